@@ -1,6 +1,7 @@
 # quillon_module(NAME DIR PREFIXES p1 [p2 ...] [DEPS lib ...])
-# A static library made of the .cpp files of DIR whose names start with one
-# of the prefixes; each module is one library so that modules build apart.
+# An object library made of the .cpp files of DIR whose names start with one
+# of the prefixes; each module builds apart, and an image's static library
+# gathers the objects of its modules.
 function(quillon_module name)
   cmake_parse_arguments(M "" "DIR" "PREFIXES;DEPS" ${ARGN})
   set(sources)
@@ -9,7 +10,7 @@ function(quillon_module name)
     list(APPEND sources ${found})
   endforeach()
   if(sources)
-    add_library(${name} STATIC ${sources})
+    add_library(${name} OBJECT ${sources})
     target_include_directories(${name} PUBLIC ${M_DIR})
     if(M_DEPS)
       target_link_libraries(${name} PUBLIC ${M_DEPS})

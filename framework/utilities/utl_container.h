@@ -43,7 +43,8 @@ uint32_t UtlContainerKindGet(const utlContainerT *container);
 // The number of iterators open on a container.
 uint32_t UtlContainerBusyGet(const utlContainerT *container);
 
-// List container; positions are 1-based.
+// List container; positions are 1-based. Destroy frees the nodes still
+// held (never their items).
 utlContainerT *UtlContainerListCreate();
 void UtlContainerListDestroy(utlContainerT *container);
 void UtlContainerListIteratorCreate(utlContainerIteratorT *iterator, utlContainerT *container,

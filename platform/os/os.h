@@ -32,7 +32,8 @@ osErrorT OsTaskRun(osObjectT task);
 // Halts a task: the calling task parks at once; another task parks at its
 // next safe point (a signal handler that waits until it is run again).
 osErrorT OsTaskHalt(osObjectT task);
-// The calling task. A thread the layer did not create is adopted on first use.
+// The calling task. A thread the layer did not create is adopted on first use
+// (its number is closed when the thread ends).
 osObjectT OsThreadCurrent();
 osErrorT OsTaskNameGet(osObjectT task, char *buffer, size_t size);
 osErrorT OsTaskPriorityGet(osObjectT task, uint32_t *priority);
@@ -118,17 +119,29 @@ struct osBufferT {
     uint32_t transferred;
 };
 
+// The largest buffer one frame carries.
+inline constexpr uint32_t OS_CONNECTION_FRAME_MAX = 65536;
+
 // Connects two ends; each end is an object of the calling process.
 osErrorT OsConnectionCreatePair(osObjectT *endA, osObjectT *endB);
 // Sends one buffer as one frame and waits for the peer's acknowledgement.
-// NotEnoughBuffers: the peer refused it; ConnectionClosed: the peer is gone.
+// NotEnoughBuffers: the peer refused it; ConnectionClosed: the peer is gone;
+// BufferTooSmall: the peer's receive buffer could not hold it; FrameTooLarge:
+// longer than OS_CONNECTION_FRAME_MAX. A REFERENCE buffer reaches only a
+// receiver in the same process (ReferenceNotLocal otherwise) and stays the
+// sender's unless the send succeeds.
 osErrorT OsConnectionSend(osObjectT connection, osBufferT *buffer);
 // Receives one frame into the descriptor (waiting). A COPY or SUPPLIED
 // descriptor receives into its buffer (length = capacity); a REFERENCE one
-// receives the sender's buffer itself. The received type is the sender's
-// type | OS_BUFFER_RECEIVED; transferred holds the byte count.
+// receives the sender's buffer itself (buffer is replaced). The received
+// type is the sender's type | OS_BUFFER_RECEIVED; transferred holds the byte
+// count. A frame longer than the buffer is dropped and refused: both sides
+// get BufferTooSmall. When an object is next, FrameKindMismatch (the object
+// stays for OsConnectionReceiveObject, and the reverse).
 osErrorT OsConnectionReceive(osObjectT connection, osBufferT *buffer);
 // Passes an object over the connection / takes the next passed object.
+// Semaphores, connection ends and IODevices can be passed (others:
+// ObjectNotTransferable); the receiver gets its own number for the object.
 osErrorT OsConnectionSendObject(osObjectT connection, osObjectT object);
 osErrorT OsConnectionReceiveObject(osObjectT connection, osObjectT *object);
 
@@ -186,6 +199,9 @@ struct osDeviceModelT {
                             uint32_t length, uint32_t *transferred);
 };
 
+// The largest buffer one IODevice buffer call moves.
+inline constexpr uint32_t OS_IODEVICE_BUFFER_MAX = 65536;
+
 // Selector of OsIoDeviceBufferRead that fetches pending interrupt
 // identifiers (4 bytes each, 0xFFFFFFFF in every slot not filled).
 inline constexpr uint32_t OS_IODEVICE_SELECT_INTERRUPTS = 1;
@@ -212,4 +228,14 @@ osErrorT OsSleepSeconds(uint32_t seconds);
 
 // TRUE when QUILLON_FRAME_TRACE is set to a non-empty value other than "0":
 // every frame sent is then hex-dumped to standard error with its connection.
+// Each frame is written in one piece: a header line
+//   frame conn=<end> kind=<data|reference|object> seq=<n> bytes=<n> objects=<n>
+// (<end> the sending end's object number, bytes the buffer's byte count),
+// then the 16-byte frame header and the payload in hex, 16 bytes a line:
+//   "  0000: 00 00 00 01 00 00 00 07 ..."
+// The frame header is kind, sequence, byte count and object count, 4 bytes
+// each, big-endian (kind 1 data, 2 reference, 3 object); the payload of a
+// data frame is exactly the buffer's bytes, of a reference frame the
+// sender's process id and a token, of an object frame the object's kind
+// and descriptor count.
 BOOL OsFrameTraceEnabled();

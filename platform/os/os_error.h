@@ -5,6 +5,7 @@
 
 // Values that the framework and its peers rely on keep these numbers; the
 // other values up to 223 name the layer's own errors (see os_error.cpp).
+// Listed here are those callers may want to tell apart.
 enum : osErrorT {
     Preempted = -1,
     Success = 0,
@@ -13,11 +14,33 @@ enum : osErrorT {
     NotEnoughMemory = 5,
     IllegalParameter = 6,
     IllegalObjectType = 7,
+    OperationNotSupported = 9,     // a device model without that call
     ConnectionClosed = 10,
     WouldBlock = 11,
     PermissionDenied = 12,
     TimedOut = 13,
+    Interrupted = 14,
+    FrameTooLarge = 18,            // longer than OS_CONNECTION_FRAME_MAX
+    FrameMalformed = 19,           // a frame whose header does not match its size
+    FrameKindMismatch = 20,        // a buffer where an object was expected, or the reverse
+    BufferTooSmall = 22,           // the receiver's buffer cannot hold the frame (both sides)
+    IllegalBufferType = 23,
+    ObjectNotTransferable = 28,    // a kind of object that cannot cross a connection
+    ReferenceNotLocal = 30,        // a reference frame from another process
+    ReferenceUnknown = 31,         // a reference token that is not (or no longer) held
+    TaskExited = 35,
+    TaskCreateFailed = 36,
+    IllegalPriority = 37,          // above OS_TASK_PRIORITY_MAX
+    SemaphoreOverflow = 43,        // a counting semaphore at its largest count
+    ActivityBusy = 52,             // something is posted on the activity already
     NotEnoughBuffers = 56,
+    InterruptQueueFull = 68,
+    DeviceModelGone = 70,          // the device model no longer serves the channel
+    IllegalName = 100,
+    NameTooLong = 101,
+    IllegalDescriptor = 111,       // a descriptor received for an object is not of its kind
+    DescriptorLimitReached = 112,
+    HostCallFailed = 114,          // a host call failed in a way the layer does not name
     ResourceNotAvailable = 138,
     ResourceAlreadyExists = 139,
     AddressSpaceContainsResources = 223,

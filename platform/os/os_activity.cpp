@@ -1,0 +1,350 @@
+// Activities: each task has one epoll instance on which the waits posted on
+// its activities are registered. A completed activity joins the task's
+// ready list; the task takes the highest priority first.
+#include <deque>
+#include <mutex>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unordered_map>
+
+#include "os.h"
+#include "os_clock.h"
+#include "os_iodevice.h"
+#include "os_semaphore.h"
+#include "os_task.h"
+
+struct osActivityRecordT;
+
+// The activities of one task. Key 0 of the epoll instance is the kick that
+// wakes the task when an activity completes without the epoll instance.
+struct osActivitySetT {
+    std::mutex lock;
+    osFdT epoll;
+    osFdT kick;
+    uint64_t nextKey = 1;
+    std::unordered_map<uint64_t, osActivityRecordT *> waiting;
+    std::deque<osActivityRecordT *> ready;  // in order of completion
+};
+
+namespace {
+
+constexpr uint64_t OS_ACTIVITY_KICK_KEY = 0;
+constexpr int OS_ACTIVITY_EVENTS_MAX = 32;
+
+enum class osActivityStateT { Idle, Waiting, Completed };
+
+}  // namespace
+
+struct osActivityRecordT : osRecordT {
+    osActivityRecordT() : osRecordT(osKindT::Activity) {}
+    ~osActivityRecordT() override;
+
+    std::shared_ptr<osActivitySetT> set;
+    uint32_t priority = 0;
+    BOOL receiveHandler = FALSE;
+    uintptr_t identification = 0;
+
+    // Guarded by set->lock.
+    osActivityStateT state = osActivityStateT::Idle;
+    uint64_t key = 0;
+    std::shared_ptr<osRecordT> object;  // what the posted wait is on, until reported
+    osFdT watch;                        // the descriptor registered with epoll
+    osErrorT status = Success;
+};
+
+namespace {
+
+std::shared_ptr<osActivitySetT> TaskActivitySet(osTaskRecordT &task)
+{
+    std::lock_guard guard(task.lock);
+    if (task.activities != nullptr) {
+        return task.activities;
+    }
+    auto set = std::make_shared<osActivitySetT>();
+    set->epoll = osFdT(::epoll_create1(EPOLL_CLOEXEC));
+    set->kick = osFdT(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!set->epoll.Valid() || !set->kick.Valid()) {
+        return nullptr;
+    }
+    epoll_event event = {};
+    event.events = EPOLLIN;
+    event.data.u64 = OS_ACTIVITY_KICK_KEY;
+    if (::epoll_ctl(set->epoll.Get(), EPOLL_CTL_ADD, set->kick.Get(), &event) != 0) {
+        return nullptr;
+    }
+    task.activities = set;
+    return set;
+}
+
+// Takes the activity out of the epoll instance and the waiting table.
+void Unwatch(osActivitySetT &set, osActivityRecordT &activity)
+{
+    ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_DEL, activity.watch.Get(), nullptr);
+    activity.watch.Reset(-1);
+    set.waiting.erase(activity.key);
+}
+
+void Complete(osActivitySetT &set, osActivityRecordT &activity, osErrorT status)
+{
+    if (activity.state == osActivityStateT::Waiting) {
+        Unwatch(set, activity);
+    }
+    activity.status = status;
+    activity.state = osActivityStateT::Completed;
+    set.ready.push_back(&activity);
+}
+
+void Withdraw(osActivitySetT &set, osActivityRecordT &activity)
+{
+    if (activity.state == osActivityStateT::Waiting) {
+        Unwatch(set, activity);
+    } else if (activity.state == osActivityStateT::Completed) {
+        std::erase(set.ready, &activity);
+        // A count taken for a completion nobody will see goes back.
+        if (activity.object != nullptr && activity.object->kind == osKindT::Semaphore) {
+            OsSemaphoreGive(static_cast<osSemaphoreRecordT &>(*activity.object));
+        }
+    }
+    activity.object.reset();
+    activity.state = osActivityStateT::Idle;
+}
+
+// Looks whether the object a waiting activity watches has really come due
+// (epoll readiness may be stale: another waiter took the count, an alarm
+// was set again).
+void CheckWaiting(osActivitySetT &set, osActivityRecordT &activity)
+{
+    switch (activity.object->kind) {
+    case osKindT::Clock:
+        if (OsClockExpiryTake(static_cast<osClockRecordT &>(*activity.object))) {
+            Complete(set, activity, Success);
+        }
+        break;
+    case osKindT::Semaphore: {
+        auto &semaphore = static_cast<osSemaphoreRecordT &>(*activity.object);
+        OsSemaphoreDoorbellDrain(semaphore);
+        if (OsSemaphoreTake(semaphore)) {
+            // Counts are left: let the other waiters of the doorbell look.
+            if (semaphore.page->count.load() != 0) {
+                OsSemaphoreDoorbellRing(semaphore);
+            }
+            Complete(set, activity, Success);
+        }
+        break;
+    }
+    case osKindT::IoDevice: {
+        osErrorT status = Success;
+        if (OsIoDeviceInterruptReady(static_cast<osIoDeviceRecordT &>(*activity.object),
+                                     &status)) {
+            Complete(set, activity, status);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Moves every activity whose wait has come due to the ready list.
+void Collect(osActivitySetT &set)
+{
+    epoll_event events[OS_ACTIVITY_EVENTS_MAX];
+    int count;
+    do {
+        count = ::epoll_wait(set.epoll.Get(), events, OS_ACTIVITY_EVENTS_MAX, 0);
+        for (int i = 0; i < count; ++i) {
+            uint64_t key = events[i].data.u64;
+            if (key == OS_ACTIVITY_KICK_KEY) {
+                eventfd_t value;
+                ::eventfd_read(set.kick.Get(), &value);
+                continue;
+            }
+            auto found = set.waiting.find(key);
+            if (found != set.waiting.end()) {
+                CheckWaiting(set, *found->second);
+            }
+        }
+    } while (count == OS_ACTIVITY_EVENTS_MAX);
+}
+
+// Takes the ready activity of highest priority (the earliest of equals).
+bool Pick(osActivitySetT &set, uintptr_t *identification, osErrorT *status)
+{
+    if (set.ready.empty()) {
+        return false;
+    }
+    auto best = set.ready.begin();
+    for (auto it = set.ready.begin(); it != set.ready.end(); ++it) {
+        if ((*it)->priority > (*best)->priority) {
+            best = it;
+        }
+    }
+    osActivityRecordT &activity = **best;
+    set.ready.erase(best);
+    activity.object.reset();
+    activity.state = osActivityStateT::Idle;
+    *identification = activity.identification;
+    *status = activity.status;
+    return true;
+}
+
+std::shared_ptr<osActivitySetT> CurrentActivitySet()
+{
+    std::shared_ptr<osTaskRecordT> task = OsTaskCurrentRecord();
+    return task == nullptr ? nullptr : TaskActivitySet(*task);
+}
+
+int WatchedDescriptor(const osRecordT &object)
+{
+    switch (object.kind) {
+    case osKindT::Clock:
+        return static_cast<const osClockRecordT &>(object).timer.Get();
+    case osKindT::Semaphore:
+        return static_cast<const osSemaphoreRecordT &>(object).doorbell.Get();
+    case osKindT::IoDevice:
+        return static_cast<const osIoDeviceRecordT &>(object).interrupts.Get();
+    default:
+        return -1;
+    }
+}
+
+}  // namespace
+
+osActivityRecordT::~osActivityRecordT()
+{
+    if (set != nullptr) {
+        std::lock_guard guard(set->lock);
+        Withdraw(*set, *this);
+    }
+}
+
+osErrorT OsActivityCreate(osObjectT task, uint32_t priority, BOOL receiveHandler,
+                          uintptr_t identification, osObjectT *activity)
+{
+    if (activity == nullptr) {
+        return IllegalParameter;
+    }
+    if (priority > OS_TASK_PRIORITY_MAX) {
+        return IllegalPriority;
+    }
+    std::shared_ptr<osTaskRecordT> taskRecord;
+    osErrorT error = OsObjectFindKind(task, osKindT::Task, &taskRecord);
+    if (error != Success) {
+        return error;
+    }
+    auto record = std::make_shared<osActivityRecordT>();
+    record->set = TaskActivitySet(*taskRecord);
+    if (record->set == nullptr) {
+        return OsErrorFromErrno(errno);
+    }
+    record->priority = priority;
+    record->receiveHandler = receiveHandler;
+    record->identification = identification;
+    return OsObjectInstall(std::move(record), activity);
+}
+
+osErrorT OsAsyncWait(osObjectT object, osObjectT activity)
+{
+    std::shared_ptr<osActivityRecordT> record;
+    osErrorT error = OsObjectFindKind(activity, osKindT::Activity, &record);
+    if (error != Success) {
+        return error;
+    }
+    std::shared_ptr<osRecordT> target;
+    error = OsObjectFind(object, &target);
+    if (error != Success) {
+        return error;
+    }
+    int descriptor = WatchedDescriptor(*target);
+    if (descriptor < 0) {
+        return IllegalObjectType;
+    }
+    osActivitySetT &set = *record->set;
+    std::lock_guard guard(set.lock);
+    if (record->state != osActivityStateT::Idle) {
+        return ActivityBusy;
+    }
+    // A count that is there already completes the wait at once.
+    if (target->kind == osKindT::Semaphore &&
+        OsSemaphoreTake(static_cast<osSemaphoreRecordT &>(*target))) {
+        record->object = std::move(target);
+        Complete(set, *record, Success);
+        ::eventfd_write(set.kick.Get(), 1);
+        return Success;
+    }
+    // A duplicate per wait, so that several activities of one task can watch
+    // the same object.
+    osFdT watch = OsFdDuplicate(descriptor);
+    if (!watch.Valid()) {
+        return OsErrorFromErrno(errno);
+    }
+    uint64_t key = set.nextKey++;
+    epoll_event event = {};
+    event.events = EPOLLIN;
+    event.data.u64 = key;
+    if (::epoll_ctl(set.epoll.Get(), EPOLL_CTL_ADD, watch.Get(), &event) != 0) {
+        return OsErrorFromErrno(errno);
+    }
+    record->key = key;
+    record->watch = std::move(watch);
+    record->object = std::move(target);
+    record->state = osActivityStateT::Waiting;
+    set.waiting.emplace(key, record.get());
+    return Success;
+}
+
+osErrorT OsActivityReset(osObjectT activity)
+{
+    std::shared_ptr<osActivityRecordT> record;
+    osErrorT error = OsObjectFindKind(activity, osKindT::Activity, &record);
+    if (error != Success) {
+        return error;
+    }
+    std::lock_guard guard(record->set->lock);
+    Withdraw(*record->set, *record);
+    return Success;
+}
+
+osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus)
+{
+    if (identification == nullptr || completionStatus == nullptr) {
+        return IllegalParameter;
+    }
+    std::shared_ptr<osActivitySetT> set = CurrentActivitySet();
+    if (set == nullptr) {
+        return OsErrorFromErrno(errno);
+    }
+    for (;;) {
+        {
+            std::lock_guard guard(set->lock);
+            Collect(*set);
+            if (Pick(*set, identification, completionStatus)) {
+                return Success;
+            }
+        }
+        // Sleep until something is readable; the next pass looks at it
+        // under the lock (every watched descriptor stays readable until
+        // consumed).
+        epoll_event event;
+        int count = ::epoll_wait(set->epoll.Get(), &event, 1, -1);
+        if (count < 0 && errno != EINTR) {
+            return OsErrorFromErrno(errno);
+        }
+    }
+}
+
+osErrorT OsActivityCheck(BOOL *completed, uintptr_t *identification,
+                         osErrorT *completionStatus)
+{
+    if (completed == nullptr || identification == nullptr || completionStatus == nullptr) {
+        return IllegalParameter;
+    }
+    std::shared_ptr<osActivitySetT> set = CurrentActivitySet();
+    if (set == nullptr) {
+        return OsErrorFromErrno(errno);
+    }
+    std::lock_guard guard(set->lock);
+    Collect(*set);
+    *completed = Pick(*set, identification, completionStatus) ? TRUE : FALSE;
+    return Success;
+}

@@ -1,0 +1,180 @@
+// Sending and receiving buffers over a connection: a COPY buffer travels as
+// its bytes, a REFERENCE buffer (same process only) as a token of the
+// process's reference table.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "os.h"
+#include "os_connection.h"
+#include "os_reference.h"
+#include "os_wire.h"
+
+namespace {
+
+// Payload of a reference frame: the sender's process id and the token.
+constexpr size_t OS_REFERENCE_PAYLOAD_SIZE = 8;
+
+uint32_t BaseType(uint32_t type)
+{
+    return type & ~OS_BUFFER_RECEIVED;
+}
+
+osErrorT FindConnection(osObjectT connection, std::shared_ptr<osConnectionRecordT> *record)
+{
+    return OsObjectFindKind(connection, osKindT::Connection, record);
+}
+
+osErrorT SendReference(osConnectionRecordT &connection, osObjectT number, osBufferT &buffer)
+{
+    uint32_t token = OsReferenceHold(buffer.buffer, buffer.length);
+    uint8_t payload[OS_REFERENCE_PAYLOAD_SIZE];
+    OsPutU32(payload, static_cast<uint32_t>(::getpid()));
+    OsPutU32(payload + 4, token);
+    osErrorT status = OsConnectionFrameSend(connection, number, osFrameKindT::Reference,
+                                            buffer.length, payload, {});
+    if (status != Success) {
+        // Not taken: the buffer stays the sender's.
+        void *unused;
+        uint32_t length;
+        OsReferenceTake(token, &unused, &length);
+    }
+    return status;
+}
+
+// Takes a data frame whose header has been looked at into the buffer.
+osErrorT ReceiveData(osConnectionRecordT &connection, const osFrameHeaderT &header,
+                     osBufferT &buffer)
+{
+    uint32_t capacity = buffer.buffer == nullptr ? 0 : buffer.length;
+    if (header.byteCount > capacity) {
+        OsConnectionFrameDiscard(connection);
+        OsConnectionFrameAnswer(connection, header.sequence, BufferTooSmall);
+        return BufferTooSmall;
+    }
+    uint8_t encoded[OS_FRAME_HEADER_SIZE];
+    iovec parts[2] = {{encoded, sizeof encoded}, {buffer.buffer, header.byteCount}};
+    msghdr message = {};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    ssize_t received;
+    do {
+        received = ::recvmsg(connection.data.Get(), &message, MSG_CMSG_CLOEXEC);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) {
+        return OsErrorFromErrno(errno);
+    }
+    // The header's byte count must be the frame's true size.
+    if (static_cast<size_t>(received) != OS_FRAME_HEADER_SIZE + header.byteCount ||
+        (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
+        OsConnectionFrameAnswer(connection, header.sequence, FrameMalformed);
+        return FrameMalformed;
+    }
+    buffer.type = OS_BUFFER_COPY | OS_BUFFER_RECEIVED;
+    buffer.transferred = header.byteCount;
+    OsConnectionFrameAnswer(connection, header.sequence, Success);
+    return Success;
+}
+
+osErrorT TakeReference(const uint8_t *payload, const osFrameHeaderT &header, osBufferT &buffer)
+{
+    if (OsGetU32(payload) != static_cast<uint32_t>(::getpid())) {
+        return ReferenceNotLocal;
+    }
+    void *held;
+    uint32_t length;
+    if (!OsReferenceTake(OsGetU32(payload + 4), &held, &length)) {
+        return ReferenceUnknown;
+    }
+    if (length != header.byteCount) {
+        return FrameMalformed;
+    }
+    buffer.type = OS_BUFFER_REFERENCE | OS_BUFFER_RECEIVED;
+    buffer.buffer = held;
+    buffer.transferred = length;
+    return Success;
+}
+
+osErrorT ReceiveReference(osConnectionRecordT &connection, const osFrameHeaderT &header,
+                          osBufferT &buffer)
+{
+    uint8_t frame[OS_FRAME_HEADER_SIZE + OS_REFERENCE_PAYLOAD_SIZE + 1];
+    ssize_t received;
+    do {
+        received = ::recv(connection.data.Get(), frame, sizeof frame, 0);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) {
+        return OsErrorFromErrno(errno);
+    }
+    osErrorT status = static_cast<size_t>(received) == sizeof frame - 1
+                          ? TakeReference(frame + OS_FRAME_HEADER_SIZE, header, buffer)
+                          : FrameMalformed;
+    OsConnectionFrameAnswer(connection, header.sequence, status);
+    return status;
+}
+
+}  // namespace
+
+osErrorT OsConnectionSend(osObjectT connection, osBufferT *buffer)
+{
+    if (buffer == nullptr || (buffer->buffer == nullptr && buffer->length != 0)) {
+        return IllegalParameter;
+    }
+    if (buffer->length > OS_CONNECTION_FRAME_MAX) {
+        return FrameTooLarge;
+    }
+    std::shared_ptr<osConnectionRecordT> record;
+    osErrorT error = FindConnection(connection, &record);
+    if (error != Success) {
+        return error;
+    }
+    osErrorT status;
+    switch (BaseType(buffer->type)) {
+    case OS_BUFFER_COPY:
+        status = OsConnectionFrameSend(
+            *record, connection, osFrameKindT::Data, buffer->length,
+            {static_cast<const uint8_t *>(buffer->buffer), buffer->length}, {});
+        break;
+    case OS_BUFFER_REFERENCE:
+        if (buffer->buffer == nullptr) {
+            return IllegalParameter;
+        }
+        status = SendReference(*record, connection, *buffer);
+        break;
+    default:
+        return IllegalBufferType;
+    }
+    buffer->transferred = status == Success ? buffer->length : 0;
+    return status;
+}
+
+osErrorT OsConnectionReceive(osObjectT connection, osBufferT *buffer)
+{
+    if (buffer == nullptr) {
+        return IllegalParameter;
+    }
+    uint32_t type = BaseType(buffer->type);
+    if (type != OS_BUFFER_COPY && type != OS_BUFFER_REFERENCE && type != OS_BUFFER_SUPPLIED) {
+        return IllegalBufferType;
+    }
+    std::shared_ptr<osConnectionRecordT> record;
+    osErrorT error = FindConnection(connection, &record);
+    if (error != Success) {
+        return error;
+    }
+    std::lock_guard guard(record->receiveLock);
+    osFrameHeaderT header;
+    error = OsConnectionFramePeek(*record, &header);
+    if (error != Success) {
+        return error;
+    }
+    switch (header.kind) {
+    case osFrameKindT::Data:
+        return ReceiveData(*record, header, *buffer);
+    case osFrameKindT::Reference:
+        return ReceiveReference(*record, header, *buffer);
+    case osFrameKindT::Object:
+        break;
+    }
+    // An object is next: it stays for OsConnectionReceiveObject.
+    return FrameKindMismatch;
+}

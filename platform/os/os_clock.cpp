@@ -1,0 +1,127 @@
+// The monotonic clock as osTimeT and alarms on timerfds.
+#include "os_clock.h"
+
+#include <ctime>
+#include <sys/timerfd.h>
+
+#include "os.h"
+
+namespace {
+
+constexpr uint64_t OS_NANOSECONDS_PER_SECOND = 1000000000;
+
+osTimeT FromTimespec(const timespec &time)
+{
+    return osTimeT{static_cast<int32_t>(time.tv_sec),
+                   static_cast<uint32_t>((static_cast<uint64_t>(time.tv_nsec) << 32) /
+                                         OS_NANOSECONDS_PER_SECOND)};
+}
+
+// Rounds the fraction up, so an alarm never fires before its time.
+timespec ToTimespec(const osTimeT &time)
+{
+    uint64_t nanoseconds =
+        (static_cast<uint64_t>(time.fraction) * OS_NANOSECONDS_PER_SECOND + 0xFFFFFFFFull) >> 32;
+    timespec result{time.seconds, static_cast<long>(nanoseconds)};
+    if (result.tv_nsec >= static_cast<long>(OS_NANOSECONDS_PER_SECOND)) {
+        result.tv_sec += 1;
+        result.tv_nsec -= OS_NANOSECONDS_PER_SECOND;
+    }
+    return result;
+}
+
+bool IsZero(const timespec &time)
+{
+    return time.tv_sec == 0 && time.tv_nsec == 0;
+}
+
+osErrorT FindClock(osObjectT clock, std::shared_ptr<osClockRecordT> *record)
+{
+    return OsObjectFindKind(clock, osKindT::Clock, record);
+}
+
+}  // namespace
+
+bool OsClockExpiryTake(osClockRecordT &clock)
+{
+    uint64_t expiries;
+    return ::read(clock.timer.Get(), &expiries, sizeof expiries) == sizeof expiries;
+}
+
+osTimeT OsTimeNow()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return FromTimespec(now);
+}
+
+osErrorT OsClockCreate(osObjectT *clock)
+{
+    if (clock == nullptr) {
+        return IllegalParameter;
+    }
+    auto record = std::make_shared<osClockRecordT>();
+    record->timer = osFdT(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+    if (!record->timer.Valid()) {
+        return OsErrorFromErrno(errno);
+    }
+    return OsObjectInstall(std::move(record), clock);
+}
+
+osErrorT OsClockTimeGet(osObjectT clock, osTimeT *now)
+{
+    if (now == nullptr) {
+        return IllegalParameter;
+    }
+    std::shared_ptr<osClockRecordT> record;
+    osErrorT error = FindClock(clock, &record);
+    if (error != Success) {
+        return error;
+    }
+    *now = OsTimeNow();
+    return Success;
+}
+
+osErrorT OsClockAlarmSet(osObjectT clock, BOOL relative, const osTimeT *when,
+                         const osTimeT *period)
+{
+    if (when == nullptr || (period != nullptr && period->seconds < 0)) {
+        return IllegalParameter;
+    }
+    std::shared_ptr<osClockRecordT> record;
+    osErrorT error = FindClock(clock, &record);
+    if (error != Success) {
+        return error;
+    }
+    itimerspec setting = {};
+    if (when->seconds >= 0) {
+        setting.it_value = ToTimespec(*when);
+    }
+    // A zero time would disarm the timer: a time now or past fires at once.
+    if (IsZero(setting.it_value)) {
+        setting.it_value.tv_nsec = 1;
+    }
+    if (period != nullptr) {
+        setting.it_interval = ToTimespec(*period);
+    }
+    int flags = relative ? 0 : TFD_TIMER_ABSTIME;
+    if (::timerfd_settime(record->timer.Get(), flags, &setting, nullptr) != 0) {
+        return OsErrorFromErrno(errno);
+    }
+    return Success;
+}
+
+osErrorT OsClockAlarmClear(osObjectT clock)
+{
+    std::shared_ptr<osClockRecordT> record;
+    osErrorT error = FindClock(clock, &record);
+    if (error != Success) {
+        return error;
+    }
+    itimerspec setting = {};
+    if (::timerfd_settime(record->timer.Get(), 0, &setting, nullptr) != 0) {
+        return OsErrorFromErrno(errno);
+    }
+    OsClockExpiryTake(*record);
+    return Success;
+}

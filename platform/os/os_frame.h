@@ -1,0 +1,46 @@
+// Connection frames: a fixed OS-layer header, then the frame's bytes; and
+// the acknowledgement the receiver returns for each. Internal to the
+// operating-system layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "os_error.h"
+
+enum class osFrameKindT : uint32_t {
+    Data = 1,       // the bytes of a COPY buffer
+    Reference = 2,  // a token for a buffer handed over in the same process
+    Object = 3,     // an object passed with its descriptors
+};
+
+// Header: kind, sequence, byte count, object count; 4 bytes each, big-endian.
+inline constexpr size_t OS_FRAME_HEADER_SIZE = 16;
+// Acknowledgement: sequence and status; 4 bytes each, big-endian.
+inline constexpr size_t OS_FRAME_ACK_SIZE = 8;
+
+struct osFrameHeaderT {
+    osFrameKindT kind;
+    uint32_t sequence;
+    uint32_t byteCount;
+    uint32_t objectCount;
+};
+
+struct osFrameAckT {
+    uint32_t sequence;
+    osErrorT status;
+};
+
+void OsFrameHeaderEncode(const osFrameHeaderT &header, uint8_t (&out)[OS_FRAME_HEADER_SIZE]);
+// FrameMalformed when the kind is not one of the layer's (the other fields
+// are decoded still, so the frame can be answered).
+osErrorT OsFrameHeaderDecode(const uint8_t (&in)[OS_FRAME_HEADER_SIZE], osFrameHeaderT *header);
+
+void OsFrameAckEncode(const osFrameAckT &ack, uint8_t (&out)[OS_FRAME_ACK_SIZE]);
+osFrameAckT OsFrameAckDecode(const uint8_t (&in)[OS_FRAME_ACK_SIZE]);
+
+// With the frame trace on, writes the frame to standard error in one piece:
+// the header line, then the header and payload bytes in hex.
+void OsFrameTrace(uint32_t connection, const osFrameHeaderT &header,
+                  std::span<const uint8_t> encodedHeader, std::span<const uint8_t> payload);

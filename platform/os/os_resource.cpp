@@ -1,0 +1,124 @@
+// The resource manager of the process: objects registered under names, with
+// an optional password, for other tasks to request. Passwords are compared,
+// never shown.
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "os.h"
+#include "os_object.h"
+
+namespace {
+
+constexpr size_t OS_RESOURCE_NAME_MAX = 255;
+
+struct osResourceT {
+    std::shared_ptr<osRecordT> object;
+    std::string password;
+    bool linkable;
+};
+
+struct osResourceTableT {
+    std::mutex lock;
+    std::map<std::string, osResourceT> names;
+};
+
+osResourceTableT &ResourceTable()
+{
+    static osResourceTableT table;
+    return table;
+}
+
+osErrorT CheckName(const char *name)
+{
+    if (name == nullptr || name[0] == '\0') {
+        return IllegalName;
+    }
+    return ::strnlen(name, OS_RESOURCE_NAME_MAX + 1) > OS_RESOURCE_NAME_MAX ? NameTooLong : Success;
+}
+
+// No password and an empty one are the same.
+std::string PasswordOf(const char *password)
+{
+    return password == nullptr ? std::string() : std::string(password);
+}
+
+osErrorT Register(const char *name, osObjectT object, const char *password, bool linkable)
+{
+    osErrorT error = CheckName(name);
+    if (error != Success) {
+        return error;
+    }
+    std::shared_ptr<osRecordT> record;
+    error = OsObjectFind(object, &record);
+    if (error != Success) {
+        return error;
+    }
+    osResourceTableT &table = ResourceTable();
+    std::lock_guard guard(table.lock);
+    auto [entry, added] =
+        table.names.try_emplace(name, osResourceT{std::move(record), PasswordOf(password), linkable});
+    return added ? Success : ResourceAlreadyExists;
+}
+
+}  // namespace
+
+osErrorT OsResourceRegister(const char *name, osObjectT object, const char *password)
+{
+    return Register(name, object, password, false);
+}
+
+osErrorT OsResourceRegisterLinkable(const char *name, osObjectT object, const char *password)
+{
+    return Register(name, object, password, true);
+}
+
+osErrorT OsResourceRequest(const char *name, const char *password, osObjectT *object)
+{
+    if (object == nullptr) {
+        return IllegalParameter;
+    }
+    osErrorT error = CheckName(name);
+    if (error != Success) {
+        return error;
+    }
+    std::shared_ptr<osRecordT> record;
+    {
+        osResourceTableT &table = ResourceTable();
+        std::lock_guard guard(table.lock);
+        auto found = table.names.find(name);
+        if (found == table.names.end()) {
+            return ResourceNotAvailable;
+        }
+        if (found->second.password != PasswordOf(password)) {
+            return PermissionDenied;
+        }
+        record = found->second.object;
+    }
+    return OsObjectInstall(std::move(record), object);
+}
+
+osErrorT OsResourceDelete(const char *name, const char *password)
+{
+    osErrorT error = CheckName(name);
+    if (error != Success) {
+        return error;
+    }
+    std::shared_ptr<osRecordT> record;
+    {
+        osResourceTableT &table = ResourceTable();
+        std::lock_guard guard(table.lock);
+        auto found = table.names.find(name);
+        if (found == table.names.end()) {
+            return ResourceNotAvailable;
+        }
+        if (found->second.password != PasswordOf(password)) {
+            return PermissionDenied;
+        }
+        record = std::move(found->second.object);
+        table.names.erase(found);
+    }
+    // The registry's hold on the object goes here, outside the lock.
+    return Success;
+}

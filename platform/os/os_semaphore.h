@@ -1,0 +1,40 @@
+// Semaphore records: a shared page (memfd) holding the count, waited on with
+// a shared futex, and an eventfd doorbell rung on every release so that an
+// activity can wait for the semaphore with epoll. Internal to the
+// operating-system layer.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "os_fd.h"
+#include "os_object.h"
+
+// The page shared by every holder of the semaphore, in any process.
+struct osSemaphorePageT {
+    std::atomic<uint32_t> count;
+    std::atomic<uint32_t> waiters;  // tasks sleeping on count
+    std::atomic<uint32_t> limit;    // 1 for a binary semaphore
+};
+
+struct osSemaphoreRecordT : osRecordT {
+    osSemaphoreRecordT() : osRecordT(osKindT::Semaphore) {}
+    ~osSemaphoreRecordT() override;
+
+    osFdT memory;    // the memfd of the page
+    osFdT doorbell;  // eventfd
+    osSemaphorePageT *page = nullptr;
+};
+
+// Takes one count when there is one.
+bool OsSemaphoreTake(osSemaphoreRecordT &semaphore);
+// Adds one count (a binary semaphore stays at 1) and wakes a waiter.
+osErrorT OsSemaphoreGive(osSemaphoreRecordT &semaphore);
+// Empties the doorbell; an activity does this before it tries to take.
+void OsSemaphoreDoorbellDrain(osSemaphoreRecordT &semaphore);
+// Rings the doorbell, so that other waiting activities look again.
+void OsSemaphoreDoorbellRing(osSemaphoreRecordT &semaphore);
+
+// A record for a semaphore received from elsewhere: its page and doorbell.
+// IllegalDescriptor when the memory is not a sealed semaphore page.
+osErrorT OsSemaphoreImport(osFdT memory, osFdT doorbell, std::shared_ptr<osRecordT> *record);
