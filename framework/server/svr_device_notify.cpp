@@ -16,12 +16,6 @@ namespace {
 constexpr uint64_t fetchTrapIntervalMs_f = 1000;
 constexpr uint32_t slotBytes_f = sizeof(uint32_t);
 
-svrDeviceChannelT *channelFind(svrThreadContextT *context, svrHandleT channelHandle)
-{
-    return static_cast<svrDeviceChannelT *>(
-        UtlContainerSortedGetByKey(context->deviceChannelTable, &channelHandle, UtlMatchFirstWord));
-}
-
 void slotsClear(svrDeviceChannelT *channel)
 {
     std::fill_n(channel->identifierSlots, channel->slotCount, SVR_DEVICE_SLOT_EMPTY);
@@ -40,10 +34,10 @@ void fetchFailureReport(svrDeviceChannelT *channel)
 
 // Calls the callbacks of the fetched identifiers in slot order. FALSE when
 // a callback closed the channel.
-BOOL identifiersDeliver(svrThreadContextT *context, svrHandleT channelHandle, uint32_t filled)
+BOOL identifiersDeliver(svrHandleT channelHandle, uint32_t filled)
 {
     for (uint32_t slot = 0; slot < filled; ++slot) {
-        svrDeviceChannelT *channel = channelFind(context, channelHandle);
+        svrDeviceChannelT *channel = SvrDeviceChannelFind(channelHandle);
         if (channel == nullptr)
             return FALSE;
         const uint32_t identifier = channel->identifierSlots[slot];
@@ -55,14 +49,14 @@ BOOL identifiersDeliver(svrThreadContextT *context, svrHandleT channelHandle, ui
         if (record != nullptr)
             record->callback(channelHandle, identifier, channel->userData);
     }
-    return channelFind(context, channelHandle) != nullptr ? TRUE : FALSE;
+    return SvrDeviceChannelFind(channelHandle) != nullptr ? TRUE : FALSE;
 }
 
 // The handler of a channel's event: the IODevice has interrupts pending.
 svrStatusT notificationHandle(svrThreadContextT *context, svrEventT *event)
 {
     const auto channelHandle = static_cast<svrHandleT>(event->userData);
-    svrDeviceChannelT *deviceChannelPt = channelFind(context, channelHandle);
+    svrDeviceChannelT *deviceChannelPt = SvrDeviceChannelFind(channelHandle);
     if (deviceChannelPt == nullptr) {
         UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
         return SVR_STATUS_FRAMEWORK_ERROR;
@@ -81,9 +75,9 @@ svrStatusT notificationHandle(svrThreadContextT *context, svrEventT *event)
     } else {
         const uint32_t filled =
             std::min(deviceChannelPt->slotCount, descriptor.transferred / slotBytes_f);
-        if (!identifiersDeliver(context, channelHandle, filled))
+        if (!identifiersDeliver(channelHandle, filled))
             return SVR_STATUS_SUCCESS;
-        deviceChannelPt = channelFind(context, channelHandle);
+        deviceChannelPt = SvrDeviceChannelFind(channelHandle);
     }
     slotsClear(deviceChannelPt);
     UTL_ASSERT_SVR(SvrEventActivate( deviceChannelPt->deviceChannelEventPt ));

@@ -1,6 +1,7 @@
 // Device channels against a device model published under a name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>

@@ -224,7 +224,6 @@ TEST_F(SvrTimer, PeriodicIsRunningWithANewTimeoutWhenItsCallbackRuns)
         const svrHandleT handle = Create(40, TRUE);
         ASSERT_EQ(TimerStart(handle), SVR_STATUS_SUCCESS);
         ASSERT_TRUE(RunEventsUntil([] { return fired_f.size() == 3; }, 3s));
-        osTimeT now{};
         for (size_t i = 0; i < fired_f.size(); ++i) {
             EXPECT_EQ(fired_f[i].state, SVR_TIMER_STATE_RUNNING) << i;
             if (i > 0) {
@@ -235,8 +234,7 @@ TEST_F(SvrTimer, PeriodicIsRunningWithANewTimeoutWhenItsCallbackRuns)
             }
         }
         // The next timeout is one period on from the expiry handling.
-        now = OsTimeNow();
-        EXPECT_LE(SvrTimeToMs(SvrTimeSubtract(fired_f.back().timeoutTime, now)), 40u);
+        EXPECT_LE(SvrTimeToMs(SvrTimeSubtract(fired_f.back().timeoutTime, OsTimeNow())), 40u);
         EXPECT_EQ(TimerStop(handle), SVR_STATUS_SUCCESS);
         RunEventsFor(100ms);
         EXPECT_EQ(fired_f.size(), 3u);
