@@ -209,37 +209,35 @@ svrStatusT TimerStop(svrHandleT timerHandle)
     return timerStop(&threadContextPt->timerControl, timerPt);
 }
 
-svrStatusT TimerIsRunning(svrHandleT timerHandle, BOOL *flag)
+namespace {
+
+// Answers whether the timer is in `state`.
+svrStatusT timerStateIs(svrHandleT timerHandle, uint32_t state, BOOL *flag)
 {
     if (flag == nullptr)
         return SVR_STATUS_NULL_POINTER;
     const svrTimerT *timerPt = SvrTimerFind(timerHandle);
     if (timerPt == nullptr)
         return SVR_STATUS_INVALID_HANDLE;
-    *flag = timerPt->state == SVR_TIMER_STATE_RUNNING ? TRUE : FALSE;
+    *flag = timerPt->state == state ? TRUE : FALSE;
     return SVR_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+svrStatusT TimerIsRunning(svrHandleT timerHandle, BOOL *flag)
+{
+    return timerStateIs(timerHandle, SVR_TIMER_STATE_RUNNING, flag);
 }
 
 svrStatusT TimerIsPaused(svrHandleT timerHandle, BOOL *flag)
 {
-    if (flag == nullptr)
-        return SVR_STATUS_NULL_POINTER;
-    const svrTimerT *timerPt = SvrTimerFind(timerHandle);
-    if (timerPt == nullptr)
-        return SVR_STATUS_INVALID_HANDLE;
-    *flag = timerPt->state == SVR_TIMER_STATE_PAUSED ? TRUE : FALSE;
-    return SVR_STATUS_SUCCESS;
+    return timerStateIs(timerHandle, SVR_TIMER_STATE_PAUSED, flag);
 }
 
 svrStatusT TimerIsStopped(svrHandleT timerHandle, BOOL *flag)
 {
-    if (flag == nullptr)
-        return SVR_STATUS_NULL_POINTER;
-    const svrTimerT *timerPt = SvrTimerFind(timerHandle);
-    if (timerPt == nullptr)
-        return SVR_STATUS_INVALID_HANDLE;
-    *flag = timerPt->state == SVR_TIMER_STATE_STOPPED ? TRUE : FALSE;
-    return SVR_STATUS_SUCCESS;
+    return timerStateIs(timerHandle, SVR_TIMER_STATE_STOPPED, flag);
 }
 
 svrStatusT TimerRemainingGet(svrHandleT timerHandle, uint64_t *milliseconds)

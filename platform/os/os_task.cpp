@@ -260,21 +260,34 @@ osObjectT OsThreadCurrent()
     return record->number;
 }
 
+namespace {
+
+// Runs `body` on the task's record under its lock.
+template <typename Body>
+osErrorT withTask(osObjectT task, Body body)
+{
+    std::shared_ptr<osTaskRecordT> record;
+    const osErrorT error = FindTask(task, &record);
+    if (error != Success) {
+        return error;
+    }
+    std::lock_guard guard(record->lock);
+    body(*record);
+    return Success;
+}
+
+}  // namespace
+
 osErrorT OsTaskNameGet(osObjectT task, char *buffer, size_t size)
 {
     if (buffer == nullptr || size == 0) {
         return IllegalParameter;
     }
-    std::shared_ptr<osTaskRecordT> record;
-    osErrorT error = FindTask(task, &record);
-    if (error != Success) {
-        return error;
-    }
-    std::lock_guard guard(record->lock);
-    size_t length = std::min(::strlen(record->name), size - 1);
-    std::memcpy(buffer, record->name, length);
-    buffer[length] = '\0';
-    return Success;
+    return withTask(task, [&](const osTaskRecordT &record) {
+        size_t length = std::min(::strlen(record.name), size - 1);
+        std::memcpy(buffer, record.name, length);
+        buffer[length] = '\0';
+    });
 }
 
 osErrorT OsTaskPriorityGet(osObjectT task, uint32_t *priority)
@@ -282,14 +295,7 @@ osErrorT OsTaskPriorityGet(osObjectT task, uint32_t *priority)
     if (priority == nullptr) {
         return IllegalParameter;
     }
-    std::shared_ptr<osTaskRecordT> record;
-    osErrorT error = FindTask(task, &record);
-    if (error != Success) {
-        return error;
-    }
-    std::lock_guard guard(record->lock);
-    *priority = record->priority;
-    return Success;
+    return withTask(task, [&](const osTaskRecordT &record) { *priority = record.priority; });
 }
 
 osErrorT OsTaskPrioritySet(osObjectT task, uint32_t priority)
@@ -297,14 +303,7 @@ osErrorT OsTaskPrioritySet(osObjectT task, uint32_t priority)
     if (priority > OS_TASK_PRIORITY_MAX) {
         return IllegalPriority;
     }
-    std::shared_ptr<osTaskRecordT> record;
-    osErrorT error = FindTask(task, &record);
-    if (error != Success) {
-        return error;
-    }
-    std::lock_guard guard(record->lock);
-    record->priority = priority;
-    return Success;
+    return withTask(task, [&](osTaskRecordT &record) { record.priority = priority; });
 }
 
 osErrorT OsThreadIdGet(osObjectT task, uint32_t *uniqueId)
@@ -312,25 +311,12 @@ osErrorT OsThreadIdGet(osObjectT task, uint32_t *uniqueId)
     if (uniqueId == nullptr) {
         return IllegalParameter;
     }
-    std::shared_ptr<osTaskRecordT> record;
-    osErrorT error = FindTask(task, &record);
-    if (error != Success) {
-        return error;
-    }
-    *uniqueId = record->tid.load();
-    return Success;
+    return withTask(task, [&](const osTaskRecordT &record) { *uniqueId = record.tid.load(); });
 }
 
 osErrorT OsTaskIdentificationSet(osObjectT task, uintptr_t word)
 {
-    std::shared_ptr<osTaskRecordT> record;
-    osErrorT error = FindTask(task, &record);
-    if (error != Success) {
-        return error;
-    }
-    std::lock_guard guard(record->lock);
-    record->identification = word;
-    return Success;
+    return withTask(task, [&](osTaskRecordT &record) { record.identification = word; });
 }
 
 osErrorT OsTaskIdentificationGet(osObjectT task, uintptr_t *word)
@@ -338,26 +324,12 @@ osErrorT OsTaskIdentificationGet(osObjectT task, uintptr_t *word)
     if (word == nullptr) {
         return IllegalParameter;
     }
-    std::shared_ptr<osTaskRecordT> record;
-    osErrorT error = FindTask(task, &record);
-    if (error != Success) {
-        return error;
-    }
-    std::lock_guard guard(record->lock);
-    *word = record->identification;
-    return Success;
+    return withTask(task, [&](const osTaskRecordT &record) { *word = record.identification; });
 }
 
 osErrorT OsTaskSettingSet(osObjectT task, uint32_t value)
 {
-    std::shared_ptr<osTaskRecordT> record;
-    osErrorT error = FindTask(task, &record);
-    if (error != Success) {
-        return error;
-    }
-    std::lock_guard guard(record->lock);
-    record->setting = value;
-    return Success;
+    return withTask(task, [&](osTaskRecordT &record) { record.setting = value; });
 }
 
 osErrorT OsTaskSettingGet(osObjectT task, uint32_t *value)
@@ -365,12 +337,5 @@ osErrorT OsTaskSettingGet(osObjectT task, uint32_t *value)
     if (value == nullptr) {
         return IllegalParameter;
     }
-    std::shared_ptr<osTaskRecordT> record;
-    osErrorT error = FindTask(task, &record);
-    if (error != Success) {
-        return error;
-    }
-    std::lock_guard guard(record->lock);
-    *value = record->setting;
-    return Success;
+    return withTask(task, [&](const osTaskRecordT &record) { *value = record.setting; });
 }
