@@ -2,7 +2,8 @@
 // a completed one.
 #include "svr_event.h"
 
-
+#include "svr_communication.h"
+#include "svr_init_int.h"
 #include "utl_memory.h"
 #include "utl_trap.h"
 
@@ -43,20 +44,17 @@ void SvrEventDestroy(svrThreadContextT *context, svrEventT *event)
 
 svrStatusT SvrEventActivate(svrEventT *event)
 {
+    osErrorT error = Success;
     switch (event->kind) {
-    case SVR_EVENT_KIND_INTERRUPT_RX:
-    case SVR_EVENT_KIND_DEVICE:
-    case SVR_EVENT_KIND_TIMER:
-    case SVR_EVENT_KIND_SEMAPHORE:
-    case SVR_EVENT_KIND_SERVER_SPECIFIC:
+    case SVR_EVENT_KIND_MANAGEMENT:
+    case SVR_EVENT_KIND_CHANNEL:
+        // Receive events: the owner prepared the descriptor for its method.
+        error = OsAsyncReceive(event->object, event->activity, event->descriptor);
         break;
     default:
-        // Receive events arm with their connection's receive, which this
-        // thread cannot post yet.
-        UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
-        return SVR_STATUS_FRAMEWORK_ERROR;
+        error = OsAsyncWait(event->object, event->activity);
+        break;
     }
-    const osErrorT error = OsAsyncWait(event->object, event->activity);
     if (error != Success)
         return SvrOsErrorKeep(SvrThreadContextGet(), error);
     return SVR_STATUS_SUCCESS;
@@ -69,6 +67,28 @@ svrStatusT SvrEventReset(svrEventT *event)
         return SvrOsErrorKeep(SvrThreadContextGet(), error);
     return SVR_STATUS_SUCCESS;
 }
+
+namespace {
+
+// Runs the handler of a completed event; a receive that failed on a client
+// channel marks the channel lost, other failed completions are dropped.
+svrStatusT eventDispatch(svrThreadContextT *context, uintptr_t identification,
+                         osErrorT completion, uint32_t *handled)
+{
+    auto *eventPt = reinterpret_cast<svrEventT *>(identification);
+    if (completion != Success) {
+        if (eventPt->kind == SVR_EVENT_KIND_CHANNEL)
+            SvrCommChannelLost(context, eventPt);
+        return SVR_STATUS_SUCCESS;
+    }
+    UTL_ASSERT_TRUE(eventPt->onEvent != ((void *)0));
+    if (eventPt->onEvent == nullptr)
+        return SVR_STATUS_FRAMEWORK_ERROR;
+    *handled = 1;
+    return eventPt->onEvent(context, eventPt);
+}
+
+}  // namespace
 
 svrStatusT SvrEventRunOne(BOOL wait, uint32_t *handled)
 {
@@ -91,13 +111,57 @@ svrStatusT SvrEventRunOne(BOOL wait, uint32_t *handled)
         if (!completed)
             return SVR_STATUS_SUCCESS;
     }
-    // A wait that completed with an error is dropped; its owner re-arms it.
-    if (completion != Success)
+    return eventDispatch(context, identification, completion, handled);
+}
+
+void SvrThreadEventLoop()
+{
+    svrThreadContextT *context = SvrThreadContextGet();
+    for (;;) {
+        if (context->channelsToClose) {
+            SvrCommLostChannelsClose(context);
+            context->channelsToClose = 0;
+        }
+        uintptr_t identification = 0;
+        osErrorT completion = Success;
+        const osErrorT error = OsActivityWaitAny(&identification, &completion);
+        if (error != Success) {
+            SvrOsErrorKeep(context, error);
+            continue;
+        }
+        uint32_t handled = 0;
+        eventDispatch(context, identification, completion, &handled);
+    }
+}
+
+svrStatusT SvrNonFrameworkThreadPoll(uint32_t *handled)
+{
+    if (handled != nullptr)
+        *handled = 0;
+    svrThreadContextT *context = SvrThreadContextGet();
+    if (context == nullptr || context->kind != SVR_THREAD_KIND_NON_FRAMEWORK)
+        return SVR_STATUS_INVALID_CALLING_THREAD;
+    if (context->channelsToClose) {
+        SvrCommLostChannelsClose(context);
+        context->channelsToClose = 0;
+    }
+
+    BOOL completed = FALSE;
+    uintptr_t identification = 0;
+    osErrorT completion = Success;
+    const osErrorT error = OsActivityCheck(&completed, &identification, &completion);
+    if (error != Success)
+        return SvrOsErrorKeep(context, error);
+    if (!completed || completion != Success)
         return SVR_STATUS_SUCCESS;
 
     auto *eventPt = reinterpret_cast<svrEventT *>(identification);
-    UTL_ASSERT_TRUE(eventPt->onEvent != ((void *)0));
-    *handled = 1;
+    if (handled != nullptr)
+        *handled = 1;
+    if (eventPt->onEvent == nullptr) {
+        UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
+        return SVR_STATUS_FRAMEWORK_ERROR;
+    }
     return eventPt->onEvent(context, eventPt);
 }
 
@@ -109,7 +173,7 @@ svrStatusT SvrSemaphoreEventRecordAdd(svrThreadContextT *context, osObjectT sema
         return SVR_STATUS_RESOURCE_EXHAUSTED;
     const svrHandleT newHandle = SvrHandleAllocate(context, SVR_HANDLE_TYPE_SEMAPHORE_EVENT,
                                                    context->semaphoreEventTable, UtlMatchFirstWord);
-    *record = {newHandle, semaphore, nullptr, nullptr, 0};
+    *record = {newHandle, semaphore, nullptr, nullptr, nullptr};
     const svrStatusT status =
         SvrContainerStatusConvert(UtlContainerSortedAdd(context->semaphoreEventTable, record));
     if (status != SVR_STATUS_SUCCESS) {

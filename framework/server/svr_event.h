@@ -40,15 +40,51 @@ svrStatusT SvrEventReset(svrEventT *event);
 // one when `wait` is TRUE; handled tells whether a handler ran.
 svrStatusT SvrEventRunOne(BOOL wait, uint32_t *handled);
 
+// The loop of a framework thread: closes lost channels, waits for the
+// highest-priority completed event and runs its handler. Never returns.
+[[noreturn]] void SvrThreadEventLoop();
+// Runs at most one completed event of a non-framework thread without
+// waiting. INVALID_CALLING_THREAD (handled 0) on any other thread; an event
+// without handler raises recoverable trap 3 and gives FRAMEWORK_ERROR.
+// handled is written only when given.
+svrStatusT SvrNonFrameworkThreadPoll(uint32_t *handled);
+
 // A semaphore of another thread or AddressSpace held by handle, so that the
 // thread can release it (no event, no callback).
 struct svrSemaphoreEventT {
     svrHandleT handle;
     osObjectT semaphore;
     svrEventT *event;
-    void (*callback)(svrHandleT handle, uintptr_t argument);
-    uintptr_t argument;
+    void (*callback)(svrHandleT handle, void *argument);
+    void *argument;
 };
+
+// An event on an object of the server's choice: armed by
+// ServerSpecificEventActivate, it runs the callback once and stays idle.
+struct svrServerSpecificEventT {
+    svrHandleT handle;
+    svrEventT *event;
+    void (*callback)(svrHandleT handle, void *argument);
+    void *argument;
+};
+
+// Server API operations of the calling thread (see the API objects).
+// NULL_POINTER for a missing object, callback or out-pointer; RESOURCE_EXHAUSTED.
+svrStatusT ServerSpecificEventCreate(osObjectT object, uint32_t priority,
+                                     void (*callback)(svrHandleT handle, void *argument),
+                                     void *argument, svrHandleT *handle);
+// INVALID_HANDLE when the handle is not the thread's.
+svrStatusT ServerSpecificEventDelete(svrHandleT handle);
+svrStatusT ServerSpecificEventActivate(svrHandleT handle);
+// A counting semaphore (0) whose every release, from any thread or
+// AddressSpace holding it, runs the callback once on this thread.
+// OS_ERROR when the semaphore cannot be made; nothing is left on failure.
+svrStatusT SemaphoreEventCreate(uint32_t priority,
+                                void (*callback)(svrHandleT handle, void *argument),
+                                void *argument, svrHandleT *handle);
+// Releases the semaphore of one of the thread's semaphore events (also of
+// one received in a message). INVALID_HANDLE, OS_ERROR.
+svrStatusT SemaphoreEventSignal(svrHandleT handle);
 
 // Enters a semaphore in the thread's semaphore-event table without event.
 svrStatusT SvrSemaphoreEventRecordAdd(svrThreadContextT *context, osObjectT semaphore,

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "svr_context.h"
+#include "svr_init_int.h"
 #include "svr_timer.h"
 #include "utl_container.h"
 #include "utl_memory.h"
@@ -21,8 +22,38 @@ constexpr uint32_t taskSettingValue_f = 1;
 std::once_flag threadKeyOnce_f;
 osErrorT threadKeyError_f = Success;
 
-// Makes sure the task key exists; "already exists" counts as success.
-osErrorT threadKeyEnsure()
+svrStatusT tablesCreate(svrThreadContextT *context)
+{
+    utlContainerT **keyed[] = {
+        &context->componentTable,
+        &context->clientChannelTable,
+        &context->managementConnectionTable,
+        &context->serverTransactionTable,
+        &context->notificationTable,
+        &context->messageTable,
+        &context->deviceChannelTable,
+        &context->serverSpecificEventTable,
+        &context->semaphoreEventTable,
+        &context->client.interfaceConnectionTable,
+        &context->client.channelTable,
+        &context->client.transactionTable,
+        &context->client.subscriptionTable,
+    };
+    BOOL complete = TRUE;
+    for (utlContainerT **table : keyed) {
+        *table = UtlContainerSortedCreate(UtlCompareFirstWord);
+        complete = complete && *table != nullptr;
+    }
+    // Events are kept by address.
+    context->eventTable = UtlContainerSortedCreate(nullptr);
+    if (!complete || context->eventTable == nullptr)
+        return SVR_STATUS_RESOURCE_EXHAUSTED;
+    return SVR_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+osErrorT SvrThreadKeyEnsure()
 {
     std::call_once(threadKeyOnce_f, [] {
         const osErrorT error = OsTaskKeyCreate(&svrThreadKeyPt_g);
@@ -31,19 +62,23 @@ osErrorT threadKeyEnsure()
     return threadKeyError_f;
 }
 
-svrStatusT tablesCreate(svrThreadContextT *context)
+uint32_t SvrContextCompare(const void *item, const void *otherItem)
 {
-    context->eventTable = UtlContainerSortedCreate(nullptr);
-    context->messageTable = UtlContainerSortedCreate(UtlCompareFirstWord);
-    context->deviceChannelTable = UtlContainerSortedCreate(UtlCompareFirstWord);
-    context->semaphoreEventTable = UtlContainerSortedCreate(UtlCompareFirstWord);
-    if (context->eventTable == nullptr || context->messageTable == nullptr ||
-        context->deviceChannelTable == nullptr || context->semaphoreEventTable == nullptr)
-        return SVR_STATUS_RESOURCE_EXHAUSTED;
-    return SVR_STATUS_SUCCESS;
+    const uint32_t left = static_cast<const svrThreadContextT *>(item)->threadHandle;
+    const uint32_t right = static_cast<const svrThreadContextT *>(otherItem)->threadHandle;
+    if (left == right)
+        return UTL_COMPARE_EQUAL;
+    return left > right ? UTL_COMPARE_GREATER : UTL_COMPARE_LESS;
 }
 
-}  // namespace
+uint32_t SvrContextMatch(const void *item, const void *key)
+{
+    const uint32_t left = static_cast<const svrThreadContextT *>(item)->threadHandle;
+    const uint32_t right = *static_cast<const uint32_t *>(key);
+    if (left == right)
+        return UTL_COMPARE_EQUAL;
+    return left > right ? UTL_COMPARE_GREATER : UTL_COMPARE_LESS;
+}
 
 void SvrNameCopy(char (&field)[SVR_THREAD_NAME_MAX + 1], const char *name)
 {
@@ -63,37 +98,28 @@ svrStatusT SvrOsErrorKeep(svrThreadContextT *context, osErrorT error)
 
 svrThreadContextT *SvrThreadContextGet()
 {
-    if (threadKeyEnsure() != Success)
+    if (SvrThreadKeyEnsure() != Success)
         return nullptr;
     svrThreadContextT *threadContextPt = nullptr;
     UTL_ASSERT_OS(GetTaskKey( svrThreadKeyPt_g, (void **)&threadContextPt ));
     return threadContextPt;
 }
 
-svrStatusT SvrThreadAdopt(uint32_t kind)
+svrStatusT SvrThreadContextCreate(osObjectT task, const char *name, uint32_t priority,
+                                  uint32_t watchdogSeconds, uint32_t rxQueueLength,
+                                  uint32_t overflowLimit, uint32_t kind,
+                                  svrThreadContextT **contextOut)
 {
-    const osErrorT keyError = threadKeyEnsure();
-    if (keyError != Success)
-        return SVR_STATUS_OS_ERROR;
-    if (SvrThreadContextGet() != nullptr)
-        return SVR_STATUS_THREAD_ALREADY_REGISTERED;
-
     auto *context = static_cast<svrThreadContextT *>(UtlMallocNoTrap(sizeof(svrThreadContextT)));
     if (context == nullptr)
         return SVR_STATUS_RESOURCE_EXHAUSTED;
     std::memset(context, 0, sizeof(*context));
 
-    const osObjectT task = OsThreadCurrent();
-    char name[SVR_THREAD_NAME_MAX + 1] = {};
     osErrorT error = OsTaskIdentificationSet(task, reinterpret_cast<uintptr_t>(context));
     if (error == Success)
         error = OsThreadIdGet(task, &context->threadHandle);
     if (error == Success)
         error = OsTaskSettingSet(task, taskSettingValue_f);
-    if (error == Success)
-        error = OsTaskNameGet(task, name, sizeof(name));
-    if (error == Success)
-        error = OsTaskPriorityGet(task, &context->priority);
     if (error != Success) {
         OsTaskIdentificationSet(task, 0);
         UtlFree(context);
@@ -101,16 +127,43 @@ svrStatusT SvrThreadAdopt(uint32_t kind)
     }
 
     context->task = task;
-    context->kind = kind;
     SvrNameCopy(context->name, name);
+    context->kind = kind;
+    context->priority = priority;
+    context->watchdogSeconds = watchdogSeconds;
 
     svrStatusT status = tablesCreate(context);
+    if (status == SVR_STATUS_SUCCESS)
+        status = SvrInterruptRxQueueCreate(context, rxQueueLength, overflowLimit);
     if (status == SVR_STATUS_SUCCESS)
         status = SvrTimerControlInitialise(context);
     if (status != SVR_STATUS_SUCCESS)
         return status;
+    *contextOut = context;
+    return SVR_STATUS_SUCCESS;
+}
 
-    error = SetTaskKey(svrThreadKeyPt_g, context);
+// A test entry: the calling thread gets a context of the given kind without
+// the framework's start-up (no interrupt receive queue, no watchdog).
+svrStatusT SvrThreadAdopt(uint32_t kind)
+{
+    if (SvrThreadKeyEnsure() != Success)
+        return SVR_STATUS_OS_ERROR;
+    if (SvrThreadContextGet() != nullptr)
+        return SVR_STATUS_THREAD_ALREADY_REGISTERED;
+
+    const osObjectT task = OsThreadCurrent();
+    char name[SVR_THREAD_NAME_MAX + 1] = {};
+    uint32_t priority = 0;
+    if (OsTaskNameGet(task, name, sizeof(name)) != Success ||
+        OsTaskPriorityGet(task, &priority) != Success)
+        return SVR_STATUS_OS_ERROR;
+
+    svrThreadContextT *context = nullptr;
+    const svrStatusT status = SvrThreadContextCreate(task, name, priority, 0, 0, 0, kind, &context);
+    if (status != SVR_STATUS_SUCCESS)
+        return status;
+    const osErrorT error = SetTaskKey(svrThreadKeyPt_g, context);
     if (error != Success)
         return SvrOsErrorKeep(context, error);
     context->initialised = 1;

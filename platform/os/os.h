@@ -12,6 +12,15 @@
 #include "os_error.h"
 #include "os_types.h"
 
+// ---------------------------------------------------------------- unit
+
+// The longest unit id (characters A-Z, a-z, 0-9, '_' and '-').
+inline constexpr uint32_t OS_UNIT_ID_MAX = 32;
+
+// The unit id from QUILLON_UNIT_ID, or "" when it is unset or not a valid
+// id. Every name the layer creates for the unit is "quillon.<unit>.<what>".
+const char *OsUnitIdGet();
+
 // ---------------------------------------------------------------- AddressSpace
 
 // The process's unique id (its pid).
@@ -145,6 +154,27 @@ osErrorT OsConnectionReceive(osObjectT connection, osBufferT *buffer);
 osErrorT OsConnectionSendObject(osObjectT connection, osObjectT object);
 osErrorT OsConnectionReceiveObject(osObjectT connection, osObjectT *object);
 
+// ---------------------------------------------------------------- receive activities
+
+// Posts a receive of the next frame on the connection into the descriptor
+// (as OsConnectionReceive fills it). On a task's activity the receive
+// completes to that task's OsActivityWaitAny/OsActivityCheck with the
+// receive's status (ConnectionClosed when the peer is gone) and the sender
+// is answered with it. On an activity created with receiveHandler TRUE the
+// process's agent thread (priority 251) receives the frame and calls the
+// activity's handler; the sender waits until the handler continues the
+// activity. IllegalActivity when such an activity has no handler.
+osErrorT OsAsyncReceive(osObjectT connection, osObjectT activity, osBufferT *descriptor);
+// Sets the handler of an activity created with receiveHandler TRUE
+// (IllegalActivity for another). It runs on the agent thread with the
+// activity's identification and the receive's status.
+osErrorT OsReceiveHandlerSet(osObjectT activity,
+                             void (*handler)(uintptr_t identification, osErrorT completion));
+// Answers the sender of the frame a receive handler took: Success takes it;
+// NotEnoughBuffers refuses it, so the sender's send gives NotEnoughBuffers.
+// ActivityIdle when no sender waits on the activity.
+osErrorT OsActivityContinueWithUserStatus(osObjectT activity, osErrorT status);
+
 // ---------------------------------------------------------------- resource manager
 
 // A resource may carry a password; a request must give the same one.
@@ -154,6 +184,22 @@ osErrorT OsResourceRegisterLinkable(const char *name, osObjectT object, const ch
 // object number for the object.
 osErrorT OsResourceRequest(const char *name, const char *password, osObjectT *object);
 osErrorT OsResourceDelete(const char *name, const char *password);
+
+// With a unit id set, the four calls above go to the unit's broker, which
+// holds its own copy of every registered object (semaphores, connection ends
+// and IODevices can be registered; others give ObjectNotTransferable).
+// Each procurer of a linkable connection end gets an end of its own whose
+// frames reach the registered end's peer and are answered to that procurer.
+// Without a broker (not yet started, or gone) every call answers
+// ResourceNotAvailable; a caller of another user is refused with
+// PermissionDenied. Without a unit id the registry of the process serves.
+//
+// Starts the unit's broker in the calling process (the kernel's, or a
+// test's): UnitIdMissing without a unit id, ResourceAlreadyExists when the
+// unit has a broker already.
+osErrorT OsBrokerStart();
+// Stops the broker this process started and forgets its names.
+osErrorT OsBrokerStop();
 
 // ---------------------------------------------------------------- exceptions
 
@@ -239,3 +285,110 @@ osErrorT OsSleepSeconds(uint32_t seconds);
 // sender's process id and a token, of an object frame the object's kind
 // and descriptor count.
 BOOL OsFrameTraceEnabled();
+
+// ---------------------------------------------------------------- unit processes
+
+// Asks the unit's launcher to end every process of the unit and start the
+// unit again under the same unit id. ResourceNotAvailable without a unit id
+// or without a launcher serving it; PermissionDenied when it refused.
+osErrorT OsUnitRestartRequest();
+
+// The kernel image's boot table. An AddressSpace started here is a child
+// process of the caller and ends when the caller ends; addressSpaceId is its
+// unique id. OsBootAddressSpaceStart starts the calling executable for the
+// named entry (which OsBootEntryGet then gives in the new process);
+// OsBootImageStart starts an image from a path (the application in
+// development mode). A failed start gives the host's reason.
+osErrorT OsBootAddressSpaceStart(const char *entry, uint32_t *addressSpaceId);
+osErrorT OsBootImageStart(const char *path, uint32_t *addressSpaceId);
+// The entry this process was started for, nullptr when started otherwise.
+const char *OsBootEntryGet(int argc, char *const argv[]);
+// The application image the launcher was given (development mode), or nullptr.
+const char *OsBootApplicationPathGet();
+// Without waiting: one AddressSpace started by this process that has ended
+// (ended FALSE when none has); status is its exit code, or 128 + the signal
+// that ended it.
+osErrorT OsBootAddressSpaceEndedCheck(BOOL *ended, uint32_t *addressSpaceId, uint32_t *status);
+
+// ---------------------------------------------------------------- watchdog objects
+
+// A watchdog expires when it has not been refreshed for `timeout`: `expiry`
+// then runs once with `argument` on the process's expiry thread ("priority
+// 252"), and the watchdog stays quiet until it is refreshed again. It starts
+// counting when it is created. Closed with OsObjectClose.
+osErrorT OsWatchdogCreate(const osTimeT *timeout, void (*expiry)(uintptr_t argument),
+                          uintptr_t argument, osObjectT *watchdog);
+// A link refreshes its watchdog and nothing else; it can be passed to another
+// process with OsConnectionSendObject.
+osErrorT OsWatchdogLinkCreate(osObjectT watchdog, osObjectT *link);
+// Restarts the watchdog's count, through a link or the watchdog itself.
+// IllegalWatchdog for any other object.
+osErrorT RefreshWatchdog(osObjectT link);
+
+// ---------------------------------------------------------------- exceptions across processes
+
+// What an exception report says of its origin: a trap or a watchdog expiry,
+// a memory access fault (SIGSEGV, SIGBUS), a CPU fault (SIGILL, SIGFPE).
+inline constexpr uint32_t OS_EXCEPTION_KIND_TRAP = 0;
+inline constexpr uint32_t OS_EXCEPTION_KIND_MEMORY_ACCESS = 2;
+inline constexpr uint32_t OS_EXCEPTION_KIND_CPU = 3;
+// A fault's code: OS_EXCEPTION_FATAL | OS_EXCEPTION_FAULT | the signal number.
+inline constexpr uint32_t OS_EXCEPTION_FAULT = 0x100;
+
+inline constexpr uint32_t OS_ADDRESS_SPACE_NAME_MAX = 31;  // characters kept of a name
+inline constexpr uint32_t OS_EXCEPTION_TEXT_MAX = 255;     // characters of a record's text carried
+
+// One exception as the handler sees it. record.text points at `text`, a copy
+// of the raiser's text (cut to OS_EXCEPTION_TEXT_MAX characters); address is
+// a fault's address (the memory accessed, or the faulting instruction of a
+// CPU fault), 0 for a trap.
+struct osExceptionReportT {
+    uint32_t addressSpaceId;  // the raising process's pid
+    char addressSpaceName[OS_ADDRESS_SPACE_NAME_MAX + 1];
+    uint32_t taskUniqueId;    // the raising thread's tid
+    char taskName[OS_TASK_NAME_MAX + 1];
+    uint32_t kind;
+    uint32_t code;
+    osExceptionRecordT record;
+    uint64_t address;
+    char text[OS_EXCEPTION_TEXT_MAX + 1];
+};
+
+using osExceptionHandlerT = BOOL (*)(const osExceptionReportT *report);
+
+// Makes `handler` the unit's exception handler (the thread monitor's): every
+// exception raised in a process of the unit (QUILLON_UNIT_ID) is reported to
+// it while the raising task waits, parked; the handler answers TRUE to resume
+// the task, FALSE to keep it parked for good. Without a unit id it handles
+// the exceptions of this process only. NULL withdraws the handler.
+// ResourceAlreadyExists when another process of the unit has one.
+osErrorT OsExceptionHandlerRegister(osExceptionHandlerT handler);
+// Parks the task `taskUniqueId` of the process `addressSpaceId` (any process
+// of the unit, this one included) and reports the exception on its behalf, as
+// if it had raised it; it is resumed only when the handler answers TRUE.
+// Returns once the task is parked. AddressSpaceNotFound, IllegalTask when
+// there is no such process or task; TaskParked when it is parked already.
+osErrorT OsExceptionRaiseOnTask(uint32_t addressSpaceId, uint32_t taskUniqueId, uint32_t code,
+                                const osExceptionRecordT *record);
+// Starts the process's exception services: the control socket through which
+// other processes of the unit park its tasks, and the fault signal handlers
+// (SIGSEGV, SIGBUS, SIGILL, SIGFPE), which report the fault and park the
+// faulting thread for good (with no handler reachable they print one line
+// to standard error and abort the process). Gives the calling thread an
+// alternate signal stack. Safe to call again, and from every thread.
+osErrorT OsFaultHandlingStart();
+
+// ---------------------------------------------------------------- task and AddressSpace objects
+
+// The calling process as an object (0 when it cannot be made). Like a task,
+// it can be passed with OsConnectionSendObject; the receiver's object names
+// the same process.
+osObjectT OsAddressSpaceCurrent();
+// The AddressSpace's name as exception reports and AddressSpace objects carry
+// it (the program's name until set).
+osErrorT OsAddressSpaceNameSet(const char *name);
+// The process and thread ids of a task (tid 0 for an AddressSpace), whether
+// it is one of this process or was received from another.
+osErrorT OsTaskIdentityGet(osObjectT task, uint32_t *addressSpaceId, uint32_t *taskUniqueId);
+// The name of a task or AddressSpace object, local or received.
+osErrorT OsTaskIdentityNameGet(osObjectT task, char *buffer, size_t size);

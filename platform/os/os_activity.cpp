@@ -1,58 +1,20 @@
 // Activities: each task has one epoll instance on which the waits posted on
 // its activities are registered. A completed activity joins the task's
 // ready list; the task takes the highest priority first.
-#include <deque>
-#include <mutex>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <unordered_map>
 
-#include "os.h"
+#include "os_activity.h"
+#include "os_connection.h"
 #include "os_clock.h"
 #include "os_iodevice.h"
 #include "os_semaphore.h"
 #include "os_task.h"
 
-struct osActivityRecordT;
-
-// The activities of one task. Key 0 of the epoll instance is the kick that
-// wakes the task when an activity completes without the epoll instance.
-struct osActivitySetT {
-    std::mutex lock;
-    osFdT epoll;
-    osFdT kick;
-    uint64_t nextKey = 1;
-    std::unordered_map<uint64_t, osActivityRecordT *> waiting;
-    std::deque<osActivityRecordT *> ready;  // in order of completion
-};
-
 namespace {
 
 constexpr uint64_t OS_ACTIVITY_KICK_KEY = 0;
 constexpr int OS_ACTIVITY_EVENTS_MAX = 32;
-
-enum class osActivityStateT { Idle, Waiting, Completed };
-
-}  // namespace
-
-struct osActivityRecordT : osRecordT {
-    osActivityRecordT() : osRecordT(osKindT::Activity) {}
-    ~osActivityRecordT() override;
-
-    std::shared_ptr<osActivitySetT> set;
-    uint32_t priority = 0;
-    BOOL receiveHandler = FALSE;
-    uintptr_t identification = 0;
-
-    // Guarded by set->lock.
-    osActivityStateT state = osActivityStateT::Idle;
-    uint64_t key = 0;
-    std::shared_ptr<osRecordT> object;  // what the posted wait is on, until reported
-    osFdT watch;                        // the descriptor registered with epoll
-    osErrorT status = Success;
-};
-
-namespace {
 
 std::shared_ptr<osActivitySetT> TaskActivitySet(osTaskRecordT &task)
 {
@@ -140,6 +102,14 @@ void CheckWaiting(osActivitySetT &set, osActivityRecordT &activity)
         }
         break;
     }
+    case osKindT::Connection: {
+        osErrorT status = OsConnectionReceiveNext(
+            static_cast<osConnectionRecordT &>(*activity.object), *activity.descriptor, nullptr);
+        if (status != WouldBlock) {
+            Complete(set, activity, status);
+        }
+        break;
+    }
     default:
         break;
     }
@@ -203,6 +173,8 @@ int WatchedDescriptor(const osRecordT &object)
         return static_cast<const osSemaphoreRecordT &>(object).doorbell.Get();
     case osKindT::IoDevice:
         return static_cast<const osIoDeviceRecordT &>(object).interrupts.Get();
+    case osKindT::Connection:
+        return static_cast<const osConnectionRecordT &>(object).readable.Get();
     default:
         return -1;
     }
@@ -212,6 +184,7 @@ int WatchedDescriptor(const osRecordT &object)
 
 osActivityRecordT::~osActivityRecordT()
 {
+    OsReceiveHandlerWithdraw(*this);
     if (set != nullptr) {
         std::lock_guard guard(set->lock);
         Withdraw(*set, *this);
@@ -243,6 +216,48 @@ osErrorT OsActivityCreate(osObjectT task, uint32_t priority, BOOL receiveHandler
     return OsObjectInstall(std::move(record), activity);
 }
 
+osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> target,
+                        osBufferT *descriptor)
+{
+    int watched = WatchedDescriptor(*target);
+    if (watched < 0) {
+        return IllegalObjectType;
+    }
+    osActivitySetT &set = *activity.set;
+    std::lock_guard guard(set.lock);
+    if (activity.state != osActivityStateT::Idle) {
+        return ActivityBusy;
+    }
+    activity.descriptor = descriptor;
+    // A count that is there already completes the wait at once.
+    if (target->kind == osKindT::Semaphore &&
+        OsSemaphoreTake(static_cast<osSemaphoreRecordT &>(*target))) {
+        activity.object = std::move(target);
+        Complete(set, activity, Success);
+        ::eventfd_write(set.kick.Get(), 1);
+        return Success;
+    }
+    // A duplicate per wait, so that several activities of one task can watch
+    // the same object.
+    osFdT watch = OsFdDuplicate(watched);
+    if (!watch.Valid()) {
+        return OsErrorFromErrno(errno);
+    }
+    uint64_t key = set.nextKey++;
+    epoll_event event = {};
+    event.events = EPOLLIN;
+    event.data.u64 = key;
+    if (::epoll_ctl(set.epoll.Get(), EPOLL_CTL_ADD, watch.Get(), &event) != 0) {
+        return OsErrorFromErrno(errno);
+    }
+    activity.key = key;
+    activity.watch = std::move(watch);
+    activity.object = std::move(target);
+    activity.state = osActivityStateT::Waiting;
+    set.waiting.emplace(key, &activity);
+    return Success;
+}
+
 osErrorT OsAsyncWait(osObjectT object, osObjectT activity)
 {
     std::shared_ptr<osActivityRecordT> record;
@@ -255,42 +270,10 @@ osErrorT OsAsyncWait(osObjectT object, osObjectT activity)
     if (error != Success) {
         return error;
     }
-    int descriptor = WatchedDescriptor(*target);
-    if (descriptor < 0) {
-        return IllegalObjectType;
+    if (target->kind == osKindT::Connection) {
+        return IllegalObjectType;  // a connection is received from, not waited on
     }
-    osActivitySetT &set = *record->set;
-    std::lock_guard guard(set.lock);
-    if (record->state != osActivityStateT::Idle) {
-        return ActivityBusy;
-    }
-    // A count that is there already completes the wait at once.
-    if (target->kind == osKindT::Semaphore &&
-        OsSemaphoreTake(static_cast<osSemaphoreRecordT &>(*target))) {
-        record->object = std::move(target);
-        Complete(set, *record, Success);
-        ::eventfd_write(set.kick.Get(), 1);
-        return Success;
-    }
-    // A duplicate per wait, so that several activities of one task can watch
-    // the same object.
-    osFdT watch = OsFdDuplicate(descriptor);
-    if (!watch.Valid()) {
-        return OsErrorFromErrno(errno);
-    }
-    uint64_t key = set.nextKey++;
-    epoll_event event = {};
-    event.events = EPOLLIN;
-    event.data.u64 = key;
-    if (::epoll_ctl(set.epoll.Get(), EPOLL_CTL_ADD, watch.Get(), &event) != 0) {
-        return OsErrorFromErrno(errno);
-    }
-    record->key = key;
-    record->watch = std::move(watch);
-    record->object = std::move(target);
-    record->state = osActivityStateT::Waiting;
-    set.waiting.emplace(key, record.get());
-    return Success;
+    return OsActivityPost(*record, std::move(target), nullptr);
 }
 
 osErrorT OsActivityReset(osObjectT activity)
@@ -300,6 +283,7 @@ osErrorT OsActivityReset(osObjectT activity)
     if (error != Success) {
         return error;
     }
+    OsReceiveHandlerWithdraw(*record);
     std::lock_guard guard(record->set->lock);
     Withdraw(*record->set, *record);
     return Success;

@@ -41,14 +41,15 @@ osErrorT SendReference(osConnectionRecordT &connection, osObjectT number, osBuff
     return status;
 }
 
-// Takes a data frame whose header has been looked at into the buffer.
-osErrorT ReceiveData(osConnectionRecordT &connection, const osFrameHeaderT &header,
-                     osBufferT &buffer)
+// Takes a data frame whose header has been looked at into the buffer. The
+// answer goes at once unless it is deferred.
+osErrorT ReceiveData(const osFrameSourceT &source, const osFrameHeaderT &header,
+                     osBufferT &buffer, osDeferredAnswerT *deferred)
 {
     uint32_t capacity = buffer.buffer == nullptr ? 0 : buffer.length;
     if (header.byteCount > capacity) {
-        OsConnectionFrameDiscard(connection);
-        OsConnectionFrameAnswer(connection, header.sequence, BufferTooSmall);
+        OsConnectionFrameDiscard(source);
+        OsConnectionFrameAnswer(source.ack, header.sequence, BufferTooSmall);
         return BufferTooSmall;
     }
     uint8_t encoded[OS_FRAME_HEADER_SIZE];
@@ -58,7 +59,7 @@ osErrorT ReceiveData(osConnectionRecordT &connection, const osFrameHeaderT &head
     message.msg_iovlen = 2;
     ssize_t received;
     do {
-        received = ::recvmsg(connection.data.Get(), &message, MSG_CMSG_CLOEXEC);
+        received = ::recvmsg(source.data, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
     } while (received < 0 && errno == EINTR);
     if (received < 0) {
         return OsErrorFromErrno(errno);
@@ -66,12 +67,17 @@ osErrorT ReceiveData(osConnectionRecordT &connection, const osFrameHeaderT &head
     // The header's byte count must be the frame's true size.
     if (static_cast<size_t>(received) != OS_FRAME_HEADER_SIZE + header.byteCount ||
         (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
-        OsConnectionFrameAnswer(connection, header.sequence, FrameMalformed);
+        OsConnectionFrameAnswer(source.ack, header.sequence, FrameMalformed);
         return FrameMalformed;
     }
     buffer.type = OS_BUFFER_COPY | OS_BUFFER_RECEIVED;
     buffer.transferred = header.byteCount;
-    OsConnectionFrameAnswer(connection, header.sequence, Success);
+    if (deferred != nullptr) {
+        deferred->ack = OsFdDuplicate(source.ack);
+        deferred->sequence = header.sequence;
+    } else {
+        OsConnectionFrameAnswer(source.ack, header.sequence, Success);
+    }
     return Success;
 }
 
@@ -94,13 +100,13 @@ osErrorT TakeReference(const uint8_t *payload, const osFrameHeaderT &header, osB
     return Success;
 }
 
-osErrorT ReceiveReference(osConnectionRecordT &connection, const osFrameHeaderT &header,
-                          osBufferT &buffer)
+osErrorT ReceiveReference(const osFrameSourceT &source, const osFrameHeaderT &header,
+                          osBufferT &buffer, osDeferredAnswerT *deferred)
 {
     uint8_t frame[OS_FRAME_HEADER_SIZE + OS_REFERENCE_PAYLOAD_SIZE + 1];
     ssize_t received;
     do {
-        received = ::recv(connection.data.Get(), frame, sizeof frame, 0);
+        received = ::recv(source.data, frame, sizeof frame, MSG_DONTWAIT);
     } while (received < 0 && errno == EINTR);
     if (received < 0) {
         return OsErrorFromErrno(errno);
@@ -108,8 +114,22 @@ osErrorT ReceiveReference(osConnectionRecordT &connection, const osFrameHeaderT 
     osErrorT status = static_cast<size_t>(received) == sizeof frame - 1
                           ? TakeReference(frame + OS_FRAME_HEADER_SIZE, header, buffer)
                           : FrameMalformed;
-    OsConnectionFrameAnswer(connection, header.sequence, status);
+    if (status == Success && deferred != nullptr) {
+        deferred->ack = OsFdDuplicate(source.ack);
+        deferred->sequence = header.sequence;
+    } else {
+        OsConnectionFrameAnswer(source.ack, header.sequence, status);
+    }
     return status;
+}
+
+osErrorT CheckReceiveBuffer(const osBufferT &buffer)
+{
+    uint32_t type = BaseType(buffer.type);
+    if (type != OS_BUFFER_COPY && type != OS_BUFFER_REFERENCE && type != OS_BUFFER_SUPPLIED) {
+        return IllegalBufferType;
+    }
+    return Success;
 }
 
 }  // namespace
@@ -147,34 +167,51 @@ osErrorT OsConnectionSend(osObjectT connection, osBufferT *buffer)
     return status;
 }
 
-osErrorT OsConnectionReceive(osObjectT connection, osBufferT *buffer)
+osErrorT OsConnectionReceiveNext(osConnectionRecordT &connection, osBufferT &buffer,
+                                 osDeferredAnswerT *deferred)
 {
-    if (buffer == nullptr) {
-        return IllegalParameter;
-    }
-    uint32_t type = BaseType(buffer->type);
-    if (type != OS_BUFFER_COPY && type != OS_BUFFER_REFERENCE && type != OS_BUFFER_SUPPLIED) {
-        return IllegalBufferType;
-    }
-    std::shared_ptr<osConnectionRecordT> record;
-    osErrorT error = FindConnection(connection, &record);
+    osErrorT error = CheckReceiveBuffer(buffer);
     if (error != Success) {
         return error;
     }
-    std::lock_guard guard(record->receiveLock);
+    std::lock_guard guard(connection.receiveLock);
+    osFrameSourceT source;
     osFrameHeaderT header;
-    error = OsConnectionFramePeek(*record, &header);
+    error = OsConnectionFrameNext(connection, &source, &header);
     if (error != Success) {
         return error;
     }
     switch (header.kind) {
     case osFrameKindT::Data:
-        return ReceiveData(*record, header, *buffer);
+        return ReceiveData(source, header, buffer, deferred);
     case osFrameKindT::Reference:
-        return ReceiveReference(*record, header, *buffer);
-    case osFrameKindT::Object:
+        return ReceiveReference(source, header, buffer, deferred);
+    default:
         break;
     }
     // An object is next: it stays for OsConnectionReceiveObject.
     return FrameKindMismatch;
+}
+
+osErrorT OsConnectionReceive(osObjectT connection, osBufferT *buffer)
+{
+    if (buffer == nullptr) {
+        return IllegalParameter;
+    }
+    osErrorT error = CheckReceiveBuffer(*buffer);
+    if (error != Success) {
+        return error;
+    }
+    std::shared_ptr<osConnectionRecordT> record;
+    error = FindConnection(connection, &record);
+    if (error != Success) {
+        return error;
+    }
+    for (;;) {
+        error = OsConnectionReceiveNext(*record, *buffer, nullptr);
+        if (error != WouldBlock) {
+            return error;
+        }
+        OsConnectionFrameWait(*record);
+    }
 }

@@ -1,16 +1,21 @@
 // Connection pairs and the frame exchange every send and receive uses: one
 // frame per send on the data socket, one answer per frame on the
-// acknowledgement socket.
+// acknowledgement socket of the sender.
 #include "os_connection.h"
 
 #include <cstring>
+#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 
 #include "os.h"
+#include "os_link.h"
 
 namespace {
 
 constexpr size_t OS_FRAME_DESCRIPTORS_MAX = 4;
+constexpr uint64_t OS_CONNECTION_PEER_KEY = 0;
+constexpr int OS_CONNECTION_EVENTS_MAX = 8;
 
 osErrorT SocketError(int error)
 {
@@ -43,7 +48,93 @@ osErrorT AwaitAnswer(osConnectionRecordT &connection, uint32_t sequence)
     }
 }
 
+bool Watch(osConnectionRecordT &connection, int fd, uint64_t key)
+{
+    epoll_event event = {};
+    event.events = EPOLLIN;
+    event.data.u64 = key;
+    return ::epoll_ctl(connection.readable.Get(), EPOLL_CTL_ADD, fd, &event) == 0;
+}
+
+// Looks at the header of the source's next frame without taking it.
+// WouldBlock when none waits, ConnectionClosed when its sender has gone.
+osErrorT PeekHeader(const osFrameSourceT &source, osFrameHeaderT *header)
+{
+    uint8_t encoded[OS_FRAME_HEADER_SIZE];
+    ssize_t received;
+    do {
+        received = ::recv(source.data, encoded, sizeof encoded, MSG_PEEK | MSG_DONTWAIT);
+    } while (received < 0 && errno == EINTR);
+    if (received == 0) {
+        return ConnectionClosed;
+    }
+    if (received < 0) {
+        return errno == EAGAIN ? WouldBlock : ConnectionClosed;
+    }
+    if (static_cast<size_t>(received) < sizeof encoded) {
+        OsConnectionFrameDiscard(source);
+        return FrameMalformed;
+    }
+    osErrorT error = OsFrameHeaderDecode(encoded, header);
+    if (error != Success) {
+        OsConnectionFrameDiscard(source);
+        OsConnectionFrameAnswer(source.ack, header->sequence, error);
+    }
+    return error;
+}
+
+// A sender has gone: a member is dropped; the peer is no longer watched
+// while members remain. When nobody is left the peer's socket is watched
+// again, so that waiters wake and see the end.
+void DropSender(osConnectionRecordT &connection, uint64_t key)
+{
+    if (key == OS_CONNECTION_PEER_KEY) {
+        connection.peerGone = true;
+        if (!connection.members.empty()) {
+            ::epoll_ctl(connection.readable.Get(), EPOLL_CTL_DEL, connection.data.Get(), nullptr);
+        }
+        return;
+    }
+    auto found = connection.members.find(key);
+    if (found == connection.members.end()) {
+        return;
+    }
+    ::epoll_ctl(connection.readable.Get(), EPOLL_CTL_DEL, found->second.data.Get(), nullptr);
+    connection.members.erase(found);
+    if (connection.members.empty() && connection.peerGone) {
+        Watch(connection, connection.data.Get(), OS_CONNECTION_PEER_KEY);
+    }
+}
+
+bool SourceOf(osConnectionRecordT &connection, uint64_t key, osFrameSourceT *source)
+{
+    if (key == OS_CONNECTION_PEER_KEY) {
+        *source = {connection.data.Get(), connection.ack.Get()};
+        return true;
+    }
+    auto found = connection.members.find(key);
+    if (found == connection.members.end()) {
+        return false;
+    }
+    *source = {found->second.data.Get(), found->second.ack.Get()};
+    return true;
+}
+
 }  // namespace
+
+osErrorT OsConnectionRecordMake(osFdT data, osFdT ack, std::shared_ptr<osConnectionRecordT> *record)
+{
+    auto connection = std::make_shared<osConnectionRecordT>();
+    connection->data = std::move(data);
+    connection->ack = std::move(ack);
+    connection->readable = osFdT(::epoll_create1(EPOLL_CLOEXEC));
+    if (!connection->readable.Valid() ||
+        !Watch(*connection, connection->data.Get(), OS_CONNECTION_PEER_KEY)) {
+        return OsErrorFromErrno(errno);
+    }
+    *record = std::move(connection);
+    return Success;
+}
 
 osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
                                osFrameKindT kind, uint32_t byteCount,
@@ -85,46 +176,66 @@ osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number
     return AwaitAnswer(connection, header.sequence);
 }
 
-osErrorT OsConnectionFramePeek(osConnectionRecordT &connection, osFrameHeaderT *header)
+osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *source,
+                               osFrameHeaderT *header)
 {
-    uint8_t encoded[OS_FRAME_HEADER_SIZE];
-    ssize_t received;
-    do {
-        received = ::recv(connection.data.Get(), encoded, sizeof encoded, MSG_PEEK);
-    } while (received < 0 && errno == EINTR);
-    if (received == 0) {
-        return ConnectionClosed;
+    for (;;) {
+        if (connection.peerGone && connection.members.empty()) {
+            return ConnectionClosed;
+        }
+        epoll_event events[OS_CONNECTION_EVENTS_MAX];
+        int count = ::epoll_wait(connection.readable.Get(), events, OS_CONNECTION_EVENTS_MAX, 0);
+        bool changed = false;
+        for (int i = 0; i < count; ++i) {
+            uint64_t key = events[i].data.u64;
+            osFrameSourceT candidate;
+            if (!SourceOf(connection, key, &candidate)) {
+                continue;
+            }
+            osErrorT status = PeekHeader(candidate, header);
+            if (status == WouldBlock) {
+                continue;
+            }
+            if (status == ConnectionClosed) {
+                DropSender(connection, key);
+                changed = true;
+                continue;
+            }
+            if (status == Success && header->kind == osFrameKindT::Link) {
+                OsLinkMemberAttach(connection, candidate);
+                changed = true;
+                continue;
+            }
+            *source = candidate;
+            return status;
+        }
+        if (!changed) {
+            return WouldBlock;
+        }
     }
-    if (received < 0) {
-        return SocketError(errno);
-    }
-    if (static_cast<size_t>(received) < sizeof encoded) {
-        OsConnectionFrameDiscard(connection);
-        return FrameMalformed;
-    }
-    osErrorT error = OsFrameHeaderDecode(encoded, header);
-    if (error != Success) {
-        OsConnectionFrameDiscard(connection);
-        OsConnectionFrameAnswer(connection, header->sequence, error);
-    }
-    return error;
 }
 
-void OsConnectionFrameDiscard(osConnectionRecordT &connection)
+void OsConnectionFrameWait(osConnectionRecordT &connection)
+{
+    pollfd ready = {connection.readable.Get(), POLLIN, 0};
+    ::poll(&ready, 1, -1);
+}
+
+void OsConnectionFrameDiscard(const osFrameSourceT &source)
 {
     // A record read into a short buffer loses its remainder (and any
     // descriptors it carried).
     uint8_t byte;
-    while (::recv(connection.data.Get(), &byte, sizeof byte, 0) < 0 && errno == EINTR) {
+    while (::recv(source.data, &byte, sizeof byte, MSG_DONTWAIT) < 0 && errno == EINTR) {
     }
 }
 
-void OsConnectionFrameAnswer(osConnectionRecordT &connection, uint32_t sequence, osErrorT status)
+void OsConnectionFrameAnswer(int ack, uint32_t sequence, osErrorT status)
 {
     uint8_t encoded[OS_FRAME_ACK_SIZE];
     OsFrameAckEncode(osFrameAckT{sequence, status}, encoded);
     // A sender that has gone needs no answer.
-    while (::send(connection.ack.Get(), encoded, sizeof encoded, MSG_NOSIGNAL) < 0 &&
+    while (::send(ack, encoded, sizeof encoded, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
            errno == EINTR) {
     }
 }
@@ -134,11 +245,12 @@ osErrorT OsConnectionImport(osFdT data, osFdT ack, std::shared_ptr<osRecordT> *r
     if (!OsFdIsSeqPacketSocket(data.Get()) || !OsFdIsSeqPacketSocket(ack.Get())) {
         return IllegalDescriptor;
     }
-    auto connection = std::make_shared<osConnectionRecordT>();
-    connection->data = std::move(data);
-    connection->ack = std::move(ack);
-    *record = std::move(connection);
-    return Success;
+    std::shared_ptr<osConnectionRecordT> connection;
+    osErrorT error = OsConnectionRecordMake(std::move(data), std::move(ack), &connection);
+    if (error == Success) {
+        *record = std::move(connection);
+    }
+    return error;
 }
 
 osErrorT OsConnectionCreatePair(osObjectT *endA, osObjectT *endB)
@@ -156,13 +268,17 @@ osErrorT OsConnectionCreatePair(osObjectT *endA, osObjectT *endB)
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ack) != 0) {
         return OsErrorFromErrno(errno);
     }
-    auto a = std::make_shared<osConnectionRecordT>();
-    auto b = std::make_shared<osConnectionRecordT>();
-    a->data = std::move(dataA);
-    a->ack = osFdT(ack[0]);
-    b->data = std::move(dataB);
-    b->ack = osFdT(ack[1]);
-    osErrorT error = OsObjectInstall(a, endA);
+    osFdT ackA(ack[0]);
+    osFdT ackB(ack[1]);
+    std::shared_ptr<osConnectionRecordT> a;
+    std::shared_ptr<osConnectionRecordT> b;
+    osErrorT error = OsConnectionRecordMake(std::move(dataA), std::move(ackA), &a);
+    if (error == Success) {
+        error = OsConnectionRecordMake(std::move(dataB), std::move(ackB), &b);
+    }
+    if (error == Success) {
+        error = OsObjectInstall(a, endA);
+    }
     if (error != Success) {
         return error;
     }

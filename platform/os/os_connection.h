@@ -1,25 +1,57 @@
 // Connection ends: a data socket carrying frames and an acknowledgement
 // socket carrying the peer's answers, so that answers never mix with
-// frames. Internal to the operating-system layer.
+// frames. An end whose peer was registered linkable also receives from the
+// members the resource manager attached to it, one pair of sockets per
+// procurer, and answers each frame on the socket it came from. Internal to
+// the operating-system layer.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
 
+#include "os.h"
 #include "os_fd.h"
 #include "os_frame.h"
 #include "os_object.h"
 
+// The sockets of one further sender attached to a receiving end.
+struct osConnectionMemberT {
+    osFdT data;
+    osFdT ack;
+};
+
 struct osConnectionRecordT : osRecordT {
     osConnectionRecordT() : osRecordT(osKindT::Connection) {}
 
-    osFdT data;  // SOCK_SEQPACKET: frames out and in
-    osFdT ack;   // SOCK_SEQPACKET: answers to our frames in, ours out
+    osFdT data;      // SOCK_SEQPACKET: frames out and in
+    osFdT ack;       // SOCK_SEQPACKET: answers to our frames in, ours out
+    osFdT readable;  // epoll over data and every member's data socket
     std::mutex sendLock;     // one frame and its answer at a time
-    std::mutex receiveLock;  // one frame taken at a time
+    std::mutex receiveLock;  // one frame taken at a time; guards the fields below
     uint32_t sequence = 0;   // of the last frame sent; under sendLock
+
+    std::map<uint64_t, osConnectionMemberT> members;  // by epoll key (from 1)
+    uint64_t nextMember = 1;
+    bool peerGone = false;  // the data socket's peer has closed
 };
+
+// Where a frame waits: the socket it is read from and the one its answer
+// goes to.
+struct osFrameSourceT {
+    int data = -1;
+    int ack = -1;
+};
+
+// A frame received but not answered yet: the answer goes to `ack`.
+struct osDeferredAnswerT {
+    osFdT ack;
+    uint32_t sequence = 0;
+};
+
+// A record on two sockets (with its epoll instance).
+osErrorT OsConnectionRecordMake(osFdT data, osFdT ack, std::shared_ptr<osConnectionRecordT> *record);
 
 // Sends one frame (its header, the payload and any descriptors) and waits
 // for the peer's answer, which is returned. `number` names the connection in
@@ -27,14 +59,26 @@ struct osConnectionRecordT : osRecordT {
 osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
                                osFrameKindT kind, uint32_t byteCount,
                                std::span<const uint8_t> payload, std::span<const int> descriptors);
-// Looks at the header of the next frame without taking it (waiting for one).
-// Call with receiveLock held. A frame too short for a header, or of no known
-// kind, is dropped: FrameMalformed.
-osErrorT OsConnectionFramePeek(osConnectionRecordT &connection, osFrameHeaderT *header);
-// Drops the next frame unread.
-void OsConnectionFrameDiscard(osConnectionRecordT &connection);
-// Answers the frame of `sequence`.
-void OsConnectionFrameAnswer(osConnectionRecordT &connection, uint32_t sequence, osErrorT status);
+// Finds the next frame to take, without waiting; call with receiveLock held.
+// Link frames are taken on the way (their member is attached) and members
+// whose sender has gone are dropped. WouldBlock when no frame waits;
+// ConnectionClosed when no sender is left; FrameMalformed for a frame too
+// short for a header or of no known kind (it is dropped).
+osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *source,
+                               osFrameHeaderT *header);
+// Waits until a frame (or the end of a sender) may be there.
+void OsConnectionFrameWait(osConnectionRecordT &connection);
+// Drops the next frame of the source unread.
+void OsConnectionFrameDiscard(const osFrameSourceT &source);
+// Answers the frame of `sequence` on the acknowledgement socket `ack`.
+void OsConnectionFrameAnswer(int ack, uint32_t sequence, osErrorT status);
+
+// Takes the next frame into the buffer (as OsConnectionReceive does) without
+// waiting: WouldBlock when none waits. With `deferred`, a frame received
+// whole is not answered yet: where and how to answer it is given instead.
+// Call without receiveLock.
+osErrorT OsConnectionReceiveNext(osConnectionRecordT &connection, osBufferT &buffer,
+                                 osDeferredAnswerT *deferred);
 
 // A record for a connection end received from elsewhere.
 osErrorT OsConnectionImport(osFdT data, osFdT ack, std::shared_ptr<osRecordT> *record);

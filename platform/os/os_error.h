@@ -43,6 +43,16 @@ enum : osErrorT {
     HostCallFailed = 114,          // a host call failed in a way the layer does not name
     ResourceNotAvailable = 138,
     ResourceAlreadyExists = 139,
+    // Watchdogs, exceptions raised across processes and task objects.
+    IllegalTask = 32,              // no task of that id in the AddressSpace
+    AddressSpaceNotFound = 77,     // no AddressSpace of that id in the unit
+    IllegalWatchdog = 96,          // neither a watchdog nor a link to one
+    TaskParked = 218,              // the task is parked for an exception already
+    // The unit, the resource broker and receive activities.
+    IllegalActivity = 51,          // an activity that cannot do what was asked
+    ActivityIdle = 53,             // nothing is posted on (or awaited of) the activity
+    ProtocolError = 135,           // a broker message that does not follow the protocol
+    UnitIdMissing = 206,           // no (valid) unit id is set
     AddressSpaceContainsResources = 223,
 };
 

@@ -1,11 +1,22 @@
-// Exceptions raised by tasks: the process's handler keeps the last ones in a
-// history, resumes a recoverable one and parks the task for good after a
-// fatal one.
+// Exceptions raised by tasks: kept in the process's history and reported to
+// the unit's handler while the task waits. The handler's answer resumes the
+// task or keeps it parked for good; with no handler reachable a recoverable
+// exception is resumed at once and a fatal one parks its task for good.
+#include "os_exception.h"
+
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <unistd.h>
+#include <unordered_set>
 
-#include "os.h"
+#include "os_control.h"
+#include "os_exception_wire.h"
+#include "os_signal.h"
+#include "os_taskobj.h"
 
 namespace {
 
@@ -15,6 +26,9 @@ constexpr uint32_t OS_EXCEPTION_CLASS_MASK = 0xF8000;
 struct osExceptionHistoryT {
     std::mutex lock;
     std::deque<osExceptionT> raised;
+    // Texts of exceptions reported on behalf of another task, kept for the
+    // history's records to point at (source names: few and short).
+    std::unordered_set<std::string> texts;
 };
 
 osExceptionHistoryT &History()
@@ -35,28 +49,122 @@ bool IsRecoverable(uint32_t code)
     }
 }
 
+// `keepText`: the record's text is not the caller's to keep, so the history
+// holds a copy.
+void HistoryAdd(uint32_t tid, uint32_t code, const osExceptionRecordT *record, bool keepText)
+{
+    osExceptionT exception = {};
+    exception.taskUniqueId = tid;
+    exception.code = code;
+    osExceptionHistoryT &history = History();
+    std::lock_guard guard(history.lock);
+    if (record != nullptr) {
+        exception.record = *record;
+        if (keepText && record->text != nullptr) {
+            exception.record.text = history.texts.emplace(record->text).first->c_str();
+        }
+    }
+    if (history.raised.size() == OS_EXCEPTION_HISTORY_MAX) {
+        history.raised.pop_front();
+    }
+    history.raised.push_back(exception);
+}
+
+void TaskNameOf(uint32_t tid, char (&name)[OS_TASK_NAME_MAX + 1])
+{
+    if (tid == static_cast<uint32_t>(::gettid()) &&
+        OsTaskNameGet(OsThreadCurrent(), name, sizeof name) == Success) {
+        return;
+    }
+    // Another thread: the name the host keeps for it.
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%u/comm", tid);
+    FILE *comm = std::fopen(path, "re");
+    name[0] = '\0';
+    if (comm != nullptr) {
+        if (std::fgets(name, sizeof name, comm) != nullptr) {
+            name[::strcspn(name, "\n")] = '\0';
+        }
+        std::fclose(comm);
+    }
+}
+
+osExceptionReportT ReportOf(uint32_t tid, uint32_t code, const osExceptionRecordT *record)
+{
+    osExceptionReportT report = {};
+    report.addressSpaceId = static_cast<uint32_t>(::getpid());
+    OsAddressSpaceNameCopy(report.addressSpaceName);
+    report.taskUniqueId = tid;
+    TaskNameOf(tid, report.taskName);
+    report.kind = OS_EXCEPTION_KIND_TRAP;
+    report.code = code;
+    OsExceptionReportRecordSet(&report, record);
+    return report;
+}
+
+// The handler's answer: through the unit's socket, else from a handler of
+// this process; with neither, whether the exception is recoverable.
+BOOL Answer(const osExceptionReportT &report)
+{
+    BOOL resume = FALSE;
+    if (OsExceptionReportDeliver(report, &resume) == Success) {
+        return resume;
+    }
+    osExceptionHandlerT handler = OsExceptionHandlerLocal();
+    if (handler != nullptr) {
+        return handler(&report);
+    }
+    return IsRecoverable(report.code) ? TRUE : FALSE;
+}
+
 }  // namespace
 
 osErrorT OsExceptionRaise(uint32_t code, const osExceptionRecordT *record)
 {
-    osExceptionT exception = {};
-    exception.taskUniqueId = static_cast<uint32_t>(::gettid());
-    exception.code = code;
-    if (record != nullptr) {
-        exception.record = *record;
-    }
-    {
-        osExceptionHistoryT &history = History();
-        std::lock_guard guard(history.lock);
-        if (history.raised.size() == OS_EXCEPTION_HISTORY_MAX) {
-            history.raised.pop_front();
-        }
-        history.raised.push_back(exception);
-    }
-    if (IsRecoverable(code)) {
+    uint32_t tid = static_cast<uint32_t>(::gettid());
+    HistoryAdd(tid, code, record, false);
+    if (Answer(ReportOf(tid, code, record)) == TRUE) {
         return Success;
     }
     ParkForGood();
+}
+
+osErrorT OsExceptionParkAndReport(uint32_t tid, uint32_t code, const osExceptionRecordT *record)
+{
+    if (tid == static_cast<uint32_t>(::gettid())) {
+        return OsExceptionRaise(code, record);
+    }
+    osErrorT error = OsSignalTaskPark(tid);
+    if (error != Success) {
+        return error;
+    }
+    osExceptionReportT report = ReportOf(tid, code, record);
+    HistoryAdd(tid, code, &report.record, true);
+    std::thread([report] {
+        if (Answer(report) == TRUE) {
+            OsSignalTaskResume(report.taskUniqueId);
+        }
+    }).detach();
+    return Success;
+}
+
+osErrorT OsExceptionRaiseOnTask(uint32_t addressSpaceId, uint32_t taskUniqueId, uint32_t code,
+                                const osExceptionRecordT *record)
+{
+    if (addressSpaceId == static_cast<uint32_t>(::getpid())) {
+        return OsExceptionParkAndReport(taskUniqueId, code, record);
+    }
+    return OsControlParkRequest(addressSpaceId, taskUniqueId, code, record);
+}
+
+osErrorT OsFaultHandlingStart()
+{
+    OsSignalHandlersInstall();
+    osErrorT error = OsSignalStackPrepare();
+    if (error != Success) {
+        return error;
+    }
+    return OsControlStart();
 }
 
 uint32_t OsExceptionHistoryGet(osExceptionT *out, uint32_t capacity)

@@ -24,6 +24,8 @@ const char *KindName(osFrameKindT kind)
         return "reference";
     case osFrameKindT::Object:
         return "object";
+    case osFrameKindT::Link:
+        return "link";
     }
     return "unknown";
 }
@@ -69,7 +71,7 @@ osErrorT OsFrameHeaderDecode(const uint8_t (&in)[OS_FRAME_HEADER_SIZE], osFrameH
     header->objectCount = OsGetU32(in + 12);
     uint32_t kind = OsGetU32(in);
     if (kind < static_cast<uint32_t>(osFrameKindT::Data) ||
-        kind > static_cast<uint32_t>(osFrameKindT::Object)) {
+        kind > static_cast<uint32_t>(osFrameKindT::Link)) {
         return FrameMalformed;
     }
     header->kind = static_cast<osFrameKindT>(kind);

@@ -13,6 +13,7 @@ enum class osFrameKindT : uint32_t {
     Data = 1,       // the bytes of a COPY buffer
     Reference = 2,  // a token for a buffer handed over in the same process
     Object = 3,     // an object passed with its descriptors
+    Link = 4,       // a further sender's sockets for the receiving end (not answered)
 };
 
 // Header: kind, sequence, byte count, object count; 4 bytes each, big-endian.

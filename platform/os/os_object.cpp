@@ -16,7 +16,8 @@ struct osObjectTableT {
 
 osObjectTableT &ObjectTable()
 {
-    static osObjectTableT table;
+    // Never destroyed: threads may still use it while the process exits.
+    static osObjectTableT &table = *new osObjectTableT;
     return table;
 }
 

@@ -14,6 +14,10 @@ enum class osKindT : uint32_t {
     Activity,
     Connection,
     IoDevice,
+    Watchdog = 0x101,
+    WatchdogLink = 0x102,
+    TaskReceived = 0x103,   // a task of another process, held by identity
+    AddressSpace = 0x104,
 };
 
 // Every record starts with its kind. A record lives while an object number

@@ -19,7 +19,8 @@ struct osReferenceTableT {
 
 osReferenceTableT &ReferenceTable()
 {
-    static osReferenceTableT table;
+    // Never destroyed: threads may still use it while the process exits.
+    static osReferenceTableT &table = *new osReferenceTableT;
     return table;
 }
 

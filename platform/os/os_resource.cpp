@@ -1,12 +1,15 @@
-// The resource manager of the process: objects registered under names, with
-// an optional password, for other tasks to request. Passwords are compared,
-// never shown.
+// The resource manager: objects registered under names, with an optional
+// password, for other tasks to request. With a unit id the unit's broker
+// keeps the names; without one, the registry of the process. Passwords are
+// compared, never shown.
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "os.h"
+#include "os_broker.h"
+#include "os_link.h"
 #include "os_object.h"
 
 namespace {
@@ -26,7 +29,8 @@ struct osResourceTableT {
 
 osResourceTableT &ResourceTable()
 {
-    static osResourceTableT table;
+    // Never destroyed: threads may still use it while the process exits.
+    static osResourceTableT &table = *new osResourceTableT;
     return table;
 }
 
@@ -36,6 +40,11 @@ osErrorT CheckName(const char *name)
         return IllegalName;
     }
     return ::strnlen(name, OS_RESOURCE_NAME_MAX + 1) > OS_RESOURCE_NAME_MAX ? NameTooLong : Success;
+}
+
+bool UnitBrokerServes()
+{
+    return OsUnitIdGet()[0] != '\0';
 }
 
 // No password and an empty one are the same.
@@ -54,6 +63,11 @@ osErrorT Register(const char *name, osObjectT object, const char *password, bool
     error = OsObjectFind(object, &record);
     if (error != Success) {
         return error;
+    }
+    if (UnitBrokerServes()) {
+        return OsBrokerCall(linkable ? osBrokerOperationT::RegisterLinkable
+                                     : osBrokerOperationT::Register,
+                            name, password, record.get(), nullptr);
     }
     osResourceTableT &table = ResourceTable();
     std::lock_guard guard(table.lock);
@@ -84,6 +98,14 @@ osErrorT OsResourceRequest(const char *name, const char *password, osObjectT *ob
         return error;
     }
     std::shared_ptr<osRecordT> record;
+    if (UnitBrokerServes()) {
+        error = OsBrokerCall(osBrokerOperationT::Request, name, password, nullptr, &record);
+        if (error != Success) {
+            return error;
+        }
+        return OsObjectInstall(std::move(record), object);
+    }
+    bool linkable;
     {
         osResourceTableT &table = ResourceTable();
         std::lock_guard guard(table.lock);
@@ -95,6 +117,16 @@ osErrorT OsResourceRequest(const char *name, const char *password, osObjectT *ob
             return PermissionDenied;
         }
         record = found->second.object;
+        linkable = found->second.linkable;
+    }
+    // Each procurer of a linkable connection end gets an end of its own.
+    if (linkable && record->kind == osKindT::Connection) {
+        std::shared_ptr<osRecordT> procured;
+        error = OsLinkCreate(static_cast<osConnectionRecordT &>(*record), &procured);
+        if (error != Success) {
+            return error;
+        }
+        record = std::move(procured);
     }
     return OsObjectInstall(std::move(record), object);
 }
@@ -104,6 +136,9 @@ osErrorT OsResourceDelete(const char *name, const char *password)
     osErrorT error = CheckName(name);
     if (error != Success) {
         return error;
+    }
+    if (UnitBrokerServes()) {
+        return OsBrokerCall(osBrokerOperationT::Delete, name, password, nullptr, nullptr);
     }
     std::shared_ptr<osRecordT> record;
     {

@@ -11,6 +11,7 @@
 
 #include "os_fd.h"
 #include "os_futex.h"
+#include "os_signal.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ void *TaskStart(void *argument)
     std::shared_ptr<osTaskRecordT> record = std::move(*start);
     delete start;
     BindCurrent(record, false);
+    // Every task can report a fault, also one caused by its stack overflowing.
+    OsSignalStackPrepare();
     record->tid.store(static_cast<uint32_t>(::gettid()));
     record->tid.notify_all();
     ParkWhileHalted(*record);

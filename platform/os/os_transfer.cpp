@@ -1,7 +1,6 @@
 // Passing objects over a connection: one object frame each, carrying the
 // object's descriptors (SCM_RIGHTS); the receiver builds its own record on
 // them and enters it in its object table.
-#include <array>
 #include <cstring>
 #include <sys/socket.h>
 #include <vector>
@@ -10,62 +9,81 @@
 #include "os_connection.h"
 #include "os_iodevice.h"
 #include "os_semaphore.h"
+#include "os_taskobj.h"
+#include "os_transfer.h"
+#include "os_watchdog.h"
 #include "os_wire.h"
 
 namespace {
 
 // Payload of an object frame: the object's kind and its descriptor count.
 constexpr size_t OS_OBJECT_PAYLOAD_SIZE = 8;
-// Every kind that can be passed has two descriptors.
+// Every kind that can be passed so far has two descriptors.
 constexpr uint32_t OS_OBJECT_DESCRIPTORS = 2;
-constexpr size_t OS_OBJECT_DESCRIPTORS_MAX = 4;
 
-osErrorT ExportObject(osRecordT &object, std::array<osFdT, OS_OBJECT_DESCRIPTORS> *owned,
-                      std::array<int, OS_OBJECT_DESCRIPTORS> *descriptors)
+}  // namespace
+
+osErrorT OsObjectExport(osRecordT &object, osObjectExportT *exported)
 {
+    exported->kind = static_cast<uint32_t>(object.kind);
     switch (object.kind) {
     case osKindT::Semaphore: {
         auto &semaphore = static_cast<osSemaphoreRecordT &>(object);
-        *descriptors = {semaphore.memory.Get(), semaphore.doorbell.Get()};
+        exported->descriptors = {semaphore.memory.Get(), semaphore.doorbell.Get()};
         return Success;
     }
     case osKindT::Connection: {
         auto &connection = static_cast<osConnectionRecordT &>(object);
-        *descriptors = {connection.data.Get(), connection.ack.Get()};
+        exported->descriptors = {connection.data.Get(), connection.ack.Get()};
         return Success;
     }
     case osKindT::IoDevice: {
+        exported->owned.resize(OS_OBJECT_DESCRIPTORS);
         osErrorT error = OsIoDeviceExport(static_cast<osIoDeviceRecordT &>(object),
-                                          &(*owned)[0], &(*owned)[1]);
-        *descriptors = {(*owned)[0].Get(), (*owned)[1].Get()};
+                                          &exported->owned[0], &exported->owned[1]);
+        exported->descriptors = {exported->owned[0].Get(), exported->owned[1].Get()};
         return error;
     }
+    case osKindT::WatchdogLink:
+        return OsWatchdogLinkExport(object, exported);
     default:
+        if (OsTaskObjectIsPassable(object.kind)) {
+            return OsTaskObjectExport(object, exported);
+        }
         return ObjectNotTransferable;
     }
 }
 
-osErrorT ImportObject(uint32_t kind, std::vector<osFdT> &descriptors,
-                      std::shared_ptr<osRecordT> *record)
+osErrorT OsObjectImport(uint32_t kind, std::vector<osFdT> &descriptors,
+                        std::shared_ptr<osRecordT> *record)
 {
-    if (descriptors.size() != OS_OBJECT_DESCRIPTORS) {
-        return FrameMalformed;
-    }
+    // Each kind checks the count of its own descriptors.
+    bool pair = descriptors.size() == OS_OBJECT_DESCRIPTORS;
     switch (static_cast<osKindT>(kind)) {
     case osKindT::Semaphore:
-        return OsSemaphoreImport(std::move(descriptors[0]), std::move(descriptors[1]), record);
+        return pair ? OsSemaphoreImport(std::move(descriptors[0]), std::move(descriptors[1]), record)
+                    : FrameMalformed;
     case osKindT::Connection:
-        return OsConnectionImport(std::move(descriptors[0]), std::move(descriptors[1]), record);
+        return pair ? OsConnectionImport(std::move(descriptors[0]), std::move(descriptors[1]), record)
+                    : FrameMalformed;
     case osKindT::IoDevice:
-        return OsIoDeviceImport(std::move(descriptors[0]), std::move(descriptors[1]), record);
+        return pair ? OsIoDeviceImport(std::move(descriptors[0]), std::move(descriptors[1]), record)
+                    : FrameMalformed;
+    case osKindT::WatchdogLink:
+        return OsWatchdogLinkImport(descriptors, record);
     default:
+        if (OsTaskObjectIsPassable(static_cast<osKindT>(kind))) {
+            return OsTaskObjectImport(kind, descriptors, record);
+        }
         return FrameMalformed;
     }
 }
 
+namespace {
+
 // Reads the object frame whose header has been looked at; every descriptor
 // it carried is owned (and so closed on failure) from the moment it arrives.
-osErrorT ReadObjectFrame(osConnectionRecordT &connection, const osFrameHeaderT &header,
+osErrorT ReadObjectFrame(const osFrameSourceT &source, const osFrameHeaderT &header,
                          uint32_t *kind, std::vector<osFdT> *descriptors)
 {
     uint8_t frame[OS_FRAME_HEADER_SIZE + OS_OBJECT_PAYLOAD_SIZE + 1];
@@ -78,7 +96,7 @@ osErrorT ReadObjectFrame(osConnectionRecordT &connection, const osFrameHeaderT &
     message.msg_controllen = sizeof control;
     ssize_t received;
     do {
-        received = ::recvmsg(connection.data.Get(), &message, MSG_CMSG_CLOEXEC);
+        received = ::recvmsg(source.data, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
     } while (received < 0 && errno == EINTR);
     if (received < 0) {
         return OsErrorFromErrno(errno);
@@ -123,18 +141,48 @@ osErrorT OsConnectionSendObject(osObjectT connection, osObjectT object)
     if (error != Success) {
         return error;
     }
-    std::array<osFdT, OS_OBJECT_DESCRIPTORS> owned;
-    std::array<int, OS_OBJECT_DESCRIPTORS> descriptors;
-    error = ExportObject(*passed, &owned, &descriptors);
+    osObjectExportT exported;
+    error = OsObjectExport(*passed, &exported);
     if (error != Success) {
         return error;
     }
     uint8_t payload[OS_OBJECT_PAYLOAD_SIZE];
-    OsPutU32(payload, static_cast<uint32_t>(passed->kind));
-    OsPutU32(payload + 4, OS_OBJECT_DESCRIPTORS);
+    OsPutU32(payload, exported.kind);
+    OsPutU32(payload + 4, static_cast<uint32_t>(exported.descriptors.size()));
     return OsConnectionFrameSend(*record, connection, osFrameKindT::Object, sizeof payload,
-                                 payload, descriptors);
+                                 payload, exported.descriptors);
 }
+
+namespace {
+
+// Takes the next object frame without waiting: WouldBlock when no frame waits.
+osErrorT ReceiveObjectNext(osConnectionRecordT &connection, osObjectT *object)
+{
+    std::lock_guard guard(connection.receiveLock);
+    osFrameSourceT source;
+    osFrameHeaderT header;
+    osErrorT error = OsConnectionFrameNext(connection, &source, &header);
+    if (error != Success) {
+        return error;
+    }
+    if (header.kind != osFrameKindT::Object) {
+        return FrameKindMismatch;  // the buffer stays for OsConnectionReceive
+    }
+    uint32_t kind = 0;
+    std::vector<osFdT> descriptors;
+    std::shared_ptr<osRecordT> received;
+    osErrorT status = ReadObjectFrame(source, header, &kind, &descriptors);
+    if (status == Success) {
+        status = OsObjectImport(kind, descriptors, &received);
+    }
+    if (status == Success) {
+        status = OsObjectInstall(std::move(received), object);
+    }
+    OsConnectionFrameAnswer(source.ack, header.sequence, status);
+    return status;
+}
+
+}  // namespace
 
 osErrorT OsConnectionReceiveObject(osObjectT connection, osObjectT *object)
 {
@@ -146,25 +194,11 @@ osErrorT OsConnectionReceiveObject(osObjectT connection, osObjectT *object)
     if (error != Success) {
         return error;
     }
-    std::lock_guard guard(record->receiveLock);
-    osFrameHeaderT header;
-    error = OsConnectionFramePeek(*record, &header);
-    if (error != Success) {
-        return error;
+    for (;;) {
+        error = ReceiveObjectNext(*record, object);
+        if (error != WouldBlock) {
+            return error;
+        }
+        OsConnectionFrameWait(*record);
     }
-    if (header.kind != osFrameKindT::Object) {
-        return FrameKindMismatch;  // the buffer stays for OsConnectionReceive
-    }
-    uint32_t kind = 0;
-    std::vector<osFdT> descriptors;
-    std::shared_ptr<osRecordT> received;
-    osErrorT status = ReadObjectFrame(*record, header, &kind, &descriptors);
-    if (status == Success) {
-        status = ImportObject(kind, descriptors, &received);
-    }
-    if (status == Success) {
-        status = OsObjectInstall(std::move(received), object);
-    }
-    OsConnectionFrameAnswer(*record, header.sequence, status);
-    return status;
 }

@@ -54,6 +54,7 @@ TEST(UtlTrap, RecoverableWithDisplayOnPrintsTheReportAndHalts)
         resumed = true;
     });
     ASSERT_TRUE(capture.WaitFor("!line: "));
+    UtlTrapRecoverableDisplaySet(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string text = capture.Text();
     const std::string expectedHead = std::string("\r\n!Recoverable Trap: (unrecognised trap),\r\n"

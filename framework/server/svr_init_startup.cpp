@@ -1,0 +1,178 @@
+// Framework start-up of an AddressSpace: the start-up semaphores shared by
+// the kernel image, the thread monitor and the application, and the counts
+// read from them.
+#include <atomic>
+
+#include "svr_addrspace.h"
+#include "svr_context.h"
+#include "svr_init_int.h"
+#include "utl_string.h"
+#include "utl_trap.h"
+
+static constexpr char utlSourceName_f[] = "svr_init";
+
+namespace {
+
+constexpr char kernelAddressSpaceName_f[] = "system";
+constexpr char registeredThreadSemName_f[] = "bPkgRegThrdCntSem";
+constexpr char initialisedThreadSemName_f[] = "bPkgInitThrdCntSem";
+constexpr char initialisedAddrSpaceSemName_f[] = "bPkgInitAddrSpaceCntSem";
+// The system has exactly three AddressSpaces: kernel, thread monitor, application.
+constexpr uint32_t addressSpaceCount_f = 3;
+constexpr uint32_t procureRetryMicroseconds_f = 20000;
+
+std::atomic<BOOL> initialised_f{FALSE};
+utlContainerT *pendingThreads_f = nullptr;
+std::atomic<BOOL> threadsStarted_f{FALSE};
+uint32_t expectedRegistrations_f = 0;
+std::atomic<uint32_t> registrations_f{0};
+
+osObjectT svrBasePkgRegisteredThreadCountSem_f = 0;
+osObjectT svrBasePkgInitialisedThreadCountSem_f = 0;
+osObjectT svrBasePkgInitialisedAddrSpaceCountSem_f = 0;
+
+struct startupSemaphoreT {
+    const char *name;
+    osObjectT *semaphore;
+};
+
+constexpr startupSemaphoreT startupSemaphores_f[] = {
+    {registeredThreadSemName_f, &svrBasePkgRegisteredThreadCountSem_f},
+    {initialisedThreadSemName_f, &svrBasePkgInitialisedThreadCountSem_f},
+    {initialisedAddrSpaceSemName_f, &svrBasePkgInitialisedAddrSpaceCountSem_f},
+};
+
+// The kernel image creates the semaphores and publishes them by name.
+BOOL semaphoresPublish()
+{
+    for (const startupSemaphoreT &entry : startupSemaphores_f) {
+        if (OsSemaphoreCreateCounting(0, entry.semaphore) != Success)
+            return FALSE;
+        if (OsResourceRegisterLinkable(entry.name, *entry.semaphore, nullptr) != Success)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// The other AddressSpaces wait until the kernel has published them.
+BOOL semaphoresProcure()
+{
+    for (const startupSemaphoreT &entry : startupSemaphores_f) {
+        osErrorT error = OsResourceRequest(entry.name, nullptr, entry.semaphore);
+        while (error == ResourceNotAvailable) {
+            OsSleepMicroseconds(procureRetryMicroseconds_f);
+            error = OsResourceRequest(entry.name, nullptr, entry.semaphore);
+        }
+        if (error != Success)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void countSignal(osObjectT semaphore)
+{
+    if (SvrAddressSpaceCountsStartup())
+        OsSemaphoreRelease(semaphore);
+}
+
+}  // namespace
+
+BOOL SvrInitialise(uint32_t threadCount)
+{
+    if (initialised_f)
+        return FALSE;
+    // Exceptions and faults of this AddressSpace reach the unit's thread
+    // monitor under its name.
+    OsAddressSpaceNameSet(SvrGetAddressSpaceName());
+    if (OsUnitIdGet()[0] != '\0' && OsFaultHandlingStart() != Success)
+        return FALSE;
+    pendingThreads_f = UtlContainerSortedCreate(SvrContextCompare);
+    if (pendingThreads_f == nullptr)
+        return FALSE;
+
+    const BOOL published = UtlStringCaseEqual(SvrGetAddressSpaceName(), kernelAddressSpaceName_f)
+                               ? semaphoresPublish()
+                               : semaphoresProcure();
+    if (!published)
+        return FALSE;
+
+    for (uint32_t thread = 0; thread < threadCount; ++thread)
+        countSignal(svrBasePkgRegisteredThreadCountSem_f);
+    expectedRegistrations_f = threadCount;
+    initialised_f = TRUE;
+    return TRUE;
+}
+
+BOOL SvrFrameworkInitialised() { return initialised_f; }
+BOOL SvrThreadsStarted() { return threadsStarted_f; }
+utlContainerT *SvrPendingThreadsGet() { return pendingThreads_f; }
+
+void SvrRegisteredThreadSignal() { countSignal(svrBasePkgRegisteredThreadCountSem_f); }
+void SvrInitialisedThreadSignal() { countSignal(svrBasePkgInitialisedThreadCountSem_f); }
+
+void SvrInitialisedAddrSpaceSignal()
+{
+    if (!SvrAddressSpaceCountsStartup())
+        return;
+    OsSemaphoreRelease(svrBasePkgInitialisedAddrSpaceCountSem_f);
+    uint32_t initialisedAddrSpaceCount = 0;
+    UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgInitialisedAddrSpaceCountSem_f, &initialisedAddrSpaceCount ));
+    if (initialisedAddrSpaceCount > addressSpaceCount_f)
+        UTL_ASSERT_TRUE(0);
+}
+
+BOOL SvrNonFrameworkRegistrationCount()
+{
+    const uint32_t count = registrations_f.fetch_add(1) + 1;
+    return count == expectedRegistrations_f && !threadsStarted_f;
+}
+
+svrStatusT SvrStartThreads()
+{
+    if (!initialised_f)
+        return SVR_STATUS_FRAMEWORK_ERROR;
+    if (threadsStarted_f)
+        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
+    while (UtlContainerSortedCount(pendingThreads_f) != 0) {
+        auto *context = static_cast<svrThreadContextT *>(UtlContainerSortedRemoveFirst(pendingThreads_f));
+        if (OsTaskRun(context->task) != Success)
+            return SVR_STATUS_OS_ERROR;
+    }
+    UtlContainerSortedDestroy(pendingThreads_f);
+    pendingThreads_f = nullptr;
+    threadsStarted_f = TRUE;
+    SvrInitialisedAddrSpaceSignal();
+    return SVR_STATUS_SUCCESS;
+}
+
+BOOL SvrStartupComplete()
+{
+    if (!initialised_f)
+        return FALSE;
+    uint32_t initialisedAddrSpaceCount = 0;
+    uint32_t initialisedThreadCount = 0;
+    uint32_t registeredThreadCount = 0;
+    UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgInitialisedAddrSpaceCountSem_f, &initialisedAddrSpaceCount ));
+    UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgInitialisedThreadCountSem_f, &initialisedThreadCount ));
+    UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgRegisteredThreadCountSem_f, &registeredThreadCount ));
+    return initialisedAddrSpaceCount == addressSpaceCount_f &&
+           initialisedThreadCount == registeredThreadCount;
+}
+
+BOOL SvrPeerAddrSpaceInitialised()
+{
+    if (!initialised_f)
+        return FALSE;
+    uint32_t initialisedAddrSpaceCount = 0;
+    UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgInitialisedAddrSpaceCountSem_f, &initialisedAddrSpaceCount ));
+    return initialisedAddrSpaceCount >= 2;
+}
+
+uint32_t SvrRegisteredThreadCountGet()
+{
+    if (!initialised_f)
+        return 0;
+    uint32_t registeredThreadCount = 0;
+    UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgRegisteredThreadCountSem_f, &registeredThreadCount ));
+    return registeredThreadCount;
+}

@@ -1,0 +1,50 @@
+// The thread-monitor AddressSpace: one framework thread "Thread_Monitor"
+// carrying the "TmsService" component; the main thread then only waits.
+#include "char_session.h"
+#include "kernel.h"
+#include "os.h"
+#include "sms_interface.h"
+#include "svr_context.h"
+#include "svr_interface.h"
+#include "utl_trap.h"
+#if KERNEL_WITH_TMS
+#include "tms_server.h"
+#endif
+
+static constexpr char utlSourceName_f[] = "space_thread_monitor_service_init";
+
+namespace {
+
+constexpr uint32_t KERNEL_MONITOR_PRIORITY = 250;
+constexpr uint32_t KERNEL_MONITOR_STACK = 0x1000;
+constexpr uint32_t KERNEL_MONITOR_WATCHDOG_S = 0;
+constexpr uint32_t KERNEL_MONITOR_QUEUE_LENGTH = 1;
+constexpr uint32_t KERNEL_MONITOR_OVERFLOW_LIMIT = 0;
+constexpr uint32_t KERNEL_MONITOR_POLL_US = 100 * 1000;
+
+}  // namespace
+
+void KernelThreadMonitorMain()
+{
+    UTL_ASSERT_TRUE(CharSessionInitialise());
+    UTL_ASSERT_TRUE(SvrInitialise(0));
+    uint32_t thread = 0;
+    UTL_ASSERT_SVR(SvrThreadCreate(KERNEL_THREAD_MONITOR_ENTRY, KERNEL_MONITOR_PRIORITY,
+                                   KERNEL_MONITOR_STACK, KERNEL_MONITOR_WATCHDOG_S,
+                                   KERNEL_MONITOR_QUEUE_LENGTH, KERNEL_MONITOR_OVERFLOW_LIMIT,
+                                   &thread));
+#if KERNEL_WITH_TMS
+    svrHandleT component = 0;
+    UTL_ASSERT_SVR(SvrComponentCreateV2(thread, TMS_COMPONENT_NAME, TMS_COMPONENT_VERSION,
+                                        TmsGetRequiredInterface(), &component));
+#endif
+    SvrIfaceInitialise();
+    SmsInterfaceInitialise();
+    UTL_ASSERT_SVR(SvrStartThreads());
+
+    BOOL reported = FALSE;
+    for (;;) {
+        KernelStartupCompleteCheck(&reported);
+        OsSleepMicroseconds(KERNEL_MONITOR_POLL_US);
+    }
+}

@@ -1,0 +1,120 @@
+// The kernel's own AddressSpace "system": the resource broker of the unit,
+// the thread monitor through the boot table, the framework with the
+// software manager's thread, the banner, and (in development mode) the
+// application image. The main thread then watches the AddressSpaces it
+// started and reports the end of one.
+#include "char_session.h"
+#include "kernel.h"
+#include "os.h"
+#include "sms_interface.h"
+#include "svr_context.h"
+#include "svr_interface.h"
+#include "tms_api.h"
+#include "utl_trap.h"
+#if KERNEL_WITH_SMS
+#include "sms_server.h"
+#endif
+
+static constexpr char utlSourceName_f[] = "kernelmain";
+
+namespace {
+
+constexpr uint32_t KERNEL_THREAD_COUNT = 1;
+constexpr uint32_t KERNEL_SMS_PRIORITY = SVR_MAX_THREAD_PRIORITY - 1;
+constexpr uint32_t KERNEL_SMS_STACK = 0x1000;
+constexpr uint32_t KERNEL_SMS_WATCHDOG_S = 60;
+constexpr uint32_t KERNEL_SMS_QUEUE_LENGTH = 2;
+constexpr uint32_t KERNEL_SMS_OVERFLOW_LIMIT = 0;
+constexpr uint32_t KERNEL_WATCH_POLL_US = 100 * 1000;
+
+// The AddressSpaces the kernel started, to name them when they end.
+struct kernelStartedT {
+    uint32_t threadMonitor;
+    uint32_t application;
+};
+
+void ConsolePrint(const char *format, uint32_t value, uint32_t status)
+{
+    charSessionT session{};
+    CharSessionOpenStartup(&session);
+    CharSessionPrintfDirect(&session, format, value, status);
+    CharSessionClose(&session);
+}
+
+// The software manager's thread and component; the thread monitor, whose
+// threads do not register for unload, is entered in its table by hand.
+void SoftwareManagerCreate(const kernelStartedT &started)
+{
+    uint32_t thread = 0;
+    UTL_ASSERT_SVR(SvrThreadCreate(SMS_THREAD_NAME, KERNEL_SMS_PRIORITY, KERNEL_SMS_STACK,
+                                   KERNEL_SMS_WATCHDOG_S, KERNEL_SMS_QUEUE_LENGTH,
+                                   KERNEL_SMS_OVERFLOW_LIMIT, &thread));
+#if KERNEL_WITH_SMS
+    svrHandleT component = 0;
+    UTL_ASSERT_SVR(SvrComponentCreateV2(thread, SMS_INTERFACE_NAME, SMS_INTERFACE_VERSION,
+                                        SmsGetRequiredInterface(), &component));
+    SmsAddressSpaceEnter(KERNEL_THREAD_MONITOR_ENTRY, started.threadMonitor);
+#endif
+}
+
+// Development mode: the image the launcher was given.
+void ApplicationStart(kernelStartedT *started)
+{
+    const char *path = OsBootApplicationPathGet();
+    if (path == nullptr)
+        return;
+    const osErrorT error = OsBootImageStart(path, &started->application);
+    if (error == Success)
+        ConsolePrint("system: application image started (AddressSpace %u)\r\n",
+                     started->application, 0);
+    else
+        ConsolePrint("system: application image not started (error %u)\r\n",
+                     static_cast<uint32_t>(error), 0);
+}
+
+void EndedReport(kernelStartedT *started)
+{
+    BOOL ended = FALSE;
+    uint32_t addressSpace = 0;
+    uint32_t status = 0;
+    while (OsBootAddressSpaceEndedCheck(&ended, &addressSpace, &status) == Success && ended) {
+        if (addressSpace == started->application) {
+            started->application = 0;
+            ConsolePrint("system: application image ended (AddressSpace %u, status %u)\r\n",
+                         addressSpace, status);
+        } else if (addressSpace == started->threadMonitor) {
+            started->threadMonitor = 0;
+            ConsolePrint("system: thread monitor ended (AddressSpace %u, status %u)\r\n",
+                         addressSpace, status);
+        }
+    }
+}
+
+}  // namespace
+
+void KernelSystemMain()
+{
+    kernelStartedT started{};
+    UTL_ASSERT_TRUE(CharSessionInitialise());
+    UTL_ASSERT_OS(OsBrokerStart());
+    UTL_ASSERT_OS(OsBootAddressSpaceStart(KERNEL_THREAD_MONITOR_ENTRY, &started.threadMonitor));
+    SvrIfaceInitialise();
+    UTL_ASSERT_TRUE(SvrInitialise(KERNEL_THREAD_COUNT));
+    SoftwareManagerCreate(started);
+    // The clients kernel-space code calls; "TmsService" first, so this waits
+    // until the thread monitor has published it. Results are not checked.
+    TmsApiAuxInitialise();
+    SmsInterfaceInitialise();
+    UTL_ASSERT_SVR(SvrStartThreads());
+    SvrNonFrameworkThreadRegister(0, 0, 0, nullptr);
+    KernelBannerPrint();
+    SvrNonFrameworkThreadInitialised();
+    ApplicationStart(&started);
+
+    BOOL reported = FALSE;
+    for (;;) {
+        KernelStartupCompleteCheck(&reported);
+        EndedReport(&started);
+        OsSleepMicroseconds(KERNEL_WATCH_POLL_US);
+    }
+}

@@ -1,0 +1,192 @@
+// Exceptions of the unit's processes. The OS layer reports each one to the
+// handler below on its own thread while the raising task waits; the handler
+// decides at once (recoverable ones resume, the rest stay parked) and hands
+// the report to the thread "Thread_Monitor" through a queue and a
+// semaphore. There each becomes a 348-byte record of the exception log
+// (kept in memory, oldest dropped first) and a notice to every subscriber.
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "tms_server_int.h"
+#include "utl_trap.h"
+
+namespace {
+
+constexpr uint32_t exceptionsKept_f = 100;
+constexpr uint32_t reportEventPriority_f = 200;
+
+struct reportT {
+    tmsExceptionRecordT record;
+    uint32_t addressSpaceId;
+    uint32_t taskUniqueId;
+};
+
+// Filled by the handler, emptied by the monitor's thread.
+std::mutex reportsLock_f;
+std::deque<reportT> reports_f;
+osObjectT reportSemaphore_f = 0;
+
+// The monitor thread's own state.
+std::deque<tmsExceptionRecordT> log_f;  // oldest first
+tmsExceptionRecordT lastException_f{};
+uint32_t nextSequenceKey_f = 1;
+std::vector<svrHandleT> subscribers_f;
+uint32_t monitorAddressSpaceId_f = 0;
+uint32_t monitorTaskUniqueId_f = 0;
+std::atomic<uint32_t> notificationsDropped_f{0};
+
+const svrMsgBlockV2T &messages() { return tmsSvrApiPt_g->messages; }
+
+BOOL recoverable(uint32_t code)
+{
+    return (code & OS_EXCEPTION_RECOVERABLE) == OS_EXCEPTION_RECOVERABLE ? TRUE : FALSE;
+}
+
+uint32_t recordKind(const osExceptionReportT *report)
+{
+    if (report->kind == OS_EXCEPTION_KIND_TRAP)
+        return recoverable(report->code) ? TMS_EXCEPTION_KIND_RECOVERABLE_TRAP
+                                         : TMS_EXCEPTION_KIND_TRAP;
+    return report->kind;
+}
+
+// Runs on the OS layer's reporting thread.
+BOOL exceptionReported(const osExceptionReportT *report)
+{
+    reportT entry{};
+    TmsServerTextCopy(entry.record.threadName, report->taskName);
+    TmsServerTextCopy(entry.record.partitionName, report->addressSpaceName);
+    entry.record.kind = recordKind(report);
+    entry.record.code = report->code;
+    entry.addressSpaceId = report->addressSpaceId;
+    entry.taskUniqueId = report->taskUniqueId;
+    {
+        const std::lock_guard<std::mutex> lock(reportsLock_f);
+        reports_f.push_back(entry);
+    }
+    OsSemaphoreRelease(reportSemaphore_f);
+    return recoverable(report->code);
+}
+
+// A subscriber whose queue is full loses this one notice: counted, and a
+// recoverable trap says so. Nothing waits for a slow subscriber.
+void subscribersNotify(uint32_t addressSpaceId, uint32_t taskUniqueId)
+{
+    for (const svrHandleT subscriber : subscribers_f) {
+        svrHandleT message = 0;
+        if (messages().MsgCreate(&message) != SVR_STATUS_SUCCESS)
+            continue;
+        if (messages().MsgAddValue(message, addressSpaceId) != SVR_STATUS_SUCCESS ||
+            messages().MsgAddValue(message, taskUniqueId) != SVR_STATUS_SUCCESS) {
+            messages().MsgClose(message);
+            continue;
+        }
+        if (TmsServerNotify(subscriber, message) == SVR_STATUS_CLIENT_INTERRUPT_MSG_QUEUE_IS_FULL) {
+            notificationsDropped_f.fetch_add(1);
+            UtlTrapRecoverable(UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW);
+        }
+    }
+}
+
+void recordLog(tmsExceptionRecordT *record)
+{
+    record->sequenceKey = nextSequenceKey_f++;
+    log_f.push_back(*record);
+    if (log_f.size() > exceptionsKept_f)
+        log_f.pop_front();
+    lastException_f = *record;
+}
+
+// The monitor thread's side of the hand-over.
+void reportsTake(svrHandleT eventHandle, void *argument)
+{
+    for (;;) {
+        reportT entry{};
+        {
+            const std::lock_guard<std::mutex> lock(reportsLock_f);
+            if (reports_f.empty())
+                break;
+            entry = reports_f.front();
+            reports_f.pop_front();
+        }
+        recordLog(&entry.record);
+        // The monitor's own traps (a dropped notice among them) are logged
+        // but not announced, so a full queue cannot feed itself.
+        if (entry.addressSpaceId != monitorAddressSpaceId_f ||
+            entry.taskUniqueId != monitorTaskUniqueId_f)
+            subscribersNotify(entry.addressSpaceId, entry.taskUniqueId);
+    }
+    tmsSvrApiPt_g->ServerSpecificEventActivate(eventHandle);
+}
+
+}  // namespace
+
+svrStatusT TmsServerExceptionStart()
+{
+    monitorAddressSpaceId_f = OsAddressSpaceUniqueIdGet();
+    OsThreadIdGet(OsThreadCurrent(), &monitorTaskUniqueId_f);
+    if (OsSemaphoreCreateCounting(0, &reportSemaphore_f) != Success)
+        return SVR_STATUS_OS_ERROR;
+    svrHandleT eventHandle = 0;
+    svrStatusT status = tmsSvrApiPt_g->ServerSpecificEventCreate(
+        reportSemaphore_f, reportEventPriority_f, reportsTake, nullptr, &eventHandle);
+    if (status == SVR_STATUS_SUCCESS)
+        status = tmsSvrApiPt_g->ServerSpecificEventActivate(eventHandle);
+    if (status != SVR_STATUS_SUCCESS)
+        return status;
+    return OsExceptionHandlerRegister(exceptionReported) == Success ? SVR_STATUS_SUCCESS
+                                                                    : SVR_STATUS_OS_ERROR;
+}
+
+BOOL TmsServerExceptionNotifyHandle(svrHandleT notificationHandle, svrHandleT request)
+{
+    messages().MsgClose(request);
+    subscribers_f.push_back(notificationHandle);
+    return TRUE;
+}
+
+void TmsServerExceptionNotifyStop(svrHandleT notificationHandle)
+{
+    std::erase(subscribers_f, notificationHandle);
+}
+
+uint32_t TmsServerNotificationsDroppedGet() { return notificationsDropped_f.load(); }
+
+void TmsServerLastExceptionHandle(svrHandleT transactionHandle, svrHandleT request)
+{
+    messages().MsgClose(request);
+    uint8_t image[TMS_EXCEPTION_RECORD_SIZE];
+    TmsExceptionRecordEncode(&lastException_f, image);
+    svrHandleT reply = 0;
+    if (messages().MsgCreate(&reply) == SVR_STATUS_SUCCESS &&
+        messages().MsgAddStructure(reply, image, sizeof(image)) == SVR_STATUS_SUCCESS) {
+        TmsServerReply(transactionHandle, reply);
+        return;
+    }
+    if (reply != 0)
+        messages().MsgClose(reply);
+    tmsSvrApiPt_g->transactions.TransactionStop(transactionHandle);
+}
+
+void TmsServerExceptionListHandle(svrHandleT transactionHandle, svrHandleT request)
+{
+    messages().MsgClose(request);
+    svrHandleT reply = 0;
+    if (messages().MsgCreate(&reply) != SVR_STATUS_SUCCESS) {
+        tmsSvrApiPt_g->transactions.TransactionStop(transactionHandle);
+        return;
+    }
+    if (messages().MsgAddValue(reply, TMS_STATUS_SUCCESS) == SVR_STATUS_SUCCESS &&
+        messages().MsgAddValue(reply, static_cast<valueT>(log_f.size())) == SVR_STATUS_SUCCESS) {
+        for (const tmsExceptionRecordT &record : log_f) {
+            uint8_t image[TMS_EXCEPTION_RECORD_SIZE];
+            TmsExceptionRecordEncode(&record, image);
+            if (messages().MsgAddStructure(reply, image, sizeof(image)) != SVR_STATUS_SUCCESS)
+                break;
+        }
+    }
+    TmsServerReply(transactionHandle, reply);
+}

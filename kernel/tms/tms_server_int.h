@@ -1,0 +1,62 @@
+// The thread monitor's parts, and what they share. Everything here runs on
+// the thread "Thread_Monitor" except the exception handler, which hands its
+// reports over through a queue (tms_server_exception.cpp).
+#pragma once
+
+#include <cstring>
+
+#include "tms_api.h"
+#include "tms_server.h"
+
+// Copies a text into a field, cut to the field with its NUL.
+template <size_t size>
+void TmsServerTextCopy(char (&field)[size], const char *text)
+{
+    const size_t length = strnlen(text, size - 1);
+    std::memcpy(field, text, length);
+    field[length] = '\0';
+}
+
+// The server API object the component got at start-up.
+extern const svrApiV2T *tmsSvrApiPt_g;
+
+// Sends the reply of a two-way transaction and stops it.
+void TmsServerReply(svrHandleT transactionHandle, svrHandleT replyMessage);
+// A reply carrying one value or boolean element.
+void TmsServerReplyValue(svrHandleT transactionHandle, valueT value);
+void TmsServerReplyBoolean(svrHandleT transactionHandle, BOOL value);
+// Ends a one-way request: closes the message and stops the transaction.
+void TmsServerRequestEnd(svrHandleT transactionHandle, svrHandleT request);
+// Sends one notification on a subscription and stops its transaction; the
+// message is taken whatever the outcome. Returns the send's status
+// (SVR_STATUS_CLIENT_INTERRUPT_MSG_QUEUE_IS_FULL when the subscriber's
+// queue refused it).
+svrStatusT TmsServerNotify(svrHandleT notificationHandle, svrHandleT message);
+
+// Primitives 1, 2 and 6 (tms_server_component.cpp).
+void TmsServerComponentRegisterHandle(svrHandleT transactionHandle, svrHandleT request);
+BOOL TmsServerComponentWaitHandle(svrHandleT notificationHandle, svrHandleT request);
+void TmsServerComponentWaitStop(svrHandleT notificationHandle);
+void TmsServerAddressSpaceUnloadedHandle(svrHandleT transactionHandle, svrHandleT request);
+
+// Exceptions: primitives 3, 5 and 9 and the OS layer's handler
+// (tms_server_exception.cpp). Start registers the handler and the event
+// through which reports reach this thread.
+svrStatusT TmsServerExceptionStart();
+BOOL TmsServerExceptionNotifyHandle(svrHandleT notificationHandle, svrHandleT request);
+void TmsServerExceptionNotifyStop(svrHandleT notificationHandle);
+void TmsServerLastExceptionHandle(svrHandleT transactionHandle, svrHandleT request);
+void TmsServerExceptionListHandle(svrHandleT transactionHandle, svrHandleT request);
+// Notifications lost because a subscriber's queue was full.
+uint32_t TmsServerNotificationsDroppedGet();
+
+// Settings and states: primitives 4, 7, 8, 10, 11, 13 to 16 (tms_server_settings.cpp).
+void TmsServerRestartCauseHandle(svrHandleT transactionHandle, svrHandleT request);
+void TmsServerCoreDumpConfigSetHandle(svrHandleT transactionHandle, svrHandleT request);
+void TmsServerCoreDumpConfigGetHandle(svrHandleT transactionHandle, svrHandleT request);
+void TmsServerLogLocationSetHandle(svrHandleT transactionHandle, svrHandleT request);
+void TmsServerLogLocationGetHandle(svrHandleT transactionHandle, svrHandleT request);
+void TmsServerSwWatchdogSuspendHandle(svrHandleT transactionHandle, svrHandleT request);
+void TmsServerSwWatchdogResumeHandle(svrHandleT transactionHandle, svrHandleT request);
+void TmsServerSwWatchdogEnabledHandle(svrHandleT transactionHandle, svrHandleT request);
+void TmsServerSystemCall4Handle(svrHandleT transactionHandle, svrHandleT request);

@@ -1,0 +1,193 @@
+// vornak: the board launcher. Takes or makes a unit id, starts the unit's
+// kernel (which starts the thread monitor and the application), ends every
+// process of the unit on SIGINT, SIGTERM or SIGHUP, and starts the unit
+// again under the same id when one of its processes asks for a restart.
+//
+//   vornak [--unit ID] [--app PATH] [--kernel PATH]
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <string>
+#include <sys/signalfd.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "os.h"
+#include "os_unit_control.h"
+#include "vornak.h"
+
+namespace {
+
+constexpr char VORNAK_UNIT_VARIABLE[] = "QUILLON_UNIT_ID";
+constexpr char VORNAK_APP_VARIABLE[] = "QUILLON_APP_IMAGE";
+constexpr int VORNAK_EXIT_USAGE = 2;
+constexpr int VORNAK_EXIT_KERNEL_ENDED = 1;
+
+struct vornakOptionsT {
+    std::string unitId;
+    std::string appPath;
+    std::string kernelPath = VORNAK_KERNEL_PATH;
+};
+
+void Usage()
+{
+    std::fprintf(stderr, "usage: vornak [--unit ID] [--app PATH] [--kernel PATH]\n"
+                         "  ID: 1 to 32 of A-Z a-z 0-9 _ -\n");
+}
+
+bool OptionsParse(int argc, char **argv, vornakOptionsT *options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        if (option == "--unit")
+            options->unitId = argv[++i];
+        else if (option == "--app")
+            options->appPath = argv[++i];
+        else if (option == "--kernel")
+            options->kernelPath = argv[++i];
+        else
+            return false;
+    }
+    return true;
+}
+
+// The terminal's settings when the launcher started, put back when it ends.
+struct vornakTerminalT {
+    bool saved = false;
+    termios settings{};
+};
+
+void TerminalSave(vornakTerminalT *terminal)
+{
+    terminal->saved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &terminal->settings) == 0;
+}
+
+void TerminalRestore(const vornakTerminalT &terminal)
+{
+    if (terminal.saved)
+        tcsetattr(STDIN_FILENO, TCSANOW, &terminal.settings);
+}
+
+// Signals arrive through a descriptor, so the loop below serves them and
+// the control socket in one place.
+int SignalsTake()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGCHLD})
+        sigaddset(&set, signal);
+    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0)
+        return -1;
+    return signalfd(-1, &set, SFD_CLOEXEC);
+}
+
+std::string WaitStatusText(int status)
+{
+    char text[48];
+    if (WIFSIGNALED(status))
+        std::snprintf(text, sizeof text, "signal %d", WTERMSIG(status));
+    else
+        std::snprintf(text, sizeof text, "exit %d", WEXITSTATUS(status));
+    return text;
+}
+
+// Serves the unit until it is stopped; the launcher's exit code.
+int UnitServe(vornakUnitT *unit, int signals, int listener)
+{
+    for (;;) {
+        pollfd watched[2] = {{signals, POLLIN, 0}, {listener, POLLIN, 0}};
+        if (poll(watched, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            std::perror("vornak: poll");
+            VornakUnitStop(unit);
+            return EXIT_FAILURE;
+        }
+        if (watched[1].revents & POLLIN) {
+            bool restart = false;
+            if (OsUnitControlServe(listener, &restart) == Success && restart) {
+                std::fprintf(stderr, "vornak: restarting unit %s\n", unit->unitId.c_str());
+                VornakUnitStop(unit);
+                if (!VornakUnitStart(unit)) {
+                    std::fprintf(stderr, "vornak: cannot start the kernel again\n");
+                    return EXIT_FAILURE;
+                }
+            }
+        }
+        if (!(watched[0].revents & POLLIN))
+            continue;
+        signalfd_siginfo info{};
+        if (read(signals, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
+            continue;
+        if (info.ssi_signo == SIGCHLD) {
+            int status = 0;
+            if (!VornakUnitReap(unit, &status))
+                continue;
+            std::fprintf(stderr, "vornak: kernel of unit %s ended (%s)\n", unit->unitId.c_str(),
+                         WaitStatusText(status).c_str());
+            unit->kernel = -1;
+            VornakUnitStop(unit);
+            return VORNAK_EXIT_KERNEL_ENDED;
+        }
+        std::fprintf(stderr, "\nvornak: stopping unit %s\n", unit->unitId.c_str());
+        VornakUnitStop(unit);
+        std::fprintf(stderr, "vornak: unit %s stopped\n", unit->unitId.c_str());
+        return EXIT_SUCCESS;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    vornakOptionsT options;
+    if (!OptionsParse(argc, argv, &options)) {
+        Usage();
+        return VORNAK_EXIT_USAGE;
+    }
+    if (options.unitId.empty())
+        options.unitId = VornakUnitIdMake();
+    setenv(VORNAK_UNIT_VARIABLE, options.unitId.c_str(), 1);
+    if (OsUnitIdGet()[0] == '\0') {
+        std::fprintf(stderr, "vornak: invalid unit id \"%s\"\n", options.unitId.c_str());
+        Usage();
+        return VORNAK_EXIT_USAGE;
+    }
+    if (options.appPath.empty())
+        unsetenv(VORNAK_APP_VARIABLE);
+    else
+        setenv(VORNAK_APP_VARIABLE, options.appPath.c_str(), 1);
+
+    osFdT listener;
+    const osErrorT error = OsUnitControlListen(options.unitId.c_str(), &listener);
+    if (error != Success) {
+        std::fprintf(stderr, "vornak: unit %s %s\n", options.unitId.c_str(),
+                     error == ResourceAlreadyExists ? "is running already"
+                                                    : "cannot open its control socket");
+        return EXIT_FAILURE;
+    }
+    const int signals = SignalsTake();
+    if (signals < 0 || !VornakReaperSet()) {
+        std::perror("vornak: signals");
+        return EXIT_FAILURE;
+    }
+
+    vornakTerminalT terminal;
+    TerminalSave(&terminal);
+    vornakUnitT unit{options.unitId, options.kernelPath, options.appPath};
+    std::fprintf(stderr, "vornak: unit %s\n", unit.unitId.c_str());
+    if (!VornakUnitStart(&unit)) {
+        std::perror("vornak: fork");
+        return EXIT_FAILURE;
+    }
+    const int exitCode = UnitServe(&unit, signals, listener.Get());
+    TerminalRestore(terminal);
+    close(signals);
+    return exitCode;
+}

@@ -1,0 +1,34 @@
+// The board launcher: starts the processes of one unit and ends them.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// The unit the launcher runs: its id, the kernel executable and the
+// application image started in development mode (empty: none).
+struct vornakUnitT {
+    std::string unitId;
+    std::string kernelPath;
+    std::string appPath;
+    pid_t kernel = -1;  // -1 once it has ended
+    pid_t group = -1;   // the process group of every process of the unit
+};
+
+// Makes the launcher the reaper of every process of the unit, also of those
+// orphaned by a kernel's end. False when the host refused.
+bool VornakReaperSet();
+
+// Starts the kernel in a process group of its own; the unit's other
+// processes are its children in that group. False when the fork failed.
+bool VornakUnitStart(vornakUnitT *unit);
+
+// Ends every process of the unit: SIGTERM to the group, SIGKILL to what is
+// left after a grace time, and reaps them all (bounded).
+void VornakUnitStop(vornakUnitT *unit);
+
+// Reaps ended processes without waiting; true when the kernel was one of
+// them (its wait status in *status).
+bool VornakUnitReap(vornakUnitT *unit, int *status);
+
+// A fresh unit id for this launcher.
+std::string VornakUnitIdMake();

@@ -1,0 +1,74 @@
+// Activity records and the activity sets of tasks. Internal to the
+// operating-system layer.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "os.h"
+#include "os_connection.h"
+#include "os_fd.h"
+#include "os_object.h"
+
+struct osActivityRecordT;
+
+// The activities of one task. Key 0 of the epoll instance is the kick that
+// wakes the task when an activity completes without the epoll instance.
+struct osActivitySetT {
+    std::mutex lock;
+    osFdT epoll;
+    osFdT kick;
+    uint64_t nextKey = 1;
+    std::unordered_map<uint64_t, osActivityRecordT *> waiting;
+    std::deque<osActivityRecordT *> ready;  // in order of completion
+};
+
+enum class osActivityStateT { Idle, Waiting, Completed };
+
+// A receive handler's activity: posted to the agent, receiving (the agent
+// takes the frame), or holding a received frame whose sender waits for the
+// handler's status.
+enum class osHandlerStateT { Idle, Posted, Receiving, AwaitingStatus };
+
+using osReceiveHandlerT = void (*)(uintptr_t identification, osErrorT completion);
+
+struct osActivityRecordT : osRecordT {
+    osActivityRecordT() : osRecordT(osKindT::Activity) {}
+    ~osActivityRecordT() override;
+
+    std::shared_ptr<osActivitySetT> set;
+    uint32_t priority = 0;
+    BOOL receiveHandler = FALSE;
+    uintptr_t identification = 0;
+
+    // Guarded by set->lock.
+    osActivityStateT state = osActivityStateT::Idle;
+    uint64_t key = 0;
+    std::shared_ptr<osRecordT> object;  // what the posted wait is on, until reported
+    osFdT watch;                        // the descriptor registered with epoll
+    osErrorT status = Success;
+    osBufferT *descriptor = nullptr;    // where a posted receive puts its frame
+
+    // A receive handler's activity; guarded by handlerLock.
+    std::mutex handlerLock;
+    osReceiveHandlerT handler = nullptr;
+    osHandlerStateT handlerState = osHandlerStateT::Idle;
+    uint64_t agentKey = 0;
+    std::shared_ptr<osConnectionRecordT> connection;
+    osBufferT *handlerDescriptor = nullptr;
+    osDeferredAnswerT deferred;
+};
+
+// Posts a wait on the target (a receive into `descriptor` for a connection)
+// on an activity of a task. ActivityBusy when something is posted already.
+osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> target,
+                        osBufferT *descriptor);
+
+// Withdraws what a receive handler's activity has with the agent; a sender
+// still waiting for the handler's status is answered Success.
+void OsReceiveHandlerWithdraw(osActivityRecordT &activity);
+// Run by the agent when the connection of the post `key` may hold a frame:
+// takes it and calls the handler.
+void OsReceiveServe(const std::shared_ptr<osActivityRecordT> &activity, uint64_t key);

@@ -1,0 +1,151 @@
+// The kernel image's boot table: further AddressSpaces of the unit are child
+// processes of the kernel, either the kernel executable itself started for
+// another entry (the thread monitor) or an image from a path (the
+// application in development mode). Each child is ended by the kernel's own
+// end (parent-death signal), so a unit never leaves a process behind.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <climits>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "os.h"
+#include "os_fd.h"
+
+namespace {
+
+constexpr char OS_BOOT_ENTRY_ARGUMENT[] = "--boot-entry";
+constexpr char OS_BOOT_SELF_PATH[] = "/proc/self/exe";
+constexpr char OS_BOOT_APPLICATION_VARIABLE[] = "QUILLON_APP_IMAGE";
+constexpr uint32_t OS_BOOT_SIGNAL_STATUS_BASE = 128;
+
+struct osBootTableT {
+    std::mutex lock;
+    std::vector<pid_t> started;
+};
+
+osBootTableT &BootTable()
+{
+    static osBootTableT table;
+    return table;
+}
+
+// In the child, between fork and exec: only async-signal-safe calls. The
+// exec error goes back through the close-on-exec pipe.
+[[noreturn]] void ChildExec(const char *path, char *const argv[], pid_t parent, int report)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(1);
+    execv(path, argv);
+    const int error = errno;
+    (void)!write(report, &error, sizeof error);
+    _exit(127);
+}
+
+osErrorT Start(const char *path, char *const argv[], uint32_t *addressSpaceId)
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return OsErrorFromErrno(errno);
+    osFdT reportRead(pipeEnds[0]);
+    osFdT reportWrite(pipeEnds[1]);
+
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0)
+        return OsErrorFromErrno(errno);
+    if (child == 0)
+        ChildExec(path, argv, parent, reportWrite.Get());
+    reportWrite.Reset(-1);
+
+    int execError = 0;
+    ssize_t got;
+    do {
+        got = read(reportRead.Get(), &execError, sizeof execError);
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) {
+        waitpid(child, nullptr, 0);
+        return OsErrorFromErrno(execError);
+    }
+    {
+        std::lock_guard<std::mutex> guard(BootTable().lock);
+        BootTable().started.push_back(child);
+    }
+    if (addressSpaceId != nullptr)
+        *addressSpaceId = static_cast<uint32_t>(child);
+    return Success;
+}
+
+}  // namespace
+
+osErrorT OsBootAddressSpaceStart(const char *entry, uint32_t *addressSpaceId)
+{
+    if (entry == nullptr || entry[0] == '\0')
+        return IllegalParameter;
+    // The executable's own path, so the new process carries its name.
+    char self[PATH_MAX] = {};
+    if (readlink(OS_BOOT_SELF_PATH, self, sizeof self - 1) < 0)
+        return OsErrorFromErrno(errno);
+    char argument[sizeof OS_BOOT_ENTRY_ARGUMENT];
+    std::memcpy(argument, OS_BOOT_ENTRY_ARGUMENT, sizeof argument);
+    std::vector<char> name(entry, entry + std::strlen(entry) + 1);
+    char *const argv[] = {self, argument, name.data(), nullptr};
+    return Start(self, argv, addressSpaceId);
+}
+
+osErrorT OsBootImageStart(const char *path, uint32_t *addressSpaceId)
+{
+    if (path == nullptr || path[0] == '\0')
+        return IllegalParameter;
+    std::vector<char> image(path, path + std::strlen(path) + 1);
+    char *const argv[] = {image.data(), nullptr};
+    return Start(image.data(), argv, addressSpaceId);
+}
+
+const char *OsBootEntryGet(int argc, char *const argv[])
+{
+    if (argc >= 3 && std::strcmp(argv[1], OS_BOOT_ENTRY_ARGUMENT) == 0)
+        return argv[2];
+    return nullptr;
+}
+
+const char *OsBootApplicationPathGet()
+{
+    const char *path = std::getenv(OS_BOOT_APPLICATION_VARIABLE);
+    return path != nullptr && path[0] != '\0' ? path : nullptr;
+}
+
+osErrorT OsBootAddressSpaceEndedCheck(BOOL *ended, uint32_t *addressSpaceId, uint32_t *status)
+{
+    if (ended == nullptr || addressSpaceId == nullptr || status == nullptr)
+        return IllegalParameter;
+    *ended = FALSE;
+    std::lock_guard<std::mutex> guard(BootTable().lock);
+    auto &started = BootTable().started;
+    for (auto it = started.begin(); it != started.end(); ++it) {
+        int waitStatus = 0;
+        const pid_t pid = waitpid(*it, &waitStatus, WNOHANG);
+        if (pid == 0)
+            continue;
+        started.erase(it);
+        if (pid < 0)
+            return OsErrorFromErrno(errno);
+        *ended = TRUE;
+        *addressSpaceId = static_cast<uint32_t>(pid);
+        *status = WIFSIGNALED(waitStatus)
+                      ? OS_BOOT_SIGNAL_STATUS_BASE + static_cast<uint32_t>(WTERMSIG(waitStatus))
+                      : static_cast<uint32_t>(WEXITSTATUS(waitStatus));
+        return Success;
+    }
+    return Success;
+}

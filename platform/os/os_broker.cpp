@@ -1,0 +1,258 @@
+// The broker of the unit's resource manager, run by the kernel process (or
+// a test). It serves one call at a time on its abstract socket; every caller
+// is identified by SO_PEERCRED and a caller of another user is refused.
+// The broker holds its own copy of each registered object: requesters get
+// the object passed to them as over a connection, and each procurer of a
+// linkable connection end gets sockets of its own. Passwords are compared,
+// never shown.
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "os.h"
+#include "os_broker.h"
+#include "os_link.h"
+#include "os_transfer.h"
+#include "os_unit_id.h"
+#include "os_wire.h"
+
+namespace {
+
+constexpr int OS_BROKER_BACKLOG = 64;
+
+struct osBrokerEntryT {
+    std::shared_ptr<osRecordT> object;
+    std::string password;
+    bool linkable;
+};
+
+struct osBrokerT {
+    std::mutex lock;  // guards the fields below (the thread only reads `listener`)
+    osFdT listener;
+    std::thread thread;
+    std::map<std::string, osBrokerEntryT> names;
+};
+
+osBrokerT &Broker()
+{
+    static osBrokerT broker;
+    return broker;
+}
+
+// Compares in time independent of where the texts differ.
+bool PasswordMatches(const std::string &expected, std::string_view given)
+{
+    uint8_t difference = expected.size() == given.size() ? 0 : 1;
+    for (size_t i = 0; i < given.size(); ++i) {
+        difference |= static_cast<uint8_t>(expected[i % (expected.size() + 1)] ^ given[i]);
+    }
+    return difference == 0;
+}
+
+struct osBrokerRequestT {
+    osBrokerOperationT operation;
+    uint32_t kind;
+    std::string name;
+    std::string_view password;
+};
+
+osErrorT DecodeRequest(const uint8_t *bytes, size_t size, osBrokerRequestT *request)
+{
+    if (size < OS_BROKER_REQUEST_HEADER_SIZE) {
+        return ProtocolError;
+    }
+    uint32_t operation = OsGetU32(bytes);
+    uint32_t nameLength = OsGetU32(bytes + 8);
+    uint32_t passwordLength = OsGetU32(bytes + 12);
+    if (operation < static_cast<uint32_t>(osBrokerOperationT::Register) ||
+        operation > static_cast<uint32_t>(osBrokerOperationT::Delete) || nameLength == 0 ||
+        nameLength > OS_BROKER_NAME_MAX || passwordLength > OS_BROKER_PASSWORD_MAX ||
+        size != OS_BROKER_REQUEST_HEADER_SIZE + nameLength + passwordLength) {
+        return ProtocolError;
+    }
+    const char *text = reinterpret_cast<const char *>(bytes + OS_BROKER_REQUEST_HEADER_SIZE);
+    request->operation = static_cast<osBrokerOperationT>(operation);
+    request->kind = OsGetU32(bytes + 4);
+    request->name.assign(text, nameLength);
+    request->password = std::string_view(text + nameLength, passwordLength);
+    return Success;
+}
+
+osErrorT Register(osBrokerT &broker, const osBrokerRequestT &request,
+                  std::vector<osFdT> &descriptors)
+{
+    std::shared_ptr<osRecordT> object;
+    osErrorT error = OsObjectImport(request.kind, descriptors, &object);
+    if (error != Success) {
+        return error;
+    }
+    bool linkable = request.operation == osBrokerOperationT::RegisterLinkable;
+    std::lock_guard guard(broker.lock);
+    auto [entry, added] = broker.names.try_emplace(
+        request.name, osBrokerEntryT{std::move(object), std::string(request.password), linkable});
+    return added ? Success : ResourceAlreadyExists;
+}
+
+// The object a requester gets: a linkable connection end gives a new end of
+// its own, anything else the registered object.
+osErrorT Procure(osBrokerT &broker, const osBrokerRequestT &request,
+                 std::shared_ptr<osRecordT> *object)
+{
+    osBrokerEntryT entry;
+    {
+        std::lock_guard guard(broker.lock);
+        auto found = broker.names.find(request.name);
+        if (found == broker.names.end()) {
+            return ResourceNotAvailable;
+        }
+        if (!PasswordMatches(found->second.password, request.password)) {
+            return PermissionDenied;
+        }
+        entry = found->second;
+    }
+    if (entry.linkable && entry.object->kind == osKindT::Connection) {
+        return OsLinkCreate(static_cast<osConnectionRecordT &>(*entry.object), object);
+    }
+    *object = std::move(entry.object);
+    return Success;
+}
+
+osErrorT Delete(osBrokerT &broker, const osBrokerRequestT &request)
+{
+    std::lock_guard guard(broker.lock);
+    auto found = broker.names.find(request.name);
+    if (found == broker.names.end()) {
+        return ResourceNotAvailable;
+    }
+    if (!PasswordMatches(found->second.password, request.password)) {
+        return PermissionDenied;
+    }
+    broker.names.erase(found);
+    return Success;
+}
+
+void Reply(int connection, osErrorT status, const osObjectExportT &exported)
+{
+    uint8_t reply[OS_BROKER_REPLY_SIZE];
+    OsPutU32(reply, static_cast<uint32_t>(status));
+    OsPutU32(reply + 4, exported.kind);
+    OsPutU32(reply + 8, static_cast<uint32_t>(exported.descriptors.size()));
+    OsBrokerMessageSend(connection, reply, exported.descriptors);
+}
+
+void Serve(osBrokerT &broker, int connection)
+{
+    OsBrokerTimeoutSet(connection);
+    uint8_t bytes[OS_BROKER_REQUEST_MAX];
+    size_t size = 0;
+    std::vector<osFdT> descriptors;
+    osObjectExportT exported;
+    osErrorT status = OsBrokerMessageReceive(connection, bytes, &size, &descriptors);
+    if (status == ConnectionClosed) {
+        return;
+    }
+    // The request is read first, so the caller always gets the refusal.
+    ucred peer = {};
+    socklen_t peerSize = sizeof peer;
+    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0 ||
+        peer.uid != ::geteuid()) {
+        Reply(connection, PermissionDenied, exported);
+        return;
+    }
+    osBrokerRequestT request;
+    if (status == Success) {
+        status = DecodeRequest(bytes, size, &request);
+    }
+    std::shared_ptr<osRecordT> procured;
+    if (status == Success) {
+        switch (request.operation) {
+        case osBrokerOperationT::Register:
+        case osBrokerOperationT::RegisterLinkable:
+            status = Register(broker, request, descriptors);
+            break;
+        case osBrokerOperationT::Request:
+            status = Procure(broker, request, &procured);
+            if (status == Success) {
+                status = OsObjectExport(*procured, &exported);
+            }
+            break;
+        case osBrokerOperationT::Delete:
+            status = Delete(broker, request);
+            break;
+        }
+    }
+    if (status != Success) {
+        exported = osObjectExportT{};
+    }
+    Reply(connection, status, exported);
+}
+
+void BrokerLoop(osBrokerT &broker, int listener)
+{
+    for (;;) {
+        int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            return;  // the listener was shut down
+        }
+        osFdT held(connection);
+        Serve(broker, held.Get());
+    }
+}
+
+}  // namespace
+
+osErrorT OsBrokerStart()
+{
+    sockaddr_un address;
+    socklen_t length;
+    osErrorT error = OsUnitAddressMake(OsUnitIdGet(), OS_BROKER_SOCKET_NAME, &address, &length);
+    if (error != Success) {
+        return error;
+    }
+    osBrokerT &broker = Broker();
+    std::lock_guard guard(broker.lock);
+    if (broker.listener.Valid()) {
+        return ResourceAlreadyExists;
+    }
+    osFdT listener(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    if (!listener.Valid()) {
+        return OsErrorFromErrno(errno);
+    }
+    if (::bind(listener.Get(), reinterpret_cast<sockaddr *>(&address), length) != 0) {
+        return errno == EADDRINUSE ? ResourceAlreadyExists : OsErrorFromErrno(errno);
+    }
+    if (::listen(listener.Get(), OS_BROKER_BACKLOG) != 0) {
+        return OsErrorFromErrno(errno);
+    }
+    broker.listener = std::move(listener);
+    broker.thread = std::thread(BrokerLoop, std::ref(broker), broker.listener.Get());
+    return Success;
+}
+
+osErrorT OsBrokerStop()
+{
+    osBrokerT &broker = Broker();
+    std::thread thread;
+    {
+        std::lock_guard guard(broker.lock);
+        if (!broker.listener.Valid()) {
+            return ResourceNotAvailable;
+        }
+        ::shutdown(broker.listener.Get(), SHUT_RDWR);
+        thread = std::move(broker.thread);
+    }
+    thread.join();
+    std::map<std::string, osBrokerEntryT> names;
+    {
+        std::lock_guard guard(broker.lock);
+        broker.listener.Reset(-1);
+        names.swap(broker.names);
+    }
+    return Success;
+}

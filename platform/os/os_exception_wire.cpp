@@ -1,0 +1,147 @@
+// Encoding and delivery of exception reports.
+#include "os_exception_wire.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+
+#include "os_fd.h"
+#include "os_unit_id.h"
+#include "os_wire.h"
+
+namespace {
+
+constexpr uint32_t OS_EXCEPTION_WIRE_VERSION = 1;
+constexpr size_t OS_EXCEPTION_WIRE_NAME_AS = 32;
+constexpr size_t OS_EXCEPTION_WIRE_NAME_TASK = 36;
+constexpr size_t OS_EXCEPTION_WIRE_TEXT_LENGTH_AT = 104;
+constexpr const char *OS_EXCEPTION_SOCKET = "exceptions";
+
+static_assert(OS_ADDRESS_SPACE_NAME_MAX + 1 == OS_EXCEPTION_WIRE_NAME_AS);
+static_assert(OS_TASK_NAME_MAX + 1 == OS_EXCEPTION_WIRE_NAME_TASK);
+static_assert(36 + OS_EXCEPTION_WIRE_NAME_AS + OS_EXCEPTION_WIRE_NAME_TASK ==
+              OS_EXCEPTION_WIRE_TEXT_LENGTH_AT);
+
+void PutName(uint8_t *at, const char *name, size_t size)
+{
+    size_t length = ::strnlen(name, size - 1);
+    std::memset(at, 0, size);
+    std::memcpy(at, name, length);
+}
+
+void GetName(const uint8_t *at, char *name, size_t size)
+{
+    std::memcpy(name, at, size - 1);
+    name[size - 1] = '\0';
+}
+
+}  // namespace
+
+void OsExceptionReportRecordSet(osExceptionReportT *report, const osExceptionRecordT *record)
+{
+    report->record = record != nullptr ? *record : osExceptionRecordT{};
+    size_t length = 0;
+    if (record != nullptr && record->text != nullptr) {
+        size_t limit = record->textLength < OS_EXCEPTION_TEXT_MAX ? record->textLength
+                                                                  : OS_EXCEPTION_TEXT_MAX;
+        length = ::strnlen(record->text, limit);
+        std::memcpy(report->text, record->text, length);
+    }
+    report->text[length] = '\0';
+    report->record.text = report->text;
+    report->record.textLength = record != nullptr && record->text != nullptr
+                                    ? static_cast<uint32_t>(length + 1)
+                                    : 0;
+}
+
+size_t OsExceptionReportEncode(const osExceptionReportT &report,
+                               uint8_t (&out)[OS_EXCEPTION_WIRE_MAX])
+{
+    OsPutU32(out, OS_EXCEPTION_WIRE_VERSION);
+    OsPutU32(out + 4, report.addressSpaceId);
+    OsPutU32(out + 8, report.taskUniqueId);
+    OsPutU32(out + 12, report.kind);
+    OsPutU32(out + 16, report.code);
+    OsPutU32(out + 20, report.record.kind);
+    OsPutU32(out + 24, report.record.line);
+    OsPutU32(out + 28, static_cast<uint32_t>(report.address >> 32));
+    OsPutU32(out + 32, static_cast<uint32_t>(report.address));
+    PutName(out + 36, report.addressSpaceName, OS_EXCEPTION_WIRE_NAME_AS);
+    PutName(out + 36 + OS_EXCEPTION_WIRE_NAME_AS, report.taskName, OS_EXCEPTION_WIRE_NAME_TASK);
+    size_t textLength = 0;
+    if (report.record.textLength != 0) {
+        textLength = ::strnlen(report.text, OS_EXCEPTION_TEXT_MAX) + 1;
+        std::memcpy(out + OS_EXCEPTION_WIRE_FIXED, report.text, textLength - 1);
+        out[OS_EXCEPTION_WIRE_FIXED + textLength - 1] = 0;
+    }
+    OsPutU32(out + OS_EXCEPTION_WIRE_TEXT_LENGTH_AT, static_cast<uint32_t>(textLength));
+    return OS_EXCEPTION_WIRE_FIXED + textLength;
+}
+
+osErrorT OsExceptionReportDecode(const uint8_t *in, size_t length, osExceptionReportT *report)
+{
+    if (length < OS_EXCEPTION_WIRE_FIXED || OsGetU32(in) != OS_EXCEPTION_WIRE_VERSION) {
+        return FrameMalformed;
+    }
+    uint32_t textLength = OsGetU32(in + OS_EXCEPTION_WIRE_TEXT_LENGTH_AT);
+    if (textLength > OS_EXCEPTION_TEXT_MAX + 1 || length != OS_EXCEPTION_WIRE_FIXED + textLength) {
+        return FrameMalformed;
+    }
+    *report = {};
+    report->addressSpaceId = OsGetU32(in + 4);
+    report->taskUniqueId = OsGetU32(in + 8);
+    report->kind = OsGetU32(in + 12);
+    report->code = OsGetU32(in + 16);
+    report->record.kind = OsGetU32(in + 20);
+    report->record.line = OsGetU32(in + 24);
+    report->address = static_cast<uint64_t>(OsGetU32(in + 28)) << 32 | OsGetU32(in + 32);
+    GetName(in + 36, report->addressSpaceName, OS_EXCEPTION_WIRE_NAME_AS);
+    GetName(in + 36 + OS_EXCEPTION_WIRE_NAME_AS, report->taskName, OS_EXCEPTION_WIRE_NAME_TASK);
+    if (textLength != 0) {
+        std::memcpy(report->text, in + OS_EXCEPTION_WIRE_FIXED, textLength - 1);
+        report->text[textLength - 1] = '\0';
+    }
+    report->record.text = report->text;
+    report->record.textLength = textLength;
+    return Success;
+}
+
+osErrorT OsExceptionReportDeliver(const osExceptionReportT &report, BOOL *resume)
+{
+    sockaddr_un address;
+    socklen_t addressLength;
+    if (OsUnitAddressMake(OsUnitIdGet(), OS_EXCEPTION_SOCKET, &address, &addressLength) !=
+        Success) {
+        return ResourceNotAvailable;
+    }
+    osFdT handler(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    if (!handler.Valid()) {
+        return OsErrorFromErrno(errno);
+    }
+    int connected;
+    do {
+        connected = ::connect(handler.Get(), reinterpret_cast<sockaddr *>(&address), addressLength);
+    } while (connected != 0 && errno == EINTR);
+    if (connected != 0) {
+        return ResourceNotAvailable;
+    }
+    uint8_t image[OS_EXCEPTION_WIRE_MAX];
+    size_t length = OsExceptionReportEncode(report, image);
+    ssize_t sent;
+    do {
+        sent = ::send(handler.Get(), image, length, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0) {
+        return ConnectionClosed;
+    }
+    uint8_t answer[OS_EXCEPTION_ANSWER_SIZE];
+    ssize_t received;
+    do {
+        received = ::recv(handler.Get(), answer, sizeof answer, 0);
+    } while (received < 0 && errno == EINTR);
+    if (received != static_cast<ssize_t>(sizeof answer)) {
+        return ConnectionClosed;
+    }
+    *resume = OsGetU32(answer) != 0 ? TRUE : FALSE;
+    return Success;
+}

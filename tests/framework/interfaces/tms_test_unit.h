@@ -1,0 +1,150 @@
+// A unit of test processes for the thread-monitor tests: each role (the
+// kernel stand-in with the "TmsService" component, clients) runs in a forked
+// child under the unit's own id; every child is killed when the unit ends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "os.h"
+#include "svr_api.h"
+#include "svr_context.h"
+#include "svr_event.h"
+#include "svr_interface.h"
+#include "tms_api.h"
+
+namespace tmstest {
+
+using namespace std::chrono_literals;
+
+inline uint32_t CurrentTid()
+{
+    uint32_t tid = 0;
+    OsThreadIdGet(OsThreadCurrent(), &tid);
+    return tid;
+}
+
+template <typename Predicate>
+bool WaitUntil(Predicate predicate, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+class Unit {
+public:
+    explicit Unit(const char *name)
+        : id_(std::string("tms-") + name + "-" + std::to_string(getpid()))
+    {
+    }
+    ~Unit()
+    {
+        for (const pid_t pid : children_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    Unit(const Unit &) = delete;
+    Unit &operator=(const Unit &) = delete;
+
+    // Runs body in a child of the unit; the child exits 1 when a check failed.
+    pid_t Start(const std::function<void()> &body)
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("QUILLON_UNIT_ID", id_.c_str(), 1);
+            body();
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        children_.push_back(pid);
+        return pid;
+    }
+
+    // The child's exit status; -1 (and the child killed) after the timeout,
+    // -2 when it ended by a signal.
+    int Wait(pid_t pid, std::chrono::milliseconds timeout)
+    {
+        int status = 0;
+        const bool ended =
+            WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout);
+        std::erase(children_, pid);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    }
+
+private:
+    std::string id_;
+    std::vector<pid_t> children_;
+};
+
+// The kernel's part, played by the server child: the broker and the three
+// start-up semaphores, then the framework and one thread "Thread_Monitor"
+// carrying a "TmsService" component with these callbacks. Does not return.
+[[noreturn]] inline void ServeThreadMonitor(const svrRequiredInterfaceT *component)
+{
+    static constexpr const char *startupSemaphores[] = {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem",
+                                                        "bPkgInitAddrSpaceCntSem"};
+    ASSERT_EQ(OsBrokerStart(), Success);
+    for (const char *name : startupSemaphores) {
+        osObjectT semaphore = 0;
+        ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
+        ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
+    }
+    ASSERT_TRUE(SvrInitialise(0));
+    SvrIfaceInitialise();
+    uint32_t thread = 0;
+    ASSERT_EQ(SvrThreadCreate("Thread_Monitor", 250, 0x10000, 0, 16, 10, &thread),
+              SVR_STATUS_SUCCESS);
+    svrHandleT handle = 0;
+    ASSERT_EQ(
+        SvrComponentCreateV2(thread, TMS_SERVICE_NAME, TMS_INTERFACE_VERSION, component, &handle),
+        SVR_STATUS_SUCCESS);
+    ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
+    for (;;)
+        std::this_thread::sleep_for(1s);
+}
+
+// A client AddressSpace: start-up, the interface, and the calling thread
+// made a non-framework thread with an interrupt receive queue of 16.
+inline void ClientStart(uint32_t watchdogSeconds = 0)
+{
+    ASSERT_TRUE(SvrInitialise(1));
+    SvrIfaceInitialise();
+    ASSERT_TRUE(TmsApiAuxInitialise());
+    ASSERT_EQ(SvrNonFrameworkThreadRegister(watchdogSeconds, 16, 10, nullptr), SVR_STATUS_SUCCESS);
+    SvrNonFrameworkThreadInitialised();
+}
+
+// Serves the calling non-framework thread's events until done() or the timeout.
+template <typename Predicate>
+bool PollUntil(Predicate done, std::chrono::milliseconds timeout)
+{
+    return WaitUntil(
+        [&] {
+            uint32_t handled = 0;
+            SvrNonFrameworkThreadPoll(&handled);
+            return done();
+        },
+        timeout);
+}
+
+}  // namespace tmstest

@@ -1,0 +1,130 @@
+// Receive activities: a task's own receive completes through its wait, a
+// peer that ends completes it with ConnectionClosed, and a receive handler
+// on the agent decides what the sender's send gives.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+#include "os.h"
+#include "os_test_wait.h"
+#include "os_unit_child.h"
+
+namespace {
+
+osBufferT CopyOf(const char *text)
+{
+    return osBufferT{OS_BUFFER_COPY, const_cast<char *>(text),
+                     static_cast<uint32_t>(std::strlen(text) + 1), 0};
+}
+
+}  // namespace
+
+TEST(OsReceive, AsyncReceiveCompletesThroughTheWaitThenPeerEnds)
+{
+    ASSERT_TRUE(RunBounded([] {
+        osObjectT receiving = 0;
+        osObjectT sending = 0;
+        ASSERT_EQ(OsConnectionCreatePair(&receiving, &sending), Success);
+        TestChild peer([sending] {
+            osBufferT buffer = CopyOf("from the peer");
+            return OsConnectionSend(sending, &buffer) == Success ? 0 : 2;
+        });
+        // Only the child holds the sending end now.
+        ASSERT_EQ(OsObjectClose(sending), Success);
+
+        osObjectT activity = 0;
+        ASSERT_EQ(OsActivityCreate(OsThreadCurrent(), 10, FALSE, 0x51, &activity), Success);
+        char bytes[64] = {};
+        osBufferT in{OS_BUFFER_SUPPLIED, bytes, sizeof bytes, 0};
+        ASSERT_EQ(OsAsyncReceive(receiving, activity, &in), Success);
+        EXPECT_EQ(OsAsyncReceive(receiving, activity, &in), ActivityBusy);
+        uintptr_t identification = 0;
+        osErrorT completion = Failure;
+        ASSERT_EQ(OsActivityWaitAny(&identification, &completion), Success);
+        EXPECT_EQ(identification, 0x51u);
+        EXPECT_EQ(completion, Success);
+        EXPECT_STREQ(bytes, "from the peer");
+        EXPECT_EQ(in.type, 0xa1u);
+        EXPECT_EQ(peer.Wait(), 0);  // acknowledged with 0
+
+        ASSERT_EQ(OsAsyncReceive(receiving, activity, &in), Success);
+        ASSERT_EQ(OsActivityWaitAny(&identification, &completion), Success);
+        EXPECT_EQ(completion, ConnectionClosed);
+        OsObjectClose(activity);
+        OsObjectClose(receiving);
+    }, 10000ms));
+}
+
+namespace {
+
+// The receive handler of the tests: refuses frames that start with 'r' and
+// posts the next receive.
+struct HandlerState {
+    osObjectT connection = 0;
+    osObjectT activity = 0;
+    char bytes[64] = {};
+    osBufferT descriptor{OS_BUFFER_SUPPLIED, bytes, sizeof bytes, 0};
+    std::atomic<int> calls{0};
+    std::atomic<uint32_t> task{0};
+};
+void RefusingHandler(uintptr_t identification, osErrorT completion)
+{
+    HandlerState &state = *reinterpret_cast<HandlerState *>(identification);
+    uint32_t tid = 0;
+    OsThreadIdGet(OsThreadCurrent(), &tid);
+    state.task = tid;
+    ++state.calls;
+    if (completion != Success) {
+        return;
+    }
+    OsActivityContinueWithUserStatus(state.activity,
+                                     state.bytes[0] == 'r' ? NotEnoughBuffers : Success);
+    state.descriptor = {OS_BUFFER_SUPPLIED, state.bytes, sizeof state.bytes, 0};
+    OsAsyncReceive(state.connection, state.activity, &state.descriptor);
+}
+
+}  // namespace
+
+TEST(OsReceive, HandlerOnTheAgentDecidesTheSendersStatus)
+{
+    auto state = std::make_shared<HandlerState>();
+    osObjectT sending = 0;
+    ASSERT_EQ(OsConnectionCreatePair(&state->connection, &sending), Success);
+    osObjectT plain = 0;
+    ASSERT_EQ(OsActivityCreate(OsThreadCurrent(), 251, FALSE, 0, &plain), Success);
+    EXPECT_EQ(OsReceiveHandlerSet(plain, RefusingHandler), IllegalActivity);
+    OsObjectClose(plain);
+    ASSERT_EQ(OsActivityCreate(OsThreadCurrent(), 251, TRUE,
+                               reinterpret_cast<uintptr_t>(state.get()), &state->activity),
+              Success);
+    EXPECT_EQ(OsAsyncReceive(state->connection, state->activity, &state->descriptor),
+              IllegalActivity);  // no handler yet
+    ASSERT_EQ(OsReceiveHandlerSet(state->activity, RefusingHandler), Success);
+    EXPECT_EQ(OsActivityContinueWithUserStatus(state->activity, Success), ActivityIdle);
+    ASSERT_EQ(OsAsyncReceive(state->connection, state->activity, &state->descriptor), Success);
+
+    // The owning task does not wait: the agent serves the sends.
+    ASSERT_TRUE(RunBounded([sending] {
+        osBufferT refused = CopyOf("refuse me");
+        EXPECT_EQ(OsConnectionSend(sending, &refused), NotEnoughBuffers);
+        osBufferT taken = CopyOf("take me");
+        EXPECT_EQ(OsConnectionSend(sending, &taken), Success);
+    }));
+    EXPECT_EQ(state->calls.load(), 2);
+    EXPECT_STREQ(state->bytes, "take me");
+    uint32_t self = 0;
+    OsThreadIdGet(OsThreadCurrent(), &self);
+    EXPECT_NE(state->task.load(), self);
+
+    // A sender of another process is answered the same way.
+    TestChild other([sending] {
+        osBufferT refused = CopyOf("refused across");
+        return OsConnectionSend(sending, &refused) == NotEnoughBuffers ? 0 : 2;
+    });
+    EXPECT_EQ(other.Wait(), 0);
+    OsObjectClose(sending);
+    OsObjectClose(state->activity);
+    OsObjectClose(state->connection);
+}

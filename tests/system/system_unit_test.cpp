@@ -1,0 +1,181 @@
+// A unit's processes as a user runs them: the launcher starts the kernel,
+// the thread monitor and the application, each reaches the end of the
+// framework start-up, and stopping the launcher leaves no process behind.
+#include <algorithm>
+#include <csignal>
+#include <deque>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "os.h"
+#include "system_unit.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto STARTUP_LIMIT = 20s;
+constexpr auto STOP_LIMIT = 15s;
+constexpr char KERNEL_COMPLETE[] = "system: start-up complete";
+constexpr char MONITOR_COMPLETE[] = "Thread_Monitor: start-up complete";
+constexpr char APP_COMPLETE[] = "Quillon: start-up complete";
+constexpr char APP_STARTED[] = "system: application image started (AddressSpace ";
+
+// One launcher with its own unit id; whatever is left of the unit is
+// killed and counted at the end.
+class SystemUnitTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const std::string &unitId : unitIds_)
+            SystemUnitKill(unitId);
+        for (systemProcessT &process : processes_)
+            SystemProcessEnd(&process);
+    }
+
+    systemProcessT *Launch(const std::string &unitId, bool withApp = true)
+    {
+        std::vector<std::string> argv = {VORNAK_PATH, "--unit", unitId};
+        if (withApp) {
+            argv.push_back("--app");
+            argv.push_back(QUILLON_PATH);
+        }
+        return Start(argv, unitId);
+    }
+
+    systemProcessT *Start(const std::vector<std::string> &argv, const std::string &unitId)
+    {
+        systemProcessT &process = processes_.emplace_back();
+        unitIds_.push_back(unitId);
+        EXPECT_TRUE(SystemProcessStart(&process, argv, unitId));
+        return &process;
+    }
+
+    // All three AddressSpaces report the end of the start-up `count` times.
+    // One limit for the three lines together.
+    static void StartupExpect(systemProcessT *process, size_t count = 1)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + STARTUP_LIMIT;
+        for (const char *line : {KERNEL_COMPLETE, MONITOR_COMPLETE, APP_COMPLETE}) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            ASSERT_TRUE(SystemOutputWait(process, line, std::max(left, 0ms), count))
+                << line << " missing in:\n" << SystemOutputGet(process);
+        }
+    }
+
+    // The launcher ends on the signal with status 0 and takes the unit along.
+    static void StopExpect(systemProcessT *process, const std::string &unitId, int signal)
+    {
+        int status = -1;
+        ASSERT_TRUE(SystemProcessSignalWait(process, signal, STOP_LIMIT, &status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(SystemUnitProcesses(unitId).empty());
+    }
+
+    std::deque<systemProcessT> processes_;
+    std::vector<std::string> unitIds_;
+};
+
+TEST_F(SystemUnitTest, UnitStartsCompletesAndStopsOnInterrupt)
+{
+    const std::string unitId = SystemUnitIdMake();
+    systemProcessT *launcher = Launch(unitId);
+    StartupExpect(launcher);
+    EXPECT_EQ(SystemUnitProcesses(unitId).size(), 4u);  // launcher, kernel, monitor, application
+    EXPECT_EQ(SystemOutputCount(launcher, "Quorvalent Fallback v0.0.0-A0"), 1u);
+    StopExpect(launcher, unitId, SIGINT);
+    EXPECT_EQ(SystemOutputCount(launcher, "vornak: unit " + unitId + " stopped"), 1u);
+}
+
+TEST_F(SystemUnitTest, TwoUnitsRunSideBySide)
+{
+    const std::string first = SystemUnitIdMake();
+    const std::string second = SystemUnitIdMake();
+    systemProcessT *a = Launch(first);
+    systemProcessT *b = Launch(second);
+    StartupExpect(a);
+    StartupExpect(b);
+    StopExpect(a, first, SIGTERM);
+    EXPECT_EQ(SystemUnitProcesses(second).size(), 4u);
+    StopExpect(b, second, SIGTERM);
+}
+
+TEST_F(SystemUnitTest, ApplicationStartedBeforeTheKernelWaitsThenCompletes)
+{
+    const std::string unitId = SystemUnitIdMake();
+    systemProcessT *application = Start({QUILLON_PATH}, unitId);
+    EXPECT_FALSE(SystemOutputWait(application, APP_COMPLETE, 1500ms));
+    EXPECT_FALSE(application->ended);
+
+    systemProcessT *launcher = Launch(unitId, false);
+    ASSERT_TRUE(SystemOutputWait(launcher, KERNEL_COMPLETE, STARTUP_LIMIT))
+        << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemOutputWait(application, APP_COMPLETE, STARTUP_LIMIT))
+        << SystemOutputGet(application);
+    EXPECT_EQ(SystemOutputCount(launcher, APP_STARTED), 0u);
+}
+
+TEST_F(SystemUnitTest, KernelSeesTheApplicationKilled)
+{
+    const std::string unitId = SystemUnitIdMake();
+    systemProcessT *launcher = Launch(unitId);
+    StartupExpect(launcher);
+    const std::string output = SystemOutputGet(launcher);
+    const size_t at = output.find(APP_STARTED);
+    ASSERT_NE(at, std::string::npos);
+    const pid_t application = std::atoi(output.c_str() + at + sizeof APP_STARTED - 1);
+    ASSERT_GT(application, 0);
+
+    ASSERT_EQ(kill(application, SIGKILL), 0);
+    const std::string ended = "system: application image ended (AddressSpace " +
+                              std::to_string(application) + ", status 137)";
+    EXPECT_TRUE(SystemOutputWait(launcher, ended, 5s)) << SystemOutputGet(launcher);
+    StopExpect(launcher, unitId, SIGTERM);
+}
+
+TEST_F(SystemUnitTest, RestartRequestRestartsTheUnitUnderTheSameId)
+{
+    const std::string unitId = SystemUnitIdMake();
+    systemProcessT *launcher = Launch(unitId);
+    StartupExpect(launcher);
+
+    ASSERT_EQ(setenv("QUILLON_UNIT_ID", unitId.c_str(), 1), 0);
+    EXPECT_EQ(OsUnitRestartRequest(), Success);
+    unsetenv("QUILLON_UNIT_ID");
+    ASSERT_TRUE(SystemOutputWait(launcher, "vornak: restarting unit " + unitId, 5s));
+    StartupExpect(launcher, 2);
+    EXPECT_EQ(SystemUnitProcesses(unitId).size(), 4u);
+    StopExpect(launcher, unitId, SIGTERM);
+}
+
+TEST_F(SystemUnitTest, LauncherKilledTakesTheUnitAlong)
+{
+    const std::string unitId = SystemUnitIdMake();
+    systemProcessT *launcher = Launch(unitId);
+    StartupExpect(launcher);
+    ASSERT_TRUE(SystemProcessSignalWait(launcher, SIGKILL, STOP_LIMIT, nullptr));
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!SystemUnitProcesses(unitId).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(SystemUnitProcesses(unitId).empty());
+}
+
+TEST_F(SystemUnitTest, LauncherRefusesABadOrBusyUnitId)
+{
+    const std::string unitId = SystemUnitIdMake();
+    systemProcessT *bad = Start({VORNAK_PATH, "--unit", "no/slash"}, unitId);
+    int status = -1;
+    ASSERT_TRUE(SystemProcessSignalWait(bad, 0, STOP_LIMIT, &status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+
+    systemProcessT *first = Launch(unitId, false);
+    ASSERT_TRUE(SystemOutputWait(first, "vornak: unit " + unitId, STARTUP_LIMIT));
+    systemProcessT *second = Start({VORNAK_PATH, "--unit", unitId}, unitId);
+    ASSERT_TRUE(SystemProcessSignalWait(second, 0, STOP_LIMIT, &status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(SystemOutputWait(second, "is running already", 1s));
+}
+
+}  // namespace
