@@ -20,6 +20,7 @@ std::atomic<uint32_t> suspended_f{0};
 
 // The expiry handler gets the watched task's identity packed in its
 // argument, so it needs no record that could be freed under it.
+static_assert(sizeof(uintptr_t) >= 2 * sizeof(uint32_t));
 uintptr_t targetPack(uint32_t addressSpaceId, uint32_t taskUniqueId)
 {
     return (static_cast<uintptr_t>(addressSpaceId) << 32) | taskUniqueId;

@@ -6,10 +6,8 @@
 #include "sms_interface.h"
 #include "svr_context.h"
 #include "svr_interface.h"
-#include "utl_trap.h"
-#if KERNEL_WITH_TMS
 #include "tms_server.h"
-#endif
+#include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "space_thread_monitor_service_init";
 
@@ -33,11 +31,9 @@ void KernelThreadMonitorMain()
                                    KERNEL_MONITOR_STACK, KERNEL_MONITOR_WATCHDOG_S,
                                    KERNEL_MONITOR_QUEUE_LENGTH, KERNEL_MONITOR_OVERFLOW_LIMIT,
                                    &thread));
-#if KERNEL_WITH_TMS
     svrHandleT component = 0;
     UTL_ASSERT_SVR(SvrComponentCreateV2(thread, TMS_COMPONENT_NAME, TMS_COMPONENT_VERSION,
                                         TmsGetRequiredInterface(), &component));
-#endif
     SvrIfaceInitialise();
     SmsInterfaceInitialise();
     UTL_ASSERT_SVR(SvrStartThreads());

@@ -7,13 +7,11 @@
 #include "kernel.h"
 #include "os.h"
 #include "sms_interface.h"
+#include "sms_server.h"
 #include "svr_context.h"
 #include "svr_interface.h"
 #include "tms_api.h"
 #include "utl_trap.h"
-#if KERNEL_WITH_SMS
-#include "sms_server.h"
-#endif
 
 static constexpr char utlSourceName_f[] = "kernelmain";
 
@@ -49,12 +47,10 @@ void SoftwareManagerCreate(const kernelStartedT &started)
     UTL_ASSERT_SVR(SvrThreadCreate(SMS_THREAD_NAME, KERNEL_SMS_PRIORITY, KERNEL_SMS_STACK,
                                    KERNEL_SMS_WATCHDOG_S, KERNEL_SMS_QUEUE_LENGTH,
                                    KERNEL_SMS_OVERFLOW_LIMIT, &thread));
-#if KERNEL_WITH_SMS
     svrHandleT component = 0;
     UTL_ASSERT_SVR(SvrComponentCreateV2(thread, SMS_INTERFACE_NAME, SMS_INTERFACE_VERSION,
                                         SmsGetRequiredInterface(), &component));
     SmsAddressSpaceEnter(KERNEL_THREAD_MONITOR_ENTRY, started.threadMonitor);
-#endif
 }
 
 // Development mode: the image the launcher was given.

@@ -15,3 +15,7 @@ inline constexpr uint32_t TMS_COMPONENT_VERSION = TMS_INTERFACE_VERSION;
 
 // The component's callbacks, for SvrComponentCreateV2.
 const svrRequiredInterfaceT *TmsGetRequiredInterface();
+
+// Exception notices lost so far because a subscriber's queue was full (each
+// loss also raises recoverable trap 2 on the monitor's thread).
+uint32_t TmsServerNotificationsDroppedGet();

@@ -47,8 +47,6 @@ BOOL TmsServerExceptionNotifyHandle(svrHandleT notificationHandle, svrHandleT re
 void TmsServerExceptionNotifyStop(svrHandleT notificationHandle);
 void TmsServerLastExceptionHandle(svrHandleT transactionHandle, svrHandleT request);
 void TmsServerExceptionListHandle(svrHandleT transactionHandle, svrHandleT request);
-// Notifications lost because a subscriber's queue was full.
-uint32_t TmsServerNotificationsDroppedGet();
 
 // Settings and states: primitives 4, 7, 8, 10, 11, 13 to 16 (tms_server_settings.cpp).
 void TmsServerRestartCauseHandle(svrHandleT transactionHandle, svrHandleT request);

@@ -4,6 +4,9 @@
 // take its notices.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstring>
 #include <vector>
@@ -23,7 +26,8 @@ void serveRealMonitor()
     ServeThreadMonitor(TmsGetRequiredInterface());
 }
 
-// Runs the client scenario against the real service; TRUE when it passed.
+// Runs the client scenario against the real service: the client's exit
+// status, 0 when every check passed.
 int runAgainstMonitor(const char *name, const std::function<void()> &client,
                       std::chrono::milliseconds timeout = 20s)
 {
@@ -282,7 +286,23 @@ void fullSubscriberQueueLosesOneNoticeNotTheUnit()
 
 TEST(TmsServer, FullSubscriberQueueLosesOneNoticeNotTheUnit)
 {
-    EXPECT_EQ(runAgainstMonitor("slow", fullSubscriberQueueLosesOneNoticeNotTheUnit), 0);
+    // The monitor reports its count of lost notices through a pipe.
+    int counts[2];
+    ASSERT_EQ(pipe2(counts, O_NONBLOCK), 0);
+    Unit unit("slow");
+    unit.Start([&counts] {
+        ServeThreadMonitor(TmsGetRequiredInterface(), [&counts] {
+            const uint32_t dropped = TmsServerNotificationsDroppedGet();
+            EXPECT_EQ(write(counts[1], &dropped, sizeof(dropped)), ssize_t{sizeof(dropped)});
+        });
+    });
+    EXPECT_EQ(unit.Wait(unit.Start(fullSubscriberQueueLosesOneNoticeNotTheUnit), 20s), 0);
+    uint32_t dropped = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] { return read(counts[0], &dropped, sizeof(dropped)) > 0 && dropped > 0; }, 3s));
+    EXPECT_GE(dropped, 1u);
+    close(counts[0]);
+    close(counts[1]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <deque>
+#include <fstream>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -159,6 +160,24 @@ TEST_F(SystemUnitTest, LauncherKilledTakesTheUnitAlong)
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!SystemUnitProcesses(unitId).empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(SystemUnitProcesses(unitId).empty());
+}
+
+TEST_F(SystemUnitTest, KernelKilledEndsTheUnitAndTheLauncher)
+{
+    const std::string unitId = SystemUnitIdMake();
+    systemProcessT *launcher = Launch(unitId);
+    StartupExpect(launcher);
+    std::ifstream children("/proc/" + std::to_string(launcher->pid) + "/task/" +
+                           std::to_string(launcher->pid) + "/children");
+    pid_t kernel = 0;
+    ASSERT_TRUE(children >> kernel);
+    ASSERT_EQ(kill(kernel, SIGKILL), 0);
+
+    int status = -1;
+    ASSERT_TRUE(SystemProcessSignalWait(launcher, 0, STOP_LIMIT, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(SystemOutputCount(launcher, "kernel of unit " + unitId + " ended (signal 9)"), 1u);
     EXPECT_TRUE(SystemUnitProcesses(unitId).empty());
 }
 

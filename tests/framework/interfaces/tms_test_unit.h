@@ -98,8 +98,11 @@ private:
 
 // The kernel's part, played by the server child: the broker and the three
 // start-up semaphores, then the framework and one thread "Thread_Monitor"
-// carrying a "TmsService" component with these callbacks. Does not return.
-[[noreturn]] inline void ServeThreadMonitor(const svrRequiredInterfaceT *component)
+// carrying a "TmsService" component with these callbacks; runs eachSecond
+// (when given) once a second while it serves. Returns only when the set-up
+// failed.
+inline void ServeThreadMonitor(const svrRequiredInterfaceT *component,
+                               const std::function<void()> &eachSecond = {})
 {
     static constexpr const char *startupSemaphores[] = {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem",
                                                         "bPkgInitAddrSpaceCntSem"};
@@ -119,8 +122,11 @@ private:
         SvrComponentCreateV2(thread, TMS_SERVICE_NAME, TMS_INTERFACE_VERSION, component, &handle),
         SVR_STATUS_SUCCESS);
     ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
-    for (;;)
+    for (;;) {
         std::this_thread::sleep_for(1s);
+        if (eachSecond)
+            eachSecond();
+    }
 }
 
 // A client AddressSpace: start-up, the interface, and the calling thread
