@@ -290,32 +290,37 @@ void notificationDeliver(svrThreadContextT *context, const svrMsgTransHeaderT &h
 
 }  // namespace
 
-svrStatusT SvrIfaceTransactionStartOneWay(uint16_t primitive, svrHandleT interfaceHandle,
-                                          svrHandleT *transactionHandle)
+namespace {
+
+// The starts that occupy the channel until the transaction is stopped.
+svrStatusT occupyingStart(uint32_t kind, BOOL blocking, uint16_t primitive,
+                          svrHandleT interfaceHandle, svrHandleT *transactionHandle)
 {
     if (transactionHandle == nullptr)
         return SVR_STATUS_NULL_POINTER;
     *transactionHandle = 0;
     svrClientTransactionT *transaction = nullptr;
-    const svrStatusT status = transactionStart(SVR_CLIENT_KIND_ONE_WAY, FALSE, primitive,
-                                               interfaceHandle, &transaction);
+    const svrStatusT status =
+        transactionStart(kind, blocking, primitive, interfaceHandle, &transaction);
     if (status == SVR_STATUS_SUCCESS)
         *transactionHandle = transaction->handle;
     return status;
 }
 
+}  // namespace
+
+svrStatusT SvrIfaceTransactionStartOneWay(uint16_t primitive, svrHandleT interfaceHandle,
+                                          svrHandleT *transactionHandle)
+{
+    return occupyingStart(SVR_CLIENT_KIND_ONE_WAY, FALSE, primitive, interfaceHandle,
+                          transactionHandle);
+}
+
 svrStatusT SvrIfaceTransactionStartTwoWayBlocking(uint16_t primitive, svrHandleT interfaceHandle,
                                                   svrHandleT *transactionHandle)
 {
-    if (transactionHandle == nullptr)
-        return SVR_STATUS_NULL_POINTER;
-    *transactionHandle = 0;
-    svrClientTransactionT *transaction = nullptr;
-    const svrStatusT status = transactionStart(SVR_CLIENT_KIND_TWO_WAY, TRUE, primitive,
-                                               interfaceHandle, &transaction);
-    if (status == SVR_STATUS_SUCCESS)
-        *transactionHandle = transaction->handle;
-    return status;
+    return occupyingStart(SVR_CLIENT_KIND_TWO_WAY, TRUE, primitive, interfaceHandle,
+                          transactionHandle);
 }
 
 svrStatusT SvrIfaceTransactionStartTwoWay(uint16_t primitive, svrHandleT interfaceHandle,
