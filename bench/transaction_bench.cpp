@@ -1,0 +1,414 @@
+// The round trip of a two-way blocking transaction between two processes
+// (start, send one value, receive the answer, stop) against the same
+// exchange over a bare socketpair (the floor) and over ZeroMQ REQ/REP on an
+// ipc:// endpoint, measured in one run. Each server is a forked child that
+// answers value + 1; all three are started before the client side opens
+// anything, killed at the end, and die with this process if it dies first.
+// The closing table gives framework time / socketpair time and framework
+// time / ZeroMQ time.
+#include <benchmark/benchmark.h>
+#include <zmq.h>
+
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "svr_addrspace.h"
+#include "svr_api.h"
+#include "svr_context.h"
+#include "svr_interface.h"
+
+// Both sides of the framework exchange are application-side AddressSpaces
+// of their own, outside the unit's start-up counting.
+const char *SvrGetAddressSpaceName() { return "Quillon"; }
+BOOL SvrAddressSpaceInSystemImage() { return FALSE; }
+BOOL SvrAddressSpaceCountsStartup() { return FALSE; }
+
+namespace {
+
+constexpr char serviceName_c[] = "BenchEcho";
+constexpr uint32_t serviceVersion_c = 1;
+constexpr uint16_t primEcho_c = 1;
+constexpr int readyTimeoutMs_c = 10000;  // a server not ready by then is a failed run
+constexpr int replyTimeoutMs_c = 5000;   // a ZeroMQ reply later than that fails the run
+constexpr size_t valueSize_c = 4;
+
+using valueImageT = std::array<uint8_t, valueSize_c>;
+
+valueImageT ValueEncode(uint32_t value)
+{
+    return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+            static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+}
+
+uint32_t ValueDecode(const valueImageT &image)
+{
+    return static_cast<uint32_t>(image[0]) << 24 | static_cast<uint32_t>(image[1]) << 16 |
+           static_cast<uint32_t>(image[2]) << 8 | static_cast<uint32_t>(image[3]);
+}
+
+// The ipc:// endpoint's file, kept where the signal handler can remove it.
+char ipcPath_f[64] = {};
+
+void OnTerminate(int signal)
+{
+    if (ipcPath_f[0] != '\0')
+        unlink(ipcPath_f);
+    _exit(128 + signal);
+}
+
+// ---------------------------------------------------------------- server children
+
+// Forks a server. The child dies with this process, runs body with the
+// write end of a pipe and exits with its result; body writes one byte to the
+// pipe once it serves. Answers the child's pid, or -1 when it did not get
+// ready in time (it is reaped then).
+pid_t ServerStart(const std::function<int(int ready)> &body)
+{
+    int fds[2] = {};
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t parent = getpid();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(1);
+        _exit(body(fds[1]));
+    }
+    close(fds[1]);
+    char byte = 0;
+    pollfd entry = {fds[0], POLLIN, 0};
+    const bool ready =
+        pid > 0 && poll(&entry, 1, readyTimeoutMs_c) == 1 && read(fds[0], &byte, 1) == 1;
+    close(fds[0]);
+    if (ready)
+        return pid;
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    return -1;
+}
+
+void ServerStop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+bool ReadySignal(int ready)
+{
+    const char byte = 1;
+    const bool sent = write(ready, &byte, 1) == 1;
+    close(ready);
+    return sent;
+}
+
+// Answers each value with value + 1 until the client closes its end.
+int SocketpairServe(int socket, int ready)
+{
+    if (!ReadySignal(ready))
+        return 1;
+    valueImageT image{};
+    while (recv(socket, image.data(), image.size(), 0) == static_cast<ssize_t>(image.size())) {
+        image = ValueEncode(ValueDecode(image) + 1);
+        if (send(socket, image.data(), image.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(image.size()))
+            return 1;
+    }
+    return 0;
+}
+
+int ZmqServe(const std::string &endpoint, int ready)
+{
+    void *context = zmq_ctx_new();
+    void *socket = zmq_socket(context, ZMQ_REP);
+    if (socket == nullptr || zmq_bind(socket, endpoint.c_str()) != 0 || !ReadySignal(ready))
+        return 1;
+    valueImageT image{};
+    while (zmq_recv(socket, image.data(), image.size(), 0) == static_cast<int>(image.size())) {
+        image = ValueEncode(ValueDecode(image) + 1);
+        if (zmq_send(socket, image.data(), image.size(), 0) != static_cast<int>(image.size()))
+            break;
+    }
+    zmq_close(socket);
+    zmq_ctx_term(context);
+    return 0;
+}
+
+// The echo component: answers a value with value + 1.
+const svrApiV2T *serverApi_f = nullptr;
+svrHandleT component_f = 0;
+
+void OnEcho(svrHandleT transaction, svrHandleT message)
+{
+    const svrMsgBlockV2T &messages = serverApi_f->messages;
+    valueT value = 0;
+    messages.MsgRemoveValue(message, &value);
+    messages.MsgClose(message);
+    svrHandleT reply = 0;
+    if (messages.MsgCreate(&reply) == 0) {
+        messages.MsgAddValue(reply, value + 1);
+        serverApi_f->MsgSend(transaction, reply);
+    }
+    serverApi_f->transactions.TransactionStop(transaction);
+}
+
+void OnStartup(const void *api)
+{
+    serverApi_f = static_cast<const svrApiV2T *>(api);
+    serverApi_f->transactions.TransactionRegisterTwoWay(component_f, primEcho_c, OnEcho);
+}
+
+constexpr svrRequiredInterfaceT echoInterface_c = {OnStartup, nullptr, nullptr, nullptr, nullptr};
+
+// The unit's broker and start-up semaphores (this process plays the kernel
+// for them) and the echo component on a framework thread of its own.
+int FrameworkServe(int ready)
+{
+    if (OsBrokerStart() != Success)
+        return 1;
+    for (const char *name :
+         {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
+        osObjectT semaphore = 0;
+        if (OsSemaphoreCreateCounting(0, &semaphore) != Success ||
+            OsResourceRegisterLinkable(name, semaphore, nullptr) != Success)
+            return 1;
+    }
+    if (!SvrInitialise(0))
+        return 1;
+    SvrIfaceInitialise();
+    uint32_t thread = 0;
+    if (SvrThreadCreate("BenchEcho", 100, 0, 0, 4, 2, &thread) != 0 ||
+        SvrComponentCreateV2(thread, serviceName_c, serviceVersion_c, &echoInterface_c,
+                             &component_f) != 0 ||
+        SvrStartThreads() != 0 || !ReadySignal(ready))
+        return 1;
+    for (;;)
+        pause();
+}
+
+// ---------------------------------------------------------------- client side
+
+struct peersT {
+    pid_t socketpairServer = -1;
+    pid_t zmqServer = -1;
+    pid_t frameworkServer = -1;
+    int socket = -1;
+    void *zmqContext = nullptr;
+    void *zmqSocket = nullptr;
+    svrHandleT interface = 0;
+    const svrClientApiV2T *client = nullptr;
+};
+
+peersT peers_f;
+
+bool Fail(const char *what)
+{
+    std::fprintf(stderr, "transaction_bench: %s\n", what);
+    return false;
+}
+
+// The three servers first (no thread of this process exists yet), then the
+// client ends. FALSE with a message when one of them fails.
+bool PeersStart(peersT *peers)
+{
+    std::snprintf(ipcPath_f, sizeof(ipcPath_f), "/tmp/quillon-bench-%d.ipc", getpid());
+    unlink(ipcPath_f);
+    const std::string endpoint = std::string("ipc://") + ipcPath_f;
+    setenv("QUILLON_UNIT_ID", ("bench" + std::to_string(getpid())).c_str(), 1);
+
+    int pair[2] = {};
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0)
+        return Fail("socketpair failed");
+    peers->socketpairServer = ServerStart([pair](int ready) {
+        close(pair[0]);
+        return SocketpairServe(pair[1], ready);
+    });
+    close(pair[1]);
+    peers->socket = pair[0];
+    peers->zmqServer = ServerStart([endpoint](int ready) { return ZmqServe(endpoint, ready); });
+    peers->frameworkServer = ServerStart(FrameworkServe);
+    if (peers->socketpairServer < 0 || peers->zmqServer < 0 || peers->frameworkServer < 0)
+        return Fail("a server did not start");
+
+    const int timeout = replyTimeoutMs_c;
+    const int linger = 0;
+    peers->zmqContext = zmq_ctx_new();
+    peers->zmqSocket = zmq_socket(peers->zmqContext, ZMQ_REQ);
+    if (peers->zmqSocket == nullptr ||
+        zmq_setsockopt(peers->zmqSocket, ZMQ_RCVTIMEO, &timeout, sizeof(timeout)) != 0 ||
+        zmq_setsockopt(peers->zmqSocket, ZMQ_SNDTIMEO, &timeout, sizeof(timeout)) != 0 ||
+        zmq_setsockopt(peers->zmqSocket, ZMQ_LINGER, &linger, sizeof(linger)) != 0 ||
+        zmq_connect(peers->zmqSocket, endpoint.c_str()) != 0)
+        return Fail("ZeroMQ client failed");
+
+    if (!SvrInitialise(1))
+        return Fail("framework start-up failed");
+    SvrIfaceInitialise();
+    if (SvrNonFrameworkThreadRegister(0, 4, 2, nullptr) != 0)
+        return Fail("framework thread registration failed");
+    SvrNonFrameworkThreadInitialised();
+    if (SvrIfaceRegisterServerInterfaceV2(serviceName_c, serviceVersion_c, &peers->interface,
+                                          &peers->client) != 0)
+        return Fail("framework interface registration failed");
+    return true;
+}
+
+// Closes the client ends, ends the servers and removes the endpoint's file.
+void PeersStop(peersT *peers)
+{
+    if (peers->socket >= 0)
+        close(peers->socket);
+    if (peers->zmqSocket != nullptr)
+        zmq_close(peers->zmqSocket);
+    if (peers->zmqContext != nullptr)
+        zmq_ctx_term(peers->zmqContext);
+    ServerStop(peers->socketpairServer);
+    ServerStop(peers->zmqServer);
+    ServerStop(peers->frameworkServer);
+    unlink(ipcPath_f);
+}
+
+// ---------------------------------------------------------------- round trips
+
+bool SocketpairRoundTrip(uint32_t value)
+{
+    valueImageT image = ValueEncode(value);
+    if (send(peers_f.socket, image.data(), image.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(image.size()) ||
+        recv(peers_f.socket, image.data(), image.size(), 0) != static_cast<ssize_t>(image.size()))
+        return false;
+    return ValueDecode(image) == value + 1;
+}
+
+bool ZmqRoundTrip(uint32_t value)
+{
+    valueImageT image = ValueEncode(value);
+    if (zmq_send(peers_f.zmqSocket, image.data(), image.size(), 0) !=
+            static_cast<int>(image.size()) ||
+        zmq_recv(peers_f.zmqSocket, image.data(), image.size(), 0) !=
+            static_cast<int>(image.size()))
+        return false;
+    return ValueDecode(image) == value + 1;
+}
+
+// Sends the value on the open transaction and takes the answer from the reply.
+bool FrameworkExchange(const svrClientApiV2T *client, svrHandleT transaction, valueT value,
+                       valueT *answer)
+{
+    svrHandleT request = 0;
+    if (client->messages.MsgCreate(&request) != 0)
+        return false;
+    if (client->messages.MsgAddValue(request, value) != 0 ||
+        client->MsgSend(transaction, request) != 0) {
+        client->messages.MsgClose(request);
+        return false;
+    }
+    svrHandleT reply = 0;
+    if (client->MsgReceive(transaction, &reply) != 0)
+        return false;
+    const bool taken = client->messages.MsgRemoveValue(reply, answer) == 0;
+    client->messages.MsgClose(reply);
+    return taken;
+}
+
+bool FrameworkRoundTrip(uint32_t value)
+{
+    const svrClientApiV2T *client = peers_f.client;
+    svrHandleT transaction = 0;
+    if (client->TransactionStartTwoWayBlocking(primEcho_c, peers_f.interface, &transaction) != 0)
+        return false;
+    valueT answer = 0;
+    const bool answered = FrameworkExchange(client, transaction, value, &answer);
+    return client->TransactionStop(transaction) == 0 && answered && answer == value + 1;
+}
+
+void RoundTrip(benchmark::State &state, bool (*roundTrip)(uint32_t))
+{
+    uint32_t value = 0;
+    for (auto _ : state) {
+        if (!roundTrip(value++)) {
+            state.SkipWithError("round trip failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// ---------------------------------------------------------------- ratios
+
+// Prints as usual and keeps each round trip's wall time for the table at
+// the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+
+    void PrintRatios() const
+    {
+        const auto time = [this](const char *name) {
+            const auto found = times_.find(name);
+            return found != times_.end() ? found->second : 0.0;
+        };
+        const double framework = time("roundtrip/framework");
+        std::printf("\n%-24s %8s\n", "round trip", "ratio");
+        for (const auto &[label, name] :
+             {std::pair{"framework / socketpair", "roundtrip/socketpair"},
+              std::pair{"framework / zmq", "roundtrip/zmq"}}) {
+            const double reference = time(name);
+            if (framework > 0 && reference > 0)
+                std::printf("%-24s %8.2f\n", label, framework / reference);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::RegisterBenchmark("roundtrip/socketpair", RoundTrip, SocketpairRoundTrip)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("roundtrip/zmq", RoundTrip, ZmqRoundTrip)->UseRealTime();
+    benchmark::RegisterBenchmark("roundtrip/framework", RoundTrip, FrameworkRoundTrip)
+        ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::signal(SIGINT, OnTerminate);
+    std::signal(SIGTERM, OnTerminate);
+    if (!PeersStart(&peers_f)) {
+        PeersStop(&peers_f);
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    PeersStop(&peers_f);
+    return 0;
+}
