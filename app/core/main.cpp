@@ -10,13 +10,13 @@ namespace {
 
 constexpr uint32_t MAIN_TASK_PRIORITY = 127;
 constexpr size_t MAIN_TASK_STACK = 64 * 1024;
-constexpr char MAIN_TASK_NAME[] = "Main";
 constexpr uint32_t MAIN_IDLE_S = 3600;
 
 }  // namespace
 
 int main()
 {
+    MainTestHooksRead();
     osObjectT task = 0;
     UTL_ASSERT_OS(OsTaskCreate(MainTaskBody, 0, MAIN_TASK_PRIORITY, MAIN_TASK_STACK,
                                MAIN_TASK_NAME, &task));

@@ -50,7 +50,8 @@ void MainTaskBody(uintptr_t)
     UTL_ASSERT_TRUE(TmsApiAuxInitialise());
     UTL_ASSERT_TRUE(SmsInterfaceInitialise());
     UTL_ASSERT_SVR(SvrNonFrameworkThreadRegister(MAIN_WATCHDOG_S, MAIN_QUEUE_LENGTH,
-                                                 MAIN_OVERFLOW_LIMIT, nullptr));
+                                                 MAIN_OVERFLOW_LIMIT,
+                                                 MainUnloadCallbackGet(MAIN_TASK_NAME)));
     MainThreadsStart();
     SvrNonFrameworkThreadInitialised();
     MainEventsServe(MAIN_MESSAGES_PER_PASS, StartupCompleteReport);

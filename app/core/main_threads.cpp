@@ -28,9 +28,10 @@ constexpr std::array<mainThreadT, 5> MAIN_THREADS = {{
 }};
 constexpr uint32_t MAIN_THREAD_EVENTS_PER_PASS = 1;
 
-void ThreadBody(uintptr_t)
+void ThreadBody(uintptr_t index)
 {
-    UTL_ASSERT_SVR(SvrNonFrameworkThreadRegister(0, 0, 0, nullptr));
+    UTL_ASSERT_SVR(
+        SvrNonFrameworkThreadRegister(0, 0, 0, MainUnloadCallbackGet(MAIN_THREADS[index].name)));
     SvrNonFrameworkThreadInitialised();
     MainEventsServe(MAIN_THREAD_EVENTS_PER_PASS, nullptr);
 }
@@ -39,9 +40,10 @@ void ThreadBody(uintptr_t)
 
 void MainThreadsStart()
 {
-    for (const mainThreadT &thread : MAIN_THREADS) {
+    for (size_t index = 0; index < MAIN_THREADS.size(); ++index) {
+        const mainThreadT &thread = MAIN_THREADS[index];
         osObjectT task = 0;
-        UTL_ASSERT_OS(OsTaskCreate(ThreadBody, 0, thread.priority, thread.stack, thread.name,
+        UTL_ASSERT_OS(OsTaskCreate(ThreadBody, index, thread.priority, thread.stack, thread.name,
                                    &task));
         UTL_ASSERT_OS(OsTaskRun(task));
     }

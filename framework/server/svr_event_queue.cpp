@@ -16,6 +16,7 @@ static constexpr char utlSourceName_f[] = "svr_communication";
 
 namespace {
 
+constexpr char queueSourcePath_f[] = "framework/server/svr_event_queue.cpp";
 constexpr uint32_t receivedCopy_f = OS_BUFFER_COPY | OS_BUFFER_RECEIVED;            // 0xa1
 constexpr uint32_t receivedReference_f = OS_BUFFER_REFERENCE | OS_BUFFER_RECEIVED;  // 0xa0
 
@@ -51,6 +52,18 @@ void droppedHeaderRead(const svrInterruptRxSlotT *slot, svrHandleT *serverHandle
     *primitive = SvrMsgGet16(slot->copiedMsgPt + SVR_MSG_AT_PRIMITIVE);
 }
 
+// The overflow limit of a queue was passed: fatal to the thread that owns
+// the queue, not to the receive agent, which goes on serving the process's
+// other queues. The owner is parked and reported to the thread monitor as if
+// it had trapped itself (with no monitor it stays parked).
+void overflowLimitTrap(const svrThreadContextT *context)
+{
+    const osExceptionRecordT record = {1, sizeof(queueSourcePath_f), queueSourcePath_f, __LINE__};
+    OsExceptionRaiseOnTask(OsAddressSpaceUniqueIdGet(), context->threadHandle,
+                           OS_EXCEPTION_FATAL | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW_LIMIT_REACHED,
+                           &record);
+}
+
 // Run by the receive agent each time a message arrived in the armed slot.
 void receiveHandle(uintptr_t identification, osErrorT completion)
 {
@@ -84,7 +97,9 @@ void receiveHandle(uintptr_t identification, osErrorT completion)
 
     if (dropped) {
         if (queue->consecutiveOverflows > queue->overflowLimit) {
-            UtlTrap(UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW_LIMIT_REACHED);
+            // Once per run of refusals: the owner stays parked after it.
+            if (queue->consecutiveOverflows == queue->overflowLimit + 1)
+                overflowLimitTrap(threadContextPt);
         } else if (serverHandle != queue->lastOverflowServerHandle ||
                    primitive != queue->lastOverflowPrimitive) {
             queue->lastOverflowServerHandle = serverHandle;

@@ -3,6 +3,7 @@
 // for every thread's ready report and then has the launcher restart the unit.
 #include <mutex>
 
+#include "char_session.h"
 #include "sms_server_int.h"
 #include "utl_string.h"
 #include "utl_trap.h"
@@ -110,10 +111,15 @@ static uint32_t smsReadyPendingCount_f(const smsPartitionEntryT *partition)
     return pending;
 }
 
-// The last step of a stop or restart: the launcher restarts the unit.
-static void smsUnitRestart_f()
+// The last step of a stop or restart: the launcher restarts the unit. The
+// start-up console tells why.
+static void smsUnitRestart_f(const char *reason)
 {
     smsRestartPending_f = FALSE;
+    charSessionT session{};
+    CharSessionOpenStartup(&session);
+    CharSessionPrintfDirect(&session, "system: %s, restarting the unit\r\n", reason);
+    CharSessionClose(&session);
     if (OsUnitRestartRequest() != Success)
         UtlTrap(UTL_TRAP_SW_MANAGEMENT_ERROR);
 }
@@ -127,14 +133,14 @@ static void smsStopCompleteCheck_f()
         if (smsPartitions_g[i].stopping && smsReadyPendingCount_f(&smsPartitions_g[i]) != 0)
             return;
     smsSvrApiPt_g->timers.TimerStop(smsUnloadTimer_f);
-    smsUnitRestart_f();
+    smsUnitRestart_f("every thread unloaded");
 }
 
 static void smsUnloadTimeout_f(svrHandleT timer, uintptr_t argument)
 {
     if (smsRestartPending_f) {
         UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
-        smsUnitRestart_f();
+        smsUnitRestart_f("unload not answered in time");
     }
 }
 

@@ -2,13 +2,14 @@
 // the thread monitor through the boot table, the framework with the
 // software manager's thread, the banner, and (in development mode) the
 // application image. The main thread then watches the AddressSpaces it
-// started and reports the end of one.
+// started, reports the end of one, and serves its own framework events.
 #include "char_session.h"
 #include "kernel.h"
 #include "os.h"
 #include "sms_interface.h"
 #include "sms_server.h"
 #include "svr_context.h"
+#include "svr_event.h"
 #include "svr_interface.h"
 #include "tms_api.h"
 #include "utl_trap.h"
@@ -24,6 +25,7 @@ constexpr uint32_t KERNEL_SMS_WATCHDOG_S = 60;
 constexpr uint32_t KERNEL_SMS_QUEUE_LENGTH = 2;
 constexpr uint32_t KERNEL_SMS_OVERFLOW_LIMIT = 0;
 constexpr uint32_t KERNEL_WATCH_POLL_US = 100 * 1000;
+constexpr uint32_t KERNEL_EVENTS_PER_PASS = 16;
 
 // The AddressSpaces the kernel started, to name them when they end.
 struct kernelStartedT {
@@ -86,6 +88,16 @@ void EndedReport(kernelStartedT *started)
     }
 }
 
+// Takes the main task's pending framework events, a bounded number a pass.
+void EventsServe()
+{
+    uint32_t handled = 1;
+    for (uint32_t pass = 0; handled != 0 && pass < KERNEL_EVENTS_PER_PASS; ++pass) {
+        handled = 0;
+        SvrNonFrameworkThreadPoll(&handled);
+    }
+}
+
 }  // namespace
 
 void KernelSystemMain()
@@ -107,10 +119,13 @@ void KernelSystemMain()
     SvrNonFrameworkThreadInitialised();
     ApplicationStart(&started);
 
+    // The main task stays a non-framework thread of the unit: it serves its
+    // framework events, its unload event among them, between its watches.
     BOOL reported = FALSE;
     for (;;) {
         KernelStartupCompleteCheck(&reported);
         EndedReport(&started);
+        EventsServe();
         OsSleepMicroseconds(KERNEL_WATCH_POLL_US);
     }
 }

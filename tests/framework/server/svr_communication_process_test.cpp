@@ -320,12 +320,11 @@ TEST_F(SvrCommunicationProcesses, AFullInterruptQueueRefusesAtTheSender)
         CHECK(2, client.api->SvrIfaceTransactionStartTwoWayCallback(primSubscribe, client.interface, request,
                                                                    &notes, nullptr, onNotification, &key) == 0);
         // This thread does not poll meanwhile: two wait, the third is
-        // refused (recoverable trap 2 once for the run), and three refusals
-        // in a row pass the limit (fatal trap 5).
-        CHECK(3, oneWay(client, primNotify, 5) == 0);
+        // refused (recoverable trap 2 once for the run), and two refusals in
+        // a row stay within the limit. (A third would park this thread for
+        // good: svr_init_queue_owner_test.cpp covers the limit.)
+        CHECK(3, oneWay(client, primNotify, 4) == 0);
         CHECK(4, WaitForException(OS_EXCEPTION_RECOVERABLE | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW, nullptr, 3000));
-        CHECK(5, WaitForException(OS_EXCEPTION_FATAL | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW_LIMIT_REACHED,
-                                  nullptr, 3000));
         uint32_t overflowTraps = 0;
         for (const osExceptionT &exception : ExceptionHistory())
             overflowTraps += exception.code == (OS_EXCEPTION_RECOVERABLE | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW);
@@ -335,9 +334,9 @@ TEST_F(SvrCommunicationProcesses, AFullInterruptQueueRefusesAtTheSender)
     }));
     EXPECT_EQ(failed, 0);
     std::string sent;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         sent += lineWait("N") + " ";
-    EXPECT_EQ(sent, "N0 N0 N27 N27 N27 ");
+    EXPECT_EQ(sent, "N0 N0 N27 N27 ");
 }
 
 TEST_F(SvrCommunicationProcesses, ASemaphoreEventSentToAnotherProcessRunsItsCallbackPerRelease)

@@ -115,12 +115,8 @@ TEST(SvrInterruptRxQueue, FullQueueRefusesAtTheSenderAndTraps)
                   EXPECT_EQ(SvrNonFrameworkThreadPoll(&handled), SVR_STATUS_SUCCESS);
                   EXPECT_EQ(handled, 0u);
                   EXPECT_EQ(SvrThreadContextGet()->interruptRxQueue.usedCount, 0u);
-
-                  // More consecutive refusals than the limit are fatal.
-                  const std::vector<svrStatusT> second = sendMany(5);
-                  EXPECT_EQ(second[1], SVR_STATUS_SUCCESS);
-                  EXPECT_EQ(second[4], SVR_STATUS_CLIENT_INTERRUPT_MSG_QUEUE_IS_FULL);
-                  EXPECT_TRUE(WaitForException(OS_EXCEPTION_FATAL | 5));
+                  // Passing the overflow limit parks the queue's owner, here
+                  // this thread: svr_init_queue_owner_test.cpp covers it.
               }),
               0);
 }

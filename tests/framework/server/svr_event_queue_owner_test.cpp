@@ -1,0 +1,156 @@
+// The interrupt receive queues of a process's threads share one receive
+// agent: passing one queue's overflow limit is fatal to the thread that owns
+// that queue, and the agent goes on filling the other threads' queues.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "svr_communication.h"
+#include "svr_context.h"
+#include "svr_event.h"
+#include "svr_message.h"
+#include "test_exception.h"
+#include "utl_trap.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t OVERFLOW_LIMIT_TRAP =
+    OS_EXCEPTION_FATAL | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW_LIMIT_REACHED;
+
+int runInChild(const std::function<void()> &body, std::chrono::milliseconds timeout = 10s)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+template <typename Predicate>
+bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = 3s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// A non-framework thread with an interrupt receive queue; it reports its
+// name for the queue, then either stays busy or polls for its messages.
+struct queueOwnerT {
+    std::atomic<uint32_t> tid{0};
+    std::atomic<uint32_t> handled{0};
+    std::atomic<bool> busyEnded{false};
+    std::atomic<bool> stop{false};
+};
+
+void ownerRun(queueOwnerT *owner, uint32_t queueLength, uint32_t overflowLimit, bool polls)
+{
+    ASSERT_EQ(SvrNonFrameworkThreadRegister(0, queueLength, overflowLimit, nullptr),
+              SVR_STATUS_SUCCESS);
+    owner->tid = SvrThreadContextGet()->threadHandle;
+    if (!polls) {
+        std::this_thread::sleep_for(1500ms);
+        owner->busyEnded = true;
+        return;
+    }
+    while (!owner->stop) {
+        uint32_t handled = 0;
+        SvrNonFrameworkThreadPoll(&handled);
+        owner->handled += handled;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+// Sends `count` first-reply messages (type 9) to the thread's queue, as a
+// server thread does, from a framework thread of this process.
+std::vector<svrStatusT> repliesSend(uint32_t ownerTid, int count)
+{
+    std::vector<svrStatusT> statuses;
+    std::thread([&] {
+        ASSERT_EQ(SvrThreadAdopt(SVR_THREAD_KIND_FRAMEWORK), SVR_STATUS_SUCCESS);
+        osObjectT queue = 0;
+        const std::string name = "int:" + std::to_string(ownerTid);
+        ASSERT_EQ(OsResourceRequest(name.c_str(), nullptr, &queue), Success);
+        for (int index = 0; index < count; ++index) {
+            svrHandleT message = 0;
+            ASSERT_EQ(MsgCreate(&message), SVR_STATUS_SUCCESS);
+            MsgAddValue(message, 7);
+            SvrMsgTransHeaderSet(message, SVR_MSG_TYPE_FIRST_REPLY, 0x02000001, 0x01000001, 5);
+            osBufferT descriptor = {};
+            statuses.push_back(SvrMsgTransmit(message, queue, &descriptor, SVR_COMM_METHOD_COPY,
+                                              SvrThreadContextGet()));
+        }
+    }).join();
+    return statuses;
+}
+
+}  // namespace
+
+TEST(SvrInterruptRxQueue, OverflowLimitParksTheOwnerAndOtherQueuesStillReceive)
+{
+    EXPECT_EQ(runInChild([] {
+                  for (const char *name :
+                       {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
+                      osObjectT semaphore = 0;
+                      ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
+                      ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
+                  }
+                  ASSERT_TRUE(SvrInitialise(2));
+                  queueOwnerT busy;
+                  queueOwnerT polling;
+                  std::thread(ownerRun, &busy, 1, 1, false).detach();
+                  std::thread pollingThread(ownerRun, &polling, 2, 0, true);
+                  ASSERT_TRUE(waitFor([&] { return busy.tid != 0 && polling.tid != 0; }));
+
+                  // One waits, two refusals pass the limit of one.
+                  const std::vector<svrStatusT> refused = repliesSend(busy.tid, 3);
+                  ASSERT_EQ(refused.size(), 3u);
+                  EXPECT_EQ(refused[0], SVR_STATUS_SUCCESS);
+                  EXPECT_EQ(refused[2], SVR_STATUS_CLIENT_INTERRUPT_MSG_QUEUE_IS_FULL);
+                  osExceptionT exception{};
+                  ASSERT_TRUE(WaitForException(OVERFLOW_LIMIT_TRAP, &exception));
+                  EXPECT_EQ(exception.taskUniqueId, busy.tid.load());
+
+                  // The agent still fills the other thread's queue.
+                  const std::vector<svrStatusT> accepted = repliesSend(polling.tid, 2);
+                  EXPECT_EQ(accepted, std::vector<svrStatusT>(2, SVR_STATUS_SUCCESS));
+                  EXPECT_TRUE(waitFor([&] { return polling.handled == 2; }));
+                  // A further refusal of the parked owner's queue is not
+                  // reported again, and the owner never resumes.
+                  EXPECT_EQ(repliesSend(busy.tid, 1)[0],
+                            SVR_STATUS_CLIENT_INTERRUPT_MSG_QUEUE_IS_FULL);
+                  std::this_thread::sleep_for(1600ms);
+                  EXPECT_FALSE(busy.busyEnded.load());
+                  size_t reports = 0;
+                  for (const osExceptionT &raised : ExceptionHistory())
+                      reports += raised.code == OVERFLOW_LIMIT_TRAP ? 1 : 0;
+                  EXPECT_EQ(reports, 1u);
+                  polling.stop = true;
+                  pollingThread.join();
+              }),
+              0);
+}
