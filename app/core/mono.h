@@ -9,6 +9,13 @@
 inline constexpr uint32_t MONO_APP_BUFFER_SIZE = 2080;
 inline constexpr uint32_t MONO_APP_BUFFER_HEADER_SIZE = 12;
 inline constexpr uint32_t MONO_APP_BUFFER_USER_SIZE = 2068;
+// The chain link of a buffer: the third pointer-sized word of its user area
+// (a packet's next buffer), cleared on every take.
+inline constexpr uint32_t MONO_APP_BUFFER_CHAIN_OFFSET = 2 * sizeof(uintptr_t);
+
+// The pool size setting (a count of buffers) and its default.
+inline constexpr char MONO_APP_BUFFER_POOL_VARIABLE[] = "QUILLON_BUFFER_POOL";
+inline constexpr uint32_t MONO_APP_BUFFER_POOL_DEFAULT = 2048;
 
 struct monoAppBufferPoolT {
     uint8_t *base;            // first buffer (its pool header)
@@ -20,19 +27,66 @@ extern monoAppBufferPoolT monoAppBufferPool_g;
 extern uint32_t monoAppBufferCounter_g;  // buffers taken so far (entropy word)
 extern uint32_t monoAppLoopTickCount_g;  // main-loop passes (entropy word)
 
+// A buffer's pool header. Code addresses are kept as offsets from the start
+// of the program image; bit 31 marks the field stale (the buffer changed
+// hands since).
+inline constexpr uint32_t MONO_APP_BUFFER_STALE = 0x80000000;
+inline constexpr uint16_t MONO_APP_BUFFER_STATE_IN_USE = 0;
+inline constexpr uint16_t MONO_APP_BUFFER_STATE_FREE = 1;
+inline constexpr uint16_t MONO_APP_BUFFER_POOL_PRIMARY = 0;
+inline constexpr uint16_t MONO_APP_BUFFER_POOL_SECONDARY = 1;
+struct monoAppBufferHeaderT {
+    uint32_t allocator;  // the last taker
+    uint32_t freer;      // the last giver
+    uint16_t state;      // MONO_APP_BUFFER_STATE_*
+    uint16_t poolId;     // the free list it returns to: MONO_APP_BUFFER_POOL_*
+};
+static_assert(sizeof(monoAppBufferHeaderT) == MONO_APP_BUFFER_HEADER_SIZE);
+
+// What the last fatal pool report recorded: the counts, and 512 bytes of the
+// buffer concerned (or of its lower neighbour, or 0xEE bytes when none).
+inline constexpr uint32_t MONO_APP_BUFFER_CRASH_BYTES = 512;
+struct monoAppBufferCrashT {
+    uint32_t freeCount;
+    uint32_t totalCount;
+    uint8_t bytes[MONO_APP_BUFFER_CRASH_BYTES];
+};
+extern monoAppBufferCrashT monoAppBufferCrash_g;
+
+// The pool size from the setting: its value when it is a decimal count from
+// 1 to 100000, else the default.
+uint32_t monoAppBufferPoolSizeGet();
 // Creates the pool of `count` buffers (the setting QUILLON_BUFFER_POOL, or
 // the default); a second call does nothing. FALSE when memory is short.
 bool monoAppBufferPoolCreate(uint32_t count);
 // The user area of a free buffer; an empty pool is reported and traps.
 void *monoAppBufferGet();
+// A buffer of the secondary list when it holds one, else as monoAppBufferGet.
 void *monoAppBufferGetSecondary();
+// Moves up to `count` free buffers from the primary list to the secondary
+// one (they return there when freed); returns the number moved.
+uint32_t monoAppBufferSecondaryReserve(uint32_t count);
 // Gives a buffer back; one outside the pool or already free is reported and traps.
 void monoAppBufferFree(void *buffer);
 // Gives back the buffer and every buffer chained through the third word of each user area.
 void monoAppBufferChainFree(void *buffer);
 // The buffer holding `address`, or nullptr when it is not inside the pool.
 void *monoAppBufferOf(const void *address);
+// Copies the pool header of the buffer whose user area is `buffer`; FALSE
+// when it is not the user area of a pool buffer.
+bool monoAppBufferHeaderGet(const void *buffer, monoAppBufferHeaderT *header);
+// Records `returnAddress` as the taker of a pool buffer, for code that takes
+// buffers on behalf of its own caller (free lists, arenas, the block pool).
+void monoAppBufferAllocatorSet(void *buffer, const void *returnAddress);
+// Free buffers of the primary list (the secondary list is not counted).
 uint32_t monoAppBufferFreeCountGet();
+uint32_t monoAppBufferSecondaryFreeCountGet();
+// Fill levels from the total n: level 1 = 7n/10 and level 0 = 8n/10, or 500
+// and 1500 when level 1 would exceed 500.
+// Recomputes the levels from a base count (the total, or less while buffers
+// are held back at start-up).
+void monoAppBufferLevelsCompute(uint32_t base);
+uint32_t monoAppBufferLevel0Get();
 uint32_t monoAppBufferLevel1Get();
 uint32_t monoAppBufferLevel2Get();  // half of level 1
 uint32_t monoAppBufferLevel3Get();  // a quarter of level 1
@@ -42,4 +96,6 @@ void monoAppIntLock();
 void monoAppIntUnlock();
 
 // The application's assertion: kind 1 is fatal (framework assertion report, then trap).
+inline constexpr uint32_t MONO_APP_ASSERT_FATAL = 1;
+inline constexpr uint32_t MONO_APP_ASSERT_DEBUG = 2;
 void monoAppAssertFail(uint32_t kind, const char *file, uint32_t line);

@@ -5,27 +5,43 @@
 
 struct utlDateTimeT;
 
-// The System module's initialiser: the utility library's initialisers in order.
+// The System module's initialiser: creates the buffer pool, then runs the
+// utility library's initialisers in order and registers the core's
+// free-list owners.
 void sysInitialise();
 
 // Minimal standard generator (seed x 16807 mod 2^31 - 1) reduced modulo n + 1;
 // n = 0xFFFFFFFF gives the new 31-bit value unreduced.
 uint32_t sysRandomGet(uint32_t n);
+// Sets the generator's seed; a seed that is 0 modulo 2^31 - 1 would stick
+// at 0 and is replaced by the fixed fallback seed.
 void sysRandomSeedSet(uint32_t seed);
+inline constexpr uint32_t SYS_RANDOM_FALLBACK_SEED = 0x2545F491;
 // A free-running microsecond count.
 uint32_t sysMicrosecondsGet();
 void sysDelayMicroseconds(uint32_t microseconds);
 
+inline constexpr uint32_t SYS_MS_PER_DAY = 86400000;
 extern volatile uint32_t sysMsOfDay_g;    // milliseconds since midnight, wraps at 86400000
-extern volatile uint32_t sysTimeCounter_g;
+extern volatile uint32_t sysTimeCounter_g;  // milliseconds the clock has advanced
+// Advances the millisecond counters by the monotonic time passed since the
+// last advance (the first call only takes the starting point).
+void sysClockUpdate();
+
 // Timer flags word: 0x01 every tick, 0x02 every 10th, 0x04 every 100th,
 // 0x08 callbacks pending, 0x10 every 20 ms. Changed only atomically.
+inline constexpr uint32_t SYS_TIMER_FLAG_100MS = 0x01;
+inline constexpr uint32_t SYS_TIMER_FLAG_1S = 0x02;
+inline constexpr uint32_t SYS_TIMER_FLAG_10S = 0x04;
+inline constexpr uint32_t SYS_TIMER_FLAG_PENDING = 0x08;
+inline constexpr uint32_t SYS_TIMER_FLAG_20MS = 0x10;
 extern volatile uint32_t sysTimerFlags_g;
 uint32_t sysTimerFlagsSet(uint32_t bits);    // returns the previous word
 uint32_t sysTimerFlagsClear(uint32_t bits);  // returns the previous word
 
 // The current local date and time and the UTC offset in seconds; until the
-// time service is connected they read values a test can set.
+// time service is connected they read values a test can set. Setting the
+// fixture also sets the millisecond-of-day counter from its time.
 void rtcDateTimeGet(utlDateTimeT *record);
 void rtcTimeGet(utlDateTimeT *record);
 int32_t rtcUtcOffsetGet();

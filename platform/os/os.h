@@ -392,3 +392,13 @@ osErrorT OsAddressSpaceNameSet(const char *name);
 osErrorT OsTaskIdentityGet(osObjectT task, uint32_t *addressSpaceId, uint32_t *taskUniqueId);
 // The name of a task or AddressSpace object, local or received.
 osErrorT OsTaskIdentityNameGet(osObjectT task, char *buffer, size_t size);
+
+// ---------------------------------------------------------------- memory regions
+
+// A zero-filled, page-aligned region of `size` bytes that lives as long as
+// the process (the stand-in for a region the kernel image publishes).
+// NotEnoughMemory when it cannot be had; IllegalParameter for size 0.
+osErrorT OsMemoryRegionCreate(size_t size, void **base);
+// The program image's static area: from its first mapped byte (code, then
+// constant data) to the last byte of its zero-initialised data.
+osErrorT OsStaticAreaGet(uintptr_t *first, uintptr_t *last);

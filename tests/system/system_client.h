@@ -39,8 +39,9 @@ inline int SystemClientRun(const std::string &unitId, const std::function<void()
         EXPECT_TRUE(SvrInitialise(countsStartup ? 1 : 0));
         SvrIfaceInitialise();
         EXPECT_TRUE(SmsInterfaceInitialise());
-        if (!countsStartup)
+        if (!countsStartup) {
             EXPECT_EQ(SvrThreadAdopt(SVR_THREAD_KIND_NON_FRAMEWORK), SVR_STATUS_SUCCESS);
+        }
         if (!::testing::Test::HasFailure())
             body();
         _exit(::testing::Test::HasFailure() ? 1 : 0);

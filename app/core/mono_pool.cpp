@@ -1,0 +1,348 @@
+// The buffer pool: equal buffers at a fixed stride from one base, a primary
+// and a secondary free FIFO linked through the first word of each free
+// buffer's user area, fill levels, and fatal reports of misuse.
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "mono.h"
+#include "os.h"
+#include "utl_trap.h"
+
+monoAppBufferPoolT monoAppBufferPool_g{};
+uint32_t monoAppBufferCounter_g = 0;
+monoAppBufferCrashT monoAppBufferCrash_g{};
+
+namespace {
+
+constexpr uint32_t LIST_END = 0xFFFFFFFF;
+constexpr uint32_t LIST_COUNT = 2;  // primary and secondary
+constexpr uint32_t POOL_SIZE_LARGEST = 100000;
+constexpr uint8_t CRASH_FILL = 0xEE;
+// The region starts page-aligned; starting the buffers 4 bytes in puts
+// every user area on an 8-byte boundary (the stride is a multiple of 8).
+constexpr uint32_t POOL_BASE_OFFSET = 4;
+constexpr uint32_t LEVEL1_LARGEST = 500;
+constexpr uint32_t LEVEL0_WHEN_CAPPED = 1500;
+
+struct freeListT {
+    uint32_t head;
+    uint32_t tail;
+    std::atomic<uint32_t> count;
+};
+
+freeListT lists_f[LIST_COUNT] = {{LIST_END, LIST_END, 0}, {LIST_END, LIST_END, 0}};
+uint32_t levels_f[4] = {};
+uintptr_t imageBase_f = 0;  // code addresses are kept relative to it
+
+uint8_t *BufferStart(uint32_t index)
+{
+    return monoAppBufferPool_g.base + static_cast<size_t>(index) * MONO_APP_BUFFER_SIZE;
+}
+
+uint8_t *UserArea(uint32_t index)
+{
+    return BufferStart(index) + MONO_APP_BUFFER_HEADER_SIZE;
+}
+
+monoAppBufferHeaderT HeaderRead(uint32_t index)
+{
+    monoAppBufferHeaderT header;
+    std::memcpy(&header, BufferStart(index), sizeof header);
+    return header;
+}
+
+void HeaderWrite(uint32_t index, const monoAppBufferHeaderT &header)
+{
+    std::memcpy(BufferStart(index), &header, sizeof header);
+}
+
+uint32_t LinkRead(uint32_t index)
+{
+    uint32_t link;
+    std::memcpy(&link, UserArea(index), sizeof link);
+    return link;
+}
+
+void LinkWrite(uint32_t index, uint32_t link)
+{
+    std::memcpy(UserArea(index), &link, sizeof link);
+}
+
+// The index of the buffer whose user area starts at `address`, or LIST_END.
+uint32_t IndexOfUserArea(const void *address)
+{
+    const auto value = reinterpret_cast<uintptr_t>(address);
+    const uintptr_t lowest = monoAppBufferPool_g.lowestUser;
+    if (monoAppBufferPool_g.totalCount == 0 || value < lowest || value > monoAppBufferPool_g.highestUser)
+        return LIST_END;
+    if ((value - lowest) % MONO_APP_BUFFER_SIZE != 0)
+        return LIST_END;
+    return static_cast<uint32_t>((value - lowest) / MONO_APP_BUFFER_SIZE);
+}
+
+uint32_t CodeOffset(const void *returnAddress)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(returnAddress) - imageBase_f) &
+           ~MONO_APP_BUFFER_STALE;
+}
+
+void CrashRecord(uint32_t index)
+{
+    monoAppBufferCrash_g.freeCount = lists_f[0].count.load();
+    monoAppBufferCrash_g.totalCount = monoAppBufferPool_g.totalCount;
+    if (index == LIST_END)
+        std::memset(monoAppBufferCrash_g.bytes, CRASH_FILL, MONO_APP_BUFFER_CRASH_BYTES);
+    else
+        std::memcpy(monoAppBufferCrash_g.bytes, BufferStart(index), MONO_APP_BUFFER_CRASH_BYTES);
+}
+
+// The report is recorded under the lock; the lock is let go before the trap
+// so that the rest of the AddressSpace can still report and be inspected.
+[[noreturn]] void FatalUnlock(utlTrapCodeT code)
+{
+    monoAppIntUnlock();
+    for (;;)
+        UtlTrap(code);
+}
+
+void Append(uint32_t list, uint32_t index)
+{
+    LinkWrite(index, LIST_END);
+    if (lists_f[list].tail == LIST_END)
+        lists_f[list].head = index;
+    else
+        LinkWrite(lists_f[list].tail, index);
+    lists_f[list].tail = index;
+    lists_f[list].count.fetch_add(1);
+}
+
+uint32_t TakeHead(uint32_t list)
+{
+    const uint32_t index = lists_f[list].head;
+    lists_f[list].head = LinkRead(index);
+    if (lists_f[list].head == LIST_END)
+        lists_f[list].tail = LIST_END;
+    LinkWrite(index, LIST_END);
+    lists_f[list].count.fetch_sub(1);
+    return index;
+}
+
+void *Take(bool secondaryFirst, const void *returnAddress)
+{
+    monoAppIntLock();
+    const uint32_t list = secondaryFirst && lists_f[1].head != LIST_END ? 1 : 0;
+    if (lists_f[list].head == LIST_END) {
+        CrashRecord(LIST_END);
+        FatalUnlock(UTL_TRAP_NO_BUFFERS);
+    }
+    const uint32_t index = lists_f[list].head;
+    monoAppBufferHeaderT header = HeaderRead(index);
+    if (header.state != MONO_APP_BUFFER_STATE_FREE) {
+        // Most likely overwritten from the buffer below it.
+        CrashRecord(index == 0 ? LIST_END : index - 1);
+        FatalUnlock(UTL_TRAP_ASSERTION_FAILED);
+    }
+    TakeHead(list);
+    const uintptr_t noChain = 0;
+    std::memcpy(UserArea(index) + MONO_APP_BUFFER_CHAIN_OFFSET, &noChain, sizeof noChain);
+    header.state = MONO_APP_BUFFER_STATE_IN_USE;
+    header.allocator = CodeOffset(returnAddress);
+    header.freer |= MONO_APP_BUFFER_STALE;
+    HeaderWrite(index, header);
+    monoAppBufferCounter_g++;
+    monoAppIntUnlock();
+    return UserArea(index);
+}
+
+void Give(void *buffer, const void *returnAddress)
+{
+    monoAppIntLock();
+    const uint32_t index = IndexOfUserArea(buffer);
+    if (index == LIST_END) {
+        CrashRecord(LIST_END);
+        FatalUnlock(UTL_TRAP_ASSERTION_FAILED);
+    }
+    monoAppBufferHeaderT header = HeaderRead(index);
+    if (header.state != MONO_APP_BUFFER_STATE_IN_USE) {
+        CrashRecord(index);
+        FatalUnlock(UTL_TRAP_ASSERTION_FAILED);
+    }
+    header.state = MONO_APP_BUFFER_STATE_FREE;
+    header.freer = CodeOffset(returnAddress);
+    header.allocator |= MONO_APP_BUFFER_STALE;
+    HeaderWrite(index, header);
+    Append(header.poolId == MONO_APP_BUFFER_POOL_SECONDARY ? 1 : 0, index);
+    monoAppIntUnlock();
+}
+
+}  // namespace
+
+uint32_t monoAppBufferPoolSizeGet()
+{
+    const char *setting = std::getenv(MONO_APP_BUFFER_POOL_VARIABLE);
+    if (setting == nullptr || *setting == '\0')
+        return MONO_APP_BUFFER_POOL_DEFAULT;
+    uint32_t count = 0;
+    for (const char *p = setting; *p != '\0'; p++) {
+        if (*p < '0' || *p > '9')
+            return MONO_APP_BUFFER_POOL_DEFAULT;
+        count = count * 10 + static_cast<uint32_t>(*p - '0');
+        if (count > POOL_SIZE_LARGEST)
+            return MONO_APP_BUFFER_POOL_DEFAULT;
+    }
+    return count == 0 ? MONO_APP_BUFFER_POOL_DEFAULT : count;
+}
+
+bool monoAppBufferPoolCreate(uint32_t count)
+{
+    monoAppIntLock();
+    if (monoAppBufferPool_g.totalCount != 0) {
+        monoAppIntUnlock();
+        return true;
+    }
+    void *region = nullptr;
+    uintptr_t staticLast = 0;
+    if (count == 0 || count > POOL_SIZE_LARGEST ||
+        OsMemoryRegionCreate(POOL_BASE_OFFSET + static_cast<size_t>(count) * MONO_APP_BUFFER_SIZE,
+                             &region) != Success ||
+        OsStaticAreaGet(&imageBase_f, &staticLast) != Success) {
+        monoAppIntUnlock();
+        return false;
+    }
+    monoAppBufferPool_g.base = static_cast<uint8_t *>(region) + POOL_BASE_OFFSET;
+    monoAppBufferPool_g.lowestUser = reinterpret_cast<uintptr_t>(UserArea(0));
+    monoAppBufferPool_g.highestUser = reinterpret_cast<uintptr_t>(UserArea(count - 1));
+    monoAppBufferPool_g.totalCount = count;
+    for (uint32_t index = 0; index < count; index++) {
+        HeaderWrite(index, monoAppBufferHeaderT{0, 0, MONO_APP_BUFFER_STATE_FREE,
+                                                MONO_APP_BUFFER_POOL_PRIMARY});
+        Append(0, index);
+    }
+    monoAppBufferLevelsCompute(count);
+    monoAppIntUnlock();
+    return true;
+}
+
+void *monoAppBufferGet()
+{
+    return Take(false, __builtin_return_address(0));
+}
+
+void *monoAppBufferGetSecondary()
+{
+    return Take(true, __builtin_return_address(0));
+}
+
+uint32_t monoAppBufferSecondaryReserve(uint32_t count)
+{
+    monoAppIntLock();
+    uint32_t moved = 0;
+    while (moved < count && lists_f[0].head != LIST_END) {
+        const uint32_t index = TakeHead(0);
+        monoAppBufferHeaderT header = HeaderRead(index);
+        header.poolId = MONO_APP_BUFFER_POOL_SECONDARY;
+        HeaderWrite(index, header);
+        Append(1, index);
+        moved++;
+    }
+    monoAppIntUnlock();
+    return moved;
+}
+
+void monoAppBufferFree(void *buffer)
+{
+    Give(buffer, __builtin_return_address(0));
+}
+
+void monoAppBufferChainFree(void *buffer)
+{
+    const void *returnAddress = __builtin_return_address(0);
+    monoAppIntLock();
+    auto *current = static_cast<uint8_t *>(buffer);
+    while (current != nullptr) {
+        uintptr_t next = 0;
+        if (IndexOfUserArea(current) != LIST_END)
+            std::memcpy(&next, current + MONO_APP_BUFFER_CHAIN_OFFSET, sizeof next);
+        Give(current, returnAddress);
+        current = reinterpret_cast<uint8_t *>(next);
+    }
+    monoAppIntUnlock();
+}
+
+void *monoAppBufferOf(const void *address)
+{
+    const auto value = reinterpret_cast<uintptr_t>(address);
+    const auto first = reinterpret_cast<uintptr_t>(monoAppBufferPool_g.base);
+    if (monoAppBufferPool_g.totalCount == 0 || value < first)
+        return nullptr;
+    const uintptr_t index = (value - first) / MONO_APP_BUFFER_SIZE;
+    if (index >= monoAppBufferPool_g.totalCount)
+        return nullptr;
+    return UserArea(static_cast<uint32_t>(index));
+}
+
+bool monoAppBufferHeaderGet(const void *buffer, monoAppBufferHeaderT *header)
+{
+    const uint32_t index = IndexOfUserArea(buffer);
+    if (index == LIST_END || header == nullptr)
+        return false;
+    *header = HeaderRead(index);
+    return true;
+}
+
+uint32_t monoAppBufferFreeCountGet()
+{
+    return lists_f[0].count.load(std::memory_order_relaxed);
+}
+
+uint32_t monoAppBufferSecondaryFreeCountGet()
+{
+    return lists_f[1].count.load(std::memory_order_relaxed);
+}
+
+void monoAppBufferLevelsCompute(uint32_t base)
+{
+    auto level1 = static_cast<uint32_t>(uint64_t{base} * 7 / 10);
+    auto level0 = static_cast<uint32_t>(uint64_t{base} * 8 / 10);
+    if (level1 > LEVEL1_LARGEST) {
+        level1 = LEVEL1_LARGEST;
+        level0 = LEVEL0_WHEN_CAPPED;
+    }
+    levels_f[0] = level0;
+    levels_f[1] = level1;
+    levels_f[2] = level1 / 2;
+    levels_f[3] = level1 / 4;
+}
+
+uint32_t monoAppBufferLevel0Get()
+{
+    return levels_f[0];
+}
+
+uint32_t monoAppBufferLevel1Get()
+{
+    return levels_f[1];
+}
+
+uint32_t monoAppBufferLevel2Get()
+{
+    return levels_f[2];
+}
+
+uint32_t monoAppBufferLevel3Get()
+{
+    return levels_f[3];
+}
+
+void monoAppBufferAllocatorSet(void *buffer, const void *returnAddress)
+{
+    monoAppIntLock();
+    const uint32_t index = IndexOfUserArea(buffer);
+    if (index != LIST_END) {
+        monoAppBufferHeaderT header = HeaderRead(index);
+        header.allocator = CodeOffset(returnAddress);
+        HeaderWrite(index, header);
+    }
+    monoAppIntUnlock();
+}

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "mono.h"
+#include "os.h"
+#include "test_exception.h"
+
+namespace {
+
+constexpr uint32_t POOL_BUFFERS = 600;
+
+class MonoPool : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(monoAppBufferPoolCreate(POOL_BUFFERS)); }
+};
+
+// A fatal trap parks its thread: run the offending call on one of its own.
+void RunDetached(void (*body)())
+{
+    std::thread(body).detach();
+}
+
+uintptr_t ChainLink(const void *buffer)
+{
+    uintptr_t link;
+    std::memcpy(&link, static_cast<const uint8_t *>(buffer) + MONO_APP_BUFFER_CHAIN_OFFSET, sizeof link);
+    return link;
+}
+
+void ChainLinkSet(void *buffer, const void *next)
+{
+    const auto link = reinterpret_cast<uintptr_t>(next);
+    std::memcpy(static_cast<uint8_t *>(buffer) + MONO_APP_BUFFER_CHAIN_OFFSET, &link, sizeof link);
+}
+
+void *badFree_f = nullptr;
+
+}  // namespace
+
+TEST_F(MonoPool, GeometryAndSecondCreate)
+{
+    EXPECT_TRUE(monoAppBufferPoolCreate(5));
+    const uint32_t total = monoAppBufferPool_g.totalCount;  // the first creation's
+    ASSERT_NE(total, 0u);
+    EXPECT_EQ(monoAppBufferPool_g.lowestUser,
+              reinterpret_cast<uintptr_t>(monoAppBufferPool_g.base) + MONO_APP_BUFFER_HEADER_SIZE);
+    EXPECT_EQ(monoAppBufferPool_g.highestUser - monoAppBufferPool_g.lowestUser,
+              uintptr_t{total - 1} * MONO_APP_BUFFER_SIZE);
+    // User areas hold pointer-sized fields.
+    EXPECT_EQ(monoAppBufferPool_g.lowestUser % alignof(uintptr_t), 0u);
+}
+
+TEST_F(MonoPool, LevelsFromTheBase)
+{
+    struct {
+        uint32_t base, level0, level1, level2, level3;
+    } const cases[] = {{10000, 1500, 500, 250, 125}, {600, 480, 420, 210, 105}, {714, 571, 499, 249, 124}};
+    for (const auto &c : cases) {
+        monoAppBufferLevelsCompute(c.base);
+        EXPECT_EQ(monoAppBufferLevel0Get(), c.level0) << c.base;
+        EXPECT_EQ(monoAppBufferLevel1Get(), c.level1) << c.base;
+        EXPECT_EQ(monoAppBufferLevel2Get(), c.level2) << c.base;
+        EXPECT_EQ(monoAppBufferLevel3Get(), c.level3) << c.base;
+    }
+    monoAppBufferLevelsCompute(monoAppBufferPool_g.totalCount);
+}
+
+TEST_F(MonoPool, TakeAndGiveRecordTheCallersAndKeepFifoOrder)
+{
+    const uint32_t before = monoAppBufferFreeCountGet();
+    const uint32_t taken = monoAppBufferCounter_g;
+    void *buffer = monoAppBufferGet();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before - 1);
+    EXPECT_EQ(monoAppBufferCounter_g, taken + 1);
+    EXPECT_EQ(ChainLink(buffer), 0u);
+    monoAppBufferHeaderT header{};
+    ASSERT_TRUE(monoAppBufferHeaderGet(buffer, &header));
+    EXPECT_EQ(header.state, MONO_APP_BUFFER_STATE_IN_USE);
+    EXPECT_NE(header.allocator, 0u);
+    EXPECT_EQ(header.allocator & MONO_APP_BUFFER_STALE, 0u);
+
+    ChainLinkSet(buffer, buffer);
+    monoAppBufferFree(buffer);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before);
+    ASSERT_TRUE(monoAppBufferHeaderGet(buffer, &header));
+    EXPECT_EQ(header.state, MONO_APP_BUFFER_STATE_FREE);
+    EXPECT_NE(header.allocator & MONO_APP_BUFFER_STALE, 0u);
+    EXPECT_EQ(header.freer & MONO_APP_BUFFER_STALE, 0u);
+    EXPECT_NE(header.freer, 0u);
+
+    // The buffer freed last comes back last, with its chain link cleared.
+    std::vector<void *> held;
+    for (uint32_t i = 0; i + 1 < before; i++) {
+        held.push_back(monoAppBufferGet());
+        ASSERT_NE(held.back(), buffer);
+    }
+    void *last = monoAppBufferGet();
+    EXPECT_EQ(last, buffer);
+    EXPECT_EQ(ChainLink(last), 0u);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), 0u);
+    held.push_back(last);
+    for (void *each : held)
+        monoAppBufferFree(each);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before);
+}
+
+TEST_F(MonoPool, ChainFreeGivesBackEveryLinkedBuffer)
+{
+    const uint32_t before = monoAppBufferFreeCountGet();
+    void *first = monoAppBufferGet();
+    void *second = monoAppBufferGet();
+    void *third = monoAppBufferGet();
+    ChainLinkSet(first, second);
+    ChainLinkSet(second, third);
+    monoAppBufferChainFree(first);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before);
+}
+
+TEST_F(MonoPool, BufferOfAnAddressInside)
+{
+    auto *buffer = static_cast<uint8_t *>(monoAppBufferGet());
+    EXPECT_EQ(monoAppBufferOf(buffer + 2000), buffer);
+    EXPECT_EQ(monoAppBufferOf(buffer - 1), buffer);  // its pool header
+    EXPECT_EQ(monoAppBufferOf(buffer + MONO_APP_BUFFER_USER_SIZE), monoAppBufferOf(buffer + MONO_APP_BUFFER_SIZE));
+    static const uint32_t outside = 0;
+    EXPECT_EQ(monoAppBufferOf(&outside), nullptr);
+    EXPECT_EQ(monoAppBufferOf(monoAppBufferPool_g.base + uintptr_t{monoAppBufferPool_g.totalCount} * MONO_APP_BUFFER_SIZE), nullptr);
+    monoAppBufferHeaderT header{};
+    EXPECT_FALSE(monoAppBufferHeaderGet(buffer + 4, &header));
+    monoAppBufferFree(buffer);
+}
+
+TEST_F(MonoPool, SecondaryListKeepsItsBuffers)
+{
+    const uint32_t before = monoAppBufferFreeCountGet();
+    const uint32_t reservedBefore = monoAppBufferSecondaryFreeCountGet();
+    ASSERT_EQ(monoAppBufferSecondaryReserve(2), 2u);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before - 2);
+    EXPECT_EQ(monoAppBufferSecondaryFreeCountGet(), reservedBefore + 2);
+
+    // Reserved buffers are taken first and go back where they came from.
+    std::vector<void *> reserved;
+    while (monoAppBufferSecondaryFreeCountGet() != 0)
+        reserved.push_back(monoAppBufferGetSecondary());
+    EXPECT_EQ(reserved.size(), reservedBefore + 2);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before - 2);
+
+    // With the secondary list empty, the primary one serves.
+    void *plain = monoAppBufferGetSecondary();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before - 3);
+    monoAppBufferFree(plain);
+    for (void *each : reserved)
+        monoAppBufferFree(each);
+    EXPECT_EQ(monoAppBufferSecondaryFreeCountGet(), reservedBefore + 2);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before - 2);
+}
+
+TEST_F(MonoPool, DoubleFreeTrapsWithTheBufferRecorded)
+{
+    badFree_f = monoAppBufferGet();
+    monoAppBufferFree(badFree_f);
+    OsExceptionHistoryClear();
+    RunDetached([] { monoAppBufferFree(badFree_f); });
+    ASSERT_TRUE(WaitForException(0x20003));
+    monoAppBufferHeaderT header{};
+    std::memcpy(&header, monoAppBufferCrash_g.bytes, sizeof header);
+    EXPECT_EQ(header.state, MONO_APP_BUFFER_STATE_FREE);
+    // The trap let the lock go: the pool still works.
+    monoAppBufferFree(monoAppBufferGet());
+}
+
+TEST_F(MonoPool, FreeingOutsideThePoolTraps)
+{
+    struct {
+        void *address;
+    } const cases[] = {{&monoAppBufferCrash_g},
+                       {reinterpret_cast<void *>(monoAppBufferPool_g.lowestUser + 8)},
+                       {reinterpret_cast<void *>(monoAppBufferPool_g.highestUser + MONO_APP_BUFFER_SIZE)}};
+    for (const auto &c : cases) {
+        badFree_f = c.address;
+        std::memset(monoAppBufferCrash_g.bytes, 0, sizeof monoAppBufferCrash_g.bytes);
+        OsExceptionHistoryClear();
+        RunDetached([] { monoAppBufferFree(badFree_f); });
+        ASSERT_TRUE(WaitForException(0x20003));
+        EXPECT_EQ(monoAppBufferCrash_g.bytes[0], 0xEE);
+        EXPECT_EQ(monoAppBufferCrash_g.bytes[MONO_APP_BUFFER_CRASH_BYTES - 1], 0xEE);
+    }
+}
+
+TEST_F(MonoPool, EmptyPoolTrapsWithTheCounts)
+{
+    std::vector<void *> held;
+    while (monoAppBufferFreeCountGet() != 0)
+        held.push_back(monoAppBufferGet());
+    OsExceptionHistoryClear();
+    RunDetached([] { monoAppBufferGet(); });
+    ASSERT_TRUE(WaitForException(0x2000B));
+    EXPECT_EQ(monoAppBufferCrash_g.freeCount, 0u);
+    EXPECT_EQ(monoAppBufferCrash_g.totalCount, monoAppBufferPool_g.totalCount);
+    for (void *each : held)
+        monoAppBufferFree(each);
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "sys.h"
+#include "utldate.h"
+
+namespace {
+
+uint32_t ReferenceNext(uint32_t seed)
+{
+    return static_cast<uint32_t>(uint64_t{seed} * 16807 % 0x7FFFFFFF);
+}
+
+}  // namespace
+
+TEST(SysRandom, MinimalStandardSequence)
+{
+    sysRandomSeedSet(1);
+    EXPECT_EQ(sysRandomGet(0xFFFFFFFF), 16807u);
+    EXPECT_EQ(sysRandomGet(0xFFFFFFFF), 282475249u);
+    sysRandomSeedSet(1);
+    EXPECT_EQ(sysRandomGet(100), 16807u % 101);
+    // The generator's published check value: the 10000th value from seed 1.
+    sysRandomSeedSet(1);
+    uint32_t value = 0;
+    for (int i = 0; i < 10000; i++)
+        value = sysRandomGet(0xFFFFFFFF);
+    EXPECT_EQ(value, 1043618065u);
+}
+
+TEST(SysRandom, DivisionFreeProductMatchesTheModulus)
+{
+    for (const uint32_t seed : {1u, 2u, 0xFFFFu, 0x10000u, 0x7FFFu << 16, 0x7FFFFFFEu, 0x40000000u, 123456789u}) {
+        sysRandomSeedSet(seed);
+        EXPECT_EQ(sysRandomGet(0xFFFFFFFF), ReferenceNext(seed)) << seed;
+    }
+}
+
+TEST(SysRandom, RangesAndStuckSeeds)
+{
+    sysRandomSeedSet(42);
+    for (int i = 0; i < 1000; i++) {
+        EXPECT_EQ(sysRandomGet(0), 0u);
+        EXPECT_LE(sysRandomGet(9), 9u);
+    }
+    // 0 and the modulus itself would make the generator stick at 0.
+    for (const uint32_t seed : {0u, 0x7FFFFFFFu}) {
+        sysRandomSeedSet(seed);
+        EXPECT_EQ(sysRandomGet(0xFFFFFFFF), ReferenceNext(SYS_RANDOM_FALLBACK_SEED));
+    }
+}
+
+TEST(SysTimerFlags, ReadModifyWriteFromTwoThreadsLosesNothing)
+{
+    sysTimerFlagsClear(0xFFFFFFFF);
+    EXPECT_EQ(sysTimerFlagsSet(SYS_TIMER_FLAG_100MS | SYS_TIMER_FLAG_PENDING), 0u);
+    EXPECT_EQ(sysTimerFlagsClear(SYS_TIMER_FLAG_100MS), SYS_TIMER_FLAG_100MS | SYS_TIMER_FLAG_PENDING);
+    EXPECT_EQ(sysTimerFlags_g, SYS_TIMER_FLAG_PENDING);
+
+    auto toggle = [](uint32_t bit) {
+        for (int i = 0; i < 200000; i++) {
+            sysTimerFlagsSet(bit);
+            sysTimerFlagsClear(bit);
+        }
+        sysTimerFlagsSet(bit);
+    };
+    std::thread tick(toggle, SYS_TIMER_FLAG_20MS);
+    std::thread loop(toggle, SYS_TIMER_FLAG_1S);
+    tick.join();
+    loop.join();
+    EXPECT_EQ(sysTimerFlags_g, SYS_TIMER_FLAG_PENDING | SYS_TIMER_FLAG_20MS | SYS_TIMER_FLAG_1S);
+    sysTimerFlagsClear(0xFFFFFFFF);
+}
+
+TEST(SysClock, MicrosecondsAndMillisecondsOfDayAdvance)
+{
+    sysClockUpdate();
+    const uint32_t counter = sysTimeCounter_g;
+    const uint32_t start = sysMicrosecondsGet();
+    sysMsOfDay_g = SYS_MS_PER_DAY - 5;
+    sysDelayMicroseconds(20000);
+    const uint32_t passed = sysMicrosecondsGet() - start;
+    EXPECT_GE(passed, 20000u);
+    EXPECT_LT(passed, 2000000u);
+    sysClockUpdate();
+    // Past midnight: wrapped.
+    EXPECT_GE(sysMsOfDay_g, 15u);
+    EXPECT_LT(sysMsOfDay_g, 2000u);
+    EXPECT_GE(sysTimeCounter_g - counter, 20u);
+}
+
+TEST(Rtc, FixtureGivesTheDateTheOffsetAndTheTimeOfDay)
+{
+    const utlDateTimeT set{50, 10, 0, 30, 2, 28, 0, 2, UTL_DATE_TIME_KIND_DATE_TIME};
+    rtcFixtureSet(&set, -3600);
+    utlDateTimeT got{};
+    rtcDateTimeGet(&got);
+    EXPECT_EQ(std::memcmp(&got, &set, sizeof set), 0);
+    utlDateTimeT viaTime{};
+    rtcTimeGet(&viaTime);
+    EXPECT_EQ(std::memcmp(&viaTime, &set, sizeof set), 0);
+    EXPECT_EQ(rtcUtcOffsetGet(), -3600);
+    EXPECT_EQ(sysMsOfDay_g, 36030500u);
+}
