@@ -4,8 +4,10 @@
 #include "sys.h"
 #include "utlecmp.h"
 #include "utlfree.h"
+#include "utlgen.h"
 #include "utlhash.h"
 #include "utllist.h"
+#include "utlprint.h"
 #include "utlskip.h"
 #include "utltimer.h"
 #include "utltree.h"
@@ -21,6 +23,8 @@ void sysInitialise()
     utlTimerModuleInit();
     treeEngineInit();
     utlEcmpModuleInit();
+    utlPrintInit();
+    utlGenInit();
     utlSkipListInit();
     utlFreeStatsInit();
     // Registers modules 103 and 5 as free-list owners.

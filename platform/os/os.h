@@ -402,3 +402,9 @@ osErrorT OsMemoryRegionCreate(size_t size, void **base);
 // The program image's static area: from its first mapped byte (code, then
 // constant data) to the last byte of its zero-initialised data.
 osErrorT OsStaticAreaGet(uintptr_t *first, uintptr_t *last);
+
+// ---------------------------------------------------------------- address text
+
+// TRUE and the 16 address bytes (network order) when `text` is a textual
+// IPv6 address; FALSE for anything else.
+bool OsInet6AddressParse(const char *text, uint8_t address[16]);

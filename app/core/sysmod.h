@@ -1,0 +1,126 @@
+// The application core's module table and names, unit identity, stacking
+// hooks, output redirection, console write, file shim and NVS blocks as the
+// utility library uses them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Module ids 0..140; id 0 means no module.
+inline constexpr uint32_t MODULE_ID_MAX = 140;
+inline constexpr uint32_t MODULE_COUNT = MODULE_ID_MAX + 1;
+inline constexpr uint32_t MODULE_ID_SYSTEM = 34;
+inline constexpr uint32_t MODULE_ID_COMMAND_HANDLER = 35;
+
+// Display names by module id; nullptr for an id that has none (119, 125,
+// 126, 129..135, 137..139).
+extern const char *const moduleNames_g[MODULE_COUNT];
+// Short names by module id, up to 8 characters.
+extern const char *const moduleShortNames_g[MODULE_COUNT];
+// Stores the short name of an id up to 140 and returns TRUE; a larger id
+// stores nullptr and returns FALSE.
+bool moduleShortNameGet(const char **name, uint32_t module);
+
+// One module's slots; an empty slot is nullptr.
+using moduleInitT = void (*)();
+using moduleConfigWriterT = void (*)(uint16_t handle, uint8_t pass);
+using moduleGuiPageT = uint32_t (*)(uint8_t page);
+struct moduleEntryT {
+    moduleInitT initialiser;
+    void (*unused)();
+    moduleConfigWriterT configWriter;  // pass 1 or 2
+    void (*purge)();
+    void (*trigger)(uint32_t operation, ...);
+    moduleGuiPageT guiPage;
+};
+// The module table by id; of the writers only the System module's and the
+// Command Handler's are filled so far.
+extern const moduleEntryT moduleTable_g[MODULE_COUNT];
+// The System module's configuration writer: the packet generator's lines.
+void sysConfigWrite(uint16_t handle, uint8_t pass);
+
+// The highest interface index: the upper bound of a plain interface number.
+extern uint32_t ifIndexHighest_g;
+
+// The stored system name (printed by %n) and its stored length.
+inline constexpr uint32_t SYS_NAME_MAX = 80;
+struct sysNameT {
+    char text[SYS_NAME_MAX + 1];
+    uint32_t length;
+};
+extern sysNameT sysName_g;
+// Stores a system name, cut to SYS_NAME_MAX characters.
+void sysNameSet(const char *name);
+
+// This unit's stack host id, 0 when none is configured.
+uint32_t sysHostIdGet();
+// Stores the host id; sets sysHostIdSetFlag_g when it is not 0 (clears it for 0).
+void sysHostIdSet(uint32_t hostId);
+extern uint32_t sysHostIdSetFlag_g;
+
+// TRUE when stacking is enabled; tests switch it.
+bool stkApiIsEnabled();
+void stkApiEnabledSet(bool enabled);
+// The stacking module's trace-flags word; bit 0x04 traces the command walk.
+inline constexpr uint32_t STK_TRACE_COMMAND = 0x04;
+extern uint32_t stkTraceFlags_g;
+// Prints one stacking trace line ("function: " and the formatted text, with
+// up to three arguments, then CR LF) to the console when stack tracing of
+// commands is on.
+void stkUtilTracePrint(const char *function, const char *sourceFile, const char *format,
+                       uintptr_t argument1 = 0, uintptr_t argument2 = 0, uintptr_t argument3 = 0);
+
+// Sends configuration text of the stack configuration synchronisation
+// (output handles 0xfd and 0xfe). Returns 0. Each call is recorded for tests.
+uint32_t instStkSendCfgData(const char *text, uint32_t length, uint32_t handle);
+struct instStkCfgDataT {
+    uint32_t handle;
+    std::string text;
+};
+std::vector<instStkCfgDataT> instStkCfgDataTake();
+
+// The application's file shim: host files for now.
+struct fileT;
+inline constexpr uint32_t FILE_OPEN_READ = 0x01;
+inline constexpr uint32_t FILE_OPEN_WRITE = 0x02;
+inline constexpr uint32_t FILE_OPEN_APPEND = 0x04;
+// Opens `name` (bit 0 read, bit 1 write, bit 2 append; write without read
+// creates). 0 on success with the file stored, else -1.
+int32_t fileOpen(const char *name, uint32_t flags, fileT **file);
+// Writes `length` bytes; 0 on success, -1 on failure.
+int32_t fileWrite(const void *buffer, uint32_t length, fileT *file);
+// Closes the file; 0 on success.
+int32_t fileClose(fileT *file);
+
+// The file of the current output redirection, or nullptr; the print engine
+// writes output handle 11's chunks to it.
+extern fileT *sysOutputRedirectFile_g;
+
+// Writes the zero-terminated text to the console synchronously (standard
+// output of the image) and waits until it has drained.
+void asynConsoleWrite(const char *text);
+
+// NVS blocks, kept in memory: a block is named by its record.
+struct nvsBlockT {
+    uint32_t module;    // creator module id
+    uint32_t type;
+    uint32_t instance;
+};
+// Reads the block into data (at most length bytes): 0, or 1 when the block
+// does not exist.
+uint32_t nvsBlockRead(const nvsBlockT *block, void *data, uint32_t length);
+// Creates the block, `length` bytes long and zero-filled (the data is
+// written by nvsBlockWrite): 0, or 2 when it already exists.
+uint32_t nvsBlockCreate(const nvsBlockT *block, const void *data, uint32_t length);
+// Writes data to an existing block: 0, or 1 when the block does not exist.
+uint32_t nvsBlockWrite(const nvsBlockT *block, const void *data, uint32_t length);
+// Forgets every block (tests).
+void nvsBlocksClear();
+
+// One pass of the main loop's work that the utility library does: runs the
+// timers when their flags word is non-zero, flushes the print engine when
+// its queue is not empty and runs the packet generator's send pass when its
+// work flag is set.
+void sysMainLoopPass();

@@ -1,0 +1,20 @@
+// The least of the CPU Ethernet module: the look-ups of the command line and
+// the entropy sample; no instance exists yet, so the look-ups answer "none".
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint32_t ETH_INSTANCE_LIMIT = 10;
+inline constexpr uint32_t ETH_ENTROPY_SAMPLE_SIZE = 32;
+
+// 1 and the MIB ifIndex of Ethernet instance `instance` (below 10), or 0.
+uint32_t ethGetIfIndex(uint32_t instance, uint32_t *ifIndex);
+// Copies eight counters of the CPU Ethernet interface (32 bytes); TRUE.
+bool ethEntropySample(uint8_t record[ETH_ENTROPY_SAMPLE_SIZE]);
+
+// An Ethernet instance's record: its IP attachment (first word read by the
+// interface reader).
+struct ethInstanceT {
+    void *ipAttachment;
+};
+extern ethInstanceT *ethInstanceTable_g[ETH_INSTANCE_LIMIT];

@@ -1,0 +1,20 @@
+// The least of the IPv6 module: address text parsing for the command line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr size_t IPV6_ADDRESS_TEXT_MAX = 45;  // longest textual address
+inline constexpr uint32_t IPV6_PREFIX_LENGTH_NONE = 0xFFFF;
+
+// Copies the part of `text` before the first "/" into `address` and the part
+// after it into `length` (empty when there is no "/"), each NUL-terminated
+// and cut to its buffer's size. Always 1.
+uint32_t ipv6PrefixTextSplit(const char *text, char *address, size_t addressSize, char *length,
+                             size_t lengthSize);
+// 1 and the 16 address bytes when `text` is an IPv6 address, else 0.
+uint32_t ipv6AddrFromString(const char *text, uint8_t address[16]);
+
+// The prefix length the type-42 parser found (IPV6_PREFIX_LENGTH_NONE when
+// none), written just before its store callback runs.
+extern uint32_t ipv6CmdPrefixLength_g;

@@ -1,0 +1,346 @@
+// The command-line tokenizer: cuts the line of the command context into
+// items (keyword, keyword=value, keyword operator value) and notices a "?"
+// or TAB at the end of the line. A line ends at CR; it also ends at NUL, so
+// a line that lost its CR is never scanned past its terminator.
+#include "cmd.h"
+#include "utlcmd.h"
+#include "utlcmdint.h"
+
+namespace {
+
+constexpr char CR_f = '\r';
+constexpr char TAB_f = '\t';
+constexpr char QUOTE_f = '"';
+
+bool lineEnd_f(char c)
+{
+    return c == CR_f || c == 0;
+}
+
+// "?" or TAB directly before the end of the line: the help or completion request.
+bool requestAt_f(const char *p)
+{
+    return (p[0] == '?' || p[0] == TAB_f) && lineEnd_f(p[1]);
+}
+
+bool keywordSeparator_f(char c)
+{
+    return c == ' ' || c == '=' || c == '!' || c == '<' || c == '>';
+}
+
+// Reads the operator at p; false (error 5) for "!" without "=".
+bool operatorRead_f(const char **p, bool afterQuote, uint16_t *op)
+{
+    const char *s = *p;
+    switch (s[0]) {
+    case '!':
+        if (s[1] != '=') {
+            return false;
+        }
+        *op = UTL_CMD_OP_NOT_EQUAL;
+        *p = s + 2;
+        return true;
+    case '<':
+        if (s[1] == '=') {
+            *op = UTL_CMD_OP_LESS_EQUAL;
+            *p = s + 2;
+        } else if (s[1] == '>') {
+            *op = UTL_CMD_OP_NOT_EQUAL;
+            *p = s + 2;
+        } else {
+            *op = UTL_CMD_OP_LESS;
+            *p = s + 1;
+        }
+        return true;
+    case '>':
+        if (s[1] == '=') {
+            *op = UTL_CMD_OP_GREATER_EQUAL;
+            *p = s + 2;
+        } else {
+            *op = UTL_CMD_OP_GREATER;
+            *p = s + 1;
+        }
+        return true;
+    case '=':
+        *op = UTL_CMD_OP_EQUAL;
+        *p = s + 1;
+        return true;
+    default:
+        // After a closing quote any character separates like "=".
+        if (afterQuote) {
+            *op = UTL_CMD_OP_EQUAL;
+            *p = s + 1;
+            return true;
+        }
+        return false;
+    }
+}
+
+// Reads the value part from p into item; returns 1, or 0 with item->error.
+int32_t valuePartRead_f(cmdContextT *context, const char *p, utlCmdItemT *item)
+{
+    bool quoted = false;
+    if (*p == QUOTE_f) {
+        quoted = true;
+        ++p;
+    }
+    item->value.strPt = p;
+    item->value.length = 0;
+    while (!lineEnd_f(*p)) {
+        if (requestAt_f(p)) {
+            item->end = (*p == '?') ? UTL_CMD_END_VALUE_HELP : UTL_CMD_END_VALUE_TAB;
+            ++p;
+            break;
+        }
+        if (quoted && *p == QUOTE_f) {
+            if (p[1] != ' ' && !lineEnd_f(p[1])) {
+                item->error = UTL_CMD_ERR_IMBEDDED_QUOTE;
+                return 0;
+            }
+            quoted = false;
+            ++p;
+            break;
+        }
+        if (!quoted && *p == ' ') {
+            break;
+        }
+        ++item->value.length;
+        ++p;
+    }
+    if (quoted) {
+        item->error = UTL_CMD_ERR_NO_CLOSING_QUOTE;
+        return 0;
+    }
+    context->line = const_cast<char *>(p);
+    if (lineEnd_f(*p) && item->end == UTL_CMD_END_MORE) {
+        item->end = UTL_CMD_END_LINE;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int32_t utlCmdTokenGet(cmdContextT *context, utlCmdItemT *item)
+{
+    *item = utlCmdItemT{};
+    const char *p = context->line;
+    while (*p == ' ') {
+        ++p;
+    }
+    bool quoted = false;
+    bool afterQuote = false;
+    if (*p == QUOTE_f) {
+        quoted = true;
+        ++p;
+    }
+    item->par.strPt = p;
+    item->value.strPt = p;
+    while (!lineEnd_f(*p)) {
+        if (requestAt_f(p)) {
+            item->end = (*p == '?') ? UTL_CMD_END_KEYWORD_HELP : UTL_CMD_END_KEYWORD_TAB;
+            ++p;
+            break;
+        }
+        if (quoted) {
+            if (*p == QUOTE_f) {
+                // The closing quote: the keyword ends at the character after it.
+                quoted = false;
+                afterQuote = true;
+                ++p;
+                break;
+            }
+        } else if (keywordSeparator_f(*p)) {
+            break;
+        }
+        ++item->par.length;
+        ++p;
+    }
+    if (lineEnd_f(*p)) {
+        context->line = const_cast<char *>(p);
+        if (item->end == UTL_CMD_END_MORE) {
+            item->end = UTL_CMD_END_LINE;
+        }
+        if (item->par.length == 0) {
+            item->error = UTL_CMD_ERR_END_OF_LINE;
+            return 0;
+        }
+        return 1;
+    }
+    if (*p == ' ') {
+        context->line = const_cast<char *>(p);
+        return 1;
+    }
+    if (item->par.length == 0) {
+        item->error = UTL_CMD_ERR_LEADING_SEPARATOR;
+        return 0;
+    }
+    if (!operatorRead_f(&p, afterQuote, &item->op)) {
+        item->error = UTL_CMD_ERR_INVALID_SEPARATOR;
+        return 0;
+    }
+    return valuePartRead_f(context, p, item);
+}
+
+bool utlCmdValueRead(cmdContextT *context, utlCmdItemT *item)
+{
+    const char *p = context->line;
+    while (*p == ' ') {
+        ++p;
+    }
+    bool quoted = false;
+    bool wasQuoted = false;
+    bool equalSeen = false;
+    if (*p == QUOTE_f) {
+        quoted = true;
+        wasQuoted = true;
+        ++p;
+    }
+    item->value.strPt = p;
+    item->value.length = 0;
+    while (!lineEnd_f(*p)) {
+        if (requestAt_f(p)) {
+            item->end = (*p == '?') ? UTL_CMD_END_VALUE_HELP : UTL_CMD_END_VALUE_TAB;
+            ++p;
+            break;
+        }
+        if (quoted && *p == QUOTE_f) {
+            if (p[1] != ' ' && !lineEnd_f(p[1])) {
+                item->error = UTL_CMD_ERR_IMBEDDED_QUOTE;
+                return false;
+            }
+            quoted = false;
+            ++p;
+            break;
+        }
+        if (!quoted && *p == ' ') {
+            break;
+        }
+        if (!quoted && *p == '=') {
+            equalSeen = true;
+        }
+        ++item->value.length;
+        ++p;
+    }
+    if (quoted) {
+        item->error = UTL_CMD_ERR_NO_CLOSING_QUOTE;
+        return false;
+    }
+    if (equalSeen) {
+        // The word is the next keyword=value item: leave it to the tokenizer.
+        item->value.length = 0;
+        item->end = UTL_CMD_END_MORE;
+        return false;
+    }
+    context->line = const_cast<char *>(p);
+    if (lineEnd_f(*p) && item->end == UTL_CMD_END_MORE) {
+        item->end = UTL_CMD_END_LINE;
+    }
+    if (wasQuoted) {
+        if (item->error == UTL_CMD_ERR_NONE) {
+            item->error = UTL_CMD_ERR_QUOTED;
+        }
+        return true;
+    }
+    return item->value.length > 0;
+}
+
+bool utlCmdOptionalValueRead(cmdContextT *context, const utlCmdRecordT *record, utlCmdItemT *item)
+{
+    char *const line = context->line;
+    const uint32_t end = item->end;
+    if (!utlCmdValueRead(context, item)) {
+        return false;
+    }
+    if (item->error != UTL_CMD_ERR_QUOTED && utlCmdNamedParamMatch(&item->value, record->params) != nullptr) {
+        context->line = line;
+        item->value.length = 0;
+        item->end = end;
+        return false;
+    }
+    return true;
+}
+
+int32_t utlCmdEndCheck(cmdContextT *context, int32_t report)
+{
+    char *const line = context->line;
+    utlCmdItemT item;
+    if (utlCmdTokenGet(context, &item) == 0 && item.error == UTL_CMD_ERR_END_OF_LINE) {
+        context->tokenError = UTL_CMD_ERR_END_OF_LINE;
+        return 1;
+    }
+    context->line = line;
+    if (report != 0) {
+        utlCmdWalkError(context, UTL_CMD_MSG_TOO_MANY_PARAMETERS);
+    }
+    return 0;
+}
+
+int32_t utlCmdTokenNext(cmdContextT *context, utlCmdItemT *item)
+{
+    if (utlCmdTokenGet(context, item) != 0) {
+        return 1;
+    }
+    context->tokenError = static_cast<uint8_t>(item->error);
+    if (item->error == UTL_CMD_ERR_END_OF_LINE) {
+        utlCmdWalkError(context, UTL_CMD_MSG_PARAMETERS_MISSING);
+    } else {
+        utlCmdWalkError(context, UTL_CMD_MSG_SYNTAX_ERROR, utlCmdErrorTextGet(item->error));
+    }
+    return 0;
+}
+
+int32_t utlCmdKeyValueGet(utlCmdKeyValueT *record)
+{
+    const char *p = record->linePt;
+    while (*p == ' ') {
+        ++p;
+    }
+    record->keyword = utlTokenT{p, 0};
+    record->value = utlTokenT{p, 0};
+    while (*p != '=' && *p != ' ' && *p != '\n' && !lineEnd_f(*p)) {
+        ++record->keyword.length;
+        ++p;
+    }
+    if (record->keyword.length == 0 && *p != '=') {
+        record->linePt = p;
+        record->status = 0;
+        return 0;
+    }
+    if (*p != '=') {
+        record->linePt = p;
+        return 1;
+    }
+    if (record->keyword.length == 0) {
+        record->status = 2;
+        return 0;
+    }
+    ++p;
+    bool quoted = false;
+    if (*p == QUOTE_f) {
+        quoted = true;
+        ++p;
+    }
+    record->value.strPt = p;
+    while (!lineEnd_f(*p)) {
+        if (quoted && *p == QUOTE_f) {
+            if (p[1] != ' ' && !lineEnd_f(p[1])) {
+                record->status = 3;
+                return 0;
+            }
+            quoted = false;
+            ++p;
+            break;
+        }
+        if (!quoted && *p == ' ') {
+            break;
+        }
+        ++record->value.length;
+        ++p;
+    }
+    if (quoted) {
+        record->status = 1;
+        return 0;
+    }
+    record->linePt = p;
+    return 1;
+}

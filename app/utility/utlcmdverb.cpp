@@ -1,0 +1,141 @@
+// The verb table, root of the command-table tree, and the second-level
+// tables of the verbs whose commands are in this image so far. A verb's
+// target that is still nullptr belongs to a module not yet in the image: the
+// walk accepts the word and does nothing with it.
+#include "utlcmd.h"
+#include "utlgen.h"
+
+namespace {
+
+constexpr uint8_t EXACT_f = 1;
+constexpr uint8_t CATCH_ALL_f = 0;
+
+// Module ids of the verbs' owners.
+constexpr uint8_t TERMINAL_SERVER_f = 25;
+constexpr uint8_t TELNET_f = 33;
+constexpr uint8_t SYSTEM_f = 34;
+constexpr uint8_t COMMAND_HANDLER_f = 35;
+constexpr uint8_t TTY_f = 36;
+constexpr uint8_t USER_f = 45;
+constexpr uint8_t LOADER_f = 48;
+constexpr uint8_t LOG_f = 57;
+constexpr uint8_t PING_f = 58;
+constexpr uint8_t SSH_f = 75;
+constexpr uint8_t MAIL_f = 78;
+constexpr uint8_t FINGER_f = 83;
+
+constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
+
+// Verbs without second-level entries in this image yet.
+const utlCmdEntryT emptyTable_f[] = {END_f};
+
+constexpr uint8_t PKTGEN_f = UTL_GEN_MODULE;
+
+const utlCmdEntryT setTable_f[] = {
+    {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Set command parser options",
+     &utlCmdSetCommandRecord_g},
+    {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
+    END_f,
+};
+
+const utlCmdEntryT startTable_f[] = {
+    {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_START,
+     utlGenStartPktHandler},
+    END_f,
+};
+
+const utlCmdEntryT stopTable_f[] = {
+    {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_STOP,
+     utlGenStopPktHandler},
+    END_f,
+};
+
+const utlCmdEntryT showTable_f[] = {
+    {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Display the interactive command history",
+     &utlCmdShowCommandRecord_g},
+    {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
+     utlGenShowPktHandler},
+    END_f,
+};
+
+// LOAD takes its parameters directly after the verb; the loader's record is
+// not in this image yet.
+const utlCmdEntryT loadTable_f[] = {
+    {"", CATCH_ALL_f, 0x02, UTL_CMD_KIND_RECORD, 0, "", nullptr},
+    END_f,
+};
+
+}  // namespace
+
+const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
+    {"\003ACTIVATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Cause an action to be taken immediately", emptyTable_f},
+    {"\003ADD", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Add new items to existing objects or instances", emptyTable_f},
+    {"\002CLEAR", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0,
+     "Erase memory (NVS or FLASH) totally - use with extreme caution!", emptyTable_f},
+    {"\001CONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TERMINAL_SERVER_f,
+     "Connect to a named Telnet or interactive host service or asyn port", nullptr},
+    {"\003COPY", EXACT_f, 0x82, UTL_CMD_KIND_HANDLER, TTY_f, "Copy a file in NVS or FLASH memory", nullptr},
+    {"\003CREATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Make a new object or new instance of an object",
+     emptyTable_f},
+    {"\005DEACTIVATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Cause an action in progress to stop immediately",
+     emptyTable_f},
+    {"\003DELETE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Remove items from existing objects or instances",
+     emptyTable_f},
+    {"\004DESTROY", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Remove an object or an instance of an object",
+     emptyTable_f},
+    {"\003DISABLE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0,
+     "Suspend the operation of an object but keep its configuration", emptyTable_f},
+    {"\001DISCONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
+     "Terminate a session to a Telnet or interactive host service", nullptr},
+    {"\002EDIT", EXACT_f, 0x52, UTL_CMD_KIND_HANDLER, TTY_f, "Invoke the built-in text editor to edit a file",
+     nullptr},
+    {"\003ENABLE", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Allow an object to enter its operational state",
+     emptyTable_f},
+    {"\004FINGER", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, FINGER_f,
+     "Send a finger query to the finger server on the specified host", nullptr},
+    {"\003FLUSH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, LOG_f,
+     "Force the queue of log messages to be processed and emptied", emptyTable_f},
+    {"\001HELP", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER, SYSTEM_f, "Display online help for the command line interface",
+     nullptr},
+    {"\003LOAD", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, LOADER_f,
+     "Transfer a file from a remote server to FLASH or NVS memory", loadTable_f},
+    {"\005LOGIN", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER, USER_f,
+     "Log on to the CLI and be authenticated as an authorised user", nullptr},
+    {"\002LOGOFF", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER_END, USER_f,
+     "Log out of the CLI, to prevent unauthorised access to the CLI", nullptr},
+    {"\005LOGON", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER, USER_f,
+     "Log in to the CLI and be authenticated as an authorised user", nullptr},
+    {"\002LOGOUT", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER_END, USER_f,
+     "Log off the CLI, to prevent unauthorised access to the CLI", nullptr},
+    {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Send an SMTP email message to a specified email address",
+     nullptr},
+    {"\004PING", EXACT_f, 0x60, UTL_CMD_KIND_RECORD, PING_f, "PING an IP, IPv6, IPX, OSI or AppleTalk address",
+     nullptr},
+    {"\003PURGE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Clear a module's configurable data and disable it",
+     emptyTable_f},
+    {"\001RECONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
+     "Switch between active connections to Telnet or host services", nullptr},
+    {"\003RENAME", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER, TTY_f, "Rename an existing file in NVS or FLASH memory",
+     nullptr},
+    {"\005RESET", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Restore a module or interface to its initial configuration",
+     emptyTable_f},
+    {"\007RESTART", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Perform a cold or warm restart of the device",
+     nullptr},
+    {"\003RTELNET", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TELNET_f,
+     "Use remote telnet to connect to an asyn port and control it", nullptr},
+    {"\003SET", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Change the values of existing parameter settings", setTable_f},
+    {"\002SHOW", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Display states and settings of all parameters and objects",
+     showTable_f},
+    {"\003SSH", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SSH_f, "Use Secure Shell to log into a remote device securely",
+     nullptr},
+    {"\004START", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Start the packet generator for diagnostic purposes",
+     startTable_f},
+    {"\002STOP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Terminate a current ping, trace route, or packet generator",
+     stopTable_f},
+    {"\003TELNET", EXACT_f, 0x50, UTL_CMD_KIND_RECORD, TELNET_f, "Use Telnet to login to a remote device", nullptr},
+    {"\003TRACE", EXACT_f, 0x60, UTL_CMD_KIND_RECORD, PING_f,
+     "Use trace route to see what path packets take to a destination", nullptr},
+    {"\003UPLOAD", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, 0, "Transfer a file from FLASH or NVS memory to a remote server",
+     emptyTable_f},
+    END_f,
+};

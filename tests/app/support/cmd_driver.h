@@ -1,0 +1,52 @@
+// The command-line test driver: feeds one line to the command processor's
+// step as a session would, flushes the print engine and hands back every
+// chunk per TTY, every log message and every web GUI response.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cmd.h"
+#include "gui.h"
+#include "log.h"
+
+// How the line is fed: the session's output handle (a TTY number, 16 the
+// console), its privilege (0 or 2), the mode (CMD_MODE_*) and whether the
+// line comes from a script.
+struct cmdDriverLineT {
+    uint16_t handle = 16;
+    uint8_t privilege = 2;
+    uint32_t mode = CMD_MODE_EXECUTE;
+    bool fromScript = false;
+};
+
+// What one line produced.
+struct cmdDriverResultT {
+    uint32_t walkResult = 0;
+    std::map<uint32_t, std::vector<std::string>> chunks;  // by TTY
+    std::vector<logRecordedT> logs;
+    std::vector<guiResponseT> gui;
+    // All chunks of one TTY joined in order ("" when none).
+    std::string text(uint32_t tty = 16) const;
+};
+
+// Feeds `line` (a CR is put after it by the processor step; one already in
+// the text ends it), then flushes the print engine.
+cmdDriverResultT cmdDriverRun(const std::string &line, const cmdDriverLineT &how = {});
+// Flushes the print engine and takes what it delivered, without a line.
+cmdDriverResultT cmdDriverCollect();
+// Drops everything recorded so far (chunks, logs, GUI responses, datagrams).
+void cmdDriverDiscard();
+
+// A fixture that creates the buffer pool and runs sysInitialise once per
+// program, and starts each test with empty records, stacking off, host id 0
+// and no command in progress.
+class cmdDriverTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+};
