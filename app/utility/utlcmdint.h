@@ -57,6 +57,24 @@ const char *utlCmdErrorTextGet(uint32_t error);
 // the context's output handle.
 void utlCmdWalkError(const cmdContextT *context, uint32_t number, ...);
 
+// The first entry of a keyword-ended table (command entries or parameter
+// descriptors) that the token names, in table order; namedOnly passes over
+// entries with an empty keyword (catch-alls, positional descriptors).
+template <typename EntryT>
+const EntryT *utlCmdTableMatch(const utlTokenT *token, const EntryT *table, bool namedOnly)
+{
+    if (table == nullptr) {
+        return nullptr;
+    }
+    for (; table->keyword != nullptr; ++table) {
+        if ((!namedOnly || !utlCmdKeywordIsEmpty(table->keyword)) &&
+            utlCmdTokenMatches(token, table->keyword, table->exact)) {
+            return table;
+        }
+    }
+    return nullptr;
+}
+
 // The first descriptor with a keyword of its own (not positional) that the token names.
 const utlCmdParamT *utlCmdNamedParamMatch(const utlTokenT *token, const utlCmdParamT *params);
 // The first entry with a keyword of its own (not a catch-all) that the token names.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "utlcmd.h"
+#include "utlcmdint.h"
 
 namespace {
 
@@ -64,28 +65,12 @@ const utlKeywordT *utlCmdKeywordMatch(const utlTokenT *token, const utlKeywordT 
 
 const utlCmdEntryT *utlCmdEntryMatch(const utlTokenT *token, const utlCmdEntryT *table)
 {
-    if (table == nullptr) {
-        return nullptr;
-    }
-    for (; table->keyword != nullptr; ++table) {
-        if (utlCmdTokenMatches(token, table->keyword, table->exact)) {
-            return table;
-        }
-    }
-    return nullptr;
+    return utlCmdTableMatch(token, table, false);
 }
 
 const utlCmdParamT *utlCmdParamMatch(const utlTokenT *token, const utlCmdParamT *table)
 {
-    if (table == nullptr) {
-        return nullptr;
-    }
-    for (; table->keyword != nullptr; ++table) {
-        if (utlCmdTokenMatches(token, table->keyword, table->exact)) {
-            return table;
-        }
-    }
-    return nullptr;
+    return utlCmdTableMatch(token, table, false);
 }
 
 const char *utlCmdKeywordNameGet(uint32_t value, const utlKeywordT *table)

@@ -55,26 +55,10 @@ void utlCmdWalkError(const cmdContextT *context, uint32_t number, ...)
 
 const utlCmdParamT *utlCmdNamedParamMatch(const utlTokenT *token, const utlCmdParamT *params)
 {
-    if (params == nullptr) {
-        return nullptr;
-    }
-    for (; params->keyword != nullptr; ++params) {
-        if (!utlCmdKeywordIsEmpty(params->keyword) && utlCmdTokenMatches(token, params->keyword, params->exact)) {
-            return params;
-        }
-    }
-    return nullptr;
+    return utlCmdTableMatch(token, params, true);
 }
 
 const utlCmdEntryT *utlCmdNamedEntryMatch(const utlTokenT *token, const utlCmdEntryT *table)
 {
-    if (table == nullptr) {
-        return nullptr;
-    }
-    for (; table->keyword != nullptr; ++table) {
-        if (!utlCmdKeywordIsEmpty(table->keyword) && utlCmdTokenMatches(token, table->keyword, table->exact)) {
-            return table;
-        }
-    }
-    return nullptr;
+    return utlCmdTableMatch(token, table, true);
 }

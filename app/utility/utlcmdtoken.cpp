@@ -76,26 +76,40 @@ bool operatorRead_f(const char **p, bool afterQuote, uint16_t *op)
     }
 }
 
-// Reads the value part from p into item; returns 1, or 0 with item->error.
-int32_t valuePartRead_f(cmdContextT *context, const char *p, utlCmdItemT *item)
+// One value word: an optional opening quote, then characters up to a space
+// (outside quotes), the closing quote or the end of the line.
+struct valueWordT {
+    const char *start;   // the first character after an opening quote
+    uint32_t length;
+    const char *next;    // where reading goes on
+    uint32_t end;        // UTL_CMD_END_MORE, or the help or TAB request that ended it
+    uint32_t error;      // UTL_CMD_ERR_NONE, _IMBEDDED_QUOTE or _NO_CLOSING_QUOTE
+    bool wasQuoted;
+    bool equalSeen;      // an "=" outside quotes
+};
+
+// Scans the value word at p; with requests, a "?" or TAB before the end of
+// the line ends the word as a help or completion request.
+valueWordT valueWordScan_f(const char *p, bool requests)
 {
+    valueWordT word{p, 0, p, UTL_CMD_END_MORE, UTL_CMD_ERR_NONE, false, false};
     bool quoted = false;
     if (*p == QUOTE_f) {
         quoted = true;
+        word.wasQuoted = true;
         ++p;
     }
-    item->value.strPt = p;
-    item->value.length = 0;
+    word.start = p;
     while (!lineEnd_f(*p)) {
-        if (requestAt_f(p)) {
-            item->end = (*p == '?') ? UTL_CMD_END_VALUE_HELP : UTL_CMD_END_VALUE_TAB;
+        if (requests && requestAt_f(p)) {
+            word.end = (*p == '?') ? UTL_CMD_END_VALUE_HELP : UTL_CMD_END_VALUE_TAB;
             ++p;
             break;
         }
         if (quoted && *p == QUOTE_f) {
             if (p[1] != ' ' && !lineEnd_f(p[1])) {
-                item->error = UTL_CMD_ERR_IMBEDDED_QUOTE;
-                return 0;
+                word.error = UTL_CMD_ERR_IMBEDDED_QUOTE;
+                return word;
             }
             quoted = false;
             ++p;
@@ -104,17 +118,52 @@ int32_t valuePartRead_f(cmdContextT *context, const char *p, utlCmdItemT *item)
         if (!quoted && *p == ' ') {
             break;
         }
-        ++item->value.length;
+        if (!quoted && *p == '=') {
+            word.equalSeen = true;
+        }
+        ++word.length;
         ++p;
     }
     if (quoted) {
-        item->error = UTL_CMD_ERR_NO_CLOSING_QUOTE;
-        return 0;
+        word.error = UTL_CMD_ERR_NO_CLOSING_QUOTE;
     }
-    context->line = const_cast<char *>(p);
-    if (lineEnd_f(*p) && item->end == UTL_CMD_END_MORE) {
+    word.next = p;
+    return word;
+}
+
+// Copies a scanned word into the item's value; false (with item->error) for
+// a quoting error.
+bool valueWordTake_f(const valueWordT &word, utlCmdItemT *item)
+{
+    item->value.strPt = word.start;
+    item->value.length = word.length;
+    if (word.end != UTL_CMD_END_MORE) {
+        item->end = word.end;
+    }
+    if (word.error != UTL_CMD_ERR_NONE) {
+        item->error = word.error;
+        return false;
+    }
+    return true;
+}
+
+// The context moves past the word; a word at the end of the line ends the item there.
+void valueWordPass_f(cmdContextT *context, const valueWordT &word, utlCmdItemT *item)
+{
+    context->line = const_cast<char *>(word.next);
+    if (lineEnd_f(*word.next) && item->end == UTL_CMD_END_MORE) {
         item->end = UTL_CMD_END_LINE;
     }
+}
+
+// Reads the value part from p into item; returns 1, or 0 with item->error.
+int32_t valuePartRead_f(cmdContextT *context, const char *p, utlCmdItemT *item)
+{
+    const valueWordT word = valueWordScan_f(p, true);
+    if (!valueWordTake_f(word, item)) {
+        return 0;
+    }
+    valueWordPass_f(context, word, item);
     return 1;
 }
 
@@ -187,55 +236,18 @@ bool utlCmdValueRead(cmdContextT *context, utlCmdItemT *item)
     while (*p == ' ') {
         ++p;
     }
-    bool quoted = false;
-    bool wasQuoted = false;
-    bool equalSeen = false;
-    if (*p == QUOTE_f) {
-        quoted = true;
-        wasQuoted = true;
-        ++p;
-    }
-    item->value.strPt = p;
-    item->value.length = 0;
-    while (!lineEnd_f(*p)) {
-        if (requestAt_f(p)) {
-            item->end = (*p == '?') ? UTL_CMD_END_VALUE_HELP : UTL_CMD_END_VALUE_TAB;
-            ++p;
-            break;
-        }
-        if (quoted && *p == QUOTE_f) {
-            if (p[1] != ' ' && !lineEnd_f(p[1])) {
-                item->error = UTL_CMD_ERR_IMBEDDED_QUOTE;
-                return false;
-            }
-            quoted = false;
-            ++p;
-            break;
-        }
-        if (!quoted && *p == ' ') {
-            break;
-        }
-        if (!quoted && *p == '=') {
-            equalSeen = true;
-        }
-        ++item->value.length;
-        ++p;
-    }
-    if (quoted) {
-        item->error = UTL_CMD_ERR_NO_CLOSING_QUOTE;
+    const valueWordT word = valueWordScan_f(p, true);
+    if (!valueWordTake_f(word, item)) {
         return false;
     }
-    if (equalSeen) {
+    if (word.equalSeen) {
         // The word is the next keyword=value item: leave it to the tokenizer.
         item->value.length = 0;
         item->end = UTL_CMD_END_MORE;
         return false;
     }
-    context->line = const_cast<char *>(p);
-    if (lineEnd_f(*p) && item->end == UTL_CMD_END_MORE) {
-        item->end = UTL_CMD_END_LINE;
-    }
-    if (wasQuoted) {
+    valueWordPass_f(context, word, item);
+    if (word.wasQuoted) {
         if (item->error == UTL_CMD_ERR_NONE) {
             item->error = UTL_CMD_ERR_QUOTED;
         }
@@ -314,33 +326,17 @@ int32_t utlCmdKeyValueGet(utlCmdKeyValueT *record)
         record->status = 2;
         return 0;
     }
-    ++p;
-    bool quoted = false;
-    if (*p == QUOTE_f) {
-        quoted = true;
-        ++p;
+    // Key-value lists are not interactive: "?" and TAB are value characters.
+    const valueWordT word = valueWordScan_f(p + 1, false);
+    record->value = utlTokenT{word.start, word.length};
+    if (word.error == UTL_CMD_ERR_IMBEDDED_QUOTE) {
+        record->status = 3;
+        return 0;
     }
-    record->value.strPt = p;
-    while (!lineEnd_f(*p)) {
-        if (quoted && *p == QUOTE_f) {
-            if (p[1] != ' ' && !lineEnd_f(p[1])) {
-                record->status = 3;
-                return 0;
-            }
-            quoted = false;
-            ++p;
-            break;
-        }
-        if (!quoted && *p == ' ') {
-            break;
-        }
-        ++record->value.length;
-        ++p;
-    }
-    if (quoted) {
+    if (word.error == UTL_CMD_ERR_NO_CLOSING_QUOTE) {
         record->status = 1;
         return 0;
     }
-    record->linePt = p;
+    record->linePt = word.next;
     return 1;
 }

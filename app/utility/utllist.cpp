@@ -61,6 +61,15 @@ utlListHeadT *utlListHeadOf(utlListT list, uint32_t line)
     return list->head;
 }
 
+utlListHeadT *utlListChangeHeadOf(utlListT list, uint32_t line)
+{
+    utlListHeadT *head = utlListHeadOf(list, line);
+    if (head != nullptr) {
+        list->changeCount++;
+    }
+    return head;
+}
+
 void utlListNodeLinkBefore(utlListNodeT *node, utlListNodeT *at)
 {
     monoAppIntLock();
@@ -116,6 +125,11 @@ uintptr_t utlListNodeRemove(utlListHeadT *head, utlListNodeT *node)
     return item;
 }
 
+uintptr_t utlListNodeRemoveAt(utlListHeadT *head, utlListNodeT *node)
+{
+    return node == &head->anchor ? 0 : utlListNodeRemove(head, node);
+}
+
 void utlListCursorOn(utlListHeadT *head, utlListNodeT *node)
 {
     head->cursorState = UTL_LIST_CURSOR_ON;
@@ -154,11 +168,10 @@ utlListT utlListCreate(uint32_t orderType, utlListMatchFnT match, utlListOrderFn
 
 uint32_t utlListDestroy(utlListT list)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
     if (head == nullptr) {
         return 1;
     }
-    list->changeCount++;
     if (head->count != 0) {
         return 1;  // the nodes would be lost with the head
     }
@@ -215,11 +228,10 @@ uint32_t utlListMatchDefault(uintptr_t key, uintptr_t item)
 
 uint32_t utlListAdd(utlListT list, uintptr_t item)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
     if (head == nullptr) {
         return 1;
     }
-    list->changeCount++;
     if (head->orderType == UTL_LIST_SORTED) {
         head->recent = utlListInsertBefore(head, orderedPlace(head, item), item);
     } else if (head->orderType == UTL_LIST_FRONT) {
@@ -236,11 +248,10 @@ uint32_t utlListAdd(utlListT list, uintptr_t item)
 
 uint32_t utlListAddTail(utlListT list, uintptr_t item)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
     if (head == nullptr) {
         return 1;
     }
-    list->changeCount++;
     utlListInsertBefore(head, &head->anchor, item);
     return 0;
 }
@@ -356,66 +367,39 @@ uint32_t utlListTraverse(utlListT list, utlListItemFnT function, uintptr_t argum
 
 uintptr_t utlListRemoveCurrent(utlListT list)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
-    if (head == nullptr) {
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
+    if (head == nullptr || head->cursorState != UTL_LIST_CURSOR_ON) {
         return 0;
     }
-    list->changeCount++;
-    utlListNodeT *current = head->cursorNext->prev;
-    if (head->cursorState != UTL_LIST_CURSOR_ON || current == &head->anchor) {
-        return 0;
-    }
-    return utlListNodeRemove(head, current);
+    return utlListNodeRemoveAt(head, head->cursorNext->prev);
 }
 
 uintptr_t utlListRemove(utlListT list)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
-    if (head == nullptr) {
-        return 0;
-    }
-    list->changeCount++;
-    if (head->cursorNext == &head->anchor) {
-        return 0;
-    }
-    return utlListNodeRemove(head, head->cursorNext);
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
+    return head == nullptr ? 0 : utlListNodeRemoveAt(head, head->cursorNext);
 }
 
 uintptr_t utlListRemovePrev(utlListT list)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
-    if (head == nullptr) {
-        return 0;
-    }
-    list->changeCount++;
-    if (head->cursorPrev == &head->anchor) {
-        return 0;
-    }
-    return utlListNodeRemove(head, head->cursorPrev);
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
+    return head == nullptr ? 0 : utlListNodeRemoveAt(head, head->cursorPrev);
 }
 
 uintptr_t utlListRemoveFirst(utlListT list)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
     if (head == nullptr) {
         return 0;
     }
-    list->changeCount++;
-    if (head->count == 0) {
-        return 0;
-    }
-    utlListNodeT *node = head->orderType == UTL_LIST_FIFO ? head->anchor.prev : head->anchor.next;
-    return utlListNodeRemove(head, node);
+    // In an empty list both ends are the anchor: nothing is removed.
+    return utlListNodeRemoveAt(head, head->orderType == UTL_LIST_FIFO ? head->anchor.prev : head->anchor.next);
 }
 
 uintptr_t utlListFindRemove(utlListT list, uintptr_t key)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
-    if (head == nullptr) {
-        return 0;
-    }
-    list->changeCount++;
-    if (head->count == 0) {
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
+    if (head == nullptr || head->count == 0) {
         return 0;
     }
     if (key == 0) {

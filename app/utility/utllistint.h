@@ -29,6 +29,9 @@ struct utlListHeadT {
 
 // The head of a valid handle; a bad marker is a fatal assertion (null returned).
 utlListHeadT *utlListHeadOf(utlListT list, uint32_t line);
+// The head as utlListHeadOf, for a call that changes the list: a valid
+// handle's change counter steps, so that iterators notice.
+utlListHeadT *utlListChangeHeadOf(utlListT list, uint32_t line);
 // Links `node` in front of `at` / unlinks it, under the interrupt lock.
 void utlListNodeLinkBefore(utlListNodeT *node, utlListNodeT *at);
 void utlListNodeUnlink(utlListNodeT *node);
@@ -36,5 +39,7 @@ void utlListNodeUnlink(utlListNodeT *node);
 utlListNodeT *utlListInsertBefore(utlListHeadT *head, utlListNodeT *at, uintptr_t item);
 // Unlinks and frees the node, leaving the cursor in its gap; returns its item.
 uintptr_t utlListNodeRemove(utlListHeadT *head, utlListNodeT *node);
+// utlListNodeRemove unless `node` is the anchor (no node there: 0).
+uintptr_t utlListNodeRemoveAt(utlListHeadT *head, utlListNodeT *node);
 // Puts the cursor on the node.
 void utlListCursorOn(utlListHeadT *head, utlListNodeT *node);

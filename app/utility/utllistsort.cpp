@@ -78,11 +78,10 @@ void listSortRun(utlListHeadT *head)
 
 uint32_t utlListSortedAdd(utlListT list, uintptr_t item)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
     if (head == nullptr) {
         return 1;
     }
-    list->changeCount++;
     if (head->count == 0) {
         utlListInsertBefore(head, &head->anchor, item);
         return 0;
@@ -129,12 +128,8 @@ uintptr_t utlListSortedFindNext(utlListT list, uintptr_t key)
 
 uintptr_t utlListSortedRemove(utlListT list, uintptr_t key)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
-    if (head == nullptr) {
-        return 0;
-    }
-    list->changeCount++;
-    if (head->count == 0) {
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
+    if (head == nullptr || head->count == 0) {
         return 0;
     }
     const listSearchT found = listSearch(head, key);
@@ -143,22 +138,20 @@ uintptr_t utlListSortedRemove(utlListT list, uintptr_t key)
 
 uint32_t utlListSort(utlListT list)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
     if (head == nullptr) {
         return 1;
     }
-    list->changeCount++;
     listSortRun(head);
     return 0;
 }
 
 uint32_t utlListFilter(utlListT list, utlListItemFnT function, uintptr_t argument)
 {
-    utlListHeadT *head = utlListHeadOf(list, __LINE__);
+    utlListHeadT *head = utlListChangeHeadOf(list, __LINE__);
     if (head == nullptr) {
         return 1;
     }
-    list->changeCount++;
     const uint32_t count = head->count;
     bool resort = false;
     utlListNodeT *node = head->anchor.next;

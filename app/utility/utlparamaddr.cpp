@@ -42,12 +42,6 @@ inline constexpr uint32_t RANGE_LOWER_f = 9;
 inline constexpr uint32_t RANGE_FAMILY_f = 13;
 inline constexpr uint32_t RANGE_STORED_SIZE_f = 8;
 
-int32_t storeAbsent_f(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
-                      const utlCmdItemT *item)
-{
-    return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
-}
-
 // Splits text at the first c: before and after (after empty, found false, when none).
 bool tokenSplit_f(const utlTokenT *text, char c, utlTokenT *before, utlTokenT *after)
 {
@@ -84,6 +78,35 @@ uint32_t ipv4RangeGet_f(const utlTokenT *text, uint32_t addresses[2])
     return utlCmdIpAddrGet(&second, &addresses[1]) != 0 ? 2 : 0;
 }
 
+// The item's IPv4 range: 1 or 2 addresses, or 0 after a message (bad syntax,
+// or the second address below the first).
+uint32_t ipv4RangeRead_f(const cmdContextT *context, const utlCmdParamT *param, const utlCmdItemT *item,
+                         uint32_t addresses[2])
+{
+    const uint32_t count = ipv4RangeGet_f(&item->value, addresses);
+    if (count == 0) {
+        utlParamValueError(context, UTL_PARAM_MSG_BAD_IP, param, item, UTL_PARAM_SHOWN_ADDRESS);
+        return 0;
+    }
+    if (count == 2 && addresses[1] < addresses[0]) {
+        utlParamValueError(context, UTL_PARAM_MSG_BAD_IP_OR_KEYWORD, param, item, UTL_PARAM_SHOWN_ADDRESS);
+        return 0;
+    }
+    return count;
+}
+
+// The item's IPv4 address as one word; bad syntax reports message number.
+int32_t ipv4Parse_f(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                    const utlCmdItemT *item, uint32_t number)
+{
+    uint32_t address = 0;
+    if (utlCmdIpAddrGet(&item->value, &address) == 0) {
+        utlParamValueError(context, number, param, item);
+        return 0;
+    }
+    return utlParamStoreWord(context, record, param, item, address);
+}
+
 // Type 36 after the keyword rule: an IPv6 or IPv4 range.
 int32_t ipRangeParse_f(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                        const utlCmdItemT *item)
@@ -106,13 +129,8 @@ int32_t ipRangeParse_f(cmdContextT *context, const utlCmdRecordT *record, const 
     words[RANGE_FAMILY_f] = FAMILY_IPV4_RANGE_f;
     if (utlParamHasValue(item)) {
         uint32_t addresses[2] = {};
-        const uint32_t count = ipv4RangeGet_f(&item->value, addresses);
+        const uint32_t count = ipv4RangeRead_f(context, param, item, addresses);
         if (count == 0) {
-            utlParamValueError(context, UTL_PARAM_MSG_BAD_IP, param, item, UTL_PARAM_SHOWN_ADDRESS);
-            return 0;
-        }
-        if (count == 2 && addresses[1] < addresses[0]) {
-            utlParamValueError(context, UTL_PARAM_MSG_BAD_IP_OR_KEYWORD, param, item, UTL_PARAM_SHOWN_ADDRESS);
             return 0;
         }
         words[RANGE_LOWER_f] = addresses[0];
@@ -175,7 +193,7 @@ int32_t utlParamMac(cmdContextT *context, const utlCmdRecordT *record, const utl
                     utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     uint8_t mac[6];
     if (utlCmdMacAddrGet(&item->value, mac) == 0) {
@@ -189,21 +207,16 @@ int32_t utlParamIp(cmdContextT *context, const utlCmdRecordT *record, const utlC
                    utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
+        return utlParamStoreAbsent(context, record, param, item);
     }
-    uint32_t address = 0;
-    if (utlCmdIpAddrGet(&item->value, &address) == 0) {
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_IP, param, item);
-        return 0;
-    }
-    return utlParamStore(context, record, param, 1, &address, sizeof address, item->op);
+    return ipv4Parse_f(context, record, param, item, UTL_PARAM_MSG_BAD_IP);
 }
 
 int32_t utlParamX121(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                      utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     // The stored record is 12 bytes: the digit count and the packed digits.
     struct {
@@ -225,32 +238,21 @@ int32_t utlParamIpOrKeyword(cmdContextT *context, const utlCmdRecordT *record, c
                             utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
+        return utlParamStoreAbsent(context, record, param, item);
     }
-    uint32_t value = 0;
-    switch (utlParamKeywordFirst(context, param, item, &value)) {
-    case utlParamKeywordT::FOUND:
-        return utlParamStore(context, record, param, 1, &value, sizeof value, item->op);
-    case utlParamKeywordT::REFUSED:
-        return 0;
-    case utlParamKeywordT::HIDDEN:
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_IP_OR_KEYWORD, param, item);
-        return 0;
-    case utlParamKeywordT::NONE:
-        break;
+    int32_t result = 0;
+    if (utlParamKeywordStored(context, record, param, item, UTL_PARAM_MSG_BAD_IP_OR_KEYWORD, UTL_PARAM_SHOWN,
+                              &result)) {
+        return result;
     }
-    if (utlCmdIpAddrGet(&item->value, &value) == 0) {
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_IP_OR_KEYWORD, param, item);
-        return 0;
-    }
-    return utlParamStore(context, record, param, 1, &value, sizeof value, item->op);
+    return ipv4Parse_f(context, record, param, item, UTL_PARAM_MSG_BAD_IP_OR_KEYWORD);
 }
 
 int32_t utlParamIpWildcard(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                            utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     uint32_t pair[2] = {};
     if (utlCmdIpWildcardGet(&item->value, &pair[0], &pair[1]) == 0) {
@@ -267,13 +269,8 @@ int32_t utlParamIpRange(cmdContextT *context, const utlCmdRecordT *record, const
         return utlParamStore(context, record, param, 0, nullptr, 0, UTL_CMD_OP_EQUAL);
     }
     uint32_t addresses[2] = {};
-    const uint32_t count = ipv4RangeGet_f(&item->value, addresses);
+    const uint32_t count = ipv4RangeRead_f(context, param, item, addresses);
     if (count == 0) {
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_IP, param, item, UTL_PARAM_SHOWN_ADDRESS);
-        return 0;
-    }
-    if (count == 2 && addresses[1] < addresses[0]) {
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_IP_OR_KEYWORD, param, item, UTL_PARAM_SHOWN_ADDRESS);
         return 0;
     }
     return utlParamStore(context, record, param, 1, addresses, count * sizeof addresses[0], UTL_CMD_OP_EQUAL);
@@ -283,7 +280,7 @@ int32_t utlParamIpCidr(cmdContextT *context, const utlCmdRecordT *record, const 
                        utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     utlTokenT address;
     utlTokenT length;
@@ -304,7 +301,7 @@ int32_t utlParamIpAny(cmdContextT *context, const utlCmdRecordT *record, const u
                       utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     utlTokenT before;
     utlTokenT after;
@@ -315,18 +312,15 @@ int32_t utlParamIpAny(cmdContextT *context, const utlCmdRecordT *record, const u
     out.ipv4Length = LENGTH_NONE_f;
     out.ipv6Length = IPV6_PREFIX_LENGTH_NONE;
     uint32_t value = 0;
-    switch (utlParamKeywordFirst(context, param, item, &value)) {
-    case utlParamKeywordT::FOUND:
+    const utlParamKeywordT keyword = utlParamKeywordFirstReported(context, param, param->arg.keywords, item, &value,
+                                                                  UTL_PARAM_MSG_BAD_IP_OR_KEYWORD, UTL_PARAM_SHOWN);
+    if (keyword == utlParamKeywordT::REFUSED) {
+        return 0;
+    }
+    if (keyword == utlParamKeywordT::FOUND) {
         out.keywordValue = value;
         out.family = FAMILY_KEYWORD_f;
         return utlParamStore(context, record, param, 1, &out, sizeof value, item->op);
-    case utlParamKeywordT::REFUSED:
-        return 0;
-    case utlParamKeywordT::HIDDEN:
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_IP_OR_KEYWORD, param, item);
-        return 0;
-    case utlParamKeywordT::NONE:
-        break;
     }
     if (!ipPrefixRead_f(context, param, item, &out)) {
         return 0;
@@ -339,22 +333,19 @@ int32_t utlParamIpRangeOrKeyword(cmdContextT *context, const utlCmdRecordT *reco
                                  utlCmdItemT *item)
 {
     uint32_t value = 0;
-    switch (utlParamHasValue(item) ? utlParamKeywordFirst(context, param, item, &value)
-                                   : utlParamKeywordT::NONE) {
-    case utlParamKeywordT::FOUND: {
+    const utlParamKeywordT keyword =
+        utlParamHasValue(item) ? utlParamKeywordFirstReported(context, param, param->arg.keywords, item, &value,
+                                                              UTL_PARAM_MSG_BAD_IP_OR_KEYWORD, UTL_PARAM_SHOWN_ADDRESS)
+                               : utlParamKeywordT::NONE;
+    if (keyword == utlParamKeywordT::REFUSED) {
+        return 0;
+    }
+    if (keyword == utlParamKeywordT::FOUND) {
         // A keyword: the IPv4 record with family 5, its value in the first word.
         uint32_t words[RANGE_WORDS_f] = {};
         words[0] = value;
         words[RANGE_FAMILY_f] = FAMILY_IPV4_RANGE_f;
         return utlParamStore(context, record, param, 1, words, RANGE_STORED_SIZE_f, UTL_CMD_OP_EQUAL);
-    }
-    case utlParamKeywordT::REFUSED:
-        return 0;
-    case utlParamKeywordT::HIDDEN:
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_IP_OR_KEYWORD, param, item, UTL_PARAM_SHOWN_ADDRESS);
-        return 0;
-    case utlParamKeywordT::NONE:
-        break;
     }
     return ipRangeParse_f(context, record, param, item);
 }
@@ -364,19 +355,11 @@ int32_t utlParamIpv6Prefix(cmdContextT *context, const utlCmdRecordT *record, co
 {
     ipv6CmdPrefixLength_g = IPV6_PREFIX_LENGTH_NONE;
     if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
+        return utlParamStoreAbsent(context, record, param, item);
     }
-    uint32_t value = 0;
-    switch (utlParamKeywordFirst(context, param, item, &value)) {
-    case utlParamKeywordT::FOUND:
-        return utlParamStore(context, record, param, 1, &value, sizeof value, item->op);
-    case utlParamKeywordT::REFUSED:
-        return 0;
-    case utlParamKeywordT::HIDDEN:
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_IPV6, param, item, UTL_PARAM_SHOWN_WIDE);
-        return 0;
-    case utlParamKeywordT::NONE:
-        break;
+    int32_t result = 0;
+    if (utlParamKeywordStored(context, record, param, item, UTL_PARAM_MSG_BAD_IPV6, UTL_PARAM_SHOWN_WIDE, &result)) {
+        return result;
     }
     utlTokenT address;
     utlTokenT length;

@@ -80,6 +80,12 @@ bool utlParamHasValue(const utlCmdItemT *item);
 // Calls the record's store callback (1 when it has none).
 int32_t utlParamStore(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                       int32_t present, const void *value, uint32_t size, uint32_t op);
+// The store call of a parameter given without a value: no data, the item's operator.
+int32_t utlParamStoreAbsent(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                            const utlCmdItemT *item);
+// The store call of a value that is one word, with the item's operator.
+int32_t utlParamStoreWord(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                          const utlCmdItemT *item, uint32_t value);
 // Reports message number with the parameter's name and the item's value
 // shown in at most width characters.
 void utlParamValueError(const cmdContextT *context, uint32_t number, const utlCmdParamT *param,
@@ -99,6 +105,18 @@ utlParamKeywordT utlParamKeywordFirst(const cmdContextT *context, const utlCmdPa
 // As utlParamKeywordFirst with a table of the caller's (nullptr: no keywords).
 utlParamKeywordT utlParamKeywordFirstIn(const cmdContextT *context, const utlCmdParamT *param,
                                         const utlKeywordT *table, const utlCmdItemT *item, uint32_t *value);
+// As utlParamKeywordFirstIn for a type that reads a hidden keyword as a bad
+// value: HIDDEN reports message number (the value in width characters) and
+// comes back as REFUSED, so the result is FOUND, REFUSED or NONE.
+utlParamKeywordT utlParamKeywordFirstReported(const cmdContextT *context, const utlCmdParamT *param,
+                                              const utlKeywordT *table, const utlCmdItemT *item, uint32_t *value,
+                                              uint32_t number, uint32_t width);
+// The keyword-first rule of a type that stores a keyword's value as one word
+// (keywords of the descriptor, a hidden one reported as above): true when
+// the rule settled the item, *result then the parse's result; false when no
+// keyword matched and the value is the type's own syntax.
+bool utlParamKeywordStored(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                           const utlCmdItemT *item, uint32_t number, uint32_t width, int32_t *result);
 
 // Min and max checks of a decimal (messages 16 and 17); true when within.
 bool utlParamDecimalLimitsCheck(const cmdContextT *context, const utlCmdParamT *param, uint32_t value);

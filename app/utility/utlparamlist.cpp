@@ -72,7 +72,7 @@ int32_t keywordListParse_f(cmdContextT *context, const utlCmdRecordT *record, co
                            utlCmdItemT *item, const utlKeywordT *table, bool seenTwice)
 {
     if (!utlParamHasValue(item)) {
-        return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     if (!listLengthCheck_f(context, param, item, KEYWORD_LIST_MAX_f)) {
         return 0;
@@ -92,7 +92,7 @@ int32_t keywordListParse_f(cmdContextT *context, const utlCmdRecordT *record, co
         }
         mask |= keyword->value;
     }
-    return utlParamStore(context, record, param, 1, &mask, sizeof mask, item->op);
+    return utlParamStoreWord(context, record, param, item, mask);
 }
 
 // Types 27, 33 and 39: a list reader into a buffer of UTL_CMD_LIST_WORDS words.
@@ -102,7 +102,7 @@ int32_t listParse_f(cmdContextT *context, const utlCmdRecordT *record, const utl
                     utlCmdItemT *item, listReaderT reader)
 {
     if (!utlParamHasValue(item)) {
-        return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     uint32_t list[UTL_CMD_LIST_WORDS];
     uint32_t count = 0;
@@ -173,7 +173,7 @@ int32_t utlParamTextNumberList(cmdContextT *context, const utlCmdRecordT *record
                                utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     if (!listLengthCheck_f(context, param, item, TEXT_NUMBER_LIST_MAX_f)) {
         return 0;
@@ -192,19 +192,10 @@ int32_t utlParamTextNumberList(cmdContextT *context, const utlCmdRecordT *record
 int32_t utlParamListOrKeyword(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                               utlCmdItemT *item)
 {
-    if (utlParamHasValue(item)) {
-        uint32_t value = 0;
-        switch (utlParamKeywordFirst(context, param, item, &value)) {
-        case utlParamKeywordT::FOUND:
-            return utlParamStore(context, record, param, 1, &value, sizeof value, item->op);
-        case utlParamKeywordT::REFUSED:
-            return 0;
-        case utlParamKeywordT::HIDDEN:
-            utlParamValueError(context, UTL_PARAM_MSG_NOT_RECOGNISED, param, item);
-            return 0;
-        case utlParamKeywordT::NONE:
-            break;
-        }
+    int32_t result = 0;
+    if (utlParamHasValue(item) &&
+        utlParamKeywordStored(context, record, param, item, UTL_PARAM_MSG_NOT_RECOGNISED, UTL_PARAM_SHOWN, &result)) {
+        return result;
     }
     return listParse_f(context, record, param, item, utlCmdNumberListParse);
 }
@@ -213,7 +204,7 @@ int32_t utlParamPort(cmdContextT *context, const utlCmdRecordT *record, const ut
                      utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     uint32_t port = 0;
     const uint32_t code = utlCmdPortParse(&item->value, &port);

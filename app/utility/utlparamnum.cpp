@@ -25,18 +25,6 @@ bool hexLimitsCheck_f(const cmdContextT *context, const utlCmdParamT *param, uin
     return true;
 }
 
-int32_t storeWord_f(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
-                    const utlCmdItemT *item, uint32_t value)
-{
-    return utlParamStore(context, record, param, 1, &value, sizeof value, item->op);
-}
-
-int32_t storeAbsent_f(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
-                      const utlCmdItemT *item)
-{
-    return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
-}
-
 // One side of a range: empty sides are filled by the caller.
 bool rangeSideRead_f(const cmdContextT *context, const utlCmdParamT *param, const utlTokenT *side,
                      uint32_t *value)
@@ -87,103 +75,75 @@ bool signedLimitsCheck_f(const cmdContextT *context, const utlCmdParamT *param, 
     return true;
 }
 
+// A one-word number type: its reader, its limits, the message for a value
+// it cannot read (also for a hidden keyword) and whether keywords come first.
+struct numberSyntaxT {
+    uint32_t (*read)(const utlTokenT *token, uint32_t *value);
+    bool (*limitsCheck)(const cmdContextT *context, const utlCmdParamT *param, uint32_t value);
+    uint32_t badNumber;
+    bool keywordFirst;
+};
+
+constexpr numberSyntaxT DECIMAL_f{utlCmdNumberGet, utlParamDecimalLimitsCheck, UTL_PARAM_MSG_BAD_DECIMAL, false};
+constexpr numberSyntaxT HEX_f{utlCmdHexNumberGet, hexLimitsCheck_f, UTL_PARAM_MSG_BAD_HEX, false};
+constexpr numberSyntaxT DECIMAL_OR_KEYWORD_f{utlCmdNumberGet, utlParamDecimalLimitsCheck,
+                                             UTL_PARAM_MSG_KEYWORD_OR_DECIMAL, true};
+constexpr numberSyntaxT HEX_OR_KEYWORD_f{utlCmdHexNumberGet, hexLimitsCheck_f, UTL_PARAM_MSG_BAD_HEX_OR_KEYWORD,
+                                         true};
+
+int32_t numberParse_f(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                      const utlCmdItemT *item, const numberSyntaxT &syntax)
+{
+    if (!utlParamHasValue(item)) {
+        return utlParamStoreAbsent(context, record, param, item);
+    }
+    int32_t result = 0;
+    if (syntax.keywordFirst &&
+        utlParamKeywordStored(context, record, param, item, syntax.badNumber, UTL_PARAM_SHOWN, &result)) {
+        return result;
+    }
+    uint32_t value = 0;
+    if (syntax.read(&item->value, &value) == 0) {
+        utlParamValueError(context, syntax.badNumber, param, item);
+        return 0;
+    }
+    if (!syntax.limitsCheck(context, param, value)) {
+        return 0;
+    }
+    return utlParamStoreWord(context, record, param, item, value);
+}
+
 }  // namespace
 
 int32_t utlParamDecimal(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                         utlCmdItemT *item)
 {
-    if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
-    }
-    uint32_t value = 0;
-    if (utlCmdNumberGet(&item->value, &value) == 0) {
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_DECIMAL, param, item);
-        return 0;
-    }
-    if (!utlParamDecimalLimitsCheck(context, param, value)) {
-        return 0;
-    }
-    return storeWord_f(context, record, param, item, value);
+    return numberParse_f(context, record, param, item, DECIMAL_f);
 }
 
 int32_t utlParamHex(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                     utlCmdItemT *item)
 {
-    if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
-    }
-    uint32_t value = 0;
-    if (utlCmdHexNumberGet(&item->value, &value) == 0) {
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_HEX, param, item);
-        return 0;
-    }
-    if (!hexLimitsCheck_f(context, param, value)) {
-        return 0;
-    }
-    return storeWord_f(context, record, param, item, value);
+    return numberParse_f(context, record, param, item, HEX_f);
 }
 
 int32_t utlParamDecimalOrKeyword(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                                  utlCmdItemT *item)
 {
-    if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
-    }
-    uint32_t value = 0;
-    switch (utlParamKeywordFirst(context, param, item, &value)) {
-    case utlParamKeywordT::FOUND:
-        return storeWord_f(context, record, param, item, value);
-    case utlParamKeywordT::REFUSED:
-        return 0;
-    case utlParamKeywordT::HIDDEN:
-        utlParamValueError(context, UTL_PARAM_MSG_KEYWORD_OR_DECIMAL, param, item);
-        return 0;
-    case utlParamKeywordT::NONE:
-        break;
-    }
-    if (utlCmdNumberGet(&item->value, &value) == 0) {
-        utlParamValueError(context, UTL_PARAM_MSG_KEYWORD_OR_DECIMAL, param, item);
-        return 0;
-    }
-    if (!utlParamDecimalLimitsCheck(context, param, value)) {
-        return 0;
-    }
-    return storeWord_f(context, record, param, item, value);
+    return numberParse_f(context, record, param, item, DECIMAL_OR_KEYWORD_f);
 }
 
 int32_t utlParamHexOrKeyword(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                              utlCmdItemT *item)
 {
-    if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
-    }
-    uint32_t value = 0;
-    switch (utlParamKeywordFirst(context, param, item, &value)) {
-    case utlParamKeywordT::FOUND:
-        return storeWord_f(context, record, param, item, value);
-    case utlParamKeywordT::REFUSED:
-        return 0;
-    case utlParamKeywordT::HIDDEN:
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_HEX_OR_KEYWORD, param, item);
-        return 0;
-    case utlParamKeywordT::NONE:
-        break;
-    }
-    if (utlCmdHexNumberGet(&item->value, &value) == 0) {
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_HEX_OR_KEYWORD, param, item);
-        return 0;
-    }
-    if (!hexLimitsCheck_f(context, param, value)) {
-        return 0;
-    }
-    return storeWord_f(context, record, param, item, value);
+    return numberParse_f(context, record, param, item, HEX_OR_KEYWORD_f);
 }
 
 int32_t utlParamRange(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                       utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     const char separator = static_cast<char>(param->arg.value);
     const utlTokenT *value = &item->value;
@@ -237,7 +197,7 @@ int32_t utlParamSigned(cmdContextT *context, const utlCmdRecordT *record, const 
                        utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return storeAbsent_f(context, record, param, item);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     utlTokenT digits = item->value;
     const bool negative = digits.length > 0 && digits.strPt[0] == '-';

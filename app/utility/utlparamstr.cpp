@@ -53,7 +53,7 @@ int32_t utlParamCharacter(cmdContextT *context, const utlCmdRecordT *record, con
                           utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     if (item->value.length != 1) {
         utlCmdParamError(context, UTL_PARAM_MSG_NOT_SINGLE, utlCmdParamName(param));
@@ -81,7 +81,7 @@ int32_t utlParamKeyword(cmdContextT *context, const utlCmdRecordT *record, const
     uint32_t value = 0;
     switch (utlParamKeywordFirst(context, param, item, &value)) {
     case utlParamKeywordT::FOUND:
-        return utlParamStore(context, record, param, 1, &value, sizeof value, item->op);
+        return utlParamStoreWord(context, record, param, item, value);
     case utlParamKeywordT::REFUSED:
         return 0;
     case utlParamKeywordT::HIDDEN:
@@ -105,7 +105,7 @@ int32_t utlParamCustom(cmdContextT *context, const utlCmdRecordT *record, const 
 int32_t utlParamUnused(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                        utlCmdItemT *item)
 {
-    return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+    return utlParamStoreAbsent(context, record, param, item);
 }
 
 int32_t utlParamDecimalOrString(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
@@ -121,21 +121,18 @@ int32_t utlParamDecimalOrString(cmdContextT *context, const utlCmdRecordT *recor
 int32_t utlParamStringOrKeyword(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                                 utlCmdItemT *item)
 {
-    if (utlParamHasValue(item)) {
-        uint32_t value = 0;
-        switch (utlParamKeywordFirst(context, param, item, &value)) {
-        case utlParamKeywordT::FOUND:
-            // The keyword's value travels in the pointer argument, with size 0.
-            return utlParamStore(context, record, param, 1,
-                                 reinterpret_cast<const void *>(static_cast<uintptr_t>(value)), 0, item->op);
-        case utlParamKeywordT::REFUSED:
-            return 0;
-        case utlParamKeywordT::HIDDEN:
-            utlParamValueError(context, UTL_PARAM_MSG_NOT_RECOGNISED, param, item);
-            return 0;
-        case utlParamKeywordT::NONE:
-            break;
-        }
+    uint32_t value = 0;
+    const utlParamKeywordT keyword =
+        utlParamHasValue(item) ? utlParamKeywordFirstReported(context, param, param->arg.keywords, item, &value,
+                                                              UTL_PARAM_MSG_NOT_RECOGNISED, UTL_PARAM_SHOWN)
+                               : utlParamKeywordT::NONE;
+    if (keyword == utlParamKeywordT::REFUSED) {
+        return 0;
+    }
+    if (keyword == utlParamKeywordT::FOUND) {
+        // The keyword's value travels in the pointer argument, with size 0.
+        return utlParamStore(context, record, param, 1, reinterpret_cast<const void *>(static_cast<uintptr_t>(value)),
+                             0, item->op);
     }
     return stringStore_f(context, record, param, item);
 }

@@ -82,6 +82,18 @@ int32_t utlParamStore(cmdContextT *context, const utlCmdRecordT *record, const u
     return record->store(context, param, present, value, size, op);
 }
 
+int32_t utlParamStoreAbsent(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                            const utlCmdItemT *item)
+{
+    return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+}
+
+int32_t utlParamStoreWord(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                          const utlCmdItemT *item, uint32_t value)
+{
+    return utlParamStore(context, record, param, 1, &value, sizeof value, item->op);
+}
+
 void utlParamValueError(const cmdContextT *context, uint32_t number, const utlCmdParamT *param,
                         const utlCmdItemT *item, uint32_t width)
 {
@@ -117,6 +129,36 @@ utlParamKeywordT utlParamKeywordFirstIn(const cmdContextT *context, const utlCmd
     }
     *value = keyword->value;
     return utlParamKeywordT::FOUND;
+}
+
+utlParamKeywordT utlParamKeywordFirstReported(const cmdContextT *context, const utlCmdParamT *param,
+                                              const utlKeywordT *table, const utlCmdItemT *item, uint32_t *value,
+                                              uint32_t number, uint32_t width)
+{
+    const utlParamKeywordT found = utlParamKeywordFirstIn(context, param, table, item, value);
+    if (found != utlParamKeywordT::HIDDEN) {
+        return found;
+    }
+    utlParamValueError(context, number, param, item, width);
+    return utlParamKeywordT::REFUSED;
+}
+
+bool utlParamKeywordStored(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                           const utlCmdItemT *item, uint32_t number, uint32_t width, int32_t *result)
+{
+    uint32_t value = 0;
+    switch (utlParamKeywordFirstReported(context, param, param->arg.keywords, item, &value, number, width)) {
+    case utlParamKeywordT::FOUND:
+        *result = utlParamStoreWord(context, record, param, item, value);
+        return true;
+    case utlParamKeywordT::REFUSED:
+    case utlParamKeywordT::HIDDEN:
+        *result = 0;
+        return true;
+    case utlParamKeywordT::NONE:
+        break;
+    }
+    return false;
 }
 
 bool utlParamDecimalLimitsCheck(const cmdContextT *context, const utlCmdParamT *param, uint32_t value)

@@ -91,7 +91,7 @@ int32_t utlParamL2Interface(cmdContextT *context, const utlCmdRecordT *record, c
                             utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     uint32_t masks[2] = {};
     uint32_t id = 0;
@@ -103,7 +103,7 @@ int32_t utlParamL2Interface(cmdContextT *context, const utlCmdRecordT *record, c
         utlParamValueError(context, UTL_PARAM_MSG_INTERFACE_NOT_SUPPORTED, param, item);
         return 0;
     }
-    return utlParamStore(context, record, param, 1, &id, sizeof id, item->op);
+    return utlParamStoreWord(context, record, param, item, id);
 }
 
 int32_t utlParamIpInterface(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
@@ -129,7 +129,7 @@ int32_t utlParamDateTime(cmdContextT *context, const utlCmdRecordT *record, cons
                          utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     const utlTokenT *value = &item->value;
     uint32_t at = 0;
@@ -154,7 +154,7 @@ int32_t utlParamQuantity(cmdContextT *context, const utlCmdRecordT *record, cons
                          utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     return quantityParse_f(context, record, param, item, static_cast<const utlCmdRateLimitsT *>(param->arg.limits));
 }
@@ -163,22 +163,19 @@ int32_t utlParamQuantityOrKeyword(cmdContextT *context, const utlCmdRecordT *rec
                                   utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     const auto *arg = static_cast<const utlCmdQuantityArgT *>(param->arg.limits);
     uint32_t value = 0;
-    switch (utlParamKeywordFirstIn(context, param, arg != nullptr ? arg->keywords : nullptr, item, &value)) {
-    case utlParamKeywordT::FOUND: {
+    const utlParamKeywordT keyword =
+        utlParamKeywordFirstReported(context, param, arg != nullptr ? arg->keywords : nullptr, item, &value,
+                                     UTL_PARAM_MSG_BAD_QUANTITY, UTL_PARAM_SHOWN_WIDE);
+    if (keyword == utlParamKeywordT::REFUSED) {
+        return 0;
+    }
+    if (keyword == utlParamKeywordT::FOUND) {
         const quantityT stored{0, 0, 0, 0, value};
         return utlParamStore(context, record, param, 1, &stored, sizeof stored, item->op);
-    }
-    case utlParamKeywordT::REFUSED:
-        return 0;
-    case utlParamKeywordT::HIDDEN:
-        utlParamValueError(context, UTL_PARAM_MSG_BAD_QUANTITY, param, item, UTL_PARAM_SHOWN_WIDE);
-        return 0;
-    case utlParamKeywordT::NONE:
-        break;
     }
     return quantityParse_f(context, record, param, item, arg != nullptr ? &arg->limits : nullptr);
 }
@@ -187,7 +184,7 @@ int32_t utlParamPeriod(cmdContextT *context, const utlCmdRecordT *record, const 
                        utlCmdItemT *item)
 {
     if (!utlParamHasValue(item)) {
-        return utlParamStore(context, record, param, 0, nullptr, 0, item->op);
+        return utlParamStoreAbsent(context, record, param, item);
     }
     const auto *limits = static_cast<const utlCmdPeriodLimitsT *>(param->arg.limits);
     utlCmdPeriodT period{};

@@ -78,15 +78,24 @@ char *utlStrToLowerCopy(char *destination, const char *source)
 
 // ---------------------------------------------------------------- comparisons
 
-int32_t utlStrNCmp(const char *a, const char *b, uint32_t n)
+// Compares up to n characters after mapping each through `byteOf`; the
+// difference of the first unequal pair, or 0 (also when both end together).
+static int32_t utlStrNCompare_f(const char *a, const char *b, uint32_t n, uint8_t (*byteOf)(char))
 {
     for (uint32_t i = 0; i < n; i++) {
-        if (a[i] != b[i])
-            return static_cast<int32_t>(utlStrByte_f(a[i])) - utlStrByte_f(b[i]);
-        if (a[i] == '\0')
+        const uint8_t x = byteOf(a[i]);
+        const uint8_t y = byteOf(b[i]);
+        if (x != y)
+            return static_cast<int32_t>(x) - y;
+        if (x == '\0')
             break;
     }
     return 0;
+}
+
+int32_t utlStrNCmp(const char *a, const char *b, uint32_t n)
+{
+    return utlStrNCompare_f(a, b, n, utlStrByte_f);
 }
 
 int32_t utlStrCmp(const char *a, const char *b)
@@ -101,15 +110,7 @@ int32_t utlStringCompare(const char *a, const char *b)
 
 int32_t utlStrNCaseCmp(const char *a, const char *b, uint32_t n)
 {
-    for (uint32_t i = 0; i < n; i++) {
-        const uint8_t x = utlStrUpper_f(a[i]);
-        const uint8_t y = utlStrUpper_f(b[i]);
-        if (x != y)
-            return static_cast<int32_t>(x) - y;
-        if (x == '\0')
-            break;
-    }
-    return 0;
+    return utlStrNCompare_f(a, b, n, utlStrUpper_f);
 }
 
 int32_t utlStrCaseCmp(const char *a, const char *b)

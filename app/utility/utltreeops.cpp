@@ -15,10 +15,13 @@ void treeEngineChildSet(treeEngineNodeT *parent, bool one, treeEngineNodeT *chil
     child->parent = parent;
 }
 
-// Puts `replacement` where `node` hangs (under its parent, or as the root).
+// Puts `replacement` where `node` hangs (under its parent, or as the root);
+// a null replacement just unhooks the node.
 void treeEngineNodeReplace(treeEngineTreeT *tree, treeEngineNodeT *node, treeEngineNodeT *replacement) {
     treeEngineNodeT *parent = node->parent;
-    replacement->parent = parent;
+    if (replacement != nullptr) {
+        replacement->parent = parent;
+    }
     if (parent == nullptr) {
         tree->root = replacement;
     } else if (parent->zero == node) {
@@ -40,13 +43,7 @@ void treeEngineNodeSplice(treeEngineTreeT *tree, treeEngineNodeT *node) {
 void treeEngineLeafRemove(treeEngineTreeT *tree, treeEngineNodeT *leaf) {
     treeEngineIterFixup(leaf);
     treeEngineNodeT *parent = leaf->parent;
-    if (parent == nullptr) {
-        tree->root = nullptr;
-    } else if (parent->zero == leaf) {
-        parent->zero = nullptr;
-    } else {
-        parent->one = nullptr;
-    }
+    treeEngineNodeReplace(tree, leaf, nullptr);
     treeEngineNodeFree(tree, leaf);
     if (parent != nullptr && !treeEngineNodeHasItems(parent) &&
         (parent->zero == nullptr) != (parent->one == nullptr)) {
@@ -68,19 +65,31 @@ treeEngineNodeT *treeEngineAddDescend(const treeEngineTreeT *tree, const uint8_t
     return node;
 }
 
+// The checks add and find share: the arguments, the tree (in *tree) and a
+// prefix length within the tree's key.
+uint32_t treeEnginePrefixArgsCheck(uint32_t treeIndex, const uint8_t *key, uint32_t prefixLength,
+                                   treeEngineNodeT **node, treeEngineNodeT **nodeAlso, treeEngineTreeT **tree) {
+    if (key == nullptr || node == nullptr || nodeAlso == nullptr) {
+        return TREE_ENGINE_BAD_ARGUMENT;
+    }
+    *tree = treeEngineGet(treeIndex);
+    if (*tree == nullptr) {
+        return TREE_ENGINE_NO_TREE;
+    }
+    if (prefixLength > (*tree)->keyLength * 8) {
+        return TREE_ENGINE_BAD_ARGUMENT;
+    }
+    return TREE_ENGINE_OK;
+}
+
 }  // namespace
 
 uint32_t treeEngineAdd(uint32_t treeIndex, const uint8_t *key, uint32_t prefixLength,
                        treeEngineNodeT **node, treeEngineNodeT **nodeAlso) {
-    if (key == nullptr || node == nullptr || nodeAlso == nullptr) {
-        return TREE_ENGINE_BAD_ARGUMENT;
-    }
-    treeEngineTreeT *tree = treeEngineGet(treeIndex);
-    if (tree == nullptr) {
-        return TREE_ENGINE_NO_TREE;
-    }
-    if (prefixLength > tree->keyLength * 8) {
-        return TREE_ENGINE_BAD_ARGUMENT;
+    treeEngineTreeT *tree = nullptr;
+    const uint32_t checked = treeEnginePrefixArgsCheck(treeIndex, key, prefixLength, node, nodeAlso, &tree);
+    if (checked != TREE_ENGINE_OK) {
+        return checked;
     }
     if (treeEnginePoolLow()) {
         return TREE_ENGINE_NO_ROOM;
@@ -132,15 +141,10 @@ uint32_t treeEngineAdd(uint32_t treeIndex, const uint8_t *key, uint32_t prefixLe
 
 uint32_t treeEngineFind(uint32_t treeIndex, const uint8_t *key, uint32_t prefixLength,
                         treeEngineNodeT **node, treeEngineNodeT **nodeAlso) {
-    if (key == nullptr || node == nullptr || nodeAlso == nullptr) {
-        return TREE_ENGINE_BAD_ARGUMENT;
-    }
-    treeEngineTreeT *tree = treeEngineGet(treeIndex);
-    if (tree == nullptr) {
-        return TREE_ENGINE_NO_TREE;
-    }
-    if (prefixLength > tree->keyLength * 8) {
-        return TREE_ENGINE_BAD_ARGUMENT;
+    treeEngineTreeT *tree = nullptr;
+    const uint32_t checked = treeEnginePrefixArgsCheck(treeIndex, key, prefixLength, node, nodeAlso, &tree);
+    if (checked != TREE_ENGINE_OK) {
+        return checked;
     }
     treeEngineNodeT *at = tree->root;
     while (at != nullptr && at->prefixLength < prefixLength) {

@@ -81,24 +81,23 @@ struct treeTestWalkT {
     uint32_t nodes;
 };
 
-uint32_t treeTestMatch(treeEngineNodeT *node, uintptr_t argument) {
+// Prints the keys of the node's items and a closing line; counts the node.
+uint32_t treeTestWalkPrint(treeEngineNodeT *node, uintptr_t argument, const char *keyFormat, const char *closing) {
     auto *walk = reinterpret_cast<treeTestWalkT *>(argument);
     for (utlQueueT *link = node->items.next; link != &node->items; link = link->next) {
-        treeTestKeyPrint(walk->handle, "Match key=%x:%x:%x:%x\r\n", treeTestRecordOf(link)->key);
+        treeTestKeyPrint(walk->handle, keyFormat, treeTestRecordOf(link)->key);
     }
-    utlPrint(walk->handle, "===\r\n");
+    utlPrint(walk->handle, closing);
     walk->nodes++;
     return 0;
 }
 
+uint32_t treeTestMatch(treeEngineNodeT *node, uintptr_t argument) {
+    return treeTestWalkPrint(node, argument, "Match key=%x:%x:%x:%x\r\n", "===\r\n");
+}
+
 uint32_t treeTestTraverse(treeEngineNodeT *node, uintptr_t argument) {
-    auto *walk = reinterpret_cast<treeTestWalkT *>(argument);
-    for (utlQueueT *link = node->items.next; link != &node->items; link = link->next) {
-        treeTestKeyPrint(walk->handle, "Traverse key=%x:%x:%x:%x\r\n", treeTestRecordOf(link)->key);
-    }
-    utlPrint(walk->handle, "+-->\r\n");
-    walk->nodes++;
-    return 0;
+    return treeTestWalkPrint(node, argument, "Traverse key=%x:%x:%x:%x\r\n", "+-->\r\n");
 }
 
 uint32_t treeTestDump(treeEngineNodeT *node, uintptr_t, utlPrintHandleT handle) {
@@ -209,17 +208,25 @@ void treeTestSecondTree(treeTestT &test, uint32_t second) {
     treeTestCheck(test, treeEngineDestroy(second), TREE_ENGINE_OK, "treeEngineDestroy");
 }
 
-void treeTestMembersAdd(treeTestT &test, uint32_t first) {
-    treeTestStep(test, "%s add of 32 members\r\n");
+// Applies the operation to every record, reporting each failure with the
+// record's number; the last failure, or TREE_ENGINE_OK.
+uint32_t treeTestEachRecord(treeTestT &test, uint32_t treeIndex, uint32_t (*operation)(uint32_t, treeTestRecordT *),
+                            const char *name) {
     uint32_t failed = TREE_ENGINE_OK;
     for (treeTestRecordT &record : test.records) {
-        uint32_t result = treeTestRecordAdd(first, &record);
+        uint32_t result = operation(treeIndex, &record);
         if (result != TREE_ENGINE_OK) {
-            utlPrint(test.handle, "%s:%u treeEngineAdd %u\r\n", "ERROR", result, record.number);
+            utlPrint(test.handle, "%s:%u %s %u\r\n", "ERROR", result, name, record.number);
             failed = result;
         }
     }
-    treeTestCheck(test, failed, TREE_ENGINE_OK, "treeEngineAdd");
+    return failed;
+}
+
+void treeTestMembersAdd(treeTestT &test, uint32_t first) {
+    treeTestStep(test, "%s add of 32 members\r\n");
+    treeTestCheck(test, treeTestEachRecord(test, first, treeTestRecordAdd, "treeEngineAdd"), TREE_ENGINE_OK,
+                  "treeEngineAdd");
 
     treeTestStep(test, "%s dump of the first tree\r\n");
     treeTestCheck(test, treeEngineNodeDump(first, treeTestDump, 0, TREE_TEST_NO_STOP, test.handle),
@@ -263,15 +270,8 @@ void treeTestLookups(treeTestT &test, uint32_t first) {
 
 void treeTestMembersDelete(treeTestT &test, uint32_t first) {
     treeTestStep(test, "%s delete of 32 members\r\n");
-    uint32_t failed = TREE_ENGINE_OK;
-    for (treeTestRecordT &record : test.records) {
-        uint32_t result = treeTestRecordDelete(first, &record);
-        if (result != TREE_ENGINE_OK) {
-            utlPrint(test.handle, "%s:%u treeEngineDelete %u\r\n", "ERROR", result, record.number);
-            failed = result;
-        }
-    }
-    treeTestCheck(test, failed, TREE_ENGINE_OK, "treeEngineDelete");
+    treeTestCheck(test, treeTestEachRecord(test, first, treeTestRecordDelete, "treeEngineDelete"), TREE_ENGINE_OK,
+                  "treeEngineDelete");
 
     treeTestStep(test, "%s destruction of the first tree\r\n");
     treeTestCheck(test, treeEngineDestroy(first), TREE_ENGINE_OK, "treeEngineDestroy");

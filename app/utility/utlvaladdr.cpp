@@ -1,5 +1,6 @@
 // IPv4, IPv6 and MAC address readers.
 #include "utlval.h"
+#include "utlvalint.h"
 
 #include "utlstr.h"
 
@@ -8,16 +9,6 @@ namespace {
 constexpr uint32_t IPV4_TEXT_MIN = 7;
 constexpr uint32_t IPV4_PARTS = 4;
 constexpr uint32_t BYTE_MAX = 255;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int32_t hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // One dotted part ending at "." or the end: digits (none counts as 0) or,
 // when allowed, "*". Returns the characters read, or -1.
@@ -31,7 +22,7 @@ int32_t partRead(const char *text, uint32_t length, bool wildcard, uint32_t *val
     }
     uint32_t total = 0;
     uint32_t i = 0;
-    for (; i < length && isDigit(text[i]); ++i) {
+    for (; i < length && utlValIsDigit(text[i]); ++i) {
         total = total * 10 + static_cast<uint32_t>(text[i] - '0');
         if (total > BYTE_MAX) return -1;
     }
@@ -162,7 +153,7 @@ uint32_t utlCmdIpv6TextGet(const char *text, uint8_t out[16])
         if (end == i || end - i > GROUP_DIGITS_MAX || count == GROUPS) return 0;
         uint32_t value = 0;
         for (uint32_t j = i; j < end; ++j) {
-            const int32_t digit = hexDigitValue(text[j]);
+            const int32_t digit = utlValHexDigit(text[j]);
             if (digit < 0) return 0;
             value = value << 4 | static_cast<uint32_t>(digit);
         }
@@ -201,8 +192,8 @@ uint32_t utlCmdMacAddrGet(const utlTokenT *token, uint8_t out[6])
     uint8_t bytes[MAC_BYTES];
     for (uint32_t b = 0; b < MAC_BYTES; ++b) {
         const char *pair = token->strPt + 3 * b;
-        const int32_t high = hexDigitValue(pair[0]);
-        const int32_t low = hexDigitValue(pair[1]);
+        const int32_t high = utlValHexDigit(pair[0]);
+        const int32_t low = utlValHexDigit(pair[1]);
         if (high < 0 || low < 0) return 0;
         if (b + 1 < MAC_BYTES && pair[2] != '-') return 0;
         bytes[b] = static_cast<uint8_t>(high << 4 | low);
@@ -220,7 +211,7 @@ uint32_t utlCmdX121Get(const utlTokenT *token, utlCmdX121T *out)
     for (uint32_t i = 0; i < token->length; ++i) {
         const char c = token->strPt[i];
         uint8_t digit = 0;
-        if (isDigit(c)) {
+        if (utlValIsDigit(c)) {
             digit = static_cast<uint8_t>(c - '0');
         } else if (c == 'X' || c == 'x') {
             digit = WILDCARD_DIGIT;

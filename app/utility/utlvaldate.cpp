@@ -1,5 +1,6 @@
 // Date, time and month-name readers.
 #include "utlval.h"
+#include "utlvalint.h"
 
 namespace {
 
@@ -11,15 +12,12 @@ constexpr uint32_t MONTH_NAME_LENGTH = 3;
 constexpr uint32_t TIME_TEXT_MAX = 8;
 constexpr uint8_t MONTH_DAYS[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Reads 1 or 2 digits (at most `most`) at text[*position].
 bool digitsRead(const char *text, uint32_t length, uint32_t *position, uint32_t most, uint32_t *value)
 {
     uint32_t digits = 0;
     uint32_t total = 0;
-    while (*position < length && isDigit(text[*position]) && digits < most) {
+    while (*position < length && utlValIsDigit(text[*position]) && digits < most) {
         total = total * 10 + static_cast<uint32_t>(text[(*position)++] - '0');
         ++digits;
     }
@@ -40,7 +38,7 @@ bool keywordMatches(const utlTokenT *token, const char *keyword, bool whole)
     const uint32_t minimum = static_cast<uint8_t>(keyword[0]);
     const char *text = keyword + 1;
     uint32_t i = 0;
-    while (i < token->length && text[i] != '\0' && upper(token->strPt[i]) == text[i]) ++i;
+    while (i < token->length && text[i] != '\0' && utlValUpper(token->strPt[i]) == text[i]) ++i;
     if (i < minimum) return false;
     return !whole || i == token->length;
 }
@@ -94,7 +92,7 @@ uint32_t utlCmdDateGet(const utlTokenT *token, utlDateTimeT *out)
     uint32_t year = 0;
     if (yearDigits != 2 && yearDigits != 4) return 0;
     for (; position < length; ++position) {
-        if (!isDigit(text[position])) return 0;
+        if (!utlValIsDigit(text[position])) return 0;
         year = year * 10 + static_cast<uint32_t>(text[position] - '0');
     }
     if (yearDigits == 4 && (year < YEAR_FIRST || year > YEAR_LAST)) return 0;

@@ -1,5 +1,6 @@
 // Interface name readers.
 #include "utlval.h"
+#include "utlvalint.h"
 
 #include "eth.h"
 #include "ip.h"
@@ -12,14 +13,11 @@ namespace {
 constexpr uint32_t LOCAL_INTERFACE_MAX = 15;
 constexpr uint32_t VLAN_VID_SHIFT = 16;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Reads a decimal at text[*position..end); false when there is none.
 bool numberAt(const char *text, uint32_t end, uint32_t *position, uint32_t *value)
 {
     const uint32_t start = *position;
-    while (*position < end && isDigit(text[*position])) ++*position;
+    while (*position < end && utlValIsDigit(text[*position])) ++*position;
     const utlTokenT digits{text + start, *position - start};
     return utlCmdNumberGet(&digits, value) != 0;
 }
@@ -36,6 +34,18 @@ uint32_t vlanByName(const char *text, uint32_t end, uint32_t *position)
     if (length == 0) return 0;
     name[length] = '\0';
     return vlanGetVidByName(name);
+}
+
+// The instance after an interface type at text[*position..end): with vlan,
+// "-NAME" of a VLAN may stand for it; else a decimal. False when there is none.
+bool instanceAt(const char *text, uint32_t end, bool vlan, uint32_t *position, uint32_t *instance)
+{
+    if (vlan && *position < end && text[*position] == '-') {
+        ++*position;
+        *instance = vlanByName(text, end, position);
+        return *instance != 0;
+    }
+    return numberAt(text, end, position, instance);
 }
 
 const utlCmdPrefixT IP_INTERFACE_TYPES[] = {
@@ -63,13 +73,7 @@ uint32_t utlCmdInterfaceGet(const utlTokenT *token, uint32_t *id, uint32_t *logi
     uint32_t position = static_cast<uint8_t>(type->keyword[0]);
     uint32_t instance = 0;
     uint32_t interfaceId = 0;
-    if (type->value == UTL_CMD_IF_VLAN && position < end && text[position] == '-') {
-        ++position;
-        instance = vlanByName(text, end, &position);
-        if (instance == 0) return 0;
-    } else if (!numberAt(text, end, &position, &instance)) {
-        return 0;
-    }
+    if (!instanceAt(text, end, type->value == UTL_CMD_IF_VLAN, &position, &instance)) return 0;
     uint32_t logicalNumber = 0;
     if (position < end) {
         if (text[position] != '-' || type->value == UTL_CMD_IF_VIRT) return 0;
@@ -109,17 +113,11 @@ uint32_t utlCmdIfTypeNameGet(const utlCmdIfTypeT *table, const char *text, uint3
     for (; table->name != nullptr; ++table) {
         if (length < table->length) continue;
         bool same = true;
-        for (uint32_t i = 0; i < table->length && same; ++i) same = lower(text[i]) == table->name[i];
+        for (uint32_t i = 0; i < table->length && same; ++i) same = utlValLower(text[i]) == table->name[i];
         if (!same) continue;
         uint32_t position = table->length;
         uint32_t instance = 0;
-        if (table->typeCode == UTL_CMD_IF_VLAN && position < length && text[position] == '-') {
-            ++position;
-            instance = vlanByName(text, length, &position);
-            if (instance == 0) return 0;
-        } else if (!numberAt(text, length, &position, &instance)) {
-            return 0;
-        }
+        if (!instanceAt(text, length, table->typeCode == UTL_CMD_IF_VLAN, &position, &instance)) return 0;
         if (table->name[0] == 'f' && position < length && text[position] == '.') {
             ++position;
             uint32_t circuit = 0;
@@ -143,8 +141,8 @@ uint32_t utlCmdIfOrNumberGet(const utlTokenT *token, uint32_t *out)
         *out = number;
         return 1;
     }
-    if (token->length <= 3 || lower(token->strPt[0]) != 'e' || lower(token->strPt[1]) != 't' ||
-        lower(token->strPt[2]) != 'h') {
+    if (token->length <= 3 || utlValLower(token->strPt[0]) != 'e' || utlValLower(token->strPt[1]) != 't' ||
+        utlValLower(token->strPt[2]) != 'h') {
         return 0;
     }
     const utlTokenT instanceText{token->strPt + 3, token->length - 3};

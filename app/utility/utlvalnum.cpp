@@ -1,20 +1,11 @@
 // Decimal, hexadecimal, dotted and fixed-point number readers.
 #include "utlval.h"
+#include "utlvalint.h"
 
 namespace {
 
 constexpr uint32_t DECIMAL_DIGITS_MAX = 10;
 constexpr uint32_t HEX_DIGITS_MAX = 8;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int32_t hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Reads `length` decimal digits at text; 0 on a non-digit or a value above 2^32 - 1.
 uint32_t decimalRead(const char *text, uint32_t length, uint32_t *value)
@@ -22,7 +13,7 @@ uint32_t decimalRead(const char *text, uint32_t length, uint32_t *value)
     if (length == 0 || length > DECIMAL_DIGITS_MAX) return 0;
     uint64_t total = 0;
     for (uint32_t i = 0; i < length; ++i) {
-        if (!isDigit(text[i])) return 0;
+        if (!utlValIsDigit(text[i])) return 0;
         total = total * 10 + static_cast<uint32_t>(text[i] - '0');
     }
     if (total > UINT32_MAX) return 0;
@@ -57,7 +48,7 @@ uint32_t utlCmdHexNumberGet(const utlTokenT *token, uint32_t *value)
     if (token->length == 0 || token->length > HEX_DIGITS_MAX) return 0;
     uint32_t total = 0;
     for (uint32_t i = 0; i < token->length; ++i) {
-        const int32_t digit = hexDigitValue(token->strPt[i]);
+        const int32_t digit = utlValHexDigit(token->strPt[i]);
         if (digit < 0) return 0;
         total = total << 4 | static_cast<uint32_t>(digit);
     }
@@ -127,7 +118,7 @@ uint32_t fixedPointRead(const char *text, uint32_t length, uint32_t fractionDigi
         if (++i == length) return *error = UTL_CMD_FIXED_NO_DIGIT_AFTER_SIGN, 0;
     }
     int64_t whole = 0;
-    for (; i < length && isDigit(text[i]); ++i) {
+    for (; i < length && utlValIsDigit(text[i]); ++i) {
         whole = whole * 10 + (text[i] - '0');
         if (whole > INT32_MAX) return *error = UTL_CMD_FIXED_OVERFLOW, 0;
     }
@@ -135,7 +126,7 @@ uint32_t fixedPointRead(const char *text, uint32_t length, uint32_t fractionDigi
     ++i;
     uint32_t digits = 0;
     int64_t fraction = 0;
-    for (; i < length && isDigit(text[i]); ++i, ++digits) fraction = fraction * 10 + (text[i] - '0');
+    for (; i < length && utlValIsDigit(text[i]); ++i, ++digits) fraction = fraction * 10 + (text[i] - '0');
     if (digits == 0) return *error = UTL_CMD_FIXED_NO_FRACTION, 0;
     if (i != length || digits > fractionDigits) return *error = UTL_CMD_FIXED_DIGITS, 0;
     const int64_t scaled =

@@ -1,5 +1,6 @@
 // Time periods and data quantities with their units.
 #include "utlval.h"
+#include "utlvalint.h"
 
 #include "utlstr.h"
 
@@ -14,9 +15,6 @@ constexpr uint32_t ENTERED_SECONDS = 1;
 constexpr uint32_t ENTERED_MS = 2;
 constexpr uint32_t RATE_UNIT_MAX = 11;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // A number: integer part up to 4294967295 and an optional fraction.
 struct NumberT {
     uint32_t integer;
@@ -28,10 +26,10 @@ struct NumberT {
 bool numberRead(const char *text, uint32_t length, NumberT *number)
 {
     *number = {};
-    if (length == 0 || !(isDigit(text[0]) || text[0] == '.')) return false;
+    if (length == 0 || !(utlValIsDigit(text[0]) || text[0] == '.')) return false;
     uint64_t integer = 0;
     uint32_t i = 0;
-    for (; i < length && isDigit(text[i]); ++i) {
+    for (; i < length && utlValIsDigit(text[i]); ++i) {
         if (i >= INTEGER_DIGITS_MAX) return false;
         integer = integer * 10 + static_cast<uint32_t>(text[i] - '0');
     }
@@ -39,7 +37,7 @@ bool numberRead(const char *text, uint32_t length, NumberT *number)
     number->integer = static_cast<uint32_t>(integer);
     if (i < length && text[i] == '.') {
         ++i;
-        for (; i < length && isDigit(text[i]); ++i) {
+        for (; i < length && utlValIsDigit(text[i]); ++i) {
             if (number->fractionDigits == FRACTION_DIGITS_MAX) return false;
             number->fraction = number->fraction * 10 + static_cast<uint32_t>(text[i] - '0');
             ++number->fractionDigits;
@@ -96,13 +94,13 @@ uint32_t utlCmdTimePeriodGet(utlCmdPeriodT *result, const utlTokenT *token, cons
     if (!numberRead(text, length, &number)) return 0;
     uint32_t i = number.used;
     uint32_t entered = ENTERED_NONE;
-    if (i < length && upper(text[i]) == 'S') {
+    if (i < length && utlValUpper(text[i]) == 'S') {
         entered = ENTERED_SECONDS;
         ++i;
-    } else if (i < length && upper(text[i]) == 'M') {
+    } else if (i < length && utlValUpper(text[i]) == 'M') {
         entered = ENTERED_MS;
         ++i;
-        if (i < length && upper(text[i]) == 'S') ++i;
+        if (i < length && utlValUpper(text[i]) == 'S') ++i;
     }
     if (i != length) return 0;
     const uint32_t wanted = limits->unit;
@@ -147,7 +145,7 @@ bool wordMatches(const char *text, uint32_t length, const char *word)
     const uint32_t wordLength = utlStrLen(word);
     if (length == 0 || length > wordLength) return false;
     for (uint32_t i = 0; i < length; ++i) {
-        if (upper(text[i]) != word[i]) return false;
+        if (utlValUpper(text[i]) != word[i]) return false;
     }
     return true;
 }
@@ -180,7 +178,7 @@ uint32_t utlCmdDataRateGet(utlCmdRateT *result, const utlTokenT *token, const ut
     uint32_t i = number.used;
     uint32_t scale = SCALE_NONE;
     if (i < length) {
-        const char letter = upper(text[i]);
+        const char letter = utlValUpper(text[i]);
         scale = letter == 'K' ? 2 : letter == 'M' ? 3 : letter == 'G' ? 4 : SCALE_BASE;
         if (scale != SCALE_BASE) ++i;
         if (i < length && !unitWordOfFamily(text + i, length - i, family)) return 0;

@@ -143,33 +143,6 @@ svrStatusT SvrThreadContextCreate(osObjectT task, const char *name, uint32_t pri
     return SVR_STATUS_SUCCESS;
 }
 
-// A test entry: the calling thread gets a context of the given kind without
-// the framework's start-up (no interrupt receive queue, no watchdog).
-svrStatusT SvrThreadAdopt(uint32_t kind)
-{
-    if (SvrThreadKeyEnsure() != Success)
-        return SVR_STATUS_OS_ERROR;
-    if (SvrThreadContextGet() != nullptr)
-        return SVR_STATUS_THREAD_ALREADY_REGISTERED;
-
-    const osObjectT task = OsThreadCurrent();
-    char name[SVR_THREAD_NAME_MAX + 1] = {};
-    uint32_t priority = 0;
-    if (OsTaskNameGet(task, name, sizeof(name)) != Success ||
-        OsTaskPriorityGet(task, &priority) != Success)
-        return SVR_STATUS_OS_ERROR;
-
-    svrThreadContextT *context = nullptr;
-    const svrStatusT status = SvrThreadContextCreate(task, name, priority, 0, 0, 0, kind, &context);
-    if (status != SVR_STATUS_SUCCESS)
-        return status;
-    const osErrorT error = SetTaskKey(svrThreadKeyPt_g, context);
-    if (error != Success)
-        return SvrOsErrorKeep(context, error);
-    context->initialised = 1;
-    return SVR_STATUS_SUCCESS;
-}
-
 svrHandleT SvrHandleAllocate(svrThreadContextT *context, uint32_t type, utlContainerT *table,
                              utlCompareFuncT match)
 {

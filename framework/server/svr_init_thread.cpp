@@ -1,5 +1,6 @@
 // Framework threads and components: creation before and after the start,
-// the start of the threads, the thread body and each thread's start-up.
+// the start of the threads, the thread body, each thread's start-up and the
+// registration of a thread the framework did not create.
 #include "svr_addrspace.h"
 #include "svr_api.h"
 #include "svr_communication.h"
@@ -127,6 +128,36 @@ void componentsStart(svrThreadContextT *context)
         component->requiredInterface->OnStartup(api);
     }
     UtlContainerSortedIteratorRelease(&iterator);
+}
+
+// Gives the calling thread a context under its own task name and priority
+// and makes it the thread's key value.
+svrStatusT callingThreadContextCreate(uint32_t watchdogSeconds, uint32_t rxQueueLength,
+                                      uint32_t overflowLimit, uint32_t kind,
+                                      svrThreadContextT **contextOut)
+{
+    if (SvrThreadKeyEnsure() != Success)
+        return SVR_STATUS_OS_ERROR;
+    if (SvrThreadContextGet() != nullptr)
+        return SVR_STATUS_THREAD_ALREADY_REGISTERED;
+
+    const osObjectT task = OsThreadCurrent();
+    char name[SVR_THREAD_NAME_MAX + 1] = {};
+    uint32_t priority = 0;
+    if (OsTaskNameGet(task, name, sizeof(name)) != Success ||
+        OsTaskPriorityGet(task, &priority) != Success)
+        return SVR_STATUS_OS_ERROR;
+
+    svrThreadContextT *context = nullptr;
+    const svrStatusT status = SvrThreadContextCreate(task, name, priority, watchdogSeconds,
+                                                     rxQueueLength, overflowLimit, kind, &context);
+    if (status != SVR_STATUS_SUCCESS)
+        return status;
+    const osErrorT error = SetTaskKey(svrThreadKeyPt_g, context);
+    if (error != Success)
+        return SvrOsErrorKeep(context, error);
+    *contextOut = context;
+    return SVR_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -277,34 +308,30 @@ svrStatusT SvrInitialiseThread()
     return SVR_STATUS_SUCCESS;
 }
 
+// A test entry: the calling thread gets a context of the given kind without
+// the framework's start-up (no interrupt receive queue, no watchdog).
+svrStatusT SvrThreadAdopt(uint32_t kind)
+{
+    svrThreadContextT *context = nullptr;
+    const svrStatusT status = callingThreadContextCreate(0, 0, 0, kind, &context);
+    if (status != SVR_STATUS_SUCCESS)
+        return status;
+    context->initialised = 1;
+    return SVR_STATUS_SUCCESS;
+}
+
 svrStatusT SvrNonFrameworkThreadRegister(uint32_t watchdogSeconds, uint32_t rxQueueLength,
                                          uint32_t overflowLimit,
                                          svrUnloadCallbackT unloadCallback)
 {
     if (!SvrFrameworkInitialised())
         return SVR_STATUS_FRAMEWORK_ERROR;
-    if (SvrThreadKeyEnsure() != Success)
-        return SVR_STATUS_OS_ERROR;
-    if (SvrThreadContextGet() != nullptr)
-        return SVR_STATUS_THREAD_ALREADY_REGISTERED;
-
-    const osObjectT task = OsThreadCurrent();
-    char name[SVR_THREAD_NAME_MAX + 1] = {};
-    uint32_t priority = 0;
-    if (OsTaskNameGet(task, name, sizeof(name)) != Success ||
-        OsTaskPriorityGet(task, &priority) != Success)
-        return SVR_STATUS_OS_ERROR;
-
     svrThreadContextT *context = nullptr;
-    svrStatusT status = SvrThreadContextCreate(task, name, priority, watchdogSeconds, rxQueueLength,
-                                               overflowLimit, SVR_THREAD_KIND_NON_FRAMEWORK,
-                                               &context);
+    svrStatusT status = callingThreadContextCreate(watchdogSeconds, rxQueueLength, overflowLimit,
+                                                   SVR_THREAD_KIND_NON_FRAMEWORK, &context);
     if (status != SVR_STATUS_SUCCESS)
         return status;
     context->unloadCallback = unloadCallback;
-    const osErrorT error = SetTaskKey(svrThreadKeyPt_g, context);
-    if (error != Success)
-        return SvrOsErrorKeep(context, error);
 
     status = SvrInterruptRxQueueArm(context);
     if (status != SVR_STATUS_SUCCESS)

@@ -17,8 +17,16 @@
 #include <string>
 #include <thread>
 
+#include "svr_child_fixture.h"
 #include "svr_communication.h"
 #include "svr_interface.h"
+
+// Check numbers: a failing child exits with the number of its check.
+#define CHECK(n, condition) \
+    do {                    \
+        if (!(condition))   \
+            return (n);     \
+    } while (0)
 
 namespace commtest {
 
@@ -245,8 +253,7 @@ inline bool frameworkStart(bool publish, uint32_t nonFrameworkThreads)
     if (publish) {
         if (OsBrokerStart() != Success)
             return false;
-        for (const char *name : {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem",
-                                 "bPkgInitAddrSpaceCntSem"}) {
+        for (const char *name : svrchild::startupSemaphoreNames) {
             osObjectT semaphore = 0;
             if (OsSemaphoreCreateCounting(0, &semaphore) != Success ||
                 OsResourceRegisterLinkable(name, semaphore, nullptr) != Success)
@@ -282,6 +289,74 @@ inline bool pollUntil(const std::function<bool()> &done)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return done();
+}
+
+// ---------------------------------------------------------------- clients
+
+struct clientT {
+    svrHandleT interface = 0;
+    const svrClientApiV2T *api = nullptr;
+};
+
+// Registers the calling thread as a non-framework thread and the test
+// service's interface for it.
+inline bool clientRegister(clientT *client, uint32_t queueLength,
+                           uint32_t version = serviceVersion_c)
+{
+    if (SvrNonFrameworkThreadRegister(0, queueLength, 2, nullptr) != 0)
+        return false;
+    SvrNonFrameworkThreadInitialised();
+    return SvrIfaceRegisterServerInterfaceV2(serviceName_c, version, &client->interface,
+                                             &client->api) == 0;
+}
+
+// A one-way transaction carrying value: the first failing status, or 0.
+inline svrStatusT oneWay(const clientT &client, uint16_t primitive, valueT value)
+{
+    svrHandleT transaction = 0;
+    svrStatusT status = client.api->TransactionStartOneWay(primitive, client.interface, &transaction);
+    if (status != 0)
+        return status;
+    svrHandleT request = 0;
+    MsgCreate(&request);
+    MsgAddValue(request, value);
+    status = client.api->MsgSend(transaction, request);
+    const svrStatusT stopped = client.api->TransactionStop(transaction);
+    return status != 0 ? status : stopped;
+}
+
+// A blocking two-way transaction carrying value; the answer is left in
+// *reply. The first failing status, or 0.
+inline svrStatusT twoWay(const clientT &client, uint16_t primitive, valueT value,
+                         svrHandleT *reply)
+{
+    svrHandleT transaction = 0;
+    svrStatusT status = client.api->TransactionStartTwoWayBlocking(primitive, client.interface, &transaction);
+    if (status != 0)
+        return status;
+    svrHandleT request = 0;
+    MsgCreate(&request);
+    MsgAddValue(request, value);
+    status = client.api->MsgSend(transaction, request);
+    if (status == 0)
+        status = client.api->MsgReceive(transaction, reply);
+    const svrStatusT stopped = client.api->TransactionStop(transaction);
+    return status != 0 ? status : stopped;
+}
+
+// What an asynchronous reply or notification callback saw.
+struct replyT {
+    uint32_t calls = 0;
+    valueT value = 0;
+};
+
+// A two-way reply callback: counts the reply into the replyT of argument1.
+inline void onReply(svrHandleT transaction, svrHandleT reply, void *argument1, void *)
+{
+    auto *seen = static_cast<replyT *>(argument1);
+    seen->calls += 1;
+    seen->value = valueTake(reply);
+    SvrIfaceTransactionStop(transaction);
 }
 
 // ---------------------------------------------------------------- child processes

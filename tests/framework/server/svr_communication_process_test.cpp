@@ -18,75 +18,30 @@ using namespace commtest;
 
 namespace {
 
-#define CHECK(n, condition) \
-    do {                    \
-        if (!(condition))   \
-            return (n);     \
-    } while (0)
-
-struct clientT {
-    svrHandleT interface = 0;
-    const svrClientApiV2T *api = nullptr;
-};
-
+// A client process: its framework (the server process publishes the
+// start-up semaphores) and the registration of its thread and interface.
 bool clientStart(clientT *client, uint32_t queueLength)
 {
-    if (!frameworkStart(false, 1) || SvrNonFrameworkThreadRegister(0, queueLength, 2, nullptr) != 0)
-        return false;
-    SvrNonFrameworkThreadInitialised();
-    return SvrIfaceRegisterServerInterfaceV2(serviceName_c, serviceVersion_c, &client->interface,
-                                             &client->api) == 0;
-}
-
-svrStatusT twoWay(const clientT &client, uint16_t primitive, valueT value, svrHandleT *reply)
-{
-    svrHandleT transaction = 0;
-    svrStatusT status = client.api->TransactionStartTwoWayBlocking(primitive, client.interface, &transaction);
-    if (status != 0)
-        return status;
-    svrHandleT request = 0;
-    MsgCreate(&request);
-    MsgAddValue(request, value);
-    status = client.api->MsgSend(transaction, request);
-    if (status == 0)
-        status = client.api->MsgReceive(transaction, reply);
-    const svrStatusT stopped = client.api->TransactionStop(transaction);
-    return status != 0 ? status : stopped;
-}
-
-svrStatusT oneWay(const clientT &client, uint16_t primitive, valueT value)
-{
-    svrHandleT transaction = 0;
-    svrStatusT status = client.api->TransactionStartOneWay(primitive, client.interface, &transaction);
-    if (status != 0)
-        return status;
-    svrHandleT request = 0;
-    MsgCreate(&request);
-    MsgAddValue(request, value);
-    status = client.api->MsgSend(transaction, request);
-    const svrStatusT stopped = client.api->TransactionStop(transaction);
-    return status != 0 ? status : stopped;
-}
-
-struct countT {
-    uint32_t calls = 0;
-    valueT value = 0;
-};
-
-void onReply(svrHandleT transaction, svrHandleT reply, void *argument1, void *)
-{
-    auto *seen = static_cast<countT *>(argument1);
-    seen->calls += 1;
-    seen->value = valueTake(reply);
-    SvrIfaceTransactionStop(transaction);
+    return frameworkStart(false, 1) && clientRegister(client, queueLength);
 }
 
 void onNotification(svrHandleT transaction, svrHandleT, svrHandleT message, void *argument1, void *)
 {
-    auto *seen = static_cast<countT *>(argument1);
+    auto *seen = static_cast<replyT *>(argument1);
     seen->calls += 1;
     seen->value = valueTake(message);
     SvrIfaceTransactionStop(transaction);
+}
+
+// Subscribes to the test service's notifications (value 0 is refused); the
+// notifications are counted into *notes.
+svrStatusT subscribe(const clientT &client, valueT value, replyT *notes, svrHandleT *key)
+{
+    svrHandleT request = 0;
+    MsgCreate(&request);
+    MsgAddValue(request, value);
+    return client.api->SvrIfaceTransactionStartTwoWayCallback(primSubscribe, client.interface, request,
+                                                              notes, nullptr, onNotification, key);
 }
 
 // Every byte of the frame dumps in a trace file, in order.
@@ -204,7 +159,7 @@ TEST_F(SvrCommunicationProcesses, EveryKindOfTransactionAcrossProcesses)
         svrHandleT reply = 0;
         CHECK(4, twoWay(client, primEcho, 41, &reply) == 0 && valueTake(reply) == 42);
 
-        countT seen;
+        replyT seen;
         svrHandleT transaction = 0;
         CHECK(5, client.api->SvrIfaceTransactionStartTwoWay(primEcho, client.interface, &seen, nullptr,
                                                            onReply, &transaction) == 0);
@@ -214,22 +169,15 @@ TEST_F(SvrCommunicationProcesses, EveryKindOfTransactionAcrossProcesses)
         CHECK(6, client.api->MsgSend(transaction, request) == 0);
         CHECK(7, pollUntil([&] { return seen.calls == 1; }) && seen.value == 11);
 
-        countT notes;
-        MsgCreate(&request);
-        MsgAddValue(request, 1);
+        replyT notes;
         svrHandleT key = 0;
-        CHECK(8, client.api->SvrIfaceTransactionStartTwoWayCallback(primSubscribe, client.interface, request,
-                                                                   &notes, nullptr, onNotification, &key) == 0);
+        CHECK(8, subscribe(client, 1, &notes, &key) == 0);
         CHECK(9, oneWay(client, primNotify, 3) == 0);
         CHECK(10, pollUntil([&] { return notes.calls == 3; }) && notes.value == 2);
         CHECK(11, client.api->TransactionStopNotification(key) == 0);
 
-        countT refused;
-        MsgCreate(&request);
-        MsgAddValue(request, 0);
-        CHECK(12, client.api->SvrIfaceTransactionStartTwoWayCallback(primSubscribe, client.interface, request,
-                                                                    &refused, nullptr, onNotification,
-                                                                    &key) == SVR_STATUS_SERVER_SPECIFIC_ERROR);
+        replyT refused;
+        CHECK(12, subscribe(client, 0, &refused, &key) == SVR_STATUS_SERVER_SPECIFIC_ERROR);
         return 0;
     }));
     EXPECT_EQ(failed, 0);
@@ -287,13 +235,9 @@ TEST_F(SvrCommunicationProcesses, AKilledClientIsDisconnectedThenItsTransactions
     const pid_t pid = client([] {
         clientT client;
         CHECK(1, clientStart(&client, 4));
-        countT notes;
-        svrHandleT request = 0;
-        MsgCreate(&request);
-        MsgAddValue(request, 1);
+        replyT notes;
         svrHandleT key = 0;
-        CHECK(2, client.api->SvrIfaceTransactionStartTwoWayCallback(primSubscribe, client.interface, request,
-                                                                   &notes, nullptr, onNotification, &key) == 0);
+        CHECK(2, subscribe(client, 1, &notes, &key) == 0);
         CHECK(3, oneWay(client, primKeep, 0) == 0);
         for (;;)
             pause();
@@ -312,17 +256,13 @@ TEST_F(SvrCommunicationProcesses, AFullInterruptQueueRefusesAtTheSender)
     const int failed = childWait(client([] {
         clientT client;
         CHECK(1, clientStart(&client, 2));  // two waiting messages, overflow limit 2
-        countT notes;
-        svrHandleT request = 0;
-        MsgCreate(&request);
-        MsgAddValue(request, 1);
+        replyT notes;
         svrHandleT key = 0;
-        CHECK(2, client.api->SvrIfaceTransactionStartTwoWayCallback(primSubscribe, client.interface, request,
-                                                                   &notes, nullptr, onNotification, &key) == 0);
+        CHECK(2, subscribe(client, 1, &notes, &key) == 0);
         // This thread does not poll meanwhile: two wait, the third is
         // refused (recoverable trap 2 once for the run), and two refusals in
         // a row stay within the limit. (A third would park this thread for
-        // good: svr_init_queue_owner_test.cpp covers the limit.)
+        // good: svr_event_queue_owner_test.cpp covers the limit.)
         CHECK(3, oneWay(client, primNotify, 4) == 0);
         CHECK(4, WaitForException(OS_EXCEPTION_RECOVERABLE | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW, nullptr, 3000));
         uint32_t overflowTraps = 0;

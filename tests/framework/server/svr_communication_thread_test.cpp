@@ -11,58 +11,14 @@ using namespace commtest;
 
 namespace {
 
-// Check numbers: a failing child exits with the number of its check.
-#define CHECK(n, condition) \
-    do {                    \
-        if (!(condition))   \
-            return (n);     \
-    } while (0)
-
-struct clientT {
-    svrHandleT interface = 0;
-    const svrClientApiV2T *api = nullptr;
-};
-
-bool clientStart(clientT *client, uint32_t queueLength, uint32_t version = serviceVersion_c)
-{
-    if (SvrNonFrameworkThreadRegister(0, queueLength, 2, nullptr) != 0)
-        return false;
-    SvrNonFrameworkThreadInitialised();
-    return SvrIfaceRegisterServerInterfaceV2(serviceName_c, version, &client->interface,
-                                             &client->api) == 0;
-}
-
-svrStatusT oneWay(const clientT &client, uint16_t primitive, valueT value)
-{
-    svrHandleT transaction = 0;
-    svrStatusT status = client.api->TransactionStartOneWay(primitive, client.interface, &transaction);
-    if (status != 0)
-        return status;
-    svrHandleT request = 0;
-    MsgCreate(&request);
-    MsgAddValue(request, value);
-    status = client.api->MsgSend(transaction, request);
-    const svrStatusT stopped = client.api->TransactionStop(transaction);
-    return status != 0 ? status : stopped;
-}
-
+// A primEcho transaction: the echoed value in *answer.
 svrStatusT echo(const clientT &client, valueT value, valueT *answer)
 {
-    svrHandleT transaction = 0;
-    svrStatusT status = client.api->TransactionStartTwoWayBlocking(primEcho, client.interface, &transaction);
-    if (status != 0)
-        return status;
-    svrHandleT request = 0;
-    MsgCreate(&request);
-    MsgAddValue(request, value);
     svrHandleT reply = 0;
-    status = client.api->MsgSend(transaction, request);
-    if (status == 0)
-        status = client.api->MsgReceive(transaction, &reply);
+    const svrStatusT status = twoWay(client, primEcho, value, &reply);
     if (status == 0)
         *answer = valueTake(reply);
-    const svrStatusT stopped = client.api->TransactionStop(transaction);
-    return status != 0 ? status : stopped;
+    return status;
 }
 
 std::string serverLog(const clientT &client)
@@ -89,19 +45,6 @@ svrClientChannelT *firstChannel()
         UtlContainerSortedGetFirst(context->client.channelTable));
 }
 
-struct replyT {
-    uint32_t calls = 0;
-    valueT value = 0;
-};
-
-void onReply(svrHandleT transaction, svrHandleT reply, void *argument1, void *)
-{
-    auto *seen = static_cast<replyT *>(argument1);
-    seen->calls += 1;
-    seen->value = valueTake(reply);
-    SvrIfaceTransactionStop(transaction);
-}
-
 void onNotification(svrHandleT transaction, svrHandleT key, svrHandleT message, void *argument1,
                     void *)
 {
@@ -118,7 +61,7 @@ TEST(SvrCommunicationThreads, TransactionsOfEveryKindBetweenTwoThreads)
     const int failed = runInChild([] {
         CHECK(1, frameworkStart(true, 1) && serverStart());
         clientT client;
-        CHECK(2, clientStart(&client, 4));
+        CHECK(2, clientRegister(&client, 4));
         CHECK(3, SvrGetHandleType(client.interface) == SVR_HANDLE_TYPE_INTERFACE);
 
         // One-way, and the channel is the hand-over kind.
@@ -178,7 +121,7 @@ TEST(SvrCommunicationThreads, StartAndStopStatesKeepTheChannelHonest)
     const int failed = runInChild([] {
         CHECK(1, frameworkStart(true, 1) && serverStart());
         clientT client;
-        CHECK(2, clientStart(&client, 4));
+        CHECK(2, clientRegister(&client, 4));
 
         // A second one-way start without a stop: 12.
         svrHandleT first = 0;
@@ -239,7 +182,7 @@ TEST(SvrCommunicationThreads, AClientOnTheServersThreadRunsByDirectCall)
     const int failed = runInChild([] {
         CHECK(1, frameworkStart(true, 1) && serverStart());
         clientT client;
-        CHECK(2, clientStart(&client, 4));
+        CHECK(2, clientRegister(&client, 4));
         svrHandleT transaction = 0;
         CHECK(3, client.api->TransactionStartTwoWayBlocking(primSelf, client.interface, &transaction) == 0);
         svrHandleT request = 0;
@@ -265,7 +208,7 @@ TEST(SvrCommunicationThreads, WithoutAnInterruptQueueNoAsynchronousStarts)
     const int failed = runInChild([] {
         CHECK(1, frameworkStart(true, 1) && serverStart());
         clientT client;
-        CHECK(2, clientStart(&client, 0));
+        CHECK(2, clientRegister(&client, 0));
         replyT seen;
         svrHandleT handle = 0;
         CHECK(3, client.api->SvrIfaceTransactionStartTwoWay(primEcho, client.interface, &seen, nullptr,
@@ -298,7 +241,7 @@ TEST(SvrCommunicationThreads, ChannelMessageOfType7IsDroppedAndTheServerGoesOn)
     const int failed = runInChild([] {
         CHECK(1, frameworkStart(true, 1) && serverStart());
         clientT client;
-        CHECK(2, clientStart(&client, 4));
+        CHECK(2, clientRegister(&client, 4));
         svrHandleT transaction = 0;
         CHECK(3, client.api->TransactionStartTwoWayBlocking(primEcho, client.interface, &transaction) == 0);
         osObjectT connection = 0;
@@ -329,7 +272,7 @@ TEST(SvrCommunicationThreads, AClientThatLostItsChannelReconnects)
     const int failed = runInChild([] {
         CHECK(1, frameworkStart(true, 1) && serverStart());
         clientT client;
-        CHECK(2, clientStart(&client, 4));
+        CHECK(2, clientRegister(&client, 4));
         valueT answer = 0;
         CHECK(3, echo(client, 1, &answer) == 0);
         svrThreadContextT *context = SvrThreadContextGet();
@@ -351,7 +294,7 @@ TEST(SvrCommunicationThreads, AVersionMismatchTrapsAtTheFirstTransaction)
         CHECK(1, frameworkStart(true, 1) && serverStart());
         std::thread([] {
             clientT client;
-            if (!clientStart(&client, 0, 3))
+            if (!clientRegister(&client, 0, 3))
                 return;
             svrHandleT transaction = 0;
             client.api->TransactionStartOneWay(primCount, client.interface, &transaction);
@@ -367,7 +310,7 @@ TEST(SvrCommunicationThreads, ASemaphoreEventSentInAMessageRunsItsCallbackPerRel
     const int failed = runInChild([] {
         CHECK(1, frameworkStart(true, 1) && serverStart());
         clientT client;
-        CHECK(2, clientStart(&client, 4));
+        CHECK(2, clientRegister(&client, 4));
         static std::atomic<uint32_t> runs{0};
         static uint32_t owner = 0;
         owner = SvrThreadContextGet()->threadHandle;

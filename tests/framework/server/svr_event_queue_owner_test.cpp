@@ -3,18 +3,17 @@
 // that queue, and the agent goes on filling the other threads' queues.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "svr_child_fixture.h"
 #include "svr_communication.h"
 #include "svr_context.h"
 #include "svr_event.h"
+#include "svr_event_queue_fixture.h"
 #include "svr_message.h"
 #include "test_exception.h"
 #include "utl_trap.h"
@@ -22,41 +21,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace svrchild;
 
 constexpr uint32_t OVERFLOW_LIMIT_TRAP =
     OS_EXCEPTION_FATAL | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW_LIMIT_REACHED;
-
-int runInChild(const std::function<void()> &body, std::chrono::milliseconds timeout = 10s)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        body();
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-}
-
-template <typename Predicate>
-bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = 3s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // A non-framework thread with an interrupt receive queue; it reports its
 // name for the queue, then either stays busy or polls for its messages.
@@ -85,40 +53,12 @@ void ownerRun(queueOwnerT *owner, uint32_t queueLength, uint32_t overflowLimit, 
     }
 }
 
-// Sends `count` first-reply messages (type 9) to the thread's queue, as a
-// server thread does, from a framework thread of this process.
-std::vector<svrStatusT> repliesSend(uint32_t ownerTid, int count)
-{
-    std::vector<svrStatusT> statuses;
-    std::thread([&] {
-        ASSERT_EQ(SvrThreadAdopt(SVR_THREAD_KIND_FRAMEWORK), SVR_STATUS_SUCCESS);
-        osObjectT queue = 0;
-        const std::string name = "int:" + std::to_string(ownerTid);
-        ASSERT_EQ(OsResourceRequest(name.c_str(), nullptr, &queue), Success);
-        for (int index = 0; index < count; ++index) {
-            svrHandleT message = 0;
-            ASSERT_EQ(MsgCreate(&message), SVR_STATUS_SUCCESS);
-            MsgAddValue(message, 7);
-            SvrMsgTransHeaderSet(message, SVR_MSG_TYPE_FIRST_REPLY, 0x02000001, 0x01000001, 5);
-            osBufferT descriptor = {};
-            statuses.push_back(SvrMsgTransmit(message, queue, &descriptor, SVR_COMM_METHOD_COPY,
-                                              SvrThreadContextGet()));
-        }
-    }).join();
-    return statuses;
-}
-
 }  // namespace
 
 TEST(SvrInterruptRxQueue, OverflowLimitParksTheOwnerAndOtherQueuesStillReceive)
 {
     EXPECT_EQ(runInChild([] {
-                  for (const char *name :
-                       {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-                      osObjectT semaphore = 0;
-                      ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-                      ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
-                  }
+                  startupSemaphoresPublish();
                   ASSERT_TRUE(SvrInitialise(2));
                   queueOwnerT busy;
                   queueOwnerT polling;

@@ -2,14 +2,12 @@
 // a forked child: the framework state is once per process.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "svr_api.h"
+#include "svr_child_fixture.h"
 #include "svr_context.h"
 #include "svr_event.h"
 #include "test_exception.h"
@@ -17,31 +15,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs body in a forked child and gives its exit status (gtest failures in
-// the child give 1); the child is killed after timeout.
-int runInChild(const std::function<void()> &body, std::chrono::milliseconds timeout = 10s)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        body();
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-}
-
-constexpr const char *startupSemaphoreNames_f[] = {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem",
-                                                   "bPkgInitAddrSpaceCntSem"};
+using namespace svrchild;
 
 // Plays the kernel image: publishes the start-up semaphores after a delay.
 std::thread kernelStandIn(std::chrono::milliseconds delay, osObjectT (&semaphores)[3])
@@ -50,7 +24,7 @@ std::thread kernelStandIn(std::chrono::milliseconds delay, osObjectT (&semaphore
         std::this_thread::sleep_for(delay);
         for (int index = 0; index < 3; ++index) {
             ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphores[index]), Success);
-            ASSERT_EQ(OsResourceRegisterLinkable(startupSemaphoreNames_f[index], semaphores[index],
+            ASSERT_EQ(OsResourceRegisterLinkable(startupSemaphoreNames[index], semaphores[index],
                                                  nullptr),
                       Success);
         }
@@ -99,18 +73,6 @@ void onStartup(const void *api)
 
 const svrRequiredInterfaceT requiredInterface_f = {onStartup, nullptr, nullptr, nullptr, nullptr};
 const svrRequiredInterfaceT noStartup_f = {nullptr, nullptr, nullptr, nullptr, nullptr};
-
-template <typename Predicate>
-bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = 3s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 }  // namespace
 

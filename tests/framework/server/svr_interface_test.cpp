@@ -3,38 +3,17 @@
 // forked child: the interface list is once per process.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
+#include "svr_child_fixture.h"
 #include "svr_interface.h"
 #include "test_exception.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-int runInChild(const std::function<void()> &body, std::chrono::milliseconds timeout = 10s)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        body();
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-}
+using namespace svrchild;
 
 // Publishes a server name the way a component does.
 void publish(const char *name)
