@@ -380,7 +380,9 @@ osErrorT OsFaultHandlingStart();
 
 // ---------------------------------------------------------------- task and AddressSpace objects
 
-// The calling process as an object (0 when it cannot be made). Like a task,
+// The calling process as an object (0 when it cannot be made). Every caller
+// gets the same number, which stays the process's own: callers pass it on
+// (a message takes a copy) and never close it. Like a task,
 // it can be passed with OsConnectionSendObject; the receiver's object names
 // the same process.
 osObjectT OsAddressSpaceCurrent();

@@ -42,8 +42,6 @@ svrStatusT SmsUnloadRegister()
         status = msg.MsgAddOsObject(request, OsThreadCurrent());
     if (status == SVR_STATUS_SUCCESS)
         status = msg.MsgAddOsObjectByHandle(request, event);
-    if (addressSpace != 0)
-        OsObjectClose(addressSpace);
     if (status != SVR_STATUS_SUCCESS) {
         msg.MsgClose(request);
         return status;

@@ -519,6 +519,18 @@ TEST_F(SmsInterface, SoftwareManagerThreadInAnyCaseSendsNoRegistration)
     EXPECT_NE(log.find("15:Quillon:0:pid:"), std::string::npos);
 }
 
+// The process's own object stays open for every other user of it: another
+// thread may be adding it to a message of its own at the same moment.
+TEST_F(SmsInterface, RegistrationLeavesTheProcessObjectOpen)
+{
+    const osObjectT addressSpace = OsAddressSpaceCurrent();
+    ASSERT_NE(addressSpace, 0u);
+    RunOnNamedThread("Unload_Worker", [] { EXPECT_EQ(SmsUnloadRegister(), SVR_STATUS_SUCCESS); });
+    osObjectT copy = 0;
+    EXPECT_EQ(OsObjectCopy(addressSpace, &copy), Success);
+    OsObjectClose(copy);
+}
+
 // The test's main thread registered with an unload callback: a stop of its
 // partition releases its unload semaphore, the unload event runs the
 // callback, and the ready report names the partition and the thread.
