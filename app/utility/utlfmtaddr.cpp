@@ -1,7 +1,7 @@
 // Address and interface conversions: MAC, IPv4 (plain and masked), IPv6,
 // digit records and interface names.
 #include "ip.h"
-#include "utl_format_int.h"
+#include "utl_format_steps.h"
 #include "utlfmtint.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the split value, 64-bit decimal, TTY device and port numbers.
 #include "sysmod.h"
 #include "tty.h"
-#include "utl_format_int.h"
+#include "utl_format_steps.h"
 #include "utlfmtint.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Text and byte conversions: characters, strings, keywords, fields, cut byte
 // runs, printable bytes and hexadecimal bytes.
-#include "utl_format_int.h"
+#include "utl_format_steps.h"
 #include "utlfmtint.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The formatter's main loop: copies the format, reads each conversion's
 // arguments in order and hands them to the conversion.
-#include "utl_format_int.h"
+#include "utl_format_steps.h"
 
 namespace {
 

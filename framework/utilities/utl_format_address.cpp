@@ -1,6 +1,6 @@
 // Address conversions of the formatter: MAC and IPv4 addresses and packed
 // digit strings.
-#include "utl_format_int.h"
+#include "utl_format_steps.h"
 
 namespace {
 

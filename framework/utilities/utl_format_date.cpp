@@ -2,7 +2,7 @@
 // record the calendar check refuses prints a star pattern.
 #include <array>
 
-#include "utl_format_int.h"
+#include "utl_format_steps.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Fixed-width label-and-value lines: indent, label, dot leaders, value.
 #include <cstring>
 
-#include "utl_format_int.h"
+#include "utl_format_steps.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the split value, port and TTY device numbers, and 64-bit decimal.
 #include <array>
 
-#include "utl_format_int.h"
+#include "utl_format_steps.h"
 
 namespace {
 

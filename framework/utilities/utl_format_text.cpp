@@ -1,6 +1,6 @@
 // Text and byte conversions of the formatter: strings, keywords, fields,
 // cut byte runs, printable bytes and hexadecimal dumps.
-#include "utl_format_int.h"
+#include "utl_format_steps.h"
 
 namespace {
 

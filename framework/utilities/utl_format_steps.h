@@ -1,5 +1,6 @@
-// Output primitives, texts and conversion steps shared by the formatter's
-// files (module-private).
+// Output primitives, texts and conversion steps of the bounded formatter.
+// The application's print conversions reuse the steps for the letters the
+// two conversion languages share, so both print them alike.
 #pragma once
 
 #include "utl_calendar.h"
