@@ -2,12 +2,17 @@
 // its client libraries, the application threads, and the framework message
 // pump of the main loop.
 #include "char_session.h"
+#include "event_interface.h"
+#include "file_interface.h"
 #include "main.h"
 #include "os.h"
 #include "sms_interface.h"
 #include "svr_context.h"
 #include "svr_interface.h"
+#include "time_interface.h"
 #include "tms_api.h"
+#include "uart_interface.h"
+#include "utlprint.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "main";
@@ -49,6 +54,12 @@ void MainTaskBody(uintptr_t)
     SvrIfaceInitialise();
     UTL_ASSERT_TRUE(TmsApiAuxInitialise());
     UTL_ASSERT_TRUE(SmsInterfaceInitialise());
+    // The clients of the kernel's services on the application's boot path.
+    UTL_ASSERT_TRUE(UartApiAuxInitialise() == UART_STATUS_SUCCESS);
+    UTL_ASSERT_TRUE(EventApiAuxInitialise());
+    UTL_ASSERT_TRUE(TimeInitialise() == TIME_SUCCESS);
+    UTL_ASSERT_TRUE(FileInterfaceInitialise());
+    CharSessionPrintRoutineSet(utlPrintV);
     UTL_ASSERT_SVR(SvrNonFrameworkThreadRegister(MAIN_WATCHDOG_S, MAIN_QUEUE_LENGTH,
                                                  MAIN_OVERFLOW_LIMIT,
                                                  MainUnloadCallbackGet(MAIN_TASK_NAME)));

@@ -49,13 +49,14 @@ uint32_t fatalDisplay_f = 0;
 uint32_t recoverableDisplay_f = 0;
 
 // Fatal traps and assertions of the system image take the boot-loader UART
-// over; everything else reports on serial port 0 through the UART service.
+// over; everything else reports on serial port 0 through the UART service,
+// or on the process's own console when the service cannot be reached.
 void reportOpen(charSessionT *session, BOOL takeOver)
 {
     if (takeOver && SvrAddressSpaceInSystemImage())
         CharSessionOpenReport(session);
-    else
-        CharSessionOpenUart(0, 1, session);
+    else if (CharSessionOpenUart(0, 1, session) != CHAR_SESSION_STATUS_SUCCESS)
+        CharSessionOpenConsole(session);
 }
 
 void raise(uint32_t code, uint32_t line)

@@ -6,7 +6,9 @@
 #include "sms_interface.h"
 #include "svr_context.h"
 #include "svr_interface.h"
+#include "time_interface.h"
 #include "tms_server.h"
+#include "uart_interface.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "space_thread_monitor_service_init";
@@ -36,7 +38,12 @@ void KernelThreadMonitorMain()
                                         TmsGetRequiredInterface(), &component));
     SvrIfaceInitialise();
     SmsInterfaceInitialise();
+    // The exception records carry the local time of the kernel's time service.
+    UTL_ASSERT_TRUE(TimeInitialise() == TIME_SUCCESS);
+    UartApiAuxInitialise();
     UTL_ASSERT_SVR(SvrStartThreads());
+    // The main thread prints the start-up line on the console port.
+    UTL_ASSERT_SVR(SvrThreadAdopt(SVR_THREAD_KIND_NON_FRAMEWORK));
 
     BOOL reported = FALSE;
     for (;;) {

@@ -1,13 +1,23 @@
 // The kernel's own AddressSpace "system": the resource broker of the unit,
 // the thread monitor through the boot table, the framework with the
-// software manager's thread, the banner, and (in development mode) the
-// application image. The main thread then watches the AddressSpaces it
+// kernel-space services (UART, events, time, storage) and the software
+// manager's thread, the banner, and (in development mode) the application
+// image. The main thread then watches the AddressSpaces it
 // started, reports the end of one, and serves its own framework events.
 #include "char_session.h"
+#include "event_interface.h"
+#include "event_server.h"
+#include "fallback_server.h"
+#include "file_server.h"
+#include "hwdb_server.h"
 #include "kernel.h"
 #include "os.h"
 #include "sms_interface.h"
 #include "sms_server.h"
+#include "time_interface.h"
+#include "time_server.h"
+#include "uart_interface.h"
+#include "uart_server.h"
 #include "svr_context.h"
 #include "svr_event.h"
 #include "svr_interface.h"
@@ -98,25 +108,42 @@ void EventsServe()
     }
 }
 
+// The kernel-space services, each on its own framework thread. The UART
+// service first: it publishes the console the character sessions use.
+void ServicesCreate()
+{
+    UTL_ASSERT_SVR(UartServiceCreate());
+    UTL_ASSERT_SVR(EventServerCreate());
+    UTL_ASSERT_SVR(TimeServiceCreate());
+    UTL_ASSERT_SVR(FileServerCreate());
+    UTL_ASSERT_SVR(FallbackServerCreate());
+    UTL_ASSERT_SVR(HwdbServerCreate());
+}
+
 }  // namespace
 
 void KernelSystemMain()
 {
     kernelStartedT started{};
-    UTL_ASSERT_TRUE(CharSessionInitialise());
     UTL_ASSERT_OS(OsBrokerStart());
     UTL_ASSERT_OS(OsBootAddressSpaceStart(KERNEL_THREAD_MONITOR_ENTRY, &started.threadMonitor));
     SvrIfaceInitialise();
     UTL_ASSERT_TRUE(SvrInitialise(KERNEL_THREAD_COUNT));
+    ServicesCreate();
+    UTL_ASSERT_TRUE(CharSessionInitialise());
     SoftwareManagerCreate(started);
-    // The clients kernel-space code calls; "TmsService" first, so this waits
-    // until the thread monitor has published it. Results are not checked.
+    // The clients kernel-space code calls. The thread monitor waits for the
+    // services above before it publishes "TmsService", which this waits for.
+    // Results are not checked.
     TmsApiAuxInitialise();
     SmsInterfaceInitialise();
+    UartApiAuxInitialise();
+    EventApiAuxInitialise();
     UTL_ASSERT_SVR(SvrStartThreads());
     SvrNonFrameworkThreadRegister(0, 0, 0, nullptr);
     KernelBannerPrint();
     SvrNonFrameworkThreadInitialised();
+    EventServerStartupComplete();
     ApplicationStart(&started);
 
     // The main task stays a non-framework thread of the unit: it serves its

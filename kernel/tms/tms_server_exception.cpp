@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "time_interface.h"
 #include "tms_server_int.h"
 #include "utl_trap.h"
 
@@ -91,8 +92,19 @@ void subscribersNotify(uint32_t addressSpaceId, uint32_t taskUniqueId)
     }
 }
 
+// The local time as the time service gives it; all zero when it cannot be
+// read (no time service in the AddressSpace yet).
+void recordStamp(tmsExceptionRecordT *record)
+{
+    utlCalendarTimeT now{};
+    if (TimeIfaceLocalTimeGet(&now) != TIME_SUCCESS)
+        now = {};
+    record->localTime = now;
+}
+
 void recordLog(tmsExceptionRecordT *record)
 {
+    recordStamp(record);
     record->sequenceKey = nextSequenceKey_f++;
     log_f.push_back(*record);
     if (log_f.size() > exceptionsKept_f)

@@ -3,7 +3,7 @@
 // process of the unit on SIGINT, SIGTERM or SIGHUP, and starts the unit
 // again under the same id when one of its processes asks for a restart.
 //
-//   vornak [--unit ID] [--app PATH] [--kernel PATH]
+//   vornak [--unit ID] [--board DIR] [--app PATH] [--kernel PATH]
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,18 +24,20 @@ namespace {
 
 constexpr char VORNAK_UNIT_VARIABLE[] = "QUILLON_UNIT_ID";
 constexpr char VORNAK_APP_VARIABLE[] = "QUILLON_APP_IMAGE";
+constexpr char VORNAK_BOARD_VARIABLE[] = "QUILLON_BOARD_DIR";
 constexpr int VORNAK_EXIT_USAGE = 2;
 constexpr int VORNAK_EXIT_KERNEL_ENDED = 1;
 
 struct vornakOptionsT {
     std::string unitId;
     std::string appPath;
+    std::string boardDirectory;
     std::string kernelPath = VORNAK_KERNEL_PATH;
 };
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: vornak [--unit ID] [--app PATH] [--kernel PATH]\n"
+    std::fprintf(stderr, "usage: vornak [--unit ID] [--board DIR] [--app PATH] [--kernel PATH]\n"
                          "  ID: 1 to 32 of A-Z a-z 0-9 _ -\n");
 }
 
@@ -47,6 +49,8 @@ bool OptionsParse(int argc, char **argv, vornakOptionsT *options)
             return false;
         if (option == "--unit")
             options->unitId = argv[++i];
+        else if (option == "--board")
+            options->boardDirectory = argv[++i];
         else if (option == "--app")
             options->appPath = argv[++i];
         else if (option == "--kernel")
@@ -159,6 +163,14 @@ int main(int argc, char **argv)
         Usage();
         return VORNAK_EXIT_USAGE;
     }
+    if (options.boardDirectory.empty())
+        options.boardDirectory = VornakBoardDirectoryDefault(options.unitId);
+    if (!VornakBoardDirectoryMake(&options.boardDirectory)) {
+        std::fprintf(stderr, "vornak: cannot make the board directory \"%s\"\n",
+                     options.boardDirectory.c_str());
+        return EXIT_FAILURE;
+    }
+    setenv(VORNAK_BOARD_VARIABLE, options.boardDirectory.c_str(), 1);
     if (options.appPath.empty())
         unsetenv(VORNAK_APP_VARIABLE);
     else
@@ -181,7 +193,8 @@ int main(int argc, char **argv)
     vornakTerminalT terminal;
     TerminalSave(&terminal);
     vornakUnitT unit{options.unitId, options.kernelPath, options.appPath};
-    std::fprintf(stderr, "vornak: unit %s\n", unit.unitId.c_str());
+    std::fprintf(stderr, "vornak: unit %s, board directory %s\n", unit.unitId.c_str(),
+                 options.boardDirectory.c_str());
     if (!VornakUnitStart(&unit)) {
         std::perror("vornak: fork");
         return EXIT_FAILURE;

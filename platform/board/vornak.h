@@ -32,3 +32,11 @@ bool VornakUnitReap(vornakUnitT *unit, int *status);
 
 // A fresh unit id for this launcher.
 std::string VornakUnitIdMake();
+
+// The board directory of a unit when none is given: QUILLON_BOARD_DIR when
+// set, else $XDG_STATE_HOME/quillon/<unit> (~/.local/state when unset).
+std::string VornakBoardDirectoryDefault(const std::string &unitId);
+
+// Makes the directory and its parents when missing and replaces the path by
+// its absolute form; false when that failed.
+bool VornakBoardDirectoryMake(std::string *path);

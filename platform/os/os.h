@@ -21,6 +21,13 @@ inline constexpr uint32_t OS_UNIT_ID_MAX = 32;
 // id. Every name the layer creates for the unit is "quillon.<unit>.<what>".
 const char *OsUnitIdGet();
 
+// ---------------------------------------------------------------- board directory
+
+// The unit's board directory, from QUILLON_BOARD_DIR (the launcher sets it):
+// where the board keeps its media and the persisted state of its devices.
+// BoardDirectoryMissing when it is unset, not absolute or not a directory.
+osErrorT OsBoardDirectoryGet(const char **path);
+
 // ---------------------------------------------------------------- AddressSpace
 
 // The process's unique id (its pid).

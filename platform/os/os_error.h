@@ -53,6 +53,7 @@ enum : osErrorT {
     ActivityIdle = 53,             // nothing is posted on (or awaited of) the activity
     ProtocolError = 135,           // a broker message that does not follow the protocol
     UnitIdMissing = 206,           // no (valid) unit id is set
+    BoardDirectoryMissing = 207,   // no (usable) board directory is set
     AddressSpaceContainsResources = 223,
 };
 

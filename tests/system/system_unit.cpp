@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <poll.h>
@@ -21,6 +22,15 @@ constexpr auto SYSTEM_POLL_STEP = std::chrono::milliseconds(20);
 constexpr auto SYSTEM_KILL_WAIT = std::chrono::seconds(5);
 constexpr int SYSTEM_READER_POLL_MS = 100;
 constexpr char SYSTEM_UNIT_VARIABLE[] = "QUILLON_UNIT_ID=";
+constexpr char SYSTEM_BOARD_VARIABLE[] = "QUILLON_BOARD_DIR=";
+
+bool Named(const std::vector<std::string> &variables, const char *prefix)
+{
+    for (const std::string &variable : variables)
+        if (variable.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
 
 void ReaderRun(systemProcessT *process)
 {
@@ -84,10 +94,22 @@ bool SystemProcessStart(systemProcessT *process, const std::vector<std::string> 
         return false;
     std::vector<std::string> variables;
     for (char **entry = environ; *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, SYSTEM_UNIT_VARIABLE, sizeof SYSTEM_UNIT_VARIABLE - 1) != 0)
+        if (std::strncmp(*entry, SYSTEM_UNIT_VARIABLE, sizeof SYSTEM_UNIT_VARIABLE - 1) != 0 &&
+            std::strncmp(*entry, SYSTEM_BOARD_VARIABLE, sizeof SYSTEM_BOARD_VARIABLE - 1) != 0)
             variables.emplace_back(*entry);
     variables.push_back(SYSTEM_UNIT_VARIABLE + unitId);
     variables.insert(variables.end(), environment.begin(), environment.end());
+    if (!Named(environment, SYSTEM_BOARD_VARIABLE)) {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/quillon-board-" +
+                              unitId + "-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            close(ends[0]);
+            close(ends[1]);
+            return false;
+        }
+        process->boardDirectory = pattern;
+        variables.push_back(SYSTEM_BOARD_VARIABLE + pattern);
+    }
     std::vector<char *> argPointers;
     for (const std::string &argument : argv)
         argPointers.push_back(const_cast<char *>(argument.c_str()));
@@ -187,6 +209,11 @@ void SystemProcessEnd(systemProcessT *process)
     if (process->output >= 0) {
         close(process->output);
         process->output = -1;
+    }
+    if (!process->boardDirectory.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(process->boardDirectory, ignored);
+        process->boardDirectory.clear();
     }
 }
 

@@ -20,13 +20,16 @@ struct systemProcessT {
     std::string text;  // everything read so far
     bool ended = false;
     int status = 0;
+    std::string boardDirectory;  // made for the process unless the caller gave one
 };
 
 // A unit id of this test process, distinct for each call.
 std::string SystemUnitIdMake();
 
 // Starts `argv` (argv[0] is the path) with QUILLON_UNIT_ID set to unitId and
-// the extra "NAME=value" variables, in a process group of its own.
+// the extra "NAME=value" variables, in a process group of its own. Unless the
+// variables name one, QUILLON_BOARD_DIR is a fresh temporary directory that
+// SystemProcessEnd removes.
 bool SystemProcessStart(systemProcessT *process, const std::vector<std::string> &argv,
                         const std::string &unitId,
                         const std::vector<std::string> &environment = {});
@@ -41,8 +44,9 @@ std::string SystemOutputGet(systemProcessT *process);
 bool SystemProcessSignalWait(systemProcessT *process, int signal,
                              std::chrono::milliseconds limit, int *status);
 
-// Ends the process (SIGKILL to its group when it is still there), reaps it
-// and joins the reader. Safe to call again.
+// Ends the process (SIGKILL to its group when it is still there), reaps it,
+// joins the reader and removes the board directory it made. Safe to call
+// again.
 void SystemProcessEnd(systemProcessT *process);
 
 // The processes of this user whose environment holds QUILLON_UNIT_ID=unitId.

@@ -113,8 +113,9 @@ TEST_F(SystemUnitTest, ApplicationStartedBeforeTheKernelWaitsThenCompletes)
     systemProcessT *launcher = Launch(unitId, false);
     ASSERT_TRUE(SystemOutputWait(launcher, KERNEL_COMPLETE, STARTUP_LIMIT))
         << SystemOutputGet(launcher);
-    ASSERT_TRUE(SystemOutputWait(application, APP_COMPLETE, STARTUP_LIMIT))
-        << SystemOutputGet(application);
+    // Its line goes to serial port 0: the unit's console.
+    ASSERT_TRUE(SystemOutputWait(launcher, APP_COMPLETE, STARTUP_LIMIT))
+        << SystemOutputGet(launcher);
     EXPECT_EQ(SystemOutputCount(launcher, APP_STARTED), 0u);
 }
 

@@ -1,61 +1,157 @@
-// Character sessions on serial port 0 and the boot-loader console.
-#include "char_session.h"
-
-#include <cstdarg>
+// Character sessions: initialisation, opening and closing.
 #include <cstring>
-#include <mutex>
 
-#include "os_console.h"
-#include "os_error.h"
+#include "char_session_int.h"
+#include "os.h"
 #include "svr_addrspace.h"
-#include "utl_format.h"
-#include "utl_trap.h"
+#include "uart_bootloader.h"
+
+charSessionStateT charSessionState_g{};
 
 namespace {
 
-constexpr int32_t noPort_f = -1;
-constexpr uint32_t consolePort_f = 0;
+constexpr char CHAR_SESSION_SYSTEM_NAME[] = "system";
+constexpr uint32_t CHAR_SESSION_REPORT_PORT = 0;
+constexpr uint32_t CHAR_SESSION_REPORT_MODE = 1;
 
-BOOL initialised_f = FALSE;
-std::mutex printfLock_f;
-char printfBuffer_f[CHAR_SESSION_PRINTF_BUFFER_SIZE + 1];
-
-uint32_t consoleWrite(const char *text)
+// In the kernel image: the semaphore that serialises every write to the
+// boot-loader UART, from any AddressSpace.
+BOOL BootloaderSemaphorePublish()
 {
-    const size_t length = std::strlen(text);
-    if (OsConsoleWrite(text, length) != Success)
-        return 0;
-    return static_cast<uint32_t>(length);
+    osObjectT semaphore = 0;
+    if (OsSemaphoreCreateBinary(&semaphore) != Success)
+        return FALSE;
+    if (OsResourceRegisterLinkable(UART_BOOTLOADER_SEM_NAME, semaphore, nullptr) != Success) {
+        OsObjectClose(semaphore);
+        return FALSE;
+    }
+    OsObjectClose(semaphore);
+    return TRUE;
+}
+
+// Within a unit the UART service publishes its thread once the kernel has
+// created it, so the wait ends. A process outside a unit that runs no UART
+// service writes to its console instead.
+BOOL UartThreadProcure()
+{
+    charSessionStateT &state = charSessionState_g;
+    const BOOL inUnit = OsUnitIdGet()[0] != '\0';
+    for (;;) {
+        const osErrorT error = OsResourceRequest(CHAR_SESSION_UART_THREAD_NAME, nullptr,
+                                                 &state.uartThread);
+        if (error == Success)
+            return TRUE;
+        if (error != ResourceNotAvailable)
+            return FALSE;
+        if (!inUnit) {
+            state.console = TRUE;
+            return TRUE;
+        }
+        OsSleepMicroseconds(10 * 1000);
+    }
+}
+
+BOOL IsCallingTask(osObjectT task)
+{
+    uint32_t wanted = 0;
+    uint32_t current = 0;
+    return OsThreadIdGet(task, &wanted) == Success &&
+           OsThreadIdGet(OsThreadCurrent(), &current) == Success && wanted == current;
 }
 
 }  // namespace
 
+uint32_t CharSessionStatusTranslate(uartStatusT status)
+{
+    switch (status) {
+    case UART_STATUS_SUCCESS:
+    case UART_STATUS_RESOURCE_EXHAUSTED:
+    case UART_STATUS_CHANNEL_LOST:
+        return status;
+    case UART_STATUS_NO_PORT:
+        return CHAR_SESSION_STATUS_NO_PORT;
+    case UART_STATUS_HANDLE_CLOSED:
+        return CHAR_SESSION_STATUS_HANDLE_CLOSED;
+    case UART_STATUS_NOT_OPEN:
+        return CHAR_SESSION_STATUS_NOT_OPEN;
+    case 10:
+        return CHAR_SESSION_STATUS_UART_10;
+    default:
+        return CHAR_SESSION_STATUS_FAILURE;
+    }
+}
+
+uartPortHandleT CharSessionHandleOf(const charSessionT *session)
+{
+    return {{static_cast<uint32_t>(session->port), session->type}};
+}
+
 BOOL CharSessionInitialise()
 {
-    initialised_f = TRUE;
+    charSessionStateT &state = charSessionState_g;
+    if (state.initialised)
+        return TRUE;
+    state.console = FALSE;
+    state.bootloaderSemaphore = 0;
+    state.bootloaderDevice = 0;
+    state.sharedOpen = FALSE;
+    state.shared = {};
+    state.uartThread = 0;
+    if (std::strcmp(SvrGetAddressSpaceName(), CHAR_SESSION_SYSTEM_NAME) == 0 &&
+        !BootloaderSemaphorePublish())
+        return FALSE;
+    if (!UartThreadProcure())
+        return FALSE;
+    std::memset(state.printfBuffer, 0, sizeof state.printfBuffer);
+    state.initialised = TRUE;
     return TRUE;
 }
 
 uint32_t CharSessionOpenStartup(charSessionT *session)
 {
+    CharSessionBootloaderProcure();
     *session = {0, CHAR_SESSION_TYPE_STARTUP};
     return CHAR_SESSION_STATUS_SUCCESS;
 }
 
 uint32_t CharSessionOpenUart(uint32_t port, uint32_t mode, charSessionT *session)
 {
-    if (port != consolePort_f) {
-        *session = {noPort_f, CHAR_SESSION_TYPE_CLOSED};
-        return CHAR_SESSION_STATUS_FAILURE;
+    if (charSessionState_g.console) {
+        // The console is the process's only port.
+        if (port != 0) {
+            *session = {CHAR_SESSION_NO_PORT, CHAR_SESSION_TYPE_CLOSED};
+            return CHAR_SESSION_STATUS_NO_PORT;
+        }
+        return CharSessionOpenConsole(session);
     }
-    *session = {static_cast<int32_t>(port), CHAR_SESSION_TYPE_UART};
+    uartPortHandleT handle{};
+    const uint32_t status = CharSessionStatusTranslate(UartIfacePortOpen(port, mode, &handle));
+    if (status != CHAR_SESSION_STATUS_SUCCESS) {
+        *session = {CHAR_SESSION_NO_PORT, CHAR_SESSION_TYPE_CLOSED};
+        return status;
+    }
+    *session = {static_cast<int32_t>(handle.word[0]), CHAR_SESSION_TYPE_UART};
+    return CHAR_SESSION_STATUS_SUCCESS;
+}
+
+uint32_t CharSessionOpenConsole(charSessionT *session)
+{
+    *session = {CHAR_SESSION_CONSOLE_PORT, CHAR_SESSION_TYPE_UART};
     return CHAR_SESSION_STATUS_SUCCESS;
 }
 
 uint32_t CharSessionOpenReport(charSessionT *session)
 {
+    charSessionStateT &state = charSessionState_g;
     if (!SvrAddressSpaceInSystemImage())
         return CHAR_SESSION_STATUS_NOT_SYSTEM_IMAGE;
+    CharSessionBootloaderProcure();
+    // The report must not interleave with the UART service's output: its
+    // thread stays halted, the unit restarts after the report.
+    if (state.uartThread != 0 && !IsCallingTask(state.uartThread))
+        OsTaskHalt(state.uartThread);
+    if (state.bootloaderDevice != 0)
+        OsIoDeviceRegisterWrite(state.bootloaderDevice, UART_BOOTLOADER_REG_CONTROL, 0);
     *session = {0, CHAR_SESSION_TYPE_REPORT};
     return CHAR_SESSION_STATUS_SUCCESS;
 }
@@ -63,35 +159,16 @@ uint32_t CharSessionOpenReport(charSessionT *session)
 uint32_t CharSessionClose(charSessionT *session)
 {
     const uint32_t type = session->type;
-    *session = {noPort_f, CHAR_SESSION_TYPE_CLOSED};
-    return type == CHAR_SESSION_TYPE_UART ? CHAR_SESSION_STATUS_SUCCESS : CHAR_SESSION_STATUS_FAILURE;
-}
-
-uint32_t CharSessionWrite(charSessionT *session, BOOL flush, const char *text)
-{
-    switch (session->type) {
-    case CHAR_SESSION_TYPE_UART:
-        return consoleWrite(text);
-    case CHAR_SESSION_TYPE_STARTUP:
-        if (!SvrAddressSpaceInSystemImage())
-            return 0;
-        return consoleWrite(text);
-    case CHAR_SESSION_TYPE_REPORT:
-        return consoleWrite(text);
-    default:
-        UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_WRONG_THREAD);
-        return 0;
+    if (type == CHAR_SESSION_TYPE_UART) {
+        uint32_t status = CHAR_SESSION_STATUS_SUCCESS;
+        if (session->port != CHAR_SESSION_CONSOLE_PORT) {
+            const uartPortHandleT handle = CharSessionHandleOf(session);
+            status = CharSessionStatusTranslate(UartIfacePortClose(&handle));
+        }
+        *session = {CHAR_SESSION_NO_PORT, CHAR_SESSION_TYPE_CLOSED};
+        return status;
     }
-}
-
-uint32_t CharSessionPrintfDirect(charSessionT *session, const char *format, ...)
-{
-    if (!initialised_f)
-        return 0;
-    std::lock_guard<std::mutex> lock(printfLock_f);
-    va_list arguments;
-    va_start(arguments, format);
-    UtlStringVprintf(printfBuffer_f, CHAR_SESSION_PRINTF_BUFFER_SIZE, format, arguments);
-    va_end(arguments);
-    return CharSessionWrite(session, FALSE, printfBuffer_f);
+    if (type == CHAR_SESSION_TYPE_STARTUP || type == CHAR_SESSION_TYPE_REPORT)
+        *session = {CHAR_SESSION_NO_PORT, CHAR_SESSION_TYPE_CLOSED};
+    return CHAR_SESSION_STATUS_FAILURE;
 }

@@ -1,0 +1,120 @@
+// Passing records on: the start-up queue, the subscribers of each type in
+// subscription order, and the drop of a record of any other type.
+#include <deque>
+#include <vector>
+
+#include "event_server_int.h"
+#include "utl_trap.h"
+
+namespace {
+
+// A record of a type the server does not know: dropped with this
+// recoverable trap.
+constexpr utlTrapCodeT unknownTypeTrap_f = 5;
+
+// A record as it travels, passed on byte for byte.
+struct eventImageT {
+    uint8_t bytes[EVENT_DATA_SIZE];
+};
+
+BOOL started_f = FALSE;
+std::deque<eventImageT> queue_f;
+std::vector<svrHandleT> logSubscribers_f;
+std::vector<svrHandleT> diagnosticSubscribers_f;
+
+const svrMsgBlockV2T &messages() { return eventSvrApiPt_g->messages; }
+
+// One notification holding the record. A subscriber that cannot take it
+// (its queue full, its channel lost) loses this record only.
+void subscriberNotify(svrHandleT subscriber, const eventImageT &image)
+{
+    svrHandleT message = 0;
+    if (messages().MsgCreate(&message) != SVR_STATUS_SUCCESS)
+        return;
+    svrHandleT transaction = 0;
+    if (messages().MsgAddStructure(message, image.bytes, sizeof(image.bytes)) !=
+            SVR_STATUS_SUCCESS ||
+        eventSvrApiPt_g->transactions.TransactionStartNotificationOneWay(subscriber,
+                                                                         &transaction) !=
+            SVR_STATUS_SUCCESS) {
+        messages().MsgClose(message);
+        return;
+    }
+    if (eventSvrApiPt_g->MsgSend(transaction, message) != SVR_STATUS_SUCCESS)
+        messages().MsgClose(message);  // in case the send did not take it
+    eventSvrApiPt_g->transactions.TransactionStop(transaction);
+}
+
+void passOn(const eventImageT &image)
+{
+    eventDataT event{};
+    EventDataDecode(image.bytes, &event);
+    std::vector<svrHandleT> subscribers;
+    switch (event.type) {
+    case EVENT_TYPE_LOG:
+        subscribers = logSubscribers_f;
+        break;
+    case EVENT_TYPE_DIAGNOSTIC:
+        subscribers = diagnosticSubscribers_f;
+        break;
+    default:
+        UtlTrapRecoverable(unknownTypeTrap_f);
+        return;
+    }
+    for (const svrHandleT subscriber : subscribers)
+        subscriberNotify(subscriber, image);
+}
+
+BOOL subscriberAdd(std::vector<svrHandleT> *list, svrHandleT notificationHandle,
+                   svrHandleT request)
+{
+    messages().MsgClose(request);
+    list->push_back(notificationHandle);
+    return TRUE;
+}
+
+}  // namespace
+
+void EventServerLogSendHandle(svrHandleT transaction, svrHandleT request)
+{
+    eventImageT image{};
+    const svrStatusT removed = messages().MsgRemoveStructure(request, image.bytes,
+                                                             sizeof(image.bytes));
+    messages().MsgClose(request);
+    eventSvrApiPt_g->transactions.TransactionStop(transaction);
+    // A request without a record, or with one longer than a record, is not
+    // an event: dropped as bad data. A shorter one reads as zero-filled.
+    if (removed != SVR_STATUS_SUCCESS) {
+        UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
+        return;
+    }
+    if (started_f) {
+        passOn(image);
+        return;
+    }
+    if (queue_f.size() < EVENT_SERVER_QUEUE_MAX)
+        queue_f.push_back(image);
+}
+
+void EventServerQueueRelease()
+{
+    started_f = TRUE;
+    for (; !queue_f.empty(); queue_f.pop_front())
+        passOn(queue_f.front());
+}
+
+BOOL EventServerLogNotifyHandle(svrHandleT notificationHandle, svrHandleT request)
+{
+    return subscriberAdd(&logSubscribers_f, notificationHandle, request);
+}
+
+BOOL EventServerDiagnosticsNotifyHandle(svrHandleT notificationHandle, svrHandleT request)
+{
+    return subscriberAdd(&diagnosticSubscribers_f, notificationHandle, request);
+}
+
+void EventServerNotifyStop(svrHandleT notificationHandle)
+{
+    std::erase(logSubscribers_f, notificationHandle);
+    std::erase(diagnosticSubscribers_f, notificationHandle);
+}

@@ -1,0 +1,46 @@
+// The "FallbackServer" component: start-up and request table.
+#include "fallback_server_component.h"
+#include "fallback_server_int.h"
+
+const svrApiV1T *fallbackSvrApiPt_g = nullptr;
+
+namespace {
+
+svrHandleT fallbackComponentHandle_f = 0;
+
+constexpr storageHandlerEntryT handlers_f[] = {
+    {FALLBACK_PRIM_CAPACITY_GET, FallbackCapacityGetHandle},
+    {FALLBACK_PRIM_INFO_GET, FallbackInfoGetHandle},
+    {FALLBACK_PRIM_AREA_PREPARE, FallbackAreaPrepareHandle},
+    {FALLBACK_PRIM_AREA_READY, FallbackAreaReadyHandle},
+    {FALLBACK_PRIM_CLOSE, FallbackCloseHandle},
+    {FALLBACK_PRIM_OPEN, FallbackOpenHandle},
+    {FALLBACK_PRIM_READ, FallbackReadHandle},
+    {FALLBACK_PRIM_SEEK, FallbackSeekHandle},
+    {FALLBACK_PRIM_TELL, FallbackTellHandle},
+    {FALLBACK_PRIM_WRITE, FallbackWriteHandle},
+};
+
+void FallbackOnStartup(const void *serverApi)
+{
+    fallbackSvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
+    fallbackOpenFile_g = {};
+    StorageHandlersRegister(fallbackSvrApiPt_g, fallbackComponentHandle_f, handlers_f);
+}
+
+const svrRequiredInterfaceT requiredInterface_f = {
+    FallbackOnStartup, nullptr, nullptr, nullptr, nullptr,
+};
+
+}  // namespace
+
+const char *FallbackGetComponentName() { return FALLBACK_INTERFACE_NAME; }
+uint32_t FallbackGetVersion() { return FALLBACK_INTERFACE_VERSION; }
+const svrRequiredInterfaceT *FallbackGetRequiredInterface() { return &requiredInterface_f; }
+
+svrStatusT FallbackServerCreate()
+{
+    return StorageServerCreate(FALLBACK_SERVER_THREAD_NAME, FallbackGetComponentName(),
+                               FallbackGetVersion(), FallbackGetRequiredInterface(),
+                               &fallbackComponentHandle_f);
+}

@@ -1,0 +1,56 @@
+// The "FileServer" component: its thread, the device directories it keeps
+// its files in, and the registration of every primitive it serves.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "file_server_int.h"
+#include "os.h"
+
+const svrApiV1T *fileSvrApiPt_g = nullptr;
+
+namespace {
+
+constexpr char fileThreadName_f[] = "File_Server";
+constexpr mode_t fileDeviceDirectoryMode_f = 0755;
+
+svrHandleT fileComponent_f = 0;
+
+// Makes the directories of the devices that lack one; a device whose
+// directory cannot be made is simply not present.
+void deviceDirectoriesMake()
+{
+    const char *board = nullptr;
+    if (OsBoardDirectoryGet(&board) != Success)
+        return;
+    const int boardDirectory = ::open(board, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (boardDirectory < 0)
+        return;
+    for (uint32_t number = 1; number <= FILE_DEVICE_COUNT; ++number)
+        ::mkdirat(boardDirectory, FileDeviceGet(number)->name, fileDeviceDirectoryMode_f);
+    FileHostClose(boardDirectory);
+}
+
+void onStartup(const void *serverApi)
+{
+    fileSvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
+    const std::span<const storageHandlerEntryT> tables[] = {
+        FileDeviceHandlers(), FileDiagHandlers(),   FileDirHandlers(),
+        FileByNameHandlers(), FileMoveHandlers(),   FileNameHandlers(),
+        FileOpenHandlers(),   FileStreamHandlers(), FileSelfTestHandlers(),
+    };
+    for (const std::span<const storageHandlerEntryT> table : tables)
+        StorageHandlersRegister(fileSvrApiPt_g, fileComponent_f, table);
+}
+
+const svrRequiredInterfaceT fileRequiredInterface_f = {
+    onStartup, nullptr, nullptr, nullptr, nullptr,
+};
+
+}  // namespace
+
+svrStatusT FileServerCreate()
+{
+    deviceDirectoriesMake();
+    return StorageServerCreate(fileThreadName_f, FILE_INTERFACE_NAME, FILE_INTERFACE_VERSION,
+                               &fileRequiredInterface_f, &fileComponent_f);
+}

@@ -1,0 +1,91 @@
+// The kernel-space services of a booted unit, reached from another process
+// of the unit through their client libraries: files land in the device
+// directories of the board directory, the clock and events answer, and the
+// serial ports beyond the console are ptys named in the board directory.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "event_interface.h"
+#include "file_interface.h"
+#include "system_client.h"
+#include "system_launch.h"
+#include "time_interface.h"
+#include "tms_api.h"
+#include "uart_interface.h"
+#include "utl_trap.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto CLIENT_LIMIT = 20s;
+constexpr char PROBE_TEXT[] = "written through the file server\r\n";
+constexpr uint32_t FILE_MODE_WRITE_CREATE = 2 | 8;
+
+class SystemBootServicesTest : public SystemLaunchTest {};
+
+std::string HostFileRead(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SystemBootServicesTest, ClientsOfAnotherProcessReachTheKernelServices)
+{
+    Launch();
+    const std::filesystem::path board = launcher_.boardDirectory;
+    const int result = SystemClientRun(
+        unitId_,
+        [] {
+            ASSERT_TRUE(FileInterfaceInitialise());
+            uint32_t error = 99;
+            const fileHandleT handle =
+                FileIfaceOpen("flash:/Probe.TXT", FILE_MODE_WRITE_CREATE, &error);
+            ASSERT_FALSE(FileIfaceHandleIsInvalid(handle)) << error;
+            EXPECT_EQ(FileIfaceWrite(handle, PROBE_TEXT, sizeof PROBE_TEXT - 1, &error),
+                      sizeof PROBE_TEXT - 1);
+            EXPECT_TRUE(FileIfaceClose(handle, &error));
+
+            ASSERT_EQ(TimeInitialise(), TIME_SUCCESS);
+            utlCalendarTimeT local{};
+            EXPECT_EQ(TimeIfaceLocalTimeGet(&local), TIME_SUCCESS);
+            EXPECT_GE(local.year, 2024u);
+
+            // The thread monitor stamps the exception with the service's local time.
+            ASSERT_TRUE(TmsApiAuxInitialise());
+            UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
+            tmsExceptionRecordT record{};
+            for (int tries = 0; tries < 100 && record.localTime.year == 0; ++tries) {
+                std::this_thread::sleep_for(20ms);
+                ASSERT_EQ(TmsLastExceptionGet(&record), TMS_STATUS_SUCCESS);
+            }
+            EXPECT_EQ(record.localTime.year, local.year);
+
+            ASSERT_TRUE(EventApiAuxInitialise());
+            EXPECT_TRUE(EventIfaceLogSend(EVENT_TYPE_DIAGNOSTIC, "system test", 1, 0, 0,
+                                          "diagnostic event from %s\r\n", "a client"));
+
+            ASSERT_EQ(UartApiAuxInitialise(), UART_STATUS_SUCCESS);
+            uartPortHandleT port{};
+            EXPECT_EQ(UartIfacePortOpen(0, 1, &port), UART_STATUS_SUCCESS);
+            const char line[] = "written on serial port 0\r\n";
+            EXPECT_EQ(UartIfaceDataWrite(&port, line, sizeof line - 1), UART_STATUS_SUCCESS);
+            EXPECT_EQ(UartIfaceOutputDrainWait(&port), UART_STATUS_SUCCESS);
+            EXPECT_EQ(UartIfacePortClose(&port), UART_STATUS_SUCCESS);
+        },
+        CLIENT_LIMIT);
+    ASSERT_EQ(result, 0);
+
+    // Names are case-folded on the host.
+    EXPECT_EQ(HostFileRead(board / "flash" / "probe.txt"), PROBE_TEXT);
+    for (const char *device : {"flash", "nvs", "card", "card2", "ram", "ram2"})
+        EXPECT_TRUE(std::filesystem::is_directory(board / device)) << device;
+    EXPECT_TRUE(std::filesystem::is_symlink(board / "uart1"));
+    // The diagnostic console and port 0 are the unit's console.
+    EXPECT_TRUE(SystemOutputWait(&launcher_, "diagnostic event from a client", 5000ms))
+        << SystemOutputGet(&launcher_);
+    EXPECT_TRUE(SystemOutputWait(&launcher_, "written on serial port 0", 5000ms));
+}
+
+}  // namespace
