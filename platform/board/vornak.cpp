@@ -67,9 +67,18 @@ struct vornakTerminalT {
     termios settings{};
 };
 
-void TerminalSave(vornakTerminalT *terminal)
+// Keys go to the unit as they are typed; Ctrl-C still signals the launcher,
+// and the launcher's own lines still end in a carriage return.
+void TerminalTake(vornakTerminalT *terminal)
 {
     terminal->saved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &terminal->settings) == 0;
+    if (!terminal->saved)
+        return;
+    termios raw = terminal->settings;
+    cfmakeraw(&raw);
+    raw.c_lflag |= ISIG;
+    raw.c_oflag |= OPOST | ONLCR;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
 void TerminalRestore(const vornakTerminalT &terminal)
@@ -104,20 +113,29 @@ std::string WaitStatusText(int status)
 // Serves the unit until it is stopped; the launcher's exit code.
 int UnitServe(vornakUnitT *unit, int signals, int listener)
 {
+    vornakConsoleT &console = unit->console;
     for (;;) {
-        pollfd watched[2] = {{signals, POLLIN, 0}, {listener, POLLIN, 0}};
-        if (poll(watched, 2, -1) < 0) {
+        pollfd watched[4] = {{signals, POLLIN, 0},
+                             {listener, POLLIN, 0},
+                             {console.master, POLLIN, 0},
+                             {console.inputOpen ? STDIN_FILENO : -1, POLLIN, 0}};
+        if (poll(watched, 4, -1) < 0) {
             if (errno == EINTR)
                 continue;
             std::perror("vornak: poll");
             VornakUnitStop(unit);
             return EXIT_FAILURE;
         }
+        if (watched[2].revents & POLLIN)
+            VornakConsoleOutput(&console);
+        if (watched[3].revents & (POLLIN | POLLHUP | POLLERR))
+            VornakConsoleInput(&console);
         if (watched[1].revents & POLLIN) {
             bool restart = false;
             if (OsUnitControlServe(listener, &restart) == Success && restart) {
                 std::fprintf(stderr, "vornak: restarting unit %s\n", unit->unitId.c_str());
                 VornakUnitStop(unit);
+                VornakConsoleOutput(&console);
                 if (!VornakUnitStart(unit)) {
                     std::fprintf(stderr, "vornak: cannot start the kernel again\n");
                     return EXIT_FAILURE;
@@ -133,14 +151,17 @@ int UnitServe(vornakUnitT *unit, int signals, int listener)
             int status = 0;
             if (!VornakUnitReap(unit, &status))
                 continue;
+            VornakConsoleOutput(&console);
             std::fprintf(stderr, "vornak: kernel of unit %s ended (%s)\n", unit->unitId.c_str(),
                          WaitStatusText(status).c_str());
             unit->kernel = -1;
             VornakUnitStop(unit);
+            VornakConsoleOutput(&console);
             return VORNAK_EXIT_KERNEL_ENDED;
         }
         std::fprintf(stderr, "\nvornak: stopping unit %s\n", unit->unitId.c_str());
         VornakUnitStop(unit);
+        VornakConsoleOutput(&console);
         std::fprintf(stderr, "vornak: unit %s stopped\n", unit->unitId.c_str());
         return EXIT_SUCCESS;
     }
@@ -190,17 +211,23 @@ int main(int argc, char **argv)
         return EXIT_FAILURE;
     }
 
+    vornakUnitT unit{options.unitId, options.kernelPath, options.appPath, {}};
+    if (!VornakConsoleOpen(&unit.console)) {
+        std::perror("vornak: serial port 0");
+        return EXIT_FAILURE;
+    }
     vornakTerminalT terminal;
-    TerminalSave(&terminal);
-    vornakUnitT unit{options.unitId, options.kernelPath, options.appPath};
+    TerminalTake(&terminal);
     std::fprintf(stderr, "vornak: unit %s, board directory %s\n", unit.unitId.c_str(),
                  options.boardDirectory.c_str());
     if (!VornakUnitStart(&unit)) {
         std::perror("vornak: fork");
+        TerminalRestore(terminal);
         return EXIT_FAILURE;
     }
     const int exitCode = UnitServe(&unit, signals, listener.Get());
     TerminalRestore(terminal);
+    VornakConsoleClose(&unit.console);
     close(signals);
     return exitCode;
 }

@@ -4,12 +4,30 @@
 #include <string>
 #include <sys/types.h>
 
+// Serial port 0: a pty whose slave the unit's processes have as their
+// standard descriptors; the launcher relays it to its own.
+struct vornakConsoleT {
+    int master = -1;
+    int slave = -1;
+    bool inputOpen = false;  // the launcher's standard input still gives bytes
+};
+
+bool VornakConsoleOpen(vornakConsoleT *console);
+void VornakConsoleClose(vornakConsoleT *console);
+// In the kernel's child: the slave becomes standard input, output and error.
+bool VornakConsoleAttach(const vornakConsoleT &console);
+// Copies what the launcher's standard input has to the unit (input stops at
+// its end), and what the unit wrote to the launcher's standard output.
+void VornakConsoleInput(vornakConsoleT *console);
+void VornakConsoleOutput(vornakConsoleT *console);
+
 // The unit the launcher runs: its id, the kernel executable and the
 // application image started in development mode (empty: none).
 struct vornakUnitT {
     std::string unitId;
     std::string kernelPath;
     std::string appPath;
+    vornakConsoleT console;
     pid_t kernel = -1;  // -1 once it has ended
     pid_t group = -1;   // the process group of every process of the unit
 };

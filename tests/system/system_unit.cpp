@@ -92,6 +92,12 @@ bool SystemProcessStart(systemProcessT *process, const std::vector<std::string> 
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return false;
+    int inputEnds[2];
+    if (pipe2(inputEnds, O_CLOEXEC) != 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return false;
+    }
     std::vector<std::string> variables;
     for (char **entry = environ; *entry != nullptr; ++entry)
         if (std::strncmp(*entry, SYSTEM_UNIT_VARIABLE, sizeof SYSTEM_UNIT_VARIABLE - 1) != 0 &&
@@ -103,8 +109,8 @@ bool SystemProcessStart(systemProcessT *process, const std::vector<std::string> 
         std::string pattern = std::filesystem::temp_directory_path().string() + "/quillon-board-" +
                               unitId + "-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
-            close(ends[0]);
-            close(ends[1]);
+            for (const int fd : {ends[0], ends[1], inputEnds[0], inputEnds[1]})
+                close(fd);
             return false;
         }
         process->boardDirectory = pattern;
@@ -122,8 +128,8 @@ bool SystemProcessStart(systemProcessT *process, const std::vector<std::string> 
     const pid_t tester = getpid();
     const pid_t child = fork();
     if (child < 0) {
-        close(ends[0]);
-        close(ends[1]);
+        for (const int fd : {ends[0], ends[1], inputEnds[0], inputEnds[1]})
+            close(fd);
         return false;
     }
     if (child == 0) {
@@ -133,18 +139,24 @@ bool SystemProcessStart(systemProcessT *process, const std::vector<std::string> 
             _exit(1);
         dup2(ends[1], STDOUT_FILENO);
         dup2(ends[1], STDERR_FILENO);
-        const int devNull = open("/dev/null", O_RDONLY);
-        if (devNull >= 0)
-            dup2(devNull, STDIN_FILENO);
+        dup2(inputEnds[0], STDIN_FILENO);
         execve(argPointers[0], argPointers.data(), envPointers.data());
         _exit(127);
     }
     setpgid(child, child);
     close(ends[1]);
+    close(inputEnds[0]);
     process->pid = child;
     process->output = ends[0];
+    process->input = inputEnds[1];
     process->reader = std::thread(ReaderRun, process);
     return true;
+}
+
+bool SystemInputWrite(systemProcessT *process, const std::string &text)
+{
+    return process->input >= 0 &&
+           write(process->input, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 bool SystemOutputWait(systemProcessT *process, const std::string &text,
@@ -209,6 +221,10 @@ void SystemProcessEnd(systemProcessT *process)
     if (process->output >= 0) {
         close(process->output);
         process->output = -1;
+    }
+    if (process->input >= 0) {
+        close(process->input);
+        process->input = -1;
     }
     if (!process->boardDirectory.empty()) {
         std::error_code ignored;

@@ -14,6 +14,7 @@
 struct systemProcessT {
     pid_t pid = -1;
     int output = -1;  // read end of the child's standard output and error
+    int input = -1;   // write end of the child's standard input
     std::thread reader;
     std::atomic<bool> stopReading{false};
     std::mutex lock;
@@ -33,6 +34,9 @@ std::string SystemUnitIdMake();
 bool SystemProcessStart(systemProcessT *process, const std::vector<std::string> &argv,
                         const std::string &unitId,
                         const std::vector<std::string> &environment = {});
+
+// Writes the text to the process's standard input; false when it failed.
+bool SystemInputWrite(systemProcessT *process, const std::string &text);
 
 // Waits until the output holds `text` at least `count` times.
 bool SystemOutputWait(systemProcessT *process, const std::string &text,
