@@ -8,9 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +17,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "fallback_interface.h"
 #include "file_interface.h"
 #include "file_server.h"
@@ -43,7 +41,6 @@ namespace {
 constexpr uint32_t fileSize_c = 10 * 1024 * 1024;
 constexpr uint32_t rounds_c = fileSize_c / FILE_CHUNK_SIZE;
 constexpr char clientName_c[] = "flash:/big.bin";
-constexpr int readyTimeoutMs_c = 10000;
 
 std::filesystem::path root_f;
 std::filesystem::path hostFile_f;
@@ -62,65 +59,21 @@ void NothingOnStartup(const void *) {}
 constexpr svrRequiredInterfaceT placeholder_c = {NothingOnStartup, nullptr, nullptr, nullptr,
                                                  nullptr};
 
-// The broker and the start-up semaphores, the file server, and stand-ins
-// for the two servers the file client also looks up.
+// The kernel's part of the unit, the file server, and stand-ins for the
+// two servers the file client also looks up.
 int FileServe(int ready)
 {
-    if (OsBrokerStart() != Success)
+    if (!BenchKernelStart())
         return 1;
-    for (const char *name :
-         {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-        osObjectT semaphore = 0;
-        if (OsSemaphoreCreateCounting(0, &semaphore) != Success ||
-            OsResourceRegisterLinkable(name, semaphore, nullptr) != Success)
-            return 1;
-    }
-    if (!SvrInitialise(0))
-        return 1;
-    SvrIfaceInitialise();
     uint32_t thread = 0;
     svrHandleT component = 0;
     if (FileServerCreate() != 0 || SvrThreadCreate("Placeholders", 100, 0, 0, 0, 0, &thread) != 0 ||
         SvrComponentCreate(thread, FALLBACK_INTERFACE_NAME, 1, &placeholder_c, &component) != 0 ||
         SvrComponentCreate(thread, HWDB_INTERFACE_NAME, 1, &placeholder_c, &component) != 0 ||
-        SvrStartThreads() != 0)
+        SvrStartThreads() != 0 || !BenchReadySignal(ready))
         return 1;
-    const char byte = 1;
-    if (write(ready, &byte, 1) != 1)
-        return 1;
-    close(ready);
     for (;;)
         pause();
-}
-
-// Forks the server; -1 when it did not get ready in time (it is reaped then).
-pid_t ServerStart()
-{
-    int fds[2] = {};
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t parent = getpid();
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
-            _exit(1);
-        _exit(FileServe(fds[1]));
-    }
-    close(fds[1]);
-    char byte = 0;
-    pollfd entry = {fds[0], POLLIN, 0};
-    const bool ready =
-        pid > 0 && poll(&entry, 1, readyTimeoutMs_c) == 1 && read(fds[0], &byte, 1) == 1;
-    close(fds[0]);
-    if (ready)
-        return pid;
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    return -1;
 }
 
 bool Fail(const char *what)
@@ -145,15 +98,11 @@ bool Start()
     setenv("QUILLON_BOARD_DIR", root_f.c_str(), 1);
     setenv("QUILLON_UNIT_ID", ("filebench" + std::to_string(getpid())).c_str(), 1);
 
-    server_f = ServerStart();
+    server_f = BenchServerStart(FileServe);
     if (server_f < 0)
         return Fail("the file server did not start");
-    if (!SvrInitialise(1))
-        return Fail("framework start-up failed");
-    SvrIfaceInitialise();
-    if (SvrNonFrameworkThreadRegister(0, 0, 0, nullptr) != 0)
-        return Fail("framework thread registration failed");
-    SvrNonFrameworkThreadInitialised();
+    if (const char *failed = BenchClientStart(0, 0))
+        return Fail(failed);
     if (!FileInterfaceInitialise())
         return Fail("file client start-up failed");
     return true;
@@ -161,10 +110,7 @@ bool Start()
 
 void Stop()
 {
-    if (server_f > 0) {
-        kill(server_f, SIGKILL);
-        waitpid(server_f, nullptr, 0);
-    }
+    BenchServerStop(server_f);
     if (!root_f.empty())
         std::filesystem::remove_all(root_f);
 }
@@ -222,39 +168,6 @@ void FileRead(benchmark::State &state, bool (*reader)(std::vector<char> *))
         static_cast<double>(state.iterations()) * rounds_c, benchmark::Counter::kIsRate);
 }
 
-// ---------------------------------------------------------------- ratios
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void PrintRatios() const
-    {
-        const auto time = [this](const char *name) {
-            const auto found = times_.find(name);
-            return found != times_.end() ? found->second : 0.0;
-        };
-        const double client = time("read10MB/file_client");
-        std::printf("\n%-30s %8s\n", "10 MB read", "ratio");
-        for (const auto &[label, name] :
-             {std::pair{"file client / cat", "read10MB/cat"},
-              std::pair{"file client / read loop", "read10MB/read_loop"}}) {
-            const double reference = time(name);
-            if (client > 0 && reference > 0)
-                std::printf("%-30s %8.2f\n", label, client / reference);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -271,7 +184,10 @@ int main(int argc, char **argv)
         Stop();
         return 1;
     }
-    RatioReporter reporter;
+    BenchRatioReporter reporter("10 MB read", "read10MB/file_client",
+                                {{"file client / cat", "read10MB/cat"},
+                                 {"file client / read loop", "read10MB/read_loop"}},
+                                30);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

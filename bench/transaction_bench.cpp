@@ -9,10 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <zmq.h>
 
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -20,15 +17,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
+#include "bench_support.h"
 #include "svr_addrspace.h"
 #include "svr_api.h"
-#include "svr_context.h"
-#include "svr_interface.h"
+#include "utl_wire.h"
 
 // Both sides of the framework exchange are application-side AddressSpaces
 // of their own, outside the unit's start-up counting.
@@ -41,7 +35,6 @@ namespace {
 constexpr char serviceName_c[] = "BenchEcho";
 constexpr uint32_t serviceVersion_c = 1;
 constexpr uint16_t primEcho_c = 1;
-constexpr int readyTimeoutMs_c = 10000;  // a server not ready by then is a failed run
 constexpr int replyTimeoutMs_c = 5000;   // a ZeroMQ reply later than that fails the run
 constexpr size_t valueSize_c = 4;
 
@@ -49,15 +42,12 @@ using valueImageT = std::array<uint8_t, valueSize_c>;
 
 valueImageT ValueEncode(uint32_t value)
 {
-    return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-            static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    valueImageT image{};
+    UtlWirePutU32(image.data(), value);
+    return image;
 }
 
-uint32_t ValueDecode(const valueImageT &image)
-{
-    return static_cast<uint32_t>(image[0]) << 24 | static_cast<uint32_t>(image[1]) << 16 |
-           static_cast<uint32_t>(image[2]) << 8 | static_cast<uint32_t>(image[3]);
-}
+uint32_t ValueDecode(const valueImageT &image) { return UtlWireGetU32(image.data()); }
 
 // The ipc:// endpoint's file, kept where the signal handler can remove it.
 char ipcPath_f[64] = {};
@@ -71,59 +61,10 @@ void OnTerminate(int signal)
 
 // ---------------------------------------------------------------- server children
 
-// Forks a server. The child dies with this process, runs body with the
-// write end of a pipe and exits with its result; body writes one byte to the
-// pipe once it serves. Answers the child's pid, or -1 when it did not get
-// ready in time (it is reaped then).
-pid_t ServerStart(const std::function<int(int ready)> &body)
-{
-    int fds[2] = {};
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t parent = getpid();
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
-            _exit(1);
-        _exit(body(fds[1]));
-    }
-    close(fds[1]);
-    char byte = 0;
-    pollfd entry = {fds[0], POLLIN, 0};
-    const bool ready =
-        pid > 0 && poll(&entry, 1, readyTimeoutMs_c) == 1 && read(fds[0], &byte, 1) == 1;
-    close(fds[0]);
-    if (ready)
-        return pid;
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    return -1;
-}
-
-void ServerStop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-bool ReadySignal(int ready)
-{
-    const char byte = 1;
-    const bool sent = write(ready, &byte, 1) == 1;
-    close(ready);
-    return sent;
-}
-
 // Answers each value with value + 1 until the client closes its end.
 int SocketpairServe(int socket, int ready)
 {
-    if (!ReadySignal(ready))
+    if (!BenchReadySignal(ready))
         return 1;
     valueImageT image{};
     while (recv(socket, image.data(), image.size(), 0) == static_cast<ssize_t>(image.size())) {
@@ -139,7 +80,7 @@ int ZmqServe(const std::string &endpoint, int ready)
 {
     void *context = zmq_ctx_new();
     void *socket = zmq_socket(context, ZMQ_REP);
-    if (socket == nullptr || zmq_bind(socket, endpoint.c_str()) != 0 || !ReadySignal(ready))
+    if (socket == nullptr || zmq_bind(socket, endpoint.c_str()) != 0 || !BenchReadySignal(ready))
         return 1;
     valueImageT image{};
     while (zmq_recv(socket, image.data(), image.size(), 0) == static_cast<int>(image.size())) {
@@ -178,27 +119,17 @@ void OnStartup(const void *api)
 
 constexpr svrRequiredInterfaceT echoInterface_c = {OnStartup, nullptr, nullptr, nullptr, nullptr};
 
-// The unit's broker and start-up semaphores (this process plays the kernel
-// for them) and the echo component on a framework thread of its own.
+// The kernel's part of the unit (this process plays it) and the echo
+// component on a framework thread of its own.
 int FrameworkServe(int ready)
 {
-    if (OsBrokerStart() != Success)
+    if (!BenchKernelStart())
         return 1;
-    for (const char *name :
-         {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-        osObjectT semaphore = 0;
-        if (OsSemaphoreCreateCounting(0, &semaphore) != Success ||
-            OsResourceRegisterLinkable(name, semaphore, nullptr) != Success)
-            return 1;
-    }
-    if (!SvrInitialise(0))
-        return 1;
-    SvrIfaceInitialise();
     uint32_t thread = 0;
     if (SvrThreadCreate("BenchEcho", 100, 0, 0, 4, 2, &thread) != 0 ||
         SvrComponentCreateV2(thread, serviceName_c, serviceVersion_c, &echoInterface_c,
                              &component_f) != 0 ||
-        SvrStartThreads() != 0 || !ReadySignal(ready))
+        SvrStartThreads() != 0 || !BenchReadySignal(ready))
         return 1;
     for (;;)
         pause();
@@ -237,14 +168,15 @@ bool PeersStart(peersT *peers)
     int pair[2] = {};
     if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0)
         return Fail("socketpair failed");
-    peers->socketpairServer = ServerStart([pair](int ready) {
+    peers->socketpairServer = BenchServerStart([pair](int ready) {
         close(pair[0]);
         return SocketpairServe(pair[1], ready);
     });
     close(pair[1]);
     peers->socket = pair[0];
-    peers->zmqServer = ServerStart([endpoint](int ready) { return ZmqServe(endpoint, ready); });
-    peers->frameworkServer = ServerStart(FrameworkServe);
+    peers->zmqServer =
+        BenchServerStart([endpoint](int ready) { return ZmqServe(endpoint, ready); });
+    peers->frameworkServer = BenchServerStart(FrameworkServe);
     if (peers->socketpairServer < 0 || peers->zmqServer < 0 || peers->frameworkServer < 0)
         return Fail("a server did not start");
 
@@ -259,12 +191,8 @@ bool PeersStart(peersT *peers)
         zmq_connect(peers->zmqSocket, endpoint.c_str()) != 0)
         return Fail("ZeroMQ client failed");
 
-    if (!SvrInitialise(1))
-        return Fail("framework start-up failed");
-    SvrIfaceInitialise();
-    if (SvrNonFrameworkThreadRegister(0, 4, 2, nullptr) != 0)
-        return Fail("framework thread registration failed");
-    SvrNonFrameworkThreadInitialised();
+    if (const char *failed = BenchClientStart(4, 2))
+        return Fail(failed);
     if (SvrIfaceRegisterServerInterfaceV2(serviceName_c, serviceVersion_c, &peers->interface,
                                           &peers->client) != 0)
         return Fail("framework interface registration failed");
@@ -280,9 +208,9 @@ void PeersStop(peersT *peers)
         zmq_close(peers->zmqSocket);
     if (peers->zmqContext != nullptr)
         zmq_ctx_term(peers->zmqContext);
-    ServerStop(peers->socketpairServer);
-    ServerStop(peers->zmqServer);
-    ServerStop(peers->frameworkServer);
+    BenchServerStop(peers->socketpairServer);
+    BenchServerStop(peers->zmqServer);
+    BenchServerStop(peers->frameworkServer);
     unlink(ipcPath_f);
 }
 
@@ -352,41 +280,6 @@ void RoundTrip(benchmark::State &state, bool (*roundTrip)(uint32_t))
     state.SetItemsProcessed(state.iterations());
 }
 
-// ---------------------------------------------------------------- ratios
-
-// Prints as usual and keeps each round trip's wall time for the table at
-// the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void PrintRatios() const
-    {
-        const auto time = [this](const char *name) {
-            const auto found = times_.find(name);
-            return found != times_.end() ? found->second : 0.0;
-        };
-        const double framework = time("roundtrip/framework");
-        std::printf("\n%-24s %8s\n", "round trip", "ratio");
-        for (const auto &[label, name] :
-             {std::pair{"framework / socketpair", "roundtrip/socketpair"},
-              std::pair{"framework / zmq", "roundtrip/zmq"}}) {
-            const double reference = time(name);
-            if (framework > 0 && reference > 0)
-                std::printf("%-24s %8.2f\n", label, framework / reference);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -405,7 +298,10 @@ int main(int argc, char **argv)
         PeersStop(&peers_f);
         return 1;
     }
-    RatioReporter reporter;
+    BenchRatioReporter reporter("round trip", "roundtrip/framework",
+                                {{"framework / socketpair", "roundtrip/socketpair"},
+                                 {"framework / zmq", "roundtrip/zmq"}},
+                                24);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

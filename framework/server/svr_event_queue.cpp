@@ -48,8 +48,8 @@ void droppedHeaderRead(const svrInterruptRxSlotT *slot, svrHandleT *serverHandle
     *primitive = 0;
     if (slot->descriptor.transferred < SVR_MSG_AT_PRIMITIVE + 2)
         return;
-    *serverHandle = SvrMsgGet32(slot->copiedMsgPt + SVR_MSG_AT_SERVER_HANDLE);
-    *primitive = SvrMsgGet16(slot->copiedMsgPt + SVR_MSG_AT_PRIMITIVE);
+    *serverHandle = UtlWireGetU32(slot->copiedMsgPt + SVR_MSG_AT_SERVER_HANDLE);
+    *primitive = UtlWireGetU16(slot->copiedMsgPt + SVR_MSG_AT_PRIMITIVE);
 }
 
 // The overflow limit of a queue was passed: fatal to the thread that owns

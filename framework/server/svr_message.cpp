@@ -24,7 +24,7 @@ void SvrMsgInitialise(svrMsgT *message, svrHandleT handle)
     message->readBlock = &message->first;
     SvrMsgHandleSet(message, handle);
     SvrMsgWordSet(message, SVR_MSG_AT_TOTAL_LENGTH, SVR_MSG_HEAD_SIZE);
-    SvrMsgPut32(message->first.header + SVR_MSG_BLOCK_AT_CAPACITY, SVR_MSG_FIRST_CAPACITY);
+    UtlWirePutU32(message->first.header + SVR_MSG_BLOCK_AT_CAPACITY, SVR_MSG_FIRST_CAPACITY);
     SvrMsgBlockWordsSync(message);
 }
 
@@ -151,7 +151,7 @@ svrStatusT SvrMsgTransHeaderSet(svrHandleT messageHandle, uint32_t type, uint32_
     SvrMsgWordSet(message, SVR_MSG_AT_TYPE, type);
     SvrMsgWordSet(message, SVR_MSG_AT_CLIENT_HANDLE, clientHandle);
     SvrMsgWordSet(message, SVR_MSG_AT_SERVER_HANDLE, serverHandle);
-    SvrMsgPut16(message->image.data() + SVR_MSG_AT_PRIMITIVE, primitive);
+    UtlWirePutU16(message->image.data() + SVR_MSG_AT_PRIMITIVE, primitive);
     return SVR_STATUS_SUCCESS;
 }
 
@@ -166,7 +166,7 @@ svrStatusT SvrMsgTransHeaderGet(svrHandleT messageHandle, svrMsgTransHeaderT *he
     header->type = SvrMsgWord(message, SVR_MSG_AT_TYPE);
     header->clientHandle = SvrMsgWord(message, SVR_MSG_AT_CLIENT_HANDLE);
     header->serverHandle = SvrMsgWord(message, SVR_MSG_AT_SERVER_HANDLE);
-    header->primitive = SvrMsgGet16(message->image.data() + SVR_MSG_AT_PRIMITIVE);
+    header->primitive = UtlWireGetU16(message->image.data() + SVR_MSG_AT_PRIMITIVE);
     return SVR_STATUS_SUCCESS;
 }
 

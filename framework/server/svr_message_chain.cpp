@@ -14,7 +14,7 @@ svrMsgBlockT *SvrMsgBlockAllocate()
         return nullptr;
     auto *further = new (memory) svrMsgFurtherBlockT{};
     further->block = {nullptr, further->image.data(), 0};
-    SvrMsgPut32(further->image.data() + SVR_MSG_BLOCK_AT_CAPACITY, SVR_MSG_BLOCK_CAPACITY);
+    UtlWirePutU32(further->image.data() + SVR_MSG_BLOCK_AT_CAPACITY, SVR_MSG_BLOCK_CAPACITY);
     return &further->block;
 }
 
@@ -30,8 +30,8 @@ void SvrMsgBlockLink(svrMsgBlockT *previous, svrMsgBlockT *block)
     previous->next = block;
     block->next = nullptr;
     block->number = previous->number + 1;
-    SvrMsgPut32(previous->header + SVR_MSG_BLOCK_AT_NEXT, block->number);
-    SvrMsgPut32(block->header + SVR_MSG_BLOCK_AT_NEXT, 0);
+    UtlWirePutU32(previous->header + SVR_MSG_BLOCK_AT_NEXT, block->number);
+    UtlWirePutU32(block->header + SVR_MSG_BLOCK_AT_NEXT, 0);
 }
 
 void SvrMsgBlockAppend(svrMsgT *message, svrMsgBlockT *block)
@@ -78,9 +78,9 @@ BOOL SvrMsgCursorHeader(svrMsgCursorT *cursor, svrMsgElementT *element)
         at = {at.block->next, 0};
     }
     const uint8_t *header = SvrMsgBlockData(at.block) + at.position;
-    element->tag = SvrMsgGet16(header);
-    element->index = SvrMsgGet16(header + 2);
-    element->length = SvrMsgGet32(header + 4);
+    element->tag = UtlWireGetU16(header);
+    element->index = UtlWireGetU16(header + 2);
+    element->length = UtlWireGetU32(header + 4);
     at.position += SVR_MSG_ELEMENT_HEAD_SIZE;
     *cursor = at;
     return TRUE;
@@ -150,10 +150,10 @@ void SvrMsgObjectsClose(svrMsgT *message)
     SvrMsgObjectsVisit(
         message,
         [](uint8_t *data, uintptr_t) -> svrStatusT {
-            const osObjectT object = SvrMsgGet32(data);
+            const osObjectT object = UtlWireGetU32(data);
             if (object != 0)
                 OsObjectClose(object);
-            SvrMsgPut32(data, 0);
+            UtlWirePutU32(data, 0);
             return SVR_STATUS_SUCCESS;
         },
         0);

@@ -79,9 +79,9 @@ svrStatusT elementAppend(svrMsgT *message, uint16_t tag, const uint8_t *data, ui
     }
     uint32_t used = SvrMsgBlockUsed(block);
     uint8_t *header = SvrMsgBlockData(block) + used;
-    SvrMsgPut16(header, tag);
-    SvrMsgPut16(header + 2, elementIndex);
-    SvrMsgPut32(header + 4, length);
+    UtlWirePutU16(header, tag);
+    UtlWirePutU16(header + 2, elementIndex);
+    UtlWirePutU32(header + 4, length);
     used += SVR_MSG_ELEMENT_HEAD_SIZE;
     SvrMsgBlockUsedSet(block, used);
 
@@ -108,7 +108,7 @@ svrStatusT elementAppend(svrMsgT *message, uint16_t tag, const uint8_t *data, ui
     SvrMsgWordSet(message, SVR_MSG_AT_TOTAL_LENGTH,
                   SvrMsgWord(message, SVR_MSG_AT_TOTAL_LENGTH) + SVR_MSG_ELEMENT_HEAD_SIZE + length + pad);
     if (tag != SVR_MSG_TAG_STRUCTURE_LINK)
-        SvrMsgPut16(message->image.data() + SVR_MSG_AT_COUNT, static_cast<uint16_t>(count + 1));
+        UtlWirePutU16(message->image.data() + SVR_MSG_AT_COUNT, static_cast<uint16_t>(count + 1));
     if (index != nullptr)
         *index = elementIndex;
     return SVR_STATUS_SUCCESS;
@@ -128,7 +128,7 @@ svrStatusT add(svrHandleT handle, uint16_t tag, const void *data, uint32_t lengt
 svrStatusT addWord(svrHandleT handle, uint16_t tag, uint32_t word)
 {
     uint8_t data[wordSize_f];
-    SvrMsgPut32(data, word);
+    UtlWirePutU32(data, word);
     return add(handle, tag, data, sizeof(data));
 }
 
@@ -200,7 +200,7 @@ svrStatusT wordRemove(svrHandleT handle, uint16_t tag, uint32_t *word)
     uint8_t data[wordSize_f] = {};
     const svrStatusT status = elementRemove(handle, tag, data, sizeof(data));
     if (status == SVR_STATUS_SUCCESS)
-        *word = SvrMsgGet32(data);
+        *word = UtlWireGetU32(data);
     return status;
 }
 
@@ -336,7 +336,7 @@ svrStatusT MsgAddPointer(svrHandleT messageHandle, const void *pointer)
     if (status != SVR_STATUS_SUCCESS)
         return status;
     uint8_t data[wordSize_f];
-    SvrMsgPut32(data, token);
+    UtlWirePutU32(data, token);
     return elementAppend(message, SVR_MSG_TAG_POINTER, data, sizeof(data), nullptr);
 }
 
@@ -357,7 +357,7 @@ svrStatusT MsgAddOsObject(svrHandleT messageHandle, osObjectT object)
     if (error != Success)
         return SvrOsErrorKeep(context, error);
     uint8_t data[wordSize_f];
-    SvrMsgPut32(data, copy);
+    UtlWirePutU32(data, copy);
     status = elementAppend(message, SVR_MSG_TAG_OS_OBJECT, data, sizeof(data), nullptr);
     if (status != SVR_STATUS_SUCCESS) {
         OsObjectClose(copy);

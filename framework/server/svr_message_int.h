@@ -16,6 +16,7 @@
 #include <cstddef>
 
 #include "svr_message.h"
+#include "utl_wire.h"
 
 inline constexpr uint32_t SVR_MSG_BUFFER_SIZE = 512;
 inline constexpr uint32_t SVR_MSG_HEAD_SIZE = 60;  // message header and first block header
@@ -51,32 +52,6 @@ inline constexpr uint32_t SVR_MSG_BLOCK_AT_USED = 4;
 inline constexpr uint32_t SVR_MSG_BLOCK_AT_READ = 8;
 inline constexpr uint32_t SVR_MSG_BLOCK_AT_CAPACITY = 12;
 
-// ---------------------------------------------------------------- big-endian words
-
-inline uint32_t SvrMsgGet32(const uint8_t *at)
-{
-    return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
-}
-
-inline uint16_t SvrMsgGet16(const uint8_t *at)
-{
-    return static_cast<uint16_t>((at[0] << 8) | at[1]);
-}
-
-inline void SvrMsgPut32(uint8_t *at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value >> 24);
-    at[1] = static_cast<uint8_t>(value >> 16);
-    at[2] = static_cast<uint8_t>(value >> 8);
-    at[3] = static_cast<uint8_t>(value);
-}
-
-inline void SvrMsgPut16(uint8_t *at, uint16_t value)
-{
-    at[0] = static_cast<uint8_t>(value >> 8);
-    at[1] = static_cast<uint8_t>(value);
-}
-
 // ---------------------------------------------------------------- records
 
 // One block of a message's chain.
@@ -104,23 +79,23 @@ struct svrMsgT {
 
 inline uint32_t SvrMsgBlockUsed(const svrMsgBlockT *block)
 {
-    return SvrMsgGet32(block->header + SVR_MSG_BLOCK_AT_USED);
+    return UtlWireGetU32(block->header + SVR_MSG_BLOCK_AT_USED);
 }
 inline uint32_t SvrMsgBlockRead(const svrMsgBlockT *block)
 {
-    return SvrMsgGet32(block->header + SVR_MSG_BLOCK_AT_READ);
+    return UtlWireGetU32(block->header + SVR_MSG_BLOCK_AT_READ);
 }
 inline uint32_t SvrMsgBlockCapacity(const svrMsgBlockT *block)
 {
-    return SvrMsgGet32(block->header + SVR_MSG_BLOCK_AT_CAPACITY);
+    return UtlWireGetU32(block->header + SVR_MSG_BLOCK_AT_CAPACITY);
 }
 inline void SvrMsgBlockUsedSet(svrMsgBlockT *block, uint32_t used)
 {
-    SvrMsgPut32(block->header + SVR_MSG_BLOCK_AT_USED, used);
+    UtlWirePutU32(block->header + SVR_MSG_BLOCK_AT_USED, used);
 }
 inline void SvrMsgBlockReadSet(svrMsgBlockT *block, uint32_t read)
 {
-    SvrMsgPut32(block->header + SVR_MSG_BLOCK_AT_READ, read);
+    UtlWirePutU32(block->header + SVR_MSG_BLOCK_AT_READ, read);
 }
 inline uint8_t *SvrMsgBlockData(const svrMsgBlockT *block)
 {
@@ -131,15 +106,15 @@ inline uint8_t *SvrMsgBlockData(const svrMsgBlockT *block)
 
 inline uint32_t SvrMsgWord(const svrMsgT *message, uint32_t offset)
 {
-    return SvrMsgGet32(message->image.data() + offset);
+    return UtlWireGetU32(message->image.data() + offset);
 }
 inline void SvrMsgWordSet(svrMsgT *message, uint32_t offset, uint32_t value)
 {
-    SvrMsgPut32(message->image.data() + offset, value);
+    UtlWirePutU32(message->image.data() + offset, value);
 }
 inline uint16_t SvrMsgCount(const svrMsgT *message)
 {
-    return SvrMsgGet16(message->image.data() + SVR_MSG_AT_COUNT);
+    return UtlWireGetU16(message->image.data() + SVR_MSG_AT_COUNT);
 }
 inline uint8_t SvrMsgObjectCount(const svrMsgT *message)
 {

@@ -51,7 +51,7 @@ svrStatusT copyTransmit(svrMsgT *message, osObjectT connection, osBufferT *descr
         message,
         [](uint8_t *data, uintptr_t argument) -> svrStatusT {
             const osErrorT sent =
-                OsConnectionSendObject(static_cast<osObjectT>(argument), SvrMsgGet32(data));
+                OsConnectionSendObject(static_cast<osObjectT>(argument), UtlWireGetU32(data));
             return sent == Success ? SVR_STATUS_SUCCESS : SVR_STATUS_COMMUNICATION_CHANNEL_LOST;
         },
         connection);
@@ -78,7 +78,7 @@ svrStatusT objectsReceive(svrMsgT *message, osObjectT connection)
             osObjectT object = 0;
             if (OsConnectionReceiveObject(state->connection, &object) != Success)
                 return SVR_STATUS_COMMUNICATION_CHANNEL_LOST;
-            SvrMsgPut32(data, object);
+            UtlWirePutU32(data, object);
             ++state->received;
             return SVR_STATUS_SUCCESS;
         },
@@ -91,8 +91,8 @@ svrStatusT objectsReceive(svrMsgT *message, osObjectT connection)
             auto *left = reinterpret_cast<uint32_t *>(argument);
             if (*left == 0)
                 return SVR_STATUS_NO_PARAMETER;
-            OsObjectClose(SvrMsgGet32(data));
-            SvrMsgPut32(data, 0);
+            OsObjectClose(UtlWireGetU32(data));
+            UtlWirePutU32(data, 0);
             --*left;
             return SVR_STATUS_SUCCESS;
         },
@@ -106,7 +106,7 @@ BOOL frameFits(const uint8_t *blockHeader, uint32_t headSize, uint32_t capacity,
 {
     if (transferred < headSize)
         return FALSE;
-    const uint32_t used = SvrMsgGet32(blockHeader + SVR_MSG_BLOCK_AT_USED);
+    const uint32_t used = UtlWireGetU32(blockHeader + SVR_MSG_BLOCK_AT_USED);
     return used <= capacity && transferred == headSize + used;
 }
 
@@ -127,8 +127,8 @@ svrStatusT furtherBlocksReceive(svrMsgT *message, osObjectT connection)
     if (total > SVR_MSG_LENGTH_MAX)
         return dropBad(message, SVR_STATUS_COMMUNICATION_CHANNEL_LOST);
     uint32_t length = SVR_MSG_HEAD_SIZE + SvrMsgBlockUsed(&message->first);
-    BOOL more = SvrMsgGet32(message->first.header + SVR_MSG_BLOCK_AT_NEXT) != 0;
-    SvrMsgPut32(message->first.header + SVR_MSG_BLOCK_AT_NEXT, 0);
+    BOOL more = UtlWireGetU32(message->first.header + SVR_MSG_BLOCK_AT_NEXT) != 0;
+    UtlWirePutU32(message->first.header + SVR_MSG_BLOCK_AT_NEXT, 0);
     svrMsgBlockT *last = &message->first;
     while (more) {
         if (length + SVR_MSG_BLOCK_HEAD_SIZE > total)
@@ -144,7 +144,7 @@ svrStatusT furtherBlocksReceive(svrMsgT *message, osObjectT connection)
             SvrMsgFree(message);
             return SVR_STATUS_COMMUNICATION_CHANNEL_LOST;
         }
-        more = SvrMsgGet32(block->header + SVR_MSG_BLOCK_AT_NEXT) != 0;
+        more = UtlWireGetU32(block->header + SVR_MSG_BLOCK_AT_NEXT) != 0;
         SvrMsgBlockLink(last, block);
         last = block;
         if (!frameFits(block->header, SVR_MSG_BLOCK_HEAD_SIZE, SVR_MSG_BLOCK_CAPACITY,

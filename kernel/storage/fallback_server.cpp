@@ -1,5 +1,5 @@
 // The "FallbackServer" component: start-up and request table.
-#include "fallback_server_component.h"
+#include "storage_component.h"
 #include "fallback_server_int.h"
 
 const svrApiV1T *fallbackSvrApiPt_g = nullptr;

@@ -44,13 +44,28 @@ constexpr headerFieldT headerFields_f[] = {
     {AT_SECOND, 1, &fallbackImageHeaderT::second},
 };
 
+// A big-endian field of size bytes (1 to 4).
+void FieldPut(uint8_t *at, uint32_t value, uint32_t size)
+{
+    for (uint32_t index = size; index-- > 0; value >>= 8)
+        at[index] = static_cast<uint8_t>(value);
+}
+
+uint32_t FieldGet(const uint8_t *at, uint32_t size)
+{
+    uint32_t value = 0;
+    for (uint32_t index = 0; index < size; ++index)
+        value = value << 8 | at[index];
+    return value;
+}
+
 }  // namespace
 
 void FallbackHeaderEncode(const fallbackImageHeaderT *header, uint8_t *image)
 {
     std::memset(image, STORAGE_FLASH_ERASED_BYTE, FALLBACK_AREA_HEADER_SIZE);
     for (const headerFieldT &field : headerFields_f)
-        StorageFieldPut(image + field.at, header->*field.member, field.size);
+        FieldPut(image + field.at, header->*field.member, field.size);
     UtlStringCopyPadded(reinterpret_cast<char *>(image + AT_NAME), header->name,
                         FALLBACK_NAME_LENGTH);
 }
@@ -58,7 +73,7 @@ void FallbackHeaderEncode(const fallbackImageHeaderT *header, uint8_t *image)
 void FallbackHeaderDecode(const uint8_t *image, fallbackImageHeaderT *header)
 {
     for (const headerFieldT &field : headerFields_f)
-        header->*field.member = StorageFieldGet(image + field.at, field.size);
+        header->*field.member = FieldGet(image + field.at, field.size);
     std::memcpy(header->name, image + AT_NAME, FALLBACK_NAME_LENGTH);
     header->name[FALLBACK_NAME_LENGTH] = '\0';
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fallback_server.h"
-#include "fallback_server_flash.h"
+#include "storage_flash.h"
 
 extern const svrApiV1T *fallbackSvrApiPt_g;
 

@@ -5,7 +5,7 @@
 // success, that moves less than its chunk or whose send or receive fails.
 #include <algorithm>
 
-#include "fallback_server_component.h"
+#include "storage_component.h"
 #include "fallback_server_int.h"
 
 static constexpr char utlSourceName_f[] = "fallback_server_trans";

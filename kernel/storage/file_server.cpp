@@ -16,7 +16,8 @@ constexpr mode_t fileDeviceDirectoryMode_f = 0755;
 svrHandleT fileComponent_f = 0;
 
 // Makes the directories of the devices that lack one; a device whose
-// directory cannot be made is simply not present.
+// directory cannot be made is simply not present. The RAM devices start
+// empty, as after a power cycle.
 void deviceDirectoriesMake()
 {
     const char *board = nullptr;
@@ -25,8 +26,18 @@ void deviceDirectoriesMake()
     const int boardDirectory = ::open(board, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (boardDirectory < 0)
         return;
-    for (uint32_t number = 1; number <= FILE_DEVICE_COUNT; ++number)
-        ::mkdirat(boardDirectory, FileDeviceGet(number)->name, fileDeviceDirectoryMode_f);
+    for (uint32_t number = 1; number <= FILE_DEVICE_COUNT; ++number) {
+        const fileDeviceT *device = FileDeviceGet(number);
+        ::mkdirat(boardDirectory, device->name, fileDeviceDirectoryMode_f);
+        if (!device->ram)
+            continue;
+        const int directory = FileHostSubdirectoryOpen(boardDirectory, device->name);
+        if (directory < 0)
+            continue;
+        fileStatusT ignored{};
+        FileHostTreeEmpty(directory, &ignored);
+        FileHostClose(directory);
+    }
     FileHostClose(boardDirectory);
 }
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <type_traits>
 
-#include "fallback_server_component.h"
+#include "storage_component.h"
 #include "file_interface_prim.h"
 #include "file_server.h"
 #include "svr_api.h"

@@ -1,5 +1,5 @@
 // The "HwdbServer" component: start-up and request table.
-#include "fallback_server_component.h"
+#include "storage_component.h"
 #include "hwdb_server_int.h"
 
 const svrApiV1T *hwdbSvrApiPt_g = nullptr;

@@ -11,7 +11,7 @@
 // erased; retiring it programs the word to HWDB_STATE_DELETED.
 #pragma once
 
-#include "fallback_server_flash.h"
+#include "storage_flash.h"
 #include "hwdb_server.h"
 
 extern const svrApiV1T *hwdbSvrApiPt_g;

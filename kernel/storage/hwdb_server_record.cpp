@@ -4,6 +4,7 @@
 
 #include "hwdb_server_int.h"
 #include "utl_memory.h"
+#include "utl_wire.h"
 
 const storageFlashAreaT hwdbArea_g = {"hwdb.bin", HWDB_AREA_SIZE};
 
@@ -156,14 +157,14 @@ void HwdbRecordEncode(const char *key, const uint8_t *value, uint32_t valueLengt
     const uint32_t header[HEADER_WORDS] = {HWDB_RECORD_MAGIC, length, HWDB_STATE_LIVE, KEY_PART_AT,
                                            valueAt};
     for (uint32_t index = 0; index < HEADER_WORDS; ++index)
-        StorageFieldPut(image + index * WORD_SIZE, header[index], WORD_SIZE);
-    StorageFieldPut(image + KEY_PART_AT, keyLength, WORD_SIZE);
-    StorageFieldPut(image + KEY_PART_AT + WORD_SIZE,
-                    StorageCrc32Update(STORAGE_CRC32_INITIAL, key, keyLength), WORD_SIZE);
+        UtlWirePutU32(image + index * WORD_SIZE, header[index]);
+    UtlWirePutU32(image + KEY_PART_AT, keyLength);
+    UtlWirePutU32(image + KEY_PART_AT + WORD_SIZE,
+                  StorageCrc32Update(STORAGE_CRC32_INITIAL, key, keyLength));
     std::memcpy(image + KEY_PART_AT + HWDB_PART_HEAD_SIZE, key, keyLength);
-    StorageFieldPut(image + valueAt, valueLength, WORD_SIZE);
-    StorageFieldPut(image + valueAt + WORD_SIZE,
-                    StorageCrc32Update(STORAGE_CRC32_INITIAL, value, valueLength), WORD_SIZE);
+    UtlWirePutU32(image + valueAt, valueLength);
+    UtlWirePutU32(image + valueAt + WORD_SIZE,
+                  StorageCrc32Update(STORAGE_CRC32_INITIAL, value, valueLength));
     std::memcpy(image + valueAt + HWDB_PART_HEAD_SIZE, value, valueLength);
 }
 

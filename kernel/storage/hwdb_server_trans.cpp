@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fallback_server_component.h"
+#include "storage_component.h"
 #include "hwdb_server_int.h"
 #include "utl_memory.h"
 

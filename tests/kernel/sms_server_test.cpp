@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
 
 #include "sms_interface.h"
@@ -14,6 +12,7 @@
 #include "svr_event.h"
 #include "svr_interface.h"
 #include "test_exception.h"
+#include "test_unit.h"
 #include "utl_trap.h"
 
 namespace {
@@ -28,16 +27,7 @@ protected:
     // registers as a non-framework thread of "Quillon".
     static void SetUpTestSuite()
     {
-        for (const char *name : {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-            osObjectT semaphore = 0;
-            ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-            ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
-        }
-        // The server thread runs until the process ends; end it before the
-        // OS layer's static tables are destroyed under that thread.
-        std::atexit([] { std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1); });
-        ASSERT_TRUE(SvrInitialise(1));
-        SvrIfaceInitialise();
+        ASSERT_TRUE(TestFrameworkStart());
         uint32_t thread = 0;
         ASSERT_EQ(SvrThreadCreate(SMS_THREAD_NAME, 200, 0, 0, 2, 0, &thread), SVR_STATUS_SUCCESS);
         svrHandleT component = 0;
@@ -130,13 +120,7 @@ TEST_F(SmsServer, ZzPartitionStopWaitsForReadyThenRestarts)
 {
     const int before = unloadCallbacks.load();
     SmsPartitionStop("quillon");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (unloadCallbacks.load() == before && std::chrono::steady_clock::now() < deadline) {
-        uint32_t handled = 0;
-        SvrNonFrameworkThreadPoll(&handled);
-        if (handled == 0)
-            OsSleepMicroseconds(2000);
-    }
+    TestPollUntil([before] { return unloadCallbacks.load() != before; });
     ASSERT_EQ(unloadCallbacks.load(), before + 1);
     EXPECT_TRUE(WaitForException(OS_EXCEPTION_FATAL | UTL_TRAP_SW_MANAGEMENT_ERROR));
 }

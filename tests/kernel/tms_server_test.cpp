@@ -13,6 +13,7 @@
 
 #include "svr_sw_watchdog.h"
 #include "svr_timer.h"
+#include "test_unit.h"
 #include "tms_server.h"
 #include "tms_test_unit.h"
 #include "utl_trap.h"
@@ -131,14 +132,14 @@ TEST(TmsServer, BlockedWatchedThreadIsParkedAndLogged)
         uint64_t refreshMs = 0;
         ASSERT_EQ(TimerPeriodGet(context->watchdogTimer, &refreshMs), SVR_STATUS_SUCCESS);
         EXPECT_EQ(refreshMs, 1000u);
-        PollUntil([] { return false; }, 3s);
+        TestPollUntil([] { return false; }, 3s);
         EXPECT_FALSE(logged(0x20002));
         std::this_thread::sleep_for(30s);  // blocked: the watchdog expires
     });
     const pid_t observer = unit.Start([watched] {
         ClientStart();
         tmsExceptionRecordT record{};
-        ASSERT_TRUE(WaitUntil([&] { return logged(0x20002, &record); }, 12s));
+        ASSERT_TRUE(TestWaitUntil([&] { return logged(0x20002, &record); }, 12s));
         EXPECT_GT(record.sequenceKey, 0u);
         EXPECT_STREQ(record.partitionName, "Quillon");
         EXPECT_EQ(record.kind, TMS_EXCEPTION_KIND_TRAP);
@@ -162,7 +163,7 @@ void suspendedMonitoringLetsABlockedThreadGo()
     EXPECT_FALSE(enabled);
     std::this_thread::sleep_for(3500ms);  // past the period
     ASSERT_TRUE(TmsSwWatchdogResume());
-    PollUntil([] { return false; }, 1500ms);
+    TestPollUntil([] { return false; }, 1500ms);
     ASSERT_TRUE(TmsSwWatchdogEnabledGet(&enabled));
     EXPECT_TRUE(enabled);
     EXPECT_FALSE(logged(0x20002));
@@ -198,7 +199,7 @@ void segfaultIsLoggedAsMemoryAccessAndAnnouncedToEverySubscriber()
         faultingTid = CurrentTid();
         *static_cast<volatile int *>(nullptr) = 1;
     }).detach();
-    ASSERT_TRUE(PollUntil([&] { return !first.seen.empty() && !second.seen.empty(); }, 8s));
+    ASSERT_TRUE(TestPollUntil([&] { return !first.seen.empty() && !second.seen.empty(); }, 8s));
     const std::pair<uint32_t, uint32_t> expected{OsAddressSpaceUniqueIdGet(), faultingTid.load()};
     EXPECT_EQ(first.seen.front(), expected);
     EXPECT_EQ(second.seen.front(), expected);
@@ -231,21 +232,22 @@ void componentWaitIsAnsweredAtRegistrationAndUnload()
     EXPECT_EQ(TmsComponentWait("Probe_Service", nullptr, &probe, &key), TMS_STATUS_NULL_POINTER);
     ASSERT_EQ(TmsComponentWait("Probe_Service", componentNoticed, &probe, &key),
               TMS_STATUS_SUCCESS);
-    PollUntil([] { return false; }, 300ms);
+    TestPollUntil([] { return false; }, 300ms);
     EXPECT_TRUE(probe.seen.empty());
     TmsServerComponentRegister("Probe_Service", 0);
-    ASSERT_TRUE(PollUntil([&] { return probe.seen.size() == 1; }, 5s));
+    ASSERT_TRUE(TestPollUntil([&] { return probe.seen.size() == 1; }, 5s));
     EXPECT_EQ(probe.seen[0], std::make_pair(std::string("Probe_Service"), 0u));
 
     // Already registered: answered at once.
     availability again;
     ASSERT_EQ(TmsComponentWait("Probe_Service", componentNoticed, &again, &key),
               TMS_STATUS_SUCCESS);
-    ASSERT_TRUE(PollUntil([&] { return again.seen.size() == 1; }, 5s));
+    ASSERT_TRUE(TestPollUntil([&] { return again.seen.size() == 1; }, 5s));
     EXPECT_EQ(again.seen[0].second, 0u);
 
     TmsAddressSpaceUnloaded("Quillon");
-    ASSERT_TRUE(PollUntil([&] { return probe.seen.size() == 2 && again.seen.size() == 2; }, 5s));
+    ASSERT_TRUE(
+        TestPollUntil([&] { return probe.seen.size() == 2 && again.seen.size() == 2; }, 5s));
     EXPECT_EQ(probe.seen[1].second, 1u);
     EXPECT_EQ(again.seen[1].second, 1u);
 }
@@ -272,14 +274,14 @@ void fullSubscriberQueueLosesOneNoticeNotTheUnit()
             UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
     }).join();
     tmsExceptionRecordT record{};
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(TestWaitUntil(
         [&] {
             return logged(OS_EXCEPTION_RECOVERABLE | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW, &record,
                           "Thread_Monitor");
         },
         8s));
     EXPECT_EQ(record.kind, TMS_EXCEPTION_KIND_RECOVERABLE_TRAP);
-    PollUntil([] { return false; }, 500ms);
+    TestPollUntil([] { return false; }, 500ms);
     EXPECT_GE(slow.seen.size(), 1u);
     EXPECT_LT(slow.seen.size(), 3u);
 }
@@ -298,7 +300,7 @@ TEST(TmsServer, FullSubscriberQueueLosesOneNoticeNotTheUnit)
     });
     EXPECT_EQ(unit.Wait(unit.Start(fullSubscriberQueueLosesOneNoticeNotTheUnit), 20s), 0);
     uint32_t dropped = 0;
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(TestWaitUntil(
         [&] { return read(counts[0], &dropped, sizeof(dropped)) > 0 && dropped > 0; }, 3s));
     EXPECT_GE(dropped, 1u);
     close(counts[0]);

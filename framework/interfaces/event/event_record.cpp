@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "event_interface.h"
+#include "utl_wire.h"
 
 namespace {
 
@@ -13,20 +14,6 @@ constexpr uint32_t lineAt_f = 12;
 constexpr uint32_t fileAt_f = 16;
 constexpr uint32_t textAt_f = fileAt_f + EVENT_FILE_FIELD_SIZE;
 static_assert(textAt_f == 145 && textAt_f + EVENT_TEXT_FIELD_SIZE == EVENT_DATA_SIZE);
-
-void putU32(uint8_t *at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value >> 24);
-    at[1] = static_cast<uint8_t>(value >> 16);
-    at[2] = static_cast<uint8_t>(value >> 8);
-    at[3] = static_cast<uint8_t>(value);
-}
-
-uint32_t getU32(const uint8_t *at)
-{
-    return (static_cast<uint32_t>(at[0]) << 24) | (static_cast<uint32_t>(at[1]) << 16) |
-           (static_cast<uint32_t>(at[2]) << 8) | at[3];
-}
 
 // At most `limit` characters of text into a field whose other bytes are
 // zero (the field holds more than limit bytes, so a NUL always follows).
@@ -49,20 +36,20 @@ void getText(const uint8_t *at, char (&text)[size])
 void EventDataEncode(const eventDataT *event, uint8_t (&image)[EVENT_DATA_SIZE])
 {
     std::memset(image, 0, sizeof(image));
-    putU32(image + typeAt_f, event->type);
-    putU32(image + firstValueAt_f, event->firstValue);
-    putU32(image + secondValueAt_f, event->secondValue);
-    putU32(image + lineAt_f, event->line);
+    UtlWirePutU32(image + typeAt_f, event->type);
+    UtlWirePutU32(image + firstValueAt_f, event->firstValue);
+    UtlWirePutU32(image + secondValueAt_f, event->secondValue);
+    UtlWirePutU32(image + lineAt_f, event->line);
     putText(image + fileAt_f, event->file, EVENT_FILE_MAX);
     putText(image + textAt_f, event->text, EVENT_TEXT_MAX);
 }
 
 void EventDataDecode(const uint8_t (&image)[EVENT_DATA_SIZE], eventDataT *event)
 {
-    event->type = getU32(image + typeAt_f);
-    event->firstValue = getU32(image + firstValueAt_f);
-    event->secondValue = getU32(image + secondValueAt_f);
-    event->line = getU32(image + lineAt_f);
+    event->type = UtlWireGetU32(image + typeAt_f);
+    event->firstValue = UtlWireGetU32(image + firstValueAt_f);
+    event->secondValue = UtlWireGetU32(image + secondValueAt_f);
+    event->line = UtlWireGetU32(image + lineAt_f);
     getText(image + fileAt_f, event->file);
     getText(image + textAt_f, event->text);
 }

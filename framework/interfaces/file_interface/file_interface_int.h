@@ -6,6 +6,7 @@
 
 #include "file_interface.h"
 #include "svr_api.h"
+#include "utl_wire.h"
 
 // Interface state, written by FileInterfaceInitialise.
 extern const svrClientApiV1T *fileIfaceApiPt_g;
@@ -102,6 +103,6 @@ fileHandleT FileIfaceOpenRequest(const char *name, uint32_t mode, uint32_t kind,
 inline std::array<uint8_t, FILE_WORD_SIZE> FileWordImage(uint32_t value)
 {
     std::array<uint8_t, FILE_WORD_SIZE> image{};
-    FileWordEncode(value, image.data());
+    UtlWirePutU32(image.data(), value);
     return image;
 }

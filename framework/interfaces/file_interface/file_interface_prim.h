@@ -365,10 +365,6 @@ void FileBlockRequestDecode(const uint8_t *image, fileBlockRequestT *record);
 // The attribute record of 0x27: {u32 dir, u32 attributes}.
 void FileAttributesEncode(uint32_t dir, uint32_t attributes, uint8_t *image);
 void FileAttributesDecode(const uint8_t *image, uint32_t *dir, uint32_t *attributes);
-void FileWordEncode(uint32_t value, uint8_t *image);
-uint32_t FileWordDecode(const uint8_t *image);
-void FileWord64Encode(uint64_t value, uint8_t *image);  // high word first
-uint64_t FileWord64Decode(const uint8_t *image);
 
 // ---------------------------------------------------------------- message elements
 //

@@ -5,6 +5,7 @@
 
 #include "file_interface_prim.h"
 #include "svr_message.h"
+#include "utl_wire.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ svrStatusT recordRemove(svrHandleT message, RecordT *record)
     return status;
 }
 
-void wordEncode(const uint32_t *value, uint8_t *image) { FileWordEncode(*value, image); }
-void wordDecode(const uint8_t *image, uint32_t *value) { *value = FileWordDecode(image); }
-void word64Encode(const uint64_t *value, uint8_t *image) { FileWord64Encode(*value, image); }
-void word64Decode(const uint8_t *image, uint64_t *value) { *value = FileWord64Decode(image); }
+void wordEncode(const uint32_t *value, uint8_t *image) { UtlWirePutU32(image, *value); }
+void wordDecode(const uint8_t *image, uint32_t *value) { *value = UtlWireGetU32(image); }
+void word64Encode(const uint64_t *value, uint8_t *image) { UtlWirePutU64(image, *value); }
+void word64Decode(const uint8_t *image, uint64_t *value) { *value = UtlWireGetU64(image); }
 
 // The attribute record of 0x27: {dir, attributes}.
 struct attributeRecordT {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "file_interface_prim.h"
+#include "utl_wire.h"
 
 namespace {
 
@@ -34,64 +35,39 @@ void textDecode(const uint8_t *field, char *text, uint32_t size)
 
 }  // namespace
 
-void FileWordEncode(uint32_t value, uint8_t *image)
-{
-    image[0] = static_cast<uint8_t>(value >> 24);
-    image[1] = static_cast<uint8_t>(value >> 16);
-    image[2] = static_cast<uint8_t>(value >> 8);
-    image[3] = static_cast<uint8_t>(value);
-}
-
-uint32_t FileWordDecode(const uint8_t *image)
-{
-    return static_cast<uint32_t>(image[0]) << 24 | static_cast<uint32_t>(image[1]) << 16 |
-           static_cast<uint32_t>(image[2]) << 8 | static_cast<uint32_t>(image[3]);
-}
-
-void FileWord64Encode(uint64_t value, uint8_t *image)
-{
-    FileWordEncode(static_cast<uint32_t>(value >> 32), image);
-    FileWordEncode(static_cast<uint32_t>(value), image + 4);
-}
-
-uint64_t FileWord64Decode(const uint8_t *image)
-{
-    return static_cast<uint64_t>(FileWordDecode(image)) << 32 | FileWordDecode(image + 4);
-}
-
 void FileStatusEncode(const fileStatusT *record, uint8_t *image)
 {
-    FileWordEncode(record->code, image);
-    FileWordEncode(record->detail, image + 4);
+    UtlWirePutU32(image, record->code);
+    UtlWirePutU32(image + 4, record->detail);
 }
 
 void FileStatusDecode(const uint8_t *image, fileStatusT *record)
 {
-    record->code = FileWordDecode(image);
-    record->detail = FileWordDecode(image + 4);
+    record->code = UtlWireGetU32(image);
+    record->detail = UtlWireGetU32(image + 4);
 }
 
 void FileHandleEncode(const fileHandleT *record, uint8_t *image)
 {
-    FileWordEncode(record->tag, image);
-    FileWordEncode(record->number, image + 4);
+    UtlWirePutU32(image, record->tag);
+    UtlWirePutU32(image + 4, record->number);
 }
 
 void FileHandleDecode(const uint8_t *image, fileHandleT *record)
 {
-    record->tag = FileWordDecode(image);
-    record->number = FileWordDecode(image + 4);
+    record->tag = UtlWireGetU32(image);
+    record->number = UtlWireGetU32(image + 4);
 }
 
 void FileRefEncode(const fileRefT *record, uint8_t *image)
 {
-    FileWordEncode(record->kind, image);
+    UtlWirePutU32(image, record->kind);
     FileHandleEncode(&record->handle, image + refAtHandle_f);
 }
 
 void FileRefDecode(const uint8_t *image, fileRefT *record)
 {
-    record->kind = FileWordDecode(image);
+    record->kind = UtlWireGetU32(image);
     FileHandleDecode(image + refAtHandle_f, &record->handle);
 }
 
@@ -126,18 +102,18 @@ void FileNameDecode(const uint8_t *image, fileNameT *record)
 void FileSeekEncode(const fileSeekT *record, uint8_t *image)
 {
     std::memset(image, 0, FILE_SEEK_SIZE);
-    FileWordEncode(record->kind, image);
+    UtlWirePutU32(image, record->kind);
     FileHandleEncode(&record->handle, image + seekAtHandle_f);
-    FileWord64Encode(static_cast<uint64_t>(record->offset), image + seekAtOffset_f);
-    FileWordEncode(record->origin, image + seekAtOrigin_f);
+    UtlWirePutU64(image + seekAtOffset_f, static_cast<uint64_t>(record->offset));
+    UtlWirePutU32(image + seekAtOrigin_f, record->origin);
 }
 
 void FileSeekDecode(const uint8_t *image, fileSeekT *record)
 {
-    record->kind = FileWordDecode(image);
+    record->kind = UtlWireGetU32(image);
     FileHandleDecode(image + seekAtHandle_f, &record->handle);
-    record->offset = static_cast<int64_t>(FileWord64Decode(image + seekAtOffset_f));
-    record->origin = FileWordDecode(image + seekAtOrigin_f);
+    record->offset = static_cast<int64_t>(UtlWireGetU64(image + seekAtOffset_f));
+    record->origin = UtlWireGetU32(image + seekAtOrigin_f);
 }
 
 void FileTimeEncode(const fileTimeT *record, uint8_t *image)
@@ -145,7 +121,7 @@ void FileTimeEncode(const fileTimeT *record, uint8_t *image)
     const int32_t fields[] = {record->year, record->month,  record->day,
                               record->hour, record->minute, record->second};
     for (const int32_t field : fields) {
-        FileWordEncode(static_cast<uint32_t>(field), image);
+        UtlWirePutU32(image, static_cast<uint32_t>(field));
         image += FILE_WORD_SIZE;
     }
 }
@@ -155,7 +131,7 @@ void FileTimeDecode(const uint8_t *image, fileTimeT *record)
     int32_t *fields[] = {&record->year, &record->month,  &record->day,
                          &record->hour, &record->minute, &record->second};
     for (int32_t *field : fields) {
-        *field = static_cast<int32_t>(FileWordDecode(image));
+        *field = static_cast<int32_t>(UtlWireGetU32(image));
         image += FILE_WORD_SIZE;
     }
 }
@@ -165,18 +141,18 @@ void FileTimeDecode(const uint8_t *image, fileTimeT *record)
 void FileDirEntryEncode(const fileDirEntryT *record, uint8_t *image)
 {
     std::memset(image, 0, FILE_DIR_ENTRY_SIZE);
-    FileWordEncode(record->kind, image + entryAtKind_f);
-    FileWordEncode(record->readOnly, image + entryAtReadOnly_f);
-    FileWord64Encode(record->size, image + entryAtSize_f);
+    UtlWirePutU32(image + entryAtKind_f, record->kind);
+    UtlWirePutU32(image + entryAtReadOnly_f, record->readOnly);
+    UtlWirePutU64(image + entryAtSize_f, record->size);
     FileTimeEncode(&record->time, image + entryAtTime_f);
     textEncode(record->name, image + entryAtName_f, sizeof(record->name));
 }
 
 void FileDirEntryDecode(const uint8_t *image, fileDirEntryT *record)
 {
-    record->kind = FileWordDecode(image + entryAtKind_f);
-    record->readOnly = FileWordDecode(image + entryAtReadOnly_f);
-    record->size = FileWord64Decode(image + entryAtSize_f);
+    record->kind = UtlWireGetU32(image + entryAtKind_f);
+    record->readOnly = UtlWireGetU32(image + entryAtReadOnly_f);
+    record->size = UtlWireGetU64(image + entryAtSize_f);
     FileTimeDecode(image + entryAtTime_f, &record->time);
     textDecode(image + entryAtName_f, record->name, sizeof(record->name));
     record->fullName = nullptr;
@@ -184,14 +160,14 @@ void FileDirEntryDecode(const uint8_t *image, fileDirEntryT *record)
 
 void FileSelfTestOutputEncode(const fileSelfTestOutputT *record, uint8_t *image)
 {
-    FileWordEncode(record->first, image);
-    FileWordEncode(record->session, image + 4);
+    UtlWirePutU32(image, record->first);
+    UtlWirePutU32(image + 4, record->session);
 }
 
 void FileSelfTestOutputDecode(const uint8_t *image, fileSelfTestOutputT *record)
 {
-    record->first = FileWordDecode(image);
-    record->session = FileWordDecode(image + 4);
+    record->first = UtlWireGetU32(image);
+    record->session = UtlWireGetU32(image + 4);
 }
 
 // The block request's last two words carry nothing.
@@ -200,7 +176,7 @@ void FileBlockRequestEncode(const fileBlockRequestT *record, uint8_t *image)
     std::memset(image, 0, FILE_BLOCK_REQUEST_SIZE);
     const uint32_t fields[] = {record->count, record->a, record->b, record->size};
     for (const uint32_t field : fields) {
-        FileWordEncode(field, image);
+        UtlWirePutU32(image, field);
         image += FILE_WORD_SIZE;
     }
 }
@@ -209,19 +185,19 @@ void FileBlockRequestDecode(const uint8_t *image, fileBlockRequestT *record)
 {
     uint32_t *fields[] = {&record->count, &record->a, &record->b, &record->size};
     for (uint32_t *field : fields) {
-        *field = FileWordDecode(image);
+        *field = UtlWireGetU32(image);
         image += FILE_WORD_SIZE;
     }
 }
 
 void FileAttributesEncode(uint32_t dir, uint32_t attributes, uint8_t *image)
 {
-    FileWordEncode(dir, image);
-    FileWordEncode(attributes, image + FILE_WORD_SIZE);
+    UtlWirePutU32(image, dir);
+    UtlWirePutU32(image + FILE_WORD_SIZE, attributes);
 }
 
 void FileAttributesDecode(const uint8_t *image, uint32_t *dir, uint32_t *attributes)
 {
-    *dir = FileWordDecode(image);
-    *attributes = FileWordDecode(image + FILE_WORD_SIZE);
+    *dir = UtlWireGetU32(image);
+    *attributes = UtlWireGetU32(image + FILE_WORD_SIZE);
 }

@@ -31,7 +31,7 @@ uint32_t FileIfaceWordGet(const fileRequestT *request, uint32_t *errorWord)
 {
     uint8_t image[FILE_WORD_SIZE] = {};
     requestRun(request, image, sizeof image, errorWord);
-    return FileWordDecode(image);
+    return UtlWireGetU32(image);
 }
 
 BOOL FileIfaceWordInto(const fileRequestT *request, uint32_t *result, uint32_t *errorWord)
@@ -46,7 +46,7 @@ uint64_t FileIfaceWord64Get(const fileRequestT *request, uint32_t *errorWord)
 {
     uint8_t image[FILE_WORD64_SIZE] = {};
     requestRun(request, image, sizeof image, errorWord);
-    return FileWord64Decode(image);
+    return UtlWireGetU64(image);
 }
 
 char *FileIfaceTextGet(const fileRequestT *request, char *buffer, uint32_t size,

@@ -21,17 +21,3 @@ void SmsTransactionOneWay(uint16_t primitive, svrHandleT request);
 void SmsRecordsRead(svrHandleT reply, uint32_t recordSize, utlContainerT *container);
 // Removes and frees every record of a list of plain records, then destroys it.
 void SmsRecordListFree(utlContainerT **list);
-
-inline void SmsPutU32(uint8_t *at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value >> 24);
-    at[1] = static_cast<uint8_t>(value >> 16);
-    at[2] = static_cast<uint8_t>(value >> 8);
-    at[3] = static_cast<uint8_t>(value);
-}
-
-inline uint32_t SmsGetU32(const uint8_t *at)
-{
-    return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 |
-           static_cast<uint32_t>(at[2]) << 8 | static_cast<uint32_t>(at[3]);
-}

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "sms_interface_int.h"
+#include "utl_wire.h"
 
 // Copies a text into a field of size bytes, the rest NULs.
 static void smsTextPut_f(uint8_t *field, const char *text, uint32_t size)
@@ -21,18 +22,18 @@ static void smsTextGet_f(const uint8_t *field, char *text, uint32_t size)
 static void smsWordsPut_f(uint8_t *image, const uint32_t *words, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
-        SmsPutU32(image + 4 * i, words[i]);
+        UtlWirePutU32(image + 4 * i, words[i]);
 }
 
 static void smsWordsGet_f(const uint8_t *image, uint32_t *words, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
-        words[i] = SmsGetU32(image + 4 * i);
+        words[i] = UtlWireGetU32(image + 4 * i);
 }
 
 void SmsInstallInfoEncode(const smsInstallInfoT *record, uint8_t *image)
 {
-    SmsPutU32(image, record->firstWord);
+    UtlWirePutU32(image, record->firstWord);
     smsTextPut_f(image + 4, record->releaseFileName, SMS_FILE_NAME_SIZE);
     smsTextPut_f(image + 4 + SMS_FILE_NAME_SIZE, record->secondFileName, SMS_FILE_NAME_SIZE);
     smsTextPut_f(image + 4 + 2 * SMS_FILE_NAME_SIZE, record->guiFileName, SMS_FILE_NAME_SIZE);
@@ -41,7 +42,7 @@ void SmsInstallInfoEncode(const smsInstallInfoT *record, uint8_t *image)
 
 void SmsInstallInfoDecode(const uint8_t *image, smsInstallInfoT *record)
 {
-    record->firstWord = SmsGetU32(image);
+    record->firstWord = UtlWireGetU32(image);
     smsTextGet_f(image + 4, record->releaseFileName, SMS_FILE_NAME_SIZE);
     smsTextGet_f(image + 4 + SMS_FILE_NAME_SIZE, record->secondFileName, SMS_FILE_NAME_SIZE);
     smsTextGet_f(image + 4 + 2 * SMS_FILE_NAME_SIZE, record->guiFileName, SMS_FILE_NAME_SIZE);
@@ -79,16 +80,16 @@ void SmsMemoryInfoDecode(const uint8_t *image, smsMemoryInfoT *record)
 void SmsPartitionInfoEncode(const smsPartitionInfoT *record, uint8_t *image)
 {
     smsTextPut_f(image, record->name, SMS_PARTITION_NAME_SIZE);
-    SmsPutU32(image + 24, record->memorySize);
-    SmsPutU32(image + 28, record->memoryInUse);
-    SmsPutU32(image + 32, 0);
+    UtlWirePutU32(image + 24, record->memorySize);
+    UtlWirePutU32(image + 28, record->memoryInUse);
+    UtlWirePutU32(image + 32, 0);
 }
 
 void SmsPartitionInfoDecode(const uint8_t *image, smsPartitionInfoT *record)
 {
     smsTextGet_f(image, record->name, SMS_PARTITION_NAME_SIZE);
-    record->memorySize = SmsGetU32(image + 24);
-    record->memoryInUse = SmsGetU32(image + 28);
+    record->memorySize = UtlWireGetU32(image + 24);
+    record->memoryInUse = UtlWireGetU32(image + 28);
 }
 
 void SmsThreadInfoEncode(const smsThreadInfoT *record, uint8_t *image)

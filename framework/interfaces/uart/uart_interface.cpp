@@ -2,6 +2,7 @@
 // request shapes most operations share.
 #include "uart_interface_int.h"
 #include "svr_interface.h"
+#include "utl_wire.h"
 
 svrHandleT uartIfaceHandle_g = 0;
 const svrClientApiV2T *uartIfaceApiPt_g = nullptr;
@@ -223,28 +224,14 @@ uartStatusT UartHandleValueSet(uint16_t primitive, const uartPortHandleT *handle
 
 // ---------------------------------------------------------------- the handle on the wire
 
-static void uartPut32_f(uint8_t *at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value >> 24);
-    at[1] = static_cast<uint8_t>(value >> 16);
-    at[2] = static_cast<uint8_t>(value >> 8);
-    at[3] = static_cast<uint8_t>(value);
-}
-
-static uint32_t uartGet32_f(const uint8_t *at)
-{
-    return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 |
-           static_cast<uint32_t>(at[2]) << 8 | static_cast<uint32_t>(at[3]);
-}
-
 void UartPortHandleEncode(const uartPortHandleT *handle, uint8_t image[UART_PORT_HANDLE_SIZE])
 {
-    uartPut32_f(image, handle->word[0]);
-    uartPut32_f(image + 4, handle->word[1]);
+    UtlWirePutU32(image, handle->word[0]);
+    UtlWirePutU32(image + 4, handle->word[1]);
 }
 
 void UartPortHandleDecode(const uint8_t image[UART_PORT_HANDLE_SIZE], uartPortHandleT *handle)
 {
-    handle->word[0] = uartGet32_f(image);
-    handle->word[1] = uartGet32_f(image + 4);
+    handle->word[0] = UtlWireGetU32(image);
+    handle->word[1] = UtlWireGetU32(image + 4);
 }

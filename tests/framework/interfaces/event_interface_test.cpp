@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "event_test_unit.h"
+#include "test_unit.h"
 
 namespace {
 
 using namespace eventtest;
 using tmstest::Unit;
-using tmstest::WaitUntil;
 
 uint32_t WordAt(const uint8_t *image, size_t at)
 {
@@ -117,7 +117,7 @@ TEST(EventClient, RecordsTravelAs404BytesWithTheirTextsCut)
             EXPECT_TRUE(EventIfaceLogSend(EVENT_TYPE_LOG, nullptr, 2, 0, 0, "%u-%s", 42u, "abc"));
         });
         ASSERT_EQ(unit.Wait(client, 30s), 0);
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(TestWaitUntil(
             [] {
                 std::error_code error;
                 return std::filesystem::file_size(captureFile_g, error) == 3 * CAPTURE_SIZE;

@@ -30,7 +30,7 @@
 #include "svr_api.h"
 #include "svr_event.h"
 #include "svr_interface.h"
-#include "../server/svr_child_fixture.h"
+#include "test_unit.h"
 #include "time_interface.h"
 #include "tms_test_unit.h"
 
@@ -157,7 +157,7 @@ inline const svrRequiredInterfaceT timeScripted_g = {TimeStartup, nullptr, nullp
 inline void ServeScripted()
 {
     ASSERT_EQ(OsBrokerStart(), Success);
-    svrchild::startupSemaphoresPublish();
+    ASSERT_TRUE(TestStartupSemaphoresPublish());
     ASSERT_TRUE(SvrInitialise(0));
     SvrIfaceInitialise();
     uint32_t thread = 0;

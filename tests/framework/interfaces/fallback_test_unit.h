@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <mutex>
 
 #include "fallback_interface.h"
 #include "hwdb_interface.h"
 #include "svr_context.h"
 #include "svr_interface.h"
+#include "test_unit.h"
 
 // The scripted components, defined by the test files.
 const svrRequiredInterfaceT *FallbackScriptedServer();
@@ -53,17 +53,7 @@ inline void ClientTestUnitStart()
 {
     static std::once_flag started;
     std::call_once(started, [] {
-        for (const char *name :
-             {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-            osObjectT semaphore = 0;
-            ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-            ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
-        }
-        // The server thread runs until the process ends; end it before the
-        // OS layer's static tables are destroyed under that thread.
-        std::atexit([] { std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1); });
-        ASSERT_TRUE(SvrInitialise(1));
-        SvrIfaceInitialise();
+        ASSERT_TRUE(TestFrameworkStart());
         uint32_t thread = 0;
         ASSERT_EQ(SvrThreadCreate("Scripted_Storage", 200, 0x10000, 0, 0, 0, &thread),
                   SVR_STATUS_SUCCESS);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -23,6 +22,8 @@
 #include "svr_event.h"
 #include "svr_interface.h"
 #include "svr_message_int.h"
+#include "test_unit.h"
+#include "utl_wire.h"
 
 namespace filetest {
 
@@ -35,7 +36,7 @@ struct elementT {
 
     uint32_t word(size_t at = 0) const
     {
-        return data.size() < at + 4 ? 0xDEADBEEF : FileWordDecode(data.data() + at);
+        return data.size() < at + 4 ? 0xDEADBEEF : UtlWireGetU32(data.data() + at);
     }
     std::string text() const
     {
@@ -61,7 +62,7 @@ inline void PrintTo(const elementT &element, std::ostream *out)
 inline elementT Value(uint32_t value)
 {
     elementT element{SVR_MSG_TAG_VALUE, std::vector<uint8_t>(4)};
-    FileWordEncode(value, element.data.data());
+    UtlWirePutU32(element.data.data(), value);
     return element;
 }
 
@@ -289,16 +290,7 @@ inline void UnitStart()
     if (started)
         return;
     started = true;
-    for (const char *name : {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-        osObjectT semaphore = 0;
-        ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-        ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
-    }
-    // The server thread runs until the process ends; end it before the OS
-    // layer's static tables are destroyed under that thread.
-    std::atexit([] { std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1); });
-    ASSERT_TRUE(SvrInitialise(1));
-    SvrIfaceInitialise();
+    ASSERT_TRUE(TestFrameworkStart());
     uint32_t thread = 0;
     ASSERT_EQ(SvrThreadCreate("File_Test_Server", 120, 0, 0, 0, 0, &thread), SVR_STATUS_SUCCESS);
     ASSERT_EQ(SvrComponentCreateV2(thread, FILE_INTERFACE_NAME, FILE_INTERFACE_VERSION,
@@ -362,7 +354,7 @@ inline std::vector<uint8_t> RefImage(uint32_t kind, fileHandleT handle)
 inline std::vector<uint8_t> WordImage(uint32_t value)
 {
     std::vector<uint8_t> image(4);
-    FileWordEncode(value, image.data());
+    UtlWirePutU32(image.data(), value);
     return image;
 }
 

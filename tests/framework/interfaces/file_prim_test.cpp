@@ -38,11 +38,11 @@ TEST(FileRecords, DirectoryEntryLayout)
     uint8_t image[FILE_DIR_ENTRY_SIZE];
     std::memset(image, 0xAA, sizeof image);
     FileDirEntryEncode(&entry, image);
-    EXPECT_EQ(FileWordDecode(image), 1u);
-    EXPECT_EQ(FileWordDecode(image + 4), 1u);
-    EXPECT_EQ(FileWord64Decode(image + 8), 0x0000000100000002ull);
-    EXPECT_EQ(FileWordDecode(image + 16), 44u);
-    EXPECT_EQ(FileWordDecode(image + 36), 6u);
+    EXPECT_EQ(UtlWireGetU32(image), 1u);
+    EXPECT_EQ(UtlWireGetU32(image + 4), 1u);
+    EXPECT_EQ(UtlWireGetU64(image + 8), 0x0000000100000002ull);
+    EXPECT_EQ(UtlWireGetU32(image + 16), 44u);
+    EXPECT_EQ(UtlWireGetU32(image + 36), 6u);
     EXPECT_STREQ(reinterpret_cast<const char *>(image + 40), "a.txt");
     for (int at = 40 + 5; at < 80; ++at)
         EXPECT_EQ(image[at], 0) << at;

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <string>
@@ -14,6 +13,7 @@
 #include "sms_interface.h"
 #include "svr_event.h"
 #include "svr_interface.h"
+#include "test_unit.h"
 #include "utl_string.h"
 
 namespace {
@@ -342,16 +342,7 @@ protected:
     // test's main thread as a non-framework thread with an unload callback.
     static void SetUpTestSuite()
     {
-        for (const char *name : {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-            osObjectT semaphore = 0;
-            ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-            ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
-        }
-        // The server thread runs until the process ends; end it before the
-        // OS layer's static tables are destroyed under that thread.
-        std::atexit([] { std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1); });
-        ASSERT_TRUE(SvrInitialise(1));
-        SvrIfaceInitialise();
+        ASSERT_TRUE(TestFrameworkStart());
         uint32_t serverThread = 0;
         ASSERT_EQ(SvrThreadCreate(SMS_THREAD_NAME, 120, 0, 0, 0, 0, &serverThread),
                   SVR_STATUS_SUCCESS);
@@ -540,13 +531,7 @@ TEST_F(SmsInterface, PartitionStopRunsTheUnloadCallbackThenReportsReady)
     ASSERT_EQ(OsThreadIdGet(OsThreadCurrent(), &tid), Success);
     const int before = unloadCallbacks.load();
     SmsPartitionStop("Quillon");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (unloadCallbacks.load() == before && std::chrono::steady_clock::now() < deadline) {
-        uint32_t handled = 0;
-        SvrNonFrameworkThreadPoll(&handled);
-        if (handled == 0)
-            OsSleepMicroseconds(2000);
-    }
+    TestPollUntil([before] { return unloadCallbacks.load() != before; });
     ASSERT_EQ(unloadCallbacks.load(), before + 1);
     const std::string log = ServerLog();
     const size_t stop = log.find("27:Quillon;");

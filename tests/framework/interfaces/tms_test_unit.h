@@ -21,6 +21,7 @@
 #include "svr_context.h"
 #include "svr_event.h"
 #include "svr_interface.h"
+#include "test_unit.h"
 #include "tms_api.h"
 
 namespace tmstest {
@@ -32,18 +33,6 @@ inline uint32_t CurrentTid()
     uint32_t tid = 0;
     OsThreadIdGet(OsThreadCurrent(), &tid);
     return tid;
-}
-
-template <typename Predicate>
-bool WaitUntil(Predicate predicate, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
 }
 
 class Unit {
@@ -81,7 +70,7 @@ public:
     {
         int status = 0;
         const bool ended =
-            WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout);
+            TestWaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout);
         std::erase(children_, pid);
         if (!ended) {
             kill(pid, SIGKILL);
@@ -104,14 +93,8 @@ private:
 inline void ServeThreadMonitor(const svrRequiredInterfaceT *component,
                                const std::function<void()> &eachSecond = {})
 {
-    static constexpr const char *startupSemaphores[] = {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem",
-                                                        "bPkgInitAddrSpaceCntSem"};
     ASSERT_EQ(OsBrokerStart(), Success);
-    for (const char *name : startupSemaphores) {
-        osObjectT semaphore = 0;
-        ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-        ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
-    }
+    ASSERT_TRUE(TestStartupSemaphoresPublish());
     ASSERT_TRUE(SvrInitialise(0));
     SvrIfaceInitialise();
     uint32_t thread = 0;
@@ -138,19 +121,6 @@ inline void ClientStart(uint32_t watchdogSeconds = 0)
     ASSERT_TRUE(TmsApiAuxInitialise());
     ASSERT_EQ(SvrNonFrameworkThreadRegister(watchdogSeconds, 16, 10, nullptr), SVR_STATUS_SUCCESS);
     SvrNonFrameworkThreadInitialised();
-}
-
-// Serves the calling non-framework thread's events until done() or the timeout.
-template <typename Predicate>
-bool PollUntil(Predicate done, std::chrono::milliseconds timeout)
-{
-    return WaitUntil(
-        [&] {
-            uint32_t handled = 0;
-            SvrNonFrameworkThreadPoll(&handled);
-            return done();
-        },
-        timeout);
 }
 
 }  // namespace tmstest

@@ -4,18 +4,16 @@
 // the client turns into its own statuses, and the notifications.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "svr_communication.h"
 #include "svr_event.h"
 #include "svr_interface.h"
+#include "test_unit.h"
 #include "uart_interface.h"
 
 namespace {
@@ -222,21 +220,6 @@ const svrRequiredInterfaceT testServer = {OnStartup, nullptr, nullptr, nullptr, 
 
 // ---------------------------------------------------------------- the client side
 
-// Serves the main thread's events until done() or five seconds have passed.
-bool PollUntil(const std::function<bool()> &done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        uint32_t handled = 0;
-        SvrNonFrameworkThreadPoll(&handled);
-        if (handled == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 class UartInterface : public ::testing::Test {
 protected:
     // The process plays the kernel's part for the start-up semaphores and
@@ -245,16 +228,7 @@ protected:
     // notifications.
     static void SetUpTestSuite()
     {
-        for (const char *name : {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-            osObjectT semaphore = 0;
-            ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-            ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
-        }
-        // The server thread runs until the process ends; end it before the
-        // OS layer's static tables are destroyed under that thread.
-        std::atexit([] { std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1); });
-        ASSERT_TRUE(SvrInitialise(1));
-        SvrIfaceInitialise();
+        ASSERT_TRUE(TestFrameworkStart());
         uint32_t thread = 0;
         ASSERT_EQ(SvrThreadCreate("UartService", 120, 0, 0, 0, 0, &thread), SVR_STATUS_SUCCESS);
         ASSERT_EQ(SvrComponentCreateV2(thread, UART_INTERFACE_NAME, UART_INTERFACE_VERSION,
@@ -549,7 +523,7 @@ TEST_F(UartInterface, NotificationsReachTheirCallbacks)
         },
         &registrations[3], &status));
 
-    ASSERT_TRUE(PollUntil([] { return rx.calls && flow.calls && line.calls && status.calls; }));
+    ASSERT_TRUE(TestPollUntil([] { return rx.calls && flow.calls && line.calls && status.calls; }));
     EXPECT_EQ(rx.registration, registrations[0]);
     EXPECT_EQ(rx.handle.word[0], 2u);
     EXPECT_EQ(rx.data, "hey");

@@ -41,32 +41,4 @@ inline int runInChild(const std::function<void()> &body, std::chrono::millisecon
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
-// TRUE once predicate holds, FALSE when it still does not after timeout.
-template <typename Predicate>
-bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = 3s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-// The counting semaphores the kernel image publishes for the start-up, in
-// the order registered thread, initialised thread, initialised AddressSpace.
-constexpr const char *startupSemaphoreNames[] = {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem",
-                                                 "bPkgInitAddrSpaceCntSem"};
-
-// Plays the kernel image: publishes the start-up semaphores.
-inline void startupSemaphoresPublish()
-{
-    for (const char *name : startupSemaphoreNames) {
-        osObjectT semaphore = 0;
-        ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-        ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
-    }
-}
-
 }  // namespace svrchild

@@ -17,9 +17,9 @@
 #include <string>
 #include <thread>
 
-#include "svr_child_fixture.h"
 #include "svr_communication.h"
 #include "svr_interface.h"
+#include "test_unit.h"
 
 // Check numbers: a failing child exits with the number of its check.
 #define CHECK(n, condition) \
@@ -253,12 +253,8 @@ inline bool frameworkStart(bool publish, uint32_t nonFrameworkThreads)
     if (publish) {
         if (OsBrokerStart() != Success)
             return false;
-        for (const char *name : svrchild::startupSemaphoreNames) {
-            osObjectT semaphore = 0;
-            if (OsSemaphoreCreateCounting(0, &semaphore) != Success ||
-                OsResourceRegisterLinkable(name, semaphore, nullptr) != Success)
-                return false;
-        }
+        if (!TestStartupSemaphoresPublish())
+            return false;
     }
     if (!SvrInitialise(nonFrameworkThreads))
         return false;
@@ -274,21 +270,6 @@ inline bool serverStart(uint32_t rxQueueLength = 4)
            SvrComponentCreateV2(thread, serviceName_c, serviceVersion_c, &required_c,
                                 &server().component) == 0 &&
            SvrStartThreads() == 0;
-}
-
-// Polls the calling non-framework thread until `done` or about 3 s.
-inline bool pollUntil(const std::function<bool()> &done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done())
-            return true;
-        uint32_t handled = 0;
-        SvrNonFrameworkThreadPoll(&handled);
-        if (handled == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
 }
 
 // ---------------------------------------------------------------- clients

@@ -12,6 +12,7 @@
 #include "svr_communication_fixture.h"
 #include "svr_communication_int.h"
 #include "test_exception.h"
+#include "test_unit.h"
 #include "utl_trap.h"
 
 using namespace commtest;
@@ -167,13 +168,13 @@ TEST_F(SvrCommunicationProcesses, EveryKindOfTransactionAcrossProcesses)
         MsgCreate(&request);
         MsgAddValue(request, 10);
         CHECK(6, client.api->MsgSend(transaction, request) == 0);
-        CHECK(7, pollUntil([&] { return seen.calls == 1; }) && seen.value == 11);
+        CHECK(7, TestPollUntil([&] { return seen.calls == 1; }) && seen.value == 11);
 
         replyT notes;
         svrHandleT key = 0;
         CHECK(8, subscribe(client, 1, &notes, &key) == 0);
         CHECK(9, oneWay(client, primNotify, 3) == 0);
-        CHECK(10, pollUntil([&] { return notes.calls == 3; }) && notes.value == 2);
+        CHECK(10, TestPollUntil([&] { return notes.calls == 3; }) && notes.value == 2);
         CHECK(11, client.api->TransactionStopNotification(key) == 0);
 
         replyT refused;
@@ -269,7 +270,7 @@ TEST_F(SvrCommunicationProcesses, AFullInterruptQueueRefusesAtTheSender)
         for (const osExceptionT &exception : ExceptionHistory())
             overflowTraps += exception.code == (OS_EXCEPTION_RECOVERABLE | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW);
         CHECK(6, overflowTraps == 1);
-        CHECK(7, pollUntil([&] { return notes.calls == 2; }));
+        CHECK(7, TestPollUntil([&] { return notes.calls == 2; }));
         return 0;
     }));
     EXPECT_EQ(failed, 0);
@@ -295,10 +296,10 @@ TEST_F(SvrCommunicationProcesses, ASemaphoreEventSentToAnotherProcessRunsItsCall
         CHECK(4, MsgAddOsObjectByHandle(request, semaphoreEvent) == 0);
         CHECK(5, client.api->MsgSend(transaction, request) == 0);
         CHECK(6, client.api->TransactionStop(transaction) == 0);
-        CHECK(7, pollUntil([] { return runs == 3; }));
+        CHECK(7, TestPollUntil([] { return runs == 3; }));
         // and no fourth
         const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-        pollUntil([&] { return std::chrono::steady_clock::now() > quiet; });
+        TestPollUntil([&] { return std::chrono::steady_clock::now() > quiet; });
         CHECK(8, runs == 3);
         return 0;
     }));

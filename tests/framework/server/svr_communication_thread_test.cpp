@@ -6,6 +6,7 @@
 #include "svr_communication_int.h"
 #include "utl_trap.h"
 #include "test_exception.h"
+#include "test_unit.h"
 
 using namespace commtest;
 
@@ -67,7 +68,7 @@ TEST(SvrCommunicationThreads, TransactionsOfEveryKindBetweenTwoThreads)
         // One-way, and the channel is the hand-over kind.
         CHECK(4, oneWay(client, primCount, 5) == 0);
         CHECK(5, firstChannel() != nullptr && firstChannel()->commMethod == SVR_COMM_METHOD_REFERENCE);
-        CHECK(6, pollUntil([] { return server().counted == 5; }));
+        CHECK(6, TestPollUntil([] { return server().counted == 5; }));
 
         // Blocking two-way.
         valueT answer = 0;
@@ -82,7 +83,7 @@ TEST(SvrCommunicationThreads, TransactionsOfEveryKindBetweenTwoThreads)
         MsgCreate(&request);
         MsgAddValue(request, 10);
         CHECK(9, client.api->MsgSend(transaction, request) == 0);
-        CHECK(10, pollUntil([&] { return seen.calls == 1; }) && seen.value == 11);
+        CHECK(10, TestPollUntil([&] { return seen.calls == 1; }) && seen.value == 11);
 
         // Subscription: accepted, two notifications, then stopped.
         replyT notes;
@@ -94,7 +95,7 @@ TEST(SvrCommunicationThreads, TransactionsOfEveryKindBetweenTwoThreads)
                       &key) == 0);
         CHECK(12, SvrGetHandleType(key) == SVR_HANDLE_TYPE_CLIENT_NOTIFY);
         CHECK(13, oneWay(client, primNotify, 2) == 0);
-        CHECK(14, pollUntil([&] { return notes.calls == 2; }) && notes.value == 1);
+        CHECK(14, TestPollUntil([&] { return notes.calls == 2; }) && notes.value == 1);
         CHECK(15, client.api->TransactionStopNotification(key) == 0);
         CHECK(16, client.api->TransactionStopNotification(key) == SVR_STATUS_INVALID_HANDLE);
 
@@ -108,7 +109,7 @@ TEST(SvrCommunicationThreads, TransactionsOfEveryKindBetweenTwoThreads)
         CHECK(18, key == 0);
         CHECK(19, oneWay(client, primNotify, 1) == 0);
         const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        pollUntil([&] { return std::chrono::steady_clock::now() > quiet; });
+        TestPollUntil([&] { return std::chrono::steady_clock::now() > quiet; });
         CHECK(20, refused.calls == 0 && notes.calls == 2);
         CHECK(21, serverLog(client).find(" S ") != std::string::npos);
         return 0;
@@ -329,7 +330,7 @@ TEST(SvrCommunicationThreads, ASemaphoreEventSentInAMessageRunsItsCallbackPerRel
         CHECK(5, MsgAddOsObjectByHandle(request, semaphoreEvent) == 0);
         CHECK(6, client.api->MsgSend(transaction, request) == 0);
         CHECK(7, client.api->TransactionStop(transaction) == 0);
-        CHECK(8, pollUntil([] { return runs == 3; }));
+        CHECK(8, TestPollUntil([] { return runs == 3; }));
         return 0;
     });
     EXPECT_EQ(failed, 0);
@@ -373,7 +374,7 @@ TEST(SvrCommunicationThreads, VersionOneClientsGetOneUserArgument)
         MsgCreate(&request);
         MsgAddValue(request, 30);
         CHECK(5, client->MsgSend(transaction, request) == 0);
-        CHECK(6, pollUntil([&] { return seen.calls == 1; }) && seen.value == 31);
+        CHECK(6, TestPollUntil([&] { return seen.calls == 1; }) && seen.value == 31);
 
         replyT notes;
         MsgCreate(&request);
@@ -385,7 +386,7 @@ TEST(SvrCommunicationThreads, VersionOneClientsGetOneUserArgument)
         MsgCreate(&request);
         MsgAddValue(request, 1);
         CHECK(9, client->MsgSend(transaction, request) == 0 && client->TransactionStop(transaction) == 0);
-        CHECK(10, pollUntil([&] { return notes.calls == 1; }) && notes.value == 0);
+        CHECK(10, TestPollUntil([&] { return notes.calls == 1; }) && notes.value == 0);
         CHECK(11, client->TransactionStopNotification(key) == 0);
         return 0;
     });

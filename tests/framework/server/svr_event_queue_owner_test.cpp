@@ -16,6 +16,7 @@
 #include "svr_event_queue_fixture.h"
 #include "svr_message.h"
 #include "test_exception.h"
+#include "test_unit.h"
 #include "utl_trap.h"
 
 namespace {
@@ -58,13 +59,13 @@ void ownerRun(queueOwnerT *owner, uint32_t queueLength, uint32_t overflowLimit, 
 TEST(SvrInterruptRxQueue, OverflowLimitParksTheOwnerAndOtherQueuesStillReceive)
 {
     EXPECT_EQ(runInChild([] {
-                  startupSemaphoresPublish();
+                  ASSERT_TRUE(TestStartupSemaphoresPublish());
                   ASSERT_TRUE(SvrInitialise(2));
                   queueOwnerT busy;
                   queueOwnerT polling;
                   std::thread(ownerRun, &busy, 1, 1, false).detach();
                   std::thread pollingThread(ownerRun, &polling, 2, 0, true);
-                  ASSERT_TRUE(waitFor([&] { return busy.tid != 0 && polling.tid != 0; }));
+                  ASSERT_TRUE(TestWaitUntil([&] { return busy.tid != 0 && polling.tid != 0; }));
 
                   // One waits, two refusals pass the limit of one.
                   const std::vector<svrStatusT> refused = repliesSend(busy.tid, 3);
@@ -78,7 +79,7 @@ TEST(SvrInterruptRxQueue, OverflowLimitParksTheOwnerAndOtherQueuesStillReceive)
                   // The agent still fills the other thread's queue.
                   const std::vector<svrStatusT> accepted = repliesSend(polling.tid, 2);
                   EXPECT_EQ(accepted, std::vector<svrStatusT>(2, SVR_STATUS_SUCCESS));
-                  EXPECT_TRUE(waitFor([&] { return polling.handled == 2; }));
+                  EXPECT_TRUE(TestWaitUntil([&] { return polling.handled == 2; }));
                   // A further refusal of the parked owner's queue is not
                   // reported again, and the owner never resumes.
                   EXPECT_EQ(repliesSend(busy.tid, 1)[0],

@@ -14,6 +14,7 @@
 #include "svr_event_queue_fixture.h"
 #include "svr_message.h"
 #include "test_exception.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ size_t exceptionCount(uint32_t code)
 TEST(SvrInterruptRxQueue, FullQueueRefusesAtTheSenderAndTraps)
 {
     EXPECT_EQ(runInChild([] {
-                  startupSemaphoresPublish();
+                  ASSERT_TRUE(TestStartupSemaphoresPublish());
                   ASSERT_TRUE(SvrInitialise(1));
                   constexpr uint32_t queueLength = 2;
                   constexpr uint32_t overflowLimit = 2;

@@ -11,6 +11,7 @@
 #include "svr_context.h"
 #include "svr_event.h"
 #include "test_exception.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ std::thread kernelStandIn(std::chrono::milliseconds delay, osObjectT (&semaphore
 {
     return std::thread([delay, &semaphores] {
         std::this_thread::sleep_for(delay);
-        for (int index = 0; index < 3; ++index) {
-            ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphores[index]), Success);
-            ASSERT_EQ(OsResourceRegisterLinkable(startupSemaphoreNames[index], semaphores[index],
-                                                 nullptr),
-                      Success);
-        }
+        ASSERT_TRUE(TestStartupSemaphoresPublish(semaphores));
     });
 }
 
@@ -148,7 +144,7 @@ TEST(SvrThreadCreate, ThreadsComponentsAndTheStart)
                                                &component),
                             SVR_STATUS_INVALID_HANDLE);
 
-                  ASSERT_TRUE(waitFor([&] { return record.starts == 1; }));
+                  ASSERT_TRUE(TestWaitUntil([&] { return record.starts == 1; }));
                   EXPECT_EQ(record.api.load(), &svrApiV2_g);
                   EXPECT_EQ(record.startThread.load(), thread);
                   // Framework-thread calls of the non-framework operations.
@@ -161,7 +157,7 @@ TEST(SvrThreadCreate, ThreadsComponentsAndTheStart)
                   ASSERT_NE(record.eventSemaphore, 0u);
                   for (int release = 0; release < 3; ++release)
                       OsSemaphoreRelease(record.eventSemaphore);
-                  EXPECT_TRUE(waitFor([&] { return record.semaphoreRuns == 3; }));
+                  EXPECT_TRUE(TestWaitUntil([&] { return record.semaphoreRuns == 3; }));
                   std::this_thread::sleep_for(50ms);
                   EXPECT_EQ(record.semaphoreRuns.load(), 3);
                   EXPECT_EQ(record.semaphoreThread.load(), thread);

@@ -26,7 +26,7 @@ svrMsgT *record(svrHandleT handle)
 
 uint32_t word(svrHandleT handle, uint32_t offset)
 {
-    return SvrMsgGet32(record(handle)->image.data() + offset);
+    return UtlWireGetU32(record(handle)->image.data() + offset);
 }
 
 uint32_t totalLength(svrHandleT handle)
@@ -154,8 +154,8 @@ TEST(SvrMessage, BytesSpanThreeBlocks)
         const svrMsgT *message = record(handle);
         const svrMsgBlockT *second = message->first.next;
         EXPECT_EQ(word(handle, SVR_MSG_AT_FIRST_BLOCK + SVR_MSG_BLOCK_AT_NEXT), 2u);
-        EXPECT_EQ(SvrMsgGet32(second->header + SVR_MSG_BLOCK_AT_NEXT), 3u);
-        EXPECT_EQ(SvrMsgGet32(second->next->header + SVR_MSG_BLOCK_AT_NEXT), 0u);
+        EXPECT_EQ(UtlWireGetU32(second->header + SVR_MSG_BLOCK_AT_NEXT), 3u);
+        EXPECT_EQ(UtlWireGetU32(second->next->header + SVR_MSG_BLOCK_AT_NEXT), 0u);
         EXPECT_EQ(SvrMsgBlockCapacity(second), 496u);
         EXPECT_EQ(word(handle, SVR_MSG_AT_WRITE_BLOCK), 3u);
 

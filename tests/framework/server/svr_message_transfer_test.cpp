@@ -264,13 +264,13 @@ TEST(SvrMessageTransferFrames, CopyOfOneThousandBytesIsThreeFrames)
     }
     const bytesT &first = frames[0].payload;
     ASSERT_GE(first.size(), 60u);
-    EXPECT_EQ(SvrMsgGet32(&first[SVR_MSG_AT_TOTAL_LENGTH]), 1100u);
-    EXPECT_EQ(SvrMsgGet32(&first[SVR_MSG_AT_FIRST_BLOCK + SVR_MSG_BLOCK_AT_USED]), 452u);
+    EXPECT_EQ(UtlWireGetU32(&first[SVR_MSG_AT_TOTAL_LENGTH]), 1100u);
+    EXPECT_EQ(UtlWireGetU32(&first[SVR_MSG_AT_FIRST_BLOCK + SVR_MSG_BLOCK_AT_USED]), 452u);
     EXPECT_EQ(bytesT(first.begin() + 60, first.begin() + 68), (bytesT{0, 5, 0, 1, 0, 0, 0x03, 0xE8}));
-    EXPECT_NE(SvrMsgGet32(&first[SVR_MSG_AT_FIRST_BLOCK + SVR_MSG_BLOCK_AT_NEXT]), 0u);
-    EXPECT_EQ(SvrMsgGet32(&frames[1].payload[SVR_MSG_BLOCK_AT_USED]), 496u);
-    EXPECT_EQ(SvrMsgGet32(&frames[2].payload[SVR_MSG_BLOCK_AT_USED]), 60u);
-    EXPECT_EQ(SvrMsgGet32(&frames[2].payload[SVR_MSG_BLOCK_AT_NEXT]), 0u);
+    EXPECT_NE(UtlWireGetU32(&first[SVR_MSG_AT_FIRST_BLOCK + SVR_MSG_BLOCK_AT_NEXT]), 0u);
+    EXPECT_EQ(UtlWireGetU32(&frames[1].payload[SVR_MSG_BLOCK_AT_USED]), 496u);
+    EXPECT_EQ(UtlWireGetU32(&frames[2].payload[SVR_MSG_BLOCK_AT_USED]), 60u);
+    EXPECT_EQ(UtlWireGetU32(&frames[2].payload[SVR_MSG_BLOCK_AT_NEXT]), 0u);
 }
 
 TEST(SvrMessageTransferFrames, QueueSlotReceivesIntoTheCallersBuffer)
@@ -302,7 +302,7 @@ TEST(SvrMessageTransferFrames, QueueSlotReceivesIntoTheCallersBuffer)
             EXPECT_EQ(MsgAddValue(handle, 1), SVR_STATUS_MESSAGE_NOT_CLEARED);
             MsgClose(handle);
         });
-    EXPECT_EQ(SvrMsgGet32(&slot[SVR_MSG_AT_TYPE]), 10u);
+    EXPECT_EQ(UtlWireGetU32(&slot[SVR_MSG_AT_TYPE]), 10u);
 }
 
 TEST(SvrMessageTransferFrames, PeerGoneLosesTheMessage)
@@ -440,30 +440,32 @@ constexpr uint32_t data_f = SVR_MSG_HEAD_SIZE;
 const corruptionT corruptions_f[] = {
     {"frame shorter than the header", [](auto &f) { f[0].resize(40); }},
     {"used beyond the frame",
-     [](auto &f) { SvrMsgPut32(&f[0][SVR_MSG_AT_FIRST_BLOCK + SVR_MSG_BLOCK_AT_USED], 456); }},
+     [](auto &f) { UtlWirePutU32(&f[0][SVR_MSG_AT_FIRST_BLOCK + SVR_MSG_BLOCK_AT_USED], 456); }},
     {"used short of the frame",
-     [](auto &f) { SvrMsgPut32(&f[0][SVR_MSG_AT_FIRST_BLOCK + SVR_MSG_BLOCK_AT_USED], 448); }},
-    {"first capacity", [](auto &f) { SvrMsgPut32(&f[0][SVR_MSG_AT_FIRST_BLOCK + 12], 4096); }},
-    {"element data past the chain", [](auto &f) { SvrMsgPut32(&f[0][data_f + 32], 0x7FFFFFF0); }},
+     [](auto &f) { UtlWirePutU32(&f[0][SVR_MSG_AT_FIRST_BLOCK + SVR_MSG_BLOCK_AT_USED], 448); }},
+    {"first capacity", [](auto &f) { UtlWirePutU32(&f[0][SVR_MSG_AT_FIRST_BLOCK + 12], 4096); }},
+    {"element data past the chain", [](auto &f) { UtlWirePutU32(&f[0][data_f + 32], 0x7FFFFFF0); }},
     {"string without its NUL", [](auto &f) { f[0][data_f + 25] = 'x'; }},
-    {"unknown tag", [](auto &f) { SvrMsgPut16(&f[0][data_f], 12); }},
-    {"value of 8 bytes", [](auto &f) { SvrMsgPut32(&f[0][data_f + 4], 8); }},
-    {"index out of order", [](auto &f) { SvrMsgPut16(&f[0][data_f + 14], 5); }},
-    {"element count", [](auto &f) { SvrMsgPut16(&f[0][SVR_MSG_AT_COUNT], 2); }},
+    {"unknown tag", [](auto &f) { UtlWirePutU16(&f[0][data_f], 12); }},
+    {"value of 8 bytes", [](auto &f) { UtlWirePutU32(&f[0][data_f + 4], 8); }},
+    {"index out of order", [](auto &f) { UtlWirePutU16(&f[0][data_f + 14], 5); }},
+    {"element count", [](auto &f) { UtlWirePutU16(&f[0][SVR_MSG_AT_COUNT], 2); }},
     {"objects announced, none added", [](auto &f) { f[0][SVR_MSG_AT_OBJECT_COUNT] = 1; }},
     {"total length short of the chain",
-     [](auto &f) { SvrMsgPut32(&f[0][SVR_MSG_AT_TOTAL_LENGTH], 600); }},
+     [](auto &f) { UtlWirePutU32(&f[0][SVR_MSG_AT_TOTAL_LENGTH], 600); }},
     {"total length beyond the chain",
-     [](auto &f) { SvrMsgPut32(&f[0][SVR_MSG_AT_TOTAL_LENGTH], 2000); }},
+     [](auto &f) { UtlWirePutU32(&f[0][SVR_MSG_AT_TOTAL_LENGTH], 2000); }},
     {"total length beyond any message",
-     [](auto &f) { SvrMsgPut32(&f[0][SVR_MSG_AT_TOTAL_LENGTH], 0xFFFFFFF0); }},
-    {"further block capacity", [](auto &f) { SvrMsgPut32(&f[1][SVR_MSG_BLOCK_AT_CAPACITY], 1000); }},
+     [](auto &f) { UtlWirePutU32(&f[0][SVR_MSG_AT_TOTAL_LENGTH], 0xFFFFFFF0); }},
+    {"further block capacity",
+     [](auto &f) { UtlWirePutU32(&f[1][SVR_MSG_BLOCK_AT_CAPACITY], 1000); }},
     {"further block used not a word multiple",
      [](auto &f) {
-         SvrMsgPut32(&f[2][SVR_MSG_BLOCK_AT_USED], 86);
+         UtlWirePutU32(&f[2][SVR_MSG_BLOCK_AT_USED], 86);
          f[2].resize(16 + 86);
      }},
-    {"last block announces another", [](auto &f) { SvrMsgPut32(&f[2][SVR_MSG_BLOCK_AT_NEXT], 7); }},
+    {"last block announces another",
+     [](auto &f) { UtlWirePutU32(&f[2][SVR_MSG_BLOCK_AT_NEXT], 7); }},
 };
 
 TEST(SvrMessageReceiveCheck, BadMessagesAreDroppedWithRecoverableTrap)
@@ -537,7 +539,7 @@ TEST(SvrMessageReceiveCheck, BadMessageByReferenceIsAFrameworkError)
             ASSERT_EQ(MsgAddValue(handle, 1), SVR_STATUS_SUCCESS);
             svrMsgT *message = nullptr;
             ASSERT_EQ(SvrMsgFind(handle, nullptr, &message), SVR_STATUS_SUCCESS);
-            SvrMsgPut16(message->image.data() + SVR_MSG_AT_COUNT, 3);
+            UtlWirePutU16(message->image.data() + SVR_MSG_AT_COUNT, 3);
             osBufferT descriptor = {};
             EXPECT_EQ(SvrMsgTransmit(handle, ends.a, &descriptor, SVR_COMM_METHOD_REFERENCE,
                                      SvrThreadContextGet()),

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 #include "svr_event.h"
 #include "svr_interface.h"
 #include "test_addrspace.h"
+#include "test_unit.h"
 #include "uart_interface.h"
 #include "uart_server.h"
 #include "utl_trap.h"
@@ -34,20 +34,6 @@ namespace {
 using namespace std::chrono_literals;
 
 std::filesystem::path boardDirectory_f;
-
-bool PollUntil(const std::function<bool()> &done, std::chrono::milliseconds within = 5000ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        uint32_t handled = 0;
-        SvrNonFrameworkThreadPoll(&handled);
-        if (handled == 0)
-            std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 uint32_t PortZeroBytesSent()
 {
@@ -73,18 +59,12 @@ void ServicesCreate()
     ASSERT_EQ(pipe(input), 0);
     ASSERT_EQ(dup2(input[0], STDIN_FILENO), STDIN_FILENO);
     // The kernel image publishes the start-up semaphores itself.
-    for (const char *name : {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-        if (SvrAddressSpaceInSystemImage())
-            break;
-        osObjectT semaphore = 0;
-        ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-        ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
+    if (!SvrAddressSpaceInSystemImage()) {
+        ASSERT_TRUE(TestStartupSemaphoresPublish());
     }
-    // The services' threads run until the process ends.
-    std::atexit([] {
+    TestExitAtProcessEnd([] {
         std::error_code error;
         std::filesystem::remove_all(boardDirectory_f, error);
-        std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1);
     });
     ASSERT_TRUE(SvrInitialise(1));
     SvrIfaceInitialise();
@@ -175,9 +155,9 @@ TEST(CharSession, VprintfSendsDiagnosticEventsOfAtMost255Characters)
     for (int i = 0; i < 600; ++i)
         text.push_back(static_cast<char>('a' + i % 26));
     EXPECT_EQ(CharSessionPrintfEvent("%s", text.c_str()), 600u);
-    ASSERT_TRUE(PollUntil([] { return events_f.size() >= 3; }));
+    ASSERT_TRUE(TestPollUntil([] { return events_f.size() >= 3; }));
     std::this_thread::sleep_for(50ms);
-    PollUntil([] { return false; }, 50ms);
+    TestPollUntil([] { return false; }, 50ms);
     ASSERT_EQ(events_f.size(), 3u);
     std::string joined;
     const size_t lengths[] = {255, 255, 90};
@@ -207,7 +187,7 @@ TEST(CharSession, RecoverableTrapReportOfTheApplicationGoesThroughPortZero)
     }).detach();
     ASSERT_TRUE(console.WaitFor("!line: "));
     EXPECT_TRUE(console.WaitFor("!Recoverable Trap: "));
-    EXPECT_TRUE(PollUntil([before] { return PortZeroBytesSent() > before + 40; }));
+    EXPECT_TRUE(TestPollUntil([before] { return PortZeroBytesSent() > before + 40; }));
 }
 
 TEST(CharSession, ForwardersRefuseSessionsOfOtherTypes)

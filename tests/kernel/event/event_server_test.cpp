@@ -5,17 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../../framework/interfaces/tms_test_unit.h"
-#include "../../framework/server/svr_child_fixture.h"
 #include "event_interface.h"
 #include "event_server.h"
 #include "svr_event.h"
 #include "svr_interface.h"
 #include "test_exception.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ void Collect(svrHandleT key, const eventDataT *event) { received_g.push_back({ke
 // the time is up; TRUE when they were.
 bool ReceiveAtLeast(size_t count, std::chrono::milliseconds timeout = 5s)
 {
-    return tmstest::PollUntil([count] { return received_g.size() >= count; }, timeout);
+    return TestPollUntil([count] { return received_g.size() >= count; }, timeout);
 }
 
 BOOL SendDiagnostic(const char *text)
@@ -49,12 +48,7 @@ protected:
     // non-framework thread with a receive queue for notifications.
     static void SetUpTestSuite()
     {
-        svrchild::startupSemaphoresPublish();
-        // The server thread runs until the process ends; end it before the
-        // OS layer's static tables are destroyed under that thread.
-        std::atexit([] { std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1); });
-        ASSERT_TRUE(SvrInitialise(1));
-        SvrIfaceInitialise();
+        ASSERT_TRUE(TestFrameworkStart());
         ASSERT_EQ(EventServerStartupComplete(),
                   SVR_STATUS_FRAMEWORK_INTERFACE_COMPONENT_NOT_INITIALISED);
         ASSERT_EQ(EventServerCreate(), SVR_STATUS_SUCCESS);

@@ -19,6 +19,7 @@
 #include "hwdb_server.h"
 #include "svr_context.h"
 #include "svr_interface.h"
+#include "test_unit.h"
 
 class StorageTestUnit : public ::testing::Environment {
 public:
@@ -28,17 +29,7 @@ public:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         Directory() = pattern;
         setenv("QUILLON_BOARD_DIR", pattern, 1);
-        for (const char *name :
-             {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-            osObjectT semaphore = 0;
-            ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-            ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
-        }
-        // The server threads run until the process ends; end it before the
-        // OS layer's static tables are destroyed under them.
-        std::atexit([] { std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1); });
-        ASSERT_TRUE(SvrInitialise(1));
-        SvrIfaceInitialise();
+        ASSERT_TRUE(TestFrameworkStart());
         ASSERT_EQ(FallbackServerCreate(), SVR_STATUS_SUCCESS);
         ASSERT_EQ(HwdbServerCreate(), SVR_STATUS_SUCCESS);
         ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);

@@ -22,6 +22,7 @@
 #include "hwdb_interface.h"
 #include "svr_api.h"
 #include "svr_interface.h"
+#include "test_unit.h"
 
 namespace fs = std::filesystem;
 
@@ -85,6 +86,8 @@ protected:
     static inline fs::path root_;
     static inline fs::path board_;
     static inline fs::path outside_;
+    static inline bool startFlashKept_ = false;
+    static inline bool startRamEmpty_ = false;
 
     // The process plays the kernel: the start-up semaphores, the file
     // server on its thread, then the file client on the main thread.
@@ -97,20 +100,17 @@ protected:
         outside_ = root_ / "outside";
         fs::create_directories(board_);
         fs::create_directories(outside_);
-        ASSERT_EQ(::setenv("QUILLON_BOARD_DIR", board_.c_str(), 1), 0);
-        for (const char *name :
-             {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-            osObjectT semaphore = 0;
-            ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-            ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
+        // What a unit left on its devices before it started again.
+        for (const char *device : {"flash", "ram", "ram2"}) {
+            fs::create_directories(board_ / device / "sub");
+            HostWrite(board_ / device / "sub" / "kept.txt", device);
         }
-        // The server thread runs until the process ends; end it before the
-        // OS layer's static tables are destroyed under that thread.
-        std::atexit([] { std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1); });
+        ASSERT_EQ(::setenv("QUILLON_BOARD_DIR", board_.c_str(), 1), 0);
+        ASSERT_TRUE(TestFrameworkStart());
         ASSERT_TRUE(CharSessionInitialise());
-        ASSERT_TRUE(SvrInitialise(1));
-        SvrIfaceInitialise();
         ASSERT_EQ(FileServerCreate(), SVR_STATUS_SUCCESS);
+        startFlashKept_ = fs::exists(board_ / "flash" / "sub" / "kept.txt");
+        startRamEmpty_ = fs::is_empty(board_ / "ram") && fs::is_empty(board_ / "ram2");
         uint32_t thread = 0;
         ASSERT_EQ(SvrThreadCreate("Placeholders", 100, 0, 0, 0, 0, &thread), SVR_STATUS_SUCCESS);
         svrHandleT component = 0;
@@ -170,6 +170,14 @@ protected:
 };
 
 // ---------------------------------------------------------------- file data
+
+// The RAM devices start empty, as after a power cycle; the others keep
+// their files.
+TEST_F(FileServer, RamDevicesStartEmpty)
+{
+    EXPECT_TRUE(startFlashKept_);
+    EXPECT_TRUE(startRamEmpty_);
+}
 
 TEST_F(FileServer, WrittenFileIsOnTheHostWithTheSameBytesAndItsMd5)
 {

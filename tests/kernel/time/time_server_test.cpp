@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "../../framework/interfaces/tms_test_unit.h"
-#include "../../framework/server/svr_child_fixture.h"
 #include "svr_event.h"
 #include "svr_interface.h"
 #include "test_exception.h"
+#include "test_unit.h"
 #include "time_interface.h"
 #include "time_server.h"
 #include "utl_calendar.h"
@@ -26,7 +26,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using tmstest::PollUntil;
 
 // The board directory, made before the service starts and removed when the
 // process ends; it starts with an offset of one hour kept.
@@ -85,16 +84,10 @@ protected:
         std::ofstream(directory / "time_service.txt")
             << "correction_ms 0\nutc_offset " << keptOffset_g << "\n";
         setenv("QUILLON_BOARD_DIR", boardDirectory_g, 1);
-        svrchild::startupSemaphoresPublish();
-        // The service's thread runs until the process ends; end it before
-        // the OS layer's static tables are destroyed under that thread.
-        std::atexit([] {
+        ASSERT_TRUE(TestFrameworkStart([] {
             std::error_code error;
             std::filesystem::remove_all(boardDirectory_g, error);
-            std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1);
-        });
-        ASSERT_TRUE(SvrInitialise(1));
-        SvrIfaceInitialise();
+        }));
         ASSERT_EQ(TimeServiceCreate(), SVR_STATUS_SUCCESS);
         ASSERT_EQ(TimeServiceCreate(), SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE);
         ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
@@ -160,7 +153,7 @@ TEST_F(TimeService, UtcOffsetBoundsAndEveryRequestNotified)
         int32_t offset = 0;
         ASSERT_EQ(TimeIfaceUtcOffsetGet(&offset), TIME_SUCCESS);
         EXPECT_EQ(offset, c.after) << c.offset;
-        ASSERT_TRUE(PollUntil([&] { return !offsetChanges_g.empty(); }, 5s)) << c.offset;
+        ASSERT_TRUE(TestPollUntil([&] { return !offsetChanges_g.empty(); }, 5s)) << c.offset;
         ASSERT_EQ(offsetChanges_g.size(), 1u);
         EXPECT_EQ(offsetChanges_g[0].previous, previous) << c.offset;
         EXPECT_EQ(offsetChanges_g[0].current, c.after) << c.offset;
@@ -201,7 +194,7 @@ TEST_F(TimeService, SystemTimeSetChecksDateBeforeTimeOfDay)
     ASSERT_EQ(TimeIfaceSystemTimeGet(&before), TIME_SUCCESS);
     const utlCalendarTimeT leapDay = Date(2004, 2, 29, 10, 30, 15);
     ASSERT_EQ(TimeIfaceSystemTimeSet(&leapDay), TIME_SUCCESS);
-    ASSERT_TRUE(PollUntil([] { return !timeChanges_g.empty(); }, 5s));
+    ASSERT_TRUE(TestPollUntil([] { return !timeChanges_g.empty(); }, 5s));
     ASSERT_EQ(timeChanges_g.size(), 1u);
     EXPECT_LE(Seconds(before), Seconds(timeChanges_g[0].first));
     EXPECT_LE(Seconds(timeChanges_g[0].first), Seconds(before) + 5);
@@ -251,7 +244,7 @@ TEST_F(TimeService, DayChangeIsToldAtLocalMidnight)
     ASSERT_EQ(TimeIfaceLocalTimeGet(&local), TIME_SUCCESS);
     EXPECT_EQ(local.day, 15);
     EXPECT_EQ(local.hour, 23);
-    ASSERT_TRUE(PollUntil([] { return dayChanges_g > 0; }, 5s));
+    ASSERT_TRUE(TestPollUntil([] { return dayChanges_g > 0; }, 5s));
     EXPECT_EQ(dayChanges_g, 1);
     ASSERT_EQ(TimeIfaceLocalTimeGet(&local), TIME_SUCCESS);
     EXPECT_EQ(local.day, 16);
@@ -273,7 +266,6 @@ namespace {
     const std::filesystem::path state = directory / "time_service.txt";
     std::ofstream(state) << "correction_ms twelve\n";
     setenv("QUILLON_BOARD_DIR", directory.c_str(), 1);
-    svrchild::startupSemaphoresPublish();
     int failures = 0;
     const auto check = [&failures](bool ok, const char *what) {
         if (!ok) {
@@ -281,6 +273,7 @@ namespace {
             ++failures;
         }
     };
+    check(static_cast<bool>(TestStartupSemaphoresPublish()), "start-up semaphores");
     check(SvrInitialise(1) != FALSE, "framework");
     SvrIfaceInitialise();
     check(TimeServiceCreate() == SVR_STATUS_SUCCESS, "service");

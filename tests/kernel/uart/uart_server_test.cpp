@@ -13,11 +13,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <poll.h>
 #include <string>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 #include "event_interface.h"
@@ -25,6 +23,7 @@
 #include "svr_config.h"
 #include "svr_event.h"
 #include "svr_interface.h"
+#include "test_unit.h"
 #include "uart_bootloader.h"
 #include "uart_interface.h"
 #include "uart_server.h"
@@ -89,21 +88,6 @@ const svrRequiredInterfaceT eventServer = {EventServerStartup, nullptr, nullptr,
 std::filesystem::path boardDirectory;
 int consoleInput = -1;  // the write end of the pipe that is the process's standard input
 StderrCapture *console = nullptr;
-
-// Serves the main thread's events until done() or the time has passed.
-bool PollUntil(const std::function<bool()> &done, std::chrono::milliseconds within = 5000ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        uint32_t handled = 0;
-        SvrNonFrameworkThreadPoll(&handled);
-        if (handled == 0)
-            std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 // The peer's side of port 1: the slave the published link points at.
 int PeerOpen()
@@ -211,20 +195,10 @@ void UnitStart(unitT kind)
     consoleInput = input[1];
     console = new StderrCapture;
 
-    for (const char *name : {"bPkgRegThrdCntSem", "bPkgInitThrdCntSem", "bPkgInitAddrSpaceCntSem"}) {
-        osObjectT semaphore = 0;
-        ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
-        ASSERT_EQ(OsResourceRegisterLinkable(name, semaphore, nullptr), Success);
-    }
-    // The service's threads run until the process ends; end it before the
-    // OS layer's static tables are destroyed under them.
-    std::atexit([] {
+    ASSERT_TRUE(TestFrameworkStart([] {
         std::error_code error;
         std::filesystem::remove_all(boardDirectory, error);
-        std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1);
-    });
-    ASSERT_TRUE(SvrInitialise(1));
-    SvrIfaceInitialise();
+    }));
     uint32_t thread = 0;
     ASSERT_EQ(SvrThreadCreate("Event_Service", 120, 0, 0, 4, 0, &thread), SVR_STATUS_SUCCESS);
     ASSERT_EQ(SvrComponentCreate(thread, EVENT_INTERFACE_NAME, EVENT_INTERFACE_VERSION,
@@ -262,21 +236,21 @@ TEST_F(UartServer, PtyEchoesAndNotifiesOncePerRead)
 
     PeerWrite(port.peer, "ping");
     EXPECT_EQ(PeerRead(port.peer, 4), "ping");
-    ASSERT_TRUE(PollUntil([&] { return seen.calls == 1; }));
+    ASSERT_TRUE(TestPollUntil([&] { return seen.calls == 1; }));
     EXPECT_EQ(seen.handle.word[0], port.handle.word[0]);
     EXPECT_EQ(seen.length, 0u);
 
     // The echo shows the service has taken "pong"; no second notification.
     PeerWrite(port.peer, "pong");
     EXPECT_EQ(PeerRead(port.peer, 4), "pong");
-    PollUntil([] { return false; }, 200ms);  // serves whatever comes in that time
+    TestPollUntil([] { return false; }, 200ms);  // serves whatever comes in that time
     EXPECT_EQ(seen.calls, 1);
 
     uint32_t more = 9;
     EXPECT_EQ(Read(port.handle, &more), "pingpong");
     EXPECT_EQ(more, 0u);
     PeerWrite(port.peer, "x");
-    ASSERT_TRUE(PollUntil([&] { return seen.calls == 2; }));
+    ASSERT_TRUE(TestPollUntil([&] { return seen.calls == 2; }));
     EXPECT_EQ(Read(port.handle), "x");
 
     uint32_t counters[5] = {};
@@ -303,7 +277,7 @@ TEST_F(UartServer, ConsolePortReadsInputAndWritesTheConsole)
     svrHandleT registration = 0;
     ASSERT_TRUE(UartIfaceRxNotifyRegister(RxSeen, &registration, &seen));
     ASSERT_EQ(write(consoleInput, "typed", 5), 5);
-    ASSERT_TRUE(PollUntil([&] { return seen.calls == 1; }));
+    ASSERT_TRUE(TestPollUntil([&] { return seen.calls == 1; }));
     // A handle whose first word is 0 names the first port.
     EXPECT_EQ(Read(uartPortHandleT{{0, 0}}), "typed");
 
@@ -440,7 +414,7 @@ TEST_F(UartServer, AutobaudAndHangUp)
     EXPECT_EQ(UartIfaceAutobaudStateGet(1, &value), UART_STATUS_SUCCESS);
     EXPECT_EQ(value, UART_AUTOBAUD_SEARCHING);
     PeerWrite(port.peer, "U");
-    ASSERT_TRUE(PollUntil([&] {
+    ASSERT_TRUE(TestPollUntil([&] {
         UartIfaceAutobaudStateGet(1, &value);
         return value == UART_AUTOBAUD_FOUND;
     }));
@@ -450,7 +424,7 @@ TEST_F(UartServer, AutobaudAndHangUp)
     EXPECT_EQ(value, UART_AUTOBAUD_IDLE);
     EXPECT_EQ(UartIfaceSignalGet(1, UART_SIGNAL_DTR, &value), UART_STATUS_SUCCESS);
     EXPECT_EQ(value, UART_SIGNAL_OFF);
-    EXPECT_TRUE(PollUntil([&] {
+    EXPECT_TRUE(TestPollUntil([&] {
         UartIfaceSignalGet(1, UART_SIGNAL_DTR, &value);
         return value == UART_SIGNAL_ON;
     }));
@@ -481,7 +455,7 @@ TEST_F(UartServer, PortStatusHoldsOutput)
     EXPECT_EQ(UartIfacePortStatusSet(1, UART_PORT_STATUS_RUNNING), UART_STATUS_SUCCESS);
     EXPECT_EQ(UartIfaceOutputDrainWait(&port.handle), UART_STATUS_SUCCESS);
     EXPECT_EQ(PeerRead(port.peer, 4), "held");
-    ASSERT_TRUE(PollUntil([&] { return changes.size() == 6; }));
+    ASSERT_TRUE(TestPollUntil([&] { return changes.size() == 6; }));
     EXPECT_EQ(changes, (std::vector<uint32_t>{1, 1, 2, 1, 2, 1}));
 
     // Flushed output never leaves.
@@ -512,7 +486,7 @@ TEST_F(UartServer, XoffFromThePeerHoldsOutput)
     ASSERT_EQ(UartIfaceOutFlowModeSet(1, UART_FLOW_XON_XOFF), UART_STATUS_SUCCESS);
 
     PeerWrite(port.peer, "\x13");
-    ASSERT_TRUE(PollUntil([&] { return flags.size() == 1; }));
+    ASSERT_TRUE(TestPollUntil([&] { return flags.size() == 1; }));
     uint32_t input = 9;
     uint32_t output = 9;
     EXPECT_EQ(UartIfaceFlowStateGet(1, &input, &output), UART_STATUS_SUCCESS);
@@ -522,7 +496,7 @@ TEST_F(UartServer, XoffFromThePeerHoldsOutput)
     EXPECT_EQ(PeerRead(port.peer, 5, 100ms), "");
     PeerWrite(port.peer, "\x11");
     EXPECT_EQ(PeerRead(port.peer, 5), "later");
-    ASSERT_TRUE(PollUntil([&] { return flags.size() == 2; }));
+    ASSERT_TRUE(TestPollUntil([&] { return flags.size() == 2; }));
     EXPECT_EQ(flags, (std::vector<uint32_t>{1, 0}));
     uint32_t more = 0;
     EXPECT_EQ(Read(port.handle, &more), "");  // the flow bytes are not input
@@ -556,7 +530,7 @@ TEST_F(UartServer, FramedInputAndMatchString)
 
     PeerWrite(port.peer, "ab\x7d\x5e\x7d\x7e");  // aborted: nothing stays queued
     PeerWrite(port.peer, "c\x7d\x5e" "d\x7e");
-    ASSERT_TRUE(PollUntil([&] { return seen.calls == 1; }));
+    ASSERT_TRUE(TestPollUntil([&] { return seen.calls == 1; }));
     EXPECT_EQ(Read(port.handle), "c\x7e" "d");
 
     EXPECT_EQ(UartIfaceLineModeSet(1, UART_LINE_MODE_CHARACTER), UART_STATUS_SUCCESS);

@@ -31,10 +31,6 @@ BOOL StorageFlashEraseFrom(const storageFlashAreaT *area, uint32_t offset);
 // bytes: either all of it happens or the area keeps its old content.
 BOOL StorageFlashReplace(const storageFlashAreaT *area, const uint8_t *image, uint32_t length);
 
-// Big-endian fields of size bytes (1 to 4) in a byte image.
-void StorageFieldPut(uint8_t *at, uint32_t value, uint32_t size);
-uint32_t StorageFieldGet(const uint8_t *at, uint32_t size);
-
 // CRC-32 of the reflected polynomial 0xEDB88320 without a final complement:
 // start the register at STORAGE_CRC32_INITIAL and carry it from piece to piece.
 inline constexpr uint32_t STORAGE_CRC32_INITIAL = 0xFFFFFFFF;

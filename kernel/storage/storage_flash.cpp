@@ -1,7 +1,6 @@
 // The storage servers' flash areas as files of the board directory, read
-// and written with POSIX file calls; the CRC-32 and field helpers of their
-// on-flash records.
-#include "fallback_server_flash.h"
+// and written with POSIX file calls; the CRC-32 of their on-flash records.
+#include "storage_flash.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "os.h"
+#include "utl_wire.h"
 
 namespace {
 
@@ -142,14 +142,14 @@ BOOL StorageFlashWordRead(const storageFlashAreaT *area, uint32_t offset, uint32
     uint8_t image[WORD_SIZE];
     if (!StorageFlashRead(area, offset, image, sizeof image))
         return FALSE;
-    *value = StorageFieldGet(image, WORD_SIZE);
+    *value = UtlWireGetU32(image);
     return TRUE;
 }
 
 BOOL StorageFlashWordWrite(const storageFlashAreaT *area, uint32_t offset, uint32_t value)
 {
     uint8_t image[WORD_SIZE];
-    StorageFieldPut(image, value, WORD_SIZE);
+    UtlWirePutU32(image, value);
     return StorageFlashWrite(area, offset, image, sizeof image);
 }
 
@@ -190,20 +190,6 @@ BOOL StorageFlashReplace(const storageFlashAreaT *area, const uint8_t *image, ui
     if (!written)
         unlink(replacement.c_str());
     return written;
-}
-
-void StorageFieldPut(uint8_t *at, uint32_t value, uint32_t size)
-{
-    for (uint32_t index = size; index-- > 0; value >>= 8)
-        at[index] = static_cast<uint8_t>(value);
-}
-
-uint32_t StorageFieldGet(const uint8_t *at, uint32_t size)
-{
-    uint32_t value = 0;
-    for (uint32_t index = 0; index < size; ++index)
-        value = value << 8 | at[index];
-    return value;
 }
 
 uint32_t StorageCrc32Update(uint32_t crc, const void *data, uint32_t length)

@@ -1,7 +1,7 @@
-// What the storage servers' components (the fallback server and the
-// hardware-database server) share: a framework thread of their own with one
-// version-1 component, a table of two-way request handlers, and replies
-// that begin with the server's status.
+// What the storage servers' components (the fallback server, the file
+// server and the hardware-database server) share: a framework thread of
+// their own with one component, tables of two-way request handlers, and
+// replies that begin with the server's status.
 #pragma once
 
 #include <span>

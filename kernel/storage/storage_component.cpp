@@ -1,5 +1,5 @@
 // The storage servers' threads, request tables and replies.
-#include "fallback_server_component.h"
+#include "storage_component.h"
 
 #include "svr_context.h"
 #include "utl_trap.h"
