@@ -225,3 +225,11 @@ struct svrRequiredInterfaceT {
 // The constant tables (filled by the framework).
 extern const svrApiV2T svrApiV2_g;
 extern const svrApiV1T svrApiV1_g;
+
+// One request and its reply on a blocking two-way transaction of a client's
+// interface, for the clients whose lost server is fatal: the reply, or the
+// fatal trap UTL_TRAP_SERVER_CONNECTION_LOST after a failed start, send or
+// receive (0 should the thread go on). The request is the transaction's once
+// sent and closed otherwise.
+svrHandleT SvrIfaceExchangeOrTrap(const svrClientApiV1T *api, svrHandleT interfaceHandle,
+                                  uint16_t primitive, svrHandleT request);

@@ -12,11 +12,11 @@ const svrApiV2T *eventSvrApiPt_g = nullptr;
 
 namespace {
 
-constexpr uint32_t threadPriority_f = 240;
-constexpr uint32_t threadStackSize_f = 0x10000;
+constexpr uint32_t threadPriority_f = 127;
+constexpr uint32_t threadStackSize_f = 0x1000;
 constexpr uint32_t threadWatchdogSeconds_f = 60;
-constexpr uint32_t threadQueueLength_f = 2;
-constexpr uint32_t threadOverflowLimit_f = 0;
+constexpr uint32_t threadQueueLength_f = 20;
+constexpr uint32_t threadOverflowLimit_f = 10;
 // Arrival order holds whichever of this event and a channel runs first: a
 // record is either queued before the queue is released or passed on after.
 constexpr uint32_t startupEventPriority_f = 100;
@@ -61,6 +61,10 @@ const svrRequiredInterfaceT requiredInterface_f = {
 
 }  // namespace
 
+const char *EventGetComponentName() { return EVENT_INTERFACE_NAME; }
+uint32_t EventGetComponentVersion() { return EVENT_INTERFACE_VERSION; }
+const svrRequiredInterfaceT *EventGetRequiredInterface() { return &requiredInterface_f; }
+
 svrStatusT EventServerCreate()
 {
     if (startupSemaphore_f != 0)
@@ -73,8 +77,8 @@ svrStatusT EventServerCreate()
                                         threadStackSize_f, threadWatchdogSeconds_f,
                                         threadQueueLength_f, threadOverflowLimit_f, &thread);
     if (status == SVR_STATUS_SUCCESS)
-        status = SvrComponentCreateV2(thread, EVENT_INTERFACE_NAME, EVENT_INTERFACE_VERSION,
-                                      &requiredInterface_f, &componentHandle_f);
+        status = SvrComponentCreateV2(thread, EventGetComponentName(), EventGetComponentVersion(),
+                                      EventGetRequiredInterface(), &componentHandle_f);
     if (status != SVR_STATUS_SUCCESS) {
         OsObjectClose(semaphore);
         return status;

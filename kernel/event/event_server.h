@@ -1,12 +1,13 @@
 // The event server's component "EventServer" (kernel image, on the
-// framework thread "Event_Server"): it passes every event record it is sent
-// to the threads that subscribed to the record's type, log events (type 1)
-// and diagnostic events (type 2) each to their own subscribers in the order
-// they subscribed.
+// framework thread "Event_Service"): it passes every event record it is
+// sent to the threads that subscribed to the record's type, log events
+// (type 1) and diagnostic events (type 2) each to their own subscribers.
+// A subscriber is entered once per type: a second subscription with the
+// same handle is refused.
 //
 // Start-up: records that arrive before the server's start-up has finished
-// are queued (at most 1024; later ones are dropped) and passed on later in
-// arrival order. Start-up has finished
+// are queued (at most EVENT_SERVER_QUEUE_MAX; later ones are dropped and
+// counted) and passed on later in arrival order. Start-up has finished
 // when both the server's thread has finished its own initialisation (its
 // event loop runs) and the kernel has called EventServerStartupComplete
 // once its own start-up is done.
@@ -14,7 +15,15 @@
 
 #include "svr_api.h"
 
-inline constexpr char EVENT_SERVER_THREAD_NAME[] = "Event_Server";
+inline constexpr char EVENT_SERVER_THREAD_NAME[] = "Event_Service";
+// Records held while start-up has not finished.
+inline constexpr uint32_t EVENT_SERVER_QUEUE_MAX = 1000;
+
+// The component's name ("EventServer"), the interface version it serves and
+// its callbacks, for the component's creation.
+const char *EventGetComponentName();
+uint32_t EventGetComponentVersion();
+const svrRequiredInterfaceT *EventGetRequiredInterface();
 
 // Creates the server's thread and component; called after SvrInitialise and
 // before SvrStartThreads. Once only (FUNCTION_CAN_ONLY_BE_CALLED_ONCE
@@ -26,3 +35,6 @@ svrStatusT EventServerCreate();
 // (FUNCTION_CAN_ONLY_BE_CALLED_ONCE afterwards);
 // FRAMEWORK_INTERFACE_COMPONENT_NOT_INITIALISED before EventServerCreate.
 svrStatusT EventServerStartupComplete();
+
+// Records dropped so far because the start-up queue was full. Any thread.
+uint32_t EventServerQueueDropCountGet();

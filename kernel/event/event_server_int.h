@@ -8,13 +8,10 @@
 // The server API object the component got at start-up.
 extern const svrApiV2T *eventSvrApiPt_g;
 
-// Records held while start-up has not finished; more are dropped.
-inline constexpr uint32_t EVENT_SERVER_QUEUE_MAX = 1024;
-
 // Primitive 1: takes the record and queues it or passes it on.
 void EventServerLogSendHandle(svrHandleT transaction, svrHandleT request);
-// Primitives 2 and 3: enter the subscriber in its type's list; the stop
-// handler takes it out of either.
+// Primitives 2 and 3: enter the subscriber in its type's list (FALSE when
+// it is there already); the stop handler takes it out of either.
 BOOL EventServerLogNotifyHandle(svrHandleT notificationHandle, svrHandleT request);
 BOOL EventServerDiagnosticsNotifyHandle(svrHandleT notificationHandle, svrHandleT request);
 void EventServerNotifyStop(svrHandleT notificationHandle);

@@ -1,7 +1,8 @@
 // Passing records on: the start-up queue, the subscribers of each type in
-// subscription order, and the drop of a record of any other type.
+// the order of their handles, and the drop of a record of any other type.
+#include <atomic>
 #include <deque>
-#include <vector>
+#include <set>
 
 #include "event_server_int.h"
 #include "utl_trap.h"
@@ -19,8 +20,10 @@ struct eventImageT {
 
 BOOL started_f = FALSE;
 std::deque<eventImageT> queue_f;
-std::vector<svrHandleT> logSubscribers_f;
-std::vector<svrHandleT> diagnosticSubscribers_f;
+// Read by any thread through EventServerQueueDropCountGet.
+std::atomic<uint32_t> queueDrops_f{0};
+std::set<svrHandleT> logSubscribers_f;
+std::set<svrHandleT> diagnosticSubscribers_f;
 
 const svrMsgBlockV2T &messages() { return eventSvrApiPt_g->messages; }
 
@@ -49,7 +52,7 @@ void passOn(const eventImageT &image)
 {
     eventDataT event{};
     EventDataDecode(image.bytes, &event);
-    std::vector<svrHandleT> subscribers;
+    std::set<svrHandleT> subscribers;
     switch (event.type) {
     case EVENT_TYPE_LOG:
         subscribers = logSubscribers_f;
@@ -65,12 +68,13 @@ void passOn(const eventImageT &image)
         subscriberNotify(subscriber, image);
 }
 
-BOOL subscriberAdd(std::vector<svrHandleT> *list, svrHandleT notificationHandle,
+// FALSE for a handle the list holds already: the client hears each record
+// once.
+BOOL subscriberAdd(std::set<svrHandleT> *list, svrHandleT notificationHandle,
                    svrHandleT request)
 {
     messages().MsgClose(request);
-    list->push_back(notificationHandle);
-    return TRUE;
+    return list->insert(notificationHandle).second ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -94,7 +98,11 @@ void EventServerLogSendHandle(svrHandleT transaction, svrHandleT request)
     }
     if (queue_f.size() < EVENT_SERVER_QUEUE_MAX)
         queue_f.push_back(image);
+    else
+        queueDrops_f.fetch_add(1);
 }
+
+uint32_t EventServerQueueDropCountGet() { return queueDrops_f.load(); }
 
 void EventServerQueueRelease()
 {
@@ -115,6 +123,6 @@ BOOL EventServerDiagnosticsNotifyHandle(svrHandleT notificationHandle, svrHandle
 
 void EventServerNotifyStop(svrHandleT notificationHandle)
 {
-    std::erase(logSubscribers_f, notificationHandle);
-    std::erase(diagnosticSubscribers_f, notificationHandle);
+    logSubscribers_f.erase(notificationHandle);
+    diagnosticSubscribers_f.erase(notificationHandle);
 }

@@ -18,6 +18,8 @@
 #include "time_server.h"
 #include "uart_interface.h"
 #include "uart_server.h"
+#include "uis_interface.h"
+#include "uis_server.h"
 #include "svr_context.h"
 #include "svr_event.h"
 #include "svr_interface.h"
@@ -113,6 +115,7 @@ void EventsServe()
 void ServicesCreate()
 {
     UTL_ASSERT_SVR(UartServiceCreate());
+    UTL_ASSERT_SVR(UisServerCreate());
     UTL_ASSERT_SVR(EventServerCreate());
     UTL_ASSERT_SVR(TimeServiceCreate());
     UTL_ASSERT_SVR(FileServerCreate());
@@ -138,6 +141,7 @@ void KernelSystemMain()
     TmsApiAuxInitialise();
     SmsInterfaceInitialise();
     UartApiAuxInitialise();
+    UisInterfaceInitialise();
     EventApiAuxInitialise();
     UTL_ASSERT_SVR(SvrStartThreads());
     SvrNonFrameworkThreadRegister(0, 0, 0, nullptr);

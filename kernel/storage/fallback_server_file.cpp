@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fallback_server_int.h"
+#include "utl_crc.h"
 
 const storageFlashAreaT fallbackArea_g = {"fallback.bin", FALLBACK_AREA_SIZE};
 fallbackOpenFileT fallbackOpenFile_g = {};
@@ -53,12 +54,12 @@ fallbackStatusT FallbackFileOpen(const char *name, uint32_t mode)
 static fallbackStatusT fallbackFileCrc_f(uint32_t size, uint32_t *crc)
 {
     uint8_t chunk[FALLBACK_CHUNK_SIZE];
-    *crc = STORAGE_CRC32_INITIAL;
+    *crc = UTL_CRC32_INITIAL;
     for (uint32_t at = 0; at < size;) {
         const uint32_t length = std::min(size - at, FALLBACK_CHUNK_SIZE);
         if (!StorageFlashRead(&fallbackArea_g, FALLBACK_IMAGE_BASE + at, chunk, length))
             return FALLBACK_STATUS_READ_ERROR;
-        *crc = StorageCrc32Update(*crc, chunk, length);
+        UtlCrc32Update(crc, chunk, length);
         at += length;
     }
     return FALLBACK_STATUS_SUCCESS;

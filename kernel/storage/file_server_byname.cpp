@@ -9,6 +9,7 @@
 
 #include "file_server_int.h"
 #include "svr_sw_watchdog.h"
+#include "utlmd5.h"
 
 namespace {
 
@@ -168,21 +169,21 @@ void digestHandle(svrHandleT transaction, svrHandleT request)
         const int descriptor = FileHostReadOpen(&host);
         if (descriptor < 0)
             FileHostErrorSet(&status, errno, FILE_FS_ERROR_READ);
-        fileMd5T md5{};
-        FileMd5Init(&md5);
+        utlMd5CtxT md5;
+        utlMd5Init(&md5);
         uint8_t piece[filePiece_f];
         for (int64_t got = 1; descriptor >= 0 && got > 0;) {
             got = FileHostRead(descriptor, piece, sizeof piece);
             if (got < 0)
                 FileHostErrorSet(&status, errno, FILE_FS_ERROR_READ);
             else
-                FileMd5Update(&md5, piece, static_cast<size_t>(got));
+                utlMd5Update(&md5, piece, static_cast<uint32_t>(got));
             SvrWatchdogRefresh();
         }
         if (descriptor >= 0)
             FileHostClose(descriptor);
         if (status.code == FILE_CODE_SUCCESS)
-            FileMd5Final(&md5, digest);
+            utlMd5Final(digest, &md5);
     }
     const svrHandleT reply = FileReplyCreate(&status);
     fileSvrApiPt_g->messages.MsgAddStructure(reply, digest, sizeof digest);

@@ -430,15 +430,3 @@ void FileReadOnlySet(const fileHostNameT *host, BOOL readOnly, fileStatusT *stat
 BOOL FileVolumeCheck(uint32_t device, fileStatusT *status);
 // The file system's self-test of a device's volume.
 BOOL FileVolumeSelfTest(uint32_t device, fileStatusT *status);
-
-// ---------------------------------------------------------------- MD5
-
-struct fileMd5T {
-    uint32_t state[4];
-    uint64_t length;  // bytes fed so far
-    uint8_t block[64];
-};
-
-void FileMd5Init(fileMd5T *md5);
-void FileMd5Update(fileMd5T *md5, const uint8_t *data, size_t length);
-void FileMd5Final(fileMd5T *md5, uint8_t (&digest)[FILE_DIGEST_SIZE]);

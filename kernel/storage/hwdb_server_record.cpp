@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "hwdb_server_int.h"
+#include "utl_crc.h"
 #include "utl_memory.h"
 #include "utl_wire.h"
 
@@ -44,7 +45,7 @@ hwdbStatusT KeyPartRead(hwdbEntryT *entry)
     if (!StorageFlashRead(&hwdbArea_g, entry->offset + KEY_PART_AT + HWDB_PART_HEAD_SIZE, key,
                           entry->keyLength))
         return HWDB_STATUS_DAMAGED;
-    if (StorageCrc32Update(STORAGE_CRC32_INITIAL, key, entry->keyLength) != crc)
+    if (UtlCrc32(key, entry->keyLength) != crc)
         return HWDB_STATUS_CRC_MISMATCH;
     std::memcpy(entry->key, key, entry->keyLength);
     entry->key[entry->keyLength - 1] = '\0';
@@ -136,7 +137,7 @@ hwdbStatusT HwdbValueRead(const hwdbEntryT *entry, uint8_t *buffer, uint32_t siz
     *length = count;
     if (cut)
         return HWDB_STATUS_TRUNCATED;
-    return StorageCrc32Update(STORAGE_CRC32_INITIAL, buffer, count) == entry->valueCrc
+    return UtlCrc32(buffer, count) == entry->valueCrc
                ? HWDB_STATUS_SUCCESS
                : HWDB_STATUS_CRC_MISMATCH;
 }
@@ -160,11 +161,11 @@ void HwdbRecordEncode(const char *key, const uint8_t *value, uint32_t valueLengt
         UtlWirePutU32(image + index * WORD_SIZE, header[index]);
     UtlWirePutU32(image + KEY_PART_AT, keyLength);
     UtlWirePutU32(image + KEY_PART_AT + WORD_SIZE,
-                  StorageCrc32Update(STORAGE_CRC32_INITIAL, key, keyLength));
+                  UtlCrc32(reinterpret_cast<const uint8_t *>(key), keyLength));
     std::memcpy(image + KEY_PART_AT + HWDB_PART_HEAD_SIZE, key, keyLength);
     UtlWirePutU32(image + valueAt, valueLength);
     UtlWirePutU32(image + valueAt + WORD_SIZE,
-                  StorageCrc32Update(STORAGE_CRC32_INITIAL, value, valueLength));
+                  UtlCrc32(value, valueLength));
     std::memcpy(image + valueAt + HWDB_PART_HEAD_SIZE, value, valueLength);
 }
 

@@ -84,20 +84,6 @@ BOOL ErasedFill(int descriptor, uint32_t offset)
     return TRUE;
 }
 
-constexpr std::array<uint32_t, 256> CrcTableMake()
-{
-    std::array<uint32_t, 256> table{};
-    for (uint32_t index = 0; index < table.size(); ++index) {
-        uint32_t value = index;
-        for (int bit = 0; bit < 8; ++bit)
-            value = (value & 1) != 0 ? 0xEDB88320 ^ (value >> 1) : value >> 1;
-        table[index] = value;
-    }
-    return table;
-}
-
-constexpr std::array<uint32_t, 256> crcTable_f = CrcTableMake();
-
 }  // namespace
 
 BOOL StorageFlashRead(const storageFlashAreaT *area, uint32_t offset, void *buffer, uint32_t length)
@@ -190,12 +176,4 @@ BOOL StorageFlashReplace(const storageFlashAreaT *area, const uint8_t *image, ui
     if (!written)
         unlink(replacement.c_str());
     return written;
-}
-
-uint32_t StorageCrc32Update(uint32_t crc, const void *data, uint32_t length)
-{
-    const auto *bytes = static_cast<const uint8_t *>(data);
-    for (uint32_t index = 0; index < length; ++index)
-        crc = crcTable_f[(crc ^ bytes[index]) & 0xFF] ^ (crc >> 8);
-    return crc;
 }

@@ -31,7 +31,3 @@ BOOL StorageFlashEraseFrom(const storageFlashAreaT *area, uint32_t offset);
 // bytes: either all of it happens or the area keeps its old content.
 BOOL StorageFlashReplace(const storageFlashAreaT *area, const uint8_t *image, uint32_t length);
 
-// CRC-32 of the reflected polynomial 0xEDB88320 without a final complement:
-// start the register at STORAGE_CRC32_INITIAL and carry it from piece to piece.
-inline constexpr uint32_t STORAGE_CRC32_INITIAL = 0xFFFFFFFF;
-uint32_t StorageCrc32Update(uint32_t crc, const void *data, uint32_t length);

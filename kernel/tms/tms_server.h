@@ -16,6 +16,7 @@ inline constexpr uint32_t TMS_COMPONENT_VERSION = TMS_INTERFACE_VERSION;
 // The component's callbacks, for SvrComponentCreateV2.
 const svrRequiredInterfaceT *TmsGetRequiredInterface();
 
-// Exception notices lost so far because a subscriber's queue was full (each
-// loss also raises recoverable trap 2 on the monitor's thread).
+// Thread-failure notices that could not be sent: refused five times for a
+// full queue, 20 ms apart, or failed otherwise. Each loss then raises fatal
+// trap 13 on the monitor's thread. Any thread may read it.
 uint32_t TmsServerNotificationsDroppedGet();

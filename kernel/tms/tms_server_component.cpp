@@ -1,18 +1,31 @@
 // The monitor's table of components and of the threads that host them:
 // registration (primitive 1) with the grant of one software watchdog per
 // watched thread, availability subscriptions (primitive 2) and the unload
-// of an AddressSpace (primitive 6).
+// of an AddressSpace (primitive 6). A request the monitor cannot take is
+// answered FALSE and reported on the console; the monitor serves on.
 #include <cstring>
 #include <vector>
 
+#include "char_session.h"
 #include "svr_sw_watchdog.h"
 #include "tms_server_int.h"
 
 namespace {
 
+// Why a registration was refused, for the console report.
+constexpr char refusalReport_f[] =
+    " TmsService: registration of \"%s\" from \"%s\" refused: %s\r\n";
+constexpr char refusalIncomplete_f[] = "request incomplete";
+constexpr char refusalThreadUnknown_f[] = "thread unknown";
+constexpr char refusalDuplicate_f[] = "component already registered by this thread";
+
+// A component and the thread that registered it last (identifiers 0 while
+// it never registered).
 struct componentEntryT {
     char name[TMS_COMPONENT_NAME_SIZE];
     char addressSpaceName[TMS_ADDRESS_SPACE_NAME_SIZE];
+    uint32_t addressSpaceId;
+    uint32_t taskUniqueId;
     uint32_t availability;
 };
 
@@ -112,12 +125,9 @@ BOOL registrationRemove(svrHandleT request, registrationT *registration)
                : FALSE;
 }
 
-watchedThreadT *threadEnter(osObjectT thread, const char *addressSpaceName)
+watchedThreadT *threadEnter(uint32_t addressSpaceId, uint32_t taskUniqueId,
+                            const char *addressSpaceName)
 {
-    uint32_t addressSpaceId = 0;
-    uint32_t taskUniqueId = 0;
-    if (OsTaskIdentityGet(thread, &addressSpaceId, &taskUniqueId) != Success)
-        return nullptr;
     for (watchedThreadT &entry : threads_f)
         if (entry.addressSpaceId == addressSpaceId && entry.taskUniqueId == taskUniqueId)
             return &entry;
@@ -129,11 +139,32 @@ watchedThreadT *threadEnter(osObjectT thread, const char *addressSpaceName)
     return &threads_f.back();
 }
 
+// Answers FALSE, releases the objects the request carried and reports why
+// on the console.
+void registrationRefuse(svrHandleT transactionHandle, const registrationT &registration,
+                        const char *reason)
+{
+    if (registration.thread != 0)
+        OsObjectClose(registration.thread);
+    if (registration.addressSpace != 0)
+        OsObjectClose(registration.addressSpace);
+    TmsServerReplyBoolean(transactionHandle, FALSE);
+    // The process's own console, not the UART service: a service thread
+    // registering at its start waits for this monitor, which must not wait
+    // for it in turn.
+    charSessionT session{};
+    if (CharSessionOpenConsole(&session) != CHAR_SESSION_STATUS_SUCCESS)
+        return;
+    CharSessionPrintfDirect(&session, refusalReport_f, registration.componentName,
+                            registration.addressSpaceName, reason);
+    CharSessionClose(&session);
+}
+
 // A thread is granted one watchdog, with its first registration that asks
 // for one; its further components are watched through it.
 svrHandleT watchdogGrant(watchedThreadT *thread, const registrationT &registration)
 {
-    if (thread == nullptr || thread->watchdogHandle != 0 || registration.watchdogSeconds == 0)
+    if (thread->watchdogHandle != 0 || registration.watchdogSeconds == 0)
         return 0;
     svrHandleT watchdogHandle = 0;
     if (SvrWatchdogCreate(registration.watchdogSeconds, registration.thread, &watchdogHandle) !=
@@ -150,18 +181,29 @@ void TmsServerComponentRegisterHandle(svrHandleT transactionHandle, svrHandleT r
     const BOOL complete = registrationRemove(request, &registration);
     messages().MsgClose(request);
     if (!complete) {
-        if (registration.thread != 0)
-            OsObjectClose(registration.thread);
-        if (registration.addressSpace != 0)
-            OsObjectClose(registration.addressSpace);
-        TmsServerReplyBoolean(transactionHandle, FALSE);
+        registrationRefuse(transactionHandle, registration, refusalIncomplete_f);
         return;
     }
-    componentEntryT *entry = componentEnsure(registration.componentName);
+    uint32_t addressSpaceId = 0;
+    uint32_t taskUniqueId = 0;
+    if (OsTaskIdentityGet(registration.thread, &addressSpaceId, &taskUniqueId) != Success) {
+        registrationRefuse(transactionHandle, registration, refusalThreadUnknown_f);
+        return;
+    }
+    componentEntryT *entry = componentFind(registration.componentName);
+    if (entry != nullptr && entry->availability == TMS_COMPONENT_AVAILABLE &&
+        entry->addressSpaceId == addressSpaceId && entry->taskUniqueId == taskUniqueId) {
+        registrationRefuse(transactionHandle, registration, refusalDuplicate_f);
+        return;
+    }
+    entry = componentEnsure(registration.componentName);
     TmsServerTextCopy(entry->addressSpaceName, registration.addressSpaceName);
+    entry->addressSpaceId = addressSpaceId;
+    entry->taskUniqueId = taskUniqueId;
     availabilitySet(entry, TMS_COMPONENT_AVAILABLE);
 
-    watchedThreadT *thread = threadEnter(registration.thread, registration.addressSpaceName);
+    watchedThreadT *thread =
+        threadEnter(addressSpaceId, taskUniqueId, registration.addressSpaceName);
     const svrHandleT watchdogHandle = watchdogGrant(thread, registration);
     OsObjectClose(registration.thread);
     OsObjectClose(registration.addressSpace);

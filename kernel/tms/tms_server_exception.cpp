@@ -3,7 +3,8 @@
 // decides at once (recoverable ones resume, the rest stay parked) and hands
 // the report to the thread "Thread_Monitor" through a queue and a
 // semaphore. There each becomes a 348-byte record of the exception log
-// (kept in memory, oldest dropped first) and a notice to every subscriber.
+// (kept in memory, oldest dropped first) and, when the thread stays
+// stopped, a thread-failure notice to every subscriber.
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -18,6 +19,11 @@ namespace {
 
 constexpr uint32_t exceptionsKept_f = 100;
 constexpr uint32_t reportEventPriority_f = 200;
+// A thread-failure notice refused for a full queue is sent this many times
+// in all, this far apart.
+constexpr uint32_t noticeAttempts_f = 5;
+constexpr uint32_t noticeRetryMicroseconds_f = 20000;
+constexpr utlTrapCodeT noticeFailedTrap_f = 13;
 
 struct reportT {
     tmsExceptionRecordT record;
@@ -72,22 +78,40 @@ BOOL exceptionReported(const osExceptionReportT *report)
     return recoverable(report->code);
 }
 
-// A subscriber whose queue is full loses this one notice: counted, and a
-// recoverable trap says so. Nothing waits for a slow subscriber.
+// One notice (AddressSpace, thread) to one subscriber; the send's status.
+svrStatusT failureNoticeSend(svrHandleT subscriber, uint32_t addressSpaceId,
+                             uint32_t taskUniqueId)
+{
+    svrHandleT message = 0;
+    svrStatusT status = messages().MsgCreate(&message);
+    if (status != SVR_STATUS_SUCCESS)
+        return status;
+    status = messages().MsgAddValue(message, addressSpaceId);
+    if (status == SVR_STATUS_SUCCESS)
+        status = messages().MsgAddValue(message, taskUniqueId);
+    if (status != SVR_STATUS_SUCCESS) {
+        messages().MsgClose(message);
+        return status;
+    }
+    return TmsServerNotify(subscriber, message);
+}
+
+// A subscriber whose queue is full is given a few more tries; one that
+// still cannot take the notice, or a send that fails otherwise, is a fault
+// of the monitor itself: fatal trap 13.
 void subscribersNotify(uint32_t addressSpaceId, uint32_t taskUniqueId)
 {
     for (const svrHandleT subscriber : subscribers_f) {
-        svrHandleT message = 0;
-        if (messages().MsgCreate(&message) != SVR_STATUS_SUCCESS)
-            continue;
-        if (messages().MsgAddValue(message, addressSpaceId) != SVR_STATUS_SUCCESS ||
-            messages().MsgAddValue(message, taskUniqueId) != SVR_STATUS_SUCCESS) {
-            messages().MsgClose(message);
-            continue;
+        svrStatusT status = failureNoticeSend(subscriber, addressSpaceId, taskUniqueId);
+        for (uint32_t attempt = 1; attempt < noticeAttempts_f &&
+                                   status == SVR_STATUS_CLIENT_INTERRUPT_MSG_QUEUE_IS_FULL;
+             ++attempt) {
+            OsSleepMicroseconds(noticeRetryMicroseconds_f);
+            status = failureNoticeSend(subscriber, addressSpaceId, taskUniqueId);
         }
-        if (TmsServerNotify(subscriber, message) == SVR_STATUS_CLIENT_INTERRUPT_MSG_QUEUE_IS_FULL) {
+        if (status != SVR_STATUS_SUCCESS) {
             notificationsDropped_f.fetch_add(1);
-            UtlTrapRecoverable(UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW);
+            UtlTrap(noticeFailedTrap_f);
         }
     }
 }
@@ -125,10 +149,12 @@ void reportsTake(svrHandleT eventHandle, void *argument)
             reports_f.pop_front();
         }
         recordLog(&entry.record);
-        // The monitor's own traps (a dropped notice among them) are logged
-        // but not announced, so a full queue cannot feed itself.
-        if (entry.addressSpaceId != monitorAddressSpaceId_f ||
-            entry.taskUniqueId != monitorTaskUniqueId_f)
+        // Only a thread that stays stopped has failed: a recoverable trap
+        // (a refused notice among them) is logged but not announced, and
+        // the monitor does not announce its own.
+        if (!recoverable(entry.record.code) &&
+            (entry.addressSpaceId != monitorAddressSpaceId_f ||
+             entry.taskUniqueId != monitorTaskUniqueId_f))
             subscribersNotify(entry.addressSpaceId, entry.taskUniqueId);
     }
     tmsSvrApiPt_g->ServerSpecificEventActivate(eventHandle);

@@ -19,6 +19,7 @@
 #include "os.h"
 #include "os_unit_control.h"
 #include "vornak.h"
+#include "vornak_board.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ int SignalsTake()
         sigaddset(&set, signal);
     if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0)
         return -1;
+    // A reader of the console that went away must not end the unit.
+    std::signal(SIGPIPE, SIG_IGN);
     return signalfd(-1, &set, SFD_CLOEXEC);
 }
 
@@ -108,6 +111,18 @@ std::string WaitStatusText(int status)
     else
         std::snprintf(text, sizeof text, "exit %d", WEXITSTATUS(status));
     return text;
+}
+
+// The board description and the boot information, before each start of the
+// kernel; false (with the reason on standard error) when either failed.
+bool BoardPrepare(const vornakUnitT &unit)
+{
+    const char *directory = std::getenv(VORNAK_BOARD_VARIABLE);
+    std::string error;
+    if (VornakBoardPrepare(directory, unit.kernelPath, &error))
+        return true;
+    std::fprintf(stderr, "vornak: %s\n", error.c_str());
+    return false;
 }
 
 // Serves the unit until it is stopped; the launcher's exit code.
@@ -136,7 +151,7 @@ int UnitServe(vornakUnitT *unit, int signals, int listener)
                 std::fprintf(stderr, "vornak: restarting unit %s\n", unit->unitId.c_str());
                 VornakUnitStop(unit);
                 VornakConsoleOutput(&console);
-                if (!VornakUnitStart(unit)) {
+                if (!BoardPrepare(*unit) || !VornakUnitStart(unit)) {
                     std::fprintf(stderr, "vornak: cannot start the kernel again\n");
                     return EXIT_FAILURE;
                 }
@@ -220,6 +235,10 @@ int main(int argc, char **argv)
     TerminalTake(&terminal);
     std::fprintf(stderr, "vornak: unit %s, board directory %s\n", unit.unitId.c_str(),
                  options.boardDirectory.c_str());
+    if (!BoardPrepare(unit)) {
+        TerminalRestore(terminal);
+        return EXIT_FAILURE;
+    }
     if (!VornakUnitStart(&unit)) {
         std::perror("vornak: fork");
         TerminalRestore(terminal);

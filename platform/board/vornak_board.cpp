@@ -1,10 +1,20 @@
-// The unit's board directory: where the board keeps its media and the state
-// of its devices across kernel restarts and power cycles.
+// The unit's board directory, where the board keeps its media and the state
+// of its devices across kernel restarts and power cycles, and the board
+// description in it.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "vornak.h"
+#include "vornak_board.h"
 
 std::string VornakBoardDirectoryDefault(const std::string &unitId)
 {
@@ -31,4 +41,335 @@ bool VornakBoardDirectoryMake(std::string *path)
         return false;
     *path = absolute.string();
     return true;
+}
+
+// The board description. "board.json" is one JSON object; the keys of
+// boardKeys_f are whole numbers, every other key (device lists of the models,
+// options) is checked for syntax and left alone.
+namespace {
+
+constexpr char BOARD_FILE_NAME[] = "board.json";
+constexpr char TEMPORARY_SUFFIX[] = ".tmp";
+constexpr size_t BOARD_FILE_MAX = 1 << 20;
+constexpr int JSON_DEPTH_MAX = 32;
+
+struct boardKeyT {
+    const char *name;
+    uint32_t vornakBoardT::*field;
+    uint32_t minimum;
+    uint32_t maximum;
+};
+
+// Memory in megabytes must fit a 32-bit byte count once shifted by 20.
+constexpr boardKeyT boardKeys_f[] = {
+    {"main_board_type", &vornakBoardT::mainBoardType, 0, UINT32_MAX},
+    {"memory_mb", &vornakBoardT::memoryMb, 1, 4095},
+    {"pll_ratio", &vornakBoardT::pllRatio, 0, UINT32_MAX},
+    {"scratch_size", &vornakBoardT::scratchSize, 4096, 0x40000000},
+    {"boot_loader_major", &vornakBoardT::bootLoaderMajor, 0, UINT32_MAX},
+    {"boot_loader_minor", &vornakBoardT::bootLoaderMinor, 0, UINT32_MAX},
+    {"boot_loader_maintenance", &vornakBoardT::bootLoaderMaintenance, 0, UINT32_MAX},
+    {"boot_loader_build", &vornakBoardT::bootLoaderBuild, 0, UINT32_MAX},
+};
+
+enum class jsonKindT { String, Number, Literal, Composite };
+
+struct jsonValueT {
+    jsonKindT kind = jsonKindT::Literal;
+    std::string text;
+};
+
+struct jsonReaderT {
+    const std::string &text;
+    size_t at = 0;
+    std::string error;
+};
+
+bool JsonFail(jsonReaderT *reader, const std::string &what)
+{
+    if (reader->error.empty())
+        reader->error = what + " at byte " + std::to_string(reader->at);
+    return false;
+}
+
+void JsonSpaceSkip(jsonReaderT *reader)
+{
+    constexpr std::string_view spaces = " \t\r\n";
+    while (reader->at < reader->text.size() &&
+           spaces.find(reader->text[reader->at]) != std::string_view::npos)
+        ++reader->at;
+}
+
+// The next character, or NUL at the end of the text.
+char JsonPeek(const jsonReaderT &reader)
+{
+    return reader.at < reader.text.size() ? reader.text[reader.at] : '\0';
+}
+
+bool JsonExpect(jsonReaderT *reader, char wanted)
+{
+    JsonSpaceSkip(reader);
+    if (JsonPeek(*reader) != wanted)
+        return JsonFail(reader, std::string("expected '") + wanted + "'");
+    ++reader->at;
+    return true;
+}
+
+void Utf8Append(std::string *out, uint32_t code)
+{
+    if (code < 0x80) {
+        out->push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | code >> 6));
+        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xE0 | code >> 12));
+        out->push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+bool JsonStringRead(jsonReaderT *reader, std::string *out)
+{
+    if (!JsonExpect(reader, '"'))
+        return false;
+    for (;;) {
+        if (reader->at >= reader->text.size())
+            return JsonFail(reader, "unterminated string");
+        const char c = reader->text[reader->at++];
+        if (c == '"')
+            return true;
+        if (static_cast<unsigned char>(c) < 0x20)
+            return JsonFail(reader, "control character in a string");
+        if (c != '\\') {
+            out->push_back(c);
+            continue;
+        }
+        const char escaped = JsonPeek(*reader);
+        ++reader->at;
+        const char *simple = std::strchr("\"\\/bfnrt", escaped);
+        if (escaped != '\0' && simple != nullptr) {
+            out->push_back("\"\\/\b\f\n\r\t"[simple - "\"\\/bfnrt"]);
+            continue;
+        }
+        if (escaped != 'u' || reader->at + 4 > reader->text.size())
+            return JsonFail(reader, "bad escape in a string");
+        uint32_t code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char digit = reader->text[reader->at++];
+            if (!std::isxdigit(static_cast<unsigned char>(digit)))
+                return JsonFail(reader, "bad escape in a string");
+            const int lower = std::tolower(static_cast<unsigned char>(digit));
+            const int nibble = std::isdigit(lower) ? lower - '0' : lower - 'a' + 10;
+            code = code << 4 | static_cast<uint32_t>(nibble);
+        }
+        Utf8Append(out, code);
+    }
+}
+
+bool JsonDigitsRead(jsonReaderT *reader, std::string *out)
+{
+    const size_t start = reader->at;
+    while (std::isdigit(static_cast<unsigned char>(JsonPeek(*reader))))
+        out->push_back(reader->text[reader->at++]);
+    return reader->at > start || JsonFail(reader, "expected a digit");
+}
+
+bool JsonNumberRead(jsonReaderT *reader, std::string *out)
+{
+    if (JsonPeek(*reader) == '-')
+        out->push_back(reader->text[reader->at++]);
+    if (!JsonDigitsRead(reader, out))
+        return false;
+    if (JsonPeek(*reader) == '.') {
+        out->push_back(reader->text[reader->at++]);
+        if (!JsonDigitsRead(reader, out))
+            return false;
+    }
+    if (JsonPeek(*reader) == 'e' || JsonPeek(*reader) == 'E') {
+        out->push_back(reader->text[reader->at++]);
+        if (JsonPeek(*reader) == '+' || JsonPeek(*reader) == '-')
+            out->push_back(reader->text[reader->at++]);
+        if (!JsonDigitsRead(reader, out))
+            return false;
+    }
+    return true;
+}
+
+bool JsonValueRead(jsonReaderT *reader, jsonValueT *value, int depth);
+
+// The members of an object or the elements of an array, after its opening
+// bracket; each member is handed to visit (key empty for array elements).
+template <typename visitT>
+bool JsonCompositeRead(jsonReaderT *reader, char close, int depth, visitT visit)
+{
+    JsonSpaceSkip(reader);
+    if (JsonPeek(*reader) == close) {
+        ++reader->at;
+        return true;
+    }
+    for (;;) {
+        std::string key;
+        if (close == '}' && !(JsonStringRead(reader, &key) && JsonExpect(reader, ':')))
+            return false;
+        jsonValueT value;
+        if (!JsonValueRead(reader, &value, depth + 1) || !visit(key, value))
+            return false;
+        JsonSpaceSkip(reader);
+        const char next = JsonPeek(*reader);
+        if (next != ',' && next != close)
+            return JsonFail(reader, std::string("expected ',' or '") + close + "'");
+        ++reader->at;
+        if (next == close)
+            return true;
+    }
+}
+
+bool JsonValueRead(jsonReaderT *reader, jsonValueT *value, int depth)
+{
+    if (depth > JSON_DEPTH_MAX)
+        return JsonFail(reader, "nested too deeply");
+    JsonSpaceSkip(reader);
+    const char c = JsonPeek(*reader);
+    if (c == '"') {
+        value->kind = jsonKindT::String;
+        return JsonStringRead(reader, &value->text);
+    }
+    if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+        value->kind = jsonKindT::Number;
+        return JsonNumberRead(reader, &value->text);
+    }
+    if (c == '{' || c == '[') {
+        ++reader->at;
+        value->kind = jsonKindT::Composite;
+        return JsonCompositeRead(reader, c == '{' ? '}' : ']', depth,
+                                 [](const std::string &, const jsonValueT &) { return true; });
+    }
+    for (const char *literal : {"true", "false", "null"}) {
+        if (reader->text.compare(reader->at, std::strlen(literal), literal) == 0) {
+            reader->at += std::strlen(literal);
+            value->kind = jsonKindT::Literal;
+            value->text = literal;
+            return true;
+        }
+    }
+    return JsonFail(reader, "expected a value");
+}
+
+// A whole number within the key's range.
+bool BoardNumberGet(const boardKeyT &key, const jsonValueT &value, uint32_t *number)
+{
+    constexpr size_t digitsMax = 10;
+    if (value.kind != jsonKindT::Number || value.text.empty() || value.text.size() > digitsMax ||
+        value.text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long long parsed = std::stoull(value.text);
+    if (parsed < key.minimum || parsed > key.maximum)
+        return false;
+    *number = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+bool BoardParse(const std::string &text, vornakBoardT *board, std::string *error)
+{
+    jsonReaderT reader{text, 0, {}};
+    std::vector<std::string> seen;
+    auto member = [&](const std::string &name, const jsonValueT &value) {
+        if (std::find(seen.begin(), seen.end(), name) != seen.end())
+            return JsonFail(&reader, "key \"" + name + "\" given twice");
+        seen.push_back(name);
+        for (const boardKeyT &key : boardKeys_f) {
+            if (name != key.name)
+                continue;
+            if (!BoardNumberGet(key, value, &(board->*key.field)))
+                return JsonFail(&reader, "\"" + name + "\" must be a whole number from " +
+                                             std::to_string(key.minimum) + " to " +
+                                             std::to_string(key.maximum));
+        }
+        return true;
+    };
+    const bool parsed = JsonExpect(&reader, '{') && JsonCompositeRead(&reader, '}', 0, member);
+    JsonSpaceSkip(&reader);
+    if (parsed && reader.at == text.size())
+        return true;
+    JsonFail(&reader, "text after the object");
+    *error = reader.error;
+    return false;
+}
+
+std::string BoardDefaultText()
+{
+    const vornakBoardT defaults;
+    std::string text = "{\n";
+    for (const boardKeyT &key : boardKeys_f) {
+        text += std::string("  \"") + key.name + "\": " + std::to_string(defaults.*key.field);
+        text += &key == &boardKeys_f[std::size(boardKeys_f) - 1] ? "\n" : ",\n";
+    }
+    return text + "}\n";
+}
+
+bool FileRead(const std::string &path, std::string *text, std::string *error)
+{
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    text->resize(BOARD_FILE_MAX + 1);
+    const size_t count = std::fread(text->data(), 1, text->size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed || count > BOARD_FILE_MAX) {
+        *error = failed ? std::string("read failed")
+                        : "larger than " + std::to_string(BOARD_FILE_MAX) + " bytes";
+        return false;
+    }
+    text->resize(count);
+    return true;
+}
+
+}  // namespace
+
+bool VornakFileReplace(const std::string &path, const void *data, size_t size, std::string *error)
+{
+    const std::string temporary = path + TEMPORARY_SUFFIX;
+    std::FILE *file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(data, 1, size, file) == size && std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        *error = path + ": " + std::strerror(errno);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool VornakBoardLoad(const std::string &directory, vornakBoardT *board, std::string *error)
+{
+    const std::string path = directory + "/" + BOARD_FILE_NAME;
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) {
+        const std::string text = BoardDefaultText();
+        if (!VornakFileReplace(path, text.data(), text.size(), error))
+            return false;
+    }
+    std::string text;
+    std::string reason;
+    *board = {};
+    if (FileRead(path, &text, &reason) && BoardParse(text, board, &reason))
+        return true;
+    *error = path + ": " + reason;
+    return false;
+}
+
+bool VornakBoardPrepare(const std::string &directory, const std::string &kernelPath,
+                        std::string *error)
+{
+    vornakBoardT board;
+    return VornakBoardLoad(directory, &board, error) &&
+           VornakBootInfoWrite(directory, board, kernelPath, error);
 }

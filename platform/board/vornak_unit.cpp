@@ -53,6 +53,7 @@ bool VornakUnitStart(vornakUnitT *unit)
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        std::signal(SIGPIPE, SIG_DFL);
         if (getppid() != launcher || !VornakConsoleAttach(unit->console))
             _exit(1);
         execl(unit->kernelPath.c_str(), "kernel", static_cast<char *>(nullptr));

@@ -1,12 +1,13 @@
 // The thread monitor's service against clients in other processes of a
 // unit: settings, the software watchdog it grants, the exceptions it logs
-// and announces, component availability, and a subscriber too slow to
-// take its notices.
+// and announces, component availability, registrations it refuses, and a
+// subscriber too slow to take its notices.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <vector>
@@ -250,6 +251,13 @@ void componentWaitIsAnsweredAtRegistrationAndUnload()
         TestPollUntil([&] { return probe.seen.size() == 2 && again.seen.size() == 2; }, 5s));
     EXPECT_EQ(probe.seen[1].second, 1u);
     EXPECT_EQ(again.seen[1].second, 1u);
+
+    // Registered again after the unload: available again for both.
+    TmsServerComponentRegister("Probe_Service", 0);
+    ASSERT_TRUE(
+        TestPollUntil([&] { return probe.seen.size() == 3 && again.seen.size() == 3; }, 5s));
+    EXPECT_EQ(probe.seen[2].second, 0u);
+    EXPECT_EQ(again.seen[2].second, 0u);
 }
 
 TEST(TmsServer, ComponentWaitIsAnsweredAtRegistrationAndUnload)
@@ -257,9 +265,94 @@ TEST(TmsServer, ComponentWaitIsAnsweredAtRegistrationAndUnload)
     EXPECT_EQ(runAgainstMonitor("wait", componentWaitIsAnsweredAtRegistrationAndUnload), 0);
 }
 
-// A subscriber whose queue is full loses the notice; the monitor counts it
-// with a recoverable trap of its own and serves on.
-void fullSubscriberQueueLosesOneNoticeNotTheUnit()
+// Registration requests written element by element, as a client that gets
+// them wrong would.
+void registrationElements(svrHandleT message, const char *componentName, valueT watchdogSeconds)
+{
+    const svrMsgBlockV2T &m = tmsIfaceSvrApiPt_g->messages;
+    EXPECT_EQ(m.MsgAddString(message, componentName), SVR_STATUS_SUCCESS);
+    EXPECT_EQ(m.MsgAddString(message, "Quillon"), SVR_STATUS_SUCCESS);
+    EXPECT_EQ(m.MsgAddOsObject(message, OsThreadCurrent()), SVR_STATUS_SUCCESS);
+    EXPECT_EQ(m.MsgAddOsObject(message, OsAddressSpaceCurrent()), SVR_STATUS_SUCCESS);
+    EXPECT_EQ(m.MsgAddBoolean(message, FALSE), SVR_STATUS_SUCCESS);
+    EXPECT_EQ(m.MsgAddValue(message, watchdogSeconds), SVR_STATUS_SUCCESS);
+    EXPECT_EQ(m.MsgAddValue(message, 0), SVR_STATUS_SUCCESS);
+    EXPECT_EQ(m.MsgAddValue(message, 0), SVR_STATUS_SUCCESS);
+}
+
+// The monitor's answer to a registration request filled by `fill`: TRUE
+// when it granted a watchdog (which is then taken).
+BOOL registrationAnswer(const std::function<void(svrHandleT)> &fill)
+{
+    const svrClientApiV2T *api = tmsIfaceSvrApiPt_g;
+    svrHandleT message = 0;
+    svrHandleT transaction = 0;
+    BOOL granted = FALSE;
+    EXPECT_EQ(api->messages.MsgCreate(&message), SVR_STATUS_SUCCESS);
+    fill(message);
+    EXPECT_EQ(api->TransactionStartTwoWayBlocking(TMS_TRANS_PRIM_SERVERCOMPONENTREGISTER,
+                                                  tmsIfaceHandle_g, &transaction),
+              SVR_STATUS_SUCCESS);
+    EXPECT_EQ(api->MsgSend(transaction, message), SVR_STATUS_SUCCESS);
+    EXPECT_EQ(api->MsgReceive(transaction, &message), SVR_STATUS_SUCCESS);
+    EXPECT_EQ(api->messages.MsgRemoveBoolean(message, &granted), SVR_STATUS_SUCCESS);
+    if (granted)
+        EXPECT_EQ(SvrIfaceWatchdogReceive(transaction), SVR_STATUS_SUCCESS);
+    api->TransactionStop(transaction);
+    api->messages.MsgClose(message);
+    return granted;
+}
+
+// A bad or repeated registration is answered FALSE, grants nothing,
+// announces nothing, and the monitor serves on.
+void badAndRepeatedRegistrationsAreRefused()
+{
+    ClientStart();
+    availability probe;
+    svrHandleT key = 0;
+    ASSERT_EQ(TmsComponentWait("Dup_Service", componentNoticed, &probe, &key),
+              TMS_STATUS_SUCCESS);
+    const std::string longName(TMS_COMPONENT_NAME_SIZE, 'n');
+    const struct {
+        const char *what;
+        std::function<void(svrHandleT)> fill;
+    } malformed[] = {
+        {"name only",
+         [](svrHandleT m) { tmsIfaceSvrApiPt_g->messages.MsgAddString(m, "Dup_Service"); }},
+        {"value for the name",
+         [](svrHandleT m) {
+             tmsIfaceSvrApiPt_g->messages.MsgAddValue(m, 7);
+             registrationElements(m, "Dup_Service", 5);
+         }},
+        {"name too long", [&longName](svrHandleT m) { registrationElements(m, longName.c_str(), 5); }},
+        {"empty request", [](svrHandleT) {}},
+    };
+    for (const auto &request : malformed)
+        EXPECT_FALSE(registrationAnswer(request.fill)) << request.what;
+
+    // A first registration without a time-out: no watchdog.
+    EXPECT_FALSE(registrationAnswer([](svrHandleT m) { registrationElements(m, "Dup_Service", 0); }));
+    ASSERT_TRUE(TestPollUntil([&] { return probe.seen.size() == 1; }, 5s));
+    EXPECT_EQ(probe.seen[0].second, 0u);
+    // The same component from the same thread again, now asking for a
+    // watchdog: refused, and the subscriber hears nothing new.
+    EXPECT_FALSE(registrationAnswer([](svrHandleT m) { registrationElements(m, "Dup_Service", 5); }));
+    TestPollUntil([] { return false; }, 300ms);
+    EXPECT_EQ(probe.seen.size(), 1u);
+
+    uint32_t cause = 9;
+    EXPECT_EQ(TmsRestartCauseGet(&cause), TMS_STATUS_SUCCESS);
+}
+
+TEST(TmsServer, BadAndRepeatedRegistrationsAreRefused)
+{
+    EXPECT_EQ(runAgainstMonitor("refuse", badAndRepeatedRegistrationsAreRefused), 0);
+}
+
+// A thread-failure subscriber whose queue stays full: the notice is tried
+// five times, then the monitor stops with fatal trap 13. Recoverable traps
+// are not failures and are not announced.
+void failureNoticeToAFullQueue()
 {
     ASSERT_TRUE(SvrInitialise(1));
     SvrIfaceInitialise();
@@ -268,41 +361,54 @@ void fullSubscriberQueueLosesOneNoticeNotTheUnit()
     notices slow;
     svrHandleT key = 0;
     ASSERT_EQ(TmsExceptionNotifyRegister(exceptionNoticed, &slow, &key), TMS_STATUS_SUCCESS);
-    // Three recoverable traps while this thread does not poll.
-    std::thread([] {
-        for (int trap = 0; trap < 3; ++trap)
-            UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
-    }).join();
-    tmsExceptionRecordT record{};
-    ASSERT_TRUE(TestWaitUntil(
-        [&] {
-            return logged(OS_EXCEPTION_RECOVERABLE | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW, &record,
-                          "Thread_Monitor");
-        },
-        8s));
-    EXPECT_EQ(record.kind, TMS_EXCEPTION_KIND_RECOVERABLE_TRAP);
-    TestPollUntil([] { return false; }, 500ms);
-    EXPECT_GE(slow.seen.size(), 1u);
-    EXPECT_LT(slow.seen.size(), 3u);
+    svrInterruptRxQueueT &queue = SvrThreadContextGet()->interruptRxQueue;
+    const auto used = [&queue] { return std::atomic_ref<uint32_t>(queue.usedCount).load(); };
+    const auto refused = [&queue] {
+        return std::atomic_ref<uint32_t>(queue.totalOverflows).load();
+    };
+
+    std::thread([] { UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA); }).join();
+    TestWaitUntil([] { return false; }, 300ms);
+    EXPECT_EQ(used(), 0u);
+    // A thread that stays stopped: its notice takes the queue's one slot.
+    std::thread([] { UtlTrap(UTL_TRAP_API_ERROR); }).detach();
+    ASSERT_TRUE(TestWaitUntil([&] { return used() == 1; }, 8s));
+    EXPECT_EQ(refused(), 0u);
+    // The next one finds the queue full.
+    std::thread([] { UtlTrap(UTL_TRAP_API_ERROR); }).detach();
+    ASSERT_TRUE(TestWaitUntil([&] { return refused() >= 5; }, 8s));
+    TestWaitUntil([] { return false; }, 500ms);
+    EXPECT_EQ(refused(), 5u);
+    TestPollUntil([] { return false; }, 300ms);
+    ASSERT_EQ(slow.seen.size(), 1u);
+    EXPECT_EQ(slow.seen[0].first, OsAddressSpaceUniqueIdGet());
 }
 
-TEST(TmsServer, FullSubscriberQueueLosesOneNoticeNotTheUnit)
+TEST(TmsServer, FailureNoticeToAFullQueueIsTriedFiveTimesThenTrap13)
 {
-    // The monitor reports its count of lost notices through a pipe.
+    // The monitor reports, through a pipe, its count of lost notices once
+    // it has raised trap 13.
     int counts[2];
     ASSERT_EQ(pipe2(counts, O_NONBLOCK), 0);
     Unit unit("slow");
     unit.Start([&counts] {
         ServeThreadMonitor(TmsGetRequiredInterface(), [&counts] {
-            const uint32_t dropped = TmsServerNotificationsDroppedGet();
-            EXPECT_EQ(write(counts[1], &dropped, sizeof(dropped)), ssize_t{sizeof(dropped)});
+            osExceptionT history[64];
+            const uint32_t count = OsExceptionHistoryGet(history, 64);
+            for (uint32_t index = 0; index < count; ++index) {
+                if (history[index].code != (OS_EXCEPTION_FATAL | 13))
+                    continue;
+                const uint32_t dropped = TmsServerNotificationsDroppedGet();
+                EXPECT_EQ(write(counts[1], &dropped, sizeof(dropped)), ssize_t{sizeof(dropped)});
+                break;
+            }
         });
     });
-    EXPECT_EQ(unit.Wait(unit.Start(fullSubscriberQueueLosesOneNoticeNotTheUnit), 20s), 0);
+    EXPECT_EQ(unit.Wait(unit.Start(failureNoticeToAFullQueue), 20s), 0);
     uint32_t dropped = 0;
     EXPECT_TRUE(TestWaitUntil(
-        [&] { return read(counts[0], &dropped, sizeof(dropped)) > 0 && dropped > 0; }, 3s));
-    EXPECT_GE(dropped, 1u);
+        [&] { return read(counts[0], &dropped, sizeof(dropped)) > 0; }, 3s));
+    EXPECT_EQ(dropped, 1u);
     close(counts[0]);
     close(counts[1]);
 }

@@ -85,7 +85,7 @@ TEST_F(SystemUnitTest, UnitStartsCompletesAndStopsOnInterrupt)
     systemProcessT *launcher = Launch(unitId);
     StartupExpect(launcher);
     EXPECT_EQ(SystemUnitProcesses(unitId).size(), 4u);  // launcher, kernel, monitor, application
-    EXPECT_EQ(SystemOutputCount(launcher, "Quorvalent Fallback v0.0.0-A0"), 1u);
+    EXPECT_EQ(SystemOutputCount(launcher, "Quorvalent v0.0.0-A0, built "), 1u);
     StopExpect(launcher, unitId, SIGINT);
     EXPECT_EQ(SystemOutputCount(launcher, "vornak: unit " + unitId + " stopped"), 1u);
 }

@@ -80,9 +80,11 @@ using eventNotifyFuncT = void (*)(svrHandleT registrationHandle, const eventData
 // Subscribe the calling thread (a framework thread, or a non-framework one
 // that polls its events; either with a receive queue) to log events (type 1) or diagnostic events (type 2); the
 // registration handle goes to *registrationHandle. 1 when the subscription
-// was started, else 0 and nothing is registered.
+// was started, else 0 and nothing is registered; 0 also while the thread
+// holds a subscription of that type (it hears each record once).
 BOOL EventApiNotifyLogEnable(eventNotifyFuncT callback, svrHandleT *registrationHandle);
 BOOL EventApiNotifyDiagnosticsEnable(eventNotifyFuncT callback, svrHandleT *registrationHandle);
-// End a subscription; 1 when the framework stopped it, else 0.
+// End a subscription (of either type); 1 when the framework stopped it,
+// else 0. Either way the thread may subscribe to that type again.
 BOOL EventApiNotifyLogCancel(svrHandleT registrationHandle);
 BOOL EventApiNotifyDiagnosticsCancel(svrHandleT registrationHandle);

@@ -1,7 +1,19 @@
 // Subscriptions to log and diagnostic events: each record of the subscribed
 // type arrives on the subscribing thread as a notification holding the
-// record's image, which the handler decodes for the subscriber.
+// record's image, which the handler decodes for the subscriber. A thread
+// holds at most one subscription per type, so it hears each record once.
+#include <array>
+
 #include "event_interface_int.h"
+
+// The calling thread's subscription key of each type (log, diagnostics), 0
+// for none.
+static thread_local std::array<svrHandleT, 2> eventSubscriptions_f = {};
+
+static svrHandleT &eventSubscriptionSlot_f(uint16_t primitive)
+{
+    return eventSubscriptions_f[primitive == EVENT_PRIM_NOTIFY_LOG ? 0 : 1];
+}
 
 // The notification handler: the subscriber's function is the user argument.
 static void eventNotifyReply_f(svrHandleT notificationTransaction, svrHandleT subscriptionKey,
@@ -26,6 +38,9 @@ static BOOL eventSubscribe_f(uint16_t primitive, eventNotifyFuncT callback,
     const svrClientApiV1T *api = eventSvrIfaceApiPt_f;
     if (api == nullptr || callback == nullptr || registrationHandle == nullptr)
         return FALSE;
+    svrHandleT &slot = eventSubscriptionSlot_f(primitive);
+    if (slot != 0)
+        return FALSE;
     svrHandleT request = 0;
     if (api->messages.MsgCreate(&request) != SVR_STATUS_SUCCESS)
         return FALSE;
@@ -33,13 +48,21 @@ static BOOL eventSubscribe_f(uint16_t primitive, eventNotifyFuncT callback,
         primitive, eventSvrIfaceHandle_f, request, reinterpret_cast<void *>(callback),
         eventNotifyReply_f, registrationHandle);
     api->messages.MsgClose(request);
-    return status == SVR_STATUS_SUCCESS ? TRUE : FALSE;
+    if (status != SVR_STATUS_SUCCESS)
+        return FALSE;
+    slot = *registrationHandle;
+    return TRUE;
 }
 
+// The thread's slot is freed also when the framework no longer knows the
+// subscription (the server ended it), so the thread can subscribe again.
 static BOOL eventCancel_f(svrHandleT registrationHandle)
 {
-    if (eventSvrIfaceApiPt_f == nullptr)
+    if (eventSvrIfaceApiPt_f == nullptr || registrationHandle == 0)
         return FALSE;
+    for (svrHandleT &slot : eventSubscriptions_f)
+        if (slot == registrationHandle)
+            slot = 0;
     return eventSvrIfaceApiPt_f->TransactionStopNotification(registrationHandle) ==
                    SVR_STATUS_SUCCESS
                ? TRUE

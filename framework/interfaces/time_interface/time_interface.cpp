@@ -32,25 +32,7 @@ svrHandleT TimeRequestCreate()
 // UTL_TRAP_SERVER_CONNECTION_LOST; 0 is returned should the thread go on.
 static svrHandleT TimeIfaceTransaction(uint16_t primitive, svrHandleT request)
 {
-    const svrClientApiV1T *api = timeSvrIfaceApiPt_f;
-    svrHandleT transaction = 0;
-    if (api->TransactionStartTwoWayBlocking(primitive, timeSvrIfaceHandle_f, &transaction) !=
-        SVR_STATUS_SUCCESS) {
-        api->messages.MsgClose(request);
-        UtlTrap(UTL_TRAP_SERVER_CONNECTION_LOST);
-        return 0;
-    }
-    svrHandleT reply = 0;
-    const svrStatusT sent = api->MsgSend(transaction, request);
-    if (sent != SVR_STATUS_SUCCESS)
-        api->messages.MsgClose(request);  // in case the send did not take it
-    if (sent != SVR_STATUS_SUCCESS || api->MsgReceive(transaction, &reply) != SVR_STATUS_SUCCESS) {
-        api->TransactionStop(transaction);
-        UtlTrap(UTL_TRAP_SERVER_CONNECTION_LOST);
-        return 0;
-    }
-    api->TransactionStop(transaction);
-    return reply;
+    return SvrIfaceExchangeOrTrap(timeSvrIfaceApiPt_f, timeSvrIfaceHandle_f, primitive, request);
 }
 
 // The reply's status element; TIME_FAILURE when there is none.

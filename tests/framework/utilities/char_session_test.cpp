@@ -172,6 +172,37 @@ TEST(CharSession, VprintfSendsDiagnosticEventsOfAtMost255Characters)
     EXPECT_EQ(joined, text);
 }
 
+// In the kernel image the events name the kernel build's source file, with
+// one line for a text sent whole and another for one sent in pieces.
+TEST(CharSession, KernelPrintEventsCarryTheKernelSourceAndLines)
+{
+    TestAddressSpaceSet("system", TRUE, FALSE);
+    ServicesCreate();
+    ServicesStart();
+    svrHandleT registration = 0;
+    ASSERT_TRUE(EventApiNotifyDiagnosticsEnable(EventSeen, &registration));
+    constexpr char kernelSource[] =
+        "system_operating\\framework\\utilities\\char_session\\char_session_printf";
+    const struct {
+        uint32_t length;
+        std::vector<size_t> pieces;
+        uint32_t line;
+    } cases[] = {{600, {255, 255, 90}, 458}, {255, {255}, 441}, {0, {0}, 441}};
+    for (const auto &c : cases) {
+        events_f.clear();
+        const std::string text(c.length, 'k');
+        EXPECT_EQ(CharSessionPrintfDefault("%s", text.c_str()), c.length);
+        ASSERT_TRUE(TestPollUntil([&c] { return events_f.size() >= c.pieces.size(); }));
+        EXPECT_FALSE(TestPollUntil([&c] { return events_f.size() > c.pieces.size(); }, 100ms));
+        ASSERT_EQ(events_f.size(), c.pieces.size()) << c.length;
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            EXPECT_EQ(std::strlen(events_f[i].text), c.pieces[i]) << c.length;
+            EXPECT_EQ(events_f[i].line, c.line) << c.length;
+            EXPECT_STREQ(events_f[i].file, kernelSource);
+        }
+    }
+}
+
 // The application's report of a recoverable trap goes to serial port 0
 // through the UART service.
 TEST(CharSession, RecoverableTrapReportOfTheApplicationGoesThroughPortZero)

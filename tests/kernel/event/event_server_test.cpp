@@ -1,7 +1,7 @@
 // The event server on its own framework thread, driven through the client
 // library from the main thread (a non-framework thread that polls its
-// events): the start-up queue, subscribers by type and in subscription
-// order, the record's bounds as they arrive, and the drop of an unknown type.
+// events): the start-up queue and its bound, subscribers by type and once
+// each, the record's bounds as they arrive, and the drop of an unknown type.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -80,10 +80,18 @@ protected:
 
     // Every test but the first runs with start-up finished (each may run in
     // a process of its own).
-    static void StartupFinish() { EventServerStartupComplete(); }
+    static void StartupFinish()
+    {
+        EventServerStartupComplete();
+        startupFinished_ = true;
+    }
+
+    static bool startupFinished_;
 
     std::vector<svrHandleT> subscriptions_;
 };
+
+bool EventServer::startupFinished_ = false;
 
 TEST_F(EventServer, RecordsBeforeStartupArriveInOrderAfterIt)
 {
@@ -97,6 +105,7 @@ TEST_F(EventServer, RecordsBeforeStartupArriveInOrderAfterIt)
     // Nothing comes while the kernel's start-up is not done.
     EXPECT_FALSE(ReceiveAtLeast(1, 300ms));
     ASSERT_EQ(EventServerStartupComplete(), SVR_STATUS_SUCCESS);
+    startupFinished_ = true;
     EXPECT_EQ(EventServerStartupComplete(), SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE);
     ASSERT_TRUE(ReceiveAtLeast(4));
     ASSERT_EQ(received_g.size(), 4u);
@@ -115,35 +124,47 @@ TEST_F(EventServer, RecordsBeforeStartupArriveInOrderAfterIt)
     EXPECT_STREQ(received_g[4].event.text, "fifth");
 }
 
-TEST_F(EventServer, SubscribersOfATypeInSubscriptionOrderUntilCancelled)
+// A thread holds one subscription per type: the second answers FALSE and
+// the thread hears each record once. After a cancel it hears nothing more
+// of that type and may subscribe again.
+TEST_F(EventServer, SecondSubscriptionIsRefusedAndACancelledOneHearsNothing)
 {
     StartupFinish();
-    const svrHandleT first = Diagnostics();
+    const svrHandleT diagnostics = Diagnostics();
     const svrHandleT log = Log();
-    svrHandleT second = Diagnostics();
+    svrHandleT second = 0;
+    EXPECT_FALSE(EventApiNotifyDiagnosticsEnable(Collect, &second));
+    EXPECT_FALSE(EventApiNotifyLogEnable(Collect, &second));
     EXPECT_FALSE(EventApiNotifyDiagnosticsEnable(nullptr, &second));
     EXPECT_FALSE(EventApiNotifyLogEnable(Collect, nullptr));
 
-    ASSERT_TRUE(SendDiagnostic("both"));
-    ASSERT_TRUE(ReceiveAtLeast(2));
-    ASSERT_EQ(received_g.size(), 2u);
-    EXPECT_EQ(received_g[0].key, first);
-    EXPECT_EQ(received_g[1].key, second);
-
-    // After the cancel only the second hears; the log subscriber hears the
-    // log record and nothing else.
-    ASSERT_TRUE(EventApiNotifyDiagnosticsCancel(first));
-    received_g.clear();
-    ASSERT_TRUE(SendDiagnostic("one"));
+    ASSERT_TRUE(SendDiagnostic("once"));
     ASSERT_TRUE(EventIfaceLogSend(EVENT_TYPE_LOG, "f", 1, 0, 0, "logged"));
     ASSERT_TRUE(ReceiveAtLeast(2));
+    EXPECT_FALSE(ReceiveAtLeast(3, 200ms));
     ASSERT_EQ(received_g.size(), 2u);
-    EXPECT_EQ(received_g[0].key, second);
-    EXPECT_STREQ(received_g[0].event.text, "one");
+    EXPECT_EQ(received_g[0].key, diagnostics);
+    EXPECT_STREQ(received_g[0].event.text, "once");
     EXPECT_EQ(received_g[1].key, log);
     EXPECT_STREQ(received_g[1].event.text, "logged");
-    EXPECT_TRUE(EventApiNotifyLogCancel(log));
-    EXPECT_FALSE(EventApiNotifyLogCancel(log));
+
+    // The cancelled type is silent; the other goes on.
+    ASSERT_TRUE(EventApiNotifyDiagnosticsCancel(diagnostics));
+    EXPECT_FALSE(EventApiNotifyDiagnosticsCancel(diagnostics));
+    received_g.clear();
+    ASSERT_TRUE(SendDiagnostic("unheard"));
+    ASSERT_TRUE(EventIfaceLogSend(EVENT_TYPE_LOG, "f", 1, 0, 0, "heard"));
+    ASSERT_TRUE(ReceiveAtLeast(1));
+    EXPECT_FALSE(ReceiveAtLeast(2, 200ms));
+    ASSERT_EQ(received_g.size(), 1u);
+    EXPECT_STREQ(received_g[0].event.text, "heard");
+
+    const svrHandleT again = Diagnostics();
+    EXPECT_NE(again, 0u);
+    received_g.clear();
+    ASSERT_TRUE(SendDiagnostic("again"));
+    ASSERT_TRUE(ReceiveAtLeast(1));
+    EXPECT_EQ(received_g[0].key, again);
 }
 
 // The bounds of the record's texts, as a subscriber sees them.
@@ -179,6 +200,34 @@ TEST_F(EventServer, UnknownTypeIsDroppedWithRecoverableTrap5)
     ASSERT_TRUE(ReceiveAtLeast(1));
     ASSERT_EQ(received_g.size(), 1u);
     EXPECT_STREQ(received_g[0].event.text, "after");
+}
+
+// The start-up queue keeps the first EVENT_SERVER_QUEUE_MAX records and
+// counts the rest as dropped. Needs a process whose start-up is still
+// pending (ctest runs each test in a process of its own).
+TEST_F(EventServer, StartupQueueKeepsTheFirstRecordsAndCountsTheDrops)
+{
+    if (startupFinished_)
+        GTEST_SKIP() << "start-up finished earlier in this process";
+    Diagnostics();
+    ASSERT_TRUE(SendDiagnostic("kept"));
+    // Log records without a subscriber fill the queue up.
+    for (uint32_t record = 1; record < EVENT_SERVER_QUEUE_MAX; ++record)
+        ASSERT_TRUE(EventIfaceLogSend(EVENT_TYPE_LOG, "f", record, 0, 0, "filler"));
+    ASSERT_TRUE(SendDiagnostic("dropped"));
+    ASSERT_TRUE(SendDiagnostic("dropped too"));
+    ASSERT_TRUE(TestWaitUntil([] { return EventServerQueueDropCountGet() == 2; }, 5s));
+
+    ASSERT_EQ(EventServerStartupComplete(), SVR_STATUS_SUCCESS);
+    startupFinished_ = true;
+    ASSERT_TRUE(ReceiveAtLeast(1));
+    ASSERT_TRUE(SendDiagnostic("after"));
+    ASSERT_TRUE(ReceiveAtLeast(2));
+    EXPECT_FALSE(ReceiveAtLeast(3, 200ms));
+    ASSERT_EQ(received_g.size(), 2u);
+    EXPECT_STREQ(received_g[0].event.text, "kept");
+    EXPECT_STREQ(received_g[1].event.text, "after");
+    EXPECT_EQ(EventServerQueueDropCountGet(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// Client library of the unit information service: the named interface
+// "UisServer" (interface version 1, a version-1 interface). The service
+// keeps the unit's inventory: units (boards), their bays, and every hardware
+// component by class (1 to 22) and instance, each as an opaque record whose
+// words are big-endian. This header fixes the 39 primitives and their
+// message contents for both sides:
+//
+//   request: three values (first, second, third); primitives 21, 27, 31, 33
+//            and 34 follow them with a structure whose length is the third
+//            value (21 the name text, 27, 31 and 34 the record, 33 four u32).
+//   reply:   two values, the status and the result (0 where there is none;
+//            the flag answers of 1, 15, 16, 25, 26 and 36 carry the flag
+//            first and 0 second), or, for 8, 9, 12, 13 and 23, the status
+//            followed by a structure holding the record bytes when the status
+//            is 0.
+//   39:      a subscription; its request is the class filter (0 every
+//            class); each notification carries two values, class and kind.
+//
+// A request whose transaction cannot be started, sent or answered is the
+// fatal trap UTL_TRAP_SERVER_CONNECTION_LOST on the calling thread.
+#pragma once
+
+#include "svr_api.h"
+#include "utl_types.h"
+
+inline constexpr char UIS_INTERFACE_NAME[] = "UisServer";
+inline constexpr uint32_t UIS_INTERFACE_VERSION = 1;
+
+enum : uint16_t {
+    UIS_PRIM_PHASE_REACHED = 1,          // phase -> flag
+    UIS_PRIM_PHASE_WAIT = 2,             // phase -> status, phase (answered once reached)
+    UIS_PRIM_UNIT_COUNT = 3,             // -> status, number of units
+    UIS_PRIM_UNIT_HIGHEST = 4,           // -> status, highest unit + 1 (0 when none)
+    UIS_PRIM_UNIT_LOWEST = 5,            // -> status (2 none), lowest unit
+    UIS_PRIM_UNIT_NEXT = 6,              // unit (-1 the lowest) -> status (2 none), next unit
+    UIS_PRIM_UNIT_TYPE_GET = 7,          // unit -> status, board type (0 for 281 and more)
+    UIS_PRIM_UNIT_RECORD_GET = 8,        // unit -> status, first 280 bytes of the unit record
+    UIS_PRIM_UNIT_DATA_GET = 9,          // unit, -, length (or unit, length, 0) -> status
+                                         //   (3 length differs), record
+    UIS_PRIM_UNIT_LENGTH_GET = 10,       // unit -> status, record length
+    UIS_PRIM_UNIT_BAY_COUNT_GET = 11,    // unit -> status, record word 69
+    UIS_PRIM_BAY_RECORD_GET = 12,        // unit, bay -> status (3 none), first 128 bytes
+    UIS_PRIM_BAY_DATA_GET = 13,          // unit, bay, length -> status (3 none, 4 length), record
+    UIS_PRIM_BAY_LENGTH_GET = 14,        // unit, bay -> status, record length
+    UIS_PRIM_CLASS_VALID = 15,           // class -> flag
+    UIS_PRIM_INDEX_VALID = 16,           // class, instance -> flag
+    UIS_PRIM_CLASS_COUNT_GET = 17,       // class -> status (2 class), count
+    UIS_PRIM_CLASS_COUNT_GET2 = 18,      // the same
+    UIS_PRIM_CLASS_FIRST_GET = 19,       // class -> status (3 none), first instance
+    UIS_PRIM_CLASS_NEXT_GET = 20,        // class, instance (-1 first) -> status (3 none), next
+    UIS_PRIM_NAME_INDEX_GET = 21,        // class, -, length, name -> status (3 none), instance
+    UIS_PRIM_COMPONENT_WORD_GET = 22,    // class, instance -> status, record word 1
+    UIS_PRIM_COMPONENT_DATA_GET = 23,    // class, instance, length -> status (3, 4), record
+    UIS_PRIM_COMPONENT_LENGTH_GET = 24,  // class, instance -> status, record length
+    UIS_PRIM_INITIALISED = 25,           // -> flag
+    UIS_PRIM_PHASE_SET = 26,             // phase -> flag
+    UIS_PRIM_UNIT_ADD = 27,              // unit, -, length, record -> status
+    UIS_PRIM_UNIT_REMOVE = 28,           // unit, length -> status
+    UIS_PRIM_UNIT_STATE_GET = 29,        // unit -> status, state
+    UIS_PRIM_UNIT_STATE_SET = 30,        // unit, state -> status
+    UIS_PRIM_BAY_ADD = 31,               // unit, bay, length, record -> status
+    UIS_PRIM_BAY_REMOVE = 32,            // unit, bay, length -> status
+    UIS_PRIM_BAY_BOARD_SET = 33,         // unit, bay, 16, four u32 -> status (3 none)
+    UIS_PRIM_COMPONENT_ADD = 34,         // class, instance, length, record -> status
+    UIS_PRIM_COMPONENT_REMOVE = 35,      // class, instance, length -> status
+    UIS_PRIM_NOTIFICATIONS_SEND = 36,    // kind -> flag
+    UIS_PRIM_COMPONENT_STATE_GET = 37,   // class, instance -> status, state
+    UIS_PRIM_COMPONENT_STATE_SET = 38,   // class, instance, state -> status
+    UIS_PRIM_NOTIFY = 39,                // subscription: class filter
+};
+inline constexpr uint16_t UIS_PRIM_LAST_TWO_WAY = UIS_PRIM_COMPONENT_STATE_SET;
+
+using uisStatusT = uint32_t;
+
+enum : uisStatusT {
+    UIS_STATUS_SUCCESS = 0,
+    UIS_STATUS_FAILURE = 1,       // not initialised, argument missing or invalid, already present
+    UIS_STATUS_OUT_OF_RANGE = 2,  // class outside 1 to 22, or the unit does not exist
+    UIS_STATUS_NOT_FOUND = 3,     // no such entry (primitive 9: the length differs)
+    UIS_STATUS_LENGTH = 4,        // the length given does not match the stored one
+};
+// Statuses at or above this are folded into UIS_STATUS_FAILURE by the client.
+inline constexpr uisStatusT UIS_STATUS_FOLD = 5;
+
+inline constexpr uint32_t UIS_CLASS_FIRST = 1;
+inline constexpr uint32_t UIS_CLASS_LAST = 22;
+// Notification kinds (primitive 36 and the subscribers' callbacks).
+inline constexpr uint32_t UIS_NOTIFY_ADDED = 1;
+inline constexpr uint32_t UIS_NOTIFY_REMOVED = 2;
+inline constexpr uint32_t UIS_NOTIFY_THIRD = 3;
+// Start-up phases: 0 service up, 1 main board's components, 2 its bays and
+// unit record, 3 discovery finished.
+inline constexpr uint32_t UIS_PHASE_COUNT = 4;
+// Component state when added, and as loaded by the service that reads it.
+inline constexpr uint32_t UIS_STATE_ADDED = 1;
+inline constexpr uint32_t UIS_STATE_LOADED = 2;
+// "No instance": start of a walk, and the answer of a failed lookup.
+inline constexpr uint32_t UIS_INSTANCE_NONE = 0xFFFFFFFF;
+
+// ---------------------------------------------------------------- operations
+
+// Registers "UisServer", waiting until the service exists: TRUE when
+// registered (also when it already was). Until then every operation below
+// answers UIS_STATUS_FAILURE or FALSE without a request.
+BOOL UisInterfaceInitialise();
+
+// Asks every 10 ms until the phase has been reached (primitive 1); returns
+// at once when the client is not initialised.
+void UisReadyWait(uint32_t phase);
+// The function of UisReadyNotifyRegister: the reply's first value, 0 when
+// the phase was reached, 1 when the request was refused.
+using uisReadyFuncT = void (*)(uint32_t status);
+// Primitive 2 without blocking: the service answers when the phase is
+// reached and the function runs then on the registering thread (from its
+// event loop). Until the answer the service reads no further request of
+// this thread, so the thread sends it none. TRUE when the request went out.
+BOOL UisReadyNotifyRegister(uint32_t phase, uisReadyFuncT function);
+// Marks a phase reached and answers its waiters (primitive 26): TRUE when
+// marked (phases 0 to 3).
+BOOL UisPhaseSet(uint32_t phase);
+
+// The instance after `previous` of a class (UIS_INSTANCE_NONE gives the
+// first) into *next: 0 success, 3 when there is none (a walk ends at any
+// status other than 0); *next is UIS_INSTANCE_NONE unless found.
+uisStatusT UisInfoNext(uint32_t componentClass, uint32_t previous, uint32_t *next);
+// Copies the component's record, whose length must be `length`: 0, 2 bad
+// class, 3 none, 4 other length.
+uisStatusT UisInfoGet(uint32_t componentClass, uint32_t instance, void *buffer, uint32_t length);
+// The number of components of a class: 0, or 2 for a class outside 1 to 22.
+uisStatusT UisRecordCountGet(uint32_t componentClass, uint32_t *count);
+// TRUE when the component exists and its state equals `state`.
+BOOL UisRecordStateIs(uint32_t componentClass, uint32_t instance, uint32_t state);
+// Sets a component's state (below 4): 0 on success.
+uisStatusT UisRecordStateSet(uint32_t componentClass, uint32_t instance, uint32_t state);
+
+// The adds: the record's first word must equal `length` (and a component's
+// fourth word its class). 0 on success; 1 when invalid or the key is taken
+// (the old entry stays); 2 for a component class outside 1 to 22.
+uisStatusT UisUnitAdd(uint32_t unit, uint32_t length, const void *record);
+uisStatusT UisBayAdd(uint32_t unit, uint32_t bay, uint32_t length, const void *record);
+uisStatusT UisComponentAdd(uint32_t componentClass, uint32_t instance, uint32_t length,
+                           const void *record);
+// Sends the pending notifications of a kind (primitive 36): TRUE for kinds 1 to 3.
+BOOL UisNotificationsSend(uint32_t kind);
+
+// A subscriber's function, on the registering thread: the class whose
+// components were added (kind 1) or removed (kind 2).
+using uisNotifyFuncT = void (*)(uint32_t componentClass, uint32_t kind, void *context);
+// Subscribes to the notifications of a class (0 every class) for the life
+// of the thread: TRUE when the service accepted it.
+BOOL UisNotifyRegister(uint32_t componentClass, uisNotifyFuncT function, void *context);

@@ -1,0 +1,42 @@
+// The board description and the boot information the launcher gives the
+// kernel, as the board's boot loader would.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The board description, kept in "board.json" of the board directory: one
+// flat JSON object. Keys it does not name are left for the device models;
+// missing keys take the defaults below.
+struct vornakBoardT {
+    uint32_t mainBoardType = 255;     // "main_board_type": the board's type number
+    uint32_t memoryMb = 256;          // "memory_mb": RAM size in megabytes
+    uint32_t pllRatio = 8;            // "pll_ratio": platform clock / 33.333 MHz
+    uint32_t scratchSize = 0x4000000; // "scratch_size": bytes of the scratch area
+    uint32_t bootLoaderMajor = 3;     // "boot_loader_major" .. "_build": the boot
+    uint32_t bootLoaderMinor = 0;     //   loader's version (3 and later carry the
+    uint32_t bootLoaderMaintenance = 0;  // boot information's extension fields)
+    uint32_t bootLoaderBuild = 1;
+};
+
+// Reads "board.json" of the directory into board, writing one with the
+// defaults first when there is none. False with the reason in *error when
+// the file cannot be made or read, or is not a valid description; a bad
+// file is left as it is.
+bool VornakBoardLoad(const std::string &directory, vornakBoardT *board, std::string *error);
+
+// Writes "bootinfo.bin" (400 bytes, big-endian) for a start of the kernel
+// at kernelPath. Replaces the file whole; false with the reason in *error.
+bool VornakBootInfoWrite(const std::string &directory, const vornakBoardT &board,
+                         const std::string &kernelPath, std::string *error);
+
+// Writes size bytes as the file at path through a temporary file and a
+// rename, so that a reader never sees half of it. False with the reason.
+bool VornakFileReplace(const std::string &path, const void *data, size_t size,
+                       std::string *error);
+
+// Before each start of the kernel: the board description (made when
+// missing), then the boot information from it. False with the reason.
+bool VornakBoardPrepare(const std::string &directory, const std::string &kernelPath,
+                        std::string *error);
