@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "fallback_interface.h"
+#include "fallback_server.h"
 #include "file_interface.h"
 #include "file_server.h"
-#include "hwdb_interface.h"
+#include "hwdb_server.h"
 #include "svr_addrspace.h"
 #include "svr_api.h"
 #include "svr_interface.h"
@@ -55,22 +55,35 @@ void OnTerminate(int signal)
 
 // ---------------------------------------------------------------- the server child
 
-void NothingOnStartup(const void *) {}
-constexpr svrRequiredInterfaceT placeholder_c = {NothingOnStartup, nullptr, nullptr, nullptr,
-                                                 nullptr};
-
-// The kernel's part of the unit, the file server, and stand-ins for the
-// two servers the file client also looks up.
+// The kernel's part of the unit and its file-system thread with the three
+// storage servers the file client looks up.
 int FileServe(int ready)
 {
     if (!BenchKernelStart())
         return 1;
     uint32_t thread = 0;
-    svrHandleT component = 0;
-    if (FileServerCreate() != 0 || SvrThreadCreate("Placeholders", 100, 0, 0, 0, 0, &thread) != 0 ||
-        SvrComponentCreate(thread, FALLBACK_INTERFACE_NAME, 1, &placeholder_c, &component) != 0 ||
-        SvrComponentCreate(thread, HWDB_INTERFACE_NAME, 1, &placeholder_c, &component) != 0 ||
-        SvrStartThreads() != 0 || !BenchReadySignal(ready))
+    if (SvrThreadCreate("File_System_Service", 127, 0x4000, 60, 10, 50, &thread) != 0)
+        return 1;
+    struct serverT {
+        const char *(*NameGet)();
+        uint32_t (*VersionGet)();
+        const svrRequiredInterfaceT *(*RequiredInterfaceGet)();
+        svrStatusT (*HandleSet)(svrHandleT component);
+    };
+    const serverT servers[] = {
+        {FileGetComponentName, FileGetVersion, FileGetRequiredInterface, FileComponentHandleSet},
+        {FallbackGetComponentName, FallbackGetVersion, FallbackGetRequiredInterface,
+         FallbackComponentHandleSet},
+        {HwdbGetComponentName, HwdbGetVersion, HwdbGetRequiredInterface, HwdbComponentHandleSet},
+    };
+    for (const serverT &server : servers) {
+        svrHandleT component = 0;
+        if (SvrComponentCreate(thread, server.NameGet(), server.VersionGet(),
+                               server.RequiredInterfaceGet(), &component) != 0 ||
+            server.HandleSet(component) != 0)
+            return 1;
+    }
+    if (SvrStartThreads() != 0 || !BenchReadySignal(ready))
         return 1;
     for (;;)
         pause();

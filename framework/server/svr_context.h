@@ -213,6 +213,10 @@ svrStatusT SvrComponentCreate(uint32_t threadHandle, const char *name, uint32_t 
 svrStatusT SvrComponentCreateV2(uint32_t threadHandle, const char *name, uint32_t version,
                                 const svrRequiredInterfaceT *requiredInterface,
                                 svrHandleT *componentHandle);
+// The handle of the calling thread's component that carries these
+// callbacks, 0 when it has none: how a server created through its getters
+// finds its own component at start-up.
+svrHandleT SvrComponentHandleOfInterface(const svrRequiredInterfaceT *requiredInterface);
 // Runs every pending framework thread; once only.
 svrStatusT SvrStartThreads();
 // Runs a worker the calling thread created.

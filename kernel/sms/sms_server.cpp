@@ -53,24 +53,6 @@ static void smsNoOpHandle_f(svrHandleT transaction, svrHandleT request)
     SmsRequestEnd(transaction, request);
 }
 
-// The component's handle: the one of the calling thread that carries these callbacks.
-static svrHandleT smsComponentHandleFind_f()
-{
-    svrThreadContextT *context = SvrThreadContextGet();
-    if (context == nullptr || context->componentTable == nullptr)
-        return 0;
-    utlContainerIteratorT iterator;
-    UtlContainerSortedIteratorCreate(&iterator, context->componentTable, UTL_ITERATOR_FORWARD);
-    svrHandleT handle = 0;
-    while (auto *component = static_cast<svrComponentT *>(UtlContainerSortedIteratorNext(&iterator))) {
-        if (component->requiredInterface == SmsGetRequiredInterface()) {
-            handle = component->handle;
-            break;
-        }
-    }
-    UtlContainerSortedIteratorRelease(&iterator);
-    return handle;
-}
 
 struct smsHandlerEntryT {
     uint16_t primitive;
@@ -102,7 +84,7 @@ static constexpr smsHandlerEntryT smsHandlers_f[] = {
 static void smsOnStartup_f(const void *serverApi)
 {
     smsSvrApiPt_g = static_cast<const svrApiV2T *>(serverApi);
-    const svrHandleT component = smsComponentHandleFind_f();
+    const svrHandleT component = SvrComponentHandleOfInterface(SmsGetRequiredInterface());
     UTL_ASSERT_TRUE(component != 0);
     for (const smsHandlerEntryT &entry : smsHandlers_f) {
         if (entry.twoWay)
@@ -120,4 +102,6 @@ static const svrRequiredInterfaceT smsRequiredInterface_f = {
     smsOnStartup_f, nullptr, nullptr, nullptr, nullptr,
 };
 
+const char *SmsGetComponentName() { return SMS_INTERFACE_NAME; }
+uint32_t SmsGetComponentVersion() { return SMS_INTERFACE_VERSION; }
 const svrRequiredInterfaceT *SmsGetRequiredInterface() { return &smsRequiredInterface_f; }

@@ -5,10 +5,26 @@
 
 #include "svr_api.h"
 
-// The component's callbacks, for SvrComponentCreateV2 (version 1).
+// The component's name "SoftwareMgmtService", its interface version (1) and
+// its callbacks, for SvrComponentCreateV2.
+const char *SmsGetComponentName();
+uint32_t SmsGetComponentVersion();
 const svrRequiredInterfaceT *SmsGetRequiredInterface();
 
 // Enters an AddressSpace whose threads do not register for unload (the
 // thread monitor) in the partition table, so that it is listed. Call it
 // before the framework threads start.
 void SmsAddressSpaceEnter(const char *name, uint32_t addressSpaceId);
+
+// The software manager's part of the kernel's start-up, before the framework
+// is initialised: the boot record of the boot information (its default when
+// the boot loader left none) goes into the system scratch area, which is
+// procured, mapped and published with its lock; the work area behind its
+// header becomes the download area. SMS_STATUS_SUCCESS, or
+// SMS_STATUS_NOT_AVAILABLE with no download area when the scratch area
+// cannot be had.
+uint32_t SmsEarlyInitialise();
+
+// The download area SmsEarlyInitialise found: its base (0 when none) and size.
+uintptr_t SmsDownloadAreaBaseGet();
+uint32_t SmsDownloadAreaSizeGet();

@@ -1,29 +1,19 @@
 // The kernel's own AddressSpace "system": the resource broker of the unit,
 // the thread monitor through the boot table, the framework with the
-// kernel-space services (UART, events, time, storage) and the software
-// manager's thread, the banner, and (in development mode) the application
-// image. The main thread then watches the AddressSpaces it
+// kernel-space services each on its own thread in a fixed order, the
+// clients kernel-space code calls, the banner, and (in development mode)
+// the application image. The main thread then watches the AddressSpaces it
 // started, reports the end of one, and serves its own framework events.
 #include "char_session.h"
-#include "event_interface.h"
 #include "event_server.h"
-#include "fallback_server.h"
-#include "file_server.h"
-#include "hwdb_server.h"
 #include "kernel.h"
+#include "kernel_int.h"
 #include "os.h"
-#include "sms_interface.h"
 #include "sms_server.h"
-#include "time_interface.h"
-#include "time_server.h"
-#include "uart_interface.h"
-#include "uart_server.h"
-#include "uis_interface.h"
-#include "uis_server.h"
 #include "svr_context.h"
 #include "svr_event.h"
 #include "svr_interface.h"
-#include "tms_api.h"
+#include "uart_server.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "kernelmain";
@@ -31,11 +21,6 @@ static constexpr char utlSourceName_f[] = "kernelmain";
 namespace {
 
 constexpr uint32_t KERNEL_THREAD_COUNT = 1;
-constexpr uint32_t KERNEL_SMS_PRIORITY = SVR_MAX_THREAD_PRIORITY - 1;
-constexpr uint32_t KERNEL_SMS_STACK = 0x1000;
-constexpr uint32_t KERNEL_SMS_WATCHDOG_S = 60;
-constexpr uint32_t KERNEL_SMS_QUEUE_LENGTH = 2;
-constexpr uint32_t KERNEL_SMS_OVERFLOW_LIMIT = 0;
 constexpr uint32_t KERNEL_WATCH_POLL_US = 100 * 1000;
 constexpr uint32_t KERNEL_EVENTS_PER_PASS = 16;
 
@@ -51,20 +36,6 @@ void ConsolePrint(const char *format, uint32_t value, uint32_t status)
     CharSessionOpenStartup(&session);
     CharSessionPrintfDirect(&session, format, value, status);
     CharSessionClose(&session);
-}
-
-// The software manager's thread and component; the thread monitor, whose
-// threads do not register for unload, is entered in its table by hand.
-void SoftwareManagerCreate(const kernelStartedT &started)
-{
-    uint32_t thread = 0;
-    UTL_ASSERT_SVR(SvrThreadCreate(SMS_THREAD_NAME, KERNEL_SMS_PRIORITY, KERNEL_SMS_STACK,
-                                   KERNEL_SMS_WATCHDOG_S, KERNEL_SMS_QUEUE_LENGTH,
-                                   KERNEL_SMS_OVERFLOW_LIMIT, &thread));
-    svrHandleT component = 0;
-    UTL_ASSERT_SVR(SvrComponentCreateV2(thread, SMS_INTERFACE_NAME, SMS_INTERFACE_VERSION,
-                                        SmsGetRequiredInterface(), &component));
-    SmsAddressSpaceEnter(KERNEL_THREAD_MONITOR_ENTRY, started.threadMonitor);
 }
 
 // Development mode: the image the launcher was given.
@@ -110,17 +81,21 @@ void EventsServe()
     }
 }
 
-// The kernel-space services, each on its own framework thread. The UART
-// service first: it publishes the console the character sessions use.
-void ServicesCreate()
+// The kernel-space services, each on its own framework thread, in the
+// table's order. The UART service first: its thread is the task the
+// character sessions halt, and it publishes the console they use. The
+// thread monitor, whose threads do not register for unload, is entered in
+// the software manager's table by hand.
+void ServicesCreate(const kernelStartedT &started)
 {
-    UTL_ASSERT_SVR(UartServiceCreate());
-    UTL_ASSERT_SVR(UisServerCreate());
-    UTL_ASSERT_SVR(EventServerCreate());
-    UTL_ASSERT_SVR(TimeServiceCreate());
-    UTL_ASSERT_SVR(FileServerCreate());
-    UTL_ASSERT_SVR(FallbackServerCreate());
-    UTL_ASSERT_SVR(HwdbServerCreate());
+    uint32_t thread = 0;
+    UTL_ASSERT_SVR(KernelThreadRowCreate(KERNEL_ROW_UART, &thread));
+    UTL_ASSERT_SVR(UartThreadPublish(thread));
+    UTL_ASSERT_TRUE(CharSessionInitialise());
+    UTL_ASSERT_SVR(KernelThreadRowCreate(KERNEL_ROW_SOFTWARE_MANAGER, &thread));
+    SmsAddressSpaceEnter(KERNEL_THREAD_MONITOR_ENTRY, started.threadMonitor);
+    for (uint32_t row = KERNEL_ROW_UNIT_INFORMATION; row < KERNEL_ROW_COUNT; ++row)
+        UTL_ASSERT_SVR(KernelThreadRowCreate(row, &thread));
 }
 
 }  // namespace
@@ -129,20 +104,16 @@ void KernelSystemMain()
 {
     kernelStartedT started{};
     UTL_ASSERT_OS(OsBrokerStart());
+    // The scratch area before the thread monitor asks for it; a board
+    // without one leaves the unit without a download area, nothing more.
+    SmsEarlyInitialise();
     UTL_ASSERT_OS(OsBootAddressSpaceStart(KERNEL_THREAD_MONITOR_ENTRY, &started.threadMonitor));
     SvrIfaceInitialise();
     UTL_ASSERT_TRUE(SvrInitialise(KERNEL_THREAD_COUNT));
-    ServicesCreate();
-    UTL_ASSERT_TRUE(CharSessionInitialise());
-    SoftwareManagerCreate(started);
-    // The clients kernel-space code calls. The thread monitor waits for the
-    // services above before it publishes "TmsService", which this waits for.
-    // Results are not checked.
-    TmsApiAuxInitialise();
-    SmsInterfaceInitialise();
-    UartApiAuxInitialise();
-    UisInterfaceInitialise();
-    EventApiAuxInitialise();
+    ServicesCreate(started);
+    // The thread monitor waits for the services above before it publishes
+    // "TmsService", which the first registration waits for.
+    KernelClientsRegister();
     UTL_ASSERT_SVR(SvrStartThreads());
     SvrNonFrameworkThreadRegister(0, 0, 0, nullptr);
     KernelBannerPrint();

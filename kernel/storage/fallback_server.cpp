@@ -38,9 +38,7 @@ const char *FallbackGetComponentName() { return FALLBACK_INTERFACE_NAME; }
 uint32_t FallbackGetVersion() { return FALLBACK_INTERFACE_VERSION; }
 const svrRequiredInterfaceT *FallbackGetRequiredInterface() { return &requiredInterface_f; }
 
-svrStatusT FallbackServerCreate()
+svrStatusT FallbackComponentHandleSet(svrHandleT component)
 {
-    return StorageServerCreate(FALLBACK_SERVER_THREAD_NAME, FallbackGetComponentName(),
-                               FallbackGetVersion(), FallbackGetRequiredInterface(),
-                               &fallbackComponentHandle_f);
+    return StorageComponentHandleKeep(&fallbackComponentHandle_f, component);
 }

@@ -1,4 +1,4 @@
-// The "FileServer" component: its thread, the device directories it keeps
+// The "FileServer" component: its getters, the device directories it keeps
 // its files in, and the registration of every primitive it serves.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,6 @@ const svrApiV1T *fileSvrApiPt_g = nullptr;
 
 namespace {
 
-constexpr char fileThreadName_f[] = "File_Server";
 constexpr mode_t fileDeviceDirectoryMode_f = 0755;
 
 svrHandleT fileComponent_f = 0;
@@ -59,9 +58,14 @@ const svrRequiredInterfaceT fileRequiredInterface_f = {
 
 }  // namespace
 
-svrStatusT FileServerCreate()
+const char *FileGetComponentName() { return FILE_INTERFACE_NAME; }
+uint32_t FileGetVersion() { return FILE_INTERFACE_VERSION; }
+const svrRequiredInterfaceT *FileGetRequiredInterface() { return &fileRequiredInterface_f; }
+
+svrStatusT FileComponentHandleSet(svrHandleT component)
 {
-    deviceDirectoriesMake();
-    return StorageServerCreate(fileThreadName_f, FILE_INTERFACE_NAME, FILE_INTERFACE_VERSION,
-                               &fileRequiredInterface_f, &fileComponent_f);
+    const svrStatusT status = StorageComponentHandleKeep(&fileComponent_f, component);
+    if (status == SVR_STATUS_SUCCESS)
+        deviceDirectoriesMake();
+    return status;
 }

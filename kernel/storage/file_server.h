@@ -7,12 +7,16 @@
 // symbolic links with code 30).
 #pragma once
 
-#include "svr_status.h"
+#include "svr_api.h"
 
-// Makes the six device directories in the board directory when missing,
-// then creates the framework thread "File_Server" and on it the
-// component "FileServer". Call after SvrInitialise and before
-// SvrStartThreads. Returns the framework's status of the thread or component
-// creation; a unit without a board directory still gets its server, whose
-// devices are then not present.
-svrStatusT FileServerCreate();
+// The component's name "FileServer", version and callbacks, for
+// SvrComponentCreate on the kernel's file-system thread.
+const char *FileGetComponentName();
+uint32_t FileGetVersion();
+const svrRequiredInterfaceT *FileGetRequiredInterface();
+// Hands the created component to the server before the threads start and
+// makes the six device directories in the board directory when missing; a
+// unit without a board directory still gets its server, whose devices are
+// then not present. FUNCTION_CAN_ONLY_BE_CALLED_ONCE, changing nothing,
+// after the first call.
+svrStatusT FileComponentHandleSet(svrHandleT component);

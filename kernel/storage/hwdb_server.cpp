@@ -36,8 +36,7 @@ const char *HwdbGetComponentName() { return HWDB_INTERFACE_NAME; }
 uint32_t HwdbGetVersion() { return HWDB_INTERFACE_VERSION; }
 const svrRequiredInterfaceT *HwdbGetRequiredInterface() { return &requiredInterface_f; }
 
-svrStatusT HwdbServerCreate()
+svrStatusT HwdbComponentHandleSet(svrHandleT component)
 {
-    return StorageServerCreate(HWDB_SERVER_THREAD_NAME, HwdbGetComponentName(), HwdbGetVersion(),
-                               HwdbGetRequiredInterface(), &hwdbComponentHandle_f);
+    return StorageComponentHandleKeep(&hwdbComponentHandle_f, component);
 }

@@ -1,33 +1,16 @@
-// The storage servers' threads, request tables and replies.
+// The storage servers' component handles, request tables and replies.
 #include "storage_component.h"
 
-#include "svr_context.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "storage_server";
 
-namespace {
-
-// Each server has a thread of its own; a long operation (erasing or
-// compacting an area) holds only that thread.
-constexpr uint32_t THREAD_PRIORITY = 200;
-constexpr uint32_t THREAD_STACK_SIZE = 0x10000;
-constexpr uint32_t THREAD_WATCHDOG_S = 60;
-constexpr uint32_t THREAD_QUEUE_LENGTH = 0;
-constexpr uint32_t THREAD_OVERFLOW_LIMIT = 0;
-
-}  // namespace
-
-svrStatusT StorageServerCreate(const char *threadName, const char *componentName, uint32_t version,
-                               const svrRequiredInterfaceT *callbacks, svrHandleT *component)
+svrStatusT StorageComponentHandleKeep(svrHandleT *kept, svrHandleT component)
 {
-    uint32_t thread = 0;
-    const svrStatusT status =
-        SvrThreadCreate(threadName, THREAD_PRIORITY, THREAD_STACK_SIZE, THREAD_WATCHDOG_S,
-                        THREAD_QUEUE_LENGTH, THREAD_OVERFLOW_LIMIT, &thread);
-    if (status != SVR_STATUS_SUCCESS)
-        return status;
-    return SvrComponentCreate(thread, componentName, version, callbacks, component);
+    if (*kept != 0)
+        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
+    *kept = component;
+    return SVR_STATUS_SUCCESS;
 }
 
 void StorageHandlersRegister(const svrApiV1T *api, svrHandleT component,

@@ -1,7 +1,7 @@
-// What the storage servers' components (the fallback server, the file
-// server and the hardware-database server) share: a framework thread of
-// their own with one component, tables of two-way request handlers, and
-// replies that begin with the server's status.
+// What the storage servers' components (the file server, the fallback
+// server and the hardware-database server, all on the kernel's file-system
+// thread) share: the component handle the kernel hands over, tables of
+// two-way request handlers, and replies that begin with the server's status.
 #pragma once
 
 #include <span>
@@ -13,10 +13,9 @@ struct storageHandlerEntryT {
     svrRequestHandlerT handler;
 };
 
-// Creates the thread and its component (before SvrStartThreads); the
-// failing framework status otherwise.
-svrStatusT StorageServerCreate(const char *threadName, const char *componentName, uint32_t version,
-                               const svrRequiredInterfaceT *callbacks, svrHandleT *component);
+// Keeps the component handed over in *kept while *kept is 0;
+// FUNCTION_CAN_ONLY_BE_CALLED_ONCE, changing nothing, once it is kept.
+svrStatusT StorageComponentHandleKeep(svrHandleT *kept, svrHandleT component);
 // Registers every entry as a two-way primitive of the component; a failure
 // is an assertion.
 void StorageHandlersRegister(const svrApiV1T *api, svrHandleT component,

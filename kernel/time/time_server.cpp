@@ -10,11 +10,11 @@ const svrApiV2T *timeSvrApiPt_g = nullptr;
 
 namespace {
 
-constexpr uint32_t threadPriority_f = 200;
-constexpr uint32_t threadStackSize_f = 0x10000;
+constexpr uint32_t threadPriority_f = 127;
+constexpr uint32_t threadStackSize_f = 0x1000;
 constexpr uint32_t threadWatchdogSeconds_f = 60;
-constexpr uint32_t threadQueueLength_f = 2;
-constexpr uint32_t threadOverflowLimit_f = 0;
+constexpr uint32_t threadQueueLength_f = 20;
+constexpr uint32_t threadOverflowLimit_f = 10;
 
 svrHandleT componentHandle_f = 0;
 
@@ -58,18 +58,33 @@ const svrRequiredInterfaceT requiredInterface_f = {
 
 }  // namespace
 
+const char *TimeGetComponentName() { return TIME_INTERFACE_NAME; }
+uint32_t TimeGetVersion() { return TIME_INTERFACE_VERSION; }
+const svrRequiredInterfaceT *TimeGetRequiredInterface() { return &requiredInterface_f; }
+
+svrStatusT TimeComponentHandleSet(svrHandleT component)
+{
+    if (componentHandle_f != 0)
+        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
+    componentHandle_f = component;
+    return SVR_STATUS_SUCCESS;
+}
+
 svrStatusT TimeServiceCreate()
 {
     if (componentHandle_f != 0)
         return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
     uint32_t thread = 0;
-    const svrStatusT status = SvrThreadCreate(TIME_SERVICE_THREAD_NAME, threadPriority_f,
-                                              threadStackSize_f, threadWatchdogSeconds_f,
-                                              threadQueueLength_f, threadOverflowLimit_f, &thread);
-    if (status != SVR_STATUS_SUCCESS)
-        return status;
-    return SvrComponentCreateV2(thread, TIME_INTERFACE_NAME, TIME_INTERFACE_VERSION,
-                                &requiredInterface_f, &componentHandle_f);
+    svrStatusT status = SvrThreadCreate(TIME_SERVICE_THREAD_NAME, threadPriority_f,
+                                        threadStackSize_f, threadWatchdogSeconds_f,
+                                        threadQueueLength_f, threadOverflowLimit_f, &thread);
+    svrHandleT component = 0;
+    if (status == SVR_STATUS_SUCCESS)
+        status = SvrComponentCreateV2(thread, TimeGetComponentName(), TimeGetVersion(),
+                                      TimeGetRequiredInterface(), &component);
+    if (status == SVR_STATUS_SUCCESS)
+        status = TimeComponentHandleSet(component);
+    return status;
 }
 
 svrHandleT TimeServerMessageCreate()

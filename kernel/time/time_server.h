@@ -15,7 +15,20 @@
 
 inline constexpr char TIME_SERVICE_THREAD_NAME[] = "Time_Service";
 
-// Creates the service's thread and component; called after SvrInitialise
-// and before SvrStartThreads. Once only (FUNCTION_CAN_ONLY_BE_CALLED_ONCE
-// afterwards); the framework's status of the creation otherwise.
+// The component's name "TimeService", its interface version and its
+// callbacks, for the component's creation.
+const char *TimeGetComponentName();
+uint32_t TimeGetVersion();
+const svrRequiredInterfaceT *TimeGetRequiredInterface();
+// Hands the created component to the service before SvrStartThreads; the
+// primitives are registered on it when the thread starts. Once only
+// (FUNCTION_CAN_ONLY_BE_CALLED_ONCE afterwards).
+svrStatusT TimeComponentHandleSet(svrHandleT component);
+
+// The whole service on a thread of its own with the kernel's parameters
+// for it ("Time_Service", 127, 0x1000, 60 s, queue 20, overflow limit 10),
+// for hosts that run it without the kernel's start-up; called after
+// SvrInitialise and before SvrStartThreads. Once only
+// (FUNCTION_CAN_ONLY_BE_CALLED_ONCE afterwards); the framework's status of
+// the creation otherwise.
 svrStatusT TimeServiceCreate();

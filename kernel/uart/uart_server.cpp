@@ -177,23 +177,42 @@ const svrRequiredInterfaceT requiredInterface_f = {
 
 }  // namespace
 
-svrStatusT UartServiceCreate()
+const char *UartGetComponentName() { return UART_INTERFACE_NAME; }
+uint32_t UartGetVersion() { return UART_INTERFACE_VERSION; }
+const svrRequiredInterfaceT *UartGetRequiredInterface() { return &requiredInterface_f; }
+
+svrStatusT UartComponentHandleSet(svrHandleT component)
 {
-    uint32_t thread = 0;
-    svrStatusT status = SvrThreadCreate(UART_THREAD_NAME, UART_THREAD_PRIORITY, UART_THREAD_STACK,
-                                        UART_THREAD_WATCHDOG_S, UART_THREAD_QUEUE_LENGTH,
-                                        UART_THREAD_OVERFLOW_LIMIT, &thread);
-    if (status != SVR_STATUS_SUCCESS)
-        return status;
-    status = SvrComponentCreateV2(thread, UART_INTERFACE_NAME, UART_INTERFACE_VERSION,
-                                  &requiredInterface_f, &uartComponentHandle_g);
-    if (status != SVR_STATUS_SUCCESS)
-        return status;
+    if (uartComponentHandle_g != 0)
+        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
+    uartComponentHandle_g = component;
+    return UartBootloaderCreate();
+}
+
+svrStatusT UartThreadPublish(uint32_t thread)
+{
     // The character sessions halt this task when a report takes the console over.
     const osObjectT task = SvrThreadTaskGet(thread);
     if (task == 0)
         return SVR_STATUS_FRAMEWORK_ERROR;
     if (OsResourceRegisterLinkable(UART_THREAD_RESOURCE_NAME, task, nullptr) != Success)
         return SVR_STATUS_OS_ERROR;
-    return UartBootloaderCreate();
+    return SVR_STATUS_SUCCESS;
+}
+
+svrStatusT UartServiceCreate()
+{
+    uint32_t thread = 0;
+    svrStatusT status = SvrThreadCreate(UART_THREAD_NAME, UART_THREAD_PRIORITY, UART_THREAD_STACK,
+                                        UART_THREAD_WATCHDOG_S, UART_THREAD_QUEUE_LENGTH,
+                                        UART_THREAD_OVERFLOW_LIMIT, &thread);
+    svrHandleT component = 0;
+    if (status == SVR_STATUS_SUCCESS)
+        status = SvrComponentCreateV2(thread, UartGetComponentName(), UartGetVersion(),
+                                      UartGetRequiredInterface(), &component);
+    if (status == SVR_STATUS_SUCCESS)
+        status = UartComponentHandleSet(component);
+    if (status == SVR_STATUS_SUCCESS)
+        status = UartThreadPublish(thread);
+    return status;
 }

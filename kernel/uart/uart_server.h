@@ -7,11 +7,27 @@
 // "uartBootloader", and copies diagnostic event texts to port 0.
 #pragma once
 
-#include "svr_status.h"
+#include "svr_api.h"
 
-// Creates the service's thread and component, the boot-loader console device
-// and the "uart_thread" resource. Called once after SvrInitialise and before
-// SvrStartThreads; the ports are made when the thread starts. A framework
-// failure is returned as it came; a failed resource registration gives
-// SVR_STATUS_OS_ERROR.
+// The component's name "UartService", its interface version and its
+// callbacks, for SvrComponentCreateV2.
+const char *UartGetComponentName();
+uint32_t UartGetVersion();
+const svrRequiredInterfaceT *UartGetRequiredInterface();
+// Hands the created component to the service (before SvrStartThreads) and
+// creates the boot-loader console device; the ports are made when the
+// thread starts. FUNCTION_CAN_ONLY_BE_CALLED_ONCE on a second call;
+// SVR_STATUS_OS_ERROR when the device cannot be registered.
+svrStatusT UartComponentHandleSet(svrHandleT component);
+// Publishes the task of the service's pending thread as "uart_thread", the
+// task the character sessions halt when a report takes the console over.
+// FRAMEWORK_ERROR for a thread that is not pending, OS_ERROR when the
+// registration fails.
+svrStatusT UartThreadPublish(uint32_t thread);
+
+// The whole service on a thread of its own with the kernel's parameters
+// for it ("UartService", 127, 0x1000, 60 s, queue 20, overflow limit 10):
+// the thread, the component, the hand-over and "uart_thread", each step's
+// failing status otherwise. For hosts that run the service without the
+// kernel's start-up.
 svrStatusT UartServiceCreate();

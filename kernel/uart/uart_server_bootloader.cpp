@@ -1,58 +1,122 @@
-// The boot-loader console device "uartBootloader": the console as the
-// system image's AddressSpaces see it before the UART service owns port 0
-// and after a report took it over. Its calls run on the OS layer's device
-// thread, so its state is atomic.
+// The boot-loader console device "uartBootloader": polled output to the
+// serial console through the boot loader's routines or the board's own.
+// Its calls run on the OS layer's device thread, the in-use flag is also
+// written by the UART service, so the flag is atomic; the routines are
+// chosen before the device exists and never change.
 #include <atomic>
+#include <termios.h>
+#include <unistd.h>
 
+#include "os.h"
 #include "os_console.h"
 #include "svr_config.h"
 #include "uart_bootloader.h"
 #include "uart_server_int.h"
+#include "utl_trap.h"
+
+static constexpr char utlSourceName_f[] = "uart_bootloader";
 
 namespace {
 
-std::atomic<bool> serviceOwnsConsole_f{false};
-std::atomic<bool> takenOver_f{false};
+std::atomic<uint32_t> inUse_f{UART_BOOTLOADER_RELEASED};
+std::atomic<bool> registered_f{false};
+uartBootloaderRoutinesT routines_f{};
 
-osErrorT modeRead(void *, uint32_t reg, uint32_t *value)
+// The board's polled console output: one byte to the console endpoint.
+osErrorT boardConsolePut(uint8_t byte)
 {
-    if (reg != UART_BOOTLOADER_REG_MODE)
-        return IllegalParameter;
-    *value = serviceOwnsConsole_f.load() && !takenOver_f.load() ? UART_BOOTLOADER_MODE_SERVICE
-                                                                 : UART_BOOTLOADER_MODE_DIRECT;
+    const char character = static_cast<char>(byte);
+    return OsConsoleWrite(&character, 1);
+}
+
+// The board's console set-up: 9600 baud, 8 data bits, no parity, 1 stop
+// bit. A console endpoint that is no terminal (a pipe, a file) has no line
+// to set up.
+osErrorT boardConsoleInitialise()
+{
+    if (!isatty(STDERR_FILENO))
+        return Success;
+    struct termios line;
+    if (tcgetattr(STDERR_FILENO, &line) != 0)
+        return Failure;
+    line.c_cflag = (line.c_cflag & ~(CSIZE | PARENB | CSTOPB)) | CS8;
+    if (cfsetispeed(&line, B9600) != 0 || cfsetospeed(&line, B9600) != 0 ||
+        tcsetattr(STDERR_FILENO, TCSADRAIN, &line) != 0)
+        return Failure;
     return Success;
 }
 
-// The control write (2, 0) puts the console into direct output for good.
-osErrorT controlWrite(void *, uint32_t reg, uint32_t value)
+osErrorT statusRead(void *, uint32_t kind, uint32_t *value)
 {
-    if (reg != UART_BOOTLOADER_REG_CONTROL || value != 0)
-        return IllegalParameter;
-    takenOver_f.store(true);
+    if (kind != UART_BOOTLOADER_REG_IN_USE)
+        return Failure;
+    *value = inUse_f.load();
     return Success;
 }
 
-osErrorT textWrite(void *, uint32_t selector, const void *buffer, uint32_t length,
-                   uint32_t *transferred)
+osErrorT statusWrite(void *, uint32_t kind, uint32_t value)
 {
-    if (selector != UART_BOOTLOADER_SELECT_TEXT)
-        return IllegalParameter;
-    const osErrorT error = OsConsoleWrite(static_cast<const char *>(buffer), length);
-    *transferred = error == Success ? length : 0;
-    return error;
+    switch (kind) {
+    case UART_BOOTLOADER_REG_IN_USE:
+        inUse_f.store(value);
+        return Success;
+    case UART_BOOTLOADER_REG_CONTROL:
+        return routines_f.initialise();
+    default:
+        return Failure;
+    }
 }
 
-constexpr osDeviceModelT model_f = {modeRead, controlWrite, nullptr, textWrite};
+// Every byte to the output routine in order; a byte the console refuses
+// ends the write with the routine's failure and the count sent before it.
+osErrorT bufferWrite(void *, uint32_t option, const void *buffer, uint32_t length,
+                     uint32_t *transferred)
+{
+    *transferred = 0;
+    if ((option & UART_BOOTLOADER_OPTION_OUTPUT) == 0)
+        return UART_BOOTLOADER_ERROR_OPTION;
+    const auto *bytes = static_cast<const uint8_t *>(buffer);
+    for (uint32_t index = 0; index < length; ++index) {
+        const osErrorT error = routines_f.put(bytes[index]);
+        if (error != Success)
+            return error;
+        *transferred = index + 1;
+    }
+    return Success;
+}
+
+constexpr osDeviceModelT model_f = {statusRead, statusWrite, nullptr, bufferWrite};
 
 }  // namespace
 
-svrStatusT UartBootloaderCreate()
+svrStatusT UartBootloaderRegister(const uartBootloaderRoutinesT *reported)
 {
+    if (registered_f.exchange(true))
+        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
+    inUse_f.store(UART_BOOTLOADER_IN_USE);
+    routines_f = reported != nullptr ? *reported : uartBootloaderRoutinesT{};
+    if (routines_f.put == nullptr)
+        routines_f.put = boardConsolePut;
+    if (routines_f.initialise == nullptr)
+        routines_f.initialise = boardConsoleInitialise;
     osObjectT device = 0;
-    if (OsIoDeviceModelCreate(&model_f, nullptr, &device) != Success ||
-        OsResourceRegister(UART_BOOTLOADER_DEVICE_NAME, device, SvrResourcePasswordGet()) != Success)
+    osErrorT error = OsIoDeviceModelCreate(&model_f, nullptr, &device);
+    if (error != Success) {
+        UtlAssertOsStatus("OsIoDeviceModelCreate( &model_f, NULL, &device )", error,
+                          utlSourceName_f, __LINE__);
         return SVR_STATUS_OS_ERROR;
+    }
+    error = OsResourceRegister(UART_BOOTLOADER_DEVICE_NAME, device, SvrResourcePasswordGet());
+    if (error != Success) {
+        UtlAssertOsStatus("OsResourceRegister( \"uartBootloader\", device, password )", error,
+                          utlSourceName_f, __LINE__);
+        return SVR_STATUS_OS_ERROR;
+    }
+    // A console line that cannot be set up still carries the output.
+    routines_f.initialise();
     return SVR_STATUS_SUCCESS;
 }
 
-void UartBootloaderServiceMode() { serviceOwnsConsole_f.store(true); }
+svrStatusT UartBootloaderCreate() { return UartBootloaderRegister(nullptr); }
+
+void UartBootloaderServiceMode() { inUse_f.store(UART_BOOTLOADER_RELEASED); }

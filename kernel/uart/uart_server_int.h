@@ -11,7 +11,8 @@
 #include "uart_server.h"
 
 extern const svrApiV2T *uartSvrApiPt_g;
-// The component's handle, written by UartServiceCreate before the thread runs.
+// The component's handle, handed over by UartComponentHandleSet before the
+// thread runs.
 extern svrHandleT uartComponentHandle_g;
 
 // The service thread: "UartService", priority 127, stack 0x1000, software

@@ -77,31 +77,11 @@ constexpr struct {
 };
 static_assert(std::size(requests_f) == UIS_PRIM_LAST_TWO_WAY);
 
-// The component's handle: the one of the calling thread that carries these
-// callbacks (the kernel may create it through the getters).
-svrHandleT uisComponentHandleFind_f()
-{
-    svrThreadContextT *context = SvrThreadContextGet();
-    if (context == nullptr || context->componentTable == nullptr)
-        return 0;
-    utlContainerIteratorT iterator;
-    UtlContainerSortedIteratorCreate(&iterator, context->componentTable, UTL_ITERATOR_FORWARD);
-    svrHandleT handle = 0;
-    while (auto *component =
-               static_cast<svrComponentT *>(UtlContainerSortedIteratorNext(&iterator))) {
-        if (component->requiredInterface == UisGetRequiredInterface()) {
-            handle = component->handle;
-            break;
-        }
-    }
-    UtlContainerSortedIteratorRelease(&iterator);
-    return handle;
-}
 
 void UisServerStartup(const void *serverApi)
 {
     uisSvrApiPt_g = static_cast<const svrApiV2T *>(serverApi);
-    const svrHandleT component = uisComponentHandleFind_f();
+    const svrHandleT component = SvrComponentHandleOfInterface(UisGetRequiredInterface());
     UTL_ASSERT_TRUE(component != 0);
     const svrServerTransactionBlockT &transactions = uisSvrApiPt_g->transactions;
     for (const auto &entry : requests_f)

@@ -2,6 +2,8 @@
 // kernel (which starts the thread monitor and the application), ends every
 // process of the unit on SIGINT, SIGTERM or SIGHUP, and starts the unit
 // again under the same id when one of its processes asks for a restart.
+// Its control socket in the board directory takes the commands of
+// `boardctl`: status, reset, power-cycle, power-off and the boot key.
 //
 //   vornak [--unit ID] [--board DIR] [--app PATH] [--kernel PATH]
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <poll.h>
 #include <string>
 #include <sys/signalfd.h>
@@ -20,6 +23,8 @@
 #include "os_unit_control.h"
 #include "vornak.h"
 #include "vornak_board.h"
+#include "vornak_control.h"
+#include "vornak_state.h"
 
 namespace {
 
@@ -113,28 +118,167 @@ std::string WaitStatusText(int status)
     return text;
 }
 
-// The board description and the boot information, before each start of the
-// kernel; false (with the reason on standard error) when either failed.
-bool BoardPrepare(const vornakUnitT &unit)
+// The launcher's unit with its board directory and persisted state.
+struct vornakLauncherT {
+    vornakUnitT unit;
+    std::string boardDirectory;
+    vornakStateT state;
+};
+
+bool StateSave(const vornakLauncherT &launcher)
 {
-    const char *directory = std::getenv(VORNAK_BOARD_VARIABLE);
     std::string error;
-    if (VornakBoardPrepare(directory, unit.kernelPath, &error))
+    if (VornakStateSave(launcher.boardDirectory, launcher.state, &error))
         return true;
     std::fprintf(stderr, "vornak: %s\n", error.c_str());
     return false;
 }
 
-// Serves the unit until it is stopped; the launcher's exit code.
-int UnitServe(vornakUnitT *unit, int signals, int listener)
+// The boot loader's part of a boot: the board description and the boot
+// information (with the boot key, which serves this one boot), then the
+// kernel. False (with the reason on standard error) when any step failed.
+bool UnitBoot(vornakLauncherT *launcher)
 {
+    vornakUnitT &unit = launcher->unit;
+    std::string error;
+    if (!VornakBoardPrepare(launcher->boardDirectory, unit.kernelPath, launcher->state.bootKey,
+                            &error)) {
+        std::fprintf(stderr, "vornak: %s\n", error.c_str());
+        return false;
+    }
+    if (launcher->state.bootKey != 0) {
+        launcher->state.bootKey = 0;
+        if (!StateSave(*launcher))
+            return false;
+    }
+    if (VornakUnitStart(&unit))
+        return true;
+    std::perror("vornak: fork");
+    return false;
+}
+
+// What the board loses between the end of the unit's processes and the
+// next boot; false with the reason.
+using boardLossT = bool (*)(const std::string &directory, std::string *error);
+
+// Ends every process of the unit and boots it again; the board directory
+// and the serial endpoints stay, less what loss (when given) takes. The
+// reason word is the one the unit left in its scratch area when its
+// processes ended.
+bool UnitReboot(vornakLauncherT *launcher, const char *why, boardLossT loss = nullptr)
+{
+    std::fprintf(stderr, "vornak: %s unit %s\n", why, launcher->unit.unitId.c_str());
+    VornakUnitStop(&launcher->unit);
+    VornakConsoleOutput(&launcher->unit.console);
+    ++launcher->state.resets;
+    launcher->state.reason = VornakResetReasonFind(launcher->boardDirectory);
+    std::string error;
+    if (loss != nullptr && !loss(launcher->boardDirectory, &error))
+        std::fprintf(stderr, "vornak: %s\n", error.c_str());
+    else if (StateSave(*launcher) && UnitBoot(launcher))
+        return true;
+    std::fprintf(stderr, "vornak: cannot start the kernel again\n");
+    return false;
+}
+
+void UnitPowerOff(vornakLauncherT *launcher, const char *why)
+{
+    vornakUnitT &unit = launcher->unit;
+    std::fprintf(stderr, "\nvornak: stopping unit %s (%s)\n", unit.unitId.c_str(), why);
+    VornakUnitStop(&unit);
+    VornakConsoleOutput(&unit.console);
+    unit.kernel = -1;
+    std::fprintf(stderr, "vornak: unit %s stopped\n", unit.unitId.c_str());
+}
+
+// What serving one command leaves the launcher to do.
+enum class serveT { Continue, Stopped, Failed };
+
+using commandHandlerT = serveT (*)(vornakLauncherT *, const vornakCommandT &, std::string *);
+
+serveT CommandStatus(vornakLauncherT *launcher, const vornakCommandT &, std::string *reply)
+{
+    *reply = VornakControlStatus(launcher->unit, launcher->state);
+    return serveT::Continue;
+}
+
+serveT CommandReset(vornakLauncherT *launcher, const vornakCommandT &, std::string *reply)
+{
+    if (!UnitReboot(launcher, "resetting")) {
+        *reply = VornakControlError("the kernel did not start again");
+        return serveT::Failed;
+    }
+    *reply = VornakControlDone("reset");
+    return serveT::Continue;
+}
+
+// A power cycle is a reset that also loses what the board's memory kept:
+// the scratch area is cleared once the unit's processes have ended.
+serveT CommandPowerCycle(vornakLauncherT *launcher, const vornakCommandT &, std::string *reply)
+{
+    if (!UnitReboot(launcher, "power cycling", VornakScratchForget)) {
+        *reply = VornakControlError("the kernel did not start again");
+        return serveT::Failed;
+    }
+    *reply = VornakControlDone("power-cycle");
+    return serveT::Continue;
+}
+
+serveT CommandPowerOff(vornakLauncherT *launcher, const vornakCommandT &, std::string *reply)
+{
+    UnitPowerOff(launcher, "power-off");
+    *reply = VornakControlDone("power-off");
+    return serveT::Stopped;
+}
+
+serveT CommandBootKey(vornakLauncherT *launcher, const vornakCommandT &command,
+                      std::string *reply)
+{
+    launcher->state.bootKey = command.key;
+    *reply = StateSave(*launcher) ? VornakControlDone("bootkey")
+                                  : VornakControlError("the state cannot be saved");
+    return serveT::Continue;
+}
+
+// Indexed by vornakCommandKindT.
+constexpr commandHandlerT commandHandlers_f[] = {CommandStatus, CommandReset, CommandPowerCycle,
+                                                 CommandPowerOff, CommandBootKey};
+static_assert(std::size(commandHandlers_f) ==
+              static_cast<size_t>(vornakCommandKindT::BootKey) + 1);
+
+// Serves every waiting control command; whether the launcher goes on.
+serveT ControlServe(vornakLauncherT *launcher, int control)
+{
+    int peer = -1;
+    vornakCommandT command;
+    while (VornakControlAccept(control, &peer, &command)) {
+        std::string reply;
+        const serveT outcome =
+            commandHandlers_f[static_cast<size_t>(command.kind)](launcher, command, &reply);
+        VornakControlReply(peer, reply);
+        if (outcome != serveT::Continue)
+            return outcome;
+    }
+    return serveT::Continue;
+}
+
+int ExitCode(serveT outcome)
+{
+    return outcome == serveT::Stopped ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// Serves the unit until it is stopped; the launcher's exit code.
+int UnitServe(vornakLauncherT *launcher, int signals, int listener, int control)
+{
+    vornakUnitT *unit = &launcher->unit;
     vornakConsoleT &console = unit->console;
     for (;;) {
-        pollfd watched[4] = {{signals, POLLIN, 0},
+        pollfd watched[5] = {{signals, POLLIN, 0},
                              {listener, POLLIN, 0},
                              {console.master, POLLIN, 0},
-                             {console.inputOpen ? STDIN_FILENO : -1, POLLIN, 0}};
-        if (poll(watched, 4, -1) < 0) {
+                             {console.inputOpen ? STDIN_FILENO : -1, POLLIN, 0},
+                             {control, POLLIN, 0}};
+        if (poll(watched, 5, -1) < 0) {
             if (errno == EINTR)
                 continue;
             std::perror("vornak: poll");
@@ -147,15 +291,14 @@ int UnitServe(vornakUnitT *unit, int signals, int listener)
             VornakConsoleInput(&console);
         if (watched[1].revents & POLLIN) {
             bool restart = false;
-            if (OsUnitControlServe(listener, &restart) == Success && restart) {
-                std::fprintf(stderr, "vornak: restarting unit %s\n", unit->unitId.c_str());
-                VornakUnitStop(unit);
-                VornakConsoleOutput(&console);
-                if (!BoardPrepare(*unit) || !VornakUnitStart(unit)) {
-                    std::fprintf(stderr, "vornak: cannot start the kernel again\n");
-                    return EXIT_FAILURE;
-                }
-            }
+            if (OsUnitControlServe(listener, &restart) == Success && restart &&
+                !UnitReboot(launcher, "restarting"))
+                return EXIT_FAILURE;
+        }
+        if (watched[4].revents & POLLIN) {
+            const serveT outcome = ControlServe(launcher, control);
+            if (outcome != serveT::Continue)
+                return ExitCode(outcome);
         }
         if (!(watched[0].revents & POLLIN))
             continue;
@@ -174,10 +317,7 @@ int UnitServe(vornakUnitT *unit, int signals, int listener)
             VornakConsoleOutput(&console);
             return VORNAK_EXIT_KERNEL_ENDED;
         }
-        std::fprintf(stderr, "\nvornak: stopping unit %s\n", unit->unitId.c_str());
-        VornakUnitStop(unit);
-        VornakConsoleOutput(&console);
-        std::fprintf(stderr, "vornak: unit %s stopped\n", unit->unitId.c_str());
+        UnitPowerOff(launcher, strsignal(static_cast<int>(info.ssi_signo)));
         return EXIT_SUCCESS;
     }
 }
@@ -226,26 +366,35 @@ int main(int argc, char **argv)
         return EXIT_FAILURE;
     }
 
-    vornakUnitT unit{options.unitId, options.kernelPath, options.appPath, {}};
-    if (!VornakConsoleOpen(&unit.console)) {
+    vornakLauncherT launcher{{options.unitId, options.kernelPath, options.appPath, {}},
+                             options.boardDirectory,
+                             {}};
+    vornakUnitT &unit = launcher.unit;
+    std::string reason;
+    if (!VornakStateLoad(launcher.boardDirectory, &launcher.state, &reason)) {
+        std::fprintf(stderr, "vornak: %s\n", reason.c_str());
+        return EXIT_FAILURE;
+    }
+    const int control = VornakControlListen(launcher.boardDirectory, &reason);
+    if (control < 0) {
+        std::fprintf(stderr, "vornak: %s\n", reason.c_str());
+        return EXIT_FAILURE;
+    }
+    if (!VornakConsoleOpen(&unit.console) ||
+        !VornakConsoleLogOpen(&unit.console, launcher.boardDirectory)) {
         std::perror("vornak: serial port 0");
+        VornakControlClose(control, launcher.boardDirectory);
         return EXIT_FAILURE;
     }
     vornakTerminalT terminal;
     TerminalTake(&terminal);
     std::fprintf(stderr, "vornak: unit %s, board directory %s\n", unit.unitId.c_str(),
-                 options.boardDirectory.c_str());
-    if (!BoardPrepare(unit)) {
-        TerminalRestore(terminal);
-        return EXIT_FAILURE;
-    }
-    if (!VornakUnitStart(&unit)) {
-        std::perror("vornak: fork");
-        TerminalRestore(terminal);
-        return EXIT_FAILURE;
-    }
-    const int exitCode = UnitServe(&unit, signals, listener.Get());
+                 launcher.boardDirectory.c_str());
+    const int exitCode = UnitBoot(&launcher)
+                             ? UnitServe(&launcher, signals, listener.Get(), control)
+                             : EXIT_FAILURE;
     TerminalRestore(terminal);
+    VornakControlClose(control, launcher.boardDirectory);
     VornakConsoleClose(&unit.console);
     close(signals);
     return exitCode;

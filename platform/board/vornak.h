@@ -10,14 +10,21 @@ struct vornakConsoleT {
     int master = -1;
     int slave = -1;
     bool inputOpen = false;  // the launcher's standard input still gives bytes
+    int log = -1;            // "console.log" of the board directory, -1: none
+    std::string logPath;
+    size_t logSize = 0;
 };
 
 bool VornakConsoleOpen(vornakConsoleT *console);
 void VornakConsoleClose(vornakConsoleT *console);
+// Opens "console.log" in the board directory for appending; what the unit
+// writes goes there too from then on. False when it cannot be opened.
+bool VornakConsoleLogOpen(vornakConsoleT *console, const std::string &directory);
 // In the kernel's child: the slave becomes standard input, output and error.
 bool VornakConsoleAttach(const vornakConsoleT &console);
 // Copies what the launcher's standard input has to the unit (input stops at
-// its end), and what the unit wrote to the launcher's standard output.
+// its end), and what the unit wrote to the launcher's standard output and
+// the console log.
 void VornakConsoleInput(vornakConsoleT *console);
 void VornakConsoleOutput(vornakConsoleT *console);
 

@@ -367,9 +367,10 @@ bool VornakBoardLoad(const std::string &directory, vornakBoardT *board, std::str
 }
 
 bool VornakBoardPrepare(const std::string &directory, const std::string &kernelPath,
-                        std::string *error)
+                        uint8_t bootKey, std::string *error)
 {
     vornakBoardT board;
     return VornakBoardLoad(directory, &board, error) &&
-           VornakBootInfoWrite(directory, board, kernelPath, error);
+           VornakScratchPrepare(directory, board, error) &&
+           VornakBootInfoWrite(directory, board, kernelPath, bootKey, error);
 }

@@ -27,16 +27,24 @@ struct vornakBoardT {
 bool VornakBoardLoad(const std::string &directory, vornakBoardT *board, std::string *error);
 
 // Writes "bootinfo.bin" (400 bytes, big-endian) for a start of the kernel
-// at kernelPath. Replaces the file whole; false with the reason in *error.
+// at kernelPath, with the key held down at this boot (0: none). Replaces the
+// file whole; false with the reason in *error.
 bool VornakBootInfoWrite(const std::string &directory, const vornakBoardT &board,
-                         const std::string &kernelPath, std::string *error);
+                         const std::string &kernelPath, uint8_t bootKey, std::string *error);
 
 // Writes size bytes as the file at path through a temporary file and a
 // rename, so that a reader never sees half of it. False with the reason.
 bool VornakFileReplace(const std::string &path, const void *data, size_t size,
                        std::string *error);
 
+// Makes "scratch.bin", the scratch area's region, "scratch_size" bytes long
+// (sparse) when it is missing or of another size; its bytes are kept.
+// False with the reason in *error.
+bool VornakScratchPrepare(const std::string &directory, const vornakBoardT &board,
+                          std::string *error);
+
 // Before each start of the kernel: the board description (made when
-// missing), then the boot information from it. False with the reason.
+// missing), the scratch area's file, then the boot information with the
+// boot key. False with the reason.
 bool VornakBoardPrepare(const std::string &directory, const std::string &kernelPath,
-                        std::string *error);
+                        uint8_t bootKey, std::string *error);

@@ -6,8 +6,9 @@
 // the release 0.0.0, alpha, build 0, built when the kernel executable was
 // (its modification time, UTC), started by the preferred installation
 // record, with no fallback release name; the boot loader's own build time is
-// the launcher executable's. The boot key is 0 (no key pressed) and the
-// entry points are 0: this boot loader offers the kernel no routines.
+// the launcher executable's. The boot key is the one the launcher was told
+// to hold down at this boot (0: none), and the entry points are 0: this boot
+// loader offers the kernel no routines.
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -41,7 +42,6 @@ constexpr uint32_t BOOT_INFO_VALID_MARKER = 1;
 constexpr uint32_t BOOT_INFO_EXTENSION_MAGIC = 0x424C6901;
 constexpr uint32_t BOOT_SELECTION_PREFERRED = 1;
 constexpr uint32_t RELEASE_KIND_ALPHA = 0;
-constexpr uint8_t BOOT_KEY_NONE = 0;
 
 using bootInfoT = std::array<uint8_t, BOOT_INFO_SIZE>;
 
@@ -75,7 +75,7 @@ bool BuiltPut(bootInfoT *block, uint32_t offset, const std::string &path, std::s
 }  // namespace
 
 bool VornakBootInfoWrite(const std::string &directory, const vornakBoardT &board,
-                         const std::string &kernelPath, std::string *error)
+                         const std::string &kernelPath, uint8_t bootKey, std::string *error)
 {
     bootInfoT block{};
     WordsPut(&block, BOOT_INFO_VALID, {BOOT_INFO_VALID_MARKER});
@@ -90,7 +90,7 @@ bool VornakBootInfoWrite(const std::string &directory, const vornakBoardT &board
         return false;
     WordsPut(&block, BOOT_INFO_UDS_VALUE_A, {board.memoryMb});
     WordsPut(&block, BOOT_INFO_UDS_VALUE_B, {board.mainBoardType});
-    block[BOOT_INFO_BOOT_KEY] = BOOT_KEY_NONE;
+    block[BOOT_INFO_BOOT_KEY] = bootKey;
     WordsPut(&block, BOOT_INFO_MAGIC, {BOOT_INFO_EXTENSION_MAGIC, BOOT_INFO_SIZE});
     return VornakFileReplace(directory + "/" + BOOT_INFO_FILE_NAME, block.data(), block.size(),
                              error);

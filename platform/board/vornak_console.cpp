@@ -4,9 +4,15 @@
 // master and what the unit writes to the launcher's standard output. The
 // launcher's own terminal stays its own, so job control never stops the
 // unit and Ctrl-C still reaches the launcher.
+//
+// Everything the unit writes is also appended to "console.log" in the board
+// directory. The log is bounded: once it would pass VORNAK_LOG_MAX bytes it
+// becomes "console.log.1" (replacing the one before) and a fresh log starts.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +21,10 @@
 namespace {
 
 constexpr size_t VORNAK_RELAY_CHUNK = 4096;
+constexpr size_t VORNAK_LOG_MAX = 1 << 20;
+constexpr char VORNAK_LOG_NAME[] = "console.log";
+constexpr char VORNAK_LOG_PREVIOUS_SUFFIX[] = ".1";
+constexpr mode_t VORNAK_LOG_MODE = 0600;
 
 void Close(int *fd)
 {
@@ -38,7 +48,44 @@ bool WriteAll(int fd, const char *bytes, size_t length)
     return true;
 }
 
+bool LogFileOpen(vornakConsoleT *console)
+{
+    console->log = open(console->logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                        VORNAK_LOG_MODE);
+    struct stat status{};
+    if (console->log < 0 || fstat(console->log, &status) != 0) {
+        Close(&console->log);
+        return false;
+    }
+    console->logSize = static_cast<size_t>(status.st_size);
+    return true;
+}
+
+// Appends to the log, starting a fresh one first when this would pass the
+// bound. A log that fails is given up; the relay goes on without it.
+void LogAppend(vornakConsoleT *console, const char *bytes, size_t length)
+{
+    if (console->log < 0)
+        return;
+    if (console->logSize + length > VORNAK_LOG_MAX) {
+        Close(&console->log);
+        const std::string previous = console->logPath + VORNAK_LOG_PREVIOUS_SUFFIX;
+        if (std::rename(console->logPath.c_str(), previous.c_str()) != 0 || !LogFileOpen(console))
+            return;
+    }
+    if (WriteAll(console->log, bytes, length))
+        console->logSize += length;
+    else
+        Close(&console->log);
+}
+
 }  // namespace
+
+bool VornakConsoleLogOpen(vornakConsoleT *console, const std::string &directory)
+{
+    console->logPath = directory + "/" + VORNAK_LOG_NAME;
+    return LogFileOpen(console);
+}
 
 bool VornakConsoleOpen(vornakConsoleT *console)
 {
@@ -70,6 +117,7 @@ void VornakConsoleClose(vornakConsoleT *console)
 {
     Close(&console->master);
     Close(&console->slave);
+    Close(&console->log);
 }
 
 bool VornakConsoleAttach(const vornakConsoleT &console)
@@ -100,5 +148,6 @@ void VornakConsoleOutput(vornakConsoleT *console)
         if (got <= 0)
             return;
         WriteAll(STDOUT_FILENO, bytes, static_cast<size_t>(got));
+        LogAppend(console, bytes, static_cast<size_t>(got));
     }
 }

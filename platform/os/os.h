@@ -156,8 +156,9 @@ osErrorT OsConnectionSend(osObjectT connection, osBufferT *buffer);
 // stays for OsConnectionReceiveObject, and the reverse).
 osErrorT OsConnectionReceive(osObjectT connection, osBufferT *buffer);
 // Passes an object over the connection / takes the next passed object.
-// Semaphores, connection ends and IODevices can be passed (others:
-// ObjectNotTransferable); the receiver gets its own number for the object.
+// Semaphores, robust semaphores, memory regions, connection ends and
+// IODevices can be passed (others: ObjectNotTransferable); the receiver gets
+// its own number for the object.
 osErrorT OsConnectionSendObject(osObjectT connection, osObjectT object);
 osErrorT OsConnectionReceiveObject(osObjectT connection, osObjectT *object);
 
@@ -193,8 +194,8 @@ osErrorT OsResourceRequest(const char *name, const char *password, osObjectT *ob
 osErrorT OsResourceDelete(const char *name, const char *password);
 
 // With a unit id set, the four calls above go to the unit's broker, which
-// holds its own copy of every registered object (semaphores, connection ends
-// and IODevices can be registered; others give ObjectNotTransferable).
+// holds its own copy of every registered object (the kinds a connection can
+// pass can be registered; others give ObjectNotTransferable).
 // Each procurer of a linkable connection end gets an end of its own whose
 // frames reach the registered end's peer and are answered to that procurer.
 // Without a broker (not yet started, or gone) every call answers
@@ -411,6 +412,34 @@ osErrorT OsMemoryRegionCreate(size_t size, void **base);
 // The program image's static area: from its first mapped byte (code, then
 // constant data) to the last byte of its zero-initialised data.
 osErrorT OsStaticAreaGet(uintptr_t *first, uintptr_t *last);
+
+// A region backed by an existing, non-empty regular file (a file of the
+// board directory): its bytes are the file's, so they outlive every process
+// that maps them. The region can be registered as a resource and passed
+// like any object; each process maps it for itself. IllegalDescriptor when
+// the path is not a regular file or the file is empty; the host's reason
+// when it cannot be opened for reading and writing.
+osErrorT OsMemoryRegionOpen(const char *path, osObjectT *region);
+// Maps the region in the calling process, shared and writable, and gives
+// its first byte and size. Every call on the same object gives the same
+// base; the mapping lasts while the object is held. The file must keep its
+// size while mapped.
+osErrorT OsMemoryRegionMap(osObjectT region, void **base, size_t *size);
+
+// ---------------------------------------------------------------- robust semaphores
+
+// A binary semaphore (value 1) that belongs to the task that took it: when
+// that task ends while holding it (its process killed, say), the next taker
+// gets it all the same and is told. It can be registered as a resource and
+// passed like any object, so tasks of several processes share it.
+osErrorT OsRobustSemaphoreCreate(osObjectT *semaphore);
+// Takes the semaphore, waiting while another task holds it. *recovered
+// (when given) is TRUE when the previous holder ended without releasing it,
+// so what it guarded may be half-done. Failure when the calling task holds
+// it already.
+osErrorT OsRobustSemaphoreWait(osObjectT semaphore, BOOL *recovered);
+// Gives it back; PermissionDenied when the calling task does not hold it.
+osErrorT OsRobustSemaphoreRelease(osObjectT semaphore);
 
 // ---------------------------------------------------------------- address text
 

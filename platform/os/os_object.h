@@ -18,6 +18,8 @@ enum class osKindT : uint32_t {
     WatchdogLink = 0x102,
     TaskReceived = 0x103,   // a task of another process, held by identity
     AddressSpace = 0x104,
+    RobustSemaphore = 0x105,  // a binary semaphore whose holder's death frees it
+    MemoryRegion = 0x106,     // a region of memory backed by a file
 };
 
 // Every record starts with its kind. A record lives while an object number

@@ -8,6 +8,7 @@
 #include "os.h"
 #include "os_connection.h"
 #include "os_iodevice.h"
+#include "os_region.h"
 #include "os_semaphore.h"
 #include "os_taskobj.h"
 #include "os_transfer.h"
@@ -18,7 +19,8 @@ namespace {
 
 // Payload of an object frame: the object's kind and its descriptor count.
 constexpr size_t OS_OBJECT_PAYLOAD_SIZE = 8;
-// Every kind that can be passed so far has two descriptors.
+// Most kinds that can be passed have two descriptors; a memory region and a
+// robust semaphore have one.
 constexpr uint32_t OS_OBJECT_DESCRIPTORS = 2;
 
 }  // namespace
@@ -46,6 +48,12 @@ osErrorT OsObjectExport(osRecordT &object, osObjectExportT *exported)
     }
     case osKindT::WatchdogLink:
         return OsWatchdogLinkExport(object, exported);
+    case osKindT::MemoryRegion:
+        exported->descriptors = {static_cast<osMemoryRegionRecordT &>(object).file.Get()};
+        return Success;
+    case osKindT::RobustSemaphore:
+        exported->descriptors = {static_cast<osRobustSemaphoreRecordT &>(object).memory.Get()};
+        return Success;
     default:
         if (OsTaskObjectIsPassable(object.kind)) {
             return OsTaskObjectExport(object, exported);
@@ -59,6 +67,7 @@ osErrorT OsObjectImport(uint32_t kind, std::vector<osFdT> &descriptors,
 {
     // Each kind checks the count of its own descriptors.
     bool pair = descriptors.size() == OS_OBJECT_DESCRIPTORS;
+    bool single = descriptors.size() == 1;
     switch (static_cast<osKindT>(kind)) {
     case osKindT::Semaphore:
         return pair ? OsSemaphoreImport(std::move(descriptors[0]), std::move(descriptors[1]), record)
@@ -71,6 +80,11 @@ osErrorT OsObjectImport(uint32_t kind, std::vector<osFdT> &descriptors,
                     : FrameMalformed;
     case osKindT::WatchdogLink:
         return OsWatchdogLinkImport(descriptors, record);
+    case osKindT::MemoryRegion:
+        return single ? OsMemoryRegionImport(std::move(descriptors[0]), record) : FrameMalformed;
+    case osKindT::RobustSemaphore:
+        return single ? OsRobustSemaphoreImport(std::move(descriptors[0]), record)
+                      : FrameMalformed;
     default:
         if (OsTaskObjectIsPassable(static_cast<osKindT>(kind))) {
             return OsTaskObjectImport(kind, descriptors, record);

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr char CHAR_SESSION_SOURCE[] = "char_session";
+// The option of every write to the boot-loader device: output, with the
+// copy bit of the buffer type beside it.
+constexpr uint32_t CHAR_SESSION_BOOTLOADER_OPTION = 0x81;
 
 // A report about the semaphore itself must not wait for it again.
 thread_local BOOL semaphoreFailing_t = FALSE;
@@ -61,24 +64,25 @@ BOOL DirectWrite(const char *text, uint32_t length)
     if (state.bootloaderDevice == 0)
         return OsConsoleWrite(text, length) == Success;
     osBufferT buffer{OS_BUFFER_COPY, const_cast<char *>(text), length, 0};
-    return OsIoDeviceBufferWrite(state.bootloaderDevice, 0, UART_BOOTLOADER_SELECT_TEXT,
+    return OsIoDeviceBufferWrite(state.bootloaderDevice, 0, CHAR_SESSION_BOOTLOADER_OPTION,
                                  &buffer) == Success;
 }
 
-// TRUE when the device writes directly; FALSE with *failed when the query failed.
-BOOL DirectModeGet(BOOL *failed)
+// TRUE while the device is in use, so the console is still the boot
+// loader's; FALSE with *failed when the query failed.
+BOOL BootloaderInUse(BOOL *failed)
 {
     charSessionStateT &state = charSessionState_g;
     *failed = FALSE;
     if (state.bootloaderDevice == 0)
         return TRUE;
-    uint32_t mode = 0;
-    if (OsIoDeviceRegisterRead(state.bootloaderDevice, UART_BOOTLOADER_REG_MODE, &mode) !=
+    uint32_t inUse = UART_BOOTLOADER_RELEASED;
+    if (OsIoDeviceRegisterRead(state.bootloaderDevice, UART_BOOTLOADER_REG_IN_USE, &inUse) !=
         Success) {
         *failed = TRUE;
         return FALSE;
     }
-    return mode == UART_BOOTLOADER_MODE_DIRECT;
+    return inUse == UART_BOOTLOADER_IN_USE;
 }
 
 uint32_t UartWrite(const uartPortHandleT &handle, const char *text, uint32_t length)
@@ -88,8 +92,8 @@ uint32_t UartWrite(const uartPortHandleT &handle, const char *text, uint32_t len
     return UartIfaceDataWrite(&handle, text, length) == UART_STATUS_SUCCESS ? length : 0;
 }
 
-// The start-up session: directly while the device is in boot-loader output
-// mode, else through the port-0 session the AddressSpace shares.
+// The start-up session: on the boot-loader device while it is in use, else
+// through the port-0 session the AddressSpace shares.
 uint32_t StartupWrite(const char *text, uint32_t length)
 {
     charSessionStateT &state = charSessionState_g;
@@ -102,7 +106,7 @@ uint32_t StartupWrite(const char *text, uint32_t length)
         if (state.bootloaderSemaphore != 0 && !locked)
             return 0;
         BOOL failed = FALSE;
-        const BOOL direct = DirectModeGet(&failed);
+        const BOOL direct = BootloaderInUse(&failed);
         if (!direct && !failed)
             state.sharedOpen = UartIfacePortOpen(0, 1, &state.shared) == UART_STATUS_SUCCESS;
         // A thread that cannot reach the UART service (no framework context,

@@ -1,8 +1,8 @@
 // The process of the storage-server tests plays the kernel: a board
 // directory of its own (made at start, removed at the end), the three
 // start-up semaphores, the framework with the real fallback and
-// hardware-database servers on their threads, both clients initialised and
-// the main thread a non-framework thread.
+// hardware-database servers on the file-system thread, both clients
+// initialised and the main thread a non-framework thread.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 
 #include "fallback_server.h"
 #include "hwdb_server.h"
+#include "storage_test_thread.h"
 #include "svr_context.h"
 #include "svr_interface.h"
 #include "test_unit.h"
@@ -30,8 +31,12 @@ public:
         Directory() = pattern;
         setenv("QUILLON_BOARD_DIR", pattern, 1);
         ASSERT_TRUE(TestFrameworkStart());
-        ASSERT_EQ(FallbackServerCreate(), SVR_STATUS_SUCCESS);
-        ASSERT_EQ(HwdbServerCreate(), SVR_STATUS_SUCCESS);
+        ASSERT_EQ(StorageTestThreadCreate(
+                      {{FallbackGetComponentName, FallbackGetVersion, FallbackGetRequiredInterface,
+                        FallbackComponentHandleSet},
+                       {HwdbGetComponentName, HwdbGetVersion, HwdbGetRequiredInterface,
+                        HwdbComponentHandleSet}}),
+                  SVR_STATUS_SUCCESS);
         ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
         ASSERT_TRUE(FallbackInterfaceInitialise());
         ASSERT_TRUE(HwdbInterfaceInitialise());

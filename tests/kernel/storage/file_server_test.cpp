@@ -20,6 +20,7 @@
 #include "file_interface.h"
 #include "file_server.h"
 #include "hwdb_interface.h"
+#include "storage_test_thread.h"
 #include "svr_api.h"
 #include "svr_interface.h"
 #include "test_unit.h"
@@ -108,7 +109,9 @@ protected:
         ASSERT_EQ(::setenv("QUILLON_BOARD_DIR", board_.c_str(), 1), 0);
         ASSERT_TRUE(TestFrameworkStart());
         ASSERT_TRUE(CharSessionInitialise());
-        ASSERT_EQ(FileServerCreate(), SVR_STATUS_SUCCESS);
+        ASSERT_EQ(StorageTestThreadCreate({{FileGetComponentName, FileGetVersion,
+                                            FileGetRequiredInterface, FileComponentHandleSet}}),
+                  SVR_STATUS_SUCCESS);
         startFlashKept_ = fs::exists(board_ / "flash" / "sub" / "kept.txt");
         startRamEmpty_ = fs::is_empty(board_ / "ram") && fs::is_empty(board_ / "ram2");
         uint32_t thread = 0;

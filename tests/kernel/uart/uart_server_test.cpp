@@ -537,8 +537,9 @@ TEST_F(UartServer, FramedInputAndMatchString)
     EXPECT_TRUE(UartIfaceRxNotifyCancel(registration));
 }
 
-// The boot-loader console: SERVICE once the ports exist, text written
-// straight to the console, DIRECT for good after the control write.
+// The boot-loader console once the service owns port 0: the in-use flag
+// reads 0, output still reaches the console, a control write sets the
+// console up again and leaves the flag as it was.
 TEST_F(UartServer, BootloaderDeviceAndThreadResource)
 {
     osObjectT task = 0;
@@ -546,18 +547,17 @@ TEST_F(UartServer, BootloaderDeviceAndThreadResource)
     osObjectT device = 0;
     ASSERT_EQ(OsResourceRequest(UART_BOOTLOADER_DEVICE_NAME, SvrResourcePasswordGet(), &device),
               Success);
-    uint32_t mode = 99;
-    ASSERT_EQ(OsIoDeviceRegisterRead(device, UART_BOOTLOADER_REG_MODE, &mode), Success);
-    EXPECT_EQ(mode, UART_BOOTLOADER_MODE_SERVICE);
+    uint32_t inUse = 99;
+    ASSERT_EQ(OsIoDeviceRegisterRead(device, UART_BOOTLOADER_REG_IN_USE, &inUse), Success);
+    EXPECT_EQ(inUse, UART_BOOTLOADER_RELEASED);
 
     char text[] = "straight to the console\r\n";
     osBufferT buffer{OS_BUFFER_COPY, text, sizeof text - 1, 0};
-    EXPECT_EQ(OsIoDeviceBufferWrite(device, 0, UART_BOOTLOADER_SELECT_TEXT, &buffer), Success);
+    EXPECT_EQ(OsIoDeviceBufferWrite(device, 0, 0x81, &buffer), Success);
     EXPECT_TRUE(console->WaitFor(text));
-    EXPECT_NE(OsIoDeviceRegisterWrite(device, UART_BOOTLOADER_REG_CONTROL, 1), Success);
     EXPECT_EQ(OsIoDeviceRegisterWrite(device, UART_BOOTLOADER_REG_CONTROL, 0), Success);
-    ASSERT_EQ(OsIoDeviceRegisterRead(device, UART_BOOTLOADER_REG_MODE, &mode), Success);
-    EXPECT_EQ(mode, UART_BOOTLOADER_MODE_DIRECT);
+    ASSERT_EQ(OsIoDeviceRegisterRead(device, UART_BOOTLOADER_REG_IN_USE, &inUse), Success);
+    EXPECT_EQ(inUse, UART_BOOTLOADER_RELEASED);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// The PCI driver's component "PciServer" (kernel image, on the framework
+// thread "PCI_Driver"). It serves no primitive: other AddressSpaces reach
+// PCI configuration space through published devices, not through
+// transactions.
+#pragma once
+
+#include "svr_api.h"
+
+// The component's name "PciServer", its version (1) and its callbacks, for
+// SvrComponentCreate.
+const char *PciGetComponentName();
+uint32_t PciGetVersion();
+const svrRequiredInterfaceT *PciGetRequiredInterface();

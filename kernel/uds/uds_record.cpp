@@ -1,0 +1,160 @@
+// The record builder: the unit and bay records of the unit information
+// service, written field by field at their offsets, big-endian.
+#include <algorithm>
+#include <cstring>
+
+#include "uds_server_int.h"
+#include "utl_wire.h"
+
+namespace {
+
+// Unit record offsets.
+constexpr uint32_t unitLength_f = 0;
+constexpr uint32_t unitBoardId_f = 4;
+constexpr uint32_t unitPersonality_f = 8;
+constexpr uint32_t personalityBoardType_f = 0;
+constexpr uint32_t unitBoardType_f = 260;
+constexpr uint32_t unitBoardClass_f = 264;
+constexpr uint32_t unitPreviousId_f = 268;
+constexpr uint32_t unitPreviousType_f = 272;
+constexpr uint32_t unitBayCount_f = 276;
+constexpr uint32_t unitTimeBase_f = 280;
+constexpr uint32_t unitMemory_f = 292;
+
+// Bay record words.
+constexpr uint32_t bayLength_f = 0;
+constexpr uint32_t bayBoardId_f = 2;
+constexpr uint32_t baySide_f = 4;
+constexpr uint32_t bayName_f = 6;
+constexpr uint32_t bayKind_f = 15;
+constexpr uint32_t bayMainBoardType_f = 25;
+constexpr uint32_t bayModulePprom_f = 27;
+constexpr uint32_t bayCurrentId_f = 28;
+constexpr uint32_t bayCurrentType_f = 29;
+constexpr uint32_t bayBeforeId_f = 30;
+constexpr uint32_t bayBeforeType_f = 31;
+// Logical-index words: 32 to 35 of a power-supply bay, 33 to 40 of a module bay.
+constexpr uint32_t bayPsuIndexFirst_f = 32;
+constexpr uint32_t bayPsuIndexLast_f = 35;
+constexpr uint32_t bayModuleIndexFirst_f = 33;
+constexpr uint32_t bayModuleIndexLast_f = 40;
+constexpr uint32_t bayModuleLanes_f = 41;
+constexpr uint32_t bayModuleVariant_f = 42;
+// The name text runs from word 6 up to the bay kind, NUL included.
+constexpr uint32_t bayNameSize_f = (bayKind_f - bayName_f) * 4;
+
+constexpr uint32_t mainTypeFirstVariant_f = 255;
+constexpr uint32_t moduleVariantFirst_f = 1;
+constexpr uint32_t moduleVariantSecond_f = 2;
+
+constexpr uint32_t mainBoardTypes_f[] = {255, 270, 271, 280};
+constexpr uint32_t pllRatios_f[] = {2, 3, 4, 5, 6, 8, 9, 10, 12, 16};
+constexpr uint64_t pllReferenceHz_f = 33333000;
+constexpr uint32_t timeBaseDivider_f = 8;
+
+void wordPut(udsBayRecordT *record, uint32_t word, uint32_t value)
+{
+    UtlWirePutU32(record->data() + word * 4, value);
+}
+
+}  // namespace
+
+const std::array<udsBayTemplateT, UDS_MAIN_BOARD_BAY_COUNT> udsBayTemplates_g = {{
+    {UDS_BAY_SIDE_LEFT, UDS_BAY_KIND_PSU, "PSU Bay 1"},
+    {UDS_BAY_SIDE_RIGHT, UDS_BAY_KIND_PSU, "PSU Bay 2"},
+    {UDS_BAY_SIDE_LEFT, UDS_BAY_KIND_MODULE, "VUB Bay 1"},
+    {UDS_BAY_SIDE_RIGHT, UDS_BAY_KIND_MODULE, "VUB Bay 2"},
+}};
+
+BOOL UdsMainBoardTypeIs(uint32_t type)
+{
+    return std::find(std::begin(mainBoardTypes_f), std::end(mainBoardTypes_f), type) !=
+                   std::end(mainBoardTypes_f)
+               ? TRUE
+               : FALSE;
+}
+
+uint32_t UdsTimeBaseFrequencyGet(uint32_t pllRatio)
+{
+    if (std::find(std::begin(pllRatios_f), std::end(pllRatios_f), pllRatio) ==
+        std::end(pllRatios_f))
+        return 0;
+    return static_cast<uint32_t>(pllRatio * pllReferenceHz_f / timeBaseDivider_f);
+}
+
+void UdsRecordUnitBuild(const udsMainBoardT &board, udsUnitRecordT *record)
+{
+    record->fill(0);
+    uint8_t *at = record->data();
+    UtlWirePutU32(at + unitLength_f, UDS_UNIT_RECORD_MAIN_SIZE);
+    UtlWirePutU32(at + unitBoardId_f, board.boardId);
+    UtlWirePutU32(at + unitPersonality_f + personalityBoardType_f, board.type);
+    UtlWirePutU32(at + unitBoardType_f, board.type);
+    UtlWirePutU32(at + unitBoardClass_f, board.boardClass);
+    UtlWirePutU32(at + unitPreviousId_f, board.previousId);
+    UtlWirePutU32(at + unitPreviousType_f, board.previousType);
+    UtlWirePutU32(at + unitBayCount_f, board.bayCount);
+    UtlWirePutU32(at + unitTimeBase_f, board.timeBaseHz);
+    UtlWirePutU32(at + unitMemory_f, board.memoryBytes);
+}
+
+void UdsRecordBayBuild(const udsBayTemplateT &bay, uint32_t boardId, uint32_t mainBoardType,
+                       udsBayRecordT *record)
+{
+    record->fill(0);
+    wordPut(record, bayLength_f, UDS_BAY_RECORD_SIZE);
+    wordPut(record, bayBoardId_f, boardId);
+    wordPut(record, baySide_f, bay.side);
+    std::memcpy(record->data() + bayName_f * 4, bay.name,
+                std::min<size_t>(std::strlen(bay.name), bayNameSize_f - 1));
+    wordPut(record, bayKind_f, bay.kind);
+    wordPut(record, bayMainBoardType_f, mainBoardType);
+    wordPut(record, bayCurrentId_f, UDS_NONE);
+    wordPut(record, bayCurrentType_f, 0);
+    wordPut(record, bayBeforeId_f, UDS_NONE);
+    wordPut(record, bayBeforeType_f, 0);
+    // The registers and I2C devices a bay names are not recorded yet, so
+    // its logical-index words name no component.
+    if (bay.kind == UDS_BAY_KIND_PSU) {
+        for (uint32_t word = bayPsuIndexFirst_f; word <= bayPsuIndexLast_f; ++word)
+            wordPut(record, word, UDS_NONE);
+        return;
+    }
+    wordPut(record, bayModulePprom_f, UDS_NONE);
+    for (uint32_t word = bayModuleIndexFirst_f; word <= bayModuleIndexLast_f; ++word)
+        wordPut(record, word, UDS_NONE);
+    const BOOL firstVariant = mainBoardType == mainTypeFirstVariant_f ? TRUE : FALSE;
+    wordPut(record, bayModuleLanes_f, firstVariant ? 1 : 0);
+    wordPut(record, bayModuleVariant_f, firstVariant ? moduleVariantFirst_f : moduleVariantSecond_f);
+}
+
+void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const udsBoardT *board,
+                              udsMainBoardRecordsT *records)
+{
+    records->faults = 0;
+    if (board == nullptr)
+        records->faults |= UDS_FAULT_BOARD_DESCRIPTION;
+    const BOOL mainBoard = UdsMainBoardTypeIs(type);
+    if (!mainBoard)
+        records->faults |= UDS_FAULT_BOARD_TYPE;
+    if (memoryMb > UDS_MEMORY_MB_MAX)
+        records->faults |= UDS_FAULT_MEMORY;
+    const uint32_t timeBaseHz = board != nullptr ? UdsTimeBaseFrequencyGet(board->pllRatio) : 0;
+    if (board != nullptr && timeBaseHz == 0)
+        records->faults |= UDS_FAULT_PLL_RATIO;
+
+    records->bayCount = mainBoard ? UDS_MAIN_BOARD_BAY_COUNT : 0;
+    const udsMainBoardT unit = {
+        UDS_MAIN_BOARD_ID,
+        type,
+        mainBoard ? UDS_BOARD_CLASS_MAIN : UDS_BOARD_CLASS_NONE,
+        UDS_NONE,
+        0,
+        records->bayCount,
+        timeBaseHz,
+        memoryMb <= UDS_MEMORY_MB_MAX ? memoryMb << 20 : 0,
+    };
+    UdsRecordUnitBuild(unit, &records->unit);
+    for (uint32_t bay = 0; bay < records->bayCount; ++bay)
+        UdsRecordBayBuild(udsBayTemplates_g[bay], UDS_MAIN_BOARD_ID, type, &records->bays[bay]);
+}

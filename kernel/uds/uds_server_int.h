@@ -1,0 +1,127 @@
+// Internals of the unit discovery service shared by its files: the board
+// description it reads, the record builder and the start-up that records
+// the main board.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "uds_server.h"
+#include "utl_types.h"
+
+inline constexpr char UDS_COMPONENT_NAME[] = "UdsServer";
+inline constexpr uint32_t UDS_COMPONENT_VERSION = 1;
+// The one primitive of "UdsServer": tells a client the service is up.
+inline constexpr uint16_t UDS_PRIM_SERVICE_UP = 1;
+
+// ---------------------------------------------------------------- board description
+
+// What the service takes from "board.json" of the board directory; keys it
+// does not name belong to the device models and are skipped.
+struct udsBoardT {
+    uint32_t pllRatio = 8;  // "pll_ratio": platform clock / 33.333 MHz
+};
+
+// Reads the board description from the board directory: TRUE when read,
+// FALSE with the reason in *reason (no board directory, no file, too large,
+// not a JSON object, a named key that is not a whole number). *board keeps
+// its defaults for every key not read.
+BOOL UdsBoardRead(udsBoardT *board, std::string *reason);
+// The same for a description already in memory.
+BOOL UdsBoardParse(std::string_view text, udsBoardT *board, std::string *reason);
+
+// ---------------------------------------------------------------- records
+
+inline constexpr uint32_t UDS_UNIT_RECORD_MAIN_SIZE = 300;
+inline constexpr uint32_t UDS_BAY_RECORD_SIZE = 492;
+inline constexpr uint32_t UDS_MAIN_BOARD_BAY_COUNT = 4;
+inline constexpr uint32_t UDS_BOARD_CLASS_NONE = 0;
+inline constexpr uint32_t UDS_BOARD_CLASS_MAIN = 13;
+inline constexpr uint32_t UDS_BAY_KIND_MODULE = 12;
+inline constexpr uint32_t UDS_BAY_KIND_PSU = 19;
+inline constexpr uint32_t UDS_BAY_SIDE_LEFT = 0;
+inline constexpr uint32_t UDS_BAY_SIDE_RIGHT = 1;
+// "No board" in board-id words, and "no component" in logical-index words.
+inline constexpr uint32_t UDS_NONE = 0xFFFFFFFF;
+// Unit states the service sets once the unit record is added.
+inline constexpr uint32_t UDS_UNIT_STATE_CONFIGURED = 2;
+inline constexpr uint32_t UDS_UNIT_STATE_FAILED = 4;
+// The main board's unit number (its board id).
+inline constexpr uint32_t UDS_MAIN_BOARD_ID = 0;
+// The largest memory size in megabytes whose byte count fits a u32.
+inline constexpr uint32_t UDS_MEMORY_MB_MAX = 4095;
+
+using udsUnitRecordT = std::array<uint8_t, UDS_UNIT_RECORD_MAIN_SIZE>;
+using udsBayRecordT = std::array<uint8_t, UDS_BAY_RECORD_SIZE>;
+
+// The fields of a main board's unit record; the personality carries the
+// board type only until the personality is read from the hardware database.
+struct udsMainBoardT {
+    uint32_t boardId;
+    uint32_t type;
+    uint32_t boardClass;
+    uint32_t previousId;    // UDS_NONE at start-up
+    uint32_t previousType;
+    uint32_t bayCount;
+    uint32_t timeBaseHz;    // platform clock / 8
+    uint32_t memoryBytes;
+};
+
+// A main board's bay as its template gives it.
+struct udsBayTemplateT {
+    uint32_t side;
+    uint32_t kind;
+    const char *name;
+};
+
+// The bay templates of a main board, bays 0 to 3: the two power-supply bays,
+// then the two expansion-module bays, left before right.
+extern const std::array<udsBayTemplateT, UDS_MAIN_BOARD_BAY_COUNT> udsBayTemplates_g;
+
+// Writes the 300-byte unit record of a main board (all of it).
+void UdsRecordUnitBuild(const udsMainBoardT &board, udsUnitRecordT *record);
+// Writes a bay record from its template for the board `boardId` of type
+// `mainBoardType`: empty (no board now or before), every logical-index word
+// "no component".
+void UdsRecordBayBuild(const udsBayTemplateT &bay, uint32_t boardId, uint32_t mainBoardType,
+                       udsBayRecordT *record);
+
+// TRUE for the types the service configures as a main board (255, 270, 271,
+// 280).
+BOOL UdsMainBoardTypeIs(uint32_t type);
+// The time-base frequency in Hz for a PLL ratio: ratio x 33,333,000 / 8 for
+// the ratios the board supports (2, 3, 4, 5, 6, 8, 9, 10, 12, 16), else 0.
+uint32_t UdsTimeBaseFrequencyGet(uint32_t pllRatio);
+
+// What the main board's configuration found wrong; each one fails it.
+enum : uint32_t {
+    UDS_FAULT_BOARD_DESCRIPTION = 1u << 0,  // board.json unreadable or invalid
+    UDS_FAULT_BOARD_TYPE = 1u << 1,         // not a main-board type
+    UDS_FAULT_MEMORY = 1u << 2,             // memory size does not fit a u32 in bytes
+    UDS_FAULT_PLL_RATIO = 1u << 3,          // a PLL ratio the board does not support
+};
+
+// The records the start-up adds for the main board, and what went wrong.
+struct udsMainBoardRecordsT {
+    udsUnitRecordT unit;
+    std::array<udsBayRecordT, UDS_MAIN_BOARD_BAY_COUNT> bays;
+    uint32_t bayCount;  // bays to add: 4, or 0 for a type that is no main board
+    uint32_t faults;    // UDS_FAULT_ bits; the unit is failed when not 0
+};
+
+// Builds the main board's records from the boot information's values (type
+// = value B, memory = value A in megabytes) and the board description
+// (nullptr when it could not be read).
+void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const udsBoardT *board,
+                              udsMainBoardRecordsT *records);
+
+// ---------------------------------------------------------------- start-up
+
+// Records the main board in the unit information service and publishes the
+// start-up phases 1, 2 and 3 in that order. Never traps on bad board data:
+// the unit is then recorded failed (state 4) with a console warning, and the
+// phases are published all the same so that the services waiting for them
+// start. TRUE when the main board was configured.
+BOOL UdsStart();

@@ -1,0 +1,121 @@
+// boardctl: sends one command to the control socket of a unit's board and
+// prints the launcher's JSON reply.
+//
+//   boardctl [--board DIR] COMMAND [ARGUMENT]
+//
+// DIR defaults to QUILLON_BOARD_DIR. Exit status 0 when the launcher carried
+// the command out, 1 when it answered an error or could not be reached.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "vornak_control.h"
+
+namespace {
+
+constexpr char BOARD_VARIABLE[] = "QUILLON_BOARD_DIR";
+constexpr char ERROR_REPLY[] = "{\"error\"";
+// A reset or power cycle replies once the unit is stopped and started again.
+constexpr time_t REPLY_TIMEOUT_S = 30;
+constexpr size_t REPLY_MAX = 64 * 1024;
+
+struct boardctlOptionsT {
+    std::string board;
+    std::string line;
+};
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: boardctl [--board DIR] COMMAND [ARGUMENT]\n"
+                 "  commands: status, reset, power-cycle, power-off, bootkey C\n"
+                 "  DIR defaults to %s\n",
+                 BOARD_VARIABLE);
+}
+
+bool OptionsParse(int argc, char **argv, boardctlOptionsT *options)
+{
+    int at = 1;
+    if (at + 1 < argc && std::strcmp(argv[at], "--board") == 0) {
+        options->board = argv[at + 1];
+        at += 2;
+    } else if (const char *board = std::getenv(BOARD_VARIABLE)) {
+        options->board = board;
+    }
+    if (options->board.empty() || at >= argc || argc - at > 2)
+        return false;
+    options->line = argv[at];
+    if (at + 1 < argc)
+        options->line += std::string(" ") + argv[at + 1];
+    return options->line.size() <= VORNAK_CONTROL_LINE_MAX &&
+           options->line.find('\n') == std::string::npos;
+}
+
+int Connect(const std::string &board)
+{
+    const std::string path = board + "/" + VORNAK_CONTROL_SOCKET_NAME;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        std::fprintf(stderr, "boardctl: %s: path too long for a socket\n", path.c_str());
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        timeval timeout{REPLY_TIMEOUT_S, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        return fd;
+    }
+    std::fprintf(stderr, "boardctl: %s: no launcher serves this board (%s)\n", path.c_str(),
+                 std::strerror(errno));
+    if (fd >= 0)
+        close(fd);
+    return -1;
+}
+
+// The reply line without its newline; empty when none came in time.
+std::string ReplyRead(int fd)
+{
+    std::string reply;
+    char chunk[512];
+    while (reply.size() < REPLY_MAX && reply.find('\n') == std::string::npos) {
+        const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        reply.append(chunk, static_cast<size_t>(got));
+    }
+    return reply.substr(0, reply.find('\n'));
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    boardctlOptionsT options;
+    if (!OptionsParse(argc, argv, &options)) {
+        Usage();
+        return EXIT_FAILURE;
+    }
+    const int fd = Connect(options.board);
+    if (fd < 0)
+        return EXIT_FAILURE;
+    const std::string request = options.line + "\n";
+    const bool sent = send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                      static_cast<ssize_t>(request.size());
+    const std::string reply = sent ? ReplyRead(fd) : std::string();
+    close(fd);
+    if (reply.empty()) {
+        std::fprintf(stderr, "boardctl: no reply from the launcher\n");
+        return EXIT_FAILURE;
+    }
+    std::printf("%s\n", reply.c_str());
+    return reply.rfind(ERROR_REPLY, 0) == 0 ? EXIT_FAILURE : EXIT_SUCCESS;
+}

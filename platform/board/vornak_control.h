@@ -1,0 +1,47 @@
+// The board's control socket for people and tests: "control.sock" in the
+// board directory, a stream socket of mode 0600 that serves only the
+// launcher's own user. Each connection carries one command line and gets
+// one line of JSON back, then the launcher closes it. `boardctl` is its
+// client.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "vornak.h"
+#include "vornak_state.h"
+
+inline constexpr char VORNAK_CONTROL_SOCKET_NAME[] = "control.sock";
+// Longest command line, without its newline; longer lines are refused.
+inline constexpr size_t VORNAK_CONTROL_LINE_MAX = 256;
+
+enum class vornakCommandKindT { Status, Reset, PowerCycle, PowerOff, BootKey };
+
+struct vornakCommandT {
+    vornakCommandKindT kind = vornakCommandKindT::Status;
+    uint8_t key = 0;  // bootkey: the key character
+};
+
+// Makes the listening socket in the directory (non-blocking, close-on-exec);
+// a socket file left by a launcher that is gone is replaced. The descriptor,
+// or -1 with the reason in *error (path too long, another launcher serves
+// the directory, host refusal).
+int VornakControlListen(const std::string &directory, std::string *error);
+
+// Closes the listener and removes its socket file.
+void VornakControlClose(int listener, const std::string &directory);
+
+// Takes one waiting connection and reads its command line (bounded in
+// length and time). True with the open connection in *peer and the command;
+// false when nobody was waiting or the request was refused, which is then
+// answered with an error and closed here.
+bool VornakControlAccept(int listener, int *peer, vornakCommandT *command);
+
+// Sends one reply line on the connection and closes it.
+void VornakControlReply(int peer, const std::string &json);
+
+// The replies: {"error":text}, {"ok":command}, and the unit's status.
+std::string VornakControlError(const char *text);
+std::string VornakControlDone(const char *command);
+std::string VornakControlStatus(const vornakUnitT &unit, const vornakStateT &state);

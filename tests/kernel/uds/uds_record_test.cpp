@@ -1,0 +1,180 @@
+// The record builder and the board-description reader, on their own: the
+// main board's unit and bay records byte by byte, and the faults that fail
+// a main board's configuration.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "uds_server_int.h"
+#include "utl_wire.h"
+
+namespace {
+
+uint32_t At(const uint8_t *record, uint32_t offset) { return UtlWireGetU32(record + offset); }
+uint32_t Word(const udsBayRecordT &record, uint32_t word) { return At(record.data(), word * 4); }
+
+TEST(UdsRecord, MainBoardUnitRecordFieldsAtTheirOffsets)
+{
+    const udsBoardT board{10};
+    udsMainBoardRecordsT records{};
+    UdsMainBoardRecordsBuild(255, 512, &board, &records);
+    EXPECT_EQ(records.faults, 0u);
+    EXPECT_EQ(records.bayCount, 4u);
+    const uint8_t *unit = records.unit.data();
+    EXPECT_EQ(At(unit, 0), 300u);
+    EXPECT_EQ(At(unit, 4), 0u);
+    EXPECT_EQ(At(unit, 8), 255u);  // the personality's board type
+    EXPECT_EQ(At(unit, 260), 255u);
+    EXPECT_EQ(At(unit, 264), 13u);
+    EXPECT_EQ(At(unit, 268), 0xFFFFFFFFu);
+    EXPECT_EQ(At(unit, 272), 0u);
+    EXPECT_EQ(At(unit, 276), 4u);
+    EXPECT_EQ(At(unit, 280), 41666250u);  // 10 x 33,333,000 / 8
+    EXPECT_EQ(At(unit, 292), 512u << 20);
+    for (const uint32_t offset : {12u, 256u, 284u, 288u, 296u})
+        EXPECT_EQ(At(unit, offset), 0u) << offset;
+}
+
+TEST(UdsRecord, BayRecordsOfEachKindAndVariant)
+{
+    struct {
+        uint32_t mainType;
+        uint32_t lanes;
+        uint32_t variant;
+    } const cases[] = {{255, 1, 1}, {270, 0, 2}, {271, 0, 2}, {280, 0, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mainType);
+        const udsBoardT board;
+        udsMainBoardRecordsT records{};
+        UdsMainBoardRecordsBuild(c.mainType, 256, &board, &records);
+        ASSERT_EQ(records.faults, 0u);
+        const char *names[] = {"PSU Bay 1", "PSU Bay 2", "VUB Bay 1", "VUB Bay 2"};
+        for (uint32_t bay = 0; bay < 4; ++bay) {
+            SCOPED_TRACE(bay);
+            const udsBayRecordT &record = records.bays[bay];
+            const BOOL module = bay >= 2 ? TRUE : FALSE;
+            EXPECT_EQ(Word(record, 0), 492u);
+            EXPECT_EQ(Word(record, 2), 0u);
+            EXPECT_EQ(Word(record, 4), bay % 2);
+            EXPECT_STREQ(reinterpret_cast<const char *>(record.data() + 24), names[bay]);
+            EXPECT_EQ(Word(record, 15), module ? 12u : 19u);
+            EXPECT_EQ(Word(record, 25), c.mainType);
+            EXPECT_EQ(Word(record, 28), 0xFFFFFFFFu);
+            EXPECT_EQ(Word(record, 29), 0u);
+            EXPECT_EQ(Word(record, 30), 0xFFFFFFFFu);
+            EXPECT_EQ(Word(record, 31), 0u);
+            EXPECT_EQ(Word(record, 27), module ? 0xFFFFFFFFu : 0u);
+            EXPECT_EQ(Word(record, 32), module ? 0u : 0xFFFFFFFFu);
+            for (uint32_t word = 33; word <= 35; ++word)
+                EXPECT_EQ(Word(record, word), 0xFFFFFFFFu) << word;
+            for (uint32_t word = 36; word <= 40; ++word)
+                EXPECT_EQ(Word(record, word), module ? 0xFFFFFFFFu : 0u) << word;
+            EXPECT_EQ(Word(record, 41), module ? c.lanes : 0u);
+            EXPECT_EQ(Word(record, 42), module ? c.variant : 0u);
+            EXPECT_EQ(Word(record, 43), 0u);
+            EXPECT_EQ(Word(record, 122), 0u);
+        }
+    }
+}
+
+TEST(UdsRecord, FaultsFailTheMainBoard)
+{
+    const udsBoardT good{8};
+    const udsBoardT badRatio{7};
+    struct {
+        const char *what;
+        uint32_t type;
+        uint32_t memoryMb;
+        const udsBoardT *board;
+        uint32_t faults;
+        uint32_t bayCount;
+        uint32_t boardClass;
+        uint32_t timeBase;
+        uint32_t memory;
+    } const cases[] = {
+        {"no board description", 255, 256, nullptr, UDS_FAULT_BOARD_DESCRIPTION, 4, 13, 0,
+         256u << 20},
+        {"type of no main board", 201, 256, &good, UDS_FAULT_BOARD_TYPE, 0, 0, 33333000, 256u << 20},
+        {"type 0 (no boot information)", 0, 0, &good, UDS_FAULT_BOARD_TYPE, 0, 0, 33333000, 0},
+        {"memory past 32 bits", 255, 4096, &good, UDS_FAULT_MEMORY, 4, 13, 33333000, 0},
+        {"largest memory", 255, 4095, &good, 0, 4, 13, 33333000, 4095u << 20},
+        {"unsupported PLL ratio", 255, 256, &badRatio, UDS_FAULT_PLL_RATIO, 4, 13, 0, 256u << 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        udsMainBoardRecordsT records{};
+        UdsMainBoardRecordsBuild(c.type, c.memoryMb, c.board, &records);
+        EXPECT_EQ(records.faults, c.faults);
+        EXPECT_EQ(records.bayCount, c.bayCount);
+        const uint8_t *unit = records.unit.data();
+        EXPECT_EQ(At(unit, 0), 300u);
+        EXPECT_EQ(At(unit, 260), c.type);
+        EXPECT_EQ(At(unit, 264), c.boardClass);
+        EXPECT_EQ(At(unit, 276), c.bayCount);
+        EXPECT_EQ(At(unit, 280), c.timeBase);
+        EXPECT_EQ(At(unit, 292), c.memory);
+    }
+}
+
+TEST(UdsRecord, TimeBaseOfEachPllRatio)
+{
+    for (uint32_t ratio = 0; ratio <= 17; ++ratio) {
+        const bool supported = ratio == 2 || ratio == 3 || ratio == 4 || ratio == 5 ||
+                               ratio == 6 || ratio == 8 || ratio == 9 || ratio == 10 ||
+                               ratio == 12 || ratio == 16;
+        EXPECT_EQ(UdsTimeBaseFrequencyGet(ratio), supported ? ratio * 33333000u / 8 : 0u)
+            << ratio;
+    }
+    EXPECT_EQ(UdsTimeBaseFrequencyGet(0xFFFFFFFF), 0u);
+}
+
+TEST(UdsBoard, DescriptionKeysAreReadAndTheRestSkipped)
+{
+    udsBoardT board;
+    std::string reason;
+    const std::string text = R"({
+        "main_board_type": 255, "memory_mb": 512,
+        "devices": [{"name": "i2c \"slow\"", "address": 12}, [], {}],
+        "options": {"time_scale": 0.5, "trace": true, "note": null},
+        "pll_ratio": 12
+    })";
+    EXPECT_TRUE(UdsBoardParse(text, &board, &reason)) << reason;
+    EXPECT_EQ(board.pllRatio, 12u);
+
+    udsBoardT defaults;
+    EXPECT_TRUE(UdsBoardParse(" {} \n", &defaults, &reason)) << reason;
+    EXPECT_EQ(defaults.pllRatio, 8u);
+}
+
+TEST(UdsBoard, BadDescriptionsAreRefusedWithAReason)
+{
+    const std::string deep = std::string(40, '[') + std::string(40, ']');
+    const std::string cases[] = {
+        "",
+        "[]",
+        "{\"pll_ratio\": 8",
+        "{\"pll_ratio\": 8} x",
+        "{\"pll_ratio\": \"8\"}",
+        "{\"pll_ratio\": -8}",
+        "{\"pll_ratio\": 8.5}",
+        "{\"pll_ratio\": 4294967296}",
+        "{\"pll_ratio\": 99999999999}",
+        "{\"pll_ratio\" 8}",
+        "{\"name\": \"unterminated}",
+        "{\"name\": \"line\nbreak\"}",
+        "{\"list\": [1, 2,, 3]}",
+        "{\"flag\": tru}",
+        "{\"number\": 1e}",
+        "{\"deep\": " + deep + "}",
+    };
+    for (const std::string &text : cases) {
+        SCOPED_TRACE(text);
+        udsBoardT board;
+        std::string reason;
+        EXPECT_FALSE(UdsBoardParse(text, &board, &reason));
+        EXPECT_FALSE(reason.empty());
+    }
+}
+
+}  // namespace

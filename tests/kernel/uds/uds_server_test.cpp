@@ -1,0 +1,320 @@
+// The discovery service's start-up against the real unit information
+// service, both on framework threads of the test process: a board directory
+// made by the test (board.json, bootinfo.bin), the main board's records read
+// back through the unit information interface, and the start-up phases.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "svr_context.h"
+#include "svr_interface.h"
+#include "test_unit.h"
+#include "uds_server.h"
+#include "uis_interface.h"
+#include "uis_server.h"
+#include "utl_wire.h"
+
+namespace {
+
+using recordT = std::vector<uint8_t>;
+
+constexpr uint32_t UNIT_RECORD_SIZE = 300;
+constexpr uint32_t BAY_RECORD_SIZE = 492;
+constexpr uint32_t BAY_COUNT = 4;
+constexpr uint32_t NONE = 0xFFFFFFFF;
+
+std::string boardDirectory_g;
+
+// A board directory of its own for the process, removed at its end.
+void BoardDirectoryMake(const std::string &boardJson, uint32_t type, uint32_t memoryMb)
+{
+    boardDirectory_g = (std::filesystem::temp_directory_path() /
+                        ("uds-server-" + std::to_string(getpid())))
+                           .string();
+    std::filesystem::create_directories(boardDirectory_g);
+    std::ofstream(boardDirectory_g + "/board.json") << boardJson;
+    std::array<uint8_t, 400> block{};
+    UtlWirePutU32(block.data() + 0x000, 1);
+    UtlWirePutU32(block.data() + 0x164, memoryMb);
+    UtlWirePutU32(block.data() + 0x168, type);
+    std::ofstream(boardDirectory_g + "/bootinfo.bin", std::ios::binary)
+        .write(reinterpret_cast<const char *>(block.data()), block.size());
+    setenv("QUILLON_BOARD_DIR", boardDirectory_g.c_str(), 1);
+}
+
+void BoardDirectoryRemove()
+{
+    std::error_code error;
+    std::filesystem::remove_all(boardDirectory_g, error);
+}
+
+// The discovery component on a thread of the kernel's parameters. Made
+// after the start (a worker of the test's thread), so that the test's
+// requests are in before discovery runs.
+svrStatusT DiscoveryStart()
+{
+    uint32_t thread = 0;
+    const svrStatusT created =
+        SvrThreadCreate(UDS_SERVER_THREAD_NAME, 127, 0x4000, 60, 20, 10, &thread);
+    if (created != SVR_STATUS_SUCCESS)
+        return created;
+    svrHandleT component = 0;
+    const svrStatusT added = SvrComponentCreateV2(
+        thread, UdsGetComponentName(), UdsGetComponentVersion(), UdsGetRequiredInterface(),
+        &component);
+    return added == SVR_STATUS_SUCCESS ? SvrStartWorkerThread(thread) : added;
+}
+
+struct rawInterfaceT {
+    svrHandleT handle = 0;
+    const svrClientApiV1T *api = nullptr;
+};
+rawInterfaceT uis_g;
+
+struct replyT {
+    uint32_t first = NONE;
+    uint32_t second = NONE;
+    recordT record;
+};
+
+// One two-way exchange of values; with recordLength the reply is read as
+// status and, when it is 0, a record of that length.
+replyT Exchange(const rawInterfaceT &to, uint16_t primitive, std::initializer_list<uint32_t> values,
+                uint32_t recordLength = 0)
+{
+    const svrMsgBlockV1T &messages = to.api->messages;
+    svrHandleT request = 0;
+    EXPECT_EQ(messages.MsgCreate(&request), SVR_STATUS_SUCCESS);
+    for (const uint32_t value : values)
+        messages.MsgAddValue(request, value);
+    const svrHandleT reply = SvrIfaceExchangeOrTrap(to.api, to.handle, primitive, request);
+    replyT answer;
+    if (reply == 0)
+        return answer;
+    EXPECT_EQ(messages.MsgRemoveValue(reply, &answer.first), SVR_STATUS_SUCCESS);
+    if (recordLength == 0) {
+        EXPECT_EQ(messages.MsgRemoveValue(reply, &answer.second), SVR_STATUS_SUCCESS);
+    } else if (answer.first == UIS_STATUS_SUCCESS) {
+        answer.record.resize(recordLength);
+        EXPECT_EQ(messages.MsgRemoveStructure(reply, answer.record.data(), recordLength),
+                  SVR_STATUS_SUCCESS);
+    }
+    messages.MsgClose(reply);
+    return answer;
+}
+
+BOOL PhaseReached(uint32_t phase)
+{
+    return Exchange(uis_g, UIS_PRIM_PHASE_REACHED, {phase, 0, 0}).first == TRUE ? TRUE : FALSE;
+}
+
+uint32_t Word(const recordT &record, uint32_t offset)
+{
+    return offset + 4 <= record.size() ? UtlWireGetU32(record.data() + offset) : NONE;
+}
+
+// What a phase-2 wait found right when it was answered.
+struct phaseTwoSeenT {
+    std::atomic<bool> sent = false;
+    std::atomic<bool> answered = false;
+    uint32_t status = NONE;
+    BOOL phaseOne = FALSE;
+    uint32_t unitLength = 0;
+};
+phaseTwoSeenT phaseTwo_g;
+
+// On a framework thread of its own: a blocking wait for phase 2 whose
+// request is in before discovery starts; once answered, at once, whether
+// phase 1 is reached and the unit record (discovery's last record) is in.
+void PhaseTwoWait()
+{
+    ASSERT_EQ(SvrThreadAdopt(SVR_THREAD_KIND_FRAMEWORK), SVR_STATUS_SUCCESS);
+    const svrMsgBlockV1T &messages = uis_g.api->messages;
+    svrHandleT request = 0;
+    ASSERT_EQ(messages.MsgCreate(&request), SVR_STATUS_SUCCESS);
+    for (const uint32_t value : {2u, 0u, 0u})
+        messages.MsgAddValue(request, value);
+    svrHandleT transaction = 0;
+    ASSERT_EQ(uis_g.api->TransactionStartTwoWayBlocking(UIS_PRIM_PHASE_WAIT, uis_g.handle,
+                                                        &transaction),
+              SVR_STATUS_SUCCESS);
+    ASSERT_EQ(uis_g.api->MsgSend(transaction, request), SVR_STATUS_SUCCESS);
+    phaseTwo_g.sent = true;
+    svrHandleT reply = 0;
+    ASSERT_EQ(uis_g.api->MsgReceive(transaction, &reply), SVR_STATUS_SUCCESS);
+    uis_g.api->TransactionStop(transaction);
+    phaseTwo_g.unitLength = Exchange(uis_g, UIS_PRIM_UNIT_LENGTH_GET, {0, 0, 0}).second;
+    phaseTwo_g.phaseOne = PhaseReached(1);
+    messages.MsgRemoveValue(reply, &phaseTwo_g.status);
+    messages.MsgClose(reply);
+    phaseTwo_g.answered = true;
+}
+
+// Starts the information service, puts a phase-2 wait in, then starts
+// discovery; `waiter` runs the wait.
+::testing::AssertionResult UnitStart(std::thread *waiter)
+{
+    if (!TestFrameworkStart(BoardDirectoryRemove))
+        return ::testing::AssertionFailure() << "framework start";
+    if (UisServerCreate() != SVR_STATUS_SUCCESS || SvrStartThreads() != SVR_STATUS_SUCCESS)
+        return ::testing::AssertionFailure() << "information service start";
+    if (SvrNonFrameworkThreadRegister(0, 64, 10, nullptr) != SVR_STATUS_SUCCESS ||
+        SvrIfaceRegisterServerInterface(UIS_INTERFACE_NAME, UIS_INTERFACE_VERSION, &uis_g.handle,
+                                        &uis_g.api) != SVR_STATUS_SUCCESS)
+        return ::testing::AssertionFailure() << "client registration";
+    if (PhaseReached(1) != FALSE)
+        return ::testing::AssertionFailure() << "phase 1 before discovery";
+    *waiter = std::thread(PhaseTwoWait);
+    if (!TestWaitUntil([] { return phaseTwo_g.sent.load(); }))
+        return ::testing::AssertionFailure() << "phase-2 wait";
+    if (DiscoveryStart() != SVR_STATUS_SUCCESS)
+        return ::testing::AssertionFailure() << "discovery start";
+    return ::testing::AssertionSuccess();
+}
+
+// Waits for the phase-2 waiter; it is left running only when it never
+// got its answer (the failure is reported then).
+bool PhaseTwoAnswered(std::thread *waiter)
+{
+    if (!TestWaitUntil([] { return phaseTwo_g.answered.load(); })) {
+        waiter->detach();
+        return false;
+    }
+    waiter->join();
+    return true;
+}
+
+bool PhaseThreeReached()
+{
+    return TestPollUntil([] { return PhaseReached(3) == TRUE; });
+}
+
+class UdsServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        BoardDirectoryMake(R"({"main_board_type": 255, "memory_mb": 512, "pll_ratio": 10,
+                               "devices": [{"name": "lm85", "address": 46}]})",
+                           255, 512);
+        std::thread waiter;
+        ASSERT_TRUE(UnitStart(&waiter));
+        ASSERT_TRUE(PhaseTwoAnswered(&waiter));
+        ASSERT_TRUE(PhaseThreeReached());
+    }
+};
+
+TEST_F(UdsServer, ComponentGettersAndServiceUpPrimitive)
+{
+    EXPECT_STREQ(UdsGetComponentName(), "UdsServer");
+    EXPECT_EQ(UdsGetComponentVersion(), 1u);
+    EXPECT_STREQ(UDS_SERVER_THREAD_NAME, "Unit_Discovery_Service");
+    const svrRequiredInterfaceT *callbacks = UdsGetRequiredInterface();
+    EXPECT_NE(callbacks->OnStartup, nullptr);
+    EXPECT_NE(callbacks->OnUnload, nullptr);
+
+    rawInterfaceT uds;
+    ASSERT_EQ(SvrIfaceRegisterServerInterface("UdsServer", 1, &uds.handle, &uds.api),
+              SVR_STATUS_SUCCESS);
+    for (const std::initializer_list<uint32_t> values :
+         {std::initializer_list<uint32_t>{}, {7, 8, 9}}) {
+        const replyT reply = Exchange(uds, 1, values);
+        EXPECT_EQ(reply.first, 1u);
+        EXPECT_EQ(reply.second, 1u);
+    }
+}
+
+// The phase-2 wait went out before discovery ran: when it was answered,
+// phase 1 had been reached and the unit record, added after the bays, was in.
+TEST_F(UdsServer, PhasesAreReachedInOrderWithTheirRecords)
+{
+    EXPECT_EQ(phaseTwo_g.status, UIS_STATUS_SUCCESS);
+    EXPECT_EQ(phaseTwo_g.phaseOne, TRUE);
+    EXPECT_EQ(phaseTwo_g.unitLength, UNIT_RECORD_SIZE);
+    for (uint32_t phase = 0; phase <= 3; ++phase)
+        EXPECT_EQ(PhaseReached(phase), TRUE) << phase;
+}
+
+TEST_F(UdsServer, UnitRecordFromBootInformationAndBoardDescription)
+{
+    EXPECT_EQ(Exchange(uis_g, UIS_PRIM_UNIT_COUNT, {0, 0, 0}).second, 1u);
+    const replyT unit =
+        Exchange(uis_g, UIS_PRIM_UNIT_DATA_GET, {0, 0, UNIT_RECORD_SIZE}, UNIT_RECORD_SIZE);
+    ASSERT_EQ(unit.first, UIS_STATUS_SUCCESS);
+    EXPECT_EQ(Word(unit.record, 0), UNIT_RECORD_SIZE);
+    EXPECT_EQ(Word(unit.record, 4), 0u);
+    EXPECT_EQ(Word(unit.record, 260), 255u);
+    EXPECT_EQ(Word(unit.record, 264), 13u);
+    EXPECT_EQ(Word(unit.record, 268), NONE);
+    EXPECT_EQ(Word(unit.record, 276), BAY_COUNT);
+    EXPECT_EQ(Word(unit.record, 280), 41666250u);
+    EXPECT_EQ(Word(unit.record, 292), 512u << 20);
+
+    EXPECT_EQ(Exchange(uis_g, UIS_PRIM_UNIT_TYPE_GET, {0, 0, 0}).second, 255u);
+    EXPECT_EQ(Exchange(uis_g, UIS_PRIM_UNIT_BAY_COUNT_GET, {0, 0, 0}).second, BAY_COUNT);
+    const replyT state = Exchange(uis_g, UIS_PRIM_UNIT_STATE_GET, {0, 0, 0});
+    EXPECT_EQ(state.first, UIS_STATUS_SUCCESS);
+    EXPECT_EQ(state.second, 2u);
+}
+
+TEST_F(UdsServer, FourEmptyBaysOfTheMainBoard)
+{
+    for (uint32_t bay = 0; bay < BAY_COUNT; ++bay) {
+        SCOPED_TRACE(bay);
+        const replyT record =
+            Exchange(uis_g, UIS_PRIM_BAY_DATA_GET, {0, bay, BAY_RECORD_SIZE}, BAY_RECORD_SIZE);
+        ASSERT_EQ(record.first, UIS_STATUS_SUCCESS);
+        EXPECT_EQ(Word(record.record, 0), BAY_RECORD_SIZE);
+        EXPECT_EQ(Word(record.record, 15 * 4), bay < 2 ? 19u : 12u);
+        EXPECT_EQ(Word(record.record, 25 * 4), 255u);
+        const replyT head = Exchange(uis_g, UIS_PRIM_BAY_RECORD_GET, {0, bay, 0}, 128);
+        ASSERT_EQ(head.first, UIS_STATUS_SUCCESS);
+        EXPECT_EQ(Word(head.record, 112), NONE);  // no board in the bay
+    }
+    EXPECT_EQ(Exchange(uis_g, UIS_PRIM_BAY_LENGTH_GET, {0, BAY_COUNT, 0}).first,
+              UIS_STATUS_NOT_FOUND);
+}
+
+// A unit whose board description is not valid JSON and whose boot
+// information names a type that is no main board: the unit is still
+// recorded, failed (state 4), with no bays, and every phase is published
+// so that the services waiting for them start. Runs in a process of its own.
+TEST(UdsServerBadBoard, UnitRecordedFailedAndPhasesPublished)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            BoardDirectoryMake("{\"pll_ratio\": 8,", 201, 256);
+            std::thread waiter;
+            int failures = UnitStart(&waiter) ? 0 : 1;
+            failures += PhaseTwoAnswered(&waiter) ? 0 : 1;
+            failures += PhaseThreeReached() ? 0 : 1;
+            failures += phaseTwo_g.phaseOne == TRUE ? 0 : 1;
+            const replyT state = Exchange(uis_g, UIS_PRIM_UNIT_STATE_GET, {0, 0, 0});
+            failures += state.first == UIS_STATUS_SUCCESS && state.second == 4 ? 0 : 1;
+            const replyT unit = Exchange(uis_g, UIS_PRIM_UNIT_DATA_GET,
+                                         {0, 0, UNIT_RECORD_SIZE}, UNIT_RECORD_SIZE);
+            failures += unit.first == UIS_STATUS_SUCCESS && Word(unit.record, 260) == 201 &&
+                                Word(unit.record, 276) == 0 && Word(unit.record, 280) == 0
+                            ? 0
+                            : 1;
+            failures += Exchange(uis_g, UIS_PRIM_BAY_LENGTH_GET, {0, 0, 0}).first ==
+                                UIS_STATUS_NOT_FOUND
+                            ? 0
+                            : 1;
+            BoardDirectoryRemove();
+            _exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

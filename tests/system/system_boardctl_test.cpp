@@ -1,0 +1,306 @@
+// The board's control socket driven as a user drives it, through boardctl:
+// the status of a running unit, a reset that boots the unit again with the
+// boot key given before, a power-off that ends the launcher cleanly, and
+// bad requests that get an error and leave the launcher serving.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "system_launch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto LAUNCHER_END_LIMIT = 15s;
+constexpr time_t REPLY_LIMIT_S = 5;
+constexpr size_t BOOT_KEY_OFFSET = 0x16C;
+
+std::string Contents(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The first word of the scratch area as stored.
+std::string ScratchReason(const std::string &board)
+{
+    std::ifstream file(board + "/scratch.bin", std::ios::binary);
+    std::string word(4, '?');
+    file.read(word.data(), 4);
+    return word;
+}
+
+struct boardctlRunT {
+    int status = -1;  // exit status, -1 when it did not exit normally
+    std::string reply;
+};
+
+// Runs boardctl with the arguments and gathers its standard output. The
+// tool bounds its own wait for the launcher.
+boardctlRunT Boardctl(const std::vector<std::string> &arguments)
+{
+    boardctlRunT run;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return run;
+    std::vector<std::string> argv = {BOARDCTL_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char *> pointers;
+    for (std::string &argument : argv)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    char chunk[512];
+    for (ssize_t got; (got = read(ends[0], chunk, sizeof chunk)) > 0;)
+        run.reply.append(chunk, static_cast<size_t>(got));
+    close(ends[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+// Sends raw bytes on the control socket, ends the request and returns the
+// reply (empty when none came).
+std::string ControlExchange(const std::string &board, const std::string &bytes)
+{
+    const std::string path = board + "/control.sock";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        timeval timeout{REPLY_LIMIT_S, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        shutdown(fd, SHUT_WR);
+        char chunk[512];
+        for (ssize_t got; (got = recv(fd, chunk, sizeof chunk, 0)) > 0;)
+            reply.append(chunk, static_cast<size_t>(got));
+    }
+    close(fd);
+    return reply;
+}
+
+bool Holds(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The pids of the "processes" array of a status reply, in ascending order.
+std::vector<pid_t> StatusProcesses(const std::string &reply)
+{
+    constexpr std::string_view key = "\"processes\":[";
+    const size_t open = reply.find(key);
+    const size_t close = reply.find(']', open);
+    if (open == std::string::npos || close == std::string::npos)
+        return {};
+    std::string list = reply.substr(open + key.size(), close - open - key.size());
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::istringstream numbers(list);
+    std::vector<pid_t> pids{std::istream_iterator<pid_t>(numbers), {}};
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+class SystemBoardctlTest : public SystemLaunchTest {
+protected:
+    const std::string &Board() const { return launcher_.boardDirectory; }
+    boardctlRunT Command(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), {"--board", Board()});
+        return Boardctl(arguments);
+    }
+};
+
+TEST_F(SystemBoardctlTest, StatusOfARunningUnitNamesItsProcesses)
+{
+    Launch();
+    const boardctlRunT run = Command({"status"});
+    ASSERT_EQ(run.status, 0) << run.reply;
+    for (const std::string &part :
+         {"{\"unit\":\"" + unitId_ + "\"", std::string("\"state\":\"running\""),
+          std::string("\"resets\":0,"), std::string("\"reason\":\"0x00000000\""),
+          std::string("\"watchdog\":{\"tcr\":\"0x00000000\",\"tsr\":\"0x00000000\","
+                      "\"selector\":0,\"enabled\":false}")})
+        EXPECT_TRUE(Holds(run.reply, part)) << part << " missing in " << run.reply;
+
+    // Every process of the unit but the launcher itself: kernel, thread
+    // monitor and application.
+    std::vector<pid_t> unit = SystemUnitProcesses(unitId_);
+    unit.erase(std::remove(unit.begin(), unit.end(), launcher_.pid), unit.end());
+    std::sort(unit.begin(), unit.end());
+    EXPECT_EQ(unit.size(), 3u);
+    EXPECT_EQ(StatusProcesses(run.reply), unit) << run.reply;
+
+    // The console goes to the log as well, and the socket is the user's alone.
+    EXPECT_TRUE(Holds(Contents(Board() + "/console.log"), "system: start-up complete"));
+    EXPECT_EQ(std::filesystem::status(Board() + "/control.sock").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// The key serves the one boot after it was given; the reset keeps the board
+// directory and the console, and the state file counts the reset and keeps
+// the reason word the unit left at the start of its scratch area.
+TEST_F(SystemBoardctlTest, ResetBootsAgainWithTheBootKeyGivenBefore)
+{
+    Launch();
+    EXPECT_EQ(Contents(Board() + "/bootinfo.bin").at(BOOT_KEY_OFFSET), '\0');
+    {
+        std::fstream scratch(Board() + "/scratch.bin",
+                             std::ios::in | std::ios::out | std::ios::binary);
+        scratch.write("\xA2\x74\x3B\xFD", 4);
+        ASSERT_TRUE(scratch.good());
+    }
+    boardctlRunT run = Command({"bootkey", "x"});
+    ASSERT_EQ(run.status, 0) << run.reply;
+    EXPECT_TRUE(Holds(Command({"status"}).reply, "\"boot_key\":120,"));
+
+    run = Command({"reset"});
+    ASSERT_EQ(run.status, 0) << run.reply;
+    EXPECT_EQ(run.reply, "{\"ok\":\"reset\"}\n");
+    StartupExpect(2);
+    EXPECT_EQ(Contents(Board() + "/bootinfo.bin").at(BOOT_KEY_OFFSET), 'x');
+    const std::string status = Command({"status"}).reply;
+    EXPECT_TRUE(Holds(status, "\"resets\":1,")) << status;
+    EXPECT_TRUE(Holds(status, "\"boot_key\":0,")) << status;
+    EXPECT_TRUE(Holds(status, "\"reason\":\"0xA2743BFD\"")) << status;
+    EXPECT_EQ(Contents(Board() + "/state.json"),
+              "{\"resets\": 1, \"boot_key\": 0, \"reason\": 2725526525}\n");
+    EXPECT_EQ(StatusProcesses(status).size(), 3u) << status;
+
+    // The reason word survived the reset; the power cycle clears it.
+    EXPECT_EQ(ScratchReason(Board()), "\xA2\x74\x3B\xFD");
+    run = Command({"power-cycle"});
+    ASSERT_EQ(run.status, 0) << run.reply;
+    StartupExpect(3);
+    EXPECT_EQ(Contents(Board() + "/bootinfo.bin").at(BOOT_KEY_OFFSET), '\0');
+    EXPECT_TRUE(Holds(Command({"status"}).reply, "\"resets\":2,"));
+    EXPECT_EQ(ScratchReason(Board()), std::string(4, '\0'));
+}
+
+TEST_F(SystemBoardctlTest, PowerOffEndsTheLauncherCleanly)
+{
+    Launch();
+    const boardctlRunT run = Command({"power-off"});
+    ASSERT_EQ(run.status, 0) << run.reply;
+    EXPECT_EQ(run.reply, "{\"ok\":\"power-off\"}\n");
+    int status = -1;
+    ASSERT_TRUE(SystemProcessSignalWait(&launcher_, 0, LAUNCHER_END_LIMIT, &status));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(SystemUnitProcesses(unitId_).empty());
+    EXPECT_FALSE(std::filesystem::exists(Board() + "/control.sock"));
+    EXPECT_EQ(Boardctl({"--board", Board(), "status"}).status, 1);
+}
+
+// A log near its bound is set aside whole as "console.log.1" and the unit's
+// output goes on in a fresh one.
+TEST_F(SystemBoardctlTest, ConsoleLogIsBounded)
+{
+    constexpr size_t LOG_MAX = 1 << 20;
+    std::string board = std::filesystem::temp_directory_path().string() + "/board-log-XXXXXX";
+    ASSERT_NE(mkdtemp(board.data()), nullptr);
+    const std::string old(LOG_MAX - 10, 'z');
+    std::ofstream(board + "/console.log") << old;
+    Launch({"QUILLON_BOARD_DIR=" + board});
+    EXPECT_EQ(Contents(board + "/console.log.1"), old);
+    const std::string log = Contents(board + "/console.log");
+    EXPECT_TRUE(Holds(log, "system: start-up complete"));
+    EXPECT_NE(log.rfind("zzzzzzzz", 0), 0u);
+    SystemUnitKill(unitId_);
+    SystemProcessEnd(&launcher_);
+    std::filesystem::remove_all(board);
+}
+
+TEST_F(SystemBoardctlTest, BadRequestsGetAnErrorAndTheLauncherServesOn)
+{
+    Launch();
+    const std::vector<std::vector<std::string>> refused = {
+        {"frobnicate"}, {"status", "now"}, {"bootkey"}, {"bootkey", "xy"}, {"bootkey", " "},
+        {"reset", "hard"}};
+    for (const std::vector<std::string> &arguments : refused) {
+        const boardctlRunT run = Command(arguments);
+        EXPECT_EQ(run.status, 1) << arguments[0];
+        EXPECT_EQ(run.reply.rfind("{\"error\":\"", 0), 0u) << run.reply;
+    }
+    const struct {
+        std::string bytes;
+        const char *error;
+    } raw[] = {
+        {std::string(300, 'a') + "\n", "command line too long"},
+        {std::string(100000, 's'), "command line too long"},
+        {"", "no command line"},
+        {"\n", "no command line"},
+        {std::string("sta\0tus\n", 8), "unknown command"},
+        {"STATUS\n", "unknown command"},
+    };
+    for (const auto &request : raw)
+        EXPECT_EQ(ControlExchange(Board(), request.bytes),
+                  std::string("{\"error\":\"") + request.error + "\"}\n")
+            << request.bytes.size();
+    // A command without a newline at the end of the request still counts.
+    EXPECT_TRUE(Holds(ControlExchange(Board(), "status"), "\"state\":\"running\""));
+
+    EXPECT_EQ(Boardctl({"--board", Board() + "/none", "status"}).status, 1);
+    unsetenv("QUILLON_BOARD_DIR");
+    EXPECT_EQ(Boardctl({"status"}).status, 1);  // no board named at all
+    EXPECT_EQ(Command({"status"}).status, 0);
+    EXPECT_EQ(SystemOutputCount(&launcher_, "system: start-up complete"), 1u);
+}
+
+// Files in the board directory that the launcher did not write stop it with
+// the reason, and are left as they are.
+TEST(SystemBoardFilesTest, ForeignFilesStopTheLauncherAndAreKept)
+{
+    const struct {
+        const char *name;
+        std::string text;
+        const char *reason;
+    } cases[] = {
+        {"state.json", "{\"resets\": 1, \"colour\": 2}", "not a state this launcher wrote"},
+        {"state.json", "{\"boot_key\": 256}", "not a state this launcher wrote"},
+        {"state.json", "{\"resets\": 99999999999}", "not a state this launcher wrote"},
+        {"state.json", std::string(5000, ' '), "not a state this launcher wrote"},
+        {"control.sock", "notes", "exists and is not a socket"},
+    };
+    for (const auto &file : cases) {
+        std::string board =
+            std::filesystem::temp_directory_path().string() + "/board-files-XXXXXX";
+        ASSERT_NE(mkdtemp(board.data()), nullptr);
+        std::ofstream(board + "/" + file.name) << file.text;
+        const std::string unitId = SystemUnitIdMake();
+        systemProcessT launcher;
+        ASSERT_TRUE(SystemProcessStart(&launcher, {VORNAK_PATH, "--unit", unitId}, unitId,
+                                       {"QUILLON_BOARD_DIR=" + board}));
+        int status = -1;
+        EXPECT_TRUE(SystemProcessSignalWait(&launcher, 0, LAUNCHER_END_LIMIT, &status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_FAILURE) << status;
+        EXPECT_TRUE(SystemOutputWait(&launcher, std::string(file.name) + ": " + file.reason, 1s))
+            << SystemOutputGet(&launcher);
+        EXPECT_EQ(Contents(board + "/" + file.name), file.text);
+        SystemUnitKill(unitId);
+        SystemProcessEnd(&launcher);
+        std::filesystem::remove_all(board);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The kernel's service threads in a booted unit: every named interface of
+// the thread table can be registered from another process, and the
+// "system" AddressSpace runs the thirteen service threads by name.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "system_client.h"
+#include "system_launch.h"
+#include "utl_container.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto CLIENT_LIMIT = 20s;
+// How much of a name the host keeps for a thread that did not register.
+constexpr size_t HOST_NAME_MAX_CHARS = 15;
+
+class SystemKernelThreadsTest : public SystemLaunchTest {};
+
+struct interfaceCaseT {
+    const char *name;
+    uint32_t version;
+    bool v2;
+};
+
+// Every component of the thread table, with the version and registration
+// form its clients use.
+constexpr std::array<interfaceCaseT, 16> interfaces = {{
+    {"UartService", 2, true},
+    {"SoftwareMgmtService", 1, true},
+    {"UisServer", 1, false},
+    {"UdsServer", 1, false},
+    {"FileServer", 1, false},
+    {"FallbackServer", 1, false},
+    {"HwdbServer", 1, false},
+    {"PciServer", 1, false},
+    {"TimeService", 1, false},
+    {"RegisterDriver", 1, false},
+    {"EventServer", 1, false},
+    {"EnvironmentMonitoring", 1, false},
+    {"I2cService", 2, true},
+    {"LedControlService", 1, false},
+    {"LedControlServiceAuxiliary", 1, false},
+    {"XcvrService", 1, true},
+}};
+
+constexpr std::array<const char *, 13> threads = {
+    "UartService",
+    "Software_Manager",
+    "Unit_Information_Service",
+    "Unit_Discovery_Service",
+    "File_System_Service",
+    "PCI_Driver",
+    "Time_Service",
+    "Register_Driver",
+    "Event_Service",
+    "Environment_Monitoring_Service",
+    "I2C_Driver",
+    "LED_Control_Service",
+    "Pluggable_Xcvr_Management_Service",
+};
+
+// The names of the "system" AddressSpace's threads.
+std::vector<std::string> SystemThreadNames()
+{
+    std::vector<std::string> names;
+    utlContainerT *list = nullptr;
+    EXPECT_EQ(SmsPartitionListGet("system", &list), SMS_STATUS_SUCCESS);
+    if (list == nullptr)
+        return names;
+    utlContainerIteratorT partitions;
+    UtlContainerSortedIteratorCreate(&partitions, list, UTL_ITERATOR_FORWARD);
+    while (auto *partition =
+               static_cast<smsPartitionRecordT *>(UtlContainerSortedIteratorNext(&partitions))) {
+        utlContainerIteratorT iterator;
+        UtlContainerSortedIteratorCreate(&iterator, partition->threads, UTL_ITERATOR_FORWARD);
+        while (auto *record =
+                   static_cast<smsThreadRecordT *>(UtlContainerSortedIteratorNext(&iterator))) {
+            smsThreadInfoT thread{};
+            SmsThreadInfoDecode(record->image, &thread);
+            names.emplace_back(thread.name);
+        }
+        UtlContainerSortedIteratorRelease(&iterator);
+    }
+    UtlContainerSortedIteratorRelease(&partitions);
+    SmsPartitionListFree(&list);
+    return names;
+}
+
+TEST_F(SystemKernelThreadsTest, EveryServiceInterfaceAndThreadExists)
+{
+    Launch();
+    const int result = SystemClientRun(
+        unitId_,
+        [] {
+            for (const interfaceCaseT &entry : interfaces) {
+                svrHandleT handle = 0;
+                svrStatusT status = SVR_STATUS_FRAMEWORK_ERROR;
+                if (entry.v2) {
+                    const svrClientApiV2T *api = nullptr;
+                    status = SvrIfaceRegisterServerInterfaceV2(entry.name, entry.version, &handle,
+                                                               &api);
+                } else {
+                    const svrClientApiV1T *api = nullptr;
+                    status = SvrIfaceRegisterServerInterface(entry.name, entry.version, &handle,
+                                                             &api);
+                }
+                EXPECT_EQ(status, SVR_STATUS_SUCCESS) << entry.name;
+            }
+
+            // A thread that did not register with the software manager is
+            // listed under the host's name, the first 15 characters.
+            const std::vector<std::string> names = SystemThreadNames();
+            for (const char *thread : threads) {
+                const std::string hostName = std::string(thread).substr(0, HOST_NAME_MAX_CHARS);
+                size_t found = 0;
+                for (const std::string &name : names)
+                    found += name == thread || name == hostName;
+                EXPECT_EQ(found, 1u) << thread;
+            }
+        },
+        CLIENT_LIMIT);
+    EXPECT_EQ(result, 0);
+}
+
+}  // namespace
