@@ -76,6 +76,14 @@ osErrorT bufferWrite(void *, uint32_t option, const void *buffer, uint32_t lengt
     if ((option & UART_BOOTLOADER_OPTION_OUTPUT) == 0)
         return UART_BOOTLOADER_ERROR_OPTION;
     const auto *bytes = static_cast<const uint8_t *>(buffer);
+    // The board's own console takes the text in one write, so it never
+    // interleaves with another writer's bytes.
+    if (routines_f.put == boardConsolePut) {
+        const osErrorT error = OsConsoleWrite(static_cast<const char *>(buffer), length);
+        if (error == Success)
+            *transferred = length;
+        return error;
+    }
     for (uint32_t index = 0; index < length; ++index) {
         const osErrorT error = routines_f.put(bytes[index]);
         if (error != Success)

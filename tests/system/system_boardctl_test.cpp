@@ -212,14 +212,15 @@ TEST_F(SystemBoardctlTest, PowerOffEndsTheLauncherCleanly)
     EXPECT_EQ(Boardctl({"--board", Board(), "status"}).status, 1);
 }
 
-// A log near its bound is set aside whole as "console.log.1" and the unit's
+// A log at its bound is set aside whole as "console.log.1" and the unit's
 // output goes on in a fresh one.
 TEST_F(SystemBoardctlTest, ConsoleLogIsBounded)
 {
     constexpr size_t LOG_MAX = 1 << 20;
     std::string board = std::filesystem::temp_directory_path().string() + "/board-log-XXXXXX";
     ASSERT_NE(mkdtemp(board.data()), nullptr);
-    const std::string old(LOG_MAX - 10, 'z');
+    // Full to the byte, so the first piece of output, however short, moves it.
+    const std::string old(LOG_MAX, 'z');
     std::ofstream(board + "/console.log") << old;
     Launch({"QUILLON_BOARD_DIR=" + board});
     EXPECT_EQ(Contents(board + "/console.log.1"), old);

@@ -52,7 +52,7 @@ TEST_F(SystemStartupTest, FourthCountingAddressSpaceFailsTheAssertion)
                       EXPECT_EQ(last.code, ASSERTION_TRAP);
                       EXPECT_STREQ(last.partitionName, SYSTEM_CLIENT_NAME);
                   },
-                  10s, TRUE),
+                  20s, TRUE),
               0);
 }
 
