@@ -4,10 +4,12 @@
 // clients kernel-space code calls, the banner, and (in development mode)
 // the application image. The main thread then watches the AddressSpaces it
 // started, reports the end of one, and serves its own framework events.
+#include "board_services.h"
 #include "char_session.h"
 #include "event_server.h"
 #include "kernel.h"
 #include "kernel_int.h"
+#include "kernel_syscall.h"
 #include "os.h"
 #include "sms_server.h"
 #include "svr_context.h"
@@ -104,6 +106,8 @@ void KernelSystemMain()
 {
     kernelStartedT started{};
     UTL_ASSERT_OS(OsBrokerStart());
+    // The first handler of the unit stays; a refusal changes nothing here.
+    OsSystemCallHandlerInstall(KernelSystemCallHandler);
     // The scratch area before the thread monitor asks for it; a board
     // without one leaves the unit without a download area, nothing more.
     SmsEarlyInitialise();
@@ -119,6 +123,8 @@ void KernelSystemMain()
     KernelBannerPrint();
     SvrNonFrameworkThreadInitialised();
     EventServerStartupComplete();
+    // The application's interrupt devices exist before the application.
+    BoardAppInterruptsCreate();
     ApplicationStart(&started);
 
     // The main task stays a non-framework thread of the unit: it serves its

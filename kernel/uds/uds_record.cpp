@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board_services.h"
 #include "uds_server_int.h"
 #include "utl_wire.h"
 
@@ -48,8 +49,7 @@ constexpr uint32_t moduleVariantFirst_f = 1;
 constexpr uint32_t moduleVariantSecond_f = 2;
 
 constexpr uint32_t mainBoardTypes_f[] = {255, 270, 271, 280};
-constexpr uint32_t pllRatios_f[] = {2, 3, 4, 5, 6, 8, 9, 10, 12, 16};
-constexpr uint64_t pllReferenceHz_f = 33333000;
+// The time base counts at the platform clock / 8.
 constexpr uint32_t timeBaseDivider_f = 8;
 
 void wordPut(udsBayRecordT *record, uint32_t word, uint32_t value)
@@ -76,10 +76,7 @@ BOOL UdsMainBoardTypeIs(uint32_t type)
 
 uint32_t UdsTimeBaseFrequencyGet(uint32_t pllRatio)
 {
-    if (std::find(std::begin(pllRatios_f), std::end(pllRatios_f), pllRatio) ==
-        std::end(pllRatios_f))
-        return 0;
-    return static_cast<uint32_t>(pllRatio * pllReferenceHz_f / timeBaseDivider_f);
+    return BoardPlatformClockForRatio(pllRatio) / timeBaseDivider_f;
 }
 
 void UdsRecordUnitBuild(const udsMainBoardT &board, udsUnitRecordT *record)

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "board_description.h"
 #include "uds_server.h"
 #include "utl_types.h"
 
@@ -18,19 +19,18 @@ inline constexpr uint16_t UDS_PRIM_SERVICE_UP = 1;
 
 // ---------------------------------------------------------------- board description
 
-// What the service takes from "board.json" of the board directory; keys it
-// does not name belong to the device models and are skipped.
-struct udsBoardT {
-    uint32_t pllRatio = 8;  // "pll_ratio": platform clock / 33.333 MHz
-};
+// What the service takes from "board.json" of the board directory, read by
+// the board services' reader.
+using udsBoardT = boardDescriptionT;
 
-// Reads the board description from the board directory: TRUE when read,
-// FALSE with the reason in *reason (no board directory, no file, too large,
-// not a JSON object, a named key that is not a whole number). *board keeps
-// its defaults for every key not read.
-BOOL UdsBoardRead(udsBoardT *board, std::string *reason);
-// The same for a description already in memory.
-BOOL UdsBoardParse(std::string_view text, udsBoardT *board, std::string *reason);
+inline BOOL UdsBoardRead(udsBoardT *board, std::string *reason)
+{
+    return BoardDescriptionRead(board, reason);
+}
+inline BOOL UdsBoardParse(std::string_view text, udsBoardT *board, std::string *reason)
+{
+    return BoardDescriptionParse(text, board, reason);
+}
 
 // ---------------------------------------------------------------- records
 

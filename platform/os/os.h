@@ -301,6 +301,40 @@ BOOL OsFrameTraceEnabled();
 // or without a launcher serving it; PermissionDenied when it refused.
 osErrorT OsUnitRestartRequest();
 
+// ---------------------------------------------------------------- user system calls
+
+// The unit has one system-call handler, installed by the kernel process.
+// A call from any process of the unit reaches it over the unit's socket
+// "quillon.<unit>.syscall" and is handled one at a time on a thread of the
+// installing process. The handler gets the caller's AddressSpace, the
+// request, and the call's argument word and further word (each nullptr when
+// the call has none); it may change both, and the caller gets them back.
+// It sets *status and returns its own result.
+// A handler is installed in the unit already (the first one stays).
+inline constexpr osErrorT OS_SYSTEM_CALL_HANDLER_INSTALLED = 121;
+// No handler is installed in the unit.
+inline constexpr osErrorT OS_SYSTEM_CALL_NO_HANDLER = 79;
+// The call was made for an AddressSpace that is not the caller's own.
+inline constexpr osErrorT OS_SYSTEM_CALL_NOT_OWN_ADDRESS_SPACE = 62;
+
+using osSystemCallHandlerT = osErrorT (*)(uint32_t addressSpace, uint32_t request,
+                                          osErrorT *status, uint32_t *argument,
+                                          uint32_t *further);
+
+// Installs the unit's handler: UnitIdMissing without a unit id,
+// IllegalParameter for none, OS_SYSTEM_CALL_HANDLER_INSTALLED when the unit
+// has one (from this process or another).
+osErrorT OsSystemCallHandlerInstall(osSystemCallHandlerT handler);
+// Makes a system call for the calling AddressSpace. argument is the call's
+// argument of argumentSize bytes (4, or 0 with nullptr for none); further
+// is one further word or nullptr. Both are written back with the handler's
+// values. The handler's result, with *status as the handler set it
+// (Success when it set none); OS_SYSTEM_CALL_NO_HANDLER without a handler
+// (or without a unit id); IllegalParameter for another argument size;
+// ConnectionClosed when the handler does not answer in time.
+osErrorT OsSystemCall(uint32_t request, osErrorT *status, void *argument, size_t argumentSize,
+                      uint32_t *further);
+
 // The kernel image's boot table. An AddressSpace started here is a child
 // process of the caller and ends when the caller ends; addressSpaceId is its
 // unique id. OsBootAddressSpaceStart starts the calling executable for the

@@ -74,7 +74,7 @@ constexpr std::array<const char *, OS_ERROR_LAST - OS_ERROR_FIRST + 1> osErrorNa
     "WaitWithdrawn",                   // 59
     "IllegalIdentification",           // 60
     "IllegalIoDevice",                 // 61
-    "IoDeviceNotReady",                // 62
+    "NotOwnAddressSpace",              // 62
     "IoDeviceBusy",                    // 63
     "IllegalRegister",                 // 64
     "RegisterAccessFailed",            // 65
@@ -91,7 +91,7 @@ constexpr std::array<const char *, OS_ERROR_LAST - OS_ERROR_FIRST + 1> osErrorNa
     "IllegalAddressSpace",             // 76
     "AddressSpaceNotFound",            // 77
     "AddressSpaceExited",              // 78
-    "AddressSpaceLimitReached",        // 79
+    "NoSystemCallHandler",             // 79
     "AddressSpaceNotStarted",          // 80
     "IllegalMemoryRegion",             // 81
     "MemoryRegionBusy",                // 82
@@ -133,7 +133,7 @@ constexpr std::array<const char *, OS_ERROR_LAST - OS_ERROR_FIRST + 1> osErrorNa
     "SharedMemoryFailed",              // 118
     "SharedMemoryTooSmall",            // 119
     "SharedMemorySealMissing",         // 120
-    "EventNotificationFailed",         // 121
+    "SystemCallHandlerInstalled",      // 121
     "PollFailed",                      // 122
     "SocketFailed",                    // 123
     "SocketTypeMismatch",              // 124

@@ -1,12 +1,10 @@
-// The board description "board.json": one JSON object written by the board
-// launcher. The service takes the whole-number keys of boardKeys_f from its
-// top level and checks the rest for syntax only (device lists and options
-// belong to the device models).
+// Reads the board description "board.json" (see board_description.h) with a
+// small JSON reader that keeps only the whole-number keys it names.
 #include <cctype>
 #include <cstdio>
 
 #include "os.h"
-#include "uds_server_int.h"
+#include "board_description.h"
 
 namespace {
 
@@ -17,11 +15,11 @@ constexpr size_t digitsMax_f = 10;
 
 struct boardKeyT {
     const char *name;
-    uint32_t udsBoardT::*field;
+    uint32_t boardDescriptionT::*field;
 };
 
 constexpr boardKeyT boardKeys_f[] = {
-    {"pll_ratio", &udsBoardT::pllRatio},
+    {"pll_ratio", &boardDescriptionT::pllRatio},
 };
 
 struct readerT {
@@ -165,7 +163,7 @@ BOOL wholeNumberGet_f(const std::string &text, uint32_t *value)
 
 }  // namespace
 
-BOOL UdsBoardParse(std::string_view text, udsBoardT *board, std::string *reason)
+BOOL BoardDescriptionParse(std::string_view text, boardDescriptionT *board, std::string *reason)
 {
     readerT reader{text, 0, reason};
     auto member = [&](const std::string &name, const std::string &number) {
@@ -182,7 +180,7 @@ BOOL UdsBoardParse(std::string_view text, udsBoardT *board, std::string *reason)
     return reader.at == text.size() ? TRUE : fail_f(&reader, "text after the object");
 }
 
-BOOL UdsBoardRead(udsBoardT *board, std::string *reason)
+BOOL BoardDescriptionRead(boardDescriptionT *board, std::string *reason)
 {
     const char *directory = nullptr;
     if (OsBoardDirectoryGet(&directory) != Success) {
@@ -204,5 +202,5 @@ BOOL UdsBoardRead(udsBoardT *board, std::string *reason)
         return FALSE;
     }
     text.resize(count);
-    return UdsBoardParse(text, board, reason);
+    return BoardDescriptionParse(text, board, reason);
 }

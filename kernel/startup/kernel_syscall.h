@@ -1,0 +1,37 @@
+// The kernel's system-call handler: the requests user AddressSpaces make of
+// the kernel with OsSystemCall (the thread monitor drives the hardware
+// watchdog through them and asks for the reboot).
+#pragma once
+
+#include <cstdint>
+
+#include "os.h"
+#include "utl_types.h"
+
+enum : uint32_t {
+    SYSTEM_CALL_HW_WATCHDOG_INITIALISE = 1,  // argument: period in milliseconds
+    SYSTEM_CALL_HW_WATCHDOG_PERIOD_SET = 2,  // argument: period in milliseconds
+    SYSTEM_CALL_HW_WATCHDOG_TICKLE = 3,
+    SYSTEM_CALL_NO_OPERATION = 4,
+    SYSTEM_CALL_REBOOT = 5,
+};
+
+// What the kernel holds of the hardware watchdog. The board has no
+// watchdog timer yet: the requests are recorded here and answered.
+struct kernelHwWatchdogT {
+    BOOL enabled;
+    uint32_t periodMs;  // the period last set, as requested
+    uint32_t tickles;   // tickles since the watchdog was enabled
+};
+
+// The handler the kernel installs with OsSystemCallHandlerInstall. Returns
+// Success in every case; *status is Success, IllegalParameter for a
+// watchdog request without its period, Failure for a period set or tickle
+// before the watchdog is initialised, or the restart request's answer for
+// a reboot. Requests it does not know raise the fatal trap
+// UTL_TRAP_UNREACHABLE_CODE.
+osErrorT KernelSystemCallHandler(uint32_t addressSpace, uint32_t request, osErrorT *status,
+                                 uint32_t *argument, uint32_t *further);
+
+// The hardware watchdog as the requests have left it.
+kernelHwWatchdogT KernelHwWatchdogGet();
