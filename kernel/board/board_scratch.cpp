@@ -49,12 +49,13 @@ BOOL RegionOpen(osObjectT *region)
 }
 
 // Registers the object under the name, replacing an earlier registration of
-// an earlier start.
+// an earlier start. Only the system image may request it.
 BOOL Publish(const char *name, osObjectT object, const char *password, BOOL linkable)
 {
     OsResourceDelete(name, password);
-    const osErrorT status = linkable ? OsResourceRegisterLinkable(name, object, password)
-                                     : OsResourceRegister(name, object, password);
+    const osErrorT status = linkable
+                                ? OsResourceRegisterLinkableSystemImage(name, object, password)
+                                : OsResourceRegisterSystemImage(name, object, password);
     return status == Success ? TRUE : FALSE;
 }
 

@@ -191,11 +191,12 @@ svrStatusT UartComponentHandleSet(svrHandleT component)
 
 svrStatusT UartThreadPublish(uint32_t thread)
 {
-    // The character sessions halt this task when a report takes the console over.
+    // The character sessions of the system image halt this task when a
+    // report takes the console over; no other AddressSpace may have it.
     const osObjectT task = SvrThreadTaskGet(thread);
     if (task == 0)
         return SVR_STATUS_FRAMEWORK_ERROR;
-    if (OsResourceRegisterLinkable(UART_THREAD_RESOURCE_NAME, task, nullptr) != Success)
+    if (OsResourceRegisterLinkableSystemImage(UART_THREAD_RESOURCE_NAME, task, nullptr) != Success)
         return SVR_STATUS_OS_ERROR;
     return SVR_STATUS_SUCCESS;
 }

@@ -188,6 +188,14 @@ osErrorT OsActivityContinueWithUserStatus(osObjectT activity, osErrorT status);
 // A resource may carry a password; a request must give the same one.
 osErrorT OsResourceRegister(const char *name, osObjectT object, const char *password);
 osErrorT OsResourceRegisterLinkable(const char *name, osObjectT object, const char *password);
+// The same for a resource of the system image: the unit's broker gives it
+// only to the kernel process, the AddressSpaces its boot table started from
+// the kernel executable (the thread monitor) and the board that started the
+// kernel (which owns the unit's files already); any other requester gets
+// PermissionDenied, and the first refusal of each name is told on the console.
+osErrorT OsResourceRegisterSystemImage(const char *name, osObjectT object, const char *password);
+osErrorT OsResourceRegisterLinkableSystemImage(const char *name, osObjectT object,
+                                               const char *password);
 // ResourceNotAvailable until the name exists. The requester gets its own
 // object number for the object.
 osErrorT OsResourceRequest(const char *name, const char *password, osObjectT *object);

@@ -3,6 +3,8 @@
 // another entry (the thread monitor) or an image from a path (the
 // application in development mode). Each child is ended by the kernel's own
 // end (parent-death signal), so a unit never leaves a process behind.
+// AddressSpaces of the kernel executable belong to the system image: the
+// unit's broker learns their process ids before they run.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "os.h"
+#include "os_broker.h"
 #include "os_fd.h"
 
 namespace {
@@ -52,7 +55,7 @@ osBootTableT &BootTable()
     _exit(127);
 }
 
-osErrorT Start(const char *path, char *const argv[], uint32_t *addressSpaceId)
+osErrorT Start(const char *path, char *const argv[], bool systemImage, uint32_t *addressSpaceId)
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -67,6 +70,8 @@ osErrorT Start(const char *path, char *const argv[], uint32_t *addressSpaceId)
     if (child == 0)
         ChildExec(path, argv, parent, reportWrite.Get());
     reportWrite.Reset(-1);
+    if (systemImage)
+        OsBrokerSystemImageAdd(child);
 
     int execError = 0;
     ssize_t got;
@@ -74,6 +79,7 @@ osErrorT Start(const char *path, char *const argv[], uint32_t *addressSpaceId)
         got = read(reportRead.Get(), &execError, sizeof execError);
     } while (got < 0 && errno == EINTR);
     if (got > 0) {
+        OsBrokerSystemImageRemove(child);
         waitpid(child, nullptr, 0);
         return OsErrorFromErrno(execError);
     }
@@ -100,7 +106,7 @@ osErrorT OsBootAddressSpaceStart(const char *entry, uint32_t *addressSpaceId)
     std::memcpy(argument, OS_BOOT_ENTRY_ARGUMENT, sizeof argument);
     std::vector<char> name(entry, entry + std::strlen(entry) + 1);
     char *const argv[] = {self, argument, name.data(), nullptr};
-    return Start(self, argv, addressSpaceId);
+    return Start(self, argv, true, addressSpaceId);
 }
 
 osErrorT OsBootImageStart(const char *path, uint32_t *addressSpaceId)
@@ -109,7 +115,7 @@ osErrorT OsBootImageStart(const char *path, uint32_t *addressSpaceId)
         return IllegalParameter;
     std::vector<char> image(path, path + std::strlen(path) + 1);
     char *const argv[] = {image.data(), nullptr};
-    return Start(image.data(), argv, addressSpaceId);
+    return Start(image.data(), argv, false, addressSpaceId);
 }
 
 const char *OsBootEntryGet(int argc, char *const argv[])
@@ -137,6 +143,7 @@ osErrorT OsBootAddressSpaceEndedCheck(BOOL *ended, uint32_t *addressSpaceId, uin
         const pid_t pid = waitpid(*it, &waitStatus, WNOHANG);
         if (pid == 0)
             continue;
+        OsBrokerSystemImageRemove(*it);
         started.erase(it);
         if (pid < 0)
             return OsErrorFromErrno(errno);

@@ -4,8 +4,12 @@
 // The broker holds its own copy of each registered object: requesters get
 // the object passed to them as over a connection, and each procurer of a
 // linkable connection end gets sockets of its own. Passwords are compared,
-// never shown.
+// never shown. A system-image resource is given only to the processes of the
+// system image; another requester is refused, and logged once per resource.
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <mutex>
 #include <string>
 #include <sys/socket.h>
@@ -13,6 +17,7 @@
 #include <unistd.h>
 
 #include "os.h"
+#include "os_console.h"
 #include "os_broker.h"
 #include "os_link.h"
 #include "os_transfer.h"
@@ -27,6 +32,8 @@ struct osBrokerEntryT {
     std::shared_ptr<osRecordT> object;
     std::string password;
     bool linkable;
+    bool systemImageOnly;
+    bool refusalLogged;
 };
 
 struct osBrokerT {
@@ -34,6 +41,7 @@ struct osBrokerT {
     osFdT listener;
     std::thread thread;
     std::map<std::string, osBrokerEntryT> names;
+    std::set<pid_t> systemImage;  // started by the boot table
 };
 
 osBrokerT &Broker()
@@ -68,7 +76,8 @@ osErrorT DecodeRequest(const uint8_t *bytes, size_t size, osBrokerRequestT *requ
     uint32_t nameLength = OsGetU32(bytes + 8);
     uint32_t passwordLength = OsGetU32(bytes + 12);
     if (operation < static_cast<uint32_t>(osBrokerOperationT::Register) ||
-        operation > static_cast<uint32_t>(osBrokerOperationT::Delete) || nameLength == 0 ||
+        operation > static_cast<uint32_t>(osBrokerOperationT::RegisterLinkableSystemImage) ||
+        nameLength == 0 ||
         nameLength > OS_BROKER_NAME_MAX || passwordLength > OS_BROKER_PASSWORD_MAX ||
         size != OS_BROKER_REQUEST_HEADER_SIZE + nameLength + passwordLength) {
         return ProtocolError;
@@ -89,16 +98,38 @@ osErrorT Register(osBrokerT &broker, const osBrokerRequestT &request,
     if (error != Success) {
         return error;
     }
-    bool linkable = request.operation == osBrokerOperationT::RegisterLinkable;
+    bool linkable = request.operation == osBrokerOperationT::RegisterLinkable ||
+                    request.operation == osBrokerOperationT::RegisterLinkableSystemImage;
+    bool systemImageOnly = request.operation == osBrokerOperationT::RegisterSystemImage ||
+                           request.operation == osBrokerOperationT::RegisterLinkableSystemImage;
     std::lock_guard guard(broker.lock);
     auto [entry, added] = broker.names.try_emplace(
-        request.name, osBrokerEntryT{std::move(object), std::string(request.password), linkable});
+        request.name, osBrokerEntryT{std::move(object), std::string(request.password), linkable,
+                                     systemImageOnly, false});
     return added ? Success : ResourceAlreadyExists;
 }
 
 // The object a requester gets: a linkable connection end gives a new end of
 // its own, anything else the registered object.
-osErrorT Procure(osBrokerT &broker, const osBrokerRequestT &request,
+bool InSystemImage(const osBrokerT &broker, pid_t process)
+{
+    return process == ::getpid() || process == ::getppid() || broker.systemImage.contains(process);
+}
+
+// Tells the console the first time a resource is refused to a process
+// outside the system image (the password is never shown).
+void RefusalLog(const std::string &name, pid_t process)
+{
+    char line[OS_BROKER_NAME_MAX + 96];
+    int length = std::snprintf(line, sizeof line,
+                               "resource \"%s\" refused to process %d outside the system image\r\n",
+                               name.c_str(), static_cast<int>(process));
+    if (length > 0) {
+        OsConsoleWrite(line, std::min(static_cast<size_t>(length), sizeof line - 1));
+    }
+}
+
+osErrorT Procure(osBrokerT &broker, const osBrokerRequestT &request, pid_t requester,
                  std::shared_ptr<osRecordT> *object)
 {
     osBrokerEntryT entry;
@@ -107,6 +138,13 @@ osErrorT Procure(osBrokerT &broker, const osBrokerRequestT &request,
         auto found = broker.names.find(request.name);
         if (found == broker.names.end()) {
             return ResourceNotAvailable;
+        }
+        if (found->second.systemImageOnly && !InSystemImage(broker, requester)) {
+            if (!found->second.refusalLogged) {
+                found->second.refusalLogged = true;
+                RefusalLog(request.name, requester);
+            }
+            return PermissionDenied;
         }
         if (!PasswordMatches(found->second.password, request.password)) {
             return PermissionDenied;
@@ -171,10 +209,12 @@ void Serve(osBrokerT &broker, int connection)
         switch (request.operation) {
         case osBrokerOperationT::Register:
         case osBrokerOperationT::RegisterLinkable:
+        case osBrokerOperationT::RegisterSystemImage:
+        case osBrokerOperationT::RegisterLinkableSystemImage:
             status = Register(broker, request, descriptors);
             break;
         case osBrokerOperationT::Request:
-            status = Procure(broker, request, &procured);
+            status = Procure(broker, request, peer.pid, &procured);
             if (status == Success) {
                 status = OsObjectExport(*procured, &exported);
             }
@@ -206,6 +246,20 @@ void BrokerLoop(osBrokerT &broker, int listener)
 }
 
 }  // namespace
+
+void OsBrokerSystemImageAdd(pid_t process)
+{
+    osBrokerT &broker = Broker();
+    std::lock_guard guard(broker.lock);
+    broker.systemImage.insert(process);
+}
+
+void OsBrokerSystemImageRemove(pid_t process)
+{
+    osBrokerT &broker = Broker();
+    std::lock_guard guard(broker.lock);
+    broker.systemImage.erase(process);
+}
 
 osErrorT OsBrokerStart()
 {

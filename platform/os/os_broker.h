@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <sys/types.h>
 #include <vector>
 
 #include "os_fd.h"
@@ -20,6 +21,9 @@ enum class osBrokerOperationT : uint32_t {
     RegisterLinkable = 2,
     Request = 3,
     Delete = 4,
+    // The two registrations of a resource only the system image may request.
+    RegisterSystemImage = 5,
+    RegisterLinkableSystemImage = 6,
 };
 
 inline constexpr char OS_BROKER_SOCKET_NAME[] = "broker";
@@ -46,3 +50,10 @@ osErrorT OsBrokerMessageReceive(int socket, std::span<uint8_t> buffer, size_t *s
                                 std::vector<osFdT> *descriptors);
 // Sets both timeouts of a socket.
 void OsBrokerTimeoutSet(int socket);
+
+// The processes of the system image besides the broker's own: the
+// AddressSpaces the boot table started from the kernel executable. Only these,
+// the broker's process and the process that started it (the board, which owns
+// the unit's files already) may request a system-image resource.
+void OsBrokerSystemImageAdd(pid_t process);
+void OsBrokerSystemImageRemove(pid_t process);

@@ -53,7 +53,10 @@ std::string PasswordOf(const char *password)
     return password == nullptr ? std::string() : std::string(password);
 }
 
-osErrorT Register(const char *name, osObjectT object, const char *password, bool linkable)
+// Within one process every requester is of the system image, so the
+// registry of the process keeps no such flag.
+osErrorT Register(const char *name, osObjectT object, const char *password, bool linkable,
+                  bool systemImageOnly)
 {
     osErrorT error = CheckName(name);
     if (error != Success) {
@@ -65,9 +68,12 @@ osErrorT Register(const char *name, osObjectT object, const char *password, bool
         return error;
     }
     if (UnitBrokerServes()) {
-        return OsBrokerCall(linkable ? osBrokerOperationT::RegisterLinkable
-                                     : osBrokerOperationT::Register,
-                            name, password, record.get(), nullptr);
+        osBrokerOperationT operation =
+            systemImageOnly ? (linkable ? osBrokerOperationT::RegisterLinkableSystemImage
+                                        : osBrokerOperationT::RegisterSystemImage)
+                            : (linkable ? osBrokerOperationT::RegisterLinkable
+                                        : osBrokerOperationT::Register);
+        return OsBrokerCall(operation, name, password, record.get(), nullptr);
     }
     osResourceTableT &table = ResourceTable();
     std::lock_guard guard(table.lock);
@@ -80,12 +86,23 @@ osErrorT Register(const char *name, osObjectT object, const char *password, bool
 
 osErrorT OsResourceRegister(const char *name, osObjectT object, const char *password)
 {
-    return Register(name, object, password, false);
+    return Register(name, object, password, false, false);
 }
 
 osErrorT OsResourceRegisterLinkable(const char *name, osObjectT object, const char *password)
 {
-    return Register(name, object, password, true);
+    return Register(name, object, password, true, false);
+}
+
+osErrorT OsResourceRegisterSystemImage(const char *name, osObjectT object, const char *password)
+{
+    return Register(name, object, password, false, true);
+}
+
+osErrorT OsResourceRegisterLinkableSystemImage(const char *name, osObjectT object,
+                                               const char *password)
+{
+    return Register(name, object, password, true, true);
 }
 
 osErrorT OsResourceRequest(const char *name, const char *password, osObjectT *object)

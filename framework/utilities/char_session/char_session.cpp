@@ -30,17 +30,26 @@ BOOL BootloaderSemaphorePublish()
 }
 
 // Within a unit the UART service publishes its thread once the kernel has
-// created it, so the wait ends. A process outside a unit that runs no UART
-// service writes to its console instead.
+// created it, so the wait ends. Only the system image may have the thread (a
+// report halts it); other AddressSpaces wait for the service's interface. A
+// process outside a unit that runs no UART service writes to its console
+// instead.
 BOOL UartThreadProcure()
 {
     charSessionStateT &state = charSessionState_g;
     const BOOL inUnit = OsUnitIdGet()[0] != '\0';
+    const BOOL systemImage = SvrAddressSpaceInSystemImage();
+    const char *name = systemImage ? CHAR_SESSION_UART_THREAD_NAME : UART_INTERFACE_NAME;
     for (;;) {
-        const osErrorT error = OsResourceRequest(CHAR_SESSION_UART_THREAD_NAME, nullptr,
-                                                 &state.uartThread);
-        if (error == Success)
+        osObjectT object = 0;
+        const osErrorT error = OsResourceRequest(name, nullptr, &object);
+        if (error == Success) {
+            if (systemImage)
+                state.uartThread = object;
+            else
+                OsObjectClose(object);
             return TRUE;
+        }
         if (error != ResourceNotAvailable)
             return FALSE;
         if (!inUnit) {
