@@ -186,7 +186,7 @@ svrStatusT UartComponentHandleSet(svrHandleT component)
     if (uartComponentHandle_g != 0)
         return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
     uartComponentHandle_g = component;
-    return UartBootloaderCreate();
+    return UartBootloaderRegister(nullptr);
 }
 
 svrStatusT UartThreadPublish(uint32_t thread)

@@ -125,6 +125,4 @@ svrStatusT UartBootloaderRegister(const uartBootloaderRoutinesT *reported)
     return SVR_STATUS_SUCCESS;
 }
 
-svrStatusT UartBootloaderCreate() { return UartBootloaderRegister(nullptr); }
-
 void UartBootloaderServiceMode() { inUse_f.store(UART_BOOTLOADER_RELEASED); }

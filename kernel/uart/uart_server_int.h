@@ -194,11 +194,8 @@ void UartDiagConsoleStart();
 
 // ---------------------------------------------------------------- the boot-loader console
 
-// Creates the device model and registers it as "uartBootloader" with the
-// resource password. Called before the service thread runs.
-svrStatusT UartBootloaderCreate();
-// The service's ports exist: the device reports SERVICE mode, unless a
-// report has taken the console over.
+// The service's ports exist: the device's in-use flag reads 0, so start-up
+// sessions go to serial port 0 through the service.
 void UartBootloaderServiceMode();
 
 // ---------------------------------------------------------------- the host side

@@ -125,7 +125,7 @@ void UdsRecordBayBuild(const udsBayTemplateT &bay, uint32_t boardId, uint32_t ma
     wordPut(record, bayModuleVariant_f, firstVariant ? moduleVariantFirst_f : moduleVariantSecond_f);
 }
 
-void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const udsBoardT *board,
+void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const boardDescriptionT *board,
                               udsMainBoardRecordsT *records)
 {
     records->faults = 0;

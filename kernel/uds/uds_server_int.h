@@ -19,19 +19,6 @@ inline constexpr uint16_t UDS_PRIM_SERVICE_UP = 1;
 
 // ---------------------------------------------------------------- board description
 
-// What the service takes from "board.json" of the board directory, read by
-// the board services' reader.
-using udsBoardT = boardDescriptionT;
-
-inline BOOL UdsBoardRead(udsBoardT *board, std::string *reason)
-{
-    return BoardDescriptionRead(board, reason);
-}
-inline BOOL UdsBoardParse(std::string_view text, udsBoardT *board, std::string *reason)
-{
-    return BoardDescriptionParse(text, board, reason);
-}
-
 // ---------------------------------------------------------------- records
 
 inline constexpr uint32_t UDS_UNIT_RECORD_MAIN_SIZE = 300;
@@ -114,7 +101,7 @@ struct udsMainBoardRecordsT {
 // Builds the main board's records from the boot information's values (type
 // = value B, memory = value A in megabytes) and the board description
 // (nullptr when it could not be read).
-void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const udsBoardT *board,
+void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const boardDescriptionT *board,
                               udsMainBoardRecordsT *records);
 
 // ---------------------------------------------------------------- start-up

@@ -66,7 +66,7 @@ uisStatusT udsUnitStateSet_f(uint32_t unit, uint32_t state)
 }
 
 void udsFaultsReport_f(const udsMainBoardRecordsT &records, uint32_t type, uint32_t memoryMb,
-                       const udsBoardT &board)
+                       const boardDescriptionT &board)
 {
     if ((records.faults & UDS_FAULT_BOARD_TYPE) != 0)
         udsWarn_f(warningBoardType_f, type);
@@ -119,9 +119,9 @@ BOOL UdsStart()
     uint32_t memoryMb = 0;
     BootInfoUdsValueBGet(&type);
     BootInfoUdsValueAGet(&memoryMb);
-    udsBoardT board;
+    boardDescriptionT board;
     std::string reason;
-    const BOOL boardRead = UdsBoardRead(&board, &reason);
+    const BOOL boardRead = BoardDescriptionRead(&board, &reason);
     if (!boardRead)
         udsWarn_f(warningBoardDescription_f, reason.c_str());
     static udsMainBoardRecordsT records;

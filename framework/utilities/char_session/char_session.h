@@ -64,8 +64,9 @@ uint32_t CharSessionOpenUart(uint32_t port, uint32_t mode, charSessionT *session
 // thread without a framework context, or before the UART client is set up.
 uint32_t CharSessionOpenConsole(charSessionT *session);
 // Takes the boot-loader UART over for a report (type 4): halts the UART
-// service thread and puts the device into direct output. 8 outside the
-// system image.
+// service thread and sets the console up again (device control (2, 0));
+// the report is then written to the device directly. 8 outside the system
+// image.
 uint32_t CharSessionOpenReport(charSessionT *session);
 // Type 1 closes the port (translated status); types 3 and 4 clear the
 // record and answer 3; other types answer 3.

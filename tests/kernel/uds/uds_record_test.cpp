@@ -16,7 +16,7 @@ uint32_t Word(const udsBayRecordT &record, uint32_t word) { return At(record.dat
 
 TEST(UdsRecord, MainBoardUnitRecordFieldsAtTheirOffsets)
 {
-    const udsBoardT board{10};
+    const boardDescriptionT board{10};
     udsMainBoardRecordsT records{};
     UdsMainBoardRecordsBuild(255, 512, &board, &records);
     EXPECT_EQ(records.faults, 0u);
@@ -45,7 +45,7 @@ TEST(UdsRecord, BayRecordsOfEachKindAndVariant)
     } const cases[] = {{255, 1, 1}, {270, 0, 2}, {271, 0, 2}, {280, 0, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mainType);
-        const udsBoardT board;
+        const boardDescriptionT board;
         udsMainBoardRecordsT records{};
         UdsMainBoardRecordsBuild(c.mainType, 256, &board, &records);
         ASSERT_EQ(records.faults, 0u);
@@ -80,13 +80,13 @@ TEST(UdsRecord, BayRecordsOfEachKindAndVariant)
 
 TEST(UdsRecord, FaultsFailTheMainBoard)
 {
-    const udsBoardT good{8};
-    const udsBoardT badRatio{7};
+    const boardDescriptionT good{8};
+    const boardDescriptionT badRatio{7};
     struct {
         const char *what;
         uint32_t type;
         uint32_t memoryMb;
-        const udsBoardT *board;
+        const boardDescriptionT *board;
         uint32_t faults;
         uint32_t bayCount;
         uint32_t boardClass;
@@ -131,7 +131,7 @@ TEST(UdsRecord, TimeBaseOfEachPllRatio)
 
 TEST(UdsBoard, DescriptionKeysAreReadAndTheRestSkipped)
 {
-    udsBoardT board;
+    boardDescriptionT board;
     std::string reason;
     const std::string text = R"({
         "main_board_type": 255, "memory_mb": 512,
@@ -139,11 +139,11 @@ TEST(UdsBoard, DescriptionKeysAreReadAndTheRestSkipped)
         "options": {"time_scale": 0.5, "trace": true, "note": null},
         "pll_ratio": 12
     })";
-    EXPECT_TRUE(UdsBoardParse(text, &board, &reason)) << reason;
+    EXPECT_TRUE(BoardDescriptionParse(text, &board, &reason)) << reason;
     EXPECT_EQ(board.pllRatio, 12u);
 
-    udsBoardT defaults;
-    EXPECT_TRUE(UdsBoardParse(" {} \n", &defaults, &reason)) << reason;
+    boardDescriptionT defaults;
+    EXPECT_TRUE(BoardDescriptionParse(" {} \n", &defaults, &reason)) << reason;
     EXPECT_EQ(defaults.pllRatio, 8u);
 }
 
@@ -170,9 +170,9 @@ TEST(UdsBoard, BadDescriptionsAreRefusedWithAReason)
     };
     for (const std::string &text : cases) {
         SCOPED_TRACE(text);
-        udsBoardT board;
+        boardDescriptionT board;
         std::string reason;
-        EXPECT_FALSE(UdsBoardParse(text, &board, &reason));
+        EXPECT_FALSE(BoardDescriptionParse(text, &board, &reason));
         EXPECT_FALSE(reason.empty());
     }
 }
