@@ -232,6 +232,10 @@ svrStatusT SvrNonFrameworkThreadRegister(uint32_t watchdogSeconds, uint32_t rxQu
 void SvrNonFrameworkThreadInitialised();
 // TRUE when three AddressSpaces have initialised and every registered thread too.
 BOOL SvrStartupComplete();
+// TRUE when every thread registered in the unit's start-up count has
+// finished its initialisation (read without waiting); FALSE before
+// SvrInitialise.
+BOOL SvrThreadsAllInitialised();
 // TRUE when at least two AddressSpaces have initialised.
 BOOL SvrPeerAddrSpaceInitialised();
 uint32_t SvrRegisteredThreadCountGet();

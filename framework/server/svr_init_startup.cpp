@@ -145,18 +145,24 @@ svrStatusT SvrStartThreads()
     return SVR_STATUS_SUCCESS;
 }
 
+BOOL SvrThreadsAllInitialised()
+{
+    if (!initialised_f)
+        return FALSE;
+    uint32_t initialisedThreadCount = 0;
+    uint32_t registeredThreadCount = 0;
+    UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgInitialisedThreadCountSem_f, &initialisedThreadCount ));
+    UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgRegisteredThreadCountSem_f, &registeredThreadCount ));
+    return initialisedThreadCount == registeredThreadCount;
+}
+
 BOOL SvrStartupComplete()
 {
     if (!initialised_f)
         return FALSE;
     uint32_t initialisedAddrSpaceCount = 0;
-    uint32_t initialisedThreadCount = 0;
-    uint32_t registeredThreadCount = 0;
     UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgInitialisedAddrSpaceCountSem_f, &initialisedAddrSpaceCount ));
-    UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgInitialisedThreadCountSem_f, &initialisedThreadCount ));
-    UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgRegisteredThreadCountSem_f, &registeredThreadCount ));
-    return initialisedAddrSpaceCount == addressSpaceCount_f &&
-           initialisedThreadCount == registeredThreadCount;
+    return initialisedAddrSpaceCount == addressSpaceCount_f && SvrThreadsAllInitialised();
 }
 
 BOOL SvrPeerAddrSpaceInitialised()

@@ -1,16 +1,19 @@
-// The platform clock from the PLL ratio and the microsecond delays measured
-// in time-base ticks.
+// The platform clock from the POR PLL status register, the time base, and
+// the microsecond delays measured in time-base ticks.
 #include <algorithm>
 #include <atomic>
 #include <iterator>
-#include <string>
 
-#include "board_description.h"
+#include "board_model.h"
 #include "board_services.h"
+#include "board_services_int.h"
 
 namespace {
 
 constexpr uint32_t pllRatios_f[] = {2, 3, 4, 5, 6, 8, 9, 10, 12, 16};
+// The ratio's field in the POR PLL status register.
+constexpr uint32_t pllRatioShift_f = 1;
+constexpr uint32_t pllRatioMask_f = 0x1F;
 // The time base runs at the platform clock / 8.
 constexpr uint64_t timeBaseDivider_f = 8;
 // Counts from here on are scaled down by 256 before the multiplication.
@@ -41,18 +44,34 @@ uint32_t BoardPlatformClockForRatio(uint32_t ratio)
     return ratio * BOARD_PLL_REFERENCE_HZ;
 }
 
+uint32_t boardPllRatioRead()
+{
+    return (BoardBusRead32(BOARD_PLL_STATUS) >> pllRatioShift_f) & pllRatioMask_f;
+}
+
 uint32_t BoardPlatformClockGet()
 {
     const uint32_t kept = platformClock_f.load();
     if (kept != 0)
         return kept;
-    boardDescriptionT board;
-    std::string reason;
-    if (!BoardDescriptionRead(&board, &reason))
-        return 0;
-    const uint32_t clockHz = BoardPlatformClockForRatio(board.pllRatio);
+    const uint32_t clockHz = BoardPlatformClockForRatio(boardPllRatioRead());
     platformClock_f.store(clockHz);
     return clockHz;
+}
+
+uint32_t BoardTimeBaseFrequencyGet()
+{
+    return static_cast<uint32_t>(BoardPlatformClockGet() / timeBaseDivider_f);
+}
+
+uint64_t BoardTimeBaseRead()
+{
+    for (;;) {
+        const uint32_t upper = BoardSprRead(BOARD_SPR_TBU_READ);
+        const uint32_t lower = BoardSprRead(BOARD_SPR_TBL_READ);
+        if (BoardSprRead(BOARD_SPR_TBU_READ) == upper)
+            return (static_cast<uint64_t>(upper) << 32) | lower;
+    }
 }
 
 uint32_t BoardDelayTicksGet(uint32_t clockHz, uint32_t count)

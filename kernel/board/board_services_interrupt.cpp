@@ -1,12 +1,14 @@
 // The sixteen application interrupt devices "MonoAppInterrupt0" to
-// "MonoAppInterrupt15". The application's interrupt-dispatch task attaches a
-// vector to a device, waits on the device and re-enables the vector once it
-// has served the interrupt; the device's handler disables the vector and
-// wakes the waiter.
+// "MonoAppInterrupt15", and the board's interrupt lock. The application's
+// interrupt-dispatch task attaches a vector to a device, waits on the device
+// and re-enables the vector once it has served the interrupt; the device's
+// handler disables the vector and wakes the waiter. Enabled or disabled is
+// the mask bit of the vector's register at the interrupt controller.
 #include <array>
 #include <cstdio>
 #include <mutex>
 
+#include "board_model.h"
 #include "board_services.h"
 #include "utl_trap.h"
 
@@ -17,7 +19,6 @@ struct appInterruptT {
     osObjectT device;
     uint32_t vector;
     BOOL attached;
-    BOOL enabled;
 };
 
 std::mutex lock_f;
@@ -30,7 +31,29 @@ osErrorT registerWrite_f(void *model, uint32_t reg, uint32_t value)
 
 const osDeviceModelT deviceOps_f = {nullptr, registerWrite_f, nullptr, nullptr};
 
+BOOL vectorMasked_f(uint32_t vector)
+{
+    return (BoardBusRead32(BoardPicVectorRegister(vector)) & BOARD_PIC_MASK) != 0 ? TRUE : FALSE;
+}
+
+void vectorMaskSet_f(uint32_t vector, BOOL masked)
+{
+    const uint32_t address = BoardPicVectorRegister(vector);
+    const uint32_t value = BoardBusRead32(address);
+    BoardBusWrite32(address, masked ? value | BOARD_PIC_MASK : value & ~BOARD_PIC_MASK);
+}
+
 }  // namespace
+
+void BoardInterruptsDisable()
+{
+    BoardInterruptLockTake();
+}
+
+void BoardInterruptsEnable()
+{
+    BoardInterruptLockGive();
+}
 
 void BoardAppInterruptsCreate()
 {
@@ -54,12 +77,14 @@ osErrorT BoardAppInterruptControl(uint32_t index, uint32_t command, uint32_t vec
     appInterruptT &entry = devices_f[index];
     switch (command) {
     case BOARD_APP_INTERRUPT_ENABLE:
-        entry.enabled = TRUE;
-        return Success;
     case BOARD_APP_INTERRUPT_DISABLE:
-        entry.enabled = FALSE;
+        if (!entry.attached)
+            return IllegalParameter;
+        vectorMaskSet_f(entry.vector, command == BOARD_APP_INTERRUPT_DISABLE ? TRUE : FALSE);
         return Success;
     case BOARD_APP_INTERRUPT_ATTACH:
+        if (vector >= BOARD_PIC_VECTOR_COUNT)
+            return IllegalParameter;
         entry.vector = vector;
         entry.attached = TRUE;
         return Success;
@@ -75,17 +100,22 @@ BOOL BoardAppInterruptStateGet(uint32_t index, uint32_t *vector, BOOL *enabled)
         return FALSE;
     const std::lock_guard guard(lock_f);
     *vector = devices_f[index].vector;
-    *enabled = devices_f[index].enabled;
+    *enabled = vectorMasked_f(devices_f[index].vector) ? FALSE : TRUE;
     return TRUE;
 }
 
 void BoardAppInterruptRaise(uint32_t vector)
 {
     const std::lock_guard guard(lock_f);
-    for (appInterruptT &entry : devices_f) {
-        if (!entry.attached || !entry.enabled || entry.vector != vector)
+    if (vector >= BOARD_PIC_VECTOR_COUNT || vectorMasked_f(vector))
+        return;
+    BOOL served = FALSE;
+    for (const appInterruptT &entry : devices_f) {
+        if (!entry.attached || entry.vector != vector)
             continue;
-        entry.enabled = FALSE;
         OsIoDeviceInterruptRaise(entry.device, vector);
+        served = TRUE;
     }
+    if (served)
+        vectorMaskSet_f(vector, TRUE);
 }

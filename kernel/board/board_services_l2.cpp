@@ -1,8 +1,11 @@
-// The L2 cache error report: prints the error registers and decides whether
-// the error was handled.
+// The L2 cache error exception: reads and clears the error registers,
+// prints them and decides whether the error was handled.
 #include <cstdio>
+#include <cstring>
 
+#include "board_model.h"
 #include "board_services.h"
+#include "os_console.h"
 
 namespace {
 
@@ -18,6 +21,12 @@ void valuePrint_f(void (*print)(const char *line), const char *label, uint32_t v
     char line[64];
     std::snprintf(line, sizeof line, "%s 0x%08X\n", label, value);
     print(line);
+}
+
+// The operating system's console print.
+void consolePrint_f(const char *line)
+{
+    OsConsoleWrite(line, std::strlen(line));
 }
 
 }  // namespace
@@ -40,4 +49,15 @@ uint32_t BoardL2ErrorHandle(const boardL2ErrorT *error, boardMemoryProbeT *probe
             return 0;
     valuePrint_f(print, "unkown L2ERRATTR value", error->attribute);
     return 1;
+}
+
+uint32_t L2Handler(boardMemoryProbeT *probe, uintptr_t *returnAddress)
+{
+    boardL2ErrorT error{};
+    error.detect = BoardBusRead32(BOARD_L2_ERROR_DETECT);
+    BoardBusWrite32(BOARD_L2_ERROR_DETECT, error.detect);
+    error.attribute = BoardBusRead32(BOARD_L2_ERROR_ATTRIBUTE);
+    BoardBusWrite32(BOARD_L2_ERROR_ATTRIBUTE, error.attribute);
+    error.address = BoardBusRead32(BOARD_L2_ERROR_ADDRESS);
+    return BoardL2ErrorHandle(&error, probe, returnAddress, consolePrint_f);
 }

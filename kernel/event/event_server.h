@@ -5,18 +5,19 @@
 // A subscriber is entered once per type: a second subscription with the
 // same handle is refused.
 //
-// Start-up: records that arrive before the server's start-up has finished
-// are queued (at most EVENT_SERVER_QUEUE_MAX; later ones are dropped and
-// counted) and passed on later in arrival order. Start-up has finished
-// when both the server's thread has finished its own initialisation (its
-// event loop runs) and the kernel has called EventServerStartupComplete
-// once its own start-up is done.
+// Start-up: records that arrive before every framework thread of the unit
+// has finished its initialisation are queued (at most
+// EVENT_SERVER_QUEUE_MAX; later ones are dropped and counted) and passed
+// on afterwards in arrival order. The server looks every 10 ms, and after
+// each record it queues; once the framework reports every registered
+// thread initialised it passes the queue on and from then on every record
+// at once.
 #pragma once
 
 #include "svr_api.h"
 
 inline constexpr char EVENT_SERVER_THREAD_NAME[] = "Event_Service";
-// Records held while start-up has not finished.
+// Records held while the unit's threads are starting.
 inline constexpr uint32_t EVENT_SERVER_QUEUE_MAX = 1000;
 
 // The component's name ("EventServer"), the interface version it serves and
@@ -27,14 +28,8 @@ const svrRequiredInterfaceT *EventGetRequiredInterface();
 
 // Creates the server's thread and component; called after SvrInitialise and
 // before SvrStartThreads. Once only (FUNCTION_CAN_ONLY_BE_CALLED_ONCE
-// afterwards); OS_ERROR or the framework's status of the creation otherwise.
+// afterwards); the framework's status of the creation otherwise.
 svrStatusT EventServerCreate();
-
-// The kernel's start-up is done: the server passes on what it queued and
-// from now on every record at once. Any thread may call it, once
-// (FUNCTION_CAN_ONLY_BE_CALLED_ONCE afterwards);
-// FRAMEWORK_INTERFACE_COMPONENT_NOT_INITIALISED before EventServerCreate.
-svrStatusT EventServerStartupComplete();
 
 // Records dropped so far because the start-up queue was full. Any thread.
 uint32_t EventServerQueueDropCountGet();

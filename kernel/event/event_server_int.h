@@ -15,5 +15,5 @@ void EventServerLogSendHandle(svrHandleT transaction, svrHandleT request);
 BOOL EventServerLogNotifyHandle(svrHandleT notificationHandle, svrHandleT request);
 BOOL EventServerDiagnosticsNotifyHandle(svrHandleT notificationHandle, svrHandleT request);
 void EventServerNotifyStop(svrHandleT notificationHandle);
-// Start-up has finished: passes the queued records on, in arrival order.
-void EventServerQueueRelease();
+// Creates and starts the 10 ms flush timer (nothing when that fails).
+void EventServerFlushTimerStart();

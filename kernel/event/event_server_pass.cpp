@@ -1,10 +1,12 @@
-// Passing records on: the start-up queue, the subscribers of each type in
-// the order of their handles, and the drop of a record of any other type.
+// Passing records on: the start-up queue and its flush, the subscribers of
+// each type in the order of their handles, and the drop of a record of any
+// other type.
 #include <atomic>
 #include <deque>
 #include <set>
 
 #include "event_server_int.h"
+#include "svr_context.h"
 #include "utl_trap.h"
 
 namespace {
@@ -12,13 +14,16 @@ namespace {
 // A record of a type the server does not know: dropped with this
 // recoverable trap.
 constexpr utlTrapCodeT unknownTypeTrap_f = 5;
+// How often the start-up queue is looked at while it is held.
+constexpr uint64_t flushPeriodMs_f = 10;
 
 // A record as it travels, passed on byte for byte.
 struct eventImageT {
     uint8_t bytes[EVENT_DATA_SIZE];
 };
 
-BOOL started_f = FALSE;
+BOOL delivering_f = FALSE;
+svrHandleT flushTimer_f = 0;
 std::deque<eventImageT> queue_f;
 // Read by any thread through EventServerQueueDropCountGet.
 std::atomic<uint32_t> queueDrops_f{0};
@@ -77,6 +82,23 @@ BOOL subscriberAdd(std::set<svrHandleT> *list, svrHandleT notificationHandle,
     return list->insert(notificationHandle).second ? TRUE : FALSE;
 }
 
+// Once every registered thread of the unit has finished its
+// initialisation, delivery starts: the timer stops and the queue is passed
+// on in arrival order and freed.
+void flush()
+{
+    if (delivering_f || !SvrThreadsAllInitialised())
+        return;
+    delivering_f = TRUE;
+    if (flushTimer_f != 0)
+        eventSvrApiPt_g->timers.TimerStop(flushTimer_f);
+    for (; !queue_f.empty(); queue_f.pop_front())
+        passOn(queue_f.front());
+    std::deque<eventImageT>().swap(queue_f);
+}
+
+void flushTimerExpired(svrHandleT timerHandle, uintptr_t argument) { flush(); }
+
 }  // namespace
 
 void EventServerLogSendHandle(svrHandleT transaction, svrHandleT request)
@@ -92,7 +114,7 @@ void EventServerLogSendHandle(svrHandleT transaction, svrHandleT request)
         UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
         return;
     }
-    if (started_f) {
+    if (delivering_f) {
         passOn(image);
         return;
     }
@@ -100,16 +122,22 @@ void EventServerLogSendHandle(svrHandleT transaction, svrHandleT request)
         queue_f.push_back(image);
     else
         queueDrops_f.fetch_add(1);
+    flush();
+}
+
+void EventServerFlushTimerStart()
+{
+    const svrTimerBlockT &timers = eventSvrApiPt_g->timers;
+    if (timers.TimerCreate(flushPeriodMs_f, TRUE, flushTimerExpired, 0, &flushTimer_f) !=
+        SVR_STATUS_SUCCESS)
+        return;
+    if (timers.TimerStart(flushTimer_f) != SVR_STATUS_SUCCESS) {
+        timers.TimerDelete(flushTimer_f);
+        flushTimer_f = 0;
+    }
 }
 
 uint32_t EventServerQueueDropCountGet() { return queueDrops_f.load(); }
-
-void EventServerQueueRelease()
-{
-    started_f = TRUE;
-    for (; !queue_f.empty(); queue_f.pop_front())
-        passOn(queue_f.front());
-}
 
 BOOL EventServerLogNotifyHandle(svrHandleT notificationHandle, svrHandleT request)
 {

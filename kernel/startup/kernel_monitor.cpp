@@ -1,6 +1,7 @@
 // The thread-monitor AddressSpace: one framework thread "Thread_Monitor"
 // carrying the "TmsService" component; the main thread then only waits.
 #include "char_session.h"
+#include "file_interface.h"
 #include "kernel.h"
 #include "os.h"
 #include "sms_interface.h"
@@ -9,6 +10,7 @@
 #include "time_interface.h"
 #include "tms_server.h"
 #include "uart_interface.h"
+#include "uis_interface.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "space_thread_monitor_service_init";
@@ -37,10 +39,16 @@ void KernelThreadMonitorMain()
     UTL_ASSERT_SVR(SvrComponentCreateV2(thread, TMS_COMPONENT_NAME, TMS_COMPONENT_VERSION,
                                         TmsGetRequiredInterface(), &component));
     SvrIfaceInitialise();
-    SmsInterfaceInitialise();
-    // The exception records carry the local time of the kernel's time service.
+    // The clients the monitor calls, in their fixed order; each waits until
+    // the kernel has created its service. The exception records carry the
+    // local time of the kernel's time service; the start-up check waits for
+    // the unit information's phase and then registers with the software
+    // manager.
+    FileInterfaceInitialise();
     UTL_ASSERT_TRUE(TimeInitialise() == TIME_SUCCESS);
-    UartApiAuxInitialise();
+    SmsInterfaceInitialise();
+    UisInterfaceInitialise();
+    UTL_ASSERT_TRUE(UartApiAuxInitialise() == UART_STATUS_SUCCESS);
     UTL_ASSERT_SVR(SvrStartThreads());
     // The main thread prints the start-up line on the console port.
     UTL_ASSERT_SVR(SvrThreadAdopt(SVR_THREAD_KIND_NON_FRAMEWORK));

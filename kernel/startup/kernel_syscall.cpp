@@ -1,46 +1,34 @@
 // The kernel's system-call handler. Requests come one at a time from the
-// operating system's system-call thread; the lock only keeps readers of the
-// watchdog record consistent.
+// operating system's system-call thread; the hardware watchdog's requests
+// go to the board's watchdog registers.
 #include "kernel_syscall.h"
 
-#include <mutex>
+#include <thread>
 
+#include "board_services.h"
 #include "utl_trap.h"
 
 namespace {
 
-struct kernelSystemCallStateT {
-    std::mutex lock;
-    kernelHwWatchdogT watchdog{};
-};
-
-kernelSystemCallStateT &State()
+osErrorT watchdogStart_f(uint32_t *periodMs)
 {
-    static kernelSystemCallStateT state;
-    return state;
+    if (periodMs == nullptr)
+        return IllegalParameter;
+    return BoardWatchdogStart(periodMs) ? Success : Failure;
 }
 
-// One watchdog request on the record: initialise (period set, tickle,
-// enable), period set or tickle; the last two only once initialised.
-// Expiry is not modelled yet.
-osErrorT WatchdogRequest(uint32_t request, const uint32_t *periodMs)
+osErrorT watchdogPeriodSet_f(uint32_t *periodMs)
 {
-    if (request != SYSTEM_CALL_HW_WATCHDOG_TICKLE && periodMs == nullptr)
+    if (periodMs == nullptr)
         return IllegalParameter;
-    kernelSystemCallStateT &state = State();
-    std::lock_guard guard(state.lock);
-    kernelHwWatchdogT &watchdog = state.watchdog;
-    if (request == SYSTEM_CALL_HW_WATCHDOG_INITIALISE) {
-        watchdog = kernelHwWatchdogT{TRUE, *periodMs, 1};
-        return Success;
-    }
-    if (!watchdog.enabled)
-        return Failure;
-    if (request == SYSTEM_CALL_HW_WATCHDOG_PERIOD_SET)
-        watchdog.periodMs = *periodMs;
-    else
-        ++watchdog.tickles;
-    return Success;
+    return BoardWatchdogPeriodSet(periodMs) ? Success : Failure;
+}
+
+// The reboot never returns; it runs beside the system-call thread so the
+// caller has its answer and later calls are still served until the reset.
+void reboot_f()
+{
+    std::thread([] { BoardReboot(); }).detach();
 }
 
 }  // namespace
@@ -51,14 +39,18 @@ osErrorT KernelSystemCallHandler(uint32_t /*addressSpace*/, uint32_t request, os
     osErrorT result = Success;
     switch (request) {
     case SYSTEM_CALL_HW_WATCHDOG_INITIALISE:
+        result = watchdogStart_f(argument);
+        break;
     case SYSTEM_CALL_HW_WATCHDOG_PERIOD_SET:
+        result = watchdogPeriodSet_f(argument);
+        break;
     case SYSTEM_CALL_HW_WATCHDOG_TICKLE:
-        result = WatchdogRequest(request, argument);
+        BoardWatchdogTickle();
         break;
     case SYSTEM_CALL_NO_OPERATION:
         break;
     case SYSTEM_CALL_REBOOT:
-        result = OsUnitRestartRequest();
+        reboot_f();
         break;
     default:
         UtlTrap(UTL_TRAP_UNREACHABLE_CODE);
@@ -66,11 +58,4 @@ osErrorT KernelSystemCallHandler(uint32_t /*addressSpace*/, uint32_t request, os
     }
     *status = result;
     return Success;
-}
-
-kernelHwWatchdogT KernelHwWatchdogGet()
-{
-    kernelSystemCallStateT &state = State();
-    std::lock_guard guard(state.lock);
-    return state.watchdog;
 }

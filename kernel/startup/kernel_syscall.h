@@ -16,22 +16,11 @@ enum : uint32_t {
     SYSTEM_CALL_REBOOT = 5,
 };
 
-// What the kernel holds of the hardware watchdog. The board has no
-// watchdog timer yet: the requests are recorded here and answered.
-struct kernelHwWatchdogT {
-    BOOL enabled;
-    uint32_t periodMs;  // the period last set, as requested
-    uint32_t tickles;   // tickles since the watchdog was enabled
-};
-
 // The handler the kernel installs with OsSystemCallHandlerInstall. Returns
 // Success in every case; *status is Success, IllegalParameter for a
-// watchdog request without its period, Failure for a period set or tickle
-// before the watchdog is initialised, or the restart request's answer for
-// a reboot. Requests it does not know raise the fatal trap
-// UTL_TRAP_UNREACHABLE_CODE.
+// watchdog start or period set without its period, Failure when the board
+// refused the period set (the watchdog was never started). A reboot answers
+// Success and runs after the answer. Requests it does not know raise the
+// fatal trap UTL_TRAP_UNREACHABLE_CODE.
 osErrorT KernelSystemCallHandler(uint32_t addressSpace, uint32_t request, osErrorT *status,
                                  uint32_t *argument, uint32_t *further);
-
-// The hardware watchdog as the requests have left it.
-kernelHwWatchdogT KernelHwWatchdogGet();

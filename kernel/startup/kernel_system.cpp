@@ -4,13 +4,16 @@
 // clients kernel-space code calls, the banner, and (in development mode)
 // the application image. The main thread then watches the AddressSpaces it
 // started, reports the end of one, and serves its own framework events.
+#include "apiinit.h"
+#include "board_model.h"
 #include "board_services.h"
 #include "char_session.h"
-#include "event_server.h"
+#include "file_server.h"
 #include "kernel.h"
 #include "kernel_int.h"
 #include "kernel_syscall.h"
 #include "os.h"
+#include "pci_config.h"
 #include "sms_server.h"
 #include "svr_context.h"
 #include "svr_event.h"
@@ -85,17 +88,14 @@ void EventsServe()
 
 // The kernel-space services, each on its own framework thread, in the
 // table's order. The UART service first: its thread is the task the
-// character sessions halt, and it publishes the console they use. The
-// thread monitor, whose threads do not register for unload, is entered in
-// the software manager's table by hand.
-void ServicesCreate(const kernelStartedT &started)
+// character sessions halt, and it publishes the console they use.
+void ServicesCreate()
 {
     uint32_t thread = 0;
     UTL_ASSERT_SVR(KernelThreadRowCreate(KERNEL_ROW_UART, &thread));
     UTL_ASSERT_SVR(UartThreadPublish(thread));
     UTL_ASSERT_TRUE(CharSessionInitialise());
     UTL_ASSERT_SVR(KernelThreadRowCreate(KERNEL_ROW_SOFTWARE_MANAGER, &thread));
-    SmsAddressSpaceEnter(KERNEL_THREAD_MONITOR_ENTRY, started.threadMonitor);
     for (uint32_t row = KERNEL_ROW_UNIT_INFORMATION; row < KERNEL_ROW_COUNT; ++row)
         UTL_ASSERT_SVR(KernelThreadRowCreate(row, &thread));
 }
@@ -106,6 +106,7 @@ void KernelSystemMain()
 {
     kernelStartedT started{};
     UTL_ASSERT_OS(OsBrokerStart());
+    BoardInitialise();
     // The first handler of the unit stays; a refusal changes nothing here.
     OsSystemCallHandlerInstall(KernelSystemCallHandler);
     // The scratch area before the thread monitor asks for it; a board
@@ -114,7 +115,10 @@ void KernelSystemMain()
     UTL_ASSERT_OS(OsBootAddressSpaceStart(KERNEL_THREAD_MONITOR_ENTRY, &started.threadMonitor));
     SvrIfaceInitialise();
     UTL_ASSERT_TRUE(SvrInitialise(KERNEL_THREAD_COUNT));
-    ServicesCreate(started);
+    ServicesCreate();
+    // The file server starts the storage drivers and the file systems on
+    // its own thread, before it serves anything.
+    FileSystemStartSet(fsFileSystemStart);
     // The thread monitor waits for the services above before it publishes
     // "TmsService", which the first registration waits for.
     KernelClientsRegister();
@@ -122,9 +126,9 @@ void KernelSystemMain()
     SvrNonFrameworkThreadRegister(0, 0, 0, nullptr);
     KernelBannerPrint();
     SvrNonFrameworkThreadInitialised();
-    EventServerStartupComplete();
-    // The application's interrupt devices exist before the application.
-    BoardAppInterruptsCreate();
+    uint8_t latencyBefore = 0;
+    uint8_t latencyAfter = 0;
+    PciHostBridgeLatencySet(BOARD_PCI_BASE, &latencyBefore, &latencyAfter);
     ApplicationStart(&started);
 
     // The main task stays a non-framework thread of the unit: it serves its

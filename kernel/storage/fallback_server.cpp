@@ -11,8 +11,8 @@ svrHandleT fallbackComponentHandle_f = 0;
 constexpr storageHandlerEntryT handlers_f[] = {
     {FALLBACK_PRIM_CAPACITY_GET, FallbackCapacityGetHandle},
     {FALLBACK_PRIM_INFO_GET, FallbackInfoGetHandle},
-    {FALLBACK_PRIM_AREA_PREPARE, FallbackAreaPrepareHandle},
-    {FALLBACK_PRIM_AREA_READY, FallbackAreaReadyHandle},
+    {FALLBACK_PRIM_AREA_PREPARE, FallbackAreaResizeHandle},
+    {FALLBACK_PRIM_AREA_READY, FallbackAreaResizeCheckHandle},
     {FALLBACK_PRIM_CLOSE, FallbackCloseHandle},
     {FALLBACK_PRIM_OPEN, FallbackOpenHandle},
     {FALLBACK_PRIM_READ, FallbackReadHandle},
@@ -24,12 +24,16 @@ constexpr storageHandlerEntryT handlers_f[] = {
 void FallbackOnStartup(const void *serverApi)
 {
     fallbackSvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
-    fallbackOpenFile_g = {};
+    fallbackOpenImage_g = {};
     StorageHandlersRegister(fallbackSvrApiPt_g, fallbackComponentHandle_f, handlers_f);
 }
 
+// A client's end (its channel closed, its transactions aborted with it)
+// releases the image that client opened.
+void FallbackOnClientDisconnect(uint32_t) { FallbackClientGoneCheck(); }
+
 const svrRequiredInterfaceT requiredInterface_f = {
-    FallbackOnStartup, nullptr, nullptr, nullptr, nullptr,
+    FallbackOnStartup, nullptr, nullptr, FallbackOnClientDisconnect, nullptr,
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The fallback server: the component "FallbackServer" (version 1) on the
 // file-system thread of the kernel's AddressSpace. It keeps one named
-// file, the fallback software release, in the fallback flash area behind a
-// 64-byte header, and lets clients store it, read it back, inspect it and
-// ready the area for a new one. One file is open at a time, for reading or
-// for writing. Messages are those of fallback_interface.h.
+// image, the fallback software release, in the fallback area of the main
+// flash behind a 64-byte header, and lets clients store it, read it back,
+// inspect it and resize the area (which empties it). One image is open at a
+// time, for reading or for writing, and only until the client that opened
+// it ends. Until the flash driver is initialised every request answers a
+// failure status. Messages are those of fallback_interface.h.
 #pragma once
 
 #include "fallback_interface.h"

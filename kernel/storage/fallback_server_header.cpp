@@ -1,10 +1,10 @@
-// The fallback area's 64-byte header: its byte image, reading and writing
-// it, and the date of a write.
+// The image's 64-byte header at the start of the fallback area's data: its
+// byte image, reading and writing it, and the date of a write.
 #include <cstring>
-#include <ctime>
 
+#include "drflsmtd.h"
 #include "fallback_server_int.h"
-#include "utl_calendar.h"
+#include "time_interface.h"
 #include "utl_string.h"
 
 namespace {
@@ -63,7 +63,7 @@ uint32_t FieldGet(const uint8_t *at, uint32_t size)
 
 void FallbackHeaderEncode(const fallbackImageHeaderT *header, uint8_t *image)
 {
-    std::memset(image, STORAGE_FLASH_ERASED_BYTE, FALLBACK_AREA_HEADER_SIZE);
+    std::memset(image, FALLBACK_ERASED_BYTE, FALLBACK_AREA_HEADER_SIZE);
     for (const headerFieldT &field : headerFields_f)
         FieldPut(image + field.at, header->*field.member, field.size);
     UtlStringCopyPadded(reinterpret_cast<char *>(image + AT_NAME), header->name,
@@ -81,7 +81,7 @@ void FallbackHeaderDecode(const uint8_t *image, fallbackImageHeaderT *header)
 void FallbackHeaderFresh(const char *name, fallbackImageHeaderT *header)
 {
     uint8_t image[FALLBACK_AREA_HEADER_SIZE];
-    std::memset(image, STORAGE_FLASH_ERASED_BYTE, sizeof image);
+    std::memset(image, FALLBACK_ERASED_BYTE, sizeof image);
     FallbackHeaderDecode(image, header);
     header->magic = FALLBACK_HEADER_MAGIC;
     header->headerLength = FALLBACK_AREA_HEADER_SIZE;
@@ -92,11 +92,12 @@ void FallbackHeaderFresh(const char *name, fallbackImageHeaderT *header)
 fallbackStatusT FallbackHeaderRead(fallbackImageHeaderT *header, BOOL *stored)
 {
     uint8_t image[FALLBACK_AREA_HEADER_SIZE];
+    std::memset(image, FALLBACK_ERASED_BYTE, sizeof image);
     *stored = FALSE;
-    if (!StorageFlashRead(&fallbackArea_g, 0, image, sizeof image))
+    if (!flashFallbackRead(0, image, sizeof image))
         return FALLBACK_STATUS_NOT_FORMATTED;
     FallbackHeaderDecode(image, header);
-    if (header->magic == STORAGE_FLASH_ERASED_WORD)
+    if (header->magic == FALLBACK_ERASED_WORD)
         return FALLBACK_STATUS_SUCCESS;
     if (header->magic != FALLBACK_HEADER_MAGIC ||
         header->headerLength != FALLBACK_AREA_HEADER_SIZE ||
@@ -110,20 +111,18 @@ BOOL FallbackHeaderWrite(const fallbackImageHeaderT *header)
 {
     uint8_t image[FALLBACK_AREA_HEADER_SIZE];
     FallbackHeaderEncode(header, image);
-    return StorageFlashWrite(&fallbackArea_g, 0, image, sizeof image);
+    return flashFallbackWrite(0, image, sizeof image);
 }
 
 void FallbackHeaderDateSet(fallbackImageHeaderT *header)
 {
-    const std::time_t now = std::time(nullptr);
-    utlCalendarTimeT date{};
-    if (now < 0 || now > UTL_CALENDAR_SECONDS_MAX ||
-        UtlSecondsToCalendarTime(static_cast<uint32_t>(now), &date, 0) != 0)
+    utlCalendarTimeT now{};
+    if (TimeIfaceLocalTimeGet(&now) != TIME_SUCCESS)
         return;
-    header->year = date.year;
-    header->month = date.month;
-    header->day = date.day;
-    header->hour = date.hour;
-    header->minute = date.minute;
-    header->second = date.second;
+    header->year = now.year;
+    header->month = now.month;
+    header->day = now.day;
+    header->hour = now.hour;
+    header->minute = now.minute;
+    header->second = now.second;
 }

@@ -57,7 +57,7 @@ fallbackStatusT AreaSizeTake(svrHandleT request, valueT *size)
     return status;
 }
 
-// The handle a request begins with, which must name the open file.
+// The handle a request begins with, which must name the open image.
 fallbackStatusT HandleTake(svrHandleT request)
 {
     uint8_t image[FALLBACK_HANDLE_SIZE];
@@ -82,11 +82,13 @@ fallbackStatusT HandleValueTake(svrHandleT request, valueT *value)
 
 void FallbackCapacityGetHandle(svrHandleT transaction, svrHandleT request)
 {
-    const fallbackStatusT status = AreaTake(request);
+    fallbackStatusT status = AreaTake(request);
     RequestClose(request);
+    uint32_t capacity = 0;
+    if (status == FALLBACK_STATUS_SUCCESS && !FallbackCapacityGet(&capacity))
+        status = FALLBACK_STATUS_FAILURE;
     const svrHandleT reply = ReplyCreate(status);
-    fallbackSvrApiPt_g->messages.MsgAddValue(
-        reply, status == FALLBACK_STATUS_SUCCESS ? FALLBACK_CAPACITY : 0);
+    fallbackSvrApiPt_g->messages.MsgAddValue(reply, capacity);
     ReplyEnd(transaction, reply);
 }
 
@@ -104,26 +106,26 @@ void FallbackInfoGetHandle(svrHandleT transaction, svrHandleT request)
     ReplyEnd(transaction, reply);
 }
 
-void FallbackAreaPrepareHandle(svrHandleT transaction, svrHandleT request)
+void FallbackAreaResizeHandle(svrHandleT transaction, svrHandleT request)
 {
     valueT size = 0;
     fallbackStatusT status = AreaSizeTake(request, &size);
     RequestClose(request);
     if (status == FALLBACK_STATUS_SUCCESS)
-        status = FallbackAreaPrepare(size);
+        status = FallbackAreaResize(size);
     ReplyEnd(transaction, ReplyCreate(status));
 }
 
-void FallbackAreaReadyHandle(svrHandleT transaction, svrHandleT request)
+void FallbackAreaResizeCheckHandle(svrHandleT transaction, svrHandleT request)
 {
     valueT size = 0;
     fallbackStatusT status = AreaSizeTake(request, &size);
     RequestClose(request);
-    BOOL ready = FALSE;
+    BOOL fileSystemKept = FALSE;
     if (status == FALLBACK_STATUS_SUCCESS)
-        status = FallbackAreaReady(size, &ready);
+        status = FallbackAreaResizeCheck(size, &fileSystemKept);
     const svrHandleT reply = ReplyCreate(status);
-    fallbackSvrApiPt_g->messages.MsgAddBoolean(reply, ready);
+    fallbackSvrApiPt_g->messages.MsgAddBoolean(reply, fileSystemKept);
     ReplyEnd(transaction, reply);
 }
 
@@ -139,10 +141,12 @@ void FallbackOpenHandle(svrHandleT transaction, svrHandleT request)
         status = ValueTake(request, &mode);
     RequestClose(request);
     if (status == FALLBACK_STATUS_SUCCESS)
-        status = FallbackFileOpen(name, mode);
+        status = FallbackImageOpen(name, mode);
     fallbackHandleT handle = FALLBACK_HANDLE_INVALID;
-    if (status == FALLBACK_STATUS_SUCCESS)
+    if (status == FALLBACK_STATUS_SUCCESS) {
         handle.number = 0;
+        FallbackClientOf(transaction, &fallbackOpenImage_g.client);
+    }
     uint8_t image[FALLBACK_HANDLE_SIZE];
     FallbackHandleEncode(&handle, image);
     const svrHandleT reply = ReplyCreate(status);
@@ -155,7 +159,7 @@ void FallbackCloseHandle(svrHandleT transaction, svrHandleT request)
     fallbackStatusT status = HandleTake(request);
     RequestClose(request);
     if (status == FALLBACK_STATUS_SUCCESS)
-        status = FallbackFileClose();
+        status = FallbackImageClose();
     ReplyEnd(transaction, ReplyCreate(status));
 }
 
@@ -168,7 +172,7 @@ void FallbackSeekHandle(svrHandleT transaction, svrHandleT request)
         status = ValueTake(request, &origin);
     RequestClose(request);
     if (status == FALLBACK_STATUS_SUCCESS)
-        status = FallbackFileSeek(static_cast<int32_t>(offset), origin);
+        status = FallbackImageSeek(static_cast<int32_t>(offset), origin);
     ReplyEnd(transaction, ReplyCreate(status));
 }
 
@@ -178,7 +182,7 @@ void FallbackTellHandle(svrHandleT transaction, svrHandleT request)
     RequestClose(request);
     const svrHandleT reply = ReplyCreate(status);
     fallbackSvrApiPt_g->messages.MsgAddValue(
-        reply, status == FALLBACK_STATUS_SUCCESS ? fallbackOpenFile_g.position : 0);
+        reply, status == FALLBACK_STATUS_SUCCESS ? fallbackOpenImage_g.position : 0);
     ReplyEnd(transaction, reply);
 }
 
@@ -198,7 +202,7 @@ void FallbackReadHandle(svrHandleT transaction, svrHandleT request)
         const uint32_t asked = std::min(remaining, FALLBACK_CHUNK_SIZE);
         uint32_t done = 0;
         if (status == FALLBACK_STATUS_SUCCESS)
-            status = FallbackFileRead(chunk, asked, &done);
+            status = FallbackImageRead(chunk, asked, &done);
         const svrHandleT reply = ReplyCreate(status);
         fallbackSvrApiPt_g->messages.MsgAddValue(reply, done);
         if (done > 0)
@@ -236,7 +240,7 @@ void FallbackWriteHandle(svrHandleT transaction, svrHandleT request)
         RequestClose(message);
         uint32_t done = 0;
         if (status == FALLBACK_STATUS_SUCCESS)
-            status = FallbackFileWrite(chunk, expected, &done);
+            status = FallbackImageWrite(chunk, expected, &done);
         const svrHandleT reply = ReplyCreate(status);
         fallbackSvrApiPt_g->messages.MsgAddValue(reply, done);
         if (!ReplySend(transaction, reply))

@@ -43,6 +43,7 @@ void deviceDirectoriesMake()
 void onStartup(const void *serverApi)
 {
     fileSvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
+    FileSystemAccessInitialise();
     const std::span<const storageHandlerEntryT> tables[] = {
         FileDeviceHandlers(), FileDiagHandlers(),   FileDirHandlers(),
         FileByNameHandlers(), FileMoveHandlers(),   FileNameHandlers(),

@@ -7,6 +7,7 @@
 // symbolic links with code 30).
 #pragma once
 
+#include "portkern.h"
 #include "svr_api.h"
 
 // The component's name "FileServer", version and callbacks, for
@@ -20,3 +21,18 @@ const svrRequiredInterfaceT *FileGetRequiredInterface();
 // then not present. FUNCTION_CAN_ONLY_BE_CALLED_ONCE, changing nothing,
 // after the first call.
 svrStatusT FileComponentHandleSet(svrHandleT component);
+
+// The file-system start-up the kernel hands the server: given the port
+// table and the big-endian configuration records of the flash (76 bytes)
+// and the NVS (20 bytes), each null when its component is not announced,
+// it configures the drivers and starts the drives; TRUE when all went well.
+using fileSystemStartT = BOOL (*)(const fsPortTableT *port, const uint8_t *flashRecord,
+                                  uint32_t flashLength, const uint8_t *nvsRecord,
+                                  uint32_t nvsLength);
+// Sets the start-up the component runs at its start-up, before it serves
+// any request: it then waits for the unit information of the main board's
+// components, prints " Initialising file system access ", runs the
+// start-up and prints "done" or "Failed". Without one (a test of the
+// server alone) the component starts without it. Call before the threads
+// start.
+void FileSystemStartSet(fileSystemStartT start);

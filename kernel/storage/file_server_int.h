@@ -14,6 +14,10 @@
 
 extern const svrApiV1T *fileSvrApiPt_g;
 
+// Runs the file-system start-up set with FileSystemStartSet, if any, on the
+// component's thread.
+void FileSystemAccessInitialise();
+
 // ---------------------------------------------------------------- status codes
 
 // The detailed codes the server answers.

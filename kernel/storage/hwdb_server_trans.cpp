@@ -82,12 +82,13 @@ void StoreOperationReply(svrHandleT transaction, svrHandleT request, hwdbStatusT
     ReplyEnd(transaction, ReplyCreate(status));
 }
 
-// A buffer for at most size bytes of a value (never more than the area
-// holds), while the status is success; HWDB_STATUS_FAILURE when none can
-// be had. The caller frees it with UtlFree.
-uint8_t *ValueBufferTake(uint32_t size, uint32_t *room, hwdbStatusT *status)
+// A buffer for the bytes of the entry's value the caller asked for: at most
+// the value's length, whatever size the request names. HWDB_STATUS_FAILURE
+// when none can be had. The caller frees it with UtlFree.
+uint8_t *ValueBufferTake(const hwdbEntryT *entry, uint32_t size, uint32_t *room,
+                         hwdbStatusT *status)
 {
-    *room = std::min(size, HWDB_AREA_SIZE);
+    *room = std::min(size, entry->valueLength);
     if (*status != HWDB_STATUS_SUCCESS)
         return nullptr;
     auto *buffer = static_cast<uint8_t *>(UtlMallocNoTrap(std::max(*room, 1U)));
@@ -100,9 +101,12 @@ uint8_t *ValueBufferTake(uint32_t size, uint32_t *room, hwdbStatusT *status)
 
 void HwdbAreaSizeGetHandle(svrHandleT transaction, svrHandleT request)
 {
-    const hwdbStatusT status = AreaRequestTake(request);
+    hwdbStatusT status = AreaRequestTake(request);
+    uint32_t size = 0;
+    if (status == HWDB_STATUS_SUCCESS && !HwdbAreaSizeGet(&size))
+        status = HWDB_STATUS_FAILURE;
     const svrHandleT reply = ReplyCreate(status);
-    hwdbSvrApiPt_g->messages.MsgAddValue(reply, status == HWDB_STATUS_SUCCESS ? HWDB_AREA_SIZE : 0);
+    hwdbSvrApiPt_g->messages.MsgAddValue(reply, size);
     ReplyEnd(transaction, reply);
 }
 
@@ -140,15 +144,14 @@ void HwdbRecordReadHandle(svrHandleT transaction, svrHandleT request)
     valueT size = 0;
     hwdbStatusT status = KeyRequestTake(request, key, &size);
     hwdbSvrApiPt_g->messages.MsgClose(request);
+    hwdbScanT scan{};
+    if (status == HWDB_STATUS_SUCCESS)
+        status = HwdbScan(key, &scan);
     uint32_t room = 0;
-    uint8_t *buffer = ValueBufferTake(size, &room, &status);
-    hwdbEntryT entry{};
-    uint32_t end = 0;
+    uint8_t *buffer = ValueBufferTake(&scan.newest, size, &room, &status);
     uint32_t length = 0;
     if (status == HWDB_STATUS_SUCCESS)
-        status = HwdbRecordFind(key, &entry, &end);
-    if (status == HWDB_STATUS_SUCCESS)
-        status = HwdbValueRead(&entry, buffer, room, &length);
+        status = HwdbValueRead(&scan.newest, buffer, room, &length);
     const svrHandleT reply = ReplyCreate(status);
     hwdbSvrApiPt_g->messages.MsgAddBytes(reply, buffer, length);
     UtlFree(buffer);
@@ -168,12 +171,12 @@ void HwdbRecordReadAtHandle(svrHandleT transaction, svrHandleT request)
     hwdbSvrApiPt_g->messages.MsgClose(request);
     if (status == HWDB_STATUS_SUCCESS && (position == 0 || nameSize == 0))
         status = HWDB_STATUS_INVALID_ARGUMENT;
-    uint32_t room = 0;
-    uint8_t *buffer = ValueBufferTake(size, &room, &status);
     hwdbEntryT entry{};
-    uint32_t length = 0;
     if (status == HWDB_STATUS_SUCCESS)
         status = HwdbRecordAt(position, &entry);
+    uint32_t room = 0;
+    uint8_t *buffer = ValueBufferTake(&entry, size, &room, &status);
+    uint32_t length = 0;
     if (status == HWDB_STATUS_SUCCESS)
         status = HwdbValueRead(&entry, buffer, room, &length);
     // The name to the caller's size (with its NUL).

@@ -68,6 +68,7 @@ constexpr notificationEntryT notifications_f[] = {
 void TmsServerStartup(const void *serverApi)
 {
     tmsSvrApiPt_g = static_cast<const svrApiV2T *>(serverApi);
+    UTL_ASSERT_SVR(TmsServerHwWatchdogStart());
     const svrServerTransactionBlockT &transactions = tmsSvrApiPt_g->transactions;
     const svrHandleT component = componentHandleFind();
     UTL_ASSERT_TRUE(component != 0);

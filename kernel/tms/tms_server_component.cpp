@@ -3,12 +3,19 @@
 // watched thread, availability subscriptions (primitive 2) and the unload
 // of an AddressSpace (primitive 6). A request the monitor cannot take is
 // answered FALSE and reported on the console; the monitor serves on.
+// Once every thread the framework counts has registered, the monitor waits
+// for the unit information's phase 2 and enters its own thread with the
+// software manager.
 #include <cstring>
 #include <vector>
 
 #include "char_session.h"
+#include "sms_interface.h"
+#include "svr_addrspace.h"
+#include "svr_context.h"
 #include "svr_sw_watchdog.h"
 #include "tms_server_int.h"
+#include "uis_interface.h"
 
 namespace {
 
@@ -18,6 +25,8 @@ constexpr char refusalReport_f[] =
 constexpr char refusalIncomplete_f[] = "request incomplete";
 constexpr char refusalThreadUnknown_f[] = "thread unknown";
 constexpr char refusalDuplicate_f[] = "component already registered by this thread";
+// The unit information's phase after which the monitor counts as started.
+constexpr uint32_t startedPhase_f = 2;
 
 // A component and the thread that registered it last (identifiers 0 while
 // it never registered).
@@ -60,6 +69,9 @@ struct registrationT {
 std::vector<componentEntryT> components_f;
 std::vector<watchedThreadT> threads_f;
 std::vector<waiterT> waiters_f;
+// Thread records made so far; an unload does not lower it.
+uint32_t registeredThreadCount_f = 0;
+BOOL startupCheckDone_f = FALSE;
 
 const svrMsgBlockV2T &messages() { return tmsSvrApiPt_g->messages; }
 
@@ -136,7 +148,43 @@ watchedThreadT *threadEnter(uint32_t addressSpaceId, uint32_t taskUniqueId,
     entry.taskUniqueId = taskUniqueId;
     TmsServerTextCopy(entry.addressSpaceName, addressSpaceName);
     threads_f.push_back(entry);
+    ++registeredThreadCount_f;
     return &threads_f.back();
+}
+
+// A component becomes available on a thread (entered when new).
+void componentAvailable(const char *componentName, const char *addressSpaceName,
+                        uint32_t addressSpaceId, uint32_t taskUniqueId)
+{
+    componentEntryT *entry = componentEnsure(componentName);
+    TmsServerTextCopy(entry->addressSpaceName, addressSpaceName);
+    entry->addressSpaceId = addressSpaceId;
+    entry->taskUniqueId = taskUniqueId;
+    availabilitySet(entry, TMS_COMPONENT_AVAILABLE);
+}
+
+// The unit information has reached phase 2: the monitor has started. Its
+// thread is entered with the software manager as part of the system image,
+// so that a unit restart waits for it too. (The report of an exception kept
+// from before the restart belongs here once exceptions are kept across
+// restarts.)
+void startupPhaseReached(uint32_t status)
+{
+    if (status != UIS_STATUS_SUCCESS)
+        return;
+    SmsThreadRegister(TMS_ADDRESS_SPACE_NAME, TRUE);
+}
+
+// Once, after the registration that completes the unit's start-up count:
+// at least two AddressSpaces initialised and every thread the framework
+// counts registered here.
+void startupCheck()
+{
+    if (startupCheckDone_f || !SvrPeerAddrSpaceInitialised() ||
+        SvrRegisteredThreadCountGet() != registeredThreadCount_f)
+        return;
+    startupCheckDone_f = TRUE;
+    UisReadyNotifyRegister(startedPhase_f, startupPhaseReached);
 }
 
 // Answers FALSE, releases the objects the request carried and reports why
@@ -196,11 +244,10 @@ void TmsServerComponentRegisterHandle(svrHandleT transactionHandle, svrHandleT r
         registrationRefuse(transactionHandle, registration, refusalDuplicate_f);
         return;
     }
-    entry = componentEnsure(registration.componentName);
-    TmsServerTextCopy(entry->addressSpaceName, registration.addressSpaceName);
-    entry->addressSpaceId = addressSpaceId;
-    entry->taskUniqueId = taskUniqueId;
-    availabilitySet(entry, TMS_COMPONENT_AVAILABLE);
+    if (registration.inSystemImage)
+        TmsServerSystemImageNote(addressSpaceId);
+    componentAvailable(registration.componentName, registration.addressSpaceName,
+                       addressSpaceId, taskUniqueId);
 
     watchedThreadT *thread =
         threadEnter(addressSpaceId, taskUniqueId, registration.addressSpaceName);
@@ -225,6 +272,19 @@ void TmsServerComponentRegisterHandle(svrHandleT transactionHandle, svrHandleT r
             SvrWatchdogDelete(watchdogHandle);
     }
     tmsSvrApiPt_g->transactions.TransactionStop(transactionHandle);
+    startupCheck();
+}
+
+void TmsServerOwnThreadEnter()
+{
+    const uint32_t addressSpaceId = OsAddressSpaceUniqueIdGet();
+    uint32_t taskUniqueId = 0;
+    OsThreadIdGet(OsThreadCurrent(), &taskUniqueId);
+    if (SvrAddressSpaceInSystemImage())
+        TmsServerSystemImageNote(addressSpaceId);
+    componentAvailable(TMS_COMPONENT_NAME, SvrGetAddressSpaceName(), addressSpaceId,
+                       taskUniqueId);
+    threadEnter(addressSpaceId, taskUniqueId, SvrGetAddressSpaceName());
 }
 
 BOOL TmsServerComponentWaitHandle(svrHandleT notificationHandle, svrHandleT request)

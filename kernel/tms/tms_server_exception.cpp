@@ -1,21 +1,38 @@
 // Exceptions of the unit's processes. The OS layer reports each one to the
-// handler below on its own thread while the raising task waits; the handler
-// decides at once (recoverable ones resume, the rest stay parked) and hands
-// the report to the thread "Thread_Monitor" through a queue and a
-// semaphore. There each becomes a 348-byte record of the exception log
-// (kept in memory, oldest dropped first) and, when the thread stays
-// stopped, a thread-failure notice to every subscriber.
+// handler below on its own thread while the raising task waits. The
+// handler hands the report to the thread "Thread_Monitor" through a queue
+// and a semaphore, then decides: a recoverable framework trap resumes the
+// task; any other exception is announced on the console and reboots the
+// unit through the kernel. There each report becomes a 348-byte record of
+// the exception log (kept in memory, oldest dropped first) and, when the
+// thread stays stopped (the reboot did not happen), a thread-failure
+// notice to every subscriber.
 #include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <vector>
 
+#include "char_session.h"
+#include "kernel_syscall.h"
 #include "time_interface.h"
 #include "tms_server_int.h"
 #include "utl_trap.h"
 
 namespace {
+
+// The console texts of the decision: %s is the AddressSpace's name.
+constexpr char partitionRecoverable_f[] =
+    "\r\n ERROR: Process partition %s generated a recoverable exception\r\n";
+constexpr char partitionContinuing_f[] = " Info:  Continuing process partition %s\r\n";
+constexpr char partitionFatal_f[] = "\r\n ERROR: Process partition %s generated an EXCEPTION\r\n";
+constexpr char systemRecoverable_f[] = "\r\n ERROR: System recoverable exception - Continuing\r\n";
+constexpr char systemFatal_f[] = "\r\n ERROR: System exception - rebooting the switch\r\n";
+
+// Recoverable framework traps, the only exceptions a partition survives.
+constexpr uint32_t recoverableFirst_f = 0x28000;
+constexpr uint32_t recoverableLast_f = 0x2FFFF;
 
 constexpr uint32_t exceptionsKept_f = 100;
 constexpr uint32_t reportEventPriority_f = 200;
@@ -44,12 +61,52 @@ std::vector<svrHandleT> subscribers_f;
 uint32_t monitorAddressSpaceId_f = 0;
 uint32_t monitorTaskUniqueId_f = 0;
 std::atomic<uint32_t> notificationsDropped_f{0};
+// The AddressSpaces of the system image, as their registrations said.
+std::mutex systemImageLock_f;
+std::set<uint32_t> systemImage_f;
 
 const svrMsgBlockV2T &messages() { return tmsSvrApiPt_g->messages; }
 
 BOOL recoverable(uint32_t code)
 {
-    return (code & OS_EXCEPTION_RECOVERABLE) == OS_EXCEPTION_RECOVERABLE ? TRUE : FALSE;
+    return code >= recoverableFirst_f && code <= recoverableLast_f ? TRUE : FALSE;
+}
+
+BOOL inSystemImage(uint32_t addressSpaceId)
+{
+    const std::lock_guard<std::mutex> lock(systemImageLock_f);
+    return systemImage_f.contains(addressSpaceId) ? TRUE : FALSE;
+}
+
+// The decision on one exception: TRUE when the partition continues. Any
+// exception but a recoverable trap reboots the unit, whichever AddressSpace
+// raised it; FALSE comes back only when the reboot request returned. The
+// reports go to the process's own console: this thread has no framework
+// context to reach the UART service with.
+BOOL exceptionDecide(uint32_t addressSpaceId, const char *addressSpaceName, uint32_t code)
+{
+    const BOOL continues = recoverable(code);
+    charSessionT session{};
+    const BOOL printing = CharSessionOpenConsole(&session) == CHAR_SESSION_STATUS_SUCCESS;
+    if (printing) {
+        if (inSystemImage(addressSpaceId)) {
+            CharSessionPrintfDirect(&session, continues ? systemRecoverable_f : systemFatal_f);
+        } else if (continues) {
+            CharSessionPrintfDirect(&session, partitionRecoverable_f, addressSpaceName);
+            CharSessionPrintfDirect(&session, partitionContinuing_f, addressSpaceName);
+        } else {
+            CharSessionPrintfDirect(&session, partitionFatal_f, addressSpaceName);
+        }
+    }
+    if (!continues) {
+        if (printing)
+            CharSessionFlush(&session);
+        osErrorT status = Success;
+        OsSystemCall(SYSTEM_CALL_REBOOT, &status, nullptr, 0, nullptr);
+    }
+    if (printing)
+        CharSessionClose(&session);
+    return continues;
 }
 
 uint32_t recordKind(const osExceptionReportT *report)
@@ -75,7 +132,7 @@ BOOL exceptionReported(const osExceptionReportT *report)
         reports_f.push_back(entry);
     }
     OsSemaphoreRelease(reportSemaphore_f);
-    return recoverable(report->code);
+    return exceptionDecide(report->addressSpaceId, report->addressSpaceName, report->code);
 }
 
 // One notice (AddressSpace, thread) to one subscriber; the send's status.
@@ -162,10 +219,19 @@ void reportsTake(svrHandleT eventHandle, void *argument)
 
 }  // namespace
 
+void TmsServerSystemImageNote(uint32_t addressSpaceId)
+{
+    const std::lock_guard<std::mutex> lock(systemImageLock_f);
+    systemImage_f.insert(addressSpaceId);
+}
+
 svrStatusT TmsServerExceptionStart()
 {
     monitorAddressSpaceId_f = OsAddressSpaceUniqueIdGet();
     OsThreadIdGet(OsThreadCurrent(), &monitorTaskUniqueId_f);
+    // The monitor's own thread first, so that its exceptions are decided
+    // as the system image's.
+    TmsServerOwnThreadEnter();
     if (OsSemaphoreCreateCounting(0, &reportSemaphore_f) != Success)
         return SVR_STATUS_OS_ERROR;
     svrHandleT eventHandle = 0;

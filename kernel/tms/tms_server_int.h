@@ -17,6 +17,9 @@ void TmsServerTextCopy(char (&field)[size], const char *text)
     field[length] = '\0';
 }
 
+// The thread monitor's own AddressSpace, as the software manager lists it.
+inline constexpr char TMS_ADDRESS_SPACE_NAME[] = "Thread_Monitor";
+
 // The server API object the component got at start-up.
 extern const svrApiV2T *tmsSvrApiPt_g;
 
@@ -38,11 +41,23 @@ void TmsServerComponentRegisterHandle(svrHandleT transactionHandle, svrHandleT r
 BOOL TmsServerComponentWaitHandle(svrHandleT notificationHandle, svrHandleT request);
 void TmsServerComponentWaitStop(svrHandleT notificationHandle);
 void TmsServerAddressSpaceUnloadedHandle(svrHandleT transactionHandle, svrHandleT request);
+// Enters the calling thread (the monitor's own, which does not register
+// through the client) with the "TmsService" component, watched without a
+// watchdog; its record counts like every other.
+void TmsServerOwnThreadEnter();
+
+// The hardware watchdog: started at the component's start-up with a 30000 ms
+// period, tickled at once and then every 15000 ms through the kernel.
+svrStatusT TmsServerHwWatchdogStart();
 
 // Exceptions: primitives 3, 5 and 9 and the OS layer's handler
-// (tms_server_exception.cpp). Start registers the handler and the event
-// through which reports reach this thread.
+// (tms_server_exception.cpp). Start enters the monitor's own thread, then
+// registers the handler and the event through which reports reach this
+// thread.
 svrStatusT TmsServerExceptionStart();
+// The AddressSpace registered as part of the system image: its fatal
+// exceptions are reported as the system's. Any thread.
+void TmsServerSystemImageNote(uint32_t addressSpaceId);
 BOOL TmsServerExceptionNotifyHandle(svrHandleT notificationHandle, svrHandleT request);
 void TmsServerExceptionNotifyStop(svrHandleT notificationHandle);
 void TmsServerLastExceptionHandle(svrHandleT transactionHandle, svrHandleT request);

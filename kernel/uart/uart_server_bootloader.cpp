@@ -1,14 +1,13 @@
 // The boot-loader console device "uartBootloader": polled output to the
-// serial console through the boot loader's routines or the board's own.
-// Its calls run on the OS layer's device thread, the in-use flag is also
-// written by the UART service, so the flag is atomic; the routines are
-// chosen before the device exists and never change.
+// serial console through the boot loader's routines or the board's own
+// (DUART channel 0 at 9600 baud 8N1). Its calls run on the OS layer's
+// device thread, the in-use flag is also written by the UART service, so
+// the flag is atomic; the routines are chosen before the device exists and
+// never change.
 #include <atomic>
-#include <termios.h>
-#include <unistd.h>
 
+#include "board_services.h"
 #include "os.h"
-#include "os_console.h"
 #include "svr_config.h"
 #include "uart_bootloader.h"
 #include "uart_server_int.h"
@@ -22,27 +21,18 @@ std::atomic<uint32_t> inUse_f{UART_BOOTLOADER_RELEASED};
 std::atomic<bool> registered_f{false};
 uartBootloaderRoutinesT routines_f{};
 
-// The board's polled console output: one byte to the console endpoint.
+// The board's polled console output: one character on DUART channel 0.
 osErrorT boardConsolePut(uint8_t byte)
 {
-    const char character = static_cast<char>(byte);
-    return OsConsoleWrite(&character, 1);
+    BoardConsolePutChar(static_cast<char>(byte));
+    return Success;
 }
 
-// The board's console set-up: 9600 baud, 8 data bits, no parity, 1 stop
-// bit. A console endpoint that is no terminal (a pipe, a file) has no line
-// to set up.
+// The board's console set-up: DUART channel 0 at 9600 baud, 8 data bits,
+// no parity, 1 stop bit.
 osErrorT boardConsoleInitialise()
 {
-    if (!isatty(STDERR_FILENO))
-        return Success;
-    struct termios line;
-    if (tcgetattr(STDERR_FILENO, &line) != 0)
-        return Failure;
-    line.c_cflag = (line.c_cflag & ~(CSIZE | PARENB | CSTOPB)) | CS8;
-    if (cfsetispeed(&line, B9600) != 0 || cfsetospeed(&line, B9600) != 0 ||
-        tcsetattr(STDERR_FILENO, TCSADRAIN, &line) != 0)
-        return Failure;
+    BoardConsoleInitialise();
     return Success;
 }
 
@@ -76,13 +66,12 @@ osErrorT bufferWrite(void *, uint32_t option, const void *buffer, uint32_t lengt
     if ((option & UART_BOOTLOADER_OPTION_OUTPUT) == 0)
         return UART_BOOTLOADER_ERROR_OPTION;
     const auto *bytes = static_cast<const uint8_t *>(buffer);
-    // The board's own console takes the text in one write, so it never
+    // The board's own console takes the text as one run, so it never
     // interleaves with another writer's bytes.
     if (routines_f.put == boardConsolePut) {
-        const osErrorT error = OsConsoleWrite(static_cast<const char *>(buffer), length);
-        if (error == Success)
-            *transferred = length;
-        return error;
+        BoardConsoleWrite(static_cast<const char *>(buffer), length);
+        *transferred = length;
+        return Success;
     }
     for (uint32_t index = 0; index < length; ++index) {
         const osErrorT error = routines_f.put(bytes[index]);

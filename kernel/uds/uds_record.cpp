@@ -2,6 +2,7 @@
 // service, written field by field at their offsets, big-endian.
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "board_services.h"
 #include "uds_server_int.h"
@@ -51,6 +52,47 @@ constexpr uint32_t moduleVariantSecond_f = 2;
 constexpr uint32_t mainBoardTypes_f[] = {255, 270, 271, 280};
 // The time base counts at the platform clock / 8.
 constexpr uint32_t timeBaseDivider_f = 8;
+
+// Component record header offsets.
+constexpr uint32_t componentLength_f = 0;
+constexpr uint32_t componentClass_f = 12;
+constexpr uint32_t componentName_f = 28;
+constexpr uint32_t componentNameSize_f = UDS_COMPONENT_CONFIG_OFFSET - componentName_f;
+
+// The NVS configuration: size, version, base address, size, enabled.
+constexpr uint32_t nvsConfigWords_f[] = {20, 1, 0xFE000000, 0x80000, 1};
+// The flash configuration: size, version, address, size, window register,
+// window size, mask and shift, five unused words, type (16-bit
+// StrataFlash), areas at the start (not), areas from the end, reserved
+// area, database area, one unused word.
+constexpr uint32_t flashConfigWords_f[] = {76, 1, 0xF8000000, 0x02000000, 0, 0, 0, 0, 0, 0,
+                                           0,  0, 0, 2, 0xFFFFFFFF, 0, 0x40000, 0x20000, 0};
+
+// A component record: length, class, instance 0, its name and the
+// configuration words at UDS_COMPONENT_CONFIG_OFFSET.
+void componentBuild(uint8_t *record, uint32_t length, uint32_t componentClass, const char *name,
+                    std::span<const uint32_t> config)
+{
+    std::fill(record, record + length, 0);
+    UtlWirePutU32(record + componentLength_f, length);
+    UtlWirePutU32(record + componentClass_f, componentClass);
+    std::memcpy(record + componentName_f, name,
+                std::min<size_t>(std::strlen(name), componentNameSize_f - 1));
+    for (size_t word = 0; word < config.size(); ++word)
+        UtlWirePutU32(record + UDS_COMPONENT_CONFIG_OFFSET + word * 4, config[word]);
+}
+
+void nvsRecordBuild(udsNvsRecordT *record)
+{
+    componentBuild(record->data(), UDS_NVS_RECORD_SIZE, UDS_CLASS_NVS, "NVS_LIDX_MAIN",
+                   nvsConfigWords_f);
+}
+
+void flashRecordBuild(udsFlashRecordT *record)
+{
+    componentBuild(record->data(), UDS_FLASH_RECORD_SIZE, UDS_CLASS_FLASH, "FLASH_LIDX_MAIN",
+                   flashConfigWords_f);
+}
 
 void wordPut(udsBayRecordT *record, uint32_t word, uint32_t value)
 {
@@ -152,6 +194,8 @@ void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const boardDescr
         memoryMb <= UDS_MEMORY_MB_MAX ? memoryMb << 20 : 0,
     };
     UdsRecordUnitBuild(unit, &records->unit);
+    nvsRecordBuild(&records->nvs);
+    flashRecordBuild(&records->flash);
     for (uint32_t bay = 0; bay < records->bayCount; ++bay)
         UdsRecordBayBuild(udsBayTemplates_g[bay], UDS_MAIN_BOARD_ID, type, &records->bays[bay]);
 }

@@ -43,6 +43,17 @@ inline constexpr uint32_t UDS_MEMORY_MB_MAX = 4095;
 using udsUnitRecordT = std::array<uint8_t, UDS_UNIT_RECORD_MAIN_SIZE>;
 using udsBayRecordT = std::array<uint8_t, UDS_BAY_RECORD_SIZE>;
 
+// The main board's storage components: the NVS (class 2) and the flash
+// (class 3), one each at instance 0. Their records carry the storage
+// drivers' configuration records at UDS_COMPONENT_CONFIG_OFFSET.
+inline constexpr uint32_t UDS_CLASS_NVS = 2;
+inline constexpr uint32_t UDS_CLASS_FLASH = 3;
+inline constexpr uint32_t UDS_NVS_RECORD_SIZE = 100;
+inline constexpr uint32_t UDS_FLASH_RECORD_SIZE = 156;
+inline constexpr uint32_t UDS_COMPONENT_CONFIG_OFFSET = 80;
+using udsNvsRecordT = std::array<uint8_t, UDS_NVS_RECORD_SIZE>;
+using udsFlashRecordT = std::array<uint8_t, UDS_FLASH_RECORD_SIZE>;
+
 // The fields of a main board's unit record; the personality carries the
 // board type only until the personality is read from the hardware database.
 struct udsMainBoardT {
@@ -92,6 +103,12 @@ enum : uint32_t {
 
 // The records the start-up adds for the main board, and what went wrong.
 struct udsMainBoardRecordsT {
+    // The components, added for a main board only: the NVS ("NVS_LIDX_MAIN":
+    // 512 KB at 0xFE000000, enabled) and the flash ("FLASH_LIDX_MAIN": 32 MB
+    // at 0xF8000000 on a 16-bit bus, not windowed, areas at the end with
+    // 256 KB reserved and a 128 KB database).
+    udsNvsRecordT nvs;
+    udsFlashRecordT flash;
     udsUnitRecordT unit;
     std::array<udsBayRecordT, UDS_MAIN_BOARD_BAY_COUNT> bays;
     uint32_t bayCount;  // bays to add: 4, or 0 for a type that is no main board

@@ -76,6 +76,31 @@ void udsFaultsReport_f(const udsMainBoardRecordsT &records, uint32_t type, uint3
         udsWarn_f(warningPllRatio_f, board.pllRatio);
 }
 
+// Adds the main board's components: TRUE when all were taken.
+BOOL udsComponentsAdd_f(const udsMainBoardRecordsT &records)
+{
+    struct componentT {
+        uint32_t componentClass;
+        uint32_t length;
+        const uint8_t *record;
+        const char *name;
+    };
+    const componentT components[] = {
+        {UDS_CLASS_NVS, UDS_NVS_RECORD_SIZE, records.nvs.data(), "NVS"},
+        {UDS_CLASS_FLASH, UDS_FLASH_RECORD_SIZE, records.flash.data(), "flash"},
+    };
+    BOOL recorded = TRUE;
+    for (const componentT &component : components) {
+        const uisStatusT status =
+            UisComponentAdd(component.componentClass, 0, component.length, component.record);
+        if (status != UIS_STATUS_SUCCESS) {
+            udsWarn_f(warningNotRecorded_f, component.name, status);
+            recorded = FALSE;
+        }
+    }
+    return recorded;
+}
+
 // Adds the bays, then the unit record and its state: TRUE when all were
 // taken.
 BOOL udsMainBoardAdd_f(const udsMainBoardRecordsT &records)
@@ -128,11 +153,12 @@ BOOL UdsStart()
     UdsMainBoardRecordsBuild(type, memoryMb, boardRead ? &board : nullptr, &records);
     udsFaultsReport_f(records, type, memoryMb, board);
 
-    // The main board's component classes are entered here, before phase 1.
+    // The main board's components are entered before phase 1.
+    const BOOL componentsAdded = UdsMainBoardTypeIs(type) ? udsComponentsAdd_f(records) : TRUE;
     UisNotificationsSend(UIS_NOTIFY_ADDED);
     UisPhaseSet(phaseComponents_f);
 
-    const BOOL configured = udsMainBoardAdd_f(records);
+    const BOOL configured = udsMainBoardAdd_f(records) && componentsAdded ? TRUE : FALSE;
     UisNotificationsSend(UIS_NOTIFY_ADDED);
     UisPhaseSet(phaseBays_f);
 

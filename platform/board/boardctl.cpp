@@ -1,15 +1,18 @@
 // boardctl: sends one command to the control socket of a unit's board and
 // prints the launcher's JSON reply.
 //
-//   boardctl [--board DIR] COMMAND [ARGUMENT]
+//   boardctl [--board DIR] COMMAND [ARGUMENT ...]
 //
-// DIR defaults to QUILLON_BOARD_DIR. Exit status 0 when the launcher carried
+// DIR defaults to QUILLON_BOARD_DIR. The file of `export nvs FILE` is made
+// absolute here, since the launcher writes it from its own directory. Exit status 0 when the launcher carried
 // the command out, 1 when it answered an error or could not be reached.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -32,8 +35,10 @@ struct boardctlOptionsT {
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: boardctl [--board DIR] COMMAND [ARGUMENT]\n"
-                 "  commands: status, reset, power-cycle, power-off, bootkey C\n"
+                 "usage: boardctl [--board DIR] COMMAND [ARGUMENT ...]\n"
+                 "  commands: status, reset, power-cycle, power-off, bootkey C,\n"
+                 "            flash fail erase block=N, flash fail program block=N, flash ok,\n"
+                 "            export nvs FILE\n"
                  "  DIR defaults to %s\n",
                  BOARD_VARIABLE);
 }
@@ -47,11 +52,18 @@ bool OptionsParse(int argc, char **argv, boardctlOptionsT *options)
     } else if (const char *board = std::getenv(BOARD_VARIABLE)) {
         options->board = board;
     }
-    if (options->board.empty() || at >= argc || argc - at > 2)
+    if (options->board.empty() || at >= argc)
         return false;
-    options->line = argv[at];
-    if (at + 1 < argc)
-        options->line += std::string(" ") + argv[at + 1];
+    std::vector<std::string> words(argv + at, argv + argc);
+    if (words.size() == 3 && words[0] == "export") {
+        std::error_code error;
+        words[2] = std::filesystem::absolute(words[2], error).string();
+        if (error)
+            return false;
+    }
+    // The launcher judges the words; they go as one line.
+    for (size_t index = 0; index < words.size(); ++index)
+        options->line += (index == 0 ? "" : " ") + words[index];
     return options->line.size() <= VORNAK_CONTROL_LINE_MAX &&
            options->line.find('\n') == std::string::npos;
 }

@@ -2,8 +2,12 @@
 // kernel (which starts the thread monitor and the application), ends every
 // process of the unit on SIGINT, SIGTERM or SIGHUP, and starts the unit
 // again under the same id when one of its processes asks for a restart.
+// It plays the board's hardware watchdog: a second expiry resets the unit.
 // Its control socket in the board directory takes the commands of
-// `boardctl`: status, reset, power-cycle, power-off and the boot key.
+// `boardctl`: status, reset, power-cycle, power-off, the boot key, flash
+// fault injection and the export of the NVS's FAT view. A board directory
+// without flash.bin is provisioned by the board generator before the first
+// boot.
 //
 //   vornak [--unit ID] [--board DIR] [--app PATH] [--kernel PATH]
 #include <cerrno>
@@ -15,12 +19,18 @@
 #include <poll.h>
 #include <string>
 #include <sys/signalfd.h>
+#include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include "board_generator.h"
+#include "board_model_nvs.h"
+#include "board_page.h"
 #include "os.h"
 #include "os_unit_control.h"
+#include "quillon_files.h"
 #include "vornak.h"
 #include "vornak_board.h"
 #include "vornak_control.h"
@@ -33,6 +43,8 @@ constexpr char VORNAK_APP_VARIABLE[] = "QUILLON_APP_IMAGE";
 constexpr char VORNAK_BOARD_VARIABLE[] = "QUILLON_BOARD_DIR";
 constexpr int VORNAK_EXIT_USAGE = 2;
 constexpr int VORNAK_EXIT_KERNEL_ENDED = 1;
+// How often the watchdog's countdown looks at the board-state page.
+constexpr long VORNAK_WATCHDOG_LOOK_NS = 20 * 1000 * 1000;
 
 struct vornakOptionsT {
     std::string unitId;
@@ -141,16 +153,25 @@ bool UnitBoot(vornakLauncherT *launcher)
 {
     vornakUnitT &unit = launcher->unit;
     std::string error;
+    vornakBoardT board;
+    bool provisioned = false;
     if (!VornakBoardPrepare(launcher->boardDirectory, unit.kernelPath, launcher->state.bootKey,
-                            &error)) {
+                            &board, &error) ||
+        !BoardGeneratorProvision(launcher->boardDirectory, board.mainBoardType, unit.unitId,
+                                 &provisioned, &error)) {
         std::fprintf(stderr, "vornak: %s\n", error.c_str());
         return false;
     }
+    if (provisioned)
+        std::fprintf(stderr, "vornak: new board: flash provisioned\n");
     if (launcher->state.bootKey != 0) {
         launcher->state.bootKey = 0;
         if (!StateSave(*launcher))
             return false;
     }
+    // The board's registers come out of reset with every boot.
+    BoardPageReset(unit.page);
+    unit.watchdog = vornakWatchdogT{board.watchdogSpeedup};
     if (VornakUnitStart(&unit))
         return true;
     std::perror("vornak: fork");
@@ -240,11 +261,42 @@ serveT CommandBootKey(vornakLauncherT *launcher, const vornakCommandT &command,
     return serveT::Continue;
 }
 
+// The fault goes to the board-state page, where the running kernel's flash
+// model finds it at its next operation on the block.
+serveT CommandFlashFail(vornakLauncherT *launcher, const vornakCommandT &command,
+                        std::string *reply)
+{
+    BoardPageFlashFailSet(launcher->unit.page,
+                          command.erase ? boardPageFlashOpT::Erase : boardPageFlashOpT::Program,
+                          command.block);
+    *reply = VornakControlDone("flash fail");
+    return serveT::Continue;
+}
+
+serveT CommandFlashOk(vornakLauncherT *launcher, const vornakCommandT &, std::string *reply)
+{
+    BoardPageFlashFaultsClear(launcher->unit.page);
+    *reply = VornakControlDone("flash ok");
+    return serveT::Continue;
+}
+
+serveT CommandExportNvs(vornakLauncherT *launcher, const vornakCommandT &command,
+                        std::string *reply)
+{
+    std::string error;
+    *reply = QfilesNvsExport(launcher->boardDirectory + "/" + BOARD_NVS_FILE_NAME, command.path,
+                             &error)
+                 ? VornakControlDone("export nvs")
+                 : VornakControlError(error.c_str());
+    return serveT::Continue;
+}
+
 // Indexed by vornakCommandKindT.
-constexpr commandHandlerT commandHandlers_f[] = {CommandStatus, CommandReset, CommandPowerCycle,
-                                                 CommandPowerOff, CommandBootKey};
+constexpr commandHandlerT commandHandlers_f[] = {
+    CommandStatus,  CommandReset,     CommandPowerCycle, CommandPowerOff,
+    CommandBootKey, CommandFlashFail, CommandFlashOk,    CommandExportNvs};
 static_assert(std::size(commandHandlers_f) ==
-              static_cast<size_t>(vornakCommandKindT::BootKey) + 1);
+              static_cast<size_t>(vornakCommandKindT::ExportNvs) + 1);
 
 // Serves every waiting control command; whether the launcher goes on.
 serveT ControlServe(vornakLauncherT *launcher, int control)
@@ -267,18 +319,49 @@ int ExitCode(serveT outcome)
     return outcome == serveT::Stopped ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
+// A periodic timer for the watchdog's countdown; -1 when the host refused.
+int WatchdogTimerOpen()
+{
+    const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    const itimerspec every{{0, VORNAK_WATCHDOG_LOOK_NS}, {0, VORNAK_WATCHDOG_LOOK_NS}};
+    if (timer >= 0 && timerfd_settime(timer, 0, &every, nullptr) != 0) {
+        close(timer);
+        return -1;
+    }
+    return timer;
+}
+
+// One look of the watchdog at the board; false when its reset could not
+// start the unit again.
+bool WatchdogServe(vornakLauncherT *launcher, int timer)
+{
+    uint64_t expirations = 0;
+    if (read(timer, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations))
+        return true;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t nowNs = static_cast<uint64_t>(now.tv_sec) * 1000000000u +
+                           static_cast<uint64_t>(now.tv_nsec);
+    vornakUnitT &unit = launcher->unit;
+    if (unit.kernel <= 0 ||
+        VornakWatchdogCheck(&unit.watchdog, unit.page, nowNs) != vornakWatchdogActionT::Reset)
+        return true;
+    return UnitReboot(launcher, "watchdog reset of");
+}
+
 // Serves the unit until it is stopped; the launcher's exit code.
-int UnitServe(vornakLauncherT *launcher, int signals, int listener, int control)
+int UnitServe(vornakLauncherT *launcher, int signals, int listener, int control, int timer)
 {
     vornakUnitT *unit = &launcher->unit;
     vornakConsoleT &console = unit->console;
     for (;;) {
-        pollfd watched[5] = {{signals, POLLIN, 0},
+        pollfd watched[6] = {{signals, POLLIN, 0},
                              {listener, POLLIN, 0},
                              {console.master, POLLIN, 0},
                              {console.inputOpen ? STDIN_FILENO : -1, POLLIN, 0},
-                             {control, POLLIN, 0}};
-        if (poll(watched, 5, -1) < 0) {
+                             {control, POLLIN, 0},
+                             {timer, POLLIN, 0}};
+        if (poll(watched, 6, -1) < 0) {
             if (errno == EINTR)
                 continue;
             std::perror("vornak: poll");
@@ -300,6 +383,8 @@ int UnitServe(vornakLauncherT *launcher, int signals, int listener, int control)
             if (outcome != serveT::Continue)
                 return ExitCode(outcome);
         }
+        if ((watched[5].revents & POLLIN) && !WatchdogServe(launcher, timer))
+            return EXIT_FAILURE;
         if (!(watched[0].revents & POLLIN))
             continue;
         signalfd_siginfo info{};
@@ -365,10 +450,18 @@ int main(int argc, char **argv)
         std::perror("vornak: signals");
         return EXIT_FAILURE;
     }
+    const int timer = WatchdogTimerOpen();
+    boardPageT *page = nullptr;
+    int pageFd = -1;
+    if (timer < 0 || !BoardPageCreate(&page, &pageFd)) {
+        std::perror("vornak: the watchdog's timer or the board-state page");
+        return EXIT_FAILURE;
+    }
 
-    vornakLauncherT launcher{{options.unitId, options.kernelPath, options.appPath, {}},
-                             options.boardDirectory,
-                             {}};
+    vornakLauncherT launcher{
+        {options.unitId, options.kernelPath, options.appPath, {}, -1, -1, page, pageFd, {}},
+        options.boardDirectory,
+        {}};
     vornakUnitT &unit = launcher.unit;
     std::string reason;
     if (!VornakStateLoad(launcher.boardDirectory, &launcher.state, &reason)) {
@@ -391,11 +484,12 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "vornak: unit %s, board directory %s\n", unit.unitId.c_str(),
                  launcher.boardDirectory.c_str());
     const int exitCode = UnitBoot(&launcher)
-                             ? UnitServe(&launcher, signals, listener.Get(), control)
+                             ? UnitServe(&launcher, signals, listener.Get(), control, timer)
                              : EXIT_FAILURE;
     TerminalRestore(terminal);
     VornakControlClose(control, launcher.boardDirectory);
     VornakConsoleClose(&unit.console);
     close(signals);
+    close(timer);
     return exitCode;
 }

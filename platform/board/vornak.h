@@ -4,6 +4,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "vornak_watchdog.h"
+
 // Serial port 0: a pty whose slave the unit's processes have as their
 // standard descriptors; the launcher relays it to its own.
 struct vornakConsoleT {
@@ -29,7 +31,9 @@ void VornakConsoleInput(vornakConsoleT *console);
 void VornakConsoleOutput(vornakConsoleT *console);
 
 // The unit the launcher runs: its id, the kernel executable and the
-// application image started in development mode (empty: none).
+// application image started in development mode (empty: none), and the
+// board-state page every kernel of the unit maps, with the watchdog's
+// countdown over it.
 struct vornakUnitT {
     std::string unitId;
     std::string kernelPath;
@@ -37,6 +41,9 @@ struct vornakUnitT {
     vornakConsoleT console;
     pid_t kernel = -1;  // -1 once it has ended
     pid_t group = -1;   // the process group of every process of the unit
+    boardPageT *page = nullptr;
+    int pageFd = -1;    // inherited by each kernel, named in its environment
+    vornakWatchdogT watchdog;
 };
 
 // Makes the launcher the reaper of every process of the unit, also of those
@@ -44,11 +51,13 @@ struct vornakUnitT {
 bool VornakReaperSet();
 
 // Starts the kernel in a process group of its own; the unit's other
-// processes are its children in that group. False when the fork failed.
+// processes are its children in that group. The kernel inherits the
+// board-state page's descriptor. False when the fork failed.
 bool VornakUnitStart(vornakUnitT *unit);
 
-// Ends every process of the unit: SIGTERM to the group, SIGKILL to what is
-// left after a grace time, and reaps them all (bounded).
+// Ends every process of the unit: SIGTERM to the group (stopped processes
+// are continued to take it), SIGKILL to what is left after a grace time,
+// and reaps them all (bounded).
 void VornakUnitStop(vornakUnitT *unit);
 
 // Reaps ended processes without waiting; true when the kernel was one of

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "board_directory.h"
 #include "vornak.h"
 #include "vornak_board.h"
 
@@ -49,7 +50,6 @@ bool VornakBoardDirectoryMake(std::string *path)
 namespace {
 
 constexpr char BOARD_FILE_NAME[] = "board.json";
-constexpr char TEMPORARY_SUFFIX[] = ".tmp";
 constexpr size_t BOARD_FILE_MAX = 1 << 20;
 constexpr int JSON_DEPTH_MAX = 32;
 
@@ -70,6 +70,7 @@ constexpr boardKeyT boardKeys_f[] = {
     {"boot_loader_minor", &vornakBoardT::bootLoaderMinor, 0, UINT32_MAX},
     {"boot_loader_maintenance", &vornakBoardT::bootLoaderMaintenance, 0, UINT32_MAX},
     {"boot_loader_build", &vornakBoardT::bootLoaderBuild, 0, UINT32_MAX},
+    {"watchdog_speedup", &vornakBoardT::watchdogSpeedup, 1, 1000},
 };
 
 enum class jsonKindT { String, Number, Literal, Composite };
@@ -332,20 +333,7 @@ bool FileRead(const std::string &path, std::string *text, std::string *error)
 
 bool VornakFileReplace(const std::string &path, const void *data, size_t size, std::string *error)
 {
-    const std::string temporary = path + TEMPORARY_SUFFIX;
-    std::FILE *file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(data, 1, size, file) == size && std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return BoardFileReplace(path, data, size, error);
 }
 
 bool VornakBoardLoad(const std::string &directory, vornakBoardT *board, std::string *error)
@@ -367,10 +355,9 @@ bool VornakBoardLoad(const std::string &directory, vornakBoardT *board, std::str
 }
 
 bool VornakBoardPrepare(const std::string &directory, const std::string &kernelPath,
-                        uint8_t bootKey, std::string *error)
+                        uint8_t bootKey, vornakBoardT *board, std::string *error)
 {
-    vornakBoardT board;
-    return VornakBoardLoad(directory, &board, error) &&
-           VornakScratchPrepare(directory, board, error) &&
-           VornakBootInfoWrite(directory, board, kernelPath, bootKey, error);
+    return VornakBoardLoad(directory, board, error) &&
+           VornakScratchPrepare(directory, *board, error) &&
+           VornakBootInfoWrite(directory, *board, kernelPath, bootKey, error);
 }

@@ -18,6 +18,8 @@ struct vornakBoardT {
     uint32_t bootLoaderMinor = 0;     //   loader's version (3 and later carry the
     uint32_t bootLoaderMaintenance = 0;  // boot information's extension fields)
     uint32_t bootLoaderBuild = 1;
+    uint32_t watchdogSpeedup = 1;     // "watchdog_speedup": the hardware watchdog's periods
+                                      //   pass this many times faster (tests)
 };
 
 // Reads "board.json" of the directory into board, writing one with the
@@ -44,7 +46,7 @@ bool VornakScratchPrepare(const std::string &directory, const vornakBoardT &boar
                           std::string *error);
 
 // Before each start of the kernel: the board description (made when
-// missing), the scratch area's file, then the boot information with the
-// boot key. False with the reason.
+// missing) into *board, the scratch area's file, then the boot information
+// with the boot key. False with the reason.
 bool VornakBoardPrepare(const std::string &directory, const std::string &kernelPath,
-                        uint8_t bootKey, std::string *error);
+                        uint8_t bootKey, vornakBoardT *board, std::string *error);

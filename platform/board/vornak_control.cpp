@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "board_page.h"
 #include "vornak_control.h"
 
 namespace {
@@ -24,6 +25,11 @@ constexpr char ERROR_TOO_LONG[] = "command line too long";
 constexpr char ERROR_UNKNOWN[] = "unknown command";
 constexpr char ERROR_ARGUMENT[] = "unexpected argument";
 constexpr char ERROR_BOOT_KEY[] = "bootkey takes one printable character";
+constexpr char ERROR_FLASH[] = "flash takes: fail erase block=N, fail program block=N, ok";
+constexpr char ERROR_BLOCK[] = "block must be a number from 0 to 255";
+constexpr char ERROR_EXPORT[] = "export takes: nvs FILE (an absolute path)";
+constexpr char BLOCK_PREFIX[] = "block=";
+constexpr size_t BLOCK_DIGITS_MAX = 3;
 
 struct commandNameT {
     const char *name;
@@ -36,6 +42,8 @@ constexpr commandNameT commandNames_f[] = {
     {"power-cycle", vornakCommandKindT::PowerCycle},
     {"power-off", vornakCommandKindT::PowerOff},
     {"bootkey", vornakCommandKindT::BootKey},
+    {"flash", vornakCommandKindT::FlashFail},
+    {"export", vornakCommandKindT::ExportNvs},
 };
 
 bool AddressMake(const std::string &directory, sockaddr_un *address, std::string *error)
@@ -49,18 +57,6 @@ bool AddressMake(const std::string &directory, sockaddr_un *address, std::string
     }
     std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
     return true;
-}
-
-// True when a launcher answers on the socket file already.
-bool Served(const sockaddr_un &address)
-{
-    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return false;
-    const bool served =
-        connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    close(probe);
-    return served;
 }
 
 bool SameUser(int peer)
@@ -93,21 +89,74 @@ const char *LineRead(int peer, std::string *line)
     return line->empty() ? ERROR_NO_LINE : nullptr;
 }
 
+// The first word of text and what follows the space after it (rest may
+// be text itself).
+std::string WordTake(const std::string &text, std::string *rest)
+{
+    const size_t space = text.find(' ');
+    std::string word = text.substr(0, space);
+    *rest = space == std::string::npos ? "" : text.substr(space + 1);
+    return word;
+}
+
+const char *BootKeyParse(const std::string &argument, vornakCommandT *command)
+{
+    if (argument.size() != 1 || argument[0] < BOOT_KEY_FIRST || argument[0] > BOOT_KEY_LAST)
+        return ERROR_BOOT_KEY;
+    command->key = static_cast<uint8_t>(argument[0]);
+    return nullptr;
+}
+
+// "fail erase block=N", "fail program block=N" or "ok".
+const char *FlashParse(const std::string &argument, vornakCommandT *command)
+{
+    if (argument == "ok") {
+        command->kind = vornakCommandKindT::FlashOk;
+        return nullptr;
+    }
+    std::string rest;
+    if (WordTake(argument, &rest) != "fail")
+        return ERROR_FLASH;
+    const std::string operation = WordTake(rest, &rest);
+    if ((operation != "erase" && operation != "program") || rest.rfind(BLOCK_PREFIX, 0) != 0)
+        return ERROR_FLASH;
+    const std::string digits = rest.substr(std::strlen(BLOCK_PREFIX));
+    if (digits.empty() || digits.size() > BLOCK_DIGITS_MAX ||
+        digits.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(digits) >= BOARD_PAGE_FLASH_BLOCKS)
+        return ERROR_BLOCK;
+    command->erase = operation == "erase";
+    command->block = static_cast<uint32_t>(std::stoul(digits));
+    return nullptr;
+}
+
+const char *ExportParse(const std::string &argument, vornakCommandT *command)
+{
+    std::string path;
+    if (WordTake(argument, &path) != "nvs" || path.empty() || path[0] != '/')
+        return ERROR_EXPORT;
+    command->path = path;
+    return nullptr;
+}
+
 const char *CommandParse(const std::string &line, vornakCommandT *command)
 {
-    const size_t space = line.find(' ');
-    const std::string word = line.substr(0, space);
-    const std::string argument = space == std::string::npos ? "" : line.substr(space + 1);
+    std::string argument;
+    const std::string word = WordTake(line, &argument);
     for (const commandNameT &entry : commandNames_f) {
         if (word != entry.name)
             continue;
         command->kind = entry.kind;
-        if (entry.kind != vornakCommandKindT::BootKey)
+        switch (entry.kind) {
+        case vornakCommandKindT::BootKey:
+            return BootKeyParse(argument, command);
+        case vornakCommandKindT::FlashFail:
+            return FlashParse(argument, command);
+        case vornakCommandKindT::ExportNvs:
+            return ExportParse(argument, command);
+        default:
             return argument.empty() ? nullptr : ERROR_ARGUMENT;
-        if (argument.size() != 1 || argument[0] < BOOT_KEY_FIRST || argument[0] > BOOT_KEY_LAST)
-            return ERROR_BOOT_KEY;
-        command->key = static_cast<uint8_t>(argument[0]);
-        return nullptr;
+        }
     }
     return ERROR_UNKNOWN;
 }
@@ -119,7 +168,7 @@ int VornakControlListen(const std::string &directory, std::string *error)
     sockaddr_un address{};
     if (!AddressMake(directory, &address, error))
         return -1;
-    if (Served(address)) {
+    if (BoardLauncherAnswers(directory)) {
         *error = std::string(address.sun_path) + ": another launcher serves this board";
         return -1;
     }

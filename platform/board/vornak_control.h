@@ -9,18 +9,31 @@
 #include <cstdint>
 #include <string>
 
+#include "board_directory.h"
 #include "vornak.h"
 #include "vornak_state.h"
 
-inline constexpr char VORNAK_CONTROL_SOCKET_NAME[] = "control.sock";
+inline constexpr const char *VORNAK_CONTROL_SOCKET_NAME = BOARD_CONTROL_SOCKET_NAME;
 // Longest command line, without its newline; longer lines are refused.
 inline constexpr size_t VORNAK_CONTROL_LINE_MAX = 256;
 
-enum class vornakCommandKindT { Status, Reset, PowerCycle, PowerOff, BootKey };
+enum class vornakCommandKindT {
+    Status,
+    Reset,
+    PowerCycle,
+    PowerOff,
+    BootKey,
+    FlashFail,  // flash fail erase|program block=N
+    FlashOk,    // flash ok
+    ExportNvs,  // export nvs FILE (an absolute path)
+};
 
 struct vornakCommandT {
     vornakCommandKindT kind = vornakCommandKindT::Status;
-    uint8_t key = 0;  // bootkey: the key character
+    uint8_t key = 0;          // bootkey: the key character
+    bool erase = false;       // flash fail: an erase fault, else a program fault
+    uint32_t block = 0;       // flash fail: the block, 0 to 255 over both chips
+    std::string path;         // export nvs: where the view goes
 };
 
 // Makes the listening socket in the directory (non-blocking, close-on-exec);
@@ -41,7 +54,8 @@ bool VornakControlAccept(int listener, int *peer, vornakCommandT *command);
 // Sends one reply line on the connection and closes it.
 void VornakControlReply(int peer, const std::string &json);
 
-// The replies: {"error":text}, {"ok":command}, and the unit's status.
+// The replies: {"error":text}, {"ok":command}, and the unit's status
+// (with the flash faults the board-state page holds).
 std::string VornakControlError(const char *text);
 std::string VornakControlDone(const char *command);
 std::string VornakControlStatus(const vornakUnitT &unit, const vornakStateT &state);

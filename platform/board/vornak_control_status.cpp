@@ -1,9 +1,6 @@
 // The replies of the control socket, and the status of the unit: whether it
 // runs, its resets and the reason word found at the last one, the watchdog
-// registers and the unit's processes.
-//
-// Until the board models the watchdog its registers read 0 and it is not
-// enabled.
+// registers with the launcher's expiry count and the unit's processes.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,13 +8,11 @@
 #include <fstream>
 #include <vector>
 
+#include "board_model.h"
+#include "board_page.h"
 #include "vornak_control.h"
 
 namespace {
-
-constexpr char WATCHDOG_UNMODELLED[] =
-    "\"watchdog\":{\"tcr\":\"0x00000000\",\"tsr\":\"0x00000000\",\"selector\":0,"
-    "\"enabled\":false}";
 
 // The processes whose group is the unit's, in ascending order.
 std::vector<pid_t> GroupMembers(pid_t group)
@@ -51,11 +46,53 @@ std::vector<pid_t> GroupMembers(pid_t group)
     return members;
 }
 
+// The watchdog as the board-state page holds it: its registers, the period
+// selector, whether an expiry does anything, and the expiries counted since
+// the last clear.
+std::string WatchdogStatus(const vornakUnitT &unit)
+{
+    const uint32_t tcr = unit.page != nullptr ? unit.page->tcr.load() : 0;
+    const uint32_t tsr = unit.page != nullptr ? unit.page->tsr.load() : 0;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "\"watchdog\":{\"tcr\":\"0x%08X\",\"tsr\":\"0x%08X\",\"selector\":%u,"
+                  "\"enabled\":%s,\"expiries\":%u}",
+                  tcr, tsr, BoardWatchdogSelectorOf(tcr),
+                  (tcr & (BOARD_TCR_WIE | BOARD_TCR_WRC_MASK)) != 0 ? "true" : "false",
+                  unit.watchdog.expiries);
+    return text;
+}
+
+// The blocks whose operation the board-state page makes fail, as a list.
+std::string FlashFaults(const boardPageT *page, boardPageFlashOpT operation)
+{
+    std::string blocks;
+    for (uint32_t block = 0; page != nullptr && block < BOARD_PAGE_FLASH_BLOCKS; ++block)
+        if (BoardPageFlashFailing(page, operation, block))
+            blocks += (blocks.empty() ? "" : ",") + std::to_string(block);
+    return "[" + blocks + "]";
+}
+
 }  // namespace
 
 std::string VornakControlError(const char *text)
 {
-    return std::string("{\"error\":\"") + text + "\"}";
+    // Texts may carry a path of the user's, so they are escaped.
+    std::string escaped;
+    for (const char *at = text; *at != '\0'; ++at) {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        if (c == '"' || c == '\\') {
+            escaped += '\\';
+            escaped += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", c);
+            escaped += code;
+        } else {
+            escaped += static_cast<char>(c);
+        }
+    }
+    return "{\"error\":\"" + escaped + "\"}";
 }
 
 std::string VornakControlDone(const char *command)
@@ -74,6 +111,8 @@ std::string VornakControlStatus(const vornakUnitT &unit, const vornakStateT &sta
                   unit.kernel > 0 ? "running" : "off", state.resets, state.reason,
                   static_cast<unsigned>(state.bootKey));
     // The unit id is of a restricted alphabet, so it needs no escaping.
-    return "{\"unit\":\"" + unit.unitId + "\"," + text + WATCHDOG_UNMODELLED +
-           ",\"processes\":[" + processes + "]}";
+    return "{\"unit\":\"" + unit.unitId + "\"," + text + WatchdogStatus(unit) +
+           ",\"flash_faults\":{\"erase\":" + FlashFaults(unit.page, boardPageFlashOpT::Erase) +
+           ",\"program\":" + FlashFaults(unit.page, boardPageFlashOpT::Program) +
+           "},\"processes\":[" + processes + "]}";
 }

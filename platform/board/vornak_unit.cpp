@@ -5,12 +5,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "board_page.h"
 #include "os.h"
 #include "vornak.h"
 
@@ -54,7 +58,9 @@ bool VornakUnitStart(vornakUnitT *unit)
         sigprocmask(SIG_SETMASK, &none, nullptr);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         std::signal(SIGPIPE, SIG_DFL);
-        if (getppid() != launcher || !VornakConsoleAttach(unit->console))
+        if (getppid() != launcher || !VornakConsoleAttach(unit->console) ||
+            fcntl(unit->pageFd, F_SETFD, 0) != 0 ||
+            setenv(BOARD_PAGE_FD_VARIABLE, std::to_string(unit->pageFd).c_str(), 1) != 0)
             _exit(1);
         execl(unit->kernelPath.c_str(), "kernel", static_cast<char *>(nullptr));
         std::fprintf(stderr, "vornak: cannot start %s\n", unit->kernelPath.c_str());
@@ -69,8 +75,10 @@ bool VornakUnitStart(vornakUnitT *unit)
 
 void VornakUnitStop(vornakUnitT *unit)
 {
-    if (unit->group > 0)
+    if (unit->group > 0) {
         kill(-unit->group, SIGTERM);
+        kill(-unit->group, SIGCONT);
+    }
     if (!ReapAll(unit, VORNAK_STOP_GRACE) && unit->group > 0) {
         kill(-unit->group, SIGKILL);
         ReapAll(unit, VORNAK_KILL_WAIT);

@@ -4,7 +4,9 @@
 // application in development mode). Each child is ended by the kernel's own
 // end (parent-death signal), so a unit never leaves a process behind.
 // AddressSpaces of the kernel executable belong to the system image: the
-// unit's broker learns their process ids before they run.
+// unit's broker learns their process ids before they run. The setting
+// QUILLON_BOOT_HOLD names an entry whose process stops itself (SIGSTOP)
+// before the entry runs, holding the boot there until a SIGCONT.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -26,6 +28,7 @@ namespace {
 constexpr char OS_BOOT_ENTRY_ARGUMENT[] = "--boot-entry";
 constexpr char OS_BOOT_SELF_PATH[] = "/proc/self/exe";
 constexpr char OS_BOOT_APPLICATION_VARIABLE[] = "QUILLON_APP_IMAGE";
+constexpr char OS_BOOT_HOLD_VARIABLE[] = "QUILLON_BOOT_HOLD";
 constexpr uint32_t OS_BOOT_SIGNAL_STATUS_BASE = 128;
 
 struct osBootTableT {
@@ -120,9 +123,12 @@ osErrorT OsBootImageStart(const char *path, uint32_t *addressSpaceId)
 
 const char *OsBootEntryGet(int argc, char *const argv[])
 {
-    if (argc >= 3 && std::strcmp(argv[1], OS_BOOT_ENTRY_ARGUMENT) == 0)
-        return argv[2];
-    return nullptr;
+    if (argc < 3 || std::strcmp(argv[1], OS_BOOT_ENTRY_ARGUMENT) != 0)
+        return nullptr;
+    const char *hold = std::getenv(OS_BOOT_HOLD_VARIABLE);
+    if (hold != nullptr && std::strcmp(hold, argv[2]) == 0)
+        raise(SIGSTOP);
+    return argv[2];
 }
 
 const char *OsBootApplicationPathGet()

@@ -1,18 +1,31 @@
 // The kernel's system-call handler: its request table, called directly and
-// through the unit's system-call hook.
+// through the unit's system-call hook, over the board's watchdog registers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
+#include "board_model.h"
+#include "board_page.h"
+#include "board_services.h"
 #include "kernel_syscall.h"
 #include "os.h"
 #include "test_exception.h"
 #include "utl_trap.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// Reset control 0b10 and the interrupt enable, as the watchdog start sets them.
+constexpr uint32_t WATCHDOG_ENABLED = 0x28000000;
+// The selector and period chosen for 30000 ms at PLL ratio 8 (a time base
+// of 33,333,000 Hz): 2^30 ticks.
+constexpr uint32_t SELECTOR_30000_MS = 34;
+constexpr uint32_t PERIOD_30000_MS = 32210;
 
 osErrorT Call(uint32_t request, uint32_t *argument = nullptr)
 {
@@ -23,48 +36,61 @@ osErrorT Call(uint32_t request, uint32_t *argument = nullptr)
     return status;
 }
 
+class KernelSystemCall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const boardModelConfigT config{8};
+        ASSERT_TRUE(BoardModelInitialise(&config));
+        BoardSprWrite(BOARD_SPR_TCR, 0);
+    }
+    uint32_t Tcr() const { return BoardSprRead(BOARD_SPR_TCR); }
+    uint32_t Clears() const { return BoardPageAttach()->clears.load(); }
+};
+
 }  // namespace
 
-bool operator==(const kernelHwWatchdogT &a, const kernelHwWatchdogT &b)
+TEST_F(KernelSystemCall, WatchdogRequestsAndNoOperation)
 {
-    return a.enabled == b.enabled && a.periodMs == b.periodMs && a.tickles == b.tickles;
-}
-
-TEST(KernelSystemCall, WatchdogRequestsAndNoOperation)
-{
-    // Before the watchdog is initialised, period set and tickle change nothing.
+    // Before the watchdog is started a period set is refused and changes nothing.
     uint32_t period = 1000;
     EXPECT_EQ(Call(SYSTEM_CALL_HW_WATCHDOG_PERIOD_SET, &period), Failure);
-    EXPECT_EQ(Call(SYSTEM_CALL_HW_WATCHDOG_TICKLE), Failure);
+    EXPECT_EQ(Tcr(), 0u);
     EXPECT_EQ(Call(SYSTEM_CALL_HW_WATCHDOG_INITIALISE), IllegalParameter);
-    EXPECT_FALSE(KernelHwWatchdogGet().enabled);
+    EXPECT_EQ(Tcr(), 0u);
 
+    uint32_t clears = Clears();
     period = 30000;
     EXPECT_EQ(Call(SYSTEM_CALL_HW_WATCHDOG_INITIALISE, &period), Success);
-    EXPECT_EQ(KernelHwWatchdogGet(), (kernelHwWatchdogT{TRUE, 30000, 1}));
+    EXPECT_EQ(period, PERIOD_30000_MS);
+    EXPECT_EQ(Tcr() & WATCHDOG_ENABLED, WATCHDOG_ENABLED);
+    EXPECT_EQ(BoardWatchdogSelectorOf(Tcr()), SELECTOR_30000_MS);
+    EXPECT_EQ(Clears(), clears + 1) << "the start clears the watchdog once";
+
+    clears = Clears();
     EXPECT_EQ(Call(SYSTEM_CALL_HW_WATCHDOG_TICKLE), Success);
-    EXPECT_EQ(KernelHwWatchdogGet().tickles, 2u);
-    period = 15000;
+    EXPECT_EQ(Clears(), clears + 1);
+
+    period = 60000;
     EXPECT_EQ(Call(SYSTEM_CALL_HW_WATCHDOG_PERIOD_SET, &period), Success);
+    EXPECT_EQ(period, 64421u);
+    EXPECT_EQ(BoardWatchdogSelectorOf(Tcr()), SELECTOR_30000_MS - 1);
     EXPECT_EQ(Call(SYSTEM_CALL_HW_WATCHDOG_PERIOD_SET), IllegalParameter);
-    EXPECT_EQ(KernelHwWatchdogGet(), (kernelHwWatchdogT{TRUE, 15000, 2}));
 
     // No operation: success, with or without words, and nothing changes.
-    const kernelHwWatchdogT before = KernelHwWatchdogGet();
+    const uint32_t tcr = Tcr();
+    const uint32_t tsr = BoardSprRead(BOARD_SPR_TSR);
+    clears = Clears();
     uint32_t word = 1;
     EXPECT_EQ(Call(SYSTEM_CALL_NO_OPERATION), Success);
     EXPECT_EQ(Call(SYSTEM_CALL_NO_OPERATION, &word), Success);
     EXPECT_EQ(word, 1u);
-    EXPECT_EQ(KernelHwWatchdogGet(), before);
+    EXPECT_EQ(Tcr(), tcr);
+    EXPECT_EQ(BoardSprRead(BOARD_SPR_TSR), tsr);
+    EXPECT_EQ(Clears(), clears);
 }
 
-TEST(KernelSystemCall, RebootAsksTheLauncherAndReportsItsAnswer)
-{
-    ::unsetenv("QUILLON_UNIT_ID");
-    EXPECT_EQ(Call(SYSTEM_CALL_REBOOT), ResourceNotAvailable);
-}
-
-TEST(KernelSystemCall, UnknownRequestsAreUnreachable)
+TEST_F(KernelSystemCall, UnknownRequestsAreUnreachable)
 {
     for (uint32_t request : {0u, 6u}) {
         OsExceptionHistoryClear();
@@ -77,7 +103,7 @@ TEST(KernelSystemCall, UnknownRequestsAreUnreachable)
     }
 }
 
-TEST(KernelSystemCall, ServedThroughTheUnitsHook)
+TEST_F(KernelSystemCall, ServedThroughTheUnitsHook)
 {
     const std::string unit = "ksys-" + std::to_string(::getpid());
     ::setenv("QUILLON_UNIT_ID", unit.c_str(), 1);
@@ -90,8 +116,23 @@ TEST(KernelSystemCall, ServedThroughTheUnitsHook)
                            nullptr),
               Success);
     EXPECT_EQ(status, Success);
-    EXPECT_EQ(period, 30000u);
-    EXPECT_TRUE(KernelHwWatchdogGet().enabled);
+    EXPECT_EQ(period, PERIOD_30000_MS) << "the chosen period comes back to the caller";
+    EXPECT_EQ(Tcr() & WATCHDOG_ENABLED, WATCHDOG_ENABLED);
     EXPECT_EQ(OsSystemCallHandlerInstall(KernelSystemCallHandler), OS_SYSTEM_CALL_HANDLER_INSTALLED);
     ::unsetenv("QUILLON_UNIT_ID");
+}
+
+// The caller has its answer at once; the reboot then leaves the watchdog
+// to reset the board: interrupt off, reset control set, shortest period.
+// Last in the file: the reboot never ends.
+TEST_F(KernelSystemCall, RebootAnswersThenLetsTheWatchdogReset)
+{
+    BoardSprWrite(BOARD_SPR_TCR, WATCHDOG_ENABLED);
+    EXPECT_EQ(Call(SYSTEM_CALL_REBOOT), Success);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (BoardWatchdogSelectorOf(Tcr()) != BOARD_WATCHDOG_SELECTOR_SHORTEST &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(BoardWatchdogSelectorOf(Tcr()), BOARD_WATCHDOG_SELECTOR_SHORTEST);
+    EXPECT_EQ(Tcr() & (BOARD_TCR_WRC_MASK | BOARD_TCR_WIE), 0x20000000u);
 }

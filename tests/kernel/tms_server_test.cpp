@@ -1,7 +1,8 @@
 // The thread monitor's service against clients in other processes of a
 // unit: settings, the software watchdog it grants, the exceptions it logs
-// and announces, component availability, registrations it refuses, and a
-// subscriber too slow to take its notices.
+// and announces and the decision it takes on each, component availability,
+// registrations it refuses, a subscriber too slow to take its notices, and
+// its own entry with the software manager once the unit has started.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,13 +11,20 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "char_session.h"
+#include "sms_interface.h"
+#include "stderr_capture.h"
 #include "svr_sw_watchdog.h"
 #include "svr_timer.h"
+#include "test_addrspace.h"
 #include "test_unit.h"
 #include "tms_server.h"
 #include "tms_test_unit.h"
+#include "uart_interface.h"
+#include "uis_interface.h"
 #include "utl_trap.h"
 
 namespace {
@@ -296,8 +304,9 @@ BOOL registrationAnswer(const std::function<void(svrHandleT)> &fill)
     EXPECT_EQ(api->MsgSend(transaction, message), SVR_STATUS_SUCCESS);
     EXPECT_EQ(api->MsgReceive(transaction, &message), SVR_STATUS_SUCCESS);
     EXPECT_EQ(api->messages.MsgRemoveBoolean(message, &granted), SVR_STATUS_SUCCESS);
-    if (granted)
+    if (granted) {
         EXPECT_EQ(SvrIfaceWatchdogReceive(transaction), SVR_STATUS_SUCCESS);
+    }
     api->TransactionStop(transaction);
     api->messages.MsgClose(message);
     return granted;
@@ -411,6 +420,315 @@ TEST(TmsServer, FailureNoticeToAFullQueueIsTriedFiveTimesThenTrap13)
     EXPECT_EQ(dropped, 1u);
     close(counts[0]);
     close(counts[1]);
+}
+
+
+// ------------------------------------------------------------ the decision
+
+// Reports travel from a unit's children to the test through a pipe, one
+// short write each.
+struct reportPipeT {
+    int ends[2] = {-1, -1};
+    reportPipeT() { EXPECT_EQ(pipe2(ends, O_NONBLOCK), 0); }
+    ~reportPipeT()
+    {
+        close(ends[0]);
+        close(ends[1]);
+    }
+    void Write(const std::string &text) const
+    {
+        EXPECT_EQ(write(ends[1], text.data(), text.size()), ssize_t(text.size()));
+    }
+    // Everything written since the last read.
+    std::string Take() const
+    {
+        std::string text;
+        char chunk[256];
+        for (ssize_t got; (got = read(ends[0], chunk, sizeof chunk)) > 0;)
+            text.append(chunk, size_t(got));
+        return text;
+    }
+};
+
+const reportPipeT *systemCalls_g = nullptr;
+constexpr uint32_t rebootSystemCall_f = 5;
+
+// The kernel's part for the monitor: each reboot request is reported as
+// "5;"; every system call is answered with success.
+osErrorT systemCallRecord(uint32_t, uint32_t request, osErrorT *status, uint32_t *, uint32_t *)
+{
+    if (request == rebootSystemCall_f)
+        systemCalls_g->Write(std::to_string(request) + ";");
+    *status = Success;
+    return Success;
+}
+
+// The monitor's AddressSpace as the kernel image starts it: the unit's
+// broker and start-up semaphores, the framework, the "Thread_Monitor"
+// thread with the real component, and (through `clients`) what the
+// AddressSpace sets up before its thread starts.
+void serveMonitor(const std::function<void()> &clients)
+{
+    ASSERT_EQ(OsBrokerStart(), Success);
+    KernelStandInInstall();
+    ASSERT_TRUE(TestStartupSemaphoresPublish());
+    ASSERT_TRUE(SvrInitialise(0));
+    SvrIfaceInitialise();
+    uint32_t thread = 0;
+    ASSERT_EQ(SvrThreadCreate("Thread_Monitor", 250, 0x10000, 0, 16, 10, &thread),
+              SVR_STATUS_SUCCESS);
+    svrHandleT handle = 0;
+    ASSERT_EQ(SvrComponentCreateV2(thread, TMS_SERVICE_NAME, TMS_INTERFACE_VERSION,
+                                   TmsGetRequiredInterface(), &handle),
+              SVR_STATUS_SUCCESS);
+    clients();
+    if (::testing::Test::HasFailure())
+        return;
+    ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
+    for (;;)
+        std::this_thread::sleep_for(1s);
+}
+
+// A client that raises one trap on a thread of its own and waits until the
+// monitor has logged it; a recoverable trap lets the thread go on.
+void trapClient(const char *name, BOOL systemImage, BOOL fatal)
+{
+    TestAddressSpaceSet(name, systemImage, FALSE);
+    ClientStart();
+    const uint32_t code = fatal ? OS_EXCEPTION_FATAL | UTL_TRAP_API_ERROR
+                                : OS_EXCEPTION_RECOVERABLE | UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA;
+    std::atomic<bool> continued{false};
+    std::thread([fatal, &continued] {
+        if (fatal)
+            UtlTrap(UTL_TRAP_API_ERROR);
+        else
+            UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
+        continued = true;
+    }).detach();
+    ASSERT_TRUE(TestWaitUntil([code] { return logged(code); }, 8s));
+    EXPECT_EQ(TestWaitUntil([&continued] { return continued.load(); }, 1s), !fatal);
+}
+
+// A recoverable trap continues the partition with the console's two lines
+// and no system call; any other exception is announced and reboots the
+// unit through system call 5. The system image's own texts name no
+// partition.
+TEST(TmsServer, RecoverableTrapsContinueAndOthersRebootWithTheirConsoleTexts)
+{
+    const reportPipeT calls;
+    systemCalls_g = &calls;
+    StderrCapture console;
+    Unit unit("decide");
+    unit.Start([] {
+        ASSERT_EQ(OsSystemCallHandlerInstall(systemCallRecord), Success);
+        serveMonitor([] {
+            // The console opens once the UART service's name exists.
+            osObjectT uart = 0;
+            ASSERT_EQ(OsSemaphoreCreateCounting(0, &uart), Success);
+            ASSERT_EQ(OsResourceRegister(UART_INTERFACE_NAME, uart, nullptr), Success);
+            ASSERT_TRUE(CharSessionInitialise());
+        });
+    });
+    const struct {
+        const char *name;
+        BOOL systemImage;
+        BOOL fatal;
+        const char *text;
+    } cases[] = {
+        {"Trap_Client", FALSE, FALSE,
+         "\r\n ERROR: Process partition Trap_Client generated a recoverable exception\r\n"
+         " Info:  Continuing process partition Trap_Client\r\n"},
+        {"Trap_Client", FALSE, TRUE,
+         "\r\n ERROR: Process partition Trap_Client generated an EXCEPTION\r\n"},
+        {"Kernel_Client", TRUE, FALSE, "\r\n ERROR: System recoverable exception - Continuing\r\n"},
+        {"Kernel_Client", TRUE, TRUE, "\r\n ERROR: System exception - rebooting the switch\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.fatal ? " fatal" : " recoverable"));
+        EXPECT_EQ(unit.Wait(unit.Start([&c] { trapClient(c.name, c.systemImage, c.fatal); }), 15s),
+                  0);
+        EXPECT_TRUE(console.WaitFor(c.text)) << console.Text();
+        // The reboot request follows the text; a recoverable trap makes none.
+        const std::string expected = c.fatal ? "5;" : "";
+        std::string requests;
+        TestWaitUntil([&] { return (requests += calls.Take()) == expected && c.fatal; }, 1s);
+        EXPECT_EQ(requests, expected);
+    }
+    // The recoverable texts are not followed by the fatal ones' and the
+    // other way round: each case printed only its own.
+    const std::string text = console.Text();
+    EXPECT_EQ(text.find(" Info:  Continuing process partition Kernel_Client"), std::string::npos);
+    EXPECT_EQ(text.find("Process partition Kernel_Client"), std::string::npos);
+}
+
+// ------------------------------------------------------------ start-up
+
+// The peers the monitor waits for at start-up, played in the test's kernel
+// child: "UisServer" holds a phase-2 wait until the test lets the phase be
+// reached; "SoftwareMgmtService" reports each thread registration. Both
+// report to the test as "wait <phase>;" and "register <name> <flag>;".
+const reportPipeT *peerReports_g = nullptr;
+int phaseRelease_g = -1;  // read end: a byte lets phase 2 be reached
+const svrApiV2T *peerApi_g = nullptr;  // of the unit information's thread
+const svrApiV2T *peerSmsApi_g = nullptr;
+std::vector<svrHandleT> phaseWaiters_g;
+
+void peerPhaseWait(svrHandleT transaction, svrHandleT request)
+{
+    valueT phase = 0;
+    peerApi_g->messages.MsgRemoveValue(request, &phase);
+    peerApi_g->messages.MsgClose(request);
+    peerReports_g->Write("wait " + std::to_string(phase) + ";");
+    phaseWaiters_g.push_back(transaction);
+}
+
+// Answers the held waits once the test has released the phase.
+void peerPhaseCheck(svrHandleT, uintptr_t)
+{
+    char byte = 0;
+    if (read(phaseRelease_g, &byte, 1) != 1)
+        return;
+    for (const svrHandleT transaction : phaseWaiters_g) {
+        svrHandleT reply = 0;
+        peerApi_g->messages.MsgCreate(&reply);
+        peerApi_g->messages.MsgAddValue(reply, UIS_STATUS_SUCCESS);
+        peerApi_g->messages.MsgAddValue(reply, 2);
+        peerApi_g->MsgSend(transaction, reply);
+        peerApi_g->transactions.TransactionStop(transaction);
+    }
+    phaseWaiters_g.clear();
+}
+
+const svrRequiredInterfaceT *peerUisInterface();
+
+void peerUisStartup(const void *api)
+{
+    peerApi_g = static_cast<const svrApiV2T *>(api);
+    const svrHandleT component = SvrComponentHandleOfInterface(peerUisInterface());
+    ASSERT_NE(component, 0u);
+    ASSERT_EQ(peerApi_g->transactions.TransactionRegisterTwoWay(component, UIS_PRIM_PHASE_WAIT,
+                                                                peerPhaseWait),
+              SVR_STATUS_SUCCESS);
+    svrHandleT timer = 0;
+    ASSERT_EQ(peerApi_g->timers.TimerCreate(20, TRUE, peerPhaseCheck, 0, &timer),
+              SVR_STATUS_SUCCESS);
+    ASSERT_EQ(peerApi_g->timers.TimerStart(timer), SVR_STATUS_SUCCESS);
+}
+
+const svrRequiredInterfaceT *peerUisInterface()
+{
+    static const svrRequiredInterfaceT callbacks = {peerUisStartup, nullptr, nullptr, nullptr,
+                                                    nullptr};
+    return &callbacks;
+}
+
+void peerThreadRegister(svrHandleT transaction, svrHandleT request)
+{
+    char name[SMS_PARTITION_NAME_SIZE] = "";
+    BOOL inSystemImage = FALSE;
+    peerSmsApi_g->messages.MsgRemoveStringBounded(request, name, sizeof name);
+    peerSmsApi_g->messages.MsgRemoveBoolean(request, &inSystemImage);
+    peerSmsApi_g->messages.MsgClose(request);
+    peerSmsApi_g->transactions.TransactionStop(transaction);
+    peerReports_g->Write("register " + std::string(name) + " " + std::to_string(inSystemImage) +
+                         ";");
+}
+
+const svrRequiredInterfaceT *peerSmsInterface();
+
+void peerSmsStartup(const void *api)
+{
+    peerSmsApi_g = static_cast<const svrApiV2T *>(api);
+    const svrHandleT component = SvrComponentHandleOfInterface(peerSmsInterface());
+    ASSERT_NE(component, 0u);
+    ASSERT_EQ(peerSmsApi_g->transactions.TransactionRegisterOneWay(
+                  component, SMS_PRIM_UNLOAD_REGISTER, peerThreadRegister),
+              SVR_STATUS_SUCCESS);
+}
+
+const svrRequiredInterfaceT *peerSmsInterface()
+{
+    static const svrRequiredInterfaceT callbacks = {peerSmsStartup, nullptr, nullptr, nullptr,
+                                                    nullptr};
+    return &callbacks;
+}
+
+// The kernel's side of the start-up: each peer on a framework thread of
+// its own, as the kernel hosts them, and the main task registered after
+// the threads have started.
+void servePeers()
+{
+    TestAddressSpaceSet("Peer_Kernel", TRUE, TRUE);
+    ASSERT_TRUE(SvrInitialise(1));
+    SvrIfaceInitialise();
+    ASSERT_TRUE(TmsApiAuxInitialise());
+    const struct {
+        const char *thread;
+        const char *component;
+        uint32_t version;
+        const svrRequiredInterfaceT *callbacks;
+    } peers[] = {
+        {"Peer_Information", UIS_INTERFACE_NAME, UIS_INTERFACE_VERSION, peerUisInterface()},
+        {"Peer_Software", SMS_INTERFACE_NAME, SMS_INTERFACE_VERSION, peerSmsInterface()},
+    };
+    for (const auto &peer : peers) {
+        uint32_t thread = 0;
+        ASSERT_EQ(SvrThreadCreate(peer.thread, 127, 0x10000, 0, 16, 10, &thread),
+                  SVR_STATUS_SUCCESS);
+        svrHandleT handle = 0;
+        ASSERT_EQ(SvrComponentCreateV2(thread, peer.component, peer.version, peer.callbacks,
+                                       &handle),
+                  SVR_STATUS_SUCCESS);
+    }
+    ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
+    ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 16, 10, nullptr), SVR_STATUS_SUCCESS);
+    SvrNonFrameworkThreadInitialised();
+    for (;;)
+        TestPollUntil([] { return false; }, 1s);
+}
+
+// The monitor counting in the unit's start-up, with the clients of the
+// peers (this test's kernel plays only the peers).
+void serveCountingMonitor()
+{
+    TestAddressSpaceSet("Thread_Monitor", TRUE, TRUE);
+    serveMonitor([] {
+        ASSERT_TRUE(SmsInterfaceInitialise());
+        ASSERT_TRUE(UisInterfaceInitialise());
+    });
+}
+
+// Once every counted thread has registered, the monitor waits for phase 2
+// and only then enters its own thread with the software manager, as
+// "Thread_Monitor" of the system image.
+TEST(TmsServer, MonitorRegistersWithTheSoftwareManagerAfterPhaseTwo)
+{
+    const reportPipeT reports;
+    const reportPipeT release;
+    peerReports_g = &reports;
+    phaseRelease_g = release.ends[0];
+    Unit unit("started");
+    unit.Start(serveCountingMonitor);
+    unit.Start(servePeers);
+    // Everything reported until `last` shows, and a little after it.
+    std::string seen;
+    const auto reportedUpTo = [&reports, &seen](const char *last) {
+        const bool shown = TestWaitUntil(
+            [&] {
+                seen += reports.Take();
+                return seen.find(last) != std::string::npos;
+            },
+            10s);
+        TestWaitUntil([] { return false; }, 500ms);
+        seen += reports.Take();
+        return shown;
+    };
+    ASSERT_TRUE(reportedUpTo("wait 2;")) << seen;
+    // Held at the phase: no registration yet.
+    EXPECT_EQ(seen, "wait 2;");
+    release.Write("!");
+    ASSERT_TRUE(reportedUpTo("register ")) << seen;
+    EXPECT_EQ(seen, "wait 2;register Thread_Monitor 1;");
 }
 
 }  // namespace

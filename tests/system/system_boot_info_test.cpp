@@ -155,11 +155,12 @@ TEST_F(SystemBootInfoTest, BadBoardDescriptionStopsTheLauncher)
         int status = 0;
         ASSERT_TRUE(SystemProcessSignalWait(&launcher, 0, LAUNCHER_END_LIMIT, &status));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
-        const std::string output = SystemOutputGet(&launcher);
-        EXPECT_NE(output.find("vornak: " + board_ + "/board.json: " + c.reason),
-                  std::string::npos)
-            << output;
-        EXPECT_EQ(output.find("start-up complete"), std::string::npos);
+        // The launcher has ended; its last words may still be on their way
+        // through the output pipe.
+        EXPECT_TRUE(SystemOutputWait(&launcher, "vornak: " + board_ + "/board.json: " + c.reason,
+                                     LAUNCHER_END_LIMIT))
+            << SystemOutputGet(&launcher);
+        EXPECT_EQ(SystemOutputCount(&launcher, "start-up complete"), 0u);
         EXPECT_EQ(FileText(board_ + "/board.json"), c.text);
         EXPECT_FALSE(std::filesystem::exists(board_ + "/bootinfo.bin"));
         SystemProcessEnd(&launcher);

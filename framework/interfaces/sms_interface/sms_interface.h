@@ -208,6 +208,10 @@ smsStatusT SmsPackageInfoGet(const char *packageName, smsPackageRecordT *record)
 // any case) only keeps the event; so does every thread of an AddressSpace
 // whose interface was not initialised (there is nobody to tell).
 svrStatusT SmsUnloadRegister();
+// The same for the calling thread under the AddressSpace name and
+// in-system-image flag given (the thread monitor enters its own thread
+// so, once the unit has started); NULL_POINTER without a name.
+svrStatusT SmsThreadRegister(const char *addressSpaceName, BOOL inSystemImage);
 // The unload event of the software manager's own thread (0 until made).
 svrHandleT SmsOwnUnloadEventGet();
 // Tells the software manager the calling thread has unloaded. Nothing is

@@ -13,8 +13,10 @@ static void smsUnloadEventCallback_f(svrHandleT handle, void *argument)
         SvrUnloadHandle(context);
 }
 
-svrStatusT SmsUnloadRegister()
+svrStatusT SmsThreadRegister(const char *addressSpaceName, BOOL inSystemImage)
 {
+    if (addressSpaceName == nullptr)
+        return SVR_STATUS_NULL_POINTER;
     svrHandleT event = 0;
     svrStatusT status = svrApiV2_g.SemaphoreEventCreate(SMS_UNLOAD_EVENT_PRIORITY,
                                                         smsUnloadEventCallback_f, nullptr, &event);
@@ -33,9 +35,9 @@ svrStatusT SmsUnloadRegister()
     const svrMsgBlockV2T &msg = smsSvrIfaceApiPt_f->messages;
     const svrHandleT request = SmsRequestCreate();
     const osObjectT addressSpace = OsAddressSpaceCurrent();
-    status = msg.MsgAddString(request, SvrGetAddressSpaceName());
+    status = msg.MsgAddString(request, addressSpaceName);
     if (status == SVR_STATUS_SUCCESS)
-        status = msg.MsgAddBoolean(request, SvrAddressSpaceInSystemImage());
+        status = msg.MsgAddBoolean(request, inSystemImage);
     if (status == SVR_STATUS_SUCCESS)
         status = msg.MsgAddOsObject(request, addressSpace);
     if (status == SVR_STATUS_SUCCESS)
@@ -48,6 +50,11 @@ svrStatusT SmsUnloadRegister()
     }
     SmsTransactionOneWay(SMS_PRIM_UNLOAD_REGISTER, request);
     return SVR_STATUS_SUCCESS;
+}
+
+svrStatusT SmsUnloadRegister()
+{
+    return SmsThreadRegister(SvrGetAddressSpaceName(), SvrAddressSpaceInSystemImage());
 }
 
 svrHandleT SmsOwnUnloadEventGet() { return smsOwnUnloadEvent_f; }

@@ -90,10 +90,26 @@ private:
 // carrying a "TmsService" component with these callbacks; runs eachSecond
 // (when given) once a second while it serves. Returns only when the set-up
 // failed.
+// The kernel's part for a monitor hosted on its own: a system-call handler
+// that grants every request, so the hardware watchdog starts and is cleared
+// with no board behind it. A handler installed before stays.
+inline osErrorT GrantingSystemCallHandler(uint32_t, uint32_t, osErrorT *status, uint32_t *,
+                                          uint32_t *)
+{
+    *status = Success;
+    return Success;
+}
+
+inline void KernelStandInInstall()
+{
+    OsSystemCallHandlerInstall(GrantingSystemCallHandler);
+}
+
 inline void ServeThreadMonitor(const svrRequiredInterfaceT *component,
                                const std::function<void()> &eachSecond = {})
 {
     ASSERT_EQ(OsBrokerStart(), Success);
+    KernelStandInInstall();
     ASSERT_TRUE(TestStartupSemaphoresPublish());
     ASSERT_TRUE(SvrInitialise(0));
     SvrIfaceInitialise();

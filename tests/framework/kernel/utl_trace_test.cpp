@@ -116,7 +116,7 @@ TEST(UtlTrace, DumpWithoutSessionSendsTheTextUnchangedAsOneEvent)
     ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
     ASSERT_TRUE(EventApiAuxInitialise());
     ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 64, 10, nullptr), SVR_STATUS_SUCCESS);
-    ASSERT_EQ(EventServerStartupComplete(), SVR_STATUS_SUCCESS);
+    SvrNonFrameworkThreadInitialised();
     svrHandleT registration = 0;
     ASSERT_TRUE(EventApiNotifyDiagnosticsEnable(EventSeen, &registration));
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "board_model.h"
 #include "char_session.h"
 #include "event_interface.h"
 #include "event_server.h"
@@ -68,6 +69,10 @@ void ServicesCreate()
     });
     ASSERT_TRUE(SvrInitialise(1));
     SvrIfaceInitialise();
+    // The board the kernel's initialisation hook would have set up: the
+    // boot-loader console writes through its DUART.
+    const boardModelConfigT board{8};
+    ASSERT_TRUE(BoardModelInitialise(&board));
     ASSERT_EQ(UartServiceCreate(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(EventServerCreate(), SVR_STATUS_SUCCESS);
     ASSERT_TRUE(CharSessionInitialise());
@@ -82,7 +87,6 @@ void ServicesStart()
     SvrNonFrameworkThreadInitialised();
     ASSERT_EQ(UartApiAuxInitialise(), UART_STATUS_SUCCESS);
     ASSERT_TRUE(EventApiAuxInitialise());
-    ASSERT_EQ(EventServerStartupComplete(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(UartIfaceServiceWait(), UART_STATUS_SUCCESS);
 }
 

@@ -1,17 +1,19 @@
-// The board services: the platform clock and delay arithmetic, the PHY
-// status decoding, the L2 error report, the application interrupt devices
-// and the bounded bus release before a reboot.
+// The board services over the board model: the platform clock and delay
+// arithmetic, the DUART console set-up and runs, the PHY status decoding,
+// the L2 error exception, the interrupt lock and the application interrupt
+// devices.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "board_services.h"
+#include "board_test_model.h"
+#include "stderr_capture.h"
 #include "test_exception.h"
 #include "utl_trap.h"
 
@@ -47,14 +49,56 @@ TEST(BoardClock, DelayTicksUseTheClassFactors)
         EXPECT_EQ(BoardDelayTicksGet(c.clockHz, c.count), c.ticks) << c.clockHz << " " << c.count;
 }
 
-TEST(BoardClock, ClockComesFromTheBoardDescriptionAndShortDelaysAreVirtual)
+// Per PLL ratio in the POR PLL status register: the platform clock, the
+// time base's frequency, the ticks per system tick, and the console's set-up
+// on first use with the 9600-baud divisor of that clock. Each ratio runs in
+// a board of its own.
+TEST(BoardClock, RatioGivesTheClocksAndTheConsoleDivisor)
 {
-    char pattern[] = "/tmp/board-clock-XXXXXX";
-    const std::string directory = ::mkdtemp(pattern);
-    std::ofstream(directory + "/board.json") << R"({"pll_ratio": 10, "devices": [{"a": 1}]})";
-    ::setenv("QUILLON_BOARD_DIR", directory.c_str(), 1);
+    struct caseT {
+        uint32_t ratio;
+        uint32_t clockHz;
+        uint16_t divisor;
+    };
+    const caseT cases[] = {
+        {8, 266664000, 0x06C8},
+        {10, 333330000, 0x087A},
+        {6, 199998000, 0x087A},
+        {7, 0, 0x087A},  // no such ratio: no clock
+    };
+    for (const caseT &c : cases) {
+        BoardExpectInFreshProcess([&] {
+            const boardModelConfigT config{c.ratio};
+            ASSERT_TRUE(BoardModelInitialise(&config));
+            EXPECT_EQ(BoardPlatformClockGet(), c.clockHz);
+            EXPECT_EQ(BoardTimeBaseFrequencyGet(), c.clockHz / 8);
+            EXPECT_EQ(BoardClockTicksPerSystemTick(), c.clockHz / 8 / 60);
 
-    EXPECT_EQ(BoardPlatformClockGet(), 333330000u);
+            BoardBusTraceStart(BOARD_DUART0_BASE, BOARD_DUART0_BASE + 7);
+            BoardConsolePutChar('Q');
+            BoardConsolePutChar('R');
+            const std::vector<boardBusAccessT> trace = BoardTraceTaken();
+            // Register offset, value; the set-up once, then per character a
+            // status poll and the transmit holding register.
+            const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+                {2, 0x86}, {3, 0x83}, {0, c.divisor & 0xFFu}, {1, c.divisor >> 8u},
+                {3, 0x03}, {4, 0x0F}, {2, 0x81}, {5, 0x60}, {0, 'Q'}, {5, 0x60}, {0, 'R'},
+            };
+            ASSERT_EQ(trace.size(), expected.size());
+            for (size_t i = 0; i < trace.size(); ++i) {
+                EXPECT_EQ(trace[i].address - BOARD_DUART0_BASE, expected[i].first) << i;
+                EXPECT_EQ(trace[i].value, expected[i].second) << i;
+                EXPECT_EQ(trace[i].width, 1u) << i;
+                EXPECT_EQ(trace[i].write, expected[i].first != 5 ? TRUE : FALSE) << i;
+            }
+        });
+    }
+}
+
+using BoardDelay = BoardModelTest;
+
+TEST_F(BoardDelay, ShortDelaysAdvanceTheThreadsVirtualClock)
+{
     const uint64_t before = BoardVirtualMicrosecondsGet();
     BoardDelayMicroseconds(500);
     const uint64_t advanced = BoardVirtualMicrosecondsGet() - before;
@@ -64,11 +108,55 @@ TEST(BoardClock, ClockComesFromTheBoardDescriptionAndShortDelaysAreVirtual)
     uint64_t other = 1;
     std::thread([&] { other = BoardVirtualMicrosecondsGet(); }).join();
     EXPECT_EQ(other, 0u);
+    // The time base runs on.
+    const uint64_t first = BoardTimeBaseRead();
+    BoardDelayMicroseconds(2000);
+    EXPECT_GT(BoardTimeBaseRead(), first);
+}
 
-    // The clock is kept once known.
-    std::filesystem::remove_all(directory);
-    EXPECT_EQ(BoardPlatformClockGet(), 333330000u);
-    ::unsetenv("QUILLON_BOARD_DIR");
+using BoardConsole = BoardModelTest;
+
+// Runs written by two threads at once reach the console each in one piece.
+TEST_F(BoardConsole, RunsDoNotInterleave)
+{
+    StderrCapture console;
+    const std::string lines[] = {std::string(60, 'a') + "\r\n", std::string(60, 'b') + "\r\n"};
+    constexpr int runs = 50;
+    std::thread writers[2];
+    for (int w = 0; w < 2; ++w)
+        writers[w] = std::thread([&, w] {
+            for (int i = 0; i < runs; ++i)
+                BoardConsoleWrite(lines[w].data(), static_cast<uint32_t>(lines[w].size()));
+        });
+    for (std::thread &writer : writers)
+        writer.join();
+    ASSERT_TRUE(console.WaitFor(lines[0]));
+    const std::string text = console.Text();
+    ASSERT_EQ(text.size(), 2 * runs * lines[0].size());
+    for (size_t at = 0; at < text.size(); at += lines[0].size()) {
+        const std::string line = text.substr(at, lines[0].size());
+        EXPECT_TRUE(line == lines[0] || line == lines[1]) << at << ": " << line;
+    }
+}
+
+// While interrupts are off no interrupt service thread runs: they share
+// the board's one interrupt lock.
+using BoardInterrupts = BoardModelTest;
+
+TEST_F(BoardInterrupts, DisableHoldsTheInterruptLock)
+{
+    std::atomic<bool> serviced{false};
+    BoardInterruptsDisable();
+    std::thread service([&] {
+        BoardInterruptLockTake();
+        serviced = true;
+        BoardInterruptLockGive();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(serviced.load());
+    BoardInterruptsEnable();
+    service.join();
+    EXPECT_TRUE(serviced.load());
 }
 
 // A PHY whose registers are an array; reads or writes can be made to fail.
@@ -191,7 +279,40 @@ TEST(BoardL2, AFaultDuringAMemoryProbeStepsPastTheInstruction)
     EXPECT_EQ(printed_f.size(), 3u);
 }
 
-TEST(BoardAppInterrupt, DevicesAreRegisteredAndObeyTheirCommands)
+using BoardL2Handler = BoardModelTest;
+
+// The exception reads the error registers, clears detect and attribute and
+// reports on the console.
+TEST_F(BoardL2Handler, ReadsClearsAndReportsTheErrorRegisters)
+{
+    StderrCapture console;
+    BoardModelL2ErrorInject(0x80000004, 0x00010001, 0x00ABCDE0);
+    uintptr_t returnAddress = 0x1000;
+    EXPECT_EQ(L2Handler(nullptr, &returnAddress), 1u);
+    EXPECT_TRUE(console.WaitFor("unkown L2ERRATTR value 0x00010001"));
+    const std::string text = console.Text();
+    EXPECT_NE(text.find("l2errdet  0x80000004"), std::string::npos) << text;
+    EXPECT_NE(text.find("l2errattr 0x00010001"), std::string::npos) << text;
+    EXPECT_NE(text.find("l2erraddr 0x00ABCDE0"), std::string::npos) << text;
+    EXPECT_EQ(BoardBusRead32(BOARD_L2_ERROR_DETECT), 0u);
+    EXPECT_EQ(BoardBusRead32(BOARD_L2_ERROR_ATTRIBUTE), 0u);
+
+    BoardModelL2ErrorInject(0x1, 0x00100001, 0);
+    EXPECT_EQ(L2Handler(nullptr, &returnAddress), 0u);
+    EXPECT_EQ(returnAddress, 0x1000u);
+}
+
+using BoardAppInterrupt = BoardModelTest;
+
+BOOL VectorMasked(uint32_t vector)
+{
+    BOOL masked = FALSE;
+    uint32_t priority = 0;
+    EXPECT_TRUE(BoardModelPicVectorGet(vector, &masked, &priority));
+    return masked;
+}
+
+TEST_F(BoardAppInterrupt, DevicesAreRegisteredAndDriveTheInterruptController)
 {
     BoardAppInterruptsCreate();
     for (uint32_t i = 0; i < BOARD_APP_INTERRUPT_COUNT; ++i) {
@@ -201,65 +322,46 @@ TEST(BoardAppInterrupt, DevicesAreRegisteredAndObeyTheirCommands)
     }
     osObjectT device{};
     ASSERT_EQ(OsResourceRequest("MonoAppInterrupt15", "", &device), Success);
+    // Nothing attached yet, or a vector the controller lacks: refused.
+    EXPECT_EQ(OsIoDeviceRegisterWrite(device, BOARD_APP_INTERRUPT_ENABLE, 0), IllegalParameter);
+    EXPECT_EQ(OsIoDeviceRegisterWrite(device, BOARD_APP_INTERRUPT_ATTACH, BOARD_PIC_VECTOR_COUNT),
+              IllegalParameter);
+    EXPECT_TRUE(VectorMasked(0));
+
     EXPECT_EQ(OsIoDeviceRegisterWrite(device, BOARD_APP_INTERRUPT_ATTACH, 0x45), Success);
+    EXPECT_TRUE(VectorMasked(0x45));
     EXPECT_EQ(OsIoDeviceRegisterWrite(device, BOARD_APP_INTERRUPT_ENABLE, 0), Success);
+    EXPECT_FALSE(VectorMasked(0x45));
     uint32_t vector = 0;
     BOOL enabled = FALSE;
     ASSERT_TRUE(BoardAppInterruptStateGet(15, &vector, &enabled));
     EXPECT_EQ(vector, 0x45u);
     EXPECT_TRUE(enabled);
 
-    // The handler disables the vector until the application re-enables it.
+    // The handler masks the vector until the application enables it again.
     BoardAppInterruptRaise(0x45);
-    ASSERT_TRUE(BoardAppInterruptStateGet(15, &vector, &enabled));
-    EXPECT_FALSE(enabled);
-    BoardAppInterruptRaise(0x45);  // masked: not queued again
+    EXPECT_TRUE(VectorMasked(0x45));
+    BoardAppInterruptRaise(0x45);  // masked: not delivered again
     std::array<uint32_t, 2> pending{};
     osBufferT buffer{OS_BUFFER_COPY, pending.data(), sizeof pending, 0};
     EXPECT_EQ(OsIoDeviceBufferRead(device, 0, OS_IODEVICE_SELECT_INTERRUPTS, &buffer), Success);
     EXPECT_EQ(pending[0], 0x45u);
     EXPECT_EQ(pending[1], 0xFFFFFFFFu);
     EXPECT_EQ(OsIoDeviceRegisterWrite(device, BOARD_APP_INTERRUPT_ENABLE, 0), Success);
+    EXPECT_FALSE(VectorMasked(0x45));
     EXPECT_EQ(OsIoDeviceRegisterWrite(device, BOARD_APP_INTERRUPT_DISABLE, 0), Success);
+    EXPECT_TRUE(VectorMasked(0x45));
     ASSERT_TRUE(BoardAppInterruptStateGet(15, &vector, &enabled));
     EXPECT_FALSE(enabled);
     EXPECT_FALSE(BoardAppInterruptStateGet(16, &vector, &enabled));
 }
 
-TEST(BoardAppInterrupt, AnUnknownCommandIsTheFatalAssertion)
+TEST(BoardAppInterruptTrap, AnUnknownCommandIsTheFatalAssertion)
 {
     UtlTrapDisplaySet(0);
     OsExceptionHistoryClear();
     std::thread([] { BoardAppInterruptControl(3, 3, 0); }).detach();  // parked by the trap
     EXPECT_TRUE(WaitForException(OS_EXCEPTION_FATAL | UTL_TRAP_ASSERTION_FAILED));
-}
-
-// Stub I2C controller and watchdog counting what the reboot does.
-struct RebootStub {
-    uint32_t busyFor = 0;  // bus releases until the bus is free; UINT32_MAX: stuck
-    uint32_t releases = 0;
-    uint32_t tickles = 0;
-    uint32_t resets = 0;
-};
-RebootStub stub_f;
-
-TEST(BoardReboot, BusReleasesAreBoundedAndTheWatchdogResets)
-{
-    const boardRebootHooksT hooks{
-        [] { return stub_f.releases < stub_f.busyFor ? TRUE : FALSE; },
-        [] { ++stub_f.releases; },
-        [] { ++stub_f.tickles; },
-        [] { ++stub_f.resets; },
-    };
-    BoardRebootHooksSet(&hooks);
-    for (const uint32_t busyFor : {0u, 3u, 10u, UINT32_MAX}) {
-        stub_f = RebootStub{busyFor};
-        const uint32_t expected = std::min(busyFor, BOARD_REBOOT_RELEASES_MAX);
-        EXPECT_EQ(BoardRebootPrepare(), expected) << busyFor;
-        EXPECT_EQ(stub_f.releases, expected);
-        EXPECT_EQ(stub_f.tickles, expected);
-        EXPECT_EQ(stub_f.resets, 1u);
-    }
 }
 
 }  // namespace

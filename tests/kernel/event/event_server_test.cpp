@@ -1,18 +1,22 @@
 // The event server on its own framework thread, driven through the client
 // library from the main thread (a non-framework thread that polls its
-// events): the start-up queue and its bound, subscribers by type and once
-// each, the record's bounds as they arrive, and the drop of an unknown type.
+// events): the start-up queue held while another framework thread is still
+// starting, and its bound; subscribers by type and once each, the record's
+// bounds as they arrive, and the drop of an unknown type.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <semaphore>
 #include <string>
 #include <vector>
 
 #include "../../framework/interfaces/tms_test_unit.h"
 #include "event_interface.h"
 #include "event_server.h"
+#include "svr_context.h"
 #include "svr_event.h"
 #include "svr_interface.h"
+#include "test_addrspace.h"
 #include "test_exception.h"
 #include "test_unit.h"
 
@@ -41,21 +45,37 @@ BOOL SendDiagnostic(const char *text)
     return EventIfaceLogSend(EVENT_TYPE_DIAGNOSTIC, "event_server_test.cpp", 7, 0, 0, "%s", text);
 }
 
+// A framework thread whose component's start-up waits until the test lets
+// it go: until then the unit's start-up is not over.
+std::binary_semaphore lateStartupRelease_g{0};
+
+void LateStartup(const void *) { lateStartupRelease_g.acquire(); }
+
+const svrRequiredInterfaceT lateInterface_g = {LateStartup, nullptr, nullptr, nullptr, nullptr};
+
 class EventServer : public ::testing::Test {
 protected:
-    // The process plays the kernel: the start-up semaphores, the framework
-    // with the event server's thread, the client, and the main thread as a
-    // non-framework thread with a receive queue for notifications.
+    // The process plays the kernel: the start-up semaphores (this process
+    // counts in them), the framework with the event server's thread and a
+    // thread still starting, the client, and the main thread as an
+    // initialised non-framework thread with a receive queue for
+    // notifications.
     static void SetUpTestSuite()
     {
+        TestAddressSpaceSet("Event_Test", FALSE, TRUE);
         ASSERT_TRUE(TestFrameworkStart());
-        ASSERT_EQ(EventServerStartupComplete(),
-                  SVR_STATUS_FRAMEWORK_INTERFACE_COMPONENT_NOT_INITIALISED);
         ASSERT_EQ(EventServerCreate(), SVR_STATUS_SUCCESS);
         ASSERT_EQ(EventServerCreate(), SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE);
+        uint32_t late = 0;
+        ASSERT_EQ(SvrThreadCreate("Late_Starter", 127, 0x1000, 0, 0, 0, &late),
+                  SVR_STATUS_SUCCESS);
+        svrHandleT component = 0;
+        ASSERT_EQ(SvrComponentCreateV2(late, "LateStarter", 1, &lateInterface_g, &component),
+                  SVR_STATUS_SUCCESS);
         ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
         ASSERT_TRUE(EventApiAuxInitialise());
         ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 64, 10, nullptr), SVR_STATUS_SUCCESS);
+        SvrNonFrameworkThreadInitialised();
     }
 
     void SetUp() override { received_g.clear(); }
@@ -78,12 +98,16 @@ protected:
     svrHandleT Diagnostics() { return Subscribe(EventApiNotifyDiagnosticsEnable); }
     svrHandleT Log() { return Subscribe(EventApiNotifyLogEnable); }
 
-    // Every test but the first runs with start-up finished (each may run in
-    // a process of its own).
+    // Lets the late thread finish its start-up, once per process; every
+    // test but the first runs with the start-up over (each may run in a
+    // process of its own).
     static void StartupFinish()
     {
-        EventServerStartupComplete();
+        if (startupFinished_)
+            return;
         startupFinished_ = true;
+        lateStartupRelease_g.release();
+        ASSERT_TRUE(TestWaitUntil([] { return SvrThreadsAllInitialised() == TRUE; }));
     }
 
     static bool startupFinished_;
@@ -95,6 +119,8 @@ bool EventServer::startupFinished_ = false;
 
 TEST_F(EventServer, RecordsBeforeStartupArriveInOrderAfterIt)
 {
+    if (startupFinished_)
+        GTEST_SKIP() << "start-up finished earlier in this process";
     const svrHandleT diagnostics = Diagnostics();
     const svrHandleT log = Log();
     ASSERT_TRUE(SendDiagnostic("first"));
@@ -102,11 +128,10 @@ TEST_F(EventServer, RecordsBeforeStartupArriveInOrderAfterIt)
     ASSERT_TRUE(SendDiagnostic("third"));
     ASSERT_TRUE(SendDiagnostic("fourth"));
 
-    // Nothing comes while the kernel's start-up is not done.
+    // Nothing comes while a thread of the unit is still starting.
+    EXPECT_FALSE(SvrThreadsAllInitialised());
     EXPECT_FALSE(ReceiveAtLeast(1, 300ms));
-    ASSERT_EQ(EventServerStartupComplete(), SVR_STATUS_SUCCESS);
-    startupFinished_ = true;
-    EXPECT_EQ(EventServerStartupComplete(), SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE);
+    StartupFinish();
     ASSERT_TRUE(ReceiveAtLeast(4));
     ASSERT_EQ(received_g.size(), 4u);
     const char *texts[] = {"first", "second", "third", "fourth"};
@@ -218,8 +243,7 @@ TEST_F(EventServer, StartupQueueKeepsTheFirstRecordsAndCountsTheDrops)
     ASSERT_TRUE(SendDiagnostic("dropped too"));
     ASSERT_TRUE(TestWaitUntil([] { return EventServerQueueDropCountGet() == 2; }, 5s));
 
-    ASSERT_EQ(EventServerStartupComplete(), SVR_STATUS_SUCCESS);
-    startupFinished_ = true;
+    StartupFinish();
     ASSERT_TRUE(ReceiveAtLeast(1));
     ASSERT_TRUE(SendDiagnostic("after"));
     ASSERT_TRUE(ReceiveAtLeast(2));

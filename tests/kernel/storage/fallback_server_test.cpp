@@ -1,18 +1,18 @@
-// The fallback server on its framework thread, driven through the real
-// client: storing a file and reading it back, the area's header as stored,
-// the open rules, the capacity, and damaged areas.
+// The fallback server on its framework thread and the board's flash model,
+// driven through the real client: storing an image and reading it back, the
+// image header as stored in the fallback area, the open rules, the
+// capacity, resizes, damaged areas, a client that dies with the image open
+// and a flash driver not yet started.
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <chrono>
 #include <vector>
 
 #include "fallback_server_test_unit.h"
-#include "utl_calendar.h"
+#include "utl_crc.h"
 
 namespace {
 
-constexpr char AREA_FILE[] = "fallback.bin";
-constexpr uint32_t CAPACITY = 8 * 1024 * 1024 - FALLBACK_AREA_HEADER_SIZE;
 constexpr fallbackHandleT openHandle = {FALLBACK_HANDLE_TAG, 0};
 
 uint8_t PatternByte(uint32_t at) { return static_cast<uint8_t>(at * 13 + 7); }
@@ -30,7 +30,8 @@ protected:
     void SetUp() override
     {
         FallbackIfaceClose(openHandle); // whatever an earlier test left open
-        StorageTestUnit::FileRemove(AREA_FILE);
+        // A resize that keeps the file-system area empties the fallback area.
+        ASSERT_EQ(FallbackIfaceAreaPrepare(FALLBACK_AREA, 0), FALLBACK_STATUS_SUCCESS);
     }
 
     static void Store(const char *name, uint32_t size)
@@ -45,7 +46,7 @@ protected:
         ASSERT_EQ(FallbackIfaceClose(handle), FALLBACK_STATUS_SUCCESS);
     }
 
-    // Reads the whole named file and closes it; the close's status.
+    // Reads the whole named image and closes it; the close's status.
     static fallbackStatusT ReadBack(const char *name, std::vector<uint8_t> *bytes)
     {
         fallbackHandleT handle{};
@@ -61,59 +62,54 @@ protected:
     }
 };
 
-uint32_t SecondsOf(const fallbackInfoT &info)
-{
-    utlCalendarTimeT date{};
-    date.year = static_cast<uint16_t>(info.year);
-    date.month = info.month;
-    date.day = static_cast<uint8_t>(info.day);
-    date.hour = static_cast<uint8_t>(info.hour);
-    date.minute = static_cast<uint8_t>(info.minute);
-    date.second = static_cast<uint8_t>(info.second);
-    return UtlCalendarTimeToSeconds(&date, 0);
-}
-
-TEST_F(FallbackServer, StoredFileReadsBackWithItsInformation)
+TEST_F(FallbackServer, StoredImageReadsBackWithItsHeaderAndInformation)
 {
     uint32_t capacity = 0;
     ASSERT_EQ(FallbackIfaceCapacityGet(FALLBACK_AREA, &capacity), FALLBACK_STATUS_SUCCESS);
-    EXPECT_EQ(capacity, CAPACITY);
+    EXPECT_EQ(capacity, STORAGE_TEST_CAPACITY);
     fallbackInfoT info{};
     ASSERT_EQ(FallbackIfaceInfoGet(FALLBACK_AREA, &info), FALLBACK_STATUS_SUCCESS);
     EXPECT_EQ(info.present, 0u);
-    BOOL ready = FALSE;
-    ASSERT_EQ(FallbackIfaceAreaReady(FALLBACK_AREA, 3000, &ready), FALLBACK_STATUS_SUCCESS);
-    EXPECT_TRUE(ready);
 
-    const auto before = static_cast<uint32_t>(std::time(nullptr));
     Store("rel-7.rel", 3000);
-    const auto after = static_cast<uint32_t>(std::time(nullptr));
 
     ASSERT_EQ(FallbackIfaceInfoGet(FALLBACK_AREA, &info), FALLBACK_STATUS_SUCCESS);
     EXPECT_EQ(info.present, 1u);
     EXPECT_EQ(info.size, 3000u);
     EXPECT_STREQ(info.name, "rel-7.rel");
-    EXPECT_GE(SecondsOf(info), before); // the host clock at the write (UTC)
-    EXPECT_LE(SecondsOf(info), after);
-    ASSERT_EQ(FallbackIfaceAreaReady(FALLBACK_AREA, 3000, &ready), FALLBACK_STATUS_SUCCESS);
-    EXPECT_FALSE(ready);
+    // The time service's date and time of the close.
+    EXPECT_EQ(info.year, STORAGE_TEST_NOW.year);
+    EXPECT_EQ(info.month, STORAGE_TEST_NOW.month);
+    EXPECT_EQ(info.day, STORAGE_TEST_NOW.day);
+    EXPECT_EQ(info.hour, STORAGE_TEST_NOW.hour);
+    EXPECT_EQ(info.minute, STORAGE_TEST_NOW.minute);
+    EXPECT_EQ(info.second, STORAGE_TEST_NOW.second);
 
     std::vector<uint8_t> bytes;
     EXPECT_EQ(ReadBack("rel-7.rel", &bytes), FALLBACK_STATUS_SUCCESS);
     EXPECT_EQ(bytes, Pattern(3000));
 
-    // The area as stored: header, then the bytes.
-    const std::vector<uint8_t> area = StorageTestUnit::FileRead(AREA_FILE);
-    ASSERT_EQ(area.size(), FALLBACK_AREA_HEADER_SIZE + 3000);
-    EXPECT_EQ(std::string(area.begin(), area.begin() + 4), "FBCH");
-    EXPECT_EQ(area[4], 0);
-    EXPECT_EQ(area[5], 64); // header length
-    EXPECT_EQ(area[6], 1);  // version
-    EXPECT_EQ(area[8] << 24 | area[9] << 16 | area[10] << 8 | area[11], 3000);
-    EXPECT_EQ(std::string(area.begin() + 16, area.begin() + 25), "rel-7.rel");
-    EXPECT_EQ(area[25], 0);
-    EXPECT_EQ(area[63], 0xFF);
-    EXPECT_EQ(area[64], PatternByte(0));
+    // The header in the fallback area's data, then the bytes.
+    const std::vector<uint8_t> header =
+        StorageTestUnit::FlashRead(STORAGE_TEST_FALLBACK_DATA, FALLBACK_AREA_HEADER_SIZE);
+    EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "FBCH");
+    EXPECT_EQ(UtlWireGetU16(header.data() + 4), FALLBACK_AREA_HEADER_SIZE);
+    EXPECT_EQ(header[6], 1);
+    EXPECT_EQ(header[7], 0xFF);
+    EXPECT_EQ(UtlWireGetU32(header.data() + 8), 3000u);
+    uint32_t crc = UTL_CRC32_INITIAL;
+    const std::vector<uint8_t> data = Pattern(3000);
+    UtlCrc32Update(&crc, data.data(), 3000);
+    EXPECT_EQ(UtlWireGetU32(header.data() + 12), crc);
+    EXPECT_EQ(std::string(header.begin() + 16, header.begin() + 25), "rel-7.rel");
+    EXPECT_EQ(std::vector<uint8_t>(header.begin() + 25, header.begin() + 48),
+              std::vector<uint8_t>(23, 0));
+    EXPECT_EQ(UtlWireGetU16(header.data() + 48), 2026);
+    EXPECT_EQ(header[50], 3);
+    EXPECT_EQ(header[51], 4);
+    EXPECT_EQ(std::vector<uint8_t>(header.begin() + 55, header.end()),
+              std::vector<uint8_t>(9, 0xFF));
+    EXPECT_EQ(StorageTestUnit::FlashRead(STORAGE_TEST_IMAGE, 3000), data);
 }
 
 TEST_F(FallbackServer, ReadStopsAtTheEndAndPositionsMove)
@@ -131,7 +127,7 @@ TEST_F(FallbackServer, ReadStopsAtTheEndAndPositionsMove)
     ASSERT_EQ(FallbackIfaceRead(handle, buffer.data(), 100, &done), FALLBACK_STATUS_SUCCESS);
     EXPECT_EQ(done, 0u);
     uint32_t position = 0;
-    ASSERT_EQ(FallbackIfaceSeek(handle, 5, FALLBACK_SEEK_SET), FALLBACK_STATUS_SUCCESS);
+    ASSERT_EQ(FallbackIfaceSeek(handle, 5, 3), FALLBACK_STATUS_SUCCESS);
     ASSERT_EQ(FallbackIfaceSeek(handle, 7, FALLBACK_SEEK_CURRENT), FALLBACK_STATUS_SUCCESS);
     ASSERT_EQ(FallbackIfaceTell(handle, &position), FALLBACK_STATUS_SUCCESS);
     EXPECT_EQ(position, 12u);
@@ -145,9 +141,11 @@ TEST_F(FallbackServer, OpenRules)
 {
     Store("abc", 10);
     fallbackHandleT handle{};
-    EXPECT_EQ(FallbackIfaceOpen(FALLBACK_AREA, "xyz", FALLBACK_MODE_WRITE, &handle),
-              FALLBACK_STATUS_ALREADY_EXISTS);
-    EXPECT_TRUE(FallbackIfaceHandleIsInvalid(handle));
+    for (const char *name : {"abc", "xyz"}) {
+        EXPECT_EQ(FallbackIfaceOpen(FALLBACK_AREA, name, FALLBACK_MODE_WRITE, &handle),
+                  FALLBACK_STATUS_ALREADY_EXISTS);
+        EXPECT_TRUE(FallbackIfaceHandleIsInvalid(handle));
+    }
     EXPECT_EQ(FallbackIfaceOpen(FALLBACK_AREA, "abd", FALLBACK_MODE_READ, &handle),
               FALLBACK_STATUS_NOT_FOUND);
     EXPECT_EQ(
@@ -160,7 +158,7 @@ TEST_F(FallbackServer, OpenRules)
     fallbackHandleT second{};
     EXPECT_EQ(FallbackIfaceOpen(FALLBACK_AREA, "abc", FALLBACK_MODE_READ, &second),
               FALLBACK_STATUS_IN_USE);
-    // A handle of another number leaves the file open.
+    // A handle whose second word is 1 leaves the image open.
     EXPECT_EQ(FallbackIfaceClose({FALLBACK_HANDLE_TAG, 1}), FALLBACK_STATUS_INVALID_ARGUMENT);
     uint32_t position = 1;
     EXPECT_EQ(FallbackIfaceTell(handle, &position), FALLBACK_STATUS_SUCCESS);
@@ -173,41 +171,45 @@ TEST_F(FallbackServer, OpenRules)
     EXPECT_EQ(FallbackIfaceRead(handle, &byte, 1, &done), FALLBACK_STATUS_INVALID_ARGUMENT);
 }
 
-TEST_F(FallbackServer, WritesStopAtTheCapacity)
+// 3000 bytes with 2000 left: the first exchange takes 1024, the second 976
+// with status 8, and the transfer ends; a seek past the capacity stops at it.
+TEST_F(FallbackServer, WritesAndSeeksStopAtTheCapacity)
 {
     fallbackHandleT handle{};
     ASSERT_EQ(FallbackIfaceOpen(FALLBACK_AREA, "big", FALLBACK_MODE_WRITE, &handle),
               FALLBACK_STATUS_SUCCESS);
-    ASSERT_EQ(FallbackIfaceSeek(handle, CAPACITY - 2000 + 24, FALLBACK_SEEK_SET),
+    ASSERT_EQ(FallbackIfaceSeek(handle, STORAGE_TEST_CAPACITY - 2000, FALLBACK_SEEK_SET),
               FALLBACK_STATUS_SUCCESS);
     const std::vector<uint8_t> data = Pattern(3000);
     uint32_t done = 0;
-    // The second round of 1024 finds 952 bytes of room.
     EXPECT_EQ(FallbackIfaceWrite(handle, data.data(), 3000, &done), FALLBACK_STATUS_NO_SPACE);
-    EXPECT_EQ(done, 1024u + 952u);
+    EXPECT_EQ(done, 1024u + 976u);
     uint32_t position = 0;
     EXPECT_EQ(FallbackIfaceSeek(handle, 10, FALLBACK_SEEK_CURRENT), FALLBACK_STATUS_NO_SPACE);
     ASSERT_EQ(FallbackIfaceTell(handle, &position), FALLBACK_STATUS_SUCCESS);
-    EXPECT_EQ(position, CAPACITY);
+    EXPECT_EQ(position, STORAGE_TEST_CAPACITY);
     ASSERT_EQ(FallbackIfaceClose(handle), FALLBACK_STATUS_SUCCESS);
     fallbackInfoT info{};
     ASSERT_EQ(FallbackIfaceInfoGet(FALLBACK_AREA, &info), FALLBACK_STATUS_SUCCESS);
-    EXPECT_EQ(info.size, CAPACITY);
+    EXPECT_EQ(info.size, STORAGE_TEST_CAPACITY);
+    // The last byte lies at the end of the area's data, before the trailer.
+    EXPECT_EQ(StorageTestUnit::FlashRead(STORAGE_TEST_IMAGE + STORAGE_TEST_CAPACITY - 1, 9),
+              std::vector<uint8_t>({data[1999], 0, 2, 0, 0, 'E', 'A', 'B', 'F'}));
 }
 
 TEST_F(FallbackServer, AlteredByteFailsTheCloseAfterReading)
 {
     Store("abc", 3000);
-    std::vector<uint8_t> area = StorageTestUnit::FileRead(AREA_FILE);
-    area[FALLBACK_AREA_HEADER_SIZE + 100] ^= 0x01;
-    StorageTestUnit::FileWrite(AREA_FILE, area);
+    std::vector<uint8_t> byte = StorageTestUnit::FlashRead(STORAGE_TEST_IMAGE + 100, 1);
+    byte[0] ^= 0x01;
+    StorageTestUnit::FlashPut(STORAGE_TEST_IMAGE + 100, byte);
     std::vector<uint8_t> bytes;
     EXPECT_EQ(ReadBack("abc", &bytes), FALLBACK_STATUS_VERIFY_FAILED);
     EXPECT_EQ(bytes.size(), 3000u);
 }
 
-// A header that does not hold together is refused, and readying the area
-// clears it.
+// A header that does not hold together is refused, and a resize empties
+// the area again.
 TEST_F(FallbackServer, DamagedHeaderIsRefused)
 {
     const struct {
@@ -221,9 +223,9 @@ TEST_F(FallbackServer, DamagedHeaderIsRefused)
         {8, 0xFFFFFFFF}, // size never written: the write was not closed
     };
     for (const auto &damage : damages) {
-        StorageTestUnit::FileRemove(AREA_FILE);
+        ASSERT_EQ(FallbackIfaceAreaPrepare(FALLBACK_AREA, 0), FALLBACK_STATUS_SUCCESS);
         Store("abc", 100);
-        StorageTestUnit::FileWordPut(AREA_FILE, damage.offset, damage.value);
+        StorageTestUnit::FlashWordPut(STORAGE_TEST_FALLBACK_DATA + damage.offset, damage.value);
         fallbackInfoT info{};
         EXPECT_EQ(FallbackIfaceInfoGet(FALLBACK_AREA, &info), FALLBACK_STATUS_NOT_FORMATTED)
             << damage.offset << ":" << damage.value;
@@ -238,52 +240,93 @@ TEST_F(FallbackServer, DamagedHeaderIsRefused)
     Store("new", 10);
 }
 
-TEST_F(FallbackServer, PrepareRules)
+// Primitive 4 tells whether a size fits and whether the file-system area
+// keeps its size; primitive 3 refuses what does not fit and, while an image
+// is open, anything.
+TEST_F(FallbackServer, ResizeChecksAndRefusals)
 {
+    const struct {
+        uint32_t size;
+        fallbackStatusT status;
+        BOOL fileSystemKept;
+    } checks[] = {
+        {0, FALLBACK_STATUS_SUCCESS, TRUE},                      // one block, as now
+        {FLASH_TEST_BLOCK - 1, FALLBACK_STATUS_SUCCESS, TRUE},   // rounded up to one block
+        {FLASH_TEST_BLOCK + 1, FALLBACK_STATUS_SUCCESS, FALSE},  // two blocks
+        {0x01F80000, FALLBACK_STATUS_FAILURE, FALSE},            // leaves one block to the files
+    };
+    for (const auto &check : checks) {
+        BOOL kept = !check.fileSystemKept;
+        EXPECT_EQ(FallbackIfaceAreaReady(FALLBACK_AREA, check.size, &kept), check.status)
+            << check.size;
+        if (check.status == FALLBACK_STATUS_SUCCESS)
+            EXPECT_EQ(kept, check.fileSystemKept) << check.size;
+    }
+    EXPECT_EQ(FallbackIfaceAreaPrepare(FALLBACK_AREA, 0x01F80000), FALLBACK_STATUS_FAILURE);
     Store("abc", 10);
-    BOOL ready = FALSE;
-    EXPECT_EQ(FallbackIfaceAreaPrepare(FALLBACK_AREA, CAPACITY + 1), FALLBACK_STATUS_FAILURE);
-    EXPECT_EQ(FallbackIfaceAreaReady(FALLBACK_AREA, CAPACITY + 1, &ready), FALLBACK_STATUS_FAILURE);
     fallbackHandleT handle{};
     ASSERT_EQ(FallbackIfaceOpen(FALLBACK_AREA, "abc", FALLBACK_MODE_READ, &handle),
               FALLBACK_STATUS_SUCCESS);
-    EXPECT_EQ(FallbackIfaceAreaPrepare(FALLBACK_AREA, 10), FALLBACK_STATUS_IN_USE);
+    EXPECT_EQ(FallbackIfaceAreaPrepare(FALLBACK_AREA, 0), FALLBACK_STATUS_IN_USE);
     ASSERT_EQ(FallbackIfaceClose(handle), FALLBACK_STATUS_SUCCESS);
-    EXPECT_EQ(FallbackIfaceAreaPrepare(FALLBACK_AREA, CAPACITY), FALLBACK_STATUS_SUCCESS);
-    EXPECT_EQ(FallbackIfaceAreaReady(FALLBACK_AREA, CAPACITY, &ready), FALLBACK_STATUS_SUCCESS);
-    EXPECT_TRUE(ready);
-    EXPECT_EQ(FallbackIfaceOpen(FALLBACK_AREA, "abc", FALLBACK_MODE_READ, &handle),
-              FALLBACK_STATUS_NOT_FOUND);
+    fallbackInfoT info{};
+    ASSERT_EQ(FallbackIfaceInfoGet(FALLBACK_AREA, &info), FALLBACK_STATUS_SUCCESS);
+    EXPECT_EQ(info.present, 1u);
     uint32_t capacity = 0;
     EXPECT_EQ(FallbackIfaceCapacityGet(2, &capacity), FALLBACK_STATUS_INVALID_ARGUMENT);
 }
 
-// Without a board directory the areas cannot be reached: clear failures
-// from both servers, and nothing is written anywhere.
-TEST_F(FallbackServer, WithoutBoardDirectoryRequestsFail)
+// A client AddressSpace that ends with the image open for writing releases
+// it: the area is not blocked until the next restart, and the unfinished
+// image reads as one.
+TEST_F(FallbackServer, ImageOfAClientThatDiesIsReleased)
 {
-    setenv("QUILLON_BOARD_DIR", (StorageTestUnit::Directory() + "/missing").c_str(), 1);
-    fallbackInfoT info{};
-    const fallbackStatusT infoStatus = FallbackIfaceInfoGet(FALLBACK_AREA, &info);
+    ASSERT_EQ(StorageTestUnit::ChildOpen(FALLBACK_MODE_WRITE), FALLBACK_STATUS_SUCCESS);
     fallbackHandleT handle{};
-    const fallbackStatusT openStatus =
-        FallbackIfaceOpen(FALLBACK_AREA, "abc", FALLBACK_MODE_WRITE, &handle);
-    const fallbackStatusT prepareStatus = FallbackIfaceAreaPrepare(FALLBACK_AREA, 10);
-    const uint8_t data[4] = {};
-    const hwdbStatusT writeStatus = HwdbIfaceRecordWrite(HWDB_AREA, "abc", data, sizeof data);
-    uint8_t buffer[4];
-    uint32_t length = 0;
-    const hwdbStatusT readStatus = HwdbIfaceRecordRead(HWDB_AREA, "abc", buffer, 4, &length);
-    const hwdbStatusT eraseStatus = HwdbIfaceErase(HWDB_AREA);
-    setenv("QUILLON_BOARD_DIR", StorageTestUnit::Directory().c_str(), 1);
+    EXPECT_EQ(FallbackIfaceOpen(FALLBACK_AREA, "abc", FALLBACK_MODE_READ, &handle),
+              FALLBACK_STATUS_IN_USE);
+    EXPECT_EQ(FallbackIfaceAreaPrepare(FALLBACK_AREA, 0), FALLBACK_STATUS_IN_USE);
 
-    EXPECT_EQ(infoStatus, FALLBACK_STATUS_NOT_FORMATTED);
-    EXPECT_EQ(openStatus, FALLBACK_STATUS_NOT_FORMATTED);
-    EXPECT_EQ(prepareStatus, FALLBACK_STATUS_FAILURE);
-    EXPECT_EQ(writeStatus, HWDB_STATUS_STORE_UNREADABLE);
-    EXPECT_EQ(readStatus, HWDB_STATUS_STORE_UNREADABLE);
-    EXPECT_EQ(eraseStatus, HWDB_STATUS_FAILURE);
-    EXPECT_FALSE(std::filesystem::exists(StorageTestUnit::Directory() + "/missing"));
+    StorageTestUnit::ChildKill();
+    fallbackStatusT status = FALLBACK_STATUS_IN_USE;
+    EXPECT_TRUE(TestWaitUntil([&] {
+        status = FallbackIfaceOpen(FALLBACK_AREA, "abc", FALLBACK_MODE_READ, &handle);
+        return status != FALLBACK_STATUS_IN_USE;
+    }));
+    EXPECT_EQ(status, FALLBACK_STATUS_NOT_FORMATTED);
+    fallbackInfoT info{};
+    EXPECT_EQ(FallbackIfaceInfoGet(FALLBACK_AREA, &info), FALLBACK_STATUS_NOT_FORMATTED);
+    EXPECT_EQ(FallbackIfaceAreaPrepare(FALLBACK_AREA, 0), FALLBACK_STATUS_SUCCESS);
+    Store("abc", 10);
+}
+
+// Until the flash driver is started every request answers its failure
+// status, and nothing is written.
+TEST_F(FallbackServer, FlashNotStartedAnswersFailures)
+{
+    Store("abc", 10);
+    const std::vector<uint8_t> before = StorageTestUnit::FlashRead(STORAGE_TEST_FALLBACK, 256);
+    flashConfigT refused = FlashTestBoardConfig();
+    refused.configVersion = 2;
+    ASSERT_EQ(flashMtdInitialise(&refused, FALSE), 1u);
+
+    uint32_t capacity = 0;
+    EXPECT_EQ(FallbackIfaceCapacityGet(FALLBACK_AREA, &capacity), FALLBACK_STATUS_FAILURE);
+    fallbackInfoT info{};
+    EXPECT_EQ(FallbackIfaceInfoGet(FALLBACK_AREA, &info), FALLBACK_STATUS_NOT_FORMATTED);
+    fallbackHandleT handle{};
+    EXPECT_EQ(FallbackIfaceOpen(FALLBACK_AREA, "abc", FALLBACK_MODE_READ, &handle),
+              FALLBACK_STATUS_NOT_FORMATTED);
+    EXPECT_EQ(FallbackIfaceOpen(FALLBACK_AREA, "new", FALLBACK_MODE_WRITE, &handle),
+              FALLBACK_STATUS_NOT_FORMATTED);
+    EXPECT_EQ(FallbackIfaceAreaPrepare(FALLBACK_AREA, 0), FALLBACK_STATUS_FAILURE);
+    BOOL kept = FALSE;
+    EXPECT_EQ(FallbackIfaceAreaReady(FALLBACK_AREA, 0, &kept), FALLBACK_STATUS_FAILURE);
+
+    StorageTestUnit::FlashRestart(FlashTestBoardConfig());
+    EXPECT_EQ(StorageTestUnit::FlashRead(STORAGE_TEST_FALLBACK, 256), before);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadBack("abc", &bytes), FALLBACK_STATUS_SUCCESS);
 }
 
 }  // namespace

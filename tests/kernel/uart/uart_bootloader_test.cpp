@@ -6,15 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
-#include <poll.h>
 #include <string>
-#include <termios.h>
-#include <unistd.h>
+#include <utility>
+#include <vector>
 
+#include "board_model.h"
 #include "os.h"
 #include "stderr_capture.h"
 #include "svr_config.h"
@@ -22,7 +19,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 // The stand-in boot loader: its console keeps what it was sent; it refuses
@@ -147,10 +143,12 @@ TEST(UartBootloader, WriteOptionAndBytes)
 }
 
 // Without the boot loader's routines the board's own serve: output reaches
-// the console endpoint; a routine the boot loader does offer is still used.
+// the console endpoint through the board's DUART; a routine the boot loader does offer is still used.
 TEST(UartBootloader, MissingRoutinesAreTheBoards)
 {
     StderrCapture console;
+    const boardModelConfigT board{8};
+    ASSERT_TRUE(BoardModelInitialise(&board));
     const uartBootloaderRoutinesT bootloader{nullptr, TestInitialise};
     ASSERT_EQ(UartBootloaderRegister(&bootloader), SVR_STATUS_SUCCESS);
     EXPECT_EQ(initialisations_f.load(), 1);
@@ -162,63 +160,45 @@ TEST(UartBootloader, MissingRoutinesAreTheBoards)
     EXPECT_EQ(Sent(), "");
 }
 
-// With no routines at all (no valid boot information) the console is a
-// terminal here: the board sets its line to 9600 baud 8N1 at registration
-// and again on a control write, and the text arrives on the line.
-TEST(UartBootloader, BoardConsoleLineIs9600EightNoneOne)
+// With no routines at all (no valid boot information) the board's DUART
+// serves: registration sets it up at 9600 baud 8N1 (divisor 0x06C8 at PLL
+// ratio 8), a control write sets it up again, and the text goes out through
+// the transmit holding register to the console.
+TEST(UartBootloader, BoardConsoleIsTheDuartAt9600EightNoneOne)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
-    termios line{};
-    ASSERT_EQ(tcgetattr(slave, &line), 0);
-    cfmakeraw(&line);
-    line.c_cflag = (line.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB;
-    cfsetspeed(&line, B38400);
-    ASSERT_EQ(tcsetattr(slave, TCSANOW, &line), 0);
-    const int savedError = dup(STDERR_FILENO);
-    ASSERT_EQ(dup2(slave, STDERR_FILENO), STDERR_FILENO);
-
-    const svrStatusT registered = UartBootloaderRegister(nullptr);
-    const auto lineIs9600EightNoneOne = [&] {
-        termios now{};
-        return tcgetattr(slave, &now) == 0 && cfgetospeed(&now) == B9600 &&
-               cfgetispeed(&now) == B9600 && (now.c_cflag & CSIZE) == CS8 &&
-               (now.c_cflag & (PARENB | CSTOPB)) == 0;
-    };
-    const bool setAtRegistration = lineIs9600EightNoneOne();
-    cfsetspeed(&line, B38400);
-    tcsetattr(slave, TCSANOW, &line);
+    StderrCapture console;
+    const boardModelConfigT board{8};
+    ASSERT_TRUE(BoardModelInitialise(&board));
+    BoardBusTraceStart(BOARD_DUART0_BASE, BOARD_DUART0_BASE + 7);
+    ASSERT_EQ(UartBootloaderRegister(nullptr), SVR_STATUS_SUCCESS);
     const osObjectT device = DeviceRequest();
-    const osErrorT control = OsIoDeviceRegisterWrite(device, UART_BOOTLOADER_REG_CONTROL, 0);
-    const bool setAgain = lineIs9600EightNoneOne();
+    EXPECT_EQ(OsIoDeviceRegisterWrite(device, UART_BOOTLOADER_REG_CONTROL, 0), Success);
     uint32_t transferred = 0;
-    const osErrorT written = Write(device, 0x81, "on the line\r\n", &transferred);
-    dup2(savedError, STDERR_FILENO);
-    close(savedError);
+    EXPECT_EQ(Write(device, 0x81, "on the line\r\n", &transferred), Success);
+    EXPECT_EQ(transferred, 13u);
+    EXPECT_TRUE(console.WaitFor("on the line\r\n"));
 
-    EXPECT_EQ(registered, SVR_STATUS_SUCCESS);
-    EXPECT_TRUE(setAtRegistration);
-    EXPECT_EQ(control, Success);
-    EXPECT_TRUE(setAgain);
-    EXPECT_EQ(written, Success);
-    std::string received;
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (received.size() < 13 && std::chrono::steady_clock::now() < deadline) {
-        pollfd fd{master, POLLIN, 0};
-        char bytes[64];
-        if (poll(&fd, 1, 10) > 0) {
-            const ssize_t count = read(master, bytes, sizeof bytes);
-            if (count > 0)
-                received.append(bytes, static_cast<size_t>(count));
-        }
+    std::vector<boardBusAccessT> trace(256);
+    trace.resize(BoardBusTraceGet(trace.data(), static_cast<uint32_t>(trace.size())));
+    BoardBusTraceStop();
+    // Register offset and value of every write: the set-up twice, then the text.
+    std::vector<std::pair<uint32_t, uint32_t>> writes;
+    for (const boardBusAccessT &access : trace)
+        if (access.write)
+            writes.emplace_back(access.address - BOARD_DUART0_BASE, access.value);
+    const std::vector<std::pair<uint32_t, uint32_t>> setUp = {
+        {2, 0x86}, {3, 0x83}, {0, 0xC8}, {1, 0x06}, {3, 0x03}, {4, 0x0F}, {2, 0x81}};
+    ASSERT_EQ(writes.size(), 2 * setUp.size() + 13);
+    for (size_t i = 0; i < setUp.size(); ++i) {
+        EXPECT_EQ(writes[i], setUp[i]) << i;
+        EXPECT_EQ(writes[setUp.size() + i], setUp[i]) << i;
     }
-    EXPECT_EQ(received, "on the line\r\n");
-    close(slave);
-    close(master);
+    std::string sent;
+    for (size_t i = 2 * setUp.size(); i < writes.size(); ++i) {
+        EXPECT_EQ(writes[i].first, 0u);
+        sent.push_back(static_cast<char>(writes[i].second));
+    }
+    EXPECT_EQ(sent, "on the line\r\n");
 }
 
 }  // namespace

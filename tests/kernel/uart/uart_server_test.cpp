@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "board_model.h"
 #include "event_interface.h"
 #include "stderr_capture.h"
 #include "svr_config.h"
@@ -204,6 +205,10 @@ void UnitStart(unitT kind)
     ASSERT_EQ(SvrComponentCreate(thread, EVENT_INTERFACE_NAME, EVENT_INTERFACE_VERSION,
                                  &eventServer, &eventComponent),
               SVR_STATUS_SUCCESS);
+    // The board the kernel's initialisation hook would have set up: the
+    // boot-loader console writes through its DUART.
+    const boardModelConfigT board{8};
+    ASSERT_TRUE(BoardModelInitialise(&board));
     ASSERT_EQ(UartServiceCreate(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(UartApiAuxInitialise(), UART_STATUS_SUCCESS);

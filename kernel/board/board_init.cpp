@@ -1,0 +1,90 @@
+// The board initialisation hook: what the operating system's board layer
+// runs for this board before the kernel-space main, in the board's order.
+#include <string>
+
+#include "board_description.h"
+#include "board_model.h"
+#include "board_model_flash.h"
+#include "board_model_nvs.h"
+#include "board_services.h"
+#include "os.h"
+#include "utl_trap.h"
+
+static constexpr char utlSourceName_f[] = "board_init";
+
+namespace {
+
+// The interrupt controller's vectors whose two settings start at 0.
+constexpr uint32_t picClearedFirst_f = 0x40;
+constexpr uint32_t picClearedLast_f = 0x4A;
+
+void boardConsoleLine_f(const std::string &line)
+{
+    BoardConsoleWrite(line.data(), static_cast<uint32_t>(line.size()));
+}
+
+// The board model takes what it models from the board description; a
+// description that cannot be read leaves the board's defaults, reported on
+// the console once the model serves it.
+void boardModelStart_f()
+{
+    boardDescriptionT board;
+    std::string reason;
+    const BOOL described = BoardDescriptionRead(&board, &reason);
+    if (!described)
+        board = boardDescriptionT{};
+    const boardModelConfigT config{board.pllRatio};
+    UTL_ASSERT_TRUE(BoardModelInitialise(&config));
+    if (!described)
+        boardConsoleLine_f("board: description not read (" + reason + "), defaults used\r\n");
+}
+
+// The flash (x16 bus, not windowed) and the NVS keep their contents in
+// files of the board directory; a medium that cannot be attached stays
+// unmapped (the flash) or reads as all ones (the NVS), and its driver then
+// fails to start.
+void boardMediaAttach_f()
+{
+    const char *directory = nullptr;
+    if (OsBoardDirectoryGet(&directory) != Success || directory == nullptr) {
+        boardConsoleLine_f("board: no board directory, flash and NVS not attached\r\n");
+        return;
+    }
+    const std::string flash = std::string(directory) + "/" + BOARD_FLASH_FILE_NAME;
+    const boardModelFlashConfigT flashConfig{flash.c_str(), 2, 0};
+    if (!BoardModelFlashAttach(&flashConfig))
+        boardConsoleLine_f("board: flash not attached (" + flash + ")\r\n");
+    const std::string nvs = std::string(directory) + "/" + BOARD_NVS_FILE_NAME;
+    if (!BoardModelNvsAttach(nvs.c_str()))
+        boardConsoleLine_f("board: NVS not attached (" + nvs + ")\r\n");
+}
+
+void picVectorsClear_f()
+{
+    for (uint32_t vector = picClearedFirst_f; vector <= picClearedLast_f; ++vector) {
+        BoardBusWrite32(BoardPicVectorRegister(vector), 0);
+        BoardBusWrite32(BoardPicVectorRegister(vector) + BOARD_PIC_DESTINATION_OFFSET, 0);
+    }
+}
+
+}  // namespace
+
+void BoardInitialise()
+{
+    uint32_t ranges = 0;
+    boardMemoryRangeT *map = BoardMemoryMapGet(&ranges);
+    BoardMemoryMapSort(map, ranges);
+    boardModelStart_f();
+    boardMediaAttach_f();
+    // No exception source raises the L2 error here; L2Handler serves the
+    // board model's error registers when called.
+    // The boot-loader console device is registered when the UART service's
+    // component is created, before any kernel-space text is written.
+    // Here the PCI controllers are set up and vectors 0x28 and 0x29 attached.
+    // Here the I2C controllers are set up.
+    // Here the environment monitor's early hardware set-up runs.
+    picVectorsClear_f();
+    UTL_ASSERT_TRUE(BoardWatchdogInterruptStart());
+    // Here the real-time clock is set up.
+    BoardAppInterruptsCreate();
+}

@@ -1,0 +1,190 @@
+// The drives: the FAT layer's configuration, the drive table, mounting and
+// the formatting of drives that hold no file system.
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "apiinit.h"
+#include "board_model.h"
+#include "fat.h"
+#include "fat_ftl.h"
+
+namespace {
+
+// The drives registered, in slot order.
+constexpr uint32_t FS_DRIVE_ENTRIES = 3;
+constexpr uint32_t FS_CARD_INITIAL_FLAGS = 0x02;
+constexpr uint32_t FS_CARD_SIGNATURE = 0x5A3C0003;
+
+// The FAT layer's resource counts.
+constexpr fatConfigT FS_KIT_COUNTS = {FAT_DRIVE_SLOTS, 20, 16, 128, 168, 168, 1, 2, nullptr};
+
+// Console texts.
+constexpr char FS_TEXT_WARNING[] = "Warning";
+constexpr char FS_TEXT_FORMATTING[] = "\r\n   Formatting ";
+constexpr char FS_TEXT_DONE[] = "done";
+constexpr char FS_TEXT_FAILED[] = "Failed";
+constexpr char FS_TEXT_CONTINUING[] =
+    "\r\n   Continuing to initialise ..................................... ";
+// A formatting line's name and dots fill this many columns.
+constexpr size_t FS_FORMAT_COLUMNS = 49;
+
+// ---------------------------------------------------------------- flash translation
+
+int32_t FlashGeometryGet(fatFtlGeometryT *geometry)
+{
+    flashGeometryT flash{};
+    if (mtd_GetGeometry(nullptr, &flash) != 0)
+        return -1;
+    *geometry = {flash.blockCount, flash.blockSize, flash.windowSize};
+    return 0;
+}
+
+uint32_t FlashWindowMap(uint32_t block, uint32_t segment)
+{
+    return mtd_MapWindow(nullptr, block, segment);
+}
+
+int32_t FlashBlockErase(uint32_t block)
+{
+    return mtd_EraseBlock(nullptr, block);
+}
+
+int32_t FlashDataProgram(uint32_t address, const uint8_t *source, uint32_t count)
+{
+    return mtd_ProgramData(nullptr, address, source, count);
+}
+
+void FlashWindowRead(uint32_t address, uint8_t *destination, uint32_t count)
+{
+    for (uint32_t index = 0; index < count; ++index)
+        destination[index] = BoardBusRead8(address + index);
+}
+
+// ---------------------------------------------------------------- the FAT layer's services
+
+bool KitDateTime(fatDateTimeT *now)
+{
+    portDateTimeT dateTime{};
+    const BOOL known = portDateTimeGet(&dateTime);
+    *now = {dateTime.date, dateTime.time};
+    return known != FALSE;
+}
+
+uint32_t *DriveFlagsFind(int32_t driveNumber)
+{
+    fatDriveEntryT *entry = fatDriveEntryFind(driveNumber);
+    return entry != nullptr ? &entry->flags : nullptr;
+}
+
+fatDriveEntryT DriveEntry(const char *name, int32_t number, uint32_t flags, uint32_t signature,
+                          fatIoFunctionT io, fatIoctlFunctionT ioctl)
+{
+    fatDriveEntryT entry{};
+    std::strncpy(entry.name, name, FAT_DEVICE_NAME_MAX);
+    entry.driveNumber = number;
+    entry.flags = flags;
+    entry.signature = signature;
+    entry.io = io;
+    entry.ioctl = ioctl;
+    return entry;
+}
+
+// Slots 0 to 2: "nvs" (1, "B:"), "flash" (2, "C:") and "card" (3, "D:").
+// The card has no device functions while no SD card driver is built, so
+// it is registered but never mounted.
+const std::array<fatDriveEntryT, FS_DRIVE_ENTRIES> &DriveEntries()
+{
+    static const std::array<fatDriveEntryT, FS_DRIVE_ENTRIES> entries = {
+        DriveEntry("nvs", 1, 0, NVS_SIGNATURE, nvsIo, nvsDeviceControl),
+        DriveEntry("flash", 2, 0, 0, fatFtlIo, fatFtlIoctl),
+        DriveEntry("card", 3, FS_CARD_INITIAL_FLAGS, FS_CARD_SIGNATURE, nullptr, nullptr),
+    };
+    return entries;
+}
+
+bool FlashTranslationInstall()
+{
+    const fatFtlOperationsT operations = {FlashGeometryGet, FlashWindowMap, FlashBlockErase,
+                                          FlashDataProgram, FlashWindowRead};
+    return fatFtlInstall(operations);
+}
+
+BOOL KitConfigure()
+{
+    fatConfigT counts = FS_KIT_COUNTS;
+    counts.dateTime = KitDateTime;
+    if (!fatConfigure(counts))
+        return FALSE;
+    for (uint32_t slot = 0; slot < FAT_DRIVE_SLOTS; ++slot) {
+        if (portMutexAlloc() == 0)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL DrivesRegister()
+{
+    if (!FlashTranslationInstall())
+        return FALSE;
+    nvsDriveFlagsFindSet(DriveFlagsFind);
+    const auto &entries = DriveEntries();
+    for (uint32_t slot = 0; slot < entries.size(); ++slot) {
+        if (!fatDriveRegister(slot, entries[slot]))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// The FAT layer's own device list, through its prompts.
+void DeviceListPrint()
+{
+    for (const fatDriveEntryT &entry : DriveEntries()) {
+        const std::string line = std::string(entry.name) + " " +
+                                 static_cast<char>('A' + entry.driveNumber) + ":\r\n";
+        portKitPuts(line.c_str());
+    }
+}
+
+// Formats one drive with its console line; TRUE when it was formatted.
+BOOL DriveFormat(const fatDriveEntryT &entry)
+{
+    const size_t length = std::strlen(entry.name);
+    const std::string line =
+        std::string(FS_TEXT_FORMATTING) + entry.name + ": " +
+        std::string(length < FS_FORMAT_COLUMNS ? FS_FORMAT_COLUMNS - length : 0, '.') + " ";
+    portConsolePuts(line.c_str());
+    // "done" means the new volume is on the medium, past the flash
+    // translation layer's cache.
+    const BOOL formatted = fatDriveFormat(entry.driveNumber) && fatFtlFlush() ? TRUE : FALSE;
+    portConsolePuts(formatted ? FS_TEXT_DONE : FS_TEXT_FAILED);
+    return formatted;
+}
+
+}  // namespace
+
+BOOL fsDrivesStart()
+{
+    if (!KitConfigure() || !DrivesRegister())
+        return FALSE;
+    DeviceListPrint();
+    if (!fatDrivesMount())
+        return FALSE;
+
+    BOOL anyFormatted = FALSE;
+    BOOL allFormatted = TRUE;
+    for (uint32_t slot = 0; slot < FS_DRIVE_ENTRIES; ++slot) {
+        const fatDriveEntryT *entry = fatDriveSlotGet(slot);
+        constexpr uint32_t toFormat = FAT_DRIVE_VALID | FAT_DRIVE_NEEDS_FORMAT;
+        if (entry == nullptr || (entry->flags & toFormat) != toFormat)
+            continue;
+        if (!anyFormatted)
+            portConsolePuts(FS_TEXT_WARNING);
+        anyFormatted = TRUE;
+        if (!DriveFormat(*entry))
+            allFormatted = FALSE;
+    }
+    if (anyFormatted)
+        portConsolePuts(FS_TEXT_CONTINUING);
+    return allFormatted;
+}

@@ -1,0 +1,24 @@
+// The board model's start: the board-state page, the time base and every
+// core device model.
+#include <mutex>
+
+#include "board_model_int.h"
+#include "board_page.h"
+
+BOOL BoardModelInitialise(const boardModelConfigT *config)
+{
+    static std::mutex lock;
+    static BOOL initialised = FALSE;
+    if (config == nullptr)
+        return FALSE;
+    std::lock_guard guard(lock);
+    if (initialised)
+        return TRUE;
+    const uint32_t timeBaseHz = boardModelPlatformClockOf(config->pllRatio) / 8;
+    BoardPageAttach()->timeBaseHz.store(timeBaseHz);
+    boardModelTimeBaseStart(timeBaseHz);
+    initialised = boardModelPllMap(config->pllRatio) && boardModelDuartMap() &&
+                  boardModelL2Map() && boardModelI2cMap() && boardModelPciMap() &&
+                  boardModelPicMap() && boardModelRamMap();
+    return initialised;
+}

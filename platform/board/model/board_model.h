@@ -1,0 +1,161 @@
+// The board model of the kernel process: one memory-mapped bus whose
+// address ranges are served by device models, the processor's special
+// registers (time base, watchdog timer control and status), and the one
+// interrupt lock of the process. The board's drivers reach the hardware
+// only through these calls, so they run their real register sequences;
+// a register trace lets tests read what a driver wrote.
+//
+// Core models: POR PLL status, DUART channel 0 (polled console output),
+// the L2 error registers, the I2C controller's registers (status byte and
+// bus release; the full controller comes later), the PCI host controller's
+// configuration window with the host bridge's configuration space, the
+// interrupt controller's vector registers, and RAM reads for cache flushes.
+#pragma once
+
+#include <cstdint>
+
+#include "utl_types.h"
+
+// ---------------------------------------------------------------- addresses
+
+inline constexpr uint32_t BOARD_CCSR_BASE = 0xFF700000;
+// POR PLL status: the platform PLL ratio in bits 1-5.
+inline constexpr uint32_t BOARD_PLL_STATUS = BOARD_CCSR_BASE + 0xE0000;
+// DUART channel 0: eight byte registers.
+inline constexpr uint32_t BOARD_DUART0_BASE = BOARD_CCSR_BASE + 0x4500;
+// I2C controller: address +0x00, frequency +0x04, control +0x08, status
+// +0x0C, data +0x10, digital filter +0x14.
+inline constexpr uint32_t BOARD_I2C_BASE = BOARD_CCSR_BASE + 0x3000;
+inline constexpr uint32_t BOARD_I2C_CONTROL = BOARD_I2C_BASE + 0x08;
+inline constexpr uint32_t BOARD_I2C_STATUS = BOARD_I2C_BASE + 0x0C;
+inline constexpr uint32_t BOARD_I2C_DATA = BOARD_I2C_BASE + 0x10;
+inline constexpr uint32_t BOARD_I2C_STATUS_BUS_BUSY = 0x20;
+// L2 error registers.
+inline constexpr uint32_t BOARD_L2_ERROR_DETECT = BOARD_CCSR_BASE + 0x20E40;
+inline constexpr uint32_t BOARD_L2_ERROR_ATTRIBUTE = BOARD_CCSR_BASE + 0x20E4C;
+inline constexpr uint32_t BOARD_L2_ERROR_ADDRESS = BOARD_CCSR_BASE + 0x20E50;
+// The on-chip PCI controller: configuration address, then the data window.
+inline constexpr uint32_t BOARD_PCI_BASE = BOARD_CCSR_BASE + 0x8000;
+inline constexpr uint32_t BOARD_PCI_CONFIG_ADDRESS = BOARD_PCI_BASE + 0x000;
+inline constexpr uint32_t BOARD_PCI_CONFIG_DATA = BOARD_PCI_BASE + 0x004;
+// The interrupt controller: per vector a vector/priority register (mask
+// bit and priority field) and, 0x10 further, a destination register.
+inline constexpr uint32_t BOARD_PIC_VECTOR_BASE = BOARD_CCSR_BASE + 0x50000;
+inline constexpr uint32_t BOARD_PIC_VECTOR_STRIDE = 0x20;
+inline constexpr uint32_t BOARD_PIC_VECTOR_COUNT = 256;
+inline constexpr uint32_t BOARD_PIC_DESTINATION_OFFSET = 0x10;
+inline constexpr uint32_t BOARD_PIC_MASK = 0x80000000;
+inline constexpr uint32_t BOARD_PIC_PRIORITY_MASK = 0x000F0000;
+constexpr uint32_t BoardPicVectorRegister(uint32_t vector)
+{
+    return BOARD_PIC_VECTOR_BASE + vector * BOARD_PIC_VECTOR_STRIDE;
+}
+// RAM as the processor sees it (512 MB from address 0).
+inline constexpr uint32_t BOARD_RAM_FIRST = 0x00000000;
+inline constexpr uint32_t BOARD_RAM_LAST = 0x1FFFFFFF;
+
+// ---------------------------------------------------------------- set-up
+
+// What the device models take from the board description.
+struct boardModelConfigT {
+    uint32_t pllRatio;  // platform clock / 33.333 MHz
+};
+
+// Attaches the board-state page and maps the core models with config.
+// The first call does the work; later calls change nothing and answer TRUE.
+BOOL BoardModelInitialise(const boardModelConfigT *config);
+
+// ---------------------------------------------------------------- the bus
+
+// A device model: the range [first, last] of the bus and its register
+// operations; offsets are from `first`, width is 1, 2 or 4 bytes.
+struct boardModelDeviceT {
+    const char *name;
+    uint32_t first;
+    uint32_t last;
+    uint32_t (*read)(void *context, uint32_t offset, uint32_t width);
+    void (*write)(void *context, uint32_t offset, uint32_t width, uint32_t value);
+    void *context;
+};
+
+// Maps a device model; FALSE when its range overlaps one already mapped or
+// is empty.
+BOOL BoardBusDeviceAdd(const boardModelDeviceT *device);
+
+// Register accesses. Reads of an unmapped address give all ones, writes to
+// one are dropped; both are traced. A misaligned access counts as unmapped.
+uint8_t BoardBusRead8(uint32_t address);
+uint16_t BoardBusRead16(uint32_t address);
+uint32_t BoardBusRead32(uint32_t address);
+void BoardBusWrite8(uint32_t address, uint8_t value);
+void BoardBusWrite16(uint32_t address, uint16_t value);
+void BoardBusWrite32(uint32_t address, uint32_t value);
+
+// One access as the trace keeps it.
+struct boardBusAccessT {
+    uint32_t address;
+    uint32_t value;
+    uint8_t width;
+    BOOL write;
+};
+
+// Starts keeping the accesses to [first, last] (the trace is emptied);
+// at most a bounded number are kept, the oldest dropped first.
+void BoardBusTraceStart(uint32_t first, uint32_t last);
+void BoardBusTraceStop();
+// Copies up to `capacity` kept accesses, oldest first; returns how many.
+uint32_t BoardBusTraceGet(boardBusAccessT *accesses, uint32_t capacity);
+
+// ---------------------------------------------------------------- special registers
+
+inline constexpr uint32_t BOARD_SPR_TBL_READ = 268;
+inline constexpr uint32_t BOARD_SPR_TBU_READ = 269;
+inline constexpr uint32_t BOARD_SPR_TSR = 336;
+inline constexpr uint32_t BOARD_SPR_TCR = 340;
+
+// Book-E watchdog bits.
+inline constexpr uint32_t BOARD_TSR_ENW = 0x80000000;  // next time-out: enable watchdog
+inline constexpr uint32_t BOARD_TSR_WIS = 0x40000000;  // watchdog interrupt status
+inline constexpr uint32_t BOARD_TCR_WP_MASK = 0xC0000000;
+inline constexpr uint32_t BOARD_TCR_WRC_MASK = 0x30000000;
+inline constexpr uint32_t BOARD_TCR_WIE = 0x08000000;
+inline constexpr uint32_t BOARD_TCR_WPEXT_MASK = 0x001E0000;
+
+// The time base (platform clock / 8, from CLOCK_MONOTONIC) and the timer
+// registers. TSR writes clear the bits written as 1 (a write with ENW is a
+// watchdog clear); TCR writes replace the register. Other numbers read 0
+// and ignore writes.
+uint32_t BoardSprRead(uint32_t spr);
+void BoardSprWrite(uint32_t spr, uint32_t value);
+// The watchdog selector of a TCR value: WP in its low two bits, WPEXT in
+// its upper four. The watchdog's period is 2^(64 - selector) time-base ticks.
+constexpr uint32_t BoardWatchdogSelectorOf(uint32_t tcr)
+{
+    return ((tcr & BOARD_TCR_WP_MASK) >> 30) | (((tcr & BOARD_TCR_WPEXT_MASK) >> 17) << 2);
+}
+
+// ---------------------------------------------------------------- model controls
+
+// The board's interrupt lock: held while interrupts are off and by every
+// interrupt service thread while it runs. Recursive on one thread.
+void BoardInterruptLockTake();
+void BoardInterruptLockGive();
+
+// A run of console output: the bytes the calling thread writes to DUART
+// channel 0's transmit register between RunBegin and RunEnd reach serial
+// port 0 in one write at RunEnd (very long runs in a few), so no other
+// writer's bytes come between them. Runs nest; the outermost end writes.
+void BoardModelConsoleRunBegin();
+void BoardModelConsoleRunEnd();
+
+// The I2C controller reports the bus busy (a transfer left it held) until
+// a bus release with a STOP clears it, or until set FALSE.
+void BoardModelI2cBusBusySet(BOOL busy);
+// An L2 error for the handler to find in the error registers.
+void BoardModelL2ErrorInject(uint32_t detect, uint32_t attribute, uint32_t address);
+// A data-cache line flush of the 32-byte line at address (traced as a
+// write of width 0).
+void BoardModelCacheLineFlush(uint32_t address);
+// The interrupt controller's state of one vector: masked or not, and the
+// priority; FALSE for a vector it does not have.
+BOOL BoardModelPicVectorGet(uint32_t vector, BOOL *masked, uint32_t *priority);

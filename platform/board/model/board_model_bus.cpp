@@ -1,0 +1,162 @@
+// The memory-mapped bus: address ranges served by device models, and the
+// register trace. Devices are only ever added, so a published entry never
+// changes and look-ups need no lock; each model guards its own registers.
+#include <array>
+#include <atomic>
+#include <mutex>
+
+#include "board_model_int.h"
+
+constexpr uint32_t BOARD_BUS_DEVICE_CAPACITY = 64;
+constexpr uint32_t BOARD_BUS_TRACE_CAPACITY = 4096;
+
+struct boardBusT {
+    std::mutex addLock;
+    std::array<boardModelDeviceT, BOARD_BUS_DEVICE_CAPACITY> devices;
+    std::atomic<uint32_t> deviceCount;
+};
+
+struct boardBusTraceT {
+    std::mutex lock;
+    std::atomic<bool> on;
+    uint32_t first;
+    uint32_t last;
+    std::array<boardBusAccessT, BOARD_BUS_TRACE_CAPACITY> ring;
+    uint32_t oldest;
+    uint32_t count;
+};
+
+static boardBusT boardBus_s;
+static boardBusTraceT boardBusTrace_s;
+
+BOOL BoardBusDeviceAdd(const boardModelDeviceT *device)
+{
+    if (device == nullptr || device->first > device->last || device->read == nullptr ||
+        device->write == nullptr)
+        return FALSE;
+    std::lock_guard guard(boardBus_s.addLock);
+    const uint32_t count = boardBus_s.deviceCount.load();
+    if (count == BOARD_BUS_DEVICE_CAPACITY)
+        return FALSE;
+    for (uint32_t index = 0; index < count; index++) {
+        const boardModelDeviceT &mapped = boardBus_s.devices[index];
+        if (device->first <= mapped.last && mapped.first <= device->last)
+            return FALSE;
+    }
+    boardBus_s.devices[count] = *device;
+    boardBus_s.deviceCount.store(count + 1);
+    return TRUE;
+}
+
+// The device serving every byte of a naturally aligned access, or null.
+static const boardModelDeviceT *boardBusDeviceFind_f(uint32_t address, uint32_t width)
+{
+    if (address % width != 0)
+        return nullptr;
+    const uint32_t end = address + (width - 1);
+    const uint32_t count = boardBus_s.deviceCount.load();
+    for (uint32_t index = 0; index < count; index++) {
+        const boardModelDeviceT &device = boardBus_s.devices[index];
+        if (device.first <= address && end <= device.last)
+            return &device;
+    }
+    return nullptr;
+}
+
+static uint32_t boardBusRead_f(uint32_t address, uint32_t width)
+{
+    const boardModelDeviceT *device = boardBusDeviceFind_f(address, width);
+    const uint32_t allOnes = width == 4 ? 0xFFFFFFFFu : (1u << (width * 8)) - 1;
+    const uint32_t value = device == nullptr
+                               ? allOnes
+                               : device->read(device->context, address - device->first, width) &
+                                     allOnes;
+    boardModelTraceRecord(address, value, width, FALSE);
+    return value;
+}
+
+static void boardBusWrite_f(uint32_t address, uint32_t width, uint32_t value)
+{
+    const boardModelDeviceT *device = boardBusDeviceFind_f(address, width);
+    if (device != nullptr)
+        device->write(device->context, address - device->first, width, value);
+    boardModelTraceRecord(address, value, width, TRUE);
+}
+
+uint8_t BoardBusRead8(uint32_t address)
+{
+    return static_cast<uint8_t>(boardBusRead_f(address, 1));
+}
+
+uint16_t BoardBusRead16(uint32_t address)
+{
+    return static_cast<uint16_t>(boardBusRead_f(address, 2));
+}
+
+uint32_t BoardBusRead32(uint32_t address)
+{
+    return boardBusRead_f(address, 4);
+}
+
+void BoardBusWrite8(uint32_t address, uint8_t value)
+{
+    boardBusWrite_f(address, 1, value);
+}
+
+void BoardBusWrite16(uint32_t address, uint16_t value)
+{
+    boardBusWrite_f(address, 2, value);
+}
+
+void BoardBusWrite32(uint32_t address, uint32_t value)
+{
+    boardBusWrite_f(address, 4, value);
+}
+
+// ---------------------------------------------------------------- trace
+
+void boardModelTraceRecord(uint32_t address, uint32_t value, uint32_t width, BOOL write)
+{
+    boardBusTraceT &trace = boardBusTrace_s;
+    if (!trace.on.load(std::memory_order_relaxed))
+        return;
+    std::lock_guard guard(trace.lock);
+    if (!trace.on.load() || address < trace.first || address > trace.last)
+        return;
+    const boardBusAccessT access {address, value, static_cast<uint8_t>(width), write};
+    if (trace.count == BOARD_BUS_TRACE_CAPACITY) {
+        trace.ring[trace.oldest] = access;
+        trace.oldest = (trace.oldest + 1) % BOARD_BUS_TRACE_CAPACITY;
+        return;
+    }
+    trace.ring[(trace.oldest + trace.count) % BOARD_BUS_TRACE_CAPACITY] = access;
+    trace.count++;
+}
+
+void BoardBusTraceStart(uint32_t first, uint32_t last)
+{
+    std::lock_guard guard(boardBusTrace_s.lock);
+    boardBusTrace_s.first = first;
+    boardBusTrace_s.last = last;
+    boardBusTrace_s.oldest = 0;
+    boardBusTrace_s.count = 0;
+    boardBusTrace_s.on.store(true);
+}
+
+void BoardBusTraceStop()
+{
+    std::lock_guard guard(boardBusTrace_s.lock);
+    boardBusTrace_s.on.store(false);
+}
+
+uint32_t BoardBusTraceGet(boardBusAccessT *accesses, uint32_t capacity)
+{
+    if (accesses == nullptr)
+        return 0;
+    std::lock_guard guard(boardBusTrace_s.lock);
+    const uint32_t count = capacity < boardBusTrace_s.count ? capacity : boardBusTrace_s.count;
+    for (uint32_t index = 0; index < count; index++)
+        accesses[index] =
+            boardBusTrace_s.ring[(boardBusTrace_s.oldest + index) % BOARD_BUS_TRACE_CAPACITY];
+    return count;
+}

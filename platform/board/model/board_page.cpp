@@ -1,0 +1,180 @@
+// The board-state page: created by the launcher as a shared memory file,
+// mapped by the kernel from the descriptor it inherits.
+#include "board_page.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os_futex.h"
+
+// Maps BOARD_PAGE_SIZE bytes of fd shared; null when the host refused.
+static boardPageT *boardPageMap_f(int fd)
+{
+    void *memory = mmap(nullptr, BOARD_PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    return static_cast<boardPageT *>(memory);
+}
+
+// Starts the page's fields as atomics in fresh, zeroed shared memory.
+static boardPageT *boardPageConstruct_f(void *memory)
+{
+    boardPageT *page = new (memory) boardPageT{};
+    page->magic.store(BOARD_PAGE_MAGIC);
+    return page;
+}
+
+bool BoardPageCreate(boardPageT **page, int *fd)
+{
+    if (page == nullptr || fd == nullptr)
+        return false;
+    // Not close-on-exec: the kernel the launcher starts inherits it.
+    const int memoryFd = memfd_create("board-page", 0);
+    if (memoryFd < 0)
+        return false;
+    if (ftruncate(memoryFd, BOARD_PAGE_SIZE) != 0) {
+        close(memoryFd);
+        return false;
+    }
+    boardPageT *mapped = boardPageMap_f(memoryFd);
+    if (mapped == nullptr) {
+        close(memoryFd);
+        return false;
+    }
+    *page = boardPageConstruct_f(mapped);
+    *fd = memoryFd;
+    return true;
+}
+
+// The page whose descriptor the environment names, or null when there is
+// none or the descriptor holds no page of the launcher's (checked: a
+// number, a file of at least a page, the magic in place).
+static boardPageT *boardPageInherited_f()
+{
+    const char *text = getenv(BOARD_PAGE_FD_VARIABLE);
+    if (text == nullptr)
+        return nullptr;
+    char *end = nullptr;
+    errno = 0;
+    const long number = strtol(text, &end, 10);
+    struct stat status {};
+    if (errno != 0 || end == text || *end != '\0' || number < 0 || number > INT32_MAX ||
+        fstat(static_cast<int>(number), &status) != 0 || status.st_size < BOARD_PAGE_SIZE) {
+        fprintf(stderr, "board page: %s=\"%s\" names no page; using a private one\n",
+                BOARD_PAGE_FD_VARIABLE, text);
+        return nullptr;
+    }
+    const int fd = static_cast<int>(number);
+    boardPageT *page = boardPageMap_f(fd);
+    if (page == nullptr || page->magic.load() != BOARD_PAGE_MAGIC) {
+        if (page != nullptr)
+            munmap(page, BOARD_PAGE_SIZE);
+        fprintf(stderr, "board page: descriptor %d holds no board page; using a private one\n",
+                fd);
+        return nullptr;
+    }
+    // The kernel's own children (the thread monitor) must not keep it.
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return page;
+}
+
+// A zeroed page of this process alone (shared with children it forks).
+static boardPageT *boardPagePrivate_f()
+{
+    void *memory = mmap(nullptr, BOARD_PAGE_SIZE, PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        // Without a page of its own the process has no board at all.
+        fprintf(stderr, "board page: no memory for the board page\n");
+        abort();
+    }
+    return boardPageConstruct_f(memory);
+}
+
+boardPageT *BoardPageAttach()
+{
+    static boardPageT *page = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        page = boardPageInherited_f();
+        if (page == nullptr)
+            page = boardPagePrivate_f();
+    });
+    return page;
+}
+
+void BoardPageReset(boardPageT *page)
+{
+    page->tcr.store(0);
+    page->tsr.store(0);
+    page->clearedAtNs.store(0);
+    page->clears.store(0);
+    page->interruptLines.store(0);
+}
+
+void BoardPageInterruptRaise(boardPageT *page, uint32_t lines)
+{
+    page->interruptLines.fetch_or(lines);
+    OsFutexWakeAll(&page->interruptLines, true);
+}
+
+uint32_t BoardPageInterruptWait(boardPageT *page)
+{
+    for (;;) {
+        const uint32_t lines = page->interruptLines.exchange(0);
+        if (lines != 0)
+            return lines;
+        OsFutexWait(&page->interruptLines, 0, true);
+    }
+}
+
+void BoardPageWatchdogClear(boardPageT *page)
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    page->clearedAtNs.store(static_cast<uint64_t>(now.tv_sec) * 1000000000u +
+                            static_cast<uint64_t>(now.tv_nsec));
+    page->clears.fetch_add(1);
+}
+
+namespace {
+
+std::atomic<uint32_t> *FlashFailures(boardPageT *page, boardPageFlashOpT operation)
+{
+    return operation == boardPageFlashOpT::Erase ? page->flashEraseFailures
+                                                 : page->flashProgramFailures;
+}
+
+}  // namespace
+
+bool BoardPageFlashFailSet(boardPageT *page, boardPageFlashOpT operation, uint32_t block)
+{
+    if (block >= BOARD_PAGE_FLASH_BLOCKS)
+        return false;
+    FlashFailures(page, operation)[block / 32].fetch_or(1u << (block % 32));
+    return true;
+}
+
+void BoardPageFlashFaultsClear(boardPageT *page)
+{
+    for (uint32_t word = 0; word < BOARD_PAGE_FLASH_WORDS; ++word) {
+        page->flashEraseFailures[word].store(0);
+        page->flashProgramFailures[word].store(0);
+    }
+}
+
+bool BoardPageFlashFailing(const boardPageT *page, boardPageFlashOpT operation, uint32_t block)
+{
+    const std::atomic<uint32_t> *failures =
+        FlashFailures(const_cast<boardPageT *>(page), operation);
+    return block < BOARD_PAGE_FLASH_BLOCKS &&
+           (failures[block / 32].load() & (1u << (block % 32))) != 0;
+}

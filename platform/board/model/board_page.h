@@ -1,0 +1,82 @@
+// The board-state page: the part of the board that outlives the kernel
+// process and that the launcher plays. The launcher creates it once (a
+// shared memory page, passed to each kernel it starts by descriptor) and
+// the kernel's board model maps it. It holds the Book-E watchdog registers
+// the kernel writes and the launcher counts down, and the interrupt lines
+// the launcher raises towards the kernel. Later board state (line levels,
+// sensors, plug state) grows here.
+//
+// These are the board's registers, not a record on a wire: both sides run
+// on one host and use the fields as atomics.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The environment variable naming the page's descriptor in the kernel.
+inline constexpr char BOARD_PAGE_FD_VARIABLE[] = "QUILLON_BOARD_PAGE_FD";
+inline constexpr uint32_t BOARD_PAGE_MAGIC = 0x56425031;  // "VBP1"
+inline constexpr uint32_t BOARD_PAGE_SIZE = 4096;
+
+// Interrupt lines of the page (bits of `interruptLines`).
+inline constexpr uint32_t BOARD_PAGE_LINE_WATCHDOG = 0x1;
+
+// Flash blocks the fault injection can name: 128 KB blocks over both chips
+// of the main flash, one bit each.
+inline constexpr uint32_t BOARD_PAGE_FLASH_BLOCKS = 256;
+inline constexpr uint32_t BOARD_PAGE_FLASH_WORDS = BOARD_PAGE_FLASH_BLOCKS / 32;
+
+// Which flash operation a fault applies to.
+enum class boardPageFlashOpT { Erase, Program };
+
+struct boardPageT {
+    std::atomic<uint32_t> magic;
+    // The time base's frequency in Hz, written by the kernel's board model
+    // when it starts; 0 until then (the watchdog cannot count without it).
+    std::atomic<uint32_t> timeBaseHz;
+    // Book-E timer control and status registers.
+    std::atomic<uint32_t> tcr;
+    std::atomic<uint32_t> tsr;
+    // Watchdog clears (TSR writes with ENW) so far, and the CLOCK_MONOTONIC
+    // time of the last one in nanoseconds. The count moves last, so a reader
+    // that sees it change sees the time of that clear or a later one.
+    std::atomic<uint64_t> clearedAtNs;
+    std::atomic<uint32_t> clears;
+    // Pending interrupt lines raised by the board; a futex word the
+    // kernel's interrupt thread waits on.
+    std::atomic<uint32_t> interruptLines;
+    // Injected flash faults (`boardctl flash fail ...`): a set bit makes
+    // every erase (or program) touching that block fail with the chip's
+    // error bit until `boardctl flash ok`. A fault of the board's hardware,
+    // so a reset keeps it.
+    std::atomic<uint32_t> flashEraseFailures[BOARD_PAGE_FLASH_WORDS];
+    std::atomic<uint32_t> flashProgramFailures[BOARD_PAGE_FLASH_WORDS];
+};
+static_assert(sizeof(boardPageT) <= BOARD_PAGE_SIZE);
+static_assert(std::atomic<uint32_t>::is_always_lock_free &&
+              std::atomic<uint64_t>::is_always_lock_free);
+
+// The launcher's side: creates the page (zeroed, magic set) and gives its
+// mapping and descriptor; the descriptor is inherited by the kernel, which
+// finds it through BOARD_PAGE_FD_VARIABLE. False when the host refused.
+bool BoardPageCreate(boardPageT **page, int *fd);
+// The kernel's side: maps the page named by BOARD_PAGE_FD_VARIABLE and
+// closes the descriptor on exec so the kernel's own children do not keep
+// it; without the variable (a process of its own, a test) a private zeroed
+// page. Never null; the same page on every call.
+boardPageT *BoardPageAttach();
+// What a reset does to the page: watchdog registers, clears and pending
+// lines back to zero. The launcher runs it before every boot.
+void BoardPageReset(boardPageT *page);
+// Raises interrupt lines and wakes the waiter.
+void BoardPageInterruptRaise(boardPageT *page, uint32_t lines);
+// Waits until a line is pending, then takes and returns every pending line.
+uint32_t BoardPageInterruptWait(boardPageT *page);
+// Records a watchdog clear at the current time.
+void BoardPageWatchdogClear(boardPageT *page);
+// Makes every operation of the kind on a block fail (false for a block
+// beyond BOARD_PAGE_FLASH_BLOCKS), clears every flash fault, and tells
+// whether an operation on a block is to fail.
+bool BoardPageFlashFailSet(boardPageT *page, boardPageFlashOpT operation, uint32_t block);
+void BoardPageFlashFaultsClear(boardPageT *page);
+bool BoardPageFlashFailing(const boardPageT *page, boardPageFlashOpT operation, uint32_t block);

@@ -1,0 +1,68 @@
+// The launcher's watchdog countdown over the board-state page.
+#include "vornak_watchdog.h"
+
+#include <algorithm>
+
+#include "board_model.h"
+#include "board_page.h"
+
+namespace {
+
+constexpr uint64_t nanosecondsPerSecond_f = 1000000000;
+constexpr uint32_t selectorBits_f = 64;
+constexpr uint32_t expiriesMax_f = 2;
+
+}  // namespace
+
+uint64_t VornakWatchdogPeriodNs(uint32_t selector, uint32_t timeBaseHz, uint32_t speedup)
+{
+    if (selector == 0 || selector >= selectorBits_f || timeBaseHz == 0 || speedup == 0)
+        return 0;
+    const unsigned __int128 ticks = static_cast<unsigned __int128>(1) << (selectorBits_f - selector);
+    const unsigned __int128 period =
+        ticks * nanosecondsPerSecond_f / (static_cast<uint64_t>(timeBaseHz) * speedup);
+    // At least a nanosecond, so a period always ends.
+    return static_cast<uint64_t>(std::clamp<unsigned __int128>(period, 1, UINT64_MAX));
+}
+
+vornakWatchdogActionT VornakWatchdogDecide(vornakWatchdogT *watchdog,
+                                           const vornakWatchdogRegistersT &registers,
+                                           uint64_t nowNs)
+{
+    if (registers.clears != watchdog->clearsSeen) {
+        watchdog->clearsSeen = registers.clears;
+        watchdog->expiries = 0;
+    }
+    if ((registers.tcr & (BOARD_TCR_WIE | BOARD_TCR_WRC_MASK)) == 0)
+        return vornakWatchdogActionT::None;
+    const uint64_t period = VornakWatchdogPeriodNs(BoardWatchdogSelectorOf(registers.tcr),
+                                                   registers.timeBaseHz, watchdog->speedup);
+    if (period == 0)
+        return vornakWatchdogActionT::None;
+    const uint64_t elapsed = nowNs > registers.clearedAtNs ? nowNs - registers.clearedAtNs : 0;
+    const uint32_t due = static_cast<uint32_t>(std::min<uint64_t>(elapsed / period, expiriesMax_f));
+    if (due <= watchdog->expiries)
+        return vornakWatchdogActionT::None;
+    const uint32_t before = watchdog->expiries;
+    watchdog->expiries = due;
+    if (due == expiriesMax_f && (registers.tcr & BOARD_TCR_WRC_MASK) != 0)
+        return vornakWatchdogActionT::Reset;
+    return before == 0 ? vornakWatchdogActionT::Interrupt : vornakWatchdogActionT::None;
+}
+
+vornakWatchdogActionT VornakWatchdogCheck(vornakWatchdogT *watchdog, boardPageT *page,
+                                          uint64_t nowNs)
+{
+    // The count moves after the time, so the time read after it is that
+    // clear's or a later one's.
+    const uint32_t clears = page->clears.load();
+    const vornakWatchdogRegistersT registers{page->tcr.load(), page->timeBaseHz.load(), clears,
+                                             page->clearedAtNs.load()};
+    const vornakWatchdogActionT action = VornakWatchdogDecide(watchdog, registers, nowNs);
+    if (action == vornakWatchdogActionT::Interrupt) {
+        page->tsr.fetch_or(BOARD_TSR_WIS);
+        if ((registers.tcr & BOARD_TCR_WIE) != 0)
+            BoardPageInterruptRaise(page, BOARD_PAGE_LINE_WATCHDOG);
+    }
+    return action;
+}

@@ -1,0 +1,52 @@
+// The board's hardware watchdog as the launcher plays it. The kernel writes
+// the Book-E timer registers in the board-state page; the launcher counts
+// the period down from the last clear: the first expiry sets the interrupt
+// status and, when the interrupt is enabled, raises the watchdog line
+// towards the kernel; the second one resets the unit when the reset
+// control is set.
+#pragma once
+
+#include <cstdint>
+
+struct boardPageT;
+
+// What the launcher keeps of the countdown between two looks at the page.
+struct vornakWatchdogT {
+    uint32_t speedup = 1;     // board.json "watchdog_speedup": periods pass this much faster
+    uint32_t clearsSeen = 0;  // the page's clear count at the last look
+    uint32_t expiries = 0;    // expiries since the last clear (0, 1 or 2)
+};
+
+// The page's registers as one look found them.
+struct vornakWatchdogRegistersT {
+    uint32_t tcr;
+    uint32_t timeBaseHz;
+    uint32_t clears;
+    uint64_t clearedAtNs;  // CLOCK_MONOTONIC
+};
+
+enum class vornakWatchdogActionT {
+    None,
+    Interrupt,  // the first expiry
+    Reset,      // the second expiry with the reset control set
+};
+
+// The period of a watchdog selector in the host's nanoseconds: 2^(64 -
+// selector) ticks of the time base, divided by the speedup; 0 for a
+// selector or time base that never expires.
+uint64_t VornakWatchdogPeriodNs(uint32_t selector, uint32_t timeBaseHz, uint32_t speedup);
+
+// Decides what the watchdog does at nowNs and counts the expiries in
+// *watchdog. A changed clear count starts the countdown again; the
+// expiries count from the last clear at the current period, so both may
+// fall due at one look (Reset then). Nothing counts without a time base or
+// while TCR has neither the interrupt nor the reset control enabled.
+vornakWatchdogActionT VornakWatchdogDecide(vornakWatchdogT *watchdog,
+                                           const vornakWatchdogRegistersT &registers,
+                                           uint64_t nowNs);
+
+// One look at the page: decides, and for the first expiry sets TSR WIS and
+// raises the watchdog line when TCR enables the interrupt. The caller
+// resets the unit for Reset.
+vornakWatchdogActionT VornakWatchdogCheck(vornakWatchdogT *watchdog, boardPageT *page,
+                                          uint64_t nowNs);

@@ -1,0 +1,269 @@
+// Volume check and repair: every chain reached from the directory tree is
+// followed once; clusters reached twice, chains that break, sizes that
+// disagree with their chains, allocated clusters nothing reaches and FAT
+// copies that differ are counted and, with repair, mended.
+#include <cstdio>
+#include <vector>
+
+#include "fat_int.h"
+
+namespace {
+
+constexpr uint32_t FAT_CHK_FILES_MAX = 1000;
+
+struct CheckT {
+    fatDriveT *drive;
+    fatCheckReportT *report;
+    bool repair;
+    std::vector<bool> reached;   // per cluster: reached from an entry or a recovered chain
+};
+
+bool EntryWrite(CheckT &check, fatItemT &item, uint32_t firstCluster, uint32_t size)
+{
+    fatPut16(item.raw + FAT_DIR_CLUSTER, firstCluster);
+    fatPut32(item.raw + FAT_DIR_SIZE, size);
+    item.firstCluster = firstCluster;
+    item.size = size;
+    return fatDirEntryWrite(*check.drive, item.dirCluster, item.index, item.raw);
+}
+
+// Follows an entry's chain, marking it reached; *length is the number of
+// clusters kept. *shared when its first cluster was reached before.
+bool ChainFollow(CheckT &check, fatItemT &item, uint32_t *length, bool *shared)
+{
+    fatVolumeT &volume = check.drive->volume;
+    uint32_t first = item.firstCluster;
+    *length = 0;
+    *shared = false;
+    if (first == 0) {
+        return true;
+    }
+    if (!fatIsData(volume, first)) {
+        ++check.report->badChains;
+        return !check.repair || EntryWrite(check, item, 0, 0);
+    }
+    uint32_t previous = 0;
+    for (uint32_t cluster = first;;) {
+        if (check.reached[cluster]) {
+            ++check.report->crossLinks;
+            *shared = previous == 0;
+            if (!check.repair) {
+                return true;
+            }
+            if (previous == 0) {
+                return EntryWrite(check, item, 0, 0);
+            }
+            fatTableSet(volume, previous, fatEndMark(volume));
+            return true;
+        }
+        check.reached[cluster] = true;
+        ++*length;
+        uint32_t next = fatTableGet(volume, cluster);
+        if (fatIsEnd(volume, next)) {
+            return true;
+        }
+        if (!fatIsData(volume, next)) {
+            ++check.report->badChains;
+            if (check.repair) {
+                fatTableSet(volume, cluster, fatEndMark(volume));
+            }
+            return true;
+        }
+        previous = cluster;
+        cluster = next;
+    }
+}
+
+// A file's size must need exactly the clusters its chain has.
+bool SizeCheck(CheckT &check, fatItemT &item, uint32_t length)
+{
+    fatVolumeT &volume = check.drive->volume;
+    uint32_t clusterBytes = fatClusterBytes(volume);
+    uint64_t capacity = static_cast<uint64_t>(length) * clusterBytes;
+    uint32_t needed = static_cast<uint32_t>((static_cast<uint64_t>(item.size) + clusterBytes - 1) /
+                                            clusterBytes);
+    if (item.size > capacity) {
+        ++check.report->badSizes;
+        return !check.repair || EntryWrite(check, item, item.firstCluster,
+                                           static_cast<uint32_t>(capacity));
+    }
+    if (needed >= length) {
+        return true;
+    }
+    ++check.report->badSizes;
+    if (!check.repair) {
+        return true;
+    }
+    // The clusters past the size are freed, so they are not counted lost.
+    uint32_t cluster = item.firstCluster;
+    for (uint32_t i = 0; i + 1 < needed; ++i) {
+        cluster = fatTableGet(volume, cluster);
+    }
+    uint32_t rest = needed == 0 ? item.firstCluster : fatTableGet(volume, cluster);
+    for (uint32_t c = rest, i = 0; fatIsData(volume, c) && i < length; ++i) {
+        uint32_t next = fatTableGet(volume, c);
+        check.reached[c] = false;
+        fatTableSet(volume, c, 0);
+        c = next;
+    }
+    if (needed == 0) {
+        return EntryWrite(check, item, 0, item.size);
+    }
+    fatTableSet(volume, cluster, fatEndMark(volume));
+    return true;
+}
+
+bool TreeWalk(CheckT &check, uint32_t dir, uint32_t depth)
+{
+    if (depth > FAT_DEPTH_MAX) {
+        return fatFail(FAT_ERR_UNEXPECTED);
+    }
+    return fatDirEach(*check.drive, dir, [&](fatItemT &item, bool *) {
+        if (item.raw[0] == '.' || (item.attributes & FAT_ATTR_VOLUME) != 0) {
+            return true;
+        }
+        uint32_t length = 0;
+        bool shared = false;
+        if (!ChainFollow(check, item, &length, &shared)) {
+            return false;
+        }
+        if ((item.attributes & FAT_ATTR_DIRECTORY) == 0) {
+            ++check.report->files;
+            return shared || SizeCheck(check, item, length);
+        }
+        ++check.report->directories;
+        return shared || !fatIsData(check.drive->volume, item.firstCluster) ||
+               TreeWalk(check, item.firstCluster, depth + 1);
+    });
+}
+
+// Marks a lost chain from its head reached and ends it properly; its length.
+uint32_t LostChainTake(CheckT &check, const std::vector<bool> &lost, uint32_t head)
+{
+    fatVolumeT &volume = check.drive->volume;
+    uint32_t length = 0;
+    uint32_t last = head;
+    for (uint32_t cluster = head;
+         fatIsData(volume, cluster) && lost[cluster] && !check.reached[cluster];) {
+        check.reached[cluster] = true;
+        ++length;
+        last = cluster;
+        cluster = fatTableGet(volume, cluster);
+    }
+    if (check.repair && !fatIsEnd(volume, fatTableGet(volume, last))) {
+        fatTableSet(volume, last, fatEndMark(volume));
+    }
+    return length;
+}
+
+bool ChkFileAdd(CheckT &check, uint32_t head, uint32_t length)
+{
+    fatDriveT &drive = *check.drive;
+    for (uint32_t n = 0; n < FAT_CHK_FILES_MAX; ++n) {
+        char display[13];
+        std::snprintf(display, sizeof display, "FILE%03u.CHK", static_cast<unsigned>(n));
+        fatItemT item{};
+        bool found = false;
+        if (!fatDirFind(drive, FAT_ROOT, display, &item, &found)) {
+            return false;
+        }
+        if (found) {
+            continue;
+        }
+        char shortName[12];
+        std::snprintf(shortName, sizeof shortName, "FILE%03u CHK", static_cast<unsigned>(n));
+        ++check.report->filesCreated;
+        return fatDirAddShort(drive, FAT_ROOT, shortName, FAT_ATTR_ARCHIVE, head,
+                              length * fatClusterBytes(drive.volume));
+    }
+    return fatFail(FAT_ERR_NO_SPACE);
+}
+
+bool LostChains(CheckT &check)
+{
+    fatVolumeT &volume = check.drive->volume;
+    uint32_t end = volume.layout.clusterCount + FAT_FIRST_CLUSTER;
+    std::vector<bool> lost(end, false);
+    std::vector<bool> pointed(end, false);
+    for (uint32_t c = FAT_FIRST_CLUSTER; c < end; ++c) {
+        uint32_t value = fatTableGet(volume, c);
+        lost[c] = value != 0 && !fatIsBad(volume, value) && !check.reached[c];
+    }
+    for (uint32_t c = FAT_FIRST_CLUSTER; c < end; ++c) {
+        uint32_t next = fatTableGet(volume, c);
+        if (lost[c] && fatIsData(volume, next) && lost[next] && next != c) {
+            pointed[next] = true;
+        }
+    }
+    // Chains with a head first, then what is left (chains that loop).
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t c = FAT_FIRST_CLUSTER; c < end; ++c) {
+            if (!lost[c] || check.reached[c] || (pass == 0 && pointed[c])) {
+                continue;
+            }
+            uint32_t length = LostChainTake(check, lost, c);
+            ++check.report->lostChains;
+            check.report->lostClusters += length;
+            if (check.repair && !ChkFileAdd(check, c, length)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CopiesCompare(CheckT &check)
+{
+    fatDriveT &drive = *check.drive;
+    fatVolumeT &volume = drive.volume;
+    const fatLayoutT &layout = volume.layout;
+    std::vector<uint8_t> copy(volume.table.size());
+    for (uint32_t k = 1; k < layout.fatCount; ++k) {
+        uint32_t first = layout.bpbSector + layout.reservedSectors + k * layout.fatSectors;
+        if (!fatSectorsRead(drive, first, copy.data(), layout.fatSectors, FAT_ERR_FAT_READ)) {
+            return false;
+        }
+        if (copy != volume.table) {
+            ++check.report->badTables;
+        }
+    }
+    if (check.report->badTables > 0 && check.repair) {
+        volume.tableDirty.assign(layout.fatSectors, true);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool fatCheck(int32_t driveNumber, bool repair, fatCheckReportT *report)
+{
+    fatErrorClear();
+    if (report == nullptr) {
+        return fatFail(FAT_ERR_INVALID);
+    }
+    *report = fatCheckReportT{};
+    fatDriveT *drive = fatDriveAccess(driveNumber);
+    if (drive == nullptr || !fatNodesFlush(*drive)) {
+        return false;
+    }
+    if (repair && fatDriveInUse(*drive)) {
+        return fatFail(FAT_ERR_ACCESS);
+    }
+    fatVolumeT &volume = drive->volume;
+    CheckT check{drive, report, repair,
+                 std::vector<bool>(volume.layout.clusterCount + FAT_FIRST_CLUSTER, false)};
+    bool ok = CopiesCompare(check) && TreeWalk(check, FAT_ROOT, 0) && LostChains(check);
+    uint32_t error = fatErrorGet();
+    if (repair && !fatVolumeCommit(*drive)) {
+        return false;
+    }
+    if (!ok) {
+        return fatFail(error);
+    }
+    report->totalClusters = volume.layout.clusterCount;
+    report->freeClusters = fatFreeCount(volume);
+    report->usedClusters = report->totalClusters - report->freeClusters;
+    report->errors = report->lostChains + report->crossLinks + report->badChains +
+                     report->badSizes + report->badTables;
+    return true;
+}

@@ -1,0 +1,638 @@
+// Directory entries: reading and writing them, long names, look-up without
+// regard to case, and making, changing and removing entries.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "fat_int.h"
+
+namespace {
+
+constexpr uint32_t FAT_SHORT_NAME = 0;
+constexpr uint32_t FAT_SHORT_BASE_LENGTH = 8;
+constexpr uint32_t FAT_LONG_CHECKSUM = 13;
+constexpr uint32_t FAT_LONG_TYPE = 12;
+constexpr uint8_t FAT_CASE_LOWER_BASE = 0x08;
+constexpr uint8_t FAT_CASE_LOWER_EXTENSION = 0x10;
+constexpr uint8_t FAT_KANJI_E5 = 0x05;
+constexpr uint32_t FAT_LONG_ENTRIES_MAX = 20;
+constexpr uint32_t FAT_TAIL_MAX = 999999;
+// Where the 13 characters of a long-name entry sit in it.
+constexpr uint8_t FAT_LONG_OFFSETS[FAT_LONG_CHARS] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+constexpr char FAT_NAME_FORBIDDEN[] = "\"*/:<>?\\|";
+constexpr char FAT_SHORT_SPECIAL[] = "$%'-_@~`!(){}^#&";
+
+// Finds the sector of a directory entry; *past when the directory ends before it.
+bool EntrySector(fatDriveT &drive, uint32_t dir, uint32_t index, uint32_t *sector, bool *past)
+{
+    const fatVolumeT &volume = drive.volume;
+    *past = false;
+    if (index >= FAT_DIR_ENTRIES_MAX) {
+        // A directory chain that loops ends where the largest directory would.
+        *past = true;
+        return true;
+    }
+    if (dir == FAT_ROOT) {
+        *past = index >= volume.layout.rootEntries;
+        *sector = volume.layout.rootStart + index / FAT_ENTRIES_PER_SECTOR;
+        return true;
+    }
+    if (!fatIsData(volume, dir)) {
+        return fatFail(FAT_ERR_BAD_CLUSTER);
+    }
+    uint32_t perCluster = fatClusterBytes(volume) / FAT_ENTRY_SIZE;
+    uint32_t cluster = dir;
+    for (uint32_t i = 0; i < index / perCluster; ++i) {
+        uint32_t next = fatTableGet(volume, cluster);
+        if (fatIsEnd(volume, next)) {
+            *past = true;
+            return true;
+        }
+        if (!fatIsData(volume, next)) {
+            return fatFail(FAT_ERR_BAD_CLUSTER);
+        }
+        cluster = next;
+    }
+    *sector = fatClusterSector(volume, cluster) + (index % perCluster) / FAT_ENTRIES_PER_SECTOR;
+    return true;
+}
+
+bool CacheLoad(fatDriveT &drive, uint32_t sector)
+{
+    fatVolumeT &volume = drive.volume;
+    if (volume.cacheValid && volume.cacheSector == sector) {
+        return true;
+    }
+    volume.cacheValid = false;
+    if (!fatSectorsRead(drive, sector, volume.cache.data(), 1, FAT_ERR_DIR_READ)) {
+        return false;
+    }
+    volume.cacheSector = sector;
+    volume.cacheValid = true;
+    return true;
+}
+
+uint8_t LongChecksum(const uint8_t *shortName)
+{
+    uint8_t sum = 0;
+    for (uint32_t i = 0; i < FAT_SHORT_LENGTH; ++i) {
+        sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + shortName[i]);
+    }
+    return sum;
+}
+
+bool IsDotEntry(const uint8_t *raw)
+{
+    return std::memcmp(raw, ".          ", FAT_SHORT_LENGTH) == 0 ||
+           std::memcmp(raw, "..         ", FAT_SHORT_LENGTH) == 0;
+}
+
+// "NAME.EXT" from the 11 characters; lower-cased parts when the entry says so.
+void ShortDisplay(const uint8_t *raw, bool applyCase, char *text)
+{
+    size_t length = 0;
+    bool lowerBase = applyCase && (raw[FAT_DIR_CASE] & FAT_CASE_LOWER_BASE) != 0;
+    bool lowerExtension = applyCase && (raw[FAT_DIR_CASE] & FAT_CASE_LOWER_EXTENSION) != 0;
+    for (uint32_t i = 0; i < FAT_SHORT_BASE_LENGTH && raw[i] != ' '; ++i) {
+        uint8_t c = i == 0 && raw[i] == FAT_KANJI_E5 ? FAT_ENTRY_DELETED : raw[i];
+        text[length++] = static_cast<char>(lowerBase ? std::tolower(c) : c);
+    }
+    if (raw[FAT_SHORT_BASE_LENGTH] != ' ') {
+        text[length++] = '.';
+        for (uint32_t i = FAT_SHORT_BASE_LENGTH; i < FAT_SHORT_LENGTH && raw[i] != ' '; ++i) {
+            text[length++] = static_cast<char>(lowerExtension ? std::tolower(raw[i]) : raw[i]);
+        }
+    }
+    text[length] = '\0';
+}
+
+// A volume label: all 11 characters, trailing spaces dropped.
+void LabelDisplay(const uint8_t *raw, char *text)
+{
+    size_t length = FAT_SHORT_LENGTH;
+    while (length > 0 && raw[length - 1] == ' ') {
+        --length;
+    }
+    std::memcpy(text, raw, length);
+    text[length] = '\0';
+}
+
+void ItemFill(const uint8_t *raw, uint32_t dir, uint32_t index, fatItemT *item)
+{
+    std::memcpy(item->raw, raw, FAT_ENTRY_SIZE);
+    item->dirCluster = dir;
+    item->index = index;
+    item->attributes = raw[FAT_DIR_ATTRIBUTES];
+    item->firstCluster = fatGet16(raw + FAT_DIR_CLUSTER);
+    item->size = fatGet32(raw + FAT_DIR_SIZE);
+    item->modified = {fatGet16(raw + FAT_DIR_MODIFIED_DATE), fatGet16(raw + FAT_DIR_MODIFIED_TIME)};
+    ShortDisplay(raw, false, item->shortName);
+}
+
+// The long name being gathered from the entries before a short entry.
+struct LongNameT {
+    bool active;
+    uint32_t expected;   // sequence number of the next piece
+    uint8_t checksum;
+    uint32_t firstIndex;
+    char text[FAT_LONG_ENTRIES_MAX * FAT_LONG_CHARS + 1];
+};
+
+void LongPiece(const uint8_t *raw, uint32_t index, LongNameT *name)
+{
+    uint32_t order = raw[0] & 0x1F;
+    if ((raw[0] & FAT_LONG_LAST) != 0) {
+        name->active = order >= 1 && order <= FAT_LONG_ENTRIES_MAX;
+        std::memset(name->text, 0, sizeof name->text);
+        name->checksum = raw[FAT_LONG_CHECKSUM];
+        name->firstIndex = index;
+    } else if (!name->active || order != name->expected ||
+               raw[FAT_LONG_CHECKSUM] != name->checksum) {
+        name->active = false;
+    }
+    if (!name->active) {
+        return;
+    }
+    for (uint32_t i = 0; i < FAT_LONG_CHARS; ++i) {
+        uint32_t c = fatGet16(raw + FAT_LONG_OFFSETS[i]);
+        if (c == 0 || c == 0xFFFF) {
+            break;
+        }
+        name->text[(order - 1) * FAT_LONG_CHARS + i] = c < 0x100 ? static_cast<char>(c) : '_';
+    }
+    name->expected = order - 1;
+}
+
+bool ShortCharValid(unsigned char c)
+{
+    return std::isupper(c) || std::isdigit(c) || c >= 0x80 ||
+           (c != 0 && std::strchr(FAT_SHORT_SPECIAL, c) != nullptr);
+}
+
+// The 11 characters of a name that is a plain 8.3 name apart from its case;
+// FALSE when it is not one.
+bool ShortFromExact(const char *name, uint8_t *shortName)
+{
+    std::memset(shortName, ' ', FAT_SHORT_LENGTH);
+    const char *dot = std::strrchr(name, '.');
+    size_t baseLength = dot == nullptr ? std::strlen(name) : static_cast<size_t>(dot - name);
+    size_t extensionLength = dot == nullptr ? 0 : std::strlen(dot + 1);
+    if (baseLength == 0 || baseLength > FAT_SHORT_BASE_LENGTH ||
+        extensionLength > FAT_SHORT_LENGTH - FAT_SHORT_BASE_LENGTH ||
+        (dot != nullptr && extensionLength == 0)) {
+        return false;
+    }
+    for (size_t i = 0; i < baseLength; ++i) {
+        unsigned char c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(name[i])));
+        if (!ShortCharValid(c)) {
+            return false;
+        }
+        shortName[i] = c;
+    }
+    for (size_t i = 0; i < extensionLength; ++i) {
+        unsigned char c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(dot[1 + i])));
+        if (!ShortCharValid(c)) {
+            return false;
+        }
+        shortName[FAT_SHORT_BASE_LENGTH + i] = c;
+    }
+    return true;
+}
+
+// The basis of a generated short name: upper case, characters a short name
+// may not hold made '_', spaces and inner dots dropped.
+void ShortBasis(const char *name, uint8_t *shortName, size_t *baseLength)
+{
+    std::memset(shortName, ' ', FAT_SHORT_LENGTH);
+    const char *dot = std::strrchr(name, '.');
+    if (dot == name) {
+        dot = nullptr;
+    }
+    size_t length = 0;
+    for (const char *p = name; *p != '\0' && p != dot && length < FAT_SHORT_BASE_LENGTH; ++p) {
+        unsigned char c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(*p)));
+        if (c == ' ' || c == '.') {
+            continue;
+        }
+        shortName[length++] = ShortCharValid(c) ? c : '_';
+    }
+    if (length == 0) {
+        shortName[length++] = '_';
+    }
+    *baseLength = length;
+    size_t extension = FAT_SHORT_BASE_LENGTH;
+    for (const char *p = dot == nullptr ? "" : dot + 1; *p != '\0' && extension < FAT_SHORT_LENGTH;
+         ++p) {
+        unsigned char c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(*p)));
+        if (c == ' ') {
+            continue;
+        }
+        shortName[extension++] = ShortCharValid(c) ? c : '_';
+    }
+}
+
+bool ShortExists(fatDriveT &drive, uint32_t dir, const uint8_t *shortName, bool *exists)
+{
+    *exists = false;
+    for (uint32_t index = 0;; ++index) {
+        uint8_t raw[FAT_ENTRY_SIZE];
+        bool past = false;
+        if (!fatDirEntryRead(drive, dir, index, raw, &past)) {
+            return false;
+        }
+        if (past || raw[0] == FAT_ENTRY_FREE) {
+            return true;
+        }
+        if (raw[0] != FAT_ENTRY_DELETED && raw[FAT_DIR_ATTRIBUTES] != FAT_ATTR_LONG_NAME &&
+            std::memcmp(raw, shortName, FAT_SHORT_LENGTH) == 0) {
+            *exists = true;
+            return true;
+        }
+    }
+}
+
+// The short name for a new entry; *needsLong when the long name must be kept
+// beside it.
+bool ShortNameMake(fatDriveT &drive, uint32_t dir, const char *name, uint8_t *shortName,
+                   bool *needsLong)
+{
+    bool exists = false;
+    if (ShortFromExact(name, shortName)) {
+        char display[13];
+        ShortDisplay(shortName, false, display);
+        *needsLong = std::strcmp(display, name) != 0;
+        if (!ShortExists(drive, dir, shortName, &exists)) {
+            return false;
+        }
+        if (!exists) {
+            return true;
+        }
+    }
+    *needsLong = true;
+    size_t baseLength = 0;
+    ShortBasis(name, shortName, &baseLength);
+    for (uint32_t tail = 1; tail <= FAT_TAIL_MAX; ++tail) {
+        char suffix[9];
+        int suffixLength = std::snprintf(suffix, sizeof suffix, "~%u", static_cast<unsigned>(tail));
+        size_t keep = std::min(baseLength, FAT_SHORT_BASE_LENGTH - static_cast<size_t>(suffixLength));
+        std::memset(shortName + keep, ' ', FAT_SHORT_BASE_LENGTH - keep);
+        std::memcpy(shortName + keep, suffix, static_cast<size_t>(suffixLength));
+        if (!ShortExists(drive, dir, shortName, &exists)) {
+            return false;
+        }
+        if (!exists) {
+            return true;
+        }
+    }
+    return fatFail(FAT_ERR_EXISTS);
+}
+
+bool ClusterZero(fatDriveT &drive, uint32_t cluster)
+{
+    const fatVolumeT &volume = drive.volume;
+    std::vector<uint8_t> zeros(fatClusterBytes(volume), 0);
+    return fatSectorsWrite(drive, fatClusterSector(volume, cluster), zeros.data(),
+                           volume.layout.sectorsPerCluster, FAT_ERR_DIR_WRITE);
+}
+
+bool DirExtend(fatDriveT &drive, uint32_t dir, uint32_t entries)
+{
+    fatVolumeT &volume = drive.volume;
+    if (dir == FAT_ROOT || entries + fatClusterBytes(volume) / FAT_ENTRY_SIZE > FAT_DIR_ENTRIES_MAX) {
+        return fatFail(FAT_ERR_NO_SPACE);
+    }
+    uint32_t last = dir;
+    for (uint32_t steps = 0; steps < volume.layout.clusterCount; ++steps) {
+        uint32_t next = fatTableGet(volume, last);
+        if (!fatIsData(volume, next)) {
+            break;
+        }
+        last = next;
+    }
+    uint32_t cluster = 0;
+    return fatClusterAllocate(drive, last, &cluster) && ClusterZero(drive, cluster);
+}
+
+// The first of `slots` unused entries in a row, growing the directory when
+// it has none.
+bool FreeRun(fatDriveT &drive, uint32_t dir, uint32_t slots, uint32_t *start)
+{
+    uint32_t run = 0;
+    for (uint32_t index = 0;; ++index) {
+        uint8_t raw[FAT_ENTRY_SIZE];
+        bool past = false;
+        if (!fatDirEntryRead(drive, dir, index, raw, &past)) {
+            return false;
+        }
+        if (past) {
+            if (!DirExtend(drive, dir, index)) {
+                return false;
+            }
+            --index;
+            continue;
+        }
+        if (raw[0] != FAT_ENTRY_FREE && raw[0] != FAT_ENTRY_DELETED) {
+            run = 0;
+            continue;
+        }
+        if (++run == slots) {
+            *start = index + 1 - slots;
+            return true;
+        }
+    }
+}
+
+void ShortEntryBuild(const uint8_t *shortName, uint8_t attributes, uint32_t firstCluster,
+                     uint32_t size, uint8_t *raw)
+{
+    fatDateTimeT now = fatNow();
+    std::memset(raw, 0, FAT_ENTRY_SIZE);
+    std::memcpy(raw + FAT_SHORT_NAME, shortName, FAT_SHORT_LENGTH);
+    if (raw[0] == FAT_ENTRY_DELETED) {
+        raw[0] = FAT_KANJI_E5;
+    }
+    raw[FAT_DIR_ATTRIBUTES] = attributes;
+    fatPut16(raw + FAT_DIR_CREATED_TIME, now.time);
+    fatPut16(raw + FAT_DIR_CREATED_DATE, now.date);
+    fatPut16(raw + FAT_DIR_ACCESSED_DATE, now.date);
+    fatPut16(raw + FAT_DIR_MODIFIED_TIME, now.time);
+    fatPut16(raw + FAT_DIR_MODIFIED_DATE, now.date);
+    fatPut16(raw + FAT_DIR_CLUSTER, firstCluster);
+    fatPut32(raw + FAT_DIR_SIZE, size);
+}
+
+void LongEntryBuild(const char *name, uint32_t order, uint32_t count, uint8_t checksum,
+                    uint8_t *raw)
+{
+    std::memset(raw, 0, FAT_ENTRY_SIZE);
+    raw[0] = static_cast<uint8_t>(order | (order == count ? FAT_LONG_LAST : 0));
+    raw[FAT_DIR_ATTRIBUTES] = FAT_ATTR_LONG_NAME;
+    raw[FAT_LONG_TYPE] = 0;
+    raw[FAT_LONG_CHECKSUM] = checksum;
+    size_t length = std::strlen(name);
+    for (uint32_t i = 0; i < FAT_LONG_CHARS; ++i) {
+        size_t at = (order - 1) * FAT_LONG_CHARS + i;
+        uint32_t c = at < length ? static_cast<unsigned char>(name[at]) : at == length ? 0 : 0xFFFF;
+        fatPut16(raw + FAT_LONG_OFFSETS[i], c);
+    }
+}
+
+bool EntriesWrite(fatDriveT &drive, uint32_t dir, uint32_t start, const char *name,
+                  uint32_t longCount, const uint8_t *shortEntry)
+{
+    uint8_t checksum = LongChecksum(shortEntry);
+    for (uint32_t i = 0; i < longCount; ++i) {
+        uint8_t raw[FAT_ENTRY_SIZE];
+        LongEntryBuild(name, longCount - i, longCount, checksum, raw);
+        if (!fatDirEntryWrite(drive, dir, start + i, raw)) {
+            return false;
+        }
+    }
+    return fatDirEntryWrite(drive, dir, start + longCount, shortEntry);
+}
+
+}  // namespace
+
+bool fatDirEntryRead(fatDriveT &drive, uint32_t dir, uint32_t index, uint8_t *entry, bool *past)
+{
+    uint32_t sector = 0;
+    if (!EntrySector(drive, dir, index, &sector, past)) {
+        return false;
+    }
+    if (*past) {
+        return true;
+    }
+    if (!CacheLoad(drive, sector)) {
+        return false;
+    }
+    std::memcpy(entry, drive.volume.cache.data() + (index % FAT_ENTRIES_PER_SECTOR) * FAT_ENTRY_SIZE,
+                FAT_ENTRY_SIZE);
+    return true;
+}
+
+bool fatDirEntryWrite(fatDriveT &drive, uint32_t dir, uint32_t index, const uint8_t *entry)
+{
+    uint32_t sector = 0;
+    bool past = false;
+    if (!EntrySector(drive, dir, index, &sector, &past)) {
+        return false;
+    }
+    if (past) {
+        return fatFail(FAT_ERR_UNEXPECTED);
+    }
+    if (!CacheLoad(drive, sector)) {
+        return false;
+    }
+    std::array<uint8_t, FAT_SECTOR_SIZE> copy = drive.volume.cache;
+    std::memcpy(copy.data() + (index % FAT_ENTRIES_PER_SECTOR) * FAT_ENTRY_SIZE, entry,
+                FAT_ENTRY_SIZE);
+    return fatSectorsWrite(drive, sector, copy.data(), 1, FAT_ERR_DIR_WRITE);
+}
+
+bool fatDirNext(fatDriveT &drive, uint32_t dir, uint32_t *index, fatItemT *item, bool *end)
+{
+    LongNameT longName{};
+    *end = false;
+    for (;; ++*index) {
+        uint8_t raw[FAT_ENTRY_SIZE];
+        bool past = false;
+        if (!fatDirEntryRead(drive, dir, *index, raw, &past)) {
+            return false;
+        }
+        if (past || raw[0] == FAT_ENTRY_FREE) {
+            *end = true;
+            return true;
+        }
+        if (raw[0] == FAT_ENTRY_DELETED) {
+            longName.active = false;
+            continue;
+        }
+        if (raw[FAT_DIR_ATTRIBUTES] == FAT_ATTR_LONG_NAME) {
+            LongPiece(raw, *index, &longName);
+            continue;
+        }
+        ItemFill(raw, dir, *index, item);
+        bool hasLong = longName.active && longName.expected == 0 &&
+                       longName.checksum == LongChecksum(raw) && longName.text[0] != '\0';
+        if (hasLong) {
+            size_t length = strnlen(longName.text, FAT_NAME_MAX);
+            std::memcpy(item->name, longName.text, length);
+            item->name[length] = '\0';
+            item->firstIndex = longName.firstIndex;
+        } else if ((item->attributes & FAT_ATTR_VOLUME) != 0) {
+            LabelDisplay(raw, item->name);
+            item->firstIndex = *index;
+        } else {
+            ShortDisplay(raw, true, item->name);
+            item->firstIndex = *index;
+        }
+        ++*index;
+        return true;
+    }
+}
+
+bool fatDirEach(fatDriveT &drive, uint32_t dir, const fatDirVisitT &visit)
+{
+    uint32_t index = 0;
+    for (bool stop = false; !stop;) {
+        fatItemT item{};
+        bool end = false;
+        if (!fatDirNext(drive, dir, &index, &item, &end)) {
+            return false;
+        }
+        if (end) {
+            return true;
+        }
+        if (!visit(item, &stop)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool fatDirFind(fatDriveT &drive, uint32_t dir, const char *name, fatItemT *item, bool *found)
+{
+    *found = false;
+    return fatDirEach(drive, dir, [&](fatItemT &entry, bool *stop) {
+        *found = (entry.attributes & FAT_ATTR_VOLUME) == 0 &&
+                 (fatSameName(entry.name, name) || fatSameName(entry.shortName, name));
+        if (*found) {
+            *item = entry;
+            *stop = true;
+        }
+        return true;
+    });
+}
+
+bool fatDirAdd(fatDriveT &drive, uint32_t dir, const char *name, uint8_t attributes,
+               uint32_t firstCluster, uint32_t size, fatItemT *item)
+{
+    uint8_t shortName[FAT_SHORT_LENGTH];
+    bool needsLong = false;
+    if (!ShortNameMake(drive, dir, name, shortName, &needsLong)) {
+        return false;
+    }
+    uint32_t longCount =
+        needsLong ? static_cast<uint32_t>((std::strlen(name) + FAT_LONG_CHARS - 1) / FAT_LONG_CHARS)
+                  : 0;
+    uint32_t start = 0;
+    if (!FreeRun(drive, dir, longCount + 1, &start)) {
+        return false;
+    }
+    uint8_t raw[FAT_ENTRY_SIZE];
+    ShortEntryBuild(shortName, attributes, firstCluster, size, raw);
+    if (!EntriesWrite(drive, dir, start, name, longCount, raw)) {
+        return false;
+    }
+    ItemFill(raw, dir, start + longCount, item);
+    item->firstIndex = start;
+    std::snprintf(item->name, sizeof item->name, "%s", name);
+    return true;
+}
+
+bool fatDirAddShort(fatDriveT &drive, uint32_t dir, const char *shortName, uint8_t attributes,
+                    uint32_t firstCluster, uint32_t size)
+{
+    uint32_t start = 0;
+    if (!FreeRun(drive, dir, 1, &start)) {
+        return false;
+    }
+    uint8_t raw[FAT_ENTRY_SIZE];
+    ShortEntryBuild(reinterpret_cast<const uint8_t *>(shortName), attributes, firstCluster, size, raw);
+    return fatDirEntryWrite(drive, dir, start, raw);
+}
+
+bool fatDirRemove(fatDriveT &drive, const fatItemT &item)
+{
+    for (uint32_t index = item.firstIndex; index <= item.index; ++index) {
+        uint8_t raw[FAT_ENTRY_SIZE];
+        bool past = false;
+        if (!fatDirEntryRead(drive, item.dirCluster, index, raw, &past)) {
+            return false;
+        }
+        raw[0] = FAT_ENTRY_DELETED;
+        if (past || !fatDirEntryWrite(drive, item.dirCluster, index, raw)) {
+            return past ? fatFail(FAT_ERR_UNEXPECTED) : false;
+        }
+    }
+    return true;
+}
+
+bool fatDirUpdate(fatDriveT &drive, uint32_t dir, uint32_t index, uint32_t firstCluster,
+                  uint32_t size, uint8_t attributes)
+{
+    uint8_t raw[FAT_ENTRY_SIZE];
+    bool past = false;
+    if (!fatDirEntryRead(drive, dir, index, raw, &past)) {
+        return false;
+    }
+    if (past) {
+        return fatFail(FAT_ERR_UNEXPECTED);
+    }
+    fatDateTimeT now = fatNow();
+    raw[FAT_DIR_ATTRIBUTES] = attributes;
+    fatPut16(raw + FAT_DIR_ACCESSED_DATE, now.date);
+    fatPut16(raw + FAT_DIR_MODIFIED_TIME, now.time);
+    fatPut16(raw + FAT_DIR_MODIFIED_DATE, now.date);
+    fatPut16(raw + FAT_DIR_CLUSTER, firstCluster);
+    fatPut32(raw + FAT_DIR_SIZE, size);
+    return fatDirEntryWrite(drive, dir, index, raw);
+}
+
+bool fatDirCreateBody(fatDriveT &drive, uint32_t parent, uint32_t *cluster)
+{
+    if (!fatClusterAllocate(drive, 0, cluster) || !ClusterZero(drive, *cluster)) {
+        return false;
+    }
+    uint8_t raw[FAT_ENTRY_SIZE];
+    ShortEntryBuild(reinterpret_cast<const uint8_t *>(".          "), FAT_ATTR_DIRECTORY, *cluster,
+                    0, raw);
+    if (!fatDirEntryWrite(drive, *cluster, 0, raw)) {
+        return false;
+    }
+    ShortEntryBuild(reinterpret_cast<const uint8_t *>("..         "), FAT_ATTR_DIRECTORY, parent, 0,
+                    raw);
+    return fatDirEntryWrite(drive, *cluster, 1, raw);
+}
+
+bool fatDirHasEntries(fatDriveT &drive, uint32_t dir, bool *has)
+{
+    *has = false;
+    return fatDirEach(drive, dir, [&](fatItemT &item, bool *stop) {
+        *has = !IsDotEntry(item.raw);
+        *stop = *has;
+        return true;
+    });
+}
+
+bool fatNameCheck(const char *name, char *normal)
+{
+    size_t length = std::strlen(name);
+    while (length > 0 && (name[length - 1] == '.' || name[length - 1] == ' ')) {
+        --length;
+    }
+    if (length == 0 || length > FAT_NAME_MAX) {
+        return fatFail(FAT_ERR_BAD_NAME);
+    }
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || std::strchr(FAT_NAME_FORBIDDEN, c) != nullptr) {
+            return fatFail(FAT_ERR_BAD_NAME);
+        }
+    }
+    std::memcpy(normal, name, length);
+    normal[length] = '\0';
+    return true;
+}
+
+bool fatSameName(const char *a, const char *b)
+{
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) {
+            return false;
+        }
+    }
+    return *a == *b;
+}

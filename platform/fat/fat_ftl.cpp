@@ -1,0 +1,265 @@
+// The flash translation layer: identity-mapped sectors over the flash
+// blocks, read through the access window, written through a one-block
+// write-back cache.
+#include "fat_ftl.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "fat.h"
+#include "fat_int.h"
+
+namespace {
+
+constexpr uint32_t FTL_NO_BLOCK = 0xFFFFFFFF;
+constexpr uint8_t FTL_ERASED = 0xFF;
+// Erased gaps shorter than this are programmed with their run (programming
+// 0xFF changes nothing) rather than splitting it.
+constexpr ptrdiff_t FTL_GAP_KEPT = 32;
+
+struct fatFtlT {
+    fatFtlOperationsT operations{};
+    bool installed = false;
+    bool started = false;            // a warm start learnt the geometry
+    fatFtlGeometryT geometry{};
+    uint32_t sectorCount = 0;
+    std::vector<uint8_t> cache;      // one block
+    uint32_t cachedBlock = FTL_NO_BLOCK;
+    bool dirty = false;
+};
+
+fatFtlT ftl_f;
+
+bool GeometryUsable(const fatFtlGeometryT &geometry)
+{
+    return geometry.blockCount != 0 && geometry.blockSize != 0 && geometry.windowSize != 0 &&
+           geometry.blockSize % FAT_SECTOR_SIZE == 0 &&
+           geometry.windowSize % FAT_SECTOR_SIZE == 0 &&
+           static_cast<uint64_t>(geometry.blockCount) * (geometry.blockSize / FAT_SECTOR_SIZE) <=
+               UINT32_MAX;
+}
+
+// The window position holding a byte of a block and the bytes left in it.
+struct ftlSpanT {
+    uint32_t address;
+    uint32_t length;
+};
+
+bool SpanMap(uint32_t block, uint32_t offset, uint32_t wanted, ftlSpanT *span)
+{
+    const uint32_t window = ftl_f.geometry.windowSize;
+    const uint32_t base = ftl_f.operations.windowMap(block, offset / window);
+    if (base == 0) {
+        return false;
+    }
+    span->address = base + offset % window;
+    span->length = std::min(wanted, window - offset % window);
+    return true;
+}
+
+// Reads bytes of one block straight from the flash.
+bool FlashRead(uint32_t block, uint32_t offset, uint8_t *destination, uint32_t length)
+{
+    while (length != 0) {
+        ftlSpanT span{};
+        if (!SpanMap(block, offset, length, &span)) {
+            return false;
+        }
+        ftl_f.operations.windowRead(span.address, destination, span.length);
+        offset += span.length;
+        destination += span.length;
+        length -= span.length;
+    }
+    return true;
+}
+
+// The end of the run that starts at first: where FTL_GAP_KEPT erased bytes
+// in a row (or the block's end) begin.
+const uint8_t *RunEnd(const uint8_t *first, const uint8_t *end)
+{
+    const uint8_t *last = first;
+    while (last != end) {
+        last = std::find(last, end, FTL_ERASED);
+        const uint8_t *next =
+            std::find_if(last, end, [](uint8_t b) { return b != FTL_ERASED; });
+        if (next == end || next - last >= FTL_GAP_KEPT) {
+            break;
+        }
+        last = next;
+    }
+    return last;
+}
+
+// Programs the bytes of the cache that are not erased: the block was just
+// erased, so long runs of 0xFF are already there.
+bool CacheProgram()
+{
+    const uint32_t blockSize = ftl_f.geometry.blockSize;
+    uint32_t offset = 0;
+    while (offset < blockSize) {
+        const uint8_t *data = ftl_f.cache.data();
+        const uint8_t *first = std::find_if(data + offset, data + blockSize,
+                                            [](uint8_t b) { return b != FTL_ERASED; });
+        offset = static_cast<uint32_t>(first - data);
+        if (offset == blockSize) {
+            break;
+        }
+        const uint8_t *last = RunEnd(first, data + blockSize);
+        ftlSpanT span{};
+        if (!SpanMap(ftl_f.cachedBlock, offset, static_cast<uint32_t>(last - first), &span) ||
+            ftl_f.operations.dataProgram(span.address, first, span.length) != 0) {
+            return false;
+        }
+        offset += span.length;
+    }
+    return true;
+}
+
+// Makes a block the cached one, writing the previous one back first.
+bool CacheLoad(uint32_t block)
+{
+    if (ftl_f.cachedBlock == block) {
+        return true;
+    }
+    if (!fatFtlFlush()) {
+        return false;
+    }
+    ftl_f.cachedBlock = FTL_NO_BLOCK;
+    if (!FlashRead(block, 0, ftl_f.cache.data(), ftl_f.geometry.blockSize)) {
+        return false;
+    }
+    ftl_f.cachedBlock = block;
+    return true;
+}
+
+bool SectorRead(uint32_t sector, uint8_t *buffer)
+{
+    const uint64_t at = static_cast<uint64_t>(sector) * FAT_SECTOR_SIZE;
+    const uint32_t block = static_cast<uint32_t>(at / ftl_f.geometry.blockSize);
+    const uint32_t offset = static_cast<uint32_t>(at % ftl_f.geometry.blockSize);
+    if (block == ftl_f.cachedBlock) {
+        std::memcpy(buffer, ftl_f.cache.data() + offset, FAT_SECTOR_SIZE);
+        return true;
+    }
+    return FlashRead(block, offset, buffer, FAT_SECTOR_SIZE);
+}
+
+bool SectorWrite(uint32_t sector, const uint8_t *buffer)
+{
+    const uint64_t at = static_cast<uint64_t>(sector) * FAT_SECTOR_SIZE;
+    const uint32_t block = static_cast<uint32_t>(at / ftl_f.geometry.blockSize);
+    const uint32_t offset = static_cast<uint32_t>(at % ftl_f.geometry.blockSize);
+    if (!CacheLoad(block)) {
+        return false;
+    }
+    uint8_t *cached = ftl_f.cache.data() + offset;
+    if (std::memcmp(cached, buffer, FAT_SECTOR_SIZE) != 0) {
+        std::memcpy(cached, buffer, FAT_SECTOR_SIZE);
+        ftl_f.dirty = true;
+    }
+    return true;
+}
+
+int32_t WarmStart(int32_t driveNumber)
+{
+    fatDriveEntryT *entry = fatDriveEntryFind(driveNumber);
+    if (!fatFtlFlush()) {
+        return -1;
+    }
+    ftl_f.started = false;
+    ftl_f.cachedBlock = FTL_NO_BLOCK;
+    fatFtlGeometryT geometry{};
+    if (entry == nullptr || ftl_f.operations.geometryGet(&geometry) != 0 ||
+        !GeometryUsable(geometry)) {
+        return -1;
+    }
+    ftl_f.geometry = geometry;
+    ftl_f.sectorCount = geometry.blockCount * (geometry.blockSize / FAT_SECTOR_SIZE);
+    ftl_f.cache.assign(geometry.blockSize, FTL_ERASED);
+    ftl_f.started = true;
+    uint8_t boot[FAT_SECTOR_SIZE];
+    if (!SectorRead(0, boot)) {
+        ftl_f.started = false;
+        return -1;
+    }
+    entry->flags |= FAT_DRIVE_VALID;
+    if (!fatHasSignature(boot) || !fatIsBootSector(boot)) {
+        entry->flags |= FAT_DRIVE_NEEDS_FORMAT;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool fatFtlInstall(const fatFtlOperationsT &operations)
+{
+    ftl_f = fatFtlT{};
+    if (operations.geometryGet == nullptr || operations.windowMap == nullptr ||
+        operations.blockErase == nullptr || operations.dataProgram == nullptr ||
+        operations.windowRead == nullptr) {
+        return false;
+    }
+    ftl_f.operations = operations;
+    ftl_f.installed = true;
+    return true;
+}
+
+bool fatFtlIo(int32_t, uint32_t sector, uint8_t *buffer, uint32_t count, bool reading)
+{
+    if (!ftl_f.started || buffer == nullptr ||
+        static_cast<uint64_t>(sector) + count > ftl_f.sectorCount) {
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t *at = buffer + static_cast<size_t>(i) * FAT_SECTOR_SIZE;
+        if (!(reading ? SectorRead(sector + i, at) : SectorWrite(sector + i, at))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int32_t fatFtlIoctl(int32_t driveNumber, int32_t code, void *argument)
+{
+    if (!ftl_f.installed) {
+        return -1;
+    }
+    if (code == FAT_IOCTL_WARM_START) {
+        return WarmStart(driveNumber);
+    }
+    if (!ftl_f.started) {
+        return -1;
+    }
+    switch (code) {
+    case FAT_IOCTL_GEOMETRY: {
+        if (argument == nullptr) {
+            return -1;
+        }
+        auto *geometry = static_cast<fatGeometryT *>(argument);
+        *geometry = fatGeometryT{};
+        geometry->heads = 1;
+        geometry->cylinders = ftl_f.geometry.blockCount;
+        geometry->sectorsPerTrack = ftl_f.geometry.blockSize / FAT_SECTOR_SIZE;
+        return 0;
+    }
+    case FAT_IOCTL_FORMAT:
+    case FAT_IOCTL_FLUSH:
+        return fatFtlFlush() ? 0 : -1;
+    default:
+        return 0;
+    }
+}
+
+bool fatFtlFlush()
+{
+    if (!ftl_f.dirty) {
+        return true;
+    }
+    if (ftl_f.operations.blockErase(ftl_f.cachedBlock) != 0 || !CacheProgram()) {
+        return false;
+    }
+    ftl_f.dirty = false;
+    return true;
+}

@@ -1,0 +1,184 @@
+// The file allocation table: entries, cluster chains and writing it back.
+#include "fat_int.h"
+
+namespace {
+
+constexpr uint32_t FAT12_END = 0xFF8;
+constexpr uint32_t FAT16_END = 0xFFF8;
+constexpr uint32_t FAT12_END_MARK = 0xFFF;
+constexpr uint32_t FAT16_END_MARK = 0xFFFF;
+constexpr uint32_t FAT12_BAD = 0xFF7;
+constexpr uint32_t FAT16_BAD = 0xFFF7;
+
+uint32_t EntryOffset(const fatVolumeT &volume, uint32_t cluster)
+{
+    return volume.layout.fatBits == 12 ? cluster + cluster / 2 : cluster * 2;
+}
+
+uint32_t TableStart(const fatLayoutT &layout)
+{
+    return layout.bpbSector + layout.reservedSectors;
+}
+
+}  // namespace
+
+uint32_t fatTableGet(const fatVolumeT &volume, uint32_t cluster)
+{
+    uint32_t offset = EntryOffset(volume, cluster);
+    if (offset + 1 >= volume.table.size()) {
+        return 0;
+    }
+    uint32_t value = fatGet16(volume.table.data() + offset);
+    if (volume.layout.fatBits == 16) {
+        return value;
+    }
+    return (cluster & 1) != 0 ? value >> 4 : value & 0xFFF;
+}
+
+void fatTableSet(fatVolumeT &volume, uint32_t cluster, uint32_t value)
+{
+    uint32_t offset = EntryOffset(volume, cluster);
+    if (offset + 1 >= volume.table.size()) {
+        return;
+    }
+    uint8_t *bytes = volume.table.data() + offset;
+    if (volume.layout.fatBits == 16) {
+        fatPut16(bytes, value);
+    } else if ((cluster & 1) != 0) {
+        fatPut16(bytes, (fatGet16(bytes) & 0x000F) | (value & 0xFFF) << 4);
+    } else {
+        fatPut16(bytes, (fatGet16(bytes) & 0xF000) | (value & 0xFFF));
+    }
+    volume.tableDirty[offset / FAT_SECTOR_SIZE] = true;
+    volume.tableDirty[(offset + 1) / FAT_SECTOR_SIZE] = true;
+}
+
+bool fatTableLoad(fatDriveT &drive)
+{
+    fatVolumeT &volume = drive.volume;
+    const fatLayoutT &layout = volume.layout;
+    volume.table.assign(static_cast<size_t>(layout.fatSectors) * FAT_SECTOR_SIZE, 0);
+    volume.tableDirty.assign(layout.fatSectors, false);
+    return fatSectorsRead(drive, TableStart(layout), volume.table.data(), layout.fatSectors,
+                          FAT_ERR_FAT_READ);
+}
+
+bool fatTableFlush(fatDriveT &drive)
+{
+    fatVolumeT &volume = drive.volume;
+    const fatLayoutT &layout = volume.layout;
+    uint32_t sector = 0;
+    while (sector < layout.fatSectors) {
+        if (!volume.tableDirty[sector]) {
+            ++sector;
+            continue;
+        }
+        uint32_t run = 1;
+        while (sector + run < layout.fatSectors && volume.tableDirty[sector + run]) {
+            ++run;
+        }
+        const uint8_t *bytes = volume.table.data() + static_cast<size_t>(sector) * FAT_SECTOR_SIZE;
+        for (uint32_t copy = 0; copy < layout.fatCount; ++copy) {
+            uint32_t at = TableStart(layout) + copy * layout.fatSectors + sector;
+            if (!fatSectorsWrite(drive, at, bytes, run, FAT_ERR_FAT_WRITE)) {
+                return false;
+            }
+        }
+        for (uint32_t i = 0; i < run; ++i) {
+            volume.tableDirty[sector + i] = false;
+        }
+        sector += run;
+    }
+    return true;
+}
+
+uint32_t fatEndMark(const fatVolumeT &volume)
+{
+    return volume.layout.fatBits == 12 ? FAT12_END_MARK : FAT16_END_MARK;
+}
+
+bool fatIsEnd(const fatVolumeT &volume, uint32_t value)
+{
+    return value >= (volume.layout.fatBits == 12 ? FAT12_END : FAT16_END);
+}
+
+bool fatIsData(const fatVolumeT &volume, uint32_t cluster)
+{
+    return cluster >= FAT_FIRST_CLUSTER && cluster < volume.layout.clusterCount + FAT_FIRST_CLUSTER;
+}
+
+bool fatIsBad(const fatVolumeT &volume, uint32_t value)
+{
+    return value == (volume.layout.fatBits == 12 ? FAT12_BAD : FAT16_BAD);
+}
+
+uint32_t fatClusterSector(const fatVolumeT &volume, uint32_t cluster)
+{
+    return volume.layout.dataStart + (cluster - FAT_FIRST_CLUSTER) * volume.layout.sectorsPerCluster;
+}
+
+uint32_t fatClusterBytes(const fatVolumeT &volume)
+{
+    return volume.layout.sectorsPerCluster * FAT_SECTOR_SIZE;
+}
+
+uint32_t fatFreeCount(const fatVolumeT &volume)
+{
+    uint32_t free = 0;
+    for (uint32_t c = FAT_FIRST_CLUSTER; fatIsData(volume, c); ++c) {
+        free += fatTableGet(volume, c) == 0 ? 1 : 0;
+    }
+    return free;
+}
+
+bool fatClusterAllocate(fatDriveT &drive, uint32_t previous, uint32_t *cluster)
+{
+    fatVolumeT &volume = drive.volume;
+    uint32_t count = volume.layout.clusterCount;
+    uint32_t start = fatIsData(volume, volume.nextFree) ? volume.nextFree : FAT_FIRST_CLUSTER;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t candidate = FAT_FIRST_CLUSTER + (start - FAT_FIRST_CLUSTER + i) % count;
+        if (fatTableGet(volume, candidate) != 0) {
+            continue;
+        }
+        fatTableSet(volume, candidate, fatEndMark(volume));
+        if (previous != 0) {
+            fatTableSet(volume, previous, candidate);
+        }
+        volume.nextFree = candidate + 1;
+        *cluster = candidate;
+        return true;
+    }
+    return fatFail(FAT_ERR_NO_SPACE);
+}
+
+void fatChainFree(fatVolumeT &volume, uint32_t first)
+{
+    uint32_t cluster = first;
+    // A damaged chain may loop; it cannot be longer than the volume.
+    for (uint32_t steps = 0; fatIsData(volume, cluster) && steps < volume.layout.clusterCount;
+         ++steps) {
+        uint32_t next = fatTableGet(volume, cluster);
+        fatTableSet(volume, cluster, 0);
+        cluster = next;
+    }
+    if (fatIsData(volume, first) && first < volume.nextFree) {
+        volume.nextFree = first;
+    }
+}
+
+bool fatChainWalk(const fatVolumeT &volume, uint32_t first, uint32_t index, uint32_t *cluster)
+{
+    uint32_t at = first;
+    if (!fatIsData(volume, at)) {
+        return fatFail(FAT_ERR_BAD_CLUSTER);
+    }
+    for (uint32_t i = 0; i < index; ++i) {
+        at = fatTableGet(volume, at);
+        if (!fatIsData(volume, at)) {
+            return fatFail(FAT_ERR_BAD_CLUSTER);
+        }
+    }
+    *cluster = at;
+    return true;
+}

@@ -1,0 +1,153 @@
+// The board's hardware watchdog in a booted unit: the thread monitor starts
+// it for 30000 ms and keeps it cleared; a stopped thread monitor lets it
+// expire, the kernel's handler records the watchdog's reason word and the
+// board resets; a stopped kernel serves no interrupt and the second expiry
+// resets it all the same.
+//
+// The board descriptions speed the watchdog's periods up: by 2 where the
+// thread monitor must keep a healthy unit alive (its 15 s tickles against a
+// period of 32.2 s / 2), by 8 where the kernel is stopped before the first
+// period (4 s) ends, so that only the second expiry can reset it.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <thread>
+
+#include "system_boardctl.h"
+#include "system_launch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto ENABLE_LIMIT = 20s;
+constexpr auto RESET_LIMIT = 40s;
+constexpr auto STATUS_STEP = 50ms;
+// Selector 34: 2^30 ticks of the time base at PLL ratio 8, the period the
+// kernel chooses for 30000 ms.
+constexpr uint32_t SELECTOR_30000_MS = 34;
+constexpr char ENABLED[] = "\"enabled\":true";
+constexpr char WATCHDOG_REASON[] = "\"reason\":\"0xA2743BFD\"";
+constexpr char RESET_ONCE[] = "\"resets\":1,";
+
+bool Holds(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The whole command line of a process, its arguments joined by NULs.
+std::string CommandLine(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The launcher starts the kernel as "kernel" with no arguments; the kernel
+// starts the thread monitor from its own executable for its boot entry.
+constexpr char KERNEL_COMMAND_LINE[] = "kernel";
+constexpr char MONITOR_ARGUMENTS[] = "--boot-entry\0Thread_Monitor";
+
+// The unit's process (of a status reply) whose command line is the given
+// one, or holds the given arguments; -1 when none.
+pid_t UnitProcess(const std::string &status, const std::string &line, bool whole)
+{
+    for (const pid_t pid : StatusProcesses(status)) {
+        const std::string command = CommandLine(pid);
+        if (whole ? command == line + '\0' : Holds(command, line))
+            return pid;
+    }
+    return -1;
+}
+
+class SystemWatchdogTest : public SystemLaunchTest {
+protected:
+    void TearDown() override
+    {
+        SystemLaunchTest::TearDown();
+        if (!board_.empty())
+            std::filesystem::remove_all(board_);
+    }
+
+    // A board directory of the test's own whose description speeds the
+    // watchdog up; the variable that gives it to the launcher.
+    std::string Board(uint32_t speedup)
+    {
+        std::string pattern =
+            std::filesystem::temp_directory_path().string() + "/watchdog-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            return {};
+        board_ = pattern;
+        std::ofstream(board_ + "/board.json")
+            << "{\"pll_ratio\": 8, \"watchdog_speedup\": " << speedup << "}\n";
+        return "QUILLON_BOARD_DIR=" + board_;
+    }
+
+    std::string Status() { return Boardctl({"--board", board_, "status"}).reply; }
+
+    // Polls the status until it holds the text; the last status.
+    std::string StatusWait(const std::string &text, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::string status = Status();
+        while (!Holds(status, text) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(STATUS_STEP);
+            status = Status();
+        }
+        return status;
+    }
+
+    // Stops the unit's process and waits for the watchdog to reset the
+    // unit; the status after the reset.
+    std::string StopUntilReset(pid_t pid, const std::string &status)
+    {
+        EXPECT_GT(pid, 0) << status;
+        if (pid <= 0 || kill(pid, SIGSTOP) != 0)
+            return status;
+        const std::string after = StatusWait(RESET_ONCE, RESET_LIMIT);
+        EXPECT_TRUE(Holds(after, RESET_ONCE)) << after;
+        EXPECT_TRUE(SystemOutputWait(&launcher_, "vornak: watchdog reset of unit " + unitId_, 1s))
+            << SystemOutputGet(&launcher_);
+        return after;
+    }
+
+    std::string board_;
+};
+
+TEST_F(SystemWatchdogTest, StoppedThreadMonitorGetsTheUnitReset)
+{
+    Launch({Board(2)});
+    std::string status = StatusWait(ENABLED, ENABLE_LIMIT);
+    ASSERT_TRUE(Holds(status, ENABLED)) << status;
+    const size_t tcrAt = status.find("\"tcr\":\"0x");
+    ASSERT_NE(tcrAt, std::string::npos) << status;
+    const uint32_t tcr = static_cast<uint32_t>(std::stoul(status.substr(tcrAt + 9, 8), nullptr, 16));
+    EXPECT_EQ(tcr & 0x28000000u, 0x28000000u) << status;
+    EXPECT_TRUE(Holds(status, "\"selector\":" + std::to_string(SELECTOR_30000_MS) + ","))
+        << status;
+    EXPECT_TRUE(Holds(status, "\"expiries\":0}")) << status;
+
+    const pid_t monitor =
+        UnitProcess(status, std::string(MONITOR_ARGUMENTS, sizeof MONITOR_ARGUMENTS - 1), false);
+    status = StopUntilReset(monitor, status);
+    EXPECT_TRUE(Holds(status, WATCHDOG_REASON)) << status;
+    // The unit boots again.
+    StartupExpect(2);
+}
+
+TEST_F(SystemWatchdogTest, StoppedKernelIsResetAtTheSecondExpiry)
+{
+    ASSERT_TRUE(SystemProcessStart(
+        &launcher_, {VORNAK_PATH, "--unit", unitId_, "--app", QUILLON_PATH}, unitId_,
+        {Board(8)}));
+    std::string status = StatusWait(ENABLED, ENABLE_LIMIT);
+    ASSERT_TRUE(Holds(status, ENABLED)) << status;
+    status = StopUntilReset(UnitProcess(status, KERNEL_COMMAND_LINE, true), status);
+    // The kernel never ran its handler: no watchdog reason word was recorded.
+    EXPECT_FALSE(Holds(status, WATCHDOG_REASON)) << status;
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The host file tool on a generated board: files put in through the FAT
+// layer read back with mtools and the other way round, the volumes pass
+// fsck.fat, the NVS keeps its sector checksums, and bad media, a running
+// unit, a missing file or a full volume each give a clear error and leave
+// nothing half-written.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "board_directory.h"
+#include "board_generator.h"
+#include "quillon_files.h"
+#include "utl_wire.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t NVS_SIZE = 0x80000;
+constexpr uint32_t NVS_SECTORS = 1019;
+constexpr uint32_t NVS_HEADER_WORDS[] = {0x5A3C0002, 1, 0x80000, 40, 514, 512, 1019, 1, 1019, 1};
+constexpr char MTOOLS[] = "MTOOLS_SKIP_CHECK=1 ";
+
+std::vector<uint8_t> Pattern(size_t size, uint32_t seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t &byte : bytes) {
+        seed = seed * 1664525 + 1013904223;
+        byte = static_cast<uint8_t>(seed >> 24);
+    }
+    return bytes;
+}
+
+void FileWrite(const fs::path &path, const std::vector<uint8_t> &bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> FileRead(const fs::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+int Shell(const std::string &command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+class QuillonFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "quillon-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        board_ = pattern;
+        std::string error;
+        ASSERT_TRUE(BoardGeneratorFlashWrite(Flash(), 255, "files-test", &error)) << error;
+    }
+    void TearDown() override
+    {
+        std::string ignored;
+        QfilesVolumeClose(&ignored);
+        fs::remove_all(board_);
+    }
+
+    std::string Flash() const { return (board_ / "flash.bin").string(); }
+    std::string Nvs() const { return (board_ / "nvs.bin").string(); }
+
+    void Open(qfilesVolumeT volume, bool forFormat = false)
+    {
+        std::string error;
+        ASSERT_TRUE(QfilesVolumeOpen(board_.string(), volume, forFormat, &error)) << error;
+    }
+    void Close()
+    {
+        std::string error;
+        ASSERT_TRUE(QfilesVolumeClose(&error)) << error;
+    }
+    void FormatFlash()
+    {
+        Open(qfilesVolumeT::Flash, true);
+        std::string error;
+        ASSERT_TRUE(QfilesFormat("QUILLON", &error)) << error;
+        Close();
+    }
+    // An NVS as the unit leaves it after its format: the header, then each
+    // sector of a FAT12 volume (made by mkfs.fat) with its checksum.
+    void NvsMake()
+    {
+        const fs::path volume = board_ / "nvs-volume.img";
+        FileWrite(volume, std::vector<uint8_t>(NVS_SECTORS * 512, 0));
+        ASSERT_EQ(Shell("mkfs.fat -F 12 " + volume.string()), 0);
+        const std::vector<uint8_t> fat = FileRead(volume);
+        std::vector<uint8_t> nvs(NVS_SIZE, 0);
+        for (uint32_t index = 0; index < std::size(NVS_HEADER_WORDS); ++index)
+            UtlWirePutU32(nvs.data() + index * 4, NVS_HEADER_WORDS[index]);
+        for (uint32_t sector = 0; sector < NVS_SECTORS; ++sector) {
+            uint8_t *record = nvs.data() + 40 + sector * 514;
+            std::copy_n(fat.begin() + sector * 512, 512, record);
+            UtlWirePutU16(record + 512, Checksum(record));
+        }
+        FileWrite(Nvs(), nvs);
+    }
+    static uint16_t Checksum(const uint8_t *data)
+    {
+        uint16_t sum = 0;
+        for (uint32_t index = 0; index < 512; index += 2)
+            sum = static_cast<uint16_t>(sum + UtlWireGetU16(data + index));
+        return sum;
+    }
+    void Put(const std::string &path, const std::vector<uint8_t> &bytes)
+    {
+        const fs::path host = board_ / "put.tmp";
+        FileWrite(host, bytes);
+        std::string error;
+        ASSERT_TRUE(QfilesPut(path, host.string(), &error)) << error;
+    }
+    std::vector<uint8_t> Get(const std::string &path)
+    {
+        const fs::path host = board_ / "got";
+        std::string error;
+        EXPECT_TRUE(QfilesGet(path, host.string(), &error)) << error;
+        return FileRead(host);
+    }
+
+    fs::path board_;
+};
+
+TEST_F(QuillonFilesTest, FilesPutOnTheFlashReadBackWithMtoolsAndTheOtherWayRound)
+{
+    FormatFlash();
+    const std::vector<uint8_t> prefer = Pattern(70000, 1);
+    Open(qfilesVolumeT::Flash);
+    Put("tempconfig.ins", Pattern(100, 2));
+    Put("no_diag_console.txt", {});
+    Put("/Prefer.INS", prefer);
+    Put("Prefer.INS", prefer);  // replaced whole
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(QfilesList("", &lines, &error)) << error;
+    EXPECT_EQ(lines.size(), 3u);
+    Close();
+
+    EXPECT_EQ(Shell("fsck.fat -n " + Flash()), 0);
+    const std::string mdir = board_.string() + "/mdir.txt";
+    ASSERT_EQ(std::system((MTOOLS + std::string("mdir -i ") + Flash() + " :: >" + mdir).c_str()), 0);
+    const std::vector<uint8_t> listing = FileRead(mdir);
+    const std::string text(listing.begin(), listing.end());
+    for (const char *name : {"tempconfig.ins", "no_diag_console.txt", "Prefer.INS"})
+        EXPECT_NE(text.find(name), std::string::npos) << name << " in\n" << text;
+    const fs::path copied = board_ / "copied";
+    ASSERT_EQ(Shell(MTOOLS + std::string("mcopy -i ") + Flash() + " ::/prefer.ins " +
+                    copied.string()),
+              0);
+    EXPECT_EQ(FileRead(copied), prefer);
+
+    const std::vector<uint8_t> seeded = Pattern(5000, 3);
+    FileWrite(board_ / "seeded", seeded);
+    ASSERT_EQ(Shell(MTOOLS + std::string("mmd -i ") + Flash() + " ::/Config"), 0);
+    ASSERT_EQ(Shell(MTOOLS + std::string("mcopy -i ") + Flash() + " " +
+                    (board_ / "seeded").string() + " ::/Config/Seeded.TXT"),
+              0);
+    Open(qfilesVolumeT::Flash);
+    EXPECT_EQ(Get("config/SEEDED.txt"), seeded);
+    ASSERT_TRUE(QfilesList("CONFIG", &lines, &error)) << error;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("5000  Seeded.TXT"), std::string::npos) << lines[0];
+}
+
+TEST_F(QuillonFilesTest, TheNvsKeepsItsChecksumsAndItsExportPassesTheCheck)
+{
+    NvsMake();
+    const std::vector<uint8_t> config = Pattern(3000, 4);
+    Open(qfilesVolumeT::Nvs);
+    Put("tempconfig.ins", config);
+    Close();
+    // Every sector record still carries the sum of its data.
+    const std::vector<uint8_t> nvs = FileRead(Nvs());
+    for (uint32_t sector = 0; sector < NVS_SECTORS; ++sector)
+        ASSERT_EQ(UtlWireGetU16(nvs.data() + 40 + sector * 514 + 512),
+                  Checksum(nvs.data() + 40 + sector * 514))
+            << "sector " << sector;
+
+    const fs::path view = board_ / "nvs-view.img";
+    std::string error;
+    ASSERT_TRUE(QfilesNvsExport(Nvs(), view.string(), &error)) << error;
+    EXPECT_EQ(fs::file_size(view), NVS_SECTORS * 512u);
+    EXPECT_EQ(Shell("fsck.fat -n " + view.string()), 0);
+    const fs::path copied = board_ / "copied";
+    ASSERT_EQ(Shell(MTOOLS + std::string("mcopy -i ") + view.string() + " ::/TEMPCONFIG.INS " +
+                    copied.string()),
+              0);
+    EXPECT_EQ(FileRead(copied), config);
+}
+
+TEST_F(QuillonFilesTest, AFullVolumeOrAMissingFileLosesNothing)
+{
+    NvsMake();
+    Open(qfilesVolumeT::Nvs);
+    Put("keep.txt", Pattern(1000, 5));
+    const fs::path big = board_ / "big";
+    FileWrite(big, Pattern(600 * 1024, 6));
+    std::string error;
+    EXPECT_FALSE(QfilesPut("keep.txt", big.string(), &error));
+    EXPECT_NE(error.find("error 7"), std::string::npos) << error;
+    EXPECT_EQ(Get("keep.txt"), Pattern(1000, 5));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(QfilesList("", &lines, &error)) << error;
+    EXPECT_EQ(lines.size(), 1u);  // no temporary file left behind
+
+    const fs::path host = board_ / "absent";
+    EXPECT_FALSE(QfilesGet("absent.txt", host.string(), &error));
+    EXPECT_NE(error.find("error 6"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(host));
+    EXPECT_FALSE(fs::exists(host.string() + ".tmp"));
+    Close();
+
+    const fs::path view = board_ / "nvs-view.img";
+    ASSERT_TRUE(QfilesNvsExport(Nvs(), view.string(), &error)) << error;
+    EXPECT_EQ(Shell("fsck.fat -n " + view.string()), 0);
+}
+
+TEST_F(QuillonFilesTest, BlankOrForeignMediaAndARunningUnitAreRefused)
+{
+    std::string error;
+    // The generated flash has no volume yet; nvs.bin does not exist.
+    EXPECT_FALSE(QfilesVolumeOpen(board_.string(), qfilesVolumeT::Flash, false, &error));
+    EXPECT_NE(error.find("no FAT volume"), std::string::npos) << error;
+    EXPECT_FALSE(QfilesVolumeOpen(board_.string(), qfilesVolumeT::Nvs, false, &error));
+    FileWrite(Nvs(), std::vector<uint8_t>(NVS_SIZE, 0));
+    EXPECT_FALSE(QfilesVolumeOpen(board_.string(), qfilesVolumeT::Nvs, false, &error));
+    EXPECT_NE(error.find("no NVS volume"), std::string::npos) << error;
+    FileWrite(Nvs(), std::vector<uint8_t>(100, 0));
+    EXPECT_FALSE(QfilesVolumeOpen(board_.string(), qfilesVolumeT::Nvs, false, &error));
+    EXPECT_NE(error.find("size 100"), std::string::npos) << error;
+    const fs::path view = board_ / "view";
+    EXPECT_FALSE(QfilesNvsExport(Nvs(), view.string(), &error));
+    EXPECT_FALSE(fs::exists(view));
+
+    // A flash whose frame is damaged has no known file-system area.
+    std::vector<uint8_t> flash = FileRead(Flash());
+    flash[0x01F9FFFF] = 0;
+    FileWrite(Flash(), flash);
+    EXPECT_FALSE(QfilesVolumeOpen(board_.string(), qfilesVolumeT::Flash, true, &error));
+    EXPECT_NE(error.find("fallback frame"), std::string::npos) << error;
+
+    // A launcher answering on the control socket means the unit runs.
+    EXPECT_FALSE(BoardLauncherAnswers(board_.string()));
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (board_ / "control.sock").string();
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    EXPECT_TRUE(BoardLauncherAnswers(board_.string()));
+    close(listener);
+}
+
+TEST(QuillonFilesVolume, NamesAreCaseless)
+{
+    qfilesVolumeT volume{};
+    EXPECT_TRUE(QfilesVolumeParse("FLASH", &volume));
+    EXPECT_EQ(volume, qfilesVolumeT::Flash);
+    EXPECT_TRUE(QfilesVolumeParse("nvs", &volume));
+    EXPECT_EQ(volume, qfilesVolumeT::Nvs);
+    EXPECT_FALSE(QfilesVolumeParse("card", &volume));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// Host access to a unit's volumes: the FAT volumes in the board directory's
+// flash.bin (its file-system area, from offset 0 up to the fallback area)
+// and nvs.bin (512-byte sectors, each stored behind the NVS header with a
+// 16-bit checksum), reached through the FAT layer with drive entries whose
+// sector input/output reads and writes the image file directly. Only one
+// volume is open at a time. The unit must not be running: it holds the
+// same media.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class qfilesVolumeT { Flash, Nvs };
+
+// "flash" or "nvs" (any letter case); false for another name.
+bool QfilesVolumeParse(const std::string &name, qfilesVolumeT *volume);
+
+// Opens the volume's image file and mounts its FAT volume. False with the
+// reason in *error: the file is missing or of the wrong size, the flash has
+// no fallback frame, the NVS no header, or (unless formatting is intended)
+// the area holds no FAT volume.
+bool QfilesVolumeOpen(const std::string &board, qfilesVolumeT volume, bool forFormat,
+                      std::string *error);
+// Writes back and closes the open volume.
+bool QfilesVolumeClose(std::string *error);
+
+// Writes a new FAT volume over the open volume's area (label may be empty).
+bool QfilesFormat(const std::string &label, std::string *error);
+// Copies a host file to a path on the open volume (made or replaced whole).
+bool QfilesPut(const std::string &path, const std::string &hostFile, std::string *error);
+// Copies a file of the open volume to a host file (through a temporary
+// file, so a failure leaves no half-written file).
+bool QfilesGet(const std::string &path, const std::string &hostFile, std::string *error);
+// The entries of a directory of the open volume, one line each:
+// "<DIR>" or the size, then the name.
+bool QfilesList(const std::string &path, std::vector<std::string> *lines, std::string *error);
+
+// The NVS layout in nvs.bin: where sector n's record lies and how many
+// sectors an image of fileSize bytes holds.
+uint32_t QfilesNvsSectorOffset(uint32_t sector);
+uint32_t QfilesNvsSectorCount(uint64_t fileSize);
+// Writes the raw FAT view of an nvs.bin (the 512 data bytes of every
+// sector, checksums stripped) to outPath, replacing it whole. False with
+// the reason in *error.
+bool QfilesNvsExport(const std::string &nvsPath, const std::string &outPath, std::string *error);
