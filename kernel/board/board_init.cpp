@@ -6,6 +6,8 @@
 #include "board_model.h"
 #include "board_model_flash.h"
 #include "board_model_nvs.h"
+#include "board_model_sd.h"
+#include "board_model_spi.h"
 #include "board_services.h"
 #include "os.h"
 #include "utl_trap.h"
@@ -57,6 +59,11 @@ void boardMediaAttach_f()
     const std::string nvs = std::string(directory) + "/" + BOARD_NVS_FILE_NAME;
     if (!BoardModelNvsAttach(nvs.c_str()))
         boardConsoleLine_f("board: NVS not attached (" + nvs + ")\r\n");
+    // The SD card slot sits on chip select 0 of the communications
+    // processor's SPI; the card in it is the one the launcher inserted.
+    BoardModelSpiInitialise();
+    if (!BoardModelSdSpiAttach(0))
+        boardConsoleLine_f("board: SD card slot not attached\r\n");
 }
 
 void picVectorsClear_f()

@@ -4,7 +4,6 @@
 // clients kernel-space code calls, the banner, and (in development mode)
 // the application image. The main thread then watches the AddressSpaces it
 // started, reports the end of one, and serves its own framework events.
-#include "apiinit.h"
 #include "board_model.h"
 #include "board_services.h"
 #include "char_session.h"
@@ -20,6 +19,7 @@
 #include "svr_interface.h"
 #include "uart_server.h"
 #include "utl_trap.h"
+#include "vek_memtest.h"
 
 static constexpr char utlSourceName_f[] = "kernelmain";
 
@@ -118,7 +118,9 @@ void KernelSystemMain()
     ServicesCreate();
     // The file server starts the storage drivers and the file systems on
     // its own thread, before it serves anything.
-    FileSystemStartSet(fsFileSystemStart);
+    FileSystemStartEnable();
+    const fileMemoryTestsT memoryTests = {flashMemoryTest, nvsMemoryTest};
+    FileMemoryTestsSet(&memoryTests);
     // The thread monitor waits for the services above before it publishes
     // "TmsService", which the first registration waits for.
     KernelClientsRegister();

@@ -1,63 +1,57 @@
-// The "FileServer" component: its getters, the device directories it keeps
-// its files in, and the registration of every primitive it serves.
-#include <fcntl.h>
-#include <sys/stat.h>
+// The "FileServer" component: its getters, its start-up and the
+// registration of every primitive it serves.
+#include <algorithm>
+#include <array>
+#include <vector>
 
-#include "file_server_int.h"
-#include "os.h"
+#include "file_server_maint_int.h"
 
 const svrApiV1T *fileSvrApiPt_g = nullptr;
 
 namespace {
 
-constexpr mode_t fileDeviceDirectoryMode_f = 0755;
-
 svrHandleT fileComponent_f = 0;
 
-// Makes the directories of the devices that lack one; a device whose
-// directory cannot be made is simply not present. The RAM devices start
-// empty, as after a power cycle.
-void deviceDirectoriesMake()
+// The handlers of every served primitive in ascending order of primitive,
+// the self-tests last.
+std::vector<storageHandlerEntryT> handlersSorted()
 {
-    const char *board = nullptr;
-    if (OsBoardDirectoryGet(&board) != Success)
-        return;
-    const int boardDirectory = ::open(board, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (boardDirectory < 0)
-        return;
-    for (uint32_t number = 1; number <= FILE_DEVICE_COUNT; ++number) {
-        const fileDeviceT *device = FileDeviceGet(number);
-        ::mkdirat(boardDirectory, device->name, fileDeviceDirectoryMode_f);
-        if (!device->ram)
-            continue;
-        const int directory = FileHostSubdirectoryOpen(boardDirectory, device->name);
-        if (directory < 0)
-            continue;
-        fileStatusT ignored{};
-        FileHostTreeEmpty(directory, &ignored);
-        FileHostClose(directory);
-    }
-    FileHostClose(boardDirectory);
-}
-
-void onStartup(const void *serverApi)
-{
-    fileSvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
-    FileSystemAccessInitialise();
-    const std::span<const storageHandlerEntryT> tables[] = {
-        FileDeviceHandlers(), FileDiagHandlers(),   FileDirHandlers(),
-        FileByNameHandlers(), FileMoveHandlers(),   FileNameHandlers(),
-        FileOpenHandlers(),   FileStreamHandlers(), FileSelfTestHandlers(),
+    const std::array<std::span<const storageHandlerEntryT>, 8> tables = {
+        FileDeviceHandlers(), FileDiagHandlers(),   FileDirHandlers(),    FileByNameHandlers(),
+        FileMoveHandlers(),   FileNameHandlers(),   FileOpenHandlers(),   FileStreamHandlers(),
     };
+    std::vector<storageHandlerEntryT> entries;
     for (const std::span<const storageHandlerEntryT> table : tables)
-        StorageHandlersRegister(fileSvrApiPt_g, fileComponent_f, table);
+        entries.insert(entries.end(), table.begin(), table.end());
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const storageHandlerEntryT &a, const storageHandlerEntryT &b) {
+                         return a.primitive < b.primitive;
+                     });
+    const std::span<const storageHandlerEntryT> selfTests = FileSelfTestHandlers();
+    entries.insert(entries.end(), selfTests.begin(), selfTests.end());
+    return entries;
 }
 
 const svrRequiredInterfaceT fileRequiredInterface_f = {
-    onStartup, nullptr, nullptr, nullptr, nullptr,
+    FileOnStartup, nullptr, nullptr, FileOnClientDisconnect, nullptr,
 };
 
 }  // namespace
+
+BOOL FileTablesCheck()
+{
+    for (uint32_t number = 1; number <= FILE_DEVICE_COUNT; ++number)
+        if (FileDeviceFind(FileDeviceGet(number)->name) != number)
+            return FALSE;
+    return TRUE;
+}
+
+void FileOnStartup(const void *serverApi)
+{
+    fileSvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
+    FileSystemAccessInitialise();
+    StorageHandlersRegister(fileSvrApiPt_g, fileComponent_f, handlersSorted());
+}
 
 const char *FileGetComponentName() { return FILE_INTERFACE_NAME; }
 uint32_t FileGetVersion() { return FILE_INTERFACE_VERSION; }
@@ -65,8 +59,5 @@ const svrRequiredInterfaceT *FileGetRequiredInterface() { return &fileRequiredIn
 
 svrStatusT FileComponentHandleSet(svrHandleT component)
 {
-    const svrStatusT status = StorageComponentHandleKeep(&fileComponent_f, component);
-    if (status == SVR_STATUS_SUCCESS)
-        deviceDirectoriesMake();
-    return status;
+    return StorageComponentHandleKeep(&fileComponent_f, component);
 }

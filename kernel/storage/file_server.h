@@ -1,13 +1,10 @@
-// The file server "FileServer" (interface version 1) of the kernel image.
-// Until the FAT layer takes over, it keeps the files of each device in a
-// directory of the unit's board directory: "flash", "nvs", "card", "card2",
-// "ram" and "ram2". Names are folded to lower case on the host, so look-up is
-// without regard to letter case, and no name reaches outside its device's
-// directory ("." and ".." path elements are refused with code 14, host
-// symbolic links with code 30).
+// The file server "FileServer" (interface version 1) of the kernel image:
+// the unit's FAT volumes "flash", "nvs" and "card" for the application and
+// the kernel's clients. At its start-up it starts the SPI controllers,
+// configures and starts the file system from the unit information, then
+// registers every primitive it serves.
 #pragma once
 
-#include "portkern.h"
 #include "svr_api.h"
 
 // The component's name "FileServer", version and callbacks, for
@@ -15,24 +12,31 @@
 const char *FileGetComponentName();
 uint32_t FileGetVersion();
 const svrRequiredInterfaceT *FileGetRequiredInterface();
-// Hands the created component to the server before the threads start and
-// makes the six device directories in the board directory when missing; a
-// unit without a board directory still gets its server, whose devices are
-// then not present. FUNCTION_CAN_ONLY_BE_CALLED_ONCE, changing nothing,
-// after the first call.
+// Hands the created component to the server before the threads start.
+// FUNCTION_CAN_ONLY_BE_CALLED_ONCE, changing nothing, after the first call.
 svrStatusT FileComponentHandleSet(svrHandleT component);
 
-// The file-system start-up the kernel hands the server: given the port
-// table and the big-endian configuration records of the flash (76 bytes)
-// and the NVS (20 bytes), each null when its component is not announced,
-// it configures the drivers and starts the drives; TRUE when all went well.
-using fileSystemStartT = BOOL (*)(const fsPortTableT *port, const uint8_t *flashRecord,
-                                  uint32_t flashLength, const uint8_t *nvsRecord,
-                                  uint32_t nvsLength);
-// Sets the start-up the component runs at its start-up, before it serves
-// any request: it then waits for the unit information of the main board's
-// components, prints " Initialising file system access ", runs the
-// start-up and prints "done" or "Failed". Without one (a test of the
-// server alone) the component starts without it. Call before the threads
-// start.
-void FileSystemStartSet(fileSystemStartT start);
+// The component's start-up callback: keeps the server API object, waits
+// for the unit information, starts the SPI controllers, initialises
+// file-system access (the start-up line " Initialising file system access
+// .... done" or "Failed") and registers the handlers in ascending order of
+// primitive, the self-tests last; the handlers are registered whether or
+// not the file system started.
+void FileOnStartup(const void *serverApi);
+
+// Makes the server start the file system at its start-up (the SPI
+// controllers, the drivers from the unit's flash, NVS and SD card records,
+// the drives), with the start-up line on the console. Without it (a test of
+// the server alone) none of that happens. Call before the threads start.
+void FileSystemStartEnable();
+
+// The destructive memory tests the self-tests "FlashMemory" and
+// "NvsMemory" run: the flash's file-system area (quit, when given, tells
+// whether the operator ended it) and the whole NVS; TRUE when they passed.
+struct fileMemoryTestsT {
+    BOOL (*flash)(BOOL *quit);
+    BOOL (*nvs)();
+};
+// Sets the memory tests (copied); without them both tests report failure.
+// Call before the threads start.
+void FileMemoryTestsSet(const fileMemoryTestsT *tests);

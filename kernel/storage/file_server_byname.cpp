@@ -1,11 +1,7 @@
-// Operations on whole files by name: existence, size, date and time,
-// attributes, MD5 digest, compare, copy and delete.
+// Operations on whole files by name through the FAT layer: existence,
+// size, date and time, the read-only attribute, MD5 digest, compare, copy
+// and delete.
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "file_server_int.h"
 #include "svr_sw_watchdog.h"
@@ -16,142 +12,143 @@ namespace {
 // Whole files are read and copied in pieces of this many bytes.
 constexpr uint32_t filePiece_f = 1024;
 
-// The attribute bits: read-only, directory and archive describe what a host
-// directory keeps; hidden, system and volume label it cannot keep.
-constexpr uint32_t fileAttributeReadOnly_f = 0x01;
-constexpr uint32_t fileAttributeDirectory_f = 0x10;
-constexpr uint32_t fileAttributeArchive_f = 0x20;
-
-// TRUE when the two files hold the same bytes.
-BOOL sameBytes(const fileHostNameT *name1, const fileHostNameT *name2, fileStatusT *status)
-{
-    fileHostFactsT facts1{};
-    fileHostFactsT facts2{};
-    FileHostFacts(name1, &facts1);
-    FileHostFacts(name2, &facts2);
-    if (facts1.size != facts2.size)
-        return FALSE;
-    const int descriptor1 = FileHostReadOpen(name1);
-    const int descriptor2 = descriptor1 < 0 ? -1 : FileHostReadOpen(name2);
-    BOOL same = descriptor2 >= 0 ? TRUE : FALSE;
-    if (!same)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_READ);
-    uint8_t piece1[filePiece_f];
-    uint8_t piece2[filePiece_f];
-    for (int64_t got1 = 1; same && got1 > 0;) {
-        got1 = FileHostRead(descriptor1, piece1, sizeof piece1);
-        const int64_t got2 = FileHostRead(descriptor2, piece2, sizeof piece2);
-        if (got1 < 0 || got2 < 0)
-            FileHostErrorSet(status, errno, FILE_FS_ERROR_READ);
-        same =
-            got1 == got2 && got1 >= 0 && std::equal(piece1, piece1 + got1, piece2) ? TRUE : FALSE;
-        SvrWatchdogRefresh();
-    }
-    for (const int descriptor : {descriptor1, descriptor2})
+// Closes a kit descriptor when the scope ends.
+struct kitFileT {
+    int32_t descriptor;
+    explicit kitFileT(int32_t opened) : descriptor(opened) {}
+    kitFileT(const kitFileT &) = delete;
+    kitFileT &operator=(const kitFileT &) = delete;
+    ~kitFileT()
+    {
         if (descriptor >= 0)
-            FileHostClose(descriptor);
-    return same;
+            fatClose(descriptor);
+    }
+};
+
+// Reads the next piece: the bytes read, or -1 with the status set.
+int32_t pieceRead(int32_t descriptor, uint8_t (&piece)[filePiece_f], fileStatusT *status)
+{
+    const int32_t got = fatRead(descriptor, piece, filePiece_f);
+    if (got < 0)
+        FileKitErrorSet(status);
+    SvrWatchdogRefresh();
+    return got;
 }
 
-// Resolves a name that must exist as the kind asked for (31 otherwise).
-BOOL kindResolve(const char *name, uint32_t dir, fileHostNameT *host, fileHostFactsT *facts,
-                 fileStatusT *status)
+// TRUE when the two files hold the same bytes.
+BOOL sameBytes(const fileKitNameT *name1, const fileKitNameT *name2, fileStatusT *status)
 {
-    if (!FileHostResolve(name, host, status))
+    fatStatT facts1{};
+    fatStatT facts2{};
+    if (!FileKitIsKind(name1, FILE_DIR_FILE, &facts1, status) ||
+        !FileKitIsKind(name2, FILE_DIR_FILE, &facts2, status) || facts1.size != facts2.size)
         return FALSE;
-    if (!FileHostIsKind(host, dir, facts)) {
-        FileFsErrorSet(status, FILE_FS_ERROR_NOT_FOUND);
+    const kitFileT file1(fatOpen(name1->path, FAT_O_RDONLY | FAT_O_BINARY, FAT_S_IREAD));
+    if (file1.descriptor < 0) {
+        FileKitErrorSet(status);
         return FALSE;
+    }
+    const kitFileT file2(fatOpen(name2->path, FAT_O_RDONLY | FAT_O_BINARY, FAT_S_IREAD));
+    if (file2.descriptor < 0) {
+        FileKitErrorSet(status);
+        return FALSE;
+    }
+    uint8_t piece1[filePiece_f];
+    uint8_t piece2[filePiece_f];
+    for (int32_t got1 = 1; got1 > 0;) {
+        got1 = pieceRead(file1.descriptor, piece1, status);
+        const int32_t got2 = pieceRead(file2.descriptor, piece2, status);
+        if (got1 != got2 || got1 < 0 || !std::equal(piece1, piece1 + got1, piece2))
+            return FALSE;
     }
     return TRUE;
 }
 
+// Translates a name that must exist as the kind asked for (31 otherwise).
+BOOL kindResolve(const char *name, uint32_t dir, fileKitNameT *kit, fatStatT *facts,
+                 fileStatusT *status)
+{
+    return FileKitName(name, kit, status) && FileKitIsKind(kit, dir, facts, status);
+}
+
 uint32_t existsGet(const char *name, uint32_t dir, fileStatusT *status)
 {
-    fileHostNameT host;
-    fileStatusT resolved{};
-    fileHostFactsT facts{};
-    if (FileHostResolve(name, &host, &resolved))
-        return FileHostIsKind(&host, dir, &facts);
-    // A missing directory on the way only means the name does not exist.
-    if (resolved.code != FILE_CODE_NOT_FOUND)
-        *status = resolved;
-    return FALSE;
+    fileKitNameT kit{};
+    fatStatT facts{};
+    if (!FileKitName(name, &kit, status))
+        return FALSE;
+    const uint32_t kind = FileKitKind(&kit, &facts, status);
+    return kind == (dir == FILE_DIR_DIRECTORY ? FILE_KIT_DIRECTORY : FILE_KIT_FILE) ? TRUE
+                                                                                   : FALSE;
 }
 
 uint64_t sizeGet(const char *name, fileStatusT *status)
 {
-    fileHostNameT host;
-    fileHostFactsT facts{};
-    return kindResolve(name, FILE_DIR_FILE, &host, &facts, status) ? facts.size : 0;
+    fileKitNameT kit{};
+    fatStatT facts{};
+    return kindResolve(name, FILE_DIR_FILE, &kit, &facts, status) ? facts.size : 0;
 }
 
-uint32_t attributesGet(const char *name, uint32_t dir, fileStatusT *status)
+// Primitive 0x26: the read-only attribute of a file; the directory form is
+// not served.
+uint32_t readOnlyGet(const char *name, uint32_t dir, fileStatusT *status)
 {
-    fileHostNameT host;
-    fileHostFactsT facts{};
-    if (!kindResolve(name, dir, &host, &facts, status))
+    fileKitNameT kit{};
+    fatStatT facts{};
+    if (dir != FILE_DIR_FILE) {
+        FileStatusSet(status, FILE_CODE_NOT_IMPLEMENTED);
         return 0;
-    return (facts.readOnly ? fileAttributeReadOnly_f : 0) |
-           (facts.kind == FILE_HOST_DIRECTORY ? fileAttributeDirectory_f : 0);
+    }
+    if (!kindResolve(name, FILE_DIR_FILE, &kit, &facts, status))
+        return 0;
+    return (facts.attributes & FAT_ATTR_READ_ONLY) != 0 ? TRUE : FALSE;
 }
 
-// Primitive 0x27: name, {dir, attributes}.
+// Primitive 0x27: name, {dir, read-only}: sets the file's read-only
+// attribute when the value is not 0, clears it when 0; the directory form is
+// not served.
 void attributesSetHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
     char name[FILE_SERVER_TEXT_SIZE];
     FileRequestTextTake(request, name, sizeof name, &status);
     uint32_t dir = 0;
-    uint32_t attributes = 0;
-    if (FileMsgAttributesRemove(request, &dir, &attributes) != SVR_STATUS_SUCCESS)
+    uint32_t readOnly = 0;
+    if (FileMsgAttributesRemove(request, &dir, &readOnly) != SVR_STATUS_SUCCESS)
         FileStatusSet(&status, FILE_CODE_MISSING_ARGUMENT);
     FileRequestClose(request);
-    fileHostNameT host;
-    fileHostFactsT facts{};
-    const uint32_t kept =
-        fileAttributeReadOnly_f | fileAttributeDirectory_f | fileAttributeArchive_f;
-    if (status.code == FILE_CODE_SUCCESS && kindResolve(name, dir, &host, &facts, &status)) {
-        if ((attributes & ~kept) != 0)
-            FileStatusSet(&status, FILE_CODE_NOT_IMPLEMENTED);
-        else
-            FileReadOnlySet(&host, (attributes & fileAttributeReadOnly_f) != 0, &status);
-    }
+    if (dir != FILE_DIR_FILE)
+        FileStatusSet(&status, FILE_CODE_NOT_IMPLEMENTED);
+    fileKitNameT kit{};
+    fatStatT facts{};
+    if (status.code == FILE_CODE_SUCCESS && kindResolve(name, FILE_DIR_FILE, &kit, &facts, &status))
+        FileReadOnlySet(&kit, readOnly != 0 ? TRUE : FALSE, &status);
     FileReplyStatusSend(transaction, &status);
 }
 
 void deleteOp(const char *name, fileStatusT *status)
 {
-    fileHostNameT host;
-    fileHostFactsT facts{};
-    if (!kindResolve(name, FILE_DIR_FILE, &host, &facts, status))
-        return;
-    if (facts.readOnly || FileOpenInUse(host.key, FALSE))
-        FileFsErrorSet(status, FILE_FS_ERROR_IN_USE);
-    else if (::unlinkat(host.directory, host.leaf, 0) != 0)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
+    fileKitNameT kit{};
+    fatStatT facts{};
+    if (kindResolve(name, FILE_DIR_FILE, &kit, &facts, status) && !fatUnlink(kit.path))
+        FileKitErrorSet(status);
 }
 
 uint32_t compareGet(const char *name1, const char *name2, fileStatusT *status)
 {
-    fileHostNameT host1;
-    fileHostNameT host2;
-    fileHostFactsT facts{};
-    if (!kindResolve(name1, FILE_DIR_FILE, &host1, &facts, status) ||
-        !kindResolve(name2, FILE_DIR_FILE, &host2, &facts, status))
+    fileKitNameT kit1{};
+    fileKitNameT kit2{};
+    if (!FileKitName(name1, &kit1, status) || !FileKitName(name2, &kit2, status))
         return FALSE;
-    return sameBytes(&host1, &host2, status);
+    return sameBytes(&kit1, &kit2, status);
 }
 
 void copyOp(const char *from, const char *to, fileStatusT *status)
 {
-    fileHostNameT source;
-    fileHostNameT target;
-    fileHostFactsT facts{};
-    if (!kindResolve(from, FILE_DIR_FILE, &source, &facts, status) ||
-        !FileHostResolve(to, &target, status))
-        return;
-    FileCopyHost(&source, &target, status);
+    fileKitNameT source{};
+    fileKitNameT target{};
+    if (FileKitName(from, &source, status) && FileKitName(to, &target, status))
+        FileCopyKit(&source, &target, status);
 }
 
 // Primitive 0x28: name -> the 16-byte MD5 digest of the file.
@@ -162,26 +159,19 @@ void digestHandle(svrHandleT transaction, svrHandleT request)
     FileRequestTextTake(request, name, sizeof name, &status);
     FileRequestClose(request);
     uint8_t digest[FILE_DIGEST_SIZE] = {};
-    fileHostNameT host;
-    fileHostFactsT facts{};
-    if (status.code == FILE_CODE_SUCCESS &&
-        kindResolve(name, FILE_DIR_FILE, &host, &facts, &status)) {
-        const int descriptor = FileHostReadOpen(&host);
-        if (descriptor < 0)
-            FileHostErrorSet(&status, errno, FILE_FS_ERROR_READ);
+    fileKitNameT kit{};
+    if (status.code == FILE_CODE_SUCCESS && FileKitName(name, &kit, &status)) {
+        const kitFileT file(fatOpen(kit.path, FAT_O_RDONLY | FAT_O_BINARY, FAT_S_IREAD));
+        if (file.descriptor < 0)
+            FileKitErrorSet(&status);
         utlMd5CtxT md5;
         utlMd5Init(&md5);
         uint8_t piece[filePiece_f];
-        for (int64_t got = 1; descriptor >= 0 && got > 0;) {
-            got = FileHostRead(descriptor, piece, sizeof piece);
-            if (got < 0)
-                FileHostErrorSet(&status, errno, FILE_FS_ERROR_READ);
-            else
+        for (int32_t got = 1; file.descriptor >= 0 && got > 0;) {
+            got = pieceRead(file.descriptor, piece, &status);
+            if (got > 0)
                 utlMd5Update(&md5, piece, static_cast<uint32_t>(got));
-            SvrWatchdogRefresh();
         }
-        if (descriptor >= 0)
-            FileHostClose(descriptor);
         if (status.code == FILE_CODE_SUCCESS)
             utlMd5Final(digest, &md5);
     }
@@ -190,7 +180,8 @@ void digestHandle(svrHandleT transaction, svrHandleT request)
     FileReplySend(transaction, reply);
 }
 
-// Primitive 0x2f: name, {dir} -> the date and time of the last change.
+// Primitive 0x2f: name, {dir} -> the date and time of the directory or
+// file's last change.
 void timeGetHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
@@ -199,65 +190,26 @@ void timeGetHandle(svrHandleT transaction, svrHandleT request)
     const uint32_t dir = FileRequestWordTake(request, &status);
     FileRequestClose(request);
     fileTimeT time{};
-    fileHostNameT host;
-    fileHostFactsT facts{};
-    if (status.code == FILE_CODE_SUCCESS && kindResolve(name, dir, &host, &facts, &status))
-        FileHostTimeGet(facts.modified, &time);
+    fileKitNameT kit{};
+    fatStatT facts{};
+    if (status.code == FILE_CODE_SUCCESS && kindResolve(name, dir, &kit, &facts, &status))
+        FileKitTimeGet(facts.modified, &time);
     const svrHandleT reply = FileReplyCreate(&status);
     FileMsgTimeAdd(reply, &time);
     FileReplySend(transaction, reply);
 }
 
-// The host time of a date and time record; FALSE when a field is out of its
-// range or the day does not exist.
-BOOL timeToHost(const fileTimeT *time, time_t *seconds)
-{
-    if (time->year < FILE_YEAR_FIRST || time->year > FILE_YEAR_LAST || time->month < 1 ||
-        time->month > 12 || time->day < 1 || time->day > 31 || time->hour < 0 ||
-        time->hour > 23 || time->minute < 0 || time->minute > 59 || time->second < 0 ||
-        time->second > 59)
-        return FALSE;
-    struct tm parts {};
-    parts.tm_year = time->year - 1900;
-    parts.tm_mon = time->month - 1;
-    parts.tm_mday = time->day;
-    parts.tm_hour = time->hour;
-    parts.tm_min = time->minute;
-    parts.tm_sec = time->second;
-    *seconds = ::timegm(&parts);
-    return parts.tm_mday == time->day ? TRUE : FALSE;
-}
-
-// Primitive 0x30: name, date and time record -> status.
+// Primitive 0x30: name, date and time record: not served.
 void timeSetHandle(svrHandleT transaction, svrHandleT request)
 {
-    fileStatusT status{};
-    char name[FILE_SERVER_TEXT_SIZE];
-    FileRequestTextTake(request, name, sizeof name, &status);
-    fileTimeT time{};
-    if (FileMsgTimeRemove(request, &time) != SVR_STATUS_SUCCESS)
-        FileStatusSet(&status, FILE_CODE_MISSING_ARGUMENT);
     FileRequestClose(request);
-    fileHostNameT host;
-    fileHostFactsT facts{};
-    time_t seconds = 0;
-    if (status.code == FILE_CODE_SUCCESS && !timeToHost(&time, &seconds))
-        FileStatusSet(&status, FILE_CODE_INVALID_ARGUMENTS);
-    if (status.code == FILE_CODE_SUCCESS && FileHostResolve(name, &host, &status)) {
-        FileHostFacts(&host, &facts);
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
-        const char *leaf = host.leaf[0] != '\0' ? host.leaf : ".";
-        if (facts.kind == FILE_HOST_NONE)
-            FileFsErrorSet(&status, FILE_FS_ERROR_NOT_FOUND);
-        else if (::utimensat(host.directory, leaf, times, AT_SYMLINK_NOFOLLOW) != 0)
-            FileHostErrorSet(&status, errno, FILE_FS_ERROR_WRITE);
-    }
+    const fileStatusT status = {FILE_CODE_NOT_IMPLEMENTED, 0};
     FileReplyStatusSend(transaction, &status);
 }
 
 constexpr storageHandlerEntryT fileByNameHandlers_f[] = {
     {FILE_PRIM_COMPARE, FileOpHandle<compareGet>},
-    {FILE_PRIM_ATTRIBUTES_GET, FileOpHandle<attributesGet>},
+    {FILE_PRIM_ATTRIBUTES_GET, FileOpHandle<readOnlyGet>},
     {FILE_PRIM_ATTRIBUTES_SET, attributesSetHandle},
     {FILE_PRIM_DIGEST_GET, digestHandle},
     {FILE_PRIM_COPY, FileOpHandle<copyOp>},
@@ -270,68 +222,67 @@ constexpr storageHandlerEntryT fileByNameHandlers_f[] = {
 
 }  // namespace
 
-void FileCopyHost(const fileHostNameT *from, const fileHostNameT *to, fileStatusT *status)
+void FileCopyKit(const fileKitNameT *from, const fileKitNameT *to, fileStatusT *status)
 {
-    fileHostFactsT source{};
-    fileHostFactsT target{};
-    FileHostFacts(from, &source);
-    FileHostFacts(to, &target);
-    uint64_t freeBytes = 0;
-    uint64_t totalBytes = 0;
-    if (target.kind != FILE_HOST_NONE || to->leaf[0] == '\0') {
-        FileFsErrorSet(status, FILE_FS_ERROR_EXISTS);
+    fatStatT source{};
+    fatStatT target{};
+    if (!FileKitIsKind(from, FILE_DIR_FILE, &source, status))
+        return;
+    if (FileKitKind(to, &target, status) == FILE_KIT_FILE) {
+        FileFsErrorSet(status, FAT_ERR_EXISTS);
         return;
     }
-    if (!FileHostSpace(to->device, &freeBytes, &totalBytes, status))
+    uint32_t totalBlocks = 0;
+    uint32_t freeBlocks = 0;
+    if (status->code == FILE_CODE_SUCCESS && !fatFreeSpace(to->drive, &totalBlocks, &freeBlocks))
+        FileKitErrorSet(status);
+    if (status->code == FILE_CODE_SUCCESS &&
+        source.size > static_cast<uint64_t>(freeBlocks) * FAT_SECTOR_SIZE)
+        FileFsErrorSet(status, FAT_ERR_NO_SPACE);
+    if (status->code != FILE_CODE_SUCCESS)
         return;
-    if (source.size > freeBytes) {
-        FileFsErrorSet(status, FILE_FS_ERROR_NO_SPACE);
-        return;
+    {
+        const kitFileT input(fatOpen(from->path, FAT_O_RDONLY | FAT_O_BINARY, FAT_S_IREAD));
+        if (input.descriptor < 0) {
+            FileKitErrorSet(status);
+            return;
+        }
+        const kitFileT output(fatOpen(to->path,
+                                      FAT_O_WRONLY | FAT_O_BINARY | FAT_O_CREAT | FAT_O_TRUNC,
+                                      FAT_S_IREAD | FAT_S_IWRITE));
+        if (output.descriptor < 0) {
+            FileKitErrorSet(status);
+            return;
+        }
+        uint8_t piece[filePiece_f];
+        for (int32_t got = filePiece_f; got == filePiece_f && status->code == FILE_CODE_SUCCESS;) {
+            got = pieceRead(input.descriptor, piece, status);
+            if (got > 0 && fatWrite(output.descriptor, piece, static_cast<uint32_t>(got)) != got) {
+                if (fatErrorGet() != FAT_ERR_NONE)
+                    FileKitErrorSet(status);
+                else
+                    FileStatusSet(status, FILE_CODE_WRITE_SHORT);
+            }
+        }
     }
-    const int input = FileHostReadOpen(from);
-    if (input < 0) {
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_READ);
-        return;
-    }
-    const int output = FileHostCreate(to);
-    if (output < 0) {
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
-        FileHostClose(input);
-        return;
-    }
-    uint8_t piece[filePiece_f];
-    for (int64_t got = filePiece_f; got == filePiece_f && status->code == FILE_CODE_SUCCESS;) {
-        got = FileHostRead(input, piece, sizeof piece);
-        uint32_t written = 0;
-        if (got < 0)
-            FileHostErrorSet(status, errno, FILE_FS_ERROR_READ);
-        else if (!FileHostWrite(output, piece, static_cast<uint32_t>(got), &written))
-            FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
-        SvrWatchdogRefresh();
-    }
-    FileHostClose(input);
-    if (::close(output) != 0)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
     if (status->code == FILE_CODE_SUCCESS && !sameBytes(from, to, status))
         FileStatusSet(status, FILE_CODE_VERIFY_FAILED);
     if (status->code != FILE_CODE_SUCCESS)
-        ::unlinkat(to->directory, to->leaf, 0);
+        fatUnlink(to->path);
 }
 
-void FileReadOnlySet(const fileHostNameT *host, BOOL readOnly, fileStatusT *status)
+void FileReadOnlySet(const fileKitNameT *kit, BOOL readOnly, fileStatusT *status)
 {
-    constexpr mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
-    const int descriptor = FileHostReadOpen(host);
-    struct stat facts {};
-    if (descriptor < 0 || ::fstat(descriptor, &facts) != 0) {
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
-    } else {
-        const mode_t mode = readOnly ? facts.st_mode & ~writeBits : facts.st_mode | S_IWUSR;
-        if (::fchmod(descriptor, mode & 07777) != 0)
-            FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
+    fatStatT facts{};
+    if (!fatStat(kit->path, &facts)) {
+        FileKitErrorSet(status);
+        return;
     }
-    if (descriptor >= 0)
-        FileHostClose(descriptor);
+    constexpr uint8_t settable =
+        FAT_ATTR_READ_ONLY | FAT_ATTR_HIDDEN | FAT_ATTR_SYSTEM | FAT_ATTR_ARCHIVE;
+    const uint8_t kept = facts.attributes & settable & ~FAT_ATTR_READ_ONLY;
+    if (!fatAttributesSet(kit->path, kept | (readOnly ? FAT_ATTR_READ_ONLY : 0)))
+        FileKitErrorSet(status);
 }
 
 std::span<const storageHandlerEntryT> FileByNameHandlers()

@@ -1,39 +1,52 @@
 // The device table and the device primitives: names and numbers, presence,
-// flush and format, free and total space, counters and the volume label.
-#include <cerrno>
-#include <unistd.h>
-
+// flush and format, free and total space and the volume label,
+// each through the FAT layer's drive of the device.
+#include "apiinit.h"
 #include "file_server_int.h"
 #include "utl_string.h"
 
 namespace {
 
-// Position = device number; 0 is "no device".
+// Position = device number; 0 is "no device". Removability and presence
+// are the kit's to tell.
 constexpr fileDeviceT fileDevices_f[FILE_DEVICE_COUNT + 1] = {
-    {"", FALSE, FALSE},     {"flash", FALSE, FALSE}, {"nvs", FALSE, FALSE},
-    {"card", FALSE, TRUE},  {"card2", FALSE, TRUE},  {"ram", TRUE, FALSE},
-    {"ram2", TRUE, FALSE},
+    {"", FALSE},     {"flash", FALSE}, {"nvs", FALSE}, {"card", FALSE},
+    {"card2", FALSE}, {"ram", TRUE},    {"ram2", TRUE},
 };
 
-// The card counters: served by no device of this unit (its card slot is a
-// host directory), so every valid request answers "not implemented".
-constexpr uint32_t fileCounterSets_f = 3;
+// The partition table goes on this device only.
+constexpr char fileCardDevice_f[] = "card";
+// The drive listing that finds a volume label: the root's entries.
+constexpr char fileRootAll_f[] = "\\*";
 
-// The known and present device of a request: 46, or 47/48 when absent.
-uint32_t devicePresent(const char *name, fileStatusT *status)
+// The drive of a known device registered with the kit (46 otherwise).
+int32_t driveOf(const char *name, fileStatusT *status)
 {
     const uint32_t device = FileDeviceKnown(name, status);
-    int directory = -1;
-    if (device == 0 || !FileHostDeviceOpen(device, &directory, status))
-        return 0;
-    FileHostClose(directory);
-    return device;
+    const int32_t drive = device != 0 ? FileKitDrive(device) : -1;
+    if (device != 0 && drive < 0)
+        FileStatusSet(status, FILE_CODE_DEVICE_UNKNOWN);
+    return drive;
 }
 
-uint32_t presentGet(const char *name, fileStatusT *status)
+// The drive of a known device whose medium is present: 46 when unknown,
+// the kit's error (or 1) when absent.
+int32_t drivePresent(const char *name, fileStatusT *status)
 {
-    const uint32_t device = FileDeviceFind(name);
-    return device != 0 && FileHostDevicePresent(device) ? TRUE : FALSE;
+    const int32_t drive = driveOf(name, status);
+    if (drive >= 0 && !fsDeviceIsPresent(name)) {
+        if (fatErrorGet() != FAT_ERR_NONE)
+            FileKitErrorSet(status);
+        else
+            FileStatusSet(status, FILE_CODE_FAILURE);
+        return -1;
+    }
+    return drive;
+}
+
+uint32_t existsGet(const char *name, fileStatusT *status)
+{
+    return fsDeviceExists(name);
 }
 
 uint32_t indexGet(const char *name, fileStatusT *status)
@@ -47,99 +60,83 @@ uint32_t isRamGet(const char *name, fileStatusT *status)
     return device != 0 ? FileDeviceGet(device)->ram : FALSE;
 }
 
-uint32_t mediumPresentGet(const char *name, fileStatusT *status)
+// A query by name of the kit's start-up module, for a known device.
+template <BOOL (*Query)(const char *)>
+uint32_t deviceQueryGet(const char *name, fileStatusT *status)
 {
-    const uint32_t device = FileDeviceKnown(name, status);
-    return device != 0 && FileHostDevicePresent(device) ? TRUE : FALSE;
+    return FileDeviceKnown(name, status) != 0 ? Query(name) : FALSE;
 }
 
-// A host directory carries none of the volume flags.
-uint32_t volumeFlagGet(const char *name, fileStatusT *status)
-{
-    FileDeviceKnown(name, status);
-    return 0;
-}
-
-uint32_t isRemovableGet(const char *name, fileStatusT *status)
-{
-    const uint32_t device = FileDeviceKnown(name, status);
-    return device != 0 ? FileDeviceGet(device)->removable : FALSE;
-}
-
-// Writes out the device's open files, then its directory. A failure is
-// code 1 with the file system's error as detail.
+// The kit writes back everything it holds for the drive.
 void deviceFlush(const char *name, fileStatusT *status)
 {
-    const uint32_t device = devicePresent(name, status);
-    if (device == 0)
-        return;
-    fileStatusT flushed{};
-    int directory = -1;
-    if (FileOpenDeviceFlush(device, &flushed) &&
-        FileHostDeviceOpen(device, &directory, &flushed)) {
-        if (::fsync(directory) != 0)
-            FileHostErrorSet(&flushed, errno, FILE_FS_ERROR_WRITE);
-        FileHostClose(directory);
-    }
-    if (flushed.code != FILE_CODE_SUCCESS)
-        *status = {FILE_CODE_FAILURE, flushed.detail};
+    const int32_t drive = driveOf(name, status);
+    if (drive >= 0 && !fatDriveFlush(drive))
+        FileKitErrorSet(status);
 }
 
-// An empty volume: everything in the device's directory goes. Refused while
-// a file of the device is open.
+// Media parameters, preparation, a partition table on the card only, then
+// the volume; the first failing step ends the format.
 void deviceFormat(const char *name, fileStatusT *status)
 {
-    const uint32_t device = devicePresent(name, status);
-    if (device == 0)
+    const int32_t drive = drivePresent(name, status);
+    if (drive < 0)
         return;
-    if (FileOpenInUse(FileDeviceGet(device)->name, TRUE)) {
-        FileFsErrorSet(status, FILE_FS_ERROR_IN_USE);
-        return;
-    }
-    int directory = -1;
-    if (!FileHostDeviceOpen(device, &directory, status))
-        return;
-    FileHostTreeEmpty(directory, status);
-    FileHostClose(directory);
+    fatGeometryT geometry{};
+    const BOOL done = fatMediaParametersGet(drive, &geometry) &&
+                      fatMediaPrepare(drive, geometry) &&
+                      (!UtlStringCaseEqual(name, fileCardDevice_f) ||
+                       fatPartitionWrite(drive, geometry)) &&
+                      fatVolumeFormat(drive, geometry, nullptr);
+    if (!done && fatErrorGet() != FAT_ERR_NONE)
+        FileKitErrorSet(status);
+    else if (!done)
+        FileStatusSet(status, FILE_CODE_FAILURE);
 }
 
-// Free or total bytes of the device's volume.
+// Free or total bytes of the device's volume: the kit's block counts x 512.
 template <bool Total>
 uint64_t spaceGet(const char *name, fileStatusT *status)
 {
-    uint64_t freeBytes = 0;
-    uint64_t totalBytes = 0;
-    const uint32_t device = FileDeviceKnown(name, status);
-    if (device != 0)
-        FileHostSpace(device, &freeBytes, &totalBytes, status);
-    return Total ? totalBytes : freeBytes;
+    uint32_t totalBlocks = 0;
+    uint32_t freeBlocks = 0;
+    const int32_t drive = driveOf(name, status);
+    if (drive >= 0 && !fatFreeSpace(drive, &totalBlocks, &freeBlocks))
+        FileKitErrorSet(status);
+    return static_cast<uint64_t>(Total ? totalBlocks : freeBlocks) * FAT_SECTOR_SIZE;
 }
 
-// A host directory has no volume label: the label is empty.
+// The name of the root's volume-label entry, cut to size.
 void volumeLabelGet(const fileArgsT &args, char *out, uint32_t size, fileStatusT *status)
 {
-    devicePresent(args.text[0], status);
+    const int32_t drive = drivePresent(args.text[0], status);
+    char pattern[3 + sizeof fileRootAll_f] = {};
+    if (drive < 0 || !fsDeviceDriveName(args.text[0], pattern))
+        return;
+    UtlStringAppend(pattern, fileRootAll_f);
+    fatFindT found{};
+    if (!fatFindFirst(&found, pattern)) {
+        if (fatErrorGet() != FAT_ERR_NOT_FOUND)
+            FileKitErrorSet(status);
+        return;
+    }
+    BOOL labelled = FALSE;
+    do
+        labelled = (found.attributes & FAT_ATTR_VOLUME) != 0 &&
+                   (found.attributes & FAT_ATTR_DIRECTORY) == 0;
+    while (!labelled && fatFindNext(&found));
+    fatFindDone(&found);
+    if (!labelled)
+        return;
+    char label[FILE_LABEL_MAX + 1] = {};
+    UtlStringCopyBounded(label, found.name, FILE_LABEL_MAX);
+    FileTextCut(label, out, size, status);
 }
 
-// The label cannot be kept by a host directory.
+// The label is not set through the server.
 void volumeLabelSet(const char *name, const char *label, fileStatusT *status)
 {
     FileStatusSet(status, FILE_CODE_NOT_IMPLEMENTED);
-}
-
-// Primitives 1 and 2: device, counter set (and the text size).
-void countersReset(const char *name, uint32_t selector, fileStatusT *status)
-{
-    if (selector >= fileCounterSets_f)
-        FileStatusSet(status, FILE_CODE_INVALID_ARGUMENTS);
-    else if (selector == 0)
-        FileDeviceKnown(name, status);
-    FileStatusSet(status, FILE_CODE_NOT_IMPLEMENTED);
-}
-
-void countersGet(const fileArgsT &args, char *out, uint32_t size, fileStatusT *status)
-{
-    countersReset(args.text[0], args.word[0], status);
 }
 
 // Primitive 3: {size} -> the default device.
@@ -159,17 +156,15 @@ void deviceNameGet(const fileArgsT &args, char *out, uint32_t size, fileStatusT 
 }
 
 constexpr storageHandlerEntryT fileDeviceHandlers_f[] = {
-    {FILE_PRIM_DEVICE_COUNTERS_RESET, FileOpHandle<countersReset>},
-    {FILE_PRIM_DEVICE_COUNTERS_GET, FileTextOpHandle<1, 2, FILE_NAME_MAX, countersGet>},
     {FILE_PRIM_DEFAULT_DEVICE_GET, FileTextOpHandle<0, 1, FILE_DEVICE_MAX, defaultDeviceGet>},
-    {FILE_PRIM_DEVICE_PRESENT, FileOpHandle<presentGet>},
+    {FILE_PRIM_DEVICE_PRESENT, FileOpHandle<existsGet>},
     {FILE_PRIM_DEVICE_FLUSH, FileOpHandle<deviceFlush>},
     {FILE_PRIM_DEVICE_FORMAT, FileOpHandle<deviceFormat>},
     {FILE_PRIM_DEVICE_INDEX_GET, FileOpHandle<indexGet>},
     {FILE_PRIM_DEVICE_IS_RAM, FileOpHandle<isRamGet>},
-    {FILE_PRIM_DEVICE_MEDIUM_PRESENT, FileOpHandle<mediumPresentGet>},
-    {FILE_PRIM_DEVICE_VOLUME_FLAG_GET, FileOpHandle<volumeFlagGet>},
-    {FILE_PRIM_DEVICE_IS_REMOVABLE, FileOpHandle<isRemovableGet>},
+    {FILE_PRIM_DEVICE_MEDIUM_PRESENT, FileOpHandle<deviceQueryGet<fsDeviceIsPresent>>},
+    {FILE_PRIM_DEVICE_VOLUME_FLAG_GET, FileOpHandle<deviceQueryGet<fsDeviceFlag0400Get>>},
+    {FILE_PRIM_DEVICE_IS_REMOVABLE, FileOpHandle<deviceQueryGet<fsDeviceIsRemovable>>},
     {FILE_PRIM_DEVICE_NAME_GET, FileTextOpHandle<0, 2, FILE_DEVICE_MAX, deviceNameGet>},
     {FILE_PRIM_DEVICE_FREE_SPACE_GET, FileOpHandle<spaceGet<false>>},
     {FILE_PRIM_VOLUME_LABEL_GET, FileTextOpHandle<1, 1, FILE_LABEL_MAX, volumeLabelGet>},

@@ -2,56 +2,39 @@
 // listing is one reply: the status, then for every matching entry the
 // 80-byte entry and its full name.
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
+#include "apiinit.h"
 #include "file_server_int.h"
-#include "utl_char.h"
 #include "utl_string.h"
 
 namespace {
 
-constexpr mode_t fileDirectoryMode_f = 0755;
 // The most entries one listing carries, so that its reply stays within a
 // framework message; a listing with more answers code 7 with the first ones.
 constexpr size_t fileListMax_f = 2048;
+constexpr char fileFindAll_f[] = "*";
 
 void dirCreate(const char *name, fileStatusT *status)
 {
-    fileHostNameT host;
-    if (!FileHostResolve(name, &host, status))
-        return;
-    if (host.leaf[0] == '\0')
-        FileFsErrorSet(status, FILE_FS_ERROR_EXISTS);
-    else if (::mkdirat(host.directory, host.leaf, fileDirectoryMode_f) != 0)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
+    fileKitNameT kit{};
+    if (FileKitName(name, &kit, status) && !fatMkdir(kit.path))
+        FileKitErrorSet(status);
 }
 
 // Removes an existing directory (31): recursive 1 with everything in it,
-// else only when it is empty. A device's root, a read-only directory and a
-// directory holding an open file are refused (35).
+// else only when it is empty (the kit refuses one that holds entries, 35).
 void dirRemove(const char *name, uint32_t recursive, fileStatusT *status)
 {
-    fileHostNameT host;
-    fileHostFactsT facts{};
-    if (!FileHostResolve(name, &host, status))
+    fileKitNameT kit{};
+    fatStatT facts{};
+    if (!FileKitName(name, &kit, status) ||
+        !FileKitIsKind(&kit, FILE_DIR_DIRECTORY, &facts, status))
         return;
-    if (!FileHostIsKind(&host, FILE_DIR_DIRECTORY, &facts)) {
-        FileFsErrorSet(status, FILE_FS_ERROR_NOT_FOUND);
-        return;
-    }
-    if (host.leaf[0] == '\0' || facts.readOnly || FileOpenInUse(host.key, TRUE)) {
-        FileFsErrorSet(status, FILE_FS_ERROR_IN_USE);
-        return;
-    }
-    if (recursive == 1)
-        FileHostEntryRemove(host.directory, host.leaf, FILE_HOST_DIRECTORY, status);
-    else if (::unlinkat(host.directory, host.leaf, AT_REMOVEDIR) != 0)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
+    const bool removed = recursive == 1 ? fatDeltree(kit.path) : fatRmdir(kit.path);
+    if (!removed)
+        FileKitErrorSet(status);
 }
 
 // One entry of a listing and its full name.
@@ -60,30 +43,27 @@ struct listEntryT {
     std::string fullName;
 };
 
-struct listWorkT {
-    const fileNameT *pattern;
-    std::string prefix;  // "device:/path/"
-    std::vector<listEntryT> entries;
-};
-
-void entryTake(int, const char *name, const fileHostFactsT *facts, void *argument)
+// Keeps a found entry when it is a file or directory whose name matches
+// the pattern's name and extension.
+void entryTake(const fatFindT *found, const fileNameT *pattern, const std::string &prefix,
+               std::vector<listEntryT> *entries)
 {
-    auto *work = static_cast<listWorkT *>(argument);
     char base[FILE_BASE_MAX + 1];
     char extension[FILE_EXTENSION_MAX + 1];
-    FileNameSimpleSplit(name, base, extension);
-    if (facts->kind == FILE_HOST_OTHER || !FileNameReachable(name) ||
-        !UtlStringWildcardMatch(base, work->pattern->base) ||
-        !UtlStringWildcardMatch(extension, work->pattern->extension))
+    FileNameSimpleSplit(found->name, base, extension);
+    if ((found->attributes & FAT_ATTR_VOLUME) != 0 || UtlStringEqual(found->name, ".") ||
+        UtlStringEqual(found->name, "..") || !UtlStringWildcardMatch(base, pattern->base) ||
+        !UtlStringWildcardMatch(extension, pattern->extension))
         return;
     listEntryT item{};
-    item.entry.kind = facts->kind == FILE_HOST_DIRECTORY ? FILE_ENTRY_DIRECTORY : FILE_ENTRY_FILE;
-    item.entry.readOnly = facts->readOnly;
-    item.entry.size = facts->size;
-    FileHostTimeGet(facts->modified, &item.entry.time);
-    UtlStringCopyBounded(item.entry.name, name, FILE_SIMPLE_NAME_MAX);
-    item.fullName = work->prefix + name;
-    work->entries.push_back(item);
+    const BOOL directory = (found->attributes & FAT_ATTR_DIRECTORY) != 0 ? TRUE : FALSE;
+    item.entry.kind = directory ? FILE_ENTRY_DIRECTORY : FILE_ENTRY_FILE;
+    item.entry.readOnly = found->attributes & FAT_ATTR_READ_ONLY;
+    item.entry.size = found->size;
+    FileKitTimeGet(found->modified, &item.entry.time);
+    UtlStringCopyBounded(item.entry.name, found->name, FILE_SIMPLE_NAME_MAX);
+    item.fullName = prefix + found->name;
+    entries->push_back(item);
 }
 
 // Files before directories, then by name.
@@ -95,46 +75,57 @@ bool entryBefore(const listEntryT &a, const listEntryT &b)
 }
 
 // The matching entries of one device, sorted and added to the list. A
-// directory missing on the device only means it has no entries.
+// directory that holds nothing of the pattern only adds nothing.
 void deviceList(uint32_t device, const fileNameT *pattern, std::vector<listEntryT> *list,
                 fileStatusT *status)
 {
-    fileStatusT opened{};
-    int directory = -1;
-    if (!FileHostDirectoryOpen(device, pattern->path, &directory, &opened)) {
-        if (opened.code != FILE_CODE_NOT_FOUND && status->code == FILE_CODE_SUCCESS)
-            *status = opened;
+    fileNameT directory = *pattern;
+    UtlStringCopy(directory.device, FileDeviceGet(device)->name);
+    directory.base[0] = '\0';
+    directory.extension[0] = '\0';
+    fileKitNameT kit{};
+    if (!FileKitNameParts(&directory, &kit, status))
+        return;
+    const uint32_t length = UtlStringLength(kit.path);
+    const char *separator = kit.path[length - 1] == '\\' ? "" : "\\";
+    if (length + UtlStringLength(separator) + sizeof fileFindAll_f > sizeof kit.path) {
+        FileStatusSet(status, FILE_CODE_TRUNCATED);
         return;
     }
-    std::string path;
-    for (const char *at = pattern->path; *at != '\0'; ++at)
-        path += static_cast<char>(UtlCharToLower(static_cast<uint8_t>(*at)));
-    if (path.empty() || path.front() != '/')
-        path.insert(path.begin(), '/');
-    listWorkT work = {pattern, std::string(FileDeviceGet(device)->name) + ":" + path, {}};
-    if (!FileHostEntriesWalk(directory, entryTake, &work))
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_READ);
-    FileHostClose(directory);
-    std::sort(work.entries.begin(), work.entries.end(), entryBefore);
-    list->insert(list->end(), work.entries.begin(), work.entries.end());
+    UtlStringAppend(kit.path, separator);
+    UtlStringAppend(kit.path, fileFindAll_f);
+    std::string prefix = std::string(FileDeviceGet(device)->name) + ":";
+    if (pattern->path[0] != '/')
+        prefix += '/';
+    prefix += pattern->path;
+    std::vector<listEntryT> entries;
+    fatFindT found{};
+    if (!fatFindFirst(&found, kit.path)) {
+        if (fatErrorGet() != FAT_ERR_NOT_FOUND)
+            FileKitErrorSet(status);
+        return;
+    }
+    do
+        entryTake(&found, pattern, prefix, &entries);
+    while (fatFindNext(&found));
+    fatFindDone(&found);
+    std::sort(entries.begin(), entries.end(), entryBefore);
+    list->insert(list->end(), entries.begin(), entries.end());
 }
 
-// The entries of the pattern: an empty device is "flash", "*" every present
-// device that is not a RAM device; an empty base and extension match all.
+// The entries of the pattern: an empty device is "flash", "*" every device
+// registered with the kit that is present and not a RAM device; an empty
+// name and extension match all.
 void listCollect(const char *text, std::vector<listEntryT> *list, fileStatusT *status)
 {
     fileNameT pattern{};
     if (!FileNameParseInto(text, &pattern, status))
         return;
-    if (!FileNameIsLocal(&pattern)) {
-        FileStatusSet(status, FILE_CODE_PLACE_CHANGED);
-        return;
-    }
     if (pattern.base[0] == '\0' && pattern.extension[0] == '\0') {
-        UtlStringCopy(pattern.base, "*");
-        UtlStringCopy(pattern.extension, "*");
+        UtlStringCopy(pattern.base, fileFindAll_f);
+        UtlStringCopy(pattern.extension, fileFindAll_f);
     }
-    const BOOL every = UtlStringEqual(pattern.device, "*");
+    const BOOL every = UtlStringEqual(pattern.device, fileFindAll_f);
     const uint32_t named =
         every ? 0
               : FileDeviceFind(pattern.device[0] != '\0' ? pattern.device : FILE_DEFAULT_DEVICE);
@@ -144,7 +135,11 @@ void listCollect(const char *text, std::vector<listEntryT> *list, fileStatusT *s
     }
     for (uint32_t device = 1; device <= FILE_DEVICE_COUNT && status->code == FILE_CODE_SUCCESS;
          ++device) {
-        if (every ? !FileDeviceGet(device)->ram && FileHostDevicePresent(device) : device == named)
+        const fileDeviceT *entry = FileDeviceGet(device);
+        const BOOL listed = every ? fsDeviceExists(entry->name) && !entry->ram &&
+                                        FileDevicePresent(device)
+                                  : device == named;
+        if (listed)
             deviceList(device, &pattern, list, status);
     }
 }

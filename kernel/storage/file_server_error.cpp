@@ -1,7 +1,5 @@
-// The file system's error numbers: the status code each stands for and its
-// text, and the host errors that map onto them.
-#include <cerrno>
-
+// The FAT layer's error numbers: the status code each stands for and its
+// text, as primitive 0x18 hands them out.
 #include "file_server_int.h"
 
 namespace {
@@ -12,55 +10,55 @@ struct fileFsErrorT {
     const char *text;
 };
 
-// Numbers missing from the table are unknown errors (code 1).
+// Numbers missing from the table map to code 1 and the unknown text.
 constexpr fileFsErrorT fileFsErrors_f[] = {
-    {0, 0, "No error"},
-    {1, 35, "Object is in use or read-only"},
-    {2, 4, "File descriptor is not valid"},
-    {3, 32, "Object already exists"},
-    {4, 4, "Argument is not valid"},
-    {5, 7, "No file descriptor is free"},
-    {6, 31, "No such file or directory"},
-    {7, 42, "Not enough free space on the volume"},
-    {8, 34, "File is open and cannot be shared"},
-    {9, 4, "Parameter is missing or not valid"},
-    {10, 14, "Name is not valid"},
-    {11, 46, "Drive is not valid"},
-    {12, 37, "Read failed"},
-    {13, 38, "Write failed"},
-    {14, 8, "Volume was closed"},
-    {50, 47, "Medium was changed before its buffers were written"},
-    {51, 48, "Device is not working"},
-    {52, 48, "Drive was not started"},
-    {53, 47, "Device holds no medium"},
-    {54, 43, "Device is not recognised"},
-    {60, 43, "Boot sector carries no signature: format the volume"},
-    {61, 43, "Partition table carries no signature: partition the medium"},
-    {62, 43, "No partition at the requested offset"},
-    {63, 44, "Partition table could not be read"},
-    {64, 44, "Boot sector could not be read"},
-    {65, 44, "Information sector could not be read"},
-    {70, 44, "Directory block could not be read"},
-    {71, 44, "Allocation table block could not be read"},
-    {72, 45, "Directory block could not be written"},
-    {73, 45, "Allocation table block could not be written"},
-    {74, 45, "Information sector could not be written"},
-    {100, 43, "Block number out of range"},
-    {101, 43, "Cluster number out of range"},
-    {102, 43, "Path element is not a directory"},
-    {103, 43, "Unexpected condition in the volume"},
-    {110, 7, "No directory object is free"},
-    {111, 7, "No directory or scratch block is free"},
-    {112, 7, "No allocation table block is free"},
-    {120, 8, "File system is not started"},
-    {130, 8, "Journal could not be opened"},
-    {131, 8, "No room for the journal"},
-    {132, 8, "Journal could not be written"},
-    {133, 8, "Volume could not be restored from its journal"},
-    {134, 8, "Volume needs a restore from its journal"},
+    {0, 0, "Success"},
+    {1, 35, "Deleting an in-use object or writing to read only object"},
+    {2, 4, "Invalid file descriptor"},
+    {3, 32, "Creating an object that already exists"},
+    {4, 4, "Invalid API argument"},
+    {5, 7, "Out of file descriptors"},
+    {6, 31, "File or directory not found"},
+    {7, 42, "Out of space to perform the operation"},
+    {8, 34, "Sharing violation in po_open"},
+    {9, 4, "Missing or invalid parameters"},
+    {10, 14, "Invalid filename used as an argument"},
+    {11, 46, "Invalid drive specified in an argument"},
+    {12, 37, "Read error performing the API's function"},
+    {13, 38, "Write error performing the API's function"},
+    {14, 8, "Volume asynchronously closed"},
+    {50, 47, "Device was removed and replaced before flush"},
+    {51, 48, "Driver reports that the device is not working"},
+    {52, 48, "Trying to access a drive that wasn't initialized"},
+    {53, 47, "Driver reports that the device is empty"},
+    {54, 43, "Driver reports that the device is not recognized"},
+    {60, 43, "No signature found in BPB (please format)"},
+    {61, 43, "No signature found in MBR (please write partition table)"},
+    {62, 43, "Partition requested but none at that offset"},
+    {63, 44, "I/O error reading MBR (note: MBR is first to be read on a new insert)"},
+    {64, 44, "I/O error reading BPB (block 0)"},
+    {65, 44, "I/O error reading FAT32 INFO struc (BPB extension)"},
+    {70, 44, "Error reading a directory block through the buffer pool"},
+    {71, 44, "Error reading a fat block through the fat buffer pool"},
+    {72, 45, "Error writing a directory block through the buffer pool"},
+    {73, 45, "Error writing a fat block through the fat buffer pool"},
+    {74, 45, "Error writing info block during fat flush"},
+    {100, 43, "Unexpected block number encountered"},
+    {101, 43, "Unexpected cluster number encountered"},
+    {102, 43, "A specified path that must be a directory was not"},
+    {103, 43, "Unexpected condition encountered"},
+    {110, 7, "Out of directory object structures"},
+    {111, 7, "Out of directory and scratch blocks"},
+    {112, 7, "Out of FAT blocks"},
+    {120, 8, "Subsystem not initialized"},
+    {130, 8, "Failsafe init opening journal failed"},
+    {131, 8, "No room for failsafe journal file"},
+    {132, 8, "Failure writing failsafe journal file"},
+    {133, 8, "Failure restoring from failsafe journal file"},
+    {134, 8, "Failsafe restore required but AUTORESTORE feature is disabled"},
 };
 
-constexpr char fileFsErrorUnknown_f[] = "Unknown file system error";
+constexpr char fileFsErrorUnknown_f[] = "Unknown ERTFS error";
 
 const fileFsErrorT *errorFind(uint32_t number)
 {
@@ -70,58 +68,21 @@ const fileFsErrorT *errorFind(uint32_t number)
     return nullptr;
 }
 
-uint32_t hostErrorToFs(int hostError, uint32_t otherwise)
-{
-    switch (hostError) {
-    case ENOENT:
-    case ENOTDIR:
-        return FILE_FS_ERROR_NOT_FOUND;
-    case EEXIST:
-        return FILE_FS_ERROR_EXISTS;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EBUSY:
-    case ENOTEMPTY:
-    case EISDIR:
-    case ETXTBSY:
-        return FILE_FS_ERROR_IN_USE;
-    case EBADF:
-        return FILE_FS_ERROR_BAD_DESCRIPTOR;
-    case EINVAL:
-        return FILE_FS_ERROR_BAD_ARGUMENT;
-    case EMFILE:
-    case ENFILE:
-        return FILE_FS_ERROR_NO_DESCRIPTOR;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return FILE_FS_ERROR_NO_SPACE;
-    case ENAMETOOLONG:
-        return FILE_FS_ERROR_BAD_NAME;
-    default:
-        return otherwise;
-    }
-}
-
 }  // namespace
 
 void FileFsErrorSet(fileStatusT *status, uint32_t fsError)
 {
-    if (status->code != FILE_CODE_SUCCESS || fsError == FILE_FS_ERROR_NONE)
+    if (status->code != FILE_CODE_SUCCESS)
         return;
     const fileFsErrorT *error = errorFind(fsError);
-    status->code = error != nullptr ? error->code : FILE_CODE_FAILURE;
+    const uint32_t code = error != nullptr ? error->code : FILE_CODE_FAILURE;
+    status->code = code != FILE_CODE_SUCCESS ? code : FILE_CODE_FAILURE;
     status->detail = fsError;
 }
 
-void FileHostErrorSet(fileStatusT *status, int hostError, uint32_t otherwise)
+void FileKitErrorSet(fileStatusT *status)
 {
-    const uint32_t fsError = hostErrorToFs(hostError, otherwise);
-    if (fsError == FILE_FS_ERROR_NONE)
-        FileStatusSet(status, FILE_CODE_FAILURE);
-    else
-        FileFsErrorSet(status, fsError);
+    FileFsErrorSet(status, fatErrorGet());
 }
 
 const char *FileFsErrorText(uint32_t number)

@@ -1,7 +1,7 @@
 // Internals of the file server shared by its files: status codes and the
 // file system's error numbers, the request and reply helpers with the
-// handler shapes most primitives share, names, devices, the host directory
-// layer, open files and the MD5 digest.
+// handler shapes most primitives share, names, devices, kit paths, open
+// files and whole files.
 #pragma once
 
 #include <span>
@@ -10,12 +10,13 @@
 #include "storage_component.h"
 #include "file_interface_prim.h"
 #include "file_server.h"
+#include "fat.h"
 #include "svr_api.h"
 
 extern const svrApiV1T *fileSvrApiPt_g;
 
-// Runs the file-system start-up set with FileSystemStartSet, if any, on the
-// component's thread.
+// Starts the file system on the component's thread when the kernel enabled
+// it with FileSystemStartEnable.
 void FileSystemAccessInitialise();
 
 // ---------------------------------------------------------------- status codes
@@ -51,8 +52,7 @@ enum : uint32_t {
     FILE_CODE_DIRECTORY_MOVE = 29,
     FILE_CODE_RESERVED_NAME = 30,
     FILE_CODE_NOT_FOUND = 31,
-    FILE_CODE_SHARING = 34,
-    FILE_CODE_SEEK = 36,
+    FILE_CODE_WRITE_SHORT = 38,
     FILE_CODE_LINE_TRUNCATED = 40,
     FILE_CODE_DEVICE_UNKNOWN = 46,
 };
@@ -63,33 +63,15 @@ void FileStatusSet(fileStatusT *status, uint32_t code);
 // Copies a text cut to size characters (out holds size + 1); code 11 when cut.
 void FileTextCut(const char *text, char *out, uint32_t size, fileStatusT *status);
 
-// ---------------------------------------------------------------- file-system errors
+// ---------------------------------------------------------------- kit errors
 
-// Error numbers of the file system (the detail word of a status).
-enum : uint32_t {
-    FILE_FS_ERROR_NONE = 0,
-    FILE_FS_ERROR_IN_USE = 1,
-    FILE_FS_ERROR_BAD_DESCRIPTOR = 2,
-    FILE_FS_ERROR_EXISTS = 3,
-    FILE_FS_ERROR_BAD_ARGUMENT = 4,
-    FILE_FS_ERROR_NO_DESCRIPTOR = 5,
-    FILE_FS_ERROR_NOT_FOUND = 6,
-    FILE_FS_ERROR_NO_SPACE = 7,
-    FILE_FS_ERROR_BAD_NAME = 10,
-    FILE_FS_ERROR_READ = 12,
-    FILE_FS_ERROR_WRITE = 13,
-    FILE_FS_ERROR_DEVICE_FAILED = 51,
-    FILE_FS_ERROR_DEVICE_EMPTY = 53,
-    FILE_FS_ERROR_UNEXPECTED = 103,
-};
-
-// Sets the status from a file-system error: the mapped code and the number
-// as detail (first failure wins, as FileStatusSet).
+// Sets the status from a FAT-layer error number: its mapped code, or 1 when
+// the number maps to none, and the number as detail (first failure wins, as
+// FileStatusSet).
 void FileFsErrorSet(fileStatusT *status, uint32_t fsError);
-// The same from a host error (errno); host errors without a file-system
-// counterpart count as `otherwise`.
-void FileHostErrorSet(fileStatusT *status, int hostError, uint32_t otherwise);
-// The file system's text of an error number (one text for unknown numbers).
+// The same from the error the FAT layer left for its last failed call.
+void FileKitErrorSet(fileStatusT *status);
+// The text of an error number ("Unknown ERTFS error" for numbers it lacks).
 const char *FileFsErrorText(uint32_t number);
 
 // ---------------------------------------------------------------- requests and replies
@@ -270,10 +252,6 @@ BOOL FileNameIsReserved(const char *base);
 BOOL FileNameIsLocal(const fileNameT *parts);
 // TRUE when the text holds "*", "?" or "|".
 BOOL FileNameHasWildcard(const char *text);
-// TRUE when a host entry's name is one a name can reach: a valid simple name
-// without wildcards, not reserved, and in lower case (names are folded on the
-// way in).
-BOOL FileNameReachable(const char *hostName);
 
 // ---------------------------------------------------------------- file types
 
@@ -295,7 +273,6 @@ inline constexpr uint32_t FILE_DEVICE_COUNT = 6;  // numbers 1 to 6
 struct fileDeviceT {
     const char *name;
     BOOL ram;
-    BOOL removable;
 };
 
 // The entry of a device number 1..6, nullptr otherwise.
@@ -305,132 +282,67 @@ uint32_t FileDeviceFind(const char *name);
 // The same for a request: code 46 when unknown.
 uint32_t FileDeviceKnown(const char *name, fileStatusT *status);
 
-// ---------------------------------------------------------------- host directories
+// ---------------------------------------------------------------- kit paths
 
-// Room for the key that names an object among the open files:
-// "device/path/leaf", lower case.
-inline constexpr uint32_t FILE_SERVER_KEY_SIZE = FILE_DEVICE_MAX + FILE_PATH_MAX +
-                                                 FILE_SIMPLE_NAME_MAX + 4;
+// Room for a kit path ("C:\dir\name.ext") and its NUL.
+inline constexpr uint32_t FILE_KIT_PATH_SIZE = FAT_PATH_MAX + 1;
 
-// A name resolved on the host: its device, the open directory that holds
-// it and its host name there. The device's root is the device directory
-// itself with an empty leaf. The descriptor is closed with the record.
-struct fileHostNameT {
-    uint32_t device = 0;
-    int directory = -1;
-    char leaf[FILE_PATH_MAX + 1] = {};
-    char key[FILE_SERVER_KEY_SIZE] = {};
-
-    fileHostNameT() = default;
-    fileHostNameT(const fileHostNameT &) = delete;
-    fileHostNameT &operator=(const fileHostNameT &) = delete;
-    ~fileHostNameT();
+// A name as the FAT layer takes it: the device's number and drive, and the
+// path "D:\path\name.ext".
+struct fileKitNameT {
+    uint32_t device;
+    int32_t drive;
+    char path[FILE_KIT_PATH_SIZE];
 };
 
-// What a name is on the host.
-enum : uint32_t {
-    FILE_HOST_NONE = 0,       // nothing by that name
-    FILE_HOST_FILE = 1,
-    FILE_HOST_DIRECTORY = 2,
-    FILE_HOST_OTHER = 3,      // a link or special object the file system cannot hold
-};
-
-// The host's facts of an object.
-struct fileHostFactsT {
-    uint32_t kind;  // FILE_HOST_*
-    uint64_t size;
-    BOOL readOnly;
-    int64_t modified;  // seconds since 1970, UTC
-};
-
-// Opens a device's directory (no symbolic link followed): FALSE with code
-// 47 (removable device) or 48 when it is missing or not usable.
-BOOL FileHostDeviceOpen(uint32_t device, int *descriptor, fileStatusT *status);
-// TRUE when the device's directory exists.
-BOOL FileHostDevicePresent(uint32_t device);
-// Parses a name and resolves it to its directory on the host; an empty
-// device is "flash". Refuses names of another unit (27), names with
-// wildcards (14), reserved names (30), unknown devices (46), "." and ".."
-// path elements (14), symbolic links and
-// other host objects the file system cannot hold (30), and missing path
-// directories (31).
-BOOL FileHostResolve(const char *name, fileHostNameT *host, fileStatusT *status);
+// Parses a name and translates it: parse errors (among them a path element
+// that is "." or "..", 22), another unit (27), a reserved name (30, whatever
+// the extension), wildcards (14), an unknown or unregistered device (46; an
+// empty device is "flash") and a path too long (11) are refused.
+BOOL FileKitName(const char *name, fileKitNameT *kit, fileStatusT *status);
 // The same from parsed parts.
-BOOL FileHostResolveParts(const fileNameT *parts, fileHostNameT *host, fileStatusT *status);
-// Opens the directory of a device and path (each element lower-cased, none
-// followed as a link); FALSE with the status set.
-BOOL FileHostDirectoryOpen(uint32_t device, const char *path, int *descriptor,
-                           fileStatusT *status);
-// The facts of a resolved name.
-void FileHostFacts(const fileHostNameT *host, fileHostFactsT *facts);
-// TRUE when the name exists as the kind asked for (dir 0 file, 1 directory).
-BOOL FileHostIsKind(const fileHostNameT *host, uint32_t dir, fileHostFactsT *facts);
-// Opens a resolved object (the device's root too) for reading without
-// following a link (-1 with errno set), or creates a file for writing
-// (exclusive: it must not exist).
-int FileHostReadOpen(const fileHostNameT *host);
-int FileHostCreate(const fileHostNameT *host);
-// Opens the directory entry of an open directory (never through a link);
-// -1 with errno set.
-int FileHostSubdirectoryOpen(int directory, const char *name);
-// Free and total bytes of a device's volume, in whole 512-byte blocks.
-BOOL FileHostSpace(uint32_t device, uint64_t *freeBytes, uint64_t *totalBytes,
-                   fileStatusT *status);
-// Removes everything inside an open directory, never following a link.
-BOOL FileHostTreeEmpty(int directory, fileStatusT *status);
-// Removes an entry of an open directory of the kind given: a directory with
-// everything in it, anything else itself (a link, never what it points at).
-BOOL FileHostEntryRemove(int directory, const char *name, uint32_t kind, fileStatusT *status);
-// Calls back for every entry of an open directory but "." and ".."; FALSE
-// when the directory cannot be read (errno set).
-using fileHostEntryCallbackT = void (*)(int directory, const char *name,
-                                        const fileHostFactsT *facts, void *argument);
-BOOL FileHostEntriesWalk(int directory, fileHostEntryCallbackT callback, void *argument);
-// The years a file's date may carry.
-inline constexpr int32_t FILE_YEAR_FIRST = 1980;
-inline constexpr int32_t FILE_YEAR_LAST = 2107;
-// Date and time of a host time, clamped into the ranges of the record.
-void FileHostTimeGet(int64_t seconds, fileTimeT *time);
-// Reads up to length bytes (fewer only at the end); -1 with errno set.
-int64_t FileHostRead(int descriptor, uint8_t *data, uint32_t length);
-// Writes all length bytes, or as many as the host took before an error
-// (errno set; *written tells).
-BOOL FileHostWrite(int descriptor, const uint8_t *data, uint32_t length, uint32_t *written);
-// Closes a descriptor, keeping errno.
-void FileHostClose(int descriptor);
+BOOL FileKitNameParts(const fileNameT *parts, fileKitNameT *kit, fileStatusT *status);
+// The drive of a device number; -1 when the kit does not know the device.
+int32_t FileKitDrive(uint32_t device);
+// TRUE when the device is registered with the kit and its medium present.
+BOOL FileDevicePresent(uint32_t device);
+
+// What a name is on its volume.
+enum : uint32_t {
+    FILE_KIT_NONE = 0,
+    FILE_KIT_FILE = 1,
+    FILE_KIT_DIRECTORY = 2,
+};
+// The kind of a translated name and its entry; a failure other than "not
+// found" sets the status.
+uint32_t FileKitKind(const fileKitNameT *kit, fatStatT *facts, fileStatusT *status);
+// TRUE when the name exists as a file (dir 0) or directory (dir 1); 31
+// otherwise.
+BOOL FileKitIsKind(const fileKitNameT *kit, uint32_t dir, fatStatT *facts, fileStatusT *status);
+// Date and time of FAT date and time words, each field kept in its range.
+void FileKitTimeGet(fatDateTimeT stamp, fileTimeT *time);
 
 // ---------------------------------------------------------------- open files
 
-inline constexpr uint32_t FILE_OPEN_MAX = 32;
+// Open files are the kit's descriptors. Each is kept with the client thread
+// whose transaction opened it, so that the files of a client that has gone
+// are closed.
 
-struct fileOpenT {
-    uint32_t number;  // 0 while the slot is free
-    int descriptor;
-    uint32_t device;
-    BOOL writing;
-    char key[FILE_SERVER_KEY_SIZE];
-};
-
-// The open file of a handle: the binary tag and an open number, or (text
-// lines) the number only.
-fileOpenT *FileOpenByHandle(const fileHandleT *handle, BOOL numberOnly);
-// TRUE when an open file is the object of the key, or (subtree) lies below it.
-BOOL FileOpenInUse(const char *key, BOOL subtree);
-// Writes out every open file of a device; FALSE with the status set.
-BOOL FileOpenDeviceFlush(uint32_t device, fileStatusT *status);
+// The kit descriptor of a handle: the binary tag and a descriptor open for
+// some client, or (numberOnly, text lines) the descriptor only; -1 when
+// there is none.
+int32_t FileOpenByHandle(const fileHandleT *handle, BOOL numberOnly);
+// Closes the files whose client has no channel to the server any more
+// (every open does it before it takes a descriptor).
+void FileOpenClientsGoneClose();
+// The component's OnClientDisconnect: the same, as soon as a client goes.
+void FileOnClientDisconnect(uint32_t clientThreadHandle);
 
 // ---------------------------------------------------------------- whole files
 
-// Copies a file to a new one on the host (the target must not exist) and
-// checks the copy; nothing of the target is left when that fails.
-void FileCopyHost(const fileHostNameT *from, const fileHostNameT *to, fileStatusT *status);
-// Sets or clears the read-only mark of a resolved object.
-void FileReadOnlySet(const fileHostNameT *host, BOOL readOnly, fileStatusT *status);
-
-// ---------------------------------------------------------------- volumes
-
-// The file system's check of a device's volume: TRUE when every object in
-// it is a file or directory with a name the server can reach.
-BOOL FileVolumeCheck(uint32_t device, fileStatusT *status);
-// The file system's self-test of a device's volume.
-BOOL FileVolumeSelfTest(uint32_t device, fileStatusT *status);
+// Copies a file to a new one (the target must not exist, 32; its device
+// must have room, 42) and checks the copy; nothing of the target is left
+// when that fails.
+void FileCopyKit(const fileKitNameT *from, const fileKitNameT *to, fileStatusT *status);
+// Sets or clears the read-only attribute of a file.
+void FileReadOnlySet(const fileKitNameT *kit, BOOL readOnly, fileStatusT *status);

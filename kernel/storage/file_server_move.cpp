@@ -1,9 +1,5 @@
 // Rename (in place: same unit, device and path) and move (to another
 // directory, keeping the name; across devices by copy and delete).
-#include <cerrno>
-#include <cstdio>
-#include <unistd.h>
-
 #include "file_server_int.h"
 #include "utl_string.h"
 
@@ -14,31 +10,25 @@ const char *deviceOf(const fileNameT *parts)
     return parts->device[0] != '\0' ? parts->device : FILE_DEFAULT_DEVICE;
 }
 
-// Resolves both ends: the source must exist as the kind asked for (31), be
-// out of use (35) and not be a device's root (35); the target must not
-// exist (32).
+// Translates both ends: the source must exist as the kind asked for (31);
+// a file's target must not exist (32).
 BOOL endsResolve(const fileNameT *source, const fileNameT *target, uint32_t dir,
-                 fileHostNameT *sourceHost, fileHostNameT *targetHost, fileStatusT *status)
+                 fileKitNameT *sourceKit, fileKitNameT *targetKit, fileStatusT *status)
 {
-    if (!FileHostResolveParts(source, sourceHost, status) ||
-        !FileHostResolveParts(target, targetHost, status))
+    fatStatT facts{};
+    if (!FileKitNameParts(source, sourceKit, status) ||
+        !FileKitNameParts(target, targetKit, status) ||
+        !FileKitIsKind(sourceKit, dir, &facts, status))
         return FALSE;
-    fileHostFactsT facts{};
-    if (!FileHostIsKind(sourceHost, dir, &facts))
-        FileFsErrorSet(status, FILE_FS_ERROR_NOT_FOUND);
-    else if (sourceHost->leaf[0] == '\0' ||
-             FileOpenInUse(sourceHost->key, dir == FILE_DIR_DIRECTORY))
-        FileFsErrorSet(status, FILE_FS_ERROR_IN_USE);
-    FileHostFacts(targetHost, &facts);
-    if (facts.kind != FILE_HOST_NONE || targetHost->leaf[0] == '\0')
-        FileFsErrorSet(status, FILE_FS_ERROR_EXISTS);
+    if (dir == FILE_DIR_FILE && FileKitKind(targetKit, &facts, status) != FILE_KIT_NONE)
+        FileFsErrorSet(status, FAT_ERR_EXISTS);
     return status->code == FILE_CODE_SUCCESS ? TRUE : FALSE;
 }
 
-void renameHost(const fileHostNameT *source, const fileHostNameT *target, fileStatusT *status)
+void renameKit(const fileKitNameT *source, const fileKitNameT *target, fileStatusT *status)
 {
-    if (::renameat(source->directory, source->leaf, target->directory, target->leaf) != 0)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
+    if (!fatRename(source->path, target->path))
+        FileKitErrorSet(status);
 }
 
 // Primitive 0x2d: the new name's empty unit, device and path come from the
@@ -56,27 +46,29 @@ void renameOp(const char *from, const char *to, uint32_t dir, fileStatusT *statu
         FileStatusSet(status, FILE_CODE_PLACE_CHANGED);
         return;
     }
-    fileHostNameT sourceHost;
-    fileHostNameT targetHost;
-    if (endsResolve(&source, &target, dir, &sourceHost, &targetHost, status))
-        renameHost(&sourceHost, &targetHost, status);
+    fileKitNameT sourceKit{};
+    fileKitNameT targetKit{};
+    if (endsResolve(&source, &target, dir, &sourceKit, &targetKit, status))
+        renameKit(&sourceKit, &targetKit, status);
 }
 
-// A file moved to another device: copied with its read-only mark, which is
-// then cleared on the source so that the source can go.
-void moveAcross(const fileHostNameT *source, const fileHostNameT *target, fileStatusT *status)
+// A file moved to another device: copied, the source's read-only attribute
+// set on the copy and cleared on the source, which is then deleted.
+void moveAcross(const fileKitNameT *source, const fileKitNameT *target, fileStatusT *status)
 {
-    fileHostFactsT facts{};
-    FileHostFacts(source, &facts);
-    FileCopyHost(source, target, status);
+    fatStatT facts{};
+    if (!fatStat(source->path, &facts)) {
+        FileKitErrorSet(status);
+        return;
+    }
+    FileCopyKit(source, target, status);
     if (status->code != FILE_CODE_SUCCESS)
         return;
-    if (facts.readOnly) {
-        FileReadOnlySet(target, TRUE, status);
-        FileReadOnlySet(source, FALSE, status);
-    }
-    if (status->code == FILE_CODE_SUCCESS && ::unlinkat(source->directory, source->leaf, 0) != 0)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
+    const BOOL readOnly = (facts.attributes & FAT_ATTR_READ_ONLY) != 0 ? TRUE : FALSE;
+    FileReadOnlySet(target, readOnly, status);
+    FileReadOnlySet(source, FALSE, status);
+    if (status->code == FILE_CODE_SUCCESS && !fatUnlink(source->path))
+        FileKitErrorSet(status);
 }
 
 // Primitive 0x2c: the new name names the directory; its empty base and
@@ -101,14 +93,14 @@ void moveOp(const char *from, const char *to, uint32_t dir, fileStatusT *status)
         FileStatusSet(status, FILE_CODE_NAME_CHANGED);
         return;
     }
-    fileHostNameT sourceHost;
-    fileHostNameT targetHost;
-    if (!endsResolve(&source, &target, dir, &sourceHost, &targetHost, status))
+    fileKitNameT sourceKit{};
+    fileKitNameT targetKit{};
+    if (!endsResolve(&source, &target, dir, &sourceKit, &targetKit, status))
         return;
     if (sameDevice)
-        renameHost(&sourceHost, &targetHost, status);
+        renameKit(&sourceKit, &targetKit, status);
     else
-        moveAcross(&sourceHost, &targetHost, status);
+        moveAcross(&sourceKit, &targetKit, status);
 }
 
 constexpr storageHandlerEntryT fileMoveHandlers_f[] = {

@@ -81,23 +81,32 @@ BOOL wordValid(const char *text, uint32_t length, BOOL wildcards)
 // The path's states: 1 start, 2 after a separator, 3 in an element, 4 after
 // a space; 0 is dead. Valid when empty, or ending alive on a separator: an
 // optional leading separator, no empty elements, none beginning or ending
-// with a space.
+// with a space. An element that is exactly "." or ".." is refused too: a
+// name never climbs out of the directory it names.
 BOOL pathValid(const char *text, uint32_t length)
 {
     if (length == 0)
         return TRUE;
     enum : uint32_t { dead = 0, start = 1, afterSeparator = 2, inElement = 3, afterSpace = 4 };
     uint32_t state = start;
+    uint32_t dots = 0;  // the element so far is this many dots and nothing else
     for (uint32_t index = 0; index < length && state != dead; ++index) {
         const charClassT kind = charClass(text[index]);
-        if (kind == charClassT::ordinary || kind == charClassT::dot)
+        const BOOL elementStart = state != inElement && state != afterSpace;
+        if (kind == charClassT::ordinary || kind == charClassT::dot) {
+            dots = kind == charClassT::dot && (elementStart || dots != 0) ? dots + 1 : 0;
             state = inElement;
-        else if (kind == charClassT::space)
+        } else if (kind == charClassT::space) {
+            dots = 0;
             state = state == inElement || state == afterSpace ? afterSpace : dead;
-        else if (kind == charClassT::separator)
-            state = state == start || state == inElement ? afterSeparator : dead;
-        else
+        } else if (kind == charClassT::separator) {
+            state = (state == start || state == inElement) && dots != 1 && dots != 2
+                        ? afterSeparator
+                        : dead;
+            dots = 0;
+        } else {
             state = dead;
+        }
     }
     return state != dead && charClass(text[length - 1]) == charClassT::separator;
 }
@@ -372,20 +381,6 @@ BOOL FileNameIsLocal(const fileNameT *parts)
 BOOL FileNameHasWildcard(const char *text)
 {
     return UtlStringFindAnyOf(text, "*?|") != nullptr ? TRUE : FALSE;
-}
-
-BOOL FileNameReachable(const char *hostName)
-{
-    for (const char *at = hostName; *at != '\0'; ++at)
-        if (UtlCharIsUpper(static_cast<uint8_t>(*at)))
-            return FALSE;
-    char base[FILE_BASE_MAX + 1];
-    char extension[FILE_EXTENSION_MAX + 1];
-    FileNameSimpleSplit(hostName, base, extension);
-    return simpleCheck(hostName) == FILE_CODE_SUCCESS && !FileNameHasWildcard(hostName) &&
-                   !FileNameIsReserved(base)
-               ? TRUE
-               : FALSE;
 }
 
 BOOL FileNameParseInto(const char *text, fileNameT *parts, fileStatusT *status)

@@ -1,51 +1,76 @@
-// Open files: the table of open host files behind the handles the server
-// hands out, and the primitives that open, close, flush, position and cut
-// them. A file open for writing is not shared: any second open of it, and
-// any open for writing of a file already open, is refused (34).
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Open files: the FAT layer's descriptors behind the handles the server
+// hands out, each kept with the client thread that opened it, and the
+// primitives that open, close, flush, position and cut them. When a
+// client's channel to the server closes (its thread or AddressSpace ended),
+// its files are closed, so a client that dies never keeps descriptors from
+// the others.
 #include "file_server_int.h"
-#include "utl_string.h"
+#include "svr_communication.h"
+#include "svr_context.h"
 
 namespace {
 
-constexpr mode_t fileCreateMode_f = 0644;
+// More slots than the kit has descriptors: the kit says when none is left.
+constexpr uint32_t FILE_OPEN_MAX = 32;
+// A slot is free while its descriptor is fileOpenFree_f.
+constexpr int32_t fileOpenFree_f = -1;
+// Thread handles are never 0: 0 is an opener the framework could not tell.
+constexpr uint32_t fileClientUnknown_f = 0;
 
-// A slot is free while its number is FILE_OPEN_FREE; no handle carries it.
-constexpr uint32_t FILE_OPEN_FREE = 0;
+struct fileOpenT {
+    int32_t descriptor;
+    uint32_t client;
+};
 
+constexpr fileOpenT fileOpenEmpty_f = {fileOpenFree_f, fileClientUnknown_f};
 fileOpenT fileOpen_f[FILE_OPEN_MAX] = {};
-uint32_t fileOpenNextNumber_f = 0;
+BOOL fileOpenReady_f = FALSE;
 
-fileOpenT *numberFind(uint32_t number)
+void tableReady()
 {
-    if (number == FILE_OPEN_FREE || number == FILE_HANDLE_NUMBER_INVALID)
-        return nullptr;
+    if (fileOpenReady_f)
+        return;
     for (fileOpenT &open : fileOpen_f)
-        if (open.number == number)
+        open = fileOpenEmpty_f;
+    fileOpenReady_f = TRUE;
+}
+
+fileOpenT *slotOf(int32_t descriptor)
+{
+    tableReady();
+    for (fileOpenT &open : fileOpen_f)
+        if (open.descriptor == descriptor)
             return &open;
     return nullptr;
 }
 
-// A number no open file holds: handles of closed files stay invalid until
-// the numbers wrap round.
-uint32_t numberNew()
+// The client thread of a transaction, found through the channel the
+// framework keeps for it.
+uint32_t clientOf(svrHandleT transaction)
 {
-    do {
-        ++fileOpenNextNumber_f;
-    } while (fileOpenNextNumber_f == FILE_OPEN_FREE ||
-             fileOpenNextNumber_f == FILE_HANDLE_NUMBER_INVALID ||
-             numberFind(fileOpenNextNumber_f) != nullptr);
-    return fileOpenNextNumber_f;
+    svrThreadContextT *context = SvrThreadContextGet();
+    if (context == nullptr || context->serverTransactionTable == nullptr)
+        return fileClientUnknown_f;
+    const auto *found = static_cast<const svrServerTransactionT *>(UtlContainerSortedGetByKey(
+        context->serverTransactionTable, &transaction, UtlMatchFirstWord));
+    return found != nullptr && found->channel != nullptr ? found->channel->clientThreadHandle
+                                                         : fileClientUnknown_f;
 }
 
-// The host's open flags of a mode: at least one of read, write and append;
-// not write with append; create only with write or append. FALSE for
-// anything else.
-BOOL modeFlags(uint32_t mode, int *flags)
+BOOL clientConnected(uint32_t client)
+{
+    svrThreadContextT *context = SvrThreadContextGet();
+    return context != nullptr && context->clientChannelTable != nullptr &&
+                   UtlContainerSortedGetByKey(context->clientChannelTable, &client,
+                                              UtlMatchFirstWord) != nullptr
+               ? TRUE
+               : FALSE;
+}
+
+// The kit's open flags of a request's: at least one of read, write and
+// append; not write with append; create only with write or append. FALSE
+// for anything else.
+BOOL modeFlags(uint32_t mode, uint32_t *flags)
 {
     const BOOL read = (mode & FILE_MODE_READ) != 0;
     const BOOL write = (mode & FILE_MODE_WRITE) != 0;
@@ -56,71 +81,44 @@ BOOL modeFlags(uint32_t mode, int *flags)
         (create && !write && !append))
         return FALSE;
     const BOOL writing = write || append;
-    *flags = (read && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC;
+    *flags = (read && writing ? FAT_O_RDWR : writing ? FAT_O_WRONLY : FAT_O_RDONLY) | FAT_O_BINARY;
+    if (writing)
+        *flags |= FAT_O_BUFFERED;
     if (append)
-        *flags |= O_APPEND;
+        *flags |= FAT_O_APPEND;
     if (create)
-        *flags |= O_CREAT;
+        *flags |= FAT_O_CREAT;
     if (create && write)
-        *flags |= O_TRUNC;
+        *flags |= FAT_O_TRUNC;
     return TRUE;
 }
 
-fileOpenT *slotFree()
+int32_t fileOpenName(const char *name, uint32_t mode, uint32_t client, fileStatusT *status)
 {
-    for (fileOpenT &open : fileOpen_f)
-        if (open.number == FILE_OPEN_FREE)
-            return &open;
-    return nullptr;
-}
-
-// A second open of a file is refused when either of them writes.
-BOOL sharingRefused(const char *key, BOOL writing)
-{
-    for (const fileOpenT &open : fileOpen_f)
-        if (open.number != FILE_OPEN_FREE && UtlStringEqual(open.key, key) &&
-            (writing || open.writing))
-            return TRUE;
-    return FALSE;
-}
-
-void fileOpenName(const char *name, uint32_t mode, fileOpenT **opened, fileStatusT *status)
-{
-    int flags = 0;
+    uint32_t flags = 0;
     if (!modeFlags(mode, &flags)) {
         FileStatusSet(status, FILE_CODE_INVALID_ARGUMENTS);
-        return;
+        return fileOpenFree_f;
     }
-    fileHostNameT host;
-    if (!FileHostResolve(name, &host, status))
-        return;
-    fileHostFactsT facts{};
-    FileHostFacts(&host, &facts);
-    const BOOL writing = (mode & (FILE_MODE_WRITE | FILE_MODE_APPEND)) != 0;
-    fileOpenT *slot = slotFree();
-    if (host.leaf[0] == '\0' || facts.kind == FILE_HOST_DIRECTORY ||
-        (writing && facts.kind == FILE_HOST_FILE && facts.readOnly)) {
-        FileFsErrorSet(status, FILE_FS_ERROR_IN_USE);
-    } else if (facts.kind == FILE_HOST_NONE && (mode & FILE_MODE_CREATE) == 0) {
-        FileFsErrorSet(status, FILE_FS_ERROR_NOT_FOUND);
-    } else if (sharingRefused(host.key, writing)) {
-        FileStatusSet(status, FILE_CODE_SHARING);
-    } else if (slot == nullptr) {
-        FileFsErrorSet(status, FILE_FS_ERROR_NO_DESCRIPTOR);
+    fileKitNameT kit{};
+    if (!FileKitName(name, &kit, status))
+        return fileOpenFree_f;
+    FileOpenClientsGoneClose();
+    fileOpenT *slot = slotOf(fileOpenFree_f);
+    if (slot == nullptr) {
+        FileFsErrorSet(status, FAT_ERR_NO_DESCRIPTORS);
+        return fileOpenFree_f;
     }
-    if (status->code != FILE_CODE_SUCCESS)
-        return;
-    const int descriptor = ::openat(host.directory, host.leaf, flags, fileCreateMode_f);
+    const int32_t descriptor = fatOpen(kit.path, flags, FAT_S_IREAD | FAT_S_IWRITE);
     if (descriptor < 0) {
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_UNEXPECTED);
-        return;
+        FileKitErrorSet(status);
+        return fileOpenFree_f;
     }
-    *slot = {numberNew(), descriptor, host.device, writing, {}};
-    UtlStringCopyBounded(slot->key, host.key, FILE_SERVER_KEY_SIZE - 1);
-    *opened = slot;
+    *slot = {descriptor, client};
+    return descriptor;
 }
 
-// Primitive 0x49: name, value mode, value text flag -> {kind, handle}.
+// Primitive 0x49: name, value mode, value kind -> {kind, handle}.
 void openHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
@@ -129,82 +127,77 @@ void openHandle(svrHandleT transaction, svrHandleT request)
     const uint32_t mode = FileRequestValueTake(request, &status);
     const uint32_t kind = FileRequestValueTake(request, &status);
     FileRequestClose(request);
-    fileOpenT *opened = nullptr;
+    int32_t descriptor = fileOpenFree_f;
     if (status.code == FILE_CODE_SUCCESS)
-        fileOpenName(name, mode, &opened, &status);
-    const fileRefT ref = {kind,
-                          {kind == FILE_KIND_TEXT ? FILE_TEXT_HANDLE_TAG : FILE_HANDLE_TAG,
-                           opened != nullptr ? opened->number : FILE_HANDLE_NUMBER_INVALID}};
+        descriptor = fileOpenName(name, mode, clientOf(transaction), &status);
+    const fileRefT ref = {
+        kind,
+        {kind == FILE_KIND_TEXT ? FILE_TEXT_HANDLE_TAG : FILE_HANDLE_TAG,
+         static_cast<uint32_t>(descriptor)}};
     const svrHandleT reply = FileReplyCreate(&status);
     FileMsgRefAdd(reply, &ref);
     FileReplySend(transaction, reply);
 }
 
-// The open file of an open-file reference: kind 1 counts the number only,
-// any other kind needs the binary tag. nullptr when there is none.
-fileOpenT *openByRef(const fileRefT *ref)
-{
-    return FileOpenByHandle(&ref->handle, ref->kind == FILE_KIND_TEXT ? TRUE : FALSE);
-}
-
-// The open file of a request's open-file reference; code 5 when none.
-fileOpenT *refTake(svrHandleT request, fileStatusT *status)
+// The descriptor of a request's open-file reference: kind 1 counts the
+// descriptor only, any other kind needs the binary tag. Code 5 when none.
+int32_t refTake(svrHandleT request, fileStatusT *status)
 {
     fileRefT ref{};
     if (FileMsgRefRemove(request, &ref) != SVR_STATUS_SUCCESS) {
         FileStatusSet(status, FILE_CODE_MISSING_ARGUMENT);
-        return nullptr;
+        return fileOpenFree_f;
     }
-    fileOpenT *open = openByRef(&ref);
-    if (open == nullptr)
+    const int32_t descriptor =
+        FileOpenByHandle(&ref.handle, ref.kind == FILE_KIND_TEXT ? TRUE : FALSE);
+    if (descriptor < 0)
         FileStatusSet(status, FILE_CODE_INVALID_HANDLE);
-    return open;
+    return descriptor;
 }
 
-// The position of an open file; -1 with the status set when the host fails.
-int64_t positionGet(const fileOpenT *open, fileStatusT *status)
+// The position; -1 with the status set when the kit fails.
+int32_t positionGet(int32_t descriptor, fileStatusT *status)
 {
-    const off_t position = ::lseek(open->descriptor, 0, SEEK_CUR);
+    const int32_t position = fatLseek(descriptor, 0, FAT_SEEK_CUR);
     if (position < 0)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_UNEXPECTED);
+        FileKitErrorSet(status);
     return position;
 }
 
-void closeOp(fileOpenT *open, fileStatusT *status)
+void closeOp(int32_t descriptor, fileStatusT *status)
 {
-    if (::close(open->descriptor) != 0)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
-    *open = {};
+    if (!fatClose(descriptor))
+        FileKitErrorSet(status);
+    *slotOf(descriptor) = fileOpenEmpty_f;
 }
 
-void flushOp(fileOpenT *open, fileStatusT *status)
+void flushOp(int32_t descriptor, fileStatusT *status)
 {
-    if (::fsync(open->descriptor) != 0)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
+    if (!fatFlush(descriptor))
+        FileKitErrorSet(status);
 }
 
-void rewindOp(fileOpenT *open, fileStatusT *status)
+void rewindOp(int32_t descriptor, fileStatusT *status)
 {
-    if (::lseek(open->descriptor, 0, SEEK_SET) < 0)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_UNEXPECTED);
+    if (fatLseek(descriptor, 0, FAT_SEEK_SET) < 0)
+        FileKitErrorSet(status);
 }
 
-void truncateOp(fileOpenT *open, fileStatusT *status)
+void truncateOp(int32_t descriptor, fileStatusT *status)
 {
-    const int64_t position = positionGet(open, status);
-    if (position >= 0 && ::ftruncate(open->descriptor, position) != 0)
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
+    if (!fatTruncate(descriptor))
+        FileKitErrorSet(status);
 }
 
 // Primitives on a reference that answer the status only.
-template <void (*Op)(fileOpenT *, fileStatusT *)>
+template <void (*Op)(int32_t, fileStatusT *)>
 void refHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
-    fileOpenT *open = refTake(request, &status);
+    const int32_t descriptor = refTake(request, &status);
     FileRequestClose(request);
-    if (open != nullptr)
-        Op(open, &status);
+    if (descriptor >= 0)
+        Op(descriptor, &status);
     FileReplyStatusSend(transaction, &status);
 }
 
@@ -212,16 +205,16 @@ void refHandle(svrHandleT transaction, svrHandleT request)
 void atEndHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
-    fileOpenT *open = refTake(request, &status);
+    const int32_t descriptor = refTake(request, &status);
     FileRequestClose(request);
     BOOL atEnd = TRUE;
-    if (open != nullptr) {
-        struct stat facts {};
-        const int64_t position = positionGet(open, &status);
-        if (::fstat(open->descriptor, &facts) != 0)
-            FileHostErrorSet(&status, errno, FILE_FS_ERROR_READ);
+    uint32_t size = 0;
+    if (descriptor >= 0) {
+        const int32_t position = positionGet(descriptor, &status);
+        if (position >= 0 && !fatFileSizeGet(descriptor, &size))
+            FileKitErrorSet(&status);
         else if (position >= 0)
-            atEnd = position >= facts.st_size ? TRUE : FALSE;
+            atEnd = static_cast<uint32_t>(position) >= size ? TRUE : FALSE;
     }
     const svrHandleT reply = FileReplyCreate(&status);
     FileMsgWordAdd(reply, atEnd);
@@ -232,19 +225,18 @@ void atEndHandle(svrHandleT transaction, svrHandleT request)
 void tellHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
-    fileOpenT *open = refTake(request, &status);
+    const int32_t descriptor = refTake(request, &status);
     FileRequestClose(request);
     int64_t position = 0;
-    if (open != nullptr)
-        position = positionGet(open, &status);
+    if (descriptor >= 0)
+        position = positionGet(descriptor, &status);
     const svrHandleT reply = FileReplyCreate(&status);
-    FileMsgWord64Add(reply, static_cast<uint64_t>(position < 0 ? 0 : position));
+    FileMsgWord64Add(reply, static_cast<uint64_t>(position));
     FileReplySend(transaction, reply);
 }
 
 // Primitive 0x4c: the seek record. The origin must be below 3 and the
-// offset a signed 32-bit value (4); the new position must lie inside the
-// file (36).
+// offset a signed 32-bit value (4); the kit moves the position.
 void seekHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
@@ -252,26 +244,16 @@ void seekHandle(svrHandleT transaction, svrHandleT request)
     if (FileMsgSeekRemove(request, &seek) != SVR_STATUS_SUCCESS)
         FileStatusSet(&status, FILE_CODE_MISSING_ARGUMENT);
     FileRequestClose(request);
-    fileOpenT *open = status.code == FILE_CODE_SUCCESS ? FileOpenByHandle(&seek.handle, FALSE)
-                                                       : nullptr;
-    if (open == nullptr)
+    const int32_t descriptor =
+        status.code == FILE_CODE_SUCCESS ? FileOpenByHandle(&seek.handle, FALSE) : -1;
+    if (descriptor < 0)
         FileStatusSet(&status, FILE_CODE_INVALID_HANDLE);
     else if (seek.origin > FILE_SEEK_END || seek.offset < INT32_MIN || seek.offset > INT32_MAX)
         FileStatusSet(&status, FILE_CODE_INVALID_ARGUMENTS);
-    struct stat facts {};
-    if (status.code == FILE_CODE_SUCCESS && ::fstat(open->descriptor, &facts) != 0)
-        FileHostErrorSet(&status, errno, FILE_FS_ERROR_READ);
-    if (status.code == FILE_CODE_SUCCESS) {
-        const int64_t base = seek.origin == FILE_SEEK_START   ? 0
-                             : seek.origin == FILE_SEEK_END ? facts.st_size
-                                                            : positionGet(open, &status);
-        const int64_t target = base + seek.offset;
-        if (status.code == FILE_CODE_SUCCESS && (target < 0 || target > facts.st_size))
-            FileStatusSet(&status, FILE_CODE_SEEK);
-        else if (status.code == FILE_CODE_SUCCESS &&
-                 ::lseek(open->descriptor, target, SEEK_SET) < 0)
-            FileHostErrorSet(&status, errno, FILE_FS_ERROR_UNEXPECTED);
-    }
+    if (status.code == FILE_CODE_SUCCESS &&
+        fatLseek(descriptor, static_cast<int32_t>(seek.offset),
+                 static_cast<int32_t>(seek.origin)) < 0)
+        FileKitErrorSet(&status);
     FileReplyStatusSend(transaction, &status);
 }
 
@@ -288,33 +270,30 @@ constexpr storageHandlerEntryT fileOpenHandlers_f[] = {
 
 }  // namespace
 
-fileOpenT *FileOpenByHandle(const fileHandleT *handle, BOOL numberOnly)
+int32_t FileOpenByHandle(const fileHandleT *handle, BOOL numberOnly)
 {
-    if (!numberOnly && handle->tag != FILE_HANDLE_TAG)
-        return nullptr;
-    return numberFind(handle->number);
+    if ((!numberOnly && handle->tag != FILE_HANDLE_TAG) ||
+        handle->number == FILE_HANDLE_NUMBER_INVALID || handle->number > INT32_MAX)
+        return fileOpenFree_f;
+    const auto descriptor = static_cast<int32_t>(handle->number);
+    return slotOf(descriptor) != nullptr ? descriptor : fileOpenFree_f;
 }
 
-BOOL FileOpenInUse(const char *key, BOOL subtree)
+void FileOpenClientsGoneClose()
 {
-    const uint32_t length = UtlStringLength(key);
-    for (const fileOpenT &open : fileOpen_f) {
-        if (open.number == FILE_OPEN_FREE)
+    tableReady();
+    for (fileOpenT &open : fileOpen_f) {
+        if (open.descriptor == fileOpenFree_f || open.client == fileClientUnknown_f ||
+            clientConnected(open.client))
             continue;
-        if (UtlStringEqual(open.key, key))
-            return TRUE;
-        if (subtree && UtlStringEqualBounded(open.key, key, length) && open.key[length] == '/')
-            return TRUE;
+        fatClose(open.descriptor);
+        open = fileOpenEmpty_f;
     }
-    return FALSE;
 }
 
-BOOL FileOpenDeviceFlush(uint32_t device, fileStatusT *status)
+void FileOnClientDisconnect(uint32_t)
 {
-    for (fileOpenT &open : fileOpen_f)
-        if (open.number != FILE_OPEN_FREE && open.device == device)
-            flushOp(&open, status);
-    return status->code == FILE_CODE_SUCCESS ? TRUE : FALSE;
+    FileOpenClientsGoneClose();
 }
 
 std::span<const storageHandlerEntryT> FileOpenHandlers()

@@ -1,13 +1,15 @@
 // The server's self-tests (primitive 0x56), chosen by name without regard
-// to case. Every test but "Card" prints its progress and verdict to the
-// caller's character session and leaves the report empty. On this unit the
-// card slot, the flash and the NVS are host directories: the file-system
-// tests check those, and the memory and flash-write tests, which need the
-// raw media, say that they are not available here.
+// to case: the card slot test (its report is the reply's text), the FAT
+// layer's self-test on flash and NVS, the destructive memory tests, a
+// bounded flash write, and the volume check and repair. Every test but
+// "Card" prints its progress and verdict to the caller's character session.
 #include <string>
+#include <vector>
 
 #include "char_session.h"
-#include "file_server_int.h"
+#include "drflsmtd.h"
+#include "drsd.h"
+#include "file_server_maint_int.h"
 #include "utl_number.h"
 #include "utl_string.h"
 #include "utl_trap.h"
@@ -23,140 +25,177 @@ constexpr uint32_t fileSessionMode_f = 1;
 constexpr uint32_t fileSessionMask_f = 0xFFFF;
 constexpr uint32_t fileByteMax_f = 0xFF;
 
+constexpr char textPassed_f[] = "passed";
+constexpr char textFailed_f[] = "failed.";
+constexpr char textCardRunning_f[] = "\r\nRunning SD card slot test...\r\n";
+constexpr char textFlashWriteUsage_f[] =
+    " Test arguments not recognised.\r\n"
+    " Please enter arg1= offset in flash of first byte to write to (hexadecimal)\r\n"
+    "              arg2= number of bytes to write (decimal)\r\n"
+    "              arg3= byte value to write (hexadecimal)\r\n"
+    "              arg4=erase if you want to erase a flash block before writing\r\n";
+constexpr char textDeviceUsage_f[] =
+    " Please enter arg1= name of device to check (e.g. flash).\r\n";
+
 struct selfTestT {
     char options[FILE_SELF_TEST_OPTIONS][fileOptionMax_f + 1];
     BOOL optionsBad;  // an option too long for its room
     charSessionT session;
+    uint32_t reportSize;  // at most FILE_REPLY_TEXT_MAX
     std::string report;
 };
 
 using selfTestRunT = int32_t (*)(selfTestT *test);
 
-int32_t fileSystemTest(selfTestT *test, uint32_t device)
+// The FAT layer's self-test on the drive of a device, with its texts.
+int32_t fatSelfTestRun(selfTestT *test, const char *device, const char *running,
+                       const char *verdict)
 {
-    const char *name = FileDeviceGet(device)->name;
-    CharSessionPrintfDirect(&test->session, "\r\n Running file system self-test on %s... ", name);
+    CharSessionPrintfDirect(&test->session, "\r\n");
+    CharSessionPrintfDirect(&test->session, "%s", running);
     fileStatusT status{};
-    const BOOL passed = FileVolumeSelfTest(device, &status);
-    CharSessionPrintfDirect(&test->session, " File system self-test on %s %s\r\n", name,
-                            passed ? "passed" : "failed.");
+    const int32_t drive = FileMaintDriveGet(device, &status);
+    const BOOL passed = drive >= 0 && fatSelfTest(drive) ? TRUE : FALSE;
+    CharSessionPrintfDirect(&test->session, "\r\n");
+    CharSessionPrintfDirect(&test->session, verdict, passed ? textPassed_f : textFailed_f);
     return 0;
 }
 
 int32_t flashFileSystemRun(selfTestT *test)
 {
-    return fileSystemTest(test, FileDeviceFind("flash"));
+    return fatSelfTestRun(
+        test, "flash", " Running ERTFS self-test on Flash. I may be some time (50s on Vornak)... ",
+        " ERTFS self-test on Flash %s\r\n");
 }
 
 int32_t nvsFileSystemRun(selfTestT *test)
 {
-    return fileSystemTest(test, FileDeviceFind("nvs"));
-}
-
-int32_t memoryTest(selfTestT *test, const char *medium)
-{
-    CharSessionPrintfDirect(&test->session,
-                            " Memory test on %s: not available (the %s is a host directory)\r\n",
-                            medium, medium);
-    return 0;
+    return fatSelfTestRun(
+        test, "nvs", " Running ERTFS self-test on NVS. I may be some time (6 sec on Vornak)... ",
+        " ERTFS self-test on NVS %s\r\n");
 }
 
 int32_t flashMemoryRun(selfTestT *test)
 {
-    return memoryTest(test, "flash");
+    CharSessionPrintfDirect(&test->session,
+                            " Running memory test on Flash (5 to 15 minutes on Vornak)... ");
+    const fileMemoryTestsT *tests = FileMemoryTestsGet();
+    const BOOL passed = tests->flash != nullptr && tests->flash(nullptr) ? TRUE : FALSE;
+    CharSessionPrintfDirect(&test->session, " Memory test on Flash %s\r\n",
+                            passed ? textPassed_f : textFailed_f);
+    return 0;
 }
 
 int32_t nvsMemoryRun(selfTestT *test)
 {
-    return memoryTest(test, "NVS");
+    CharSessionPrintfDirect(&test->session, " Running memory test on NVS... ");
+    const fileMemoryTestsT *tests = FileMemoryTestsGet();
+    const BOOL passed = tests->nvs != nullptr && tests->nvs() ? TRUE : FALSE;
+    CharSessionPrintfDirect(&test->session, " Memory test on NVS %s\r\n",
+                            passed ? textPassed_f : textFailed_f);
+    return 0;
 }
 
-// Options 2 to 5: offset (hexadecimal), count (decimal), byte (hexadecimal)
-// and "erase" or nothing.
+// TRUE when count bytes at offset lie inside the flash's file-system area
+// and within one block: nothing else of the flash (the hardware database,
+// the fallback and reserved areas) is ever written, and the buffer stays
+// small.
+BOOL flashWriteBounded(uint32_t offset, uint32_t count)
+{
+    const flashInstanceT *flash = flashInstanceGet();
+    if (flash == nullptr || flashRoutinesGet()->write_bytes == nullptr)
+        return FALSE;
+    const uint64_t end = static_cast<uint64_t>(offset) + count;
+    return count != 0 && count <= flash->blockSize && offset >= flash->filesystemStartOffset &&
+                   end <= flash->filesystemLimitOffset
+               ? TRUE
+               : FALSE;
+}
+
+// Arguments 1 to 4: offset (hexadecimal), count (decimal), byte value
+// (hexadecimal) and "erase" or nothing.
 int32_t flashWriteRun(selfTestT *test)
 {
     uint32_t offset = 0;
     uint32_t count = 0;
     uint32_t byte = 0;
     const char *erase = test->options[4];
+    const BOOL eraseFirst = UtlStringCaseEqual(erase, "erase");
     if (test->optionsBad || !UtlHexToU32(test->options[1], &offset) ||
         !UtlDecimalToU32(test->options[2], &count) || !UtlHexToU32(test->options[3], &byte) ||
-        byte > fileByteMax_f || (erase[0] != '\0' && !UtlStringCaseEqual(erase, "erase"))) {
-        CharSessionPrintfDirect(&test->session,
-                                " Test options not recognised.\r\n"
-                                " Options: 2 = offset in flash of the first byte (hexadecimal)\r\n"
-                                "          3 = number of bytes to write (decimal)\r\n"
-                                "          4 = byte value to write (hexadecimal)\r\n"
-                                "          5 = erase, to erase the flash block first\r\n");
+        byte > fileByteMax_f || (erase[0] != '\0' && !eraseFirst) ||
+        !flashWriteBounded(offset, count)) {
+        CharSessionPrintfDirect(&test->session, "%s", textFlashWriteUsage_f);
         return FILE_SELF_TEST_BAD_OPTIONS;
     }
-    CharSessionPrintfDirect(&test->session,
-                            " Flash write: not available (the flash is a host directory)\r\n");
+    const std::vector<uint8_t> bytes(count, static_cast<uint8_t>(byte));
+    flashRegionWrite(offset, bytes.data(), count, eraseFirst);
     return 0;
 }
 
-// Option 2 names the device; -1 when it is no device.
-uint32_t volumeDevice(selfTestT *test)
+// Argument 1 names the device; FALSE, with the usage printed, when it is
+// in no table.
+BOOL volumeDeviceKnown(selfTestT *test)
 {
-    const uint32_t device = test->optionsBad ? 0 : FileDeviceFind(test->options[1]);
-    if (device == 0)
-        CharSessionPrintfDirect(&test->session,
-                                " Please name the device in option 2 (e.g. flash).\r\n");
-    return device;
+    if (!test->optionsBad && FileDeviceFind(test->options[1]) != 0)
+        return TRUE;
+    CharSessionPrintfDirect(&test->session, "%s", textDeviceUsage_f);
+    return FALSE;
 }
 
 int32_t volumeCheckRun(selfTestT *test)
 {
-    const uint32_t device = volumeDevice(test);
-    if (device == 0)
+    if (!volumeDeviceKnown(test))
         return FILE_SELF_TEST_BAD_OPTIONS;
+    const char *name = test->options[1];
     fileStatusT status{};
-    const BOOL clean = FileVolumeCheck(device, &status);
-    const char *name = FileDeviceGet(device)->name;
-    if (status.code != FILE_CODE_SUCCESS)
-        CharSessionPrintfDirect(&test->session, "\r\n Failure checking device %s: code %u.\r\n",
-                                name, status.code);
+    const BOOL clean = FileMaintVolumeCheck(name, &status);
+    CharSessionPrintfDirect(&test->session, "\r\n");
+    if (clean)
+        CharSessionPrintfDirect(&test->session, " Volume on %s: %s. ", name, "is OK");
     else
-        CharSessionPrintfDirect(&test->session, "\r\n Volume on %s: %s.\r\n", name,
-                                clean ? "is OK" : "has errors");
+        CharSessionPrintfDirect(&test->session, " Failure checking device %s; fileError = %u. ",
+                                name, status.code);
     return 0;
 }
 
 int32_t volumeRepairRun(selfTestT *test)
 {
-    const uint32_t device = volumeDevice(test);
-    if (device == 0)
+    if (!volumeDeviceKnown(test))
         return FILE_SELF_TEST_BAD_OPTIONS;
+    const char *name = test->options[1];
     fileStatusT status{};
-    const char *name = FileDeviceGet(device)->name;
-    CharSessionPrintfDirect(&test->session, "\r\n Repairing volume on %s:\r\n", name);
-    const BOOL clean = FileVolumeCheck(device, &status);
-    if (status.code != FILE_CODE_SUCCESS)
-        CharSessionPrintfDirect(&test->session, " Failure repairing device %s: code %u.\r\n",
-                                name, status.code);
-    else if (clean)
-        CharSessionPrintfDirect(&test->session, " Volume on %s: no errors.\r\n", name);
-    else
+    CharSessionPrintfDirect(&test->session, "\r\n");
+    CharSessionPrintfDirect(&test->session, " Repairing volume on %s: \r\n", name);
+    FileMaintVolumeRepair(name, &status);
+    if (status.code == FILE_CODE_SUCCESS) {
+        CharSessionPrintfDirect(&test->session, " Volume on %s: repaired successfully.\r\n", name);
         CharSessionPrintfDirect(&test->session,
-                                " Volume on %s: still has errors (objects of the host that no "
-                                "file name reaches are left as they are).\r\n",
-                                name);
+                                " Any lost clusters have been converted to files FILEnnn.CHK. ");
+    } else if (status.code == FILE_CODE_FAILURE) {
+        CharSessionPrintfDirect(&test->session,
+                                " Volume on %s: still has errors after repair.\r\n", name);
+        CharSessionPrintfDirect(&test->session,
+                                " Lost clusters may have been converted to files FILEnnn.CHK. ");
+    } else {
+        CharSessionPrintfDirect(&test->session, " Failure repairing device %s: fileError = %u. ",
+                                name, status.code);
+    }
     return 0;
 }
 
-// The card slot is the "card" directory: the report tells whether it holds
-// a usable volume.
+// The card slot test writes its report into the reply's text.
 int32_t cardRun(selfTestT *test)
 {
-    const uint32_t device = FileDeviceFind("card");
-    fileStatusT status{};
-    test->report = "\r\nCard slot test\r\n";
-    if (!FileHostDevicePresent(device))
-        test->report += " Card: not present\r\n";
-    else
-        test->report += FileVolumeSelfTest(device, &status)
-                            ? " Card: present, volume readable\r\n"
-                            : " Card: present, volume not readable\r\n";
+    test->report = textCardRunning_f;
+    const uint32_t used = static_cast<uint32_t>(test->report.size());
+    if (test->reportSize <= used)
+        return 0;
+    const uint32_t limit = test->reportSize - used;
+    std::string slot(limit + 1, '\0');
+    uint32_t length = 0;
+    sdSlotTest(slot.data(), limit, &length);
+    test->report.append(slot.c_str());
     return 0;
 }
 
@@ -176,7 +215,7 @@ constexpr selfTestEntryT fileSelfTests_f[] = {
     {"VolumeRepair", volumeRepairRun},
 };
 
-// The six options: a boolean TRUE and the option, or FALSE; an option that
+// The six arguments: a boolean TRUE and the argument, or FALSE; one that
 // is left out or missing reads as empty.
 void optionsTake(svrHandleT request, selfTestT *test)
 {
@@ -195,8 +234,8 @@ void optionsTake(svrHandleT request, selfTestT *test)
     }
 }
 
-// Where the progress goes: the caller's session when the first word is 0,
-// else the default session; the console when that session is not here.
+// Where the progress goes: the caller's session when the record's kind word
+// is 0, else session 0x10; the console when that session is not here.
 void sessionOpen(const fileSelfTestOutputT *output, charSessionT *session)
 {
     const uint32_t number = output->first == 0 ? output->session & fileSessionMask_f
@@ -205,7 +244,8 @@ void sessionOpen(const fileSelfTestOutputT *output, charSessionT *session)
         CharSessionOpenUart(fileConsolePort_f, fileSessionMode_f, session);
 }
 
-// Primitive 0x56: output, value n, options -> value result, report (n + 1).
+// Primitive 0x56: session record, text size n, arguments -> value result,
+// report (n + 1). A text size no reply can carry gives -1 and runs nothing.
 void selfTestHandle(svrHandleT transaction, svrHandleT request)
 {
     selfTestT test{};
@@ -216,22 +256,28 @@ void selfTestHandle(svrHandleT transaction, svrHandleT request)
     const uint32_t reportSize = FileRequestValueTake(request, &status);
     optionsTake(request, &test);
     FileRequestClose(request);
-    sessionOpen(&output, &test.session);
-    int32_t result = FILE_SELF_TEST_UNKNOWN;
-    const selfTestEntryT *chosen = nullptr;
-    for (const selfTestEntryT &entry : fileSelfTests_f)
-        if (UtlStringCaseEqual(test.options[0], entry.name))
-            chosen = &entry;
-    if (chosen != nullptr)
-        result = chosen->run(&test);
-    else
-        CharSessionPrintfDirect(&test.session, "\r\n");
-    CharSessionClose(&test.session);
+
+    int32_t result = FILE_SELF_TEST_BAD_OPTIONS;
+    if (reportSize <= FILE_REPLY_TEXT_MAX) {
+        test.reportSize = status.code == FILE_CODE_SUCCESS ? reportSize : 0;
+        sessionOpen(&output, &test.session);
+        const selfTestEntryT *chosen = nullptr;
+        for (const selfTestEntryT &entry : fileSelfTests_f)
+            if (UtlStringCaseEqual(test.options[0], entry.name))
+                chosen = &entry;
+        if (chosen != nullptr) {
+            result = chosen->run(&test);
+        } else {
+            CharSessionPrintfDirect(&test.session, "\r\n");
+            result = FILE_SELF_TEST_UNKNOWN;
+        }
+        CharSessionClose(&test.session);
+    }
 
     svrHandleT reply = 0;
     UTL_ASSERT_SVR(fileSvrApiPt_g->messages.MsgCreate(&reply));
     fileSvrApiPt_g->messages.MsgAddValue(reply, static_cast<valueT>(result));
-    FileMsgTextAdd(reply, test.report.c_str(), status.code == FILE_CODE_SUCCESS ? reportSize : 0);
+    FileMsgTextAdd(reply, test.report.c_str(), test.reportSize);
     FileReplySend(transaction, reply);
 }
 
@@ -239,9 +285,15 @@ constexpr storageHandlerEntryT fileSelfTestHandlers_f[] = {
     {FILE_PRIM_SELF_TEST, selfTestHandle},
 };
 
+fileMemoryTestsT fileMemoryTests_f{};
+
 }  // namespace
 
 std::span<const storageHandlerEntryT> FileSelfTestHandlers()
 {
     return fileSelfTestHandlers_f;
 }
+
+void FileMemoryTestsSet(const fileMemoryTestsT *tests) { fileMemoryTests_f = *tests; }
+
+const fileMemoryTestsT *FileMemoryTestsGet() { return &fileMemoryTests_f; }

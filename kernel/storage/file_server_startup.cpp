@@ -1,13 +1,16 @@
 // The file server's start-up of file-system access: the port callbacks it
-// hands the storage drivers and the FAT layer, and the configuration
-// records it reads from the unit information service.
+// hands the storage drivers and the FAT layer, and the driver block it
+// builds from the configuration records of the unit information service.
 #include <cstdarg>
 #include <string>
 
+#include "apiinit.h"
 #include "char_session.h"
+#include "drsd.h"
 #include "event_interface.h"
-#include "file_server_int.h"
+#include "file_server_maint_int.h"
 #include "os.h"
+#include "spi.h"
 #include "svr_sw_watchdog.h"
 #include "time_interface.h"
 #include "uis_interface.h"
@@ -19,18 +22,28 @@ static constexpr char utlSourceName_f[] = "file_server_main";
 
 namespace {
 
-fileSystemStartT fileSystemStart_f = nullptr;
+BOOL fileSystemStartEnabled_f = FALSE;
 
 // The main board's components are recorded at this start-up phase.
 constexpr uint32_t FILE_PHASE_COMPONENTS = 1;
 // Component classes, record sizes and where the configuration records lie.
 constexpr uint32_t FILE_CLASS_NVS = 2;
 constexpr uint32_t FILE_CLASS_FLASH = 3;
+constexpr uint32_t FILE_CLASS_OPTIONS = 5;
+constexpr uint32_t FILE_CLASS_SD_CARD = 6;
 constexpr uint32_t FILE_NVS_RECORD_SIZE = 100;
 constexpr uint32_t FILE_FLASH_RECORD_SIZE = 156;
+constexpr uint32_t FILE_OPTIONS_RECORD_SIZE = 88;
+constexpr uint32_t FILE_SD_RECORD_SIZE = 456;
 constexpr uint32_t FILE_CONFIG_OFFSET = 80;
 constexpr uint32_t FILE_NVS_CONFIG_SIZE = 20;
 constexpr uint32_t FILE_FLASH_CONFIG_SIZE = 76;
+// The SD card's record lies at 420; its words 2 to 6 are the first words of
+// the sub-records of the card's four slot registers and its SPI controller.
+constexpr uint32_t FILE_SD_CONFIG_OFFSET = 420;
+constexpr uint32_t FILE_SD_CONFIG_SIZE = 36;
+constexpr uint32_t FILE_SD_INDEX_FIRST_WORD = 2;
+constexpr uint32_t FILE_SD_SUB_RECORDS[] = {88, 156, 224, 292, 360};
 
 // The start-up line: the text and its dots fill this many columns.
 constexpr char FILE_TEXT_INITIALISING[] = " Initialising file system access ";
@@ -112,56 +125,148 @@ uint32_t PrintToBuffer(char *buffer, uint32_t size, const char *format, va_list 
     return size == 0 ? 0 : UtlStringVprintf(buffer, size - 1, format, args);
 }
 
+// The SPI bus of the SD card slot, through the SPI controller driver.
+BOOL SpiClockSet(uint32_t controller, uint32_t kHz)
+{
+    return SpiControllerClockSet(controller, kHz, nullptr) == SPI_OK ? TRUE : FALSE;
+}
+
+BOOL SpiSelect(uint32_t controller, uint32_t chipSelect)
+{
+    return SpiControllerSelect(controller, chipSelect) == SPI_OK ? TRUE : FALSE;
+}
+
+BOOL SpiDeselect(uint32_t controller, uint32_t chipSelect)
+{
+    return SpiControllerDeselect(controller, chipSelect) == SPI_OK ? TRUE : FALSE;
+}
+
+BOOL SpiReceive(uint32_t controller, uint8_t *buffer, uint32_t count)
+{
+    return SpiControllerRead(controller, buffer, count) == SPI_OK ? TRUE : FALSE;
+}
+
+BOOL SpiSend(uint32_t controller, const uint8_t *buffer, uint32_t count)
+{
+    return SpiControllerWrite(controller, buffer, count) == SPI_OK ? TRUE : FALSE;
+}
+
 // The kit's prompts and console input stay silent and no key is ever
-// pressed. No register or SPI controller driver is built yet, so those
-// callbacks are missing and their wrappers answer FALSE.
+// pressed. The board registers beside the card slot are read through the
+// register driver, which does not serve requests here yet: a request
+// nobody answers would block this thread, so those callbacks stay missing
+// and the card reads as absent.
 const fsPortTableT filePortTable_f = {
-    FS_PORT_TABLE_BYTES, nullptr,  nullptr,      ConsolePuts,  ElapsedMs, MemoryAlloc,
-    MemoryFree,          DateTimeGet, WatchdogKick, Print,      AssertFailed, DelayUs,
-    nullptr,             nullptr,  nullptr,      nullptr,      nullptr,   nullptr,
-    nullptr,             nullptr,  PrintToBuffer,
+    FS_PORT_TABLE_BYTES, nullptr,     nullptr,      ConsolePuts, ElapsedMs,    MemoryAlloc,
+    MemoryFree,          DateTimeGet, WatchdogKick, Print,       AssertFailed, DelayUs,
+    nullptr,             nullptr,     nullptr,      SpiClockSet, SpiSelect,    SpiDeselect,
+    SpiReceive,          SpiSend,     PrintToBuffer,
 };
 
 // ---------------------------------------------------------------- records
 
-// Reads instance 0 of a component class and copies its configuration
-// record out; FALSE when it is announced but cannot be read. *present
-// tells whether it was announced.
-BOOL ConfigRecordRead(uint32_t componentClass, uint32_t recordSize, uint8_t *config,
-                      uint32_t configSize, BOOL *present)
+// Reads instance 0 of a component class into record: FALSE when it is
+// announced but cannot be read. *present tells whether it was announced.
+BOOL ComponentRecordRead(uint32_t componentClass, std::string *record, BOOL *present)
+{
+    const uisStatusT status = UisInfoGet(componentClass, 0, record->data(),
+                                         static_cast<uint32_t>(record->size()));
+    *present = status == UIS_STATUS_SUCCESS ? TRUE : FALSE;
+    return status == UIS_STATUS_SUCCESS || status == UIS_STATUS_NOT_FOUND ? TRUE : FALSE;
+}
+
+// The configuration records of the driver block, each copied out of its
+// component's record; a record that is not announced stays out (its driver
+// stays unconfigured).
+struct fileDriverRecordsT {
+    uint8_t flash[FILE_FLASH_CONFIG_SIZE];
+    uint8_t nvs[FILE_NVS_CONFIG_SIZE];
+    uint8_t sdCard[FILE_SD_CONFIG_SIZE];
+    BOOL flashPresent;
+    BOOL nvsPresent;
+    BOOL sdCardPresent;
+};
+
+// Copies size bytes at offset of a component's record out, when it is
+// announced; FALSE when it is announced but cannot be read.
+BOOL ConfigRecordRead(uint32_t componentClass, uint32_t recordSize, uint32_t offset,
+                      uint8_t *config, uint32_t size, BOOL *present)
 {
     std::string record(recordSize, '\0');
-    const uisStatusT status = UisInfoGet(componentClass, 0, record.data(), recordSize);
-    *present = status != UIS_STATUS_NOT_FOUND ? TRUE : FALSE;
-    if (status != UIS_STATUS_SUCCESS)
-        return *present ? FALSE : TRUE;
-    record.copy(reinterpret_cast<char *>(config), configSize, FILE_CONFIG_OFFSET);
+    if (!ComponentRecordRead(componentClass, &record, present))
+        return FALSE;
+    if (*present)
+        record.copy(reinterpret_cast<char *>(config), size, offset);
     return TRUE;
 }
 
+// The SD card's record, with the logical indices of its registers and its
+// SPI controller taken from its sub-records.
+BOOL SdCardRecordRead(fileDriverRecordsT *records)
+{
+    std::string record(FILE_SD_RECORD_SIZE, '\0');
+    if (!ComponentRecordRead(FILE_CLASS_SD_CARD, &record, &records->sdCardPresent))
+        return FALSE;
+    if (!records->sdCardPresent)
+        return TRUE;
+    record.copy(reinterpret_cast<char *>(records->sdCard), FILE_SD_CONFIG_SIZE,
+                FILE_SD_CONFIG_OFFSET);
+    uint32_t word = FILE_SD_INDEX_FIRST_WORD;
+    for (const uint32_t subRecord : FILE_SD_SUB_RECORDS)
+        record.copy(reinterpret_cast<char *>(records->sdCard) + 4 * word++, 4, subRecord);
+    return TRUE;
+}
+
+// Reads the records class by class: flash, NVS, SD card, options. Every
+// class is read even after a failure, except that a failed options read
+// ends at once. No driver here takes the options record's 8 bytes; it is
+// read so that one announced but unreadable fails the start-up. FALSE when
+// any announced record could not be read.
+BOOL DriverRecordsRead(fileDriverRecordsT *records)
+{
+    BOOL read = ConfigRecordRead(FILE_CLASS_FLASH, FILE_FLASH_RECORD_SIZE, FILE_CONFIG_OFFSET,
+                                 records->flash, sizeof records->flash, &records->flashPresent);
+    if (!ConfigRecordRead(FILE_CLASS_NVS, FILE_NVS_RECORD_SIZE, FILE_CONFIG_OFFSET, records->nvs,
+                          sizeof records->nvs, &records->nvsPresent))
+        read = FALSE;
+    if (!SdCardRecordRead(records))
+        read = FALSE;
+    std::string options(FILE_OPTIONS_RECORD_SIZE, '\0');
+    BOOL optionsPresent = FALSE;
+    if (!ComponentRecordRead(FILE_CLASS_OPTIONS, &options, &optionsPresent))
+        return FALSE;
+    return read;
+}
+
+// Builds the start-up configuration block around the port table and the
+// driver block, configures the drivers and starts the drives.
 BOOL FileSystemStartRun()
 {
-    uint8_t flash[FILE_FLASH_CONFIG_SIZE];
-    uint8_t nvs[FILE_NVS_CONFIG_SIZE];
-    BOOL flashPresent = FALSE;
-    BOOL nvsPresent = FALSE;
-    const BOOL flashRead = ConfigRecordRead(FILE_CLASS_FLASH, FILE_FLASH_RECORD_SIZE, flash,
-                                            sizeof flash, &flashPresent);
-    const BOOL nvsRead =
-        ConfigRecordRead(FILE_CLASS_NVS, FILE_NVS_RECORD_SIZE, nvs, sizeof nvs, &nvsPresent);
-    if (!flashRead || !nvsRead)
+    static fileDriverRecordsT records;
+    static fsStartupBlockT block;
+    static sdConfig sdCard;
+    records = fileDriverRecordsT{};
+    if (!DriverRecordsRead(&records))
         return FALSE;
-    return fileSystemStart_f(&filePortTable_f, flashPresent ? flash : nullptr, sizeof flash,
-                             nvsPresent ? nvs : nullptr, sizeof nvs);
+    if (!fsStartupBlockBuild(&filePortTable_f, records.flashPresent ? records.flash : nullptr,
+                             sizeof records.flash, records.nvsPresent ? records.nvs : nullptr,
+                             sizeof records.nvs, &block))
+        return FALSE;
+    if (records.sdCardPresent) {
+        if (!sdConfigDecode(records.sdCard, sizeof records.sdCard, &sdCard))
+            return FALSE;
+        block.drivers.sdCard = &sdCard;
+    }
+    return fsStartupConfigure(&block.header) && fsDrivesStart() ? TRUE : FALSE;
 }
 
 }  // namespace
 
-void FileSystemStartSet(fileSystemStartT start) { fileSystemStart_f = start; }
+void FileSystemStartEnable() { fileSystemStartEnabled_f = TRUE; }
 
 void FileSystemAccessInitialise()
 {
-    if (fileSystemStart_f == nullptr)
+    if (!fileSystemStartEnabled_f)
         return;
     // The time and event services exist as soon as the kernel's components
     // are created; their answers may wait until they have started.
@@ -169,6 +274,7 @@ void FileSystemAccessInitialise()
     EventApiAuxInitialise();
     if (UisInterfaceInitialise())
         UisReadyWait(FILE_PHASE_COMPONENTS);
+    SpiControllersStart();
     UTL_ASSERT_TRUE(CharSessionOpenStartup(&startupSession_f) == CHAR_SESSION_STATUS_SUCCESS);
     const std::string line = FILE_TEXT_INITIALISING +
                              std::string(FILE_INITIALISING_COLUMNS -
@@ -176,6 +282,7 @@ void FileSystemAccessInitialise()
                                          '.') +
                              " ";
     CharSessionWrite(&startupSession_f, FALSE, line.c_str());
-    const BOOL started = FileSystemStartRun();
+    const BOOL started = FileSystemStartRun() && FileTablesCheck() ? TRUE : FALSE;
     CharSessionWrite(&startupSession_f, FALSE, started ? FILE_TEXT_DONE : FILE_TEXT_FAILED);
+    CharSessionClose(&startupSession_f);
 }

@@ -1,9 +1,7 @@
 // File data on one transaction: reads and writes in rounds of at most 256
 // bytes, and the text lines of text files. Every round reports what the
-// host really moved; a failed round ends the transfer with its status.
-#include <cerrno>
+// FAT layer really moved; a failed round ends the transfer with its status.
 #include <cstring>
-#include <unistd.h>
 
 #include "file_server_int.h"
 #include "svr_sw_watchdog.h"
@@ -11,29 +9,30 @@
 
 namespace {
 
-// The longest text line a read hands back.
-constexpr uint32_t fileLineMax_f = 1024;
+// The longest text line a read hands back in its one reply; a larger line
+// size is refused (4).
+constexpr uint32_t fileLineMax_f = 4096;
 constexpr char fileLineEnd_f[] = "\r\n";
 
-// The open file of a request's handle; code 5 when none.
-fileOpenT *handleTake(svrHandleT request, BOOL numberOnly, fileStatusT *status)
+// The descriptor of a request's handle; code 5 when none.
+int32_t handleTake(svrHandleT request, BOOL numberOnly, fileStatusT *status)
 {
     fileHandleT handle{};
     if (FileMsgHandleRemove(request, &handle) != SVR_STATUS_SUCCESS) {
         FileStatusSet(status, FILE_CODE_MISSING_ARGUMENT);
-        return nullptr;
+        return -1;
     }
-    fileOpenT *open = FileOpenByHandle(&handle, numberOnly);
-    if (open == nullptr)
+    const int32_t descriptor = FileOpenByHandle(&handle, numberOnly);
+    if (descriptor < 0)
         FileStatusSet(status, FILE_CODE_INVALID_HANDLE);
-    return open;
+    return descriptor;
 }
 
 // Primitive 0x4a: handle, value count. Each round: status, value n, n bytes.
 void readHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
-    fileOpenT *open = handleTake(request, FALSE, &status);
+    const int32_t descriptor = handleTake(request, FALSE, &status);
     uint32_t remaining = FileRequestValueTake(request, &status);
     FileRequestClose(request);
     uint8_t chunk[FILE_CHUNK_SIZE];
@@ -41,9 +40,9 @@ void readHandle(svrHandleT transaction, svrHandleT request)
         const uint32_t asked = remaining < FILE_CHUNK_SIZE ? remaining : FILE_CHUNK_SIZE;
         uint32_t got = 0;
         if (status.code == FILE_CODE_SUCCESS) {
-            const int64_t read = FileHostRead(open->descriptor, chunk, asked);
+            const int32_t read = fatRead(descriptor, chunk, asked);
             if (read < 0)
-                FileHostErrorSet(&status, errno, FILE_FS_ERROR_READ);
+                FileKitErrorSet(&status);
             else
                 got = static_cast<uint32_t>(read);
         }
@@ -76,12 +75,26 @@ uint32_t chunkTake(svrHandleT message, uint8_t (&chunk)[FILE_CHUNK_SIZE], uint32
     return status->code == FILE_CODE_SUCCESS ? length : 0;
 }
 
+// Writes the bytes; the number written. A short write sets the status from
+// the kit's error, or 38.
+uint32_t chunkWrite(int32_t descriptor, const uint8_t *data, uint32_t length, fileStatusT *status)
+{
+    const int32_t written = length != 0 ? fatWrite(descriptor, data, length) : 0;
+    if (written == static_cast<int32_t>(length))
+        return length;
+    if (fatErrorGet() != FAT_ERR_NONE)
+        FileKitErrorSet(status);
+    else
+        FileStatusSet(status, FILE_CODE_WRITE_SHORT);
+    return written > 0 ? static_cast<uint32_t>(written) : 0;
+}
+
 // Primitive 0x51: handle, value count, bytes; then one bytes element per
 // further message. Each round's reply: status, value bytes written.
 void writeHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
-    fileOpenT *open = handleTake(request, FALSE, &status);
+    const int32_t descriptor = handleTake(request, FALSE, &status);
     uint32_t remaining = FileRequestValueTake(request, &status);
     svrHandleT message = request;
     uint8_t chunk[FILE_CHUNK_SIZE];
@@ -89,9 +102,8 @@ void writeHandle(svrHandleT transaction, svrHandleT request)
         const uint32_t length = chunkTake(message, chunk, remaining, &status);
         FileRequestClose(message);
         uint32_t written = 0;
-        if (status.code == FILE_CODE_SUCCESS &&
-            !FileHostWrite(open->descriptor, chunk, length, &written))
-            FileHostErrorSet(&status, errno, FILE_FS_ERROR_WRITE);
+        if (status.code == FILE_CODE_SUCCESS)
+            written = chunkWrite(descriptor, chunk, length, &status);
         const svrHandleT reply = FileReplyCreate(&status);
         fileSvrApiPt_g->messages.MsgAddValue(reply, written);
         if (!StorageReplySend(fileSvrApiPt_g, transaction, reply) ||
@@ -106,21 +118,22 @@ void writeHandle(svrHandleT transaction, svrHandleT request)
     fileSvrApiPt_g->transactions.TransactionStop(transaction);
 }
 
-// Reads one line: a line feed ends it, carriage returns are dropped, and a
-// line longer than size is read to its end and reported with code 40. The
-// position is left just after the line.
-uint32_t lineRead(const fileOpenT *open, char *line, uint32_t size, fileStatusT *status)
+// Reads one line: a line feed ends it (TRUE), carriage returns are dropped,
+// and a line longer than size is read on to its end and reported with code
+// 40. The end of the file or a read error ends it with FALSE. The position
+// is left just after the line.
+BOOL lineRead(int32_t descriptor, char *line, uint32_t size, fileStatusT *status)
 {
     uint32_t length = 0;
     BOOL ended = FALSE;
     uint8_t block[FILE_CHUNK_SIZE];
     while (!ended) {
-        const int64_t got = FileHostRead(open->descriptor, block, sizeof block);
+        const int32_t got = fatRead(descriptor, block, sizeof block);
         if (got < 0)
-            FileHostErrorSet(status, errno, FILE_FS_ERROR_READ);
+            FileKitErrorSet(status);
         if (got <= 0)
             break;
-        int64_t used = 0;
+        int32_t used = 0;
         for (; used < got && !ended; ++used) {
             const char character = static_cast<char>(block[used]);
             if (character == '\n')
@@ -132,44 +145,45 @@ uint32_t lineRead(const fileOpenT *open, char *line, uint32_t size, fileStatusT 
             else
                 FileStatusSet(status, FILE_CODE_LINE_TRUNCATED);
         }
-        if (ended && used < got && ::lseek(open->descriptor, used - got, SEEK_CUR) < 0)
-            FileHostErrorSet(status, errno, FILE_FS_ERROR_READ);
+        if (ended && used < got && fatLseek(descriptor, used - got, FAT_SEEK_CUR) < 0)
+            FileKitErrorSet(status);
     }
     line[length] = '\0';
-    return length;
+    return ended;
 }
 
-// Primitive 0x43: handle, value size -> status, value length, string line.
+// Primitive 0x43: handle, value size -> status, value TRUE when the line
+// ended with a line feed, string line.
 void lineReadHandle(svrHandleT transaction, svrHandleT request)
 {
+    static char line[fileLineMax_f + 1];
     fileStatusT status{};
-    fileOpenT *open = handleTake(request, TRUE, &status);
-    uint32_t size = FileRequestValueTake(request, &status);
+    const int32_t descriptor = handleTake(request, TRUE, &status);
+    const uint32_t size = FileRequestValueTake(request, &status);
     FileRequestClose(request);
-    size = size < fileLineMax_f ? size : fileLineMax_f;
-    char line[fileLineMax_f + 1] = {};
-    uint32_t length = 0;
+    if (status.code == FILE_CODE_SUCCESS && size > fileLineMax_f)
+        FileStatusSet(&status, FILE_CODE_INVALID_ARGUMENTS);
+    line[0] = '\0';
+    BOOL ended = FALSE;
     if (status.code == FILE_CODE_SUCCESS)
-        length = lineRead(open, line, size, &status);
+        ended = lineRead(descriptor, line, size, &status);
     const svrHandleT reply = FileReplyCreate(&status);
-    fileSvrApiPt_g->messages.MsgAddValue(reply, length);
+    fileSvrApiPt_g->messages.MsgAddValue(reply, ended);
     fileSvrApiPt_g->messages.MsgAddString(reply, line);
     FileReplySend(transaction, reply);
 }
 
-void textPut(const fileOpenT *open, const char *text, fileStatusT *status)
+void textPut(int32_t descriptor, const char *text, fileStatusT *status)
 {
-    uint32_t written = 0;
-    const uint32_t length = static_cast<uint32_t>(std::strlen(text));
-    if (!FileHostWrite(open->descriptor, reinterpret_cast<const uint8_t *>(text), length, &written))
-        FileHostErrorSet(status, errno, FILE_FS_ERROR_WRITE);
+    const auto length = static_cast<uint32_t>(std::strlen(text));
+    chunkWrite(descriptor, reinterpret_cast<const uint8_t *>(text), length, status);
 }
 
 // Primitive 0x44: handle, boolean line end, string text -> status.
 void textWriteHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
-    fileOpenT *open = handleTake(request, TRUE, &status);
+    const int32_t descriptor = handleTake(request, TRUE, &status);
     BOOL lineEnd = FALSE;
     if (fileSvrApiPt_g->messages.MsgRemoveBoolean(request, &lineEnd) != SVR_STATUS_SUCCESS)
         FileStatusSet(&status, FILE_CODE_MISSING_ARGUMENT);
@@ -178,9 +192,9 @@ void textWriteHandle(svrHandleT transaction, svrHandleT request)
         FileStatusSet(&status, FILE_CODE_MISSING_ARGUMENT);
     FileRequestClose(request);
     if (status.code == FILE_CODE_SUCCESS) {
-        textPut(open, text, &status);
+        textPut(descriptor, text, &status);
         if (lineEnd)
-            textPut(open, fileLineEnd_f, &status);
+            textPut(descriptor, fileLineEnd_f, &status);
     }
     UtlFree(text);
     FileReplyStatusSend(transaction, &status);

@@ -94,6 +94,55 @@ void flashRecordBuild(udsFlashRecordT *record)
                    flashConfigWords_f);
 }
 
+// The card slot: its class word tells the card it takes.
+constexpr uint32_t componentClassWord_f = 4;
+
+// The SD card: the sub-records of its card-present, card-changed,
+// changed-reset and write-protect registers and of its SPI controller,
+// each starting with that component's logical index; then the card
+// driver's configuration record (size, version, the same five indices,
+// chip select 1, and a word that must be 1).
+constexpr uint32_t sdSubRecordOffsets_f[] = {88, 156, 224, 292, 360};
+constexpr uint32_t sdSubRecordIndices_f[] = {71, 72, 73, 74, 0};
+constexpr uint32_t sdConfigOffset_f = 420;
+constexpr uint32_t sdConfigWords_f[] = {36, 1, 71, 72, 73, 74, 0, 1, 1};
+
+// The SPI controller: the processor's configuration-register base, one
+// unused word, its input clock in kHz, the shortest wait in microseconds
+// worth sleeping for, its type (1, the communications processor's SPI) and
+// the address of its parameter area in the dual-port RAM.
+constexpr uint32_t spiCcsrBase_f = 0xFF700000;
+constexpr uint32_t spiInputClockKhz_f = 166666;
+constexpr uint32_t spiSleepThresholdUs_f = 100;
+constexpr uint32_t spiTypeCpm_f = 1;
+constexpr uint32_t spiParameterArea_f = spiCcsrBase_f + 0x83000;
+constexpr uint32_t spiConfigWords_f[] = {spiCcsrBase_f,         0, spiInputClockKhz_f,
+                                         spiSleepThresholdUs_f, spiTypeCpm_f,
+                                         spiParameterArea_f};
+
+void cardSlotRecordBuild(udsCardSlotRecordT *record)
+{
+    componentBuild(record->data(), UDS_CARD_SLOT_RECORD_SIZE, UDS_CLASS_CARD_SLOT,
+                   "CARD_LIDX_SDCARD_SLOT", {});
+    UtlWirePutU32(record->data() + componentClassWord_f, UDS_CARD_SLOT_KIND_SD);
+}
+
+void sdCardRecordBuild(udsSdCardRecordT *record)
+{
+    componentBuild(record->data(), UDS_SD_CARD_RECORD_SIZE, UDS_CLASS_SD_CARD,
+                   "SDCARD_LIDX_MAIN", {});
+    for (size_t sub = 0; sub < std::size(sdSubRecordOffsets_f); ++sub)
+        UtlWirePutU32(record->data() + sdSubRecordOffsets_f[sub], sdSubRecordIndices_f[sub]);
+    for (size_t word = 0; word < std::size(sdConfigWords_f); ++word)
+        UtlWirePutU32(record->data() + sdConfigOffset_f + word * 4, sdConfigWords_f[word]);
+}
+
+void spiControllerRecordBuild(udsSpiControllerRecordT *record)
+{
+    componentBuild(record->data(), UDS_SPI_CONTROLLER_RECORD_SIZE, UDS_CLASS_SPI_CONTROLLER,
+                   "SPICTL_LIDX_MAIN", spiConfigWords_f);
+}
+
 void wordPut(udsBayRecordT *record, uint32_t word, uint32_t value)
 {
     UtlWirePutU32(record->data() + word * 4, value);
@@ -196,6 +245,9 @@ void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const boardDescr
     UdsRecordUnitBuild(unit, &records->unit);
     nvsRecordBuild(&records->nvs);
     flashRecordBuild(&records->flash);
+    cardSlotRecordBuild(&records->cardSlot);
+    sdCardRecordBuild(&records->sdCard);
+    spiControllerRecordBuild(&records->spiController);
     for (uint32_t bay = 0; bay < records->bayCount; ++bay)
         UdsRecordBayBuild(udsBayTemplates_g[bay], UDS_MAIN_BOARD_ID, type, &records->bays[bay]);
 }

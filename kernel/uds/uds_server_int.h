@@ -54,6 +54,24 @@ inline constexpr uint32_t UDS_COMPONENT_CONFIG_OFFSET = 80;
 using udsNvsRecordT = std::array<uint8_t, UDS_NVS_RECORD_SIZE>;
 using udsFlashRecordT = std::array<uint8_t, UDS_FLASH_RECORD_SIZE>;
 
+// The SD card slot's components, one each at instance 0: the card slot
+// (class 4, "CARD_LIDX_SDCARD_SLOT", its class word telling an SD slot),
+// the SD card (class 6, "SDCARD_LIDX_MAIN": the sub-records of its four
+// slot registers and its SPI controller, and the card driver's
+// configuration record) and the SPI controller (class 9,
+// "SPICTL_LIDX_MAIN": the communications processor's SPI).
+inline constexpr uint32_t UDS_CLASS_CARD_SLOT = 4;
+inline constexpr uint32_t UDS_CLASS_SD_CARD = 6;
+inline constexpr uint32_t UDS_CLASS_SPI_CONTROLLER = 9;
+inline constexpr uint32_t UDS_CARD_SLOT_RECORD_SIZE = 80;
+inline constexpr uint32_t UDS_SD_CARD_RECORD_SIZE = 456;
+inline constexpr uint32_t UDS_SPI_CONTROLLER_RECORD_SIZE = 108;
+// The class word of a card slot that holds an SD card.
+inline constexpr uint32_t UDS_CARD_SLOT_KIND_SD = 6;
+using udsCardSlotRecordT = std::array<uint8_t, UDS_CARD_SLOT_RECORD_SIZE>;
+using udsSdCardRecordT = std::array<uint8_t, UDS_SD_CARD_RECORD_SIZE>;
+using udsSpiControllerRecordT = std::array<uint8_t, UDS_SPI_CONTROLLER_RECORD_SIZE>;
+
 // The fields of a main board's unit record; the personality carries the
 // board type only until the personality is read from the hardware database.
 struct udsMainBoardT {
@@ -106,9 +124,13 @@ struct udsMainBoardRecordsT {
     // The components, added for a main board only: the NVS ("NVS_LIDX_MAIN":
     // 512 KB at 0xFE000000, enabled) and the flash ("FLASH_LIDX_MAIN": 32 MB
     // at 0xF8000000 on a 16-bit bus, not windowed, areas at the end with
-    // 256 KB reserved and a 128 KB database).
+    // 256 KB reserved and a 128 KB database), then the SD card slot's card
+    // slot, SD card and SPI controller.
     udsNvsRecordT nvs;
     udsFlashRecordT flash;
+    udsCardSlotRecordT cardSlot;
+    udsSdCardRecordT sdCard;
+    udsSpiControllerRecordT spiController;
     udsUnitRecordT unit;
     std::array<udsBayRecordT, UDS_MAIN_BOARD_BAY_COUNT> bays;
     uint32_t bayCount;  // bays to add: 4, or 0 for a type that is no main board

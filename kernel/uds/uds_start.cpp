@@ -88,6 +88,10 @@ BOOL udsComponentsAdd_f(const udsMainBoardRecordsT &records)
     const componentT components[] = {
         {UDS_CLASS_NVS, UDS_NVS_RECORD_SIZE, records.nvs.data(), "NVS"},
         {UDS_CLASS_FLASH, UDS_FLASH_RECORD_SIZE, records.flash.data(), "flash"},
+        {UDS_CLASS_CARD_SLOT, UDS_CARD_SLOT_RECORD_SIZE, records.cardSlot.data(), "card slot"},
+        {UDS_CLASS_SD_CARD, UDS_SD_CARD_RECORD_SIZE, records.sdCard.data(), "SD card"},
+        {UDS_CLASS_SPI_CONTROLLER, UDS_SPI_CONTROLLER_RECORD_SIZE, records.spiController.data(),
+         "SPI controller"},
     };
     BOOL recorded = TRUE;
     for (const componentT &component : components) {

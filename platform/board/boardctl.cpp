@@ -38,7 +38,8 @@ void Usage()
                  "usage: boardctl [--board DIR] COMMAND [ARGUMENT ...]\n"
                  "  commands: status, reset, power-cycle, power-off, bootkey C,\n"
                  "            flash fail erase block=N, flash fail program block=N, flash ok,\n"
-                 "            export nvs FILE\n"
+                 "            export nvs FILE, card insert [IMAGE], card remove,\n"
+                 "            card wp on|off\n"
                  "  DIR defaults to %s\n",
                  BOARD_VARIABLE);
 }
@@ -55,7 +56,10 @@ bool OptionsParse(int argc, char **argv, boardctlOptionsT *options)
     if (options->board.empty() || at >= argc)
         return false;
     std::vector<std::string> words(argv + at, argv + argc);
-    if (words.size() == 3 && words[0] == "export") {
+    // A file named on the command line is found from where boardctl runs.
+    const bool namesFile =
+        words.size() == 3 && (words[0] == "export" || (words[0] == "card" && words[1] == "insert"));
+    if (namesFile) {
         std::error_code error;
         words[2] = std::filesystem::absolute(words[2], error).string();
         if (error)

@@ -5,7 +5,7 @@
 // It plays the board's hardware watchdog: a second expiry resets the unit.
 // Its control socket in the board directory takes the commands of
 // `boardctl`: status, reset, power-cycle, power-off, the boot key, flash
-// fault injection and the export of the NVS's FAT view. A board directory
+// fault injection, the SD card slot and the export of the NVS's FAT view. A board directory
 // without flash.bin is provisioned by the board generator before the first
 // boot.
 //
@@ -19,6 +19,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -27,6 +28,7 @@
 
 #include "board_generator.h"
 #include "board_model_nvs.h"
+#include "board_model_sd.h"
 #include "board_page.h"
 #include "os.h"
 #include "os_unit_control.h"
@@ -291,12 +293,53 @@ serveT CommandExportNvs(vornakLauncherT *launcher, const vornakCommandT &command
     return serveT::Continue;
 }
 
+// A card image is a regular file of whole sectors, at least one.
+bool CardImageUsable(const std::string &path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+           status.st_size % BOARD_SD_SECTOR_SIZE == 0;
+}
+
+// The slot's lines and the card's image go to the board-state page, where
+// the running kernel's slot and card models find them.
+serveT CommandCardInsert(vornakLauncherT *launcher, const vornakCommandT &command,
+                         std::string *reply)
+{
+    const std::string image = command.path.empty()
+                                  ? launcher->boardDirectory + "/" + BOARD_SD_FILE_NAME
+                                  : command.path;
+    if (!CardImageUsable(image))
+        *reply = VornakControlError((image + ": no card image of whole 512-byte sectors").c_str());
+    else if (!BoardPageCardInsert(launcher->unit.page, image.c_str()))
+        *reply = VornakControlError((image + ": path too long").c_str());
+    else
+        *reply = VornakControlDone("card insert");
+    return serveT::Continue;
+}
+
+serveT CommandCardRemove(vornakLauncherT *launcher, const vornakCommandT &, std::string *reply)
+{
+    BoardPageCardRemove(launcher->unit.page);
+    *reply = VornakControlDone("card remove");
+    return serveT::Continue;
+}
+
+serveT CommandCardWriteProtect(vornakLauncherT *launcher, const vornakCommandT &command,
+                               std::string *reply)
+{
+    BoardPageCardWriteProtectSet(launcher->unit.page, command.writeProtect);
+    *reply = VornakControlDone("card wp");
+    return serveT::Continue;
+}
+
 // Indexed by vornakCommandKindT.
 constexpr commandHandlerT commandHandlers_f[] = {
     CommandStatus,  CommandReset,     CommandPowerCycle, CommandPowerOff,
-    CommandBootKey, CommandFlashFail, CommandFlashOk,    CommandExportNvs};
+    CommandBootKey, CommandFlashFail, CommandFlashOk,    CommandExportNvs,
+    CommandCardInsert, CommandCardRemove, CommandCardWriteProtect};
 static_assert(std::size(commandHandlers_f) ==
-              static_cast<size_t>(vornakCommandKindT::ExportNvs) + 1);
+              static_cast<size_t>(vornakCommandKindT::CardWriteProtect) + 1);
 
 // Serves every waiting control command; whether the launcher goes on.
 serveT ControlServe(vornakLauncherT *launcher, int control)

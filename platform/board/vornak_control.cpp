@@ -28,6 +28,7 @@ constexpr char ERROR_BOOT_KEY[] = "bootkey takes one printable character";
 constexpr char ERROR_FLASH[] = "flash takes: fail erase block=N, fail program block=N, ok";
 constexpr char ERROR_BLOCK[] = "block must be a number from 0 to 255";
 constexpr char ERROR_EXPORT[] = "export takes: nvs FILE (an absolute path)";
+constexpr char ERROR_CARD[] = "card takes: insert [IMAGE] (an absolute path), remove, wp on|off";
 constexpr char BLOCK_PREFIX[] = "block=";
 constexpr size_t BLOCK_DIGITS_MAX = 3;
 
@@ -44,6 +45,7 @@ constexpr commandNameT commandNames_f[] = {
     {"bootkey", vornakCommandKindT::BootKey},
     {"flash", vornakCommandKindT::FlashFail},
     {"export", vornakCommandKindT::ExportNvs},
+    {"card", vornakCommandKindT::CardInsert},
 };
 
 bool AddressMake(const std::string &directory, sockaddr_un *address, std::string *error)
@@ -139,6 +141,27 @@ const char *ExportParse(const std::string &argument, vornakCommandT *command)
     return nullptr;
 }
 
+// "insert [IMAGE]", "remove", "wp on" or "wp off".
+const char *CardParse(const std::string &argument, vornakCommandT *command)
+{
+    std::string rest;
+    const std::string action = WordTake(argument, &rest);
+    if (action == "insert" && (rest.empty() || rest[0] == '/')) {
+        command->path = rest;
+        return nullptr;
+    }
+    if (action == "remove" && rest.empty()) {
+        command->kind = vornakCommandKindT::CardRemove;
+        return nullptr;
+    }
+    if (action == "wp" && (rest == "on" || rest == "off")) {
+        command->kind = vornakCommandKindT::CardWriteProtect;
+        command->writeProtect = rest == "on";
+        return nullptr;
+    }
+    return ERROR_CARD;
+}
+
 const char *CommandParse(const std::string &line, vornakCommandT *command)
 {
     std::string argument;
@@ -154,6 +177,8 @@ const char *CommandParse(const std::string &line, vornakCommandT *command)
             return FlashParse(argument, command);
         case vornakCommandKindT::ExportNvs:
             return ExportParse(argument, command);
+        case vornakCommandKindT::CardInsert:
+            return CardParse(argument, command);
         default:
             return argument.empty() ? nullptr : ERROR_ARGUMENT;
         }

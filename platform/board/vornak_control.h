@@ -26,6 +26,9 @@ enum class vornakCommandKindT {
     FlashFail,  // flash fail erase|program block=N
     FlashOk,    // flash ok
     ExportNvs,  // export nvs FILE (an absolute path)
+    CardInsert,        // card insert [IMAGE] (an absolute path)
+    CardRemove,        // card remove
+    CardWriteProtect,  // card wp on|off
 };
 
 struct vornakCommandT {
@@ -33,7 +36,9 @@ struct vornakCommandT {
     uint8_t key = 0;          // bootkey: the key character
     bool erase = false;       // flash fail: an erase fault, else a program fault
     uint32_t block = 0;       // flash fail: the block, 0 to 255 over both chips
-    std::string path;         // export nvs: where the view goes
+    std::string path;         // export nvs: where the view goes; card insert: the
+                              // image (empty: the board directory's card.img)
+    bool writeProtect = false;  // card wp: the switch on
 };
 
 // Makes the listening socket in the directory (non-blocking, close-on-exec);

@@ -73,6 +73,16 @@ std::string FlashFaults(const boardPageT *page, boardPageFlashOpT operation)
     return "[" + blocks + "]";
 }
 
+// The card slot's lines.
+std::string CardStatus(const boardPageT *page)
+{
+    const uint32_t lines = page != nullptr ? page->cardLines.load() : 0;
+    const auto flag = [lines](uint32_t line) { return (lines & line) != 0 ? "true" : "false"; };
+    return std::string(",\"card\":{\"present\":") + flag(BOARD_PAGE_CARD_PRESENT) +
+           ",\"changed\":" + flag(BOARD_PAGE_CARD_CHANGED) +
+           ",\"write_protect\":" + flag(BOARD_PAGE_CARD_WRITE_PROTECT) + "}";
+}
+
 }  // namespace
 
 std::string VornakControlError(const char *text)
@@ -113,6 +123,6 @@ std::string VornakControlStatus(const vornakUnitT &unit, const vornakStateT &sta
     // The unit id is of a restricted alphabet, so it needs no escaping.
     return "{\"unit\":\"" + unit.unitId + "\"," + text + WatchdogStatus(unit) +
            ",\"flash_faults\":{\"erase\":" + FlashFaults(unit.page, boardPageFlashOpT::Erase) +
-           ",\"program\":" + FlashFaults(unit.page, boardPageFlashOpT::Program) +
-           "},\"processes\":[" + processes + "]}";
+           ",\"program\":" + FlashFaults(unit.page, boardPageFlashOpT::Program) + "}" +
+           CardStatus(unit.page) + ",\"processes\":[" + processes + "]}";
 }

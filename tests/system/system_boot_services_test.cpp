@@ -1,10 +1,9 @@
 // The kernel-space services of a booted unit, reached from another process
-// of the unit through their client libraries: files land in the device
-// directories of the board directory, the clock and events answer, and the
+// of the unit through their client libraries: files land in the FAT volume
+// of the board's flash image, the clock and events answer, and the
 // serial ports beyond the console are ptys named in the board directory.
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "event_interface.h"
 #include "file_interface.h"
@@ -25,10 +24,21 @@ constexpr uint32_t FILE_MODE_WRITE_CREATE = 2 | 8;
 
 class SystemBootServicesTest : public SystemLaunchTest {};
 
-std::string HostFileRead(const std::filesystem::path &path)
+// A file of the flash's FAT volume (the file-system area starts the image)
+// as mtools reads it; empty when it cannot.
+std::string FlashFileRead(const std::filesystem::path &image, const char *name)
 {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string command =
+        "MTOOLS_SKIP_CHECK=1 mtype -i '" + image.string() + "' ::" + name + " 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    std::string text;
+    char chunk[256];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        text.append(chunk, got);
+    pclose(pipe);
+    return text;
 }
 
 TEST_F(SystemBootServicesTest, ClientsOfAnotherProcessReachTheKernelServices)
@@ -77,10 +87,8 @@ TEST_F(SystemBootServicesTest, ClientsOfAnotherProcessReachTheKernelServices)
         CLIENT_LIMIT);
     ASSERT_EQ(result, 0);
 
-    // Names are case-folded on the host.
-    EXPECT_EQ(HostFileRead(board / "flash" / "probe.txt"), PROBE_TEXT);
-    for (const char *device : {"flash", "nvs", "card", "card2", "ram", "ram2"})
-        EXPECT_TRUE(std::filesystem::is_directory(board / device)) << device;
+    // The closed file has reached the flash; names are found without case.
+    EXPECT_EQ(FlashFileRead(board / "flash.bin", "probe.txt"), PROBE_TEXT);
     EXPECT_TRUE(std::filesystem::is_symlink(board / "uart1"));
     // The diagnostic console and port 0 are the unit's console.
     EXPECT_TRUE(SystemOutputWait(&launcher_, "diagnostic event from a client", 5000ms))

@@ -27,8 +27,8 @@ protected:
     std::string Flash() const { return launcher_.boardDirectory + "/flash.bin"; }
 };
 
-// Runs once the kernel hands the file server the file-system start-up
-// (FileSystemStartSet with fsFileSystemStart before the threads start).
+// Runs once the kernel has the file server start the file system
+// (FileSystemStartEnable before the threads start).
 TEST_F(SystemStorageTest, FirstBootFormatsTheVolumesAndTheNextBootDoesNot)
 {
     Launch();

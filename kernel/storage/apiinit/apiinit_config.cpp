@@ -5,6 +5,7 @@
 #include "apiinit.h"
 #include "drflsmtd.h"
 #include "drnvs.h"
+#include "drsd.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ BOOL fsStartupConfigure(const fsStartupConfig *config)
         started = FALSE;
     if (blocks.drivers->nvs != nullptr && nvsInitialise(blocks.drivers->nvs, check) != 0)
         started = FALSE;
-    // No SD card driver is built, so a card record cannot be served.
-    if (blocks.drivers->sdCard != nullptr)
+    if (blocks.drivers->sdCard != nullptr &&
+        sdInitialise(static_cast<const sdConfig *>(blocks.drivers->sdCard), check) != 0)
         started = FALSE;
     return started;
 }

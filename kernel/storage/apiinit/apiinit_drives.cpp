@@ -6,6 +6,7 @@
 
 #include "apiinit.h"
 #include "board_model.h"
+#include "drsd.h"
 #include "fat.h"
 #include "fat_ftl.h"
 
@@ -14,7 +15,6 @@ namespace {
 // The drives registered, in slot order.
 constexpr uint32_t FS_DRIVE_ENTRIES = 3;
 constexpr uint32_t FS_CARD_INITIAL_FLAGS = 0x02;
-constexpr uint32_t FS_CARD_SIGNATURE = 0x5A3C0003;
 
 // The FAT layer's resource counts.
 constexpr fatConfigT FS_KIT_COUNTS = {FAT_DRIVE_SLOTS, 20, 16, 128, 168, 168, 1, 2, nullptr};
@@ -90,15 +90,26 @@ fatDriveEntryT DriveEntry(const char *name, int32_t number, uint32_t flags, uint
     return entry;
 }
 
+// The SD card driver's view of its entry: the flags and the signature.
+BOOL CardEntryFind(int32_t driveNumber, uint32_t **flags, uint32_t *signature)
+{
+    fatDriveEntryT *entry = fatDriveEntryFind(driveNumber);
+    if (entry == nullptr)
+        return FALSE;
+    *flags = &entry->flags;
+    *signature = entry->signature;
+    return TRUE;
+}
+
 // Slots 0 to 2: "nvs" (1, "B:"), "flash" (2, "C:") and "card" (3, "D:").
-// The card has no device functions while no SD card driver is built, so
-// it is registered but never mounted.
+// Without a configured SD card driver the card's warm start fails, so it
+// is registered but not mounted.
 const std::array<fatDriveEntryT, FS_DRIVE_ENTRIES> &DriveEntries()
 {
     static const std::array<fatDriveEntryT, FS_DRIVE_ENTRIES> entries = {
         DriveEntry("nvs", 1, 0, NVS_SIGNATURE, nvsIo, nvsDeviceControl),
         DriveEntry("flash", 2, 0, 0, fatFtlIo, fatFtlIoctl),
-        DriveEntry("card", 3, FS_CARD_INITIAL_FLAGS, FS_CARD_SIGNATURE, nullptr, nullptr),
+        DriveEntry("card", 3, FS_CARD_INITIAL_FLAGS, SD_SIGNATURE, sdIo, sdDeviceControl),
     };
     return entries;
 }
@@ -128,6 +139,7 @@ BOOL DrivesRegister()
     if (!FlashTranslationInstall())
         return FALSE;
     nvsDriveFlagsFindSet(DriveFlagsFind);
+    sdDriveEntryFindSet(CardEntryFind);
     const auto &entries = DriveEntries();
     for (uint32_t slot = 0; slot < entries.size(); ++slot) {
         if (!fatDriveRegister(slot, entries[slot]))

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
@@ -177,4 +178,46 @@ bool BoardPageFlashFailing(const boardPageT *page, boardPageFlashOpT operation, 
         FlashFailures(const_cast<boardPageT *>(page), operation);
     return block < BOARD_PAGE_FLASH_BLOCKS &&
            (failures[block / 32].load() & (1u << (block % 32))) != 0;
+}
+
+// Sets or clears lines, then the changed latch when a card came or went.
+static void boardPageCardLinesChange_f(boardPageT *page, uint32_t set, uint32_t clear, bool moved)
+{
+    uint32_t old = page->cardLines.load();
+    uint32_t lines = 0;
+    do {
+        lines = (old | set) & ~clear;
+        if (moved && (lines & BOARD_PAGE_CARD_CHANGE_RESET) == 0)
+            lines |= BOARD_PAGE_CARD_CHANGED;
+    } while (!page->cardLines.compare_exchange_weak(old, lines));
+}
+
+bool BoardPageCardInsert(boardPageT *page, const char *path)
+{
+    const char *image = path != nullptr ? path : "";
+    const size_t length = std::strlen(image);
+    if (length >= BOARD_PAGE_CARD_PATH_MAX)
+        return false;
+    std::memcpy(page->cardImage, image, length + 1);
+    page->cardInsertions.fetch_add(1);
+    boardPageCardLinesChange_f(page, BOARD_PAGE_CARD_PRESENT, 0, true);
+    return true;
+}
+
+void BoardPageCardRemove(boardPageT *page)
+{
+    boardPageCardLinesChange_f(page, 0, BOARD_PAGE_CARD_PRESENT, true);
+}
+
+void BoardPageCardWriteProtectSet(boardPageT *page, bool on)
+{
+    boardPageCardLinesChange_f(page, on ? BOARD_PAGE_CARD_WRITE_PROTECT : 0,
+                               on ? 0 : BOARD_PAGE_CARD_WRITE_PROTECT, false);
+}
+
+void BoardPageCardChangeResetSet(boardPageT *page, bool held)
+{
+    boardPageCardLinesChange_f(page, held ? BOARD_PAGE_CARD_CHANGE_RESET : 0,
+                               held ? BOARD_PAGE_CARD_CHANGED : BOARD_PAGE_CARD_CHANGE_RESET,
+                               false);
 }

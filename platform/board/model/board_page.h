@@ -26,6 +26,16 @@ inline constexpr uint32_t BOARD_PAGE_LINE_WATCHDOG = 0x1;
 inline constexpr uint32_t BOARD_PAGE_FLASH_BLOCKS = 256;
 inline constexpr uint32_t BOARD_PAGE_FLASH_WORDS = BOARD_PAGE_FLASH_BLOCKS / 32;
 
+// The SD card slot's board-logic lines (bits of `cardLines`): a card is in
+// the slot, the changed latch (set by every insertion and removal while its
+// reset is not held), the latch's reset held, the write-protect switch on.
+inline constexpr uint32_t BOARD_PAGE_CARD_PRESENT = 0x1;
+inline constexpr uint32_t BOARD_PAGE_CARD_CHANGED = 0x2;
+inline constexpr uint32_t BOARD_PAGE_CARD_CHANGE_RESET = 0x4;
+inline constexpr uint32_t BOARD_PAGE_CARD_WRITE_PROTECT = 0x8;
+// Room for the card image's path, terminator included.
+inline constexpr uint32_t BOARD_PAGE_CARD_PATH_MAX = 1024;
+
 // Which flash operation a fault applies to.
 enum class boardPageFlashOpT { Erase, Program };
 
@@ -51,6 +61,14 @@ struct boardPageT {
     // so a reset keeps it.
     std::atomic<uint32_t> flashEraseFailures[BOARD_PAGE_FLASH_WORDS];
     std::atomic<uint32_t> flashProgramFailures[BOARD_PAGE_FLASH_WORDS];
+    // The SD card slot (`boardctl card ...`): its lines, and the image of
+    // the card last inserted (empty: the board directory's card.img). The
+    // path is written before `cardInsertions` moves, so a reader that sees
+    // the count change reads the path of that insertion or a later one.
+    // A card in the slot stays there across resets.
+    std::atomic<uint32_t> cardLines;
+    std::atomic<uint32_t> cardInsertions;
+    char cardImage[BOARD_PAGE_CARD_PATH_MAX];
 };
 static_assert(sizeof(boardPageT) <= BOARD_PAGE_SIZE);
 static_assert(std::atomic<uint32_t>::is_always_lock_free &&
@@ -80,3 +98,14 @@ void BoardPageWatchdogClear(boardPageT *page);
 bool BoardPageFlashFailSet(boardPageT *page, boardPageFlashOpT operation, uint32_t block);
 void BoardPageFlashFaultsClear(boardPageT *page);
 bool BoardPageFlashFailing(const boardPageT *page, boardPageFlashOpT operation, uint32_t block);
+
+// Puts a card backed by the image at path (null or empty: the board
+// directory's card.img) in the slot, replacing any card there; false, with
+// the slot as it was, when the path does not fit the page. Takes the card
+// out. Sets the write-protect switch. Each insertion and removal sets the
+// changed latch unless its reset is held.
+bool BoardPageCardInsert(boardPageT *page, const char *path);
+void BoardPageCardRemove(boardPageT *page);
+void BoardPageCardWriteProtectSet(boardPageT *page, bool on);
+// The changed latch's reset: while held the latch reads clear.
+void BoardPageCardChangeResetSet(boardPageT *page, bool held);

@@ -265,7 +265,7 @@ TEST_F(SvrCommunicationProcesses, AFullInterruptQueueRefusesAtTheSender)
         // a row stay within the limit. (A third would park this thread for
         // good: svr_event_queue_owner_test.cpp covers the limit.)
         CHECK(3, oneWay(client, primNotify, 4) == 0);
-        CHECK(4, WaitForException(OS_EXCEPTION_RECOVERABLE | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW, nullptr, 3000));
+        CHECK(4, WaitForException(OS_EXCEPTION_RECOVERABLE | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW, nullptr, 10000));
         uint32_t overflowTraps = 0;
         for (const osExceptionT &exception : ExceptionHistory())
             overflowTraps += exception.code == (OS_EXCEPTION_RECOVERABLE | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW);

@@ -1,61 +1,40 @@
-// The file server on its framework thread, driven through the file client
-// on the test's main thread, over a board directory of the test's own: the
-// host files behind the devices, names and file types, devices, listings,
-// copy, rename and move, confinement to the device directories, honest
-// write results, text files and the diagnostics.
+// The file server on its framework thread over the unit's real FAT volumes,
+// driven through the file client on the test's main thread: names and
+// types, devices, open files and byte streams, text lines, whole files,
+// listings, and the files of client AddressSpaces that are killed.
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
-#include "char_session.h"
-#include "fallback_interface.h"
-#include "file_interface.h"
-#include "file_server.h"
-#include "hwdb_interface.h"
-#include "storage_test_thread.h"
-#include "svr_api.h"
-#include "svr_interface.h"
-#include "test_unit.h"
+#include "file_interface_int.h"
+#include "file_server_test_unit.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char *deviceNames[] = {"flash", "nvs", "card", "card2", "ram", "ram2"};
-constexpr uint32_t generalNotFound = 12;
+// ---------------------------------------------------------------- host side
 
-std::string HostRead(const fs::path &path)
+int HostRun(const std::string &command, std::string *output)
 {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void HostWrite(const fs::path &path, const std::string &data)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << data;
-}
-
-// The digest as the host's md5sum computes it.
-std::string Md5sum(const fs::path &path)
-{
-    const std::string command = "md5sum -- '" + path.string() + "'";
-    FILE *pipe = ::popen(command.c_str(), "r");
-    char text[33] = {};
+    output->clear();
+    FILE *pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr)
-        return "";
-    if (std::fread(text, 1, 32, pipe) != 32)
-        text[0] = '\0';
-    ::pclose(pipe);
-    return text;
+        return -1;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
+        *output += chunk;
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string Hex(const uint8_t *bytes, size_t length)
@@ -77,707 +56,536 @@ std::string Pattern(size_t length)
     return data;
 }
 
-// Stand-ins for the two servers the file client also looks up at start-up.
-void NothingOnStartup(const void *) {}
-const svrRequiredInterfaceT placeholderInterface = {NothingOnStartup, nullptr, nullptr, nullptr,
-                                                    nullptr};
+// How many files each killed client leaves open: four clients' worth
+// exhaust the FAT layer's 20 descriptors.
+constexpr uint8_t CLIENT_FILES = 6;
+
+using fileservertest::Unit;
+
+// ---------------------------------------------------------------- client helpers
 
 class FileServer : public ::testing::Test {
 protected:
-    static inline fs::path root_;
-    static inline fs::path board_;
-    static inline fs::path outside_;
-    static inline bool startFlashKept_ = false;
-    static inline bool startRamEmpty_ = false;
+    static void SetUpTestSuite() { ASSERT_TRUE(Unit::Start()); }
 
-    // The process plays the kernel: the start-up semaphores, the file
-    // server on its thread, then the file client on the main thread.
-    static void SetUpTestSuite()
-    {
-        char scratch[] = "/tmp/file-server-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(scratch), nullptr);
-        root_ = scratch;
-        board_ = root_ / "board";
-        outside_ = root_ / "outside";
-        fs::create_directories(board_);
-        fs::create_directories(outside_);
-        // What a unit left on its devices before it started again.
-        for (const char *device : {"flash", "ram", "ram2"}) {
-            fs::create_directories(board_ / device / "sub");
-            HostWrite(board_ / device / "sub" / "kept.txt", device);
-        }
-        ASSERT_EQ(::setenv("QUILLON_BOARD_DIR", board_.c_str(), 1), 0);
-        ASSERT_TRUE(TestFrameworkStart());
-        ASSERT_TRUE(CharSessionInitialise());
-        ASSERT_EQ(StorageTestThreadCreate({{FileGetComponentName, FileGetVersion,
-                                            FileGetRequiredInterface, FileComponentHandleSet}}),
-                  SVR_STATUS_SUCCESS);
-        startFlashKept_ = fs::exists(board_ / "flash" / "sub" / "kept.txt");
-        startRamEmpty_ = fs::is_empty(board_ / "ram") && fs::is_empty(board_ / "ram2");
-        uint32_t thread = 0;
-        ASSERT_EQ(SvrThreadCreate("Placeholders", 100, 0, 0, 0, 0, &thread), SVR_STATUS_SUCCESS);
-        svrHandleT component = 0;
-        for (const char *name : {FALLBACK_INTERFACE_NAME, HWDB_INTERFACE_NAME})
-            ASSERT_EQ(SvrComponentCreate(thread, name, 1, &placeholderInterface, &component),
-                      SVR_STATUS_SUCCESS);
-        ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
-        ASSERT_TRUE(FileInterfaceInitialise());
-        ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 0, 0, nullptr), SVR_STATUS_SUCCESS);
-    }
-
-    static void TearDownTestSuite() { fs::remove_all(root_); }
-
-    // Every test starts from empty devices and an untouched outside.
+    // Every test starts from empty volumes.
     void SetUp() override
     {
-        for (const char *name : deviceNames) {
-            fs::remove_all(board_ / name);
-            fs::create_directory(board_ / name);
-        }
-        fs::remove_all(outside_);
-        fs::create_directory(outside_);
-        HostWrite(outside_ / "sentinel.txt", "outside");
-        HostWrite(board_ / "sentinel.txt", "board");
+        uint32_t error = 0;
+        for (const char *device : {"flash", "nvs"})
+            ASSERT_TRUE(FileIfaceDeviceFormat(device, &error)) << device;
     }
 
-    static fs::path Host(const char *device, const char *name = "")
+    // Writes data into a new file through the client; the bytes taken.
+    static uint32_t ClientWrite(const char *name, const std::string &data)
     {
-        return board_ / device / name;
-    }
-
-    // Writes data through the client into a new file; the bytes the server took.
-    static uint32_t ClientWrite(const char *name, const std::string &data, uint32_t *error)
-    {
-        const fileHandleT handle = FileIfaceOpen(name, FILE_MODE_WRITE | FILE_MODE_CREATE, error);
+        uint32_t error = 0;
+        const fileHandleT handle = FileIfaceOpen(name, FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
         if (FileIfaceHandleIsInvalid(handle))
             return 0;
         const uint32_t written =
-            FileIfaceWrite(handle, data.data(), static_cast<uint32_t>(data.size()), error);
-        uint32_t closeError = 0;
-        EXPECT_TRUE(FileIfaceClose(handle, &closeError));
+            FileIfaceWrite(handle, data.data(), static_cast<uint32_t>(data.size()), &error);
+        EXPECT_TRUE(FileIfaceClose(handle, &error));
         return written;
     }
 
-    // The entries of a listing, as "kind name" and full name.
-    static std::vector<std::string> Listing(const char *pattern, fileDirListT *record)
+    static std::string ClientRead(const char *name)
+    {
+        uint32_t error = 0;
+        const fileHandleT handle = FileIfaceOpen(name, FILE_MODE_READ, &error);
+        if (FileIfaceHandleIsInvalid(handle))
+            return "<none>";
+        std::string data(1 << 20, '\0');
+        data.resize(FileIfaceRead(handle, data.data(), static_cast<uint32_t>(data.size()), &error));
+        EXPECT_TRUE(FileIfaceClose(handle, &error));
+        return data;
+    }
+
+    // The entries of a listing as "f name" or "d name" with the full name.
+    static std::vector<std::string> Listing(const char *pattern)
     {
         std::vector<std::string> entries;
+        fileDirListT record{};
         uint32_t error = 0;
-        if (!FileIfaceDirOpen(pattern, record, &error))
-            return entries;
-        while (const fileDirEntryT *entry = FileIfaceDirRead(record, &error))
+        if (!FileIfaceDirOpen(pattern, &record, &error))
+            return {"<failed " + std::to_string(FileIfaceLastStatusGet()) + ">"};
+        while (const fileDirEntryT *entry = FileIfaceDirRead(&record, &error))
             entries.push_back(std::string(entry->kind == FILE_ENTRY_DIRECTORY ? "d " : "f ") +
                               entry->fullName);
+        FileIfaceDirClose(&record, &error);
         return entries;
+    }
+
+    // The replies of one transaction started with the request: the elements
+    // of each reply as (status code, value) and the byte count carried.
+    struct exchangeT {
+        uint32_t code;
+        uint32_t value;
+        uint32_t bytes;
+    };
+    static std::vector<exchangeT> Exchanges(uint16_t primitive, svrHandleT request)
+    {
+        const svrClientApiV1T *api = fileIfaceApiPt_g;
+        std::vector<exchangeT> exchanges;
+        svrHandleT transaction = 0;
+        if (api->TransactionStartTwoWayBlocking(primitive, fileIfaceHandle_g, &transaction) !=
+                SVR_STATUS_SUCCESS ||
+            api->MsgSend(transaction, request) != SVR_STATUS_SUCCESS)
+            return exchanges;
+        for (svrHandleT reply = 0; api->MsgReceive(transaction, &reply) == SVR_STATUS_SUCCESS;) {
+            fileStatusT status{};
+            exchangeT exchange{};
+            uint8_t data[FILE_CHUNK_SIZE];
+            uint32_t length = 0;
+            if (FileMsgStatusRemove(reply, &status) == SVR_STATUS_SUCCESS)
+                exchange.code = status.code;
+            api->messages.MsgRemoveValue(reply, &exchange.value);
+            if (api->messages.MsgRemoveBytesBounded(reply, data, sizeof data, &length) ==
+                SVR_STATUS_SUCCESS)
+                exchange.bytes = length;
+            api->messages.MsgClose(reply);
+            exchanges.push_back(exchange);
+            if (exchange.code != 0 || exchange.bytes < FILE_CHUNK_SIZE)
+                break;
+        }
+        api->TransactionStop(transaction);
+        return exchanges;
     }
 };
 
-// ---------------------------------------------------------------- file data
+// ---------------------------------------------------------------- names
 
-// The RAM devices start empty, as after a power cycle; the others keep
-// their files.
-TEST_F(FileServer, RamDevicesStartEmpty)
+TEST_F(FileServer, NamesParseNormaliseMergeAndRefuse)
 {
-    EXPECT_TRUE(startFlashKept_);
-    EXPECT_TRUE(startRamEmpty_);
-}
+    struct parseCaseT {
+        const char *name;
+        uint32_t code;
+        const char *device;
+        const char *path;
+        const char *base;
+        const char *extension;
+    };
+    const parseCaseT cases[] = {
+        {"a:b:c", 14, "", "", "", ""},
+        {"1/2/flash:x", 18, "", "", "", ""},
+        {"flash:a//b/x", 22, "", "", "", ""},
+        {"flash:a /x", 22, "", "", "", ""},
+        {"flash:dir", 0, "flash", "", "dir", ""},
+        {"flash:dir/", 0, "flash", "dir/", "", ""},
+        {"file.", 0, "", "", "file.", ""},
+        // A path element that is exactly "." or ".." never names anything.
+        {"flash:/../x.txt", 22, "", "", "", ""},
+        {"flash:/a/./x.txt", 22, "", "", "", ""},
+        {"flash:/.hidden/x.txt", 0, "flash", "/.hidden/", "x", "txt"},
+        {"flash:/a../x.txt", 0, "flash", "/a../", "x", "txt"},
+    };
+    for (const parseCaseT &item : cases) {
+        fileNameT parts{};
+        uint32_t error = 0;
+        EXPECT_EQ(FileIfaceNameParse(item.name, &parts, &error), item.code == 0) << item.name;
+        EXPECT_EQ(FileIfaceLastStatusGet(), item.code) << item.name;
+        if (item.code != 0)
+            continue;
+        EXPECT_STREQ(parts.device, item.device) << item.name;
+        EXPECT_STREQ(parts.path, item.path) << item.name;
+        EXPECT_STREQ(parts.base, item.base) << item.name;
+        EXPECT_STREQ(parts.extension, item.extension) << item.name;
+    }
+    char text[FILE_NAME_MAX + 1];
+    uint32_t error = 0;
+    EXPECT_STREQ(FileIfaceNameNormalise(" \"Flash:/Dir/a.CFG\" ", text, FILE_NAME_MAX, &error),
+                 "flash:/Dir/a.CFG");
+    EXPECT_STREQ(FileIfaceNameMerge("x", "card:/d/y.z", 0x1C, text, FILE_NAME_MAX, &error),
+                 "card:/d/x");
 
-TEST_F(FileServer, WrittenFileIsOnTheHostWithTheSameBytesAndItsMd5)
-{
-    uint32_t error = 99;
-    ASSERT_TRUE(FileIfaceDirCreate("FLASH:/Logs", &error));
-    const std::string data = Pattern(1000);  // three whole rounds and a short one
-    EXPECT_EQ(ClientWrite("Flash:/Logs/Data.BIN", data, &error), 1000u);
-    EXPECT_EQ(error, 0u);
-
-    // Stored under the lower-case name; found again by any case.
-    const fs::path host = Host("flash", "logs/data.bin");
-    EXPECT_EQ(HostRead(host), data);
-    uint8_t digest[FILE_DIGEST_SIZE] = {};
-    ASSERT_TRUE(FileIfaceDigestGet("flash:/LOGS/data.Bin", digest, &error));
-    EXPECT_EQ(Hex(digest, sizeof digest), Md5sum(host));
-    EXPECT_EQ(FileIfaceSizeGet("flash:/logs/data.bin", &error), 1000u);
-}
-
-// The lengths around MD5's padding boundary.
-TEST_F(FileServer, DigestMatchesMd5sumAtEveryPaddingLength)
-{
-    for (const size_t length : {0, 1, 55, 56, 63, 64, 65, 1024, 3000}) {
-        const fs::path host = Host("nvs", "d.bin");
-        HostWrite(host, Pattern(length));
-        uint8_t digest[FILE_DIGEST_SIZE] = {};
-        uint32_t error = 99;
-        ASSERT_TRUE(FileIfaceDigestGet("nvs:/d.bin", digest, &error)) << length;
-        EXPECT_EQ(Hex(digest, sizeof digest), Md5sum(host)) << length;
+    // Reserved names, whatever the extension, on every operation that
+    // reaches the volume.
+    for (const char *name : {"con", "COM1.txt", "flash:/d/con.cfg"}) {
+        EXPECT_TRUE(FileIfaceHandleIsInvalid(
+            FileIfaceOpen(name, FILE_MODE_WRITE | FILE_MODE_CREATE, &error)));
+        EXPECT_EQ(FileIfaceLastStatusGet(), 30u) << name;
+        EXPECT_FALSE(FileIfaceDirCreate(name, &error));
+        EXPECT_EQ(FileIfaceLastStatusGet(), 30u) << name;
+        EXPECT_FALSE(FileIfaceCopy("flash:a.txt", name, &error));
+        EXPECT_EQ(FileIfaceLastStatusGet(), 30u) << name;
     }
 }
 
-TEST_F(FileServer, ReadStopsAtTheEndAndSeekStaysInsideTheFile)
+TEST_F(FileServer, FileTypesByExtension)
 {
-    HostWrite(Host("flash", "r.bin"), Pattern(300));
-    uint32_t error = 99;
-    const fileHandleT handle = FileIfaceOpen("r.bin", FILE_MODE_READ, &error);
-    ASSERT_FALSE(FileIfaceHandleIsInvalid(handle));
-    std::string buffer(600, '\0');
-    EXPECT_EQ(FileIfaceRead(handle, buffer.data(), 600, &error), 300u);
-    EXPECT_EQ(buffer.substr(0, 300), Pattern(300));
-    EXPECT_TRUE(FileIfaceAtEnd(handle, &error));
-    EXPECT_EQ(FileIfaceRead(handle, buffer.data(), 10, &error), 0u);
-    EXPECT_EQ(FileIfaceTell(handle, &error), 300);
-
-    EXPECT_EQ(FileIfaceReadAt(handle, 290, buffer.data(), 50, &error), 10u);
-    EXPECT_EQ(buffer.substr(0, 10), Pattern(300).substr(290));
-    EXPECT_FALSE(FileIfaceSeek(handle, 301, FILE_SEEK_START, &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 36u);
-    EXPECT_FALSE(FileIfaceSeek(handle, 0, 3, &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 4u);
-    EXPECT_TRUE(FileIfaceSeek(handle, -100, FILE_SEEK_END, &error));
-    EXPECT_EQ(FileIfaceTell(handle, &error), 200);
-    EXPECT_TRUE(FileIfaceClose(handle, &error));
-    // The closed handle is gone.
-    EXPECT_FALSE(FileIfaceClose(handle, &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 5u);
+    uint32_t error = 0;
+    EXPECT_EQ(FileIfaceTypeGet("x.Cfg", &error), 6u);
+    EXPECT_EQ(FileIfaceClassGet("x.Cfg", &error), 2u);
+    EXPECT_EQ(FileIfaceTypeFlag0Get("x.Cfg", &error), 1u);
+    EXPECT_EQ(FileIfaceTypeFlag1Get("x.Cfg", &error), 1u);
+    EXPECT_EQ(FileIfaceTypeFlag2Get("x.Cfg", &error), 1u);
+    FileIfaceTypeGet("x", &error);
+    EXPECT_EQ(FileIfaceLastStatusGet(), 31u);
 }
 
-TEST_F(FileServer, OpenModesSharingAndReadOnlyFiles)
+// ---------------------------------------------------------------- devices
+
+TEST_F(FileServer, DevicesSpaceAndLabel)
+{
+    uint32_t error = 0;
+    char text[FILE_LABEL_MAX + 1];
+    EXPECT_STREQ(FileIfaceDeviceNameGet(7, text, FILE_DEVICE_MAX, &error), "");
+    EXPECT_EQ(FileIfaceLastStatusGet(), 46u);
+    EXPECT_STREQ(FileIfaceDeviceNameGet(2, text, FILE_DEVICE_MAX, &error), "nvs");
+    EXPECT_TRUE(FileIfaceDevicePresent("card", &error));
+    EXPECT_FALSE(FileIfaceDeviceMediumPresent("card", &error));
+    EXPECT_FALSE(FileIfaceDeviceMediumPresent("disk", &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 46u);
+
+    // Sizes are the FAT layer's block counts in bytes; a file takes room.
+    for (const char *device : {"flash", "nvs"}) {
+        const int32_t drive = fsDeviceDriveNumber(device);
+        ASSERT_GE(drive, 0);
+        const uint64_t size = FileIfaceDeviceSizeGet(device, &error);
+        const uint64_t free = FileIfaceDeviceFreeSpaceGet(device, &error);
+        EXPECT_EQ(size % 512, 0u);
+        EXPECT_GE(size, free);
+        EXPECT_GT(free, 0u);
+        const std::string name = std::string(device) + ":big.bin";
+        ASSERT_EQ(ClientWrite(name.c_str(), Pattern(5000)), 5000u);
+        EXPECT_LE(FileIfaceDeviceFreeSpaceGet(device, &error), free - 5000) << device;
+    }
+
+    // The label the host's tool gives the volume, read afresh by the FAT
+    // layer (on the main thread while the server is idle).
+    std::string output;
+    ASSERT_EQ(HostRun("MTOOLS_SKIP_CHECK=1 mlabel -i " + Unit::FlashImage() +
+                          " ::SWITCH1",
+                      &output),
+              0)
+        << output;
+    ASSERT_TRUE(fatDrivesMount());
+    EXPECT_STREQ(FileIfaceVolumeLabelGet("flash", text, FILE_LABEL_MAX, &error), "SWITCH1");
+    EXPECT_STREQ(FileIfaceVolumeLabelGet("flash", text, 3, &error), "SWI");
+    EXPECT_EQ(FileIfaceLastStatusGet(), 11u);
+}
+
+// Formatting "nvs" writes the volume over the whole medium: its first
+// sector is a boot sector, not a partition table.
+TEST_F(FileServer, FormatOfNvsWritesNoPartitionTable)
+{
+    ASSERT_EQ(ClientWrite("nvs:gone.txt", "x"), 1u);
+    uint32_t error = 0;
+    ASSERT_TRUE(FileIfaceDeviceFormat("nvs", &error));
+    EXPECT_FALSE(FileIfaceExists("nvs:gone.txt", &error));
+    std::ifstream medium(Unit::Medium(BOARD_NVS_FILE_NAME), std::ios::binary);
+    medium.seekg(NVS_HEADER_SIZE);
+    std::array<uint8_t, 512> sector{};
+    medium.read(reinterpret_cast<char *>(sector.data()), sector.size());
+    EXPECT_EQ(sector[0], 0xEB);
+    EXPECT_EQ(sector[11] | sector[12] << 8, 512);  // the boot sector's bytes per sector
+    EXPECT_EQ(sector[510], 0x55);
+    EXPECT_EQ(sector[511], 0xAA);
+    // The card has no medium yet: its format is refused without a write.
+    EXPECT_FALSE(FileIfaceDeviceFormat("card", &error));
+    EXPECT_NE(FileIfaceLastStatusGet(), 0u);
+    EXPECT_FALSE(FileIfaceDeviceFormat("disk", &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 46u);
+}
+
+// ---------------------------------------------------------------- open files and streams
+
+TEST_F(FileServer, ReadOfSixHundredFromThreeHundredTakesTwoExchanges)
+{
+    ASSERT_EQ(ClientWrite("r.bin", Pattern(300)), 300u);
+    uint32_t error = 0;
+    const fileHandleT handle = FileIfaceOpen("r.bin", FILE_MODE_READ, &error);
+    ASSERT_FALSE(FileIfaceHandleIsInvalid(handle));
+    const svrHandleT request = FileIfaceMsgCreate();
+    ASSERT_EQ(FileMsgHandleAdd(request, &handle), SVR_STATUS_SUCCESS);
+    ASSERT_EQ(fileIfaceApiPt_g->messages.MsgAddValue(request, 600), SVR_STATUS_SUCCESS);
+    const std::vector<exchangeT> exchanges = Exchanges(FILE_PRIM_READ, request);
+    ASSERT_EQ(exchanges.size(), 2u);
+    EXPECT_EQ(exchanges[0].code, 0u);
+    EXPECT_EQ(exchanges[0].value, 256u);
+    EXPECT_EQ(exchanges[0].bytes, 256u);
+    EXPECT_EQ(exchanges[1].code, 0u);
+    EXPECT_EQ(exchanges[1].value, 44u);
+    EXPECT_EQ(exchanges[1].bytes, 44u);
+    EXPECT_TRUE(FileIfaceAtEnd(handle, &error));
+    EXPECT_EQ(FileIfaceTell(handle, &error), 300);
+    EXPECT_TRUE(FileIfaceClose(handle, &error));
+}
+
+TEST_F(FileServer, OpenFlagsSeeksAndHandleRecords)
 {
     uint32_t error = 0;
     EXPECT_TRUE(FileIfaceHandleIsInvalid(
         FileIfaceOpen("w.txt", FILE_MODE_WRITE | FILE_MODE_APPEND, &error)));
     EXPECT_EQ(FileIfaceLastStatusGet(), 4u);
+    EXPECT_FALSE(FileIfaceExists("w.txt", &error));
     EXPECT_TRUE(FileIfaceHandleIsInvalid(FileIfaceOpen("missing.txt", FILE_MODE_READ, &error)));
-    EXPECT_EQ(error, generalNotFound);
-    // Names the file system reserves for devices, whatever the extension.
-    EXPECT_TRUE(FileIfaceHandleIsInvalid(
-        FileIfaceOpen("COM1.txt", FILE_MODE_WRITE | FILE_MODE_CREATE, &error)));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 30u);
+    EXPECT_EQ(FileIfaceLastStatusGet(), 31u);
+    EXPECT_EQ(FileIfaceLastStatusDetailGet(), 6u);
 
     const fileHandleT writer = FileIfaceOpen("w.txt", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
     ASSERT_FALSE(FileIfaceHandleIsInvalid(writer));
-    EXPECT_TRUE(FileIfaceHandleIsInvalid(FileIfaceOpen("W.TXT", FILE_MODE_READ, &error)));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 34u);
-    EXPECT_FALSE(FileIfaceDelete("w.txt", &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 35u);
     EXPECT_EQ(FileIfaceWrite(writer, "abcdef", 6, &error), 6u);
-    EXPECT_TRUE(FileIfaceSeek(writer, 2, FILE_SEEK_START, &error));
+    EXPECT_FALSE(FileIfaceSeek(writer, 0, 3, &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 4u);
+    EXPECT_FALSE(FileIfaceSeek(writer, 0x100000000LL, FILE_SEEK_START, &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 4u);
+    EXPECT_TRUE(FileIfaceSeek(writer, -4, FILE_SEEK_END, &error));
     EXPECT_TRUE(FileIfaceTruncate(writer, &error));
-    EXPECT_TRUE(FileIfaceClose(writer, &error));
-    EXPECT_EQ(HostRead(Host("flash", "w.txt")), "ab");
+    EXPECT_EQ(FileIfaceTell(writer, &error), 2);
 
-    // Append adds at the end; a read-only file takes no writes and stays.
+    // Kind 0 needs the binary tag; kind 1 counts only the descriptor.
+    const fileHandleT retagged = {0x12345678, writer.number};
+    EXPECT_FALSE(FileIfaceRefCommand(FILE_PRIM_CLOSE, FILE_KIND_BINARY, retagged, &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 5u);
+    EXPECT_TRUE(FileIfaceRefCommand(FILE_PRIM_CLOSE, FILE_KIND_TEXT, retagged, &error));
+    EXPECT_FALSE(FileIfaceClose(writer, &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 5u);
+    EXPECT_EQ(ClientRead("w.txt"), "ab");
+
     const fileHandleT appender = FileIfaceOpen("w.txt", FILE_MODE_APPEND, &error);
     EXPECT_EQ(FileIfaceWrite(appender, "cd", 2, &error), 2u);
     EXPECT_TRUE(FileIfaceClose(appender, &error));
-    EXPECT_EQ(HostRead(Host("flash", "w.txt")), "abcd");
-    ASSERT_TRUE(FileIfaceAttributesSet("w.txt", 1, &error));
-    uint32_t attributes = 0;
-    ASSERT_TRUE(FileIfaceAttributesGet("w.txt", &attributes, &error));
-    EXPECT_EQ(attributes, 1u);
-    EXPECT_TRUE(FileIfaceHandleIsInvalid(FileIfaceOpen("w.txt", FILE_MODE_WRITE, &error)));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 35u);
-    EXPECT_FALSE(FileIfaceDelete("w.txt", &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 35u);
-    ASSERT_TRUE(FileIfaceAttributesSet("w.txt", 0, &error));
-    EXPECT_TRUE(FileIfaceDelete("w.txt", &error));
-    EXPECT_FALSE(fs::exists(Host("flash", "w.txt")));
+    EXPECT_EQ(ClientRead("w.txt"), "abcd");
 }
 
-// Readers share a file; the table of open files has room for 32, and the
-// next open is refused with code 7 until one is closed.
-TEST_F(FileServer, OpenFilesAreCountedAndFreedOnClose)
-{
-    HostWrite(Host("flash", "shared.txt"), "s");
-    uint32_t error = 0;
-    std::vector<fileHandleT> handles;
-    for (int index = 0; index < 32; ++index) {
-        handles.push_back(FileIfaceOpen("shared.txt", FILE_MODE_READ, &error));
-        ASSERT_FALSE(FileIfaceHandleIsInvalid(handles.back())) << index;
-    }
-    EXPECT_TRUE(FileIfaceHandleIsInvalid(FileIfaceOpen("shared.txt", FILE_MODE_READ, &error)));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 7u);
-    EXPECT_TRUE(FileIfaceClose(handles.back(), &error));
-    handles.pop_back();
-    handles.push_back(FileIfaceOpen("shared.txt", FILE_MODE_READ, &error));
-    EXPECT_FALSE(FileIfaceHandleIsInvalid(handles.back()));
-    for (const fileHandleT handle : handles)
-        EXPECT_TRUE(FileIfaceClose(handle, &error));
-}
-
-// A write that fails reports the failure and exactly the bytes the host
-// took: here the process may not make files longer than 1000 bytes.
-TEST_F(FileServer, FailedWriteReportsOnlyTheBytesWritten)
+// A write that fills the volume reports the bytes the volume took and the
+// kit's out-of-space error, and the file holds exactly those bytes.
+TEST_F(FileServer, WriteOntoAFullVolumeReportsOnlyTheBytesWritten)
 {
     uint32_t error = 0;
-    const fileHandleT handle = FileIfaceOpen("big.bin", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
+    const uint64_t free = FileIfaceDeviceFreeSpaceGet("nvs", &error);
+    ASSERT_GT(free, 0u);
+    const std::string data = Pattern(free + 2048);
+    const fileHandleT handle = FileIfaceOpen("nvs:fill.bin", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
     ASSERT_FALSE(FileIfaceHandleIsInvalid(handle));
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const uint32_t written = FileIfaceWrite(handle, Pattern(2000).data(), 2000, &error);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_EQ(written, 1000u);
+    const uint32_t written =
+        FileIfaceWrite(handle, data.data(), static_cast<uint32_t>(data.size()), &error);
     EXPECT_EQ(FileIfaceLastStatusGet(), 42u);
+    EXPECT_EQ(FileIfaceLastStatusDetailGet(), 7u);
+    EXPECT_LE(written, free);
+    EXPECT_GT(written, 0u);
     EXPECT_TRUE(FileIfaceClose(handle, &error));
-    EXPECT_EQ(HostRead(Host("flash", "big.bin")), Pattern(1000));
-
-    // A write on a handle the server does not know takes nothing.
-    EXPECT_EQ(FileIfaceWrite(handle, "x", 1, &error), 0u);
-    EXPECT_EQ(FileIfaceLastStatusGet(), 5u);
-    const fileHandleT reader = FileIfaceOpen("big.bin", FILE_MODE_READ, &error);
-    EXPECT_EQ(FileIfaceWrite(reader, "x", 1, &error), 0u);
-    EXPECT_NE(FileIfaceLastStatusGet(), 0u);
-    EXPECT_TRUE(FileIfaceClose(reader, &error));
-    EXPECT_EQ(HostRead(Host("flash", "big.bin")), Pattern(1000));
+    EXPECT_EQ(FileIfaceSizeGet("nvs:fill.bin", &error), written);
+    EXPECT_EQ(ClientRead("nvs:fill.bin"), data.substr(0, written));
 }
 
-TEST_F(FileServer, TextFilesWriteAndReadLines)
+TEST_F(FileServer, TextLinesAreCutAtTheLineSize)
 {
     uint32_t error = 0;
-    const fileHandleT writer =
-        FileIfaceTextOpen("card:/t.txt", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
+    const fileHandleT writer = FileIfaceTextOpen("t.txt", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
     ASSERT_FALSE(FileIfaceTextHandleIsInvalid(writer));
-    EXPECT_TRUE(FileIfaceTextLineWrite(writer, "first", &error));
-    EXPECT_TRUE(FileIfaceTextWrite(writer, "second", &error));
-    EXPECT_TRUE(FileIfaceTextLineWrite(writer, " half", &error));
-    EXPECT_TRUE(FileIfaceTextWrite(writer, std::string(40, 'x').c_str(), &error));
+    EXPECT_TRUE(FileIfaceTextLineWrite(writer, "0123456789", &error));
+    EXPECT_TRUE(FileIfaceTextLineWrite(writer, "ok", &error));
+    EXPECT_TRUE(FileIfaceTextWrite(writer, "tail", &error));
     EXPECT_TRUE(FileIfaceTextClose(writer, &error));
-    EXPECT_EQ(HostRead(Host("card", "t.txt")),
-              "first\r\nsecond half\r\n" + std::string(40, 'x'));
+    EXPECT_EQ(ClientRead("t.txt"), "0123456789\r\nok\r\ntail");
 
-    const fileHandleT reader = FileIfaceTextOpen("card:/T.TXT", FILE_MODE_READ, &error);
-    char line[64];
-    EXPECT_STREQ(FileIfaceTextLineRead(reader, line, 63, &error), "first");
-    EXPECT_STREQ(FileIfaceTextLineRead(reader, line, 63, &error), "second half");
-    EXPECT_FALSE(FileIfaceTextAtEnd(reader, &error));
-    // A line longer than asked is cut, read to its end and reported.
-    EXPECT_STREQ(FileIfaceTextLineRead(reader, line, 10, &error), "xxxxxxxxxx");
-    EXPECT_EQ(FileIfaceLastStatusGet(), 40u);
-    EXPECT_TRUE(FileIfaceTextAtEnd(reader, &error));
-    EXPECT_TRUE(FileIfaceTextRewind(reader, &error));
-    EXPECT_STREQ(FileIfaceTextLineRead(reader, line, 63, &error), "first");
+    const fileHandleT reader = FileIfaceTextOpen("t.txt", FILE_MODE_READ, &error);
+    ASSERT_FALSE(FileIfaceTextHandleIsInvalid(reader));
+    // Raw, to see the line-ended result: cut to 4, the rest skipped, 40.
+    const auto lineRead = [&](uint32_t size, uint32_t *code, uint32_t *ended, std::string *line) {
+        const svrHandleT request = FileIfaceMsgCreate();
+        ASSERT_EQ(FileMsgHandleAdd(request, &reader), SVR_STATUS_SUCCESS);
+        fileIfaceApiPt_g->messages.MsgAddValue(request, size);
+        const svrHandleT reply = FileIfaceTransact(FILE_PRIM_TEXT_LINE_READ, request);
+        ASSERT_NE(reply, 0u);
+        fileStatusT status{};
+        ASSERT_EQ(FileMsgStatusRemove(reply, &status), SVR_STATUS_SUCCESS);
+        *code = status.code;
+        ASSERT_EQ(fileIfaceApiPt_g->messages.MsgRemoveValue(reply, ended), SVR_STATUS_SUCCESS);
+        char text[64] = {};
+        fileIfaceApiPt_g->messages.MsgRemoveStringBounded(reply, text, sizeof text);
+        *line = text;
+        fileIfaceApiPt_g->messages.MsgClose(reply);
+    };
+    uint32_t code = 99;
+    uint32_t ended = 99;
+    std::string line;
+    lineRead(4, &code, &ended, &line);
+    EXPECT_EQ(code, 40u);
+    EXPECT_EQ(ended, 1u);
+    EXPECT_EQ(line, "0123");
+    lineRead(4, &code, &ended, &line);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ended, 1u);
+    EXPECT_EQ(line, "ok");
+    // A line size beyond what one reply carries is refused, nothing read.
+    lineRead(0x7FFFFFFF, &code, &ended, &line);
+    EXPECT_EQ(code, 4u);
+    lineRead(10, &code, &ended, &line);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ended, 0u);
+    EXPECT_EQ(line, "tail");
     EXPECT_TRUE(FileIfaceTextClose(reader, &error));
 }
 
-// ---------------------------------------------------------------- names and types
-
-TEST_F(FileServer, FileTypesByExtension)
+// A client that dies with files open leaves none of the FAT layer's
+// descriptors in use: twenty killed clients, each holding six files, and
+// every next open still succeeds. The clients reach the server of a unit of
+// their own, run as another process.
+TEST_F(FileServer, FilesOfAKilledClientAreClosed)
 {
-    struct caseT {
-        const char *name;
-        uint32_t type;
-        uint32_t typeClass;
-        uint32_t flags[3];
-        uint32_t code;
-    };
-    const caseT cases[] = {
-        {"x.Cfg", 6, 2, {1, 1, 1}, 0},    {"flash:/a/run.scp", 36, 2, {1, 1, 1}, 0},
-        {"RUN.SCP", 36, 2, {1, 1, 1}, 0}, {"dump.core", 10, 3, {1, 1, 0}, 0},
-        {"licence.lic", 27, 0, {0, 0, 0}, 0}, {"a.zip", 45, 0, {1, 1, 0}, 0},
-        {"noextension", 0, 0, {0, 0, 0}, 31}, {"file.unknown", 0, 0, {0, 0, 0}, 31},
-    };
-    for (const caseT &item : cases) {
-        uint32_t error = 99;
-        EXPECT_EQ(FileIfaceTypeGet(item.name, &error), item.type) << item.name;
-        EXPECT_EQ(FileIfaceLastStatusGet(), item.code) << item.name;
-        EXPECT_EQ(error, item.code == 0 ? 0u : generalNotFound) << item.name;
-        EXPECT_EQ(FileIfaceClassGet(item.name, &error), item.typeClass) << item.name;
-        EXPECT_EQ(FileIfaceTypeFlag0Get(item.name, &error), item.flags[0]) << item.name;
-        EXPECT_EQ(FileIfaceTypeFlag1Get(item.name, &error), item.flags[1]) << item.name;
-        EXPECT_EQ(FileIfaceTypeFlag2Get(item.name, &error), item.flags[2]) << item.name;
+    const std::string output = Unit::Medium("clients.txt").string();
+    const pid_t unit = Unit::ProgramSpawn("FileServerClients.TwentyKilled",
+                                          fileservertest::CLIENTS_UNIT_VARIABLE, -1,
+                                          output.c_str());
+    ASSERT_GT(unit, 0);
+    int status = 0;
+    const bool ended = TestWaitUntil([&] { return waitpid(unit, &status, WNOHANG) == unit; },
+                                     std::chrono::seconds(100));
+    if (!ended) {
+        kill(unit, SIGKILL);
+        waitpid(unit, nullptr, 0);
+    }
+    std::ifstream file(output);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(ended) << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
+}
+
+// ---------------------------------------------------------------- whole files
+
+TEST_F(FileServer, DigestEqualsMd5sumOfTheBytesTakenOutByTheHost)
+{
+    const std::string host = Unit::Medium("out.bin").string();
+    for (const size_t length : {0, 55, 64, 1024, 3000}) {
+        uint32_t error = 0;
+        FileIfaceDelete("flash:/d.bin", &error);
+        ASSERT_EQ(ClientWrite("flash:/D.bin", Pattern(length)), length);
+        uint8_t digest[FILE_DIGEST_SIZE] = {};
+        ASSERT_TRUE(FileIfaceDigestGet("flash:/d.BIN", digest, &error)) << length;
+        std::string output;
+        fs::remove(host);
+        ASSERT_EQ(HostRun("MTOOLS_SKIP_CHECK=1 mcopy -i " +
+                              Unit::FlashImage() + " ::D.bin " + host,
+                          &output),
+                  0)
+            << output;
+        ASSERT_EQ(HostRun("md5sum " + host, &output), 0);
+        EXPECT_EQ(Hex(digest, sizeof digest), output.substr(0, 32)) << length;
     }
 }
 
-TEST_F(FileServer, NamesParseComposeAndMerge)
+TEST_F(FileServer, CopyCompareRenameAndMove)
 {
     uint32_t error = 0;
-    char text[FILE_NAME_MAX + 1];
-    EXPECT_STREQ(FileIfaceNameNormalise("  \"Flash:\\Dir\\a.CFG\" ", text, FILE_NAME_MAX, &error),
-                 "flash:/Dir/a.CFG");
-    EXPECT_STREQ(FileIfaceNameDirForm("nvs:/d", text, FILE_NAME_MAX, &error), "nvs:/d/");
-    EXPECT_STREQ(FileIfaceNameExpand("a.txt", text, FILE_NAME_MAX, &error), "flash:/a.txt");
-    EXPECT_STREQ(FileIfaceNameMerge("x", "card:/d/y.z", 0x1c, text, FILE_NAME_MAX, &error),
-                 "card:/d/x");
-    EXPECT_STREQ(FileIfaceNameMerge("*.cfg", "b.txt", 0, text, FILE_NAME_MAX, &error), "b.cfg");
-    EXPECT_STREQ(FileIfaceNameSimpleGet("2/nvs:/p/q/name.ext", text, 32, &error), "name.ext");
-    EXPECT_STREQ(FileIfaceNameDeviceGet("x.txt", text, 6, &error), "flash");
-    EXPECT_STREQ(FileIfaceNameDeviceGet("card2:x.txt", text, 3, &error), "car");
-    EXPECT_EQ(FileIfaceLastStatusGet(), 11u);
-    EXPECT_TRUE(FileIfaceNamesSame("flash:/A.TXT", "a.txt", &error));
-    EXPECT_TRUE(FileIfaceNameIsLocalUnit("1/flash:a", &error));
-    EXPECT_FALSE(FileIfaceNameIsLocalUnit("2/flash:a", &error));
-    EXPECT_TRUE(FileIfaceNameHasWildcard("a|b", &error));
-
-    fileNameT parts{};
-    ASSERT_TRUE(FileIfaceNameParse("flash:dir", &parts, &error));
-    EXPECT_STREQ(parts.device, "flash");
-    EXPECT_STREQ(parts.path, "");
-    EXPECT_STREQ(parts.base, "dir");
-    ASSERT_TRUE(FileIfaceNameParse("flash:dir/", &parts, &error));
-    EXPECT_STREQ(parts.path, "dir/");
-    EXPECT_STREQ(parts.base, "");
-    ASSERT_TRUE(FileIfaceNameParse("3/card:/a b/file.", &parts, &error));
-    EXPECT_STREQ(parts.unit, "3");
-    EXPECT_STREQ(parts.path, "/a b/");
-    EXPECT_STREQ(parts.base, "file.");
-    EXPECT_STREQ(parts.extension, "");
-    EXPECT_STREQ(FileIfaceNameCompose(&parts, text, FILE_NAME_MAX, &error), "3/card:/a b/file.");
-
-    const std::string longBase = std::string(33, 'n') + ".t";
-    const std::pair<const char *, uint32_t> refused[] = {
-        {"", 12},           {"   ", 12},          {":", 12},
-        {"a:b:c", 14},      {"1/2/flash:x", 18},  {"a//b/c", 22},
-        {"a /b", 22},       {"dev1234:x", 19},    {"flash:/d/..", 16},
-        {"x<y.txt", 24},    {longBase.c_str(), 23},
-        {"a.b c ", 0},
-    };
-    for (const auto &[name, code] : refused) {
-        const BOOL valid = FileIfaceNameIsValid(name, &error);
-        EXPECT_EQ(FileIfaceLastStatusGet(), code) << "'" << name << "'";
-        EXPECT_EQ(valid, code == 0 ? TRUE : FALSE) << "'" << name << "'";
-    }
-    EXPECT_FALSE(FileIfaceNameIsValid(std::string(261, 'a').c_str(), &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 13u);
-}
-
-// ---------------------------------------------------------------- devices
-
-TEST_F(FileServer, DeviceTableAndDeviceList)
-{
-    uint32_t error = 0;
-    fileDeviceListT list{};
-    ASSERT_TRUE(FileIfaceDeviceListOpen(&list, &error));
-    std::vector<std::string> names;
-    while (const char *name = FileIfaceDeviceListNext(&list, &error))
-        names.emplace_back(name);
-    EXPECT_TRUE(FileIfaceDeviceListClose(&list, &error));
-    EXPECT_EQ(names, (std::vector<std::string>{"flash", "nvs", "card", "card2"}));
-
-    char name[8];
-    EXPECT_STREQ(FileIfaceDefaultDeviceGet(name, 7, &error), "flash");
-    EXPECT_STREQ(FileIfaceDeviceNameGet(6, name, 7, &error), "ram2");
-    EXPECT_STREQ(FileIfaceDeviceNameGet(7, name, 7, &error), "");
-    EXPECT_EQ(FileIfaceLastStatusGet(), 46u);
-    EXPECT_EQ(FileIfaceDeviceIndexGet("CARD2", &error), 4u);
-    EXPECT_EQ(FileIfaceDeviceIndexGet("sd", &error), 0u);
-    EXPECT_EQ(FileIfaceLastStatusGet(), 46u);
-    EXPECT_TRUE(FileIfaceDeviceIsRam("ram", &error));
-    EXPECT_FALSE(FileIfaceDeviceIsRam("nvs", &error));
-    EXPECT_TRUE(FileIfaceDeviceIsRemovable("card", &error));
-    EXPECT_FALSE(FileIfaceDeviceIsRemovable("flash", &error));
-    EXPECT_TRUE(FileIfaceDeviceMediumPresent("card2", &error));
-
-    // A card taken out of its slot.
-    fs::remove_all(Host("card"));
-    EXPECT_FALSE(FileIfaceDevicePresent("card", &error));
-    EXPECT_FALSE(FileIfaceExists("card:/x.txt", &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 47u);
-
-    const std::filesystem::space_info space = fs::space(Host("flash"));
-    const uint64_t total = FileIfaceDeviceSizeGet("flash", &error);
-    EXPECT_GT(total, 0u);
-    EXPECT_LE(total, space.capacity);
-    EXPECT_EQ(total % 512, 0u);
-    EXPECT_LE(FileIfaceDeviceFreeSpaceGet("flash", &error), total);
-    EXPECT_FALSE(FileIfaceDeviceCountersReset("card", 0, &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 2u);
-    EXPECT_FALSE(FileIfaceDeviceCountersReset("card", 3, &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 4u);
-    EXPECT_FALSE(FileIfaceDeviceCountersReset("sd", 0, &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 46u);
-}
-
-TEST_F(FileServer, FormatEmptiesTheDeviceAndFlushWritesItOut)
-{
-    uint32_t error = 0;
-    fs::create_directories(Host("nvs", "a/b"));
-    HostWrite(Host("nvs", "a/b/f.txt"), "x");
-    HostWrite(Host("nvs", "g.txt"), "y");
-    const fileHandleT open = FileIfaceOpen("nvs:/g.txt", FILE_MODE_READ, &error);
-    EXPECT_FALSE(FileIfaceDeviceFormat("nvs", &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 35u);
-    EXPECT_TRUE(FileIfaceDeviceFlush("nvs", &error));
-    EXPECT_TRUE(FileIfaceClose(open, &error));
-    EXPECT_TRUE(FileIfaceDeviceFormat("nvs", &error));
-    EXPECT_TRUE(fs::is_empty(Host("nvs")));
-}
-
-// ---------------------------------------------------------------- directories
-
-TEST_F(FileServer, ListingsOfEmptyAndFullDirectories)
-{
-    uint32_t error = 0;
-    ASSERT_TRUE(FileIfaceDirCreate("flash:/empty", &error));
-    fileDirListT record{};
-    EXPECT_TRUE(Listing("flash:/empty/", &record).empty());
-    EXPECT_EQ(record.count, 0u);
-    EXPECT_EQ(record.files, 0u);
-    EXPECT_EQ(record.directories, 0u);
-    EXPECT_EQ(record.totalSize, 0u);
-    EXPECT_TRUE(FileIfaceDirClose(&record, &error));
-
-    HostWrite(Host("flash", "b.cfg"), "12345");
-    HostWrite(Host("flash", "a.cfg"), "123");
-    HostWrite(Host("flash", "c.txt"), "1");
-    HostWrite(Host("nvs", "n.cfg"), "1234567");
-    HostWrite(Host("ram", "r.cfg"), "1");
-    EXPECT_EQ(Listing("*:*.CFG", &record),
-              (std::vector<std::string>{"f flash:/a.cfg", "f flash:/b.cfg", "f nvs:/n.cfg"}));
-    EXPECT_EQ(record.files, 3u);
-    EXPECT_EQ(record.totalSize, 15u);
-    EXPECT_TRUE(FileIfaceDirClose(&record, &error));
-    // Files first, then directories; an empty base and extension list all.
-    EXPECT_EQ(Listing("flash:/", &record),
-              (std::vector<std::string>{"f flash:/a.cfg", "f flash:/b.cfg", "f flash:/c.txt",
-                                        "d flash:/empty"}));
-    EXPECT_EQ(record.directories, 1u);
-    EXPECT_TRUE(FileIfaceDirClose(&record, &error));
-    EXPECT_EQ(Listing("flash:?.c*", &record),
-              (std::vector<std::string>{"f flash:/a.cfg", "f flash:/b.cfg"}));
-    EXPECT_TRUE(FileIfaceDirClose(&record, &error));
-
-    // Removing: a directory that holds entries goes only as a tree.
-    HostWrite(Host("flash", "empty/inner.txt"), "1");
-    EXPECT_FALSE(FileIfaceDirRemove("flash:/empty", &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 35u);
-    EXPECT_TRUE(FileIfaceDirRemoveTree("flash:/empty", &error));
-    EXPECT_FALSE(fs::exists(Host("flash", "empty")));
-    EXPECT_FALSE(FileIfaceDirRemove("flash:/empty", &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 31u);
-}
-
-// ---------------------------------------------------------------- copy, rename, move
-
-TEST_F(FileServer, CopyRenameAndMoveRefuseAsTheyShould)
-{
-    uint32_t error = 0;
-    HostWrite(Host("flash", "a.txt"), "aaa");
-    HostWrite(Host("flash", "b.txt"), "bbbb");
-    fs::create_directories(Host("flash", "sub"));
-    fs::create_directories(Host("nvs", "dir"));
-
-    struct caseT {
-        const char *what;
-        BOOL (*operation)(const char *, const char *, uint32_t *);
-        const char *from;
-        const char *to;
-        uint32_t code;
-    };
-    const caseT cases[] = {
-        {"copy, missing source", FileIfaceCopy, "flash:/none.txt", "flash:/c.txt", 31},
-        {"copy onto a file", FileIfaceCopy, "flash:/a.txt", "flash:/b.txt", 32},
-        {"rename, missing source", FileIfaceRename, "none.txt", "c.txt", 31},
-        {"rename onto a file", FileIfaceRename, "a.txt", "B.TXT", 32},
-        {"rename to a device", FileIfaceRename, "flash:a.txt", "nvs:b.txt", 27},
-        {"rename to a path", FileIfaceRename, "flash:/a.txt", "flash:/sub/c.txt", 27},
-        {"rename to a unit", FileIfaceRename, "flash:/a.txt", "2/flash:/c.txt", 27},
-        {"move, missing source", FileIfaceMove, "flash:/none.txt", "nvs:/dir/", 31},
-        {"move, another name", FileIfaceMove, "flash:/a.txt", "nvs:/dir/c.txt", 28},
-        {"move through ..", FileIfaceMove, "flash:/sub/../a.txt", "nvs:/dir/", 14},
-    };
-    for (const caseT &item : cases) {
-        EXPECT_FALSE(item.operation(item.from, item.to, &error)) << item.what;
-        EXPECT_EQ(FileIfaceLastStatusGet(), item.code) << item.what;
-    }
-    EXPECT_EQ(HostRead(Host("flash", "a.txt")), "aaa");
-    EXPECT_EQ(HostRead(Host("flash", "b.txt")), "bbbb");
-
-    EXPECT_TRUE(FileIfaceCopy("flash:/a.txt", "card:/c.txt", &error));
-    EXPECT_TRUE(FileIfaceCompare("flash:/a.txt", "card:/c.txt", &error));
-    EXPECT_FALSE(FileIfaceCompare("flash:/a.txt", "flash:/b.txt", &error));
-    EXPECT_TRUE(FileIfaceRename("flash:/b.txt", "d.txt", &error));
-    EXPECT_EQ(HostRead(Host("flash", "d.txt")), "bbbb");
-    // Within a device the move renames; across devices it copies, keeps the
-    // read-only mark on the copy, and deletes the source.
-    EXPECT_TRUE(FileIfaceMove("flash:/d.txt", "flash:/sub/", &error));
-    EXPECT_EQ(HostRead(Host("flash", "sub/d.txt")), "bbbb");
-    ASSERT_TRUE(FileIfaceAttributesSet("flash:/a.txt", 1, &error));
-    EXPECT_TRUE(FileIfaceMove("flash:/a.txt", "nvs:/dir/a.txt", &error));
-    EXPECT_FALSE(fs::exists(Host("flash", "a.txt")));
-    EXPECT_EQ(HostRead(Host("nvs", "dir/a.txt")), "aaa");
-    uint32_t attributes = 0;
-    EXPECT_TRUE(FileIfaceAttributesGet("nvs:/dir/a.txt", &attributes, &error));
-    EXPECT_EQ(attributes, 1u);
-    HostWrite(Host("flash", "a.txt"), "again");
-    EXPECT_FALSE(FileIfaceMove("flash:/a.txt", "nvs:/dir/", &error));
+    ASSERT_EQ(ClientWrite("flash:a.txt", "alpha"), 5u);
+    ASSERT_EQ(ClientWrite("flash:b.txt", "beta"), 4u);
+    EXPECT_FALSE(FileIfaceCopy("flash:a.txt", "flash:b.txt", &error));
     EXPECT_EQ(FileIfaceLastStatusGet(), 32u);
-    // Directories rename in place and move only within their device.
-    EXPECT_TRUE(FileIfaceDirRename("flash:/sub", "sub2", &error));
-    EXPECT_TRUE(fs::is_directory(Host("flash", "sub2")));
-    EXPECT_FALSE(FileIfaceDirMove("flash:/sub2", "nvs:/dir/", &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 29u);
-}
+    EXPECT_EQ(ClientRead("flash:a.txt"), "alpha");
+    EXPECT_EQ(ClientRead("flash:b.txt"), "beta");
+    EXPECT_FALSE(FileIfaceCompare("flash:a.txt", "flash:b.txt", &error));
+    // Without a clock the entries carry zero dates: the first day of 1980.
+    fileTimeT time{};
+    ASSERT_TRUE(FileIfaceTimeGet("flash:a.txt", &time, &error));
+    EXPECT_EQ(std::vector<int32_t>({time.year, time.month, time.day, time.hour, time.minute,
+                                    time.second}),
+              std::vector<int32_t>({1980, 1, 1, 0, 0, 0}));
+    EXPECT_FALSE(FileIfaceTimeSet("flash:a.txt", &time, &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 2u);
+    ASSERT_TRUE(FileIfaceCopy("flash:a.txt", "nvs:a.txt", &error));
+    EXPECT_TRUE(FileIfaceCompare("flash:a.txt", "nvs:A.TXT", &error));
 
-TEST_F(FileServer, TimeOfAFileSetAndGot)
-{
-    uint32_t error = 0;
-    HostWrite(Host("flash", "t.txt"), "t");
-    const fileTimeT set = {2021, 2, 28, 23, 59, 58};
-    ASSERT_TRUE(FileIfaceTimeSet("t.txt", &set, &error));
-    fileTimeT got{};
-    ASSERT_TRUE(FileIfaceTimeGet("t.txt", &got, &error));
-    EXPECT_EQ(got.year, 2021);
-    EXPECT_EQ(got.month, 2);
-    EXPECT_EQ(got.day, 28);
-    EXPECT_EQ(got.hour, 23);
-    EXPECT_EQ(got.minute, 59);
-    EXPECT_EQ(got.second, 58);
-    const fileTimeT impossible = {2021, 2, 30, 0, 0, 0};
-    EXPECT_FALSE(FileIfaceTimeSet("t.txt", &impossible, &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 4u);
-    EXPECT_FALSE(FileIfaceTimeGet("none.txt", &got, &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 31u);
-    EXPECT_FALSE(FileIfaceDirTimeGet("t.txt", &got, &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 31u);
-}
+    // Larger than the destination's free space: refused, nothing left.
+    const uint64_t free = FileIfaceDeviceFreeSpaceGet("nvs", &error);
+    ASSERT_GT(free, 0u);
+    ASSERT_EQ(ClientWrite("flash:huge.bin", Pattern(free + 1)), free + 1);
+    EXPECT_FALSE(FileIfaceCopy("flash:huge.bin", "nvs:huge.bin", &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 42u);
+    EXPECT_FALSE(FileIfaceExists("nvs:huge.bin", &error));
 
-// ---------------------------------------------------------------- confinement
+    EXPECT_FALSE(FileIfaceRename("flash:a.txt", "nvs:b.txt", &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 27u);
+    ASSERT_TRUE(FileIfaceRename("flash:a.txt", "c.txt", &error));
+    EXPECT_TRUE(FileIfaceExists("flash:c.txt", &error));
 
-// Nothing outside the device directories is read, written or removed,
-// whatever the name or the links planted in a device directory.
-TEST_F(FileServer, NamesNeverLeaveTheDeviceDirectory)
-{
-    uint32_t error = 0;
-    HostWrite(Host("flash", "in.txt"), "inside");
-    const std::string absolute = (outside_ / "sentinel.txt").string();
-    const std::vector<std::pair<std::string, uint32_t>> names = {
-        {"flash:/../sentinel.txt", 14},
-        {"flash:../sentinel.txt", 14},
-        {"flash:\\..\\..\\outside\\sentinel.txt", 14},
-        {"flash:/./in.txt", 14},
-        {"nvs:/x/../../flash/in.txt", 14},
-        {absolute, 31},  // a path inside the flash directory, which has no such directories
-        {"2/flash:/in.txt", 27},  // another unit's file is never this unit's
-    };
-    for (const auto &[name, code] : names) {
-        const char *text = name.c_str();
-        EXPECT_FALSE(FileIfaceDelete(text, &error)) << text;
-        EXPECT_EQ(FileIfaceLastStatusGet(), code) << text;
-        EXPECT_TRUE(FileIfaceHandleIsInvalid(
-            FileIfaceOpen(text, FILE_MODE_WRITE | FILE_MODE_CREATE, &error)))
-            << text;
-        EXPECT_EQ(FileIfaceLastStatusGet(), code) << text;
-        EXPECT_FALSE(FileIfaceCopy("flash:/in.txt", text, &error)) << text;
-        EXPECT_FALSE(FileIfaceCopy(text, "flash:/copy.txt", &error)) << text;
-        EXPECT_FALSE(FileIfaceRename(text, "flash:/renamed.txt", &error)) << text;
-        EXPECT_FALSE(FileIfaceMove("flash:/in.txt", text, &error)) << text;
-        EXPECT_FALSE(FileIfaceDirRemoveTree(text, &error)) << text;
-        EXPECT_FALSE(FileIfaceAttributesSet(text, 1, &error)) << text;
-    }
-    // ".." as the name itself is already no valid name (16).
-    EXPECT_FALSE(FileIfaceDirRemoveTree("flash:/..", &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 16u);
-    EXPECT_FALSE(FileIfaceDirRemoveTree("flash:/", &error));
+    // Across devices: copied with the read-only attribute, source deleted.
+    ASSERT_TRUE(FileIfaceAttributesSet("flash:c.txt", 1, &error));
+    ASSERT_TRUE(FileIfaceDirCreate("nvs:/keep", &error));
+    ASSERT_TRUE(FileIfaceMove("flash:c.txt", "nvs:/keep/", &error));
+    EXPECT_FALSE(FileIfaceExists("flash:c.txt", &error));
+    EXPECT_EQ(ClientRead("nvs:/keep/c.txt"), "alpha");
+    uint32_t attributes = 0;
+    ASSERT_TRUE(FileIfaceAttributesGet("nvs:/keep/c.txt", &attributes, &error));
+    EXPECT_EQ(attributes, 1u);
+    EXPECT_FALSE(FileIfaceDelete("nvs:/keep/c.txt", &error));
     EXPECT_EQ(FileIfaceLastStatusGet(), 35u);
-
-    EXPECT_EQ(HostRead(outside_ / "sentinel.txt"), "outside");
-    EXPECT_EQ(HostRead(board_ / "sentinel.txt"), "board");
-    EXPECT_EQ(HostRead(Host("flash", "in.txt")), "inside");
-    EXPECT_FALSE(fs::exists(Host("flash", "copy.txt")));
-    EXPECT_FALSE(fs::exists(Host("flash", "renamed.txt")));
-    EXPECT_EQ(std::distance(fs::directory_iterator(outside_), fs::directory_iterator()), 1);
-    EXPECT_EQ(std::distance(fs::directory_iterator(board_), fs::directory_iterator()), 7);
+    EXPECT_FALSE(FileIfaceMove("nvs:/keep/c.txt", "flash:/d.txt", &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 28u);
 }
 
-TEST_F(FileServer, LinksInADeviceDirectoryAreNotFollowed)
+TEST_F(FileServer, ListingAcrossDevicesFilesFirstSortedWithoutCase)
 {
     uint32_t error = 0;
-    HostWrite(Host("flash", "in.txt"), "inside");
-    fs::create_directory_symlink(outside_, Host("flash", "out"));
-    fs::create_symlink(outside_ / "sentinel.txt", Host("flash", "peek.txt"));
+    ASSERT_TRUE(FileIfaceDirCreate("flash:/z.cfg", &error));
+    for (const char *name : {"flash:/b.cfg", "flash:/A.cfg", "flash:/c.txt", "nvs:/Y.CFG",
+                             "nvs:/x.cfg", "flash:/z.cfg/inner.cfg"})
+        ASSERT_EQ(ClientWrite(name, "c"), 1u) << name;
+    const std::vector<std::string> expected = {"f flash:/A.cfg", "f flash:/b.cfg",
+                                               "d flash:/z.cfg", "f nvs:/x.cfg", "f nvs:/Y.CFG"};
+    EXPECT_EQ(Listing("*:*.cfg"), expected);
+    EXPECT_EQ(Listing("flash:/z.cfg/"), std::vector<std::string>{"f flash:/z.cfg/inner.cfg"});
+    EXPECT_EQ(Listing("nvs:/none/*.*"), std::vector<std::string>{});
+    EXPECT_EQ(Listing("disk:*.*"), std::vector<std::string>{"<failed 46>"});
 
-    EXPECT_TRUE(FileIfaceHandleIsInvalid(FileIfaceOpen("flash:/peek.txt", FILE_MODE_READ, &error)));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 30u);
-    EXPECT_TRUE(FileIfaceHandleIsInvalid(
-        FileIfaceOpen("flash:/out/new.txt", FILE_MODE_WRITE | FILE_MODE_CREATE, &error)));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 30u);
-    const std::pair<BOOL (*)(const char *, uint32_t *), const char *> refused[] = {
-        {FileIfaceDelete, "flash:/peek.txt"},
-        {FileIfaceDelete, "flash:/out/sentinel.txt"},
-        {FileIfaceDirRemoveTree, "flash:/out"},
-        {FileIfaceDirRemove, "flash:/out/"},
-    };
-    for (const auto &[operation, name] : refused) {
-        EXPECT_FALSE(operation(name, &error)) << name;
-        EXPECT_EQ(FileIfaceLastStatusGet(), 30u) << name;
+    // Directories: removed only when empty, or with everything in them.
+    EXPECT_FALSE(FileIfaceDirRemove("flash:/z.cfg", &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 35u);
+    EXPECT_TRUE(FileIfaceDirRemoveTree("flash:/z.cfg", &error));
+    EXPECT_FALSE(FileIfaceDirExists("flash:/z.cfg", &error));
+    EXPECT_FALSE(FileIfaceDirRemove("flash:/z.cfg", &error));
+    EXPECT_EQ(FileIfaceLastStatusGet(), 31u);
+}
+
+// The unit of the killed clients, when the program runs as one.
+TEST(FileServerClients, TwentyKilled)
+{
+    if (getenv(fileservertest::CLIENTS_UNIT_VARIABLE) == nullptr)
+        GTEST_SKIP() << "runs only as the unit of FileServer.FilesOfAKilledClientAreClosed";
+    ASSERT_TRUE(Unit::StartWithClients());
+    uint32_t error = 0;
+    const fileHandleT writer =
+        FileIfaceOpen("flash:/held.txt", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
+    ASSERT_FALSE(FileIfaceHandleIsInvalid(writer));
+    ASSERT_TRUE(FileIfaceClose(writer, &error));
+    for (int round = 0; round < 20; ++round) {
+        uint32_t opened = 0;
+        const pid_t pid = Unit::ClientStart(&opened);
+        ASSERT_GT(pid, 0) << round;
+        EXPECT_EQ(opened, CLIENT_FILES) << round;
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+        const fileHandleT handle = FileIfaceOpen("flash:/held.txt", FILE_MODE_READ, &error);
+        EXPECT_FALSE(FileIfaceHandleIsInvalid(handle))
+            << round << " status " << FileIfaceLastStatusGet();
+        FileIfaceClose(handle, &error);
     }
-    EXPECT_FALSE(FileIfaceCopy("flash:/peek.txt", "flash:/copy.txt", &error));
-    EXPECT_FALSE(FileIfaceCopy("flash:/in.txt", "flash:/out/copy.txt", &error));
-    EXPECT_FALSE(FileIfaceRename("flash:/peek.txt", "p.txt", &error));
-    EXPECT_FALSE(FileIfaceMove("flash:/in.txt", "flash:/out/", &error));
-    uint8_t digest[FILE_DIGEST_SIZE];
-    EXPECT_FALSE(FileIfaceDigestGet("flash:/peek.txt", digest, &error));
-
-    // Links, and names no file name reaches, are not listed; they make the
-    // volume check fail.
-    HostWrite(Host("flash", "UPPER.TXT"), "u");
-    fileDirListT record{};
-    EXPECT_EQ(Listing("flash:", &record), (std::vector<std::string>{"f flash:/in.txt"}));
-    EXPECT_TRUE(FileIfaceDirClose(&record, &error));
-    EXPECT_FALSE(FileIfaceVolumeCheck("flash", &error));
-    EXPECT_FALSE(FileIfaceVolumeRepair("flash", &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 1u);
-    // A format removes the links themselves, never what they point at.
-    EXPECT_TRUE(FileIfaceDeviceFormat("flash", &error));
-    EXPECT_TRUE(fs::is_empty(Host("flash")));
-    EXPECT_EQ(HostRead(outside_ / "sentinel.txt"), "outside");
-    EXPECT_EQ(std::distance(fs::directory_iterator(outside_), fs::directory_iterator()), 1);
-    EXPECT_TRUE(FileIfaceVolumeCheck("flash", &error));
 }
 
-// ---------------------------------------------------------------- diagnostics
-
-TEST_F(FileServer, DiagnosticsAndSelfTests)
+// A client AddressSpace, when the program runs as one: it opens
+// CLIENT_FILES files, answers how many opened, and waits to be killed.
+TEST(FileServerClient, OpensAndWaits)
 {
-    uint32_t error = 0;
-    EXPECT_STREQ(FileIfaceFsErrorTextGet(6, &error), "No such file or directory");
-    EXPECT_STREQ(FileIfaceFsErrorTextGet(20, &error), "Unknown file system error");
-    EXPECT_STREQ(FileIfaceFsErrorTextGet(500, &error), "Unknown file system error");
-    EXPECT_EQ(error, 0u);
-    EXPECT_STRNE(FileIfaceFsNameGet(&error), "");
-    EXPECT_STRNE(FileIfaceFsVersionGet(&error), "");
-    EXPECT_STRNE(FileIfaceFsBuildDateGet(&error), "");
-    EXPECT_STRNE(FileIfaceFsNoticeGet(&error), "");
-    EXPECT_TRUE(FileIfaceFsSelfTest("nvs", &error));
-    EXPECT_FALSE(FileIfaceFsSelfTest("sd", &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 46u);
-
-    // What needs raw media is not implemented on host directories.
-    const fileBlockRequestT block = {1, 0, 0, 512};
-    std::vector<uint8_t> data(512);
-    EXPECT_FALSE(FileIfaceBlockRead("flash", &block, data.data(), &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 2u);
-    EXPECT_FALSE(FileIfaceVolumeLabelSet("flash", "LABEL", &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 2u);
-    uint32_t result = 9;
-    EXPECT_FALSE(FileIfaceVolumeQuery("flash", &result, &error));
-    EXPECT_EQ(FileIfaceLastStatusGet(), 2u);
-
-    const fileSelfTestOutputT console = {1, 0};
-    char report[200] = {};
-    EXPECT_EQ(FileIfaceSelfTest(&console, report, 199, "volumecheck", "nvs", nullptr, nullptr,
-                                nullptr, nullptr),
-              0);
-    EXPECT_EQ(FileIfaceSelfTest(&console, report, 199, "VolumeCheck", "sd", nullptr, nullptr,
-                                nullptr, nullptr),
-              FILE_SELF_TEST_BAD_OPTIONS);
-    EXPECT_EQ(FileIfaceSelfTest(&console, report, 199, "FlashWrite", "10", "4", "1ff", nullptr,
-                                nullptr),
-              FILE_SELF_TEST_BAD_OPTIONS);
-    EXPECT_EQ(FileIfaceSelfTest(&console, report, 199, "Flash", nullptr, nullptr, nullptr,
-                                nullptr, nullptr),
-              FILE_SELF_TEST_UNKNOWN);
-    EXPECT_EQ(FileIfaceSelfTest(&console, report, 199, "CARD", nullptr, nullptr, nullptr,
-                                nullptr, nullptr),
-              0);
-    EXPECT_NE(std::string(report).find("Card: present"), std::string::npos) << report;
-    EXPECT_EQ(FileIfaceSelfTest(&console, report, 10, "Card", nullptr, nullptr, nullptr, nullptr,
-                                nullptr),
-              0);
-    EXPECT_EQ(std::string(report).size(), 10u);
+    if (getenv(fileservertest::CLIENT_VARIABLE) == nullptr)
+        GTEST_SKIP() << "runs only as a client AddressSpace";
+    const BOOL started = SvrInitialise(1) && (SvrIfaceInitialise(), FileInterfaceInitialise()) &&
+                                 SvrNonFrameworkThreadRegister(0, 0, 0, nullptr) ==
+                                     SVR_STATUS_SUCCESS
+                             ? TRUE
+                             : FALSE;
+    SvrNonFrameworkThreadInitialised();
+    uint8_t opened = 0;
+    for (uint8_t index = 0; started && index < CLIENT_FILES; ++index) {
+        uint32_t error = 0;
+        if (!FileIfaceHandleIsInvalid(FileIfaceOpen("flash:/held.txt", FILE_MODE_READ, &error)))
+            ++opened;
+    }
+    ASSERT_EQ(write(fileservertest::CLIENT_ANSWER_FD, &opened, 1), 1);
+    for (;;)
+        pause();
 }
 
 }  // namespace

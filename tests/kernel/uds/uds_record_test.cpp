@@ -117,6 +117,48 @@ TEST(UdsRecord, FaultsFailTheMainBoard)
     }
 }
 
+// The SD card slot's records: headers, the slot's class word, the card's
+// register sub-records and driver configuration, the SPI controller's fields.
+TEST(UdsRecord, CardSlotSdCardAndSpiControllerRecords)
+{
+    const boardDescriptionT board;
+    udsMainBoardRecordsT records{};
+    UdsMainBoardRecordsBuild(255, 256, &board, &records);
+    struct {
+        const uint8_t *record;
+        uint32_t length;
+        uint32_t componentClass;
+        const char *name;
+    } const headers[] = {
+        {records.cardSlot.data(), 80, 4, "CARD_LIDX_SDCARD_SLOT"},
+        {records.sdCard.data(), 456, 6, "SDCARD_LIDX_MAIN"},
+        {records.spiController.data(), 108, 9, "SPICTL_LIDX_MAIN"},
+    };
+    for (const auto &h : headers) {
+        SCOPED_TRACE(h.name);
+        EXPECT_EQ(At(h.record, 0), h.length);
+        EXPECT_EQ(At(h.record, 8), 0u);
+        EXPECT_EQ(At(h.record, 12), h.componentClass);
+        EXPECT_STREQ(reinterpret_cast<const char *>(h.record + 28), h.name);
+    }
+    EXPECT_EQ(At(records.cardSlot.data(), 4), 6u);
+
+    const uint8_t *sd = records.sdCard.data();
+    const uint32_t subRecords[][2] = {{88, 71}, {156, 72}, {224, 73}, {292, 74}, {360, 0}};
+    for (const auto &sub : subRecords)
+        EXPECT_EQ(At(sd, sub[0]), sub[1]) << sub[0];
+    const uint32_t sdConfig[] = {36, 1, 71, 72, 73, 74, 0, 1, 1};
+    for (uint32_t word = 0; word < 9; ++word)
+        EXPECT_EQ(At(sd, 420 + word * 4), sdConfig[word]) << word;
+
+    const uint8_t *spi = records.spiController.data();
+    EXPECT_EQ(At(spi, 0x50), 0xFF700000u);
+    EXPECT_EQ(At(spi, 0x58), 166666u);
+    EXPECT_NE(At(spi, 0x5C), 0u);
+    EXPECT_EQ(At(spi, 0x60), 1u);
+    EXPECT_EQ(At(spi, 0x64) & 0xFFFF0000u, 0xFF780000u);  // in the dual-port RAM
+}
+
 TEST(UdsRecord, TimeBaseOfEachPllRatio)
 {
     for (uint32_t ratio = 0; ratio <= 17; ++ratio) {

@@ -1,0 +1,224 @@
+// Reading a 1 MB file from "flash" through the file client (256-byte
+// exchanges with the file server in another process, which reads the FAT
+// volume through the flash translation layer, the flash driver and the
+// board's flash model) against mtools copying the same file out of a copy
+// of the same flash image, measured in one run. The closing table gives
+// file client time / mcopy time.
+//
+//   file_client_bench [--benchmark_min_time=0.2]
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apiinit.h"
+#include "bench_support.h"
+#include "board_model.h"
+#include "board_model_flash.h"
+#include "board_model_nvs.h"
+#include "fallback_server.h"
+#include "fat.h"
+#include "file_interface.h"
+#include "file_server.h"
+#include "hwdb_server.h"
+#include "svr_addrspace.h"
+#include "svr_api.h"
+#include "svr_interface.h"
+#include "utl_wire.h"
+
+// Both sides are AddressSpaces of their own, outside the unit's start-up counting.
+const char *SvrGetAddressSpaceName() { return "Quillon"; }
+BOOL SvrAddressSpaceInSystemImage() { return FALSE; }
+BOOL SvrAddressSpaceCountsStartup() { return FALSE; }
+
+namespace {
+
+constexpr uint32_t fileSize_c = 1 << 20;
+constexpr char clientName_c[] = "flash:/big.bin";
+constexpr char kitName_c[] = "C:\\big.bin";
+constexpr char imageName_c[] = "reference.img";
+// The board's flash and NVS configuration records.
+constexpr uint32_t flashWords_c[] = {76, 1, 0xF8000000, 0x02000000, 0, 0, 0, 0, 0, 0,
+                                     0,  0, 0, 2, 0xFFFFFFFF, 0, 0x40000, 0x20000, 0};
+constexpr uint32_t nvsWords_c[] = {20, 1, 0xFE000000, 0x80000, 1};
+
+std::filesystem::path root_f;
+pid_t server_f = -1;
+
+void OnTerminate(int signal)
+{
+    if (server_f > 0)
+        kill(server_f, SIGKILL);
+    _exit(128 + signal);
+}
+
+template <size_t wordCount>
+std::vector<uint8_t> Record(const uint32_t (&words)[wordCount])
+{
+    std::vector<uint8_t> record(wordCount * 4);
+    for (size_t word = 0; word < wordCount; ++word)
+        UtlWirePutU32(record.data() + word * 4, words[word]);
+    return record;
+}
+
+// ---------------------------------------------------------------- the server child
+
+// The unit's first boot on blank media (both volumes made), the 1 MB file
+// written into the flash volume, and the flash image copied for mtools.
+bool MediaPrepare()
+{
+    const boardModelConfigT config{8};
+    const std::string flash = (root_f / BOARD_FLASH_FILE_NAME).string();
+    const boardModelFlashConfigT flashConfig{flash.c_str(), 2, 0};
+    if (!BoardModelInitialise(&config) || !BoardModelFlashAttach(&flashConfig) ||
+        !BoardModelNvsAttach((root_f / BOARD_NVS_FILE_NAME).c_str()))
+        return false;
+    fsPortTableT port{};
+    port.size = FS_PORT_TABLE_BYTES;
+    const std::vector<uint8_t> flashRecord = Record(flashWords_c);
+    const std::vector<uint8_t> nvsRecord = Record(nvsWords_c);
+    if (!fsFileSystemStart(&port, flashRecord.data(), static_cast<uint32_t>(flashRecord.size()),
+                           nvsRecord.data(), static_cast<uint32_t>(nvsRecord.size())))
+        return false;
+    std::vector<uint8_t> content(fileSize_c);
+    for (size_t index = 0; index < content.size(); ++index)
+        content[index] = static_cast<uint8_t>(index * 7 + index / 4099);
+    const int32_t fd =
+        fatOpen(kitName_c, FAT_O_CREAT | FAT_O_TRUNC | FAT_O_RDWR, FAT_S_IREAD | FAT_S_IWRITE);
+    const bool written =
+        fd >= 0 && fatWrite(fd, content.data(), fileSize_c) == static_cast<int32_t>(fileSize_c);
+    if (fd < 0 || !fatClose(fd) || !written)
+        return false;
+    std::error_code error;
+    std::filesystem::copy_file(flash, root_f / imageName_c, error);
+    return !error;
+}
+
+// The kernel's part of the unit and its file-system thread with the three
+// storage servers the file client looks up.
+int FileServe(int ready)
+{
+    if (!MediaPrepare() || !BenchKernelStart())
+        return 1;
+    uint32_t thread = 0;
+    if (SvrThreadCreate("File_System_Service", 127, 0x4000, 60, 10, 50, &thread) != 0)
+        return 1;
+    struct serverT {
+        const char *(*NameGet)();
+        uint32_t (*VersionGet)();
+        const svrRequiredInterfaceT *(*RequiredInterfaceGet)();
+        svrStatusT (*HandleSet)(svrHandleT component);
+    };
+    const serverT servers[] = {
+        {FileGetComponentName, FileGetVersion, FileGetRequiredInterface, FileComponentHandleSet},
+        {FallbackGetComponentName, FallbackGetVersion, FallbackGetRequiredInterface,
+         FallbackComponentHandleSet},
+        {HwdbGetComponentName, HwdbGetVersion, HwdbGetRequiredInterface, HwdbComponentHandleSet},
+    };
+    for (const serverT &server : servers) {
+        svrHandleT component = 0;
+        if (SvrComponentCreate(thread, server.NameGet(), server.VersionGet(),
+                               server.RequiredInterfaceGet(), &component) != 0 ||
+            server.HandleSet(component) != 0)
+            return 1;
+    }
+    if (SvrStartThreads() != 0 || !BenchReadySignal(ready))
+        return 1;
+    for (;;)
+        pause();
+}
+
+bool Fail(const char *what)
+{
+    std::fprintf(stderr, "file_client_bench: %s\n", what);
+    return false;
+}
+
+// The board directory, the server, then the client.
+bool Start()
+{
+    char scratch[] = "/tmp/quillon-file-client-bench-XXXXXX";
+    if (mkdtemp(scratch) == nullptr)
+        return Fail("no scratch directory");
+    root_f = scratch;
+    setenv("QUILLON_BOARD_DIR", root_f.c_str(), 1);
+    setenv("QUILLON_UNIT_ID", ("fileclientbench" + std::to_string(getpid())).c_str(), 1);
+    server_f = BenchServerStart(FileServe);
+    if (server_f < 0)
+        return Fail("the file server did not start");
+    if (const char *failed = BenchClientStart(0, 0))
+        return Fail(failed);
+    if (!FileInterfaceInitialise())
+        return Fail("file client start-up failed");
+    return true;
+}
+
+void Stop()
+{
+    BenchServerStop(server_f);
+    if (!root_f.empty())
+        std::filesystem::remove_all(root_f);
+}
+
+// ---------------------------------------------------------------- the readers
+
+void ClientRead(benchmark::State &state)
+{
+    std::vector<char> buffer(fileSize_c);
+    for (auto _ : state) {
+        uint32_t error = 0;
+        const fileHandleT handle = FileIfaceOpen(clientName_c, FILE_MODE_READ, &error);
+        if (FileIfaceHandleIsInvalid(handle)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        const uint32_t got = FileIfaceRead(handle, buffer.data(), fileSize_c, &error);
+        if (!FileIfaceClose(handle, &error) || got != fileSize_c) {
+            state.SkipWithError("read failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize_c);
+}
+
+void MtoolsRead(benchmark::State &state)
+{
+    const std::string copy = "MTOOLS_SKIP_CHECK=1 mcopy -o -i " + (root_f / imageName_c).string() +
+                             " ::big.bin " + (root_f / "back.bin").string();
+    for (auto _ : state)
+        if (std::system(copy.c_str()) != 0) {
+            state.SkipWithError("mcopy failed");
+            break;
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize_c);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::RegisterBenchmark("read1MB/file_client", ClientRead)->UseRealTime();
+    benchmark::RegisterBenchmark("read1MB/mcopy", MtoolsRead)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::signal(SIGINT, OnTerminate);
+    std::signal(SIGTERM, OnTerminate);
+    if (!Start()) {
+        Stop();
+        return 1;
+    }
+    BenchRatioReporter reporter("1 MB read from flash", "read1MB/file_client",
+                                {{"file client / mcopy", "read1MB/mcopy"}}, 30);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    Stop();
+    return 0;
+}
