@@ -12,6 +12,7 @@
 
 #include "drflsmtd.h"
 #include "drnvs.h"
+#include "drsd.h"
 #include "portkern.h"
 #include "utl_types.h"
 
@@ -41,7 +42,7 @@ struct fsDriverBlockT {
     uint32_t size;  // at least FS_DRIVER_BLOCK_BYTES
     const flashConfigT *flash;
     const nvsConfig *nvs;
-    const void *sdCard;  // no SD card driver is built: a record here fails
+    const sdConfig *sdCard;
     uint32_t unused;
 };
 

@@ -81,7 +81,7 @@ BOOL fsStartupConfigure(const fsStartupConfig *config)
     if (blocks.drivers->nvs != nullptr && nvsInitialise(blocks.drivers->nvs, check) != 0)
         started = FALSE;
     if (blocks.drivers->sdCard != nullptr &&
-        sdInitialise(static_cast<const sdConfig *>(blocks.drivers->sdCard), check) != 0)
+        sdInitialise(blocks.drivers->sdCard, check) != 0)
         started = FALSE;
     return started;
 }

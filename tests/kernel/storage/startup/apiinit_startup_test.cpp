@@ -206,8 +206,9 @@ TEST_F(StartupTest, FailedDriverLeavesTheOthersInitialised)
     EXPECT_EQ(mtd_GetGeometry(nullptr, &geometry), 0);
 
     BlockBuild(&block);
-    const uint8_t sdRecord[36] = {};
-    block.drivers.sdCard = sdRecord;
+    // A card record the SD driver refuses (size and version 0).
+    const sdConfig sdRecord{};
+    block.drivers.sdCard = &sdRecord;
     EXPECT_FALSE(fsStartupConfigure(&block.header));
     uint8_t sector[512];
     EXPECT_TRUE(nvsIo(STARTUP_NVS_DRIVE, 0, sector, 1, true));
