@@ -13,34 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "apiinit.h"
+#include "bench_storage.h"
 #include "bench_support.h"
-#include "board_model.h"
-#include "board_model_flash.h"
-#include "board_model_nvs.h"
 #include "fat.h"
-#include "utl_wire.h"
 
 namespace {
 
 constexpr size_t fileSize_c = 1 << 20;
 constexpr uint32_t chunk_c = 4096;
-// The board's flash and NVS configuration records.
-constexpr uint32_t flashWords_c[] = {76, 1, 0xF8000000, 0x02000000, 0, 0, 0, 0, 0, 0,
-                                     0,  0, 0, 2, 0xFFFFFFFF, 0, 0x40000, 0x20000, 0};
-constexpr uint32_t nvsWords_c[] = {20, 1, 0xFE000000, 0x80000, 1};
 
 std::filesystem::path directory_f;
 std::vector<uint8_t> content_f;
-
-template <size_t wordCount>
-std::vector<uint8_t> Record(const uint32_t (&words)[wordCount])
-{
-    std::vector<uint8_t> record(wordCount * 4);
-    for (size_t word = 0; word < wordCount; ++word)
-        UtlWirePutU32(record.data() + word * 4, words[word]);
-    return record;
-}
 
 // The board directory with blank media, started as the unit's first boot
 // does (both volumes formatted); the formatted flash image is copied for
@@ -51,23 +34,10 @@ bool Start()
     if (mkdtemp(pattern.data()) == nullptr)
         return false;
     directory_f = pattern;
-    const boardModelConfigT config{8};
-    const std::string flash = (directory_f / BOARD_FLASH_FILE_NAME).string();
-    const boardModelFlashConfigT flashConfig{flash.c_str(), 2, 0};
-    if (!BoardModelInitialise(&config) || !BoardModelFlashAttach(&flashConfig) ||
-        !BoardModelNvsAttach((directory_f / BOARD_NVS_FILE_NAME).c_str()))
+    if (!BenchMediaStart(directory_f))
         return false;
-    fsPortTableT port{};
-    port.size = FS_PORT_TABLE_BYTES;
-    const std::vector<uint8_t> flashRecord = Record(flashWords_c);
-    const std::vector<uint8_t> nvsRecord = Record(nvsWords_c);
-    if (!fsFileSystemStart(&port, flashRecord.data(), static_cast<uint32_t>(flashRecord.size()),
-                           nvsRecord.data(), static_cast<uint32_t>(nvsRecord.size())))
-        return false;
-    content_f.resize(fileSize_c);
-    for (size_t i = 0; i < content_f.size(); ++i)
-        content_f[i] = static_cast<uint8_t>(i * 7 + i / 4099);
-    std::filesystem::copy_file(flash, directory_f / "reference.img");
+    content_f = BenchContent(fileSize_c);
+    std::filesystem::copy_file(directory_f / BOARD_FLASH_FILE_NAME, directory_f / "reference.img");
     std::ofstream(directory_f / "content.bin", std::ios::binary)
         .write(reinterpret_cast<const char *>(content_f.data()),
                static_cast<std::streamsize>(content_f.size()));

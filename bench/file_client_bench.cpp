@@ -17,11 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "apiinit.h"
+#include "bench_storage.h"
 #include "bench_support.h"
-#include "board_model.h"
-#include "board_model_flash.h"
-#include "board_model_nvs.h"
 #include "fallback_server.h"
 #include "fat.h"
 #include "file_interface.h"
@@ -30,7 +27,6 @@
 #include "svr_addrspace.h"
 #include "svr_api.h"
 #include "svr_interface.h"
-#include "utl_wire.h"
 
 // Both sides are AddressSpaces of their own, outside the unit's start-up counting.
 const char *SvrGetAddressSpaceName() { return "Quillon"; }
@@ -43,10 +39,6 @@ constexpr uint32_t fileSize_c = 1 << 20;
 constexpr char clientName_c[] = "flash:/big.bin";
 constexpr char kitName_c[] = "C:\\big.bin";
 constexpr char imageName_c[] = "reference.img";
-// The board's flash and NVS configuration records.
-constexpr uint32_t flashWords_c[] = {76, 1, 0xF8000000, 0x02000000, 0, 0, 0, 0, 0, 0,
-                                     0,  0, 0, 2, 0xFFFFFFFF, 0, 0x40000, 0x20000, 0};
-constexpr uint32_t nvsWords_c[] = {20, 1, 0xFE000000, 0x80000, 1};
 
 std::filesystem::path root_f;
 pid_t server_f = -1;
@@ -58,37 +50,15 @@ void OnTerminate(int signal)
     _exit(128 + signal);
 }
 
-template <size_t wordCount>
-std::vector<uint8_t> Record(const uint32_t (&words)[wordCount])
-{
-    std::vector<uint8_t> record(wordCount * 4);
-    for (size_t word = 0; word < wordCount; ++word)
-        UtlWirePutU32(record.data() + word * 4, words[word]);
-    return record;
-}
-
 // ---------------------------------------------------------------- the server child
 
 // The unit's first boot on blank media (both volumes made), the 1 MB file
 // written into the flash volume, and the flash image copied for mtools.
 bool MediaPrepare()
 {
-    const boardModelConfigT config{8};
-    const std::string flash = (root_f / BOARD_FLASH_FILE_NAME).string();
-    const boardModelFlashConfigT flashConfig{flash.c_str(), 2, 0};
-    if (!BoardModelInitialise(&config) || !BoardModelFlashAttach(&flashConfig) ||
-        !BoardModelNvsAttach((root_f / BOARD_NVS_FILE_NAME).c_str()))
+    if (!BenchMediaStart(root_f))
         return false;
-    fsPortTableT port{};
-    port.size = FS_PORT_TABLE_BYTES;
-    const std::vector<uint8_t> flashRecord = Record(flashWords_c);
-    const std::vector<uint8_t> nvsRecord = Record(nvsWords_c);
-    if (!fsFileSystemStart(&port, flashRecord.data(), static_cast<uint32_t>(flashRecord.size()),
-                           nvsRecord.data(), static_cast<uint32_t>(nvsRecord.size())))
-        return false;
-    std::vector<uint8_t> content(fileSize_c);
-    for (size_t index = 0; index < content.size(); ++index)
-        content[index] = static_cast<uint8_t>(index * 7 + index / 4099);
+    const std::vector<uint8_t> content = BenchContent(fileSize_c);
     const int32_t fd =
         fatOpen(kitName_c, FAT_O_CREAT | FAT_O_TRUNC | FAT_O_RDWR, FAT_S_IREAD | FAT_S_IWRITE);
     const bool written =
@@ -96,7 +66,7 @@ bool MediaPrepare()
     if (fd < 0 || !fatClose(fd) || !written)
         return false;
     std::error_code error;
-    std::filesystem::copy_file(flash, root_f / imageName_c, error);
+    std::filesystem::copy_file(root_f / BOARD_FLASH_FILE_NAME, root_f / imageName_c, error);
     return !error;
 }
 
