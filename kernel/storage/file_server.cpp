@@ -43,6 +43,12 @@ BOOL FileTablesCheck()
     for (uint32_t number = 1; number <= FILE_DEVICE_COUNT; ++number)
         if (FileDeviceFind(FileDeviceGet(number)->name) != number)
             return FALSE;
+    for (uint32_t number = 1; number < FILE_TYPE_COUNT; ++number) {
+        uint32_t found = 0;
+        FileTypeFind(FileTypeGet(number)->extension, &found);
+        if (found != number)
+            return FALSE;
+    }
     return TRUE;
 }
 

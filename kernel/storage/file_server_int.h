@@ -265,6 +265,8 @@ inline constexpr uint32_t FILE_TYPE_COUNT = 46;
 // The row of an extension (without regard to case), nullptr and type 0 when
 // it has none; row 0 is never matched.
 const fileTypeT *FileTypeFind(const char *extension, uint32_t *type);
+// The row of a type number; nullptr beyond the table.
+const fileTypeT *FileTypeGet(uint32_t type);
 
 // ---------------------------------------------------------------- devices
 

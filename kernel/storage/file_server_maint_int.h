@@ -41,5 +41,6 @@ std::string FileMaintSdStatisticsText(const sdStatistics &statistics);
 // members while none are set.
 const fileMemoryTestsT *FileMemoryTestsGet();
 
-// TRUE when every device number names its own table entry.
+// TRUE when every device number and every file-type number names its own
+// table entry.
 BOOL FileTablesCheck();

@@ -40,3 +40,8 @@ const fileTypeT *FileTypeFind(const char *extension, uint32_t *type)
     }
     return nullptr;
 }
+
+const fileTypeT *FileTypeGet(uint32_t type)
+{
+    return type < FILE_TYPE_COUNT ? &fileTypes_f[type] : nullptr;
+}

@@ -190,6 +190,13 @@ std::string Cell(uint32_t level, const std::string &label, const std::string &va
     return head + std::string(38 - head.size() - value.size() - 1, '.') + " " + value;
 }
 
+// The start-up's self-check of the built-in tables: a device or file type
+// entered twice, or out of its place, would fail it.
+TEST(FileServerMaintText, BuiltInTablesPassTheirSelfCheck)
+{
+    EXPECT_TRUE(FileTablesCheck());
+}
+
 TEST(FileServerMaintText, SdStatisticsRowsAreTwoCellsJoinedByThreeBlanks)
 {
     sdStatistics s{};
