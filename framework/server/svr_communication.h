@@ -251,6 +251,13 @@ svrStatusT SvrTransactionStartNotificationOneWay(svrHandleT notificationHandle,
 svrStatusT SvrServerMsgSend(svrHandleT transactionHandle, svrHandleT messageHandle);
 svrStatusT SvrServerMsgReceive(svrHandleT transactionHandle, svrHandleT *messageHandle);
 
+// The client thread whose channel carries a server transaction of the
+// calling thread; FALSE when the transaction is unknown or has no channel.
+BOOL SvrTransactionClientGet(svrHandleT transactionHandle, uint32_t *clientThreadHandle);
+// TRUE while the calling server thread still has a channel from that client
+// thread: a client whose AddressSpace or thread ended has none.
+BOOL SvrClientChannelExists(uint32_t clientThreadHandle);
+
 // ---------------------------------------------------------------- object passing
 
 // The reply connection of a blocking two-way server transaction of the

@@ -92,9 +92,6 @@ fallbackStatusT FallbackAreaResizeCheck(uint32_t size, BOOL *fileSystemKept);
 
 // ---------------------------------------------------------------- clients
 
-// The client thread of a request's transaction; FALSE when it cannot be
-// told.
-BOOL FallbackClientOf(svrHandleT transaction, uint32_t *client);
 // Closes the open image without touching its header once the client that
 // opened it has no channel to this thread any more.
 void FallbackClientGoneCheck();

@@ -5,8 +5,9 @@
 // success, that moves less than its chunk or whose send or receive fails.
 #include <algorithm>
 
-#include "storage_component.h"
 #include "fallback_server_int.h"
+#include "storage_component.h"
+#include "svr_communication.h"
 
 static constexpr char utlSourceName_f[] = "fallback_server_trans";
 
@@ -145,7 +146,7 @@ void FallbackOpenHandle(svrHandleT transaction, svrHandleT request)
     fallbackHandleT handle = FALLBACK_HANDLE_INVALID;
     if (status == FALLBACK_STATUS_SUCCESS) {
         handle.number = 0;
-        FallbackClientOf(transaction, &fallbackOpenImage_g.client);
+        SvrTransactionClientGet(transaction, &fallbackOpenImage_g.client);
     }
     uint8_t image[FALLBACK_HANDLE_SIZE];
     FallbackHandleEncode(&handle, image);

@@ -6,7 +6,6 @@
 // the others.
 #include "file_server_int.h"
 #include "svr_communication.h"
-#include "svr_context.h"
 
 namespace {
 
@@ -48,23 +47,8 @@ fileOpenT *slotOf(int32_t descriptor)
 // framework keeps for it.
 uint32_t clientOf(svrHandleT transaction)
 {
-    svrThreadContextT *context = SvrThreadContextGet();
-    if (context == nullptr || context->serverTransactionTable == nullptr)
-        return fileClientUnknown_f;
-    const auto *found = static_cast<const svrServerTransactionT *>(UtlContainerSortedGetByKey(
-        context->serverTransactionTable, &transaction, UtlMatchFirstWord));
-    return found != nullptr && found->channel != nullptr ? found->channel->clientThreadHandle
-                                                         : fileClientUnknown_f;
-}
-
-BOOL clientConnected(uint32_t client)
-{
-    svrThreadContextT *context = SvrThreadContextGet();
-    return context != nullptr && context->clientChannelTable != nullptr &&
-                   UtlContainerSortedGetByKey(context->clientChannelTable, &client,
-                                              UtlMatchFirstWord) != nullptr
-               ? TRUE
-               : FALSE;
+    uint32_t client = fileClientUnknown_f;
+    return SvrTransactionClientGet(transaction, &client) ? client : fileClientUnknown_f;
 }
 
 // The kit's open flags of a request's: at least one of read, write and
@@ -284,7 +268,7 @@ void FileOpenClientsGoneClose()
     tableReady();
     for (fileOpenT &open : fileOpen_f) {
         if (open.descriptor == fileOpenFree_f || open.client == fileClientUnknown_f ||
-            clientConnected(open.client))
+            SvrClientChannelExists(open.client))
             continue;
         fatClose(open.descriptor);
         open = fileOpenEmpty_f;
