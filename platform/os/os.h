@@ -488,3 +488,34 @@ osErrorT OsRobustSemaphoreRelease(osObjectT semaphore);
 // TRUE and the 16 address bytes (network order) when `text` is a textual
 // IPv6 address; FALSE for anything else.
 bool OsInet6AddressParse(const char *text, uint8_t address[16]);
+
+// ---------------------------------------------------------------- dynamic loader
+
+// An AddressSpace image run by the loader is a child process of the calling
+// thread, leader of a process group of its own, ended by that thread's end.
+// It keeps only descriptors 0 to 2, inherits the unit's environment (board
+// directory, unit id, so it reaches the unit's broker) and is not part of the
+// system image. The loader keeps one record {name, pid, pidfd} per image.
+inline constexpr size_t OS_LOADER_NAME_MAX = 20;
+// The loader refuses the image: the name is not a lower-case base name of 1
+// to OS_LOADER_NAME_MAX characters from [a-z0-9_], or the bytes are not an
+// ELF executable (or position-independent executable) for this host.
+inline constexpr osErrorT OS_LOADER_IMAGE_REFUSED = 14;
+
+// Runs the `size` bytes at `address` as the AddressSpace `name`: Success once
+// the image runs; OS_LOADER_IMAGE_REFUSED; ResourceAlreadyExists when an
+// image of that name is loaded; otherwise the host's reason (the exec error
+// when the image could not be run), with nothing left behind.
+osErrorT OsLoaderLoadAndRun(const char *name, const void *address, size_t size);
+// Stops the AddressSpace `name`: force FALSE asks its process group to end
+// (SIGTERM); force TRUE, the caller's second call once its stop time is up,
+// ends the group (SIGKILL) and waits for it. Once the image's process has
+// ended it is reaped, whatever is left of its group is killed and the
+// record goes: Success. WouldBlock when asked and still running; TimedOut
+// when killed and not ended within OS_LOADER_KILL_WAIT_MS;
+// AddressSpaceNotFound for a name not loaded.
+inline constexpr int OS_LOADER_KILL_WAIT_MS = 5000;
+osErrorT OsLoaderUnload(const char *name, BOOL force);
+// The AddressSpace id (process id) of the loaded image `name`, or
+// AddressSpaceNotFound.
+osErrorT OsLoaderAddressSpaceGet(const char *name, uint32_t *addressSpaceId);

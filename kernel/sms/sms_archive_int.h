@@ -1,0 +1,21 @@
+// Internals of the package archive layer shared by its files.
+#pragma once
+
+#include <cstdint>
+
+#include <unzip.h>
+
+#include "sms_archive.h"
+
+// Fills minizip's file functions through which every archive is read. This
+// is the one place that decides how package files are reached.
+void SmsArchiveFileFunctionsFill(zlib_filefunc64_def *functions);
+// The size of the package file; FALSE when it cannot be asked.
+bool SmsArchiveFileSizeGet(const char *fileName, uint64_t *size);
+
+// The archive status of an unzip result.
+uint32_t SmsArchiveUnzipStatus(int result);
+// TRUE when the handle is open in the mode.
+bool SmsArchiveHandleUsable(pkgArchiveHandleT handle, uint32_t mode);
+// TRUE when the two member names are equal with case ignored.
+bool SmsArchiveNameEqual(const char *left, const char *right);

@@ -1,0 +1,92 @@
+// Writing the package with minizip's zip API.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+#include <zip.h>
+
+#include "mkpkg_int.h"
+
+namespace fs = std::filesystem;
+
+// The whole host file; FALSE when it cannot be read.
+static bool mkpkgFileRead_f(const std::string &path, std::vector<char> *bytes)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+// Adds one member, deflated at the default level, dated as the package.
+static bool mkpkgMemberWrite_f(zipFile archive, const mkpkgMemberT &member, const mkpkgDateT &date)
+{
+    std::vector<char> bytes;
+    if (!mkpkgFileRead_f(member.file, &bytes)) {
+        fprintf(stderr, "mkpkg: cannot read \"%s\"\n", member.file.c_str());
+        return false;
+    }
+    zip_fileinfo info = {};
+    info.tmz_date.tm_year = date.year;
+    info.tmz_date.tm_mon = date.month - 1;
+    info.tmz_date.tm_mday = date.day;
+    info.tmz_date.tm_hour = date.hour;
+    info.tmz_date.tm_min = date.minute;
+    info.tmz_date.tm_sec = date.second;
+    const int zip64 = bytes.size() >= 0xFFFFFFFFu ? 1 : 0;
+    bool written = zipOpenNewFileInZip64(archive, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                         Z_DEFLATED, Z_DEFAULT_COMPRESSION, zip64) == ZIP_OK;
+    // zipWriteInFileInZip takes at most 4 GB - 1 at a time.
+    constexpr size_t CHUNK = 1u << 30;
+    for (size_t done = 0; written && done < bytes.size(); done += CHUNK) {
+        const auto count = static_cast<unsigned>(std::min(CHUNK, bytes.size() - done));
+        written = zipWriteInFileInZip(archive, bytes.data() + done, count) == ZIP_OK;
+    }
+    if (zipCloseFileInZip(archive) != ZIP_OK)
+        written = false;
+    if (!written)
+        fprintf(stderr, "mkpkg: cannot add member \"%s\"\n", member.name.c_str());
+    return written;
+}
+
+// Writes every member and closes with the comment; FALSE on any failure.
+static bool mkpkgArchiveWrite_f(const std::string &path, const mkpkgRequestT &request)
+{
+    zipFile archive = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (archive == nullptr) {
+        fprintf(stderr, "mkpkg: cannot create \"%s\"\n", path.c_str());
+        return false;
+    }
+    bool written = true;
+    for (const mkpkgMemberT &member : request.members) {
+        if (!mkpkgMemberWrite_f(archive, member, request.date)) {
+            written = false;
+            break;
+        }
+    }
+    if (zipClose(archive, request.comment.c_str()) != ZIP_OK) {
+        fprintf(stderr, "mkpkg: cannot finish \"%s\"\n", path.c_str());
+        written = false;
+    }
+    return written;
+}
+
+bool MkpkgPackageWrite(const mkpkgRequestT &request)
+{
+    const std::string temporary = request.output + ".tmp" + std::to_string(getpid());
+    std::error_code error;
+    if (mkpkgArchiveWrite_f(temporary, request)) {
+        fs::rename(temporary, request.output, error);
+        if (!error)
+            return true;
+        fprintf(stderr, "mkpkg: cannot write \"%s\": %s\n", request.output.c_str(), error.message().c_str());
+    }
+    fs::remove(temporary, error);
+    return false;
+}
