@@ -236,6 +236,10 @@ BOOL SvrStartupComplete();
 // finished its initialisation (read without waiting); FALSE before
 // SvrInitialise.
 BOOL SvrThreadsAllInitialised();
+// An AddressSpace of the unit was unloaded: it no longer counts among the
+// initialised ones, so that its next instance counts again as it starts.
+// In the kernel image, which keeps the count; elsewhere it does nothing.
+void SvrInitialisedAddrSpaceWithdraw();
 // TRUE when at least two AddressSpaces have initialised.
 BOOL SvrPeerAddrSpaceInitialised();
 uint32_t SvrRegisteredThreadCountGet();

@@ -165,6 +165,12 @@ BOOL SvrStartupComplete()
     return initialisedAddrSpaceCount == addressSpaceCount_f && SvrThreadsAllInitialised();
 }
 
+void SvrInitialisedAddrSpaceWithdraw()
+{
+    if (initialised_f && svrBasePkgInitialisedAddrSpaceCountSem_f != 0)
+        OsSemaphoreTryWait(svrBasePkgInitialisedAddrSpaceCountSem_f);
+}
+
 BOOL SvrPeerAddrSpaceInitialised()
 {
     if (!initialised_f)

@@ -1,5 +1,5 @@
 // Reads the board description "board.json" (see board_description.h) with a
-// small JSON reader that keeps only the whole-number keys it names.
+// small JSON reader that keeps only the whole-number and word keys it names.
 #include <cctype>
 #include <cstdio>
 
@@ -20,6 +20,24 @@ struct boardKeyT {
 
 constexpr boardKeyT boardKeys_f[] = {
     {"pll_ratio", &boardDescriptionT::pllRatio},
+};
+
+// Keys whose value is one of two words, the first giving TRUE.
+struct boardWordKeyT {
+    const char *name;
+    const char *yes;
+    const char *no;
+    BOOL boardDescriptionT::*field;
+};
+
+constexpr boardWordKeyT boardWordKeys_f[] = {
+    {"reboot", "allow", "refuse", &boardDescriptionT::rebootAllowed},
+};
+
+// A top-level value as the keys need it: a number's text or a string's.
+struct scalarT {
+    std::string text;
+    BOOL isString = FALSE;
 };
 
 struct readerT {
@@ -93,7 +111,7 @@ BOOL numberRead_f(readerT *reader, std::string *out)
                : fail_f(reader, "bad number");
 }
 
-BOOL valueRead_f(readerT *reader, int depth, std::string *number);
+BOOL valueRead_f(readerT *reader, int depth, scalarT *scalar);
 
 // The members of an object or the elements of an array after the opening
 // bracket; at the top level each member's key and number go to visit.
@@ -109,8 +127,8 @@ BOOL compositeRead_f(readerT *reader, char close, int depth, visitT visit)
         std::string key;
         if (close == '}' && !(stringRead_f(reader, &key) && expect_f(reader, ':')))
             return FALSE;
-        std::string number;
-        if (!valueRead_f(reader, depth + 1, &number) || !visit(key, number))
+        scalarT scalar;
+        if (!valueRead_f(reader, depth + 1, &scalar) || !visit(key, scalar))
             return FALSE;
         spaceSkip_f(reader);
         const char next = peek_f(*reader);
@@ -122,23 +140,24 @@ BOOL compositeRead_f(readerT *reader, char close, int depth, visitT visit)
     }
 }
 
-// One value; a number's text goes to *number, any other value leaves it empty.
-BOOL valueRead_f(readerT *reader, int depth, std::string *number)
+// One value; a number's or a string's text goes to *scalar, any other
+// value leaves it empty.
+BOOL valueRead_f(readerT *reader, int depth, scalarT *scalar)
 {
     if (depth > depthMax_f)
         return fail_f(reader, "nested too deeply");
     spaceSkip_f(reader);
     const char c = peek_f(*reader);
     if (c == '"') {
-        std::string skipped;
-        return stringRead_f(reader, &skipped);
+        scalar->isString = TRUE;
+        return stringRead_f(reader, &scalar->text);
     }
     if (c == '-' || std::isdigit(static_cast<unsigned char>(c)))
-        return numberRead_f(reader, number);
+        return numberRead_f(reader, &scalar->text);
     if (c == '{' || c == '[') {
         ++reader->at;
         return compositeRead_f(reader, c == '{' ? '}' : ']', depth,
-                               [](const std::string &, const std::string &) { return TRUE; });
+                               [](const std::string &, const scalarT &) { return TRUE; });
     }
     for (const std::string_view literal : {"true", "false", "null"}) {
         if (reader->text.substr(reader->at, literal.size()) == literal) {
@@ -166,12 +185,22 @@ BOOL wholeNumberGet_f(const std::string &text, uint32_t *value)
 BOOL BoardDescriptionParse(std::string_view text, boardDescriptionT *board, std::string *reason)
 {
     readerT reader{text, 0, reason};
-    auto member = [&](const std::string &name, const std::string &number) {
+    auto member = [&](const std::string &name, const scalarT &value) {
         for (const boardKeyT &key : boardKeys_f)
-            if (name == key.name && !wholeNumberGet_f(number, &(board->*key.field))) {
+            if (name == key.name &&
+                (value.isString || !wholeNumberGet_f(value.text, &(board->*key.field)))) {
                 *reason = "\"" + name + "\" is not a whole number";
                 return FALSE;
             }
+        for (const boardWordKeyT &key : boardWordKeys_f) {
+            if (name != key.name)
+                continue;
+            if (!value.isString || (value.text != key.yes && value.text != key.no)) {
+                *reason = "\"" + name + "\" is neither \"" + key.yes + "\" nor \"" + key.no + "\"";
+                return FALSE;
+            }
+            board->*key.field = value.text == key.yes ? TRUE : FALSE;
+        }
         return TRUE;
     };
     if (!expect_f(&reader, '{') || !compositeRead_f(&reader, '}', 0, member))

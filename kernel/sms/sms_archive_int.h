@@ -7,8 +7,20 @@
 
 #include "sms_archive.h"
 
-// Fills minizip's file functions through which every archive is read. This
-// is the one place that decides how package files are reached.
+// How package files are reached: minizip's file functions and the size of a
+// file (FALSE when it cannot be asked).
+struct smsArchiveFileOpsT {
+    void (*FunctionsFill)(zlib_filefunc64_def *functions);
+    bool (*SizeGet)(const char *fileName, uint64_t *size);
+};
+
+// The file client's operations: "FileServer" transactions, and
+// "FallbackServer" ones for "<fb>" names.
+extern const smsArchiveFileOpsT smsArchiveFileClientOps_g;
+// Replace the operations (nullptr: the file client's); tests use host files.
+void SmsArchiveFileOpsSet(const smsArchiveFileOpsT *ops);
+
+// Fills minizip's file functions through which every archive is read.
 void SmsArchiveFileFunctionsFill(zlib_filefunc64_def *functions);
 // The size of the package file; FALSE when it cannot be asked.
 bool SmsArchiveFileSizeGet(const char *fileName, uint64_t *size);

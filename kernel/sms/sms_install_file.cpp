@@ -2,9 +2,9 @@
 // FileServer transactions, and FallbackServer ones for "<fb>" names.
 #include <cstring>
 
-#include "board_services.h"
 #include "file_interface.h"
 #include "sms_install_int.h"
+#include "sms_package.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ uint32_t lineWrite_f(const char *name, const char *text)
 
 void consoleWrite_f(const char *text)
 {
-    BoardConsoleWrite(text, static_cast<uint32_t>(std::strlen(text)));
+    SmsStartupPrint(text);
 }
 
 }  // namespace

@@ -45,8 +45,7 @@ BOOL SmsInstallInfoRead()
     SmsBootConfigChoose();
 
     const smsInstallReleaseOpsT *release = SmsInstallReleaseOps();
-    if (release == nullptr ||
-        !release->ImageListBuild(current->releaseFileName, current->secondFileName))
+    if (!release->ImageListBuild(current->releaseFileName, current->secondFileName))
         return FALSE;
 
     if (selection == SMS_INSTALL_TEMPORARY) {

@@ -58,12 +58,13 @@ struct smsInstallReleaseOpsT {
     BOOL (*ImageListBuild)(const char *releaseName, const char *patchName);
 };
 
-// The file client's operations (FileServer and, for "<fb>" names, FallbackServer).
+// The file client's operations (FileServer and, for "<fb>" names,
+// FallbackServer); its console is the start-up session.
 extern const smsInstallFileOpsT smsInstallFileClientOps_g;
+// The release packages' operations: descriptions and the image list.
+extern const smsInstallReleaseOpsT smsInstallPackageReleaseOps_g;
 
 // Replace the operations (nullptr: the defaults); tests use a host directory.
-// The default release operations are none: every patch then fails to fit (12)
-// and SmsInstallInfoRead fails at its image list.
 void SmsInstallFileOpsSet(const smsInstallFileOpsT *ops);
 void SmsInstallReleaseOpsSet(const smsInstallReleaseOpsT *ops);
 const smsInstallFileOpsT *SmsInstallFileOps();

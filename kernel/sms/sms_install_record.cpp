@@ -15,7 +15,7 @@ smsInstallInfoT records_f[SMS_INSTALL_INDEX_COUNT] = {
 };
 
 const smsInstallFileOpsT *fileOps_f = &smsInstallFileClientOps_g;
-const smsInstallReleaseOpsT *releaseOps_f = nullptr;
+const smsInstallReleaseOpsT *releaseOps_f = &smsInstallPackageReleaseOps_g;
 
 // The installation file of records 0 and 1; nullptr for the others.
 const char *fileNameOf_f(uint32_t index)
@@ -65,7 +65,7 @@ uint32_t fallbackRecordLoad_f(smsInstallInfoT *record)
 // descriptions of release and patch tell the same major version.
 BOOL patchFits_f(uint32_t index, const smsInstallInfoT *record)
 {
-    if (index == SMS_INSTALL_FALLBACK || releaseOps_f == nullptr ||
+    if (index == SMS_INSTALL_FALLBACK ||
         FileIfaceNameIsFallback(record->releaseFileName))
         return FALSE;
     uint32_t releaseMajor = 0;
@@ -123,7 +123,10 @@ void SmsInstallFileOpsSet(const smsInstallFileOpsT *ops)
     fileOps_f = ops != nullptr ? ops : &smsInstallFileClientOps_g;
 }
 
-void SmsInstallReleaseOpsSet(const smsInstallReleaseOpsT *ops) { releaseOps_f = ops; }
+void SmsInstallReleaseOpsSet(const smsInstallReleaseOpsT *ops)
+{
+    releaseOps_f = ops != nullptr ? ops : &smsInstallPackageReleaseOps_g;
+}
 
 const smsInstallFileOpsT *SmsInstallFileOps() { return fileOps_f; }
 

@@ -1,6 +1,7 @@
 // The software manager's component "SoftwareMgmtService" (kernel image, on
-// the framework thread "Software_Manager"): the unload hand-shake, partition
-// stops and unit restarts, the partition and thread list, CPU and memory use.
+// the framework thread "Software_Manager"): the release the unit runs, its
+// installation records and packages, the AddressSpaces it starts, stops and
+// restarts, and their CPU and memory use.
 #pragma once
 
 #include "svr_api.h"
@@ -11,10 +12,6 @@ const char *SmsGetComponentName();
 uint32_t SmsGetComponentVersion();
 const svrRequiredInterfaceT *SmsGetRequiredInterface();
 
-// Enters an AddressSpace whose threads do not register for unload (the
-// thread monitor) in the partition table, so that it is listed. Call it
-// before the framework threads start.
-void SmsAddressSpaceEnter(const char *name, uint32_t addressSpaceId);
 
 // The software manager's part of the kernel's start-up, before the framework
 // is initialised: the boot record of the boot information (its default when

@@ -6,46 +6,65 @@
 
 extern const svrApiV2T *smsSvrApiPt_g;
 
-inline constexpr uint32_t SMS_PARTITIONS_MAX = 8;
-inline constexpr uint32_t SMS_PARTITION_THREADS_MAX = 64;
-inline constexpr char SMS_SYSTEM_PARTITION_NAME[] = "system";
+inline constexpr char SMS_SYSTEM_ADDRESS_SPACE_NAME[] = "system";
 
-// A thread registered for unload.
-struct smsThreadEntryT {
-    uint32_t taskUniqueId;
-    osObjectT task;
-    osObjectT unloadSemaphore;
-    BOOL readyPending;  // released and not yet reported ready
-};
+// Reboot reasons the software manager writes into the scratch area.
+inline constexpr uint32_t SMS_REBOOT_REASON_STARTUP_FAILED = 0x768BED2F;
+inline constexpr uint32_t SMS_REBOOT_REASON_PACKAGE_CORRUPT = 0x37CEA59A;
+inline constexpr uint32_t SMS_REBOOT_REASON_RESTART = 0xAE6721FC;
 
-// A process partition (AddressSpace) of the unit.
-struct smsPartitionEntryT {
-    char name[SMS_PARTITION_NAME_SIZE];
-    uint32_t addressSpaceId;  // its pid
-    BOOL inSystemImage;
-    BOOL stopping;  // its threads were released; waiting for their ready reports
-    uint32_t threadCount;
-    smsThreadEntryT threads[SMS_PARTITION_THREADS_MAX];
-};
+// ------------------------------------------- start-up phases and images
+// (sms_phase*.cpp, sms_package*.cpp)
 
-// The partition table, in the order partitions were entered. Used on the
-// software manager's thread only (entries made before its start aside).
-extern smsPartitionEntryT smsPartitions_g[SMS_PARTITIONS_MAX];
-extern uint32_t smsPartitionCount_g;
+// Runs phase 2 once, on the calling (Software_Manager) thread, when the
+// framework counts at least two initialised AddressSpaces and as many
+// registered threads as the AddressSpace table. Called after each thread
+// registration.
+void SmsPhase2StartCheck();
+// Writes the reason word into the scratch area and reboots the unit; does
+// not return.
+[[noreturn]] void SmsRebootWithReason(uint32_t reason);
+// Extracts and runs again the image of the AddressSpace `name` after its
+// stop: 16 while the table still holds it, 15 when no image of the current
+// release has that name, else the install's status.
+uint32_t SmsImageReinstall(const char *name);
 
-// Request handlers (one-way and two-way), registered by OnStartup.
-void SmsUnloadRegisterHandle(svrHandleT transaction, svrHandleT request);
-void SmsUnloadReadyHandle(svrHandleT transaction, svrHandleT request);
-void SmsPartitionStopHandle(svrHandleT transaction, svrHandleT request);
-void SmsRestartHandle(svrHandleT transaction, svrHandleT request);
-void SmsRestartWithConfigHandle(svrHandleT transaction, svrHandleT request);
+// ------------------------------------------- AddressSpace table
+// (sms_table*.cpp)
+
+// Empties the table and enters the kernel image "system" with the calling
+// (Software_Manager) thread as its first thread. Phase 1.
+svrStatusT SmsAddressSpaceTableInitialise();
+// Entries of the table, and how many of them are of the system image.
+uint32_t SmsAddressSpaceCount();
+uint32_t SmsSystemImageAddressSpaceCount();
+// TRUE when the table holds an AddressSpace of that name (case ignored).
+BOOL SmsAddressSpacePresent(const char *name);
+// Threads entered in the table since phase 1, the Software_Manager included.
+uint32_t SmsRegisteredThreadCount();
+// Registers with the thread monitor for thread-failure reports, which
+// restart the failed thread's AddressSpace. Phase 2.
+BOOL SmsAddressSpaceFailureRegister();
+
+// Primitives 15, 16 and 27 to 30 (one-way).
+void SmsThreadRegisterHandle(svrHandleT transaction, svrHandleT request);
+void SmsThreadDeregisterHandle(svrHandleT transaction, svrHandleT request);
+void SmsAddressSpaceRestartHandle(svrHandleT transaction, svrHandleT request);
+void SmsUnitRestartHandle(svrHandleT transaction, svrHandleT request);
+void SmsUnitRestartWithConfigHandle(svrHandleT transaction, svrHandleT request);
+void SmsNoActionHandle(svrHandleT transaction, svrHandleT request);
+
+// ------------------------------------------- utilisation monitor
+// (sms_utilisation*.cpp)
+
+// Procures the debug-agent connection, starts the 10 000 ms sampling timer
+// and clears the history. Phase 1.
+svrStatusT SmsProcessTableInitialise();
+// Primitives 17 to 20.
 void SmsCpuUtilisationGetHandle(svrHandleT transaction, svrHandleT request);
 void SmsCpuUtilisationResetHandle(svrHandleT transaction, svrHandleT request);
 void SmsMemoryInfoGetHandle(svrHandleT transaction, svrHandleT request);
 void SmsPartitionListGetHandle(svrHandleT transaction, svrHandleT request);
-
-// Primes the CPU counters and starts the 10-second sampling timer.
-svrStatusT SmsUtilisationStart();
 
 // Ends a request that gets no reply: closes it and stops the transaction.
 void SmsRequestEnd(svrHandleT transaction, svrHandleT request);
@@ -53,21 +72,3 @@ void SmsRequestEnd(svrHandleT transaction, svrHandleT request);
 void SmsReplySend(svrHandleT transaction, svrHandleT reply);
 // A new reply message; a creation failure is an assertion.
 svrHandleT SmsReplyCreate();
-
-// ---------------------------------------------------------------- host view
-
-// What the host tells of a thread of a partition.
-struct smsHostThreadT {
-    uint32_t taskUniqueId;
-    char name[SMS_THREAD_NAME_SIZE];
-    char state[SMS_THREAD_STATE_SIZE];
-};
-
-// The threads of a process; the count read (0 when it is gone).
-uint32_t SmsHostThreadsRead(uint32_t addressSpaceId, smsHostThreadT *threads, uint32_t capacity);
-// A process's memory size and memory in use in bytes; FALSE when it is gone.
-BOOL SmsHostProcessMemoryRead(uint32_t addressSpaceId, uint64_t *size, uint64_t *inUse);
-// The busy and total time of all processors so far, and their number.
-BOOL SmsHostCpuTimesRead(uint64_t *busy, uint64_t *total, uint32_t *processors);
-// The unit's memory in kB, 0 when unknown.
-uint32_t SmsHostMemoryTotalKbRead();

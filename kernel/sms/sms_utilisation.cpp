@@ -1,118 +1,101 @@
-// CPU and memory use: the processors' load sampled every 10 seconds into a
-// ring of 30 samples, and the memory of the unit and its partitions.
+// CPU and memory use: every 10 seconds the debug agent's task listing
+// becomes the snapshot and its utilisation a sample of the history;
+// primitives 17 to 19 answer from them. Everything runs on the
+// Software_Manager thread.
+#include "board_boot.h"
+#include "os.h"
+#include "os_debug_agent.h"
 #include "sms_server_int.h"
+#include "sms_table.h"
+#include "sms_utilisation_int.h"
+#include "svr_config.h"
+#include "utl_string.h"
 
 static constexpr uint64_t SMS_SAMPLE_PERIOD_MS = 10000;
-static constexpr uint32_t SMS_SAMPLES_KEPT = 30;
-static constexpr uint32_t SMS_SLOT_EMPTY = 0xFFFFFFFF;
+// How long a sample waits for each answer of the agent; a sample whose
+// answer does not come is skipped.
+static constexpr uint32_t SMS_AGENT_WAIT_MS = 1000;
+static constexpr uint32_t SMS_BYTES_PER_KB = 1024;
+// The largest memory in megabytes whose byte count the unit record holds.
+static constexpr uint32_t SMS_MEMORY_MB_MAX = 4095;
 
-struct smsHistoryT {
-    uint32_t ring[SMS_SAMPLES_KEPT];
-    uint32_t index;  // the next slot
-    uint32_t count;  // samples since the last reset
-    uint32_t sum;
-    uint32_t maximum;
+// The debug-agent connection and the buffer its answers come back in.
+struct smsAgentT {
+    osObjectT connection;
+    char *buffer;
+    size_t size;
 };
 
-static smsHistoryT smsHistory_f;
-static uint64_t smsLastBusy_f = 0;
-static uint64_t smsLastTotal_f = 0;
+static smsAgentT smsAgent_f;
+static smsMonitorT smsMonitor_f;
+static BOOL smsMonitorStarted_f = FALSE;
 
-static void smsHistoryReset_f()
+BOOL SmsUtilisationAddressSpaceFind(const char *read, char *name, uint32_t size)
 {
-    smsHistory_f = {};
-    for (uint32_t &slot : smsHistory_f.ring)
-        slot = SMS_SLOT_EMPTY;
+    const smsAddressSpaceEntryT *entry = SmsAddressSpaceFind(read);
+    if (entry == nullptr)
+        return FALSE;
+    UtlStringCopyBounded(name, entry->name, size - 1);
+    return TRUE;
 }
 
-static void smsSampleRecord_f(uint32_t sample)
+// One command on the agent connection, its answer in the buffer.
+static BOOL smsAgentCommand_f(const char *command, size_t *length)
 {
-    smsHistoryT &h = smsHistory_f;
-    if (h.count < UINT32_MAX && h.sum <= UINT32_MAX - sample) {
-        ++h.count;
-        h.sum += sample;
-    } else {
-        // The totals would overflow: start them again from the ring.
-        uint32_t sum = sample;
-        for (uint32_t slot : h.ring)
-            sum += slot != SMS_SLOT_EMPTY ? slot : 0;
-        h.sum = sum;
-        h.count = SMS_SAMPLES_KEPT + 1;
-    }
-    if (sample > h.maximum)
-        h.maximum = sample;
-    h.ring[h.index] = sample;
-    h.index = (h.index + 1) % SMS_SAMPLES_KEPT;
+    return OsDebugAgentCommand(smsAgent_f.connection, command, smsAgent_f.buffer, smsAgent_f.size,
+                               SMS_AGENT_WAIT_MS, length) == Success;
 }
 
-// Average and maximum of the last n samples of the ring.
-static void smsRecentGet_f(uint32_t n, uint32_t *average, uint32_t *maximum)
-{
-    const smsHistoryT &h = smsHistory_f;
-    uint32_t sum = 0;
-    uint32_t read = 0;
-    *maximum = 0;
-    uint32_t slot = h.index;
-    while (read < n) {
-        slot = (slot + SMS_SAMPLES_KEPT - 1) % SMS_SAMPLES_KEPT;
-        if (h.ring[slot] == SMS_SLOT_EMPTY)
-            break;
-        sum += h.ring[slot];
-        if (h.ring[slot] > *maximum)
-            *maximum = h.ring[slot];
-        ++read;
-        if (slot == h.index)
-            break;
-    }
-    *average = read != 0 ? sum / read : 0;
-}
-
+// The timer's routine: the listing, then the agent's counters start again.
+// A listing that does not come leaves the snapshot and the history as they
+// were.
 static void smsSample_f(svrHandleT timer, uintptr_t argument)
 {
-    uint64_t busy = 0;
-    uint64_t total = 0;
-    uint32_t processors = 0;
-    if (!SmsHostCpuTimesRead(&busy, &total, &processors))
+    size_t length = 0;
+    if (!smsAgentCommand_f(OS_DEBUG_AGENT_LIST_TASKS, &length))
         return;
-    const uint64_t busyDelta = busy - smsLastBusy_f;
-    const uint64_t totalDelta = total - smsLastTotal_f;
-    smsLastBusy_f = busy;
-    smsLastTotal_f = total;
-    smsSampleRecord_f(totalDelta != 0 ? static_cast<uint32_t>(busyDelta * 100 / totalDelta) : 0);
+    SmsMonitorListingTake(&smsMonitor_f, smsAgent_f.buffer, length);
+    size_t cleared = 0;
+    smsAgentCommand_f(OS_DEBUG_AGENT_CLEAR_TIMES, &cleared);
 }
 
-svrStatusT SmsUtilisationStart()
+svrStatusT SmsProcessTableInitialise()
 {
-    smsHistoryReset_f();
-    uint32_t processors = 0;
-    SmsHostCpuTimesRead(&smsLastBusy_f, &smsLastTotal_f, &processors);
+    if (smsMonitorStarted_f)
+        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
+    if (OsResourceRequest(OS_DEBUG_AGENT_NAME, SvrResourcePasswordGet(), &smsAgent_f.connection) !=
+        Success)
+        return SVR_STATUS_OS_ERROR;
+    void *buffer = nullptr;
+    if (OsMemoryRegionCreate(OS_DEBUG_AGENT_REPLY_MAX, &buffer) != Success)
+        return SVR_STATUS_OS_ERROR;
+    smsAgent_f.buffer = static_cast<char *>(buffer);
+    smsAgent_f.size = OS_DEBUG_AGENT_REPLY_MAX;
     svrHandleT timer = 0;
     svrStatusT status =
         smsSvrApiPt_g->timers.TimerCreate(SMS_SAMPLE_PERIOD_MS, TRUE, smsSample_f, 0, &timer);
     if (status == SVR_STATUS_SUCCESS)
         status = smsSvrApiPt_g->timers.TimerStart(timer);
-    return status;
+    if (status != SVR_STATUS_SUCCESS)
+        return status;
+    // The timer fires on this thread, so not before the history is clear.
+    SmsMonitorClear(&smsMonitor_f);
+    smsMonitorStarted_f = TRUE;
+    return SVR_STATUS_SUCCESS;
 }
 
 void SmsCpuUtilisationGetHandle(svrHandleT transaction, svrHandleT request)
 {
     smsSvrApiPt_g->messages.MsgClose(request);
     const svrHandleT reply = SmsReplyCreate();
-    const smsHistoryT &h = smsHistory_f;
-    if (h.count == 0) {
-        smsSvrApiPt_g->messages.MsgAddBoolean(reply, FALSE);
-    } else {
-        smsCpuUtilisationT record{};
-        uint32_t unused = 0;
-        record.maximumSinceStart = h.maximum;
-        record.averageSinceStart = h.sum / h.count;
-        smsRecentGet_f(SMS_SAMPLES_KEPT, &record.averageLast5Minutes, &record.maximumLast5Minutes);
-        smsRecentGet_f(6, &record.averageLastMinute, &unused);
-        smsRecentGet_f(1, &record.averageLast10Seconds, &unused);
+    smsCpuUtilisationT record{};
+    if (SmsHistoryUtilisationGet(&smsMonitor_f.history, &record)) {
         uint8_t image[SMS_CPU_RECORD_SIZE];
         SmsCpuUtilisationEncode(&record, image);
         smsSvrApiPt_g->messages.MsgAddBoolean(reply, TRUE);
         smsSvrApiPt_g->messages.MsgAddStructure(reply, image, sizeof image);
+    } else {
+        smsSvrApiPt_g->messages.MsgAddBoolean(reply, FALSE);
     }
     SmsReplySend(transaction, reply);
 }
@@ -120,35 +103,39 @@ void SmsCpuUtilisationGetHandle(svrHandleT transaction, svrHandleT request)
 void SmsCpuUtilisationResetHandle(svrHandleT transaction, svrHandleT request)
 {
     SmsRequestEnd(transaction, request);
-    smsHistoryReset_f();
+    SmsHistoryReset(&smsMonitor_f.history);
 }
 
-static uint32_t smsSaturate_f(uint64_t value)
+// The unit's memory in KB as the unit record holds it: the boot
+// information's megabytes in bytes, 0 when that does not fit a word.
+static uint32_t smsInstalledMemoryKbGet_f()
 {
-    return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
+    uint32_t megabytes = 0;
+    BootInfoUdsValueAGet(&megabytes);
+    return megabytes <= SMS_MEMORY_MB_MAX ? (megabytes << 20) / SMS_BYTES_PER_KB : 0;
 }
 
 void SmsMemoryInfoGetHandle(svrHandleT transaction, svrHandleT request)
 {
     smsSvrApiPt_g->messages.MsgClose(request);
-    smsMemoryInfoT record{SmsHostMemoryTotalKbRead(), 0, 0};
-    uint64_t inUse = 0;
-    uint64_t size = 0;
-    for (uint32_t i = 0; i < smsPartitionCount_g; ++i) {
-        uint64_t partitionSize = 0;
-        uint64_t partitionInUse = 0;
-        if (SmsHostProcessMemoryRead(smsPartitions_g[i].addressSpaceId, &partitionSize,
-                                     &partitionInUse)) {
-            size += partitionSize;
-            inUse += partitionInUse;
-        }
+    const svrHandleT reply = SmsReplyCreate();
+    if (!smsMonitor_f.snapshotTaken) {
+        smsSvrApiPt_g->messages.MsgAddBoolean(reply, FALSE);
+        SmsReplySend(transaction, reply);
+        return;
     }
-    record.partitionsInUse = smsSaturate_f(inUse);
-    record.partitionsSize = smsSaturate_f(size);
+    smsMemoryInfoT record{smsInstalledMemoryKbGet_f(), 0, 0};
+    uint32_t first = 0;
+    uint32_t second = 0;
+    SmsListingMemorySum(smsMonitor_f.snapshot, smsMonitor_f.snapshotLength,
+                        SmsUtilisationAddressSpaceFind, &first, &second);
+    record.partitionsInUse = second;
+    record.partitionsSize = first;
     uint8_t image[SMS_MEMORY_RECORD_SIZE];
     SmsMemoryInfoEncode(&record, image);
-    const svrHandleT reply = SmsReplyCreate();
     smsSvrApiPt_g->messages.MsgAddBoolean(reply, TRUE);
     smsSvrApiPt_g->messages.MsgAddStructure(reply, image, sizeof image);
     SmsReplySend(transaction, reply);
 }
+
+const smsMonitorT *SmsMonitorGet() { return &smsMonitor_f; }

@@ -20,7 +20,8 @@ enum : uint32_t {
 // Success in every case; *status is Success, IllegalParameter for a
 // watchdog start or period set without its period, Failure when the board
 // refused the period set (the watchdog was never started). A reboot answers
-// Success and runs after the answer. Requests it does not know raise the
+// Success and runs after the answer, or answers Failure and does nothing on
+// a board whose description holds "reboot": "refuse". Requests it does not know raise the
 // fatal trap UTL_TRAP_UNREACHABLE_CODE.
 osErrorT KernelSystemCallHandler(uint32_t addressSpace, uint32_t request, osErrorT *status,
                                  uint32_t *argument, uint32_t *further);

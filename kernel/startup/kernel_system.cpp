@@ -1,8 +1,8 @@
 // The kernel's own AddressSpace "system": the resource broker of the unit,
 // the thread monitor through the boot table, the framework with the
 // kernel-space services each on its own thread in a fixed order, the
-// clients kernel-space code calls, the banner, and (in development mode)
-// the application image. The main thread then watches the AddressSpaces it
+// clients kernel-space code calls and the banner. The software manager
+// starts the application. The main thread then watches the AddressSpaces it
 // started, reports the end of one, and serves its own framework events.
 #include "board_model.h"
 #include "board_services.h"
@@ -12,8 +12,10 @@
 #include "kernel_int.h"
 #include "kernel_syscall.h"
 #include "os.h"
+#include "os_debug_agent.h"
 #include "pci_config.h"
 #include "sms_server.h"
+#include "svr_config.h"
 #include "svr_context.h"
 #include "svr_event.h"
 #include "svr_interface.h"
@@ -32,7 +34,6 @@ constexpr uint32_t KERNEL_EVENTS_PER_PASS = 16;
 // The AddressSpaces the kernel started, to name them when they end.
 struct kernelStartedT {
     uint32_t threadMonitor;
-    uint32_t application;
 };
 
 void ConsolePrint(const char *format, uint32_t value, uint32_t status)
@@ -43,32 +44,13 @@ void ConsolePrint(const char *format, uint32_t value, uint32_t status)
     CharSessionClose(&session);
 }
 
-// Development mode: the image the launcher was given.
-void ApplicationStart(kernelStartedT *started)
-{
-    const char *path = OsBootApplicationPathGet();
-    if (path == nullptr)
-        return;
-    const osErrorT error = OsBootImageStart(path, &started->application);
-    if (error == Success)
-        ConsolePrint("system: application image started (AddressSpace %u)\r\n",
-                     started->application, 0);
-    else
-        ConsolePrint("system: application image not started (error %u)\r\n",
-                     static_cast<uint32_t>(error), 0);
-}
-
 void EndedReport(kernelStartedT *started)
 {
     BOOL ended = FALSE;
     uint32_t addressSpace = 0;
     uint32_t status = 0;
     while (OsBootAddressSpaceEndedCheck(&ended, &addressSpace, &status) == Success && ended) {
-        if (addressSpace == started->application) {
-            started->application = 0;
-            ConsolePrint("system: application image ended (AddressSpace %u, status %u)\r\n",
-                         addressSpace, status);
-        } else if (addressSpace == started->threadMonitor) {
+        if (addressSpace == started->threadMonitor) {
             started->threadMonitor = 0;
             ConsolePrint("system: thread monitor ended (AddressSpace %u, status %u)\r\n",
                          addressSpace, status);
@@ -106,6 +88,8 @@ void KernelSystemMain()
 {
     kernelStartedT started{};
     UTL_ASSERT_OS(OsBrokerStart());
+    // The software manager's utilisation monitor asks it for its listings.
+    UTL_ASSERT_OS(OsDebugAgentStart(SvrResourcePasswordGet()));
     BoardInitialise();
     // The first handler of the unit stays; a refusal changes nothing here.
     OsSystemCallHandlerInstall(KernelSystemCallHandler);
@@ -131,7 +115,6 @@ void KernelSystemMain()
     uint8_t latencyBefore = 0;
     uint8_t latencyAfter = 0;
     PciHostBridgeLatencySet(BOARD_PCI_BASE, &latencyBefore, &latencyAfter);
-    ApplicationStart(&started);
 
     // The main task stays a non-framework thread of the unit: it serves its
     // framework events, its unload event among them, between its watches.

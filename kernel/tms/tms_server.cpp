@@ -2,6 +2,7 @@
 // the exception handler; the shared reply and notification steps.
 #include <cstring>
 
+#include "tms_exception.h"
 #include "tms_server_int.h"
 #include "utl_trap.h"
 
@@ -69,6 +70,7 @@ void TmsServerStartup(const void *serverApi)
 {
     tmsSvrApiPt_g = static_cast<const svrApiV2T *>(serverApi);
     UTL_ASSERT_SVR(TmsServerHwWatchdogStart());
+    TmsExceptionAreaInitialise();
     const svrServerTransactionBlockT &transactions = tmsSvrApiPt_g->transactions;
     const svrHandleT component = componentHandleFind();
     UTL_ASSERT_TRUE(component != 0);

@@ -1,9 +1,9 @@
 // The thread monitor's service "TmsService", on the framework thread
 // "Thread_Monitor" of the thread-monitor AddressSpace: the table of
 // components and their threads, the software watchdogs it grants them, the
-// exceptions of every process of the unit (kept as 348-byte records and
-// announced to subscribers), the restart cause, core-dump settings and
-// exception-log locations.
+// exceptions of every process of the unit (decided, dumped, logged with
+// core files, and announced to subscribers when a thread stays stopped),
+// the restart cause, core-dump modes and the exception log's mirrors.
 #pragma once
 
 #include "svr_api.h"

@@ -6,7 +6,11 @@
 // Once every thread the framework counts has registered, the monitor waits
 // for the unit information's phase 2 and enters its own thread with the
 // software manager.
+#include <strings.h>
+
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "char_session.h"
@@ -16,6 +20,9 @@
 #include "svr_sw_watchdog.h"
 #include "tms_server_int.h"
 #include "uis_interface.h"
+#include "utl_trap.h"
+
+static constexpr char utlSourceName_f[] = "tms_server_component";
 
 namespace {
 
@@ -27,6 +34,8 @@ constexpr char refusalThreadUnknown_f[] = "thread unknown";
 constexpr char refusalDuplicate_f[] = "component already registered by this thread";
 // The unit information's phase after which the monitor counts as started.
 constexpr uint32_t startedPhase_f = 2;
+// How often the monitor looks whether it may run its start-up report.
+constexpr uint32_t startupReportPollMilliseconds_f = 50;
 
 // A component and the thread that registered it last (identifiers 0 while
 // it never registered).
@@ -44,7 +53,17 @@ struct watchedThreadT {
     uint32_t addressSpaceId;
     uint32_t taskUniqueId;
     char addressSpaceName[TMS_ADDRESS_SPACE_NAME_SIZE];
+    char name[TMS_COMPONENT_NAME_SIZE];
     svrHandleT watchdogHandle;
+};
+
+// An AddressSpace as its first registration described it.
+struct addressSpaceEntryT {
+    uint32_t addressSpaceId;
+    char name[TMS_ADDRESS_SPACE_NAME_SIZE];
+    BOOL inSystemImage;
+    uint64_t rangeStart;
+    uint64_t rangeEnd;
 };
 
 // An open primitive-2 subscription, answered at every change of its
@@ -67,7 +86,11 @@ struct registrationT {
 };
 
 std::vector<componentEntryT> components_f;
+// The threads and AddressSpaces are also read by the exception handler,
+// which runs on threads of its own.
+std::mutex tableLock_f;
 std::vector<watchedThreadT> threads_f;
+std::vector<addressSpaceEntryT> addressSpaces_f;
 std::vector<waiterT> waiters_f;
 // Thread records made so far; an unload does not lower it.
 uint32_t registeredThreadCount_f = 0;
@@ -137,8 +160,9 @@ BOOL registrationRemove(svrHandleT request, registrationT *registration)
                : FALSE;
 }
 
+// The thread's entry (made when new); the caller holds the table lock.
 watchedThreadT *threadEnter(uint32_t addressSpaceId, uint32_t taskUniqueId,
-                            const char *addressSpaceName)
+                            const char *addressSpaceName, const char *threadName)
 {
     for (watchedThreadT &entry : threads_f)
         if (entry.addressSpaceId == addressSpaceId && entry.taskUniqueId == taskUniqueId)
@@ -147,9 +171,40 @@ watchedThreadT *threadEnter(uint32_t addressSpaceId, uint32_t taskUniqueId,
     entry.addressSpaceId = addressSpaceId;
     entry.taskUniqueId = taskUniqueId;
     TmsServerTextCopy(entry.addressSpaceName, addressSpaceName);
+    TmsServerTextCopy(entry.name, threadName);
     threads_f.push_back(entry);
     ++registeredThreadCount_f;
     return &threads_f.back();
+}
+
+void addressSpaceEnter(uint32_t addressSpaceId, const char *name, BOOL inSystemImage,
+                       uint64_t rangeStart, uint64_t rangeEnd)
+{
+    for (const addressSpaceEntryT &entry : addressSpaces_f)
+        if (entry.addressSpaceId == addressSpaceId)
+            return;
+    addressSpaceEntryT entry{addressSpaceId, {}, inSystemImage, rangeStart, rangeEnd};
+    TmsServerTextCopy(entry.name, name);
+    addressSpaces_f.push_back(entry);
+}
+
+// Enters the thread, and its AddressSpace when new; the thread's entry.
+watchedThreadT *threadRecord(uint32_t addressSpaceId, const char *addressSpaceName,
+                             BOOL inSystemImage, uint64_t rangeStart, uint64_t rangeEnd,
+                             uint32_t taskUniqueId, const char *threadName)
+{
+    const std::lock_guard<std::mutex> lock(tableLock_f);
+    addressSpaceEnter(addressSpaceId, addressSpaceName, inSystemImage, rangeStart, rangeEnd);
+    return threadEnter(addressSpaceId, taskUniqueId, addressSpaceName, threadName);
+}
+
+// The name the kernel gives the thread, cut to 35 characters.
+void threadNameGet(osObjectT thread, char (&name)[TMS_COMPONENT_NAME_SIZE])
+{
+    char full[OS_TASK_NAME_MAX + 1] = "";
+    if (OsTaskNameGet(thread, full, sizeof(full)) != Success)
+        full[0] = '\0';
+    TmsServerTextCopy(name, full);
 }
 
 // A component becomes available on a thread (entered when new).
@@ -163,16 +218,33 @@ void componentAvailable(const char *componentName, const char *addressSpaceName,
     availabilitySet(entry, TMS_COMPONENT_AVAILABLE);
 }
 
-// The unit information has reached phase 2: the monitor has started. Its
-// thread is entered with the software manager as part of the system image,
-// so that a unit restart waits for it too. (The report of an exception kept
-// from before the restart belongs here once exceptions are kept across
-// restarts.)
+// The start-up report reads and writes files through the file server and
+// then calls the software manager; both register their components with
+// the monitor while they initialise. A send waits until its receiver takes
+// it, so the monitor calls them only once no thread of the unit is still
+// initialising: otherwise each could wait for the other for ever.
+void startupReportRun(svrHandleT timer, uintptr_t /*argument*/)
+{
+    if (!SvrThreadsAllInitialised())
+        return;
+    tmsSvrApiPt_g->timers.TimerDelete(timer);
+    TmsStartupExceptionReport();
+    SmsThreadRegister(TMS_ADDRESS_SPACE_NAME, TRUE);
+}
+
+// The unit information has reached phase 2: the monitor has started. It
+// reports what the last boot left in the core-dump region, then enters its
+// thread with the software manager as part of the system image, so that a
+// unit restart waits for it too.
 void startupPhaseReached(uint32_t status)
 {
     if (status != UIS_STATUS_SUCCESS)
         return;
-    SmsThreadRegister(TMS_ADDRESS_SPACE_NAME, TRUE);
+    svrHandleT timer = 0;
+    UTL_ASSERT_SVR(tmsSvrApiPt_g->timers.TimerCreate(startupReportPollMilliseconds_f, TRUE,
+                                                     startupReportRun, 0, &timer));
+    UTL_ASSERT_SVR(tmsSvrApiPt_g->timers.TimerStart(timer));
+    startupReportRun(timer, 0);
 }
 
 // Once, after the registration that completes the unit's start-up count:
@@ -244,13 +316,14 @@ void TmsServerComponentRegisterHandle(svrHandleT transactionHandle, svrHandleT r
         registrationRefuse(transactionHandle, registration, refusalDuplicate_f);
         return;
     }
-    if (registration.inSystemImage)
-        TmsServerSystemImageNote(addressSpaceId);
     componentAvailable(registration.componentName, registration.addressSpaceName,
                        addressSpaceId, taskUniqueId);
 
-    watchedThreadT *thread =
-        threadEnter(addressSpaceId, taskUniqueId, registration.addressSpaceName);
+    char threadName[TMS_COMPONENT_NAME_SIZE];
+    threadNameGet(registration.thread, threadName);
+    watchedThreadT *thread = threadRecord(addressSpaceId, registration.addressSpaceName,
+                                          registration.inSystemImage, registration.coreDumpStart,
+                                          registration.coreDumpEnd, taskUniqueId, threadName);
     const svrHandleT watchdogHandle = watchdogGrant(thread, registration);
     OsObjectClose(registration.thread);
     OsObjectClose(registration.addressSpace);
@@ -266,10 +339,12 @@ void TmsServerComponentRegisterHandle(svrHandleT transactionHandle, svrHandleT r
         return;
     }
     if (watchdogHandle != 0) {
-        if (SvrWatchdogSend(transactionHandle, watchdogHandle) == SVR_STATUS_SUCCESS)
+        if (SvrWatchdogSend(transactionHandle, watchdogHandle) == SVR_STATUS_SUCCESS) {
+            const std::lock_guard<std::mutex> lock(tableLock_f);
             thread->watchdogHandle = watchdogHandle;
-        else
+        } else {
             SvrWatchdogDelete(watchdogHandle);
+        }
     }
     tmsSvrApiPt_g->transactions.TransactionStop(transactionHandle);
     startupCheck();
@@ -280,11 +355,12 @@ void TmsServerOwnThreadEnter()
     const uint32_t addressSpaceId = OsAddressSpaceUniqueIdGet();
     uint32_t taskUniqueId = 0;
     OsThreadIdGet(OsThreadCurrent(), &taskUniqueId);
-    if (SvrAddressSpaceInSystemImage())
-        TmsServerSystemImageNote(addressSpaceId);
     componentAvailable(TMS_COMPONENT_NAME, SvrGetAddressSpaceName(), addressSpaceId,
                        taskUniqueId);
-    threadEnter(addressSpaceId, taskUniqueId, SvrGetAddressSpaceName());
+    char threadName[TMS_COMPONENT_NAME_SIZE];
+    threadNameGet(OsThreadCurrent(), threadName);
+    TmsServerThreadRecord(addressSpaceId, SvrGetAddressSpaceName(),
+                          SvrAddressSpaceInSystemImage(), 0, 0, taskUniqueId, threadName);
 }
 
 BOOL TmsServerComponentWaitHandle(svrHandleT notificationHandle, svrHandleT request)
@@ -322,10 +398,59 @@ void TmsServerAddressSpaceUnloadedHandle(svrHandleT transactionHandle, svrHandle
             std::strcmp(entry.addressSpaceName, addressSpaceName) == 0)
             availabilitySet(&entry, TMS_COMPONENT_UNAVAILABLE);
     // The unloaded threads' watchdogs must not fire.
+    const std::lock_guard<std::mutex> lock(tableLock_f);
     std::erase_if(threads_f, [&addressSpaceName](const watchedThreadT &thread) {
         if (std::strcmp(thread.addressSpaceName, addressSpaceName) != 0)
             return false;
         SvrWatchdogDelete(thread.watchdogHandle);
         return true;
     });
+    std::erase_if(addressSpaces_f, [&addressSpaceName](const addressSpaceEntryT &entry) {
+        return std::strcmp(entry.name, addressSpaceName) == 0;
+    });
+}
+
+void TmsServerThreadRecord(uint32_t addressSpaceId, const char *addressSpaceName,
+                           BOOL inSystemImage, uint64_t rangeStart, uint64_t rangeEnd,
+                           uint32_t taskUniqueId, const char *threadName)
+{
+    threadRecord(addressSpaceId, addressSpaceName, inSystemImage, rangeStart, rangeEnd,
+                 taskUniqueId, threadName);
+}
+
+BOOL TmsServerAddressSpaceView(uint32_t addressSpaceId, tmsAddressSpaceViewT *view)
+{
+    const std::lock_guard<std::mutex> lock(tableLock_f);
+    const auto entry = std::ranges::find(addressSpaces_f, addressSpaceId,
+                                         &addressSpaceEntryT::addressSpaceId);
+    if (entry == addressSpaces_f.end())
+        return FALSE;
+    TmsServerTextCopy(view->name, entry->name);
+    view->inSystemImage = entry->inSystemImage;
+    view->rangeStart = entry->rangeStart;
+    view->rangeEnd = entry->rangeEnd;
+    view->threads.clear();
+    for (const watchedThreadT &thread : threads_f) {
+        if (thread.addressSpaceId != addressSpaceId)
+            continue;
+        tmsDumpThreadT identity{thread.taskUniqueId, {}};
+        TmsServerTextCopy(identity.name, thread.name);
+        view->threads.push_back(identity);
+    }
+    return TRUE;
+}
+
+std::vector<tmsThreadRefT> TmsServerSystemImageThreadsGet(uint32_t exceptAddressSpaceId)
+{
+    const std::lock_guard<std::mutex> lock(tableLock_f);
+    std::vector<tmsThreadRefT> threads;
+    for (const addressSpaceEntryT &entry : addressSpaces_f) {
+        if (!entry.inSystemImage || entry.addressSpaceId == exceptAddressSpaceId ||
+            strcasecmp(entry.name, TMS_ADDRESS_SPACE_NAME) == 0)
+            continue;
+        for (const watchedThreadT &thread : threads_f)
+            if (thread.addressSpaceId == entry.addressSpaceId)
+                threads.push_back({thread.addressSpaceId, thread.taskUniqueId});
+    }
+    return threads;
 }

@@ -1,11 +1,14 @@
 // The thread monitor's parts, and what they share. Everything here runs on
-// the thread "Thread_Monitor" except the exception handler, which hands its
+// the thread "Thread_Monitor" except the exception handler, which reads the
+// thread and AddressSpace table under its lock and hands thread-failure
 // reports over through a queue (tms_server_exception.cpp).
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include "tms_api.h"
+#include "tms_exception.h"
 #include "tms_server.h"
 
 // Copies a text into a field, cut to the field with its NUL.
@@ -46,18 +49,41 @@ void TmsServerAddressSpaceUnloadedHandle(svrHandleT transactionHandle, svrHandle
 // watchdog; its record counts like every other.
 void TmsServerOwnThreadEnter();
 
+// The registered AddressSpaces and threads, as the exception handler sees
+// them (any thread may ask).
+struct tmsAddressSpaceViewT {
+    char name[TMS_ADDRESS_SPACE_NAME_SIZE];
+    BOOL inSystemImage;
+    uint64_t rangeStart;  // the registered core-dump range
+    uint64_t rangeEnd;
+    std::vector<tmsDumpThreadT> threads;
+};
+struct tmsThreadRefT {
+    uint32_t addressSpaceId;
+    uint32_t taskUniqueId;
+};
+// Enters a thread, and its AddressSpace when new, as a registration
+// describes them.
+void TmsServerThreadRecord(uint32_t addressSpaceId, const char *addressSpaceName,
+                           BOOL inSystemImage, uint64_t rangeStart, uint64_t rangeEnd,
+                           uint32_t taskUniqueId, const char *threadName);
+// FALSE when the AddressSpace never registered.
+BOOL TmsServerAddressSpaceView(uint32_t addressSpaceId, tmsAddressSpaceViewT *view);
+// Every registered thread of the system image outside the monitor's own
+// AddressSpace (by name, and the one given).
+std::vector<tmsThreadRefT> TmsServerSystemImageThreadsGet(uint32_t exceptAddressSpaceId);
+
 // The hardware watchdog: started at the component's start-up with a 30000 ms
 // period, tickled at once and then every 15000 ms through the kernel.
 svrStatusT TmsServerHwWatchdogStart();
 
 // Exceptions: primitives 3, 5 and 9 and the OS layer's handler
 // (tms_server_exception.cpp). Start enters the monitor's own thread, then
-// registers the handler and the event through which reports reach this
-// thread.
+// registers the handler and the event through which thread-failure reports
+// reach this thread.
 svrStatusT TmsServerExceptionStart();
-// The AddressSpace registered as part of the system image: its fatal
-// exceptions are reported as the system's. Any thread.
-void TmsServerSystemImageNote(uint32_t addressSpaceId);
+// Queues the thread-failure report of a thread that stays stopped. Any thread.
+void TmsServerThreadFailureReport(uint32_t addressSpaceId, uint32_t taskUniqueId);
 BOOL TmsServerExceptionNotifyHandle(svrHandleT notificationHandle, svrHandleT request);
 void TmsServerExceptionNotifyStop(svrHandleT notificationHandle);
 void TmsServerLastExceptionHandle(svrHandleT transactionHandle, svrHandleT request);

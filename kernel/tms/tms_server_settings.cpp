@@ -1,17 +1,12 @@
-// The monitor's settings and states: restart cause, core-dump settings,
-// exception-log locations and software-watchdog monitoring.
+// The monitor's settings and states: restart cause, core-dump modes,
+// exception-log mirrors and software-watchdog monitoring.
+#include <mutex>
+
 #include "svr_sw_watchdog.h"
+#include "tms_exception_int.h"
 #include "tms_server_int.h"
 
 namespace {
-
-// No board records a reset reason yet: every start is a restart without a
-// recorded fault.
-constexpr uint32_t restartCause_f = 0;
-
-uint32_t coreDumpSections_f = 1;
-uint32_t coreDumpThreads_f = 1;
-uint32_t logLocations_f = TMS_LOG_LOCATION_FLASH;
 
 const svrMsgBlockV2T &messages() { return tmsSvrApiPt_g->messages; }
 
@@ -20,31 +15,30 @@ const svrMsgBlockV2T &messages() { return tmsSvrApiPt_g->messages; }
 void TmsServerRestartCauseHandle(svrHandleT transactionHandle, svrHandleT request)
 {
     messages().MsgClose(request);
-    TmsServerReplyValue(transactionHandle, restartCause_f);
+    TmsServerReplyValue(transactionHandle, TmsRestartCauseGet());
 }
 
 void TmsServerCoreDumpConfigSetHandle(svrHandleT transactionHandle, svrHandleT request)
 {
-    valueT sections = 0;
-    valueT threads = 0;
-    const BOOL complete = messages().MsgRemoveValue(request, &sections) == SVR_STATUS_SUCCESS &&
-                          messages().MsgRemoveValue(request, &threads) == SVR_STATUS_SUCCESS;
+    valueT memoryMode = 0;
+    valueT threadMode = 0;
+    const BOOL complete = messages().MsgRemoveValue(request, &memoryMode) == SVR_STATUS_SUCCESS &&
+                          messages().MsgRemoveValue(request, &threadMode) == SVR_STATUS_SUCCESS;
     TmsServerRequestEnd(transactionHandle, request);
-    if (!complete)
-        return;
-    if (sections != 0)
-        coreDumpSections_f = sections;
-    if (threads != 0)
-        coreDumpThreads_f = threads;
+    if (complete)
+        TmsCoreDumpModesSet(memoryMode, threadMode);
 }
 
 void TmsServerCoreDumpConfigGetHandle(svrHandleT transactionHandle, svrHandleT request)
 {
     messages().MsgClose(request);
+    uint32_t memoryMode = 0;
+    uint32_t threadMode = 0;
+    TmsCoreDumpModesGet(&memoryMode, &threadMode);
     svrHandleT reply = 0;
     if (messages().MsgCreate(&reply) == SVR_STATUS_SUCCESS &&
-        messages().MsgAddValue(reply, coreDumpSections_f) == SVR_STATUS_SUCCESS &&
-        messages().MsgAddValue(reply, coreDumpThreads_f) == SVR_STATUS_SUCCESS) {
+        messages().MsgAddValue(reply, memoryMode) == SVR_STATUS_SUCCESS &&
+        messages().MsgAddValue(reply, threadMode) == SVR_STATUS_SUCCESS) {
         TmsServerReply(transactionHandle, reply);
         return;
     }
@@ -53,26 +47,24 @@ void TmsServerCoreDumpConfigGetHandle(svrHandleT transactionHandle, svrHandleT r
     tmsSvrApiPt_g->transactions.TransactionStop(transactionHandle);
 }
 
-// The log itself stays in memory until the storage services exist, so a
-// new location needs no preparation yet.
 void TmsServerLogLocationSetHandle(svrHandleT transactionHandle, svrHandleT request)
 {
-    valueT locations = 0;
-    const svrStatusT status = messages().MsgRemoveValue(request, &locations);
+    valueT mask = 0;
+    const svrStatusT removed = messages().MsgRemoveValue(request, &mask);
     messages().MsgClose(request);
-    if (status == SVR_STATUS_SUCCESS)
-        logLocations_f = locations;
-    TmsServerReplyValue(transactionHandle,
-                        status == SVR_STATUS_SUCCESS ? TMS_STATUS_SUCCESS
-                                                     : TMS_STATUS_INVALID_PARAMETER);
+    uint32_t status = TMS_LOG_STATUS_FAILURE;
+    if (removed == SVR_STATUS_SUCCESS) {
+        const std::lock_guard<std::recursive_mutex> guard(TmsExceptionStateGet()->lock);
+        status = TmsExceptionLogMirrorSet(mask);
+    }
+    TmsServerReplyValue(transactionHandle, status);
 }
 
 void TmsServerLogLocationGetHandle(svrHandleT transactionHandle, svrHandleT request)
 {
     messages().MsgClose(request);
-    TmsServerReplyValue(transactionHandle, logLocations_f);
+    TmsServerReplyValue(transactionHandle, TmsExceptionLogMirrorGet());
 }
-
 void TmsServerSwWatchdogSuspendHandle(svrHandleT transactionHandle, svrHandleT request)
 {
     TmsServerRequestEnd(transactionHandle, request);

@@ -39,7 +39,7 @@ void Usage()
                  "  commands: status, reset, power-cycle, power-off, bootkey C,\n"
                  "            flash fail erase block=N, flash fail program block=N, flash ok,\n"
                  "            export nvs FILE, card insert [IMAGE], card remove,\n"
-                 "            card wp on|off\n"
+                 "            card wp on|off, boot-select auto|temp|prefer|fallback\n"
                  "  DIR defaults to %s\n",
                  BOARD_VARIABLE);
 }

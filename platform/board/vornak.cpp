@@ -1,15 +1,19 @@
-// vornak: the board launcher. Takes or makes a unit id, starts the unit's
-// kernel (which starts the thread monitor and the application), ends every
+// vornak: the board launcher. Takes or makes a unit id, boots the unit as
+// the board's boot loader does (package mode: the kernel member of the
+// release package the flash's installation files select; development mode,
+// with --kernel or --app: the kernel executable of a path, which starts the
+// application of --app), ends every
 // process of the unit on SIGINT, SIGTERM or SIGHUP, and starts the unit
 // again under the same id when one of its processes asks for a restart.
 // It plays the board's hardware watchdog: a second expiry resets the unit.
 // Its control socket in the board directory takes the commands of
 // `boardctl`: status, reset, power-cycle, power-off, the boot key, flash
-// fault injection, the SD card slot and the export of the NVS's FAT view. A board directory
-// without flash.bin is provisioned by the board generator before the first
-// boot.
+// fault injection, the SD card slot, the export of the NVS's FAT view and
+// the installation the next boot selects. A board directory without
+// flash.bin is provisioned by the board generator before the first boot; in
+// package mode the package goes into its flash volume when missing there.
 //
-//   vornak [--unit ID] [--board DIR] [--app PATH] [--kernel PATH]
+//   vornak [--unit ID] [--board DIR] [--package PKG | [--app PATH] [--kernel PATH]]
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -29,12 +33,14 @@
 #include "board_generator.h"
 #include "board_model_nvs.h"
 #include "board_model_sd.h"
+#include "board_package.h"
 #include "board_page.h"
 #include "os.h"
 #include "os_unit_control.h"
 #include "quillon_files.h"
 #include "vornak.h"
 #include "vornak_board.h"
+#include "vornak_boot.h"
 #include "vornak_control.h"
 #include "vornak_state.h"
 
@@ -45,6 +51,8 @@ constexpr char VORNAK_APP_VARIABLE[] = "QUILLON_APP_IMAGE";
 constexpr char VORNAK_BOARD_VARIABLE[] = "QUILLON_BOARD_DIR";
 constexpr int VORNAK_EXIT_USAGE = 2;
 constexpr int VORNAK_EXIT_KERNEL_ENDED = 1;
+// The reason word and the boot record lie in front of the download area.
+constexpr uint32_t VORNAK_SCRATCH_HEADER = 36;
 // How often the watchdog's countdown looks at the board-state page.
 constexpr long VORNAK_WATCHDOG_LOOK_NS = 20 * 1000 * 1000;
 
@@ -53,32 +61,43 @@ struct vornakOptionsT {
     std::string appPath;
     std::string boardDirectory;
     std::string kernelPath = VORNAK_KERNEL_PATH;
+    bool development = false;  // --kernel or --app given
+    std::string package;       // package mode: the package the flash gets when it lacks it
+    bool packageGiven = false; // --package given: a different copy in the flash is replaced
 };
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: vornak [--unit ID] [--board DIR] [--app PATH] [--kernel PATH]\n"
-                         "  ID: 1 to 32 of A-Z a-z 0-9 _ -\n");
+    std::fprintf(stderr,
+                 "usage: vornak [--unit ID] [--board DIR] [--package PKG | [--app PATH] [--kernel PATH]]\n"
+                 "  ID: 1 to 32 of A-Z a-z 0-9 _ -\n");
 }
 
 bool OptionsParse(int argc, char **argv, vornakOptionsT *options)
 {
+    options->package = VORNAK_PACKAGE_PATH;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc)
             return false;
-        if (option == "--unit")
+        if (option == "--unit") {
             options->unitId = argv[++i];
-        else if (option == "--board")
+        } else if (option == "--board") {
             options->boardDirectory = argv[++i];
-        else if (option == "--app")
+        } else if (option == "--app") {
             options->appPath = argv[++i];
-        else if (option == "--kernel")
+            options->development = true;
+        } else if (option == "--kernel") {
             options->kernelPath = argv[++i];
-        else
+            options->development = true;
+        } else if (option == "--package") {
+            options->package = argv[++i];
+            options->packageGiven = true;
+        } else {
             return false;
+        }
     }
-    return true;
+    return !(options->development && options->packageGiven);
 }
 
 // The terminal's settings when the launcher started, put back when it ends.
@@ -132,11 +151,15 @@ std::string WaitStatusText(int status)
     return text;
 }
 
-// The launcher's unit with its board directory and persisted state.
+// The launcher's unit with its board directory and persisted state, and in
+// package mode the package the flash gets (empty: development mode).
 struct vornakLauncherT {
     vornakUnitT unit;
     std::string boardDirectory;
     vornakStateT state;
+    std::string package;
+    bool packageReplace = false;
+    bool packageChecked = false;  // once per run of the launcher
 };
 
 bool StateSave(const vornakLauncherT &launcher)
@@ -148,26 +171,80 @@ bool StateSave(const vornakLauncherT &launcher)
     return false;
 }
 
-// The boot loader's part of a boot: the board description and the boot
-// information (with the boot key, which serves this one boot), then the
-// kernel. False (with the reason on standard error) when any step failed.
+// A new board's flash from the board generator; in package mode, once per
+// run, the package goes into the flash volume when it lacks it.
+bool FlashProvision(vornakLauncherT *launcher, const vornakBoardT &board, std::string *error)
+{
+    boardGeneratorFlashT request;
+    request.mainBoardType = board.mainBoardType;
+    request.unitId = launcher->unit.unitId;
+    request.fallbackSize = board.fallbackSize;
+    bool provisioned = false;
+    if (!BoardGeneratorProvision(launcher->boardDirectory, request, &provisioned, error))
+        return false;
+    if (provisioned)
+        std::fprintf(stderr, "vornak: new board: flash provisioned\n");
+    if (launcher->package.empty() || launcher->packageChecked)
+        return true;
+    const boardPackageInstallT install{launcher->package, launcher->packageReplace,
+                                       board.scratchSize - VORNAK_SCRATCH_HEADER};
+    bool changed = false;
+    if (!BoardPackageInstall(launcher->boardDirectory, install, &changed, error))
+        return false;
+    if (changed)
+        std::fprintf(stderr, "vornak: %s put into the flash volume\n", launcher->package.c_str());
+    launcher->packageChecked = true;
+    return true;
+}
+
+// The kernel this boot starts and its release. In package mode the boot
+// loader's choice; when it finds no kernel to start, the build's kernel
+// runs with the same selection, so the unit can still tell what is wrong.
+bool KernelChoose(vornakLauncherT *launcher, vornakReleaseT *release, std::string *error)
+{
+    vornakUnitT &unit = launcher->unit;
+    unit.kernelFd = -1;
+    if (launcher->package.empty())
+        return VornakReleaseDevelopment(unit.kernelPath, release, error);
+    vornakBootT boot;
+    const auto choice = static_cast<vornakBootSelectT>(launcher->state.bootSelect);
+    if (VornakBootLoad(launcher->boardDirectory, choice, &boot, error)) {
+        unit.kernelFd = boot.kernelFd;
+        *release = boot.release;
+        return true;
+    }
+    std::fprintf(stderr, "vornak: no kernel in the selected package \"%s\" (%s); starting %s\n",
+                 boot.package.c_str(), error->c_str(), unit.kernelPath.c_str());
+    if (!VornakReleaseDevelopment(unit.kernelPath, release, error))
+        return false;
+    release->selection = boot.release.selection;
+    release->fallbackName = boot.release.fallbackName;
+    return true;
+}
+
+// The boot loader's part of a boot: the board description, the flash, the
+// kernel and its release, the boot information (with the boot key and the
+// boot selection, which serve this one boot), then the kernel. False (with
+// the reason on standard error) when any step failed.
 bool UnitBoot(vornakLauncherT *launcher)
 {
     vornakUnitT &unit = launcher->unit;
     std::string error;
     vornakBoardT board;
-    bool provisioned = false;
-    if (!VornakBoardPrepare(launcher->boardDirectory, unit.kernelPath, launcher->state.bootKey,
-                            &board, &error) ||
-        !BoardGeneratorProvision(launcher->boardDirectory, board.mainBoardType, unit.unitId,
-                                 &provisioned, &error)) {
+    vornakReleaseT release;
+    const uint8_t bootKey = launcher->state.bootKey;
+    if (!VornakBoardPrepare(launcher->boardDirectory, &board, &error) ||
+        !FlashProvision(launcher, board, &error) || !KernelChoose(launcher, &release, &error) ||
+        !VornakBootInfoWrite(launcher->boardDirectory, board, release, bootKey, &error)) {
         std::fprintf(stderr, "vornak: %s\n", error.c_str());
+        if (unit.kernelFd >= 0)
+            close(unit.kernelFd);
+        unit.kernelFd = -1;
         return false;
     }
-    if (provisioned)
-        std::fprintf(stderr, "vornak: new board: flash provisioned\n");
-    if (launcher->state.bootKey != 0) {
+    if (launcher->state.bootKey != 0 || launcher->state.bootSelect != 0) {
         launcher->state.bootKey = 0;
+        launcher->state.bootSelect = 0;
         if (!StateSave(*launcher))
             return false;
     }
@@ -263,6 +340,16 @@ serveT CommandBootKey(vornakLauncherT *launcher, const vornakCommandT &command,
     return serveT::Continue;
 }
 
+// The choice serves the next boot only, as the boot key does.
+serveT CommandBootSelect(vornakLauncherT *launcher, const vornakCommandT &command,
+                         std::string *reply)
+{
+    launcher->state.bootSelect = command.bootSelect;
+    *reply = StateSave(*launcher) ? VornakControlDone("boot-select")
+                                  : VornakControlError("the state cannot be saved");
+    return serveT::Continue;
+}
+
 // The fault goes to the board-state page, where the running kernel's flash
 // model finds it at its next operation on the block.
 serveT CommandFlashFail(vornakLauncherT *launcher, const vornakCommandT &command,
@@ -337,9 +424,9 @@ serveT CommandCardWriteProtect(vornakLauncherT *launcher, const vornakCommandT &
 constexpr commandHandlerT commandHandlers_f[] = {
     CommandStatus,  CommandReset,     CommandPowerCycle, CommandPowerOff,
     CommandBootKey, CommandFlashFail, CommandFlashOk,    CommandExportNvs,
-    CommandCardInsert, CommandCardRemove, CommandCardWriteProtect};
+    CommandCardInsert, CommandCardRemove, CommandCardWriteProtect, CommandBootSelect};
 static_assert(std::size(commandHandlers_f) ==
-              static_cast<size_t>(vornakCommandKindT::CardWriteProtect) + 1);
+              static_cast<size_t>(vornakCommandKindT::BootSelect) + 1);
 
 // Serves every waiting control command; whether the launcher goes on.
 serveT ControlServe(vornakLauncherT *launcher, int control)
@@ -502,9 +589,11 @@ int main(int argc, char **argv)
     }
 
     vornakLauncherT launcher{
-        {options.unitId, options.kernelPath, options.appPath, {}, -1, -1, page, pageFd, {}},
+        {options.unitId, options.kernelPath, options.appPath, -1, {}, -1, -1, page, pageFd, {}},
         options.boardDirectory,
-        {}};
+        {},
+        options.development ? std::string() : options.package,
+        options.packageGiven};
     vornakUnitT &unit = launcher.unit;
     std::string reason;
     if (!VornakStateLoad(launcher.boardDirectory, &launcher.state, &reason)) {

@@ -30,14 +30,15 @@ bool VornakConsoleAttach(const vornakConsoleT &console);
 void VornakConsoleInput(vornakConsoleT *console);
 void VornakConsoleOutput(vornakConsoleT *console);
 
-// The unit the launcher runs: its id, the kernel executable and the
-// application image started in development mode (empty: none), and the
-// board-state page every kernel of the unit maps, with the watchdog's
-// countdown over it.
+// The unit the launcher runs: its id, the kernel executable (a memory file
+// holding a package's kernel member, else a path) and the application image
+// started in development mode (empty: none), and the board-state page every
+// kernel of the unit maps, with the watchdog's countdown over it.
 struct vornakUnitT {
     std::string unitId;
     std::string kernelPath;
     std::string appPath;
+    int kernelFd = -1;  // the next start's kernel, closed once it runs; -1: kernelPath
     vornakConsoleT console;
     pid_t kernel = -1;  // -1 once it has ended
     pid_t group = -1;   // the process group of every process of the unit
@@ -50,7 +51,8 @@ struct vornakUnitT {
 // orphaned by a kernel's end. False when the host refused.
 bool VornakReaperSet();
 
-// Starts the kernel in a process group of its own; the unit's other
+// Starts the kernel (from kernelFd when set, which is then closed, else
+// from kernelPath) in a process group of its own; the unit's other
 // processes are its children in that group. The kernel inherits the
 // board-state page's descriptor. False when the fork failed.
 bool VornakUnitStart(vornakUnitT *unit);

@@ -71,6 +71,16 @@ constexpr boardKeyT boardKeys_f[] = {
     {"boot_loader_maintenance", &vornakBoardT::bootLoaderMaintenance, 0, UINT32_MAX},
     {"boot_loader_build", &vornakBoardT::bootLoaderBuild, 0, UINT32_MAX},
     {"watchdog_speedup", &vornakBoardT::watchdogSpeedup, 1, 1000},
+    {"fallback_size", &vornakBoardT::fallbackSize, 0, 0x1F00000},
+};
+
+// Keys whose value is one word of a fixed set; the first is the default.
+struct boardWordKeyT {
+    const char *name;
+    const char *words[2];
+};
+constexpr boardWordKeyT boardWordKeys_f[] = {
+    {"reboot", {"allow", "refuse"}},
 };
 
 enum class jsonKindT { String, Number, Literal, Composite };
@@ -287,6 +297,12 @@ bool BoardParse(const std::string &text, vornakBoardT *board, std::string *error
                                              std::to_string(key.minimum) + " to " +
                                              std::to_string(key.maximum));
         }
+        for (const boardWordKeyT &key : boardWordKeys_f) {
+            if (name == key.name && (value.kind != jsonKindT::String ||
+                                     (value.text != key.words[0] && value.text != key.words[1])))
+                return JsonFail(&reader, "\"" + name + "\" must be \"" + key.words[0] +
+                                             "\" or \"" + key.words[1] + "\"");
+        }
         return true;
     };
     const bool parsed = JsonExpect(&reader, '{') && JsonCompositeRead(&reader, '}', 0, member);
@@ -303,8 +319,12 @@ std::string BoardDefaultText()
     const vornakBoardT defaults;
     std::string text = "{\n";
     for (const boardKeyT &key : boardKeys_f) {
-        text += std::string("  \"") + key.name + "\": " + std::to_string(defaults.*key.field);
-        text += &key == &boardKeys_f[std::size(boardKeys_f) - 1] ? "\n" : ",\n";
+        text += std::string("  \"") + key.name + "\": " + std::to_string(defaults.*key.field) +
+                ",\n";
+    }
+    for (const boardWordKeyT &key : boardWordKeys_f) {
+        text += std::string("  \"") + key.name + "\": \"" + key.words[0] + "\"";
+        text += &key == &boardWordKeys_f[std::size(boardWordKeys_f) - 1] ? "\n" : ",\n";
     }
     return text + "}\n";
 }
@@ -354,10 +374,8 @@ bool VornakBoardLoad(const std::string &directory, vornakBoardT *board, std::str
     return false;
 }
 
-bool VornakBoardPrepare(const std::string &directory, const std::string &kernelPath,
-                        uint8_t bootKey, vornakBoardT *board, std::string *error)
+bool VornakBoardPrepare(const std::string &directory, vornakBoardT *board, std::string *error)
 {
     return VornakBoardLoad(directory, board, error) &&
-           VornakScratchPrepare(directory, *board, error) &&
-           VornakBootInfoWrite(directory, *board, kernelPath, bootKey, error);
+           VornakScratchPrepare(directory, *board, error);
 }

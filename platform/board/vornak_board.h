@@ -20,7 +20,28 @@ struct vornakBoardT {
     uint32_t bootLoaderBuild = 1;
     uint32_t watchdogSpeedup = 1;     // "watchdog_speedup": the hardware watchdog's periods
                                       //   pass this many times faster (tests)
+    uint32_t fallbackSize = 0;        // "fallback_size": bytes of a new flash's fallback area
+                                      //   (frame included, whole 128 KB blocks; 0: the least
+                                      //   that holds the fallback image); the file-system
+                                      //   area has the rest
 };
+// "reboot": "allow" (default) or "refuse" is read by the kernel; the
+// launcher only checks that the value is one of the two.
+
+// The release the boot loader starts, as the boot information tells it.
+struct vornakReleaseT {
+    uint32_t selection = 1;        // 0 temporary, 1 preferred, 2 fallback installation
+    uint32_t version[4] = {};      // major, minor, maintenance, build
+    uint32_t kind = 0;             // 0 alpha, 1 beta, 2 release
+    uint32_t built[6] = {};        // hours, minutes, seconds, day, month (1 to 12), year
+    std::string fallbackName;      // of the stored fallback image, at most 259 characters
+};
+
+// The release of a kernel started from a path (development mode): 0.0.0,
+// alpha, build 0, built when the executable was (its modification time,
+// UTC), preferred installation, no fallback name. False with the reason.
+bool VornakReleaseDevelopment(const std::string &kernelPath, vornakReleaseT *release,
+                              std::string *error);
 
 // Reads "board.json" of the directory into board, writing one with the
 // defaults first when there is none. False with the reason in *error when
@@ -28,11 +49,11 @@ struct vornakBoardT {
 // file is left as it is.
 bool VornakBoardLoad(const std::string &directory, vornakBoardT *board, std::string *error);
 
-// Writes "bootinfo.bin" (400 bytes, big-endian) for a start of the kernel
-// at kernelPath, with the key held down at this boot (0: none). Replaces the
-// file whole; false with the reason in *error.
+// Writes "bootinfo.bin" (400 bytes, big-endian) for a start of the
+// release, with the key held down at this boot (0: none). Replaces the file
+// whole; false with the reason in *error.
 bool VornakBootInfoWrite(const std::string &directory, const vornakBoardT &board,
-                         const std::string &kernelPath, uint8_t bootKey, std::string *error);
+                         const vornakReleaseT &release, uint8_t bootKey, std::string *error);
 
 // Writes size bytes as the file at path through a temporary file and a
 // rename, so that a reader never sees half of it. False with the reason.
@@ -46,7 +67,5 @@ bool VornakScratchPrepare(const std::string &directory, const vornakBoardT &boar
                           std::string *error);
 
 // Before each start of the kernel: the board description (made when
-// missing) into *board, the scratch area's file, then the boot information
-// with the boot key. False with the reason.
-bool VornakBoardPrepare(const std::string &directory, const std::string &kernelPath,
-                        uint8_t bootKey, vornakBoardT *board, std::string *error);
+// missing) into *board, then the scratch area's file. False with the reason.
+bool VornakBoardPrepare(const std::string &directory, vornakBoardT *board, std::string *error);

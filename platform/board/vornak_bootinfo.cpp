@@ -1,14 +1,11 @@
 // The boot information the boot loader hands the kernel: 400 bytes,
-// big-endian, written before each start of the kernel.
-//
-// In development mode the kernel is started from a path, not from a release
-// package, so there is no release record to copy. The launcher then names
-// the release 0.0.0, alpha, build 0, built when the kernel executable was
-// (its modification time, UTC), started by the preferred installation
-// record, with no fallback release name; the boot loader's own build time is
-// the launcher executable's. The boot key is the one the launcher was told
-// to hold down at this boot (0: none), and the entry points are 0: this boot
-// loader offers the kernel no routines.
+// big-endian, written before each start of the kernel: the boot loader's
+// version and build time (the launcher executable's), the boot selection,
+// the started release's version, kind and build time, the stored fallback
+// image's name, the unit-discovery values, the boot key held down at this
+// boot (0: none), and entry points 0: this boot loader offers the kernel no
+// routines.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -32,16 +29,16 @@ constexpr uint32_t BOOT_INFO_SELECTION = 0x02C;
 constexpr uint32_t BOOT_INFO_RELEASE_VERSION = 0x030;  // major, minor, maintenance, build
 constexpr uint32_t BOOT_INFO_RELEASE_KIND = 0x040;
 constexpr uint32_t BOOT_INFO_RELEASE_BUILT = 0x044;
+constexpr uint32_t BOOT_INFO_FALLBACK_NAME = 0x05C;
+constexpr uint32_t BOOT_INFO_FALLBACK_NAME_MAX = 259;  // and the NUL
 constexpr uint32_t BOOT_INFO_UDS_VALUE_A = 0x164;
 constexpr uint32_t BOOT_INFO_UDS_VALUE_B = 0x168;
 constexpr uint32_t BOOT_INFO_BOOT_KEY = 0x16C;
 constexpr uint32_t BOOT_INFO_MAGIC = 0x170;
-constexpr uint32_t BOOT_INFO_LENGTH = 0x174;
 
 constexpr uint32_t BOOT_INFO_VALID_MARKER = 1;
 constexpr uint32_t BOOT_INFO_EXTENSION_MAGIC = 0x424C6901;
-constexpr uint32_t BOOT_SELECTION_PREFERRED = 1;
-constexpr uint32_t RELEASE_KIND_ALPHA = 0;
+constexpr int TM_YEAR_BASE = 1900;
 
 using bootInfoT = std::array<uint8_t, BOOT_INFO_SIZE>;
 
@@ -53,9 +50,14 @@ void WordsPut(bootInfoT *block, uint32_t offset, std::initializer_list<uint32_t>
     }
 }
 
+void SixWordsPut(bootInfoT *block, uint32_t offset, const uint32_t (&words)[6])
+{
+    WordsPut(block, offset, {words[0], words[1], words[2], words[3], words[4], words[5]});
+}
+
 // A file's modification time as six words: hours, minutes, seconds, day of
 // month, month (1 to 12), year.
-bool BuiltPut(bootInfoT *block, uint32_t offset, const std::string &path, std::string *error)
+bool BuiltGet(const std::string &path, uint32_t (&words)[6], std::string *error)
 {
     struct stat status{};
     std::tm built{};
@@ -63,31 +65,41 @@ bool BuiltPut(bootInfoT *block, uint32_t offset, const std::string &path, std::s
         *error = path + ": " + std::strerror(errno);
         return false;
     }
-    constexpr int tmYearBase = 1900;
-    WordsPut(block, offset,
-             {static_cast<uint32_t>(built.tm_hour), static_cast<uint32_t>(built.tm_min),
-              static_cast<uint32_t>(built.tm_sec), static_cast<uint32_t>(built.tm_mday),
-              static_cast<uint32_t>(built.tm_mon + 1),
-              static_cast<uint32_t>(built.tm_year + tmYearBase)});
+    const int fields[6] = {built.tm_hour, built.tm_min,      built.tm_sec,
+                           built.tm_mday, built.tm_mon + 1, built.tm_year + TM_YEAR_BASE};
+    for (int i = 0; i < 6; ++i)
+        words[i] = static_cast<uint32_t>(fields[i]);
     return true;
 }
 
 }  // namespace
 
+bool VornakReleaseDevelopment(const std::string &kernelPath, vornakReleaseT *release,
+                              std::string *error)
+{
+    *release = {};
+    return BuiltGet(kernelPath, release->built, error);
+}
+
 bool VornakBootInfoWrite(const std::string &directory, const vornakBoardT &board,
-                         const std::string &kernelPath, uint8_t bootKey, std::string *error)
+                         const vornakReleaseT &release, uint8_t bootKey, std::string *error)
 {
     bootInfoT block{};
     WordsPut(&block, BOOT_INFO_VALID, {BOOT_INFO_VALID_MARKER});
     WordsPut(&block, BOOT_INFO_LOADER_VERSION,
              {board.bootLoaderMajor, board.bootLoaderMinor, board.bootLoaderMaintenance,
               board.bootLoaderBuild});
-    WordsPut(&block, BOOT_INFO_SELECTION, {BOOT_SELECTION_PREFERRED});
-    WordsPut(&block, BOOT_INFO_RELEASE_VERSION, {0, 0, 0, 0});
-    WordsPut(&block, BOOT_INFO_RELEASE_KIND, {RELEASE_KIND_ALPHA});
-    if (!BuiltPut(&block, BOOT_INFO_LOADER_BUILT, LAUNCHER_EXECUTABLE, error) ||
-        !BuiltPut(&block, BOOT_INFO_RELEASE_BUILT, kernelPath, error))
+    uint32_t loaderBuilt[6] = {};
+    if (!BuiltGet(LAUNCHER_EXECUTABLE, loaderBuilt, error))
         return false;
+    SixWordsPut(&block, BOOT_INFO_LOADER_BUILT, loaderBuilt);
+    WordsPut(&block, BOOT_INFO_SELECTION, {release.selection});
+    WordsPut(&block, BOOT_INFO_RELEASE_VERSION,
+             {release.version[0], release.version[1], release.version[2], release.version[3]});
+    WordsPut(&block, BOOT_INFO_RELEASE_KIND, {release.kind});
+    SixWordsPut(&block, BOOT_INFO_RELEASE_BUILT, release.built);
+    std::memcpy(block.data() + BOOT_INFO_FALLBACK_NAME, release.fallbackName.data(),
+                std::min<size_t>(release.fallbackName.size(), BOOT_INFO_FALLBACK_NAME_MAX));
     WordsPut(&block, BOOT_INFO_UDS_VALUE_A, {board.memoryMb});
     WordsPut(&block, BOOT_INFO_UDS_VALUE_B, {board.mainBoardType});
     block[BOOT_INFO_BOOT_KEY] = bootKey;

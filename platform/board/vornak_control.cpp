@@ -2,6 +2,7 @@
 // side, reading one bounded command line and parsing it.
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -29,7 +30,10 @@ constexpr char ERROR_FLASH[] = "flash takes: fail erase block=N, fail program bl
 constexpr char ERROR_BLOCK[] = "block must be a number from 0 to 255";
 constexpr char ERROR_EXPORT[] = "export takes: nvs FILE (an absolute path)";
 constexpr char ERROR_CARD[] = "card takes: insert [IMAGE] (an absolute path), remove, wp on|off";
+constexpr char ERROR_BOOT_SELECT[] = "boot-select takes: auto, temp, prefer, fallback";
 constexpr char BLOCK_PREFIX[] = "block=";
+// Indexed by vornakBootSelectT.
+constexpr const char *BOOT_SELECT_NAMES[] = {"auto", "temp", "prefer", "fallback"};
 constexpr size_t BLOCK_DIGITS_MAX = 3;
 
 struct commandNameT {
@@ -46,6 +50,7 @@ constexpr commandNameT commandNames_f[] = {
     {"flash", vornakCommandKindT::FlashFail},
     {"export", vornakCommandKindT::ExportNvs},
     {"card", vornakCommandKindT::CardInsert},
+    {"boot-select", vornakCommandKindT::BootSelect},
 };
 
 bool AddressMake(const std::string &directory, sockaddr_un *address, std::string *error)
@@ -162,6 +167,17 @@ const char *CardParse(const std::string &argument, vornakCommandT *command)
     return ERROR_CARD;
 }
 
+const char *BootSelectParse(const std::string &argument, vornakCommandT *command)
+{
+    for (uint8_t choice = 0; choice < std::size(BOOT_SELECT_NAMES); ++choice) {
+        if (argument == BOOT_SELECT_NAMES[choice]) {
+            command->bootSelect = choice;
+            return nullptr;
+        }
+    }
+    return ERROR_BOOT_SELECT;
+}
+
 const char *CommandParse(const std::string &line, vornakCommandT *command)
 {
     std::string argument;
@@ -179,6 +195,8 @@ const char *CommandParse(const std::string &line, vornakCommandT *command)
             return ExportParse(argument, command);
         case vornakCommandKindT::CardInsert:
             return CardParse(argument, command);
+        case vornakCommandKindT::BootSelect:
+            return BootSelectParse(argument, command);
         default:
             return argument.empty() ? nullptr : ERROR_ARGUMENT;
         }

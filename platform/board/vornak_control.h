@@ -29,6 +29,7 @@ enum class vornakCommandKindT {
     CardInsert,        // card insert [IMAGE] (an absolute path)
     CardRemove,        // card remove
     CardWriteProtect,  // card wp on|off
+    BootSelect,        // boot-select auto|temp|prefer|fallback
 };
 
 struct vornakCommandT {
@@ -39,6 +40,7 @@ struct vornakCommandT {
     std::string path;         // export nvs: where the view goes; card insert: the
                               // image (empty: the board directory's card.img)
     bool writeProtect = false;  // card wp: the switch on
+    uint8_t bootSelect = 0;     // boot-select: a vornakBootSelectT
 };
 
 // Makes the listening socket in the directory (non-blocking, close-on-exec);

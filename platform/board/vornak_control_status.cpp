@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "board_model.h"
@@ -14,13 +15,15 @@
 
 namespace {
 
-// The processes whose group is the unit's, in ascending order.
-std::vector<pid_t> GroupMembers(pid_t group)
+// The kernel and every process descended from it, in ascending order. The
+// images the software manager loads lead process groups of their own, so
+// the kernel's group alone does not name them all.
+std::vector<pid_t> UnitMembers(pid_t kernel)
 {
-    std::vector<pid_t> members;
-    DIR *proc = group > 0 ? opendir("/proc") : nullptr;
+    std::vector<std::pair<pid_t, pid_t>> parents;  // {pid, parent} of live processes
+    DIR *proc = kernel > 0 ? opendir("/proc") : nullptr;
     if (proc == nullptr)
-        return members;
+        return {};
     while (const dirent *entry = readdir(proc)) {
         char *end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
@@ -29,19 +32,26 @@ std::vector<pid_t> GroupMembers(pid_t group)
         std::ifstream file("/proc/" + std::string(entry->d_name) + "/stat");
         std::string stat;
         std::getline(file, stat);
-        // After the command name in parentheses: state, parent, group.
+        // After the command name in parentheses: state, parent.
         const size_t close = stat.rfind(')');
         if (close == std::string::npos)
             continue;
         char state = 0;
         long parent = 0;
-        long processGroup = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent,
-                        &processGroup) == 3 &&
-            processGroup == group && state != 'Z')
-            members.push_back(static_cast<pid_t>(pid));
+        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2 &&
+            state != 'Z')
+            parents.emplace_back(static_cast<pid_t>(pid), static_cast<pid_t>(parent));
     }
     closedir(proc);
+    std::vector<pid_t> members;
+    if (std::none_of(parents.begin(), parents.end(),
+                     [kernel](const auto &entry) { return entry.first == kernel; }))
+        return members;
+    members.push_back(kernel);
+    for (size_t next = 0; next < members.size(); ++next)
+        for (const auto &[pid, parent] : parents)
+            if (parent == members[next])
+                members.push_back(pid);
     std::sort(members.begin(), members.end());
     return members;
 }
@@ -113,7 +123,7 @@ std::string VornakControlDone(const char *command)
 std::string VornakControlStatus(const vornakUnitT &unit, const vornakStateT &state)
 {
     std::string processes;
-    for (const pid_t pid : GroupMembers(unit.group))
+    for (const pid_t pid : UnitMembers(unit.kernel))
         processes += (processes.empty() ? "" : ",") + std::to_string(pid);
     char text[128];
     std::snprintf(text, sizeof text,

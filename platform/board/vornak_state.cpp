@@ -21,6 +21,8 @@ constexpr size_t STATE_KEY_MAX = 32;
 constexpr char STATE_RESETS[] = "resets";
 constexpr char STATE_BOOT_KEY[] = "boot_key";
 constexpr char STATE_REASON[] = "reason";
+constexpr char STATE_BOOT_SELECT[] = "boot_select";
+constexpr uint32_t STATE_BOOT_SELECT_MAX = 3;
 
 struct stateReaderT {
     std::string_view text;
@@ -81,6 +83,8 @@ bool MemberStore(const std::string &key, uint32_t number, vornakStateT *state)
         state->bootKey = static_cast<uint8_t>(number);
     else if (key == STATE_REASON)
         state->reason = number;
+    else if (key == STATE_BOOT_SELECT && number <= STATE_BOOT_SELECT_MAX)
+        state->bootSelect = static_cast<uint8_t>(number);
     else
         return false;
     return true;
@@ -146,9 +150,15 @@ bool VornakStateSave(const std::string &directory, const vornakStateT &state,
                      std::string *error)
 {
     char text[STATE_FILE_MAX];
-    const int length = std::snprintf(text, sizeof text, "{\"%s\": %u, \"%s\": %u, \"%s\": %u}\n",
+    // The boot selection is written only while one is pending, so the file
+    // keeps its earlier form otherwise.
+    char selection[STATE_KEY_MAX + 16] = "";
+    if (state.bootSelect != 0)
+        std::snprintf(selection, sizeof selection, ", \"%s\": %u", STATE_BOOT_SELECT,
+                      static_cast<unsigned>(state.bootSelect));
+    const int length = std::snprintf(text, sizeof text, "{\"%s\": %u, \"%s\": %u, \"%s\": %u%s}\n",
                                      STATE_RESETS, state.resets, STATE_BOOT_KEY,
                                      static_cast<unsigned>(state.bootKey), STATE_REASON,
-                                     state.reason);
+                                     state.reason, selection);
     return VornakFileReplace(StatePath(directory), text, static_cast<size_t>(length), error);
 }

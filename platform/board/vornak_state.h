@@ -9,6 +9,9 @@ struct vornakStateT {
     uint32_t resets = 0;  // "resets": boots after the first (reset, power cycle, restart request)
     uint8_t bootKey = 0;  // "boot_key": the key the next boot holds down, 0 for none
     uint32_t reason = 0;  // "reason": the reason word found at the last reset
+    // "boot_select": the installation the next boot starts whatever the
+    // flash's records say (vornakBootSelectT), for that boot only; 0: none.
+    uint8_t bootSelect = 0;
 };
 
 // Reads "state.json" of the directory; a missing file gives the defaults.

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <string>
@@ -49,8 +50,12 @@ bool VornakUnitStart(vornakUnitT *unit)
 {
     const pid_t launcher = getpid();
     const pid_t child = fork();
-    if (child < 0)
+    if (child < 0) {
+        if (unit->kernelFd >= 0)
+            close(unit->kernelFd);
+        unit->kernelFd = -1;
         return false;
+    }
     if (child == 0) {
         setpgid(0, 0);
         sigset_t none;
@@ -62,9 +67,18 @@ bool VornakUnitStart(vornakUnitT *unit)
             fcntl(unit->pageFd, F_SETFD, 0) != 0 ||
             setenv(BOARD_PAGE_FD_VARIABLE, std::to_string(unit->pageFd).c_str(), 1) != 0)
             _exit(1);
-        execl(unit->kernelPath.c_str(), "kernel", static_cast<char *>(nullptr));
-        std::fprintf(stderr, "vornak: cannot start %s\n", unit->kernelPath.c_str());
+        char name[] = "kernel";
+        char *const argv[] = {name, nullptr};
+        if (unit->kernelFd >= 0)
+            fexecve(unit->kernelFd, argv, environ);
+        else
+            execv(unit->kernelPath.c_str(), argv);
+        std::fprintf(stderr, "vornak: cannot start the kernel: %s\n", std::strerror(errno));
         _exit(127);
+    }
+    if (unit->kernelFd >= 0) {
+        close(unit->kernelFd);
+        unit->kernelFd = -1;
     }
     // Both sides set the group, so it exists whichever runs first.
     setpgid(child, child);

@@ -346,14 +346,13 @@ osErrorT OsSystemCall(uint32_t request, osErrorT *status, void *argument, size_t
 // The kernel image's boot table. An AddressSpace started here is a child
 // process of the caller and ends when the caller ends; addressSpaceId is its
 // unique id. OsBootAddressSpaceStart starts the calling executable for the
-// named entry (which OsBootEntryGet then gives in the new process);
-// OsBootImageStart starts an image from a path (the application in
-// development mode). A failed start gives the host's reason.
+// named entry (which OsBootEntryGet then gives in the new process). A
+// failed start gives the host's reason.
 osErrorT OsBootAddressSpaceStart(const char *entry, uint32_t *addressSpaceId);
-osErrorT OsBootImageStart(const char *path, uint32_t *addressSpaceId);
 // The entry this process was started for, nullptr when started otherwise.
 const char *OsBootEntryGet(int argc, char *const argv[]);
-// The application image the launcher was given (development mode), or nullptr.
+// The application image the launcher was given (development mode), or
+// nullptr; the software manager runs it in place of the package's.
 const char *OsBootApplicationPathGet();
 // Without waiting: one AddressSpace started by this process that has ended
 // (ended FALSE when none has); status is its exit code, or 128 + the signal
@@ -377,22 +376,39 @@ osErrorT RefreshWatchdog(osObjectT link);
 
 // ---------------------------------------------------------------- exceptions across processes
 
-// What an exception report says of its origin: a trap or a watchdog expiry,
-// a memory access fault (SIGSEGV, SIGBUS), a CPU fault (SIGILL, SIGFPE).
+// What an exception report says of its origin: a trap, a watchdog expiry or
+// an ended process, a memory access fault (SIGSEGV, SIGBUS), a CPU fault
+// (SIGILL, SIGFPE, SIGTRAP, SIGABRT).
 inline constexpr uint32_t OS_EXCEPTION_KIND_TRAP = 0;
 inline constexpr uint32_t OS_EXCEPTION_KIND_MEMORY_ACCESS = 2;
 inline constexpr uint32_t OS_EXCEPTION_KIND_CPU = 3;
-// A fault's code: OS_EXCEPTION_FATAL | OS_EXCEPTION_FAULT | the signal number.
-inline constexpr uint32_t OS_EXCEPTION_FAULT = 0x100;
 
 inline constexpr uint32_t OS_ADDRESS_SPACE_NAME_MAX = 31;  // characters kept of a name
 inline constexpr uint32_t OS_EXCEPTION_TEXT_MAX = 255;     // characters of a record's text carried
 
+// The report kinds the thread monitor gets: a fault or trap of a thread, and
+// a process of the unit that ended without reporting (its code is then
+// OS_EXCEPTION_ENDED | the terminating signal, or | the exit status).
+inline constexpr uint32_t OS_EXCEPTION_REPORT_FAULT = 3;
+inline constexpr uint32_t OS_EXCEPTION_REPORT_ENDED = 19;
+// Codes of signal faults (below 0x10000): a data access (SIGSEGV), an
+// instruction fetch (SIGSEGV at the instruction pointer), an alignment fault
+// (SIGBUS), a program fault (SIGILL, SIGFPE, SIGTRAP, SIGABRT).
+inline constexpr uint32_t OS_EXCEPTION_CODE_DATA_ACCESS = 0x300;
+inline constexpr uint32_t OS_EXCEPTION_CODE_INSTRUCTION_ACCESS = 0x400;
+inline constexpr uint32_t OS_EXCEPTION_CODE_ALIGNMENT = 0x600;
+inline constexpr uint32_t OS_EXCEPTION_CODE_PROGRAM = 0x700;
+inline constexpr uint32_t OS_EXCEPTION_ENDED = 0xDEAD0000;
+// General registers a fault report carries (the host's order; 0 for a trap).
+inline constexpr uint32_t OS_EXCEPTION_REGISTERS_MAX = 32;
+
 // One exception as the handler sees it. record.text points at `text`, a copy
 // of the raiser's text (cut to OS_EXCEPTION_TEXT_MAX characters); address is
 // a fault's address (the memory accessed, or the faulting instruction of a
-// CPU fault), 0 for a trap.
+// CPU fault), 0 for a trap, an ended process or a fault signal that another
+// process or thread sent.
 struct osExceptionReportT {
+    uint32_t reportKind;      // OS_EXCEPTION_REPORT_FAULT or _ENDED
     uint32_t addressSpaceId;  // the raising process's pid
     char addressSpaceName[OS_ADDRESS_SPACE_NAME_MAX + 1];
     uint32_t taskUniqueId;    // the raising thread's tid
@@ -401,6 +417,8 @@ struct osExceptionReportT {
     uint32_t code;
     osExceptionRecordT record;
     uint64_t address;
+    uint32_t registerCount;  // registers filled, 0 when none were taken
+    uint64_t registers[OS_EXCEPTION_REGISTERS_MAX];
     char text[OS_EXCEPTION_TEXT_MAX + 1];
 };
 
@@ -421,12 +439,31 @@ osErrorT OsExceptionHandlerRegister(osExceptionHandlerT handler);
 osErrorT OsExceptionRaiseOnTask(uint32_t addressSpaceId, uint32_t taskUniqueId, uint32_t code,
                                 const osExceptionRecordT *record);
 // Starts the process's exception services: the control socket through which
-// other processes of the unit park its tasks, and the fault signal handlers
-// (SIGSEGV, SIGBUS, SIGILL, SIGFPE), which report the fault and park the
-// faulting thread for good (with no handler reachable they print one line
-// to standard error and abort the process). Gives the calling thread an
-// alternate signal stack. Safe to call again, and from every thread.
+// other processes of the unit park its tasks, the handler of the halt signal
+// (OsTaskHalt) and the fault signal handlers (SIGSEGV, SIGBUS, SIGILL,
+// SIGFPE, SIGTRAP, SIGABRT, also when another process sent the signal),
+// which report the fault (kind OS_EXCEPTION_REPORT_FAULT, a code of signal
+// faults, the registers and the fault address: 0 for a signal sent) and
+// park the faulting thread for good. With no handler reachable they print
+// one line to standard error and abort the process. Gives the calling
+// thread an alternate signal stack. Safe to call again, and from every
+// thread.
 osErrorT OsFaultHandlingStart();
+
+// Halts the thread `taskUniqueId` of the process `addressSpaceId` for good
+// (a real-time signal whose handler parks it); nothing is reported. Returns
+// once the signal is sent. AddressSpaceNotFound, IllegalTask when there is
+// no such process or thread; OperationNotSupported when the process has not
+// started its exception services (the signal would end it);
+// PermissionDenied when the host refuses it.
+osErrorT OsTaskHalt(uint32_t addressSpaceId, uint32_t taskUniqueId);
+// Copies `size` bytes at `address` of the process `addressSpaceId` into the
+// buffer; *copied is what was read (a range that ends in unmapped memory
+// gives the bytes before it). PermissionDenied when the host refuses it;
+// AddressSpaceNotFound when there is no such process; IllegalParameter when
+// not even the first byte can be read.
+osErrorT OsProcessMemoryRead(uint32_t addressSpaceId, uint64_t address, void *buffer, size_t size,
+                             size_t *copied);
 
 // ---------------------------------------------------------------- task and AddressSpace objects
 
@@ -495,7 +532,15 @@ bool OsInet6AddressParse(const char *text, uint8_t address[16]);
 // thread, leader of a process group of its own, ended by that thread's end.
 // It keeps only descriptors 0 to 2, inherits the unit's environment (board
 // directory, unit id, so it reaches the unit's broker) and is not part of the
-// system image. The loader keeps one record {name, pid, pidfd} per image.
+// system image. The loader keeps one record {name, pid, pidfd} per image and
+// watches each image through its pidfd: an image that ends while it is not
+// being unloaded (killed by the host, an unhandled signal, its own exit) is
+// reaped, whatever is left of its group is killed, its record goes, and the
+// unit's exception handler gets a report of kind OS_EXCEPTION_REPORT_ENDED
+// for its main thread (task id = AddressSpace id = its pid; AddressSpace
+// name = the name it was loaded under; code OS_EXCEPTION_ENDED | the signal
+// that ended it, or | its exit status). The report is delivered on a thread
+// of its own; its answer is not used.
 inline constexpr size_t OS_LOADER_NAME_MAX = 20;
 // The loader refuses the image: the name is not a lower-case base name of 1
 // to OS_LOADER_NAME_MAX characters from [a-z0-9_], or the bytes are not an
@@ -509,9 +554,10 @@ inline constexpr osErrorT OS_LOADER_IMAGE_REFUSED = 14;
 osErrorT OsLoaderLoadAndRun(const char *name, const void *address, size_t size);
 // Stops the AddressSpace `name`: force FALSE asks its process group to end
 // (SIGTERM); force TRUE, the caller's second call once its stop time is up,
-// ends the group (SIGKILL) and waits for it. Once the image's process has
-// ended it is reaped, whatever is left of its group is killed and the
-// record goes: Success. WouldBlock when asked and still running; TimedOut
+// ends the group (SIGKILL) and waits for it. From the first call on, the
+// image's end is never reported, however it comes. Once the image's process
+// has ended, whatever is left of its group is killed, the process is reaped
+// and the record goes: Success. WouldBlock when asked and still running; TimedOut
 // when killed and not ended within OS_LOADER_KILL_WAIT_MS;
 // AddressSpaceNotFound for a name not loaded.
 inline constexpr int OS_LOADER_KILL_WAIT_MS = 5000;

@@ -1,10 +1,8 @@
-// The kernel image's boot table: further AddressSpaces of the unit are child
-// processes of the kernel, either the kernel executable itself started for
-// another entry (the thread monitor) or an image from a path (the
-// application in development mode). Each child is ended by the kernel's own
-// end (parent-death signal), so a unit never leaves a process behind.
-// AddressSpaces of the kernel executable belong to the system image: the
-// unit's broker learns their process ids before they run. The setting
+// The kernel image's boot table: further AddressSpaces of the system image
+// are child processes of the kernel, the kernel executable itself started
+// for another entry (the thread monitor). Each child is ended by the
+// kernel's own end (parent-death signal), so a unit never leaves a process
+// behind. The unit's broker learns their process ids before they run. The setting
 // QUILLON_BOOT_HOLD names an entry whose process stops itself (SIGSTOP)
 // before the entry runs, holding the boot there until a SIGCONT.
 #include <cerrno>
@@ -58,7 +56,7 @@ osBootTableT &BootTable()
     _exit(127);
 }
 
-osErrorT Start(const char *path, char *const argv[], bool systemImage, uint32_t *addressSpaceId)
+osErrorT Start(const char *path, char *const argv[], uint32_t *addressSpaceId)
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -73,8 +71,7 @@ osErrorT Start(const char *path, char *const argv[], bool systemImage, uint32_t 
     if (child == 0)
         ChildExec(path, argv, parent, reportWrite.Get());
     reportWrite.Reset(-1);
-    if (systemImage)
-        OsBrokerSystemImageAdd(child);
+    OsBrokerSystemImageAdd(child);
 
     int execError = 0;
     ssize_t got;
@@ -101,24 +98,19 @@ osErrorT OsBootAddressSpaceStart(const char *entry, uint32_t *addressSpaceId)
 {
     if (entry == nullptr || entry[0] == '\0')
         return IllegalParameter;
-    // The executable's own path, so the new process carries its name.
+    // The executable's own path as argument 0, so the new process carries
+    // its name; it runs from the link, which also reaches an executable
+    // started from a memory file.
     char self[PATH_MAX] = {};
     if (readlink(OS_BOOT_SELF_PATH, self, sizeof self - 1) < 0)
         return OsErrorFromErrno(errno);
+    char selfLink[sizeof OS_BOOT_SELF_PATH];
+    std::memcpy(selfLink, OS_BOOT_SELF_PATH, sizeof selfLink);
     char argument[sizeof OS_BOOT_ENTRY_ARGUMENT];
     std::memcpy(argument, OS_BOOT_ENTRY_ARGUMENT, sizeof argument);
     std::vector<char> name(entry, entry + std::strlen(entry) + 1);
     char *const argv[] = {self, argument, name.data(), nullptr};
-    return Start(self, argv, true, addressSpaceId);
-}
-
-osErrorT OsBootImageStart(const char *path, uint32_t *addressSpaceId)
-{
-    if (path == nullptr || path[0] == '\0')
-        return IllegalParameter;
-    std::vector<char> image(path, path + std::strlen(path) + 1);
-    char *const argv[] = {image.data(), nullptr};
-    return Start(image.data(), argv, false, addressSpaceId);
+    return Start(selfLink, argv, addressSpaceId);
 }
 
 const char *OsBootEntryGet(int argc, char *const argv[])

@@ -92,6 +92,7 @@ void TaskNameOf(uint32_t tid, char (&name)[OS_TASK_NAME_MAX + 1])
 osExceptionReportT ReportOf(uint32_t tid, uint32_t code, const osExceptionRecordT *record)
 {
     osExceptionReportT report = {};
+    report.reportKind = OS_EXCEPTION_REPORT_FAULT;
     report.addressSpaceId = static_cast<uint32_t>(::getpid());
     OsAddressSpaceNameCopy(report.addressSpaceName);
     report.taskUniqueId = tid;
@@ -102,9 +103,9 @@ osExceptionReportT ReportOf(uint32_t tid, uint32_t code, const osExceptionRecord
     return report;
 }
 
-// The handler's answer: through the unit's socket, else from a handler of
-// this process; with neither, whether the exception is recoverable.
-BOOL Answer(const osExceptionReportT &report)
+}  // namespace
+
+BOOL OsExceptionReportAnswer(const osExceptionReportT &report)
 {
     BOOL resume = FALSE;
     if (OsExceptionReportDeliver(report, &resume) == Success) {
@@ -117,13 +118,11 @@ BOOL Answer(const osExceptionReportT &report)
     return IsRecoverable(report.code) ? TRUE : FALSE;
 }
 
-}  // namespace
-
 osErrorT OsExceptionRaise(uint32_t code, const osExceptionRecordT *record)
 {
     uint32_t tid = static_cast<uint32_t>(::gettid());
     HistoryAdd(tid, code, record, false);
-    if (Answer(ReportOf(tid, code, record)) == TRUE) {
+    if (OsExceptionReportAnswer(ReportOf(tid, code, record)) == TRUE) {
         return Success;
     }
     ParkForGood();
@@ -141,7 +140,7 @@ osErrorT OsExceptionParkAndReport(uint32_t tid, uint32_t code, const osException
     osExceptionReportT report = ReportOf(tid, code, record);
     HistoryAdd(tid, code, &report.record, true);
     std::thread([report] {
-        if (Answer(report) == TRUE) {
+        if (OsExceptionReportAnswer(report) == TRUE) {
             OsSignalTaskResume(report.taskUniqueId);
         }
     }).detach();

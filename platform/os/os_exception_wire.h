@@ -10,11 +10,13 @@
 
 #include "os.h"
 
-// A report: version, pid, tid, kind, code, record kind, record line, the
-// address (two words, high first), the AddressSpace name (32 bytes), the task
-// name (36 bytes), the text's length including its NUL (at most 256), then the
-// text; every word big-endian, names NUL-padded.
-inline constexpr size_t OS_EXCEPTION_WIRE_FIXED = 108;
+// A report: version, report kind, pid, tid, kind, code, record kind, record
+// line, the address (two words, high first), the AddressSpace name (32
+// bytes), the task name (36 bytes), the register count, every register slot
+// (OS_EXCEPTION_REGISTERS_MAX, two words each, high first; 0 past the count),
+// the text's length including its NUL (at most 256), then the text; every
+// word big-endian, names NUL-padded.
+inline constexpr size_t OS_EXCEPTION_WIRE_FIXED = 372;
 inline constexpr size_t OS_EXCEPTION_WIRE_MAX = OS_EXCEPTION_WIRE_FIXED + OS_EXCEPTION_TEXT_MAX + 1;
 // The answer: one word, 1 to resume the raiser, 0 to keep it parked.
 inline constexpr size_t OS_EXCEPTION_ANSWER_SIZE = 4;

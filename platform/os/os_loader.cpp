@@ -2,37 +2,18 @@
 // pidfd through which the image is watched and reaped, and the operations
 // that start and stop images by name.
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <mutex>
 #include <poll.h>
-#include <string>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 #include "os.h"
-#include "os_fd.h"
 #include "os_loader_int.h"
 
 namespace {
-
-struct osLoaderEntryT {
-    std::string name;
-    pid_t pid = 0;
-    osFdT pidfd;
-};
-
-struct osLoaderTableT {
-    std::mutex lock;
-    std::vector<osLoaderEntryT> entries;
-};
-
-osLoaderTableT &LoaderTable()
-{
-    static osLoaderTableT table;
-    return table;
-}
 
 // The record of `name` in the locked table, or entries.end().
 std::vector<osLoaderEntryT>::iterator EntryFind(osLoaderTableT &table, const char *name)
@@ -41,22 +22,35 @@ std::vector<osLoaderEntryT>::iterator EntryFind(osLoaderTableT &table, const cha
                         [name](const osLoaderEntryT &entry) { return entry.name == name; });
 }
 
-// Reaps the image's first process when it ends within `waitMs`; TRUE when
-// it has been reaped.
-bool EntryReap(const osLoaderEntryT &entry, int waitMs)
+}  // namespace
+
+osLoaderTableT &OsLoaderTable()
+{
+    static osLoaderTableT table;
+    return table;
+}
+
+bool OsLoaderEntryEnded(const osLoaderEntryT &entry, int waitMs)
 {
     pollfd ended = {entry.pidfd.Get(), POLLIN, 0};
     int ready;
     do {
         ready = poll(&ended, 1, waitMs);
     } while (ready < 0 && errno == EINTR);
-    if (ready <= 0)
-        return false;
-    siginfo_t info = {};
-    return waitid(P_PIDFD, static_cast<id_t>(entry.pidfd.Get()), &info, WEXITED) == 0;
+    return ready > 0;
 }
 
-}  // namespace
+void OsLoaderEntryReap(const osLoaderEntryT &entry, siginfo_t *ended)
+{
+    // The group outlives its leader while any other member runs; the
+    // leader's pid stays taken until it is reaped, so this kill reaches
+    // the image's group and nothing else.
+    kill(-entry.pid, SIGKILL);
+    *ended = {};
+    while (waitid(P_PIDFD, static_cast<id_t>(entry.pidfd.Get()), ended, WEXITED) != 0 &&
+           errno == EINTR) {
+    }
+}
 
 osErrorT OsLoaderLoadAndRun(const char *name, const void *address, size_t size)
 {
@@ -64,7 +58,7 @@ osErrorT OsLoaderLoadAndRun(const char *name, const void *address, size_t size)
                                          address != nullptr ? size : 0);
     if (!OsLoaderNameCheck(name) || !OsLoaderImageCheck(image))
         return OS_LOADER_IMAGE_REFUSED;
-    osLoaderTableT &table = LoaderTable();
+    osLoaderTableT &table = OsLoaderTable();
     std::lock_guard<std::mutex> guard(table.lock);
     if (EntryFind(table, name) != table.entries.end())
         return ResourceAlreadyExists;
@@ -73,14 +67,17 @@ osErrorT OsLoaderLoadAndRun(const char *name, const void *address, size_t size)
     const osErrorT started = OsLoaderStart(name, image, &pid);
     if (started != Success)
         return started;
-    osFdT pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
-    if (!pidfd.Valid()) {
-        const int error = errno;
+    osLoaderEntryT entry;
+    entry.name = name;
+    entry.pid = pid;
+    entry.pidfd.Reset(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    osErrorT watched = entry.pidfd.Valid() ? OsLoaderWatchAdd(entry) : OsErrorFromErrno(errno);
+    if (watched != Success) {
         kill(-pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        return OsErrorFromErrno(error);
+        return watched;
     }
-    table.entries.push_back({name, pid, std::move(pidfd)});
+    table.entries.push_back(std::move(entry));
     return Success;
 }
 
@@ -88,16 +85,20 @@ osErrorT OsLoaderUnload(const char *name, BOOL force)
 {
     if (name == nullptr)
         return AddressSpaceNotFound;
-    osLoaderTableT &table = LoaderTable();
+    osLoaderTableT &table = OsLoaderTable();
     std::lock_guard<std::mutex> guard(table.lock);
     const auto entry = EntryFind(table, name);
     if (entry == table.entries.end())
         return AddressSpaceNotFound;
+    if (!entry->unloading) {
+        entry->unloading = true;
+        OsLoaderWatchRemove(*entry);
+    }
     kill(-entry->pid, force ? SIGKILL : SIGTERM);
-    if (!EntryReap(*entry, force ? OS_LOADER_KILL_WAIT_MS : 0))
+    if (!OsLoaderEntryEnded(*entry, force ? OS_LOADER_KILL_WAIT_MS : 0))
         return force ? TimedOut : WouldBlock;
-    // The group outlives its leader while any other member runs.
-    kill(-entry->pid, SIGKILL);
+    siginfo_t ended;
+    OsLoaderEntryReap(*entry, &ended);
     table.entries.erase(entry);
     return Success;
 }
@@ -106,7 +107,7 @@ osErrorT OsLoaderAddressSpaceGet(const char *name, uint32_t *addressSpaceId)
 {
     if (name == nullptr || addressSpaceId == nullptr)
         return IllegalParameter;
-    osLoaderTableT &table = LoaderTable();
+    osLoaderTableT &table = OsLoaderTable();
     std::lock_guard<std::mutex> guard(table.lock);
     const auto entry = EntryFind(table, name);
     if (entry == table.entries.end())

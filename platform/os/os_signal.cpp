@@ -1,4 +1,4 @@
-// Fault signals and the park signal. Both handlers use only
+// Fault signals, the park signal and the halt signal. The handlers use only
 // async-signal-safe calls: a fault report is encoded and sent from the
 // handler itself, on the thread's alternate stack when it has one.
 #include "os_signal.h"
@@ -17,6 +17,7 @@
 
 #include "os.h"
 #include "os_exception_wire.h"
+#include "os_fault_context.h"
 #include "os_futex.h"
 #include "os_taskobj.h"
 
@@ -25,7 +26,7 @@ namespace {
 constexpr size_t OS_SIGNAL_STACK_SIZE = 64 * 1024;
 constexpr size_t OS_PARK_SLOTS = 64;
 constexpr int OS_PARK_WAIT_MS = 2000;
-constexpr std::array<int, 4> OS_FAULT_SIGNALS = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+constexpr std::array<int, 6> OS_FAULT_SIGNALS = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGABRT};
 
 // A park request for one thread: claimed by the requester (tid set, state
 // Requested), taken by the thread's handler (Parked) and ended by the
@@ -43,6 +44,11 @@ constinit thread_local bool stackPrepared_f = false;
 int ParkSignal()
 {
     return SIGRTMIN + 4;
+}
+
+int HaltSignal()
+{
+    return SIGRTMIN + 5;
 }
 
 osParkSlotT *FindSlot(uint32_t tid)
@@ -113,8 +119,12 @@ const char *SignalName(int signal)
         return "SIGBUS";
     case SIGILL:
         return "SIGILL";
-    default:
+    case SIGFPE:
         return "SIGFPE";
+    case SIGTRAP:
+        return "SIGTRAP";
+    default:
+        return "SIGABRT";
     }
 }
 
@@ -125,17 +135,71 @@ const char *SignalName(int signal)
     }
 }
 
-void FaultHandler(int signal, siginfo_t *info, void *)
+// The halt signal's handler runs with every signal blocked, so pause never
+// returns: the thread stays where it was stopped.
+void HaltHandler(int)
+{
+    ParkForGood();
+}
+
+// A signal another process or thread sent (kill, tgkill, raise, abort)
+// rather than one the faulting instruction raised: its si_addr is no address.
+bool SentBySomeone(const siginfo_t *info)
+{
+    return info->si_code <= 0;
+}
+
+// SIGSEGV on fetching the instruction itself is an instruction access;
+// every other access fault a data access.
+uint32_t FaultCode(int signal, uint64_t address, uint64_t instructionPointer, bool sent)
+{
+    switch (signal) {
+    case SIGSEGV:
+        return !sent && address == instructionPointer ? OS_EXCEPTION_CODE_INSTRUCTION_ACCESS
+                                                      : OS_EXCEPTION_CODE_DATA_ACCESS;
+    case SIGBUS:
+        return OS_EXCEPTION_CODE_ALIGNMENT;
+    default:
+        return OS_EXCEPTION_CODE_PROGRAM;
+    }
+}
+
+// No handler to tell: one line to standard error, then the process ends.
+// SIGABRT goes back to its default first, so the abort does not come back
+// here.
+[[noreturn]] void FaultUnreported(const char *text, uint32_t tid)
+{
+    char line[160];
+    char *end = PutText(line, "quillon: ");
+    end = PutText(end, text);
+    end = PutText(end, " in task ");
+    end = PutDecimal(end, tid);
+    end = PutText(end, ", no exception handler reachable\n");
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line, static_cast<size_t>(end - line));
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(SIGABRT, &fallback, nullptr);
+    std::abort();
+}
+
+// Reports the fault {AddressSpace, tid, code, registers, address} and parks
+// the thread for good: a fault's code is never recoverable, and the thread
+// must not go back into the instruction that faulted.
+void FaultHandler(int signal, siginfo_t *info, void *context)
 {
     osExceptionReportT report = {};
+    report.reportKind = OS_EXCEPTION_REPORT_FAULT;
     report.addressSpaceId = static_cast<uint32_t>(::getpid());
     OsAddressSpaceNameCopy(report.addressSpaceName);
     report.taskUniqueId = static_cast<uint32_t>(::gettid());
     ::prctl(PR_GET_NAME, report.taskName);
     report.kind = signal == SIGSEGV || signal == SIGBUS ? OS_EXCEPTION_KIND_MEMORY_ACCESS
                                                         : OS_EXCEPTION_KIND_CPU;
-    report.code = OS_EXCEPTION_FATAL | OS_EXCEPTION_FAULT | static_cast<uint32_t>(signal);
-    report.address = reinterpret_cast<uintptr_t>(info->si_addr);
+    const bool sent = SentBySomeone(info);
+    report.address = sent ? 0 : reinterpret_cast<uintptr_t>(info->si_addr);
+    report.code = FaultCode(signal, report.address, OsFaultInstructionPointer(context), sent);
+    report.registerCount = OsFaultRegistersTake(context, report.registers);
 
     char text[64];
     char *end = PutHex(PutText(PutText(text, SignalName(signal)), " at "), report.address);
@@ -145,17 +209,9 @@ void FaultHandler(int signal, siginfo_t *info, void *)
 
     BOOL resume = FALSE;
     if (OsExceptionReportDeliver(report, &resume) == Success) {
-        // Reported: the thread never goes back into the faulting instruction.
         ParkForGood();
     }
-    char line[160];
-    end = PutText(line, "quillon: ");
-    end = PutText(end, text);
-    end = PutText(end, " in task ");
-    end = PutDecimal(end, report.taskUniqueId);
-    end = PutText(end, ", no exception handler reachable\n");
-    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line, static_cast<size_t>(end - line));
-    std::abort();
+    FaultUnreported(text, report.taskUniqueId);
 }
 
 void Install(int signal, void (*handler)(int, siginfo_t *, void *))
@@ -181,7 +237,15 @@ void OsSignalHandlersInstall()
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         ::sigaction(ParkSignal(), &action, nullptr);
+        action.sa_handler = HaltHandler;
+        sigfillset(&action.sa_mask);
+        ::sigaction(HaltSignal(), &action, nullptr);
     });
+}
+
+int OsSignalHaltNumber()
+{
+    return HaltSignal();
 }
 
 osErrorT OsSignalStackPrepare()

@@ -1,15 +1,18 @@
 // Signals of the exception services: the fault signals (SIGSEGV, SIGBUS,
-// SIGILL, SIGFPE) and the park signal, a real-time signal of its own (not
-// the task layer's halt signal) that parks a task for an exception raised
-// on it from elsewhere. Internal to the operating-system layer.
+// SIGILL, SIGFPE, SIGTRAP, SIGABRT), the park signal, a real-time signal of
+// its own (not the task layer's halt signal) that parks a task for an
+// exception raised on it from elsewhere, and the halt signal, another one
+// that stops a thread for good. Internal to the operating-system layer.
 #pragma once
 
 #include <cstdint>
 
 #include "os_error.h"
 
-// Installs the fault and park handlers of the process (once).
+// Installs the fault, park and halt handlers of the process (once).
 void OsSignalHandlersInstall();
+// The real-time signal whose handler stops the receiving thread for good.
+int OsSignalHaltNumber();
 // Gives the calling thread an alternate signal stack, so a fault from a
 // stack overflow is still reported (once per thread).
 osErrorT OsSignalStackPrepare();

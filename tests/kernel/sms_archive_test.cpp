@@ -11,47 +11,15 @@
 #include <string>
 #include <vector>
 
-#include <zip.h>
-
 #include "sms_archive.h"
+#include "sms_package_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TestMember {
-    std::string name;
-    std::string data;
-    bool crcDamaged = false;
-};
-
-// Writes a zip; a member with a damaged checksum is stored raw with a wrong CRC.
-bool ZipWrite(const fs::path &path, const std::vector<TestMember> &members, const char *comment)
-{
-    zipFile archive = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    if (archive == nullptr)
-        return false;
-    bool written = true;
-    for (const TestMember &member : members) {
-        zip_fileinfo info = {};
-        info.tmz_date = {5, 4, 3, 9, 11, 2025};  // 09/12/2025 03:04:05
-        const auto size = static_cast<unsigned>(member.data.size());
-        if (member.crcDamaged) {
-            written &= zipOpenNewFileInZip2(archive, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0,
-                                            1) == ZIP_OK;
-            written &= zipWriteInFileInZip(archive, member.data.data(), size) == ZIP_OK;
-            constexpr uLong WRONG_CRC = 0x12345678;  // not the checksum of any test member
-            written &= zipCloseFileInZipRaw(archive, size, WRONG_CRC) == ZIP_OK;
-            continue;
-        }
-        written &= zipOpenNewFileInZip(archive, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                       Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK;
-        written &= zipWriteInFileInZip(archive, member.data.data(), size) == ZIP_OK;
-        written &= zipCloseFileInZip(archive) == ZIP_OK;
-    }
-    written &= zipClose(archive, comment) == ZIP_OK;
-    return written;
-}
+using smsHostPackages::TestMember;
+using smsHostPackages::ZipWrite;
 
 class SmsArchive : public ::testing::Test {
 protected:
@@ -60,6 +28,8 @@ protected:
         char pattern[] = "/tmp/quillon-sms-archive-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
+        smsHostPackages::device = dir_;
+        SmsArchiveFileOpsSet(&smsHostPackages::archiveOps);
         package_ = (dir_ / "release.pkg").string();
         ASSERT_TRUE(ZipWrite(package_,
                              {{"system.rel", std::string(3000, 's')},
@@ -74,7 +44,11 @@ protected:
                               {"damaged.rel", "checked bytes", true}},
                              "Base 1.2.3-B45\n16/12/2025 18:28:00"));
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override
+    {
+        SmsArchiveFileOpsSet(nullptr);
+        fs::remove_all(dir_);
+    }
 
     fs::path dir_;
     std::string package_;

@@ -1,8 +1,9 @@
 // The thread monitor's service against clients in other processes of a
-// unit: settings, the software watchdog it grants, the exceptions it logs
-// and announces and the decision it takes on each, component availability,
-// registrations it refuses, a subscriber too slow to take its notices, and
-// its own entry with the software manager once the unit has started.
+// unit: settings, the software watchdog it grants, the exceptions that
+// reach it and the thread-failure notices of those that stop a thread,
+// component availability, registrations it refuses, a subscriber too slow
+// to take its notices, and its own entry with the software manager once
+// the unit has started.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,8 +12,12 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "board_scratch.h"
 
 #include "char_session.h"
 #include "sms_interface.h"
@@ -31,10 +36,73 @@ namespace {
 
 using namespace tmstest;
 
-void serveRealMonitor()
+// The kernel as a board that refuses to reboot, so the monitor's handler
+// comes back and announces the stopped thread; the other requests are
+// granted.
+constexpr uint32_t rebootSystemCall_f = 5;
+
+osErrorT rebootRefusing(uint32_t, uint32_t request, osErrorT *status, uint32_t *, uint32_t *)
 {
-    ServeThreadMonitor(TmsGetRequiredInterface());
+    *status = request == rebootSystemCall_f ? Failure : Success;
+    return Success;
 }
+
+// The kernel's part before the monitor starts: the scratch area of a board
+// directory, published. The directory goes at once; the region stays
+// mapped.
+void scratchAreaPublish()
+{
+    char pattern[] = "/tmp/tms-server-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    setenv("QUILLON_BOARD_DIR", pattern, 1);
+    const std::filesystem::path scratch =
+        std::filesystem::path(pattern) / SYSTEM_SCRATCH_AREA_FILE_NAME;
+    std::ofstream(scratch).close();
+    std::filesystem::resize_file(scratch, 64 * 1024);
+    const bootRecordT release{};
+    uintptr_t workArea = 0;
+    uintptr_t regionLast = 0;
+    EXPECT_TRUE(SystemScratchAreaInitialise(&release, &workArea, &regionLast));
+    std::filesystem::remove_all(pattern);
+}
+
+// The monitor's AddressSpace as the kernel image starts it: the unit's
+// broker and start-up semaphores, the scratch area, the framework, the
+// "Thread_Monitor" thread with the real component, and (through `clients`)
+// what the AddressSpace sets up before its thread starts; runs eachSecond
+// (when given) once a second while it serves. `countsStartup`: the monitor
+// counts in the unit's start-up.
+void serveMonitor(const std::function<void()> &clients = {},
+                  const std::function<void()> &eachSecond = {}, BOOL countsStartup = FALSE)
+{
+    TestAddressSpaceSet("Thread_Monitor", TRUE, countsStartup);
+    ASSERT_EQ(OsBrokerStart(), Success);
+    // A handler a test installed before stays.
+    OsSystemCallHandlerInstall(rebootRefusing);
+    ASSERT_TRUE(TestStartupSemaphoresPublish());
+    scratchAreaPublish();
+    ASSERT_TRUE(SvrInitialise(0));
+    SvrIfaceInitialise();
+    uint32_t thread = 0;
+    ASSERT_EQ(SvrThreadCreate("Thread_Monitor", 250, 0x10000, 0, 16, 10, &thread),
+              SVR_STATUS_SUCCESS);
+    svrHandleT handle = 0;
+    ASSERT_EQ(SvrComponentCreateV2(thread, TMS_SERVICE_NAME, TMS_INTERFACE_VERSION,
+                                   TmsGetRequiredInterface(), &handle),
+              SVR_STATUS_SUCCESS);
+    if (clients)
+        clients();
+    if (::testing::Test::HasFailure())
+        return;
+    ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
+    for (;;) {
+        std::this_thread::sleep_for(1s);
+        if (eachSecond)
+            eachSecond();
+    }
+}
+
+void serveRealMonitor() { serveMonitor(); }
 
 // Runs the client scenario against the real service: the client's exit
 // status, 0 when every check passed.
@@ -46,69 +114,46 @@ int runAgainstMonitor(const char *name, const std::function<void()> &client,
     return unit.Wait(unit.Start(client), timeout);
 }
 
-// The records of the exception log; empty when the list cannot be read.
-std::vector<tmsExceptionRecordT> exceptionLog()
-{
-    std::vector<tmsExceptionRecordT> records;
-    utlContainerT *list = nullptr;
-    if (TmsExceptionListGet(&list) != TMS_STATUS_SUCCESS)
-        return records;
-    utlContainerIteratorT iterator;
-    UtlContainerSortedIteratorCreate(&iterator, list, UTL_ITERATOR_FORWARD);
-    while (auto *record =
-               static_cast<tmsExceptionRecordT *>(UtlContainerSortedIteratorNext(&iterator)))
-        records.push_back(*record);
-    UtlContainerSortedIteratorRelease(&iterator);
-    TmsExceptionListFree(&list);
-    return records;
-}
+struct notices {
+    std::vector<std::pair<uint32_t, uint32_t>> seen;
+};
 
-// TRUE when the log holds a record of the code (of the named thread, when given).
-bool logged(uint32_t code, tmsExceptionRecordT *found = nullptr, const char *threadName = nullptr)
+void exceptionNoticed(svrHandleT, uint32_t addressSpaceId, uint32_t threadId, void *argument)
 {
-    for (const tmsExceptionRecordT &record : exceptionLog()) {
-        if (record.code == code &&
-            (threadName == nullptr || std::strcmp(record.threadName, threadName) == 0)) {
-            if (found != nullptr)
-                *found = record;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool allZero(const utlCalendarTimeT &time)
-{
-    const utlCalendarTimeT zero{};
-    return std::memcmp(&time, &zero, sizeof(zero)) == 0;
+    static_cast<notices *>(argument)->seen.emplace_back(addressSpaceId, threadId);
 }
 
 void keepsSettingsAndAnswersTheSimplePrimitives()
 {
     ClientStart();
+    // Both core-dump modes start at 2; a 0 leaves a mode as it is.
     uint32_t sections = 0;
     uint32_t threads = 0;
     ASSERT_EQ(TmsCoreDumpConfigGet(&sections, &threads), TMS_STATUS_SUCCESS);
-    const uint32_t initialSections = sections;
-    // Sections 0: only the thread setting changes.
-    EXPECT_EQ(TmsCoreDumpConfigSet(0, 2), TMS_STATUS_SUCCESS);
-    ASSERT_EQ(TmsCoreDumpConfigGet(&sections, &threads), TMS_STATUS_SUCCESS);
-    EXPECT_EQ(sections, initialSections);
-    EXPECT_EQ(threads, 2u);
-    EXPECT_EQ(TmsCoreDumpConfigSet(2, 0), TMS_STATUS_SUCCESS);
-    ASSERT_EQ(TmsCoreDumpConfigGet(&sections, &threads), TMS_STATUS_SUCCESS);
     EXPECT_EQ(sections, 2u);
     EXPECT_EQ(threads, 2u);
+    EXPECT_EQ(TmsCoreDumpConfigSet(0, 1), TMS_STATUS_SUCCESS);
+    ASSERT_EQ(TmsCoreDumpConfigGet(&sections, &threads), TMS_STATUS_SUCCESS);
+    EXPECT_EQ(sections, 2u);
+    EXPECT_EQ(threads, 1u);
+    EXPECT_EQ(TmsCoreDumpConfigSet(1, 0), TMS_STATUS_SUCCESS);
+    ASSERT_EQ(TmsCoreDumpConfigGet(&sections, &threads), TMS_STATUS_SUCCESS);
+    EXPECT_EQ(sections, 1u);
+    EXPECT_EQ(threads, 1u);
 
+    // The mirrors are refreshed through the file server, which this unit
+    // lacks: the set fails, the mask is kept.
     uint32_t locations = 0;
-    EXPECT_EQ(TmsExceptionLogLocationSet(TMS_LOG_LOCATION_NVS | TMS_LOG_LOCATION_CARD1),
-              TMS_STATUS_SUCCESS);
+    ASSERT_EQ(TmsExceptionLogLocationGet(&locations), TMS_STATUS_SUCCESS);
+    EXPECT_EQ(locations, TMS_LOG_LOCATION_FLASH);
+    EXPECT_EQ(TmsExceptionLogLocationSet(TMS_LOG_LOCATION_NVS | TMS_LOG_LOCATION_CARD1), 4u);
     ASSERT_EQ(TmsExceptionLogLocationGet(&locations), TMS_STATUS_SUCCESS);
     EXPECT_EQ(locations, TMS_LOG_LOCATION_NVS | TMS_LOG_LOCATION_CARD1);
 
+    // A scratch area whose reason word is 0: a restart of no known cause.
     uint32_t cause = 9;
     EXPECT_EQ(TmsRestartCauseGet(&cause), TMS_STATUS_SUCCESS);
-    EXPECT_EQ(cause, 0u);
+    EXPECT_EQ(cause, 1u);
 
     utlContainerT *list = nullptr;
     ASSERT_EQ(TmsExceptionListGet(&list), TMS_STATUS_SUCCESS);
@@ -128,44 +173,53 @@ TEST(TmsServer, KeepsSettingsAndAnswersTheSimplePrimitives)
 }
 
 // A thread registered with a 2-second period is granted a watchdog and
-// refreshes it every second while it polls; blocked, it is parked and the
-// monitor logs trap 2 for it.
-TEST(TmsServer, BlockedWatchedThreadIsParkedAndLogged)
+// refreshes it every second while it polls; blocked, it is parked with
+// fatal trap 2, the reboot is asked for and, since the kernel's stand-in
+// does not reboot, its thread-failure notice goes out.
+TEST(TmsServer, BlockedWatchedThreadIsParkedAndReported)
 {
     Unit unit("watchdog");
     unit.Start(serveRealMonitor);
-    const pid_t watched = unit.Start([] {
+    int tid[2];
+    ASSERT_EQ(pipe(tid), 0);
+    const pid_t watched = unit.Start([&tid] {
         ClientStart(2);
         svrThreadContextT *context = SvrThreadContextGet();
         ASSERT_NE(context->watchdogLink, 0u);
         uint64_t refreshMs = 0;
         ASSERT_EQ(TimerPeriodGet(context->watchdogTimer, &refreshMs), SVR_STATUS_SUCCESS);
         EXPECT_EQ(refreshMs, 1000u);
+        const uint32_t self = CurrentTid();
+        EXPECT_EQ(write(tid[1], &self, sizeof self), ssize_t{sizeof self});
         TestPollUntil([] { return false; }, 3s);
-        EXPECT_FALSE(logged(0x20002));
         std::this_thread::sleep_for(30s);  // blocked: the watchdog expires
     });
-    const pid_t observer = unit.Start([watched] {
+    uint32_t watchedTid = 0;
+    ASSERT_EQ(read(tid[0], &watchedTid, sizeof watchedTid), ssize_t{sizeof watchedTid});
+    const pid_t observer = unit.Start([watched, watchedTid] {
         ClientStart();
-        tmsExceptionRecordT record{};
-        ASSERT_TRUE(TestWaitUntil([&] { return logged(0x20002, &record); }, 12s));
-        EXPECT_GT(record.sequenceKey, 0u);
-        EXPECT_STREQ(record.partitionName, "Quillon");
-        EXPECT_EQ(record.kind, TMS_EXCEPTION_KIND_TRAP);
-        EXPECT_NE(record.threadName[0], '\0');
-        EXPECT_TRUE(allZero(record.localTime));
-        tmsExceptionRecordT last{};
-        ASSERT_EQ(TmsLastExceptionGet(&last), TMS_STATUS_SUCCESS);
-        EXPECT_EQ(last.code, 0x20002u);
+        notices failures;
+        svrHandleT key = 0;
+        ASSERT_EQ(TmsExceptionNotifyRegister(exceptionNoticed, &failures, &key),
+                  TMS_STATUS_SUCCESS);
+        TestPollUntil([&] { return !failures.seen.empty(); }, 2s);
+        EXPECT_TRUE(failures.seen.empty());  // still refreshed
+        ASSERT_TRUE(TestPollUntil([&] { return !failures.seen.empty(); }, 12s));
+        EXPECT_EQ(failures.seen.front(), std::make_pair(uint32_t(watched), watchedTid));
     });
     EXPECT_EQ(unit.Wait(observer, 25s), 0);
     // The watched process is still there, its thread parked.
     EXPECT_EQ(unit.Wait(watched, 100ms), -1);
+    close(tid[0]);
+    close(tid[1]);
 }
 
 void suspendedMonitoringLetsABlockedThreadGo()
 {
     ClientStart(2);
+    notices failures;
+    svrHandleT key = 0;
+    ASSERT_EQ(TmsExceptionNotifyRegister(exceptionNoticed, &failures, &key), TMS_STATUS_SUCCESS);
     ASSERT_TRUE(TmsSwWatchdogSuspend());
     BOOL enabled = TRUE;
     ASSERT_TRUE(TmsSwWatchdogEnabledGet(&enabled));
@@ -175,7 +229,7 @@ void suspendedMonitoringLetsABlockedThreadGo()
     TestPollUntil([] { return false; }, 1500ms);
     ASSERT_TRUE(TmsSwWatchdogEnabledGet(&enabled));
     EXPECT_TRUE(enabled);
-    EXPECT_FALSE(logged(0x20002));
+    EXPECT_TRUE(failures.seen.empty());
 }
 
 TEST(TmsServer, SuspendedMonitoringLetsABlockedThreadGo)
@@ -183,16 +237,7 @@ TEST(TmsServer, SuspendedMonitoringLetsABlockedThreadGo)
     EXPECT_EQ(runAgainstMonitor("suspend", suspendedMonitoringLetsABlockedThreadGo), 0);
 }
 
-struct notices {
-    std::vector<std::pair<uint32_t, uint32_t>> seen;
-};
-
-void exceptionNoticed(svrHandleT, uint32_t addressSpaceId, uint32_t threadId, void *argument)
-{
-    static_cast<notices *>(argument)->seen.emplace_back(addressSpaceId, threadId);
-}
-
-void segfaultIsLoggedAsMemoryAccessAndAnnouncedToEverySubscriber()
+void segfaultIsAnnouncedToEverySubscriber()
 {
     ClientStart();
     notices first;
@@ -212,16 +257,11 @@ void segfaultIsLoggedAsMemoryAccessAndAnnouncedToEverySubscriber()
     const std::pair<uint32_t, uint32_t> expected{OsAddressSpaceUniqueIdGet(), faultingTid.load()};
     EXPECT_EQ(first.seen.front(), expected);
     EXPECT_EQ(second.seen.front(), expected);
-    tmsExceptionRecordT record{};
-    ASSERT_TRUE(logged(OS_EXCEPTION_FATAL | OS_EXCEPTION_FAULT | SIGSEGV, &record));
-    EXPECT_EQ(record.kind, TMS_EXCEPTION_KIND_MEMORY_ACCESS);
-    EXPECT_STREQ(record.partitionName, "Quillon");
 }
 
-TEST(TmsServer, SegfaultIsLoggedAsMemoryAccessAndAnnouncedToEverySubscriber)
+TEST(TmsServer, SegfaultIsAnnouncedToEverySubscriber)
 {
-    EXPECT_EQ(
-        runAgainstMonitor("segv", segfaultIsLoggedAsMemoryAccessAndAnnouncedToEverySubscriber), 0);
+    EXPECT_EQ(runAgainstMonitor("segv", segfaultIsAnnouncedToEverySubscriber), 0);
 }
 
 struct availability {
@@ -401,7 +441,7 @@ TEST(TmsServer, FailureNoticeToAFullQueueIsTriedFiveTimesThenTrap13)
     ASSERT_EQ(pipe2(counts, O_NONBLOCK), 0);
     Unit unit("slow");
     unit.Start([&counts] {
-        ServeThreadMonitor(TmsGetRequiredInterface(), [&counts] {
+        serveMonitor({}, [&counts] {
             osExceptionT history[64];
             const uint32_t count = OsExceptionHistoryGet(history, 64);
             for (uint32_t index = 0; index < count; ++index) {
@@ -451,114 +491,86 @@ struct reportPipeT {
 };
 
 const reportPipeT *systemCalls_g = nullptr;
-constexpr uint32_t rebootSystemCall_f = 5;
 
 // The kernel's part for the monitor: each reboot request is reported as
-// "5;"; every system call is answered with success.
-osErrorT systemCallRecord(uint32_t, uint32_t request, osErrorT *status, uint32_t *, uint32_t *)
+// "5;" and refused; every other system call is granted.
+osErrorT systemCallRecord(uint32_t addressSpace, uint32_t request, osErrorT *status,
+                          uint32_t *argument, uint32_t *further)
 {
     if (request == rebootSystemCall_f)
         systemCalls_g->Write(std::to_string(request) + ";");
-    *status = Success;
-    return Success;
+    return rebootRefusing(addressSpace, request, status, argument, further);
 }
 
-// The monitor's AddressSpace as the kernel image starts it: the unit's
-// broker and start-up semaphores, the framework, the "Thread_Monitor"
-// thread with the real component, and (through `clients`) what the
-// AddressSpace sets up before its thread starts.
-void serveMonitor(const std::function<void()> &clients)
-{
-    ASSERT_EQ(OsBrokerStart(), Success);
-    KernelStandInInstall();
-    ASSERT_TRUE(TestStartupSemaphoresPublish());
-    ASSERT_TRUE(SvrInitialise(0));
-    SvrIfaceInitialise();
-    uint32_t thread = 0;
-    ASSERT_EQ(SvrThreadCreate("Thread_Monitor", 250, 0x10000, 0, 16, 10, &thread),
-              SVR_STATUS_SUCCESS);
-    svrHandleT handle = 0;
-    ASSERT_EQ(SvrComponentCreateV2(thread, TMS_SERVICE_NAME, TMS_INTERFACE_VERSION,
-                                   TmsGetRequiredInterface(), &handle),
-              SVR_STATUS_SUCCESS);
-    clients();
-    if (::testing::Test::HasFailure())
-        return;
-    ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
-    for (;;)
-        std::this_thread::sleep_for(1s);
-}
-
-// A client that raises one trap on a thread of its own and waits until the
-// monitor has logged it; a recoverable trap lets the thread go on.
+// A client that raises one trap on a thread of its own: a recoverable trap
+// lets the thread go on; after a fatal one the thread stays parked and,
+// since the kernel's stand-in does not reboot, its failure is announced.
 void trapClient(const char *name, BOOL systemImage, BOOL fatal)
 {
     TestAddressSpaceSet(name, systemImage, FALSE);
     ClientStart();
-    const uint32_t code = fatal ? OS_EXCEPTION_FATAL | UTL_TRAP_API_ERROR
-                                : OS_EXCEPTION_RECOVERABLE | UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA;
+    notices failures;
+    svrHandleT key = 0;
+    ASSERT_EQ(TmsExceptionNotifyRegister(exceptionNoticed, &failures, &key), TMS_STATUS_SUCCESS);
     std::atomic<bool> continued{false};
-    std::thread([fatal, &continued] {
+    std::atomic<uint32_t> trapTid{0};
+    std::thread([fatal, &continued, &trapTid] {
+        trapTid = CurrentTid();
         if (fatal)
             UtlTrap(UTL_TRAP_API_ERROR);
         else
             UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
         continued = true;
     }).detach();
-    ASSERT_TRUE(TestWaitUntil([code] { return logged(code); }, 8s));
-    EXPECT_EQ(TestWaitUntil([&continued] { return continued.load(); }, 1s), !fatal);
+    if (!fatal) {
+        EXPECT_TRUE(TestWaitUntil([&continued] { return continued.load(); }, 8s));
+        TestPollUntil([&] { return !failures.seen.empty(); }, 300ms);
+        EXPECT_TRUE(failures.seen.empty());
+        return;
+    }
+    ASSERT_TRUE(TestPollUntil([&] { return !failures.seen.empty(); }, 8s));
+    EXPECT_EQ(failures.seen.front(),
+              std::make_pair(OsAddressSpaceUniqueIdGet(), trapTid.load()));
+    EXPECT_FALSE(continued.load());
 }
 
-// A recoverable trap continues the partition with the console's two lines
-// and no system call; any other exception is announced and reboots the
-// unit through system call 5. The system image's own texts name no
-// partition.
-TEST(TmsServer, RecoverableTrapsContinueAndOthersRebootWithTheirConsoleTexts)
+// Exceptions reach the monitor from other processes: a recoverable trap
+// continues with no system call; any other exception asks the kernel for
+// the reboot with system call 5, and when that returns the thread's
+// failure is announced. A fatal exception of the system image first halts
+// the system image's registered threads: the client's own main thread
+// never finishes.
+TEST(TmsServer, RecoverableTrapsContinueAndOthersAskForTheReboot)
 {
     const reportPipeT calls;
     systemCalls_g = &calls;
-    StderrCapture console;
     Unit unit("decide");
     unit.Start([] {
         ASSERT_EQ(OsSystemCallHandlerInstall(systemCallRecord), Success);
-        serveMonitor([] {
-            // The console opens once the UART service's name exists.
-            osObjectT uart = 0;
-            ASSERT_EQ(OsSemaphoreCreateCounting(0, &uart), Success);
-            ASSERT_EQ(OsResourceRegister(UART_INTERFACE_NAME, uart, nullptr), Success);
-            ASSERT_TRUE(CharSessionInitialise());
-        });
+        serveMonitor();
     });
     const struct {
         const char *name;
         BOOL systemImage;
         BOOL fatal;
-        const char *text;
+        int exit;
     } cases[] = {
-        {"Trap_Client", FALSE, FALSE,
-         "\r\n ERROR: Process partition Trap_Client generated a recoverable exception\r\n"
-         " Info:  Continuing process partition Trap_Client\r\n"},
-        {"Trap_Client", FALSE, TRUE,
-         "\r\n ERROR: Process partition Trap_Client generated an EXCEPTION\r\n"},
-        {"Kernel_Client", TRUE, FALSE, "\r\n ERROR: System recoverable exception - Continuing\r\n"},
-        {"Kernel_Client", TRUE, TRUE, "\r\n ERROR: System exception - rebooting the switch\r\n"},
+        {"Trap_Client", FALSE, FALSE, 0},
+        {"Trap_Client", FALSE, TRUE, 0},
+        {"Kernel_Client", TRUE, FALSE, 0},
+        {"Kernel_Client", TRUE, TRUE, -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.fatal ? " fatal" : " recoverable"));
-        EXPECT_EQ(unit.Wait(unit.Start([&c] { trapClient(c.name, c.systemImage, c.fatal); }), 15s),
-                  0);
-        EXPECT_TRUE(console.WaitFor(c.text)) << console.Text();
-        // The reboot request follows the text; a recoverable trap makes none.
+        EXPECT_EQ(unit.Wait(unit.Start([&c] { trapClient(c.name, c.systemImage, c.fatal); }),
+                            c.exit == 0 ? 15s : 4s),
+                  c.exit);
+        // A recoverable trap makes no request.
         const std::string expected = c.fatal ? "5;" : "";
         std::string requests;
         TestWaitUntil([&] { return (requests += calls.Take()) == expected && c.fatal; }, 1s);
         EXPECT_EQ(requests, expected);
     }
-    // The recoverable texts are not followed by the fatal ones' and the
-    // other way round: each case printed only its own.
-    const std::string text = console.Text();
-    EXPECT_EQ(text.find(" Info:  Continuing process partition Kernel_Client"), std::string::npos);
-    EXPECT_EQ(text.find("Process partition Kernel_Client"), std::string::npos);
 }
 
 // ------------------------------------------------------------ start-up
@@ -691,11 +703,12 @@ void servePeers()
 // peers (this test's kernel plays only the peers).
 void serveCountingMonitor()
 {
-    TestAddressSpaceSet("Thread_Monitor", TRUE, TRUE);
-    serveMonitor([] {
-        ASSERT_TRUE(SmsInterfaceInitialise());
-        ASSERT_TRUE(UisInterfaceInitialise());
-    });
+    serveMonitor(
+        [] {
+            ASSERT_TRUE(SmsInterfaceInitialise());
+            ASSERT_TRUE(UisInterfaceInitialise());
+        },
+        {}, TRUE);
 }
 
 // Once every counted thread has registered, the monitor waits for phase 2

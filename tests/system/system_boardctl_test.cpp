@@ -107,7 +107,8 @@ TEST_F(SystemBoardctlTest, StatusOfARunningUnitNamesItsProcesses)
 
 // The key serves the one boot after it was given; the reset keeps the board
 // directory and the console, and the state file counts the reset and keeps
-// the reason word the unit left at the start of its scratch area.
+// the reason word the unit left at the start of its scratch area, which the
+// next start reports.
 TEST_F(SystemBoardctlTest, ResetBootsAgainWithTheBootKeyGivenBefore)
 {
     Launch();
@@ -135,8 +136,12 @@ TEST_F(SystemBoardctlTest, ResetBootsAgainWithTheBootKeyGivenBefore)
               "{\"resets\": 1, \"boot_key\": 0, \"reason\": 2725526525}\n");
     EXPECT_EQ(StatusProcesses(status).size(), 3u) << status;
 
-    // The reason word survived the reset; the power cycle clears it.
-    EXPECT_EQ(ScratchReason(Board()), "\xA2\x74\x3B\xFD");
+    // The reason word survived the reset: the thread monitor reads it as the
+    // restart cause and clears it. The power cycle clears the scratch area.
+    EXPECT_TRUE(SystemOutputWait(&launcher_, "Unit was rebooted because of hardware watchdog timeout",
+                                 std::chrono::seconds(10)))
+        << SystemOutputGet(&launcher_);
+    EXPECT_EQ(ScratchReason(Board()), std::string(4, '\0'));
     run = Command({"power-cycle"});
     ASSERT_EQ(run.status, 0) << run.reply;
     StartupExpect(3);

@@ -2,7 +2,9 @@
 // the thread table can be registered from another process, and the
 // "system" AddressSpace runs the thirteen service threads by name.
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "system_client.h"
@@ -62,12 +64,19 @@ constexpr std::array<const char *, 13> threads = {
     "Pluggable_Xcvr_Management_Service",
 };
 
-// The names of the "system" AddressSpace's threads.
+// The names of the "system" AddressSpace's threads. The software manager
+// has no list before its first sample, 10 seconds after its start.
 std::vector<std::string> SystemThreadNames()
 {
     std::vector<std::string> names;
     utlContainerT *list = nullptr;
-    EXPECT_EQ(SmsPartitionListGet("system", &list), SMS_STATUS_SUCCESS);
+    smsStatusT status = SmsPartitionListGet("system", &list);
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (status == SMS_STATUS_NO_SNAPSHOT && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(200ms);
+        status = SmsPartitionListGet("system", &list);
+    }
+    EXPECT_EQ(status, SMS_STATUS_SUCCESS);
     if (list == nullptr)
         return names;
     utlContainerIteratorT partitions;

@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "system_boardctl.h"
 #include "system_unit.h"
 
 class SystemLaunchTest : public ::testing::Test {
@@ -52,4 +58,81 @@ protected:
 
     std::string unitId_ = SystemUnitIdMake();
     systemProcessT launcher_;
+};
+
+// A board directory that outlives its launchers, for tests of what the
+// board keeps from one boot to the next: each Boot starts a launcher on it
+// (package mode unless arguments say otherwise), PowerOff ends it through
+// the control socket, and the media can be changed in between.
+class SystemBoardTest : public ::testing::Test {
+protected:
+    static constexpr auto BOOT_LIMIT = std::chrono::seconds(20);
+    static constexpr auto END_LIMIT = std::chrono::seconds(15);
+    static constexpr size_t BOOT_INFO_SIZE = 400;
+
+    void SetUp() override
+    {
+        std::string pattern =
+            std::filesystem::temp_directory_path().string() + "/board-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        board_ = pattern;
+    }
+    void TearDown() override
+    {
+        SystemUnitKill(unitId_);
+        for (systemProcessT &process : launchers_)
+            SystemProcessEnd(&process);
+        std::filesystem::remove_all(board_);
+    }
+
+    // Starts a launcher on the board with the extra arguments; the boot
+    // information of this boot is then read with BootInfo.
+    systemProcessT *Boot(const std::vector<std::string> &arguments = {})
+    {
+        std::filesystem::remove(board_ + "/bootinfo.bin");
+        std::vector<std::string> argv = {VORNAK_PATH, "--unit", unitId_};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        systemProcessT &launcher = launchers_.emplace_back();
+        EXPECT_TRUE(SystemProcessStart(&launcher, argv, unitId_, {"QUILLON_BOARD_DIR=" + board_}));
+        return &launcher;
+    }
+
+    // The boot information the running launcher wrote for its boot (waits
+    // for it, bounded); empty when none came.
+    std::string BootInfo()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + BOOT_LIMIT;
+        const std::string path = board_ + "/bootinfo.bin";
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream file(path, std::ios::binary);
+            const std::string block((std::istreambuf_iterator<char>(file)),
+                                    std::istreambuf_iterator<char>());
+            if (block.size() == BOOT_INFO_SIZE)
+                return block;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return "";
+    }
+
+    // Ends the launcher through "boardctl power-off" and waits for it.
+    void PowerOff(systemProcessT *launcher)
+    {
+        const boardctlRunT run = Boardctl({"--board", board_, "power-off"});
+        EXPECT_EQ(run.status, 0) << run.reply;
+        int status = -1;
+        ASSERT_TRUE(SystemProcessSignalWait(launcher, 0, END_LIMIT, &status))
+            << SystemOutputGet(launcher);
+        SystemUnitKill(unitId_);
+    }
+
+    boardctlRunT Control(const std::vector<std::string> &arguments)
+    {
+        std::vector<std::string> all = {"--board", board_};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return Boardctl(all);
+    }
+
+    std::string unitId_ = SystemUnitIdMake();
+    std::string board_;
+    std::deque<systemProcessT> launchers_;
 };

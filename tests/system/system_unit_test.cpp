@@ -21,7 +21,6 @@ constexpr auto STOP_LIMIT = 15s;
 constexpr char KERNEL_COMPLETE[] = "system: start-up complete";
 constexpr char MONITOR_COMPLETE[] = "Thread_Monitor: start-up complete";
 constexpr char APP_COMPLETE[] = "Quillon: start-up complete";
-constexpr char APP_STARTED[] = "system: application image started (AddressSpace ";
 
 // One launcher with its own unit id; whatever is left of the unit is
 // killed and counted at the end.
@@ -103,37 +102,39 @@ TEST_F(SystemUnitTest, TwoUnitsRunSideBySide)
     StopExpect(b, second, SIGTERM);
 }
 
-TEST_F(SystemUnitTest, ApplicationStartedBeforeTheKernelWaitsThenCompletes)
+// The application belongs to a unit: started on its own it waits for the
+// unit's kernel and never completes its start-up.
+TEST_F(SystemUnitTest, ApplicationWithoutAKernelWaits)
 {
     const std::string unitId = SystemUnitIdMake();
     systemProcessT *application = Start({QUILLON_PATH}, unitId);
     EXPECT_FALSE(SystemOutputWait(application, APP_COMPLETE, 1500ms));
     EXPECT_FALSE(application->ended);
-
-    systemProcessT *launcher = Launch(unitId, false);
-    ASSERT_TRUE(SystemOutputWait(launcher, KERNEL_COMPLETE, STARTUP_LIMIT))
-        << SystemOutputGet(launcher);
-    // Its line goes to serial port 0: the unit's console.
-    ASSERT_TRUE(SystemOutputWait(launcher, APP_COMPLETE, STARTUP_LIMIT))
-        << SystemOutputGet(launcher);
-    EXPECT_EQ(SystemOutputCount(launcher, APP_STARTED), 0u);
 }
 
-TEST_F(SystemUnitTest, KernelSeesTheApplicationKilled)
+// The software manager runs the application under its loader name; killed
+// from outside, it ends without a report, which the thread monitor handles
+// as a fatal exception of the partition: the unit starts again.
+TEST_F(SystemUnitTest, ApplicationKilledRestartsTheUnit)
 {
     const std::string unitId = SystemUnitIdMake();
     systemProcessT *launcher = Launch(unitId);
     StartupExpect(launcher);
-    const std::string output = SystemOutputGet(launcher);
-    const size_t at = output.find(APP_STARTED);
-    ASSERT_NE(at, std::string::npos);
-    const pid_t application = std::atoi(output.c_str() + at + sizeof APP_STARTED - 1);
+    pid_t application = 0;
+    for (const pid_t pid : SystemUnitProcesses(unitId)) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string name;
+        std::getline(file, name, '\0');
+        if (name == "quillon")
+            application = pid;
+    }
     ASSERT_GT(application, 0);
 
     ASSERT_EQ(kill(application, SIGKILL), 0);
-    const std::string ended = "system: application image ended (AddressSpace " +
-                              std::to_string(application) + ", status 137)";
-    EXPECT_TRUE(SystemOutputWait(launcher, ended, 5s)) << SystemOutputGet(launcher);
+    EXPECT_TRUE(SystemOutputWait(launcher, "ERROR: Process partition Quillon generated an EXCEPTION",
+                                 10s))
+        << SystemOutputGet(launcher);
+    StartupExpect(launcher, 2);
     StopExpect(launcher, unitId, SIGTERM);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <ctime>
 
 namespace {
 
@@ -99,6 +100,30 @@ TEST_F(Mkpkg, CommentWithoutLetterAndOtherKinds)
               0);
     EXPECT_NE(Shell("unzip -z " + Package()).output.find("Fallback 10.0.12-7\n01/01/1980 00:00:00"),
               std::string::npos);
+}
+
+// "--date now" dates the package with the present time (UTC): the comment's
+// second line is a time between the moments before and after the run.
+TEST_F(Mkpkg, DateNowIsThePresentTime)
+{
+    const auto stamp = [](time_t at) {
+        char text[20];
+        tm utc{};
+        gmtime_r(&at, &utc);
+        strftime(text, sizeof text, "%d/%m/%Y %H:%M:%S", &utc);
+        return std::string(text);
+    };
+    const time_t before = time(nullptr);
+    ASSERT_EQ(Shell(Make("--kind Base --release 1.2.3 --letter B --build 45 --date now " +
+                         Member("quillon.rel", "app.bin")))
+                  .status,
+              0);
+    const time_t after = time(nullptr);
+    const std::string comment = Shell("unzip -z " + Package()).output;
+    bool found = false;
+    for (time_t at = before; at <= after && !found; ++at)
+        found = comment.find("Base 1.2.3-B45\n" + stamp(at)) != std::string::npos;
+    EXPECT_TRUE(found) << comment;
 }
 
 TEST_F(Mkpkg, MalformedRequestsLeaveNoPackage)

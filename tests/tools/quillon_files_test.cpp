@@ -66,7 +66,9 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         board_ = pattern;
         std::string error;
-        ASSERT_TRUE(BoardGeneratorFlashWrite(Flash(), 255, "files-test", &error)) << error;
+        boardGeneratorFlashT request;
+        request.unitId = "files-test";
+        ASSERT_TRUE(BoardGeneratorFlashWrite(Flash(), request, &error)) << error;
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 // and the members, each checked before anything is written.
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 
 #include "mkpkg_int.h"
@@ -17,6 +18,9 @@ constexpr uint32_t MAJOR_MAX = INT32_MAX;
 constexpr uint32_t MINOR_MAX = INT16_MAX;
 constexpr uint32_t BUILD_MAX = INT32_MAX;
 constexpr size_t DATE_LENGTH = sizeof("DD/MM/YYYY hh:mm:ss") - 1;
+// "--date now": the package is dated with the present time (UTC), as a
+// build that packages itself does.
+constexpr char DATE_NOW[] = "now";
 
 // The option values as given.
 struct mkpkgOptionsT {
@@ -85,6 +89,14 @@ static bool mkpkgDateRead_f(const char *text, mkpkgDateT *date)
     return UtlCalendarTimeCheck(&record, nullptr) == TRUE;
 }
 
+// The present time (UTC) as "DD/MM/YYYY hh:mm:ss"; FALSE when the host has none.
+static bool mkpkgDateNow_f(char (&text)[DATE_LENGTH + 1])
+{
+    const time_t now = time(nullptr);
+    struct tm utc = {};
+    return gmtime_r(&now, &utc) != nullptr && strftime(text, sizeof(text), "%d/%m/%Y %H:%M:%S", &utc) == DATE_LENGTH;
+}
+
 // The release description from the checked options.
 static bool mkpkgCommentMake_f(const mkpkgOptionsT &options, mkpkgRequestT *request)
 {
@@ -101,12 +113,19 @@ static bool mkpkgCommentMake_f(const mkpkgOptionsT &options, mkpkgRequestT *requ
     uint32_t build = 0;
     if (!UtlDecimalToU32(options.build, &build) || build > BUILD_MAX)
         return mkpkgFail_f("build must be a decimal number", options.build);
-    if (!mkpkgDateRead_f(options.date, &request->date))
-        return mkpkgFail_f("date must be DD/MM/YYYY hh:mm:ss in 1980..2037", options.date);
+    char now[DATE_LENGTH + 1] = {};
+    const char *date = options.date;
+    if (strcmp(date, DATE_NOW) == 0) {
+        if (!mkpkgDateNow_f(now))
+            return mkpkgFail_f("the present time is unknown", date);
+        date = now;
+    }
+    if (!mkpkgDateRead_f(date, &request->date))
+        return mkpkgFail_f("date must be DD/MM/YYYY hh:mm:ss in 1980..2037, or now", options.date);
     char comment[MKPKG_COMMENT_MAX + 2];
     const int length = snprintf(comment, sizeof(comment), "%s %u.%u.%u-%s%u\n%s", options.kind, numbers[0],
                                 numbers[1], numbers[2], options.letter[0] == '-' ? "" : options.letter, build,
-                                options.date);
+                                date);
     if (length < 0 || static_cast<uint32_t>(length) > MKPKG_COMMENT_MAX)
         return mkpkgFail_f("release description longer than 127 characters", options.release);
     request->comment = comment;

@@ -153,6 +153,17 @@ public:
         return false;
     }
 
+    // How many reports from `pid` came so far.
+    size_t Count(uint32_t pid)
+    {
+        std::lock_guard guard(lock_);
+        size_t count = 0;
+        for (const osExceptionReportT &kept : reports_) {
+            count += kept.addressSpaceId == pid ? 1 : 0;
+        }
+        return count;
+    }
+
 private:
     static BOOL Handle(const osExceptionReportT *report)
     {

@@ -54,6 +54,7 @@ TEST_P(OsExceptionUnit, ReportedToTheHandlerInAnotherProcess)
     ASSERT_TRUE(words.Get(&tid));
     osExceptionReportT report;
     ASSERT_TRUE(monitor.Report(child.Pid(), &report));
+    EXPECT_EQ(report.reportKind, OS_EXCEPTION_REPORT_FAULT);
     EXPECT_EQ(report.taskUniqueId, tid);
     EXPECT_STREQ(report.addressSpaceName, "Child_Space");
     EXPECT_STREQ(report.taskName, "Raiser_Task");
@@ -61,6 +62,7 @@ TEST_P(OsExceptionUnit, ReportedToTheHandlerInAnotherProcess)
     EXPECT_EQ(report.code, c.code);
     EXPECT_EQ(report.record.kind, 1u);
     EXPECT_EQ(report.record.line, 41u);
+    EXPECT_EQ(report.registerCount, 0u);
     EXPECT_EQ(report.record.textLength, sizeof raisedText_f);
     EXPECT_STREQ(report.record.text, raisedText_f);
     uint32_t word = 0;
@@ -122,6 +124,7 @@ TEST(OsExceptionOnTask, ParksABusyTaskOfAnotherProcess)
     osExceptionReportT report;
     ASSERT_TRUE(monitor.Report(pid, &report));
     EXPECT_EQ(report.taskUniqueId, tid);
+    EXPECT_EQ(report.reportKind, OS_EXCEPTION_REPORT_FAULT);
     EXPECT_EQ(report.code, 0x20002u);
     EXPECT_STREQ(report.text, raisedText_f);
     EXPECT_EQ(report.record.line, 7u);

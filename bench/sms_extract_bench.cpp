@@ -1,0 +1,215 @@
+// Extracting the application image "quillon.rel" from a release package on
+// "flash" through the software manager's archive layer (minizip reading the
+// package through the file client: 256-byte exchanges with the file server
+// in another process, over the FAT volume, the flash translation layer, the
+// flash driver and the board's flash model) against `unzip -p` of a host
+// copy of the same package, measured in one run. The closing table gives
+// archive layer time / unzip time.
+//
+//   sms_extract_bench [--benchmark_min_time=0.2]
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <zip.h>
+
+#include "bench_storage.h"
+#include "bench_support.h"
+#include "fallback_server.h"
+#include "fat.h"
+#include "file_interface.h"
+#include "file_server.h"
+#include "hwdb_server.h"
+#include "sms_archive.h"
+#include "svr_addrspace.h"
+#include "svr_api.h"
+#include "svr_interface.h"
+
+// Both sides are AddressSpaces of their own, outside the unit's start-up counting.
+const char *SvrGetAddressSpaceName() { return "Quillon"; }
+BOOL SvrAddressSpaceInSystemImage() { return FALSE; }
+BOOL SvrAddressSpaceCountsStartup() { return FALSE; }
+
+namespace {
+
+constexpr char memberName_c[] = "quillon.rel";
+constexpr char clientName_c[] = "flash:/quillon.pkg";
+constexpr char kitName_c[] = "C:\\quillon.pkg";
+constexpr char hostName_c[] = "quillon.pkg";
+
+std::filesystem::path root_f;
+pid_t server_f = -1;
+size_t imageSize_f = 0;
+
+void OnTerminate(int signal)
+{
+    if (server_f > 0)
+        kill(server_f, SIGKILL);
+    _exit(128 + signal);
+}
+
+// ---------------------------------------------------------------- the package
+
+// The host copy: the application executable as "quillon.rel", deflated, with
+// a release description.
+bool PackageWrite(const std::filesystem::path &path)
+{
+    std::ifstream in(QUILLON_PATH, std::ios::binary);
+    const std::string image{std::istreambuf_iterator<char>(in), {}};
+    imageSize_f = image.size();
+    zipFile archive = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (archive == nullptr || image.empty())
+        return false;
+    zip_fileinfo info = {};
+    info.tmz_date = {0, 28, 18, 16, 11, 2025};
+    bool written = zipOpenNewFileInZip(archive, memberName_c, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                       Z_DEFAULT_COMPRESSION) == ZIP_OK;
+    written &= zipWriteInFileInZip(archive, image.data(), static_cast<unsigned>(image.size())) == ZIP_OK;
+    written &= zipCloseFileInZip(archive) == ZIP_OK;
+    written &= zipClose(archive, "Base 1.2.3-B45\n16/12/2025 18:28:00") == ZIP_OK;
+    return written;
+}
+
+// ---------------------------------------------------------------- the server child
+
+// The unit's first boot on blank media, and the host package copied into
+// the flash volume.
+bool MediaPrepare()
+{
+    if (!BenchMediaStart(root_f))
+        return false;
+    std::ifstream in(root_f / hostName_c, std::ios::binary);
+    const std::string package{std::istreambuf_iterator<char>(in), {}};
+    const int32_t fd = fatOpen(kitName_c, FAT_O_CREAT | FAT_O_TRUNC | FAT_O_RDWR, FAT_S_IREAD | FAT_S_IWRITE);
+    const auto size = static_cast<int32_t>(package.size());
+    const bool written =
+        fd >= 0 && fatWrite(fd, reinterpret_cast<const uint8_t *>(package.data()), size) == size;
+    return fd >= 0 && fatClose(fd) && written;
+}
+
+// The kernel's part of the unit and its file-system thread with the three
+// storage servers the file client looks up.
+int FileServe(int ready)
+{
+    if (!MediaPrepare() || !BenchKernelStart())
+        return 1;
+    uint32_t thread = 0;
+    if (SvrThreadCreate("File_System_Service", 127, 0x4000, 60, 10, 50, &thread) != 0)
+        return 1;
+    struct serverT {
+        const char *(*NameGet)();
+        uint32_t (*VersionGet)();
+        const svrRequiredInterfaceT *(*RequiredInterfaceGet)();
+        svrStatusT (*HandleSet)(svrHandleT component);
+    };
+    const serverT servers[] = {
+        {FileGetComponentName, FileGetVersion, FileGetRequiredInterface, FileComponentHandleSet},
+        {FallbackGetComponentName, FallbackGetVersion, FallbackGetRequiredInterface, FallbackComponentHandleSet},
+        {HwdbGetComponentName, HwdbGetVersion, HwdbGetRequiredInterface, HwdbComponentHandleSet},
+    };
+    for (const serverT &server : servers) {
+        svrHandleT component = 0;
+        if (SvrComponentCreate(thread, server.NameGet(), server.VersionGet(), server.RequiredInterfaceGet(),
+                               &component) != 0 ||
+            server.HandleSet(component) != 0)
+            return 1;
+    }
+    if (SvrStartThreads() != 0 || !BenchReadySignal(ready))
+        return 1;
+    for (;;)
+        pause();
+}
+
+bool Fail(const char *what)
+{
+    std::fprintf(stderr, "sms_extract_bench: %s\n", what);
+    return false;
+}
+
+// The board directory and the package, the server, then the client.
+bool Start()
+{
+    char scratch[] = "/tmp/quillon-sms-extract-bench-XXXXXX";
+    if (mkdtemp(scratch) == nullptr)
+        return Fail("no scratch directory");
+    root_f = scratch;
+    setenv("QUILLON_BOARD_DIR", root_f.c_str(), 1);
+    setenv("QUILLON_UNIT_ID", ("smsextractbench" + std::to_string(getpid())).c_str(), 1);
+    if (!PackageWrite(root_f / hostName_c))
+        return Fail("the package could not be made");
+    server_f = BenchServerStart(FileServe);
+    if (server_f < 0)
+        return Fail("the file server did not start");
+    if (const char *failed = BenchClientStart(0, 0))
+        return Fail(failed);
+    if (!FileInterfaceInitialise())
+        return Fail("file client start-up failed");
+    return true;
+}
+
+void Stop()
+{
+    BenchServerStop(server_f);
+    if (!root_f.empty())
+        std::filesystem::remove_all(root_f);
+}
+
+// ---------------------------------------------------------------- the extractions
+
+void ArchiveExtract(benchmark::State &state)
+{
+    std::vector<uint8_t> area(imageSize_f);
+    for (auto _ : state) {
+        uint64_t size = 0;
+        if (SmsImageExtract(clientName_c, memberName_c, area, &size) != SMS_PACKAGE_OK || size != imageSize_f) {
+            state.SkipWithError("extraction failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * imageSize_f));
+}
+
+void UnzipExtract(benchmark::State &state)
+{
+    const std::string command =
+        "unzip -p " + (root_f / hostName_c).string() + " " + memberName_c + " >" + (root_f / "back.bin").string();
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("unzip failed");
+            break;
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * imageSize_f));
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::RegisterBenchmark("extract/archive_layer", ArchiveExtract)->UseRealTime();
+    benchmark::RegisterBenchmark("extract/unzip", UnzipExtract)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::signal(SIGINT, OnTerminate);
+    std::signal(SIGTERM, OnTerminate);
+    if (!Start()) {
+        Stop();
+        return 1;
+    }
+    BenchRatioReporter reporter("quillon.rel extracted", "extract/archive_layer",
+                                {{"archive layer / unzip", "extract/unzip"}}, 30);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    Stop();
+    return 0;
+}

@@ -1,0 +1,236 @@
+// Booting from release packages: the build's package target, the board
+// generator putting a package into a board's flash (and storing a fallback
+// package as the fallback image), and the launcher starting the kernel
+// member of the selected package from a memory file.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "system_launch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t SELECTION = 0x02C;
+constexpr uint32_t RELEASE_VERSION = 0x030;
+constexpr uint32_t RELEASE_KIND = 0x040;
+constexpr uint32_t RELEASE_BUILT = 0x044;
+constexpr uint32_t FALLBACK_NAME = 0x05C;
+constexpr uint32_t DATABASE_START = 0x01FA0000;
+
+struct shellRunT {
+    std::string output;
+    int status = -1;
+};
+
+shellRunT Shell(const std::string &command)
+{
+    shellRunT run;
+    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char chunk[256];
+    for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        run.output.append(chunk, got);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+uint32_t WordAt(const std::string &block, uint32_t offset)
+{
+    if (block.size() < offset + 4)
+        return 0xFFFFFFFF;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(block.data() + offset);
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+std::string FileText(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class SystemPackageBootTest : public SystemBoardTest {
+protected:
+    std::string Host(const std::string &name) const { return board_ + "/" + name; }
+    shellRunT Files(const std::string &arguments) const
+    {
+        return Shell(std::string(QUILLON_FILES_PATH) + " --board " + board_ + " " + arguments);
+    }
+    // The build's members, taken out of its package.
+    void MembersExtract()
+    {
+        for (const char *member : {"system.rel", "quillon.rel"})
+            ASSERT_EQ(Shell(std::string("unzip -p ") + QUILLON_PKG_PATH + " " + member + " > " +
+                            Host(member))
+                          .status,
+                      0);
+    }
+};
+
+// The package target: the kernel and the application, stripped, under the
+// release description of the build's release setting.
+TEST_F(SystemPackageBootTest, PackageTargetHoldsTheStrippedKernelAndApplication)
+{
+    const shellRunT comment = Shell(std::string("unzip -z ") + QUILLON_PKG_PATH);
+    EXPECT_NE(comment.output.find("\nBase 1.2.3-B45\n"), std::string::npos) << comment.output;
+    const shellRunT listing = Shell(std::string("unzip -l ") + QUILLON_PKG_PATH);
+    EXPECT_NE(listing.output.find("   system.rel\n"), std::string::npos) << listing.output;
+    EXPECT_NE(listing.output.find("   quillon.rel\n"), std::string::npos) << listing.output;
+    EXPECT_NE(listing.output.find("2 files"), std::string::npos) << listing.output;
+    MembersExtract();
+    for (const char *member : {"system.rel", "quillon.rel"}) {
+        const shellRunT sections = Shell("readelf -hS " + Host(member));
+        EXPECT_EQ(sections.status, 0) << member;
+        EXPECT_NE(sections.output.find("DYN"), std::string::npos) << member << sections.output;
+        EXPECT_EQ(sections.output.find(".symtab"), std::string::npos) << member;
+        EXPECT_EQ(sections.output.find(".debug_info"), std::string::npos) << member;
+    }
+}
+
+// A new board in package mode: the kernel runs from a memory file holding
+// the package's kernel member, prints the package's release in its banner,
+// and the software manager installs and starts the application from the
+// same package.
+TEST_F(SystemPackageBootTest, NewBoardBootsThePackageToTheApplication)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_FALSE(BootInfo().empty()) << SystemOutputGet(launcher);
+    const std::vector<pid_t> processes = StatusProcesses(Control({"status"}).reply);
+    ASSERT_FALSE(processes.empty());
+    char exe[PATH_MAX] = {};
+    const std::string link = "/proc/" + std::to_string(processes.front()) + "/exe";
+    ASSERT_GT(readlink(link.c_str(), exe, sizeof exe - 1), 0);
+    EXPECT_NE(std::string(exe).find("memfd:system.rel"), std::string::npos) << exe;
+    // One limit for the three lines together.
+    const auto deadline = std::chrono::steady_clock::now() + 40s;
+    for (const char *line : {"Quorvalent v1.2.3-B45, built ", " Installing quillon.rel (",
+                             "Quillon: start-up complete"}) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        EXPECT_TRUE(SystemOutputWait(launcher, line, std::max(left, 0ms)))
+            << line << " missing in:\n" << SystemOutputGet(launcher);
+    }
+    PowerOff(launcher);
+}
+
+// A board without the package in its flash gets it at the launcher's start
+// (with "prefer.ins" naming it); a different file of that name is kept,
+// unless the package is given on the command line.
+TEST_F(SystemPackageBootTest, ExistingBoardWithoutThePackageGetsIt)
+{
+    ASSERT_EQ(Shell(std::string(QUILLON_BOARD_PATH) + " " + board_).status, 0);
+    EXPECT_NE(Files("ls flash:").status, 0) << "no volume before the launcher's start";
+    systemProcessT *launcher = Boot();
+    EXPECT_EQ(WordAt(BootInfo(), SELECTION), 1u);
+    EXPECT_TRUE(SystemOutputWait(launcher, "quillon.pkg put into the flash volume", 10s))
+        << SystemOutputGet(launcher);
+    PowerOff(launcher);
+    const shellRunT listing = Files("ls flash:");
+    EXPECT_NE(listing.output.find("quillon.pkg"), std::string::npos) << listing.output;
+    const size_t record = listing.output.find("prefer.ins");
+    ASSERT_NE(record, std::string::npos) << listing.output;
+    const size_t line = listing.output.rfind('\n', record) + 1;
+    EXPECT_NE(listing.output.substr(line, record - line).find(" 1048 "), std::string::npos)
+        << listing.output;
+
+    std::ofstream(Host("other.bin")) << "another package";
+    ASSERT_EQ(Files("put flash:quillon.pkg " + Host("other.bin")).status, 0);
+    launcher = Boot();
+    ASSERT_FALSE(BootInfo().empty());
+    PowerOff(launcher);
+    ASSERT_EQ(Files("get flash:quillon.pkg " + Host("kept.bin")).status, 0);
+    EXPECT_EQ(FileText(Host("kept.bin")), "another package");
+
+    launcher = Boot({"--package", QUILLON_PKG_PATH});
+    EXPECT_EQ(WordAt(BootInfo(), RELEASE_VERSION + 12), 45u) << SystemOutputGet(launcher);
+    PowerOff(launcher);
+    ASSERT_EQ(Files("get flash:quillon.pkg " + Host("replaced.pkg")).status, 0);
+    EXPECT_EQ(FileText(Host("replaced.pkg")), FileText(QUILLON_PKG_PATH));
+}
+
+// A fallback package stored by the generator names itself in every boot's
+// information (from its image header), and a boot of the fallback
+// installation takes its release fields from that package.
+TEST_F(SystemPackageBootTest, FallbackImageFromTheGeneratorIsBooted)
+{
+    MembersExtract();
+    const std::string fallback = Host("fallback-1.2.0.pkg");
+    ASSERT_EQ(Shell(std::string(MKPKG_PATH) + " " + fallback +
+                    " --kind Fallback --release 1.2.0 --letter A --build 7"
+                    " --date \"01/02/2024 10:20:30\" system.rel=" +
+                    Host("system.rel") + " quillon.rel=" + Host("quillon.rel"))
+                  .status,
+              0);
+    const shellRunT made = Shell(std::string(QUILLON_BOARD_PATH) + " --force --fallback " +
+                                 fallback + " --package " + QUILLON_PKG_PATH + " " + board_);
+    ASSERT_EQ(made.status, 0) << made.output;
+    // The image header in front of the package's bytes, dated as the
+    // package's release description.
+    const std::string flash = FileText(Host("flash.bin"));
+    const uint32_t areaSize = WordAt(flash, DATABASE_START - 8);
+    ASSERT_GT(areaSize, 0u);
+    const std::string header = flash.substr(DATABASE_START - areaSize + 8, 64);
+    EXPECT_EQ(header.substr(0, 4), "FBCH");
+    EXPECT_EQ(WordAt(header, 8), FileText(fallback).size());
+    EXPECT_EQ(std::string(header.c_str() + 16), "fallback-1.2.0.pkg");
+    EXPECT_EQ(header.substr(48, 7), std::string("\x07\xE8\x02\x01\x0A\x14\x1E", 7));
+    EXPECT_EQ(flash.substr(DATABASE_START - areaSize + 72, 16), FileText(fallback).substr(0, 16));
+
+    // Refused, leaving the flash as it was: a fallback name longer than the
+    // image header holds, a package without the kernel member.
+    const std::string longName = Host(std::string(33, 'f'));
+    ASSERT_EQ(Shell("cp " + fallback + " " + longName).status, 0);
+    const shellRunT tooLong = Shell(std::string(QUILLON_BOARD_PATH) + " --force --fallback " +
+                                    longName + " " + board_);
+    EXPECT_NE(tooLong.status, 0) << tooLong.output;
+    EXPECT_NE(tooLong.output.find("longer than 32 characters"), std::string::npos)
+        << tooLong.output;
+    const std::string noKernel = Host("nokernel.pkg");
+    ASSERT_EQ(Shell(std::string(MKPKG_PATH) + " " + noKernel +
+                    " --kind Base --release 1.2.3 --letter B --build 45 --date now quillon.rel=" +
+                    Host("quillon.rel"))
+                  .status,
+              0);
+    const shellRunT refused =
+        Shell(std::string(QUILLON_BOARD_PATH) + " --package " + noKernel + " " + board_);
+    EXPECT_NE(refused.status, 0) << refused.output;
+    EXPECT_NE(refused.output.find("no single member \"system.rel\""), std::string::npos)
+        << refused.output;
+    EXPECT_TRUE(FileText(Host("flash.bin")) == flash);
+
+    systemProcessT *launcher = Boot();
+    std::string block = BootInfo();
+    EXPECT_EQ(WordAt(block, SELECTION), 1u) << SystemOutputGet(launcher);
+    EXPECT_EQ(std::string(block.c_str() + FALLBACK_NAME), "fallback-1.2.0.pkg");
+    ASSERT_EQ(Control({"boot-select", "fallback"}).status, 0);
+    std::filesystem::remove(Host("bootinfo.bin"));
+    ASSERT_EQ(Control({"reset"}).status, 0);
+    block = BootInfo();
+    PowerOff(launcher);
+    EXPECT_EQ(WordAt(block, SELECTION), 2u);
+    const uint32_t version[4] = {1, 2, 0, 7};
+    for (uint32_t field = 0; field < 4; ++field)
+        EXPECT_EQ(WordAt(block, RELEASE_VERSION + 4 * field), version[field]) << field;
+    EXPECT_EQ(WordAt(block, RELEASE_KIND), 0u);  // letter A
+    const uint32_t built[6] = {10, 20, 30, 1, 2, 2024};
+    for (uint32_t field = 0; field < 6; ++field)
+        EXPECT_EQ(WordAt(block, RELEASE_BUILT + 4 * field), built[field]) << field;
+    EXPECT_EQ(std::string(block.c_str() + FALLBACK_NAME), "fallback-1.2.0.pkg");
+    EXPECT_EQ(SystemOutputCount(launcher, "no kernel in the selected package"), 0u)
+        << SystemOutputGet(launcher);
+}
+
+}  // namespace
