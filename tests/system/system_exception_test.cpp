@@ -1,12 +1,14 @@
 // A fatal exception in a booted unit: the application "quillon", started
 // from the release package, is stopped by SIGSEGV; the thread monitor names
 // the partition, writes its core file and log entry, and reboots the unit,
-// whose next start reports a system exception and writes nothing more.
+// whose next start writes nothing more. On a board that refuses reboots
+// the same fault ends in a restart of the application only.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +123,28 @@ TEST_F(SystemExceptionTest, SegfaultInQuillonIsLoggedWithACoreFileAndRebootsTheU
     EXPECT_NE(text.find(" class: 3 type: 768 build: "), std::string::npos) << text;
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\0');
+}
+
+TEST_F(SystemExceptionTest, WithRebootsRefusedAFaultInQuillonRestartsOnlyQuillon)
+{
+    std::ofstream(board_ + "/board.json") << "{\"reboot\": \"refuse\"}";
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(SystemOutputWait(launcher, QUILLON_STARTED, BOOT_LIMIT_S))
+        << SystemOutputGet(launcher);
+    const pid_t first = ApplicationProcess();
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(kill(first, SIGSEGV), 0);
+
+    ASSERT_TRUE(SystemOutputWait(launcher, QUILLON_STARTED, BOOT_LIMIT_S, 2))
+        << SystemOutputGet(launcher);
+    EXPECT_EQ(SystemOutputCount(launcher, "Process partition Quillon generated an EXCEPTION"), 1u);
+    // The kernel and the thread monitor ran on: one boot, one banner.
+    EXPECT_EQ(SystemOutputCount(launcher, "system: start-up complete"), 1u);
+    EXPECT_EQ(SystemOutputCount(launcher, "Thread_Monitor: start-up complete"), 1u);
+    const pid_t second = ApplicationProcess();
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, first);
+    PowerOff(launcher);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "system_client.h"
 #include "system_launch.h"
+#include "utl_wire.h"
 
 namespace {
 
@@ -123,6 +125,21 @@ TEST_F(SystemPackageBootTest, NewBoardBootsThePackageToTheApplication)
         EXPECT_TRUE(SystemOutputWait(launcher, line, std::max(left, 0ms)))
             << line << " missing in:\n" << SystemOutputGet(launcher);
     }
+    // The software manager's boot record is the package's release: 1.2.3,
+    // build 45, a beta ('B').
+    EXPECT_EQ(SystemClientRun(
+                  unitId_,
+                  [] {
+                      smsSystemRecordT record{};
+                      ASSERT_EQ(SmsSystemRecordGet(&record), SMS_STATUS_SUCCESS);
+                      EXPECT_EQ(UtlWireGetU32(record.bytes), 1u);
+                      EXPECT_EQ(UtlWireGetU16(record.bytes + 4), 2u);
+                      EXPECT_EQ(UtlWireGetU16(record.bytes + 6), 3u);
+                      EXPECT_EQ(UtlWireGetU32(record.bytes + 8), 45u);
+                      EXPECT_EQ(UtlWireGetU32(record.bytes + 12), 1u);
+                  },
+                  10s),
+              0);
     PowerOff(launcher);
 }
 

@@ -1,6 +1,7 @@
 // Restarts in a running unit: restarting the AddressSpace "Quillon" stops
 // its threads, unloads its process and starts it again while the rest of the
 // unit runs on; restarts naming the kernel or the thread monitor do nothing.
+// A restart of the unit reboots it, and the next boot gives that as cause.
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "system_client.h"
 #include "system_launch.h"
+#include "tms_api.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr auto CLIENT_LIMIT = 10s;
 constexpr char UNLOAD_THREAD[] = "OSPF_Application";
 constexpr char CALLBACK_FINISHED[] = "Quillon: OSPF_Application unload callback finished";
 constexpr char QUILLON_STARTED[] = "Quillon: start-up complete";
+// "TmsService" primitive 4's answer after a restart the unit asked for.
+constexpr uint32_t CAUSE_UNIT_RESTART = 3;
 
 class SystemRestartTest : public SystemLaunchTest {
 protected:
@@ -48,6 +52,31 @@ TEST_F(SystemRestartTest, RestartOfQuillonStartsItAgainAndLeavesTheRest)
     const std::vector<pid_t> after = SystemUnitProcesses(unitId_);
     EXPECT_EQ(after.size(), before.size());
     EXPECT_NE(after, before);
+}
+
+TEST_F(SystemRestartTest, RestartOfTheUnitRebootsItAndTheNextBootKnowsWhy)
+{
+    EXPECT_EQ(SystemClientRun(
+                  unitId_,
+                  [] {
+                      // No such configuration: nothing happens.
+                      SmsRestartWithConfig("missing.scp");
+                      SmsRestart();
+                  },
+                  CLIENT_LIMIT),
+              0);
+    StartupExpect(2);
+    EXPECT_EQ(SystemClientRun(
+                  unitId_,
+                  [] {
+                      ASSERT_TRUE(TmsApiAuxInitialise());
+                      uint32_t cause = 0;
+                      ASSERT_EQ(TmsRestartCauseGet(&cause), TMS_STATUS_SUCCESS);
+                      EXPECT_EQ(cause, CAUSE_UNIT_RESTART);
+                  },
+                  CLIENT_LIMIT),
+              0);
+    EXPECT_EQ(Position("ERROR"), std::string::npos) << SystemOutputGet(&launcher_);
 }
 
 }  // namespace
