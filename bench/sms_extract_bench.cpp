@@ -23,16 +23,13 @@
 #include <zip.h>
 
 #include "bench_storage.h"
+#include "bench_storage_servers.h"
 #include "bench_support.h"
-#include "fallback_server.h"
 #include "fat.h"
 #include "file_interface.h"
-#include "file_server.h"
-#include "hwdb_server.h"
 #include "sms_archive.h"
 #include "svr_addrspace.h"
 #include "svr_api.h"
-#include "svr_interface.h"
 
 // Both sides are AddressSpaces of their own, outside the unit's start-up counting.
 const char *SvrGetAddressSpaceName() { return "Quillon"; }
@@ -100,30 +97,8 @@ bool MediaPrepare()
 // storage servers the file client looks up.
 int FileServe(int ready)
 {
-    if (!MediaPrepare() || !BenchKernelStart())
-        return 1;
-    uint32_t thread = 0;
-    if (SvrThreadCreate("File_System_Service", 127, 0x4000, 60, 10, 50, &thread) != 0)
-        return 1;
-    struct serverT {
-        const char *(*NameGet)();
-        uint32_t (*VersionGet)();
-        const svrRequiredInterfaceT *(*RequiredInterfaceGet)();
-        svrStatusT (*HandleSet)(svrHandleT component);
-    };
-    const serverT servers[] = {
-        {FileGetComponentName, FileGetVersion, FileGetRequiredInterface, FileComponentHandleSet},
-        {FallbackGetComponentName, FallbackGetVersion, FallbackGetRequiredInterface, FallbackComponentHandleSet},
-        {HwdbGetComponentName, HwdbGetVersion, HwdbGetRequiredInterface, HwdbComponentHandleSet},
-    };
-    for (const serverT &server : servers) {
-        svrHandleT component = 0;
-        if (SvrComponentCreate(thread, server.NameGet(), server.VersionGet(), server.RequiredInterfaceGet(),
-                               &component) != 0 ||
-            server.HandleSet(component) != 0)
-            return 1;
-    }
-    if (SvrStartThreads() != 0 || !BenchReadySignal(ready))
+    if (!MediaPrepare() || !BenchKernelStart() || !BenchStorageServersStart() ||
+        !BenchReadySignal(ready))
         return 1;
     for (;;)
         pause();

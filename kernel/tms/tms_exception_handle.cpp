@@ -181,8 +181,15 @@ BOOL exceptionDecide(const osExceptionReportT *report, BOOL *rebooting)
     } else if (!systemImage) {
         CharSessionPrintfDirect(&session, partitionFatal_f, name);
     } else if (!recoverable) {
-        CharSessionPrintfDirect(&session, systemFatal_f);
-        *rebooting = rebootRequest(&session);
+        // The system image's threads are halted, the UART service among
+        // them, and another thread may hold the print buffer while it waits
+        // for that service: the message goes straight to the boot loader's
+        // console device.
+        charSessionT report{};
+        CharSessionOpenReport(&report);
+        CharSessionWrite(&report, FALSE, systemFatal_f);
+        *rebooting = rebootRequest(&report);
+        CharSessionClose(&report);
         if (*rebooting) {
             CharSessionClose(&session);
             return FALSE;

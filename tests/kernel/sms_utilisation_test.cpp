@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "sms_interface.h"
 #include "sms_utilisation_int.h"
 #include "utl_wire.h"
 
@@ -291,6 +292,17 @@ TEST(SmsListing, RecordImagesAreBigEndianWithAnIndexAsReference)
     const uint32_t words[] = {0x44, 3, 4, 40, 9, 0};
     for (uint32_t i = 0; i < 6; ++i)
         EXPECT_EQ(UtlWireGetU32(image + 60 + 4 * i), words[i]) << i;
+
+    // The client library reads the same record back field by field.
+    smsThreadInfoT thread{};
+    SmsThreadInfoDecode(image, &thread);
+    EXPECT_STREQ(thread.name, "CLI_Shell");
+    EXPECT_STREQ(thread.state, "Running");
+    EXPECT_EQ(thread.threadId, 0x44u);
+    EXPECT_EQ(thread.stackSize, 3u);
+    EXPECT_EQ(thread.stackHighWater, 4u);
+    EXPECT_EQ(thread.cpuPercent, 40u);
+    EXPECT_EQ(thread.priority, 9u);
 }
 
 }  // namespace

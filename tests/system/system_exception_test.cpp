@@ -2,7 +2,8 @@
 // from the release package, is stopped by SIGSEGV; the thread monitor names
 // the partition, writes its core file and log entry, and reboots the unit,
 // whose next start writes nothing more. On a board that refuses reboots
-// the same fault ends in a restart of the application only.
+// the same fault ends in a restart of the application only. A fault in a
+// kernel thread reboots the unit at once; its next start reports and logs it.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +50,19 @@ std::string ShellOutput(const std::string &command)
 
 class SystemExceptionTest : public SystemBoardTest {
 protected:
+    // The unit's thread of this name and its process; -1 when none has it.
+    pid_t UnitThread(const std::string &name, pid_t *process)
+    {
+        for (const pid_t pid : SystemUnitProcesses(unitId_)) {
+            *process = pid;
+            const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+            const std::string found = ShellOutput("grep -lx '" + name + "' " + tasks + "*/comm");
+            if (found.rfind(tasks, 0) == 0)
+                return std::stoi(found.substr(tasks.size()));
+        }
+        return -1;
+    }
+
     // The unit's process running the application image; -1 when none.
     pid_t ApplicationProcess()
     {
@@ -144,6 +159,43 @@ TEST_F(SystemExceptionTest, WithRebootsRefusedAFaultInQuillonRestartsOnlyQuillon
     const pid_t second = ApplicationProcess();
     EXPECT_GT(second, 0);
     EXPECT_NE(second, first);
+    PowerOff(launcher);
+}
+
+TEST_F(SystemExceptionTest, FaultInAKernelThreadRebootsAndTheNextStartLogsIt)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(SystemOutputWait(launcher, QUILLON_STARTED, BOOT_LIMIT_S))
+        << SystemOutputGet(launcher);
+    pid_t kernel = -1;
+    const pid_t thread = UnitThread("Time_Service", &kernel);
+    ASSERT_GT(thread, 0);
+    ASSERT_EQ(syscall(SYS_tgkill, kernel, thread, SIGSEGV), 0);
+
+    for (const std::string &line :
+         {std::string("\r\n ERROR: System exception - rebooting the switch\r\n"),
+          std::string("\r\n Unit was rebooted because of system exception\r\n"),
+          Progress(" Writing core file to system00123b45.zip ") + "done\r\n",
+          Progress(" Logging the exception ") + "done\r\n"})
+        ASSERT_TRUE(SystemOutputWait(launcher, line, BOOT_LIMIT_S)) << line << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemOutputWait(launcher, QUILLON_STARTED, BOOT_LIMIT_S, 2))
+        << SystemOutputGet(launcher);
+    EXPECT_EQ(SystemClientRun(
+                  unitId_,
+                  [] {
+                      ASSERT_TRUE(TmsApiAuxInitialise());
+                      utlContainerT *list = nullptr;
+                      ASSERT_EQ(TmsExceptionListGet(&list), TMS_STATUS_SUCCESS);
+                      ASSERT_EQ(UtlContainerSortedCount(list), 1u);
+                      const auto *entry =
+                          static_cast<const tmsExceptionRecordT *>(UtlContainerSortedGetFirst(list));
+                      EXPECT_STREQ(entry->partitionName, "system");
+                      EXPECT_STREQ(entry->coreFileName, "system00123b45.zip");
+                      EXPECT_EQ(entry->code, 0x300u);
+                      TmsExceptionListFree(&list);
+                  },
+                  CLIENT_LIMIT),
+              0);
     PowerOff(launcher);
 }
 

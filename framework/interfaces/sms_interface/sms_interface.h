@@ -132,17 +132,18 @@ struct smsPartitionInfoT {
     uint32_t memoryInUse;
 };
 
-// The fields of a thread record: name at 0, state text at 36, then CPU
-// percent, stack size, stack high-water mark (bytes), priority and thread
-// identifier, and a zero word.
+// The fields of a thread record: name at 0, state text at 36, then the
+// thread identifier, the two numbers of the task line's pair (stack size
+// and high-water mark; 0 when the line has none), CPU percent and
+// priority, and a zero word.
 struct smsThreadInfoT {
     char name[SMS_THREAD_NAME_SIZE];
     char state[SMS_THREAD_STATE_SIZE];
-    uint32_t cpuPercent;
+    uint32_t threadId;
     uint32_t stackSize;
     uint32_t stackHighWater;
+    uint32_t cpuPercent;
     uint32_t priority;
-    uint32_t threadId;
 };
 
 // Big-endian wire images of the records. Decoding always ends the names

@@ -96,8 +96,8 @@ void SmsThreadInfoEncode(const smsThreadInfoT *record, uint8_t *image)
 {
     smsTextPut_f(image, record->name, SMS_THREAD_NAME_SIZE);
     smsTextPut_f(image + 36, record->state, SMS_THREAD_STATE_SIZE);
-    const uint32_t words[] = {record->cpuPercent, record->stackSize, record->stackHighWater,
-                              record->priority,   record->threadId,  0};
+    const uint32_t words[] = {record->threadId,   record->stackSize, record->stackHighWater,
+                              record->cpuPercent, record->priority,  0};
     smsWordsPut_f(image + 60, words, 6);
 }
 
@@ -107,9 +107,9 @@ void SmsThreadInfoDecode(const uint8_t *image, smsThreadInfoT *record)
     smsTextGet_f(image + 36, record->state, SMS_THREAD_STATE_SIZE);
     uint32_t words[5];
     smsWordsGet_f(image + 60, words, 5);
-    record->cpuPercent = words[0];
+    record->threadId = words[0];
     record->stackSize = words[1];
     record->stackHighWater = words[2];
-    record->priority = words[3];
-    record->threadId = words[4];
+    record->cpuPercent = words[3];
+    record->priority = words[4];
 }

@@ -122,15 +122,26 @@ uint32_t StartupWrite(const char *text, uint32_t length)
     return UartWrite(state.shared, text, length);
 }
 
+// A report is written even when the boot-loader UART's holder does not
+// give it back: that thread may wait for a thread the report's cause has
+// halted. The report then waits this long for it, in these steps.
+constexpr uint32_t CHAR_SESSION_REPORT_WAIT_STEPS = 100;
+constexpr uint32_t CHAR_SESSION_REPORT_WAIT_STEP_US = 10 * 1000;
+
 uint32_t ReportWrite(const char *text, uint32_t length)
 {
     charSessionStateT &state = charSessionState_g;
     if (state.bootloaderSemaphore == 0)
         return DirectWrite(text, length) ? length : 0;
-    if (!SemaphoreTake())
-        return 0;
+    BOOL taken = FALSE;
+    for (uint32_t step = 0; step < CHAR_SESSION_REPORT_WAIT_STEPS && !taken; ++step) {
+        taken = OsSemaphoreTryWait(state.bootloaderSemaphore) == Success;
+        if (!taken)
+            OsSleepMicroseconds(CHAR_SESSION_REPORT_WAIT_STEP_US);
+    }
     const BOOL written = DirectWrite(text, length);
-    SemaphoreGive();
+    if (taken)
+        SemaphoreGive();
     return written ? length : 0;
 }
 

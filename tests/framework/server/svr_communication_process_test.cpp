@@ -1,5 +1,6 @@
 // Transactions between AddressSpaces: a server process with the test
 // component (it also serves the unit's broker) and client processes.
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -270,7 +271,14 @@ TEST_F(SvrCommunicationProcesses, AFullInterruptQueueRefusesAtTheSender)
         for (const osExceptionT &exception : ExceptionHistory())
             overflowTraps += exception.code == (OS_EXCEPTION_RECOVERABLE | UTL_TRAP_INTERRUPT_QUEUE_OVERFLOW);
         CHECK(6, overflowTraps == 1);
-        CHECK(7, TestPollUntil([&] { return notes.calls == 2; }));
+        // Both refusals are answered before this process may end (a sender
+        // whose peer has gone sees that in place of the refusal); waiting
+        // without polling keeps the queue full meanwhile.
+        uint32_t &refusals = SvrThreadContextGet()->interruptRxQueue.totalOverflows;
+        for (int wait = 0; wait < 1000 && std::atomic_ref(refusals).load() < 2; ++wait)
+            usleep(10000);
+        CHECK(7, std::atomic_ref(refusals).load() == 2);
+        CHECK(8, TestPollUntil([&] { return notes.calls == 2; }));
         return 0;
     }));
     EXPECT_EQ(failed, 0);
