@@ -1,0 +1,50 @@
+// Changes of the line's signals, from the interrupt service's modem and
+// line status or from the service: each reaches the service as an event
+// or the state machine it concerns.
+#include "uart_driver_int.h"
+
+namespace {
+
+uint32_t lineEventOf_f(uint32_t state)
+{
+    return state == UART_DRV_SIGNAL_ON ? UART_DRV_EVENT_LINE_UP : UART_DRV_EVENT_LINE_DOWN;
+}
+
+uint32_t gateEventOf_f(uint32_t state)
+{
+    return state == UART_DRV_SIGNAL_ON ? UART_DRV_TX_EVENT_SIGNAL_ON : UART_DRV_TX_EVENT_SIGNAL_OFF;
+}
+
+void carrierChange_f(uartDrvPortT *port, uint32_t state)
+{
+    if (port->dcdMode == UART_DRV_DCD_GATES_RECEIVE)
+        UartDrvEventPost(port, lineEventOf_f(state));
+    else if (port->dcdMode == UART_DRV_DCD_GATES_TRANSMIT)
+        UartDrvTransmitEvent(port, gateEventOf_f(state));
+}
+
+}  // namespace
+
+void UartDrvSignalChange(uartDrvPortT *port, uint32_t source, uint32_t state)
+{
+    switch (source) {
+    case UART_DRV_SIGNAL_BREAK:
+        UartDrvReceiveEvent(port, UART_DRV_RX_EVENT_BREAK, 0);
+        break;
+    case UART_DRV_SIGNAL_RING:
+        UartDrvEventPost(port, UART_DRV_EVENT_RING);
+        break;
+    case UART_DRV_SIGNAL_CTS:
+        if (port->transmitFlowMode == UART_DRV_FLOW_CTS)
+            UartDrvTransmitEvent(port, gateEventOf_f(state));
+        break;
+    case UART_DRV_SIGNAL_CARRIER:
+        carrierChange_f(port, state);
+        break;
+    case UART_DRV_SIGNAL_DSR:
+        UartDrvEventPost(port, lineEventOf_f(state));
+        break;
+    default:
+        break;
+    }
+}
