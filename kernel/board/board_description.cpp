@@ -1,5 +1,6 @@
 // Reads the board description "board.json" (see board_description.h) with a
-// small JSON reader that keeps only the whole-number and word keys it names.
+// small JSON reader that keeps only the whole-number and word keys it names
+// and the serial ports' section.
 #include <cctype>
 #include <cstdio>
 
@@ -114,9 +115,10 @@ BOOL numberRead_f(readerT *reader, std::string *out)
 BOOL valueRead_f(readerT *reader, int depth, scalarT *scalar);
 
 // The members of an object or the elements of an array after the opening
-// bracket; at the top level each member's key and number go to visit.
-template <typename visitT>
-BOOL compositeRead_f(readerT *reader, char close, int depth, visitT visit)
+// bracket; member(key, depth) reads each value (the key is empty for an
+// array's elements) and applies it.
+template <typename memberT>
+BOOL compositeRead_f(readerT *reader, char close, int depth, memberT member)
 {
     spaceSkip_f(reader);
     if (peek_f(*reader) == close) {
@@ -127,8 +129,7 @@ BOOL compositeRead_f(readerT *reader, char close, int depth, visitT visit)
         std::string key;
         if (close == '}' && !(stringRead_f(reader, &key) && expect_f(reader, ':')))
             return FALSE;
-        scalarT scalar;
-        if (!valueRead_f(reader, depth + 1, &scalar) || !visit(key, scalar))
+        if (!member(key, depth + 1))
             return FALSE;
         spaceSkip_f(reader);
         const char next = peek_f(*reader);
@@ -140,8 +141,8 @@ BOOL compositeRead_f(readerT *reader, char close, int depth, visitT visit)
     }
 }
 
-// One value; a number's or a string's text goes to *scalar, any other
-// value leaves it empty.
+// One value; a number's, a string's or a literal's text goes to *scalar,
+// an object or an array is checked and leaves it empty.
 BOOL valueRead_f(readerT *reader, int depth, scalarT *scalar)
 {
     if (depth > depthMax_f)
@@ -157,11 +158,15 @@ BOOL valueRead_f(readerT *reader, int depth, scalarT *scalar)
     if (c == '{' || c == '[') {
         ++reader->at;
         return compositeRead_f(reader, c == '{' ? '}' : ']', depth,
-                               [](const std::string &, const scalarT &) { return TRUE; });
+                               [reader](const std::string &, int inner) {
+                                   scalarT skipped;
+                                   return valueRead_f(reader, inner, &skipped);
+                               });
     }
     for (const std::string_view literal : {"true", "false", "null"}) {
         if (reader->text.substr(reader->at, literal.size()) == literal) {
             reader->at += literal.size();
+            scalar->text = literal;
             return TRUE;
         }
     }
@@ -180,12 +185,159 @@ BOOL wholeNumberGet_f(const std::string &text, uint32_t *value)
     return TRUE;
 }
 
+// ---------------------------------------------------------------- the serial section
+
+constexpr char serialKey_f[] = "serial";
+constexpr char serialHuntSpeedKey_f[] = "hunt_speed";
+constexpr char serialSpeedsKey_f[] = "speeds";
+constexpr char serialPortsKey_f[] = "ports";
+
+struct serialFlagKeyT {
+    const char *name;
+    BOOL boardSerialPortT::*field;
+};
+
+constexpr serialFlagKeyT serialFlagKeys_f[] = {
+    {"auto_flow", &boardSerialPortT::autoFlow},
+    {"modem_lines", &boardSerialPortT::modemLines},
+    {"modem_interrupts", &boardSerialPortT::modemInterrupts},
+};
+
+// A fault of the section: the reason names the value by its path
+// ("serial.ports[1].auto_flow").
+BOOL serialFail_f(readerT *reader, const std::string &path, const std::string &what)
+{
+    *reader->reason = "\"" + path + "\" " + what;
+    return FALSE;
+}
+
+std::string speedRange_f()
+{
+    return "is not a speed from " + std::to_string(BOARD_SERIAL_SPEED_MIN) + " to " +
+           std::to_string(BOARD_SERIAL_SPEED_MAX);
+}
+
+BOOL speedGet_f(const scalarT &value, uint32_t *speed)
+{
+    uint32_t parsed = 0;
+    if (value.isString || !wholeNumberGet_f(value.text, &parsed) ||
+        parsed < BOARD_SERIAL_SPEED_MIN || parsed > BOARD_SERIAL_SPEED_MAX)
+        return FALSE;
+    *speed = parsed;
+    return TRUE;
+}
+
+BOOL flagGet_f(const scalarT &value, BOOL *flag)
+{
+    if (value.isString || (value.text != "true" && value.text != "false"))
+        return FALSE;
+    *flag = value.text == "true" ? TRUE : FALSE;
+    return TRUE;
+}
+
+// Steps into an object or a list: TRUE when the next value opens with `open`.
+BOOL compositeOpen_f(readerT *reader, char open)
+{
+    spaceSkip_f(reader);
+    if (peek_f(*reader) != open)
+        return FALSE;
+    ++reader->at;
+    return TRUE;
+}
+
+// One port's object: its flags; other keys are skipped.
+BOOL serialPortRead_f(readerT *reader, int depth, const std::string &path, boardSerialPortT *port)
+{
+    if (!compositeOpen_f(reader, '{'))
+        return serialFail_f(reader, path, "is not an object");
+    return compositeRead_f(reader, '}', depth, [&](const std::string &key, int inner) {
+        scalarT value;
+        if (!valueRead_f(reader, inner, &value))
+            return FALSE;
+        for (const serialFlagKeyT &flag : serialFlagKeys_f)
+            if (key == flag.name && !flagGet_f(value, &(port->*flag.field)))
+                return serialFail_f(reader, path + "." + key, "is neither true nor false");
+        return TRUE;
+    });
+}
+
+// The ports' list: port 0, then port 1; fewer keep the defaults of the rest.
+BOOL serialPortsRead_f(readerT *reader, int depth, boardSerialT *serial)
+{
+    const std::string path = std::string(serialKey_f) + "." + serialPortsKey_f;
+    if (!compositeOpen_f(reader, '['))
+        return serialFail_f(reader, path, "is not a list");
+    uint32_t count = 0;
+    return compositeRead_f(reader, ']', depth, [&](const std::string &, int inner) {
+        if (count == BOARD_SERIAL_PORTS)
+            return serialFail_f(reader, path,
+                                "has more than " + std::to_string(BOARD_SERIAL_PORTS) + " ports");
+        const std::string portPath = path + "[" + std::to_string(count) + "]";
+        return serialPortRead_f(reader, inner, portPath, &serial->ports[count++]);
+    });
+}
+
+// The selectable speeds: 1 to BOARD_SERIAL_SPEEDS_MAX of them; they replace
+// the default list whole.
+BOOL serialSpeedsRead_f(readerT *reader, int depth, boardSerialT *serial)
+{
+    const std::string path = std::string(serialKey_f) + "." + serialSpeedsKey_f;
+    if (!compositeOpen_f(reader, '['))
+        return serialFail_f(reader, path, "is not a list");
+    std::array<uint32_t, BOARD_SERIAL_SPEEDS_MAX> speeds{};
+    uint32_t count = 0;
+    const BOOL read = compositeRead_f(reader, ']', depth, [&](const std::string &, int inner) {
+        scalarT value;
+        if (!valueRead_f(reader, inner, &value))
+            return FALSE;
+        if (count == BOARD_SERIAL_SPEEDS_MAX)
+            return serialFail_f(reader, path,
+                                "has more than " + std::to_string(BOARD_SERIAL_SPEEDS_MAX) +
+                                    " speeds");
+        if (!speedGet_f(value, &speeds[count]))
+            return serialFail_f(reader, path + "[" + std::to_string(count) + "]", speedRange_f());
+        ++count;
+        return TRUE;
+    });
+    if (!read)
+        return FALSE;
+    if (count == 0)
+        return serialFail_f(reader, path, "is empty");
+    serial->speeds = speeds;
+    serial->speedCount = count;
+    return TRUE;
+}
+
+// The "serial" object; keys it does not name are skipped.
+BOOL serialRead_f(readerT *reader, int depth, boardSerialT *serial)
+{
+    if (!compositeOpen_f(reader, '{'))
+        return serialFail_f(reader, serialKey_f, "is not an object");
+    return compositeRead_f(reader, '}', depth, [&](const std::string &key, int inner) {
+        if (key == serialSpeedsKey_f)
+            return serialSpeedsRead_f(reader, inner, serial);
+        if (key == serialPortsKey_f)
+            return serialPortsRead_f(reader, inner, serial);
+        scalarT value;
+        if (!valueRead_f(reader, inner, &value))
+            return FALSE;
+        if (key == serialHuntSpeedKey_f && !speedGet_f(value, &serial->huntSpeed))
+            return serialFail_f(reader, std::string(serialKey_f) + "." + key, speedRange_f());
+        return TRUE;
+    });
+}
+
 }  // namespace
 
 BOOL BoardDescriptionParse(std::string_view text, boardDescriptionT *board, std::string *reason)
 {
     readerT reader{text, 0, reason};
-    auto member = [&](const std::string &name, const scalarT &value) {
+    auto member = [&](const std::string &name, int depth) {
+        if (name == serialKey_f)
+            return serialRead_f(&reader, depth, &board->serial);
+        scalarT value;
+        if (!valueRead_f(&reader, depth, &value))
+            return FALSE;
         for (const boardKeyT &key : boardKeys_f)
             if (name == key.name &&
                 (value.isString || !wholeNumberGet_f(value.text, &(board->*key.field)))) {

@@ -55,9 +55,9 @@ constexpr uint32_t timeBaseDivider_f = 8;
 
 // Component record header offsets.
 constexpr uint32_t componentLength_f = 0;
+constexpr uint32_t componentInstance_f = 8;
 constexpr uint32_t componentClass_f = 12;
 constexpr uint32_t componentName_f = 28;
-constexpr uint32_t componentNameSize_f = UDS_COMPONENT_CONFIG_OFFSET - componentName_f;
 
 // The NVS configuration: size, version, base address, size, enabled.
 constexpr uint32_t nvsConfigWords_f[] = {20, 1, 0xFE000000, 0x80000, 1};
@@ -73,11 +73,7 @@ constexpr uint32_t flashConfigWords_f[] = {76, 1, 0xF8000000, 0x02000000, 0, 0, 
 void componentBuild(uint8_t *record, uint32_t length, uint32_t componentClass, const char *name,
                     std::span<const uint32_t> config)
 {
-    std::fill(record, record + length, 0);
-    UtlWirePutU32(record + componentLength_f, length);
-    UtlWirePutU32(record + componentClass_f, componentClass);
-    std::memcpy(record + componentName_f, name,
-                std::min<size_t>(std::strlen(name), componentNameSize_f - 1));
+    UdsRecordComponentStart(record, length, componentClass, 0, name, UDS_COMPONENT_CONFIG_OFFSET);
     for (size_t word = 0; word < config.size(); ++word)
         UtlWirePutU32(record + UDS_COMPONENT_CONFIG_OFFSET + word * 4, config[word]);
 }
@@ -156,6 +152,17 @@ const std::array<udsBayTemplateT, UDS_MAIN_BOARD_BAY_COUNT> udsBayTemplates_g = 
     {UDS_BAY_SIDE_LEFT, UDS_BAY_KIND_MODULE, "VUB Bay 1"},
     {UDS_BAY_SIDE_RIGHT, UDS_BAY_KIND_MODULE, "VUB Bay 2"},
 }};
+
+void UdsRecordComponentStart(uint8_t *record, uint32_t length, uint32_t componentClass,
+                             uint32_t instance, const char *name, uint32_t nameEnd)
+{
+    std::fill(record, record + length, 0);
+    UtlWirePutU32(record + componentLength_f, length);
+    UtlWirePutU32(record + componentInstance_f, instance);
+    UtlWirePutU32(record + componentClass_f, componentClass);
+    std::memcpy(record + componentName_f, name,
+                std::min<size_t>(std::strlen(name), nameEnd - componentName_f - 1));
+}
 
 BOOL UdsMainBoardTypeIs(uint32_t type)
 {
@@ -248,6 +255,9 @@ void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const boardDescr
     cardSlotRecordBuild(&records->cardSlot);
     sdCardRecordBuild(&records->sdCard);
     spiControllerRecordBuild(&records->spiController);
+    const boardSerialT serial = board != nullptr ? board->serial : boardSerialT{};
+    for (uint32_t channel = 0; channel < UDS_UART_PORTS; ++channel)
+        UdsRecordUartBuild(channel, serial, &records->uarts[channel]);
     for (uint32_t bay = 0; bay < records->bayCount; ++bay)
         UdsRecordBayBuild(udsBayTemplates_g[bay], UDS_MAIN_BOARD_ID, type, &records->bays[bay]);
 }

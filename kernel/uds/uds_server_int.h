@@ -72,6 +72,28 @@ using udsCardSlotRecordT = std::array<uint8_t, UDS_CARD_SLOT_RECORD_SIZE>;
 using udsSdCardRecordT = std::array<uint8_t, UDS_SD_CARD_RECORD_SIZE>;
 using udsSpiControllerRecordT = std::array<uint8_t, UDS_SPI_CONTROLLER_RECORD_SIZE>;
 
+// The serial ports (class 12), "UART_LIDX_0" and "UART_LIDX_1" at instances
+// 0 and 1: the dual UART's channels 0 and 1 as the UART service and its
+// driver take them, the speeds from the board description's "serial"
+// section with their autobaud signatures.
+inline constexpr uint32_t UDS_CLASS_UART = 12;
+inline constexpr uint32_t UDS_UART_RECORD_SIZE = 420;
+inline constexpr uint32_t UDS_UART_PORTS = BOARD_SERIAL_PORTS;
+using udsUartRecordT = std::array<uint8_t, UDS_UART_RECORD_SIZE>;
+
+// Writes the record of port `channel` (0 or 1), all of it.
+void UdsRecordUartBuild(uint32_t channel, const boardSerialT &serial, udsUartRecordT *record);
+// The byte a carriage return sent at `speed` reads as when the receiver
+// listens at `huntSpeed` (uds_record_uart.cpp gives the model); 0 when it
+// reads as no byte or as one that depends on timing.
+uint8_t UdsUartSignatureGet(uint32_t speed, uint32_t huntSpeed);
+
+// Starts a component record: zeroes its `length` bytes and writes the
+// length, the instance, the class and the name (cut to end before
+// `nameEnd`, NUL included).
+void UdsRecordComponentStart(uint8_t *record, uint32_t length, uint32_t componentClass,
+                             uint32_t instance, const char *name, uint32_t nameEnd);
+
 // The fields of a main board's unit record; the personality carries the
 // board type only until the personality is read from the hardware database.
 struct udsMainBoardT {
@@ -125,12 +147,15 @@ struct udsMainBoardRecordsT {
     // 512 KB at 0xFE000000, enabled) and the flash ("FLASH_LIDX_MAIN": 32 MB
     // at 0xF8000000 on a 16-bit bus, not windowed, areas at the end with
     // 256 KB reserved and a 128 KB database), then the SD card slot's card
-    // slot, SD card and SPI controller.
+    // slot, SD card and SPI controller, then the two serial ports.
     udsNvsRecordT nvs;
     udsFlashRecordT flash;
     udsCardSlotRecordT cardSlot;
     udsSdCardRecordT sdCard;
     udsSpiControllerRecordT spiController;
+    // The serial ports, by channel: from the description's "serial" section,
+    // or its defaults when the description could not be read.
+    std::array<udsUartRecordT, UDS_UART_PORTS> uarts;
     udsUnitRecordT unit;
     std::array<udsBayRecordT, UDS_MAIN_BOARD_BAY_COUNT> bays;
     uint32_t bayCount;  // bays to add: 4, or 0 for a type that is no main board

@@ -1,8 +1,9 @@
 // The start-up of the service: the main board recorded in the unit
 // information service from the boot information (type, memory) and the
-// board description (clocks), and the start-up phases published as each
-// stage is recorded: 1 once the main board's components are in, 2 once its
-// bays and unit record are, 3 when discovery has finished.
+// board description (clocks, serial ports), and the start-up phases
+// published as each stage is recorded: 1 once the main board's components
+// are in, 2 once its bays and unit record are, 3 when discovery has
+// finished.
 #include <initializer_list>
 
 #include "board_boot.h"
@@ -81,22 +82,25 @@ BOOL udsComponentsAdd_f(const udsMainBoardRecordsT &records)
 {
     struct componentT {
         uint32_t componentClass;
+        uint32_t instance;
         uint32_t length;
         const uint8_t *record;
         const char *name;
     };
     const componentT components[] = {
-        {UDS_CLASS_NVS, UDS_NVS_RECORD_SIZE, records.nvs.data(), "NVS"},
-        {UDS_CLASS_FLASH, UDS_FLASH_RECORD_SIZE, records.flash.data(), "flash"},
-        {UDS_CLASS_CARD_SLOT, UDS_CARD_SLOT_RECORD_SIZE, records.cardSlot.data(), "card slot"},
-        {UDS_CLASS_SD_CARD, UDS_SD_CARD_RECORD_SIZE, records.sdCard.data(), "SD card"},
-        {UDS_CLASS_SPI_CONTROLLER, UDS_SPI_CONTROLLER_RECORD_SIZE, records.spiController.data(),
-         "SPI controller"},
+        {UDS_CLASS_NVS, 0, UDS_NVS_RECORD_SIZE, records.nvs.data(), "NVS"},
+        {UDS_CLASS_FLASH, 0, UDS_FLASH_RECORD_SIZE, records.flash.data(), "flash"},
+        {UDS_CLASS_CARD_SLOT, 0, UDS_CARD_SLOT_RECORD_SIZE, records.cardSlot.data(), "card slot"},
+        {UDS_CLASS_SD_CARD, 0, UDS_SD_CARD_RECORD_SIZE, records.sdCard.data(), "SD card"},
+        {UDS_CLASS_SPI_CONTROLLER, 0, UDS_SPI_CONTROLLER_RECORD_SIZE,
+         records.spiController.data(), "SPI controller"},
+        {UDS_CLASS_UART, 0, UDS_UART_RECORD_SIZE, records.uarts[0].data(), "serial port 0"},
+        {UDS_CLASS_UART, 1, UDS_UART_RECORD_SIZE, records.uarts[1].data(), "serial port 1"},
     };
     BOOL recorded = TRUE;
     for (const componentT &component : components) {
-        const uisStatusT status =
-            UisComponentAdd(component.componentClass, 0, component.length, component.record);
+        const uisStatusT status = UisComponentAdd(component.componentClass, component.instance,
+                                                  component.length, component.record);
         if (status != UIS_STATUS_SUCCESS) {
             udsWarn_f(warningNotRecorded_f, component.name, status);
             recorded = FALSE;

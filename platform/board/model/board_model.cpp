@@ -17,7 +17,7 @@ BOOL BoardModelInitialise(const boardModelConfigT *config)
     const uint32_t timeBaseHz = boardModelPlatformClockOf(config->pllRatio) / 8;
     BoardPageAttach()->timeBaseHz.store(timeBaseHz);
     boardModelTimeBaseStart(timeBaseHz);
-    initialised = boardModelPllMap(config->pllRatio) && boardModelDuartMap() &&
+    initialised = boardModelPllMap(config->pllRatio) && boardModelDuartMap(boardModelPlatformClockOf(config->pllRatio)) &&
                   boardModelL2Map() && boardModelI2cMap() && boardModelPciMap() &&
                   boardModelPicMap() && boardModelRamMap();
     return initialised;

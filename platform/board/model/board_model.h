@@ -5,7 +5,8 @@
 // only through these calls, so they run their real register sequences;
 // a register trace lets tests read what a driver wrote.
 //
-// Core models: POR PLL status, DUART channel 0 (polled console output),
+// Core models: POR PLL status, the DUART's two 16550-compatible channels
+// (channel 0 doubles as the polled console output),
 // the L2 error registers, the I2C controller's registers (status byte and
 // bus release; the full controller comes later), the PCI host controller's
 // configuration window with the host bridge's configuration space, the
@@ -21,8 +22,17 @@
 inline constexpr uint32_t BOARD_CCSR_BASE = 0xFF700000;
 // POR PLL status: the platform PLL ratio in bits 1-5.
 inline constexpr uint32_t BOARD_PLL_STATUS = BOARD_CCSR_BASE + 0xE0000;
-// DUART channel 0: eight byte registers.
+// DUART channel 0: eight byte registers; channel 1 follows 0x100 further.
 inline constexpr uint32_t BOARD_DUART0_BASE = BOARD_CCSR_BASE + 0x4500;
+inline constexpr uint32_t BOARD_DUART_CHANNELS = 2;
+inline constexpr uint32_t BOARD_DUART_CHANNEL_STRIDE = 0x100;
+constexpr uint32_t BoardDuartBase(uint32_t channel)
+{
+    return BOARD_DUART0_BASE + channel * BOARD_DUART_CHANNEL_STRIDE;
+}
+// The interrupt controller's vector the DUART's request line is wired to,
+// shared by both channels.
+inline constexpr uint32_t BOARD_DUART_VECTOR = 26;
 // I2C controller: address +0x00, frequency +0x04, control +0x08, status
 // +0x0C, data +0x10, digital filter +0x14.
 inline constexpr uint32_t BOARD_I2C_BASE = BOARD_CCSR_BASE + 0x3000;
@@ -159,3 +169,71 @@ void BoardModelCacheLineFlush(uint32_t address);
 // The interrupt controller's state of one vector: masked or not, and the
 // priority; FALSE for a vector it does not have.
 BOOL BoardModelPicVectorGet(uint32_t vector, BOOL *masked, uint32_t *priority);
+
+// ---------------------------------------------------------------- interrupts
+
+// A model's interrupt request line reaches a connected handler as a level:
+// while the line of a vector is asserted and the interrupt controller has
+// the vector unmasked, the vector's service thread ("isr<vector>") calls
+// the handler holding the board's interrupt lock, and calls it again as
+// long as the line stays asserted when it returns.
+using boardInterruptHandlerT = void (*)(void *argument);
+
+// Connects handler to vector and starts its service thread; FALSE for a
+// vector the controller does not have, a null handler, or a vector that
+// is already connected.
+BOOL BoardInterruptConnect(uint32_t vector, boardInterruptHandlerT handler, void *argument);
+// Stops the vector's service thread and forgets its handler (for tests);
+// FALSE when the vector is not connected. Not from the handler itself.
+BOOL BoardInterruptDisconnect(uint32_t vector);
+// A model raises (TRUE) or drops (FALSE) its request line on vector.
+void BoardInterruptLineSet(uint32_t vector, BOOL asserted);
+
+// ---------------------------------------------------------------- the DUART's host side
+
+// The far end of the DUART's channels, for the launcher and tests. Both
+// channels' registers are on the bus from initialisation. Every call
+// answers FALSE for a channel the board lacks or whose registers are not
+// mapped.
+
+// Modem inputs as the modem status register shows them; a channel starts
+// with CTS, DSR and DCD on (a peer with its lines up) and RI off.
+inline constexpr uint8_t BOARD_DUART_INPUT_CTS = 0x10;
+inline constexpr uint8_t BOARD_DUART_INPUT_DSR = 0x20;
+inline constexpr uint8_t BOARD_DUART_INPUT_RI = 0x40;
+inline constexpr uint8_t BOARD_DUART_INPUT_DCD = 0x80;
+// Line errors a received byte can carry, as the line status shows them.
+inline constexpr uint8_t BOARD_DUART_ERROR_OVERRUN = 0x02;
+inline constexpr uint8_t BOARD_DUART_ERROR_PARITY = 0x04;
+inline constexpr uint8_t BOARD_DUART_ERROR_FRAMING = 0x08;
+
+// The channel's outputs as the chip last set them.
+struct boardDuartLinesT {
+    BOOL dtr;
+    BOOL rts;
+    BOOL breakOn;    // the transmitter holds the line in break
+    uint8_t lcr;     // line control and modem control as last written
+    uint8_t mcr;
+    uint32_t speed;  // bits per second of the divisor; 0 when none is loaded
+};
+
+// Gives the channel an endpoint: the bytes it transmits are written to fd,
+// and a receiving thread moves the bytes read from fd into its receive
+// FIFO. fd -1 takes the endpoint away (the thread stops; fd stays open).
+// Without an endpoint channel 0 transmits to the console and channel 1
+// drops what it sends.
+BOOL BoardModelDuartEndpointSet(uint32_t channel, int fd);
+// Bytes arrive on the channel's receive line.
+BOOL BoardModelDuartReceive(uint32_t channel, const uint8_t *bytes, uint32_t length);
+// One byte arrives with line errors (BOARD_DUART_ERROR_*); an overrun
+// error says a byte was lost before it.
+BOOL BoardModelDuartErrorReceive(uint32_t channel, uint8_t byte, uint8_t errors);
+// The peer holds the receive line in break for a character time.
+BOOL BoardModelDuartBreakReceive(uint32_t channel);
+// Sets the modem inputs (BOARD_DUART_INPUT_* bits; others are ignored).
+BOOL BoardModelDuartInputsSet(uint32_t channel, uint8_t inputs);
+// The speed the peer sends at; 0: whatever the chip is programmed for.
+// While it differs from the programmed speed, a carriage return arrives as
+// signature and any other byte as noise (0xFF with a framing error).
+BOOL BoardModelDuartPeerSpeedSet(uint32_t channel, uint32_t speed, uint8_t signature);
+BOOL BoardModelDuartLinesGet(uint32_t channel, boardDuartLinesT *lines);

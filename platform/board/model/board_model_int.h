@@ -49,12 +49,17 @@ uint32_t boardModelPlatformClockOf(uint32_t ratio);
 
 // Each model's set-up: maps its registers on the bus; FALSE when that failed.
 BOOL boardModelPllMap(uint32_t ratio);
-BOOL boardModelDuartMap();
+// The DUART takes the platform clock its divisors divide.
+BOOL boardModelDuartMap(uint32_t clockHz);
 BOOL boardModelL2Map();
 BOOL boardModelI2cMap();
 BOOL boardModelPciMap();
 BOOL boardModelPicMap();
 BOOL boardModelRamMap();
+
+// The interrupt controller changed a vector's mask: the service threads
+// look at their vectors again.
+void boardModelInterruptMaskChanged();
 
 // Starts the time base at hz from now.
 void boardModelTimeBaseStart(uint32_t hz);

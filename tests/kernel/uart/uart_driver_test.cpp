@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr uint32_t channel1Base_f = BOARD_DUART0_BASE + 0x100;
+// The fake chip sits where no board model is mapped; the port description
+// carries its address to the driver.
+constexpr uint32_t channel1Base_f = BOARD_DUART0_BASE + 0x200;
 constexpr uint32_t pllRatio_f = 10;
 
 // Register offsets and bits of the chip as the model implements them.

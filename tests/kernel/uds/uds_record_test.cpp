@@ -1,10 +1,12 @@
 // The record builder and the board-description reader, on their own: the
-// main board's unit and bay records byte by byte, and the faults that fail
-// a main board's configuration.
+// main board's unit, bay and serial-port records byte by byte, the faults
+// that fail a main board's configuration, and the description's keys.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "uds_server_int.h"
 #include "utl_wire.h"
@@ -14,9 +16,16 @@ namespace {
 uint32_t At(const uint8_t *record, uint32_t offset) { return UtlWireGetU32(record + offset); }
 uint32_t Word(const udsBayRecordT &record, uint32_t word) { return At(record.data(), word * 4); }
 
+boardDescriptionT WithPllRatio(uint32_t pllRatio)
+{
+    boardDescriptionT board;
+    board.pllRatio = pllRatio;
+    return board;
+}
+
 TEST(UdsRecord, MainBoardUnitRecordFieldsAtTheirOffsets)
 {
-    const boardDescriptionT board{10};
+    const boardDescriptionT board = WithPllRatio(10);
     udsMainBoardRecordsT records{};
     UdsMainBoardRecordsBuild(255, 512, &board, &records);
     EXPECT_EQ(records.faults, 0u);
@@ -80,8 +89,8 @@ TEST(UdsRecord, BayRecordsOfEachKindAndVariant)
 
 TEST(UdsRecord, FaultsFailTheMainBoard)
 {
-    const boardDescriptionT good{8};
-    const boardDescriptionT badRatio{7};
+    const boardDescriptionT good = WithPllRatio(8);
+    const boardDescriptionT badRatio = WithPllRatio(7);
     struct {
         const char *what;
         uint32_t type;
@@ -159,6 +168,139 @@ TEST(UdsRecord, CardSlotSdCardAndSpiControllerRecords)
     EXPECT_EQ(At(spi, 0x64) & 0xFFFF0000u, 0xFF780000u);  // in the dual-port RAM
 }
 
+// A serial port's record as a client reads it: header, the driver's
+// fields, the service's two words and the speed table.
+struct uartExpectedT {
+    uint32_t autoFlow;
+    uint32_t boardFlags;
+    uint32_t modemInterrupts;
+    // Entry 0 (hunting) first; entries past the list must be all zero.
+    std::vector<std::pair<uint32_t, uint8_t>> speeds;
+};
+
+void UartRecordCheck(const uint8_t *record, uint32_t channel, const uartExpectedT &expected)
+{
+    SCOPED_TRACE(channel);
+    EXPECT_EQ(At(record, 0), 420u);
+    EXPECT_EQ(At(record, 4), 0u);
+    EXPECT_EQ(At(record, 8), channel);
+    EXPECT_EQ(At(record, 12), 12u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(record + 28)),
+              "UART_LIDX_" + std::to_string(channel));
+    EXPECT_EQ(At(record, 68), 0u);                              // channel type
+    EXPECT_EQ(At(record, 72), channel);                         // channel number
+    EXPECT_EQ(At(record, 76), 0xFF704500u + channel * 0x100);  // register base
+    EXPECT_EQ(At(record, 80), 0u);                              // not used by the driver
+    EXPECT_EQ(At(record, 84), 26u);                             // the DUART's vector
+    EXPECT_EQ(At(record, 88), expected.autoFlow);
+    EXPECT_EQ(At(record, 92), expected.boardFlags);
+    EXPECT_EQ(At(record, 96), expected.modemInterrupts);
+    for (uint32_t entry = 0; entry < 20; ++entry) {
+        SCOPED_TRACE(entry);
+        const uint8_t *at = record + 100 + entry * 16;
+        const bool configured = entry < expected.speeds.size();
+        EXPECT_EQ(At(at, 0), 0u);
+        EXPECT_EQ(At(at, 4), configured ? expected.speeds[entry].first : 0u);
+        EXPECT_EQ(at[8], configured ? expected.speeds[entry].second : 0u);
+        EXPECT_EQ(at[9] | at[10] | at[11], 0);
+        EXPECT_EQ(At(at, 12), configured ? 1u : 0u);
+    }
+}
+
+// The default speeds hunting at 115200: a carriage return sent at 9600 or
+// slower is still in its start bit at the tenth sample (no stop bit: no
+// byte); 19200, 38400 and 57600 read as 0xE0, 0x1C and 0xE6.
+const uartExpectedT uartDefaults_g = {0, 0, 0,
+                                      {{115200, 0x0D},
+                                       {1200, 0},
+                                       {2400, 0},
+                                       {4800, 0},
+                                       {9600, 0},
+                                       {19200, 0xE0},
+                                       {38400, 0x1C},
+                                       {57600, 0xE6},
+                                       {115200, 0x0D}}};
+
+TEST(UdsRecord, SerialPortRecordsWithTheDefaults)
+{
+    const boardDescriptionT board;
+    udsMainBoardRecordsT records{};
+    UdsMainBoardRecordsBuild(255, 256, &board, &records);
+    EXPECT_EQ(records.faults, 0u);
+    for (uint32_t channel = 0; channel < 2; ++channel)
+        UartRecordCheck(records.uarts[channel].data(), channel, uartDefaults_g);
+
+    // A description that could not be read still gives both ports.
+    udsMainBoardRecordsT unread{};
+    UdsMainBoardRecordsBuild(255, 256, nullptr, &unread);
+    for (uint32_t channel = 0; channel < 2; ++channel)
+        UartRecordCheck(unread.uarts[channel].data(), channel, uartDefaults_g);
+}
+
+// A "serial" section reaches the records: the hunting speed (and with it
+// every signature), the speed list, and each port's own wiring.
+TEST(UdsRecord, SerialSectionOfTheDescriptionReachesTheRecords)
+{
+    const std::string text = R"({"pll_ratio": 8, "serial": {
+        "hunt_speed": 9600, "note": "hunting low",
+        "speeds": [2400, 4800, 9600, 19200, 115200],
+        "ports": [{"modem_lines": true},
+                  {"auto_flow": true, "modem_lines": true, "modem_interrupts": true,
+                   "label": "aux"}]}})";
+    boardDescriptionT board;
+    std::string reason;
+    ASSERT_TRUE(BoardDescriptionParse(text, &board, &reason)) << reason;
+    udsMainBoardRecordsT records{};
+    UdsMainBoardRecordsBuild(255, 256, &board, &records);
+    EXPECT_EQ(records.faults, 0u);
+    // At 9600, 4800 reads as 0xE6 and 2400 is still in its start bit; 19200
+    // has a sent edge at the receiver's first sample; a frame at 115200 is
+    // over by the second sample, which with a zero at the first reads as 0xFF.
+    const std::vector<std::pair<uint32_t, uint8_t>> speeds = {
+        {9600, 0x0D}, {2400, 0}, {4800, 0xE6}, {9600, 0x0D}, {19200, 0}, {115200, 0xFF}};
+    UartRecordCheck(records.uarts[0].data(), 0, {0, 2, 0, speeds});
+    UartRecordCheck(records.uarts[1].data(), 1, {1, 2, 1, speeds});
+
+    // Nineteen speeds fill the table.
+    std::string nineteen = R"({"serial": {"speeds": [300)";
+    for (uint32_t speed = 1; speed < 19; ++speed)
+        nineteen += ", " + std::to_string(300 + speed * 100);
+    boardDescriptionT full;
+    ASSERT_TRUE(BoardDescriptionParse(nineteen + "]}}", &full, &reason)) << reason;
+    EXPECT_EQ(full.serial.speedCount, 19u);
+    UdsMainBoardRecordsBuild(255, 256, &full, &records);
+    EXPECT_EQ(At(records.uarts[1].data(), 100 + 19 * 16 + 4), 2100u);
+    EXPECT_EQ(At(records.uarts[1].data(), 100 + 19 * 16 + 12), 1u);
+}
+
+// The sampling model on its own: exact multiples, the edge cases where a
+// sample lands on a sent edge, and frames without a stop bit.
+TEST(UdsRecord, AutobaudSignatureOfACarriageReturn)
+{
+    struct {
+        uint32_t speed;
+        uint32_t hunt;
+        uint8_t signature;
+    } const cases[] = {
+        {115200, 115200, 0x0D},  // read as sent
+        {57600, 115200, 0xE6},   // each sent bit read twice
+        {4800, 9600, 0xE6},      // the same ratio at other speeds
+        {38400, 115200, 0x1C},
+        {19200, 115200, 0xE0},
+        {14400, 115200, 0x80},   // the stop sample is the first data bit
+        {28800, 115200, 0},      // the stop sample reads data bit 1 (0)
+        {9600, 115200, 0},       // every sample in the start bit
+        {115200, 9600, 0xFF},    // a zero at the first sample, then idle
+        {76800, 115200, 0},      // sample 1 lands on the start bit's end
+        {230400, 115200, 0},     // the start bit ends at the first sample
+        {0, 115200, 0},
+        {9600, 0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UdsUartSignatureGet(c.speed, c.hunt), c.signature)
+            << c.speed << " at " << c.hunt;
+}
+
 TEST(UdsRecord, TimeBaseOfEachPllRatio)
 {
     for (uint32_t ratio = 0; ratio <= 17; ++ratio) {
@@ -216,6 +358,48 @@ TEST(UdsBoard, BadDescriptionsAreRefusedWithAReason)
         std::string reason;
         EXPECT_FALSE(BoardDescriptionParse(text, &board, &reason));
         EXPECT_FALSE(reason.empty());
+    }
+}
+
+// A bad value in the "serial" section fails the description with a reason
+// that names the value.
+TEST(UdsBoard, BadSerialValuesAreRefusedNamingTheValue)
+{
+    std::string twenty = R"({"serial": {"speeds": [1200)";
+    for (uint32_t speed = 1; speed < 20; ++speed)
+        twenty += ", 1200";
+    twenty += "]}}";
+    struct {
+        std::string text;
+        const char *reason;
+    } const cases[] = {
+        {R"({"serial": 5})", "\"serial\" is not an object"},
+        {R"({"serial": {"hunt_speed": "fast"}})",
+         "\"serial.hunt_speed\" is not a speed from 300 to 1000000"},
+        {R"({"serial": {"hunt_speed": 299}})", "\"serial.hunt_speed\" is not a speed"},
+        {R"({"serial": {"hunt_speed": 1000001}})", "\"serial.hunt_speed\" is not a speed"},
+        {R"({"serial": {"speeds": 9600}})", "\"serial.speeds\" is not a list"},
+        {R"({"serial": {"speeds": []}})", "\"serial.speeds\" is empty"},
+        {R"({"serial": {"speeds": [9600, 0]}})", "\"serial.speeds[1]\" is not a speed"},
+        {R"({"serial": {"speeds": [9600, 19200.5]}})", "\"serial.speeds[1]\" is not a speed"},
+        {twenty, "\"serial.speeds\" has more than 19 speeds"},
+        {R"({"serial": {"ports": {}}})", "\"serial.ports\" is not a list"},
+        {R"({"serial": {"ports": [{}, {}, {}]}})", "\"serial.ports\" has more than 2 ports"},
+        {R"({"serial": {"ports": [true]}})", "\"serial.ports[0]\" is not an object"},
+        {R"({"serial": {"ports": [{}, {"auto_flow": "yes"}]}})",
+         "\"serial.ports[1].auto_flow\" is neither true nor false"},
+        {R"({"serial": {"ports": [{"modem_lines": 1}]}})",
+         "\"serial.ports[0].modem_lines\" is neither true nor false"},
+        {R"({"serial": {"ports": [{"modem_interrupts": null}]}})",
+         "\"serial.ports[0].modem_interrupts\" is neither true nor false"},
+        {R"({"serial": {"speeds": [9600,]}})", "expected a value"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        boardDescriptionT board;
+        std::string reason;
+        EXPECT_FALSE(BoardDescriptionParse(c.text, &board, &reason));
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
     }
 }
 

@@ -204,7 +204,10 @@ protected:
     static void SetUpTestSuite()
     {
         BoardDirectoryMake(R"({"main_board_type": 255, "memory_mb": 512, "pll_ratio": 10,
-                               "devices": [{"name": "lm85", "address": 46}]})",
+                               "devices": [{"name": "lm85", "address": 46}],
+                               "serial": {"speeds": [9600, 57600, 115200],
+                                          "ports": [{}, {"auto_flow": true,
+                                                         "modem_lines": true}]}})",
                            255, 512);
         std::thread waiter;
         ASSERT_TRUE(UnitStart(&waiter));
@@ -282,6 +285,56 @@ TEST_F(UdsServer, FourEmptyBaysOfTheMainBoard)
     }
     EXPECT_EQ(Exchange(uis_g, UIS_PRIM_BAY_LENGTH_GET, {0, BAY_COUNT, 0}).first,
               UIS_STATUS_NOT_FOUND);
+}
+
+// The two serial ports as the UART service finds them: walked by class,
+// newly added (state 1), 420 bytes each, with the board description's
+// speeds and port 1's wiring.
+TEST_F(UdsServer, SerialPortRecordsReadBackByTheirClass)
+{
+    constexpr uint32_t UART_CLASS = 12;
+    constexpr uint32_t UART_RECORD_SIZE = 420;
+    EXPECT_EQ(Exchange(uis_g, UIS_PRIM_CLASS_COUNT_GET, {UART_CLASS, 0, 0}).second, 2u);
+    uint32_t instance = NONE;
+    for (uint32_t channel = 0; channel < 2; ++channel) {
+        SCOPED_TRACE(channel);
+        const replyT next = Exchange(uis_g, UIS_PRIM_CLASS_NEXT_GET, {UART_CLASS, instance, 0});
+        ASSERT_EQ(next.first, UIS_STATUS_SUCCESS);
+        instance = next.second;
+        EXPECT_EQ(instance, channel);
+        EXPECT_EQ(Exchange(uis_g, UIS_PRIM_COMPONENT_STATE_GET, {UART_CLASS, instance, 0}).second,
+                  1u);
+        EXPECT_EQ(Exchange(uis_g, UIS_PRIM_COMPONENT_LENGTH_GET, {UART_CLASS, instance, 0}).second,
+                  UART_RECORD_SIZE);
+        const replyT port = Exchange(uis_g, UIS_PRIM_COMPONENT_DATA_GET,
+                                     {UART_CLASS, instance, UART_RECORD_SIZE}, UART_RECORD_SIZE);
+        ASSERT_EQ(port.first, UIS_STATUS_SUCCESS);
+        const recordT &record = port.record;
+        EXPECT_EQ(Word(record, 0), UART_RECORD_SIZE);
+        EXPECT_EQ(Word(record, 12), UART_CLASS);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(record.data() + 28)),
+                  "UART_LIDX_" + std::to_string(channel));
+        EXPECT_EQ(Word(record, 68), 0u);
+        EXPECT_EQ(Word(record, 72), channel);
+        EXPECT_EQ(Word(record, 76), 0xFF704500u + channel * 0x100);
+        EXPECT_EQ(Word(record, 84), 26u);
+        EXPECT_EQ(Word(record, 88), channel);       // auto flow on port 1 only
+        EXPECT_EQ(Word(record, 92), channel * 2);   // modem lines on port 1 only
+        EXPECT_EQ(Word(record, 96), 0u);            // carrier detect polled
+        // Hunting at 115200, then the three speeds, then nothing.
+        const uint32_t speeds[] = {115200, 9600, 57600, 115200, 0};
+        const uint8_t signatures[] = {0x0D, 0, 0xE6, 0x0D, 0};
+        for (uint32_t entry = 0; entry < 5; ++entry) {
+            const uint32_t at = 100 + entry * 16;
+            EXPECT_EQ(Word(record, at + 4), speeds[entry]) << entry;
+            EXPECT_EQ(record[at + 8], signatures[entry]) << entry;
+            EXPECT_EQ(Word(record, at + 12), speeds[entry] != 0 ? 1u : 0u) << entry;
+        }
+    }
+    EXPECT_EQ(Exchange(uis_g, UIS_PRIM_CLASS_NEXT_GET, {UART_CLASS, instance, 0}).first,
+              UIS_STATUS_NOT_FOUND);
+    EXPECT_EQ(Exchange(uis_g, UIS_PRIM_COMPONENT_DATA_GET, {UART_CLASS, 0, 416}, 416).first,
+              UIS_STATUS_LENGTH);
 }
 
 // A unit whose board description is not valid JSON and whose boot

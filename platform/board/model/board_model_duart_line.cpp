@@ -1,0 +1,316 @@
+// The DUART's lines: received bytes into the receive FIFO (from the host
+// side or an endpoint's receiving thread), transmitted bytes out to the
+// endpoint or channel 0's console, the modem inputs with their change
+// bits, breaks, and the peer's speed for autobaud.
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#include "board_model_duart.h"
+#include "os_console.h"
+
+// A run longer than this goes out to the console in pieces of this size.
+constexpr size_t BOARD_DUART_RUN_LIMIT = 4096;
+// What a byte sent at another speed than the receiver's reads as.
+constexpr uint8_t BOARD_DUART_NOISE = 0xFF;
+constexpr uint8_t BOARD_DUART_CARRIAGE_RETURN = 0x0D;
+// Speeds closer than this (per cent) understand each other.
+constexpr uint32_t BOARD_DUART_SPEED_TOLERANCE = 3;
+constexpr size_t BOARD_DUART_READ_CHUNK = 256;
+
+// ---------------------------------------------------------------- console runs
+
+// The calling thread's run: how deep its RunBegin calls nest, and the
+// bytes collected so far.
+struct boardDuartRunT {
+    uint32_t depth;
+    std::string bytes;
+};
+
+static thread_local boardDuartRunT boardDuartRun_t;
+
+static void boardDuartRunFlush_f()
+{
+    if (!boardDuartRun_t.bytes.empty())
+        OsConsoleWrite(boardDuartRun_t.bytes.data(), boardDuartRun_t.bytes.size());
+    boardDuartRun_t.bytes.clear();
+}
+
+static void boardDuartConsoleWrite_f(char character)
+{
+    if (boardDuartRun_t.depth == 0) {
+        OsConsoleWrite(&character, 1);
+        return;
+    }
+    boardDuartRun_t.bytes.push_back(character);
+    if (boardDuartRun_t.bytes.size() >= BOARD_DUART_RUN_LIMIT)
+        boardDuartRunFlush_f();
+}
+
+void BoardModelConsoleRunBegin()
+{
+    boardDuartRun_t.depth++;
+}
+
+void BoardModelConsoleRunEnd()
+{
+    if (boardDuartRun_t.depth == 0)
+        return;
+    if (--boardDuartRun_t.depth == 0)
+        boardDuartRunFlush_f();
+}
+
+// ---------------------------------------------------------------- transmit
+
+// The line holds the bytes while it is in break, or while auto flow
+// control waits for CTS.
+void boardDuartTransmitDrain(boardDuartChannelT &channel, std::string &out)
+{
+    if (channel.transmit.empty() || (channel.lcr & BOARD_DUART_LCR_BREAK) != 0)
+        return;
+    if ((channel.mcr & BOARD_DUART_MCR_AUTO_FLOW) != 0 &&
+        (channel.msr & BOARD_DUART_INPUT_CTS) == 0)
+        return;
+    out += channel.transmit;
+    channel.transmit.clear();
+    channel.transmitEmptyPending = true;
+}
+
+// A socket gets no SIGPIPE when its peer has gone; other files are written.
+static ssize_t boardDuartEndpointWrite_f(int fd, const char *bytes, size_t length)
+{
+    const ssize_t sent = send(fd, bytes, length, MSG_NOSIGNAL);
+    if (sent < 0 && errno == ENOTSOCK)
+        return write(fd, bytes, length);
+    return sent;
+}
+
+void boardDuartTransmitDeliver(boardDuartChannelT &channel, const std::string &out)
+{
+    if (out.empty())
+        return;
+    if (channel.endpoint.load() < 0) {
+        if (channel.index == 0)
+            for (const char character : out)
+                boardDuartConsoleWrite_f(character);
+        return;
+    }
+    // Under the output lock, so that no byte reaches an endpoint once it
+    // has been taken away.
+    std::lock_guard guard(channel.output);
+    const int endpoint = channel.endpoint.load();
+    size_t done = 0;
+    while (endpoint >= 0 && done < out.size()) {
+        const ssize_t sent =
+            boardDuartEndpointWrite_f(endpoint, out.data() + done, out.size() - done);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return;  // the far end is gone: the bytes are lost on the line
+        done += static_cast<size_t>(sent);
+    }
+}
+
+// ---------------------------------------------------------------- receive
+
+void boardDuartReceivePut(boardDuartChannelT &channel, uint8_t byte, uint8_t errors)
+{
+    if ((errors & BOARD_DUART_ERROR_OVERRUN) != 0)
+        channel.overrun = true;
+    if (channel.receiveCount >= boardDuartDepthOf(channel)) {
+        channel.overrun = true;
+        return;
+    }
+    const uint32_t last = (channel.receiveFirst + channel.receiveCount) % BOARD_DUART_FIFO_DEPTH;
+    channel.receive[last] = {byte, static_cast<uint8_t>(errors & BOARD_DUART_LSR_BYTE_ERRORS)};
+    channel.receiveCount++;
+}
+
+static bool boardDuartSpeedsDiffer_f(uint32_t peer, uint32_t programmed)
+{
+    const uint32_t gap = peer > programmed ? peer - programmed : programmed - peer;
+    return static_cast<uint64_t>(gap) * 100 >
+           static_cast<uint64_t>(peer) * BOARD_DUART_SPEED_TOLERANCE;
+}
+
+// A byte as the receiver reads it at its programmed speed.
+static void boardDuartArrive_f(boardDuartChannelT &channel, uint8_t byte, uint8_t errors)
+{
+    if (channel.peerSpeed != 0 &&
+        boardDuartSpeedsDiffer_f(channel.peerSpeed, boardDuartSpeedOf(channel))) {
+        if (byte == BOARD_DUART_CARRIAGE_RETURN)
+            byte = channel.peerSignature;
+        else {
+            byte = BOARD_DUART_NOISE;
+            errors |= BOARD_DUART_ERROR_FRAMING;
+        }
+    }
+    boardDuartReceivePut(channel, byte, errors);
+}
+
+// ---------------------------------------------------------------- endpoints
+
+// Moves what the endpoint sends into the receive FIFO a byte at a time,
+// so the interrupt service can drain the FIFO between bytes; ends at the
+// stop pipe, at end of file or on an error.
+static void boardDuartReceiver_f(boardDuartChannelT *channel, int fd, int stop)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "duart%urx", channel->index);
+    pthread_setname_np(pthread_self(), name);
+    std::array<uint8_t, BOARD_DUART_READ_CHUNK> buffer;
+    for (;;) {
+        std::array<pollfd, 2> waits {{{fd, POLLIN, 0}, {stop, POLLIN, 0}}};
+        if (poll(waits.data(), waits.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (waits[1].revents != 0)
+            return;
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            return;
+        for (ssize_t index = 0; index < got; index++) {
+            std::lock_guard guard(boardDuartState().lock);
+            boardDuartArrive_f(*channel, buffer[static_cast<size_t>(index)], 0);
+            boardDuartInterruptUpdate();
+        }
+    }
+}
+
+static void boardDuartReceiverStop_f(boardDuartChannelT &channel)
+{
+    if (channel.endpointStop < 0)
+        return;
+    const char stop = 0;
+    while (write(channel.endpointStop, &stop, 1) < 0 && errno == EINTR) {
+    }
+    channel.receiver.join();
+    close(channel.endpointStop);
+    close(channel.receiverStopRead);
+    channel.endpointStop = -1;
+    channel.receiverStopRead = -1;
+}
+
+BOOL BoardModelDuartEndpointSet(uint32_t channel, int fd)
+{
+    static std::mutex lock;
+    if (!boardDuartChannelMap(channel))
+        return FALSE;
+    std::lock_guard guard(lock);
+    boardDuartChannelT &state = boardDuartState().channels[channel];
+    {
+        std::lock_guard output(state.output);
+        state.endpoint = -1;
+    }
+    boardDuartReceiverStop_f(state);
+    if (fd < 0)
+        return TRUE;
+    std::array<int, 2> stop {};
+    if (pipe(stop.data()) != 0)
+        return FALSE;
+    state.receiver = std::thread(boardDuartReceiver_f, &state, fd, stop[0]);
+    state.endpointStop = stop[1];
+    state.receiverStopRead = stop[0];
+    std::lock_guard output(state.output);
+    state.endpoint = fd;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- the host side
+
+// Runs change on the channel under the DUART's lock, then delivers what
+// the change let the transmitter send.
+template <typename changeT>
+static BOOL boardDuartHostChange_f(uint32_t channel, changeT change)
+{
+    if (!boardDuartChannelMap(channel))
+        return FALSE;
+    boardDuartChannelT &state = boardDuartState().channels[channel];
+    std::string out;
+    {
+        std::lock_guard guard(boardDuartState().lock);
+        change(state);
+        boardDuartTransmitDrain(state, out);
+        boardDuartInterruptUpdate();
+    }
+    boardDuartTransmitDeliver(state, out);
+    return TRUE;
+}
+
+BOOL BoardModelDuartReceive(uint32_t channel, const uint8_t *bytes, uint32_t length)
+{
+    if (bytes == nullptr && length > 0)
+        return FALSE;
+    return boardDuartHostChange_f(channel, [&](boardDuartChannelT &state) {
+        for (uint32_t index = 0; index < length; index++)
+            boardDuartArrive_f(state, bytes[index], 0);
+    });
+}
+
+BOOL BoardModelDuartErrorReceive(uint32_t channel, uint8_t byte, uint8_t errors)
+{
+    return boardDuartHostChange_f(channel, [&](boardDuartChannelT &state) {
+        boardDuartArrive_f(state, byte,
+                           errors & (BOARD_DUART_ERROR_OVERRUN | BOARD_DUART_ERROR_PARITY |
+                                     BOARD_DUART_ERROR_FRAMING));
+    });
+}
+
+// A break arrives as a zero byte flagged with break.
+BOOL BoardModelDuartBreakReceive(uint32_t channel)
+{
+    return boardDuartHostChange_f(channel, [](boardDuartChannelT &state) {
+        boardDuartReceivePut(state, 0, BOARD_DUART_LSR_BREAK);
+    });
+}
+
+// Each input that changes sets its change bit; RI only when it goes off.
+BOOL BoardModelDuartInputsSet(uint32_t channel, uint8_t inputs)
+{
+    return boardDuartHostChange_f(channel, [inputs](boardDuartChannelT &state) {
+        const uint8_t now = inputs & BOARD_DUART_MSR_INPUTS;
+        const uint8_t before = state.msr & BOARD_DUART_MSR_INPUTS;
+        const uint8_t flipped = now ^ before;
+        uint8_t changes = 0;
+        if ((flipped & BOARD_DUART_INPUT_CTS) != 0)
+            changes |= BOARD_DUART_MSR_CTS_CHANGED;
+        if ((flipped & BOARD_DUART_INPUT_DSR) != 0)
+            changes |= BOARD_DUART_MSR_DSR_CHANGED;
+        if ((before & ~now & BOARD_DUART_INPUT_RI) != 0)
+            changes |= BOARD_DUART_MSR_RING_ENDED;
+        if ((flipped & BOARD_DUART_INPUT_DCD) != 0)
+            changes |= BOARD_DUART_MSR_DCD_CHANGED;
+        state.msr = now | (state.msr & BOARD_DUART_MSR_DELTAS) | changes;
+    });
+}
+
+BOOL BoardModelDuartPeerSpeedSet(uint32_t channel, uint32_t speed, uint8_t signature)
+{
+    return boardDuartHostChange_f(channel, [=](boardDuartChannelT &state) {
+        state.peerSpeed = speed;
+        state.peerSignature = signature;
+    });
+}
+
+BOOL BoardModelDuartLinesGet(uint32_t channel, boardDuartLinesT *lines)
+{
+    if (lines == nullptr)
+        return FALSE;
+    return boardDuartHostChange_f(channel, [lines](boardDuartChannelT &state) {
+        lines->dtr = (state.mcr & BOARD_DUART_MCR_DTR) != 0 ? TRUE : FALSE;
+        lines->rts = (state.mcr & BOARD_DUART_MCR_RTS) != 0 ? TRUE : FALSE;
+        lines->breakOn = (state.lcr & BOARD_DUART_LCR_BREAK) != 0 ? TRUE : FALSE;
+        lines->lcr = state.lcr;
+        lines->mcr = state.mcr;
+        lines->speed = boardDuartSpeedOf(state);
+    });
+}
