@@ -1,8 +1,19 @@
-// The storage benchmarks' server side: the kernel's file-system thread with
-// the three storage servers the file client looks up.
+// The file-client benchmarks' server side: the board directory both
+// processes use, a file put into the flash volume, and the kernel's
+// file-system thread with the three storage servers the file client looks
+// up.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+
 #include "fallback_server.h"
+#include "fat.h"
 #include "file_server.h"
 #include "hwdb_server.h"
 #include "svr_interface.h"
@@ -34,4 +45,28 @@ inline bool BenchStorageServersStart()
             return false;
     }
     return SvrStartThreads() == 0;
+}
+
+// A new board directory under /tmp named after prefix, made the unit's
+// board directory with a unit id of unitStem and this process's id; FALSE
+// when it could not be made.
+inline bool BenchBoardDirectoryMake(const char *prefix, const char *unitStem,
+                                    std::filesystem::path *root)
+{
+    std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return false;
+    *root = pattern;
+    setenv("QUILLON_BOARD_DIR", pattern.c_str(), 1);
+    setenv("QUILLON_UNIT_ID", (unitStem + std::to_string(getpid())).c_str(), 1);
+    return true;
+}
+
+// Writes bytes as the volume file kitName (created or emptied first).
+inline bool BenchVolumeFileWrite(const char *kitName, std::span<const uint8_t> bytes)
+{
+    const int32_t fd = fatOpen(kitName, FAT_O_CREAT | FAT_O_TRUNC | FAT_O_RDWR, FAT_S_IREAD | FAT_S_IWRITE);
+    const auto size = static_cast<int32_t>(bytes.size());
+    const bool written = fd >= 0 && fatWrite(fd, bytes.data(), size) == size;
+    return fd >= 0 && fatClose(fd) && written;
 }

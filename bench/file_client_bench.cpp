@@ -20,7 +20,6 @@
 #include "bench_storage.h"
 #include "bench_storage_servers.h"
 #include "bench_support.h"
-#include "fat.h"
 #include "file_interface.h"
 #include "svr_addrspace.h"
 #include "svr_api.h"
@@ -55,12 +54,7 @@ bool MediaPrepare()
 {
     if (!BenchMediaStart(root_f))
         return false;
-    const std::vector<uint8_t> content = BenchContent(fileSize_c);
-    const int32_t fd =
-        fatOpen(kitName_c, FAT_O_CREAT | FAT_O_TRUNC | FAT_O_RDWR, FAT_S_IREAD | FAT_S_IWRITE);
-    const bool written =
-        fd >= 0 && fatWrite(fd, content.data(), fileSize_c) == static_cast<int32_t>(fileSize_c);
-    if (fd < 0 || !fatClose(fd) || !written)
+    if (!BenchVolumeFileWrite(kitName_c, BenchContent(fileSize_c)))
         return false;
     std::error_code error;
     std::filesystem::copy_file(root_f / BOARD_FLASH_FILE_NAME, root_f / imageName_c, error);
@@ -87,12 +81,8 @@ bool Fail(const char *what)
 // The board directory, the server, then the client.
 bool Start()
 {
-    char scratch[] = "/tmp/quillon-file-client-bench-XXXXXX";
-    if (mkdtemp(scratch) == nullptr)
+    if (!BenchBoardDirectoryMake("quillon-file-client-bench", "fileclientbench", &root_f))
         return Fail("no scratch directory");
-    root_f = scratch;
-    setenv("QUILLON_BOARD_DIR", root_f.c_str(), 1);
-    setenv("QUILLON_UNIT_ID", ("fileclientbench" + std::to_string(getpid())).c_str(), 1);
     server_f = BenchServerStart(FileServe);
     if (server_f < 0)
         return Fail("the file server did not start");

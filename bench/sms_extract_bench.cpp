@@ -25,7 +25,6 @@
 #include "bench_storage.h"
 #include "bench_storage_servers.h"
 #include "bench_support.h"
-#include "fat.h"
 #include "file_interface.h"
 #include "sms_archive.h"
 #include "svr_addrspace.h"
@@ -86,11 +85,8 @@ bool MediaPrepare()
         return false;
     std::ifstream in(root_f / hostName_c, std::ios::binary);
     const std::string package{std::istreambuf_iterator<char>(in), {}};
-    const int32_t fd = fatOpen(kitName_c, FAT_O_CREAT | FAT_O_TRUNC | FAT_O_RDWR, FAT_S_IREAD | FAT_S_IWRITE);
-    const auto size = static_cast<int32_t>(package.size());
-    const bool written =
-        fd >= 0 && fatWrite(fd, reinterpret_cast<const uint8_t *>(package.data()), size) == size;
-    return fd >= 0 && fatClose(fd) && written;
+    return BenchVolumeFileWrite(
+        kitName_c, {reinterpret_cast<const uint8_t *>(package.data()), package.size()});
 }
 
 // The kernel's part of the unit and its file-system thread with the three
@@ -113,12 +109,8 @@ bool Fail(const char *what)
 // The board directory and the package, the server, then the client.
 bool Start()
 {
-    char scratch[] = "/tmp/quillon-sms-extract-bench-XXXXXX";
-    if (mkdtemp(scratch) == nullptr)
+    if (!BenchBoardDirectoryMake("quillon-sms-extract-bench", "smsextractbench", &root_f))
         return Fail("no scratch directory");
-    root_f = scratch;
-    setenv("QUILLON_BOARD_DIR", root_f.c_str(), 1);
-    setenv("QUILLON_UNIT_ID", ("smsextractbench" + std::to_string(getpid())).c_str(), 1);
     if (!PackageWrite(root_f / hostName_c))
         return Fail("the package could not be made");
     server_f = BenchServerStart(FileServe);
