@@ -1,6 +1,7 @@
 // Reads the board description "board.json" (see board_description.h) with a
 // small JSON reader that keeps only the whole-number and word keys it names
 // and the serial ports' section.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -191,6 +192,7 @@ constexpr char serialKey_f[] = "serial";
 constexpr char serialHuntSpeedKey_f[] = "hunt_speed";
 constexpr char serialSpeedsKey_f[] = "speeds";
 constexpr char serialPortsKey_f[] = "ports";
+constexpr char serialPacedKey_f[] = "paced";
 
 struct serialFlagKeyT {
     const char *name;
@@ -296,6 +298,10 @@ BOOL serialSpeedsRead_f(readerT *reader, int depth, boardSerialT *serial)
                                     " speeds");
         if (!speedGet_f(value, &speeds[count]))
             return serialFail_f(reader, path + "[" + std::to_string(count) + "]", speedRange_f());
+        if (std::find(BOARD_SERIAL_INDEX_SPEEDS.begin(), BOARD_SERIAL_INDEX_SPEEDS.end(),
+                      speeds[count]) == BOARD_SERIAL_INDEX_SPEEDS.end())
+            return serialFail_f(reader, path + "[" + std::to_string(count) + "]",
+                                "is not a speed the serial ports can select");
         ++count;
         return TRUE;
     });
@@ -323,6 +329,9 @@ BOOL serialRead_f(readerT *reader, int depth, boardSerialT *serial)
             return FALSE;
         if (key == serialHuntSpeedKey_f && !speedGet_f(value, &serial->huntSpeed))
             return serialFail_f(reader, std::string(serialKey_f) + "." + key, speedRange_f());
+        if (key == serialPacedKey_f && !flagGet_f(value, &serial->paced))
+            return serialFail_f(reader, std::string(serialKey_f) + "." + key,
+                                "is neither true nor false");
         return TRUE;
     });
 }

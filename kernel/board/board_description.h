@@ -15,7 +15,14 @@
 inline constexpr uint32_t BOARD_SERIAL_PORTS = 2;
 // The selectable speeds a port offers at most.
 inline constexpr uint32_t BOARD_SERIAL_SPEEDS_MAX = 19;
-// The speeds a description may name, in bits per second.
+// The speeds of the serial interface's speed indexes 1 to 19, in bits per
+// second: the selectable speeds a description may list.
+inline constexpr std::array<uint32_t, BOARD_SERIAL_SPEEDS_MAX> BOARD_SERIAL_INDEX_SPEEDS = {
+    75,   110,  134,   150,   300,   600,   1200,  1800,   2000,  2400,
+    4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200, 512000,
+};
+// The speeds a description may name (the hunting speed any of them), in
+// bits per second.
 inline constexpr uint32_t BOARD_SERIAL_SPEED_MIN = 300;
 inline constexpr uint32_t BOARD_SERIAL_SPEED_MAX = 1000000;
 
@@ -34,6 +41,8 @@ struct boardSerialT {
                                                             19200, 38400, 57600, 115200};
     uint32_t speedCount = 8;
     std::array<boardSerialPortT, BOARD_SERIAL_PORTS> ports;
+    BOOL paced = FALSE;            // "paced": transmitted bytes take their time on the line
+                                   //   (ten bit times each); FALSE moves them at once
 };
 
 // What the kernel takes from the description; keys not named here are

@@ -8,6 +8,7 @@
 #include "board_model_nvs.h"
 #include "board_model_sd.h"
 #include "board_model_spi.h"
+#include "board_serial.h"
 #include "board_services.h"
 #include "os.h"
 #include "utl_trap.h"
@@ -37,8 +38,12 @@ void boardModelStart_f()
         board = boardDescriptionT{};
     const boardModelConfigT config{board.pllRatio};
     UTL_ASSERT_TRUE(BoardModelInitialise(&config));
+    // The serial ports' far ends, as the launcher hands them over.
+    const BOOL serialAttached = BoardSerialEndpointsAttach(board.serial);
     if (!described)
         boardConsoleLine_f("board: description not read (" + reason + "), defaults used\r\n");
+    if (!serialAttached)
+        boardConsoleLine_f("board: a serial port's endpoint not attached\r\n");
 }
 
 // The flash (x16 bus, not windowed) and the NVS keep their contents in

@@ -1,9 +1,11 @@
 // The "UartService" component: its creation with the thread and the
-// resources the system image procures, its start-up, and the request and
-// reply steps its handlers share.
+// devices, its start-up, and the request and reply steps its handlers
+// share.
 #include "os.h"
 #include "svr_context.h"
+#include "uis_interface.h"
 #include "uart_bootloader.h"
+#include "uart_bsp.h"
 #include "uart_server_int.h"
 #include "utl_trap.h"
 
@@ -57,10 +59,9 @@ void UartBuildString(uartBuildT *build, const char *text)
         build->status = uartSvrApiPt_g->messages.MsgAddString(build->message, text);
 }
 
-void UartBuildHandle(uartBuildT *build, const uartPortT *port)
+void UartBuildHandle(uartBuildT *build, const uartPortHandleT &handle)
 {
     uint8_t image[UART_PORT_HANDLE_SIZE];
-    const uartPortHandleT handle = UartPortHandleOf(port);
     UartPortHandleEncode(&handle, image);
     UartBuildStructure(build, image, sizeof image);
 }
@@ -92,27 +93,38 @@ void UartReplyValues(svrHandleT transaction, uartStatusT status,
     UartReplySend(transaction, &reply);
 }
 
-// ---------------------------------------------------------------- ports
+// ---------------------------------------------------------------- statuses
 
-uartPortT *UartPortByNumber(uint32_t port)
+uartStatusT UartStatusFromOsError(uint32_t error)
 {
-    if (port >= UART_PORT_COUNT || !uartPorts_g[port].exists)
-        return nullptr;
-    return &uartPorts_g[port];
+    switch (error) {
+    case 0:
+        return UART_STATUS_SUCCESS;
+    case 3:
+        return UART_STATUS_NO_PORT;
+    case 13:
+    case 14:
+    case 15:
+        return UART_STATUS_OUT_OF_RANGE;
+    case 17:
+        return UART_STATUS_MALFORMED;
+    case 28:
+        return UART_STATUS_RESOURCE_EXHAUSTED;
+    default:
+        return UART_STATUS_FAILURE;
+    }
 }
 
-// The first word of a port's handle is its number + 1, so that 0 stays free
-// to name the first port.
-uartStatusT UartPortByHandle(const uartPortHandleT *handle, uartPortT **port)
+// A device call that the operating system failed keeps its error in the
+// thread's context; any other framework failure is a failure.
+uartStatusT UartStatusFromDevice(svrStatusT status)
 {
-    const uint32_t word = handle->word[0];
-    if (word == UART_HANDLE_CLOSED)
-        return UART_STATUS_HANDLE_CLOSED;
-    *port = UartPortByNumber(word == 0 ? 0 : word - 1);
-    return *port == nullptr ? UART_STATUS_NO_PORT : UART_STATUS_SUCCESS;
+    if (status == SVR_STATUS_SUCCESS)
+        return UART_STATUS_SUCCESS;
+    if (status == SVR_STATUS_OS_ERROR)
+        return UartStatusFromOsError(static_cast<uint32_t>(SvrThreadLastOsErrorGet()));
+    return UART_STATUS_FAILURE;
 }
-
-uartPortHandleT UartPortHandleOf(const uartPortT *port) { return {{port->number + 1, 0}}; }
 
 // ---------------------------------------------------------------- the component
 
@@ -123,20 +135,19 @@ struct requestEntryT {
     svrRequestHandlerT handler;
 };
 
-constexpr requestEntryT requests_f[] = {
-    {UART_PRIM_SERVICE_WAIT, UartServiceWaitHandle},
-    {UART_PRIM_PORT_OPEN, UartPortOpenHandle},
-    {UART_PRIM_PORT_CLOSE, UartPortCloseHandle},
-    {UART_PRIM_DATA_WRITE, UartDataWriteHandle},
-    {UART_PRIM_DATA_READ, UartDataReadHandle},
-    {UART_PRIM_OUTPUT_DRAIN_WAIT, UartOutputDrainWaitHandle},
-    {UART_PRIM_ECHO_SET, UartEchoSetHandle},
-    {UART_PRIM_OUTPUT_QUEUE_GET, UartOutputQueueGetHandle},
-    {UART_PRIM_OUTPUT_LIMIT_SET, UartOutputLimitSetHandle},
-    {UART_PRIM_OUTPUT_FLUSH, UartOutputFlushHandle},
-    {UART_PRIM_MATCH_STRING_SET, UartMatchStringSetHandle},
-    {UART_PRIM_RX_THRESHOLD_SET, UartRxThresholdSetHandle},
-    {UART_PRIM_INPUT_FLUSH, UartInputFlushHandle},
+constexpr requestEntryT dataRequests_f[] = {
+    {UART_PRIM_PORT_OPEN, UartOpenHandle},
+    {UART_PRIM_PORT_CLOSE, UartCloseHandle},
+    {UART_PRIM_DATA_WRITE, UartWriteHandle},
+    {UART_PRIM_DATA_READ, UartReadHandle},
+    {UART_PRIM_OUTPUT_DRAIN_WAIT, UartDrainWaitHandle},
+    {UART_PRIM_ECHO_SET, UartEchoHandle},
+    {UART_PRIM_OUTPUT_QUEUE_GET, UartTransmitLengthHandle},
+    {UART_PRIM_OUTPUT_LIMIT_SET, UartTransmitLimitHandle},
+    {UART_PRIM_OUTPUT_FLUSH, UartTransmitDiscardHandle},
+    {UART_PRIM_MATCH_STRING_SET, UartMatchHandle},
+    {UART_PRIM_RX_THRESHOLD_SET, UartThresholdHandle},
+    {UART_PRIM_INPUT_FLUSH, UartReceiveDiscardHandle},
 };
 
 struct notificationEntryT {
@@ -144,30 +155,70 @@ struct notificationEntryT {
     svrNotifyHandlerT handler;
 };
 
-constexpr notificationEntryT notifications_f[] = {
-    {UART_PRIM_RX_NOTIFY, UartRxNotifyAccept},
-    {UART_PRIM_HANDLE_NOTIFY, UartHandleNotifyAccept},
-    {UART_PRIM_STATUS_NOTIFY, UartStatusNotifyAccept},
-    {UART_PRIM_PORT_NOTIFY, UartPortNotifyAccept},
+constexpr notificationEntryT dataNotifications_f[] = {
+    {UART_PRIM_RX_NOTIFY, UartDataNotifyAccept},
+    {UART_PRIM_HANDLE_NOTIFY, UartSignalNotifyAccept},
+    {UART_PRIM_STATUS_NOTIFY, UartBreakNotifyAccept},
 };
+
+const svrServerTransactionBlockT &transactions() { return uartSvrApiPt_g->transactions; }
+
+// Primitives 20 to 51, 24 a subscription; stops at the first refusal.
+svrStatusT lineRequestsRegister()
+{
+    for (uint16_t primitive = UART_PRIM_NAME_GET; primitive <= UART_PRIM_LINE_APPLY; ++primitive) {
+        const svrStatusT status =
+            primitive == UART_PRIM_PORT_NOTIFY
+                ? transactions().TransactionRegisterNotification(
+                      uartComponentHandle_g, primitive, UartModeNotifyAccept, UartNotifyStop)
+                : transactions().TransactionRegisterTwoWay(uartComponentHandle_g, primitive,
+                                                           UartLineRequestHandle);
+        if (status != SVR_STATUS_SUCCESS)
+            return status;
+    }
+    return SVR_STATUS_SUCCESS;
+}
+
+// Primitives 2 to 19 in order, 11, 15 and 16 subscriptions; stops at the
+// first refusal.
+svrStatusT dataRequestsRegister()
+{
+    for (uint16_t primitive = UART_PRIM_PORT_OPEN; primitive <= UART_PRIM_LINE_HANG_UP;
+         ++primitive) {
+        svrStatusT status = SVR_STATUS_SUCCESS;
+        if (primitive >= UART_PRIM_INPUT_STOP) {
+            status = transactions().TransactionRegisterTwoWay(uartComponentHandle_g, primitive,
+                                                              UartLineRequestHandle);
+        }
+        for (const requestEntryT &entry : dataRequests_f)
+            if (entry.primitive == primitive)
+                status = transactions().TransactionRegisterTwoWay(uartComponentHandle_g,
+                                                                  primitive, entry.handler);
+        for (const notificationEntryT &entry : dataNotifications_f)
+            if (entry.primitive == primitive)
+                status = transactions().TransactionRegisterNotification(
+                    uartComponentHandle_g, primitive, entry.handler, UartNotifyStop);
+        if (status != SVR_STATUS_SUCCESS)
+            return status;
+    }
+    return SVR_STATUS_SUCCESS;
+}
 
 void UartOnStartup(const void *serverApi)
 {
     uartSvrApiPt_g = static_cast<const svrApiV2T *>(serverApi);
-    const svrServerTransactionBlockT &transactions = uartSvrApiPt_g->transactions;
-    for (const requestEntryT &entry : requests_f)
-        UTL_ASSERT_SVR(transactions.TransactionRegisterTwoWay(
-            uartComponentHandle_g, entry.primitive, entry.handler ));
-    for (uint16_t primitive = UART_PRIM_INPUT_STOP; primitive <= UART_PRIM_LINE_APPLY; ++primitive) {
-        if (primitive != UART_PRIM_PORT_NOTIFY)
-            UTL_ASSERT_SVR(transactions.TransactionRegisterTwoWay(
-                uartComponentHandle_g, primitive, UartLineRequestHandle ));
-    }
-    for (const notificationEntryT &entry : notifications_f)
-        UTL_ASSERT_SVR(transactions.TransactionRegisterNotification(
-            uartComponentHandle_g, entry.primitive, entry.handler, UartNotifyStop ));
-    UTL_ASSERT_TRUE(UartPortsCreate());
-    UartBootloaderServiceMode();
+    uartPortCount_g = 0;
+    UartBootloaderAttach();
+    UTL_ASSERT_TRUE(UisInterfaceInitialise());
+    UTL_ASSERT_TRUE(UisNotifyRegister(UART_UIS_CLASS, UartPortsDiscovered, nullptr));
+    uint32_t count = 0;
+    UTL_ASSERT_TRUE(UisRecordCountGet(UART_UIS_CLASS, &count) == UIS_STATUS_SUCCESS);
+    if (count != 0)
+        UartPortsDiscovered(UART_UIS_CLASS, UIS_NOTIFY_ADDED, nullptr);
+    UTL_ASSERT_SVR(transactions().TransactionRegisterTwoWay(
+        uartComponentHandle_g, UART_PRIM_SERVICE_WAIT, UartReadyWaitHandle ));
+    UTL_ASSERT_SVR(lineRequestsRegister());
+    UTL_ASSERT_SVR(dataRequestsRegister());
     UartDiagConsoleStart();
 }
 
@@ -186,7 +237,8 @@ svrStatusT UartComponentHandleSet(svrHandleT component)
     if (uartComponentHandle_g != 0)
         return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
     uartComponentHandle_g = component;
-    return UartBootloaderRegister(nullptr);
+    const svrStatusT status = UartBootloaderRegister(nullptr);
+    return status == SVR_STATUS_SUCCESS ? UartBspDevicesRegister() : status;
 }
 
 svrStatusT UartThreadPublish(uint32_t thread)

@@ -1,9 +1,9 @@
 // The UART service: the component "UartService" on its own framework
-// thread, owner of the unit's serial ports. Port 0 is the console (the
-// terminal that started the kernel, or its standard input and the console
-// output); port 1 is a pseudo-terminal whose slave is published in the
-// board directory as the symbolic link "uart1". The service also publishes
-// its thread's task as "uart_thread" and the boot-loader console device
+// thread, owner of the unit's serial ports. It creates a port for every
+// serial-port record of the unit information service on the UART driver's
+// devices "uart0" and "uart1"; port 0 is the console, which it takes over
+// from the boot loader's polled output. The service also publishes its
+// thread's task as "uart_thread" and the boot-loader console device
 // "uartBootloader", and copies diagnostic event texts to port 0.
 #pragma once
 
@@ -15,8 +15,8 @@ const char *UartGetComponentName();
 uint32_t UartGetVersion();
 const svrRequiredInterfaceT *UartGetRequiredInterface();
 // Hands the created component to the service (before SvrStartThreads) and
-// creates the boot-loader console device; the ports are made when the
-// thread starts. FUNCTION_CAN_ONLY_BE_CALLED_ONCE on a second call;
+// registers the boot-loader console device and then the driver's devices;
+// the ports are made when their records exist. FUNCTION_CAN_ONLY_BE_CALLED_ONCE on a second call;
 // SVR_STATUS_OS_ERROR when the device cannot be registered.
 svrStatusT UartComponentHandleSet(svrHandleT component);
 // Publishes the task of the service's pending thread as "uart_thread", the

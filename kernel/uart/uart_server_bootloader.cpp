@@ -114,4 +114,3 @@ svrStatusT UartBootloaderRegister(const uartBootloaderRoutinesT *reported)
     return SVR_STATUS_SUCCESS;
 }
 
-void UartBootloaderServiceMode() { inUse_f.store(UART_BOOTLOADER_RELEASED); }

@@ -1,6 +1,8 @@
-// The UART service's data primitives (1 to 14): ports opened for data by
-// handle, their output and input queues.
+// The UART service's channel and data primitives (1 to 14): the ready
+// wait, channels opened on a port by index and addressed by handle, and
+// the transmit and receive queues.
 #include <algorithm>
+#include <vector>
 
 #include "uart_server_int.h"
 
@@ -8,261 +10,250 @@ namespace {
 
 const svrMsgBlockV2T &messages() { return uartSvrApiPt_g->messages; }
 
-// Removes the request's handle and finds its open port; nullptr with the
-// reason in *status: 3 without a handle, 7 for a closed handle, 5 for no
-// such port, `notOpen` for a port not open for data.
-uartPortT *requestPort(svrHandleT request, uartStatusT notOpen, uartStatusT *status)
+// The port a request's handle addresses: id 0 is port 0 in the read and
+// write primitives (`zeroIsConsole`) whether or not a channel is open.
+uartPortT *handlePort_f(const uartPortHandleT &handle, BOOL zeroIsConsole)
+{
+    if (zeroIsConsole && handle.word[0] == 0)
+        return UartPortByIndex(UART_CONSOLE_PORT);
+    return UartPortFindByHandle(handle.word[0]);
+}
+
+// A request of a handle and `count` values: its port, the values, the
+// request closed; nullptr with the status (2 malformed, 5 no port).
+uartPortT *handleRequest_f(svrHandleT request, uint32_t count, uint32_t *values,
+                           uartStatusT *status, BOOL zeroIsConsole = FALSE)
 {
     uartPortHandleT handle{};
-    uartPortT *port = nullptr;
-    if (!UartRequestHandle(request, &handle))
-        *status = UART_STATUS_FAILURE;
-    else
-        *status = UartPortByHandle(&handle, &port);
-    if (*status == UART_STATUS_SUCCESS && port->openCount == 0)
-        *status = notOpen;
-    return *status == UART_STATUS_SUCCESS ? port : nullptr;
-}
-
-// A request of the handle and one value: its open port and the value, the
-// request closed.
-uartPortT *handleValueRequest(svrHandleT request, uartStatusT notOpen, uartStatusT *status,
-                              uint32_t *value)
-{
-    uartPortT *port = requestPort(request, notOpen, status);
-    if (port != nullptr && !UartRequestValue(request, value)) {
-        *status = UART_STATUS_FAILURE;
-        port = nullptr;
-    }
+    BOOL complete = UartRequestHandle(request, &handle);
+    for (uint32_t index = 0; complete && index < count; ++index)
+        complete = UartRequestValue(request, &values[index]);
     messages().MsgClose(request);
-    return port;
-}
-
-// A length and, when it is not 0, a structure of that many bytes: 6 when
-// the length passes `maximum`, 3 when an element is missing.
-uartStatusT countedBytesTake(svrHandleT request, uint32_t maximum, std::vector<uint8_t> *bytes)
-{
-    uint32_t length = 0;
-    if (!UartRequestValue(request, &length))
-        return UART_STATUS_FAILURE;
-    if (length > maximum)
-        return UART_STATUS_OUT_OF_RANGE;
-    bytes->resize(length);
-    if (length != 0 &&
-        messages().MsgRemoveStructure(request, bytes->data(), length) != SVR_STATUS_SUCCESS)
-        return UART_STATUS_FAILURE;
-    return UART_STATUS_SUCCESS;
-}
-
-// A request whose only element is the handle: its open port, the request closed.
-uartPortT *handleOnlyRequest(svrHandleT request, uartStatusT *status)
-{
-    uartPortT *port = requestPort(request, UART_STATUS_NO_PORT, status);
-    messages().MsgClose(request);
-    return port;
-}
-
-// A port opened afresh, or closed by its last opener, starts without the
-// settings of its former openers.
-void dataStateReset(uartPortT *port)
-{
-    port->echo = FALSE;
-    port->matchLength = 0;
-    port->matchProgress = 0;
-    port->rxThreshold = UART_RX_THRESHOLD_MAX;
-    port->rxNotifyOutstanding = FALSE;
-    UartInputDiscard(port);
-}
-
-// Takes at most `maximum` queued input bytes.
-std::vector<uint8_t> inputTake(uartPortT *port, uint32_t maximum)
-{
-    std::vector<uint8_t> bytes;
-    while (!port->input.empty() && bytes.size() < maximum) {
-        std::vector<uint8_t> &block = port->input.front();
-        const size_t count = std::min<size_t>(block.size(), maximum - bytes.size());
-        bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<ptrdiff_t>(count));
-        block.erase(block.begin(), block.begin() + static_cast<ptrdiff_t>(count));
-        if (block.empty())
-            port->input.pop_front();
+    if (!complete) {
+        *status = UART_STATUS_MALFORMED;
+        return nullptr;
     }
-    return bytes;
+    uartPortT *port = handlePort_f(handle, zeroIsConsole);
+    *status = port == nullptr ? UART_STATUS_NO_PORT : UART_STATUS_SUCCESS;
+    return port;
 }
 
 }  // namespace
 
-// The ports are made at the service's start-up, before the first request
-// is served, so this is answered at once.
-void UartServiceWaitHandle(svrHandleT transaction, svrHandleT request)
+void UartReadyWaitHandle(svrHandleT transaction, svrHandleT request)
 {
     messages().MsgClose(request);
-    UartReplyValues(transaction, UART_STATUS_SUCCESS);
+    if (uartPortCount_g == 0)
+        UartReadyWaiterAdd(transaction);
+    else
+        UartReplyValues(transaction, UART_STATUS_SUCCESS);
 }
 
-void UartPortOpenHandle(svrHandleT transaction, svrHandleT request)
+void UartOpenHandle(svrHandleT transaction, svrHandleT request)
 {
-    uint32_t number = 0;
-    uint32_t mode = 0;  // carried by the clients, not used
-    const BOOL complete = UartRequestValue(request, &number) && UartRequestValue(request, &mode);
+    uint32_t index = 0;
+    uint32_t ignored = 0;
+    const BOOL complete = UartRequestValue(request, &index) && UartRequestValue(request, &ignored);
     messages().MsgClose(request);
-    uartPortT *port = UartPortByNumber(number);
-    if (!complete || port == nullptr) {
-        UartReplyValues(transaction, complete ? UART_STATUS_NO_PORT : UART_STATUS_FAILURE);
+    uartPortT *port = complete ? UartPortByIndex(index) : nullptr;
+    uartBuildT reply = UartBuildStart();
+    if (port == nullptr) {
+        UartBuildValue(&reply, complete ? UART_STATUS_NO_PORT : UART_STATUS_MALFORMED);
+        UartBuildHandle(&reply, uartPortHandleT{});
+        UartReplySend(transaction, &reply);
         return;
     }
-    if (port->openCount == 0)
-        dataStateReset(port);
+    if (port->handle.word[0] == UART_CHANNEL_ID_NONE)
+        port->handle = {{port->deviceHandle * (port->logicalIndex + 1), 1}};
     port->openCount += 1;
-    UartWatchUpdate(port);
-
-    uartBuildT reply = UartBuildStart();
     UartBuildValue(&reply, UART_STATUS_SUCCESS);
-    UartBuildHandle(&reply, port);
+    UartBuildHandle(&reply, port->handle);
     UartReplySend(transaction, &reply);
 }
 
-void UartPortCloseHandle(svrHandleT transaction, svrHandleT request)
+void UartCloseHandle(svrHandleT transaction, svrHandleT request)
 {
-    uartStatusT status = UART_STATUS_SUCCESS;
-    uartPortT *port = handleOnlyRequest(request, &status);
-    if (port != nullptr) {
-        port->openCount -= 1;
-        if (port->openCount == 0)
-            dataStateReset(port);
-        UartWatchUpdate(port);
-    }
-    UartReplyValues(transaction, status);
-}
-
-void UartDataWriteHandle(svrHandleT transaction, svrHandleT request)
-{
-    uartStatusT status = UART_STATUS_SUCCESS;
-    uartPortT *port = requestPort(request, UART_STATUS_NOT_OPEN, &status);
-    std::vector<uint8_t> data;
-    if (port != nullptr)
-        status = countedBytesTake(request, UART_WRITE_MAX, &data);
+    uartPortHandleT handle{};
+    const BOOL complete = UartRequestHandle(request, &handle);
     messages().MsgClose(request);
-    if (status == UART_STATUS_SUCCESS &&
-        !UartOutputQueue(port, data.data(), static_cast<uint32_t>(data.size())))
-        status = UART_STATUS_CHANNEL_LOST;  // the data cannot be taken
+    if (!complete) {
+        UartReplyValues(transaction, UART_STATUS_MALFORMED);
+        return;
+    }
+    uartPortT *port = handle.word[0] == UART_CHANNEL_ID_NONE
+                          ? nullptr
+                          : UartPortFindByHandle(handle.word[0]);
+    if (port == nullptr) {
+        UartReplyValues(transaction, UART_STATUS_NO_PORT);
+        return;
+    }
+    if (port->openCount != 0)
+        port->openCount -= 1;
+    if (port->openCount == 0)
+        port->handle = {{UART_CHANNEL_ID_NONE, 0}};
+    UartReplyValues(transaction, UART_STATUS_SUCCESS);
+}
+
+// Bytes past the transmit-queue limit are not taken from the request: the
+// write is refused whole.
+void UartWriteHandle(svrHandleT transaction, svrHandleT request)
+{
+    uartPortHandleT handle{};
+    uint32_t length = 0;
+    BOOL complete = UartRequestHandle(request, &handle) && UartRequestValue(request, &length);
+    const BOOL fits = length <= uartTransmitLimit_g ? TRUE : FALSE;
+    std::vector<uint8_t> data;
+    if (complete && fits && length != 0) {
+        data.resize(length);
+        complete = messages().MsgRemoveStructure(request, data.data(), length) ==
+                   SVR_STATUS_SUCCESS;
+    }
+    messages().MsgClose(request);
+    uartPortT *port = complete ? handlePort_f(handle, TRUE) : nullptr;
+    uartStatusT status = UART_STATUS_SUCCESS;
+    if (!complete)
+        status = UART_STATUS_MALFORMED;
+    else if (port == nullptr)
+        status = UART_STATUS_NO_PORT;
+    else if (port->portMode != UART_MODE_DATA)
+        status = UART_STATUS_NOT_DATA_MODE;
+    else if (!port->transmitEnabled)
+        status = UART_STATUS_NOT_ENABLED;
+    else if (!fits)
+        status = UART_STATUS_QUEUE_FULL;
+    else
+        status = UartPortWrite(port, data.data(), length);
     UartReplyValues(transaction, status);
 }
 
-// At most the maximum (and never more than UART_READ_MAX) of the queued
-// input, then whether input stays queued. A read lets the next received
-// input be notified.
-void UartDataReadHandle(svrHandleT transaction, svrHandleT request)
+// Takes at most the queued bytes (and what one reply carries), however
+// large the maximum asked for.
+void UartReadHandle(svrHandleT transaction, svrHandleT request)
 {
-    uartStatusT status = UART_STATUS_SUCCESS;
     uint32_t maximum = 0;
-    uartPortT *port = handleValueRequest(request, UART_STATUS_NOT_OPEN, &status, &maximum);
-    if (port == nullptr) {
+    uartStatusT status = UART_STATUS_SUCCESS;
+    uartPortT *port = handleRequest_f(request, 1, &maximum, &status, TRUE);
+    if (port != nullptr && port->portMode != UART_MODE_DATA)
+        status = UART_STATUS_NOT_DATA_MODE;
+    if (status != UART_STATUS_SUCCESS) {
         UartReplyValues(transaction, status);
         return;
     }
-    const std::vector<uint8_t> bytes = inputTake(port, std::min(maximum, UART_READ_MAX));
-    port->rxNotifyOutstanding = FALSE;
-    const uint32_t length = static_cast<uint32_t>(bytes.size());
+    const uint32_t size =
+        std::min({maximum, port->receiveQueue.length, UART_READ_REPLY_MAX});
+    std::vector<uint8_t> bytes(size);
+    const uint32_t length = UartQueueTake(&port->receiveQueue, bytes.data(), size);
+    port->dataNotified = FALSE;
     uartBuildT reply = UartBuildStart();
     UartBuildValue(&reply, UART_STATUS_SUCCESS);
     UartBuildValue(&reply, length);
     if (length != 0)
         UartBuildStructure(&reply, bytes.data(), length);
-    UartBuildValue(&reply, port->input.empty() ? 0 : 1);
+    UartBuildValue(&reply, port->receiveQueue.length != 0 ? 1 : 0);
     UartReplySend(transaction, &reply);
 }
 
-// Answered once the port's output queue is empty.
-void UartOutputDrainWaitHandle(svrHandleT transaction, svrHandleT request)
+void UartDrainWaitHandle(svrHandleT transaction, svrHandleT request)
 {
     uartStatusT status = UART_STATUS_SUCCESS;
-    uartPortT *port = handleOnlyRequest(request, &status);
-    if (port != nullptr && !port->output.empty()) {
-        port->drainWaiters.push_back(transaction);
+    uartPortT *port = handleRequest_f(request, 0, nullptr, &status);
+    if (port != nullptr && port->transmitQueue.length != 0) {
+        UartDrainWaiterAdd(port, transaction);
         return;
     }
     UartReplyValues(transaction, status);
 }
 
-void UartEchoSetHandle(svrHandleT transaction, svrHandleT request)
+void UartEchoHandle(svrHandleT transaction, svrHandleT request)
 {
-    uartStatusT status = UART_STATUS_SUCCESS;
-    uartPortT *port = requestPort(request, UART_STATUS_NO_PORT, &status);
+    uartPortHandleT handle{};
     BOOL on = FALSE;
-    if (port != nullptr && messages().MsgRemoveBoolean(request, &on) != SVR_STATUS_SUCCESS)
-        status = UART_STATUS_FAILURE;
+    const BOOL complete = UartRequestHandle(request, &handle) &&
+                          messages().MsgRemoveBoolean(request, &on) == SVR_STATUS_SUCCESS;
     messages().MsgClose(request);
-    if (status == UART_STATUS_SUCCESS)
-        port->echo = on != FALSE ? TRUE : FALSE;
-    UartReplyValues(transaction, status);
-}
-
-void UartOutputQueueGetHandle(svrHandleT transaction, svrHandleT request)
-{
-    uartStatusT status = UART_STATUS_SUCCESS;
-    const uartPortT *port = handleOnlyRequest(request, &status);
-    if (port == nullptr)
-        UartReplyValues(transaction, status);
-    else
-        UartReplyValues(transaction, status, {static_cast<uint32_t>(port->output.size())});
-}
-
-void UartOutputLimitSetHandle(svrHandleT transaction, svrHandleT request)
-{
-    uartStatusT status = UART_STATUS_SUCCESS;
-    uint32_t units = 0;
-    handleValueRequest(request, UART_STATUS_NO_PORT, &status, &units);
-    if (status == UART_STATUS_SUCCESS && units > UART_OUTPUT_LIMIT_UNITS_MAX)
-        status = UART_STATUS_FAILURE;
-    if (status == UART_STATUS_SUCCESS)
-        uartOutputLimit_g = units * UART_OUTPUT_UNIT_BYTES;
-    UartReplyValues(transaction, status);
-}
-
-void UartOutputFlushHandle(svrHandleT transaction, svrHandleT request)
-{
-    uartStatusT status = UART_STATUS_SUCCESS;
-    uartPortT *port = handleOnlyRequest(request, &status);
+    uartPortT *port = complete ? UartPortFindByHandle(handle.word[0]) : nullptr;
     if (port != nullptr)
-        UartOutputDiscard(port);
+        port->echo = on != FALSE ? TRUE : FALSE;
+    UartReplyValues(transaction, !complete        ? UART_STATUS_MALFORMED
+                                 : port == nullptr ? UART_STATUS_NO_PORT
+                                                   : UART_STATUS_SUCCESS);
+}
+
+void UartTransmitLengthHandle(svrHandleT transaction, svrHandleT request)
+{
+    uartStatusT status = UART_STATUS_SUCCESS;
+    const uartPortT *port = handleRequest_f(request, 0, nullptr, &status);
+    UartReplyValues(transaction, status, {port != nullptr ? port->transmitQueue.length : 0});
+}
+
+// The handle is carried, not used: the limit is every port's.
+void UartTransmitLimitHandle(svrHandleT transaction, svrHandleT request)
+{
+    uartPortHandleT handle{};
+    uint32_t units = 0;
+    const BOOL complete = UartRequestHandle(request, &handle) && UartRequestValue(request, &units);
+    messages().MsgClose(request);
+    uartStatusT status = UART_STATUS_SUCCESS;
+    if (!complete)
+        status = UART_STATUS_MALFORMED;
+    else if (units > UART_OUTPUT_LIMIT_UNITS_MAX)
+        status = UART_STATUS_FAILURE;
+    else
+        uartTransmitLimit_g = units * UART_OUTPUT_UNIT_BYTES;
     UartReplyValues(transaction, status);
 }
 
-// Every failure answers 3 here: an unknown handle as much as a match string
-// of 32 bytes or more.
-void UartMatchStringSetHandle(svrHandleT transaction, svrHandleT request)
+void UartTransmitDiscardHandle(svrHandleT transaction, svrHandleT request)
 {
     uartStatusT status = UART_STATUS_SUCCESS;
-    uartPortT *port = requestPort(request, UART_STATUS_NO_PORT, &status);
-    std::vector<uint8_t> match;
-    if (port == nullptr ||
-        countedBytesTake(request, UART_MATCH_STRING_MAX, &match) != UART_STATUS_SUCCESS)
-        status = UART_STATUS_FAILURE;
+    uartPortT *port = handleRequest_f(request, 0, nullptr, &status);
+    if (port != nullptr)
+        UartQueueDiscard(&port->transmitQueue);
+    UartReplyValues(transaction, status);
+}
+
+void UartMatchHandle(svrHandleT transaction, svrHandleT request)
+{
+    uartPortHandleT handle{};
+    uint32_t count = 0;
+    BOOL complete = UartRequestHandle(request, &handle) && UartRequestValue(request, &count);
+    std::array<uint8_t, UART_MATCH_SIZE> characters{};
+    const BOOL fits = count < UART_MATCH_SIZE ? TRUE : FALSE;
+    if (complete && fits && count != 0)
+        complete = messages().MsgRemoveStructure(request, characters.data(), count) ==
+                   SVR_STATUS_SUCCESS;
     messages().MsgClose(request);
+    uartPortT *port = complete ? UartPortFindByHandle(handle.word[0]) : nullptr;
+    uartStatusT status = UART_STATUS_SUCCESS;
+    if (!complete)
+        status = UART_STATUS_MALFORMED;
+    else if (port == nullptr)
+        status = UART_STATUS_NO_PORT;
+    else if (!fits)
+        status = UART_STATUS_FAILURE;
     if (status == UART_STATUS_SUCCESS) {
-        std::copy(match.begin(), match.end(), port->match.begin());
-        port->matchLength = static_cast<uint32_t>(match.size());
-        port->matchProgress = 0;
+        port->match = characters;
+        port->matchCount = count;
     }
     UartReplyValues(transaction, status);
 }
 
-// A threshold above UART_RX_THRESHOLD_MAX is not stored and still answers 0.
-void UartRxThresholdSetHandle(svrHandleT transaction, svrHandleT request)
+// A threshold above 512 is ignored and still answers 0.
+void UartThresholdHandle(svrHandleT transaction, svrHandleT request)
 {
+    uint32_t threshold = 0;
     uartStatusT status = UART_STATUS_SUCCESS;
-    uint32_t buffers = 0;
-    uartPortT *port = handleValueRequest(request, UART_STATUS_NO_PORT, &status, &buffers);
-    if (port != nullptr && buffers <= UART_RX_THRESHOLD_MAX)
-        port->rxThreshold = buffers;
+    uartPortT *port = handleRequest_f(request, 1, &threshold, &status);
+    if (port != nullptr && threshold <= UART_NOTIFY_THRESHOLD)
+        port->notifyThreshold = threshold;
     UartReplyValues(transaction, status);
 }
 
-void UartInputFlushHandle(svrHandleT transaction, svrHandleT request)
+void UartReceiveDiscardHandle(svrHandleT transaction, svrHandleT request)
 {
     uartStatusT status = UART_STATUS_SUCCESS;
-    uartPortT *port = handleOnlyRequest(request, &status);
+    uartPortT *port = handleRequest_f(request, 0, nullptr, &status);
     if (port != nullptr)
-        UartInputDiscard(port);
+        UartQueueDiscard(&port->receiveQueue);
     UartReplyValues(transaction, status);
 }

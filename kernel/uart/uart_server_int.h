@@ -1,5 +1,6 @@
-// Internals of the UART service shared by its files. Everything below is
-// used on the service's thread only, except where a comment says otherwise.
+// Internals of the UART service shared by its files. Everything below runs
+// on the service's thread only: primitives, device events, timers and
+// notifications, so the port records and queues need no lock.
 #pragma once
 
 #include <array>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "svr_api.h"
+#include "svr_device.h"
+#include "uart_driver.h"
 #include "uart_interface.h"
 #include "uart_server.h"
 
@@ -24,80 +27,105 @@ inline constexpr uint32_t UART_THREAD_WATCHDOG_S = 60;
 inline constexpr uint32_t UART_THREAD_QUEUE_LENGTH = 20;
 inline constexpr uint32_t UART_THREAD_OVERFLOW_LIMIT = 10;
 
-// The ports until the board description names them: 0 the console, 1 a
-// pseudo-terminal.
-inline constexpr uint32_t UART_PORT_COUNT = 2;
-inline constexpr uint32_t UART_CONSOLE_PORT = 0;
+// The unit-information class of the serial ports and its records.
+inline constexpr uint32_t UART_UIS_CLASS = 12;
+inline constexpr uint32_t UART_UIS_RECORD_SIZE = 420;
+inline constexpr uint32_t UART_UIS_STATE_FOUND = 1;
+inline constexpr uint32_t UART_UIS_STATE_CREATED = 2;
 
-inline constexpr uint32_t UART_INPUT_BLOCK_SIZE = 256;   // one host read
-inline constexpr uint32_t UART_INPUT_BLOCKS_MAX = 512;   // the input queue
-inline constexpr uint32_t UART_READ_MAX = 4096;          // bytes one read answers at most
-inline constexpr uint32_t UART_WRITE_MAX = 65536;        // bytes one write may carry
-inline constexpr uint32_t UART_NAME_SIZE = 64;           // a port name and its NUL
+inline constexpr uint32_t UART_PORTS_MAX = 2;
+inline constexpr uint32_t UART_CONSOLE_PORT = 0;
+// A port without channel open has this id in its handle.
+inline constexpr uint32_t UART_CHANNEL_ID_NONE = UART_HANDLE_CLOSED;
+inline constexpr uint32_t UART_NAME_SIZE = 256;
+inline constexpr uint32_t UART_MATCH_SIZE = 32;
+inline constexpr uint32_t UART_CHUNK_SIZE = 512;
+inline constexpr uint32_t UART_TRANSMIT_LIMIT_UNITS = 5;
+inline constexpr uint32_t UART_RECEIVE_LIMIT = 10 * UART_OUTPUT_UNIT_BYTES;
+inline constexpr uint32_t UART_NOTIFY_THRESHOLD = 512;
+// One device read moves at most this many bytes (after the driver's count word).
+inline constexpr uint32_t UART_DEVICE_READ_MAX = 1024;
+// The most bytes one read reply carries.
+inline constexpr uint32_t UART_READ_REPLY_MAX = 16384;
+inline constexpr uint32_t UART_DEVICE_PRIORITY = 127;
+inline constexpr uint32_t UART_DEVICE_SLOTS = 8;
+inline constexpr uint32_t UART_SIGNAL_POLL_MS = 100;
 inline constexpr uint32_t UART_HANG_UP_MS = 1000;
 inline constexpr uint32_t UART_BREAK_MS = 100;
 inline constexpr uint8_t UART_XON = 0x11;
 inline constexpr uint8_t UART_XOFF = 0x13;
-inline constexpr uint8_t UART_FRAME_ESCAPE = 0x7D;
-inline constexpr uint8_t UART_FRAME_FLAG = 0x7E;
-inline constexpr uint8_t UART_FRAME_XOR = 0x20;
+inline constexpr uint8_t UART_ESCAPE = 0x7D;
+inline constexpr uint8_t UART_ESCAPE_DISCARD = 0x7E;
+inline constexpr uint8_t UART_ESCAPE_XOR = 0x20;
 
+// Reply statuses of the service beyond the client's own.
+inline constexpr uartStatusT UART_STATUS_MALFORMED = 2;      // a request element missing
+inline constexpr uartStatusT UART_STATUS_NOT_ENABLED = 8;    // the transmitter is not enabled
+inline constexpr uartStatusT UART_STATUS_QUEUE_FULL = 10;
+inline constexpr uartStatusT UART_STATUS_NOT_DATA_MODE = 11; // a mode other than 1
+
+// Port modes (primitive 23).
 enum : uint32_t {
-    UART_COUNTER_RECEIVED,
-    UART_COUNTER_SENT,
-    UART_COUNTER_OVERRUN,
-    UART_COUNTER_PARITY,
-    UART_COUNTER_FRAMING,
-    UART_COUNTER_COUNT,
+    UART_MODE_IDLE = 0,
+    UART_MODE_DATA = 1,
+    UART_MODE_TRANSMIT_OFF = 2,
+    UART_MODE_RECORDED = 3,
 };
 
-// A port's line settings, as the codes of the interface.
-struct uartLineT {
-    uint32_t speed;
-    uint32_t dataBits;
-    uint32_t parity;
-    uint32_t stopBits;
-    uint32_t inFlow;
-    uint32_t outFlow;
-    uint32_t dtrMode;
-    uint32_t rtsMode;
-    uint32_t lineMode;
-    uint32_t dtr;  // the recorded output line states, UART_SIGNAL_ON or _OFF
-    uint32_t rts;
+// One queued chunk of bytes.
+struct uartQueueChunkT {
+    uint8_t data[UART_CHUNK_SIZE];
+    uint32_t writePosition;  // bytes written into the chunk
+    uint32_t readPosition;   // the first unread byte
 };
 
-using uartBlocksT = std::deque<std::vector<uint8_t>>;
+struct uartQueueT {
+    std::deque<uartQueueChunkT *> chunks;
+    uint32_t length;  // bytes queued and not yet read
+};
 
 struct uartPortT {
-    uint32_t number;
-    BOOL exists;         // the host side was made
-    BOOL inputEnded;     // the host input reached its end
-    uint32_t openCount;  // openers for data; 0: closed
-    BOOL echo;
-    std::array<uint8_t, UART_MATCH_STRING_MAX> match;
-    uint32_t matchLength;
-    uint32_t matchProgress;  // bytes of a longer match string received in a row
-    uint32_t rxThreshold;
-    BOOL rxNotifyOutstanding;  // notified and not read since
-    BOOL escapePending;        // framed mode: the byte before was the escape
-    uartBlocksT input;
-    uartBlocksT output;
-    uint32_t outputOffset;  // bytes of the first output block already written
-    BOOL inputStopped;      // the peer was asked to stop (primitive 17)
-    BOOL outputStopped;     // the peer asked this side to stop (XOFF)
-    uint32_t portStatus;
-    uint32_t autobaud;
-    uartLineT line;
-    uint32_t counters[UART_COUNTER_COUNT];
+    uint32_t logicalIndex;
+    uartPortHandleT handle;  // word[0] the channel id, word[1] 1 at creation, 0 after the last close
     char name[UART_NAME_SIZE];
-    std::vector<svrHandleT> drainWaiters;  // primitive-6 transactions
-    svrHandleT hangUpTimer;
-    svrHandleT breakTimer;
+    svrHandleT deviceHandle;
+    const svrDeviceApiT *deviceApi;
+    uartQueueT receiveQueue;
+    uartQueueT transmitQueue;
+    svrHandleT pacingTimer;
+    BOOL dataNotified;
+    uint32_t portMode;
+    BOOL transmitEnabled;
+    uint32_t boardFlags;
+    uint32_t modemInterrupts;
+    svrHandleT signalPollTimer;  // 0: the port has none
+    uint32_t receiveFlowMode;
+    uint32_t transmitFlowMode;
+    uint32_t autobaudState;
+    uint32_t dtrMode;
+    uint32_t escapeMode;
+    uint32_t dtrState;
+    uint32_t rtsState;
+    BOOL echo;
+    uint32_t transmittedBytes;
+    uint32_t receivedBytes;
+    uint32_t overruns;
+    uint32_t framingErrors;
+    uint32_t parityErrors;
+    std::array<uint8_t, UART_MATCH_SIZE> match;
+    uint32_t matchCount;
+    uint32_t notifyThreshold;
+    uint8_t escapePending;
+    uint32_t openCount;
 };
 
-extern uartPortT uartPorts_g[UART_PORT_COUNT];
-// The output queue limit in bytes, shared by all ports.
-extern uint32_t uartOutputLimit_g;
+// Board flags of a port's record: its modem-control lines are wired.
+inline constexpr uint32_t UART_BOARD_FLAG_MODEM_LINES = 0x2;
+
+extern std::array<uartPortT *, UART_PORTS_MAX> uartPorts_g;
+extern uint32_t uartPortCount_g;
+// The transmit-queue limit in bytes, shared by all ports.
+extern uint32_t uartTransmitLimit_g;
 
 // ---------------------------------------------------------------- requests and replies
 
@@ -114,125 +142,124 @@ uartBuildT UartBuildStart();
 void UartBuildValue(uartBuildT *build, uint32_t value);
 void UartBuildStructure(uartBuildT *build, const void *data, uint32_t length);
 void UartBuildString(uartBuildT *build, const char *text);
-void UartBuildHandle(uartBuildT *build, const uartPortT *port);
+void UartBuildHandle(uartBuildT *build, const uartPortHandleT &handle);
 // The message when it was built whole, else 0 (and nothing is left).
 svrHandleT UartBuildTake(uartBuildT *build);
-// Sends the reply when it was built whole and ends the request; a request
-// left without reply is answered empty by the stop, so that its client does
-// not wait for ever.
+// Sends the reply when it was built whole and ends the request.
 void UartReplySend(svrHandleT transaction, uartBuildT *build);
 // Answers a request with the status and the values, and ends it.
 void UartReplyValues(svrHandleT transaction, uartStatusT status,
                      const std::vector<uint32_t> &values = {});
 
-// The port by number, nullptr when there is none.
-uartPortT *UartPortByNumber(uint32_t port);
-// The port by handle: 7 for a closed handle, 5 for no such port.
-uartStatusT UartPortByHandle(const uartPortHandleT *handle, uartPortT **port);
-// The handle the service gives the openers of a port.
-uartPortHandleT UartPortHandleOf(const uartPortT *port);
+// A device-channel or operating-system failure as a reply status: 0 → 0,
+// 3 → 5, 13, 14 or 15 → 6, 17 → 2, 28 → 1, anything else → 3.
+uartStatusT UartStatusFromOsError(uint32_t error);
+// The reply status of a device-channel operation's result.
+uartStatusT UartStatusFromDevice(svrStatusT status);
 
-// ---------------------------------------------------------------- handlers
+// ---------------------------------------------------------------- ports
 
-// Primitives 1 to 14 except the subscriptions.
-void UartServiceWaitHandle(svrHandleT transaction, svrHandleT request);
-void UartPortOpenHandle(svrHandleT transaction, svrHandleT request);
-void UartPortCloseHandle(svrHandleT transaction, svrHandleT request);
-void UartDataWriteHandle(svrHandleT transaction, svrHandleT request);
-void UartDataReadHandle(svrHandleT transaction, svrHandleT request);
-void UartOutputDrainWaitHandle(svrHandleT transaction, svrHandleT request);
-void UartEchoSetHandle(svrHandleT transaction, svrHandleT request);
-void UartOutputQueueGetHandle(svrHandleT transaction, svrHandleT request);
-void UartOutputLimitSetHandle(svrHandleT transaction, svrHandleT request);
-void UartOutputFlushHandle(svrHandleT transaction, svrHandleT request);
-void UartMatchStringSetHandle(svrHandleT transaction, svrHandleT request);
-void UartRxThresholdSetHandle(svrHandleT transaction, svrHandleT request);
-void UartInputFlushHandle(svrHandleT transaction, svrHandleT request);
-// Primitives 17 to 51.
-void UartLineRequestHandle(svrHandleT transaction, svrHandleT request);
-// The subscriptions (primitives 11, 15, 16 and 24) and their end.
-BOOL UartRxNotifyAccept(svrHandleT notification, svrHandleT request);
-BOOL UartHandleNotifyAccept(svrHandleT notification, svrHandleT request);
-BOOL UartStatusNotifyAccept(svrHandleT notification, svrHandleT request);
-BOOL UartPortNotifyAccept(svrHandleT notification, svrHandleT request);
-void UartNotifyStop(svrHandleT notification);
+// The port by logical index, nullptr when there is none.
+uartPortT *UartPortByIndex(uint32_t index);
+// The port whose channel id is `id`, nullptr when none has it.
+uartPortT *UartPortFindByHandle(uint32_t id);
+// Discovery: for class 12 and event 1, creates the ports whose records are
+// in state 1 and answers the ready waiters.
+void UartPortsDiscovered(uint32_t componentClass, uint32_t event, void *context);
+// Keeps a primitive-1 transaction until the ports exist.
+void UartReadyWaiterAdd(svrHandleT transaction);
 
-// ---------------------------------------------------------------- the data path
+// Device status of the port: reads and writes of a driver status kind.
+svrStatusT UartDeviceRead(uartPortT *port, uint32_t kind, uint32_t *value);
+svrStatusT UartDeviceWrite(uartPortT *port, uint32_t kind, uint32_t value);
 
-// Makes the ports' host sides and starts watching them. FALSE when the
-// watch cannot run; a port whose host side cannot be made is reported on
-// the console and left out.
-BOOL UartPortsCreate();
-// Queues bytes for output on the port and writes what the host takes.
-// FALSE when the output limit refuses them.
-BOOL UartOutputQueue(uartPortT *port, const uint8_t *data, uint32_t length);
-// Writes queued output while the port may send; answers the drain waiters
-// once the queue is empty.
-void UartOutputPump(uartPortT *port);
-// Discards the queued output / input.
-void UartOutputDiscard(uartPortT *port);
-void UartInputDiscard(uartPortT *port);
-// Tells the host watch what the port waits for now.
-void UartWatchUpdate(uartPortT *port);
-// Output may be sent: the port status allows it and no XOFF holds it.
-BOOL UartOutputAllowed(const uartPortT *port);
-// Holds (TRUE) or releases the port's output for flow control and tells the
-// primitive-15 subscribers of a change.
-void UartOutputHoldSet(uartPortT *port, BOOL stopped);
+// ---------------------------------------------------------------- queues
+
+// Appends all n bytes or none: 0, 10 past the limit, 3 without memory.
+uartStatusT UartQueueAppend(uartQueueT *queue, uint32_t limit, const uint8_t *data, uint32_t n);
+// Takes up to `maximum` bytes in order; the count taken.
+uint32_t UartQueueTake(uartQueueT *queue, uint8_t *data, uint32_t maximum);
+void UartQueueDiscard(uartQueueT *queue);
+
+// ---------------------------------------------------------------- data paths
+
+// 0, 8 (transmit not enabled), 10 (queue full) or 3 (no memory).
+uartStatusT UartPortWrite(uartPortT *port, const uint8_t *data, uint32_t n);
+void UartPortTransmitEnable(uartPortT *port, BOOL on);
+void UartPortTransmitDrain(uartPortT *port);
+void UartPacingExpiry(svrHandleT timer, uintptr_t argument);
+// Milliseconds of 32 characters of 11 bits at the port's current speed.
+uint32_t UartPacingInterval(uartPortT *port);
+// Received bytes of a port with an open channel.
+void UartPortReceiveData(uartPortT *port, const uint8_t *data, uint32_t n);
+// The driver's events on the port's device channel.
+void UartPortDeviceEvent(svrHandleT channel, uint32_t event, uintptr_t port);
+// The transmitter of the port has drained: answers the port's drain
+// waiters with 0 once its transmit queue is empty as well.
+void UartDrainWaitersAnswer(uartPortT *port);
+void UartDrainWaiterAdd(uartPortT *port, svrHandleT transaction);
 
 // ---------------------------------------------------------------- notifications
 
-void UartRxNotify(uartPortT *port);                  // primitive 11, at most one per read
-void UartFlowNotify(uartPortT *port, uint32_t flag);  // primitive 15
-void UartPortStatusNotify(uint32_t port, uint32_t first, uint32_t second);  // primitive 24
-
-// ---------------------------------------------------------------- the diagnostic console
-
-// Subscribes to diagnostic events unless the flash device holds
-// "no_diag_console.txt"; retries once a second until the event server exists.
-void UartDiagConsoleStart();
-
-// ---------------------------------------------------------------- the boot-loader console
-
-// The service's ports exist: the device's in-use flag reads 0, so start-up
-// sessions go to serial port 0 through the service.
-void UartBootloaderServiceMode();
-
-// ---------------------------------------------------------------- the host side
-
-// What the host watch reports and waits for, per port.
 enum : uint32_t {
-    UART_HOST_INPUT = 1,
-    UART_HOST_OUTPUT = 2,
+    UART_NOTIFY_DATA,
+    UART_NOTIFY_SIGNAL,
+    UART_NOTIFY_BREAK,
+    UART_NOTIFY_MODE,
+    UART_NOTIFY_KINDS,
 };
+// The subscription of each kind, for its registration.
+BOOL UartDataNotifyAccept(svrHandleT notification, svrHandleT request);
+BOOL UartSignalNotifyAccept(svrHandleT notification, svrHandleT request);
+BOOL UartBreakNotifyAccept(svrHandleT notification, svrHandleT request);
+BOOL UartModeNotifyAccept(svrHandleT notification, svrHandleT request);
+void UartNotifyStop(svrHandleT notification);
+// Each returns 0 when every subscriber was sent the notification, 31 with
+// no subscriber, else the first failure.
+svrStatusT UartDataNotify(uartPortT *port);
+svrStatusT UartSignalNotify(uartPortT *port, uint32_t value);
+svrStatusT UartBreakNotify(uint32_t index);
+svrStatusT UartModeNotify(uint32_t index, uint32_t oldMode, uint32_t newMode);
+// The data notification unless one is outstanding.
+void UartPortDataNotify(uartPortT *port);
 
-// Makes the host side of a port: the console for port 0, a pseudo-terminal
-// published in the board directory for the others. FALSE with the reason
-// in `reason` when it cannot be made.
-BOOL UartHostPortOpen(uint32_t port, char *reason, uint32_t size);
-// One read of at most size bytes, made only after the watch reported input:
-// the count read, 0 at the end of the input, -1 when nothing could be read.
-int32_t UartHostRead(uint32_t port, uint8_t *buffer, uint32_t size);
-// Writes without waiting (the console waits): the count taken, 0 when the
-// host takes nothing now, -1 on failure.
-int32_t UartHostWrite(uint32_t port, const uint8_t *data, uint32_t length);
-// The console port writes in full at once: its output never waits for the watch.
-BOOL UartHostOutputImmediate(uint32_t port);
-// Applies the settings the host line carries; the others stay recorded
-// only. FALSE when the host refused them.
-BOOL UartHostLineApply(uint32_t port, const uartLineT *line);
-// Starts or ends a break on the host line (nothing where it has none).
-BOOL UartHostBreakSet(uint32_t port, BOOL on);
+// ---------------------------------------------------------------- handlers
 
-// The host descriptor on which the port's event is waited for, -1 for none.
-int UartHostWatchFd(uint32_t port, uint32_t event);
+void UartReadyWaitHandle(svrHandleT transaction, svrHandleT request);
+void UartOpenHandle(svrHandleT transaction, svrHandleT request);
+void UartCloseHandle(svrHandleT transaction, svrHandleT request);
+void UartWriteHandle(svrHandleT transaction, svrHandleT request);
+void UartReadHandle(svrHandleT transaction, svrHandleT request);
+void UartDrainWaitHandle(svrHandleT transaction, svrHandleT request);
+void UartEchoHandle(svrHandleT transaction, svrHandleT request);
+void UartTransmitLengthHandle(svrHandleT transaction, svrHandleT request);
+void UartTransmitLimitHandle(svrHandleT transaction, svrHandleT request);
+void UartTransmitDiscardHandle(svrHandleT transaction, svrHandleT request);
+void UartMatchHandle(svrHandleT transaction, svrHandleT request);
+void UartThresholdHandle(svrHandleT transaction, svrHandleT request);
+void UartReceiveDiscardHandle(svrHandleT transaction, svrHandleT request);
+// Primitives 17 to 51 except 24.
+void UartLineRequestHandle(svrHandleT transaction, svrHandleT request);
 
-// The watch: a host thread that waits for the events asked of each port
-// and, for each one seen, marks it ready and releases readySemaphore; it
-// then stops waiting for that event until it is asked for again.
-BOOL UartHostWatchStart(osObjectT readySemaphore);
-// The events to wait for on the port from now; an event that is ready and
-// not yet taken is not waited for again.
-void UartHostWatchSet(uint32_t port, uint32_t events);
-// The events seen since the last call (any thread).
-uint32_t UartHostReadyTake(uint32_t port);
+// The line operations the service also runs for itself: the port mode
+// (primitive 23), the line settings (51), resume (18) and the signals
+// (47, 48). Each returns the reply status.
+uartStatusT UartPortModeSet(uartPortT *port, uint32_t mode);
+uartStatusT UartLineApply(uartPortT *port);
+uartStatusT UartRemoteResume(uartPortT *port);
+uartStatusT UartSignalRead(uartPortT *port, uint32_t which, uint32_t *value);
+uartStatusT UartSignalWrite(uartPortT *port, uint32_t which, uint32_t value);
+
+// ---------------------------------------------------------------- console
+
+// Opens the boot-loader console device and waits for its semaphore;
+// assertions on failure.
+void UartBootloaderAttach();
+// Port 0's hand-over: takes the boot-loader semaphore / ends the boot
+// loader's polled output and releases the semaphore.
+void UartBootloaderHoldTake();
+void UartBootloaderHandOver();
+// Subscribes to diagnostic events unless "no_diag_console.txt" exists.
+void UartDiagConsoleStart();
+// Writes a diagnostic text to port 0: at most `size` bytes, up to the first NUL.
+void UartDiagTextWrite(const char *text, uint32_t size);

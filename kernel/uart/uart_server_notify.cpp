@@ -1,91 +1,89 @@
-// The UART service's subscriptions: received input (primitive 11), output
-// stopped by flow control (15), the line event of a port (16) and port
-// status changes (24). Each subscription stays until its client stops it.
+// The UART service's notifications: data available (primitive 11), signal
+// changes (15), received breaks (16) and port-mode changes (24). Each kind
+// keeps the open subscription transactions of its clients until they end
+// them; a notification goes to every subscriber of its kind.
 #include <algorithm>
+#include <vector>
 
 #include "uart_server_int.h"
 
 namespace {
 
-enum : uint32_t {
-    subscribersRx_f,
-    subscribersFlow_f,
-    subscribersStatus_f,
-    subscriberListCount_f,
-};
-
-std::vector<svrHandleT> subscribers_f[subscriberListCount_f];
+std::array<std::vector<svrHandleT>, UART_NOTIFY_KINDS> subscribers_f;
 
 const svrMsgBlockV2T &messages() { return uartSvrApiPt_g->messages; }
 
-BOOL accept(uint32_t list, svrHandleT notification, svrHandleT request)
+BOOL accept_f(uint32_t kind, svrHandleT notification, svrHandleT request)
 {
     messages().MsgClose(request);
-    subscribers_f[list].push_back(notification);
+    subscribers_f[kind].push_back(notification);
     return TRUE;
 }
 
-// The elements of one notification, in order: values, with the port's
-// handle first when `handle` is given.
-struct notificationT {
-    const uartPortT *handle;
+// The elements of one notification: the handle first when there is one.
+struct contentsT {
+    const uartPortHandleT *handle;
     std::vector<uint32_t> values;
 };
 
-svrHandleT notificationBuild(const notificationT &contents)
+svrStatusT sendOne_f(svrHandleT notification, const contentsT &contents)
 {
+    svrHandleT transaction = 0;
+    svrStatusT status = uartSvrApiPt_g->transactions.TransactionStartNotificationOneWay(
+        notification, &transaction);
+    if (status != SVR_STATUS_SUCCESS)
+        return status;
     uartBuildT message = UartBuildStart();
     if (contents.handle != nullptr)
-        UartBuildHandle(&message, contents.handle);
+        UartBuildHandle(&message, *contents.handle);
     for (uint32_t value : contents.values)
         UartBuildValue(&message, value);
-    return UartBuildTake(&message);
+    status = message.status;
+    const svrHandleT built = UartBuildTake(&message);
+    if (built != 0) {
+        status = uartSvrApiPt_g->MsgSend(transaction, built);
+        if (status != SVR_STATUS_SUCCESS)
+            messages().MsgClose(built);
+    }
+    uartSvrApiPt_g->transactions.TransactionStop(transaction);
+    return status;
 }
 
-// Sends the notification to every subscriber of the list; TRUE when one
-// at least took it.
-BOOL notifyAll(uint32_t list, const notificationT &contents)
+// Every subscriber is served; the first failure is the result, 31 when
+// there is no subscriber.
+svrStatusT notifyAll_f(uint32_t kind, const contentsT &contents)
 {
-    BOOL sent = FALSE;
-    for (svrHandleT notification : subscribers_f[list]) {
-        svrHandleT transaction = 0;
-        if (uartSvrApiPt_g->transactions.TransactionStartNotificationOneWay(
-                notification, &transaction) != SVR_STATUS_SUCCESS)
-            continue;
-        const svrHandleT message = notificationBuild(contents);
-        if (message != 0 && uartSvrApiPt_g->MsgSend(transaction, message) == SVR_STATUS_SUCCESS)
-            sent = TRUE;
-        else if (message != 0)
-            messages().MsgClose(message);
-        uartSvrApiPt_g->transactions.TransactionStop(transaction);
+    if (subscribers_f[kind].empty())
+        return SVR_STATUS_NO_MESSAGE;
+    svrStatusT result = SVR_STATUS_SUCCESS;
+    for (svrHandleT notification : subscribers_f[kind]) {
+        const svrStatusT status = sendOne_f(notification, contents);
+        if (result == SVR_STATUS_SUCCESS)
+            result = status;
     }
-    return sent;
+    return result;
 }
 
 }  // namespace
 
-BOOL UartRxNotifyAccept(svrHandleT notification, svrHandleT request)
+BOOL UartDataNotifyAccept(svrHandleT notification, svrHandleT request)
 {
-    return accept(subscribersRx_f, notification, request);
+    return accept_f(UART_NOTIFY_DATA, notification, request);
 }
 
-BOOL UartHandleNotifyAccept(svrHandleT notification, svrHandleT request)
+BOOL UartSignalNotifyAccept(svrHandleT notification, svrHandleT request)
 {
-    return accept(subscribersFlow_f, notification, request);
+    return accept_f(UART_NOTIFY_SIGNAL, notification, request);
 }
 
-// The line event of a port (a received break) would come from the host
-// line; no host line of this unit reports one, so the subscription is
-// accepted and never answered.
-BOOL UartStatusNotifyAccept(svrHandleT, svrHandleT request)
+BOOL UartBreakNotifyAccept(svrHandleT notification, svrHandleT request)
 {
-    messages().MsgClose(request);
-    return TRUE;
+    return accept_f(UART_NOTIFY_BREAK, notification, request);
 }
 
-BOOL UartPortNotifyAccept(svrHandleT notification, svrHandleT request)
+BOOL UartModeNotifyAccept(svrHandleT notification, svrHandleT request)
 {
-    return accept(subscribersStatus_f, notification, request);
+    return accept_f(UART_NOTIFY_MODE, notification, request);
 }
 
 void UartNotifyStop(svrHandleT notification)
@@ -94,20 +92,20 @@ void UartNotifyStop(svrHandleT notification)
         std::erase(list, notification);
 }
 
-// The handle and length 0; the next one only after the port was read.
-void UartRxNotify(uartPortT *port)
+// The handle and length 0, no data.
+svrStatusT UartDataNotify(uartPortT *port)
 {
-    if (port->rxNotifyOutstanding)
-        return;
-    port->rxNotifyOutstanding = notifyAll(subscribersRx_f, {port, {0}});
+    return notifyAll_f(UART_NOTIFY_DATA, {&port->handle, {0}});
 }
 
-void UartFlowNotify(uartPortT *port, uint32_t flag)
+svrStatusT UartSignalNotify(uartPortT *port, uint32_t value)
 {
-    notifyAll(subscribersFlow_f, {port, {flag}});
+    return notifyAll_f(UART_NOTIFY_SIGNAL, {&port->handle, {value}});
 }
 
-void UartPortStatusNotify(uint32_t port, uint32_t first, uint32_t second)
+svrStatusT UartBreakNotify(uint32_t index) { return notifyAll_f(UART_NOTIFY_BREAK, {nullptr, {index}}); }
+
+svrStatusT UartModeNotify(uint32_t index, uint32_t oldMode, uint32_t newMode)
 {
-    notifyAll(subscribersStatus_f, {nullptr, {port, first, second}});
+    return notifyAll_f(UART_NOTIFY_MODE, {nullptr, {index, oldMode, newMode}});
 }

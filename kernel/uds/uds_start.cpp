@@ -77,8 +77,10 @@ void udsFaultsReport_f(const udsMainBoardRecordsT &records, uint32_t type, uint3
         udsWarn_f(warningPllRatio_f, board.pllRatio);
 }
 
-// Adds the main board's components: TRUE when all were taken.
-BOOL udsComponentsAdd_f(const udsMainBoardRecordsT &records)
+// Adds the main board's components (the serial ports alone for a main
+// board of a type this kernel does not know: they are the processor's own
+// and carry the console): TRUE when all were taken.
+BOOL udsComponentsAdd_f(const udsMainBoardRecordsT &records, BOOL knownType)
 {
     struct componentT {
         uint32_t componentClass;
@@ -99,6 +101,8 @@ BOOL udsComponentsAdd_f(const udsMainBoardRecordsT &records)
     };
     BOOL recorded = TRUE;
     for (const componentT &component : components) {
+        if (!knownType && component.componentClass != UDS_CLASS_UART)
+            continue;
         const uisStatusT status = UisComponentAdd(component.componentClass, component.instance,
                                                   component.length, component.record);
         if (status != UIS_STATUS_SUCCESS) {
@@ -162,7 +166,7 @@ BOOL UdsStart()
     udsFaultsReport_f(records, type, memoryMb, board);
 
     // The main board's components are entered before phase 1.
-    const BOOL componentsAdded = UdsMainBoardTypeIs(type) ? udsComponentsAdd_f(records) : TRUE;
+    const BOOL componentsAdded = udsComponentsAdd_f(records, UdsMainBoardTypeIs(type));
     UisNotificationsSend(UIS_NOTIFY_ADDED);
     UisPhaseSet(phaseComponents_f);
 

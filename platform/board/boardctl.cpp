@@ -39,7 +39,9 @@ void Usage()
                  "  commands: status, reset, power-cycle, power-off, bootkey C,\n"
                  "            flash fail erase block=N, flash fail program block=N, flash ok,\n"
                  "            export nvs FILE, card insert [IMAGE], card remove,\n"
-                 "            card wp on|off, boot-select auto|temp|prefer|fallback\n"
+                 "            card wp on|off, boot-select auto|temp|prefer|fallback,\n"
+                 "            uart0|uart1 break, uart0|uart1 dcd|cts|dsr on|off,\n"
+                 "            uart0|uart1 ri, uart0|uart1 lines, uart0|uart1 peer-speed N\n"
                  "  DIR defaults to %s\n",
                  BOARD_VARIABLE);
 }

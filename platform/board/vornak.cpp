@@ -420,13 +420,59 @@ serveT CommandCardWriteProtect(vornakLauncherT *launcher, const vornakCommandT &
     return serveT::Continue;
 }
 
+// The serial ports' far ends go to the board-state page, where the running
+// kernel's DUART model follows them; the inputs stay across resets.
+serveT CommandSerialBreak(vornakLauncherT *launcher, const vornakCommandT &command,
+                          std::string *reply)
+{
+    BoardPageSerialBreakSend(launcher->unit.page, command.port);
+    *reply = VornakControlDone(command.port == 0 ? "uart0 break" : "uart1 break");
+    return serveT::Continue;
+}
+
+serveT CommandSerialInput(vornakLauncherT *launcher, const vornakCommandT &command,
+                          std::string *reply)
+{
+    boardPageT *page = launcher->unit.page;
+    const uint32_t inputs = page->serial[command.port].inputs.load();
+    BoardPageSerialInputsSet(page, command.port,
+                             command.on ? inputs | command.input : inputs & ~command.input);
+    *reply = VornakControlDone(command.port == 0 ? "uart0 input" : "uart1 input");
+    return serveT::Continue;
+}
+
+serveT CommandSerialRing(vornakLauncherT *launcher, const vornakCommandT &command,
+                         std::string *reply)
+{
+    BoardPageSerialRing(launcher->unit.page, command.port);
+    *reply = VornakControlDone(command.port == 0 ? "uart0 ri" : "uart1 ri");
+    return serveT::Continue;
+}
+
+serveT CommandSerialLines(vornakLauncherT *launcher, const vornakCommandT &command,
+                          std::string *reply)
+{
+    *reply = VornakControlSerialLines(*launcher->unit.page, command.port);
+    return serveT::Continue;
+}
+
+serveT CommandSerialPeerSpeed(vornakLauncherT *launcher, const vornakCommandT &command,
+                              std::string *reply)
+{
+    BoardPageSerialPeerSpeedSet(launcher->unit.page, command.port, command.speed);
+    *reply = VornakControlDone(command.port == 0 ? "uart0 peer-speed" : "uart1 peer-speed");
+    return serveT::Continue;
+}
+
 // Indexed by vornakCommandKindT.
 constexpr commandHandlerT commandHandlers_f[] = {
     CommandStatus,  CommandReset,     CommandPowerCycle, CommandPowerOff,
     CommandBootKey, CommandFlashFail, CommandFlashOk,    CommandExportNvs,
-    CommandCardInsert, CommandCardRemove, CommandCardWriteProtect, CommandBootSelect};
+    CommandCardInsert, CommandCardRemove, CommandCardWriteProtect, CommandBootSelect,
+    CommandSerialBreak, CommandSerialInput, CommandSerialRing, CommandSerialLines,
+    CommandSerialPeerSpeed};
 static_assert(std::size(commandHandlers_f) ==
-              static_cast<size_t>(vornakCommandKindT::BootSelect) + 1);
+              static_cast<size_t>(vornakCommandKindT::SerialPeerSpeed) + 1);
 
 // Serves every waiting control command; whether the launcher goes on.
 serveT ControlServe(vornakLauncherT *launcher, int control)
@@ -485,13 +531,15 @@ int UnitServe(vornakLauncherT *launcher, int signals, int listener, int control,
     vornakUnitT *unit = &launcher->unit;
     vornakConsoleT &console = unit->console;
     for (;;) {
-        pollfd watched[6] = {{signals, POLLIN, 0},
-                             {listener, POLLIN, 0},
-                             {console.master, POLLIN, 0},
-                             {console.inputOpen ? STDIN_FILENO : -1, POLLIN, 0},
-                             {control, POLLIN, 0},
-                             {timer, POLLIN, 0}};
-        if (poll(watched, 6, -1) < 0) {
+        pollfd watched[6 + VORNAK_SERIAL_WATCHED] = {{signals, POLLIN, 0},
+                                                     {listener, POLLIN, 0},
+                                                     {console.master, POLLIN, 0},
+                                                     {console.inputOpen ? STDIN_FILENO : -1,
+                                                      POLLIN, 0},
+                                                     {control, POLLIN, 0},
+                                                     {timer, POLLIN, 0}};
+        VornakSerialWatch(unit->serial, &watched[6]);
+        if (poll(watched, std::size(watched), -1) < 0) {
             if (errno == EINTR)
                 continue;
             std::perror("vornak: poll");
@@ -502,6 +550,7 @@ int UnitServe(vornakLauncherT *launcher, int signals, int listener, int control,
             VornakConsoleOutput(&console);
         if (watched[3].revents & (POLLIN | POLLHUP | POLLERR))
             VornakConsoleInput(&console);
+        VornakSerialServe(&unit->serial, &watched[6]);
         if (watched[1].revents & POLLIN) {
             bool restart = false;
             if (OsUnitControlServe(listener, &restart) == Success && restart &&
@@ -589,7 +638,7 @@ int main(int argc, char **argv)
     }
 
     vornakLauncherT launcher{
-        {options.unitId, options.kernelPath, options.appPath, -1, {}, -1, -1, page, pageFd, {}},
+        {options.unitId, options.kernelPath, options.appPath, -1, {}, -1, -1, page, pageFd, {}, {}},
         options.boardDirectory,
         {},
         options.development ? std::string() : options.package,
@@ -611,6 +660,18 @@ int main(int argc, char **argv)
         VornakControlClose(control, launcher.boardDirectory);
         return EXIT_FAILURE;
     }
+    // How port 1 reaches the user comes from the board description; one
+    // that cannot be read yet leaves the pty, and its boot reports why.
+    vornakBoardT board;
+    std::string ignored;
+    const bool serialSocket =
+        VornakBoardLoad(launcher.boardDirectory, &board, &ignored) && board.uart1Socket;
+    if (!VornakSerialOpen(&unit.serial, launcher.boardDirectory, serialSocket, &reason)) {
+        std::fprintf(stderr, "vornak: %s\n", reason.c_str());
+        VornakControlClose(control, launcher.boardDirectory);
+        VornakConsoleClose(&unit.console);
+        return EXIT_FAILURE;
+    }
     vornakTerminalT terminal;
     TerminalTake(&terminal);
     std::fprintf(stderr, "vornak: unit %s, board directory %s\n", unit.unitId.c_str(),
@@ -621,6 +682,7 @@ int main(int argc, char **argv)
     TerminalRestore(terminal);
     VornakControlClose(control, launcher.boardDirectory);
     VornakConsoleClose(&unit.console);
+    VornakSerialClose(&unit.serial);
     close(signals);
     close(timer);
     return exitCode;

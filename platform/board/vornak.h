@@ -30,6 +30,44 @@ bool VornakConsoleAttach(const vornakConsoleT &console);
 void VornakConsoleInput(vornakConsoleT *console);
 void VornakConsoleOutput(vornakConsoleT *console);
 
+// Serial port 1, kept across kernel restarts. Each kernel inherits portFd
+// as the far end of the DUART's channel 1. By default it is the master of
+// a raw pty, with the launcher's own hold on the slave (so the master never
+// sees a hang-up) and the slave's path published as the link "uart1" of
+// the board directory. With "serial": {"uart1": "socket"} in board.json it
+// is one end of a socket pair instead, and the launcher relays the other
+// end to one client at a time of the Unix socket "uart1.sock" (mode 0600)
+// of the board directory; a new client replaces the one before.
+struct vornakSerialT {
+    int portFd = -1;
+    int slave = -1;      // pty: the launcher's hold on the slave
+    std::string slavePath;
+    std::string link;    // pty: the published link; empty while there is none
+    int listener = -1;   // socket: "uart1.sock"
+    int relay = -1;      // socket: the launcher's end of the pair
+    int client = -1;     // socket: the connected client, -1: none
+    std::string socketPath;
+};
+
+// Makes the port (a pty, or with socket the socket and the pair) and
+// publishes its name in the directory, replacing a link or socket left
+// behind. False with the reason in *error.
+bool VornakSerialOpen(vornakSerialT *serial, const std::string &directory, bool socket,
+                      std::string *error);
+// Closes every descriptor and removes the link or socket while it is still
+// this launcher's.
+void VornakSerialClose(vornakSerialT *serial);
+// In the kernel's child: names the descriptors of the serial ports' far
+// ends in the environment (QUILLON_UART0_FD: the console's slave, which is
+// standard input; QUILLON_UART1_FD: portFd) and lets the kernel inherit
+// them. False when that failed.
+bool VornakSerialAttach(const vornakSerialT &serial);
+// The socket's relay in the launcher's poll loop: the descriptors to
+// watch (-1 where there is nothing), then what to do with what they showed.
+inline constexpr size_t VORNAK_SERIAL_WATCHED = 3;
+void VornakSerialWatch(const vornakSerialT &serial, struct pollfd *watched);
+void VornakSerialServe(vornakSerialT *serial, const struct pollfd *watched);
+
 // The unit the launcher runs: its id, the kernel executable (a memory file
 // holding a package's kernel member, else a path) and the application image
 // started in development mode (empty: none), and the board-state page every
@@ -45,6 +83,7 @@ struct vornakUnitT {
     boardPageT *page = nullptr;
     int pageFd = -1;    // inherited by each kernel, named in its environment
     vornakWatchdogT watchdog;
+    vornakSerialT serial;
 };
 
 // Makes the launcher the reaper of every process of the unit, also of those

@@ -52,6 +52,10 @@ namespace {
 constexpr char BOARD_FILE_NAME[] = "board.json";
 constexpr size_t BOARD_FILE_MAX = 1 << 20;
 constexpr int JSON_DEPTH_MAX = 32;
+constexpr char SERIAL_KEY[] = "serial";
+constexpr char SERIAL_UART1_KEY[] = "uart1";
+constexpr char SERIAL_UART1_PTY[] = "pty";
+constexpr char SERIAL_UART1_SOCKET[] = "socket";
 
 struct boardKeyT {
     const char *name;
@@ -251,10 +255,14 @@ bool JsonValueRead(jsonReaderT *reader, jsonValueT *value, int depth)
         return JsonNumberRead(reader, &value->text);
     }
     if (c == '{' || c == '[') {
-        ++reader->at;
+        // The composite's text is kept, for the sections read on their own.
+        const size_t begin = reader->at++;
         value->kind = jsonKindT::Composite;
-        return JsonCompositeRead(reader, c == '{' ? '}' : ']', depth,
-                                 [](const std::string &, const jsonValueT &) { return true; });
+        if (!JsonCompositeRead(reader, c == '{' ? '}' : ']', depth,
+                               [](const std::string &, const jsonValueT &) { return true; }))
+            return false;
+        value->text = reader->text.substr(begin, reader->at - begin);
+        return true;
     }
     for (const char *literal : {"true", "false", "null"}) {
         if (reader->text.compare(reader->at, std::strlen(literal), literal) == 0) {
@@ -281,6 +289,30 @@ bool BoardNumberGet(const boardKeyT &key, const jsonValueT &value, uint32_t *num
     return true;
 }
 
+// The launcher's part of the "serial" section: how serial port 1 reaches
+// the user ("uart1": "pty", the default, or "socket"); the rest is the
+// kernel's.
+bool BoardSerialParse(jsonReaderT *outer, const jsonValueT &value, vornakBoardT *board)
+{
+    if (value.kind != jsonKindT::Composite || value.text.empty() || value.text[0] != '{')
+        return JsonFail(outer, "\"serial\" must be an object");
+    jsonReaderT reader{value.text, 1, {}};
+    const bool parsed = JsonCompositeRead(&reader, '}', 1, [&](const std::string &name,
+                                                              const jsonValueT &member) {
+        if (name != SERIAL_UART1_KEY)
+            return true;
+        if (member.kind != jsonKindT::String ||
+            (member.text != SERIAL_UART1_PTY && member.text != SERIAL_UART1_SOCKET))
+            return JsonFail(&reader, std::string("\"serial.") + SERIAL_UART1_KEY + "\" must be \"" +
+                                         SERIAL_UART1_PTY + "\" or \"" + SERIAL_UART1_SOCKET + "\"");
+        board->uart1Socket = member.text == SERIAL_UART1_SOCKET;
+        return true;
+    });
+    if (!parsed && outer->error.empty())
+        outer->error = reader.error + " of \"serial\"";
+    return parsed;
+}
+
 bool BoardParse(const std::string &text, vornakBoardT *board, std::string *error)
 {
     jsonReaderT reader{text, 0, {}};
@@ -289,6 +321,8 @@ bool BoardParse(const std::string &text, vornakBoardT *board, std::string *error
         if (std::find(seen.begin(), seen.end(), name) != seen.end())
             return JsonFail(&reader, "key \"" + name + "\" given twice");
         seen.push_back(name);
+        if (name == SERIAL_KEY && !BoardSerialParse(&reader, value, board))
+            return false;
         for (const boardKeyT &key : boardKeys_f) {
             if (name != key.name)
                 continue;

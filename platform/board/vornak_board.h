@@ -24,6 +24,9 @@ struct vornakBoardT {
                                       //   (frame included, whole 128 KB blocks; 0: the least
                                       //   that holds the fallback image); the file-system
                                       //   area has the rest
+    bool uart1Socket = false;         // "serial": {"uart1": "socket"}: serial port 1 is the
+                                      //   Unix socket "uart1.sock" of the board directory;
+                                      //   "pty" (default): a pty named by the link "uart1"
 };
 // "reboot": "allow" (default) or "refuse" is read by the kernel; the
 // launcher only checks that the value is one of the two.

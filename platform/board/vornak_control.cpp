@@ -51,6 +51,9 @@ constexpr commandNameT commandNames_f[] = {
     {"export", vornakCommandKindT::ExportNvs},
     {"card", vornakCommandKindT::CardInsert},
     {"boot-select", vornakCommandKindT::BootSelect},
+    // The serial ports' kind is settled by their argument.
+    {"uart0", vornakCommandKindT::SerialBreak},
+    {"uart1", vornakCommandKindT::SerialBreak},
 };
 
 bool AddressMake(const std::string &directory, sockaddr_un *address, std::string *error)
@@ -197,6 +200,8 @@ const char *CommandParse(const std::string &line, vornakCommandT *command)
             return CardParse(argument, command);
         case vornakCommandKindT::BootSelect:
             return BootSelectParse(argument, command);
+        case vornakCommandKindT::SerialBreak:
+            return VornakControlSerialParse(word == "uart0" ? 0 : 1, argument, command);
         default:
             return argument.empty() ? nullptr : ERROR_ARGUMENT;
         }

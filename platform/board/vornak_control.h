@@ -30,6 +30,11 @@ enum class vornakCommandKindT {
     CardRemove,        // card remove
     CardWriteProtect,  // card wp on|off
     BootSelect,        // boot-select auto|temp|prefer|fallback
+    SerialBreak,       // uart0|uart1 break
+    SerialInput,       // uart0|uart1 dcd|cts|dsr on|off
+    SerialRing,        // uart0|uart1 ri
+    SerialLines,       // uart0|uart1 lines
+    SerialPeerSpeed,   // uart0|uart1 peer-speed N
 };
 
 struct vornakCommandT {
@@ -41,6 +46,10 @@ struct vornakCommandT {
                               // image (empty: the board directory's card.img)
     bool writeProtect = false;  // card wp: the switch on
     uint8_t bootSelect = 0;     // boot-select: a vornakBootSelectT
+    uint32_t port = 0;          // uartN: the serial port
+    uint32_t input = 0;         // uartN dcd|cts|dsr: the input's BOARD_PAGE_SERIAL_* bit
+    bool on = false;            // uartN dcd|cts|dsr: the input on
+    uint32_t speed = 0;         // uartN peer-speed: bits per second, 0 the programmed speed
 };
 
 // Makes the listening socket in the directory (non-blocking, close-on-exec);
@@ -60,6 +69,16 @@ bool VornakControlAccept(int listener, int *peer, vornakCommandT *command);
 
 // Sends one reply line on the connection and closes it.
 void VornakControlReply(int peer, const std::string &json);
+
+// The serial ports' commands, "uart0 ..." and "uart1 ...": port is the
+// port's number, argument what follows the command word. An error text
+// when the argument is not one of them, else nullptr.
+const char *VornakControlSerialParse(uint32_t port, const std::string &argument,
+                                     vornakCommandT *command);
+// The reply to "uartN lines": the chip's outputs (DTR, RTS, break, LCR and
+// MCR as last written, the programmed speed) and the peer's inputs, as the
+// board-state page holds them.
+std::string VornakControlSerialLines(const boardPageT &page, uint32_t port);
 
 // The replies: {"error":text}, {"ok":command}, and the unit's status
 // (with the flash faults the board-state page holds).

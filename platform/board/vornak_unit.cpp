@@ -64,6 +64,7 @@ bool VornakUnitStart(vornakUnitT *unit)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         std::signal(SIGPIPE, SIG_DFL);
         if (getppid() != launcher || !VornakConsoleAttach(unit->console) ||
+            !VornakSerialAttach(unit->serial) ||
             fcntl(unit->pageFd, F_SETFD, 0) != 0 ||
             setenv(BOARD_PAGE_FD_VARIABLE, std::to_string(unit->pageFd).c_str(), 1) != 0)
             _exit(1);

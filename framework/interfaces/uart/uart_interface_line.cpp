@@ -89,8 +89,9 @@ uartStatusT UartIfaceCountersGet(uint32_t port, uint32_t *bytesReceived, uint32_
     UartCallStart(&call);
     UartAddValue(&call, port);
     UartCallRun(&call, UART_PRIM_COUNTERS_GET);
-    uint32_t *const counters[] = {bytesReceived, bytesSent, overrunErrors, parityErrors,
-                                  framingErrors};
+    // The service answers the framing errors before the parity errors.
+    uint32_t *const counters[] = {bytesReceived, bytesSent, overrunErrors, framingErrors,
+                                  parityErrors};
     for (uint32_t *counter : counters)
         UartTakeValue(&call, UART_CAP_NONE, counter);
     return UartCallFinish(&call);

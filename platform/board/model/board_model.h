@@ -6,7 +6,8 @@
 // a register trace lets tests read what a driver wrote.
 //
 // Core models: POR PLL status, the DUART's two 16550-compatible channels
-// (channel 0 doubles as the polled console output),
+// (channel 0 doubles as the polled console output; line pacing and a
+// transmit trace for tests),
 // the L2 error registers, the I2C controller's registers (status byte and
 // bus release; the full controller comes later), the PCI host controller's
 // configuration window with the host bridge's configuration space, the
@@ -219,9 +220,11 @@ struct boardDuartLinesT {
 
 // Gives the channel an endpoint: the bytes it transmits are written to fd,
 // and a receiving thread moves the bytes read from fd into its receive
-// FIFO. fd -1 takes the endpoint away (the thread stops; fd stays open).
-// Without an endpoint channel 0 transmits to the console and channel 1
-// drops what it sends.
+// FIFO, waiting while the FIFO is full (the far end is flow-controlled, so
+// no byte is lost to an overrun). fd -1 takes the endpoint away (the thread
+// stops; fd stays open). Channel 0's bytes keep to console runs either
+// way; without an endpoint channel 0 transmits to the console and channel
+// 1 drops what it sends.
 BOOL BoardModelDuartEndpointSet(uint32_t channel, int fd);
 // Bytes arrive on the channel's receive line.
 BOOL BoardModelDuartReceive(uint32_t channel, const uint8_t *bytes, uint32_t length);
@@ -234,6 +237,49 @@ BOOL BoardModelDuartBreakReceive(uint32_t channel);
 BOOL BoardModelDuartInputsSet(uint32_t channel, uint8_t inputs);
 // The speed the peer sends at; 0: whatever the chip is programmed for.
 // While it differs from the programmed speed, a carriage return arrives as
-// signature and any other byte as noise (0xFF with a framing error).
-BOOL BoardModelDuartPeerSpeedSet(uint32_t channel, uint32_t speed, uint8_t signature);
+// the byte the receiver samples from it (BoardDuartCarriageReturnSampled)
+// and any other byte, or a carriage return that samples as no byte, as
+// noise (0xFF with a framing error).
+BOOL BoardModelDuartPeerSpeedSet(uint32_t channel, uint32_t speed);
+// The byte a receiver at sampleSpeed reads from a carriage return sent at
+// sentSpeed (8N1), or 0 when it reads no byte or none for certain.
+uint8_t BoardDuartCarriageReturnSampled(uint32_t sentSpeed, uint32_t sampleSpeed);
 BOOL BoardModelDuartLinesGet(uint32_t channel, boardDuartLinesT *lines);
+
+// Line pacing, for both channels: off (the default), a transmitted byte
+// reaches the line at once; on, bytes leave the transmitter one per ten bit
+// times of the programmed speed (at once while no divisor is loaded), and
+// the transmit holding register reads empty only once the last has gone.
+void BoardModelDuartPacingSet(BOOL paced);
+
+// Follows the serial ports' far ends that the launcher keeps in the
+// board-state page (`boardctl uartN ...`): applies the modem inputs now
+// and on every change, plays each new break and ring pulse once, and from
+// then on publishes the chip's line and modem control and speed there.
+// The first call starts a thread; later calls change nothing.
+BOOL BoardModelDuartPageFollow();
+
+// ---------------------------------------------------------------- the DUART's transmit trace
+
+// What a trace record shows: a byte the transmitter sent on the line, or a
+// write of the line control or modem control register.
+enum class boardDuartTraceWhatT : uint8_t { Data, Lcr, Mcr };
+
+struct boardDuartTraceEntryT {
+    uint64_t timeUs;  // CLOCK_MONOTONIC, microseconds
+    boardDuartTraceWhatT what;
+    uint8_t value;
+};
+
+// Records a channel's trace keeps at most; past it the oldest are dropped.
+inline constexpr uint32_t BOARD_DUART_TRACE_MAX = 64 * 1024;
+
+// Empties the channel's trace and starts keeping records; Stop ends that
+// (what was kept stays to be taken).
+BOOL BoardModelDuartTraceStart(uint32_t channel);
+BOOL BoardModelDuartTraceStop(uint32_t channel);
+// Moves up to capacity records, oldest first, from the trace into entries:
+// how many in *taken, and in *dropped how many were lost to the bound since
+// the trace started or the last take.
+BOOL BoardModelDuartTraceTake(uint32_t channel, boardDuartTraceEntryT *entries, uint32_t capacity,
+                              uint32_t *taken, uint32_t *dropped);

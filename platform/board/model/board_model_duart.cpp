@@ -92,6 +92,7 @@ static uint8_t boardDuartDataRead_f(boardDuartChannelT &channel)
     const uint8_t byte = channel.receive[channel.receiveFirst].byte;
     channel.receiveFirst = (channel.receiveFirst + 1) % BOARD_DUART_FIFO_DEPTH;
     channel.receiveCount--;
+    boardDuartState().receiveRoom.notify_all();
     return byte;
 }
 
@@ -154,9 +155,12 @@ static void boardDuartFifoControlWrite_f(boardDuartChannelT &channel, uint8_t va
     if (switched || (value & BOARD_DUART_FCR_RECEIVE_RESET) != 0) {
         channel.receiveFirst = 0;
         channel.receiveCount = 0;
+        boardDuartState().receiveRoom.notify_all();
     }
-    if (switched || (value & BOARD_DUART_FCR_TRANSMIT_RESET) != 0)
+    if (switched || (value & BOARD_DUART_FCR_TRANSMIT_RESET) != 0) {
         channel.transmit.clear();
+        channel.lineFreeNs = 0;
+    }
 }
 
 // A byte for the transmitter; a full FIFO drops it.
@@ -174,14 +178,17 @@ static void boardDuartRegisterWrite_f(boardDuartChannelT &channel, uint32_t offs
     const bool dlab = (channel.lcr & BOARD_DUART_LCR_DLAB) != 0;
     switch (offset) {
     case BOARD_DUART_DATA:
-        if (dlab)
+        if (dlab) {
             channel.divisorLow = byte;
-        else
+            boardDuartOutputsPublish(channel);
+        } else {
             boardDuartDataWrite_f(channel, byte);
+        }
         break;
     case BOARD_DUART_IER:
         if (dlab) {
             channel.divisorHigh = byte;
+            boardDuartOutputsPublish(channel);
             break;
         }
         // Enabling the transmit-empty interrupt with the transmitter empty
@@ -195,9 +202,13 @@ static void boardDuartRegisterWrite_f(boardDuartChannelT &channel, uint32_t offs
         break;
     case BOARD_DUART_LCR:
         channel.lcr = byte;
+        boardDuartTraceAdd(channel, boardDuartTraceWhatT::Lcr, byte);
+        boardDuartOutputsPublish(channel);
         break;
     case BOARD_DUART_MCR:
         channel.mcr = byte;
+        boardDuartTraceAdd(channel, boardDuartTraceWhatT::Mcr, byte);
+        boardDuartOutputsPublish(channel);
         break;
     case BOARD_DUART_LSR:
     case BOARD_DUART_MSR:
@@ -215,9 +226,12 @@ static uint32_t boardDuartRead_f(void *context, uint32_t offset, uint32_t width)
     if (width != 1)
         return 0xFFFFFFFF;
     auto &channel = *static_cast<boardDuartChannelT *>(context);
-    std::lock_guard guard(boardDuartState().lock);
+    std::unique_lock guard(boardDuartState().lock);
+    std::string out;
+    boardDuartPaceDue(channel, out);
     const uint8_t value = boardDuartRegisterRead_f(channel, offset);
     boardDuartInterruptUpdate();
+    boardDuartDeliverInOrder(channel, guard, out);
     return value;
 }
 
@@ -227,12 +241,11 @@ static void boardDuartWrite_f(void *context, uint32_t offset, uint32_t width, ui
         return;
     auto &channel = *static_cast<boardDuartChannelT *>(context);
     std::string out;
-    {
-        std::lock_guard guard(boardDuartState().lock);
-        boardDuartRegisterWrite_f(channel, offset, static_cast<uint8_t>(value), out);
-        boardDuartInterruptUpdate();
-    }
-    boardDuartTransmitDeliver(channel, out);
+    std::unique_lock guard(boardDuartState().lock);
+    boardDuartPaceDue(channel, out);
+    boardDuartRegisterWrite_f(channel, offset, static_cast<uint8_t>(value), out);
+    boardDuartInterruptUpdate();
+    boardDuartDeliverInOrder(channel, guard, out);
 }
 
 BOOL boardDuartChannelMap(uint32_t channel)

@@ -7,11 +7,14 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "board_model.h"
 #include "board_model_int.h"
 
 inline constexpr uint32_t BOARD_DUART_REGISTERS = 8;
@@ -94,17 +97,35 @@ struct boardDuartChannelT {
     std::string transmit;  // bytes written, waiting for the line (at most the FIFO depth)
     // The far end.
     uint32_t peerSpeed {};
-    uint8_t peerSignature {};
     std::atomic<int> endpoint {-1};  // -1: none
-    std::mutex output;               // held while bytes go to the endpoint
-    int endpointStop {-1};           // the pipe that stops the receiving thread: write end
+    std::mutex output;               // guards the line's backlog and its writer
+    // Bytes on their way to the endpoint, written by the line's writer
+    // thread so that a far end that reads slowly, or not at all, never
+    // holds up the chip; past BOARD_DUART_LINE_BACKLOG_MAX bytes the line
+    // drops what is sent, as a line without a listener does.
+    std::string lineBacklog;
+    std::condition_variable lineReady;
+    std::thread writer;
+    std::mutex delivering;           // taken under the lock: drained bytes go out in order
+    int endpointStop {-1};           // the pipe that stops the endpoint's threads: write end
     int receiverStopRead {-1};       // and read end
     std::thread receiver;
+    // Line pacing: when the byte at the head of the transmit FIFO has
+    // gone out on the line (CLOCK_MONOTONIC ns); 0 while the line is idle.
+    uint64_t lineFreeNs {};
+    // The transmit trace.
+    bool tracing {};
+    std::deque<boardDuartTraceEntryT> trace;
+    uint32_t traceDropped {};
 };
 
 struct boardDuartT {
     std::mutex lock;
     uint32_t clockHz {};
+    bool paced {};
+    bool pacerStarted {};
+    std::condition_variable pacer;  // wakes the pacing thread; with lock
+    std::condition_variable receiveRoom;  // a receive FIFO has room again; with lock
     std::array<boardDuartChannelT, BOARD_DUART_CHANNELS> channels;
 };
 
@@ -120,11 +141,34 @@ void boardDuartTransmitDrain(boardDuartChannelT &channel, std::string &out);
 // Delivers drained bytes to the channel's endpoint, or without one channel
 // 0's to the console; lock not held.
 void boardDuartTransmitDeliver(boardDuartChannelT &channel, const std::string &out);
+// Releases the lock held by guard and delivers out, in the order in which
+// the callers drained their bytes.
+void boardDuartDeliverInOrder(boardDuartChannelT &channel, std::unique_lock<std::mutex> &guard,
+                              const std::string &out);
+// With pacing on, moves the bytes whose time on the line is over to out,
+// so that a driver polling the chip sees the line move whichever thread
+// gets the lock; lock held.
+void boardDuartPaceDue(boardDuartChannelT &channel, std::string &out);
+// Writes the bytes to the channel's endpoint, when it has one; lock not held.
+void boardDuartEndpointDeliver(boardDuartChannelT &channel, const char *bytes, size_t length);
+// How long one byte (ten bits) takes on the line at the programmed speed;
+// lock held.
+uint64_t boardDuartByteNs(const boardDuartChannelT &channel);
 // Recomputes the DUART's interrupt request line; lock held.
 void boardDuartInterruptUpdate();
 // The receive-FIFO depth of the current mode (1 with the FIFOs off).
 uint32_t boardDuartDepthOf(const boardDuartChannelT &channel);
 // Bits per second of the loaded divisor; 0 when none is loaded.
 uint32_t boardDuartSpeedOf(const boardDuartChannelT &channel);
+// CLOCK_MONOTONIC now, in nanoseconds.
+uint64_t boardDuartNowNs();
+// Adds a record to the channel's trace when it is on; lock held.
+void boardDuartTraceAdd(boardDuartChannelT &channel, boardDuartTraceWhatT what, uint8_t value);
+// The same with the record's time given (CLOCK_MONOTONIC ns).
+void boardDuartTraceAddAt(boardDuartChannelT &channel, boardDuartTraceWhatT what, uint8_t value,
+                          uint64_t timeNs);
+// Publishes the channel's line and modem control and speed in the
+// board-state page; lock held.
+void boardDuartOutputsPublish(const boardDuartChannelT &channel);
 // Maps the channel's registers once; FALSE when that failed.
 BOOL boardDuartChannelMap(uint32_t channel);

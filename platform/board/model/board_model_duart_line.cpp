@@ -2,6 +2,7 @@
 // side or an endpoint's receiving thread), transmitted bytes out to the
 // endpoint or channel 0's console, the modem inputs with their change
 // bits, breaks, and the peer's speed for autobaud.
+#include <algorithm>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 #include "board_model_duart.h"
@@ -22,6 +24,14 @@ constexpr uint8_t BOARD_DUART_CARRIAGE_RETURN = 0x0D;
 // Speeds closer than this (per cent) understand each other.
 constexpr uint32_t BOARD_DUART_SPEED_TOLERANCE = 3;
 constexpr size_t BOARD_DUART_READ_CHUNK = 256;
+// How often a receiving thread waiting for room in the FIFO looks whether
+// it is to stop.
+constexpr auto BOARD_DUART_ROOM_LOOK = std::chrono::milliseconds(10);
+// Bytes the line holds for a far end that does not read; past them it
+// drops what is sent.
+constexpr size_t BOARD_DUART_LINE_BACKLOG_MAX = 256 * 1024;
+// The most bytes one write to the endpoint carries.
+constexpr size_t BOARD_DUART_WRITE_CHUNK = 4096;
 
 // ---------------------------------------------------------------- console runs
 
@@ -34,17 +44,29 @@ struct boardDuartRunT {
 
 static thread_local boardDuartRunT boardDuartRun_t;
 
+// Channel 0's bytes go to its endpoint when it has one, else to the
+// console; one call is one write, so the bytes stay together.
+static void boardDuartConsoleOut_f(const char *bytes, size_t length)
+{
+    boardDuartChannelT &channel = boardDuartState().channels[0];
+    if (channel.endpoint.load() < 0) {
+        OsConsoleWrite(bytes, length);
+        return;
+    }
+    boardDuartEndpointDeliver(channel, bytes, length);
+}
+
 static void boardDuartRunFlush_f()
 {
     if (!boardDuartRun_t.bytes.empty())
-        OsConsoleWrite(boardDuartRun_t.bytes.data(), boardDuartRun_t.bytes.size());
+        boardDuartConsoleOut_f(boardDuartRun_t.bytes.data(), boardDuartRun_t.bytes.size());
     boardDuartRun_t.bytes.clear();
 }
 
 static void boardDuartConsoleWrite_f(char character)
 {
     if (boardDuartRun_t.depth == 0) {
-        OsConsoleWrite(&character, 1);
+        boardDuartConsoleOut_f(&character, 1);
         return;
     }
     boardDuartRun_t.bytes.push_back(character);
@@ -76,44 +98,67 @@ void boardDuartTransmitDrain(boardDuartChannelT &channel, std::string &out)
     if ((channel.mcr & BOARD_DUART_MCR_AUTO_FLOW) != 0 &&
         (channel.msr & BOARD_DUART_INPUT_CTS) == 0)
         return;
+    if (boardDuartState().paced && boardDuartSpeedOf(channel) != 0) {
+        // The pacing thread moves the bytes out as the line takes them.
+        if (channel.lineFreeNs == 0) {
+            channel.lineFreeNs = boardDuartNowNs() + boardDuartByteNs(channel);
+            boardDuartState().pacer.notify_all();
+        }
+        return;
+    }
+    for (const char byte : channel.transmit)
+        boardDuartTraceAdd(channel, boardDuartTraceWhatT::Data, static_cast<uint8_t>(byte));
     out += channel.transmit;
     channel.transmit.clear();
+    channel.lineFreeNs = 0;
     channel.transmitEmptyPending = true;
 }
 
-// A socket gets no SIGPIPE when its peer has gone; other files are written.
+// A socket gets no SIGPIPE when its peer has gone and takes what fits
+// without waiting; other files are written.
 static ssize_t boardDuartEndpointWrite_f(int fd, const char *bytes, size_t length)
 {
-    const ssize_t sent = send(fd, bytes, length, MSG_NOSIGNAL);
+    const ssize_t sent = send(fd, bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0 && errno == ENOTSOCK)
         return write(fd, bytes, length);
     return sent;
+}
+
+// The bytes join the line's backlog for its writer; without an endpoint,
+// or past the backlog's bound, they are lost on the line.
+void boardDuartEndpointDeliver(boardDuartChannelT &channel, const char *bytes, size_t length)
+{
+    std::lock_guard guard(channel.output);
+    if (channel.endpoint.load() < 0 ||
+        channel.lineBacklog.size() + length > BOARD_DUART_LINE_BACKLOG_MAX)
+        return;
+    channel.lineBacklog.append(bytes, length);
+    channel.lineReady.notify_one();
+}
+
+void boardDuartDeliverInOrder(boardDuartChannelT &channel, std::unique_lock<std::mutex> &guard,
+                              const std::string &out)
+{
+    if (out.empty()) {
+        guard.unlock();
+        return;
+    }
+    std::lock_guard order(channel.delivering);
+    guard.unlock();
+    boardDuartTransmitDeliver(channel, out);
 }
 
 void boardDuartTransmitDeliver(boardDuartChannelT &channel, const std::string &out)
 {
     if (out.empty())
         return;
-    if (channel.endpoint.load() < 0) {
-        if (channel.index == 0)
-            for (const char character : out)
-                boardDuartConsoleWrite_f(character);
+    // Channel 0 is the console: its bytes keep to the calling thread's run.
+    if (channel.index == 0) {
+        for (const char character : out)
+            boardDuartConsoleWrite_f(character);
         return;
     }
-    // Under the output lock, so that no byte reaches an endpoint once it
-    // has been taken away.
-    std::lock_guard guard(channel.output);
-    const int endpoint = channel.endpoint.load();
-    size_t done = 0;
-    while (endpoint >= 0 && done < out.size()) {
-        const ssize_t sent =
-            boardDuartEndpointWrite_f(endpoint, out.data() + done, out.size() - done);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return;  // the far end is gone: the bytes are lost on the line
-        done += static_cast<size_t>(sent);
-    }
+    boardDuartEndpointDeliver(channel, out.data(), out.size());
 }
 
 // ---------------------------------------------------------------- receive
@@ -141,11 +186,14 @@ static bool boardDuartSpeedsDiffer_f(uint32_t peer, uint32_t programmed)
 // A byte as the receiver reads it at its programmed speed.
 static void boardDuartArrive_f(boardDuartChannelT &channel, uint8_t byte, uint8_t errors)
 {
-    if (channel.peerSpeed != 0 &&
-        boardDuartSpeedsDiffer_f(channel.peerSpeed, boardDuartSpeedOf(channel))) {
-        if (byte == BOARD_DUART_CARRIAGE_RETURN)
-            byte = channel.peerSignature;
-        else {
+    const uint32_t speed = boardDuartSpeedOf(channel);
+    if (channel.peerSpeed != 0 && boardDuartSpeedsDiffer_f(channel.peerSpeed, speed)) {
+        const uint8_t sampled = byte == BOARD_DUART_CARRIAGE_RETURN
+                                    ? BoardDuartCarriageReturnSampled(channel.peerSpeed, speed)
+                                    : 0;
+        if (sampled != 0) {
+            byte = sampled;
+        } else {
             byte = BOARD_DUART_NOISE;
             errors |= BOARD_DUART_ERROR_FRAMING;
         }
@@ -154,6 +202,22 @@ static void boardDuartArrive_f(boardDuartChannelT &channel, uint8_t byte, uint8_
 }
 
 // ---------------------------------------------------------------- endpoints
+
+// The endpoint's peer waits while the receive FIFO is full, as a peer
+// under flow control would, so no byte of a fast host pty is lost to the
+// scheduling of the service that drains the FIFO. FALSE when the stop
+// pipe spoke meanwhile; lock held.
+static bool boardDuartRoomWait_f(boardDuartChannelT &channel, std::unique_lock<std::mutex> &guard,
+                                 int stop)
+{
+    while (channel.receiveCount >= boardDuartDepthOf(channel)) {
+        boardDuartState().receiveRoom.wait_for(guard, BOARD_DUART_ROOM_LOOK);
+        pollfd wait {stop, POLLIN, 0};
+        if (poll(&wait, 1, 0) > 0)
+            return false;
+    }
+    return true;
+}
 
 // Moves what the endpoint sends into the receive FIFO a byte at a time,
 // so the interrupt service can drain the FIFO between bytes; ends at the
@@ -179,10 +243,48 @@ static void boardDuartReceiver_f(boardDuartChannelT *channel, int fd, int stop)
         if (got <= 0)
             return;
         for (ssize_t index = 0; index < got; index++) {
-            std::lock_guard guard(boardDuartState().lock);
+            std::unique_lock guard(boardDuartState().lock);
+            if (!boardDuartRoomWait_f(*channel, guard, stop))
+                return;
             boardDuartArrive_f(*channel, buffer[static_cast<size_t>(index)], 0);
             boardDuartInterruptUpdate();
         }
+    }
+}
+
+// Writes the line's backlog to the endpoint as the far end takes it; ends
+// at the stop pipe or when the far end is gone (what is left is lost).
+static void boardDuartWriter_f(boardDuartChannelT *channel, int fd, int stop)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "duart%utx", channel->index);
+    pthread_setname_np(pthread_self(), name);
+    std::string out;
+    for (;;) {
+        if (out.empty()) {
+            std::unique_lock guard(channel->output);
+            channel->lineReady.wait(guard, [channel] {
+                return !channel->lineBacklog.empty() || channel->endpoint.load() < 0;
+            });
+            if (channel->endpoint.load() < 0)
+                return;
+            out.swap(channel->lineBacklog);
+        }
+        std::array<pollfd, 2> waits {{{fd, POLLOUT, 0}, {stop, POLLIN, 0}}};
+        if (poll(waits.data(), waits.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (waits[1].revents != 0)
+            return;
+        const ssize_t sent = boardDuartEndpointWrite_f(
+            fd, out.data(), std::min(out.size(), BOARD_DUART_WRITE_CHUNK));
+        if (sent < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (sent <= 0)
+            return;
+        out.erase(0, static_cast<size_t>(sent));
     }
 }
 
@@ -193,7 +295,9 @@ static void boardDuartReceiverStop_f(boardDuartChannelT &channel)
     const char stop = 0;
     while (write(channel.endpointStop, &stop, 1) < 0 && errno == EINTR) {
     }
+    channel.lineReady.notify_all();
     channel.receiver.join();
+    channel.writer.join();
     close(channel.endpointStop);
     close(channel.receiverStopRead);
     channel.endpointStop = -1;
@@ -210,6 +314,7 @@ BOOL BoardModelDuartEndpointSet(uint32_t channel, int fd)
     {
         std::lock_guard output(state.output);
         state.endpoint = -1;
+        state.lineBacklog.clear();
     }
     boardDuartReceiverStop_f(state);
     if (fd < 0)
@@ -217,11 +322,14 @@ BOOL BoardModelDuartEndpointSet(uint32_t channel, int fd)
     std::array<int, 2> stop {};
     if (pipe(stop.data()) != 0)
         return FALSE;
+    {
+        std::lock_guard output(state.output);
+        state.endpoint = fd;
+    }
     state.receiver = std::thread(boardDuartReceiver_f, &state, fd, stop[0]);
+    state.writer = std::thread(boardDuartWriter_f, &state, fd, stop[0]);
     state.endpointStop = stop[1];
     state.receiverStopRead = stop[0];
-    std::lock_guard output(state.output);
-    state.endpoint = fd;
     return TRUE;
 }
 
@@ -236,13 +344,12 @@ static BOOL boardDuartHostChange_f(uint32_t channel, changeT change)
         return FALSE;
     boardDuartChannelT &state = boardDuartState().channels[channel];
     std::string out;
-    {
-        std::lock_guard guard(boardDuartState().lock);
-        change(state);
-        boardDuartTransmitDrain(state, out);
-        boardDuartInterruptUpdate();
-    }
-    boardDuartTransmitDeliver(state, out);
+    std::unique_lock guard(boardDuartState().lock);
+    boardDuartPaceDue(state, out);
+    change(state);
+    boardDuartTransmitDrain(state, out);
+    boardDuartInterruptUpdate();
+    boardDuartDeliverInOrder(state, guard, out);
     return TRUE;
 }
 
@@ -293,12 +400,9 @@ BOOL BoardModelDuartInputsSet(uint32_t channel, uint8_t inputs)
     });
 }
 
-BOOL BoardModelDuartPeerSpeedSet(uint32_t channel, uint32_t speed, uint8_t signature)
+BOOL BoardModelDuartPeerSpeedSet(uint32_t channel, uint32_t speed)
 {
-    return boardDuartHostChange_f(channel, [=](boardDuartChannelT &state) {
-        state.peerSpeed = speed;
-        state.peerSignature = signature;
-    });
+    return boardDuartHostChange_f(channel, [=](boardDuartChannelT &state) { state.peerSpeed = speed; });
 }
 
 BOOL BoardModelDuartLinesGet(uint32_t channel, boardDuartLinesT *lines)

@@ -29,6 +29,8 @@ static boardPageT *boardPageMap_f(int fd)
 static boardPageT *boardPageConstruct_f(void *memory)
 {
     boardPageT *page = new (memory) boardPageT{};
+    for (boardPageSerialT &serial : page->serial)
+        serial.inputs.store(BOARD_PAGE_SERIAL_INPUTS_DEFAULT);
     page->magic.store(BOARD_PAGE_MAGIC);
     return page;
 }
@@ -119,6 +121,11 @@ void BoardPageReset(boardPageT *page)
     page->clearedAtNs.store(0);
     page->clears.store(0);
     page->interruptLines.store(0);
+    for (boardPageSerialT &serial : page->serial) {
+        serial.lcr.store(0);
+        serial.mcr.store(0);
+        serial.speed.store(0);
+    }
 }
 
 void BoardPageInterruptRaise(boardPageT *page, uint32_t lines)
@@ -220,4 +227,57 @@ void BoardPageCardChangeResetSet(boardPageT *page, bool held)
     boardPageCardLinesChange_f(page, held ? BOARD_PAGE_CARD_CHANGE_RESET : 0,
                                held ? BOARD_PAGE_CARD_CHANGED : BOARD_PAGE_CARD_CHANGE_RESET,
                                false);
+}
+
+static void boardPageSerialChanged_f(boardPageT *page)
+{
+    page->serialChanges.fetch_add(1);
+    OsFutexWakeAll(&page->serialChanges, true);
+}
+
+bool BoardPageSerialInputsSet(boardPageT *page, uint32_t port, uint32_t inputs)
+{
+    if (port >= BOARD_PAGE_SERIAL_PORTS)
+        return false;
+    page->serial[port].inputs.store(inputs & (BOARD_PAGE_SERIAL_CTS | BOARD_PAGE_SERIAL_DSR |
+                                              BOARD_PAGE_SERIAL_RI | BOARD_PAGE_SERIAL_DCD));
+    boardPageSerialChanged_f(page);
+    return true;
+}
+
+bool BoardPageSerialPeerSpeedSet(boardPageT *page, uint32_t port, uint32_t speed)
+{
+    if (port >= BOARD_PAGE_SERIAL_PORTS)
+        return false;
+    page->serial[port].peerSpeed.store(speed);
+    boardPageSerialChanged_f(page);
+    return true;
+}
+
+bool BoardPageSerialBreakSend(boardPageT *page, uint32_t port)
+{
+    if (port >= BOARD_PAGE_SERIAL_PORTS)
+        return false;
+    page->serial[port].breaks.fetch_add(1);
+    boardPageSerialChanged_f(page);
+    return true;
+}
+
+bool BoardPageSerialRing(boardPageT *page, uint32_t port)
+{
+    if (port >= BOARD_PAGE_SERIAL_PORTS)
+        return false;
+    page->serial[port].rings.fetch_add(1);
+    boardPageSerialChanged_f(page);
+    return true;
+}
+
+uint32_t BoardPageSerialChangeWait(boardPageT *page, uint32_t seen)
+{
+    for (;;) {
+        const uint32_t now = page->serialChanges.load();
+        if (now != seen)
+            return now;
+        OsFutexWait(&page->serialChanges, seen, true);
+    }
 }

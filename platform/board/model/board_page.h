@@ -36,6 +36,41 @@ inline constexpr uint32_t BOARD_PAGE_CARD_WRITE_PROTECT = 0x8;
 // Room for the card image's path, terminator included.
 inline constexpr uint32_t BOARD_PAGE_CARD_PATH_MAX = 1024;
 
+// The serial ports' descriptors a kernel inherits from the launcher, each
+// named by its variable as a decimal number: port 0 is the console pty's
+// slave (the kernel's standard input), port 1 the master of the launcher's
+// second pty or of the connected client of its socket.
+inline constexpr char BOARD_SERIAL_UART0_FD_VARIABLE[] = "QUILLON_UART0_FD";
+inline constexpr char BOARD_SERIAL_UART1_FD_VARIABLE[] = "QUILLON_UART1_FD";
+inline constexpr uint32_t BOARD_PAGE_SERIAL_PORTS = 2;
+// The modem inputs of a port (bits of `inputs`), placed as the chip's modem
+// status register shows them.
+inline constexpr uint32_t BOARD_PAGE_SERIAL_CTS = 0x10;
+inline constexpr uint32_t BOARD_PAGE_SERIAL_DSR = 0x20;
+inline constexpr uint32_t BOARD_PAGE_SERIAL_RI = 0x40;
+inline constexpr uint32_t BOARD_PAGE_SERIAL_DCD = 0x80;
+inline constexpr uint32_t BOARD_PAGE_SERIAL_INPUTS_DEFAULT =
+    BOARD_PAGE_SERIAL_CTS | BOARD_PAGE_SERIAL_DSR | BOARD_PAGE_SERIAL_DCD;
+
+// One serial port's far end as `boardctl uartN ...` sets it, and the
+// chip's outputs as the kernel last programmed them.
+struct boardPageSerialT {
+    // Set by the launcher: the peer's modem inputs (a hardware state that a
+    // reset keeps), and counts of the breaks and ring pulses the peer sent
+    // so far (the kernel plays each new one once).
+    std::atomic<uint32_t> inputs;
+    std::atomic<uint32_t> breaks;
+    std::atomic<uint32_t> rings;
+    // The bits per second the peer sends at (0: the programmed speed).
+    std::atomic<uint32_t> peerSpeed;
+    // Written by the kernel's DUART model: line and modem control as last
+    // written, and the bits per second of the loaded divisor (0: none).
+    // Cleared by a reset, as the chip is.
+    std::atomic<uint32_t> lcr;
+    std::atomic<uint32_t> mcr;
+    std::atomic<uint32_t> speed;
+};
+
 // Which flash operation a fault applies to.
 enum class boardPageFlashOpT { Erase, Program };
 
@@ -69,6 +104,10 @@ struct boardPageT {
     std::atomic<uint32_t> cardLines;
     std::atomic<uint32_t> cardInsertions;
     char cardImage[BOARD_PAGE_CARD_PATH_MAX];
+    // The serial ports' far ends; `serialChanges` moves after every change
+    // the launcher makes there and is a futex word the kernel waits on.
+    boardPageSerialT serial[BOARD_PAGE_SERIAL_PORTS];
+    std::atomic<uint32_t> serialChanges;
 };
 static_assert(sizeof(boardPageT) <= BOARD_PAGE_SIZE);
 static_assert(std::atomic<uint32_t>::is_always_lock_free &&
@@ -83,8 +122,8 @@ bool BoardPageCreate(boardPageT **page, int *fd);
 // it; without the variable (a process of its own, a test) a private zeroed
 // page. Never null; the same page on every call.
 boardPageT *BoardPageAttach();
-// What a reset does to the page: watchdog registers, clears and pending
-// lines back to zero. The launcher runs it before every boot.
+// What a reset does to the page: watchdog registers, clears, pending
+// lines and the serial ports' chip outputs back to zero. The launcher runs it before every boot.
 void BoardPageReset(boardPageT *page);
 // Raises interrupt lines and wakes the waiter.
 void BoardPageInterruptRaise(boardPageT *page, uint32_t lines);
@@ -109,3 +148,14 @@ void BoardPageCardRemove(boardPageT *page);
 void BoardPageCardWriteProtectSet(boardPageT *page, bool on);
 // The changed latch's reset: while held the latch reads clear.
 void BoardPageCardChangeResetSet(boardPageT *page, bool held);
+
+// The serial ports' far ends (false for a port the board lacks): sets the
+// peer's modem inputs (BOARD_PAGE_SERIAL_* bits; others ignored), sends a
+// break, a ring pulse; each wakes the kernel's waiter.
+bool BoardPageSerialInputsSet(boardPageT *page, uint32_t port, uint32_t inputs);
+bool BoardPageSerialBreakSend(boardPageT *page, uint32_t port);
+bool BoardPageSerialRing(boardPageT *page, uint32_t port);
+bool BoardPageSerialPeerSpeedSet(boardPageT *page, uint32_t port, uint32_t speed);
+// The kernel's side: waits until serialChanges differs from seen and
+// returns its value.
+uint32_t BoardPageSerialChangeWait(boardPageT *page, uint32_t seen);

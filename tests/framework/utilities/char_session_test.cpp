@@ -25,6 +25,7 @@
 #include "svr_event.h"
 #include "svr_interface.h"
 #include "test_addrspace.h"
+#include "test_uart_ports.h"
 #include "test_unit.h"
 #include "uart_interface.h"
 #include "uart_server.h"
@@ -62,6 +63,7 @@ void ServicesCreate()
     // The kernel image publishes the start-up semaphores itself.
     if (!SvrAddressSpaceInSystemImage()) {
         ASSERT_TRUE(TestStartupSemaphoresPublish());
+        ASSERT_TRUE(TestUartBootloaderSemaphorePublish());
     }
     TestExitAtProcessEnd([] {
         std::error_code error;
@@ -73,6 +75,7 @@ void ServicesCreate()
     // boot-loader console writes through its DUART.
     const boardModelConfigT board{8};
     ASSERT_TRUE(BoardModelInitialise(&board));
+    ASSERT_TRUE(TestUartUnitInformationCreate());
     ASSERT_EQ(UartServiceCreate(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(EventServerCreate(), SVR_STATUS_SUCCESS);
     ASSERT_TRUE(CharSessionInitialise());
@@ -87,6 +90,7 @@ void ServicesStart()
     SvrNonFrameworkThreadInitialised();
     ASSERT_EQ(UartApiAuxInitialise(), UART_STATUS_SUCCESS);
     ASSERT_TRUE(EventApiAuxInitialise());
+    ASSERT_TRUE(TestUartPortsAdd());
     ASSERT_EQ(UartIfaceServiceWait(), UART_STATUS_SUCCESS);
 }
 

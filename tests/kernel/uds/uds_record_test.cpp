@@ -3,6 +3,8 @@
 // that fail a main board's configuration, and the description's keys.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cstring>
 #include <string>
 #include <utility>
@@ -174,8 +176,9 @@ struct uartExpectedT {
     uint32_t autoFlow;
     uint32_t boardFlags;
     uint32_t modemInterrupts;
-    // Entry 0 (hunting) first; entries past the list must be all zero.
-    std::vector<std::pair<uint32_t, uint8_t>> speeds;
+    // Speed and signature by entry: 0 the hunting speed, 1 to 19 the
+    // interface's speed indexes; entries not named must be all zero.
+    std::map<uint32_t, std::pair<uint32_t, uint8_t>> speeds;
 };
 
 void UartRecordCheck(const uint8_t *record, uint32_t channel, const uartExpectedT &expected)
@@ -198,28 +201,30 @@ void UartRecordCheck(const uint8_t *record, uint32_t channel, const uartExpected
     for (uint32_t entry = 0; entry < 20; ++entry) {
         SCOPED_TRACE(entry);
         const uint8_t *at = record + 100 + entry * 16;
-        const bool configured = entry < expected.speeds.size();
+        const auto found = expected.speeds.find(entry);
+        const bool configured = found != expected.speeds.end();
         EXPECT_EQ(At(at, 0), 0u);
-        EXPECT_EQ(At(at, 4), configured ? expected.speeds[entry].first : 0u);
-        EXPECT_EQ(at[8], configured ? expected.speeds[entry].second : 0u);
+        EXPECT_EQ(At(at, 4), configured ? found->second.first : 0u);
+        EXPECT_EQ(at[8], configured ? found->second.second : 0u);
         EXPECT_EQ(at[9] | at[10] | at[11], 0);
         EXPECT_EQ(At(at, 12), configured ? 1u : 0u);
     }
 }
 
-// The default speeds hunting at 115200: a carriage return sent at 9600 or
-// slower is still in its start bit at the tenth sample (no stop bit: no
-// byte); 19200, 38400 and 57600 read as 0xE0, 0x1C and 0xE6.
+// The default speeds hunting at 115200, each at its speed index: a
+// carriage return sent at 9600 or slower is still in its start bit at the
+// tenth sample (no stop bit: no byte); 19200, 38400 and 57600 read as
+// 0xE0, 0x1C and 0xE6.
 const uartExpectedT uartDefaults_g = {0, 0, 0,
-                                      {{115200, 0x0D},
-                                       {1200, 0},
-                                       {2400, 0},
-                                       {4800, 0},
-                                       {9600, 0},
-                                       {19200, 0xE0},
-                                       {38400, 0x1C},
-                                       {57600, 0xE6},
-                                       {115200, 0x0D}}};
+                                      {{0, {115200, 0x0D}},
+                                       {7, {1200, 0}},
+                                       {10, {2400, 0}},
+                                       {11, {4800, 0}},
+                                       {12, {9600, 0}},
+                                       {14, {19200, 0xE0}},
+                                       {16, {38400, 0x1C}},
+                                       {17, {57600, 0xE6}},
+                                       {18, {115200, 0x0D}}}};
 
 TEST(UdsRecord, SerialPortRecordsWithTheDefaults)
 {
@@ -256,21 +261,27 @@ TEST(UdsRecord, SerialSectionOfTheDescriptionReachesTheRecords)
     // At 9600, 4800 reads as 0xE6 and 2400 is still in its start bit; 19200
     // has a sent edge at the receiver's first sample; a frame at 115200 is
     // over by the second sample, which with a zero at the first reads as 0xFF.
-    const std::vector<std::pair<uint32_t, uint8_t>> speeds = {
-        {9600, 0x0D}, {2400, 0}, {4800, 0xE6}, {9600, 0x0D}, {19200, 0}, {115200, 0xFF}};
+    const std::map<uint32_t, std::pair<uint32_t, uint8_t>> speeds = {
+        {0, {9600, 0x0D}},  {10, {2400, 0}},  {11, {4800, 0xE6}},
+        {12, {9600, 0x0D}}, {14, {19200, 0}}, {18, {115200, 0xFF}}};
     UartRecordCheck(records.uarts[0].data(), 0, {0, 2, 0, speeds});
     UartRecordCheck(records.uarts[1].data(), 1, {1, 2, 1, speeds});
 
-    // Nineteen speeds fill the table.
-    std::string nineteen = R"({"serial": {"speeds": [300)";
-    for (uint32_t speed = 1; speed < 19; ++speed)
-        nineteen += ", " + std::to_string(300 + speed * 100);
+    // Every speed from 300 up has its index, in whatever order the list
+    // names them.
     boardDescriptionT full;
-    ASSERT_TRUE(BoardDescriptionParse(nineteen + "]}}", &full, &reason)) << reason;
-    EXPECT_EQ(full.serial.speedCount, 19u);
+    ASSERT_TRUE(BoardDescriptionParse(
+        R"({"serial": {"speeds": [512000, 300, 600, 1200, 1800, 2000, 2400, 4800, 9600,
+                                  14400, 19200, 28800, 38400, 57600, 115200]}})",
+        &full, &reason))
+        << reason;
     UdsMainBoardRecordsBuild(255, 256, &full, &records);
-    EXPECT_EQ(At(records.uarts[1].data(), 100 + 19 * 16 + 4), 2100u);
-    EXPECT_EQ(At(records.uarts[1].data(), 100 + 19 * 16 + 12), 1u);
+    EXPECT_EQ(At(records.uarts[1].data(), 100 + 19 * 16 + 4), 512000u);
+    EXPECT_EQ(At(records.uarts[1].data(), 100 + 5 * 16 + 4), 300u);
+    for (uint32_t entry = 1; entry < 20; ++entry)
+        EXPECT_EQ(At(records.uarts[1].data(), 100 + entry * 16 + 12), entry >= 5 ? 1u : 0u)
+            << entry;
+
 }
 
 // The sampling model on its own: exact multiples, the edge cases where a
@@ -382,6 +393,8 @@ TEST(UdsBoard, BadSerialValuesAreRefusedNamingTheValue)
         {R"({"serial": {"speeds": []}})", "\"serial.speeds\" is empty"},
         {R"({"serial": {"speeds": [9600, 0]}})", "\"serial.speeds[1]\" is not a speed"},
         {R"({"serial": {"speeds": [9600, 19200.5]}})", "\"serial.speeds[1]\" is not a speed"},
+        {R"({"serial": {"speeds": [9600, 230400]}})",
+         "\"serial.speeds[1]\" is not a speed the serial ports can select"},
         {twenty, "\"serial.speeds\" has more than 19 speeds"},
         {R"({"serial": {"ports": {}}})", "\"serial.ports\" is not a list"},
         {R"({"serial": {"ports": [{}, {}, {}]}})", "\"serial.ports\" has more than 2 ports"},

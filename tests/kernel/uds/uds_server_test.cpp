@@ -321,10 +321,16 @@ TEST_F(UdsServer, SerialPortRecordsReadBackByTheirClass)
         EXPECT_EQ(Word(record, 88), channel);       // auto flow on port 1 only
         EXPECT_EQ(Word(record, 92), channel * 2);   // modem lines on port 1 only
         EXPECT_EQ(Word(record, 96), 0u);            // carrier detect polled
-        // Hunting at 115200, then the three speeds, then nothing.
-        const uint32_t speeds[] = {115200, 9600, 57600, 115200, 0};
-        const uint8_t signatures[] = {0x0D, 0, 0xE6, 0x0D, 0};
-        for (uint32_t entry = 0; entry < 5; ++entry) {
+        // Hunting at 115200, then the three speeds at their speed indexes
+        // (12, 17 and 18), nothing elsewhere.
+        uint32_t speeds[20] = {115200};
+        uint8_t signatures[20] = {0x0D};
+        speeds[12] = 9600;
+        speeds[17] = 57600;
+        signatures[17] = 0xE6;
+        speeds[18] = 115200;
+        signatures[18] = 0x0D;
+        for (uint32_t entry = 0; entry < 20; ++entry) {
             const uint32_t at = 100 + entry * 16;
             EXPECT_EQ(Word(record, at + 4), speeds[entry]) << entry;
             EXPECT_EQ(record[at + 8], signatures[entry]) << entry;

@@ -69,7 +69,7 @@ protected:
         const boardModelConfigT config {PLL_RATIO};
         ASSERT_TRUE(BoardModelInitialise(&config));
         ASSERT_TRUE(BoardModelDuartEndpointSet(CHANNEL, -1));
-        ASSERT_TRUE(BoardModelDuartPeerSpeedSet(CHANNEL, 0, 0));
+        ASSERT_TRUE(BoardModelDuartPeerSpeedSet(CHANNEL, 0));
         ASSERT_TRUE(BoardModelDuartInputsSet(CHANNEL, LINES_UP));
         Set(IER, 0);
         Set(LCR, 0);
@@ -266,6 +266,21 @@ TEST_F(BoardDuart, EndpointCarriesBytesBothWays)
     EXPECT_EQ(recv(peer, &byte, 1, MSG_DONTWAIT), -1) << "detached: the channel sends nowhere";
 }
 
+// A far end that does not read holds nothing up: the line keeps a bounded
+// backlog for it and drops the rest, and the writes to the chip return.
+TEST_F(BoardDuart, FarEndThatDoesNotReadHoldsNothingUp)
+{
+    const int peer = Attach();
+    constexpr size_t SENT = 600 * 1024;
+    for (size_t count = 0; count < SENT; ++count)
+        Set(DATA, static_cast<uint8_t>('a' + count % 26));
+    const std::string arrived = PeerRead(peer, SENT);
+    EXPECT_GT(arrived.size(), 0u);
+    EXPECT_LT(arrived.size(), SENT) << "the line dropped what the far end left unread";
+    EXPECT_EQ(arrived.substr(0, 26), "abcdefghijklmnopqrstuvwxyz");
+    ASSERT_TRUE(BoardModelDuartEndpointSet(CHANNEL, -1));
+}
+
 TEST_F(BoardDuart, BreakAndAutoFlowHoldTheTransmitter)
 {
     const int peer = Attach();
@@ -291,9 +306,12 @@ TEST_F(BoardDuart, BreakAndAutoFlowHoldTheTransmitter)
     EXPECT_EQ(Reg(IIR), 0xC2) << "the transmitter emptied";
 }
 
+// A carriage return sent at 4800 reads as 0xE6 at 9600; one sent at 19200
+// has an edge where the receiver samples and reads as noise, like any
+// other byte.
 TEST_F(BoardDuart, PeerAtAnotherSpeedSendsSignatures)
 {
-    constexpr uint8_t SIGNATURE = 0xF8;
+    constexpr uint8_t SIGNATURE = 0xE6;
     auto speedSet = [](uint32_t divisor) {
         Set(LCR, 0x83);
         Set(DATA, static_cast<uint8_t>(divisor & 0xFF));
@@ -301,10 +319,14 @@ TEST_F(BoardDuart, PeerAtAnotherSpeedSendsSignatures)
         Set(LCR, 0x03);
     };
     speedSet(CLOCK_HZ / 16 / 9600);
-    ASSERT_TRUE(BoardModelDuartPeerSpeedSet(CHANNEL, 19200, SIGNATURE));
+    ASSERT_TRUE(BoardModelDuartPeerSpeedSet(CHANNEL, 4800));
     Receive("\rx");
     EXPECT_EQ(Reg(DATA), SIGNATURE);
     EXPECT_EQ(Reg(LSR), 0x61 | 0x80 | BOARD_DUART_ERROR_FRAMING) << "noise";
+    EXPECT_EQ(Reg(DATA), 0xFF);
+    ASSERT_TRUE(BoardModelDuartPeerSpeedSet(CHANNEL, 19200));
+    Receive("\r");
+    EXPECT_EQ(Reg(LSR), 0x61 | 0x80 | BOARD_DUART_ERROR_FRAMING) << "no byte for certain";
     EXPECT_EQ(Reg(DATA), 0xFF);
     speedSet(CLOCK_HZ / 16 / 19200);
     Receive("\rx");

@@ -1,0 +1,131 @@
+// The receive path and the driver's events. Received bytes of a port with
+// an open channel are queued for its client: in bulk, or byte by byte
+// when escape mode or match characters need each byte seen. One data
+// notification is sent per burst; the next only after the client read.
+#include <array>
+#include <cstring>
+
+#include "uart_server_int.h"
+
+namespace {
+
+// The bytes one device read brings, after the driver's count word.
+struct deviceReadT {
+    uint32_t count;
+    std::array<uint8_t, UART_DEVICE_READ_MAX> bytes;
+};
+
+BOOL isMatch_f(const uartPortT *port, uint8_t byte)
+{
+    for (uint32_t index = 0; index < port->matchCount; ++index)
+        if (port->match[index] == byte)
+            return TRUE;
+    return FALSE;
+}
+
+// One byte appended; a refused append loses it without counting.
+void byteQueue_f(uartPortT *port, uint8_t byte)
+{
+    UartQueueAppend(&port->receiveQueue, UART_RECEIVE_LIMIT, &byte, 1);
+}
+
+void byteReceive_f(uartPortT *port, uint8_t byte)
+{
+    if (port->escapeMode == 1) {
+        if (port->escapePending != 0) {
+            port->escapePending = 0;
+            if (byte == UART_ESCAPE_DISCARD)
+                UartQueueDiscard(&port->receiveQueue);
+            else
+                byteQueue_f(port, byte ^ UART_ESCAPE_XOR);
+            return;
+        }
+        if (byte == UART_ESCAPE) {
+            port->escapePending = 1;
+            return;
+        }
+    }
+    if (port->receiveQueue.length >= port->notifyThreshold)
+        UartPortDataNotify(port);
+    byteQueue_f(port, byte);
+    if (isMatch_f(port, byte))
+        UartPortDataNotify(port);
+}
+
+void bytesReceived_f(uartPortT *port)
+{
+    deviceReadT read{};
+    if (port->deviceApi->DeviceChannelBufferExchangeAlt(port->deviceHandle, 0, &read,
+                                                        sizeof read) != SVR_STATUS_SUCCESS)
+        return;
+    const uint32_t count = std::min<uint32_t>(read.count, UART_DEVICE_READ_MAX);
+    if (count == 0)
+        return;
+    if (port->openCount != 0)
+        UartPortReceiveData(port, read.bytes.data(), count);
+    if (port->echo)
+        UartPortWrite(port, read.bytes.data(), count);
+}
+
+void lineChange_f(uartPortT *port, BOOL up)
+{
+    UartPortTransmitEnable(port, up);
+    if (port->openCount != 0)
+        UartSignalNotify(port, up ? 0 : 1);
+}
+
+}  // namespace
+
+void UartPortDataNotify(uartPortT *port)
+{
+    if (!port->dataNotified && UartDataNotify(port) == SVR_STATUS_SUCCESS)
+        port->dataNotified = TRUE;
+}
+
+void UartPortReceiveData(uartPortT *port, const uint8_t *data, uint32_t n)
+{
+    port->receivedBytes += n;
+    if (port->escapeMode == 0 && port->matchCount == 0) {
+        if (UartQueueAppend(&port->receiveQueue, UART_RECEIVE_LIMIT, data, n) !=
+            UART_STATUS_SUCCESS)
+            port->overruns += 1;
+        UartPortDataNotify(port);
+        return;
+    }
+    for (uint32_t index = 0; index < n; ++index)
+        byteReceive_f(port, data[index]);
+}
+
+void UartPortDeviceEvent(svrHandleT, uint32_t event, uintptr_t argument)
+{
+    auto *port = reinterpret_cast<uartPortT *>(argument);
+    switch (event) {
+    case UART_DRV_EVENT_RECEIVED:
+        bytesReceived_f(port);
+        break;
+    case UART_DRV_EVENT_BREAK:
+        UartBreakNotify(port->logicalIndex);
+        break;
+    case UART_DRV_EVENT_LINE_UP:
+        lineChange_f(port, TRUE);
+        break;
+    case UART_DRV_EVENT_LINE_DOWN:
+        lineChange_f(port, FALSE);
+        break;
+    case UART_DRV_EVENT_PARITY_ERROR:
+        port->parityErrors += 1;
+        break;
+    case UART_DRV_EVENT_OVERRUN:
+    case UART_DRV_EVENT_RECEIVE_FULL:
+        port->overruns += 1;
+        break;
+    case UART_DRV_EVENT_FRAMING_ERROR:
+        port->framingErrors += 1;
+        break;
+    case UART_DRV_EVENT_DRAINED:
+        UartDrainWaitersAnswer(port);
+        break;
+    default:  // a ring-indicator change needs nothing
+        break;
+    }
+}
