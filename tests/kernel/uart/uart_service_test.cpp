@@ -31,13 +31,11 @@
 #include "svr_context.h"
 #include "svr_event.h"
 #include "svr_interface.h"
+#include "test_uart_ports.h"
 #include "test_unit.h"
 #include "uart_bootloader.h"
 #include "uart_interface.h"
 #include "uart_server.h"
-#include "uds_server_int.h"
-#include "uis_interface.h"
-#include "uis_server.h"
 
 namespace {
 
@@ -171,13 +169,7 @@ void PortRecordsAdd()
     serial.speedCount = BOARD_SERIAL_SPEEDS_MAX;
     serial.ports[MODEM].modemLines = TRUE;
     serial.ports[MODEM].modemInterrupts = FALSE;
-    for (uint32_t port = 0; port < UDS_UART_PORTS; ++port) {
-        udsUartRecordT record{};
-        UdsRecordUartBuild(port, serial, &record);
-        ASSERT_EQ(UisComponentAdd(UDS_CLASS_UART, port, UDS_UART_RECORD_SIZE, record.data()),
-                  UIS_STATUS_SUCCESS);
-    }
-    ASSERT_TRUE(UisNotificationsSend(UIS_NOTIFY_ADDED));
+    ASSERT_TRUE(TestUartPortsAdd(&serial));
 }
 
 // How this process's unit was started: not yet, with the diagnostic
@@ -226,12 +218,11 @@ void UnitStart(unitT kind)
     ASSERT_EQ(SvrComponentCreate(thread, EVENT_INTERFACE_NAME, EVENT_INTERFACE_VERSION,
                                  &eventServer_f, &events_g.component),
               SVR_STATUS_SUCCESS);
-    ASSERT_EQ(UisServerCreate(), SVR_STATUS_SUCCESS);
+    ASSERT_TRUE(TestUartUnitInformationCreate());
     ASSERT_EQ(UartServiceCreate(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 16, 10, nullptr), SVR_STATUS_SUCCESS);
     ASSERT_EQ(UartApiAuxInitialise(), UART_STATUS_SUCCESS);
-    ASSERT_TRUE(UisInterfaceInitialise());
 
     std::thread(ReadyWait).detach();
     ASSERT_TRUE(TestWaitUntil([] { return waiter_g.issued.load(); }));
