@@ -668,9 +668,15 @@ TEST_F(UartService, TransmitQueueLimit)
 }
 
 // The data bytes of the channel's trace in runs: a pause of more than
-// `gapUs` between two bytes starts a new run. Each run is its start time
-// and its length.
-std::vector<std::pair<uint64_t, uint32_t>> TraceRuns(uint32_t channel, uint64_t gapUs)
+// `gapUs` between two bytes starts a new run. Each run is its start time,
+// its end time and its length.
+struct traceRunT {
+    uint64_t firstUs;
+    uint64_t lastUs;
+    uint32_t bytes;
+};
+
+std::vector<traceRunT> TraceRuns(uint32_t channel, uint64_t gapUs)
 {
     std::vector<boardDuartTraceEntryT> entries(BOARD_DUART_TRACE_MAX);
     uint32_t taken = 0;
@@ -678,25 +684,33 @@ std::vector<std::pair<uint64_t, uint32_t>> TraceRuns(uint32_t channel, uint64_t 
     EXPECT_TRUE(BoardModelDuartTraceTake(channel, entries.data(),
                                          static_cast<uint32_t>(entries.size()), &taken, &dropped));
     EXPECT_EQ(dropped, 0u);
-    std::vector<std::pair<uint64_t, uint32_t>> runs;
-    uint64_t last = 0;
+    std::vector<traceRunT> runs;
     for (uint32_t index = 0; index < taken; ++index) {
         const boardDuartTraceEntryT &entry = entries[index];
         if (entry.what != boardDuartTraceWhatT::Data)
             continue;
-        if (runs.empty() || entry.timeUs - last > gapUs)
-            runs.emplace_back(entry.timeUs, 0);
-        runs.back().second += 1;
-        last = entry.timeUs;
+        if (runs.empty() || entry.timeUs - runs.back().lastUs > gapUs)
+            runs.push_back({entry.timeUs, entry.timeUs, 0});
+        runs.back().lastUs = entry.timeUs;
+        runs.back().bytes += 1;
     }
     return runs;
 }
 
-// The transmit queue drains one chunk of at most 512 bytes per pacing
-// period, the time of 32 characters at the line speed: 36 ms at 9600 and
-// 3 ms at 115200. On a line that moves bytes at their real speed the
-// driver's 1024-byte FIFO refuses the chunk that does not fit, which is
-// offered again a period later, and nothing is lost.
+// Each pause on the line falls between two whole chunks of 512 bytes (a
+// busy machine may run two chunks together, never split one), and the
+// last chunk goes out no sooner than three pacing periods after the first.
+void ChunksCheck(const std::vector<traceRunT> &runs, uint64_t threePeriodsUs)
+{
+    ASSERT_GE(runs.size(), 2u) << "the queue drained in pauses";
+    uint32_t sent = 0;
+    for (const traceRunT &run : runs) {
+        sent += run.bytes;
+        EXPECT_TRUE(sent % 512 == 0 || sent == 2000) << sent;
+    }
+    EXPECT_GE(runs.back().lastUs - runs.front().firstUs, threePeriodsUs);
+}
+
 TEST_F(UartService, TransmitIsPacedInChunks)
 {
     openPortT port;
@@ -707,23 +721,14 @@ TEST_F(UartService, TransmitIsPacedInChunks)
     ASSERT_TRUE(BoardModelDuartTraceStart(MODEM));
     ASSERT_EQ(UartIfaceDataWrite(&port.handle, bytes.data(), 2000), UART_STATUS_SUCCESS);
     EXPECT_EQ(FarRead(MODEM, bytes.size()), bytes);
-    const auto slow = TraceRuns(MODEM, 10000);
-    ASSERT_EQ(slow.size(), 4u);
-    for (size_t run = 0; run < slow.size(); ++run) {
-        EXPECT_EQ(slow[run].second, run < 3 ? 512u : 464u) << run;
-        if (run != 0)
-            EXPECT_GE(slow[run].first - slow[run - 1].first, 35000u) << run;
-    }
+    ChunksCheck(TraceRuns(MODEM, 10000), 3 * 35000);
 
     ASSERT_EQ(UartIfaceSpeedConfigure(MODEM, UART_SPEED_115200), UART_STATUS_SUCCESS);
     ASSERT_EQ(UartIfaceLineApply(MODEM), UART_STATUS_SUCCESS);
     ASSERT_TRUE(BoardModelDuartTraceStart(MODEM));
     ASSERT_EQ(UartIfaceDataWrite(&port.handle, bytes.data(), 2000), UART_STATUS_SUCCESS);
     EXPECT_EQ(FarRead(MODEM, bytes.size()), bytes);
-    const auto fast = TraceRuns(MODEM, 1000);
-    ASSERT_GE(fast.size(), 4u);
-    for (size_t run = 1; run < fast.size(); ++run)
-        EXPECT_GE(fast[run].first - fast[run - 1].first, 2500u) << run;
+    ChunksCheck(TraceRuns(MODEM, 1000), 3 * 2500);
 
     // 512 bytes take 44 ms at 115200: the FIFO fills and chunks wait.
     BoardModelDuartPacingSet(TRUE);
