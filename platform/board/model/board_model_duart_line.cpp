@@ -27,9 +27,10 @@ constexpr size_t BOARD_DUART_READ_CHUNK = 256;
 // How often a receiving thread waiting for room in the FIFO looks whether
 // it is to stop.
 constexpr auto BOARD_DUART_ROOM_LOOK = std::chrono::milliseconds(10);
-// Bytes the line holds for a far end that does not read; past them it
-// drops what is sent.
-constexpr size_t BOARD_DUART_LINE_BACKLOG_MAX = 256 * 1024;
+// Bytes the line holds for a far end that reads late (enough for the
+// bursts of the service's paced queue); past them it drops what is sent,
+// so a terminal attached later does not get a flood of old output.
+constexpr size_t BOARD_DUART_LINE_BACKLOG_MAX = 16 * 1024;
 // The most bytes one write to the endpoint carries.
 constexpr size_t BOARD_DUART_WRITE_CHUNK = 4096;
 
