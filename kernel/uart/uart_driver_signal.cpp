@@ -15,8 +15,11 @@ uint32_t gateEventOf_f(uint32_t state)
     return state == UART_DRV_SIGNAL_ON ? UART_DRV_TX_EVENT_SIGNAL_ON : UART_DRV_TX_EVENT_SIGNAL_OFF;
 }
 
+// The interrupt, the poll and a new DCD mode all report here; the state
+// kept is what the next poll compares with, so one change is reported once.
 void carrierChange_f(uartDrvPortT *port, uint32_t state)
 {
+    port->lastCarrier = state;
     if (port->dcdMode == UART_DRV_DCD_GATES_RECEIVE)
         UartDrvEventPost(port, lineEventOf_f(state));
     else if (port->dcdMode == UART_DRV_DCD_GATES_TRANSMIT)

@@ -30,10 +30,8 @@ uint32_t speedIndexOf_f(const uartDrvPortT *port)
 uint32_t carrierPoll_f(uartDrvPortT *port)
 {
     const uint32_t carrier = port->operations->carrierRead(port);
-    if (carrier != port->lastCarrier) {
+    if (carrier != port->lastCarrier)
         UartDrvSignalChange(port, UART_DRV_SIGNAL_CARRIER, carrier);
-        port->lastCarrier = carrier;
-    }
     return carrier;
 }
 

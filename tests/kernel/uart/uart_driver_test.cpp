@@ -551,14 +551,27 @@ TEST_F(UartDrvStatus, SpeedEntriesNotConfiguredAreRefused)
     EXPECT_EQ(Status(UART_DRV_READ_SPEED_INDEX), UART_DRV_SPEED_INDEX_NONE);
 }
 
+// A change is reported once, whether the new DCD mode, the poll or the
+// modem-status interrupt saw it first.
 TEST_F(UartDrvStatus, CarrierPollReportsAChangeOnce)
 {
     ASSERT_EQ(UartDrvStatusWrite(port, UART_DRV_WRITE_DCD_MODE, UART_DRV_DCD_GATES_RECEIVE),
               UART_DRV_STATUS_SUCCESS);
-    Events();
-    EXPECT_EQ(Status(UART_DRV_READ_CARRIER_POLL), UART_DRV_SIGNAL_OFF);
-    EXPECT_EQ(Status(UART_DRV_READ_CARRIER_POLL), UART_DRV_SIGNAL_OFF);
     EXPECT_EQ(Events(), (std::vector<uint32_t>{UART_DRV_EVENT_LINE_DOWN}));
+    EXPECT_EQ(Status(UART_DRV_READ_CARRIER_POLL), UART_DRV_SIGNAL_OFF);
+    EXPECT_TRUE(Events().empty()) << "the mode's report was the change";
+
+    fake_f.msr = msrCarrier;
+    EXPECT_EQ(Status(UART_DRV_READ_CARRIER_POLL), UART_DRV_SIGNAL_ON);
+    EXPECT_EQ(Status(UART_DRV_READ_CARRIER_POLL), UART_DRV_SIGNAL_ON);
+    EXPECT_EQ(Events(), (std::vector<uint32_t>{UART_DRV_EVENT_LINE_UP}));
+
+    Program();
+    fake_f.msr = msrCarrierChanged;
+    UartDrvInterrupt();
+    EXPECT_EQ(Events(), (std::vector<uint32_t>{UART_DRV_EVENT_LINE_DOWN}));
+    EXPECT_EQ(Status(UART_DRV_READ_CARRIER_POLL), UART_DRV_SIGNAL_OFF);
+    EXPECT_TRUE(Events().empty()) << "the interrupt's report was the change";
 }
 
 TEST_F(UartDrvStatus, DtrAndRtsDriveTheModemControlBits)
