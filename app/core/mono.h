@@ -17,11 +17,36 @@ inline constexpr uint32_t MONO_APP_BUFFER_CHAIN_OFFSET = 2 * sizeof(uintptr_t);
 inline constexpr char MONO_APP_BUFFER_POOL_VARIABLE[] = "QUILLON_BUFFER_POOL";
 inline constexpr uint32_t MONO_APP_BUFFER_POOL_DEFAULT = 2048;
 
+// The pool's memory region starts with the switch chip kit's DMA area, which
+// the kit's host layer fills from the bottom up; the buffers follow it.
+inline constexpr uint32_t MONO_APP_BUFFER_KIT_AREA_SIZE = 0x200000;
+// Buffers held back during application start so that the boot configuration
+// cannot exhaust the pool; the levels leave them out meanwhile.
+inline constexpr uint32_t MONO_APP_BUFFER_RESERVE_COUNT = 311;
+
+// The start-up reserve: a chain through the chain link of each buffer, and
+// the address range from its first to its last buffer (empty, first past
+// last, once released), which the buffer-usage display skips.
+struct monoAppBufferReserveT {
+    void *chain;
+    uint32_t count;
+    uintptr_t first;
+    uintptr_t last;
+};
+
 struct monoAppBufferPoolT {
-    uint8_t *base;            // first buffer (its pool header)
+    uint8_t *base;            // first buffer (its pool header): the pool start
     uintptr_t lowestUser;     // user area of the first buffer
     uintptr_t highestUser;    // user area of the last buffer
     uint32_t totalCount;
+    uintptr_t poolEnd;        // the region's last byte
+    uintptr_t regionFirst;    // the region's virtual bounds
+    uintptr_t regionLast;
+    uintptr_t physFirst;      // and physical ones (for DMA descriptors)
+    uintptr_t physLast;
+    size_t regionSize;        // for displays
+    uint32_t levelBase;       // the count the levels were last computed from
+    monoAppBufferReserveT reserve;
 };
 extern monoAppBufferPoolT monoAppBufferPool_g;
 extern uint32_t monoAppBufferCounter_g;  // buffers taken so far (entropy word)
@@ -57,16 +82,33 @@ extern monoAppBufferCrashT monoAppBufferCrash_g;
 // 1 to 100000, else the default.
 uint32_t monoAppBufferPoolSizeGet();
 // Creates the pool of `count` buffers (the setting QUILLON_BUFFER_POOL, or
-// the default); a second call does nothing. FALSE when memory is short.
+// the default) after the kit area of a fresh region; a second call does
+// nothing. FALSE when memory is short.
 bool monoAppBufferPoolCreate(uint32_t count);
-// The user area of a free buffer; an empty pool is reported and traps.
+// Creates the pool with the size from the setting; FALSE as above.
+bool monoAppBufferPoolInit();
+// Takes the start-up reserve and computes the levels without it; FALSE
+// when there is no pool or a reserve is already held.
+bool monoAppBufferReserveTake();
+// Gives the reserve back and counts it into the levels again; FALSE when
+// no reserve is held.
+bool monoAppBufferReserveRelease();
+// The user area of the buffer at the head of the free FIFO; an empty pool
+// is reported and traps.
 void *monoAppBufferGet();
+// The same take and give under the names the packet paths and the free
+// lists use.
+void *monoAppPktBufferGet();
+void monoAppPktBufferFree(void *buffer);
+void *monoAppBufferGetAny();
+void monoAppBufferFreeAny(void *buffer);
 // A buffer of the secondary list when it holds one, else as monoAppBufferGet.
 void *monoAppBufferGetSecondary();
 // Moves up to `count` free buffers from the primary list to the secondary
 // one (they return there when freed); returns the number moved.
 uint32_t monoAppBufferSecondaryReserve(uint32_t count);
-// Gives a buffer back; one outside the pool or already free is reported and traps.
+// Appends a buffer to the tail of the free FIFO; an address that is not the
+// user area of a pool buffer, or one already free, is reported and traps.
 void monoAppBufferFree(void *buffer);
 // Gives back the buffer and every buffer chained through the third word of each user area.
 void monoAppBufferChainFree(void *buffer);
@@ -81,15 +123,19 @@ void monoAppBufferAllocatorSet(void *buffer, const void *returnAddress);
 // Free buffers of the primary list (the secondary list is not counted).
 uint32_t monoAppBufferFreeCountGet();
 uint32_t monoAppBufferSecondaryFreeCountGet();
-// Fill levels from the total n: level 1 = 7n/10 and level 0 = 8n/10, or 500
-// and 1500 when level 1 would exceed 500.
-// Recomputes the levels from a base count (the total, or less while buffers
-// are held back at start-up).
+// Fill levels from a base count n (the total, or less while the start-up
+// reserve is held): level 1 = 7n/10 capped at 500, level 0 = 8n/10 capped
+// at 1500, level 2 half and level 3 a quarter of level 1.
 void monoAppBufferLevelsCompute(uint32_t base);
 uint32_t monoAppBufferLevel0Get();
 uint32_t monoAppBufferLevel1Get();
 uint32_t monoAppBufferLevel2Get();  // half of level 1
 uint32_t monoAppBufferLevel3Get();  // a quarter of level 1
+
+// Translations between the region's virtual and physical addresses; FALSE
+// (and the output untouched) outside the region.
+bool monoAppBufferVirtToPhys(uintptr_t virtualAddress, uintptr_t *physicalAddress);
+bool monoAppBufferPhysToVirt(uintptr_t physicalAddress, uintptr_t *virtualAddress);
 
 // The recursive interrupt lock shared with the interrupt-dispatch thread.
 void monoAppIntLock();

@@ -1,6 +1,6 @@
-// The buffer pool: equal buffers at a fixed stride from one base, a primary
-// and a secondary free FIFO linked through the first word of each free
-// buffer's user area, fill levels, and fatal reports of misuse.
+// The buffer pool: equal buffers at a fixed stride from one base past the
+// kit area of its region, a primary and a secondary free FIFO linked through
+// the first word of each free buffer's user area, and fatal reports of misuse.
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +19,10 @@ constexpr uint32_t LIST_END = 0xFFFFFFFF;
 constexpr uint32_t LIST_COUNT = 2;  // primary and secondary
 constexpr uint32_t POOL_SIZE_LARGEST = 100000;
 constexpr uint8_t CRASH_FILL = 0xEE;
-// The region starts page-aligned; starting the buffers 4 bytes in puts
-// every user area on an 8-byte boundary (the stride is a multiple of 8).
+// The region starts page-aligned; starting the buffers 4 bytes past the kit
+// area puts every user area on an 8-byte boundary (the stride is a multiple
+// of 8), which pointer-sized fields of the user area need on a 64-bit host.
 constexpr uint32_t POOL_BASE_OFFSET = 4;
-constexpr uint32_t LEVEL1_LARGEST = 500;
-constexpr uint32_t LEVEL0_WHEN_CAPPED = 1500;
 
 struct freeListT {
     uint32_t head;
@@ -32,7 +31,6 @@ struct freeListT {
 };
 
 freeListT lists_f[LIST_COUNT] = {{LIST_END, LIST_END, 0}, {LIST_END, LIST_END, 0}};
-uint32_t levels_f[4] = {};
 uintptr_t imageBase_f = 0;  // code addresses are kept relative to it
 
 uint8_t *BufferStart(uint32_t index)
@@ -70,6 +68,8 @@ void LinkWrite(uint32_t index, uint32_t link)
 }
 
 // The index of the buffer whose user area starts at `address`, or LIST_END.
+// Range and stride are checked before anything is read at the address, so a
+// stray pointer that happens to read as "in use" is never linked in.
 uint32_t IndexOfUserArea(const void *address)
 {
     const auto value = reinterpret_cast<uintptr_t>(address);
@@ -203,14 +203,23 @@ bool monoAppBufferPoolCreate(uint32_t count)
     }
     void *region = nullptr;
     uintptr_t staticLast = 0;
-    if (count == 0 || count > POOL_SIZE_LARGEST ||
-        OsMemoryRegionCreate(POOL_BASE_OFFSET + static_cast<size_t>(count) * MONO_APP_BUFFER_SIZE,
-                             &region) != Success ||
+    const size_t regionSize =
+        size_t{MONO_APP_BUFFER_KIT_AREA_SIZE} + POOL_BASE_OFFSET + static_cast<size_t>(count) * MONO_APP_BUFFER_SIZE;
+    if (count == 0 || count > POOL_SIZE_LARGEST || OsMemoryRegionCreate(regionSize, &region) != Success ||
         OsStaticAreaGet(&imageBase_f, &staticLast) != Success) {
         monoAppIntUnlock();
         return false;
     }
-    monoAppBufferPool_g.base = static_cast<uint8_t *>(region) + POOL_BASE_OFFSET;
+    // The host maps the region one to one: its physical addresses are its
+    // virtual ones, which is what the DMA stand-ins expect.
+    const auto regionFirst = reinterpret_cast<uintptr_t>(region);
+    monoAppBufferPool_g.regionFirst = regionFirst;
+    monoAppBufferPool_g.regionLast = regionFirst + regionSize - 1;
+    monoAppBufferPool_g.physFirst = regionFirst;
+    monoAppBufferPool_g.physLast = regionFirst + regionSize - 1;
+    monoAppBufferPool_g.regionSize = regionSize;
+    monoAppBufferPool_g.poolEnd = monoAppBufferPool_g.regionLast;
+    monoAppBufferPool_g.base = static_cast<uint8_t *>(region) + MONO_APP_BUFFER_KIT_AREA_SIZE + POOL_BASE_OFFSET;
     monoAppBufferPool_g.lowestUser = reinterpret_cast<uintptr_t>(UserArea(0));
     monoAppBufferPool_g.highestUser = reinterpret_cast<uintptr_t>(UserArea(count - 1));
     monoAppBufferPool_g.totalCount = count;
@@ -224,7 +233,22 @@ bool monoAppBufferPoolCreate(uint32_t count)
     return true;
 }
 
+bool monoAppBufferPoolInit()
+{
+    return monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
+}
+
 void *monoAppBufferGet()
+{
+    return Take(false, __builtin_return_address(0));
+}
+
+void *monoAppPktBufferGet()
+{
+    return Take(false, __builtin_return_address(0));
+}
+
+void *monoAppBufferGetAny()
 {
     return Take(false, __builtin_return_address(0));
 }
@@ -251,6 +275,16 @@ uint32_t monoAppBufferSecondaryReserve(uint32_t count)
 }
 
 void monoAppBufferFree(void *buffer)
+{
+    Give(buffer, __builtin_return_address(0));
+}
+
+void monoAppPktBufferFree(void *buffer)
+{
+    Give(buffer, __builtin_return_address(0));
+}
+
+void monoAppBufferFreeAny(void *buffer)
 {
     Give(buffer, __builtin_return_address(0));
 }
@@ -299,40 +333,6 @@ uint32_t monoAppBufferFreeCountGet()
 uint32_t monoAppBufferSecondaryFreeCountGet()
 {
     return lists_f[1].count.load(std::memory_order_relaxed);
-}
-
-void monoAppBufferLevelsCompute(uint32_t base)
-{
-    auto level1 = static_cast<uint32_t>(uint64_t{base} * 7 / 10);
-    auto level0 = static_cast<uint32_t>(uint64_t{base} * 8 / 10);
-    if (level1 > LEVEL1_LARGEST) {
-        level1 = LEVEL1_LARGEST;
-        level0 = LEVEL0_WHEN_CAPPED;
-    }
-    levels_f[0] = level0;
-    levels_f[1] = level1;
-    levels_f[2] = level1 / 2;
-    levels_f[3] = level1 / 4;
-}
-
-uint32_t monoAppBufferLevel0Get()
-{
-    return levels_f[0];
-}
-
-uint32_t monoAppBufferLevel1Get()
-{
-    return levels_f[1];
-}
-
-uint32_t monoAppBufferLevel2Get()
-{
-    return levels_f[2];
-}
-
-uint32_t monoAppBufferLevel3Get()
-{
-    return levels_f[3];
 }
 
 void monoAppBufferAllocatorSet(void *buffer, const void *returnAddress)

@@ -10,13 +10,34 @@ struct utlDateTimeT;
 // free-list owners.
 void sysInitialise();
 
-// Minimal standard generator (seed x 16807 mod 2^31 - 1) reduced modulo n + 1;
-// n = 0xFFFFFFFF gives the new 31-bit value unreduced.
+// Minimal standard generator (seed x 16807 mod 2^31 - 1): the next value
+// reduced modulo n + 1, so 0..n for every n (n = 0xFFFFFFFF gives the new
+// 31-bit value unreduced).
 uint32_t sysRandomGet(uint32_t n);
 // Sets the generator's seed; a seed that is 0 modulo 2^31 - 1 would stick
 // at 0 and is replaced by the fixed fallback seed.
 void sysRandomSeedSet(uint32_t seed);
 inline constexpr uint32_t SYS_RANDOM_FALLBACK_SEED = 0x2545F491;
+// The start-up seed: the big-endian word of the third to sixth characters
+// of `serial` (nullptr, or shorter than six characters: the fallback seed)
+// plus 5 x ((hour x 60 + minute) x 60 + v), where v holds second, month,
+// day and year of `now`, most significant first.
+uint32_t sysRandomSeedCompute(const char *serial, const utlDateTimeT *now);
+// Seeds this generator and the run-time library's from the current local
+// time (the board serial number is not available yet, so the fallback seed
+// is its base); returns the new seed.
+uint32_t sysRandomSeed();
+
+// The full 64-bit product of two words.
+uint64_t sysMultiply32(uint32_t a, uint32_t b);
+// Divides the 64-bit value high:low by `divisor`, giving the low word of the
+// quotient and the remainder; FALSE (outputs untouched) for divisor 0.
+bool sysDivide64(uint32_t high, uint32_t low, uint32_t divisor, uint32_t *quotientLow, uint32_t *remainder);
+// The memory size by kind: 3 the RAM in MB (512), 2 a bank's bytes (0x80000),
+// any other the RAM in bytes (0x20000000).
+uint32_t sysMemorySizeGet(uint32_t kind);
+// Orders every earlier memory access before every later one.
+void sysMemoryBarrier();
 // A free-running microsecond count.
 uint32_t sysMicrosecondsGet();
 void sysDelayMicroseconds(uint32_t microseconds);

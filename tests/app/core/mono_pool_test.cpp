@@ -51,13 +51,43 @@ TEST_F(MonoPool, GeometryAndSecondCreate)
               uintptr_t{total - 1} * MONO_APP_BUFFER_SIZE);
     // User areas hold pointer-sized fields.
     EXPECT_EQ(monoAppBufferPool_g.lowestUser % alignof(uintptr_t), 0u);
+    // The kit area comes first; the buffers fill the rest of the region.
+    EXPECT_GE(reinterpret_cast<uintptr_t>(monoAppBufferPool_g.base),
+              monoAppBufferPool_g.regionFirst + MONO_APP_BUFFER_KIT_AREA_SIZE);
+    EXPECT_EQ(monoAppBufferPool_g.highestUser + MONO_APP_BUFFER_USER_SIZE - 1, monoAppBufferPool_g.poolEnd);
+    EXPECT_EQ(monoAppBufferPool_g.poolEnd, monoAppBufferPool_g.regionLast);
+}
+
+TEST_F(MonoPool, TranslationsHoldInsideTheRegionOnly)
+{
+    const monoAppBufferPoolT &pool = monoAppBufferPool_g;
+    for (const uintptr_t inside : {pool.regionFirst, pool.lowestUser, pool.regionLast}) {
+        uintptr_t physical = 0;
+        uintptr_t back = 0;
+        ASSERT_TRUE(monoAppBufferVirtToPhys(inside, &physical)) << inside;
+        EXPECT_EQ(physical - pool.physFirst, inside - pool.regionFirst);
+        ASSERT_TRUE(monoAppBufferPhysToVirt(physical, &back));
+        EXPECT_EQ(back, inside);
+    }
+    for (const uintptr_t outside : {pool.regionFirst - 1, pool.regionLast + 1}) {
+        uintptr_t untouched = 7;
+        EXPECT_FALSE(monoAppBufferVirtToPhys(outside, &untouched)) << outside;
+        EXPECT_EQ(untouched, 7u);
+    }
+    uintptr_t untouched = 7;
+    EXPECT_FALSE(monoAppBufferPhysToVirt(pool.physLast + 1, &untouched));
+    EXPECT_FALSE(monoAppBufferPhysToVirt(pool.physFirst - 1, &untouched));
+    EXPECT_EQ(untouched, 7u);
 }
 
 TEST_F(MonoPool, LevelsFromTheBase)
 {
     struct {
         uint32_t base, level0, level1, level2, level3;
-    } const cases[] = {{10000, 1500, 500, 250, 125}, {600, 480, 420, 210, 105}, {714, 571, 499, 249, 124}};
+    } const cases[] = {{10000, 1500, 500, 250, 125}, {600, 480, 420, 210, 105}, {714, 571, 499, 249, 124},
+                       // Level 1 capped, level 0 still below the pool size.
+                       {716, 572, 500, 250, 125}, {1000, 800, 500, 250, 125}, {1500, 1200, 500, 250, 125},
+                       {1874, 1499, 500, 250, 125}, {1875, 1500, 500, 250, 125}, {0, 0, 0, 0, 0}};
     for (const auto &c : cases) {
         monoAppBufferLevelsCompute(c.base);
         EXPECT_EQ(monoAppBufferLevel0Get(), c.level0) << c.base;
@@ -117,6 +147,71 @@ TEST_F(MonoPool, ChainFreeGivesBackEveryLinkedBuffer)
     ChainLinkSet(second, third);
     monoAppBufferChainFree(first);
     EXPECT_EQ(monoAppBufferFreeCountGet(), before);
+    // Every buffer names the chain-free caller as its giver.
+    monoAppBufferHeaderT firstHeader{};
+    ASSERT_TRUE(monoAppBufferHeaderGet(first, &firstHeader));
+    EXPECT_EQ(firstHeader.freer & MONO_APP_BUFFER_STALE, 0u);
+    for (void *each : {second, third}) {
+        monoAppBufferHeaderT header{};
+        ASSERT_TRUE(monoAppBufferHeaderGet(each, &header));
+        EXPECT_EQ(header.state, MONO_APP_BUFFER_STATE_FREE);
+        EXPECT_EQ(header.freer, firstHeader.freer);
+    }
+}
+
+TEST_F(MonoPool, PacketAndAnyNamesShareTheFifo)
+{
+    const uint32_t before = monoAppBufferFreeCountGet();
+    void *packet = monoAppPktBufferGet();
+    void *any = monoAppBufferGetAny();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before - 2);
+    monoAppBufferFreeAny(packet);
+    monoAppPktBufferFree(any);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before);
+    monoAppBufferHeaderT header{};
+    ASSERT_TRUE(monoAppBufferHeaderGet(packet, &header));
+    EXPECT_EQ(header.state, MONO_APP_BUFFER_STATE_FREE);
+    EXPECT_NE(header.allocator & MONO_APP_BUFFER_STALE, 0u);
+}
+
+TEST_F(MonoPool, StartUpReserveIsLeftOutOfTheLevelsUntilReleased)
+{
+    const uint32_t total = monoAppBufferPool_g.totalCount;
+    const uint32_t before = monoAppBufferFreeCountGet();
+    ASSERT_EQ(total, POOL_BUFFERS);
+    ASSERT_TRUE(monoAppBufferReserveTake());
+    EXPECT_FALSE(monoAppBufferReserveTake());  // one reserve at a time
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before - MONO_APP_BUFFER_RESERVE_COUNT);
+    // Levels from 600 - 311 = 289.
+    EXPECT_EQ(monoAppBufferLevel0Get(), 231u);
+    EXPECT_EQ(monoAppBufferLevel1Get(), 202u);
+    EXPECT_EQ(monoAppBufferLevel2Get(), 101u);
+    EXPECT_EQ(monoAppBufferLevel3Get(), 50u);
+
+    // The reserve is one chain of 311 buffers from its first to its last.
+    const monoAppBufferReserveT &reserve = monoAppBufferPool_g.reserve;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(reserve.chain), reserve.first);
+    uint32_t length = 0;
+    uintptr_t last = 0;
+    for (uintptr_t at = reserve.first; at != 0; at = ChainLink(reinterpret_cast<void *>(at))) {
+        monoAppBufferHeaderT header{};
+        ASSERT_TRUE(monoAppBufferHeaderGet(reinterpret_cast<void *>(at), &header));
+        EXPECT_EQ(header.state, MONO_APP_BUFFER_STATE_IN_USE);
+        last = at;
+        ASSERT_LE(++length, MONO_APP_BUFFER_RESERVE_COUNT);
+    }
+    EXPECT_EQ(length, MONO_APP_BUFFER_RESERVE_COUNT);
+    EXPECT_EQ(last, reserve.last);
+
+    ASSERT_TRUE(monoAppBufferReserveRelease());
+    EXPECT_FALSE(monoAppBufferReserveRelease());
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before);
+    EXPECT_GT(reserve.first, reserve.last);
+    EXPECT_EQ(reserve.chain, nullptr);
+    EXPECT_EQ(monoAppBufferLevel0Get(), 480u);
+    EXPECT_EQ(monoAppBufferLevel1Get(), 420u);
+    EXPECT_EQ(monoAppBufferLevel2Get(), 210u);
+    EXPECT_EQ(monoAppBufferLevel3Get(), 105u);
 }
 
 TEST_F(MonoPool, BufferOfAnAddressInside)
@@ -172,22 +267,37 @@ TEST_F(MonoPool, DoubleFreeTrapsWithTheBufferRecorded)
     monoAppBufferFree(monoAppBufferGet());
 }
 
-TEST_F(MonoPool, FreeingOutsideThePoolTraps)
+TEST_F(MonoPool, FreeingAnythingButABufferTrapsAndLinksNothing)
 {
+    // A taken buffer cleared to zeros: inside it, an address whose would-be
+    // header reads as "in use".
+    auto *zeroed = static_cast<uint8_t *>(monoAppBufferGet());
+    std::memset(zeroed, 0, MONO_APP_BUFFER_USER_SIZE);
+    const uint32_t before = monoAppBufferFreeCountGet();
+    const monoAppBufferPoolT &pool = monoAppBufferPool_g;
     struct {
+        const char *what;
         void *address;
-    } const cases[] = {{&monoAppBufferCrash_g},
-                       {reinterpret_cast<void *>(monoAppBufferPool_g.lowestUser + 8)},
-                       {reinterpret_cast<void *>(monoAppBufferPool_g.highestUser + MONO_APP_BUFFER_SIZE)}};
+    } const cases[] = {
+        {"outside the region", &monoAppBufferCrash_g},
+        {"kit area (zero-filled)", reinterpret_cast<void *>(pool.regionFirst + MONO_APP_BUFFER_HEADER_SIZE)},
+        {"misaligned, reads zero", zeroed + 2 * MONO_APP_BUFFER_HEADER_SIZE},
+        {"misaligned in the first", reinterpret_cast<void *>(pool.lowestUser + 8)},
+        {"misaligned in the last", reinterpret_cast<void *>(pool.highestUser + 4)},
+        {"past the last", reinterpret_cast<void *>(pool.highestUser + MONO_APP_BUFFER_SIZE)},
+    };
     for (const auto &c : cases) {
         badFree_f = c.address;
         std::memset(monoAppBufferCrash_g.bytes, 0, sizeof monoAppBufferCrash_g.bytes);
         OsExceptionHistoryClear();
         RunDetached([] { monoAppBufferFree(badFree_f); });
-        ASSERT_TRUE(WaitForException(0x20003));
-        EXPECT_EQ(monoAppBufferCrash_g.bytes[0], 0xEE);
-        EXPECT_EQ(monoAppBufferCrash_g.bytes[MONO_APP_BUFFER_CRASH_BYTES - 1], 0xEE);
+        ASSERT_TRUE(WaitForException(0x20003)) << c.what;
+        EXPECT_EQ(monoAppBufferCrash_g.bytes[0], 0xEE) << c.what;
+        EXPECT_EQ(monoAppBufferCrash_g.bytes[MONO_APP_BUFFER_CRASH_BYTES - 1], 0xEE) << c.what;
+        EXPECT_EQ(monoAppBufferFreeCountGet(), before) << c.what;
     }
+    monoAppBufferFree(zeroed);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), before + 1);
 }
 
 TEST_F(MonoPool, EmptyPoolTrapsWithTheCounts)

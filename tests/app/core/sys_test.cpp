@@ -53,6 +53,70 @@ TEST(SysRandom, RangesAndStuckSeeds)
     }
 }
 
+TEST(SysRandom, EveryRangeIncludingTheWidestStaysInside)
+{
+    sysRandomSeedSet(7);
+    for (const uint32_t n : {1u, 9u, 0x7FFFFFFEu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+        for (int i = 0; i < 200; i++)
+            EXPECT_LE(sysRandomGet(n), n) << n;
+    }
+    // The widest range is the value itself, not a division by zero.
+    sysRandomSeedSet(5);
+    EXPECT_EQ(sysRandomGet(0xFFFFFFFF), ReferenceNext(5));
+}
+
+TEST(SysRandom, StartUpSeedFromSerialAndTime)
+{
+    // 10:00:30 on 28 February 2000.
+    const utlDateTimeT now{50, 10, 0, 30, 2, 28, 0, 2, UTL_DATE_TIME_KIND_DATE_TIME};
+    const uint64_t timePart = 5 * (uint64_t{36000} + 0x1E021C00);
+    struct {
+        const char *serial;
+        uint32_t base;
+    } const cases[] = {{"ABCDEFGH", 0x43444546}, {"ABCDEF", 0x43444546}, {"ABCDE", SYS_RANDOM_FALLBACK_SEED},
+                       {nullptr, SYS_RANDOM_FALLBACK_SEED}};
+    for (const auto &c : cases)
+        EXPECT_EQ(sysRandomSeedCompute(c.serial, &now), static_cast<uint32_t>(c.base + timePart))
+            << (c.serial ? c.serial : "none");
+
+    // Seeding reads the local time and restarts the sequence from the result.
+    rtcFixtureSet(&now, 0);
+    const uint32_t seed = sysRandomSeed();
+    EXPECT_EQ(seed, sysRandomSeedCompute(nullptr, &now));
+    EXPECT_EQ(sysRandomGet(0xFFFFFFFF), ReferenceNext(seed % 0x7FFFFFFF));
+}
+
+TEST(SysArithmetic, MultiplyAndDivideKeepAllBits)
+{
+    EXPECT_EQ(sysMultiply32(0xFFFFFFFF, 0xFFFFFFFF), 0xFFFFFFFE00000001u);
+    EXPECT_EQ(sysMultiply32(0x10000, 0x10000), 0x100000000u);
+    struct {
+        uint32_t high, low, divisor, quotient, remainder;
+    } const cases[] = {{1, 0, 3, 1431655765, 1},           // 2^32 / 3
+                       {5, 0, 2, 0x80000000, 0},           // quotient above 32 bits: its low word
+                       {0, 100, 7, 14, 2},
+                       {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x00000001, 0}};
+    for (const auto &c : cases) {
+        uint32_t quotient = 0;
+        uint32_t remainder = 0;
+        ASSERT_TRUE(sysDivide64(c.high, c.low, c.divisor, &quotient, &remainder));
+        EXPECT_EQ(quotient, c.quotient) << c.high << ":" << c.low << "/" << c.divisor;
+        EXPECT_EQ(remainder, c.remainder);
+    }
+    uint32_t quotient = 9;
+    uint32_t remainder = 9;
+    EXPECT_FALSE(sysDivide64(1, 2, 0, &quotient, &remainder));
+    EXPECT_EQ(quotient + remainder, 18u);
+}
+
+TEST(SysMemory, SizeByKind)
+{
+    EXPECT_EQ(sysMemorySizeGet(3), 512u);
+    EXPECT_EQ(sysMemorySizeGet(2), 0x80000u);
+    EXPECT_EQ(sysMemorySizeGet(0), 0x20000000u);
+    EXPECT_EQ(sysMemorySizeGet(1), 0x20000000u);
+}
+
 TEST(SysTimerFlags, ReadModifyWriteFromTwoThreadsLosesNothing)
 {
     sysTimerFlagsClear(0xFFFFFFFF);
