@@ -10,6 +10,7 @@
 namespace {
 
 std::vector<logRecordedT> recorded_f;
+int32_t utcOffset_f = 0;
 
 // logTextGenerate's fixed origin.
 constexpr char LOG_TEXT_SOURCE[] = "logmain";
@@ -61,4 +62,14 @@ std::vector<logRecordedT> logRecordedTake()
     std::vector<logRecordedT> taken;
     taken.swap(recorded_f);
     return taken;
+}
+
+void logUtcOffsetStore(int32_t offset)
+{
+    utcOffset_f = offset;
+}
+
+int32_t logUtcOffsetGet()
+{
+    return utcOffset_f;
 }

@@ -33,5 +33,10 @@ void logMessageGenerate(const char *sourceFile, uint32_t line, uint32_t module, 
 // otherwise; control characters are dropped from the text.
 void logTextGenerate(uint32_t level, const char *format, ...);
 
+// The log's copy of the UTC offset in seconds, which its record times use;
+// the clock stores each new offset here.
+void logUtcOffsetStore(int32_t offset);
+int32_t logUtcOffsetGet();
+
 // The messages generated since the last take, in order; taking empties the record.
 std::vector<logRecordedT> logRecordedTake();

@@ -2,6 +2,7 @@
 // tables of the verbs whose commands are in this image so far. A verb's
 // target that is still nullptr belongs to a module not yet in the image: the
 // walk accepts the word and does nothing with it.
+#include "shim_rtc.h"
 #include "utlcmd.h"
 #include "utlgen.h"
 
@@ -34,7 +35,9 @@ constexpr uint8_t PKTGEN_f = UTL_GEN_MODULE;
 const utlCmdEntryT setTable_f[] = {
     {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Set command parser options",
      &utlCmdSetCommandRecord_g},
+    {"\004DATE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system date", &rtcSetDateTimeRecord_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
+    {"\004TIME", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system time", &rtcSetDateTimeRecord_g},
     END_f,
 };
 
@@ -55,6 +58,7 @@ const utlCmdEntryT showTable_f[] = {
      &utlCmdShowCommandRecord_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
      utlGenShowPktHandler},
+    {"\004TIME", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the system time", &rtcShowTimeRecord_g},
     END_f,
 };
 
