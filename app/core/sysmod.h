@@ -38,6 +38,15 @@ struct moduleEntryT {
 // The module table by id; of the writers only the System module's and the
 // Command Handler's are filled so far.
 extern const moduleEntryT moduleTable_g[MODULE_COUNT];
+// The init order (104 ids) and the configuration order (101 entries, seven
+// modules twice), each followed by 0.
+inline constexpr uint32_t MODULE_INIT_ORDER_LENGTH = 104;
+inline constexpr uint32_t MODULE_CONFIG_ORDER_LENGTH = 101;
+extern const uint32_t moduleInitOrder_g[MODULE_INIT_ORDER_LENGTH + 1];
+extern const uint32_t moduleConfigOrder_g[MODULE_CONFIG_ORDER_LENGTH + 1];
+// Calls the filled initialiser slots of the table in the init order; the
+// caller holds the interrupt lock.
+void moduleInitialisersRun(const moduleEntryT *table);
 // The System module's configuration writer: the packet generator's lines.
 void sysConfigWrite(uint16_t handle, uint8_t pass);
 
