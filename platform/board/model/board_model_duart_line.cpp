@@ -204,6 +204,21 @@ static void boardDuartArrive_f(boardDuartChannelT &channel, uint8_t byte, uint8_
 
 // ---------------------------------------------------------------- endpoints
 
+// Waits until the endpoint is ready for `events`: false when the stop pipe
+// spoke or the wait failed.
+static bool boardDuartEndpointWait_f(int fd, short events, int stop)
+{
+    for (;;) {
+        std::array<pollfd, 2> waits {{{fd, events, 0}, {stop, POLLIN, 0}}};
+        if (poll(waits.data(), waits.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        return waits[1].revents == 0;
+    }
+}
+
 // The endpoint's peer waits while the receive FIFO is full, as a peer
 // under flow control would, so no byte of a fast host pty is lost to the
 // scheduling of the service that drains the FIFO. FALSE when the stop
@@ -229,15 +244,7 @@ static void boardDuartReceiver_f(boardDuartChannelT *channel, int fd, int stop)
     std::snprintf(name, sizeof name, "duart%urx", channel->index);
     pthread_setname_np(pthread_self(), name);
     std::array<uint8_t, BOARD_DUART_READ_CHUNK> buffer;
-    for (;;) {
-        std::array<pollfd, 2> waits {{{fd, POLLIN, 0}, {stop, POLLIN, 0}}};
-        if (poll(waits.data(), waits.size(), -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (waits[1].revents != 0)
-            return;
+    while (boardDuartEndpointWait_f(fd, POLLIN, stop)) {
         const ssize_t got = read(fd, buffer.data(), buffer.size());
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
@@ -271,13 +278,7 @@ static void boardDuartWriter_f(boardDuartChannelT *channel, int fd, int stop)
                 return;
             out.swap(channel->lineBacklog);
         }
-        std::array<pollfd, 2> waits {{{fd, POLLOUT, 0}, {stop, POLLIN, 0}}};
-        if (poll(waits.data(), waits.size(), -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (waits[1].revents != 0)
+        if (!boardDuartEndpointWait_f(fd, POLLOUT, stop))
             return;
         const ssize_t sent = boardDuartEndpointWrite_f(
             fd, out.data(), std::min(out.size(), BOARD_DUART_WRITE_CHUNK));
