@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "utlqueue.h"
+
 // The high byte of a 16-bit output handle: the stack host that sent a
 // forwarded line (0 for a local line).
 constexpr uint32_t TTY_DEVICE_REMOTE_HOST(uint32_t handle) { return (handle >> 8) & 0xFF; }
@@ -71,3 +73,26 @@ void cmdStkResponseClear();
 // Set while the processor handles a command (and for stacked and script
 // commands): the print gate then lets output through down to half of level 3.
 extern volatile uint32_t cmdInProgress_g;
+
+// A command line queued for CLI_Shell, in the user area of one pool buffer.
+// Builders fill the text, append CR and NUL and count the CR in `length`.
+inline constexpr uint32_t CMD_QUEUED_TEXT_MAX = 1024;
+struct cmdQueuedCommandT {
+    utlQueueT links;        // the command queue's links
+    uint32_t reserved;      // 0
+    char *textStart;        // the text field below
+    uint16_t length;        // characters of text including the closing CR
+    uint32_t flags;         // the enqueuer's privilege | nonInteractive; non-zero: privileged
+    uint32_t nonInteractive;  // 1 for GUI and script lines
+    uint32_t tty;           // the TTY that issued the line and gets its output
+    char *writePosition;    // where the CR was appended
+    char text[CMD_QUEUED_TEXT_MAX + 2];
+};
+
+// The privilege on whose behalf the next enqueued line runs: the enqueuer
+// stores it right before cmdCommandEnqueue (1 manager, 0 user).
+extern uint32_t cmdEnqueuePrivilege_g;
+// Queues `record` (a pool buffer the queue owns from now on) for CLI_Shell;
+// before the command processor is initialised it runs the line at once and
+// frees the buffer.
+void cmdCommandEnqueue(uint32_t tty, cmdQueuedCommandT *record, uint32_t nonInteractive);

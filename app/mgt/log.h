@@ -40,3 +40,9 @@ int32_t logUtcOffsetGet();
 
 // The messages generated since the last take, in order; taking empties the record.
 std::vector<logRecordedT> logRecordedTake();
+
+// The log's main-loop work word and step, and the 10-second word the 100 ms
+// step sets for it.
+extern volatile uint32_t logWork_g;
+extern volatile uint32_t logTenSecondWord_g;
+void logMainLoopStep();

@@ -51,3 +51,35 @@ void ttyReset();
 // Lists at most `count` entries of the session's command history to
 // `handle`; no history is kept yet, so nothing is listed. Returns 0.
 uint32_t ttyHistorySelect(utlPrintHandleT handle, uint32_t session, uint32_t count);
+
+// ---------------------------------------------------------------- sessions as the command processor sees them
+
+struct cmdQueuedCommandT;
+// The routine that receives a session's completed input lines in place of
+// normal command input; its result is 0.
+using ttyInputHandlerT = uint32_t (*)(uint32_t tty, const char *line);
+// Sets the input handler (nullptr: normal command input) and the input mode.
+void ttyInputHandlerSet(uint32_t tty, ttyInputHandlerT handler, uint32_t mode);
+// The command-busy mark of a session (0 without a session) and its setter.
+uint32_t ttyCommandBusyGet(uint32_t tty);
+void ttyCommandBusySet(uint32_t tty, uint32_t busy);
+// Prints the session's prompt (state and prompt mode permitting).
+void ttyPromptPrint(uint32_t tty);
+// Prompt modes: 1 no prompt; 100 restores the mode saved before the last change.
+inline constexpr uint32_t TTY_PROMPT_NONE = 1;
+inline constexpr uint32_t TTY_PROMPT_RESTORE = 100;
+void ttyPromptModeSet(uint32_t tty, uint32_t mode);
+void ttyEchoSet(uint32_t tty, bool on);
+// Prints the prompt, marks the session busy and puts `text` back into its
+// edit buffer so that the user goes on editing it.
+void ttyInputLineRestore(uint32_t tty, const char *text);
+// The session's command history length (20 without a session) and an added
+// line (the oldest dropped when full; a line equal to the newest is not added).
+uint32_t ttyHistoryLengthGet(uint32_t tty);
+void ttyHistoryAdd(uint32_t tty, const cmdQueuedCommandT *record);
+
+// The terminal sessions' main-loop work word, their service (clears the word
+// when drained) and their 1 s step.
+extern volatile uint32_t ttyWork_g;
+void ttyService();
+void ttySecondTick();

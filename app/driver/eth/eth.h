@@ -18,3 +18,7 @@ struct ethInstanceT {
     void *ipAttachment;
 };
 extern ethInstanceT *ethInstanceTable_g[ETH_INSTANCE_LIMIT];
+
+// The receive path's work word (16 bits) and its main-loop service.
+extern volatile uint16_t ethReceiveWork_g;
+void ethReceiveService();

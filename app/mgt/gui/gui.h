@@ -19,3 +19,11 @@ void guiCommandResponse(uint32_t code, uint32_t severity, uint32_t module, uint3
                         const char *text);
 // The responses received since the last take; taking empties the record.
 std::vector<guiResponseT> guiResponseTake();
+
+// The run request of the thread "GUI_Agent" and its record (nullptr until the
+// web GUI creates it).
+struct threadRecordT;
+extern volatile uint32_t guiRunRequest_g;
+extern threadRecordT *guiThreadRecord_g;
+// 1 when a long GUI operation should yield now.
+uint32_t guiYieldCheck();

@@ -44,3 +44,7 @@ void ipLocalIntSet(uint32_t n, bool exists);
 
 // IP logical interfaces configured beyond the first of an interface.
 extern uint32_t ipLogIntExtraCount_g;
+
+// The IPv4 module's work word (set by receive and the 20 ms tick) and its service.
+extern volatile uint32_t ipWork_g;
+void ipService();

@@ -18,3 +18,7 @@ uint32_t ipv6AddrFromString(const char *text, uint8_t address[16]);
 // The prefix length the type-42 parser found (IPV6_PREFIX_LENGTH_NONE when
 // none), written just before its store callback runs.
 extern uint32_t ipv6CmdPrefixLength_g;
+
+// The IPv6 module's work word and its service.
+extern volatile uint32_t ipv6Work_g;
+void ipv6Service();

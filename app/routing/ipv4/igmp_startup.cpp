@@ -1,0 +1,4 @@
+// IGMP as application start reaches it.
+#include "igmp.h"
+
+void igmpStartupTimerStart() {}
