@@ -1,12 +1,50 @@
-// The application core's interrupt lock, buffer pool and assertion.
+// The application core's memory regions, interrupt lock, buffer pool and
+// assertion.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "os.h"
+
+// The physical regions the kernel publishes and the virtual regions the
+// application maps them into.
+inline constexpr char MONO_APP_REGION_PCI_NAME[] = "pci";
+inline constexpr char MONO_APP_REGION_CCSRBAR_NAME[] = "ccsrbar";
+inline constexpr char MONO_APP_REGION_PLD_NAME[] = "pld_registers";
+inline constexpr char MONO_APP_REGION_BUFFER_POOL_NAME[] = "bufferPool";
+inline constexpr uint32_t MONO_APP_REGION_PCI = 16;
+inline constexpr uint32_t MONO_APP_REGION_CCSRBAR = 15;
+inline constexpr uint32_t MONO_APP_REGION_PLD = 11;
+inline constexpr uint32_t MONO_APP_REGION_BUFFER_POOL = 14;
+
+// A mapped physical region: its virtual region number and its virtual and
+// physical bounds.
+struct monoAppRegionT {
+    uint32_t number;
+    uintptr_t virtualFirst;
+    uintptr_t virtualLast;
+    uintptr_t physicalFirst;
+    uintptr_t physicalLast;
+};
+
+// Requests the physical region `name` from the resource manager with the
+// resource password; FALSE when it is refused.
+bool monoAppRegionRequest(const char *name, osObjectT *region);
+// Maps a requested region into virtual region `number` and gives its
+// bounds; a failure halts the calling task.
+void monoAppRegionAttach(osObjectT region, uint32_t number, monoAppRegionT *bounds);
+// Requests the physical region `name` and maps it into virtual region
+// `number`; a refusal or a failure to map halts the calling task.
+void monoAppRegionMap(const char *name, uint32_t number, monoAppRegionT *bounds);
+// The attribute word of a mapped region's virtual region: read, or
+// replaced. A failure halts the calling task.
+uint32_t monoAppRegionAttributesGet(const monoAppRegionT *region);
+void monoAppRegionAttributesSet(const monoAppRegionT *region, uint32_t attributes);
+
 // Buffer pool geometry: 2080-byte buffers (a 12-byte pool header recording
 // the taker, then the 2068-byte user area) at a fixed stride from one base.
-inline constexpr uint32_t MONO_APP_BUFFER_SIZE = 2080;
+inline constexpr uint32_t MONO_APP_BUFFER_SIZE = OS_BUFFER_POOL_BUFFER_SIZE;
 inline constexpr uint32_t MONO_APP_BUFFER_HEADER_SIZE = 12;
 inline constexpr uint32_t MONO_APP_BUFFER_USER_SIZE = 2068;
 // The chain link of a buffer: the third pointer-sized word of its user area
@@ -14,12 +52,12 @@ inline constexpr uint32_t MONO_APP_BUFFER_USER_SIZE = 2068;
 inline constexpr uint32_t MONO_APP_BUFFER_CHAIN_OFFSET = 2 * sizeof(uintptr_t);
 
 // The pool size setting (a count of buffers) and its default.
-inline constexpr char MONO_APP_BUFFER_POOL_VARIABLE[] = "QUILLON_BUFFER_POOL";
-inline constexpr uint32_t MONO_APP_BUFFER_POOL_DEFAULT = 2048;
+inline constexpr const char *MONO_APP_BUFFER_POOL_VARIABLE = OS_BUFFER_POOL_VARIABLE;
+inline constexpr uint32_t MONO_APP_BUFFER_POOL_DEFAULT = OS_BUFFER_POOL_DEFAULT;
 
 // The pool's memory region starts with the switch chip kit's DMA area, which
 // the kit's host layer fills from the bottom up; the buffers follow it.
-inline constexpr uint32_t MONO_APP_BUFFER_KIT_AREA_SIZE = 0x200000;
+inline constexpr uint32_t MONO_APP_BUFFER_KIT_AREA_SIZE = OS_BUFFER_POOL_KIT_AREA_SIZE;
 // Buffers held back during application start so that the boot configuration
 // cannot exhaust the pool; the levels leave them out meanwhile.
 inline constexpr uint32_t MONO_APP_BUFFER_RESERVE_COUNT = 311;
@@ -81,11 +119,18 @@ extern monoAppBufferCrashT monoAppBufferCrash_g;
 // The pool size from the setting: its value when it is a decimal count from
 // 1 to 100000, else the default.
 uint32_t monoAppBufferPoolSizeGet();
-// Creates the pool of `count` buffers (the setting QUILLON_BUFFER_POOL, or
-// the default) after the kit area of a fresh region; a second call does
-// nothing. FALSE when memory is short.
+// Builds the pool in `regionSize` bytes at `region` whose physical first
+// address is `physFirst`: the kit area first, then as many buffers as fit.
+// A second call (or any call once a pool exists) does nothing; FALSE when
+// no buffer fits.
+bool monoAppBufferPoolBuild(void *region, size_t regionSize, uintptr_t physFirst);
+// Builds the pool of `count` buffers in a fresh region of the process whose
+// physical addresses are its virtual ones (for tests); nothing once a pool
+// exists. FALSE when memory is short.
 bool monoAppBufferPoolCreate(uint32_t count);
-// Creates the pool with the size from the setting; FALSE as above.
+// Builds the pool in the region "bufferPool" the kernel publishes, mapped
+// into virtual region MONO_APP_REGION_BUFFER_POOL. FALSE, and no pool, when
+// the region cannot be had; a failure to map it halts the calling task.
 bool monoAppBufferPoolInit();
 // Takes the start-up reserve and computes the levels without it; FALSE
 // when there is no pool or a reserve is already held.

@@ -2,7 +2,6 @@
 // kit area of its region, a primary and a secondary free FIFO linked through
 // the first word of each free buffer's user area, and fatal reports of misuse.
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 
 #include "mono.h"
@@ -17,12 +16,12 @@ namespace {
 
 constexpr uint32_t LIST_END = 0xFFFFFFFF;
 constexpr uint32_t LIST_COUNT = 2;  // primary and secondary
-constexpr uint32_t POOL_SIZE_LARGEST = 100000;
 constexpr uint8_t CRASH_FILL = 0xEE;
 // The region starts page-aligned; starting the buffers 4 bytes past the kit
 // area puts every user area on an 8-byte boundary (the stride is a multiple
 // of 8), which pointer-sized fields of the user area need on a 64-bit host.
 constexpr uint32_t POOL_BASE_OFFSET = 4;
+static_assert(POOL_BASE_OFFSET <= OS_BUFFER_POOL_SLACK);
 
 struct freeListT {
     uint32_t head;
@@ -180,62 +179,58 @@ void Give(void *buffer, const void *returnAddress)
 
 uint32_t monoAppBufferPoolSizeGet()
 {
-    const char *setting = std::getenv(MONO_APP_BUFFER_POOL_VARIABLE);
-    if (setting == nullptr || *setting == '\0')
-        return MONO_APP_BUFFER_POOL_DEFAULT;
-    uint32_t count = 0;
-    for (const char *p = setting; *p != '\0'; p++) {
-        if (*p < '0' || *p > '9')
-            return MONO_APP_BUFFER_POOL_DEFAULT;
-        count = count * 10 + static_cast<uint32_t>(*p - '0');
-        if (count > POOL_SIZE_LARGEST)
-            return MONO_APP_BUFFER_POOL_DEFAULT;
-    }
-    return count == 0 ? MONO_APP_BUFFER_POOL_DEFAULT : count;
+    return OsBufferPoolCountGet();
 }
 
-bool monoAppBufferPoolCreate(uint32_t count)
+bool monoAppBufferPoolBuild(void *region, size_t regionSize, uintptr_t physFirst)
 {
     monoAppIntLock();
     if (monoAppBufferPool_g.totalCount != 0) {
         monoAppIntUnlock();
         return true;
     }
-    void *region = nullptr;
+    const size_t kitArea = size_t{MONO_APP_BUFFER_KIT_AREA_SIZE} + POOL_BASE_OFFSET;
+    const size_t count = regionSize > kitArea ? (regionSize - kitArea) / MONO_APP_BUFFER_SIZE : 0;
     uintptr_t staticLast = 0;
-    const size_t regionSize =
-        size_t{MONO_APP_BUFFER_KIT_AREA_SIZE} + POOL_BASE_OFFSET + static_cast<size_t>(count) * MONO_APP_BUFFER_SIZE;
-    if (count == 0 || count > POOL_SIZE_LARGEST || OsMemoryRegionCreate(regionSize, &region) != Success ||
+    if (region == nullptr || count == 0 || count >= LIST_END ||
         OsStaticAreaGet(&imageBase_f, &staticLast) != Success) {
         monoAppIntUnlock();
         return false;
     }
-    // The host maps the region one to one: its physical addresses are its
-    // virtual ones, which is what the DMA stand-ins expect.
     const auto regionFirst = reinterpret_cast<uintptr_t>(region);
     monoAppBufferPool_g.regionFirst = regionFirst;
     monoAppBufferPool_g.regionLast = regionFirst + regionSize - 1;
-    monoAppBufferPool_g.physFirst = regionFirst;
-    monoAppBufferPool_g.physLast = regionFirst + regionSize - 1;
+    monoAppBufferPool_g.physFirst = physFirst;
+    monoAppBufferPool_g.physLast = physFirst + regionSize - 1;
     monoAppBufferPool_g.regionSize = regionSize;
     monoAppBufferPool_g.poolEnd = monoAppBufferPool_g.regionLast;
-    monoAppBufferPool_g.base = static_cast<uint8_t *>(region) + MONO_APP_BUFFER_KIT_AREA_SIZE + POOL_BASE_OFFSET;
+    monoAppBufferPool_g.base = static_cast<uint8_t *>(region) + kitArea;
+    const auto total = static_cast<uint32_t>(count);
     monoAppBufferPool_g.lowestUser = reinterpret_cast<uintptr_t>(UserArea(0));
-    monoAppBufferPool_g.highestUser = reinterpret_cast<uintptr_t>(UserArea(count - 1));
-    monoAppBufferPool_g.totalCount = count;
-    for (uint32_t index = 0; index < count; index++) {
+    monoAppBufferPool_g.highestUser = reinterpret_cast<uintptr_t>(UserArea(total - 1));
+    monoAppBufferPool_g.totalCount = total;
+    for (uint32_t index = 0; index < total; index++) {
         HeaderWrite(index, monoAppBufferHeaderT{0, 0, MONO_APP_BUFFER_STATE_FREE,
                                                 MONO_APP_BUFFER_POOL_PRIMARY});
         Append(0, index);
     }
-    monoAppBufferLevelsCompute(count);
+    monoAppBufferLevelsCompute(total);
     monoAppIntUnlock();
     return true;
 }
 
-bool monoAppBufferPoolInit()
+bool monoAppBufferPoolCreate(uint32_t count)
 {
-    return monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
+    if (monoAppBufferPool_g.totalCount != 0)
+        return true;
+    void *region = nullptr;
+    const size_t regionSize =
+        size_t{MONO_APP_BUFFER_KIT_AREA_SIZE} + POOL_BASE_OFFSET + static_cast<size_t>(count) * MONO_APP_BUFFER_SIZE;
+    if (count == 0 || count > OS_BUFFER_POOL_LARGEST || OsMemoryRegionCreate(regionSize, &region) != Success)
+        return false;
+    // The host maps the region one to one: its physical addresses are its
+    // virtual ones, which is what the DMA stand-ins expect.
+    return monoAppBufferPoolBuild(region, regionSize, reinterpret_cast<uintptr_t>(region));
 }
 
 void *monoAppBufferGet()

@@ -1,5 +1,6 @@
-// The pool region's address translations for DMA descriptors, and the
-// memory queries and barrier that the drivers using them need.
+// The pool's region: built in the region "bufferPool" the kernel publishes,
+// its address translations for DMA descriptors, and the memory queries and
+// barrier that the drivers using them need.
 #include <atomic>
 
 #include "mono.h"
@@ -14,6 +15,19 @@ constexpr uint32_t MEMORY_BANK_BYTES = 0x80000;
 constexpr uint32_t MEMORY_BYTES = 0x20000000;
 
 }  // namespace
+
+bool monoAppBufferPoolInit()
+{
+    // Without the region there is no pool: the first take then ends in the
+    // empty-pool trap, which names the cause.
+    osObjectT region = 0;
+    if (!monoAppRegionRequest(MONO_APP_REGION_BUFFER_POOL_NAME, &region))
+        return false;
+    monoAppRegionT bounds{};
+    monoAppRegionAttach(region, MONO_APP_REGION_BUFFER_POOL, &bounds);
+    return monoAppBufferPoolBuild(reinterpret_cast<void *>(bounds.virtualFirst),
+                                  bounds.virtualLast - bounds.virtualFirst + 1, bounds.physicalFirst);
+}
 
 bool monoAppBufferVirtToPhys(uintptr_t virtualAddress, uintptr_t *physicalAddress)
 {

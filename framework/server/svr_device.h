@@ -95,3 +95,22 @@ svrStatusT DeviceChannelBufferExchangeAlt(svrHandleT channelHandle, uint32_t sel
 // Writes the buffer to the device (the IODevice's buffer write).
 svrStatusT DeviceChannelBufferExchange(svrHandleT channelHandle, uint32_t selector, void *buffer,
                                        uint32_t length);
+
+// ---------------------------------------------------------------- PCI device channels
+
+// The PCI driver's two devices, "pciIODevice0" and "pciIODevice1", opened as
+// device channels of the application's main thread.
+inline constexpr uint32_t SVR_PCI_CHANNEL_COUNT = 2;
+inline constexpr uint32_t SVR_PCI_CHANNEL_PRIORITY = 127;
+
+// Opens the channels of "pciIODevice0" and "pciIODevice1" for the calling
+// thread (priority 127, one identifier per fetch, the channel number as user
+// data) and keeps them for PCI configuration access. 0 on success; else the
+// status of the open that failed, with no channel left open;
+// SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE once the channels are open.
+svrStatusT SvrPciInterruptsRegister();
+// The handle and operations of PCI channel `channel` (0 or 1). 2 for NULL
+// pointers, 4 for another channel number, 3 before SvrPciInterruptsRegister
+// has opened them.
+svrStatusT SvrPciDeviceChannelGet(uint32_t channel, svrHandleT *channelHandle,
+                                  const svrDeviceApiT **deviceApi);

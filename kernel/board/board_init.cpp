@@ -99,4 +99,5 @@ void BoardInitialise()
     UTL_ASSERT_TRUE(BoardWatchdogInterruptStart());
     // Here the real-time clock is set up.
     BoardAppInterruptsCreate();
+    BoardRegionsCreate();
 }

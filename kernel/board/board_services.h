@@ -59,8 +59,9 @@ void BoardInterruptsEnable();
 // kernel-space main, once the resource broker serves: sorts the memory map,
 // sets up the board model from the board description, clears the interrupt
 // controller's settings of vectors 0x40 to 0x4A, starts the watchdog
-// interrupt and creates the sixteen application interrupt devices. A
-// failure is the fatal assertion trap.
+// interrupt, creates the sixteen application interrupt devices and
+// publishes the application's regions and PCI devices. A failure is the
+// fatal assertion trap.
 void BoardInitialise();
 
 // ---------------------------------------------------------------- memory map
@@ -223,6 +224,18 @@ BOOL BoardAppInterruptStateGet(uint32_t index, uint32_t *vector, BOOL *enabled);
 // device attached to it wakes the application task waiting on it and the
 // vector is masked until the application enables it again.
 void BoardAppInterruptRaise(uint32_t vector);
+
+// ---------------------------------------------------------------- regions and PCI devices
+
+inline constexpr uint32_t BOARD_PCI_DEVICE_COUNT = 2;
+
+// Publishes, with the resource password, the physical regions "pci",
+// "ccsrbar" and "pld_registers" at their ranges of the memory map, the
+// region "bufferPool" (at 0x10000000, sized by the unit's buffer pool
+// setting) and the interrupt devices "pciIODevice0" and "pciIODevice1". A
+// failure is the fatal assertion trap. The board initialisation hook calls
+// it once, before the application is started.
+void BoardRegionsCreate();
 
 // ---------------------------------------------------------------- reboot
 

@@ -10,6 +10,7 @@
 
 #include "board_model.h"
 #include "board_services.h"
+#include "svr_config.h"
 #include "utl_trap.h"
 
 namespace {
@@ -64,7 +65,7 @@ void BoardAppInterruptsCreate()
         char name[32];
         std::snprintf(name, sizeof name, "MonoAppInterrupt%u", i);
         if (OsIoDeviceModelCreate(&deviceOps_f, &entry, &entry.device) != Success ||
-            OsResourceRegister(name, entry.device, "") != Success)
+            OsResourceRegister(name, entry.device, SvrResourcePasswordGet()) != Success)
             UtlTrap(UTL_TRAP_ASSERTION_FAILED);
     }
 }

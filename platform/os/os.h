@@ -505,6 +505,60 @@ osErrorT OsMemoryRegionOpen(const char *path, osObjectT *region);
 // size while mapped.
 osErrorT OsMemoryRegionMap(osObjectT region, void **base, size_t *size);
 
+// ---------------------------------------------------------------- physical regions
+
+// A physical region stands for a range of the board's physical address
+// space: `size` bytes of zero-filled memory (a page costs nothing until it
+// is touched) that carry their physical first address, so that
+// translations between a mapping's addresses and the physical ones are
+// exact. It is a memory region: it can be registered as a resource and
+// passed like any object. IllegalParameter for size 0 or a range that
+// runs past the 32-bit physical address space.
+osErrorT OsPhysicalRegionCreate(uint32_t physicalFirst, size_t size, osObjectT *region);
+// Its physical first and last address. OS_ILLEGAL_MEMORY_REGION for a
+// memory region that is not a physical one.
+osErrorT OsPhysicalRegionBoundsGet(osObjectT region, uint32_t *physicalFirst,
+                                   uint32_t *physicalLast);
+
+// The calling process's virtual regions, numbered 0 to OS_VIRTUAL_REGIONS - 1.
+// Each holds at most one physical region, mapped shared and writable for the
+// rest of the process's life, and an attribute word (0 when mapped).
+inline constexpr uint32_t OS_VIRTUAL_REGIONS = 32;
+// Not a physical region, a virtual region number out of range, or a virtual
+// region that holds no region.
+inline constexpr osErrorT OS_ILLEGAL_MEMORY_REGION = 81;
+// The virtual region holds another region already.
+inline constexpr osErrorT OS_MEMORY_REGION_BUSY = 82;
+// Maps the physical region into virtual region `number` and gives the
+// mapping's first and last address; mapping the same region into the same
+// number again gives the same addresses. OS_ILLEGAL_MEMORY_REGION,
+// OS_MEMORY_REGION_BUSY as above; the host's reason when it cannot be mapped.
+osErrorT OsPhysicalRegionMap(osObjectT region, uint32_t number, uintptr_t *virtualFirst,
+                             uintptr_t *virtualLast);
+// The attribute word of virtual region `number`: read, or replaced.
+// OS_ILLEGAL_MEMORY_REGION when the number holds no region.
+osErrorT OsVirtualRegionAttributesGet(uint32_t number, uint32_t *attributes);
+osErrorT OsVirtualRegionAttributesSet(uint32_t number, uint32_t attributes);
+
+// ---------------------------------------------------------------- the buffer pool's region
+
+// The region "bufferPool" that the kernel publishes holds the switch chip
+// kit's DMA area and then the application's buffers, as many as the unit's
+// setting asks for, with a few bytes of slack so that the application can
+// align its buffers.
+inline constexpr char OS_BUFFER_POOL_VARIABLE[] = "QUILLON_BUFFER_POOL";
+inline constexpr uint32_t OS_BUFFER_POOL_DEFAULT = 2048;
+inline constexpr uint32_t OS_BUFFER_POOL_LARGEST = 100000;
+inline constexpr uint32_t OS_BUFFER_POOL_BUFFER_SIZE = 2080;
+inline constexpr uint32_t OS_BUFFER_POOL_KIT_AREA_SIZE = 0x200000;
+inline constexpr uint32_t OS_BUFFER_POOL_SLACK = 8;
+// The count of buffers from QUILLON_BUFFER_POOL: its value when it is a
+// decimal count from 1 to OS_BUFFER_POOL_LARGEST, else OS_BUFFER_POOL_DEFAULT.
+uint32_t OsBufferPoolCountGet();
+// The size of the region "bufferPool" for that count: the kit area, the
+// slack and the buffers.
+size_t OsBufferPoolRegionSizeGet();
+
 // ---------------------------------------------------------------- robust semaphores
 
 // A binary semaphore (value 1) that belongs to the task that took it: when

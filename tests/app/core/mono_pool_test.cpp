@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "mono.h"
 #include "os.h"
+#include "svr_config.h"
 #include "test_exception.h"
 
 namespace {
@@ -37,6 +41,28 @@ void ChainLinkSet(void *buffer, const void *next)
 }
 
 void *badFree_f = nullptr;
+
+// Runs `body` in a fresh run of this test program, which has no pool yet,
+// and expects every check in it to pass.
+template <typename Body>
+void ExpectInFreshProcess(Body body)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            body();
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Publishes a physical region as the kernel does.
+void RegionPublish(const char *name, uint32_t physicalFirst, size_t size)
+{
+    osObjectT region = 0;
+    ASSERT_EQ(OsPhysicalRegionCreate(physicalFirst, size, &region), Success);
+    ASSERT_EQ(OsResourceRegister(name, region, SvrResourcePasswordGet()), Success);
+}
 
 }  // namespace
 
@@ -312,4 +338,70 @@ TEST_F(MonoPool, EmptyPoolTrapsWithTheCounts)
     EXPECT_EQ(monoAppBufferCrash_g.totalCount, monoAppBufferPool_g.totalCount);
     for (void *each : held)
         monoAppBufferFree(each);
+}
+
+// The pool in the region "bufferPool": the kit area first, then the buffers
+// up to the region's end, translated by the region's real bounds.
+TEST(MonoPoolRegion, BuiltInThePublishedRegion)
+{
+    ExpectInFreshProcess([] {
+        constexpr uint32_t PHYSICAL_FIRST = 0x10000000;
+        ::setenv(OS_BUFFER_POOL_VARIABLE, "600", 1);
+        RegionPublish(MONO_APP_REGION_BUFFER_POOL_NAME, PHYSICAL_FIRST, OsBufferPoolRegionSizeGet());
+        ASSERT_TRUE(monoAppBufferPoolInit());
+        const monoAppBufferPoolT &pool = monoAppBufferPool_g;
+        EXPECT_EQ(pool.totalCount, 600u);
+        EXPECT_EQ(pool.regionSize, OsBufferPoolRegionSizeGet());
+        // The first buffer follows the kit area, aligned for its user area.
+        const uintptr_t base = reinterpret_cast<uintptr_t>(pool.base);
+        EXPECT_GE(base, pool.regionFirst + MONO_APP_BUFFER_KIT_AREA_SIZE);
+        EXPECT_LT(base, pool.regionFirst + MONO_APP_BUFFER_KIT_AREA_SIZE + OS_BUFFER_POOL_SLACK);
+        EXPECT_EQ(pool.lowestUser % alignof(uintptr_t), 0u);
+        EXPECT_LE(pool.highestUser + MONO_APP_BUFFER_USER_SIZE - 1, pool.regionLast);
+
+        uintptr_t physical = 0;
+        ASSERT_TRUE(monoAppBufferVirtToPhys(pool.regionLast, &physical));
+        EXPECT_EQ(physical, PHYSICAL_FIRST + pool.regionSize - 1);
+        EXPECT_FALSE(monoAppBufferVirtToPhys(pool.regionLast + 1, &physical));
+        uintptr_t back = 0;
+        ASSERT_TRUE(monoAppBufferPhysToVirt(PHYSICAL_FIRST + MONO_APP_BUFFER_KIT_AREA_SIZE, &back));
+        EXPECT_EQ(back, pool.regionFirst + MONO_APP_BUFFER_KIT_AREA_SIZE);
+        EXPECT_FALSE(monoAppBufferPhysToVirt(PHYSICAL_FIRST - 1, &back));
+        void *buffer = monoAppBufferGet();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer), pool.lowestUser);
+        monoAppBufferFree(buffer);
+
+        // The region is the application's virtual region 14.
+        uint32_t attributes = 99;
+        EXPECT_EQ(OsVirtualRegionAttributesGet(MONO_APP_REGION_BUFFER_POOL, &attributes), Success);
+        EXPECT_EQ(attributes, 0u);
+    });
+}
+
+// Without the region there is no pool; the other regions are mapped by
+// name, and a region that cannot be had stops the task that asked for it.
+TEST(MonoPoolRegion, NoRegionNoPoolAndMappingByName)
+{
+    ExpectInFreshProcess([] {
+        EXPECT_FALSE(monoAppBufferPoolInit());
+        EXPECT_EQ(monoAppBufferPool_g.totalCount, 0u);
+
+        RegionPublish(MONO_APP_REGION_CCSRBAR_NAME, 0xFF700000, 0x100000);
+        monoAppRegionT bounds{};
+        monoAppRegionMap(MONO_APP_REGION_CCSRBAR_NAME, MONO_APP_REGION_CCSRBAR, &bounds);
+        EXPECT_EQ(bounds.physicalFirst, 0xFF700000u);
+        EXPECT_EQ(bounds.physicalLast, 0xFF7FFFFFu);
+        EXPECT_EQ(bounds.virtualLast - bounds.virtualFirst, 0xFFFFFu);
+        monoAppRegionAttributesSet(&bounds, monoAppRegionAttributesGet(&bounds) | 0x100);
+        EXPECT_EQ(monoAppRegionAttributesGet(&bounds), 0x100u);
+
+        std::atomic<bool> returned{false};
+        std::thread([&returned] {
+            monoAppRegionT missing{};
+            monoAppRegionMap(MONO_APP_REGION_PLD_NAME, MONO_APP_REGION_PLD, &missing);
+            returned = true;
+        }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(returned);
+    });
 }

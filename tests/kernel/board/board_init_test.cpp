@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "board_services.h"
+#include "svr_config.h"
 #include "board_test_model.h"
 #include "os.h"
 #include "stderr_capture.h"
@@ -122,8 +123,8 @@ TEST(BoardInitialise, BoardFromTheDescription)
             for (uint32_t i = 1; i < count; ++i)
                 EXPECT_LT(map[i - 1].first, map[i].first);
             osObjectT device{};
-            EXPECT_EQ(OsResourceRequest("MonoAppInterrupt0", "", &device), Success);
-            EXPECT_EQ(OsResourceRequest("MonoAppInterrupt15", "", &device), Success);
+            EXPECT_EQ(OsResourceRequest("MonoAppInterrupt0", SvrResourcePasswordGet(), &device), Success);
+            EXPECT_EQ(OsResourceRequest("MonoAppInterrupt15", SvrResourcePasswordGet(), &device), Success);
         });
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board_services.h"
+#include "svr_config.h"
 #include "board_test_model.h"
 #include "stderr_capture.h"
 #include "test_exception.h"
@@ -318,10 +319,10 @@ TEST_F(BoardAppInterrupt, DevicesAreRegisteredAndDriveTheInterruptController)
     for (uint32_t i = 0; i < BOARD_APP_INTERRUPT_COUNT; ++i) {
         osObjectT device{};
         const std::string name = "MonoAppInterrupt" + std::to_string(i);
-        ASSERT_EQ(OsResourceRequest(name.c_str(), "", &device), Success) << name;
+        ASSERT_EQ(OsResourceRequest(name.c_str(), SvrResourcePasswordGet(), &device), Success) << name;
     }
     osObjectT device{};
-    ASSERT_EQ(OsResourceRequest("MonoAppInterrupt15", "", &device), Success);
+    ASSERT_EQ(OsResourceRequest("MonoAppInterrupt15", SvrResourcePasswordGet(), &device), Success);
     // Nothing attached yet, or a vector the controller lacks: refused.
     EXPECT_EQ(OsIoDeviceRegisterWrite(device, BOARD_APP_INTERRUPT_ENABLE, 0), IllegalParameter);
     EXPECT_EQ(OsIoDeviceRegisterWrite(device, BOARD_APP_INTERRUPT_ATTACH, BOARD_PIC_VECTOR_COUNT),

@@ -1,0 +1,88 @@
+// The memory regions and PCI interrupt devices the kernel publishes for the
+// application: the physical regions "pci", "ccsrbar" and "pld_registers"
+// at their addresses in the board's memory map, the buffer pool's region
+// "bufferPool" in RAM, and the devices "pciIODevice0" and "pciIODevice1".
+// Each region carries its physical first address, so the application's
+// address translations are exact; a region costs no memory until touched.
+#include <array>
+#include <cstring>
+
+#include "board_services.h"
+#include "svr_config.h"
+#include "utl_trap.h"
+
+namespace {
+
+constexpr std::array<const char *, 3> mappedRegions_f = {"pci", "ccsrbar", "pld_registers"};
+constexpr char bufferPoolName_f[] = "bufferPool";
+// RAM above the kernel image's first 256 MB; the region is a few MB long.
+constexpr uint32_t bufferPoolPhysicalFirst_f = 0x10000000;
+constexpr std::array<const char *, BOARD_PCI_DEVICE_COUNT> pciDevices_f = {"pciIODevice0",
+                                                                          "pciIODevice1"};
+// The PCI driver serves configuration access on the devices once it takes
+// them over; until then they only carry interrupts.
+constexpr osDeviceModelT pciDeviceOps_f = {nullptr, nullptr, nullptr, nullptr};
+
+const boardMemoryRangeT *rangeFind_f(const char *name)
+{
+    uint32_t count = 0;
+    const boardMemoryRangeT *ranges = BoardMemoryMapGet(&count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (std::strcmp(ranges[i].name, name) == 0)
+            return &ranges[i];
+    }
+    return nullptr;
+}
+
+// Registers an object under `name`; the object stays open for the kernel's
+// life, as the published resources do.
+BOOL publish_f(const char *name, osObjectT object)
+{
+    if (OsResourceRegister(name, object, SvrResourcePasswordGet()) == Success)
+        return TRUE;
+    OsObjectClose(object);
+    return FALSE;
+}
+
+BOOL regionPublish_f(const char *name, uint32_t physicalFirst, size_t size)
+{
+    osObjectT region = 0;
+    return OsPhysicalRegionCreate(physicalFirst, size, &region) == Success &&
+                   publish_f(name, region)
+               ? TRUE
+               : FALSE;
+}
+
+BOOL mappedRegionPublish_f(const char *name)
+{
+    const boardMemoryRangeT *range = rangeFind_f(name);
+    return range != nullptr &&
+                   regionPublish_f(name, range->first, size_t{range->last} - range->first + 1)
+               ? TRUE
+               : FALSE;
+}
+
+BOOL pciDevicePublish_f(const char *name)
+{
+    osObjectT device = 0;
+    return OsIoDeviceModelCreate(&pciDeviceOps_f, nullptr, &device) == Success &&
+                   publish_f(name, device)
+               ? TRUE
+               : FALSE;
+}
+
+}  // namespace
+
+void BoardRegionsCreate()
+{
+    for (const char *name : mappedRegions_f) {
+        if (!mappedRegionPublish_f(name))
+            UtlTrap(UTL_TRAP_ASSERTION_FAILED);
+    }
+    if (!regionPublish_f(bufferPoolName_f, bufferPoolPhysicalFirst_f, OsBufferPoolRegionSizeGet()))
+        UtlTrap(UTL_TRAP_ASSERTION_FAILED);
+    for (const char *name : pciDevices_f) {
+        if (!pciDevicePublish_f(name))
+            UtlTrap(UTL_TRAP_ASSERTION_FAILED);
+    }
+}
