@@ -90,6 +90,15 @@ svrStatusT eventDispatch(svrThreadContextT *context, uintptr_t identification,
 
 }  // namespace
 
+svrStatusT SvrEventDispatch(uintptr_t identification, osErrorT completion, uint32_t *handled)
+{
+    *handled = 0;
+    svrThreadContextT *context = SvrThreadContextGet();
+    if (context == nullptr)
+        return SVR_STATUS_THREAD_NOT_INITIALISED;
+    return eventDispatch(context, identification, completion, handled);
+}
+
 svrStatusT SvrEventRunOne(BOOL wait, uint32_t *handled)
 {
     *handled = 0;

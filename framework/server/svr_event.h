@@ -39,6 +39,10 @@ svrStatusT SvrEventReset(svrEventT *event);
 // Runs the handler of one completed event of the calling thread, waiting for
 // one when `wait` is TRUE; handled tells whether a handler ran.
 svrStatusT SvrEventRunOne(BOOL wait, uint32_t *handled);
+// Runs the handler of an event of the calling thread that a wait of the
+// thread's own already returned (a thread that also waits for activities of
+// its own). THREAD_NOT_INITIALISED on a thread outside the framework.
+svrStatusT SvrEventDispatch(uintptr_t identification, osErrorT completion, uint32_t *handled);
 
 // The loop of a framework thread: closes lost channels, waits for the
 // highest-priority completed event and runs its handler. Never returns.

@@ -86,12 +86,18 @@ svrStatusT recordGetOrAdd(const char *name, uint32_t version, svrIfaceRecordT **
 
 }  // namespace
 
-void SvrIfaceInitialise()
+void SvrInterfaceListInitialise()
 {
+    // Main creates the list before the framework starts; the framework's own
+    // start-up step must not replace it and lose the records made meanwhile.
+    if (serverInterfacesPt_f != nullptr)
+        return;
     serverInterfacesPt_f = UtlContainerSortedCreate(UtlCompareFirstWord);
     UTL_ASSERT_TRUE(serverInterfacesPt_f != ((void *)0));
     UTL_ASSERT_OS(OsSemaphoreCreateBinary( &serverInterfaceListLockSemaphore_f ));
 }
+
+void SvrIfaceInitialise() { SvrInterfaceListInitialise(); }
 
 svrStatusT SvrIfaceServerProcure(svrIfaceRecordT *record)
 {

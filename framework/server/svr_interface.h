@@ -5,8 +5,12 @@
 #include "svr_api.h"
 #include "svr_context.h"
 
-// Creates the AddressSpace's interface list and its lock (failures are
-// assertions). Registrations fail with 33 before it.
+// Creates, once, the AddressSpace's interface list and its lock (failures
+// are assertions); a later call keeps the list and its records as they are.
+// Registrations fail with 33 before it. The application's Main calls it
+// first, before SvrInitialise.
+void SvrInterfaceListInitialise();
+// The same step under the framework start-up's name.
 void SvrIfaceInitialise();
 
 // Registers a client of the named server interface and waits, retrying once

@@ -1,14 +1,93 @@
-// The "EnvironmentMonitoring" component's getters.
-#include "envmon_server.h"
-#include "shell_component.h"
+// The "EnvironmentMonitoring" component: its creation and its start-up (the
+// primitives and subscriptions registered on the component).
+#include "envmon_server_int.h"
+#include "utl_trap.h"
+
+static constexpr char utlSourceName_f[] = "envmon_server";
+
+const svrApiV1T *envmonSvrApiPt_g = nullptr;
 
 namespace {
 
-constexpr char ENVMON_COMPONENT_NAME[] = "EnvironmentMonitoring";
-constexpr uint32_t ENVMON_INTERFACE_VERSION = 1;
+constexpr uint32_t threadPriority_f = 127;
+constexpr uint32_t threadStackSize_f = 0x1000;
+constexpr uint32_t threadWatchdogSeconds_f = 60;
+constexpr uint32_t threadQueueLength_f = 20;
+constexpr uint32_t threadOverflowLimit_f = 10;
+
+svrHandleT componentHandle_f = 0;
+
+constexpr struct {
+    uint16_t primitive;
+    svrRequestHandlerT handler;
+} requests_f[] = {
+    {ENVMON_PRIM_MONITOR_LIST_GET, EnvmonServerListGetHandle},
+    {ENVMON_PRIM_MONITOR_READING_GET, EnvmonServerReadingGetHandle},
+    {ENVMON_PRIM_MONITOR_STATUS_GET, EnvmonServerStatusGetHandle},
+};
+
+constexpr struct {
+    uint16_t primitive;
+    svrNotifyHandlerT handler;
+} notifications_f[] = {
+    {ENVMON_PRIM_STATUS_NOTIFY, EnvmonServerStatusNotifyHandle},
+    {ENVMON_PRIM_ADDED_NOTIFY, EnvmonServerAddedNotifyHandle},
+    {ENVMON_PRIM_REMOVED_NOTIFY, EnvmonServerRemovedNotifyHandle},
+    {ENVMON_PRIM_READ_STATE_NOTIFY, EnvmonServerReadStateNotifyHandle},
+};
+
+void EnvmonOnStartup(const void *serverApi)
+{
+    envmonSvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
+    if (componentHandle_f == 0)
+        return;
+    const svrServerTransactionBlockT &transactions = envmonSvrApiPt_g->transactions;
+    for (const auto &entry : requests_f)
+        UTL_ASSERT_SVR(transactions.TransactionRegisterTwoWay(componentHandle_f, entry.primitive,
+                                                              entry.handler));
+    for (const auto &entry : notifications_f)
+        UTL_ASSERT_SVR(transactions.TransactionRegisterNotification(
+            componentHandle_f, entry.primitive, entry.handler, EnvmonServerNotifyStop));
+}
+
+const svrRequiredInterfaceT requiredInterface_f = {
+    EnvmonOnStartup, nullptr, nullptr, nullptr, nullptr,
+};
 
 }  // namespace
 
-const char *EnvmonGetName() { return ENVMON_COMPONENT_NAME; }
+const char *EnvmonGetName() { return ENVMON_INTERFACE_NAME; }
 uint32_t EnvmonGetVersion() { return ENVMON_INTERFACE_VERSION; }
-const svrRequiredInterfaceT *EnvmonGetRequiredInterface() { return ShellGetRequiredInterface(); }
+const svrRequiredInterfaceT *EnvmonGetRequiredInterface() { return &requiredInterface_f; }
+
+svrStatusT EnvmonComponentHandleSet(svrHandleT component)
+{
+    if (componentHandle_f != 0)
+        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
+    componentHandle_f = component;
+    return SVR_STATUS_SUCCESS;
+}
+
+svrStatusT EnvmonServiceCreate()
+{
+    if (componentHandle_f != 0)
+        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
+    uint32_t thread = 0;
+    svrStatusT status = SvrThreadCreate(ENVMON_SERVICE_THREAD_NAME, threadPriority_f,
+                                        threadStackSize_f, threadWatchdogSeconds_f,
+                                        threadQueueLength_f, threadOverflowLimit_f, &thread);
+    svrHandleT component = 0;
+    if (status == SVR_STATUS_SUCCESS)
+        status = SvrComponentCreate(thread, EnvmonGetName(), EnvmonGetVersion(),
+                                    EnvmonGetRequiredInterface(), &component);
+    if (status == SVR_STATUS_SUCCESS)
+        status = EnvmonComponentHandleSet(component);
+    return status;
+}
+
+svrHandleT EnvmonServerMessageCreate()
+{
+    svrHandleT message = 0;
+    UTL_ASSERT_SVR(envmonSvrApiPt_g->messages.MsgCreate(&message));
+    return message;
+}

@@ -1,13 +1,48 @@
 // The environment monitor's component "EnvironmentMonitoring" (kernel
 // image, on the framework thread "Environment_Monitoring_Service"): the
-// unit's voltages, temperatures, fans and power-supply bays. It registers no
-// primitive yet; its interface exists so that clients find it.
+// unit's voltages, temperatures, fans and power-supply bays. It lists its
+// monitors, answers a monitor's state and reading, and tells its
+// subscribers of status changes, added and removed monitors and the state
+// of its reads.
+//
+// The monitors come from the board: the board description names none and
+// the board model has no sensors, so the list starts empty. The monitor
+// model adds and reports through the operations below, on the service's
+// thread.
 #pragma once
 
+#include "envmon_interface.h"
 #include "svr_api.h"
 
+inline constexpr char ENVMON_SERVICE_THREAD_NAME[] = "Environment_Monitoring_Service";
+
 // The component's name "EnvironmentMonitoring", its interface version (1)
-// and its callbacks, for SvrComponentCreate.
+// and its callbacks, for SvrComponentCreate (a version-1 component).
 const char *EnvmonGetName();
 uint32_t EnvmonGetVersion();
 const svrRequiredInterfaceT *EnvmonGetRequiredInterface();
+// Hands the created component to the service before SvrStartThreads; the
+// primitives are registered on it when the thread starts (a component
+// without its handle serves nothing). Once only
+// (FUNCTION_CAN_ONLY_BE_CALLED_ONCE afterwards).
+svrStatusT EnvmonComponentHandleSet(svrHandleT component);
+
+// The whole service on a thread of its own with the kernel's parameters for
+// it ("Environment_Monitoring_Service", 127, 0x1000, 60 s, queue 20,
+// overflow limit 10), for hosts that run it without the kernel's start-up;
+// called after SvrInitialise and before SvrStartThreads. Once only.
+svrStatusT EnvmonServiceCreate();
+
+// ---------------------------------------------------------------- the monitor model's side
+
+// Adds a monitor (its id unique) and tells the added-subscribers: TRUE, or
+// FALSE for a full table or an id already there.
+BOOL EnvmonServerMonitorAdd(const envmonMonitorT *monitor);
+// Removes a monitor and tells the removed-subscribers: FALSE for no such id.
+BOOL EnvmonServerMonitorRemove(uint32_t id);
+// A bay monitor's state word (1 good), answered for classes 0 to 2.
+BOOL EnvmonServerMonitorStateSet(uint32_t id, uint32_t state);
+// Tells the status subscribers of a raised (flag 1) or cleared (0) monitor.
+void EnvmonServerStatusReport(const envmonEventT *event);
+// Tells the read-state subscribers: 0 reads began to fail, 1 they succeed.
+void EnvmonServerReadStateReport(uint32_t value);

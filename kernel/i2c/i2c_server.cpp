@@ -2,11 +2,5 @@
 #include "i2c_server.h"
 #include "shell_component.h"
 
-namespace {
-
-constexpr uint32_t I2C_INTERFACE_VERSION = 2;
-
-}  // namespace
-
 uint32_t I2cGetVersion() { return I2C_INTERFACE_VERSION; }
 const svrRequiredInterfaceT *I2cGetRequiredInterface() { return ShellGetRequiredInterface(); }

@@ -1,7 +1,8 @@
 // The register driver's component "RegisterDriver" (kernel image, on the
 // framework thread "Register_Driver"): the board's logic registers by
 // logical index. It registers no primitive yet; its interface exists so
-// that clients find it.
+// that clients find it and their registration (RegisterInterfaceInitialise)
+// completes.
 #pragma once
 
 #include "svr_api.h"

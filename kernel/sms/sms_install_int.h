@@ -20,9 +20,6 @@ inline constexpr uint32_t SMS_INSTALL_FIELD_PATCH = 2;
 inline constexpr uint32_t SMS_INSTALL_FIELD_GUI = 4;
 inline constexpr uint32_t SMS_INSTALL_FIELD_HELP = 8;
 
-// Primitive 21, the boot key query.
-inline constexpr uint16_t SMS_PRIM_BOOT_KEY_GET = 21;
-
 // The files, on the default device.
 inline constexpr char SMS_TEMP_INSTALL_FILE[] = "temp.ins";
 inline constexpr char SMS_PREFERRED_INSTALL_FILE[] = "prefer.ins";
@@ -121,9 +118,16 @@ void SmsBootConfigChoose();
 
 // ---------------------------------------------------------------- requests
 
-// Primitives 1 to 4 and 21 (two-way).
+// Primitives 1 to 4, 21 and 22 (two-way).
 void SmsInstallInfoSetHandle(svrHandleT transaction, svrHandleT request);
 void SmsInstallInfoGetHandle(svrHandleT transaction, svrHandleT request);
 void SmsConfigNameSetHandle(svrHandleT transaction, svrHandleT request);
 void SmsConfigNameGetHandle(svrHandleT transaction, svrHandleT request);
 void SmsBootKeyGetHandle(svrHandleT transaction, svrHandleT request);
+void SmsSecurityModeGetHandle(svrHandleT transaction, svrHandleT request);
+
+// ---------------------------------------------------------------- security mode
+
+// TRUE when SMS_SECURITY_MODE_FILE holds exactly the marker text; a missing,
+// unreadable, shorter, longer or different file means security mode is off.
+BOOL SmsSecurityModeOn();

@@ -51,6 +51,7 @@ static constexpr smsHandlerEntryT smsHandlers_f[] = {
     {SMS_PRIM_MEMORY_INFO_GET, TRUE, SmsMemoryInfoGetHandle},
     {SMS_PRIM_PARTITION_LIST_GET, TRUE, SmsPartitionListGetHandle},
     {SMS_PRIM_BOOT_KEY_GET, TRUE, SmsBootKeyGetHandle},
+    {SMS_PRIM_SECURITY_MODE_GET, TRUE, SmsSecurityModeGetHandle},
     {SMS_PRIM_PARTITION_STOP, FALSE, SmsAddressSpaceRestartHandle},
     {SMS_PRIM_RESTART, FALSE, SmsUnitRestartHandle},
     {SMS_PRIM_RESTART_WITH_CONFIG, FALSE, SmsUnitRestartWithConfigHandle},

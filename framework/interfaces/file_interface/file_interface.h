@@ -281,6 +281,11 @@ BOOL FileIfaceDirClose(fileDirListT *record, uint32_t *errorWord);
 // Deletes every file the pattern lists, by its full name; stops at the first
 // failure. TRUE when all went.
 BOOL FileIfaceDeletePattern(const char *pattern, uint32_t *errorWord);
+// Deletes every file the pattern lists (for example "flash:/*.ddo"), by its
+// full name; a file that will not go does not keep the others. TRUE when
+// all went, also when none matched; otherwise the last status is the first
+// failure's (the listing's, when the pattern could not be listed).
+BOOL FileIfaceDeleteMatching(const char *pattern, uint32_t *errorWord);
 
 // ---------------------------------------------------------------- diagnostics
 

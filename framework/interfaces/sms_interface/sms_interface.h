@@ -30,11 +30,21 @@ enum : uint16_t {
     SMS_PRIM_CPU_UTILISATION_RESET = 18,
     SMS_PRIM_MEMORY_INFO_GET = 19,
     SMS_PRIM_PARTITION_LIST_GET = 20,
+    SMS_PRIM_BOOT_KEY_GET = 21,       // -> boolean: the boot key asks for a verbose start-up
+    SMS_PRIM_SECURITY_MODE_GET = 22,  // -> boolean: security mode is on
     SMS_PRIM_PARTITION_STOP = 27,
     SMS_PRIM_RESTART = 28,
     SMS_PRIM_RESTART_WITH_CONFIG = 29,
     SMS_PRIM_NO_OP = 30,
 };
+
+// Security mode is on while this file on flash holds the marker text (and
+// nothing else). ENABLE SYSTEM SECURITY_MODE writes it; the software manager
+// reads it for primitive 22.
+inline constexpr char SMS_SECURITY_MODE_FILE[] = "flash:/enabled.sec";
+inline constexpr char SMS_SECURITY_MODE_MARKER[] = "SECMODE1";
+inline constexpr uint32_t SMS_SECURITY_MODE_MARKER_LENGTH = sizeof SMS_SECURITY_MODE_MARKER - 1;
+static_assert(SMS_SECURITY_MODE_MARKER_LENGTH == 8);
 
 // Software manager status: 0 success; any value not listed here is the
 // software manager's own failure, passed through unchanged.
@@ -230,6 +240,14 @@ BOOL SmsMemoryInfoGet(smsMemoryInfoT *record);
 // when the software manager announces none.
 smsStatusT SmsPartitionListGet(const char *partitionName, utlContainerT **list);
 void SmsPartitionListFree(utlContainerT **list);
+
+// The application's start-up questions, each one two-way request without
+// arguments; a reply without its answer reads as 0 (FALSE).
+// Non-zero when the boot key held down at the boot loader asks for a
+// verbose start-up ('d' or 'D').
+uint32_t SmsStartupVerboseGet();
+// TRUE when security mode is on (SMS_SECURITY_MODE_FILE holds the marker).
+BOOL SmsSecurityModeGet();
 
 // One-way requests: stop a partition (the unit then restarts), restart the
 // unit, restart it with a boot configuration (NULL: the current one), nothing.

@@ -20,6 +20,8 @@ timeStatusT TimeInitialise()
                : TIME_FAILURE;
 }
 
+BOOL TimeInterfaceInitialise() { return TimeInitialise() == TIME_SUCCESS ? TRUE : FALSE; }
+
 svrHandleT TimeRequestCreate()
 {
     svrHandleT request = 0;

@@ -60,6 +60,9 @@ void TimeRecordDecode(const uint8_t (&image)[TIME_RECORD_SIZE], utlCalendarTimeT
 // or TIME_FAILURE. Called once before any other operation; until then the
 // requests give TIME_FAILURE and the registrations FALSE.
 timeStatusT TimeInitialise();
+// The same registration for the application's start-up: TRUE when
+// registered (TimeInitialise gave TIME_SUCCESS).
+BOOL TimeInterfaceInitialise();
 
 // The system time (UTC) or the local time into *record: the service's
 // status; TIME_NULL_POINTER without any request for a NULL record. The

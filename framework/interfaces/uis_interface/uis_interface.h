@@ -107,6 +107,9 @@ BOOL UisInterfaceInitialise();
 // Asks every 10 ms until the phase has been reached (primitive 1); returns
 // at once when the client is not initialised.
 void UisReadyWait(uint32_t phase);
+// The same wait as the application's start-up names it: polls every 10 ms
+// until the service reports the item (phase) ready.
+void UisWaitReady(uint32_t item);
 // The function of UisReadyNotifyRegister: the reply's first value, 0 when
 // the phase was reached, 1 when the request was refused.
 using uisReadyFuncT = void (*)(uint32_t status);
@@ -149,3 +152,64 @@ using uisNotifyFuncT = void (*)(uint32_t componentClass, uint32_t kind, void *co
 // Subscribes to the notifications of a class (0 every class) for the life
 // of the thread: TRUE when the service accepted it.
 BOOL UisNotifyRegister(uint32_t componentClass, uisNotifyFuncT function, void *context);
+
+// ---------------------------------------------------------------- component types
+
+// Component types 0 to 22 as listings show them ("unkn", "ram", ... "ethp");
+// type 23 and above read as "????" (no type).
+inline constexpr uint32_t UIS_TYPE_COUNT = 23;
+const char *UisComponentTypeNameGet(uint32_t type);
+// The library's self-check at start-up: TRUE when its table of type names
+// holds types 0 to 23 in order, so that a type indexes its own name.
+BOOL UisTestInitialise();
+
+// ---------------------------------------------------------------- board records
+
+// The first 280 bytes of a board's unit record (primitive 8), as the service
+// keeps it: big-endian words, texts NUL-terminated inside their fields.
+inline constexpr uint32_t UIS_BOARD_RECORD_SIZE = 280;
+struct uisBoardRecordT {
+    uint8_t image[UIS_BOARD_RECORD_SIZE];
+};
+// A main board's whole unit record (primitive 9).
+inline constexpr uint32_t UIS_MAIN_RECORD_SIZE = 300;
+
+// Reads the board's record (board 0 is the unit's main board): 0; 2 when
+// there is no such board; 1 when not initialised, for a NULL record, a
+// malformed reply or a service status of 4 and above. The record is zeroed
+// first, so a shorter record leaves zeros after it.
+uisStatusT UisBoardRecordGet(uint32_t board, uisBoardRecordT *record);
+
+// The fields of a board record the application reads.
+inline constexpr uint32_t UIS_BOARD_BOM_SIZE = 3;      // 2 characters and the NUL
+inline constexpr uint32_t UIS_BOARD_SERIAL_SIZE = 20;  // 19 characters and the NUL
+inline constexpr uint32_t UIS_BOARD_MAC_SIZE = 6;
+struct uisBoardFieldsT {
+    uint32_t pcbRevisionKind;     // 0 letters "?", "A" to "P"; else "X?", "X1" to "X8"
+    uint32_t pcbRevisionLetter;   // index into those letters
+    uint32_t pcbRevisionNumber;
+    char pcbBomRevision[UIS_BOARD_BOM_SIZE];
+    uint32_t regionIndex;         // into "UCAEDSN12 "
+    char serialNumber[UIS_BOARD_SERIAL_SIZE];
+    uint8_t macAddress[UIS_BOARD_MAC_SIZE];  // all zero: none
+    uint32_t manufacturerIndex;   // into " I??????A???LSD"
+    uint32_t manufactureYear;
+    uint32_t manufactureMonth;    // 1 to 12
+    uint32_t boardType;           // below 281
+    uint32_t boardClass;
+    uint32_t holderBoard;         // the board whose bay holds this one, or UIS_INSTANCE_NONE
+    uint32_t holderBay;           // that bay's number on the holding board
+};
+// Reads the fields out of a record; the texts always end inside their fields.
+void UisBoardFieldsDecode(const uisBoardRecordT *record, uisBoardFieldsT *fields);
+
+// The four words at bytes 280 to 295 of the main board's record: the time
+// base frequency in Hz, two fixed words of the record template, and the
+// memory size in bytes.
+inline constexpr uint32_t UIS_RECORD_FIELD_COUNT = 4;
+struct uisRecordFieldsT {
+    uint32_t word[UIS_RECORD_FIELD_COUNT];
+};
+// Reads them from board 0's 300-byte record (primitive 9): TRUE when read;
+// the fields are zeroed first and stay zero otherwise.
+BOOL UisRecordFieldGet(uisRecordFieldsT *fields);

@@ -1,0 +1,60 @@
+// The service's monitors, in the order they were added (at most
+// ENVMON_MONITORS_MAX), and the monitor model's operations on them.
+#include <algorithm>
+#include <vector>
+
+#include "envmon_server_int.h"
+
+namespace {
+
+std::vector<envmonEntryT> monitors_f;
+
+std::vector<envmonEntryT>::iterator entryFind(uint32_t id)
+{
+    return std::find_if(monitors_f.begin(), monitors_f.end(),
+                        [id](const envmonEntryT &entry) { return entry.monitor.id == id; });
+}
+
+}  // namespace
+
+const envmonEntryT *EnvmonServerMonitorFind(uint32_t id)
+{
+    const auto entry = entryFind(id);
+    return entry == monitors_f.end() ? nullptr : &*entry;
+}
+
+void EnvmonServerMonitorsWalk(void (*function)(const envmonEntryT *entry, void *argument),
+                              void *argument)
+{
+    for (const envmonEntryT &entry : monitors_f)
+        function(&entry, argument);
+}
+
+BOOL EnvmonServerMonitorAdd(const envmonMonitorT *monitor)
+{
+    if (monitor == nullptr || monitors_f.size() >= ENVMON_MONITORS_MAX ||
+        entryFind(monitor->id) != monitors_f.end())
+        return FALSE;
+    monitors_f.push_back({*monitor, 1});
+    EnvmonServerAddedNotify(monitor);
+    return TRUE;
+}
+
+BOOL EnvmonServerMonitorRemove(uint32_t id)
+{
+    const auto entry = entryFind(id);
+    if (entry == monitors_f.end())
+        return FALSE;
+    monitors_f.erase(entry);
+    EnvmonServerRemovedNotify(id);
+    return TRUE;
+}
+
+BOOL EnvmonServerMonitorStateSet(uint32_t id, uint32_t state)
+{
+    const auto entry = entryFind(id);
+    if (entry == monitors_f.end())
+        return FALSE;
+    entry->state = state;
+    return TRUE;
+}
