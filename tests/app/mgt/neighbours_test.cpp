@@ -20,8 +20,8 @@ TEST_F(neighboursTest, UnknownVerbIsReportedAtTheTopLevel)
 {
     const cmdDriverResultT result = cmdDriverRun("DE");
     EXPECT_EQ(result.walkResult, 2u);
-    EXPECT_NE(result.text().find("The string \"DE\" was not recognised"), std::string::npos) << result.text();
-    ASSERT_EQ(result.logs.size(), 1u);
+    EXPECT_NE(result.text().find("Unknown command \"DE\""), std::string::npos) << result.text();
+    ASSERT_EQ(result.logs.size(), 2u);
     EXPECT_EQ(result.logs[0].module, 35u);
 }
 
@@ -51,7 +51,7 @@ TEST_F(neighboursTest, StackActionIsTheDeepestEntrysNibble)
     EXPECT_EQ(context.line, line);
     char unknown[] = "QQQ\r";
     context.line = unknown;
-    EXPECT_EQ(cmdStackActionGet(&context), 0u);
+    EXPECT_EQ(cmdStackActionGet(&context), 1u);
 }
 
 TEST_F(neighboursTest, TtySinkKeepsChunksPerSessionAndDropsWithoutOne)

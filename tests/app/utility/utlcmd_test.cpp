@@ -190,7 +190,7 @@ TEST_F(UtlCmdWalk, UnknownVerbsAndMissingParameters)
         SCOPED_TRACE(line);
         const cmdDriverResultT result = cmdDriverRun(line);
         EXPECT_EQ(result.walkResult, UTL_CMD_WALK_UNKNOWN);
-        EXPECT_NE(result.text().find("(3035012)"), std::string::npos) << result.text();
+        EXPECT_NE(result.text().find("(3035256)"), std::string::npos) << result.text();
         EXPECT_NE(result.text().find(line), std::string::npos);
     }
     const cmdDriverResultT load = cmdDriverRun("LOAD");

@@ -1,6 +1,7 @@
-// The command processor's face to the utility library: the per-line command
-// context, the processor's per-line step, the line's stack action, stacked
-// command responses and the command-in-progress flag.
+// The command processor (module 35): the command queue and CLI_Shell, the
+// per-line command context and step, confirmations, the line's stack
+// action, stacked command requests and responses, and the
+// command-in-progress flag.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,9 @@
 // The high byte of a 16-bit output handle: the stack host that sent a
 // forwarded line (0 for a local line).
 constexpr uint32_t TTY_DEVICE_REMOTE_HOST(uint32_t handle) { return (handle >> 8) & 0xFF; }
+// The first remote device: lines forwarded by another unit of the stack
+// run on TTY numbers from here.
+inline constexpr uint32_t CMD_TTY_REMOTE_FIRST = 0x100;
 
 // Command-line modes of the context.
 inline constexpr uint32_t CMD_MODE_HELP = 1;
@@ -20,43 +24,109 @@ inline constexpr uint32_t CMD_MODE_EXECUTE = 3;
 // The module the walk starts from: the Command Handler.
 inline constexpr uint32_t CMD_MODULE_COMMAND_HANDLER = 35;
 
-// The context the processor builds for one line; the tokenizer advances the
-// line pointer, the walk writes the token error and the module.
+struct cmdQueuedCommandT;
+struct threadRecordT;  // shim_thread.h
+
+// Stack actions: the high nibble of an entry's access byte, and the value
+// cmdStackActionGet gives a first or second word that is in no table.
+inline constexpr uint32_t CMD_STACK_ACTION_UNKNOWN = 1;
+
+// The context the processor builds for one line, in a pool buffer of its
+// own; the tokenizer advances the line pointer, the walk writes the token
+// error and the module.
 struct cmdContextT {
     char *line;                  // current position in the line (ends at CR)
     uint16_t handle;             // output handle; high byte TTY_DEVICE_REMOTE_HOST()
     uint8_t privilege;           // low 4 bits: 0 or 2
     uint8_t tokenError;          // last tokenizer error, 1 = end of line
-    void *valueArea;             // the module value area of begin, store and execute callbacks
+    void *valueArea;             // the work buffer: the value area of begin, store and execute callbacks
+    cmdQueuedCommandT *record;   // the queued record whose line this is (nullptr for a bare context)
     uint32_t module;             // module id of message codes (low byte used)
     uint32_t cmdFromScript;      // TRUE for script and other non-interactive lines
+    uint32_t freeWhenDone;       // 1: the processor gives the context and its work buffer back
     uint32_t mode;               // CMD_MODE_*
-    uint32_t stackAction;        // high nibble of the deepest entry's access byte
+    uint32_t redisplay;          // 1: the line goes back to the session for editing
+    char *lastCharacter;         // the last character before the CR; nullptr for an empty line
+    uint32_t stackAction;        // the line's stack action (cmdStackActionGet)
     uint32_t hdcNotThisHost;     // TRUE when the host-list prefix leaves this unit out
     uint32_t cmdHostNumListLen;  // hosts in the host-list prefix (0 when none)
     char *lineLimit;             // one past the last byte of the line buffer (completion's room)
 };
 
-// Largest line the processor takes (the CR sentinel comes after it).
-inline constexpr size_t CMD_LINE_MAX = 1024;
+// Module 35's initialiser: empties the command queue and the pending word,
+// sets the assignment operator to EQUAL and creates CLI_Shell. From then on
+// queued lines wait for the main loop to resume CLI_Shell.
+void cmdInitialise();
 
-// The processor's per-line step for the line in `context` (its line pointer
-// must end in a CR: cmdLineRun guarantees it). Reads the host-list prefix,
-// walks the verb table and reports the walk's results 1, 2 and 4 at the top
-// level as common messages 6, 12 and 14. Returns the walk result.
-uint32_t cmdProccessor(cmdContextT *context);
+// The command-pending work word (set by cmdCommandEnqueue, cleared by
+// CLI_Shell when its queue is empty) and CLI_Shell's thread record (nullptr
+// until cmdInitialise): the main loop resumes the record while the word is set.
+extern volatile uint32_t cmdPending_g;
+extern threadRecordT *cmdThreadRecord_g;
 
-// Copies up to CMD_LINE_MAX characters of `text` (stopping at a CR or NUL of
-// its own) into a line buffer, puts a CR and NUL after it, builds the context
-// (module 35, no value area) and runs cmdProccessor with the command-in-
-// progress flag set. Returns the walk result.
+// Processes one line: the record's text up to its CR (`length` counts the
+// CR; a record without one is cut at its length or at the text field's
+// end). Mode from the last character ('?' help, TAB completion, else
+// execute), history, log, stack decision, host list, walk and report, the
+// line given back for editing in help and completion mode, "ENDOFOUTPUT"
+// for a remote device while stacking. `privileged` non-zero runs it at
+// privilege 2. The caller keeps the record.
+void cmdProccessor(uint32_t tty, cmdQueuedCommandT *record, uint32_t fromScript, uint32_t privileged);
+
+// Runs a stored command text at once, privileged and as a script line: with
+// `echo` it is first printed to the TTY. Lines longer than the record's
+// text are cut.
+void cmdCommandExecute(uint32_t tty, const char *text, uint32_t echo);
+
+// The TTY of the command being processed; 0 outside a command.
+uint32_t cmdCurrentTtyGet();
+
+// Copies up to CMD_QUEUED_TEXT_MAX characters of `text` (stopping at a CR or NUL of
+// its own) into a queued record and processes it as cmdProccessor does, at
+// privilege 2 when `privilege` is non-zero. The line's last character
+// decides the mode; `mode` is kept for the callers that name the mode they
+// expect. Returns the walk result (UTL_CMD_WALK_*, 0 for a line sent to the stack).
 uint32_t cmdLineRun(const char *text, size_t length, uint16_t handle, uint8_t privilege,
                     uint32_t mode, bool fromScript);
 
-// The line's stack action: the high nibble (0x00..0xF0) of the access byte of
-// the deepest verb-table entry the line reaches; 0 when it reaches none.
-// Leaves the context untouched.
+// Characters before the first CR of `line`, at most CMD_LINE_LENGTH_LIMIT:
+// the limit when none of the first that many characters is a CR. A NUL ends
+// the line too (its position is the length).
+inline constexpr uint32_t CMD_LINE_LENGTH_LIMIT = 301;
+uint32_t cmdLineLengthGet(const char *line);
+// Removes every trailing CR of a NUL-terminated line, then one trailing '?' or TAB.
+void cmdLineStrip(char *line);
+
+// A yes/no question for the user of `tty`. The callback later receives
+// (answer, argument1, argument2), answer 1 for yes and 0 for no. Each TTY
+// has one pending question (a new one on the same TTY replaces it). A
+// remote device (0x100 and above), a TTY without a session or a full table
+// cannot be asked: the callback gets 0 at once and nothing is printed.
+using cmdConfirmCallbackT = void (*)(uint32_t answer, uintptr_t argument1, uintptr_t argument2);
+void cmdConfirmRequest(uint32_t tty, const char *question, cmdConfirmCallbackT callback, uintptr_t argument1,
+                       uintptr_t argument2);
+// The input handler of a TTY with a pending question: "y"/"Y" answers yes,
+// "n"/"N" no, anything else asks again. A TTY without a question is left
+// to normal input. Returns 0.
+uint32_t cmdConfirmAnswer(uint32_t tty, const char *line);
+
+// The line's stack action: the high nibble (0x00..0xF0) of the verb's
+// access byte; for a verb with nibble 0 that leads to a table, the second
+// word's nibble. A leading host list is skipped. CMD_STACK_ACTION_UNKNOWN
+// for a word in no table, 0 for an empty line. Leaves the context untouched.
 uint32_t cmdStackActionGet(const cmdContextT *context);
+
+// Hands a line to the stacked command engine, which runs it on every unit
+// and prints the gathered answers. Until that engine exists each request is
+// recorded (handle and the line with its secrets masked); tests read it.
+void cmdStkSendRequest(cmdContextT *context);
+struct cmdStkRequestT {
+    uint32_t handle;
+    const char *text;
+};
+size_t cmdStkRequestCount();
+cmdStkRequestT cmdStkRequestAt(size_t index);
+void cmdStkRequestClear();
 
 // Sends `text` as the response of a command run for another stack unit
 // (handles 0x100..0x1fff). Returns 0.
@@ -82,17 +152,19 @@ struct cmdQueuedCommandT {
     uint32_t reserved;      // 0
     char *textStart;        // the text field below
     uint16_t length;        // characters of text including the closing CR
-    uint32_t flags;         // the enqueuer's privilege | nonInteractive; non-zero: privileged
+    uint32_t flags;         // the enqueuer's privilege; non-zero: privileged
     uint32_t nonInteractive;  // 1 for GUI and script lines
     uint32_t tty;           // the TTY that issued the line and gets its output
     char *writePosition;    // where the CR was appended
     char text[CMD_QUEUED_TEXT_MAX + 2];
 };
 
-// The privilege on whose behalf the next enqueued line runs: the enqueuer
-// stores it right before cmdCommandEnqueue (1 manager, 0 user).
+// The privilege on whose behalf the next enqueued line runs (1 privileged,
+// 0 user): the enqueuer stores it right before cmdCommandEnqueue, which
+// takes it and sets it back to 0, so that a caller that forgets it runs
+// its line unprivileged.
 extern uint32_t cmdEnqueuePrivilege_g;
-// Queues `record` (a pool buffer the queue owns from now on) for CLI_Shell;
-// before the command processor is initialised it runs the line at once and
-// frees the buffer.
+// Queues `record` (a pool buffer the queue owns from now on) for CLI_Shell
+// and sets the pending word; before cmdInitialise it runs the line at once
+// and frees the buffer. nonInteractive: 1 for GUI and script lines.
 void cmdCommandEnqueue(uint32_t tty, cmdQueuedCommandT *record, uint32_t nonInteractive);

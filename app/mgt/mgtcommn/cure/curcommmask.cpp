@@ -1,0 +1,113 @@
+// Secrets out of copies of a line: the values of password, key and secret
+// parameters never reach the log or the stack engine's record.
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "curcomm.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 3> SECRET_NAMES_f{"PASSWORD", "KEY", "SECRET"};
+
+bool lineEnd_f(char c)
+{
+    return c == '\r' || c == 0;
+}
+
+bool blank_f(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// True when the name contains one of the secret names (any case).
+bool secretName_f(const char *name, size_t length)
+{
+    for (std::string_view secret : SECRET_NAMES_f) {
+        for (size_t start = 0; start + secret.size() <= length; start++) {
+            size_t i = 0;
+            while (i < secret.size() &&
+                   std::toupper(static_cast<unsigned char>(name[start + i])) == secret[i])
+                i++;
+            if (i == secret.size())
+                return true;
+        }
+    }
+    return false;
+}
+
+// The output with its bound: characters beyond the room are dropped.
+struct writerT {
+    char *out;
+    size_t size;
+    size_t used = 0;
+    void put(char c)
+    {
+        if (used + 1 < size)
+            out[used++] = c;
+    }
+    void put(const char *from, const char *to)
+    {
+        while (from < to)
+            put(*from++);
+    }
+};
+
+// The end of the value that starts at p: a quoted value runs to its
+// closing quote (or the line's end), a plain one to the next blank.
+const char *valueEnd_f(const char *p)
+{
+    if (*p == '"') {
+        p++;
+        while (!lineEnd_f(*p) && *p != '"')
+            p++;
+        return *p == '"' ? p + 1 : p;
+    }
+    while (!lineEnd_f(*p) && !blank_f(*p))
+        p++;
+    return p;
+}
+
+}  // namespace
+
+size_t curcommLineMask(const char *line, char *out, size_t size)
+{
+    if (size == 0)
+        return 0;
+    writerT writer{out, size};
+    const char *p = line;
+    while (!lineEnd_f(*p)) {
+        if (blank_f(*p)) {
+            writer.put(*p++);
+            continue;
+        }
+        // One word: a parameter name, up to "=" or a blank.
+        const char *name = p;
+        while (!lineEnd_f(*p) && !blank_f(*p) && *p != '=')
+            p++;
+        if (!secretName_f(name, static_cast<size_t>(p - name))) {
+            p = *p == '=' ? valueEnd_f(p + 1) : p;
+            writer.put(name, p);
+            continue;
+        }
+        writer.put(name, p);
+        // The value follows "=" (blanks allowed around it) or, with the
+        // SPACEOREQUAL assignment operator, is the next word.
+        const char *value = p;
+        while (blank_f(*value))
+            value++;
+        if (*value == '=') {
+            value++;
+            while (blank_f(*value))
+                value++;
+        } else if (utlCmdAssignOperator_g != UTL_CMD_ASSIGN_SPACE_OR_EQUAL) {
+            continue;
+        }
+        writer.put(p, value);
+        p = valueEnd_f(value);
+        if (p != value)
+            writer.put(CURCOMM_MASK, CURCOMM_MASK + sizeof CURCOMM_MASK - 1);
+    }
+    out[writer.used] = 0;
+    return writer.used;
+}
