@@ -1,0 +1,79 @@
+// The asyn port shim: the application's way to the unit's asynchronous
+// serial ports, which belong to the kernel's UART service. One owner at a
+// time attaches a port (opens its data channel); the shim hands the owner
+// what the port receives, as pool buffers, and writes the owner's output
+// buffers to the port. Everything runs on the main loop: the UART service's
+// notifications arrive as framework events that the main loop pumps.
+//
+// So far the shim serves the console port (port 0).
+#pragma once
+
+#include <cstdint>
+
+#include "utlpkt.h"
+
+// The ports the shim keeps a record for.
+inline constexpr uint32_t ASYN_PORT_COUNT = 1;
+inline constexpr uint32_t ASYN_PORT_TABLE_SIZE = 128;
+
+// Results.
+inline constexpr uint32_t ASYN_OK = 1;
+inline constexpr uint32_t ASYN_UART_FAILED = 0;
+inline constexpr uint32_t ASYN_BAD_CHAIN = 34;        // transmit: bad port or no chain
+inline constexpr uint32_t ASYN_NO_ROOM = 1002;        // transmit: no room, or a write failed
+inline constexpr uint32_t ASYN_NOT_ATTACHED = 1003;
+inline constexpr uint32_t ASYN_ATTACH_REFUSED = 1005;
+
+// The owner's routines: the receive routine takes ownership of one pool
+// buffer (an asynRxBufferT); the event routine is told of line events.
+using asynReceiveFnT = void (*)(uint32_t context, switchPktT *buffer);
+using asynEventFnT = void (*)(uint32_t context, uint32_t event);
+
+// What an owner gives asynLineAttach; the shim copies what it keeps.
+struct asynAttachParamsT {
+    uint32_t owner;          // the owning module id
+    uint32_t context;        // handed back with every call (the TTY of a terminal session)
+    uint8_t event2;          // 0 or 1: events wanted
+    uint8_t reserved;
+    uint8_t event1;
+    uint8_t event4;
+    uint8_t mode;            // 0 or 1: character modes
+    uint8_t flag;
+    asynReceiveFnT receive;  // required
+    asynEventFnT event;
+};
+
+// A received buffer: a pool-buffer packet with the bytes 324 bytes into the
+// buffer, the owner's context, the time it was read (microseconds) and its
+// kind (7, characters).
+inline constexpr uint32_t ASYN_RX_DATA_OFFSET = 324;
+inline constexpr uint32_t ASYN_RX_DATA_MAX = 1744;
+inline constexpr uint16_t ASYN_RX_KIND_CHARACTERS = 7;
+struct asynRxBufferT {
+    switchPktT packet;
+    uint32_t ownerContext;
+    uint32_t receiveTime;
+    uint16_t kind;
+};
+
+// The ASYN module's initialiser: the port records and the subscription to
+// received data. Returns ASYN_OK, or ASYN_UART_FAILED when the UART service
+// could not be reached or subscribed to.
+uint32_t asynShimInitialise();
+
+// Opens the port's data channel for an owner, applies the port's line
+// settings and starts reception. ASYN_OK, or ASYN_ATTACH_REFUSED for a bad
+// port, missing parameters or receive routine, a flag outside 0..1, or any
+// UART failure.
+uint32_t asynLineAttach(uint32_t port, const asynAttachParamsT *params);
+
+// Queues a chain of pool-buffer packets for output and frees it: ASYN_OK;
+// ASYN_BAD_CHAIN for a bad port or no chain, ASYN_NOT_ATTACHED, or
+// ASYN_NO_ROOM when the service cannot take it or a write failed (the chain
+// then stays with the caller).
+uint32_t asynLineTransmit(uint32_t port, switchPktT *chain);
+
+// The Asyn module's initialiser: gives every port its terminal session and
+// attaches the port for it; the console's session works as manager at the
+// command prompt without a login. Returns ASYN_OK, or the first failure.
+uint32_t asynPortModuleInitialise();

@@ -1,0 +1,60 @@
+// The asyn port shim's port records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "shim_asyn.h"
+#include "uart_interface.h"
+
+// A port's line settings, applied at every attach.
+struct asynConfigT {
+    uint8_t enableState;  // 0 disabled, 1 enabled, 2 down-disabled
+    uint8_t speed;        // speed index
+    uint8_t parity;       // 1 none, 2 odd, 3 even, 4 mark, 5 space
+    uint8_t dataBits;     // 0..3 for 5..8 bits
+    uint8_t stopBits;     // 1 one, 2 two, 3 the third setting, 4 one
+};
+
+// The owner of an attached port.
+struct asynAttachmentT {
+    uint32_t owner;
+    uint32_t context;
+    uint8_t event2;
+    uint8_t event1;
+    uint8_t event4;
+    uint8_t mode;
+    asynReceiveFnT receive;
+    asynEventFnT event;
+};
+
+// The shim's own counters of a port.
+struct asynPortCountersT {
+    uint32_t inBuffers;        // buffers handed to the owner
+    uint32_t outBuffers;       // chains written
+    uint32_t receiveDiscards;  // received data that could not be delivered
+};
+
+struct asynPortT {
+    uint32_t portNumber;
+    uint32_t shellServer;  // nonzero while the port's terminal session may receive
+    uint32_t sessionWord;  // nonzero while another session holds the port for input
+    asynConfigT config;
+    asynAttachmentT attachment;
+    asynPortCountersT counters;
+    uint32_t txQueueLimit;  // output limit in buffers, 0 unrestricted
+    bool attached;          // the data channel is open
+    uartPortHandleT channel;
+};
+
+// The port table: a record for every port below the port count.
+extern std::array<asynPortT *, ASYN_PORT_TABLE_SIZE> asynPortTable_g;
+
+// The record of a port, nullptr for a port without one.
+asynPortT *asynPortGet(uint32_t port);
+// The port whose data channel is `channel`, nullptr when none.
+asynPortT *asynPortByChannel(const uartPortHandleT *channel);
+// The receive-data notification: reads the port's input into pool buffers
+// and hands them to its owner.
+void asynReceiveNotified(svrHandleT registration, const uartPortHandleT *channel,
+                         const uint8_t *data, uint32_t length, void *argument);

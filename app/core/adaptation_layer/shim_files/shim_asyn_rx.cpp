@@ -1,0 +1,67 @@
+// Received data: on the service's notification the port's queued input is
+// read into pool buffers, one read per buffer, and each buffer goes to the
+// port's owner.
+#include <cstring>
+
+#include "mono.h"
+#include "shim_asyn_int.h"
+#include "sys.h"
+
+namespace {
+
+bool deliverable_f(const asynPortT *record)
+{
+    return (record->shellServer != 0 || record->sessionWord != 0) &&
+           record->attachment.receive != nullptr;
+}
+
+asynRxBufferT *bufferTake_f(const asynPortT *record)
+{
+    auto *buffer = static_cast<asynRxBufferT *>(monoAppBufferGet());
+    std::memset(buffer, 0, sizeof(*buffer));
+    buffer->packet.data = reinterpret_cast<uint8_t *>(buffer) + ASYN_RX_DATA_OFFSET;
+    buffer->ownerContext = record->attachment.context;
+    buffer->receiveTime = sysMicrosecondsGet();
+    buffer->kind = ASYN_RX_KIND_CHARACTERS;
+    return buffer;
+}
+
+// Reads until the service has nothing more for the channel. A failed read
+// ends the drain; the service notifies again after the next read.
+void drain_f(asynPortT *record)
+{
+    static_assert(sizeof(asynRxBufferT) <= ASYN_RX_DATA_OFFSET);
+    static_assert(ASYN_RX_DATA_OFFSET + ASYN_RX_DATA_MAX <= MONO_APP_BUFFER_USER_SIZE);
+    uint32_t more = 1;
+    while (more != 0) {
+        asynRxBufferT *buffer = bufferTake_f(record);
+        uint32_t length = 0;
+        more = 0;
+        const uartStatusT status = UartIfaceDataRead(&record->channel, ASYN_RX_DATA_MAX,
+                                                     buffer->packet.data, &length, &more);
+        if (status != UART_STATUS_SUCCESS || length == 0) {
+            if (status != UART_STATUS_SUCCESS && length != 0)
+                ++record->counters.receiveDiscards;
+            monoAppBufferFree(buffer);
+            return;
+        }
+        buffer->packet.length = static_cast<uint16_t>(length);
+        ++record->counters.inBuffers;
+        record->attachment.receive(record->attachment.context, &buffer->packet);
+    }
+}
+
+}  // namespace
+
+void asynReceiveNotified(svrHandleT, const uartPortHandleT *channel, const uint8_t *, uint32_t,
+                         void *)
+{
+    asynPortT *record = asynPortByChannel(channel);
+    if (record == nullptr)
+        return;
+    if (!deliverable_f(record)) {
+        ++record->counters.receiveDiscards;
+        return;
+    }
+    drain_f(record);
+}

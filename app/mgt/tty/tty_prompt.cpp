@@ -1,0 +1,116 @@
+// Prompts: the command prompt printed after output has finished, and the
+// prompt with the partly typed line shown again after other output.
+#include <cstring>
+
+#include "tty_int.h"
+#include "utlprint.h"
+
+namespace {
+
+constexpr uint8_t PROMPT_MODE_COMMAND = 0;
+constexpr char PROMPT_MANAGER[] = "Manager ";
+constexpr char PROMPT_END[] = "> ";
+// The whole system name for %n.
+constexpr uint32_t PROMPT_NAME_WHOLE = 1;
+// The CR LF in front of a printed prompt takes no columns.
+constexpr uint32_t PROMPT_LEAD_LENGTH = 2;
+
+bool promptShown_f(const ttySessionT *session)
+{
+    return session != nullptr && session->attached && session->promptMode != TTY_PROMPT_NONE &&
+           (session->promptFlags & TTY_PROMPT_FLAG_SUPPRESSED) == 0 &&
+           session->state == TTY_STATE_COMMAND;
+}
+
+// Prints the prompt of the session's mode and records its columns; only
+// the command prompt exists so far, every other mode shows nothing.
+void promptOut_f(ttySessionT *session)
+{
+    if (session->promptMode != PROMPT_MODE_COMMAND)
+        return;
+    const uint32_t printed = utlPrint(session->ttyNumber, "\r\n%s%n%s",
+                                      session->privilege != 0 ? PROMPT_MANAGER : "",
+                                      PROMPT_NAME_WHOLE, PROMPT_END);
+    session->promptLength =
+        static_cast<uint8_t>(printed >= PROMPT_LEAD_LENGTH ? printed - PROMPT_LEAD_LENGTH : 0);
+}
+
+// The line as it stands on the screen after the prompt: the part that fills
+// the prompt row, then full rows, each ended by CR LF.
+void linePrint_f(const ttySessionT *session)
+{
+    const uint32_t promptRow = session->linePrompt / TTY_SCREEN_COLUMNS + 1;
+    uint32_t room = TTY_SCREEN_COLUMNS * promptRow - session->linePrompt;
+    uint32_t offset = 0;
+    while (session->lineLength - offset > room) {
+        utlPrint(session->ttyNumber, "%w\r\n", session->line.data() + offset, room);
+        offset += room;
+        room = TTY_SCREEN_COLUMNS;
+    }
+    utlPrint(session->ttyNumber, "%w", session->line.data() + offset,
+             session->lineLength - offset);
+}
+
+}  // namespace
+
+uint32_t ttyPromptColumnGet(const ttySessionT *session)
+{
+    return session->promptMode == TTY_PROMPT_NONE ? 0 : session->promptLength;
+}
+
+void ttyLineReset(ttySessionT *session)
+{
+    session->lineLength = 0;
+    session->line[0] = '\0';
+    session->linePrompt = ttyPromptColumnGet(session);
+    session->lineCursor = session->linePrompt + 1;
+}
+
+void ttyPromptPrint(uint32_t tty)
+{
+    ttySessionT *session = ttySessionGet(tty);
+    if (!promptShown_f(session))
+        return;
+    const uint32_t busy = session->commandBusy;
+    session->commandBusy = 1;
+    promptOut_f(session);
+    utlPrintFlush();
+    session->commandBusy = busy;
+    // A line that has not been started yet starts after this prompt.
+    if (session->lineLength == 0)
+        ttyLineReset(session);
+}
+
+void ttyInputLineRestore(uint32_t tty, const char *text)
+{
+    ttySessionT *session = ttySessionGet(tty);
+    if (session == nullptr)
+        return;
+    ttyPromptPrint(tty);
+    ttyInputStateSet(tty, text, TTY_INPUT_LINE_MAX + 1);
+    // Only a terminal an owner attached shows the line again; for any other
+    // TTY the line is just kept.
+    if (!session->attached)
+        return;
+    session->commandBusy = 1;
+    linePrint_f(session);
+    utlPrintFlush();
+    session->commandBusy = 0;
+}
+
+void ttyLineRedisplay(uint32_t tty)
+{
+    ttySessionT *session = ttySessionGet(tty);
+    if (!promptShown_f(session))
+        return;
+    ttyPromptPrint(tty);
+    if (session->lineLength == 0 || session->inputHandler != nullptr)
+        return;
+    session->commandBusy = 1;
+    // The line keeps its text; it now stands after the prompt just printed.
+    session->linePrompt = ttyPromptColumnGet(session);
+    session->lineCursor = session->linePrompt + 1 + session->lineLength;
+    linePrint_f(session);
+    utlPrintFlush();
+    session->commandBusy = 0;
+}
