@@ -1,4 +1,5 @@
-// The log's generation calls and a recorder of what they were given.
+// The log's generation calls, its RAM ring of generated records, and its
+// share of the module table and the main loop.
 #pragma once
 
 #include <cstddef>
@@ -6,40 +7,67 @@
 #include <string>
 #include <vector>
 
-// One generated log message as the recorder keeps it.
+// One generated log message as the ring keeps it.
 struct logRecordedT {
-    std::string source;     // the caller's source name
+    std::string source;     // the caller's source name, at most LOG_SOURCE_MAX characters
     uint32_t line;
     uint32_t module;
     uint32_t type;
     uint32_t subtype;
-    uint32_t severity;      // with the caller's flags
-    std::string reference;  // reference text ("" for none)
-    uint32_t referenceNumber;
+    uint32_t severity;      // with the caller's flags (LOG_FLAG_SECURE, LOG_FLAG_CMDOUT)
+    std::string reference;  // reference text, at most LOG_REFERENCE_MAX characters ("" for none)
+    uint32_t referenceNumber;  // the record's device: a port, interface or TTY number
     uint32_t origin;        // remote IPv4 origin, 0 when local
     std::string format;
-    std::string text;       // the formatted text (at most LOG_TEXT_MAX characters)
+    std::string text;       // the formatted text: printable, at most LOG_TEXT_MAX characters
+    uint16_t messageId;     // low 16 bits of the message counter
+    uint16_t date;          // bits 0-4 day, 5-8 month, 9-15 year modulo 100
+    uint32_t timeOfDay;     // seconds since midnight
+    uint32_t timeFlags;     // LOG_FLAG_LOCTIME, LOG_FLAG_INVALID_TIME as the log set them
 };
 
 inline constexpr uint32_t LOG_MODULE_LOG = 57;
 inline constexpr size_t LOG_TEXT_MAX = 150;
+inline constexpr size_t LOG_SOURCE_MAX = 32;
+inline constexpr size_t LOG_REFERENCE_MAX = 15;
+// The records the ring holds; a new record beyond them drops the oldest.
+inline constexpr size_t LOG_RING_SIZE = 1000;
 
-// Generates one log message; the text is formatted with the print
-// conversions, bounded by LOG_TEXT_MAX.
+// Flags of a record's severity word: callers add SECURE and CMDOUT, the log
+// sets LOCTIME (stored time is local: no UTC offset set) and INVALID_TIME
+// (the clock gave no time; 1 January 1980 01:01:00 is stored).
+inline constexpr uint32_t LOG_SEVERITY_MASK = 0x07;
+inline constexpr uint32_t LOG_FLAG_LOCTIME = 0x10;
+inline constexpr uint32_t LOG_FLAG_SECURE = 0x20;
+inline constexpr uint32_t LOG_FLAG_CMDOUT = 0x40;
+inline constexpr uint32_t LOG_FLAG_INVALID_TIME = 0x80;
+
+// The UTC offset's "not set" value (the zone NONE): record times stay local.
+inline constexpr int32_t LOG_UTC_OFFSET_NONE = 10000000;
+
+// Generates one log message into the ring: `device` is the record's device
+// (the TTY of a logged command line, a port or interface number). The text is
+// formatted with the print conversions, kept to LOG_TEXT_MAX characters,
+// characters outside 0x20..0x7e become blanks and trailing blanks go. A call
+// without format, with line 0 or module 0 is dropped.
 void logMessageGenerate(const char *sourceFile, uint32_t line, uint32_t module, uint32_t type,
                         uint32_t subtype, uint32_t severity, const char *reference,
-                        uint32_t referenceNumber, uint32_t origin, const char *format, ...);
+                        uint32_t device, uint32_t origin, const char *format, ...);
 // Free text under the log module, type 0, severity 2 for level 0 and 3
 // otherwise; control characters are dropped from the text.
 void logTextGenerate(uint32_t level, const char *format, ...);
 
 // The log's copy of the UTC offset in seconds, which its record times use;
-// the clock stores each new offset here.
+// the clock stores each new offset here. LOG_UTC_OFFSET_NONE after logModuleInit.
 void logUtcOffsetStore(int32_t offset);
 int32_t logUtcOffsetGet();
 
-// The messages generated since the last take, in order; taking empties the record.
+// The records in the ring, oldest first; taking empties the ring.
 std::vector<logRecordedT> logRecordedTake();
+
+// The Log module's initialiser: empties the ring, restarts the message
+// counter, forgets the UTC offset and clears the work word.
+void logModuleInit();
 
 // The log's main-loop work word and step, and the 10-second word the 100 ms
 // step sets for it.

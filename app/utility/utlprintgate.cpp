@@ -21,7 +21,7 @@ bool utlPrintAllowed()
 {
     const uint32_t freeCount = monoAppBufferFreeCountGet();
     const uint32_t floor = monoAppBufferLevel3Get() / 2;
-    if (cmdInProgress_g != 0 || scrBootScriptActive_g != 0)
+    if (cmdInProgress_g != 0 || scrBootConfigActive_g != 0)
         return freeCount >= floor;
     return freeCount >= monoAppBufferLevel2Get() && freeCount >= floor;
 }

@@ -2,6 +2,7 @@
 #include "cmd_driver.h"
 
 #include "ip.h"
+#include "mono.h"
 #include "scr.h"
 #include "sys.h"
 #include "sysmod.h"
@@ -55,7 +56,8 @@ void cmdDriverTest::SetUpTestSuite()
 {
     static bool initialised = false;
     if (!initialised) {
-        sysInitialise();
+        monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
+        sysUtilitiesInitialise();
         initialised = true;
     }
 }
@@ -67,6 +69,6 @@ void cmdDriverTest::SetUp()
     stkTraceFlags_g = 0;
     sysHostIdSet(0);
     cmdInProgress_g = 0;
-    scrBootScriptActive_g = 0;
+    scrBootConfigActive_g = 0;
     utlGenInit();
 }

@@ -35,7 +35,7 @@ protected:
         instStkCfgDataTake();
         cmdStkResponseClear();
         cmdInProgress_g = 0;
-        scrBootScriptActive_g = 0;
+        scrBootConfigActive_g = 0;
         freeBefore_ = monoAppBufferFreeCountGet();
     }
     void TearDown() override
@@ -43,7 +43,7 @@ protected:
         for (void *buffer : held_)
             monoAppBufferFree(buffer);
         cmdInProgress_g = 0;
-        scrBootScriptActive_g = 0;
+        scrBootConfigActive_g = 0;
         utlPrintFlush();
         ttyReset();
         EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore_);
@@ -273,7 +273,7 @@ TEST_F(UtlPrintEngine, GateDropsOutputWhenThePoolRunsLow)
     EXPECT_FALSE(utlPrintQueued());
     EXPECT_EQ(monoAppBufferFreeCountGet(), level2 - 1);
 
-    for (volatile uint32_t *flag : {&cmdInProgress_g, &scrBootScriptActive_g}) {
+    for (volatile uint32_t *flag : {&cmdInProgress_g, &scrBootConfigActive_g}) {
         *flag = 1;
         EXPECT_EQ(utlPrint(ttyA, "kept"), 4u);
         *flag = 0;

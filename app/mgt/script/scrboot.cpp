@@ -1,0 +1,102 @@
+// The boot configuration run: at start-up the configuration the software
+// manager names runs synchronously, line by line, through the command
+// processor; only errors and warnings reach the console (the echo of
+// output handle 14). A configuration's ACTIVATE SCRIPT runs another file
+// the same way, nested.
+#include <cstring>
+
+#include "cmd.h"
+#include "log.h"
+#include "scrint.h"
+#include "utlstr.h"
+
+namespace {
+
+constexpr char WAIT_KEYWORD[] = "WAIT";
+constexpr size_t WAIT_KEYWORD_LENGTH = sizeof WAIT_KEYWORD - 1;
+// Configuration lines run with manager privilege.
+constexpr uint8_t PRIVILEGE_MANAGER = 2;
+
+// A run that cannot start: logged, and told on the console at once.
+void failureReport_f(const char *logFormat, const char *printFormat, const char *name)
+{
+    logMessageGenerate(SCR_LOG_SOURCE, __LINE__, SCR_MODULE_SCRIPT, SCR_LOG_TYPE_REST, SCR_LOG_SUBTYPE_FAIL,
+                       SCR_LOG_SEVERITY, SCR_LOG_REFERENCE, 0, 0, logFormat, name);
+    utlPrint(UTL_PRINT_HANDLE_CONSOLE, printFormat, name);
+    utlPrintFlush();
+}
+
+bool isWait_f(const std::string &line)
+{
+    return line.size() >= WAIT_KEYWORD_LENGTH &&
+           utlStrNCaseCmp(line.c_str(), WAIT_KEYWORD, WAIT_KEYWORD_LENGTH) == 0;
+}
+
+// One configuration line: comments and empty lines are skipped, a wait
+// blocks, anything else runs at once as a non-interactive command.
+void lineRun_f(utlPrintHandleT handle, const std::string &line)
+{
+    if (line.empty() || line[0] == '#' || line[0] == '!')
+        return;
+    if (isWait_f(line)) {
+        const uint32_t seconds = scrWaitSecondsGet(line.data(), line.size());
+        if (seconds != 0)
+            scrBootOpsGet()->wait(seconds);
+        return;
+    }
+    cmdLineRun(line.data(), line.size(), static_cast<uint16_t>(handle), PRIVILEGE_MANAGER, CMD_MODE_EXECUTE,
+               true);
+    utlPrintFlush();
+}
+
+// The name rule and the load; TRUE when the script is ready to run.
+bool scriptReady_f(char *name, size_t size, scrScriptT *script)
+{
+    if (scrScriptNameCheck(name, size) == 0) {
+        failureReport_f(SCR_LOG_INVALID_NAME, SCR_PRINT_INVALID_NAME, name);
+        return false;
+    }
+    if (!scrScriptLoad(name, script)) {
+        failureReport_f(SCR_LOG_NOT_FOUND, SCR_PRINT_NOT_FOUND, name);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
+{
+    if (name == nullptr || size == 0)
+        return 0;
+    // A name that fills its buffer is cut so that it can be reported.
+    if (strnlen(name, size) == size)
+        name[size - 1] = '\0';
+    const bool outermost = scrBootConfigActive_g == 0;
+    scrBootConfigActive_g = 1;
+    scrScriptT script;
+    const bool ready = scriptReady_f(name, size, &script);
+    if (ready) {
+        utlPrint(UTL_PRINT_HANDLE_CONSOLE, SCR_PRINT_EXECUTING, name);
+        utlPrintFlush();
+        for (const std::string &line : script.lines)
+            lineRun_f(handle, line);
+    }
+    // A nested run leaves the flag to the run that set it.
+    if (outermost)
+        scrBootConfigActive_g = 0;
+    return ready ? 1 : 0;
+}
+
+void scrBootConfigSelect(char *name, size_t size)
+{
+    if (name == nullptr || size == 0 || strnlen(name, size) == size || name[0] == '\0')
+        return;
+    if (utlStringCaseCompare(name, SCR_TEXT_NONE) == 0)
+        return;
+    // The rule first, so that a configuration named without its type is found.
+    scrScriptNameCheck(name, size);
+    if (!scrBootOpsGet()->exists(name))
+        return;
+    scrBootConfigRun(UTL_PRINT_HANDLE_ECHO, name, size);
+}

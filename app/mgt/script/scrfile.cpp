@@ -1,0 +1,61 @@
+// The unit's own file and wait operations of the boot run: files through
+// the client of the kernel's file server, the wait a plain sleep.
+//
+// The run's WAIT would count the 100 ms tick; no tick counter is kept in the
+// application yet, so the wait sleeps for the seconds asked.
+#include "file_interface.h"
+#include "scrint.h"
+#include "sys.h"
+
+namespace {
+
+constexpr uint32_t MICROSECONDS_PER_SECOND = 1000000;
+
+// A handle of the file server's client is kept in the run's file word:
+// the tag in the high half, the descriptor number in the low half.
+constexpr uint32_t HANDLE_TAG_SHIFT = 32;
+static_assert(sizeof(uintptr_t) * 8 >= 2 * HANDLE_TAG_SHIFT);
+
+uintptr_t fileWordOf_f(fileHandleT handle)
+{
+    return static_cast<uintptr_t>(handle.tag) << HANDLE_TAG_SHIFT | handle.number;
+}
+
+fileHandleT handleOf_f(uintptr_t file)
+{
+    return {static_cast<uint32_t>(file >> HANDLE_TAG_SHIFT), static_cast<uint32_t>(file)};
+}
+
+bool exists_f(const char *name)
+{
+    return FileIfaceExists(name, nullptr) != FALSE;
+}
+
+uint32_t open_f(const char *name, uintptr_t *file)
+{
+    const fileHandleT handle = FileIfaceOpen(name, FILE_MODE_READ, nullptr);
+    if (FileIfaceHandleIsInvalid(handle))
+        return 1;
+    *file = fileWordOf_f(handle);
+    return 0;
+}
+
+uint32_t read_f(uintptr_t file, char *buffer, uint32_t count)
+{
+    return FileIfaceRead(handleOf_f(file), buffer, count, nullptr);
+}
+
+void close_f(uintptr_t file)
+{
+    FileIfaceClose(handleOf_f(file), nullptr);
+}
+
+void wait_f(uint32_t seconds)
+{
+    for (uint32_t i = 0; i < seconds; ++i)
+        sysDelayMicroseconds(MICROSECONDS_PER_SECOND);
+}
+
+}  // namespace
+
+const scrBootOpsT scrBootOpsUnit_g = {exists_f, open_f, read_f, close_f, wait_f};

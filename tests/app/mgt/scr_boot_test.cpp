@@ -1,0 +1,395 @@
+// The boot configuration run: the choice of the configuration, the name
+// rule, the loader's lines, and a run through the real command processor
+// with only errors reaching the console. Files and waits come from an
+// in-memory table; SET TIME goes to a time service stand-in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cmd_driver.h"
+#include "scrint.h"
+#include "svr_api.h"
+#include "svr_interface.h"
+#include "sys.h"
+#include "utldate.h"
+#include "test_unit.h"
+#include "time_interface.h"
+#include "utl_calendar.h"
+
+namespace {
+
+constexpr uint32_t CONSOLE = 16;
+
+// ---------------------------------------------------------------- files and waits in memory
+
+struct openFileT {
+    std::string data;
+    size_t position = 0;
+    bool open = true;
+};
+
+std::map<std::string, std::string> files_g;
+std::vector<openFileT> opened_g;
+std::vector<uint32_t> waits_g;
+std::vector<uint32_t> flagDuringWait_g;
+// The stand-in hands out its data in small chunks, so lines cross reads.
+constexpr size_t READ_CHUNK = 7;
+
+bool Exists(const char *name)
+{
+    return files_g.count(name) != 0;
+}
+
+uint32_t Open(const char *name, uintptr_t *file)
+{
+    const auto found = files_g.find(name);
+    if (found == files_g.end())
+        return 1;
+    opened_g.push_back({found->second});
+    *file = opened_g.size();
+    return 0;
+}
+
+uint32_t Read(uintptr_t file, char *buffer, uint32_t count)
+{
+    openFileT &opened = opened_g.at(file - 1);
+    const size_t chunk = std::min({static_cast<size_t>(count), READ_CHUNK, opened.data.size() - opened.position});
+    std::memcpy(buffer, opened.data.data() + opened.position, chunk);
+    opened.position += chunk;
+    return static_cast<uint32_t>(chunk);
+}
+
+void Close(uintptr_t file)
+{
+    opened_g.at(file - 1).open = false;
+}
+
+void Wait(uint32_t seconds)
+{
+    waits_g.push_back(seconds);
+    flagDuringWait_g.push_back(uint32_t{scrBootConfigActive_g});
+}
+
+const scrBootOpsT memoryOps_g = {Exists, Open, Read, Close, Wait};
+
+// ---------------------------------------------------------------- a time service that takes settings
+
+struct timeStandInT {
+    const svrApiV2T *api = nullptr;
+    svrHandleT component = 0;
+    std::mutex lock;
+    std::vector<utlCalendarTimeT> sets;
+};
+timeStandInT service_g;
+
+void Reply(svrHandleT transaction, svrHandleT reply)
+{
+    if (service_g.api->MsgSend(transaction, reply) != SVR_STATUS_SUCCESS)
+        service_g.api->messages.MsgClose(reply);
+    service_g.api->transactions.TransactionStop(transaction);
+}
+
+void SystemTimeSet(svrHandleT transaction, svrHandleT request)
+{
+    uint8_t image[TIME_RECORD_SIZE] = {};
+    service_g.api->messages.MsgRemoveStructure(request, image, sizeof image);
+    service_g.api->messages.MsgClose(request);
+    utlCalendarTimeT record{};
+    TimeRecordDecode(image, &record);
+    {
+        std::lock_guard hold(service_g.lock);
+        service_g.sets.push_back(record);
+    }
+    svrHandleT reply = 0;
+    service_g.api->messages.MsgCreate(&reply);
+    service_g.api->messages.MsgAddValue(reply, TIME_SUCCESS);
+    Reply(transaction, reply);
+}
+
+// Readings: a clock that was never set, at offset 0.
+void LocalTimeGet(svrHandleT transaction, svrHandleT request)
+{
+    service_g.api->messages.MsgClose(request);
+    uint8_t image[TIME_RECORD_SIZE] = {};
+    svrHandleT reply = 0;
+    service_g.api->messages.MsgCreate(&reply);
+    service_g.api->messages.MsgAddStructure(reply, image, sizeof image);
+    service_g.api->messages.MsgAddValue(reply, TIME_NOT_SET);
+    Reply(transaction, reply);
+}
+
+void UtcOffsetGet(svrHandleT transaction, svrHandleT request)
+{
+    service_g.api->messages.MsgClose(request);
+    svrHandleT reply = 0;
+    service_g.api->messages.MsgCreate(&reply);
+    service_g.api->messages.MsgAddValue(reply, 0);
+    service_g.api->messages.MsgAddValue(reply, TIME_SUCCESS);
+    Reply(transaction, reply);
+}
+
+void TimeStandInStartup(const void *api)
+{
+    service_g.api = static_cast<const svrApiV2T *>(api);
+    const auto &transactions = service_g.api->transactions;
+    EXPECT_EQ(transactions.TransactionRegisterTwoWay(service_g.component, TIME_PRIM_SYSTEM_TIME_SET, SystemTimeSet),
+              SVR_STATUS_SUCCESS);
+    EXPECT_EQ(transactions.TransactionRegisterTwoWay(service_g.component, TIME_PRIM_LOCAL_TIME_GET, LocalTimeGet),
+              SVR_STATUS_SUCCESS);
+    EXPECT_EQ(transactions.TransactionRegisterTwoWay(service_g.component, TIME_PRIM_UTC_OFFSET_GET, UtcOffsetGet),
+              SVR_STATUS_SUCCESS);
+}
+
+const svrRequiredInterfaceT timeStandIn_f = {TimeStandInStartup, nullptr, nullptr, nullptr, nullptr};
+
+std::vector<utlCalendarTimeT> ServiceSetsTake()
+{
+    std::lock_guard hold(service_g.lock);
+    std::vector<utlCalendarTimeT> taken;
+    taken.swap(service_g.sets);
+    return taken;
+}
+
+// ---------------------------------------------------------------- the fixture
+
+class ScrBoot : public cmdDriverTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        cmdDriverTest::SetUpTestSuite();
+        static bool started = false;
+        if (started)
+            return;
+        started = true;
+        ASSERT_TRUE(TestFrameworkStart());
+        uint32_t thread = 0;
+        ASSERT_EQ(SvrThreadCreate("Time_Service", 127, 0, 0, 20, 10, &thread), SVR_STATUS_SUCCESS);
+        ASSERT_EQ(SvrComponentCreateV2(thread, TIME_INTERFACE_NAME, TIME_INTERFACE_VERSION, &timeStandIn_f,
+                                       &service_g.component),
+                  SVR_STATUS_SUCCESS);
+        ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
+        ASSERT_EQ(TimeInitialise(), TIME_SUCCESS);
+        ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 16, 10, nullptr), SVR_STATUS_SUCCESS);
+    }
+
+    void SetUp() override
+    {
+        cmdDriverTest::SetUp();
+        files_g.clear();
+        opened_g.clear();
+        waits_g.clear();
+        flagDuringWait_g.clear();
+        ServiceSetsTake();
+        scrBootOpsSet(&memoryOps_g);
+    }
+
+    void TearDown() override { scrBootOpsSet(nullptr); }
+
+    // Chooses the configuration as the application start does; what the
+    // console showed.
+    static std::string Select(const std::string &name)
+    {
+        char buffer[SCR_NAME_SIZE] = {};
+        name.copy(buffer, SCR_NAME_SIZE - 1);
+        scrBootConfigSelect(buffer, sizeof buffer);
+        return cmdDriverCollect().text(CONSOLE);
+    }
+
+    static bool AllClosed()
+    {
+        return std::none_of(opened_g.begin(), opened_g.end(), [](const openFileT &f) { return f.open; });
+    }
+};
+
+std::vector<std::string> ConsoleLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+// ---------------------------------------------------------------- choosing the configuration
+
+TEST_F(ScrBoot, NoneInAnyCaseAndMissingFilesRunNothingAndSayNothing)
+{
+    // A file that NONE would name after the name rule is not run either.
+    files_g["none.scp"] = "xyzzy\n";
+    for (const char *name : {"none", "NONE", "NoNe", "missing.cfg", "missing", ""}) {
+        EXPECT_EQ(Select(name), "") << name;
+        EXPECT_TRUE(logRecordedTake().empty()) << name;
+    }
+    EXPECT_TRUE(opened_g.empty());
+    EXPECT_EQ(scrBootConfigActive_g, 0u);
+}
+
+TEST_F(ScrBoot, NameWithoutTypeFindsAndRunsItsScpFile)
+{
+    files_g["start.scp"] = "# nothing but a comment\n";
+    EXPECT_EQ(Select("start"), " Executing configuration script <start.scp>\r\n");
+    EXPECT_EQ(opened_g.size(), 1u);
+    EXPECT_TRUE(AllClosed());
+}
+
+TEST_F(ScrBoot, RunReportsAFileThatCannotBeOpenedAndAnInvalidName)
+{
+    struct caseT {
+        const char *name;
+        const char *console;
+        const char *format;
+        const char *logged;
+    };
+    const caseT cases[] = {
+        {"gone.cfg", "ERR : Configuration script <gone.cfg> not found\r\n", SCR_LOG_NOT_FOUND,
+         "Configuration script gone.cfg not found"},
+        {"a_name_of_twenty_one", "ERR : Invalid name for configuration script <a_name_of_twenty_one>\r\n",
+         SCR_LOG_INVALID_NAME, "Configuration script a_name_of_twenty_one is not a valid script name"},
+    };
+    for (const caseT &c : cases) {
+        char buffer[SCR_NAME_SIZE] = {};
+        std::strcpy(buffer, c.name);
+        EXPECT_EQ(scrBootConfigRun(UTL_PRINT_HANDLE_ECHO, buffer, sizeof buffer), 0u);
+        const cmdDriverResultT result = cmdDriverCollect();
+        EXPECT_EQ(result.text(CONSOLE), c.console);
+        ASSERT_EQ(result.logs.size(), 1u) << c.name;
+        const logRecordedT &log = result.logs[0];
+        EXPECT_EQ(log.source, "scrmain.c");
+        EXPECT_EQ(log.module, 54u);
+        EXPECT_EQ(log.type, 1u);
+        EXPECT_EQ(log.subtype, 4u);
+        EXPECT_EQ(log.severity, 4u);
+        EXPECT_EQ(log.reference, "SCR");
+        EXPECT_EQ(log.format, c.format);
+        EXPECT_EQ(log.text, c.logged);
+        EXPECT_EQ(scrBootConfigActive_g, 0u);
+    }
+}
+
+// ---------------------------------------------------------------- running lines
+
+TEST_F(ScrBoot, CommandsRunInOrderAndOnlyTheirErrorsReachTheConsole)
+{
+    utlDateTimeT clock{0, 8, 0, 0, 6, 15, 23, 4, UTL_DATE_TIME_KIND_DATE_TIME};
+    rtcFixtureSet(&clock, 0);
+    // The script's control statements are no commands of a boot run.
+    files_g["boot.cfg"] = "set time=10:00:00 date=01-jan-2024\r\nxyzzy\r\nENDIF\r\nshow time\r\n";
+    const std::vector<std::string> lines = ConsoleLines(Select("boot.cfg"));
+    rtcFixtureSet(nullptr, 0);
+
+    EXPECT_EQ(lines, (std::vector<std::string>{" Executing configuration script <boot.cfg>",
+                                               "ERR : Error (3035256): Unknown command \"xyzzy\".",
+                                               "ERR : Error (3035256): Unknown command \"ENDIF\"."}));
+    const std::vector<utlCalendarTimeT> sets = ServiceSetsTake();
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].year, 2024);
+    EXPECT_EQ(sets[0].month, 1u);
+    EXPECT_EQ(sets[0].day, 1);
+    EXPECT_EQ(sets[0].hour, 10);
+    EXPECT_EQ(sets[0].minute, 0);
+    EXPECT_EQ(sets[0].second, 0);
+    EXPECT_EQ(scrBootConfigActive_g, 0u);
+    EXPECT_TRUE(AllClosed());
+}
+
+TEST_F(ScrBoot, WaitLinesBlockOnlyForOneTo99999SecondsAndCommentsAreSkipped)
+{
+    files_g["waits.cfg"] = "WAIT 3\n"
+                           "wait\t 7x\n"
+                           "WAIT 0\n"
+                           "WAIT 100000\n"
+                           "WAIT 4294967299\n"
+                           "WAITING\n"
+                           "WAIT\n"
+                           "Wait 99999\n"
+                           "# a comment\n"
+                           "! another\n"
+                           "\n";
+    EXPECT_EQ(Select("waits.cfg"), " Executing configuration script <waits.cfg>\r\n");
+    EXPECT_EQ(waits_g, (std::vector<uint32_t>{3, 7, 99999}));
+    EXPECT_EQ(flagDuringWait_g, (std::vector<uint32_t>{1, 1, 1}));
+    EXPECT_EQ(scrBootConfigActive_g, 0u);
+}
+
+TEST_F(ScrBoot, NestedRunLeavesTheFlagToTheOutermostRun)
+{
+    files_g["inner.scp"] = "WAIT 1\n";
+    char name[SCR_NAME_SIZE] = "inner";
+    scrBootConfigActive_g = 1;
+    EXPECT_EQ(scrBootConfigRun(UTL_PRINT_HANDLE_ECHO, name, sizeof name), 1u);
+    EXPECT_STREQ(name, "inner.scp");
+    EXPECT_EQ(scrBootConfigActive_g, 1u);
+    scrBootConfigActive_g = 0;
+}
+
+// ---------------------------------------------------------------- the loader and the name rule
+
+TEST_F(ScrBoot, LoaderCutsLinesAtLineFeedsDropsCarriageReturnsAndSplitsOverLongLines)
+{
+    struct caseT {
+        std::string data;
+        std::vector<std::string> lines;
+    };
+    const std::string full(SCR_LINE_MAX, 'x');
+    const caseT cases[] = {
+        {"a\r\nb\n\nc", {"a", "b", "", "c"}},
+        {"one\rtwo\n", {"onetwo"}},
+        {std::string("ab\0cd\n", 6), {std::string("ab\0cd", 5)}},
+        {full + "yz\n", {full, "yz"}},
+        {full + "\n", {full}},
+        {"", {}},
+    };
+    for (const caseT &c : cases) {
+        files_g["x.scp"] = c.data;
+        scrScriptT script;
+        ASSERT_TRUE(scrScriptLoad("x.scp", &script));
+        EXPECT_EQ(script.lines, c.lines) << c.data.substr(0, 20);
+    }
+    EXPECT_TRUE(AllClosed());
+    scrScriptT script;
+    EXPECT_FALSE(scrScriptLoad("absent.scp", &script));
+}
+
+TEST_F(ScrBoot, NameRuleAcceptsScpAndCfgAndAppendsScpToShortNames)
+{
+    struct caseT {
+        const char *name;
+        uint32_t accepted;
+        const char *after;
+    };
+    const caseT cases[] = {
+        {"boot.cfg", 1, "boot.cfg"},
+        {"BOOT.SCP", 1, "BOOT.SCP"},
+        {"start", 1, "start.scp"},
+        {"flash:/start", 1, "flash:/start.scp"},
+        {"notes.txt", 1, "notes.txt.scp"},
+        {"dir.d/name", 1, "dir.d/name.scp"},
+        {"eighteen_chars_abc", 1, "eighteen_chars_abc.scp"},
+        {"nineteen_chars_abcd", 0, "nineteen_chars_abcd"},
+        {"a_very_long_configuration.cfg", 1, "a_very_long_configuration.cfg"},
+    };
+    for (const caseT &c : cases) {
+        char buffer[SCR_NAME_SIZE] = {};
+        std::strcpy(buffer, c.name);
+        EXPECT_EQ(scrScriptNameCheck(buffer, sizeof buffer), c.accepted) << c.name;
+        EXPECT_STREQ(buffer, c.after);
+    }
+    // No room for the type: refused, the buffer untouched.
+    char tight[8] = "start";
+    EXPECT_EQ(scrScriptNameCheck(tight, sizeof tight), 0u);
+    EXPECT_STREQ(tight, "start");
+    // A name that fills its buffer without an end is refused.
+    char unterminated[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_EQ(scrScriptNameCheck(unterminated, sizeof unterminated), 0u);
+}
+
+}  // namespace
