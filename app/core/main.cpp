@@ -1,15 +1,13 @@
-// The run-time start-up of the application image: creates the task "Main"
-// and runs it; the process's first thread then only waits.
+// The run-time start-up of the application image: reads the test settings,
+// creates the task "Main" and runs it; the process's first thread then only
+// waits.
 #include "main.h"
+#include "mono_app_main.h"
+#include "mono_app_steps.h"
 #include "os.h"
-#include "utl_trap.h"
-
-static constexpr char utlSourceName_f[] = "main";
 
 namespace {
 
-constexpr uint32_t MAIN_TASK_PRIORITY = 127;
-constexpr size_t MAIN_TASK_STACK = 64 * 1024;
 constexpr uint32_t MAIN_IDLE_S = 3600;
 
 }  // namespace
@@ -17,10 +15,8 @@ constexpr uint32_t MAIN_IDLE_S = 3600;
 int main()
 {
     MainTestHooksRead();
-    osObjectT task = 0;
-    UTL_ASSERT_OS(OsTaskCreate(MainTaskBody, 0, MAIN_TASK_PRIORITY, MAIN_TASK_STACK,
-                               MAIN_TASK_NAME, &task));
-    UTL_ASSERT_OS(OsTaskRun(task));
+    monoAppMainUnloadCallbackSet(MainUnloadCallbackGet("Main"));
+    monoAppMainTaskStart();
     for (;;)
         OsSleepSeconds(MAIN_IDLE_S);
 }

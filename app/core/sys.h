@@ -9,6 +9,9 @@ struct utlDateTimeT;
 // utility library's initialisers in order and registers the core's
 // free-list owners.
 void sysInitialise();
+// The utility library's start-up steps of sysInitialise, in their order;
+// tests that build their own pool call it.
+void sysUtilitiesInitialise();
 
 // Minimal standard generator (seed x 16807 mod 2^31 - 1): the next value
 // reduced modulo n + 1, so 0..n for every n (n = 0xFFFFFFFF gives the new
@@ -43,11 +46,15 @@ uint32_t sysMicrosecondsGet();
 void sysDelayMicroseconds(uint32_t microseconds);
 
 inline constexpr uint32_t SYS_MS_PER_DAY = 86400000;
-extern volatile uint32_t sysMsOfDay_g;    // milliseconds since midnight, wraps at 86400000
+// Milliseconds since midnight: advanced by the 20 ms tick and held at
+// SYS_MS_PER_DAY once it gets there; the clock shim sets it from the clock.
+extern volatile uint32_t sysMsOfDay_g;
 extern volatile uint32_t sysTimeCounter_g;  // milliseconds the clock has advanced
-// Advances the millisecond counters by the monotonic time passed since the
-// last advance (the first call only takes the starting point).
+// Advances sysTimeCounter_g and sysMsOfDay_g by the monotonic time passed
+// since the last advance (the first call only takes the starting point).
 void sysClockUpdate();
+// The uptime in 10 ms units, counted by the 20 ms tick.
+uint32_t sysUptimeTicksGet();
 
 // Timer flags word: 0x01 every tick, 0x02 every 10th, 0x04 every 100th,
 // 0x08 callbacks pending, 0x10 every 20 ms. Changed only atomically.
@@ -67,3 +74,10 @@ void rtcDateTimeGet(utlDateTimeT *record);
 void rtcTimeGet(utlDateTimeT *record);
 int32_t rtcUtcOffsetGet();
 void rtcFixtureSet(const utlDateTimeT *record, int32_t utcOffset);
+
+// The board's time-base frequency in Hz selects the microsecond conversion:
+// up to 41,000,000 Hz the 33 MHz one, above it the 41.67 MHz one.
+inline constexpr uint32_t SYS_TIME_BASE_33MHZ = 0;
+inline constexpr uint32_t SYS_TIME_BASE_41MHZ = 1;
+void sysTimeBaseSet(uint32_t frequency);
+uint32_t sysTimeBaseConversionGet();

@@ -1,5 +1,6 @@
 // The core's clocks: the free-running microsecond count, the millisecond
 // counters and the timer flags word.
+#include "mono_app_int.h"
 #include "os.h"
 #include "sys.h"
 
@@ -26,6 +27,11 @@ uint64_t Scaled(const osTimeT &time, uint64_t unitsPerSecond)
 uint32_t sysMicrosecondsGet()
 {
     return static_cast<uint32_t>(Scaled(OsTimeNow(), MICROSECONDS_PER_SECOND));
+}
+
+uint32_t sysUptimeTicksGet()
+{
+    return __atomic_load_n(&monoAppTickState_g.uptimeTicks, __ATOMIC_RELAXED);
 }
 
 void sysDelayMicroseconds(uint32_t microseconds)

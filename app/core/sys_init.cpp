@@ -1,7 +1,14 @@
-// The System module's initialiser: the buffer pool first, then the utility
-// library's tables and free lists in their fixed order.
+// The System module's initialiser, the first of the init order: the buffer
+// pool and its start-up reserve, the tick's dividers, the utility library,
+// the board information, the random seed and the environment monitor.
+#include "env_monitoring_app.h"
+#include "if_table.h"
+#include "led_interface.h"
 #include "mono.h"
+#include "mono_app_int.h"
+#include "shim_board_info.h"
 #include "sys.h"
+#include "utlasn1.h"
 #include "utlecmp.h"
 #include "utlfree.h"
 #include "utlgen.h"
@@ -12,21 +19,42 @@
 #include "utltimer.h"
 #include "utltree.h"
 
-void sysInitialise()
+namespace {
+
+// The System module's own arena.
+utlFreeArenaT sysArena_f{};
+
+}  // namespace
+
+void sysUtilitiesInitialise()
 {
-    // Without a pool the application cannot run; the first take then ends
-    // in the empty-pool trap, which names the cause.
-    monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
-    sysClockUpdate();
     utlListInit();
+    utlAsn1Init();
     utlHashInit();
+    utlEcmpModuleInit();
     utlTimerModuleInit();
     treeEngineInit();
-    utlEcmpModuleInit();
+    ifTableInit();
+    utlFreeArenaInit(&sysArena_f);
     utlPrintInit();
     utlGenInit();
     utlSkipListInit();
     utlFreeStatsInit();
     // Registers modules 103 and 5 as free-list owners.
     utlFreeOwnersInit();
+}
+
+void sysInitialise()
+{
+    // Without a pool the application cannot run; the first take then ends
+    // in the empty-pool trap, which names the cause.
+    monoAppBufferPoolInit();
+    monoAppBufferReserveTake();
+    monoAppTickDividersInit();
+    sysUtilitiesInitialise();
+    boardInfoInit();
+    sysRandomSeed();
+    envmonClientInit();
+    LedControlInitialise();
+    envmonAlarmInit();
 }

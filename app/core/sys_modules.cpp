@@ -2,6 +2,12 @@
 // filled so far.
 #include "sysmod.h"
 
+#include "cmd.h"
+#include "log.h"
+#include "shim_asyn.h"
+#include "sys.h"
+#include "tty.h"
+
 #include "utlcmd.h"
 #include "utlgen.h"
 
@@ -345,20 +351,20 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  31 */ {},
     /*  32 */ {},
     /*  33 */ {},
-    /*  34 */ {nullptr, nullptr, sysConfigWrite, nullptr, nullptr, nullptr},
-    /*  35 */ {nullptr, nullptr, utlCmdConfigWrite, nullptr, nullptr, nullptr},
-    /*  36 */ {},
+    /*  34 */ {sysInitialise, nullptr, sysConfigWrite, nullptr, nullptr, nullptr},
+    /*  35 */ {cmdInitialise, nullptr, utlCmdConfigWrite, nullptr, nullptr, nullptr},
+    /*  36 */ {[] { ttyModuleInit(); }},
     /*  37 */ {},
     /*  38 */ {},
     /*  39 */ {},
     /*  40 */ {},
     /*  41 */ {},
     /*  42 */ {},
-    /*  43 */ {},
+    /*  43 */ {[] { asynPortModuleInitialise(); }},
     /*  44 */ {},
     /*  45 */ {},
     /*  46 */ {},
-    /*  47 */ {},
+    /*  47 */ {[] { asynShimInitialise(); }},
     /*  48 */ {},
     /*  49 */ {},
     /*  50 */ {},
@@ -368,7 +374,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  54 */ {},
     /*  55 */ {},
     /*  56 */ {},
-    /*  57 */ {},
+    /*  57 */ {logModuleInit},
     /*  58 */ {},
     /*  59 */ {},
     /*  60 */ {},

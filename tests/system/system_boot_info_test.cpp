@@ -106,7 +106,7 @@ TEST_F(SystemBootInfoTest, FirstBootMakesTheBoardAndBannerShowsTheRelease)
 TEST_F(SystemBootInfoTest, GivenBoardDescriptionIsUsedAndKept)
 {
     const std::string description =
-        "{ \"memory_mb\": 128, \"main_board_type\": 300,\n"
+        "{ \"memory_mb\": 128, \"main_board_type\": 255,\n"
         "  \"boot_loader_major\": 2, \"boot_loader_minor\": 5,\n"
         "  \"devices\": [ {\"name\": \"flash\", \"address\": 4278190080} ],\n"
         "  \"options\": { \"label\": \"bench \\\"A\\\" \\u00e9\", \"fast\": true,\n"
@@ -119,7 +119,7 @@ TEST_F(SystemBootInfoTest, GivenBoardDescriptionIsUsedAndKept)
     EXPECT_EQ(WordAt(block, 0x004), 2u);
     EXPECT_EQ(WordAt(block, 0x008), 5u);
     EXPECT_EQ(WordAt(block, 0x164), 128u);
-    EXPECT_EQ(WordAt(block, 0x168), 300u);
+    EXPECT_EQ(WordAt(block, 0x168), 255u);
     // Keys that are missing take their defaults.
     EXPECT_EQ(WordAt(block, 0x00C), 0u);
     EXPECT_EQ(WordAt(block, 0x010), 1u);

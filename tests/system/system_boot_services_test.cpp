@@ -100,30 +100,12 @@ TEST_F(SystemBootServicesTest, ClientsOfAnotherProcessReachTheKernelServices)
 TEST_F(SystemBootServicesTest, LauncherInputReachesSerialPortZero)
 {
     Launch();
-    const std::string typed = "typed on the console\r";
-    const int result = SystemClientRun(
-        unitId_,
-        [this, typed] {
-            ASSERT_EQ(UartApiAuxInitialise(), UART_STATUS_SUCCESS);
-            uartPortHandleT port{};
-            ASSERT_EQ(UartIfacePortOpen(0, 1, &port), UART_STATUS_SUCCESS);
-            ASSERT_TRUE(SystemInputWrite(&launcher_, typed));
-            std::string received;
-            for (int tries = 0; tries < 250 && received.size() < typed.size(); ++tries) {
-                char data[64];
-                uint32_t length = 0;
-                uint32_t more = 0;
-                ASSERT_EQ(UartIfaceDataRead(&port, sizeof data, data, &length, &more),
-                          UART_STATUS_SUCCESS);
-                received.append(data, length);
-                if (length == 0)
-                    std::this_thread::sleep_for(20ms);
-            }
-            EXPECT_EQ(received, typed);
-            EXPECT_EQ(UartIfacePortClose(&port), UART_STATUS_SUCCESS);
-        },
-        CLIENT_LIMIT);
-    EXPECT_EQ(result, 0);
+    // The application's console session owns port 0: what the launcher
+    // types there is echoed and runs as a command.
+    ASSERT_TRUE(SystemInputWrite(&launcher_, "show time\r"));
+    EXPECT_TRUE(SystemOutputWait(&launcher_, "show time", CLIENT_LIMIT)) << SystemOutputGet(&launcher_);
+    EXPECT_TRUE(SystemOutputWait(&launcher_, "System time is", CLIENT_LIMIT))
+        << SystemOutputGet(&launcher_);
 }
 
 }  // namespace

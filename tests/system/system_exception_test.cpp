@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr auto BOOT_LIMIT_S = 30s;
 constexpr auto CLIENT_LIMIT = 15s;
-constexpr char QUILLON_STARTED[] = "Quillon: start-up complete";
+constexpr char QUILLON_STARTED[] = "Switch startup complete";
 constexpr char CORE_FILE[] = "quillon00123b45.zip";
 
 // A progress line's text and its dots, up to the result.

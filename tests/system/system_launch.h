@@ -21,7 +21,7 @@ protected:
     static constexpr auto STARTUP_LIMIT = std::chrono::seconds(20);
     static constexpr const char *STARTUP_LINES[] = {"system: start-up complete",
                                                     "Thread_Monitor: start-up complete",
-                                                    "Quillon: start-up complete"};
+                                                    "Switch startup complete"};
 
     void TearDown() override
     {

@@ -119,7 +119,7 @@ TEST_F(SystemPackageBootTest, NewBoardBootsThePackageToTheApplication)
     // One limit for the three lines together.
     const auto deadline = std::chrono::steady_clock::now() + 40s;
     for (const char *line : {"Quorvalent v1.2.3-B45, built ", " Installing quillon.rel (",
-                             "Quillon: start-up complete"}) {
+                             "Switch startup complete"}) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         EXPECT_TRUE(SystemOutputWait(launcher, line, std::max(left, 0ms)))

@@ -16,9 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto CLIENT_LIMIT = 10s;
-constexpr char UNLOAD_THREAD[] = "OSPF_Application";
-constexpr char CALLBACK_FINISHED[] = "Quillon: OSPF_Application unload callback finished";
-constexpr char QUILLON_STARTED[] = "Quillon: start-up complete";
+constexpr char UNLOAD_THREAD[] = "Main";
+constexpr char CALLBACK_FINISHED[] = "Quillon: Main unload callback finished";
+constexpr char QUILLON_STARTED[] = "Switch startup complete";
 // "TmsService" primitive 4's answer after a restart the unit asked for.
 constexpr uint32_t CAUSE_UNIT_RESTART = 3;
 
@@ -40,7 +40,7 @@ TEST_F(SystemRestartTest, RestartOfQuillonStartsItAgainAndLeavesTheRest)
                   CLIENT_LIMIT),
               0);
     ASSERT_TRUE(SystemOutputWait(&launcher_, QUILLON_STARTED, 10s, 2)) << SystemOutputGet(&launcher_);
-    EXPECT_EQ(SystemOutputCount(&launcher_, CALLBACK_FINISHED), 1u);
+    EXPECT_EQ(SystemOutputCount(&launcher_, CALLBACK_FINISHED), 1u) << SystemOutputGet(&launcher_);
     EXPECT_LT(Position(CALLBACK_FINISHED), SystemOutputGet(&launcher_).rfind(QUILLON_STARTED));
     EXPECT_EQ(SystemOutputCount(&launcher_, "system: start-up complete"), 1u);
     EXPECT_EQ(SystemOutputCount(&launcher_, "Thread_Monitor: start-up complete"), 1u);

@@ -148,7 +148,7 @@ TEST_F(SystemSoftwareTest, DevelopmentImageRunsFromTheDownloadAreaAndPackagesAre
         " Installing quillon.rel (" + std::to_string(fs::file_size(QUILLON_PATH)) + " bytes) ";
     const size_t installing = Position(line);
     ASSERT_NE(installing, std::string::npos) << SystemOutputGet(&launcher_);
-    EXPECT_LT(installing, Position("Quillon: start-up complete"));
+    EXPECT_LT(installing, Position("Switch startup complete"));
     EXPECT_GT(MemoryFileProcessFind(unitId_, "quillon"), 0);
 
     const std::string package =
@@ -337,7 +337,7 @@ TEST(SystemSoftwarePackages, PreferredReleasePackageIsInstalled)
     std::ifstream in(QUILLON_PKG_PATH, std::ios::binary);
     const std::string package{std::istreambuf_iterator<char>(in), {}};
     ASSERT_FALSE(package.empty());
-    const preferredBootT boot = PreferredPackageBoot(package, "Quillon: start-up complete");
+    const preferredBootT boot = PreferredPackageBoot(package, "Switch startup complete");
     ASSERT_TRUE(boot.seen) << boot.output;
     const size_t installing = boot.output.find(" Installing quillon.rel (");
     EXPECT_NE(installing, std::string::npos) << boot.output;

@@ -20,7 +20,7 @@ constexpr auto STARTUP_LIMIT = 20s;
 constexpr auto STOP_LIMIT = 15s;
 constexpr char KERNEL_COMPLETE[] = "system: start-up complete";
 constexpr char MONITOR_COMPLETE[] = "Thread_Monitor: start-up complete";
-constexpr char APP_COMPLETE[] = "Quillon: start-up complete";
+constexpr char APP_COMPLETE[] = "Switch startup complete";
 
 // One launcher with its own unit id; whatever is left of the unit is
 // killed and counted at the end.

@@ -18,7 +18,7 @@ constexpr auto STARTUP_LIMIT = 30s;
 constexpr auto POWER_OFF_LIMIT = 15s;
 constexpr const char *STARTUP_LINES[] = {"system: start-up complete",
                                          "Thread_Monitor: start-up complete",
-                                         "Quillon: start-up complete"};
+                                         "Switch startup complete"};
 
 struct unitT {
     std::string id = SystemUnitIdMake();

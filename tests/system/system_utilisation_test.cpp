@@ -66,7 +66,7 @@ class SystemUtilisationTest : public SystemBoardTest {};
 TEST_F(SystemUtilisationTest, ListsTheUnitsAddressSpacesAndTheirTasks)
 {
     systemProcessT *launcher = Boot();
-    ASSERT_TRUE(SystemOutputWait(launcher, "Quillon: start-up complete", BOOT_LIMIT))
+    ASSERT_TRUE(SystemOutputWait(launcher, "Switch startup complete", BOOT_LIMIT))
         << SystemOutputGet(launcher);
     const int result = SystemClientRun(
         unitId_,
@@ -74,7 +74,7 @@ TEST_F(SystemUtilisationTest, ListsTheUnitsAddressSpacesAndTheirTasks)
             std::map<std::string, std::set<std::string>> listed;
             ASSERT_TRUE(AskUntil([&] { return Listed(nullptr, &listed) == SMS_STATUS_SUCCESS; }));
             ASSERT_EQ(listed.size(), 3u);
-            for (const char *task : {"Main", "CLI_Shell", "GUI_Agent"})
+            for (const char *task : {"Main", "CLI_Shell", "interrupt"})
                 EXPECT_EQ(listed["Quillon"].count(task), 1u) << task;
             EXPECT_EQ(listed["Thread_Monitor"].count("Thread_Monitor"), 1u);
             EXPECT_EQ(listed["system"].count("Software_Manage"), 1u);

@@ -15,3 +15,6 @@ void swmxPortsDisableAll();
 
 // TRUE when `ifIndex` is a switch port's interface; no port exists yet.
 bool switchPortFindByIfIndex(uint32_t ifIndex);
+
+// The packet processor's PCI set-up for the device in PCI slot `slot`.
+void swmx6xxPciInitialise(uint32_t slot);

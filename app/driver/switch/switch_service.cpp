@@ -24,3 +24,8 @@ bool switchPortFindByIfIndex(uint32_t ifIndex)
     (void)ifIndex;
     return false;
 }
+
+void swmx6xxPciInitialise(uint32_t slot)
+{
+    (void)slot;
+}

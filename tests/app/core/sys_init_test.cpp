@@ -6,10 +6,10 @@
 #include "sys.h"
 #include "utlfree.h"
 
-TEST(SysInitialise, CreatesThePoolAndRegistersTheStandingOwners)
+TEST(SysInitialise, UtilitiesRegisterTheStandingOwners)
 {
-    sysInitialise();
-    EXPECT_NE(monoAppBufferPool_g.totalCount, 0u);
+    monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
+    sysUtilitiesInitialise();
     EXPECT_EQ(utlFreeOwnerRegister(103), UTL_FREE_ALREADY_REGISTERED);
     EXPECT_EQ(utlFreeOwnerRegister(5), UTL_FREE_ALREADY_REGISTERED);
 }

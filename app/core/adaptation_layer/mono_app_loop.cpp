@@ -1,0 +1,51 @@
+// One pass of the main loop, and the loop itself: the work rows in their
+// fixed order, at most 51 framework events, the command thread, one owed
+// 100 ms step, and the idle sleep when the pass found nothing to do.
+#include "mono_app_int.h"
+#include "mono_app_main.h"
+#include "shim_thread.h"
+#include "sho.h"
+#include "sys.h"
+#include "utl_trap.h"
+
+volatile uint32_t monoAppMainLoopStarted_g = 0;
+
+bool monoAppMainLoopPass(const monoAppLoopT &loop)
+{
+    monoAppPassStartTime_g = sysMicrosecondsGet();
+    for (const monoAppWorkRowT &row : loop.rows) {
+        if (row.pending()) {
+            monoAppIdleWordSet(0);
+            row.action();
+        }
+    }
+    uint32_t events = 0;
+    while (events < MONO_APP_EVENTS_PER_PASS && loop.frameworkEventHandle())
+        ++events;
+    if (events != 0)
+        monoAppIdleWordSet(0);
+    if (loop.cliPending()) {
+        monoAppIdleWordSet(0);
+        loop.cliResume();
+    }
+    if (loop.tenthSecondTake()) {
+        monoAppIdleWordSet(0);
+        loop.tenthSecondStep();
+    }
+    bool slept = false;
+    if (monoAppIdleWordGet() == 1)
+        slept = loop.idleSleep();
+    monoAppIdleWordSet(1);
+    return slept;
+}
+
+void monoAppMainLoop()
+{
+    shoStartupComplete();
+    monoAppMainLoopStarted_g = 1;
+    monoAppIdleWordSet(1);
+    utlDateTimeT now{};
+    rtcDateTimeGet(&now);
+    for (;;)
+        monoAppMainLoopPass(monoAppLoop_g);
+}

@@ -1,0 +1,153 @@
+// The task "Main": the framework and every client library in their fixed
+// order, the memory regions the drivers need, the interrupt task, then
+// application start and the main loop.
+#include "mono_app_main.h"
+
+#include "char_session.h"
+#include "event_interface.h"
+#include "file_interface.h"
+#include "i2c_interface.h"
+#include "mono.h"
+#include "mono_app_int.h"
+#include "mono_app_steps.h"
+#include "os.h"
+#include "register_interface.h"
+#include "shim_filestk.h"
+#include "shim_thread.h"
+#include "sms_interface.h"
+#include "svr_context.h"
+#include "svr_device.h"
+#include "svr_interface.h"
+#include "time_interface.h"
+#include "tms_api.h"
+#include "uis_interface.h"
+#include "utl_trap.h"
+
+namespace {
+
+constexpr uint32_t MAIN_TASK_PRIORITY = 127;
+constexpr size_t MAIN_TASK_STACK = 64 * 1024;
+// The threads that register with the framework: Main, the interrupt task
+// and "CLI_Shell". Each further application thread adds itself here when
+// its module comes.
+constexpr uint32_t MAIN_FRAMEWORK_THREADS = 3;
+constexpr uint32_t MAIN_WATCHDOG_S = 300;
+constexpr uint32_t MAIN_QUEUE_LENGTH = 512;
+constexpr uint32_t MAIN_OVERFLOW_LIMIT = 10;
+// The unit information item Main waits for before it maps the regions.
+constexpr uint32_t MAIN_UIS_READY_ITEM = 3;
+
+// Region numbers of the AddressSpace's virtual region objects.
+constexpr uint32_t REGION_PCI = 16;
+constexpr uint32_t REGION_CCSRBAR = 15;
+constexpr uint32_t REGION_PLD = 11;
+constexpr uint32_t CCSRBAR_ATTRIBUTE = 0x100;
+
+svrUnloadCallbackT unloadCallback_f = nullptr;
+
+bool regionsMap_f()
+{
+    monoAppRegionT region{};
+    monoAppRegionMap("pci", REGION_PCI, &region);
+    monoAppRegionMap("ccsrbar", REGION_CCSRBAR, &region);
+    monoAppRegionAttributesSet(&region, monoAppRegionAttributesGet(&region) | CCSRBAR_ATTRIBUTE);
+    monoAppRegionMap("pld_registers", REGION_PLD, &region);
+    return true;
+}
+
+constexpr monoAppMainStepT steps_f[] = {
+    {"SvrInterfaceListInitialise", 0, MONO_APP_STEP_NONE,
+     [] {
+         SvrInterfaceListInitialise();
+         return true;
+     }},
+    {"SvrInitialise( 3 )", 370, MONO_APP_STEP_ASSERT,
+     [] { return SvrInitialise(MAIN_FRAMEWORK_THREADS) != FALSE; }},
+    {"CharSessionInitialise()", 374, MONO_APP_STEP_ASSERT,
+     [] { return CharSessionInitialise() != FALSE; }},
+    {"TmsApiAuxInitialise()", 375, MONO_APP_STEP_ASSERT,
+     [] { return TmsApiAuxInitialise() != FALSE; }},
+    {"UisInterfaceInitialise()", 376, MONO_APP_STEP_ASSERT,
+     [] { return UisInterfaceInitialise() != FALSE; }},
+    {"UisTestInitialise()", 377, MONO_APP_STEP_ASSERT,
+     [] { return UisTestInitialise() != FALSE; }},
+    {"SmsInterfaceInitialise()", 378, MONO_APP_STEP_ASSERT,
+     [] { return SmsInterfaceInitialise() != FALSE; }},
+    {"FileInterfaceInitialise()", 379, MONO_APP_STEP_ASSERT,
+     [] { return FileInterfaceInitialise() != FALSE; }},
+    {"I2cApiAuxInitialise() == I2C_STATUS_SUCCESS", 380, MONO_APP_STEP_ASSERT,
+     [] { return I2cApiAuxInitialise() == I2C_STATUS_SUCCESS; }},
+    // The register-driver interface asserts by itself.
+    {"RegisterInterfaceInitialise()", 0, MONO_APP_STEP_NONE,
+     [] {
+         RegisterInterfaceInitialise();
+         return true;
+     }},
+    {"EventApiAuxInitialise()", 382, MONO_APP_STEP_ASSERT,
+     [] { return EventApiAuxInitialise() != FALSE; }},
+    {"SvrNonFrameworkThreadRegister( 300, 512, 10 )", 0, MONO_APP_STEP_HALT,
+     [] {
+         return SvrNonFrameworkThreadRegister(MAIN_WATCHDOG_S, MAIN_QUEUE_LENGTH,
+                                              MAIN_OVERFLOW_LIMIT,
+                                              unloadCallback_f) == SVR_STATUS_SUCCESS;
+     }},
+    {"SvrPciInterruptsRegister()", 0, MONO_APP_STEP_HALT,
+     [] { return SvrPciInterruptsRegister() == SVR_STATUS_SUCCESS; }},
+    // Its result is not checked.
+    {"TimeInterfaceInitialise()", 0, MONO_APP_STEP_NONE,
+     [] {
+         TimeInterfaceInitialise();
+         return true;
+     }},
+    {"UisWaitReady( 3 )", 0, MONO_APP_STEP_NONE,
+     [] {
+         UisWaitReady(MAIN_UIS_READY_ITEM);
+         return true;
+     }},
+    // Each region that cannot be had halts Main inside the mapping.
+    {"regions pci, ccsrbar, pld_registers", 0, MONO_APP_STEP_NONE, regionsMap_f},
+    {"monoAppInterruptTaskStart()", 0, MONO_APP_STEP_NONE,
+     [] {
+         monoAppInterruptTaskStart();
+         return true;
+     }},
+    {"fileStkInitialise()", 0, MONO_APP_STEP_NONE,
+     [] {
+         fileStkInitialise();
+         return true;
+     }},
+};
+
+}  // namespace
+
+const std::span<const monoAppMainStepT> monoAppMainSteps_g = steps_f;
+
+void monoAppMainUnloadCallbackSet(svrUnloadCallbackT callback)
+{
+    unloadCallback_f = callback;
+}
+
+void monoAppMainTaskStart()
+{
+    osObjectT task = 0;
+    if (OsTaskCreate(monoAppMain, 0, MAIN_TASK_PRIORITY, MAIN_TASK_STACK, "Main", &task) != Success ||
+        OsTaskRun(task) != Success)
+        monoAppHalt();
+}
+
+void monoAppMain(uintptr_t)
+{
+    // Low memory stays unmapped: a null access faults and reaches the thread
+    // monitor rather than reading a pattern.
+    if (monoAppMainTaskSet() == FALSE)
+        monoAppHalt();
+    monoAppMainStepsRun(monoAppMainSteps_g);
+    monoAppRun();
+}
+
+void monoAppRun()
+{
+    monoAppInitialise();
+    SvrNonFrameworkThreadInitialised();
+    monoAppMainLoop();
+}

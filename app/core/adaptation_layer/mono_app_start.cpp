@@ -1,0 +1,65 @@
+// Application start: security mode, every module's initialiser in the init
+// order under the interrupt lock, the boot configuration, then the buffer
+// pool's start-up reserve back and the start-up log message.
+#include <array>
+
+#include "file_interface.h"
+#include "igmp.h"
+#include "mono.h"
+#include "mono_app_main.h"
+#include "scr.h"
+#include "sho.h"
+#include "sms_interface.h"
+#include "sysmod.h"
+#include "utlprof.h"
+
+volatile uint32_t monoAppModuleInitialising_g = 0;
+volatile uint32_t monoAppSecurityMode_g = 0;
+volatile uint32_t monoAppVerboseStartup_g = 0;
+
+namespace {
+
+// Files that only security mode keeps: removed at every start without it.
+constexpr std::array<const char *, 3> SECURITY_FILES = {"flash:/*.ddo", "flash:/*.ukf",
+                                                        "flash:/*.stk"};
+
+void securityModeApply_f()
+{
+    if (SmsSecurityModeGet()) {
+        monoAppSecurityMode_g = 1;
+        return;
+    }
+    for (const char *pattern : SECURITY_FILES) {
+        uint32_t errorWord = 0;
+        FileIfaceDeleteMatching(pattern, &errorWord);
+    }
+    monoAppSecurityMode_g = 0;
+}
+
+void bootConfigurationRun_f()
+{
+    std::array<char, MONO_APP_BOOT_CONFIG_NAME_SIZE> name{};
+    if (SmsNameQuery(name.data(), name.size(), TRUE) != SMS_STATUS_SUCCESS)
+        return;
+    name.back() = '\0';
+    if (name[0] != '\0')
+        scrBootConfigSelect(name.data());
+}
+
+}  // namespace
+
+void monoAppInitialise()
+{
+    monoAppModuleInitialising_g = 1;
+    monoAppVerboseStartup_g = SmsStartupVerboseGet() ? 1 : 0;
+    securityModeApply_f();
+    monoAppIntLock();
+    moduleInitialisersRun(moduleTable_g);
+    monoAppIntUnlock();
+    monoAppModuleInitialising_g = 0;
+    bootConfigurationRun_f();
+    monoAppBufferReserveRelease();
+    shoStartupLog();
+    utlProfileInit();
+    igmpStartupTimerStart();
+}

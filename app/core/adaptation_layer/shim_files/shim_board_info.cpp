@@ -1,0 +1,159 @@
+// Board records and the base board's initialisation.
+#include "shim_board_info.h"
+
+#include <array>
+#include <cctype>
+#include <cstring>
+
+#include "adpt_pciconfig.h"
+#include "mono.h"
+#include "mono_app_int.h"
+#include "shim_rtc.h"
+#include "switch.h"
+#include "sys.h"
+#include "uis_interface.h"
+
+namespace {
+
+constexpr char SOURCE[] = "shim_board_info";
+
+struct boardTypeT {
+    const char *name;
+    void (*initialise)(boardRecordT *record);
+};
+
+std::array<boardRecordT, BOARD_MAX> records_f{};
+std::array<bool, BOARD_MAX> used_f{};
+uint32_t count_f = 0;
+BOOL isSwitch_f = FALSE;
+
+// The switching base boards: switch ports, the clock, the tick rate, the
+// switch instances and the PCI devices.
+void mainBoardInitialise(boardRecordT *record)
+{
+    isSwitch_f = TRUE;
+    rtcInitialise();
+    monoAppTickRateSet();
+    swiConfig();
+    pciDeviceListBuild(record->typeCode);
+    pciDeviceSweep();
+    pciHostsInit();
+}
+
+const boardTypeT *typeGet_f(uint32_t typeCode)
+{
+    static const boardTypeT base24 = {"QL-24 base board", mainBoardInitialise};
+    return typeCode == BOARD_TYPE_BASE_24 ? &base24 : nullptr;
+}
+
+// A serial number is valid when it is printable and holds no blank.
+BOOL serialValid_f(const char *serial)
+{
+    if (serial[0] == '\0')
+        return FALSE;
+    for (const char *c = serial; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)) == 0 && *c != '-')
+            return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void boardInfoClear()
+{
+    records_f = {};
+    used_f = {};
+    count_f = 0;
+    isSwitch_f = FALSE;
+}
+
+void boardInfoBaseMake(const boardIdentityT &identity)
+{
+    const boardTypeT *type = identity.typeCode < BOARD_TYPE_LIMIT ? typeGet_f(identity.typeCode)
+                                                                    : nullptr;
+    if (type == nullptr || type->initialise == nullptr || type->name == nullptr) {
+        monoAppAssertFail(MONO_APP_ASSERT_FATAL, SOURCE, __LINE__);
+        return;
+    }
+    boardRecordT &record = records_f[0];
+    record = boardRecordT{};
+    record.number = 0;
+    record.typeCode = static_cast<uint16_t>(identity.typeCode);
+    record.bay = static_cast<uint16_t>(identity.bay);
+    record.revision = static_cast<uint16_t>(identity.revision);
+    record.boardClass = static_cast<uint16_t>(identity.boardClass);
+    const char *serial = identity.serial != nullptr ? identity.serial : "";
+    std::strncpy(record.serial, serial, BOARD_SERIAL_LENGTH);
+    record.serialForm = std::strlen(record.serial) == BOARD_SERIAL_LENGTH ? BOARD_SERIAL_FORM_RAW
+                                                                          : BOARD_SERIAL_FORM_PARSED;
+    record.serialValid = serialValid_f(record.serial);
+    used_f[0] = true;
+    count_f = 1;
+    type->initialise(&record);
+}
+
+void boardInfoInit()
+{
+    boardInfoClear();
+    uisBoardRecordT image{};
+    if (UisBoardRecordGet(0, &image) != UIS_STATUS_SUCCESS) {
+        monoAppAssertFail(MONO_APP_ASSERT_FATAL, SOURCE, __LINE__);
+        return;
+    }
+    uisBoardFieldsT fields{};
+    UisBoardFieldsDecode(&image, &fields);
+    uisRecordFieldsT words{};
+    if (UisRecordFieldGet(&words))
+        sysTimeBaseSet(words.word[0]);
+    boardInfoBaseMake({fields.boardType, fields.boardClass, 0, fields.pcbRevisionNumber,
+                       fields.serialNumber});
+}
+
+const boardRecordT *boardRecordGet(uint32_t n)
+{
+    return n < BOARD_MAX && used_f[n] ? &records_f[n] : nullptr;
+}
+
+uint32_t boardCountGet() { return count_f; }
+
+uint16_t boardTypeCodeGet(uint32_t n)
+{
+    const boardRecordT *record = boardRecordGet(n);
+    return record != nullptr ? record->typeCode : 0;
+}
+
+uint16_t boardBayGet(uint32_t n)
+{
+    const boardRecordT *record = boardRecordGet(n);
+    return record != nullptr ? record->bay : 0;
+}
+
+uint16_t boardRevisionGet(uint32_t n)
+{
+    const boardRecordT *record = boardRecordGet(n);
+    return record != nullptr ? record->revision : 0;
+}
+
+uint16_t boardClassGet()
+{
+    const boardRecordT *record = boardRecordGet(0);
+    return record != nullptr ? record->boardClass : 0;
+}
+
+BOOL boardIsSwitch() { return isSwitch_f; }
+
+const char *boardTypeNameGet(uint32_t typeCode)
+{
+    const boardTypeT *type = typeCode < BOARD_TYPE_LIMIT ? typeGet_f(typeCode) : nullptr;
+    return type != nullptr ? type->name : nullptr;
+}
+
+const char *boardNameGet(uint32_t n)
+{
+    const boardRecordT *record = boardRecordGet(n);
+    const char *name = record != nullptr ? boardTypeNameGet(record->typeCode) : nullptr;
+    return name != nullptr ? name : "";
+}
+
+const char *boardBaseNameGet() { return boardNameGet(0); }

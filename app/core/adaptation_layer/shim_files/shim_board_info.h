@@ -1,0 +1,66 @@
+// Board information: one record per board of the unit, made from the unit
+// information service's identity of each board, and the board-type
+// initialisation that tells the application what the hardware is.
+#pragma once
+
+#include <cstdint>
+
+#include "utl_types.h"
+
+inline constexpr uint32_t BOARD_MAX = 32;
+// Board type codes are below this.
+inline constexpr uint32_t BOARD_TYPE_LIMIT = 281;
+// The reference switching base board.
+inline constexpr uint16_t BOARD_TYPE_BASE_24 = 255;
+inline constexpr uint32_t BOARD_SERIAL_LENGTH = 19;
+// Serial-number forms: taken as it is, or parsed into its parts.
+inline constexpr uint8_t BOARD_SERIAL_FORM_PARSED = 3;
+inline constexpr uint8_t BOARD_SERIAL_FORM_RAW = 5;
+// Bit 15 of the bay word: the board reports itself as a removable card.
+inline constexpr uint16_t BOARD_BAY_REMOVABLE = 0x8000;
+
+struct boardRecordT {
+    uint32_t number;
+    uint16_t typeCode;
+    uint16_t bay;
+    uint16_t revision;
+    uint16_t boardClass;
+    uint8_t serialForm;
+    char serial[BOARD_SERIAL_LENGTH + 1];
+    BOOL serialValid;
+};
+
+// What the unit information service tells of a board, as boardRecordMake takes it.
+struct boardIdentityT {
+    uint32_t typeCode;
+    uint32_t boardClass;
+    uint32_t bay;
+    uint32_t revision;
+    const char *serial;
+};
+
+// Clears the board state, makes board 0 from the service's record of the
+// base board and runs its type's initialisation. An unreadable record, a
+// type code of 281 or more, or a type without initialisation is a fatal
+// assertion.
+void boardInfoInit();
+// Board 0 from `identity`: the same checks and initialisation, without the
+// service (boardInfoInit's second half, which tests drive directly).
+void boardInfoBaseMake(const boardIdentityT &identity);
+// Forgets every board record and flag.
+void boardInfoClear();
+
+// The record of board n, nullptr when there is none.
+const boardRecordT *boardRecordGet(uint32_t n);
+uint32_t boardCountGet();
+uint16_t boardTypeCodeGet(uint32_t n);
+uint16_t boardBayGet(uint32_t n);
+uint16_t boardRevisionGet(uint32_t n);
+uint16_t boardClassGet();
+// TRUE once a switching base board has been initialised.
+BOOL boardIsSwitch();
+// The board's name; "" when there is no such record.
+const char *boardNameGet(uint32_t n);
+const char *boardBaseNameGet();
+// The type's name, nullptr for a type without one.
+const char *boardTypeNameGet(uint32_t typeCode);

@@ -1,0 +1,4 @@
+// The ASN.1 builder and scanner's start-up.
+#include "utlasn1.h"
+
+void utlAsn1Init() {}
