@@ -1,15 +1,16 @@
 // The unit's own file and wait operations of the boot run: files through
-// the client of the kernel's file server, the wait a plain sleep.
-//
-// The run's WAIT would count the 100 ms tick; no tick counter is kept in the
-// application yet, so the wait sleeps for the seconds asked.
+// the client of the kernel's file server, and a wait that counts the 100 ms
+// steps the tick owes the main loop, consuming each one it sees.
 #include "file_interface.h"
+#include "mono_app_int.h"
 #include "scrint.h"
 #include "sys.h"
 
 namespace {
 
-constexpr uint32_t MICROSECONDS_PER_SECOND = 1000000;
+constexpr uint32_t TENTHS_PER_SECOND = 10;
+// How often the wait looks at the tick's count.
+constexpr uint32_t WAIT_POLL_US = 10 * 1000;
 
 // A handle of the file server's client is kept in the run's file word:
 // the tag in the high half, the descriptor number in the low half.
@@ -52,8 +53,13 @@ void close_f(uintptr_t file)
 
 void wait_f(uint32_t seconds)
 {
-    for (uint32_t i = 0; i < seconds; ++i)
-        sysDelayMicroseconds(MICROSECONDS_PER_SECOND);
+    const uint64_t tenths = static_cast<uint64_t>(seconds) * TENTHS_PER_SECOND;
+    for (uint64_t seen = 0; seen < tenths;) {
+        if (monoAppTenthSecondTake() != FALSE)
+            ++seen;
+        else
+            sysDelayMicroseconds(WAIT_POLL_US);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// The boot configuration: a "boot.cfg" on flash runs before the main loop,
+// its failing lines reach the console as one short line each, and what it
+// set holds once the console takes commands.
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "file_interface.h"
+#include "system_client.h"
+#include "system_launch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto CLIENT_LIMIT = 40s;
+// WAIT counts the tick's 100 ms steps, so it returns only when the tick runs.
+constexpr char SCRIPT[] = "# start-up\r\nset time=10:00:00 date=01-jan-2024\r\n\r\nwait 1\r\nxyzzy\r\n";
+
+class SystemBootConfigTest : public SystemBoardTest {};
+
+TEST_F(SystemBootConfigTest, BootCfgRunsBeforeStartupCompleteAndItsSettingsHold)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(SystemOutputWait(launcher, "Switch startup complete", BOOT_LIMIT))
+        << SystemOutputGet(launcher);
+    EXPECT_EQ(SystemOutputCount(launcher, "Executing configuration script"), 0u)
+        << "no configuration: nothing runs and nothing is printed";
+    const int result = SystemClientRun(
+        unitId_,
+        [] {
+            ASSERT_TRUE(FileInterfaceInitialise());
+            uint32_t error = 0;
+            const fileHandleT handle = FileIfaceOpen("flash:/boot.cfg", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
+            ASSERT_FALSE(FileIfaceHandleIsInvalid(handle)) << error;
+            const auto size = static_cast<uint32_t>(sizeof SCRIPT - 1);
+            EXPECT_EQ(FileIfaceWrite(handle, SCRIPT, size, &error), size);
+            EXPECT_TRUE(FileIfaceClose(handle, &error));
+        },
+        CLIENT_LIMIT);
+    ASSERT_EQ(result, 0);
+    PowerOff(launcher);
+
+    launcher = Boot();
+    ASSERT_TRUE(SystemOutputWait(launcher, "Switch startup complete", BOOT_LIMIT))
+        << SystemOutputGet(launcher);
+    const std::string console = SystemOutputGet(launcher);
+    const size_t executing = console.find(" Executing configuration script <boot.cfg>");
+    const size_t error = console.find("ERR : Error (3035256): Unknown command \"xyzzy\".");
+    const size_t complete = console.find(" Switch startup complete");
+    ASSERT_NE(executing, std::string::npos) << console;
+    ASSERT_NE(error, std::string::npos) << console;
+    EXPECT_LT(executing, error);
+    EXPECT_LT(error, complete);
+    EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 1u) << console;
+
+    ASSERT_TRUE(SystemInputWrite(launcher, "show time\r"));
+    EXPECT_TRUE(SystemOutputWait(launcher, "on Monday 01-Jan-2024", 10s)) << SystemOutputGet(launcher);
+    PowerOff(launcher);
+}
+
+}  // namespace
