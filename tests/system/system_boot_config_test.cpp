@@ -36,6 +36,10 @@ TEST_F(SystemBootConfigTest, BootCfgRunsBeforeStartupCompleteAndItsSettingsHold)
             const auto size = static_cast<uint32_t>(sizeof SCRIPT - 1);
             EXPECT_EQ(FileIfaceWrite(handle, SCRIPT, size, &error), size);
             EXPECT_TRUE(FileIfaceClose(handle, &error));
+            // A file that only security mode keeps.
+            const fileHandleT keys = FileIfaceOpen("flash:/keys.ddo", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
+            ASSERT_FALSE(FileIfaceHandleIsInvalid(keys)) << error;
+            EXPECT_TRUE(FileIfaceClose(keys, &error));
         },
         CLIENT_LIMIT);
     ASSERT_EQ(result, 0);
@@ -53,6 +57,17 @@ TEST_F(SystemBootConfigTest, BootCfgRunsBeforeStartupCompleteAndItsSettingsHold)
     EXPECT_LT(executing, error);
     EXPECT_LT(error, complete);
     EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 1u) << console;
+
+    // Security mode is off: the start removed the security files.
+    EXPECT_EQ(SystemClientRun(
+                  unitId_,
+                  [] {
+                      ASSERT_TRUE(FileInterfaceInitialise());
+                      EXPECT_FALSE(FileIfaceExists("flash:/keys.ddo", nullptr));
+                      EXPECT_TRUE(FileIfaceExists("flash:/boot.cfg", nullptr));
+                  },
+                  CLIENT_LIMIT),
+              0);
 
     ASSERT_TRUE(SystemInputWrite(launcher, "show time\r"));
     EXPECT_TRUE(SystemOutputWait(launcher, "on Monday 01-Jan-2024", 10s)) << SystemOutputGet(launcher);
