@@ -1,6 +1,7 @@
 // The "EnvironmentMonitoring" component: its creation and its start-up (the
 // primitives and subscriptions registered on the component).
 #include "envmon_server_int.h"
+#include "shell_service.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "envmon_server";
@@ -62,27 +63,16 @@ const svrRequiredInterfaceT *EnvmonGetRequiredInterface() { return &requiredInte
 
 svrStatusT EnvmonComponentHandleSet(svrHandleT component)
 {
-    if (componentHandle_f != 0)
-        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
-    componentHandle_f = component;
-    return SVR_STATUS_SUCCESS;
+    return ShellComponentHandleKeep(&componentHandle_f, component);
 }
 
 svrStatusT EnvmonServiceCreate()
 {
-    if (componentHandle_f != 0)
-        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
-    uint32_t thread = 0;
-    svrStatusT status = SvrThreadCreate(ENVMON_SERVICE_THREAD_NAME, threadPriority_f,
-                                        threadStackSize_f, threadWatchdogSeconds_f,
-                                        threadQueueLength_f, threadOverflowLimit_f, &thread);
-    svrHandleT component = 0;
-    if (status == SVR_STATUS_SUCCESS)
-        status = SvrComponentCreate(thread, EnvmonGetName(), EnvmonGetVersion(),
-                                    EnvmonGetRequiredInterface(), &component);
-    if (status == SVR_STATUS_SUCCESS)
-        status = EnvmonComponentHandleSet(component);
-    return status;
+    const shellServiceT service = {ENVMON_SERVICE_THREAD_NAME, threadPriority_f, threadStackSize_f,
+                                   threadWatchdogSeconds_f, threadQueueLength_f,
+                                   threadOverflowLimit_f, EnvmonGetName, EnvmonGetVersion,
+                                   EnvmonGetRequiredInterface, EnvmonComponentHandleSet, FALSE};
+    return ShellServiceCreate(service, componentHandle_f);
 }
 
 svrHandleT EnvmonServerMessageCreate()

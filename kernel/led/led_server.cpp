@@ -4,6 +4,7 @@
 #include "led_server.h"
 #include "led_server_int.h"
 #include "shell_component.h"
+#include "shell_service.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "led_server";
@@ -55,27 +56,16 @@ const svrRequiredInterfaceT *LedGetRequiredInterface() { return &requiredInterfa
 
 svrStatusT LedComponentHandleSet(svrHandleT component)
 {
-    if (componentHandle_f != 0)
-        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
-    componentHandle_f = component;
-    return SVR_STATUS_SUCCESS;
+    return ShellComponentHandleKeep(&componentHandle_f, component);
 }
 
 svrStatusT LedServiceCreate()
 {
-    if (componentHandle_f != 0)
-        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
-    uint32_t thread = 0;
-    svrStatusT status = SvrThreadCreate(LED_SERVICE_THREAD_NAME, threadPriority_f,
-                                        threadStackSize_f, threadWatchdogSeconds_f,
-                                        threadQueueLength_f, threadOverflowLimit_f, &thread);
-    svrHandleT component = 0;
-    if (status == SVR_STATUS_SUCCESS)
-        status = SvrComponentCreate(thread, LedGetServerComponentName(), LedGetVersionNumber(),
-                                    LedGetRequiredInterface(), &component);
-    if (status == SVR_STATUS_SUCCESS)
-        status = LedComponentHandleSet(component);
-    return status;
+    const shellServiceT service = {LED_SERVICE_THREAD_NAME, threadPriority_f, threadStackSize_f,
+                                   threadWatchdogSeconds_f, threadQueueLength_f,
+                                   threadOverflowLimit_f, LedGetServerComponentName, LedGetVersionNumber,
+                                   LedGetRequiredInterface, LedComponentHandleSet, FALSE};
+    return ShellServiceCreate(service, componentHandle_f);
 }
 
 const char *LedGetAuxiliaryServerComponentName() { return LED_AUXILIARY_COMPONENT_NAME; }

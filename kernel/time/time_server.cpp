@@ -2,6 +2,7 @@
 // the primitives and the midnight timer) and the reply step its requests
 // share.
 #include "time_server_int.h"
+#include "shell_service.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "time_server";
@@ -64,27 +65,16 @@ const svrRequiredInterfaceT *TimeGetRequiredInterface() { return &requiredInterf
 
 svrStatusT TimeComponentHandleSet(svrHandleT component)
 {
-    if (componentHandle_f != 0)
-        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
-    componentHandle_f = component;
-    return SVR_STATUS_SUCCESS;
+    return ShellComponentHandleKeep(&componentHandle_f, component);
 }
 
 svrStatusT TimeServiceCreate()
 {
-    if (componentHandle_f != 0)
-        return SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE;
-    uint32_t thread = 0;
-    svrStatusT status = SvrThreadCreate(TIME_SERVICE_THREAD_NAME, threadPriority_f,
-                                        threadStackSize_f, threadWatchdogSeconds_f,
-                                        threadQueueLength_f, threadOverflowLimit_f, &thread);
-    svrHandleT component = 0;
-    if (status == SVR_STATUS_SUCCESS)
-        status = SvrComponentCreateV2(thread, TimeGetComponentName(), TimeGetVersion(),
-                                      TimeGetRequiredInterface(), &component);
-    if (status == SVR_STATUS_SUCCESS)
-        status = TimeComponentHandleSet(component);
-    return status;
+    const shellServiceT service = {TIME_SERVICE_THREAD_NAME, threadPriority_f, threadStackSize_f,
+                                   threadWatchdogSeconds_f, threadQueueLength_f,
+                                   threadOverflowLimit_f, TimeGetComponentName, TimeGetVersion,
+                                   TimeGetRequiredInterface, TimeComponentHandleSet, TRUE};
+    return ShellServiceCreate(service, componentHandle_f);
 }
 
 svrHandleT TimeServerMessageCreate()
