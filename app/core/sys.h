@@ -49,10 +49,6 @@ inline constexpr uint32_t SYS_MS_PER_DAY = 86400000;
 // Milliseconds since midnight: advanced by the 20 ms tick and held at
 // SYS_MS_PER_DAY once it gets there; the clock shim sets it from the clock.
 extern volatile uint32_t sysMsOfDay_g;
-extern volatile uint32_t sysTimeCounter_g;  // milliseconds the clock has advanced
-// Advances sysTimeCounter_g and sysMsOfDay_g by the monotonic time passed
-// since the last advance (the first call only takes the starting point).
-void sysClockUpdate();
 // The uptime in 10 ms units, counted by the 20 ms tick.
 uint32_t sysUptimeTicksGet();
 

@@ -139,21 +139,13 @@ TEST(SysTimerFlags, ReadModifyWriteFromTwoThreadsLosesNothing)
     sysTimerFlagsClear(0xFFFFFFFF);
 }
 
-TEST(SysClock, MicrosecondsAndMillisecondsOfDayAdvance)
+TEST(SysClock, MicrosecondsAdvanceWithTheDelay)
 {
-    sysClockUpdate();
-    const uint32_t counter = sysTimeCounter_g;
     const uint32_t start = sysMicrosecondsGet();
-    sysMsOfDay_g = SYS_MS_PER_DAY - 5;
     sysDelayMicroseconds(20000);
     const uint32_t passed = sysMicrosecondsGet() - start;
     EXPECT_GE(passed, 20000u);
     EXPECT_LT(passed, 2000000u);
-    sysClockUpdate();
-    // Past midnight: wrapped.
-    EXPECT_GE(sysMsOfDay_g, 15u);
-    EXPECT_LT(sysMsOfDay_g, 2000u);
-    EXPECT_GE(sysTimeCounter_g - counter, 20u);
 }
 
 TEST(Rtc, FixtureGivesTheDateTheOffsetAndTheTimeOfDay)
