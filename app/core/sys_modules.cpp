@@ -4,6 +4,7 @@
 
 #include "cmd.h"
 #include "log.h"
+#include "shim_adpt_corswapm.h"
 #include "shim_asyn.h"
 #include "sys.h"
 #include "tty.h"
@@ -351,7 +352,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  31 */ {},
     /*  32 */ {},
     /*  33 */ {},
-    /*  34 */ {sysInitialise, nullptr, sysConfigWrite, nullptr, nullptr, nullptr},
+    /*  34 */ {sysInitialise, nullptr, sysConfigWrite, nullptr, sysTriggerHandler, nullptr},
     /*  35 */ {cmdInitialise, nullptr, utlCmdConfigWrite, nullptr, nullptr, nullptr},
     /*  36 */ {[] { ttyModuleInit(); }},
     /*  37 */ {},

@@ -32,7 +32,7 @@ struct moduleEntryT {
     void (*unused)();
     moduleConfigWriterT configWriter;  // pass 1 or 2
     void (*purge)();
-    void (*trigger)(uint32_t operation, ...);
+    uint32_t (*trigger)(uint32_t operation, ...);  // the module's trigger handler
     moduleGuiPageT guiPage;
 };
 // The module table by id; of the writers only the System module's and the

@@ -1,5 +1,6 @@
 // Board records and the base board's initialisation.
 #include "shim_board_info.h"
+#include "shim_board_info_int.h"
 
 #include <array>
 #include <cctype>
@@ -17,14 +18,6 @@ namespace {
 
 constexpr char SOURCE[] = "shim_board_info";
 
-struct boardTypeT {
-    const char *name;
-    void (*initialise)(boardRecordT *record);
-};
-
-std::array<boardRecordT, BOARD_MAX> records_f{};
-std::array<bool, BOARD_MAX> used_f{};
-uint32_t count_f = 0;
 BOOL isSwitch_f = FALSE;
 
 // The switching base boards: switch ports, the clock, the tick rate, the
@@ -43,11 +36,12 @@ void mainBoardInitialise(boardRecordT *record)
 const boardTypeT *typeGet_f(uint32_t typeCode)
 {
     static const boardTypeT base24 = {"QL-24 base board", mainBoardInitialise};
-    return typeCode == BOARD_TYPE_BASE_24 ? &base24 : nullptr;
+    return typeCode == BOARD_TYPE_BASE_24 ? &base24 : boardCardTypeGet(typeCode);
 }
 
-// A serial number is valid when it is printable and holds no blank.
-BOOL serialValid_f(const char *serial)
+}  // namespace
+
+BOOL boardSerialValid(const char *serial)
 {
     if (serial[0] == '\0')
         return FALSE;
@@ -58,13 +52,15 @@ BOOL serialValid_f(const char *serial)
     return TRUE;
 }
 
-}  // namespace
+std::array<boardRecordT, BOARD_MAX> boardRecords_g{};
+std::array<bool, BOARD_MAX> boardUsed_g{};
+uint32_t boardCount_g = 0;
 
 void boardInfoClear()
 {
-    records_f = {};
-    used_f = {};
-    count_f = 0;
+    boardRecords_g = {};
+    boardUsed_g = {};
+    boardCount_g = 0;
     isSwitch_f = FALSE;
 }
 
@@ -76,7 +72,7 @@ void boardInfoBaseMake(const boardIdentityT &identity)
         monoAppAssertFail(MONO_APP_ASSERT_FATAL, SOURCE, __LINE__);
         return;
     }
-    boardRecordT &record = records_f[0];
+    boardRecordT &record = boardRecords_g[0];
     record = boardRecordT{};
     record.number = 0;
     record.typeCode = static_cast<uint16_t>(identity.typeCode);
@@ -87,9 +83,9 @@ void boardInfoBaseMake(const boardIdentityT &identity)
     std::strncpy(record.serial, serial, BOARD_SERIAL_LENGTH);
     record.serialForm = std::strlen(record.serial) == BOARD_SERIAL_LENGTH ? BOARD_SERIAL_FORM_RAW
                                                                           : BOARD_SERIAL_FORM_PARSED;
-    record.serialValid = serialValid_f(record.serial);
-    used_f[0] = true;
-    count_f = 1;
+    record.serialValid = boardSerialValid(record.serial);
+    boardUsed_g[0] = true;
+    boardCount_g = 1;
     type->initialise(&record);
 }
 
@@ -112,10 +108,10 @@ void boardInfoInit()
 
 const boardRecordT *boardRecordGet(uint32_t n)
 {
-    return n < BOARD_MAX && used_f[n] ? &records_f[n] : nullptr;
+    return n < BOARD_MAX && boardUsed_g[n] ? &boardRecords_g[n] : nullptr;
 }
 
-uint32_t boardCountGet() { return count_f; }
+uint32_t boardCountGet() { return boardCount_g; }
 
 uint16_t boardTypeCodeGet(uint32_t n)
 {

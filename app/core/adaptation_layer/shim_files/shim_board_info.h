@@ -64,3 +64,17 @@ const char *boardNameGet(uint32_t n);
 const char *boardBaseNameGet();
 // The type's name, nullptr for a type without one.
 const char *boardTypeNameGet(uint32_t typeCode);
+
+// Expansion boards: records made and removed while the unit runs.
+inline constexpr uint32_t BOARD_STATUS_OK = 0;
+inline constexpr uint32_t BOARD_STATUS_UNKNOWN_TYPE = 1;  // no name or initialisation: no record
+inline constexpr uint32_t BOARD_STATUS_NO_BOARD = 2;
+inline constexpr uint32_t BOARD_STATUS_FULL = 3;           // asserted before it is returned
+// Makes an expansion board's record from its identity (bay word included) at
+// the lowest free board number from 1, stores that number, fills the serial
+// number parsed (form 3) and runs the type's initialisation.
+uint32_t boardCardMake(const boardIdentityT &identity, uint32_t *number);
+// Takes expansion board n out of the table; the base board stays.
+uint32_t boardCardRemove(uint32_t n);
+// Recounts the boards present after a record was made or removed.
+void boardCountUpdate();

@@ -1,7 +1,9 @@
-// The clock's display, its configuration line and module 34's texts of it.
+// The clock's display, its configuration line, and module 34's texts: the
+// clock's and the card swap manager's.
 #include <array>
 #include <cstdlib>
 
+#include "shim_adpt_corswapm.h"
 #include "shim_rtc_int.h"
 #include "utl_calendar.h"
 #include "utlmsg.h"
@@ -24,10 +26,15 @@ constexpr char LINE_OFFSET_AHEAD[] = "set system %k=+%T\r\n";
 constexpr char LINE_OFFSET_BEHIND[] = "set system %k=-%T\r\n";
 constexpr int32_t SECONDS_PER_DAY = 86400;
 
-// Module 34's texts, by number from 256; the clock's are 273, 274 and 317 to 319.
+// Module 34's texts, by number from 256: the card swap manager's are 266 to
+// 269, the clock's 273, 274 and 317 to 319.
 constexpr uint32_t TEXT_COUNT = RTC_MSG_TIME_NOT_SET - 256 + 1;
 constexpr std::array<const char *, TEXT_COUNT> texts_f = [] {
     std::array<const char *, TEXT_COUNT> table{};
+    table[SWAP_MSG_INSERTED - 256] = "Board %s hot-inserted";
+    table[SWAP_MSG_SWAPPED_IN - 256] = "Board %s hot-swapped in";
+    table[SWAP_MSG_SWAPPED_OUT - 256] = "Board %s hot-swapped out";
+    table[SWAP_MSG_NOT_REMOVABLE - 256] = "Board %s cannot be hot-swapped";
     table[RTC_MSG_INVALID_DATE - 256] = "Invalid date";
     table[RTC_MSG_INVALID_TIME - 256] = "Invalid time";
     table[RTC_MSG_ILLEGAL_ZONE - 256] = "Illegal time zone";
