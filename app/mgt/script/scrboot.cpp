@@ -44,8 +44,7 @@ void lineRun_f(utlPrintHandleT handle, const std::string &line)
             scrBootOpsGet()->wait(seconds);
         return;
     }
-    cmdLineRun(line.data(), line.size(), static_cast<uint16_t>(handle), PRIVILEGE_MANAGER, CMD_MODE_EXECUTE,
-               true);
+    cmdLineRun(line.data(), line.size(), static_cast<uint16_t>(handle), PRIVILEGE_MANAGER, true);
     utlPrintFlush();
 }
 

@@ -21,6 +21,7 @@
 #include "mono.h"
 #include "mono_app_int.h"
 #include "os.h"
+#include "owner_section.h"
 #include "shim_thread.h"
 #include "svr_config.h"
 #include "stderr_capture.h"
@@ -349,26 +350,13 @@ namespace {
 
 // The owner word of the stress test: set on entry to every section of Main
 // and of the thread, checked inside and on exit.
-constexpr uint32_t OWNER_NONE = 0;
-constexpr uint32_t OWNER_MAIN = 1;
-constexpr uint32_t OWNER_THREAD = 2;
-std::atomic<uint32_t> owner_f{OWNER_NONE};
-std::atomic<uint32_t> clashes_f{0};
+ownerSectionT section_f;
 std::atomic<uint32_t> served_f{0};
 std::function<void(threadRecordT *)> job_f;
 
 void Section(uint32_t me)
 {
-    if (owner_f.exchange(me) != OWNER_NONE)
-        clashes_f++;
-    for (int i = 0; i < 50; i++) {
-        if (owner_f.load(std::memory_order_relaxed) != me) {
-            clashes_f++;
-            break;
-        }
-    }
-    if (owner_f.exchange(OWNER_NONE) != me)
-        clashes_f++;
+    section_f.Run(me);
 }
 
 void ServedCount()
@@ -410,8 +398,7 @@ TEST_F(MonoAppInterruptTest, StressOneOwnerOverManyHandoffsUnderRealInterrupts)
             std::this_thread::sleep_for(20us);
         }
     });
-    owner_f = OWNER_NONE;
-    clashes_f = 0;
+    section_f.Reset();
     served_f = 0;
     std::atomic<uint32_t> threadSections{0};
     job_f = [&](threadRecordT *record) {
@@ -436,7 +423,7 @@ TEST_F(MonoAppInterruptTest, StressOneOwnerOverManyHandoffsUnderRealInterrupts)
     stop = true;
     source.join();
     job_f = nullptr;
-    EXPECT_EQ(clashes_f, 0u);
+    EXPECT_EQ(section_f.clashes, 0u);
     EXPECT_EQ(early, 0u);
     EXPECT_EQ(threadSections, PASSES);
     EXPECT_GT(slept, 0u);

@@ -12,6 +12,7 @@
 #include "char_session.h"
 #include "mono.h"
 #include "os.h"
+#include "owner_section.h"
 #include "shim_thread.h"
 #include "test_exception.h"
 
@@ -259,24 +260,11 @@ namespace {
 
 // The owner word of the stress test: set on entry to every section of Main
 // and of the thread, checked inside and on exit.
-constexpr uint32_t OWNER_NONE = 0;
-constexpr uint32_t OWNER_MAIN = 1;
-constexpr uint32_t OWNER_THREAD = 2;
-std::atomic<uint32_t> owner_f{OWNER_NONE};
-std::atomic<uint32_t> clashes_f{0};
+ownerSectionT section_f;
 
 void Section(uint32_t me)
 {
-    if (owner_f.exchange(me) != OWNER_NONE)
-        clashes_f++;
-    for (int i = 0; i < 50; i++) {
-        if (owner_f.load(std::memory_order_relaxed) != me) {
-            clashes_f++;
-            break;
-        }
-    }
-    if (owner_f.exchange(OWNER_NONE) != me)
-        clashes_f++;
+    section_f.Run(me);
 }
 
 }  // namespace
@@ -298,8 +286,7 @@ TEST(ShimThreadStress, OneOwnerOverManyHandoffsUnderInterrupts)
             std::this_thread::sleep_for(20us);
         }
     });
-    owner_f = OWNER_NONE;
-    clashes_f = 0;
+    section_f.Reset();
     std::atomic<uint32_t> threadSections{0};
     job_f = [&](threadRecordT *record) {
         Section(OWNER_THREAD);
@@ -325,7 +312,7 @@ TEST(ShimThreadStress, OneOwnerOverManyHandoffsUnderInterrupts)
     stop = true;
     interrupt.join();
     job_f = nullptr;  // an even count: the thread is between jobs
-    EXPECT_EQ(clashes_f, 0u);
+    EXPECT_EQ(section_f.clashes, 0u);
     EXPECT_EQ(early, 0u);
     EXPECT_EQ(threadSections, HANDOFFS);
     EXPECT_GT(slept, 0u);

@@ -36,7 +36,7 @@ TEST_F(neighboursTest, LineWithoutCrEndsAtItsLength)
 {
     // Only "DE" of the buffer belongs to the line; what follows is never scanned.
     const char buffer[] = {'D', 'E', 'X', 'X', 'X'};
-    cmdLineRun(buffer, 2, 16, 2, CMD_MODE_EXECUTE, false);
+    cmdLineRun(buffer, 2, 16, 2, false);
     const std::string text = cmdDriverCollect().text();
     EXPECT_NE(text.find("\"DE\""), std::string::npos) << text;
 }

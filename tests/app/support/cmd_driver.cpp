@@ -35,7 +35,7 @@ cmdDriverResultT cmdDriverCollect()
 cmdDriverResultT cmdDriverRun(const std::string &line, const cmdDriverLineT &how)
 {
     const uint32_t walkResult =
-        cmdLineRun(line.data(), line.size(), how.handle, how.privilege, how.mode, how.fromScript);
+        cmdLineRun(line.data(), line.size(), how.handle, how.privilege, how.fromScript);
     cmdDriverResultT result = cmdDriverCollect();
     result.walkResult = walkResult;
     return result;

@@ -15,12 +15,11 @@
 #include "log.h"
 
 // How the line is fed: the session's output handle (a TTY number, 16 the
-// console), its privilege (0 or 2), the mode (CMD_MODE_*) and whether the
-// line comes from a script.
+// console), its privilege (0 or 2) and whether the line comes from a script;
+// the line's last character ('?', TAB) decides the mode.
 struct cmdDriverLineT {
     uint16_t handle = 16;
     uint8_t privilege = 2;
-    uint32_t mode = CMD_MODE_EXECUTE;
     bool fromScript = false;
 };
 

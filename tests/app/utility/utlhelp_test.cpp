@@ -91,7 +91,6 @@ TEST_F(UtlHelp, ShowQuestionListsTheEntriesTheSessionMayUse)
 {
     cmdDriverLineT how;
     how.handle = SESSION;
-    how.mode = CMD_MODE_HELP;
     const cmdDriverResultT result = cmdDriverRun("SHOW ?", how);
     const std::string text = result.text(SESSION);
     EXPECT_NE(text.find("\r\n COMmand      Display the interactive command history"), std::string::npos) << text;
@@ -115,7 +114,6 @@ TEST_F(UtlHelp, TabCompletesOneVerbAndListsSeveral)
 {
     cmdDriverLineT how;
     how.handle = SESSION;
-    how.mode = CMD_MODE_COMPLETE;
     how.privilege = 2;
     std::string text = cmdDriverRun("S\t", how).text(SESSION);
     for (const char *verb : {" SET ", " SHow ", " SSH ", " STARt ", " STop "}) {

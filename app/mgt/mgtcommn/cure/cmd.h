@@ -83,11 +83,11 @@ uint32_t cmdCurrentTtyGet();
 
 // Copies up to CMD_QUEUED_TEXT_MAX characters of `text` (stopping at a CR or NUL of
 // its own) into a queued record and processes it as cmdProccessor does, at
-// privilege 2 when `privilege` is non-zero. The line's last character
-// decides the mode; `mode` is kept for the callers that name the mode they
-// expect. Returns the walk result (UTL_CMD_WALK_*, 0 for a line sent to the stack).
+// privilege 2 when `privilege` is non-zero; the line's last character
+// decides the mode ('?' help, TAB completion, else execute). Returns the
+// walk result (UTL_CMD_WALK_*, 0 for a line sent to the stack).
 uint32_t cmdLineRun(const char *text, size_t length, uint16_t handle, uint8_t privilege,
-                    uint32_t mode, bool fromScript);
+                    bool fromScript);
 
 // Characters before the first CR of `line`, at most CMD_LINE_LENGTH_LIMIT:
 // the limit when none of the first that many characters is a CR. A NUL ends

@@ -42,7 +42,7 @@ void curcommRecordFill(cmdQueuedCommandT *record, const char *text, size_t lengt
     record->length = static_cast<uint16_t>(used + 1);
 }
 
-uint32_t cmdLineRun(const char *text, size_t length, uint16_t handle, uint8_t privilege, uint32_t,
+uint32_t cmdLineRun(const char *text, size_t length, uint16_t handle, uint8_t privilege,
                     bool fromScript)
 {
     auto *record = static_cast<cmdQueuedCommandT *>(monoAppBufferGet());
