@@ -1,7 +1,8 @@
 // The verb table, root of the command-table tree, and the second-level
-// tables of the verbs whose commands are in this image so far. A verb's
-// target that is still nullptr belongs to a module not yet in the image: the
-// walk accepts the word and does nothing with it.
+// tables of the verbs whose commands are in this image so far. A target
+// that is still nullptr belongs to a module not yet in the image: the walk
+// accepts the word and does nothing with it, but the entry's stack action
+// already decides where the line runs.
 #include "shim_rtc.h"
 #include "utlcmd.h"
 #include "utlgen.h"
@@ -24,11 +25,19 @@ constexpr uint8_t PING_f = 58;
 constexpr uint8_t SSH_f = 75;
 constexpr uint8_t MAIL_f = 78;
 constexpr uint8_t FINGER_f = 83;
+constexpr uint8_t IP_f = 5;
+constexpr uint8_t DHCP_f = 70;
+constexpr uint8_t STACK_f = 120;
 
 constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
 // Verbs without second-level entries in this image yet.
 const utlCmdEntryT emptyTable_f[] = {END_f};
+
+const utlCmdEntryT disableTable_f[] = {
+    {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
+    END_f,
+};
 
 constexpr uint8_t PKTGEN_f = UTL_GEN_MODULE;
 
@@ -36,7 +45,13 @@ const utlCmdEntryT setTable_f[] = {
     {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Set command parser options",
      &utlCmdSetCommandRecord_g},
     {"\004DATE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system date", &rtcSetDateTimeRecord_g},
+    {"\002DHCP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, DHCP_f, "Change DHCP server settings", nullptr},
+    {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f, "Change IP module settings", nullptr},
+    {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
+     nullptr},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
+    {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Change the stacking settings of this unit",
+     nullptr},
     {"\004TIME", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system time", &rtcSetDateTimeRecord_g},
     END_f,
 };
@@ -88,7 +103,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\004DESTROY", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Remove an object or an instance of an object",
      emptyTable_f},
     {"\003DISABLE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0,
-     "Suspend the operation of an object but keep its configuration", emptyTable_f},
+     "Suspend the operation of an object but keep its configuration", disableTable_f},
     {"\001DISCONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
      "Terminate a session to a Telnet or interactive host service", nullptr},
     {"\002EDIT", EXACT_f, 0x52, UTL_CMD_KIND_HANDLER, TTY_f, "Invoke the built-in text editor to edit a file",

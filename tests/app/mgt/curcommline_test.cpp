@@ -104,6 +104,8 @@ TEST(curcommStackAction, TheImagesVerbsCarryTheirActions)
         {"COPY", 0x80},   {"EDIT", 0x50},  {"HELP", 0x50},  {"LOGIN", 0x50},  {"LOGOFF", 0x50},
         {"LOGON", 0x50},  {"LOGOUT", 0x50}, {"TELNET", 0x50}, {"PING", 0x60},  {"TRACE", 0x60},
         {"UPLOAD", 0x60}, {"SHOW TIME", 0}, {"SHOW XYZZY", 1}, {"XYZZY", 1},
+        {"SET IP ADDRESS=1.2.3.4", 0}, {"SET DHCP", 0x60}, {"SET STACK", 0x50},
+        {"SET PASSWORD", 0x60}, {"DISABLE STACK", 0x30}, {"1-3: SET STACK", 0x50},
     };
     for (const caseT &c : cases) {
         std::string line = std::string(c.line) + "\r";
