@@ -7,6 +7,7 @@
 
 #include "os.h"
 #include "board_description.h"
+#include "board_model_module.h"
 
 namespace {
 
@@ -15,13 +16,16 @@ constexpr size_t boardFileMax_f = 1 << 20;
 constexpr int depthMax_f = 32;
 constexpr size_t digitsMax_f = 10;
 
+// Whole-number keys, each with its largest value.
 struct boardKeyT {
     const char *name;
     uint32_t boardDescriptionT::*field;
+    uint32_t maximum;
 };
 
 constexpr boardKeyT boardKeys_f[] = {
-    {"pll_ratio", &boardDescriptionT::pllRatio},
+    {"pll_ratio", &boardDescriptionT::pllRatio, UINT32_MAX},
+    {"module_bays", &boardDescriptionT::moduleBays, BOARD_MODULE_BAYS},
 };
 
 // Keys whose value is one of two words, the first giving TRUE.
@@ -347,12 +351,20 @@ BOOL BoardDescriptionParse(std::string_view text, boardDescriptionT *board, std:
         scalarT value;
         if (!valueRead_f(&reader, depth, &value))
             return FALSE;
-        for (const boardKeyT &key : boardKeys_f)
-            if (name == key.name &&
-                (value.isString || !wholeNumberGet_f(value.text, &(board->*key.field)))) {
+        for (const boardKeyT &key : boardKeys_f) {
+            if (name != key.name)
+                continue;
+            uint32_t number = 0;
+            if (value.isString || !wholeNumberGet_f(value.text, &number)) {
                 *reason = "\"" + name + "\" is not a whole number";
                 return FALSE;
             }
+            if (number > key.maximum) {
+                *reason = "\"" + name + "\" is larger than " + std::to_string(key.maximum);
+                return FALSE;
+            }
+            board->*key.field = number;
+        }
         for (const boardWordKeyT &key : boardWordKeys_f) {
             if (name != key.name)
                 continue;

@@ -50,13 +50,14 @@ struct boardSerialT {
 struct boardDescriptionT {
     uint32_t pllRatio = 8;       // "pll_ratio": platform clock / 33.333 MHz
     BOOL rebootAllowed = TRUE;   // "reboot": "allow" or "refuse" (a reboot request fails)
+    uint32_t moduleBays = 0;     // "module_bays": the expansion-module bays wired, 0 to 2
     boardSerialT serial;         // "serial"
 };
 
 // Reads the description from the board directory: TRUE when read, FALSE
 // with the reason in *reason (no board directory, no file, too large, not a
-// JSON object, a named key that is not a whole number or not one of its
-// words, a "serial" value out of its range).
+// JSON object, a named key that is not a whole number, out of its range or
+// not one of its words, a "serial" value out of its range).
 BOOL BoardDescriptionRead(boardDescriptionT *board, std::string *reason);
 // The same for a description already in memory.
 BOOL BoardDescriptionParse(std::string_view text, boardDescriptionT *board, std::string *reason);

@@ -5,6 +5,7 @@
 #include "board_description.h"
 #include "board_model.h"
 #include "board_model_flash.h"
+#include "board_model_module.h"
 #include "board_model_nvs.h"
 #include "board_model_sd.h"
 #include "board_model_spi.h"
@@ -40,10 +41,14 @@ void boardModelStart_f()
     UTL_ASSERT_TRUE(BoardModelInitialise(&config));
     // The serial ports' far ends, as the launcher hands them over.
     const BOOL serialAttached = BoardSerialEndpointsAttach(board.serial);
+    // The expansion-module bays the description wires; the others read empty.
+    const BOOL baysAttached = BoardModelModuleBaysAttach(board.moduleBays);
     if (!described)
         boardConsoleLine_f("board: description not read (" + reason + "), defaults used\r\n");
     if (!serialAttached)
         boardConsoleLine_f("board: a serial port's endpoint not attached\r\n");
+    if (!baysAttached)
+        boardConsoleLine_f("board: module bays not attached\r\n");
 }
 
 // The flash (x16 bus, not windowed) and the NVS keep their contents in

@@ -94,7 +94,7 @@ const std::array<kernelThreadRowT, KERNEL_ROW_COUNT> rows_f = {{
     {TIME_SERVICE_THREAD_NAME, 127, 0x1000, 60, RX_QUEUE_LENGTH_DEFAULT, 10, 1,
      {V2(TimeGetComponentName, TimeGetVersion, TimeGetRequiredInterface, TimeComponentHandleSet)},
      nullptr},
-    {"Register_Driver", 140, 0x1000, 60, RX_QUEUE_LENGTH_DEFAULT, 0, 1,
+    {REGISTER_THREAD_NAME, 140, 0x1000, 60, RX_QUEUE_LENGTH_DEFAULT, 0, 1,
      {V1(RegisterGetName, RegisterGetVersion, RegisterGetRequiredInterface)}, nullptr},
     // "Event_Service", 127, 0x1000, 60 s, 20, 10: created by the event server.
     {EVENT_SERVER_THREAD_NAME, 0, 0, 0, 0, 0, 0, {}, EventServerCreate},

@@ -208,8 +208,9 @@ void UdsRecordBayBuild(const udsBayTemplateT &bay, uint32_t boardId, uint32_t ma
     wordPut(record, bayCurrentType_f, 0);
     wordPut(record, bayBeforeId_f, UDS_NONE);
     wordPut(record, bayBeforeType_f, 0);
-    // The registers and I2C devices a bay names are not recorded yet, so
-    // its logical-index words name no component.
+    // Every logical-index word starts as "no component"; the module bays'
+    // register indices are written over them once those registers are
+    // built (UdsRecordBayModuleIndicesSet).
     if (bay.kind == UDS_BAY_KIND_PSU) {
         for (uint32_t word = bayPsuIndexFirst_f; word <= bayPsuIndexLast_f; ++word)
             wordPut(record, word, UDS_NONE);
@@ -221,6 +222,14 @@ void UdsRecordBayBuild(const udsBayTemplateT &bay, uint32_t boardId, uint32_t ma
     const BOOL firstVariant = mainBoardType == mainTypeFirstVariant_f ? TRUE : FALSE;
     wordPut(record, bayModuleLanes_f, firstVariant ? 1 : 0);
     wordPut(record, bayModuleVariant_f, firstVariant ? moduleVariantFirst_f : moduleVariantSecond_f);
+}
+
+void UdsRecordBayModuleIndicesSet(const std::array<uint32_t, UDS_BAY_LOGICAL_REGISTERS> &indices,
+                                  udsBayRecordT *record)
+{
+    static_assert(UDS_BAY_LOGICAL_REGISTERS <= bayModuleIndexLast_f - bayModuleIndexFirst_f + 1);
+    for (uint32_t at = 0; at < UDS_BAY_LOGICAL_REGISTERS; ++at)
+        wordPut(record, bayModuleIndexFirst_f + at, indices[at]);
 }
 
 void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const boardDescriptionT *board,
@@ -260,4 +269,11 @@ void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const boardDescr
         UdsRecordUartBuild(channel, serial, &records->uarts[channel]);
     for (uint32_t bay = 0; bay < records->bayCount; ++bay)
         UdsRecordBayBuild(udsBayTemplates_g[bay], UDS_MAIN_BOARD_ID, type, &records->bays[bay]);
+    UdsRecordRegistersBuild(mainBoard && board != nullptr ? board->moduleBays : 0,
+                            &records->registers);
+    for (uint32_t bay = 0, module = 0; bay < records->bayCount; ++bay) {
+        if (udsBayTemplates_g[bay].kind == UDS_BAY_KIND_MODULE && module < UDS_MODULE_BAYS_MAX)
+            UdsRecordBayModuleIndicesSet(records->registers.bayIndices[module++],
+                                         &records->bays[bay]);
+    }
 }

@@ -88,6 +88,44 @@ void UdsRecordUartBuild(uint32_t channel, const boardSerialT &serial, udsUartRec
 // reads as no byte or as one that depends on timing.
 uint8_t UdsUartSignatureGet(uint32_t speed, uint32_t huntSpeed);
 
+// The register components of the wired expansion-module bays: physical
+// registers (class 16, all board-logic bytes) "PHYREG_LIDX_MODULE_STATUS",
+// "PHYREG_LIDX_MODULE_CONTROL" and each wired bay's "PHYREG_LIDX_MODULE_ID_n",
+// and per bay seven logical registers (class 15) "REG_LOG_LIDX_L_VUB_..."
+// (bay 1) or "REG_LOG_LIDX_R_VUB_..." (bay 2) in bay-record order (see
+// bayIndices). Instances count from 0 in each class; a logical register's
+// instance is its logical index.
+inline constexpr uint32_t UDS_CLASS_LOGICAL_REGISTER = 15;
+inline constexpr uint32_t UDS_CLASS_PHYSICAL_REGISTER = 16;
+inline constexpr uint32_t UDS_LOGICAL_REGISTER_RECORD_SIZE = 168;
+inline constexpr uint32_t UDS_PHYSICAL_REGISTER_RECORD_SIZE = 164;
+inline constexpr uint32_t UDS_MODULE_BAYS_MAX = 2;
+inline constexpr uint32_t UDS_BAY_LOGICAL_REGISTERS = 7;
+inline constexpr uint32_t UDS_PHYSICAL_REGISTERS_MAX = 2 + UDS_MODULE_BAYS_MAX;
+inline constexpr uint32_t UDS_LOGICAL_REGISTERS_MAX =
+    UDS_BAY_LOGICAL_REGISTERS * UDS_MODULE_BAYS_MAX;
+using udsLogicalRegisterRecordT = std::array<uint8_t, UDS_LOGICAL_REGISTER_RECORD_SIZE>;
+using udsPhysicalRegisterRecordT = std::array<uint8_t, UDS_PHYSICAL_REGISTER_RECORD_SIZE>;
+
+struct udsRegisterRecordsT {
+    std::array<udsPhysicalRegisterRecordT, UDS_PHYSICAL_REGISTERS_MAX> physical;
+    uint32_t physicalCount;
+    std::array<udsLogicalRegisterRecordT, UDS_LOGICAL_REGISTERS_MAX> logical;
+    uint32_t logicalCount;
+    // Per module bay (left, right): its logical indices in bay-record order
+    // (in, power, ready, reset, hot-swap buffer enable, identity enable,
+    // identity data), UDS_NONE for an unwired bay.
+    std::array<std::array<uint32_t, UDS_BAY_LOGICAL_REGISTERS>, UDS_MODULE_BAYS_MAX> bayIndices;
+};
+
+// Builds the register components of `moduleBays` wired bays (bay 1, then
+// bay 2; more than two counts as two, 0 gives none).
+void UdsRecordRegistersBuild(uint32_t moduleBays, udsRegisterRecordsT *records);
+// Writes a module bay's logical-index words from the first one on; the
+// words after them keep "no component".
+void UdsRecordBayModuleIndicesSet(const std::array<uint32_t, UDS_BAY_LOGICAL_REGISTERS> &indices,
+                                  udsBayRecordT *record);
+
 // Starts a component record: zeroes its `length` bytes and writes the
 // length, the instance, the class and the name (cut to end before
 // `nameEnd`, NUL included).
@@ -156,6 +194,9 @@ struct udsMainBoardRecordsT {
     // The serial ports, by channel: from the description's "serial" section,
     // or its defaults when the description could not be read.
     std::array<udsUartRecordT, UDS_UART_PORTS> uarts;
+    // The register components of the wired module bays (a main board only;
+    // none when the description could not be read).
+    udsRegisterRecordsT registers;
     udsUnitRecordT unit;
     std::array<udsBayRecordT, UDS_MAIN_BOARD_BAY_COUNT> bays;
     uint32_t bayCount;  // bays to add: 4, or 0 for a type that is no main board

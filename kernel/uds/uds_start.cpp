@@ -77,6 +77,32 @@ void udsFaultsReport_f(const udsMainBoardRecordsT &records, uint32_t type, uint3
         udsWarn_f(warningPllRatio_f, board.pllRatio);
 }
 
+// Adds the register components of the wired module bays: TRUE when all
+// were taken.
+BOOL udsRegistersAdd_f(const udsRegisterRecordsT &registers)
+{
+    BOOL recorded = TRUE;
+    for (uint32_t instance = 0; instance < registers.physicalCount; ++instance) {
+        const uisStatusT status =
+            UisComponentAdd(UDS_CLASS_PHYSICAL_REGISTER, instance,
+                            UDS_PHYSICAL_REGISTER_RECORD_SIZE, registers.physical[instance].data());
+        if (status != UIS_STATUS_SUCCESS) {
+            udsWarn_f(warningNotRecorded_f, "physical register", status);
+            recorded = FALSE;
+        }
+    }
+    for (uint32_t instance = 0; instance < registers.logicalCount; ++instance) {
+        const uisStatusT status =
+            UisComponentAdd(UDS_CLASS_LOGICAL_REGISTER, instance,
+                            UDS_LOGICAL_REGISTER_RECORD_SIZE, registers.logical[instance].data());
+        if (status != UIS_STATUS_SUCCESS) {
+            udsWarn_f(warningNotRecorded_f, "logical register", status);
+            recorded = FALSE;
+        }
+    }
+    return recorded;
+}
+
 // Adds the main board's components (the serial ports alone for a main
 // board of a type this kernel does not know: they are the processor's own
 // and carry the console): TRUE when all were taken.
@@ -110,7 +136,7 @@ BOOL udsComponentsAdd_f(const udsMainBoardRecordsT &records, BOOL knownType)
             recorded = FALSE;
         }
     }
-    return recorded;
+    return udsRegistersAdd_f(records.registers) && recorded ? TRUE : FALSE;
 }
 
 // Adds the bays, then the unit record and its state: TRUE when all were

@@ -41,7 +41,8 @@ void Usage()
                  "            export nvs FILE, card insert [IMAGE], card remove,\n"
                  "            card wp on|off, boot-select auto|temp|prefer|fallback,\n"
                  "            uart0|uart1 break, uart0|uart1 dcd|cts|dsr on|off,\n"
-                 "            uart0|uart1 ri, uart0|uart1 lines, uart0|uart1 peer-speed N\n"
+                 "            uart0|uart1 ri, uart0|uart1 lines, uart0|uart1 peer-speed N,\n"
+                 "            module insert BAY TYPE SERIAL [REVISION], module pull BAY\n"
                  "  DIR defaults to %s\n",
                  BOARD_VARIABLE);
 }

@@ -8,8 +8,8 @@
 // It plays the board's hardware watchdog: a second expiry resets the unit.
 // Its control socket in the board directory takes the commands of
 // `boardctl`: status, reset, power-cycle, power-off, the boot key, flash
-// fault injection, the SD card slot, the export of the NVS's FAT view and
-// the installation the next boot selects. A board directory without
+// fault injection, the SD card slot, the module bays, the export of the
+// NVS's FAT view and the installation the next boot selects. A board directory without
 // flash.bin is provisioned by the board generator before the first boot; in
 // package mode the package goes into its flash volume when missing there.
 //
@@ -464,15 +464,24 @@ serveT CommandSerialPeerSpeed(vornakLauncherT *launcher, const vornakCommandT &c
     return serveT::Continue;
 }
 
+// Insert and pull: the module goes to the board-state page, where the
+// running kernel's bay model finds it.
+serveT CommandModule(vornakLauncherT *launcher, const vornakCommandT &command,
+                     std::string *reply)
+{
+    *reply = VornakControlModuleServe(launcher->boardDirectory, launcher->unit.page, command);
+    return serveT::Continue;
+}
+
 // Indexed by vornakCommandKindT.
 constexpr commandHandlerT commandHandlers_f[] = {
     CommandStatus,  CommandReset,     CommandPowerCycle, CommandPowerOff,
     CommandBootKey, CommandFlashFail, CommandFlashOk,    CommandExportNvs,
     CommandCardInsert, CommandCardRemove, CommandCardWriteProtect, CommandBootSelect,
     CommandSerialBreak, CommandSerialInput, CommandSerialRing, CommandSerialLines,
-    CommandSerialPeerSpeed};
+    CommandSerialPeerSpeed, CommandModule, CommandModule};
 static_assert(std::size(commandHandlers_f) ==
-              static_cast<size_t>(vornakCommandKindT::SerialPeerSpeed) + 1);
+              static_cast<size_t>(vornakCommandKindT::ModulePull) + 1);
 
 // Serves every waiting control command; whether the launcher goes on.
 serveT ControlServe(vornakLauncherT *launcher, int control)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board_directory.h"
+#include "board_page.h"
 #include "vornak.h"
 #include "vornak_board.h"
 
@@ -76,6 +77,7 @@ constexpr boardKeyT boardKeys_f[] = {
     {"boot_loader_build", &vornakBoardT::bootLoaderBuild, 0, UINT32_MAX},
     {"watchdog_speedup", &vornakBoardT::watchdogSpeedup, 1, 1000},
     {"fallback_size", &vornakBoardT::fallbackSize, 0, 0x1F00000},
+    {"module_bays", &vornakBoardT::moduleBays, 0, BOARD_PAGE_MODULE_BAYS},
 };
 
 // Keys whose value is one word of a fixed set; the first is the default.

@@ -24,6 +24,8 @@ struct vornakBoardT {
                                       //   (frame included, whole 128 KB blocks; 0: the least
                                       //   that holds the fallback image); the file-system
                                       //   area has the rest
+    uint32_t moduleBays = 0;          // "module_bays": the expansion-module bays wired (0 to 2);
+                                      //   `boardctl module` refuses the others
     bool uart1Socket = false;         // "serial": {"uart1": "socket"}: serial port 1 is the
                                       //   Unix socket "uart1.sock" of the board directory;
                                       //   "pty" (default): a pty named by the link "uart1"

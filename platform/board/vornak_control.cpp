@@ -54,6 +54,8 @@ constexpr commandNameT commandNames_f[] = {
     // The serial ports' kind is settled by their argument.
     {"uart0", vornakCommandKindT::SerialBreak},
     {"uart1", vornakCommandKindT::SerialBreak},
+    // So are the module bays'.
+    {"module", vornakCommandKindT::ModuleInsert},
 };
 
 bool AddressMake(const std::string &directory, sockaddr_un *address, std::string *error)
@@ -202,6 +204,8 @@ const char *CommandParse(const std::string &line, vornakCommandT *command)
             return BootSelectParse(argument, command);
         case vornakCommandKindT::SerialBreak:
             return VornakControlSerialParse(word == "uart0" ? 0 : 1, argument, command);
+        case vornakCommandKindT::ModuleInsert:
+            return VornakControlModuleParse(argument, command);
         default:
             return argument.empty() ? nullptr : ERROR_ARGUMENT;
         }

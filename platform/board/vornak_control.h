@@ -35,6 +35,8 @@ enum class vornakCommandKindT {
     SerialRing,        // uart0|uart1 ri
     SerialLines,       // uart0|uart1 lines
     SerialPeerSpeed,   // uart0|uart1 peer-speed N
+    ModuleInsert,      // module insert BAY TYPE SERIAL [REVISION]
+    ModulePull,        // module pull BAY
 };
 
 struct vornakCommandT {
@@ -50,6 +52,10 @@ struct vornakCommandT {
     uint32_t input = 0;         // uartN dcd|cts|dsr: the input's BOARD_PAGE_SERIAL_* bit
     bool on = false;            // uartN dcd|cts|dsr: the input on
     uint32_t speed = 0;         // uartN peer-speed: bits per second, 0 the programmed speed
+    uint32_t bay = 0;           // module: the bay, 0 for bay 1
+    uint16_t typeCode = 0;      // module insert: the board type code
+    uint16_t revision = 0;      // module insert: the revision
+    std::string serial;         // module insert: the serial number
 };
 
 // Makes the listening socket in the directory (non-blocking, close-on-exec);
@@ -80,8 +86,20 @@ const char *VornakControlSerialParse(uint32_t port, const std::string &argument,
 // board-state page holds them.
 std::string VornakControlSerialLines(const boardPageT &page, uint32_t port);
 
+// The module bays' commands, "module insert BAY TYPE SERIAL [REVISION]" and
+// "module pull BAY": argument is what follows "module". An error text when
+// it is not one of them, else nullptr.
+const char *VornakControlModuleParse(const std::string &argument, vornakCommandT *command);
+// Carries a module command out on the board-state page, for the bays that
+// the board description of the directory wires, and gives the reply: an
+// error, and nothing changed, for a bay not wired, a bay already holding a
+// module (insert) or an empty one (pull).
+std::string VornakControlModuleServe(const std::string &directory, boardPageT *page,
+                                     const vornakCommandT &command);
+
 // The replies: {"error":text}, {"ok":command}, and the unit's status
-// (with the flash faults the board-state page holds).
+// (with the flash faults, the card slot and the module bays' modules the
+// board-state page holds).
 std::string VornakControlError(const char *text);
 std::string VornakControlDone(const char *command);
 std::string VornakControlStatus(const vornakUnitT &unit, const vornakStateT &state);

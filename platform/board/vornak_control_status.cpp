@@ -1,6 +1,7 @@
 // The replies of the control socket, and the status of the unit: whether it
 // runs, its resets and the reason word found at the last one, the watchdog
-// registers with the launcher's expiry count and the unit's processes.
+// registers with the launcher's expiry count, the board's flash faults,
+// card slot and modules, and the unit's processes.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "board_model.h"
+#include "board_model_module.h"
 #include "board_page.h"
 #include "vornak_control.h"
 
@@ -93,11 +95,10 @@ std::string CardStatus(const boardPageT *page)
            ",\"write_protect\":" + flag(BOARD_PAGE_CARD_WRITE_PROTECT) + "}";
 }
 
-}  // namespace
-
-std::string VornakControlError(const char *text)
+// Text the user gave (a path, a serial number) as the inside of a JSON
+// string.
+std::string JsonEscaped(const char *text)
 {
-    // Texts may carry a path of the user's, so they are escaped.
     std::string escaped;
     for (const char *at = text; *at != '\0'; ++at) {
         const unsigned char c = static_cast<unsigned char>(*at);
@@ -112,7 +113,35 @@ std::string VornakControlError(const char *text)
             escaped += static_cast<char>(c);
         }
     }
-    return "{\"error\":\"" + escaped + "\"}";
+    return escaped;
+}
+
+// The modules in the bays, with their identity and whether the kernel
+// powers them.
+std::string ModulesStatus(const boardPageT *page)
+{
+    std::string modules;
+    for (uint32_t bay = 0; page != nullptr && bay < BOARD_PAGE_MODULE_BAYS; ++bay) {
+        boardPageModuleIdT module{};
+        if (!BoardPageModuleGet(page, bay, &module))
+            continue;
+        const bool powered =
+            (page->modules[bay].control.load() & BOARD_MODULE_CONTROL_POWER) != 0;
+        modules += std::string(modules.empty() ? "" : ",") + "{\"bay\":" +
+                   std::to_string(bay + 1) + ",\"type\":" + std::to_string(module.typeCode) +
+                   ",\"revision\":" + std::to_string(module.revision) + ",\"serial\":\"" +
+                   JsonEscaped(module.serial) + "\",\"power\":" + (powered ? "true" : "false") +
+                   "}";
+    }
+    return ",\"modules\":[" + modules + "]";
+}
+
+}  // namespace
+
+std::string VornakControlError(const char *text)
+{
+    // Texts may carry a path of the user's, so they are escaped.
+    return "{\"error\":\"" + JsonEscaped(text) + "\"}";
 }
 
 std::string VornakControlDone(const char *command)
@@ -134,5 +163,6 @@ std::string VornakControlStatus(const vornakUnitT &unit, const vornakStateT &sta
     return "{\"unit\":\"" + unit.unitId + "\"," + text + WatchdogStatus(unit) +
            ",\"flash_faults\":{\"erase\":" + FlashFaults(unit.page, boardPageFlashOpT::Erase) +
            ",\"program\":" + FlashFaults(unit.page, boardPageFlashOpT::Program) + "}" +
-           CardStatus(unit.page) + ",\"processes\":[" + processes + "]}";
+           CardStatus(unit.page) + ModulesStatus(unit.page) + ",\"processes\":[" + processes +
+           "]}";
 }

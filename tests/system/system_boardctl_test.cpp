@@ -1,7 +1,8 @@
 // The board's control socket driven as a user drives it, through boardctl:
 // the status of a running unit, a reset that boots the unit again with the
-// boot key given before, a power-off that ends the launcher cleanly, and
-// bad requests that get an error and leave the launcher serving.
+// boot key given before, a power-off that ends the launcher cleanly, the
+// module bays, and bad requests that get an error and leave the launcher
+// serving.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -219,6 +220,70 @@ TEST_F(SystemBoardctlTest, BadRequestsGetAnErrorAndTheLauncherServesOn)
     EXPECT_EQ(Boardctl({"status"}).status, 1);  // no board named at all
     EXPECT_EQ(Command({"status"}).status, 0);
     EXPECT_EQ(SystemOutputCount(&launcher_, "system: start-up complete"), 1u);
+}
+
+// Modules in the bays the description wires: plugged and pulled through
+// boardctl and shown by the status; a bay not wired, taken or empty, and
+// words that name no module, are refused and change nothing.
+TEST_F(SystemBoardctlTest, ModuleBaysTakeAndGiveModules)
+{
+    std::string board = std::filesystem::temp_directory_path().string() + "/board-module-XXXXXX";
+    ASSERT_NE(mkdtemp(board.data()), nullptr);
+    std::ofstream(board + "/board.json") << "{\"module_bays\": 1}\n";
+    Launch({"QUILLON_BOARD_DIR=" + board});
+    const auto module = [&board](std::vector<std::string> words) {
+        words.insert(words.begin(), {"--board", board, "module"});
+        return Boardctl(words);
+    };
+    const auto modules = [&board] {
+        const std::string status = Boardctl({"--board", board, "status"}).reply;
+        const size_t open = status.find("\"modules\":[");
+        return open == std::string::npos
+                   ? status
+                   : status.substr(open, status.find(']', open) - open + 1);
+    };
+    boardctlRunT run = module({"insert", "1", "60", "SN123"});
+    EXPECT_EQ(run.reply, "{\"ok\":\"module insert\"}\n");
+    const std::string plugged =
+        "\"modules\":[{\"bay\":1,\"type\":60,\"revision\":0,\"serial\":\"SN123\",\"power\":";
+    EXPECT_EQ(modules().rfind(plugged, 0), 0u) << modules();
+
+    const struct {
+        std::vector<std::string> words;
+        const char *error;
+    } refused[] = {
+        {{"insert", "2", "60", "SN9"}, "bay 2 is not wired on this board"},
+        {{"insert", "1", "61", "SN9"}, "bay 1 holds a module already"},
+        {{"pull", "2"}, "bay 2 is not wired on this board"},
+        {{"insert", "3", "60", "SN9"}, "BAY must be 1 or 2"},
+        {{"insert", "1", "0", "SN9"}, "TYPE must be a board type code from 1 to 65535"},
+        {{"insert", "1", "65536", "SN9"}, "TYPE must be a board type code from 1 to 65535"},
+        {{"insert", "1", "60", std::string(20, 'S')},
+         "SERIAL must be 1 to 19 printable characters without spaces"},
+        {{"insert", "1", "60", "SN9", "65536"}, "REVISION must be a number from 0 to 65535"},
+        {{"insert", "1", "60"}, "module takes: insert BAY TYPE SERIAL [REVISION], pull BAY"},
+        {{"insert", "1", "60", "SN9", "1", "2"},
+         "module takes: insert BAY TYPE SERIAL [REVISION], pull BAY"},
+        {{"pull"}, "module takes: insert BAY TYPE SERIAL [REVISION], pull BAY"},
+    };
+    for (const auto &c : refused) {
+        run = module(c.words);
+        EXPECT_EQ(run.status, 1) << c.error;
+        EXPECT_EQ(run.reply, std::string("{\"error\":\"") + c.error + "\"}\n");
+    }
+    EXPECT_EQ(modules().rfind(plugged, 0), 0u) << modules();
+
+    EXPECT_EQ(module({"pull", "1"}).reply, "{\"ok\":\"module pull\"}\n");
+    EXPECT_EQ(modules(), "\"modules\":[]");
+    EXPECT_EQ(module({"pull", "1"}).reply, "{\"error\":\"bay 1 is empty\"}\n");
+    // A serial number is the user's text, escaped in the status.
+    EXPECT_EQ(module({"insert", "1", "7", "Q\"7\\", "513"}).status, 0);
+    EXPECT_NE(modules().find("\"revision\":513,\"serial\":\"Q\\\"7\\\\\""),
+              std::string::npos)
+        << modules();
+    SystemUnitKill(unitId_);
+    SystemProcessEnd(&launcher_);
+    std::filesystem::remove_all(board);
 }
 
 // Files in the board directory that the launcher did not write stop it with

@@ -1,6 +1,10 @@
-// The register-driver client's interface state and its registration.
+// The register-driver client: its interface state, its registration and the
+// blocking read and write of a logical register. The driver answers 2 while
+// the register is known but not loaded yet; the client then waits 10 ms and
+// sends the whole request again.
 #include "register_interface.h"
 #include "svr_interface.h"
+#include "utl_memory.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "register_interface";
@@ -10,14 +14,89 @@ namespace {
 svrHandleT registerIfaceHandle_f = 0;
 const svrClientApiV1T *registerIfaceApiPt_f = nullptr;
 
+constexpr uint32_t notReadyRetryMs_f = 10;
+
+const svrMsgBlockV1T &messages() { return registerIfaceApiPt_f->messages; }
+
+// A new request with the index and the flag (TRUE for any nonzero flag).
+svrHandleT requestCreate(uint32_t index, uint32_t flag)
+{
+    svrHandleT sendMessageHandle = 0;
+    const svrStatusT status = messages().MsgCreate(&sendMessageHandle);
+    if (status != SVR_STATUS_SUCCESS)
+        UtlAssertSvrStatus("registerIfaceApiPt_f->MsgCreate( &sendMessageHandle )", status,
+                           utlSourceName_f, __LINE__);
+    messages().MsgAddValue(sendMessageHandle, index);
+    messages().MsgAddBoolean(sendMessageHandle, flag != 0 ? TRUE : FALSE);
+    return sendMessageHandle;
+}
+
+// One request on a blocking two-way transaction; a lost driver is the fatal
+// trap UTL_TRAP_SERVER_CONNECTION_LOST.
+svrHandleT RegisterIfaceTransaction(svrHandleT request, uint32_t primitive)
+{
+    return SvrIfaceExchangeOrTrap(registerIfaceApiPt_f, registerIfaceHandle_f,
+                                  static_cast<uint16_t>(primitive & 0xFFFF), request);
+}
+
+// Removes the status (and, with `value`, the field) and closes the reply. A
+// reply without its elements reads as "no register".
+registerStatusT replyTake(svrHandleT reply, uint32_t *value)
+{
+    if (reply == 0)
+        return REGISTER_STATUS_NO_REGISTER;
+    valueT status = REGISTER_STATUS_NO_REGISTER;
+    if (messages().MsgRemoveValue(reply, &status) != SVR_STATUS_SUCCESS)
+        status = REGISTER_STATUS_NO_REGISTER;
+    valueT field = 0;
+    if (value != nullptr && status == REGISTER_STATUS_SUCCESS) {
+        if (messages().MsgRemoveValue(reply, &field) == SVR_STATUS_SUCCESS)
+            *value = field;
+        else
+            status = REGISTER_STATUS_NO_REGISTER;
+    }
+    messages().MsgClose(reply);
+    return status;
+}
+
 }  // namespace
 
 registerStatusT RegisterInterfaceInitialise()
 {
     if (registerIfaceApiPt_f != nullptr)
         return REGISTER_STATUS_SUCCESS;
-    UTL_ASSERT_SVR(SvrIfaceRegisterServerInterface(REGISTER_INTERFACE_NAME,
-                                                   REGISTER_INTERFACE_VERSION,
-                                                   &registerIfaceHandle_f, &registerIfaceApiPt_f));
+    const svrStatusT status = SvrIfaceRegisterServerInterface(
+        REGISTER_INTERFACE_NAME, REGISTER_INTERFACE_VERSION, &registerIfaceHandle_f,
+        &registerIfaceApiPt_f);
+    if (status != SVR_STATUS_SUCCESS)
+        UtlAssertSvrStatus("SvrIfaceRegisterServerInterface( (const ucharT *)\"RegisterDriver\", "
+                           "REGISTER_INTERFACE_VERSION, &registerIfaceHandle_f, "
+                           "&registerIfaceApiPt_f )",
+                           status, utlSourceName_f, __LINE__);
     return REGISTER_STATUS_SUCCESS;
+}
+
+registerStatusT RegisterIfaceWrite(uint32_t index, uint32_t deferred, uint32_t value)
+{
+    for (;;) {
+        const svrHandleT request = requestCreate(index, deferred);
+        messages().MsgAddValue(request, value);
+        const registerStatusT status =
+            replyTake(RegisterIfaceTransaction(request, REGISTER_PRIM_WRITE), nullptr);
+        if (status != REGISTER_STATUS_NOT_READY)
+            return status;
+        UtlSleepMilliseconds(notReadyRetryMs_f);
+    }
+}
+
+registerStatusT RegisterIfaceRead(uint32_t index, uint32_t useHeld, uint32_t *value)
+{
+    for (;;) {
+        const svrHandleT request = requestCreate(index, useHeld);
+        const registerStatusT status =
+            replyTake(RegisterIfaceTransaction(request, REGISTER_PRIM_READ), value);
+        if (status != REGISTER_STATUS_NOT_READY)
+            return status;
+        UtlSleepMilliseconds(notReadyRetryMs_f);
+    }
 }

@@ -1,6 +1,12 @@
 // Components, units and bays: the walks, reads and adds the kernel's
 // services use. Statuses are folded at UIS_STATUS_FOLD.
+#include <cstring>
+
 #include "uis_interface_int.h"
+
+// The longest name a request carries: the service reads at most 64 KB of a
+// request's structure, the name's NUL included.
+static constexpr uint32_t uisNameLengthMax_f = 0xFFFF;
 
 // One request of three values answered with a status and a value.
 static uisStatusT uisValueExchange_f(uint16_t primitive, uint32_t first, uint32_t second,
@@ -33,6 +39,26 @@ uisStatusT UisInfoGet(uint32_t componentClass, uint32_t instance, void *buffer, 
         UisTransaction(UIS_PRIM_COMPONENT_DATA_GET,
                        UisRequestValues(componentClass, instance, length)),
         buffer, length));
+}
+
+uisStatusT UisComptIndexByName(uint32_t componentClass, const char *name, uint32_t *index)
+{
+    if (index == nullptr)
+        return UIS_STATUS_FAILURE;
+    *index = UIS_INSTANCE_NONE;
+    if (!uisInitialised_g || name == nullptr)
+        return UIS_STATUS_FAILURE;
+    const size_t length = strnlen(name, uisNameLengthMax_f + 1);
+    if (length == 0 || length > uisNameLengthMax_f)
+        return UIS_STATUS_FAILURE;
+    uint32_t found = UIS_INSTANCE_NONE;
+    const uisStatusT status = UisStatusFold(UisReplyValue(
+        UisTransaction(UIS_PRIM_NAME_INDEX_GET,
+                       UisRequestBytes(componentClass, 0, name, static_cast<uint32_t>(length) + 1)),
+        &found));
+    if (status == UIS_STATUS_SUCCESS)
+        *index = found;
+    return status;
 }
 
 uisStatusT UisRecordCountGet(uint32_t componentClass, uint32_t *count)

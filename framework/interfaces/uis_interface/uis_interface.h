@@ -129,6 +129,10 @@ uisStatusT UisInfoNext(uint32_t componentClass, uint32_t previous, uint32_t *nex
 // Copies the component's record, whose length must be `length`: 0, 2 bad
 // class, 3 none, 4 other length.
 uisStatusT UisInfoGet(uint32_t componentClass, uint32_t instance, void *buffer, uint32_t length);
+// The instance of the first component of a class whose logical name is
+// `name` (primitive 21), into *index: 0; 3 when there is none; 1 for a NULL
+// or empty name or a name too long for a request.
+uisStatusT UisComptIndexByName(uint32_t componentClass, const char *name, uint32_t *index);
 // The number of components of a class: 0, or 2 for a class outside 1 to 22.
 uisStatusT UisRecordCountGet(uint32_t componentClass, uint32_t *count);
 // TRUE when the component exists and its state equals `state`.

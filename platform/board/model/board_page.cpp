@@ -126,6 +126,8 @@ void BoardPageReset(boardPageT *page)
         serial.mcr.store(0);
         serial.speed.store(0);
     }
+    for (boardPageModuleT &module : page->modules)
+        module.control.store(0);
 }
 
 void BoardPageInterruptRaise(boardPageT *page, uint32_t lines)
@@ -280,4 +282,53 @@ uint32_t BoardPageSerialChangeWait(boardPageT *page, uint32_t seen)
             return now;
         OsFutexWait(&page->serialChanges, seen, true);
     }
+}
+
+bool BoardPageModuleInsert(boardPageT *page, uint32_t bay, uint16_t typeCode, uint16_t revision,
+                           const char *serial)
+{
+    if (bay >= BOARD_PAGE_MODULE_BAYS || serial == nullptr)
+        return false;
+    const size_t length = std::strlen(serial);
+    if (length > BOARD_PAGE_MODULE_SERIAL_MAX)
+        return false;
+    uint8_t record[BOARD_PAGE_MODULE_ID_SIZE] = {};
+    record[BOARD_PAGE_MODULE_ID_TYPE] = static_cast<uint8_t>(typeCode >> 8);
+    record[BOARD_PAGE_MODULE_ID_TYPE + 1] = static_cast<uint8_t>(typeCode);
+    record[BOARD_PAGE_MODULE_ID_REVISION] = static_cast<uint8_t>(revision >> 8);
+    record[BOARD_PAGE_MODULE_ID_REVISION + 1] = static_cast<uint8_t>(revision);
+    std::memcpy(record + BOARD_PAGE_MODULE_ID_SERIAL, serial, length);
+    // The bay is empty while its record changes.
+    boardPageModuleT &module = page->modules[bay];
+    module.present.store(0);
+    for (uint32_t index = 0; index < BOARD_PAGE_MODULE_ID_SIZE; ++index)
+        module.identity[index].store(record[index]);
+    module.present.store(1);
+    return true;
+}
+
+bool BoardPageModuleRemove(boardPageT *page, uint32_t bay)
+{
+    if (bay >= BOARD_PAGE_MODULE_BAYS)
+        return false;
+    page->modules[bay].present.store(0);
+    return true;
+}
+
+bool BoardPageModuleGet(const boardPageT *page, uint32_t bay, boardPageModuleIdT *module)
+{
+    if (bay >= BOARD_PAGE_MODULE_BAYS || page->modules[bay].present.load() == 0)
+        return false;
+    const boardPageModuleT &slot = page->modules[bay];
+    const auto byte = [&slot](uint32_t index) {
+        return static_cast<uint16_t>(slot.identity[index].load());
+    };
+    module->typeCode = static_cast<uint16_t>(byte(BOARD_PAGE_MODULE_ID_TYPE) << 8 |
+                                             byte(BOARD_PAGE_MODULE_ID_TYPE + 1));
+    module->revision = static_cast<uint16_t>(byte(BOARD_PAGE_MODULE_ID_REVISION) << 8 |
+                                             byte(BOARD_PAGE_MODULE_ID_REVISION + 1));
+    for (uint32_t index = 0; index < BOARD_PAGE_MODULE_SERIAL_MAX; ++index)
+        module->serial[index] = static_cast<char>(byte(BOARD_PAGE_MODULE_ID_SERIAL + index));
+    module->serial[BOARD_PAGE_MODULE_SERIAL_MAX] = '\0';
+    return true;
 }

@@ -36,6 +36,17 @@ inline constexpr uint32_t BOARD_PAGE_CARD_WRITE_PROTECT = 0x8;
 // Room for the card image's path, terminator included.
 inline constexpr uint32_t BOARD_PAGE_CARD_PATH_MAX = 1024;
 
+// The expansion-module bays (`boardctl module ...`) and the identity record
+// a module carries: the board type code and the revision (big-endian), then
+// the serial number text, NUL-padded.
+inline constexpr uint32_t BOARD_PAGE_MODULE_BAYS = 2;
+inline constexpr uint32_t BOARD_PAGE_MODULE_ID_SIZE = 24;
+inline constexpr uint32_t BOARD_PAGE_MODULE_ID_TYPE = 0;
+inline constexpr uint32_t BOARD_PAGE_MODULE_ID_REVISION = 2;
+inline constexpr uint32_t BOARD_PAGE_MODULE_ID_SERIAL = 4;
+inline constexpr uint32_t BOARD_PAGE_MODULE_SERIAL_MAX =
+    BOARD_PAGE_MODULE_ID_SIZE - BOARD_PAGE_MODULE_ID_SERIAL - 1;
+
 // The serial ports' descriptors a kernel inherits from the launcher, each
 // named by its variable as a decimal number: port 0 is the console pty's
 // slave (the kernel's standard input), port 1 the master of the launcher's
@@ -69,6 +80,25 @@ struct boardPageSerialT {
     std::atomic<uint32_t> lcr;
     std::atomic<uint32_t> mcr;
     std::atomic<uint32_t> speed;
+};
+
+// One module bay. The launcher writes the module's identity record before
+// `present` turns 1, so a reader that sees a module in the bay reads that
+// module's record; a module stays in its bay across resets. The kernel's
+// bay model keeps the bay's control bits (power, buffer enable, reset
+// release, identity enable) in `control`, which a reset clears: the module
+// loses power with the board.
+struct boardPageModuleT {
+    std::atomic<uint32_t> present;
+    std::atomic<uint8_t> identity[BOARD_PAGE_MODULE_ID_SIZE];
+    std::atomic<uint32_t> control;
+};
+
+// A module's identity as its record gives it.
+struct boardPageModuleIdT {
+    uint16_t typeCode;
+    uint16_t revision;
+    char serial[BOARD_PAGE_MODULE_SERIAL_MAX + 1];
 };
 
 // Which flash operation a fault applies to.
@@ -108,9 +138,11 @@ struct boardPageT {
     // the launcher makes there and is a futex word the kernel waits on.
     boardPageSerialT serial[BOARD_PAGE_SERIAL_PORTS];
     std::atomic<uint32_t> serialChanges;
+    boardPageModuleT modules[BOARD_PAGE_MODULE_BAYS];
 };
 static_assert(sizeof(boardPageT) <= BOARD_PAGE_SIZE);
-static_assert(std::atomic<uint32_t>::is_always_lock_free &&
+static_assert(std::atomic<uint8_t>::is_always_lock_free &&
+              std::atomic<uint32_t>::is_always_lock_free &&
               std::atomic<uint64_t>::is_always_lock_free);
 
 // The launcher's side: creates the page (zeroed, magic set) and gives its
@@ -123,7 +155,8 @@ bool BoardPageCreate(boardPageT **page, int *fd);
 // page. Never null; the same page on every call.
 boardPageT *BoardPageAttach();
 // What a reset does to the page: watchdog registers, clears, pending
-// lines and the serial ports' chip outputs back to zero. The launcher runs it before every boot.
+// lines, the serial ports' chip outputs and the module bays' control bits
+// back to zero. The launcher runs it before every boot.
 void BoardPageReset(boardPageT *page);
 // Raises interrupt lines and wakes the waiter.
 void BoardPageInterruptRaise(boardPageT *page, uint32_t lines);
@@ -159,3 +192,14 @@ bool BoardPageSerialPeerSpeedSet(boardPageT *page, uint32_t port, uint32_t speed
 // The kernel's side: waits until serialChanges differs from seen and
 // returns its value.
 uint32_t BoardPageSerialChangeWait(boardPageT *page, uint32_t seen);
+
+// Plugs a module with its identity into bay (0 or 1), replacing any module
+// there; false, with the bay as it was, for a bay the board lacks or a
+// serial number that is null or longer than BOARD_PAGE_MODULE_SERIAL_MAX.
+// Pulls the module (false for a bay the board lacks).
+bool BoardPageModuleInsert(boardPageT *page, uint32_t bay, uint16_t typeCode, uint16_t revision,
+                           const char *serial);
+bool BoardPageModuleRemove(boardPageT *page, uint32_t bay);
+// The identity of the module in bay; false when the bay is empty or one
+// the board lacks.
+bool BoardPageModuleGet(const boardPageT *page, uint32_t bay, boardPageModuleIdT *module);

@@ -179,6 +179,23 @@ TEST_F(SwapManager, OnlyAReadingConfirmedByTheNextPollChangesTheBay)
     }
 }
 
+TEST_F(SwapManager, BoardFoundAtStartUpIsBroughtUpWithoutAnnouncement)
+{
+    registers_f[bays_f[0].presenceAddress] = bays_f[0].presenceMask & ~bays_f[0].emptyValue;
+    EXPECT_EQ(swapBayStartupCheck(0), SWAP_STATUS_OK);
+    EXPECT_EQ(swapBayStartupCheck(1), SWAP_STATUS_OK);
+    EXPECT_EQ(swapBayStateGet(0), SWAP_BAY_IN);
+    EXPECT_EQ(swapBayStateGet(1), SWAP_BAY_EMPTY);
+    EXPECT_EQ(registers_f[0x200], POWER | ENABLE);
+    EXPECT_EQ(Written(), "");
+    EXPECT_TRUE(SwapLogs().empty());
+    Events();
+    Board(0, true);
+    EXPECT_EQ(Events().size(), 0u) << "the polls take the board as already there";
+    Board(0, false);
+    EXPECT_NE(Written().find("hot-swapped out"), std::string::npos);
+}
+
 TEST_F(SwapManager, InsertedPulledAndPutBackBoardIsAnnouncedLoggedAndRaised)
 {
     Board(0, true);

@@ -10,6 +10,7 @@
 
 #include "board_services.h"
 #include "svr_config.h"
+#include "board_model_module.h"
 #include "board_test_model.h"
 #include "os.h"
 #include "stderr_capture.h"
@@ -79,21 +80,23 @@ std::string BoardDirectoryMake(const char *description)
     return directory;
 }
 
-// The hook sets the board model up from the description, clears the
-// interrupt controller's settings of vectors 0x40 to 0x4A, sorts the map and
-// creates the application interrupt devices; a description it cannot read
-// leaves the default ratio 8 and says so on the console.
+// The hook sets the board model up from the description (the PLL ratio,
+// the module bays wired), clears the interrupt controller's settings of
+// vectors 0x40 to 0x4A, sorts the map and creates the application
+// interrupt devices; a description it cannot read leaves the default ratio
+// 8 and no bay wired, and says so on the console.
 TEST(BoardInitialise, BoardFromTheDescription)
 {
     struct caseT {
         const char *description;
         uint32_t clockHz;
         bool reported;
+        uint8_t moduleStatus;  // with a module in either bay
     };
     const caseT cases[] = {
-        {R"({"pll_ratio": 10})", 333330000, false},
-        {R"({"pll_ratio": )", 266664000, true},
-        {nullptr, 266664000, true},
+        {R"({"pll_ratio": 10, "module_bays": 1})", 333330000, false, 0x02},
+        {R"({"pll_ratio": )", 266664000, true, 0x03},
+        {nullptr, 266664000, true, 0x03},
     };
     for (const caseT &c : cases) {
         BoardExpectInFreshProcess([&] {
@@ -102,6 +105,9 @@ TEST(BoardInitialise, BoardFromTheDescription)
             BoardInitialise();
             std::filesystem::remove_all(directory);
             EXPECT_EQ(BoardPlatformClockGet(), c.clockHz);
+            EXPECT_TRUE(BoardModelModuleInsert(0, 60, 0, "SN1"));
+            EXPECT_TRUE(BoardModelModuleInsert(1, 60, 0, "SN2"));
+            EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), c.moduleStatus);
             EXPECT_EQ(console.Text().find("board: description not read") != std::string::npos,
                       c.reported)
                 << console.Text();

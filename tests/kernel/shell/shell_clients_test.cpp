@@ -1,8 +1,7 @@
-// The client libraries of the kernel services that so far publish only
-// their named interfaces, bound to those services' real components: the I2C
-// driver ("I2cService", version 2) and the register driver
-// ("RegisterDriver", version 1). Runs in a process of its own (each
-// component is created once).
+// The client libraries of the I2C driver ("I2cService", version 2) and the
+// register driver ("RegisterDriver", version 1), bound to those services'
+// real components. Runs in a process of its own (each component is created
+// once).
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -204,6 +204,7 @@ protected:
     static void SetUpTestSuite()
     {
         BoardDirectoryMake(R"({"main_board_type": 255, "memory_mb": 512, "pll_ratio": 10,
+                               "module_bays": 1,
                                "devices": [{"name": "lm85", "address": 46}],
                                "serial": {"speeds": [9600, 57600, 115200],
                                           "ports": [{}, {"auto_flow": true,
@@ -341,6 +342,87 @@ TEST_F(UdsServer, SerialPortRecordsReadBackByTheirClass)
               UIS_STATUS_NOT_FOUND);
     EXPECT_EQ(Exchange(uis_g, UIS_PRIM_COMPONENT_DATA_GET, {UART_CLASS, 0, 416}, 416).first,
               UIS_STATUS_LENGTH);
+}
+
+// "module_bays": 1 wires bay 1 (left) alone: its register components
+// resolve by name through the client, and its bay record names their
+// logical indices in bay-record order; bay 2 names none.
+TEST_F(UdsServer, RegisterComponentsOfTheWiredModuleBay)
+{
+    constexpr uint32_t LOGICAL_CLASS = 15;
+    constexpr uint32_t PHYSICAL_CLASS = 16;
+    ASSERT_TRUE(UisInterfaceInitialise());
+    const char *bayNames[] = {"IN", "POWER", "READY", "RESET", "HS_BUF_ENABLE", "ID_ENABLE",
+                              "ID_DATA"};
+    std::vector<uint32_t> indices;
+    for (const char *name : bayNames) {
+        const std::string full = std::string("REG_LOG_LIDX_L_VUB_") + name;
+        uint32_t index = 0;
+        EXPECT_EQ(UisComptIndexByName(LOGICAL_CLASS, full.c_str(), &index), UIS_STATUS_SUCCESS)
+            << full;
+        indices.push_back(index);
+    }
+    const replyT bay = Exchange(uis_g, UIS_PRIM_BAY_DATA_GET, {0, 2, BAY_RECORD_SIZE},
+                                BAY_RECORD_SIZE);
+    ASSERT_EQ(bay.first, UIS_STATUS_SUCCESS);
+    for (uint32_t at = 0; at < indices.size(); ++at)
+        EXPECT_EQ(Word(bay.record, (33 + at) * 4), indices[at]) << bayNames[at];
+    EXPECT_EQ(Word(bay.record, 40 * 4), NONE);
+    const replyT right = Exchange(uis_g, UIS_PRIM_BAY_DATA_GET, {0, 3, BAY_RECORD_SIZE},
+                                  BAY_RECORD_SIZE);
+    ASSERT_EQ(right.first, UIS_STATUS_SUCCESS);
+    for (uint32_t word = 33; word <= 40; ++word)
+        EXPECT_EQ(Word(right.record, word * 4), NONE) << word;
+
+    // Presence: the status byte's bit 0, inverted; reset: the control byte's
+    // bit 2, inverted; identity data: bay 1's identity byte register.
+    uint32_t status = 0, control = 0, identity = 0;
+    ASSERT_EQ(UisComptIndexByName(PHYSICAL_CLASS, "PHYREG_LIDX_MODULE_STATUS", &status), 0u);
+    ASSERT_EQ(UisComptIndexByName(PHYSICAL_CLASS, "PHYREG_LIDX_MODULE_CONTROL", &control), 0u);
+    ASSERT_EQ(UisComptIndexByName(PHYSICAL_CLASS, "PHYREG_LIDX_MODULE_ID_1", &identity), 0u);
+    const struct {
+        uint32_t index;
+        uint32_t access, physical, width, shift, invert;
+    } fields[] = {
+        {indices[0], 0, status, 1, 0, 1},    // IN
+        {indices[2], 0, status, 1, 2, 0},    // READY
+        {indices[3], 2, control, 1, 2, 1},   // RESET
+        {indices[5], 2, control, 1, 3, 0},   // ID_ENABLE
+        {indices[6], 0, identity, 8, 0, 0},  // ID_DATA
+    };
+    for (const auto &field : fields) {
+        SCOPED_TRACE(field.index);
+        const replyT record =
+            Exchange(uis_g, UIS_PRIM_COMPONENT_DATA_GET, {LOGICAL_CLASS, field.index, 168}, 168);
+        ASSERT_EQ(record.first, UIS_STATUS_SUCCESS);
+        EXPECT_EQ(Word(record.record, 80), field.access);
+        EXPECT_EQ(Word(record.record, 92), field.physical);
+        EXPECT_EQ(Word(record.record, 152), 0u);
+        EXPECT_EQ(Word(record.record, 156), field.width);
+        EXPECT_EQ(Word(record.record, 160), field.shift);
+        EXPECT_EQ(Word(record.record, 164), field.invert);
+    }
+    const replyT identityRecord =
+        Exchange(uis_g, UIS_PRIM_COMPONENT_DATA_GET, {PHYSICAL_CLASS, identity, 164}, 164);
+    ASSERT_EQ(identityRecord.first, UIS_STATUS_SUCCESS);
+    EXPECT_EQ(Word(identityRecord.record, 4), 1u);  // board logic
+    EXPECT_EQ(Word(identityRecord.record, 148), 0xFF000042u);
+    EXPECT_EQ(Word(identityRecord.record, 152), 8u);
+
+    // Names that do not resolve: the index reads "none".
+    uint32_t index = 0;
+    EXPECT_EQ(UisComptIndexByName(LOGICAL_CLASS, "REG_LOG_LIDX_R_VUB_IN", &index),
+              UIS_STATUS_NOT_FOUND);
+    EXPECT_EQ(index, NONE);
+    EXPECT_EQ(UisComptIndexByName(PHYSICAL_CLASS, "PHYREG_LIDX_MODULE_ID_2", &index),
+              UIS_STATUS_NOT_FOUND);
+    index = 0;
+    EXPECT_EQ(UisComptIndexByName(LOGICAL_CLASS, "", &index), UIS_STATUS_FAILURE);
+    EXPECT_EQ(index, NONE);
+    EXPECT_EQ(UisComptIndexByName(LOGICAL_CLASS, nullptr, &index), UIS_STATUS_FAILURE);
+    EXPECT_EQ(UisComptIndexByName(LOGICAL_CLASS, "REG_LOG_LIDX_L_VUB_IN", nullptr),
+              UIS_STATUS_FAILURE);
+    EXPECT_EQ(UisComptIndexByName(99, "REG_LOG_LIDX_L_VUB_IN", &index), UIS_STATUS_OUT_OF_RANGE);
 }
 
 // A unit whose board description is not valid JSON and whose boot

@@ -5,8 +5,8 @@
 #include "shim_adpt_corswapm_int.h"
 #include "sys.h"
 
-// Empty until a board describes its bays through swapBayOpsSet: the unit's
-// own boards describe none yet, so nothing is polled or powered.
+// Empty until the base board describes its bays through swapBayOpsSet
+// (swapUnitBaysInit): a board without bays has nothing polled or powered.
 swapStateT swap_g{};
 
 namespace {
@@ -56,9 +56,10 @@ swapBayT *bayFind_f(uint16_t host, uint8_t slot)
     return nullptr;
 }
 
-void bayIn_f(swapBayT *bay)
+void bayIn_f(swapBayT *bay, uint8_t newState)
 {
-    if (bayPowerUp_f(bay) == SWAP_STATUS_OK && swapBoardInsert(bay) == SWAP_STATUS_OK) {
+    const BOOL announce = newState == SWAP_BAY_INSERTING ? TRUE : FALSE;
+    if (bayPowerUp_f(bay) == SWAP_STATUS_OK && swapBoardInsert(bay, announce) == SWAP_STATUS_OK) {
         bay->state = SWAP_BAY_IN;
         return;
     }
@@ -106,7 +107,7 @@ BOOL swapBayStateSet(uint8_t newState, uint16_t host, uint8_t slot)
         return FALSE;
     const uint8_t before = bay->state;
     if (before == SWAP_BAY_EMPTY && (newState == SWAP_BAY_IN || newState == SWAP_BAY_INSERTING))
-        bayIn_f(bay);
+        bayIn_f(bay, newState);
     else if (before == SWAP_BAY_IN && newState == SWAP_BAY_EMPTY)
         bayOut_f(bay);
     if (bay->state == before)

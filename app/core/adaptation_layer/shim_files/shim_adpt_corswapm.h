@@ -72,9 +72,8 @@ struct swapBayOpsT {
 };
 
 // Takes the bay operations and describes the bays afresh: every bay empty,
-// its poll stopped, no previous occupant. The unit's own board describes no
-// bays yet, so until a board does the bay table stays empty. nullptr clears
-// it; SWAP_STATUS_TOO_MANY or SWAP_STATUS_NO_BAY (an operation or the bays
+// its poll stopped, no previous occupant. nullptr clears it;
+// SWAP_STATUS_TOO_MANY or SWAP_STATUS_NO_BAY (an operation or the bays
 // missing) leave it empty.
 uint32_t swapBayOpsSet(const swapBayOpsT *ops);
 
@@ -96,6 +95,16 @@ uint32_t swapBayPollStart(uint32_t bay, BOOL on);
 uint32_t swapBayPoll(uint32_t bay);
 // One poll of every bay.
 uint32_t swapBaysPoll();
+// At start-up, before the bay's poll runs: a board already in the bay is
+// powered up and given its record without being announced as hot-inserted.
+uint32_t swapBayStartupCheck(uint32_t bay);
+
+// The base board's own bays: the expansion-module bays that the register
+// driver serves (their lines "REG_LOG_LIDX_L_VUB_*" and "REG_LOG_LIDX_R_VUB_*"),
+// with the boards found in them brought up and every bay's poll started. A
+// board whose bays the driver does not serve has none. SWAP_STATUS_OK, or
+// the failure of describing the bays.
+uint32_t swapUnitBaysInit();
 
 // For event 0 or 1, raises the System module's event for every trigger.
 uint32_t swapTriggerRaise(uint32_t event);

@@ -67,7 +67,7 @@ uint32_t bayIndex_f(const swapBayT *bay)
 
 }  // namespace
 
-uint32_t swapBoardInsert(swapBayT *bay)
+uint32_t swapBoardInsert(swapBayT *bay, BOOL announce)
 {
     swapBoardIdentityT identity{};
     if (swap_g.ops.identityRead(&bay->desc, &identity) != SWAP_STATUS_OK)
@@ -81,6 +81,8 @@ uint32_t swapBoardInsert(swapBayT *bay)
         return SWAP_STATUS_HARDWARE;
     bay->board = number;
     const boardRecordT *record = boardRecordGet(number);
+    if (announce == FALSE)
+        return SWAP_STATUS_OK;
     if (bay->hasPrevious) {
         bay->hasPrevious = FALSE;
         announce_f(bay, record, SWAP_MSG_SWAPPED_IN, LOG_SUBTYPE_SWIN, LOG_SWAPPED_IN);

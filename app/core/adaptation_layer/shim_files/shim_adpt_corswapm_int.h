@@ -27,9 +27,10 @@ struct swapStateT {
 };
 extern swapStateT swap_g;
 
-// Brings the board in the bay up: reads its identity, makes its record and
-// reports it as hot-inserted or swapped in. SWAP_STATUS_OK or the failure.
-uint32_t swapBoardInsert(swapBayT *bay);
+// Brings the board in the bay up: reads its identity and makes its record;
+// with `announce` reports it as hot-inserted or swapped in (a board found at
+// start-up is not announced). SWAP_STATUS_OK or the failure.
+uint32_t swapBoardInsert(swapBayT *bay, BOOL announce);
 // FALSE, with the message on every session, for a board that may not leave.
 BOOL swapBoardRemovable(const swapBayT *bay);
 // Reports the removal, takes the board's record out of the table and keeps it

@@ -44,15 +44,41 @@ uint32_t swapBayPollStart(uint32_t bay, BOOL on)
     return on ? utlTimerStart(timer) : utlTimerStop(timer);
 }
 
+namespace {
+
+uint32_t presenceGet_f(const swapBayT &bay, BOOL *present)
+{
+    uint32_t value = 0;
+    if (swap_g.ops.presenceRead(bay.desc.presenceAddress, bay.desc.presenceMask, &value) != SWAP_STATUS_OK)
+        return SWAP_STATUS_HARDWARE;
+    *present = (value & bay.desc.presenceMask) != bay.desc.emptyValue ? TRUE : FALSE;
+    return SWAP_STATUS_OK;
+}
+
+}  // namespace
+
+uint32_t swapBayStartupCheck(uint32_t n)
+{
+    if (n >= swap_g.bayCount)
+        return SWAP_STATUS_NO_BAY;
+    swapBayT &bay = swap_g.bays[n];
+    BOOL present = FALSE;
+    if (presenceGet_f(bay, &present) != SWAP_STATUS_OK)
+        return SWAP_STATUS_HARDWARE;
+    bay.present = present;
+    if (present)
+        swapBayStateSet(SWAP_BAY_IN, bay.desc.host, bay.desc.slot);
+    return SWAP_STATUS_OK;
+}
+
 uint32_t swapBayPoll(uint32_t n)
 {
     if (n >= swap_g.bayCount)
         return SWAP_STATUS_NO_BAY;
     swapBayT &bay = swap_g.bays[n];
-    uint32_t value = 0;
-    if (swap_g.ops.presenceRead(bay.desc.presenceAddress, bay.desc.presenceMask, &value) != SWAP_STATUS_OK)
+    BOOL present = FALSE;
+    if (presenceGet_f(bay, &present) != SWAP_STATUS_OK)
         return SWAP_STATUS_HARDWARE;
-    const BOOL present = (value & bay.desc.presenceMask) != bay.desc.emptyValue ? TRUE : FALSE;
     if (present == bay.present) {
         bay.debounce = FALSE;
         return SWAP_STATUS_OK;

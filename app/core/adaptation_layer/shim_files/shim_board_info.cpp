@@ -9,6 +9,7 @@
 #include "adpt_pciconfig.h"
 #include "mono.h"
 #include "mono_app_int.h"
+#include "shim_adpt_corswapm.h"
 #include "shim_rtc.h"
 #include "switch.h"
 #include "sys.h"
@@ -21,7 +22,7 @@ constexpr char SOURCE[] = "shim_board_info";
 BOOL isSwitch_f = FALSE;
 
 // The switching base boards: switch ports, the clock, the tick rate, the
-// switch instances and the PCI devices.
+// switch instances, the PCI devices and the expansion-module bays.
 void mainBoardInitialise(boardRecordT *record)
 {
     isSwitch_f = TRUE;
@@ -31,6 +32,7 @@ void mainBoardInitialise(boardRecordT *record)
     pciDeviceListBuild(record->typeCode);
     pciDeviceSweep();
     pciHostsInit();
+    swapUnitBaysInit();
 }
 
 const boardTypeT *typeGet_f(uint32_t typeCode)

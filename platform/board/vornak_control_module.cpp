@@ -1,0 +1,134 @@
+// The module bays' commands of the control socket: a user plugs a module
+// with its identity into a bay the board wires, or pulls it. The module
+// goes to the board-state page, where the running kernel's bay model finds
+// it; it stays in its bay across resets.
+#include <string>
+#include <vector>
+
+#include "board_page.h"
+#include "vornak_board.h"
+#include "vornak_control.h"
+
+namespace {
+
+constexpr char ERROR_MODULE[] = "module takes: insert BAY TYPE SERIAL [REVISION], pull BAY";
+constexpr char ERROR_BAY[] = "BAY must be 1 or 2";
+constexpr char ERROR_TYPE[] = "TYPE must be a board type code from 1 to 65535";
+constexpr char ERROR_SERIAL[] = "SERIAL must be 1 to 19 printable characters without spaces";
+constexpr char ERROR_REVISION[] = "REVISION must be a number from 0 to 65535";
+constexpr char INSERT_WORD[] = "insert";
+constexpr char PULL_WORD[] = "pull";
+constexpr uint32_t TYPE_CODE_MIN = 1;
+constexpr uint32_t SIXTEEN_BITS_MAX = 0xFFFF;
+constexpr size_t NUMBER_DIGITS_MAX = 5;
+constexpr char PRINTABLE_FIRST = '!';
+constexpr char PRINTABLE_LAST = '~';
+
+// The words of text between single spaces; an empty word stands for a
+// doubled, leading or trailing space.
+std::vector<std::string> WordsSplit(const std::string &text)
+{
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (;;) {
+        const size_t space = text.find(' ', start);
+        words.push_back(text.substr(start, space - start));
+        if (space == std::string::npos)
+            return words;
+        start = space + 1;
+    }
+}
+
+// Decimal digits only, from minimum to maximum.
+bool NumberParse(const std::string &text, uint32_t minimum, uint32_t maximum, uint32_t *number)
+{
+    if (text.empty() || text.size() > NUMBER_DIGITS_MAX ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *number = static_cast<uint32_t>(std::stoul(text));
+    return *number >= minimum && *number <= maximum;
+}
+
+bool SerialValid(const std::string &serial)
+{
+    if (serial.empty() || serial.size() > BOARD_PAGE_MODULE_SERIAL_MAX)
+        return false;
+    for (const char c : serial)
+        if (c < PRINTABLE_FIRST || c > PRINTABLE_LAST)
+            return false;
+    return true;
+}
+
+// "BAY" as the user counts bays (1 and 2) into the bay's index.
+const char *BayParse(const std::string &text, vornakCommandT *command)
+{
+    uint32_t bay = 0;
+    if (!NumberParse(text, 1, BOARD_PAGE_MODULE_BAYS, &bay))
+        return ERROR_BAY;
+    command->bay = bay - 1;
+    return nullptr;
+}
+
+// "BAY TYPE SERIAL [REVISION]".
+const char *InsertParse(const std::vector<std::string> &words, vornakCommandT *command)
+{
+    if (words.size() < 4 || words.size() > 5)
+        return ERROR_MODULE;
+    if (const char *error = BayParse(words[1], command))
+        return error;
+    uint32_t typeCode = 0;
+    if (!NumberParse(words[2], TYPE_CODE_MIN, SIXTEEN_BITS_MAX, &typeCode))
+        return ERROR_TYPE;
+    if (!SerialValid(words[3]))
+        return ERROR_SERIAL;
+    uint32_t revision = 0;
+    if (words.size() == 5 && !NumberParse(words[4], 0, SIXTEEN_BITS_MAX, &revision))
+        return ERROR_REVISION;
+    command->kind = vornakCommandKindT::ModuleInsert;
+    command->typeCode = static_cast<uint16_t>(typeCode);
+    command->revision = static_cast<uint16_t>(revision);
+    command->serial = words[3];
+    return nullptr;
+}
+
+std::string BayName(uint32_t bay)
+{
+    return "bay " + std::to_string(bay + 1);
+}
+
+}  // namespace
+
+const char *VornakControlModuleParse(const std::string &argument, vornakCommandT *command)
+{
+    const std::vector<std::string> words = WordsSplit(argument);
+    if (words[0] == INSERT_WORD)
+        return InsertParse(words, command);
+    if (words[0] != PULL_WORD || words.size() != 2)
+        return ERROR_MODULE;
+    command->kind = vornakCommandKindT::ModulePull;
+    return BayParse(words[1], command);
+}
+
+std::string VornakControlModuleServe(const std::string &directory, boardPageT *page,
+                                     const vornakCommandT &command)
+{
+    vornakBoardT board;
+    std::string error;
+    if (!VornakBoardLoad(directory, &board, &error))
+        return VornakControlError(error.c_str());
+    if (command.bay >= board.moduleBays)
+        return VornakControlError((BayName(command.bay) + " is not wired on this board").c_str());
+    const bool occupied = page->modules[command.bay].present.load() != 0;
+    if (command.kind == vornakCommandKindT::ModulePull) {
+        if (!occupied)
+            return VornakControlError((BayName(command.bay) + " is empty").c_str());
+        BoardPageModuleRemove(page, command.bay);
+        return VornakControlDone("module pull");
+    }
+    if (occupied)
+        return VornakControlError((BayName(command.bay) + " holds a module already").c_str());
+    if (!BoardPageModuleInsert(page, command.bay, command.typeCode, command.revision,
+                               command.serial.c_str()))
+        return VornakControlError(ERROR_SERIAL);
+    return VornakControlDone("module insert");
+}
