@@ -18,6 +18,7 @@
 #include "register_interface.h"
 #include "register_server.h"
 #include "svr_context.h"
+#include "test_discovery.h"
 #include "test_unit.h"
 #include "uds_server.h"
 #include "uis_interface.h"
@@ -28,44 +29,12 @@ namespace {
 
 constexpr uint32_t LOGICAL_CLASS = 15;
 
-std::string boardDirectory_g;
-
-void BoardDirectoryRemove()
-{
-    std::error_code error;
-    std::filesystem::remove_all(boardDirectory_g, error);
-}
-
 void BoardDirectoryMake()
 {
-    boardDirectory_g = (std::filesystem::temp_directory_path() /
-                        ("register-bays-" + std::to_string(getpid())))
-                           .string();
-    std::filesystem::create_directories(boardDirectory_g);
-    std::ofstream(boardDirectory_g + "/board.json")
-        << R"({"main_board_type": 255, "memory_mb": 512, "pll_ratio": 10, "module_bays": 1})";
-    std::array<uint8_t, 400> block{};
-    UtlWirePutU32(block.data() + 0x000, 1);
-    UtlWirePutU32(block.data() + 0x164, 512);
-    UtlWirePutU32(block.data() + 0x168, 255);
-    std::ofstream(boardDirectory_g + "/bootinfo.bin", std::ios::binary)
-        .write(reinterpret_cast<const char *>(block.data()), block.size());
-    setenv("QUILLON_BOARD_DIR", boardDirectory_g.c_str(), 1);
-}
-
-// Discovery on a worker of the test's thread, started after the driver.
-svrStatusT DiscoveryStart()
-{
-    uint32_t thread = 0;
-    const svrStatusT created =
-        SvrThreadCreate(UDS_SERVER_THREAD_NAME, 127, 0x4000, 60, 20, 10, &thread);
-    if (created != SVR_STATUS_SUCCESS)
-        return created;
-    svrHandleT component = 0;
-    const svrStatusT added = SvrComponentCreateV2(
-        thread, UdsGetComponentName(), UdsGetComponentVersion(), UdsGetRequiredInterface(),
-        &component);
-    return added == SVR_STATUS_SUCCESS ? SvrStartWorkerThread(thread) : added;
+    TestDiscoveryBoardMake(
+        "register-bays",
+        R"({"main_board_type": 255, "memory_mb": 512, "pll_ratio": 10, "module_bays": 1})", 255,
+        512);
 }
 
 uint32_t IndexOf(const char *line)
@@ -92,7 +61,7 @@ void Write(const char *line, uint32_t value)
 void BayScenario()
 {
     BoardDirectoryMake();
-    ASSERT_TRUE(TestFrameworkStart(BoardDirectoryRemove));
+    ASSERT_TRUE(TestFrameworkStart(TestDiscoveryBoardRemove));
     const boardModelConfigT config{10};
     ASSERT_TRUE(BoardModelInitialise(&config));
     ASSERT_TRUE(BoardModelModuleBaysAttach(1));
@@ -102,7 +71,7 @@ void BayScenario()
     ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 64, 10, nullptr), SVR_STATUS_SUCCESS);
     ASSERT_TRUE(UisInterfaceInitialise());
     ASSERT_EQ(RegisterInterfaceInitialise(), REGISTER_STATUS_SUCCESS);
-    ASSERT_EQ(DiscoveryStart(), SVR_STATUS_SUCCESS);
+    ASSERT_EQ(TestDiscoveryStart(), SVR_STATUS_SUCCESS);
     UisReadyWait(3);
 
     EXPECT_EQ(Read("IN"), 0u);
@@ -133,7 +102,7 @@ TEST(RegisterBays, DiscoveredBayRegistersDriveTheModuleBay)
     EXPECT_EXIT(
         {
             BayScenario();
-            BoardDirectoryRemove();
+            TestDiscoveryBoardRemove();
             _exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");

@@ -18,6 +18,7 @@
 
 #include "svr_context.h"
 #include "svr_interface.h"
+#include "test_discovery.h"
 #include "test_unit.h"
 #include "uds_server.h"
 #include "uis_interface.h"
@@ -33,46 +34,9 @@ constexpr uint32_t BAY_RECORD_SIZE = 492;
 constexpr uint32_t BAY_COUNT = 4;
 constexpr uint32_t NONE = 0xFFFFFFFF;
 
-std::string boardDirectory_g;
-
-// A board directory of its own for the process, removed at its end.
 void BoardDirectoryMake(const std::string &boardJson, uint32_t type, uint32_t memoryMb)
 {
-    boardDirectory_g = (std::filesystem::temp_directory_path() /
-                        ("uds-server-" + std::to_string(getpid())))
-                           .string();
-    std::filesystem::create_directories(boardDirectory_g);
-    std::ofstream(boardDirectory_g + "/board.json") << boardJson;
-    std::array<uint8_t, 400> block{};
-    UtlWirePutU32(block.data() + 0x000, 1);
-    UtlWirePutU32(block.data() + 0x164, memoryMb);
-    UtlWirePutU32(block.data() + 0x168, type);
-    std::ofstream(boardDirectory_g + "/bootinfo.bin", std::ios::binary)
-        .write(reinterpret_cast<const char *>(block.data()), block.size());
-    setenv("QUILLON_BOARD_DIR", boardDirectory_g.c_str(), 1);
-}
-
-void BoardDirectoryRemove()
-{
-    std::error_code error;
-    std::filesystem::remove_all(boardDirectory_g, error);
-}
-
-// The discovery component on a thread of the kernel's parameters. Made
-// after the start (a worker of the test's thread), so that the test's
-// requests are in before discovery runs.
-svrStatusT DiscoveryStart()
-{
-    uint32_t thread = 0;
-    const svrStatusT created =
-        SvrThreadCreate(UDS_SERVER_THREAD_NAME, 127, 0x4000, 60, 20, 10, &thread);
-    if (created != SVR_STATUS_SUCCESS)
-        return created;
-    svrHandleT component = 0;
-    const svrStatusT added = SvrComponentCreateV2(
-        thread, UdsGetComponentName(), UdsGetComponentVersion(), UdsGetRequiredInterface(),
-        &component);
-    return added == SVR_STATUS_SUCCESS ? SvrStartWorkerThread(thread) : added;
+    TestDiscoveryBoardMake("uds-server", boardJson, type, memoryMb);
 }
 
 struct rawInterfaceT {
@@ -164,7 +128,7 @@ void PhaseTwoWait()
 // discovery; `waiter` runs the wait.
 ::testing::AssertionResult UnitStart(std::thread *waiter)
 {
-    if (!TestFrameworkStart(BoardDirectoryRemove))
+    if (!TestFrameworkStart(TestDiscoveryBoardRemove))
         return ::testing::AssertionFailure() << "framework start";
     if (UisServerCreate() != SVR_STATUS_SUCCESS || SvrStartThreads() != SVR_STATUS_SUCCESS)
         return ::testing::AssertionFailure() << "information service start";
@@ -177,7 +141,7 @@ void PhaseTwoWait()
     *waiter = std::thread(PhaseTwoWait);
     if (!TestWaitUntil([] { return phaseTwo_g.sent.load(); }))
         return ::testing::AssertionFailure() << "phase-2 wait";
-    if (DiscoveryStart() != SVR_STATUS_SUCCESS)
+    if (TestDiscoveryStart() != SVR_STATUS_SUCCESS)
         return ::testing::AssertionFailure() << "discovery start";
     return ::testing::AssertionSuccess();
 }
@@ -452,7 +416,7 @@ TEST(UdsServerBadBoard, UnitRecordedFailedAndPhasesPublished)
                                 UIS_STATUS_NOT_FOUND
                             ? 0
                             : 1;
-            BoardDirectoryRemove();
+            TestDiscoveryBoardRemove();
             _exit(failures);
         },
         ::testing::ExitedWithCode(0), "");

@@ -14,6 +14,7 @@
 
 #include "svr_context.h"
 #include "svr_interface.h"
+#include "test_discovery.h"
 #include "test_unit.h"
 #include "uds_server.h"
 #include "uis_interface.h"
@@ -22,45 +23,12 @@
 
 namespace {
 
-std::string boardDirectory_g;
-
-void BoardDirectoryRemove()
-{
-    std::error_code error;
-    std::filesystem::remove_all(boardDirectory_g, error);
-}
-
 // A board directory of a type-255 main board with 512 MB and a PLL ratio
 // of 10 (time base 41 666 250 Hz).
 void BoardDirectoryMake()
 {
-    boardDirectory_g = (std::filesystem::temp_directory_path() /
-                        ("uis-client-board-" + std::to_string(getpid())))
-                           .string();
-    std::filesystem::create_directories(boardDirectory_g);
-    std::ofstream(boardDirectory_g + "/board.json")
-        << R"({"main_board_type": 255, "memory_mb": 512, "pll_ratio": 10})";
-    std::array<uint8_t, 400> block{};
-    UtlWirePutU32(block.data() + 0x000, 1);
-    UtlWirePutU32(block.data() + 0x164, 512);
-    UtlWirePutU32(block.data() + 0x168, 255);
-    std::ofstream(boardDirectory_g + "/bootinfo.bin", std::ios::binary)
-        .write(reinterpret_cast<const char *>(block.data()), block.size());
-    setenv("QUILLON_BOARD_DIR", boardDirectory_g.c_str(), 1);
-}
-
-svrStatusT DiscoveryStart()
-{
-    uint32_t thread = 0;
-    const svrStatusT created =
-        SvrThreadCreate(UDS_SERVER_THREAD_NAME, 127, 0x4000, 60, 20, 10, &thread);
-    if (created != SVR_STATUS_SUCCESS)
-        return created;
-    svrHandleT component = 0;
-    const svrStatusT added = SvrComponentCreateV2(
-        thread, UdsGetComponentName(), UdsGetComponentVersion(), UdsGetRequiredInterface(),
-        &component);
-    return added == SVR_STATUS_SUCCESS ? SvrStartWorkerThread(thread) : added;
+    TestDiscoveryBoardMake("uis-client-board",
+                           R"({"main_board_type": 255, "memory_mb": 512, "pll_ratio": 10})", 255, 512);
 }
 
 void MainBoardScenario()
@@ -75,12 +43,12 @@ void MainBoardScenario()
     EXPECT_FALSE(UisRecordFieldGet(&fields));
     EXPECT_EQ(fields.word[0], 0u);
 
-    ASSERT_TRUE(TestFrameworkStart(BoardDirectoryRemove));
+    ASSERT_TRUE(TestFrameworkStart(TestDiscoveryBoardRemove));
     ASSERT_EQ(UisServerCreate(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 64, 10, nullptr), SVR_STATUS_SUCCESS);
     ASSERT_TRUE(UisInterfaceInitialise());
-    ASSERT_EQ(DiscoveryStart(), SVR_STATUS_SUCCESS);
+    ASSERT_EQ(TestDiscoveryStart(), SVR_STATUS_SUCCESS);
     UisWaitReady(3);
 
     ASSERT_EQ(UisBoardRecordGet(0, &record), UIS_STATUS_SUCCESS);
@@ -101,7 +69,7 @@ void MainBoardScenario()
     EXPECT_EQ(fields.word[0], 41666250u);  // time base in Hz
     EXPECT_EQ(fields.word[3], 512u << 20);  // memory in bytes
     EXPECT_FALSE(UisRecordFieldGet(nullptr));
-    BoardDirectoryRemove();
+    TestDiscoveryBoardRemove();
 }
 
 TEST(UisClientBoard, TypeTwoFiftyFiveMainBoardRecord)
