@@ -44,6 +44,9 @@ void Unwatch(osActivitySetT &set, osActivityRecordT &activity)
     ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_DEL, activity.watch.Get(), nullptr);
     activity.watch.Reset(-1);
     set.waiting.erase(activity.key);
+    if (activity.object != nullptr && activity.object->kind == osKindT::Semaphore) {
+        OsSemaphoreWatchEnd(static_cast<osSemaphoreRecordT &>(*activity.object));
+    }
 }
 
 void Complete(osActivitySetT &set, osActivityRecordT &activity, osErrorT status)
@@ -229,26 +232,34 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
         return ActivityBusy;
     }
     activity.descriptor = descriptor;
-    // A count that is there already completes the wait at once.
-    if (target->kind == osKindT::Semaphore &&
-        OsSemaphoreTake(static_cast<osSemaphoreRecordT &>(*target))) {
-        activity.object = std::move(target);
-        Complete(set, activity, Success);
-        ::eventfd_write(set.kick.Get(), 1);
-        return Success;
+    // A count that is there already completes the wait at once. The watch
+    // is counted before the take, so a give after a failed take rings.
+    auto *semaphore = target->kind == osKindT::Semaphore
+                          ? static_cast<osSemaphoreRecordT *>(target.get())
+                          : nullptr;
+    if (semaphore != nullptr) {
+        OsSemaphoreWatchBegin(*semaphore);
+        if (OsSemaphoreTake(*semaphore)) {
+            OsSemaphoreWatchEnd(*semaphore);
+            activity.object = std::move(target);
+            Complete(set, activity, Success);
+            ::eventfd_write(set.kick.Get(), 1);
+            return Success;
+        }
     }
     // A duplicate per wait, so that several activities of one task can watch
     // the same object.
     osFdT watch = OsFdDuplicate(watched);
-    if (!watch.Valid()) {
-        return OsErrorFromErrno(errno);
-    }
     uint64_t key = set.nextKey++;
     epoll_event event = {};
     event.events = EPOLLIN;
     event.data.u64 = key;
-    if (::epoll_ctl(set.epoll.Get(), EPOLL_CTL_ADD, watch.Get(), &event) != 0) {
-        return OsErrorFromErrno(errno);
+    if (!watch.Valid() || ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_ADD, watch.Get(), &event) != 0) {
+        const osErrorT error = OsErrorFromErrno(errno);
+        if (semaphore != nullptr) {
+            OsSemaphoreWatchEnd(*semaphore);
+        }
+        return error;
     }
     activity.key = key;
     activity.watch = std::move(watch);

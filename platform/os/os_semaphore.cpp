@@ -50,6 +50,7 @@ osErrorT SemaphoreCreate(uint32_t initial, uint32_t limit, osObjectT *semaphore)
     }
     record->page->limit.store(limit);
     record->page->waiters.store(0);
+    record->page->watchers.store(0);
     record->page->count.store(initial);
     return OsObjectInstall(std::move(record), semaphore);
 }
@@ -89,6 +90,16 @@ void OsSemaphoreDoorbellDrain(osSemaphoreRecordT &semaphore)
 void OsSemaphoreDoorbellRing(osSemaphoreRecordT &semaphore)
 {
     ::eventfd_write(semaphore.doorbell.Get(), 1);
+}
+
+void OsSemaphoreWatchBegin(osSemaphoreRecordT &semaphore)
+{
+    semaphore.page->watchers.fetch_add(1);
+}
+
+void OsSemaphoreWatchEnd(osSemaphoreRecordT &semaphore)
+{
+    semaphore.page->watchers.fetch_sub(1);
 }
 
 osErrorT OsSemaphoreImport(osFdT memory, osFdT doorbell, std::shared_ptr<osRecordT> *record)
@@ -164,7 +175,9 @@ osErrorT OsSemaphoreGive(osSemaphoreRecordT &semaphore)
     if (page->waiters.load() != 0) {
         OsFutexWake(&page->count, 1, true);
     }
-    OsSemaphoreDoorbellRing(semaphore);
+    if (page->watchers.load() != 0) {
+        OsSemaphoreDoorbellRing(semaphore);
+    }
     return Success;
 }
 

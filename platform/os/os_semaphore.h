@@ -1,7 +1,8 @@
 // Semaphore records: a shared page (memfd) holding the count, waited on with
-// a shared futex, and an eventfd doorbell rung on every release so that an
-// activity can wait for the semaphore with epoll. Internal to the
-// operating-system layer.
+// a shared futex, and an eventfd doorbell so that an activity can wait for
+// the semaphore with epoll. A release rings the doorbell only while an
+// activity watches it, so a semaphore nobody waits on asynchronously costs
+// no system call to give. Internal to the operating-system layer.
 #pragma once
 
 #include <atomic>
@@ -15,6 +16,11 @@ struct osSemaphorePageT {
     std::atomic<uint32_t> count;
     std::atomic<uint32_t> waiters;  // tasks sleeping on count
     std::atomic<uint32_t> limit;    // 1 for a binary semaphore
+    // Activities watching the doorbell. A watcher counts itself before it
+    // tries to take, and a giver looks after it has counted: so either the
+    // watcher finds the count or the giver rings (the ring stays readable
+    // until drained).
+    std::atomic<uint32_t> watchers;
 };
 
 struct osSemaphoreRecordT : osRecordT {
@@ -30,6 +36,9 @@ struct osSemaphoreRecordT : osRecordT {
 bool OsSemaphoreTake(osSemaphoreRecordT &semaphore);
 // Adds one count (a binary semaphore stays at 1) and wakes a waiter.
 osErrorT OsSemaphoreGive(osSemaphoreRecordT &semaphore);
+// An activity starts or stops watching the doorbell.
+void OsSemaphoreWatchBegin(osSemaphoreRecordT &semaphore);
+void OsSemaphoreWatchEnd(osSemaphoreRecordT &semaphore);
 // Empties the doorbell; an activity does this before it tries to take.
 void OsSemaphoreDoorbellDrain(osSemaphoreRecordT &semaphore);
 // Rings the doorbell, so that other waiting activities look again.
