@@ -8,6 +8,7 @@
 #include "shim_asyn.h"
 #include "sys.h"
 #include "tty.h"
+#include "user.h"
 
 #include "utlcmd.h"
 #include "utlgen.h"
@@ -363,7 +364,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  42 */ {},
     /*  43 */ {[] { asynPortModuleInitialise(); }},
     /*  44 */ {},
-    /*  45 */ {},
+    /*  45 */ {[] { userModuleInit(); }, nullptr, nullptr, [] { userPurge(); }, nullptr, nullptr},
     /*  46 */ {},
     /*  47 */ {[] { asynShimInitialise(); }},
     /*  48 */ {},

@@ -4,6 +4,7 @@
 // accepts the word and does nothing with it, but the entry's stack action
 // already decides where the line runs.
 #include "shim_rtc.h"
+#include "user.h"
 #include "utlcmd.h"
 #include "utlgen.h"
 
@@ -53,6 +54,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Change the stacking settings of this unit",
      nullptr},
     {"\004TIME", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system time", &rtcSetDateTimeRecord_g},
+    {"\003USER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f, "Change the security settings of user logins",
+     &userSetRecord_g},
     END_f,
 };
 

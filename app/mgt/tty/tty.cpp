@@ -1,10 +1,11 @@
-// The print engine's sink and the output record of TTYs that no owner
-// writes for, and the copy of a session's input line the message system
-// reads.
+// The print engine's sink, the output record of TTYs that no owner writes
+// for, the TTY numbers the command processor addresses, and the copy of a
+// session's input line the message system reads.
 #include "tty.h"
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "mono.h"
 #include "tty_int.h"
@@ -13,8 +14,37 @@
 namespace {
 
 std::map<uint32_t, std::vector<std::string>> chunks_f;
+std::set<uint32_t> closed_f;
+
+bool ttyOpen_f(uint32_t tty)
+{
+    return tty >= TTY_FIRST && tty < TTY_LIMIT && closed_f.count(tty) == 0;
+}
 
 }  // namespace
+
+bool ttySessionExists(uint32_t tty)
+{
+    return ttySessionFind(tty) != nullptr || ttyOpen_f(tty);
+}
+
+ttySessionT *ttySessionGet(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr && ttyOpen_f(tty) && ttySessionUnownedMake(tty) != 0)
+        session = ttySessionFind(tty);
+    return session;
+}
+
+void ttySessionSet(uint32_t tty, bool open)
+{
+    if (open) {
+        closed_f.erase(tty);
+        return;
+    }
+    closed_f.insert(tty);
+    ttySessionDestroy(tty);
+}
 
 void ttyOutputRecord(uint32_t tty, const char *text, uint32_t length)
 {
@@ -24,20 +54,22 @@ void ttyOutputRecord(uint32_t tty, const char *text, uint32_t length)
 uint32_t ttyOutputSend(void *buffer, uint32_t lengthAndFlag, uint32_t reserved, uint32_t tty)
 {
     (void)reserved;
-    if (buffer == nullptr) {
+    if (buffer == nullptr)
         return 1;
-    }
     const bool lengthValid = lengthAndFlag >= TTY_OUTPUT_LENGTH_FLAG &&
                              lengthAndFlag - TTY_OUTPUT_LENGTH_FLAG <= UTL_PRINT_CHUNK_SIZE;
-    ttySessionT *session = lengthValid ? ttySessionGet(tty) : nullptr;
-    if (session != nullptr) {
-        // The print engine hands over its whole record; the text is where
-        // the record's TTY fields say.
-        const auto *record = static_cast<const utlPrintRecordT *>(buffer);
-        ttyOutputText(session, record->ttyData, lengthAndFlag - TTY_OUTPUT_LENGTH_FLAG);
-    }
+    ttySessionT *session = lengthValid ? ttySessionFind(tty) : nullptr;
+    const bool recorded = lengthValid && session == nullptr && ttyOpen_f(tty);
+    // The print engine hands over its whole record; the text is where the
+    // record's TTY fields say.
+    const auto *record = static_cast<const utlPrintRecordT *>(buffer);
+    const uint32_t length = lengthAndFlag - TTY_OUTPUT_LENGTH_FLAG;
+    if (session != nullptr)
+        ttyOutputText(session, record->ttyData, length);
+    else if (recorded)
+        ttyOutputRecord(tty, record->ttyData, length);
     monoAppBufferFree(buffer);
-    return session != nullptr ? 0 : 1;
+    return session != nullptr || recorded ? 0 : 1;
 }
 
 std::vector<std::string> ttyOutputTake(uint32_t tty)
@@ -63,35 +95,42 @@ void ttyInputStateSet(uint32_t tty, const char *line, uint32_t cursor)
     ttySessionT *session = ttySessionGet(tty);
     if (session == nullptr)
         return;
+    ttyLineT *edited = ttyLineBufferGet(session);
     const size_t length = line != nullptr ? std::min<size_t>(std::strlen(line), TTY_LINE_MAX) : 0;
-    std::memcpy(session->line.data(), line != nullptr ? line : "", length);
-    session->line[length] = '\0';
-    session->lineLength = static_cast<uint32_t>(length);
-    session->linePrompt = ttyPromptColumnGet(session);
-    const uint32_t end = session->linePrompt + 1 + session->lineLength;
-    session->lineCursor = std::clamp<uint32_t>(cursor, session->linePrompt + 1, end);
+    std::memcpy(edited->text, line != nullptr ? line : "", length);
+    edited->text[length] = '\0';
+    edited->length = static_cast<uint32_t>(length);
+    edited->promptColumn = ttyPromptColumnGet(session);
+    const uint32_t end = edited->promptColumn + 1 + edited->length;
+    edited->cursor = std::clamp<uint32_t>(cursor, edited->promptColumn + 1, end);
 }
 
 ttyInputStateT *ttyInputStateGet(uint32_t tty)
 {
-    const ttySessionT *session = ttySessionGet(tty);
-    if (session == nullptr) {
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
         return nullptr;
-    }
     static_assert(sizeof(ttyInputStateT) <= MONO_APP_BUFFER_USER_SIZE);
     static_assert(TTY_LINE_MAX <= TTY_INPUT_LINE_MAX);
     auto *state = static_cast<ttyInputStateT *>(monoAppBufferGet());
     std::memset(state, 0, sizeof(*state));
-    std::memcpy(state->line, session->line.data(), session->lineLength);
-    state->end = session->linePrompt + 1 + session->lineLength;
-    state->cursor = std::clamp<uint32_t>(session->lineCursor, 1, state->end);
+    const ttyLineT *edited = session->lineBuffer;
+    if (edited == nullptr) {
+        state->end = ttyPromptColumnGet(session) + 1;
+        state->cursor = state->end;
+        return state;
+    }
+    std::memcpy(state->line, edited->text, edited->length);
+    state->end = edited->promptColumn + 1 + edited->length;
+    state->cursor = std::clamp<uint32_t>(edited->cursor, 1, state->end);
     return state;
 }
 
 void ttyReset()
 {
+    ttyModuleInit();
     chunks_f.clear();
-    ttySessionsClear();
+    closed_f.clear();
 }
 
 uint32_t ttyHistorySelect(utlPrintHandleT handle, uint32_t session, uint32_t count)

@@ -1,9 +1,9 @@
 // The TTY layer: terminal sessions named by TTY number. Owners (the asyn
-// port shim for the console) attach a session and deliver received bytes;
-// the line editor echoes them and hands completed lines to the command
-// processor; output from the print engine is queued for the owner's write
-// routine. A TTY that no owner attached keeps its output in a record that
-// tests read.
+// port shim for the console, later telnet, SSH, the GUI) attach a session
+// and deliver received bytes; the line editor echoes them and hands
+// completed lines to the command processor; output from the print engine
+// is queued for the owner's write routine. A TTY number without a session
+// keeps the output printed to it in a record that tests read.
 #pragma once
 
 #include <cstddef>
@@ -16,30 +16,281 @@
 #include "utlprint.h"
 
 struct switchPktT;
+struct userRecordT;
+struct utlDateTimeT;
 
 inline constexpr uint32_t TTY_FIRST = 16;       // the console
-inline constexpr uint32_t TTY_LIMIT = 0x2000;   // TTY numbers are 16..0x1fff
+inline constexpr uint32_t TTY_LIMIT = 0x2000;   // TTY numbers are below 0x2000
+inline constexpr uint32_t TTY_NONE = 0x2000;    // "no TTY" where a number may be absent
 // The length argument of ttyOutputSend carries this flag above the length.
 inline constexpr uint32_t TTY_OUTPUT_LENGTH_FLAG = 0x300;
 
-// Hands a pool buffer whose first `lengthAndFlag` - 0x300 bytes are output
-// text to TTY `tty`'s session; the TTY layer owns (and frees) the buffer from
-// then on. A TTY without a session, a TTY number outside 16..0x1fff, or a
-// length argument below 0x300 or beyond the record's text area, drops the
-// buffer. An attached session's owner gets the text; otherwise it is kept
-// in the TTY's output record.
+// Session kinds.
+inline constexpr uint16_t TTY_KIND_ASYN = 1;          // an asynchronous port; the context is its number
+inline constexpr uint16_t TTY_KIND_NETWORK = 2;       // a telnet login
+inline constexpr uint16_t TTY_KIND_REDIRECT = 4;      // output redirection to a file
+inline constexpr uint16_t TTY_KIND_TELNET_OUT = 6;    // an outgoing telnet session
+inline constexpr uint16_t TTY_KIND_SSH = 7;
+inline constexpr uint16_t TTY_KIND_GUI = 9;
+
+// Session states.
+inline constexpr uint8_t TTY_STATE_RAW = 0;       // received data goes to the session's own output
+inline constexpr uint8_t TTY_STATE_COMMAND = 1;   // the line editor runs, the prompt shows
+inline constexpr uint8_t TTY_STATE_BUSY = 3;      // input thrown away, unsolicited output dropped
+inline constexpr uint8_t TTY_STATE_HANDLER = 4;   // received data goes unedited to the input handler
+inline constexpr uint8_t TTY_STATE_MAX = 4;
+
+// Owner modules the TTY layer tells apart.
+inline constexpr uint32_t TTY_OWNER_TERMINAL_SERVER = 25;
+inline constexpr uint32_t TTY_OWNER_TELNET = 33;
+inline constexpr uint32_t TTY_OWNER_SSH = 75;
+
+// Prompt modes: 0 default, 1 no prompt, 2 user text, 3 login; 100 restores
+// the saved mode.
+inline constexpr uint32_t TTY_PROMPT_DEFAULT = 0;
+inline constexpr uint32_t TTY_PROMPT_NONE = 1;
+inline constexpr uint32_t TTY_PROMPT_USER = 2;
+inline constexpr uint32_t TTY_PROMPT_LOGIN = 3;
+inline constexpr uint32_t TTY_PROMPT_RESTORE = 100;
+
+// The idle-timeout target that means every telnet-owned session.
+inline constexpr uint32_t TTY_IDLE_ALL_TELNET = 0xffff;
+
+// Longest texts of the string setters.
+inline constexpr uint32_t TTY_LOGIN_NAME_MAX = 64;   // login name
+inline constexpr uint32_t TTY_TEXT_MAX = 15;   // description, service name, prompt text
+
+// ---------------------------------------------------------------- owners
+
+// The owner's routines; each takes the owner's context first.
+// writeFn: a chain of pool-buffer packets; 1 when the owner took (and now
+// owns) the chain, anything else leaves it with the TTY to offer again.
+using ttyWriteFnT = uint32_t (*)(uint32_t context, switchPktT *chain);
+// readFn: a received buffer chain, or nullptr when none waits.
+using ttyReadFnT = switchPktT *(*)(uint32_t context);
+// stopInputFn, resumeInputFn, closeFn.
+using ttyOwnerFnT = void (*)(uint32_t context);
+
+// What an owner gives ttyAttach; every field is copied into the session.
+struct ttySessionParamsT {
+    uint8_t state;
+    uint32_t ownerModule;
+    uint16_t kind;
+    uint32_t ownerContext;  // port number (kind 1), telnet session index (kind 2), else the owner's own
+    ttyWriteFnT writeFn;
+    ttyReadFnT readFn;
+    ttyOwnerFnT stopInputFn;
+    ttyOwnerFnT resumeInputFn;
+    ttyOwnerFnT closeFn;
+    uint32_t ownerRecord;
+};
+
+// The routine that receives a session's completed input lines in place of
+// the command processor, each ended by a CR; its result is 0.
+using ttyInputHandlerT = uint32_t (*)(uint32_t tty, const char *line);
+
+// ---------------------------------------------------------------- lifecycle
+
+// The module initialiser (module 36): empty session table, free lists,
+// timer queues, defaults, lockout and security-command queues, alias list.
+// Returns 0.
+uint32_t ttyModuleInit();
+// The module's purge: defaults back to their initial values and every
+// session destroyed. Returns 0.
+uint32_t ttyModulePurge();
+// Makes and initialises the session of that number (below 0x2000), at the
+// login prompt when the defaults require a login. The TTY, or 0 when the
+// number is in use.
+uint32_t ttySessionAllocate(uint32_t tty);
+// ttySessionAllocate on the lowest free number from 16; 0 from 252 up.
+uint32_t ttySessionAllocateNext();
+// Attaches a session for an owner: an asynchronous port that already has a
+// session gets it again (login and history kept), any other owner a new
+// session. Returns the TTY number, or 0 (a port number beyond the ports,
+// no free number).
+uint32_t ttyAttach(const ttySessionParamsT *params);
+// Logs the user off and brings the session back to its initial terminal
+// state (owner, kind and number kept).
+void ttySessionReset(uint32_t tty);
+// Tells the user module and the owner that the session ends; an outgoing
+// telnet session is closed as well.
+void ttySessionEnd(uint32_t tty);
+// Ends a session: an asynchronous port is reset and keeps its number, any
+// other session is destroyed.
+void ttySessionClose(uint32_t tty);
+// Frees everything of the session and its number.
+void ttySessionDestroy(uint32_t tty);
+// Disconnects every service connection of the session.
+void ttyConnectionsRelease(uint32_t tty);
+// Removes the connection between two sessions on both sides.
+void ttyDisconnect(uint32_t a, uint32_t b);
+// The TTY of the session of asynchronous port `port`, 0 when none.
+uint32_t ttyFindByAsynPort(uint32_t port);
+
+// A module that prints debug output to a TTY registers the routine that
+// switches it off for a TTY (1 registered, 0 no room); when a TTY's user
+// goes away ttySessionEndNotify calls every registered routine with it.
+using ttyDebugReleaseFnT = void (*)(uint32_t tty);
+uint32_t ttyDebugReleaseRegister(ttyDebugReleaseFnT release);
+void ttySessionEndNotify(uint32_t tty);
+
+// ---------------------------------------------------------------- timers and flow
+
+// Idle timeouts in seconds: target 0xffff sets every telnet-owned session
+// but outgoing telnet (0 means none), a TTY of a terminal-server port only
+// that session; any other target does nothing.
+void ttyIdleTimeoutSet(uint32_t target, uint32_t seconds);
+// The expiries of a session's idle timer (editor left, user logged off)
+// and of its security-command interval.
+void ttyIdleTimerExpiry(uint32_t tty);
+void ttySecureDelayExpiry(uint32_t tty);
+// Holds a session that sees a probable loopback busy for 5 s; returns tty
+// (0 without a session). The end puts it back at the command line.
+uint32_t ttyLoopbackHold(uint32_t tty);
+void ttyLoopbackHoldEnd(uint32_t tty);
+// The delayed close of an outgoing session run from an asynchronous port:
+// started for the client by the user's session, armed by the client
+// itself, and its expiry (waits while the port's output drains).
+void ttyCloseDelayStart(uint32_t userTty, uint32_t clientTty);
+void ttyCloseDelayArm(uint32_t tty);
+void ttyCloseDelayExpiry(uint32_t clientTty);
+// The owner cannot take output yet / may take it again now.
+void ttyOutputHold(uint32_t tty);
+void ttyOutputResume(uint32_t tty);
+
+// ---------------------------------------------------------------- accessors
+// Each checks the number and its session first: without one a setter does
+// nothing and a getter returns 0 and writes its default. A getter that
+// finds the session returns the TTY number.
+
+uint32_t ttyPrivilegeGet(uint32_t tty, uint16_t *privilege);
+// Also copies the user entry's security-officer field when there is one.
+void ttyPrivilegeSet(uint32_t tty, uint16_t privilege);
+uint32_t ttySecurityOfficerGet(uint32_t tty, uint16_t *value);
+void ttySecurityOfficerSet(uint32_t tty, uint16_t value);
+uint32_t ttySecOffActiveGet(uint32_t tty, uint16_t *value);
+void ttySecOffActiveSet(uint32_t tty, uint16_t value);
+// The login name; *description the description (both null without a session).
+char *ttyNamesGet(uint32_t tty, char **description);
+char *ttyLoginNameGet(uint32_t tty);
+// String setters cut longer texts: login name at 64, the others at 15.
+void ttyLoginNameSet(uint32_t tty, const char *text);
+void ttyDescriptionSet(uint32_t tty, const char *text);
+char *ttyServiceNameGet(uint32_t tty);
+void ttyServiceNameSet(uint32_t tty, const char *text);
+uint32_t ttyDefaultServiceGet(uint32_t tty, uint8_t *value);
+void ttyDefaultServiceSet(uint32_t tty, uint32_t flag);
+uint32_t ttyLoggedInGet(uint32_t tty, uint8_t *method);
+// A network login with a nonzero method stops its login timer.
+uint32_t ttyLoggedInSet(uint32_t tty, uint8_t method);
+userRecordT *ttyGetUserEntry(uint32_t tty);
+void ttySetUserEntry(uint32_t tty, userRecordT *entry);
+void ttyLoginTimeSet(uint32_t tty, const utlDateTimeT *when);
+void ttyLoginTimerStop(uint32_t tty);
+// Each out-pointer may be null.
+uint32_t ttySessionOwnerGet(uint32_t tty, uint32_t *ownerContext, uint16_t *kind, uint32_t *ownerModule);
+void ttySessionKindSet(uint32_t tty, uint16_t kind);
+void ttySessionContextSet(uint32_t tty, uint32_t context);
+void ttyWriteFnSet(uint32_t tty, ttyWriteFnT writeFn);
+// 0 while the port's session still has output queued that the port has
+// not sent; else 1.
+uint32_t ttyAsynPortDrained(uint32_t port);
+// The state (1 without a session); the setter takes 0..4 and returns the
+// state, or 1 when nothing was set.
+uint32_t ttyStateGet(uint32_t tty);
+uint32_t ttyStateSet(uint32_t tty, uint32_t state);
+void ttyInputHandlerSet(uint32_t tty, ttyInputHandlerT handler, uint32_t mode);
+uint32_t ttyInputModeGet(uint32_t tty);
+// 1: no prompt (the redraw timer stopped); 100: the saved mode; else that mode.
+void ttyPromptModeSet(uint32_t tty, uint32_t mode);
+void ttySavedPromptModeSet(uint32_t tty, uint32_t mode);
+// *text is the prompt text only in mode 2, else null.
+uint32_t ttyPromptGet(uint32_t tty, uint8_t *mode, char **text);
+void ttyPromptTextSet(uint32_t tty, const char *text);
+uint32_t ttyEchoGet(uint32_t tty, uint8_t *value);
+// Only 0 and 1 are taken.
+void ttyEchoSet(uint32_t tty, uint32_t flag);
+uint32_t ttyAttentionGet(uint32_t tty, uint8_t *mode, uint8_t *character);
+void ttyAttentionSet(uint32_t tty, uint8_t mode, uint8_t character);
+uint32_t ttySecureGet(uint32_t tty);
+// Login required (login handler, login prompt, logged out, a new line) or
+// not (the saved prompt mode back, lines to the command processor).
+void ttySecureSet(uint32_t tty, uint32_t flag);
+uint32_t ttyTerminalTypeGet(uint32_t tty, uint8_t *value);   // default 1
+void ttyTerminalTypeSet(uint32_t tty, uint8_t value);
+uint32_t ttyHistoryLengthGet(uint32_t tty, uint8_t *value);  // default 20
+// A shorter length clears the history first.
+void ttyHistoryLengthSet(uint32_t tty, uint8_t value);
+void ttyHistoryClear(uint32_t tty);
+uint32_t ttyPageLengthGet(uint32_t tty, uint8_t *value);     // default 22
+void ttyPageLengthSet(uint32_t tty, uint8_t value);
+// The command-busy mark (0 without a session) and its setters; the paged
+// form sets it only on a session that pages.
+uint32_t ttyCommandBusyGet(uint32_t tty);
+void ttyCommandBusySet(uint32_t tty, uint32_t busy);
+void ttyCommandBusySetIfPaged(uint32_t tty, uint32_t busy);
+// Address, an all-ones netmask and MTU.
+uint32_t ttyAddressGet(uint32_t tty, uint32_t *address, uint32_t *netmask, uint32_t *mtu);
+void ttyAddressSet(uint32_t tty, uint32_t address, uint32_t mtu);
+uint32_t ttyIpxNetworkGet(uint32_t tty, uint32_t *value);
+void ttyIpxNetworkSet(uint32_t tty, uint32_t value);
+// The peer of connection slot 0, TTY_NONE when it is free.
+uint32_t ttyPeerGet(uint32_t tty);
+uint32_t ttyConnectionActiveGet(uint32_t tty);
+uint32_t ttyConnectedGet(uint32_t tty);
+// 1 when there is no session or nothing is queued.
+uint32_t ttyOutputQueueEmpty(uint32_t tty);
+// The line being edited, when not empty; else both 0.
+void ttyLineGet(uint32_t tty, char **text, uint32_t *length);
+
+// ---------------------------------------------------------------- broadcasts
+
+// To every manager at the command line (privileged, not connected onward,
+// state 1, no input handler): a text, a numbered message, and a numbered
+// message to every such session from 16 up except one.
+void ttyBroadcastText(const char *text);
+void ttyBroadcastMsg(utlMsgCodeT code, ...);
+void ttyBroadcastMsgExcept(uint32_t tty, utlMsgCodeT code, ...);
+// Prints the numbered message on every attached session at the command
+// line (logged in or at the login prompt), then shows its prompt and partly
+// typed line again.
+void ttyMessageAllSessions(utlMsgCodeT code, ...);
+
+// ---------------------------------------------------------------- input and output
+
+// An owner's delivery of received bytes (a pool-buffer chain the TTY takes
+// in every case): a session at the command line edits it at once; any
+// other is given back.
+void ttyReceive(uint32_t tty, switchPktT *buffer);
+
+// Hands a print record whose first `lengthAndFlag` - 0x300 text bytes are
+// output to TTY `tty`; the TTY layer owns (and frees) the buffer from then
+// on. A TTY without an attached owner keeps the text in its output record;
+// a closed TTY, a number beyond 0x1fff, or a bad length drops it.
 // Returns 0 when the text was taken, 1 when it was dropped.
 uint32_t ttyOutputSend(void *buffer, uint32_t lengthAndFlag, uint32_t reserved, uint32_t tty);
 
-// The chunks delivered to a TTY since the last take, one string a chunk, in
-// order; taking them empties the record. Tests read it.
-std::vector<std::string> ttyOutputTake(uint32_t tty);
-// Every TTY's chunks since the last take, by TTY number; empties the record.
-std::map<uint32_t, std::vector<std::string>> ttyOutputTakeAll();
-// Sessions: every TTY 16..0x1fff has one until a test closes it; only an
-// attached session has an owner, a prompt and a line editor fed by input.
-void ttySessionSet(uint32_t tty, bool open);
-bool ttySessionExists(uint32_t tty);
+// The main loop's work word (bit 1 output to write), its service (one
+// buffer a session a pass) and the 1 s step (refused output offered again,
+// the TACACS+ session limits counted down).
+extern volatile uint32_t ttyWork_g;
+void ttyService();
+void ttySecondTick();
+
+// Prints the session's prompt and flushes it (a session at the command
+// line, in a prompt mode other than none).
+void ttyPromptPrint(uint32_t tty);
+// Puts `text` back into the session's line so that the user goes on
+// editing it; the prompt and the text are shown at once.
+void ttyInputLineRestore(uint32_t tty, const char *text);
+
+struct cmdQueuedCommandT;
+// A line the command processor ran is added to the history (the oldest
+// dropped when full; a line equal to the newest, ignoring case, is not added).
+void ttyHistoryAdd(uint32_t tty, const cmdQueuedCommandT *record);
+// Lists at most `count` entries of the session's command history to
+// `handle`; no listing exists yet. Returns 0.
+uint32_t ttyHistorySelect(utlPrintHandleT handle, uint32_t session, uint32_t count);
 
 // A session's input-line state as ttyInputStateGet copies it into a pool
 // buffer: cursor and end positions count from 1.
@@ -53,97 +304,21 @@ struct ttyInputStateT {
 // when the TTY has no session; the caller frees it with monoAppBufferFree.
 ttyInputStateT *ttyInputStateGet(uint32_t tty);
 // Sets the partial line a session shows and its cursor (from 1); the end is
-// the line's length + 1. Tests use it.
+// the line's length + 1.
 void ttyInputStateSet(uint32_t tty, const char *line, uint32_t cursor);
-// Forgets every session's record: chunks, closed sessions, input lines,
-// owners and queued buffers.
+
+// ---------------------------------------------------------------- TTYs the command processor addresses
+
+// A TTY number from 16 below 0x2000 that the command processor or the print
+// engine addresses counts as a session until it is closed, whether an owner
+// attached it or not. One that no owner attached gets a record only when a
+// line is put back into it for editing: no login, no prompt, no history.
+bool ttySessionExists(uint32_t tty);
+// Opens or closes a TTY number for that use (closing destroys its session).
+void ttySessionSet(uint32_t tty, bool open);
+// The chunks delivered to a TTY without an owner since the last take, one
+// string a chunk; taking them empties the record.
+std::vector<std::string> ttyOutputTake(uint32_t tty);
+std::map<uint32_t, std::vector<std::string>> ttyOutputTakeAll();
+// Destroys every session and forgets the output records and closed marks.
 void ttyReset();
-
-// Lists at most `count` entries of the session's command history to
-// `handle`; no history is kept yet, so nothing is listed. Returns 0.
-uint32_t ttyHistorySelect(utlPrintHandleT handle, uint32_t session, uint32_t count);
-
-// ---------------------------------------------------------------- sessions as the command processor sees them
-
-struct cmdQueuedCommandT;
-// The routine that receives a session's completed input lines in place of
-// normal command input, each ended by a CR; its result is 0.
-using ttyInputHandlerT = uint32_t (*)(uint32_t tty, const char *line);
-// Sets the input handler (nullptr: normal command input) and the input mode.
-void ttyInputHandlerSet(uint32_t tty, ttyInputHandlerT handler, uint32_t mode);
-// The command-busy mark of a session (0 without a session) and its setter.
-uint32_t ttyCommandBusyGet(uint32_t tty);
-void ttyCommandBusySet(uint32_t tty, uint32_t busy);
-// Prints the session's prompt and flushes it (only an attached session at
-// the command line, in a prompt mode other than none).
-void ttyPromptPrint(uint32_t tty);
-// Prompt modes: 1 no prompt; 100 restores the mode saved before the last change.
-inline constexpr uint32_t TTY_PROMPT_NONE = 1;
-inline constexpr uint32_t TTY_PROMPT_RESTORE = 100;
-void ttyPromptModeSet(uint32_t tty, uint32_t mode);
-void ttyEchoSet(uint32_t tty, bool on);
-// Puts `text` back into the session's line so that the user goes on
-// editing it; an attached session shows its prompt and the text at once
-// (busy meanwhile, not busy afterwards).
-void ttyInputLineRestore(uint32_t tty, const char *text);
-// The session's command history length (20 without a session) and an added
-// line (the oldest dropped when full; a line equal to the newest, ignoring
-// case, is not added).
-uint32_t ttyHistoryLengthGet(uint32_t tty);
-void ttyHistoryAdd(uint32_t tty, const cmdQueuedCommandT *record);
-
-// The terminal sessions' main-loop work word (bit 1 output to write, bit 2
-// input to edit), their service (clears the word and sets a bit again
-// while work remains; one buffer per session and direction a pass) and
-// their 1 s step (output an owner refused is offered again).
-extern volatile uint32_t ttyWork_g;
-void ttyService();
-void ttySecondTick();
-
-// ---------------------------------------------------------------- owners
-
-// The owner's write routine: takes a chain of pool-buffer packets for the
-// owner's context; 1 when the owner took (and now owns) the chain, anything
-// else leaves it with the TTY to offer again later.
-using ttyWriteFnT = uint32_t (*)(uint32_t context, switchPktT *chain);
-
-// Session kinds.
-inline constexpr uint16_t TTY_KIND_ASYN = 1;  // an asynchronous port; the context is its number
-
-// What an owner gives ttyAttach.
-struct ttySessionParamsT {
-    uint8_t state;          // 1 command line, 3 busy
-    uint32_t ownerModule;
-    uint16_t kind;
-    uint32_t ownerContext;
-    ttyWriteFnT writeFn;
-};
-
-// Makes the TTY module's tables empty (module 36's initialiser). Returns 0.
-uint32_t ttyModuleInit();
-// Attaches a session for an owner: an asynchronous port that already has a
-// session gets it again, any other owner the lowest free TTY number from 16
-// (below 252). The session starts at the default command prompt. Returns the
-// TTY number, or 0 when none is free.
-uint32_t ttyAttach(const ttySessionParamsT *params);
-// The TTY of the session of asynchronous port `port`, 0 when none.
-uint32_t ttyFindByAsynPort(uint32_t port);
-
-// An owner's delivery of received bytes, on the main loop (the asyn port
-// shim delivers from the UART service's notifications, which the main loop
-// pumps): takes the buffer (a pool-buffer packet; its chain is freed with
-// it) in every case. For an attached session in the command-line state the
-// buffer waits for ttyService, which edits it; anything else is given back
-// at once.
-void ttyReceive(uint32_t tty, switchPktT *buffer);
-
-// The session's privilege (0 user, nonzero manager): the getter returns the
-// TTY number and stores the privilege, or returns 0 and stores 0 without a
-// session.
-uint32_t ttyPrivilegeGet(uint32_t tty, uint16_t *privilege);
-void ttyPrivilegeSet(uint32_t tty, uint16_t privilege);
-
-// Prints the numbered message on every logged-in session at the command
-// line (an attached session with a login, or one that needs none), then
-// shows its prompt and partly typed line again.
-void ttyMessageAllSessions(utlMsgCodeT code, ...);

@@ -1,6 +1,6 @@
-// Received bytes: an owner's delivery waits on the session until the main
-// loop's service edits it into the line, echoing what is typed; Enter hands
-// the line to the session's input handler or the command processor.
+// Received bytes: an owner's delivery is edited into the session's line at
+// once, echoing what is typed; Enter hands the line to the session's input
+// handler or the command processor.
 //
 // The editor keeps the cursor at the end of the line: printable characters
 // are appended, BS and DEL delete the last one, CR and LF end the line (the
@@ -13,6 +13,7 @@
 #include "cmd.h"
 #include "mono.h"
 #include "tty_int.h"
+#include "tty_login.h"
 
 namespace {
 
@@ -61,33 +62,39 @@ void echoSend_f(ttySessionT *session)
     echo_f.position = 0;
 }
 
-uint32_t lineEndColumn_f(const ttySessionT *session)
+uint32_t lineEndColumn_f(const ttyLineT *line)
 {
-    return session->linePrompt + 1 + session->lineLength;
+    return line->promptColumn + 1 + line->length;
 }
 
 void ordinaryKey_f(ttySessionT *session, uint8_t c)
 {
-    if (session->lineLength >= TTY_LINE_MAX)
+    ttyLineT *line = ttyLineBufferGet(session);
+    if (line->length >= TTY_LINE_MAX)
         return;
     const char shown = static_cast<char>(c);
     echoAdd_f(&shown, 1);
-    session->line[session->lineLength++] = shown;
-    session->line[session->lineLength] = '\0';
-    session->lineCursor = lineEndColumn_f(session);
+    // What is typed without echo is a password: its buffer is zeroed when
+    // it goes back.
+    if (session->echo == 0)
+        line->password = 1;
+    line->text[line->length++] = shown;
+    line->text[line->length] = '\0';
+    line->cursor = lineEndColumn_f(line);
     // The character filled the last column of a row: go on at the next.
-    if ((session->lineCursor - 1) % TTY_SCREEN_COLUMNS == 0)
+    if ((line->cursor - 1) % TTY_SCREEN_COLUMNS == 0)
         echoAdd_f("\r\n", 2);
 }
 
 void deleteBack_f(ttySessionT *session)
 {
-    if (session->lineLength == 0)
+    ttyLineT *line = session->lineBuffer;
+    if (line == nullptr || line->length == 0)
         return;
-    --session->lineLength;
-    session->line[session->lineLength] = '\0';
-    session->lineCursor = lineEndColumn_f(session);
-    if (session->lineCursor % TTY_SCREEN_COLUMNS == 0) {
+    --line->length;
+    line->text[line->length] = '\0';
+    line->cursor = lineEndColumn_f(line);
+    if (line->cursor % TTY_SCREEN_COLUMNS == 0) {
         // The deleted character was the first of its row: back to column 80
         // of the row above, blank it and stay there.
         echoAdd_f(VT100_CURSOR_UP, sizeof VT100_CURSOR_UP - 1);
@@ -118,12 +125,15 @@ cmdQueuedCommandT *lineRecordMake_f(const ttySessionT *session)
     static_assert(TTY_LINE_MAX <= CMD_QUEUED_TEXT_MAX);
     auto *record = static_cast<cmdQueuedCommandT *>(monoAppBufferGet());
     std::memset(record, 0, sizeof(*record));
+    const ttyLineT *line = session->lineBuffer;
+    const uint32_t length = line != nullptr ? line->length : 0;
     record->textStart = record->text;
-    std::memcpy(record->text, session->line.data(), session->lineLength);
-    record->text[session->lineLength] = '\r';
-    record->text[session->lineLength + 1] = '\0';
-    record->length = static_cast<uint16_t>(session->lineLength + 1);
-    record->writePosition = record->text + session->lineLength;
+    if (length != 0)
+        std::memcpy(record->text, line->text, length);
+    record->text[length] = '\r';
+    record->text[length + 1] = '\0';
+    record->length = static_cast<uint16_t>(length + 1);
+    record->writePosition = record->text + length;
     record->tty = session->ttyNumber;
     return record;
 }
@@ -138,11 +148,17 @@ void enterKey_f(ttySessionT *session, uint8_t c)
     session->lastLineEnd = c;
     echoAdd_f("\r\n", 2);
     cmdQueuedCommandT *record = lineRecordMake_f(session);
-    ttyLineReset(session);
+    // A line that may hold a password is zeroed with its buffer; the next
+    // line starts in a fresh one.
+    const bool password = session->lineBuffer != nullptr && session->lineBuffer->password != 0;
+    ttyLineBufferFree(session);
+    ttyLineBufferGet(session);
     // The echo of the line end goes out before anything the line prints.
     echoSend_f(session);
     if (session->inputHandler != nullptr) {
         session->inputHandler(session->ttyNumber, record->text);
+        if (password)
+            std::memset(record, 0, sizeof(*record));
         monoAppBufferFree(record);
         return;
     }
@@ -173,7 +189,7 @@ void charProcess_f(ttySessionT *session, uint8_t c)
 
 void ttyInputEdit(ttySessionT *session, const switchPktT *buffer)
 {
-    if (session->state != TTY_STATE_COMMAND || buffer->data == nullptr)
+    if (buffer->data == nullptr)
         return;
     // The echo is solicited output; a command that runs meanwhile keeps its
     // own busy mark.
@@ -183,15 +199,15 @@ void ttyInputEdit(ttySessionT *session, const switchPktT *buffer)
     const uint32_t tty = session->ttyNumber;
     for (uint32_t i = 0; i < buffer->length; ++i) {
         charProcess_f(session, buffer->data[i]);
-        // A line's handler may have closed the session.
-        session = ttySessionGet(tty);
+        // A line's handler may have ended the session.
+        session = ttySessionFind(tty);
         if (session == nullptr) {
             echo_f.position = 0;
             return;
         }
     }
     echoSend_f(session);
-    session->commandBusy = busy;
+    session->commandBusy = static_cast<uint8_t>(busy);
 }
 
 void ttyReceive(uint32_t tty, switchPktT *buffer)
@@ -199,10 +215,18 @@ void ttyReceive(uint32_t tty, switchPktT *buffer)
     if (buffer == nullptr)
         return;
     ttySessionT *session = ttySessionFind(tty);
-    if (session == nullptr || !session->attached || session->state != TTY_STATE_COMMAND) {
+    if (session == nullptr || ttySessionUnowned(session)) {
         monoAppBufferChainFree(buffer);
         return;
     }
-    session->inputQueue.push_back(buffer);
-    ttyWork_g = ttyWork_g | TTY_WORK_INPUT;
+    if (session->state == TTY_STATE_COMMAND) {
+        ttyInputEdit(session, buffer);
+        session = ttySessionFind(tty);
+    }
+    monoAppBufferChainFree(buffer);
+    if (session == nullptr)
+        return;
+    if (session->idleTimeout != TTY_IDLE_NONE && session->idleTimeout != 0)
+        utlTimerStart(&session->idleTimer);
+    ttyIdleLimitReload(tty);
 }

@@ -1,84 +1,241 @@
-// The TTY module's own view of a session: the record every part of the
-// module works on, and the helpers the parts share.
+// The TTY module's own view of a session: the session record every part of
+// the module works on, the table of sessions, the defaults, the free lists
+// and timer queues, and the helpers the parts share.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <string>
 
 #include "tty.h"
+#include "utldate.h"
+#include "utlfree.h"
 #include "utlpkt.h"
+#include "utlqueue.h"
+#include "utltimer.h"
 
-// The session state of the command line: the line editor runs and the
-// prompt shows. In any other state input is thrown away.
-inline constexpr uint8_t TTY_STATE_COMMAND = 1;
+struct editStateT;
+
+inline constexpr uint32_t TTY_TABLE_SIZE = 0x2000;
+// ttyAttach gives out the numbers from 16 up to, not including, this one.
+inline constexpr uint32_t TTY_ATTACH_LIMIT = 252;
 
 // Bit of `promptFlags`: the prompt is suppressed while a dialogue asks its
 // own question.
 inline constexpr uint8_t TTY_PROMPT_FLAG_SUPPRESSED = 4;
 
-// Work word bits: output to write, input to edit.
+// Work word bit: output to write.
 inline constexpr uint32_t TTY_WORK_OUTPUT = 1;
-inline constexpr uint32_t TTY_WORK_INPUT = 2;
 
 // The screen is taken as rows of this many columns.
 inline constexpr uint32_t TTY_SCREEN_COLUMNS = 80;
 // The longest line the editor takes.
 inline constexpr uint32_t TTY_LINE_MAX = 1000;
+// The longest history line.
+inline constexpr uint32_t TTY_HISTORY_LINE_MAX = 1000;
 
 // The text of one output buffer follows its packet record.
 inline constexpr uint32_t TTY_OUTPUT_TEXT_MAX = MONO_APP_BUFFER_USER_SIZE - sizeof(switchPktT);
 
-struct ttySessionT {
-    uint32_t ttyNumber = 0;
-    bool attached = false;  // an owner attached it (ttyAttach)
-    uint8_t state = TTY_STATE_COMMAND;
-    uint32_t ownerModule = 0;
-    uint16_t kind = 0;
-    uint32_t ownerContext = 0;
-    ttyWriteFnT writeFn = nullptr;
-    // Output waiting for the owner (pool-buffer packets, oldest first), and
-    // whether the owner took the last offer.
-    std::deque<switchPktT *> outputQueue;
-    bool outputFlowState = true;
-    // Received buffers waiting for the line editor.
-    std::deque<switchPktT *> inputQueue;
-    // Prompt: mode, the mode ttyPromptModeSet(100) restores, columns of the
-    // prompt last shown, and the suppression flag. A TTY no owner attached
-    // shows no prompt.
-    uint8_t promptMode = TTY_PROMPT_NONE;
-    uint8_t savedPromptMode = 0;
-    uint8_t promptLength = 0;
-    uint8_t promptFlags = 0;
-    bool echo = true;
-    uint8_t lastLineEnd = 0;   // the CR or LF that ended the last line, 0 after any other key
-    uint8_t escapeState = 0;   // 0 none, 1 after ESC, 2 inside a control sequence
-    uint16_t privilege = 0;    // 0 user, nonzero manager
-    uint8_t loginMethod = 0;   // 0 not logged in
-    uint8_t secure = 0;        // 1 a login is required
-    uint32_t commandBusy = 0;
-    ttyInputHandlerT inputHandler = nullptr;
-    uint32_t inputMode = 0;
-    // The line being edited: its text, the prompt column P it started after
-    // and the cursor column K (counted from 1 at the start of the prompt row).
-    std::array<char, TTY_LINE_MAX + 1> line{};
-    uint32_t lineLength = 0;
-    uint32_t linePrompt = 0;
-    uint32_t lineCursor = 1;
-    uint8_t historyLength = 20;
-    std::deque<std::string> history;  // newest last
+// Service connections a session can hold; TTY_SLOT_NONE is no current slot.
+inline constexpr uint32_t TTY_CONNECTION_SLOTS = 5;
+inline constexpr uint8_t TTY_SLOT_NONE = 5;
+
+// Idle timeouts: -1 (or 0) is none; as a timer's ticks, never.
+inline constexpr int32_t TTY_IDLE_NONE = -1;
+inline constexpr uint32_t TTY_IDLE_TICKS_NEVER = 0xffffffffu;
+
+// Login methods.
+inline constexpr uint8_t TTY_LOGIN_NONE = 0;
+inline constexpr uint8_t TTY_LOGIN_TACACS = 2;
+
+// Input mode of the login handler; 0 for the command processor.
+inline constexpr uint8_t TTY_INPUT_MODE_LOGIN = 2;
+inline constexpr uint8_t TTY_INPUT_MODE_COMMAND = 0;
+
+// The line being edited, in a pool buffer `lineBuffer` points to: the prompt
+// column P it started after, the cursor column K (counted from 1 at the start
+// of the prompt row), the characters and a NUL. `password` marks a line that
+// may hold a password: it is zeroed before the buffer goes back.
+struct ttyLineT {
+    uint32_t promptColumn;
+    uint32_t cursor;
+    uint32_t length;
+    uint32_t password;
+    char text[TTY_LINE_MAX + 1];
+};
+static_assert(sizeof(ttyLineT) <= MONO_APP_BUFFER_USER_SIZE);
+
+// One history line, from the history free list; newest first on `history`.
+struct ttyHistoryEntryT {
+    utlQueueT links;
+    uint32_t sequence;
+    char text[TTY_HISTORY_LINE_MAX + 1];
 };
 
-// The record of a TTY, made on first use for a TTY number that has a
-// session; nullptr for one without.
-ttySessionT *ttySessionGet(uint32_t tty);
-// The record of a TTY when one was made already, else nullptr; makes none.
+// A held loopback timer, from its own free list.
+struct ttyLoopbackTimerT {
+    utlTimerT timer;
+};
+
+// One service connection of a session; in use while `peerModule` is nonzero.
+struct ttyConnectionT {
+    uint32_t peerTty;
+    uint32_t peerModule;
+    uint16_t peerKind;
+};
+
+struct ttySessionT {
+    utlQueueT inputServiceLink;
+    utlQueueT outputServiceLink;
+    uint32_t ttyNumber;
+    char description[TTY_TEXT_MAX + 1];
+    uint8_t connected;
+    uint8_t currentSlot;
+    uint8_t pausedSlot;
+    utlQueueT outputQueue;  // switchPktT chains, oldest first
+    uint16_t outputBuffers;
+    uint16_t outputLimit;
+    uint8_t inputFlowState;
+    uint8_t outputFlowState;
+    uint8_t state;
+    uint32_t ownerModule;
+    uint16_t kind;
+    uint32_t ownerContext;
+    uint8_t terminalType;
+    char serviceName[TTY_TEXT_MAX + 1];
+    utlTimerT outputRetryTimer;
+    utlTimerT closeDelayTimer;
+    utlTimerT promptTimer;
+    utlTimerT loginTimer;
+    utlTimerT idleTimer;
+    int32_t idleTimeout;
+    uint8_t loginMethod;
+    uint8_t defaultService;
+    uint8_t promptLength;
+    uint8_t promptMode;
+    uint8_t savedPromptMode;
+    uint8_t promptFlags;
+    char promptText[TTY_TEXT_MAX + 1];
+    uint8_t echo;
+    uint8_t escapeState;
+    uint8_t attentionMode;
+    uint8_t attentionSeen;
+    uint8_t attentionChar;
+    uint8_t lastLineEnd;
+    uint16_t privilege;
+    uint8_t editMode;
+    std::array<uint8_t, 4> escapeParams;
+    uint8_t escapeParamCount;
+    uint8_t historyLength;
+    uint8_t pageLength;
+    uint8_t pageLineCount;
+    uint8_t pagerAllowance;
+    uint8_t moreShown;
+    uint8_t lineSubmitted;
+    uint8_t commandBusy;
+    uint8_t inputMode;
+    ttyLineT *lineBuffer;
+    utlQueueT history;
+    ttyHistoryEntryT *historyPosition;
+    uint16_t historyCount;
+    uint8_t secure;
+    uint8_t loginFailures;
+    userRecordT *userEntry;
+    char loginName[TTY_LOGIN_NAME_MAX + 1];
+    uint32_t ipAddress;
+    uint32_t ipxNetwork;
+    uint32_t mtu;
+    uint32_t ownerRecord;
+    ttyWriteFnT writeFn;
+    ttyReadFnT readFn;
+    ttyOwnerFnT stopInputFn;
+    ttyOwnerFnT resumeInputFn;
+    ttyOwnerFnT closeFn;
+    ttyInputHandlerT inputHandler;
+    std::array<ttyConnectionT, TTY_CONNECTION_SLOTS> connections;
+    utlTimerT lockoutTimer;
+    uint16_t lockedOut;
+    uint16_t securityPasswordTries;
+    uint16_t secOffActive;
+    uint16_t securityPasswordGiven;
+    utlTimerT secureDelayTimer;
+    cmdQueuedCommandT *pendingSecurityCommand;
+    ttyLoopbackTimerT *loopbackTimer;
+    editStateT *editorState;
+    uint32_t cursorColumn;
+    uint16_t securityOfficer;
+    uint32_t outputAborted;
+    uint8_t scriptConnected;
+    uint32_t idleLimit;
+    uint32_t idleRemaining;
+    uint32_t sessionTimeout;
+    uint32_t sessionRemaining;
+    utlDateTimeT loginTime;
+};
+static_assert(sizeof(ttySessionT) <= UTL_FREE_BLOCK_BYTES);
+
+// The values that seed every new session; the TTY commands change them.
+struct ttyDefaultsT {
+    uint16_t historyLength;
+    uint16_t pageLength;
+    uint16_t promptMode;
+    uint16_t secure;  // only the low byte is used
+    char promptText[TTY_TEXT_MAX + 1];
+    uint32_t terminalType;
+    uint32_t idleTimeout;
+};
+inline constexpr ttyDefaultsT TTY_DEFAULTS_INITIAL = {20, 22, 0, 1, "", 1, 0};
+
+// The sessions by TTY number; null is no session.
+extern std::array<ttySessionT *, TTY_TABLE_SIZE> ttySessionTable_g;
+extern ttyDefaultsT ttyDefaults_g;
+
+// Free lists of session records, history entries and loopback timers.
+extern utlFreeListT ttySessionFreeList_g;
+extern utlFreeListT ttyHistoryFreeList_g;
+extern utlFreeListT ttyLoopbackFreeList_g;
+
+// The timer queues of the sessions' timers.
+extern utlTimerQueueT ttyOutputRetryQueue_g;
+extern utlTimerQueueT ttyPromptQueue_g;
+extern utlTimerQueueT ttyCloseDelayQueue_g;
+extern utlTimerQueueT ttyLoginQueue_g;
+extern utlTimerQueueT ttyLoopbackQueue_g;
+extern utlTimerQueueT ttyIdleQueue_g;      // one timeout for all: the telnet-wide idle timeout
+extern utlTimerQueueT ttyPortIdleQueue_g;  // each timer its own timeout
+extern utlTimerQueueT ttyLockoutQueue_g;
+extern utlTimerQueueT ttySecurityQueue_g;
+
+// The alias list: empty until aliases can be defined.
+struct ttyAliasListT {
+    utlQueueT head;
+};
+extern ttyAliasListT ttyAliasList_g;
+extern uint32_t ttyAliasCount_g;
+
+// The session of a TTY number, or nullptr (a number beyond the table too).
 ttySessionT *ttySessionFind(uint32_t tty);
-// Calls `visit` for every session record there is, in TTY order.
+// The session of a TTY number, made without an owner for an open number
+// that has none (see ttySessionExists).
+ttySessionT *ttySessionGet(uint32_t tty);
+// Makes the session of a TTY that no owner attached: no login, no prompt,
+// no history, lines to the command processor. The TTY, or 0 when it has a
+// session already.
+uint32_t ttySessionUnownedMake(uint32_t tty);
+// TRUE for a session that no owner attached.
+bool ttySessionUnowned(const ttySessionT *session);
+// Calls `visit` for every session there is, in TTY order. The visit may end
+// the session it is given.
 void ttySessionsVisit(void (*visit)(ttySessionT *session, void *context), void *context);
-// Forgets every session record, giving back the buffers they hold.
-void ttySessionsClear();
+
+// Gives a line buffer back, zeroed first when it may hold a password.
+void ttyLineBufferFree(ttySessionT *session);
+// The session's line buffer, taken (empty, after the prompt) when it has none.
+ttyLineT *ttyLineBufferGet(ttySessionT *session);
+// Every history entry of the session back to its free list.
+void ttyHistoryFree(ttySessionT *session);
+// Every output chain of the session freed.
+void ttyOutputQueueFree(ttySessionT *session);
 
 // Hands `length` bytes of text to the session's terminal: queued for its
 // owner's write routine, or kept in the output record when no owner writes
@@ -100,3 +257,5 @@ void ttyInputEdit(ttySessionT *session, const switchPktT *buffer);
 // Writes one queued output buffer of the session to its owner; TRUE when
 // more output waits.
 bool ttyOutputWriteOne(ttySessionT *session);
+// A refused write's retry: output offered again.
+void ttyOutputRetry(uint32_t tty);

@@ -7,11 +7,21 @@
 
 #include "mono.h"
 #include "tty_int.h"
+#include "tty_login.h"
+
+volatile uint32_t ttyWork_g = 0;
 
 namespace {
 
 // Unsolicited output to a session holding more buffers than this is dropped.
-constexpr size_t OUTPUT_QUEUE_UNSOLICITED_MAX = 512;
+constexpr uint32_t OUTPUT_QUEUE_UNSOLICITED_MAX = 512;
+
+static_assert(offsetof(switchPktT, next) == 0 && offsetof(switchPktT, prev) == sizeof(void *),
+              "a packet's first two words are its queue links");
+
+utlQueueT *linkOf_f(switchPktT *buffer) { return reinterpret_cast<utlQueueT *>(buffer); }
+
+bool queueEmpty_f(const ttySessionT *session) { return session->outputQueue.next == &session->outputQueue; }
 
 switchPktT *outputBufferMake_f(const char *text, uint32_t length)
 {
@@ -23,36 +33,16 @@ switchPktT *outputBufferMake_f(const char *text, uint32_t length)
     return buffer;
 }
 
-// The input edit of one session's next received buffer; TRUE when more wait.
-bool inputEditOne_f(ttySessionT *session)
-{
-    if (session->inputQueue.empty())
-        return false;
-    switchPktT *buffer = session->inputQueue.front();
-    session->inputQueue.pop_front();
-    const bool more = !session->inputQueue.empty();
-    const uint32_t tty = session->ttyNumber;
-    ttyInputEdit(session, buffer);
-    monoAppBufferChainFree(buffer);
-    // The line's command may have ended the session.
-    return more && ttySessionGet(tty) != nullptr;
-}
-
 void serviceOne_f(ttySessionT *session, void *)
 {
-    if (inputEditOne_f(session))
-        ttyWork_g = ttyWork_g | TTY_WORK_INPUT;
     if (ttyOutputWriteOne(session))
         ttyWork_g = ttyWork_g | TTY_WORK_OUTPUT;
 }
 
 void outputRetry_f(ttySessionT *session, void *)
 {
-    if (session->outputFlowState)
-        return;
-    session->outputFlowState = true;
-    if (!session->outputQueue.empty())
-        ttyWork_g = ttyWork_g | TTY_WORK_OUTPUT;
+    if (session->outputFlowState == 0)
+        ttyOutputRetry(session->ttyNumber);
 }
 
 }  // namespace
@@ -64,28 +54,48 @@ void ttyOutputText(ttySessionT *session, const char *text, uint32_t length)
         return;
     }
     while (length > 0) {
-        if (session->outputQueue.size() > OUTPUT_QUEUE_UNSOLICITED_MAX && session->commandBusy == 0)
+        if (session->outputBuffers > OUTPUT_QUEUE_UNSOLICITED_MAX && session->commandBusy == 0)
             return;
         const uint32_t piece = length < TTY_OUTPUT_TEXT_MAX ? length : TTY_OUTPUT_TEXT_MAX;
-        session->outputQueue.push_back(outputBufferMake_f(text, piece));
+        utlQueueAppend(&session->outputQueue, linkOf_f(outputBufferMake_f(text, piece)));
+        ++session->outputBuffers;
         text += piece;
         length -= piece;
     }
     ttyWork_g = ttyWork_g | TTY_WORK_OUTPUT;
 }
 
+void ttyOutputQueueFree(ttySessionT *session)
+{
+    utlQueueFreeAll(&session->outputQueue);
+    session->outputBuffers = 0;
+}
+
 bool ttyOutputWriteOne(ttySessionT *session)
 {
-    if (!session->outputFlowState || session->outputQueue.empty() || session->writeFn == nullptr)
+    if (session->outputFlowState == 0 || queueEmpty_f(session) || session->writeFn == nullptr)
         return false;
-    switchPktT *buffer = session->outputQueue.front();
-    session->outputQueue.pop_front();
+    auto *buffer = reinterpret_cast<switchPktT *>(session->outputQueue.next);
+    utlQueueRemove(linkOf_f(buffer));
+    --session->outputBuffers;
     if (session->writeFn(session->ownerContext, buffer) != 1) {
-        session->outputQueue.push_front(buffer);
-        session->outputFlowState = false;
+        // Back at the head, to be offered first when the owner takes output again.
+        utlQueueAppend(session->outputQueue.next, linkOf_f(buffer));
+        ++session->outputBuffers;
+        session->outputFlowState = 0;
         return false;
     }
-    return !session->outputQueue.empty();
+    return !queueEmpty_f(session);
+}
+
+void ttyOutputRetry(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    session->outputFlowState = 1;
+    if (!queueEmpty_f(session))
+        ttyWork_g = ttyWork_g | TTY_WORK_OUTPUT;
 }
 
 void ttyService()
@@ -97,4 +107,5 @@ void ttyService()
 void ttySecondTick()
 {
     ttySessionsVisit(outputRetry_f, nullptr);
+    ttySessionLimitsTick();
 }

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint8_t PROMPT_MODE_COMMAND = 0;
 constexpr char PROMPT_MANAGER[] = "Manager ";
 constexpr char PROMPT_END[] = "> ";
 // The whole system name for %n.
@@ -17,7 +16,7 @@ constexpr uint32_t PROMPT_LEAD_LENGTH = 2;
 
 bool promptShown_f(const ttySessionT *session)
 {
-    return session != nullptr && session->attached && session->promptMode != TTY_PROMPT_NONE &&
+    return session != nullptr && session->promptMode != TTY_PROMPT_NONE &&
            (session->promptFlags & TTY_PROMPT_FLAG_SUPPRESSED) == 0 &&
            session->state == TTY_STATE_COMMAND;
 }
@@ -26,7 +25,7 @@ bool promptShown_f(const ttySessionT *session)
 // the command prompt exists so far, every other mode shows nothing.
 void promptOut_f(ttySessionT *session)
 {
-    if (session->promptMode != PROMPT_MODE_COMMAND)
+    if (session->promptMode != TTY_PROMPT_DEFAULT)
         return;
     const uint32_t printed = utlPrint(session->ttyNumber, "\r\n%s%n%s",
                                       session->privilege != 0 ? PROMPT_MANAGER : "",
@@ -39,16 +38,23 @@ void promptOut_f(ttySessionT *session)
 // the prompt row, then full rows, each ended by CR LF.
 void linePrint_f(const ttySessionT *session)
 {
-    const uint32_t promptRow = session->linePrompt / TTY_SCREEN_COLUMNS + 1;
-    uint32_t room = TTY_SCREEN_COLUMNS * promptRow - session->linePrompt;
+    const ttyLineT *line = session->lineBuffer;
+    if (line == nullptr)
+        return;
+    const uint32_t promptRow = line->promptColumn / TTY_SCREEN_COLUMNS + 1;
+    uint32_t room = TTY_SCREEN_COLUMNS * promptRow - line->promptColumn;
     uint32_t offset = 0;
-    while (session->lineLength - offset > room) {
-        utlPrint(session->ttyNumber, "%w\r\n", session->line.data() + offset, room);
+    while (line->length - offset > room) {
+        utlPrint(session->ttyNumber, "%w\r\n", line->text + offset, room);
         offset += room;
         room = TTY_SCREEN_COLUMNS;
     }
-    utlPrint(session->ttyNumber, "%w", session->line.data() + offset,
-             session->lineLength - offset);
+    utlPrint(session->ttyNumber, "%w", line->text + offset, line->length - offset);
+}
+
+uint32_t lineLength_f(const ttySessionT *session)
+{
+    return session->lineBuffer != nullptr ? session->lineBuffer->length : 0;
 }
 
 }  // namespace
@@ -60,15 +66,18 @@ uint32_t ttyPromptColumnGet(const ttySessionT *session)
 
 void ttyLineReset(ttySessionT *session)
 {
-    session->lineLength = 0;
-    session->line[0] = '\0';
-    session->linePrompt = ttyPromptColumnGet(session);
-    session->lineCursor = session->linePrompt + 1;
+    ttyLineT *line = session->lineBuffer;
+    if (line == nullptr)
+        return;
+    line->length = 0;
+    line->text[0] = '\0';
+    line->promptColumn = ttyPromptColumnGet(session);
+    line->cursor = line->promptColumn + 1;
 }
 
 void ttyPromptPrint(uint32_t tty)
 {
-    ttySessionT *session = ttySessionGet(tty);
+    ttySessionT *session = ttySessionFind(tty);
     if (!promptShown_f(session))
         return;
     const uint32_t busy = session->commandBusy;
@@ -77,7 +86,7 @@ void ttyPromptPrint(uint32_t tty)
     utlPrintFlush();
     session->commandBusy = busy;
     // A line that has not been started yet starts after this prompt.
-    if (session->lineLength == 0)
+    if (lineLength_f(session) == 0)
         ttyLineReset(session);
 }
 
@@ -90,7 +99,7 @@ void ttyInputLineRestore(uint32_t tty, const char *text)
     ttyInputStateSet(tty, text, TTY_INPUT_LINE_MAX + 1);
     // Only a terminal an owner attached shows the line again; for any other
     // TTY the line is just kept.
-    if (!session->attached)
+    if (ttySessionUnowned(session))
         return;
     session->commandBusy = 1;
     linePrint_f(session);
@@ -100,16 +109,17 @@ void ttyInputLineRestore(uint32_t tty, const char *text)
 
 void ttyLineRedisplay(uint32_t tty)
 {
-    ttySessionT *session = ttySessionGet(tty);
+    ttySessionT *session = ttySessionFind(tty);
     if (!promptShown_f(session))
         return;
     ttyPromptPrint(tty);
-    if (session->lineLength == 0 || session->inputHandler != nullptr)
+    if (lineLength_f(session) == 0 || session->inputHandler != nullptr)
         return;
     session->commandBusy = 1;
     // The line keeps its text; it now stands after the prompt just printed.
-    session->linePrompt = ttyPromptColumnGet(session);
-    session->lineCursor = session->linePrompt + 1 + session->lineLength;
+    ttyLineT *line = session->lineBuffer;
+    line->promptColumn = ttyPromptColumnGet(session);
+    line->cursor = line->promptColumn + 1 + line->length;
     linePrint_f(session);
     utlPrintFlush();
     session->commandBusy = 0;

@@ -57,7 +57,10 @@ protected:
         lines_f.clear();
         refusing_f = false;
         tty_ = Attach(0);
+        // The console needs no login, as its port is set up.
+        ttySecureSet(tty_, 0);
         ttyPrivilegeSet(tty_, 1);
+        Written();  // the new line a new session starts with
     }
     void TearDown() override
     {
@@ -67,7 +70,22 @@ protected:
 
     static uint32_t Attach(uint32_t port, uint8_t state = 1)
     {
-        const ttySessionParamsT params = {state, 25, TTY_KIND_ASYN, port, ownerWrite};
+        ttySessionParamsT params{};
+        params.state = state;
+        params.ownerModule = TTY_OWNER_TERMINAL_SERVER;
+        params.kind = TTY_KIND_ASYN;
+        params.ownerContext = port;
+        params.writeFn = ownerWrite;
+        return ttyAttach(&params);
+    }
+    // A GUI command session, which has no port.
+    static uint32_t AttachGui(uint8_t state)
+    {
+        ttySessionParamsT params{};
+        params.state = state;
+        params.ownerModule = 93;
+        params.kind = TTY_KIND_GUI;
+        params.writeFn = ownerWrite;
         return ttyAttach(&params);
     }
     // Delivers the bytes as the owner would, in one buffer, and runs the
@@ -111,10 +129,11 @@ protected:
 TEST_F(ttyConsoleTest, PortsGetTheirSessionsFromSixteenAndKeepThem)
 {
     EXPECT_EQ(tty_, 16u);
-    EXPECT_EQ(Attach(1), 17u);
+    EXPECT_EQ(AttachGui(4), 17u);
     EXPECT_EQ(Attach(0), 16u) << "a port attached again keeps its session";
-    EXPECT_EQ(ttyFindByAsynPort(1), 17u);
-    EXPECT_EQ(ttyFindByAsynPort(2), 0u);
+    EXPECT_EQ(Attach(1), 0u) << "beyond the unit's ports";
+    EXPECT_EQ(ttyFindByAsynPort(0), 16u);
+    EXPECT_EQ(ttyFindByAsynPort(1), 0u);
 }
 
 TEST_F(ttyConsoleTest, PromptShowsThePrivilegeAndTheSystemName)
@@ -230,7 +249,7 @@ TEST_F(ttyConsoleTest, MessagesReachLoggedInSessionsAtTheCommandLineOnly)
 {
     static const char *const texts[] = {"Stacking host id:%u added to stack"};
     ASSERT_EQ(utlMsgModuleTableSet(120, texts), 0u);
-    const uint32_t busy = Attach(1, 3);
+    const uint32_t busy = AttachGui(3);
     Prompt();
     Type("sh");
     Written();
@@ -262,7 +281,7 @@ TEST_F(ttyConsoleTest, RefusedOutputWaitsForTheNextSecond)
 
 TEST_F(ttyConsoleTest, InputForASessionThatCannotTakeItIsGivenBack)
 {
-    const uint32_t busy = Attach(1, 3);
+    const uint32_t busy = AttachGui(3);
     const uint32_t before = monoAppBufferFreeCountGet();
     for (const uint32_t tty : {busy, 20u, TTY_LIMIT}) {
         auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());

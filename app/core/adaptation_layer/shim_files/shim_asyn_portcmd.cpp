@@ -9,15 +9,21 @@ namespace {
 constexpr uint32_t OWNER_TERMINAL_SERVER = 25;
 constexpr uint8_t SESSION_STATE_COMMAND = 1;
 constexpr uint16_t PRIVILEGE_MANAGER = 1;
+constexpr uint32_t LOGIN_NOT_REQUIRED = 0;
 constexpr uint8_t ATTACH_MODE = 1;
 
 uint32_t portSessionStart_f(uint32_t port)
 {
-    const ttySessionParamsT session = {SESSION_STATE_COMMAND, OWNER_TERMINAL_SERVER,
-                                       TTY_KIND_ASYN, port, asynLineTransmit};
+    ttySessionParamsT session{};
+    session.state = SESSION_STATE_COMMAND;
+    session.ownerModule = OWNER_TERMINAL_SERVER;
+    session.kind = TTY_KIND_ASYN;
+    session.ownerContext = port;
+    session.writeFn = asynLineTransmit;
     const uint32_t tty = ttyAttach(&session);
     if (tty == 0)
         return ASYN_ATTACH_REFUSED;
+    ttySecureSet(tty, LOGIN_NOT_REQUIRED);
     ttyPrivilegeSet(tty, PRIVILEGE_MANAGER);
     asynAttachParamsT attach{};
     attach.owner = OWNER_TERMINAL_SERVER;

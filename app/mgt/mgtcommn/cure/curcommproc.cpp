@@ -96,7 +96,9 @@ void modeSet_f(cmdContextT *context, uint32_t tty)
         return;
     }
     context->mode = CMD_MODE_EXECUTE;
-    if (tty >= TTY_FIRST && ttySessionExists(tty) && ttyHistoryLengthGet(tty) > 0 && context->cmdFromScript == 0)
+    uint8_t historyLength = 0;
+    if (tty >= TTY_FIRST && ttySessionExists(tty) && ttyHistoryLengthGet(tty, &historyLength) != 0 &&
+        historyLength > 0 && context->cmdFromScript == 0)
         ttyHistoryAdd(tty, record);
 }
 

@@ -1,0 +1,241 @@
+// The end of a session's life: back to the login prompt (reset), the owner
+// told (end), closed (a serial port stays, anything else goes) and
+// destroyed; and the login-required switch that goes with a reset.
+//
+// Every call out of the module (user module, owner, editor) may end the
+// session on the way, so after one the record is found again by number.
+#include "edit.h"
+#include "log.h"
+#include "mono.h"
+#include "tty_int.h"
+#include "user.h"
+
+namespace {
+
+// The source file stem the log records carry.
+constexpr char LOG_SOURCE[] = "tty_lifecycle";
+
+constexpr uint32_t LOG_TYPE_USER_SESSION = 19;
+constexpr uint32_t LOG_SUBTYPE_LOGOFF = 2;
+constexpr uint32_t LOG_SEVERITY_LOGOFF = 3;
+constexpr char LOGOFF_FORMAT[] = "%s %slogoff on %s%u";
+constexpr char LOGOFF_TACACS[] = "TACACS ";
+constexpr char DEVICE_PORT[] = "port";
+constexpr char DEVICE_TTY[] = "TTY";
+
+void logoffLog_f(const ttySessionT *session)
+{
+    const bool port = session->kind == TTY_KIND_ASYN;
+    logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, LOG_TYPE_USER_SESSION, LOG_SUBTYPE_LOGOFF,
+                       LOG_SEVERITY_LOGOFF, session->loginName, session->ttyNumber, 0, LOGOFF_FORMAT,
+                       session->loginName, session->loginMethod == TTY_LOGIN_TACACS ? LOGOFF_TACACS : "",
+                       port ? DEVICE_PORT : DEVICE_TTY, port ? session->ownerContext : session->ttyNumber);
+}
+
+void timersStop_f(ttySessionT *session)
+{
+    for (utlTimerT *timer : {&session->outputRetryTimer, &session->closeDelayTimer, &session->promptTimer,
+                             &session->loginTimer, &session->idleTimer, &session->lockoutTimer,
+                             &session->secureDelayTimer})
+        utlTimerStop(timer);
+    if (session->loopbackTimer != nullptr) {
+        utlTimerStop(&session->loopbackTimer->timer);
+        utlFreeListPut(&ttyLoopbackFreeList_g, session->loopbackTimer);
+        session->loopbackTimer = nullptr;
+    }
+}
+
+void pendingSecurityCommandFree_f(ttySessionT *session)
+{
+    if (session->pendingSecurityCommand == nullptr)
+        return;
+    monoAppBufferChainFree(session->pendingSecurityCommand);
+    session->pendingSecurityCommand = nullptr;
+}
+
+void slotClear_f(ttySessionT *session, uint32_t slot)
+{
+    if (session->currentSlot == slot) {
+        session->connected = 0;
+        session->currentSlot = TTY_SLOT_NONE;
+    }
+    session->connections[slot] = ttyConnectionT{};
+}
+
+// The slot of `session` that holds `peer`, or TTY_CONNECTION_SLOTS.
+uint32_t slotOfPeer_f(const ttySessionT *session, uint32_t peer)
+{
+    for (uint32_t slot = 0; slot < TTY_CONNECTION_SLOTS; ++slot) {
+        if (session->connections[slot].peerModule != 0 && session->connections[slot].peerTty == peer)
+            return slot;
+    }
+    return TTY_CONNECTION_SLOTS;
+}
+
+}  // namespace
+
+void ttySecureSet(uint32_t tty, uint32_t flag)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    session->secure = static_cast<uint8_t>(flag);
+    if (flag == 0) {
+        ttyPromptModeSet(tty, TTY_PROMPT_RESTORE);
+        ttyInputHandlerSet(tty, nullptr, TTY_INPUT_MODE_COMMAND);
+        return;
+    }
+    ttyInputHandlerSet(tty, userLoginInput, TTY_INPUT_MODE_LOGIN);
+    ttyPromptModeSet(tty, TTY_PROMPT_LOGIN);
+    ttyLoggedInSet(tty, TTY_LOGIN_NONE);
+    utlPrint(tty, "\r\n");
+}
+
+void ttySessionReset(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    if (session->loginMethod != TTY_LOGIN_NONE)
+        logoffLog_f(session);
+    if (session->editorState != nullptr) {
+        editExit(tty);
+        session = ttySessionFind(tty);
+        if (session == nullptr)
+            return;
+    }
+    ttyOutputQueueFree(session);
+    session->promptFlags &= static_cast<uint8_t>(~TTY_PROMPT_FLAG_SUPPRESSED);
+    session->pageLineCount = 0;
+    session->pagerAllowance = 0;
+    session->lineSubmitted = 0;
+    ttyLineBufferFree(session);
+    session->loginFailures = 0;
+    ttySecureSet(tty, session->secure);
+    session->outputFlowState = 1;
+    if (session->inputFlowState == 0) {
+        // Input the session stopped flows again; an owner without a resume
+        // routine delivers on its own.
+        session->inputFlowState = 1;
+        if (session->resumeInputFn != nullptr) {
+            session->resumeInputFn(session->ownerContext);
+            if (ttySessionFind(tty) == nullptr)
+                return;
+        }
+    }
+    ttyHistoryClear(tty);
+}
+
+void ttySessionEnd(uint32_t tty)
+{
+    if (ttySessionFind(tty) == nullptr)
+        return;
+    userSessionEnded(tty);
+    const ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    const uint16_t kind = session->kind;
+    if (session->closeFn != nullptr) {
+        session->closeFn(session->ownerContext);
+        if (ttySessionFind(tty) == nullptr)
+            return;
+    }
+    if (kind == TTY_KIND_TELNET_OUT)
+        ttySessionClose(tty);
+}
+
+void ttySessionClose(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    if (session->editorState != nullptr) {
+        editFree(tty);
+        session = ttySessionFind(tty);
+        if (session == nullptr)
+            return;
+    }
+    ttyConnectionsRelease(tty);
+    session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    utlTimerStop(&session->lockoutTimer);
+    utlTimerStop(&session->secureDelayTimer);
+    pendingSecurityCommandFree_f(session);
+    if (session->kind == TTY_KIND_ASYN) {
+        if (session->connected == 0)
+            ttySessionReset(tty);
+        return;
+    }
+    // The owner is the one closing: it is not called back.
+    session->closeFn = nullptr;
+    ttySessionDestroy(tty);
+}
+
+void ttySessionDestroy(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    if (session->closeFn != nullptr) {
+        const ttyOwnerFnT closeFn = session->closeFn;
+        session->closeFn = nullptr;
+        closeFn(session->ownerContext);
+        session = ttySessionFind(tty);
+        if (session == nullptr)
+            return;
+    }
+    for (const ttyConnectionT &slot : session->connections) {
+        if (slot.peerModule != 0)
+            ttyDisconnect(tty, slot.peerTty);
+    }
+    timersStop_f(session);
+    ttyLineBufferFree(session);
+    ttyHistoryFree(session);
+    ttyOutputQueueFree(session);
+    pendingSecurityCommandFree_f(session);
+    utlQueueRemove(&session->inputServiceLink);
+    utlQueueRemove(&session->outputServiceLink);
+    session->ownerRecord = 0;
+    session->ttyNumber = 0;
+    session->writeFn = nullptr;
+    session->readFn = nullptr;
+    session->stopInputFn = nullptr;
+    session->resumeInputFn = nullptr;
+    session->inputHandler = nullptr;
+    ttySessionTable_g[tty] = nullptr;
+    utlFreeListPut(&ttySessionFreeList_g, session);
+}
+
+void ttyDisconnect(uint32_t a, uint32_t b)
+{
+    ttySessionT *first = ttySessionFind(a);
+    ttySessionT *second = ttySessionFind(b);
+    if (first == nullptr || second == nullptr)
+        return;
+    const uint32_t firstSlot = slotOfPeer_f(first, b);
+    const uint32_t secondSlot = slotOfPeer_f(second, a);
+    if (firstSlot == TTY_CONNECTION_SLOTS || secondSlot == TTY_CONNECTION_SLOTS)
+        return;
+    slotClear_f(first, firstSlot);
+    slotClear_f(second, secondSlot);
+}
+
+void ttyConnectionsRelease(uint32_t tty)
+{
+    for (uint32_t slot = 0; slot < TTY_CONNECTION_SLOTS; ++slot) {
+        const ttySessionT *session = ttySessionFind(tty);
+        if (session == nullptr)
+            return;
+        if (session->connections[slot].peerModule == 0)
+            continue;
+        const uint32_t peer = session->connections[slot].peerTty;
+        ttyDisconnect(tty, peer);
+        // A peer that no longer had anybody is ended when it is a port or an
+        // outgoing telnet session.
+        const ttySessionT *peerSession = ttySessionFind(peer);
+        if (peerSession != nullptr && peerSession->connected == 0 &&
+            (peerSession->kind == TTY_KIND_ASYN || peerSession->kind == TTY_KIND_TELNET_OUT))
+            ttySessionEnd(peer);
+    }
+}

@@ -1,0 +1,165 @@
+// Failed logins counted per session, the device lockout after too many,
+// the login-failure trap and the lockout timers' queues.
+#include <cstring>
+
+#include "log.h"
+#include "snmp_varbind.h"
+#include "tty_int.h"
+#include "tty_login.h"
+#include "user.h"
+#include "utlprint.h"
+
+namespace {
+
+constexpr char LOCKOUT_TEXT[] = "\r\n\r\nInfo. This device is locked out temporarily (login-lockout).\r\n";
+constexpr uint32_t LOG_LEVEL_LOCKOUT = 0;
+
+// The login-failure objects are arcs 1 to 3 under one node of the private
+// MIB, the trap arc 11 under the same node.
+constexpr uint32_t TRAP_NODE[] = {1, 3, 6, 1, 4, 1, 61000, 36, 1};
+constexpr uint32_t TRAP_NODE_LENGTH = sizeof TRAP_NODE / sizeof TRAP_NODE[0];
+constexpr uint32_t ARC_NAME = 1;
+constexpr uint32_t ARC_ADDRESS = 2;
+constexpr uint32_t ARC_COUNT = 3;
+constexpr uint32_t ARC_TRAP = 11;
+constexpr uint32_t TRAP_BINDINGS = 3;
+
+void oidMake_f(snmpOidT *oid, uint32_t arc)
+{
+    std::memcpy(oid->subIds, TRAP_NODE, sizeof TRAP_NODE);
+    oid->subIds[TRAP_NODE_LENGTH] = arc;
+    oid->count = TRAP_NODE_LENGTH + 1;
+}
+
+// Locks the device: a network login's peer goes on the lockout list, any
+// other session starts its own lockout timer.
+void lockout_f(ttySessionT *session)
+{
+    session->lockedOut = 1;
+    if (session->kind == TTY_KIND_NETWORK) {
+        const uint32_t peer = userTtyPeerAddressGet(session->ttyNumber);
+        userAddressT address{};
+        address.family = USER_ADDRESS_IPV4;
+        address.bytes[0] = static_cast<uint8_t>(peer >> 24);
+        address.bytes[1] = static_cast<uint8_t>(peer >> 16);
+        address.bytes[2] = static_cast<uint8_t>(peer >> 8);
+        address.bytes[3] = static_cast<uint8_t>(peer);
+        userLockoutAddressAdd(&address);
+    } else {
+        utlTimerStart(&session->lockoutTimer);
+    }
+}
+
+// The number of hexadecimal digits of a value (at least one): the
+// hexadecimal conversion prints exactly the digits its width argument asks.
+int32_t hexDigits_f(uint32_t value)
+{
+    int32_t digits = 1;
+    while ((value >>= 4) != 0)
+        ++digits;
+    return digits;
+}
+
+// Everything printed so far goes to the owner now: the session's end
+// would throw queued output away.
+void outputFlush_f(ttySessionT *session)
+{
+    utlPrintFlush();
+    while (ttyOutputWriteOne(session)) {
+    }
+}
+
+}  // namespace
+
+void ttyLoginAttemptRecord(uint32_t tty, uint32_t result, const char *name)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    if (result == TTY_LOGIN_SUCCEEDED) {
+        session->loginFailures = 0;
+        return;
+    }
+    if (result != TTY_LOGIN_FAILED)
+        return;
+    ++session->loginFailures;
+    const userSecurityParamsT *params = userSecurityParamsGet();
+    const uint32_t failures = session->loginFailures;
+    if (failures == params->managerPasswordFail)
+        ttyLoginFailureTrap(name, userTtyPeerAddressGet(tty), failures);
+    if (failures < params->loginFail)
+        return;
+    lockout_f(session);
+    utlPrint(tty, "%s", LOCKOUT_TEXT);
+    outputFlush_f(session);
+    logTextGenerate(LOG_LEVEL_LOCKOUT, "Device 0x%x is locked out because of login failure", tty,
+                    hexDigits_f(tty));
+    ++userCountersGet()->loginLockouts;
+    // The count is cleared before the session ends: its owner may destroy
+    // the record while it closes.
+    session->loginFailures = 0;
+    ttySessionEnd(tty);
+}
+
+void ttyLoginFailureTrap(const char *name, uint32_t address, uint32_t count)
+{
+    snmpVarBindListT list{};
+    if (snmpVarBindListAlloc(&list, TRAP_BINDINGS) == 0)
+        return;
+    snmpVarBindT *entries = list.entries;
+    oidMake_f(&entries[0].oid, ARC_NAME);
+    entries[0].type = SNMP_TYPE_OCTET_STRING;
+    entries[0].pointer = name != nullptr ? name : "";
+    entries[0].length = name != nullptr ? static_cast<uint32_t>(std::strlen(name)) : 0;
+    oidMake_f(&entries[1].oid, ARC_ADDRESS);
+    entries[1].type = SNMP_TYPE_IP_ADDRESS;
+    entries[1].number = address;
+    oidMake_f(&entries[2].oid, ARC_COUNT);
+    entries[2].type = SNMP_TYPE_INTEGER;
+    entries[2].number = count;
+    snmpOidT trap{};
+    oidMake_f(&trap, ARC_TRAP);
+    snmpTrapSend(&trap, 0, &list);
+    snmpVarBindListFree(&list);
+}
+
+uint32_t ttyLockedOutGet(uint32_t tty)
+{
+    const ttySessionT *session = ttySessionFind(tty);
+    return session != nullptr ? session->lockedOut : 0;
+}
+
+void ttyLockedOutClear(uint32_t tty)
+{
+    if (ttySessionT *session = ttySessionFind(tty); session != nullptr)
+        session->lockedOut = 0;
+}
+
+void ttyLockoutTimerStart(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session != nullptr && utlTimerIsRunning(&session->lockoutTimer) == 0)
+        utlTimerStart(&session->lockoutTimer);
+}
+
+void ttySecureDelayTimerStart(uint32_t tty)
+{
+    if (ttySessionT *session = ttySessionFind(tty); session != nullptr)
+        utlTimerStart(&session->secureDelayTimer);
+}
+
+void ttySecureDelayTimerStop(uint32_t tty)
+{
+    if (ttySessionT *session = ttySessionFind(tty); session != nullptr)
+        utlTimerStop(&session->secureDelayTimer);
+}
+
+void ttyLockoutQueueTimeoutSet(uint32_t ticks)
+{
+    utlTimerQueueTimeoutSet(&ttyLockoutQueue_g, ticks);
+}
+
+void ttySecurityQueueTimeoutSet(uint32_t ticks)
+{
+    utlTimerQueueTimeoutSet(&ttySecurityQueue_g, ticks);
+}

@@ -1,0 +1,160 @@
+// The User module (module 45): the local account database with its
+// built-in "manager" account, the terminal login dialogue, the security
+// settings that govern logins, and the list of network peers locked out
+// after failed logins.
+#pragma once
+
+#include <cstdint>
+
+#include "utlcmd.h"
+
+struct cmdContextT;
+
+inline constexpr uint32_t USER_MODULE_ID = 45;
+
+// The default password of the built-in "manager" account: 6 lower-case
+// letters. The environment variable QUILLON_MANAGER_PASSWORD overrides it
+// when it holds 6 lower-case letters (read at every purge and start-up).
+inline constexpr const char *USER_MANAGER_PASSWORD_DEFAULT = "friend";
+inline constexpr const char *USER_MANAGER_PASSWORD_ENV = "QUILLON_MANAGER_PASSWORD";
+inline constexpr const char *USER_MANAGER_NAME = "manager";
+
+inline constexpr uint32_t USER_NAME_MAX = 64;
+inline constexpr uint32_t USER_DESCRIPTION_MAX = 24;
+inline constexpr uint32_t USER_PASSWORD_SIZE = 32;
+
+// One local account.
+struct userRecordT {
+    uint16_t disabled;
+    char description[USER_DESCRIPTION_MAX + 1];
+    uint32_t logins;
+    uint32_t loginFails;
+    uint32_t authentications;
+    uint32_t authenticationFails;
+    uint32_t bytesSent;
+    uint32_t bytesReceived;
+    uint16_t manager;          // 1 manager class
+    uint16_t securityOfficer;  // 1 security officer (with manager 1)
+    uint16_t mtu;
+    uint32_t ipAddress;
+    uint32_t netmask;
+    uint32_t telnet;           // 1 the account may use TELNET
+    char name[USER_NAME_MAX + 1];
+    uint8_t password[USER_PASSWORD_SIZE];
+    uint32_t passwordIsDigest; // 1 password holds the MD5 digest of the password
+    uint32_t login;            // 1 the account may log in on a terminal
+};
+
+// The security settings (16-bit values).
+struct userSecurityParamsT {
+    uint16_t loginFail;            // failed logins before a device is locked out
+    uint16_t lockoutPeriod;        // seconds a device stays locked out
+    uint16_t managerPasswordFail;  // failures before the login-failure trap / security logoff
+    uint16_t secureDelay;          // seconds security commands need no new password
+};
+
+inline constexpr userSecurityParamsT USER_SECURITY_PARAMS_DEFAULT{5, 600, 3, 60};
+inline constexpr uint16_t USER_LOGINFAIL_MIN = 1, USER_LOGINFAIL_MAX = 10;
+inline constexpr uint16_t USER_LOCKOUTPD_MIN = 1, USER_LOCKOUTPD_MAX = 30000;
+inline constexpr uint16_t USER_MANPWDFAIL_MIN = 1, USER_MANPWDFAIL_MAX = 5;
+inline constexpr uint16_t USER_SECUREDELAY_MIN = 10, USER_SECUREDELAY_MAX = 3600;
+
+// The global security counters the login path keeps.
+struct userCountersT {
+    uint32_t logins;
+    uint32_t unknownLoginNames;
+    uint32_t totalPwdFails;
+    uint32_t loginLockouts;
+    uint32_t defaultAcctRecoveries;
+};
+
+// Address families of the lockout list.
+inline constexpr uint8_t USER_ADDRESS_IPV4 = 4;
+inline constexpr uint8_t USER_ADDRESS_IPV6 = 6;
+// A network peer's address: the family and its bytes (IPv4 in the first
+// four, network order).
+struct userAddressT {
+    uint8_t family;
+    uint8_t bytes[16];
+};
+
+// The module's numbered messages used by the login path: the refusal of a
+// login on a locked-out device, a security command without a login, and the
+// warnings of one user logged in on two sessions.
+inline constexpr uint32_t USER_MSG_LOCKED = 274;
+inline constexpr uint32_t USER_MSG_NOT_LOGGED_IN = 283;
+inline constexpr uint32_t USER_MSG_ALREADY_LOGGED_IN = 301;
+inline constexpr uint32_t USER_MSG_HAS_LOGGED_IN = 302;
+
+// ---------------------------------------------------------------- module
+
+// The module's initialiser (module table slot of module 45): the account
+// database with "manager", the default security settings, the lockout list.
+// Returns 0.
+uint32_t userModuleInit();
+// Back to the state after start-up: every lockout record freed, only
+// "manager" with the default password, counters 0, default settings.
+// Returns 0.
+uint32_t userPurge();
+
+// The account of that name (case ignored), or nullptr.
+userRecordT *userFindByName(const char *name);
+
+// The working security settings and the global counters.
+const userSecurityParamsT *userSecurityParamsGet();
+userCountersT *userCountersGet();
+// Replaces the working settings (each already in range) and re-sets the
+// TTY lockout and security-command queue timeouts. Returns 1.
+uint32_t userSecurityParamsApply(const userSecurityParamsT *params);
+
+// ---------------------------------------------------------------- login
+
+// The login-prompt input handler of every session: mode 2 takes the login
+// name, mode 3 the password (echo off); then checks the local database.
+// Returns 0.
+uint32_t userLoginInput(uint32_t tty, const char *line);
+// Completes a successful login of `name` on `tty`. Returns 0.
+uint32_t userLoginSuccess(uint32_t tty, const char *name, uint32_t serviceType);
+// Logs the session's user off and ends the session through its owner; a
+// session nobody is logged in on only loses its history and privilege.
+// Returns 1 when a user was logged off, 0 otherwise.
+uint32_t userLogoff(uint32_t tty);
+// The session of `tty` is ending: forgets anything pending for it.
+void userSessionEnded(uint32_t tty);
+// One more (1) or one fewer (2) security officer is active.
+void userSecOffCountUpdate(uint32_t change);
+// The number of active security officers.
+uint32_t userSecOffCountGet();
+// The remote IPv4 address of a network login's peer; 0 when unknown (no
+// telnet server exists yet, so always 0 now).
+uint32_t userTtyPeerAddressGet(uint32_t tty);
+
+// 1 when the command may run on its TTY, else a message and 0. The system
+// runs in normal mode, where every command may run.
+uint32_t userSecurityOfficerCheck(cmdContextT *context);
+// The entry of a security command: a non-interactive command, or one of a
+// module other than User, runs its handler at once; a User command needs a
+// logged-in session (else message 283 and 0). Returns the handler's result.
+using userSecurityHandlerT = int32_t (*)(cmdContextT *context, void *argument);
+int32_t userSecurityCmdPasswordPrompt(cmdContextT *context, void *argument, userSecurityHandlerT handler);
+
+// ---------------------------------------------------------------- lockout list
+
+// Puts a network peer on the lockout list for the lockout period. A peer
+// already on the list is not added twice; address 0 (all bytes 0) and an
+// unknown family are never recorded. Returns 1 when the peer is (now) on
+// the list, 0 when refused.
+uint32_t userLockoutAddressAdd(const userAddressT *address);
+// 1 when the peer is on the lockout list, else 0.
+uint32_t userLockoutAddressCheck(const userAddressT *address);
+uint32_t userLockoutAddressCheck(uint32_t ipv4Address);
+// The end of a peer's lockout: its record is unlinked and freed.
+void userLockoutAddressEnd(const userAddressT *address);
+// The end of a device's lockout (expiry of a session's lockout timer):
+// the session's locked-out flag is cleared.
+void userLockoutDeviceEnd(uint32_t tty);
+// The number of peers on the lockout list.
+uint32_t userLockoutCount();
+
+// The SET USER command record (security settings).
+extern const utlCmdRecordT userSetRecord_g;

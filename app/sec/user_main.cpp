@@ -1,0 +1,57 @@
+// The User module's life: its initialiser, its purge, the queue timeouts
+// derived from the security settings and its numbered messages.
+#include <array>
+
+#include "tty_login.h"
+#include "user.h"
+#include "userint.h"
+#include "utlmsg.h"
+
+namespace {
+
+constexpr uint32_t TICKS_PER_SECOND = 10;
+
+// The module's texts, indexed by message number minus 256.
+constexpr uint32_t MESSAGE_COUNT = USER_MSG_HAS_LOGGED_IN - UTL_MSG_MODULE_BASE + 1;
+constexpr std::array<const char *, MESSAGE_COUNT> messages_f = [] {
+    std::array<const char *, MESSAGE_COUNT> table{};
+    table[USER_MSG_LOCKED - UTL_MSG_MODULE_BASE] = "This device is locked temporarily (login-lock)";
+    table[USER_MSG_NOT_LOGGED_IN - UTL_MSG_MODULE_BASE] = "No user is logged in, can not enter security commands";
+    table[USER_MSG_ALREADY_LOGGED_IN - UTL_MSG_MODULE_BASE] = "User '%s' is already logged in on %s";
+    table[USER_MSG_HAS_LOGGED_IN - UTL_MSG_MODULE_BASE] = "User '%s' has logged in on %s";
+    return table;
+}();
+
+}  // namespace
+
+void userMessagesInstall()
+{
+    utlMsgModuleTableSet(USER_MODULE_ID, utlMsgTableT(messages_f.data(), messages_f.size()));
+}
+
+void userQueueTimeoutsSet()
+{
+    const userSecurityParamsT *params = userSecurityParamsGet();
+    const uint32_t lockoutTicks = params->lockoutPeriod * TICKS_PER_SECOND;
+    userLockoutQueueTimeoutSet(lockoutTicks);
+    ttyLockoutQueueTimeoutSet(lockoutTicks);
+    ttySecurityQueueTimeoutSet(params->secureDelay * TICKS_PER_SECOND);
+}
+
+uint32_t userModuleInit()
+{
+    userDatabaseInit();
+    userLockoutInit();
+    userLoginInit();
+    userMessagesInstall();
+    userQueueTimeoutsSet();
+    return 0;
+}
+
+uint32_t userPurge()
+{
+    userLockoutPurge();
+    userDatabasePurge();
+    userQueueTimeoutsSet();
+    return 0;
+}

@@ -1,0 +1,382 @@
+// Logging in on a session through its owner: the login dialogue against the
+// local database, failed logins counted, the device lockout and its end,
+// SET USER's security settings, and a lockout whose owner destroys the
+// session while the rest of the input buffer waits.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cmd.h"
+#include "cmd_driver.h"
+#include "log.h"
+#include "mono.h"
+#include "shim_thread.h"
+#include "snmp_varbind.h"
+#include "sys.h"
+#include "tty.h"
+#include "tty_int.h"
+#include "tty_login.h"
+#include "user.h"
+#include "utlpkt.h"
+#include "utlprint.h"
+#include "utltimer.h"
+
+namespace {
+
+constexpr char LOCKOUT_LINE[] = "\r\n\r\nInfo. This device is locked out temporarily (login-lockout).\r\n";
+constexpr char LOCKED_MESSAGE[] = "This device is locked temporarily (login-lock)";
+
+std::string written_f;
+// What the owner saw when the session was ended: trap attempts so far.
+std::vector<uint32_t> closeTrapAttempts_f;
+// The network owner's session, destroyed by its close.
+uint32_t networkTty_f = 0;
+ttySessionT *freedRecord_f = nullptr;
+ttySessionT *heldRecord_f = nullptr;
+
+uint32_t ownerWrite(uint32_t, switchPktT *chain)
+{
+    for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer)
+        written_f.append(reinterpret_cast<const char *>(buffer->data), buffer->length);
+    monoAppBufferChainFree(chain);
+    return 1;
+}
+
+// An asynchronous port's owner: closing resets the port's session.
+void portClose(uint32_t port)
+{
+    closeTrapAttempts_f.push_back(snmpVarBindAllocRefusedGet());
+    ttySessionClose(ttyFindByAsynPort(port));
+}
+
+// A network owner that destroys its session at once, then takes the freed
+// record back from the free list and marks it, so that a later write into
+// the freed record shows.
+void networkClose(uint32_t)
+{
+    freedRecord_f = ttySessionFind(networkTty_f);
+    ttySessionClose(networkTty_f);
+    heldRecord_f = static_cast<ttySessionT *>(utlFreeListGet(&ttySessionFreeList_g));
+    std::memset(static_cast<void *>(heldRecord_f), 0xA5, sizeof(ttySessionT));
+}
+
+class ttyLoginTest : public cmdDriverTest {
+protected:
+    void SetUp() override
+    {
+        cmdDriverTest::SetUp();
+        shell_ = cmdThreadRecord_g;
+        cmdThreadRecord_g = nullptr;
+        unsetenv(USER_MANAGER_PASSWORD_ENV);
+        ttyModuleInit();
+        userModuleInit();
+        written_f.clear();
+        closeTrapAttempts_f.clear();
+        logRecordedTake();
+        const ttySessionParamsT params = {TTY_STATE_COMMAND, TTY_OWNER_TERMINAL_SERVER, TTY_KIND_ASYN, 0, ownerWrite,
+                                          nullptr, nullptr, nullptr, portClose, 0};
+        tty_ = ttyAttach(&params);
+        Written();
+    }
+    void TearDown() override
+    {
+        userPurge();
+        ttyReset();
+        cmdThreadRecord_g = shell_;
+    }
+
+    void Type(uint32_t tty, const std::string &bytes)
+    {
+        auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
+        std::memset(buffer, 0, sizeof(*buffer));
+        buffer->data = reinterpret_cast<uint8_t *>(buffer + 1);
+        std::memcpy(buffer->data, bytes.data(), bytes.size());
+        buffer->length = static_cast<uint16_t>(bytes.size());
+        ttyReceive(tty, buffer);
+        Serve();
+    }
+    void Type(const std::string &bytes) { Type(tty_, bytes); }
+    // One login attempt, name and password each on their own line.
+    void Login(const std::string &name, const std::string &password)
+    {
+        Type(name + "\r");
+        Type(password + "\r");
+    }
+    static void Serve()
+    {
+        utlPrintFlush();
+        for (int passes = 0; ttyWork_g != 0 && passes < 1000; ++passes) {
+            ttyService();
+            utlPrintFlush();
+        }
+    }
+    static std::string Written()
+    {
+        Serve();
+        std::string taken;
+        taken.swap(written_f);
+        return taken;
+    }
+    static void Ticks(uint32_t ticks)
+    {
+        for (uint32_t i = 0; i < ticks; ++i) {
+            sysTimerFlagsSet(UTL_TIMER_FLAG_TICK_100MS);
+            utlTimerProcess();
+            for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
+                utlTimerProcess();
+        }
+        Serve();
+    }
+    uint8_t LoggedIn() const
+    {
+        uint8_t method = 0;
+        ttyLoggedInGet(tty_, &method);
+        return method;
+    }
+    uint16_t Privilege() const
+    {
+        uint16_t privilege = 0;
+        ttyPrivilegeGet(tty_, &privilege);
+        return privilege;
+    }
+    static bool LockoutLogged(uint32_t tty)
+    {
+        const std::string expected = "Device 0x" + [tty] {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%x", tty);
+            return std::string(hex);
+        }() + " is locked out because of login failure";
+        for (const logRecordedT &record : logRecordedTake()) {
+            if (record.text == expected)
+                return true;
+        }
+        return false;
+    }
+    void Fail(uint32_t times)
+    {
+        for (uint32_t i = 0; i < times; ++i)
+            Login("manager", "wrong");
+    }
+
+    uint32_t tty_ = 0;
+    threadRecordT *shell_ = nullptr;
+};
+
+TEST_F(ttyLoginTest, ManagerWithTheDefaultPasswordLogsInAsManagerWithoutEcho)
+{
+    ASSERT_NE(tty_, 0u);
+    EXPECT_EQ(ttyInputModeGet(tty_), 2u) << "a new port session waits for a login name";
+    Type("manager\r");
+    uint8_t promptMode = 0;
+    char *promptText = nullptr;
+    ttyPromptGet(tty_, &promptMode, &promptText);
+    EXPECT_EQ(promptMode, 4u) << "the password prompt";
+    uint8_t echo = 1;
+    ttyEchoGet(tty_, &echo);
+    EXPECT_EQ(echo, 0u);
+    EXPECT_EQ(ttyInputModeGet(tty_), 3u);
+    Type(std::string(USER_MANAGER_PASSWORD_DEFAULT) + "\r");
+    const std::string shown = Written();
+    EXPECT_EQ(shown.find(USER_MANAGER_PASSWORD_DEFAULT), std::string::npos) << shown;
+    EXPECT_EQ(LoggedIn(), 1u);
+    EXPECT_NE(Privilege(), 0u);
+    EXPECT_EQ(ttyGetUserEntry(tty_), userFindByName("manager"));
+    EXPECT_EQ(userCountersGet()->logins, 1u);
+}
+
+TEST_F(ttyLoginTest, FailedLoginsGoBackToTheLoginPrompt)
+{
+    struct caseT {
+        const char *name;
+        const char *password;
+        uint32_t unknownNames;
+        uint32_t badPasswords;
+    };
+    const caseT cases[] = {
+        {"manager", "wrongpw", 0, 1},
+        {"nobody", USER_MANAGER_PASSWORD_DEFAULT, 1, 0},
+        {"manager", "", 0, 0},  // refused before any check: counted only on the session
+    };
+    for (const caseT &c : cases) {
+        userCountersT *counters = userCountersGet();
+        *counters = {};
+        Login(c.name, c.password);
+        const std::string shown = Written();
+        EXPECT_EQ(LoggedIn(), 0u) << c.name << "/" << c.password;
+        EXPECT_EQ(ttyInputModeGet(tty_), 2u) << c.name << "/" << c.password;
+        EXPECT_STREQ(ttyLoginNameGet(tty_), "");
+        if (c.password[0] != '\0') {
+            EXPECT_EQ(shown.find(c.password), std::string::npos) << shown;
+        }
+        EXPECT_EQ(counters->unknownLoginNames, c.unknownNames);
+        EXPECT_EQ(counters->totalPwdFails, c.badPasswords);
+    }
+    EXPECT_EQ(ttySessionFind(tty_)->loginFailures, 3u);
+}
+
+TEST_F(ttyLoginTest, FifthFailureLocksTheDeviceUntilTheLockoutPeriodHasPassed)
+{
+    Fail(4);
+    EXPECT_EQ(Written().find(LOCKOUT_LINE), std::string::npos);
+    logRecordedTake();
+    Fail(1);
+    EXPECT_NE(Written().find(LOCKOUT_LINE), std::string::npos);
+    EXPECT_TRUE(LockoutLogged(tty_));
+    EXPECT_EQ(userCountersGet()->loginLockouts, 1u);
+    EXPECT_EQ(closeTrapAttempts_f.size(), 1u) << "the session was ended through its owner";
+    EXPECT_EQ(ttySessionFind(tty_)->loginFailures, 0u);
+
+    Login("manager", USER_MANAGER_PASSWORD_DEFAULT);
+    EXPECT_NE(Written().find(LOCKED_MESSAGE), std::string::npos);
+    EXPECT_EQ(LoggedIn(), 0u);
+    Type("anyone\r");
+    EXPECT_NE(Written().find(LOCKED_MESSAGE), std::string::npos) << "every login name is refused";
+
+    Ticks(600 * 10);
+    Login("manager", USER_MANAGER_PASSWORD_DEFAULT);
+    EXPECT_EQ(LoggedIn(), 1u);
+}
+
+TEST_F(ttyLoginTest, SuccessBetweenFailuresRestartsTheCount)
+{
+    Fail(4);
+    Login("manager", USER_MANAGER_PASSWORD_DEFAULT);
+    ASSERT_EQ(LoggedIn(), 1u);
+    userLogoff(tty_);
+    EXPECT_EQ(ttyInputModeGet(tty_), 2u) << "a port that needs a login is back at the login prompt";
+    Fail(4);
+    EXPECT_EQ(ttyLockedOutGet(tty_), 0u);
+    Fail(1);
+    EXPECT_EQ(ttyLockedOutGet(tty_), 1u);
+}
+
+TEST_F(ttyLoginTest, SetUserChangesTheLockoutThresholdAndPeriod)
+{
+    Login("manager", USER_MANAGER_PASSWORD_DEFAULT);
+    ASSERT_EQ(LoggedIn(), 1u);
+    cmdDriverLineT how;
+    how.handle = static_cast<uint16_t>(tty_);
+    cmdDriverRun("SET USER LOGINFAIL=3 LOCKOUTPD=5", how);
+    EXPECT_EQ(userSecurityParamsGet()->loginFail, 3u);
+    EXPECT_EQ(userSecurityParamsGet()->lockoutPeriod, 5u);
+    const cmdDriverResultT refused = cmdDriverRun("SET USER LOGINFAIL=11", how);
+    EXPECT_EQ(userSecurityParamsGet()->loginFail, 3u) << refused.text(tty_);
+    userLogoff(tty_);
+
+    Fail(3);
+    EXPECT_EQ(ttyLockedOutGet(tty_), 1u);
+    // A refused login starts the device's lockout timer if the session's
+    // end stopped it.
+    Type("manager\r");
+    EXPECT_NE(Written().find(LOCKED_MESSAGE), std::string::npos);
+    Ticks(49);
+    EXPECT_EQ(ttyLockedOutGet(tty_), 1u);
+    Ticks(1);
+    EXPECT_EQ(ttyLockedOutGet(tty_), 0u) << "5 s of lockout";
+    Login("manager", USER_MANAGER_PASSWORD_DEFAULT);
+    EXPECT_EQ(LoggedIn(), 1u);
+}
+
+TEST_F(ttyLoginTest, SetUserRefusesALoggedOutSession)
+{
+    cmdDriverLineT how;
+    how.handle = static_cast<uint16_t>(tty_);
+    cmdDriverRun("SET USER LOCKOUTPD=5", how);
+    EXPECT_NE(Written().find("No user is logged in, can not enter security commands"), std::string::npos);
+    EXPECT_EQ(userSecurityParamsGet()->lockoutPeriod, 600u);
+}
+
+TEST_F(ttyLoginTest, TrapAttemptComesBeforeTheLockoutWhenBothFallTogether)
+{
+    userSecurityParamsT params = *userSecurityParamsGet();
+    params.managerPasswordFail = params.loginFail;
+    userSecurityParamsApply(&params);
+    const uint32_t before = snmpVarBindAllocRefusedGet();
+    Fail(params.loginFail - 1);
+    EXPECT_EQ(snmpVarBindAllocRefusedGet(), before);
+    Fail(1);
+    ASSERT_EQ(closeTrapAttempts_f.size(), 1u);
+    EXPECT_EQ(closeTrapAttempts_f[0], before + 1) << "the trap was tried before the session ended";
+}
+
+TEST_F(ttyLoginTest, LockoutWhoseOwnerDestroysTheSessionLeavesTheFreedRecordAlone)
+{
+    const uint32_t inUse = utlFreeListInUseGet(&ttySessionFreeList_g);
+    const ttySessionParamsT params = {TTY_STATE_COMMAND, TTY_OWNER_TELNET, TTY_KIND_NETWORK, 0, ownerWrite,
+                                      nullptr, nullptr, nullptr, networkClose, 0};
+    networkTty_f = ttyAttach(&params);
+    ASSERT_NE(networkTty_f, 0u);
+    for (uint32_t i = 0; i + 1 < userSecurityParamsGet()->loginFail; ++i) {
+        Type(networkTty_f, "manager\r");
+        Type(networkTty_f, "bad\r");
+    }
+    Type(networkTty_f, "manager\r");
+    logRecordedTake();
+    Type(networkTty_f, "bad\rmore");
+
+    EXPECT_EQ(ttySessionFind(networkTty_f), nullptr) << "the owner destroyed the session";
+    EXPECT_TRUE(LockoutLogged(networkTty_f));
+    ASSERT_EQ(heldRecord_f, freedRecord_f) << "the free list gave the freed record back";
+    const auto *bytes = reinterpret_cast<const uint8_t *>(heldRecord_f);
+    size_t touched = 0;
+    for (size_t i = 0; i < sizeof(ttySessionT); ++i)
+        touched += bytes[i] != 0xA5 ? 1 : 0;
+    EXPECT_EQ(touched, 0u) << "bytes of the freed record written after the session ended";
+    utlFreeListPut(&ttySessionFreeList_g, heldRecord_f);
+    EXPECT_EQ(utlFreeListInUseGet(&ttySessionFreeList_g), inUse);
+    EXPECT_EQ(userLockoutCount(), 0u) << "a peer without an address is not listed";
+}
+
+TEST_F(ttyLoginTest, SecondLoginOfOneUserWarnsBothSessions)
+{
+    const ttySessionParamsT params = {TTY_STATE_COMMAND, TTY_OWNER_TELNET, TTY_KIND_NETWORK, 0, ownerWrite,
+                                      nullptr, nullptr, nullptr, nullptr, 0};
+    const uint32_t second = ttyAttach(&params);
+    ASSERT_NE(second, 0u);
+    ttyDescriptionSet(tty_, "Port 0");
+    ttyDescriptionSet(second, "Telnet 0");
+    Login("manager", USER_MANAGER_PASSWORD_DEFAULT);
+    Type(second, "manager\r");
+    Written();
+    Type(second, std::string(USER_MANAGER_PASSWORD_DEFAULT) + "\r");
+    const std::string shown = Written();
+    EXPECT_NE(shown.find("User 'manager' is already logged in on Port 0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("User 'manager' has logged in on Telnet 0"), std::string::npos) << shown;
+}
+
+TEST_F(ttyLoginTest, TacacsPlusLimitsLogOffOrReducePrivilege)
+{
+    Login("manager", USER_MANAGER_PASSWORD_DEFAULT);
+    ttyLoggedInSet(tty_, 4);
+    ttyIdleLimitSet(tty_, 120);
+    for (uint32_t second = 0; second < 119; ++second)
+        ttySessionLimitsTick();
+    ttyIdleLimitReload(tty_);
+    for (uint32_t second = 0; second < 119; ++second)
+        ttySessionLimitsTick();
+    EXPECT_EQ(LoggedIn(), 4u) << "input restarted the idle countdown";
+    ttySessionLimitsTick();
+    EXPECT_EQ(LoggedIn(), 0u);
+
+    Login("manager", USER_MANAGER_PASSWORD_DEFAULT);
+    ttyLoggedInSet(tty_, 4);
+    ttyTimeoutActionSet(TTY_TIMEOUT_REDUCE_PRIVILEGE);
+    ttySessionTimeoutSet(tty_, 90);
+    Written();
+    ttySessionTimersShow(tty_);
+    const std::string shown = Written();
+    EXPECT_NE(shown.find("  Timeout          : 1 minutes 30 seconds\r\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  Timeout Action   : Reduce Privilege\r\n\n"), std::string::npos) << shown;
+    for (uint32_t second = 0; second < 90; ++second)
+        ttySessionLimitsTick();
+    EXPECT_EQ(Privilege(), 0u);
+    EXPECT_EQ(LoggedIn(), 4u) << "a manager first becomes a user";
+    for (uint32_t second = 0; second < 90; ++second)
+        ttySessionLimitsTick();
+    EXPECT_EQ(LoggedIn(), 0u);
+    ttyTimeoutActionSet(TTY_TIMEOUT_DISCONNECT);
+}
+
+}  // namespace
