@@ -4,10 +4,7 @@
 
 uint32_t ttyDefaultServiceGet(uint32_t tty, uint8_t *value)
 {
-    const ttySessionT *session = ttySessionFind(tty);
-    if (value != nullptr)
-        *value = session != nullptr ? session->defaultService : 0;
-    return session != nullptr ? tty : 0;
+    return ttyFieldGet(tty, value, 0, &ttySessionT::defaultService);
 }
 
 void ttyDefaultServiceSet(uint32_t tty, uint32_t flag)

@@ -70,10 +70,7 @@ uint32_t ttyPromptGet(uint32_t tty, uint8_t *mode, char **text)
 
 uint32_t ttyEchoGet(uint32_t tty, uint8_t *value)
 {
-    const ttySessionT *session = ttySessionFind(tty);
-    if (value != nullptr)
-        *value = session != nullptr ? session->echo : 0;
-    return session != nullptr ? tty : 0;
+    return ttyFieldGet(tty, value, 0, &ttySessionT::echo);
 }
 
 void ttyEchoSet(uint32_t tty, uint32_t flag)
@@ -112,10 +109,7 @@ uint32_t ttySecureGet(uint32_t tty)
 
 uint32_t ttyTerminalTypeGet(uint32_t tty, uint8_t *value)
 {
-    const ttySessionT *session = ttySessionFind(tty);
-    if (value != nullptr)
-        *value = session != nullptr ? session->terminalType : TERMINAL_TYPE_DEFAULT;
-    return session != nullptr ? tty : 0;
+    return ttyFieldGet(tty, value, TERMINAL_TYPE_DEFAULT, &ttySessionT::terminalType);
 }
 
 void ttyTerminalTypeSet(uint32_t tty, uint8_t value)
@@ -126,10 +120,7 @@ void ttyTerminalTypeSet(uint32_t tty, uint8_t value)
 
 uint32_t ttyHistoryLengthGet(uint32_t tty, uint8_t *value)
 {
-    const ttySessionT *session = ttySessionFind(tty);
-    if (value != nullptr)
-        *value = session != nullptr ? session->historyLength : HISTORY_LENGTH_DEFAULT;
-    return session != nullptr ? tty : 0;
+    return ttyFieldGet(tty, value, HISTORY_LENGTH_DEFAULT, &ttySessionT::historyLength);
 }
 
 void ttyHistoryLengthSet(uint32_t tty, uint8_t value)
@@ -144,10 +135,7 @@ void ttyHistoryLengthSet(uint32_t tty, uint8_t value)
 
 uint32_t ttyPageLengthGet(uint32_t tty, uint8_t *value)
 {
-    const ttySessionT *session = ttySessionFind(tty);
-    if (value != nullptr)
-        *value = session != nullptr ? session->pageLength : PAGE_LENGTH_DEFAULT;
-    return session != nullptr ? tty : 0;
+    return ttyFieldGet(tty, value, PAGE_LENGTH_DEFAULT, &ttySessionT::pageLength);
 }
 
 void ttyPageLengthSet(uint32_t tty, uint8_t value)

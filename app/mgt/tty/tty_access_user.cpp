@@ -38,10 +38,7 @@ void ttyPrivilegeSet(uint32_t tty, uint16_t privilege)
 
 uint32_t ttySecurityOfficerGet(uint32_t tty, uint16_t *value)
 {
-    const ttySessionT *session = ttySessionFind(tty);
-    if (value != nullptr)
-        *value = session != nullptr ? session->securityOfficer : 0;
-    return session != nullptr ? tty : 0;
+    return ttyFieldGet(tty, value, 0, &ttySessionT::securityOfficer);
 }
 
 void ttySecurityOfficerSet(uint32_t tty, uint16_t value)
@@ -52,10 +49,7 @@ void ttySecurityOfficerSet(uint32_t tty, uint16_t value)
 
 uint32_t ttySecOffActiveGet(uint32_t tty, uint16_t *value)
 {
-    const ttySessionT *session = ttySessionFind(tty);
-    if (value != nullptr)
-        *value = session != nullptr ? session->secOffActive : 0;
-    return session != nullptr ? tty : 0;
+    return ttyFieldGet(tty, value, 0, &ttySessionT::secOffActive);
 }
 
 void ttySecOffActiveSet(uint32_t tty, uint16_t value)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "tty.h"
 #include "utldate.h"
@@ -215,6 +216,18 @@ extern uint32_t ttyAliasCount_g;
 
 // The session of a TTY number, or nullptr (a number beyond the table too).
 ttySessionT *ttySessionFind(uint32_t tty);
+
+// The shape of the field getters: the field of the TTY's session, or
+// `fallback` without a session, into *value when it is given; the TTY
+// number, or 0 without a session.
+template <typename T, typename F>
+uint32_t ttyFieldGet(uint32_t tty, T *value, std::type_identity_t<T> fallback, F ttySessionT::*field)
+{
+    const ttySessionT *session = ttySessionFind(tty);
+    if (value != nullptr)
+        *value = session != nullptr ? static_cast<T>(session->*field) : fallback;
+    return session != nullptr ? tty : 0;
+}
 // The session of a TTY number, made without an owner for an open number
 // that has none (see ttySessionExists).
 ttySessionT *ttySessionGet(uint32_t tty);
