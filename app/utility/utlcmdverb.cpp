@@ -4,6 +4,7 @@
 // accepts the word and does nothing with it, but the entry's stack action
 // already decides where the line runs.
 #include "shim_rtc.h"
+#include "tty_cmd.h"
 #include "user.h"
 #include "utlcmd.h"
 #include "utlgen.h"
@@ -19,6 +20,7 @@ constexpr uint8_t TELNET_f = 33;
 constexpr uint8_t SYSTEM_f = 34;
 constexpr uint8_t COMMAND_HANDLER_f = 35;
 constexpr uint8_t TTY_f = 36;
+constexpr uint8_t ASYN_f = 43;
 constexpr uint8_t USER_f = 45;
 constexpr uint8_t LOADER_f = 48;
 constexpr uint8_t LOG_f = 57;
@@ -34,6 +36,18 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
 // Verbs without second-level entries in this image yet.
 const utlCmdEntryT emptyTable_f[] = {END_f};
+
+const utlCmdEntryT addTable_f[] = {
+    {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Specify a short alternative to a longer command sequence",
+     &ttyAliasAddRecord_g},
+    END_f,
+};
+
+const utlCmdEntryT deleteTable_f[] = {
+    {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Delete an existing command alias",
+     &ttyAliasDeleteRecord_g},
+    END_f,
+};
 
 const utlCmdEntryT disableTable_f[] = {
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
@@ -54,6 +68,10 @@ const utlCmdEntryT setTable_f[] = {
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Change the stacking settings of this unit",
      nullptr},
     {"\004TIME", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system time", &rtcSetDateTimeRecord_g},
+    // Open to every level: the command itself tells a user without manager
+    // privilege that the defaults are the manager's.
+    {"\002TTY", EXACT_f, 0x60, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Set the default values for TTY devices created for Telnet sessions", &ttyTtySetRecord_g},
     {"\003USER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f, "Change the security settings of user logins",
      &userSetRecord_g},
     END_f,
@@ -72,11 +90,17 @@ const utlCmdEntryT stopTable_f[] = {
 };
 
 const utlCmdEntryT showTable_f[] = {
+    {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f,
+     "List the currently-defined aliases for long command sequences", &ttyAliasShowRecord_g},
     {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Display the interactive command history",
      &utlCmdShowCommandRecord_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
      utlGenShowPktHandler},
+    {"\003SESSIONS", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
+     "Display the status of the five sessions for a port or Telnet login", ttyCmdSessionsShow},
     {"\004TIME", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the system time", &rtcShowTimeRecord_g},
+    {"\002TTY", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f,
+     "Display information about one or all of the TTY devices present", &ttyTtyShowRecord_g},
     END_f,
 };
 
@@ -91,24 +115,24 @@ const utlCmdEntryT loadTable_f[] = {
 
 const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\003ACTIVATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Cause an action to be taken immediately", emptyTable_f},
-    {"\003ADD", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Add new items to existing objects or instances", emptyTable_f},
+    {"\003ADD", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Add new items to existing objects or instances", addTable_f},
     {"\002CLEAR", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0,
      "Erase memory (NVS or FLASH) totally - use with extreme caution!", emptyTable_f},
     {"\001CONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TERMINAL_SERVER_f,
-     "Connect to a named Telnet or interactive host service or asyn port", nullptr},
+     "Connect to a named Telnet or interactive host service or asyn port", ttyCmdConnect},
     {"\003COPY", EXACT_f, 0x82, UTL_CMD_KIND_HANDLER, TTY_f, "Copy a file in NVS or FLASH memory", nullptr},
     {"\003CREATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Make a new object or new instance of an object",
      emptyTable_f},
     {"\005DEACTIVATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Cause an action in progress to stop immediately",
      emptyTable_f},
     {"\003DELETE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Remove items from existing objects or instances",
-     emptyTable_f},
+     deleteTable_f},
     {"\004DESTROY", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Remove an object or an instance of an object",
      emptyTable_f},
     {"\003DISABLE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0,
      "Suspend the operation of an object but keep its configuration", disableTable_f},
     {"\001DISCONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
-     "Terminate a session to a Telnet or interactive host service", nullptr},
+     "Terminate a session to a Telnet or interactive host service", ttyCmdDisconnect},
     {"\002EDIT", EXACT_f, 0x52, UTL_CMD_KIND_HANDLER, TTY_f, "Invoke the built-in text editor to edit a file",
      nullptr},
     {"\003ENABLE", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Allow an object to enter its operational state",
@@ -136,7 +160,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\003PURGE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Clear a module's configurable data and disable it",
      emptyTable_f},
     {"\001RECONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
-     "Switch between active connections to Telnet or host services", nullptr},
+     "Switch between active connections to Telnet or host services", ttyCmdReconnect},
     {"\003RENAME", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER, TTY_f, "Rename an existing file in NVS or FLASH memory",
      nullptr},
     {"\005RESET", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Restore a module or interface to its initial configuration",

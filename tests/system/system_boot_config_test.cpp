@@ -7,6 +7,7 @@
 
 #include "file_interface.h"
 #include "system_client.h"
+#include "system_console.h"
 #include "system_launch.h"
 
 namespace {
@@ -69,6 +70,7 @@ TEST_F(SystemBootConfigTest, BootCfgRunsBeforeStartupCompleteAndItsSettingsHold)
                   CLIENT_LIMIT),
               0);
 
+    ASSERT_TRUE(ConsoleLogin(launcher));
     ASSERT_TRUE(SystemInputWrite(launcher, "show time\r"));
     EXPECT_TRUE(SystemOutputWait(launcher, "on Monday 01-Jan-2024", 10s)) << SystemOutputGet(launcher);
     PowerOff(launcher);

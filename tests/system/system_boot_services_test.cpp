@@ -8,6 +8,7 @@
 #include "event_interface.h"
 #include "file_interface.h"
 #include "system_client.h"
+#include "system_console.h"
 #include "system_launch.h"
 #include "time_interface.h"
 #include "tms_api.h"
@@ -100,8 +101,9 @@ TEST_F(SystemBootServicesTest, ClientsOfAnotherProcessReachTheKernelServices)
 TEST_F(SystemBootServicesTest, LauncherInputReachesSerialPortZero)
 {
     Launch();
-    // The application's console session owns port 0: what the launcher
-    // types there is echoed and runs as a command.
+    // The application's console session owns port 0: once logged in, what
+    // the launcher types there is echoed and runs as a command.
+    ASSERT_TRUE(ConsoleLogin(&launcher_));
     ASSERT_TRUE(SystemInputWrite(&launcher_, "show time\r"));
     EXPECT_TRUE(SystemOutputWait(&launcher_, "show time", CLIENT_LIMIT)) << SystemOutputGet(&launcher_);
     EXPECT_TRUE(SystemOutputWait(&launcher_, "System time is", CLIENT_LIMIT))

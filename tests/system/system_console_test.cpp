@@ -1,8 +1,11 @@
 // The console: serial port 0 is the launcher's standard input and output,
-// and the application's terminal session on it takes commands typed there.
+// and the application's terminal session on it asks for a login first, then
+// takes commands typed there.
 #include <chrono>
 #include <string>
+#include <thread>
 
+#include "system_console.h"
 #include "system_launch.h"
 
 namespace {
@@ -10,18 +13,21 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto CONSOLE_LIMIT = 15s;
-constexpr char PROMPT[] = "\r\nManager ";
+constexpr const char *PROMPT = SYSTEM_MANAGER_PROMPT;
 
 using SystemConsoleTest = SystemLaunchTest;
 
 TEST_F(SystemConsoleTest, TypedCommandIsEchoedAnsweredAndFollowedByThePrompt)
 {
     Launch();
-    ASSERT_TRUE(SystemOutputWait(&launcher_, PROMPT, CONSOLE_LIMIT))
-        << "no prompt on the console:\n" << SystemOutputGet(&launcher_);
-    // The start-up's completion line comes once, before the first prompt.
+    ASSERT_TRUE(SystemOutputWait(&launcher_, " login: ", CONSOLE_LIMIT))
+        << "no login prompt on the console:\n" << SystemOutputGet(&launcher_);
+    // The start-up's completion line comes once, before the login prompt.
     EXPECT_EQ(SystemOutputCount(&launcher_, " Switch startup complete\r\n"), 1u);
-    EXPECT_LT(Position(" Switch startup complete"), Position(PROMPT)) << SystemOutputGet(&launcher_);
+    EXPECT_LT(Position(" Switch startup complete"), Position(" login: ")) << SystemOutputGet(&launcher_);
+    EXPECT_EQ(SystemOutputCount(&launcher_, PROMPT), 0u) << "no command prompt before the login";
+    ASSERT_TRUE(ConsoleLogin(&launcher_, CONSOLE_LIMIT));
+    EXPECT_EQ(SystemOutputCount(&launcher_, SYSTEM_MANAGER_PASSWORD), 0u) << "the password is not echoed";
     const size_t prompts = SystemOutputCount(&launcher_, PROMPT);
 
     ASSERT_TRUE(SystemInputWrite(&launcher_, "xyzzy\r"));
@@ -39,6 +45,44 @@ TEST_F(SystemConsoleTest, TypedCommandIsEchoedAnsweredAndFollowedByThePrompt)
     ASSERT_TRUE(SystemInputWrite(&launcher_, "plughx\b\r"));
     EXPECT_TRUE(SystemOutputWait(&launcher_, "Unknown command \"plugh\".", CONSOLE_LIMIT))
         << SystemOutputGet(&launcher_);
+}
+
+// A break on the console's line reaches its session as the attention: the
+// key after it is an attention command, and D shows the session's flow
+// state.
+TEST_F(SystemConsoleTest, BreakFromTheLineIsTheAttention)
+{
+    Launch();
+    ASSERT_TRUE(ConsoleLogin(&launcher_, CONSOLE_LIMIT));
+    const boardctlRunT run = Boardctl({"--board", launcher_.boardDirectory, "uart0", "break"});
+    ASSERT_EQ(run.status, 0) << run.reply;
+    const size_t prompts = SystemOutputCount(&launcher_, PROMPT);
+    // The break travels through the UART service; the key must come after it.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(SystemInputWrite(&launcher_, "D"));
+    ASSERT_TRUE(SystemOutputWait(&launcher_, "\r\nttyPtr ", CONSOLE_LIMIT)) << SystemOutputGet(&launcher_);
+    const std::string console = SystemOutputGet(&launcher_);
+    const size_t line = console.find("\r\nttyPtr ");
+    EXPECT_NE(console.find(" Buffers ", line), std::string::npos) << console;
+    EXPECT_NE(console.find(", inputFlowState 1 outputFlowState 1\r\n", line), std::string::npos) << console;
+    EXPECT_TRUE(SystemOutputWait(&launcher_, PROMPT, CONSOLE_LIMIT, prompts + 1)) << console;
+}
+
+// The console's line going down (DSR off) ends the login: once the line is
+// back the login prompt shows again.
+TEST_F(SystemConsoleTest, LineDownLogsTheConsoleUserOff)
+{
+    Launch();
+    ASSERT_TRUE(ConsoleLogin(&launcher_, CONSOLE_LIMIT));
+    const size_t logins = SystemOutputCount(&launcher_, " login: ");
+    for (const char *state : {"off", "on"}) {
+        const boardctlRunT run = Boardctl({"--board", launcher_.boardDirectory, "uart0", "dsr", state});
+        ASSERT_EQ(run.status, 0) << run.reply;
+    }
+    ASSERT_TRUE(SystemOutputWait(&launcher_, " login: ", CONSOLE_LIMIT, logins + 1)) << SystemOutputGet(&launcher_);
+    ASSERT_TRUE(SystemInputWrite(&launcher_, "show time\r"));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(SystemOutputCount(&launcher_, "System time is"), 0u) << "a command is a login name now";
 }
 
 }  // namespace

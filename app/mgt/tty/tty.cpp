@@ -1,6 +1,6 @@
-// The print engine's sink, the output record of TTYs that no owner writes
-// for, the TTY numbers the command processor addresses, and the copy of a
-// session's input line the message system reads.
+// The output record of TTYs that no owner writes for, the TTY numbers the
+// command processor addresses, and the copy of a session's input line the
+// message system reads.
 #include "tty.h"
 
 #include <algorithm>
@@ -49,27 +49,6 @@ void ttySessionSet(uint32_t tty, bool open)
 void ttyOutputRecord(uint32_t tty, const char *text, uint32_t length)
 {
     chunks_f[tty].emplace_back(text, length);
-}
-
-uint32_t ttyOutputSend(void *buffer, uint32_t lengthAndFlag, uint32_t reserved, uint32_t tty)
-{
-    (void)reserved;
-    if (buffer == nullptr)
-        return 1;
-    const bool lengthValid = lengthAndFlag >= TTY_OUTPUT_LENGTH_FLAG &&
-                             lengthAndFlag - TTY_OUTPUT_LENGTH_FLAG <= UTL_PRINT_CHUNK_SIZE;
-    ttySessionT *session = lengthValid ? ttySessionFind(tty) : nullptr;
-    const bool recorded = lengthValid && session == nullptr && ttyOpen_f(tty);
-    // The print engine hands over its whole record; the text is where the
-    // record's TTY fields say.
-    const auto *record = static_cast<const utlPrintRecordT *>(buffer);
-    const uint32_t length = lengthAndFlag - TTY_OUTPUT_LENGTH_FLAG;
-    if (session != nullptr)
-        ttyOutputText(session, record->ttyData, length);
-    else if (recorded)
-        ttyOutputRecord(tty, record->ttyData, length);
-    monoAppBufferFree(buffer);
-    return session != nullptr || recorded ? 0 : 1;
 }
 
 std::vector<std::string> ttyOutputTake(uint32_t tty)
@@ -133,10 +112,3 @@ void ttyReset()
     closed_f.clear();
 }
 
-uint32_t ttyHistorySelect(utlPrintHandleT handle, uint32_t session, uint32_t count)
-{
-    (void)handle;
-    (void)session;
-    (void)count;
-    return 0;
-}

@@ -6,6 +6,7 @@
 // keeps the output printed to it in a record that tests read.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -259,20 +260,17 @@ void ttyMessageAllSessions(utlMsgCodeT code, ...);
 // ---------------------------------------------------------------- input and output
 
 // An owner's delivery of received bytes (a pool-buffer chain the TTY takes
-// in every case): a session at the command line edits it at once; any
-// other is given back.
+// in every case): a session at the command line edits it at once, a
+// connected one hands it to its peer, a raw one shows it as its own
+// output; any other gives it back.
 void ttyReceive(uint32_t tty, switchPktT *buffer);
 
-// Hands a print record whose first `lengthAndFlag` - 0x300 text bytes are
-// output to TTY `tty`; the TTY layer owns (and frees) the buffer from then
-// on. A TTY without an attached owner keeps the text in its output record;
-// a closed TTY, a number beyond 0x1fff, or a bad length drops it.
-// Returns 0 when the text was taken, 1 when it was dropped.
+// The print engine's name for ttyOutputDeliver (below).
 uint32_t ttyOutputSend(void *buffer, uint32_t lengthAndFlag, uint32_t reserved, uint32_t tty);
 
-// The main loop's work word (bit 1 output to write), its service (one
-// buffer a session a pass) and the 1 s step (refused output offered again,
-// the TACACS+ session limits counted down).
+// The main loop's work word (bit 1 output to write, bit 2 input to read),
+// its service (one buffer a session a pass) and the 1 s step (the TACACS+
+// session limits counted down).
 extern volatile uint32_t ttyWork_g;
 void ttyService();
 void ttySecondTick();
@@ -280,8 +278,9 @@ void ttySecondTick();
 // Prints the session's prompt and flushes it (a session at the command
 // line, in a prompt mode other than none).
 void ttyPromptPrint(uint32_t tty);
-// Puts `text` back into the session's line so that the user goes on
-// editing it; the prompt and the text are shown at once.
+// Puts `text` (its first 1000 characters) back into the session's line so
+// that the user goes on editing it; the prompt and the text are shown at
+// once.
 void ttyInputLineRestore(uint32_t tty, const char *text);
 
 struct cmdQueuedCommandT;
@@ -289,8 +288,11 @@ struct cmdQueuedCommandT;
 // dropped when full; a line equal to the newest, ignoring case, is not added).
 void ttyHistoryAdd(uint32_t tty, const cmdQueuedCommandT *record);
 // Lists at most `count` entries of the session's command history to
-// `handle`; no listing exists yet. Returns 0.
+// `handle`, numbered, oldest first; on the session's own terminal it then
+// asks "Enter command number> " and puts the chosen entry on the line for
+// editing (ttyHistorySelectInput takes the answer). Returns 0.
 uint32_t ttyHistorySelect(utlPrintHandleT handle, uint32_t session, uint32_t count);
+uint32_t ttyHistorySelectInput(uint32_t tty, const char *line);
 
 // A session's input-line state as ttyInputStateGet copies it into a pool
 // buffer: cursor and end positions count from 1.
@@ -322,3 +324,58 @@ std::vector<std::string> ttyOutputTake(uint32_t tty);
 std::map<uint32_t, std::vector<std::string>> ttyOutputTakeAll();
 // Destroys every session and forgets the output records and closed marks.
 void ttyReset();
+
+// ---------------------------------------------------------------- service connections
+
+// Connects TTY a (the user side) to TTY b, one free slot on each side,
+// both made current. 1 connected; 0 when either has no session or no free
+// slot, or a already holds b.
+uint32_t ttyConnect(uint32_t a, uint32_t b);
+// The line events of an asynchronous port's session: 1 attention from the
+// line, 2 line signals changed, 4 line inactive; others do nothing.
+void ttyAsynLineEvent(uint32_t tty, uint32_t event);
+// Connects the session to its default service; tty, or 0 without a session.
+uint32_t ttyDefaultServiceRequest(uint32_t tty);
+
+// ---------------------------------------------------------------- output, flow control and paging
+
+// Queues a buffer chain as output of TTY tty, or, while tty is connected,
+// of the peer of its current connection; takes the chain in every case
+// (dropped without a session, on a busy session, on a full queue).
+void ttyConnectionForward(uint32_t tty, switchPktT *chain);
+// The print engine's sink: the print record (a pool buffer) whose first
+// `lengthAndFlag` - 0x300 text bytes are output to TTY `tty` becomes an
+// output buffer of that TTY, or is freed; the sink owns it in every case.
+// A TTY without an attached owner keeps the text in its output record.
+// Returns 0 when the text was taken, 1 when it was dropped.
+uint32_t ttyOutputDeliver(void *record, uint32_t lengthAndFlag, uint32_t reserved, uint32_t tty);
+// Output may be offered to the owner again (the retry timer's expiry, a
+// pager answer, an owner that can take data again).
+void ttyOutputRetry(uint32_t tty);
+// An owner has data for the session: its read routine is called from the
+// main loop's service.
+void ttyInputResume(uint32_t tty);
+// The flag a user's quit at --More-- (or Control-Q) sets: 0 without a
+// session. Long displays poll it and clear it before they start.
+uint32_t ttyOutputAbortedGet(uint32_t tty);
+void ttyOutputAbortedClear(uint32_t tty);
+// Frees every buffer queued for the session's owner; returns 0.
+uint32_t ttyOutputQueueFlush(uint32_t tty);
+
+// ---------------------------------------------------------------- TTY commands
+
+// The TTY module's configuration output to `handle` (the module table's
+// writer; the pass is not used): the module header, an "add alias" line per
+// alias and a "set tty" line when a default differs from its initial value.
+void ttyConfigWrite(uint16_t handle, uint8_t pass);
+
+// ---------------------------------------------------------------- prompts and redisplay
+
+// A prompt text per TTY given by an authentication server (a pool buffer
+// with a NUL-terminated text, or null): the password prompt shows it each
+// time, the server prompt mode once, then frees and clears it.
+extern std::array<char *, TTY_LIMIT> ttyServerPrompt_g;
+// Starts (from its full 0.2 s) or stops the timer after which the session
+// shows its prompt and typed line again.
+void ttyPromptTimerStart(uint32_t tty);
+void ttyPromptTimerStop(uint32_t tty);

@@ -1,11 +1,12 @@
 // The command history of a session: entries from the history free list,
-// newest first, at most `historyLength` of them.
+// newest first, at most `historyLength` of them. Recall walks it from the
+// newest entry to past the oldest (the queue head) and back.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "cmd.h"
-#include "tty_int.h"
+#include "tty_input.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ void ttyHistoryAdd(uint32_t tty, const cmdQueuedCommandT *record)
     // The record's text ends with its CR, which is not part of the line.
     size_t length = record->length > 0 ? record->length - 1u : 0u;
     length = std::min<size_t>(length, TTY_HISTORY_LINE_MAX);
+    session->historyPosition = nullptr;
     utlQueueT *newest = session->history.next;
     if (newest != &session->history && sameIgnoringCase_f(entryOf_f(newest)->text, record->textStart, length))
         return;
@@ -73,4 +75,98 @@ void ttyHistoryAdd(uint32_t tty, const cmdQueuedCommandT *record)
     ++session->historyCount;
     while (session->historyCount > session->historyLength)
         entryDrop_f(session, entryOf_f(session->history.prev));
+}
+
+namespace {
+
+// The queue head stands for the place past the oldest entry.
+ttyHistoryEntryT *pastOldest_f(ttySessionT *session) { return entryOf_f(&session->history); }
+
+bool recallAllowed_f(const ttySessionT *session)
+{
+    return session->historyCount != 0 && session->inputHandler == nullptr;
+}
+
+// The line goes off the screen and the prompt is shown again for the
+// entry to follow.
+void lineClear_f(ttySessionT *session)
+{
+    ttyLineErase(session);
+    ttyPromptEcho(session, 0);
+    session->pageLineCount = 0;
+}
+
+bool beginsIgnoringCase_f(const char *text, const char *start, uint32_t length)
+{
+    for (uint32_t i = 0; i < length; ++i) {
+        if (text[i] == '\0' ||
+            std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(start[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ttyLineHistoryShow(ttySessionT *session)
+{
+    ttyHistoryEntryT *entry = session->historyPosition;
+    if (entry == nullptr)
+        return;
+    if (entry == pastOldest_f(session)) {
+        ttyLineSet(session, "", 0);
+        return;
+    }
+    const uint32_t length = static_cast<uint32_t>(strnlen(entry->text, TTY_HISTORY_LINE_MAX));
+    ttyLineSet(session, entry->text, length);
+    const ttyLineT *line = session->lineBuffer;
+    // The text as the terminal shows it: the rest of the prompt row, then
+    // rows of 80.
+    const uint32_t promptRowEnd = ttyPromptRow(line) * TTY_SCREEN_COLUMNS;
+    uint32_t shown = std::min(line->length, promptRowEnd - line->promptColumn);
+    ttyEchoAdd(line->text, shown);
+    while (shown < line->length) {
+        ttyEchoString("\r\n");
+        const uint32_t row = std::min(line->length - shown, TTY_SCREEN_COLUMNS);
+        ttyEchoAdd(line->text + shown, row);
+        shown += row;
+    }
+}
+
+void ttyHistoryPrevious(ttySessionT *session)
+{
+    if (!recallAllowed_f(session) || session->historyPosition == pastOldest_f(session))
+        return;
+    lineClear_f(session);
+    utlQueueT *from = session->historyPosition == nullptr ? &session->history : &session->historyPosition->links;
+    session->historyPosition = entryOf_f(from->next);
+    ttyLineHistoryShow(session);
+}
+
+void ttyHistoryNext(ttySessionT *session)
+{
+    if (!recallAllowed_f(session) || session->historyPosition == nullptr)
+        return;
+    lineClear_f(session);
+    // From past the oldest this is the oldest; past the newest, recall ends.
+    session->historyPosition = entryOf_f(session->historyPosition->links.prev);
+    ttyLineHistoryShow(session);
+    if (session->historyPosition == pastOldest_f(session))
+        session->historyPosition = nullptr;
+}
+
+void ttyHistorySearch(ttySessionT *session)
+{
+    if (!recallAllowed_f(session))
+        return;
+    const ttyLineT *line = ttyLineBufferGet(session);
+    const uint32_t typed = line->length;
+    for (utlQueueT *link = session->history.next; link != &session->history; link = link->next) {
+        if (!beginsIgnoringCase_f(entryOf_f(link)->text, line->text, typed))
+            continue;
+        lineClear_f(session);
+        session->historyPosition = entryOf_f(link);
+        ttyLineHistoryShow(session);
+        return;
+    }
 }

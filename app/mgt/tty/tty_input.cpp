@@ -1,141 +1,140 @@
-// Received bytes: an owner's delivery is edited into the session's line at
-// once, echoing what is typed; Enter hands the line to the session's input
-// handler or the command processor.
-//
-// The editor keeps the cursor at the end of the line: printable characters
-// are appended, BS and DEL delete the last one, CR and LF end the line (the
-// second byte of a CR LF or LF CR pair is swallowed). Escape sequences are
-// read to their end and dropped; the other control keys do nothing.
+// Received bytes: what an owner delivers for a session. A connected session
+// hands them to its peer, a raw one shows them as its own output; at the
+// command line every byte is a key of the line editor. The editor echoes
+// what is typed, and Enter hands the line to the session's input handler
+// or the command processor; a '?' or TAB asks the processor for help or
+// completion.
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "cmd.h"
 #include "mono.h"
-#include "tty_int.h"
+#include "tty_alias.h"
+#include "tty_connect.h"
+#include "tty_input.h"
 #include "tty_login.h"
+#include "tty_output.h"
 
 namespace {
 
+constexpr uint8_t KEY_CONTROL_A = 1;
+constexpr uint8_t KEY_CONTROL_B = 2;
+constexpr uint8_t KEY_CONTROL_E = 5;
+constexpr uint8_t KEY_CONTROL_F = 6;
 constexpr uint8_t KEY_BS = 8;
+constexpr uint8_t KEY_TAB = 9;
 constexpr uint8_t KEY_LF = 10;
 constexpr uint8_t KEY_CR = 13;
+constexpr uint8_t KEY_CONTROL_O = 15;
+constexpr uint8_t KEY_CONTROL_Q = 17;
+constexpr uint8_t KEY_CONTROL_R = 18;
+constexpr uint8_t KEY_CONTROL_U = 21;
+constexpr uint8_t KEY_CONTROL_X = 24;
 constexpr uint8_t KEY_ESC = 27;
+constexpr uint8_t KEY_HELP = '?';
 constexpr uint8_t KEY_DEL = 127;
 constexpr uint8_t KEY_CSI = 155;
+// Keys that do nothing at all.
+constexpr std::array<uint8_t, 3> KEYS_IGNORED = {0, 3, 14};
 
-constexpr uint8_t ESCAPE_NONE = 0;
-constexpr uint8_t ESCAPE_STARTED = 1;   // after ESC
-constexpr uint8_t ESCAPE_SEQUENCE = 2;  // after ESC [ or CSI: parameters until the final byte
+constexpr uint8_t ESCAPE_STARTED = 1;
+constexpr uint8_t ESCAPE_CSI = 2;
 
-// Control keys that edit or recall lines on a full terminal; this editor
-// leaves them alone rather than storing them.
-constexpr std::array<uint8_t, 13> KEYS_IGNORED = {0, 1, 2, 3, 5, 6, 14, 15, 17, 18, 21, 24, 9};
+constexpr uint8_t EDIT_INSERT = 1;
+constexpr uint8_t EDIT_OVERWRITE = 2;
 
-// VT100 strings for a cursor that crosses a row boundary.
-constexpr char VT100_CURSOR_UP[] = "\r\x1b[A";
-constexpr char VT100_TO_COLUMN_80[] = "\r\x1b[80C";
+// The editor takes a received buffer in slices of this many bytes; the
+// echo of a slice goes out in at most two output buffers of this size.
+constexpr uint32_t SLICE_BYTES = 997;
+constexpr uint32_t SLICE_OUTPUT_BUFFERS = 2;
+constexpr uint32_t SLICE_OUTPUT_BYTES = 1932;
 
-// What the terminal is to show for the bytes of one received buffer,
-// collected here and sent as one output; text that does not fit is not
-// shown (the line itself still changes).
-constexpr uint32_t ECHO_SIZE = 4096;
-struct echoT {
-    std::array<char, ECHO_SIZE> text;
-    uint32_t position;
+// The echo of the slice being edited.
+struct sliceOutputT {
+    std::array<std::array<char, SLICE_OUTPUT_BYTES>, SLICE_OUTPUT_BUFFERS> text;
+    std::array<uint32_t, SLICE_OUTPUT_BUFFERS> length;
 };
-echoT echo_f{};
+sliceOutputT slice_f{};
 
-void echoAdd_f(const char *text, uint32_t length)
+// Moves what the last key put into the echo into the slice's output: whole
+// into the first buffer it fits, or nowhere.
+void echoCollect_f(const ttySessionT *session)
 {
-    if (echo_f.position + length > ECHO_SIZE)
+    const uint32_t collected = std::min(ttyEchoPosition_g, TTY_ECHO_SIZE);
+    ttyEchoDiscard();
+    if (session->echo != 1 || collected == 0)
         return;
-    std::memcpy(echo_f.text.data() + echo_f.position, text, length);
-    echo_f.position += length;
-}
-
-// Sends what was collected, or drops it when the session does not echo.
-void echoSend_f(ttySessionT *session)
-{
-    if (session->echo && echo_f.position != 0)
-        ttyOutputText(session, echo_f.text.data(), echo_f.position);
-    echo_f.position = 0;
-}
-
-uint32_t lineEndColumn_f(const ttyLineT *line)
-{
-    return line->promptColumn + 1 + line->length;
-}
-
-void ordinaryKey_f(ttySessionT *session, uint8_t c)
-{
-    ttyLineT *line = ttyLineBufferGet(session);
-    if (line->length >= TTY_LINE_MAX)
-        return;
-    const char shown = static_cast<char>(c);
-    echoAdd_f(&shown, 1);
-    // What is typed without echo is a password: its buffer is zeroed when
-    // it goes back.
-    if (session->echo == 0)
-        line->password = 1;
-    line->text[line->length++] = shown;
-    line->text[line->length] = '\0';
-    line->cursor = lineEndColumn_f(line);
-    // The character filled the last column of a row: go on at the next.
-    if ((line->cursor - 1) % TTY_SCREEN_COLUMNS == 0)
-        echoAdd_f("\r\n", 2);
-}
-
-void deleteBack_f(ttySessionT *session)
-{
-    ttyLineT *line = session->lineBuffer;
-    if (line == nullptr || line->length == 0)
-        return;
-    --line->length;
-    line->text[line->length] = '\0';
-    line->cursor = lineEndColumn_f(line);
-    if (line->cursor % TTY_SCREEN_COLUMNS == 0) {
-        // The deleted character was the first of its row: back to column 80
-        // of the row above, blank it and stay there.
-        echoAdd_f(VT100_CURSOR_UP, sizeof VT100_CURSOR_UP - 1);
-        echoAdd_f(VT100_TO_COLUMN_80, sizeof VT100_TO_COLUMN_80 - 1);
-        echoAdd_f(" ", 1);
-        echoAdd_f(VT100_TO_COLUMN_80, sizeof VT100_TO_COLUMN_80 - 1);
-        return;
+    for (uint32_t i = 0; i < SLICE_OUTPUT_BUFFERS; ++i) {
+        if (slice_f.length[i] + collected <= SLICE_OUTPUT_BYTES) {
+            std::memcpy(slice_f.text[i].data() + slice_f.length[i], ttyEchoBuffer_g.data(), collected);
+            slice_f.length[i] += collected;
+            return;
+        }
     }
-    echoAdd_f("\b \b", 3);
 }
 
-void escapeKey_f(ttySessionT *session, uint8_t c)
+// Sends the slice's output to the session's terminal.
+void sliceSend_f(ttySessionT *session)
 {
-    if (session->escapeState == ESCAPE_STARTED) {
-        session->escapeState = c == '[' ? ESCAPE_SEQUENCE : c == KEY_ESC ? ESCAPE_STARTED : ESCAPE_NONE;
-        return;
+    for (uint32_t i = 0; i < SLICE_OUTPUT_BUFFERS; ++i) {
+        if (slice_f.length[i] != 0)
+            ttyOutputText(session, slice_f.text[i].data(), slice_f.length[i]);
+        slice_f.length[i] = 0;
     }
-    const bool parameter = (c >= '0' && c <= '9') || c == ';' || c == '?';
-    if (!parameter)
-        session->escapeState = ESCAPE_NONE;
 }
 
-// The completed line in a command record (a pool buffer): the text, a CR
-// counted in the length, and a NUL.
-cmdQueuedCommandT *lineRecordMake_f(const ttySessionT *session)
+// The echo so far goes out at once, ahead of what the line will print.
+void echoFlush_f(ttySessionT *session)
+{
+    echoCollect_f(session);
+    sliceSend_f(session);
+}
+
+// Takes the line off the session as a completed line: the record the
+// receiver gets holds its text, then `tail` (the line end), and a NUL. The
+// line buffer goes back (zeroed when it may hold a password).
+cmdQueuedCommandT *lineHandOff_f(ttySessionT *session, const char *tail, bool *password)
 {
     static_assert(sizeof(cmdQueuedCommandT) <= MONO_APP_BUFFER_USER_SIZE);
-    static_assert(TTY_LINE_MAX <= CMD_QUEUED_TEXT_MAX);
+    static_assert(TTY_LINE_MAX + 2 <= CMD_QUEUED_TEXT_MAX);
+    ttyLineT *line = ttyLineBufferGet(session);
+    session->cursorColumn = line->cursor;
+    session->lineSubmitted = 1;
+    session->pageLineCount = 0;
+    session->pagerAllowance = session->pageLength;
     auto *record = static_cast<cmdQueuedCommandT *>(monoAppBufferGet());
     std::memset(record, 0, sizeof(*record));
-    const ttyLineT *line = session->lineBuffer;
-    const uint32_t length = line != nullptr ? line->length : 0;
+    const uint32_t length = std::min(line->length, TTY_LINE_MAX);
+    const uint32_t tailLength = static_cast<uint32_t>(std::strlen(tail));
+    std::memcpy(record->text, line->text, length);
+    std::memcpy(record->text + length, tail, tailLength);
+    record->text[length + tailLength] = '\0';
     record->textStart = record->text;
-    if (length != 0)
-        std::memcpy(record->text, line->text, length);
-    record->text[length] = '\r';
-    record->text[length + 1] = '\0';
-    record->length = static_cast<uint16_t>(length + 1);
-    record->writePosition = record->text + length;
+    record->length = static_cast<uint16_t>(length + tailLength);
+    record->writePosition = record->text + length + tailLength - 1;
     record->tty = session->ttyNumber;
+    *password = line->password != 0;
+    ttyLineBufferFree(session);
     return record;
+}
+
+void recordFree_f(cmdQueuedCommandT *record, bool password)
+{
+    if (password)
+        std::memset(record, 0, sizeof(*record));
+    monoAppBufferFree(record);
+}
+
+// After a line was handed on: the session, if it still exists.
+void afterLine_f(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    if (session->connected != 0)
+        ttyEchoDiscard();
+    session->promptFlags = static_cast<uint8_t>(session->promptFlags & ~TTY_PROMPT_FLAG_SUPPRESSED);
 }
 
 void enterKey_f(ttySessionT *session, uint8_t c)
@@ -146,67 +145,239 @@ void enterKey_f(ttySessionT *session, uint8_t c)
         return;
     }
     session->lastLineEnd = c;
-    echoAdd_f("\r\n", 2);
-    cmdQueuedCommandT *record = lineRecordMake_f(session);
-    // A line that may hold a password is zeroed with its buffer; the next
-    // line starts in a fresh one.
-    const bool password = session->lineBuffer != nullptr && session->lineBuffer->password != 0;
-    ttyLineBufferFree(session);
-    ttyLineBufferGet(session);
-    // The echo of the line end goes out before anything the line prints.
-    echoSend_f(session);
-    if (session->inputHandler != nullptr) {
-        session->inputHandler(session->ttyNumber, record->text);
-        if (password)
-            std::memset(record, 0, sizeof(*record));
-        monoAppBufferFree(record);
-        return;
-    }
+    const uint32_t tty = session->ttyNumber;
+    const bool empty = session->lineBuffer == nullptr || session->lineBuffer->length == 0;
+    bool password = false;
+    cmdQueuedCommandT *record = lineHandOff_f(session, "\r", &password);
+    if (ttyEchoRoom())
+        ttyEchoString("\r\n");
     cmdEnqueuePrivilege_g = session->privilege != 0 ? 1 : 0;
-    cmdCommandEnqueue(session->ttyNumber, record, 0);
+    if (session->inputHandler != nullptr) {
+        echoFlush_f(session);
+        session->inputHandler(tty, record->text);
+        recordFree_f(record, password);
+    } else if (empty) {
+        ttyPromptEcho(session, 1);
+        recordFree_f(record, password);
+    } else {
+        echoFlush_f(session);
+        if (ttyAliasCount_g != 0)
+            ttyAliasExpand(record);
+        cmdCommandEnqueue(tty, record, 0);
+    }
+    afterLine_f(tty);
 }
 
-void charProcess_f(ttySessionT *session, uint8_t c)
+// '?' or TAB at the command line: the line so far with the key goes to the
+// command processor, which answers and gives the line back.
+void helpKey_f(ttySessionT *session, uint8_t c)
 {
-    if (session->escapeState != ESCAPE_NONE) {
-        escapeKey_f(session, c);
-    } else if (c == KEY_CR || c == KEY_LF) {
-        enterKey_f(session, c);
+    const uint32_t tty = session->ttyNumber;
+    const char tail[] = {static_cast<char>(c), '\r', '\0'};
+    bool password = false;
+    cmdQueuedCommandT *record = lineHandOff_f(session, tail, &password);
+    if (ttyEchoRoom())
+        ttyEchoString("\r\n");
+    cmdEnqueuePrivilege_g = session->privilege != 0 ? 1 : 0;
+    echoFlush_f(session);
+    cmdCommandEnqueue(tty, record, 0);
+    afterLine_f(tty);
+}
+
+// Control-Q: the output waiting for the terminal is dropped.
+void outputAbort_f(ttySessionT *session)
+{
+    session->outputAborted = 1;
+    session->pagerAllowance = 0;
+    ttyOutputQueueFree(session);
+    session->promptFlags = static_cast<uint8_t>(session->promptFlags & ~TTY_PROMPT_FLAG_SUPPRESSED);
+    ttyPromptPrint(session->ttyNumber);
+}
+
+// The key after the attention: D shows the session's flow state.
+void attentionCommand_f(ttySessionT *session, uint8_t c)
+{
+    session->attentionSeen = 0;
+    if (c != 'D' && c != 'd')
         return;
-    } else if (c == KEY_BS || c == KEY_DEL) {
-        deleteBack_f(session);
-    } else if (c == KEY_ESC) {
-        session->escapeState = ESCAPE_STARTED;
-    } else if (c == KEY_CSI) {
-        session->escapeState = ESCAPE_SEQUENCE;
-    } else if (std::find(KEYS_IGNORED.begin(), KEYS_IGNORED.end(), c) == KEYS_IGNORED.end()) {
-        ordinaryKey_f(session, c);
+    ttyDebugLinePrint(session->ttyNumber);
+    ttyPromptPrint(session->ttyNumber);
+}
+
+void ordinaryKey_f(ttySessionT *session, uint8_t c)
+{
+    if (session->attentionMode == TTY_ATTENTION_CHARACTER && c == session->attentionChar) {
+        session->attentionSeen = 1;
+        return;
     }
-    session->lastLineEnd = 0;
+    session->attentionSeen = 0;
+    ttyLineCharacter(session, c);
+}
+
+// The key table of the command line.
+void keyProcess_f(ttySessionT *session, uint8_t c)
+{
+    const bool commandMode = ttyPromptCommandMode(session);
+    const bool vt100 = session->terminalType == TTY_TERMINAL_VT100;
+    switch (c) {
+    case KEY_CONTROL_A:
+        if (vt100)
+            ttyLineHome(session);
+        break;
+    case KEY_CONTROL_B:
+        if (commandMode)
+            ttyHistoryPrevious(session);
+        break;
+    case KEY_CONTROL_E:
+        if (vt100)
+            ttyLineEnd(session);
+        break;
+    case KEY_CONTROL_F:
+        if (commandMode)
+            ttyHistoryNext(session);
+        break;
+    case KEY_BS:
+    case KEY_DEL:
+        ttyLineDeleteBack(session);
+        break;
+    case KEY_CONTROL_O:
+        session->editMode = session->editMode == EDIT_OVERWRITE ? EDIT_INSERT : EDIT_OVERWRITE;
+        break;
+    case KEY_CONTROL_Q:
+        outputAbort_f(session);
+        break;
+    case KEY_CONTROL_R:
+        if (commandMode)
+            ttyHistorySearch(session);
+        break;
+    case KEY_CONTROL_U:
+        ttyLineKill(session);
+        break;
+    case KEY_CONTROL_X:
+        ttyReconnectOffer(session);
+        break;
+    case KEY_ESC:
+        if (commandMode)
+            session->escapeState = ESCAPE_STARTED;
+        break;
+    case KEY_CSI:
+        if (commandMode) {
+            session->escapeState = ESCAPE_CSI;
+            session->escapeParams.fill(0);
+            session->escapeParamCount = 0;
+        }
+        break;
+    case KEY_HELP:
+    case KEY_TAB:
+        if (session->inputHandler == nullptr)
+            helpKey_f(session, c);
+        else
+            ordinaryKey_f(session, c);
+        break;
+    default:
+        if (std::find(KEYS_IGNORED.begin(), KEYS_IGNORED.end(), c) == KEYS_IGNORED.end())
+            ordinaryKey_f(session, c);
+        break;
+    }
+}
+
+// Edits one slice of received bytes; FALSE when the session ended on it.
+bool sliceEdit_f(uint32_t tty, const uint8_t *data, uint32_t length)
+{
+    for (uint32_t i = 0; i < length; ++i) {
+        ttySessionT *session = ttySessionFind(tty);
+        if (session == nullptr)
+            return false;
+        ttyCharProcess(session, data[i]);
+        // A line's handler may have ended the session.
+        session = ttySessionFind(tty);
+        if (session == nullptr)
+            return false;
+        echoCollect_f(session);
+    }
+    return true;
+}
+
+// Received bytes of a session that is not at the command line.
+void otherStateReceive_f(ttySessionT *session, switchPktT *buffer)
+{
+    const uint32_t tty = session->ttyNumber;
+    if (session->connected != 0) {
+        const bool attention = session->attentionMode == TTY_ATTENTION_CHARACTER && buffer->data != nullptr &&
+                               std::find(buffer->data, buffer->data + buffer->length, session->attentionChar) !=
+                                   buffer->data + buffer->length;
+        if (!attention) {
+            ttyConnectionForward(tty, buffer);
+            return;
+        }
+        ttyAttentionPause(tty);
+    } else if (session->state == TTY_STATE_RAW) {
+        ttyConnectionForward(tty, buffer);
+        return;
+    }
+    monoAppBufferChainFree(buffer);
 }
 
 }  // namespace
+
+void ttyCharProcess(ttySessionT *session, uint8_t c)
+{
+    ttyLineBufferGet(session);
+    if (session->moreShown != 0) {
+        ttyPagerKey(session->ttyNumber, c);
+        return;
+    }
+    if (session->attentionSeen != 0) {
+        attentionCommand_f(session, c);
+        session->lastLineEnd = 0;
+        return;
+    }
+    if (session->escapeState != 0) {
+        ttyEscapeProcess(session, c);
+    } else if (session->defaultService != 0) {
+        ttyDefaultServiceConnect(session);
+        return;
+    } else if (c == KEY_CR || c == KEY_LF) {
+        enterKey_f(session, c);
+        return;
+    } else {
+        keyProcess_f(session, c);
+    }
+    session = ttySessionFind(session->ttyNumber);
+    if (session != nullptr)
+        session->lastLineEnd = 0;
+}
 
 void ttyInputEdit(ttySessionT *session, const switchPktT *buffer)
 {
     if (buffer->data == nullptr)
         return;
+    const uint32_t length = buffer->length;
+    const uint32_t slices = length / SLICE_BYTES + 1;
+    // Editing takes output buffers; with the pool this short the bytes are
+    // dropped rather than leave nothing for the rest of the unit.
+    if (monoAppBufferFreeCountGet() <= monoAppBufferLevel3Get() + SLICE_OUTPUT_BUFFERS * slices)
+        return;
     // The echo is solicited output; a command that runs meanwhile keeps its
     // own busy mark.
     const uint32_t busy = session->commandBusy;
     session->commandBusy = 1;
-    echo_f.position = 0;
     const uint32_t tty = session->ttyNumber;
-    for (uint32_t i = 0; i < buffer->length; ++i) {
-        charProcess_f(session, buffer->data[i]);
-        // A line's handler may have ended the session.
-        session = ttySessionFind(tty);
-        if (session == nullptr) {
-            echo_f.position = 0;
+    ttyEchoDiscard();
+    for (uint32_t offset = 0; offset < length; offset += SLICE_BYTES) {
+        slice_f.length.fill(0);
+        if (!sliceEdit_f(tty, buffer->data + offset, std::min(SLICE_BYTES, length - offset))) {
+            ttyEchoDiscard();
+            slice_f.length.fill(0);
             return;
         }
+        session = ttySessionFind(tty);
+        sliceSend_f(session);
     }
-    echoSend_f(session);
+    session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    session->lineSubmitted = 0;
     session->commandBusy = static_cast<uint8_t>(busy);
 }
 
@@ -219,11 +390,13 @@ void ttyReceive(uint32_t tty, switchPktT *buffer)
         monoAppBufferChainFree(buffer);
         return;
     }
-    if (session->state == TTY_STATE_COMMAND) {
+    if (session->connected != 0 || session->state != TTY_STATE_COMMAND) {
+        otherStateReceive_f(session, buffer);
+    } else {
         ttyInputEdit(session, buffer);
-        session = ttySessionFind(tty);
+        monoAppBufferChainFree(buffer);
     }
-    monoAppBufferChainFree(buffer);
+    session = ttySessionFind(tty);
     if (session == nullptr)
         return;
     if (session->idleTimeout != TTY_IDLE_NONE && session->idleTimeout != 0)

@@ -207,13 +207,6 @@ extern utlTimerQueueT ttyPortIdleQueue_g;  // each timer its own timeout
 extern utlTimerQueueT ttyLockoutQueue_g;
 extern utlTimerQueueT ttySecurityQueue_g;
 
-// The alias list: empty until aliases can be defined.
-struct ttyAliasListT {
-    utlQueueT head;
-};
-extern ttyAliasListT ttyAliasList_g;
-extern uint32_t ttyAliasCount_g;
-
 // The session of a TTY number, or nullptr (a number beyond the table too).
 ttySessionT *ttySessionFind(uint32_t tty);
 

@@ -53,25 +53,6 @@ void pendingSecurityCommandFree_f(ttySessionT *session)
     session->pendingSecurityCommand = nullptr;
 }
 
-void slotClear_f(ttySessionT *session, uint32_t slot)
-{
-    if (session->currentSlot == slot) {
-        session->connected = 0;
-        session->currentSlot = TTY_SLOT_NONE;
-    }
-    session->connections[slot] = ttyConnectionT{};
-}
-
-// The slot of `session` that holds `peer`, or TTY_CONNECTION_SLOTS.
-uint32_t slotOfPeer_f(const ttySessionT *session, uint32_t peer)
-{
-    for (uint32_t slot = 0; slot < TTY_CONNECTION_SLOTS; ++slot) {
-        if (session->connections[slot].peerModule != 0 && session->connections[slot].peerTty == peer)
-            return slot;
-    }
-    return TTY_CONNECTION_SLOTS;
-}
-
 }  // namespace
 
 void ttySecureSet(uint32_t tty, uint32_t flag)
@@ -205,20 +186,6 @@ void ttySessionDestroy(uint32_t tty)
     session->inputHandler = nullptr;
     ttySessionTable_g[tty] = nullptr;
     utlFreeListPut(&ttySessionFreeList_g, session);
-}
-
-void ttyDisconnect(uint32_t a, uint32_t b)
-{
-    ttySessionT *first = ttySessionFind(a);
-    ttySessionT *second = ttySessionFind(b);
-    if (first == nullptr || second == nullptr)
-        return;
-    const uint32_t firstSlot = slotOfPeer_f(first, b);
-    const uint32_t secondSlot = slotOfPeer_f(second, a);
-    if (firstSlot == TTY_CONNECTION_SLOTS || secondSlot == TTY_CONNECTION_SLOTS)
-        return;
-    slotClear_f(first, firstSlot);
-    slotClear_f(second, secondSlot);
 }
 
 void ttyConnectionsRelease(uint32_t tty)

@@ -1,6 +1,7 @@
 // The TTY module's start and purge: the session table, the free lists and
 // timer queues the sessions draw on, the defaults and the alias list; and
 // the routines that take a module's debug output off a TTY whose user goes.
+#include "tty_alias.h"
 #include "tty_int.h"
 #include "tty_login.h"
 
@@ -17,8 +18,6 @@ utlTimerQueueT ttyIdleQueue_g{};
 utlTimerQueueT ttyPortIdleQueue_g{};
 utlTimerQueueT ttyLockoutQueue_g{};
 utlTimerQueueT ttySecurityQueue_g{};
-ttyAliasListT ttyAliasList_g{};
-uint32_t ttyAliasCount_g = 0;
 
 namespace {
 
@@ -75,8 +74,7 @@ uint32_t ttyModuleInit()
     for (const queueSetupT &setup : QUEUES)
         utlTimerQueueInit(setup.queue, setup.tickQueue, nullptr, setup.timeout);
     ttyDefaults_g = TTY_DEFAULTS_INITIAL;
-    utlQueueInitNoLock(&ttyAliasList_g.head);
-    ttyAliasCount_g = 0;
+    ttyAliasListCreate();
     ttyTimeoutActionSet(TTY_TIMEOUT_DISCONNECT);
     ttyWork_g = 0;
     return 0;

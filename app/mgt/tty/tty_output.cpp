@@ -1,20 +1,13 @@
-// Output to a session's owner: text becomes pool-buffer packets on the
-// session's output queue, and the main loop's service offers them to the
-// owner's write routine one buffer per session per pass. A refused buffer
-// stays at the head of the queue and is offered again after the next
-// second's step.
+// Output to a session's owner: text and forwarded data become pool-buffer
+// packets on the output queue of the session that shows them, and the main
+// loop's service offers them to the owner's write routine. Flow control
+// counts buffers: a sender's input stops while the queue it fills is long.
 #include <cstring>
 
 #include "mono.h"
-#include "tty_int.h"
-#include "tty_login.h"
-
-volatile uint32_t ttyWork_g = 0;
+#include "tty_output.h"
 
 namespace {
-
-// Unsolicited output to a session holding more buffers than this is dropped.
-constexpr uint32_t OUTPUT_QUEUE_UNSOLICITED_MAX = 512;
 
 static_assert(offsetof(switchPktT, next) == 0 && offsetof(switchPktT, prev) == sizeof(void *),
               "a packet's first two words are its queue links");
@@ -23,45 +16,155 @@ utlQueueT *linkOf_f(switchPktT *buffer) { return reinterpret_cast<utlQueueT *>(b
 
 bool queueEmpty_f(const ttySessionT *session) { return session->outputQueue.next == &session->outputQueue; }
 
-switchPktT *outputBufferMake_f(const char *text, uint32_t length)
+// A session no owner writes for keeps what it is sent in its output record.
+void recordChain_f(ttySessionT *session, switchPktT *chain)
 {
-    auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
-    std::memset(buffer, 0, sizeof(*buffer));
-    buffer->data = reinterpret_cast<uint8_t *>(buffer + 1);
-    std::memcpy(buffer->data, text, length);
-    buffer->length = static_cast<uint16_t>(length);
-    return buffer;
+    for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer) {
+        if (buffer->data != nullptr && buffer->length != 0)
+            ttyOutputRecord(session->ttyNumber, reinterpret_cast<const char *>(buffer->data), buffer->length);
+    }
+    monoAppBufferChainFree(chain);
 }
 
-void serviceOne_f(ttySessionT *session, void *)
+// Appends the chain to the session's queue; FALSE when it went to the
+// output record instead.
+bool append_f(ttySessionT *session, switchPktT *chain)
 {
-    if (ttyOutputWriteOne(session))
-        ttyWork_g = ttyWork_g | TTY_WORK_OUTPUT;
+    if (session->writeFn == nullptr) {
+        recordChain_f(session, chain);
+        return false;
+    }
+    utlQueueAppend(&session->outputQueue, linkOf_f(chain));
+    ++session->outputBuffers;
+    ttyOutputListAdd(session);
+    ttyWork_g = ttyWork_g | TTY_WORK_OUTPUT;
+    return true;
 }
 
-void outputRetry_f(ttySessionT *session, void *)
+// Data typed on a connected session goes to the peer of its current slot.
+void forwardToPeer_f(ttySessionT *sender, switchPktT *chain)
 {
-    if (session->outputFlowState == 0)
-        ttyOutputRetry(session->ttyNumber);
+    ttySessionT *receiver = nullptr;
+    if (sender->currentSlot < TTY_CONNECTION_SLOTS)
+        receiver = ttySessionFind(sender->connections[sender->currentSlot].peerTty);
+    if (receiver == nullptr || receiver->connected == 0 ||
+        receiver->outputBuffers >= TTY_FORWARD_LIMIT_FACTOR * receiver->outputLimit) {
+        monoAppBufferChainFree(chain);
+        return;
+    }
+    if (append_f(receiver, chain) && receiver->outputBuffers > receiver->outputLimit)
+        ttyInputStop(sender);
+}
+
+void queueOwn_f(ttySessionT *session, switchPktT *chain)
+{
+    if (session->outputBuffers > TTY_OUTPUT_UNSOLICITED_MAX && session->commandBusy == 0) {
+        monoAppBufferChainFree(chain);
+        return;
+    }
+    if (!append_f(session, chain))
+        return;
+    const bool command = session->state == TTY_STATE_COMMAND;
+    // Unsolicited output breaks into a partly typed line: prompt and line
+    // are shown again once it has stopped for a moment.
+    if (command && session->commandBusy == 0)
+        utlTimerStart(&session->promptTimer);
+    // The output of a command the user has just entered never holds up
+    // the user's own typing.
+    if (session->outputBuffers > session->outputLimit && !(command && session->lineSubmitted != 0))
+        ttyInputStop(session);
 }
 
 }  // namespace
 
-void ttyOutputText(ttySessionT *session, const char *text, uint32_t length)
+switchPktT *ttyOutputBufferMake(const char *text, uint32_t length)
 {
-    if (session->writeFn == nullptr) {
-        ttyOutputRecord(session->ttyNumber, text, length);
+    auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
+    std::memset(buffer, 0, sizeof(*buffer));
+    buffer->data = reinterpret_cast<uint8_t *>(buffer + 1);
+    const uint32_t taken = length < TTY_OUTPUT_TEXT_MAX ? length : TTY_OUTPUT_TEXT_MAX;
+    if (taken != 0)
+        std::memcpy(buffer->data, text, taken);
+    buffer->length = static_cast<uint16_t>(taken);
+    return buffer;
+}
+
+void ttyOutputQueuePushFront(ttySessionT *session, switchPktT *buffer)
+{
+    utlQueueAppend(session->outputQueue.next, linkOf_f(buffer));
+    ++session->outputBuffers;
+}
+
+void ttyConnectionForward(uint32_t tty, switchPktT *chain)
+{
+    if (chain == nullptr)
+        return;
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr) {
+        monoAppBufferChainFree(chain);
         return;
     }
+    if (session->connected != 0)
+        forwardToPeer_f(session, chain);
+    else if (session->state == TTY_STATE_BUSY)
+        monoAppBufferChainFree(chain);
+    else
+        queueOwn_f(session, chain);
+}
+
+void ttyOutputText(ttySessionT *session, const char *text, uint32_t length)
+{
+    const uint32_t tty = session->ttyNumber;
     while (length > 0) {
-        if (session->outputBuffers > OUTPUT_QUEUE_UNSOLICITED_MAX && session->commandBusy == 0)
-            return;
         const uint32_t piece = length < TTY_OUTPUT_TEXT_MAX ? length : TTY_OUTPUT_TEXT_MAX;
-        utlQueueAppend(&session->outputQueue, linkOf_f(outputBufferMake_f(text, piece)));
-        ++session->outputBuffers;
+        ttyConnectionForward(tty, ttyOutputBufferMake(text, piece));
         text += piece;
         length -= piece;
     }
+}
+
+void ttyInputStop(ttySessionT *session)
+{
+    if (session->inputFlowState == 0)
+        return;
+    session->inputFlowState = 0;
+    if (session->stopInputFn != nullptr)
+        session->stopInputFn(session->ownerContext);
+}
+
+bool ttyInputRestart(ttySessionT *session)
+{
+    if (session->inputFlowState != 0)
+        return true;
+    session->inputFlowState = 1;
+    const uint32_t tty = session->ttyNumber;
+    if (session->resumeInputFn == nullptr) {
+        ttyInputResume(tty);
+        return true;
+    }
+    session->resumeInputFn(session->ownerContext);
+    return ttySessionFind(tty) != nullptr;
+}
+
+void ttyInputResume(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    ttyInputListAdd(session);
+    ttyWork_g = ttyWork_g | TTY_WORK_INPUT;
+}
+
+void ttyOutputRetry(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    utlTimerStop(&session->outputRetryTimer);
+    session->outputFlowState = 1;
+    if (queueEmpty_f(session))
+        return;
+    ttyOutputListAdd(session);
     ttyWork_g = ttyWork_g | TTY_WORK_OUTPUT;
 }
 
@@ -71,41 +174,21 @@ void ttyOutputQueueFree(ttySessionT *session)
     session->outputBuffers = 0;
 }
 
-bool ttyOutputWriteOne(ttySessionT *session)
+uint32_t ttyOutputQueueFlush(uint32_t tty)
 {
-    if (session->outputFlowState == 0 || queueEmpty_f(session) || session->writeFn == nullptr)
-        return false;
-    auto *buffer = reinterpret_cast<switchPktT *>(session->outputQueue.next);
-    utlQueueRemove(linkOf_f(buffer));
-    --session->outputBuffers;
-    if (session->writeFn(session->ownerContext, buffer) != 1) {
-        // Back at the head, to be offered first when the owner takes output again.
-        utlQueueAppend(session->outputQueue.next, linkOf_f(buffer));
-        ++session->outputBuffers;
-        session->outputFlowState = 0;
-        return false;
-    }
-    return !queueEmpty_f(session);
+    if (ttySessionT *session = ttySessionFind(tty))
+        ttyOutputQueueFree(session);
+    return 0;
 }
 
-void ttyOutputRetry(uint32_t tty)
+uint32_t ttyOutputAbortedGet(uint32_t tty)
 {
-    ttySessionT *session = ttySessionFind(tty);
-    if (session == nullptr)
-        return;
-    session->outputFlowState = 1;
-    if (!queueEmpty_f(session))
-        ttyWork_g = ttyWork_g | TTY_WORK_OUTPUT;
+    const ttySessionT *session = ttySessionFind(tty);
+    return session != nullptr ? session->outputAborted : 0;
 }
 
-void ttyService()
+void ttyOutputAbortedClear(uint32_t tty)
 {
-    ttyWork_g = 0;
-    ttySessionsVisit(serviceOne_f, nullptr);
-}
-
-void ttySecondTick()
-{
-    ttySessionsVisit(outputRetry_f, nullptr);
-    ttySessionLimitsTick();
+    if (ttySessionT *session = ttySessionFind(tty))
+        session->outputAborted = 0;
 }

@@ -11,11 +11,13 @@
 #include "cmd_driver.h"
 #include "mono.h"
 #include "shim_thread.h"
+#include "sys.h"
 #include "sysmod.h"
 #include "tty.h"
 #include "utlmsg.h"
 #include "utlpkt.h"
 #include "utlprint.h"
+#include "utltimer.h"
 
 namespace {
 
@@ -169,8 +171,11 @@ TEST_F(ttyConsoleTest, TypedKeysAreEditedAndEchoed)
         {"ab\x7f\x7f\x7f\r", "ab\b \b\b \b\r\n", {"\r"}},
         {"a\r\nb\n\r", "a\r\nb\r\n", {"a\r", "b\r"}},
         {"a\r\r", "a\r\n\r\n", {"a\r", "\r"}},
-        {"\x1b[Ax\x1b[2~y\x9b" "1;2Dz\x1bOw\r", "xyzw\r\n", {"xyzw\r"}},
-        {"a\x01\x03\x15\tb\r", "ab\r\n", {"ab\r"}},
+        // Recall keys do nothing in a dialogue; unknown sequences are dropped.
+        {"\x1b[Ax\x9b" "1;2Bz\x1bOw\r", "xzw\r\n", {"xzw\r"}},
+        // Control-C does nothing, Control-U only at the command line; TAB
+        // and '?' are characters of a dialogue's answer.
+        {"a\x03\x15\tb?\r", "a\tb?\r\n", {"a\tb?\r"}},
     };
     ttyInputHandlerSet(tty_, lineTake, 0);
     for (const caseT &c : cases) {
@@ -268,14 +273,24 @@ TEST_F(ttyConsoleTest, MessagesReachLoggedInSessionsAtTheCommandLineOnly)
     utlMsgModuleTableSet(120, {});
 }
 
-TEST_F(ttyConsoleTest, RefusedOutputWaitsForTheNextSecond)
+TEST_F(ttyConsoleTest, RefusedOutputIsOfferedAgainHalfASecondLater)
 {
+    const auto tenths = [](int count) {
+        for (int tick = 0; tick < count; ++tick) {
+            sysTimerFlagsSet(SYS_TIMER_FLAG_100MS);
+            utlTimerProcess();
+        }
+    };
+    // The redraw the session's first new line asked for comes first.
+    tenths(2);
+    Written();
     refusing_f = true;
     ttyPromptPrint(tty_);
     EXPECT_EQ(Written(), "");
     refusing_f = false;
-    EXPECT_EQ(Written(), "") << "not offered again before the second's step";
-    ttySecondTick();
+    tenths(4);
+    EXPECT_EQ(Written(), "") << "not offered again before the retry time";
+    tenths(1);
     EXPECT_EQ(Written(), "\r\nManager sw1> ");
 }
 

@@ -15,6 +15,7 @@
 #include "scr.h"
 #include "sysmod.h"
 #include "tty.h"
+#include "utllist.h"
 #include "utlprint.h"
 
 namespace {
@@ -30,6 +31,8 @@ protected:
     {
         ASSERT_TRUE(monoAppBufferPoolCreate(256));
         utlPrintInit();
+        // The TTY module keeps its aliases on a list.
+        utlListInit();
         ttyReset();
         logRecordedTake();
         instStkCfgDataTake();

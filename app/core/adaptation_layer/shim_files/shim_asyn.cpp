@@ -1,5 +1,6 @@
 // The asyn port shim's start-up: the port records with their start values
-// and the subscription to the UART service's received-data notification.
+// and the subscriptions to the UART service's received-data, break and
+// line notifications.
 #include "shim_asyn_int.h"
 
 std::array<asynPortT *, ASYN_PORT_TABLE_SIZE> asynPortTable_g{};
@@ -10,6 +11,8 @@ std::array<asynPortT, ASYN_PORT_COUNT> ports_f{};
 // The service sends every notification to every subscription, so one
 // subscription serves all ports; the channel handle names the port.
 svrHandleT receiveRegistration_f = 0;
+svrHandleT breakRegistration_f = 0;
+svrHandleT lineRegistration_f = 0;
 
 constexpr asynConfigT CONFIG_START = {1, UART_SPEED_9600, UART_PARITY_NONE, UART_DATA_BITS_8,
                                       UART_STOP_BITS_1};
@@ -55,6 +58,12 @@ uint32_t asynShimInitialise()
         return ASYN_UART_FAILED;
     if (receiveRegistration_f == 0 &&
         !UartIfaceRxNotifyRegister(asynReceiveNotified, &receiveRegistration_f, nullptr))
+        return ASYN_UART_FAILED;
+    if (breakRegistration_f == 0 &&
+        !UartIfaceStatusNotifyRegister(asynBreakNotified, &breakRegistration_f, nullptr))
+        return ASYN_UART_FAILED;
+    if (lineRegistration_f == 0 &&
+        !UartIfaceHandleNotifyRegister(asynLineNotified, &lineRegistration_f, nullptr))
         return ASYN_UART_FAILED;
     return ASYN_OK;
 }

@@ -23,6 +23,17 @@ inline constexpr uint32_t ASYN_BAD_CHAIN = 34;        // transmit: bad port or n
 inline constexpr uint32_t ASYN_NO_ROOM = 1002;        // transmit: no room, or a write failed
 inline constexpr uint32_t ASYN_NOT_ATTACHED = 1003;
 inline constexpr uint32_t ASYN_ATTACH_REFUSED = 1005;
+inline constexpr uint32_t ASYN_FLOW_BAD_PORT = 1006;   // stop or resume input: bad port
+inline constexpr uint32_t ASYN_BAD_PORT = 1008;
+
+// Line events an owner's event routine is told of.
+inline constexpr uint32_t ASYN_EVENT_ATTENTION = 1;  // a break on the line
+inline constexpr uint32_t ASYN_EVENT_SIGNALS = 2;    // the line signals changed
+inline constexpr uint32_t ASYN_EVENT_INACTIVE = 4;   // the line went inactive
+
+// The line-signal states asynLineSignalsGet gives: DTR, RTS, CD, CTS, RNG.
+inline constexpr uint32_t ASYN_SIGNAL_COUNT = 5;
+inline constexpr uint8_t ASYN_SIGNAL_ON = 2;
 
 // The owner's routines: the receive routine takes ownership of one pool
 // buffer (an asynRxBufferT); the event routine is told of line events.
@@ -74,6 +85,30 @@ uint32_t asynLineAttach(uint32_t port, const asynAttachParamsT *params);
 uint32_t asynLineTransmit(uint32_t port, switchPktT *chain);
 
 // The Asyn module's initialiser: gives every port its terminal session and
-// attaches the port for it; the console's session works as manager at the
-// command prompt without a login. Returns ASYN_OK, or the first failure.
+// attaches the port for it, its line events going to ttyAsynLineEvent. A
+// port's session starts with the port defaults, at the login prompt.
+// Returns ASYN_OK, or the first failure.
 uint32_t asynPortModuleInitialise();
+
+// Stops reception on the port (flow control): ASYN_OK, ASYN_FLOW_BAD_PORT.
+uint32_t asynLineInputStop(uint32_t port);
+// Applies the port's receive flow control again, which lets the far end
+// send: ASYN_OK, ASYN_FLOW_BAD_PORT.
+uint32_t asynLineFlowControlSet(uint32_t port);
+// Clears the port's forwarding word and restarts the line.
+void asynLineRestart(uint32_t port);
+// Stores the flag in the port's forwarding word: ASYN_OK, ASYN_BAD_PORT.
+uint32_t asynLineForwardingSet(uint32_t port, uint32_t flag);
+// Puts the line's control mode back to character mode.
+void asynLineControlReset(uint32_t port);
+// Nonzero unless the port's channel reports no output queued (also for a
+// bad port or one without a channel).
+uint32_t asynLineOutputPending(uint32_t port);
+// Whether the port may take a session for that owner: 1 (no port refuses).
+uint32_t asynLineAvailable(uint32_t port, uint32_t owner);
+// The five line-signal states (DTR, RTS, CD, CTS, RNG; 2 on, 3 off):
+// ASYN_OK; ASYN_BAD_PORT; ASYN_UART_FAILED. The states are 0 unless ASYN_OK.
+uint32_t asynLineSignalsGet(uint32_t port, uint8_t *s1, uint8_t *s2, uint8_t *s3, uint8_t *s4,
+                            uint8_t *s5);
+// The break notification: the attention event to the port's owner.
+void asynLineBreakNotified(uint32_t port);

@@ -39,6 +39,7 @@ struct asynPortT {
     uint32_t portNumber;
     uint32_t shellServer;  // nonzero while the port's terminal session may receive
     uint32_t sessionWord;  // nonzero while another session holds the port for input
+    uint32_t forwarding;   // nonzero while the port forwards to a connected session
     asynConfigT config;
     asynAttachmentT attachment;
     asynPortCountersT counters;
@@ -58,3 +59,10 @@ asynPortT *asynPortByChannel(const uartPortHandleT *channel);
 // and hands them to its owner.
 void asynReceiveNotified(svrHandleT registration, const uartPortHandleT *channel,
                          const uint8_t *data, uint32_t length, void *argument);
+// The break notification of the UART service: the port's owner is told of
+// the attention event.
+void asynBreakNotified(svrHandleT registration, uint32_t port, void *argument);
+// The line notification of the UART service (flag 1 the line went down, 0
+// it came up): the port's owner is told of the inactive or signal event.
+void asynLineNotified(svrHandleT registration, const uartPortHandleT *channel, uint32_t flag,
+                      void *argument);

@@ -1,6 +1,9 @@
 // The Asyn module's start-up: every port gets its terminal session, owned
-// by the terminal server, and is attached for it. Nothing claims a login
-// yet, so the sessions work as manager at the command prompt.
+// by the terminal server, with the port's default settings (login
+// required, echo, VT100, history 20, page 22, attention by break, the
+// port's name as description), and is attached for it.
+#include <cstdio>
+
 #include "shim_asyn.h"
 #include "tty.h"
 
@@ -8,9 +11,43 @@ namespace {
 
 constexpr uint32_t OWNER_TERMINAL_SERVER = 25;
 constexpr uint8_t SESSION_STATE_COMMAND = 1;
-constexpr uint16_t PRIVILEGE_MANAGER = 1;
-constexpr uint32_t LOGIN_NOT_REQUIRED = 0;
 constexpr uint8_t ATTACH_MODE = 1;
+
+// A port's default settings.
+struct asynPortDefaultsT {
+    uint32_t secure;
+    uint32_t echo;
+    uint8_t terminalType;
+    uint8_t historyLength;
+    uint8_t pageLength;
+    uint8_t attentionMode;
+    uint8_t attentionChar;
+};
+constexpr uint8_t TERMINAL_VT100 = 1;
+constexpr uint8_t ATTENTION_BREAK = 1;
+constexpr asynPortDefaultsT PORT_DEFAULTS = {1, 1, TERMINAL_VT100, 20, 22, ATTENTION_BREAK, 0};
+constexpr char PORT_NAME_FORMAT[] = "Asyn %u";
+
+// The session's routines take the port number; the owner routines of a
+// session answer nothing.
+void inputStop_f(uint32_t port) { asynLineInputStop(port); }
+void inputResume_f(uint32_t port) { asynLineFlowControlSet(port); }
+
+void defaultsApply_f(uint32_t tty, uint32_t port)
+{
+    const asynPortDefaultsT &defaults = PORT_DEFAULTS;
+    uint8_t attentionChar = 0;
+    ttyAttentionGet(tty, nullptr, &attentionChar);
+    ttyEchoSet(tty, defaults.echo);
+    ttyTerminalTypeSet(tty, defaults.terminalType);
+    ttyHistoryLengthSet(tty, defaults.historyLength);
+    ttyPageLengthSet(tty, defaults.pageLength);
+    ttyAttentionSet(tty, defaults.attentionMode, attentionChar);
+    char name[16];
+    std::snprintf(name, sizeof(name), PORT_NAME_FORMAT, port);
+    ttyDescriptionSet(tty, name);
+    ttySecureSet(tty, defaults.secure);
+}
 
 uint32_t portSessionStart_f(uint32_t port)
 {
@@ -20,11 +57,13 @@ uint32_t portSessionStart_f(uint32_t port)
     session.kind = TTY_KIND_ASYN;
     session.ownerContext = port;
     session.writeFn = asynLineTransmit;
+    session.stopInputFn = inputStop_f;
+    session.resumeInputFn = inputResume_f;
+    session.closeFn = asynLineRestart;
     const uint32_t tty = ttyAttach(&session);
     if (tty == 0)
         return ASYN_ATTACH_REFUSED;
-    ttySecureSet(tty, LOGIN_NOT_REQUIRED);
-    ttyPrivilegeSet(tty, PRIVILEGE_MANAGER);
+    defaultsApply_f(tty, port);
     asynAttachParamsT attach{};
     attach.owner = OWNER_TERMINAL_SERVER;
     attach.context = tty;
@@ -33,6 +72,7 @@ uint32_t portSessionStart_f(uint32_t port)
     attach.event4 = 1;
     attach.mode = ATTACH_MODE;
     attach.receive = ttyReceive;
+    attach.event = ttyAsynLineEvent;
     // The first prompt follows the start-up's completion line.
     return asynLineAttach(port, &attach);
 }

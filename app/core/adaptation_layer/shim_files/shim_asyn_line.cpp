@@ -1,0 +1,79 @@
+// Line operations an owner asks of an attached port: flow control of its
+// input, the forwarding word, the control mode, the output still queued
+// and the line signals.
+#include "shim_asyn_int.h"
+
+uint32_t asynLineInputStop(uint32_t port)
+{
+    if (asynPortGet(port) == nullptr)
+        return ASYN_FLOW_BAD_PORT;
+    UartIfaceInputStop(port);
+    return ASYN_OK;
+}
+
+uint32_t asynLineFlowControlSet(uint32_t port)
+{
+    if (asynPortGet(port) == nullptr)
+        return ASYN_FLOW_BAD_PORT;
+    UartIfaceInputResume(port);
+    return ASYN_OK;
+}
+
+void asynLineRestart(uint32_t port)
+{
+    asynPortT *record = asynPortGet(port);
+    if (record == nullptr)
+        return;
+    record->forwarding = 0;
+    UartIfaceLineHangUp(port);
+}
+
+uint32_t asynLineForwardingSet(uint32_t port, uint32_t flag)
+{
+    asynPortT *record = asynPortGet(port);
+    if (record == nullptr)
+        return ASYN_BAD_PORT;
+    record->forwarding = flag;
+    return ASYN_OK;
+}
+
+void asynLineControlReset(uint32_t port)
+{
+    if (asynPortGet(port) != nullptr)
+        UartIfaceLineModeSet(port, UART_LINE_MODE_CHARACTER);
+}
+
+uint32_t asynLineOutputPending(uint32_t port)
+{
+    const asynPortT *record = asynPortGet(port);
+    if (record == nullptr || !record->attached)
+        return 1;
+    uint32_t queued = 0;
+    if (UartIfaceOutputQueueGet(&record->channel, &queued) != UART_STATUS_SUCCESS)
+        return 1;
+    return queued;
+}
+
+uint32_t asynLineAvailable(uint32_t, uint32_t) { return 1; }
+
+uint32_t asynLineSignalsGet(uint32_t port, uint8_t *s1, uint8_t *s2, uint8_t *s3, uint8_t *s4,
+                            uint8_t *s5)
+{
+    uint8_t *const states[ASYN_SIGNAL_COUNT] = {s1, s2, s3, s4, s5};
+    for (uint8_t *state : states) {
+        if (state != nullptr)
+            *state = 0;
+    }
+    if (asynPortGet(port) == nullptr)
+        return ASYN_BAD_PORT;
+    uint32_t values[ASYN_SIGNAL_COUNT] = {};
+    for (uint32_t index = 0; index < ASYN_SIGNAL_COUNT; ++index) {
+        if (UartIfaceSignalGet(port, index, &values[index]) != UART_STATUS_SUCCESS)
+            return ASYN_UART_FAILED;
+    }
+    for (uint32_t index = 0; index < ASYN_SIGNAL_COUNT; ++index) {
+        if (states[index] != nullptr)
+            *states[index] = static_cast<uint8_t>(values[index]);
+    }
+    return ASYN_OK;
+}
