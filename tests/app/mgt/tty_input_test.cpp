@@ -286,6 +286,29 @@ TEST_F(ttyInputTest, HistoryRecallWalksNewestToOldestAndBack)
     }
 }
 
+TEST_F(ttyInputTest, HistorySelectionListsNumberedEntriesAndPutsTheChosenOneOnTheLine)
+{
+    for (const char *command : {"one\r", "two\r"})
+        Type(command);
+    Written();
+    ttyHistorySelect(tty_, tty_, 10);
+    const std::string listing = Written();
+    const size_t one = listing.find("  one\r\n");
+    const size_t two = listing.find("  two\r\n");
+    ASSERT_NE(one, std::string::npos) << listing;
+    ASSERT_NE(two, std::string::npos) << listing;
+    EXPECT_LT(one, two) << "oldest first";
+    EXPECT_NE(listing.find("Enter command number> ", two), std::string::npos) << listing;
+    // The number in front of "one" chooses it.
+    const size_t lineStart = listing.rfind('\n', one) + 1;
+    Type(listing.substr(lineStart, one - lineStart) + "\r");
+    EXPECT_EQ(Line().text, "one");
+    Type("\x15");
+    Written();
+    Type("99\r");
+    EXPECT_EQ(Line().text, "") << "an unknown number puts nothing on the line";
+}
+
 TEST_F(ttyInputTest, HistorySearchFindsTheNewestEntryBeginningWithTheLine)
 {
     for (const char *command : {"tab\r", "three\r", "two\r", "other\r"})
