@@ -16,6 +16,7 @@
 #include "tty.h"
 #include "tty_connect.h"
 #include "tty_int.h"
+#include "tty_owner.h"
 #include "user.h"
 #include "utlpkt.h"
 #include "utlprint.h"
@@ -28,9 +29,7 @@ std::vector<uint32_t> stopped_f;
 
 uint32_t ownerWrite(uint32_t context, switchPktT *chain)
 {
-    for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer)
-        written_f[context].append(reinterpret_cast<const char *>(buffer->data), buffer->length);
-    monoAppBufferChainFree(chain);
+    written_f[context] += TtyChainTake(chain);
     return 1;
 }
 
@@ -76,11 +75,7 @@ protected:
     }
     static void Serve()
     {
-        utlPrintFlush();
-        for (int passes = 0; ttyWork_g != 0 && passes < 1000; ++passes) {
-            ttyService();
-            utlPrintFlush();
-        }
+        TtyServe();
     }
     static std::string Written(uint32_t context)
     {
@@ -91,12 +86,7 @@ protected:
     }
     void Type(const std::string &bytes)
     {
-        auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
-        std::memset(buffer, 0, sizeof(*buffer));
-        buffer->data = reinterpret_cast<uint8_t *>(buffer + 1);
-        std::memcpy(buffer->data, bytes.data(), bytes.size());
-        buffer->length = static_cast<uint16_t>(bytes.size());
-        ttyReceive(port_, buffer);
+        ttyReceive(port_, TtyReceivedMake(bytes));
         Serve();
     }
     void LogIn()

@@ -14,6 +14,7 @@
 #include "sys.h"
 #include "sysmod.h"
 #include "tty.h"
+#include "tty_owner.h"
 #include "utlmsg.h"
 #include "utlpkt.h"
 #include "utlprint.h"
@@ -30,9 +31,7 @@ uint32_t ownerWrite(uint32_t, switchPktT *chain)
 {
     if (refusing_f)
         return 0;
-    for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer)
-        written_f.append(reinterpret_cast<const char *>(buffer->data), buffer->length);
-    monoAppBufferChainFree(chain);
+    written_f += TtyChainTake(chain);
     return 1;
 }
 
@@ -94,22 +93,13 @@ protected:
     // main loop's service until the session has nothing left to do.
     void Type(const std::string &bytes)
     {
-        auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
-        std::memset(buffer, 0, sizeof(*buffer));
-        buffer->data = reinterpret_cast<uint8_t *>(buffer + 1);
-        std::memcpy(buffer->data, bytes.data(), bytes.size());
-        buffer->length = static_cast<uint16_t>(bytes.size());
-        ttyReceive(tty_, buffer);
+        ttyReceive(tty_, TtyReceivedMake(bytes));
         Serve();
     }
     // Plays the main loop's TTY row.
     static void Serve()
     {
-        utlPrintFlush();
-        for (int passes = 0; ttyWork_g != 0 && passes < 1000; ++passes) {
-            ttyService();
-            utlPrintFlush();
-        }
+        TtyServe();
     }
     static std::string Written()
     {

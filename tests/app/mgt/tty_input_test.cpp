@@ -17,6 +17,7 @@
 #include "tty_alias.h"
 #include "tty_input.h"
 #include "tty_int.h"
+#include "tty_owner.h"
 #include "utllist.h"
 #include "utlpkt.h"
 #include "utlprint.h"
@@ -32,11 +33,7 @@ std::vector<std::string> lines_f;
 
 uint32_t ownerWrite(uint32_t, switchPktT *chain)
 {
-    std::string chunk;
-    for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer)
-        chunk.append(reinterpret_cast<const char *>(buffer->data), buffer->length);
-    writes_f.push_back(chunk);
-    monoAppBufferChainFree(chain);
+    writes_f.push_back(TtyChainTake(chain));
     return 1;
 }
 
@@ -79,22 +76,13 @@ protected:
     // loop's service until the output is written.
     void Type(const std::string &bytes) const
     {
-        auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
-        std::memset(buffer, 0, sizeof(*buffer));
-        buffer->data = reinterpret_cast<uint8_t *>(buffer + 1);
         ASSERT_LE(bytes.size() + sizeof(switchPktT), MONO_APP_BUFFER_USER_SIZE);
-        std::memcpy(buffer->data, bytes.data(), bytes.size());
-        buffer->length = static_cast<uint16_t>(bytes.size());
-        ttyReceive(tty_, buffer);
+        ttyReceive(tty_, TtyReceivedMake(bytes));
         Serve();
     }
     static void Serve()
     {
-        utlPrintFlush();
-        for (int passes = 0; ttyWork_g != 0 && passes < 1000; ++passes) {
-            ttyService();
-            utlPrintFlush();
-        }
+        TtyServe();
     }
     static std::string Written()
     {

@@ -18,6 +18,7 @@
 #include "tty.h"
 #include "tty_int.h"
 #include "tty_login.h"
+#include "tty_owner.h"
 #include "user.h"
 #include "utlpkt.h"
 #include "utlprint.h"
@@ -38,9 +39,7 @@ ttySessionT *heldRecord_f = nullptr;
 
 uint32_t ownerWrite(uint32_t, switchPktT *chain)
 {
-    for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer)
-        written_f.append(reinterpret_cast<const char *>(buffer->data), buffer->length);
-    monoAppBufferChainFree(chain);
+    written_f += TtyChainTake(chain);
     return 1;
 }
 
@@ -89,12 +88,7 @@ protected:
 
     void Type(uint32_t tty, const std::string &bytes)
     {
-        auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
-        std::memset(buffer, 0, sizeof(*buffer));
-        buffer->data = reinterpret_cast<uint8_t *>(buffer + 1);
-        std::memcpy(buffer->data, bytes.data(), bytes.size());
-        buffer->length = static_cast<uint16_t>(bytes.size());
-        ttyReceive(tty, buffer);
+        ttyReceive(tty, TtyReceivedMake(bytes));
         Serve();
     }
     void Type(const std::string &bytes) { Type(tty_, bytes); }
@@ -106,11 +100,7 @@ protected:
     }
     static void Serve()
     {
-        utlPrintFlush();
-        for (int passes = 0; ttyWork_g != 0 && passes < 1000; ++passes) {
-            ttyService();
-            utlPrintFlush();
-        }
+        TtyServe();
     }
     static std::string Written()
     {

@@ -17,6 +17,7 @@
 #include "tty.h"
 #include "tty_int.h"
 #include "tty_output.h"
+#include "tty_owner.h"
 #include "utlpkt.h"
 #include "utlprint.h"
 #include "utltimer.h"
@@ -43,9 +44,7 @@ uint32_t ownerWrite(uint32_t context, switchPktT *chain)
     if (refusing_f.count(context) != 0)
         return 0;
     ++writes_f[context];
-    for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer)
-        written_f[context].append(reinterpret_cast<const char *>(buffer->data), buffer->length);
-    monoAppBufferChainFree(chain);
+    written_f[context] += TtyChainTake(chain);
     return 1;
 }
 
@@ -127,11 +126,7 @@ protected:
     }
     static void Serve()
     {
-        utlPrintFlush();
-        for (int passes = 0; ttyWork_g != 0 && passes < 1000; ++passes) {
-            ttyService();
-            utlPrintFlush();
-        }
+        TtyServe();
     }
     static std::string Take(uint32_t context)
     {

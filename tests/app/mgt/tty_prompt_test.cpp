@@ -12,6 +12,7 @@
 #include "tty.h"
 #include "tty_input.h"
 #include "tty_int.h"
+#include "tty_owner.h"
 #include "utlpkt.h"
 #include "utlprint.h"
 
@@ -21,9 +22,7 @@ std::string written_f;
 
 uint32_t ownerWrite(uint32_t, switchPktT *chain)
 {
-    for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer)
-        written_f.append(reinterpret_cast<const char *>(buffer->data), buffer->length);
-    monoAppBufferChainFree(chain);
+    written_f += TtyChainTake(chain);
     return 1;
 }
 
@@ -51,11 +50,7 @@ protected:
     }
     static std::string Written()
     {
-        utlPrintFlush();
-        for (int passes = 0; ttyWork_g != 0 && passes < 1000; ++passes) {
-            ttyService();
-            utlPrintFlush();
-        }
+        TtyServe();
         std::string taken;
         taken.swap(written_f);
         return taken;

@@ -14,6 +14,7 @@
 #include "sys.h"
 #include "tty.h"
 #include "tty_int.h"
+#include "tty_owner.h"
 #include "utlmsg.h"
 #include "utlprint.h"
 #include "utltimer.h"
@@ -32,9 +33,7 @@ uint32_t ownerWrite(uint32_t context, switchPktT *chain)
     if (refusing_f)
         return 0;
     calls_f.push_back("write " + std::to_string(context));
-    for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer)
-        written_f.append(reinterpret_cast<const char *>(buffer->data), buffer->length);
-    monoAppBufferChainFree(chain);
+    written_f += TtyChainTake(chain);
     return 1;
 }
 
@@ -79,11 +78,7 @@ protected:
     // Plays the main loop's TTY row until no session has output to write.
     static void Serve()
     {
-        utlPrintFlush();
-        for (int passes = 0; ttyWork_g != 0 && passes < 1000; ++passes) {
-            ttyService();
-            utlPrintFlush();
-        }
+        TtyServe();
     }
     // `count` ticks of one tick queue, every expiry delivered.
     static void Ticks(uint32_t flag, uint32_t count)
