@@ -59,9 +59,11 @@ uint32_t hostPackagesList(smsPackageNamesT *names)
 
 const smsPackageFileOpsT hostPackageOps_f = {hostPackagesList};
 
+// An executable that runs until it is unloaded, so the image is still
+// there when the test asks for it.
 std::string executableBytes()
 {
-    std::ifstream in("/bin/true", std::ios::binary);
+    std::ifstream in(TEST_IDLE_IMAGE_PATH, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
