@@ -158,3 +158,5 @@ uint32_t userLockoutCount();
 
 // The SET USER command record (security settings).
 extern const utlCmdRecordT userSetRecord_g;
+// LOGOFF and LOGOUT: logs the user of the command's session off.
+int32_t userLogoffCommand(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);

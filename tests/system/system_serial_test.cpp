@@ -64,6 +64,18 @@ protected:
     }
     std::vector<std::string> boards_;
 
+    // Starts the unit with an application that owns no serial port, so the
+    // test can be a port's one client, and waits for the kernel's start-up.
+    void LaunchQuiet(const std::vector<std::string> &environment)
+    {
+        ASSERT_TRUE(SystemProcessStart(
+            &launcher_, {VORNAK_PATH, "--unit", unitId_, "--app", TEST_QUIET_APP_PATH}, unitId_,
+            environment));
+        for (const char *line : {"system: start-up complete", "Thread_Monitor: start-up complete"})
+            ASSERT_TRUE(SystemOutputWait(&launcher_, line, STARTUP_LIMIT))
+                << line << " missing in:\n" << SystemOutputGet(&launcher_);
+    }
+
     const std::string &Board() const { return launcher_.boardDirectory; }
     boardctlRunT Command(std::vector<std::string> arguments)
     {
@@ -178,7 +190,7 @@ void PortOneClient(const std::string &slave, const std::function<void(bool)> &ca
 TEST_F(SystemSerialTest, ClientOfPortOneTalksThroughThePty)
 {
     const std::string board = BoardMake(R"({"serial": {"ports": [{}, {"modem_lines": true}]}})");
-    Launch({"QUILLON_BOARD_DIR=" + board});
+    LaunchQuiet({"QUILLON_BOARD_DIR=" + board});
     const std::string slave = std::filesystem::read_symlink(board + "/uart1").string();
     const auto carrierSet = [board](bool on) {
         EXPECT_EQ(Boardctl({"--board", board, "uart1", "dcd", on ? "on" : "off"}).status, 0);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "mono.h"
+#include "shim_file.h"
 #include "tty_input.h"
 #include "utlprint.h"
 #include "utlsprint.h"
@@ -174,6 +175,13 @@ void ttyPromptPrint(uint32_t tty)
     const uint32_t busy = session->commandBusy;
     session->commandBusy = 1;
     session->pageLineCount = 0;
+    if (session->promptMode == TTY_PROMPT_LOGIN) {
+        fileLoginTextPrint(tty);
+        utlPrintFlush();
+        session = ttySessionFind(tty);
+        if (session == nullptr)
+            return;
+    }
     const promptT prompt = promptOf_f(session, true);
     if (prompt.shown) {
         utlPrint(tty, "%s%s", prompt.lead ? PROMPT_LEAD : "", prompt.text.data());

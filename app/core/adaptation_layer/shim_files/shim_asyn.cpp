@@ -26,6 +26,7 @@ void recordInit_f(asynPortT *record, uint32_t port)
     record->attachment.context = port;
     record->attachment.event1 = 1;
     record->attachment.mode = 1;
+    asynRestartTimerInit(record);
 }
 
 }  // namespace

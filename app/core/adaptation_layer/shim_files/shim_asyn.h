@@ -5,7 +5,8 @@
 // buffers to the port. Everything runs on the main loop: the UART service's
 // notifications arrive as framework events that the main loop pumps.
 //
-// So far the shim serves the console port (port 0).
+// So far the shim serves the two ports of the board's DUART: port 0, the
+// console, and port 1.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include "utlpkt.h"
 
 // The ports the shim keeps a record for.
-inline constexpr uint32_t ASYN_PORT_COUNT = 1;
+inline constexpr uint32_t ASYN_PORT_COUNT = 2;
 inline constexpr uint32_t ASYN_PORT_TABLE_SIZE = 128;
 
 // Results.

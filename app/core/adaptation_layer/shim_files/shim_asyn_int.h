@@ -6,6 +6,7 @@
 
 #include "shim_asyn.h"
 #include "uart_interface.h"
+#include "utltimer.h"
 
 // A port's line settings, applied at every attach.
 struct asynConfigT {
@@ -46,6 +47,10 @@ struct asynPortT {
     uint32_t txQueueLimit;  // output limit in buffers, 0 unrestricted
     bool attached;          // the data channel is open
     uartPortHandleT channel;
+    // A restart waits for the port's queued output to go out before the
+    // line is hung up, which would discard it.
+    utlTimerT restartTimer;
+    uint32_t restartWaits;  // 100 ms looks taken so far
 };
 
 // The port table: a record for every port below the port count.
@@ -53,6 +58,8 @@ extern std::array<asynPortT *, ASYN_PORT_TABLE_SIZE> asynPortTable_g;
 
 // The record of a port, nullptr for a port without one.
 asynPortT *asynPortGet(uint32_t port);
+// Prepares the port's restart timer.
+void asynRestartTimerInit(asynPortT *record);
 // The port whose data channel is `channel`, nullptr when none.
 asynPortT *asynPortByChannel(const uartPortHandleT *channel);
 // The receive-data notification: reads the port's input into pool buffers

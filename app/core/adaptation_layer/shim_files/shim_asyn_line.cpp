@@ -1,7 +1,35 @@
 // Line operations an owner asks of an attached port: flow control of its
 // input, the forwarding word, the control mode, the output still queued
-// and the line signals.
+// and the line signals, and the restart, which hangs the line up.
 #include "shim_asyn_int.h"
+
+namespace {
+
+// How long a restart waits for queued output at most, in 100 ms looks.
+constexpr uint32_t RESTART_WAITS_MAX = 50;
+
+bool outputQueued_f(const asynPortT *record)
+{
+    uint32_t queued = 0;
+    return record->attached && UartIfaceOutputQueueGet(&record->channel, &queued) == UART_STATUS_SUCCESS &&
+           queued != 0;
+}
+
+// Looks again whether the restarting port's output went out; hangs the
+// line up once it has, or once the wait is over.
+void restartLook_f(uintptr_t port)
+{
+    asynPortT *record = asynPortGet(static_cast<uint32_t>(port));
+    if (record == nullptr)
+        return;
+    if (outputQueued_f(record) && ++record->restartWaits < RESTART_WAITS_MAX) {
+        utlTimerStart(&record->restartTimer);
+        return;
+    }
+    UartIfaceLineHangUp(record->portNumber);
+}
+
+}  // namespace
 
 uint32_t asynLineInputStop(uint32_t port)
 {
@@ -19,13 +47,26 @@ uint32_t asynLineFlowControlSet(uint32_t port)
     return ASYN_OK;
 }
 
+void asynRestartTimerInit(asynPortT *record)
+{
+    utlTimerInit(&record->restartTimer, UTL_TIMER_TICK_100MS, restartLook_f, record->portNumber);
+    utlTimerTimeoutSet(&record->restartTimer, 1);
+    record->restartWaits = 0;
+}
+
 void asynLineRestart(uint32_t port)
 {
     asynPortT *record = asynPortGet(port);
     if (record == nullptr)
         return;
     record->forwarding = 0;
-    UartIfaceLineHangUp(port);
+    // The session's last words (a lockout notice, the blank lines of a
+    // logoff) are still queued: the hang-up waits until they went out.
+    record->restartWaits = 0;
+    if (outputQueued_f(record))
+        utlTimerStart(&record->restartTimer);
+    else
+        UartIfaceLineHangUp(port);
 }
 
 uint32_t asynLineForwardingSet(uint32_t port, uint32_t flag)

@@ -1,0 +1,72 @@
+// A unit whose console is typed at as an operator would: keys go to the
+// launcher's standard input, and each check looks at what the console
+// showed after the keys. Every wait is bounded.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "system_console.h"
+#include "system_launch.h"
+
+class SystemTtyTest : public SystemLaunchTest {
+protected:
+    static constexpr auto TTY_LIMIT = std::chrono::seconds(10);
+
+    // How much the console has shown so far.
+    size_t Mark() { return SystemOutputGet(&launcher_).size(); }
+    // What the console showed from `from` on.
+    std::string Since(size_t from) { return SystemOutputGet(&launcher_).substr(from); }
+
+    // Waits until the text shows at or after `from`.
+    ::testing::AssertionResult Shows(const std::string &text, size_t from)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + TTY_LIMIT;
+        while (Since(from).find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return ::testing::AssertionFailure()
+                       << "missing \"" << Visible(text) << "\" in:\n" << Visible(Since(from));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Types the keys and waits until the text shows after them.
+    ::testing::AssertionResult Type(const std::string &keys, const std::string &text)
+    {
+        const size_t from = Mark();
+        if (!SystemInputWrite(&launcher_, keys))
+            return ::testing::AssertionFailure() << "the keys were not written";
+        return Shows(text, from);
+    }
+
+    // Runs a command line as manager: what the console showed from the
+    // command's echo to the next prompt (empty when no prompt came).
+    std::string Run(const std::string &command)
+    {
+        const size_t from = Mark();
+        if (!SystemInputWrite(&launcher_, command + "\r") ||
+            !Shows(command + "\r\n", from) ||
+            !Shows(SYSTEM_MANAGER_PROMPT, from + command.size()))
+            return "";
+        return Since(from);
+    }
+
+    // Control characters shown as escapes, for failure messages.
+    static std::string Visible(const std::string &text)
+    {
+        std::string shown;
+        for (const char c : text) {
+            if (c == '\r')
+                shown += "\\r";
+            else if (c == '\n')
+                shown += "\\n\n";
+            else if (static_cast<unsigned char>(c) < 0x20)
+                shown += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+            else
+                shown += c;
+        }
+        return shown;
+    }
+};

@@ -1,0 +1,104 @@
+// Logging in at the console: the login text above the prompt, failures
+// counted up to a lockout that ends after the lockout period, LOGOFF, and
+// the same user logging in on the second serial port.
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "file_interface.h"
+#include "system_client.h"
+#include "system_port.h"
+#include "system_tty.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char LOGIN[] = "\r\n login: ";
+constexpr char LOCKED_OUT[] = "\r\n\r\nInfo. This device is locked out temporarily (login-lockout).\r\n";
+constexpr char LOCKED[] = "Info (1045274): This device is locked temporarily (login-lock).";
+constexpr char LOGIN_TEXT[] = "Authorised use only\r\n\r\nCall the NOC\n";
+
+using SystemTtyLoginTest = SystemTtyTest;
+
+TEST_F(SystemTtyLoginTest, FailuresLockTheConsoleUntilTheLockoutPeriodEnds)
+{
+    Launch();
+    ASSERT_TRUE(ConsoleLogin(&launcher_));
+    EXPECT_NE(Run("set user loginfail=3 lockoutpd=5").find("Info (1045003): Operation successful."),
+              std::string::npos);
+
+    // The login text, once the file is there, comes before every login prompt.
+    ASSERT_EQ(SystemClientRun(
+                  unitId_,
+                  [] {
+                      ASSERT_TRUE(FileInterfaceInitialise());
+                      uint32_t error = 0;
+                      const fileHandleT file =
+                          FileIfaceOpen("flash:/login.txt", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
+                      ASSERT_FALSE(FileIfaceHandleIsInvalid(file)) << error;
+                      const auto size = static_cast<uint32_t>(sizeof LOGIN_TEXT - 1);
+                      EXPECT_EQ(FileIfaceWrite(file, LOGIN_TEXT, size, &error), size);
+                      EXPECT_TRUE(FileIfaceClose(file, &error));
+                  },
+                  30s),
+              0);
+    size_t from = Mark();
+    ASSERT_TRUE(Type("logoff\r", LOGIN));
+    EXPECT_TRUE(Shows("\r\n\r\nAuthorised use only\r\n\r\nCall the NOC\r\n\r\n" + std::string(LOGIN), from));
+
+    // Two failures bring the prompt back; the third locks the console.
+    for (int failure = 1; failure <= 3; ++failure) {
+        ASSERT_TRUE(Type("manager\r", "Password: "));
+        from = Mark();
+        ASSERT_TRUE(SystemInputWrite(&launcher_, "wrong\r"));
+        ASSERT_TRUE(Shows(LOGIN, from)) << failure;
+        EXPECT_EQ(Since(from).find("wrong"), std::string::npos) << "the password is not echoed";
+        EXPECT_EQ(Since(from).find(LOCKED_OUT) != std::string::npos, failure == 3) << failure;
+    }
+    // While locked every name is refused, and the password is not asked for.
+    from = Mark();
+    ASSERT_TRUE(Type("manager\r", LOCKED));
+    EXPECT_TRUE(Shows(LOGIN, from));
+    EXPECT_EQ(Since(from).find("Password: "), std::string::npos);
+
+    // Once the lockout period has passed the login succeeds.
+    std::this_thread::sleep_for(5500ms);
+    ASSERT_TRUE(Type("manager\r", "Password: "));
+    EXPECT_TRUE(Type(std::string(SYSTEM_MANAGER_PASSWORD) + "\r", "\r\nManager > "));
+}
+
+TEST_F(SystemTtyLoginTest, ManagerOnBothPortsIsWarnedOfOnBoth)
+{
+    Launch();
+    ASSERT_TRUE(ConsoleLogin(&launcher_));
+    systemPortT port;
+    ASSERT_TRUE(SystemPortOpen(&port, launcher_.boardDirectory));
+
+    // Port 1's session waits at its login dialogue; an empty name still asks
+    // for a password, which then fails.
+    ASSERT_TRUE(SystemPortWrite(&port, "\r"));
+    ASSERT_TRUE(SystemPortWait(&port, "Password: ", 0, TTY_LIMIT)) << Visible(port.text);
+    size_t from = port.text.size();
+    ASSERT_TRUE(SystemPortWrite(&port, "\r"));
+    ASSERT_TRUE(SystemPortWait(&port, LOGIN, from, TTY_LIMIT)) << Visible(port.text);
+
+    const size_t console = Mark();
+    from = port.text.size();
+    ASSERT_TRUE(SystemPortWrite(&port, "manager\r"));
+    ASSERT_TRUE(SystemPortWait(&port, "Password: ", from, TTY_LIMIT)) << Visible(port.text);
+    ASSERT_TRUE(SystemPortWrite(&port, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
+    EXPECT_TRUE(SystemPortWait(&port, "Warning (2045301): User 'manager' is already logged in on Asyn 0.", from,
+                               TTY_LIMIT))
+        << Visible(port.text);
+    EXPECT_TRUE(SystemPortWait(&port, "\r\nManager > ", from, TTY_LIMIT)) << Visible(port.text);
+    EXPECT_TRUE(Shows("Warning (2045302): User 'manager' has logged in on Asyn 1.", console));
+
+    // LOGOFF on the port brings its login prompt back; the console stays.
+    from = port.text.size();
+    ASSERT_TRUE(SystemPortWrite(&port, "logoff\r"));
+    EXPECT_TRUE(SystemPortWait(&port, LOGIN, from, TTY_LIMIT)) << Visible(port.text);
+    EXPECT_NE(Run("show tty").find("Login Name ................ manager"), std::string::npos);
+}
+
+}  // namespace
