@@ -13,6 +13,8 @@
 class SystemTtyTest : public SystemLaunchTest {
 protected:
     static constexpr auto TTY_LIMIT = std::chrono::seconds(10);
+    // The manager's prompt on a unit without a system name.
+    static constexpr const char *MANAGER_PROMPT = "\r\nManager > ";
 
     // How much the console has shown so far.
     size_t Mark() { return SystemOutputGet(&launcher_).size(); }
@@ -48,7 +50,7 @@ protected:
         const size_t from = Mark();
         if (!SystemInputWrite(&launcher_, command + "\r") ||
             !Shows(command + "\r\n", from) ||
-            !Shows(SYSTEM_MANAGER_PROMPT, from + command.size()))
+            !Shows(MANAGER_PROMPT, from + command.size()))
             return "";
         return Since(from);
     }

@@ -23,6 +23,10 @@ inline constexpr uint32_t TTY_ATTACH_LIMIT = 252;
 // Bit of `promptFlags`: the prompt is suppressed while a dialogue asks its
 // own question.
 inline constexpr uint8_t TTY_PROMPT_FLAG_SUPPRESSED = 4;
+// Bit of `promptFlags`: the prompt is being printed. Its output is never
+// paged, so a page that ends with the command's output shows no --More--
+// in front of the prompt alone.
+inline constexpr uint8_t TTY_PROMPT_FLAG_PRINTING = 8;
 
 // Work word bit: output to write.
 inline constexpr uint32_t TTY_WORK_OUTPUT = 1;

@@ -79,7 +79,8 @@ uint32_t ttyOutputDeliver(void *record, uint32_t lengthAndFlag, uint32_t reserve
         return kept ? 0 : 1;
     }
     switchPktT *buffer = bufferOfRecord_f(record, text, length);
-    ttyOutputPageableSet(buffer, session->commandBusy != 0 ? TTY_OUTPUT_PAGEABLE : 0);
+    const bool pageable = session->commandBusy != 0 && (session->promptFlags & TTY_PROMPT_FLAG_PRINTING) == 0;
+    ttyOutputPageableSet(buffer, pageable ? TTY_OUTPUT_PAGEABLE : 0);
     // Output a command prints never stops the typing of its own user.
     const uint8_t submitted = session->lineSubmitted;
     session->lineSubmitted = 1;

@@ -69,12 +69,36 @@ uint32_t room_f(const switchPktT *buffer)
     return end <= limit ? static_cast<uint32_t>(limit - end) : 0;
 }
 
+// The text from `at` on moved into a new buffer; nullptr, and the buffer
+// left whole, when no buffer can be had.
 switchPktT *cut_f(switchPktT *buffer, uint32_t at)
 {
     switchPktT *rest = ttyOutputBufferMake(reinterpret_cast<const char *>(buffer->data) + at, buffer->length - at);
+    if (rest == nullptr)
+        return nullptr;
     ttyOutputPageableSet(rest, ttyOutputPageableGet(buffer));
     buffer->length = static_cast<uint16_t>(at);
     return rest;
+}
+
+void moreAppend_f(ttySessionT *session, switchPktT *buffer, ttyPageCutT *cut)
+{
+    if (room_f(buffer) < TTY_MORE_PROMPT_LENGTH)
+        return;
+    std::memcpy(buffer->data + buffer->length, TTY_MORE_PROMPT, TTY_MORE_PROMPT_LENGTH);
+    buffer->length = static_cast<uint16_t>(buffer->length + TTY_MORE_PROMPT_LENGTH);
+    session->pageLineCount = 0;
+    session->moreShown = 1;
+    cut->moreAdded = true;
+}
+
+bool pageableQueued_f(const ttySessionT *session)
+{
+    for (const utlQueueT *link = session->outputQueue.next; link != &session->outputQueue; link = link->next) {
+        if (ttyOutputPageableGet(reinterpret_cast<const switchPktT *>(link)) != 0)
+            return true;
+    }
+    return false;
 }
 
 void wipeQueue_f(ttySessionT *session)
@@ -140,6 +164,15 @@ ttyPageCutT ttyPageSplit(ttySessionT *session, switchPktT *buffer)
     const uint8_t allowance = session->pagerAllowance;
     if (buffer->data == nullptr)
         return cut;
+    const bool paging = allowance != 0 && session->pageLength != 0;
+    // A page that filled up with nothing behind it waits for more output:
+    // the --More-- comes first, in front of the whole buffer.
+    if (paging && session->pageLineCount >= allowance) {
+        cut.remainder = cut_f(buffer, 0);
+        if (cut.remainder != nullptr)
+            moreAppend_f(session, buffer, &cut);
+        return cut;
+    }
     if (allowance > 2)
         lookAhead_f(session, buffer);
     for (uint32_t i = 0; i < buffer->length; ++i) {
@@ -153,14 +186,10 @@ ttyPageCutT ttyPageSplit(ttySessionT *session, switchPktT *buffer)
         }
         i = end - 1;
     }
-    const bool pageFull = session->pageLineCount == allowance && allowance != 0 && session->pageLength != 0;
-    if (pageFull && room_f(buffer) >= TTY_MORE_PROMPT_LENGTH) {
-        std::memcpy(buffer->data + buffer->length, TTY_MORE_PROMPT, TTY_MORE_PROMPT_LENGTH);
-        buffer->length = static_cast<uint16_t>(buffer->length + TTY_MORE_PROMPT_LENGTH);
-        session->pageLineCount = 0;
-        session->moreShown = 1;
-        cut.moreAdded = true;
-    }
+    // The --More-- follows a full page only when there is more to show.
+    const bool pageFull = paging && session->pageLineCount == allowance;
+    if (pageFull && (cut.remainder != nullptr || pageableQueued_f(session)))
+        moreAppend_f(session, buffer, &cut);
     return cut;
 }
 

@@ -175,6 +175,7 @@ void ttyPromptPrint(uint32_t tty)
     const uint32_t busy = session->commandBusy;
     session->commandBusy = 1;
     session->pageLineCount = 0;
+    session->promptFlags |= TTY_PROMPT_FLAG_PRINTING;
     if (session->promptMode == TTY_PROMPT_LOGIN) {
         fileLoginTextPrint(tty);
         utlPrintFlush();
@@ -195,6 +196,7 @@ void ttyPromptPrint(uint32_t tty)
         return;
     session->pageLineCount = 0;
     session->commandBusy = static_cast<uint8_t>(busy);
+    session->promptFlags &= static_cast<uint8_t>(~TTY_PROMPT_FLAG_PRINTING);
     // A line that has not been started yet starts after this prompt.
     if (session->lineBuffer != nullptr && session->lineBuffer->length == 0)
         ttyLineReset(session);

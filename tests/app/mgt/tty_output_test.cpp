@@ -205,6 +205,27 @@ TEST_F(ttyOutputTest, ThirtyLinesStopAfterAPageAndEachAnswerGoesOn)
     }
 }
 
+// A page that the output fills exactly shows no --More-- in front of the
+// prompt alone; output that comes later waits behind one.
+TEST_F(ttyOutputTest, FullPageShowsMoreOnlyWhenMoreOutputFollows)
+{
+    const uint32_t tty = Attach(500);
+    CommandPrint(tty, lines_f(1, 22));
+    ttyPromptPrint(tty);
+    EXPECT_EQ(Take(500), lines_f(1, 22) + PROMPT);
+    EXPECT_EQ(ttySessionFind(tty)->moreShown, 0u);
+
+    CommandPrint(tty, lines_f(1, 22));
+    EXPECT_EQ(Take(500), lines_f(1, 22));
+    ttyCommandBusySet(tty, 1);
+    utlPrint(tty, "%s", lines_f(23, 24).c_str());
+    utlPrintFlush();
+    ttyCommandBusySet(tty, 0);
+    EXPECT_EQ(Take(500), TTY_MORE_PROMPT);
+    Keys(tty, " ");
+    EXPECT_EQ(Take(500), WIPE + lines_f(23, 24));
+}
+
 TEST_F(ttyOutputTest, QuitDropsTheRestAndShowsThePromptAndLine)
 {
     const uint32_t tty = Attach(500);
