@@ -355,7 +355,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  33 */ {},
     /*  34 */ {sysInitialise, nullptr, sysConfigWrite, nullptr, sysTriggerHandler, nullptr},
     /*  35 */ {cmdInitialise, nullptr, utlCmdConfigWrite, nullptr, nullptr, nullptr},
-    /*  36 */ {[] { ttyModuleInit(); }, nullptr, ttyConfigWrite, nullptr, nullptr, nullptr},
+    /*  36 */ {[] { ttyModuleInit(); }, nullptr, ttyConfigWrite, [] { ttyModulePurge(); }, nullptr, nullptr},
     /*  37 */ {},
     /*  38 */ {},
     /*  39 */ {},

@@ -97,7 +97,7 @@ using ttyInputHandlerT = uint32_t (*)(uint32_t tty, const char *line);
 // Returns 0.
 uint32_t ttyModuleInit();
 // The module's purge: defaults back to their initial values and every
-// session destroyed. Returns 0.
+// session destroyed but those of serial ports. Returns 0.
 uint32_t ttyModulePurge();
 // Makes and initialises the session of that number (below 0x2000), at the
 // login prompt when the defaults require a login. The TTY, or 0 when the

@@ -83,7 +83,13 @@ uint32_t ttyModuleInit()
 uint32_t ttyModulePurge()
 {
     ttyDefaults_g = TTY_DEFAULTS_INITIAL;
-    sessionsDestroy_f();
+    // A serial port's session stays: the port delivers its input to that
+    // TTY for as long as the unit runs, the console's included.
+    for (uint32_t tty = 0; tty < TTY_TABLE_SIZE; ++tty) {
+        const ttySessionT *session = ttySessionFind(tty);
+        if (session != nullptr && session->kind != TTY_KIND_ASYN)
+            ttySessionDestroy(tty);
+    }
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "cmd_driver.h"
 #include "mono.h"
 #include "sys.h"
+#include "sysmod.h"
 #include "tty.h"
 #include "tty_int.h"
 #include "tty_owner.h"
@@ -150,6 +151,19 @@ TEST_F(ttySessionTest, CloseResetsAPortAndDestroysAnyOtherSession)
     EXPECT_EQ(ttySessionFind(gui), nullptr);
     EXPECT_TRUE(calls_f.empty()) << "the owner closing is not called back";
     EXPECT_EQ(Attach(TTY_KIND_GUI, OWNER_GUI), gui);
+}
+
+// PURGE of the TTY module: the defaults go back and network sessions end,
+// but a serial port keeps the session its input goes to.
+TEST_F(ttySessionTest, PurgeRestoresTheDefaultsAndKeepsThePortSessions)
+{
+    const uint32_t port = Attach(TTY_KIND_ASYN, TTY_OWNER_TERMINAL_SERVER, 0);
+    const uint32_t gui = Attach(TTY_KIND_GUI, OWNER_GUI, 7);
+    ttyDefaults_g.historyLength = 5;
+    moduleTable_g[36].purge();
+    EXPECT_NE(ttySessionFind(port), nullptr);
+    EXPECT_EQ(ttySessionFind(gui), nullptr);
+    EXPECT_EQ(ttyDefaults_g.historyLength, TTY_DEFAULTS_INITIAL.historyLength);
 }
 
 TEST_F(ttySessionTest, DestroyCallsTheOwnerFirstThenGivesEverythingBack)
