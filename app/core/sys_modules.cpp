@@ -4,6 +4,7 @@
 
 #include "cmd.h"
 #include "log.h"
+#include "scr.h"
 #include "shim_adpt_corswapm.h"
 #include "shim_asyn.h"
 #include "sys.h"
@@ -373,7 +374,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  51 */ {},
     /*  52 */ {},
     /*  53 */ {},
-    /*  54 */ {},
+    /*  54 */ {scrModuleInit},
     /*  55 */ {},
     /*  56 */ {},
     /*  57 */ {logModuleInit},

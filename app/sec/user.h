@@ -11,6 +11,8 @@
 struct cmdContextT;
 
 inline constexpr uint32_t USER_MODULE_ID = 45;
+// The login script of ordinary users.
+inline constexpr char USER_LOGIN_SCRIPT[] = "flash:autoexec.scp";
 
 // The default password of the built-in "manager" account: 6 lower-case
 // letters. The environment variable QUILLON_MANAGER_PASSWORD overrides it

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "log.h"
+#include "scr.h"
 #include "tty.h"
 #include "tty_login.h"
 #include "user.h"
@@ -254,11 +255,16 @@ uint32_t userLoginSuccess(uint32_t tty, const char *name, uint32_t)
     ttyInputHandlerSet(tty, nullptr, 0);
     utlPrint(tty, "\r\n\r\n");
     ttyLoginAttemptRecord(tty, TTY_LOGIN_SUCCEEDED, nullptr);
+    // An ordinary user's login runs the login script, when there is one.
+    if (record != nullptr && record->manager == 0)
+        scrScriptActivate(tty, USER_LOGIN_SCRIPT, nullptr);
     return 0;
 }
 
 uint32_t userLogoff(uint32_t tty)
 {
+    // The user's scripts end with the user.
+    scrScriptsOfTtyStop(tty);
     ttyHistoryClear(tty);
     uint16_t officer = 0;
     ttySecurityOfficerGet(tty, &officer);

@@ -3,7 +3,9 @@
 // that is still nullptr belongs to a module not yet in the image: the walk
 // accepts the word and does nothing with it, but the entry's stack action
 // already decides where the line runs.
+#include "scr.h"
 #include "shim_rtc.h"
+#include "sho.h"
 #include "tty_cmd.h"
 #include "user.h"
 #include "utlcmd.h"
@@ -23,8 +25,10 @@ constexpr uint8_t TTY_f = 36;
 constexpr uint8_t ASYN_f = 43;
 constexpr uint8_t USER_f = 45;
 constexpr uint8_t LOADER_f = 48;
+constexpr uint8_t INSTALL_f = 49;
 constexpr uint8_t LOG_f = 57;
 constexpr uint8_t PING_f = 58;
+constexpr uint8_t SCRIPT_f = 54;
 constexpr uint8_t SSH_f = 75;
 constexpr uint8_t MAIL_f = 78;
 constexpr uint8_t FINGER_f = 83;
@@ -37,15 +41,31 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 // Verbs without second-level entries in this image yet.
 const utlCmdEntryT emptyTable_f[] = {END_f};
 
+const utlCmdEntryT activateTable_f[] = {
+    {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
+     "Execute the commands in a script, which is a scp or cfg file", &scrActivateRecord_g},
+    END_f,
+};
+
 const utlCmdEntryT addTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Specify a short alternative to a longer command sequence",
      &ttyAliasAddRecord_g},
+    {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
+     &scrAddRecord_g},
+    END_f,
+};
+
+const utlCmdEntryT deactivateTable_f[] = {
+    {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Stop the commands in a script from executing",
+     &scrDeactivateRecord_g},
     END_f,
 };
 
 const utlCmdEntryT deleteTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Delete an existing command alias",
      &ttyAliasDeleteRecord_g},
+    {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
+     "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     END_f,
 };
 
@@ -65,6 +85,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
      nullptr},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
+    {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
+     "Change the contents of a script file while in command line mode", &scrSetRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Change the stacking settings of this unit",
      nullptr},
     {"\004TIME", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system time", &rtcSetDateTimeRecord_g},
@@ -92,10 +114,16 @@ const utlCmdEntryT stopTable_f[] = {
 const utlCmdEntryT showTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f,
      "List the currently-defined aliases for long command sequences", &ttyAliasShowRecord_g},
+    {"\003BUFFER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Display information about the memory buffers currently in use", &shoBufferShowRecord_g},
     {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Display the interactive command history",
      &utlCmdShowCommandRecord_g},
+    {"\003CPU", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, INSTALL_f, "Display information about CPU utilisation",
+     shoCpuShowHandler},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
      utlGenShowPktHandler},
+    {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
+     "Display the list of scripts, or the contents of the script file", &scrShowRecord_g},
     {"\003SESSIONS", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
      "Display the status of the five sessions for a port or Telnet login", ttyCmdSessionsShow},
     {"\004TIME", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the system time", &rtcShowTimeRecord_g},
@@ -114,7 +142,8 @@ const utlCmdEntryT loadTable_f[] = {
 }  // namespace
 
 const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
-    {"\003ACTIVATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Cause an action to be taken immediately", emptyTable_f},
+    {"\003ACTIVATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Cause an action to be taken immediately",
+     activateTable_f},
     {"\003ADD", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Add new items to existing objects or instances", addTable_f},
     {"\002CLEAR", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0,
      "Erase memory (NVS or FLASH) totally - use with extreme caution!", emptyTable_f},
@@ -124,7 +153,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\003CREATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Make a new object or new instance of an object",
      emptyTable_f},
     {"\005DEACTIVATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Cause an action in progress to stop immediately",
-     emptyTable_f},
+     deactivateTable_f},
     {"\003DELETE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Remove items from existing objects or instances",
      deleteTable_f},
     {"\004DESTROY", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Remove an object or an instance of an object",

@@ -5,23 +5,27 @@
 // the same way, nested.
 #include <cstring>
 
-#include "cmd.h"
 #include "log.h"
 #include "scrint.h"
+#include "sho.h"
 #include "utlstr.h"
 
 namespace {
 
 constexpr char WAIT_KEYWORD[] = "WAIT";
 constexpr size_t WAIT_KEYWORD_LENGTH = sizeof WAIT_KEYWORD - 1;
-// Configuration lines run with manager privilege.
-constexpr uint8_t PRIVILEGE_MANAGER = 2;
+constexpr uint32_t SYNCHRONOUS = 1;
+
+void failureLog_f(const char *format, const char *name)
+{
+    logMessageGenerate(SCR_LOG_SOURCE, __LINE__, SCR_MODULE_SCRIPT, SCR_LOG_TYPE_REST, SCR_LOG_SUBTYPE_FAIL,
+                       SCR_LOG_SEVERITY, SCR_LOG_REFERENCE, 0, 0, format, name);
+}
 
 // A run that cannot start: logged, and told on the console at once.
 void failureReport_f(const char *logFormat, const char *printFormat, const char *name)
 {
-    logMessageGenerate(SCR_LOG_SOURCE, __LINE__, SCR_MODULE_SCRIPT, SCR_LOG_TYPE_REST, SCR_LOG_SUBTYPE_FAIL,
-                       SCR_LOG_SEVERITY, SCR_LOG_REFERENCE, 0, 0, logFormat, name);
+    failureLog_f(logFormat, name);
     utlPrint(UTL_PRINT_HANDLE_CONSOLE, printFormat, name);
     utlPrintFlush();
 }
@@ -44,7 +48,7 @@ void lineRun_f(utlPrintHandleT handle, const std::string &line)
             scrBootOpsGet()->wait(seconds);
         return;
     }
-    cmdLineRun(line.data(), line.size(), static_cast<uint16_t>(handle), PRIVILEGE_MANAGER, true);
+    scrCommandExecute(handle, line.c_str(), SYNCHRONOUS);
     utlPrintFlush();
 }
 
@@ -71,6 +75,9 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
     // A name that fills its buffer is cut so that it can be reported.
     if (strnlen(name, size) == size)
         name[size - 1] = '\0';
+    // The run's own messages go out at a speed the operator can read.
+    shoConsoleSavedT console{};
+    shoConsolePrepare(&console);
     const bool outermost = scrBootConfigActive_g == 0;
     scrBootConfigActive_g = 1;
     scrScriptT script;
@@ -78,9 +85,12 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
     if (ready) {
         utlPrint(UTL_PRINT_HANDLE_CONSOLE, SCR_PRINT_EXECUTING, name);
         utlPrintFlush();
+        // The console detects its speed again before the first command.
+        shoConsoleRestore(&console);
         for (const std::string &line : script.lines)
             lineRun_f(handle, line);
     }
+    shoConsoleRestore(&console);
     // A nested run leaves the flag to the run that set it.
     if (outermost)
         scrBootConfigActive_g = 0;
@@ -95,7 +105,11 @@ void scrBootConfigSelect(char *name, size_t size)
         return;
     // The rule first, so that a configuration named without its type is found.
     scrScriptNameCheck(name, size);
-    if (!scrBootOpsGet()->exists(name))
+    // A configuration that is named but missing leaves the console quiet;
+    // only the log tells of it.
+    if (!scrBootOpsGet()->exists(name)) {
+        failureLog_f(SCR_LOG_NOT_FOUND, name);
         return;
+    }
     scrBootConfigRun(UTL_PRINT_HANDLE_ECHO, name, size);
 }

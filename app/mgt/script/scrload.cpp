@@ -1,51 +1,42 @@
-// Loading a script file: the whole file, read in blocks and cut into lines.
+// Loading a script file into a script record: line by line through the
+// file shim, each line expanded for an activation or kept as read for the
+// editing commands.
 #include <array>
 
 #include "scrint.h"
 
 namespace {
 
-constexpr uint32_t READ_BLOCK_SIZE = 512;
+// Room for one line as read: SCR_SCRIPT_LINE_MAX characters and the NUL.
+constexpr uint32_t READ_LINE_SIZE = SCR_SCRIPT_LINE_MAX + 1;
+constexpr char COMMENT_PREFIX[] = "# ";
 
-// Adds one byte of the file to the script; a line feed ends the line, a
-// carriage return is dropped, a full line goes on in the next one.
-void byteAdd_f(char c, std::string *line, scrScriptT *script)
+// The line as it is stored: expanded, or as read with "# " in front when
+// its expansion does not fit.
+std::string lineStored_f(std::string line, const scrArgsT *args, uint32_t expand)
 {
-    if (c == '\r')
-        return;
-    if (c == '\n') {
-        script->lines.push_back(std::move(*line));
-        line->clear();
-        return;
-    }
-    if (line->size() == SCR_LINE_MAX) {
-        script->lines.push_back(std::move(*line));
-        line->clear();
-    }
-    *line += c;
+    if (expand == 0 || line.find('%') == std::string::npos)
+        return line;
+    std::string expanded;
+    if (!scrLineExpand(line, args, &expanded))
+        return COMMENT_PREFIX + line;
+    return expanded;
 }
 
 }  // namespace
 
-bool scrScriptLoad(const char *name, scrScriptT *script)
+scrScriptT *scrScriptLoad(const char *name, const scrArgsT *args, uint32_t expand)
 {
-    const scrBootOpsT *ops = scrBootOpsGet();
-    uintptr_t file = 0;
-    if (ops->open(name, &file) != 0)
-        return false;
-    script->lines.clear();
-    std::string line;
-    std::array<char, READ_BLOCK_SIZE> block{};
-    for (;;) {
-        const uint32_t count = ops->read(file, block.data(), READ_BLOCK_SIZE);
-        if (count == 0 || count > READ_BLOCK_SIZE)
-            break;
-        for (uint32_t i = 0; i < count; ++i)
-            byteAdd_f(block[i], &line, script);
+    const scrFileOpsT *ops = scrFileOpsGet();
+    fileDescT *file = nullptr;
+    if (name == nullptr || ops->open(name, SCR_OPEN_READ, &file) != 0 || file == nullptr)
+        return nullptr;
+    scrScriptT *script = scrScriptCreate(name);
+    std::array<char, READ_LINE_SIZE> buffer{};
+    while (ops->readLine(buffer.data(), READ_LINE_SIZE, file) == 0) {
+        buffer.back() = '\0';
+        script->lines.push_back(lineStored_f(buffer.data(), args, expand));
     }
     ops->close(file);
-    // The last line needs no line feed.
-    if (!line.empty())
-        script->lines.push_back(std::move(line));
-    return true;
+    return script;
 }

@@ -51,11 +51,14 @@ void shoStartupLogGenerate(const shoReleaseT *release, bool crashed)
 
 void shoStartupComplete()
 {
+    shoConsoleSavedT console{};
+    shoConsolePrepare(&console);
     const uint32_t hostId = sysHostIdGet();
     if (hostId != 0)
         utlPrint(UTL_PRINT_HANDLE_CONSOLE, TEXT_HOST_ID, hostId);
     utlPrint(UTL_PRINT_HANDLE_CONSOLE, TEXT_COMPLETE);
     utlPrintFlush();
+    shoConsoleRestore(&console);
     // The console is ready for commands from here on.
     ttyPromptPrint(TTY_FIRST);
 }

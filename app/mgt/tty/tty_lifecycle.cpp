@@ -7,6 +7,7 @@
 #include "edit.h"
 #include "log.h"
 #include "mono.h"
+#include "scr.h"
 #include "tty_int.h"
 #include "user.h"
 
@@ -170,6 +171,9 @@ void ttySessionDestroy(uint32_t tty)
         if (slot.peerModule != 0)
             ttyDisconnect(tty, slot.peerTty);
     }
+    // A script of the session must not go on printing on whichever session
+    // gets its number next.
+    scrScriptsOfTtyStop(tty);
     timersStop_f(session);
     ttyLineBufferFree(session);
     ttyHistoryFree(session);

@@ -100,15 +100,16 @@ void flashChipBlockFollow(const flashBusT &bus, const flashInstanceT *instance, 
 
 // Polls the status at address until ready; a clock that reads below the
 // start (it wrapped or was reset) restarts the timeout. *status gets the
-// last status read. FALSE on a timeout.
+// last status read. FALSE on a timeout. A chip that is ready at the first
+// look costs no delay.
 static BOOL flashChipWait_f(const flashBusT &bus, uint32_t address, const flashWaitT &wait,
                             uint32_t *status)
 {
     uint32_t start = portElapsedMs();
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (wait.rewriteBufferCommand)
             bus.write(address, FLASH_CMD_WRITE_BUFFER);
-        else
+        else if (!first)
             portDelayUs(wait.delayUs);
         const uint32_t now = portElapsedMs();
         if (now < start)

@@ -1,7 +1,7 @@
 // The boot configuration run: the choice of the configuration, the name
 // rule, the loader's lines, and a run through the real command processor
-// with only errors reaching the console. Files and waits come from an
-// in-memory table; SET TIME goes to a time service stand-in.
+// with only errors reaching the console. Files, waits and the console line
+// come from in-memory tables; SET TIME goes to a time service stand-in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "cmd_driver.h"
 #include "scrint.h"
+#include "sho.h"
 #include "svr_api.h"
 #include "svr_interface.h"
 #include "sys.h"
@@ -37,6 +38,8 @@ std::map<std::string, std::string> files_g;
 std::vector<openFileT> opened_g;
 std::vector<uint32_t> waits_g;
 std::vector<uint32_t> flagDuringWait_g;
+// What happened to the console line and when the run waited, in order.
+std::vector<std::string> events_g;
 // The stand-in hands out its data in small chunks, so lines cross reads.
 constexpr size_t READ_CHUNK = 7;
 
@@ -73,9 +76,59 @@ void Wait(uint32_t seconds)
 {
     waits_g.push_back(seconds);
     flagDuringWait_g.push_back(uint32_t{scrBootConfigActive_g});
+    events_g.push_back("wait " + std::to_string(seconds));
 }
 
 const scrBootOpsT memoryOps_g = {Exists, Open, Read, Close, Wait};
+
+// ---------------------------------------------------------------- a console line that detects its speed
+
+// The console found 115200 bit/s, 7 data bits, even parity, 2 stop bits.
+bool consoleDetecting_g = true;
+bool consoleReadable_g = true;
+
+bool AutobaudGet(bool *detecting)
+{
+    *detecting = consoleDetecting_g;
+    return true;
+}
+
+bool FormatGet(uint32_t *parity, uint32_t *dataBits, uint32_t *stopBits)
+{
+    *parity = 3;
+    *dataBits = 2;
+    *stopBits = 2;
+    return consoleReadable_g;
+}
+
+bool SpeedGet(uint32_t *speed)
+{
+    *speed = 18;
+    return true;
+}
+
+// What the console showed before a change of its line went out at the old settings.
+void ShownBeforeChange()
+{
+    const std::string shown = cmdDriverCollect().text(16);
+    if (!shown.empty())
+        events_g.push_back("shown " + shown);
+}
+
+void FormatSet(uint32_t parity, uint32_t dataBits, uint32_t stopBits)
+{
+    ShownBeforeChange();
+    events_g.push_back("format " + std::to_string(parity) + "/" + std::to_string(dataBits) + "/" +
+                       std::to_string(stopBits));
+}
+
+void SpeedConfigure(uint32_t speed)
+{
+    ShownBeforeChange();
+    events_g.push_back("speed " + std::to_string(speed));
+}
+
+const shoConsoleOpsT consoleOps_g = {AutobaudGet, FormatGet, SpeedGet, FormatSet, SpeedConfigure};
 
 // ---------------------------------------------------------------- a time service that takes settings
 
@@ -184,21 +237,30 @@ protected:
         opened_g.clear();
         waits_g.clear();
         flagDuringWait_g.clear();
+        events_g.clear();
+        consoleDetecting_g = false;
+        consoleReadable_g = true;
         ServiceSetsTake();
         scrBootOpsSet(&memoryOps_g);
+        shoConsoleOpsSet(&consoleOps_g);
     }
 
-    void TearDown() override { scrBootOpsSet(nullptr); }
+    void TearDown() override
+    {
+        scrBootOpsSet(nullptr);
+        shoConsoleOpsSet(nullptr);
+    }
 
     // Chooses the configuration as the application start does; what the
     // console showed.
-    static std::string Select(const std::string &name)
+    static cmdDriverResultT SelectCollect(const std::string &name)
     {
         char buffer[SCR_NAME_SIZE] = {};
         name.copy(buffer, SCR_NAME_SIZE - 1);
         scrBootConfigSelect(buffer, sizeof buffer);
-        return cmdDriverCollect().text(CONSOLE);
+        return cmdDriverCollect();
     }
+    static std::string Select(const std::string &name) { return SelectCollect(name).text(CONSOLE); }
 
     static bool AllClosed()
     {
@@ -221,16 +283,51 @@ std::vector<std::string> ConsoleLines(const std::string &text)
 
 // ---------------------------------------------------------------- choosing the configuration
 
-TEST_F(ScrBoot, NoneInAnyCaseAndMissingFilesRunNothingAndSayNothing)
+TEST_F(ScrBoot, NoneInAnyCaseAndAnEmptyNameRunNothingAndSayNothing)
 {
     // A file that NONE would name after the name rule is not run either.
     files_g["none.scp"] = "xyzzy\n";
-    for (const char *name : {"none", "NONE", "NoNe", "missing.cfg", "missing", ""}) {
-        EXPECT_EQ(Select(name), "") << name;
-        EXPECT_TRUE(logRecordedTake().empty()) << name;
+    for (const char *name : {"none", "NONE", "NoNe", ""}) {
+        const cmdDriverResultT result = SelectCollect(name);
+        EXPECT_EQ(result.text(CONSOLE), "") << name;
+        EXPECT_TRUE(result.logs.empty()) << name;
     }
     EXPECT_TRUE(opened_g.empty());
     EXPECT_EQ(scrBootConfigActive_g, 0u);
+}
+
+TEST_F(ScrBoot, MissingConfigurationKeepsTheConsoleQuietButIsLogged)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"missing.cfg", "Configuration script missing.cfg not found"},
+        // The name rule comes first: the log names the file that was looked for.
+        {"missing", "Configuration script missing.scp not found"},
+    };
+    for (const auto &[name, logged] : cases) {
+        const cmdDriverResultT result = SelectCollect(name);
+        EXPECT_EQ(result.text(CONSOLE), "") << name;
+        const std::vector<logRecordedT> &logs = result.logs;
+        ASSERT_EQ(logs.size(), 1u) << name;
+        EXPECT_EQ(logs[0].module, 54u);
+        EXPECT_EQ(logs[0].type, 1u);
+        EXPECT_EQ(logs[0].subtype, 4u);
+        EXPECT_EQ(logs[0].severity, 4u);
+        EXPECT_EQ(logs[0].format, "Configuration script %s not found ");
+        EXPECT_EQ(logs[0].text, logged);
+    }
+    EXPECT_TRUE(opened_g.empty());
+    EXPECT_EQ(scrBootConfigActive_g, 0u);
+}
+
+TEST_F(ScrBoot, ExistingFileWithALongNameOfAnotherTypeIsRefusedByName)
+{
+    files_g["flash:abcdefghij.txt"] = "xyzzy\n";
+    const cmdDriverResultT result = SelectCollect("flash:abcdefghij.txt");
+    EXPECT_EQ(result.text(CONSOLE), "ERR : Invalid name for configuration script <flash:abcdefghij.txt>\r\n");
+    const std::vector<logRecordedT> &logs = result.logs;
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].text, "Configuration script flash:abcdefghij.txt is not a valid script name");
+    EXPECT_TRUE(opened_g.empty());
 }
 
 TEST_F(ScrBoot, NameWithoutTypeFindsAndRunsItsScpFile)
@@ -318,6 +415,48 @@ TEST_F(ScrBoot, WaitLinesBlockOnlyForOneTo99999SecondsAndCommentsAreSkipped)
     EXPECT_EQ(waits_g, (std::vector<uint32_t>{3, 7, 99999}));
     EXPECT_EQ(flagDuringWait_g, (std::vector<uint32_t>{1, 1, 1}));
     EXPECT_EQ(scrBootConfigActive_g, 0u);
+}
+
+TEST_F(ScrBoot, DetectingConsoleShowsTheRunAt9600AndDetectsAgainBeforeTheFirstLine)
+{
+    consoleDetecting_g = true;
+    files_g["boot.cfg"] = "WAIT 1\n";
+    EXPECT_EQ(Select("boot.cfg"), "");
+    EXPECT_EQ(events_g, (std::vector<std::string>{"format 1/3/1", "speed 12",
+                                                  "shown  Executing configuration script <boot.cfg>\r\n",
+                                                  "format 3/2/2", "speed 18", "wait 1"}));
+
+    // A run that cannot start gives the settings back after its error line.
+    events_g.clear();
+    char name[SCR_NAME_SIZE] = "gone.cfg";
+    scrBootConfigRun(UTL_PRINT_HANDLE_ECHO, name, sizeof name);
+    EXPECT_EQ(events_g, (std::vector<std::string>{"format 1/3/1", "speed 12",
+                                                  "shown ERR : Configuration script <gone.cfg> not found\r\n",
+                                                  "format 3/2/2", "speed 18"}));
+    EXPECT_EQ(scrBootConfigActive_g, 0u);
+}
+
+TEST_F(ScrBoot, ConsoleAtAFixedSpeedOrUnreadableIsLeftAlone)
+{
+    files_g["boot.cfg"] = "WAIT 1\n";
+    Select("boot.cfg");
+    consoleDetecting_g = true;
+    consoleReadable_g = false;
+    Select("boot.cfg");
+    EXPECT_EQ(events_g, (std::vector<std::string>{"wait 1", "wait 1"}));
+}
+
+TEST_F(ScrBoot, ActivatedScriptRunsWholeBeforeTheNextConfigurationLine)
+{
+    files_g["boot.cfg"] = "activate script=inner\nWAIT 2\n";
+    files_g["inner.scp"] = "WAIT 1\n";
+    EXPECT_EQ(ConsoleLines(Select("boot.cfg")),
+              (std::vector<std::string>{" Executing configuration script <boot.cfg>",
+                                        " Executing configuration script <inner.scp>"}));
+    EXPECT_EQ(waits_g, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(flagDuringWait_g, (std::vector<uint32_t>{1, 1}));
+    EXPECT_EQ(scrBootConfigActive_g, 0u);
+    EXPECT_TRUE(AllClosed());
 }
 
 TEST_F(ScrBoot, NestedRunLeavesTheFlagToTheOutermostRun)

@@ -2,6 +2,9 @@
 // log message with and without the release's information.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "cmd_driver.h"
 #include "sho.h"
 #include "sys.h"
@@ -12,6 +15,43 @@ namespace {
 constexpr uint32_t CONSOLE = 16;
 
 using ShoStartup = cmdDriverTest;
+
+// A console that detects its speed: what happened to its line, and what it
+// showed before each change.
+std::vector<std::string> consoleEvents_g;
+
+void ConsoleShown()
+{
+    const std::string shown = cmdDriverCollect().text(CONSOLE);
+    if (!shown.empty())
+        consoleEvents_g.push_back(shown);
+}
+
+const shoConsoleOpsT detectingConsole_g = {
+    [](bool *detecting) {
+        *detecting = true;
+        return true;
+    },
+    [](uint32_t *parity, uint32_t *dataBits, uint32_t *stopBits) {
+        *parity = 2;
+        *dataBits = 3;
+        *stopBits = 1;
+        return true;
+    },
+    [](uint32_t *speed) {
+        *speed = 0;
+        return true;
+    },
+    [](uint32_t parity, uint32_t dataBits, uint32_t stopBits) {
+        ConsoleShown();
+        consoleEvents_g.push_back("format " + std::to_string(parity) + std::to_string(dataBits) +
+                                  std::to_string(stopBits));
+    },
+    [](uint32_t speed) {
+        ConsoleShown();
+        consoleEvents_g.push_back("speed " + std::to_string(speed));
+    },
+};
 
 TEST_F(ShoStartup, CompletionNamesTheHostIdOnlyWhenOneIsSet)
 {
@@ -24,6 +64,18 @@ TEST_F(ShoStartup, CompletionNamesTheHostIdOnlyWhenOneIsSet)
               " System host ID 3 set, host.board.port numbering enabled\r\n"
               " Switch startup complete\r\n");
     sysHostIdSet(0);
+}
+
+TEST_F(ShoStartup, CompletionGoesOutAt9600WhileTheConsoleDetectsItsSpeed)
+{
+    consoleEvents_g.clear();
+    shoConsoleOpsSet(&detectingConsole_g);
+    shoStartupComplete();
+    ConsoleShown();
+    shoConsoleOpsSet(nullptr);
+    EXPECT_EQ(consoleEvents_g,
+              (std::vector<std::string>{"format 131", "speed 12", " Switch startup complete\r\n", "format 231",
+                                        "speed 0"}));
 }
 
 TEST_F(ShoStartup, LogMessageCarriesTheReleaseTheBuildDateAndTheClock)

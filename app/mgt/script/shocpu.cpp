@@ -1,0 +1,100 @@
+// SHOW CPU: the processor load as the software manager measures it, each
+// percentage aligned by a run of dots so that every value starts in
+// column 38.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "cmd.h"
+#include "scrint.h"
+#include "sho.h"
+#include "utlmsg.h"
+
+namespace {
+
+// Module 34's message while the software manager has no measurement yet.
+constexpr uint32_t MSG_NO_DATA = 320;
+constexpr char TEXT_NO_DATA[] = "There is no %s data available yet";
+constexpr char TEXT_CPU[] = "CPU";
+
+constexpr char RULE = '-';
+constexpr uint32_t RULE_WIDTH = 40;
+constexpr char DOT = '.';
+constexpr char TEXT_HEADING[] = "\r\nCPU Utilisation ( as a percentage )\r\n%r\r\n";
+constexpr char TEXT_RULE[] = "%r\r\n";
+
+// One line of the display: its text and the dots that put its value in
+// column 38.
+struct lineT {
+    const char *format;
+    uint32_t dots;
+};
+constexpr std::array<lineT, 6> lines_f = {{
+    {"Maximum since switch restarted %r %u\r\n", 5},
+    {"Maximum over last 5 minutes %r %u\r\n", 8},
+    {"Average since switch restarted %r %u\r\n", 5},
+    {"Average over last 5 minutes %r %u\r\n", 8},
+    {"Average over last minute %r %u\r\n", 11},
+    {"Average over last 10 seconds %r %u\r\n", 7},
+}};
+
+shoCpuQueryT query_f = SmsCpuUtilisationGet;
+
+// Module 34's texts are shared by several files of the system module: the
+// table in place is kept and this file's text added to it, before every use,
+// whichever of them was installed last.
+constexpr size_t NO_DATA_INDEX = MSG_NO_DATA - UTL_MSG_MODULE_BASE;
+std::vector<const char *> systemTexts_f;
+
+void systemTextsInstall_f()
+{
+    const utlMsgTableT installed = utlMsgModuleTables_g[SHO_MODULE_SYSTEM];
+    if (installed.size() > NO_DATA_INDEX && installed[NO_DATA_INDEX] != nullptr)
+        return;
+    systemTexts_f.assign(installed.begin(), installed.end());
+    systemTexts_f.resize(std::max(systemTexts_f.size(), NO_DATA_INDEX + 1), nullptr);
+    systemTexts_f[NO_DATA_INDEX] = TEXT_NO_DATA;
+    utlMsgModuleTableSet(SHO_MODULE_SYSTEM, utlMsgTableT(systemTexts_f.data(), systemTexts_f.size()));
+}
+
+uint32_t valueOf_f(const smsCpuUtilisationT *utilisation, size_t line)
+{
+    const std::array<uint32_t, lines_f.size()> values = {
+        utilisation->maximumSinceStart, utilisation->maximumLast5Minutes, utilisation->averageSinceStart,
+        utilisation->averageLast5Minutes, utilisation->averageLastMinute, utilisation->averageLast10Seconds,
+    };
+    return values[line];
+}
+
+}  // namespace
+
+void shoCpuQuerySet(shoCpuQueryT query)
+{
+    query_f = query != nullptr ? query : SmsCpuUtilisationGet;
+}
+
+void shoCpuPrint(utlPrintHandleT handle, const smsCpuUtilisationT *utilisation)
+{
+    if (utilisation == nullptr) {
+        systemTextsInstall_f();
+        utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, SHO_MODULE_SYSTEM, MSG_NO_DATA), TEXT_CPU);
+        return;
+    }
+    utlPrint(handle, TEXT_HEADING, RULE, RULE_WIDTH);
+    for (size_t line = 0; line < lines_f.size(); ++line)
+        utlPrint(handle, lines_f[line].format, DOT, lines_f[line].dots, valueOf_f(utilisation, line));
+    utlPrint(handle, TEXT_RULE, RULE, RULE_WIDTH);
+}
+
+void shoCpuShow(utlPrintHandleT handle)
+{
+    smsCpuUtilisationT utilisation{};
+    const bool available = query_f(&utilisation) != FALSE;
+    shoCpuPrint(handle, available ? &utilisation : nullptr);
+}
+
+int32_t shoCpuShowHandler(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
+{
+    shoCpuShow(context->handle);
+    return 1;
+}
