@@ -76,4 +76,41 @@ TEST_F(SystemBootConfigTest, BootCfgRunsBeforeStartupCompleteAndItsSettingsHold)
     PowerOff(launcher);
 }
 
+// "config.ins" names the script by its base name; the run answers each
+// failing line with one short line and waits where the script says.
+TEST_F(SystemBootConfigTest, ConfigInsNamesAScriptThatRunsWithItsWaitBeforeTheStartCompletes)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(SystemOutputWait(launcher, "Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
+    const int result = SystemClientRun(
+        unitId_,
+        [] {
+            ASSERT_TRUE(FileInterfaceInitialise());
+            for (const auto &[name, text] : {std::pair{"flash:/config.ins", "start\r\n"},
+                                             std::pair{"flash:/start.scp", "disconnect 6\r\nwait 3\r\nendif\r\n"}}) {
+                uint32_t error = 0;
+                const fileHandleT handle = FileIfaceOpen(name, FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
+                ASSERT_FALSE(FileIfaceHandleIsInvalid(handle)) << error;
+                const auto size = static_cast<uint32_t>(std::string(text).size());
+                EXPECT_EQ(FileIfaceWrite(handle, text, size, &error), size);
+                EXPECT_TRUE(FileIfaceClose(handle, &error));
+            }
+        },
+        CLIENT_LIMIT);
+    ASSERT_EQ(result, 0);
+    PowerOff(launcher);
+
+    launcher = Boot();
+    ASSERT_TRUE(SystemOutputWait(launcher, " Executing configuration script <start.scp>", BOOT_LIMIT))
+        << SystemOutputGet(launcher);
+    const auto executing = std::chrono::steady_clock::now();
+    ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
+    EXPECT_GE(std::chrono::steady_clock::now() - executing, 2500ms) << "WAIT 3 holds the start";
+    const std::string console = SystemOutputGet(launcher);
+    EXPECT_NE(console.find("ERR : Error (3036273): Invalid session number\r\n"), std::string::npos) << console;
+    EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 2u) << "DISCONNECT 6 and the ENDIF: one line each\n" << console;
+    EXPECT_EQ(console.find("Info. DISCONNECT session"), std::string::npos) << console;
+    PowerOff(launcher);
+}
+
 }  // namespace

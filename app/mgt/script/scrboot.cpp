@@ -8,6 +8,7 @@
 #include "log.h"
 #include "scrint.h"
 #include "sho.h"
+#include "tty.h"
 #include "utlstr.h"
 
 namespace {
@@ -15,6 +16,14 @@ namespace {
 constexpr char WAIT_KEYWORD[] = "WAIT";
 constexpr size_t WAIT_KEYWORD_LENGTH = sizeof WAIT_KEYWORD - 1;
 constexpr uint32_t SYNCHRONOUS = 1;
+
+// What the run printed goes to the console at once: the main loop, whose
+// service would write it, does not run yet.
+void consoleShow_f()
+{
+    utlPrintFlush();
+    ttyOutputDrain(TTY_FIRST);
+}
 
 void failureLog_f(const char *format, const char *name)
 {
@@ -27,7 +36,7 @@ void failureReport_f(const char *logFormat, const char *printFormat, const char 
 {
     failureLog_f(logFormat, name);
     utlPrint(UTL_PRINT_HANDLE_CONSOLE, printFormat, name);
-    utlPrintFlush();
+    consoleShow_f();
 }
 
 bool isWait_f(const std::string &line)
@@ -49,7 +58,7 @@ void lineRun_f(utlPrintHandleT handle, const std::string &line)
         return;
     }
     scrCommandExecute(handle, line.c_str(), SYNCHRONOUS);
-    utlPrintFlush();
+    consoleShow_f();
 }
 
 // The name rule and the load; TRUE when the script is ready to run.
@@ -84,7 +93,7 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
     const bool ready = scriptReady_f(name, size, &script);
     if (ready) {
         utlPrint(UTL_PRINT_HANDLE_CONSOLE, SCR_PRINT_EXECUTING, name);
-        utlPrintFlush();
+        consoleShow_f();
         // The console detects its speed again before the first command.
         shoConsoleRestore(&console);
         for (const std::string &line : script.lines)

@@ -1,14 +1,13 @@
 // The unit's own file and wait operations of the boot run: files through
-// the client of the kernel's file server, and a wait that counts the 100 ms
-// steps the tick owes the main loop, consuming each one it sees.
+// the client of the kernel's file server, and a wait on the tick's uptime.
 #include "file_interface.h"
-#include "mono_app_int.h"
 #include "scrint.h"
 #include "sys.h"
 
 namespace {
 
-constexpr uint32_t TENTHS_PER_SECOND = 10;
+// The uptime counts in 10 ms units.
+constexpr uint32_t UPTIME_TICKS_PER_SECOND = 100;
 // How often the wait looks at the tick's count.
 constexpr uint32_t WAIT_POLL_US = 10 * 1000;
 
@@ -53,13 +52,13 @@ void close_f(uintptr_t file)
 
 void wait_f(uint32_t seconds)
 {
-    const uint64_t tenths = static_cast<uint64_t>(seconds) * TENTHS_PER_SECOND;
-    for (uint64_t seen = 0; seen < tenths;) {
-        if (monoAppTenthSecondTake() != FALSE)
-            ++seen;
-        else
-            sysDelayMicroseconds(WAIT_POLL_US);
-    }
+    // The tick's uptime counts from the wait's start: steps the tick still
+    // owes the main loop from before (the boot run comes before the main
+    // loop's first pass) do not shorten it.
+    const uint32_t start = sysUptimeTicksGet();
+    const uint64_t length = static_cast<uint64_t>(seconds) * UPTIME_TICKS_PER_SECOND;
+    while (sysUptimeTicksGet() - start < length)
+        sysDelayMicroseconds(WAIT_POLL_US);
 }
 
 }  // namespace

@@ -361,6 +361,9 @@ uint32_t ttyOutputAbortedGet(uint32_t tty);
 void ttyOutputAbortedClear(uint32_t tty);
 // Frees every buffer queued for the session's owner; returns 0.
 uint32_t ttyOutputQueueFlush(uint32_t tty);
+// Writes the session's queued output to its owner now, as far as the owner
+// takes it: for output that must show before the main loop runs.
+void ttyOutputDrain(uint32_t tty);
 
 // ---------------------------------------------------------------- TTY commands
 

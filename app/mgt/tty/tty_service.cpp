@@ -183,6 +183,13 @@ bool ttyOutputWriteOne(ttySessionT *session)
     return session != nullptr && !queueEmpty_f(session);
 }
 
+void ttyOutputDrain(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    while (session != nullptr && ttyOutputWriteOne(session))
+        session = ttySessionFind(tty);
+}
+
 void ttyService()
 {
     ttyWork_g = 0;
