@@ -8,6 +8,7 @@
 #include "shim_adpt_corswapm.h"
 #include "shim_asyn.h"
 #include "sys.h"
+#include "trg.h"
 #include "tty.h"
 #include "user.h"
 
@@ -373,7 +374,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  50 */ {},
     /*  51 */ {},
     /*  52 */ {},
-    /*  53 */ {},
+    /*  53 */ {trgInit},
     /*  54 */ {scrModuleInit},
     /*  55 */ {},
     /*  56 */ {},
