@@ -9,6 +9,7 @@
 #include "shim_asyn.h"
 #include "sys.h"
 #include "trg.h"
+#include "trgshow.h"
 #include "tty.h"
 #include "user.h"
 
@@ -364,21 +365,21 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  40 */ {},
     /*  41 */ {},
     /*  42 */ {},
-    /*  43 */ {[] { asynPortModuleInitialise(); }},
+    /*  43 */ {[] { asynPortModuleInitialise(); }, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  44 */ {},
     /*  45 */ {[] { userModuleInit(); }, nullptr, nullptr, [] { userPurge(); }, nullptr, nullptr},
     /*  46 */ {},
-    /*  47 */ {[] { asynShimInitialise(); }},
+    /*  47 */ {[] { asynShimInitialise(); }, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  48 */ {},
     /*  49 */ {},
     /*  50 */ {},
     /*  51 */ {},
     /*  52 */ {},
-    /*  53 */ {trgInit},
-    /*  54 */ {scrModuleInit},
+    /*  53 */ {trgInit, nullptr, trgConfigWriteSlot, nullptr, nullptr, trgGuiPageSlot},
+    /*  54 */ {scrModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  55 */ {},
     /*  56 */ {},
-    /*  57 */ {logModuleInit},
+    /*  57 */ {logModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  58 */ {},
     /*  59 */ {},
     /*  60 */ {},

@@ -6,6 +6,7 @@
 #include "scr.h"
 #include "shim_rtc.h"
 #include "sho.h"
+#include "trgcmd.h"
 #include "tty_cmd.h"
 #include "user.h"
 #include "utlcmd.h"
@@ -29,6 +30,7 @@ constexpr uint8_t INSTALL_f = 49;
 constexpr uint8_t LOG_f = 57;
 constexpr uint8_t PING_f = 58;
 constexpr uint8_t SCRIPT_f = 54;
+constexpr uint8_t TRIGGER_f = 53;
 constexpr uint8_t SSH_f = 75;
 constexpr uint8_t MAIL_f = 78;
 constexpr uint8_t FINGER_f = 83;
@@ -44,6 +46,8 @@ const utlCmdEntryT emptyTable_f[] = {END_f};
 const utlCmdEntryT activateTable_f[] = {
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Execute the commands in a script, which is a scp or cfg file", &scrActivateRecord_g},
+    {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
+     "Activate the specified trigger, even if it has been disabled", &trgCmdActivateRecord_g},
     END_f,
 };
 
@@ -52,6 +56,8 @@ const utlCmdEntryT addTable_f[] = {
      &ttyAliasAddRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
      &scrAddRecord_g},
+    {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
+     "Add a script, to specify the commands to run when triggered", &trgCmdAddRecord_g},
     END_f,
 };
 
@@ -66,11 +72,39 @@ const utlCmdEntryT deleteTable_f[] = {
      &ttyAliasDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
+    {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Delete a script from a trigger",
+     &trgCmdDeleteRecord_g},
+    END_f,
+};
+
+const utlCmdEntryT createTable_f[] = {
+    {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, TRIGGER_f,
+     "Create a new trigger and define activation events and conditions", &trgCmdCreateValues_g},
+    END_f,
+};
+
+const utlCmdEntryT destroyTable_f[] = {
+    {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Destroy the specified trigger",
+     &trgCmdDestroyRecord_g},
     END_f,
 };
 
 const utlCmdEntryT disableTable_f[] = {
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
+    {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
+     "Disable the trigger facility, or the specified trigger", &trgCmdDisableRecord_g},
+    END_f,
+};
+
+const utlCmdEntryT enableTable_f[] = {
+    {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
+     "Enable the trigger facility, or the specified trigger", &trgCmdEnableRecord_g},
+    END_f,
+};
+
+const utlCmdEntryT purgeTable_f[] = {
+    {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, TRIGGER_f, "Erase the trigger facility configuration",
+     trgCmdPurge},
     END_f,
 };
 
@@ -90,6 +124,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Change the stacking settings of this unit",
      nullptr},
     {"\004TIME", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system time", &rtcSetDateTimeRecord_g},
+    {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, TRIGGER_f, "Modify the definition of a trigger",
+     &trgCmdSetValues_g},
     // Open to every level: the command itself tells a user without manager
     // privilege that the defaults are the manager's.
     {"\002TTY", EXACT_f, 0x60, UTL_CMD_KIND_RECORD, SYSTEM_f,
@@ -127,6 +163,8 @@ const utlCmdEntryT showTable_f[] = {
     {"\003SESSIONS", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
      "Display the status of the five sessions for a port or Telnet login", ttyCmdSessionsShow},
     {"\004TIME", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the system time", &rtcShowTimeRecord_g},
+    {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
+     "Display general trigger settings, or info about specific triggers", &trgCmdShowRecord_g},
     {"\002TTY", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f,
      "Display information about one or all of the TTY devices present", &ttyTtyShowRecord_g},
     END_f,
@@ -151,13 +189,13 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
      "Connect to a named Telnet or interactive host service or asyn port", ttyCmdConnect},
     {"\003COPY", EXACT_f, 0x82, UTL_CMD_KIND_HANDLER, TTY_f, "Copy a file in NVS or FLASH memory", nullptr},
     {"\003CREATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Make a new object or new instance of an object",
-     emptyTable_f},
+     createTable_f},
     {"\005DEACTIVATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Cause an action in progress to stop immediately",
      deactivateTable_f},
     {"\003DELETE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Remove items from existing objects or instances",
      deleteTable_f},
     {"\004DESTROY", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Remove an object or an instance of an object",
-     emptyTable_f},
+     destroyTable_f},
     {"\003DISABLE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0,
      "Suspend the operation of an object but keep its configuration", disableTable_f},
     {"\001DISCONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
@@ -165,7 +203,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\002EDIT", EXACT_f, 0x52, UTL_CMD_KIND_HANDLER, TTY_f, "Invoke the built-in text editor to edit a file",
      nullptr},
     {"\003ENABLE", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Allow an object to enter its operational state",
-     emptyTable_f},
+     enableTable_f},
     {"\004FINGER", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, FINGER_f,
      "Send a finger query to the finger server on the specified host", nullptr},
     {"\003FLUSH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, LOG_f,
@@ -187,7 +225,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\004PING", EXACT_f, 0x60, UTL_CMD_KIND_RECORD, PING_f, "PING an IP, IPv6, IPX, OSI or AppleTalk address",
      nullptr},
     {"\003PURGE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Clear a module's configurable data and disable it",
-     emptyTable_f},
+     purgeTable_f},
     {"\001RECONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
      "Switch between active connections to Telnet or host services", ttyCmdReconnect},
     {"\003RENAME", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER, TTY_f, "Rename an existing file in NVS or FLASH memory",

@@ -1,0 +1,92 @@
+// The page object builder: one open object at a time, finished objects
+// kept in the page's list until the page is taken.
+#include "guiobject.h"
+
+#include <cstring>
+
+namespace {
+
+struct builderT {
+    bool open = false;
+    bool failed = false;
+    guiObjectT object;
+    std::vector<guiObjectT> page;
+};
+builderT builder_f;
+
+bool lengthFits_f(uint32_t kind, uint32_t length)
+{
+    switch (kind) {
+    case GUI_FIELD_TEXT:
+        return length <= GUI_FIELD_TEXT_MAX;
+    case GUI_FIELD_ADDRESS:
+    case GUI_FIELD_FLAG:
+        return length == 4;
+    case GUI_FIELD_NUMBER:
+        return length == 1 || length == 2 || length == 4;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+uint32_t guiStartObject(uint32_t module, uint32_t kind)
+{
+    const bool wasOpen = builder_f.open;
+    builder_f.open = true;
+    builder_f.failed = false;
+    builder_f.object = {module, kind, {}};
+    return wasOpen ? 0 : 1;
+}
+
+uint32_t guiAddField(uint32_t field, uint32_t length, uint32_t kind, const void *value, uint32_t)
+{
+    if (!builder_f.open)
+        return 0;
+    if (value == nullptr || !lengthFits_f(kind, length)) {
+        builder_f.failed = true;
+        return 0;
+    }
+    const auto *bytes = static_cast<const uint8_t *>(value);
+    builder_f.object.fields.push_back({field, kind, std::vector<uint8_t>(bytes, bytes + length)});
+    return 1;
+}
+
+uint32_t guiEndObject()
+{
+    if (!builder_f.open)
+        return 0;
+    builder_f.open = false;
+    if (builder_f.failed)
+        return 0;
+    builder_f.page.push_back(std::move(builder_f.object));
+    return 1;
+}
+
+std::vector<guiObjectT> guiObjectsTake()
+{
+    std::vector<guiObjectT> taken;
+    taken.swap(builder_f.page);
+    return taken;
+}
+
+uint32_t guiFieldNumber(const guiFieldT &field)
+{
+    switch (field.value.size()) {
+    case 1:
+        return field.value[0];
+    case 2: {
+        uint16_t number = 0;
+        std::memcpy(&number, field.value.data(), sizeof number);
+        return number;
+    }
+    case 4: {
+        uint32_t number = 0;
+        std::memcpy(&number, field.value.data(), sizeof number);
+        return number;
+    }
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,40 @@
+// The web GUI's page objects: a module's GUI page builds numbered objects of
+// typed fields, one at a time, into the page's object list.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Field value kinds.
+inline constexpr uint32_t GUI_FIELD_TEXT = 1;
+inline constexpr uint32_t GUI_FIELD_ADDRESS = 2;  // IPv4 address, 4 bytes
+inline constexpr uint32_t GUI_FIELD_NUMBER = 5;   // unsigned, 1, 2 or 4 bytes
+inline constexpr uint32_t GUI_FIELD_FLAG = 6;     // boolean, 4 bytes
+// The longest text a field takes.
+inline constexpr uint32_t GUI_FIELD_TEXT_MAX = 2000;
+
+struct guiFieldT {
+    uint32_t field;
+    uint32_t kind;
+    std::vector<uint8_t> value;  // the bytes as given
+};
+struct guiObjectT {
+    uint32_t module;
+    uint32_t kind;
+    std::vector<guiFieldT> fields;
+};
+
+// Begins an object of the module's page; an object left open is dropped.
+// 1, or 0 when one was left open.
+uint32_t guiStartObject(uint32_t module, uint32_t kind);
+// Adds one field to the open object, copying the value. A missing value, an
+// unknown kind, a length the kind does not take or a text longer than
+// GUI_FIELD_TEXT_MAX marks the object failed instead. 1 added, else 0.
+uint32_t guiAddField(uint32_t field, uint32_t length, uint32_t kind, const void *value, uint32_t reserved);
+// Finishes the open object and adds it to the page's list; a failed
+// object is discarded. 1 added, else 0.
+uint32_t guiEndObject();
+// The objects of the page built since the last take; taking empties it.
+std::vector<guiObjectT> guiObjectsTake();
+// A field's value read back: a number of up to 4 bytes, or a text.
+uint32_t guiFieldNumber(const guiFieldT &field);
