@@ -4,6 +4,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 #include "file_interface.h"
 #include "system_client.h"
@@ -110,6 +111,46 @@ TEST_F(SystemBootConfigTest, ConfigInsNamesAScriptThatRunsWithItsWaitBeforeTheSt
     EXPECT_NE(console.find("ERR : Error (3036273): Invalid session number\r\n"), std::string::npos) << console;
     EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 2u) << "DISCONNECT 6 and the ENDIF: one line each\n" << console;
     EXPECT_EQ(console.find("Info. DISCONNECT session"), std::string::npos) << console;
+    PowerOff(launcher);
+}
+
+// A reboot trigger the boot configuration creates runs its script once,
+// shortly after the start.
+TEST_F(SystemBootConfigTest, RebootTriggerFromTheBootConfigurationRunsItsScriptOnce)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(SystemOutputWait(launcher, "Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
+    const int result = SystemClientRun(
+        unitId_,
+        [] {
+            ASSERT_TRUE(FileInterfaceInitialise());
+            for (const auto &[name, text] :
+                 {std::pair{"flash:/boot.cfg", "enable trigger\r\ncreate trigger=4 reboot=all script=p.scp\r\n"},
+                  std::pair{"flash:/p.scp", "add script=hits text=x\r\n"}}) {
+                uint32_t error = 0;
+                const fileHandleT handle = FileIfaceOpen(name, FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
+                ASSERT_FALSE(FileIfaceHandleIsInvalid(handle)) << error;
+                const auto size = static_cast<uint32_t>(std::string(text).size());
+                EXPECT_EQ(FileIfaceWrite(handle, text, size, &error), size);
+                EXPECT_TRUE(FileIfaceClose(handle, &error));
+            }
+        },
+        CLIENT_LIMIT);
+    ASSERT_EQ(result, 0);
+    PowerOff(launcher);
+
+    launcher = Boot();
+    ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
+    EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 0u) << SystemOutputGet(launcher);
+    ASSERT_TRUE(ConsoleLogin(launcher));
+    // The first poll, 5 s after the start, runs the script; later polls do not.
+    std::this_thread::sleep_for(12s);
+    const size_t prompts = SystemOutputCount(launcher, "\r\nManager > ");
+    ASSERT_TRUE(SystemInputWrite(launcher, "show script=hits\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, "\r\nManager > ", 10s, prompts + 1)) << SystemOutputGet(launcher);
+    const std::string console = SystemOutputGet(launcher);
+    EXPECT_NE(console.find("1:x\r\n"), std::string::npos) << console;
+    EXPECT_EQ(console.find("2:x"), std::string::npos) << console;
     PowerOff(launcher);
 }
 
