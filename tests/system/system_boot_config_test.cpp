@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "file_interface.h"
 #include "system_client.h"
@@ -19,7 +21,32 @@ constexpr auto CLIENT_LIMIT = 40s;
 // WAIT counts the tick's 100 ms steps, so it returns only when the tick runs.
 constexpr char SCRIPT[] = "# start-up\r\nset time=10:00:00 date=01-jan-2024\r\n\r\nwait 1\r\nxyzzy\r\n";
 
-class SystemBootConfigTest : public SystemBoardTest {};
+class SystemBootConfigTest : public SystemBoardTest {
+protected:
+    // Writes the files onto the running unit's volumes through a client of
+    // its file server.
+    ::testing::AssertionResult FilesPut(const std::vector<std::pair<std::string, std::string>> &files)
+    {
+        const int result = SystemClientRun(
+            unitId_,
+            [&files] {
+                ASSERT_TRUE(FileInterfaceInitialise());
+                for (const auto &[name, text] : files) {
+                    uint32_t error = 0;
+                    const fileHandleT handle =
+                        FileIfaceOpen(name.c_str(), FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
+                    ASSERT_FALSE(FileIfaceHandleIsInvalid(handle)) << name << ": " << error;
+                    const auto size = static_cast<uint32_t>(text.size());
+                    EXPECT_EQ(FileIfaceWrite(handle, text.data(), size, &error), size) << name;
+                    EXPECT_TRUE(FileIfaceClose(handle, &error)) << name;
+                }
+            },
+            CLIENT_LIMIT);
+        if (result != 0)
+            return ::testing::AssertionFailure() << "the client ended with " << result;
+        return ::testing::AssertionSuccess();
+    }
+};
 
 TEST_F(SystemBootConfigTest, BootCfgRunsBeforeStartupCompleteAndItsSettingsHold)
 {
@@ -28,23 +55,8 @@ TEST_F(SystemBootConfigTest, BootCfgRunsBeforeStartupCompleteAndItsSettingsHold)
         << SystemOutputGet(launcher);
     EXPECT_EQ(SystemOutputCount(launcher, "Executing configuration script"), 0u)
         << "no configuration: nothing runs and nothing is printed";
-    const int result = SystemClientRun(
-        unitId_,
-        [] {
-            ASSERT_TRUE(FileInterfaceInitialise());
-            uint32_t error = 0;
-            const fileHandleT handle = FileIfaceOpen("flash:/boot.cfg", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
-            ASSERT_FALSE(FileIfaceHandleIsInvalid(handle)) << error;
-            const auto size = static_cast<uint32_t>(sizeof SCRIPT - 1);
-            EXPECT_EQ(FileIfaceWrite(handle, SCRIPT, size, &error), size);
-            EXPECT_TRUE(FileIfaceClose(handle, &error));
-            // A file that only security mode keeps.
-            const fileHandleT keys = FileIfaceOpen("flash:/keys.ddo", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
-            ASSERT_FALSE(FileIfaceHandleIsInvalid(keys)) << error;
-            EXPECT_TRUE(FileIfaceClose(keys, &error));
-        },
-        CLIENT_LIMIT);
-    ASSERT_EQ(result, 0);
+    // A file that only security mode keeps comes with the configuration.
+    ASSERT_TRUE(FilesPut({{"flash:/boot.cfg", SCRIPT}, {"flash:/keys.ddo", ""}}));
     PowerOff(launcher);
 
     launcher = Boot();
@@ -83,22 +95,8 @@ TEST_F(SystemBootConfigTest, ConfigInsNamesAScriptThatRunsWithItsWaitBeforeTheSt
 {
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(SystemOutputWait(launcher, "Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
-    const int result = SystemClientRun(
-        unitId_,
-        [] {
-            ASSERT_TRUE(FileInterfaceInitialise());
-            for (const auto &[name, text] : {std::pair{"flash:/config.ins", "start\r\n"},
-                                             std::pair{"flash:/start.scp", "disconnect 6\r\nwait 3\r\nendif\r\n"}}) {
-                uint32_t error = 0;
-                const fileHandleT handle = FileIfaceOpen(name, FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
-                ASSERT_FALSE(FileIfaceHandleIsInvalid(handle)) << error;
-                const auto size = static_cast<uint32_t>(std::string(text).size());
-                EXPECT_EQ(FileIfaceWrite(handle, text, size, &error), size);
-                EXPECT_TRUE(FileIfaceClose(handle, &error));
-            }
-        },
-        CLIENT_LIMIT);
-    ASSERT_EQ(result, 0);
+    ASSERT_TRUE(FilesPut({{"flash:/config.ins", "start\r\n"},
+                          {"flash:/start.scp", "disconnect 6\r\nwait 3\r\nendif\r\n"}}));
     PowerOff(launcher);
 
     launcher = Boot();
@@ -120,23 +118,8 @@ TEST_F(SystemBootConfigTest, RebootTriggerFromTheBootConfigurationRunsItsScriptO
 {
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(SystemOutputWait(launcher, "Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
-    const int result = SystemClientRun(
-        unitId_,
-        [] {
-            ASSERT_TRUE(FileInterfaceInitialise());
-            for (const auto &[name, text] :
-                 {std::pair{"flash:/boot.cfg", "enable trigger\r\ncreate trigger=4 reboot=all script=p.scp\r\n"},
-                  std::pair{"flash:/p.scp", "add script=hits text=x\r\n"}}) {
-                uint32_t error = 0;
-                const fileHandleT handle = FileIfaceOpen(name, FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
-                ASSERT_FALSE(FileIfaceHandleIsInvalid(handle)) << error;
-                const auto size = static_cast<uint32_t>(std::string(text).size());
-                EXPECT_EQ(FileIfaceWrite(handle, text, size, &error), size);
-                EXPECT_TRUE(FileIfaceClose(handle, &error));
-            }
-        },
-        CLIENT_LIMIT);
-    ASSERT_EQ(result, 0);
+    ASSERT_TRUE(FilesPut({{"flash:/boot.cfg", "enable trigger\r\ncreate trigger=4 reboot=all script=p.scp\r\n"},
+                          {"flash:/p.scp", "add script=hits text=x\r\n"}}));
     PowerOff(launcher);
 
     launcher = Boot();
