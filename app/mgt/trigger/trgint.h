@@ -28,7 +28,10 @@ inline constexpr uint32_t TRG_MSG_SYNTAX = 6;
 inline constexpr uint32_t TRG_MSG_VALUE_REQUIRED = 10;
 inline constexpr uint32_t TRG_MSG_ERASED = 286;
 
-// The pair of the parser's custom help table that describes times.
+// The pairs of the parser's custom help table that describe dates, day
+// lists and times.
+inline constexpr uint32_t TRG_HELP_PAIR_DATE = 53;
+inline constexpr uint32_t TRG_HELP_PAIR_DAYS = 54;
 inline constexpr uint32_t TRG_HELP_PAIR_TIME = 56;
 
 // One entry of the time queue.

@@ -54,6 +54,8 @@ constexpr std::array<const char *, TRG_MSG_LAST - 255> messages_f = [] {
 void trgInit()
 {
     utlMsgModuleTableSet(TRG_MODULE_ID, messages_f);
+    utlCmdCustomHelpRegister(TRG_HELP_PAIR_DATE, trgDateConvert);
+    utlCmdCustomHelpRegister(TRG_HELP_PAIR_DAYS, trgDaysConvert);
     utlCmdCustomHelpRegister(TRG_HELP_PAIR_TIME, trgTimeConvert);
     trgDefaultsSet();
     trgState_g.rebootCheckPending = 1;

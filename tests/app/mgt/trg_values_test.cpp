@@ -161,6 +161,9 @@ TEST_F(TrgConvertTest, TimeIsExactlyHhMm)
     EXPECT_EQ(stored_f.present, 0);
     trgInit();
     EXPECT_STREQ(utlCmdCustomHelpGet(trgTimeConvert), "a time in hours and minutes, in 24-hour format (e.g. 21:30)");
+    EXPECT_STREQ(utlCmdCustomHelpGet(trgDateConvert), "a date in the format dd-mmm-yyyy (e.g. 10-Jan-2004)");
+    EXPECT_STREQ(utlCmdCustomHelpGet(trgDaysConvert),
+                 "a comma separated list of days (MONDAY to SUNDAY), or the keyword ALL");
 }
 
 TEST_F(TrgConvertTest, DaysDateAndRebootTypes)
