@@ -9,3 +9,8 @@ void loaderService()
 }
 
 void tftpSecondTick() {}
+
+uint32_t loaderLoadInProgressGet()
+{
+    return LOADER_STATE_IDLE;
+}

@@ -1,5 +1,6 @@
 // The unit's own file operations of scripts and the script commands: the
 // file shim, the file command's displays, and the wait states.
+#include "loader.h"
 #include "scrint.h"
 #include "shell_cmd_file.h"
 #include "shim_file.h"
@@ -14,10 +15,11 @@ int32_t open_f(const char *name, uint32_t flags, fileDescT **file)
     return fileOpen(name, flags, file, OWNER_SCRIPT);
 }
 
-// The unit has no software loader yet: no load ever waits or runs.
+// WAITLOAD holds while a load waits or runs.
 bool loadInProgress_f()
 {
-    return false;
+    const uint32_t state = loaderLoadInProgressGet();
+    return state == LOADER_STATE_WAITING || state == LOADER_STATE_LOADING;
 }
 
 // The flash file system of this unit never reports itself busy.
