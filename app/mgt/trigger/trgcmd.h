@@ -140,3 +140,6 @@ extern const utlCmdRecordT trgCmdEnableRecord_g;
 extern const utlCmdRecordT trgCmdShowRecord_g;
 // PURGE TRIGGER: the security-officer check, then trgConfigErase.
 int32_t trgCmdPurge(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+
+// The PPP control protocols by keyword (CP=); the displays name them from it.
+extern const utlKeywordT trgCpKeywords_g[];

@@ -49,13 +49,17 @@ const utlKeywordT directionKeywords_f[] = {
     KEYWORD_END_f,
 };
 
-// The PPP control protocols by number.
-const utlKeywordT cpKeywords_f[] = {
+}  // namespace
+
+// The PPP control protocols by number; the displays name them from here.
+const utlKeywordT trgCpKeywords_g[] = {
     {"\003LCP", EXACT_f, 0, 0},  {"\002IPCP", EXACT_f, 0, 1}, {"\003IPXCP", EXACT_f, 0, 2},
     {"\004DNCP", EXACT_f, 0, 3}, {"\003DCP", EXACT_f, 0, 3},  {"\003CCP", EXACT_f, 0, 4},
     {"\003BCP", EXACT_f, 0, 6},  {"\004ATCP", EXACT_f, 0, 9}, {"\005APPLE", EXACT_f, 0, 9},
     KEYWORD_END_f,
 };
+
+namespace {
 
 const utlKeywordT repeatKeywords_f[] = {
     {"\001YES", EXACT_f, 0, TRG_REPEAT_FOREVER},        {"\001NO", EXACT_f, 0, 1},
@@ -140,7 +144,7 @@ constexpr utlCmdParamT INTERFACE_SET_f = interface_f(0, INTERFACE_KINDS_SET_f);
 const utlCmdParamT EVENT_f = param_f("\002EVENT", TYPE_KEYWORD_f, TRG_PARAM_EVENT, REQUIRED_f, eventKeywords_f);
 constexpr utlCmdParamT CIRCUIT_f =
     param_f("\004CIRCUIT", TYPE_STRING_f, TRG_PARAM_CIRCUIT, REQUIRED_f | RANGE_f, {}, 1, CIRCUIT_MAX_f);
-const utlCmdParamT CP_f = param_f("\002CP", TYPE_KEYWORD_f, TRG_PARAM_CP, REQUIRED_f, cpKeywords_f);
+const utlCmdParamT CP_f = param_f("\002CP", TYPE_KEYWORD_f, TRG_PARAM_CP, REQUIRED_f, trgCpKeywords_g);
 constexpr utlCmdParamT DLCI_f =
     param_f("\003DLCI", TYPE_DECIMAL_f, TRG_PARAM_DLCI, REQUIRED_f | RANGE_f, {}, 0, DLCI_MAX_f);
 const utlCmdParamT DIRECTION_f =

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "trg.h"
-#include "utlcmd.h"
 #include "utlprint.h"
 
 // The module summary ("Trigger Module Configuration").
@@ -32,6 +31,3 @@ uint32_t trgGuiPageSlot(uint8_t page);
 void trgGuiModuleObject();
 void trgGuiTriggerList();
 void trgGuiTriggerObject(uint32_t n, const trgTriggerT *record);
-// The PPP control protocols of the CP parameter and the interface
-// details: names with the characters that must be typed.
-extern const utlKeywordT trgCpKeywords_g[];

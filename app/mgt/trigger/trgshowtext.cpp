@@ -3,16 +3,11 @@
 #include <array>
 
 #include "shim_file.h"
+#include "trgcmd.h"
 #include "trgmodtrg.h"
 #include "trgshow.h"
 #include "trgshowint.h"
 #include "utlsprint.h"
-
-const utlKeywordT trgCpKeywords_g[] = {
-    {"\001LCP", 0, 0, 0},   {"\001IPCP", 0, 0, 1}, {"\003IPXCP", 0, 0, 2}, {"\002DNCP", 0, 0, 3},
-    {"\002DCP", 0, 0, 3},   {"\001CCP", 0, 0, 4},  {"\001BCP", 0, 0, 6},   {"\001ATCP", 0, 0, 9},
-    {"\002APPLE", 0, 0, 9}, {nullptr, 0, 0, 0},
-};
 
 namespace {
 
