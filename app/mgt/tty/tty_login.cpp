@@ -60,15 +60,6 @@ int32_t hexDigits_f(uint32_t value)
     return digits;
 }
 
-// Everything printed so far goes to the owner now: the session's end
-// would throw queued output away.
-void outputFlush_f(ttySessionT *session)
-{
-    utlPrintFlush();
-    while (ttyOutputWriteOne(session)) {
-    }
-}
-
 }  // namespace
 
 void ttyLoginAttemptRecord(uint32_t tty, uint32_t result, const char *name)
@@ -91,12 +82,18 @@ void ttyLoginAttemptRecord(uint32_t tty, uint32_t result, const char *name)
         return;
     lockout_f(session);
     utlPrint(tty, "%s", LOCKOUT_TEXT);
-    outputFlush_f(session);
+    // Everything printed so far goes to the owner now: the session's end
+    // would throw queued output away.
+    utlPrintFlush();
+    ttyOutputDrain(tty);
     logTextGenerate(LOG_LEVEL_LOCKOUT, "Device 0x%x is locked out because of login failure", tty,
                     hexDigits_f(tty));
     ++userCountersGet()->loginLockouts;
     // The count is cleared before the session ends: its owner may destroy
-    // the record while it closes.
+    // the record while it closes (or already did, on a failed write).
+    session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
     session->loginFailures = 0;
     ttySessionEnd(tty);
 }
