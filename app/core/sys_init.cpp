@@ -6,6 +6,7 @@
 #include "led_interface.h"
 #include "mono.h"
 #include "mono_app_int.h"
+#include "shell_cmd_help.h"
 #include "shim_board_info.h"
 #include "sys.h"
 #include "utlasn1.h"
@@ -57,4 +58,5 @@ void sysInitialise()
     envmonClientInit();
     LedControlInitialise();
     envmonAlarmInit();
+    helpInit();
 }

@@ -7,6 +7,7 @@
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
 #include "shim_asyn.h"
+#include "shim_file.h"
 #include "sys.h"
 #include "trg.h"
 #include "trgshow.h"
@@ -378,7 +379,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  53 */ {trgInit, nullptr, trgConfigWriteSlot, nullptr, nullptr, trgGuiPageSlot},
     /*  54 */ {scrModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  55 */ {},
-    /*  56 */ {},
+    /*  56 */ {fileModuleInit, nullptr, nullptr, nullptr, nullptr, fileGuiPageSlot},
     /*  57 */ {logModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  58 */ {},
     /*  59 */ {},

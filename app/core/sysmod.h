@@ -1,5 +1,5 @@
 // The application core's module table and names, unit identity, stacking
-// hooks, output redirection, console write, file shim and NVS blocks as the
+// hooks, output redirection, console write and the file shim as the
 // utility library uses them.
 #pragma once
 
@@ -110,23 +110,6 @@ extern fileT *sysOutputRedirectFile_g;
 // Writes the zero-terminated text to the console synchronously (standard
 // output of the image) and waits until it has drained.
 void asynConsoleWrite(const char *text);
-
-// NVS blocks, kept in memory: a block is named by its record.
-struct nvsBlockT {
-    uint32_t module;    // creator module id
-    uint32_t type;
-    uint32_t instance;
-};
-// Reads the block into data (at most length bytes): 0, or 1 when the block
-// does not exist.
-uint32_t nvsBlockRead(const nvsBlockT *block, void *data, uint32_t length);
-// Creates the block, `length` bytes long and zero-filled (the data is
-// written by nvsBlockWrite): 0, or 2 when it already exists.
-uint32_t nvsBlockCreate(const nvsBlockT *block, const void *data, uint32_t length);
-// Writes data to an existing block: 0, or 1 when the block does not exist.
-uint32_t nvsBlockWrite(const nvsBlockT *block, const void *data, uint32_t length);
-// Forgets every block (tests).
-void nvsBlocksClear();
 
 // One pass of the main loop's work that the utility library does: runs the
 // timers when their flags word is non-zero, flushes the print engine when

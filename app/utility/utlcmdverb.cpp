@@ -5,6 +5,8 @@
 // already decides where the line runs.
 #include "scr.h"
 #include "shim_rtc.h"
+#include "shell_cmd_help.h"
+#include "shell_cmd_package.h"
 #include "sho.h"
 #include "trgcmd.h"
 #include "tty_cmd.h"
@@ -147,6 +149,12 @@ const utlCmdEntryT stopTable_f[] = {
     END_f,
 };
 
+const utlCmdEntryT showSystemTable_f[] = {
+    {"\003PACKAGE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the release packages and their partitions",
+     &pkgShowRecord_g},
+    END_f,
+};
+
 const utlCmdEntryT showTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f,
      "List the currently-defined aliases for long command sequences", &ttyAliasShowRecord_g},
@@ -162,6 +170,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display the list of scripts, or the contents of the script file", &scrShowRecord_g},
     {"\003SESSIONS", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
      "Display the status of the five sessions for a port or Telnet login", ttyCmdSessionsShow},
+    {"\002SYSTEM", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, SYSTEM_f, "Display general system information",
+     showSystemTable_f},
     {"\004TIME", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the system time", &rtcShowTimeRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Display general trigger settings, or info about specific triggers", &trgCmdShowRecord_g},
@@ -209,7 +219,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\003FLUSH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, LOG_f,
      "Force the queue of log messages to be processed and emptied", emptyTable_f},
     {"\001HELP", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER, SYSTEM_f, "Display online help for the command line interface",
-     nullptr},
+     helpCmd},
     {"\003LOAD", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, LOADER_f,
      "Transfer a file from a remote server to FLASH or NVS memory", loadTable_f},
     {"\005LOGIN", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER, USER_f,

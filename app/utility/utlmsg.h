@@ -77,7 +77,9 @@ void utlMsgOutput(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments);
 // a handle without a TTY session.
 uint32_t utlMsgLineFeedsGet(utlPrintHandleT handle);
 
-// Reads an NVS block into data (length bytes); when the block does not exist,
-// creates it and writes defaultLength bytes of data to it. 0 on success, else
+// Reads an NVS block from its start into data (length bytes; a shorter
+// block fills what it holds); when the block does not exist, creates it
+// (block id, index and creator set by the caller) and writes the first
+// min(length, defaultLength) bytes of data to it. 0 on success, else
 // the NVS status plus 0x10000 (read), 0x20000 (create) or 0x30000 (write).
 uint32_t utlNvsBlockLoad(nvsBlockT *block, void *data, uint32_t length, uint32_t defaultLength);

@@ -2,7 +2,7 @@
 // caller's defaults the first time.
 #include <algorithm>
 
-#include "sysmod.h"
+#include "shim_nvs.h"
 #include "utlmsg.h"
 
 namespace {
@@ -11,24 +11,27 @@ namespace {
 constexpr uint32_t READ_FAILED = 0x10000;
 constexpr uint32_t CREATE_FAILED = 0x20000;
 constexpr uint32_t WRITE_FAILED = 0x30000;
-// nvsBlockRead's answer for a block that does not exist.
-constexpr uint32_t NVS_BLOCK_ABSENT = 1;
 
 }  // namespace
 
 uint32_t utlNvsBlockLoad(nvsBlockT *block, void *data, uint32_t length, uint32_t defaultLength)
 {
+    if (block == nullptr)
+        return NVS_ERROR + READ_FAILED;
+    block->offset = 0;
     uint32_t status = nvsBlockRead(block, data, length);
-    if (status == 0)
+    // A block shorter than the caller's record still loads what it holds.
+    if (status == NVS_OK || status == NVS_SHORT)
         return 0;
-    if (status != NVS_BLOCK_ABSENT)
+    if (status != NVS_NOT_FOUND)
         return status + READ_FAILED;
-    status = nvsBlockCreate(block, data, defaultLength);
-    if (status != 0)
+    block->size = defaultLength;
+    status = nvsBlockCreate(block, NVS_CREATE_NEW);
+    if (status != NVS_OK)
         return status + CREATE_FAILED;
-    // The data holds only length bytes: a larger default size stays zero-filled.
+    block->offset = 0;
     status = nvsBlockWrite(block, data, std::min(length, defaultLength));
-    if (status != 0)
+    if (status != NVS_OK)
         return status + WRITE_FAILED;
     return 0;
 }

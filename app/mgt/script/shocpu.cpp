@@ -1,20 +1,16 @@
 // SHOW CPU: the processor load as the software manager measures it, each
 // percentage aligned by a run of dots so that every value starts in
 // column 38.
-#include <algorithm>
 #include <array>
-#include <vector>
 
 #include "cmd.h"
 #include "scrint.h"
 #include "sho.h"
+#include "shim_rtc.h"
 #include "utlmsg.h"
 
 namespace {
 
-// Module 34's message while the software manager has no measurement yet.
-constexpr uint32_t MSG_NO_DATA = 320;
-constexpr char TEXT_NO_DATA[] = "There is no %s data available yet";
 constexpr char TEXT_CPU[] = "CPU";
 
 constexpr char RULE = '-';
@@ -40,23 +36,6 @@ constexpr std::array<lineT, 6> lines_f = {{
 
 shoCpuQueryT query_f = SmsCpuUtilisationGet;
 
-// Module 34's texts are shared by several files of the system module: the
-// table in place is kept and this file's text added to it, before every use,
-// whichever of them was installed last.
-constexpr size_t NO_DATA_INDEX = MSG_NO_DATA - UTL_MSG_MODULE_BASE;
-std::vector<const char *> systemTexts_f;
-
-void systemTextsInstall_f()
-{
-    const utlMsgTableT installed = utlMsgModuleTables_g[SHO_MODULE_SYSTEM];
-    if (installed.size() > NO_DATA_INDEX && installed[NO_DATA_INDEX] != nullptr)
-        return;
-    systemTexts_f.assign(installed.begin(), installed.end());
-    systemTexts_f.resize(std::max(systemTexts_f.size(), NO_DATA_INDEX + 1), nullptr);
-    systemTexts_f[NO_DATA_INDEX] = TEXT_NO_DATA;
-    utlMsgModuleTableSet(SHO_MODULE_SYSTEM, utlMsgTableT(systemTexts_f.data(), systemTexts_f.size()));
-}
-
 uint32_t valueOf_f(const smsCpuUtilisationT *utilisation, size_t line)
 {
     const std::array<uint32_t, lines_f.size()> values = {
@@ -76,8 +55,7 @@ void shoCpuQuerySet(shoCpuQueryT query)
 void shoCpuPrint(utlPrintHandleT handle, const smsCpuUtilisationT *utilisation)
 {
     if (utilisation == nullptr) {
-        systemTextsInstall_f();
-        utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, SHO_MODULE_SYSTEM, MSG_NO_DATA), TEXT_CPU);
+        utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, SHO_MODULE_SYSTEM, SYS_MSG_NO_DATA), TEXT_CPU);
         return;
     }
     utlPrint(handle, TEXT_HEADING, RULE, RULE_WIDTH);

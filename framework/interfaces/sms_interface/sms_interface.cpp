@@ -65,3 +65,5 @@ void SmsTransactionOneWay(uint16_t primitive, svrHandleT request)
     }
     smsSvrIfaceApiPt_f->TransactionStop(transaction);
 }
+
+BOOL SmsInterfaceIsInitialised() { return smsInitialised_f; }

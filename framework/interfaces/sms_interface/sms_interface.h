@@ -189,6 +189,8 @@ uint32_t SmsKeyCompare5(const void *first, const void *second);
 // Registers the interface (waiting until the software manager exists).
 // FALSE when already initialised or when the registration fails.
 BOOL SmsInterfaceInitialise();
+// TRUE once SmsInterfaceInitialise has registered the interface.
+BOOL SmsInterfaceIsInitialised();
 
 // Writes the install record of the kind (four empty names delete it). The
 // reply's status; its detail value is stored to detail (when given) on failure.

@@ -11,6 +11,7 @@
 #include "cmd_driver.h"
 #include "mono.h"
 #include "sho.h"
+#include "shim_rtc.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ protected:
     void SetUp() override
     {
         cmdDriverTest::SetUp();
+        // Module 34's texts, as the clock's start installs them.
+        rtcMessagesInstall();
         cpuAvailable_g = false;
         shoCpuQuerySet(CpuQuery);
     }

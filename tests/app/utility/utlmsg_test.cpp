@@ -223,22 +223,4 @@ TEST_F(UtlMsg, NoLineFeedsWithoutATtySession)
     }
 }
 
-TEST_F(UtlMsg, NvsBlockIsCreatedFromTheDefaultsOnce)
-{
-    nvsBlocksClear();
-    nvsBlockT block{MODULE_ID_SYSTEM, 7, 1};
-    std::array<uint8_t, 4> data = {1, 2, 3, 4};
-    EXPECT_EQ(utlNvsBlockLoad(&block, data.data(), data.size(), data.size()), 0u);
-
-    // From now on the stored block is read, not the defaults.
-    data = {9, 9, 9, 9};
-    EXPECT_EQ(utlNvsBlockLoad(&block, data.data(), data.size(), data.size()), 0u);
-    EXPECT_EQ(data, (std::array<uint8_t, 4>{1, 2, 3, 4}));
-    const std::array<uint8_t, 4> changed = {5, 6, 7, 8};
-    ASSERT_EQ(nvsBlockWrite(&block, changed.data(), changed.size()), 0u);
-    EXPECT_EQ(utlNvsBlockLoad(&block, data.data(), data.size(), data.size()), 0u);
-    EXPECT_EQ(data, changed);
-    nvsBlocksClear();
-}
-
 }  // namespace

@@ -23,6 +23,14 @@ uint32_t modeOf_f(uint32_t flags)
     return mode;
 }
 
+// Whether an empty file is deleted at close: only one this open created or
+// emptied, and only when the caller did not ask to keep it.
+bool dropsEmpty_f(const fileDescT *descriptor)
+{
+    return (descriptor->flags & (FILE_OPEN_WRITE | FILE_OPEN_APPEND)) != 0 &&
+           (descriptor->flags & FILE_OPEN_KEEP_EMPTY) == 0 && !descriptor->open->existed;
+}
+
 void release_f(fileDescT *descriptor)
 {
     delete descriptor->open;
@@ -48,6 +56,9 @@ int32_t fileOpen(const char *name, uint32_t flags, fileDescT **descriptor, uint3
     auto *open = new (std::nothrow) fileOpenT{};
     if (open == nullptr)
         return FILE_FAILED;
+    // An append to a file already there keeps it at close even when nothing
+    // was added.
+    open->existed = (flags & FILE_OPEN_APPEND) != 0 && FileIfaceExists(name, nullptr) != FALSE;
     uint32_t error = 0;
     open->handle = FileIfaceOpen(name, modeOf_f(flags), &error);
     if (FileIfaceHandleIsInvalid(open->handle) != FALSE) {
@@ -79,7 +90,7 @@ int32_t fileClose(fileDescT *descriptor)
     uint32_t error = 0;
     const BOOL closed = FileIfaceClose(open->handle, &error);
     // A file written or appended to that holds nothing is not kept.
-    if (closed != FALSE && (descriptor->flags & (FILE_OPEN_WRITE | FILE_OPEN_APPEND)) != 0) {
+    if (closed != FALSE && dropsEmpty_f(descriptor)) {
         uint32_t sizeError = 0;
         const uint64_t size = FileIfaceSizeGet(open->name, &sizeError);
         if (sizeError == 0 && size == 0)
@@ -98,6 +109,21 @@ void fileDiscard(fileDescT *descriptor)
         FileIfaceDelete(descriptor->open->name, nullptr);
     }
     release_f(descriptor);
+}
+
+int32_t fileDiscardChecked(fileDescT *descriptor)
+{
+    if (descriptor == nullptr || descriptor->open == nullptr)
+        return FILE_UNUSABLE;
+    fileOpenT *open = descriptor->open;
+    if (!open->closed)
+        open->closed = FileIfaceClose(open->handle, nullptr) != FALSE;
+    uint32_t error = 0;
+    FileIfaceDelete(open->name, &error);
+    const int32_t status = fileStatusConvert(error);
+    if (status == FILE_OK)
+        release_f(descriptor);
+    return status;
 }
 
 uint32_t fileSizeGet(fileDescT *descriptor)

@@ -12,6 +12,8 @@ struct fileOpenT {
     uint32_t state;
     char name[FILE_NAME_MAX + 1];  // the name as opened
     fileHandleT handle;            // as FileIfaceOpen gave it
+    bool existed;                  // opened for appending to a file already there
+    bool closed;                   // the handle is closed (a discard to retry)
 };
 
 // The descriptor's open file when it may be read, written or moved in;

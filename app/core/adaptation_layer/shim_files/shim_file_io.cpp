@@ -63,6 +63,17 @@ int32_t fileWrite(const void *buffer, uint32_t length, fileDescT *descriptor)
     return status == FILE_OK && written != length ? FILE_WRITE_ERROR : status;
 }
 
+int32_t fileWriteAt(const void *buffer, uint32_t offset, uint32_t length, fileDescT *descriptor)
+{
+    const fileOpenT *open = fileUsableGet(descriptor);
+    if (open == nullptr)
+        return FILE_UNUSABLE;
+    uint32_t error = 0;
+    const uint32_t written = FileIfaceWriteAt(open->handle, offset, buffer, length, &error);
+    const int32_t status = fileStatusConvert(error);
+    return status == FILE_OK && written != length ? FILE_WRITE_ERROR : status;
+}
+
 int32_t fileWriteLine(const char *text, fileDescT *descriptor)
 {
     if (text == nullptr)

@@ -42,6 +42,34 @@ int32_t fileRename(const char *from, const char *to)
     return fileStatusConvert(error);
 }
 
+int32_t fileCopy(const char *from, const char *to)
+{
+    uint32_t error = 0;
+    FileIfaceCopy(from, to, &error);
+    return fileStatusConvert(error);
+}
+
+bool fileDeleteMatching(const char *pattern)
+{
+    return FileIfaceDeleteMatching(pattern, nullptr) != FALSE;
+}
+
+bool filePatternValid(const char *pattern)
+{
+    fileDirListT listing{};
+    if (FileIfaceDirOpen(pattern, &listing, nullptr) == FALSE)
+        return false;
+    FileIfaceDirClose(&listing, nullptr);
+    return true;
+}
+
+bool fileIsUploadable(const char *name)
+{
+    uint32_t error = 0;
+    const uint32_t flag = FileIfaceTypeFlag0Get(name, &error);
+    return error == 0 && flag != 0;
+}
+
 uint32_t fileNameCheck(const char *name)
 {
     if (name == nullptr || FileIfaceNameIsValid(name, nullptr) == FALSE)
@@ -86,7 +114,12 @@ uint32_t fileNameDeviceStrip(char *text, const char *name)
     return NAME_VALID;
 }
 
-void *fileNameExpand(const char *, char *, char *)
+void *fileNameInfoGet(const char *)
 {
     return nullptr;
+}
+
+void *fileNameExpand(const char *name, char *, char *)
+{
+    return fileNameInfoGet(name);
 }

@@ -27,6 +27,9 @@ inline constexpr uint32_t RTC_MSG_INVALID_TIME = 274;
 inline constexpr uint32_t RTC_MSG_ILLEGAL_ZONE = 317;
 inline constexpr uint32_t RTC_MSG_TIME_IS = 318;
 inline constexpr uint32_t RTC_MSG_TIME_NOT_SET = 319;
+// Module 34's message while a measurement (such as the CPU load) has no
+// data yet.
+inline constexpr uint32_t SYS_MSG_NO_DATA = 320;
 
 // Where a clock setting came from, as stacking is told: typed here, or taken
 // from another unit of the stack.

@@ -27,8 +27,8 @@ constexpr char LINE_OFFSET_BEHIND[] = "set system %k=-%T\r\n";
 constexpr int32_t SECONDS_PER_DAY = 86400;
 
 // Module 34's texts, by number from 256: the card swap manager's are 266 to
-// 269, the clock's 273, 274 and 317 to 319.
-constexpr uint32_t TEXT_COUNT = RTC_MSG_TIME_NOT_SET - 256 + 1;
+// 269, the clock's 273, 274 and 317 to 319, the system shows' 320.
+constexpr uint32_t TEXT_COUNT = SYS_MSG_NO_DATA - 256 + 1;
 constexpr std::array<const char *, TEXT_COUNT> texts_f = [] {
     std::array<const char *, TEXT_COUNT> table{};
     table[SWAP_MSG_INSERTED - 256] = "Board %s hot-inserted";
@@ -40,6 +40,7 @@ constexpr std::array<const char *, TEXT_COUNT> texts_f = [] {
     table[RTC_MSG_ILLEGAL_ZONE - 256] = "Illegal time zone";
     table[RTC_MSG_TIME_IS - 256] = "System time is %T on %s %D, %s";
     table[RTC_MSG_TIME_NOT_SET - 256] = "System time is not set";
+    table[SYS_MSG_NO_DATA - 256] = "There is no %s data available yet";
     return table;
 }();
 
