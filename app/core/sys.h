@@ -9,6 +9,10 @@ struct utlDateTimeT;
 // utility library's initialisers in order and registers the core's
 // free-list owners.
 void sysInitialise();
+// The System module's id, and the installing of its message texts (the
+// initialiser does it; tests that print its messages may too).
+inline constexpr uint32_t SYS_MODULE_ID = 34;
+void sysMessagesInstall();
 // The utility library's start-up steps of sysInitialise, in their order;
 // tests that build their own pool call it.
 void sysUtilitiesInitialise();

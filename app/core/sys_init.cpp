@@ -58,5 +58,6 @@ void sysInitialise()
     envmonClientInit();
     LedControlInitialise();
     envmonAlarmInit();
+    sysMessagesInstall();
     helpInit();
 }

@@ -26,6 +26,9 @@ TEST_F(SystemConsoleTest, TypedCommandIsEchoedAnsweredAndFollowedByThePrompt)
     EXPECT_EQ(SystemOutputCount(&launcher_, " Switch startup complete\r\n"), 1u);
     EXPECT_LT(Position(" Switch startup complete"), Position(" login: ")) << SystemOutputGet(&launcher_);
     EXPECT_EQ(SystemOutputCount(&launcher_, PROMPT), 0u) << "no command prompt before the login";
+    // The session's own start-up output does not bring the prompt again.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(SystemOutputCount(&launcher_, " login: "), 1u) << SystemOutputGet(&launcher_);
     ASSERT_TRUE(ConsoleLogin(&launcher_, CONSOLE_LIMIT));
     EXPECT_EQ(SystemOutputCount(&launcher_, SYSTEM_MANAGER_PASSWORD), 0u) << "the password is not echoed";
     const size_t prompts = SystemOutputCount(&launcher_, PROMPT);

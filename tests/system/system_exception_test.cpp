@@ -27,6 +27,20 @@ using namespace std::chrono_literals;
 constexpr auto BOOT_LIMIT_S = 30s;
 constexpr auto CLIENT_LIMIT = 15s;
 constexpr char QUILLON_STARTED[] = "Switch startup complete";
+// Every line that says the whole unit has started: the application's and
+// both kernel AddressSpaces'. A fault caused before the last of them would
+// have the kernel's start-up line cut into the exception's progress lines.
+constexpr const char *UNIT_STARTED[] = {QUILLON_STARTED, "Thread_Monitor: start-up complete",
+                                        "system: start-up complete"};
+
+bool UnitStarted(systemProcessT *launcher, std::chrono::seconds limit)
+{
+    for (const char *line : UNIT_STARTED) {
+        if (!SystemOutputWait(launcher, line, limit))
+            return false;
+    }
+    return true;
+}
 constexpr char CORE_FILE[] = "quillon00123b45.zip";
 
 // A progress line's text and its dots, up to the result.
@@ -80,7 +94,7 @@ protected:
 TEST_F(SystemExceptionTest, SegfaultInQuillonIsLoggedWithACoreFileAndRebootsTheUnit)
 {
     systemProcessT *launcher = Boot();
-    ASSERT_TRUE(SystemOutputWait(launcher, QUILLON_STARTED, BOOT_LIMIT_S))
+    ASSERT_TRUE(UnitStarted(launcher, BOOT_LIMIT_S))
         << SystemOutputGet(launcher);
     const pid_t application = ApplicationProcess();
     ASSERT_GT(application, 0);
@@ -144,7 +158,7 @@ TEST_F(SystemExceptionTest, WithRebootsRefusedAFaultInQuillonRestartsOnlyQuillon
 {
     std::ofstream(board_ + "/board.json") << "{\"reboot\": \"refuse\"}";
     systemProcessT *launcher = Boot();
-    ASSERT_TRUE(SystemOutputWait(launcher, QUILLON_STARTED, BOOT_LIMIT_S))
+    ASSERT_TRUE(UnitStarted(launcher, BOOT_LIMIT_S))
         << SystemOutputGet(launcher);
     const pid_t first = ApplicationProcess();
     ASSERT_GT(first, 0);
@@ -165,7 +179,7 @@ TEST_F(SystemExceptionTest, WithRebootsRefusedAFaultInQuillonRestartsOnlyQuillon
 TEST_F(SystemExceptionTest, FaultInAKernelThreadRebootsAndTheNextStartLogsIt)
 {
     systemProcessT *launcher = Boot();
-    ASSERT_TRUE(SystemOutputWait(launcher, QUILLON_STARTED, BOOT_LIMIT_S))
+    ASSERT_TRUE(UnitStarted(launcher, BOOT_LIMIT_S))
         << SystemOutputGet(launcher);
     pid_t kernel = -1;
     const pid_t thread = UnitThread("Time_Service", &kernel);

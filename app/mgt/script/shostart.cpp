@@ -59,6 +59,8 @@ void shoStartupComplete()
     utlPrint(UTL_PRINT_HANDLE_CONSOLE, TEXT_COMPLETE);
     utlPrintFlush();
     shoConsoleRestore(&console);
-    // The console is ready for commands from here on.
+    // The console is ready for commands from here on. Its session's own
+    // start-up output must not show the prompt a second time.
+    ttyPromptTimerStop(TTY_FIRST);
     ttyPromptPrint(TTY_FIRST);
 }

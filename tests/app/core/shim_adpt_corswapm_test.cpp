@@ -87,7 +87,7 @@ protected:
         const ttySessionParamsT params = {1, 25, TTY_KIND_ASYN, 0, ownerWrite};
         tty_ = ttyAttach(&params);
         ttyPromptPrint(tty_);
-        rtcMessagesInstall();
+        sysMessagesInstall();
         boardInfoClear();
         registers_f = {{0x100, 0x1}, {0x104, 0x0}, {0x200, ISOLATE}, {0x204, ISOLATE}};
         identities_f[0] = {TYPE_CARD, 2, "A1234567890"};

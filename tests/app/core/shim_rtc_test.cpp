@@ -12,6 +12,7 @@
 #include "cmd_driver.h"
 #include "log.h"
 #include "shim_rtc.h"
+#include "sys.h"
 #include "svr_api.h"
 #include "svr_context.h"
 #include "svr_interface.h"
@@ -314,6 +315,7 @@ protected:
     void SetUp() override
     {
         cmdDriverTest::SetUp();
+        sysMessagesInstall();
         rtcFixtureSet(nullptr, 0);
         ServiceClockSet(TIME_NOT_SET);
         rtcStackTimeSetHookSet(StackReport);

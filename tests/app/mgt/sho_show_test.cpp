@@ -11,6 +11,7 @@
 #include "cmd_driver.h"
 #include "mono.h"
 #include "sho.h"
+#include "sys.h"
 #include "shim_rtc.h"
 
 namespace {
@@ -52,8 +53,8 @@ protected:
     void SetUp() override
     {
         cmdDriverTest::SetUp();
-        // Module 34's texts, as the clock's start installs them.
-        rtcMessagesInstall();
+        // Module 34's texts, as the System module's start installs them.
+        sysMessagesInstall();
         cpuAvailable_g = false;
         shoCpuQuerySet(CpuQuery);
     }

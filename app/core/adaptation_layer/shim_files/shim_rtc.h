@@ -98,8 +98,6 @@ void rtcTimeShow(utlPrintHandleT handle);
 // The clock's lines of the System module's configuration: the UTC offset
 // when it is not zero; date and time are never written.
 void rtcConfigWrite(utlPrintHandleT handle);
-// Installs module 34's message texts of the clock.
-void rtcMessagesInstall();
 
 // The command records of SET DATE and SET TIME (one record) and of SHOW
 // TIME, which the SET and SHOW tables name.

@@ -68,7 +68,6 @@ void offsetChanged_f(svrHandleT, int32_t previousOffset, int32_t newOffset)
 
 BOOL rtcInitialise()
 {
-    rtcMessagesInstall();
     rtcCacheRefresh();
     const bool day = dayKey_f != 0 || TimeIfaceDayChangeNotifyRegister(dayChanged_f, &dayKey_f);
     const bool time = timeKey_f != 0 || TimeIfaceTimeChangeNotifyRegister(timeChanged_f, &timeKey_f);

@@ -1,5 +1,4 @@
-// The clock's display, its configuration line, and module 34's texts: the
-// clock's and the card swap manager's.
+// The clock's display and its configuration line.
 #include <array>
 #include <cstdlib>
 
@@ -26,24 +25,6 @@ constexpr char LINE_OFFSET_AHEAD[] = "set system %k=+%T\r\n";
 constexpr char LINE_OFFSET_BEHIND[] = "set system %k=-%T\r\n";
 constexpr int32_t SECONDS_PER_DAY = 86400;
 
-// Module 34's texts, by number from 256: the card swap manager's are 266 to
-// 269, the clock's 273, 274 and 317 to 319, the system shows' 320.
-constexpr uint32_t TEXT_COUNT = SYS_MSG_NO_DATA - 256 + 1;
-constexpr std::array<const char *, TEXT_COUNT> texts_f = [] {
-    std::array<const char *, TEXT_COUNT> table{};
-    table[SWAP_MSG_INSERTED - 256] = "Board %s hot-inserted";
-    table[SWAP_MSG_SWAPPED_IN - 256] = "Board %s hot-swapped in";
-    table[SWAP_MSG_SWAPPED_OUT - 256] = "Board %s hot-swapped out";
-    table[SWAP_MSG_NOT_REMOVABLE - 256] = "Board %s cannot be hot-swapped";
-    table[RTC_MSG_INVALID_DATE - 256] = "Invalid date";
-    table[RTC_MSG_INVALID_TIME - 256] = "Invalid time";
-    table[RTC_MSG_ILLEGAL_ZONE - 256] = "Illegal time zone";
-    table[RTC_MSG_TIME_IS - 256] = "System time is %T on %s %D, %s";
-    table[RTC_MSG_TIME_NOT_SET - 256] = "System time is not set";
-    table[SYS_MSG_NO_DATA - 256] = "There is no %s data available yet";
-    return table;
-}();
-
 const char *dayName_f(const utlDateTimeT *record)
 {
     const uint32_t day = UtlDateDayOfWeek(rtcFullYear(record->year), record->month, record->day);
@@ -51,11 +32,6 @@ const char *dayName_f(const utlDateTimeT *record)
 }
 
 }  // namespace
-
-void rtcMessagesInstall()
-{
-    utlMsgModuleTableSet(RTC_MODULE_SYSTEM, texts_f);
-}
 
 void rtcTimeShow(utlPrintHandleT handle)
 {

@@ -9,6 +9,7 @@
 
 #include "file_test_unit.h"
 #include "shell_cmd_help.h"
+#include "sys.h"
 #include "shim_file.h"
 
 namespace {
@@ -75,6 +76,7 @@ protected:
     void SetUp() override
     {
         fileUnitTest::SetUp();
+        sysMessagesInstall();
         helpInit();
         helpInstallOpsSet(&fakeInstall_f);
         runningKind_f = 2;

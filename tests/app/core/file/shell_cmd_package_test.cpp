@@ -11,6 +11,7 @@
 
 #include "file_test_unit.h"
 #include "shell_cmd_package.h"
+#include "sys.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ protected:
     void SetUp() override
     {
         fileUnitTest::SetUp();
+        sysMessagesInstall();
         packages_f.clear();
         partitions_f.clear();
         listStatus_f = SMS_STATUS_SUCCESS;

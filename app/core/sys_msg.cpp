@@ -1,0 +1,47 @@
+// The System module's (34) message texts in one table: the card swap
+// manager's, the clock's, the system shows', the help file's and the
+// package display's. The System module's initialiser installs it.
+#include <array>
+
+#include "shell_cmd_help.h"
+#include "shim_adpt_corswapm.h"
+#include "shim_rtc.h"
+#include "sys.h"
+#include "utlmsg.h"
+
+namespace {
+
+// The highest number is the system shows' 320.
+constexpr uint32_t TEXT_COUNT = SYS_MSG_NO_DATA - UTL_MSG_MODULE_BASE + 1;
+
+constexpr std::array<const char *, TEXT_COUNT> texts_f = [] {
+    std::array<const char *, TEXT_COUNT> table{};
+    const auto set = [&table](uint32_t number, const char *text) { table[number - UTL_MSG_MODULE_BASE] = text; };
+    set(HELP_MSG_NO_MEMORY, "Insufficient memory to allocate help tree");
+    set(HELP_MSG_CORRUPT, "The help file is corrupt");
+    set(HELP_MSG_NOT_FOUND, "The help file %s was not found on the system.\r\nNo online help is currently available");
+    set(HELP_MSG_NOT_READ, "The help file was not completely read");
+    set(HELP_MSG_UNKNOWN, "Unknown help command");
+    set(SWAP_MSG_INSERTED, "Board %s hot-inserted");
+    set(SWAP_MSG_SWAPPED_IN, "Board %s hot-swapped in");
+    set(SWAP_MSG_SWAPPED_OUT, "Board %s hot-swapped out");
+    set(SWAP_MSG_NOT_REMOVABLE, "Board %s cannot be hot-swapped");
+    set(RTC_MSG_INVALID_DATE, "Invalid date");
+    set(RTC_MSG_INVALID_TIME, "Invalid time");
+    set(HELP_MSG_BAD_FILE_NAME, "Parameter %s, invalid file name, should be <dev>:<mod>\\<fil>.<typ>");
+    set(HELP_MSG_FILE_MISSING, "File %s not found or is currently being downloaded");
+    set(HELP_MSG_BAD_FILE_TYPE, "Parameter %s, invalid file type, should be %s");
+    set(HELP_MSG_READ_ERROR, "There was an error reading %s");
+    set(RTC_MSG_ILLEGAL_ZONE, "Illegal time zone");
+    set(RTC_MSG_TIME_IS, "System time is %T on %s %D, %s");
+    set(RTC_MSG_TIME_NOT_SET, "System time is not set");
+    set(SYS_MSG_NO_DATA, "There is no %s data available yet");
+    return table;
+}();
+
+}  // namespace
+
+void sysMessagesInstall()
+{
+    utlMsgModuleTableSet(SYS_MODULE_ID, texts_f);
+}
