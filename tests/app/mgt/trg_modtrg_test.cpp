@@ -11,44 +11,19 @@
 #include "cmd_driver.h"
 #include "trgcmd.h"
 #include "trgint.h"
+#include "trg_test_ops.h"
 #include "trgmodtrg.h"
 
 namespace {
 
 constexpr uint16_t OUT = 16;
-constexpr utlDateTimeT NOW = {0, 10, 20, 0, 12, 17, 26, 4, UTL_DATE_TIME_KIND_DATE_TIME};
+constexpr utlDateTimeT NOW = TRG_TEST_NOW;
 constexpr uint32_t EVENT_DEVICE_DOWN = 2;
 constexpr uint8_t TYPE_DECIMAL = 0;
 constexpr uint8_t TYPE_STRING = 2;
 constexpr uint8_t TYPE_KEYWORD = 9;
 // The test module's own parameter.
 constexpr uint8_t PARAM_COUNT = 49;
-
-uint32_t clockRead_f(utlDateTimeT *now)
-{
-    *now = NOW;
-    return 1;
-}
-uint32_t cause_f(uint32_t *cause)
-{
-    *cause = 0;
-    return 1;
-}
-uint32_t cpu_f(uint32_t *percent)
-{
-    *percent = 0;
-    return 1;
-}
-uint32_t buffers_f(uint32_t *freeCount, uint32_t *total)
-{
-    *freeCount = 50;
-    *total = 100;
-    return 1;
-}
-bool exists_f(const char *) { return true; }
-void activate_f(utlPrintHandleT, const char *, const trgArgsT *) {}
-void removed_f(uint32_t, uint32_t, uint32_t) {}
-constexpr trgOpsT ops_f = {clockRead_f, cause_f, cpu_f, buffers_f, exists_f, activate_f, removed_f};
 
 // The test module: its area in the parameter record and its handler's view.
 struct areaT {
@@ -121,7 +96,7 @@ protected:
     void SetUp() override
     {
         cmdDriverTest::SetUp();
-        trgOpsSet(&ops_f);
+        trgOpsSet(&trgTestOps_g);
         trgInit();
         trgState_g.rebootCheckPending = 0;
         trgModuleRegistrationsClear();

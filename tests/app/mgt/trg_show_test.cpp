@@ -12,6 +12,7 @@
 #include "cmd_driver.h"
 #include "guiobject.h"
 #include "trgint.h"
+#include "trg_test_ops.h"
 #include "trgmodtrg.h"
 #include "trgshow.h"
 #include "utlsprint.h"
@@ -19,38 +20,11 @@
 namespace {
 
 constexpr utlPrintHandleT OUT = 16;
-// 17 December 2026, 10:20.
-constexpr utlDateTimeT NOW = {0, 10, 20, 0, 12, 17, 26, 4, UTL_DATE_TIME_KIND_DATE_TIME};
+constexpr utlDateTimeT NOW = TRG_TEST_NOW;
 constexpr uint32_t TEST_EVENT = 2;
 // A PPP interface (kind 0x08) and a Frame Relay one (kind 0x04).
 constexpr uint32_t PPP_IF = 0x0800;
 constexpr uint32_t FR_IF = 0x0400;
-
-uint32_t clockRead_f(utlDateTimeT *now)
-{
-    *now = NOW;
-    return 1;
-}
-uint32_t cause_f(uint32_t *cause)
-{
-    *cause = 0;
-    return 1;
-}
-uint32_t cpu_f(uint32_t *percent)
-{
-    *percent = 0;
-    return 1;
-}
-uint32_t buffers_f(uint32_t *freeCount, uint32_t *total)
-{
-    *freeCount = 50;
-    *total = 100;
-    return 1;
-}
-bool exists_f(const char *) { return true; }
-void activate_f(utlPrintHandleT, const char *, const trgArgsT *) {}
-void removed_f(uint32_t, uint32_t, uint32_t) {}
-constexpr trgOpsT ops_f = {clockRead_f, cause_f, cpu_f, buffers_f, exists_f, activate_f, removed_f};
 
 // The test module's trigger handler: event 2 is "DeviceDown"; it shows and
 // writes one parameter, and fails to show when told to.
@@ -91,7 +65,7 @@ protected:
     void SetUp() override
     {
         cmdDriverTest::SetUp();
-        trgOpsSet(&ops_f);
+        trgOpsSet(&trgTestOps_g);
         trgInit();
         trgState_g.rebootCheckPending = 0;
         trgModuleRegistrationsClear();
