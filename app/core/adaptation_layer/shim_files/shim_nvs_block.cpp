@@ -45,12 +45,13 @@ bool isPkgBlock_f(uint32_t blockId)
     return blockId == NVS_BLOCK_ID_PKG1 || blockId == NVS_BLOCK_ID_PKG2;
 }
 
-// The name a replacement is made under before it takes the block's name.
-void tempNameCompose_f(const nvsBlockT *block, char *name)
+// The names a replacement is made under before it takes the block's name
+// ("new"), and the old block keeps while it does ("old").
+void tempNameCompose_f(const nvsBlockT *block, const char *suffix, char *name)
 {
     char directory[NVS_DIR_SIZE];
     creatorDirCompose_f(block->creatorCode, directory);
-    std::snprintf(name, NVS_NAME_MAX + 1, "%s/%u.new", directory, block->index);
+    std::snprintf(name, NVS_NAME_MAX + 1, "%s/%u.%s", directory, block->index, suffix);
 }
 
 bool dirEnsure_f(const char *directory)
@@ -70,20 +71,32 @@ bool emptyFileMake_f(const char *name)
 }
 
 // Mode 1: the new file is made under a temporary name and only then takes
-// the place of the old one, so a failed creation leaves the old block.
+// the place of the old one, which steps aside meanwhile and comes back when
+// the new one cannot take its name: a failure at any step leaves the old
+// block.
 uint32_t replaceCreate_f(const nvsBlockT *block, const char *name)
 {
-    char temporary[NVS_NAME_MAX + 1];
-    tempNameCompose_f(block, temporary);
-    if (!emptyFileMake_f(temporary)) {
-        fileDelete(temporary);
+    char fresh[NVS_NAME_MAX + 1];
+    char aside[NVS_NAME_MAX + 1];
+    tempNameCompose_f(block, "new", fresh);
+    tempNameCompose_f(block, "old", aside);
+    if (!emptyFileMake_f(fresh)) {
+        fileDelete(fresh);
         return NVS_ERROR;
     }
-    if ((fileExists(name) && fileDelete(name) != FILE_OK) ||
-        fileRename(temporary, name) != FILE_OK) {
-        fileDelete(temporary);
+    const bool existed = fileExists(name);
+    if (existed && ((fileExists(aside) && fileDelete(aside) != FILE_OK) || fileRename(name, aside) != FILE_OK)) {
+        fileDelete(fresh);
         return NVS_ERROR;
     }
+    if (fileRename(fresh, name) != FILE_OK) {
+        if (existed)
+            fileRename(aside, name);
+        fileDelete(fresh);
+        return NVS_ERROR;
+    }
+    if (existed)
+        fileDelete(aside);
     return NVS_OK;
 }
 

@@ -158,8 +158,16 @@ TEST_F(nvsStoreTest, FailedReplacementKeepsTheOldBlock)
     EXPECT_EQ(nvsBlockCreate(&block, NVS_CREATE_REPLACE), NVS_ERROR);
     EXPECT_EQ(Content("nvs:/blocks/load/0.pkg"), "keep");
     ASSERT_TRUE(FileIfaceDirRemove("nvs:/blocks/load/0.new", nullptr));
+    // The old block steps aside under another name while the new one takes
+    // its place: when it cannot, it stays where it is.
+    ASSERT_TRUE(FileIfaceDirCreate("nvs:/blocks/load/0.old", nullptr));
+    EXPECT_EQ(nvsBlockCreate(&block, NVS_CREATE_REPLACE), NVS_ERROR);
+    EXPECT_EQ(Content("nvs:/blocks/load/0.pkg"), "keep");
+    EXPECT_FALSE(FileIfaceExists("nvs:/blocks/load/0.new", nullptr));
+    ASSERT_TRUE(FileIfaceDirRemove("nvs:/blocks/load/0.old", nullptr));
     EXPECT_EQ(nvsBlockCreate(&block, NVS_CREATE_REPLACE), NVS_OK);
     EXPECT_EQ(Content("nvs:/blocks/load/0.pkg"), "");
+    EXPECT_FALSE(FileIfaceExists("nvs:/blocks/load/0.old", nullptr));
 }
 
 TEST_F(nvsStoreTest, SingleRecordBlockLayoutAndReadBack)
