@@ -5,7 +5,9 @@
 // already decides where the line runs.
 #include "scr.h"
 #include "shim_rtc.h"
+#include "shell_cmd_config.h"
 #include "shell_cmd_help.h"
+#include "shell_cmd_nvs.h"
 #include "shell_cmd_package.h"
 #include "sho.h"
 #include "trgcmd.h"
@@ -76,6 +78,11 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Delete a script from a trigger",
      &trgCmdDeleteRecord_g},
+    END_f,
+};
+
+const utlCmdEntryT clearTable_f[] = {
+    {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Erase the whole NVS device", &nvsClearRecord_g},
     END_f,
 };
 
@@ -162,6 +169,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display information about the memory buffers currently in use", &shoBufferShowRecord_g},
     {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Display the interactive command history",
      &utlCmdShowCommandRecord_g},
+    {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Display the boot configuration file, or the running configuration", &shellConfigShowRecord_g},
     {"\003CPU", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, INSTALL_f, "Display information about CPU utilisation",
      shoCpuShowHandler},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
@@ -194,7 +203,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
      activateTable_f},
     {"\003ADD", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Add new items to existing objects or instances", addTable_f},
     {"\002CLEAR", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0,
-     "Erase memory (NVS or FLASH) totally - use with extreme caution!", emptyTable_f},
+     "Erase memory (NVS or FLASH) totally - use with extreme caution!", clearTable_f},
     {"\001CONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TERMINAL_SERVER_f,
      "Connect to a named Telnet or interactive host service or asyn port", ttyCmdConnect},
     {"\003COPY", EXACT_f, 0x82, UTL_CMD_KIND_HANDLER, TTY_f, "Copy a file in NVS or FLASH memory", nullptr},
