@@ -13,7 +13,6 @@ namespace {
 constexpr uint8_t EXACT = 1;
 constexpr uint8_t TYPE_DECIMAL = 0;
 constexpr uint8_t TYPE_UNUSED = 20;
-constexpr uint32_t COMMON_MSG_TWICE = 0;
 constexpr uint32_t COMMON_MSG_OPERATION_SUCCESSFUL = 3;
 constexpr uint32_t NUMBER_FLAGS = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX | UTL_CMD_PARAM_VALUE_REQUIRED;
 
@@ -41,7 +40,7 @@ valuesT values_f;
 
 valuesT *valuesGet_f(cmdContextT *context)
 {
-    return context->valueArea != nullptr ? static_cast<valuesT *>(context->valueArea) : &values_f;
+    return cmdValuesOf(context, &values_f);
 }
 
 int32_t begin_f(cmdContextT *context, const utlCmdRecordT *)
@@ -56,11 +55,8 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
     valuesT *values = valuesGet_f(context);
     if (param->id >= ID_COUNT)
         return 0;
-    if (values->seen[param->id] != 0) {
-        utlCmdParamError(context, COMMON_MSG_TWICE, utlCmdParamName(param));
+    if (!utlCmdParamOnce(context, param, &values->seen[param->id]))
         return 0;
-    }
-    values->seen[param->id] = 1;
     if (present != 0 && value != nullptr && size == sizeof(uint32_t))
         std::memcpy(&values->number[param->id], value, sizeof(uint32_t));
     return 1;

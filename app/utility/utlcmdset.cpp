@@ -34,7 +34,7 @@ valuesT values_f;
 
 valuesT *valuesGet_f(cmdContextT *context)
 {
-    return context->valueArea != nullptr ? static_cast<valuesT *>(context->valueArea) : &values_f;
+    return cmdValuesOf(context, &values_f);
 }
 
 const utlKeywordT assignmentKeywords_f[] = {

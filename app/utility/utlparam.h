@@ -42,3 +42,18 @@ void utlCmdParamError(const cmdContextT *context, uint32_t number, ...);
 
 // The name of a descriptor as messages print it (its keyword without the count byte).
 const char *utlCmdParamName(const utlCmdParamT *param);
+
+// Common message 0: a parameter entered twice on the command line.
+inline constexpr uint32_t UTL_CMD_PARAM_MSG_TWICE = 0;
+// Marks a parameter as given on this line: false, with common message 0
+// printed, when it was given before.
+template <typename countT>
+bool utlCmdParamOnce(const cmdContextT *context, const utlCmdParamT *param, countT *seen)
+{
+    if (*seen != 0) {
+        utlCmdParamError(context, UTL_CMD_PARAM_MSG_TWICE, utlCmdParamName(param));
+        return false;
+    }
+    *seen = 1;
+    return true;
+}

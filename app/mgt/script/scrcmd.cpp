@@ -31,7 +31,7 @@ void textCopy_f(char *to, size_t limit, const void *value, uint32_t size)
 scrParamsT *scrParamsGet(cmdContextT *context)
 {
     static_assert(sizeof(scrParamsT) <= MONO_APP_BUFFER_USER_SIZE);
-    return context->valueArea != nullptr ? static_cast<scrParamsT *>(context->valueArea) : &params_f;
+    return cmdValuesOf(context, &params_f);
 }
 
 int32_t scrParamsBegin(cmdContextT *context, const utlCmdRecordT *)

@@ -12,7 +12,6 @@ namespace {
 constexpr uint8_t EXACT = 1;
 constexpr uint8_t TYPE_HEX = 1;
 constexpr uint8_t TYPE_UNUSED = 20;
-constexpr uint32_t COMMON_MSG_TWICE = 0;
 constexpr uint32_t COMMON_MSG_INTERNAL = 1;
 // The parameter ids the record accepts: its own three and room for two
 // more; anything above is a table fault.
@@ -40,7 +39,7 @@ valuesT values_f;
 
 valuesT *valuesGet_f(cmdContextT *context)
 {
-    return context->valueArea != nullptr ? static_cast<valuesT *>(context->valueArea) : &values_f;
+    return cmdValuesOf(context, &values_f);
 }
 
 int32_t begin_f(cmdContextT *context, const utlCmdRecordT *)
@@ -57,11 +56,8 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
         utlCmdParamError(context, COMMON_MSG_INTERNAL);
         return 0;
     }
-    if (values->seen[param->id] != 0) {
-        utlCmdParamError(context, COMMON_MSG_TWICE, utlCmdParamName(param));
+    if (!utlCmdParamOnce(context, param, &values->seen[param->id]))
         return 0;
-    }
-    values->seen[param->id] = 1;
     if (param->id == ID_SCAN && present != 0 && size == sizeof values->owner)
         std::memcpy(&values->owner, value, sizeof values->owner);
     return 1;

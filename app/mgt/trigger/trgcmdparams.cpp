@@ -152,7 +152,7 @@ int32_t valueStore_f(cmdContextT *context, trgCmdParamsT *params, const utlCmdPa
 
 trgCmdParamsT *trgCmdParamsGet(cmdContextT *context)
 {
-    return context->valueArea != nullptr ? static_cast<trgCmdParamsT *>(context->valueArea) : &spareParams_f;
+    return cmdValuesOf(context, &spareParams_f);
 }
 
 int32_t trgCmdParamsBegin(cmdContextT *context, const utlCmdRecordT *)

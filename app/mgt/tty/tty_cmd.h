@@ -13,7 +13,6 @@ inline constexpr uint32_t TTY_MODULE_ID = 36;
 
 // Numbers of the module's messages (texts in tty_cmd_msg.cpp); numbers
 // below 256 are texts of the common table.
-inline constexpr uint32_t TTY_MSG_TWICE = 0;
 inline constexpr uint32_t TTY_MSG_BAD_CHARACTER = 23;
 inline constexpr uint32_t TTY_MSG_TOO_LOW = 16;
 inline constexpr uint32_t TTY_MSG_TOO_HIGH = 17;

@@ -53,7 +53,7 @@ valuesT values_f;
 
 valuesT *valuesGet_f(cmdContextT *context)
 {
-    return context->valueArea != nullptr ? static_cast<valuesT *>(context->valueArea) : &values_f;
+    return cmdValuesOf(context, &values_f);
 }
 
 int32_t begin_f(cmdContextT *context, const utlCmdRecordT *)
@@ -68,16 +68,13 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
     valuesT *values = valuesGet_f(context);
     if (param->id >= ID_COUNT)
         return 0;
-    if (values->seen[param->id] != 0) {
-        utlCmdParamError(context, TTY_MSG_TWICE, utlCmdParamName(param));
+    if (!utlCmdParamOnce(context, param, &values->seen[param->id]))
         return 0;
-    }
     const auto *text = static_cast<const char *>(value);
     if (param->id == ID_ALIAS && present != 0 && std::memchr(text, NAME_FORBIDDEN, size) != nullptr) {
         utlCmdParamError(context, TTY_MSG_BAD_CHARACTER, utlCmdParamName(param), NAME_FORBIDDEN);
         return 0;
     }
-    values->seen[param->id] = 1;
     if (present != 0)
         values->text[param->id] = {text, size};
     return 1;

@@ -90,7 +90,7 @@ valuesT values_f;
 
 valuesT *valuesGet_f(cmdContextT *context)
 {
-    return context->valueArea != nullptr ? static_cast<valuesT *>(context->valueArea) : &values_f;
+    return cmdValuesOf(context, &values_f);
 }
 
 // IDLETIMEOUT: OFF or 0 for none, else seconds within the signed range.
@@ -147,17 +147,14 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
     valuesT *values = valuesGet_f(context);
     if (param->id >= ID_COUNT)
         return 0;
-    if (values->seen[param->id] != 0) {
-        utlCmdParamError(context, TTY_MSG_TWICE, utlCmdParamName(param));
+    if (!utlCmdParamOnce(context, param, &values->seen[param->id]))
         return 0;
-    }
     if (param->id == ID_PROMPT) {
         if (present == 0 || !promptStore_f(context, values, value, size))
             return 0;
     } else if (present != 0 && value != nullptr && size == sizeof(uint32_t)) {
         std::memcpy(&values->number[param->id], value, sizeof(uint32_t));
     }
-    values->seen[param->id] = 1;
     return 1;
 }
 

@@ -47,7 +47,7 @@ valuesT values_f;
 
 valuesT *valuesGet_f(cmdContextT *context)
 {
-    return context->valueArea != nullptr ? static_cast<valuesT *>(context->valueArea) : &values_f;
+    return cmdValuesOf(context, &values_f);
 }
 
 int32_t begin_f(cmdContextT *context, const utlCmdRecordT *)
@@ -65,11 +65,8 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
     valuesT *values = valuesGet_f(context);
     if (param->id >= ID_COUNT)
         return 0;
-    if (values->seen[param->id] != 0) {
-        utlCmdParamError(context, TTY_MSG_TWICE, utlCmdParamName(param));
+    if (!utlCmdParamOnce(context, param, &values->seen[param->id]))
         return 0;
-    }
-    values->seen[param->id] = 1;
     if (param->id == ID_TTY && present != 0 && value != nullptr && size == sizeof(uint32_t))
         std::memcpy(&values->target, value, sizeof(uint32_t));
     return 1;

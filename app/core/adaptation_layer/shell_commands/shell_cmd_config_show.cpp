@@ -16,7 +16,6 @@ constexpr uint8_t EXACT = 1;
 constexpr uint8_t TYPE_KEYWORD = 9;
 constexpr uint8_t TYPE_UNUSED = 20;
 // Common messages.
-constexpr uint32_t MSG_TWICE = 0;
 constexpr uint32_t MSG_LOCAL_COMMAND = 102;
 // DYNAMIC without a value: every module.
 constexpr uint32_t MODULE_ALL = 0;
@@ -71,7 +70,7 @@ showStateT state_f;
 showStateT *stateGet_f(cmdContextT *context)
 {
     static_assert(sizeof(showStateT) <= MONO_APP_BUFFER_USER_SIZE);
-    return context->valueArea != nullptr ? static_cast<showStateT *>(context->valueArea) : &state_f;
+    return cmdValuesOf(context, &state_f);
 }
 
 int32_t begin_f(cmdContextT *context, const utlCmdRecordT *)
@@ -87,11 +86,8 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
     showStateT *state = stateGet_f(context);
     if (param->id >= ID_COUNT)
         return 0;
-    if (state->seen[param->id] != 0) {
-        utlCmdParamError(context, MSG_TWICE, utlCmdParamName(param));
+    if (!utlCmdParamOnce(context, param, &state->seen[param->id]))
         return 0;
-    }
-    state->seen[param->id] = 1;
     // DYNAMIC alone arrives without a value present: every module.
     if (param->id == ID_DYNAMIC && present != 0 && value != nullptr && size == sizeof(uint32_t))
         std::memcpy(&state->module, value, sizeof(uint32_t));

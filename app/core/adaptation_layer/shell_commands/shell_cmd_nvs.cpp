@@ -27,7 +27,6 @@ constexpr uint8_t ID_TOTALLY = 4;
 constexpr uint32_t SLOT_COUNT = 16;
 
 // Common messages.
-constexpr uint32_t MSG_TWICE = 0;
 constexpr uint32_t MSG_INTERNAL = 1;
 constexpr uint32_t MSG_OPERATION_SUCCESSFUL = 3;
 constexpr uint32_t MSG_PARAMETERS_MISSING = 7;
@@ -47,7 +46,7 @@ bool (*present_f)() = nvsIsPresent;
 nvsCmdStateT *stateGet_f(cmdContextT *context)
 {
     static_assert(sizeof(nvsCmdStateT) <= MONO_APP_BUFFER_USER_SIZE);
-    return context->valueArea != nullptr ? static_cast<nvsCmdStateT *>(context->valueArea) : &state_f;
+    return cmdValuesOf(context, &state_f);
 }
 
 void msgPrint_f(uint32_t handle, uint32_t severity, uint32_t number, ...)
@@ -84,11 +83,8 @@ int32_t nvsCmdParam(cmdContextT *context, const utlCmdParamT *param, int32_t, co
         utlCmdParamError(context, MSG_INTERNAL);
         return 0;
     }
-    if (state->seen[param->id] != 0) {
-        utlCmdParamError(context, MSG_TWICE, utlCmdParamName(param));
+    if (!utlCmdParamOnce(context, param, &state->seen[param->id]))
         return 0;
-    }
-    state->seen[param->id] = 1;
     return 1;
 }
 

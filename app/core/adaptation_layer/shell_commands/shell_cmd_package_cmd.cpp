@@ -18,7 +18,6 @@ constexpr uint8_t TYPE_STRING = 2;
 constexpr uint8_t PARAM_PACKAGE = 0;
 constexpr uint32_t PARAM_COUNT = 1;
 // Common message of a parameter given twice.
-constexpr uint32_t MSG_TWICE = 0;
 constexpr char PACKAGE_TYPE[] = ".pkg";
 
 // The command's state: which parameters were seen and the package name.
@@ -32,7 +31,7 @@ pkgCmdStateT state_f;
 pkgCmdStateT *stateGet_f(cmdContextT *context)
 {
     static_assert(sizeof(pkgCmdStateT) <= MONO_APP_BUFFER_USER_SIZE);
-    return context->valueArea != nullptr ? static_cast<pkgCmdStateT *>(context->valueArea) : &state_f;
+    return cmdValuesOf(context, &state_f);
 }
 
 const utlCmdParamT params_f[] = {
@@ -74,11 +73,8 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
     // counts as the parameter given.
     if (present == 0 || value == nullptr)
         return 1;
-    if (state->seen[param->id] != 0) {
-        utlCmdParamError(context, MSG_TWICE, utlCmdParamName(param));
+    if (!utlCmdParamOnce(context, param, &state->seen[param->id]))
         return 0;
-    }
-    state->seen[param->id] = 1;
     const uint32_t length = size < PKG_NAME_MAX ? size : PKG_NAME_MAX;
     std::memcpy(state->name, value, length);
     state->name[length] = '\0';

@@ -14,7 +14,6 @@ namespace {
 constexpr uint8_t EXACT = 1;
 constexpr uint8_t TYPE_STRING = 2;
 constexpr uint8_t TYPE_UNUSED = 20;
-constexpr uint32_t COMMON_MSG_TWICE = 0;
 
 constexpr uint8_t ID_TIME = 0;
 constexpr uint8_t ID_DATE = 1;
@@ -37,7 +36,7 @@ valuesT values_f;
 
 valuesT *valuesGet_f(cmdContextT *context)
 {
-    return context->valueArea != nullptr ? static_cast<valuesT *>(context->valueArea) : &values_f;
+    return cmdValuesOf(context, &values_f);
 }
 
 const utlCmdParamT setParams_f[] = {
@@ -75,11 +74,8 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
     valuesT *values = valuesGet_f(context);
     if (param->id >= ID_COUNT)
         return 0;
-    if (values->seen[param->id] != 0) {
-        utlCmdParamError(context, COMMON_MSG_TWICE, utlCmdParamName(param));
+    if (!utlCmdParamOnce(context, param, &values->seen[param->id]))
         return 0;
-    }
-    values->seen[param->id] = 1;
     if (present == 0)
         return 1;
     if (param->id == ID_TIME)

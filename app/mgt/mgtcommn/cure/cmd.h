@@ -53,6 +53,15 @@ struct cmdContextT {
     char *lineLimit;             // one past the last byte of the line buffer (completion's room)
 };
 
+// The value area a record's callbacks share for one command line: the
+// context's work buffer, or the record's own `own` when the context brings
+// none.
+template <typename T>
+T *cmdValuesOf(cmdContextT *context, T *own)
+{
+    return context->valueArea != nullptr ? static_cast<T *>(context->valueArea) : own;
+}
+
 // Module 35's initialiser: empties the command queue and the pending word,
 // sets the assignment operator to EQUAL and creates CLI_Shell. From then on
 // queued lines wait for the main loop to resume CLI_Shell.
