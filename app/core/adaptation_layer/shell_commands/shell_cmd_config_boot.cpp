@@ -2,8 +2,8 @@
 // script that configured the running system, as the software manager
 // holds them.
 #include "shell_cmd_config.h"
-#include "sms_interface.h"
 #include "shim_file.h"
+#include "shim_inststk.h"
 #include "utlprint.h"
 
 namespace {
@@ -16,20 +16,11 @@ constexpr char TEXT_CURRENT[] = "Current configuration: ";
 constexpr char TEXT_NONE[] = "None\r\n";
 constexpr char TEXT_NAME[] = "%s\r\n";
 
-// The name held in "config.ins" (stored) or the one the unit started with.
-bool smsNameGet_f(char *buffer, uint32_t size, BOOL stored)
-{
-    return SmsNameQuery(buffer, size, stored) == SMS_STATUS_SUCCESS;
-}
-
-bool bootNameGet_f(char *buffer, uint32_t size) { return smsNameGet_f(buffer, size, TRUE); }
-bool currentNameGet_f(char *buffer, uint32_t size) { return smsNameGet_f(buffer, size, FALSE); }
-
 const shellConfigBootOpsT *ops_f = &shellConfigBootOpsUnit_g;
 
 }  // namespace
 
-const shellConfigBootOpsT shellConfigBootOpsUnit_g{bootNameGet_f, currentNameGet_f, fileExists};
+const shellConfigBootOpsT shellConfigBootOpsUnit_g{instStkBootScriptNameGet, instStkBootScriptNameGet2, fileExists};
 
 void shellConfigBootOpsSet(const shellConfigBootOpsT *ops)
 {

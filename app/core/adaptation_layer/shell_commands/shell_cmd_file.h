@@ -18,3 +18,14 @@ bool fileListShow(uint32_t handle, const char *pattern, uint32_t device);
 // of a text type and one that will not open are reported as File messages;
 // false then.
 bool fileTextShow(uint32_t handle, const char *name);
+
+// Shows a file as rows of 32 bytes in hexadecimal ("%x: " offset, a space
+// after every fourth byte). A missing file and one that will not open are
+// reported as File messages; false then.
+bool fileHexShow(uint32_t handle, const char *name);
+
+// Shows the volume figures of a device ("flash", "nvs", "card"): label,
+// total size and count of the files, used, free and total space. A device
+// that is not present or not ready is reported with `title` (File 291);
+// false then, and false without a message when a figure cannot be read.
+bool fileVolumeShow(uint32_t handle, const char *device, const char *title);
