@@ -3,6 +3,7 @@
 // package display's. The System module's initialiser installs it.
 #include <array>
 
+#include "shell_cmd_config.h"
 #include "shell_cmd_help.h"
 #include "shim_adpt_corswapm.h"
 #include "shim_rtc.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-// The highest number is the system shows' 320.
-constexpr uint32_t TEXT_COUNT = SYS_MSG_NO_DATA - UTL_MSG_MODULE_BASE + 1;
+// The highest number is the configuration commands' 350.
+constexpr uint32_t TEXT_COUNT = CONFIG_MSG_WRITTEN - UTL_MSG_MODULE_BASE + 1;
 
 constexpr std::array<const char *, TEXT_COUNT> texts_f = [] {
     std::array<const char *, TEXT_COUNT> table{};
@@ -29,9 +30,15 @@ constexpr std::array<const char *, TEXT_COUNT> texts_f = [] {
     set(RTC_MSG_INVALID_DATE, "Invalid date");
     set(RTC_MSG_INVALID_TIME, "Invalid time");
     set(HELP_MSG_BAD_FILE_NAME, "Parameter %s, invalid file name, should be <dev>:<mod>\\<fil>.<typ>");
+    set(INSTALL_MSG_BAD_DEVICE, "Invalid device for %s file");
     set(HELP_MSG_FILE_MISSING, "File %s not found or is currently being downloaded");
+    set(INSTALL_MSG_WRITE_ERROR, "Error writing install information");
+    set(INSTALL_MSG_NVS_ERROR, "NVS error writing install information");
+    set(INSTALL_MSG_FLASH_ERROR, "FLASH error writing install information");
     set(HELP_MSG_BAD_FILE_TYPE, "Parameter %s, invalid file type, should be %s");
     set(HELP_MSG_READ_ERROR, "There was an error reading %s");
+    set(CONFIG_MSG_OPEN_FAILED, "Open of specified configuration file %s failed");
+    set(CONFIG_MSG_WRITTEN, "Configuration file (%s) was successfully written");
     set(RTC_MSG_ILLEGAL_ZONE, "Illegal time zone");
     set(RTC_MSG_TIME_IS, "System time is %T on %s %D, %s");
     set(RTC_MSG_TIME_NOT_SET, "System time is not set");

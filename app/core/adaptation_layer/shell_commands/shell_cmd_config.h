@@ -10,6 +10,10 @@
 #include "sysmod.h"
 #include "utlcmd.h"
 
+// The System module's messages of the configuration commands.
+inline constexpr uint32_t CONFIG_MSG_OPEN_FAILED = 305;
+inline constexpr uint32_t CONFIG_MSG_WRITTEN = 350;
+
 // One pass counter per module id (8 bits each, indexed by id).
 inline constexpr uint32_t SHELL_CONFIG_PASS_COUNTERS = 256;
 using shellConfigPassCountersT = std::span<uint8_t, SHELL_CONFIG_PASS_COUNTERS>;

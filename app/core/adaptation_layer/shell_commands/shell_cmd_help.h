@@ -16,7 +16,11 @@ inline constexpr uint32_t HELP_MSG_NOT_FOUND = 258;
 inline constexpr uint32_t HELP_MSG_NOT_READ = 260;
 inline constexpr uint32_t HELP_MSG_UNKNOWN = 261;
 inline constexpr uint32_t HELP_MSG_BAD_FILE_NAME = 286;
+inline constexpr uint32_t INSTALL_MSG_BAD_DEVICE = 288;
 inline constexpr uint32_t HELP_MSG_FILE_MISSING = 298;
+inline constexpr uint32_t INSTALL_MSG_WRITE_ERROR = 299;
+inline constexpr uint32_t INSTALL_MSG_NVS_ERROR = 300;
+inline constexpr uint32_t INSTALL_MSG_FLASH_ERROR = 301;
 inline constexpr uint32_t HELP_MSG_BAD_FILE_TYPE = 312;
 inline constexpr uint32_t HELP_MSG_READ_ERROR = 315;
 
