@@ -3,10 +3,12 @@
 #include "sysmod.h"
 
 #include "cmd.h"
+#include "gui.h"
 #include "log.h"
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
 #include "shim_asyn.h"
+#include "shell_cmd_file_flash.h"
 #include "shim_file.h"
 #include "sys.h"
 #include "trg.h"
@@ -354,7 +356,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  28 */ {},
     /*  29 */ {},
     /*  30 */ {},
-    /*  31 */ {},
+    /*  31 */ {fileFlashMsgInstall, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  32 */ {},
     /*  33 */ {},
     /*  34 */ {sysInitialise, nullptr, sysConfigWrite, nullptr, sysTriggerHandler, nullptr},
@@ -416,7 +418,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  90 */ {},
     /*  91 */ {},
     /*  92 */ {},
-    /*  93 */ {},
+    /*  93 */ {guiModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  94 */ {},
     /*  95 */ {},
     /*  96 */ {},

@@ -90,22 +90,23 @@ struct instStkCfgDataT {
 };
 std::vector<instStkCfgDataT> instStkCfgDataTake();
 
-// The application's file shim: host files for now.
-struct fileT;
+// Open flags of the file shim (shim_file.h): read, write (without read it
+// creates the file) and append.
 inline constexpr uint32_t FILE_OPEN_READ = 0x01;
 inline constexpr uint32_t FILE_OPEN_WRITE = 0x02;
 inline constexpr uint32_t FILE_OPEN_APPEND = 0x04;
-// Opens `name` (bit 0 read, bit 1 write, bit 2 append; write without read
-// creates). 0 on success with the file stored, else -1.
-int32_t fileOpen(const char *name, uint32_t flags, fileT **file);
-// Writes `length` bytes; 0 on success, -1 on failure.
-int32_t fileWrite(const void *buffer, uint32_t length, fileT *file);
-// Closes the file; 0 on success.
-int32_t fileClose(fileT *file);
 
-// The file of the current output redirection, or nullptr; the print engine
-// writes output handle 11's chunks to it.
-extern fileT *sysOutputRedirectFile_g;
+// The configuration-file slot: the file shim's descriptor of the
+// configuration file being written, or nullptr. The print engine writes
+// output handle 11's chunks to it and drops them while it is empty. Only
+// one configuration file is written at a time; the writer fills the slot,
+// clears the error count, and empties the slot when the file is closed.
+struct fileDescT;
+extern fileDescT *sysOutputRedirectFile_g;
+// Chunks of handle 11 that the file did not take whole since the count was
+// last cleared: the writer of the file reads it before closing, to tell a
+// complete file from a cut one.
+extern uint32_t sysOutputRedirectErrors_g;
 
 // Writes the zero-terminated text to the console synchronously (standard
 // output of the image) and waits until it has drained.

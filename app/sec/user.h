@@ -81,10 +81,12 @@ struct userAddressT {
 };
 
 // The module's numbered messages used by the login path: the refusal of a
-// login on a locked-out device, a security command without a login, and the
-// warnings of one user logged in on two sessions.
+// login on a locked-out device, a security command without a login, the
+// logoff after too many wrong security passwords, and the warnings of one
+// user logged in on two sessions.
 inline constexpr uint32_t USER_MSG_LOCKED = 274;
 inline constexpr uint32_t USER_MSG_NOT_LOGGED_IN = 283;
+inline constexpr uint32_t USER_MSG_PASSWORD_LOGOFF = 292;
 inline constexpr uint32_t USER_MSG_ALREADY_LOGGED_IN = 301;
 inline constexpr uint32_t USER_MSG_HAS_LOGGED_IN = 302;
 
@@ -131,14 +133,29 @@ uint32_t userSecOffCountGet();
 // telnet server exists yet, so always 0 now).
 uint32_t userTtyPeerAddressGet(uint32_t tty);
 
-// 1 when the command may run on its TTY, else a message and 0. The system
-// runs in normal mode, where every command may run.
+// 1 when the command may run: always for a non-interactive command, in
+// normal mode and for a line without a session here; in secure mode only
+// for a security officer whose security window is open. Else common
+// message 64 (not a security officer) or 65 (window closed, with the
+// command) under the command's module, and 0.
 uint32_t userSecurityOfficerCheck(cmdContextT *context);
-// The entry of a security command: a non-interactive command, or one of a
-// module other than User, runs its handler at once; a User command needs a
-// logged-in session (else message 283 and 0). Returns the handler's result.
+// The entry of a security command. A non-interactive command runs its
+// handler at once, as does any command in normal mode but those of the
+// User and Asyn modules. Else the session must be logged in (message 283
+// and 0). In normal mode, or in secure mode with the window open (then
+// restarted), the handler runs. With the window closed: a user who is no
+// security officer gets message 64 and 0, a remote session message 65 and
+// 1; otherwise the command is held, the password is asked for and the
+// handler runs after the right one (result 1 meanwhile). Returns the
+// handler's result when it ran.
 using userSecurityHandlerT = int32_t (*)(cmdContextT *context, void *argument);
 int32_t userSecurityCmdPasswordPrompt(cmdContextT *context, void *argument, userSecurityHandlerT handler);
+// The input handler of the security-command password prompt: the right
+// password of the session's user opens the window (for a manager in normal
+// mode, a security officer in secure mode) and runs the held command;
+// after MANPWDFAIL wrong ones the next line logs the user off with message
+// 292. Returns 0.
+uint32_t userSecurityPasswordInput(uint32_t tty, const char *line);
 
 // ---------------------------------------------------------------- lockout list
 

@@ -32,13 +32,10 @@ constexpr uint8_t LOGIN_TACACS = 2;
 // The password is checked on its first characters only.
 constexpr uint32_t PASSWORD_MAX = 32;
 
-// Log records of logins (type USER).
-constexpr uint32_t LOG_TYPE_USER = 19;
+// Log records of logins (type USER_LOG_TYPE).
 constexpr uint32_t LOG_LON = 1;
-constexpr uint32_t LOG_LOFF = 2;
 constexpr uint32_t LOG_LOOP = 8;
 constexpr uint32_t LOG_FAILED = 11;
-constexpr uint32_t LOG_SEVERITY_NOTICE = 3;
 constexpr uint32_t LOG_SEVERITY_LOOP = 5;
 
 // Results of a check against the database, and their texts. An empty
@@ -54,23 +51,6 @@ constexpr uint32_t SEC_OFF_MORE = 1;
 constexpr uint32_t SEC_OFF_FEWER = 2;
 
 uint32_t secOffCount_f = 0;
-
-// How messages name the session: an asynchronous port by its number, any
-// other session by its TTY number.
-struct deviceNameT {
-    const char *word;
-    uint32_t number;
-};
-
-deviceNameT deviceName_f(uint32_t tty)
-{
-    uint32_t context = 0;
-    uint16_t kind = 0;
-    ttySessionOwnerGet(tty, &context, &kind, nullptr);
-    if (kind == TTY_KIND_ASYN)
-        return {"port", context};
-    return {"TTY", tty};
-}
 
 bool loopbackSeen_f(const char *line)
 {
@@ -103,8 +83,8 @@ void loginPromptShow_f(uint32_t tty)
 
 void failureLog_f(uint32_t tty, const char *name, uint32_t result)
 {
-    const deviceNameT device = deviceName_f(tty);
-    logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, LOG_TYPE_USER, LOG_FAILED, LOG_SEVERITY_NOTICE, name,
+    const userDeviceNameT device = userDeviceNameGet(tty);
+    logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, USER_LOG_TYPE, LOG_FAILED, USER_LOG_SEVERITY_NOTICE, name,
                        tty, 0, "%s login failed on %s%u, reason:%s", name, device.word, device.number,
                        resultTexts_f[result]);
 }
@@ -208,8 +188,8 @@ uint32_t userLoginInput(uint32_t tty, const char *line)
         return 0;
     ttySetUserEntry(tty, nullptr);
     if (loopbackSeen_f(line)) {
-        const deviceNameT device = deviceName_f(tty);
-        logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, LOG_TYPE_USER, LOG_LOOP, LOG_SEVERITY_LOOP, "", tty,
+        const userDeviceNameT device = userDeviceNameGet(tty);
+        logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, USER_LOG_TYPE, LOG_LOOP, LOG_SEVERITY_LOOP, "", tty,
                            0, "Probable loopback on %s%u", device.word, device.number);
         ttyLoopbackHold(tty);
         return 0;
@@ -231,9 +211,9 @@ uint32_t userLoginSuccess(uint32_t tty, const char *name, uint32_t)
 {
     uint8_t method = 0;
     ttyLoggedInGet(tty, &method);
-    const deviceNameT device = deviceName_f(tty);
-    logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, LOG_TYPE_USER, LOG_LON, LOG_SEVERITY_NOTICE, name, tty, 0,
-                       "%s %slogin on %s%u", name, method == LOGIN_TACACS ? "TACACS " : "", device.word,
+    const userDeviceNameT device = userDeviceNameGet(tty);
+    logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, USER_LOG_TYPE, LOG_LON, USER_LOG_SEVERITY_NOTICE, name,
+                       tty, 0, "%s %slogin on %s%u", name, method == LOGIN_TACACS ? "TACACS " : "", device.word,
                        device.number);
     const userRecordT *record = ttyGetUserEntry(tty);
     if (record != nullptr) {
@@ -277,9 +257,9 @@ uint32_t userLogoff(uint32_t tty)
     if (method == 0)
         return 0;
     const char *name = ttyLoginNameGet(tty);
-    const deviceNameT device = deviceName_f(tty);
-    logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, LOG_TYPE_USER, LOG_LOFF, LOG_SEVERITY_NOTICE, name, tty, 0,
-                       "%s %slogoff on %s%u", name, method == LOGIN_TACACS ? "TACACS " : "", device.word,
+    const userDeviceNameT device = userDeviceNameGet(tty);
+    logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, USER_LOG_TYPE, USER_LOG_LOFF, USER_LOG_SEVERITY_NOTICE,
+                       name, tty, 0, "%s %slogoff on %s%u", name, method == LOGIN_TACACS ? "TACACS " : "", device.word,
                        device.number);
     if (officer != 0 && active != 0)
         userSecOffCountUpdate(SEC_OFF_FEWER);
@@ -298,10 +278,22 @@ uint32_t userLogoff(uint32_t tty)
     return 1;
 }
 
-void userSessionEnded(uint32_t)
+void userSessionEnded(uint32_t tty)
 {
     // Only the local database answers logins, synchronously: no request of
-    // another method can be pending for the session.
+    // another method can be pending for the session, only a held security
+    // command.
+    userSecurityCommandForget(tty);
+}
+
+userDeviceNameT userDeviceNameGet(uint32_t tty)
+{
+    uint32_t context = 0;
+    uint16_t kind = 0;
+    ttySessionOwnerGet(tty, &context, &kind, nullptr);
+    if (kind == TTY_KIND_ASYN)
+        return {"port", context};
+    return {"TTY", tty};
 }
 
 void userSecOffCountUpdate(uint32_t change)

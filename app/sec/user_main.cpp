@@ -17,6 +17,8 @@ constexpr std::array<const char *, MESSAGE_COUNT> messages_f = [] {
     std::array<const char *, MESSAGE_COUNT> table{};
     table[USER_MSG_LOCKED - UTL_MSG_MODULE_BASE] = "This device is locked temporarily (login-lock)";
     table[USER_MSG_NOT_LOGGED_IN - UTL_MSG_MODULE_BASE] = "No user is logged in, can not enter security commands";
+    table[USER_MSG_PASSWORD_LOGOFF - UTL_MSG_MODULE_BASE] =
+        "Invalid password was entered more than %u times.\r\nLogging off the connection now....";
     table[USER_MSG_ALREADY_LOGGED_IN - UTL_MSG_MODULE_BASE] = "User '%s' is already logged in on %s";
     table[USER_MSG_HAS_LOGGED_IN - UTL_MSG_MODULE_BASE] = "User '%s' has logged in on %s";
     return table;

@@ -31,3 +31,24 @@ void userMessagesInstall();
 void userLockoutQueueTimeoutSet(uint32_t ticks);
 // Login state of the module: no security officer active.
 void userLoginInit();
+
+// Log records of the module (type USER): logoffs and their severity.
+inline constexpr uint32_t USER_LOG_TYPE = 19;
+inline constexpr uint32_t USER_LOG_LOFF = 2;
+inline constexpr uint32_t USER_LOG_SEVERITY_NOTICE = 3;
+
+// How messages name a session: an asynchronous port by its number, any
+// other session by its TTY number.
+struct userDeviceNameT {
+    const char *word;
+    uint32_t number;
+};
+userDeviceNameT userDeviceNameGet(uint32_t tty);
+
+// Holds a security command of the session until its user gives the
+// password: the window flags and the count of wrong passwords cleared, the
+// session's input to userSecurityPasswordInput, echo off and the password
+// prompt. A command already held for the session is dropped. Returns 1.
+int32_t userSecurityCommandHold(cmdContextT *context, void *argument, userSecurityHandlerT handler);
+// Drops the session's held security command, if any.
+void userSecurityCommandForget(uint32_t tty);

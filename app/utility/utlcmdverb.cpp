@@ -6,7 +6,12 @@
 #include "scr.h"
 #include "shim_rtc.h"
 #include "shell_cmd_config.h"
+#include "shell_cmd_file.h"
+#include "shell_cmd_file_card.h"
+#include "shell_cmd_file_flash.h"
+#include "shell_cmd_file_volume.h"
 #include "shell_cmd_help.h"
+#include "shell_cmd_install.h"
 #include "shell_cmd_nvs.h"
 #include "shell_cmd_package.h"
 #include "sho.h"
@@ -23,6 +28,7 @@ constexpr uint8_t CATCH_ALL_f = 0;
 
 // Module ids of the verbs' owners.
 constexpr uint8_t TERMINAL_SERVER_f = 25;
+constexpr uint8_t FLASH_MEMORY_f = FLASH_MODULE_ID;
 constexpr uint8_t TELNET_f = 33;
 constexpr uint8_t SYSTEM_f = 34;
 constexpr uint8_t COMMAND_HANDLER_f = 35;
@@ -31,6 +37,7 @@ constexpr uint8_t ASYN_f = 43;
 constexpr uint8_t USER_f = 45;
 constexpr uint8_t LOADER_f = 48;
 constexpr uint8_t INSTALL_f = 49;
+constexpr uint8_t FILE_f = 56;
 constexpr uint8_t LOG_f = 57;
 constexpr uint8_t PING_f = 58;
 constexpr uint8_t SCRIPT_f = 54;
@@ -74,6 +81,10 @@ const utlCmdEntryT deactivateTable_f[] = {
 const utlCmdEntryT deleteTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Delete an existing command alias",
      &ttyAliasDeleteRecord_g},
+    {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "Delete the specified file or files",
+     &fileDeleteRecord_g},
+    {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f,
+     "Delete a specific install from the install information", &installDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Delete a script from a trigger",
@@ -82,11 +93,17 @@ const utlCmdEntryT deleteTable_f[] = {
 };
 
 const utlCmdEntryT clearTable_f[] = {
+    {"\002CARD", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Erase all files from the file storage card",
+     &fileCardClearRecord_g},
+    {"\002FLASH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FLASH_MEMORY_f,
+     "Erase all files from flash memory.  Not required for normal operation", &fileFlashClearRecord_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Erase the whole NVS device", &nvsClearRecord_g},
     END_f,
 };
 
 const utlCmdEntryT createTable_f[] = {
+    {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Write the running configuration to a script file", &shellConfigCreateRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, TRIGGER_f,
      "Create a new trigger and define activation events and conditions", &trgCmdCreateValues_g},
     END_f,
@@ -119,11 +136,21 @@ const utlCmdEntryT purgeTable_f[] = {
 
 constexpr uint8_t PKTGEN_f = UTL_GEN_MODULE;
 
+const utlCmdEntryT resetTable_f[] = {
+    {"\002CARD", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Reset the Card file storage counters",
+     &fileCardResetRecord_g},
+    END_f,
+};
+
 const utlCmdEntryT setTable_f[] = {
     {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Set command parser options",
      &utlCmdSetCommandRecord_g},
+    {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Set the script file that configures the system at the next start", &shellConfigSetRecord_g},
     {"\004DATE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system date", &rtcSetDateTimeRecord_g},
     {"\002DHCP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, DHCP_f, "Change DHCP server settings", nullptr},
+    {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f,
+     "Set up release, GUI and patch information for use on restart", &installSetRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f, "Change IP module settings", nullptr},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
      nullptr},
@@ -167,12 +194,22 @@ const utlCmdEntryT showTable_f[] = {
      "List the currently-defined aliases for long command sequences", &ttyAliasShowRecord_g},
     {"\003BUFFER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Display information about the memory buffers currently in use", &shoBufferShowRecord_g},
+    {"\002CARD", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display Card file system information",
+     &fileCardShowRecord_g},
     {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Display the interactive command history",
      &utlCmdShowCommandRecord_g},
     {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Display the boot configuration file, or the running configuration", &shellConfigShowRecord_g},
     {"\003CPU", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, INSTALL_f, "Display information about CPU utilisation",
      shoCpuShowHandler},
+    {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "List the files in the file subsystem",
+     &fileShowRecord_g},
+    {"\003FLASH", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f, "Display Flash file system information",
+     fileShowFlashCmd},
+    {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER, INSTALL_f, "Display the system install information",
+     installShowCmd},
+    {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,
+     "Display Non-Volatile Storage file system information", fileShowNvsCmd},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
      utlGenShowPktHandler},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
@@ -206,7 +243,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
      "Erase memory (NVS or FLASH) totally - use with extreme caution!", clearTable_f},
     {"\001CONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TERMINAL_SERVER_f,
      "Connect to a named Telnet or interactive host service or asyn port", ttyCmdConnect},
-    {"\003COPY", EXACT_f, 0x82, UTL_CMD_KIND_HANDLER, TTY_f, "Copy a file in NVS or FLASH memory", nullptr},
+    {"\003COPY", EXACT_f, 0x82, UTL_CMD_KIND_HANDLER, TTY_f, "Copy a file in NVS or FLASH memory", fileCopyCmd},
     {"\003CREATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Make a new object or new instance of an object",
      createTable_f},
     {"\005DEACTIVATE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Cause an action in progress to stop immediately",
@@ -248,9 +285,9 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\001RECONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
      "Switch between active connections to Telnet or host services", ttyCmdReconnect},
     {"\003RENAME", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER, TTY_f, "Rename an existing file in NVS or FLASH memory",
-     nullptr},
+     fileRenameCmd},
     {"\005RESET", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Restore a module or interface to its initial configuration",
-     emptyTable_f},
+     resetTable_f},
     {"\007RESTART", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Perform a cold or warm restart of the device",
      nullptr},
     {"\003RTELNET", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TELNET_f,

@@ -5,6 +5,7 @@
 #include "cmd.h"
 #include "log.h"
 #include "mono.h"
+#include "shim_file.h"
 #include "sysmod.h"
 #include "tty.h"
 #include "utlprint.h"
@@ -140,8 +141,8 @@ void utlPrintDeliver(utlPrintRecordT *record)
         utlPrintCaptureAppend(handle, record->text, length);
     switch (handle) {
     case UTL_PRINT_HANDLE_REDIRECT:
-        if (sysOutputRedirectFile_g != nullptr)
-            fileWrite(record->text, length, sysOutputRedirectFile_g);
+        if (sysOutputRedirectFile_g != nullptr && fileWrite(record->text, length, sysOutputRedirectFile_g) != FILE_OK)
+            ++sysOutputRedirectErrors_g;
         break;
     case UTL_PRINT_HANDLE_LOG:
         logRoute_f(record->text, length);

@@ -1,4 +1,4 @@
-// The PCI device list of the base board.
+// The PCI device list of the base board, its registrations and its hosts.
 #include "adpt_pciconfig.h"
 
 #include <array>
@@ -15,7 +15,6 @@ constexpr uint32_t LIST_MAX = PCI_HOST_BRIDGES + PCI_SLOT_MAX;
 std::array<pciDeviceT, LIST_MAX> devices_f{};
 uint32_t count_f = 0;
 std::array<bool, PCI_SLOT_MAX> slotUsed_f{};
-uint32_t hostCount_f = 0;
 
 bool boardHasPciList_f(uint32_t typeCode)
 {
@@ -27,6 +26,15 @@ void packetProcessorInitialise_f(const pciDeviceT *device)
     swmx6xxPciInitialise(device->number);
 }
 
+// The registry's probe of a listed device: the context is its list index.
+void listProbe_f(uintptr_t context, const pciLocationT *location)
+{
+    pciDeviceT &device = devices_f[context];
+    device.location = *location;
+    device.initialise(&device);
+    device.active = true;
+}
+
 }  // namespace
 
 void pciDeviceListBuild(uint32_t baseTypeCode)
@@ -34,11 +42,12 @@ void pciDeviceListBuild(uint32_t baseTypeCode)
     devices_f = {};
     count_f = 0;
     slotUsed_f = {};
+    pciRegistryClear();
     if (!boardHasPciList_f(baseTypeCode))
         return;
     for (uint32_t bridge = 0; bridge < PCI_HOST_BRIDGES; ++bridge) {
         devices_f[count_f++] = {PCI_VENDOR_HOST_BRIDGE, PCI_DEVICE_HOST_BRIDGE, bridge,
-                                PCI_BAY_BASE, nullptr, false};
+                                PCI_BAY_BASE, nullptr, false, {}};
     }
     pciPacketProcessorAdd(PCI_BAY_BASE);
 }
@@ -53,8 +62,13 @@ void pciPacketProcessorAdd(uint32_t bay)
         return;
     }
     slotUsed_f[slot] = true;
-    devices_f[count_f++] = {PCI_VENDOR_PACKET_PROCESSOR, PCI_DEVICE_PACKET_PROCESSOR, slot, bay,
-                            packetProcessorInitialise_f, false};
+    const uint32_t index = count_f++;
+    devices_f[index] = {PCI_VENDOR_PACKET_PROCESSOR, PCI_DEVICE_PACKET_PROCESSOR, slot, bay,
+                        packetProcessorInitialise_f, false, {}};
+    const pciRegistrationT registration = {PCI_VENDOR_PACKET_PROCESSOR,
+                                           PCI_DEVICE_PACKET_PROCESSOR, slot + 1, listProbe_f,
+                                           index};
+    pciRegistrationAdd(slot, &registration);
 }
 
 const pciDeviceT *pciDeviceListGet(uint32_t *count)
@@ -63,22 +77,17 @@ const pciDeviceT *pciDeviceListGet(uint32_t *count)
     return devices_f.data();
 }
 
-void pciDeviceSweep()
+BOOL pciHostsInit()
 {
+    std::array<pciHostDescT, PCI_HOST_BRIDGES> hosts{};
+    uint32_t hostCount = 0;
     for (uint32_t i = 0; i < count_f; ++i) {
-        pciDeviceT &device = devices_f[i];
-        if (device.initialise != nullptr && !device.active) {
-            device.initialise(&device);
-            device.active = true;
+        if (devices_f[i].vendor == PCI_VENDOR_HOST_BRIDGE && hostCount < hosts.size()) {
+            // The processor's bridges reach their buses through the PCI
+            // access layer once the platform gives them an access routine;
+            // the board itself has nothing to install or switch.
+            hosts[hostCount++] = {devices_f[i].number, PCI_HOST_BRIDGE_SLOT, nullptr, nullptr, 0};
         }
     }
-}
-
-void pciHostsInit()
-{
-    hostCount_f = 0;
-    for (uint32_t i = 0; i < count_f; ++i) {
-        if (devices_f[i].vendor == PCI_VENDOR_HOST_BRIDGE)
-            ++hostCount_f;
-    }
+    return pciHostsSetUp(hosts.data(), hostCount);
 }

@@ -27,3 +27,56 @@ extern volatile uint32_t guiRunRequest_g;
 extern threadRecordT *guiThreadRecord_g;
 // 1 when a long GUI operation should yield now.
 uint32_t guiYieldCheck();
+
+// ---------------------------------------------------------------- resource file
+
+// The GUI module's id, owner of its numbered messages (0x100 to 0x11B).
+inline constexpr uint32_t GUI_MODULE_ID = 93;
+inline constexpr uint32_t GUI_MSG_FIRST = 0x100;
+inline constexpr uint32_t GUI_MSG_LAST = 0x11B;
+
+// Resource statuses: why a resource file cannot be used (0 none).
+inline constexpr uint32_t GUI_RESOURCE_OK = 0;
+inline constexpr uint32_t GUI_RESOURCE_NOT_FOUND = 1;
+inline constexpr uint32_t GUI_RESOURCE_READ_ERROR = 2;
+inline constexpr uint32_t GUI_RESOURCE_NAME_MISMATCH = 3;
+inline constexpr uint32_t GUI_RESOURCE_CHECKSUM = 4;
+inline constexpr uint32_t GUI_RESOURCE_MODEL = 5;
+inline constexpr uint32_t GUI_RESOURCE_RELEASE = 6;
+inline constexpr uint32_t GUI_RESOURCE_NO_MAIN = 7;
+inline constexpr uint32_t GUI_RESOURCE_DISABLED = 8;
+inline constexpr uint32_t GUI_RESOURCE_NO_NAME = 9;
+inline constexpr uint32_t GUI_RESOURCE_LOADING = 10;
+
+// The longest resource file name the GUI keeps.
+inline constexpr uint32_t GUI_RESOURCE_NAME_MAX = 260;
+
+// Installs the GUI module's message table; the GUI module's initialiser
+// (module table slot 93).
+void guiModuleInit();
+
+// TRUE while the web GUI is enabled; ENABLE GUI and DISABLE GUI set it
+// (FALSE at start).
+bool guiIsEnabled();
+void guiEnabledSet(bool enabled);
+
+// The resource file the GUI serves (empty for none), as the running
+// install names it.
+const char *guiResourceFileNameGet();
+void guiResourceFileNameSet(const char *name);
+
+// Checks a file without loading it: GUI_RESOURCE_OK when it is a usable
+// resource file (it exists, reads, has format 1 and a good checksum), else
+// the resource status 1, 2, 4, 6 or 9 that says why.
+uint32_t guiResourceFileCheck(const char *name);
+// Loads the resource file whose name was set, checked first when `check`
+// is non-zero, or unloads it when the name is empty; 0 on success, else the
+// resource status, which guiResourceStatusGet also answers afterwards.
+uint32_t guiResourceFileApply(uint32_t check);
+// The resource status of the last load and whether a file is loaded.
+uint32_t guiResourceStatusGet();
+bool guiResourceLoaded();
+
+// The GUI module's message number for a resource status 1 to 9 (0 for any
+// other status).
+uint32_t guiErrorMessageNumber(uint32_t code);

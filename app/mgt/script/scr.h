@@ -191,3 +191,9 @@ extern const utlCmdRecordT scrDeactivateRecord_g;
 extern const utlCmdRecordT scrDeleteRecord_g;
 extern const utlCmdRecordT scrSetRecord_g;
 extern const utlCmdRecordT scrShowRecord_g;
+
+// Messages other modules print under the Script module's id.
+inline constexpr uint32_t SCR_MSG_WRITE_FAILED = 257;
+inline constexpr uint32_t SCR_MSG_BAD_NAME = 258;
+// Prints message `number` of the module with its severity to `handle`.
+void scrMsg(uint32_t handle, uint32_t severity, uint32_t number, ...);

@@ -118,8 +118,6 @@ int32_t scrArgumentParse(cmdContextT *context, const utlCmdRecordT *record, cons
 // Numbers of the module's messages (texts in scrmsg.cpp).
 inline constexpr uint32_t SCR_MSG_TWICE = 0;
 inline constexpr uint32_t SCR_MSG_NOT_FOUND = 256;
-inline constexpr uint32_t SCR_MSG_WRITE_FAILED = 257;
-inline constexpr uint32_t SCR_MSG_BAD_NAME = 258;
 inline constexpr uint32_t SCR_MSG_LINE_DELETED = 259;
 inline constexpr uint32_t SCR_MSG_LINE_NOT_DELETED = 260;
 inline constexpr uint32_t SCR_MSG_DELETED = 261;
@@ -127,8 +125,6 @@ inline constexpr uint32_t SCR_MSG_LINE_REQUIRED = 262;
 inline constexpr uint32_t SCR_MSG_TEXT_REQUIRED = 263;
 inline constexpr uint32_t SCR_MSG_DEACTIVATED = 264;
 inline constexpr uint32_t SCR_MSG_NOT_ACTIVE = 265;
-// Prints message `number` of the module with its severity to `handle`.
-void scrMsg(uint32_t handle, uint32_t severity, uint32_t number, ...);
 
 // The execute callback of a security command: the security-officer check,
 // then the user module's password prompt, which runs the handler.

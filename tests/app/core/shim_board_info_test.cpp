@@ -41,7 +41,7 @@ TEST(PciConfig, BaseBoardListHoldsTwoHostBridgesAndItsPacketProcessor)
     EXPECT_EQ(devices[2].number, 0u);
     EXPECT_EQ(devices[2].bay, PCI_BAY_BASE);
     pciDeviceSweep();
-    EXPECT_TRUE(devices[2].active);
+    EXPECT_FALSE(devices[2].active) << "no PCI host answers a configuration read here";
     EXPECT_FALSE(devices[0].active) << "host bridges have no initialisation";
 
     pciDeviceListBuild(100);

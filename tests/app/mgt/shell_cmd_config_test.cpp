@@ -91,7 +91,8 @@ bool nameCopy_f(const char *name, char *buffer, uint32_t size)
 bool bootNameGet_f(char *buffer, uint32_t size) { return nameCopy_f(boot_f.boot, buffer, size); }
 bool currentNameGet_f(char *buffer, uint32_t size) { return nameCopy_f(boot_f.current, buffer, size); }
 bool fileExists_f(const char *name) { return boot_f.files.count(name) != 0; }
-const shellConfigBootOpsT bootOps_f{bootNameGet_f, currentNameGet_f, fileExists_f};
+// SHOW CONFIG never sets the boot script.
+const shellConfigBootOpsT bootOps_f{bootNameGet_f, currentNameGet_f, fileExists_f, nullptr};
 
 class shellConfigTest : public cmdDriverTest {
 protected:

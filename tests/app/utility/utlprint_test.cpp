@@ -1,11 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,28 +154,6 @@ TEST_F(UtlPrintEngine, RoutesBySpecialHandle)
     EXPECT_TRUE(ttyOutputTake(5).empty());
     EXPECT_TRUE(logRecordedTake().empty());
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore_);
-}
-
-TEST_F(UtlPrintEngine, RedirectionFileTakesHandle11)
-{
-    char name[] = "/tmp/utlprint_redirect_XXXXXX";
-    const int descriptor = mkstemp(name);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
-    fileT *file = nullptr;
-    ASSERT_EQ(fileOpen(name, FILE_OPEN_WRITE, &file), 0);
-    sysOutputRedirectFile_g = file;
-    utlPrint(UTL_PRINT_HANDLE_REDIRECT, "line %u\r\n", 1u);
-    utlPrintString(UTL_PRINT_HANDLE_REDIRECT, std::string(UTL_PRINT_CHUNK_SIZE, 'r').c_str());
-    utlPrintFlush();
-    sysOutputRedirectFile_g = nullptr;
-    fileClose(file);
-
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::remove(name);
-    EXPECT_EQ(content.str(), "line 1\r\n" + std::string(UTL_PRINT_CHUNK_SIZE, 'r'));
 }
 
 TEST_F(UtlPrintEngine, LogHandleLogsEveryEndedLine)

@@ -10,9 +10,19 @@
 #include "sysmod.h"
 #include "utlcmd.h"
 
-// The System module's messages of the configuration commands.
+// The System module's messages of the configuration commands (the bad file
+// name is the help file's HELP_MSG_BAD_FILE_NAME, 286).
 inline constexpr uint32_t CONFIG_MSG_OPEN_FAILED = 305;
 inline constexpr uint32_t CONFIG_MSG_WRITTEN = 350;
+
+// The file types a configuration script may have: cfg and scp.
+inline constexpr uint32_t SHELL_CONFIG_TYPE_CFG = 6;
+inline constexpr uint32_t SHELL_CONFIG_TYPE_SCP = 36;
+// The lengths of CONFIG= (CREATE CONFIG needs one more than SET CONFIG,
+// whose shortest value is NONE).
+inline constexpr uint32_t SHELL_CONFIG_CREATE_NAME_MIN = 5;
+inline constexpr uint32_t SHELL_CONFIG_SET_NAME_MIN = 4;
+inline constexpr uint32_t SHELL_CONFIG_NAME_MAX = 39;
 
 // One pass counter per module id (8 bits each, indexed by id).
 inline constexpr uint32_t SHELL_CONFIG_PASS_COUNTERS = 256;
@@ -30,6 +40,10 @@ inline constexpr uint8_t SHELL_CONFIG_PASS_ALONE = 0;
 // "STARTOFMODULE" / "ENDOFMODULE" lines while stacking, and yields the
 // command processor's thread to the main loop after each module.
 void shellConfigDynamicWrite(uint16_t handle, shellConfigPassCountersT counters);
+// The module loop of a complete configuration on `handle` as it is:
+// clears the counters, calls each writer with its pass, with the marker
+// lines when `markers` is set, and yields after each module.
+void shellConfigModulesWrite(uint16_t handle, shellConfigPassCountersT counters, bool markers);
 
 // Where the writers come from and how the thread yields; the unit's own are
 // the module table and threadYieldCurrent.
@@ -53,6 +67,7 @@ struct shellConfigBootOpsT {
     bool (*bootNameGet)(char *buffer, uint32_t size);     // the script run at the next start
     bool (*currentNameGet)(char *buffer, uint32_t size);  // the script that configured the running system
     bool (*fileExists)(const char *name);
+    bool (*bootNameApply)(const char *name);              // sets the script of the next start ("" none)
 };
 // The software manager and the file shim.
 extern const shellConfigBootOpsT shellConfigBootOpsUnit_g;
@@ -63,7 +78,34 @@ void shellConfigBootOpsSet(const shellConfigBootOpsT *ops);
 // or None) and the current configuration line.
 void shellConfigBootShow(uint16_t handle);
 
+// Sets the boot configuration name (empty for none) and reports to
+// `handle`: INSTALL's "Operation successful" unless stacking, or Script 257
+// on failure. TRUE on success.
+bool shellConfigBootSet(uint16_t handle, const char *name);
+// NONE (any case) clears the boot configuration; any other name must be a
+// valid name of an existing cfg or scp file (a missing file is accepted
+// while stacking, as the stack members are writing it), then
+// shellConfigBootSet. Refusals are reported to `handle`. TRUE on success.
+bool shellConfigBootSetChecked(const char *name, uint16_t handle);
+// TRUE when the configuration pointer files go to NVS, FALSE when to
+// flash: the boards that keep them on flash say so by their type code,
+// every other board uses NVS when it has one.
+bool shellConfigNvsUsable();
+
 // Handler of SHOW CONFIG [DYNAMIC[=module]]; 1 when the command succeeded.
 int32_t shellConfigShowCmd(cmdContextT *context, const utlCmdRecordT *record);
 // SHOW CONFIG.
 extern const utlCmdRecordT shellConfigShowRecord_g;
+
+// Handlers of CREATE CONFIG=name [SET] and SET CONFIG=name|NONE; 1 when
+// the command succeeded (SET CONFIG also when it waits for an answer).
+int32_t shellConfigCreateCmd(cmdContextT *context, const utlCmdRecordT *record);
+int32_t shellConfigSetCmd(cmdContextT *context, const utlCmdRecordT *record);
+// SET CONFIG's steps for `name` (kept by the caller's parameter block) on
+// the command's session, behind the security-command password prompt:
+// the security officer check, in secure mode the question whether to go
+// on (not asked of the web GUI), then shellConfigBootSetChecked.
+int32_t shellConfigSetRun(cmdContextT *context, char *name);
+// CREATE CONFIG and SET CONFIG.
+extern const utlCmdRecordT shellConfigCreateRecord_g;
+extern const utlCmdRecordT shellConfigSetRecord_g;

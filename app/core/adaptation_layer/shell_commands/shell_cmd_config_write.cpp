@@ -36,22 +36,25 @@ moduleConfigWriterT shellConfigWriterGet(uint32_t module)
     return module < MODULE_COUNT ? ops_f->table[module].configWriter : nullptr;
 }
 
-void shellConfigDynamicWrite(uint16_t handle, shellConfigPassCountersT counters)
+void shellConfigModulesWrite(uint16_t handle, shellConfigPassCountersT counters, bool markers)
 {
     std::fill(counters.begin(), counters.end(), 0);
-    const bool stacking = stkApiIsEnabled();
-    if (stacking)
-        handle = SHELL_CONFIG_STACK_HANDLE;
     for (const uint32_t *module = moduleConfigOrder_g; *module != 0; ++module) {
         const moduleConfigWriterT writer = shellConfigWriterGet(*module);
         if (writer == nullptr)
             continue;
         const uint8_t pass = ++counters[*module];
-        if (stacking)
+        if (markers)
             markerPrint_f(handle, MARKER_START, *module, pass);
         writer(handle, pass);
-        if (stacking)
+        if (markers)
             markerPrint_f(handle, MARKER_END, *module, pass);
         ops_f->yield();
     }
+}
+
+void shellConfigDynamicWrite(uint16_t handle, shellConfigPassCountersT counters)
+{
+    const bool stacking = stkApiIsEnabled();
+    shellConfigModulesWrite(stacking ? SHELL_CONFIG_STACK_HANDLE : handle, counters, stacking);
 }

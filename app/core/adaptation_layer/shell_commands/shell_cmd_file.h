@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "utlcmd.h"
+
 // Device number of the listing that covers every device.
 inline constexpr uint32_t FILE_LIST_ALL_DEVICES = 0;
 
@@ -29,3 +31,38 @@ bool fileHexShow(uint32_t handle, const char *name);
 // that is not present or not ready is reported with `title` (File 291);
 // false then, and false without a message when a figure cannot be read.
 bool fileVolumeShow(uint32_t handle, const char *device, const char *title);
+
+// The parameter block of the file commands: the reset callback clears it
+// and notes the output handle; the store callback files each parameter
+// (one given twice is refused with common message 0). Both return 1, or 0
+// when the command is refused.
+int32_t fileParamsReset(cmdContextT *context, const utlCmdRecordT *record);
+int32_t fileParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                       uint32_t size, uint32_t op);
+
+// SHOW FILE [FILE=name|pattern] [DEVICE=ALL|FLASH|NVS|CARD] [PERMANENTREDIRECT]:
+// lists files, shows one file by the viewer of its type, or shows the
+// output redirections. 1 when the command succeeded.
+int32_t fileShowCmd(cmdContextT *context, const utlCmdRecordT *record);
+extern const utlCmdRecordT fileShowRecord_g;
+// DELETE FILE=name|pattern, a security command: deletes the matching files
+// in listing order, stopping at the preferred release file or the boot
+// configuration file. 1 when the command succeeded.
+int32_t fileDeleteCmd(cmdContextT *context, const utlCmdRecordT *record);
+extern const utlCmdRecordT fileDeleteRecord_g;
+// RENAME source destination and COPY [hosts:]source [hosts:]destination:
+// the handlers read their two names from the rest of the line. 1 when the
+// command succeeded.
+int32_t fileRenameCmd(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+int32_t fileCopyCmd(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+
+// Where the names of the protected files come from: each request answers
+// false when it failed (the name then protects nothing).
+struct fileProtectedOpsT {
+    bool (*preferredNameGet)(char *buffer, uint32_t size);   // the preferred install's release file
+    bool (*bootConfigNameGet)(char *buffer, uint32_t size);  // the boot configuration file
+};
+// The software manager's install record and boot configuration name.
+extern const fileProtectedOpsT fileProtectedOpsUnit_g;
+// Replaces the name sources (nullptr puts the unit's own back).
+void fileProtectedOpsSet(const fileProtectedOpsT *ops);

@@ -30,8 +30,9 @@ void mainBoardInitialise(boardRecordT *record)
     monoAppTickRateSet();
     swiConfig();
     pciDeviceListBuild(record->typeCode);
-    pciDeviceSweep();
+    // The hosts first: the sweep searches their buses for the devices.
     pciHostsInit();
+    pciDeviceSweep();
     swapUnitBaysInit();
 }
 

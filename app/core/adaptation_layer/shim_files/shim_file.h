@@ -27,8 +27,7 @@ inline constexpr int32_t FILE_END = -1;
 
 // Open flags (file names are at most FILE_NAME_MAX characters, the file
 // interface's limit). Read (1), write (2) and append (4) are
-// FILE_OPEN_READ, FILE_OPEN_WRITE and FILE_OPEN_APPEND of sysmod.h, which
-// the output redirection's host file shares.
+// FILE_OPEN_READ, FILE_OPEN_WRITE and FILE_OPEN_APPEND of sysmod.h.
 // A file opened with this bit is kept by fileClose even when it is empty.
 inline constexpr uint32_t FILE_OPEN_KEEP_EMPTY = 16;
 inline constexpr uint32_t FILE_OPEN_TEXT = 32;

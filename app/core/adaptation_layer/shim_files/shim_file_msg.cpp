@@ -5,6 +5,7 @@
 #include <cstdarg>
 
 #include "file_interface.h"
+#include "shell_cmd_file_redir.h"
 #include "shim_file.h"
 #include "utlmsg.h"
 
@@ -128,6 +129,7 @@ void fileStatusMessagePrint(uint32_t generalCode, const char *name1, const char 
 void fileModuleInit()
 {
     utlMsgModuleTableSet(FILE_MODULE_ID, texts_f);
+    redirInit();
 }
 
 uint32_t fileGuiPageSlot(uint8_t)
