@@ -12,8 +12,10 @@
 #include <span>
 #include <string>
 
+#include "bench_support.h"
 #include "fallback_server.h"
 #include "fat.h"
+#include "file_interface.h"
 #include "file_server.h"
 #include "hwdb_server.h"
 #include "svr_interface.h"
@@ -69,4 +71,46 @@ inline bool BenchVolumeFileWrite(const char *kitName, std::span<const uint8_t> b
     const auto size = static_cast<int32_t>(bytes.size());
     const bool written = fd >= 0 && fatWrite(fd, bytes.data(), size) == size;
     return fd >= 0 && fatClose(fd) && written;
+}
+
+// The body of a benchmark's file-service process: the media the benchmark
+// wants (`media`), the kernel's part of the unit and the storage servers,
+// then the ready signal; it waits to be ended. 1 when a step failed.
+inline int BenchFileServe(bool (*media)(), int ready)
+{
+    if (!media() || !BenchKernelStart() || !BenchStorageServersStart() || !BenchReadySignal(ready))
+        return 1;
+    for (;;)
+        pause();
+}
+
+// A benchmark's file service and this process's file client: a new board
+// directory (BenchBoardDirectoryMake with prefix and unitStem), the board
+// prepared in it (`prepare`, may be nullptr), the server process running
+// `serve`, then the file client. nullptr on success, else what failed.
+inline const char *BenchFileServiceStart(const char *prefix, const char *unitStem,
+                                         bool (*prepare)(const std::filesystem::path &root),
+                                         int (*serve)(int ready), std::filesystem::path *root,
+                                         pid_t *server)
+{
+    if (!BenchBoardDirectoryMake(prefix, unitStem, root))
+        return "no scratch directory";
+    if (prepare != nullptr && !prepare(*root))
+        return "the board could not be prepared";
+    *server = BenchServerStart(serve);
+    if (*server < 0)
+        return "the file server did not start";
+    if (const char *failed = BenchClientStart(0, 0))
+        return failed;
+    if (!FileInterfaceInitialise())
+        return "file client start-up failed";
+    return nullptr;
+}
+
+// Ends the server process and removes the board directory.
+inline void BenchFileServiceStop(pid_t server, const std::filesystem::path &root)
+{
+    BenchServerStop(server);
+    if (!root.empty())
+        std::filesystem::remove_all(root);
 }

@@ -65,39 +65,21 @@ bool MediaPrepare()
 // storage servers the file client looks up.
 int FileServe(int ready)
 {
-    if (!MediaPrepare() || !BenchKernelStart() || !BenchStorageServersStart() ||
-        !BenchReadySignal(ready))
-        return 1;
-    for (;;)
-        pause();
+    return BenchFileServe(MediaPrepare, ready);
 }
 
-bool Fail(const char *what)
-{
-    std::fprintf(stderr, "file_client_bench: %s\n", what);
-    return false;
-}
-
-// The board directory, the server, then the client.
 bool Start()
 {
-    if (!BenchBoardDirectoryMake("quillon-file-client-bench", "fileclientbench", &root_f))
-        return Fail("no scratch directory");
-    server_f = BenchServerStart(FileServe);
-    if (server_f < 0)
-        return Fail("the file server did not start");
-    if (const char *failed = BenchClientStart(0, 0))
-        return Fail(failed);
-    if (!FileInterfaceInitialise())
-        return Fail("file client start-up failed");
-    return true;
+    const char *failed =
+        BenchFileServiceStart("quillon-file-client-bench", "fileclientbench", nullptr, FileServe, &root_f, &server_f);
+    if (failed != nullptr)
+        std::fprintf(stderr, "file_client_bench: %s\n", failed);
+    return failed == nullptr;
 }
 
 void Stop()
 {
-    BenchServerStop(server_f);
-    if (!root_f.empty())
-        std::filesystem::remove_all(root_f);
+    BenchFileServiceStop(server_f, root_f);
 }
 
 // ---------------------------------------------------------------- the readers

@@ -92,38 +92,21 @@ bool MediaPrepare()
 
 int FileServe(int ready)
 {
-    if (!MediaPrepare() || !BenchKernelStart() || !BenchStorageServersStart() ||
-        !BenchReadySignal(ready))
-        return 1;
-    for (;;)
-        pause();
-}
-
-bool Fail(const char *what)
-{
-    std::fprintf(stderr, "file_shim_bench: %s\n", what);
-    return false;
+    return BenchFileServe(MediaPrepare, ready);
 }
 
 bool Start()
 {
-    if (!BenchBoardDirectoryMake("quillon-file-shim-bench", "fileshimbench", &root_f))
-        return Fail("no scratch directory");
-    server_f = BenchServerStart(FileServe);
-    if (server_f < 0)
-        return Fail("the file server did not start");
-    if (const char *failed = BenchClientStart(0, 0))
-        return Fail(failed);
-    if (!FileInterfaceInitialise())
-        return Fail("file client start-up failed");
-    return true;
+    const char *failed =
+        BenchFileServiceStart("quillon-file-shim-bench", "fileshimbench", nullptr, FileServe, &root_f, &server_f);
+    if (failed != nullptr)
+        std::fprintf(stderr, "file_shim_bench: %s\n", failed);
+    return failed == nullptr;
 }
 
 void Stop()
 {
-    BenchServerStop(server_f);
-    if (!root_f.empty())
-        std::filesystem::remove_all(root_f);
+    BenchFileServiceStop(server_f, root_f);
 }
 
 // ---------------------------------------------------------------- the measurements

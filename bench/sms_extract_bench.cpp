@@ -93,41 +93,27 @@ bool MediaPrepare()
 // storage servers the file client looks up.
 int FileServe(int ready)
 {
-    if (!MediaPrepare() || !BenchKernelStart() || !BenchStorageServersStart() ||
-        !BenchReadySignal(ready))
-        return 1;
-    for (;;)
-        pause();
+    return BenchFileServe(MediaPrepare, ready);
 }
 
-bool Fail(const char *what)
+// The package the extractions read, in the new board directory.
+bool BoardPrepare(const std::filesystem::path &root)
 {
-    std::fprintf(stderr, "sms_extract_bench: %s\n", what);
-    return false;
+    return PackageWrite(root / hostName_c);
 }
 
-// The board directory and the package, the server, then the client.
 bool Start()
 {
-    if (!BenchBoardDirectoryMake("quillon-sms-extract-bench", "smsextractbench", &root_f))
-        return Fail("no scratch directory");
-    if (!PackageWrite(root_f / hostName_c))
-        return Fail("the package could not be made");
-    server_f = BenchServerStart(FileServe);
-    if (server_f < 0)
-        return Fail("the file server did not start");
-    if (const char *failed = BenchClientStart(0, 0))
-        return Fail(failed);
-    if (!FileInterfaceInitialise())
-        return Fail("file client start-up failed");
-    return true;
+    const char *failed = BenchFileServiceStart("quillon-sms-extract-bench", "smsextractbench", BoardPrepare,
+                                               FileServe, &root_f, &server_f);
+    if (failed != nullptr)
+        std::fprintf(stderr, "sms_extract_bench: %s\n", failed);
+    return failed == nullptr;
 }
 
 void Stop()
 {
-    BenchServerStop(server_f);
-    if (!root_f.empty())
-        std::filesystem::remove_all(root_f);
+    BenchFileServiceStop(server_f, root_f);
 }
 
 // ---------------------------------------------------------------- the extractions

@@ -179,7 +179,7 @@ const utlCmdParamT resetParams_f[] = {
 const utlCmdParamT clearParams_f[] = {
     {"\002CARD", EXACT, 0, TYPE_UNUSED, ID_CARD, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Erase all files from the file storage card", nullptr},
-    {"\007TOTALLY", EXACT, 0, TYPE_UNUSED, ID_TOTALLY, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\004TOTALLY", EXACT, 0, TYPE_UNUSED, ID_TOTALLY, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Confirm that every file on the card is to be erased", nullptr},
     PARAM_END,
 };

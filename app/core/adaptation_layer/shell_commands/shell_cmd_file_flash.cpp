@@ -125,7 +125,7 @@ int32_t fileFlashClearCmd(cmdContextT *context, const utlCmdRecordT *)
 const utlCmdParamT params_f[] = {
     {"\002FLASH", EXACT, 0, TYPE_UNUSED, ID_FLASH, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Erase all files from flash memory.  Not required for normal operation", nullptr},
-    {"\005TOTALLY", EXACT, 0, TYPE_UNUSED, ID_TOTALLY, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\004TOTALLY", EXACT, 0, TYPE_UNUSED, ID_TOTALLY, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Confirm that every file in flash memory is to be erased", nullptr},
     {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
