@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "file_test_secure.h"
 #include "file_test_unit.h"
 #include "mono_app_main.h"
 #include "shell_cmd_config.h"
@@ -242,23 +243,14 @@ protected:
     void SetUp() override
     {
         shellConfigFileTest::SetUp();
-        unsetenv(USER_MANAGER_PASSWORD_ENV);
-        ttyModuleInit();
-        userModuleInit();
-        ASSERT_EQ(ttySessionAllocate(CONSOLE), CONSOLE);
-        manager_ = userFindByName(USER_MANAGER_NAME);
+        manager_ = fileTestSecureManagerLogin(CONSOLE);
         ASSERT_NE(manager_, nullptr);
-        ttySetUserEntry(CONSOLE, manager_);
-        ttyLoggedInSet(CONSOLE, 1);
-        ttySecOffActiveSet(CONSOLE, 1);
-        monoAppSecurityMode_g = 1;
         Make("flash:/x.cfg", "set system name=unit\r\n");
         cmdDriverCollect();
     }
     void TearDown() override
     {
-        ttySessionDestroy(CONSOLE);
-        userPurge();
+        fileTestSecureManagerLogoff(CONSOLE);
         shellConfigFileTest::TearDown();
     }
     userRecordT *manager_ = nullptr;

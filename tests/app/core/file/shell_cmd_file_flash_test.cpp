@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "file_test_secure.h"
 #include "file_test_unit.h"
 #include "mono_app_main.h"
 #include "shell_cmd_file_flash.h"
@@ -99,23 +100,13 @@ protected:
     void SetUp() override
     {
         fileFlashClearTest::SetUp();
-        unsetenv(USER_MANAGER_PASSWORD_ENV);
-        ttyModuleInit();
-        userModuleInit();
-        ASSERT_EQ(ttySessionAllocate(CONSOLE), CONSOLE);
-        manager_ = userFindByName(USER_MANAGER_NAME);
+        manager_ = fileTestSecureManagerLogin(CONSOLE);
         ASSERT_NE(manager_, nullptr);
-        ttySetUserEntry(CONSOLE, manager_);
-        ttyLoggedInSet(CONSOLE, 1);
-        ttySecOffActiveSet(CONSOLE, 1);
-        monoAppSecurityMode_g = 1;
         cmdDriverCollect();
     }
     void TearDown() override
     {
-        monoAppSecurityMode_g = 0;
-        ttySessionDestroy(CONSOLE);
-        userPurge();
+        fileTestSecureManagerLogoff(CONSOLE);
     }
     userRecordT *manager_ = nullptr;
 };
