@@ -1,0 +1,6 @@
+// The dispatch of a finished record to the output definitions.
+#include "logint.h"
+
+void logRecordDispatch(const logRecordT *)
+{
+}
