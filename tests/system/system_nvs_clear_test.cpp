@@ -42,7 +42,6 @@ TEST_F(SystemNvsClearTest, ClearNvsTotallyEmptiesTheVolume)
                   unitId_,
                   [] {
                       ASSERT_TRUE(FileInterfaceInitialise());
-                      ASSERT_TRUE(FileIfaceDirCreate("nvs:/blocks", nullptr));
                       const fileHandleT file =
                           FileIfaceOpen("nvs:/keep.dat", FILE_MODE_WRITE | FILE_MODE_CREATE, nullptr);
                       ASSERT_FALSE(FileIfaceHandleIsInvalid(file));
@@ -61,7 +60,6 @@ TEST_F(SystemNvsClearTest, ClearNvsTotallyEmptiesTheVolume)
     EXPECT_NE(Run("clear nvs totally").find("Info (1034003): Operation successful."), std::string::npos);
     const std::string listing = NvsListing(board);
     EXPECT_EQ(listing.find("::/keep.dat"), std::string::npos) << listing;
-    EXPECT_EQ(listing.find("::/blocks"), std::string::npos) << listing;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "mono.h"
+
 namespace {
 
 struct builderT {
@@ -29,6 +31,9 @@ bool lengthFits_f(uint32_t kind, uint32_t length)
     }
 }
 
+// The pool is down to its level-2 reserve, which a page must not eat into.
+bool poolShort_f() { return monoAppBufferFreeCountGet() < monoAppBufferLevel2Get(); }
+
 }  // namespace
 
 uint32_t guiStartObject(uint32_t module, uint32_t kind)
@@ -44,7 +49,7 @@ uint32_t guiAddField(uint32_t field, uint32_t length, uint32_t kind, const void 
 {
     if (!builder_f.open)
         return 0;
-    if (value == nullptr || !lengthFits_f(kind, length)) {
+    if (value == nullptr || !lengthFits_f(kind, length) || poolShort_f()) {
         builder_f.failed = true;
         return 0;
     }

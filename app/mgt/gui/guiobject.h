@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Field value kinds.
@@ -29,7 +30,8 @@ struct guiObjectT {
 uint32_t guiStartObject(uint32_t module, uint32_t kind);
 // Adds one field to the open object, copying the value. A missing value, an
 // unknown kind, a length the kind does not take or a text longer than
-// GUI_FIELD_TEXT_MAX marks the object failed instead. 1 added, else 0.
+// GUI_FIELD_TEXT_MAX marks the object failed instead, and so does a buffer
+// pool down to its level-2 reserve. 1 added, else 0.
 uint32_t guiAddField(uint32_t field, uint32_t length, uint32_t kind, const void *value, uint32_t reserved);
 // Finishes the open object and adds it to the page's list; a failed
 // object is discarded. 1 added, else 0.
@@ -38,3 +40,6 @@ uint32_t guiEndObject();
 std::vector<guiObjectT> guiObjectsTake();
 // A field's value read back: a number of up to 4 bytes, or a text.
 uint32_t guiFieldNumber(const guiFieldT &field);
+// A field's value as the GUI shows it: a text up to its first NUL, an
+// address in dotted form, a number in decimal, a boolean as "1" or "0".
+std::string guiFieldText(const guiFieldT &field);

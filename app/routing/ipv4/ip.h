@@ -38,6 +38,45 @@ std::vector<ipUdpSentT> ipUdpSentTake();
 // The source address written into sent datagrams (0 until set).
 void ipUdpSourceAddressSet(uint32_t address);
 
+// A UDP registration's receive callback, called on the main loop with the
+// data of each datagram for its port: the data and its length, the source
+// and destination addresses and ports (host order). Returns 1 when the
+// datagram was taken, 0 when it was dropped.
+using ipUdpReceiveT = uint32_t (*)(const uint8_t *data, uint32_t length, uint32_t source,
+                                   uint32_t destination, uint16_t sourcePort, uint16_t destinationPort);
+inline constexpr uint32_t IP_UDP_REGISTRATION_MAX = 128;
+// One registration of a local UDP port.
+struct ipUdpRegistrationT {
+    ipUdpReceiveT receive;
+    uint16_t localPort;
+    uint16_t remotePort;     // 0: any
+    const char *owner;       // the owner's name, for displays
+    uint32_t sourceAddress;  // the source address the last send used
+    bool used;
+};
+// Registers `receive` for datagrams to `localPort`. An existing registration
+// of the same local port is returned as it is; nullptr when all
+// IP_UDP_REGISTRATION_MAX registrations are in use or receive is nullptr.
+ipUdpRegistrationT *ipUdpPortT(ipUdpReceiveT receive, uint16_t localPort, uint16_t remotePort,
+                               const char *owner);
+// Releases a registration; 1 when it was one in use, else 0.
+uint32_t ipUdpClose(ipUdpRegistrationT *registration);
+// Hands a received datagram to the registration of its destination port:
+// the callback's result, 0 when no registration has the port.
+uint32_t ipUdpDeliver(const uint8_t *data, uint32_t length, uint32_t source, uint32_t destination,
+                      uint16_t sourcePort, uint16_t destinationPort);
+// Registrations in use.
+uint32_t ipUdpRegistrationCountGet();
+
+// 1 when the IP module is enabled. There is no IPv4 stack yet, so it reads
+// 0 until a test (or the stack's ENABLE IP) sets it.
+uint32_t ipIsEnabled();
+void ipEnabledSet(uint32_t enabled);
+
+// 1 when address is that of one of the local interfaces 1..15; none has an
+// address while there is no IPv4 stack, so 0.
+uint32_t ipAddressIsLocalInterface(uint32_t address);
+
 // 1 when local interface n (1..15) exists, else 0; tests create them.
 uint32_t ipLocalIntExists(uint32_t n);
 void ipLocalIntSet(uint32_t n, bool exists);

@@ -23,3 +23,8 @@ void ipLocalIntSet(uint32_t n, bool exists)
         localInts_f[n] = exists;
     }
 }
+
+uint32_t ipAddressIsLocalInterface(uint32_t)
+{
+    return 0;
+}

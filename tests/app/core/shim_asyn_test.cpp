@@ -59,7 +59,7 @@ TEST_F(asynShimTest, PortSessionStartsWithThePortDefaultsAtTheLoginPrompt)
     EXPECT_EQ(session->writeFn, asynLineTransmit);
     EXPECT_NE(session->stopInputFn, nullptr);
     EXPECT_NE(session->resumeInputFn, nullptr);
-    EXPECT_EQ(session->closeFn, asynLineRestart);
+    EXPECT_EQ(session->closeFn, asynLineSessionRelease);
     EXPECT_EQ(ttySecureGet(tty), 1u);
     EXPECT_EQ(ttyInputModeGet(tty), 2u) << "the login name is asked for";
     uint8_t value = 0;

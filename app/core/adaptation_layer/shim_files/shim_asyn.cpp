@@ -15,7 +15,7 @@ svrHandleT breakRegistration_f = 0;
 svrHandleT lineRegistration_f = 0;
 
 constexpr asynConfigT CONFIG_START = {1, UART_SPEED_9600, UART_PARITY_NONE, UART_DATA_BITS_8,
-                                      UART_STOP_BITS_1};
+                                      UART_STOP_BITS_1, ASYN_AUTOBAUD_ENABLED, 0};
 
 void recordInit_f(asynPortT *record, uint32_t port)
 {
@@ -23,13 +23,19 @@ void recordInit_f(asynPortT *record, uint32_t port)
     record->portNumber = port;
     record->shellServer = 1;
     record->config = CONFIG_START;
-    record->attachment.context = port;
-    record->attachment.event1 = 1;
-    record->attachment.mode = 1;
+    asynAttachmentClear(record);
     asynRestartTimerInit(record);
 }
 
 }  // namespace
+
+void asynAttachmentClear(asynPortT *record)
+{
+    record->attachment = asynAttachmentT{};
+    record->attachment.context = record->portNumber;
+    record->attachment.event1 = 1;
+    record->attachment.mode = 1;
+}
 
 asynPortT *asynPortGet(uint32_t port)
 {

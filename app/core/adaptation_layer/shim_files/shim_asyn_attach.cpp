@@ -1,13 +1,12 @@
 // Attaching a port: its data channel opened for one owner, the stored line
-// settings applied, the port enabled and its input started afresh.
+// settings applied, the port enabled and its input started afresh; and
+// detaching it, which closes the channel and releases the line.
 #include "shim_asyn_int.h"
 
 namespace {
 
 // The kind of data channel the shim opens.
 constexpr uint32_t CHANNEL_KIND = 2;
-// The stop code's setting in the UART service: codes 1 and 4 are one stop bit.
-constexpr uint32_t STOP_CODE_ONE_ALSO = 4;
 
 bool flagValid_f(uint8_t flag) { return flag <= 1; }
 
@@ -23,12 +22,9 @@ bool configApply_f(const asynPortT *record)
 {
     const uint32_t port = record->portNumber;
     const asynConfigT &config = record->config;
-    uint32_t stop = config.stopBits;
-    if (stop == STOP_CODE_ONE_ALSO)
-        stop = UART_STOP_BITS_1;
     return UartIfaceDataBitsSet(port, config.dataBits) == UART_STATUS_SUCCESS &&
            UartIfaceParitySet(port, config.parity) == UART_STATUS_SUCCESS &&
-           UartIfaceStopBitsSet(port, stop) == UART_STATUS_SUCCESS &&
+           UartIfaceStopBitsSet(port, asynStopBitsOf(config.stopBits)) == UART_STATUS_SUCCESS &&
            UartIfaceSpeedConfigure(port, config.speed) == UART_STATUS_SUCCESS &&
            UartIfaceLineApply(port) == UART_STATUS_SUCCESS;
 }
@@ -56,4 +52,17 @@ uint32_t asynLineAttach(uint32_t port, const asynAttachParamsT *params)
     if (good)
         good = UartIfaceInputFlush(&record->channel) == UART_STATUS_SUCCESS;
     return good ? ASYN_OK : ASYN_ATTACH_REFUSED;
+}
+
+uint32_t asynLineDetach(uint32_t port)
+{
+    asynPortT *record = asynPortGet(port);
+    if (record == nullptr || !record->attached ||
+        UartIfacePortClose(&record->channel) != UART_STATUS_SUCCESS)
+        return ASYN_DETACH_REFUSED;
+    record->attached = false;
+    record->channel = {};
+    asynAttachmentClear(record);
+    asynLineSessionRelease(port);
+    return ASYN_OK;
 }

@@ -15,7 +15,16 @@ struct asynConfigT {
     uint8_t parity;       // 1 none, 2 odd, 3 even, 4 mark, 5 space
     uint8_t dataBits;     // 0..3 for 5..8 bits
     uint8_t stopBits;     // 1 one, 2 two, 3 the third setting, 4 one
+    uint8_t autobaud;     // ASYN_AUTOBAUD_ENABLED or ASYN_AUTOBAUD_DISABLED
+    uint8_t autobaudActive;  // 1 while the line searches for its speed
 };
+
+// The UART service's stop setting of a stop code: codes 1 and 4 are both
+// one stop bit.
+inline constexpr uint32_t asynStopBitsOf(uint8_t code)
+{
+    return code == ASYN_STOP_ONE_ALSO ? uint32_t{UART_STOP_BITS_1} : uint32_t{code};
+}
 
 // The owner of an attached port.
 struct asynAttachmentT {
@@ -58,6 +67,9 @@ extern std::array<asynPortT *, ASYN_PORT_TABLE_SIZE> asynPortTable_g;
 
 // The record of a port, nullptr for a port without one.
 asynPortT *asynPortGet(uint32_t port);
+// Gives the port's attachment its start values: no owner, the port number
+// as context, the attention event wanted, character mode.
+void asynAttachmentClear(asynPortT *record);
 // Prepares the port's restart timer.
 void asynRestartTimerInit(asynPortT *record);
 // The port whose data channel is `channel`, nullptr when none.

@@ -1,6 +1,6 @@
 // Line operations an owner asks of an attached port: flow control of its
 // input, the forwarding word, the control mode, the output still queued
-// and the line signals, and the restart, which hangs the line up.
+// and the line signals, and the release, which hangs the line up.
 #include "shim_asyn_int.h"
 
 namespace {
@@ -54,7 +54,7 @@ void asynRestartTimerInit(asynPortT *record)
     record->restartWaits = 0;
 }
 
-void asynLineRestart(uint32_t port)
+void asynLineSessionRelease(uint32_t port)
 {
     asynPortT *record = asynPortGet(port);
     if (record == nullptr)
@@ -95,7 +95,9 @@ uint32_t asynLineOutputPending(uint32_t port)
     return queued;
 }
 
-uint32_t asynLineAvailable(uint32_t, uint32_t) { return 1; }
+uint32_t asynLineOwnerCheck(uint32_t, uint32_t) { return 1; }
+
+uint32_t asynLineAvailable(uint32_t port, uint32_t owner) { return asynLineOwnerCheck(port, owner); }
 
 uint32_t asynLineSignalsGet(uint32_t port, uint8_t *s1, uint8_t *s2, uint8_t *s3, uint8_t *s4,
                             uint8_t *s5)

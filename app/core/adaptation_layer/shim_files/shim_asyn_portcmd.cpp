@@ -59,7 +59,7 @@ uint32_t portSessionStart_f(uint32_t port)
     session.writeFn = asynLineTransmit;
     session.stopInputFn = inputStop_f;
     session.resumeInputFn = inputResume_f;
-    session.closeFn = asynLineRestart;
+    session.closeFn = asynLineSessionRelease;
     const uint32_t tty = ttyAttach(&session);
     if (tty == 0)
         return ASYN_ATTACH_REFUSED;

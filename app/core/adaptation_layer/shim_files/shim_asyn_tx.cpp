@@ -1,5 +1,6 @@
 // Output: an owner's chain of pool-buffer packets is written to the port's
-// data channel buffer by buffer, and freed once all of it was taken.
+// data channel buffer by buffer, and freed once all of it was taken; the
+// output limit of an attached port.
 #include "mono.h"
 #include "shim_asyn_int.h"
 
@@ -7,6 +8,8 @@ namespace {
 
 // The bytes one buffer of the transmit queue limit stands for.
 constexpr uint32_t TX_LIMIT_BUFFER_BYTES = 1744;
+// The service's output limit for an unrestricted port: its largest.
+constexpr uint32_t TX_LIMIT_UNRESTRICTED_UNITS = UART_OUTPUT_LIMIT_UNITS_MAX;
 
 uint32_t chainBytes_f(const switchPktT *chain)
 {
@@ -49,4 +52,17 @@ uint32_t asynLineTransmit(uint32_t port, switchPktT *chain)
     ++record->counters.outBuffers;
     monoAppBufferChainFree(chain);
     return ASYN_OK;
+}
+
+uint32_t asynLineTxQueueLimitSet(uint32_t port, uint32_t limit)
+{
+    asynPortT *record = asynPortGet(port);
+    if (record == nullptr)
+        return ASYN_BAD_PORT;
+    if (!record->attached)
+        return ASYN_NOT_ATTACHED;
+    record->txQueueLimit = limit;
+    const uint32_t units = limit == 0 ? TX_LIMIT_UNRESTRICTED_UNITS : limit;
+    return UartIfaceOutputLimitSet(&record->channel, units) == UART_STATUS_SUCCESS ? ASYN_OK
+                                                                                   : ASYN_UART_FAILED;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct utlKeywordT;
+
 // One generated log message as the ring keeps it.
 struct logRecordedT {
     std::string source;     // the caller's source name, at most LOG_SOURCE_MAX characters
@@ -44,12 +46,18 @@ inline constexpr uint32_t LOG_FLAG_INVALID_TIME = 0x80;
 
 // The UTC offset's "not set" value (the zone NONE): record times stay local.
 inline constexpr int32_t LOG_UTC_OFFSET_NONE = 10000000;
+// The zone keyword DEFAULT: the log's own UTC offset.
+inline constexpr int32_t LOG_UTC_OFFSET_DEFAULT = 9999999;
 
-// Generates one log message into the ring: `device` is the record's device
-// (the TTY of a logged command line, a port or interface number). The text is
+// Generates one log message: `device` is the record's device (the TTY of a
+// logged command line, a port or interface number), `origin` the sender's
+// IPv4 address for a received message, 0 for one made here. The text is
 // formatted with the print conversions, kept to LOG_TEXT_MAX characters,
-// characters outside 0x20..0x7e become blanks and trailing blanks go. A call
-// without format, with line 0 or module 0 is dropped.
+// characters outside 0x20..0x7e become blanks and trailing blanks go. The
+// record goes to the output definitions and into the ring. A message is
+// dropped and only counted, before any formatting, while the log (or
+// generation, or for a received one reception) is disabled, and when it
+// has no format, line 0, module 0 or a negative type or subtype.
 void logMessageGenerate(const char *sourceFile, uint32_t line, uint32_t module, uint32_t type,
                         uint32_t subtype, uint32_t severity, const char *reference,
                         uint32_t device, uint32_t origin, const char *format, ...);
@@ -65,8 +73,9 @@ int32_t logUtcOffsetGet();
 // The records in the ring, oldest first; taking empties the ring.
 std::vector<logRecordedT> logRecordedTake();
 
-// The Log module's initialiser: empties the ring, restarts the message
-// counter, forgets the UTC offset and clears the work word.
+// The Log module's initialiser: puts the switches, counters, message
+// counter and UTC offset to their start values, empties the ring and
+// clears the work word.
 void logModuleInit();
 
 // The log's main-loop work word and step, and the 10-second word the 100 ms
@@ -74,3 +83,11 @@ void logModuleInit();
 extern volatile uint32_t logWork_g;
 extern volatile uint32_t logTenSecondWord_g;
 void logMainLoopStep();
+
+// Zone names valued by their UTC offsets in seconds (negative ones as their
+// two's complement), NONE and DEFAULT valued by the two sentinels; the
+// clock reads and names its zones through it too.
+extern const utlKeywordT logZoneTable_g[];
+// The module keywords of MODULE values, valued by module id; SHOW CONFIG
+// DYNAMIC names its modules through it too.
+extern const utlKeywordT logModuleTable_g[];

@@ -1,151 +1,229 @@
-// Log message generation: every message is stamped with the clock, numbered,
-// its text formatted and made printable, and kept in the RAM ring.
+// Log message generation: every message is checked against the log's
+// switches before any formatting, stamped with the clock, numbered, its text
+// formatted and made printable, then handed to the output definitions and
+// kept in the RAM ring.
 #include "log.h"
 
 #include <array>
 #include <cstdarg>
+#include <cstring>
 
 #include "logint.h"
 #include "sys.h"
-#include "utl_calendar.h"
 #include "utldate.h"
 #include "utlsprint.h"
 
 namespace {
 
-int32_t utcOffset_f = LOG_UTC_OFFSET_NONE;
-uint32_t messageCounter_f = 0;
+// The switches at start: the log, generation and output on, reception off;
+// no UTC offset.
+constexpr logGlobalT GLOBAL_START = {
+    .logEnabled = 1,
+    .generationEnabled = 1,
+    .receptionEnabled = 0,
+    .outputEnabled = 1,
+    .utcOffset = LOG_UTC_OFFSET_NONE,
+    .messageCounter = 0,
+    .nesting = 0,
+    .generated = 0,
+    .rejectedDisabled = 0,
+    .rejectedGeneration = 0,
+    .rejectedReception = 0,
+    .rejectedBad = 0,
+    .invalidTime = 0,
+};
 
 // logTextGenerate's fixed origin.
 constexpr char LOG_TEXT_SOURCE[] = "logmain";
 constexpr uint32_t LOG_TEXT_LINE = 2936;
 constexpr char LOG_TEXT_FORMAT[] = "%s";
+constexpr uint32_t LOG_TEXT_SEVERITY_LEVEL0 = 2;
+constexpr uint32_t LOG_TEXT_SEVERITY = 3;
 
-constexpr int32_t UTC_OFFSET_LIMIT = 86400;
+// The formatted text before it is cut to the record's 150 characters.
+constexpr uint32_t SCRATCH_SIZE = 512;
+
 constexpr uint32_t SECONDS_PER_HOUR = 3600;
 constexpr uint32_t SECONDS_PER_MINUTE = 60;
-constexpr uint32_t DATE_MONTH_SHIFT = 5;
-constexpr uint32_t DATE_YEAR_SHIFT = 9;
 constexpr char PRINTABLE_FIRST = 0x20;
 constexpr char PRINTABLE_LAST = 0x7e;
+// The flags a caller may add to the severity.
+constexpr uint32_t CALLER_FLAGS = LOG_FLAG_SECURE | LOG_FLAG_CMDOUT;
+constexpr uint32_t SIGN_BIT = 0x80000000u;
 
-// The time a record carries: UTC when an offset is set, else the local
-// reading marked LOCTIME; a clock without a valid time gives the default
-// date and INVALID_TIME.
-uint32_t recordTimeGet_f(utlDateTimeT *stamp)
+// The drop decisions, taken before anything is formatted: TRUE when the
+// message is to be made, else it is counted under its reason.
+bool messageAccepted_f(uint32_t line, uint32_t module, uint32_t type, uint32_t subtype, uint32_t origin,
+                       const char *format)
 {
-    rtcTimeGet(stamp);
-    if (stamp->kind != UTL_DATE_TIME_KIND_DATE_TIME) {
-        utlDateTimeDefault(stamp);
-        return LOG_FLAG_INVALID_TIME;
+    if (logGlobal_g.logEnabled == 0) {
+        ++logGlobal_g.rejectedDisabled;
+        return false;
     }
-    // A sentinel (NONE, or anything beyond a day) is no offset.
-    if (utcOffset_f > UTC_OFFSET_LIMIT || utcOffset_f < -UTC_OFFSET_LIMIT)
-        return LOG_FLAG_LOCTIME;
-    utlCalendarTimeT local{};
-    utlDateTimeToClock(stamp, &local);
-    utlCalendarTimeT utc{};
-    if (UtlSecondsToCalendarTime(UtlCalendarTimeToSeconds(&local, utcOffset_f), &utc, 0) != 0)
-        return LOG_FLAG_LOCTIME;
-    utlDateTimeFromClock(&utc, stamp);
-    return 0;
+    if (origin == 0) {
+        if (logGlobal_g.generationEnabled == 0) {
+            ++logGlobal_g.rejectedGeneration;
+            return false;
+        }
+        ++logGlobal_g.generated;
+    } else if (logGlobal_g.receptionEnabled == 0) {
+        ++logGlobal_g.rejectedReception;
+        return false;
+    }
+    // Type and subtype arrive as integers: a negative one is a caller's error.
+    if (format == nullptr || line == 0 || module == 0 || (type & SIGN_BIT) != 0 || (subtype & SIGN_BIT) != 0) {
+        ++logGlobal_g.rejectedBad;
+        return false;
+    }
+    return true;
+}
+
+// The record's date and time: UTC when the log knows its offset, else the
+// local reading marked LOCTIME; a clock without a valid time gives the
+// default date and INVALID_TIME. Returns the flags.
+uint32_t recordTimeSet_f(logRecordT *record)
+{
+    utlDateTimeT stamp{};
+    rtcTimeGet(&stamp);
+    uint32_t flags = 0;
+    if (stamp.kind != UTL_DATE_TIME_KIND_DATE_TIME) {
+        utlDateTimeDefault(&stamp);
+        ++logGlobal_g.invalidTime;
+        flags = LOG_FLAG_INVALID_TIME;
+    }
+    uint32_t day = stamp.day, month = stamp.month, year = stamp.year;
+    uint32_t hours = stamp.hour, minutes = stamp.minute, seconds = stamp.second;
+    if (flags == 0 && (logGlobal_g.utcOffset == LOG_UTC_OFFSET_DEFAULT ||
+                       logDateTimeOffsetApply(&day, &month, &year, &hours, &minutes, &seconds,
+                                              -logGlobal_g.utcOffset) == 0))
+        flags = LOG_FLAG_LOCTIME;
+    record->timeOfDay = hours * SECONDS_PER_HOUR + minutes * SECONDS_PER_MINUTE + seconds;
+    record->date = logDatePack(day, month, year);
+    return flags;
+}
+
+// A caller's text field: at most size - 1 characters, the rest zero.
+void fieldCopy_f(char *field, uint32_t size, const char *text)
+{
+    std::memset(field, 0, size);
+    if (text != nullptr)
+        std::memcpy(field, text, strnlen(text, size - 1));
 }
 
 // The text as a record keeps it: at most LOG_TEXT_MAX characters, each
-// character outside 0x20..0x7e a blank, ending at the last printable one.
-std::string recordTextMake_f(const char *format, va_list arguments)
+// character outside 0x20..0x7e a space, ending at the last printable one.
+void recordTextSet_f(logRecordT *record, const char *format, va_list arguments)
 {
-    std::array<char, LOG_TEXT_MAX + 1> formatted{};
-    utlSnprintV(formatted.data(), static_cast<uint32_t>(formatted.size()), format, arguments);
-    std::string text;
+    std::array<char, SCRATCH_SIZE> formatted{};
+    utlSnprintV(formatted.data(), SCRATCH_SIZE, format, arguments);
     size_t kept = 0;
     for (size_t i = 0; i < LOG_TEXT_MAX && formatted[i] != '\0'; ++i) {
         const char c = formatted[i];
         const bool printable = c >= PRINTABLE_FIRST && c <= PRINTABLE_LAST;
-        text += printable ? c : ' ';
+        record->text[i] = printable ? c : ' ';
         if (printable && c != ' ')
-            kept = text.size();
+            kept = i + 1;
     }
-    text.resize(kept);
-    return text;
+    std::memset(record->text + kept, 0, LOG_RECORD_TEXT_SIZE - kept);
 }
 
-std::string boundedCopy_f(const char *text, size_t limit)
+// The ring's copy of a finished record, as the tests across the tree read it.
+logRecordedT recordedMake_f(const logRecordT &record, uint32_t severity, const char *format)
 {
-    if (text == nullptr)
-        return {};
-    std::string copy;
-    for (size_t i = 0; i < limit && text[i] != '\0'; ++i)
-        copy += text[i];
-    return copy;
+    logRecordedT recorded{};
+    recorded.source = record.sourceFile;
+    recorded.line = record.line;
+    recorded.module = record.module;
+    recorded.type = record.type;
+    recorded.subtype = record.subtype;
+    recorded.severity = severity;
+    recorded.reference = record.reference;
+    recorded.referenceNumber = record.device;
+    recorded.origin = record.origin;
+    recorded.format = format;
+    recorded.text = record.text;
+    recorded.messageId = record.messageId;
+    recorded.date = record.date;
+    recorded.timeOfDay = record.timeOfDay;
+    recorded.timeFlags = record.severity & (LOG_FLAG_LOCTIME | LOG_FLAG_INVALID_TIME);
+    return recorded;
 }
 
 }  // namespace
+
+logGlobalT logGlobal_g = GLOBAL_START;
 
 void logMessageGenerate(const char *sourceFile, uint32_t line, uint32_t module, uint32_t type, uint32_t subtype,
                         uint32_t severity, const char *reference, uint32_t device, uint32_t origin,
                         const char *format, ...)
 {
-    if (format == nullptr || line == 0 || module == 0)
+    if (!messageAccepted_f(line, module, type, subtype, origin, format))
         return;
-    logRecordedT record{};
-    utlDateTimeT stamp{};
-    record.timeFlags = recordTimeGet_f(&stamp);
-    record.timeOfDay = stamp.hour * SECONDS_PER_HOUR + stamp.minute * SECONDS_PER_MINUTE + stamp.second;
-    record.date = static_cast<uint16_t>(stamp.day | stamp.month << DATE_MONTH_SHIFT | stamp.year << DATE_YEAR_SHIFT);
-    ++messageCounter_f;
-    record.messageId = static_cast<uint16_t>(messageCounter_f);
-    record.source = boundedCopy_f(sourceFile, LOG_SOURCE_MAX);
-    record.line = line;
-    record.module = module;
-    record.type = type;
-    record.subtype = subtype;
-    record.severity = severity;
-    record.reference = boundedCopy_f(reference, LOG_REFERENCE_MAX);
-    record.referenceNumber = device;
+    ++logGlobal_g.nesting;
+    logRecordT record{};
+    const uint32_t timeFlags = recordTimeSet_f(&record);
+    ++logGlobal_g.messageCounter;
+    record.messageId = static_cast<uint16_t>(logGlobal_g.messageCounter);
+    record.severity = static_cast<uint16_t>((severity & (LOG_SEVERITY_MASK | CALLER_FLAGS)) | timeFlags);
+    record.type = static_cast<uint16_t>(type);
+    record.subtype = static_cast<uint16_t>(subtype);
+    record.line = static_cast<uint16_t>(line);
+    record.module = static_cast<uint16_t>(module);
+    record.device = device;
     record.origin = origin;
-    record.format = format;
+    fieldCopy_f(record.sourceFile, LOG_RECORD_SOURCE_SIZE, sourceFile);
+    fieldCopy_f(record.reference, LOG_RECORD_REFERENCE_SIZE, reference);
     va_list arguments;
     va_start(arguments, format);
-    record.text = recordTextMake_f(format, arguments);
+    recordTextSet_f(&record, format, arguments);
     va_end(arguments);
-    logRingAdd(std::move(record));
+    logRecordDispatch(&record);
+    logRingAdd(recordedMake_f(record, severity, format));
+    if (logGlobal_g.nesting > 0)
+        --logGlobal_g.nesting;
 }
 
 void logTextGenerate(uint32_t level, const char *format, ...)
 {
     if (format == nullptr)
         return;
-    std::array<char, LOG_TEXT_MAX + 1> formatted{};
+    std::array<char, SCRATCH_SIZE> formatted{};
     va_list arguments;
     va_start(arguments, format);
-    utlSnprintV(formatted.data(), static_cast<uint32_t>(formatted.size()), format, arguments);
+    utlSnprintV(formatted.data(), SCRATCH_SIZE, format, arguments);
     va_end(arguments);
-    // Control characters do not belong in a log record's text.
-    std::array<char, LOG_TEXT_MAX + 1> kept{};
+    // Control characters do not belong in a log record's text; what the
+    // record cannot keep is not copied.
+    std::array<char, LOG_RECORD_TEXT_SIZE> kept{};
     size_t length = 0;
-    for (size_t i = 0; formatted[i] != '\0'; ++i) {
+    for (size_t i = 0; formatted[i] != '\0' && length < LOG_TEXT_MAX; ++i) {
         if (formatted[i] >= PRINTABLE_FIRST || formatted[i] < 0)
             kept[length++] = formatted[i];
     }
-    logMessageGenerate(LOG_TEXT_SOURCE, LOG_TEXT_LINE, LOG_MODULE_LOG, 0, 0, level == 0 ? 2u : 3u, "", 0, 0,
-                       LOG_TEXT_FORMAT, kept.data());
+    logMessageGenerate(LOG_TEXT_SOURCE, LOG_TEXT_LINE, LOG_MODULE_LOG, 0, 0,
+                       level == 0 ? LOG_TEXT_SEVERITY_LEVEL0 : LOG_TEXT_SEVERITY, "", 0, 0, LOG_TEXT_FORMAT,
+                       kept.data());
 }
 
 void logUtcOffsetStore(int32_t offset)
 {
-    utcOffset_f = offset;
+    logGlobal_g.utcOffset = offset;
 }
 
 int32_t logUtcOffsetGet()
 {
-    return utcOffset_f;
+    return logGlobal_g.utcOffset;
+}
+
+void logGenerationInit()
+{
+    logGlobal_g = GLOBAL_START;
 }
 
 void logModuleInit()
 {
     logWork_g = 0;
-    utcOffset_f = LOG_UTC_OFFSET_NONE;
-    messageCounter_f = 0;
+    logGenerationInit();
     logRingClear();
+    logOutputsInit();
 }

@@ -1,0 +1,40 @@
+// A page object's field as the GUI shows it, rendered from the copied value
+// by the field's kind.
+#include <cstdio>
+#include <cstring>
+
+#include "guiobject.h"
+
+namespace {
+
+std::string textOf_f(const std::vector<uint8_t> &value)
+{
+    const auto *bytes = reinterpret_cast<const char *>(value.data());
+    const void *end = std::memchr(bytes, '\0', value.size());
+    const size_t length = end != nullptr ? static_cast<const char *>(end) - bytes : value.size();
+    return std::string(bytes, length);
+}
+
+std::string dottedOf_f(uint32_t address)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF,
+                  (address >> 8) & 0xFF, address & 0xFF);
+    return text;
+}
+
+}  // namespace
+
+std::string guiFieldText(const guiFieldT &field)
+{
+    switch (field.kind) {
+    case GUI_FIELD_TEXT:
+        return textOf_f(field.value);
+    case GUI_FIELD_ADDRESS:
+        return dottedOf_f(guiFieldNumber(field));
+    case GUI_FIELD_FLAG:
+        return guiFieldNumber(field) != 0 ? "1" : "0";
+    default:
+        return std::to_string(guiFieldNumber(field));
+    }
+}
