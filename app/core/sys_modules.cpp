@@ -5,6 +5,7 @@
 #include "cmd.h"
 #include "gui.h"
 #include "log.h"
+#include "logcmd.h"
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
 #include "shim_asyn.h"
@@ -382,7 +383,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  54 */ {scrModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  55 */ {},
     /*  56 */ {fileModuleInit, nullptr, nullptr, nullptr, nullptr, fileGuiPageSlot},
-    /*  57 */ {logModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  57 */ {logModuleInit, nullptr, logConfigWrite, nullptr, nullptr, logGuiPageDispatch},
     /*  58 */ {},
     /*  59 */ {},
     /*  60 */ {},

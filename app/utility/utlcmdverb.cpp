@@ -3,6 +3,7 @@
 // that is still nullptr belongs to a module not yet in the image: the walk
 // accepts the word and does nothing with it, but the entry's stack action
 // already decides where the line runs.
+#include "logcmd.h"
 #include "scr.h"
 #include "shim_rtc.h"
 #include "shell_cmd_config.h"
@@ -65,6 +66,8 @@ const utlCmdEntryT activateTable_f[] = {
 const utlCmdEntryT addTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Specify a short alternative to a longer command sequence",
      &ttyAliasAddRecord_g},
+    {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
+     "Add an output log filter or an entry to the log reception table", &logCmdAddRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
      &scrAddRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
@@ -85,6 +88,8 @@ const utlCmdEntryT deleteTable_f[] = {
      &fileDeleteRecord_g},
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f,
      "Delete a specific install from the install information", &installDeleteRecord_g},
+    {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
+     "Delete filter entry, or log receive entry", &logCmdDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Delete a script from a trigger",
@@ -104,18 +109,24 @@ const utlCmdEntryT clearTable_f[] = {
 const utlCmdEntryT createTable_f[] = {
     {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Write the running configuration to a script file", &shellConfigCreateRecord_g},
+    {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
+     "Create an output definition for filtering log messages", &logCmdCreateRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, TRIGGER_f,
      "Create a new trigger and define activation events and conditions", &trgCmdCreateValues_g},
     END_f,
 };
 
 const utlCmdEntryT destroyTable_f[] = {
+    {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
+     "Destroy the specified output definition", &logCmdDestroyRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Destroy the specified trigger",
      &trgCmdDestroyRecord_g},
     END_f,
 };
 
 const utlCmdEntryT disableTable_f[] = {
+    {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
+     "Stop logging, log generation, reception or an output definition", &logCmdDisableRecord_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Disable the trigger facility, or the specified trigger", &trgCmdDisableRecord_g},
@@ -123,12 +134,22 @@ const utlCmdEntryT disableTable_f[] = {
 };
 
 const utlCmdEntryT enableTable_f[] = {
+    {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
+     "Enable logging, log generation, reception or an output definition", &logCmdEnableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Enable the trigger facility, or the specified trigger", &trgCmdEnableRecord_g},
     END_f,
 };
 
+const utlCmdEntryT flushTable_f[] = {
+    {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
+     "FLUSH LOG", &logCmdFlushRecord_g},
+    END_f,
+};
+
 const utlCmdEntryT purgeTable_f[] = {
+    {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
+     "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, TRIGGER_f, "Erase the trigger facility configuration",
      trgCmdPurge},
     END_f,
@@ -152,6 +173,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f,
      "Set up release, GUI and patch information for use on restart", &installSetRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f, "Change IP module settings", nullptr},
+    {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
+     "Modify an output definition, filter, reception entry or UTC offset", &logCmdSetRecord_g},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
      nullptr},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
@@ -208,6 +231,8 @@ const utlCmdEntryT showTable_f[] = {
      fileShowFlashCmd},
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER, INSTALL_f, "Display the system install information",
      installShowCmd},
+    {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
+     "Display log messages, counters, output, queues, receive or status", &logShowRecord_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,
      "Display Non-Volatile Storage file system information", fileShowNvsCmd},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
@@ -263,7 +288,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\004FINGER", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, FINGER_f,
      "Send a finger query to the finger server on the specified host", nullptr},
     {"\003FLUSH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, LOG_f,
-     "Force the queue of log messages to be processed and emptied", emptyTable_f},
+     "Force the queue of log messages to be processed and emptied", flushTable_f},
     {"\001HELP", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER, SYSTEM_f, "Display online help for the command line interface",
      helpCmd},
     {"\003LOAD", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, LOADER_f,

@@ -91,3 +91,8 @@ extern const utlKeywordT logZoneTable_g[];
 // The module keywords of MODULE values, valued by module id; SHOW CONFIG
 // DYNAMIC names its modules through it too.
 extern const utlKeywordT logModuleTable_g[];
+
+// The Log module's GUI page (its module table slot): request 1..11 writes
+// that request's objects of module 57 and gives 1; any other request
+// writes nothing and gives 0.
+uint32_t logGuiPageDispatch(uint8_t request);

@@ -666,3 +666,149 @@ inline constexpr uint32_t logStoreSlotOffset(uint32_t slot)
 void logStoreRamDropOldest(logStoreT *store);
 // The stores as the router log protocol reaches them (logRouterStoreOpsSet).
 extern const logRouterStoreOpsT logStoreRouterOps_g;
+
+// ---------------------------------------------------------------------------
+// SHOW LOG and its displays: logcmd_show*.cpp.
+// ---------------------------------------------------------------------------
+
+// How a zone is written: in the status and detail views (DEFAULT followed
+// by " = " and the log's offset, NONE "Not set", an offset signed and its
+// name in parentheses) or in the definition table (NONE "-", a named
+// offset its name). TRUE when the text fitted size bytes.
+inline constexpr uint32_t LOG_ZONE_TEXT_VIEW = 1;
+inline constexpr uint32_t LOG_ZONE_TEXT_TABLE = 2;
+bool logZoneText(int32_t zone, uint32_t form, char *text, uint32_t size);
+// Reads a zone value: a name of logZoneTable_g, or an optional sign and h,
+// hh, hh:mm or hh:mm:ss (hours to 23, minutes and seconds to 59). TRUE
+// with the offset in seconds (or a sentinel) out; FALSE for anything else.
+bool logZoneParse(const char *text, int32_t *zone);
+
+// The condition parameters of SHOW LOG in the order their identifiers run.
+inline constexpr uint32_t LOG_SHOW_COND_DATE = 0;
+inline constexpr uint32_t LOG_SHOW_COND_TIME = 1;
+inline constexpr uint32_t LOG_SHOW_COND_MODULE = 2;
+inline constexpr uint32_t LOG_SHOW_COND_TYPE = 3;
+inline constexpr uint32_t LOG_SHOW_COND_SUBTYPE = 4;
+inline constexpr uint32_t LOG_SHOW_COND_SEVERITY = 5;
+inline constexpr uint32_t LOG_SHOW_COND_FILE = 6;
+inline constexpr uint32_t LOG_SHOW_COND_SOURCELINE = 7;
+inline constexpr uint32_t LOG_SHOW_COND_REFERENCE = 8;
+inline constexpr uint32_t LOG_SHOW_COND_DEVICE = 9;
+inline constexpr uint32_t LOG_SHOW_COND_MSGTEXT = 10;
+inline constexpr uint32_t LOG_SHOW_COND_ORIGIN = 11;
+inline constexpr uint32_t LOG_SHOW_COND_MASK = 12;
+inline constexpr uint32_t LOG_SHOW_COND_COUNT = 13;
+// Room for a condition value as typed (MSGTEXT's 83 characters, operator
+// and contains mark).
+inline constexpr uint32_t LOG_SHOW_VALUE_SIZE = 96;
+// Puts condition `condition` with its typed value (operator first: "!",
+// "<", ">", "%" for contains) into the filter. The type must be in the
+// filter before a subtype. 1 done, 0 after printing the refusal to handle.
+uint32_t logShowConditionParse(uint32_t handle, uint32_t condition, const char *text, logFilterT *filter);
+
+// What SHOW LOG asks of the messages display.
+struct logShowMessagesT {
+    uint32_t number;     // the definition whose store is read
+    uint32_t format;     // LOG_FORMAT_*
+    int32_t zone;        // the display zone
+    uint32_t tail;       // 0: from the oldest; else the count of newest shown
+    uint32_t reverse;    // newest first
+    uint32_t filtered;   // the filter holds conditions
+    logFilterT filter;
+};
+// The messages display; 292 when nothing matched. 1 when a record was shown.
+uint32_t logShowMessages(uint32_t handle, const logShowMessagesT *show);
+// The status, counter and queue displays.
+void logShowStatus(uint32_t handle);
+void logShowCounters(uint32_t handle);
+void logShowQueue(uint32_t handle);
+// The definition table (number 0, not full), every definition in detail
+// (number 0, full), or definition number in detail with all its filters
+// (full) or only filter `filter` (not 0). 1 shown; 0 after printing 261 or 268.
+uint32_t logShowOutputs(uint32_t handle, uint32_t number, uint32_t full, uint32_t filter);
+// The short name of a definition number: "PE", "TE" or its digits.
+void logOutputShortName(uint32_t number, char *text, uint32_t size);
+// The display name of a destination type ("MEMORY", "SYSLOG", ...).
+const char *logDestinationName(uint32_t type);
+// The reception table, or only the entry of address (one not 0; 0 is ANY).
+// 1 shown; 0 after printing 287.
+uint32_t logShowReceive(uint32_t handle, uint32_t one, uint32_t address);
+
+// ---------------------------------------------------------------------------
+// The web GUI's log pages: logcmd_gui*.cpp. The page only reads the log.
+// ---------------------------------------------------------------------------
+
+// Records a long list writes between its yields to other threads.
+inline constexpr uint32_t LOG_GUI_YIELD_RECORDS = 50;
+
+// Field writers of the open GUI object: a number of width bytes (1, 2 or
+// 4), a boolean, an IPv4 address, a text with its length (no NUL), and a
+// password as the displays show it (masked; empty when none).
+void logGuiNumber(uint32_t field, uint32_t value, uint32_t width);
+void logGuiFlag(uint32_t field, uint32_t value);
+void logGuiAddress(uint32_t field, uint32_t address);
+void logGuiText(uint32_t field, const char *text);
+void logGuiPassword(uint32_t field, const char *password);
+
+// The display name of a destination type ("***" for none or unknown), and
+// field 122, the destination detail of a definition (none for type 0).
+const char *logGuiDestinationName(uint32_t type);
+void logGuiDestinationDetail(const logOutputDefT *definition);
+
+// Objects of kind 6 (one per number 1..22) and kind 7 (one per filter).
+void logGuiDefinitions();
+void logGuiFilters();
+// Objects of kinds 9 and 11 (the records of TEMPORARY or PERMANENT in
+// full, newest first) and of kind 10 (TEMPORARY's texts, oldest first).
+void logGuiRecordsFull(uint32_t number, uint32_t kind);
+void logGuiRecordTexts();
+
+// ---------------------------------------------------------------------------
+// The terminal output on an asyn port and the mail output
+// (logosysl_asyn*.cpp, logosysl_mail*.cpp), and the ROUTER definitions'
+// join to the router log protocol.
+// ---------------------------------------------------------------------------
+
+// ASYN delivery: attaches the port when needed, writes the held records
+// oldest first, then the record in the definition's format and zone. A
+// record that cannot be written is held in the definition's store (and an
+// unattachable port asks for the LOG_WORK_ASYN retry). 1 written.
+uint32_t logAsynOutput(uint32_t number, logOutputDefT *definition, const logRecordT *record);
+// Attaches an enabled ASYN definition's port with the Log module as owner;
+// an autobauding port is set to 9600 8N1. 1 attached, 0 refused.
+uint32_t logAsynAttach(uint32_t number, const logOutputDefT *definition);
+// Detaches the port of definition number: 1, or 0 when none is attached.
+uint32_t logAsynDetach(uint32_t number);
+// The port definition number holds: 1 with *port set, 0 when none.
+uint32_t logAsynAttachedPortGet(uint32_t number, uint32_t *port);
+// FLUSH of an ASYN definition: attaches it when needed and writes its held
+// records. 1 when none is left held.
+uint32_t logAsynFlush(uint32_t number, logOutputDefT *definition);
+// The main loop's LOG_WORK_ASYN step: every enabled ASYN definition still
+// unattached is attached and flushed.
+void logAsynRetry();
+// Before an ASYN definition goes: its port is detached.
+void logAsynRelease(uint32_t number, logOutputDefT *definition);
+
+// EMAIL delivery: renders the record into the definition's open batch; the
+// batch closes at MESSAGES records or at once on a record above the
+// maximum queue severity, and waits for LOG_WORK_MAIL. 1 taken.
+uint32_t logMailOutput(uint32_t number, logOutputDefT *definition, const logRecordT *record);
+// FLUSH of an EMAIL definition: its open batch closes now. 1, or 0 for a
+// bad number.
+uint32_t logMailFlush(uint32_t number);
+// The main loop's LOG_WORK_MAIL step: each waiting batch goes to the
+// mailer as "Log messages" to its definition's "to"; one whose definition
+// is gone is freed unsent.
+void logMailSend();
+// Before an EMAIL definition goes: its open and waiting batches are freed
+// unsent.
+void logMailRelease(uint32_t number, logOutputDefT *definition);
+// Batches waiting for the mailer, and the records in number's open batch.
+uint32_t logMailWaitingCountGet();
+uint32_t logMailOpenCountGet(uint32_t number);
+
+// Gives the router log protocol the current settings of ROUTER definition
+// number (server, password, queueing); creating or changing a ROUTER
+// definition calls it, and so does each delivery and FLUSH. 1 joined.
+uint32_t logOutputRouterJoin(uint32_t number, const logOutputDefT *definition);

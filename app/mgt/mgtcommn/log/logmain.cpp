@@ -8,8 +8,10 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "logcmd.h"
 #include "logint.h"
 #include "sys.h"
+#include "sys_event.h"
 #include "utldate.h"
 #include "utlsprint.h"
 
@@ -223,7 +225,11 @@ void logGenerationInit()
 void logModuleInit()
 {
     logWork_g = 0;
+    logMessagesInstall();
     logGenerationInit();
     logRingClear();
     logOutputsInit();
+    // The kernel's events reach the log as System module records; a unit
+    // whose event server does not answer yet simply has none.
+    sysEventSubscribe();
 }

@@ -53,16 +53,17 @@ void syslogWork_f()
     logSyslogTransmit();
 }
 
-// The asyn retry and mail steps arrive with their outputs; until then
-// their requests are only cleared.
+// Asyn ports that could not be attached when a record came are tried
+// again; the mail step clears its own bit.
 void asynWork_f()
 {
     logWork_g = logWork_g & (~LOG_WORK_ASYN);
+    logAsynRetry();
 }
 
 void mailWork_f()
 {
-    logWork_g = logWork_g & (~LOG_WORK_MAIL);
+    logMailSend();
 }
 
 struct workT {

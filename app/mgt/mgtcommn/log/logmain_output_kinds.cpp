@@ -1,8 +1,10 @@
 // What each destination type does with a record its filters took, with a
 // FLUSH, and before its definition goes. MEMORY and NVS keep records in the
-// definition's store; syslog queues a datagram; the other outputs that send
-// records off the unit (asyn terminal, router log protocol, mail) come with
-// their own code.
+// definition's store; syslog queues a datagram; the asyn terminal and the
+// mail batches have their own code, and ROUTER hands records to the router
+// log protocol.
+#include <cstring>
+
 #include "logint.h"
 
 namespace {
@@ -42,28 +44,51 @@ uint32_t syslogDeliver_f(uint32_t, logOutputDefT *definition, const logRecordT *
                           definition->facility);
 }
 
-// The asyn terminal, router log protocol and mail outputs arrive with
-// their outputs; until then their definitions are held and take no record,
-// and a FLUSH of them has nothing to send.
-uint32_t awaitingDeliver_f(uint32_t, logOutputDefT *, const logRecordT *)
+// A ROUTER definition is joined afresh before its records go, so that the
+// protocol always sends with the definition's present settings.
+uint32_t routerDeliver_f(uint32_t number, logOutputDefT *definition, const logRecordT *record)
 {
-    return 0;
+    return logOutputRouterJoin(number, definition) != 0 ? logRouterOutput(number, record) : 0;
 }
 
-uint32_t awaitingFlush_f(uint32_t, logOutputDefT *)
+uint32_t routerFlush_f(uint32_t number, logOutputDefT *definition)
 {
-    return 1;
+    return logOutputRouterJoin(number, definition) != 0 ? logRouterFlush(number) : 0;
+}
+
+void routerRelease_f(uint32_t number, logOutputDefT *)
+{
+    logRouterRemove(number);
+}
+
+uint32_t mailFlush_f(uint32_t number, logOutputDefT *)
+{
+    return logMailFlush(number);
 }
 
 }  // namespace
+
+uint32_t logOutputRouterJoin(uint32_t number, const logOutputDefT *definition)
+{
+    if (definition == nullptr || definition->type != LOG_DEST_ROUTER)
+        return 0;
+    logRouterDefT joined{};
+    joined.server = definition->server;
+    std::memcpy(joined.password, definition->password, sizeof joined.password);
+    joined.password[LOG_PASSWORD_SIZE - 1] = '\0';
+    joined.queueOnly = definition->queueOnly;
+    joined.messages = definition->messages;
+    joined.maxQueueSeverity = definition->maxQueueSeverity;
+    return logRouterDefine(number, &joined);
+}
 
 const logOutputKindT logOutputKinds_g[LOG_DEST_TYPES] = {
     /* none   */ {nothingDeliver_f, nothingFlush_f, nullptr},
     /* MEMORY */ {storeDeliver_f, storeFlush_f, nullptr},
     /* FLASH  */ {nothingDeliver_f, nothingFlush_f, nullptr},
     /* NVS    */ {nvsDeliver_f, nothingFlush_f, nullptr},
-    /* ASYN   */ {awaitingDeliver_f, awaitingFlush_f, nullptr},
+    /* ASYN   */ {logAsynOutput, logAsynFlush, logAsynRelease},
     /* SYSLOG */ {syslogDeliver_f, nothingFlush_f, nullptr},
-    /* ROUTER */ {awaitingDeliver_f, awaitingFlush_f, nullptr},
-    /* EMAIL  */ {awaitingDeliver_f, awaitingFlush_f, nullptr},
+    /* ROUTER */ {routerDeliver_f, routerFlush_f, routerRelease_f},
+    /* EMAIL  */ {logMailOutput, mailFlush_f, logMailRelease},
 };
