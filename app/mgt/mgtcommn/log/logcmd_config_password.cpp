@@ -10,7 +10,7 @@
 
 #include "logcmd.h"
 #include "shim_nvs.h"
-#include "sys.h"
+#include "os_random.h"
 #include "utlmd5.h"
 
 namespace {
@@ -32,18 +32,21 @@ nvsBlockT keyBlock_f()
     return nvsBlockT{LOG_STORE_BLOCK_ID, LOG_KEY_INSTANCE, KEY_SIZE, NVS_CREATOR_LOG, {}, 0};
 }
 
-// The unit's key: read from NVS, else made and written there.
-const std::array<uint8_t, KEY_SIZE> &keyGet_f()
+// The unit's key: read from NVS, else made and written there; nullptr when
+// no key can be had.
+const uint8_t *keyGet_f()
 {
     if (keyKnown_f)
-        return key_f;
+        return key_f.data();
     nvsBlockT block = keyBlock_f();
     if (logStoreNvsPresent() && nvsBlockRead(&block, key_f.data(), KEY_SIZE) == NVS_OK) {
         keyKnown_f = true;
-        return key_f;
+        return key_f.data();
     }
-    for (uint8_t &byte : key_f)
-        byte = static_cast<uint8_t>(sysRandomGet(255));
+    // The key is a secret: it comes from the unit's strong generator, and
+    // a unit that cannot give one seals nothing.
+    if (!OsRandomBytes(key_f.data(), KEY_SIZE))
+        return nullptr;
     if (logStoreNvsPresent()) {
         block = keyBlock_f();
         if (nvsBlockCreate(&block, NVS_CREATE_NEW) == NVS_OK) {
@@ -52,15 +55,16 @@ const std::array<uint8_t, KEY_SIZE> &keyGet_f()
         }
     }
     keyKnown_f = true;
-    return key_f;
+    return key_f.data();
 }
 
-// MD5 of key, nonce and the extra bytes.
+// MD5 of key, nonce and the extra bytes. The caller has made sure the key
+// exists (keyGet_f).
 void digest_f(const uint8_t *nonce, const uint8_t *extra, uint32_t extraLength, uint8_t (&out)[UTL_MD5_DIGEST_SIZE])
 {
     utlMd5CtxT md5;
     utlMd5Init(&md5);
-    utlMd5Update(&md5, keyGet_f().data(), KEY_SIZE);
+    utlMd5Update(&md5, key_f.data(), KEY_SIZE);
     utlMd5Update(&md5, nonce, NONCE_SIZE);
     utlMd5Update(&md5, extra, extraLength);
     utlMd5Final(out, &md5);
@@ -103,11 +107,11 @@ bool logCmdPasswordSeal(const char *clear, char *sealed, uint32_t size)
 {
     const uint32_t length = static_cast<uint32_t>(strnlen(clear, PASSWORD_MAX + 1));
     const uint32_t bytes = NONCE_SIZE + length + TAG_SIZE;
-    if (length > PASSWORD_MAX || size < PREFIX_LENGTH + 2 * bytes + 1)
+    if (length > PASSWORD_MAX || size < PREFIX_LENGTH + 2 * bytes + 1 || keyGet_f() == nullptr)
         return false;
     uint8_t raw[NONCE_SIZE + PASSWORD_MAX + TAG_SIZE];
-    for (uint32_t i = 0; i < NONCE_SIZE; ++i)
-        raw[i] = static_cast<uint8_t>(sysRandomGet(255));
+    if (!OsRandomBytes(raw, NONCE_SIZE))
+        return false;
     std::memcpy(raw + NONCE_SIZE, clear, length);
     streamApply_f(raw, raw + NONCE_SIZE, length);
     tagMake_f(raw, raw + NONCE_SIZE, length, raw + NONCE_SIZE + length);
@@ -132,7 +136,8 @@ bool logCmdPasswordOpen(const char *text, uint32_t length, char *clear, uint32_t
         return true;
     }
     const uint32_t digits = length - PREFIX_LENGTH;
-    if (digits % 2 != 0 || digits / 2 <= NONCE_SIZE + TAG_SIZE || digits / 2 > NONCE_SIZE + PASSWORD_MAX + TAG_SIZE)
+    if (keyGet_f() == nullptr || digits % 2 != 0 || digits / 2 <= NONCE_SIZE + TAG_SIZE ||
+        digits / 2 > NONCE_SIZE + PASSWORD_MAX + TAG_SIZE)
         return false;
     const uint32_t bytes = digits / 2;
     uint8_t raw[NONCE_SIZE + PASSWORD_MAX + TAG_SIZE];
