@@ -160,3 +160,44 @@ private:
     int labelWidth_;
     std::map<std::string, double> times_;
 };
+
+// Prints as usual and keeps each run's time per iteration; PrintRatios then
+// gives, for each pair, the measured run's time over its reference's (a
+// pair whose runs did not both run is left out).
+class BenchPairRatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct ratioT {
+        const char *label;
+        const char *measured;
+        const char *reference;
+    };
+
+    BenchPairRatioReporter(const char *title, std::vector<ratioT> ratios)
+        : title_(title), ratios_(std::move(ratios))
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    void PrintRatios() const
+    {
+        std::printf("\n%-36s %8s\n", title_, "ratio");
+        for (const ratioT &ratio : ratios_) {
+            const auto measured = times_.find(ratio.measured);
+            const auto reference = times_.find(ratio.reference);
+            if (measured != times_.end() && reference != times_.end() && reference->second > 0)
+                std::printf("%-36s %8.2f\n", ratio.label, measured->second / reference->second);
+        }
+    }
+
+private:
+    const char *title_;
+    std::vector<ratioT> ratios_;
+    std::map<std::string, double> times_;
+};
