@@ -25,6 +25,7 @@ struct boardKeyT {
 
 constexpr boardKeyT boardKeys_f[] = {
     {"pll_ratio", &boardDescriptionT::pllRatio, UINT32_MAX},
+    {"main_board_type", &boardDescriptionT::mainBoardType, UINT32_MAX},
     {"module_bays", &boardDescriptionT::moduleBays, BOARD_MODULE_BAYS},
 };
 

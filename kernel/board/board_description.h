@@ -49,6 +49,7 @@ struct boardSerialT {
 // skipped. Every field keeps its default when its key is absent.
 struct boardDescriptionT {
     uint32_t pllRatio = 8;       // "pll_ratio": platform clock / 33.333 MHz
+    uint32_t mainBoardType = 255;  // "main_board_type": which board the models play
     BOOL rebootAllowed = TRUE;   // "reboot": "allow" or "refuse" (a reboot request fails)
     uint32_t moduleBays = 0;     // "module_bays": the expansion-module bays wired, 0 to 2
     boardSerialT serial;         // "serial"

@@ -37,7 +37,7 @@ void boardModelStart_f()
     const BOOL described = BoardDescriptionRead(&board, &reason);
     if (!described)
         board = boardDescriptionT{};
-    const boardModelConfigT config{board.pllRatio};
+    const boardModelConfigT config{board.pllRatio, board.mainBoardType};
     UTL_ASSERT_TRUE(BoardModelInitialise(&config));
     // The serial ports' far ends, as the launcher hands them over.
     const BOOL serialAttached = BoardSerialEndpointsAttach(board.serial);

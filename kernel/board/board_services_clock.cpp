@@ -22,7 +22,6 @@ constexpr uint32_t delayLargeCount_f = 0x20000;
 constexpr uint32_t delaySleepFrom_f = 1000;
 
 std::atomic<uint32_t> platformClock_f{0};
-thread_local uint64_t virtualMicroseconds_f = 0;
 
 // Time-base ticks per microsecond x 256 for a platform clock: fixed values
 // for the 266 MHz and 333 MHz classes, else clock / 31,250.
@@ -90,7 +89,7 @@ void BoardDelayMicroseconds(uint32_t count)
     const uint64_t ticks = BoardDelayTicksGet(clockHz, count);
     const uint64_t microseconds = ticks * 1000000 * timeBaseDivider_f / clockHz;
     if (microseconds < delaySleepFrom_f) {
-        virtualMicroseconds_f += microseconds;
+        BoardModelVirtualMicrosecondsAdvance(microseconds);
         return;
     }
     OsSleepMicroseconds(static_cast<uint32_t>(std::min<uint64_t>(microseconds, UINT32_MAX)));
@@ -98,5 +97,5 @@ void BoardDelayMicroseconds(uint32_t count)
 
 uint64_t BoardVirtualMicrosecondsGet()
 {
-    return virtualMicroseconds_f;
+    return BoardModelVirtualMicrosecondsGet();
 }

@@ -48,3 +48,15 @@ BOOL EnvmonServerMonitorStateSet(uint32_t id, uint32_t state);
 void EnvmonServerStatusReport(const envmonEventT *event);
 // Tells the read-state subscribers: 0 reads began to fail, 1 they succeed.
 void EnvmonServerReadStateReport(uint32_t value);
+
+// ---------------------------------------------------------------- module hooks
+
+// The module hooks: the bay poll calls `inserted` with the bay index (0 for
+// bay 1, 1 for bay 2) before it creates a bay's monitors and `removed` after
+// it destroyed them; a null hook is skipped. The unit discovery service
+// installs them once its start-up is done.
+using envmonModuleHookT = void (*)(uint32_t bay);
+void EnvmonModuleHooksSet(envmonModuleHookT inserted, envmonModuleHookT removed);
+// Runs the installed hook for a bay (nothing when none is installed).
+void EnvmonModuleInsertedHookRun(uint32_t bay);
+void EnvmonModuleRemovedHookRun(uint32_t bay);

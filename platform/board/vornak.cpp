@@ -473,15 +473,39 @@ serveT CommandModule(vornakLauncherT *launcher, const vornakCommandT &command,
     return serveT::Continue;
 }
 
+// The board hardware's commands, by their word.
+serveT CommandHardware(vornakLauncherT *launcher, const vornakCommandT &command,
+                       std::string *reply)
+{
+    using serveFunctionT = std::string (*)(const std::string &, boardPageT *, const std::string &);
+    struct hardwareCommandT {
+        const char *word;
+        serveFunctionT serve;
+    };
+    static constexpr hardwareCommandT commands[] = {
+        {"bay", VornakControlBayServe},   {"pprom", VornakControlPpromServe},
+        {"i2c", VornakControlI2cServe},   {"pld", VornakControlPldServe},
+        {"trace", VornakControlTraceServe},
+    };
+    for (const hardwareCommandT &entry : commands) {
+        if (command.word == entry.word) {
+            *reply = entry.serve(launcher->boardDirectory, launcher->unit.page, command.argument);
+            return serveT::Continue;
+        }
+    }
+    *reply = VornakControlError("unknown command");
+    return serveT::Continue;
+}
+
 // Indexed by vornakCommandKindT.
 constexpr commandHandlerT commandHandlers_f[] = {
     CommandStatus,  CommandReset,     CommandPowerCycle, CommandPowerOff,
     CommandBootKey, CommandFlashFail, CommandFlashOk,    CommandExportNvs,
     CommandCardInsert, CommandCardRemove, CommandCardWriteProtect, CommandBootSelect,
     CommandSerialBreak, CommandSerialInput, CommandSerialRing, CommandSerialLines,
-    CommandSerialPeerSpeed, CommandModule, CommandModule};
+    CommandSerialPeerSpeed, CommandModule, CommandModule, CommandHardware};
 static_assert(std::size(commandHandlers_f) ==
-              static_cast<size_t>(vornakCommandKindT::ModulePull) + 1);
+              static_cast<size_t>(vornakCommandKindT::Hardware) + 1);
 
 // Serves every waiting control command; whether the launcher goes on.
 serveT ControlServe(vornakLauncherT *launcher, int control)

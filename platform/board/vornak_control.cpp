@@ -56,6 +56,12 @@ constexpr commandNameT commandNames_f[] = {
     {"uart1", vornakCommandKindT::SerialBreak},
     // So are the module bays'.
     {"module", vornakCommandKindT::ModuleInsert},
+    // The board hardware's commands are served from their argument.
+    {"bay", vornakCommandKindT::Hardware},
+    {"pprom", vornakCommandKindT::Hardware},
+    {"i2c", vornakCommandKindT::Hardware},
+    {"pld", vornakCommandKindT::Hardware},
+    {"trace", vornakCommandKindT::Hardware},
 };
 
 bool AddressMake(const std::string &directory, sockaddr_un *address, std::string *error)
@@ -206,6 +212,10 @@ const char *CommandParse(const std::string &line, vornakCommandT *command)
             return VornakControlSerialParse(word == "uart0" ? 0 : 1, argument, command);
         case vornakCommandKindT::ModuleInsert:
             return VornakControlModuleParse(argument, command);
+        case vornakCommandKindT::Hardware:
+            command->word = word;
+            command->argument = argument;
+            return nullptr;
         default:
             return argument.empty() ? nullptr : ERROR_ARGUMENT;
         }

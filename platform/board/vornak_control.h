@@ -37,6 +37,7 @@ enum class vornakCommandKindT {
     SerialPeerSpeed,   // uart0|uart1 peer-speed N
     ModuleInsert,      // module insert BAY TYPE SERIAL [REVISION]
     ModulePull,        // module pull BAY
+    Hardware,          // bay|pprom|i2c|pld|trace ...: board hardware (below)
 };
 
 struct vornakCommandT {
@@ -56,6 +57,8 @@ struct vornakCommandT {
     uint16_t typeCode = 0;      // module insert: the board type code
     uint16_t revision = 0;      // module insert: the revision
     std::string serial;         // module insert: the serial number
+    std::string word;           // hardware: the command word
+    std::string argument;       // hardware: what follows it
 };
 
 // Makes the listening socket in the directory (non-blocking, close-on-exec);
@@ -96,6 +99,26 @@ const char *VornakControlModuleParse(const std::string &argument, vornakCommandT
 // module (insert) or an empty one (pull).
 std::string VornakControlModuleServe(const std::string &directory, boardPageT *page,
                                      const vornakCommandT &command);
+
+// The board hardware's commands, each served on the board-state page (and
+// the board directory's files) from its argument, what follows the word;
+// each answers its reply line, an error when the argument is not its own:
+//   bay psu1|psu2 insert type=N [serial=S] | remove
+//   bay vub-left|vub-right insert type=N [serial=S] [ready-after=Nms] | remove
+//   pprom ...                     the identity memories' faults
+//   i2c nack dev=NAME count=N | i2c busy on|off
+//   pld read ADDR
+//   trace resets
+std::string VornakControlBayServe(const std::string &directory, boardPageT *page,
+                                  const std::string &argument);
+std::string VornakControlPpromServe(const std::string &directory, boardPageT *page,
+                                    const std::string &argument);
+std::string VornakControlI2cServe(const std::string &directory, boardPageT *page,
+                                  const std::string &argument);
+std::string VornakControlPldServe(const std::string &directory, boardPageT *page,
+                                  const std::string &argument);
+std::string VornakControlTraceServe(const std::string &directory, boardPageT *page,
+                                    const std::string &argument);
 
 // The replies: {"error":text}, {"ok":command}, and the unit's status
 // (with the flash faults, the card slot and the module bays' modules the

@@ -80,6 +80,18 @@ i2cStatusT I2cIfaceTraceEnable(uint32_t on);
 // Has the driver print its trace for the output handle.
 i2cStatusT I2cIfaceTraceDump(uint32_t outputHandle);
 
+// A bus route as the unit information service's I2C device records carry
+// it: entries of I2C_ROUTE_ENTRY_SIZE bytes (word 0 the switch identifier,
+// word 1 the On value, word 2 the Off value, word 5 the register's logical
+// index, a name from byte 28), ended by an entry whose first word is 0.
+inline constexpr uint32_t I2C_ROUTE_ENTRY_SIZE = 80;
+// Copies the entries of the first route list, then those of the second,
+// into output, then the end entry; limit is the number of entries output
+// holds, the end entry included. FALSE when limit entries were filled
+// before the end: the last one is then the end entry.
+BOOL I2cDevicePathMerge(const uint8_t *first, const uint8_t *second, uint8_t *output,
+                        uint32_t limit);
+
 // The test facility's "I2C" module: runs the named test (without regard to
 // case; NULL texts read as empty) with its arguments. The output goes to
 // handle 16 when context[0] is not 0, else to the handle in context[1].

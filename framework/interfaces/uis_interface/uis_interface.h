@@ -398,6 +398,13 @@ inline constexpr uint32_t UIS_MODULE_TYPE_LAST = 280;
 const char *UisBoardTypeNameGet(uint32_t boardType);
 const char *UisBoardClassNameGet(uint32_t boardClass);
 const char *UisModuleTypeNameGet(uint32_t boardType);
+// The board class of a board type (13 main board, 19 power supply, 12
+// expansion module and the others of the type table); 0 when the interface
+// is not initialised or the type lies outside 201 to 280.
+inline constexpr uint32_t UIS_BOARD_CLASS_EXPANSION_MODULE = 12;
+inline constexpr uint32_t UIS_BOARD_CLASS_MAIN = 13;
+inline constexpr uint32_t UIS_BOARD_CLASS_POWER_SUPPLY = 19;
+uint32_t UisBoardClassGet(uint32_t boardType);
 
 // Reads the fields out of a record; the texts always end inside their fields.
 void UisBoardFieldsDecode(const uisBoardRecordT *record, uisBoardFieldsT *fields);

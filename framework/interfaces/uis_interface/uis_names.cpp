@@ -77,3 +77,33 @@ const char *UisModuleTypeNameGet(uint32_t boardType)
         return nullptr;
     return moduleNames_f[boardType - UIS_MODULE_TYPE_FIRST + 1].data();
 }
+
+namespace {
+
+// The board classes of the types 201 to 280, as ranges; types in none of
+// them have class 0.
+struct boardClassRangeT {
+    uint16_t first;
+    uint16_t last;
+    uint8_t boardClass;
+};
+
+constexpr boardClassRangeT boardClassRanges_f[] = {
+    {201, 204, 13}, {205, 205, 7},   {210, 210, 17}, {212, 214, 19}, {215, 216, 15},
+    {217, 237, 13}, {238, 238, 18},  {239, 239, 12}, {240, 242, 13}, {243, 246, 12},
+    {251, 252, 18}, {253, 254, 19},  {255, 255, 13}, {263, 264, 19}, {265, 267, 12},
+    {270, 271, 13}, {272, 274, 12},  {278, 278, 13}, {279, 279, 12}, {280, 280, 13},
+};
+
+}  // namespace
+
+uint32_t UisBoardClassGet(uint32_t boardType)
+{
+    if (!uisInitialised_g)
+        return 0;
+    for (const boardClassRangeT &range : boardClassRanges_f) {
+        if (boardType >= range.first && boardType <= range.last)
+            return range.boardClass;
+    }
+    return 0;
+}

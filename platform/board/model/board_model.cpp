@@ -1,9 +1,21 @@
 // The board model's start: the board-state page, the time base and every
 // core device model.
+#include <atomic>
 #include <mutex>
 
 #include "board_model_int.h"
 #include "board_page.h"
+
+namespace {
+
+std::atomic<uint32_t> mainBoardType_f{255};
+
+}  // namespace
+
+uint32_t BoardModelMainBoardTypeGet()
+{
+    return mainBoardType_f.load();
+}
 
 BOOL BoardModelInitialise(const boardModelConfigT *config)
 {
@@ -14,6 +26,7 @@ BOOL BoardModelInitialise(const boardModelConfigT *config)
     std::lock_guard guard(lock);
     if (initialised)
         return TRUE;
+    mainBoardType_f.store(config->mainBoardType);
     const uint32_t timeBaseHz = boardModelPlatformClockOf(config->pllRatio) / 8;
     BoardPageAttach()->timeBaseHz.store(timeBaseHz);
     boardModelTimeBaseStart(timeBaseHz);

@@ -69,12 +69,15 @@ inline constexpr uint32_t BOARD_RAM_LAST = 0x1FFFFFFF;
 
 // What the device models take from the board description.
 struct boardModelConfigT {
-    uint32_t pllRatio;  // platform clock / 33.333 MHz
+    uint32_t pllRatio;       // platform clock / 33.333 MHz
+    uint32_t mainBoardType = 255;  // the main board's type (board_model_layout.h)
 };
 
 // Attaches the board-state page and maps the core models with config.
 // The first call does the work; later calls change nothing and answer TRUE.
 BOOL BoardModelInitialise(const boardModelConfigT *config);
+// The main board's type the models play (255 until initialised).
+uint32_t BoardModelMainBoardTypeGet();
 
 // ---------------------------------------------------------------- the bus
 
@@ -144,6 +147,18 @@ constexpr uint32_t BoardWatchdogSelectorOf(uint32_t tcr)
 {
     return ((tcr & BOARD_TCR_WP_MASK) >> 30) | (((tcr & BOARD_TCR_WPEXT_MASK) >> 17) << 2);
 }
+
+// ---------------------------------------------------------------- model time
+
+// The calling thread's virtual microsecond clock: short busy-wait delays of
+// the board services advance it instead of sleeping, so bit-timed device
+// models (the 1-Wire line) see the delays a driver made.
+void BoardModelVirtualMicrosecondsAdvance(uint64_t microseconds);
+uint64_t BoardModelVirtualMicrosecondsGet();
+// The time a device model measures the calling thread's accesses in: the
+// host's monotonic clock in microseconds plus the thread's virtual clock,
+// so both slept and busy-waited delays count.
+uint64_t BoardModelMicrosecondsNow();
 
 // ---------------------------------------------------------------- model controls
 

@@ -47,6 +47,21 @@ inline constexpr uint32_t BOARD_PAGE_MODULE_ID_SERIAL = 4;
 inline constexpr uint32_t BOARD_PAGE_MODULE_SERIAL_MAX =
     BOARD_PAGE_MODULE_ID_SIZE - BOARD_PAGE_MODULE_ID_SERIAL - 1;
 
+// The board logic's byte registers (board_model_pld.h): the register file
+// keeps them here, so the launcher can read them (`boardctl pld read`); a
+// reset of the board clears them. The writes to the reset registers are
+// kept in a ring with their model time for `boardctl trace resets`.
+inline constexpr uint32_t BOARD_PAGE_PLD_REGISTERS = 256;
+inline constexpr uint32_t BOARD_PAGE_RESET_TRACE = 48;
+
+// The power-supply bays (`boardctl bay psu1|psu2 ...`): a supply's identity
+// is its PPROM file (board_model_onewire.h); its lines (BOARD_PLD_PSU_*
+// bits of one bay) are here.
+inline constexpr uint32_t BOARD_PAGE_PSU_BAYS = 2;
+
+// Room for the I2C device name a fault names, terminator included.
+inline constexpr uint32_t BOARD_PAGE_I2C_DEVICE_NAME_MAX = 64;
+
 // The serial ports' descriptors a kernel inherits from the launcher, each
 // named by its variable as a decimal number: port 0 is the console pty's
 // slave (the kernel's standard input), port 1 the master of the launcher's
@@ -101,6 +116,19 @@ struct boardPageModuleIdT {
     char serial[BOARD_PAGE_MODULE_SERIAL_MAX + 1];
 };
 
+// One write to a reset register: model time, register address and value.
+struct boardPageRegisterWriteT {
+    std::atomic<uint64_t> microseconds;
+    std::atomic<uint32_t> address;
+    std::atomic<uint32_t> value;
+};
+
+// One power-supply bay: a supply is in it, and its status lines.
+struct boardPagePsuT {
+    std::atomic<uint32_t> present;
+    std::atomic<uint32_t> lines;
+};
+
 // Which flash operation a fault applies to.
 enum class boardPageFlashOpT { Erase, Program };
 
@@ -139,6 +167,22 @@ struct boardPageT {
     boardPageSerialT serial[BOARD_PAGE_SERIAL_PORTS];
     std::atomic<uint32_t> serialChanges;
     boardPageModuleT modules[BOARD_PAGE_MODULE_BAYS];
+    // How long a module takes, once powered, buffers on and out of reset,
+    // to report ready (`bay vub-left insert ... ready-after=N`), per bay in
+    // milliseconds; kept across resets.
+    std::atomic<uint32_t> moduleReadyAfterMs[BOARD_PAGE_MODULE_BAYS];
+    boardPagePsuT psu[BOARD_PAGE_PSU_BAYS];
+    // The board logic's registers and the reset registers' write trace
+    // (the ring's next slot is resetTraceWrites % BOARD_PAGE_RESET_TRACE).
+    std::atomic<uint8_t> pld[BOARD_PAGE_PLD_REGISTERS];
+    boardPageRegisterWriteT resetTrace[BOARD_PAGE_RESET_TRACE];
+    std::atomic<uint32_t> resetTraceWrites;
+    // I2C faults (`boardctl i2c ...`): the named device leaves its next
+    // i2cNackCount addressings unacknowledged; the bus reads busy while
+    // i2cBusBusy is 1. The name is written before the count moves.
+    char i2cNackDevice[BOARD_PAGE_I2C_DEVICE_NAME_MAX];
+    std::atomic<uint32_t> i2cNackCount;
+    std::atomic<uint32_t> i2cBusBusy;
 };
 static_assert(sizeof(boardPageT) <= BOARD_PAGE_SIZE);
 static_assert(std::atomic<uint8_t>::is_always_lock_free &&
