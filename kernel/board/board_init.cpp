@@ -7,6 +7,7 @@
 #include "board_model_flash.h"
 #include "board_model_module.h"
 #include "board_model_nvs.h"
+#include "board_model_pld.h"
 #include "board_model_sd.h"
 #include "board_model_spi.h"
 #include "board_serial.h"
@@ -41,6 +42,7 @@ void boardModelStart_f()
     UTL_ASSERT_TRUE(BoardModelInitialise(&config));
     // The serial ports' far ends, as the launcher hands them over.
     const BOOL serialAttached = BoardSerialEndpointsAttach(board.serial);
+    UTL_ASSERT_TRUE(BoardModelPldAttach());
     // The expansion-module bays the description wires; the others read empty.
     const BOOL baysAttached = BoardModelModuleBaysAttach(board.moduleBays);
     if (!described)
@@ -98,7 +100,7 @@ void BoardInitialise()
     // The boot-loader console device is registered when the UART service's
     // component is created, before any kernel-space text is written.
     // Here the PCI controllers are set up and vectors 0x28 and 0x29 attached.
-    // Here the I2C controllers are set up.
+    UTL_ASSERT_TRUE(I2cDevicesRegister(2));
     // Here the environment monitor's early hardware set-up runs.
     picVectorsClear_f();
     UTL_ASSERT_TRUE(BoardWatchdogInterruptStart());

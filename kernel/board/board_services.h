@@ -225,6 +225,19 @@ BOOL BoardAppInterruptStateGet(uint32_t index, uint32_t *vector, BOOL *enabled);
 // vector is masked until the application enables it again.
 void BoardAppInterruptRaise(uint32_t vector);
 
+// ---------------------------------------------------------------- I2C controller devices
+
+// The event code an I2C controller's device raises when its engine has a
+// finished transaction to complete on the service thread.
+inline constexpr uint32_t BOARD_I2C_DEVICE_EVENT = 3;
+
+// Registers the OS I/O devices "i2cIODevice_0" .. "i2cIODevice_<count - 1>"
+// (board initialisation); FALSE when one cannot be registered.
+BOOL I2cDevicesRegister(uint32_t count);
+// Raises BOARD_I2C_DEVICE_EVENT on device `index` (from interrupt level);
+// FALSE for a device not registered or an event that could not be queued.
+BOOL BoardI2cDeviceEventRaise(uint32_t index);
+
 // ---------------------------------------------------------------- regions and PCI devices
 
 inline constexpr uint32_t BOARD_PCI_DEVICE_COUNT = 2;

@@ -185,7 +185,3 @@ uint32_t I2cHwTransactionStart(uint32_t address, i2cControllerT *controller, uin
                                uint32_t writeLength, uintptr_t context, uint8_t *readBuffer,
                                uint8_t *writeData, i2cHwCompletionT completion,
                                uintptr_t secondContext);
-
-// Registers the OS I/O devices "i2cIODevice_0" .. "i2cIODevice_<count - 1>"
-// (board initialisation); FALSE when one cannot be registered.
-BOOL I2cDevicesRegister(uint32_t count);

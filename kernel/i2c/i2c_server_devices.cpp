@@ -1,108 +1,109 @@
-// The simulated I2C devices of the board directory's "i2c.txt" (the line
-// format is in i2c_server.h) and the bytes written to them since the
-// service started.
-#include <array>
+// The board's I2C devices, from the unit information service's records of
+// class 11 (big-endian words): name at 28, controller index at 88, 7-bit
+// bus address at 148, and from 152 the bus route, entries of 80 bytes up to
+// the first whose word 0 is 0 (or the record's end): word 0 the switch
+// identifier, word 1 the On value, word 2 the Off value, word 5 the
+// register driver's logical index, a name at byte 28 of the entry. A
+// device's logical index is its record's instance.
+#include <cstring>
 #include <map>
-#include <sstream>
-#include <string>
-#include <vector>
 
-#include "board_text.h"
 #include "i2c_server_int.h"
-#include "utl_number.h"
+#include "uis_interface.h"
+#include "utl_wire.h"
 
 namespace {
 
-constexpr uint32_t memorySize_f = 256;
-constexpr char busyWord_f[] = "busy";
+constexpr uint32_t nameOffset_f = 28;
+constexpr uint32_t nameSizeMax_f = 50;  // with its terminator
+constexpr uint32_t controllerOffset_f = 88;
+constexpr uint32_t addressOffset_f = 148;
+constexpr uint32_t routeOffset_f = 152;
+constexpr uint32_t addressMax_f = 0x7F;
 
-constexpr uint32_t statusSuccess_f = 0;
-constexpr uint32_t statusNoDevice_f = 2;
-constexpr uint32_t statusBusy_f = 4;
+constexpr uint32_t stepSwitch_f = 0;
+constexpr uint32_t stepOn_f = 4;
+constexpr uint32_t stepOff_f = 8;
+constexpr uint32_t stepRegister_f = 20;
+constexpr uint32_t stepName_f = 28;
 
-struct deviceFileT {
-    uint32_t index;
-    BOOL busy;
-    std::array<uint8_t, memorySize_f> memory;
-};
+// Keyed by logical index; touched only by the service's thread.
+std::map<uint32_t, i2cDeviceT> devices_f;
 
-// What the service keeps of a device: its address pointer and the bytes
-// written to it, which hide the file's.
-struct deviceStateT {
-    uint8_t pointer = 0;
-    std::array<BOOL, memorySize_f> written{};
-    std::array<uint8_t, memorySize_f> bytes{};
-};
-
-// Touched only by the service's thread.
-std::map<uint32_t, deviceStateT> states_f;
-
-BOOL memoryParse_f(const std::string &digits, std::array<uint8_t, memorySize_f> *memory)
+std::string textAt(const uint8_t *bytes, uint32_t room)
 {
-    uint32_t count = 0;
-    return UtlHexToBytes(digits.c_str(), static_cast<uint32_t>(digits.size()), memory->data(),
-                         memorySize_f, &count);
+    const char *text = reinterpret_cast<const char *>(bytes);
+    const uint32_t limit = room < nameSizeMax_f - 1 ? room : nameSizeMax_f - 1;
+    return {text, strnlen(text, limit)};
 }
 
-// Adds the line's device to the list; a line that does not read is
-// skipped.
-const char *lineTake_f(const char *line, void *devices)
+BusRoutingSpec routeTake(const uint8_t *record, uint32_t length)
 {
-    std::istringstream fields(line);
-    std::string field;
-    deviceFileT device{};
-    if (!(fields >> field) || !UtlDecimalToU32(field.c_str(), &device.index))
-        return nullptr;
-    while (fields >> field) {
-        if (field == busyWord_f)
-            device.busy = TRUE;
-        else if (!memoryParse_f(field, &device.memory))
-            return nullptr;
+    BusRoutingSpec route;
+    for (uint32_t at = routeOffset_f; at + I2C_ROUTE_ENTRY_SIZE <= length;
+         at += I2C_ROUTE_ENTRY_SIZE) {
+        const uint8_t *entry = record + at;
+        i2cRouteStepT step;
+        step.switchId = UtlWireGetU32(entry + stepSwitch_f);
+        if (step.switchId == 0)
+            break;
+        step.on = UtlWireGetU32(entry + stepOn_f);
+        step.off = UtlWireGetU32(entry + stepOff_f);
+        step.registerIndex = UtlWireGetU32(entry + stepRegister_f);
+        step.name = textAt(entry + stepName_f, I2C_ROUTE_ENTRY_SIZE - stepName_f);
+        route.push_back(std::move(step));
     }
-    static_cast<std::vector<deviceFileT> *>(devices)->push_back(device);
-    return nullptr;
+    return route;
 }
 
-// The first line of the file that describes the device.
-BOOL deviceFind_f(uint32_t index, deviceFileT *device)
+// Reads the record of an instance and creates its device.
+BOOL deviceLoad(uint32_t instance)
 {
-    static boardTextT file_f;
-    static std::vector<deviceFileT> devices_f;
-    if (BoardTextRefresh(I2C_DEVICES_FILE, &file_f)) {
-        devices_f.clear();
-        BoardTextLinesEach(I2C_DEVICES_FILE, &file_f, lineTake_f, &devices_f, nullptr);
-    }
-    for (const deviceFileT &candidate : devices_f)
-        if (candidate.index == index) {
-            *device = candidate;
-            return TRUE;
-        }
-    return FALSE;
+    uint32_t length = 0;
+    if (UisComptSizeGet(I2C_CLASS_DEVICE, instance, &length) != UIS_STATUS_SUCCESS ||
+        length < routeOffset_f || length > UIS_COMPONENT_RECORD_MAX)
+        return FALSE;
+    std::vector<uint8_t> record(length);
+    if (UisComptGetConfig(I2C_CLASS_DEVICE, instance, record.data(), length) !=
+        UIS_STATUS_SUCCESS)
+        return FALSE;
+    return I2cDeviceCreate(instance, record.data(), length);
 }
 
 }  // namespace
 
-uint32_t I2cDeviceTransfer(uint32_t index, const uint8_t *writeData, uint32_t writeLength,
-                           uint32_t readLength, uint8_t *readData, uint32_t *readCount)
+BOOL I2cDeviceCreate(uint32_t index, const uint8_t *record, uint32_t length)
 {
-    *readCount = 0;
-    deviceFileT device{};
-    if (!deviceFind_f(index, &device))
-        return statusNoDevice_f;
-    if (device.busy)
-        return statusBusy_f;
-    deviceStateT &state = states_f[index];
-    for (uint32_t at = 0; at < writeLength; ++at) {
-        if (at == 0) {
-            state.pointer = writeData[0];
+    if (length < routeOffset_f || devices_f.contains(index))
+        return FALSE;
+    i2cDeviceT device;
+    device.index = index;
+    device.name = textAt(record + nameOffset_f, length - nameOffset_f);
+    device.controller = UtlWireGetU32(record + controllerOffset_f);
+    device.address = UtlWireGetU32(record + addressOffset_f);
+    if (device.address > addressMax_f)
+        return FALSE;
+    device.route = routeTake(record, length);
+    devices_f.emplace(index, std::move(device));
+    return TRUE;
+}
+
+const i2cDeviceT *I2cDeviceFind(uint32_t index)
+{
+    const auto found = devices_f.find(index);
+    return found == devices_f.end() ? nullptr : &found->second;
+}
+
+void I2cDevicesDiscovered(uint32_t componentClass, uint32_t kind, void *)
+{
+    if (componentClass != I2C_CLASS_DEVICE || kind != UIS_NOTIFY_ADDED)
+        return;
+    uint32_t instance = UIS_INSTANCE_NONE;
+    while (UisInfoLengthGet(I2C_CLASS_DEVICE, instance, &instance) == UIS_STATUS_SUCCESS) {
+        if (!UisComptValueIs(I2C_CLASS_DEVICE, instance, UIS_STATE_ADDED))
             continue;
-        }
-        state.written[state.pointer] = TRUE;
-        state.bytes[state.pointer++] = writeData[at];
+        if (!deviceLoad(instance) ||
+            UisOp38(I2C_CLASS_DEVICE, instance, UIS_STATE_LOADED) != UIS_STATUS_SUCCESS)
+            return;
     }
-    for (uint32_t at = 0; at < readLength; ++at, ++state.pointer)
-        readData[at] = state.written[state.pointer] ? state.bytes[state.pointer]
-                                                    : device.memory[state.pointer];
-    *readCount = readLength;
-    return statusSuccess_f;
 }

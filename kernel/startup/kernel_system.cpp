@@ -5,6 +5,7 @@
 // starts the application. The main thread then watches the AddressSpaces it
 // started, reports the end of one, and serves its own framework events.
 #include "board_model.h"
+#include "board_onewire.h"
 #include "board_services.h"
 #include "char_session.h"
 #include "file_server.h"
@@ -99,6 +100,8 @@ void KernelSystemMain()
     UTL_ASSERT_OS(OsBootAddressSpaceStart(KERNEL_THREAD_MONITOR_ENTRY, &started.threadMonitor));
     SvrIfaceInitialise();
     UTL_ASSERT_TRUE(SvrInitialise(KERNEL_THREAD_COUNT));
+    // The 1-Wire line's timing, before the unit discovery service reads a PPROM.
+    OneWireTimingDefaultsSet();
     ServicesCreate();
     // The file server starts the storage drivers and the file systems on
     // its own thread, before it serves anything.

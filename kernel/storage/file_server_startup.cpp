@@ -10,6 +10,7 @@
 #include "event_interface.h"
 #include "file_server_maint_int.h"
 #include "os.h"
+#include "register_interface.h"
 #include "spi.h"
 #include "svr_sw_watchdog.h"
 #include "time_interface.h"
@@ -151,16 +152,28 @@ BOOL SpiSend(uint32_t controller, const uint8_t *buffer, uint32_t count)
     return SpiControllerWrite(controller, buffer, count) == SPI_OK ? TRUE : FALSE;
 }
 
+// The board registers beside the card slot (its lines), by logical index
+// through the register driver. The driver's threads are all created before
+// the file systems start, so the first use only waits for it to publish.
+BOOL RegisterRead(uint32_t index, uint32_t *value)
+{
+    RegisterDriverInitialise();
+    return RegisterIfaceRead(index, 0, value) == REGISTER_STATUS_SUCCESS ? TRUE : FALSE;
+}
+
+BOOL RegisterWrite(uint32_t index, uint32_t value)
+{
+    RegisterDriverInitialise();
+    return RegisterIfaceWrite(index, 0, value) == REGISTER_STATUS_SUCCESS ? TRUE : FALSE;
+}
+
 // The kit's prompts and console input stay silent and no key is ever
-// pressed. The board registers beside the card slot are read through the
-// register driver, which does not serve requests here yet: a request
-// nobody answers would block this thread, so those callbacks stay missing
-// and the card reads as absent.
+// pressed.
 const fsPortTableT filePortTable_f = {
-    FS_PORT_TABLE_BYTES, nullptr,     nullptr,      ConsolePuts, ElapsedMs,    MemoryAlloc,
-    MemoryFree,          DateTimeGet, WatchdogKick, Print,       AssertFailed, DelayUs,
-    nullptr,             nullptr,     nullptr,      SpiClockSet, SpiSelect,    SpiDeselect,
-    SpiReceive,          SpiSend,     PrintToBuffer,
+    FS_PORT_TABLE_BYTES, nullptr,      nullptr,       ConsolePuts, ElapsedMs,    MemoryAlloc,
+    MemoryFree,          DateTimeGet,  WatchdogKick,  Print,       AssertFailed, DelayUs,
+    nullptr,             RegisterRead, RegisterWrite, SpiClockSet, SpiSelect,    SpiDeselect,
+    SpiReceive,          SpiSend,      PrintToBuffer,
 };
 
 // ---------------------------------------------------------------- records

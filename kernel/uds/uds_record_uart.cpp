@@ -20,6 +20,7 @@
 //        speeds of the serial interface's speed indexes (75 to 512000
 //        bit/s), each configured when the board description offers it.
 #include <algorithm>
+#include <cstring>
 
 #include "board_model.h"
 #include "uds_server_int.h"
@@ -27,6 +28,10 @@
 
 namespace {
 
+constexpr uint32_t uartLength_f = 0;
+constexpr uint32_t uartInstance_f = 8;
+constexpr uint32_t uartClass_f = 12;
+constexpr uint32_t uartName_f = 28;
 constexpr uint32_t uartNameEnd_f = 68;
 constexpr uint32_t uartChannelType_f = 68;
 constexpr uint32_t uartChannel_f = 72;
@@ -77,8 +82,12 @@ void UdsRecordUartBuild(uint32_t channel, const boardSerialT &serial, udsUartRec
 {
     uint8_t *at = record->data();
     const uint32_t port = std::min(channel, UDS_UART_PORTS - 1);
-    UdsRecordComponentStart(at, UDS_UART_RECORD_SIZE, UDS_CLASS_UART, port, uartNames_f[port],
-                            uartNameEnd_f);
+    record->fill(0);
+    UtlWirePutU32(at + uartLength_f, UDS_UART_RECORD_SIZE);
+    UtlWirePutU32(at + uartInstance_f, port);
+    UtlWirePutU32(at + uartClass_f, UDS_CLASS_UART);
+    static_assert(sizeof "UART_LIDX_0" <= uartNameEnd_f - uartName_f);
+    std::memcpy(at + uartName_f, uartNames_f[port], std::strlen(uartNames_f[port]));
     const boardSerialPortT &wiring = serial.ports[port];
     UtlWirePutU32(at + uartChannelType_f, channelTypeDuart_f);
     UtlWirePutU32(at + uartChannel_f, port);

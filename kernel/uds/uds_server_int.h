@@ -1,31 +1,29 @@
-// Internals of the unit discovery service shared by its files: the board
-// description it reads, the record builder and the start-up that records
-// the main board.
+// Internals of the unit discovery service shared by its files: the record
+// builders, the board configurations, the bay checks and the start-up.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "board_description.h"
+#include "board_pprom.h"
 #include "uds_server.h"
+#include "uds_template.h"
 #include "utl_types.h"
+#include "utl_wire.h"
 
 inline constexpr char UDS_COMPONENT_NAME[] = "UdsServer";
 inline constexpr uint32_t UDS_COMPONENT_VERSION = 1;
 // The one primitive of "UdsServer": tells a client the service is up.
 inline constexpr uint16_t UDS_PRIM_SERVICE_UP = 1;
 
-// ---------------------------------------------------------------- board description
-
 // ---------------------------------------------------------------- records
 
 inline constexpr uint32_t UDS_UNIT_RECORD_MAIN_SIZE = 300;
 inline constexpr uint32_t UDS_BAY_RECORD_SIZE = 492;
 inline constexpr uint32_t UDS_MAIN_BOARD_BAY_COUNT = 4;
-inline constexpr uint32_t UDS_BOARD_CLASS_NONE = 0;
-inline constexpr uint32_t UDS_BOARD_CLASS_MAIN = 13;
 inline constexpr uint32_t UDS_BAY_KIND_MODULE = 12;
 inline constexpr uint32_t UDS_BAY_KIND_PSU = 19;
 inline constexpr uint32_t UDS_BAY_SIDE_LEFT = 0;
@@ -39,38 +37,9 @@ inline constexpr uint32_t UDS_UNIT_STATE_FAILED = 4;
 inline constexpr uint32_t UDS_MAIN_BOARD_ID = 0;
 // The largest memory size in megabytes whose byte count fits a u32.
 inline constexpr uint32_t UDS_MEMORY_MB_MAX = 4095;
-
-using udsUnitRecordT = std::array<uint8_t, UDS_UNIT_RECORD_MAIN_SIZE>;
-using udsBayRecordT = std::array<uint8_t, UDS_BAY_RECORD_SIZE>;
-
-// The main board's storage components: the NVS (class 2) and the flash
-// (class 3), one each at instance 0. Their records carry the storage
-// drivers' configuration records at UDS_COMPONENT_CONFIG_OFFSET.
-inline constexpr uint32_t UDS_CLASS_NVS = 2;
-inline constexpr uint32_t UDS_CLASS_FLASH = 3;
-inline constexpr uint32_t UDS_NVS_RECORD_SIZE = 100;
-inline constexpr uint32_t UDS_FLASH_RECORD_SIZE = 156;
-inline constexpr uint32_t UDS_COMPONENT_CONFIG_OFFSET = 80;
-using udsNvsRecordT = std::array<uint8_t, UDS_NVS_RECORD_SIZE>;
-using udsFlashRecordT = std::array<uint8_t, UDS_FLASH_RECORD_SIZE>;
-
-// The SD card slot's components, one each at instance 0: the card slot
-// (class 4, "CARD_LIDX_SDCARD_SLOT", its class word telling an SD slot),
-// the SD card (class 6, "SDCARD_LIDX_MAIN": the sub-records of its four
-// slot registers and its SPI controller, and the card driver's
-// configuration record) and the SPI controller (class 9,
-// "SPICTL_LIDX_MAIN": the communications processor's SPI).
-inline constexpr uint32_t UDS_CLASS_CARD_SLOT = 4;
-inline constexpr uint32_t UDS_CLASS_SD_CARD = 6;
-inline constexpr uint32_t UDS_CLASS_SPI_CONTROLLER = 9;
-inline constexpr uint32_t UDS_CARD_SLOT_RECORD_SIZE = 80;
-inline constexpr uint32_t UDS_SD_CARD_RECORD_SIZE = 456;
-inline constexpr uint32_t UDS_SPI_CONTROLLER_RECORD_SIZE = 108;
-// The class word of a card slot that holds an SD card.
-inline constexpr uint32_t UDS_CARD_SLOT_KIND_SD = 6;
-using udsCardSlotRecordT = std::array<uint8_t, UDS_CARD_SLOT_RECORD_SIZE>;
-using udsSdCardRecordT = std::array<uint8_t, UDS_SD_CARD_RECORD_SIZE>;
-using udsSpiControllerRecordT = std::array<uint8_t, UDS_SPI_CONTROLLER_RECORD_SIZE>;
+// The register classes: logical (15) and physical (16).
+inline constexpr uint32_t UDS_CLASS_LOGICAL_REGISTER = 15;
+inline constexpr uint32_t UDS_CLASS_PHYSICAL_REGISTER = 16;
 
 // The serial ports (class 12), "UART_LIDX_0" and "UART_LIDX_1" at instances
 // 0 and 1: the dual UART's channels 0 and 1 as the UART service and its
@@ -88,132 +57,192 @@ void UdsRecordUartBuild(uint32_t channel, const boardSerialT &serial, udsUartRec
 // reads as no byte or as one that depends on timing.
 uint8_t UdsUartSignatureGet(uint32_t speed, uint32_t huntSpeed);
 
-// The register components of the wired expansion-module bays: physical
-// registers (class 16, all board-logic bytes) "PHYREG_LIDX_MODULE_STATUS",
-// "PHYREG_LIDX_MODULE_CONTROL" and each wired bay's "PHYREG_LIDX_MODULE_ID_n",
-// and per bay seven logical registers (class 15) "REG_LOG_LIDX_L_VUB_..."
-// (bay 1) or "REG_LOG_LIDX_R_VUB_..." (bay 2) in bay-record order (see
-// bayIndices). Instances count from 0 in each class; a logical register's
-// instance is its logical index.
-inline constexpr uint32_t UDS_CLASS_LOGICAL_REGISTER = 15;
-inline constexpr uint32_t UDS_CLASS_PHYSICAL_REGISTER = 16;
-inline constexpr uint32_t UDS_LOGICAL_REGISTER_RECORD_SIZE = 168;
-inline constexpr uint32_t UDS_PHYSICAL_REGISTER_RECORD_SIZE = 164;
-inline constexpr uint32_t UDS_MODULE_BAYS_MAX = 2;
-inline constexpr uint32_t UDS_BAY_LOGICAL_REGISTERS = 7;
-inline constexpr uint32_t UDS_PHYSICAL_REGISTERS_MAX = 2 + UDS_MODULE_BAYS_MAX;
-inline constexpr uint32_t UDS_LOGICAL_REGISTERS_MAX =
-    UDS_BAY_LOGICAL_REGISTERS * UDS_MODULE_BAYS_MAX;
-using udsLogicalRegisterRecordT = std::array<uint8_t, UDS_LOGICAL_REGISTER_RECORD_SIZE>;
-using udsPhysicalRegisterRecordT = std::array<uint8_t, UDS_PHYSICAL_REGISTER_RECORD_SIZE>;
+// ---------------------------------------------------------------- configuration
 
-struct udsRegisterRecordsT {
-    std::array<udsPhysicalRegisterRecordT, UDS_PHYSICAL_REGISTERS_MAX> physical;
-    uint32_t physicalCount;
-    std::array<udsLogicalRegisterRecordT, UDS_LOGICAL_REGISTERS_MAX> logical;
-    uint32_t logicalCount;
-    // Per module bay (left, right): its logical indices in bay-record order
-    // (in, power, ready, reset, hot-swap buffer enable, identity enable,
-    // identity data), UDS_NONE for an unwired bay.
-    std::array<std::array<uint32_t, UDS_BAY_LOGICAL_REGISTERS>, UDS_MODULE_BAYS_MAX> bayIndices;
+// Unit records: 300 bytes for a main board, 284 for a board in a bay; the
+// personality record from byte 8.
+inline constexpr uint32_t UDS_UNIT_RECORD_BAY_SIZE = 284;
+inline constexpr uint32_t UDS_UNIT_PERSONALITY_OFFSET = 8;
+// The nesting the service allows for configurations and for
+// deconfigurations, each.
+inline constexpr uint32_t UDS_NESTING_MAX = 4;
+// Module variants: the first accepted by a type-255 main board's bays.
+inline constexpr uint32_t UDS_VARIANT_FIRST = 1;
+inline constexpr uint32_t UDS_VARIANT_SECOND = 2;
+inline constexpr uint32_t UDS_MAIN_TYPE_FIRST_VARIANT = 255;
+
+// Words of a bay record.
+enum : uint32_t {
+    UDS_BAY_WORD_LENGTH = 0,
+    UDS_BAY_WORD_BOARD_ID = 2,
+    UDS_BAY_WORD_SIDE = 4,
+    UDS_BAY_WORD_NAME = 6,
+    UDS_BAY_WORD_KIND = 15,
+    UDS_BAY_WORD_MAIN_TYPE = 25,
+    UDS_BAY_WORD_MODULE_PPROM = 27,
+    UDS_BAY_WORD_CURRENT_ID = 28,
+    UDS_BAY_WORD_CURRENT_TYPE = 29,
+    UDS_BAY_WORD_BEFORE_ID = 30,
+    UDS_BAY_WORD_BEFORE_TYPE = 31,
+    UDS_BAY_WORD_PSU_SELECT = 32,
+    UDS_BAY_WORD_PSU_FAN_FAIL = 33,
+    UDS_BAY_WORD_PSU_POWER_GOOD = 34,
+    UDS_BAY_WORD_PSU_OVER_TEMP = 35,
+    UDS_BAY_WORD_MODULE_PCI = 33,
+    UDS_BAY_WORD_MODULE_I2C_SLOW = 34,
+    UDS_BAY_WORD_MODULE_I2C_FAST = 35,
+    UDS_BAY_WORD_MODULE_IN = 36,
+    UDS_BAY_WORD_MODULE_POWER = 37,
+    UDS_BAY_WORD_MODULE_READY = 38,
+    UDS_BAY_WORD_MODULE_BUFFERS = 39,
+    UDS_BAY_WORD_MODULE_RESET = 40,
+    UDS_BAY_WORD_MODULE_LANES = 41,
+    UDS_BAY_WORD_MODULE_VARIANT = 42,
 };
+// The bay name's field: words 6 to 14.
+inline constexpr uint32_t UDS_BAY_NAME_SIZE = (UDS_BAY_WORD_KIND - UDS_BAY_WORD_NAME) * 4;
+// A module bay's two route lists (selected by word 22 of a module's I2C
+// device template): two 80-byte route entries each, the last the end entry.
+inline constexpr uint32_t UDS_BAY_ROUTES_FIRST_OFFSET = 172;
+inline constexpr uint32_t UDS_BAY_ROUTES_SECOND_OFFSET = 332;
+inline constexpr uint32_t UDS_BAY_ROUTE_ENTRIES = 2;
 
-// Builds the register components of `moduleBays` wired bays (bay 1, then
-// bay 2; more than two counts as two, 0 gives none).
-void UdsRecordRegistersBuild(uint32_t moduleBays, udsRegisterRecordsT *records);
-// Writes a module bay's logical-index words from the first one on; the
-// words after them keep "no component".
-void UdsRecordBayModuleIndicesSet(const std::array<uint32_t, UDS_BAY_LOGICAL_REGISTERS> &indices,
-                                  udsBayRecordT *record);
+using udsBytesT = std::vector<uint8_t>;
 
-// Starts a component record: zeroes its `length` bytes and writes the
-// length, the instance, the class and the name (cut to end before
-// `nameEnd`, NUL included).
-void UdsRecordComponentStart(uint8_t *record, uint32_t length, uint32_t componentClass,
-                             uint32_t instance, const char *name, uint32_t nameEnd);
+inline uint32_t UdsWordGet(const udsBytesT &record, uint32_t word)
+{
+    return (word + 1) * 4 <= record.size() ? UtlWireGetU32(record.data() + word * 4) : UDS_NONE;
+}
+inline void UdsWordPut(udsBytesT *record, uint32_t word, uint32_t value)
+{
+    if ((word + 1) * 4 <= record->size())
+        UtlWirePutU32(record->data() + word * 4, value);
+}
+// The bay's name text, cut at the end of its field.
+std::string UdsBayNameGet(const udsBytesT &bayRecord);
 
-// The fields of a main board's unit record; the personality carries the
-// board type only until the personality is read from the hardware database.
-struct udsMainBoardT {
+// A board being configured: the id handed out to it, its type and class,
+// and where it sits. A main board names its predecessor (none at
+// start-up); a board in a bay names the board whose bay holds it and the
+// bay. The personality is the one read from the board (a main board's is
+// read during its configuration).
+struct udsBoardT {
     uint32_t boardId;
     uint32_t type;
     uint32_t boardClass;
-    uint32_t previousId;    // UDS_NONE at start-up
-    uint32_t previousType;
-    uint32_t bayCount;
-    uint32_t timeBaseHz;    // platform clock / 8
-    uint32_t memoryBytes;
+    uint32_t holderId;   // main board: previous board id
+    uint32_t bay;        // main board: previous board type
+    boardPersonalityRecordT personality;
 };
 
-// A main board's bay as its template gives it.
-struct udsBayTemplateT {
-    uint32_t side;
-    uint32_t kind;
-    const char *name;
+// A board type's operations; a missing configure operation makes the type
+// unsupported (its board is recorded failed), a missing deconfigure
+// operation removes the board's components and unit record.
+using udsConfigureT = BOOL (*)(const udsBoardT &board);
+using udsDeconfigureT = BOOL (*)(uint32_t boardId);
+struct udsBoardOperationsT {
+    udsConfigureT configure;
+    udsDeconfigureT deconfigure;
 };
+inline constexpr uint32_t UDS_BOARD_TYPE_FIRST = 201;
+inline constexpr uint32_t UDS_BOARD_TYPE_LAST = 280;
+// The operations of a type (none for a type outside 201 to 280).
+udsBoardOperationsT UdsBoardOperationsGet(uint32_t type);
+// Replaces the operations of a type of 201 to 280 and returns the old ones
+// (how a test stands in for a board kind).
+udsBoardOperationsT UdsBoardOperationsExchange(uint32_t type, udsBoardOperationsT operations);
 
-// The bay templates of a main board, bays 0 to 3: the two power-supply bays,
-// then the two expansion-module bays, left before right.
-extern const std::array<udsBayTemplateT, UDS_MAIN_BOARD_BAY_COUNT> udsBayTemplates_g;
+// Forgets every board, instance counter and nesting level (start-up).
+void UdsConfigurationReset();
+// Configures a board of `type` and `boardClass` held in `bay` of board
+// `holderId` (a main board: previous id and type): hands out the next
+// board id into *boardId (UDS_NONE when refused), runs the type's configure
+// operation and, when it succeeded, sends the "added" notifications; a type
+// without one is recorded unsupported with state 4. FALSE when refused
+// (more than UDS_NESTING_MAX nested) or not configured.
+BOOL UdsBoardConfigure(uint32_t type, uint32_t boardClass, uint32_t holderId, uint32_t bay,
+                       const boardPersonalityRecordT &personality, uint32_t *boardId);
+// Removes board `boardId` of `type` with the type's deconfigure operation
+// and sends the "removed" notifications. FALSE when refused (nesting) or
+// the removal failed.
+BOOL UdsBoardDeconfigure(uint32_t boardId, uint32_t type);
+// The default removal: the board's components, then its unit record.
+BOOL UdsBoardRemove(uint32_t boardId);
 
-// Writes the 300-byte unit record of a main board (all of it).
-void UdsRecordUnitBuild(const udsMainBoardT &board, udsUnitRecordT *record);
-// Writes a bay record from its template for the board `boardId` of type
-// `mainBoardType`: empty (no board now or before), every logical-index word
-// "no component".
-void UdsRecordBayBuild(const udsBayTemplateT &bay, uint32_t boardId, uint32_t mainBoardType,
-                       udsBayRecordT *record);
+// Records the components of a template set for board `boardId`: each
+// record gets the next free instance of its class, its references are
+// resolved (the board's own components first, then those of `parentId`,
+// UDS_NONE for none), class-20 records get `variant` as their
+// class-specific word, and a board in a module bay (`bayRecord` of kind
+// 12; empty otherwise) has ".<side>" appended to its names. FALSE when any
+// record was refused or mismatched; the others are recorded all the same.
+BOOL UdsBoardComponentsConfigure(uint32_t boardId, uint32_t parentId, const udsBytesT &bayRecord,
+                                 const udsTemplateSetT &set, uint32_t variant);
+// Removes the components recorded for a board: FALSE when one was refused.
+BOOL UdsBoardComponentsRemove(uint32_t boardId);
+// Forgets every board's components and zeroes the instance counters.
+void UdsBoardComponentsReset();
 
-// TRUE for the types the service configures as a main board (255, 270, 271,
-// 280).
-BOOL UdsMainBoardTypeIs(uint32_t type);
-// The time-base frequency in Hz for a PLL ratio: ratio x 33,333,000 / 8 for
-// the ratios the board supports (2, 3, 4, 5, 6, 8, 9, 10, 12, 16), else 0.
-uint32_t UdsTimeBaseFrequencyGet(uint32_t pllRatio);
+// The unit record of a board, 300 bytes for a main board or 284 for a
+// board in a bay: its id, personality, type, class and where it sits.
+udsBytesT UdsUnitRecordBuild(const udsBoardT &board, BOOL mainBoard);
+// Writes a main board's words: 4 bays, the time-base frequency, the
+// memory size and the template's fixed words.
+void UdsUnitMainWordsSet(udsBytesT *unitRecord);
+// Writes the personality into a unit record.
+void UdsUnitPersonalitySet(const boardPersonalityRecordT &personality, udsBytesT *unitRecord);
+// Adds the unit record and sets its state, 2 when `configured`, else 4:
+// TRUE when added and configured.
+BOOL UdsUnitRecordAdd(uint32_t boardId, const udsBytesT &unitRecord, BOOL configured);
+// Records a board of a type without configure operation: state 4.
+void UdsUnsupportedBoardRecord(const udsBoardT &board);
 
-// What the main board's configuration found wrong; each one fails it.
-enum : uint32_t {
-    UDS_FAULT_BOARD_DESCRIPTION = 1u << 0,  // board.json unreadable or invalid
-    UDS_FAULT_BOARD_TYPE = 1u << 1,         // not a main-board type
-    UDS_FAULT_MEMORY = 1u << 2,             // memory size does not fit a u32 in bytes
-    UDS_FAULT_PLL_RATIO = 1u << 3,          // a PLL ratio the board does not support
-};
+// The bay record of a bay: TRUE when read (its length first, then the
+// record).
+BOOL UdsBayRecordRead(uint32_t unit, uint32_t bay, udsBytesT *record);
+// Builds the four bay records of main board `boardId` of `type` (their
+// logical indices looked up by name): FALSE when a lookup failed (the
+// records are built all the same, the missing index UDS_NONE).
+BOOL UdsBayRecordsBuild(uint32_t boardId, uint32_t type, std::vector<udsBytesT> *records);
 
-// The records the start-up adds for the main board, and what went wrong.
-struct udsMainBoardRecordsT {
-    // The components, added for a main board only: the NVS ("NVS_LIDX_MAIN":
-    // 512 KB at 0xFE000000, enabled) and the flash ("FLASH_LIDX_MAIN": 32 MB
-    // at 0xF8000000 on a 16-bit bus, not windowed, areas at the end with
-    // 256 KB reserved and a 128 KB database), then the SD card slot's card
-    // slot, SD card and SPI controller, then the two serial ports.
-    udsNvsRecordT nvs;
-    udsFlashRecordT flash;
-    udsCardSlotRecordT cardSlot;
-    udsSdCardRecordT sdCard;
-    udsSpiControllerRecordT spiController;
-    // The serial ports, by channel: from the description's "serial" section,
-    // or its defaults when the description could not be read.
-    std::array<udsUartRecordT, UDS_UART_PORTS> uarts;
-    // The register components of the wired module bays (a main board only;
-    // none when the description could not be read).
-    udsRegisterRecordsT registers;
-    udsUnitRecordT unit;
-    std::array<udsBayRecordT, UDS_MAIN_BOARD_BAY_COUNT> bays;
-    uint32_t bayCount;  // bays to add: 4, or 0 for a type that is no main board
-    uint32_t faults;    // UDS_FAULT_ bits; the unit is failed when not 0
-};
+// Console output: diagnostic text, through the event service.
+void UdsPrint(const char *format, ...);
+// The logical index of a register by name (class 15): TRUE when found;
+// *index is UDS_NONE otherwise.
+BOOL UdsRegisterFind(const char *name, uint32_t *index);
+// Waits, at most 10 s, until the register driver has loaded every logical
+// and physical register recorded (it loads them when told they were
+// added): TRUE when it has.
+BOOL UdsRegistersLoadedWait();
+// Writes a logical register (0xFFFFFFFF asserts all of its bits, 0
+// releases them): TRUE when written.
+BOOL UdsRegisterWrite(uint32_t index, uint32_t value);
+// Reads a logical register's field (not a held value): TRUE when read.
+BOOL UdsRegisterRead(uint32_t index, uint32_t *value);
 
-// Builds the main board's records from the boot information's values (type
-// = value B, memory = value A in megabytes) and the board description
-// (nullptr when it could not be read).
-void UdsMainBoardRecordsBuild(uint32_t type, uint32_t memoryMb, const boardDescriptionT *board,
-                              udsMainBoardRecordsT *records);
+// The configure operations of the board kinds.
+BOOL UdsMainBoardConfigure(const udsBoardT &board);
+BOOL UdsPsuConfigure(const udsBoardT &board);
+BOOL UdsModuleConfigure1(const udsBoardT &board);
+BOOL UdsModuleConfigure2(const udsBoardT &board);
+BOOL UdsModuleConfigure3(const udsBoardT &board);
+
+// The board event log: a board inserted into a bay that never held one,
+// inserted into a bay that held one before, removed.
+enum class udsBoardEventT { Inserted, SwappedIn, SwappedOut };
+void UdsBoardEventLog(udsBoardEventT event, uint32_t type, const char *serial,
+                      const char *bayName);
+
+// Installs the environment monitor's module hooks.
+void UdsHooksInstall();
 
 // ---------------------------------------------------------------- start-up
 
-// Records the main board in the unit information service and publishes the
-// start-up phases 1, 2 and 3 in that order. Never traps on bad board data:
-// the unit is then recorded failed (state 4) with a console warning, and the
-// phases are published all the same so that the services waiting for them
-// start. TRUE when the main board was configured.
+// Discovers the unit: the main board of the boot information's type, with
+// its components, bays and unit record, and publishes the start-up phases
+// 1, 2 and 3 in that order. A main board that fails its configuration is
+// recorded with state 4 and a console warning, and the phases are
+// published all the same so that the services waiting for them start.
+// TRUE when the main board was configured (the module hooks are then
+// installed).
 BOOL UdsStart();

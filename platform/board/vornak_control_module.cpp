@@ -1,11 +1,13 @@
 // The module bays' commands of the control socket: a user plugs a module
 // with its identity into a bay the board wires, or pulls it. The module
 // goes to the board-state page, where the running kernel's bay model finds
-// it; it stays in its bay across resets.
+// it, with its personality image file, as `bay vub-left|vub-right` plugs
+// one; it stays in its bay across resets.
 #include <string>
 #include <vector>
 
 #include "board_page.h"
+#include "vornak_bay.h"
 #include "vornak_board.h"
 #include "vornak_control.h"
 
@@ -122,13 +124,17 @@ std::string VornakControlModuleServe(const std::string &directory, boardPageT *p
     if (command.kind == vornakCommandKindT::ModulePull) {
         if (!occupied)
             return VornakControlError((BayName(command.bay) + " is empty").c_str());
-        BoardPageModuleRemove(page, command.bay);
+        VornakBayModulePull(directory, page, command.bay);
         return VornakControlDone("module pull");
     }
     if (occupied)
         return VornakControlError((BayName(command.bay) + " holds a module already").c_str());
-    if (!BoardPageModuleInsert(page, command.bay, command.typeCode, command.revision,
-                               command.serial.c_str()))
-        return VornakControlError(ERROR_SERIAL);
+    vornakModuleT module;
+    module.bay = command.bay;
+    module.typeCode = command.typeCode;
+    module.revision = command.revision;
+    module.serial = command.serial;
+    if (!VornakBayModulePlug(directory, page, module, &error))
+        return VornakControlError(error.c_str());
     return VornakControlDone("module insert");
 }

@@ -1,12 +1,111 @@
-// PLACEHOLDER until the pld model lands: replaced by its own command.
+// The board logic's commands of the control socket, read from the
+// board-state page:
+//   pld read ADDR   one byte register of the window (hex with 0x, or decimal)
+//   trace resets    the writes to the reset registers, oldest first
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "board_model_pld.h"
+#include "board_page.h"
 #include "vornak_control.h"
 
-std::string VornakControlPldServe(const std::string &, boardPageT *, const std::string &)
+namespace {
+
+constexpr char ERROR_PLD[] = "pld takes: read ADDR";
+constexpr char ERROR_ADDRESS[] = "ADDR must be a register from 0xFF000001 to 0xFF0000FF";
+constexpr char ERROR_TRACE[] = "trace takes: resets";
+constexpr char READ_PREFIX[] = "read ";
+constexpr char HEX_PREFIX[] = "0x";
+constexpr size_t ADDRESS_DIGITS_MAX = 10;
+
+// "0x" and hex digits, or decimal digits, inside the window.
+bool AddressParse(const std::string &text, uint32_t *address)
 {
-    return VornakControlError("pld: not available on this board yet");
+    const bool hex = text.rfind(HEX_PREFIX, 0) == 0;
+    const std::string digits = hex ? text.substr(2) : text;
+    const char *allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+    if (digits.empty() || digits.size() > ADDRESS_DIGITS_MAX ||
+        digits.find_first_not_of(allowed) != std::string::npos)
+        return false;
+    const unsigned long long value = std::stoull(digits, nullptr, hex ? 16 : 10);
+    if (value < BOARD_PLD_FIRST || value > BOARD_PLD_LAST)
+        return false;
+    *address = static_cast<uint32_t>(value);
+    return true;
 }
 
-std::string VornakControlTraceServe(const std::string &, boardPageT *, const std::string &)
+// The card slot's register from its lines in the page.
+uint8_t CardRegister(const boardPageT *page)
 {
-    return VornakControlError("trace: not available on this board yet");
+    const uint32_t lines = page->cardLines.load();
+    uint32_t value = 0;
+    if ((lines & BOARD_PAGE_CARD_PRESENT) != 0)
+        value |= BOARD_PLD_CARD_PRESENT_BIT;
+    if ((lines & BOARD_PAGE_CARD_WRITE_PROTECT) != 0)
+        value |= BOARD_PLD_CARD_WRITE_PROTECTED_BIT;
+    if ((lines & BOARD_PAGE_CARD_CHANGED) != 0)
+        value |= BOARD_PLD_CARD_CHANGED_BIT;
+    if ((lines & BOARD_PAGE_CARD_CHANGE_RESET) != 0)
+        value |= BOARD_PLD_CARD_CHANGED_RESET_BIT;
+    return static_cast<uint8_t>(value);
+}
+
+// A register as the launcher sees it: the constants, the lines the page
+// drives (the supplies, the card slot), and for the others the byte the
+// kernel's register file last held there (0 after a reset of the board).
+uint8_t RegisterView(const boardPageT *page, uint32_t address)
+{
+    switch (address) {
+    case BOARD_PLD_VERSION_1:
+        return BOARD_PLD_VERSION_1_VALUE;
+    case BOARD_PLD_VERSION_2:
+        return BOARD_PLD_VERSION_2_VALUE;
+    case BOARD_PLD_DIP_SWITCHES:
+        return 0;
+    case BOARD_PLD_PSU_STATUS:
+        return BoardPagePsuStatus(page);
+    case BOARD_PLD_CARD:
+        return CardRegister(page);
+    default:
+        return page->pld[address % BOARD_PAGE_PLD_REGISTERS].load();
+    }
+}
+
+std::string AddressText(uint32_t address)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08" PRIX32, address);
+    return text;
+}
+
+}  // namespace
+
+std::string VornakControlPldServe(const std::string &, boardPageT *page,
+                                  const std::string &argument)
+{
+    if (argument.rfind(READ_PREFIX, 0) != 0)
+        return VornakControlError(ERROR_PLD);
+    uint32_t address = 0;
+    if (!AddressParse(argument.substr(sizeof READ_PREFIX - 1), &address))
+        return VornakControlError(ERROR_ADDRESS);
+    return "{\"address\":\"" + AddressText(address) +
+           "\",\"value\":" + std::to_string(RegisterView(page, address)) + "}";
+}
+
+std::string VornakControlTraceServe(const std::string &, boardPageT *page,
+                                    const std::string &argument)
+{
+    if (argument != "resets")
+        return VornakControlError(ERROR_TRACE);
+    boardPageResetWriteT writes[BOARD_PAGE_RESET_TRACE];
+    const uint32_t count = BoardPageResetTraceGet(page, writes, BOARD_PAGE_RESET_TRACE);
+    std::string reply = "{\"resets\":[";
+    for (uint32_t index = 0; index < count; ++index) {
+        reply += index == 0 ? "{" : ",{";
+        reply += "\"time_us\":" + std::to_string(writes[index].microseconds) +
+                 ",\"address\":\"" + AddressText(writes[index].address) +
+                 "\",\"value\":" + std::to_string(writes[index].value) + "}";
+    }
+    return reply + "]}";
 }

@@ -286,6 +286,88 @@ TEST_F(SystemBoardctlTest, ModuleBaysTakeAndGiveModules)
     std::filesystem::remove_all(board);
 }
 
+// Boards in the bays with their identity memories' files: a supply's
+// 1-Wire PPROM and a module's personality image, written by `bay` and by
+// `module insert` alike and taken away with the board; the board logic's
+// registers and the reset writes read from the launcher; bad requests are
+// refused and change nothing.
+TEST_F(SystemBoardctlTest, BaysRegistersAndTheResetTrace)
+{
+    std::string board = std::filesystem::temp_directory_path().string() + "/board-bay-XXXXXX";
+    ASSERT_NE(mkdtemp(board.data()), nullptr);
+    std::ofstream(board + "/board.json") << "{\"module_bays\": 1}\n";
+    Launch({"QUILLON_BOARD_DIR=" + board});
+    const auto command = [&board](const std::string &line) {
+        std::vector<std::string> words = {"--board", board};
+        std::istringstream split(line);
+        for (std::string word; split >> word;)
+            words.push_back(word);
+        return Boardctl(words).reply;
+    };
+    const std::string pprom = board + "/pprom/";
+
+    EXPECT_EQ(command("pld read 0xFF000001"), "{\"address\":\"0xFF000001\",\"value\":18}\n");
+    EXPECT_EQ(command("pld read 4278190082"), "{\"address\":\"0xFF000002\",\"value\":7}\n");
+    EXPECT_EQ(command("pld read 0xff000050"), "{\"address\":\"0xFF000050\",\"value\":0}\n");
+    EXPECT_EQ(command("bay psu2 insert type=212"), "{\"ok\":\"bay insert\"}\n");
+    EXPECT_EQ(std::filesystem::file_size(pprom + "psu-right.bin"), 136u);
+    EXPECT_EQ(command("pld read 0xFF000050"), "{\"address\":\"0xFF000050\",\"value\":144}\n")
+        << "present and power good in the right bay's lines";
+
+    EXPECT_EQ(command("bay vub-left insert type=265 serial=SN-7 ready-after=200ms"),
+              "{\"ok\":\"bay insert\"}\n");
+    const std::string left = Contents(pprom + "vub-left.bin");
+    EXPECT_EQ(left.size(), 256u);
+    EXPECT_NE(left.find("SN-7"), std::string::npos);
+    EXPECT_NE(Boardctl({"--board", board, "status"}).reply.find(
+                  "{\"bay\":1,\"type\":265,\"revision\":0,\"serial\":\"SN-7\""),
+              std::string::npos);
+    EXPECT_EQ(command("bay vub-left remove"), "{\"ok\":\"bay remove\"}\n");
+    EXPECT_FALSE(std::filesystem::exists(pprom + "vub-left.bin"));
+    EXPECT_EQ(command("module insert 1 265 SN-7"), "{\"ok\":\"module insert\"}\n");
+    EXPECT_EQ(Contents(pprom + "vub-left.bin"), left) << "both ways plug the same module";
+
+    const struct {
+        const char *line;
+        const char *error;
+    } refused[] = {
+        {"bay psu2 insert type=212", "psu2 holds a board already"},
+        {"bay vub-left insert type=265", "vub-left holds a board already"},
+        {"bay psu1 remove", "psu1 is empty"},
+        {"bay vub-right insert type=265", "vub-right is not wired on this board"},
+        {"bay psu1 insert", "type must be a board type code from 1 to 65535"},
+        {"bay psu1 insert type=65536", "type must be a board type code from 1 to 65535"},
+        {"bay psu1 insert type=212 serial=12a", "serial of a supply must be 1 to 14 decimal digits"},
+        {"bay psu3 insert type=212", nullptr},
+        {"bay psu1 insert type=212 ready-after=5ms", nullptr},
+        {"bay psu1 insert type=212 type=213", nullptr},
+        {"bay psu1 pull", nullptr},
+        {"pld read 0xFF000000", "ADDR must be a register from 0xFF000001 to 0xFF0000FF"},
+        {"pld read 0xFF000100", "ADDR must be a register from 0xFF000001 to 0xFF0000FF"},
+        {"pld read 0x1G", "ADDR must be a register from 0xFF000001 to 0xFF0000FF"},
+        {"pld write 0xFF000020", "pld takes: read ADDR"},
+        {"trace writes", "trace takes: resets"},
+    };
+    const std::string bayUsage =
+        "bay takes: psu1|psu2 insert type=N [serial=S], vub-left|vub-right insert type=N "
+        "[serial=S] [ready-after=Nms], BAY remove";
+    for (const auto &c : refused) {
+        const std::string error = c.error != nullptr ? c.error : bayUsage;
+        EXPECT_EQ(command(c.line), "{\"error\":\"" + error + "\"}\n") << c.line;
+    }
+    EXPECT_FALSE(std::filesystem::exists(pprom + "psu-left.bin"));
+    EXPECT_EQ(command("bay psu2 remove"), "{\"ok\":\"bay remove\"}\n");
+    EXPECT_FALSE(std::filesystem::exists(pprom + "psu-right.bin"));
+    EXPECT_EQ(command("pld read 0xFF000050"), "{\"address\":\"0xFF000050\",\"value\":0}\n");
+
+    const std::string resets = command("trace resets");
+    EXPECT_EQ(resets.rfind("{\"resets\":[", 0), 0u) << resets;
+    EXPECT_EQ(resets.substr(resets.size() - 3), "]}\n") << resets;
+    SystemUnitKill(unitId_);
+    SystemProcessEnd(&launcher_);
+    std::filesystem::remove_all(board);
+}
+
 // Files in the board directory that the launcher did not write stop it with
 // the reason, and are left as they are.
 TEST(SystemBoardFilesTest, ForeignFilesStopTheLauncherAndAreKept)

@@ -1,6 +1,6 @@
 // The I2C client and its test command, the register driver client and PCI
 // configuration access, from a client AddressSpace of a booted unit through
-// the kernel's services, on devices of the unit's board directory.
+// the kernel's services, on the board's devices.
 #include <chrono>
 #include <cstdarg>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "char_session.h"
 #include "i2c_interface.h"
 #include "pci_interface.h"
+#include "system_boardctl.h"
 #include "register_interface.h"
 #include "system_client.h"
 #include "system_launch.h"
@@ -50,10 +51,15 @@ protected:
     }
 };
 
+// Devices 0 and 1 are the board's environment sensors (the LM81, then the
+// LM85), registers behind a register pointer that the first byte written
+// sets.
+constexpr uint32_t LM81_INDEX = 0;
+constexpr uint32_t LM85_INDEX = 1;
+
 TEST_F(SystemI2cPciTest, TestCommandDrivesTheBoardsDevices)
 {
     Launch();
-    BoardFileWrite("i2c.txt", "0 0102030405\n5 busy\n");
     const int result = SystemClientRun(
         unitId_,
         [] {
@@ -64,15 +70,15 @@ TEST_F(SystemI2cPciTest, TestCommandDrivesTheBoardsDevices)
                       "Please enter test= one of BlkInt NonBlkInt Read TraceDisable TraceDump\r\n"
                       "                          TraceEnable Write WriteRead\r\n");
             EXPECT_EQ(I2cTest(0, "read", "0", ""),
-                      " Read from device 0 succeeded, 1 bytes read... \r\n 01\r\n");
+                      " Read from device 0 succeeded, 1 bytes read... \r\n 00\r\n");
             EXPECT_EQ(I2cTest(0, "Write", "0", "abc"), " Write 0ABCh to device 0 succeeded.\r\n");
             EXPECT_EQ(I2cTest(0, "WriteRead", "0", "0A", ""),
                       " Write 0Ah and read from device 0 succeeded, 1 bytes read... \r\n BC\r\n");
             EXPECT_EQ(I2cTest(0, "Write", "0", std::string(513, '1').c_str()).rfind(
                           " Test arguments are bad.\r\n", 0),
                       0u);
-            EXPECT_EQ(I2cTest(0, "Read", "3", "").rfind(
-                          " Read from device 3 failed with I2C status 2, 0 bytes read... ", 0),
+            EXPECT_EQ(I2cTest(0, "Read", "99", "").rfind(
+                          " Read from device 99 failed with I2C status 3, 0 bytes read... ", 0),
                       0u);
             const std::string blocking = I2cTest(0, "BlkInt");
             EXPECT_EQ(blocking.rfind("\r\nI2c blocking Request1: status=0\r\n rxDataLen=5 \r\n", 0),
@@ -82,14 +88,55 @@ TEST_F(SystemI2cPciTest, TestCommandDrivesTheBoardsDevices)
                       std::string::npos);
             EXPECT_NE(blocking.find("\r\nI2c blocking Request3: status=0\r\n rxDataLen=128 \r\n"),
                       std::string::npos);
-
-            // A bus that stays busy is given up after a second.
-            const auto start = std::chrono::steady_clock::now();
-            EXPECT_EQ(I2cIfaceTransfer(5, nullptr, 0, 0, nullptr, nullptr), I2C_STATUS_BUS_BUSY);
-            EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
         },
         CLIENT_LIMIT);
     EXPECT_EQ(result, 0);
+}
+
+// The board's faults reach the client as a failed transfer: a device that
+// leaves its address unacknowledged once, and a bus another master holds.
+TEST_F(SystemI2cPciTest, BoardFaultsFailTransfers)
+{
+    Launch();
+    const auto board = [this](std::vector<std::string> words) {
+        words.insert(words.begin(), {"--board", launcher_.boardDirectory});
+        const boardctlRunT run = Boardctl(words);
+        ASSERT_EQ(run.status, 0) << run.reply;
+    };
+    board({"i2c", "nack", "dev=I2CDEV_LIDX_LM85_INST_1", "count=1"});
+    EXPECT_EQ(SystemClientRun(
+                  unitId_,
+                  [] {
+                      ASSERT_EQ(I2cApiAuxInitialise(), I2C_STATUS_SUCCESS);
+                      const uint8_t pointer = 0;
+                      EXPECT_EQ(I2cIfaceTransfer(LM85_INDEX, &pointer, 1, 0, nullptr, nullptr), 3u);
+                      EXPECT_EQ(I2cIfaceTransfer(LM85_INDEX, &pointer, 1, 0, nullptr, nullptr), 0u);
+                  },
+                  CLIENT_LIMIT),
+              0);
+    board({"i2c", "busy", "on"});
+    EXPECT_EQ(SystemClientRun(
+                  unitId_,
+                  [] {
+                      ASSERT_EQ(I2cApiAuxInitialise(), I2C_STATUS_SUCCESS);
+                      uint8_t byte = 0;
+                      uint32_t count = 0;
+                      EXPECT_EQ(I2cIfaceTransfer(LM81_INDEX, nullptr, 0, 1, &byte, &count), 3u);
+                  },
+                  CLIENT_LIMIT),
+              0);
+    board({"i2c", "busy", "off"});
+    EXPECT_EQ(SystemClientRun(
+                  unitId_,
+                  [] {
+                      ASSERT_EQ(I2cApiAuxInitialise(), I2C_STATUS_SUCCESS);
+                      uint8_t byte = 0xFF;
+                      uint32_t count = 0;
+                      EXPECT_EQ(I2cIfaceTransfer(LM81_INDEX, nullptr, 0, 1, &byte, &count), 0u);
+                      EXPECT_EQ(count, 1u);
+                  },
+                  CLIENT_LIMIT),
+              0);
 }
 
 TEST_F(SystemI2cPciTest, RegisterDriverAndPciConfigurationAccess)

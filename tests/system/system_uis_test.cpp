@@ -50,12 +50,13 @@ void WalkChecks()
     EXPECT_GT(walked, 0u);
     EXPECT_EQ(walked, counted);
 
-    // A type without components: status 3 and the index left at -1.
-    uint32_t rtcCount = 1;
-    ASSERT_EQ(UisComptCountGet(13, &rtcCount), UIS_STATUS_SUCCESS);
-    ASSERT_EQ(rtcCount, 0u);
+    // A type without components (class 5, which no board of the unit
+    // has): status 3 and the index left at -1.
+    uint32_t emptyCount = 1;
+    ASSERT_EQ(UisComptCountGet(5, &emptyCount), UIS_STATUS_SUCCESS);
+    ASSERT_EQ(emptyCount, 0u);
     uint32_t index = 5;
-    EXPECT_EQ(UisInfoLengthGet(13, UIS_INSTANCE_NONE, &index), UIS_STATUS_NOT_FOUND);
+    EXPECT_EQ(UisInfoLengthGet(5, UIS_INSTANCE_NONE, &index), UIS_STATUS_NOT_FOUND);
     EXPECT_EQ(index, UIS_INSTANCE_NONE);
 }
 
@@ -86,35 +87,52 @@ TEST_F(SystemUisTest, WalkAndListingsOnTheConsole)
             ASSERT_TRUE(EventApiAuxInitialise());
             ASSERT_TRUE(UisInterfaceInitialise());
             WalkChecks();
+            IndexedNameChecks();
             const uint32_t context[2] = {0, 0};
-            EXPECT_EQ(UisTestRun(context, "ShowInstCommon", nullptr, nullptr, nullptr), 0);
-            EXPECT_EQ(UisTestRun(context, "showinstnames", nullptr, nullptr, nullptr), 0);
-            EXPECT_EQ(UisTestRun(context, "ShowInstIds", nullptr, nullptr, nullptr), 0);
             EXPECT_EQ(UisTestRun(context, nullptr, nullptr, nullptr, nullptr), -1);
             EXPECT_EQ(UisTestRun(context, "ShowInst", nullptr, nullptr, nullptr), -3);
-            IndexedNameChecks();
         },
         CLIENT_LIMIT);
     ASSERT_EQ(result, 0);
+    for (const char *line : {"Please specify a test name.",
+                             "Please enter test= one of ShowInstCommon ShowInstIds ShowInstNames.\r\n",
+                             "Test name \"ShowInst\" is not recognised.\r\n"})
+        EXPECT_TRUE(SystemOutputWait(&launcher_, line, 5000ms)) << line;
 
     // Each line of a listing is one diagnostic text; the record's header
-    // words are printed as the service keeps them.
+    // words are printed as the service keeps them. A whole board's listing
+    // is long, and the diagnostic console keeps up only with so much at
+    // once, so each listing runs on its own and is awaited.
     const std::string header = "         Siz Ty Bo   Com Idx Ch instName\r\n";
     const std::string nvsLine = "nvs0   : 100  0  0 { nvs0     0 NVS_LIDX_MAIN }\r\n";
     const std::string flashLine = "fla0   : 156  0  0 { fla0     0 FLASH_LIDX_MAIN }\r\n";
-    const std::vector<std::string> lines = {
-        header, nvsLine, flashLine, "uart1  : 420  0  1 { uart0    0 UART_LIDX_1 }\r\n",
-        // The names test.
-        "nvs0   : NVS_LIDX_MAIN\r\n", "uart1  : UART_LIDX_1\r\n",
-        // The ids test: the SD card's five sub-records, whose first word is
-        // the logical index of the register or controller they name.
-        "sdc0   : ????0   ????0   ????0   ????0   -      \r\n",
-        "Please specify a test name.",
-        "Please enter test= one of ShowInstCommon ShowInstIds ShowInstNames.\r\n",
-        "Test name \"ShowInst\" is not recognised.\r\n"};
-    for (const std::string &line : lines)
-        EXPECT_TRUE(SystemOutputWait(&launcher_, line, 5000ms)) << line << "\nin:\n"
-                                                                << SystemOutputGet(&launcher_);
+    const struct {
+        const char *test;
+        std::vector<std::string> lines;
+    } listings[] = {
+        {"ShowInstCommon",
+         {header, nvsLine, flashLine, "uart1  : 420  0  1 { uart1    0 UART_LIDX_1 }\r\n"}},
+        {"showinstnames", {"nvs0   : NVS_LIDX_MAIN\r\n", "uart1  : UART_LIDX_1\r\n"}},
+        // The SD card's five sub-records, whose first word is the logical
+        // index of the register or controller they name.
+        {"ShowInstIds", {"sdc0   : ????0   ????0   ????0   ????0   -      \r\n"}},
+    };
+    for (const auto &listing : listings) {
+        const char *test = listing.test;
+        EXPECT_EQ(SystemClientRun(
+                      unitId_,
+                      [test] {
+                          ASSERT_TRUE(EventApiAuxInitialise());
+                          ASSERT_TRUE(UisInterfaceInitialise());
+                          const uint32_t context[2] = {0, 0};
+                          EXPECT_EQ(UisTestRun(context, test, nullptr, nullptr, nullptr), 0);
+                      },
+                      CLIENT_LIMIT),
+                  0);
+        for (const std::string &line : listing.lines)
+            EXPECT_TRUE(SystemOutputWait(&launcher_, line, 30000ms))
+                << test << ": " << line << "\nin:\n" << SystemOutputGet(&launcher_);
+    }
     // A new type (flash after NVS) starts with the header again.
     const std::string shown = SystemOutputGet(&launcher_);
     const size_t nvs = shown.find(nvsLine);

@@ -9,6 +9,7 @@
 #include "board_directory.h"
 #include "board_generator.h"
 #include "board_model_flash.h"
+#include "board_page_pprom.h"
 #include "hwdb_server_record.h"
 #include "utl_crc.h"
 #include "utl_wire.h"
@@ -213,10 +214,31 @@ bool BoardGeneratorFlashWrite(const std::string &path, const boardGeneratorFlash
     return BoardFileReplace(path, flash.data(), flash.size(), error);
 }
 
+// Gives the board its main 1-Wire PPROM when it has none yet, with the
+// main board's type and a serial number derived from the unit id.
+static bool MainPpromProvision(const std::string &directory, const boardGeneratorFlashT &request,
+                               std::string *error)
+{
+    const std::string path = BoardPpromPath(directory, BOARD_PPROM_MAIN);
+    std::error_code status;
+    if (std::filesystem::exists(path, status))
+        return true;
+    std::filesystem::create_directories(directory + "/" + BOARD_PPROM_DIRECTORY, status);
+    if (status) {
+        *error = directory + "/" + BOARD_PPROM_DIRECTORY + ": " + status.message();
+        return false;
+    }
+    const uint32_t serial = UtlCrc32(reinterpret_cast<const uint8_t *>(request.unitId.data()),
+                                     static_cast<uint32_t>(request.unitId.size()));
+    return BoardPpromOneWireFileWrite(path, request.mainBoardType, std::to_string(serial), error);
+}
+
 bool BoardGeneratorProvision(const std::string &directory, const boardGeneratorFlashT &request,
                              bool *made, std::string *error)
 {
     *made = false;
+    if (!MainPpromProvision(directory, request, error))
+        return false;
     const std::string path = directory + "/" + BOARD_FLASH_FILE_NAME;
     std::error_code status;
     if (std::filesystem::exists(path, status))

@@ -92,6 +92,7 @@ bool BoardGeneratorFlashWrite(const std::string &path, const boardGeneratorFlash
                               std::string *error);
 
 // Provisions the board directory when it has no flash.bin yet: *made tells
-// whether it did. False with the reason in *error.
+// whether it did. A board without its main 1-Wire PPROM file
+// (pprom/main.bin) gets one. False with the reason in *error.
 bool BoardGeneratorProvision(const std::string &directory, const boardGeneratorFlashT &request,
                              bool *made, std::string *error);

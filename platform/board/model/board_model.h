@@ -8,8 +8,8 @@
 // Core models: POR PLL status, the DUART's two 16550-compatible channels
 // (channel 0 doubles as the polled console output; line pacing and a
 // transmit trace for tests),
-// the L2 error registers, the I2C controller's registers (status byte and
-// bus release; the full controller comes later), the PCI host controller's
+// the L2 error registers, the on-chip I2C controller (board_model_i2c_bus.h
+// has its bus and devices), the PCI host controller's
 // configuration window with the host bridge's configuration space, the
 // interrupt controller's vector registers, and RAM reads for cache flushes.
 #pragma once

@@ -1,14 +1,15 @@
 // The expansion-module bays' registers of the board logic: presence and
 // readiness from the board-state page, where the launcher plugs and pulls
 // modules, the control bits kept there too, and each bay's identity
-// register streaming the module's record.
+// register streaming the module's record. The register file serves them.
 #include "board_model_module.h"
 
 #include <array>
 #include <atomic>
 #include <mutex>
 
-#include "board_model_int.h"
+#include "board_model.h"
+#include "board_model_pld.h"
 #include "board_page.h"
 
 static_assert(BOARD_MODULE_BAYS == BOARD_PAGE_MODULE_BAYS &&
@@ -21,25 +22,23 @@ static_assert(BOARD_MODULE_BAYS == BOARD_PAGE_MODULE_BAYS &&
 
 namespace {
 
-constexpr uint32_t MODULE_FIRST = BOARD_PLD_MODULE_STATUS;
-constexpr uint32_t MODULE_LAST = BOARD_PLD_MODULE_ID_FIRST + BOARD_MODULE_BAYS - 1;
-constexpr uint32_t MODULE_STATUS_OFFSET = BOARD_PLD_MODULE_STATUS - MODULE_FIRST;
-constexpr uint32_t MODULE_CONTROL_OFFSET = BOARD_PLD_MODULE_CONTROL - MODULE_FIRST;
-constexpr uint32_t MODULE_ID_OFFSET = BOARD_PLD_MODULE_ID_FIRST - MODULE_FIRST;
 constexpr uint32_t MODULE_CONTROL_BITS = 0xF;
 // A module is ready once powered, its buffers enabled and out of reset.
 constexpr uint32_t MODULE_READY_BITS = BOARD_MODULE_CONTROL_POWER |
                                        BOARD_MODULE_CONTROL_BUFFER_ENABLE |
                                        BOARD_MODULE_CONTROL_RESET_RELEASE;
 constexpr uint32_t MODULE_ID_NONE = 0xFF;
+constexpr uint64_t MICROSECONDS_PER_MS = 1000;
 
 struct moduleBaysT {
     // Serialises a control write with the identity reads it may rewind.
     std::mutex lock;
-    bool mapped = false;
+    bool attached = false;
     std::atomic<uint32_t> wired{0};
     // The next byte of each bay's record the identity register gives.
     std::array<uint32_t, BOARD_MODULE_BAYS> cursor{};
+    // When the kernel last completed each bay's ready bits (model time).
+    std::array<std::atomic<uint64_t>, BOARD_MODULE_BAYS> readySince{};
 };
 
 moduleBaysT moduleBays_s;
@@ -54,13 +53,27 @@ bool BayOccupied(const boardPageT *page, uint32_t bay)
     return BayWired(bay) && page->modules[bay].present.load() != 0;
 }
 
+bool BayReady(const boardPageT *page, uint32_t bay)
+{
+    if ((page->modules[bay].control.load() & MODULE_READY_BITS) != MODULE_READY_BITS)
+        return false;
+    const uint64_t delay = page->moduleReadyAfterMs[bay].load() * MICROSECONDS_PER_MS;
+    if (delay == 0)
+        return true;
+    // Threads' clocks differ by their virtual parts: a reader behind the
+    // writer sees the module not ready yet, never a wrapped difference.
+    const int64_t elapsed = static_cast<int64_t>(BoardModelMicrosecondsNow() -
+                                                 moduleBays_s.readySince[bay].load());
+    return elapsed >= static_cast<int64_t>(delay);
+}
+
 uint32_t StatusRead(const boardPageT *page)
 {
     uint32_t status = 0;
     for (uint32_t bay = 0; bay < BOARD_MODULE_BAYS; ++bay) {
         if (!BayOccupied(page, bay))
             status |= BoardModuleStatusAbsentBit(bay);
-        else if ((page->modules[bay].control.load() & MODULE_READY_BITS) == MODULE_READY_BITS)
+        else if (BayReady(page, bay))
             status |= BoardModuleStatusReadyBit(bay);
     }
     return status;
@@ -77,7 +90,7 @@ uint32_t ControlRead(const boardPageT *page)
 }
 
 // Keeps each wired bay's bits; identity enable turning on rewinds the
-// bay's record.
+// bay's record, the ready bits completing start the module's ready-after.
 void ControlWrite(boardPageT *page, uint32_t value)
 {
     std::lock_guard guard(moduleBays_s.lock);
@@ -85,7 +98,11 @@ void ControlWrite(boardPageT *page, uint32_t value)
         if (!BayWired(bay))
             continue;
         const uint32_t bits = (value >> BoardModuleControlShift(bay)) & MODULE_CONTROL_BITS;
-        const uint32_t old = page->modules[bay].control.exchange(bits);
+        const uint32_t old = page->modules[bay].control.load();
+        if ((old & MODULE_READY_BITS) != MODULE_READY_BITS &&
+            (bits & MODULE_READY_BITS) == MODULE_READY_BITS)
+            moduleBays_s.readySince[bay].store(BoardModelMicrosecondsNow());
+        page->modules[bay].control.store(bits);
         if ((old & BOARD_MODULE_CONTROL_ID_ENABLE) == 0 &&
             (bits & BOARD_MODULE_CONTROL_ID_ENABLE) != 0)
             moduleBays_s.cursor[bay] = 0;
@@ -103,42 +120,37 @@ uint32_t IdentityRead(const boardPageT *page, uint32_t bay)
     return page->modules[bay].identity[cursor++].load();
 }
 
-// Byte registers only: a wider access reads all ones and writes nothing,
-// and moves no record.
-uint32_t ModuleRead(void *, uint32_t offset, uint32_t width)
+}  // namespace
+
+uint32_t BoardModelModuleRead(uint32_t address)
 {
     const boardPageT *page = BoardPageAttach();
-    if (width != 1)
-        return 0xFFFFFFFF;
-    if (offset == MODULE_STATUS_OFFSET)
+    if (address == BOARD_PLD_MODULE_STATUS)
         return StatusRead(page);
-    if (offset == MODULE_CONTROL_OFFSET)
+    if (address == BOARD_PLD_MODULE_CONTROL)
         return ControlRead(page);
-    return IdentityRead(page, offset - MODULE_ID_OFFSET);
+    if (address >= BOARD_PLD_MODULE_ID_FIRST && address < BOARD_PLD_MODULE_ID_FIRST + BOARD_MODULE_BAYS)
+        return IdentityRead(page, address - BOARD_PLD_MODULE_ID_FIRST);
+    return MODULE_ID_NONE;
 }
 
-void ModuleWrite(void *, uint32_t offset, uint32_t width, uint32_t value)
+void BoardModelModuleWrite(uint32_t address, uint32_t value)
 {
-    if (width == 1 && offset == MODULE_CONTROL_OFFSET)
+    if (address == BOARD_PLD_MODULE_CONTROL)
         ControlWrite(BoardPageAttach(), value);
 }
-
-}  // namespace
 
 BOOL BoardModelModuleBaysAttach(uint32_t wiredBays)
 {
     if (wiredBays > BOARD_MODULE_BAYS)
         return FALSE;
-    std::lock_guard guard(moduleBays_s.lock);
-    if (moduleBays_s.mapped)
-        return TRUE;
-    moduleBays_s.wired.store(wiredBays);
-    const boardModelDeviceT device{"module-bays", MODULE_FIRST, MODULE_LAST,
-                                   ModuleRead, ModuleWrite, nullptr};
-    moduleBays_s.mapped = BoardBusDeviceAdd(&device) != FALSE;
-    if (!moduleBays_s.mapped)
-        moduleBays_s.wired.store(0);
-    return moduleBays_s.mapped ? TRUE : FALSE;
+    {
+        std::lock_guard guard(moduleBays_s.lock);
+        if (!moduleBays_s.attached)
+            moduleBays_s.wired.store(wiredBays);
+        moduleBays_s.attached = true;
+    }
+    return BoardModelPldAttach();
 }
 
 BOOL BoardModelModuleInsert(uint32_t bay, uint16_t typeCode, uint16_t revision, const char *serial)

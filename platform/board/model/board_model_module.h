@@ -9,7 +9,8 @@
 //
 //   status  (read only)   per bay: present, active low (0 while a module is
 //                         in), and ready (1 while the module is in, powered,
-//                         its hot-swap buffers enabled and out of reset);
+//                         its hot-swap buffers enabled and out of reset, and
+//                         has been so for the module's ready-after time);
 //   control (read/write)  per bay: power, hot-swap buffer enable, reset
 //                         (active low: 0 holds the module in reset) and
 //                         identity enable; all 0 after a reset of the board;
@@ -53,10 +54,18 @@ inline constexpr uint32_t BOARD_MODULE_CONTROL_RESET_RELEASE = 0x4;
 inline constexpr uint32_t BOARD_MODULE_CONTROL_ID_ENABLE = 0x8;
 constexpr uint32_t BoardModuleControlShift(uint32_t bay) { return bay * 4; }
 
-// Maps the bays' registers on the bus with `wiredBays` (0 to 2) of them
-// wired; the first call does the work, later calls change nothing. FALSE
-// for more than BOARD_MODULE_BAYS bays or when the range is taken.
+// Wires `wiredBays` (0 to 2) of the bays and makes sure the board logic's
+// register file, which serves the bays' registers, is on the bus; the
+// first call settles the wiring, later calls change nothing. FALSE for more
+// than BOARD_MODULE_BAYS bays or when the register file cannot be mapped.
 BOOL BoardModelModuleBaysAttach(uint32_t wiredBays);
+
+// The register file hands the bays' byte registers (status to the last
+// identity register) to these. A module powered, its buffers enabled and
+// out of reset reads ready once the bay's ready-after time of the
+// board-state page has passed since the kernel completed those bits.
+uint32_t BoardModelModuleRead(uint32_t address);
+void BoardModelModuleWrite(uint32_t address, uint32_t value);
 
 // For tests and the launcher's side: plugs a module into bay (0 or 1) with
 // its identity, or pulls it. FALSE for a bay beyond BOARD_MODULE_BAYS or a

@@ -6,10 +6,13 @@
 // the 128 bytes of memory), read again on every reset pulse so the
 // launcher can change it while the unit runs.
 //
-// The line is timed on BoardModelMicrosecondsNow: a reset is the line held
-// low for at least 480 us, answered by a presence pulse; each bit slot
-// starts with a low pulse whose length tells a 1 (short) from a 0 (long),
-// and a read slot samples the level the memory drives.
+// The line is timed on the accessing thread's virtual microsecond clock
+// (the busy-wait delays a driver makes), so the host's scheduling cannot
+// stretch a slot: a reset is the line held low for at least 480 us,
+// answered by a presence pulse; each bit slot starts with a low pulse whose
+// length tells a 1 (short) from a 0 (long), and a read slot samples the
+// level the memory drives. The programming pulse, a delay long enough to
+// sleep, is timed on BoardModelMicrosecondsNow.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // mapped by the kernel from the descriptor it inherits.
 #include "board_page.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,14 @@ void BoardPageReset(boardPageT *page)
     }
     for (boardPageModuleT &module : page->modules)
         module.control.store(0);
+    for (std::atomic<uint8_t> &reg : page->pld)
+        reg.store(0);
+    page->resetTraceWrites.store(0);
+    for (boardPageRegisterWriteT &write : page->resetTrace) {
+        write.microseconds.store(0);
+        write.address.store(0);
+        write.value.store(0);
+    }
 }
 
 void BoardPageInterruptRaise(boardPageT *page, uint32_t lines)
@@ -331,4 +340,80 @@ bool BoardPageModuleGet(const boardPageT *page, uint32_t bay, boardPageModuleIdT
         module->serial[index] = static_cast<char>(byte(BOARD_PAGE_MODULE_ID_SERIAL + index));
     module->serial[BOARD_PAGE_MODULE_SERIAL_MAX] = '\0';
     return true;
+}
+
+bool BoardPagePsuInsert(boardPageT *page, uint32_t bay)
+{
+    if (bay >= BOARD_PAGE_PSU_BAYS)
+        return false;
+    page->psu[bay].lines.store(BOARD_PAGE_PSU_PRESENT | BOARD_PAGE_PSU_POWER_GOOD);
+    page->psu[bay].present.store(1);
+    return true;
+}
+
+bool BoardPagePsuRemove(boardPageT *page, uint32_t bay)
+{
+    if (bay >= BOARD_PAGE_PSU_BAYS)
+        return false;
+    page->psu[bay].present.store(0);
+    page->psu[bay].lines.store(0);
+    return true;
+}
+
+uint8_t BoardPagePsuStatus(const boardPageT *page)
+{
+    constexpr uint32_t bayLines = (1u << BOARD_PAGE_PSU_BAY_SHIFT) - 1;
+    uint32_t status = 0;
+    for (uint32_t bay = 0; bay < BOARD_PAGE_PSU_BAYS; ++bay) {
+        if (page->psu[bay].present.load() == 0)
+            continue;
+        const uint32_t lines = (page->psu[bay].lines.load() | BOARD_PAGE_PSU_PRESENT) & bayLines;
+        status |= lines << (bay * BOARD_PAGE_PSU_BAY_SHIFT);
+    }
+    return static_cast<uint8_t>(status);
+}
+
+bool BoardPageModuleReadyAfterSet(boardPageT *page, uint32_t bay, uint32_t milliseconds)
+{
+    if (bay >= BOARD_PAGE_MODULE_BAYS)
+        return false;
+    page->moduleReadyAfterMs[bay].store(milliseconds);
+    return true;
+}
+
+// The ring's slot n is write n % BOARD_PAGE_RESET_TRACE. The count moves
+// only once the slot holds the write; the slot the next write fills is never
+// given out, so a reader takes only whole writes: those the count covers
+// that no later write has begun to replace.
+void BoardPageResetTraceAppend(boardPageT *page, uint64_t microseconds, uint32_t address,
+                               uint32_t value)
+{
+    const uint32_t next = page->resetTraceWrites.load();
+    boardPageRegisterWriteT &slot = page->resetTrace[next % BOARD_PAGE_RESET_TRACE];
+    slot.microseconds.store(microseconds);
+    slot.address.store(address);
+    slot.value.store(value);
+    page->resetTraceWrites.store(next + 1);
+}
+
+uint32_t BoardPageResetTraceGet(const boardPageT *page, boardPageResetWriteT *writes,
+                                uint32_t capacity)
+{
+    if (writes == nullptr)
+        return 0;
+    const uint32_t end = page->resetTraceWrites.load();
+    constexpr uint32_t kept = BOARD_PAGE_RESET_TRACE - 1;
+    const uint32_t first = end > kept ? end - kept : 0;
+    uint32_t count = 0;
+    for (uint32_t index = first; index < end && count < capacity; ++index) {
+        const boardPageRegisterWriteT &slot = page->resetTrace[index % BOARD_PAGE_RESET_TRACE];
+        writes[count++] = {slot.microseconds.load(), slot.address.load(), slot.value.load()};
+    }
+    // Writes made meanwhile may have replaced the oldest copied: drop those.
+    const uint32_t now = page->resetTraceWrites.load();
+    const uint32_t firstWhole = now > kept ? now - kept : 0;
+    const uint32_t torn = firstWhole > first ? std::min(firstWhole - first, count) : 0;
+    for (uint32_t index = torn; index < count; ++index)
+        writes[index - torn] = writes[index];
+    return count - torn;
 }

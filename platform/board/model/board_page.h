@@ -247,3 +247,41 @@ bool BoardPageModuleRemove(boardPageT *page, uint32_t bay);
 // The identity of the module in bay; false when the bay is empty or one
 // the board lacks.
 bool BoardPageModuleGet(const boardPageT *page, uint32_t bay, boardPageModuleIdT *module);
+
+// A power-supply bay's lines, as the status register shows them (the
+// register file checks they match its BOARD_PLD_PSU_* bits): present, fan
+// failed, over temperature, power good; the right bay's four lines sit
+// BOARD_PAGE_PSU_BAY_SHIFT above the left's.
+inline constexpr uint32_t BOARD_PAGE_PSU_PRESENT = 0x1;
+inline constexpr uint32_t BOARD_PAGE_PSU_FAN_FAIL = 0x2;
+inline constexpr uint32_t BOARD_PAGE_PSU_OVER_TEMP = 0x4;
+inline constexpr uint32_t BOARD_PAGE_PSU_POWER_GOOD = 0x8;
+inline constexpr uint32_t BOARD_PAGE_PSU_BAY_SHIFT = 4;
+
+// Puts a power supply into bay (0 left, 1 right) with its power good, or
+// takes it out (its lines then read clear); false for a bay the board
+// lacks. The supply's identity is its PPROM file, written before.
+bool BoardPagePsuInsert(boardPageT *page, uint32_t bay);
+bool BoardPagePsuRemove(boardPageT *page, uint32_t bay);
+// The power-supply status register as the bays' supplies drive it: each
+// bay's present and status lines at its shift (BoardPldPsuShift).
+uint8_t BoardPagePsuStatus(const boardPageT *page);
+
+// How long the module in bay takes to report ready once it is powered,
+// its buffers enabled and out of reset; false for a bay the board lacks.
+bool BoardPageModuleReadyAfterSet(boardPageT *page, uint32_t bay, uint32_t milliseconds);
+
+// One write to a reset register as the ring gives it out.
+struct boardPageResetWriteT {
+    uint64_t microseconds;
+    uint32_t address;
+    uint32_t value;
+};
+// Keeps a write to a reset register in the ring (one writer at a time).
+void BoardPageResetTraceAppend(boardPageT *page, uint64_t microseconds, uint32_t address,
+                               uint32_t value);
+// Copies up to capacity of the ring's latest writes (at most
+// BOARD_PAGE_RESET_TRACE - 1), oldest first; returns how many. A write
+// replaced while they were copied is left out, so every write given is whole.
+uint32_t BoardPageResetTraceGet(const boardPageT *page, boardPageResetWriteT *writes,
+                                uint32_t capacity);

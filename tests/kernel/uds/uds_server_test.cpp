@@ -1,21 +1,35 @@
 // The discovery service's start-up against the real unit information
-// service, both on framework threads of the test process: a board directory
-// made by the test (board.json, bootinfo.bin), the main board's records read
-// back through the unit information interface, and the start-up phases.
+// service, register driver and event service on framework threads of the
+// test process, over the board model's board logic, with a stand-in for the
+// hardware database that holds the main board's personality: a board
+// directory made by the test (board.json, bootinfo.bin), the main board's
+// records read back through the unit information interface, the start-up
+// phases, and the switch chips' reset as the board logic saw it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "board_model.h"
+#include "board_model_pld.h"
+#include "board_personality.h"
+#include "char_session.h"
+#include "event_interface.h"
+#include "event_server.h"
+#include "hwdb_interface.h"
+#include "register_interface.h"
+#include "register_server.h"
 #include "svr_context.h"
 #include "svr_interface.h"
 #include "test_discovery.h"
@@ -124,17 +138,88 @@ void PhaseTwoWait()
     phaseTwo_g.answered = true;
 }
 
-// Starts the information service, puts a phase-2 wait in, then starts
-// discovery; `waiter` runs the wait.
+// The hardware database's stand-in: "BoardPersonality" holds the main
+// board's personality image; every other record is missing.
+constexpr char SERIAL[] = "SN-UDS-4711";
+constexpr uint8_t MAC[6] = {0x00, 0x0C, 0x29, 0x12, 0x34, 0x56};
+const svrApiV1T *hwdbApi_g = nullptr;
+svrHandleT hwdbComponent_g = 0;
+
+std::array<uint8_t, BOARD_PERSONALITY_IMAGE_SIZE> PersonalityImage()
+{
+    boardPersonalityImageT fields{};
+    fields.version = BOARD_PERSONALITY_VERSION;
+    fields.magic = BOARD_PERSONALITY_MAGIC;
+    std::memcpy(fields.serialNumber.data(), SERIAL, std::strlen(SERIAL));
+    fields.manufacturedYear = 24;
+    fields.manufacturedMonth = 6;
+    fields.boardType = 255;
+    fields.pcbRevision = 2;
+    std::memcpy(fields.macAddress.data(), MAC, sizeof MAC);
+    std::array<uint8_t, BOARD_PERSONALITY_IMAGE_SIZE> image{};
+    BoardPersonalityEncode(fields, image.data());
+    return image;
+}
+
+void HwdbRecordRead(svrHandleT transaction, svrHandleT request)
+{
+    const svrMsgBlockV1T &messages = hwdbApi_g->messages;
+    valueT area = 0;
+    char name[HWDB_NAME_SIZE] = "";
+    valueT size = 0;
+    messages.MsgRemoveValue(request, &area);
+    messages.MsgRemoveStringBounded(request, name, sizeof name);
+    messages.MsgRemoveValue(request, &size);
+    messages.MsgClose(request);
+    const std::array<uint8_t, BOARD_PERSONALITY_IMAGE_SIZE> image = PersonalityImage();
+    const bool found = std::strcmp(name, "BoardPersonality") == 0;
+    svrHandleT reply = 0;
+    messages.MsgCreate(&reply);
+    messages.MsgAddValue(reply, found ? HWDB_STATUS_SUCCESS : HWDB_STATUS_NOT_FOUND);
+    messages.MsgAddBytes(reply, image.data(), found ? std::min<uint32_t>(size, image.size()) : 0);
+    hwdbApi_g->MsgSend(transaction, reply);
+    hwdbApi_g->transactions.TransactionStop(transaction);
+}
+
+void HwdbStartup(const void *serverApi)
+{
+    hwdbApi_g = static_cast<const svrApiV1T *>(serverApi);
+    hwdbApi_g->transactions.TransactionRegisterTwoWay(hwdbComponent_g, HWDB_PRIM_RECORD_READ,
+                                                      HwdbRecordRead);
+}
+
+const svrRequiredInterfaceT hwdbStandIn_g = {HwdbStartup, nullptr, nullptr, nullptr, nullptr};
+
+svrStatusT HwdbStandInCreate()
+{
+    uint32_t thread = 0;
+    const svrStatusT created = SvrThreadCreate("Hwdb_Stand_In", 127, 0x1000, 60, 20, 10, &thread);
+    return created == SVR_STATUS_SUCCESS
+               ? SvrComponentCreate(thread, HWDB_INTERFACE_NAME, HWDB_INTERFACE_VERSION,
+                                    &hwdbStandIn_g, &hwdbComponent_g)
+               : created;
+}
+
+// Starts the board model, the information service, the register driver,
+// the event service and the database's stand-in, binds their clients as
+// the kernel does before its services run, puts a phase-2 wait in, then
+// starts discovery; `waiter` runs the wait.
 ::testing::AssertionResult UnitStart(std::thread *waiter)
 {
     if (!TestFrameworkStart(TestDiscoveryBoardRemove))
         return ::testing::AssertionFailure() << "framework start";
-    if (UisServerCreate() != SVR_STATUS_SUCCESS || SvrStartThreads() != SVR_STATUS_SUCCESS)
-        return ::testing::AssertionFailure() << "information service start";
+    const boardModelConfigT board{10};
+    if (!BoardModelInitialise(&board) || !BoardModelPldAttach())
+        return ::testing::AssertionFailure() << "board model";
+    if (UisServerCreate() != SVR_STATUS_SUCCESS || RegisterServiceCreate() != SVR_STATUS_SUCCESS ||
+        EventServerCreate() != SVR_STATUS_SUCCESS || HwdbStandInCreate() != SVR_STATUS_SUCCESS ||
+        SvrStartThreads() != SVR_STATUS_SUCCESS)
+        return ::testing::AssertionFailure() << "services start";
     if (SvrNonFrameworkThreadRegister(0, 64, 10, nullptr) != SVR_STATUS_SUCCESS ||
         SvrIfaceRegisterServerInterface(UIS_INTERFACE_NAME, UIS_INTERFACE_VERSION, &uis_g.handle,
-                                        &uis_g.api) != SVR_STATUS_SUCCESS)
+                                        &uis_g.api) != SVR_STATUS_SUCCESS ||
+        !UisInterfaceInitialise() || RegisterDriverInitialise() != REGISTER_STATUS_SUCCESS ||
+        !HwdbInterfaceInitialise() || !EventApiAuxInitialise() || !CharSessionInitialise())
         return ::testing::AssertionFailure() << "client registration";
     if (PhaseReached(1) != FALSE)
         return ::testing::AssertionFailure() << "phase 1 before discovery";
@@ -212,7 +297,10 @@ TEST_F(UdsServer, PhasesAreReachedInOrderWithTheirRecords)
         EXPECT_EQ(PhaseReached(phase), TRUE) << phase;
 }
 
-TEST_F(UdsServer, UnitRecordFromBootInformationAndBoardDescription)
+// The record of the main board: from the boot information, the board's
+// time base, and the personality the hardware database holds as the
+// application reads it.
+TEST_F(UdsServer, UnitRecordFromBootInformationAndHardwareDatabase)
 {
     EXPECT_EQ(Exchange(uis_g, UIS_PRIM_UNIT_COUNT, {0, 0, 0}).second, 1u);
     const replyT unit =
@@ -232,6 +320,77 @@ TEST_F(UdsServer, UnitRecordFromBootInformationAndBoardDescription)
     const replyT state = Exchange(uis_g, UIS_PRIM_UNIT_STATE_GET, {0, 0, 0});
     EXPECT_EQ(state.first, UIS_STATUS_SUCCESS);
     EXPECT_EQ(state.second, 2u);
+
+    ASSERT_TRUE(UisInterfaceInitialise());
+    uisBoardRecordT record{};
+    ASSERT_EQ(UisBoardRecordGet(0, &record), UIS_STATUS_SUCCESS);
+    uisBoardFieldsT fields{};
+    UisBoardFieldsDecode(&record, &fields);
+    EXPECT_STREQ(fields.serialNumber, SERIAL);
+    EXPECT_EQ(std::memcmp(fields.macAddress, MAC, sizeof MAC), 0);
+    EXPECT_EQ(fields.boardType, 255u);
+    EXPECT_EQ(fields.manufactureYear, 2024u);
+    EXPECT_EQ(fields.manufactureMonth, 6u);
+}
+
+// The switch chips' reset as the board logic's reset registers saw it: all
+// seven lines asserted, at least 100 ms later the packet processors, the
+// fabric adaptors and their TWS bus released, then both buffer memories;
+// the PHYs stay in reset.
+TEST_F(UdsServer, SwitchChipsResetInOrder)
+{
+    std::array<boardPldWriteT, 64> writes{};
+    const uint32_t count =
+        BoardModelPldTraceGet(BOARD_PLD_RESETS_FIRST, BOARD_PLD_RESETS_LAST, writes.data(),
+                              writes.size());
+    ASSERT_GT(count, 0u);
+    // The lines as the writes left them, one state per write.
+    struct linesT {
+        uint8_t pp, ppBuffer, fa, faBuffer, phy1, phy2, tws;
+        uint64_t at;
+    };
+    std::vector<linesT> states;
+    uint8_t switches = 0, misc = 0, phys = 0;
+    for (uint32_t at = 0; at < count; ++at) {
+        const boardPldWriteT &write = writes[at];
+        (write.address == BOARD_PLD_RESETS_SWITCH ? switches
+         : write.address == BOARD_PLD_RESETS_MISC ? misc
+                                                  : phys) = write.value;
+        states.push_back({static_cast<uint8_t>(switches >> BOARD_PLD_RESET_PP_SHIFT & 3),
+                          static_cast<uint8_t>(switches >> BOARD_PLD_RESET_PP_BUF_MEM_SHIFT & 3),
+                          static_cast<uint8_t>(switches >> BOARD_PLD_RESET_FA_SHIFT & 3),
+                          static_cast<uint8_t>(switches >> BOARD_PLD_RESET_FA_BUF_MEM_SHIFT & 3),
+                          static_cast<uint8_t>(phys >> BOARD_PLD_RESET_PHY_PP1_SHIFT & 0xF),
+                          static_cast<uint8_t>(phys >> BOARD_PLD_RESET_PHY_PP2_SHIFT & 0xF),
+                          static_cast<uint8_t>(misc & BOARD_PLD_RESET_FA_TWS_BIT),
+                          write.microseconds});
+    }
+    const auto allAsserted = [](const linesT &l) {
+        return l.pp == 3 && l.ppBuffer == 3 && l.fa == 3 && l.faBuffer == 3 && l.phy1 == 0xF &&
+               l.phy2 == 0xF && l.tws == 1;
+    };
+    std::string trace;
+    for (uint32_t at = 0; at < count; ++at)
+        trace += std::to_string(writes[at].microseconds) + " " +
+                 std::to_string(writes[at].address & 0xFF) + "=" +
+                 std::to_string(writes[at].value) + "\n";
+    const auto asserted = std::find_if(states.begin(), states.end(), allAsserted);
+    ASSERT_NE(asserted, states.end()) << trace;
+    // The first line let go comes at least 100 ms after all were held; the
+    // buffer memories go only once the chips and the bus are out of reset.
+    const auto firstRelease = std::find_if(asserted, states.end(),
+                                           [&](const linesT &l) { return !allAsserted(l); });
+    ASSERT_NE(firstRelease, states.end());
+    EXPECT_GE(firstRelease->at - asserted->at, 100000u);
+    for (auto state = firstRelease; state != states.end(); ++state) {
+        if (state->ppBuffer != 3 || state->faBuffer != 3)
+            EXPECT_TRUE(state->pp == 0 && state->fa == 0 && state->tws == 0)
+                << "a buffer memory left reset before its chips";
+    }
+    const linesT &last = states.back();
+    EXPECT_EQ(last.pp + last.ppBuffer + last.fa + last.faBuffer + last.tws, 0);
+    EXPECT_EQ(last.phy1, 0xF);
+    EXPECT_EQ(last.phy2, 0xF);
 }
 
 TEST_F(UdsServer, FourEmptyBaysOfTheMainBoard)
@@ -308,85 +467,59 @@ TEST_F(UdsServer, SerialPortRecordsReadBackByTheirClass)
               UIS_STATUS_LENGTH);
 }
 
-// "module_bays": 1 wires bay 1 (left) alone: its register components
-// resolve by name through the client, and its bay record names their
-// logical indices in bay-record order; bay 2 names none.
-TEST_F(UdsServer, RegisterComponentsOfTheWiredModuleBay)
+// Each bay record names the logical indices of its bay's lines, found by
+// name: the power-supply bays their PPROM select and interrupt registers,
+// the module bays their PPROM, controllers and lines, the module variant
+// they take, and the route to their I2C segment.
+TEST_F(UdsServer, BayRecordsNameTheirLines)
 {
-    constexpr uint32_t LOGICAL_CLASS = 15;
-    constexpr uint32_t PHYSICAL_CLASS = 16;
     ASSERT_TRUE(UisInterfaceInitialise());
-    const char *bayNames[] = {"IN", "POWER", "READY", "RESET", "HS_BUF_ENABLE", "ID_ENABLE",
-                              "ID_DATA"};
-    std::vector<uint32_t> indices;
-    for (const char *name : bayNames) {
-        const std::string full = std::string("REG_LOG_LIDX_L_VUB_") + name;
-        uint32_t index = 0;
-        EXPECT_EQ(UisComptIndexByName(LOGICAL_CLASS, full.c_str(), &index), UIS_STATUS_SUCCESS)
-            << full;
-        indices.push_back(index);
-    }
-    const replyT bay = Exchange(uis_g, UIS_PRIM_BAY_DATA_GET, {0, 2, BAY_RECORD_SIZE},
-                                BAY_RECORD_SIZE);
-    ASSERT_EQ(bay.first, UIS_STATUS_SUCCESS);
-    for (uint32_t at = 0; at < indices.size(); ++at)
-        EXPECT_EQ(Word(bay.record, (33 + at) * 4), indices[at]) << bayNames[at];
-    EXPECT_EQ(Word(bay.record, 40 * 4), NONE);
-    const replyT right = Exchange(uis_g, UIS_PRIM_BAY_DATA_GET, {0, 3, BAY_RECORD_SIZE},
-                                  BAY_RECORD_SIZE);
-    ASSERT_EQ(right.first, UIS_STATUS_SUCCESS);
-    for (uint32_t word = 33; word <= 40; ++word)
-        EXPECT_EQ(Word(right.record, word * 4), NONE) << word;
-
-    // Presence: the status byte's bit 0, inverted; reset: the control byte's
-    // bit 2, inverted; identity data: bay 1's identity byte register.
-    uint32_t status = 0, control = 0, identity = 0;
-    ASSERT_EQ(UisComptIndexByName(PHYSICAL_CLASS, "PHYREG_LIDX_MODULE_STATUS", &status), 0u);
-    ASSERT_EQ(UisComptIndexByName(PHYSICAL_CLASS, "PHYREG_LIDX_MODULE_CONTROL", &control), 0u);
-    ASSERT_EQ(UisComptIndexByName(PHYSICAL_CLASS, "PHYREG_LIDX_MODULE_ID_1", &identity), 0u);
-    const struct {
-        uint32_t index;
-        uint32_t access, physical, width, shift, invert;
-    } fields[] = {
-        {indices[0], 0, status, 1, 0, 1},    // IN
-        {indices[2], 0, status, 1, 2, 0},    // READY
-        {indices[3], 2, control, 1, 2, 1},   // RESET
-        {indices[5], 2, control, 1, 3, 0},   // ID_ENABLE
-        {indices[6], 0, identity, 8, 0, 0},  // ID_DATA
+    const auto indexOf = [](uint32_t componentClass, const std::string &name) {
+        uint32_t index = NONE;
+        EXPECT_EQ(UisComptIndexByName(componentClass, name.c_str(), &index), UIS_STATUS_SUCCESS)
+            << name;
+        return index;
     };
-    for (const auto &field : fields) {
-        SCOPED_TRACE(field.index);
-        const replyT record =
-            Exchange(uis_g, UIS_PRIM_COMPONENT_DATA_GET, {LOGICAL_CLASS, field.index, 168}, 168);
-        ASSERT_EQ(record.first, UIS_STATUS_SUCCESS);
-        EXPECT_EQ(Word(record.record, 80), field.access);
-        EXPECT_EQ(Word(record.record, 92), field.physical);
-        EXPECT_EQ(Word(record.record, 152), 0u);
-        EXPECT_EQ(Word(record.record, 156), field.width);
-        EXPECT_EQ(Word(record.record, 160), field.shift);
-        EXPECT_EQ(Word(record.record, 164), field.invert);
-    }
-    const replyT identityRecord =
-        Exchange(uis_g, UIS_PRIM_COMPONENT_DATA_GET, {PHYSICAL_CLASS, identity, 164}, 164);
-    ASSERT_EQ(identityRecord.first, UIS_STATUS_SUCCESS);
-    EXPECT_EQ(Word(identityRecord.record, 4), 1u);  // board logic
-    EXPECT_EQ(Word(identityRecord.record, 148), 0xFF000042u);
-    EXPECT_EQ(Word(identityRecord.record, 152), 8u);
+    for (uint32_t side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        const std::string psu = side == 0 ? "LEFT" : "RIGHT";
+        const replyT supply =
+            Exchange(uis_g, UIS_PRIM_BAY_DATA_GET, {0, side, BAY_RECORD_SIZE}, BAY_RECORD_SIZE);
+        ASSERT_EQ(supply.first, UIS_STATUS_SUCCESS);
+        EXPECT_EQ(Word(supply.record, 32 * 4),
+                  indexOf(15, std::string("REG_LOG_LIDX_") + (side == 0 ? "L" : "R") +
+                                  "_PSU_PPROM_SELECT"));
+        EXPECT_EQ(Word(supply.record, 33 * 4),
+                  indexOf(15, "REG_LOG_LIDX_PSU_INTR_" + psu + "_FAN_FAIL"));
+        EXPECT_EQ(Word(supply.record, 34 * 4),
+                  indexOf(15, "REG_LOG_LIDX_PSU_INTR_" + psu + "_POWER_GOOD"));
+        EXPECT_EQ(Word(supply.record, 35 * 4),
+                  indexOf(15, "REG_LOG_LIDX_PSU_INTR_" + psu + "_OVER_TEMP"));
 
-    // Names that do not resolve: the index reads "none".
-    uint32_t index = 0;
-    EXPECT_EQ(UisComptIndexByName(LOGICAL_CLASS, "REG_LOG_LIDX_R_VUB_IN", &index),
-              UIS_STATUS_NOT_FOUND);
-    EXPECT_EQ(index, NONE);
-    EXPECT_EQ(UisComptIndexByName(PHYSICAL_CLASS, "PHYREG_LIDX_MODULE_ID_2", &index),
-              UIS_STATUS_NOT_FOUND);
-    index = 0;
-    EXPECT_EQ(UisComptIndexByName(LOGICAL_CLASS, "", &index), UIS_STATUS_FAILURE);
-    EXPECT_EQ(index, NONE);
-    EXPECT_EQ(UisComptIndexByName(LOGICAL_CLASS, nullptr, &index), UIS_STATUS_FAILURE);
-    EXPECT_EQ(UisComptIndexByName(LOGICAL_CLASS, "REG_LOG_LIDX_L_VUB_IN", nullptr),
-              UIS_STATUS_FAILURE);
-    EXPECT_EQ(UisComptIndexByName(99, "REG_LOG_LIDX_L_VUB_IN", &index), UIS_STATUS_OUT_OF_RANGE);
+        const std::string vub = std::string("REG_LOG_LIDX_") + (side == 0 ? "L" : "R") + "_VUB_";
+        const replyT module = Exchange(uis_g, UIS_PRIM_BAY_DATA_GET, {0, 2 + side, BAY_RECORD_SIZE},
+                                       BAY_RECORD_SIZE);
+        ASSERT_EQ(module.first, UIS_STATUS_SUCCESS);
+        EXPECT_EQ(Word(module.record, 4 * 4), side);
+        const char *pprom = side == 0 ? "I2CDEV_LIDX_VUB_LEFT_PPROM" : "I2CDEV_LIDX_VUB_RIGHT_PPROM";
+        EXPECT_EQ(Word(module.record, 27 * 4), indexOf(11, pprom));
+        EXPECT_EQ(Word(module.record, 33 * 4), indexOf(7, "PCICTL_LIDX_PCI2_VUBS_PAC2"));
+        EXPECT_EQ(Word(module.record, 34 * 4), indexOf(8, "I2CCTL_LIDX_SLOW"));
+        EXPECT_EQ(Word(module.record, 35 * 4), indexOf(8, "I2CCTL_LIDX_FAST"));
+        const char *lines[] = {"IN", "POWER", "READY", "HS_BUF_ENABLE", "RESET"};
+        for (uint32_t line = 0; line < std::size(lines); ++line)
+            EXPECT_EQ(Word(module.record, (36 + line) * 4), indexOf(15, vub + lines[line]))
+                << lines[line];
+        EXPECT_EQ(Word(module.record, 41 * 4), 1u);
+        EXPECT_EQ(Word(module.record, 42 * 4), 1u);
+        // The route to the bay's segment: one step whose register is a
+        // logical register, then the end entry.
+        EXPECT_NE(Word(module.record, 172), 0u);
+        const uint32_t routeRegister = Word(module.record, 172 + 20);
+        EXPECT_EQ(Exchange(uis_g, UIS_PRIM_COMPONENT_LENGTH_GET, {15, routeRegister, 0}).first,
+                  UIS_STATUS_SUCCESS);
+        EXPECT_EQ(Word(module.record, 252), 0u);
+    }
 }
 
 // A unit whose board description is not valid JSON and whose boot

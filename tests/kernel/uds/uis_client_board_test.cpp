@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "board_model.h"
+#include "register_server.h"
 #include "svr_context.h"
 #include "svr_interface.h"
 #include "test_discovery.h"
@@ -45,6 +47,11 @@ void MainBoardScenario()
 
     ASSERT_TRUE(TestFrameworkStart(TestDiscoveryBoardRemove));
     ASSERT_EQ(UisServerCreate(), SVR_STATUS_SUCCESS);
+    // Discovery resets the switch chips through the register driver, on the
+    // board whose clock gives the time base.
+    const boardModelConfigT model{10};
+    ASSERT_TRUE(BoardModelInitialise(&model));
+    ASSERT_EQ(RegisterServiceCreate(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 64, 10, nullptr), SVR_STATUS_SUCCESS);
     ASSERT_TRUE(UisInterfaceInitialise());

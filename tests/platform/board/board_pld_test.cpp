@@ -1,0 +1,232 @@
+// The board logic's register file through the bus: constant and read-only
+// registers, 8-, 16- and 32-bit accesses over consecutive bytes, the lines
+// handed to the card slot, the supplies and the module bays (with a
+// module's ready-after time), the 1-Wire registers left out of the trace,
+// and the reset registers' ring in the board-state page with model times.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "board_model.h"
+#include "board_model_module.h"
+#include "board_model_pld.h"
+#include "board_model_slot.h"
+#include "board_page.h"
+
+namespace {
+
+constexpr uint64_t MS = 1000;
+
+std::vector<boardPldWriteT> Traced(uint32_t first = BOARD_PLD_FIRST,
+                                   uint32_t last = BOARD_PLD_LAST)
+{
+    std::array<boardPldWriteT, 64> writes{};
+    const uint32_t count = BoardModelPldTraceGet(first, last, writes.data(), writes.size());
+    return {writes.begin(), writes.begin() + count};
+}
+
+std::vector<boardPageResetWriteT> ResetRing()
+{
+    std::array<boardPageResetWriteT, BOARD_PAGE_RESET_TRACE> writes{};
+    const uint32_t count = BoardPageResetTraceGet(BoardPageAttach(), writes.data(), writes.size());
+    return {writes.begin(), writes.begin() + count};
+}
+
+class BoardPld : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Bay 1 wired, as the module bays' own tests wire it.
+        ASSERT_TRUE(BoardModelModuleBaysAttach(1));
+        ASSERT_TRUE(BoardModelPldAttach()) << "a second attach changes nothing";
+        BoardPageReset(page_);
+        BoardModelModuleRemove(0);
+        BoardPageModuleReadyAfterSet(page_, 0, 0);
+        BoardPagePsuRemove(page_, 0);
+        BoardPagePsuRemove(page_, 1);
+        BoardModelSlotRemove();
+        BoardModelSlotWriteProtectSet(FALSE);
+        BoardModelPldTraceClear();
+    }
+
+    boardPageT *page_ = BoardPageAttach();
+};
+
+TEST_F(BoardPld, ConstantAndReadOnlyRegistersIgnoreWritesWhichAreStillTraced)
+{
+    struct caseT {
+        uint32_t address;
+        uint8_t value;
+    };
+    const caseT fixed[] = {
+        {BOARD_PLD_VERSION_1, BOARD_PLD_VERSION_1_VALUE},
+        {BOARD_PLD_VERSION_2, BOARD_PLD_VERSION_2_VALUE},
+        {BOARD_PLD_DIP_SWITCHES, 0},
+        {BOARD_PLD_STATUS_MISC, 0},
+        {BOARD_PLD_PSU_STATUS, 0},
+    };
+    for (const caseT &c : fixed) {
+        BoardBusWrite8(c.address, 0x5A);
+        EXPECT_EQ(BoardBusRead8(c.address), c.value) << std::hex << c.address;
+    }
+    EXPECT_EQ(Traced().size(), std::size(fixed));
+    // A register of the board's own reads what was last written.
+    BoardBusWrite8(BOARD_PLD_LED_SYSTEM, 0x03);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_LED_SYSTEM), 0x03);
+    EXPECT_EQ(page_->pld[BOARD_PLD_LED_SYSTEM & 0xFF].load(), 0x03);
+}
+
+TEST_F(BoardPld, WideAccessesCoverConsecutiveRegistersMostSignificantFirst)
+{
+    BoardBusWrite32(BOARD_PLD_LED_SYSTEM, 0x01020304);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_LED_SYSTEM), 0x01);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_LED_PORTS), 0x04);
+    EXPECT_EQ(BoardBusRead16(BOARD_PLD_LED_CARD), 0x0304);
+    BoardBusWrite16(BOARD_PLD_LED_CARD, 0xAABB);
+    EXPECT_EQ(BoardBusRead32(BOARD_PLD_LED_SYSTEM), 0x0102AABBu);
+    // Each byte is a write of its own in the trace.
+    const std::vector<boardPldWriteT> writes = Traced();
+    ASSERT_EQ(writes.size(), 6u);
+    EXPECT_EQ(writes[0].address, BOARD_PLD_LED_SYSTEM);
+    EXPECT_EQ(writes[0].value, 0x01);
+    EXPECT_EQ(writes[5].address, BOARD_PLD_LED_PORTS);
+    EXPECT_EQ(writes[5].value, 0xBB);
+    // A 32-bit read mixes stored and constant registers.
+    EXPECT_EQ(BoardBusRead32(BOARD_PLD_VERSION_2), 0xFFFFFFFFu) << "misaligned";
+    EXPECT_EQ(BoardBusRead16(BOARD_PLD_VERSION_1 + 1), 0x0700u)
+        << "version 2, then the register at 3";
+    // The window ends where it began: 0xFF000000 is not one of its registers.
+    EXPECT_EQ(BoardBusRead32(BOARD_PLD_FIRST - 1), 0xFFFFFFFFu);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_FIRST - 1), 0xFF);
+    BoardBusWrite16(BOARD_PLD_LAST - 1, 0x1234);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_LAST), 0x34);
+}
+
+TEST_F(BoardPld, CardLinesAreTheSlotsLines)
+{
+    constexpr uint32_t PRESENT = BOARD_PLD_CARD_PRESENT_BIT;
+    constexpr uint32_t PROTECTED = BOARD_PLD_CARD_WRITE_PROTECTED_BIT;
+    constexpr uint32_t CHANGED = BOARD_PLD_CARD_CHANGED_BIT;
+    constexpr uint32_t RESET = BOARD_PLD_CARD_CHANGED_RESET_BIT;
+    BoardBusWrite8(BOARD_PLD_CARD, RESET);
+    BoardBusWrite8(BOARD_PLD_CARD, 0);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_CARD), 0);
+    ASSERT_TRUE(BoardModelSlotInsert(nullptr));
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_CARD), PRESENT | CHANGED);
+    BoardModelSlotWriteProtectSet(TRUE);
+    // Only the latch's reset is driven; the inputs ignore writes.
+    BoardBusWrite8(BOARD_PLD_CARD, RESET);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_CARD), PRESENT | PROTECTED | RESET);
+    BoardBusWrite8(BOARD_PLD_CARD, 0);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_CARD), PRESENT | PROTECTED);
+    BoardModelSlotRemove();
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_CARD), PROTECTED | CHANGED);
+}
+
+TEST_F(BoardPld, SupplyStatusShowsTheBaysSupplies)
+{
+    constexpr uint32_t PRESENT = BOARD_PLD_PSU_PRESENT_BIT;
+    constexpr uint32_t POWER_GOOD = BOARD_PLD_PSU_POWER_GOOD_BIT;
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 1));
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_PSU_STATUS), (PRESENT | POWER_GOOD) << BoardPldPsuShift(1));
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 0));
+    page_->psu[0].lines.fetch_or(BOARD_PLD_PSU_FAN_FAIL_BIT);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_PSU_STATUS),
+              (PRESENT | BOARD_PLD_PSU_FAN_FAIL_BIT | POWER_GOOD) |
+                  (PRESENT | POWER_GOOD) << BoardPldPsuShift(1));
+    ASSERT_TRUE(BoardPagePsuRemove(page_, 1));
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_PSU_STATUS), PRESENT | BOARD_PLD_PSU_FAN_FAIL_BIT | POWER_GOOD);
+    EXPECT_FALSE(BoardPagePsuInsert(page_, BOARD_PAGE_PSU_BAYS));
+    // The masks and the control beside it are the board's own.
+    BoardBusWrite8(BOARD_PLD_PSU_MASK, 0x0F);
+    BoardBusWrite8(BOARD_PLD_PSU_CONTROL, 0x03);
+    EXPECT_EQ(BoardBusRead16(BOARD_PLD_PSU_STATUS), 0x0B0F) << "the status, then the masks";
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_PSU_CONTROL), 0x03);
+}
+
+// The bays' registers answer through the register file; a module reads
+// ready only its ready-after time after the kernel powered it, enabled its
+// buffers and took it out of reset, and each completion starts that again.
+TEST_F(BoardPld, ModuleReadyHonoursItsReadyAfterTime)
+{
+    constexpr uint32_t READY = BoardModuleStatusReadyBit(0);
+    constexpr uint32_t BAY2_ABSENT = BoardModuleStatusAbsentBit(1);
+    constexpr uint32_t ON = BOARD_MODULE_CONTROL_POWER | BOARD_MODULE_CONTROL_BUFFER_ENABLE |
+                            BOARD_MODULE_CONTROL_RESET_RELEASE;
+    constexpr uint32_t READY_AFTER_MS = 60000;
+    ASSERT_TRUE(BoardModelModuleInsert(0, 272, 1, "VUB1"));
+    ASSERT_TRUE(BoardPageModuleReadyAfterSet(page_, 0, READY_AFTER_MS));
+    EXPECT_FALSE(BoardPageModuleReadyAfterSet(page_, BOARD_PAGE_MODULE_BAYS, 1));
+    BoardBusWrite8(BOARD_PLD_MODULE_CONTROL, ON);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), BAY2_ABSENT);
+    BoardModelVirtualMicrosecondsAdvance(READY_AFTER_MS * MS / 2);
+    BoardBusWrite8(BOARD_PLD_MODULE_CONTROL, ON | BOARD_MODULE_CONTROL_ID_ENABLE);
+    BoardModelVirtualMicrosecondsAdvance(READY_AFTER_MS * MS / 2);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), BAY2_ABSENT | READY)
+        << "keeping the bits on does not start the time again";
+    BoardBusWrite8(BOARD_PLD_MODULE_CONTROL, ON & ~BOARD_MODULE_CONTROL_RESET_RELEASE);
+    BoardBusWrite8(BOARD_PLD_MODULE_CONTROL, ON);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), BAY2_ABSENT) << "reset again";
+    BoardModelVirtualMicrosecondsAdvance(READY_AFTER_MS * MS);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), BAY2_ABSENT | READY);
+    ASSERT_TRUE(BoardPageModuleReadyAfterSet(page_, 0, 0));
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_CONTROL), ON);
+    EXPECT_EQ(page_->pld[BOARD_PLD_MODULE_CONTROL & 0xFF].load(), ON)
+        << "the page shows the launcher the control bits";
+}
+
+TEST_F(BoardPld, OneWireRegistersReachTheLineAndStayOutOfTheTrace)
+{
+    BoardBusWrite8(BOARD_PLD_PPROM_SELECT, BOARD_PLD_PPROM_SELECT_MAIN);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_PPROM_SELECT), BOARD_PLD_PPROM_SELECT_MAIN);
+    EXPECT_EQ(page_->pld[BOARD_PLD_PPROM_SELECT & 0xFF].load(), BOARD_PLD_PPROM_SELECT_MAIN);
+    BoardBusWrite8(BOARD_PLD_ONEWIRE_DRIVE, 1);
+    BoardBusWrite8(BOARD_PLD_ONEWIRE_DRIVE, 0);
+    EXPECT_TRUE(Traced().empty());
+}
+
+// Writes to the reset registers go to the page's ring with their model
+// time, oldest first; other writes do not. A reset of the board empties the
+// ring and the registers, and a long run keeps the latest writes.
+TEST_F(BoardPld, ResetRegistersWritesAreRingedWithTheirTimes)
+{
+    constexpr uint8_t ASSERTED = 0xFF;
+    constexpr uint8_t BUFFERS_HELD = 0xCC;
+    BoardBusWrite8(BOARD_PLD_RESETS_SWITCH, ASSERTED);
+    BoardBusWrite8(BOARD_PLD_RESETS_PHY, ASSERTED);
+    BoardBusWrite8(BOARD_PLD_LED_SYSTEM, 1);
+    BoardModelVirtualMicrosecondsAdvance(100 * MS);
+    BoardBusWrite8(BOARD_PLD_RESETS_SWITCH, BUFFERS_HELD);
+    BoardBusWrite8(BOARD_PLD_RESETS_MISC, 0);
+    std::vector<boardPageResetWriteT> ring = ResetRing();
+    ASSERT_EQ(ring.size(), 4u);
+    const uint32_t addresses[] = {BOARD_PLD_RESETS_SWITCH, BOARD_PLD_RESETS_PHY,
+                                  BOARD_PLD_RESETS_SWITCH, BOARD_PLD_RESETS_MISC};
+    const uint32_t values[] = {ASSERTED, ASSERTED, BUFFERS_HELD, 0};
+    for (size_t index = 0; index < ring.size(); ++index) {
+        EXPECT_EQ(ring[index].address, addresses[index]) << index;
+        EXPECT_EQ(ring[index].value, values[index]) << index;
+    }
+    EXPECT_LE(ring[0].microseconds, ring[1].microseconds);
+    EXPECT_GE(ring[2].microseconds - ring[1].microseconds, 100 * MS);
+    const std::vector<boardPldWriteT> resets =
+        Traced(BOARD_PLD_RESETS_FIRST, BOARD_PLD_RESETS_LAST);
+    ASSERT_EQ(resets.size(), 4u);
+    EXPECT_EQ(resets[2].microseconds, ring[2].microseconds);
+
+    BoardPageReset(page_);
+    EXPECT_TRUE(ResetRing().empty());
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_RESETS_SWITCH), 0);
+    for (uint32_t write = 0; write < 3 * BOARD_PAGE_RESET_TRACE; ++write)
+        BoardBusWrite8(BOARD_PLD_RESETS_PHY, static_cast<uint8_t>(write));
+    ring = ResetRing();
+    ASSERT_EQ(ring.size(), BOARD_PAGE_RESET_TRACE - 1);
+    for (size_t index = 0; index < ring.size(); ++index)
+        EXPECT_EQ(ring[index].value, 2 * BOARD_PAGE_RESET_TRACE + 1 + index) << index;
+    boardPageResetWriteT one{};
+    EXPECT_EQ(BoardPageResetTraceGet(page_, &one, 1), 1u);
+    EXPECT_EQ(one.value, ring[0].value) << "the oldest first";
+}
+
+}  // namespace
