@@ -107,6 +107,10 @@ svrStatusT MsgRemoveOsObject(svrHandleT messageHandle, osObjectT *object);
 // Removes a semaphore and enters it in the thread's semaphore-event table.
 svrStatusT MsgRemoveOsObjectAsHandle(svrHandleT messageHandle, svrHandleT *semaphoreEventHandle);
 svrStatusT MsgRemoveStructure(svrHandleT messageHandle, void *buffer, uint32_t size);
+// The structure in a new heap buffer that the caller frees with UtlFree, and
+// its length as it was added (a reader that must know a short element from
+// one of the length it expects).
+svrStatusT MsgRemoveStructureAllocated(svrHandleT messageHandle, void **data, uint32_t *length);
 
 // ---------------------------------------------------------------- framework-internal
 

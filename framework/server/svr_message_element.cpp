@@ -519,3 +519,10 @@ svrStatusT MsgRemoveStructure(svrHandleT messageHandle, void *buffer, uint32_t s
         return SVR_STATUS_NULL_POINTER;
     return elementRemove(messageHandle, SVR_MSG_TAG_STRUCTURE, buffer, size);
 }
+
+svrStatusT MsgRemoveStructureAllocated(svrHandleT messageHandle, void **data, uint32_t *length)
+{
+    if (data == nullptr || length == nullptr)
+        return SVR_STATUS_NULL_POINTER;
+    return elementRemoveAllocated(messageHandle, SVR_MSG_TAG_STRUCTURE, data, length);
+}

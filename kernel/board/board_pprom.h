@@ -67,7 +67,8 @@ uint32_t PpromI2cPersonalityRead(uint32_t device, boardPersonalityRecordT *perso
 uint32_t BoardPersonalityStoreRead(boardPersonalityRecordT *personality);
 
 // Writes the personality as the 256-byte image "BoardPersonality", then as
-// "BoardPersonalityCopy2": 0, 1 a write failed, 2 no input, 6 the record
+// "BoardPersonalityCopy2": 0 (also when only the copy failed, which is told
+// on the console), 1 the record's write failed, 2 no input, 6 the record
 // cannot be stored as an image.
 uint32_t BoardPersonalityStoreWrite(const boardPersonalityRecordT *personality);
 

@@ -1,7 +1,11 @@
 // The main board's personality kept in the hardware database as a
 // personality image, under "BoardPersonality" and a second copy.
 #include "board_pprom.h"
+
+#include <cstring>
+
 #include "hwdb_interface.h"
+#include "os_console.h"
 
 namespace {
 
@@ -13,6 +17,9 @@ constexpr uint32_t STORE_FAILED = 1;
 constexpr uint32_t STORE_NO_ARGUMENT = 2;
 constexpr uint32_t STORE_NOT_FOUND = 5;
 constexpr uint32_t STORE_INVALID = 6;
+
+constexpr char TEXT_COPY_FAILED[] =
+    "BoardPersonality: the copy BoardPersonalityCopy2 could not be written\r\n";
 
 }  // namespace
 
@@ -43,9 +50,12 @@ uint32_t BoardPersonalityStoreWrite(const boardPersonalityRecordT *personality)
     uint8_t image[BOARD_PERSONALITY_IMAGE_SIZE];
     if (!PpromPersonalityToImage(*personality, image))
         return STORE_INVALID;
-    for (const char *name : {RECORD_NAME, RECORD_COPY_NAME}) {
-        if (HwdbIfaceRecordWrite(HWDB_AREA, name, image, sizeof image) != HWDB_STATUS_SUCCESS)
-            return STORE_FAILED;
-    }
+    if (HwdbIfaceRecordWrite(HWDB_AREA, RECORD_NAME, image, sizeof image) != HWDB_STATUS_SUCCESS)
+        return STORE_FAILED;
+    // The record is stored once the first write is, and that is what the
+    // callers rely on; a lost copy is only told on the console.
+    if (HwdbIfaceRecordWrite(HWDB_AREA, RECORD_COPY_NAME, image, sizeof image) !=
+        HWDB_STATUS_SUCCESS)
+        OsConsoleWrite(TEXT_COPY_FAILED, std::strlen(TEXT_COPY_FAILED));
     return STORE_SUCCESS;
 }

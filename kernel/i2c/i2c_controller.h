@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,8 +65,9 @@ struct i2cHwTransactionT {
 
 struct i2cControllerT;
 
-// The hardware operations of a controller, filled by its type's start-up;
-// an empty slot is skipped (an empty bus-idle counts as a busy bus).
+// The hardware operations of a controller, its type's fixed table set once
+// when the controller starts; an empty slot is skipped (an empty bus-idle
+// counts as a busy bus).
 struct i2cHwOperationsT {
     void (*writeByte)(i2cControllerT *controller, uint8_t byte) = nullptr;
     uint8_t (*readByte)(i2cControllerT *controller) = nullptr;
@@ -86,7 +86,8 @@ struct i2cHwOperationsT {
                            uint32_t length) = nullptr;
 };
 
-// The engine's counters (the service prints them with its trace).
+// The engine's counters, for inspection in a debugger or a test; nothing
+// prints them.
 struct i2cHwCountersT {
     uint32_t transactionsQueued = 0;
     uint32_t transactionsStarted = 0;
@@ -112,10 +113,15 @@ struct i2cRouteStepT {
     uint32_t off = 0;
 };
 
-// A planned write of a route step: the register and the value to write.
+// A planned write of a route step: the register, the value to write, the
+// device whose route the step belongs to and how many of that route's
+// leading steps are left switched on when this write fails (it changes
+// nothing then).
 struct i2cPlannedStepT {
     uint32_t registerIndex = 0;
     uint32_t value = 0;
+    uint32_t routeDevice = I2C_NO_DEVICE;
+    uint32_t stepsOnIfFailed = 0;
 };
 
 struct i2cRequestT {
@@ -145,6 +151,11 @@ struct i2cControllerT {
     std::deque<i2cRequestT> requests;
     uint32_t schedulerState = 0;  // 0 idle, 1 switching route, 2 transferring
     uint32_t activeRouteDevice = I2C_NO_DEVICE;
+    // After a failed route switch: the device whose route's leading
+    // staleRouteSteps steps may still be switched on; the next switch turns
+    // them off first.
+    uint32_t staleRouteDevice = I2C_NO_DEVICE;
+    uint32_t staleRouteSteps = 0;
     std::vector<i2cPlannedStepT> plan;
     uint32_t planPosition = 0;
     i2cRequestCountersT requestCounters;
@@ -156,9 +167,7 @@ struct i2cControllerT {
     i2cHwTransactionT *current = nullptr;
     uint32_t hardwareState = I2C_HW_IDLE;
     BOOL busy = FALSE;
-    BOOL initialised = FALSE;
     svrHandleT timer = 0;  // type 1: the 500 ms transaction timer
-    uint32_t deviceChannel = 0;
     i2cHwCountersT counters;
 };
 

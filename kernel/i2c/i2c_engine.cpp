@@ -29,7 +29,6 @@ BOOL channelOpen(i2cControllerT *controller)
                              reinterpret_cast<uintptr_t>(controller), &channel,
                              &api) != SVR_STATUS_SUCCESS)
         return FALSE;
-    controller->deviceChannel = channel;
     const svrDeviceCallbackT completion =
         controller->type == 1 ? I2cType1CompletionLoop : I2cType2Completion;
     return api->DeviceChannelRegisterWrite(channel, 0, controller->index) == SVR_STATUS_SUCCESS &&
@@ -88,15 +87,17 @@ BOOL I2cControllerStart(i2cControllerT *controller)
 {
     if (controller == nullptr)
         return FALSE;
-    if (controller->type == 1)
+    if (controller->type == 1) {
         controller->typeStart = I2cType1Start;
-    else if (controller->type == 2)
+        controller->operations = i2cType1Operations_g;
+    } else if (controller->type == 2) {
         controller->typeStart = I2cType2Start;
-    else
+        controller->operations = i2cType2Operations_g;
+    } else {
         return FALSE;
+    }
     if (!controller->typeStart(controller))
         return FALSE;
-    controller->initialised = TRUE;
     if (controller->type == 1 &&
         TimerCreate(TIMEOUT_MS, FALSE, I2cType1Timeout, reinterpret_cast<uintptr_t>(controller),
                     &controller->timer) != SVR_STATUS_SUCCESS)

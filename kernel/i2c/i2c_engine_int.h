@@ -4,8 +4,13 @@
 
 #include "i2c_controller.h"
 
-// Programs and enables the controller and fills its operations; also the
-// re-initialisation of every forced completion. FALSE when it failed.
+// The types' hardware operations, set once when a controller starts.
+extern const i2cHwOperationsT i2cType1Operations_g;
+extern const i2cHwOperationsT i2cType2Operations_g;
+
+// Programs and enables the controller (its registers only); also the
+// re-initialisation of every forced completion, which runs it with the
+// interrupt handler held off. FALSE when it failed.
 BOOL I2cType1Start(i2cControllerT *controller);
 BOOL I2cType2Start(i2cControllerT *controller);
 

@@ -236,7 +236,28 @@ BOOL byteStep(i2cControllerT *controller)
     return writing(controller);
 }
 
+// The handler's verdict, read under the interrupt lock.
+BOOL hardwareDone(const i2cControllerT *controller)
+{
+    BoardInterruptsDisable();
+    const BOOL done = controller->hardwareState == I2C_HW_DONE ? TRUE : FALSE;
+    BoardInterruptsEnable();
+    return done;
+}
+
 }  // namespace
+
+const i2cHwOperationsT i2cType1Operations_g = {
+    .writeByte = writeByte,
+    .readByte = readByte,
+    .start = start,
+    .stop = stop,
+    .acknowledged = acknowledged,
+    .modeSet = modeSet,
+    .busIdle = busIdle,
+    .interruptClear = interruptClear,
+    .arbitrationLost = arbitrationLost,
+};
 
 BOOL I2cType1Start(i2cControllerT *controller)
 {
@@ -253,17 +274,6 @@ BOOL I2cType1Start(i2cControllerT *controller)
     // transaction.
     BoardBusWrite8(STATUS, static_cast<uint8_t>(BoardBusRead8(STATUS) &
                                                 ~(STATUS_ARBITRATION_LOST | STATUS_INTERRUPT)));
-    i2cHwOperationsT &ops = controller->operations;
-    ops = i2cHwOperationsT{};
-    ops.writeByte = writeByte;
-    ops.readByte = readByte;
-    ops.start = start;
-    ops.stop = stop;
-    ops.acknowledged = acknowledged;
-    ops.modeSet = modeSet;
-    ops.busIdle = busIdle;
-    ops.interruptClear = interruptClear;
-    ops.arbitrationLost = arbitrationLost;
     return TRUE;
 }
 
@@ -306,6 +316,9 @@ void I2cType1Interrupt(void *argument)
 
 uint32_t I2cHwComplete(i2cControllerT *controller, BOOL force)
 {
+    // The re-initialisation reprograms the controller while its interrupt
+    // handler is held off.
+    BoardInterruptsDisable();
     if (force) {
         controller->counters.forcedCompletions++;
         if (controller->typeStart != nullptr)
@@ -313,7 +326,6 @@ uint32_t I2cHwComplete(i2cControllerT *controller, BOOL force)
     }
     if (controller->current == nullptr)
         controller->counters.completionsWithoutTransaction++;
-    BoardInterruptsDisable();
     i2cHwTransactionT *transaction = controller->current;
     const i2cHwOperationsT &ops = controller->operations;
     const BOOL idle = ops.busIdle != nullptr && ops.busIdle(controller);
@@ -351,7 +363,7 @@ void I2cType1CompletionLoop(svrHandleT, uint32_t, uintptr_t userData)
 {
     auto *controller = reinterpret_cast<i2cControllerT *>(userData);
     uint32_t attempt = 1;
-    while (controller->hardwareState == I2C_HW_DONE && attempt <= COMPLETION_ATTEMPTS) {
+    while (hardwareDone(controller) && attempt <= COMPLETION_ATTEMPTS) {
         const BOOL forced = attempt == COMPLETION_ATTEMPTS ? TRUE : FALSE;
         const uint32_t completed = I2cHwComplete(controller, forced);
         I2cType1StartNext(controller);

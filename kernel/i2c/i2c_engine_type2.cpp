@@ -174,6 +174,12 @@ void headComplete(i2cControllerT *controller)
 
 }  // namespace
 
+const i2cHwOperationsT i2cType2Operations_g = {
+    .eventsRead = eventsRead,
+    .writeFrameStart = writeFrameStart,
+    .readFrameStart = readFrameStart,
+};
+
 BOOL I2cType2Start(i2cControllerT *controller)
 {
     BoardBusWrite8(MODE, static_cast<uint8_t>(BoardBusRead8(MODE) & ~MODE_ENABLE));
@@ -199,12 +205,6 @@ BOOL I2cType2Start(i2cControllerT *controller)
     BoardBusWrite32(CP_COMMAND, CP_INIT_RX_TX);
     BoardBusWrite8(EVENT_MASK, EVENT_ALL);
     BoardBusWrite8(MODE, BoardBusRead8(MODE) | MODE_ENABLE);
-
-    i2cHwOperationsT &ops = controller->operations;
-    ops = i2cHwOperationsT{};
-    ops.eventsRead = eventsRead;
-    ops.writeFrameStart = writeFrameStart;
-    ops.readFrameStart = readFrameStart;
     return TRUE;
 }
 
@@ -246,8 +246,12 @@ void I2cType2Interrupt(void *argument)
             return;
         }
     } else if (events == EVENTS_RECEIVED) {
-        head->status = controller->hardwareState == I2C_HW_READING ? I2C_HW_SUCCESS : I2C_HW_FAILED;
         receivedCollect(head);
+        // A read that ended short has nothing trustworthy in its tail.
+        head->status = controller->hardwareState == I2C_HW_READING &&
+                               head->readIndex == head->readLength
+                           ? I2C_HW_SUCCESS
+                           : I2C_HW_FAILED;
     } else {
         head->status = I2C_HW_FAILED;
     }
@@ -258,7 +262,11 @@ void I2cType2Interrupt(void *argument)
 void I2cType2Completion(svrHandleT, uint32_t, uintptr_t userData)
 {
     headComplete(reinterpret_cast<i2cControllerT *>(userData));
-    for (i2cControllerT &other : i2cControllers_g)
-        if (other.type == 2 && other.hardwareState == I2C_HW_DONE)
+    for (i2cControllerT &other : i2cControllers_g) {
+        BoardInterruptsDisable();
+        const BOOL done = other.type == 2 && other.hardwareState == I2C_HW_DONE ? TRUE : FALSE;
+        BoardInterruptsEnable();
+        if (done)
             headComplete(&other);
+    }
 }

@@ -4,7 +4,9 @@
 // 6 sets its level.
 #include "i2c_server_int.h"
 #include "svr_context.h"
+#include "svr_message.h"
 #include "uis_interface.h"
+#include "utl_memory.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "i2c_server";
@@ -35,7 +37,7 @@ struct transferRequestT {
 
 // The request's elements: the device, the write length, the bytes to write
 // (a structure, absent when the length is 0), the read length. FALSE when
-// one is missing. The bytes of a write longer than the service takes are
+// one is missing or the bytes are not as many as the write length says. The bytes of a write longer than the service takes are
 // passed over, so that the transfer is refused for its length.
 BOOL transferRequestTake(svrHandleT request, transferRequestT *transfer)
 {
@@ -52,9 +54,17 @@ BOOL transferRequestTake(svrHandleT request, transferRequestT *transfer)
         if (status != SVR_STATUS_SUCCESS && status != SVR_STATUS_PARAMETER_SIZE_TOO_SMALL)
             return FALSE;
     } else if (transfer->writeLength != 0) {
-        transfer->writeData.resize(transfer->writeLength);
-        if (messages().MsgRemoveStructure(request, transfer->writeData.data(),
-                                          transfer->writeLength) != SVR_STATUS_SUCCESS)
+        // The bytes must be as many as the length says: a shorter structure
+        // is malformed, never padded out to the device.
+        void *data = nullptr;
+        uint32_t length = 0;
+        if (MsgRemoveStructureAllocated(request, &data, &length) != SVR_STATUS_SUCCESS)
+            return FALSE;
+        const auto *bytes = static_cast<const uint8_t *>(data);
+        if (length == transfer->writeLength)
+            transfer->writeData.assign(bytes, bytes + length);
+        UtlFree(data);
+        if (length != transfer->writeLength)
             return FALSE;
     }
     if (messages().MsgRemoveValue(request, &value) != SVR_STATUS_SUCCESS)

@@ -38,6 +38,8 @@ void controllerLoad(uint32_t index, const recordT &record)
     controller.clockDivider = UtlWireGetU32(record.data() + dividerOffset_f);
     controller.vector = UtlWireGetU32(record.data() + vectorOffset_f);
     controller.activeRouteDevice = I2C_NO_DEVICE;
+    controller.staleRouteDevice = I2C_NO_DEVICE;
+    controller.staleRouteSteps = 0;
     controller.schedulerState = I2C_SCHED_IDLE;
     const uint32_t type = UtlWireGetU32(record.data() + typeOffset_f);
     if (type != typeOnChip_f && type != typeCommunication_f)

@@ -98,5 +98,6 @@ void I2cTraceRequest(uint32_t device, uint32_t writeLength, uint32_t readLength)
 void I2cTraceCompletion(uint32_t device, uint32_t status, uint32_t readCount);
 void I2cTraceRouteWrite(uint32_t registerIndex, uint32_t value);
 // Prints "\r\n" and the trace buffer to a character session; FALSE, with
-// the "not enabled" text, when there is no trace buffer.
+// the "not enabled" text, while there is no trace buffer (the trace was
+// never switched on).
 BOOL I2cTraceDump(uint32_t session);

@@ -47,13 +47,30 @@ void headComplete(i2cControllerT *controller, uint32_t status, const uint8_t *da
     I2cTransferDone(status, data, length, request.device, request.transaction);
 }
 
-// Fails the head request. Which of the route's steps were switched is not
-// known after a failure during the route switch, so no route counts as
-// switched on and the next request switches its whole route.
+// Fails the head request. After a failure during the route switch no
+// route counts as switched on, and the leading steps of the route whose
+// step failed (the old route while it was being switched off, else the new
+// one) are still on: they become the stale steps the next switch turns off.
+void routeFailed(i2cControllerT *controller)
+{
+    if (controller->planPosition > 0) {
+        const i2cPlannedStepT &failed = controller->plan[controller->planPosition - 1];
+        controller->staleRouteDevice =
+            failed.stepsOnIfFailed != 0 ? failed.routeDevice : I2C_NO_DEVICE;
+        controller->staleRouteSteps = failed.stepsOnIfFailed;
+    } else if (controller->activeRouteDevice != I2C_NO_DEVICE) {
+        const i2cDeviceT *active = I2cDeviceFind(controller->activeRouteDevice);
+        controller->staleRouteDevice = controller->activeRouteDevice;
+        controller->staleRouteSteps =
+            active == nullptr ? 0 : static_cast<uint32_t>(active->route.size());
+    }
+    controller->activeRouteDevice = I2C_NO_DEVICE;
+}
+
 uint32_t abortHead(i2cControllerT *controller)
 {
     if (controller->schedulerState == I2C_SCHED_ROUTING)
-        controller->activeRouteDevice = I2C_NO_DEVICE;
+        routeFailed(controller);
     controller->schedulerState = I2C_SCHED_IDLE;
     controller->plan.clear();
     controller->planPosition = 0;
@@ -90,12 +107,16 @@ uint32_t headTransferStart(i2cControllerT *controller)
     const i2cRequestT &head = controller->requests.front();
     if (!controller->plan.empty())
         controller->activeRouteDevice = head.device;
+    controller->staleRouteDevice = I2C_NO_DEVICE;
     controller->plan.clear();
     controller->planPosition = 0;
     controller->schedulerState = I2C_SCHED_TRANSFERRING;
     const uint32_t writeLength = static_cast<uint32_t>(head.writeData.size());
-    uint8_t *readBuffer =
-        head.readLength != 0 ? static_cast<uint8_t *>(UtlMalloc(head.readLength)) : nullptr;
+    uint8_t *readBuffer = nullptr;
+    if (head.readLength != 0) {
+        readBuffer = static_cast<uint8_t *>(UtlMalloc(head.readLength));
+        memset(readBuffer, 0, head.readLength);
+    }
     uint8_t *writeData = nullptr;
     if (writeLength != 0) {
         writeData = static_cast<uint8_t *>(UtlMalloc(writeLength));

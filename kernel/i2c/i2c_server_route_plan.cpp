@@ -4,6 +4,11 @@
 // as long as the steps agree in switch, register and On value; those stay
 // as they are. The active route's further steps are switched off from its
 // last one backwards, then the new route's further steps are switched on.
+// After a failed switch no route is active, and the steps that may still
+// be on (the stale route's leading ones) are switched off, from the last
+// backwards, before the new route is switched on wholly.
+#include <algorithm>
+
 #include "i2c_server_int.h"
 
 namespace {
@@ -30,9 +35,21 @@ void I2cRoutePlan(i2cControllerT *controller, const i2cRequestT &request)
 {
     controller->plan.clear();
     controller->planPosition = 0;
+    const BusRoutingSpec &wanted = routeOf(request.device);
+    const uint32_t stale = controller->staleRouteDevice;
+    if (stale != I2C_NO_DEVICE) {
+        const BusRoutingSpec &staleRoute = routeOf(stale);
+        const size_t staleSteps = std::min<size_t>(controller->staleRouteSteps, staleRoute.size());
+        for (size_t step = staleSteps; step-- > 0;)
+            controller->plan.push_back({staleRoute[step].registerIndex, staleRoute[step].off,
+                                        stale, static_cast<uint32_t>(step + 1)});
+        for (size_t step = 0; step < wanted.size(); ++step)
+            controller->plan.push_back({wanted[step].registerIndex, wanted[step].on,
+                                        request.device, static_cast<uint32_t>(step)});
+        return;
+    }
     if (request.device == controller->activeRouteDevice)
         return;
-    const BusRoutingSpec &wanted = routeOf(request.device);
     const BusRoutingSpec &active = controller->activeRouteDevice == I2C_NO_DEVICE
                                                    ? noRoute_f
                                                    : routeOf(controller->activeRouteDevice);
@@ -44,7 +61,10 @@ void I2cRoutePlan(i2cControllerT *controller, const i2cRequestT &request)
     if (shared == wanted.size())
         return;
     for (size_t step = active.size(); step-- > shared;)
-        controller->plan.push_back({active[step].registerIndex, active[step].off});
+        controller->plan.push_back({active[step].registerIndex, active[step].off,
+                                    controller->activeRouteDevice,
+                                    static_cast<uint32_t>(step + 1)});
     for (size_t step = shared; step < wanted.size(); ++step)
-        controller->plan.push_back({wanted[step].registerIndex, wanted[step].on});
+        controller->plan.push_back({wanted[step].registerIndex, wanted[step].on, request.device,
+                                    static_cast<uint32_t>(step)});
 }

@@ -2,7 +2,8 @@
 // value into its logical register through the register driver. A register
 // of the board logic is written at once; an I2C expander output gives a
 // frame that this service sends itself to the expander, on the same
-// controller, ahead of any queued request; the scheduler goes on when that
+// controller (a step whose expander sits on another controller's bus
+// fails), ahead of any queued request; the scheduler goes on when that
 // frame completes.
 #include "i2c_server_int.h"
 #include "register_server.h"
@@ -19,11 +20,12 @@ void stepDone(uint32_t status, uint8_t *readBuffer, uint32_t, uintptr_t context,
 
 // Puts the frame on the bus as a write-only transaction to the expander;
 // the frame is the transaction's (or freed here). FALSE when it cannot be
-// started.
+// started, the expander sitting on another controller's bus included.
 BOOL frameStart(i2cControllerT *controller, uint32_t expander, uint8_t *frame, uint32_t length)
 {
     const i2cDeviceT *device = I2cDeviceFind(expander);
-    if (device == nullptr || length == 0 || length > I2C_SERVICE_TRANSFER_MAX) {
+    if (device == nullptr || device->controller != controller->index || length == 0 ||
+        length > I2C_SERVICE_TRANSFER_MAX) {
         UtlFree(frame);
         return FALSE;
     }

@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint32_t traceSize_f = 64;
 
+// Printed until the trace is first switched on: before that no buffer
+// exists (the words are the dump's fixed text, whatever the build).
 constexpr char notEnabled_f[] = "I2C tracing is not enabled in this build.\r\n";
 constexpr char lineBreak_f[] = "\r\n";
 constexpr char header_f[] = "I2C trace: %u entries\r\n";

@@ -153,17 +153,14 @@ BOOL SpiSend(uint32_t controller, const uint8_t *buffer, uint32_t count)
 }
 
 // The board registers beside the card slot (its lines), by logical index
-// through the register driver. The driver's threads are all created before
-// the file systems start, so the first use only waits for it to publish.
+// through the register driver, registered with once at start-up.
 BOOL RegisterRead(uint32_t index, uint32_t *value)
 {
-    RegisterDriverInitialise();
     return RegisterIfaceRead(index, 0, value) == REGISTER_STATUS_SUCCESS ? TRUE : FALSE;
 }
 
 BOOL RegisterWrite(uint32_t index, uint32_t value)
 {
-    RegisterDriverInitialise();
     return RegisterIfaceWrite(index, 0, value) == REGISTER_STATUS_SUCCESS ? TRUE : FALSE;
 }
 
@@ -266,6 +263,10 @@ BOOL FileSystemStartRun()
                              sizeof records.nvs, &block))
         return FALSE;
     if (records.sdCardPresent) {
+        // The card's lines are board registers: the register driver's
+        // threads exist by now, so this only waits for it to publish.
+        if (RegisterDriverInitialise() != REGISTER_STATUS_SUCCESS)
+            return FALSE;
         if (!sdConfigDecode(records.sdCard, sizeof records.sdCard, &sdCard))
             return FALSE;
         block.drivers.sdCard = &sdCard;

@@ -3,8 +3,10 @@
 // with the bay record kept up to date.
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <string>
 
+#include "board_onewire.h"
 #include "i2c_interface.h"
 #include "os.h"
 #include "uds_server_int.h"
@@ -31,14 +33,20 @@ struct detectionT {
 };
 
 // A power-supply bay: its PPROM, selected on the 1-Wire line for the read.
+// The line is held from the select to the deselect, so that no other
+// reader of the line (the environment monitor, a diagnostic dump) reads
+// while this bay's PPROM is switched onto it.
 detectionT psuDetect_f(const udsBytesT &bay)
 {
     detectionT detection;
     const uint32_t select = UdsWordGet(bay, UDS_BAY_WORD_PSU_SELECT);
-    UdsRegisterWrite(select, assert_f);
-    const uint32_t status =
-        PpromPersonalityRead(UIS_BOARD_CLASS_POWER_SUPPLY, &detection.personality);
-    UdsRegisterWrite(select, release_f);
+    uint32_t status = 0;
+    {
+        std::lock_guard line(OneWireMainLine()->lock);
+        UdsRegisterWrite(select, assert_f);
+        status = PpromPersonalityRead(UIS_BOARD_CLASS_POWER_SUPPLY, &detection.personality);
+        UdsRegisterWrite(select, release_f);
+    }
     detection.found = status == PPROM_SUCCESS ? TRUE : FALSE;
     detection.bad = status != PPROM_SUCCESS && status != PPROM_NO_DEVICE &&
                             status != PPROM_NONE_MATCHED
@@ -132,7 +140,8 @@ void boardInsert_f(uint32_t unit, uint32_t bay, const detectionT &detection, uds
     uint32_t boardId = UDS_NONE;
     if (!UdsBoardConfigure(type, UisBoardClassGet(type), unit, bay, detection.personality,
                            &boardId)) {
-        if (!detection.bad)
+        // A known type that failed its configuration has said why itself.
+        if (!detection.bad && UdsBoardOperationsGet(type).configure == nullptr)
             UdsPrint(warningUnsupported_f, type, bayName.c_str());
         if (UdsWordGet(*record, UDS_BAY_WORD_KIND) == UDS_BAY_KIND_MODULE)
             moduleOff_f(*record);

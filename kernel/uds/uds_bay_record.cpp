@@ -93,7 +93,9 @@ BOOL lookupsFill_f(const lookupT (&lookups)[count], const bayTemplateT &bay, uds
 }
 
 // The bay's route list for the module's devices: the steps that switch the
-// bay's segment on, then the end entry. The second list stays empty.
+// bay's segment on, then the end entry. The layouts give one route per bay,
+// for the first controller; the second list stays empty, and a device on
+// the second controller is refused by the customiser.
 BOOL routeFill_f(uint32_t type, const bayTemplateT &bay, udsBytesT *record)
 {
     const boardLayoutT *layout = BoardLayoutMainGet(type);
@@ -135,7 +137,8 @@ BOOL bayRecordBuild_f(const bayTemplateT &bay, uint32_t boardId, uint32_t type, 
     if (bay.kind == UDS_BAY_KIND_PSU)
         return lookupsFill_f(psuLookups_f, bay, record);
     const BOOL firstVariant = type == UDS_MAIN_TYPE_FIRST_VARIANT ? TRUE : FALSE;
-    UdsWordPut(record, UDS_BAY_WORD_MODULE_LANES, firstVariant ? 1 : 0);
+    UdsWordPut(record, UDS_BAY_WORD_MODULE_LANES,
+               firstVariant ? UDS_BAY_LANES_HELD : UDS_BAY_LANES_ASSERTED);
     UdsWordPut(record, UDS_BAY_WORD_MODULE_VARIANT,
                firstVariant ? UDS_VARIANT_FIRST : UDS_VARIANT_SECOND);
     const BOOL found = lookupsFill_f(moduleLookups_f, bay, record);

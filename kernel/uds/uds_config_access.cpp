@@ -3,7 +3,9 @@
 // register driver by name (the driver's client is bound at the first use:
 // the reset of the main board's switch chips comes before anyone else
 // needs it), once the driver has taken the registers just recorded.
+#include <algorithm>
 #include <cstdarg>
+#include <vector>
 
 #include "char_session.h"
 #include "os.h"
@@ -16,16 +18,19 @@ namespace {
 constexpr uint32_t loadPollMicroseconds_f = 10000;
 constexpr uint32_t loadPolls_f = 1000;  // 10 s
 
-// TRUE when every component of the class is loaded by the service that
-// reads it.
-BOOL classLoaded_f(uint32_t componentClass)
+// TRUE when every component of the class that the board placed is loaded
+// by the service that reads it.
+BOOL classLoaded_f(uint32_t boardId, uint32_t componentClass)
 {
-    uint32_t instance = UIS_INSTANCE_NONE;
-    while (UisInfoLengthGet(componentClass, instance, &instance) == UIS_STATUS_SUCCESS) {
-        if (!UisComptValueIs(componentClass, instance, UIS_STATE_LOADED))
-            return FALSE;
-    }
-    return TRUE;
+    std::vector<uint32_t> instances;
+    UdsBoardInstancesGet(boardId, componentClass, &instances);
+    return std::all_of(instances.begin(), instances.end(),
+                       [componentClass](uint32_t instance) {
+                           return UisComptValueIs(componentClass, instance, UIS_STATE_LOADED) !=
+                                  FALSE;
+                       })
+               ? TRUE
+               : FALSE;
 }
 
 }  // namespace
@@ -46,10 +51,11 @@ BOOL UdsRegisterFind(const char *name, uint32_t *index)
                : FALSE;
 }
 
-BOOL UdsRegistersLoadedWait()
+BOOL UdsRegistersLoadedWait(uint32_t boardId)
 {
     for (uint32_t poll = 0; poll < loadPolls_f; ++poll) {
-        if (classLoaded_f(UDS_CLASS_PHYSICAL_REGISTER) && classLoaded_f(UDS_CLASS_LOGICAL_REGISTER))
+        if (classLoaded_f(boardId, UDS_CLASS_PHYSICAL_REGISTER) &&
+            classLoaded_f(boardId, UDS_CLASS_LOGICAL_REGISTER))
             return TRUE;
         OsSleepMicroseconds(loadPollMicroseconds_f);
     }

@@ -4,7 +4,6 @@
 // holds, kept for the references of the boards in its bays and for its
 // removal.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <map>
 
@@ -14,7 +13,6 @@
 namespace {
 
 constexpr uint32_t componentWordOffset_f = 4;
-constexpr uint32_t componentInstanceOffset_f = 8;
 constexpr uint32_t componentClassOffset_f = 12;
 // Names end before the first field that follows them in every class.
 constexpr uint32_t componentNameEnd_f = 80;
@@ -27,6 +25,8 @@ constexpr char warningRefused_f[] =
     "\r\n WARNING: Component %s of class %u refused (status %u)\r\n\r\n";
 constexpr char warningReference_f[] =
     "\r\n WARNING: Component %s refers to a missing component of class %u\r\n\r\n";
+constexpr char warningNameLength_f[] =
+    "\r\n WARNING: Component %s has no room for its suffix %s\r\n\r\n";
 
 // A component recorded for a board.
 struct placedT {
@@ -36,7 +36,6 @@ struct placedT {
     uint32_t length;
 };
 
-std::array<uint32_t, UDS_CLASS_COUNT> nextInstance_f{};
 std::map<uint32_t, std::vector<placedT>> boards_f;
 
 uint32_t wordAt_f(const udsBytesT &record, uint32_t offset)
@@ -94,25 +93,63 @@ BOOL referencesResolve_f(const std::vector<placedT> &own, uint32_t parentId,
 }
 
 // A board in a module bay names its components "<name>.<side>", so that
-// the modules of both bays can be told apart.
-void nameSuffixAppend_f(const udsBytesT &bayRecord, udsBytesT *record)
+// the modules of both bays can be told apart: FALSE, with a warning, when
+// the name has no room left for the suffix (the record would clash with
+// the other bay's).
+BOOL nameSuffixAppend_f(const udsBytesT &bayRecord, udsBytesT *record)
 {
     if (bayRecord.empty() || UdsWordGet(bayRecord, UDS_BAY_WORD_KIND) != UDS_BAY_KIND_MODULE ||
         record->size() < componentNameEnd_f)
-        return;
+        return TRUE;
     char *name = reinterpret_cast<char *>(record->data() + UDS_TEMPLATE_NAME_OFFSET);
     const size_t length = strnlen(name, componentNameEnd_f - UDS_TEMPLATE_NAME_OFFSET);
     const std::string suffix = "." + std::to_string(UdsWordGet(bayRecord, UDS_BAY_WORD_SIDE));
-    if (length + suffix.size() < componentNameEnd_f - UDS_TEMPLATE_NAME_OFFSET)
-        std::memcpy(name + length, suffix.c_str(), suffix.size() + 1);
+    if (length + suffix.size() >= componentNameEnd_f - UDS_TEMPLATE_NAME_OFFSET) {
+        UdsPrint(warningNameLength_f, std::string(name, length).c_str(), suffix.c_str());
+        return FALSE;
+    }
+    std::memcpy(name + length, suffix.c_str(), suffix.size() + 1);
+    return TRUE;
+}
+
+// The lowest instance of a class that no board holds and that no record
+// numbered before it in `own` took: the unit information service numbers a
+// class's components from 0 up to its count, so instances freed by a
+// removed board are handed out again before new ones.
+uint32_t instanceFree_f(uint32_t componentClass, const std::vector<placedT> &own)
+{
+    const auto taken = [componentClass](const std::vector<placedT> &placed, uint32_t instance) {
+        return std::any_of(placed.begin(), placed.end(), [&](const placedT &component) {
+            return component.componentClass == componentClass && component.instance == instance;
+        });
+    };
+    uint32_t instance = 0;
+    for (;;) {
+        const bool held = taken(own, instance) ||
+                          std::any_of(boards_f.begin(), boards_f.end(), [&](const auto &board) {
+                              return taken(board.second, instance);
+                          });
+        if (!held)
+            return instance;
+        ++instance;
+    }
 }
 
 }  // namespace
 
-void UdsBoardComponentsReset()
+void UdsBoardComponentsReset() { boards_f.clear(); }
+
+void UdsBoardInstancesGet(uint32_t boardId, uint32_t componentClass,
+                          std::vector<uint32_t> *instances)
 {
-    nextInstance_f.fill(0);
-    boards_f.clear();
+    instances->clear();
+    const auto board = boards_f.find(boardId);
+    if (board == boards_f.end())
+        return;
+    for (const placedT &component : board->second) {
+        if (component.componentClass == componentClass)
+            instances->push_back(component.instance);
+    }
 }
 
 BOOL UdsBoardComponentsConfigure(uint32_t boardId, uint32_t parentId, const udsBytesT &bayRecord,
@@ -127,7 +164,7 @@ BOOL UdsBoardComponentsConfigure(uint32_t boardId, uint32_t parentId, const udsB
         for (const udsTemplateRecordT &templateRecord : group.records)
             own.push_back({group.componentClass,
                            wordAt_f(templateRecord.bytes, UDS_TEMPLATE_LOCAL_OFFSET),
-                           nextInstance_f[group.componentClass]++,
+                           instanceFree_f(group.componentClass, own),
                            static_cast<uint32_t>(templateRecord.bytes.size())});
     }
 
@@ -149,7 +186,7 @@ BOOL UdsBoardComponentsConfigure(uint32_t boardId, uint32_t parentId, const udsB
             // References are resolved where the template has them, before
             // a customiser moves the record's parts about.
             udsTemplateRecordT resolved = templateRecord;
-            wordPutAt_f(&resolved.bytes, componentInstanceOffset_f, placed->instance);
+            wordPutAt_f(&resolved.bytes, UDS_TEMPLATE_INSTANCE_OFFSET, placed->instance);
             if (group.componentClass == switchTableClass_f)
                 wordPutAt_f(&resolved.bytes, componentWordOffset_f, variant);
             if (!referencesResolve_f(own, parentId, templateRecord, &resolved.bytes))
@@ -161,7 +198,10 @@ BOOL UdsBoardComponentsConfigure(uint32_t boardId, uint32_t parentId, const udsB
                 configured = FALSE;
                 continue;
             }
-            nameSuffixAppend_f(bayRecord, &record);
+            if (!nameSuffixAppend_f(bayRecord, &record)) {
+                configured = FALSE;
+                continue;
+            }
             placed->length = static_cast<uint32_t>(record.size());
             const uisStatusT status = UisOp34(group.componentClass, placed->instance,
                                               record.data(), placed->length);

@@ -42,8 +42,10 @@ udsBytesT UdsUnitRecordBuild(const udsBoardT &board, BOOL mainBoard)
     UdsUnitPersonalitySet(board.personality, &record);
     put_f(&record, unitBoardType_f, board.type);
     put_f(&record, unitBoardClass_f, board.boardClass);
-    put_f(&record, unitHolderId_f, board.holderId);
-    put_f(&record, unitBay_f, board.bay);
+    // A main board's record names its predecessor where a board in a bay
+    // names its holder.
+    put_f(&record, unitHolderId_f, mainBoard ? board.previousId : board.holderId);
+    put_f(&record, unitBay_f, mainBoard ? board.previousType : board.bay);
     return record;
 }
 

@@ -62,7 +62,7 @@ BOOL linesWrite_f(const std::array<uint32_t, RESET_LINES> &indices,
 // Holds every switch chip in reset, then lets the packet processors, the
 // fabric adaptors and their TWS bus go, and their buffer memories after
 // those; the PHYs stay in reset until the switch driver releases them.
-BOOL switchChipsReset_f()
+BOOL switchChipsReset_f(uint32_t boardId)
 {
     std::array<uint32_t, RESET_LINES> indices{};
     BOOL found = TRUE;
@@ -74,7 +74,7 @@ BOOL switchChipsReset_f()
     }
     if (!found)
         return FALSE;
-    if (!UdsRegistersLoadedWait()) {
+    if (!UdsRegistersLoadedWait(boardId)) {
         UdsPrint(warningNotLoaded_f);
         return FALSE;
     }
@@ -120,7 +120,7 @@ BOOL UdsMainBoardConfigure(const udsBoardT &board)
                                                      ? UDS_VARIANT_FIRST
                                                      : UDS_VARIANT_SECOND);
     UisOp36(UIS_NOTIFY_ADDED);
-    configured = switchChipsReset_f() && configured;
+    configured = switchChipsReset_f(board.boardId) && configured;
 
     // The file system's services start at phase 1; the hardware database
     // is theirs. The phase is published even after a failure, so that the

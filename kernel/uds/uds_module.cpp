@@ -18,7 +18,6 @@ constexpr uint32_t release_f = 0;
 constexpr uint32_t resetHoldMicroseconds_f = 100000;
 constexpr uint32_t envMonReleaseMicroseconds_f = 10;
 constexpr uint32_t bufferMemoryReleaseMicroseconds_f = 400;
-constexpr uint32_t lanesAsserted_f = 2;
 constexpr uint32_t classI2cDevice_f = 11;
 constexpr uint32_t typeWithoutLanes_f = 265;
 
@@ -173,12 +172,10 @@ BOOL moduleConfigure_f(const udsBoardT &board, const moduleKindT &kind)
     UisOp36(UIS_NOTIFY_ADDED);
     moduleLinesT lines;
     const uint32_t instance = UdsWordGet(bay, UDS_BAY_WORD_SIDE);
-    if (linesFind_f(board, kind, instance, &lines) && UdsRegistersLoadedWait()) {
+    if (linesFind_f(board, kind, instance, &lines) && UdsRegistersLoadedWait(board.boardId)) {
         configured = moduleReset_f(lines, UdsWordGet(bay, UDS_BAY_WORD_MODULE_LANES) ==
-                                              lanesAsserted_f) &&
+                                              UDS_BAY_LANES_ASSERTED) &&
                      configured;
-        if (kind.portLeds)
-            configured = linesWrite_f(lines, {LINE_PORT_LEDS_ENABLE}, assert_f) && configured;
         configured = fabricAdaptorSetUp_f(lines.fabricAdaptor) && configured;
     } else {
         configured = FALSE;

@@ -25,23 +25,29 @@ constexpr attachmentT attachments_f[] = {
 };
 
 // Rewrites the channel's record with the register it follows: the record
-// is taken out and put back at its instance.
+// is taken out and put back at its instance, and the original put back
+// when the rewritten one is refused. A main board without the channel (a
+// type-271 board has no supply channels) has nothing to attach: TRUE.
 BOOL channelAttach_f(const char *name, uint32_t registerIndex)
 {
     uint32_t instance = UDS_NONE;
+    if (UisComptIndexByName(classChannel_f, name, &instance) != UIS_STATUS_SUCCESS)
+        return TRUE;
     uint32_t length = 0;
-    if (UisComptIndexByName(classChannel_f, name, &instance) != UIS_STATUS_SUCCESS ||
-        UisComptSizeGet(classChannel_f, instance, &length) != UIS_STATUS_SUCCESS ||
+    if (UisComptSizeGet(classChannel_f, instance, &length) != UIS_STATUS_SUCCESS ||
         length < channelRegisterOffset_f + 4 || length > UIS_COMPONENT_RECORD_MAX)
         return FALSE;
-    udsBytesT record(length);
-    if (UisComptGetConfig(classChannel_f, instance, record.data(), length) != UIS_STATUS_SUCCESS)
+    udsBytesT original(length);
+    if (UisComptGetConfig(classChannel_f, instance, original.data(), length) != UIS_STATUS_SUCCESS)
         return FALSE;
-    UtlWirePutU32(record.data() + channelRegisterOffset_f, registerIndex);
-    return UisOp35(classChannel_f, instance, length) == UIS_STATUS_SUCCESS &&
-                   UisOp34(classChannel_f, instance, record.data(), length) == UIS_STATUS_SUCCESS
-               ? TRUE
-               : FALSE;
+    udsBytesT attached = original;
+    UtlWirePutU32(attached.data() + channelRegisterOffset_f, registerIndex);
+    if (UisOp35(classChannel_f, instance, length) != UIS_STATUS_SUCCESS)
+        return FALSE;
+    if (UisOp34(classChannel_f, instance, attached.data(), length) == UIS_STATUS_SUCCESS)
+        return TRUE;
+    UisOp34(classChannel_f, instance, original.data(), length);
+    return FALSE;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 //
 // Record layout (420 bytes):
 //   0    length (420)           4  class-specific word (0)
-//   8    instance (the channel) 12 class (12)
+//   8    instance (the channel; the one assigned once recorded)  12 class (12)
 //   28   name, NUL-terminated, up to byte 67
 //   68   channel type (0: the dual UART's channel operations)
 //   72   channel number (0 or 1)
@@ -20,7 +20,6 @@
 //        speeds of the serial interface's speed indexes (75 to 512000
 //        bit/s), each configured when the board description offers it.
 #include <algorithm>
-#include <cstring>
 
 #include "board_model.h"
 #include "uds_server_int.h"
@@ -28,10 +27,6 @@
 
 namespace {
 
-constexpr uint32_t uartLength_f = 0;
-constexpr uint32_t uartInstance_f = 8;
-constexpr uint32_t uartClass_f = 12;
-constexpr uint32_t uartName_f = 28;
 constexpr uint32_t uartNameEnd_f = 68;
 constexpr uint32_t uartChannelType_f = 68;
 constexpr uint32_t uartChannel_f = 72;
@@ -83,11 +78,9 @@ void UdsRecordUartBuild(uint32_t channel, const boardSerialT &serial, udsUartRec
     uint8_t *at = record->data();
     const uint32_t port = std::min(channel, UDS_UART_PORTS - 1);
     record->fill(0);
-    UtlWirePutU32(at + uartLength_f, UDS_UART_RECORD_SIZE);
-    UtlWirePutU32(at + uartInstance_f, port);
-    UtlWirePutU32(at + uartClass_f, UDS_CLASS_UART);
-    static_assert(sizeof "UART_LIDX_0" <= uartNameEnd_f - uartName_f);
-    std::memcpy(at + uartName_f, uartNames_f[port], std::strlen(uartNames_f[port]));
+    static_assert(sizeof "UART_LIDX_0" <= uartNameEnd_f - UDS_TEMPLATE_NAME_OFFSET);
+    UdsRecordHeaderWrite(at, UDS_UART_RECORD_SIZE, port, UDS_CLASS_UART, uartNames_f[port],
+                         uartNameEnd_f);
     const boardSerialPortT &wiring = serial.ports[port];
     UtlWirePutU32(at + uartChannelType_f, channelTypeDuart_f);
     UtlWirePutU32(at + uartChannel_f, port);

@@ -99,10 +99,15 @@ enum : uint32_t {
     UDS_BAY_WORD_MODULE_LANES = 41,
     UDS_BAY_WORD_MODULE_VARIANT = 42,
 };
+// Word 41 of a module bay: a module asserts its fabric adaptor's
+// hyperglink lanes only in a bay that says so (not a type-255 main board's).
+inline constexpr uint32_t UDS_BAY_LANES_HELD = 1;
+inline constexpr uint32_t UDS_BAY_LANES_ASSERTED = 2;
 // The bay name's field: words 6 to 14.
 inline constexpr uint32_t UDS_BAY_NAME_SIZE = (UDS_BAY_WORD_KIND - UDS_BAY_WORD_NAME) * 4;
-// A module bay's two route lists (selected by word 22 of a module's I2C
-// device template): two 80-byte route entries each, the last the end entry.
+// A module bay's two route lists, one per I2C controller (selected by the
+// controller reference, word 22, of a module's I2C device record): two
+// 80-byte route entries each, the last the end entry.
 inline constexpr uint32_t UDS_BAY_ROUTES_FIRST_OFFSET = 172;
 inline constexpr uint32_t UDS_BAY_ROUTES_SECOND_OFFSET = 332;
 inline constexpr uint32_t UDS_BAY_ROUTE_ENTRIES = 2;
@@ -122,17 +127,19 @@ inline void UdsWordPut(udsBytesT *record, uint32_t word, uint32_t value)
 std::string UdsBayNameGet(const udsBytesT &bayRecord);
 
 // A board being configured: the id handed out to it, its type and class,
-// and where it sits. A main board names its predecessor (none at
-// start-up); a board in a bay names the board whose bay holds it and the
-// bay. The personality is the one read from the board (a main board's is
-// read during its configuration).
+// and where it sits: a board in a bay names the board whose bay holds it
+// and the bay, a main board (held by none) its predecessor, none at
+// start-up. The personality is the one read from the board (a main
+// board's is read during its configuration).
 struct udsBoardT {
     uint32_t boardId;
     uint32_t type;
     uint32_t boardClass;
-    uint32_t holderId;   // main board: previous board id
-    uint32_t bay;        // main board: previous board type
+    uint32_t holderId;  // UDS_NONE for a main board
+    uint32_t bay;
     boardPersonalityRecordT personality;
+    uint32_t previousId = UDS_NONE;  // main board
+    uint32_t previousType = 0;       // main board
 };
 
 // A board type's operations; a missing configure operation makes the type
@@ -152,10 +159,10 @@ udsBoardOperationsT UdsBoardOperationsGet(uint32_t type);
 // (how a test stands in for a board kind).
 udsBoardOperationsT UdsBoardOperationsExchange(uint32_t type, udsBoardOperationsT operations);
 
-// Forgets every board, instance counter and nesting level (start-up).
+// Forgets every board and nesting level (start-up).
 void UdsConfigurationReset();
 // Configures a board of `type` and `boardClass` held in `bay` of board
-// `holderId` (a main board: previous id and type): hands out the next
+// `holderId` (UDS_NONE for a main board, which has no predecessor): hands out the next
 // board id into *boardId (UDS_NONE when refused), runs the type's configure
 // operation and, when it succeeded, sends the "added" notifications; a type
 // without one is recorded unsupported with state 4. FALSE when refused
@@ -170,7 +177,7 @@ BOOL UdsBoardDeconfigure(uint32_t boardId, uint32_t type);
 BOOL UdsBoardRemove(uint32_t boardId);
 
 // Records the components of a template set for board `boardId`: each
-// record gets the next free instance of its class, its references are
+// record gets the lowest instance of its class no board holds, its references are
 // resolved (the board's own components first, then those of `parentId`,
 // UDS_NONE for none), class-20 records get `variant` as their
 // class-specific word, and a board in a module bay (`bayRecord` of kind
@@ -180,8 +187,11 @@ BOOL UdsBoardComponentsConfigure(uint32_t boardId, uint32_t parentId, const udsB
                                  const udsTemplateSetT &set, uint32_t variant);
 // Removes the components recorded for a board: FALSE when one was refused.
 BOOL UdsBoardComponentsRemove(uint32_t boardId);
-// Forgets every board's components and zeroes the instance counters.
+// Forgets every board's components.
 void UdsBoardComponentsReset();
+// The instances of class `componentClass` recorded for board `boardId`.
+void UdsBoardInstancesGet(uint32_t boardId, uint32_t componentClass,
+                          std::vector<uint32_t> *instances);
 
 // The unit record of a board, 300 bytes for a main board or 284 for a
 // board in a bay: its id, personality, type, class and where it sits.
@@ -211,9 +221,9 @@ void UdsPrint(const char *format, ...);
 // *index is UDS_NONE otherwise.
 BOOL UdsRegisterFind(const char *name, uint32_t *index);
 // Waits, at most 10 s, until the register driver has loaded every logical
-// and physical register recorded (it loads them when told they were
-// added): TRUE when it has.
-BOOL UdsRegistersLoadedWait();
+// and physical register board `boardId` placed (it loads them when told
+// they were added): TRUE when it has.
+BOOL UdsRegistersLoadedWait(uint32_t boardId);
 // Writes a logical register (0xFFFFFFFF asserts all of its bits, 0
 // releases them): TRUE when written.
 BOOL UdsRegisterWrite(uint32_t index, uint32_t value);

@@ -78,16 +78,31 @@ BOOL listed(const uint32_t (&types)[count], uint32_t type)
 
 }  // namespace
 
+void UdsRecordHeaderWrite(uint8_t *record, uint32_t size, uint32_t instance,
+                          uint32_t componentClass, const std::string &name, uint32_t nameEnd)
+{
+    if (size < classOffset_f + 4)
+        return;
+    UtlWirePutU32(record + lengthOffset_f, size);
+    UtlWirePutU32(record + UDS_TEMPLATE_INSTANCE_OFFSET, instance);
+    UtlWirePutU32(record + classOffset_f, componentClass);
+    const uint32_t limit = std::min(nameEnd, size);
+    if (UDS_TEMPLATE_NAME_OFFSET >= limit)
+        return;
+    const size_t copied = std::min<size_t>(name.size(), limit - UDS_TEMPLATE_NAME_OFFSET - 1);
+    std::memcpy(record + UDS_TEMPLATE_NAME_OFFSET, name.data(), copied);
+    std::fill(record + UDS_TEMPLATE_NAME_OFFSET + copied, record + limit, 0);
+}
+
 udsTemplateRecordT UdsTemplateRecordStart(uint32_t length, uint32_t componentClass,
                                           uint32_t localNumber, const std::string &name,
                                           uint32_t nameEnd)
 {
     udsTemplateRecordT record;
     record.bytes.assign(length, 0);
-    UdsTemplateWordPut(&record, lengthOffset_f, length);
-    UdsTemplateWordPut(&record, classOffset_f, componentClass);
+    // The instance is written when the record is recorded.
+    UdsRecordHeaderWrite(record.bytes.data(), length, 0, componentClass, name, nameEnd);
     UdsTemplateWordPut(&record, UDS_TEMPLATE_LOCAL_OFFSET, localNumber);
-    UdsTemplateTextPut(&record, UDS_TEMPLATE_NAME_OFFSET, name, nameEnd);
     return record;
 }
 

@@ -11,13 +11,23 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "utl_types.h"
 
 inline constexpr uint32_t UDS_CLASS_COUNT = 23;  // classes 0 to 22
+// Where a record holds its instance (written when it is recorded) and its
+// template-local number.
+inline constexpr uint32_t UDS_TEMPLATE_INSTANCE_OFFSET = 8;
 inline constexpr uint32_t UDS_TEMPLATE_LOCAL_OFFSET = 20;
 inline constexpr uint32_t UDS_TEMPLATE_NAME_OFFSET = 28;
+
+// Writes the header of a component record of `size` bytes at `record`:
+// its length, instance, class and name (cut to end before `nameEnd`, NUL
+// included, the rest of the name's field zeroed).
+void UdsRecordHeaderWrite(uint8_t *record, uint32_t size, uint32_t instance,
+                          uint32_t componentClass, const std::string &name, uint32_t nameEnd);
 
 // A word of a record that holds the template-local number of a component
 // of another class (or of its own).

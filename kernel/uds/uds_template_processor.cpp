@@ -127,7 +127,8 @@ udsClassGroupT sdCardBuild(const udsClassGroupT &logical)
 }
 
 // The serial ports' records follow the board description as it is when
-// the board is configured; without one, its defaults.
+// the board is configured; without one, its defaults. The record keeps the
+// instance the configuration assigned it (which need not be its channel).
 BOOL uartCustomise(const std::vector<uint8_t> &, const udsTemplateRecordT &templateRecord,
                    std::vector<uint8_t> *record)
 {
@@ -141,6 +142,8 @@ BOOL uartCustomise(const std::vector<uint8_t> &, const udsTemplateRecordT &templ
     udsUartRecordT built{};
     UdsRecordUartBuild(channel, serial, &built);
     UtlWirePutU32(built.data() + UDS_TEMPLATE_LOCAL_OFFSET, channel);
+    UtlWirePutU32(built.data() + UDS_TEMPLATE_INSTANCE_OFFSET,
+                  UtlWireGetU32(templateRecord.bytes.data() + UDS_TEMPLATE_INSTANCE_OFFSET));
     record->assign(built.begin(), built.end());
     return TRUE;
 }

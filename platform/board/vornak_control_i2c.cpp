@@ -47,7 +47,8 @@ std::string NackServe(boardPageT *page, const std::string &argument)
     page->i2cNackCount.store(0);
     std::memset(page->i2cNackDevice, 0, sizeof page->i2cNackDevice);
     std::memcpy(page->i2cNackDevice, name.data(), name.size());
-    page->i2cNackCount.store(count);
+    // The count publishes the name to the bus model, which loads it first.
+    page->i2cNackCount.store(count, std::memory_order_release);
     return VornakControlDone("i2c nack");
 }
 

@@ -1,6 +1,11 @@
 // The board logic's commands of the control socket, read from the
 // board-state page:
 //   pld read ADDR   one byte register of the window (hex with 0x, or decimal)
+//                   as the page holds it: the constants and the supply and
+//                   card lines live, the others the last write; a register
+//                   of the module bays or the 1-Wire line shows the value
+//                   the kernel last read or wrote, and says so in the reply
+//                   ("last_read":true)
 //   trace resets    the writes to the reset registers, oldest first
 #include <cinttypes>
 #include <cstdio>
@@ -8,6 +13,7 @@
 
 #include "board_model_pld.h"
 #include "board_page.h"
+#include "board_page_pld.h"
 #include "vornak_control.h"
 
 namespace {
@@ -35,43 +41,6 @@ bool AddressParse(const std::string &text, uint32_t *address)
     return true;
 }
 
-// The card slot's register from its lines in the page.
-uint8_t CardRegister(const boardPageT *page)
-{
-    const uint32_t lines = page->cardLines.load();
-    uint32_t value = 0;
-    if ((lines & BOARD_PAGE_CARD_PRESENT) != 0)
-        value |= BOARD_PLD_CARD_PRESENT_BIT;
-    if ((lines & BOARD_PAGE_CARD_WRITE_PROTECT) != 0)
-        value |= BOARD_PLD_CARD_WRITE_PROTECTED_BIT;
-    if ((lines & BOARD_PAGE_CARD_CHANGED) != 0)
-        value |= BOARD_PLD_CARD_CHANGED_BIT;
-    if ((lines & BOARD_PAGE_CARD_CHANGE_RESET) != 0)
-        value |= BOARD_PLD_CARD_CHANGED_RESET_BIT;
-    return static_cast<uint8_t>(value);
-}
-
-// A register as the launcher sees it: the constants, the lines the page
-// drives (the supplies, the card slot), and for the others the byte the
-// kernel's register file last held there (0 after a reset of the board).
-uint8_t RegisterView(const boardPageT *page, uint32_t address)
-{
-    switch (address) {
-    case BOARD_PLD_VERSION_1:
-        return BOARD_PLD_VERSION_1_VALUE;
-    case BOARD_PLD_VERSION_2:
-        return BOARD_PLD_VERSION_2_VALUE;
-    case BOARD_PLD_DIP_SWITCHES:
-        return 0;
-    case BOARD_PLD_PSU_STATUS:
-        return BoardPagePsuStatus(page);
-    case BOARD_PLD_CARD:
-        return CardRegister(page);
-    default:
-        return page->pld[address % BOARD_PAGE_PLD_REGISTERS].load();
-    }
-}
-
 std::string AddressText(uint32_t address)
 {
     char text[16];
@@ -90,7 +59,8 @@ std::string VornakControlPldServe(const std::string &, boardPageT *page,
     if (!AddressParse(argument.substr(sizeof READ_PREFIX - 1), &address))
         return VornakControlError(ERROR_ADDRESS);
     return "{\"address\":\"" + AddressText(address) +
-           "\",\"value\":" + std::to_string(RegisterView(page, address)) + "}";
+           "\",\"value\":" + std::to_string(BoardPagePldView(page, address)) +
+           (BoardPagePldLastRead(address) ? ",\"last_read\":true}" : "}");
 }
 
 std::string VornakControlTraceServe(const std::string &, boardPageT *page,

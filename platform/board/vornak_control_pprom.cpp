@@ -20,12 +20,9 @@ constexpr char ERROR_NO_FILE[] = "pprom: the memory has no readable file";
 constexpr char ERROR_NO_MAGIC[] = "pprom: no page of the memory carries the magic";
 constexpr char ERROR_WRITE[] = "pprom: the memory's file cannot be written";
 
-constexpr size_t ROM_SIZE = 8;
-constexpr size_t PAGE_SIZE = 32;
-constexpr size_t PAGES = 4;
-constexpr size_t FILE_SIZE = ROM_SIZE + PAGES * PAGE_SIZE;
-constexpr std::array<uint8_t, 4> MAGIC = {0x50, 0x50, 0x52, 0x4F};
-constexpr size_t CHECK_AT = 28;
+constexpr std::array<uint8_t, 4> MAGIC = {
+    static_cast<uint8_t>(BOARD_PPROM_MAGIC >> 24), static_cast<uint8_t>(BOARD_PPROM_MAGIC >> 16),
+    static_cast<uint8_t>(BOARD_PPROM_MAGIC >> 8), static_cast<uint8_t>(BOARD_PPROM_MAGIC)};
 
 struct memoryNameT {
     const char *word;
@@ -53,17 +50,17 @@ constexpr faultNameT faults_f[] = {
 
 uint8_t *pageAt(std::vector<uint8_t> &contents, size_t page)
 {
-    return contents.data() + ROM_SIZE + page * PAGE_SIZE;
+    return contents.data() + BOARD_PPROM_ROM_SIZE + page * BOARD_PPROM_PAGE_SIZE;
 }
 
-// The first page carrying the magic, or PAGES.
+// The first page carrying the magic, or BOARD_PPROM_PAGES.
 size_t magicPageFind(std::vector<uint8_t> &contents)
 {
-    for (size_t page = 0; page < PAGES; page++) {
+    for (size_t page = 0; page < BOARD_PPROM_PAGES; page++) {
         if (std::equal(MAGIC.begin(), MAGIC.end(), pageAt(contents, page)))
             return page;
     }
-    return PAGES;
+    return BOARD_PPROM_PAGES;
 }
 
 // Applies the fault; an error text when the memory does not allow it.
@@ -71,16 +68,17 @@ const char *faultApply(faultT fault, std::vector<uint8_t> &contents)
 {
     const size_t page = magicPageFind(contents);
     if (fault == faultT::Clear) {
-        for (size_t index = 0; index < PAGES; index++)
+        for (size_t index = 0; index < BOARD_PPROM_PAGES; index++)
             std::fill_n(pageAt(contents, index), MAGIC.size(), 0);
         return nullptr;
     }
-    if (page == PAGES)
+    if (page == BOARD_PPROM_PAGES)
         return ERROR_NO_MAGIC;
     if (fault == faultT::SecondMagic)
-        std::copy_n(pageAt(contents, page), PAGE_SIZE, pageAt(contents, (page + 1) % PAGES));
+        std::copy_n(pageAt(contents, page), BOARD_PPROM_PAGE_SIZE,
+                    pageAt(contents, (page + 1) % BOARD_PPROM_PAGES));
     else
-        pageAt(contents, page)[CHECK_AT + 1] ^= 0x01;
+        pageAt(contents, page)[BOARD_PPROM_CHECK_AT + 1] ^= 0x01;
     return nullptr;
 }
 
@@ -107,7 +105,7 @@ std::string VornakControlPpromServe(const std::string &directory, boardPageT *,
     std::ifstream input(path, std::ios::binary);
     std::vector<uint8_t> contents((std::istreambuf_iterator<char>(input)),
                                   std::istreambuf_iterator<char>());
-    if (!input.is_open() || contents.size() != FILE_SIZE)
+    if (!input.is_open() || contents.size() != BOARD_PPROM_FILE_SIZE)
         return VornakControlError(ERROR_NO_FILE);
     if (const char *refusal = faultApply(fault->fault, contents))
         return VornakControlError(refusal);

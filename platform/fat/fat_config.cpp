@@ -176,7 +176,11 @@ fatDriveT *fatDriveAccess(int32_t driveNumber)
                 fatFail(FAT_ERR_MEDIA_CHANGED);
                 return nullptr;
             }
-        } else if (media != 0) {
+            // The driver makes the new medium ready at the next check; the
+            // volume is opened on it only once it is.
+            media = drive->entry.ioctl(driveNumber, FAT_IOCTL_MEDIA_CHECK, nullptr);
+        }
+        if (media != 0) {
             fatVolumeClose(*drive);
             fatFail(FAT_ERR_EMPTY);
             return nullptr;

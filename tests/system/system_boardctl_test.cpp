@@ -309,6 +309,12 @@ TEST_F(SystemBoardctlTest, BaysRegistersAndTheResetTrace)
     EXPECT_EQ(command("pld read 0xFF000001"), "{\"address\":\"0xFF000001\",\"value\":18}\n");
     EXPECT_EQ(command("pld read 4278190082"), "{\"address\":\"0xFF000002\",\"value\":7}\n");
     EXPECT_EQ(command("pld read 0xff000050"), "{\"address\":\"0xFF000050\",\"value\":0}\n");
+    for (const char *address : {"0xFF000040", "0xFF000090"}) {
+        SCOPED_TRACE(address);
+        EXPECT_NE(command(std::string("pld read ") + address).find(",\"last_read\":true}"),
+                  std::string::npos)
+            << "a register a model answers shows the kernel's last access";
+    }
     EXPECT_EQ(command("bay psu2 insert type=212"), "{\"ok\":\"bay insert\"}\n");
     EXPECT_EQ(std::filesystem::file_size(pprom + "psu-right.bin"), 136u);
     EXPECT_EQ(command("pld read 0xFF000050"), "{\"address\":\"0xFF000050\",\"value\":144}\n")

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "event_interface.h"
@@ -20,7 +21,26 @@ using namespace std::chrono_literals;
 
 constexpr auto CLIENT_LIMIT = 20s;
 
-class SystemUisTest : public SystemLaunchTest {};
+// A whole board's listing takes a while through the event server.
+constexpr auto LISTING_LIMIT = 60s;
+
+class SystemUisTest : public SystemLaunchTest {
+protected:
+    // Waits until the console has printed nothing for half a second (at
+    // most half a minute).
+    void ConsoleQuietWait()
+    {
+        const auto limit = std::chrono::steady_clock::now() + 30s;
+        size_t seen = SystemOutputGet(&launcher_).size();
+        while (std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(500ms);
+            const size_t now = SystemOutputGet(&launcher_).size();
+            if (now == seen)
+                return;
+            seen = now;
+        }
+    }
+};
 
 // The walk gives every component the service counts, types in order and
 // indexes increasing within a type, and ends with no record.
@@ -101,8 +121,9 @@ TEST_F(SystemUisTest, WalkAndListingsOnTheConsole)
 
     // Each line of a listing is one diagnostic text; the record's header
     // words are printed as the service keeps them. A whole board's listing
-    // is long, and the diagnostic console keeps up only with so much at
-    // once, so each listing runs on its own and is awaited.
+    // is long and the diagnostic console drops what it cannot keep up with,
+    // so each listing starts on a quiet console and only its first lines,
+    // which the console takes in full, are looked for.
     const std::string header = "         Siz Ty Bo   Com Idx Ch instName\r\n";
     const std::string nvsLine = "nvs0   : 100  0  0 { nvs0     0 NVS_LIDX_MAIN }\r\n";
     const std::string flashLine = "fla0   : 156  0  0 { fla0     0 FLASH_LIDX_MAIN }\r\n";
@@ -118,6 +139,7 @@ TEST_F(SystemUisTest, WalkAndListingsOnTheConsole)
         {"ShowInstIds", {"sdc0   : ????0   ????0   ????0   ????0   -      \r\n"}},
     };
     for (const auto &listing : listings) {
+        ConsoleQuietWait();
         const char *test = listing.test;
         EXPECT_EQ(SystemClientRun(
                       unitId_,
@@ -127,8 +149,9 @@ TEST_F(SystemUisTest, WalkAndListingsOnTheConsole)
                           const uint32_t context[2] = {0, 0};
                           EXPECT_EQ(UisTestRun(context, test, nullptr, nullptr, nullptr), 0);
                       },
-                      CLIENT_LIMIT),
-                  0);
+                      LISTING_LIMIT),
+                  0)
+            << test;
         for (const std::string &line : listing.lines)
             EXPECT_TRUE(SystemOutputWait(&launcher_, line, 30000ms))
                 << test << ": " << line << "\nin:\n" << SystemOutputGet(&launcher_);

@@ -1,6 +1,5 @@
 // The board generator: the flash image of a new board, built in memory and
 // written whole.
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -40,7 +39,6 @@ constexpr uint16_t HW_MOD_LEVEL_NONE = 0xFFFF;
 // A locally administered, individual address: 02-xx-xx-xx-xx-00, the last
 // byte left for the addresses the unit derives from it.
 constexpr uint8_t MAC_LOCAL = 0x02;
-constexpr char SERIAL_FORMAT[] = "QLN%010u";
 
 // The fallback frame around the area: "FBAS" and the size in front, the
 // size and "EABF" at its end.
@@ -167,16 +165,26 @@ bool BoardGeneratorFallbackImageRead(boardGeneratorReadT read, void *context,
     return true;
 }
 
+// The number the unit's serial and MAC address derive from.
+static uint32_t UnitHash(const std::string &unitId)
+{
+    return UtlCrc32(reinterpret_cast<const uint8_t *>(unitId.data()),
+                    static_cast<uint32_t>(unitId.size()));
+}
+
+std::string BoardGeneratorSerial(const std::string &unitId)
+{
+    return std::to_string(UnitHash(unitId));
+}
+
 boardPersonalityImageT BoardGeneratorPersonality(uint32_t mainBoardType, const std::string &unitId)
 {
-    const uint32_t hash =
-        UtlCrc32(reinterpret_cast<const uint8_t *>(unitId.data()), static_cast<uint32_t>(unitId.size()));
+    const uint32_t hash = UnitHash(unitId);
     boardPersonalityImageT image{};
     image.version = BOARD_PERSONALITY_VERSION;
     image.magic = BOARD_PERSONALITY_MAGIC;
-    char serial[BOARD_PERSONALITY_SERIAL_SIZE + 1];
-    std::snprintf(serial, sizeof serial, SERIAL_FORMAT, hash);
-    std::memcpy(image.serialNumber.data(), serial, std::strlen(serial));
+    const std::string serial = BoardGeneratorSerial(unitId);
+    std::memcpy(image.serialNumber.data(), serial.data(), serial.size());
     image.manufacturerId = MANUFACTURER_ID;
     image.manufacturedYear = MANUFACTURED_YEAR;
     image.manufacturedMonth = MANUFACTURED_MONTH;
@@ -215,7 +223,7 @@ bool BoardGeneratorFlashWrite(const std::string &path, const boardGeneratorFlash
 }
 
 // Gives the board its main 1-Wire PPROM when it has none yet, with the
-// main board's type and a serial number derived from the unit id.
+// main board's type and the serial number of its personality records.
 static bool MainPpromProvision(const std::string &directory, const boardGeneratorFlashT &request,
                                std::string *error)
 {
@@ -228,9 +236,8 @@ static bool MainPpromProvision(const std::string &directory, const boardGenerato
         *error = directory + "/" + BOARD_PPROM_DIRECTORY + ": " + status.message();
         return false;
     }
-    const uint32_t serial = UtlCrc32(reinterpret_cast<const uint8_t *>(request.unitId.data()),
-                                     static_cast<uint32_t>(request.unitId.size()));
-    return BoardPpromOneWireFileWrite(path, request.mainBoardType, std::to_string(serial), error);
+    return BoardPpromOneWireFileWrite(path, request.mainBoardType,
+                                      BoardGeneratorSerial(request.unitId), error);
 }
 
 bool BoardGeneratorProvision(const std::string &directory, const boardGeneratorFlashT &request,

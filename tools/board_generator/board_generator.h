@@ -81,6 +81,11 @@ bool BoardGeneratorFallbackImageRead(boardGeneratorReadT read, void *context,
 inline constexpr char BOARD_GENERATOR_PERSONALITY_KEY[] = "BoardPersonality";
 inline constexpr char BOARD_GENERATOR_PERSONALITY_COPY_KEY[] = "BoardPersonalityCopy2";
 
+// The unit's serial number, derived from its unit id: decimal digits (at
+// most 10), so that the main 1-Wire PPROM's ROM carries the same number as
+// the personality records.
+std::string BoardGeneratorSerial(const std::string &unitId);
+
 // The main board's personality image fields: the board type, and a serial
 // number and MAC address derived from the unit id (a locally administered
 // address), so that units generated side by side differ.

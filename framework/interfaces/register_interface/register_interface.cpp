@@ -4,6 +4,9 @@
 // sends the whole request again, for at most a second, so that a register
 // that never loads cannot hold the caller's thread for ever.
 #include "register_interface.h"
+
+#include <mutex>
+
 #include "svr_interface.h"
 #include "utl_memory.h"
 #include "utl_trap.h"
@@ -12,6 +15,9 @@ static constexpr char utlSourceName_f[] = "register_interface";
 
 namespace {
 
+// Set once by RegisterDriverInitialise, under its lock; a thread reads them
+// only after its own call has returned.
+std::mutex registerIfaceInitLock_f;
 svrHandleT registerIfaceHandle_f = 0;
 const svrClientApiV1T *registerIfaceApiPt_f = nullptr;
 
@@ -85,6 +91,7 @@ registerStatusT askUntilLoaded(uint16_t primitive, uint32_t index, uint32_t flag
 
 registerStatusT RegisterDriverInitialise()
 {
+    std::lock_guard guard(registerIfaceInitLock_f);
     if (registerIfaceApiPt_f != nullptr)
         return REGISTER_STATUS_SUCCESS;
     const svrStatusT status = SvrIfaceRegisterServerInterface(

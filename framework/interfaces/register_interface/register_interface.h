@@ -16,7 +16,8 @@ inline constexpr registerStatusT REGISTER_STATUS_SUCCESS = 0;
 
 // Registers "RegisterDriver", waiting until the driver exists. A refusal of
 // the framework is an assertion here, so the caller need not check:
-// REGISTER_STATUS_SUCCESS whenever it returns. A second call returns at once.
+// REGISTER_STATUS_SUCCESS whenever it returns. Safe from several threads at
+// once: one registers, the others wait for it; later calls return at once.
 registerStatusT RegisterDriverInitialise();
 
 // Statuses of the driver, as it answers them.

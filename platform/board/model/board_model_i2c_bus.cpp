@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "board_model_i2c_bus.h"
-#include "board_model_int.h"
 #include "board_model_module.h"
 #include "board_page.h"
 
@@ -16,9 +15,11 @@ namespace {
 constexpr uint32_t BUSES = 2;
 constexpr uint8_t IDLE_LINE = 0xFF;
 
-// One bay's module as last seen: its type and its placed devices.
+// One bay's module as last seen: its type, whether it was powered in its
+// bay, and its placed devices.
 struct boardI2cBayT {
     uint32_t type = 0;
+    BOOL active = FALSE;
     const boardLayoutT *layout = nullptr;
     std::vector<boardI2cDeviceT> devices;
 };
@@ -69,18 +70,33 @@ BOOL moduleActive(uint32_t bay)
            (module.control.load() & BOARD_MODULE_CONTROL_POWER) != 0;
 }
 
-// Follows the bays: a module of another type than the one placed gets its
-// own devices (fresh, as a newly inserted module's are).
+// A bus that addressed one of the bay's devices lets go of it before the
+// devices are replaced.
+void addressedRelease(const boardI2cBayT &slot)
+{
+    for (boardI2cBusStateT &state : buses_s.buses)
+        if (state.addressed != nullptr && !slot.devices.empty() &&
+            state.addressed >= slot.devices.data() &&
+            state.addressed < slot.devices.data() + slot.devices.size())
+            state = {};
+}
+
+// Follows the bays: a module of another type than the one placed, or one
+// that was pulled or lost its power and came back, gets its own devices
+// (fresh, as a newly inserted module's are).
 void baysFollow()
 {
     for (uint32_t bay = 0; bay < BOARD_LAYOUT_MODULE_BAYS; ++bay) {
         boardI2cBayT &slot = buses_s.bays[bay];
         const boardPageModuleT &module = BoardPageAttach()->modules[bay];
         const uint32_t type = module.present.load() != 0 ? moduleTypeOf(module) : 0;
-        if (type == slot.type)
+        const BOOL active = moduleActive(bay);
+        if (type == slot.type && active == slot.active)
             continue;
+        addressedRelease(slot);
         slot = boardI2cBayT{};
         slot.type = type;
+        slot.active = active;
         if (type != 0 && buses_s.moduleLayoutGet != nullptr)
             slot.layout = buses_s.moduleLayoutGet(type);
         if (slot.layout != nullptr)
@@ -96,9 +112,23 @@ boardI2cDeviceT *deviceNamed(std::vector<boardI2cDeviceT> &devices, const std::s
     return nullptr;
 }
 
+// A board-logic register as the register file keeps it in the board-state
+// page (the multiplexer settings are plain registers there), read without
+// going over the bus: no trace entry, no side effect. Wider registers are
+// consecutive bytes, the first the most significant.
+uint32_t pldRegisterPeek(uint32_t address, uint32_t accessWidth)
+{
+    const uint32_t bytes = accessWidth == 32 ? 4 : accessWidth == 16 ? 2 : 1;
+    boardPageT *page = BoardPageAttach();
+    uint32_t word = 0;
+    for (uint32_t at = 0; at < bytes; ++at)
+        word = (word << 8) | page->pld[(address + at) % BOARD_PAGE_PLD_REGISTERS].load();
+    return word;
+}
+
 // The current value of a logical register, from the tables that name it:
-// a board-logic field through the register file, an expander's output
-// from the expander's model. FALSE when the tables do not know it.
+// a board-logic field from the register file's page, an expander's pin
+// from the expander's model (an input pin is pulled up, not driven). FALSE when the tables do not know it.
 BOOL registerValue(const boardLayoutT &layout, std::vector<boardI2cDeviceT> &devices,
                    const std::string &name, uint32_t *value)
 {
@@ -113,17 +143,12 @@ BOOL registerValue(const boardLayoutT &layout, std::vector<boardI2cDeviceT> &dev
         return FALSE;
     uint32_t word = 0;
     if (physical->kind == BOARD_REGISTER_PLD) {
-        if (physical->accessWidth == 32)
-            word = BoardBusRead32(physical->address);
-        else if (physical->accessWidth == 16)
-            word = BoardBusRead16(physical->address);
-        else
-            word = BoardBusRead8(physical->address);
+        word = pldRegisterPeek(physical->address, physical->accessWidth);
     } else {
         const boardI2cDeviceT *expander = deviceNamed(devices, physical->device);
         if (expander == nullptr)
             return FALSE;
-        word = expander->output;
+        word = BoardI2cExpanderPins(*expander);
     }
     const uint32_t mask = logical->width >= 32 ? 0xFFFFFFFFu : (1u << logical->width) - 1;
     uint32_t field = (word >> logical->shift) & mask;
@@ -162,8 +187,9 @@ BOOL connected(const boardI2cDeviceT &device)
 // while the count lasts (counted down here).
 BOOL nackInjected(const boardI2cDeviceT &device)
 {
+    // The launcher writes the name before it sets the count (releasing it).
     boardPageT *page = BoardPageAttach();
-    uint32_t count = page->i2cNackCount.load();
+    uint32_t count = page->i2cNackCount.load(std::memory_order_acquire);
     if (count == 0)
         return FALSE;
     const std::string wanted(page->i2cNackDevice,
@@ -224,6 +250,10 @@ void BoardModelI2cBusStart(uint32_t bus, BOOL repeated)
     std::lock_guard guard(buses_s.lock);
     if (bus >= BUSES)
         return;
+    // A repeated START ends what the addressed device was given, as a STOP
+    // does: its writes are kept before the next addressing.
+    if (buses_s.buses[bus].addressed != nullptr)
+        BoardI2cDeviceStop(buses_s.buses[bus].addressed);
     buses_s.buses[bus] = {};
     logAdd(bus, repeated ? boardI2cFrameWhatT::RepeatedStart : boardI2cFrameWhatT::Start, 0, FALSE);
 }

@@ -1,8 +1,8 @@
 // The board's I2C buses as the two controller models drive them: the
 // devices each controller reaches by 7-bit address, placed from the board
 // data, each answering only while every multiplexer setting on its route
-// is switched on (a board-logic field read from the register file, or an
-// output of an expander on the bus). A module's devices sit behind its
+// is switched on (a board-logic field read from the register file, or a
+// pin of an expander on the bus: what it drives where it is an output). A module's devices sit behind its
 // bay's route while the module is in the bay and powered. The board-state
 // page's faults apply: a named device that leaves its next addressings
 // unacknowledged, and a bus another master holds.
@@ -88,10 +88,14 @@ struct boardI2cDeviceT {
     uint32_t direction = 0xFFFF;
     std::vector<uint8_t> setup;
     BOOL changed = FALSE;  // a module identity memory's bytes to keep in its file
+    BOOL loaded = FALSE;   // a module identity memory holds its file's bytes
 };
 
 // A device in its power-on state.
 boardI2cDeviceT BoardI2cDeviceMake(const boardLayoutI2cDeviceT *place, int bay);
+// An expander's pins: input pins read high (pulled up), output pins what
+// they drive.
+uint32_t BoardI2cExpanderPins(const boardI2cDeviceT &device);
 // The name the kernel knows the device by ("<name>.<bay + 1>" for a module's).
 std::string BoardI2cDeviceName(const boardI2cDeviceT &device);
 // The device was addressed (FALSE: it does not acknowledge), took a byte

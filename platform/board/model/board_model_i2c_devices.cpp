@@ -49,18 +49,28 @@ BOOL ppromPath(int bay, std::string *path)
 }
 
 // A bay's identity memory answers while a module is in the bay and its
-// file holds the whole memory; the memory then holds the file's bytes.
+// file holds the whole memory. The memory takes the file's bytes at its
+// first addressing after the module came in, and keeps them from there.
 BOOL ppromLoad(boardI2cDeviceT *device, int bay)
 {
+    if (BoardPageAttach()->modules[bay].present.load() == 0) {
+        device->loaded = FALSE;
+        return FALSE;
+    }
+    if (device->loaded)
+        return TRUE;
     std::string path;
-    if (BoardPageAttach()->modules[bay].present.load() == 0 || !ppromPath(bay, &path))
+    if (!ppromPath(bay, &path))
         return FALSE;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return FALSE;
     file.read(reinterpret_cast<char *>(device->memory.data()),
               static_cast<std::streamsize>(device->memory.size()));
-    return file.gcount() == static_cast<std::streamsize>(device->memory.size());
+    device->loaded =
+        file.gcount() == static_cast<std::streamsize>(device->memory.size()) ? TRUE : FALSE;
+    device->changed = FALSE;
+    return device->loaded;
 }
 
 void ppromStore(const boardI2cDeviceT &device, int bay)
@@ -115,18 +125,11 @@ BOOL expander16Write(boardI2cDeviceT *device, uint8_t byte)
     return TRUE;
 }
 
-// Input pins read high (pulled up); output pins read what they drive.
-uint32_t expanderPins(const boardI2cDeviceT &device)
-{
-    const uint32_t mask = expanderWidthMask(device);
-    return ((device.output & ~device.direction) | device.direction) & mask;
-}
-
 // The input port (command 0x00, or any other), or the output or direction
 // word the command names.
 uint8_t expander16Read(boardI2cDeviceT *device)
 {
-    uint32_t word = expanderPins(*device);
+    uint32_t word = BoardI2cExpanderPins(*device);
     if (device->command == EXPANDER_OUTPUT)
         word = device->output;
     else if (device->command == EXPANDER_DIRECTION)
@@ -152,6 +155,12 @@ boardI2cDeviceT BoardI2cDeviceMake(const boardLayoutI2cDeviceT *place, int bay)
         device.direction = 0;
     }
     return device;
+}
+
+uint32_t BoardI2cExpanderPins(const boardI2cDeviceT &device)
+{
+    const uint32_t mask = expanderWidthMask(device);
+    return ((device.output & ~device.direction) | device.direction) & mask;
 }
 
 std::string BoardI2cDeviceName(const boardI2cDeviceT &device)
@@ -205,7 +214,7 @@ uint8_t BoardI2cDeviceRead(boardI2cDeviceT *device)
     case boardI2cDeviceKindT::Expander16:
         return expander16Read(device);
     case boardI2cDeviceKindT::Expander8:
-        return static_cast<uint8_t>(expanderPins(*device));
+        return static_cast<uint8_t>(BoardI2cExpanderPins(*device));
     case boardI2cDeviceKindT::FabricAdaptor:
         return device->pointer < device->setup.size() ? device->setup[device->pointer++] : 0;
     case boardI2cDeviceKindT::Eeprom:

@@ -23,10 +23,6 @@ static_assert(BOARD_MODULE_BAYS == BOARD_PAGE_MODULE_BAYS &&
 namespace {
 
 constexpr uint32_t MODULE_CONTROL_BITS = 0xF;
-// A module is ready once powered, its buffers enabled and out of reset.
-constexpr uint32_t MODULE_READY_BITS = BOARD_MODULE_CONTROL_POWER |
-                                       BOARD_MODULE_CONTROL_BUFFER_ENABLE |
-                                       BOARD_MODULE_CONTROL_RESET_RELEASE;
 constexpr uint32_t MODULE_ID_NONE = 0xFF;
 constexpr uint64_t MICROSECONDS_PER_MS = 1000;
 
@@ -37,8 +33,8 @@ struct moduleBaysT {
     std::atomic<uint32_t> wired{0};
     // The next byte of each bay's record the identity register gives.
     std::array<uint32_t, BOARD_MODULE_BAYS> cursor{};
-    // When the kernel last completed each bay's ready bits (model time).
-    std::array<std::atomic<uint64_t>, BOARD_MODULE_BAYS> readySince{};
+    // When the kernel last switched each bay's power on (model time).
+    std::array<std::atomic<uint64_t>, BOARD_MODULE_BAYS> poweredSince{};
 };
 
 moduleBaysT moduleBays_s;
@@ -53,9 +49,11 @@ bool BayOccupied(const boardPageT *page, uint32_t bay)
     return BayWired(bay) && page->modules[bay].present.load() != 0;
 }
 
+// Readiness follows power alone: the kernel waits for it with the module
+// still cut off from the bus by its buffers.
 bool BayReady(const boardPageT *page, uint32_t bay)
 {
-    if ((page->modules[bay].control.load() & MODULE_READY_BITS) != MODULE_READY_BITS)
+    if ((page->modules[bay].control.load() & BOARD_MODULE_CONTROL_POWER) == 0)
         return false;
     const uint64_t delay = page->moduleReadyAfterMs[bay].load() * MICROSECONDS_PER_MS;
     if (delay == 0)
@@ -63,7 +61,7 @@ bool BayReady(const boardPageT *page, uint32_t bay)
     // Threads' clocks differ by their virtual parts: a reader behind the
     // writer sees the module not ready yet, never a wrapped difference.
     const int64_t elapsed = static_cast<int64_t>(BoardModelMicrosecondsNow() -
-                                                 moduleBays_s.readySince[bay].load());
+                                                 moduleBays_s.poweredSince[bay].load());
     return elapsed >= static_cast<int64_t>(delay);
 }
 
@@ -90,7 +88,7 @@ uint32_t ControlRead(const boardPageT *page)
 }
 
 // Keeps each wired bay's bits; identity enable turning on rewinds the
-// bay's record, the ready bits completing start the module's ready-after.
+// bay's record, power turning on starts the module's ready-after.
 void ControlWrite(boardPageT *page, uint32_t value)
 {
     std::lock_guard guard(moduleBays_s.lock);
@@ -99,9 +97,8 @@ void ControlWrite(boardPageT *page, uint32_t value)
             continue;
         const uint32_t bits = (value >> BoardModuleControlShift(bay)) & MODULE_CONTROL_BITS;
         const uint32_t old = page->modules[bay].control.load();
-        if ((old & MODULE_READY_BITS) != MODULE_READY_BITS &&
-            (bits & MODULE_READY_BITS) == MODULE_READY_BITS)
-            moduleBays_s.readySince[bay].store(BoardModelMicrosecondsNow());
+        if ((old & BOARD_MODULE_CONTROL_POWER) == 0 && (bits & BOARD_MODULE_CONTROL_POWER) != 0)
+            moduleBays_s.poweredSince[bay].store(BoardModelMicrosecondsNow());
         page->modules[bay].control.store(bits);
         if ((old & BOARD_MODULE_CONTROL_ID_ENABLE) == 0 &&
             (bits & BOARD_MODULE_CONTROL_ID_ENABLE) != 0)

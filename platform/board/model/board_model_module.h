@@ -8,9 +8,11 @@
 // board logic, in the window above 0xFF000000:
 //
 //   status  (read only)   per bay: present, active low (0 while a module is
-//                         in), and ready (1 while the module is in, powered,
-//                         its hot-swap buffers enabled and out of reset, and
-//                         has been so for the module's ready-after time);
+//                         in), and ready (1 while the module is in and has
+//                         been powered for the module's ready-after time;
+//                         the buffers and the reset do not hold it back, so
+//                         the kernel can wait for ready before it connects
+//                         the module to the bus);
 //   control (read/write)  per bay: power, hot-swap buffer enable, reset
 //                         (active low: 0 holds the module in reset) and
 //                         identity enable; all 0 after a reset of the board;
@@ -61,9 +63,9 @@ constexpr uint32_t BoardModuleControlShift(uint32_t bay) { return bay * 4; }
 BOOL BoardModelModuleBaysAttach(uint32_t wiredBays);
 
 // The register file hands the bays' byte registers (status to the last
-// identity register) to these. A module powered, its buffers enabled and
-// out of reset reads ready once the bay's ready-after time of the
-// board-state page has passed since the kernel completed those bits.
+// identity register) to these. A powered module reads ready once the bay's
+// ready-after time of the board-state page (0: at once) has passed since
+// the kernel switched the bay's power on.
 uint32_t BoardModelModuleRead(uint32_t address);
 void BoardModelModuleWrite(uint32_t address, uint32_t value);
 

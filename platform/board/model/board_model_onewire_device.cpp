@@ -13,22 +13,6 @@ constexpr uint8_t MATCH_ROM = 0x55;
 constexpr uint8_t READ_MEMORY = 0xF0;
 constexpr uint8_t WRITE_MEMORY = 0x0F;
 constexpr uint32_t ROM_BITS = 64;
-constexpr uint8_t FAMILY_PPROM = 0x09;
-
-uint8_t crc8_f(const uint8_t *bytes, uint32_t count, uint8_t crc = 0)
-{
-    for (uint32_t index = 0; index < count; index++) {
-        uint8_t byte = bytes[index];
-        for (int bit = 0; bit < 8; bit++) {
-            const bool mix = ((crc ^ byte) & 1) != 0;
-            crc >>= 1;
-            if (mix)
-                crc ^= 0x8C;
-            byte >>= 1;
-        }
-    }
-    return crc;
-}
 
 void byteQueue_f(oneWireModelDeviceT *device, uint8_t byte)
 {
@@ -61,14 +45,14 @@ void phaseEnter_f(oneWireModelDeviceT *device, oneWireModelPhaseT phase)
 void memoryReadQueue_f(oneWireModelDeviceT *device)
 {
     const uint8_t command[] = {READ_MEMORY, device->bytes[0], device->bytes[1]};
-    byteQueue_f(device, crc8_f(command, sizeof command));
+    byteQueue_f(device, BoardPpromCrc8(command, sizeof command));
     const uint32_t address = device->bytes[0] | (device->bytes[1] << 8);
     uint8_t crc = 0;
-    for (uint32_t at = address; at < ONE_WIRE_MODEL_MEMORY_SIZE; at++) {
+    for (uint32_t at = address; at < BOARD_PPROM_MEMORY_SIZE; at++) {
         byteQueue_f(device, device->memory[at]);
-        crc = crc8_f(&device->memory[at], 1, crc);
+        crc = BoardPpromCrc8(&device->memory[at], 1, crc);
     }
-    if (address < ONE_WIRE_MODEL_MEMORY_SIZE)
+    if (address < BOARD_PPROM_MEMORY_SIZE)
         byteQueue_f(device, crc);
     phaseEnter_f(device, oneWireModelPhaseT::Silent);
 }
@@ -80,8 +64,8 @@ void memoryWriteStart_f(oneWireModelDeviceT *device)
     const uint8_t command[] = {WRITE_MEMORY, device->bytes[0], device->bytes[1], device->bytes[2]};
     device->address = device->bytes[0] | (device->bytes[1] << 8);
     device->pending = device->bytes[2];
-    byteQueue_f(device, crc8_f(command, sizeof command));
-    phaseEnter_f(device, device->address < ONE_WIRE_MODEL_MEMORY_SIZE
+    byteQueue_f(device, BoardPpromCrc8(command, sizeof command));
+    phaseEnter_f(device, device->address < BOARD_PPROM_MEMORY_SIZE
                              ? oneWireModelPhaseT::AwaitPulse
                              : oneWireModelPhaseT::Silent);
 }
@@ -94,8 +78,8 @@ void memoryWriteNext_f(oneWireModelDeviceT *device, uint8_t byte)
     device->pending = byte;
     const uint8_t sequence[] = {static_cast<uint8_t>(device->address),
                                 static_cast<uint8_t>(device->address >> 8), byte};
-    byteQueue_f(device, crc8_f(sequence, sizeof sequence));
-    phaseEnter_f(device, device->address < ONE_WIRE_MODEL_MEMORY_SIZE
+    byteQueue_f(device, BoardPpromCrc8(sequence, sizeof sequence));
+    phaseEnter_f(device, device->address < BOARD_PPROM_MEMORY_SIZE
                              ? oneWireModelPhaseT::AwaitPulse
                              : oneWireModelPhaseT::Silent);
 }
@@ -117,7 +101,7 @@ void romCommand_f(oneWireModelDeviceT *device, uint8_t command)
 // another family on the line answers the ROM commands alone.
 void memoryCommand_f(oneWireModelDeviceT *device, uint8_t command)
 {
-    if (device->rom[0] != FAMILY_PPROM)
+    if (device->rom[0] != BOARD_PPROM_FAMILY)
         phaseEnter_f(device, oneWireModelPhaseT::Silent);
     else if (command == READ_MEMORY)
         phaseEnter_f(device, oneWireModelPhaseT::ReadAddress);
@@ -137,7 +121,7 @@ void byteReceived_f(oneWireModelDeviceT *device, uint8_t byte)
     case oneWireModelPhaseT::MatchRom:
         if (device->bytes[device->byteCount - 1] != device->rom[device->byteCount - 1])
             phaseEnter_f(device, oneWireModelPhaseT::Silent);
-        else if (device->byteCount == ONE_WIRE_MODEL_ROM_SIZE)
+        else if (device->byteCount == BOARD_PPROM_ROM_SIZE)
             phaseEnter_f(device, oneWireModelPhaseT::MemoryCommand);
         break;
     case oneWireModelPhaseT::MemoryCommand:
@@ -185,14 +169,17 @@ bool fileLoad_f(oneWireModelDeviceT *device)
     return whole;
 }
 
-void fileByteStore_f(const oneWireModelDeviceT *device, uint32_t address)
+// Writes one byte of memory to the file; false when the file refuses it.
+bool fileByteStore_f(const oneWireModelDeviceT *device, uint32_t address, uint8_t byte)
 {
     FILE *file = fopen(device->path.c_str(), "r+b");
     if (file == nullptr)
-        return;
-    if (fseek(file, static_cast<long>(ONE_WIRE_MODEL_ROM_SIZE + address), SEEK_SET) == 0)
-        fwrite(&device->memory[address], 1, 1, file);
-    fclose(file);
+        return false;
+    const bool written =
+        fseek(file, static_cast<long>(BOARD_PPROM_ROM_SIZE + address), SEEK_SET) == 0 &&
+        fwrite(&byte, 1, 1, file) == 1;
+    const bool closed = fclose(file) == 0;
+    return written && closed;
 }
 
 }  // namespace
@@ -231,8 +218,9 @@ void OneWireModelDeviceProgram(oneWireModelDeviceT *device)
 {
     if (device->phase != oneWireModelPhaseT::AwaitPulse || !device->transmit.empty())
         return;
-    device->memory[device->address] &= device->pending;
-    fileByteStore_f(device, device->address);
+    const uint8_t programmed = device->memory[device->address] & device->pending;
+    if (fileByteStore_f(device, device->address, programmed))
+        device->memory[device->address] = programmed;
     byteQueue_f(device, device->memory[device->address]);
     phaseEnter_f(device, oneWireModelPhaseT::WriteData);
 }

@@ -7,8 +7,7 @@
 #include <deque>
 #include <string>
 
-inline constexpr uint32_t ONE_WIRE_MODEL_ROM_SIZE = 8;
-inline constexpr uint32_t ONE_WIRE_MODEL_MEMORY_SIZE = 128;
+#include "board_page_pprom.h"
 
 // Where the memory is in its conversation since the last reset.
 enum class oneWireModelPhaseT {
@@ -26,13 +25,13 @@ enum class oneWireModelPhaseT {
 struct oneWireModelDeviceT {
     bool present = false;
     std::string path;
-    std::array<uint8_t, ONE_WIRE_MODEL_ROM_SIZE> rom{};  // in wire order
-    std::array<uint8_t, ONE_WIRE_MODEL_MEMORY_SIZE> memory{};
+    std::array<uint8_t, BOARD_PPROM_ROM_SIZE> rom{};  // in wire order
+    std::array<uint8_t, BOARD_PPROM_MEMORY_SIZE> memory{};
     oneWireModelPhaseT phase = oneWireModelPhaseT::Silent;
     std::deque<uint8_t> transmit;  // bits still to send, one a slot
     uint32_t received = 0;         // bits of the byte being received
     uint8_t byte = 0;
-    std::array<uint8_t, ONE_WIRE_MODEL_ROM_SIZE> bytes{};  // command bytes received
+    std::array<uint8_t, BOARD_PPROM_ROM_SIZE> bytes{};  // command bytes received
     uint32_t byteCount = 0;
     uint32_t searchBit = 0;
     uint32_t address = 0;
@@ -44,5 +43,7 @@ struct oneWireModelDeviceT {
 void OneWireModelDeviceReset(oneWireModelDeviceT *device, const std::string &path);
 // A bit slot the master ended while the device was listening.
 void OneWireModelDeviceBitReceived(oneWireModelDeviceT *device, uint32_t bit);
-// A programming pulse of sufficient width.
+// A programming pulse of sufficient width: programs the pending byte into
+// the memory's file, then into the memory; a byte the file refuses stays
+// unprogrammed, so the byte sent back shows the failure.
 void OneWireModelDeviceProgram(oneWireModelDeviceT *device);

@@ -1,9 +1,10 @@
 // The board logic's register file: one device over the whole window that
-// keeps the plain byte registers in the board-state page, answers the
-// constant and the page-driven ones itself and hands the lines of the
-// module bays, the card slot and the 1-Wire line to their models. Every
-// write is traced here; the writes to the reset registers also go to the
-// page's ring, where the launcher reads them.
+// keeps the plain byte registers in the board-state page, reads the
+// constant and the page-driven ones as the launcher does (board_page_pld.h)
+// and hands the lines of the module bays, the card slot and the 1-Wire line
+// to their models. Every write but the 1-Wire line's bit timing is traced
+// here for the kernel's tests; the writes to the reset registers also go,
+// with the same time, to the page's ring, where the launcher reads them.
 #include "board_model_pld.h"
 
 #include <array>
@@ -15,6 +16,7 @@
 #include "board_model_onewire.h"
 #include "board_model_slot.h"
 #include "board_page.h"
+#include "board_page_pld.h"
 
 static_assert(BOARD_PAGE_PLD_REGISTERS == 256, "one page byte per register of the window");
 static_assert(BOARD_PAGE_PSU_PRESENT == BOARD_PLD_PSU_PRESENT_BIT &&
@@ -39,7 +41,7 @@ enum class pldServedT {
     PsuStatus,  // the supplies in the bays
     Card,       // the card slot's lines
     Module,     // the module bays (byte accesses only)
-    OneWire,    // the 1-Wire line (not traced)
+    OneWire,    // the 1-Wire line
 };
 
 pldServedT ServedBy(uint32_t address)
@@ -83,53 +85,13 @@ std::atomic<uint8_t> &PageByte(boardPageT *page, uint32_t address)
     return page->pld[address % BOARD_PAGE_PLD_REGISTERS];
 }
 
-uint8_t ConstantRead(uint32_t address)
-{
-    if (address == BOARD_PLD_VERSION_1)
-        return BOARD_PLD_VERSION_1_VALUE;
-    if (address == BOARD_PLD_VERSION_2)
-        return BOARD_PLD_VERSION_2_VALUE;
-    return 0;  // the DIP switches, all off
-}
-
-uint8_t CardRead()
-{
-    struct lineBitT {
-        boardSlotLineT line;
-        uint32_t bit;
-    };
-    constexpr lineBitT lines[] = {
-        {boardSlotLineT::Present, BOARD_PLD_CARD_PRESENT_BIT},
-        {boardSlotLineT::WriteProtect, BOARD_PLD_CARD_WRITE_PROTECTED_BIT},
-        {boardSlotLineT::Changed, BOARD_PLD_CARD_CHANGED_BIT},
-        {boardSlotLineT::ChangedReset, BOARD_PLD_CARD_CHANGED_RESET_BIT},
-    };
-    uint32_t value = 0;
-    for (const lineBitT &entry : lines) {
-        uint32_t level = 0;
-        if (BoardModelSlotLineRead(entry.line, &level) && level != 0)
-            value |= entry.bit;
-    }
-    return static_cast<uint8_t>(value);
-}
-
 // One byte register as the bus reads it. A register its model answers is
-// copied into the page, so the launcher sees what the kernel last read.
+// copied into the page, so the launcher sees what the kernel last read;
+// the others read from the page as the launcher reads them.
 uint8_t ByteRead(boardPageT *page, uint32_t address, bool wide)
 {
     uint8_t value = 0;
     switch (ServedBy(address)) {
-    case pldServedT::Stored:
-    case pldServedT::ReadOnly:
-        return PageByte(page, address).load();
-    case pldServedT::Constant:
-        return ConstantRead(address);
-    case pldServedT::PsuStatus:
-        value = BoardPagePsuStatus(page);
-        break;
-    case pldServedT::Card:
-        value = CardRead();
-        break;
     case pldServedT::Module:
         // A wide access moves no identity record.
         if (wide)
@@ -139,6 +101,8 @@ uint8_t ByteRead(boardPageT *page, uint32_t address, bool wide)
     case pldServedT::OneWire:
         value = static_cast<uint8_t>(BoardModelOneWireRead(address));
         break;
+    default:
+        return BoardPagePldView(page, address);
     }
     PageByte(page, address).store(value);
     return value;
@@ -160,12 +124,19 @@ void TraceAppend(uint32_t address, uint8_t value)
         BoardPageResetTraceAppend(BoardPageAttach(), now, address, value);
 }
 
+// The 1-Wire line's drive and programming registers carry its bit timing,
+// thousands of writes a memory read, which would flush the trace.
+bool Traced(uint32_t address)
+{
+    return address != BOARD_PLD_ONEWIRE_DRIVE && address != BOARD_PLD_ONEWIRE_PROGRAM;
+}
+
 // One byte register as the bus writes it; every write but the 1-Wire
 // line's bit timing is traced, whether the register takes it or not.
 void ByteWrite(boardPageT *page, uint32_t address, uint8_t value, bool wide)
 {
     const pldServedT served = ServedBy(address);
-    if (served != pldServedT::OneWire)
+    if (Traced(address))
         TraceAppend(address, value);
     switch (served) {
     case pldServedT::Stored:

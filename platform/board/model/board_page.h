@@ -167,9 +167,9 @@ struct boardPageT {
     boardPageSerialT serial[BOARD_PAGE_SERIAL_PORTS];
     std::atomic<uint32_t> serialChanges;
     boardPageModuleT modules[BOARD_PAGE_MODULE_BAYS];
-    // How long a module takes, once powered, buffers on and out of reset,
-    // to report ready (`bay vub-left insert ... ready-after=N`), per bay in
-    // milliseconds; kept across resets.
+    // How long a module takes, once powered, to report ready (`bay vub-left
+    // insert ... ready-after=N`), per bay in milliseconds; kept across
+    // resets.
     std::atomic<uint32_t> moduleReadyAfterMs[BOARD_PAGE_MODULE_BAYS];
     boardPagePsuT psu[BOARD_PAGE_PSU_BAYS];
     // The board logic's registers and the reset registers' write trace
@@ -267,8 +267,8 @@ bool BoardPagePsuRemove(boardPageT *page, uint32_t bay);
 // bay's present and status lines at its shift (BoardPldPsuShift).
 uint8_t BoardPagePsuStatus(const boardPageT *page);
 
-// How long the module in bay takes to report ready once it is powered,
-// its buffers enabled and out of reset; false for a bay the board lacks.
+// How long the module in bay takes to report ready once it is powered;
+// false for a bay the board lacks.
 bool BoardPageModuleReadyAfterSet(boardPageT *page, uint32_t bay, uint32_t milliseconds);
 
 // One write to a reset register as the ring gives it out.

@@ -11,31 +11,9 @@
 
 namespace {
 
-constexpr uint8_t ONE_WIRE_FAMILY_PPROM = 0x09;
-constexpr size_t ROM_SIZE = 8;
-constexpr size_t MEMORY_SIZE = 128;
-constexpr size_t PAGE_SIZE = 32;
-constexpr uint32_t PAGE_MAGIC = 0x5050524F;
 constexpr size_t SERIAL_DIGITS_MAX = 14;
 
-using ppromFileT = std::array<uint8_t, ROM_SIZE + MEMORY_SIZE>;
-
-// The 1-Wire CRC-8 (reflected polynomial 0x8C, initial value 0).
-uint8_t crc8_f(const uint8_t *bytes, size_t count)
-{
-    uint8_t crc = 0;
-    for (size_t index = 0; index < count; index++) {
-        uint8_t byte = bytes[index];
-        for (int bit = 0; bit < 8; bit++) {
-            const bool mix = ((crc ^ byte) & 1) != 0;
-            crc >>= 1;
-            if (mix)
-                crc ^= 0x8C;
-            byte >>= 1;
-        }
-    }
-    return crc;
-}
+using ppromFileT = std::array<uint8_t, BOARD_PPROM_FILE_SIZE>;
 
 bool serialParse_f(const std::string &serial, uint64_t *number)
 {
@@ -57,20 +35,20 @@ void put16_f(uint8_t *at, uint32_t value)
     at[1] = static_cast<uint8_t>(value);
 }
 
-void romFill_f(uint64_t serial, uint8_t rom[ROM_SIZE])
+void romFill_f(uint64_t serial, uint8_t rom[BOARD_PPROM_ROM_SIZE])
 {
-    rom[0] = ONE_WIRE_FAMILY_PPROM;
+    rom[0] = BOARD_PPROM_FAMILY;
     for (size_t index = 0; index < 6; index++)
         rom[1 + index] = static_cast<uint8_t>(serial >> (8 * index));
-    rom[7] = crc8_f(rom, 7);
+    rom[7] = BoardPpromCrc8(rom, 7);
 }
 
 // The page of a board at revision 1 (revision code 0), nothing else known:
 // manufacture unknown, MAC addresses zero, modification level 0.
-void pageFill_f(uint32_t boardType, uint8_t page[PAGE_SIZE])
+void pageFill_f(uint32_t boardType, uint8_t page[BOARD_PPROM_PAGE_SIZE])
 {
-    put16_f(page + 0, PAGE_MAGIC >> 16);
-    put16_f(page + 2, PAGE_MAGIC & 0xFFFF);
+    put16_f(page + 0, BOARD_PPROM_MAGIC >> 16);
+    put16_f(page + 2, BOARD_PPROM_MAGIC & 0xFFFF);
     put16_f(page + 4, 0);   // OEM code
     page[6] = 0;            // manufacturer
     page[7] = 0;            // manufacture date unknown
@@ -81,10 +59,7 @@ void pageFill_f(uint32_t boardType, uint8_t page[PAGE_SIZE])
     put16_f(page + 24, 0xFFFF);
     put16_f(page + 26, 0xFFFF);
     put16_f(page + 30, 0xFFFF);  // modification level 0
-    uint32_t check = 0xFFFF;
-    for (size_t offset = 0; offset < 28; offset += 2)
-        check ^= (static_cast<uint32_t>(page[offset]) << 8) | page[offset + 1];
-    put16_f(page + 28, check);
+    put16_f(page + BOARD_PPROM_CHECK_AT, BoardPpromPageCheck(page));
 }
 
 // Writes beside the file and renames, so a reader never sees half a file.
@@ -108,6 +83,29 @@ bool fileReplace_f(const std::string &path, const ppromFileT &contents, std::str
 
 }  // namespace
 
+uint8_t BoardPpromCrc8(const uint8_t *bytes, uint32_t count, uint8_t crc)
+{
+    for (uint32_t index = 0; index < count; index++) {
+        uint8_t byte = bytes[index];
+        for (int bit = 0; bit < 8; bit++) {
+            const bool mix = ((crc ^ byte) & 1) != 0;
+            crc >>= 1;
+            if (mix)
+                crc ^= 0x8C;
+            byte >>= 1;
+        }
+    }
+    return crc;
+}
+
+uint32_t BoardPpromPageCheck(const uint8_t *page)
+{
+    uint32_t check = 0xFFFF;
+    for (uint32_t offset = 0; offset < BOARD_PPROM_CHECK_AT; offset += 2)
+        check ^= (static_cast<uint32_t>(page[offset]) << 8) | page[offset + 1];
+    return check;
+}
+
 std::string BoardPpromPath(const std::string &boardDirectory, const char *name)
 {
     return boardDirectory + "/" + BOARD_PPROM_DIRECTORY + "/" + name + ".bin";
@@ -130,6 +128,6 @@ bool BoardPpromOneWireFileWrite(const std::string &path, uint32_t boardType,
     ppromFileT contents;
     contents.fill(0xFF);
     romFill_f(number, contents.data());
-    pageFill_f(boardType, contents.data() + ROM_SIZE);
+    pageFill_f(boardType, contents.data() + BOARD_PPROM_ROM_SIZE);
     return fileReplace_f(path, contents, &reason);
 }

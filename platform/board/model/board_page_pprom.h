@@ -14,6 +14,25 @@ inline constexpr char BOARD_PPROM_PSU_RIGHT[] = "psu-right";
 inline constexpr char BOARD_PPROM_VUB_LEFT[] = "vub-left";
 inline constexpr char BOARD_PPROM_VUB_RIGHT[] = "vub-right";
 
+// The 1-Wire PPROM's layout: the ROM identity, then the memory of
+// BOARD_PPROM_PAGES pages. A personality page starts with the magic and
+// holds its check word (big-endian) at BOARD_PPROM_CHECK_AT.
+inline constexpr uint8_t BOARD_PPROM_FAMILY = 0x09;
+inline constexpr uint32_t BOARD_PPROM_ROM_SIZE = 8;
+inline constexpr uint32_t BOARD_PPROM_MEMORY_SIZE = 128;
+inline constexpr uint32_t BOARD_PPROM_PAGE_SIZE = 32;
+inline constexpr uint32_t BOARD_PPROM_PAGES = BOARD_PPROM_MEMORY_SIZE / BOARD_PPROM_PAGE_SIZE;
+inline constexpr uint32_t BOARD_PPROM_FILE_SIZE = BOARD_PPROM_ROM_SIZE + BOARD_PPROM_MEMORY_SIZE;
+inline constexpr uint32_t BOARD_PPROM_MAGIC = 0x5050524F;
+inline constexpr uint32_t BOARD_PPROM_CHECK_AT = 28;
+
+// The 1-Wire CRC-8 (reflected polynomial 0x8C) of count bytes, continuing
+// from crc (0 to start).
+uint8_t BoardPpromCrc8(const uint8_t *bytes, uint32_t count, uint8_t crc = 0);
+// The check word a personality page carries: 0xFFFF exclusive-or every
+// big-endian 16-bit word before BOARD_PPROM_CHECK_AT.
+uint32_t BoardPpromPageCheck(const uint8_t *page);
+
 // The path of a memory's file in the board directory.
 std::string BoardPpromPath(const std::string &boardDirectory, const char *name);
 

@@ -35,10 +35,13 @@ protected:
         }
     }
 
-    static planT Plan(uint32_t active, uint32_t wanted)
+    static planT Plan(uint32_t active, uint32_t wanted, uint32_t stale = I2C_NO_DEVICE,
+                      uint32_t staleSteps = 0)
     {
         i2cControllerT controller;
         controller.activeRouteDevice = active;
+        controller.staleRouteDevice = stale;
+        controller.staleRouteSteps = staleSteps;
         i2cRequestT request;
         request.device = wanted;
         I2cRoutePlan(&controller, request);
@@ -116,6 +119,44 @@ TEST_F(I2cRoute, PlansSwitchOnlyTheStepsThatDiffer)
     for (const auto &entry : cases)
         EXPECT_EQ(Plan(entry.active, entry.wanted), entry.plan)
             << "from " << entry.active << " to " << entry.wanted;
+}
+
+// After a failed switch the stale steps go off, from the last backwards,
+// and the new route comes on wholly, shared steps included.
+TEST_F(I2cRoute, PlansAfterAFailedSwitchTurnTheStaleStepsOffFirst)
+{
+    const struct {
+        uint32_t stale;
+        uint32_t staleSteps;
+        uint32_t wanted;
+        planT plan;
+    } cases[] = {
+        {D_S1S2, 2, D_S1S3, {{11, 0}, {10, 0}, {10, 1}, {12, 1}}},
+        {D_S1S2, 1, D_S1S3, {{10, 0}, {10, 1}, {12, 1}}},
+        {D_S1S2, 2, D_S1S2, {{11, 0}, {10, 0}, {10, 1}, {11, 1}}},
+        {D_S3, 1, D_ROOT, {{12, 0}}},
+        {D_S3, 5, D_ROOT, {{12, 0}}},  // never more than the route has
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(Plan(I2C_NO_DEVICE, entry.wanted, entry.stale, entry.staleSteps), entry.plan)
+            << "stale " << entry.stale << " to " << entry.wanted;
+}
+
+// Each planned step knows the route it belongs to and which of that route's
+// steps are still on should it fail.
+TEST_F(I2cRoute, PlannedStepsTellWhatStaysOnWhenTheyFail)
+{
+    i2cControllerT controller;
+    controller.activeRouteDevice = D_S1S2;
+    i2cRequestT request;
+    request.device = D_S3;
+    I2cRoutePlan(&controller, request);
+    ASSERT_EQ(controller.plan.size(), 3u);
+    const std::pair<uint32_t, uint32_t> expected[] = {{D_S1S2, 2}, {D_S1S2, 1}, {D_S3, 0}};
+    for (size_t at = 0; at < 3; ++at) {
+        EXPECT_EQ(controller.plan[at].routeDevice, expected[at].first) << at;
+        EXPECT_EQ(controller.plan[at].stepsOnIfFailed, expected[at].second) << at;
+    }
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ constexpr uint32_t PHYSICAL_CLASS = 16;
 // ---------------------------------------------------------------- the multiplexer byte
 
 // The board-logic byte whose bits switch the multiplexers, with every value
-// written to it in order.
+// written to it in order. It is kept where the register file keeps its
+// plain registers, in the board-state page, where the bus model reads it.
 constexpr uint32_t MUX_BYTE = 0xFF0000E0;
 std::atomic<uint8_t> muxByte_g{0};
 std::mutex muxLock_g;
@@ -57,6 +58,7 @@ void MuxWrite(void *, uint32_t, uint32_t, uint32_t value)
 {
     std::lock_guard guard(muxLock_g);
     muxByte_g = static_cast<uint8_t>(value);
+    BoardPageAttach()->pld[MUX_BYTE % BOARD_PAGE_PLD_REGISTERS].store(static_cast<uint8_t>(value));
     muxWrites_g.push_back(static_cast<uint8_t>(value));
 }
 
@@ -76,7 +78,18 @@ std::vector<uint8_t> MuxWritesTake()
 // count, so they come last).
 enum : uint32_t { L_MUX1, L_MUX2, L_MUX3, L_EXP, L_MUX4, L_MUX5 };
 // I2C devices by logical index.
-enum : uint32_t { EXPANDER, DEV_A, DEV_B, DEV_C, DEV_D, DEV_ROOT, DEV_FAST, DEV_Z, DEVICE_COUNT };
+enum : uint32_t {
+    EXPANDER,
+    DEV_A,
+    DEV_B,
+    DEV_C,
+    DEV_D,
+    DEV_ROOT,
+    DEV_FAST,
+    DEV_Z,
+    DEV_FAST_BEHIND_EXPANDER,  // on the fast controller, routed by the slow one's expander
+    DEVICE_COUNT
+};
 // Known to the kernel only: a device on a controller the unit lacks, and
 // one added but never announced.
 constexpr uint32_t DEV_NO_CONTROLLER = DEVICE_COUNT;
@@ -107,6 +120,7 @@ boardLayoutT LayoutMake()
         {"I2CDEV_LIDX_ROOT", 0, 0x54, kind::Eeprom, {}},
         {"I2CDEV_LIDX_FAST", 1, 0x55, kind::Eeprom, {}},
         {"I2CDEV_LIDX_Z", 0, 0x56, kind::Eeprom, {S5}},
+        {"I2CDEV_LIDX_FAST_BEHIND_EXPANDER", 1, 0x58, kind::Eeprom, {E1}},
     };
     layout.physical = {
         {"REG_PHYS_LIDX_MUX", BOARD_REGISTER_PLD, MUX_BYTE, 8, "", 0, 0},
@@ -397,6 +411,15 @@ TEST_F(I2cService, RefusedRequestsQueueNothing)
     SvrCallAddValue(&call, 1);
     SvrCallRun(&call, I2C_PRIM_TRANSFER);
     EXPECT_EQ(SvrCallFinish(&call), 2u);
+    // Fewer bytes than the write length says: malformed, never padded out.
+    const uint8_t one = 0x7E;
+    SvrCallStart(&call, i2cIfaceApiPt_g, i2cIfaceHandle_g, I2C_STATUS_BUS_BUSY);
+    SvrCallAddValue(&call, DEV_ROOT);
+    SvrCallAddValue(&call, 8);
+    SvrCallAddStructure(&call, &one, 1);
+    SvrCallAddValue(&call, 0);
+    SvrCallRun(&call, I2C_PRIM_TRANSFER);
+    EXPECT_EQ(SvrCallFinish(&call), 2u);
 
     EXPECT_EQ(i2cControllers_g[0].requestCounters.queued, queued);
     EXPECT_TRUE(BoardModelI2cFrameLogGet().empty());
@@ -440,28 +463,47 @@ TEST_F(I2cService, ExpanderRoutesSendTheirFrameOnlyWhenSwitching)
     EXPECT_EQ(Addressings(log, 0x53), 1u);
 }
 
-// A route switch that fails leaves no route active, so the next transfer to
-// the device switches its whole route again: after a register that could
-// not be written, and after an expander frame without acknowledge.
-TEST_F(I2cService, AFailedRouteSwitchLeavesNoRouteActive)
+// A route switch that fails leaves no route active, and the steps before
+// the failed one stay on: the next switch turns them off (last first)
+// before it switches the new route on wholly, so no two segments are ever
+// on together. After a register that could not be written, and after an
+// expander frame without acknowledge.
+TEST_F(I2cService, AFailedRouteSwitchIsUndoneByTheNextSwitch)
 {
     ASSERT_EQ(Transfer(DEV_A, {0x00}, 1).status, I2C_STATUS_SUCCESS);
     EXPECT_EQ(Transfer(DEV_C, {0x00}, 1).status, I2C_STATUS_FAILURE);  // MUX4 not loaded
     EXPECT_EQ(i2cControllers_g[0].activeRouteDevice, I2C_NO_DEVICE);
+    EXPECT_EQ(i2cControllers_g[0].staleRouteDevice, DEV_C);  // its S1 is on
+    EXPECT_EQ(i2cControllers_g[0].staleRouteSteps, 1u);
     ASSERT_TRUE(LogicalAdd(L_MUX4));
     ASSERT_TRUE(UisOp36(UIS_NOTIFY_ADDED));
     ASSERT_TRUE(TestWaitUntil([] { return Loaded(LOGICAL_CLASS, L_MUX4); }));
     MuxWritesTake();
     EXPECT_EQ(Transfer(DEV_C, {0x00}, 1).status, I2C_STATUS_SUCCESS);
-    EXPECT_EQ(MuxWritesTake().size(), 2u);  // S1 and S4
+    // S1 off, then S1 on, S4 on.
+    EXPECT_EQ(MuxWritesTake(), (std::vector<uint8_t>{0x00, 0x01, 0x09}));
     EXPECT_EQ(i2cControllers_g[0].activeRouteDevice, DEV_C);
+    EXPECT_EQ(i2cControllers_g[0].staleRouteDevice, I2C_NO_DEVICE);
 
     NackSet("I2CDEV_LIDX_EXPANDER", 1);
     EXPECT_EQ(Transfer(DEV_D, {0x00}, 1).status, I2C_STATUS_FAILURE);
     EXPECT_EQ(i2cControllers_g[0].activeRouteDevice, I2C_NO_DEVICE);
+    EXPECT_EQ(i2cControllers_g[0].staleRouteDevice, I2C_NO_DEVICE) << "nothing stayed on";
+    EXPECT_EQ(muxByte_g & 0x1F, 0x00);
     BoardModelI2cFrameLogClear();
     EXPECT_EQ(Transfer(DEV_D, {0x00}, 1).status, I2C_STATUS_SUCCESS);
     EXPECT_EQ(Addressings(BoardModelI2cFrameLogGet(), EXPANDER_ADDRESS), 1u);
+}
+
+// A route step whose expander sits on another controller's bus fails: its
+// frame is not sent to the requester's bus.
+TEST_F(I2cService, ARouteThroughAnotherControllersExpanderFails)
+{
+    BoardModelI2cFrameLogClear();
+    EXPECT_EQ(Transfer(DEV_FAST_BEHIND_EXPANDER, {0x00}, 1).status, I2C_STATUS_FAILURE);
+    EXPECT_EQ(Addressings(BoardModelI2cFrameLogGet(), EXPANDER_ADDRESS), 0u);
+    EXPECT_EQ(i2cControllers_g[1].activeRouteDevice, I2C_NO_DEVICE);
+    EXPECT_EQ(Transfer(DEV_FAST, {0x00}, 1).status, I2C_STATUS_SUCCESS);
 }
 
 // Requests of other clients queued behind a transfer that never completes:

@@ -82,6 +82,7 @@ void BayScenario()
     // in reset.
     EXPECT_EQ(Read("RESET"), 1u);
     Write("POWER", 1);
+    EXPECT_EQ(Read("READY"), 1u) << "ready follows power, buffers off and in reset";
     Write("HS_BUF_ENABLE", 1);
     Write("RESET", 0);
     EXPECT_EQ(BoardModelModuleControlGet(0),

@@ -1,6 +1,7 @@
 // The main board's personality kept in the hardware database: written as
 // its record and the copy, read back, and refused when the record is
-// missing, of the wrong size or not a sound image.
+// missing, of the wrong size or not a sound image; a record the flash does
+// not take is a failed write.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +18,7 @@ constexpr char COPY[] = "BoardPersonalityCopy2";
 class HwdbPersonality : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(HwdbIfaceErase(HWDB_AREA), HWDB_STATUS_SUCCESS); }
+    void TearDown() override { BoardModelFlashFaultsClear(); }
 
     static boardPersonalityRecordT Record()
     {
@@ -85,6 +87,16 @@ TEST_F(HwdbPersonality, BadRecordsAndArgumentsAreRefused)
                   HWDB_STATUS_SUCCESS);
         EXPECT_EQ(BoardPersonalityStoreRead(&read), 6u);
     }
+}
+
+TEST_F(HwdbPersonality, RecordTheFlashRefusesIsAFailedWrite)
+{
+    BoardModelFlashProgramFailSet(STORAGE_TEST_DATABASE_BLOCK, BOARD_FLASH_FAULT_ALWAYS);
+    const boardPersonalityRecordT record = Record();
+    EXPECT_EQ(BoardPersonalityStoreWrite(&record), 1u);
+    BoardModelFlashFaultsClear();
+    boardPersonalityRecordT read{};
+    EXPECT_EQ(BoardPersonalityStoreRead(&read), 5u);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 // warnings are read back as the event service's log and diagnostic events.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -47,6 +49,7 @@ constexpr uint32_t BAY_RECORD_SIZE = 492;
 constexpr uint32_t PSU_LEFT = 0;
 constexpr uint32_t PSU_RIGHT = 1;
 constexpr uint32_t VUB_LEFT = 2;
+constexpr uint32_t MODULE_BAYS = 2;
 constexpr uint32_t PSU_TYPE = 212;
 constexpr char PSU_SERIAL[] = "31337";
 constexpr uint32_t MODULE_READY_NEVER_MS = 60000;
@@ -200,11 +203,23 @@ uint32_t LineRead(uint32_t index)
 
 std::string ModelName(uint32_t type) { return UisBoardTypeNameGet(type); }
 
-// A type-255 main board with a supply in the left power-supply bay at
-// power-on; the right one's PPROM file is there, its supply is not.
-void UnitStart()
+// The log line of a module put into VUB Bay 1: a swap in when the bay held
+// a board before (an earlier test may have left that behind).
+std::string ModuleInsertionLogged(const std::string &model, const char *serial)
 {
-    TestDiscoveryBoardMake("uds-bay", R"({"main_board_type": 255, "pll_ratio": 10})", 255, 512);
+    const std::string board = "board " + model + " serial number " + serial;
+    return Word(Bay(VUB_LEFT), 30) != NONE ? "Hot-swapped in " + board + " to VUB Bay 1"
+                                           : "Hot-inserted " + board + " into VUB Bay 1";
+}
+
+// A main board of `mainType` with a supply in the left power-supply bay at
+// power-on; the right one's PPROM file is there, its supply is not.
+void UnitStart(uint32_t mainType = 255)
+{
+    TestDiscoveryBoardMake(
+        "uds-bay",
+        "{\"main_board_type\": " + std::to_string(mainType) + ", \"pll_ratio\": 10}",
+        mainType, 512);
     std::string error;
     const std::string directory = TestDiscoveryDirectory();
     std::filesystem::create_directories(directory + "/" + BOARD_PPROM_DIRECTORY);
@@ -217,7 +232,7 @@ void UnitStart()
     ASSERT_TRUE(TestFrameworkStart(TestDiscoveryBoardRemove));
     const boardModelConfigT board{10};
     ASSERT_TRUE(BoardModelInitialise(&board));
-    ASSERT_TRUE(BoardModelModuleBaysAttach(2));
+    ASSERT_TRUE(BoardModelModuleBaysAttach(MODULE_BAYS));
     // As the kernel's main sets the line's timing before discovery runs.
     OneWireTimingDefaultsSet();
     ASSERT_TRUE(BoardPagePsuInsert(BoardPageAttach(), PSU_LEFT));
@@ -243,17 +258,61 @@ class UdsBay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { UnitStart(); }
 
-    // A module plugged into the left module bay whose EEPROM holds `image`.
-    static void ModuleInsert(const std::array<uint8_t, BOARD_PERSONALITY_IMAGE_SIZE> &image,
-                             uint32_t readyAfterMs = 0)
+    void SetUp() override
     {
-        const uint32_t pprom = Word(Bay(VUB_LEFT), 27);
+        std::lock_guard guard(lock_g);
+        console_g.clear();
+    }
+
+    // Each test leaves the module bays empty for the next one.
+    void TearDown() override
+    {
+        for (uint32_t slot = 0; slot < MODULE_BAYS; ++slot) {
+            const bool recorded = Word(Bay(VUB_LEFT + slot), 28) != NONE;
+            BoardModelModuleRemove(slot);  // FALSE when the bay is empty
+            if (recorded) {
+                EXPECT_EQ(UdsBayCheck(0, VUB_LEFT + slot, UDS_BAY_CHECK_REMOVAL),
+                          UDS_BAY_STATUS_SUCCESS);
+            }
+        }
+    }
+
+    // A module plugged into module bay `slot` (0 the left one) whose EEPROM
+    // holds `image`.
+    static void ModuleInsert(const std::array<uint8_t, BOARD_PERSONALITY_IMAGE_SIZE> &image,
+                             uint32_t readyAfterMs = 0, uint32_t slot = 0)
+    {
+        const uint32_t pprom = Word(Bay(VUB_LEFT + slot), 27);
         {
             std::lock_guard guard(lock_g);
             eeproms_g[pprom] = image;
         }
-        ASSERT_TRUE(BoardPageModuleReadyAfterSet(BoardPageAttach(), 0, readyAfterMs));
-        ASSERT_TRUE(BoardModelModuleInsert(0, 0x0110, 1, "M1"));
+        ASSERT_TRUE(BoardPageModuleReadyAfterSet(BoardPageAttach(), slot, readyAfterMs));
+        ASSERT_TRUE(BoardModelModuleInsert(slot, 0x0110, 1, "M1"));
+    }
+
+    // Pulls the module of bay `slot` and runs the bay's removal check.
+    static void ModuleRemove(uint32_t slot)
+    {
+        ASSERT_TRUE(BoardModelModuleRemove(slot));
+        EXPECT_EQ(UdsBayCheck(0, VUB_LEFT + slot, UDS_BAY_CHECK_REMOVAL), UDS_BAY_STATUS_SUCCESS);
+        EXPECT_EQ(Word(Bay(VUB_LEFT + slot), 28), NONE);
+    }
+
+    // Inserts a type-265 module into bay `slot` and checks that it was
+    // configured: state 2, its reset line found under the bay's side.
+    static void ModuleConfiguredInsert(uint32_t slot, const char *serial)
+    {
+        ModuleInsert(ModuleImage(265, serial), 0, slot);
+        EXPECT_EQ(UdsBayCheck(0, VUB_LEFT + slot, UDS_BAY_CHECK_FULL), UDS_BAY_STATUS_SUCCESS);
+        const std::vector<uint8_t> bay = Bay(VUB_LEFT + slot);
+        EXPECT_EQ(Word(bay, 29), 265u);
+        EXPECT_EQ(StateOf(Word(bay, 28)), 2u) << Reported();
+        uint32_t reset = NONE;
+        EXPECT_EQ(UisComptIndexByName(
+                      15, ("REG_LOG_LIDX_UPLINK_PP_RESET." + std::to_string(slot)).c_str(),
+                      &reset),
+                  UIS_STATUS_SUCCESS);
     }
 };
 
@@ -352,12 +411,14 @@ TEST_F(UdsBay, SecondVariantModuleInFirstVariantBayIsIncompatible)
                                  " in VUB Bay 1 is\r\n          not compatible with " +
                                  UisBoardClassNameGet(13) + " board " + ModelName(255) + " ";
     EXPECT_TRUE(ConsoleShows(expected)) << Reported();
-    EXPECT_TRUE(LogShows("Hot-inserted board " + ModelName(272) +
-                         " serial number M272 into VUB Bay 1"))
+    EXPECT_TRUE(LogShows(ModuleInsertionLogged(ModelName(272), "M272")))
         << Reported();
     const std::vector<uint8_t> bay = Bay(VUB_LEFT);
     EXPECT_EQ(Word(bay, 29), 272u);
     EXPECT_EQ(StateOf(Word(bay, 28)), 4u);
+    // A known type that failed its configuration is not called unsupported.
+    std::lock_guard guard(lock_g);
+    EXPECT_EQ(console_g.find("Unsupported board"), std::string::npos) << console_g;
 }
 
 // Personalities the bay cannot take: unknown types (one beyond the model
@@ -372,19 +433,20 @@ TEST_F(UdsBay, ModulesWithoutAUsablePersonality)
         std::array<uint8_t, BOARD_PERSONALITY_IMAGE_SIZE> image;
         const char *warning;
         bool recorded;
-        std::string logged;  // empty: not checked
+        std::string model;  // empty: the log is not checked
+        const char *serial;
     };
     const caseT cases[] = {
         {"unknown type", ModuleImage(250, "M250"),
          "\r\n WARNING: Unsupported board of type 250 in VUB Bay 1\r\n\r\n", true,
-         "Hot-inserted board " + ModelName(250) + " serial number M250 into VUB Bay 1"},
+         ModelName(250), "M250"},
         {"type beyond the model names", ModuleImage(300, "M300"),
          "\r\n WARNING: Unsupported board of type 300 in VUB Bay 1\r\n\r\n", true,
-         "Hot-swapped in board type 300 (unknown) serial number M300 to VUB Bay 1"},
+         "type 300 (unknown)", "M300"},
         {"type 0", ModuleImage(0, "M0"), "\r\n WARNING: Bad board personality in VUB Bay 1\r\n\r\n",
-         true, ""},
+         true, "", ""},
         {"bad checksum", ModuleImage(265, "MBAD", true),
-         "\r\n WARNING: Bad board personality in VUB Bay 1\r\n\r\n", false, ""},
+         "\r\n WARNING: Bad board personality in VUB Bay 1\r\n\r\n", false, "", ""},
     };
     const std::vector<uint8_t> record = Bay(VUB_LEFT);
     for (const caseT &c : cases) {
@@ -396,8 +458,9 @@ TEST_F(UdsBay, ModulesWithoutAUsablePersonality)
         ModuleInsert(c.image, MODULE_READY_NEVER_MS);
         EXPECT_EQ(UdsBayCheck(0, VUB_LEFT, UDS_BAY_CHECK_FULL), UDS_BAY_STATUS_SUCCESS);
         EXPECT_TRUE(ConsoleShows(c.warning)) << Reported();
-        if (!c.logged.empty())
-            EXPECT_TRUE(LogShows(c.logged)) << Reported();
+        if (!c.model.empty()) {
+            EXPECT_TRUE(LogShows(ModuleInsertionLogged(c.model, c.serial))) << Reported();
+        }
         EXPECT_EQ(LineRead(Word(record, 39)), 0u);  // buffers
         EXPECT_EQ(LineRead(Word(record, 37)), 0u);  // power
         const std::vector<uint8_t> bay = Bay(VUB_LEFT);
@@ -415,14 +478,25 @@ TEST_F(UdsBay, ModulesWithoutAUsablePersonality)
     EXPECT_EQ(console_g.find("Unsupported board of type 0"), std::string::npos) << console_g;
 }
 
-// A module of the variant the bay takes is configured: its components
-// named for the bay, its chips reset, its fabric adaptor set up.
+// A module of the variant the bay takes is configured: powered first and
+// connected to the bus only after that, its components named for the bay,
+// its chips reset, its fabric adaptor set up.
 TEST_F(UdsBay, ModuleOfTheBaysVariantIsConfigured)
 {
     ModuleInsert(ModuleImage(265, "M265"));
+    BoardModelPldTraceClear();
     EXPECT_EQ(UdsBayCheck(0, VUB_LEFT, UDS_BAY_CHECK_FULL), UDS_BAY_STATUS_SUCCESS);
-    EXPECT_TRUE(LogShows("Hot-inserted board " + ModelName(265) +
-                         " serial number M265 into VUB Bay 1"))
+    std::array<boardPldWriteT, 8> control{};
+    const uint32_t written = BoardModelPldTraceGet(
+        BOARD_PLD_MODULE_CONTROL, BOARD_PLD_MODULE_CONTROL, control.data(), control.size());
+    ASSERT_GE(written, 2u);
+    // Bay 1's power and bus-buffer bits (its reset may be released by an
+    // earlier module's removal).
+    constexpr uint32_t BAY1_BITS = BOARD_MODULE_CONTROL_POWER | BOARD_MODULE_CONTROL_BUFFER_ENABLE;
+    EXPECT_EQ(control[0].value & BAY1_BITS, BOARD_MODULE_CONTROL_POWER);
+    EXPECT_EQ(control[1].value & BAY1_BITS,
+              BOARD_MODULE_CONTROL_POWER | BOARD_MODULE_CONTROL_BUFFER_ENABLE);
+    EXPECT_TRUE(LogShows(ModuleInsertionLogged(ModelName(265), "M265")))
         << Reported();
     const std::vector<uint8_t> bay = Bay(VUB_LEFT);
     EXPECT_EQ(Word(bay, 29), 265u);
@@ -436,6 +510,50 @@ TEST_F(UdsBay, ModuleOfTheBaysVariantIsConfigured)
     std::lock_guard guard(lock_g);
     EXPECT_NE(std::find(writes_g.begin(), writes_g.end(), std::make_pair(adaptor, 16u)),
               writes_g.end());
+}
+
+// A type-271 main board has no supply channels to attach a supply's alarms
+// to: the supply present at power-on is configured all the same. Its module
+// bays tell a module to assert its hyperglink lanes (word 41 is 2, where a
+// type-255 board's is 1). Runs in a process of its own.
+TEST(UdsBayMain271, SupplyIsConfiguredWithoutChannels)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            UnitStart(271);
+            const uint32_t board = Word(Bay(PSU_LEFT), 28);
+            uint32_t channel = NONE;
+            const bool noChannels =
+                UisComptIndexByName(18, "ENVDRV_LOG_LIDX_PSU_VOLTAGE", &channel) !=
+                UIS_STATUS_SUCCESS;
+            const bool configured = board != NONE && StateOf(board) == 2;
+            const bool lanes = Word(Bay(VUB_LEFT), 41) == 2 && Word(Bay(VUB_LEFT + 1), 41) == 2;
+            TestDiscoveryBoardRemove();
+            _exit((configured ? 0 : 1) | (noChannels ? 0 : 2) | (lanes ? 0 : 4));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A module pulled and put back, and the first of two modules pulled and
+// put back: the instances its components freed are handed out again, so
+// the register driver loads them and the module is configured each time.
+TEST_F(UdsBay, ModulesReinsertedAreConfiguredAgain)
+{
+    ModuleConfiguredInsert(0, "M265A");
+    ModuleRemove(0);
+    ModuleConfiguredInsert(0, "M265A");
+
+    ModuleConfiguredInsert(1, "M265B");
+    ModuleRemove(0);
+    ModuleConfiguredInsert(0, "M265C");
+    // The module left in the second bay still reaches its registers.
+    uint32_t reset = NONE;
+    ASSERT_EQ(UisComptIndexByName(15, "REG_LOG_LIDX_UPLINK_PP_RESET.1", &reset),
+              UIS_STATUS_SUCCESS);
+    EXPECT_EQ(RegisterIfaceWrite(reset, 0, 0), REGISTER_STATUS_SUCCESS);
+    std::lock_guard guard(lock_g);
+    EXPECT_EQ(console_g.find("WARNING"), std::string::npos) << console_g;
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "char_session.h"
@@ -192,6 +195,61 @@ TEST_F(UdsConfig, MismatchedDanglingAndRefusedRecordsFailTheBoard)
     EXPECT_EQ(UisComptIndexByName(CLASS_A, "C_REFUSED", &index), UIS_STATUS_NOT_FOUND);
 }
 
+// The instances a removed board held are handed out again, lowest first,
+// so that a class stays numbered from 0 up to its count.
+TEST_F(UdsConfig, FreedInstancesAreHandedOutAgainLowestFirst)
+{
+    constexpr uint32_t CLASS_C = 19;
+    const auto set = [](std::initializer_list<const char *> names) {
+        udsTemplateSetT templates;
+        templates.groups.push_back({CLASS_C, {}});
+        uint32_t localNumber = 0;
+        for (const char *name : names)
+            templates.groups[0].records.push_back(Record(CLASS_C, localNumber++, name));
+        return templates;
+    };
+    ASSERT_TRUE(UdsBoardComponentsConfigure(60, UDS_NONE, {}, set({"F_ZERO", "F_ONE"}), 1));
+    ASSERT_TRUE(UdsBoardComponentsConfigure(61, UDS_NONE, {}, set({"F_TWO"}), 1));
+    EXPECT_TRUE(UdsBoardComponentsRemove(60));
+    ASSERT_TRUE(
+        UdsBoardComponentsConfigure(62, UDS_NONE, {}, set({"F_AGAIN0", "F_AGAIN1", "F_NEW"}), 1));
+    const std::pair<uint32_t, const char *> expected[] = {
+        {0, "F_AGAIN0"}, {1, "F_AGAIN1"}, {2, "F_TWO"}, {3, "F_NEW"}};
+    for (const auto &[instance, name] : expected) {
+        const std::vector<uint8_t> record = Component(CLASS_C, instance);
+        EXPECT_EQ(Name(record), name) << instance;
+        EXPECT_EQ(Word(record, 8), instance);
+    }
+    uint32_t count = 0;
+    ASSERT_EQ(UisComptCountGet(CLASS_C, &count), UIS_STATUS_SUCCESS);
+    EXPECT_EQ(count, 4u);
+    EXPECT_TRUE(UdsBoardComponentsRemove(61));
+    EXPECT_TRUE(UdsBoardComponentsRemove(62));
+}
+
+// A board in a module bay names its components "<name>.<side>": a name with
+// no room left for the suffix is reported and its record refused, not
+// added under the name the other bay's module uses.
+TEST_F(UdsConfig, NameWithoutRoomForTheBaySuffixIsRefused)
+{
+    std::vector<uint8_t> bay(BAY_RECORD_SIZE_T, 0);
+    UtlWirePutU32(bay.data(), BAY_RECORD_SIZE_T);
+    UtlWirePutU32(bay.data() + 4 * 4, 1);    // right side
+    UtlWirePutU32(bay.data() + 15 * 4, 12);  // module bay
+    const std::string fits(49, 'F');
+    const std::string tooLong(50, 'L');
+    udsTemplateSetT set;
+    set.groups.push_back({CLASS_A, {Record(CLASS_A, 0, fits.c_str()),
+                                    Record(CLASS_A, 1, tooLong.c_str())}});
+    EXPECT_FALSE(UdsBoardComponentsConfigure(70, UDS_NONE, bay, set, 1));
+    EXPECT_TRUE(ConsoleShows("Component " + tooLong + " has no room for its suffix .1"))
+        << ConsoleTake();
+    uint32_t index = 0;
+    EXPECT_EQ(UisComptIndexByName(CLASS_A, (fits + ".1").c_str(), &index), UIS_STATUS_SUCCESS);
+    EXPECT_EQ(UisComptIndexByName(CLASS_A, tooLong.c_str(), &index), UIS_STATUS_NOT_FOUND);
+    EXPECT_TRUE(UdsBoardComponentsRemove(70));
+}
+
 // A board kind whose configuration configures the next board of the same
 // kind inside itself: four nest, the fifth is refused without a board id.
 uint32_t depthReached_g = 0;
@@ -226,7 +284,7 @@ TEST_F(UdsConfig, FifthNestedConfigurationIsRefused)
 }
 
 // The modules' I2C device customiser: the bay's route list, chosen by the
-// device's word 22, in front of the device's own, at most nine entries
+// device's controller (word 22), in front of the device's own, at most nine entries
 // and the end entry.
 TEST(UdsModuleI2c, BayRouteGoesInFrontOfTheDevicesOwn)
 {
@@ -271,6 +329,8 @@ TEST(UdsModuleI2c, BayRouteGoesInFrontOfTheDevicesOwn)
     };
     std::vector<uint8_t> psuBay = bay;
     UtlWirePutU32(psuBay.data() + 15 * 4, 19);
+    std::vector<uint8_t> firstOnly = bay;
+    std::fill(firstOnly.begin() + 332, firstOnly.begin() + 332 + 2 * ENTRY, 0);
     udsTemplateRecordT shortDevice = device(0, 1);
     shortDevice.bytes.resize(DEVICE_SIZE - 4);
     const caseT cases[] = {
@@ -281,6 +341,7 @@ TEST(UdsModuleI2c, BayRouteGoesInFrontOfTheDevicesOwn)
         {"nine of its own are cut", bay, device(0, 9), FALSE,
          {1, 10, 11, 12, 13, 14, 15, 16, 17, 0}},
         {"no such list", bay, device(2, 1), FALSE, {}},
+        {"second list empty", firstOnly, device(1, 1), FALSE, {}},
         {"not a module bay", psuBay, device(0, 1), FALSE, {}},
         {"short device record", bay, shortDevice, FALSE, {}},
     };

@@ -301,15 +301,19 @@ TEST(UdsTemplate, ProcessorRecordsCarryTheDriversConfiguration)
     }
 
     // The serial ports are built when the board is configured, from the
-    // board description of that moment; a record of another size is
-    // refused.
+    // board description of that moment, keeping the instance the
+    // configuration assigned (here one that is not the channel); a record
+    // of another size is refused.
     const udsClassGroupT *uarts = Group(set, 12);
     ASSERT_NE(uarts, nullptr);
     ASSERT_NE(uarts->customiser, nullptr);
-    for (const udsTemplateRecordT &uart : uarts->records) {
+    for (udsTemplateRecordT uart : uarts->records) {
+        constexpr uint32_t ASSIGNED = 7;
+        UtlWirePutU32(uart.bytes.data() + 8, ASSIGNED + At(uart, 20));
         std::vector<uint8_t> built;
         ASSERT_TRUE(uarts->customiser({}, uart, &built));
         ASSERT_EQ(built.size(), 420u);
+        EXPECT_EQ(UtlWireGetU32(built.data() + 8), ASSIGNED + At(uart, 20)) << "instance";
         EXPECT_EQ(UtlWireGetU32(built.data() + 20), At(uart, 20));
         EXPECT_EQ(UtlWireGetU32(built.data() + 72), At(uart, 20)) << "channel";
         EXPECT_EQ(UtlWireGetU32(built.data() + 12), 12u);

@@ -21,9 +21,9 @@
 namespace {
 
 constexpr uint32_t BUS = 0;
-// A byte register of a test's own, standing in for the board logic's
-// multiplexer register.
-constexpr uint32_t MUX_ADDRESS = 0xFE000010;
+// A plain board-logic byte register standing in for the multiplexer
+// register; the bus model reads it where the register file keeps it.
+constexpr uint32_t MUX_ADDRESS = 0xFF0000E0;
 constexpr uint8_t EXPANDER16 = 0x20;
 constexpr uint8_t EXPANDER8 = 0x38;
 constexpr uint8_t EEPROM = 0x50;
@@ -31,10 +31,10 @@ constexpr uint8_t FABRIC = 0x40;
 constexpr uint8_t MODULE_SENSOR = 0x2E;
 constexpr uint16_t MODULE_TYPE = 272;
 
-uint8_t muxValue_g = 0;
-
-uint32_t MuxRead(void *, uint32_t, uint32_t) { return muxValue_g; }
-void MuxWrite(void *, uint32_t, uint32_t, uint32_t value) { muxValue_g = static_cast<uint8_t>(value); }
+void MuxSet(uint8_t value)
+{
+    BoardPageAttach()->pld[MUX_ADDRESS % BOARD_PAGE_PLD_REGISTERS].store(value);
+}
 
 boardLayoutRouteStepT MuxStep(uint32_t on)
 {
@@ -144,13 +144,7 @@ protected:
     {
         const boardModelConfigT config{8};
         ASSERT_TRUE(BoardModelInitialise(&config));
-        static const bool mapped = [] {
-            const boardModelDeviceT mux{"test-mux", MUX_ADDRESS, MUX_ADDRESS, MuxRead, MuxWrite,
-                                        nullptr};
-            return BoardBusDeviceAdd(&mux) != FALSE;
-        }();
-        ASSERT_TRUE(mapped);
-        muxValue_g = 0;
+        MuxSet(0);
         for (uint32_t bay = 0; bay < BOARD_LAYOUT_MODULE_BAYS; ++bay)
             ModuleSet(bay, false, 0);
         BoardPageAttach()->i2cNackCount.store(0);
@@ -171,31 +165,33 @@ TEST_F(BoardI2cBus, DevicesAnswerOnlyWhileTheirRouteIsSwitchedOn)
         bool eeprom;
     } const muxCases[] = {{0, false}, {1, true}, {2, false}, {5, true} /* only bits 0-1 */};
     for (const auto &c : muxCases) {
-        muxValue_g = c.mux;
+        MuxSet(c.mux);
         EXPECT_EQ(Answers(EEPROM), c.eeprom) << int(c.mux);
     }
 
-    // An expander's output (bit 3, inverted): on while the bit is 0.
+    // An expander's pin (bit 3, inverted): on while the pin is driven low.
     EXPECT_FALSE(Answers(EXPANDER8)) << "the expander's outputs come up all ones";
     ASSERT_TRUE(Transfer(EXPANDER16, {0x02, 0xF7, 0xFF}, 0));
     uint32_t output = 0;
     ASSERT_TRUE(BoardModelI2cExpanderOutputGet("I2CDEV_LIDX_TEST_EXP16", &output));
     EXPECT_EQ(output, 0xFFF7u);
+    EXPECT_FALSE(Answers(EXPANDER8)) << "an input pin is pulled up whatever the output holds";
+    ASSERT_TRUE(Transfer(EXPANDER16, {0x06, 0xF7, 0xFF}, 0));
     EXPECT_TRUE(Answers(EXPANDER8));
 }
 
 TEST_F(BoardI2cBus, ModuleDevicesSitBehindTheBayWhileTheModuleIsInAndPowered)
 {
     ModuleSet(0, true, 0);
-    muxValue_g = 2;  // the left bay's segment
+    MuxSet(2);  // the left bay's segment
     EXPECT_FALSE(Answers(EXPANDER8)) << "not powered";
     ModuleSet(0, true, BOARD_MODULE_CONTROL_POWER);
     EXPECT_TRUE(Answers(EXPANDER8));
-    muxValue_g = 3;
+    MuxSet(3);
     EXPECT_FALSE(Answers(EXPANDER8)) << "the right bay's segment is empty";
 
     // The module's sensor needs its own switch too.
-    muxValue_g = 2;
+    MuxSet(2);
     ASSERT_TRUE(Transfer(EXPANDER8, {0x00}, 0));
     EXPECT_FALSE(Answers(MODULE_SENSOR));
     ASSERT_TRUE(Transfer(EXPANDER8, {0x01}, 0));
@@ -206,6 +202,34 @@ TEST_F(BoardI2cBus, ModuleDevicesSitBehindTheBayWhileTheModuleIsInAndPowered)
 
     ModuleSet(0, false, BOARD_MODULE_CONTROL_POWER);
     EXPECT_FALSE(Answers(MODULE_SENSOR)) << "pulled";
+}
+
+// A module that leaves its bay, or loses its power, takes its devices'
+// state with it, and a bus reading from one of them reads an idle line.
+TEST_F(BoardI2cBus, ModuleChangeDropsItsDevicesAndTheirAddressing)
+{
+    ModuleSet(0, true, BOARD_MODULE_CONTROL_POWER);
+    MuxSet(2);
+    ASSERT_TRUE(Transfer(EXPANDER8, {0x01}, 0));
+    ModuleSet(0, true, 0);
+    EXPECT_FALSE(Answers(EXPANDER8));
+    ModuleSet(0, true, BOARD_MODULE_CONTROL_POWER);
+    uint32_t output = 0;
+    ASSERT_TRUE(BoardModelI2cExpanderOutputGet("I2CDEV_LIDX_UPLINK_CTRL.1", &output));
+    EXPECT_EQ(output, 0xFFu) << "a power cycle brings the expander up afresh";
+
+    // Bus 0 is reading the module's expander when the module is pulled and
+    // the other bus addresses something.
+    ASSERT_TRUE(Transfer(EXPANDER8, {0x00}, 0));
+    BoardModelI2cBusStart(BUS, FALSE);
+    ASSERT_TRUE(BoardModelI2cBusAddress(BUS, static_cast<uint8_t>(EXPANDER8 << 1 | 1)));
+    EXPECT_EQ(BoardModelI2cBusRead(BUS, TRUE), 0x00);
+    ModuleSet(0, false, BOARD_MODULE_CONTROL_POWER);
+    BoardModelI2cBusStart(1, FALSE);
+    EXPECT_FALSE(BoardModelI2cBusAddress(1, 0x77 << 1));
+    BoardModelI2cBusStop(1);
+    EXPECT_EQ(BoardModelI2cBusRead(BUS, FALSE), 0xFF) << "the device is gone";
+    BoardModelI2cBusStop(BUS);
 }
 
 TEST_F(BoardI2cBus, ExpanderEepromAndFabricAdaptorKeepWhatTheyAreGiven)
@@ -221,7 +245,7 @@ TEST_F(BoardI2cBus, ExpanderEepromAndFabricAdaptorKeepWhatTheyAreGiven)
     EXPECT_EQ(read, (std::vector<uint8_t>{0x0F, 0x00}));
 
     // EEPROM: a page write wraps inside its 8-byte page.
-    muxValue_g = 1;
+    MuxSet(1);
     ASSERT_TRUE(Transfer(EEPROM, {0x06, 1, 2, 3, 4}, 0));
     read.clear();
     ASSERT_TRUE(Transfer(EEPROM, {0x00}, 8, &read));
@@ -285,6 +309,23 @@ TEST_F(BoardI2cBus, BayIdentityMemoryIsItsFile)
     std::vector<char> kept(256);
     file.read(kept.data(), 256);
     EXPECT_EQ(static_cast<uint8_t>(kept[0x20]), 0xEE) << "a write reaches the file";
+
+    // A repeated START ends the write as a STOP does.
+    BoardModelI2cBusStart(BUS, FALSE);
+    ASSERT_TRUE(BoardModelI2cBusAddress(BUS, static_cast<uint8_t>((EEPROM + 1) << 1)));
+    ASSERT_TRUE(BoardModelI2cBusWrite(BUS, 0x30));
+    ASSERT_TRUE(BoardModelI2cBusWrite(BUS, 0xAB));
+    BoardModelI2cBusStart(BUS, TRUE);
+    std::ifstream again(path, std::ios::binary);
+    again.read(kept.data(), 256);
+    EXPECT_EQ(static_cast<uint8_t>(kept[0x30]), 0xAB);
+    BoardModelI2cBusStop(BUS);
+
+    // The memory keeps what it took from the file while the module stays.
+    std::ofstream(path, std::ios::binary).write(image.data(), 256);
+    read.clear();
+    ASSERT_TRUE(Transfer(EEPROM + 1, {0x30}, 1, &read));
+    EXPECT_EQ(read, (std::vector<uint8_t>{0xAB}));
 
     ModuleSet(0, false, 0);
     EXPECT_FALSE(Answers(EEPROM + 1)) << "no module in the bay";

@@ -1,5 +1,5 @@
 // The expansion-module bays through the bus, on a board that wires bay 1
-// only: presence and readiness, the control bits, the identity stream and
+// only: presence and readiness (which follows power), the control bits, the identity stream and
 // its rewinding, the unwired bay, and what a board reset does.
 #include <gtest/gtest.h>
 
@@ -52,16 +52,28 @@ protected:
     }
 };
 
-TEST_F(BoardModule, ReadyOnlyOncePoweredBufferedAndOutOfReset)
+// Readiness follows power alone, so that the kernel can wait for it with
+// the module still isolated from the bus and held in reset.
+TEST_F(BoardModule, ReadyFollowsPowerAlone)
 {
     EXPECT_EQ(Status(), BAY1_ABSENT | BAY2_ABSENT);
     Control(POWER | BUFFERS | RESET_RELEASE);
     EXPECT_EQ(Status(), BAY1_ABSENT | BAY2_ABSENT) << "no module, never ready";
     ASSERT_TRUE(BoardModelModuleInsert(0, 60, 1, "SN123"));
     EXPECT_EQ(Status(), BAY2_ABSENT | BAY1_READY);
-    for (const uint32_t missing : {POWER, BUFFERS, RESET_RELEASE}) {
-        Control((POWER | BUFFERS | RESET_RELEASE) & ~missing);
-        EXPECT_EQ(Status(), BAY2_ABSENT) << missing;
+    const struct {
+        uint32_t control;
+        uint32_t status;
+    } cases[] = {
+        {POWER, BAY2_ABSENT | BAY1_READY},
+        {POWER | BUFFERS, BAY2_ABSENT | BAY1_READY},
+        {POWER | RESET_RELEASE, BAY2_ABSENT | BAY1_READY},
+        {BUFFERS | RESET_RELEASE | ID_ENABLE, BAY2_ABSENT},
+        {0, BAY2_ABSENT},
+    };
+    for (const auto &c : cases) {
+        Control(c.control);
+        EXPECT_EQ(Status(), c.status) << c.control;
     }
     Control(POWER | BUFFERS | RESET_RELEASE | ID_ENABLE);
     EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_CONTROL), POWER | BUFFERS | RESET_RELEASE | ID_ENABLE);

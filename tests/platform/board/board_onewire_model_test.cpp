@@ -1,7 +1,8 @@
 // The 1-Wire line model at the level of its registers, timed on the
 // thread's virtual clock: what counts as a reset, the presence pulse's
 // window, a written bit told by its low time, a sent 0 held for the slot,
-// and a programming pulse too short to program.
+// a programming pulse too short to program, and a byte the memory's file
+// refuses left unprogrammed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -115,6 +116,15 @@ protected:
             ByteWrite(contents[index]);
     }
 
+    // Write Memory of 0x0F at 64, up to the CRC the master reads.
+    void WriteStart()
+    {
+        Select();
+        for (uint8_t byte : {WRITE_MEMORY, uint8_t{64}, uint8_t{0}, uint8_t{0x0F}})
+            ByteWrite(byte);
+        ByteRead();  // the CRC
+    }
+
     std::string directory_;
 };
 
@@ -169,10 +179,7 @@ TEST_F(OneWireModel, BitsAreToldByTheirLowTimeAndASentZeroHoldsTheSlot)
 
 TEST_F(OneWireModel, ProgrammingNeedsAPulseOfFullWidth)
 {
-    Select();
-    for (uint8_t byte : {WRITE_MEMORY, uint8_t{64}, uint8_t{0}, uint8_t{0x0F}})
-        ByteWrite(byte);
-    ByteRead();  // the CRC
+    WriteStart();
     BoardModelOneWireWrite(BOARD_PLD_ONEWIRE_PROGRAM, 1);
     Wait(100);
     BoardModelOneWireWrite(BOARD_PLD_ONEWIRE_PROGRAM, 0);
@@ -182,6 +189,20 @@ TEST_F(OneWireModel, ProgrammingNeedsAPulseOfFullWidth)
     BoardModelOneWireWrite(BOARD_PLD_ONEWIRE_PROGRAM, 0);
     EXPECT_EQ(ByteRead(), 0x0F);
     EXPECT_EQ(FileRead()[8 + 64], 0x0F);
+}
+
+// The file cannot be opened for writing (a directory stands in its place):
+// the byte read back after the pulse is the unprogrammed one, so the
+// master's verify fails.
+TEST_F(OneWireModel, ByteTheFileRefusesIsNotProgrammed)
+{
+    WriteStart();
+    std::filesystem::remove(Path());
+    std::filesystem::create_directory(Path());
+    BoardModelOneWireWrite(BOARD_PLD_ONEWIRE_PROGRAM, 1);
+    Wait(1000);
+    BoardModelOneWireWrite(BOARD_PLD_ONEWIRE_PROGRAM, 0);
+    EXPECT_EQ(ByteRead(), 0xFF);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The board logic's register file through the bus: constant and read-only
 // registers, 8-, 16- and 32-bit accesses over consecutive bytes, the lines
 // handed to the card slot, the supplies and the module bays (with a
-// module's ready-after time), the 1-Wire registers left out of the trace,
-// and the reset registers' ring in the board-state page with model times.
+// module's ready-after time), the 1-Wire line's bit timing left out of the
+// trace, the launcher's view of the registers matching the bus, and the
+// reset registers' ring in the board-state page with model times.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "board_model_pld.h"
 #include "board_model_slot.h"
 #include "board_page.h"
+#include "board_page_pld.h"
 
 namespace {
 
@@ -146,28 +148,33 @@ TEST_F(BoardPld, SupplyStatusShowsTheBaysSupplies)
 }
 
 // The bays' registers answer through the register file; a module reads
-// ready only its ready-after time after the kernel powered it, enabled its
-// buffers and took it out of reset, and each completion starts that again.
+// ready only its ready-after time after the kernel switched its power on,
+// whatever its buffers and reset do meanwhile, and each power-on starts
+// that again.
 TEST_F(BoardPld, ModuleReadyHonoursItsReadyAfterTime)
 {
     constexpr uint32_t READY = BoardModuleStatusReadyBit(0);
     constexpr uint32_t BAY2_ABSENT = BoardModuleStatusAbsentBit(1);
-    constexpr uint32_t ON = BOARD_MODULE_CONTROL_POWER | BOARD_MODULE_CONTROL_BUFFER_ENABLE |
+    constexpr uint32_t POWER = BOARD_MODULE_CONTROL_POWER;
+    constexpr uint32_t ON = POWER | BOARD_MODULE_CONTROL_BUFFER_ENABLE |
                             BOARD_MODULE_CONTROL_RESET_RELEASE;
     constexpr uint32_t READY_AFTER_MS = 60000;
     ASSERT_TRUE(BoardModelModuleInsert(0, 272, 1, "VUB1"));
     ASSERT_TRUE(BoardPageModuleReadyAfterSet(page_, 0, READY_AFTER_MS));
     EXPECT_FALSE(BoardPageModuleReadyAfterSet(page_, BOARD_PAGE_MODULE_BAYS, 1));
-    BoardBusWrite8(BOARD_PLD_MODULE_CONTROL, ON);
+    BoardBusWrite8(BOARD_PLD_MODULE_CONTROL, POWER);
     EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), BAY2_ABSENT);
     BoardModelVirtualMicrosecondsAdvance(READY_AFTER_MS * MS / 2);
     BoardBusWrite8(BOARD_PLD_MODULE_CONTROL, ON | BOARD_MODULE_CONTROL_ID_ENABLE);
-    BoardModelVirtualMicrosecondsAdvance(READY_AFTER_MS * MS / 2);
-    EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), BAY2_ABSENT | READY)
-        << "keeping the bits on does not start the time again";
     BoardBusWrite8(BOARD_PLD_MODULE_CONTROL, ON & ~BOARD_MODULE_CONTROL_RESET_RELEASE);
+    BoardModelVirtualMicrosecondsAdvance(READY_AFTER_MS * MS / 4);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), BAY2_ABSENT);
+    BoardModelVirtualMicrosecondsAdvance(READY_AFTER_MS * MS / 4);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), BAY2_ABSENT | READY)
+        << "buffers and reset changing under power do not start the time again";
+    BoardBusWrite8(BOARD_PLD_MODULE_CONTROL, ON & ~POWER);
     BoardBusWrite8(BOARD_PLD_MODULE_CONTROL, ON);
-    EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), BAY2_ABSENT) << "reset again";
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), BAY2_ABSENT) << "powered again";
     BoardModelVirtualMicrosecondsAdvance(READY_AFTER_MS * MS);
     EXPECT_EQ(BoardBusRead8(BOARD_PLD_MODULE_STATUS), BAY2_ABSENT | READY);
     ASSERT_TRUE(BoardPageModuleReadyAfterSet(page_, 0, 0));
@@ -176,14 +183,39 @@ TEST_F(BoardPld, ModuleReadyHonoursItsReadyAfterTime)
         << "the page shows the launcher the control bits";
 }
 
-TEST_F(BoardPld, OneWireRegistersReachTheLineAndStayOutOfTheTrace)
+// The select is traced like any other write; the drive and programming
+// registers carry the line's bit timing and are not.
+TEST_F(BoardPld, OneWireRegistersReachTheLineAndOnlyTheSelectIsTraced)
 {
     BoardBusWrite8(BOARD_PLD_PPROM_SELECT, BOARD_PLD_PPROM_SELECT_MAIN);
     EXPECT_EQ(BoardBusRead8(BOARD_PLD_PPROM_SELECT), BOARD_PLD_PPROM_SELECT_MAIN);
     EXPECT_EQ(page_->pld[BOARD_PLD_PPROM_SELECT & 0xFF].load(), BOARD_PLD_PPROM_SELECT_MAIN);
     BoardBusWrite8(BOARD_PLD_ONEWIRE_DRIVE, 1);
     BoardBusWrite8(BOARD_PLD_ONEWIRE_DRIVE, 0);
-    EXPECT_TRUE(Traced().empty());
+    BoardBusWrite8(BOARD_PLD_ONEWIRE_PROGRAM, 1);
+    BoardBusWrite8(BOARD_PLD_ONEWIRE_PROGRAM, 0);
+    const std::vector<boardPldWriteT> writes = Traced();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].address, BOARD_PLD_PPROM_SELECT);
+    EXPECT_EQ(writes[0].value, BOARD_PLD_PPROM_SELECT_MAIN);
+}
+
+// The launcher's `pld read` reads the page as the bus does: the constants,
+// the lines the page drives, the stored registers, and for the registers a
+// model answers the value the bus last read.
+TEST_F(BoardPld, LauncherViewMatchesTheBus)
+{
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 0));
+    ASSERT_TRUE(BoardModelSlotInsert(nullptr));
+    BoardBusWrite8(BOARD_PLD_LED_CARD, 0x02);
+    BoardBusWrite8(BOARD_PLD_PPROM_SELECT, BOARD_PLD_PPROM_SELECT_PSU_LEFT);
+    for (const uint32_t address :
+         {BOARD_PLD_VERSION_1, BOARD_PLD_VERSION_2, BOARD_PLD_DIP_SWITCHES, BOARD_PLD_PSU_STATUS,
+          BOARD_PLD_CARD, BOARD_PLD_LED_CARD, BOARD_PLD_MODULE_STATUS, BOARD_PLD_PPROM_SELECT,
+          BOARD_PLD_ONEWIRE_SAMPLE, BOARD_PLD_LAST}) {
+        const uint8_t read = BoardBusRead8(address);
+        EXPECT_EQ(BoardPagePldView(page_, address), read) << std::hex << address;
+    }
 }
 
 // Writes to the reset registers go to the page's ring with their model

@@ -1,15 +1,19 @@
 // The launcher's "pprom" command on the board directory's memory files:
 // a second page with the magic, a wrong check word, no magic at all, and
-// the refusals of a bad argument or a missing memory.
+// the refusals of a bad argument or a missing memory. And the main memory
+// a new board is provisioned with: a sound ROM and page, and the serial of
+// the unit's personality records.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "board_generator.h"
 #include "board_page_pprom.h"
 #include "vornak_control.h"
 
@@ -75,6 +79,33 @@ TEST_F(PpromControl, BadArgumentsAndMissingMemoriesAreRefused)
     std::ofstream(Path(BOARD_PPROM_PSU_RIGHT)) << "short";
     EXPECT_NE(Serve("psu2 clear").find("no readable file"), std::string::npos);
     EXPECT_EQ(FileRead(BOARD_PPROM_MAIN), provisioned_);
+}
+
+TEST_F(PpromControl, ProvisionedMainMemoryCarriesTheUnitsSerial)
+{
+    std::filesystem::remove(Path(BOARD_PPROM_MAIN));
+    boardGeneratorFlashT request;
+    request.unitId = "unit-serial";
+    bool made = false;
+    std::string error;
+    ASSERT_TRUE(BoardGeneratorProvision(directory_, request, &made, &error)) << error;
+    const std::vector<uint8_t> contents = FileRead(BOARD_PPROM_MAIN);
+    ASSERT_EQ(contents.size(), BOARD_PPROM_FILE_SIZE);
+
+    const uint8_t *rom = contents.data();
+    EXPECT_EQ(rom[0], BOARD_PPROM_FAMILY);
+    EXPECT_EQ(BoardPpromCrc8(rom, BOARD_PPROM_ROM_SIZE), 0);  // the CRC byte closes it
+    uint64_t serial = 0;
+    for (int index = 6; index >= 1; index--)
+        serial = serial << 8 | rom[index];
+    const boardPersonalityImageT personality = BoardGeneratorPersonality(255, request.unitId);
+    EXPECT_EQ(std::to_string(serial), std::string(personality.serialNumber.data(),
+                          strnlen(personality.serialNumber.data(), BOARD_PERSONALITY_SERIAL_SIZE)));
+    EXPECT_EQ(BoardGeneratorSerial(request.unitId), std::to_string(serial));
+
+    const uint8_t *page = rom + BOARD_PPROM_ROM_SIZE;
+    EXPECT_EQ(page[BOARD_PPROM_CHECK_AT] << 8 | page[BOARD_PPROM_CHECK_AT + 1],
+              static_cast<int>(BoardPpromPageCheck(page)));
 }
 
 }  // namespace
