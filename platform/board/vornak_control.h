@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board_directory.h"
 #include "vornak.h"
@@ -88,6 +89,15 @@ const char *VornakControlSerialParse(uint32_t port, const std::string &argument,
 // MCR as last written, the programmed speed) and the peer's inputs, as the
 // board-state page holds them.
 std::string VornakControlSerialLines(const boardPageT &page, uint32_t port);
+
+// The words of an argument between single spaces (an empty word stands for
+// a doubled, leading or trailing space); a decimal number of at most nine
+// digits from minimum to maximum; a module's serial number (printable, no
+// spaces, at most BOARD_PAGE_MODULE_SERIAL_MAX characters).
+std::vector<std::string> VornakControlWordsSplit(const std::string &text);
+bool VornakControlNumberParse(const std::string &text, uint32_t minimum, uint32_t maximum,
+                              uint32_t *number);
+bool VornakControlModuleSerialValid(const std::string &serial);
 
 // The module bays' commands, "module insert BAY TYPE SERIAL [REVISION]" and
 // "module pull BAY": argument is what follows "module". An error text when

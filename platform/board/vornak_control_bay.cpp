@@ -30,10 +30,7 @@ constexpr char READY_AFTER_KEY[] = "ready-after";
 constexpr char MILLISECONDS_SUFFIX[] = "ms";
 constexpr uint32_t TYPE_CODE_MAX = 0xFFFF;
 constexpr uint32_t READY_AFTER_MAX_MS = 3600000;
-constexpr size_t NUMBER_DIGITS_MAX = 7;
 constexpr size_t PSU_SERIAL_DIGITS_MAX = 14;
-constexpr char PRINTABLE_FIRST = '!';
-constexpr char PRINTABLE_LAST = '~';
 
 enum class bayKindT { Psu, Module };
 
@@ -51,43 +48,10 @@ constexpr bayNameT bayNames_f[] = {
     {"vub-right", bayKindT::Module, 1, "VUB-R-0001"},
 };
 
-std::vector<std::string> WordsSplit(const std::string &text)
-{
-    std::vector<std::string> words;
-    size_t start = 0;
-    for (;;) {
-        const size_t space = text.find(' ', start);
-        words.push_back(text.substr(start, space - start));
-        if (space == std::string::npos)
-            return words;
-        start = space + 1;
-    }
-}
-
-// Decimal digits only, at most maximum.
-bool NumberParse(const std::string &text, uint32_t maximum, uint32_t *number)
-{
-    if (text.empty() || text.size() > NUMBER_DIGITS_MAX ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    *number = static_cast<uint32_t>(std::stoul(text));
-    return *number <= maximum;
-}
-
 bool PsuSerialValid(const std::string &serial)
 {
     return !serial.empty() && serial.size() <= PSU_SERIAL_DIGITS_MAX &&
            serial.find_first_not_of("0123456789") == std::string::npos;
-}
-
-bool ModuleSerialValid(const std::string &serial)
-{
-    if (serial.empty() || serial.size() > BOARD_PAGE_MODULE_SERIAL_MAX)
-        return false;
-    for (const char c : serial)
-        if (c < PRINTABLE_FIRST || c > PRINTABLE_LAST)
-            return false;
-    return true;
 }
 
 // "key=value" words, each key once and one the bay takes; false otherwise.
@@ -114,7 +78,7 @@ bool ReadyAfterParse(std::string text, uint32_t *milliseconds)
     if (text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(),
                                                     suffix) == 0)
         text.resize(text.size() - suffix.size());
-    return NumberParse(text, READY_AFTER_MAX_MS, milliseconds);
+    return VornakControlNumberParse(text, 0, READY_AFTER_MAX_MS, milliseconds);
 }
 
 bool Occupied(const boardPageT *page, const bayNameT &bay)
@@ -128,8 +92,8 @@ std::string Insert(const std::string &directory, boardPageT *page, const bayName
 {
     uint32_t typeCode = 0;
     const auto type = options.find(TYPE_KEY);
-    if (type == options.end() || !NumberParse(type->second, TYPE_CODE_MAX, &typeCode) ||
-        typeCode == 0)
+    if (type == options.end() ||
+        !VornakControlNumberParse(type->second, 1, TYPE_CODE_MAX, &typeCode))
         return VornakControlError(ERROR_TYPE);
     const auto given = options.find(SERIAL_KEY);
     const std::string serial = given != options.end() ? given->second : bay.defaultSerial;
@@ -148,7 +112,7 @@ std::string Insert(const std::string &directory, boardPageT *page, const bayName
     const auto readyAfter = options.find(READY_AFTER_KEY);
     if (readyAfter != options.end() && !ReadyAfterParse(readyAfter->second, &module.readyAfterMs))
         return VornakControlError(ERROR_READY_AFTER);
-    if (!ModuleSerialValid(serial))
+    if (!VornakControlModuleSerialValid(serial))
         return VornakControlError(ERROR_MODULE_SERIAL);
     if (!VornakBayModulePlug(directory, page, module, &error))
         return VornakControlError(error.c_str());
@@ -160,7 +124,7 @@ std::string Insert(const std::string &directory, boardPageT *page, const bayName
 std::string VornakControlBayServe(const std::string &directory, boardPageT *page,
                                   const std::string &argument)
 {
-    const std::vector<std::string> words = WordsSplit(argument);
+    const std::vector<std::string> words = VornakControlWordsSplit(argument);
     const bayNameT *bay = nullptr;
     for (const bayNameT &entry : bayNames_f)
         if (words[0] == entry.name)
@@ -176,7 +140,8 @@ std::string VornakControlBayServe(const std::string &directory, boardPageT *page
         if (!VornakBoardLoad(directory, &board, &error))
             return VornakControlError(error.c_str());
         if (bay->bay >= board.moduleBays)
-            return VornakControlError((std::string(bay->name) + " is not wired on this board").c_str());
+            return VornakControlError(
+                (std::string(bay->name) + " is not wired on this board").c_str());
     }
     const std::string name = bay->name;
     if (remove) {

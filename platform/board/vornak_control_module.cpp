@@ -22,50 +22,12 @@ constexpr char INSERT_WORD[] = "insert";
 constexpr char PULL_WORD[] = "pull";
 constexpr uint32_t TYPE_CODE_MIN = 1;
 constexpr uint32_t SIXTEEN_BITS_MAX = 0xFFFF;
-constexpr size_t NUMBER_DIGITS_MAX = 5;
-constexpr char PRINTABLE_FIRST = '!';
-constexpr char PRINTABLE_LAST = '~';
-
-// The words of text between single spaces; an empty word stands for a
-// doubled, leading or trailing space.
-std::vector<std::string> WordsSplit(const std::string &text)
-{
-    std::vector<std::string> words;
-    size_t start = 0;
-    for (;;) {
-        const size_t space = text.find(' ', start);
-        words.push_back(text.substr(start, space - start));
-        if (space == std::string::npos)
-            return words;
-        start = space + 1;
-    }
-}
-
-// Decimal digits only, from minimum to maximum.
-bool NumberParse(const std::string &text, uint32_t minimum, uint32_t maximum, uint32_t *number)
-{
-    if (text.empty() || text.size() > NUMBER_DIGITS_MAX ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    *number = static_cast<uint32_t>(std::stoul(text));
-    return *number >= minimum && *number <= maximum;
-}
-
-bool SerialValid(const std::string &serial)
-{
-    if (serial.empty() || serial.size() > BOARD_PAGE_MODULE_SERIAL_MAX)
-        return false;
-    for (const char c : serial)
-        if (c < PRINTABLE_FIRST || c > PRINTABLE_LAST)
-            return false;
-    return true;
-}
 
 // "BAY" as the user counts bays (1 and 2) into the bay's index.
 const char *BayParse(const std::string &text, vornakCommandT *command)
 {
     uint32_t bay = 0;
-    if (!NumberParse(text, 1, BOARD_PAGE_MODULE_BAYS, &bay))
+    if (!VornakControlNumberParse(text, 1, BOARD_PAGE_MODULE_BAYS, &bay))
         return ERROR_BAY;
     command->bay = bay - 1;
     return nullptr;
@@ -79,12 +41,12 @@ const char *InsertParse(const std::vector<std::string> &words, vornakCommandT *c
     if (const char *error = BayParse(words[1], command))
         return error;
     uint32_t typeCode = 0;
-    if (!NumberParse(words[2], TYPE_CODE_MIN, SIXTEEN_BITS_MAX, &typeCode))
+    if (!VornakControlNumberParse(words[2], TYPE_CODE_MIN, SIXTEEN_BITS_MAX, &typeCode))
         return ERROR_TYPE;
-    if (!SerialValid(words[3]))
+    if (!VornakControlModuleSerialValid(words[3]))
         return ERROR_SERIAL;
     uint32_t revision = 0;
-    if (words.size() == 5 && !NumberParse(words[4], 0, SIXTEEN_BITS_MAX, &revision))
+    if (words.size() == 5 && !VornakControlNumberParse(words[4], 0, SIXTEEN_BITS_MAX, &revision))
         return ERROR_REVISION;
     command->kind = vornakCommandKindT::ModuleInsert;
     command->typeCode = static_cast<uint16_t>(typeCode);
@@ -102,7 +64,7 @@ std::string BayName(uint32_t bay)
 
 const char *VornakControlModuleParse(const std::string &argument, vornakCommandT *command)
 {
-    const std::vector<std::string> words = WordsSplit(argument);
+    const std::vector<std::string> words = VornakControlWordsSplit(argument);
     if (words[0] == INSERT_WORD)
         return InsertParse(words, command);
     if (words[0] != PULL_WORD || words.size() != 2)

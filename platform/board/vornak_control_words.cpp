@@ -1,0 +1,49 @@
+// The pieces of the control commands' arguments that several commands read:
+// words, decimal numbers and module serial numbers.
+#include <string>
+#include <vector>
+
+#include "board_page.h"
+#include "vornak_control.h"
+
+namespace {
+
+// Nine digits always fit 32 bits.
+constexpr size_t NUMBER_DIGITS_MAX = 9;
+constexpr char PRINTABLE_FIRST = '!';
+constexpr char PRINTABLE_LAST = '~';
+
+}  // namespace
+
+std::vector<std::string> VornakControlWordsSplit(const std::string &text)
+{
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (;;) {
+        const size_t space = text.find(' ', start);
+        words.push_back(text.substr(start, space - start));
+        if (space == std::string::npos)
+            return words;
+        start = space + 1;
+    }
+}
+
+bool VornakControlNumberParse(const std::string &text, uint32_t minimum, uint32_t maximum,
+                              uint32_t *number)
+{
+    if (text.empty() || text.size() > NUMBER_DIGITS_MAX ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *number = static_cast<uint32_t>(std::stoul(text));
+    return *number >= minimum && *number <= maximum;
+}
+
+bool VornakControlModuleSerialValid(const std::string &serial)
+{
+    if (serial.empty() || serial.size() > BOARD_PAGE_MODULE_SERIAL_MAX)
+        return false;
+    for (const char c : serial)
+        if (c < PRINTABLE_FIRST || c > PRINTABLE_LAST)
+            return false;
+    return true;
+}
