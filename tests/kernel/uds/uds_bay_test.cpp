@@ -455,6 +455,8 @@ TEST_F(UdsBay, ModulesWithoutAUsablePersonality)
             std::lock_guard guard(lock_g);
             console_g.clear();
         }
+        // The reset line set beforehand, so that it is seen driven back.
+        ASSERT_EQ(RegisterIfaceWrite(Word(record, 40), 0, 1), REGISTER_STATUS_SUCCESS);
         ModuleInsert(c.image, MODULE_READY_NEVER_MS);
         EXPECT_EQ(UdsBayCheck(0, VUB_LEFT, UDS_BAY_CHECK_FULL), UDS_BAY_STATUS_SUCCESS);
         EXPECT_TRUE(ConsoleShows(c.warning)) << Reported();
@@ -462,6 +464,7 @@ TEST_F(UdsBay, ModulesWithoutAUsablePersonality)
             EXPECT_TRUE(LogShows(ModuleInsertionLogged(c.model, c.serial))) << Reported();
         }
         EXPECT_EQ(LineRead(Word(record, 39)), 0u);  // buffers
+        EXPECT_EQ(LineRead(Word(record, 40)), 0u);  // reset
         EXPECT_EQ(LineRead(Word(record, 37)), 0u);  // power
         const std::vector<uint8_t> bay = Bay(VUB_LEFT);
         if (!c.recorded) {
