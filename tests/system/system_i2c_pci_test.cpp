@@ -1,6 +1,7 @@
 // The I2C client and its test command, the register driver client and PCI
 // configuration access, from a client AddressSpace of a booted unit through
 // the kernel's services, on the board's devices.
+#include <array>
 #include <chrono>
 #include <cstdarg>
 #include <filesystem>
@@ -56,6 +57,9 @@ protected:
 // sets.
 constexpr uint32_t LM81_INDEX = 0;
 constexpr uint32_t LM85_INDEX = 1;
+// Device 2, the first fabric adaptor, sits on the communication processor's
+// controller; it keeps the set-up it was last written.
+constexpr uint32_t FABRIC_ADAPTOR_INDEX = 2;
 
 TEST_F(SystemI2cPciTest, TestCommandDrivesTheBoardsDevices)
 {
@@ -88,6 +92,20 @@ TEST_F(SystemI2cPciTest, TestCommandDrivesTheBoardsDevices)
                       std::string::npos);
             EXPECT_NE(blocking.find("\r\nI2c blocking Request3: status=0\r\n rxDataLen=128 \r\n"),
                       std::string::npos);
+
+            std::array<uint8_t, 16> setup{};
+            for (uint32_t at = 0; at < setup.size(); ++at)
+                setup[at] = static_cast<uint8_t>(0xA0 + at);
+            EXPECT_EQ(I2cIfaceTransfer(FABRIC_ADAPTOR_INDEX, setup.data(), setup.size(), 0, nullptr,
+                                       nullptr),
+                      0u);
+            std::array<uint8_t, 16> back{};
+            uint32_t count = 0;
+            EXPECT_EQ(I2cIfaceTransfer(FABRIC_ADAPTOR_INDEX, nullptr, 0, back.size(), back.data(),
+                                       &count),
+                      0u);
+            EXPECT_EQ(count, back.size());
+            EXPECT_EQ(back, setup);
         },
         CLIENT_LIMIT);
     EXPECT_EQ(result, 0);
