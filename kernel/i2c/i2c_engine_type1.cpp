@@ -10,11 +10,10 @@
 
 namespace {
 
-constexpr uint32_t REGISTERS = BOARD_CCSR_BASE + 0x3000;
-constexpr uint32_t FREQUENCY = REGISTERS + 0x04;
-constexpr uint32_t CONTROL = REGISTERS + 0x08;
-constexpr uint32_t STATUS = REGISTERS + 0x0C;
-constexpr uint32_t DATA = REGISTERS + 0x10;
+constexpr uint32_t FREQUENCY = BOARD_I2C_BASE + 0x04;
+constexpr uint32_t CONTROL = BOARD_I2C_CONTROL;
+constexpr uint32_t STATUS = BOARD_I2C_STATUS;
+constexpr uint32_t DATA = BOARD_I2C_DATA;
 
 constexpr uint8_t CONTROL_ENABLE = 0x80;
 constexpr uint8_t CONTROL_INTERRUPT_ENABLE = 0x40;
@@ -34,7 +33,7 @@ constexpr uint8_t CONTROL_STOP_CLEAR = CONTROL_INTERRUPT_ENABLE | CONTROL_MASTER
 constexpr uint8_t FREQUENCY_KEEP = 0xC0;
 constexpr uint8_t FREQUENCY_DIVIDER = 0x3F;
 
-constexpr uint8_t STATUS_BUS_BUSY = 0x20;
+constexpr uint8_t STATUS_BUS_BUSY = BOARD_I2C_STATUS_BUS_BUSY;
 constexpr uint8_t STATUS_ARBITRATION_LOST = 0x10;
 constexpr uint8_t STATUS_INTERRUPT = 0x02;
 constexpr uint8_t STATUS_NO_ACKNOWLEDGE = 0x01;
