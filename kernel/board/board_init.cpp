@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board_description.h"
+#include "board_devices.h"
 #include "board_model.h"
 #include "board_model_flash.h"
 #include "board_model_module.h"
@@ -99,12 +100,12 @@ void BoardInitialise()
     // board model's error registers when called.
     // The boot-loader console device is registered when the UART service's
     // component is created, before any kernel-space text is written.
-    // Here the PCI controllers are set up and vectors 0x28 and 0x29 attached.
+    UTL_ASSERT_TRUE(PciDeviceSetup(2));
     UTL_ASSERT_TRUE(I2cDevicesRegister(2));
-    // Here the environment monitor's early hardware set-up runs.
+    UTL_ASSERT_TRUE(EnvmonIoDeviceRegister());
     picVectorsClear_f();
     UTL_ASSERT_TRUE(BoardWatchdogInterruptStart());
-    // Here the real-time clock is set up.
+    UTL_ASSERT_TRUE(BoardRtcDriverRegister());
     BoardAppInterruptsCreate();
     BoardRegionsCreate();
 }

@@ -34,6 +34,11 @@ constexpr uint32_t BoardDuartBase(uint32_t channel)
 // The interrupt controller's vector the DUART's request line is wired to,
 // shared by both channels.
 inline constexpr uint32_t BOARD_DUART_VECTOR = 26;
+// The vectors of the PCI controllers' error lines and of the power-supply
+// bays' change line (board_model_pld.h).
+inline constexpr uint32_t BOARD_VECTOR_PCI0 = 40;
+inline constexpr uint32_t BOARD_VECTOR_PCI1 = 41;
+inline constexpr uint32_t BOARD_VECTOR_PSB = 71;
 // I2C controller: address +0x00, frequency +0x04, control +0x08, status
 // +0x0C, data +0x10, digital filter +0x14.
 inline constexpr uint32_t BOARD_I2C_BASE = BOARD_CCSR_BASE + 0x3000;

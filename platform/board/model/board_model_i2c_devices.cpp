@@ -202,6 +202,7 @@ BOOL BoardI2cDeviceWrite(boardI2cDeviceT *device, uint8_t byte)
         return TRUE;
     case boardI2cDeviceKindT::Lm85:
     case boardI2cDeviceKindT::Lm81:
+    case boardI2cDeviceKindT::Lm87:
     case boardI2cDeviceKindT::SfpPhy:
         return memoryWrite(device, byte, FALSE);
     }
@@ -221,6 +222,7 @@ uint8_t BoardI2cDeviceRead(boardI2cDeviceT *device)
     case boardI2cDeviceKindT::SfpId:
     case boardI2cDeviceKindT::Lm85:
     case boardI2cDeviceKindT::Lm81:
+    case boardI2cDeviceKindT::Lm87:
     case boardI2cDeviceKindT::SfpPhy:
         return device->memory[device->pointer++];
     }

@@ -44,8 +44,9 @@ enum class boardI2cDeviceKindT : uint32_t {
     Expander8,      // 8-bit I/O expander: one byte in, one byte out
     Eeprom,         // 256 bytes, 1-byte offset, 8-byte page writes (personalities)
     FabricAdaptor,  // takes a 16-byte set-up write
-    Lm85,           // environment sensors (present; registers come later)
-    Lm81,
+    Lm85,           // the main board's environment monitor (board_model_sensors.h)
+    Lm81,           // present; its registers are plain memory
+    Lm87,           // an uplink module's environment monitor (LM87 register layout)
     SfpId,          // a transceiver's identity memory (256-byte EEPROM)
     SfpPhy,         // a transceiver's PHY (present)
 };

@@ -53,7 +53,7 @@ void BoardLayoutModuleBuild(uint32_t type, uint32_t kind, boardLayoutT *layout)
         {"I2CDEV_LIDX_UPLINK_ENVT_MONITOR",
          BOARD_LAYOUT_CONTROLLER_SLOW,
          envtMonitorAddress_f,
-         boardI2cDeviceKindT::Lm85,
+         boardI2cDeviceKindT::Lm87,
          {}},
     };
     BoardLayoutExpanderAdd(layout, control_f, BOARD_REGISTER_EXPANDER16, "I2CDEV_LIDX_UPLINK_CTRL",

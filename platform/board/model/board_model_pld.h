@@ -85,6 +85,17 @@ inline constexpr uint32_t BOARD_PLD_PSU_FAN_FAIL_BIT = 0x2;
 inline constexpr uint32_t BOARD_PLD_PSU_OVER_TEMP_BIT = 0x4;
 inline constexpr uint32_t BOARD_PLD_PSU_POWER_GOOD_BIT = 0x8;
 constexpr uint32_t BoardPldPsuShift(uint32_t bay) { return bay * 4; }
+// The bays' status byte as the environment monitor reads it (read only; a
+// view of the same lines as 0x50): per bay, bay 1 in bits 0-3 and bay 2 in
+// bits 4-7, the bits absent, fans good, temperature good and voltage failed
+// (an empty bay reads absent with fans and temperature good). Every change
+// of a bay's lines raises BOARD_VECTOR_PSB; a write to 0xAD acknowledges it.
+inline constexpr uint32_t BOARD_PLD_BAY_STATUS = 0xFF0000AC;
+inline constexpr uint32_t BOARD_PLD_BAY_IRQ = 0xFF0000AD;
+inline constexpr uint32_t BOARD_PLD_BAY_ABSENT_BIT = 0x1;
+inline constexpr uint32_t BOARD_PLD_BAY_FANS_GOOD_BIT = 0x2;
+inline constexpr uint32_t BOARD_PLD_BAY_TEMPERATURE_GOOD_BIT = 0x4;
+inline constexpr uint32_t BOARD_PLD_BAY_VOLTAGE_FAILED_BIT = 0x8;
 
 // The memory-card slot's lines (board_model_slot.h): present (bit 0),
 // write protected (bit 1), changed (bit 2; all read only), and the changed

@@ -348,6 +348,7 @@ bool BoardPagePsuInsert(boardPageT *page, uint32_t bay)
         return false;
     page->psu[bay].lines.store(BOARD_PAGE_PSU_PRESENT | BOARD_PAGE_PSU_POWER_GOOD);
     page->psu[bay].present.store(1);
+    BoardPageHardwareChanged(page);
     return true;
 }
 
@@ -357,6 +358,7 @@ bool BoardPagePsuRemove(boardPageT *page, uint32_t bay)
         return false;
     page->psu[bay].present.store(0);
     page->psu[bay].lines.store(0);
+    BoardPageHardwareChanged(page);
     return true;
 }
 
@@ -416,4 +418,31 @@ uint32_t BoardPageResetTraceGet(const boardPageT *page, boardPageResetWriteT *wr
     for (uint32_t index = torn; index < count; ++index)
         writes[index - torn] = writes[index];
     return count - torn;
+}
+
+bool BoardPagePsuLinesSet(boardPageT *page, uint32_t bay, uint32_t lines)
+{
+    if (bay >= BOARD_PAGE_PSU_BAYS || page->psu[bay].present.load() == 0)
+        return false;
+    constexpr uint32_t faultLines =
+        BOARD_PAGE_PSU_FAN_FAIL | BOARD_PAGE_PSU_OVER_TEMP | BOARD_PAGE_PSU_POWER_GOOD;
+    page->psu[bay].lines.store(BOARD_PAGE_PSU_PRESENT | (lines & faultLines));
+    BoardPageHardwareChanged(page);
+    return true;
+}
+
+void BoardPageHardwareChanged(boardPageT *page)
+{
+    page->hardwareChanges.fetch_add(1);
+    OsFutexWakeAll(&page->hardwareChanges, true);
+}
+
+uint32_t BoardPageHardwareChangeWait(boardPageT *page, uint32_t seen)
+{
+    for (;;) {
+        const uint32_t now = page->hardwareChanges.load();
+        if (now != seen)
+            return now;
+        OsFutexWait(&page->hardwareChanges, seen, true);
+    }
 }

@@ -59,6 +59,9 @@ inline constexpr uint32_t BOARD_PAGE_RESET_TRACE = 48;
 // bits of one bay) are here.
 inline constexpr uint32_t BOARD_PAGE_PSU_BAYS = 2;
 
+// The environment sensors' values (board_model_sensors.h), one slot each.
+inline constexpr uint32_t BOARD_PAGE_SENSORS = 32;
+
 // Room for the I2C device name a fault names, terminator included.
 inline constexpr uint32_t BOARD_PAGE_I2C_DEVICE_NAME_MAX = 64;
 
@@ -183,6 +186,22 @@ struct boardPageT {
     char i2cNackDevice[BOARD_PAGE_I2C_DEVICE_NAME_MAX];
     std::atomic<uint32_t> i2cNackCount;
     std::atomic<uint32_t> i2cBusBusy;
+    // Environment sensors (board_model_sensors.h): each value in thousandths
+    // of its unit, taken only once its bit in sensorsSet is on (else the
+    // sensor's default). Kept across resets, as the hardware is.
+    std::atomic<int32_t> sensors[BOARD_PAGE_SENSORS];
+    std::atomic<uint32_t> sensorsSet;
+    // The real-time clock's backup battery has failed (`boardctl rtc battery
+    // fail`): 1 while failed.
+    std::atomic<uint32_t> rtcBatteryFailed;
+    // PCI errors injected (`boardctl pci error MASK`): bits of the host
+    // controller's error-detect register that the kernel's PCI model takes
+    // (and zeroes here) and then signals.
+    std::atomic<uint32_t> pciErrorInject;
+    // Moves after every change of the bays' lines, the sensors, the clock's
+    // battery or the injected PCI errors; a futex word the kernel's models
+    // wait on (any number of waiters).
+    std::atomic<uint32_t> hardwareChanges;
 };
 static_assert(sizeof(boardPageT) <= BOARD_PAGE_SIZE);
 static_assert(std::atomic<uint8_t>::is_always_lock_free &&
@@ -266,6 +285,16 @@ bool BoardPagePsuRemove(boardPageT *page, uint32_t bay);
 // The power-supply status register as the bays' supplies drive it: each
 // bay's present and status lines at its shift (BoardPldPsuShift).
 uint8_t BoardPagePsuStatus(const boardPageT *page);
+// Sets the fault lines of the supply in bay (BOARD_PAGE_PSU_FAN_FAIL,
+// _OVER_TEMP, _POWER_GOOD; the present line is the bay's own); false for a
+// bay the board lacks or one without a supply.
+bool BoardPagePsuLinesSet(boardPageT *page, uint32_t bay, uint32_t lines);
+
+// The launcher's side: tells the kernel's models that hardware state in
+// the page changed (hardwareChanges moves). The kernel's side: waits until
+// hardwareChanges differs from seen and returns its value.
+void BoardPageHardwareChanged(boardPageT *page);
+uint32_t BoardPageHardwareChangeWait(boardPageT *page, uint32_t seen);
 
 // How long the module in bay takes to report ready once it is powered;
 // false for a bay the board lacks.

@@ -1,0 +1,4 @@
+// Placeholder until the driver lands.
+#include "board_devices.h"
+
+BOOL PciDeviceSetup(uint32_t) { return TRUE; }

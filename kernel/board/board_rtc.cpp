@@ -1,0 +1,4 @@
+// Placeholder until the driver lands.
+#include "board_devices.h"
+
+BOOL BoardRtcDriverRegister() { return TRUE; }
