@@ -52,6 +52,7 @@ pldServedT ServedBy(uint32_t address)
     case BOARD_PLD_DIP_SWITCHES:
         return pldServedT::Constant;
     case BOARD_PLD_PSU_STATUS:
+    case BOARD_PLD_BAY_STATUS:
         return pldServedT::PsuStatus;
     case BOARD_PLD_CARD:
         return pldServedT::Card;

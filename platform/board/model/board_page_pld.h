@@ -32,6 +32,31 @@ inline uint8_t BoardPageCardRegister(const boardPageT *page)
     return static_cast<uint8_t>(value);
 }
 
+// The bays' status byte from the supplies' lines: per bay absent, fans
+// good, temperature good and voltage failed (an empty bay reads absent
+// with its fans and temperature good and no voltage failure).
+inline uint8_t BoardPageBayStatus(const boardPageT *page)
+{
+    const uint32_t lines = BoardPagePsuStatus(page);
+    uint32_t value = 0;
+    for (uint32_t bay = 0; bay < BOARD_PAGE_PSU_BAYS; ++bay) {
+        const uint32_t bayLines = lines >> BoardPldPsuShift(bay);
+        uint32_t bits = BOARD_PLD_BAY_FANS_GOOD_BIT | BOARD_PLD_BAY_TEMPERATURE_GOOD_BIT;
+        if ((bayLines & BOARD_PLD_PSU_PRESENT_BIT) == 0) {
+            bits |= BOARD_PLD_BAY_ABSENT_BIT;
+        } else {
+            if ((bayLines & BOARD_PLD_PSU_FAN_FAIL_BIT) != 0)
+                bits &= ~BOARD_PLD_BAY_FANS_GOOD_BIT;
+            if ((bayLines & BOARD_PLD_PSU_OVER_TEMP_BIT) != 0)
+                bits &= ~BOARD_PLD_BAY_TEMPERATURE_GOOD_BIT;
+            if ((bayLines & BOARD_PLD_PSU_POWER_GOOD_BIT) == 0)
+                bits |= BOARD_PLD_BAY_VOLTAGE_FAILED_BIT;
+        }
+        value |= bits << BoardPldPsuShift(bay);
+    }
+    return static_cast<uint8_t>(value);
+}
+
 // Whether a model answers the register (the module bays, the 1-Wire line),
 // so that the page's byte is the value the kernel last read or wrote there
 // rather than the board's present state.
@@ -61,6 +86,8 @@ inline uint8_t BoardPagePldView(const boardPageT *page, uint32_t address)
         return 0;  // all off
     case BOARD_PLD_PSU_STATUS:
         return BoardPagePsuStatus(page);
+    case BOARD_PLD_BAY_STATUS:
+        return BoardPageBayStatus(page);
     case BOARD_PLD_CARD:
         return BoardPageCardRegister(page);
     default:
