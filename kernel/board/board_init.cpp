@@ -5,10 +5,12 @@
 #include "board_description.h"
 #include "board_devices.h"
 #include "board_model.h"
+#include "board_model_bay_irq.h"
 #include "board_model_flash.h"
 #include "board_model_module.h"
 #include "board_model_nvs.h"
 #include "board_model_pld.h"
+#include "board_model_rtc.h"
 #include "board_model_sd.h"
 #include "board_model_spi.h"
 #include "board_serial.h"
@@ -44,6 +46,8 @@ void boardModelStart_f()
     // The serial ports' far ends, as the launcher hands them over.
     const BOOL serialAttached = BoardSerialEndpointsAttach(board.serial);
     UTL_ASSERT_TRUE(BoardModelPldAttach());
+    UTL_ASSERT_TRUE(BoardModelBayInterruptAttach());
+    UTL_ASSERT_TRUE(BoardModelRtcAttach());
     // The expansion-module bays the description wires; the others read empty.
     const BOOL baysAttached = BoardModelModuleBaysAttach(board.moduleBays);
     if (!described)
