@@ -245,8 +245,7 @@ inline constexpr uint32_t BOARD_PCI_DEVICE_COUNT = 2;
 // Publishes, with the resource password, the physical regions "pci",
 // "ccsrbar" and "pld_registers" at their ranges of the memory map, the
 // region "bufferPool" (at 0x10000000, sized by the unit's buffer pool
-// setting) and the interrupt devices "pciIODevice0" and "pciIODevice1". A
-// failure is the fatal assertion trap. The board initialisation hook calls
+// setting). A failure is the fatal assertion trap. The board initialisation hook calls
 // it once, before the application is started.
 void BoardRegionsCreate();
 

@@ -1,7 +1,13 @@
-// The "EnvironmentMonitoring" component: its creation and its start-up (the
-// primitives and subscriptions registered on the component).
+// The "EnvironmentMonitoring" component: its creation and its start-up
+// (the primitives and subscriptions registered on the component, the
+// board's monitors made and their chips set up, the polls started and the
+// bays' change interrupt set up).
+#include <array>
+
 #include "envmon_server_int.h"
+#include "i2c_interface.h"
 #include "shell_service.h"
+#include "uis_interface.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "envmon_server";
@@ -15,6 +21,13 @@ constexpr uint32_t threadStackSize_f = 0x1000;
 constexpr uint32_t threadWatchdogSeconds_f = 60;
 constexpr uint32_t threadQueueLength_f = 20;
 constexpr uint32_t threadOverflowLimit_f = 10;
+
+constexpr uint32_t uisComponentsPhase_f = 3;
+constexpr uint32_t mainBoard_f = 0;
+// The unit types whose board is monitored.
+constexpr std::array<uint32_t, 4> monitoredUnitTypes_f = {255, 270, 271, 280};
+
+constexpr char textInitialiseFailed_f[] = "EnvMon: Unable to initialise some or all devices";
 
 svrHandleT componentHandle_f = 0;
 
@@ -39,11 +52,43 @@ constexpr struct {
     {ENVMON_PRIM_READ_STATE_NOTIFY, EnvmonServerReadStateNotifyHandle},
 };
 
+bool unitMonitored(uint32_t unitType)
+{
+    for (const uint32_t type : monitoredUnitTypes_f)
+        if (type == unitType)
+            return true;
+    return false;
+}
+
+// The monitors and polls, each step in order; the first that fails ends
+// the start. What was made stays.
+bool monitorsStart()
+{
+    EnvmonInstanceListDestroy();
+    EnvmonServerSubscribersClear();
+    if (!EnvmonPollTimersCreate())
+        return false;
+    uint32_t unitType = 0;
+    if (UisBoardTypeGet(mainBoard_f, &unitType) != UIS_STATUS_SUCCESS)
+        return false;
+    // Another unit type has no device list at all.
+    if (unitMonitored(unitType) && !EnvmonBoardMonitorsCreate())
+        return false;
+    if (!EnvmonChipsInitialise())
+        return false;
+    EnvmonHardwareStatusPollStart();
+    return EnvmonBayInterruptSetUp() != FALSE;
+}
+
 void EnvmonOnStartup(const void *serverApi)
 {
     envmonSvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
     if (componentHandle_f == 0)
         return;
+    UisInterfaceInitialise();
+    UisReadyWait(uisComponentsPhase_f);
+    // The chip drivers' transfers go through the kernel's I2C client.
+    I2cApiAuxInitialise();
     const svrServerTransactionBlockT &transactions = envmonSvrApiPt_g->transactions;
     for (const auto &entry : requests_f)
         UTL_ASSERT_SVR(transactions.TransactionRegisterTwoWay(componentHandle_f, entry.primitive,
@@ -51,7 +96,8 @@ void EnvmonOnStartup(const void *serverApi)
     for (const auto &entry : notifications_f)
         UTL_ASSERT_SVR(transactions.TransactionRegisterNotification(
             componentHandle_f, entry.primitive, entry.handler, EnvmonServerNotifyStop));
-    EnvmonModelStart();
+    if (!monitorsStart())
+        EnvmonLog(__LINE__, textInitialiseFailed_f);
 }
 
 const svrRequiredInterfaceT requiredInterface_f = {

@@ -5,12 +5,11 @@
 // subscribers of status changes, added and removed monitors and the state
 // of its reads.
 //
-// The monitors come from the board: at start-up the monitor model makes
-// one monitor of the unit itself for each sensor in the board directory's
-// "sensors.txt" and reads each sensor every 10 seconds, reporting the
-// reading to the status subscribers (flag 1 when it lies outside the
-// monitor's limits). Bay modules' monitors are added and reported through
-// the operations below, on the service's thread.
+// The monitors are the board's: the main board's LM85, the monitor chip of
+// each uplink module and the modules in the two power-supply bays. The
+// chips' alarm registers are polled every 10 seconds, the bays on each
+// change of their lines; a raised alarm is cleared once its fault stayed
+// away for 10 seconds.
 #pragma once
 
 #include "envmon_interface.h"
@@ -34,20 +33,6 @@ svrStatusT EnvmonComponentHandleSet(svrHandleT component);
 // overflow limit 10), for hosts that run it without the kernel's start-up;
 // called after SvrInitialise and before SvrStartThreads. Once only.
 svrStatusT EnvmonServiceCreate();
-
-// ---------------------------------------------------------------- the monitor model's side
-
-// Adds a monitor (its id unique) and tells the added-subscribers: TRUE, or
-// FALSE for a full table or an id already there.
-BOOL EnvmonServerMonitorAdd(const envmonMonitorT *monitor);
-// Removes a monitor and tells the removed-subscribers: FALSE for no such id.
-BOOL EnvmonServerMonitorRemove(uint32_t id);
-// A bay monitor's state word (1 good), answered for classes 0 to 2.
-BOOL EnvmonServerMonitorStateSet(uint32_t id, uint32_t state);
-// Tells the status subscribers of a raised (flag 1) or cleared (0) monitor.
-void EnvmonServerStatusReport(const envmonEventT *event);
-// Tells the read-state subscribers: 0 reads began to fail, 1 they succeed.
-void EnvmonServerReadStateReport(uint32_t value);
 
 // ---------------------------------------------------------------- module hooks
 

@@ -1,30 +1,83 @@
-// Primitives 2 and 4: new limits for a sensor monitor, as words or as texts
-// in the monitor's decimals. Both answer ok, the sensor driver's two
-// reference values and the limits that hold afterwards, whatever the
-// outcome (0 or empty texts for an unknown monitor).
+// Primitives 2 and 4: new limits for a variable with a reading, as numbers
+// in its units or as texts. The chip checks them against what it can hold
+// and they are written on a copy of the variable: the variable takes the
+// limits the chip holds afterwards only when the write succeeded. Both
+// answer the chip's settable range and the limits that hold afterwards,
+// whatever the outcome.
+#include "envmon_driver.h"
 #include "envmon_server_int.h"
 
 namespace {
 
-using valueTextT = std::array<char, ENVMON_VALUE_TEXT_SIZE>;
-
 const svrMsgBlockV1T &messages() { return envmonSvrApiPt_g->messages; }
 
+// What a limits request did: the range the chip reported (when it did) and
+// whether the limits were written.
+struct limitsOutcomeT {
+    BOOL written = FALSE;
+    BOOL rangeRead = FALSE;
+    envmonTextT minimum{};
+    envmonTextT maximum{};
+};
+
 // A text of at most 10 characters; FALSE for a longer one or none.
-BOOL textTake(svrHandleT request, valueTextT *text)
+bool textTake(svrHandleT request, envmonTextT *text)
 {
     text->fill(0);
     return messages().MsgRemoveStringBounded(request, text->data(), text->size()) ==
-                   SVR_STATUS_SUCCESS
-               ? TRUE
-               : FALSE;
+           SVR_STATUS_SUCCESS;
 }
 
-valueTextT textOf(int32_t value, uint32_t decimals)
+void textStore(const envmonTextT &text, uint32_t decimals, envmonTextT *texts, int32_t *value)
 {
-    valueTextT text{};
-    EnvmonValueTextMake(value, decimals, &text);
-    return text;
+    *texts = text;
+    texts->back() = '\0';
+    EnvmonValueTextParse(texts->data(), decimals, value);
+}
+
+// Writes the two limit texts through the chip on a copy of the variable
+// and, when that succeeded, takes the chip's limits into the variable.
+limitsOutcomeT limitsWrite(envmonVariableT *variable, const envmonTextT &lower,
+                           const envmonTextT &upper)
+{
+    limitsOutcomeT outcome;
+    if (variable == nullptr || !EnvmonVariableReads(variable))
+        return outcome;
+    if (EnvmonRangeGet(variable, &outcome.minimum, &outcome.maximum) != ENVMON_DRIVER_OK)
+        return outcome;
+    outcome.rangeRead = TRUE;
+    envmonVariableT copy = *variable;
+    copy.lowerText = lower;
+    copy.upperText = upper;
+    const envmonInstanceT *instance = variable->instance;
+    if (EnvmonLimitsWrite(instance->kind, instance->device, &copy) != ENVMON_DRIVER_OK)
+        return outcome;
+    const uint32_t decimals = variable->decimals;
+    textStore(copy.lowerText, decimals, &variable->lowerText, &variable->lower);
+    textStore(copy.upperText, decimals, &variable->upperText, &variable->upper);
+    textStore(copy.spareText, decimals, &variable->spareText, &variable->spare);
+    outcome.written = TRUE;
+    return outcome;
+}
+
+// A request that cannot be written still answers the chip's range.
+limitsOutcomeT rangeOnly(const envmonVariableT *variable)
+{
+    limitsOutcomeT outcome;
+    if (variable != nullptr && EnvmonVariableReads(variable))
+        outcome.rangeRead =
+            EnvmonRangeGet(variable, &outcome.minimum, &outcome.maximum) == ENVMON_DRIVER_OK
+                ? TRUE
+                : FALSE;
+    return outcome;
+}
+
+int32_t rangeValue(const limitsOutcomeT &outcome, const envmonTextT &text, uint32_t decimals)
+{
+    int32_t value = 0;
+    if (outcome.rangeRead)
+        EnvmonValueTextParse(text.data(), decimals, &value);
+    return value;
 }
 
 }  // namespace
@@ -38,46 +91,42 @@ void EnvmonServerLimitsSetHandle(svrHandleT transaction, svrHandleT request)
                             messages().MsgRemoveValue(request, &lower) == SVR_STATUS_SUCCESS &&
                             messages().MsgRemoveValue(request, &upper) == SVR_STATUS_SUCCESS;
     messages().MsgClear(request);
-    const BOOL ok = wellFormed ? EnvmonServerMonitorLimitsStore(id, static_cast<int32_t>(lower),
-                                                                static_cast<int32_t>(upper))
-                               : FALSE;
-    int32_t references[2] = {};
-    EnvmonSensorReferencesGet(id, &references[0], &references[1]);
-    const envmonEntryT *entry = EnvmonServerMonitorFind(id);
-    messages().MsgAddBoolean(request, ok);
-    messages().MsgAddValue(request, static_cast<valueT>(references[0]));
-    messages().MsgAddValue(request, static_cast<valueT>(references[1]));
-    const envmonMonitorT none;
-    const envmonMonitorT &monitor = entry != nullptr ? entry->monitor : none;
-    messages().MsgAddValue(request, static_cast<valueT>(monitor.lower));
-    messages().MsgAddValue(request, static_cast<valueT>(monitor.upper));
+    envmonVariableT *variable =
+        wellFormed ? EnvmonVariableFind(static_cast<uint32_t>(id)) : nullptr;
+    envmonTextT lowerText;
+    envmonTextT upperText;
+    const limitsOutcomeT outcome =
+        variable != nullptr &&
+                EnvmonValueTextMake(static_cast<int32_t>(lower), variable->decimals, &lowerText) &&
+                EnvmonValueTextMake(static_cast<int32_t>(upper), variable->decimals, &upperText)
+            ? limitsWrite(variable, lowerText, upperText)
+            : rangeOnly(variable);
+    const uint32_t decimals = variable != nullptr ? variable->decimals : 0;
+    messages().MsgAddBoolean(request, outcome.written);
+    const int32_t minimum = rangeValue(outcome, outcome.minimum, decimals);
+    const int32_t maximum = rangeValue(outcome, outcome.maximum, decimals);
+    messages().MsgAddValue(request, static_cast<valueT>(minimum));
+    messages().MsgAddValue(request, static_cast<valueT>(maximum));
+    messages().MsgAddValue(request, static_cast<valueT>(variable != nullptr ? variable->lower : 0));
+    messages().MsgAddValue(request, static_cast<valueT>(variable != nullptr ? variable->upper : 0));
     EnvmonServerReply(transaction, request);
 }
 
 void EnvmonServerLimitsTextSetHandle(svrHandleT transaction, svrHandleT request)
 {
     valueT id = 0;
-    valueTextT lowerText;
-    valueTextT upperText;
+    envmonTextT lowerText;
+    envmonTextT upperText;
     const bool wellFormed = messages().MsgRemoveValue(request, &id) == SVR_STATUS_SUCCESS &&
                             textTake(request, &lowerText) && textTake(request, &upperText);
     messages().MsgClear(request);
-    const envmonEntryT *entry = EnvmonServerMonitorFind(id);
-    const uint32_t decimals = entry != nullptr ? entry->monitor.decimals : 0;
-    int32_t lower = 0;
-    int32_t upper = 0;
-    const BOOL ok = wellFormed && entry != nullptr &&
-                            EnvmonValueTextParse(lowerText.data(), decimals, &lower) &&
-                            EnvmonValueTextParse(upperText.data(), decimals, &upper) &&
-                            EnvmonServerMonitorLimitsStore(id, lower, upper)
-                        ? TRUE
-                        : FALSE;
-    int32_t references[2] = {};
-    const BOOL known = EnvmonSensorReferencesGet(id, &references[0], &references[1]);
-    messages().MsgAddBoolean(request, ok);
-    messages().MsgAddString(request, known ? textOf(references[0], decimals).data() : "");
-    messages().MsgAddString(request, known ? textOf(references[1], decimals).data() : "");
-    messages().MsgAddString(request, entry != nullptr ? entry->monitor.lowerText.data() : "");
-    messages().MsgAddString(request, entry != nullptr ? entry->monitor.upperText.data() : "");
+    envmonVariableT *variable = EnvmonVariableFind(static_cast<uint32_t>(id));
+    const limitsOutcomeT outcome =
+        wellFormed ? limitsWrite(variable, lowerText, upperText) : rangeOnly(variable);
+    messages().MsgAddBoolean(request, outcome.written);
+    messages().MsgAddString(request, outcome.rangeRead ? outcome.minimum.data() : "");
+    messages().MsgAddString(request, outcome.rangeRead ? outcome.maximum.data() : "");
+    messages().MsgAddString(request, variable != nullptr ? variable->lowerText.data() : "");
+    messages().MsgAddString(request, variable != nullptr ? variable->upperText.data() : "");
     EnvmonServerReply(transaction, request);
 }

@@ -70,6 +70,12 @@ BOOL EnvmonServerReadStateNotifyHandle(svrHandleT notificationHandle, svrHandleT
     return subscriberAdd<ENVMON_PRIM_READ_STATE_NOTIFY>(notificationHandle, request);
 }
 
+void EnvmonServerSubscribersClear()
+{
+    for (std::vector<svrHandleT> &list : subscribers_f)
+        list.clear();
+}
+
 void EnvmonServerNotifyStop(svrHandleT notificationHandle)
 {
     for (std::vector<svrHandleT> &list : subscribers_f)

@@ -1,34 +1,94 @@
-// Primitives 0, 1 and 3: the monitor list, a monitor's state and reading,
-// and a monitor's reading as text. Sensor monitors (classes 3 to 5) are
-// read from their sensors and answer FALSE when the read fails; bay
-// monitors (classes 0 to 2) answer their state word without a reading.
+// Primitives 0, 1 and 3: the variable list, a variable's state and value,
+// and a variable's value as text. Variables with a reading (classes 3 to
+// 5) are read from their chips and checked against their limits; a read
+// that fails answers FALSE. The bays' variables answer their normal flag
+// without a reading.
+#include "envmon_driver.h"
 #include "envmon_server_int.h"
 
 namespace {
 
 const svrMsgBlockV1T &messages() { return envmonSvrApiPt_g->messages; }
 
-bool sensorClass(const envmonEntryT *entry)
+BOOL booleanOf(bool value) { return value ? TRUE : FALSE; }
+
+// The variable's reading as text and its limit check: FALSE when the chip
+// could not be read.
+BOOL readingTake(const envmonVariableT *variable, envmonTextT *text, BOOL *within)
 {
-    return entry->monitor.monitorClass >= ENVMON_CLASS_SENSOR_FIRST &&
-           entry->monitor.monitorClass <= ENVMON_CLASS_SENSOR_LAST;
+    const envmonInstanceT *instance = variable->instance;
+    text->fill(0);
+    if (EnvmonValueRead(instance->kind, instance->device, variable->channel,
+                        variable->pulseFactor, text) != ENVMON_DRIVER_OK)
+        return FALSE;
+    text->back() = '\0';
+    *within = EnvmonLimitCheck(variable->upperText.data(), variable->lowerText.data(),
+                               text->data(), variable->type);
+    return TRUE;
 }
 
-void monitorAdd(const envmonEntryT *entry, void *message)
+void readingAdd(svrHandleT message, const envmonReadingT &reading)
 {
-    uint8_t image[ENVMON_MONITOR_RECORD_SIZE];
-    EnvmonMonitorEncode(&entry->monitor, image);
-    messages().MsgAddStructure(*static_cast<svrHandleT *>(message), image, sizeof(image));
+    uint8_t image[ENVMON_READING_RECORD_SIZE];
+    EnvmonReadingEncode(&reading, image);
+    messages().MsgAddStructure(message, image, sizeof(image));
 }
 
-BOOL booleanOf(uint32_t value) { return value != 0 ? TRUE : FALSE; }
+// The answer of primitive 1 for a known variable: FALSE when it could not
+// be read or its text, asked for, does not convert.
+BOOL stateAnswer(svrHandleT message, const envmonVariableT *variable, BOOL readingAsked)
+{
+    if (!EnvmonVariableReads(variable)) {
+        messages().MsgAddBoolean(message, TRUE);
+        messages().MsgAddBoolean(message, booleanOf(variable->normal != 0));
+        if (readingAsked)
+            readingAdd(message, envmonReadingT{});
+        return TRUE;
+    }
+    envmonTextT text;
+    BOOL within = FALSE;
+    int32_t value = 0;
+    if (!readingTake(variable, &text, &within) ||
+        (readingAsked && !EnvmonValueTextParse(text.data(), variable->decimals, &value)))
+        return FALSE;
+    messages().MsgAddBoolean(message, TRUE);
+    messages().MsgAddBoolean(message, within);
+    if (readingAsked)
+        readingAdd(message, envmonReadingT{1, variable->decimals, value});
+    return TRUE;
+}
+
+BOOL textAnswer(svrHandleT message, const envmonVariableT *variable)
+{
+    if (!EnvmonVariableReads(variable)) {
+        messages().MsgAddBoolean(message, TRUE);
+        messages().MsgAddBoolean(message, booleanOf(variable->normal != 0));
+        messages().MsgAddString(message, "");
+        return TRUE;
+    }
+    envmonTextT text;
+    BOOL within = FALSE;
+    if (!readingTake(variable, &text, &within))
+        return FALSE;
+    messages().MsgAddBoolean(message, TRUE);
+    messages().MsgAddBoolean(message, within);
+    messages().MsgAddString(message, text.data());
+    return TRUE;
+}
 
 }  // namespace
 
 void EnvmonServerListGetHandle(svrHandleT transaction, svrHandleT request)
 {
     messages().MsgClear(request);
-    EnvmonServerMonitorsWalk(monitorAdd, &request);
+    EnvmonInstancesEach([request](envmonInstanceT *instance) {
+        EnvmonVariablesEach(instance, [request](envmonVariableT *variable) {
+            const envmonMonitorT record = EnvmonVariableRecord(variable);
+            uint8_t image[ENVMON_MONITOR_RECORD_SIZE];
+            EnvmonMonitorEncode(&record, image);
+            messages().MsgAddStructure(request, image, sizeof(image));
+        });
+    });
     EnvmonServerReply(transaction, request);
 }
 
@@ -36,28 +96,15 @@ void EnvmonServerReadingGetHandle(svrHandleT transaction, svrHandleT request)
 {
     valueT id = 0;
     BOOL readingAsked = FALSE;
-    const BOOL wellFormed =
+    const bool wellFormed =
         messages().MsgRemoveValue(request, &id) == SVR_STATUS_SUCCESS &&
-                messages().MsgRemoveBoolean(request, &readingAsked) == SVR_STATUS_SUCCESS
-            ? TRUE
-            : FALSE;
+        messages().MsgRemoveBoolean(request, &readingAsked) == SVR_STATUS_SUCCESS;
     messages().MsgClear(request);
-    const envmonEntryT *entry = wellFormed ? EnvmonServerMonitorFind(static_cast<uint32_t>(id))
-                                           : nullptr;
-    envmonSensorReadingT sensor;
-    if (entry == nullptr || (sensorClass(entry) && !EnvmonSensorRead(entry, &sensor))) {
+    const envmonVariableT *variable =
+        wellFormed ? EnvmonVariableFind(static_cast<uint32_t>(id)) : nullptr;
+    if (variable == nullptr || !stateAnswer(request, variable, readingAsked)) {
+        messages().MsgClear(request);
         messages().MsgAddBoolean(request, FALSE);
-    } else {
-        // A bay monitor has its state word and an all-zero reading.
-        const BOOL state = sensorClass(entry) ? sensor.within : booleanOf(entry->state);
-        const envmonReadingT reading = sensorClass(entry) ? sensor.reading : envmonReadingT{};
-        messages().MsgAddBoolean(request, TRUE);
-        messages().MsgAddBoolean(request, state);
-        if (readingAsked) {
-            uint8_t image[ENVMON_READING_RECORD_SIZE];
-            EnvmonReadingEncode(&reading, image);
-            messages().MsgAddStructure(request, image, sizeof(image));
-        }
     }
     EnvmonServerReply(transaction, request);
 }
@@ -65,22 +112,13 @@ void EnvmonServerReadingGetHandle(svrHandleT transaction, svrHandleT request)
 void EnvmonServerStatusGetHandle(svrHandleT transaction, svrHandleT request)
 {
     valueT id = 0;
-    const BOOL wellFormed =
-        messages().MsgRemoveValue(request, &id) == SVR_STATUS_SUCCESS ? TRUE : FALSE;
+    const bool wellFormed = messages().MsgRemoveValue(request, &id) == SVR_STATUS_SUCCESS;
     messages().MsgClear(request);
-    const envmonEntryT *entry = wellFormed ? EnvmonServerMonitorFind(static_cast<uint32_t>(id))
-                                           : nullptr;
-    envmonSensorReadingT sensor;
-    if (entry == nullptr || (sensorClass(entry) && !EnvmonSensorRead(entry, &sensor))) {
+    const envmonVariableT *variable =
+        wellFormed ? EnvmonVariableFind(static_cast<uint32_t>(id)) : nullptr;
+    if (variable == nullptr || !textAnswer(request, variable)) {
+        messages().MsgClear(request);
         messages().MsgAddBoolean(request, FALSE);
-    } else if (sensorClass(entry)) {
-        messages().MsgAddBoolean(request, TRUE);
-        messages().MsgAddBoolean(request, sensor.within);
-        messages().MsgAddString(request, sensor.text.data());
-    } else {
-        messages().MsgAddBoolean(request, TRUE);
-        messages().MsgAddBoolean(request, booleanOf(entry->state));
-        messages().MsgAddString(request, "");
     }
     EnvmonServerReply(transaction, request);
 }

@@ -1,9 +1,15 @@
 // Configuration accesses through a PCI controller's configuration window.
 // The bus keeps its accesses in order, so the data access always sees the
-// address written before it.
+// address written before it. The address and data pair is one access: a
+// lock per controller keeps another access from moving the address in
+// between. Every caller runs in the kernel process (the PCI driver, the
+// kernel's start-up and the devices' register calls of other
+// AddressSpaces, which the kernel serves), so a process lock covers all.
 #include "pci_config.h"
 
+#include <array>
 #include <cstddef>
+#include <mutex>
 
 #include "board_model.h"
 
@@ -15,6 +21,16 @@ constexpr uint32_t deviceMax_f = 0x1F;
 constexpr uint32_t functionMax_f = 0x07;
 constexpr uint32_t registerMax_f = 0xFF;
 constexpr uint32_t dataOffset_f = 4;
+// Controllers sit in 4 KB register blocks of their own; the block number's
+// low bits pick the lock.
+constexpr uint32_t blockShift_f = 12;
+constexpr size_t windowLocks_f = 16;
+
+std::mutex &windowLock_f(uint32_t base)
+{
+    static std::array<std::mutex, windowLocks_f> locks_f;
+    return locks_f[(base >> blockShift_f) % windowLocks_f];
+}
 
 // Writes the configuration address of the register; false for a malformed
 // one, which is not written.
@@ -53,6 +69,7 @@ template <typename T>
 uint32_t configRead_f(uint32_t base, uint32_t bus, uint32_t function, uint32_t device,
                       uint32_t reg, T *value)
 {
+    const std::lock_guard guard(windowLock_f(base));
     if (!addressSelect_f(base, bus, function, device, reg))
         return PCI_CONFIG_ADDRESS_INVALID;
     const uint32_t address = windowAddress_f<T>(base, reg);
@@ -69,6 +86,7 @@ template <typename T>
 uint32_t configWrite_f(uint32_t base, uint32_t bus, uint32_t function, uint32_t device,
                        uint32_t reg, T value)
 {
+    const std::lock_guard guard(windowLock_f(base));
     if (!addressSelect_f(base, bus, function, device, reg))
         return PCI_CONFIG_ADDRESS_INVALID;
     const uint32_t address = windowAddress_f<T>(base, reg);

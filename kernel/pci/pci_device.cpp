@@ -1,8 +1,8 @@
 // The PCI devices' register calls as configuration accesses.
 #include "pci_device.h"
 
-#include "board_model.h"
-#include "board_regions.h"
+#include "board_model_pci.h"
+#include "board_pci_device.h"
 #include "pci_config.h"
 #include "pci_described.h"
 #include "pci_interface.h"
@@ -10,14 +10,12 @@
 namespace {
 
 constexpr uint32_t controllerCount_f = PCI_CONFIG_CHANNEL_COUNT;
-// The controller whose window the board model has.
-constexpr uint32_t windowController_f = 0;
-constexpr uint32_t absentValue_f = 0xFFFFFFFF;
-// Bits of the address word no field uses.
-constexpr uint32_t unusedBits_f = ~((PCI_CONFIG_WIDTH_MASK << PCI_CONFIG_WIDTH_SHIFT) |
-                                    ((1u << PCI_CONFIG_WIDTH_SHIFT) - 1));
+// The top four bits of the address word refuse the access; bits 26-27 are
+// not looked at.
+constexpr uint32_t refusedBits_f = 0xF0000000;
 
 struct pciAccessT {
+    uint32_t base;   // the controller's register block
     uint32_t bytes;  // 1, 2 or 4
     uint32_t bus;
     uint32_t device;
@@ -28,9 +26,10 @@ struct pciAccessT {
 BOOL accessDecode_f(uint32_t controller, uint32_t word, pciAccessT *access)
 {
     const uint32_t width = word >> PCI_CONFIG_WIDTH_SHIFT & PCI_CONFIG_WIDTH_MASK;
-    if (controller >= controllerCount_f || (word & unusedBits_f) != 0 ||
+    if (controller >= controllerCount_f || (word & refusedBits_f) != 0 ||
         width > PCI_CONFIG_WIDTH_32)
         return FALSE;
+    access->base = BoardPciBase(controller);
     access->bytes = 1u << width;
     access->bus = word >> PCI_CONFIG_BUS_SHIFT & PCI_CONFIG_BUS_MASK;
     access->device = word >> PCI_CONFIG_DEVICE_SHIFT & PCI_CONFIG_DEVICE_MASK;
@@ -44,18 +43,18 @@ uint32_t windowRead_f(const pciAccessT &access)
 {
     if (access.bytes == 1) {
         uint8_t byte = 0;
-        PciWindowRead8(BOARD_PCI_BASE, access.bus, access.function, access.device, access.reg,
+        PciWindowRead8(access.base, access.bus, access.function, access.device, access.reg,
                        &byte);
         return byte;
     }
     if (access.bytes == 2) {
         uint16_t half = 0;
-        PciWindowRead16(BOARD_PCI_BASE, access.bus, access.function, access.device, access.reg,
+        PciWindowRead16(access.base, access.bus, access.function, access.device, access.reg,
                         &half);
         return half;
     }
     uint32_t word = 0;
-    PciWindowRead32(BOARD_PCI_BASE, access.bus, access.function, access.device, access.reg,
+    PciWindowRead32(access.base, access.bus, access.function, access.device, access.reg,
                     &word);
     return word;
 }
@@ -63,13 +62,13 @@ uint32_t windowRead_f(const pciAccessT &access)
 void windowWrite_f(const pciAccessT &access, uint32_t value)
 {
     if (access.bytes == 1)
-        PciWindowWrite8(BOARD_PCI_BASE, access.bus, access.function, access.device, access.reg,
+        PciWindowWrite8(access.base, access.bus, access.function, access.device, access.reg,
                         static_cast<uint8_t>(value));
     else if (access.bytes == 2)
-        PciWindowWrite16(BOARD_PCI_BASE, access.bus, access.function, access.device, access.reg,
+        PciWindowWrite16(access.base, access.bus, access.function, access.device, access.reg,
                          static_cast<uint16_t>(value));
     else
-        PciWindowWrite32(BOARD_PCI_BASE, access.bus, access.function, access.device, access.reg,
+        PciWindowWrite32(access.base, access.bus, access.function, access.device, access.reg,
                          value);
 }
 
@@ -77,12 +76,6 @@ BOOL described_f(uint32_t controller, const pciAccessT &access, uint32_t *value)
 {
     return PciDescribedRead(controller, access.bus, access.device, access.function, access.reg,
                             access.bytes, value);
-}
-
-// The width's all-ones value, as an absent function reads.
-uint32_t absent_f(const pciAccessT &access)
-{
-    return access.bytes == 4 ? absentValue_f : (1u << (8 * access.bytes)) - 1;
 }
 
 uint32_t controllerOf_f(void *model) { return *static_cast<const uint32_t *>(model); }
@@ -105,10 +98,9 @@ osErrorT PciDeviceRegisterRead(uint32_t controller, uint32_t word, uint32_t *val
 {
     pciAccessT access{};
     if (value == nullptr || !accessDecode_f(controller, word, &access))
-        return IllegalParameter;
-    if (described_f(controller, access, value))
-        return Success;
-    *value = controller == windowController_f ? windowRead_f(access) : absent_f(access);
+        return Failure;
+    if (!described_f(controller, access, value))
+        *value = windowRead_f(access);
     return Success;
 }
 
@@ -116,9 +108,9 @@ osErrorT PciDeviceRegisterWrite(uint32_t controller, uint32_t word, uint32_t val
 {
     pciAccessT access{};
     if (!accessDecode_f(controller, word, &access))
-        return IllegalParameter;
+        return Failure;
     uint32_t unused = 0;
-    if (controller == windowController_f && !described_f(controller, access, &unused))
+    if (!described_f(controller, access, &unused))
         windowWrite_f(access, value);
     return Success;
 }

@@ -15,6 +15,7 @@
 #include "os.h"
 #include "os_debug_agent.h"
 #include "pci_config.h"
+#include "pci_server.h"
 #include "sms_server.h"
 #include "svr_config.h"
 #include "svr_context.h"
@@ -92,6 +93,8 @@ void KernelSystemMain()
     // The software manager's utilisation monitor asks it for its listings.
     UTL_ASSERT_OS(OsDebugAgentStart(SvrResourcePasswordGet()));
     BoardInitialise();
+    // The board's PCI devices become linkable, for every AddressSpace.
+    UTL_ASSERT_TRUE(PciResourcesPublish());
     // The first handler of the unit stays; a refusal changes nothing here.
     OsSystemCallHandlerInstall(KernelSystemCallHandler);
     // The scratch area before the thread monitor asks for it; a board

@@ -1,8 +1,10 @@
-// The "TimeService" component: its creation, its start-up (the kept state,
-// the primitives and the midnight timer) and the reply step its requests
-// share.
-#include "time_server_int.h"
+// The "TimeService" component: its creation, its callbacks, its start-up
+// (the unit information, the primitives, the chip's set-up, the clocks
+// and the day timer) and the reply step its requests share.
+#include "board_rtc.h"
 #include "shell_service.h"
+#include "time_server_int.h"
+#include "uis_interface.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "time_server";
@@ -16,8 +18,15 @@ constexpr uint32_t threadStackSize_f = 0x1000;
 constexpr uint32_t threadWatchdogSeconds_f = 60;
 constexpr uint32_t threadQueueLength_f = 20;
 constexpr uint32_t threadOverflowLimit_f = 10;
+// The unit information phase that holds the main board's components, the
+// chip's record among them. (Not a later one: the file system's start-up
+// asks the time, and the phases after 1 wait for the file system.)
+constexpr uint32_t uisPhase_f = 1;
+constexpr uint32_t rtcInstance_f = 0;
 
 svrHandleT componentHandle_f = 0;
+// Calls of the component's client-connect callback, counted only.
+uint32_t thirdCallbackCount_f = 0;
 
 constexpr struct {
     uint16_t primitive;
@@ -39,10 +48,23 @@ constexpr struct {
     {TIME_PRIM_DAY_CHANGE_NOTIFY, TimeServerDayChangeNotifyHandle},
 };
 
+// The chip's pins come from its component record; without one the chip's
+// clock never gives a time and the service runs from 1980.
+void chipSetup()
+{
+    uint8_t record[BOARD_RTC_COMPONENT_SIZE] = {};
+    if (UisComptGetConfig(BOARD_RTC_COMPONENT_CLASS, rtcInstance_f, record, sizeof record) ==
+        UIS_STATUS_SUCCESS)
+        BoardRtcSetup(record, sizeof record);
+}
+
 void TimeServerStartup(const void *serverApi)
 {
     timeSvrApiPt_g = static_cast<const svrApiV2T *>(serverApi);
-    TimeServerStateLoad();
+    thirdCallbackCount_f = 0;
+    UTL_ASSERT_TRUE(UisInterfaceInitialise());
+    UisReadyWait(uisPhase_f);
+    TimeServerUtcOffsetSet(0);
     const svrServerTransactionBlockT &transactions = timeSvrApiPt_g->transactions;
     for (const auto &entry : requests_f)
         UTL_ASSERT_SVR(transactions.TransactionRegisterTwoWay(componentHandle_f, entry.primitive,
@@ -50,11 +72,16 @@ void TimeServerStartup(const void *serverApi)
     for (const auto &entry : notifications_f)
         UTL_ASSERT_SVR(transactions.TransactionRegisterNotification(
             componentHandle_f, entry.primitive, entry.handler, TimeServerNotifyStop));
-    UTL_ASSERT_SVR(TimeServerMidnightTimerStart());
+    chipSetup();
+    TimeServerClockStart();
 }
 
+void TimeServerShutdown() { TimeServerSubscribersShutdown(); }
+
+void TimeServerClientConnect(uint32_t) { ++thirdCallbackCount_f; }
+
 const svrRequiredInterfaceT requiredInterface_f = {
-    TimeServerStartup, nullptr, nullptr, nullptr, nullptr,
+    TimeServerStartup, TimeServerShutdown, TimeServerClientConnect, nullptr, nullptr,
 };
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The time service's component "TimeService" (kernel image, on the
-// framework thread "Time_Service"): the system time (UTC), the UTC offset
-// that gives local time, and the subscribers told of time sets, offset set
-// requests and local midnights. Midnights come from a framework timer armed
-// for the next local midnight, armed again after each day change, each time
-// set and each accepted offset change (local midnight moves with both).
+// framework thread "Time_Service"): the unit's local date and time, the
+// UTC offset (seconds added to local time to give UTC, 0 at start), and
+// the subscribers told of time sets, offset set requests and the start of
+// every new day.
 //
-// The clock is the host's real-time clock plus a correction that setting
-// the time stores; the correction and the UTC offset are kept in the board
-// directory, so they outlive a restart. The host clock is always set, so
-// the service never answers TIME_NOT_SET.
+// The time counts on a virtual clock of the system clock plus an offset;
+// it comes from the battery-backed clock chip (the OS clock
+// "VekRealTimeClock") at start-up, is compared with the chip at most once
+// an hour, and is written to the chip whenever it is set. A chip that has
+// no valid time starts the service at 1980-01-01 00:00:01 and every time
+// reading answers TIME_NOT_SET until the time is set.
 #pragma once
 
 #include "svr_api.h"

@@ -1,6 +1,6 @@
-// The subscribers of primitives 6, 7 and 8, each list in subscription
-// order, and the midnight timer that tells the primitive-8 subscribers of
-// every local day change.
+// The subscribers of primitives 6, 7 and 8, each set in subscription
+// order, and the notifications they are sent.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -11,16 +11,9 @@ static constexpr char utlSourceName_f[] = "time_server_notify";
 
 namespace {
 
-// When the clock cannot be read the timer looks again after a minute.
-constexpr uint64_t clockRetryMs_f = 60 * TIME_MS_PER_SECOND;
-
-// Index of a primitive's list.
+// Index of a primitive's set.
 constexpr uint16_t firstPrimitive_f = TIME_PRIM_TIME_CHANGE_NOTIFY;
 std::array<std::vector<svrHandleT>, 3> subscribers_f;
-
-svrHandleT midnightTimer_f = 0;
-// The local midnight the timer is armed for, in local milliseconds.
-int64_t midnightMs_f = 0;
 
 const svrMsgBlockV2T &messages() { return timeSvrApiPt_g->messages; }
 
@@ -28,7 +21,9 @@ template <uint16_t primitive>
 BOOL subscriberAdd(svrHandleT notificationHandle, svrHandleT request)
 {
     messages().MsgClose(request);
-    subscribers_f[primitive - firstPrimitive_f].push_back(notificationHandle);
+    std::vector<svrHandleT> &set = subscribers_f[primitive - firstPrimitive_f];
+    if (std::find(set.begin(), set.end(), notificationHandle) == set.end())
+        set.push_back(notificationHandle);
     return TRUE;
 }
 
@@ -60,49 +55,6 @@ BOOL recordAdd(svrHandleT message, const utlCalendarTimeT *record)
     return messages().MsgAddStructure(message, image, sizeof(image)) == SVR_STATUS_SUCCESS;
 }
 
-// The local clock in milliseconds; FALSE when it cannot be read.
-BOOL localClockRead(int64_t *milliseconds)
-{
-    if (!TimeServerClockRead(milliseconds))
-        return FALSE;
-    *milliseconds += static_cast<int64_t>(TimeServerUtcOffsetGet()) * TIME_MS_PER_SECOND;
-    return TRUE;
-}
-
-void timerArm(uint64_t milliseconds)
-{
-    const svrTimerBlockT &timers = timeSvrApiPt_g->timers;
-    timers.TimerStop(midnightTimer_f);
-    UTL_ASSERT_SVR(timers.TimerPeriodSet(midnightTimer_f, milliseconds));
-    UTL_ASSERT_SVR(timers.TimerStart(midnightTimer_f));
-}
-
-// Arms the timer for the first local midnight after `nowMs`.
-void midnightArm(int64_t nowMs)
-{
-    const int64_t day = nowMs >= 0 ? nowMs / TIME_MS_PER_DAY : (nowMs + 1) / TIME_MS_PER_DAY - 1;
-    midnightMs_f = (day + 1) * TIME_MS_PER_DAY;
-    timerArm(static_cast<uint64_t>(midnightMs_f - nowMs));
-}
-
-// The timer's expiry: a timer that ran out before the clock reached the
-// midnight (the two clocks drift) waits for the rest; at or after it the
-// subscribers are told and the next midnight is armed.
-void midnightExpired(svrHandleT timerHandle, uintptr_t argument)
-{
-    int64_t nowMs = 0;
-    if (!localClockRead(&nowMs)) {
-        timerArm(clockRetryMs_f);
-        return;
-    }
-    if (nowMs < midnightMs_f) {
-        timerArm(static_cast<uint64_t>(midnightMs_f - nowMs));
-        return;
-    }
-    subscribersNotify(TIME_PRIM_DAY_CHANGE_NOTIFY, [](svrHandleT) { return TRUE; });
-    midnightArm(nowMs);
-}
-
 }  // namespace
 
 BOOL TimeServerTimeChangeNotifyHandle(svrHandleT notificationHandle, svrHandleT request)
@@ -122,8 +74,8 @@ BOOL TimeServerDayChangeNotifyHandle(svrHandleT notificationHandle, svrHandleT r
 
 void TimeServerNotifyStop(svrHandleT notificationHandle)
 {
-    for (std::vector<svrHandleT> &list : subscribers_f)
-        std::erase(list, notificationHandle);
+    for (std::vector<svrHandleT> &set : subscribers_f)
+        std::erase(set, notificationHandle);
 }
 
 void TimeServerTimeChangeNotify(const utlCalendarTimeT *previousTime,
@@ -146,21 +98,14 @@ void TimeServerUtcOffsetNotify(int32_t previousOffset, int32_t newOffset)
     });
 }
 
-svrStatusT TimeServerMidnightTimerStart()
+void TimeServerDayChangeNotify()
 {
-    const svrStatusT status = timeSvrApiPt_g->timers.TimerCreate(clockRetryMs_f, FALSE,
-                                                                 midnightExpired, 0,
-                                                                 &midnightTimer_f);
-    if (status == SVR_STATUS_SUCCESS)
-        TimeServerMidnightTimerRestart();
-    return status;
+    subscribersNotify(TIME_PRIM_DAY_CHANGE_NOTIFY, [](svrHandleT) { return TRUE; });
 }
 
-void TimeServerMidnightTimerRestart()
+// The UTC-offset set is kept.
+void TimeServerSubscribersShutdown()
 {
-    int64_t nowMs = 0;
-    if (localClockRead(&nowMs))
-        midnightArm(nowMs);
-    else
-        timerArm(clockRetryMs_f);
+    subscribers_f[TIME_PRIM_TIME_CHANGE_NOTIFY - firstPrimitive_f].clear();
+    subscribers_f[TIME_PRIM_DAY_CHANGE_NOTIFY - firstPrimitive_f].clear();
 }

@@ -1,6 +1,7 @@
-// Primitives 1 to 5: reading and setting the system time, reading the
-// local time, and reading and setting the UTC offset. Every reply ends with
-// the time status.
+// Primitives 1 to 5: reading and setting the system time (local time),
+// reading UTC (the system time plus the UTC offset), and reading and
+// setting the UTC offset. Every reply ends with its status.
+#include "char_session.h"
 #include "time_server_int.h"
 #include "utl_calendar.h"
 
@@ -9,7 +10,6 @@ namespace {
 constexpr uint32_t yearMin_f = 1980;
 constexpr uint32_t yearMax_f = 2037;
 constexpr uint32_t hundredthsMax_f = 99;
-constexpr int64_t msPerHundredth_f = 10;
 
 // Check codes of UtlCalendarTimeCheck that name a fault of the time of day.
 constexpr uint32_t checkHour_f = 6;
@@ -18,22 +18,20 @@ constexpr uint32_t checkSecond_f = 8;
 
 const svrMsgBlockV2T &messages() { return timeSvrApiPt_g->messages; }
 
-// The clock shifted by offset seconds as a record (all zero on failure).
-timeStatusT clockRecordGet(int32_t offset, utlCalendarTimeT *record)
+// The system time shifted by offset seconds as a record, with the time's
+// status; a time without a date gives TIME_CONVERSION_FAILED.
+timeStatusT timeRecordGet(int32_t offset, utlCalendarTimeT *record)
 {
     *record = {};
-    int64_t milliseconds = 0;
-    if (!TimeServerClockRead(&milliseconds))
-        return TIME_CLOCK_ERROR;
-    const int64_t seconds = milliseconds / TIME_MS_PER_SECOND;
-    if (milliseconds < 0 || seconds > UTL_CALENDAR_SECONDS_MAX ||
-        UtlSecondsToCalendarTime(static_cast<uint32_t>(seconds), record, offset) != 0) {
+    uint32_t seconds = 0;
+    const timeStatusT status = TimeServerSystemTimeGet(&seconds);
+    const uint32_t code = UtlSecondsToCalendarTime(seconds, record, offset);
+    if (code != 0) {
         *record = {};
+        CharSessionPrintfDefault(TIME_TEXT_CONVERSION_ERROR, code);
         return TIME_CONVERSION_FAILED;
     }
-    record->hundredths =
-        static_cast<uint8_t>(milliseconds % TIME_MS_PER_SECOND / msPerHundredth_f);
-    return TIME_SUCCESS;
+    return status;
 }
 
 // Replies a record and the status.
@@ -41,7 +39,7 @@ void recordReply(svrHandleT transaction, svrHandleT request, int32_t offset)
 {
     messages().MsgClose(request);
     utlCalendarTimeT record{};
-    const timeStatusT status = clockRecordGet(offset, &record);
+    const timeStatusT status = timeRecordGet(offset, &record);
     uint8_t image[TIME_RECORD_SIZE];
     TimeRecordEncode(&record, image);
     const svrHandleT reply = TimeServerMessageCreate();
@@ -84,8 +82,8 @@ void TimeServerLocalTimeGetHandle(svrHandleT transaction, svrHandleT request)
     recordReply(transaction, request, TimeServerUtcOffsetGet());
 }
 
-// A request without its record is refused as an invalid date. A state that
-// cannot be kept refuses the set with TIME_CLOCK_ERROR and changes nothing.
+// A request without its record is refused as an invalid date. The time
+// is kept in whole seconds.
 void TimeServerSystemTimeSetHandle(svrHandleT transaction, svrHandleT request)
 {
     uint8_t image[TIME_RECORD_SIZE] = {};
@@ -93,22 +91,11 @@ void TimeServerSystemTimeSetHandle(svrHandleT transaction, svrHandleT request)
     messages().MsgClose(request);
     utlCalendarTimeT newTime{};
     TimeRecordDecode(image, &newTime);
-    timeStatusT status = removed == SVR_STATUS_SUCCESS ? recordCheck(&newTime) : TIME_INVALID_DATE;
-    utlCalendarTimeT previousTime{};
-    if (status == TIME_SUCCESS) {
-        clockRecordGet(0, &previousTime);
-        const int64_t milliseconds =
-            static_cast<int64_t>(UtlCalendarTimeToSeconds(&newTime, 0)) * TIME_MS_PER_SECOND +
-            newTime.hundredths * msPerHundredth_f;
-        if (!TimeServerClockSet(milliseconds))
-            status = TIME_CLOCK_ERROR;
-    }
+    const timeStatusT status =
+        removed == SVR_STATUS_SUCCESS ? recordCheck(&newTime) : TIME_INVALID_DATE;
     statusReply(transaction, status);
-    if (status != TIME_SUCCESS)
-        return;
-    newTime.dayOfWeek = UtlDateDayOfWeek(newTime.year, newTime.month, newTime.day);
-    TimeServerTimeChangeNotify(&previousTime, &newTime);
-    TimeServerMidnightTimerRestart();
+    if (status == TIME_SUCCESS)
+        TimeServerSystemTimeSet(UtlCalendarTimeToSeconds(&newTime, 0));
 }
 
 void TimeServerUtcOffsetGetHandle(svrHandleT transaction, svrHandleT request)
@@ -122,7 +109,7 @@ void TimeServerUtcOffsetGetHandle(svrHandleT transaction, svrHandleT request)
 
 // Every request, also a refused one, is followed by the previous and the
 // current offset to the subscribers. A request without its offset is
-// refused as out of range; a state that cannot be kept with TIME_CLOCK_ERROR.
+// refused as out of range.
 void TimeServerUtcOffsetSetHandle(svrHandleT transaction, svrHandleT request)
 {
     valueT value = 0;
@@ -134,10 +121,8 @@ void TimeServerUtcOffsetSetHandle(svrHandleT transaction, svrHandleT request)
     if (removed != SVR_STATUS_SUCCESS || offset < TIME_UTC_OFFSET_MIN ||
         offset > TIME_UTC_OFFSET_MAX)
         status = TIME_OUT_OF_RANGE;
-    else if (!TimeServerUtcOffsetSet(offset))
-        status = TIME_CLOCK_ERROR;
+    else
+        TimeServerUtcOffsetSet(offset);
     statusReply(transaction, status);
     TimeServerUtcOffsetNotify(previousOffset, TimeServerUtcOffsetGet());
-    if (status == TIME_SUCCESS)
-        TimeServerMidnightTimerRestart();
 }

@@ -25,6 +25,7 @@
 #include <span>
 
 #include "board_description.h"
+#include "board_model_pci.h"
 #include "uds_server_int.h"
 #include "uds_template_int.h"
 #include "utl_wire.h"
@@ -78,7 +79,7 @@ constexpr uint8_t rtcData_f = 0x04;
 
 constexpr uint32_t pciControllerSize_f = 136;
 constexpr uint32_t pciHostBridge_f = 0;
-constexpr uint32_t pciRegisterBase_f[] = {ccsrBase_f + 0x8000, ccsrBase_f + 0x9000};
+constexpr uint32_t pciRegisterBase_f[] = {BoardPciBase(0), BoardPciBase(1)};
 constexpr uint32_t pciOutboundAddress_f[] = {0x80000000, 0xA0000000};
 constexpr uint32_t pciInboundAddress_f = 0x00000000;
 // Window size codes: 512 MB out, 256 MB in.
@@ -89,9 +90,6 @@ constexpr const char *pciControllers_f[] = {"PCICTL_LIDX_PCI1_PKT_PROCS",
 
 // The packet processors, both on the first controller.
 constexpr uint32_t pciDeviceSize_f = 172;
-constexpr uint32_t packetProcessorVendor_f = 0x1D7A;
-constexpr uint32_t packetProcessorDevice_f = 0x0540;
-constexpr uint32_t packetProcessorDeviceNumbers_f[] = {1, 2};
 
 void configWrite(udsTemplateRecordT *record, uint32_t offset, std::span<const uint32_t> words)
 {
@@ -198,14 +196,15 @@ udsClassGroupT pciControllersBuild()
 udsClassGroupT pciDevicesBuild()
 {
     udsClassGroupT group{UDS_TEMPLATE_CLASS_PCI_DEVICE, {}};
-    for (uint32_t at = 0; at < std::size(packetProcessorDeviceNumbers_f); ++at) {
+    for (uint32_t at = 0; at < BOARD_PCI_PACKET_PROCESSORS; ++at) {
         udsTemplateRecordT record =
             UdsTemplateRecordStart(pciDeviceSize_f, UDS_TEMPLATE_CLASS_PCI_DEVICE, at,
                                    "PCIDEV_LIDX_PKT_PROC_" + std::to_string(at + 1));
         UdsTemplateReferencePut(&record, 88, UDS_TEMPLATE_CLASS_PCI_CONTROLLER, 0);
         configWrite(&record, 148,
-                    std::array{packetProcessorDevice_f, packetProcessorVendor_f, 0u, 0u,
-                               packetProcessorDeviceNumbers_f[at]});
+                    std::array{BOARD_PCI_PACKET_PROCESSOR_DEVICE,
+                               BOARD_PCI_PACKET_PROCESSOR_VENDOR, 0u, 0u,
+                               BOARD_PCI_PACKET_PROCESSOR_NUMBERS[at]});
         group.records.push_back(std::move(record));
     }
     return group;

@@ -43,11 +43,15 @@ void Usage()
                  "            uart0|uart1 break, uart0|uart1 dcd|cts|dsr on|off,\n"
                  "            uart0|uart1 ri, uart0|uart1 lines, uart0|uart1 peer-speed N,\n"
                  "            module insert BAY TYPE SERIAL [REVISION], module pull BAY,\n"
-                 "            bay psu1|psu2 insert type=N [serial=S] | remove,\n"
+                 "            bay psu1|psu2 insert type=N [serial=S] [fans=ok|bad] [temp=ok|bad]\n"
+                 "              [volt=ok|bad] | remove,\n"
+                 "            bay psu1|psu2 set [fans=ok|bad] [temp=ok|bad] [volt=ok|bad],\n"
                  "            bay vub-left|vub-right insert type=N [serial=S] [ready-after=Nms]\n"
                  "              | remove,\n"
                  "            pprom main|psu1|psu2 ..., i2c nack dev=NAME count=N,\n"
-                 "            i2c busy on|off, pld read ADDR, trace resets\n"
+                 "            i2c busy on|off, pld read ADDR, trace resets,\n"
+                 "            sensor set NAME VALUE, sensor show, fan set NAME RPM,\n"
+                 "            rtc battery fail|ok, pci error MASK\n"
                  "  DIR defaults to %s\n",
                  BOARD_VARIABLE);
 }

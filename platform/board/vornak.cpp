@@ -162,13 +162,32 @@ struct vornakLauncherT {
     bool packageChecked = false;  // once per run of the launcher
 };
 
-bool StateSave(const vornakLauncherT &launcher)
+bool StateSave(const std::string &directory, const vornakStateT &state)
 {
     std::string error;
-    if (VornakStateSave(launcher.boardDirectory, launcher.state, &error))
+    if (VornakStateSave(directory, state, &error))
         return true;
     std::fprintf(stderr, "vornak: %s\n", error.c_str());
     return false;
+}
+
+bool StateSave(const vornakLauncherT &launcher)
+{
+    return StateSave(launcher.boardDirectory, launcher.state);
+}
+
+// What the hardware commands changed on the board-state page, into the state
+// file; false when it could not be saved. The launcher's state takes the
+// change only once it is in the file, so the next command tries again.
+bool HardwareStateSave(vornakLauncherT *launcher)
+{
+    vornakStateT taken = launcher->state;
+    if (!VornakStateHardwareTake(*launcher->unit.page, &taken))
+        return true;
+    if (!StateSave(launcher->boardDirectory, taken))
+        return false;
+    launcher->state = taken;
+    return true;
 }
 
 // A new board's flash from the board generator; in package mode, once per
@@ -473,7 +492,8 @@ serveT CommandModule(vornakLauncherT *launcher, const vornakCommandT &command,
     return serveT::Continue;
 }
 
-// The board hardware's commands, by their word.
+// The board hardware's commands, by their word. What they set that outlives
+// the launcher goes to the state file at once.
 serveT CommandHardware(vornakLauncherT *launcher, const vornakCommandT &command,
                        std::string *reply)
 {
@@ -485,11 +505,15 @@ serveT CommandHardware(vornakLauncherT *launcher, const vornakCommandT &command,
     static constexpr hardwareCommandT commands[] = {
         {"bay", VornakControlBayServe},   {"pprom", VornakControlPpromServe},
         {"i2c", VornakControlI2cServe},   {"pld", VornakControlPldServe},
-        {"trace", VornakControlTraceServe},
+        {"trace", VornakControlTraceServe}, {"sensor", VornakControlSensorServe},
+        {"fan", VornakControlFanServe},     {"rtc", VornakControlRtcServe},
+        {"pci", VornakControlPciServe},
     };
     for (const hardwareCommandT &entry : commands) {
         if (command.word == entry.word) {
             *reply = entry.serve(launcher->boardDirectory, launcher->unit.page, command.argument);
+            if (!HardwareStateSave(launcher))
+                *reply = VornakControlError("set, but the state cannot be saved");
             return serveT::Continue;
         }
     }
@@ -682,6 +706,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vornak: %s\n", reason.c_str());
         return EXIT_FAILURE;
     }
+    // The hardware the user set before goes into the new page; a supply
+    // whose memory is gone stays out, and the state follows the page.
+    VornakStateHardwareRestore(launcher.boardDirectory, launcher.state, page);
+    VornakStateHardwareTake(*page, &launcher.state);
     const int control = VornakControlListen(launcher.boardDirectory, &reason);
     if (control < 0) {
         std::fprintf(stderr, "vornak: %s\n", reason.c_str());

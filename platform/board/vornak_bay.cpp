@@ -49,6 +49,16 @@ void FileRemove(const std::string &directory, const char *name)
     std::filesystem::remove(BoardPpromPath(directory, name), ignored);
 }
 
+// A supply goes in with its power good; lines that differ follow at once.
+bool PsuInsert(boardPageT *page, uint32_t bay, uint32_t lines)
+{
+    if (!BoardPagePsuInsert(page, bay))
+        return false;
+    if (page->psu[bay].lines.load() == (lines | BOARD_PAGE_PSU_PRESENT))
+        return true;
+    return BoardPagePsuLinesSet(page, bay, lines);
+}
+
 }  // namespace
 
 bool VornakBayModulePlug(const std::string &directory, boardPageT *page,
@@ -79,7 +89,8 @@ void VornakBayModulePull(const std::string &directory, boardPageT *page, uint32_
 }
 
 bool VornakBayPsuPlug(const std::string &directory, boardPageT *page, uint32_t bay,
-                      uint32_t typeCode, const std::string &serial, std::string *error)
+                      uint32_t typeCode, const std::string &serial, uint32_t lines,
+                      std::string *error)
 {
     if (bay >= BOARD_PAGE_PSU_BAYS) {
         *error = "no such bay";
@@ -89,7 +100,17 @@ bool VornakBayPsuPlug(const std::string &directory, boardPageT *page, uint32_t b
     if (!PpromPathMake(directory, PSU_PPROMS[bay], &path, error) ||
         !BoardPpromOneWireFileWrite(path, typeCode, serial, error))
         return false;
-    return BoardPagePsuInsert(page, bay);
+    return PsuInsert(page, bay, lines);
+}
+
+bool VornakBayPsuRestore(const std::string &directory, boardPageT *page, uint32_t bay,
+                         uint32_t lines)
+{
+    std::error_code status;
+    if (bay >= BOARD_PAGE_PSU_BAYS ||
+        !std::filesystem::is_regular_file(BoardPpromPath(directory, PSU_PPROMS[bay]), status))
+        return false;
+    return PsuInsert(page, bay, lines);
 }
 
 void VornakBayPsuPull(const std::string &directory, boardPageT *page, uint32_t bay)

@@ -30,8 +30,14 @@ void VornakBayModulePull(const std::string &directory, boardPageT *page, uint32_
 
 // Writes the supply's 1-Wire PPROM (pprom/psu-left.bin or psu-right.bin)
 // for its board type and serial number (decimal digits) and puts it into
-// bay (0 left, 1 right) with its power good. False with the reason, and the
-// bay as it was, when the file cannot be written.
+// bay (0 left, 1 right) with its status lines (BOARD_PAGE_PSU_* bits). False
+// with the reason, and the bay as it was, when the file cannot be written.
 bool VornakBayPsuPlug(const std::string &directory, boardPageT *page, uint32_t bay,
-                      uint32_t typeCode, const std::string &serial, std::string *error);
+                      uint32_t typeCode, const std::string &serial, uint32_t lines,
+                      std::string *error);
 void VornakBayPsuPull(const std::string &directory, boardPageT *page, uint32_t bay);
+// Puts back into bay the supply a launcher before this one held there, with
+// its lines, when its PPROM file is still in the directory (a supply is its
+// memory); false, and the bay left empty, when the file is gone.
+bool VornakBayPsuRestore(const std::string &directory, boardPageT *page, uint32_t bay,
+                         uint32_t lines);

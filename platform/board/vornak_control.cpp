@@ -62,6 +62,10 @@ constexpr commandNameT commandNames_f[] = {
     {"i2c", vornakCommandKindT::Hardware},
     {"pld", vornakCommandKindT::Hardware},
     {"trace", vornakCommandKindT::Hardware},
+    {"sensor", vornakCommandKindT::Hardware},
+    {"fan", vornakCommandKindT::Hardware},
+    {"rtc", vornakCommandKindT::Hardware},
+    {"pci", vornakCommandKindT::Hardware},
 };
 
 bool AddressMake(const std::string &directory, sockaddr_un *address, std::string *error)

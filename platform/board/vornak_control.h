@@ -38,7 +38,8 @@ enum class vornakCommandKindT {
     SerialPeerSpeed,   // uart0|uart1 peer-speed N
     ModuleInsert,      // module insert BAY TYPE SERIAL [REVISION]
     ModulePull,        // module pull BAY
-    Hardware,          // bay|pprom|i2c|pld|trace ...: board hardware (below)
+    Hardware,          // bay|pprom|i2c|pld|trace|sensor|fan|rtc|pci ...: board hardware
+                       // (below)
 };
 
 struct vornakCommandT {
@@ -113,12 +114,16 @@ std::string VornakControlModuleServe(const std::string &directory, boardPageT *p
 // The board hardware's commands, each served on the board-state page (and
 // the board directory's files) from its argument, what follows the word;
 // each answers its reply line, an error when the argument is not its own:
-//   bay psu1|psu2 insert type=N [serial=S] | remove
+//   bay psu1|psu2 insert type=N [serial=S] [fans=ok|bad] [temp=ok|bad] [volt=ok|bad]
+//   bay psu1|psu2 set [fans=ok|bad] [temp=ok|bad] [volt=ok|bad] | remove
 //   bay vub-left|vub-right insert type=N [serial=S] [ready-after=Nms] | remove
 //   pprom ...                     the identity memories' faults
 //   i2c nack dev=NAME count=N | i2c busy on|off
 //   pld read ADDR
 //   trace resets
+//   sensor set NAME VALUE | sensor show | fan set NAME RPM
+//   rtc battery fail|ok
+//   pci error MASK
 std::string VornakControlBayServe(const std::string &directory, boardPageT *page,
                                   const std::string &argument);
 std::string VornakControlPpromServe(const std::string &directory, boardPageT *page,
@@ -129,6 +134,14 @@ std::string VornakControlPldServe(const std::string &directory, boardPageT *page
                                   const std::string &argument);
 std::string VornakControlTraceServe(const std::string &directory, boardPageT *page,
                                     const std::string &argument);
+std::string VornakControlSensorServe(const std::string &directory, boardPageT *page,
+                                     const std::string &argument);
+std::string VornakControlFanServe(const std::string &directory, boardPageT *page,
+                                  const std::string &argument);
+std::string VornakControlRtcServe(const std::string &directory, boardPageT *page,
+                                  const std::string &argument);
+std::string VornakControlPciServe(const std::string &directory, boardPageT *page,
+                                  const std::string &argument);
 
 // The replies: {"error":text}, {"ok":command}, and the unit's status
 // (with the flash faults, the card slot and the module bays' modules the

@@ -1,8 +1,12 @@
 // The bays' command of the control socket: a user puts a power supply or an
-// expansion module into a bay, with its identity memory, or takes it out:
-//   bay psu1|psu2 insert type=N [serial=S] | remove
-//   bay vub-left|vub-right insert type=N [serial=S] [ready-after=Nms] | remove
-// The board stays in its bay across resets.
+// expansion module into a bay, with its identity memory, or takes it out,
+// and sets a supply's status lines:
+//   bay psu1|psu2 insert type=N [serial=S] [fans=ok|bad] [temp=ok|bad] [volt=ok|bad]
+//   bay psu1|psu2 set [fans=ok|bad] [temp=ok|bad] [volt=ok|bad]
+//   bay vub-left|vub-right insert type=N [serial=S] [ready-after=Nms]
+//   bay BAY remove
+// The board stays in its bay across resets. A supply's lines not named are
+// good at insertion and stay as they are with set.
 #include <map>
 #include <string>
 #include <vector>
@@ -14,9 +18,13 @@
 
 namespace {
 
-constexpr char ERROR_BAY[] = "bay takes: psu1|psu2 insert type=N [serial=S], "
+constexpr char ERROR_BAY[] = "bay takes: psu1|psu2 insert type=N [serial=S] [fans=ok|bad] "
+                             "[temp=ok|bad] [volt=ok|bad], "
+                             "psu1|psu2 set [fans=ok|bad] [temp=ok|bad] [volt=ok|bad], "
                              "vub-left|vub-right insert type=N [serial=S] [ready-after=Nms], "
                              "BAY remove";
+constexpr char ERROR_LINE[] = "fans, temp and volt take ok or bad";
+constexpr char ERROR_SET[] = "set takes one or more of fans=ok|bad, temp=ok|bad, volt=ok|bad";
 constexpr char ERROR_TYPE[] = "type must be a board type code from 1 to 65535";
 constexpr char ERROR_PSU_SERIAL[] = "serial of a supply must be 1 to 14 decimal digits";
 constexpr char ERROR_MODULE_SERIAL[] =
@@ -24,6 +32,9 @@ constexpr char ERROR_MODULE_SERIAL[] =
 constexpr char ERROR_READY_AFTER[] = "ready-after must be 0ms to 3600000ms";
 constexpr char INSERT_WORD[] = "insert";
 constexpr char REMOVE_WORD[] = "remove";
+constexpr char SET_WORD[] = "set";
+constexpr char LINE_OK[] = "ok";
+constexpr char LINE_BAD[] = "bad";
 constexpr char TYPE_KEY[] = "type";
 constexpr char SERIAL_KEY[] = "serial";
 constexpr char READY_AFTER_KEY[] = "ready-after";
@@ -33,6 +44,20 @@ constexpr uint32_t READY_AFTER_MAX_MS = 3600000;
 constexpr size_t PSU_SERIAL_DIGITS_MAX = 14;
 
 enum class bayKindT { Psu, Module };
+
+// A supply's status lines the user names: the line, and whether "bad"
+// drives it (the power-good line is active while good).
+struct psuLineNameT {
+    const char *key;
+    uint32_t line;
+    bool activeWhenBad;
+};
+
+constexpr psuLineNameT psuLineNames_f[] = {
+    {"fans", BOARD_PAGE_PSU_FAN_FAIL, true},
+    {"temp", BOARD_PAGE_PSU_OVER_TEMP, true},
+    {"volt", BOARD_PAGE_PSU_POWER_GOOD, false},
+};
 
 struct bayNameT {
     const char *name;
@@ -54,8 +79,17 @@ bool PsuSerialValid(const std::string &serial)
            serial.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// "key=value" words, each key once and one the bay takes; false otherwise.
-bool OptionsParse(const std::vector<std::string> &words, const bayNameT &bay,
+bool PsuLineKey(const std::string &key)
+{
+    for (const psuLineNameT &entry : psuLineNames_f)
+        if (key == entry.key)
+            return true;
+    return false;
+}
+
+// "key=value" words, each key once and one the bay and the action take;
+// false otherwise.
+bool OptionsParse(const std::vector<std::string> &words, const bayNameT &bay, bool set,
                   std::map<std::string, std::string> *options)
 {
     for (size_t index = 2; index < words.size(); ++index) {
@@ -63,10 +97,30 @@ bool OptionsParse(const std::vector<std::string> &words, const bayNameT &bay,
         if (equals == std::string::npos)
             return false;
         const std::string key = words[index].substr(0, equals);
-        const bool known = key == TYPE_KEY || key == SERIAL_KEY ||
-                           (key == READY_AFTER_KEY && bay.kind == bayKindT::Module);
+        const bool line = bay.kind == bayKindT::Psu && PsuLineKey(key);
+        const bool known = set ? line
+                               : key == TYPE_KEY || key == SERIAL_KEY || line ||
+                                     (key == READY_AFTER_KEY && bay.kind == bayKindT::Module);
         if (!known || !options->emplace(key, words[index].substr(equals + 1)).second)
             return false;
+    }
+    return true;
+}
+
+// A supply's lines: those the options name from their values, the others as
+// in lines. False for a value other than ok or bad.
+bool PsuLinesApply(const std::map<std::string, std::string> &options, uint32_t *lines)
+{
+    for (const psuLineNameT &entry : psuLineNames_f) {
+        const auto given = options.find(entry.key);
+        if (given == options.end())
+            continue;
+        if (given->second != LINE_OK && given->second != LINE_BAD)
+            return false;
+        if ((given->second == LINE_BAD) == entry.activeWhenBad)
+            *lines |= entry.line;
+        else
+            *lines &= ~entry.line;
     }
     return true;
 }
@@ -99,9 +153,12 @@ std::string Insert(const std::string &directory, boardPageT *page, const bayName
     const std::string serial = given != options.end() ? given->second : bay.defaultSerial;
     std::string error;
     if (bay.kind == bayKindT::Psu) {
+        uint32_t lines = BOARD_PAGE_PSU_PRESENT | BOARD_PAGE_PSU_POWER_GOOD;
+        if (!PsuLinesApply(options, &lines))
+            return VornakControlError(ERROR_LINE);
         if (!PsuSerialValid(serial))
             return VornakControlError(ERROR_PSU_SERIAL);
-        if (!VornakBayPsuPlug(directory, page, bay.bay, typeCode, serial, &error))
+        if (!VornakBayPsuPlug(directory, page, bay.bay, typeCode, serial, lines, &error))
             return VornakControlError(error.c_str());
         return VornakControlDone("bay insert");
     }
@@ -119,6 +176,20 @@ std::string Insert(const std::string &directory, boardPageT *page, const bayName
     return VornakControlDone("bay insert");
 }
 
+// "set ...": the supply's lines named change, the others stay.
+std::string PsuSet(boardPageT *page, const bayNameT &bay,
+                   const std::map<std::string, std::string> &options)
+{
+    if (options.empty())
+        return VornakControlError(ERROR_SET);
+    uint32_t lines = page->psu[bay.bay].lines.load();
+    if (!PsuLinesApply(options, &lines))
+        return VornakControlError(ERROR_LINE);
+    if (!BoardPagePsuLinesSet(page, bay.bay, lines))
+        return VornakControlError((std::string(bay.name) + " is empty").c_str());
+    return VornakControlDone("bay set");
+}
+
 }  // namespace
 
 std::string VornakControlBayServe(const std::string &directory, boardPageT *page,
@@ -132,8 +203,12 @@ std::string VornakControlBayServe(const std::string &directory, boardPageT *page
     std::map<std::string, std::string> options;
     const bool insert = words.size() >= 2 && words[1] == INSERT_WORD;
     const bool remove = words.size() == 2 && words[1] == REMOVE_WORD;
-    if (bay == nullptr || !(insert || remove) || !OptionsParse(words, *bay, &options))
+    const bool set = words.size() >= 2 && words[1] == SET_WORD && bay != nullptr &&
+                     bay->kind == bayKindT::Psu;
+    if (bay == nullptr || !(insert || remove || set) || !OptionsParse(words, *bay, set, &options))
         return VornakControlError(ERROR_BAY);
+    if (set)
+        return PsuSet(page, *bay, options);
     if (bay->kind == bayKindT::Module) {
         vornakBoardT board;
         std::string error;

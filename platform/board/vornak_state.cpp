@@ -1,14 +1,17 @@
 // "state.json": one flat JSON object of whole numbers, written by the
 // launcher only. The reader takes exactly that shape: whitespace, string
-// keys and unsigned decimal numbers; unknown keys are refused, so a file
-// that is not the launcher's stops the launcher with the reason rather than
-// being half-read or overwritten.
+// keys and decimal numbers (signed only where the key's value may be
+// negative); unknown keys are refused, so a file that is not the
+// launcher's stops the launcher with the reason rather than being
+// half-read or overwritten.
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "board_model_sensors.h"
+#include "vornak_bay.h"
 #include "vornak_board.h"
 #include "vornak_state.h"
 
@@ -23,6 +26,11 @@ constexpr char STATE_BOOT_KEY[] = "boot_key";
 constexpr char STATE_REASON[] = "reason";
 constexpr char STATE_BOOT_SELECT[] = "boot_select";
 constexpr uint32_t STATE_BOOT_SELECT_MAX = 3;
+constexpr char STATE_SENSOR_PREFIX[] = "sensor.";
+constexpr const char *STATE_PSU_LINES[BOARD_PAGE_PSU_BAYS] = {"psu1_lines", "psu2_lines"};
+constexpr char STATE_RTC_BATTERY_FAILED[] = "rtc_battery_failed";
+constexpr uint32_t STATE_PSU_LINES_ALL = BOARD_PAGE_PSU_PRESENT | BOARD_PAGE_PSU_FAN_FAIL |
+                                         BOARD_PAGE_PSU_OVER_TEMP | BOARD_PAGE_PSU_POWER_GOOD;
 
 struct stateReaderT {
     std::string_view text;
@@ -45,38 +53,80 @@ bool CharTake(stateReaderT *reader, char wanted)
     return true;
 }
 
-// A key of plain letters and underscores, bounded in length.
+// A key of lower-case letters, digits, underscores and dots, bounded in
+// length.
 bool KeyTake(stateReaderT *reader, std::string *key)
 {
     if (!CharTake(reader, '"'))
         return false;
     while (reader->at < reader->text.size() && reader->text[reader->at] != '"') {
         const char c = reader->text[reader->at++];
-        if ((!std::islower(static_cast<unsigned char>(c)) && c != '_') ||
-            key->size() >= STATE_KEY_MAX)
+        const bool allowed = std::islower(static_cast<unsigned char>(c)) ||
+                             std::isdigit(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+        if (!allowed || key->size() >= STATE_KEY_MAX)
             return false;
         key->push_back(c);
     }
     return CharTake(reader, '"');
 }
 
-bool NumberTake(stateReaderT *reader, uint32_t *number)
+// A decimal number, "-" before it for a negative one; within 32 bits either
+// way, which member it fits is the key's to say.
+bool NumberTake(stateReaderT *reader, int64_t *number)
 {
     SpaceSkip(reader);
-    uint64_t value = 0;
+    const bool negative = reader->at < reader->text.size() && reader->text[reader->at] == '-';
+    if (negative)
+        ++reader->at;
+    int64_t value = 0;
     const size_t start = reader->at;
     while (reader->at < reader->text.size() &&
            std::isdigit(static_cast<unsigned char>(reader->text[reader->at]))) {
-        value = value * 10 + static_cast<uint64_t>(reader->text[reader->at++] - '0');
+        value = value * 10 + (reader->text[reader->at++] - '0');
         if (value > UINT32_MAX)
             return false;
     }
-    *number = static_cast<uint32_t>(value);
+    *number = negative ? -value : value;
     return reader->at > start;
 }
 
-bool MemberStore(const std::string &key, uint32_t number, vornakStateT *state)
+// "sensor.NAME": a sensor of the board's table with a value its kind takes
+// (the range `sensor set` and `fan set` keep to).
+bool SensorStore(const std::string &key, int64_t number, vornakHardwareStateT *hardware)
 {
+    const int32_t index = BoardSensorFind(key.c_str() + std::strlen(STATE_SENSOR_PREFIX));
+    if (index < 0 || !BoardSensorMilliValid(static_cast<uint32_t>(index), number))
+        return false;
+    hardware->sensors[index] = static_cast<int32_t>(number);
+    hardware->sensorsSet |= 1u << index;
+    return true;
+}
+
+bool HardwareStore(const std::string &key, uint32_t number, vornakHardwareStateT *hardware)
+{
+    for (uint32_t bay = 0; bay < BOARD_PAGE_PSU_BAYS; ++bay) {
+        if (key != STATE_PSU_LINES[bay])
+            continue;
+        if ((number & ~STATE_PSU_LINES_ALL) != 0 ||
+            (number != 0 && (number & BOARD_PAGE_PSU_PRESENT) == 0))
+            return false;
+        hardware->psuLines[bay] = number;
+        return true;
+    }
+    if (key == STATE_RTC_BATTERY_FAILED && number <= 1) {
+        hardware->rtcBatteryFailed = number;
+        return true;
+    }
+    return false;
+}
+
+bool MemberStore(const std::string &key, int64_t signedNumber, vornakStateT *state)
+{
+    if (key.rfind(STATE_SENSOR_PREFIX, 0) == 0)
+        return SensorStore(key, signedNumber, &state->hardware);
+    if (signedNumber < 0)
+        return false;
+    const auto number = static_cast<uint32_t>(signedNumber);
     if (key == STATE_RESETS)
         state->resets = number;
     else if (key == STATE_BOOT_KEY && number <= UINT8_MAX)
@@ -86,7 +136,7 @@ bool MemberStore(const std::string &key, uint32_t number, vornakStateT *state)
     else if (key == STATE_BOOT_SELECT && number <= STATE_BOOT_SELECT_MAX)
         state->bootSelect = static_cast<uint8_t>(number);
     else
-        return false;
+        return HardwareStore(key, number, &state->hardware);
     return true;
 }
 
@@ -101,7 +151,7 @@ bool StateParse(std::string_view text, vornakStateT *state)
     }
     for (;;) {
         std::string key;
-        uint32_t number = 0;
+        int64_t number = 0;
         if (!KeyTake(&reader, &key) || !CharTake(&reader, ':') ||
             !NumberTake(&reader, &number) || !MemberStore(key, number, state))
             return false;
@@ -117,6 +167,26 @@ bool StateParse(std::string_view text, vornakStateT *state)
 std::string StatePath(const std::string &directory)
 {
     return directory + "/" + STATE_FILE_NAME;
+}
+
+// The hardware's members that differ from the defaults, each as
+// ", \"key\": value".
+std::string HardwareMembers(const vornakHardwareStateT &hardware)
+{
+    std::string members;
+    for (uint32_t index = 0; index < BOARD_SENSORS.size(); ++index) {
+        if ((hardware.sensorsSet & (1u << index)) != 0)
+            members += ", \"" + std::string(STATE_SENSOR_PREFIX) + BOARD_SENSORS[index].name +
+                       "\": " + std::to_string(hardware.sensors[index]);
+    }
+    for (uint32_t bay = 0; bay < BOARD_PAGE_PSU_BAYS; ++bay) {
+        if (hardware.psuLines[bay] != 0)
+            members += ", \"" + std::string(STATE_PSU_LINES[bay]) +
+                       "\": " + std::to_string(hardware.psuLines[bay]);
+    }
+    if (hardware.rtcBatteryFailed != 0)
+        members += ", \"" + std::string(STATE_RTC_BATTERY_FAILED) + "\": 1";
+    return members;
 }
 
 }  // namespace
@@ -156,9 +226,49 @@ bool VornakStateSave(const std::string &directory, const vornakStateT &state,
     if (state.bootSelect != 0)
         std::snprintf(selection, sizeof selection, ", \"%s\": %u", STATE_BOOT_SELECT,
                       static_cast<unsigned>(state.bootSelect));
-    const int length = std::snprintf(text, sizeof text, "{\"%s\": %u, \"%s\": %u, \"%s\": %u%s}\n",
+    const int length = std::snprintf(text, sizeof text, "{\"%s\": %u, \"%s\": %u, \"%s\": %u%s%s}\n",
                                      STATE_RESETS, state.resets, STATE_BOOT_KEY,
                                      static_cast<unsigned>(state.bootKey), STATE_REASON,
-                                     state.reason, selection);
+                                     state.reason, selection,
+                                     HardwareMembers(state.hardware).c_str());
+    if (length < 0 || static_cast<size_t>(length) >= sizeof text) {
+        *error = StatePath(directory) + ": state too long";
+        return false;
+    }
     return VornakFileReplace(StatePath(directory), text, static_cast<size_t>(length), error);
+}
+
+bool VornakStateHardwareTake(const boardPageT &page, vornakStateT *state)
+{
+    vornakHardwareStateT hardware;
+    hardware.sensorsSet = page.sensorsSet.load();
+    for (uint32_t index = 0; index < BOARD_PAGE_SENSORS; ++index) {
+        if ((hardware.sensorsSet & (1u << index)) != 0)
+            hardware.sensors[index] = page.sensors[index].load();
+    }
+    for (uint32_t bay = 0; bay < BOARD_PAGE_PSU_BAYS; ++bay) {
+        if (page.psu[bay].present.load() != 0)
+            hardware.psuLines[bay] = page.psu[bay].lines.load() | BOARD_PAGE_PSU_PRESENT;
+    }
+    hardware.rtcBatteryFailed = page.rtcBatteryFailed.load() != 0 ? 1 : 0;
+    if (hardware == state->hardware)
+        return false;
+    state->hardware = hardware;
+    return true;
+}
+
+void VornakStateHardwareRestore(const std::string &directory, const vornakStateT &state,
+                                boardPageT *page)
+{
+    const vornakHardwareStateT &hardware = state.hardware;
+    for (uint32_t index = 0; index < BOARD_SENSORS.size(); ++index) {
+        if ((hardware.sensorsSet & (1u << index)) != 0)
+            BoardSensorMilliSet(page, index, hardware.sensors[index]);
+    }
+    for (uint32_t bay = 0; bay < BOARD_PAGE_PSU_BAYS; ++bay) {
+        if (hardware.psuLines[bay] != 0)
+            VornakBayPsuRestore(directory, page, bay, hardware.psuLines[bay]);
+    }
+    page->rtcBatteryFailed.store(hardware.rtcBatteryFailed);
+    BoardPageHardwareChanged(page);
 }

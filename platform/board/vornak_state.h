@@ -5,6 +5,26 @@
 #include <cstdint>
 #include <string>
 
+#include "board_page.h"
+
+// The board's hardware as the user set it through the control socket, kept
+// so that a launcher started later puts it back into its new board-state
+// page. Each family is written only while it differs from the board's
+// default, so a file without it reads as the defaults.
+struct vornakHardwareStateT {
+    // "sensor.NAME": the sensors set (bits of sensorsSet, indexes of
+    // BOARD_SENSORS) with their values in thousandths, signed.
+    int32_t sensors[BOARD_PAGE_SENSORS] = {};
+    uint32_t sensorsSet = 0;
+    // "psu1_lines", "psu2_lines": a supply's status lines (BOARD_PAGE_PSU_*
+    // bits, present included); 0 for an empty bay.
+    uint32_t psuLines[BOARD_PAGE_PSU_BAYS] = {};
+    // "rtc_battery_failed": 1 while the clock chip's battery has failed.
+    uint32_t rtcBatteryFailed = 0;
+
+    bool operator==(const vornakHardwareStateT &) const = default;
+};
+
 struct vornakStateT {
     uint32_t resets = 0;  // "resets": boots after the first (reset, power cycle, restart request)
     uint8_t bootKey = 0;  // "boot_key": the key the next boot holds down, 0 for none
@@ -12,6 +32,7 @@ struct vornakStateT {
     // "boot_select": the installation the next boot starts whatever the
     // flash's records say (vornakBootSelectT), for that boot only; 0: none.
     uint8_t bootSelect = 0;
+    vornakHardwareStateT hardware;
 };
 
 // Reads "state.json" of the directory; a missing file gives the defaults.
@@ -23,6 +44,16 @@ bool VornakStateLoad(const std::string &directory, vornakStateT *state, std::str
 // reason in *error.
 bool VornakStateSave(const std::string &directory, const vornakStateT &state,
                      std::string *error);
+
+// Takes the page's hardware the user sets into state->hardware; true when
+// that changed it (the state is then to be saved).
+bool VornakStateHardwareTake(const boardPageT &page, vornakStateT *state);
+
+// Puts the state's hardware into a new page: the sensors, the battery, and
+// each supply whose PPROM file is still in the directory (the supply's
+// identity; without it the bay stays empty).
+void VornakStateHardwareRestore(const std::string &directory, const vornakStateT &state,
+                                boardPageT *page);
 
 // The reason word the unit left at the start of its scratch area
 // ("scratch.bin", big-endian) for the reset that is under way; 0 when the

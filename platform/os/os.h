@@ -94,13 +94,62 @@ osErrorT OsObjectCopy(osObjectT object, osObjectT *copy);
 // Reads CLOCK_MONOTONIC without a clock object.
 osTimeT OsTimeNow();
 osErrorT OsClockCreate(osObjectT *clock);
-osErrorT OsClockTimeGet(osObjectT clock, osTimeT *now);
 // Sets the clock's one alarm. relative FALSE: `when` is an absolute time of
 // the clock; period NULL: one-shot. An activity waiting on the clock
 // completes when the alarm fires.
 osErrorT OsClockAlarmSet(osObjectT clock, BOOL relative, const osTimeT *when,
                          const osTimeT *period);
 osErrorT OsClockAlarmClear(osObjectT clock);
+
+// ---------------------------------------------------------------- time-of-day clocks
+
+// Clocks that tell the time of day in seconds since 1970, beside the
+// monotonic alarm clocks above: the system clock, virtual clocks that read
+// another clock plus an offset of their own, and clock drivers (a device
+// that keeps the time, such as a battery-backed clock chip) registered by
+// name. OsClockTimeGet, OsClockTimeSet and OsClockResolutionGet serve all
+// three; the alarm calls answer OperationNotSupported for them.
+
+// The system clock of the process: it starts at the host's time of day
+// and runs on the host's monotonic clock, so host clock steps do not move
+// it; OsClockTimeSet moves it. Every call gives a new object for it.
+osErrorT OsSystemClockGet(osObjectT *clock);
+// A virtual clock on `base` (the system clock, another virtual clock or a
+// clock driver): it reads the base plus its own offset, which starts at 0
+// and which OsClockTimeSet changes (the base is never set through it).
+osErrorT OsVirtualClockCreate(osObjectT base, osObjectT *clock);
+
+// A clock driver's operations, called one at a time on a thread of the
+// registering process, whichever process holds the clock.
+struct osClockDriverT {
+    // Sets the device's time (marking it valid).
+    void (*timeSet)(void *driver, const osTimeT *time);
+    // Reads the device's time: TRUE when the device holds it as valid.
+    BOOL (*timeRead)(void *driver, osTimeT *time);
+    // The smallest step of the device's time.
+    void (*resolutionGet)(void *driver, osTimeT *resolution);
+};
+// Registers a clock driver as the resource `name` with `password`, so that
+// any process of the unit requests it (OsResourceRequest) and uses it as a
+// clock; the driver stays registered for the process's life. The
+// resource manager's errors (ResourceAlreadyExists, ...).
+osErrorT OsClockDriverRegister(const char *name, const osClockDriverT *ops, void *driver,
+                               const char *password);
+
+// The clock's time of day. ClockTimeNotValid (os_error.h) from a driver
+// that does not hold a valid time (the time read is given all the same); IllegalObjectType for an object that is no clock.
+// A monotonic clock (OsClockCreate) gives the monotonic time.
+osErrorT OsClockTimeGet(osObjectT clock, osTimeT *now);
+// Sets the clock's time of day (not a monotonic clock's:
+// OperationNotSupported).
+osErrorT OsClockTimeSet(osObjectT clock, const osTimeT *time);
+// The smallest step of the clock's time: a driver's own, else a
+// nanosecond.
+osErrorT OsClockResolutionGet(osObjectT clock, osTimeT *resolution);
+
+// Test hook: moves every virtual clock of the process by `seconds` (a test
+// makes time pass for a service that reads one without waiting).
+void OsVirtualClocksShiftForTest(int32_t seconds);
 
 // ---------------------------------------------------------------- activities
 

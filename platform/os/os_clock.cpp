@@ -35,9 +35,14 @@ bool IsZero(const timespec &time)
     return time.tv_sec == 0 && time.tv_nsec == 0;
 }
 
+// A monotonic clock, the only kind with an alarm.
 osErrorT FindClock(osObjectT clock, std::shared_ptr<osClockRecordT> *record)
 {
-    return OsObjectFindKind(clock, osKindT::Clock, record);
+    osErrorT error = OsObjectFindKind(clock, osKindT::Clock, record);
+    if (error == Success && (*record)->source != osClockSourceT::Monotonic) {
+        return OperationNotSupported;
+    }
+    return error;
 }
 
 }  // namespace
@@ -66,20 +71,6 @@ osErrorT OsClockCreate(osObjectT *clock)
         return OsErrorFromErrno(errno);
     }
     return OsObjectInstall(std::move(record), clock);
-}
-
-osErrorT OsClockTimeGet(osObjectT clock, osTimeT *now)
-{
-    if (now == nullptr) {
-        return IllegalParameter;
-    }
-    std::shared_ptr<osClockRecordT> record;
-    osErrorT error = FindClock(clock, &record);
-    if (error != Success) {
-        return error;
-    }
-    *now = OsTimeNow();
-    return Success;
 }
 
 osErrorT OsClockAlarmSet(osObjectT clock, BOOL relative, const osTimeT *when,

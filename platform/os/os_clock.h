@@ -1,14 +1,39 @@
-// Clock records: each owns a timerfd on CLOCK_MONOTONIC for its one alarm.
+// Clock records: a monotonic clock owns a timerfd on CLOCK_MONOTONIC for
+// its one alarm; the system clock and virtual clocks tell the time of day.
+// Clock drivers are IODevices whose model calls the driver's operations.
 // Internal to the operating-system layer.
 #pragma once
+
+#include <atomic>
+#include <memory>
 
 #include "os_fd.h"
 #include "os_object.h"
 
+enum class osClockSourceT : uint32_t {
+    Monotonic,  // OsClockCreate: the monotonic time and an alarm
+    System,     // the process's system clock
+    Virtual,    // a base clock plus an offset
+};
+
 struct osClockRecordT : osRecordT {
     osClockRecordT() : osRecordT(osKindT::Clock) {}
-    osFdT timer;  // timerfd, non-blocking
+    osClockSourceT source = osClockSourceT::Monotonic;
+    osFdT timer;                      // timerfd, non-blocking (monotonic clocks)
+    std::shared_ptr<osRecordT> base;  // a virtual clock's base (a clock or clock driver)
+    std::atomic<int64_t> offsetNs{0}; // a virtual clock's offset
 };
 
 // Consumes the alarm's expiries: true when it had fired.
 bool OsClockExpiryTake(osClockRecordT &clock);
+
+// Nanoseconds since 1970 and osTimeT (seconds and 2^-32 fractions).
+inline constexpr int64_t OS_CLOCK_NS_PER_SECOND = 1000000000;
+osTimeT OsClockTimeFromNs(int64_t nanoseconds);
+int64_t OsClockTimeToNs(const osTimeT &time);
+
+// A clock driver's calls over its device channel (`device` an IODevice
+// object); IllegalObjectType when the device is not a clock driver.
+osErrorT OsClockDriverTimeGet(osObjectT device, osTimeT *now);
+osErrorT OsClockDriverTimeSet(osObjectT device, const osTimeT &time);
+osErrorT OsClockDriverResolutionGet(osObjectT device, osTimeT *resolution);

@@ -130,7 +130,7 @@ constexpr std::array<const char *, OS_ERROR_LAST - OS_ERROR_FIRST + 1> osErrorNa
     "ProcessLimitReached",             // 115
     "ThreadLimitReached",              // 116
     "SignalFailed",                    // 117
-    "SharedMemoryFailed",              // 118
+    "ClockTimeNotValid",               // 118
     "SharedMemoryTooSmall",            // 119
     "SharedMemorySealMissing",         // 120
     "SystemCallHandlerInstalled",      // 121

@@ -41,6 +41,7 @@ enum : osErrorT {
     IllegalDescriptor = 111,       // a descriptor received for an object is not of its kind
     DescriptorLimitReached = 112,
     HostCallFailed = 114,          // a host call failed in a way the layer does not name
+    ClockTimeNotValid = 118,       // a clock driver's device does not hold a valid time
     ResourceNotAvailable = 138,
     ResourceAlreadyExists = 139,
     // Watchdogs, exceptions raised across processes and task objects.

@@ -355,8 +355,9 @@ TEST_F(SystemBoardctlTest, BaysRegistersAndTheResetTrace)
         {"trace writes", "trace takes: resets"},
     };
     const std::string bayUsage =
-        "bay takes: psu1|psu2 insert type=N [serial=S], vub-left|vub-right insert type=N "
-        "[serial=S] [ready-after=Nms], BAY remove";
+        "bay takes: psu1|psu2 insert type=N [serial=S] [fans=ok|bad] [temp=ok|bad] "
+        "[volt=ok|bad], psu1|psu2 set [fans=ok|bad] [temp=ok|bad] [volt=ok|bad], "
+        "vub-left|vub-right insert type=N [serial=S] [ready-after=Nms], BAY remove";
     for (const auto &c : refused) {
         const std::string error = c.error != nullptr ? c.error : bayUsage;
         EXPECT_EQ(command(c.line), "{\"error\":\"" + error + "\"}\n") << c.line;

@@ -118,7 +118,9 @@ TEST_F(SystemBootConfigTest, RebootTriggerFromTheBootConfigurationRunsItsScriptO
 {
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(SystemOutputWait(launcher, "Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
-    ASSERT_TRUE(FilesPut({{"flash:/boot.cfg", "enable trigger\r\ncreate trigger=4 reboot=all script=p.scp\r\n"},
+    // Triggers run on a set clock; a new board's clock chip holds no time.
+    ASSERT_TRUE(FilesPut({{"flash:/boot.cfg", "set time=10:00:00 date=01-jan-2024\r\n"
+                                              "enable trigger\r\ncreate trigger=4 reboot=all script=p.scp\r\n"},
                           {"flash:/p.scp", "add script=hits text=x\r\n"}}));
     PowerOff(launcher);
 

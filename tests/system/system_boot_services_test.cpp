@@ -59,6 +59,13 @@ TEST_F(SystemBootServicesTest, ClientsOfAnotherProcessReachTheKernelServices)
             EXPECT_TRUE(FileIfaceClose(handle, &error));
 
             ASSERT_EQ(TimeInitialise(), TIME_SUCCESS);
+            // A new board's clock chip holds no time until it is set.
+            utlCalendarTimeT set{};
+            set.year = 2024;
+            set.month = 3;
+            set.day = 1;
+            set.hour = 12;
+            ASSERT_EQ(TimeIfaceSystemTimeSet(&set), TIME_SUCCESS);
             utlCalendarTimeT local{};
             EXPECT_EQ(TimeIfaceLocalTimeGet(&local), TIME_SUCCESS);
             EXPECT_GE(local.year, 2024u);

@@ -1,7 +1,8 @@
 // The environment monitor and the transceiver service of a booted unit,
 // reached from a client process through their client libraries: the
-// monitors made from the board's sensors, a sensor leaving its limits while
-// the unit runs, and the transceivers the board describes.
+// board monitor's variables, a sensor that "boardctl sensor set" takes
+// beyond its limits while the unit runs, and the transceivers the board
+// describes.
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "envmon_interface.h"
 #include "svr_context.h"
+#include "system_boardctl.h"
 #include "system_client.h"
 #include "system_launch.h"
 #include "test_unit.h"
@@ -21,20 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Twelve sensors; "1.65V" (id 1) has the limits 1.485 to 1.815.
-constexpr char sensors[] =
-    "voltage      1.65  1.652  -  -  1.65V\n"
-    "voltage      1.2   1.2    -  -  1.2V\n"
-    "voltage      2.5   2.5    -  -  2.5V\n"
-    "voltage      3.3   3.3    -  -  3.3V\n"
-    "voltage      5     5.01   -  -  5V\n"
-    "voltage      12    12.1   -  -  12V\n"
-    "temperature  25    30.0   -  -  Internal\n"
-    "temperature  25    35.5   -  -  Exhaust\n"
-    "temperature  25    28.0   -  -  Inlet\n"
-    "fan          6000  5900   -  -  Fan 1\n"
-    "fan          6000  6100   -  -  Fan 2\n"
-    "fan          6000  6000   -  -  Fan 3\n";
+// The monitor's poll of the chips' alarms runs every 10 s from 25 s after
+// its start.
+constexpr auto ALARM_LIMIT = 45s;
 
 // Transceiver 2 holds a kind-1 module whose serial ID data begins 06 07.
 constexpr char transceivers[] =
@@ -94,7 +85,6 @@ void EventSeen(svrHandleT, const envmonEventT *event) { events_g.push_back(*even
 
 TEST_F(SystemEnvmonXcvrTest, MonitorsAndTransceiversComeFromTheBoard)
 {
-    BoardFileWrite("sensors.txt", sensors);
     BoardFileWrite("xcvr.txt", transceivers);
     LaunchOnBoard();
     const std::string board = board_;
@@ -104,44 +94,42 @@ TEST_F(SystemEnvmonXcvrTest, MonitorsAndTransceiversComeFromTheBoard)
             uint8_t count = 0;
             std::array<envmonMonitorT, ENVMON_MONITORS_MAX> records;
             ASSERT_TRUE(EnvmonIfaceMonitorListGet(&count, &records));
-            ASSERT_EQ(count, 12u);
+            ASSERT_GE(count, 7u);
             EXPECT_STREQ(records[0].name.data(), "1.65V");
-            EXPECT_STREQ(records[0].upperText.data(), "1.815");
             EXPECT_STREQ(records[0].nominalText.data(), "1.650");
-            EXPECT_STREQ(records[6].name.data(), "Internal");
-            EXPECT_STREQ(records[6].lowerText.data(), "-127.0");
-            EXPECT_EQ(records[11].kind, ENVMON_KIND_FAN);
+            EXPECT_STREQ(records[3].name.data(), "3.3V");
+            EXPECT_STREQ(records[5].name.data(), "Internal");
+            EXPECT_STREQ(records[5].lowerText.data(), "-127.0");
 
             BOOL state = FALSE;
-            EXPECT_TRUE(EnvmonIfaceMonitorReadingGet(records[0].id, nullptr, &state));
+            EXPECT_TRUE(EnvmonIfaceMonitorReadingGet(records[3].id, nullptr, &state));
             EXPECT_EQ(state, TRUE);
 
-            // The sensor leaves its limits on the board; its next timed read
-            // reports it with flag 1.
+            // The sensor leaves its limits on the board; the next poll of
+            // the chip's alarms reports it with flag 1 and the reading.
             svrHandleT status = 0;
             svrHandleT added = 0;
             svrHandleT removed = 0;
             ASSERT_TRUE(EnvmonIfaceNotificationsRegister(
                 EventSeen, &status, [](svrHandleT, const envmonMonitorT *) {}, &added,
                 [](svrHandleT, uint32_t) {}, &removed));
-            std::string text = sensors;
-            text.replace(text.find("1.652"), 5, "1.901");
-            std::ofstream(board + "/sensors.txt") << text;
-            const uint32_t id = records[0].id;
+            const boardctlRunT set =
+                Boardctl({"--board", board, "sensor", "set", "lm85.3v3", "3.9"});
+            ASSERT_EQ(set.status, 0) << set.reply;
+            const uint32_t id = records[3].id;
             const auto raised = [id] {
                 for (const envmonEventT &event : events_g)
                     if (event.id == id && event.flag == 1)
                         return true;
                 return false;
             };
-            ASSERT_TRUE(TestPollUntil(raised, 25s));
+            ASSERT_TRUE(TestPollUntil(raised, ALARM_LIMIT));
             for (const envmonEventT &event : events_g) {
                 if (event.id != id || event.flag != 1)
                     continue;
-                EXPECT_STREQ(event.text.data(), "1.901");
                 EXPECT_EQ(event.reading.valid, 1u);
                 EXPECT_EQ(event.reading.decimals, 3u);
-                EXPECT_EQ(event.reading.value, 1901);
+                EXPECT_NEAR(event.reading.value, 3900, 20);
             }
             EXPECT_EQ(EnvmonIfaceNotificationsCancel(status, added, removed), SVR_STATUS_SUCCESS);
 
@@ -160,20 +148,15 @@ TEST_F(SystemEnvmonXcvrTest, MonitorsAndTransceiversComeFromTheBoard)
             EXPECT_EQ(XcvrApiLinkUpGet(1, 1, &up), XCVR_STATUS_SUCCESS);
             EXPECT_EQ(up, TRUE);
         },
-        60s);
+        90s);
     EXPECT_EQ(result, 0);
 }
 
-TEST_F(SystemEnvmonXcvrTest, BoardWithoutSensorsHasNoMonitors)
+TEST_F(SystemEnvmonXcvrTest, BoardWithoutTransceiversHasNone)
 {
     LaunchOnBoard();
     const int result = ClientRun(
         [] {
-            ASSERT_TRUE(EnvmonInterfaceInitialise());
-            uint8_t count = 7;
-            std::array<envmonMonitorT, ENVMON_MONITORS_MAX> records;
-            ASSERT_TRUE(EnvmonIfaceMonitorListGet(&count, &records));
-            EXPECT_EQ(count, 0u);
             ASSERT_EQ(XcvrApiInitialise(), XCVR_STATUS_SUCCESS);
             BOOL valid = FALSE;
             EXPECT_EQ(XcvrApiDeviceValidGet(1, 1, &valid), XCVR_STATUS_NOT_AVAILABLE);

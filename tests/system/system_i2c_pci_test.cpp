@@ -1,16 +1,13 @@
-// The I2C client and its test command, the register driver client and PCI
-// configuration access, from a client AddressSpace of a booted unit through
-// the kernel's services, on the board's devices.
+// The I2C client and its test command and the register driver client, from
+// a client AddressSpace of a booted unit through the kernel's services, on
+// the board's devices.
 #include <array>
 #include <chrono>
 #include <cstdarg>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "char_session.h"
 #include "i2c_interface.h"
-#include "pci_interface.h"
 #include "system_boardctl.h"
 #include "register_interface.h"
 #include "system_client.h"
@@ -44,13 +41,7 @@ std::string I2cTest(int32_t expected, const char *test, const char *arg1 = "",
     return printed_g;
 }
 
-class SystemI2cPciTest : public SystemLaunchTest {
-protected:
-    void BoardFileWrite(const char *name, const std::string &text)
-    {
-        std::ofstream(std::filesystem::path(launcher_.boardDirectory) / name) << text;
-    }
-};
+using SystemI2cPciTest = SystemLaunchTest;
 
 // Devices 0 and 1 are the board's environment sensors (the LM81, then the
 // LM85), registers behind a register pointer that the first byte written
@@ -157,11 +148,9 @@ TEST_F(SystemI2cPciTest, BoardFaultsFailTransfers)
               0);
 }
 
-TEST_F(SystemI2cPciTest, RegisterDriverAndPciConfigurationAccess)
+TEST_F(SystemI2cPciTest, RegisterDriverRefusesAnUnknownRegister)
 {
     Launch();
-    BoardFileWrite("pci.txt", "# controller bus device function offset:bytes\n"
-                              "0 1 2 3 40:3412\n");
     const int result = SystemClientRun(
         unitId_,
         [] {
@@ -169,22 +158,6 @@ TEST_F(SystemI2cPciTest, RegisterDriverAndPciConfigurationAccess)
             uint32_t value = 0x77;
             EXPECT_EQ(RegisterIfaceRead(0xFFFF, 0, &value), REGISTER_STATUS_NO_REGISTER);
             EXPECT_EQ(value, 0x77u);
-
-            ASSERT_EQ(PciDeviceChannelsOpen(), SVR_STATUS_SUCCESS);
-            uint16_t half = 0;
-            EXPECT_EQ(PciConfigRead16(0, 1, 2, 3, 0x40, &half), 1u);
-            EXPECT_EQ(half, 0x1234);
-            EXPECT_EQ(PciConfigRead16(0, 0, 0, 0, 0x00, &half), 1u);
-            EXPECT_EQ(half, 0x1057);  // the host bridge's vendor
-            // Device 32 is device 0: the host bridge's BAR 0.
-            EXPECT_EQ(PciConfigWrite32(0, 0, 32, 0, 0x10, 0xFFF00000), 1u);
-            uint32_t word = 0;
-            EXPECT_EQ(PciConfigRead32(0, 0, 0, 0, 0x10, &word), 1u);
-            EXPECT_EQ(word, 0xFFF00000u);
-            // The second controller carries nothing.
-            uint8_t byte = 0;
-            EXPECT_EQ(PciConfigRead8(1, 1, 2, 3, 0x40, &byte), 1u);
-            EXPECT_EQ(byte, 0xFF);
         },
         CLIENT_LIMIT);
     EXPECT_EQ(result, 0);

@@ -78,6 +78,15 @@ std::string PortReaderWait(const portReaderT &reader, const std::string &text)
 
 class SystemLogTest : public SystemBoardTest {
 protected:
+    // The board's clock chip keeps the host's time, marked valid, so that
+    // records carry their time (a new board's chip holds none).
+    void ClockChipSeed()
+    {
+        std::ofstream(board_ + "/rtc.json")
+            << "{\"offset\": 0, \"registers\": \"0000000101010000\", \"ram\": \"3133303255"
+            << std::string(52, '0') << "\", \"writeProtect\": 0}\n";
+    }
+
     // Types the line at the console; what the console showed up to the
     // next manager prompt ("" when none came).
     std::string Command(systemProcessT *launcher, const std::string &line)
@@ -164,6 +173,7 @@ TEST_F(SystemLogTest, PermanentRingAndDefinitionsComeBackAfterAPowerCycle)
 // time in it, and records made after it are stored in UTC.
 TEST_F(SystemLogTest, TheLogsUtcOffsetIsTheClocksZone)
 {
+    ClockChipSeed();
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
     EXPECT_NE(Command(launcher, "set log utcoffset=+09:30").find("Info (1057296): The UTC offset has been set."),
@@ -213,6 +223,7 @@ TEST_F(SystemLogTest, APermanentHeaderBeyondTheLimitsStartsAnEmptyRing)
 // 9600 8N1, and a port in use is refused.
 TEST_F(SystemLogTest, TerminalOutputWritesRecordsToItsSerialPort)
 {
+    ClockChipSeed();
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
     portReaderT reader;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "board_model_envmon.h"
 #include "board_model_i2c_bus.h"
 #include "board_page.h"
 #include "board_page_pprom.h"
@@ -154,6 +155,8 @@ boardI2cDeviceT BoardI2cDeviceMake(const boardLayoutI2cDeviceT *place, int bay)
         device.output = 0xFF;
         device.direction = 0;
     }
+    if (kind == boardI2cDeviceKindT::Lm85 || kind == boardI2cDeviceKindT::Lm87)
+        BoardEnvmonPowerOn(&device);
     return device;
 }
 
@@ -201,8 +204,9 @@ BOOL BoardI2cDeviceWrite(boardI2cDeviceT *device, uint8_t byte)
         device->setup.push_back(byte);
         return TRUE;
     case boardI2cDeviceKindT::Lm85:
-    case boardI2cDeviceKindT::Lm81:
     case boardI2cDeviceKindT::Lm87:
+        return BoardEnvmonWrite(device, byte);
+    case boardI2cDeviceKindT::Lm81:
     case boardI2cDeviceKindT::SfpPhy:
         return memoryWrite(device, byte, FALSE);
     }
@@ -218,11 +222,12 @@ uint8_t BoardI2cDeviceRead(boardI2cDeviceT *device)
         return static_cast<uint8_t>(BoardI2cExpanderPins(*device));
     case boardI2cDeviceKindT::FabricAdaptor:
         return device->pointer < device->setup.size() ? device->setup[device->pointer++] : 0;
+    case boardI2cDeviceKindT::Lm85:
+    case boardI2cDeviceKindT::Lm87:
+        return BoardEnvmonRead(device);
     case boardI2cDeviceKindT::Eeprom:
     case boardI2cDeviceKindT::SfpId:
-    case boardI2cDeviceKindT::Lm85:
     case boardI2cDeviceKindT::Lm81:
-    case boardI2cDeviceKindT::Lm87:
     case boardI2cDeviceKindT::SfpPhy:
         return device->memory[device->pointer++];
     }

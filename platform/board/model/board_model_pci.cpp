@@ -1,113 +1,171 @@
-// The PCI host controller's configuration window: the configuration
-// address register, and the data window through which the addressed
-// function's configuration space is read and written. Configuration space
-// is little-endian: window byte n is configuration byte (register & 0xFC)
-// + n, and a wider access gathers the window's bytes in bus (big-endian)
-// order, so a 32-bit read gives the configuration dword byte-swapped.
-// Bus 0 holds the host bridge alone; other functions are absent and read
-// all ones.
+// The PCI controllers' register blocks. The configuration address register
+// selects a function and a dword of its configuration space; the data
+// window shows that dword little-endian: window byte n is configuration
+// byte (register & 0xFC) + n, and a wider access gathers the window's bytes
+// in bus (big-endian) order, so a 32-bit read gives the dword byte-swapped.
+// A place without a function reads all ones and takes no write. The
+// error detect register clears where a 1 is written; the other registers
+// of the block keep what is written. Errors injected through the board
+// page (`boardctl pci error`) reach controller 0 from a watcher thread.
+#include <pthread.h>
+
 #include <array>
+#include <map>
 #include <mutex>
+#include <thread>
 
 #include "board_model_int.h"
+#include "board_model_pci_int.h"
+#include "board_page.h"
 
-constexpr uint32_t BOARD_PCI_WINDOW = BOARD_PCI_CONFIG_DATA - BOARD_PCI_BASE;
-constexpr uint32_t BOARD_PCI_WINDOW_SIZE = 4;
-constexpr uint32_t BOARD_PCI_ENABLE = 0x80000000;
-constexpr uint32_t BOARD_PCI_FUNCTION_MASK = 0x00FFFF00;  // bus, device, function
-constexpr uint32_t BOARD_PCI_REGISTER_MASK = 0xFC;
-constexpr uint32_t BOARD_PCI_HOST_BRIDGE = 0x00000000;  // bus 0, device 0, function 0
-constexpr uint32_t BOARD_PCI_SPACE_SIZE = 256;
+namespace {
 
-// The host bridge's configuration space at reset.
-constexpr uint32_t BOARD_PCI_VENDOR = 0x1057;
-constexpr uint32_t BOARD_PCI_DEVICE = 0x0008;
-constexpr uint32_t BOARD_PCI_CLASS_CODE = 0x0B2000;  // processor, PowerPC
-// Where the fields are in configuration space.
-constexpr uint32_t BOARD_PCI_VENDOR_AT = 0x00;
-constexpr uint32_t BOARD_PCI_DEVICE_AT = 0x02;
-constexpr uint32_t BOARD_PCI_CLASS_CODE_AT = 0x09;
-constexpr uint32_t BOARD_PCI_LATENCY_TIMER_AT = 0x0D;
-constexpr uint32_t BOARD_PCI_BAR0_AT = 0x10;
+constexpr uint32_t addressAt_f = 0x000;
+constexpr uint32_t windowAt_f = 0x004;
+constexpr uint32_t windowSize_f = 4;
+constexpr uint32_t addressEnable_f = 0x80000000;
+constexpr uint32_t placeMask_f = 0x00FFFF00;  // bus, device, function
+constexpr uint32_t registerMask_f = 0xFC;
+constexpr uint32_t allOnes_f = 0xFFFFFFFF;
 
-struct boardPciT {
+struct boardPciControllerT {
     std::mutex lock;
-    uint32_t configAddress;
-    std::array<uint8_t, BOARD_PCI_SPACE_SIZE> hostBridge;
+    uint32_t index = 0;
+    uint32_t configAddress = 0;
+    std::vector<boardPciFunctionT> functions;
+    // Every other register of the block by its offset.
+    std::map<uint32_t, uint32_t> registers;
 };
 
-static boardPciT boardPci_s;
+std::array<boardPciControllerT, BOARD_PCI_CONTROLLERS> controllers_f;
 
-// Stores value little-endian in count bytes of the host bridge's space.
-static void boardPciSpaceSet_f(uint32_t reg, uint32_t value, uint32_t count)
+uint32_t registerGet_f(const boardPciControllerT &controller, uint32_t offset)
 {
-    for (uint32_t index = 0; index < count; index++)
-        boardPci_s.hostBridge[reg + index] = static_cast<uint8_t>(value >> (8 * index));
+    const auto found = controller.registers.find(offset);
+    return found == controller.registers.end() ? 0 : found->second;
 }
 
-static bool boardPciWritable_f(uint32_t reg)
+// The error line follows detect & enable; called under the controller's lock.
+void errorLineUpdate_f(const boardPciControllerT &controller)
 {
-    return reg == BOARD_PCI_LATENCY_TIMER_AT || (reg >= BOARD_PCI_BAR0_AT && reg < BOARD_PCI_BAR0_AT + 4);
+    const uint32_t pending = registerGet_f(controller, BOARD_PCI_ERROR_DETECT) &
+                             registerGet_f(controller, BOARD_PCI_ERROR_ENABLE);
+    BoardInterruptLineSet(BOARD_VECTOR_PCI0 + controller.index, pending != 0 ? TRUE : FALSE);
 }
 
-// The first host-bridge byte the window shows; false when the address
-// register selects no present function.
-static bool boardPciWindowBase_f(uint32_t *reg)
+// The function and its first byte the window shows; nullptr when the
+// address register selects no function.
+boardPciFunctionT *windowFunction_f(boardPciControllerT *controller, uint32_t *reg)
 {
-    const uint32_t address = boardPci_s.configAddress;
-    if ((address & BOARD_PCI_ENABLE) == 0 ||
-        (address & BOARD_PCI_FUNCTION_MASK) != BOARD_PCI_HOST_BRIDGE)
-        return false;
-    *reg = address & BOARD_PCI_REGISTER_MASK;
-    return true;
+    const uint32_t address = controller->configAddress;
+    if ((address & addressEnable_f) == 0)
+        return nullptr;
+    *reg = address & registerMask_f;
+    return boardPciFunctionFind(&controller->functions, address & placeMask_f);
 }
 
-static uint32_t boardPciRead_f(void *, uint32_t offset, uint32_t width)
+uint32_t windowRead_f(boardPciControllerT *controller, uint32_t offset, uint32_t width)
 {
-    std::lock_guard guard(boardPci_s.lock);
-    if (offset < BOARD_PCI_WINDOW) {
-        const boardModelLaneT lane = boardModelLaneOf(offset, width);
-        return (boardPci_s.configAddress & lane.mask) >> lane.shift;
-    }
     uint32_t reg = 0;
-    if (!boardPciWindowBase_f(&reg))
-        return 0xFFFFFFFF;
+    const boardPciFunctionT *function = windowFunction_f(controller, &reg);
+    if (function == nullptr)
+        return allOnes_f;
     uint32_t value = 0;
     for (uint32_t index = 0; index < width; index++)
-        value = (value << 8) | boardPci_s.hostBridge[reg + offset - BOARD_PCI_WINDOW + index];
+        value = (value << 8) | function->space[reg + offset - windowAt_f + index];
     return value;
 }
 
-static void boardPciWrite_f(void *, uint32_t offset, uint32_t width, uint32_t value)
+void windowWrite_f(boardPciControllerT *controller, uint32_t offset, uint32_t width,
+                   uint32_t value)
 {
-    std::lock_guard guard(boardPci_s.lock);
-    if (offset < BOARD_PCI_WINDOW) {
-        const boardModelLaneT lane = boardModelLaneOf(offset, width);
-        boardPci_s.configAddress =
-            (boardPci_s.configAddress & ~lane.mask) | ((value << lane.shift) & lane.mask);
-        return;
-    }
     uint32_t reg = 0;
-    if (!boardPciWindowBase_f(&reg))
+    boardPciFunctionT *function = windowFunction_f(controller, &reg);
+    if (function == nullptr)
         return;
-    for (uint32_t index = 0; index < width; index++) {
-        const uint32_t target = reg + offset - BOARD_PCI_WINDOW + index;
-        const auto byte = static_cast<uint8_t>(value >> (8 * (width - 1 - index)));
-        if (boardPciWritable_f(target))
-            boardPci_s.hostBridge[target] = byte;
+    for (uint32_t index = 0; index < width; index++)
+        boardPciSpaceWrite(function, reg + offset - windowAt_f + index,
+                           static_cast<uint8_t>(value >> (8 * (width - 1 - index))));
+}
+
+uint32_t blockRead_f(void *context, uint32_t offset, uint32_t width)
+{
+    auto *controller = static_cast<boardPciControllerT *>(context);
+    std::lock_guard guard(controller->lock);
+    if (offset >= windowAt_f && offset < windowAt_f + windowSize_f)
+        return windowRead_f(controller, offset, width);
+    const boardModelLaneT lane = boardModelLaneOf(offset, width);
+    const uint32_t word = lane.word == addressAt_f ? controller->configAddress
+                                                   : registerGet_f(*controller, lane.word);
+    return (word & lane.mask) >> lane.shift;
+}
+
+void blockWrite_f(void *context, uint32_t offset, uint32_t width, uint32_t value)
+{
+    auto *controller = static_cast<boardPciControllerT *>(context);
+    std::lock_guard guard(controller->lock);
+    if (offset >= windowAt_f && offset < windowAt_f + windowSize_f) {
+        windowWrite_f(controller, offset, width, value);
+        return;
     }
+    const boardModelLaneT lane = boardModelLaneOf(offset, width);
+    const uint32_t bits = (value << lane.shift) & lane.mask;
+    if (lane.word == addressAt_f) {
+        controller->configAddress = (controller->configAddress & ~lane.mask) | bits;
+        return;
+    }
+    uint32_t &word = controller->registers[lane.word];
+    word = lane.word == BOARD_PCI_ERROR_DETECT ? word & ~bits : (word & ~lane.mask) | bits;
+    if (lane.word == BOARD_PCI_ERROR_DETECT || lane.word == BOARD_PCI_ERROR_ENABLE)
+        errorLineUpdate_f(*controller);
+}
+
+// Takes the errors `boardctl pci error` leaves in the board page to
+// controller 0, once at start and after every change of the page.
+[[noreturn]] void injectedErrorsFollow_f(boardPageT *page)
+{
+    pthread_setname_np(pthread_self(), "pcierrors");
+    uint32_t seen = page->hardwareChanges.load();
+    for (;;) {
+        const uint32_t mask = page->pciErrorInject.exchange(0);
+        if (mask != 0)
+            BoardModelPciErrorInject(0, mask);
+        seen = BoardPageHardwareChangeWait(page, seen);
+    }
+}
+
+}  // namespace
+
+BOOL BoardModelPciErrorInject(uint32_t controller, uint32_t mask)
+{
+    if (controller >= BOARD_PCI_CONTROLLERS)
+        return FALSE;
+    boardPciControllerT &state = controllers_f[controller];
+    std::lock_guard guard(state.lock);
+    state.registers[BOARD_PCI_ERROR_DETECT] |= mask;
+    boardPciFunctionT *hostBridge = boardPciFunctionFind(&state.functions, 0);
+    if (hostBridge != nullptr)
+        boardPciStatusFlagsRaise(hostBridge, mask);
+    errorLineUpdate_f(state);
+    return TRUE;
 }
 
 BOOL boardModelPciMap()
 {
-    {
-        std::lock_guard guard(boardPci_s.lock);
-        boardPciSpaceSet_f(BOARD_PCI_VENDOR_AT, BOARD_PCI_VENDOR, 2);
-        boardPciSpaceSet_f(BOARD_PCI_DEVICE_AT, BOARD_PCI_DEVICE, 2);
-        boardPciSpaceSet_f(BOARD_PCI_CLASS_CODE_AT, BOARD_PCI_CLASS_CODE, 3);
+    for (uint32_t index = 0; index < BOARD_PCI_CONTROLLERS; ++index) {
+        boardPciControllerT &controller = controllers_f[index];
+        {
+            std::lock_guard guard(controller.lock);
+            controller.index = index;
+            controller.functions = boardPciFunctionsMake(index);
+        }
+        const uint32_t base = BoardPciBase(index);
+        const boardModelDeviceT device{"pci", base, base + BOARD_PCI_BLOCK_SIZE - 1, blockRead_f,
+                                       blockWrite_f, &controller};
+        if (!BoardBusDeviceAdd(&device))
+            return FALSE;
     }
-    const boardModelDeviceT device {"pci-config", BOARD_PCI_BASE,
-                                    BOARD_PCI_CONFIG_DATA + BOARD_PCI_WINDOW_SIZE - 1,
-                                    boardPciRead_f, boardPciWrite_f, nullptr};
-    return BoardBusDeviceAdd(&device);
+    // Watches the page for the life of the process.
+    std::thread(injectedErrorsFollow_f, BoardPageAttach()).detach();
+    return TRUE;
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "board_model.h"
+#include "board_model_bay_irq.h"
 #include "board_model_module.h"
 #include "board_model_onewire.h"
 #include "board_model_slot.h"
@@ -42,6 +43,7 @@ enum class pldServedT {
     Card,       // the card slot's lines
     Module,     // the module bays (byte accesses only)
     OneWire,    // the 1-Wire line
+    BayIrq,     // the bays' interrupt acknowledge: reads what was last written
 };
 
 pldServedT ServedBy(uint32_t address)
@@ -63,6 +65,8 @@ pldServedT ServedBy(uint32_t address)
     case BOARD_PLD_ONEWIRE_SAMPLE:
     case BOARD_PLD_PPROM_SELECT:
         return pldServedT::OneWire;
+    case BOARD_PLD_BAY_IRQ:
+        return pldServedT::BayIrq;
     default:
         break;
     }
@@ -162,6 +166,10 @@ void ByteWrite(boardPageT *page, uint32_t address, uint8_t value, bool wide)
     case pldServedT::OneWire:
         BoardModelOneWireWrite(address, value);
         PageByte(page, address).store(value);
+        return;
+    case pldServedT::BayIrq:
+        PageByte(page, address).store(value);
+        BoardModelBayInterruptAcknowledge();
         return;
     }
 }

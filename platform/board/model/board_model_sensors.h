@@ -142,3 +142,19 @@ inline void BoardSensorMilliSet(boardPageT *page, uint32_t index, int32_t milli)
     page->sensorsSet.fetch_or(1u << index);
     BoardPageHardwareChanged(page);
 }
+
+// Whether a value in thousandths is one the launcher takes for a sensor of
+// its kind: 0 to 100 V, -273 to 1000 degrees Celsius, 0 to 1000000 RPM. The
+// chips' models convert only values in these ranges, so every way into the
+// board page (the control commands, the state file) keeps to them.
+inline bool BoardSensorMilliValid(uint32_t index, int64_t milli)
+{
+    struct rangeT {
+        int64_t minimumMilli;
+        int64_t maximumMilli;
+    };
+    // Indexed by boardSensorKindT.
+    constexpr rangeT ranges[] = {{0, 100000}, {-273000, 1000000}, {0, 1000000000}};
+    const rangeT &range = ranges[static_cast<uint32_t>(BOARD_SENSORS[index].kind)];
+    return milli >= range.minimumMilli && milli <= range.maximumMilli;
+}

@@ -1,5 +1,5 @@
-// The regions and PCI devices the kernel publishes for the application, as
-// the application requests them.
+// The regions the kernel publishes for the application, as the application
+// requests them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,13 +38,6 @@ TEST(BoardRegions, PublishedWithTheirPhysicalRangesUnderThePassword)
             EXPECT_EQ(last, c.last) << c.name;
             osObjectT refused = 0;
             EXPECT_EQ(OsResourceRequest(c.name, "", &refused), PermissionDenied) << c.name;
-        }
-        for (const char *name : {"pciIODevice0", "pciIODevice1"}) {
-            osObjectT device = 0;
-            ASSERT_EQ(OsResourceRequest(name, SvrResourcePasswordGet(), &device), Success) << name;
-            // An interrupt device until the PCI driver takes it over.
-            uint32_t value = 0;
-            EXPECT_EQ(OsIoDeviceRegisterRead(device, 0, &value), OperationNotSupported) << name;
         }
     });
 }

@@ -1,9 +1,11 @@
 // Configuration accesses through the on-chip PCI controller's window, on
-// the board model's host bridge.
+// the board model's host bridge and packet processors.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
+#include "board_model_pci.h"
 #include "board_test_model.h"
 #include "pci_config.h"
 
@@ -22,7 +24,8 @@ TEST_F(PciWindow, ReadsAtEachWidth)
         {0, 0x00, 4, 0x00081057}, {0, 0x02, 4, 0x00081057},  // the dword of the register
         {0, 0x00, 2, 0x1057},     {0, 0x02, 2, 0x0008},     {0, 0x03, 2, 0x0008},
         {0, 0x00, 1, 0x57},       {0, 0x01, 1, 0x10},       {0, 0x0B, 1, 0x0B},
-        {0, 0x0A, 1, 0x20},       {1, 0x00, 4, 0xFFFFFFFF}, {1, 0x00, 2, 0xFFFF},
+        {0, 0x0A, 1, 0x20},       {3, 0x00, 4, 0xFFFFFFFF}, {3, 0x00, 2, 0xFFFF},
+        {1, 0x00, 4, 0x05401D7A}, {2, 0x02, 2, 0x0540},  // the packet processors
     };
     for (const caseT &c : cases) {
         uint32_t value = 0;
@@ -109,6 +112,32 @@ TEST_F(PciWindow, HostBridgeLatencyStep)
     }
     EXPECT_TRUE(trace[3].write);
     EXPECT_EQ(trace[3].value, 8u);
+}
+
+// Two threads read the ids of two functions through the same window at
+// once; each access's address and data stay a pair, so every value read is
+// the function's own.
+TEST_F(PciWindow, ConcurrentAccessesKeepTheirAddress)
+{
+    constexpr int reads = 20000;
+    const auto reader = [](uint32_t device, uint32_t expected, int *wrong) {
+        for (int read = 0; read < reads; ++read) {
+            uint32_t ids = 0;
+            PciWindowRead32(BOARD_PCI_BASE, 0, 0, device, 0x00, &ids);
+            *wrong += ids != expected;
+        }
+    };
+    int hostBridgeWrong = 0;
+    int processorWrong = 0;
+    std::thread hostBridge(reader, 0, 0x00081057u, &hostBridgeWrong);
+    std::thread processor(reader, BOARD_PCI_PACKET_PROCESSOR_NUMBERS[0],
+                          BOARD_PCI_PACKET_PROCESSOR_DEVICE << 16 |
+                              BOARD_PCI_PACKET_PROCESSOR_VENDOR,
+                          &processorWrong);
+    hostBridge.join();
+    processor.join();
+    EXPECT_EQ(hostBridgeWrong, 0);
+    EXPECT_EQ(processorWrong, 0);
 }
 
 }  // namespace

@@ -1,15 +1,13 @@
-// The environment-monitor client's own work: the records' images, the
-// value texts the service makes, and how the client treats a reply that
-// overruns its caller or a subscription that fails half-way. The last two
-// put a stand-in before the client's API object that answers as the check
-// needs.
+// The environment-monitor client's own work: the records' images, and how
+// the client treats a reply that overruns its caller or a subscription that
+// fails half-way. The last two put a stand-in before the client's API
+// object that answers as the check needs.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "envmon_interface_int.h"
-#include "envmon_server_int.h"
 #include "envmon_test_unit.h"
 #include "test_exception.h"
 #include "utl_trap.h"
@@ -68,53 +66,6 @@ TEST(EnvmonRecords, ImagesRoundTripAndTextsAreBounded)
     EnvmonEventDecode(eventImage, &back);
     EXPECT_EQ(back.reading.value, -853);
     EXPECT_EQ(std::string(back.text.data()), std::string(ENVMON_READING_TEXT_SIZE - 1, 't'));
-}
-
-TEST(EnvmonValues, TextsAreWrittenWithTheMonitorsDecimals)
-{
-    const struct {
-        int32_t value;
-        uint32_t decimals;
-        const char *text;  // nullptr: refused
-    } cases[] = {
-        {1815, 3, "1.815"},  {-1270, 1, "-127.0"}, {6000, 0, "6000"},
-        {-5, 1, "-0.5"},     {7, 3, "0.007"},      {0, 2, "0.00"},
-        {-999999999, 1, nullptr},  // eleven characters
-        {-99999999, 0, "-99999999"},
-        {1, 7, nullptr},
-    };
-    for (const auto &entry : cases) {
-        SCOPED_TRACE(entry.value);
-        std::array<char, ENVMON_VALUE_TEXT_SIZE> text;
-        text.fill('x');
-        EXPECT_EQ(EnvmonValueTextMake(entry.value, entry.decimals, &text),
-                  entry.text != nullptr ? TRUE : FALSE);
-        EXPECT_STREQ(text.data(), entry.text != nullptr ? entry.text : "");
-    }
-}
-
-TEST(EnvmonValues, SensorTextsAreReadRoundedHalfUp)
-{
-    const struct {
-        const char *text;
-        uint32_t decimals;
-        bool parsed;
-        int32_t value;
-    } cases[] = {
-        {"1.8156", 3, true, 1816}, {"1.8154", 3, true, 1815}, {"-127.05", 1, true, -1271},
-        {"12", 3, true, 12000},    {".5", 1, true, 5},        {"+3.3", 1, true, 33},
-        {"2147483.647", 3, true, 2147483647},
-        {"2147483.648", 3, false, 0},
-        {"", 1, false, 0},         {"-", 1, false, 0},        {"1.2.3", 1, false, 0},
-        {"1e3", 0, false, 0},      {" 1", 0, false, 0},       {"99999999999", 0, false, 0},
-    };
-    for (const auto &entry : cases) {
-        SCOPED_TRACE(entry.text);
-        int32_t value = 77;
-        EXPECT_EQ(EnvmonValueTextParse(entry.text, entry.decimals, &value),
-                  entry.parsed ? TRUE : FALSE);
-        EXPECT_EQ(value, entry.parsed ? entry.value : 77);
-    }
 }
 
 // ---------------------------------------------------------------- stand-ins

@@ -1,279 +1,363 @@
-// The environment monitor driven through the client library: the monitors
-// it makes from the board's sensors, their readings and limits, and its
-// subscriptions.
+// The environment monitor of a type-255 unit driven through its client
+// library: the board's variables with the limits its LM85 holds, the
+// power-supply bays' modules coming and going with their alarms, the
+// requests on variables whose chip fails, and the chips' status poll with
+// its fail counting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "envmon_model.h"
 #include "envmon_test_unit.h"
 
 namespace {
 
-constexpr uint32_t voltageId = 1;    // "1.65V"
-constexpr uint32_t internalId = 4;   // "Internal"
-constexpr uint32_t fanTwoId = 7;     // "Fan 2"
+constexpr uint32_t PSU = 212;
+constexpr uint32_t FOM = 214;
+constexpr uint32_t LINES_GOOD = BOARD_PAGE_PSU_POWER_GOOD;
+constexpr uint32_t LINES_FANS_BAD = BOARD_PAGE_PSU_POWER_GOOD | BOARD_PAGE_PSU_FAN_FAIL;
+constexpr std::chrono::milliseconds CLEAR_WAIT{15000};
+constexpr std::chrono::milliseconds POLL_WAIT{40000};
 
 class EnvmonService : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(EnvmonTestUnitStart()); }
-    void TearDown() override { EnvmonTestSensorsWrite(ENVMON_TEST_SENSORS); }
 
-    static envmonMonitorT MonitorGet(uint32_t id)
+    void SetUp() override
+    {
+        envmonTestSeenT &seen = EnvmonTestSeen();
+        std::lock_guard guard(seen.lock);
+        seen.log.clear();
+        seen.statuses.clear();
+        seen.added.clear();
+        seen.removed.clear();
+        seen.readStates.clear();
+        seen.hooks.clear();
+        seen.failures = 0;
+        seen.statusFailures = 0;
+    }
+
+    static std::vector<envmonMonitorT> List()
     {
         uint8_t count = 0;
         std::array<envmonMonitorT, ENVMON_MONITORS_MAX> records;
         EXPECT_TRUE(EnvmonIfaceMonitorListGet(&count, &records));
-        for (uint32_t i = 0; i < count; ++i)
-            if (records[i].id == id)
-                return records[i];
-        ADD_FAILURE() << "no monitor " << id;
+        return {records.begin(), records.begin() + count};
+    }
+
+    static envmonMonitorT Named(const std::string &name)
+    {
+        for (const envmonMonitorT &record : List())
+            if (record.name.data() == name)
+                return record;
+        ADD_FAILURE() << "no variable " << name;
         return {};
     }
 
-    // The board's file with the named sensor's reading replaced.
-    static void ReadingSet(const std::string &name, const std::string &reading)
+    template <typename Check>
+    static bool Seen(Check check, std::chrono::milliseconds limit = TEST_WAIT_LIMIT)
     {
-        std::istringstream lines(ENVMON_TEST_SENSORS);
-        std::string text;
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::istringstream fields(line);
-            std::string keyword, nominal, old, lower, upper, rest;
-            fields >> keyword >> nominal >> old >> lower >> upper;
-            std::getline(fields >> std::ws, rest);
-            if (rest == name)
-                line = keyword + " " + nominal + " " + reading + " " + lower + " " + upper + " " +
-                       name;
-            text += line + "\n";
+        return TestPollUntil(
+            [&check] {
+                std::lock_guard guard(EnvmonTestSeen().lock);
+                return check(EnvmonTestSeen());
+            },
+            limit);
+    }
+
+    static void Lm85Set(uint8_t reg, uint8_t value)
+    {
+        std::lock_guard guard(EnvmonTestSeen().lock);
+        EnvmonTestSeen().lm85[reg] = value;
+    }
+    static uint8_t Lm85Get(uint8_t reg)
+    {
+        std::lock_guard guard(EnvmonTestSeen().lock);
+        return EnvmonTestSeen().lm85[reg];
+    }
+    static void FailuresSet(uint32_t count)
+    {
+        std::lock_guard guard(EnvmonTestSeen().lock);
+        EnvmonTestSeen().failures = count;
+    }
+    // Waits for the next complete status poll.
+    static bool PollSeen()
+    {
+        uint32_t reads = 0;
+        {
+            std::lock_guard guard(EnvmonTestSeen().lock);
+            reads = EnvmonTestSeen().statusReads;
         }
-        EnvmonTestSensorsWrite(text);
+        return Seen([reads](envmonTestSeenT &seen) { return seen.statusReads >= reads + 2; },
+                    POLL_WAIT);
+    }
+
+    static bool Logged(const std::string &text)
+    {
+        const std::vector<std::string> &log = EnvmonTestSeen().log;
+        return std::find(log.begin(), log.end(), text) != log.end();
     }
 };
 
-struct monitorCaseT {
-    uint32_t id;
-    const char *name;
-    uint32_t kind;
-    uint32_t decimals;
-    int32_t lower;
-    int32_t nominal;
-    int32_t upper;
-    const char *lowerText;
-    const char *nominalText;
-    const char *upperText;
-};
-
-// Unit defaults: voltage +-10 % with 3 decimals; temperature -127.0 to
-// 80.0; fan speed half to one and a half times the nominal; a limit in the
-// file replaces its default. The refused lines make no monitor.
-TEST_F(EnvmonService, MonitorsComeFromTheBoardSensorsWithTheUnitDefaults)
+// The board monitor's seven variables in table order, then the uplink
+// module's with its prefix, each description cut to 29 characters and the
+// 2.6 V rail of its type; the limit texts are what the LM85 holds once its
+// limits were written (the 3.3 V pair went to registers 211 and 173).
+TEST_F(EnvmonService, VariablesAreListedWithTheLimitsTheChipHolds)
 {
-    uint8_t count = 0;
-    std::array<envmonMonitorT, ENVMON_MONITORS_MAX> records;
-    ASSERT_TRUE(EnvmonIfaceMonitorListGet(&count, &records));
-    ASSERT_EQ(count, ENVMON_TEST_SENSOR_COUNT + 1);
-    EXPECT_EQ(records[0].id, ENVMON_TEST_BAY_ID);
-    EXPECT_STREQ(records[0].upperText.data(), "");
-
-    const monitorCaseT cases[] = {
-        {1, "1.65V", ENVMON_KIND_VOLTAGE, 3, 1485, 1650, 1815, "1.485", "1.650", "1.815"},
-        {3, "12V", ENVMON_KIND_VOLTAGE, 3, 11500, 12000, 12500, "11.500", "12.000", "12.500"},
-        {4, "Internal", ENVMON_KIND_TEMPERATURE, 1, -1270, 250, 800, "-127.0", "25.0", "80.0"},
-        {5, "Exhaust", ENVMON_KIND_TEMPERATURE, 1, -1270, 250, 700, "-127.0", "25.0", "70.0"},
-        {6, "Fan 1", ENVMON_KIND_FAN, 0, 3000, 6000, 9000, "3000", "6000", "9000"},
-        {7, "Fan 2", ENVMON_KIND_FAN, 0, 4000, 6000, 9000, "4000", "6000", "9000"},
-        {11, "Inlet", ENVMON_KIND_TEMPERATURE, 1, -1270, 250, 800, "-127.0", "25.0", "80.0"},
+    constexpr uint32_t V = ENVMON_KIND_VOLTAGE, T = ENVMON_KIND_TEMPERATURE, F = ENVMON_KIND_FAN;
+    const struct {
+        const char *name;
+        uint32_t kind;
+        uint32_t number;
+        uint32_t decimals;
+        const char *nominal;
+    } expected[] = {
+        {"1.65V", V, 1, 3, "1.650"},
+        {"1.8V", V, 2, 3, "1.800"},
+        {"2.5V", V, 3, 3, "2.500"},
+        {"3.3V", V, 4, 3, "3.300"},
+        {"12V", V, 5, 3, "12.000"},
+        {"Internal", T, 1, 1, "0.0"},
+        {"Ambient", T, 2, 1, "0.0"},
+        {"VUB Bay 1 - Board type 265 Fa", F, 1, 0, "5000"},
+        {"VUB Bay 1 - Board type 265 1.", V, 1, 3, "1.650"},
+        {"VUB Bay 1 - Board type 265 1.", V, 2, 3, "1.800"},
+        {"VUB Bay 1 - Board type 265 2.", V, 3, 3, "2.600"},
+        {"VUB Bay 1 - Board type 265 3.", V, 4, 3, "3.300"},
+        {"VUB Bay 1 - Board type 265 5V", V, 5, 3, "5.000"},
+        {"VUB Bay 1 - Board type 265 12", V, 6, 3, "12.000"},
+        {"VUB Bay 1 - Board type 265 In", T, 1, 1, "0.0"},
     };
-    for (const monitorCaseT &expected : cases) {
-        SCOPED_TRACE(expected.name);
-        const envmonMonitorT &monitor = records[expected.id];  // after the bay monitor
-        EXPECT_EQ(monitor.id, expected.id);
-        EXPECT_STREQ(monitor.name.data(), expected.name);
-        EXPECT_EQ(monitor.kind, expected.kind);
-        EXPECT_EQ(monitor.monitorClass, expected.kind + 2);
-        EXPECT_EQ(monitor.number, expected.id);
-        EXPECT_EQ(monitor.owner, 0u);
-        EXPECT_EQ(monitor.module, 1u);
-        EXPECT_EQ(monitor.decimals, expected.decimals);
-        EXPECT_EQ(monitor.lower, expected.lower);
-        EXPECT_EQ(monitor.nominal, expected.nominal);
-        EXPECT_EQ(monitor.upper, expected.upper);
-        EXPECT_STREQ(monitor.lowerText.data(), expected.lowerText);
-        EXPECT_STREQ(monitor.nominalText.data(), expected.nominalText);
-        EXPECT_STREQ(monitor.upperText.data(), expected.upperText);
+    const std::vector<envmonMonitorT> list = List();
+    ASSERT_EQ(list.size(), std::size(expected));
+    for (size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool board = i < 7;
+        EXPECT_STREQ(list[i].name.data(), expected[i].name);
+        EXPECT_EQ(list[i].kind, expected[i].kind);
+        EXPECT_EQ(list[i].monitorClass, expected[i].kind + 2);
+        EXPECT_EQ(list[i].number, expected[i].number);
+        EXPECT_EQ(list[i].decimals, expected[i].decimals);
+        EXPECT_STREQ(list[i].nominalText.data(), expected[i].nominal);
+        EXPECT_EQ(list[i].module, board ? ENVMON_DEVICE_LM85 : ENVMON_DEVICE_UPLINK);
+        EXPECT_EQ(list[i].owner, board ? 0u : ENVMON_TEST_UPLINK_BOARD);
+        if (i > 0) {
+            EXPECT_GT(list[i].id, list[i - 1].id);
+        }
     }
-    EXPECT_FALSE(EnvmonIfaceMonitorListGet(nullptr, &records));
+    EXPECT_EQ(Lm85Get(0x49), 211);
+    EXPECT_EQ(Lm85Get(0x48), 173);
+    EXPECT_STREQ(list[3].upperText.data(), "3.62498");
+    EXPECT_STREQ(list[3].lowerText.data(), "2.97214");
+    EXPECT_EQ(list[3].upper, 3630);  // the numbers stay the table's
+    EXPECT_EQ(list[10].upper, 2860);
+    // The module's monitor was started (start and interrupt enable).
+    std::lock_guard guard(EnvmonTestSeen().lock);
+    EXPECT_EQ(EnvmonTestSeen().uplink[0x40], 0x03);
 }
 
-// Each read takes the sensor's current text from the board: within or
-// outside the limits by class, and FALSE (outputs untouched) when the
-// sensor cannot be read, its text does not parse or the monitor is
-// unknown. A bay monitor answers its state word without a reading.
-TEST_F(EnvmonService, ReadingsFollowTheBoardSensors)
+// A supply inserted with its fans failing: three variables announced for
+// bay 1, and once its poll timer ran the fans' alarm, without a reading.
+// A fault gone for 10 s is cleared; one back within that time cancels the
+// clear silently. Removing the supply tells every variable's removal and
+// then runs the removed hook; inserted again it gets new ids.
+TEST_F(EnvmonService, SupplyAlarmsAreRaisedClearedAndItsVariablesGoWithIt)
 {
-    envmonReadingT reading;
-    BOOL state = FALSE;
-    ASSERT_TRUE(EnvmonIfaceMonitorReadingGet(voltageId, &reading, &state));
-    EXPECT_EQ(state, TRUE);
-    EXPECT_EQ(reading.valid, 1u);
-    EXPECT_EQ(reading.decimals, 3u);
-    EXPECT_EQ(reading.value, 1652);
-
-    struct {
-        const char *name;
-        uint32_t id;
-        const char *reading;
-        BOOL within;
-        int32_t value;
-    } const cases[] = {
-        {"1.65V", voltageId, "1.8156", FALSE, 1816},  // rounded half up, above the upper
-        {"1.65V", voltageId, "1.4", FALSE, 1400},     // below the lower
-        {"Internal", internalId, "-200", TRUE, -2000}, // only the upper counts
-        {"Internal", internalId, "80.06", FALSE, 801},
-        {"Fan 2", fanTwoId, "9999999", TRUE, 9999999}, // only the lower counts
-        {"Fan 2", fanTwoId, "3999", FALSE, 3999},
-    };
-    for (const auto &entry : cases) {
-        SCOPED_TRACE(entry.reading);
-        ReadingSet(entry.name, entry.reading);
-        ASSERT_TRUE(EnvmonIfaceMonitorReadingGet(entry.id, &reading, &state));
-        EXPECT_EQ(state, entry.within);
-        EXPECT_EQ(reading.value, entry.value);
-        std::array<char, ENVMON_VALUE_TEXT_SIZE> text{};
-        ASSERT_TRUE(EnvmonIfaceMonitorStatusGet(entry.id, &text, &state));
-        EXPECT_STREQ(text.data(), entry.reading);
-        EXPECT_EQ(state, entry.within);
+    ASSERT_TRUE(EnvmonTestBayInsert(0, PSU, LINES_FANS_BAD));
+    ASSERT_TRUE(Seen([](envmonTestSeenT &seen) { return seen.added.size() == 3; }));
+    std::vector<uint32_t> ids;
+    {
+        std::lock_guard guard(EnvmonTestSeen().lock);
+        const std::vector<envmonMonitorT> &added = EnvmonTestSeen().added;
+        EXPECT_STREQ(added[0].name.data(), "Bay 1 PSU Fans");
+        EXPECT_STREQ(added[1].name.data(), "Bay 1 PSU Temperature");
+        EXPECT_STREQ(added[2].name.data(), "Bay 1 PSU Voltage");
+        for (const envmonMonitorT &record : added) {
+            EXPECT_EQ(record.kind, ENVMON_KIND_BAY1);
+            EXPECT_EQ(record.module, ENVMON_DEVICE_PSU);
+            ids.push_back(record.id);
+        }
+        EXPECT_EQ(EnvmonTestSeen().hooks, (std::vector<std::string>{"inserted 0"}));
     }
-
-    for (const char *unreadable : {"-", "1.6x", "--1"}) {
-        SCOPED_TRACE(unreadable);
-        ReadingSet("1.65V", unreadable);
-        reading = {7, 7, 7};
-        state = 7;
-        EXPECT_FALSE(EnvmonIfaceMonitorReadingGet(voltageId, &reading, &state));
-        EXPECT_EQ(state, 7);
-        EXPECT_EQ(reading.value, 7);
+    ASSERT_TRUE(Seen([](envmonTestSeenT &seen) { return !seen.statuses.empty(); }));
+    {
+        std::lock_guard guard(EnvmonTestSeen().lock);
+        const envmonEventT &raised = EnvmonTestSeen().statuses.front();
+        EXPECT_EQ(raised.id, ids[0]);
+        EXPECT_EQ(raised.flag, 1u);
+        EXPECT_EQ(raised.reading.valid, 0u);
+        EXPECT_STREQ(raised.text.data(), "");
     }
-    EnvmonTestSensorsWrite("");  // the sensor left the board
-    EXPECT_FALSE(EnvmonIfaceMonitorReadingGet(voltageId, nullptr, &state));
-    EXPECT_FALSE(EnvmonIfaceMonitorReadingGet(99, &reading, &state));
-
-    ASSERT_TRUE(EnvmonIfaceMonitorReadingGet(ENVMON_TEST_BAY_ID, &reading, &state));
+    envmonReadingT reading{7, 7, 7};
+    BOOL state = TRUE;
+    ASSERT_TRUE(EnvmonIfaceMonitorReadingGet(ids[0], &reading, &state));
     EXPECT_EQ(state, FALSE);
     EXPECT_EQ(reading.valid, 0u);
-    EXPECT_EQ(reading.value, 0);
-    state = 7;
-    ASSERT_TRUE(EnvmonIfaceMonitorReadingGet(ENVMON_TEST_BAY_ID, nullptr, &state));
-    EXPECT_EQ(state, FALSE);
-    std::array<char, ENVMON_VALUE_TEXT_SIZE> text;
-    text.fill('x');
-    EXPECT_FALSE(EnvmonIfaceMonitorStatusGet(99, &text, &state));
-    EXPECT_EQ(text[0], 'x');
-    ASSERT_TRUE(EnvmonIfaceMonitorStatusGet(ENVMON_TEST_BAY_ID, &text, &state));
-    EXPECT_STREQ(text.data(), "");
-}
+    ASSERT_TRUE(EnvmonIfaceMonitorReadingGet(ids[1], &reading, &state));
+    EXPECT_EQ(state, TRUE);
 
-// New limits as words and as texts: the reference values are the limits
-// the sensor came with, the texts are the service's, and a refused request
-// changes nothing on either side.
-TEST_F(EnvmonService, LimitsAreSetAsWordsOrTexts)
-{
-    envmonMonitorT record = MonitorGet(voltageId);
-    record.lower = 1500;
-    record.upper = 1700;
-    int32_t first = 0;
-    int32_t second = 0;
-    ASSERT_TRUE(EnvmonIfaceMonitorLimitsSet(&record, &first, &second));
-    EXPECT_EQ(first, 1485);
-    EXPECT_EQ(second, 1815);
-    EXPECT_EQ(MonitorGet(voltageId).upper, 1700);
-    EXPECT_STREQ(MonitorGet(voltageId).upperText.data(), "1.700");
-    BOOL state = TRUE;
-    ReadingSet("1.65V", "1.75");
-    ASSERT_TRUE(EnvmonIfaceMonitorReadingGet(voltageId, nullptr, &state));
-    EXPECT_EQ(state, FALSE);  // the new upper limit holds
-
-    const envmonMonitorT before = record;
-    record.lower = 1800;  // above the upper
-    first = second = 7;
-    EXPECT_FALSE(EnvmonIfaceMonitorLimitsSet(&record, &first, &second));
-    EXPECT_EQ(first, 7);
-    EXPECT_EQ(record.lower, 1800);
-    EXPECT_EQ(MonitorGet(voltageId).lower, 1500);
-    envmonMonitorT bay = MonitorGet(ENVMON_TEST_BAY_ID);
-    EXPECT_FALSE(EnvmonIfaceMonitorLimitsSet(&bay, nullptr, nullptr));
-    envmonMonitorT unknown = before;
-    unknown.id = 99;
-    EXPECT_FALSE(EnvmonIfaceMonitorLimitsSet(&unknown, nullptr, nullptr));
-
-    record = MonitorGet(voltageId);
-    std::snprintf(record.lowerText.data(), record.lowerText.size(), "1.5");
-    std::snprintf(record.upperText.data(), record.upperText.size(), "1.9");
-    std::array<char, ENVMON_VALUE_TEXT_SIZE> firstText{};
-    std::array<char, ENVMON_VALUE_TEXT_SIZE> secondText{};
-    ASSERT_TRUE(EnvmonIfaceMonitorLimitsTextSet(&record, &firstText, &secondText));
-    EXPECT_STREQ(firstText.data(), "1.485");
-    EXPECT_STREQ(secondText.data(), "1.815");
-    EXPECT_STREQ(record.lowerText.data(), "1.500");
-    EXPECT_STREQ(record.upperText.data(), "1.900");
-    EXPECT_EQ(MonitorGet(voltageId).upper, 1900);
-
-    for (const char *bad : {"1.x", "", "12345678901"}) {
-        SCOPED_TRACE(bad);
-        envmonMonitorT refused = MonitorGet(voltageId);
-        std::memset(refused.upperText.data(), 0, refused.upperText.size());
-        std::memcpy(refused.upperText.data(), bad,
-                    std::min(std::strlen(bad), refused.upperText.size()));
-        const auto kept = refused.upperText;
-        EXPECT_FALSE(EnvmonIfaceMonitorLimitsTextSet(&refused, &firstText, &secondText));
-        EXPECT_EQ(refused.upperText, kept);
-        EXPECT_STREQ(MonitorGet(voltageId).upperText.data(), "1.900");
+    // Back within the clear time: nothing follows the first alarm, not even
+    // when the first clear would have been due.
+    ASSERT_TRUE(BoardPagePsuLinesSet(BoardPageAttach(), 0, LINES_GOOD));
+    EXPECT_FALSE(Seen([](envmonTestSeenT &seen) { return seen.statuses.size() > 1; },
+                      std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(BoardPagePsuLinesSet(BoardPageAttach(), 0, LINES_FANS_BAD));
+    EXPECT_FALSE(Seen([](envmonTestSeenT &seen) { return seen.statuses.size() > 1; },
+                      CLEAR_WAIT));
+    // Gone for the whole clear time: cleared.
+    ASSERT_TRUE(BoardPagePsuLinesSet(BoardPageAttach(), 0, LINES_GOOD));
+    ASSERT_TRUE(Seen([](envmonTestSeenT &seen) { return seen.statuses.size() > 1; }, CLEAR_WAIT));
+    {
+        std::lock_guard guard(EnvmonTestSeen().lock);
+        ASSERT_EQ(EnvmonTestSeen().statuses.size(), 2u);
+        EXPECT_EQ(EnvmonTestSeen().statuses[1].id, ids[0]);
+        EXPECT_EQ(EnvmonTestSeen().statuses[1].flag, 0u);
+        EXPECT_EQ(EnvmonTestSeen().statuses[1].reading.valid, 0u);
     }
-    envmonMonitorT restore = MonitorGet(voltageId);
-    restore.lower = 1485;
-    restore.upper = 1815;
-    ASSERT_TRUE(EnvmonIfaceMonitorLimitsSet(&restore, nullptr, nullptr));
+
+    ASSERT_TRUE(BoardPagePsuRemove(BoardPageAttach(), 0));
+    ASSERT_TRUE(Seen([](envmonTestSeenT &seen) { return seen.hooks.size() == 2; }));
+    ASSERT_TRUE(Seen([](envmonTestSeenT &seen) { return seen.removed.size() == 3; }));
+    {
+        std::lock_guard guard(EnvmonTestSeen().lock);
+        EXPECT_EQ(EnvmonTestSeen().removed, ids);
+        EXPECT_EQ(EnvmonTestSeen().hooks[1], "removed 0");
+        EnvmonTestSeen().added.clear();
+    }
+    EXPECT_EQ(List().size(), ENVMON_TEST_VARIABLES);
+
+    ASSERT_TRUE(EnvmonTestBayInsert(0, PSU, LINES_GOOD));
+    ASSERT_TRUE(Seen([](envmonTestSeenT &seen) { return seen.added.size() == 3; }));
+    {
+        std::lock_guard guard(EnvmonTestSeen().lock);
+        for (const envmonMonitorT &record : EnvmonTestSeen().added)
+            EXPECT_GT(record.id, ids.back());
+    }
+    ASSERT_TRUE(BoardPagePsuRemove(BoardPageAttach(), 0));
+    ASSERT_TRUE(Seen([](envmonTestSeenT &seen) { return seen.removed.size() == 6; }));
 }
 
-std::vector<uint32_t> readStates_g;
-void ReadStateSeen(svrHandleT, uint32_t value) { readStates_g.push_back(value); }
-
-// A sensor whose reads begin to fail is told once with 0, and with 1 when
-// it reads again.
-TEST_F(EnvmonService, ReadStateSubscribersHearFailedAndRecoveredReads)
+TEST_F(EnvmonService, FanModuleInBayTwoHasFansAndTemperatureOnly)
 {
+    ASSERT_TRUE(EnvmonTestBayInsert(1, FOM, LINES_GOOD));
+    ASSERT_TRUE(Seen([](envmonTestSeenT &seen) { return seen.added.size() == 2; }));
+    {
+        std::lock_guard guard(EnvmonTestSeen().lock);
+        const std::vector<envmonMonitorT> &added = EnvmonTestSeen().added;
+        EXPECT_STREQ(added[0].name.data(), "Bay 2 FOM Fans");
+        EXPECT_STREQ(added[1].name.data(), "Bay 2 FOM Temperature");
+        EXPECT_EQ(added[0].kind, ENVMON_KIND_BAY2);
+        EXPECT_EQ(added[0].module, ENVMON_DEVICE_FOM);
+    }
+    EXPECT_FALSE(Seen([](envmonTestSeenT &seen) { return !seen.statuses.empty(); },
+                      std::chrono::milliseconds(4000)));
+    ASSERT_TRUE(BoardPagePsuRemove(BoardPageAttach(), 1));
+    ASSERT_TRUE(Seen([](envmonTestSeenT &seen) { return seen.removed.size() == 2; }));
+}
+
+// A read that fails answers a single FALSE; limits the chip refuses (the
+// lower not below the upper, or beyond what it can hold) answer FALSE with
+// its range and leave the limits as they were; accepted ones become what
+// the chip then holds.
+TEST_F(EnvmonService, RequestsOnTheChipAnswerItsFailuresAndRefusals)
+{
+    const envmonMonitorT rail = Named("3.3V");
+    Lm85Set(0x22, 192);  // 3.29856 V
+    std::array<char, ENVMON_VALUE_TEXT_SIZE> text{};
     BOOL state = FALSE;
-    for (uint32_t id = 1; id <= ENVMON_TEST_SENSOR_COUNT; ++id)
-        EXPECT_TRUE(EnvmonIfaceMonitorReadingGet(id, nullptr, &state));  // all read well
-    svrHandleT key = 0;
-    ASSERT_TRUE(EnvmonIfaceAlarmRegister(ReadStateSeen, &key));
-    ReadingSet("3.3V", "-");
-    EXPECT_FALSE(EnvmonIfaceMonitorReadingGet(2, nullptr, &state));
-    EXPECT_FALSE(EnvmonIfaceMonitorReadingGet(2, nullptr, &state));
-    EXPECT_TRUE(TestPollUntil([] { return readStates_g.size() == 1; }));
-    ReadingSet("3.3V", "3.3");
-    EXPECT_TRUE(EnvmonIfaceMonitorReadingGet(2, nullptr, &state));
-    EXPECT_TRUE(TestPollUntil([] { return readStates_g.size() == 2; }));
-    EXPECT_EQ(readStates_g, (std::vector<uint32_t>{0, 1}));
-    EXPECT_EQ(EnvmonIfaceAlarmCancel(key), SVR_STATUS_SUCCESS);
+    ASSERT_TRUE(EnvmonIfaceMonitorStatusGet(rail.id, &text, &state));
+    EXPECT_STREQ(text.data(), "3.29856");
+    EXPECT_EQ(state, TRUE);
+    envmonReadingT reading;
+    ASSERT_TRUE(EnvmonIfaceMonitorReadingGet(rail.id, &reading, &state));
+    EXPECT_EQ(reading.valid, 1u);
+    EXPECT_EQ(reading.value, 3299);
+    FailuresSet(1);
+    text.fill('x');
+    EXPECT_FALSE(EnvmonIfaceMonitorStatusGet(rail.id, &text, &state));
+    EXPECT_EQ(text[0], 'x');
+    EXPECT_FALSE(EnvmonIfaceMonitorStatusGet(rail.id + 1000, &text, &state));
+
+    for (const auto &limits : {std::pair{"3.5", "3.4"}, std::pair{"0.001", "3.6"},
+                               std::pair{"3.0", "9.9"}}) {
+        SCOPED_TRACE(limits.first);
+        envmonMonitorT record = rail;
+        std::snprintf(record.lowerText.data(), record.lowerText.size(), "%s", limits.first);
+        std::snprintf(record.upperText.data(), record.upperText.size(), "%s", limits.second);
+        std::array<char, ENVMON_VALUE_TEXT_SIZE> minimum{}, maximum{};
+        EXPECT_FALSE(EnvmonIfaceMonitorLimitsTextSet(&record, &minimum, &maximum));
+        const envmonMonitorT after = Named("3.3V");
+        EXPECT_STREQ(after.lowerText.data(), "2.97214");
+        EXPECT_STREQ(after.upperText.data(), "3.62498");
+    }
+    envmonMonitorT record = rail;
+    std::snprintf(record.lowerText.data(), record.lowerText.size(), "3.0");
+    std::snprintf(record.upperText.data(), record.upperText.size(), "3.6");
+    std::array<char, ENVMON_VALUE_TEXT_SIZE> minimum{}, maximum{};
+    ASSERT_TRUE(EnvmonIfaceMonitorLimitsTextSet(&record, &minimum, &maximum));
+    EXPECT_STRNE(minimum.data(), "");
+    EXPECT_STRNE(maximum.data(), "");
+    const envmonMonitorT after = Named("3.3V");
+    EXPECT_STREQ(after.lowerText.data(), record.lowerText.data());
+    EXPECT_NE(std::string(after.lowerText.data()), "2.97214");
+    EXPECT_EQ(after.upper / 10, 359);  // 3.59 V and a little, from the register
+
+    // Back to the table's limits.
+    record = after;
+    record.lower = 2970;
+    record.upper = 3630;
+    int32_t low = 0, high = 0;
+    ASSERT_TRUE(EnvmonIfaceMonitorLimitsSet(&record, &low, &high));
+    EXPECT_STREQ(Named("3.3V").upperText.data(), "3.62498");
 }
 
-void StatusSeen(svrHandleT, const envmonEventT *) {}
-void AddedSeen(svrHandleT, const envmonMonitorT *) {}
-void RemovedSeen(svrHandleT, uint32_t) {}
-
-TEST_F(EnvmonService, SubscriptionsAreAcceptedAndCancelled)
+// The chips' status poll: a status bit with the reading within its limits
+// raises nothing; beyond its limits the alarm goes out with the reading. A
+// status read that fails four times and then succeeds logs two failures,
+// the suspension, nothing, then the resumption, with read state 0 at the
+// first failure and 1 at the recovery.
+TEST_F(EnvmonService, StatusPollRaisesOnlyWhatIsBeyondItsLimitsAndCountsFails)
 {
-    svrHandleT status = 0;
-    svrHandleT added = 0;
-    svrHandleT removed = 0;
-    ASSERT_TRUE(EnvmonIfaceNotificationsRegister(StatusSeen, &status, AddedSeen, &added,
-                                                 RemovedSeen, &removed));
-    EXPECT_EQ(EnvmonIfaceNotificationsCancel(status, added, removed), SVR_STATUS_SUCCESS);
+    const envmonMonitorT rail = Named("3.3V");
+    Lm85Set(0x22, 192);
+    Lm85Set(0x41, 0x04);  // the 3.3 V input's bit
+    ASSERT_TRUE(PollSeen());
+    EXPECT_FALSE(Seen([](envmonTestSeenT &seen) { return !seen.statuses.empty(); },
+                      std::chrono::milliseconds(100)));
+    Lm85Set(0x22, 220);  // 3.7796 V
+    ASSERT_TRUE(Seen([](envmonTestSeenT &seen) { return !seen.statuses.empty(); }, POLL_WAIT));
+    {
+        std::lock_guard guard(EnvmonTestSeen().lock);
+        const envmonEventT &raised = EnvmonTestSeen().statuses.front();
+        EXPECT_EQ(raised.id, rail.id);
+        EXPECT_EQ(raised.flag, 1u);
+        EXPECT_EQ(raised.reading.valid, 1u);
+        EXPECT_EQ(raised.reading.value, 3780);
+        EXPECT_STREQ(raised.text.data(), "3.77960");
+    }
+    Lm85Set(0x41, 0);
+    Lm85Set(0x22, 192);
+    {
+        std::lock_guard guard(EnvmonTestSeen().lock);
+        EnvmonTestSeen().statusFailures = 4;
+    }
+    const std::string resumed = "Env Mon : Device Id=1 Loc=0 read ok, logging resumed";
+    ASSERT_TRUE(Seen([&resumed](envmonTestSeenT &) { return Logged(resumed); },
+                     POLL_WAIT + POLL_WAIT));
+    std::lock_guard guard(EnvmonTestSeen().lock);
+    std::vector<std::string> device;
+    for (const std::string &line : EnvmonTestSeen().log)
+        if (line.find("Device Id=1") != std::string::npos)
+            device.push_back(line);
+    EXPECT_EQ(device, (std::vector<std::string>{
+                          "Env Mon : Unable to read hardware status. Device Id=1 Loc=0",
+                          "Env Mon : Unable to read hardware status. Device Id=1 Loc=0",
+                          "Env Mon : Device Id=1 Loc=0 too many fails, logging suspended",
+                          resumed}));
+    EXPECT_EQ(EnvmonTestSeen().readStates, (std::vector<uint32_t>{0, 1}));
 }
 
 }  // namespace

@@ -10,11 +10,15 @@
 #include <fstream>
 #include <string>
 
+#include "board_devices.h"
 #include "board_model.h"
+#include "board_model_pci.h"
+#include "board_pci_device.h"
 #include "board_services.h"
 #include "pci_described.h"
 #include "pci_device.h"
 #include "pci_interface.h"
+#include "pci_server.h"
 #include "svr_config.h"
 
 namespace {
@@ -60,8 +64,8 @@ TEST_F(PciDevice, DescribedFunctionsAnswerFromTheBoardFile)
     EXPECT_EQ(Read(0, PciConfigAddressWord(PCI_CONFIG_WIDTH_8, 1, 2, 3, 0x41)), 0x12u);
     EXPECT_EQ(Read(0, PciConfigAddressWord(PCI_CONFIG_WIDTH_32, 1, 2, 3, 0x80)), 0u);
     EXPECT_EQ(Read(1, PciConfigAddressWord(PCI_CONFIG_WIDTH_32, 0, 5, 0, 0x10)), 0x12345678u);
-    // Not described: controller 0 asks its window (nothing there on bus 1),
-    // controller 1 has none.
+    // Not described: the controller's window answers (nothing there on bus
+    // 1 of controller 0, nothing at all on controller 1).
     EXPECT_EQ(Read(0, PciConfigAddressWord(PCI_CONFIG_WIDTH_16, 1, 2, 4, 0x40)), 0xFFFFu);
     EXPECT_EQ(Read(1, PciConfigAddressWord(PCI_CONFIG_WIDTH_8, 1, 2, 3, 0x40)), 0xFFu);
     // A write to a described function changes nothing; the file is read
@@ -77,23 +81,35 @@ TEST_F(PciDevice, DescribedFunctionsAnswerFromTheBoardFile)
 TEST_F(PciDevice, OtherFunctionsOfControllerZeroGoThroughItsWindow)
 {
     EXPECT_EQ(Read(0, PciConfigAddressWord(PCI_CONFIG_WIDTH_16, 0, 0, 0, 0x00)), 0x1057u);
-    EXPECT_EQ(Read(0, PciConfigAddressWord(PCI_CONFIG_WIDTH_32, 0, 1, 0, 0x00)), 0xFFFFFFFFu);
+    EXPECT_EQ(Read(0, PciConfigAddressWord(PCI_CONFIG_WIDTH_32, 0, 3, 0, 0x00)), 0xFFFFFFFFu);
+    EXPECT_EQ(Read(0, PciConfigAddressWord(PCI_CONFIG_WIDTH_32, 0, 2, 0, 0x00)),
+              BOARD_PCI_PACKET_PROCESSOR_DEVICE << 16 | BOARD_PCI_PACKET_PROCESSOR_VENDOR);
+    EXPECT_EQ(Read(1, PciConfigAddressWord(PCI_CONFIG_WIDTH_32, 0, 0, 0, 0x00)), 0xFFFFFFFFu);
     EXPECT_EQ(PciDeviceRegisterWrite(0, PciConfigAddressWord(PCI_CONFIG_WIDTH_32, 0, 0, 0, 0x10),
                                      0x80000000),
               Success);
     EXPECT_EQ(Read(0, PciConfigAddressWord(PCI_CONFIG_WIDTH_32, 0, 0, 0, 0x10)), 0x80000000u);
 }
 
+// Width 3, or any of bits 28-31: refused with 1 and nothing written (the
+// host bridge's BAR 0 would take the write). Bits 26-27 are ignored.
 TEST_F(PciDevice, MalformedAccessesAreRefused)
 {
     uint32_t value = 7;
-    for (const uint32_t word : {3u << 24, 1u << 26, 0x80000000u}) {
-        EXPECT_EQ(PciDeviceRegisterRead(0, word, &value), IllegalParameter) << std::hex << word;
-        EXPECT_EQ(PciDeviceRegisterWrite(0, word, 1), IllegalParameter) << std::hex << word;
+    const uint32_t bar0 = 0x10;
+    for (const uint32_t word : {0x03000000u, 0x10000000u, 0x03000000u | bar0, 0x10000000u | bar0,
+                                0x80000000u | bar0}) {
+        EXPECT_EQ(PciDeviceRegisterRead(0, word, &value), Failure) << std::hex << word;
+        EXPECT_EQ(PciDeviceRegisterWrite(0, word, 0x12345678), Failure) << std::hex << word;
     }
-    EXPECT_EQ(PciDeviceRegisterRead(2, 0, &value), IllegalParameter);
-    EXPECT_EQ(PciDeviceRegisterRead(0, 0, nullptr), IllegalParameter);
+    EXPECT_EQ(PciDeviceRegisterRead(2, 0, &value), Failure);
+    EXPECT_EQ(PciDeviceRegisterRead(0, 0, nullptr), Failure);
     EXPECT_EQ(value, 7u);
+    EXPECT_NE(Read(0, PciConfigAddressWord(PCI_CONFIG_WIDTH_32, 0, 0, 0, bar0)), 0x12345678u);
+
+    const uint32_t bar0Word = PciConfigAddressWord(PCI_CONFIG_WIDTH_32, 0, 0, 0, bar0);
+    EXPECT_EQ(PciDeviceRegisterWrite(0, 0x0C000000u | bar0Word, 0x80000000), Success);
+    EXPECT_EQ(Read(0, 0x04000000u | bar0Word), 0x80000000u);
 }
 
 TEST_F(PciDevice, PublishedDevicesServeAccessOnceTakenOver)
@@ -101,8 +117,10 @@ TEST_F(PciDevice, PublishedDevicesServeAccessOnceTakenOver)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            setenv(OS_BUFFER_POOL_VARIABLE, "600", 1);
-            BoardRegionsCreate();
+            // As the board's start-up registers them and kernel main makes
+            // them linkable.
+            if (!PciDeviceSetup(2) || !PciResourcesPublish())
+                _exit(99);
             Describe("1 1 2 3 40:3412\n");
             osObjectT devices[2] = {};
             int failures = 0;
@@ -120,6 +138,40 @@ TEST_F(PciDevice, PublishedDevicesServeAccessOnceTakenOver)
             failures += OsIoDeviceRegisterRead(devices[0], word, &value) != Success;
             failures += value != 0xFFFF;
             TearDownTestSuite();
+            _exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The error line: asserted while a detected error is enabled, it masks its
+// vector when it signals the device; the vector stays enabled once the
+// driver has cleared the error and enabled it again.
+TEST_F(PciDevice, ErrorLineSignalsUntilServed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!PciDeviceSetup(2))
+                _exit(99);
+            const auto masked = [] {
+                BOOL isMasked = FALSE;
+                uint32_t priority = 0;
+                BoardModelPicVectorGet(BOARD_VECTOR_PCI0, &isMasked, &priority);
+                return isMasked;
+            };
+            int failures = masked() != FALSE;
+            // Detected but not enabled: the line stays low.
+            BoardModelPciErrorInject(0, 0x200);
+            usleep(20000);
+            failures += masked() != FALSE;
+            BoardBusWrite32(BOARD_PCI_BASE + BOARD_PCI_ERROR_ENABLE, 0x7F8);
+            for (int wait = 0; wait < 500 && !masked(); ++wait)
+                usleep(1000);
+            failures += masked() != TRUE;
+            BoardBusWrite32(BOARD_PCI_BASE + BOARD_PCI_ERROR_DETECT, 0x200);
+            BoardPciErrorLineEnable(0);
+            usleep(20000);
+            failures += masked() != FALSE;
             _exit(failures);
         },
         ::testing::ExitedWithCode(0), "");

@@ -157,7 +157,7 @@ TEST_F(BoardDevices, PciHostBridgeThroughTheWindow)
 TEST_F(BoardDevices, PciAbsentFunctionsReadAllOnes)
 {
     const uint32_t addresses[] = {
-        PciAddress(0, 1, 0, 0), PciAddress(0, 0, 1, 0), PciAddress(1, 0, 0, 0),
+        PciAddress(0, 3, 0, 0), PciAddress(0, 0, 1, 0), PciAddress(1, 0, 0, 0),
         PciAddress(0, 31, 7, 0x0C), PciAddress(0, 0, 0, 0) & ~PCI_ENABLE,
     };
     for (const uint32_t address : addresses) {

@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "board_model.h"
+#include "board_model_bay_irq.h"
 #include "board_model_module.h"
 #include "board_model_pld.h"
+#include "board_model_sensors.h"
 #include "board_model_slot.h"
 #include "board_page.h"
 #include "board_page_pld.h"
@@ -259,6 +264,122 @@ TEST_F(BoardPld, ResetRegistersWritesAreRingedWithTheirTimes)
     boardPageResetWriteT one{};
     EXPECT_EQ(BoardPageResetTraceGet(page_, &one, 1), 1u);
     EXPECT_EQ(one.value, ring[0].value) << "the oldest first";
+}
+
+// The bays' status byte: per bay absent, fans good, temperature good and
+// voltage failed, from the supply's lines.
+TEST_F(BoardPld, BayStatusShowsEachSuppliesLines)
+{
+    constexpr uint32_t ABSENT = BOARD_PLD_BAY_ABSENT_BIT;
+    constexpr uint32_t FANS = BOARD_PLD_BAY_FANS_GOOD_BIT;
+    constexpr uint32_t TEMPERATURE = BOARD_PLD_BAY_TEMPERATURE_GOOD_BIT;
+    constexpr uint32_t VOLTAGE_FAILED = BOARD_PLD_BAY_VOLTAGE_FAILED_BIT;
+    const uint32_t right = BoardPldPsuShift(1);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_BAY_STATUS),
+              (ABSENT | FANS | TEMPERATURE) | (ABSENT | FANS | TEMPERATURE) << right);
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 1));
+    struct caseT {
+        uint32_t lines;
+        uint32_t bay;
+    };
+    const caseT cases[] = {
+        {BOARD_PAGE_PSU_POWER_GOOD, FANS | TEMPERATURE},
+        {BOARD_PAGE_PSU_FAN_FAIL | BOARD_PAGE_PSU_POWER_GOOD, TEMPERATURE},
+        {BOARD_PAGE_PSU_OVER_TEMP | BOARD_PAGE_PSU_POWER_GOOD, FANS},
+        {0, FANS | TEMPERATURE | VOLTAGE_FAILED},
+        {BOARD_PAGE_PSU_FAN_FAIL | BOARD_PAGE_PSU_OVER_TEMP, VOLTAGE_FAILED},
+    };
+    for (const caseT &entry : cases) {
+        ASSERT_TRUE(BoardPagePsuLinesSet(page_, 1, entry.lines));
+        EXPECT_EQ(BoardBusRead8(BOARD_PLD_BAY_STATUS),
+                  (ABSENT | FANS | TEMPERATURE) | entry.bay << right)
+            << entry.lines;
+    }
+    BoardBusWrite8(BOARD_PLD_BAY_STATUS, 0);
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_BAY_STATUS) >> right, VOLTAGE_FAILED) << "read only";
+}
+
+std::atomic<int> bayCalls_f{0};
+std::atomic<bool> bayAcknowledged_f{true};
+std::atomic<uint32_t> bayStatusRead_f{0};
+
+// The kernel's side of vector 71: reads the bays' status, then acknowledges
+// (unless told not to).
+void BayService(void *)
+{
+    bayStatusRead_f = BoardBusRead8(BOARD_PLD_BAY_STATUS);
+    if (bayAcknowledged_f)
+        BoardBusWrite8(BOARD_PLD_BAY_IRQ, 1);
+    bayCalls_f++;
+}
+
+bool CallsReach(int calls)
+{
+    for (int round = 0; round < 500 && bayCalls_f < calls; ++round)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return bayCalls_f >= calls;
+}
+
+// Every change of the bays' status byte raises vector 71 once, and the line
+// stays up until the kernel writes the acknowledge register; a change of
+// the page's hardware that leaves the byte alone raises nothing, nor does
+// the status found when the watch starts.
+TEST_F(BoardPld, BayChangesRaiseVector71UntilAcknowledged)
+{
+    using namespace std::chrono_literals;
+    const boardModelConfigT config{8};
+    ASSERT_TRUE(BoardModelInitialise(&config));
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 1));
+    ASSERT_TRUE(BoardModelBayInterruptAttach());
+    BoardBusWrite8(BOARD_PLD_BAY_IRQ, 0);
+    bayCalls_f = 0;
+    bayAcknowledged_f = true;
+    BoardBusWrite32(BoardPicVectorRegister(BOARD_VECTOR_PSB), 5u << 16);
+    ASSERT_TRUE(BoardInterruptConnect(BOARD_VECTOR_PSB, BayService, nullptr));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(bayCalls_f, 0);
+
+    BoardSensorMilliSet(page_, 0, 2600);
+    page_->sensorsSet.store(0);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(bayCalls_f, 0) << "the bays' status did not change";
+
+    struct stepT {
+        const char *what;
+        bool (*change)(boardPageT *page);
+    };
+    const stepT steps[] = {
+        {"insert", [](boardPageT *page) { return BoardPagePsuInsert(page, 0); }},
+        {"fans fail",
+         [](boardPageT *page) {
+             return BoardPagePsuLinesSet(page, 0,
+                                         BOARD_PAGE_PSU_FAN_FAIL | BOARD_PAGE_PSU_POWER_GOOD);
+         }},
+        {"power fails", [](boardPageT *page) { return BoardPagePsuLinesSet(page, 1, 0); }},
+        {"remove", [](boardPageT *page) { return BoardPagePsuRemove(page, 0); }},
+    };
+    int calls = 0;
+    for (const stepT &step : steps) {
+        ASSERT_TRUE(step.change(page_)) << step.what;
+        ASSERT_TRUE(CallsReach(++calls)) << step.what;
+        EXPECT_EQ(bayStatusRead_f, BoardPageBayStatus(page_)) << step.what;
+    }
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(bayCalls_f, calls) << "acknowledged, the line is down";
+
+    // Unacknowledged, the handler is called again and again.
+    bayAcknowledged_f = false;
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 0));
+    EXPECT_TRUE(CallsReach(calls + 3));
+    BoardBusWrite8(BOARD_PLD_BAY_IRQ, 0x5A);
+    std::this_thread::sleep_for(20ms);
+    const int held = bayCalls_f;
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(bayCalls_f, held) << "the acknowledge dropped the line";
+    EXPECT_EQ(BoardBusRead8(BOARD_PLD_BAY_IRQ), 0x5A) << "reads as stored";
+
+    EXPECT_TRUE(BoardInterruptDisconnect(BOARD_VECTOR_PSB));
+    BoardBusWrite32(BoardPicVectorRegister(BOARD_VECTOR_PSB), BOARD_PIC_MASK);
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The board hardware the user set, kept in "state.json": the round trip of
+// signed sensor values, the supplies' lines and the battery; files of an
+// older launcher; the refusal of what the launcher did not write; and the
+// way back into a new board-state page, where a supply needs its memory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "board_model_sensors.h"
+#include "board_page.h"
+#include "board_page_pprom.h"
+#include "vornak_control.h"
+#include "vornak_state.h"
+
+namespace {
+
+class HardwareState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/hardware-state-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+    }
+
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    void Write(const std::string &text) const
+    {
+        std::ofstream(directory_ + "/state.json", std::ios::binary) << text;
+    }
+
+    std::string Read() const
+    {
+        std::ifstream file(directory_ + "/state.json", std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
+    std::string directory_;
+};
+
+uint32_t SensorIndex(const char *name)
+{
+    return static_cast<uint32_t>(BoardSensorFind(name));
+}
+
+TEST_F(HardwareState, WhatTheUserSetGoesThroughTheFileIntoANewPage)
+{
+    boardPageT page{};
+    ASSERT_EQ(VornakControlSensorServe("", &page, "set lm85.remote1 -5"), "{\"ok\":\"sensor set\"}");
+    ASSERT_EQ(VornakControlSensorServe("", &page, "set lm85.3v3 3.41"), "{\"ok\":\"sensor set\"}");
+    ASSERT_EQ(VornakControlFanServe("", &page, "set uplink1.fan2 0"), "{\"ok\":\"fan set\"}");
+    ASSERT_EQ(VornakControlBayServe(directory_, &page, "psu1 insert type=212 fans=bad"),
+              "{\"ok\":\"bay insert\"}");
+    ASSERT_EQ(VornakControlBayServe(directory_, &page, "psu2 insert type=214 volt=bad"),
+              "{\"ok\":\"bay insert\"}");
+    ASSERT_EQ(VornakControlRtcServe("", &page, "battery fail"), "{\"ok\":\"rtc battery\"}");
+
+    vornakStateT state;
+    state.resets = 3;
+    EXPECT_TRUE(VornakStateHardwareTake(page, &state));
+    EXPECT_FALSE(VornakStateHardwareTake(page, &state)) << "nothing new to save";
+    std::string error;
+    ASSERT_TRUE(VornakStateSave(directory_, state, &error)) << error;
+    EXPECT_EQ(Read(), "{\"resets\": 3, \"boot_key\": 0, \"reason\": 0, "
+                      "\"sensor.lm85.3v3\": 3410, \"sensor.lm85.remote1\": -5000, "
+                      "\"sensor.uplink1.fan2\": 0, \"psu1_lines\": 11, \"psu2_lines\": 1, "
+                      "\"rtc_battery_failed\": 1}\n");
+
+    vornakStateT loaded;
+    ASSERT_TRUE(VornakStateLoad(directory_, &loaded, &error)) << error;
+    EXPECT_EQ(loaded.resets, 3u);
+    EXPECT_TRUE(loaded.hardware == state.hardware);
+
+    // A new launcher's page; the right supply's memory went meanwhile, so
+    // that bay stays empty and the state follows.
+    std::filesystem::remove(BoardPpromPath(directory_, BOARD_PPROM_PSU_RIGHT));
+    boardPageT fresh{};
+    VornakStateHardwareRestore(directory_, loaded, &fresh);
+    EXPECT_EQ(BoardSensorMilliGet(&fresh, SensorIndex("lm85.remote1")), -5000);
+    EXPECT_EQ(BoardSensorMilliGet(&fresh, SensorIndex("lm85.3v3")), 3410);
+    EXPECT_EQ(BoardSensorMilliGet(&fresh, SensorIndex("uplink1.fan2")), 0);
+    EXPECT_EQ(fresh.sensorsSet.load(), page.sensorsSet.load());
+    EXPECT_EQ(fresh.psu[0].present.load(), 1u);
+    EXPECT_EQ(fresh.psu[0].lines.load(), page.psu[0].lines.load());
+    EXPECT_EQ(fresh.psu[1].present.load(), 0u);
+    EXPECT_EQ(fresh.rtcBatteryFailed.load(), 1u);
+    EXPECT_NE(fresh.hardwareChanges.load(), 0u);
+    EXPECT_TRUE(VornakStateHardwareTake(fresh, &loaded));
+    EXPECT_EQ(loaded.hardware.psuLines[1], 0u);
+}
+
+TEST_F(HardwareState, OlderFilesLoadAndForeignOnesAreRefused)
+{
+    vornakStateT state;
+    std::string error;
+    Write("{\"resets\": 1, \"boot_key\": 0, \"reason\": 7}");
+    ASSERT_TRUE(VornakStateLoad(directory_, &state, &error)) << error;
+    EXPECT_EQ(state.reason, 7u);
+    EXPECT_TRUE(state.hardware == vornakHardwareStateT{});
+
+    const char *foreign[] = {
+        "{\"sensor.nosuch\": 1}",
+        "{\"sensor.lm85.3v3\": 2147483648}",
+        "{\"sensor.lm85.3v3\": -2147483649}",
+        // Beyond what `sensor set` and `fan set` take for the sensor's kind.
+        "{\"sensor.lm85.3v3\": 100001}",
+        "{\"sensor.lm85.3v3\": -1}",
+        "{\"sensor.lm85.remote1\": -273001}",
+        "{\"sensor.uplink2.internal\": 1000001}",
+        "{\"sensor.lm85.fan1\": 1000000001}",
+        "{\"sensor.uplink1.fan1\": -1}",
+        "{\"sensor.lm85.3v3\": -}",
+        "{\"sensor.LM85.3v3\": 1}",
+        "{\"sensor.\": 1}",
+        "{\"psu1_lines\": 16}",
+        "{\"psu1_lines\": 2}",  // lines without a supply
+        "{\"psu3_lines\": 1}",
+        "{\"rtc_battery_failed\": 2}",
+        "{\"resets\": -1}",
+        "{\"boot_key\": -0x1}",
+    };
+    for (const char *text : foreign) {
+        Write(text);
+        error.clear();
+        EXPECT_FALSE(VornakStateLoad(directory_, &state, &error)) << text;
+        EXPECT_NE(error.find("not a state this launcher wrote"), std::string::npos) << text;
+    }
+    Write("{\"sensor.lm85.remote2\": -273000, \"sensor.lm85.12v\": 100000, "
+          "\"sensor.lm85.fan4\": 1000000000, \"psu2_lines\": 15}");
+    ASSERT_TRUE(VornakStateLoad(directory_, &state, &error)) << error;
+    EXPECT_EQ(state.hardware.sensors[SensorIndex("lm85.remote2")], -273000);
+    EXPECT_EQ(state.hardware.sensors[SensorIndex("lm85.12v")], 100000);
+    EXPECT_EQ(state.hardware.sensors[SensorIndex("lm85.fan4")], 1000000000);
+    EXPECT_EQ(state.hardware.psuLines[1], 15u);
+}
+
+}  // namespace
