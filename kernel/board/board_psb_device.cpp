@@ -20,6 +20,7 @@ constexpr uint8_t acknowledge_f = 0;
 struct psbDeviceT {
     osObjectT device = 0;
     BOOL registered = FALSE;
+    BOOL connected = FALSE;  // the handler sits on BOARD_VECTOR_PSB
 };
 
 psbDeviceT psb_f;
@@ -38,11 +39,18 @@ osErrorT registerRead_f(void *, uint32_t, uint32_t *value)
     return Success;
 }
 
-// A vector connected once stays connected: a second request for it is
-// answered as done.
+// Only the bays' change vector is accepted. It stays connected once
+// connected: a second request for it is answered as done.
 osErrorT handlerInstall_f(void *model, uint32_t, uint32_t vector)
 {
-    BoardInterruptConnect(vector, psbIoDeviceHandler_f, model);
+    auto *psb = static_cast<psbDeviceT *>(model);
+    if (vector != BOARD_VECTOR_PSB)
+        return IllegalParameter;
+    if (psb->connected)
+        return Success;
+    if (!BoardInterruptConnect(vector, psbIoDeviceHandler_f, psb))
+        return Failure;
+    psb->connected = TRUE;
     return Success;
 }
 

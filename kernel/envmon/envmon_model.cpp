@@ -12,6 +12,8 @@
 #include "envmon_server_int.h"
 #include "svr_timer.h"
 
+static constexpr char utlSourceName_f[] = "envmon_model";
+
 namespace {
 
 constexpr uint64_t clearTimerMs_f = 10000;
@@ -145,7 +147,7 @@ envmonInstanceT *EnvmonInstanceCreate(uint32_t location, uint32_t kind, uint32_t
         }
     }
     if (instance == nullptr)
-        EnvmonLog(__LINE__, textInstanceFailed_f, deviceId, location);
+        ENVMON_LOG(textInstanceFailed_f, deviceId, location);
     return instance;
 }
 
@@ -169,7 +171,7 @@ envmonVariableT *EnvmonVariableCreate(envmonInstanceT *instance, const envmonVar
     envmonVariableT *variable =
         definitionAccepted(instance, definition) ? variableMake(instance, definition) : nullptr;
     if (variable == nullptr)
-        EnvmonLog(__LINE__, textVariableFailed_f,
+        ENVMON_LOG(textVariableFailed_f,
                   definition.description != nullptr ? definition.description : "");
     return variable;
 }

@@ -6,6 +6,8 @@
 #include "envmon_server_int.h"
 #include "svr_timer.h"
 
+static constexpr char utlSourceName_f[] = "envmon_poll";
+
 namespace {
 
 constexpr uint64_t bayPollMs_f = 3000;
@@ -64,11 +66,11 @@ void variableCount(envmonVariableT *variable, BOOL ok)
         EnvmonServerReadStateReport(static_cast<uint32_t>(note.readState));
     const char *description = variable->description.data();
     if (note.message == ENVMON_FAIL_MESSAGE_FAILED)
-        EnvmonLog(__LINE__, textVariableFailed_f, description);
+        ENVMON_LOG(textVariableFailed_f, description);
     else if (note.message == ENVMON_FAIL_MESSAGE_SUSPENDED)
-        EnvmonLog(__LINE__, textVariableSuspended_f, description);
+        ENVMON_LOG(textVariableSuspended_f, description);
     else if (note.message == ENVMON_FAIL_MESSAGE_RESUMED)
-        EnvmonLog(__LINE__, textVariableResumed_f, description);
+        ENVMON_LOG(textVariableResumed_f, description);
 }
 
 void deviceCount(envmonInstanceT *instance, BOOL ok)
@@ -80,11 +82,11 @@ void deviceCount(envmonInstanceT *instance, BOOL ok)
     const uint32_t id = instance->deviceId;
     const uint32_t location = instance->location;
     if (note.message == ENVMON_FAIL_MESSAGE_FAILED)
-        EnvmonLog(__LINE__, textDeviceFailed_f, id, location);
+        ENVMON_LOG(textDeviceFailed_f, id, location);
     else if (note.message == ENVMON_FAIL_MESSAGE_SUSPENDED)
-        EnvmonLog(__LINE__, textDeviceSuspended_f, id, location);
+        ENVMON_LOG(textDeviceSuspended_f, id, location);
     else if (note.message == ENVMON_FAIL_MESSAGE_RESUMED)
-        EnvmonLog(__LINE__, textDeviceResumed_f, id, location);
+        ENVMON_LOG(textDeviceResumed_f, id, location);
 }
 
 // A variable's reading: TRUE when read and converted with its decimals.

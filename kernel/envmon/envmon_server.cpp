@@ -97,7 +97,7 @@ void EnvmonOnStartup(const void *serverApi)
         UTL_ASSERT_SVR(transactions.TransactionRegisterNotification(
             componentHandle_f, entry.primitive, entry.handler, EnvmonServerNotifyStop));
     if (!monitorsStart())
-        EnvmonLog(__LINE__, textInitialiseFailed_f);
+        ENVMON_LOG(textInitialiseFailed_f);
 }
 
 const svrRequiredInterfaceT requiredInterface_f = {
@@ -127,6 +127,9 @@ svrStatusT EnvmonServiceCreate()
 svrHandleT EnvmonServerMessageCreate()
 {
     svrHandleT message = 0;
-    UTL_ASSERT_SVR(envmonSvrApiPt_g->messages.MsgCreate(&message));
+    const svrStatusT created = envmonSvrApiPt_g->messages.MsgCreate(&message);
+    if (created != SVR_STATUS_SUCCESS)
+        UtlAssertSvrStatus("svrEnvmonApiPt->MsgCreate( &messageHandle )", created,
+                           utlSourceName_f, __LINE__);
     return message;
 }

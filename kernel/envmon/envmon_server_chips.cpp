@@ -6,6 +6,8 @@
 #include "envmon_driver.h"
 #include "envmon_server_int.h"
 
+static constexpr char utlSourceName_f[] = "envmon_server_chips";
+
 namespace {
 
 constexpr uint32_t temperatureMode_f = 2;
@@ -28,9 +30,9 @@ void variableSetUp(envmonInstanceT *instance, envmonVariableT *variable)
     if (variable->type == ENVMON_KIND_FAN &&
         failed(EnvmonFanDivisorWrite(instance->kind, instance->device, variable->channel,
                                      variable->fanDivisor)))
-        EnvmonLog(__LINE__, textDivisorFailed_f, instance->deviceId, instance->location);
+        ENVMON_LOG(textDivisorFailed_f, instance->deviceId, instance->location);
     if (failed(EnvmonLimitsWrite(instance->kind, instance->device, variable)))
-        EnvmonLog(__LINE__, textLimitsFailed_f, variable->description.data());
+        ENVMON_LOG(textLimitsFailed_f, variable->description.data());
 }
 
 // The result of the last step made for the device: TRUE when it succeeded.
@@ -40,17 +42,17 @@ BOOL instanceSetUp(envmonInstanceT *instance)
     const uint32_t location = instance->location;
     if (failed(EnvmonInterruptMaskWrite(instance->kind, instance->device,
                                         instance->interruptMask, instance->deviceFlagMask))) {
-        EnvmonLog(__LINE__, textMaskFailed_f, id, location);
+        ENVMON_LOG(textMaskFailed_f, id, location);
         return FALSE;
     }
     if (failed(EnvmonTemperatureModeWrite(instance->kind, instance->device, temperatureMode_f)))
-        EnvmonLog(__LINE__, textModeFailed_f, id, location);
+        ENVMON_LOG(textModeFailed_f, id, location);
     else
         EnvmonVariablesEach(instance, [instance](envmonVariableT *variable) {
             variableSetUp(instance, variable);
         });
     if (failed(EnvmonConfigurationWrite(instance->kind, instance->device, monitoringStart_f))) {
-        EnvmonLog(__LINE__, textStartFailed_f, id, location);
+        ENVMON_LOG(textStartFailed_f, id, location);
         return FALSE;
     }
     return TRUE;

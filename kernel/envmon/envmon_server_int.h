@@ -19,9 +19,13 @@ inline void EnvmonServerReply(svrHandleT transaction, svrHandleT message)
 
 // ---------------------------------------------------------------- log
 
-// An event record for the log (type 1, codes 1 and 5) from this service's
-// source at `line`, the text formed from format (at most 255 characters).
-void EnvmonLog(uint32_t line, const char *format, ...);
+// An event record for the log (type 1, codes 1 and 5) naming `source` and
+// `line`, the text formed from format (at most 255 characters).
+void EnvmonLog(const char *source, uint32_t line, const char *format, ...);
+
+// Logs from the calling file and line; the file defines its source name
+// first: static constexpr char utlSourceName_f[] = "envmon_poll";
+#define ENVMON_LOG(...) EnvmonLog(utlSourceName_f, __LINE__, __VA_ARGS__)
 
 // ---------------------------------------------------------------- the model
 

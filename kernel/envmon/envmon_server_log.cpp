@@ -6,8 +6,6 @@
 #include "envmon_server_int.h"
 #include "event_interface.h"
 
-static constexpr char utlSourceName_f[] = "envmon_server";
-
 namespace {
 
 constexpr uint32_t firstCode_f = 1;
@@ -16,12 +14,12 @@ constexpr uint32_t textMax_f = 256;  // 255 characters and the NUL
 
 }  // namespace
 
-void EnvmonLog(uint32_t line, const char *format, ...)
+void EnvmonLog(const char *source, uint32_t line, const char *format, ...)
 {
     char text[textMax_f];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    EventIfaceLogSend(EVENT_TYPE_LOG, utlSourceName_f, line, firstCode_f, secondCode_f, "%s", text);
+    EventIfaceLogSend(EVENT_TYPE_LOG, source, line, firstCode_f, secondCode_f, "%s", text);
 }

@@ -1,5 +1,6 @@
-// The subscribers of primitives 5 to 8, each list in subscription order, and
-// the notifications sent to them.
+// The subscribers of primitives 5 to 8, each list sorted by the client's
+// transaction handle (signed) and notified in that order, and the
+// notifications sent to them.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -14,13 +15,21 @@ std::array<std::vector<svrHandleT>, 4> subscribers_f;
 
 const svrMsgBlockV1T &messages() { return envmonSvrApiPt_g->messages; }
 
+// Subscribers are ordered by their transaction handle read as signed.
+bool handleBefore(svrHandleT left, svrHandleT right)
+{
+    return static_cast<int32_t>(left) < static_cast<int32_t>(right);
+}
+
 template <uint16_t primitive>
 BOOL subscriberAdd(svrHandleT notificationHandle, svrHandleT request)
 {
     messages().MsgClose(request);
     std::vector<svrHandleT> &list = subscribers_f[primitive - firstPrimitive_f];
-    if (std::find(list.begin(), list.end(), notificationHandle) == list.end())
-        list.push_back(notificationHandle);
+    const auto place = std::lower_bound(list.begin(), list.end(), notificationHandle,
+                                        handleBefore);
+    if (place == list.end() || *place != notificationHandle)
+        list.insert(place, notificationHandle);
     return TRUE;
 }
 

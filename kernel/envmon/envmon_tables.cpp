@@ -9,6 +9,8 @@
 #include "uis_interface.h"
 #include "utl_wire.h"
 
+static constexpr char utlSourceName_f[] = "envmon_tables";
+
 namespace {
 
 constexpr uint32_t classI2cDevice_f = 11;
@@ -158,11 +160,11 @@ envmonInstanceT *EnvmonBayMonitorsCreate(uint32_t boardId, uint32_t bayCode, uin
 {
     const bool psu = listed(psuTypes_f, moduleType);
     if (!psu && !listed(fomTypes_f, moduleType)) {
-        EnvmonLog(__LINE__, textInvalidBayType_f);
+        ENVMON_LOG(textInvalidBayType_f);
         return nullptr;
     }
     if (bayCode != ENVMON_LOCATION_BAY1 && bayCode != ENVMON_LOCATION_BAY2) {
-        EnvmonLog(__LINE__, textInvalidBay_f);
+        ENVMON_LOG(textInvalidBay_f);
         return nullptr;
     }
     envmonInstanceT *instance =
@@ -179,7 +181,7 @@ envmonInstanceT *EnvmonBayMonitorsCreate(uint32_t boardId, uint32_t bayCode, uin
                                           entry.index, entry.variableClass,
                                           ENVMON_DECIMALS_NONE, 0, 0, 0, 0, 0, 0};
         if (EnvmonVariableCreate(instance, definition) == nullptr)
-            EnvmonLog(__LINE__, entry.failure[bay]);
+            ENVMON_LOG(entry.failure[bay]);
     }
     EnvmonBayPollTimerStart(bayCode);
     return instance;
@@ -191,7 +193,7 @@ envmonInstanceT *EnvmonUplinkMonitorsCreate(uint32_t boardId, uint32_t logicalIn
     if (UisBoardTypeGet(boardId, &type) != UIS_STATUS_SUCCESS)
         return nullptr;
     if (!listed(uplinkTypes_f, type)) {
-        EnvmonLog(__LINE__, textInvalidUplink_f);
+        ENVMON_LOG(textInvalidUplink_f);
         return nullptr;
     }
     envmonInstanceT *instance =
@@ -214,7 +216,7 @@ envmonInstanceT *EnvmonUplinkMonitorsCreate(uint32_t boardId, uint32_t logicalIn
         definition.description = description.data();
         definition.unit = boardId;
         if (EnvmonVariableCreate(instance, definition) == nullptr)
-            EnvmonLog(__LINE__, entry.failure, prefix.data());
+            ENVMON_LOG(entry.failure, prefix.data());
     }
     return instance;
 }

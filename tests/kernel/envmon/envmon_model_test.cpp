@@ -2,14 +2,20 @@
 // its timers): devices and their Device Ids, variable ids over a run, the
 // service-wide limit of 40 variables, the bay tables; and the fixed-point
 // texts, the alarm state machine and the fail counting, which need nothing
-// around them.
+// around them; the subscriber lists. The event service takes the model's
+// log.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "envmon_server_int.h"
+#include "event_interface.h"
+#include "event_server.h"
+#include "svr_api.h"
 #include "svr_context.h"
+#include "svr_message.h"
 #include "test_unit.h"
 
 namespace {
@@ -19,8 +25,12 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(TestFrameworkStart());
+        ASSERT_EQ(EventServerCreate(), SVR_STATUS_SUCCESS);
         ASSERT_EQ(SvrStartThreads(), SVR_STATUS_SUCCESS);
         ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 16, 10, nullptr), SVR_STATUS_SUCCESS);
+        ASSERT_TRUE(EventApiAuxInitialise());
+        svrHandleT key = 0;
+        ASSERT_TRUE(EventApiNotifyLogEnable(LogSeen, &key));
     }
     void SetUp() override { ASSERT_TRUE(EnvmonInstanceListCreate()); }
     void TearDown() override { EnvmonInstanceListDestroy(); }
@@ -33,6 +43,32 @@ protected:
     {
         return {4, description, ENVMON_KIND_VOLTAGE, 0, 1, ENVMON_CLASS_VOLTAGE, 3,
                 3630, 3300, 2970, 0, 0, 0};
+    }
+    static std::mutex &LogLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<eventDataT> &Log()
+    {
+        static std::vector<eventDataT> log;
+        return log;
+    }
+    static void LogSeen(svrHandleT, const eventDataT *event)
+    {
+        std::lock_guard guard(LogLock());
+        Log().push_back(*event);
+    }
+    // Waits for the text to be logged, naming this file as its source.
+    static bool Logged(const std::string &text)
+    {
+        return TestPollUntil([&text] {
+            std::lock_guard guard(LogLock());
+            for (const eventDataT &event : Log())
+                if (event.text == text && std::string(event.file) == "envmon_model")
+                    return true;
+            return false;
+        });
     }
     static std::vector<uint32_t> Ids(envmonInstanceT *instance)
     {
@@ -159,6 +195,7 @@ TEST_F(EnvmonModel, LimitsOfTheModelAreKept)
     while (EnvmonVariableCount() < ENVMON_MONITORS_MAX)
         ASSERT_NE(EnvmonVariableCreate(board, Voltage("more")), nullptr);
     EXPECT_EQ(EnvmonVariableCreate(board, Voltage("41st")), nullptr);
+    EXPECT_TRUE(Logged("EnvMon: Unable to create variable. Desc=41st"));
     // A bay device still comes, without the variables there is no room for.
     envmonInstanceT *full = EnvmonBayMonitorsCreate(1, ENVMON_LOCATION_BAY1, 212);
     ASSERT_NE(full, nullptr);
@@ -172,6 +209,36 @@ TEST_F(EnvmonModel, NoListNoDevice)
     EnvmonInstanceListDestroy();
     EXPECT_EQ(EnvmonBayMonitorsCreate(1, ENVMON_LOCATION_BAY1, 212), nullptr);
     EXPECT_EQ(EnvmonVariableFind(1), nullptr);
+    EXPECT_TRUE(Logged("EnvMon: Unable to create instance. Device Id=0 Loc=2"));
+}
+
+// A client subscribing twice on one transaction is listed once, and the
+// subscribers are notified in the order of their transaction handles read
+// as signed. The stand-in server records whom a status change goes to.
+TEST_F(EnvmonModel, SubscribersAreListedOnceInHandleOrder)
+{
+    static std::vector<svrHandleT> notified;
+    notified.clear();
+    svrApiV1T standIn{};
+    standIn.messages.MsgCreate = ::MsgCreate;
+    standIn.messages.MsgClose = ::MsgClose;
+    standIn.messages.MsgAddStructure = ::MsgAddStructure;
+    standIn.transactions.TransactionStartNotificationOneWay = [](svrHandleT subscriber,
+                                                                 svrHandleT *) {
+        notified.push_back(subscriber);
+        return static_cast<svrStatusT>(SVR_STATUS_RESOURCE_EXHAUSTED);
+    };
+    envmonSvrApiPt_g = &standIn;
+    for (const svrHandleT subscriber : {7u, 0x80000002u, 3u, 7u}) {
+        svrHandleT request = 0;
+        ASSERT_EQ(::MsgCreate(&request), SVR_STATUS_SUCCESS);
+        EXPECT_TRUE(EnvmonServerStatusNotifyHandle(subscriber, request));
+    }
+    const envmonEventT change{};
+    EnvmonServerStatusReport(&change);
+    EnvmonServerSubscribersClear();
+    envmonSvrApiPt_g = nullptr;
+    EXPECT_EQ(notified, (std::vector<svrHandleT>{0x80000002u, 3u, 7u}));
 }
 
 TEST(EnvmonValues, TextsAreWrittenWithTheVariablesDecimals)

@@ -1,8 +1,8 @@
 // The environment monitor of a type-255 unit driven through its client
 // library: the board's variables with the limits its LM85 holds, the
 // power-supply bays' modules coming and going with their alarms, the
-// requests on variables whose chip fails, and the chips' status poll with
-// its fail counting.
+// requests on variables whose chip fails, the chips' status poll with its
+// fail counting, and the bays' device taking no vector but its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "envmon_model.h"
 #include "envmon_test_unit.h"
+#include "svr_device.h"
 
 namespace {
 
@@ -358,6 +359,19 @@ TEST_F(EnvmonService, StatusPollRaisesOnlyWhatIsBeyondItsLimitsAndCountsFails)
                           "Env Mon : Device Id=1 Loc=0 too many fails, logging suspended",
                           resumed}));
     EXPECT_EQ(EnvmonTestSeen().readStates, (std::vector<uint32_t>{0, 1}));
+}
+
+// The bays' device, already on its vector since the start-up, refuses any
+// other vector and answers its own again as done.
+TEST_F(EnvmonService, BayDeviceTakesOnlyTheBaysVector)
+{
+    svrHandleT channel = 0;
+    const svrDeviceApiT *api = nullptr;
+    ASSERT_EQ(SvrDeviceChannelOpen("psbIODevice", 127, 1, 0, &channel, &api), SVR_STATUS_SUCCESS);
+    EXPECT_NE(api->DeviceChannelRegisterWrite(channel, 0, BOARD_VECTOR_PSB + 1),
+              SVR_STATUS_SUCCESS);
+    EXPECT_EQ(api->DeviceChannelRegisterWrite(channel, 0, BOARD_VECTOR_PSB), SVR_STATUS_SUCCESS);
+    EXPECT_EQ(api->DeviceChannelClose(channel), SVR_STATUS_SUCCESS);
 }
 
 }  // namespace
