@@ -19,18 +19,17 @@ namespace {
 constexpr uint32_t vectorPriority_f = 5;
 constexpr uint32_t priorityShift_f = 16;
 
-struct pciDeviceT {
+struct pciLineT {
     uint32_t index;  // the model the register routines are given
-    const char *name;
     const char *handlerName;
     uint32_t vector;
     osObjectT device;
     BOOL registered;
 };
 
-std::array<pciDeviceT, BOARD_PCI_DEVICE_COUNT> devices_f = {{
-    {0, "pciIODevice0", "pciIODevice 0 handler", BOARD_VECTOR_PCI0, 0, FALSE},
-    {1, "pciIODevice1", "pciIODevice 1 handler", BOARD_VECTOR_PCI1, 0, FALSE},
+std::array<pciLineT, BOARD_PCI_DEVICE_COUNT> devices_f = {{
+    {0, "pciIODevice 0 handler", BOARD_VECTOR_PCI0, 0, FALSE},
+    {1, "pciIODevice 1 handler", BOARD_VECTOR_PCI1, 0, FALSE},
 }};
 
 // The PCI driver's register routines; configuration access on the devices
@@ -65,18 +64,17 @@ void vectorMaskSet_f(uint32_t vector, BOOL masked)
 
 void errorLineHandler_f(void *argument)
 {
-    const auto *entry = static_cast<const pciDeviceT *>(argument);
+    const auto *entry = static_cast<const pciLineT *>(argument);
     vectorMaskSet_f(entry->vector, TRUE);
     OsIoDeviceInterruptRaise(entry->device, BOARD_PCI_DEVICE_EVENT);
 }
 
-BOOL deviceRegister_f(pciDeviceT *entry)
+BOOL deviceRegister_f(pciLineT *entry)
 {
-    if (entry->registered)
-        return TRUE;
     if (OsIoDeviceModelCreate(&deviceOps_f, &entry->index, &entry->device) != Success)
         return FALSE;
-    if (OsResourceRegister(entry->name, entry->device, SvrResourcePasswordGet()) != Success) {
+    if (OsResourceRegister(BOARD_PCI_DEVICE_NAMES[entry->index], entry->device,
+                           SvrResourcePasswordGet()) != Success) {
         OsObjectClose(entry->device);
         return FALSE;
     }
@@ -85,7 +83,7 @@ BOOL deviceRegister_f(pciDeviceT *entry)
 }
 
 // Connects the device's handler to its vector and enables the vector.
-BOOL interruptAttach_f(pciDeviceT *entry)
+BOOL interruptAttach_f(pciLineT *entry)
 {
     if (!BoardInterruptConnect(entry->vector, errorLineHandler_f, entry)) {
         const std::string line = std::string("board: ") + entry->handlerName +
@@ -105,11 +103,10 @@ BOOL PciDeviceSetup(uint32_t count)
     if (count > devices_f.size())
         return FALSE;
     for (uint32_t index = 0; index < count; ++index) {
-        pciDeviceT &entry = devices_f[index];
-        const BOOL wasRegistered = entry.registered;
-        if (!deviceRegister_f(&entry))
-            return FALSE;
-        if (!wasRegistered && !interruptAttach_f(&entry))
+        pciLineT &entry = devices_f[index];
+        if (entry.registered)
+            continue;
+        if (!deviceRegister_f(&entry) || !interruptAttach_f(&entry))
             return FALSE;
     }
     return TRUE;

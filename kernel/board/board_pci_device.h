@@ -4,7 +4,12 @@
 // error line.
 #pragma once
 
+#include "board_services.h"
 #include "os.h"
+
+// The devices' resource names, by controller.
+inline constexpr const char *BOARD_PCI_DEVICE_NAMES[BOARD_PCI_DEVICE_COUNT] = {"pciIODevice0",
+                                                                               "pciIODevice1"};
 
 // The interrupt identifier a device signals when its controller's error
 // line fires.

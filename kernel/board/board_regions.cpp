@@ -17,6 +17,7 @@ constexpr std::array<const char *, 3> mappedRegions_f = {"pci", "ccsrbar", "pld_
 constexpr char bufferPoolName_f[] = "bufferPool";
 // RAM above the kernel image's first 256 MB; the region is a few MB long.
 constexpr uint32_t bufferPoolPhysicalFirst_f = 0x10000000;
+
 const boardMemoryRangeT *rangeFind_f(const char *name)
 {
     uint32_t count = 0;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "board_model_pld.h"
 #include "envmon_model.h"
 
 // Results of every operation. Callers treat only FAILED as a failure: the
@@ -59,11 +60,12 @@ uint32_t EnvmonConfigurationWrite(uint32_t kind, uint32_t device, uint32_t contr
 BOOL EnvmonLimitCheck(const char *upper, const char *lower, const char *reading, uint32_t type);
 
 // The power-supply bays' status byte (bits per bay: ENVMON_BAY_*, bay 1 in
-// the low nibble, bay 2 in the high one): FALSE when it cannot be read.
-inline constexpr uint32_t ENVMON_BAY_ABSENT = 0x1;
-inline constexpr uint32_t ENVMON_BAY_FANS_GOOD = 0x2;
-inline constexpr uint32_t ENVMON_BAY_TEMPERATURE_GOOD = 0x4;
-inline constexpr uint32_t ENVMON_BAY_VOLTAGE_FAILED = 0x8;
+// the low nibble, bay 2 in the high one, as the board logic lays them out):
+// FALSE when it cannot be read.
+inline constexpr uint32_t ENVMON_BAY_ABSENT = BOARD_PLD_BAY_ABSENT_BIT;
+inline constexpr uint32_t ENVMON_BAY_FANS_GOOD = BOARD_PLD_BAY_FANS_GOOD_BIT;
+inline constexpr uint32_t ENVMON_BAY_TEMPERATURE_GOOD = BOARD_PLD_BAY_TEMPERATURE_GOOD_BIT;
+inline constexpr uint32_t ENVMON_BAY_VOLTAGE_FAILED = BOARD_PLD_BAY_VOLTAGE_FAILED_BIT;
 BOOL EnvmonBayStatusRead(uint8_t *status);
 // The type code of the module in a bay (ENVMON_LOCATION_BAY1 or _BAY2) from
 // its identity memory; 0 when it cannot be read.

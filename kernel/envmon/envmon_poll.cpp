@@ -149,6 +149,9 @@ void chipVariableExamine(envmonVariableT *variable, uint32_t status, uint32_t de
     if (bits == 0) {
         if (EnvmonAlarmStep(&variable->normal, FALSE, FALSE) == envmonAlarmStepT::StartClear)
             TimerStart(variable->timer);
+        // A good status ends the variable's failed reads quietly: read
+        // state 1, but no "logging resumed" message (that one follows a
+        // value read).
         if (variable->consecutiveFails != 0) {
             EnvmonServerReadStateReport(1);
             variable->consecutiveFails = 0;

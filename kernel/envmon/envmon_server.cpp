@@ -52,14 +52,6 @@ constexpr struct {
     {ENVMON_PRIM_READ_STATE_NOTIFY, EnvmonServerReadStateNotifyHandle},
 };
 
-bool unitMonitored(uint32_t unitType)
-{
-    for (const uint32_t type : monitoredUnitTypes_f)
-        if (type == unitType)
-            return true;
-    return false;
-}
-
 // The monitors and polls, each step in order; the first that fails ends
 // the start. What was made stays.
 bool monitorsStart()
@@ -72,7 +64,7 @@ bool monitorsStart()
     if (UisBoardTypeGet(mainBoard_f, &unitType) != UIS_STATUS_SUCCESS)
         return false;
     // Another unit type has no device list at all.
-    if (unitMonitored(unitType) && !EnvmonBoardMonitorsCreate())
+    if (EnvmonListed(monitoredUnitTypes_f, unitType) && !EnvmonBoardMonitorsCreate())
         return false;
     if (!EnvmonChipsInitialise())
         return false;

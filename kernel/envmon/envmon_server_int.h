@@ -2,6 +2,10 @@
 // runs on the service's thread.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 #include "envmon_model.h"
 #include "envmon_server.h"
 #include "envmon_values.h"
@@ -15,6 +19,12 @@ svrHandleT EnvmonServerMessageCreate();
 inline void EnvmonServerReply(svrHandleT transaction, svrHandleT message)
 {
     SvrReplySend(envmonSvrApiPt_g, transaction, message);
+}
+
+// Whether value is one of the entries of list (an array of numbers).
+template <typename List> bool EnvmonListed(const List &list, uint32_t value)
+{
+    return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
 // ---------------------------------------------------------------- log

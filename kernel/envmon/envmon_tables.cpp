@@ -125,14 +125,6 @@ constexpr bayEntryT fomTable_f[] = {
 constexpr uint32_t psuTypes_f[] = {212, 213, 253};
 constexpr uint32_t fomTypes_f[] = {214, 254};
 
-template <size_t N> bool listed(const uint32_t (&list)[N], uint32_t value)
-{
-    for (const uint32_t entry : list)
-        if (entry == value)
-            return true;
-    return false;
-}
-
 // The module's description with its prefix, cut to 29 characters.
 std::array<char, uplinkTextMax_f + 1> uplinkText(const char *format, const char *prefix)
 {
@@ -143,23 +135,30 @@ std::array<char, uplinkTextMax_f + 1> uplinkText(const char *format, const char 
 
 uint32_t bayIndexOf(uint32_t bayCode) { return bayCode - ENVMON_LOCATION_BAY1; }
 
+// The board id that the main board's bay record holds; noBoard_f when the
+// record cannot be read.
+uint32_t bayBoardId(uint32_t bayRecord)
+{
+    uint8_t record[UIS_BAY_RECORD_SIZE] = {};
+    if (UisBoardBayGet(mainBoard_f, bayRecord, record) != UIS_STATUS_SUCCESS)
+        return noBoard_f;
+    return UtlWireGetU32(record + bayRecordBoardIdOffset_f);
+}
+
 }  // namespace
 
 BOOL EnvmonBayModuleAnnounce(uint32_t bayCode, uint32_t *boardId)
 {
     const uint32_t bay = bayIndexOf(bayCode);
     EnvmonModuleInsertedHookRun(bay);
-    uint8_t record[UIS_BAY_RECORD_SIZE] = {};
-    if (UisBoardBayGet(mainBoard_f, bay, record) != UIS_STATUS_SUCCESS)
-        return FALSE;
-    *boardId = UtlWireGetU32(record + bayRecordBoardIdOffset_f);
+    *boardId = bayBoardId(bay);
     return *boardId != noBoard_f ? TRUE : FALSE;
 }
 
 envmonInstanceT *EnvmonBayMonitorsCreate(uint32_t boardId, uint32_t bayCode, uint32_t moduleType)
 {
-    const bool psu = listed(psuTypes_f, moduleType);
-    if (!psu && !listed(fomTypes_f, moduleType)) {
+    const bool psu = EnvmonListed(psuTypes_f, moduleType);
+    if (!psu && !EnvmonListed(fomTypes_f, moduleType)) {
         ENVMON_LOG(textInvalidBayType_f);
         return nullptr;
     }
@@ -192,7 +191,7 @@ envmonInstanceT *EnvmonUplinkMonitorsCreate(uint32_t boardId, uint32_t logicalIn
     uint32_t type = 0;
     if (UisBoardTypeGet(boardId, &type) != UIS_STATUS_SUCCESS)
         return nullptr;
-    if (!listed(uplinkTypes_f, type)) {
+    if (!EnvmonListed(uplinkTypes_f, type)) {
         ENVMON_LOG(textInvalidUplink_f);
         return nullptr;
     }
@@ -208,7 +207,7 @@ envmonInstanceT *EnvmonUplinkMonitorsCreate(uint32_t boardId, uint32_t logicalIn
     std::snprintf(prefix.data(), prefix.size(), uplinkPrefixFormat_f, bayNumber,
                   UisBoardTypeNameGet(type));
     for (uint32_t row = 0; row < std::size(uplinkTable_f); ++row) {
-        const uplinkEntryT &entry = row == uplinkRailRow_f && listed(uplinkTypes26_f, type)
+        const uplinkEntryT &entry = row == uplinkRailRow_f && EnvmonListed(uplinkTypes26_f, type)
                                         ? uplinkRail26_f
                                         : uplinkTable_f[row];
         const auto description = uplinkText(entry.definition.description, prefix.data());
@@ -245,11 +244,8 @@ BOOL EnvmonBoardMonitorsCreate()
             complete = FALSE;
     }
     for (uint32_t bay = 0; bay < uplinkBays_f; ++bay) {
-        uint8_t record[UIS_BAY_RECORD_SIZE] = {};
         uint32_t logicalIndex = 0;
-        if (UisBoardBayGet(mainBoard_f, uplinkBayRecordFirst_f + bay, record) != UIS_STATUS_SUCCESS)
-            continue;
-        const uint32_t boardId = UtlWireGetU32(record + bayRecordBoardIdOffset_f);
+        const uint32_t boardId = bayBoardId(uplinkBayRecordFirst_f + bay);
         if (boardId == noBoard_f ||
             UisComptIndexByIndexedName(classI2cDevice_f, uplinkMonitorName_f, bay,
                                        &logicalIndex) != UIS_STATUS_SUCCESS)

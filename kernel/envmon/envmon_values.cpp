@@ -2,10 +2,9 @@
 // travel as texts of at most 10 characters, and are held as whole numbers in
 // units of 10 to the minus the variable's decimals.
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 
 #include "envmon_server_int.h"
+#include "utl_number.h"
 
 namespace {
 
@@ -21,27 +20,10 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 BOOL EnvmonValueTextMake(int32_t value, uint32_t decimals, envmonTextT *text)
 {
     text->fill(0);
-    if (decimals > decimalsMax_f)
+    if (decimals > decimalsMax_f ||
+        !UtlFixedPointToString(text->data(), textMax_f, value, decimals, decimals)) {
+        text->fill(0);
         return FALSE;
-    const int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
-    // At least decimals + 1 digits, so that a digit stands before the point.
-    char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%0*lld",
-                                     static_cast<int>(decimals + 1),
-                                     static_cast<long long>(magnitude));
-    const uint32_t whole = static_cast<uint32_t>(length) - decimals;
-    const uint32_t needed = (value < 0 ? 1 : 0) + static_cast<uint32_t>(length) +
-                            (decimals > 0 ? 1 : 0);
-    if (needed > textMax_f)
-        return FALSE;
-    char *out = text->data();
-    if (value < 0)
-        *out++ = '-';
-    std::memcpy(out, digits, whole);
-    out += whole;
-    if (decimals > 0) {
-        *out++ = '.';
-        std::memcpy(out, digits + whole, decimals);
     }
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "board_model.h"
+#include "board_model_pci.h"
 
 namespace {
 
@@ -21,20 +22,23 @@ constexpr uint32_t deviceMax_f = 0x1F;
 constexpr uint32_t functionMax_f = 0x07;
 constexpr uint32_t registerMax_f = 0xFF;
 constexpr uint32_t dataOffset_f = 4;
-// Controllers sit in 4 KB register blocks of their own; the block number's
-// low bits pick the lock.
-constexpr uint32_t blockShift_f = 12;
-constexpr size_t windowLocks_f = 16;
 
+// One lock per controller's window; a base that is no controller's shares
+// one more lock, so its accesses still keep their pairs.
 std::mutex &windowLock_f(uint32_t base)
 {
-    static std::array<std::mutex, windowLocks_f> locks_f;
-    return locks_f[(base >> blockShift_f) % windowLocks_f];
+    static std::array<std::mutex, BOARD_PCI_CONTROLLERS + 1> locks_f;
+    for (uint32_t controller = 0; controller < BOARD_PCI_CONTROLLERS; ++controller) {
+        if (base == BoardPciBase(controller))
+            return locks_f[controller];
+    }
+    return locks_f[BOARD_PCI_CONTROLLERS];
 }
 
 // Writes the configuration address of the register; false for a malformed
 // one, which is not written.
-bool addressSelect_f(uint32_t base, uint32_t bus, uint32_t function, uint32_t device, uint32_t reg)
+bool addressSelect_f(uint32_t base, uint32_t bus, uint32_t function, uint32_t device,
+                     uint32_t reg)
 {
     if (bus > busMax_f || device > deviceMax_f || function > functionMax_f || reg > registerMax_f)
         return false;

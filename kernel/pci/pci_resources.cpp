@@ -3,12 +3,11 @@
 // resources, every AddressSpace that knows the password can link to them.
 #include "pci_server.h"
 
+#include "board_pci_device.h"
 #include "os.h"
 #include "svr_config.h"
 
 namespace {
-
-constexpr const char *deviceNames_f[] = {"pciIODevice0", "pciIODevice1"};
 
 BOOL republish_f(const char *name)
 {
@@ -29,7 +28,7 @@ BOOL republish_f(const char *name)
 BOOL PciResourcesPublish()
 {
     BOOL published = TRUE;
-    for (const char *name : deviceNames_f) {
+    for (const char *name : BOARD_PCI_DEVICE_NAMES) {
         if (!republish_f(name))
             published = FALSE;
     }

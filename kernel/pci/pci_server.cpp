@@ -21,7 +21,7 @@ constexpr uint32_t controllersPhase_f = 2;
 constexpr uint32_t devicesPhase_f = 3;
 constexpr uint32_t channelPriority_f = 127;
 constexpr uint32_t channelSlots_f = 1;
-constexpr const char *deviceNames_f[PCI_CONTROLLERS_MAX] = {"pciIODevice0", "pciIODevice1"};
+static_assert(PCI_CONTROLLERS_MAX == BOARD_PCI_DEVICE_COUNT, "one device per controller");
 // Where the error records say they come from, and their two values.
 constexpr char errorFile_f[] = "system_unit_mgmt\\driver_pci\\kernel\\common\\pci_comm";
 constexpr uint32_t errorLine_f = 765;
@@ -54,7 +54,7 @@ void errorsUnserved_f(const pciControllerT &controller, svrStatusT status)
                       errorSecondValue_f,
                       "PCI driver: %s not attached (status %u), bus errors of controller %u "
                       "are not reported",
-                      deviceNames_f[controller.index], static_cast<unsigned>(status),
+                      BOARD_PCI_DEVICE_NAMES[controller.index], static_cast<unsigned>(status),
                       static_cast<unsigned>(controller.index));
 }
 
@@ -63,10 +63,9 @@ void deviceProcure_f(pciControllerT *controller)
 {
     svrHandleT channel = 0;
     const svrDeviceApiT *api = nullptr;
-    svrStatusT status = SvrDeviceChannelOpen(deviceNames_f[controller->index], channelPriority_f,
-                                             channelSlots_f,
-                                             reinterpret_cast<uintptr_t>(controller), &channel,
-                                             &api);
+    svrStatusT status = SvrDeviceChannelOpen(
+        BOARD_PCI_DEVICE_NAMES[controller->index], channelPriority_f, channelSlots_f,
+        reinterpret_cast<uintptr_t>(controller), &channel, &api);
     if (status == SVR_STATUS_SUCCESS)
         status = api->DeviceChannelCallbackRegister(channel, BOARD_PCI_DEVICE_EVENT,
                                                     errorCallback_f);

@@ -1,8 +1,9 @@
 // The day timer: a one-shot framework timer armed for 999 ms into the next
 // day of the system time (23:59:30 gives 30.999 s), which tells the
-// day-tick subscribers and arms itself again. A timer that runs out a little early (the framework
-// timer and the system time drift apart) does not tick the same day twice:
-// within half a day after a tick the end of the day lies a day further.
+// day-tick subscribers and arms itself again. A timer that runs out a
+// little early (the framework timer and the system time drift apart) does
+// not tick the same day twice: within half a day after a tick the end of
+// the day lies a day further.
 #include "time_server_int.h"
 #include "utl_calendar.h"
 #include "utl_trap.h"

@@ -49,16 +49,6 @@ void FileRemove(const std::string &directory, const char *name)
     std::filesystem::remove(BoardPpromPath(directory, name), ignored);
 }
 
-// A supply goes in with its power good; lines that differ follow at once.
-bool PsuInsert(boardPageT *page, uint32_t bay, uint32_t lines)
-{
-    if (!BoardPagePsuInsert(page, bay))
-        return false;
-    if (page->psu[bay].lines.load() == (lines | BOARD_PAGE_PSU_PRESENT))
-        return true;
-    return BoardPagePsuLinesSet(page, bay, lines);
-}
-
 }  // namespace
 
 bool VornakBayModulePlug(const std::string &directory, boardPageT *page,
@@ -100,7 +90,7 @@ bool VornakBayPsuPlug(const std::string &directory, boardPageT *page, uint32_t b
     if (!PpromPathMake(directory, PSU_PPROMS[bay], &path, error) ||
         !BoardPpromOneWireFileWrite(path, typeCode, serial, error))
         return false;
-    return PsuInsert(page, bay, lines);
+    return BoardPagePsuInsert(page, bay, lines);
 }
 
 bool VornakBayPsuRestore(const std::string &directory, boardPageT *page, uint32_t bay,
@@ -110,7 +100,7 @@ bool VornakBayPsuRestore(const std::string &directory, boardPageT *page, uint32_
     if (bay >= BOARD_PAGE_PSU_BAYS ||
         !std::filesystem::is_regular_file(BoardPpromPath(directory, PSU_PPROMS[bay]), status))
         return false;
-    return PsuInsert(page, bay, lines);
+    return BoardPagePsuInsert(page, bay, lines);
 }
 
 void VornakBayPsuPull(const std::string &directory, boardPageT *page, uint32_t bay)

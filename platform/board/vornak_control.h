@@ -93,11 +93,15 @@ std::string VornakControlSerialLines(const boardPageT &page, uint32_t port);
 
 // The words of an argument between single spaces (an empty word stands for
 // a doubled, leading or trailing space); a decimal number of at most nine
-// digits from minimum to maximum; a module's serial number (printable, no
-// spaces, at most BOARD_PAGE_MODULE_SERIAL_MAX characters).
+// digits from minimum to maximum; "0x" (or "0X") and at most ten hex
+// digits, or at most ten decimal digits, from minimum to maximum; a module's
+// serial number (printable, no spaces, at most BOARD_PAGE_MODULE_SERIAL_MAX
+// characters).
 std::vector<std::string> VornakControlWordsSplit(const std::string &text);
 bool VornakControlNumberParse(const std::string &text, uint32_t minimum, uint32_t maximum,
                               uint32_t *number);
+bool VornakControlHexOrDecimalParse(const std::string &text, uint32_t minimum,
+                                    uint32_t maximum, uint32_t *number);
 bool VornakControlModuleSerialValid(const std::string &serial);
 
 // The module bays' commands, "module insert BAY TYPE SERIAL [REVISION]" and

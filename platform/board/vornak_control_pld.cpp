@@ -22,24 +22,6 @@ constexpr char ERROR_PLD[] = "pld takes: read ADDR";
 constexpr char ERROR_ADDRESS[] = "ADDR must be a register from 0xFF000001 to 0xFF0000FF";
 constexpr char ERROR_TRACE[] = "trace takes: resets";
 constexpr char READ_PREFIX[] = "read ";
-constexpr char HEX_PREFIX[] = "0x";
-constexpr size_t ADDRESS_DIGITS_MAX = 10;
-
-// "0x" and hex digits, or decimal digits, inside the window.
-bool AddressParse(const std::string &text, uint32_t *address)
-{
-    const bool hex = text.rfind(HEX_PREFIX, 0) == 0;
-    const std::string digits = hex ? text.substr(2) : text;
-    const char *allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
-    if (digits.empty() || digits.size() > ADDRESS_DIGITS_MAX ||
-        digits.find_first_not_of(allowed) != std::string::npos)
-        return false;
-    const unsigned long long value = std::stoull(digits, nullptr, hex ? 16 : 10);
-    if (value < BOARD_PLD_FIRST || value > BOARD_PLD_LAST)
-        return false;
-    *address = static_cast<uint32_t>(value);
-    return true;
-}
 
 std::string AddressText(uint32_t address)
 {
@@ -56,7 +38,8 @@ std::string VornakControlPldServe(const std::string &, boardPageT *page,
     if (argument.rfind(READ_PREFIX, 0) != 0)
         return VornakControlError(ERROR_PLD);
     uint32_t address = 0;
-    if (!AddressParse(argument.substr(sizeof READ_PREFIX - 1), &address))
+    if (!VornakControlHexOrDecimalParse(argument.substr(sizeof READ_PREFIX - 1), BOARD_PLD_FIRST,
+                                        BOARD_PLD_LAST, &address))
         return VornakControlError(ERROR_ADDRESS);
     return "{\"address\":\"" + AddressText(address) +
            "\",\"value\":" + std::to_string(BoardPagePldView(page, address)) +

@@ -1,5 +1,5 @@
 // The pieces of the control commands' arguments that several commands read:
-// words, decimal numbers and module serial numbers.
+// words, decimal numbers, hex-or-decimal numbers and module serial numbers.
 #include <string>
 #include <vector>
 
@@ -10,6 +10,9 @@ namespace {
 
 // Nine digits always fit 32 bits.
 constexpr size_t NUMBER_DIGITS_MAX = 9;
+// Ten digits of either base always fit 64 bits, so the range check sees the
+// whole value.
+constexpr size_t HEX_OR_DECIMAL_DIGITS_MAX = 10;
 constexpr char PRINTABLE_FIRST = '!';
 constexpr char PRINTABLE_LAST = '~';
 
@@ -36,6 +39,22 @@ bool VornakControlNumberParse(const std::string &text, uint32_t minimum, uint32_
         return false;
     *number = static_cast<uint32_t>(std::stoul(text));
     return *number >= minimum && *number <= maximum;
+}
+
+bool VornakControlHexOrDecimalParse(const std::string &text, uint32_t minimum,
+                                    uint32_t maximum, uint32_t *number)
+{
+    const bool hex = text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0;
+    const std::string digits = hex ? text.substr(2) : text;
+    const char *allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+    if (digits.empty() || digits.size() > HEX_OR_DECIMAL_DIGITS_MAX ||
+        digits.find_first_not_of(allowed) != std::string::npos)
+        return false;
+    const unsigned long long value = std::stoull(digits, nullptr, hex ? 16 : 10);
+    if (value < minimum || value > maximum)
+        return false;
+    *number = static_cast<uint32_t>(value);
+    return true;
 }
 
 bool VornakControlModuleSerialValid(const std::string &serial)

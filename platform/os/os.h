@@ -137,7 +137,8 @@ osErrorT OsClockDriverRegister(const char *name, const osClockDriverT *ops, void
                                const char *password);
 
 // The clock's time of day. ClockTimeNotValid (os_error.h) from a driver
-// that does not hold a valid time (the time read is given all the same); IllegalObjectType for an object that is no clock.
+// that does not hold a valid time (the time read is given all the same);
+// IllegalObjectType for an object that is no clock.
 // A monotonic clock (OsClockCreate) gives the monotonic time.
 osErrorT OsClockTimeGet(osObjectT clock, osTimeT *now);
 // Sets the clock's time of day (not a monotonic clock's:

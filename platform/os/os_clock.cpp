@@ -8,24 +8,15 @@
 
 namespace {
 
-constexpr uint64_t OS_NANOSECONDS_PER_SECOND = 1000000000;
-
-osTimeT FromTimespec(const timespec &time)
-{
-    return osTimeT{static_cast<int32_t>(time.tv_sec),
-                   static_cast<uint32_t>((static_cast<uint64_t>(time.tv_nsec) << 32) /
-                                         OS_NANOSECONDS_PER_SECOND)};
-}
-
 // Rounds the fraction up, so an alarm never fires before its time.
 timespec ToTimespec(const osTimeT &time)
 {
     uint64_t nanoseconds =
-        (static_cast<uint64_t>(time.fraction) * OS_NANOSECONDS_PER_SECOND + 0xFFFFFFFFull) >> 32;
+        (static_cast<uint64_t>(time.fraction) * OS_CLOCK_NS_PER_SECOND + 0xFFFFFFFFull) >> 32;
     timespec result{time.seconds, static_cast<long>(nanoseconds)};
-    if (result.tv_nsec >= static_cast<long>(OS_NANOSECONDS_PER_SECOND)) {
+    if (result.tv_nsec >= OS_CLOCK_NS_PER_SECOND) {
         result.tv_sec += 1;
-        result.tv_nsec -= OS_NANOSECONDS_PER_SECOND;
+        result.tv_nsec -= OS_CLOCK_NS_PER_SECOND;
     }
     return result;
 }
@@ -57,7 +48,8 @@ osTimeT OsTimeNow()
 {
     timespec now;
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return FromTimespec(now);
+    return OsClockTimeFromNs(static_cast<int64_t>(now.tv_sec) * OS_CLOCK_NS_PER_SECOND +
+                             now.tv_nsec);
 }
 
 osErrorT OsClockCreate(osObjectT *clock)

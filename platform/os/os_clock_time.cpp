@@ -50,8 +50,6 @@ osErrorT WithObject(const std::shared_ptr<osRecordT> &record, Call call)
     return error;
 }
 
-osErrorT RecordRead(const std::shared_ptr<osRecordT> &record, int64_t *ns);
-
 osErrorT DriverRead(const std::shared_ptr<osRecordT> &record, int64_t *ns)
 {
     return WithObject(record, [ns](osObjectT device) {

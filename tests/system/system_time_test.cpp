@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "os.h"

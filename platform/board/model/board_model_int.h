@@ -1,5 +1,5 @@
-// Shared by the board model's files: the models' set-up calls and the
-// register-lane arithmetic of a big-endian bus.
+// Shared by the board model's files: the models' set-up calls, the
+// register-lane arithmetic of a big-endian bus and its byte-array registers.
 #pragma once
 
 #include <atomic>
@@ -38,6 +38,24 @@ inline void boardModelLaneStore(std::atomic<uint32_t> *reg, boardModelLaneT lane
     const uint32_t bits = (value << lane.shift) & lane.mask;
     uint32_t old = reg->load();
     while (!reg->compare_exchange_weak(old, (old & ~lane.mask) | bits)) {
+    }
+}
+
+// The big-endian value of the width bytes at bytes, and writing value there:
+// the registers a model keeps as byte arrays.
+inline uint32_t boardModelBytesLoad(const uint8_t *bytes, uint32_t width)
+{
+    uint32_t value = 0;
+    for (uint32_t index = 0; index < width; ++index)
+        value = value << 8 | bytes[index];
+    return value;
+}
+
+inline void boardModelBytesStore(uint8_t *bytes, uint32_t width, uint32_t value)
+{
+    for (uint32_t index = width; index > 0; --index) {
+        bytes[index - 1] = static_cast<uint8_t>(value);
+        value >>= 8;
     }
 }
 

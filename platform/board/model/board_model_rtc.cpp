@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "board_model_int.h"
 #include "board_model_rtc.h"
 #include "board_model_rtc_int.h"
 #include "board_page.h"
@@ -55,23 +56,7 @@ boardRtcModelT model_f;
 
 int64_t hostNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
-uint32_t load(const uint8_t *bytes, uint32_t width)
-{
-    uint32_t value = 0;
-    for (uint32_t index = 0; index < width; ++index)
-        value = value << 8 | bytes[index];
-    return value;
-}
-
-void store(uint8_t *bytes, uint32_t width, uint32_t value)
-{
-    for (uint32_t index = width; index > 0; --index) {
-        bytes[index - 1] = static_cast<uint8_t>(value);
-        value >>= 8;
-    }
-}
-
-uint32_t portWord(uint32_t offset) { return load(&model_f.port[offset], 4); }
+uint32_t portWord(uint32_t offset) { return boardModelBytesLoad(&model_f.port[offset], 4); }
 
 bool batteryFailed() { return BoardPageAttach()->rtcBatteryFailed.load() != 0; }
 
@@ -253,7 +238,7 @@ void pinsUpdate()
 uint32_t portRead(void *, uint32_t offset, uint32_t width)
 {
     std::lock_guard guard(model_f.lock);
-    uint32_t value = load(&model_f.port[offset], width);
+    uint32_t value = boardModelBytesLoad(&model_f.port[offset], width);
     // The data line of an input pin reads what the chip drives (pulled up
     // while it drives nothing).
     const uint32_t dataLast = dataOffset_f + 3;
@@ -269,7 +254,7 @@ uint32_t portRead(void *, uint32_t offset, uint32_t width)
 void portWrite(void *, uint32_t offset, uint32_t width, uint32_t value)
 {
     std::lock_guard guard(model_f.lock);
-    store(&model_f.port[offset], width, value);
+    boardModelBytesStore(&model_f.port[offset], width, value);
     pinsUpdate();
 }
 

@@ -24,13 +24,13 @@ BOOL bcdDecode(uint8_t value, int *decoded)
 
 uint8_t bcdEncode(int value) { return static_cast<uint8_t>((value / 10) << 4 | value % 10); }
 
-BOOL running(const boardRtcRegistersT &registers, int64_t *seconds)
+}  // namespace
+
+BOOL BoardModelRtcRunning(const boardRtcRegistersT &registers, int64_t *seconds)
 {
     return (registers[SECONDS] & BOARD_RTC_CLOCK_HALT) == 0 &&
            BoardModelRtcRegistersSeconds(registers, seconds);
 }
-
-}  // namespace
 
 boardRtcContentsT BoardModelRtcBlank(int64_t hostNow)
 {
@@ -70,7 +70,7 @@ BOOL BoardModelRtcRegistersSeconds(const boardRtcRegistersT &registers, int64_t 
 boardRtcRegistersT BoardModelRtcRegistersAt(const boardRtcContentsT &contents, int64_t hostNow)
 {
     int64_t seconds = 0;
-    if (!running(contents.registers, &seconds))
+    if (!BoardModelRtcRunning(contents.registers, &seconds))
         return contents.registers;
     const std::time_t now = static_cast<std::time_t>(seconds + (hostNow - contents.setAt));
     std::tm fields{};

@@ -32,6 +32,9 @@ boardRtcRegistersT BoardModelRtcRegistersAt(const boardRtcContentsT &contents, i
 // TRUE and the chip's seconds since 1970 when the registers hold a valid
 // 24-hour date (years 00-79 are 2000-2079, 80-99 1980-1999).
 BOOL BoardModelRtcRegistersSeconds(const boardRtcRegistersT &registers, int64_t *seconds);
+// TRUE and the chip's seconds since 1970 when the clock runs (its halt bit
+// clear) on a valid date.
+BOOL BoardModelRtcRunning(const boardRtcRegistersT &registers, int64_t *seconds);
 // Writes one clock register at host time `hostNow` (write protect is the
 // caller's to check).
 void BoardModelRtcRegisterWrite(boardRtcContentsT *contents, uint32_t index, uint8_t value,

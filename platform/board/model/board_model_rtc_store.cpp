@@ -89,8 +89,7 @@ std::string BoardModelRtcContentsFormat(const boardRtcContentsT &contents, int64
 {
     const boardRtcRegistersT registers = BoardModelRtcRegistersAt(contents, hostNow);
     int64_t seconds = 0;
-    const BOOL runs = (registers[0] & BOARD_RTC_CLOCK_HALT) == 0 &&
-                      BoardModelRtcRegistersSeconds(registers, &seconds);
+    const BOOL runs = BoardModelRtcRunning(registers, &seconds);
     const int64_t offset = runs ? seconds - hostNow : 0;
     const int writeProtect =
         (registers[BOARD_RTC_WRITE_PROTECT_REGISTER] & BOARD_RTC_WRITE_PROTECT) != 0 ? 1 : 0;
@@ -122,8 +121,7 @@ BOOL BoardModelRtcContentsParse(const std::string &text, int64_t hostNow,
     // A running clock reads host time + offset from now on, which must be
     // a time its registers can hold.
     int64_t seconds = 0;
-    const BOOL runs = (parsed.registers[0] & BOARD_RTC_CLOCK_HALT) == 0 &&
-                      BoardModelRtcRegistersSeconds(parsed.registers, &seconds);
+    const BOOL runs = BoardModelRtcRunning(parsed.registers, &seconds);
     if (runs && (offset < chipSecondsFirst_f - hostNow || offset > chipSecondsLast_f - hostNow)) {
         *reason = "offset out of range";
         return FALSE;

@@ -50,40 +50,24 @@ struct boardSpiT {
 
 boardSpiT boardSpi_s;
 
-uint32_t boardSpiLoad_f(const uint8_t *bytes, uint32_t width)
-{
-    uint32_t value = 0;
-    for (uint32_t index = 0; index < width; index++)
-        value = (value << 8) | bytes[index];
-    return value;
-}
-
-void boardSpiStore_f(uint8_t *bytes, uint32_t width, uint32_t value)
-{
-    for (uint32_t index = width; index > 0; index--) {
-        bytes[index - 1] = static_cast<uint8_t>(value);
-        value >>= 8;
-    }
-}
-
 // A field of the dual-port RAM at a byte offset; reads past its end give
 // all ones and writes there are dropped, as the bus does.
 uint32_t boardSpiDpramLoad_f(uint32_t offset, uint32_t width)
 {
     if (offset > BOARD_CPM_DPRAM_SIZE - width)
         return 0xFFFFFFFF;
-    return boardSpiLoad_f(&boardSpi_s.dpram[offset], width);
+    return boardModelBytesLoad(&boardSpi_s.dpram[offset], width);
 }
 
 void boardSpiDpramStore_f(uint32_t offset, uint32_t width, uint32_t value)
 {
     if (offset <= BOARD_CPM_DPRAM_SIZE - width)
-        boardSpiStore_f(&boardSpi_s.dpram[offset], width, value);
+        boardModelBytesStore(&boardSpi_s.dpram[offset], width, value);
 }
 
 BOOL boardSpiChipSelected_f()
 {
-    const uint32_t data = boardSpiLoad_f(&boardSpi_s.portD[BOARD_PORTD_DATA - PORTD_FIRST], 4);
+    const uint32_t data = boardModelBytesLoad(&boardSpi_s.portD[BOARD_PORTD_DATA - PORTD_FIRST], 4);
     return (data & BOARD_PORTD_SPI_SELECT) == 0;
 }
 
@@ -166,7 +150,7 @@ void boardSpiDpramWrite_f(void *, uint32_t offset, uint32_t width, uint32_t valu
 uint32_t boardSpiRegisterRead_f(void *, uint32_t offset, uint32_t width)
 {
     std::lock_guard guard(boardSpi_s.lock);
-    return boardSpiLoad_f(&boardSpi_s.registers[offset], width);
+    return boardModelBytesLoad(&boardSpi_s.registers[offset], width);
 }
 
 // Event bits written as 1 are cleared; a start command runs a transfer
@@ -177,7 +161,7 @@ void boardSpiRegisterWrite_f(void *, uint32_t offset, uint32_t width, uint32_t v
     constexpr uint32_t eventOffset = BOARD_SPI_EVENT - SPI_REG_FIRST;
     constexpr uint32_t commandOffset = BOARD_SPI_COMMAND - SPI_REG_FIRST;
     std::array<uint8_t, 4> bytes {};
-    boardSpiStore_f(bytes.data(), width, value);
+    boardModelBytesStore(bytes.data(), width, value);
     for (uint32_t index = 0; index < width; index++) {
         const uint32_t at = offset + index;
         uint8_t &reg = boardSpi_s.registers[at];
@@ -189,7 +173,7 @@ void boardSpiRegisterWrite_f(void *, uint32_t offset, uint32_t width, uint32_t v
             reg = bytes[index];
             continue;
         }
-        const uint32_t mode = boardSpiLoad_f(&boardSpi_s.registers[0], 2);
+        const uint32_t mode = boardModelBytesLoad(&boardSpi_s.registers[0], 2);
         if ((bytes[index] & BOARD_SPI_COMMAND_START) != 0 && (mode & BOARD_SPI_MODE_ENABLE) != 0)
             boardSpi_s.registers[eventOffset] |= boardSpiTransfer_f();
     }
@@ -198,7 +182,7 @@ void boardSpiRegisterWrite_f(void *, uint32_t offset, uint32_t width, uint32_t v
 uint32_t boardSpiPortRead_f(void *, uint32_t offset, uint32_t width)
 {
     std::lock_guard guard(boardSpi_s.lock);
-    return boardSpiLoad_f(&boardSpi_s.portD[offset], width);
+    return boardModelBytesLoad(&boardSpi_s.portD[offset], width);
 }
 
 // The attached device hears its chip select change.
@@ -206,7 +190,7 @@ void boardSpiPortWrite_f(void *, uint32_t offset, uint32_t width, uint32_t value
 {
     std::lock_guard guard(boardSpi_s.lock);
     const BOOL before = boardSpiChipSelected_f();
-    boardSpiStore_f(&boardSpi_s.portD[offset], width, value);
+    boardModelBytesStore(&boardSpi_s.portD[offset], width, value);
     const BOOL after = boardSpiChipSelected_f();
     const boardModelSpiDeviceT &device = boardSpi_s.devices[0];
     if (before != after && boardSpi_s.attached[0] && device.select != nullptr)
@@ -216,16 +200,16 @@ void boardSpiPortWrite_f(void *, uint32_t offset, uint32_t width, uint32_t value
 uint32_t boardSpiCommandRead_f(void *, uint32_t offset, uint32_t width)
 {
     std::lock_guard guard(boardSpi_s.lock);
-    return boardSpiLoad_f(&boardSpi_s.cpmCommand[offset], width);
+    return boardModelBytesLoad(&boardSpi_s.cpmCommand[offset], width);
 }
 
 // Commands complete at once: the busy flag reads clear.
 void boardSpiCommandWrite_f(void *, uint32_t offset, uint32_t width, uint32_t value)
 {
     std::lock_guard guard(boardSpi_s.lock);
-    boardSpiStore_f(&boardSpi_s.cpmCommand[offset], width, value);
-    const uint32_t command = boardSpiLoad_f(boardSpi_s.cpmCommand.data(), 4);
-    boardSpiStore_f(boardSpi_s.cpmCommand.data(), 4, command & ~CPM_COMMAND_FLAG);
+    boardModelBytesStore(&boardSpi_s.cpmCommand[offset], width, value);
+    const uint32_t command = boardModelBytesLoad(boardSpi_s.cpmCommand.data(), 4);
+    boardModelBytesStore(boardSpi_s.cpmCommand.data(), 4, command & ~CPM_COMMAND_FLAG);
 }
 
 }  // namespace
@@ -235,7 +219,8 @@ BOOL BoardModelSpiInitialise()
     std::lock_guard guard(boardSpi_s.lock);
     if (boardSpi_s.mapped)
         return TRUE;
-    boardSpiStore_f(&boardSpi_s.portD[BOARD_PORTD_DATA - PORTD_FIRST], 4, BOARD_PORTD_SPI_SELECT);
+    boardModelBytesStore(&boardSpi_s.portD[BOARD_PORTD_DATA - PORTD_FIRST], 4,
+                         BOARD_PORTD_SPI_SELECT);
     const std::array<boardModelDeviceT, 4> devices {{
         {"cpm-dpram", BOARD_CPM_DPRAM_BASE, BOARD_CPM_DPRAM_BASE + BOARD_CPM_DPRAM_SIZE - 1,
          boardSpiDpramRead_f, boardSpiDpramWrite_f, nullptr},

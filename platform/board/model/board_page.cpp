@@ -240,10 +240,22 @@ void BoardPageCardChangeResetSet(boardPageT *page, bool held)
                                false);
 }
 
-static void boardPageSerialChanged_f(boardPageT *page)
+// A change counter of the page: moving it wakes every waiter; waiting
+// returns its value once it differs from seen.
+static void boardPageCounterBump_f(std::atomic<uint32_t> *counter)
 {
-    page->serialChanges.fetch_add(1);
-    OsFutexWakeAll(&page->serialChanges, true);
+    counter->fetch_add(1);
+    OsFutexWakeAll(counter, true);
+}
+
+static uint32_t boardPageCounterWait_f(std::atomic<uint32_t> *counter, uint32_t seen)
+{
+    for (;;) {
+        const uint32_t now = counter->load();
+        if (now != seen)
+            return now;
+        OsFutexWait(counter, seen, true);
+    }
 }
 
 bool BoardPageSerialInputsSet(boardPageT *page, uint32_t port, uint32_t inputs)
@@ -252,7 +264,7 @@ bool BoardPageSerialInputsSet(boardPageT *page, uint32_t port, uint32_t inputs)
         return false;
     page->serial[port].inputs.store(inputs & (BOARD_PAGE_SERIAL_CTS | BOARD_PAGE_SERIAL_DSR |
                                               BOARD_PAGE_SERIAL_RI | BOARD_PAGE_SERIAL_DCD));
-    boardPageSerialChanged_f(page);
+    boardPageCounterBump_f(&page->serialChanges);
     return true;
 }
 
@@ -261,7 +273,7 @@ bool BoardPageSerialPeerSpeedSet(boardPageT *page, uint32_t port, uint32_t speed
     if (port >= BOARD_PAGE_SERIAL_PORTS)
         return false;
     page->serial[port].peerSpeed.store(speed);
-    boardPageSerialChanged_f(page);
+    boardPageCounterBump_f(&page->serialChanges);
     return true;
 }
 
@@ -270,7 +282,7 @@ bool BoardPageSerialBreakSend(boardPageT *page, uint32_t port)
     if (port >= BOARD_PAGE_SERIAL_PORTS)
         return false;
     page->serial[port].breaks.fetch_add(1);
-    boardPageSerialChanged_f(page);
+    boardPageCounterBump_f(&page->serialChanges);
     return true;
 }
 
@@ -279,18 +291,13 @@ bool BoardPageSerialRing(boardPageT *page, uint32_t port)
     if (port >= BOARD_PAGE_SERIAL_PORTS)
         return false;
     page->serial[port].rings.fetch_add(1);
-    boardPageSerialChanged_f(page);
+    boardPageCounterBump_f(&page->serialChanges);
     return true;
 }
 
 uint32_t BoardPageSerialChangeWait(boardPageT *page, uint32_t seen)
 {
-    for (;;) {
-        const uint32_t now = page->serialChanges.load();
-        if (now != seen)
-            return now;
-        OsFutexWait(&page->serialChanges, seen, true);
-    }
+    return boardPageCounterWait_f(&page->serialChanges, seen);
 }
 
 bool BoardPageModuleInsert(boardPageT *page, uint32_t bay, uint16_t typeCode, uint16_t revision,
@@ -342,11 +349,15 @@ bool BoardPageModuleGet(const boardPageT *page, uint32_t bay, boardPageModuleIdT
     return true;
 }
 
-bool BoardPagePsuInsert(boardPageT *page, uint32_t bay)
+// The lines a supply drives besides present.
+static constexpr uint32_t boardPagePsuFaultLines_f =
+    BOARD_PAGE_PSU_FAN_FAIL | BOARD_PAGE_PSU_OVER_TEMP | BOARD_PAGE_PSU_POWER_GOOD;
+
+bool BoardPagePsuInsert(boardPageT *page, uint32_t bay, uint32_t lines)
 {
     if (bay >= BOARD_PAGE_PSU_BAYS)
         return false;
-    page->psu[bay].lines.store(BOARD_PAGE_PSU_PRESENT | BOARD_PAGE_PSU_POWER_GOOD);
+    page->psu[bay].lines.store(BOARD_PAGE_PSU_PRESENT | (lines & boardPagePsuFaultLines_f));
     page->psu[bay].present.store(1);
     BoardPageHardwareChanged(page);
     return true;
@@ -424,25 +435,17 @@ bool BoardPagePsuLinesSet(boardPageT *page, uint32_t bay, uint32_t lines)
 {
     if (bay >= BOARD_PAGE_PSU_BAYS || page->psu[bay].present.load() == 0)
         return false;
-    constexpr uint32_t faultLines =
-        BOARD_PAGE_PSU_FAN_FAIL | BOARD_PAGE_PSU_OVER_TEMP | BOARD_PAGE_PSU_POWER_GOOD;
-    page->psu[bay].lines.store(BOARD_PAGE_PSU_PRESENT | (lines & faultLines));
+    page->psu[bay].lines.store(BOARD_PAGE_PSU_PRESENT | (lines & boardPagePsuFaultLines_f));
     BoardPageHardwareChanged(page);
     return true;
 }
 
 void BoardPageHardwareChanged(boardPageT *page)
 {
-    page->hardwareChanges.fetch_add(1);
-    OsFutexWakeAll(&page->hardwareChanges, true);
+    boardPageCounterBump_f(&page->hardwareChanges);
 }
 
 uint32_t BoardPageHardwareChangeWait(boardPageT *page, uint32_t seen)
 {
-    for (;;) {
-        const uint32_t now = page->hardwareChanges.load();
-        if (now != seen)
-            return now;
-        OsFutexWait(&page->hardwareChanges, seen, true);
-    }
+    return boardPageCounterWait_f(&page->hardwareChanges, seen);
 }

@@ -277,10 +277,11 @@ inline constexpr uint32_t BOARD_PAGE_PSU_OVER_TEMP = 0x4;
 inline constexpr uint32_t BOARD_PAGE_PSU_POWER_GOOD = 0x8;
 inline constexpr uint32_t BOARD_PAGE_PSU_BAY_SHIFT = 4;
 
-// Puts a power supply into bay (0 left, 1 right) with its power good, or
-// takes it out (its lines then read clear); false for a bay the board
-// lacks. The supply's identity is its PPROM file, written before.
-bool BoardPagePsuInsert(boardPageT *page, uint32_t bay);
+// Puts a power supply into bay (0 left, 1 right) with its fault lines
+// (BOARD_PAGE_PSU_FAN_FAIL, _OVER_TEMP, _POWER_GOOD; present is implied) in
+// one change, or takes it out (its lines then read clear); false for a bay
+// the board lacks. The supply's identity is its PPROM file, written before.
+bool BoardPagePsuInsert(boardPageT *page, uint32_t bay, uint32_t lines);
 bool BoardPagePsuRemove(boardPageT *page, uint32_t bay);
 // The power-supply status register as the bays' supplies drive it: each
 // bay's present and status lines at its shift (BoardPldPsuShift).

@@ -46,7 +46,6 @@ inline constexpr uint32_t ENVMON_TEST_UPLINK = 1;
 inline constexpr uint32_t ENVMON_TEST_UPLINK_BOARD = 5;  // the uplink module's board id
 inline constexpr uint8_t ENVMON_TEST_LM85_STATUS = 0x41;
 inline constexpr uint32_t ENVMON_TEST_NONE = 0xFFFFFFFF;
-inline constexpr uint32_t ENVMON_TEST_BAY_RECORD_SIZE = 128;
 inline constexpr uint32_t ENVMON_TEST_VARIABLES = 15;  // the board's seven, the module's eight
 inline constexpr uint32_t ENVMON_TEST_BOARD_ID_WORD = 28;
 
@@ -182,7 +181,7 @@ inline void EnvmonTestReadStateSeen(svrHandleT, uint32_t value)
     EnvmonTestSeen().readStates.push_back(value);
 }
 
-// Discovery's part: an inserted module gets a new board id in its bay's
+// Standing in for discovery: an inserted module gets a new board id in its bay's
 // record; a removed one leaves the bay empty.
 inline void EnvmonTestInserted(uint32_t bay)
 {
@@ -236,7 +235,7 @@ inline ::testing::AssertionResult EnvmonTestBayInsert(uint32_t bay, uint32_t typ
     if (!BoardPpromOneWireFileWrite(path, type, "4242", &error))
         return ::testing::AssertionFailure() << error;
     boardPageT *page = BoardPageAttach();
-    if (!BoardPagePsuInsert(page, bay) || !BoardPagePsuLinesSet(page, bay, lines))
+    if (!BoardPagePsuInsert(page, bay, lines))
         return ::testing::AssertionFailure() << "bay " << bay << " not filled";
     return ::testing::AssertionSuccess();
 }
@@ -281,10 +280,10 @@ inline ::testing::AssertionResult EnvmonTestUnitStart()
         UisOp27(ENVMON_TEST_UPLINK_BOARD, module.data(), 300) != UIS_STATUS_SUCCESS)
         return ::testing::AssertionFailure() << "no boards";
     for (uint32_t bay = 0; bay < 4; ++bay) {
-        std::vector<uint8_t> record = EnvmonTestRecord(ENVMON_TEST_BAY_RECORD_SIZE, {});
+        std::vector<uint8_t> record = EnvmonTestRecord(UIS_BAY_RECORD_SIZE, {});
         UtlWirePutU32(record.data() + ENVMON_TEST_BOARD_ID_WORD * 4,
                       bay == 2 ? ENVMON_TEST_UPLINK_BOARD : ENVMON_TEST_NONE);
-        if (UisOp31(0, bay, record.data(), ENVMON_TEST_BAY_RECORD_SIZE) != UIS_STATUS_SUCCESS)
+        if (UisOp31(0, bay, record.data(), UIS_BAY_RECORD_SIZE) != UIS_STATUS_SUCCESS)
             return ::testing::AssertionFailure() << "no bay " << bay;
     }
     const std::vector<uint8_t> lm85 =

@@ -564,8 +564,8 @@ TEST_F(EnvmonDriver, BayStatusAndModuleTypes)
     EXPECT_EQ(EnvmonBayModuleTypeRead(ENVMON_LOCATION_BAY1), 0u);
     EXPECT_EQ(BoardBusRead8(BOARD_PLD_PPROM_SELECT), BOARD_PLD_PPROM_SELECT_MAIN);
 
-    ASSERT_TRUE(BoardPagePsuInsert(page, BAY_LEFT));
-    ASSERT_TRUE(BoardPagePsuInsert(page, BAY_RIGHT));
+    ASSERT_TRUE(BoardPagePsuInsert(page, BAY_LEFT, BOARD_PAGE_PSU_POWER_GOOD));
+    ASSERT_TRUE(BoardPagePsuInsert(page, BAY_RIGHT, BOARD_PAGE_PSU_POWER_GOOD));
     ASSERT_TRUE(EnvmonBayStatusRead(&status));
     EXPECT_EQ(status & 0x11, 0x00);
     EXPECT_EQ(EnvmonBayModuleTypeRead(ENVMON_LOCATION_BAY1), PSU_TYPE);

@@ -235,7 +235,7 @@ void UnitStart(uint32_t mainType = 255)
     ASSERT_TRUE(BoardModelModuleBaysAttach(MODULE_BAYS));
     // As the kernel's main sets the line's timing before discovery runs.
     OneWireTimingDefaultsSet();
-    ASSERT_TRUE(BoardPagePsuInsert(BoardPageAttach(), PSU_LEFT));
+    ASSERT_TRUE(BoardPagePsuInsert(BoardPageAttach(), PSU_LEFT, BOARD_PAGE_PSU_POWER_GOOD));
     ASSERT_EQ(UisServerCreate(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(RegisterServiceCreate(), SVR_STATUS_SUCCESS);
     ASSERT_EQ(EventServerCreate(), SVR_STATUS_SUCCESS);
@@ -383,7 +383,7 @@ TEST_F(UdsBay, SupplyPulledAndPutBackThroughTheHooks)
     uint32_t length = 0;
     EXPECT_NE(UisBoardValue10Get(first, &length), UIS_STATUS_SUCCESS);
 
-    ASSERT_TRUE(BoardPagePsuInsert(BoardPageAttach(), PSU_LEFT));
+    ASSERT_TRUE(BoardPagePsuInsert(BoardPageAttach(), PSU_LEFT, BOARD_PAGE_PSU_POWER_GOOD));
     EnvmonModuleInsertedHookRun(PSU_LEFT);
     EXPECT_TRUE(LogShows("Hot-swapped in board " + model + " serial number " + PSU_SERIAL +
                          " to PSU Bay 1"))

@@ -135,16 +135,16 @@ TEST_F(BoardPld, SupplyStatusShowsTheBaysSupplies)
 {
     constexpr uint32_t PRESENT = BOARD_PLD_PSU_PRESENT_BIT;
     constexpr uint32_t POWER_GOOD = BOARD_PLD_PSU_POWER_GOOD_BIT;
-    ASSERT_TRUE(BoardPagePsuInsert(page_, 1));
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 1, BOARD_PAGE_PSU_POWER_GOOD));
     EXPECT_EQ(BoardBusRead8(BOARD_PLD_PSU_STATUS), (PRESENT | POWER_GOOD) << BoardPldPsuShift(1));
-    ASSERT_TRUE(BoardPagePsuInsert(page_, 0));
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 0, BOARD_PAGE_PSU_POWER_GOOD));
     page_->psu[0].lines.fetch_or(BOARD_PLD_PSU_FAN_FAIL_BIT);
     EXPECT_EQ(BoardBusRead8(BOARD_PLD_PSU_STATUS),
               (PRESENT | BOARD_PLD_PSU_FAN_FAIL_BIT | POWER_GOOD) |
                   (PRESENT | POWER_GOOD) << BoardPldPsuShift(1));
     ASSERT_TRUE(BoardPagePsuRemove(page_, 1));
     EXPECT_EQ(BoardBusRead8(BOARD_PLD_PSU_STATUS), PRESENT | BOARD_PLD_PSU_FAN_FAIL_BIT | POWER_GOOD);
-    EXPECT_FALSE(BoardPagePsuInsert(page_, BOARD_PAGE_PSU_BAYS));
+    EXPECT_FALSE(BoardPagePsuInsert(page_, BOARD_PAGE_PSU_BAYS, BOARD_PAGE_PSU_POWER_GOOD));
     // The masks and the control beside it are the board's own.
     BoardBusWrite8(BOARD_PLD_PSU_MASK, 0x0F);
     BoardBusWrite8(BOARD_PLD_PSU_CONTROL, 0x03);
@@ -210,7 +210,7 @@ TEST_F(BoardPld, OneWireRegistersReachTheLineAndOnlyTheSelectIsTraced)
 // model answers the value the bus last read.
 TEST_F(BoardPld, LauncherViewMatchesTheBus)
 {
-    ASSERT_TRUE(BoardPagePsuInsert(page_, 0));
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 0, BOARD_PAGE_PSU_POWER_GOOD));
     ASSERT_TRUE(BoardModelSlotInsert(nullptr));
     BoardBusWrite8(BOARD_PLD_LED_CARD, 0x02);
     BoardBusWrite8(BOARD_PLD_PPROM_SELECT, BOARD_PLD_PPROM_SELECT_PSU_LEFT);
@@ -277,7 +277,7 @@ TEST_F(BoardPld, BayStatusShowsEachSuppliesLines)
     const uint32_t right = BoardPldPsuShift(1);
     EXPECT_EQ(BoardBusRead8(BOARD_PLD_BAY_STATUS),
               (ABSENT | FANS | TEMPERATURE) | (ABSENT | FANS | TEMPERATURE) << right);
-    ASSERT_TRUE(BoardPagePsuInsert(page_, 1));
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 1, BOARD_PAGE_PSU_POWER_GOOD));
     struct caseT {
         uint32_t lines;
         uint32_t bay;
@@ -329,7 +329,7 @@ TEST_F(BoardPld, BayChangesRaiseVector71UntilAcknowledged)
     using namespace std::chrono_literals;
     const boardModelConfigT config{8};
     ASSERT_TRUE(BoardModelInitialise(&config));
-    ASSERT_TRUE(BoardPagePsuInsert(page_, 1));
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 1, BOARD_PAGE_PSU_POWER_GOOD));
     ASSERT_TRUE(BoardModelBayInterruptAttach());
     BoardBusWrite8(BOARD_PLD_BAY_IRQ, 0);
     bayCalls_f = 0;
@@ -349,7 +349,8 @@ TEST_F(BoardPld, BayChangesRaiseVector71UntilAcknowledged)
         bool (*change)(boardPageT *page);
     };
     const stepT steps[] = {
-        {"insert", [](boardPageT *page) { return BoardPagePsuInsert(page, 0); }},
+        {"insert",
+         [](boardPageT *page) { return BoardPagePsuInsert(page, 0, BOARD_PAGE_PSU_POWER_GOOD); }},
         {"fans fail",
          [](boardPageT *page) {
              return BoardPagePsuLinesSet(page, 0,
@@ -369,7 +370,7 @@ TEST_F(BoardPld, BayChangesRaiseVector71UntilAcknowledged)
 
     // Unacknowledged, the handler is called again and again.
     bayAcknowledged_f = false;
-    ASSERT_TRUE(BoardPagePsuInsert(page_, 0));
+    ASSERT_TRUE(BoardPagePsuInsert(page_, 0, BOARD_PAGE_PSU_POWER_GOOD));
     EXPECT_TRUE(CallsReach(calls + 3));
     BoardBusWrite8(BOARD_PLD_BAY_IRQ, 0x5A);
     std::this_thread::sleep_for(20ms);
