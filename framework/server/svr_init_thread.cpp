@@ -209,6 +209,11 @@ svrStatusT SvrThreadCreate(const char *name, uint32_t priority, uint32_t stackSi
             SvrContainerStatusConvert(UtlContainerSortedAdd(creator->workerThreadTable, context));
         if (added != SVR_STATUS_SUCCESS)
             return added;
+        // A worker registers with the software manager and the thread
+        // monitor like every other thread, so it is counted (and signals
+        // its initialisation) too: else their start-up checks, which wait
+        // until the counts agree, never pass.
+        SvrRegisteredThreadSignal();
     }
     *threadHandle = context->threadHandle;
     return SVR_STATUS_SUCCESS;
@@ -303,8 +308,7 @@ svrStatusT SvrInitialiseThread()
     componentsStart(context);
 
     context->initialised = 1;
-    if (context->kind != SVR_THREAD_KIND_WORKER)
-        SvrInitialisedThreadSignal();
+    SvrInitialisedThreadSignal();
     return SVR_STATUS_SUCCESS;
 }
 

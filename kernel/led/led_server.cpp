@@ -1,8 +1,12 @@
-// The LED control service's components: their getters, their primitive
-// tables and the thread the tests create.
+// The LED control service's components: their getters, the start-up and
+// shutdown of the service, their primitive tables and the thread the tests
+// create.
+#include "led_interface.h"
 #include "led_interface_auxiliary.h"
 #include "led_server_int.h"
+#include "register_interface.h"
 #include "shell_service.h"
+#include "uis_interface.h"
 #include "utl_trap.h"
 
 static constexpr char utlSourceName_f[] = "led_server";
@@ -16,6 +20,8 @@ constexpr uint32_t threadStackSize_f = 0x1000;
 constexpr uint32_t threadWatchdogSeconds_f = 60;
 constexpr uint32_t threadQueueLength_f = 20;
 constexpr uint32_t threadOverflowLimit_f = 10;
+// The unit information's phase that has the LED records.
+constexpr uint32_t componentsPhase_f = 3;
 
 svrHandleT componentHandle_f = 0;
 svrHandleT auxComponentHandle_f = 0;
@@ -26,67 +32,68 @@ struct requestEntryT {
 };
 
 constexpr requestEntryT requests_f[] = {
-    {LED_PRIM_OPEN, LedServerOpenHandle},
-    {LED_PRIM_CLOSE, LedServerCloseHandle},
-    {LED_PRIM_DEFAULT_RESTORE, LedServerDefaultRestoreHandle},
-    {LED_PRIM_STATE_SET, LedServerStateSetHandle},
-    {LED_PRIM_TIMED_STATE_SET, LedServerTimedStateSetHandle},
-    {LED_PRIM_TIMED_MODE_SET, LedServerTimedModeSetHandle},
-    {LED_PRIM_PROGRAM_ATTACH, LedServerProgramAttachHandle},
-    {LED_PRIM_RECORD_GET, LedServerRecordGetHandle},
-    {LED_PRIM_RECORD_LIST_GET, LedServerRecordListGetHandle},
-    {LED_PRIM_PROGRAM_CREATE, LedServerProgramCreateHandle},
-    {LED_PRIM_PROGRAM_DELETE, LedServerProgramDeleteHandle},
-    {LED_PRIM_ENTRY_ADD, LedServerEntryAddHandle},
-    {LED_PRIM_ENTRY_REMOVE, LedServerEntryRemoveHandle},
-    {LED_PRIM_GROUP_CREATE, LedServerGroupCreateHandle},
-    {LED_PRIM_GROUP_DELETE, LedServerGroupDeleteHandle},
-    {LED_PRIM_GROUP_LINK, LedServerGroupLinkHandle},
-    {LED_PRIM_GROUP_UNLINK, LedServerGroupUnlinkHandle},
-    {LED_PRIM_GROUP_START, LedServerGroupStartHandle},
-    {LED_PRIM_GROUP_STOP, LedServerGroupStopHandle},
+    {LED_PRIM_OPEN, LedClaimHandle},
+    {LED_PRIM_CLOSE, LedReleaseHandle},
+    {LED_PRIM_DEFAULT_RESTORE, LedOffHandle},
+    {LED_PRIM_STATE_SET, LedSteadyHandle},
+    {LED_PRIM_TIMED_STATE_SET, LedTimedHandle},
+    {LED_PRIM_TIMED_MODE_SET, LedHoldHandle},
+    {LED_PRIM_PROGRAM_ATTACH, LedRunJoinHandle},
+    {LED_PRIM_RECORD_GET, LedStatusGetHandle},
+    {LED_PRIM_RECORD_LIST_GET, LedStatusGetAllHandle},
+    {LED_PRIM_PROGRAM_CREATE, LedRunCreateHandle},
+    {LED_PRIM_PROGRAM_DELETE, LedRunDestroyHandle},
+    {LED_PRIM_ENTRY_ADD, LedRunPatternAddHandle},
+    {LED_PRIM_ENTRY_REMOVE, LedRunPatternRemoveHandle},
+    {LED_PRIM_GROUP_CREATE, LedGroupCreateHandle},
+    {LED_PRIM_GROUP_DELETE, LedGroupDestroyHandle},
+    {LED_PRIM_GROUP_LINK, LedGroupRunAddHandle},
+    {LED_PRIM_GROUP_UNLINK, LedGroupRunRemoveHandle},
+    {LED_PRIM_GROUP_START, LedGroupStartHandle},
+    {LED_PRIM_GROUP_STOP, LedGroupStopHandle},
 };
 
-constexpr requestEntryT auxRequests_f[] = {
-    {LED_AUX_PRIM_OVERRIDE_TAKE, LedAuxOverrideTakeHandle},
-    {LED_AUX_PRIM_OVERRIDE_RELEASE, LedAuxOverrideReleaseHandle},
-    {LED_AUX_PRIM_INSTANCE_ADD, LedAuxInstanceAddHandle},
-    {LED_AUX_PRIM_INSTANCE_MARK, LedAuxInstanceMarkHandle},
-    {LED_AUX_PRIM_INSTANCE_UNMARK, LedAuxInstanceUnmarkHandle},
-    {LED_AUX_PRIM_INSTANCE_REMOVE, LedAuxInstanceRemoveHandle},
-};
-
+// The definitions come once the unit information has its components; the
+// primitives are served only when the service started.
 void LedOnStartup(const void *serverApi)
 {
     ledSvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
-    if (componentHandle_f == 0)
+    LedLossSubscribersClear();
+    if (UisInterfaceInitialise())
+        UisReadyWait(componentsPhase_f);
+    RegisterDriverInitialise();
+    if (LedPatternsCreate() != LED_DONE || LedServiceStart() != LED_DONE ||
+        componentHandle_f == 0)
         return;
     for (const requestEntryT &entry : requests_f)
         UTL_ASSERT_SVR(ledSvrApiPt_g->transactions.TransactionRegisterTwoWay(
             componentHandle_f, entry.primitive, entry.handler));
     UTL_ASSERT_SVR(ledSvrApiPt_g->transactions.TransactionRegisterNotification(
-        componentHandle_f, LED_PRIM_RELEASE_NOTIFY, LedServerReleaseNotifyHandle,
-        LedServerReleaseNotifyStop));
+        componentHandle_f, LED_PRIM_RELEASE_NOTIFY, LedLossSubscribeHandle,
+        LedLossSubscribeStop));
+}
+
+void LedOnUnload()
+{
+    LedAuxiliaryShutdown();
+    LedServiceStop();
+    LedPatternsDestroy();
+    LedLossSubscribersClear();
 }
 
 void LedAuxOnStartup(const void *serverApi)
 {
-    ledSvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
-    if (auxComponentHandle_f == 0)
-        return;
-    for (const requestEntryT &entry : auxRequests_f)
-        UTL_ASSERT_SVR(ledSvrApiPt_g->transactions.TransactionRegisterTwoWay(
-            auxComponentHandle_f, entry.primitive, entry.handler));
-    UTL_ASSERT_SVR(ledSvrApiPt_g->transactions.TransactionRegisterNotification(
-        auxComponentHandle_f, LED_AUX_PRIM_MODE_NOTIFY, LedAuxModeNotifyHandle,
-        LedAuxModeNotifyStop));
+    if (auxComponentHandle_f != 0)
+        LedAuxiliaryStartup(serverApi, auxComponentHandle_f);
 }
 
+// A departing client is reported to the components its channel to this
+// thread was made for: both watch for the owner of exclusive control.
 const svrRequiredInterfaceT requiredInterface_f = {
-    LedOnStartup, nullptr, nullptr, nullptr, nullptr,
+    LedOnStartup, LedOnUnload, nullptr, LedAuxiliaryClientGone, nullptr,
 };
 const svrRequiredInterfaceT auxRequiredInterface_f = {
-    LedAuxOnStartup, nullptr, nullptr, nullptr, nullptr,
+    LedAuxOnStartup, nullptr, nullptr, LedAuxiliaryClientGone, nullptr,
 };
 
 }  // namespace

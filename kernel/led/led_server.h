@@ -1,21 +1,15 @@
 // The LED control service: two components on the framework thread
-// "LED_Control_Service". "LedControlService" gives clients control of the
-// LED instances (steady and timed states, programs of named entries linked
-// into groups, the end-of-control notification); "LedControlServiceAuxiliary"
-// holds the single override, the set of served instances and their marks,
-// and the receivers of display-mode changes of the LEDs that another part
-// of the application draws. The LEDs come from the board (leds.txt in the
-// board directory, led_server_board.cpp).
+// "LED_Control_Service". "LedControlService" lets clients claim the unit's
+// LEDs and ask for dark, steady, timed and held states and blink patterns;
+// "LedControlServiceAuxiliary" gives one client exclusive control of every
+// LED, loads and withdraws LED definitions at run time and reports the
+// LEDs other software drives on two status channels. The LEDs come from
+// the unit information's class-14 records.
 #pragma once
 
 #include "svr_api.h"
 
 inline constexpr char LED_SERVICE_THREAD_NAME[] = "LED_Control_Service";
-
-// The board's LEDs when it does not describe them: instances 0 to 7, two
-// elements each. Instance indexes go up to LED_SERVER_INSTANCES_MAX - 1.
-inline constexpr uint32_t LED_SERVER_INSTANCES = 8;
-inline constexpr uint32_t LED_SERVER_INSTANCES_MAX = 32;
 
 // The control component's name "LedControlService", its interface version
 // (1) and its callbacks, for SvrComponentCreate.

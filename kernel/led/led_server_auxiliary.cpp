@@ -1,118 +1,252 @@
-// Auxiliary primitives 0 to 5: the single LED override, and the set of LED
-// instances the service serves with their marks. Unmarking an instance or
-// no longer serving it ends every client's control of it (the clients'
-// end-of-control registrations are answered).
+// The auxiliary component "LedControlServiceAuxiliary": exclusive control
+// of every LED for one client, definitions loaded and withdrawn at run
+// time, and the two status channels that carry the element vectors of the
+// LEDs other software drives. Exclusive control ends with a release of the
+// owner's handle or when the owning client's thread goes away.
+#include "led_interface_auxiliary.h"
 #include "led_server_int.h"
+#include "svr_communication.h"
+#include "uis_interface.h"
+
+const svrApiV1T *ledAuxiliarySvrApiPt_g = nullptr;
 
 namespace {
 
-uint32_t overrideHolder_f = 0;  // the held override's id, 0 when none
-uint32_t lastOverrideId_f = 0;
+constexpr uint32_t channels_f = 2;
+constexpr uint32_t noClient_f = 0;
 
-const svrMsgBlockV1T &messages() { return ledSvrApiPt_g->messages; }
+std::array<svrHandleT, channels_f> channelClients_f = {};
+// The handle the last acquire allocated, and the client thread that asked.
+uint32_t storedOwner_f = 0;
+uint32_t ownerClient_f = 0;
+bool ownerClientKnown_f = false;
 
-// The request's instance when the board has it: LED_STATUS_INVALID_PARAMETER
-// without one, LED_STATUS_NO_MATCH for an LED the board does not have.
-int32_t instanceTake(svrHandleT request, uint32_t *index, ledInstanceT **instance)
+const svrMsgBlockV1T &messages() { return ledAuxiliarySvrApiPt_g->messages; }
+
+uint32_t acquire(svrHandleT transaction, uint32_t *handle)
 {
-    valueT value = 0;
-    if (!LedValuesTake(request, &value, 1))
-        return LED_STATUS_INVALID_PARAMETER;
-    ledBoardT led = {};
-    if (!LedBoardGet(static_cast<uint32_t>(value), &led))
-        return LED_STATUS_NO_MATCH;
-    *index = static_cast<uint32_t>(value);
-    *instance = LedInstanceAt(*index);
-    return LED_STATUS_SUCCESS;
+    if (storedOwner_f != 0)
+        return LED_CLAIM_MISMATCH;
+    uint32_t status = LedHandleAllocate(&storedOwner_f);
+    if (status == LED_DONE)
+        status = LedAuxiliaryControlEnter();
+    if (status != LED_DONE) {
+        if (storedOwner_f != 0)
+            LedHandleRelease(storedOwner_f);
+        storedOwner_f = 0;
+        return status;
+    }
+    status = LedOwnerSet(storedOwner_f);
+    if (status != LED_DONE) {
+        LedAuxiliaryControlLeave();
+        LedHandleRelease(storedOwner_f);
+        storedOwner_f = 0;
+        return status;
+    }
+    ownerClientKnown_f = SvrTransactionClientGet(transaction, &ownerClient_f) == TRUE;
+    *handle = storedOwner_f;
+    return LED_DONE;
 }
 
-// As instanceTake, and the instance must be served.
-int32_t servedTake(svrHandleT request, uint32_t *index, ledInstanceT **instance)
+// Control goes back to the normal context.
+uint32_t giveBack()
 {
-    const int32_t status = instanceTake(request, index, instance);
-    return status >= 0 && (*instance)->removed ? LED_STATUS_NO_MATCH : status;
+    uint32_t status = LedOwnerSet(0);
+    if (status == LED_DONE) {
+        LedHandleRelease(storedOwner_f);
+        storedOwner_f = 0;
+        ownerClientKnown_f = false;
+    }
+    const uint32_t left = LedAuxiliaryControlLeave();
+    return status == LED_DONE ? left : status;
 }
+
+uint32_t release(uint32_t handle)
+{
+    if (handle == 0)
+        return LED_BAD_ARGUMENT;
+    if (storedOwner_f == 0)
+        return LED_BUSY;
+    if (handle != storedOwner_f)
+        return LED_BAD_ARGUMENT;
+    return giveBack();
+}
+
+uint32_t define(uint32_t id)
+{
+    if (LedDefinitionFind(id) != nullptr)
+        return LED_BUSY;
+    uint8_t record[LED_RECORD_SIZE_BYTES] = {};
+    if (UisComptGetConfig(LED_RECORD_CLASS, id, record, sizeof(record)) != UIS_STATUS_SUCCESS ||
+        LedDefinitionAdd(record) != LED_DONE)
+        return LED_FAILURE;
+    const ledDefinitionT *definition = LedDefinitionFind(id);
+    if (definition == nullptr)
+        return LED_NOT_FOUND;
+    return LedPhysicalCreate(*definition);
+}
+
+uint32_t enable(uint32_t id)
+{
+    ledDefinitionT *definition = LedDefinitionFind(id);
+    if (definition == nullptr)
+        return LED_NOT_FOUND;
+    if (definition->enabled != 0)
+        return LED_BUSY;
+    definition->enabled = 1;
+    return LED_DONE;
+}
+
+uint32_t disable(uint32_t id)
+{
+    ledDefinitionT *definition = LedDefinitionFind(id);
+    if (definition == nullptr)
+        return LED_NOT_FOUND;
+    if (definition->enabled == 0)
+        return LED_BUSY;
+    for (const uint32_t index : {LED_CONTEXT_NORMAL, LED_CONTEXT_AUXILIARY}) {
+        ledContextT *context = LedContextGet(index);
+        if (context == nullptr)
+            continue;
+        const auto found = context->leds.find(id);
+        if (found == context->leds.end())
+            continue;
+        if (found->second->claim == 0)
+            LedLossNotify(id);
+        LedLogicalDelete(found->second);
+    }
+    definition->enabled = 0;
+    return LED_DONE;
+}
+
+uint32_t undefine(uint32_t id)
+{
+    const ledDefinitionT *definition = LedDefinitionFind(id);
+    if (definition == nullptr)
+        return LED_NOT_FOUND;
+    if (definition->enabled != 0)
+        return LED_BUSY;
+    const uint32_t status = LedPhysicalDelete(id);
+    if (status == LED_FAILURE)
+        return status;
+    LedDefinitionRemove(id);
+    return LED_DONE;
+}
+
+// Primitives 2 to 5: the LED id alone.
+void idHandle(svrHandleT transaction, svrHandleT message, uint32_t (*operation)(uint32_t))
+{
+    valueT id = 0;
+    LedReply(transaction, message,
+             LedValuesTake(message, &id, 1) ? operation(static_cast<uint32_t>(id))
+                                            : LED_BAD_ARGUMENT);
+}
+
+void acquireHandle(svrHandleT transaction, svrHandleT message)
+{
+    uint32_t handle = 0;
+    const uint32_t status = acquire(transaction, &handle);
+    messages().MsgClear(message);
+    messages().MsgAddValue(message, status);
+    messages().MsgAddValue(message, handle);
+    SvrReplySend(ledAuxiliarySvrApiPt_g, transaction, message);
+}
+
+void releaseHandle(svrHandleT transaction, svrHandleT message)
+{
+    valueT handle = 0;
+    LedReply(transaction, message,
+             LedValuesTake(message, &handle, 1) ? release(static_cast<uint32_t>(handle))
+                                                : LED_BAD_ARGUMENT);
+}
+
+void defineHandle(svrHandleT transaction, svrHandleT message)
+{
+    idHandle(transaction, message, define);
+}
+void enableHandle(svrHandleT transaction, svrHandleT message)
+{
+    idHandle(transaction, message, enable);
+}
+void disableHandle(svrHandleT transaction, svrHandleT message)
+{
+    idHandle(transaction, message, disable);
+}
+void undefineHandle(svrHandleT transaction, svrHandleT message)
+{
+    idHandle(transaction, message, undefine);
+}
+
+// The channel's slot takes the subscriber when it is free.
+BOOL subscribeHandle(svrHandleT notification, svrHandleT message)
+{
+    valueT channel = 0;
+    const BOOL taken = LedValuesTake(message, &channel, 1);
+    messages().MsgClose(message);
+    if (!taken || channel >= channels_f || channelClients_f[channel] != noClient_f)
+        return FALSE;
+    channelClients_f[channel] = notification;
+    return TRUE;
+}
+
+void subscribeStop(svrHandleT notification)
+{
+    for (svrHandleT &client : channelClients_f)
+        if (client == notification)
+            client = noClient_f;
+}
+
+struct requestEntryT {
+    uint16_t primitive;
+    svrRequestHandlerT handler;
+};
+
+constexpr requestEntryT requests_f[] = {
+    {LED_AUX_PRIM_OVERRIDE_TAKE, acquireHandle},  {LED_AUX_PRIM_OVERRIDE_RELEASE, releaseHandle},
+    {LED_AUX_PRIM_INSTANCE_ADD, defineHandle},    {LED_AUX_PRIM_INSTANCE_MARK, enableHandle},
+    {LED_AUX_PRIM_INSTANCE_UNMARK, disableHandle}, {LED_AUX_PRIM_INSTANCE_REMOVE, undefineHandle},
+};
 
 }  // namespace
 
-void LedAuxOverrideTakeHandle(svrHandleT transaction, svrHandleT request)
+void LedStatusChannelSend(uint32_t channel, uint32_t id, uint32_t elementCount,
+                          const ledVectorT &vector)
 {
-    const int32_t status = overrideHolder_f != 0 ? LED_STATUS_INVALID_STATE : LED_STATUS_SUCCESS;
-    if (status >= 0) {
-        if (++lastOverrideId_f == 0)
-            ++lastOverrideId_f;
-        overrideHolder_f = lastOverrideId_f;
-    }
-    LedServerReplyBegin(request, status);
-    if (status >= 0)
-        messages().MsgAddValue(request, overrideHolder_f);
-    LedServerReplySend(transaction, request);
+    if (channel >= channels_f || channelClients_f[channel] == noClient_f)
+        return;
+    uint8_t record[LED_DISPLAY_MODE_RECORD_SIZE] = {};
+    LedDisplayModeEncode({id, static_cast<uint8_t>(elementCount), {vector[0], vector[1]}},
+                         record);
+    LedStructureNotify(ledAuxiliarySvrApiPt_g, channelClients_f[channel], record, sizeof(record),
+                       "ledAuxiliarySvrApiPt_g->MsgCreate( &messageHandle )",
+                       "led_auxiliary_server_component");
 }
 
-// Any nonzero id releases the override.
-void LedAuxOverrideReleaseHandle(svrHandleT transaction, svrHandleT request)
+void LedAuxiliaryStartup(const void *serverApi, svrHandleT component)
 {
-    valueT id = 0;
-    int32_t status = LED_STATUS_SUCCESS;
-    if (!LedValuesTake(request, &id, 1) || id == 0)
-        status = LED_STATUS_INVALID_PARAMETER;
-    else if (overrideHolder_f == 0)
-        status = LED_STATUS_NOT_CONTROLLED;
-    if (status >= 0)
-        overrideHolder_f = 0;
-    LedServerReply(transaction, request, status);
+    ledAuxiliarySvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
+    channelClients_f = {};
+    for (const requestEntryT &entry : requests_f)
+        ledAuxiliarySvrApiPt_g->transactions.TransactionRegisterTwoWay(component, entry.primitive,
+                                                                      entry.handler);
+    ledAuxiliarySvrApiPt_g->transactions.TransactionRegisterNotification(
+        component, LED_AUX_PRIM_MODE_NOTIFY, subscribeHandle, subscribeStop);
 }
 
-// Serving an LED needs no configuration record beyond the board's
-// description of it.
-void LedAuxInstanceAddHandle(svrHandleT transaction, svrHandleT request)
+void LedAuxiliaryShutdown()
 {
-    uint32_t index = 0;
-    ledInstanceT *instance = nullptr;
-    int32_t status = instanceTake(request, &index, &instance);
-    if (status >= 0 && !instance->removed)
-        status = LED_STATUS_NOT_CONTROLLED;
-    if (status >= 0)
-        *instance = {0, FALSE, FALSE, LED_SETTING_NONE, {LED_MODE_NORMAL, LED_MODE_NORMAL}, 0, 0, 0};
-    LedServerReply(transaction, request, status);
+    if (storedOwner_f != 0)
+        LedHandleRelease(storedOwner_f);
+    storedOwner_f = 0;
+    ownerClientKnown_f = false;
+    channelClients_f = {};
 }
 
-void LedAuxInstanceMarkHandle(svrHandleT transaction, svrHandleT request)
+// An owner whose client thread has no channel left gives control back (a
+// version-1 component is not told which client went).
+void LedAuxiliaryClientGone(uint32_t)
 {
-    uint32_t index = 0;
-    ledInstanceT *instance = nullptr;
-    int32_t status = servedTake(request, &index, &instance);
-    if (status >= 0 && instance->marked)
-        status = LED_STATUS_NOT_CONTROLLED;
-    if (status >= 0)
-        instance->marked = TRUE;
-    LedServerReply(transaction, request, status);
-}
-
-void LedAuxInstanceUnmarkHandle(svrHandleT transaction, svrHandleT request)
-{
-    uint32_t index = 0;
-    ledInstanceT *instance = nullptr;
-    int32_t status = servedTake(request, &index, &instance);
-    if (status >= 0 && !instance->marked)
-        status = LED_STATUS_NOT_CONTROLLED;
-    if (status >= 0) {
-        instance->marked = FALSE;
-        LedControlEnd(index, instance, TRUE);
-    }
-    LedServerReply(transaction, request, status);
-}
-
-void LedAuxInstanceRemoveHandle(svrHandleT transaction, svrHandleT request)
-{
-    uint32_t index = 0;
-    ledInstanceT *instance = nullptr;
-    int32_t status = servedTake(request, &index, &instance);
-    if (status >= 0 && instance->marked)
-        status = LED_STATUS_NOT_CONTROLLED;
-    if (status >= 0) {
-        LedControlEnd(index, instance, TRUE);
-        instance->removed = TRUE;
-    }
-    LedServerReply(transaction, request, status);
+    if (storedOwner_f == 0 || !ownerClientKnown_f || SvrClientChannelExists(ownerClient_f))
+        return;
+    giveBack();
 }

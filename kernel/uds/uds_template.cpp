@@ -67,6 +67,10 @@ BOOL moduleSetBuild(uint32_t type, udsTemplateSetT *set)
     if (layout == nullptr || !UdsTemplateLayoutGroupsAdd(*layout, UdsModuleI2cCustomise, set))
         return FALSE;
     UdsTemplateSwitchTableGroupAdd(modulePacketProcessors_f, TRUE, set);
+    // The copies keep the names while the set grows.
+    const udsClassGroupT devices = UdsTemplateGroupOf(*set, UDS_TEMPLATE_CLASS_I2C_DEVICE);
+    const udsClassGroupT logical = UdsTemplateGroupOf(*set, UDS_TEMPLATE_CLASS_LOGICAL_REGISTER);
+    UdsTemplateUplinkPortsAdd(devices, logical, set);
     return TRUE;
 }
 

@@ -72,3 +72,10 @@ inline constexpr uint32_t UDS_SWITCH_TABLE_SIZE = 4504;
 BOOL UdsModuleI2cCustomise(const std::vector<uint8_t> &bayRecord,
                            const udsTemplateRecordT &templateRecord,
                            std::vector<uint8_t> *record);
+
+// The expansion modules' uplink port customiser (their class-22 groups):
+// the carrier id becomes the cage number of the uplink cage (the record's
+// template-local number, 1 or 2) in the bay.
+BOOL UdsModuleCarrierCustomise(const std::vector<uint8_t> &bayRecord,
+                               const udsTemplateRecordT &templateRecord,
+                               std::vector<uint8_t> *record);

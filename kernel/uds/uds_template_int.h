@@ -89,5 +89,10 @@ void UdsTemplateSwitchTableGroupAdd(uint32_t count, BOOL module, udsTemplateSetT
 void UdsTemplateEthernetGroupsAdd(BOOL cages, const udsClassGroupT &i2cDevices,
                                   const udsClassGroupT &logical, udsTemplateSetT *set);
 
+// The uplink ports (22) of an expansion module with XFP cages, whose
+// carrier ids the configuration sets by the bay (none for other modules).
+void UdsTemplateUplinkPortsAdd(const udsClassGroupT &i2cDevices, const udsClassGroupT &logical,
+                               udsTemplateSetT *set);
+
 // The group of `componentClass` in `set`; an empty one when there is none.
 const udsClassGroupT &UdsTemplateGroupOf(const udsTemplateSetT &set, uint32_t componentClass);

@@ -10,13 +10,18 @@
 // Ethernet controller (96 bytes): 80 register base, 84 interrupt vector,
 //   88 PHY address.
 // Ethernet port (904 bytes): 20 the carrier id (its template-local
-//   number), 80 port kind (0 management, 1 switch port), 84 the Ethernet
-//   controller (class 21) or the device number, 88 the port on the device,
-//   220 carrier kind (0 none, 2 SFP cage), 232 + 68 x n the carrier's ten
-//   components: identity memory, PHY and control buffer (class 11), device
-//   select and LED enable (15), transmitter disable (15), clock enable,
-//   transmit fault, loss of signal and module absent (15); none where the
-//   board has none.
+//   number; an uplink port's is set per bay when the module is
+//   configured), 80 port kind (0 management, 1 switch port), 84 the
+//   Ethernet controller (class 21) or the device number, 88 the port on the
+//   device, 220 carrier kind (0 none, 1 XFP cage, 2 SFP cage), 232 + 68 x n
+//   the carrier's ten components: identity memory, PHY and control buffer
+//   (class 11), device select and LED enable (15), transmitter disable
+//   (15), clock enable, transmit fault, loss of signal and module absent
+//   (15); none where the board has none.
+//
+// The 10 Gbit/s expansion modules' two uplink ports are XFP cages.
+#include <array>
+
 #include "uds_template_int.h"
 
 namespace {
@@ -46,45 +51,81 @@ constexpr uint32_t carrierComponents_f = 10;
 constexpr uint32_t portKindManagement_f = 0;
 constexpr uint32_t portKindSwitch_f = 1;
 constexpr uint32_t carrierNone_f = 0;
+constexpr uint32_t carrierXfp_f = 1;
 constexpr uint32_t carrierSfp_f = 2;
+// The carrier's components of class 11; the others are of class 15.
+constexpr uint32_t carrierI2cComponents_f = 3;
 
 constexpr uint32_t devices_f = 2;
 constexpr uint32_t portsPerDevice_f = 12;
 constexpr uint32_t cagesPerGroup_f = 4;
+constexpr uint32_t uplinkCages_f = 2;
+constexpr char uplinkFirstMemory_f[] = "I2CDEV_LIDX_UPLINK_XFP_1";
 
 std::string number(uint32_t value) { return std::to_string(value); }
 
-// The carrier of cage `cage` (1 to 24), in carrier-record order.
+// The carrier's kind and its components by name, in carrier-record order
+// (empty, or a name the board lacks: the cage has none).
+using carrierNamesT = std::array<std::string, carrierComponents_f>;
+
+void carrierComponentsWrite(uint32_t kind, const carrierNamesT &names,
+                            const udsClassGroupT &i2cDevices, const udsClassGroupT &logical,
+                            udsTemplateRecordT *record)
+{
+    UdsTemplateWordPut(record, carrierKind_f, kind);
+    for (uint32_t at = 0; at < carrierComponents_f; ++at) {
+        const BOOL device = at < carrierI2cComponents_f ? TRUE : FALSE;
+        const uint32_t componentClass =
+            device ? UDS_TEMPLATE_CLASS_I2C_DEVICE : UDS_TEMPLATE_CLASS_LOGICAL_REGISTER;
+        const uint32_t local = names[at].empty()
+                                   ? UDS_TEMPLATE_NONE
+                                   : UdsTemplateLocalFind(device ? i2cDevices : logical, names[at]);
+        UdsTemplateReferencePut(record, carrierFirst_f + at * carrierStride_f, componentClass,
+                                local);
+    }
+}
+
+// The carrier of cage `cage` (1 to 24).
 void carrierWrite(uint32_t cage, const udsClassGroupT &i2cDevices, const udsClassGroupT &logical,
                   udsTemplateRecordT *record)
 {
     const std::string group = number((cage - 1) / cagesPerGroup_f + 1);
     const std::string lines = "REG_LOG_LIDX_XCVR_" + number(cage) + "_";
-    const struct {
-        uint32_t componentClass;
-        std::string name;  // empty: the cage has none
-    } components[carrierComponents_f] = {
-        {UDS_TEMPLATE_CLASS_I2C_DEVICE, "I2CDEV_LIDX_SFP_SID_" + number(cage)},
-        {UDS_TEMPLATE_CLASS_I2C_DEVICE, "I2CDEV_LIDX_SFP_PHY_" + number(cage)},
-        {UDS_TEMPLATE_CLASS_I2C_DEVICE, "I2CDEV_LIDX_SFP_CTRL_STATUS_" + group},
-        {UDS_TEMPLATE_CLASS_LOGICAL_REGISTER, "REG_LOG_LIDX_SFP_MUX_" + group + "_SELECT"},
-        {UDS_TEMPLATE_CLASS_LOGICAL_REGISTER, "REG_LOG_LIDX_SFP_LEDS_ENABLE"},
-        {UDS_TEMPLATE_CLASS_LOGICAL_REGISTER, lines + "TX_DISABLE"},
-        {UDS_TEMPLATE_CLASS_LOGICAL_REGISTER, ""},
-        {UDS_TEMPLATE_CLASS_LOGICAL_REGISTER, lines + "TX_FAULT"},
-        {UDS_TEMPLATE_CLASS_LOGICAL_REGISTER, lines + "LOS"},
-        {UDS_TEMPLATE_CLASS_LOGICAL_REGISTER, lines + "ABSENT"},
+    const carrierNamesT names = {
+        "I2CDEV_LIDX_SFP_SID_" + number(cage),
+        "I2CDEV_LIDX_SFP_PHY_" + number(cage),
+        "I2CDEV_LIDX_SFP_CTRL_STATUS_" + group,
+        "REG_LOG_LIDX_SFP_MUX_" + group + "_SELECT",
+        "REG_LOG_LIDX_SFP_LEDS_ENABLE",
+        lines + "TX_DISABLE",
+        "",
+        lines + "TX_FAULT",
+        lines + "LOS",
+        lines + "ABSENT",
     };
-    UdsTemplateWordPut(record, carrierKind_f, carrierSfp_f);
-    for (uint32_t at = 0; at < carrierComponents_f; ++at) {
-        const auto &component = components[at];
-        const udsClassGroupT &names =
-            component.componentClass == UDS_TEMPLATE_CLASS_I2C_DEVICE ? i2cDevices : logical;
-        const uint32_t local = component.name.empty() ? UDS_TEMPLATE_NONE
-                                                      : UdsTemplateLocalFind(names, component.name);
-        UdsTemplateReferencePut(record, carrierFirst_f + at * carrierStride_f,
-                                component.componentClass, local);
-    }
+    carrierComponentsWrite(carrierSfp_f, names, i2cDevices, logical, record);
+}
+
+// The carrier of a module's uplink cage `uplink` (1 or 2): its memory, no
+// PHY, the select that connects the memory, the port LEDs' enable where
+// the module has one.
+void uplinkCarrierWrite(uint32_t uplink, const udsClassGroupT &i2cDevices,
+                        const udsClassGroupT &logical, udsTemplateRecordT *record)
+{
+    const std::string lines = "REG_LOG_LIDX_UPLINK_XCVR_" + number(uplink) + "_";
+    const carrierNamesT names = {
+        "I2CDEV_LIDX_UPLINK_XFP_" + number(uplink),
+        "",
+        "I2CDEV_LIDX_UPLINK_XCVR_CTRL",
+        "REG_LOG_LIDX_UPLINK_XFP_SELECT",
+        "REG_LOG_LIDX_UPLINK_PORT_LEDS_ENABLE",
+        lines + "TX_DISABLE",
+        "",
+        lines + "TX_FAULT",
+        lines + "LOS",
+        lines + "ABSENT",
+    };
+    carrierComponentsWrite(carrierXfp_f, names, i2cDevices, logical, record);
 }
 
 void carrierNoneWrite(udsTemplateRecordT *record)
@@ -147,5 +188,24 @@ void UdsTemplateEthernetGroupsAdd(BOOL cages, const udsClassGroupT &i2cDevices,
                 carrierNoneWrite(&record);
             ports.records.push_back(std::move(record));
         }
+    set->groups.push_back(std::move(ports));
+}
+
+void UdsTemplateUplinkPortsAdd(const udsClassGroupT &i2cDevices, const udsClassGroupT &logical,
+                               udsTemplateSetT *set)
+{
+    if (UdsTemplateLocalFind(i2cDevices, uplinkFirstMemory_f) == UDS_TEMPLATE_NONE)
+        return;
+    udsClassGroupT ports{UDS_TEMPLATE_CLASS_ETH_PORT, {}, UdsModuleCarrierCustomise};
+    for (uint32_t uplink = 1; uplink <= uplinkCages_f; ++uplink) {
+        udsTemplateRecordT record =
+            UdsTemplateRecordStart(portSize_f, UDS_TEMPLATE_CLASS_ETH_PORT, uplink,
+                                   "ETHPORT_LIDX_UPLINK_XFP_" + number(uplink));
+        UdsTemplateWordPut(&record, portKind_f, portKindSwitch_f);
+        UdsTemplateWordPut(&record, portOwner_f, 0);
+        UdsTemplateWordPut(&record, portOnDevice_f, uplink - 1);
+        uplinkCarrierWrite(uplink, i2cDevices, logical, &record);
+        ports.records.push_back(std::move(record));
+    }
     set->groups.push_back(std::move(ports));
 }

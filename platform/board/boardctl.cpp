@@ -4,14 +4,25 @@
 //   boardctl [--board DIR] COMMAND [ARGUMENT ...]
 //
 // DIR defaults to QUILLON_BOARD_DIR. The file of `export nvs FILE` is made
-// absolute here, since the launcher writes it from its own directory. Exit status 0 when the launcher carried
-// the command out, 1 when it answered an error or could not be reached.
+// absolute here, since the launcher writes it from its own directory; a
+// word with blanks (a module's vendor name) goes in double quotes. Exit
+// status 0 when the launcher carried the command out, 1 when it answered
+// an error or could not be reached.
+//
+//   boardctl [--board DIR] wait led.NAME=on|off|COLOUR DURATION
+//
+// is boardctl's own: it asks the launcher for the LEDs (`led list`) until
+// the LED has an element lit (on), none (off) or its element of that colour
+// lit, for at most DURATION ("500ms", "2s"); it prints the LED as it found
+// it and exits 0, or prints an error with the LED's last state and exits 1.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -27,9 +38,32 @@ constexpr char ERROR_REPLY[] = "{\"error\"";
 constexpr time_t REPLY_TIMEOUT_S = 30;
 constexpr size_t REPLY_MAX = 64 * 1024;
 
+constexpr char WAIT_WORD[] = "wait";
+constexpr char WAIT_LED_PREFIX[] = "led.";
+constexpr char LED_LIST[] = "led list";
+constexpr char LED_ON[] = "on";
+constexpr char LED_OFF[] = "off";
+constexpr auto WAIT_POLL = std::chrono::milliseconds(10);
+constexpr uint32_t WAIT_MAX_MS = 3600000;
+constexpr size_t WAIT_DIGITS_MAX = 7;
+
 struct boardctlOptionsT {
     std::string board;
+    std::vector<std::string> words;
     std::string line;
+};
+
+// The LED a wait looks at, and what it waits for.
+struct waitT {
+    std::string led;
+    std::string condition;  // LED_ON, LED_OFF or a colour
+    std::chrono::milliseconds limit{0};
+};
+
+// One LED's element as a `led list` reply gives it.
+struct ledElementT {
+    std::string colour;
+    bool lit = false;
 };
 
 void Usage()
@@ -51,9 +85,29 @@ void Usage()
                  "            pprom main|psu1|psu2 ..., i2c nack dev=NAME count=N,\n"
                  "            i2c busy on|off, pld read ADDR, trace resets,\n"
                  "            sensor set NAME VALUE, sensor show, fan set NAME RPM,\n"
-                 "            rtc battery fail|ok, pci error MASK\n"
+                 "            rtc battery fail|ok, pci error MASK,\n"
+                 "            led list, led history [NAME],\n"
+                 "            wait led.NAME=on|off|COLOUR DURATION (500ms, 2s),\n"
+                 "            xcvr list, xcvr N insert sfp [vendor=TEXT] [part=TEXT]\n"
+                 "              [media=copper|sx|lx] [vendor-bytes=HH,...] [phy=silent|answer],\n"
+                 "            xcvr N insert xfp [vendor=TEXT] [part=TEXT], xcvr N remove,\n"
+                 "            xcvr N txfault|los on|off, xcvr N phy silent|answer,\n"
+                 "            xcvr N link up [speed=10|100|1000 duplex=full|half],\n"
+                 "            xcvr N link down, xcvr N show\n"
                  "  DIR defaults to %s\n",
                  BOARD_VARIABLE);
+}
+
+// A word with blanks as the launcher reads it: its value (after "key=")
+// or the whole word in double quotes. A word that has quotes already is
+// taken as the user quoted it.
+std::string Quoted(const std::string &word)
+{
+    if (word.find(' ') == std::string::npos || word.find('"') != std::string::npos)
+        return word;
+    const size_t equals = word.find('=');
+    const size_t start = equals == std::string::npos ? 0 : equals + 1;
+    return word.substr(0, start) + "\"" + word.substr(start) + "\"";
 }
 
 bool OptionsParse(int argc, char **argv, boardctlOptionsT *options)
@@ -79,7 +133,8 @@ bool OptionsParse(int argc, char **argv, boardctlOptionsT *options)
     }
     // The launcher judges the words; they go as one line.
     for (size_t index = 0; index < words.size(); ++index)
-        options->line += (index == 0 ? "" : " ") + words[index];
+        options->line += (index == 0 ? "" : " ") + Quoted(words[index]);
+    options->words = words;
     return options->line.size() <= VORNAK_CONTROL_LINE_MAX &&
            options->line.find('\n') == std::string::npos;
 }
@@ -123,27 +178,175 @@ std::string ReplyRead(int fd)
     return reply.substr(0, reply.find('\n'));
 }
 
+// Sends the line and reads the launcher's reply into *reply; false, said
+// on standard error, when the launcher cannot be reached or does not
+// answer.
+bool Exchange(const std::string &board, const std::string &line, std::string *reply)
+{
+    const int fd = Connect(board);
+    if (fd < 0)
+        return false;
+    const std::string request = line + "\n";
+    const bool sent = send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                      static_cast<ssize_t>(request.size());
+    *reply = sent ? ReplyRead(fd) : std::string();
+    close(fd);
+    if (reply->empty()) {
+        std::fprintf(stderr, "boardctl: no reply from the launcher\n");
+        return false;
+    }
+    return true;
+}
+
+// "led.NAME=CONDITION" and "Nms" or "Ns"; false for anything else.
+bool WaitParse(const std::vector<std::string> &words, waitT *wait)
+{
+    if (words.size() != 3 || words[1].rfind(WAIT_LED_PREFIX, 0) != 0)
+        return false;
+    const size_t equals = words[1].find('=');
+    if (equals == std::string::npos)
+        return false;
+    const size_t start = std::strlen(WAIT_LED_PREFIX);
+    wait->led = words[1].substr(start, equals - start);
+    wait->condition = words[1].substr(equals + 1);
+    const std::string &duration = words[2];
+    const size_t digits = duration.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos || digits > WAIT_DIGITS_MAX ||
+        wait->led.empty() || wait->condition.empty())
+        return false;
+    const std::string unit = duration.substr(digits);
+    const unsigned long number = std::stoul(duration.substr(0, digits));
+    const unsigned long milliseconds = unit == "ms" ? number : unit == "s" ? number * 1000 : 0;
+    if (milliseconds == 0 || milliseconds > WAIT_MAX_MS)
+        return false;
+    wait->limit = std::chrono::milliseconds(milliseconds);
+    return true;
+}
+
+// The LED's object in a `led list` reply, "" when the reply has none of
+// that name.
+std::string LedFind(const std::string &reply, const std::string &led)
+{
+    const size_t start = reply.find("{\"name\":\"" + led + "\",");
+    const size_t end = reply.find("]}", start);
+    if (start == std::string::npos || end == std::string::npos)
+        return "";
+    return reply.substr(start, end + 2 - start);
+}
+
+// The quoted value after key at or after from; npos in *from when none.
+std::string ValueTake(const std::string &text, const std::string &key, size_t *from)
+{
+    const std::string opening = "\"" + key + "\":\"";
+    size_t at = text.find(opening, *from);
+    if (at == std::string::npos) {
+        *from = at;
+        return "";
+    }
+    at += opening.size();
+    const size_t close = text.find('"', at);
+    *from = close;
+    return close == std::string::npos ? "" : text.substr(at, close - at);
+}
+
+std::vector<ledElementT> ElementsTake(const std::string &led)
+{
+    std::vector<ledElementT> elements;
+    size_t from = 0;
+    for (;;) {
+        ledElementT element;
+        element.colour = ValueTake(led, "colour", &from);
+        const std::string state = ValueTake(led, "state", &from);
+        if (from == std::string::npos)
+            return elements;
+        element.lit = state == LED_ON;
+        elements.push_back(element);
+    }
+}
+
+// Whether the condition names something the LED can show, and whether it
+// shows it.
+bool ConditionHolds(const std::vector<ledElementT> &elements, const std::string &condition,
+                    bool *known)
+{
+    bool anyLit = false;
+    bool colourLit = false;
+    *known = condition == LED_ON || condition == LED_OFF;
+    for (const ledElementT &element : elements) {
+        anyLit = anyLit || element.lit;
+        if (element.colour == condition) {
+            *known = true;
+            colourLit = colourLit || element.lit;
+        }
+    }
+    return condition == LED_ON ? anyLit : condition == LED_OFF ? !anyLit : colourLit;
+}
+
+// Prints {"error":TEXT[,"led":LED]}; the text may carry the user's words.
+int Fail(const std::string &text, const std::string &led)
+{
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            escaped += '\\';
+        if (static_cast<unsigned char>(c) >= ' ')
+            escaped += c;
+    }
+    std::printf("{\"error\":\"%s\"%s%s}\n", escaped.c_str(), led.empty() ? "" : ",\"led\":",
+                led.c_str());
+    return EXIT_FAILURE;
+}
+
+// Asks for the LEDs until the condition holds or the limit passes.
+int Wait(const std::string &board, const waitT &wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait.limit;
+    const std::string target = std::string(WAIT_LED_PREFIX) + wait.led;
+    std::string led;
+    for (;;) {
+        std::string reply;
+        if (!Exchange(board, LED_LIST, &reply))
+            return EXIT_FAILURE;
+        if (reply.rfind(ERROR_REPLY, 0) == 0) {
+            std::printf("%s\n", reply.c_str());
+            return EXIT_FAILURE;
+        }
+        led = LedFind(reply, wait.led);
+        if (led.empty())
+            return Fail("no LED of that name: " + wait.led, "");
+        bool known = false;
+        if (ConditionHolds(ElementsTake(led), wait.condition, &known)) {
+            std::printf("{\"ok\":\"wait\",\"led\":%s}\n", led.c_str());
+            return EXIT_SUCCESS;
+        }
+        if (!known)
+            return Fail(target + " takes on, off or one of its colours", led);
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(WAIT_POLL);
+    }
+    return Fail(target + " not " + wait.condition + " within " +
+                    std::to_string(wait.limit.count()) + " ms",
+                led);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     boardctlOptionsT options;
-    if (!OptionsParse(argc, argv, &options)) {
+    waitT wait;
+    const bool parsed = OptionsParse(argc, argv, &options);
+    const bool waits = parsed && options.words[0] == WAIT_WORD;
+    if (!parsed || (waits && !WaitParse(options.words, &wait))) {
         Usage();
         return EXIT_FAILURE;
     }
-    const int fd = Connect(options.board);
-    if (fd < 0)
+    if (waits)
+        return Wait(options.board, wait);
+    std::string reply;
+    if (!Exchange(options.board, options.line, &reply))
         return EXIT_FAILURE;
-    const std::string request = options.line + "\n";
-    const bool sent = send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-                      static_cast<ssize_t>(request.size());
-    const std::string reply = sent ? ReplyRead(fd) : std::string();
-    close(fd);
-    if (reply.empty()) {
-        std::fprintf(stderr, "boardctl: no reply from the launcher\n");
-        return EXIT_FAILURE;
-    }
     std::printf("%s\n", reply.c_str());
     return reply.rfind(ERROR_REPLY, 0) == 0 ? EXIT_FAILURE : EXIT_SUCCESS;
 }

@@ -507,7 +507,8 @@ serveT CommandHardware(vornakLauncherT *launcher, const vornakCommandT &command,
         {"i2c", VornakControlI2cServe},   {"pld", VornakControlPldServe},
         {"trace", VornakControlTraceServe}, {"sensor", VornakControlSensorServe},
         {"fan", VornakControlFanServe},     {"rtc", VornakControlRtcServe},
-        {"pci", VornakControlPciServe},
+        {"pci", VornakControlPciServe},     {"led", VornakControlLedServe},
+        {"xcvr", VornakControlXcvrServe},
     };
     for (const hardwareCommandT &entry : commands) {
         if (command.word == entry.word) {

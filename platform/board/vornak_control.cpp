@@ -66,6 +66,8 @@ constexpr commandNameT commandNames_f[] = {
     {"fan", vornakCommandKindT::Hardware},
     {"rtc", vornakCommandKindT::Hardware},
     {"pci", vornakCommandKindT::Hardware},
+    {"led", vornakCommandKindT::Hardware},
+    {"xcvr", vornakCommandKindT::Hardware},
 };
 
 bool AddressMake(const std::string &directory, sockaddr_un *address, std::string *error)

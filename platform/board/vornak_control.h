@@ -38,8 +38,8 @@ enum class vornakCommandKindT {
     SerialPeerSpeed,   // uart0|uart1 peer-speed N
     ModuleInsert,      // module insert BAY TYPE SERIAL [REVISION]
     ModulePull,        // module pull BAY
-    Hardware,          // bay|pprom|i2c|pld|trace|sensor|fan|rtc|pci ...: board hardware
-                       // (below)
+    Hardware,          // bay|pprom|i2c|pld|trace|sensor|fan|rtc|pci|led|xcvr ...: board
+                       // hardware (below)
 };
 
 struct vornakCommandT {
@@ -128,6 +128,8 @@ std::string VornakControlModuleServe(const std::string &directory, boardPageT *p
 //   sensor set NAME VALUE | sensor show | fan set NAME RPM
 //   rtc battery fail|ok
 //   pci error MASK
+//   led list | led history [NAME]
+//   xcvr list | xcvr N insert|remove|txfault|los|phy|link|show ...
 std::string VornakControlBayServe(const std::string &directory, boardPageT *page,
                                   const std::string &argument);
 std::string VornakControlPpromServe(const std::string &directory, boardPageT *page,
@@ -146,6 +148,10 @@ std::string VornakControlRtcServe(const std::string &directory, boardPageT *page
                                   const std::string &argument);
 std::string VornakControlPciServe(const std::string &directory, boardPageT *page,
                                   const std::string &argument);
+std::string VornakControlLedServe(const std::string &directory, boardPageT *page,
+                                  const std::string &argument);
+std::string VornakControlXcvrServe(const std::string &directory, boardPageT *page,
+                                   const std::string &argument);
 
 // The replies: {"error":text}, {"ok":command}, and the unit's status
 // (with the flash faults, the card slot and the module bays' modules the

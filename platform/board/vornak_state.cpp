@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "board_model_sensors.h"
+#include "board_page_xcvr.h"
 #include "vornak_bay.h"
 #include "vornak_board.h"
 #include "vornak_state.h"
@@ -18,7 +20,7 @@
 namespace {
 
 constexpr char STATE_FILE_NAME[] = "state.json";
-constexpr size_t STATE_FILE_MAX = 4096;
+constexpr size_t STATE_FILE_MAX = 8192;
 constexpr size_t STATE_KEY_MAX = 32;
 
 constexpr char STATE_RESETS[] = "resets";
@@ -31,6 +33,19 @@ constexpr const char *STATE_PSU_LINES[BOARD_PAGE_PSU_BAYS] = {"psu1_lines", "psu
 constexpr char STATE_RTC_BATTERY_FAILED[] = "rtc_battery_failed";
 constexpr uint32_t STATE_PSU_LINES_ALL = BOARD_PAGE_PSU_PRESENT | BOARD_PAGE_PSU_FAN_FAIL |
                                          BOARD_PAGE_PSU_OVER_TEMP | BOARD_PAGE_PSU_POWER_GOOD;
+constexpr char STATE_CAGE_PREFIX[] = "xcvr.";
+constexpr char STATE_CAGE_KIND[] = ".kind";
+constexpr char STATE_CAGE_LINES[] = ".lines";
+constexpr char STATE_CAGE_LINK[] = ".link";
+constexpr size_t STATE_CAGE_DIGITS_MAX = 2;
+// The cage's lines the user sets; the transmitter-disabled one is the
+// kernel's and is not kept.
+constexpr uint32_t STATE_CAGE_LINES_ALL =
+    BOARD_CAGE_TX_FAULT | BOARD_CAGE_RX_LOS | BOARD_CAGE_PHY_SILENT;
+constexpr uint32_t STATE_CAGE_LINK_ALL = BOARD_CAGE_LINK_UP | BOARD_CAGE_LINK_RESOLVED |
+                                         BOARD_CAGE_LINK_SPEED_MASK | BOARD_CAGE_LINK_FULL_DUPLEX;
+// Speed codes 0 to 2 (10, 100, 1000 Mbit/s).
+constexpr uint32_t STATE_CAGE_SPEED_MAX = 2;
 
 struct stateReaderT {
     std::string_view text;
@@ -102,8 +117,50 @@ bool SensorStore(const std::string &key, int64_t number, vornakHardwareStateT *h
     return true;
 }
 
+// "xcvr.N.kind", ".lines" or ".link" of a cage of the page with a value the
+// launcher writes; whether the members fit together is checked once the
+// whole file is read.
+bool CageStore(const std::string &key, uint32_t number, vornakHardwareStateT *hardware)
+{
+    const size_t start = std::strlen(STATE_CAGE_PREFIX);
+    const size_t dot = key.find('.', start);
+    const std::string digits = key.substr(start, dot - start);
+    if (dot == std::string::npos || digits.empty() || digits.size() > STATE_CAGE_DIGITS_MAX ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const auto cage = static_cast<uint32_t>(std::stoul(digits));
+    if (cage < 1 || cage > BOARD_PAGE_CAGES)
+        return false;
+    const std::string member = key.substr(dot);
+    const uint32_t slot = cage - 1;
+    if (member == STATE_CAGE_KIND && (number == BOARD_CAGE_SFP || number == BOARD_CAGE_XFP))
+        hardware->cageKinds[slot] = number;
+    else if (member == STATE_CAGE_LINES && (number & ~STATE_CAGE_LINES_ALL) == 0)
+        hardware->cageLines[slot] = number;
+    else if (member == STATE_CAGE_LINK && (number & ~STATE_CAGE_LINK_ALL) == 0 &&
+             (number & BOARD_CAGE_LINK_SPEED_MASK) >> BOARD_CAGE_LINK_SPEED_SHIFT <=
+                 STATE_CAGE_SPEED_MAX)
+        hardware->cageLinks[slot] = number;
+    else
+        return false;
+    return true;
+}
+
+// An empty cage has no lines or link.
+bool CagesConsistent(const vornakHardwareStateT &hardware)
+{
+    for (uint32_t slot = 0; slot < BOARD_PAGE_CAGES; ++slot) {
+        if (hardware.cageKinds[slot] == BOARD_CAGE_EMPTY &&
+            (hardware.cageLines[slot] != 0 || hardware.cageLinks[slot] != 0))
+            return false;
+    }
+    return true;
+}
+
 bool HardwareStore(const std::string &key, uint32_t number, vornakHardwareStateT *hardware)
 {
+    if (key.rfind(STATE_CAGE_PREFIX, 0) == 0)
+        return CageStore(key, number, hardware);
     for (uint32_t bay = 0; bay < BOARD_PAGE_PSU_BAYS; ++bay) {
         if (key != STATE_PSU_LINES[bay])
             continue;
@@ -161,7 +218,7 @@ bool StateParse(std::string_view text, vornakStateT *state)
             return false;
     }
     SpaceSkip(&reader);
-    return reader.at == text.size();
+    return reader.at == text.size() && CagesConsistent(state->hardware);
 }
 
 std::string StatePath(const std::string &directory)
@@ -186,6 +243,14 @@ std::string HardwareMembers(const vornakHardwareStateT &hardware)
     }
     if (hardware.rtcBatteryFailed != 0)
         members += ", \"" + std::string(STATE_RTC_BATTERY_FAILED) + "\": 1";
+    for (uint32_t slot = 0; slot < BOARD_PAGE_CAGES; ++slot) {
+        if (hardware.cageKinds[slot] == BOARD_CAGE_EMPTY)
+            continue;
+        const std::string cage = ", \"" + std::string(STATE_CAGE_PREFIX) + std::to_string(slot + 1);
+        members += cage + STATE_CAGE_KIND + "\": " + std::to_string(hardware.cageKinds[slot]) +
+                   cage + STATE_CAGE_LINES + "\": " + std::to_string(hardware.cageLines[slot]) +
+                   cage + STATE_CAGE_LINK + "\": " + std::to_string(hardware.cageLinks[slot]);
+    }
     return members;
 }
 
@@ -251,6 +316,14 @@ bool VornakStateHardwareTake(const boardPageT &page, vornakStateT *state)
             hardware.psuLines[bay] = page.psu[bay].lines.load() | BOARD_PAGE_PSU_PRESENT;
     }
     hardware.rtcBatteryFailed = page.rtcBatteryFailed.load() != 0 ? 1 : 0;
+    for (uint32_t slot = 0; slot < BOARD_PAGE_CAGES; ++slot) {
+        const boardPageCageT &cage = page.cages[slot];
+        hardware.cageKinds[slot] = cage.kind.load();
+        if (hardware.cageKinds[slot] == BOARD_CAGE_EMPTY)
+            continue;
+        hardware.cageLines[slot] = cage.lines.load() & STATE_CAGE_LINES_ALL;
+        hardware.cageLinks[slot] = cage.link.load();
+    }
     if (hardware == state->hardware)
         return false;
     state->hardware = hardware;
@@ -270,5 +343,14 @@ void VornakStateHardwareRestore(const std::string &directory, const vornakStateT
             VornakBayPsuRestore(directory, page, bay, hardware.psuLines[bay]);
     }
     page->rtcBatteryFailed.store(hardware.rtcBatteryFailed);
+    for (uint32_t cage = 1; cage <= BOARD_PAGE_CAGES; ++cage) {
+        const uint32_t slot = cage - 1;
+        std::error_code error;
+        if (hardware.cageKinds[slot] == BOARD_CAGE_EMPTY ||
+            !std::filesystem::exists(BoardCageMemoryPath(directory, cage), error))
+            continue;
+        BoardPageCageInsert(page, cage, hardware.cageKinds[slot], hardware.cageLines[slot]);
+        BoardPageCageLinkSet(page, cage, hardware.cageLinks[slot]);
+    }
     BoardPageHardwareChanged(page);
 }

@@ -21,6 +21,13 @@ struct vornakHardwareStateT {
     uint32_t psuLines[BOARD_PAGE_PSU_BAYS] = {};
     // "rtc_battery_failed": 1 while the clock chip's battery has failed.
     uint32_t rtcBatteryFailed = 0;
+    // "xcvr.N.kind", "xcvr.N.lines", "xcvr.N.link": the module in cage N
+    // (its BOARD_CAGE_* kind; 0 for an empty cage, which has no members),
+    // its lines but the transmitter-disabled one, which is the kernel's,
+    // and the link its PHY reports (board_page_xcvr.h); slot N - 1.
+    uint32_t cageKinds[BOARD_PAGE_CAGES] = {};
+    uint32_t cageLines[BOARD_PAGE_CAGES] = {};
+    uint32_t cageLinks[BOARD_PAGE_CAGES] = {};
 
     bool operator==(const vornakHardwareStateT &) const = default;
 };
@@ -49,9 +56,10 @@ bool VornakStateSave(const std::string &directory, const vornakStateT &state,
 // that changed it (the state is then to be saved).
 bool VornakStateHardwareTake(const boardPageT &page, vornakStateT *state);
 
-// Puts the state's hardware into a new page: the sensors, the battery, and
+// Puts the state's hardware into a new page: the sensors, the battery,
 // each supply whose PPROM file is still in the directory (the supply's
-// identity; without it the bay stays empty).
+// identity; without it the bay stays empty), and each transceiver cage's
+// module whose memory file is still there (likewise).
 void VornakStateHardwareRestore(const std::string &directory, const vornakStateT &state,
                                 boardPageT *page);
 

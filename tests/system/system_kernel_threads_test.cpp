@@ -1,8 +1,10 @@
 // The kernel's service threads in a booted unit: every named interface of
 // the thread table can be registered from another process, and the
-// "system" AddressSpace runs the thirteen service threads by name.
+// "system" AddressSpace runs the fourteen service threads by name.
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,7 +50,7 @@ constexpr std::array<interfaceCaseT, 16> interfaces = {{
     {"XcvrService", 1, true},
 }};
 
-constexpr std::array<const char *, 13> threads = {
+constexpr std::array<const char *, 14> threads = {
     "UartService",
     "Software_Manager",
     "Unit_Information_Service",
@@ -62,6 +64,7 @@ constexpr std::array<const char *, 13> threads = {
     "I2C_Driver",
     "LED_Control_Service",
     "Pluggable_Xcvr_Management_Service",
+    "Pluggable_Xcvr_Management_Helper",
 };
 
 // The names of the "system" AddressSpace's threads. The software manager
@@ -120,15 +123,21 @@ TEST_F(SystemKernelThreadsTest, EveryServiceInterfaceAndThreadExists)
             }
 
             // A thread that did not register with the software manager is
-            // listed under the host's name, the first 15 characters.
+            // listed under the host's name, the first 15 characters, which
+            // threads named alike share: those are counted together.
             const std::vector<std::string> names = SystemThreadNames();
+            const auto count = [&names](const std::string &wanted) {
+                return static_cast<size_t>(std::count(names.begin(), names.end(), wanted));
+            };
+            std::map<std::string, size_t> unregistered;
             for (const char *thread : threads) {
-                const std::string hostName = std::string(thread).substr(0, HOST_NAME_MAX_CHARS);
-                size_t found = 0;
-                for (const std::string &name : names)
-                    found += name == thread || name == hostName;
-                EXPECT_EQ(found, 1u) << thread;
+                const size_t registered = count(thread);
+                EXPECT_LE(registered, 1u) << thread;
+                if (registered == 0)
+                    ++unregistered[std::string(thread).substr(0, HOST_NAME_MAX_CHARS)];
             }
+            for (const auto &[hostName, expected] : unregistered)
+                EXPECT_EQ(count(hostName), expected) << hostName;
         },
         CLIENT_LIMIT);
     EXPECT_EQ(result, 0);

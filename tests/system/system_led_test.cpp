@@ -1,37 +1,33 @@
-// The LED control service of a booted unit, reached from a client process
-// through the control and auxiliary client libraries, on a board whose
-// LEDs the test's leds.txt describes: the client's own refusals, the
-// service's checks, the alarm LED's sequences (with an attach refused by
-// the board to try the undo), the override and the display-mode
-// notification.
-#include <array>
+// The LEDs of a booted unit as a user sees them with boardctl: the board
+// logic's LED bits that the LED control service drives for a client that
+// claimed an LED, the history of their changes, and exclusive control
+// taken through the auxiliary client, which darkens the LEDs it does not
+// hold and, given back (or left behind by an owner that ended), puts the
+// ordinary clients' LEDs back.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "../kernel/led/led_alarm_driver.h"
 #include "led_interface.h"
 #include "led_interface_auxiliary.h"
 #include "svr_context.h"
+#include "system_boardctl.h"
 #include "system_client.h"
 #include "system_launch.h"
 #include "test_unit.h"
-#include "utl_memory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Instance 2 refuses program attaches; 3 is drawn by the CPU's ports.
-constexpr char boardLeds[] =
-    "0 2 0 1 - 0\n"
-    "1 2 0 1 - 1\n"
-    "2 2 0 1 - 2 refuse-attach\n"
-    "3 2 0 1 1 21\n";
+constexpr auto CLIENT_LIMIT = 30s;
+// The system status LED's id in the unit's LED definitions, and its green
+// element.
+constexpr uint32_t SYSTEM_STATUS_LED = 0;
+constexpr ledStateT GREEN = {0, 0};
 
 class SystemLedTest : public SystemLaunchTest {
 protected:
@@ -39,7 +35,6 @@ protected:
     {
         board_ = std::filesystem::temp_directory_path().string() + "/board-led-XXXXXX";
         ASSERT_NE(mkdtemp(board_.data()), nullptr);
-        std::ofstream(board_ + "/leds.txt") << boardLeds;
         ASSERT_TRUE(SystemProcessStart(
             &launcher_, {VORNAK_PATH, "--unit", unitId_, "--app", TEST_QUIET_APP_PATH}, unitId_,
             {"QUILLON_BOARD_DIR=" + board_}));
@@ -53,8 +48,15 @@ protected:
         std::filesystem::remove_all(board_);
     }
 
-    // Runs body on a client thread of its own that polls its events, with
-    // both LED client libraries initialised.
+    boardctlRunT Control(const std::vector<std::string> &arguments) const
+    {
+        std::vector<std::string> all = {"--board", board_};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return Boardctl(all);
+    }
+
+    // Runs body on a client thread of its own with both LED client
+    // libraries initialised.
     int ClientRun(const std::function<void()> &body)
     {
         return SystemClientRun(
@@ -68,126 +70,122 @@ protected:
                     body();
                 }).join();
             },
-            20s);
+            CLIENT_LIMIT);
     }
 
     std::string board_;
 };
 
-std::vector<uint32_t> released_g;
-void ReleaseSeen(svrHandleT, const uint8_t *record) { released_g.push_back(record[3]); }
-
-std::vector<std::array<uint8_t, LED_DISPLAY_MODE_RECORD_SIZE>> modes_g;
-void ModeSeen(svrHandleT, const uint8_t *record)
+// Where each of the texts is found in the reply, one after the other;
+// false when one is missing.
+bool InOrder(const std::string &reply, const std::vector<std::string> &texts)
 {
-    std::array<uint8_t, LED_DISPLAY_MODE_RECORD_SIZE> copy;
-    std::copy(record, record + copy.size(), copy.begin());
-    modes_g.push_back(copy);
+    size_t at = 0;
+    for (const std::string &text : texts) {
+        at = reply.find(text, at);
+        if (at == std::string::npos)
+            return false;
+        at += text.size();
+    }
+    return true;
 }
 
-TEST_F(SystemLedTest, ControlClientAgainstTheService)
+TEST_F(SystemLedTest, ListNamesTheBoardsLeds)
+{
+    const boardctlRunT list = Control({"led", "list"});
+    ASSERT_EQ(list.status, 0) << list.reply;
+    for (const char *name : {"system_status", "psu_1_status", "psu_2_status", "memory_card"})
+        EXPECT_NE(list.reply.find(std::string("{\"name\":\"") + name + "\",\"elements\":[" +
+                                  "{\"colour\":\"green\",\"state\":"),
+                  std::string::npos)
+            << name << " in " << list.reply;
+
+    const boardctlRunT unknown = Control({"wait", "led.nosuch=on", "100ms"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.reply.find("no LED of that name"), std::string::npos) << unknown.reply;
+    const boardctlRunT colour = Control({"wait", "led.system_status=blue", "100ms"});
+    EXPECT_EQ(colour.status, 1);
+    EXPECT_NE(colour.reply.find("takes on, off or one of its colours"), std::string::npos)
+        << colour.reply;
+}
+
+TEST_F(SystemLedTest, ClaimedLedLightsAndExclusiveControlComesBack)
 {
     const std::string board = board_;
+    const auto control = [board](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--board", board});
+        return Boardctl(arguments);
+    };
+    EXPECT_EQ(ClientRun([&control] {
+                  uint32_t handle = 0;
+                  ASSERT_EQ(LedIfaceOpen(&handle, SYSTEM_STATUS_LED, nullptr, nullptr),
+                            LED_STATUS_SUCCESS);
+                  EXPECT_NE(handle, 0u);
+                  ASSERT_EQ(LedIfaceStateSet(handle, SYSTEM_STATUS_LED, &GREEN),
+                            LED_STATUS_SUCCESS);
+                  const boardctlRunT lit = control({"wait", "led.system_status=green", "2s"});
+                  ASSERT_EQ(lit.status, 0) << lit.reply;
+                  EXPECT_NE(lit.reply.find("{\"colour\":\"red\",\"state\":\"off\"}"),
+                            std::string::npos)
+                      << lit.reply;
+
+                  // Exclusive control: the LED the auxiliary context does not
+                  // hold goes dark; another handle cannot give control back.
+                  uint32_t owner = 0;
+                  ASSERT_EQ(LedAuxOverrideTake(&owner), LED_STATUS_SUCCESS);
+                  uint32_t second = 0;
+                  EXPECT_EQ(LedAuxOverrideTake(&second), LED_STATUS_INVALID_STATE);
+                  const boardctlRunT dark = control({"wait", "led.system_status=off", "2s"});
+                  EXPECT_EQ(dark.status, 0) << dark.reply;
+                  EXPECT_EQ(LedAuxOverrideRelease(owner + 1), LED_STATUS_INVALID_PARAMETER);
+                  const boardctlRunT stillDark =
+                      control({"wait", "led.system_status=on", "300ms"});
+                  EXPECT_EQ(stillDark.status, 1) << stillDark.reply;
+                  EXPECT_NE(stillDark.reply.find("not on within 300 ms"), std::string::npos)
+                      << stillDark.reply;
+
+                  ASSERT_EQ(LedAuxOverrideRelease(owner), LED_STATUS_SUCCESS);
+                  const boardctlRunT back = control({"wait", "led.system_status=green", "2s"});
+                  EXPECT_EQ(back.status, 0) << back.reply;
+              }),
+              0);
+
+    const boardctlRunT history = Control({"led", "history", "system_status"});
+    ASSERT_EQ(history.status, 0) << history.reply;
+    const std::string green = "\"led\":\"system_status\",\"colour\":\"green\",\"state\":";
+    EXPECT_TRUE(InOrder(history.reply, {green + "\"on\"", green + "\"off\"", green + "\"on\""}))
+        << history.reply;
+    EXPECT_EQ(history.reply.find("psu_1_status"), std::string::npos) << history.reply;
+}
+
+TEST_F(SystemLedTest, ExclusiveControlEndsWithItsOwner)
+{
+    EXPECT_EQ(ClientRun([] {
+                  uint32_t handle = 0;
+                  ASSERT_EQ(LedIfaceOpen(&handle, SYSTEM_STATUS_LED, nullptr, nullptr),
+                            LED_STATUS_SUCCESS);
+                  ASSERT_EQ(LedIfaceStateSet(handle, SYSTEM_STATUS_LED, &GREEN),
+                            LED_STATUS_SUCCESS);
+              }),
+              0);
+    ASSERT_EQ(Control({"wait", "led.system_status=green", "2s"}).status, 0);
+
+    // The owner ends without giving control back.
+    const std::string board = board_;
     EXPECT_EQ(ClientRun([&board] {
-                  EXPECT_EQ(LedIfaceOpen(nullptr, 0, nullptr, nullptr), LED_STATUS_NULL_POINTER);
-                  // A callback without a registration subscribes to nothing:
-                  // unmarking the instance tells no one.
-                  uint32_t client = 0;
-                  EXPECT_EQ(LedIfaceOpen(&client, 0, nullptr, ReleaseSeen), LED_STATUS_SUCCESS);
-                  EXPECT_NE(client, 0u);
-                  const ledStateT lit = {0, 1};
-                  EXPECT_EQ(LedIfaceTimedStateSet(client, 0, &lit, 150),
-                            LED_STATUS_INVALID_PARAMETER);
-                  EXPECT_EQ(LedIfaceTimedStateSet(client, 0, &lit, 200), LED_STATUS_SUCCESS);
-                  EXPECT_EQ(LedAuxInstanceMark(0), LED_STATUS_SUCCESS);
-                  EXPECT_EQ(LedAuxInstanceUnmark(0), LED_STATUS_SUCCESS);
-                  EXPECT_FALSE(TestPollUntil([] { return !released_g.empty(); }, 300ms));
-                  EXPECT_EQ(LedIfaceStateSet(client, 0, &lit), LED_STATUS_NOT_CONTROLLED);
-
-                  // With a registration the end of control is told once.
-                  svrHandleT registration = 0;
-                  ASSERT_EQ(LedIfaceOpen(&client, 1, &registration, ReleaseSeen),
-                            LED_STATUS_SUCCESS);
-                  // The registration reaches the service before the unmark.
-                  EXPECT_FALSE(TestPollUntil([] { return false; }, 100ms));
-                  EXPECT_EQ(LedAuxInstanceMark(1), LED_STATUS_SUCCESS);
-                  EXPECT_EQ(LedAuxInstanceUnmark(1), LED_STATUS_SUCCESS);
-                  EXPECT_TRUE(TestPollUntil([] { return !released_g.empty(); }));
-                  EXPECT_EQ(released_g, std::vector<uint32_t>{1});
-
-                  uint8_t *list = nullptr;
-                  uint32_t count = 0;
-                  ASSERT_EQ(LedIfaceRecordListGet(&list, &count), LED_STATUS_SUCCESS);
-                  EXPECT_EQ(count, 4u);
-                  UtlFree(list);
-                  // A board without LEDs answers a count of 0.
-                  std::ofstream(board + "/leds.txt") << "# no LEDs\n";
-                  list = nullptr;
-                  count = 9;
-                  ASSERT_EQ(LedIfaceRecordListGet(&list, &count), LED_STATUS_SUCCESS);
-                  EXPECT_EQ(count, 0u);
-                  EXPECT_NE(list, nullptr);
-                  UtlFree(list);
-                  std::ofstream(board + "/leds.txt") << boardLeds;
+                  uint32_t owner = 0;
+                  ASSERT_EQ(LedAuxOverrideTake(&owner), LED_STATUS_SUCCESS);
+                  const boardctlRunT dark = Boardctl(
+                      {"--board", board, "wait", "led.system_status=off", "2s"});
+                  EXPECT_EQ(dark.status, 0) << dark.reply;
               }),
               0);
-}
-
-// The first raise step by step, the clears, and a raise whose attach the
-// board refuses (instance 2): the steps done are undone in reverse order.
-TEST_F(SystemLedTest, AlarmLedSequences)
-{
+    const boardctlRunT back = Control({"wait", "led.system_status=green", "5s"});
+    EXPECT_EQ(back.status, 0) << back.reply;
     EXPECT_EQ(ClientRun([] {
-                  ledAlarmDriverT alarm = {1};
-                  ASSERT_EQ(LedAlarmRaise(&alarm, "ENVMONFAIL"), LED_STATUS_SUCCESS);
-                  ledRecordT record = {};
-                  ASSERT_EQ(LedIfaceRecordGet(1, &record), LED_STATUS_SUCCESS);
-                  EXPECT_EQ(record.programmed, 1u);
-                  EXPECT_EQ(record.litCode, 1u);
-                  ASSERT_EQ(LedAlarmRaise(&alarm, "HSINKFANFAIL"), LED_STATUS_SUCCESS);
-                  ASSERT_EQ(LedAlarmClear(&alarm, "ENVMONFAIL"), LED_STATUS_SUCCESS);
-                  ASSERT_EQ(LedAlarmClear(&alarm, "HSINKFANFAIL"), LED_STATUS_SUCCESS);
-                  EXPECT_EQ(alarm.count, 0u);
-                  ASSERT_EQ(LedIfaceRecordGet(1, &record), LED_STATUS_SUCCESS);
-                  EXPECT_EQ(record.programmed, 0u);
-                  EXPECT_EQ(record.litCode, LED_CODE_NONE);
-                  EXPECT_EQ(LedIfaceGroupStart(alarm.group), LED_STATUS_NO_MATCH);
-
-                  ledAlarmDriverT refused = {2};
-                  EXPECT_EQ(LedAlarmRaise(&refused, "BURNINFAIL"), LED_STATUS_INVALID_STATE);
-                  EXPECT_EQ(refused.count, 0u);
-                  EXPECT_EQ(LedIfaceProgramEntryRemove(refused.program, "BURNINFAIL", 1),
-                            LED_STATUS_NO_MATCH);
-                  EXPECT_EQ(LedIfaceProgramDelete(refused.program), LED_STATUS_NO_MATCH);
-                  EXPECT_EQ(LedIfaceGroupDelete(refused.group), LED_STATUS_NO_MATCH);
-              }),
-              0);
-}
-
-TEST_F(SystemLedTest, AuxiliaryOverrideAndDisplayMode)
-{
-    EXPECT_EQ(ClientRun([] {
-                  uint32_t id = 0;
-                  ASSERT_EQ(LedAuxOverrideTake(&id), LED_STATUS_SUCCESS);
-                  uint32_t other = 0;
-                  EXPECT_EQ(LedAuxOverrideTake(&other), LED_STATUS_INVALID_STATE);
-                  EXPECT_EQ(LedAuxOverrideRelease(0), LED_STATUS_INVALID_PARAMETER);
-                  EXPECT_EQ(LedAuxOverrideRelease(id), LED_STATUS_SUCCESS);
-
-                  svrHandleT registration = 0;
-                  ASSERT_EQ(LedAuxModeNotifyRegister(&registration, LED_DRAWER_CPU_PORTS,
-                                                     ModeSeen),
-                            LED_STATUS_SUCCESS);
-                  EXPECT_FALSE(TestPollUntil([] { return false; }, 100ms));
-                  uint32_t client = 0;
-                  ASSERT_EQ(LedIfaceOpen(&client, 3, nullptr, nullptr), LED_STATUS_SUCCESS);
-                  const ledStateT first = {0, 0};
-                  ASSERT_EQ(LedIfaceStateSet(client, 3, &first), LED_STATUS_SUCCESS);
-                  ASSERT_TRUE(TestPollUntil([] { return !modes_g.empty(); }));
-                  const std::array<uint8_t, LED_DISPLAY_MODE_RECORD_SIZE> expected = {
-                      0, 0, 0, 21, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
-                  EXPECT_EQ(modes_g[0], expected);
-                  EXPECT_EQ(LedAuxNotifyCancel(registration), LED_STATUS_SUCCESS);
+                  uint32_t owner = 0;
+                  ASSERT_EQ(LedAuxOverrideTake(&owner), LED_STATUS_SUCCESS);
+                  EXPECT_EQ(LedAuxOverrideRelease(owner), LED_STATUS_SUCCESS);
               }),
               0);
 }

@@ -12,7 +12,10 @@ constexpr uint32_t ledInstances_f[ENVMON_LEDS] = {0, 1, 2};
 // The state that lights an LED's element 1, the fault indication.
 constexpr ledStateT ledFaultState_f = {0, 1};
 
-uint32_t ledClientId_f = 0;
+// Each LED's claim has a handle of its own: the service hands out one per
+// claim, and a claim made with a handle already held would ask for the
+// exclusive control of every LED.
+uint32_t ledClientIds_f[ENVMON_LEDS] = {};
 uint32_t ledOpen_f[ENVMON_LEDS] = {};
 
 // Takes control of the LED once.
@@ -20,9 +23,12 @@ int32_t serviceLedOpen(uint32_t led)
 {
     if (ledOpen_f[led] != 0)
         return LED_STATUS_SUCCESS;
-    const int32_t status = LedIfaceOpen(&ledClientId_f, ledInstances_f[led], nullptr, nullptr);
-    if (status >= 0)
+    uint32_t clientId = 0;
+    const int32_t status = LedIfaceOpen(&clientId, ledInstances_f[led], nullptr, nullptr);
+    if (status >= 0) {
+        ledClientIds_f[led] = clientId;
         ledOpen_f[led] = 1;
+    }
     return status;
 }
 
@@ -30,13 +36,15 @@ int32_t serviceLedOn(uint32_t led)
 {
     const int32_t status = serviceLedOpen(led);
     return status < 0 ? status
-                      : LedIfaceStateSet(ledClientId_f, ledInstances_f[led], &ledFaultState_f);
+                      : LedIfaceStateSet(ledClientIds_f[led], ledInstances_f[led],
+                                         &ledFaultState_f);
 }
 
 int32_t serviceLedOff(uint32_t led)
 {
     const int32_t status = serviceLedOpen(led);
-    return status < 0 ? status : LedIfaceDefaultRestore(ledClientId_f, ledInstances_f[led]);
+    return status < 0 ? status
+                      : LedIfaceDefaultRestore(ledClientIds_f[led], ledInstances_f[led]);
 }
 
 constexpr envmonLedOpsT serviceLedOps_f = {serviceLedOn, serviceLedOff};

@@ -1,10 +1,10 @@
 // Client library of the LED control service: the named interface
 // "LedControlService" (interface version 1, a version-1 interface). A
-// client takes control of an LED instance (an LED of the unit's instance
-// table), sets its state steadily or for a time, or attaches a program to
-// it; programs hold named entries and are linked into groups, which are
-// started and stopped as a whole. A client may be told when the service
-// ends its control of an instance.
+// client claims an LED (by its id, the instance's number) and gets a
+// handle for it, sets it dark, lit steadily, lit for a time or lit for at
+// least a time, or lets it follow a program; programs hold named entries
+// and are linked into groups, which are started and stopped as a whole. A
+// client may be told when an unclaimed LED it watches is taken away.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,7 @@ enum : uint16_t {
     LED_PRIM_GROUP_UNLINK = 16,     // value group, value program
     LED_PRIM_GROUP_START = 17,      // value group
     LED_PRIM_GROUP_STOP = 18,       // value group
-    LED_PRIM_RELEASE_NOTIFY = 19,   // registration: value instance, value client id;
+    LED_PRIM_RELEASE_NOTIFY = 19,   // registration: value instance, value handle;
                                     // one structure 8 per notification
 };
 
@@ -65,10 +65,10 @@ inline constexpr uint32_t LED_TIME_MAX_MS = 86400000;
 // The LED record (20 bytes, five big-endian words).
 struct ledRecordT {
     uint32_t instance;
-    uint32_t served;      // 1 while the service serves the instance
-    uint32_t driven;      // 1 while a client's state or timed state applies
-    uint32_t programmed;  // 1 while a program is attached
-    uint32_t litCode;     // the lit element's code; LED_CODE_NONE when none
+    uint32_t served;      // 1 while the service drives the LED's elements
+    uint32_t driven;      // 1 while a state or a program lights it
+    uint32_t programmed;  // 1 while it follows a program
+    uint32_t litCode;     // the first lit element's code; LED_CODE_NONE when none
 };
 inline constexpr uint32_t LED_RECORD_SIZE = 20;
 inline constexpr uint32_t LED_CODE_NONE = 5;
@@ -79,8 +79,9 @@ inline constexpr uint32_t LED_RECORD_LIST_MAX = 256;
 void LedRecordEncode(const ledRecordT &record, uint8_t *image);
 void LedRecordDecode(const uint8_t *image, ledRecordT *record);
 
-// The notification of the end of a client's control (8 bytes): the LED
-// instance and a second word, 0.
+// The notification that an unclaimed LED was taken away (its definition
+// withdrawn, or exclusive control given back) (8 bytes): the LED instance
+// and a second word, 0.
 inline constexpr uint32_t LED_NOTIFY_RECORD_SIZE = 8;
 using ledNotifyFuncT = void (*)(svrHandleT registration, const uint8_t *record);
 
@@ -88,21 +89,27 @@ using ledNotifyFuncT = void (*)(svrHandleT registration, const uint8_t *record);
 // failure is an assertion report. 0.
 int32_t LedControlInitialise();
 
-// Takes control of the instance; *clientId 0 asks for a new client id,
-// which is stored back. With both a callback and a registration, the end
-// of control is subscribed to as well (-65529 when that cannot start).
+// Claims the instance; *clientId 0 asks for a new handle, which is stored
+// back (an LED that exists unclaimed stays so, and 0 comes back); a
+// non-zero *clientId must be the exclusive control's owner (-65532 without
+// one, -65531 for another). -65532 when another client claimed it. With
+// both a callback and a registration, the LED's loss is subscribed to as
+// well, keyed by the instance and the handle (-65529 when that cannot
+// start).
 int32_t LedIfaceOpen(uint32_t *clientId, uint32_t instance, svrHandleT *registration,
                      ledNotifyFuncT callback);
-// Gives up control; after a success, cancels the registration when given.
+// Gives up the claim and its handle (a dark LED goes, any other keeps its
+// state); after a success, cancels the registration when given.
 int32_t LedIfaceClose(uint32_t clientId, uint32_t instance, const svrHandleT *registration);
-// Gives the instance back to its normal indication and detaches its program
-// (control is kept).
+// Darkens the instance and ends its program (an unclaimed LED goes; a
+// claim is kept).
 int32_t LedIfaceDefaultRestore(uint32_t clientId, uint32_t instance);
 int32_t LedIfaceStateSet(uint32_t clientId, uint32_t instance, const ledStateT *state);
-// The state for timeMs, then the normal indication again.
+// The state for timeMs, then dark (claimed) or gone (unclaimed).
 int32_t LedIfaceTimedStateSet(uint32_t clientId, uint32_t instance, const ledStateT *state,
                               uint32_t timeMs);
-// The state alternating with dark, each phase timeMs long.
+// The state for at least timeMs: requests that arrive meanwhile wait for
+// its end (a further one of these restarts it at once).
 int32_t LedIfaceTimedModeSet(uint32_t clientId, uint32_t instance, const ledStateT *state,
                              uint32_t timeMs);
 int32_t LedIfaceProgramAttach(uint32_t clientId, uint32_t instance, uint32_t program);

@@ -1,9 +1,10 @@
 // Client library of the LED control service's second interface,
 // "LedControlServiceAuxiliary" (interface version 1, a version-1
-// interface): the single LED override, the set of LED instances the
-// service serves and their marks, and the display-mode notifications for
-// the LEDs that another part of the application draws. Statuses as in
-// led_interface.h.
+// interface): exclusive control of every LED for one client (the
+// override), LED definitions loaded, enabled, disabled and withdrawn at run
+// time (add, mark, unmark, remove), and the display-mode notifications for
+// the LEDs that another part of the application draws (one receiver per
+// drawer). Statuses as in led_interface.h.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +29,9 @@ enum : uint16_t {
 inline constexpr uint32_t LED_DRAWER_SWITCH_PORTS = 0;
 inline constexpr uint32_t LED_DRAWER_CPU_PORTS = 1;
 
-// The display-mode record (16 bytes, big-endian): the component the LED
-// belongs to, its element count (byte 4), the modes of elements 0 and 1
-// (0 dark, 1 lit, 2 normal indication).
+// The display-mode record (16 bytes, big-endian): the LED's id, its
+// element count (byte 4), the states of elements 0 and 1 (0 dark, 1 lit,
+// 2 released: the drawer shows its own indication).
 struct ledDisplayModeT {
     uint32_t component;
     uint8_t elements;
@@ -47,17 +48,21 @@ using ledAuxNotifyFuncT = void (*)(svrHandleT registration, const uint8_t *recor
 // a failure is an assertion report. 0.
 int32_t LedAuxInitialise();
 
-// Takes the override and stores its id; -65530 while it is held.
+// Takes the override and stores its id; -65530 while it is held. The
+// override ends with its release or when the holder's thread goes away.
 int32_t LedAuxOverrideTake(uint32_t *overrideId);
-// Releases the override (any nonzero id); -65531 for 0 without an exchange.
+// Releases the override: the holder's id only (-65531 for another, and
+// for 0 without an exchange); -65532 when none is held.
 int32_t LedAuxOverrideRelease(uint32_t overrideId);
-// Serve, mark, unmark, stop serving an LED instance.
+// Define an LED from its unit-information record, enable it, disable it
+// (its LEDs go), withdraw its definition (disabled ones only, -65532
+// otherwise).
 int32_t LedAuxInstanceAdd(uint32_t instance);
 int32_t LedAuxInstanceMark(uint32_t instance);
 int32_t LedAuxInstanceUnmark(uint32_t instance);
 int32_t LedAuxInstanceRemove(uint32_t instance);
 // Receives the display-mode records of the LEDs that `drawer` draws; 0, or
-// -65529 when the registration cannot start.
+// -65529 when the registration cannot start or the drawer has a receiver.
 int32_t LedAuxModeNotifyRegister(svrHandleT *registration, uint32_t drawer,
                                  ledAuxNotifyFuncT callback);
 // Cancels a registration: 0, or -65529 when the framework refuses.

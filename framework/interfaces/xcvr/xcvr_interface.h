@@ -1,8 +1,8 @@
 // Client library of the pluggable transceiver management service: the
 // named interface "XcvrService" (interface version 1, reached through the
-// version-2 client API object). The service keeps, per transceiver id, the
-// carrier (the slot) and, while a module is plugged, the module with its
-// serial ID data; a client reads and sets their link, speed and
+// version-2 client API object). The service keeps, per carrier id, the
+// carrier (the cage) and, while a module is plugged, the module with its
+// identification data; a client reads and sets their link, speed and
 // transmitter state. This library fixes the primitives for both sides.
 //
 // Every operation is one blocking exchange. It returns the service's
@@ -26,7 +26,7 @@ enum : uint16_t {
     XCVR_PRIM_TX_FAULT_GET = 2,             // value id, value channel -> boolean
     XCVR_PRIM_SERIAL_INFO_GET = 3,          // value id, value length -> value length [, structure]
     XCVR_PRIM_SERIAL_ID_BYTE_GET = 4,       // value id -> value
-    XCVR_PRIM_ID_LIST_GET = 5,              // value bytes -> value length [, structure]
+    XCVR_PRIM_ID_LIST_GET = 5,              // value (not used) -> value length [, LED table]
     XCVR_PRIM_MEDIA_IS_COPPER = 6,          // value id -> boolean
     XCVR_PRIM_MULTISPEED = 7,               // value id -> boolean
     XCVR_PRIM_LINK_STATE_GET = 8,           // value id, value channel -> boolean, 3 values
@@ -43,17 +43,23 @@ enum : uint16_t {
     XCVR_PRIM_REQUEST_20 = 20,
     XCVR_PRIM_REQUEST_21 = 21,
     XCVR_PRIM_REQUEST_22 = 22,
+    XCVR_PRIM_REQUEST_23 = 23,              // structure key (8), value length, string
+    XCVR_PRIM_REQUEST_24 = 24,              //   -> structure key (23, 24: not supported)
 };
 
 using xcvrStatusT = uint32_t;
+// The service answers 1 when it ran out of memory and 2 when it could not
+// read the request's elements.
 enum : xcvrStatusT {
     XCVR_STATUS_SUCCESS = 0,
     XCVR_STATUS_RESOURCE_EXHAUSTED = 1,  // the framework ran out of resources
     XCVR_STATUS_CHANNEL_LOST = 2,        // the communication channel was lost
-    XCVR_STATUS_FAILURE = 3,             // any other framework failure, or the service failed
-    XCVR_STATUS_NOT_FIT = 4,             // the request does not fit the module
-    XCVR_STATUS_NOT_AVAILABLE = 5,       // no such transceiver, inactive carrier, no module
-    XCVR_STATUS_INVALID = 6,             // wrong length, missing object, operation lacking
+    XCVR_STATUS_FAILURE = 3,             // a framework, device, register or lock failure
+    XCVR_STATUS_NOT_FIT = 4,             // not multi-speed, no transceiver carrier, no fault line
+    XCVR_STATUS_NOT_AVAILABLE = 5,       // unknown or inactive carrier, no valid module
+    XCVR_STATUS_INVALID = 6,             // wrong size, selector or mode, missing record
+    XCVR_STATUS_CARRIER_ID_TOO_LARGE = 7,  // a carrier id of 128 or more
+    XCVR_STATUS_ALREADY_SET = 8,         // the state was set already
     XCVR_STATUS_NOT_SUPPORTED = 9,
     XCVR_STATUS_MAXIMUM = 9,
 };
@@ -82,9 +88,10 @@ xcvrStatusT XcvrApiTxFaultGet(uint32_t id, uint32_t channel, BOOL *fault);
 xcvrStatusT XcvrApiGetModuleSerialInfo(uint32_t id, uint32_t lengthWanted, uint8_t *buffer,
                                        uint32_t *length);
 xcvrStatusT XcvrApiSerialIdByteGet(uint32_t id, uint32_t *value);
-// The transceiver ids, at most maxBytes bytes of them, into buffer (room
-// for maxBytes bytes) as words of the host's order; *length the bytes
-// stored. Excess as above.
+// The service's LED-state table (4 bytes per carrier id: flags, speed,
+// duplex, 0), at most maxBytes bytes of it, into buffer (room for maxBytes
+// bytes), each 4 bytes turned into a word of the host's order; *length the
+// bytes stored. Excess as above.
 xcvrStatusT XcvrApiIdListGet(uint32_t maxBytes, uint32_t *buffer, uint32_t *length);
 xcvrStatusT XcvrApiMediaIsCopper(uint32_t id, BOOL *copper);
 xcvrStatusT XcvrApiModuleSupportsMultispeed(uint32_t id, BOOL *multispeed);
@@ -98,7 +105,8 @@ xcvrStatusT XcvrApiSetTxRxEnabledState(uint32_t id, BOOL enabled);
 xcvrStatusT XcvrApiSetSpeedDuplex(uint32_t id, uint32_t speed, uint32_t duplex,
                                   BOOL autoNegotiate);
 xcvrStatusT XcvrApiValueSet(uint32_t id, uint32_t value);
-// Has the service print the module's registers on its diagnostic output.
+// Has the service print the module's registers on the character session
+// `value`.
 xcvrStatusT XcvrApiRegistersDisplay(uint32_t id, uint32_t value);
 // Not supported by the service: each answers 9.
 xcvrStatusT XcvrApiRequest19(uint32_t value);

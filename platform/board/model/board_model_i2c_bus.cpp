@@ -8,6 +8,7 @@
 
 #include "board_model_i2c_bus.h"
 #include "board_model_module.h"
+#include "board_model_xcvr.h"
 #include "board_page.h"
 
 namespace {
@@ -52,8 +53,10 @@ void logAdd(uint32_t bus, boardI2cFrameWhatT what, uint8_t byte, BOOL acknowledg
 std::vector<boardI2cDeviceT> devicesOf(const boardLayoutT &layout, int bay)
 {
     std::vector<boardI2cDeviceT> devices;
-    for (const boardLayoutI2cDeviceT &place : layout.i2cDevices)
+    for (const boardLayoutI2cDeviceT &place : layout.i2cDevices) {
         devices.push_back(BoardI2cDeviceMake(&place, bay));
+        BoardXcvrDeviceWire(&devices.back(), layout);
+    }
     return devices;
 }
 
@@ -128,7 +131,8 @@ uint32_t pldRegisterPeek(uint32_t address, uint32_t accessWidth)
 
 // The current value of a logical register, from the tables that name it:
 // a board-logic field from the register file's page, an expander's pin
-// from the expander's model (an input pin is pulled up, not driven). FALSE when the tables do not know it.
+// from the expander's model (an input pin reads pulled up, or the cage
+// line on it). FALSE when the tables do not know it.
 BOOL registerValue(const boardLayoutT &layout, std::vector<boardI2cDeviceT> &devices,
                    const std::string &name, uint32_t *value)
 {

@@ -74,9 +74,32 @@ void BoardModelI2cInterruptsSwallow(uint32_t count);
 
 // ---------------------------------------------------------------- the models' side
 
+// A transceiver part (identification memory, XFP memory, PHY): its cage,
+// the cage's insertion count its memory was loaded at, the bytes read
+// since the address, and a PHY's registers (two pages of 32), its selected
+// page and the high byte of the write in progress.
+struct boardI2cXcvrT {
+    uint32_t cage = 0;  // 0: none (a part without one never answers)
+    BOOL loaded = FALSE;
+    uint32_t insertions = 0;
+    uint32_t readCount = 0;
+    std::array<uint16_t, 64> registers{};
+    uint32_t page = 0;
+    uint8_t high = 0;
+};
+
+// A cage's line on an expander pin (the lines are board_model_xcvr.h's).
+struct boardI2cCageLineT {
+    uint32_t cage;
+    uint32_t line;
+    uint32_t bit;
+    BOOL invert;
+};
+
 // One placed device and what it holds: a memory with its byte pointer
 // (EEPROMs, sensors, transceiver memories), an expander's command, output
-// and direction words, a fabric adaptor's set-up.
+// and direction words (and the cage lines on its pins), a fabric
+// adaptor's set-up, a transceiver part's state.
 struct boardI2cDeviceT {
     const boardLayoutI2cDeviceT *place = nullptr;
     int bay = -1;  // the module bay of a module's device; -1 on the main board
@@ -89,12 +112,14 @@ struct boardI2cDeviceT {
     std::vector<uint8_t> setup;
     BOOL changed = FALSE;  // a module identity memory's bytes to keep in its file
     BOOL loaded = FALSE;   // a module identity memory holds its file's bytes
+    std::vector<boardI2cCageLineT> cageLines;
+    boardI2cXcvrT xcvr;
 };
 
 // A device in its power-on state.
 boardI2cDeviceT BoardI2cDeviceMake(const boardLayoutI2cDeviceT *place, int bay);
-// An expander's pins: input pins read high (pulled up), output pins what
-// they drive.
+// An expander's pins: input pins read high (pulled up) or what the cage
+// line on them reports, output pins what they drive.
 uint32_t BoardI2cExpanderPins(const boardI2cDeviceT &device);
 // The name the kernel knows the device by ("<name>.<bay + 1>" for a module's).
 std::string BoardI2cDeviceName(const boardI2cDeviceT &device);

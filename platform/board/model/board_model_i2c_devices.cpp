@@ -1,12 +1,14 @@
 // The devices on the I2C buses, by kind: I/O expanders, EEPROMs (the
 // module bays' identity memories backed by their files in the board
-// directory), fabric adaptors, sensors and transceiver parts.
+// directory), fabric adaptors, sensors; the transceiver parts are
+// board_model_xcvr.cpp's.
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "board_model_envmon.h"
 #include "board_model_i2c_bus.h"
+#include "board_model_xcvr.h"
 #include "board_page.h"
 #include "board_page_pprom.h"
 #include "os.h"
@@ -123,6 +125,7 @@ BOOL expander16Write(boardI2cDeviceT *device, uint8_t byte)
         device->output = (device->output & keep) | bits;
     else if (device->command == EXPANDER_DIRECTION)
         device->direction = (device->direction & keep) | bits;
+    BoardXcvrExpanderOutputsMirror(*device);
     return TRUE;
 }
 
@@ -147,7 +150,7 @@ boardI2cDeviceT BoardI2cDeviceMake(const boardLayoutI2cDeviceT *place, int bay)
     device.place = place;
     device.bay = bay;
     const boardI2cDeviceKindT kind = place->kind;
-    if (kind == boardI2cDeviceKindT::Eeprom || kind == boardI2cDeviceKindT::SfpId)
+    if (kind == boardI2cDeviceKindT::Eeprom)
         device.memory.fill(ERASED);
     if (kind == boardI2cDeviceKindT::Expander16)
         device.output = 0xFFFF;
@@ -163,7 +166,8 @@ boardI2cDeviceT BoardI2cDeviceMake(const boardLayoutI2cDeviceT *place, int bay)
 uint32_t BoardI2cExpanderPins(const boardI2cDeviceT &device)
 {
     const uint32_t mask = expanderWidthMask(device);
-    return ((device.output & ~device.direction) | device.direction) & mask;
+    const uint32_t pins = (device.output & ~device.direction) | device.direction;
+    return BoardXcvrExpanderInputs(device, pins) & mask;
 }
 
 std::string BoardI2cDeviceName(const boardI2cDeviceT &device)
@@ -180,6 +184,9 @@ BOOL BoardI2cDeviceStart(boardI2cDeviceT *device, BOOL reading)
     if (reading &&
         (kind == boardI2cDeviceKindT::Expander16 || kind == boardI2cDeviceKindT::FabricAdaptor))
         device->pointer = 0;
+    if (kind == boardI2cDeviceKindT::SfpId || kind == boardI2cDeviceKindT::SfpPhy ||
+        kind == boardI2cDeviceKindT::XfpMem)
+        return BoardXcvrStart(device);
     const int bay = ppromBay(*device);
     return bay < 0 || ppromLoad(device, bay);
 }
@@ -192,9 +199,9 @@ BOOL BoardI2cDeviceWrite(boardI2cDeviceT *device, uint8_t byte)
         return expander16Write(device, byte);
     case boardI2cDeviceKindT::Expander8:
         device->output = byte;
+        BoardXcvrExpanderOutputsMirror(*device);
         return TRUE;
     case boardI2cDeviceKindT::Eeprom:
-    case boardI2cDeviceKindT::SfpId:
         return memoryWrite(device, byte, TRUE);
     case boardI2cDeviceKindT::FabricAdaptor:
         if (device->written == 1)
@@ -207,8 +214,11 @@ BOOL BoardI2cDeviceWrite(boardI2cDeviceT *device, uint8_t byte)
     case boardI2cDeviceKindT::Lm87:
         return BoardEnvmonWrite(device, byte);
     case boardI2cDeviceKindT::Lm81:
-    case boardI2cDeviceKindT::SfpPhy:
         return memoryWrite(device, byte, FALSE);
+    case boardI2cDeviceKindT::SfpId:
+    case boardI2cDeviceKindT::SfpPhy:
+    case boardI2cDeviceKindT::XfpMem:
+        return BoardXcvrWrite(device, byte);
     }
     return FALSE;
 }
@@ -226,10 +236,12 @@ uint8_t BoardI2cDeviceRead(boardI2cDeviceT *device)
     case boardI2cDeviceKindT::Lm87:
         return BoardEnvmonRead(device);
     case boardI2cDeviceKindT::Eeprom:
-    case boardI2cDeviceKindT::SfpId:
     case boardI2cDeviceKindT::Lm81:
-    case boardI2cDeviceKindT::SfpPhy:
         return device->memory[device->pointer++];
+    case boardI2cDeviceKindT::SfpId:
+    case boardI2cDeviceKindT::SfpPhy:
+    case boardI2cDeviceKindT::XfpMem:
+        return BoardXcvrRead(device);
     }
     return ERASED;
 }

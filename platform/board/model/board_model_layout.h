@@ -47,8 +47,9 @@ enum class boardI2cDeviceKindT : uint32_t {
     Lm85,           // the main board's environment monitor (board_model_sensors.h)
     Lm81,           // present; its registers are plain memory
     Lm87,           // an uplink module's environment monitor (LM87 register layout)
-    SfpId,          // a transceiver's identity memory (256-byte EEPROM)
-    SfpPhy,         // a transceiver's PHY (present)
+    SfpId,          // an SFP cage's identification memory (the module's, while one is in)
+    SfpPhy,         // a copper SFP module's PHY (16-bit registers in two pages)
+    XfpMem,         // an XFP cage's module memory (lower page, table 1 as upper page)
 };
 
 struct boardLayoutI2cDeviceT {

@@ -31,6 +31,18 @@ void BoardLayoutLogicalAdd(boardLayoutT *layout, const std::string &name,
                            const std::string &physical, uint32_t access, uint32_t width,
                            uint32_t shift, uint32_t invert = 0);
 
+// A transceiver cage's four lines on a 16-bit expander, from bit `first`:
+// module absent (input, 1 = no module), transmitter disable (output, 1 =
+// off), transmit fault and loss of signal (inputs). The direction and
+// power-on output nibbles of one cage's pins (direction bits 1 = input).
+inline constexpr uint32_t BOARD_LAYOUT_CAGE_LINES = 4;
+inline constexpr uint32_t BOARD_LAYOUT_CAGE_DIRECTION = 0xD;
+inline constexpr uint32_t BOARD_LAYOUT_CAGE_TX_DISABLED = 0x2;
+// Appends the cage's lines as the logical registers prefix + "ABSENT",
+// "TX_DISABLE", "TX_FAULT" and "LOS" of `physical`.
+void BoardLayoutCageLinesAdd(boardLayoutT *layout, const std::string &prefix,
+                             const std::string &physical, uint32_t first);
+
 // Fills the standard main board's tables (types 255, 270, 280) for `type`.
 void BoardLayoutStandardBuild(uint32_t type, boardLayoutT *layout);
 // Fills the tables of type 271: the standard board with the transceiver
@@ -39,3 +51,6 @@ void BoardLayoutStandardBuild(uint32_t type, boardLayoutT *layout);
 void BoardLayoutSfpBuild(uint32_t type, boardLayoutT *layout);
 // Fills the tables of an expansion module of `kind` (1, 2 or 3).
 void BoardLayoutModuleBuild(uint32_t type, uint32_t kind, boardLayoutT *layout);
+// Adds a module's two XFP uplink cages: their memories, their select and
+// their lines on a second expander.
+void BoardLayoutXfpCagesAdd(boardLayoutT *layout);

@@ -30,20 +30,16 @@ constexpr uint32_t cageSwitchBase_f = 100;
 // cages' LED enable in bit 8; all outputs (direction bits 1 = input).
 constexpr uint32_t baseMuxDirection_f = 0x0000;
 constexpr uint32_t sfpLedsEnableShift_f = 8;
-// A cage's four lines on its group's control expander, from bit 4 x (its
-// place in the group): module absent (input, 1 = no module), transmitter
-// disable (output, 1 = off), transmit fault and loss of signal (inputs).
-constexpr uint32_t cageLines_f = 4;
-constexpr uint32_t cageDirection_f = 0xD;
-constexpr uint32_t cageTxDisabled_f = 0x2;
 
 std::string number(uint32_t value) { return std::to_string(value); }
 
+// A word of a group's control expander with `nibble` in each cage's four
+// lines (from bit 4 x the cage's place in the group).
 uint32_t nibbles(uint32_t nibble)
 {
     uint32_t word = 0;
     for (uint32_t at = 0; at < cagesPerGroup_f; ++at)
-        word |= nibble << (at * cageLines_f);
+        word |= nibble << (at * BOARD_LAYOUT_CAGE_LINES);
     return word;
 }
 
@@ -100,7 +96,8 @@ void physicalAdd(boardLayoutT *layout)
         BoardLayoutExpanderAdd(layout, "REG_PHYS_LIDX_SFP_CTRL_STATUS_" + number(group),
                                BOARD_REGISTER_EXPANDER16,
                                "I2CDEV_LIDX_SFP_CTRL_STATUS_" + number(group),
-                               nibbles(cageDirection_f), nibbles(cageTxDisabled_f));
+                               nibbles(BOARD_LAYOUT_CAGE_DIRECTION),
+                               nibbles(BOARD_LAYOUT_CAGE_TX_DISABLED));
 }
 
 void logicalAdd(boardLayoutT *layout)
@@ -116,22 +113,28 @@ void logicalAdd(boardLayoutT *layout)
         BoardLayoutLogicalAdd(layout, "REG_LOG_LIDX_SFP_MUX_" + number(group) + "_SELECT",
                               "REG_PHYS_LIDX_SFP_MUX_" + number(group) + "_CTRL", RW,
                               cagesPerGroup_f, 0);
-    const struct {
-        const char *name;
-        uint32_t access;
-    } lines[cageLines_f] = {{"ABSENT", RO}, {"TX_DISABLE", RW}, {"TX_FAULT", RO}, {"LOS", RO}};
     for (uint32_t cage = 1; cage <= cages_f; ++cage) {
         const uint32_t group = (cage - 1) / cagesPerGroup_f + 1;
-        const uint32_t first = ((cage - 1) % cagesPerGroup_f) * cageLines_f;
-        for (uint32_t line = 0; line < cageLines_f; ++line)
-            BoardLayoutLogicalAdd(layout,
-                                  "REG_LOG_LIDX_XCVR_" + number(cage) + "_" + lines[line].name,
-                                  "REG_PHYS_LIDX_SFP_CTRL_STATUS_" + number(group),
-                                  lines[line].access, 1, first + line);
+        BoardLayoutCageLinesAdd(layout, "REG_LOG_LIDX_XCVR_" + number(cage) + "_",
+                                "REG_PHYS_LIDX_SFP_CTRL_STATUS_" + number(group),
+                                ((cage - 1) % cagesPerGroup_f) * BOARD_LAYOUT_CAGE_LINES);
     }
 }
 
 }  // namespace
+
+void BoardLayoutCageLinesAdd(boardLayoutT *layout, const std::string &prefix,
+                             const std::string &physical, uint32_t first)
+{
+    const struct {
+        const char *name;
+        uint32_t access;
+    } lines[BOARD_LAYOUT_CAGE_LINES] = {
+        {"ABSENT", RO}, {"TX_DISABLE", RW}, {"TX_FAULT", RO}, {"LOS", RO}};
+    for (uint32_t line = 0; line < BOARD_LAYOUT_CAGE_LINES; ++line)
+        BoardLayoutLogicalAdd(layout, prefix + lines[line].name, physical, lines[line].access, 1,
+                              first + line);
+}
 
 void BoardLayoutSfpBuild(uint32_t type, boardLayoutT *layout)
 {

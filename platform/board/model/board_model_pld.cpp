@@ -17,6 +17,7 @@
 #include "board_model_onewire.h"
 #include "board_model_slot.h"
 #include "board_page.h"
+#include "board_page_led.h"
 #include "board_page_pld.h"
 
 static_assert(BOARD_PAGE_PLD_REGISTERS == 256, "one page byte per register of the window");
@@ -144,9 +145,13 @@ void ByteWrite(boardPageT *page, uint32_t address, uint8_t value, bool wide)
     if (Traced(address))
         TraceAppend(address, value);
     switch (served) {
-    case pldServedT::Stored:
-        PageByte(page, address).store(value);
+    case pldServedT::Stored: {
+        const uint8_t previous = PageByte(page, address).exchange(value);
+        // The LEDs' registers are stored ones: every change of an element's
+        // bit goes to the page's history.
+        BoardPageLedWriteNote(page, BoardModelMicrosecondsNow(), address, previous, value);
         return;
+    }
     case pldServedT::ReadOnly:
     case pldServedT::Constant:
     case pldServedT::PsuStatus:

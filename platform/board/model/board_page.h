@@ -16,7 +16,7 @@
 // The environment variable naming the page's descriptor in the kernel.
 inline constexpr char BOARD_PAGE_FD_VARIABLE[] = "QUILLON_BOARD_PAGE_FD";
 inline constexpr uint32_t BOARD_PAGE_MAGIC = 0x56425031;  // "VBP1"
-inline constexpr uint32_t BOARD_PAGE_SIZE = 4096;
+inline constexpr uint32_t BOARD_PAGE_SIZE = 16384;
 
 // Interrupt lines of the page (bits of `interruptLines`).
 inline constexpr uint32_t BOARD_PAGE_LINE_WATCHDOG = 0x1;
@@ -61,6 +61,15 @@ inline constexpr uint32_t BOARD_PAGE_PSU_BAYS = 2;
 
 // The environment sensors' values (board_model_sensors.h), one slot each.
 inline constexpr uint32_t BOARD_PAGE_SENSORS = 32;
+
+// The LEDs' history (board_page_led.h): every change of an LED element's
+// bit in the board logic, with its model time, in a ring.
+inline constexpr uint32_t BOARD_PAGE_LED_HISTORY = 256;
+
+// The transceiver cages (`boardctl xcvr N ...`), numbered from 1: the main
+// board's cages 1 to 24 and the expansion modules' uplink cages from 25
+// (board_page_xcvr.h). Slot N - 1 holds cage N.
+inline constexpr uint32_t BOARD_PAGE_CAGES = 32;
 
 // Room for the I2C device name a fault names, terminator included.
 inline constexpr uint32_t BOARD_PAGE_I2C_DEVICE_NAME_MAX = 64;
@@ -130,6 +139,25 @@ struct boardPageRegisterWriteT {
 struct boardPagePsuT {
     std::atomic<uint32_t> present;
     std::atomic<uint32_t> lines;
+};
+
+// One change of an LED element: model time, the LED (its index in
+// BOARD_LEDS of board_page_led.h), the element and its new state.
+struct boardPageLedChangeT {
+    std::atomic<uint64_t> microseconds;
+    std::atomic<uint32_t> led;
+    std::atomic<uint32_t> element;
+    std::atomic<uint32_t> lit;
+};
+
+// One transceiver cage (board_page_xcvr.h): the module in it (its kind;
+// the launcher writes the module's memory file before `insertions` moves),
+// its lines and the link its copper PHY reports.
+struct boardPageCageT {
+    std::atomic<uint32_t> kind;
+    std::atomic<uint32_t> lines;
+    std::atomic<uint32_t> link;
+    std::atomic<uint32_t> insertions;
 };
 
 // Which flash operation a fault applies to.
@@ -202,6 +230,12 @@ struct boardPageT {
     // battery or the injected PCI errors; a futex word the kernel's models
     // wait on (any number of waiters).
     std::atomic<uint32_t> hardwareChanges;
+    // The LEDs' history ring (next slot: ledHistoryWrites %
+    // BOARD_PAGE_LED_HISTORY), written by the kernel's board-logic model.
+    boardPageLedChangeT ledHistory[BOARD_PAGE_LED_HISTORY];
+    std::atomic<uint32_t> ledHistoryWrites;
+    // The transceiver cages; a module stays in its cage across resets.
+    boardPageCageT cages[BOARD_PAGE_CAGES];
 };
 static_assert(sizeof(boardPageT) <= BOARD_PAGE_SIZE);
 static_assert(std::atomic<uint8_t>::is_always_lock_free &&

@@ -1,375 +1,338 @@
-// The LED control service on its own framework thread, driven through the
-// control and auxiliary client libraries from the main thread, on a board
-// whose LEDs a leds.txt in a temporary board directory describes.
+// The LED control service through its client libraries, on the board
+// model's board logic: claims and their release, timed and held states,
+// the element writes in the board's LED history, the status records, and
+// exclusive control with the auxiliary component.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "led_alarm_driver.h"
 #include "led_test_unit.h"
+#include "svr_communication_int.h"
+#include "svr_context.h"
 #include "utl_memory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
+constexpr int32_t BUSY = LED_STATUS_NOT_CONTROLLED;          // 0xFFFF0004
+constexpr int32_t BAD_ARGUMENT = LED_STATUS_INVALID_PARAMETER;  // 0xFFFF0005
+constexpr int32_t MISMATCH = LED_STATUS_INVALID_STATE;       // 0xFFFF0006
+constexpr int32_t UNCHANGED = 2;
+
+constexpr ledStateT GREEN = {0, 0};  // element 0
+constexpr ledStateT RED = {0, 1};    // element 1
+
 class LedService : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(LedTestUnitStart()); }
+
+    void SetUp() override
+    {
+        system_ = LedTestIdOf("LED_LIDX_SYSTEM_STATUS");
+        card_ = LedTestIdOf("LED_LIDX_MEMORY_CARD");
+        systemHistory_ = BoardLedFind("system_status");
+        cardHistory_ = BoardLedFind("memory_card");
+    }
+
+    // The claims a test left are released and its LEDs withdrawn by
+    // disabling their definitions, whatever their state.
+    void TearDown() override
+    {
+        for (const auto &[id, handle] : claims_)
+            LedIfaceClose(handle, id, nullptr);
+        for (const uint32_t id : {system_, card_}) {
+            EXPECT_EQ(LedAuxInstanceUnmark(id), LED_STATUS_SUCCESS);
+            EXPECT_EQ(LedAuxInstanceMark(id), LED_STATUS_SUCCESS);
+        }
+    }
+
+    uint32_t Claim(uint32_t id)
+    {
+        uint32_t handle = 0;
+        EXPECT_EQ(LedIfaceOpen(&handle, id, nullptr, nullptr), LED_STATUS_SUCCESS) << id;
+        claims_.push_back({id, handle});
+        return handle;
+    }
+
+    void Release(uint32_t id, uint32_t handle)
+    {
+        EXPECT_EQ(LedIfaceClose(handle, id, nullptr), LED_STATUS_SUCCESS);
+        std::erase_if(claims_, [id](const auto &claim) { return claim.first == id; });
+    }
+
+    static ledRecordT Record(uint32_t id)
+    {
+        ledRecordT record = {};
+        EXPECT_EQ(LedIfaceRecordGet(id, &record), LED_STATUS_SUCCESS) << id;
+        return record;
+    }
+
+    static void ExpectUnshown(uint32_t id)
+    {
+        const ledRecordT record = Record(id);
+        EXPECT_EQ(record.instance, id);
+        EXPECT_EQ(record.served, 0u);
+        EXPECT_EQ(record.driven, 0u);
+        EXPECT_EQ(record.programmed, 0u);
+        EXPECT_EQ(record.litCode, LED_CODE_NONE);
+    }
+
+    static void ExpectShown(uint32_t id, uint32_t lit, uint32_t colour)
+    {
+        const ledRecordT record = Record(id);
+        EXPECT_EQ(record.served, 1u);
+        EXPECT_EQ(record.driven, lit);
+        EXPECT_EQ(record.litCode, colour);
+    }
+
+    uint32_t system_ = 0;
+    uint32_t card_ = 0;
+    uint32_t systemHistory_ = 0;
+    uint32_t cardHistory_ = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> claims_;
 };
 
-ledRecordT RecordOf(uint32_t instance)
+TEST_F(LedService, AClaimOwnsTheLedUntilItsHandleIsReleased)
 {
-    ledRecordT record = {};
-    EXPECT_EQ(LedIfaceRecordGet(instance, &record), LED_STATUS_SUCCESS) << instance;
-    return record;
-}
-
-TEST_F(LedService, OneClientControlsAnInstanceUntilItCloses)
-{
-    EXPECT_EQ(LedIfaceOpen(nullptr, 0, nullptr, nullptr), LED_STATUS_NULL_POINTER);
-    uint32_t first = 0;
-    ASSERT_EQ(LedIfaceOpen(&first, 0, nullptr, nullptr), LED_STATUS_SUCCESS);
-    EXPECT_NE(first, 0u);
-    uint32_t second = 0;
-    ASSERT_EQ(LedIfaceOpen(&second, 1, nullptr, nullptr), LED_STATUS_SUCCESS);
-    EXPECT_NE(second, first);
-    EXPECT_EQ(LedIfaceOpen(&second, 0, nullptr, nullptr), LED_STATUS_INVALID_STATE);
+    const uint32_t handle = Claim(system_);
+    EXPECT_EQ(handle, 1u) << "handles start at 1";
+    ExpectShown(system_, 0, LED_CODE_NONE);
+    uint32_t other = 0;
+    EXPECT_EQ(LedIfaceOpen(&other, system_, nullptr, nullptr), BUSY);
+    EXPECT_EQ(LedIfaceStateSet(0, system_, &GREEN), MISMATCH);
+    EXPECT_EQ(LedIfaceStateSet(handle + 1, system_, &GREEN), MISMATCH);
+    EXPECT_EQ(LedIfaceClose(handle + 1, system_, nullptr), BAD_ARGUMENT);
+    uint32_t held = handle;
+    EXPECT_EQ(LedIfaceOpen(&held, card_, nullptr, nullptr), BUSY)
+        << "a claim with a handle needs exclusive control";
     uint32_t none = 0;
-    EXPECT_EQ(LedIfaceOpen(&none, LED_TEST_BOARD_COUNT, nullptr, nullptr), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(none, 0u);
+    EXPECT_EQ(LedIfaceOpen(&none, 0xFFFF, nullptr, nullptr), LED_STATUS_NO_MATCH);
+    EXPECT_EQ(LedIfaceStateSet(0, 0xFFFF, &GREEN), LED_STATUS_NO_MATCH);
+    EXPECT_EQ(LedIfaceDefaultRestore(0, card_), LED_STATUS_NO_MATCH) << "no LED to darken";
 
-    const ledStateT lit = {0, 1};
-    EXPECT_EQ(LedIfaceStateSet(first, 0, &lit), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceStateSet(second, 0, &lit), LED_STATUS_NOT_CONTROLLED);
-    EXPECT_EQ(LedIfaceStateSet(first, 0, nullptr), LED_STATUS_NULL_POINTER);
-    EXPECT_EQ(LedIfaceDefaultRestore(first, 0), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceDefaultRestore(second, 0), LED_STATUS_NOT_CONTROLLED);
-
-    EXPECT_EQ(LedIfaceClose(first, 0, nullptr), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceOpen(&second, 0, nullptr, nullptr), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceClose(second, 0, nullptr), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceClose(second, 1, nullptr), LED_STATUS_SUCCESS);
+    // Handle 1 is released like any other and is the next claim's again.
+    Release(system_, handle);
+    ExpectUnshown(system_);
+    EXPECT_EQ(Claim(system_), handle);
 }
 
-// Selector 0 names an element, selector 1 a code (instance 3: 4 and 6);
-// anything the LED cannot show is refused and the record keeps the last
-// state shown.
-TEST_F(LedService, StateSetLightsByElementOrCode)
+TEST_F(LedService, ClaimingAnUnclaimedLedLeavesItUnclaimed)
 {
-    uint32_t client = 0;
-    ASSERT_EQ(LedIfaceOpen(&client, 3, nullptr, nullptr), LED_STATUS_SUCCESS);
-    const struct {
-        ledStateT state;
-        int32_t status;
-        uint32_t litCode;
-    } cases[] = {
-        {{0, 0}, LED_STATUS_SUCCESS, 4},
-        {{0, 1}, LED_STATUS_SUCCESS, 6},
-        {{1, 4}, LED_STATUS_SUCCESS, 4},
-        {{1, 6}, LED_STATUS_SUCCESS, 6},
-        {{1, 5}, LED_STATUS_INVALID_PARAMETER, 6},
-        {{0, 2}, LED_STATUS_INVALID_PARAMETER, 6},
-        {{7, 0}, LED_STATUS_INVALID_PARAMETER, 6},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(LedIfaceStateSet(client, 3, &c.state), c.status)
-            << c.state.selector << "," << c.state.value;
-        const ledRecordT record = RecordOf(3);
-        EXPECT_EQ(record.litCode, c.litCode) << c.state.selector << "," << c.state.value;
-        EXPECT_EQ(record.driven, 1u);
+    ASSERT_EQ(LedIfaceStateSet(0, system_, &GREEN), LED_STATUS_SUCCESS);
+    uint32_t handle = 0;
+    EXPECT_EQ(LedIfaceOpen(&handle, system_, nullptr, nullptr), LED_STATUS_SUCCESS);
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(LedIfaceStateSet(0, system_, &RED), LED_STATUS_SUCCESS) << "still unclaimed";
+    ExpectShown(system_, 1, LED_TEST_RED);
+}
+
+TEST_F(LedService, ReleasingDeletesADarkLedAndLeavesALitOneLitAndUnclaimed)
+{
+    Release(system_, Claim(system_));
+    ExpectUnshown(system_);
+
+    const uint32_t handle = Claim(system_);
+    ASSERT_EQ(LedIfaceStateSet(handle, system_, &RED), LED_STATUS_SUCCESS);
+    Release(system_, handle);
+    ExpectShown(system_, 1, LED_TEST_RED);
+    EXPECT_TRUE(LedTestLit(systemHistory_, 1));
+    EXPECT_EQ(LedIfaceStateSet(0, system_, &GREEN), LED_STATUS_SUCCESS) << "unclaimed now";
+}
+
+TEST_F(LedService, DurationsAreTenthsOfASecondUpToADay)
+{
+    for (const uint32_t refused : {50u, 150u, 90000000u, 0u}) {
+        EXPECT_EQ(LedIfaceTimedStateSet(0, card_, &GREEN, refused), BAD_ARGUMENT) << refused;
+        EXPECT_EQ(LedIfaceTimedModeSet(0, card_, &GREEN, refused), BAD_ARGUMENT) << refused;
     }
-    EXPECT_EQ(LedIfaceDefaultRestore(client, 3), LED_STATUS_SUCCESS);
-    const ledRecordT restored = RecordOf(3);
-    EXPECT_EQ(restored.driven, 0u);
-    EXPECT_EQ(restored.litCode, LED_CODE_NONE);
-    EXPECT_EQ(LedIfaceClose(client, 3, nullptr), LED_STATUS_SUCCESS);
+    ExpectUnshown(card_);
+    // Accepted (a hold restarted with the value shown reports nothing to
+    // change).
+    for (const uint32_t accepted : {100u, 86400000u}) {
+        EXPECT_GE(LedIfaceTimedStateSet(0, card_, &GREEN, accepted), 0) << accepted;
+        EXPECT_GE(LedIfaceTimedModeSet(0, card_, &GREEN, accepted), 0) << accepted;
+    }
 }
 
-// Times are multiples of 100 ms from 100 ms to a day; a timed state ends in
-// the normal indication.
-TEST_F(LedService, TimedSettingsTakeTimesInTenthsOfSecondsUpToADay)
+TEST_F(LedService, ATimedLedDisappearsUnclaimedAndGoesDarkClaimed)
 {
-    uint32_t client = 0;
-    ASSERT_EQ(LedIfaceOpen(&client, 2, nullptr, nullptr), LED_STATUS_SUCCESS);
-    const ledStateT lit = {0, 1};
-    for (const uint32_t time : {0u, 50u, 150u, 86400100u})
-        for (const auto set : {LedIfaceTimedStateSet, LedIfaceTimedModeSet})
-            EXPECT_EQ(set(client, 2, &lit, time), LED_STATUS_INVALID_PARAMETER) << time;
-    EXPECT_EQ(LedIfaceTimedStateSet(client, 2, nullptr, 100), LED_STATUS_NULL_POINTER);
-    EXPECT_EQ(LedIfaceTimedModeSet(client, 2, &lit, LED_TIME_MAX_MS), LED_STATUS_SUCCESS);
-    EXPECT_EQ(RecordOf(2).litCode, 1u);
+    ASSERT_EQ(LedIfaceTimedStateSet(0, card_, &GREEN, 200), LED_STATUS_SUCCESS);
+    ExpectShown(card_, 1, LED_TEST_GREEN);
+    EXPECT_TRUE(LedTestLit(cardHistory_, 0));
+    ASSERT_TRUE(TestWaitUntil([this] { return Record(card_).served == 0; }));
+    ExpectUnshown(card_);
+    EXPECT_FALSE(LedTestLit(cardHistory_, 0)) << "released elements are written dark";
 
-    ASSERT_EQ(LedIfaceTimedStateSet(client, 2, &lit, 100), LED_STATUS_SUCCESS);
-    EXPECT_EQ(RecordOf(2).litCode, 1u);
-    std::this_thread::sleep_for(150ms);
-    const ledRecordT after = RecordOf(2);
-    EXPECT_EQ(after.driven, 0u);
-    EXPECT_EQ(after.litCode, LED_CODE_NONE);
-    EXPECT_EQ(LedIfaceClose(client, 2, nullptr), LED_STATUS_SUCCESS);
+    const uint32_t handle = Claim(card_);
+    ASSERT_EQ(LedIfaceTimedStateSet(handle, card_, &RED, 200), LED_STATUS_SUCCESS);
+    EXPECT_TRUE(LedTestLit(cardHistory_, 1));
+    ASSERT_TRUE(TestWaitUntil([this] { return Record(card_).driven == 0; }));
+    ExpectShown(card_, 0, LED_CODE_NONE);
+    EXPECT_FALSE(LedTestLit(cardHistory_, 1));
 }
 
-TEST_F(LedService, RecordsDescribeEveryBoardLed)
+TEST_F(LedService, ASteadyRequestWaitsForTheHoldAndASecondHoldRestartsIt)
 {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(LedIfaceTimedModeSet(0, card_, &GREEN, 300), LED_STATUS_SUCCESS);
+    ASSERT_EQ(LedIfaceStateSet(0, card_, &RED), LED_STATUS_SUCCESS);
+    ExpectShown(card_, 1, LED_TEST_GREEN);
+    ASSERT_TRUE(TestWaitUntil([this] { return Record(card_).litCode == LED_TEST_RED; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
+    EXPECT_TRUE(LedTestLit(cardHistory_, 1));
+    EXPECT_FALSE(LedTestLit(cardHistory_, 0));
+
+    ASSERT_EQ(LedIfaceTimedModeSet(0, card_, &GREEN, 10000), LED_STATUS_SUCCESS);
+    ASSERT_EQ(LedIfaceTimedModeSet(0, card_, &RED, 10000), LED_STATUS_SUCCESS);
+    ExpectShown(card_, 1, LED_TEST_RED);
+}
+
+TEST_F(LedService, TheVectorAlreadyAppliedWritesNothing)
+{
+    ASSERT_EQ(LedIfaceStateSet(0, card_, &GREEN), LED_STATUS_SUCCESS);
+    const size_t before = LedTestHistory(cardHistory_).size();
+    EXPECT_EQ(LedIfaceStateSet(0, card_, &GREEN), UNCHANGED);
+    const ledStateT byColour = {1, LED_TEST_GREEN};
+    EXPECT_EQ(LedIfaceStateSet(0, card_, &byColour), UNCHANGED);
+    EXPECT_EQ(LedTestHistory(cardHistory_).size(), before);
+}
+
+// The last two changes of the LED's history: (element, lit) in order.
+std::vector<std::pair<uint32_t, uint32_t>> LastTwo(uint32_t led)
+{
+    const std::vector<boardLedChangeT> changes = LedTestHistory(led);
+    std::vector<std::pair<uint32_t, uint32_t>> last;
+    for (size_t at = changes.size() >= 2 ? changes.size() - 2 : 0; at < changes.size(); ++at)
+        last.push_back({changes[at].element, changes[at].lit});
+    return last;
+}
+
+TEST_F(LedService, LightingAnElementDarkensTheLitOneFirst)
+{
+    using pairs = std::vector<std::pair<uint32_t, uint32_t>>;
+    const uint32_t handle = Claim(system_);
+    ASSERT_EQ(LedIfaceStateSet(handle, system_, &RED), LED_STATUS_SUCCESS);
+    ASSERT_EQ(LedIfaceStateSet(handle, system_, &GREEN), LED_STATUS_SUCCESS);
+    EXPECT_EQ(LastTwo(systemHistory_), (pairs{{1, 0}, {0, 1}}));
+    ASSERT_EQ(LedIfaceStateSet(handle, system_, &RED), LED_STATUS_SUCCESS);
+    EXPECT_EQ(LastTwo(systemHistory_), (pairs{{0, 0}, {1, 1}}));
+}
+
+TEST_F(LedService, StatusRecordsOfOneAndOfEveryLed)
+{
+    ExpectUnshown(system_);
     ledRecordT record = {};
-    EXPECT_EQ(LedIfaceRecordGet(0, nullptr), LED_STATUS_NULL_POINTER);
-    EXPECT_EQ(LedIfaceRecordGet(LED_TEST_BOARD_COUNT, &record), LED_STATUS_NO_MATCH);
-    uint32_t count = 0;
+    EXPECT_EQ(LedIfaceRecordGet(0xFFFFFFFF, &record), BAD_ARGUMENT);
+    EXPECT_EQ(LedIfaceRecordGet(0xFFFF, &record), LED_STATUS_NO_MATCH);
+
+    ASSERT_EQ(LedIfaceStateSet(0, card_, &RED), LED_STATUS_SUCCESS);
     uint8_t *list = nullptr;
-    EXPECT_EQ(LedIfaceRecordListGet(nullptr, &count), LED_STATUS_NULL_POINTER);
-    EXPECT_EQ(LedIfaceRecordListGet(&list, nullptr), LED_STATUS_NULL_POINTER);
+    uint32_t count = 0;
     ASSERT_EQ(LedIfaceRecordListGet(&list, &count), LED_STATUS_SUCCESS);
-    ASSERT_EQ(count, LED_TEST_BOARD_COUNT);
-    for (uint32_t index = 0; index < count; ++index) {
-        LedRecordDecode(list + index * LED_RECORD_SIZE, &record);
-        EXPECT_EQ(record.instance, index);
-        EXPECT_EQ(record.served, 1u);
+    ASSERT_NE(list, nullptr);
+    // The board's LEDs at least (tests add their own).
+    uint32_t board = 0;
+    ASSERT_EQ(UisComptCountGet(LED_TEST_CLASS, &board), UIS_STATUS_SUCCESS);
+    EXPECT_GE(count, 50u);
+    EXPECT_LE(count, board);
+    uint32_t previous = 0;
+    for (uint32_t at = 0; at < count; ++at) {
+        ledRecordT each = {};
+        LedRecordDecode(list + at * LED_RECORD_SIZE, &each);
+        if (at != 0)
+            EXPECT_GT(each.instance, previous) << "in id order";
+        previous = each.instance;
+        const bool lit = each.instance == card_;
+        EXPECT_EQ(each.served, lit ? 1u : 0u) << each.instance;
+        EXPECT_EQ(each.litCode, lit ? LED_TEST_RED : LED_CODE_NONE) << each.instance;
     }
     UtlFree(list);
 }
 
-// Bad lines are skipped; an empty file is a board without LEDs, whose list
-// is an empty buffer and a count of 0; without the file the eight default
-// LEDs return.
-TEST_F(LedService, BoardFileDecidesWhichLedsExist)
+TEST_F(LedService, ExclusiveControlReleasesTheNormalLedsAndGivesThemBack)
 {
-    LedTestBoardWrite("0 2 0 1 - 0\n"
-                   "1 3 0 1 - 1\n"       // three elements
-                   "2 2 0 1 2 2\n"       // drawer 2
-                   "32 2 0 1 - 32\n"     // instance out of range
-                   "3 1 0 x - 3\n"       // code of a missing element
-                   "4 2 0 1 - 4 extra\n"
-                   "5 2 0 1\n"
-                   "6 1 3 - - 6\n");
-    uint8_t *list = nullptr;
-    uint32_t count = 0;
-    ASSERT_EQ(LedIfaceRecordListGet(&list, &count), LED_STATUS_SUCCESS);
-    ASSERT_EQ(count, 2u);
+    ASSERT_EQ(LedIfaceStateSet(0, system_, &GREEN), LED_STATUS_SUCCESS);
+    ASSERT_EQ(LedIfaceStateSet(0, card_, &RED), LED_STATUS_SUCCESS);
+    uint32_t owner = 0;
+    ASSERT_EQ(LedAuxOverrideTake(&owner), LED_STATUS_SUCCESS);
+    EXPECT_NE(owner, 0u);
+    EXPECT_FALSE(LedTestLit(systemHistory_, 0));
+    EXPECT_FALSE(LedTestLit(cardHistory_, 1));
+    ExpectUnshown(system_);
+    ExpectUnshown(card_);
+    uint32_t second = 0;
+    EXPECT_EQ(LedAuxOverrideTake(&second), MISMATCH);
+
+    // The owner's claims land in the auxiliary context.
+    uint32_t handle = owner;
+    ASSERT_EQ(LedIfaceOpen(&handle, system_, nullptr, nullptr), LED_STATUS_SUCCESS);
+    EXPECT_EQ(handle, owner);
+    ASSERT_EQ(LedIfaceStateSet(owner, system_, &RED), LED_STATUS_SUCCESS);
+    EXPECT_TRUE(LedTestLit(systemHistory_, 1));
+    uint32_t stranger = owner + 1;
+    EXPECT_EQ(LedIfaceOpen(&stranger, card_, nullptr, nullptr), BAD_ARGUMENT);
+
+    // Another handle does not give control back.
+    EXPECT_EQ(LedAuxOverrideRelease(owner + 1), BAD_ARGUMENT);
+    EXPECT_EQ(LedAuxOverrideRelease(0), BAD_ARGUMENT);
+    ExpectShown(system_, 1, LED_TEST_RED);
+
+    ASSERT_EQ(LedAuxOverrideRelease(owner), LED_STATUS_SUCCESS);
+    EXPECT_EQ(LedAuxOverrideRelease(owner), BUSY);
+    ExpectShown(system_, 1, LED_TEST_GREEN);
+    EXPECT_TRUE(LedTestLit(systemHistory_, 0));
+    EXPECT_FALSE(LedTestLit(systemHistory_, 1));
+    ExpectShown(card_, 1, LED_TEST_RED);
+    EXPECT_TRUE(LedTestLit(cardHistory_, 1));
+}
+
+TEST_F(LedService, ExclusiveControlEndsWhenTheOwnerGoesAway)
+{
+    ASSERT_EQ(LedIfaceStateSet(0, system_, &GREEN), LED_STATUS_SUCCESS);
+    uint32_t owner = 0;
+    ASSERT_EQ(LedAuxOverrideTake(&owner), LED_STATUS_SUCCESS);
+    ASSERT_FALSE(LedTestLit(systemHistory_, 0));
+
+    // The owner's end of its channels is lost; the service learns it when
+    // the thread connects afresh (the old channel goes first), as it does
+    // when a client's thread or AddressSpace ends.
+    svrThreadContextT *context = SvrThreadContextGet();
+    while (auto *channel = static_cast<svrClientChannelT *>(
+               UtlContainerSortedGetFirst(context->client.channelTable)))
+        SvrCommClientChannelDropAll(context, channel);
     ledRecordT record = {};
-    LedRecordDecode(list + LED_RECORD_SIZE, &record);
-    EXPECT_EQ(record.instance, 6u);
-    UtlFree(list);
+    ASSERT_EQ(LedIfaceRecordGet(system_, &record), LED_STATUS_SUCCESS);
 
-    LedTestBoardWrite("");
-    list = nullptr;
-    count = 7;
-    ASSERT_EQ(LedIfaceRecordListGet(&list, &count), LED_STATUS_SUCCESS);
-    EXPECT_EQ(count, 0u);
-    EXPECT_NE(list, nullptr);
-    UtlFree(list);
-    uint32_t client = 0;
-    EXPECT_EQ(LedIfaceOpen(&client, 0, nullptr, nullptr), LED_STATUS_NO_MATCH);
-
-    std::filesystem::remove(LedTestBoardDirectory() + "/leds.txt");
-    ASSERT_EQ(LedIfaceRecordListGet(&list, &count), LED_STATUS_SUCCESS);
-    EXPECT_EQ(count, LED_SERVER_INSTANCES);
-    UtlFree(list);
-    LedTestBoardWrite(LED_TEST_BOARD);
+    EXPECT_TRUE(TestWaitUntil([this] { return LedTestLit(systemHistory_, 0); }));
+    ExpectShown(system_, 1, LED_TEST_GREEN);
+    uint32_t again = 0;
+    ASSERT_EQ(LedAuxOverrideTake(&again), LED_STATUS_SUCCESS);
+    EXPECT_EQ(LedAuxOverrideRelease(again), LED_STATUS_SUCCESS);
 }
 
-TEST_F(LedService, ProgramsAndGroupsRefuseWhatTheyDoNotHold)
-{
-    uint32_t program = 0;
-    uint32_t group = 0;
-    EXPECT_EQ(LedIfaceProgramCreate(0, nullptr), LED_STATUS_NULL_POINTER);
-    ASSERT_EQ(LedIfaceProgramCreate(0, &program), LED_STATUS_SUCCESS);
-    ASSERT_EQ(LedIfaceGroupCreate(0, &group), LED_STATUS_SUCCESS);
-    EXPECT_NE(program, 0u);
-    EXPECT_NE(group, 0u);
-
-    EXPECT_EQ(LedIfaceProgramEntryAdd(program, nullptr, 0), LED_STATUS_NULL_POINTER);
-    EXPECT_EQ(LedIfaceProgramEntryAdd(program, "NOSUCHEVENT", 0), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(LedIfaceProgramEntryAdd(program + 100, "TEMPALARM", 0), LED_STATUS_NO_MATCH);
-    for (const char *name : {"ENVMONFAIL", "BURNINFAIL", "TEMPALARM", "HSINKFANFAIL", "TEMPALARM"})
-        EXPECT_EQ(LedIfaceProgramEntryAdd(program, name, 0), LED_STATUS_SUCCESS) << name;
-    EXPECT_EQ(LedIfaceProgramEntryRemove(program, "TEMPALARM", 0), LED_STATUS_INVALID_PARAMETER);
-    EXPECT_EQ(LedIfaceProgramEntryRemove(program, "TEMPALARM", 3), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(LedIfaceProgramEntryRemove(program, "TEMPALARM", 2), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceProgramEntryRemove(program, "TEMPALARM", 2), LED_STATUS_NO_MATCH);
-
-    EXPECT_EQ(LedIfaceGroupProgramUnlink(group, program), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(LedIfaceGroupProgramLink(group, program + 100), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(LedIfaceGroupProgramLink(group, program), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceGroupProgramLink(group, program), LED_STATUS_INVALID_STATE);
-    EXPECT_EQ(LedIfaceGroupStart(group), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceGroupStop(group), LED_STATUS_SUCCESS);
-
-    // A deleted group takes its links with it; a deleted program is gone.
-    EXPECT_EQ(LedIfaceGroupDelete(group), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceGroupStart(group), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(LedIfaceGroupDelete(group), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(LedIfaceProgramDelete(program), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceProgramDelete(program), LED_STATUS_NO_MATCH);
-    uint32_t client = 0;
-    ASSERT_EQ(LedIfaceOpen(&client, 8, nullptr, nullptr), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceProgramAttach(client, 8, program), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(LedIfaceClose(client, 8, nullptr), LED_STATUS_SUCCESS);
-}
-
-// The alarm LED's sequences: the first raise lights it through its program,
-// a second raise and its clear only touch the entries, the last clear
-// takes everything down.
+// The application's alarm sequences on the system LED: the first raise
+// makes the LED follow its run, a second raise and its clear only touch
+// the run's patterns, the last clear takes everything down.
 TEST_F(LedService, AlarmRaiseAndClearSequences)
 {
-    ledAlarmDriverT alarm = {5};
+    ledAlarmDriverT alarm = {system_};
     ASSERT_EQ(LedAlarmRaise(&alarm, "ENVMONFAIL"), LED_STATUS_SUCCESS);
-    ledRecordT record = RecordOf(5);
-    EXPECT_EQ(record.programmed, 1u);
-    EXPECT_EQ(record.litCode, 1u);
+    claims_.push_back({system_, alarm.clientId});
+    EXPECT_TRUE(TestWaitUntil([this] { return Record(system_).programmed == 1; }));
     ASSERT_EQ(LedAlarmRaise(&alarm, "TEMPALARM"), LED_STATUS_SUCCESS);
     EXPECT_EQ(alarm.count, 2u);
     ASSERT_EQ(LedAlarmClear(&alarm, "TEMPALARM"), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceProgramEntryRemove(alarm.program, "TEMPALARM", 1), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(RecordOf(5).programmed, 1u);
+    EXPECT_EQ(Record(system_).programmed, 1u);
 
     ASSERT_EQ(LedAlarmClear(&alarm, "ENVMONFAIL"), LED_STATUS_SUCCESS);
     EXPECT_EQ(alarm.count, 0u);
-    record = RecordOf(5);
-    EXPECT_EQ(record.programmed, 0u);
-    EXPECT_EQ(record.litCode, LED_CODE_NONE);
+    EXPECT_TRUE(TestWaitUntil([this] { return Record(system_).programmed == 0; }));
     EXPECT_EQ(LedIfaceGroupStart(alarm.group), LED_STATUS_NO_MATCH);
     EXPECT_EQ(LedIfaceProgramDelete(alarm.program), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(LedAlarmClear(&alarm, "ENVMONFAIL"), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedIfaceClose(alarm.clientId, 5, nullptr), LED_STATUS_SUCCESS);
-}
-
-// Instance 4 refuses the attach: the group, program, link and entry made
-// before it are undone and the raise fails with the attach's status.
-TEST_F(LedService, AlarmRaiseUndoesItsStepsWhenTheAttachFails)
-{
-    ledAlarmDriverT alarm = {4};
-    EXPECT_EQ(LedAlarmRaise(&alarm, "ENVMONFAIL"), LED_STATUS_INVALID_STATE);
-    EXPECT_EQ(alarm.count, 0u);
-    EXPECT_NE(alarm.program, 0u);
-    EXPECT_EQ(LedIfaceProgramEntryRemove(alarm.program, "ENVMONFAIL", 1), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(LedIfaceProgramDelete(alarm.program), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(LedIfaceGroupDelete(alarm.group), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(RecordOf(4).programmed, 0u);
-    EXPECT_EQ(LedIfaceClose(alarm.clientId, 4, nullptr), LED_STATUS_SUCCESS);
-}
-
-std::vector<std::array<uint8_t, LED_DISPLAY_MODE_RECORD_SIZE>> modes_g;
-void ModeSeen(svrHandleT, const uint8_t *record)
-{
-    std::array<uint8_t, LED_DISPLAY_MODE_RECORD_SIZE> copy;
-    std::copy(record, record + copy.size(), copy.begin());
-    modes_g.push_back(copy);
-}
-
-std::vector<uint32_t> released_g;
-void ReleaseSeen(svrHandleT, const uint8_t *record)
-{
-    released_g.push_back(static_cast<uint32_t>(record[0]) << 24 | record[1] << 16 |
-                         record[2] << 8 | record[3]);
-}
-
-// Unmarking an instance ends its control: a client that registered is told
-// once with {instance, 0}; one that opened with a callback alone is not.
-TEST_F(LedService, UnmarkEndsControlAndTellsTheRegisteredClient)
-{
-    uint32_t client = 0;
-    svrHandleT registration = 0;
-    ASSERT_EQ(LedIfaceOpen(&client, 8, &registration, ReleaseSeen), LED_STATUS_SUCCESS);
-    uint32_t other = 0;
-    ASSERT_EQ(LedIfaceOpen(&other, 9, nullptr, ReleaseSeen), LED_STATUS_SUCCESS);
-    for (const uint32_t instance : {8u, 9u}) {
-        ASSERT_EQ(LedAuxInstanceMark(instance), LED_STATUS_SUCCESS);
-        ASSERT_EQ(LedAuxInstanceUnmark(instance), LED_STATUS_SUCCESS);
-    }
-    ASSERT_TRUE(TestPollUntil([] { return !released_g.empty(); }));
-    EXPECT_FALSE(TestPollUntil([] { return released_g.size() > 1; }, 300ms));
-    EXPECT_EQ(released_g, std::vector<uint32_t>{8});
-    const ledStateT lit = {0, 1};
-    EXPECT_EQ(LedIfaceStateSet(client, 8, &lit), LED_STATUS_NOT_CONTROLLED);
-    EXPECT_EQ(LedIfaceStateSet(other, 9, &lit), LED_STATUS_NOT_CONTROLLED);
-}
-
-TEST_F(LedService, AuxiliaryHoldsOneOverride)
-{
-    uint32_t id = 0;
-    EXPECT_EQ(LedAuxOverrideTake(nullptr), LED_STATUS_NULL_POINTER);
-    ASSERT_EQ(LedAuxOverrideTake(&id), LED_STATUS_SUCCESS);
-    EXPECT_NE(id, 0u);
-    uint32_t second = 0;
-    EXPECT_EQ(LedAuxOverrideTake(&second), LED_STATUS_INVALID_STATE);
-    EXPECT_EQ(second, 0u);
-    EXPECT_EQ(LedAuxOverrideRelease(0), LED_STATUS_INVALID_PARAMETER);
-    EXPECT_EQ(LedAuxOverrideRelease(id + 1), LED_STATUS_SUCCESS);
-    EXPECT_EQ(LedAuxOverrideRelease(id), LED_STATUS_NOT_CONTROLLED);
-}
-
-// The served set and the marks, step by step on instance 1.
-TEST_F(LedService, AuxiliaryServesAndMarksInstances)
-{
-    using op = int32_t (*)(uint32_t);
-    const struct {
-        op call;
-        uint32_t instance;
-        int32_t status;
-    } steps[] = {
-        {LedAuxInstanceAdd, 1, LED_STATUS_NOT_CONTROLLED},
-        {LedAuxInstanceAdd, LED_TEST_BOARD_COUNT, LED_STATUS_NO_MATCH},
-        {LedAuxInstanceUnmark, 1, LED_STATUS_NOT_CONTROLLED},
-        {LedAuxInstanceMark, 1, LED_STATUS_SUCCESS},
-        {LedAuxInstanceMark, 1, LED_STATUS_NOT_CONTROLLED},
-        {LedAuxInstanceRemove, 1, LED_STATUS_NOT_CONTROLLED},
-        {LedAuxInstanceUnmark, 1, LED_STATUS_SUCCESS},
-        {LedAuxInstanceRemove, 1, LED_STATUS_SUCCESS},
-        {LedAuxInstanceMark, 1, LED_STATUS_NO_MATCH},
-        {LedAuxInstanceUnmark, 1, LED_STATUS_NO_MATCH},
-        {LedAuxInstanceRemove, 1, LED_STATUS_NO_MATCH},
-    };
-    for (size_t step = 0; step < std::size(steps); ++step)
-        EXPECT_EQ(steps[step].call(steps[step].instance), steps[step].status) << "step " << step;
-    uint32_t client = 0;
-    EXPECT_EQ(LedIfaceOpen(&client, 1, nullptr, nullptr), LED_STATUS_NO_MATCH);
-    EXPECT_EQ(RecordOf(1).served, 0u);
-    EXPECT_EQ(LedAuxInstanceAdd(1), LED_STATUS_SUCCESS);
-    EXPECT_EQ(RecordOf(1).served, 1u);
-}
-
-// Setting an LED that the CPU ports draw reaches their receiver (value 1)
-// with the LED's component, element count and modes, and not the switch
-// ports' receiver; a one-element LED reports element 1 dark.
-TEST_F(LedService, DisplayModeReachesTheDrawersReceiver)
-{
-    svrHandleT cpu = 0;
-    svrHandleT switchPorts = 0;
-    EXPECT_EQ(LedAuxModeNotifyRegister(nullptr, 1, ModeSeen), LED_STATUS_NULL_POINTER);
-    ASSERT_EQ(LedAuxModeNotifyRegister(&cpu, LED_DRAWER_CPU_PORTS, ModeSeen), LED_STATUS_SUCCESS);
-    uint32_t client = 0;
-    ASSERT_EQ(LedIfaceOpen(&client, 7, nullptr, nullptr), LED_STATUS_SUCCESS);
-    ASSERT_EQ(LedIfaceOpen(&client, 6, nullptr, nullptr), LED_STATUS_SUCCESS);
-    // Let the registration reach the service before the states are set.
-    ASSERT_FALSE(TestPollUntil([] { return false; }, 100ms));
-    const ledStateT second = {0, 1};
-    ASSERT_EQ(LedIfaceStateSet(client, 7, &second), LED_STATUS_SUCCESS);
-    ASSERT_TRUE(TestPollUntil([] { return modes_g.size() == 1; }));
-    ledDisplayModeT mode = {};
-    LedDisplayModeDecode(modes_g[0].data(), &mode);
-    EXPECT_EQ(mode.component, 13u);
-    EXPECT_EQ(mode.elements, 2u);
-    EXPECT_EQ(mode.modes[0], 0u);
-    EXPECT_EQ(mode.modes[1], 1u);
-    EXPECT_EQ(modes_g[0][5], 0u);
-
-    ASSERT_EQ(LedAuxNotifyCancel(cpu), LED_STATUS_SUCCESS);
-    ASSERT_EQ(LedAuxModeNotifyRegister(&switchPorts, LED_DRAWER_SWITCH_PORTS, ModeSeen),
-              LED_STATUS_SUCCESS);
-    ASSERT_FALSE(TestPollUntil([] { return false; }, 100ms));
-    EXPECT_EQ(LedIfaceStateSet(client, 7, &second), LED_STATUS_SUCCESS);
-    const ledStateT only = {0, 0};
-    ASSERT_EQ(LedIfaceStateSet(client, 6, &only), LED_STATUS_SUCCESS);
-    ASSERT_TRUE(TestPollUntil([] { return modes_g.size() == 2; }));
-    EXPECT_FALSE(TestPollUntil([] { return modes_g.size() > 2; }, 200ms));
-    LedDisplayModeDecode(modes_g[1].data(), &mode);
-    EXPECT_EQ(mode.component, 12u);
-    EXPECT_EQ(mode.elements, 1u);
-    EXPECT_EQ(mode.modes[0], 1u);
-    EXPECT_EQ(mode.modes[1], 0u);
-    EXPECT_EQ(LedAuxNotifyCancel(switchPorts), LED_STATUS_SUCCESS);
 }
 
 }  // namespace

@@ -510,6 +510,30 @@ TEST_F(UdsBay, ModuleOfTheBaysVariantIsConfigured)
     uint32_t adaptor = NONE;
     ASSERT_EQ(UisComptIndexByName(11, "I2CDEV_LIDX_UPLINK_FABRIC_ADAPTOR.0", &adaptor),
               UIS_STATUS_SUCCESS);
+    // Its XFP uplink cages are the unit's cages 25 and 26 (the left bay's),
+    // their carriers naming the module's own memories and lines.
+    for (uint32_t uplink = 1; uplink <= 2; ++uplink) {
+        const std::string suffix = std::to_string(uplink) + ".0";
+        uint32_t port = NONE;
+        ASSERT_EQ(UisComptIndexByName(22, ("ETHPORT_LIDX_UPLINK_XFP_" + suffix).c_str(), &port),
+                  UIS_STATUS_SUCCESS);
+        std::vector<uint8_t> carrier(904);
+        ASSERT_EQ(UisComptGetConfig(22, port, carrier.data(), 904), UIS_STATUS_SUCCESS);
+        EXPECT_EQ(Word(carrier, 5), 24 + uplink) << "carrier id";
+        EXPECT_EQ(Word(carrier, 55), 1u) << "XFP cage";
+        uint32_t memory = NONE;
+        uint32_t absent = NONE;
+        ASSERT_EQ(UisComptIndexByName(11, ("I2CDEV_LIDX_UPLINK_XFP_" + suffix).c_str(), &memory),
+                  UIS_STATUS_SUCCESS);
+        ASSERT_EQ(UisComptIndexByName(
+                      15, ("REG_LOG_LIDX_UPLINK_XCVR_" + std::to_string(uplink) + "_ABSENT.0")
+                              .c_str(),
+                      &absent),
+                  UIS_STATUS_SUCCESS);
+        EXPECT_EQ(Word(carrier, 58), memory);
+        EXPECT_EQ(Word(carrier, 58 + 17), NONE) << "no PHY";
+        EXPECT_EQ(Word(carrier, 58 + 9 * 17), absent);
+    }
     std::lock_guard guard(lock_g);
     EXPECT_NE(std::find(writes_g.begin(), writes_g.end(), std::make_pair(adaptor, 16u)),
               writes_g.end());

@@ -408,6 +408,74 @@ TEST(UdsTemplate, CageDevicesRoutesAndCarriersOfType271)
     EXPECT_EQ(At(*led, 96), 1u);
 }
 
+// The 10 Gbit/s modules' two XFP uplink ports: carriers whose ids the
+// bay sets (25 and 26 on the left, 27 and 28 on the right); the other
+// modules have no ports.
+TEST(UdsTemplate, UplinkXfpCarriersOfThe10GigabitModules)
+{
+    for (const uint32_t type : MODULE_TYPES) {
+        SCOPED_TRACE(type);
+        const udsTemplateSetT &set = SetOf(type);
+        const udsClassGroupT *ports = Group(set, 22);
+        if (type != 265 && type != 272) {
+            EXPECT_EQ(ports, nullptr);
+            continue;
+        }
+        ASSERT_NE(ports, nullptr);
+        EXPECT_EQ(ports->customiser, &UdsModuleCarrierCustomise);
+        ASSERT_EQ(ports->records.size(), 2u);
+        for (uint32_t uplink = 1; uplink <= 2; ++uplink) {
+            const udsTemplateRecordT &port = ports->records[uplink - 1];
+            const std::string lines = "REG_LOG_LIDX_UPLINK_XCVR_" + std::to_string(uplink) + "_";
+            EXPECT_EQ(port.bytes.size(), 904u);
+            EXPECT_EQ(NameOf(port), "ETHPORT_LIDX_UPLINK_XFP_" + std::to_string(uplink));
+            EXPECT_EQ(At(port, 220), 1u) << "XFP cage";
+            const uint32_t expected[10] = {
+                Local(set, 11, "I2CDEV_LIDX_UPLINK_XFP_" + std::to_string(uplink)),
+                0xFFFFFFFF,
+                Local(set, 11, "I2CDEV_LIDX_UPLINK_XCVR_CTRL"),
+                Local(set, 15, "REG_LOG_LIDX_UPLINK_XFP_SELECT"),
+                0xFFFFFFFF,  // these modules have no port LEDs' enable
+                Local(set, 15, lines + "TX_DISABLE"),
+                0xFFFFFFFF,
+                Local(set, 15, lines + "TX_FAULT"),
+                Local(set, 15, lines + "LOS"),
+                Local(set, 15, lines + "ABSENT"),
+            };
+            for (uint32_t at = 0; at < 10; ++at)
+                EXPECT_EQ(At(port, 232 + 68 * at), expected[at]) << at;
+            EXPECT_NE(expected[0], 0xFFFFFFFFu);
+            EXPECT_NE(expected[9], 0xFFFFFFFFu);
+
+            // The carrier id by bay; a record from anything but a module
+            // bay, or of another uplink number, is refused.
+            std::vector<uint8_t> bay(492, 0);
+            UtlWirePutU32(bay.data() + 15 * 4, 12);
+            for (const uint32_t side : {0u, 1u}) {
+                UtlWirePutU32(bay.data() + 4 * 4, side);
+                std::vector<uint8_t> record;
+                ASSERT_TRUE(UdsModuleCarrierCustomise(bay, port, &record));
+                EXPECT_EQ(UtlWireGetU32(record.data() + 20), 24 + 2 * side + uplink);
+                record[20] = port.bytes[20];
+                record[21] = port.bytes[21];
+                record[22] = port.bytes[22];
+                record[23] = port.bytes[23];
+                EXPECT_EQ(record, port.bytes) << "nothing else changes";
+            }
+            UtlWirePutU32(bay.data() + 4 * 4, 2);
+            std::vector<uint8_t> record;
+            EXPECT_FALSE(UdsModuleCarrierCustomise(bay, port, &record)) << "no third bay";
+            UtlWirePutU32(bay.data() + 4 * 4, 0);
+            UtlWirePutU32(bay.data() + 15 * 4, 19);
+            EXPECT_FALSE(UdsModuleCarrierCustomise(bay, port, &record)) << "a supply's bay";
+            UtlWirePutU32(bay.data() + 15 * 4, 12);
+            udsTemplateRecordT third = port;
+            UtlWirePutU32(third.bytes.data() + 20, 3);
+            EXPECT_FALSE(UdsModuleCarrierCustomise(bay, third, &record)) << "no third cage";
+        }
+    }
+}
+
 TEST(UdsTemplate, ModulesPowerSuppliesAndUnknownTypes)
 {
     for (const uint32_t type : MODULE_TYPES) {

@@ -1,173 +1,588 @@
-// The transceiver service driven through the client library, on the
-// transceivers the board directory describes.
+// The transceiver service on a type-271 unit, driven through its client
+// while modules go into and out of the board model's cages: insertion and
+// removal as the poll sees them, identification, rejection, the copper
+// PHY's sequences and status, TX enable and fault, the register displays
+// and the primitives' refusals.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <chrono>
+#include <cstring>
+#include <thread>
 
+#include "svr_interface_call.h"
+#include "xcvr_server_int.h"
 #include "xcvr_test_unit.h"
 
 namespace {
+
+using clockT = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr std::chrono::milliseconds FOUND_LIMIT{5000};
+
+const std::vector<uint8_t> FIBRE = XcvrTestSfpMemory("ACME OPTICS", "SX-1000", 0x01);
+const std::vector<uint8_t> COPPER =
+    XcvrTestSfpMemory("FINISAR CORP.", "FCMJ-8521-3", 0x08, 0x22);
 
 class XcvrService : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(XcvrTestUnitStart()); }
     void SetUp() override { XcvrTestClientOnStandIn(false); }
-    void TearDown() override { XcvrTestBoardWrite(XCVR_TEST_BOARD); }
+
+    // Inserts and waits until the carrier holds a valid module.
+    static void InsertFound(uint32_t cage, const std::vector<uint8_t> &memory,
+                            uint32_t carrierId = 0)
+    {
+        XcvrTestInsert(cage, memory);
+        const uint32_t carrier = carrierId != 0 ? carrierId : cage;
+        ASSERT_TRUE(TestPollUntil([&] { return XcvrTestValid(carrier); }, FOUND_LIMIT))
+            << "carrier " << carrier;
+    }
+
+    static void RemoveGone(uint32_t cage)
+    {
+        XcvrTestRemove(cage);
+        ASSERT_TRUE(TestPollUntil([&] { return !XcvrTestValid(cage); }, FOUND_LIMIT));
+    }
+
+    // The PHY log's lines from `from` on, without the page-0 selections the
+    // poll makes before each status read.
+    static std::vector<std::string> PhyWritesSince(uint32_t cage, size_t from)
+    {
+        const std::vector<std::string> log = XcvrTestPhyLog(cage);
+        std::vector<std::string> writes;
+        for (size_t at = from; at < log.size(); ++at)
+            writes.push_back(log[at]);
+        return writes;
+    }
 };
 
-constexpr BOOL unset = 7;
-
-// Each flag request: the status and, when 0, the flag.
-TEST_F(XcvrService, FlagsComeFromTheCarrierOrItsModule)
+// A sequence's lines, found in the log after the poll's own page
+// selections: from the first line of `sequence` on.
+::testing::AssertionResult SequenceLogged(const std::vector<std::string> &log,
+                                          const std::vector<std::string> &sequence)
 {
+    for (size_t at = 0; at + sequence.size() <= log.size(); ++at)
+        if (std::equal(sequence.begin(), sequence.end(), log.begin() + static_cast<long>(at)))
+            return ::testing::AssertionSuccess();
+    std::string text;
+    for (const std::string &line : log)
+        text += line + "; ";
+    return ::testing::AssertionFailure() << "not in the log: " << text;
+}
+
+// An empty cage, an unknown carrier, the management port (no cage).
+TEST_F(XcvrService, CarriersWithoutAModule)
+{
+    BOOL flag = 7;
+    EXPECT_EQ(XcvrApiDeviceValidGet(2, 1, &flag), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(flag, FALSE);
+    EXPECT_EQ(XcvrApiTxRxEnabledGet(2, &flag), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(flag, TRUE) << "enabled at creation";
+    EXPECT_EQ(XcvrApiTxFaultGet(2, 1, &flag), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(flag, FALSE);
+    for (const uint32_t carrierId : {0u, 25u, 99u}) {
+        SCOPED_TRACE(carrierId);
+        EXPECT_EQ(XcvrApiDeviceValidGet(carrierId, 1, &flag), XCVR_STATUS_NOT_AVAILABLE);
+        EXPECT_EQ(XcvrApiTxRxEnabledGet(carrierId, &flag), XCVR_STATUS_NOT_AVAILABLE);
+    }
+
+    uint8_t buffer[XCVR_XFP_ID_SIZE] = {};
+    uint32_t length = 0;
+    uint32_t value = 0;
+    BOOL up = FALSE;
+    uint32_t speed = 0;
+    uint32_t duplex = 0;
+    uint32_t polarity = 0;
+    EXPECT_EQ(XcvrApiGetModuleSerialInfo(2, 128, buffer, &length), XCVR_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(XcvrApiSerialIdByteGet(2, &value), XCVR_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(XcvrApiMediaIsCopper(2, &flag), XCVR_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(XcvrApiModuleSupportsMultispeed(2, &flag), XCVR_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(XcvrApiLinkStateGet(2, 1, &up, &speed, &duplex, &polarity),
+              XCVR_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(XcvrApiLinkUpGet(2, 1, &up), XCVR_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(XcvrApiOperatingSpeedDuplexGet(2, 1, &speed, &duplex), XCVR_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(XcvrApiOperatingPolarityGet(2, 1, &polarity), XCVR_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(XcvrApiRegistersDisplay(2, 16), XCVR_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(XcvrApiSetSpeedDuplex(2, 2, 0, TRUE), XCVR_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(XcvrApiValueSet(2, 0), XCVR_STATUS_NOT_AVAILABLE);
+}
+
+// The table holds every carrier id in use: the board's 1 to 24 and the
+// test's up to 42; the management port (0) has no entry flags.
+TEST_F(XcvrService, LedTableCoversTheCarrierIds)
+{
+    uint32_t table[128] = {};
+    uint32_t length = 0;
+    ASSERT_EQ(XcvrApiIdListGet(sizeof table, table, &length), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(length, (XCVR_TEST_XFP + 1) * 4);
+    EXPECT_EQ(table[0], 0u);
+    EXPECT_EQ(table[25], 0u);
+    for (const uint32_t carrierId : {1u, 24u, XCVR_TEST_NO_PHY, XCVR_TEST_XFP})
+        EXPECT_NE(table[carrierId] >> 24 & XCVR_LED_CARRIER, 0u) << carrierId;
+
+    // An id the table cannot hold is refused before anything is made.
+    xcvrCarrierDescriptorT descriptor{200, XCVR_CLASS_SFP, {}};
+    EXPECT_EQ(XcvrCarrierCreate(descriptor), XCVR_STATUS_CARRIER_ID_TOO_LARGE);
+    uint8_t copy[XCVR_LED_TABLE_SIZE];
+    EXPECT_EQ(XcvrLedTableCopy(copy), (XCVR_TEST_XFP + 1) * 4);
+    xcvrCarrierT *carrier = nullptr;
+    EXPECT_EQ(XcvrCarrierLookup(200, &carrier), XCVR_STATUS_NOT_AVAILABLE);
+}
+
+// Found at a presence check, read, shown in the LED table; TX fault
+// followed; removal clears the valid bit and skips ten cycles.
+TEST_F(XcvrService, FibreModuleFromInsertionToRemoval)
+{
+    constexpr uint32_t cage = 3;
+    const auto inserted = clockT::now();
+    InsertFound(cage, FIBRE);
+    EXPECT_LT(clockT::now() - inserted, milliseconds(4000)) << "eleven cycles and the reads";
+    EXPECT_FALSE(XcvrTestTxDisabled(cage)) << "the insertion enables the transmitter";
+
+    uint8_t buffer[XCVR_XFP_ID_SIZE] = {};
+    uint32_t length = 0;
+    ASSERT_EQ(XcvrApiGetModuleSerialInfo(cage, 128, buffer, &length), XCVR_STATUS_SUCCESS);
+    ASSERT_EQ(length, 128u);
+    EXPECT_EQ(0, std::memcmp(buffer, FIBRE.data(), 128));
+    EXPECT_EQ(XcvrApiGetModuleSerialInfo(cage, 133, buffer, &length), XCVR_STATUS_INVALID);
+    uint32_t value = 0;
+    EXPECT_EQ(XcvrApiSerialIdByteGet(cage, &value), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(value, 0x07u);
+    BOOL flag = TRUE;
+    EXPECT_EQ(XcvrApiMediaIsCopper(cage, &flag), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(flag, FALSE);
+    EXPECT_EQ(XcvrApiModuleSupportsMultispeed(cage, &flag), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(flag, FALSE);
+    BOOL up = TRUE;
+    uint32_t speed = 0;
+    uint32_t duplex = 0;
+    uint32_t polarity = 0;
+    EXPECT_EQ(XcvrApiLinkStateGet(cage, 7, &up, &speed, &duplex, &polarity),
+              XCVR_STATUS_SUCCESS)
+        << "selector 7 reads as 1";
+    EXPECT_EQ(std::vector<uint32_t>({static_cast<uint32_t>(up), speed, duplex, polarity}),
+              std::vector<uint32_t>({FALSE, 4, 2, 3}));
+    EXPECT_EQ(XcvrTestLedEntry(cage), (std::vector<uint8_t>{0x03, 4, 2, 0}));
+    // Selector 0 names no module.
+    EXPECT_EQ(XcvrApiDeviceValidGet(cage, 0, &flag), XCVR_STATUS_NOT_SUPPORTED);
+    EXPECT_EQ(XcvrApiLinkStateGet(cage, 0, &up, &speed, &duplex, &polarity),
+              XCVR_STATUS_NOT_SUPPORTED);
+    EXPECT_EQ(XcvrApiLinkUpGet(cage, 0, &up), XCVR_STATUS_NOT_SUPPORTED);
+    EXPECT_EQ(XcvrApiOperatingSpeedDuplexGet(cage, 0, &speed, &duplex),
+              XCVR_STATUS_NOT_SUPPORTED);
+    EXPECT_EQ(XcvrApiOperatingPolarityGet(cage, 0, &polarity), XCVR_STATUS_NOT_SUPPORTED);
+    // A fibre module has no PHY to set or show.
+    EXPECT_EQ(XcvrApiSetSpeedDuplex(cage, 2, 0, TRUE), XCVR_STATUS_NOT_FIT);
+    EXPECT_EQ(XcvrApiValueSet(cage, 1), XCVR_STATUS_NOT_FIT);
+    XcvrTestPrintedTake();
+    EXPECT_EQ(XcvrApiRegistersDisplay(cage, 16), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(XcvrTestPrintedTake(), "");
+
+    ASSERT_TRUE(BoardPageCageLinesSet(BoardPageAttach(), cage, BOARD_CAGE_TX_FAULT, 0));
+    EXPECT_TRUE(TestPollUntil([&] {
+        BOOL fault = FALSE;
+        return XcvrApiTxFaultGet(cage, 0, &fault) == XCVR_STATUS_SUCCESS && fault;
+    }));
+    EXPECT_EQ(XcvrTestLedEntry(cage), (std::vector<uint8_t>{0x0B, 4, 2, 0}));
+    ASSERT_TRUE(BoardPageCageLinesSet(BoardPageAttach(), cage, 0, BOARD_CAGE_TX_FAULT));
+    EXPECT_TRUE(TestPollUntil([&] { return XcvrTestLedEntry(cage)[0] == 0x03; }));
+
+    RemoveGone(cage);
+    const auto removed = clockT::now();
+    EXPECT_EQ(XcvrTestLedEntry(cage)[0], 0x01);
+    XcvrTestInsert(cage, FIBRE);
+    ASSERT_TRUE(TestPollUntil([&] { return XcvrTestValid(cage); }, FOUND_LIMIT));
+    EXPECT_GE(clockT::now() - removed, milliseconds(850)) << "ten cycles skipped";
+    RemoveGone(cage);
+}
+
+// A vendor name of unprintable bytes: TX disabled again, never valid, not
+// read again until the module has gone.
+TEST_F(XcvrService, ImplausibleModuleIsRejectedUntilRemoved)
+{
+    constexpr uint32_t cage = 4;
+    std::vector<uint8_t> memory = FIBRE;
+    std::memset(memory.data() + 20, 0xFF, 4);
+    XcvrTestInsert(cage, memory);
+    ASSERT_TRUE(TestPollUntil([&] {
+        BOOL enabled = TRUE;
+        return XcvrApiTxRxEnabledGet(cage, &enabled) == XCVR_STATUS_SUCCESS && !enabled;
+    }));
+    EXPECT_TRUE(XcvrTestTxDisabled(cage));
+    EXPECT_FALSE(XcvrTestValid(cage));
+    uint8_t buffer[XCVR_SFP_ID_SIZE] = {};
+    uint32_t length = 0;
+    EXPECT_EQ(XcvrApiGetModuleSerialInfo(cage, 128, buffer, &length), XCVR_STATUS_NOT_AVAILABLE);
+    EXPECT_EQ(XcvrTestLedEntry(cage)[0], 0x01);
+
+    // A good memory behind the same, never removed, module is not read.
+    XcvrTestInsert(cage, FIBRE);
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_FALSE(XcvrTestValid(cage));
+
+    // The rejected module's record goes only when the poll sees the cage
+    // empty.
+    XcvrTestRemove(cage);
+    ASSERT_TRUE(TestPollUntil([&] {
+        xcvrCarrierT *carrier = nullptr;
+        if (XcvrCarrierLookup(cage, &carrier) != XCVR_STATUS_SUCCESS)
+            return false;
+        const bool gone = carrier->transceiverRecordPt == nullptr;
+        XcvrCarrierRelease(&carrier);
+        return gone;
+    }));
+    InsertFound(cage, FIBRE);
+    RemoveGone(cage);
+}
+
+// A known copper SFP: its PHY initialised at insertion, set by primitive
+// 13, its status in the link values and the LED table.
+TEST_F(XcvrService, CopperModulePhy)
+{
+    constexpr uint32_t cage = 5;
+    InsertFound(cage, COPPER);
+    BOOL flag = FALSE;
+    EXPECT_EQ(XcvrApiMediaIsCopper(cage, &flag), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(flag, TRUE);
+    EXPECT_EQ(XcvrApiModuleSupportsMultispeed(cage, &flag), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(flag, TRUE);
+    std::vector<std::string> log = XcvrTestPhyLog(cage);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "27 = 9084");
+    EXPECT_EQ(log[1], "0 = 9140");
+
+    size_t mark = XcvrTestPhyLog(cage).size();
+    EXPECT_EQ(XcvrApiSetSpeedDuplex(cage, 2, 1, TRUE), XCVR_STATUS_SUCCESS);
+    EXPECT_TRUE(SequenceLogged(PhyWritesSince(cage, mark),
+                               {"27 = 9084", "0 = 9140", "22 = 0000", "4 = 0001", "9 = 0D00",
+                                "0 = 9040", "22 = 0001", "0 = 9140"}));
+    mark = XcvrTestPhyLog(cage).size();
+    EXPECT_EQ(XcvrApiSetSpeedDuplex(cage, 4, 0, TRUE), XCVR_STATUS_SUCCESS);
+    EXPECT_TRUE(SequenceLogged(PhyWritesSince(cage, mark),
+                               {"22 = 0000", "9 = 0F00", "0 = 9140", "4 = 01E1", "0 = 9140",
+                                "22 = 0001", "0 = 9140"}));
+    mark = XcvrTestPhyLog(cage).size();
+    EXPECT_EQ(XcvrApiSetSpeedDuplex(cage, 1, 0, FALSE), XCVR_STATUS_SUCCESS);
+    EXPECT_TRUE(SequenceLogged(PhyWritesSince(cage, mark),
+                               {"27 = 9084", "0 = 9140", "22 = 0000", "0 = A100", "22 = 0001",
+                                "0 = 8140"}));
+    // Only the six modes have sequences: anything else touches nothing.
+    for (const auto &[speed, duplex] : {std::pair{4u, 7u}, std::pair{2u, 9u}}) {
+        mark = XcvrTestPhyLog(cage).size();
+        EXPECT_EQ(XcvrApiSetSpeedDuplex(cage, speed, duplex, TRUE), XCVR_STATUS_INVALID);
+        for (const std::string &line : PhyWritesSince(cage, mark))
+            EXPECT_EQ(line, "22 = 0000") << "only the poll's page selections";
+    }
+    EXPECT_EQ(XcvrApiValueSet(cage, 1), XCVR_STATUS_NOT_SUPPORTED) << "polarity is not set";
+
     const struct {
-        const char *what;
-        xcvrStatusT (*request)(uint32_t id, BOOL *flag);
-        uint32_t id;
-        xcvrStatusT status;
-        BOOL flag;
+        uint32_t link;
+        uint32_t values[4];  // link, speed, duplex, polarity
+        uint8_t flags;
     } cases[] = {
-        {"valid", [](uint32_t id, BOOL *f) { return XcvrApiDeviceValidGet(id, 1, f); }, 1, 0, TRUE},
-        {"valid channel 7", [](uint32_t id, BOOL *f) { return XcvrApiDeviceValidGet(id, 7, f); },
-         1, 0, TRUE},
-        {"valid channel 0", [](uint32_t id, BOOL *f) { return XcvrApiDeviceValidGet(id, 0, f); },
-         1, XCVR_STATUS_NOT_SUPPORTED, unset},
-        {"valid, no module", [](uint32_t id, BOOL *f) { return XcvrApiDeviceValidGet(id, 1, f); },
-         4, 0, FALSE},
-        {"valid, inactive", [](uint32_t id, BOOL *f) { return XcvrApiDeviceValidGet(id, 1, f); },
-         3, XCVR_STATUS_NOT_AVAILABLE, unset},
-        {"valid, unknown", [](uint32_t id, BOOL *f) { return XcvrApiDeviceValidGet(id, 1, f); },
-         99, XCVR_STATUS_NOT_AVAILABLE, unset},
-        {"tx/rx, no module", XcvrApiTxRxEnabledGet, 4, 0, TRUE},
-        {"tx/rx, inactive", XcvrApiTxRxEnabledGet, 3, XCVR_STATUS_NOT_AVAILABLE, unset},
-        {"fault", [](uint32_t id, BOOL *f) { return XcvrApiTxFaultGet(id, 0, f); }, 4, 0, TRUE},
-        {"copper", XcvrApiMediaIsCopper, 1, 0, TRUE},
-        {"copper, no module", XcvrApiMediaIsCopper, 4, XCVR_STATUS_NOT_AVAILABLE, unset},
-        {"multispeed", XcvrApiModuleSupportsMultispeed, 2, 0, FALSE},
-        {"link up", [](uint32_t id, BOOL *f) { return XcvrApiLinkUpGet(id, 1, f); }, 1, 0, TRUE},
-        {"link down", [](uint32_t id, BOOL *f) { return XcvrApiLinkUpGet(id, 1, f); }, 2, 0, FALSE},
+        {BOARD_CAGE_LINK_UP | BOARD_CAGE_LINK_RESOLVED | BOARD_CAGE_LINK_FULL_DUPLEX |
+             2u << BOARD_CAGE_LINK_SPEED_SHIFT,
+         {TRUE, 2, 0, 0},
+         0x07},
+        {BOARD_CAGE_LINK_UP | BOARD_CAGE_LINK_RESOLVED | 1u << BOARD_CAGE_LINK_SPEED_SHIFT,
+         {TRUE, 1, 1, 0},
+         0x07},
+        {BOARD_CAGE_LINK_UP, {TRUE, 4, 2, 3}, 0x07},  // not resolved
+        {0, {FALSE, 4, 2, 3}, 0x03},
     };
     for (const auto &entry : cases) {
-        SCOPED_TRACE(entry.what);
-        BOOL flag = unset;
-        EXPECT_EQ(entry.request(entry.id, &flag), entry.status);
-        EXPECT_EQ(flag, entry.flag);
+        SCOPED_TRACE(entry.link);
+        ASSERT_TRUE(BoardPageCageLinkSet(BoardPageAttach(), cage, entry.link));
+        const std::vector<uint32_t> expected(std::begin(entry.values), std::end(entry.values));
+        std::vector<uint32_t> seen;
+        EXPECT_TRUE(TestPollUntil([&] {
+            BOOL up = FALSE;
+            uint32_t speed = 0;
+            uint32_t duplex = 0;
+            uint32_t polarity = 0;
+            XcvrApiLinkStateGet(cage, 1, &up, &speed, &duplex, &polarity);
+            seen = {static_cast<uint32_t>(up), speed, duplex, polarity};
+            return seen == expected;
+        }));
+        EXPECT_EQ(XcvrTestLedEntry(cage),
+                  (std::vector<uint8_t>{entry.flags, static_cast<uint8_t>(expected[1]),
+                                        static_cast<uint8_t>(expected[2]), 0}));
     }
+
+    // TX disable and enable through primitive 12.
+    EXPECT_EQ(XcvrApiSetTxRxEnabledState(cage, FALSE), XCVR_STATUS_SUCCESS);
+    EXPECT_TRUE(XcvrTestTxDisabled(cage));
+    EXPECT_EQ(XcvrApiTxRxEnabledGet(cage, &flag), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(flag, FALSE);
+    EXPECT_EQ(XcvrApiSetTxRxEnabledState(cage, TRUE), XCVR_STATUS_SUCCESS);
+    EXPECT_FALSE(XcvrTestTxDisabled(cage));
+    RemoveGone(cage);
 }
 
-// The serial ID data only for the length of the module's kind: 6 for
-// another length, 9 for a kind without data, 5 without a module.
-TEST_F(XcvrService, SerialIdDataFitsTheModuleKind)
+// The copper module's display reads the PHY's own registers, both pages.
+TEST_F(XcvrService, CopperRegisterDisplay)
 {
-    std::array<uint8_t, 200> buffer{};
-    uint32_t length = 0;
-    ASSERT_EQ(XcvrApiGetModuleSerialInfo(2, 133, buffer.data(), &length), XCVR_STATUS_SUCCESS);
-    EXPECT_EQ(length, 133u);
-    EXPECT_EQ(buffer[0], 0x06);
-    EXPECT_EQ(buffer[2], 0xab);
-    EXPECT_EQ(buffer[132], 0);
-    ASSERT_EQ(XcvrApiGetModuleSerialInfo(1, 128, buffer.data(), &length), XCVR_STATUS_SUCCESS);
-    EXPECT_EQ(length, 128u);
-    EXPECT_EQ(buffer[2], 0x12);
+    constexpr uint32_t cage = 7;
+    InsertFound(cage, COPPER);
+    XcvrTestPrintedTake();
+    ASSERT_EQ(XcvrApiRegistersDisplay(cage, 16), XCVR_STATUS_SUCCESS);
+    const std::string printed = XcvrTestPrintedTake();
+    EXPECT_EQ(printed.rfind("\r\n  SFP PHY Registers:\r\n    Page 0:\r\n"
+                            "      Register 0 = 0x",
+                            0),
+              0u)
+        << printed;
+    EXPECT_NE(printed.find("      Register 27 = 0x9084:\r\n"), std::string::npos)
+        << "the PHY's register, not the identification memory";
+    EXPECT_NE(printed.find("    Page 1:\r\n      Register 0 = 0x"), std::string::npos);
+    EXPECT_NE(printed.find("      Register 22 = 0x0001:\r\n"), std::string::npos)
+        << "page 1 selected";
+    size_t lines = 0;
+    for (size_t at = printed.find("Register "); at != std::string::npos;
+         at = printed.find("Register ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 64u) << "2 x 32 registers";
+    RemoveGone(cage);
+}
 
-    const struct {
-        uint32_t id;
-        uint32_t wanted;
-        xcvrStatusT status;
-    } refused[] = {
-        {2, 128, XCVR_STATUS_INVALID},       {1, 133, XCVR_STATUS_INVALID},
-        {5, 128, XCVR_STATUS_NOT_SUPPORTED}, {4, 128, XCVR_STATUS_NOT_AVAILABLE},
-        {3, 128, XCVR_STATUS_NOT_AVAILABLE},
+// A PHY that never answers: every insertion fails after 40 tries of 5 ms
+// and is retried; once it answers the module is taken.
+TEST_F(XcvrService, SilentPhyFailsTheInsertion)
+{
+    constexpr uint32_t cage = 6;
+    XcvrTestInsert(cage, COPPER, BOARD_CAGE_PHY_SILENT);
+    // The insertion enabled the transmitter before it failed.
+    ASSERT_TRUE(TestPollUntil([&] { return !XcvrTestTxDisabled(cage); }, FOUND_LIMIT));
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_FALSE(XcvrTestValid(cage));
+    EXPECT_TRUE(XcvrTestPhyLog(cage).empty());
+
+    // The wait itself, on a copy of the carrier with a fresh module record.
+    xcvrCarrierT *carrier = nullptr;
+    ASSERT_EQ(XcvrCarrierLookup(cage, &carrier), XCVR_STATUS_SUCCESS);
+    const xcvrCarrierT copy = *carrier;
+    ASSERT_EQ(XcvrCarrierRelease(&carrier), XCVR_STATUS_SUCCESS);
+    xcvrTransceiverT transceiver{};
+    transceiver.supportsMultiSpeed = TRUE;
+    const auto started = clockT::now();
+    EXPECT_EQ(XcvrPhyWait(&transceiver, &copy), XCVR_STATUS_FAILURE);
+    const auto waited = clockT::now() - started;
+    EXPECT_GE(waited, milliseconds(200)) << "40 waits of 5 ms";
+    EXPECT_LT(waited, milliseconds(5000));
+    EXPECT_EQ(transceiver.txRxEnableDelayDone, FALSE);
+
+    ASSERT_TRUE(BoardPageCageLinesSet(BoardPageAttach(), cage, 0, BOARD_CAGE_PHY_SILENT));
+    EXPECT_TRUE(TestPollUntil([&] { return XcvrTestValid(cage); }, FOUND_LIMIT));
+    EXPECT_EQ(XcvrPhyWait(&transceiver, &copy), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(transceiver.txRxEnableDelayDone, TRUE);
+    RemoveGone(cage);
+}
+
+// A known copper module in a carrier without a PHY device, and any module
+// in a carrier without TX disable, never become valid there; the board's
+// own carriers of those cages take them.
+TEST_F(XcvrService, CarriersLackingAPartNeverAcceptAModule)
+{
+    InsertFound(XCVR_TEST_NO_PHY_CAGE, COPPER);
+    InsertFound(XCVR_TEST_NO_TX_DISABLE_CAGE, FIBRE);
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_FALSE(XcvrTestValid(XCVR_TEST_NO_PHY));
+    EXPECT_FALSE(XcvrTestValid(XCVR_TEST_NO_TX_DISABLE));
+    EXPECT_EQ(XcvrApiSetTxRxEnabledState(XCVR_TEST_NO_TX_DISABLE, FALSE),
+              XCVR_STATUS_NOT_SUPPORTED);
+    RemoveGone(XCVR_TEST_NO_PHY_CAGE);
+    RemoveGone(XCVR_TEST_NO_TX_DISABLE_CAGE);
+}
+
+// An XFP module's memory: lower page at 0 to 127, table 1 at 128 to 255.
+std::vector<uint8_t> XfpMemory()
+{
+    std::vector<uint8_t> memory(XCVR_TEST_MEMORY_SIZE);
+    for (uint32_t at = 0; at < memory.size(); ++at)
+        memory[at] = static_cast<uint8_t>(at * 7 + 3);
+    const auto text = [&](uint32_t at, const char *value, uint32_t size) {
+        for (uint32_t i = 0; i < size; ++i)
+            memory[at + i] = i < std::strlen(value) ? static_cast<uint8_t>(value[i]) : ' ';
     };
-    for (const auto &entry : refused) {
-        SCOPED_TRACE(entry.id);
-        length = 77;
-        EXPECT_EQ(XcvrApiGetModuleSerialInfo(entry.id, entry.wanted, buffer.data(), &length),
-                  entry.status);
-        EXPECT_EQ(length, 77u);
-    }
-
-    uint32_t value = 0;
-    EXPECT_EQ(XcvrApiSerialIdByteGet(1, &value), XCVR_STATUS_SUCCESS);
-    EXPECT_EQ(value, 0x12u);
-    EXPECT_EQ(XcvrApiSerialIdByteGet(5, &value), XCVR_STATUS_NOT_SUPPORTED);
-    EXPECT_EQ(XcvrApiSerialIdByteGet(4, &value), XCVR_STATUS_NOT_AVAILABLE);
-
-    // The file is read on every request: a module pulled is gone at once.
-    XcvrTestBoardWrite("id=2 kind=1 plugged=0\n");
-    EXPECT_EQ(XcvrApiGetModuleSerialInfo(2, 133, buffer.data(), &length),
-              XCVR_STATUS_NOT_AVAILABLE);
+    text(20, "XFP LOWER PAGE", 16);  // what an SFP carrier would read as vendor
+    text(148, "ACME XFP", 16);
+    text(168, "XF-10G-LR", 16);
+    text(196, "SN0042", 16);
+    text(212, "26121801", 8);
+    return memory;
 }
 
-TEST_F(XcvrService, IdListHoldsAtMostTheBytesAskedFor)
+TEST_F(XcvrService, XfpModuleRecordAndDisplay)
 {
-    std::array<uint32_t, 128> ids{};
+    const std::vector<uint8_t> memory = XfpMemory();
+    InsertFound(XCVR_TEST_XFP_CAGE, memory, XCVR_TEST_XFP);
+
+    uint8_t record[XCVR_XFP_ID_SIZE] = {};
     uint32_t length = 0;
-    ASSERT_EQ(XcvrApiIdListGet(512, ids.data(), &length), XCVR_STATUS_SUCCESS);
-    ASSERT_EQ(length, 20u);
-    for (uint32_t i = 0; i < 5; ++i)
-        EXPECT_EQ(ids[i], i + 1);
-    ASSERT_EQ(XcvrApiIdListGet(11, ids.data(), &length), XCVR_STATUS_SUCCESS);
-    EXPECT_EQ(length, 8u);
-    length = 77;
-    ASSERT_EQ(XcvrApiIdListGet(0, ids.data(), &length), XCVR_STATUS_SUCCESS);
-    EXPECT_EQ(length, 0u);
+    ASSERT_EQ(XcvrApiGetModuleSerialInfo(XCVR_TEST_XFP, 133, record, &length),
+              XCVR_STATUS_SUCCESS);
+    ASSERT_EQ(length, 133u);
+    // (record offset, module byte, bytes) of some fields, and the NULs.
+    const struct {
+        uint32_t offset;
+        uint32_t module;
+        uint32_t size;
+    } fields[] = {{0, 128, 3},   {3, 131, 8},  {11, 139, 9},  {20, 148, 16}, {37, 164, 4},
+                  {41, 168, 16}, {58, 184, 2}, {61, 186, 10}, {71, 196, 16}, {88, 212, 8},
+                  {97, 220, 36}};
+    for (const auto &field : fields)
+        EXPECT_EQ(0, std::memcmp(record + field.offset, memory.data() + field.module, field.size))
+            << field.offset;
+    for (const uint32_t nul : {36u, 57u, 60u, 87u, 96u})
+        EXPECT_EQ(record[nul], 0) << nul;
+    EXPECT_EQ(XcvrApiGetModuleSerialInfo(XCVR_TEST_XFP, 128, record, &length),
+              XCVR_STATUS_INVALID);
+    uint32_t connector = 0;
+    EXPECT_EQ(XcvrApiSerialIdByteGet(XCVR_TEST_XFP, &connector), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(connector, memory[130]);
+    BOOL flag = TRUE;
+    EXPECT_EQ(XcvrApiMediaIsCopper(XCVR_TEST_XFP, &flag), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(flag, FALSE);
+
+    XcvrTestPrintedTake();
+    ASSERT_EQ(XcvrApiRegistersDisplay(XCVR_TEST_XFP, 16), XCVR_STATUS_SUCCESS);
+    std::vector<std::string> lines;
+    const std::string printed = XcvrTestPrintedTake();
+    for (size_t at = 0; at < printed.size();) {
+        const size_t end = printed.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        lines.push_back(printed.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 66u) << printed;
+    EXPECT_EQ(lines[0], "   XFP Control/Status Registers:");
+    EXPECT_EQ(lines[3], "     Threshold Values used for Alarm and Warning Flags:");
+    char hex[12];
+    std::snprintf(hex, sizeof hex, "0x%02x", memory[0]);
+    EXPECT_EQ(lines[1], "     [0] Identifier " + std::string(39, '.') + " " + hex);
+    std::snprintf(hex, sizeof hex, "0x%02x%02x", memory[2], memory[3]);
+    EXPECT_EQ(lines[4], "       [2] Temp High Alarm " + std::string(32, '.') + " " + hex);
+    EXPECT_EQ(lines[32].rfind("     [58] Optional VPS Control Registers .", 0), 0u) << lines[32];
+    std::snprintf(hex, sizeof hex, "0x%02x%02x%02x%02x", memory[119], memory[120], memory[121],
+                  memory[122]);
+    EXPECT_EQ(lines[63], "     [119] Password Change Entry Area " + std::string(21, '.') + " " +
+                             hex);
+    EXPECT_EQ(lines[65].rfind("     [127] Page Select Byte ", 0), 0u);
+    for (size_t at = 1; at < lines.size(); ++at) {
+        if (at == 3)
+            continue;  // the thresholds' heading
+        EXPECT_EQ(lines[at].find(" 0x"), 59u) << lines[at];
+    }
+    RemoveGone(XCVR_TEST_XFP_CAGE);
 }
 
-// The link state whole or in parts, and the settings a client makes kept
-// over what the board says.
-TEST_F(XcvrService, LinkStateAndSettings)
+TEST_F(XcvrService, UnsupportedPrimitivesAndSizes)
 {
-    BOOL up = unset;
-    uint32_t speed = 9;
-    uint32_t duplex = 9;
-    uint32_t polarity = 9;
-    ASSERT_EQ(XcvrApiLinkStateGet(1, 1, &up, &speed, &duplex, &polarity), XCVR_STATUS_SUCCESS);
-    EXPECT_EQ(up, TRUE);
-    EXPECT_EQ(speed, 2u);
-    EXPECT_EQ(duplex, 1u);
-    EXPECT_EQ(polarity, 1u);
-    ASSERT_EQ(XcvrApiOperatingSpeedDuplexGet(2, 1, &speed, &duplex), XCVR_STATUS_SUCCESS);
-    EXPECT_EQ(speed, 3u);
-    EXPECT_EQ(duplex, 2u);
-    ASSERT_EQ(XcvrApiOperatingPolarityGet(2, 1, &polarity), XCVR_STATUS_SUCCESS);
-    EXPECT_EQ(polarity, 0u);
-
-    EXPECT_EQ(XcvrApiSetSpeedDuplex(1, 4, 2, FALSE), XCVR_STATUS_SUCCESS);
-    ASSERT_EQ(XcvrApiOperatingSpeedDuplexGet(1, 1, &speed, &duplex), XCVR_STATUS_SUCCESS);
-    EXPECT_EQ(speed, 4u);
-    EXPECT_EQ(duplex, 2u);
-    EXPECT_EQ(XcvrApiSetSpeedDuplex(1, 5, 0, FALSE), XCVR_STATUS_INVALID);
-    EXPECT_EQ(XcvrApiSetSpeedDuplex(2, 1, 1, FALSE), XCVR_STATUS_INVALID);  // no such operation
-    EXPECT_EQ(XcvrApiSetSpeedDuplex(4, 1, 1, FALSE), XCVR_STATUS_NOT_AVAILABLE);
-
-    EXPECT_EQ(XcvrApiSetTxRxEnabledState(1, FALSE), XCVR_STATUS_SUCCESS);
-    BOOL enabled = unset;
-    ASSERT_EQ(XcvrApiTxRxEnabledGet(1, &enabled), XCVR_STATUS_SUCCESS);
-    EXPECT_EQ(enabled, FALSE);
-    EXPECT_EQ(XcvrApiSetTxRxEnabledState(3, TRUE), XCVR_STATUS_NOT_AVAILABLE);
-    EXPECT_EQ(XcvrApiSetTxRxEnabledState(1, TRUE), XCVR_STATUS_SUCCESS);
-}
-
-TEST_F(XcvrService, OtherRequestsAnswerAsTheModuleAllows)
-{
-    EXPECT_EQ(XcvrApiValueSet(1, 0), XCVR_STATUS_NOT_SUPPORTED);  // multi-speed
-    EXPECT_EQ(XcvrApiValueSet(2, 0), XCVR_STATUS_NOT_FIT);
-    EXPECT_EQ(XcvrApiValueSet(4, 0), XCVR_STATUS_NOT_AVAILABLE);
-    EXPECT_EQ(XcvrApiRegistersDisplay(1, 0), XCVR_STATUS_SUCCESS);
-    EXPECT_EQ(XcvrApiRegistersDisplay(5, 0), XCVR_STATUS_INVALID);
-    EXPECT_EQ(XcvrApiRegistersDisplay(99, 0), XCVR_STATUS_NOT_AVAILABLE);
-    for (auto request : {XcvrApiRequest19, XcvrApiRequest20, XcvrApiRequest21, XcvrApiRequest22})
+    for (auto *request : {XcvrApiRequest19, XcvrApiRequest20, XcvrApiRequest21, XcvrApiRequest22})
         EXPECT_EQ(request(1), XCVR_STATUS_NOT_SUPPORTED);
+    // Debug options by session key: 9, the key back.
+    for (const uint16_t primitive : {XCVR_PRIM_REQUEST_23, XCVR_PRIM_REQUEST_24}) {
+        const uint8_t key[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        uint8_t back[8] = {};
+        svrCallT call;
+        XcvrCallStart(&call);
+        SvrCallAddStructure(&call, key, sizeof key);
+        SvrCallAddValue(&call, 7);
+        SvrCallAddString(&call, "POLLING");
+        SvrCallRun(&call, primitive);
+        SvrCallTakeStructure(&call, back, sizeof back);
+        EXPECT_EQ(SvrCallFinish(&call), XCVR_STATUS_NOT_SUPPORTED) << primitive;
+        EXPECT_EQ(0, std::memcmp(key, back, sizeof key));
+    }
+    // The identification data's size is checked before anything is taken.
+    for (const uint32_t size : {0u, 5u, 200u, 0x7FFFFFFFu}) {
+        uint8_t buffer[XCVR_XFP_ID_SIZE];
+        uint32_t length = 77;
+        EXPECT_EQ(XcvrApiGetModuleSerialInfo(1, size, buffer, &length), XCVR_STATUS_INVALID)
+            << size;
+        EXPECT_EQ(length, 0u);
+    }
+}
 
-    svrHandleT first = 0;
-    svrHandleT second = 0;
-    const xcvrNotifyCallbackT seen = [](svrHandleT, uint32_t, void *) {};
-    EXPECT_EQ(XcvrApiNotifyRegister16(seen, &first, nullptr), 1u);
-    EXPECT_EQ(XcvrApiNotifyRegister17(seen, &second, nullptr), 1u);
-    EXPECT_EQ(XcvrApiNotifyRegister16(nullptr, &first, nullptr), 0u);
-    EXPECT_EQ(XcvrApiNotifyCancel16(first), SVR_STATUS_SUCCESS);
-    EXPECT_EQ(XcvrApiNotifyCancel17(second), SVR_STATUS_SUCCESS);
+// Subscriptions stay open, each transaction once, until they end.
+TEST_F(XcvrService, SubscriptionsAreKeptUntilTheyEnd)
+{
+    svrHandleT registration = 0;
+    ASSERT_EQ(XcvrApiNotifyRegister16([](svrHandleT, uint32_t, void *) {}, &registration,
+                                      nullptr),
+              1u);
+    EXPECT_TRUE(TestPollUntil([] { return XcvrSubscriptionCount(1) == 1; }));
+    EXPECT_EQ(XcvrSubscriptionCount(2), 0u);
+    // The same transaction again keeps one entry.
+    svrHandleT request = 0;
+    ASSERT_EQ(MsgCreate(&request), SVR_STATUS_SUCCESS);
+    constexpr svrHandleT kept = 0x7777;
+    EXPECT_EQ(XcvrSubscribe17(kept, request), TRUE);
+    ASSERT_EQ(MsgCreate(&request), SVR_STATUS_SUCCESS);
+    EXPECT_EQ(XcvrSubscribe17(kept, request), TRUE);
+    EXPECT_EQ(XcvrSubscriptionCount(2), 1u);
+    XcvrSubscriptionEnd17(kept);
+    EXPECT_EQ(XcvrSubscriptionCount(2), 0u);
+
+    EXPECT_EQ(XcvrApiNotifyCancel16(registration), SVR_STATUS_SUCCESS);
+    EXPECT_TRUE(TestPollUntil([] { return XcvrSubscriptionCount(1) == 0; }));
+}
+
+// A carrier id the LED table cannot hold ends the start-up: reported,
+// nothing registered (a request would go unanswered, so none is sent),
+// the table as it was; the helper polls the carriers made before it.
+void CarrierIdTooLargeScenario()
+{
+    ASSERT_TRUE(XcvrTestUnitBuild(271, {{200, 2, 1, {}}}, false));
+    ASSERT_TRUE(TestWaitUntil([] {
+        return XcvrTestPrinted().find("Failure in XcvrOnStartup\r\n") != std::string::npos;
+    }));
+    EXPECT_EQ(XcvrTestPrintedTake(),
+              "XcvrCarrierMgmtCarrierRecordCreateAndActivateAll failed\r\n"
+              "Failure in XcvrOnStartup\r\n");
+    uint8_t table[XCVR_LED_TABLE_SIZE];
+    EXPECT_EQ(XcvrLedTableCopy(table), 25u * 4);
+
+    XcvrTestInsert(1, FIBRE);
+    EXPECT_TRUE(TestWaitUntil([] { return !XcvrTestTxDisabled(1); })) << "the helper polls";
+}
+
+// A board without cages: no carriers, an empty LED table.
+void NoCarriersScenario()
+{
+    ASSERT_TRUE(XcvrTestUnitBuild(255, {}));
+    uint32_t table[4] = {1, 2, 3, 4};
+    uint32_t length = 77;
+    EXPECT_EQ(XcvrApiIdListGet(sizeof table, table, &length), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(table[0], 1u);
+    BOOL valid = FALSE;
+    EXPECT_EQ(XcvrApiDeviceValidGet(1, 1, &valid), XCVR_STATUS_NOT_AVAILABLE);
+}
+
+TEST(XcvrStartup, CarrierIdTooLarge)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CarrierIdTooLargeScenario();
+            TestDiscoveryBoardRemove();
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(XcvrStartup, BoardWithoutCages)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            NoCarriersScenario();
+            TestDiscoveryBoardRemove();
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The board hardware the user set, kept in "state.json": the round trip of
-// signed sensor values, the supplies' lines and the battery; files of an
-// older launcher; the refusal of what the launcher did not write; and the
-// way back into a new board-state page, where a supply needs its memory.
+// signed sensor values, the supplies' lines, the battery and the
+// transceiver cages; files of an older launcher; the refusal of what the
+// launcher did not write; and the way back into a new board-state page,
+// where a supply or a transceiver needs its memory file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "board_model_sensors.h"
 #include "board_page.h"
 #include "board_page_pprom.h"
+#include "board_page_xcvr.h"
 #include "vornak_control.h"
 #include "vornak_state.h"
 
@@ -94,6 +96,57 @@ TEST_F(HardwareState, WhatTheUserSetGoesThroughTheFileIntoANewPage)
     EXPECT_EQ(loaded.hardware.psuLines[1], 0u);
 }
 
+TEST_F(HardwareState, CagesGoBackWhileTheirMemoryFilesStay)
+{
+    std::ofstream(directory_ + "/board.json") << "{\"main_board_type\": 271}\n";
+    boardPageT page{};
+    const char *commands[] = {
+        "3 insert sfp vendor=\"FINISAR CORP.\" part=FCMJ-8521-3",
+        "3 txfault on",
+        "3 link up speed=100 duplex=half",
+        "4 insert sfp phy=silent",
+        "9 insert sfp",
+        "12 insert sfp",
+        "12 remove",
+    };
+    for (const char *command : commands)
+        ASSERT_EQ(VornakControlXcvrServe(directory_, &page, command).rfind("{\"ok\":", 0), 0u)
+            << command;
+    // The kernel's transmitter-disable output is not the user's.
+    page.cages[2].lines.fetch_or(BOARD_CAGE_TX_DISABLED);
+
+    vornakStateT state;
+    EXPECT_TRUE(VornakStateHardwareTake(page, &state));
+    std::string error;
+    ASSERT_TRUE(VornakStateSave(directory_, state, &error)) << error;
+    EXPECT_EQ(Read(), "{\"resets\": 0, \"boot_key\": 0, \"reason\": 0, "
+                      "\"xcvr.3.kind\": 1, \"xcvr.3.lines\": 1, \"xcvr.3.link\": 19, "
+                      "\"xcvr.4.kind\": 1, \"xcvr.4.lines\": 8, \"xcvr.4.link\": 0, "
+                      "\"xcvr.9.kind\": 1, \"xcvr.9.lines\": 0, \"xcvr.9.link\": 0}\n");
+    page.cages[2].lines.fetch_and(~BOARD_CAGE_TX_DISABLED);
+    EXPECT_FALSE(VornakStateHardwareTake(page, &state)) << "the kernel's line changes nothing";
+
+    // Cage 9's module file went while no launcher ran: the cage stays empty.
+    std::filesystem::remove(BoardCageMemoryPath(directory_, 9));
+    vornakStateT loaded;
+    ASSERT_TRUE(VornakStateLoad(directory_, &loaded, &error)) << error;
+    EXPECT_TRUE(loaded.hardware == state.hardware);
+    boardPageT fresh{};
+    VornakStateHardwareRestore(directory_, loaded, &fresh);
+    for (const uint32_t cage : {3u, 4u}) {
+        const boardPageCageT &before = *BoardPageCage(&page, cage);
+        const boardPageCageT &after = *BoardPageCage(&fresh, cage);
+        EXPECT_EQ(after.kind.load(), before.kind.load()) << cage;
+        EXPECT_EQ(after.lines.load(), before.lines.load()) << cage;
+        EXPECT_EQ(after.link.load(), before.link.load()) << cage;
+        EXPECT_EQ(after.insertions.load(), 1u) << cage;
+    }
+    EXPECT_EQ(BoardPageCage(&fresh, 9)->kind.load(), BOARD_CAGE_EMPTY);
+    EXPECT_EQ(BoardPageCage(&fresh, 12)->kind.load(), BOARD_CAGE_EMPTY);
+    EXPECT_TRUE(VornakStateHardwareTake(fresh, &loaded));
+    EXPECT_EQ(loaded.hardware.cageKinds[8], BOARD_CAGE_EMPTY);
+}
+
 TEST_F(HardwareState, OlderFilesLoadAndForeignOnesAreRefused)
 {
     vornakStateT state;
@@ -123,6 +176,21 @@ TEST_F(HardwareState, OlderFilesLoadAndForeignOnesAreRefused)
         "{\"rtc_battery_failed\": 2}",
         "{\"resets\": -1}",
         "{\"boot_key\": -0x1}",
+        "{\"xcvr.3.kind\": 0}",
+        "{\"xcvr.3.kind\": 3}",
+        "{\"xcvr.0.kind\": 1}",
+        "{\"xcvr.33.kind\": 1}",
+        "{\"xcvr.100.kind\": 1}",
+        "{\"xcvr.3x.kind\": 1}",
+        "{\"xcvr..kind\": 1}",
+        "{\"xcvr.3.colour\": 1}",
+        "{\"xcvr.3\": 1}",
+        "{\"xcvr.3.kind\": 1, \"xcvr.3.lines\": 4}",  // the kernel's line
+        "{\"xcvr.3.kind\": 1, \"xcvr.3.lines\": 16}",
+        "{\"xcvr.3.kind\": 1, \"xcvr.3.link\": 51}",  // speed code 3
+        "{\"xcvr.3.kind\": 1, \"xcvr.3.link\": 512}",
+        "{\"xcvr.3.lines\": 1}",                        // lines without a module
+        "{\"xcvr.3.link\": 1, \"xcvr.4.kind\": 2}",
     };
     for (const char *text : foreign) {
         Write(text);

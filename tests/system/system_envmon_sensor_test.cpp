@@ -1,12 +1,9 @@
-// The environment monitor and the transceiver service of a booted unit,
-// reached from a client process through their client libraries: the
-// board monitor's variables, a sensor that "boardctl sensor set" takes
-// beyond its limits while the unit runs, and the transceivers the board
-// describes.
+// The environment monitor of a booted unit, reached from a client process
+// through its client library: the board monitor's variables, and a sensor
+// that "boardctl sensor set" takes beyond its limits while the unit runs.
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +14,6 @@
 #include "system_client.h"
 #include "system_launch.h"
 #include "test_unit.h"
-#include "xcvr_interface.h"
 
 namespace {
 
@@ -27,12 +23,7 @@ using namespace std::chrono_literals;
 // its start.
 constexpr auto ALARM_LIMIT = 45s;
 
-// Transceiver 2 holds a kind-1 module whose serial ID data begins 06 07.
-constexpr char transceivers[] =
-    "id=1 kind=0 link=1 speed=2\n"
-    "id=2 kind=1 serial=0607\n";
-
-class SystemEnvmonXcvrTest : public SystemLaunchTest {
+class SystemEnvmonSensorTest : public SystemLaunchTest {
 protected:
     void SetUp() override
     {
@@ -45,13 +36,8 @@ protected:
         std::filesystem::remove_all(board_);
     }
 
-    void BoardFileWrite(const std::string &name, const std::string &text)
-    {
-        std::ofstream(board_ + "/" + name) << text;
-    }
-
-    // Starts the unit on the test's board with an application that uses
-    // neither service, and waits for the kernel's start-up.
+    // Starts the unit on the test's board with an application that does not
+    // use the monitor, and waits for the kernel's start-up.
     void LaunchOnBoard()
     {
         ASSERT_TRUE(SystemProcessStart(
@@ -83,9 +69,8 @@ protected:
 std::vector<envmonEventT> events_g;
 void EventSeen(svrHandleT, const envmonEventT *event) { events_g.push_back(*event); }
 
-TEST_F(SystemEnvmonXcvrTest, MonitorsAndTransceiversComeFromTheBoard)
+TEST_F(SystemEnvmonSensorTest, MonitorsComeFromTheBoardAndASensorLeavesItsLimits)
 {
-    BoardFileWrite("xcvr.txt", transceivers);
     LaunchOnBoard();
     const std::string board = board_;
     const int result = ClientRun(
@@ -132,36 +117,8 @@ TEST_F(SystemEnvmonXcvrTest, MonitorsAndTransceiversComeFromTheBoard)
                 EXPECT_NEAR(event.reading.value, 3900, 20);
             }
             EXPECT_EQ(EnvmonIfaceNotificationsCancel(status, added, removed), SVR_STATUS_SUCCESS);
-
-            ASSERT_EQ(XcvrApiInitialise(), XCVR_STATUS_SUCCESS);
-            EXPECT_EQ(XcvrApiRequest19(0), XCVR_STATUS_NOT_SUPPORTED);
-            std::array<uint8_t, 133> data{};
-            uint32_t length = 0;
-            ASSERT_EQ(XcvrApiGetModuleSerialInfo(2, 133, data.data(), &length),
-                      XCVR_STATUS_SUCCESS);
-            EXPECT_EQ(length, 133u);
-            EXPECT_EQ(data[0], 0x06);
-            EXPECT_EQ(data[1], 0x07);
-            EXPECT_EQ(XcvrApiGetModuleSerialInfo(2, 128, data.data(), &length),
-                      XCVR_STATUS_INVALID);
-            BOOL up = FALSE;
-            EXPECT_EQ(XcvrApiLinkUpGet(1, 1, &up), XCVR_STATUS_SUCCESS);
-            EXPECT_EQ(up, TRUE);
         },
         90s);
-    EXPECT_EQ(result, 0);
-}
-
-TEST_F(SystemEnvmonXcvrTest, BoardWithoutTransceiversHasNone)
-{
-    LaunchOnBoard();
-    const int result = ClientRun(
-        [] {
-            ASSERT_EQ(XcvrApiInitialise(), XCVR_STATUS_SUCCESS);
-            BOOL valid = FALSE;
-            EXPECT_EQ(XcvrApiDeviceValidGet(1, 1, &valid), XCVR_STATUS_NOT_AVAILABLE);
-        },
-        30s);
     EXPECT_EQ(result, 0);
 }
 

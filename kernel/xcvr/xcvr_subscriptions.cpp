@@ -1,0 +1,99 @@
+// Primitives 16 and 17: subscriptions the service holds open, one list
+// each, every transaction once, until the framework ends it. Nothing is
+// sent on them. Also the debug-option registry, made empty at start-up
+// (the primitives that would fill it answer 9).
+#include <cstring>
+#include <mutex>
+
+#include "utl_container.h"
+#include "utl_memory.h"
+#include "xcvr_server_int.h"
+
+namespace {
+
+struct xcvrDebugOptionT {
+    uint8_t sessionKey[8];
+    uint32_t optionMask;
+};
+
+utlContainerT *debugOptions_f = nullptr;
+
+std::mutex subscriptionsLock_f;
+utlContainerT *subscriptions_f[2] = {};
+
+uint32_t sessionKeyCompare(const void *item, const void *other)
+{
+    const int order = std::memcmp(static_cast<const xcvrDebugOptionT *>(item)->sessionKey,
+                                  static_cast<const xcvrDebugOptionT *>(other)->sessionKey, 8);
+    return order > 0 ? UTL_COMPARE_GREATER : order < 0 ? UTL_COMPARE_LESS : UTL_COMPARE_EQUAL;
+}
+
+BOOL subscribe(uint32_t list, svrHandleT notificationHandle, svrHandleT request)
+{
+    xcvrSvrApiPt_g->messages.MsgClose(request);
+    std::lock_guard guard(subscriptionsLock_f);
+    utlContainerT *entries = subscriptions_f[list];
+    if (UtlContainerSortedGetByKey(entries, &notificationHandle, UtlMatchFirstWord) != nullptr)
+        return TRUE;
+    auto *entry = static_cast<svrHandleT *>(UtlMalloc(sizeof(svrHandleT)));
+    *entry = notificationHandle;
+    if (UtlContainerSortedAdd(entries, entry) != UTL_CONTAINER_STATUS_OK) {
+        UtlFree(entry);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void subscriptionEnd(uint32_t list, svrHandleT notificationHandle)
+{
+    std::lock_guard guard(subscriptionsLock_f);
+    UtlFree(UtlContainerSortedRemoveByKey(subscriptions_f[list], &notificationHandle,
+                                          UtlMatchFirstWord));
+}
+
+}  // namespace
+
+xcvrStatusT XcvrDiagnosticsMgmtInitialise()
+{
+    debugOptions_f = UtlContainerSortedCreate(sessionKeyCompare);
+    return debugOptions_f != nullptr ? XCVR_STATUS_SUCCESS : XCVR_STATUS_FAILURE;
+}
+
+BOOL XcvrSubscriptionListsCreate()
+{
+    std::lock_guard guard(subscriptionsLock_f);
+    for (utlContainerT *&entries : subscriptions_f) {
+        entries = UtlContainerSortedCreate(UtlCompareFirstWord);
+        if (entries == nullptr)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL XcvrSubscribe16(svrHandleT notificationHandle, svrHandleT request)
+{
+    return subscribe(0, notificationHandle, request);
+}
+
+BOOL XcvrSubscribe17(svrHandleT notificationHandle, svrHandleT request)
+{
+    return subscribe(1, notificationHandle, request);
+}
+
+void XcvrSubscriptionEnd16(svrHandleT notificationHandle)
+{
+    subscriptionEnd(0, notificationHandle);
+}
+
+void XcvrSubscriptionEnd17(svrHandleT notificationHandle)
+{
+    subscriptionEnd(1, notificationHandle);
+}
+
+uint32_t XcvrSubscriptionCount(uint32_t list)
+{
+    std::lock_guard guard(subscriptionsLock_f);
+    return list >= 1 && list <= 2 && subscriptions_f[list - 1] != nullptr
+               ? UtlContainerSortedCount(subscriptions_f[list - 1])
+               : 0;
+}

@@ -1,0 +1,285 @@
+// The transceiver cages' memories and lines: which cage a part or an
+// expander pin belongs to, the module memories that answer while their
+// cage holds a module of their kind (with the cage file's bytes, taken
+// again at every insertion), and the cage lines the control expanders'
+// pins carry.
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include "board_model_xcvr.h"
+#include "board_page_xcvr.h"
+#include "os.h"
+
+namespace {
+
+constexpr uint8_t ERASED = 0xFF;
+// The last byte of an XFP's lower page selects the table its upper page
+// shows; only table 1 (the identification table) is there.
+constexpr uint8_t XFP_TABLE_SELECT = 127;
+constexpr uint8_t XFP_IDENTIFICATION_TABLE = 1;
+constexpr uint32_t XFP_UPPER_FIRST = 128;
+// Byte 6 of an SFP's identification: the Ethernet compliance codes; a
+// 1000BASE-T or 1000BASE-CX module carries a PHY.
+constexpr uint32_t SFP_ETHERNET_CODES = 6;
+constexpr uint8_t SFP_COPPER_CODES = 0x0C;
+
+constexpr char cageLinesMarker_f[] = "XCVR_";
+constexpr const char *lineNames_f[] = {"ABSENT", "TX_DISABLE", "TX_FAULT", "LOS"};
+
+bool isPart(boardI2cDeviceKindT kind)
+{
+    return kind == boardI2cDeviceKindT::SfpId || kind == boardI2cDeviceKindT::SfpPhy ||
+           kind == boardI2cDeviceKindT::XfpMem;
+}
+
+// A cage number local to its board: the main board's is the cage, a
+// module's counts its uplink cages from its bay's first.
+uint32_t cageOf(uint32_t local, int bay)
+{
+    if (bay < 0)
+        return local;
+    return BoardCageOfModule(static_cast<uint32_t>(bay), local);
+}
+
+// The number a name ends with; 0 when it ends otherwise.
+uint32_t lastNumber(const std::string &name)
+{
+    size_t at = name.size();
+    while (at > 0 && std::isdigit(static_cast<unsigned char>(name[at - 1])) != 0)
+        --at;
+    if (at == name.size() || name.size() - at > 3)
+        return 0;
+    return static_cast<uint32_t>(std::stoul(name.substr(at)));
+}
+
+// A logical register's cage and line from its name ("..._XCVR_<n>_<line>");
+// FALSE for any other register.
+BOOL cageLineParse(const std::string &name, uint32_t *local, uint32_t *line)
+{
+    const size_t marker = name.find(cageLinesMarker_f);
+    if (marker == std::string::npos)
+        return FALSE;
+    size_t at = marker + sizeof(cageLinesMarker_f) - 1;
+    const size_t digits = at;
+    while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])) != 0)
+        ++at;
+    if (at == digits || at - digits > 3 || at >= name.size() || name[at] != '_')
+        return FALSE;
+    const std::string rest = name.substr(at + 1);
+    for (uint32_t index = 0; index < std::size(lineNames_f); ++index)
+        if (rest == lineNames_f[index]) {
+            *local = static_cast<uint32_t>(std::stoul(name.substr(digits, at - digits)));
+            *line = index;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+// The cage lines the tables put on the expander's pins.
+void cageLinesWire(boardI2cDeviceT *device, const boardLayoutT &layout)
+{
+    for (const boardLayoutLogicalT &logical : layout.logical) {
+        uint32_t local = 0;
+        uint32_t line = 0;
+        if (logical.width != 1 || !cageLineParse(logical.name, &local, &line))
+            continue;
+        for (const boardLayoutPhysicalT &physical : layout.physical)
+            if (physical.name == logical.physical && physical.device == device->place->name &&
+                physical.kind != BOARD_REGISTER_PLD)
+                device->cageLines.push_back({cageOf(local, device->bay), line, logical.shift,
+                                             logical.invert != 0 ? TRUE : FALSE});
+    }
+}
+
+// The level a cage line drives on its pin (before any inversion): absent
+// while the cage is empty, the fault while a module reports one, loss of
+// signal while the cage is empty or its module reports it.
+BOOL lineLevel(const boardPageCageT &cage, uint32_t line)
+{
+    const BOOL empty = cage.kind.load() == BOARD_CAGE_EMPTY ? TRUE : FALSE;
+    const uint32_t lines = cage.lines.load();
+    switch (line) {
+    case BOARD_XCVR_LINE_ABSENT:
+        return empty;
+    case BOARD_XCVR_LINE_TX_FAULT:
+        return !empty && (lines & BOARD_CAGE_TX_FAULT) != 0 ? TRUE : FALSE;
+    case BOARD_XCVR_LINE_LOS:
+        return empty || (lines & BOARD_CAGE_RX_LOS) != 0 ? TRUE : FALSE;
+    }
+    return TRUE;
+}
+
+// The part's memory takes the cage file's bytes when the cage's insertion
+// count moved since it last did (a new module, perhaps another one); what
+// the file lacks reads erased. A PHY comes up afresh with its module.
+void moduleFollow(boardI2cDeviceT *device, const boardPageCageT &cage)
+{
+    boardI2cXcvrT &part = device->xcvr;
+    const uint32_t insertions = cage.insertions.load();
+    if (part.loaded && part.insertions == insertions)
+        return;
+    device->memory.fill(ERASED);
+    device->pointer = 0;
+    std::string directory;
+    if (BoardXcvrDirectoryGet(&directory)) {
+        std::ifstream file(BoardCageMemoryPath(directory, part.cage), std::ios::binary);
+        file.read(reinterpret_cast<char *>(device->memory.data()),
+                  static_cast<std::streamsize>(device->memory.size()));
+    }
+    if (device->place->kind == boardI2cDeviceKindT::SfpPhy)
+        BoardXcvrPhyReset(&part);
+    part.insertions = insertions;
+    part.loaded = TRUE;
+}
+
+// The module kind a part belongs to.
+uint32_t moduleKindOf(boardI2cDeviceKindT kind)
+{
+    return kind == boardI2cDeviceKindT::XfpMem ? BOARD_CAGE_XFP : BOARD_CAGE_SFP;
+}
+
+// A PHY answers in a copper module that is not told to keep silent.
+BOOL phyAnswers(const boardI2cDeviceT &device, const boardPageCageT &cage)
+{
+    return (cage.lines.load() & BOARD_CAGE_PHY_SILENT) == 0 &&
+                   (device.memory[SFP_ETHERNET_CODES] & SFP_COPPER_CODES) != 0
+               ? TRUE
+               : FALSE;
+}
+
+// The identification memory is read-only: a write names the offset, the
+// bytes after it are taken and dropped.
+BOOL identificationWrite(boardI2cDeviceT *device, uint8_t byte)
+{
+    if (device->written == 1)
+        device->pointer = byte;
+    return TRUE;
+}
+
+// An XFP's lower page takes writes (the table select among them); its
+// upper page is the read-only table.
+BOOL xfpWrite(boardI2cDeviceT *device, uint8_t byte)
+{
+    if (device->written == 1) {
+        device->pointer = byte;
+        return TRUE;
+    }
+    if (device->pointer < XFP_UPPER_FIRST)
+        device->memory[device->pointer] = byte;
+    device->pointer = static_cast<uint8_t>(device->pointer + 1);
+    return TRUE;
+}
+
+uint8_t xfpRead(boardI2cDeviceT *device)
+{
+    const uint8_t at = device->pointer++;
+    if (at < XFP_UPPER_FIRST || device->memory[XFP_TABLE_SELECT] == XFP_IDENTIFICATION_TABLE)
+        return device->memory[at];
+    return ERASED;
+}
+
+const boardPageCageT *cageOfPart(const boardI2cDeviceT &device)
+{
+    return BoardPageCage(BoardPageAttach(), device.xcvr.cage);
+}
+
+}  // namespace
+
+void BoardXcvrDeviceWire(boardI2cDeviceT *device, const boardLayoutT &layout)
+{
+    const boardI2cDeviceKindT kind = device->place->kind;
+    if (isPart(kind)) {
+        const uint32_t local = lastNumber(device->place->name);
+        device->xcvr.cage = local != 0 ? cageOf(local, device->bay) : 0;
+        return;
+    }
+    if (kind == boardI2cDeviceKindT::Expander16 || kind == boardI2cDeviceKindT::Expander8) {
+        cageLinesWire(device, layout);
+        BoardXcvrExpanderOutputsMirror(*device);
+    }
+}
+
+BOOL BoardXcvrStart(boardI2cDeviceT *device)
+{
+    device->xcvr.readCount = 0;
+    const boardPageCageT *cage = cageOfPart(*device);
+    if (cage == nullptr || cage->kind.load() != moduleKindOf(device->place->kind))
+        return FALSE;
+    moduleFollow(device, *cage);
+    if (device->place->kind == boardI2cDeviceKindT::SfpPhy)
+        return phyAnswers(*device, *cage);
+    return TRUE;
+}
+
+BOOL BoardXcvrWrite(boardI2cDeviceT *device, uint8_t byte)
+{
+    switch (device->place->kind) {
+    case boardI2cDeviceKindT::SfpId:
+        return identificationWrite(device, byte);
+    case boardI2cDeviceKindT::XfpMem:
+        return xfpWrite(device, byte);
+    case boardI2cDeviceKindT::SfpPhy:
+        return BoardXcvrPhyWrite(device, byte);
+    default:
+        return FALSE;
+    }
+}
+
+uint8_t BoardXcvrRead(boardI2cDeviceT *device)
+{
+    switch (device->place->kind) {
+    case boardI2cDeviceKindT::SfpId:
+        return device->memory[device->pointer++];
+    case boardI2cDeviceKindT::XfpMem:
+        return xfpRead(device);
+    case boardI2cDeviceKindT::SfpPhy: {
+        const boardPageCageT *cage = cageOfPart(*device);
+        return cage != nullptr ? BoardXcvrPhyRead(device, *cage) : ERASED;
+    }
+    default:
+        return ERASED;
+    }
+}
+
+uint32_t BoardXcvrExpanderInputs(const boardI2cDeviceT &device, uint32_t pins)
+{
+    const boardPageT *page = BoardPageAttach();
+    for (const boardI2cCageLineT &line : device.cageLines) {
+        const uint32_t bit = 1u << line.bit;
+        const boardPageCageT *cage = BoardPageCage(page, line.cage);
+        if (line.line == BOARD_XCVR_LINE_TX_DISABLE || (device.direction & bit) == 0 ||
+            cage == nullptr)
+            continue;
+        const bool high = (lineLevel(*cage, line.line) != FALSE) != (line.invert != FALSE);
+        pins = high ? pins | bit : pins & ~bit;
+    }
+    return pins;
+}
+
+void BoardXcvrExpanderOutputsMirror(const boardI2cDeviceT &device)
+{
+    if (device.cageLines.empty())
+        return;
+    const uint32_t pins = BoardI2cExpanderPins(device);
+    boardPageT *page = BoardPageAttach();
+    for (const boardI2cCageLineT &line : device.cageLines) {
+        boardPageCageT *cage = BoardPageCage(page, line.cage);
+        if (line.line != BOARD_XCVR_LINE_TX_DISABLE || cage == nullptr)
+            continue;
+        const bool disabled = (((pins >> line.bit) & 1) != 0) != (line.invert != FALSE);
+        if (disabled)
+            cage->lines.fetch_or(BOARD_CAGE_TX_DISABLED);
+        else
+            cage->lines.fetch_and(~BOARD_CAGE_TX_DISABLED);
+    }
+}
+
+BOOL BoardXcvrDirectoryGet(std::string *directory)
+{
+    const char *path = nullptr;
+    if (OsBoardDirectoryGet(&path) != Success || path == nullptr)
+        return FALSE;
+    *directory = path;
+    return TRUE;
+}
