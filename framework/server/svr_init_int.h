@@ -26,6 +26,8 @@ utlContainerT *SvrPendingThreadsGet();
 // One release of the registered-thread or the initialised-thread semaphore
 // (only when this AddressSpace counts in the start-up).
 void SvrRegisteredThreadSignal();
+// Takes back a count signalled for a thread that did not start.
+void SvrRegisteredThreadWithdraw();
 void SvrInitialisedThreadSignal();
 // The AddressSpace has registered all its threads.
 void SvrInitialisedAddrSpaceSignal();

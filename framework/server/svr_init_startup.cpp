@@ -108,6 +108,11 @@ BOOL SvrThreadsStarted() { return threadsStarted_f; }
 utlContainerT *SvrPendingThreadsGet() { return pendingThreads_f; }
 
 void SvrRegisteredThreadSignal() { countSignal(svrBasePkgRegisteredThreadCountSem_f); }
+void SvrRegisteredThreadWithdraw()
+{
+    if (SvrAddressSpaceCountsStartup())
+        OsSemaphoreTryWait(svrBasePkgRegisteredThreadCountSem_f);
+}
 void SvrInitialisedThreadSignal() { countSignal(svrBasePkgInitialisedThreadCountSem_f); }
 
 void SvrInitialisedAddrSpaceSignal()

@@ -209,11 +209,6 @@ svrStatusT SvrThreadCreate(const char *name, uint32_t priority, uint32_t stackSi
             SvrContainerStatusConvert(UtlContainerSortedAdd(creator->workerThreadTable, context));
         if (added != SVR_STATUS_SUCCESS)
             return added;
-        // A worker registers with the software manager and the thread
-        // monitor like every other thread, so it is counted (and signals
-        // its initialisation) too: else their start-up checks, which wait
-        // until the counts agree, never pass.
-        SvrRegisteredThreadSignal();
     }
     *threadHandle = context->threadHandle;
     return SVR_STATUS_SUCCESS;
@@ -262,9 +257,17 @@ svrStatusT SvrStartWorkerThread(uint32_t threadHandle)
         UtlContainerSortedDestroy(creator->workerThreadTable);
         creator->workerThreadTable = nullptr;
     }
+    // A worker registers with the software manager and the thread monitor
+    // like every other thread, so it is counted (and signals its
+    // initialisation) too: else their start-up checks, which wait until the
+    // counts agree, never pass. It is counted before it runs, so its
+    // registration never arrives ahead of the count.
+    SvrRegisteredThreadSignal();
     const osErrorT error = OsTaskRun(worker->task);
-    if (error != Success)
+    if (error != Success) {
+        SvrRegisteredThreadWithdraw();
         return SvrOsErrorKeep(creator, error);
+    }
     return SVR_STATUS_SUCCESS;
 }
 

@@ -59,6 +59,7 @@ void LedOnStartup(const void *serverApi)
 {
     ledSvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
     LedLossSubscribersClear();
+    LedAuxiliaryOwnerForget();
     if (UisInterfaceInitialise())
         UisReadyWait(componentsPhase_f);
     RegisterDriverInitialise();

@@ -7,6 +7,9 @@
 #include "led_server_int.h"
 #include "svr_communication.h"
 #include "uis_interface.h"
+#include "utl_trap.h"
+
+static constexpr char utlSourceName_f[] = "led_server_auxiliary";
 
 const svrApiV1T *ledAuxiliarySvrApiPt_g = nullptr;
 
@@ -111,9 +114,14 @@ uint32_t disable(uint32_t id)
         const auto found = context->leds.find(id);
         if (found == context->leds.end())
             continue;
-        if (found->second->claim == 0)
+        const uint32_t claim = found->second->claim;
+        if (claim == 0)
             LedLossNotify(id);
         LedLogicalDelete(found->second);
+        // A normal claim's handle goes with its LED; the auxiliary context's
+        // claims hold the owner's handle, which stays.
+        if (claim != 0 && index == LED_CONTEXT_NORMAL)
+            LedHandleRelease(claim);
     }
     definition->enabled = 0;
     return LED_DONE;
@@ -227,18 +235,23 @@ void LedAuxiliaryStartup(const void *serverApi, svrHandleT component)
     ledAuxiliarySvrApiPt_g = static_cast<const svrApiV1T *>(serverApi);
     channelClients_f = {};
     for (const requestEntryT &entry : requests_f)
-        ledAuxiliarySvrApiPt_g->transactions.TransactionRegisterTwoWay(component, entry.primitive,
-                                                                      entry.handler);
-    ledAuxiliarySvrApiPt_g->transactions.TransactionRegisterNotification(
-        component, LED_AUX_PRIM_MODE_NOTIFY, subscribeHandle, subscribeStop);
+        UTL_ASSERT_SVR(ledAuxiliarySvrApiPt_g->transactions.TransactionRegisterTwoWay(
+            component, entry.primitive, entry.handler));
+    UTL_ASSERT_SVR(ledAuxiliarySvrApiPt_g->transactions.TransactionRegisterNotification(
+        component, LED_AUX_PRIM_MODE_NOTIFY, subscribeHandle, subscribeStop));
+}
+
+void LedAuxiliaryOwnerForget()
+{
+    storedOwner_f = 0;
+    ownerClientKnown_f = false;
 }
 
 void LedAuxiliaryShutdown()
 {
     if (storedOwner_f != 0)
         LedHandleRelease(storedOwner_f);
-    storedOwner_f = 0;
-    ownerClientKnown_f = false;
+    LedAuxiliaryOwnerForget();
     channelClients_f = {};
 }
 

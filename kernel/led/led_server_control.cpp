@@ -23,13 +23,15 @@ BOOL addressTake(svrHandleT request, addressT *address)
     return TRUE;
 }
 
+// The value, refused (FALSE) when missing or of a kind that selects
+// nothing, before any LED is looked at.
 BOOL valueTake(svrHandleT request, ledValueT *value)
 {
     uint8_t image[LED_STATE_RECORD_SIZE] = {};
     if (messages().MsgRemoveStructure(request, image, sizeof(image)) != SVR_STATUS_SUCCESS)
         return FALSE;
     *value = {UtlWireGetU32(image), UtlWireGetU32(image + 4)};
-    return TRUE;
+    return LedValueKindValid(*value) ? TRUE : FALSE;
 }
 
 uint32_t claim(const addressT &address, uint32_t *handle)

@@ -94,8 +94,12 @@ struct ledValueT {
 };
 inline constexpr uint32_t LED_VALUE_BY_INDEX = 0;
 inline constexpr uint32_t LED_VALUE_BY_COLOUR = 1;
+inline bool LedValueKindValid(const ledValueT &value)
+{
+    return value.kind == LED_VALUE_BY_INDEX || value.kind == LED_VALUE_BY_COLOUR;
+}
 
-struct ledRunT;
+struct ledPatternRunT;
 struct ledGroupT;
 
 enum ledRequestCodeT : uint32_t {
@@ -114,7 +118,7 @@ struct ledRequestT {
     ledRequestCodeT code;
     ledValueT value;
     uint64_t durationMs;
-    ledRunT *run;  // for LED_REQUEST_JOIN_RUN
+    ledPatternRunT *run;  // for LED_REQUEST_JOIN_RUN
 };
 
 enum ledLogicalStateT : uint32_t {
@@ -153,7 +157,7 @@ struct ledLogicalT {
     uint32_t queued;
     std::array<ledRequestT, LED_QUEUE_MAX> queue;
     uint32_t holdExpired;
-    ledRunT *run;
+    ledPatternRunT *run;
     ledOutputModeT outputMode;
     ledVectorT output;
 };
@@ -169,7 +173,7 @@ struct ledContextT {
     uint32_t index;
     std::map<uint32_t, ledLogicalT *> leds;
     std::map<uint32_t, ledGroupT *> groups;
-    std::map<uint32_t, ledRunT *> runs;
+    std::map<uint32_t, ledPatternRunT *> runs;
     uint32_t active;
 };
 
@@ -210,21 +214,26 @@ uint32_t LedLogicalForceDark(ledLogicalT *led);
 // Deletes an unclaimed logical LED after forcing it released.
 void LedLogicalDelete(ledLogicalT *led);
 // Applies the first queued request and removes it (the leave-run entries
-// and unknown codes are dropped).
+// and unknown codes are dropped); one whose timer cannot run leaves the
+// LED dark (led_server_request.cpp).
 uint32_t LedQueueApplyFirst(ledLogicalT *led);
 
-// ---------------------------------------------------------------- patterns (led_server_pattern*.cpp)
+// -------------------------------------------------- patterns (led_server_pattern*.cpp)
 
 // The built-in patterns, made at start-up and freed at shutdown.
 uint32_t LedPatternsCreate();
 void LedPatternsDestroy();
 // The led joins the run (its state decides how).
-uint32_t LedRunJoin(ledLogicalT *led, ledRunT *run);
+uint32_t LedRunJoin(ledLogicalT *led, ledPatternRunT *run);
 // The led leaves its run's members and forgets the run (LED_DONE without a
 // run).
 uint32_t LedRunLeave(ledLogicalT *led);
 // The led, a member of its run, reached the ready state.
 uint32_t LedRunMemberReady(ledLogicalT *led);
+// A led waiting for its run's pattern end (state 8) leaves at once when the
+// run is not stepping: dark for a gap, then its queued requests
+// (LED_UNCHANGED in other cases).
+uint32_t LedRunLeaveWhenStill(ledLogicalT *led);
 // Destroys the context's groups, then its runs (their members forced dark).
 void LedContextPatternsDestroy(ledContextT *context);
 
@@ -264,7 +273,8 @@ inline bool LedFailed(uint32_t status) { return status >= LED_FAILURE; }
 ledDefinitionT *LedDefinitionFind(uint32_t id);
 const std::map<uint32_t, ledDefinitionT> &LedDefinitions();
 // Stores the 244-byte class-14 record as a disabled definition keyed by
-// the id in it (LED_FAILURE when that id is defined already).
+// the id in it (LED_FAILURE when that id is defined already or its drive
+// path is none of the three).
 uint32_t LedDefinitionAdd(const uint8_t *record);
 void LedDefinitionRemove(uint32_t id);
 ledPhysicalT *LedPhysicalFind(uint32_t id);
@@ -274,32 +284,39 @@ uint32_t LedPhysicalDelete(uint32_t id);
 // Applies the vector to the LED's elements (register bits, or a status
 // record on a status channel).
 uint32_t LedPhysicalApply(ledPhysicalT *physical, const ledVectorT &vector);
-// Loads every class-14 record and makes the physical LEDs.
+// Loads every class-14 record and makes the physical LEDs; a failure keeps
+// none of them.
 uint32_t LedDefinitionsLoad();
 // Withdraws every definition and physical LED.
 uint32_t LedDefinitionsWithdraw();
 
-// Handles of claims (led_server_context.cpp).
+// Handles of claims and the exclusive owner's handle (0 none)
+// (led_server_owner.cpp).
 uint32_t LedHandleAllocate(uint32_t *handle);
 uint32_t LedHandleRelease(uint32_t handle);
+// No handle in use and no exclusive owner.
+void LedHandlesReset();
+uint32_t LedOwnerGet();
+uint32_t LedOwnerSet(uint32_t handle);
 
-// Contexts and the service state (led_server_context.cpp).
+// Contexts (led_server_context.cpp).
 uint32_t LedContextCreate(uint32_t index);
 void LedContextDestroy(uint32_t index);
 // Makes `to` the active context (LED_CONTEXT_NONE for none).
 uint32_t LedContextSwitch(uint32_t to);
 ledContextT *LedContextActive();
+
+// The service state (led_server_service.cpp): start, stop, and switching
+// to and from the auxiliary context for exclusive control.
 uint32_t LedServiceStateGet();
 uint32_t LedServiceStart();
 uint32_t LedServiceStop();
-// Exclusive control: the owner's handle (0 none), switching to and from
-// the auxiliary context.
-uint32_t LedOwnerGet();
-uint32_t LedOwnerSet(uint32_t handle);
 uint32_t LedAuxiliaryControlEnter();
 uint32_t LedAuxiliaryControlLeave();
 
 // Logical LEDs (led_server_logical.cpp).
+// A new unclaimed logical LED, attached to its physical LED only when its
+// context is the active one.
 uint32_t LedLogicalCreate(ledContextT *context, uint32_t id, ledLogicalT **led);
 // The state machine's entry for a client's request (codes 1 to 4).
 uint32_t LedRequestApply(ledLogicalT *led, const ledRequestT &request);
@@ -321,6 +338,9 @@ void LedLossSubscribeStop(svrHandleT notification);
 void LedStatusChannelSend(uint32_t channel, uint32_t id, uint32_t elementCount,
                           const ledVectorT &vector);
 void LedAuxiliaryStartup(const void *serverApi, svrHandleT component);
+// The stored owner handle is forgotten (the service's start does it before
+// the auxiliary component starts).
+void LedAuxiliaryOwnerForget();
 void LedAuxiliaryShutdown();
 void LedAuxiliaryClientGone(uint32_t clientThread);
 

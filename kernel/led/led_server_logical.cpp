@@ -26,11 +26,7 @@ uint32_t vectorStore(ledLogicalT *led, const ledVectorT &vector)
     return led->physical == nullptr ? LED_DONE_KEPT : LedPhysicalApply(led->physical, vector);
 }
 
-bool valueValid(const ledValueT *value)
-{
-    return value != nullptr &&
-           (value->kind == LED_VALUE_BY_INDEX || value->kind == LED_VALUE_BY_COLOUR);
-}
+bool valueValid(const ledValueT *value) { return value != nullptr && LedValueKindValid(*value); }
 
 void timerExpired(svrHandleT timer, uintptr_t argument);
 
@@ -111,13 +107,16 @@ void LedQueueRemoveFirst(ledLogicalT *led)
     --led->queued;
 }
 
+// Only the active context drives the LEDs: a logical LED of another context
+// stays detached until its context becomes active.
 uint32_t LedLogicalCreate(ledContextT *context, uint32_t id, ledLogicalT **created)
 {
     const ledDefinitionT *definition = LedDefinitionFind(id);
     ledPhysicalT *physical = LedPhysicalFind(id);
     if (definition == nullptr || definition->enabled == 0 || physical == nullptr)
         return LED_NOT_FOUND;
-    if (physical->holder != nullptr)
+    const bool attach = context->active != 0;
+    if (attach && physical->holder != nullptr)
         return LED_BUSY;
     auto *led = new ledLogicalT{};
     led->id = id;
@@ -130,8 +129,10 @@ uint32_t LedLogicalCreate(ledContextT *context, uint32_t id, ledLogicalT **creat
         delete led;
         return LED_FAILURE;
     }
-    led->physical = physical;
-    physical->holder = led;
+    if (attach) {
+        led->physical = physical;
+        physical->holder = led;
+    }
     *created = led;
     return LED_DONE;
 }
@@ -166,51 +167,6 @@ void LedLogicalDelete(ledLogicalT *led)
         led->physical->holder = nullptr;
     led->context->leds.erase(led->id);
     delete led;
-}
-
-uint32_t LedQueueApplyFirst(ledLogicalT *led)
-{
-    if (led->queued == 0)
-        return LED_UNCHANGED;
-    const ledRequestT request = led->queue[0];
-    LedQueueRemoveFirst(led);
-    switch (request.code) {
-    case LED_REQUEST_RELEASE:
-    case LED_REQUEST_DARK:
-        if (led->claim == 0) {
-            LedLogicalDelete(led);
-            return LED_DONE;
-        }
-        led->state = request.code == LED_REQUEST_DARK ? LED_STATE_DARK : LED_STATE_RELEASED;
-        return LedVectorSet(led,
-                            request.code == LED_REQUEST_DARK ? LED_OUTPUT_DARK
-                                                             : LED_OUTPUT_RELEASED,
-                            nullptr);
-    case LED_REQUEST_STEADY:
-        led->state = LED_STATE_STEADY;
-        return LedVectorSet(led, LED_OUTPUT_VALUE, &request.value);
-    case LED_REQUEST_TIMED:
-    case LED_REQUEST_HOLD: {
-        const uint32_t status = LedVectorSet(led, LED_OUTPUT_VALUE, &request.value);
-        if (LedFailed(status) || LedTimerStart(led, request.durationMs) != LED_DONE) {
-            LedTimerStop(led);
-            return LedFailed(status) ? status : LED_FAILURE;
-        }
-        led->holdExpired = 0;
-        led->state = request.code == LED_REQUEST_TIMED ? LED_STATE_TIMED : LED_STATE_HOLD;
-        return status;
-    }
-    case LED_REQUEST_JOIN_RUN: {
-        led->run = request.run;
-        const uint32_t status = LedVectorSet(led, LED_OUTPUT_DARK, nullptr);
-        if (LedTimerStart(led, LED_GAP_MS) != LED_DONE)
-            return LED_FAILURE;
-        led->state = LED_STATE_JOINING;
-        return status;
-    }
-    default:
-        return LED_DONE;
-    }
 }
 
 namespace {

@@ -134,7 +134,7 @@ uint32_t LedPatternHandleNext()
     return handleCounter_f;
 }
 
-ledRunT *LedRunFind(uint32_t handle)
+ledPatternRunT *LedRunFind(uint32_t handle)
 {
     for (uint32_t index : {LED_CONTEXT_NORMAL, LED_CONTEXT_AUXILIARY}) {
         ledContextT *context = LedContextGet(index);

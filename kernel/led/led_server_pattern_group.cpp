@@ -12,7 +12,7 @@ bool groupPacing(const ledGroupT *group)
 }
 
 // Stopped runs (armed or idle) count as resting at a boundary.
-bool runResting(const ledRunT *run)
+bool runResting(const ledPatternRunT *run)
 {
     return run->state == LED_RUN_ARMED || run->state == LED_RUN_IDLE;
 }
@@ -63,7 +63,8 @@ void patternsBegin(ledGroupT *group)
 }
 
 // A waiting or stopping group becomes idle, its runs armed and rid of
-// their finished entries, their followers dark.
+// their finished entries, their followers dark; members waiting for a
+// pattern's end leave, as no pattern plays until the next start.
 uint32_t groupFinish(ledGroupT *group)
 {
     if (group->state == LED_GROUP_IDLE)
@@ -72,6 +73,7 @@ uint32_t groupFinish(ledGroupT *group)
         return LED_FAILURE;
     uint32_t status = LED_DONE;
     for (const auto &[handle, run] : group->runs) {
+        LedRunLeaversRelease(run);
         switch (run->state) {
         case LED_RUN_NEW:
             status = LED_BUSY;
@@ -127,7 +129,7 @@ void LedGroupDestroy(ledGroupT *group)
     delete group;
 }
 
-uint32_t LedGroupRunAdd(ledGroupT *group, ledRunT *run)
+uint32_t LedGroupRunAdd(ledGroupT *group, ledPatternRunT *run)
 {
     if (run->group != nullptr)
         return LED_BUSY;
@@ -143,7 +145,7 @@ uint32_t LedGroupRunAdd(ledGroupT *group, ledRunT *run)
     return LED_DONE;
 }
 
-uint32_t LedGroupRunRemove(ledRunT *run)
+uint32_t LedGroupRunRemove(ledPatternRunT *run)
 {
     ledGroupT *group = run->group;
     if (group == nullptr)
@@ -201,7 +203,7 @@ void LedGroupMemberReady(ledGroupT *group)
     runsRestart(group);
 }
 
-void LedGroupRunBoundary(ledRunT *run)
+void LedGroupRunBoundary(ledPatternRunT *run)
 {
     ledGroupT *group = run->group;
     if (group != nullptr && group->state == LED_GROUP_STOPPING && allAtBoundary(group)) {

@@ -66,7 +66,7 @@ enum ledRunStateT : uint32_t {
     LED_RUN_STEPPING = 4,
 };
 
-struct ledRunT {
+struct ledPatternRunT {
     uint32_t handle;
     ledContextT *context;
     ledGroupT *group;  // null in no group
@@ -88,7 +88,7 @@ enum ledGroupStateT : uint32_t {
 struct ledGroupT {
     uint32_t handle;
     ledContextT *context;
-    std::map<uint32_t, ledRunT *> runs;  // by run handle
+    std::map<uint32_t, ledPatternRunT *> runs;  // by run handle
     ledGroupStateT state;
 };
 
@@ -97,61 +97,63 @@ struct ledGroupT {
 uint32_t LedPatternHandleNext();
 // The run or group of that handle in the normal, then the auxiliary
 // context; null for none.
-ledRunT *LedRunFind(uint32_t handle);
+ledPatternRunT *LedRunFind(uint32_t handle);
 ledGroupT *LedGroupFind(uint32_t handle);
 
 // Runs (led_server_pattern_run.cpp).
-uint32_t LedRunCreate(ledContextT *context, ledRunT **run);
+uint32_t LedRunCreate(ledContextT *context, ledPatternRunT **run);
 // Only a new or armed run (else LED_BUSY): LedRunFree.
-uint32_t LedRunDestroy(ledRunT *run);
+uint32_t LedRunDestroy(ledPatternRunT *run);
 // The run leaves its group, its members are forced dark, and it is removed
 // from its context and freed, whatever its state.
-void LedRunFree(ledRunT *run);
+void LedRunFree(ledPatternRunT *run);
 // Appends an active entry that plays `repeat` passes (0: for ever).
-uint32_t LedRunPatternAdd(ledRunT *run, const ledPatternT *pattern, uint32_t repeat);
+uint32_t LedRunPatternAdd(ledPatternRunT *run, const ledPatternT *pattern, uint32_t repeat);
 // The occurrence-th (from 1) active entry of the pattern goes: at once, or
 // at the next advance while the run steps (LED_NOT_FOUND for none).
-uint32_t LedRunPatternRemove(ledRunT *run, const ledPatternT *pattern, uint32_t occurrence);
+uint32_t LedRunPatternRemove(ledPatternRunT *run, const ledPatternT *pattern, uint32_t occurrence);
 // A new run gets its timer; new, idle and between-patterns runs become
 // armed (waiting for their group), others stay as they are.
-uint32_t LedRunArm(ledRunT *run);
+uint32_t LedRunArm(ledPatternRunT *run);
 // Armed, between-patterns and stepping runs lose their entry and become
 // idle; a stepping one ends its pattern here, its followers dark.
-uint32_t LedRunStop(ledRunT *run);
+uint32_t LedRunStop(ledPatternRunT *run);
 // An armed run's finished entries are removed (LED_BUSY in other states).
-uint32_t LedRunPurge(ledRunT *run);
+uint32_t LedRunPurge(ledPatternRunT *run);
 // The run ends in the new state without a timer (a stepping run is stopped
-// first and its finished entries removed).
-void LedRunEnd(ledRunT *run);
+// first and its finished entries removed; members waiting for a pattern's
+// end leave).
+void LedRunEnd(ledPatternRunT *run);
 // Starts an idle run from the start of its playlist.
-uint32_t LedRunStart(ledRunT *run);
+uint32_t LedRunStart(ledPatternRunT *run);
 // A run between patterns begins stepping its current pattern.
-uint32_t LedRunPatternBegin(ledRunT *run);
+uint32_t LedRunPatternBegin(ledPatternRunT *run);
 // Applies the step (null: all dark, the timer not started) to the run's
-// following members.
-void LedRunStepApply(ledRunT *run, const ledPatternStepT *step);
+// following members; a run whose timer cannot time the step stops
+// (LED_FAILURE).
+uint32_t LedRunStepApply(ledPatternRunT *run, const ledPatternStepT *step);
 // The run's advance to its next playlist entry (between patterns only).
-uint32_t LedRunAdvance(ledRunT *run);
+uint32_t LedRunAdvance(ledPatternRunT *run);
 
 // Members (led_server_pattern_member.cpp).
 // Every member of the run is ready or following.
-bool LedRunMembersReady(const ledRunT *run);
+bool LedRunMembersReady(const ledPatternRunT *run);
 // The ready members start following.
-void LedRunMembersFollow(ledRunT *run);
+void LedRunMembersFollow(ledPatternRunT *run);
 // At a pattern's end, each member whose requests wait for it leaves: dark
 // for a gap, then the requests (or the run it asked to join).
-void LedRunLeaversRelease(ledRunT *run);
+void LedRunLeaversRelease(ledPatternRunT *run);
 // LEDs of the run's context waiting to join it leave their run instead.
-void LedRunJoinsCancel(const ledRunT *run);
+void LedRunJoinsCancel(const ledPatternRunT *run);
 
 // Groups (led_server_pattern_group.cpp).
 uint32_t LedGroupCreate(ledContextT *context, ledGroupT **group);
 // Stops the group at once, lets its runs go (armed) and frees it.
 void LedGroupDestroy(ledGroupT *group);
 // Arms the run into the group (LED_BUSY when it is in a group already).
-uint32_t LedGroupRunAdd(ledGroupT *group, ledRunT *run);
+uint32_t LedGroupRunAdd(ledGroupT *group, ledPatternRunT *run);
 // The run leaves its group and ends new (LED_BUSY in no group, or new).
-uint32_t LedGroupRunRemove(ledRunT *run);
+uint32_t LedGroupRunRemove(ledPatternRunT *run);
 // Runs the group once every member LED is ready, else waits for them
 // (LED_UNCHANGED when waiting or running).
 uint32_t LedGroupStart(ledGroupT *group);
@@ -162,4 +164,4 @@ uint32_t LedGroupStop(ledGroupT *group);
 void LedGroupMemberReady(ledGroupT *group);
 // What a run of the group does at the end of a pattern (the sequencer's
 // boundary steps: finish a stopping group, advance, start together).
-void LedGroupRunBoundary(ledRunT *run);
+void LedGroupRunBoundary(ledPatternRunT *run);

@@ -6,7 +6,7 @@
 
 namespace {
 
-uint32_t memberAdd(ledLogicalT *led, ledRunT *run)
+uint32_t memberAdd(ledLogicalT *led, ledPatternRunT *run)
 {
     if (!run->members.emplace(led->id, ledRunMemberT{led, LED_MEMBER_JOINED}).second)
         return LED_BUSY;
@@ -15,14 +15,14 @@ uint32_t memberAdd(ledLogicalT *led, ledRunT *run)
 }
 
 // An LED belongs to one run at a time.
-uint32_t memberMove(ledLogicalT *led, ledRunT *run)
+uint32_t memberMove(ledLogicalT *led, ledPatternRunT *run)
 {
     if (led->run != run)
         LedRunLeave(led);
     return memberAdd(led, run);
 }
 
-ledRequestT requestOf(ledRequestCodeT code, ledRunT *run = nullptr)
+ledRequestT requestOf(ledRequestCodeT code, ledPatternRunT *run = nullptr)
 {
     return ledRequestT{code, {}, 0, run};
 }
@@ -34,7 +34,7 @@ void queueJoining(ledLogicalT *led)
     LedQueueAppend(led, requestOf(LED_REQUEST_FOLLOW));
 }
 
-void queueJoinRun(ledLogicalT *led, ledRunT *run)
+void queueJoinRun(ledLogicalT *led, ledPatternRunT *run)
 {
     LedQueueClear(led);
     LedQueueAppend(led, requestOf(LED_REQUEST_JOIN_RUN, run));
@@ -43,7 +43,7 @@ void queueJoinRun(ledLogicalT *led, ledRunT *run)
 }
 
 // Dark for a gap, then ready for the run.
-uint32_t joinAfterGap(ledLogicalT *led, ledRunT *run)
+uint32_t joinAfterGap(ledLogicalT *led, ledPatternRunT *run)
 {
     const uint32_t status = memberMove(led, run);
     if (status != LED_DONE)
@@ -59,7 +59,7 @@ uint32_t joinAfterGap(ledLogicalT *led, ledRunT *run)
 }
 
 // Ready at once; it follows from the run's next pattern start.
-uint32_t joinReady(ledLogicalT *led, ledRunT *run)
+uint32_t joinReady(ledLogicalT *led, ledPatternRunT *run)
 {
     const uint32_t status = memberMove(led, run);
     if (status != LED_DONE)
@@ -73,8 +73,9 @@ uint32_t joinReady(ledLogicalT *led, ledRunT *run)
 
 // The LED leaves the run it follows: dark for a gap, then its queued
 // requests, or the run it asked to join. A request that replaced the
-// leave-run entry leaves as well and waits for the gap's end.
-void leaverRelease(ledLogicalT *led, ledRunT *run)
+// leave-run entry leaves as well and waits for the gap's end. Without a
+// timer for the gap the LED stays dark.
+uint32_t leaverRelease(ledLogicalT *led, ledPatternRunT *run)
 {
     const ledRequestT request =
         led->queued != 0 ? led->queue[0] : requestOf(LED_REQUEST_LEAVE_RUN);
@@ -83,15 +84,19 @@ void leaverRelease(ledLogicalT *led, ledRunT *run)
     run->members.erase(led->id);
     led->run = nullptr;
     LedVectorSet(led, LED_OUTPUT_DARK, nullptr);
-    LedTimerStart(led, LED_GAP_MS);
     led->state = LED_STATE_GAP;
+    if (LedTimerStart(led, LED_GAP_MS) != LED_DONE) {
+        LedLogicalForceDark(led);
+        return LED_FAILURE;
+    }
     if (request.code == LED_REQUEST_JOIN_RUN && memberAdd(led, request.run) == LED_DONE)
         led->state = LED_STATE_JOINING;
+    return LED_DONE;
 }
 
 }  // namespace
 
-uint32_t LedRunJoin(ledLogicalT *led, ledRunT *run)
+uint32_t LedRunJoin(ledLogicalT *led, ledPatternRunT *run)
 {
     switch (led->state) {
     case LED_STATE_RELEASED:
@@ -119,11 +124,13 @@ uint32_t LedRunJoin(ledLogicalT *led, ledRunT *run)
         return status;
     }
     case LED_STATE_FOLLOWING:
-    case LED_STATE_LEAVING:
+    case LED_STATE_LEAVING: {
         // Waits for the end of the pattern it follows.
         led->state = LED_STATE_LEAVING;
         queueJoinRun(led, run);
-        return LED_DONE;
+        const uint32_t status = LedRunLeaveWhenStill(led);
+        return LedFailed(status) ? status : LED_DONE;
+    }
     case LED_STATE_GAP: {
         const uint32_t status = memberMove(led, run);
         if (status != LED_DONE)
@@ -140,20 +147,32 @@ uint32_t LedRunJoin(ledLogicalT *led, ledRunT *run)
 // paths where its LED goes away.
 uint32_t LedRunLeave(ledLogicalT *led)
 {
-    ledRunT *run = led->run;
+    ledPatternRunT *run = led->run;
     if (run == nullptr)
         return LED_DONE;
     led->run = nullptr;
     const auto member = run->members.find(led->id);
     if (member == run->members.end() || member->second.led != led)
         return LED_BUSY;
+    const uint32_t flag = member->second.flag;
     run->members.erase(member);
+    // A waiting group may have waited for this member alone.
+    if (flag == LED_MEMBER_JOINED && run->group != nullptr)
+        LedGroupMemberReady(run->group);
     return LED_DONE;
+}
+
+uint32_t LedRunLeaveWhenStill(ledLogicalT *led)
+{
+    ledPatternRunT *run = led->run;
+    if (led->state != LED_STATE_LEAVING || run == nullptr || run->state == LED_RUN_STEPPING)
+        return LED_UNCHANGED;
+    return leaverRelease(led, run);
 }
 
 uint32_t LedRunMemberReady(ledLogicalT *led)
 {
-    ledRunT *run = led->run;
+    ledPatternRunT *run = led->run;
     if (run == nullptr)
         return LED_NOT_FOUND;
     const auto member = run->members.find(led->id);
@@ -167,7 +186,7 @@ uint32_t LedRunMemberReady(ledLogicalT *led)
     return LED_DONE;
 }
 
-bool LedRunMembersReady(const ledRunT *run)
+bool LedRunMembersReady(const ledPatternRunT *run)
 {
     for (const auto &[id, member] : run->members)
         if (member.flag == LED_MEMBER_JOINED)
@@ -175,7 +194,7 @@ bool LedRunMembersReady(const ledRunT *run)
     return true;
 }
 
-void LedRunMembersFollow(ledRunT *run)
+void LedRunMembersFollow(ledPatternRunT *run)
 {
     for (auto &[id, member] : run->members) {
         if (member.flag != LED_MEMBER_READY || member.led->state != LED_STATE_READY)
@@ -187,7 +206,7 @@ void LedRunMembersFollow(ledRunT *run)
     }
 }
 
-void LedRunLeaversRelease(ledRunT *run)
+void LedRunLeaversRelease(ledPatternRunT *run)
 {
     std::vector<ledLogicalT *> leavers;
     for (const auto &[id, member] : run->members)
@@ -197,7 +216,7 @@ void LedRunLeaversRelease(ledRunT *run)
         leaverRelease(led, run);
 }
 
-void LedRunJoinsCancel(const ledRunT *run)
+void LedRunJoinsCancel(const ledPatternRunT *run)
 {
     for (const auto &[id, led] : run->context->leds) {
         bool joins = false;

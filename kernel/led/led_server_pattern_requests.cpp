@@ -20,7 +20,7 @@ uint32_t join(uint32_t handle, uint32_t id, uint32_t runHandle)
     ledContextT *context = LedContextChooseB(handle);
     if (context == nullptr)
         return LED_FAILURE;
-    ledRunT *run = LedRunFind(runHandle);
+    ledPatternRunT *run = LedRunFind(runHandle);
     if (run == nullptr || run->context != context)
         return LED_NOT_FOUND;
     ledLogicalT *led = nullptr;
@@ -29,7 +29,7 @@ uint32_t join(uint32_t handle, uint32_t id, uint32_t runHandle)
 }
 
 // The request's run handle and pattern name (its length, then the name).
-uint32_t runAndPatternTake(svrHandleT message, ledRunT **run, const ledPatternT **pattern)
+uint32_t runAndPatternTake(svrHandleT message, ledPatternRunT **run, const ledPatternT **pattern)
 {
     valueT values[2] = {};
     if (!LedValuesTake(message, values, 2))
@@ -47,7 +47,7 @@ uint32_t runAndPatternTake(svrHandleT message, ledRunT **run, const ledPatternT 
 }
 
 // A group and a run of its context, by the request's two handles.
-uint32_t groupAndRunTake(svrHandleT message, ledGroupT **group, ledRunT **run)
+uint32_t groupAndRunTake(svrHandleT message, ledGroupT **group, ledPatternRunT **run)
 {
     valueT values[2] = {};
     if (!LedValuesTake(message, values, 2))
@@ -87,7 +87,7 @@ void LedRunCreateHandle(svrHandleT transaction, svrHandleT message)
     ledContextT *context = nullptr;
     uint32_t status =
         LedValuesTake(message, &handle, 1) ? LedContextChooseA(handle, &context) : LED_BAD_ARGUMENT;
-    ledRunT *run = nullptr;
+    ledPatternRunT *run = nullptr;
     if (!LedFailed(status))
         status = context == nullptr ? LED_FAILURE : LedRunCreate(context, &run);
     replyWithHandle(transaction, message, status, run == nullptr ? 0 : run->handle);
@@ -98,7 +98,7 @@ void LedRunDestroyHandle(svrHandleT transaction, svrHandleT message)
     valueT handle = 0;
     uint32_t status = LED_BAD_ARGUMENT;
     if (LedValuesTake(message, &handle, 1)) {
-        ledRunT *run = LedRunFind(handle);
+        ledPatternRunT *run = LedRunFind(handle);
         status = run == nullptr ? LED_NOT_FOUND : LedRunDestroy(run);
     }
     LedReply(transaction, message, status);
@@ -106,7 +106,7 @@ void LedRunDestroyHandle(svrHandleT transaction, svrHandleT message)
 
 void LedRunPatternAddHandle(svrHandleT transaction, svrHandleT message)
 {
-    ledRunT *run = nullptr;
+    ledPatternRunT *run = nullptr;
     const ledPatternT *pattern = nullptr;
     uint32_t status = runAndPatternTake(message, &run, &pattern);
     valueT repeat = 0;
@@ -118,7 +118,7 @@ void LedRunPatternAddHandle(svrHandleT transaction, svrHandleT message)
 
 void LedRunPatternRemoveHandle(svrHandleT transaction, svrHandleT message)
 {
-    ledRunT *run = nullptr;
+    ledPatternRunT *run = nullptr;
     const ledPatternT *pattern = nullptr;
     uint32_t status = runAndPatternTake(message, &run, &pattern);
     valueT occurrence = 0;
@@ -153,7 +153,7 @@ void LedGroupDestroyHandle(svrHandleT transaction, svrHandleT message)
 void LedGroupRunAddHandle(svrHandleT transaction, svrHandleT message)
 {
     ledGroupT *group = nullptr;
-    ledRunT *run = nullptr;
+    ledPatternRunT *run = nullptr;
     const uint32_t status = groupAndRunTake(message, &group, &run);
     LedReply(transaction, message, status == LED_DONE ? LedGroupRunAdd(group, run) : status);
 }
@@ -161,7 +161,7 @@ void LedGroupRunAddHandle(svrHandleT transaction, svrHandleT message)
 void LedGroupRunRemoveHandle(svrHandleT transaction, svrHandleT message)
 {
     ledGroupT *group = nullptr;
-    ledRunT *run = nullptr;
+    ledPatternRunT *run = nullptr;
     const uint32_t status = groupAndRunTake(message, &group, &run);
     LedReply(transaction, message, status == LED_DONE ? LedGroupRunRemove(run) : status);
 }

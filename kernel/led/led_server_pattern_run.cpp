@@ -11,7 +11,7 @@ const svrTimerBlockT &timers() { return ledSvrApiPt_g->timers; }
 
 void timerExpired(svrHandleT timer, uintptr_t argument);
 
-void timerHalt(ledRunT *run)
+void timerHalt(ledPatternRunT *run)
 {
     BOOL running = FALSE;
     if (run->timer != 0 && timers().TimerIsRunning(run->timer, &running) == SVR_STATUS_SUCCESS &&
@@ -19,7 +19,7 @@ void timerHalt(ledRunT *run)
         timers().TimerStop(run->timer);
 }
 
-void timerDelete(ledRunT *run)
+void timerDelete(ledPatternRunT *run)
 {
     if (run->timer == 0)
         return;
@@ -28,7 +28,8 @@ void timerDelete(ledRunT *run)
 }
 
 // The playlist position of the entry, or the end.
-std::list<ledPlaylistEntryT>::iterator entryPosition(ledRunT *run, const ledPlaylistEntryT *entry)
+std::list<ledPlaylistEntryT>::iterator entryPosition(ledPatternRunT *run,
+                                                     const ledPlaylistEntryT *entry)
 {
     for (auto position = run->playlist.begin(); position != run->playlist.end(); ++position)
         if (&*position == entry)
@@ -37,7 +38,7 @@ std::list<ledPlaylistEntryT>::iterator entryPosition(ledRunT *run, const ledPlay
 }
 
 // The occurrence-th (from 1) active entry of the pattern.
-std::list<ledPlaylistEntryT>::iterator entryNth(ledRunT *run, const ledPatternT *pattern,
+std::list<ledPlaylistEntryT>::iterator entryNth(ledPatternRunT *run, const ledPatternT *pattern,
                                                 uint32_t occurrence)
 {
     uint32_t seen = 0;
@@ -54,14 +55,14 @@ void entryFinish(ledPlaylistEntryT *entry)
     entry->active = 0;
 }
 
-void inactiveRemove(ledRunT *run)
+void inactiveRemove(ledPatternRunT *run)
 {
     run->playlist.remove_if([](const ledPlaylistEntryT &entry) { return entry.active == 0; });
 }
 
 // The next step of a stepping run's pattern; null when the pattern has
 // ended, the run then being between patterns.
-const ledPatternStepT *stepTake(ledRunT *run)
+const ledPatternStepT *stepTake(ledPatternRunT *run)
 {
     const std::vector<ledPatternStepT> &steps = run->current->pattern->steps;
     if (run->stepIndex < steps.size())
@@ -73,9 +74,9 @@ const ledPatternStepT *stepTake(ledRunT *run)
 
 }  // namespace
 
-uint32_t LedRunCreate(ledContextT *context, ledRunT **created)
+uint32_t LedRunCreate(ledContextT *context, ledPatternRunT **created)
 {
-    auto *run = new ledRunT{};
+    auto *run = new ledPatternRunT{};
     run->handle = LedPatternHandleNext();
     run->context = context;
     run->state = LED_RUN_NEW;
@@ -87,7 +88,7 @@ uint32_t LedRunCreate(ledContextT *context, ledRunT **created)
     return LED_DONE;
 }
 
-uint32_t LedRunDestroy(ledRunT *run)
+uint32_t LedRunDestroy(ledPatternRunT *run)
 {
     if (run->state != LED_RUN_NEW && run->state != LED_RUN_ARMED)
         return LED_BUSY;
@@ -95,7 +96,7 @@ uint32_t LedRunDestroy(ledRunT *run)
     return LED_DONE;
 }
 
-void LedRunFree(ledRunT *run)
+void LedRunFree(ledPatternRunT *run)
 {
     if (run->group != nullptr)
         LedGroupRunRemove(run);
@@ -113,13 +114,13 @@ void LedRunFree(ledRunT *run)
     delete run;
 }
 
-uint32_t LedRunPatternAdd(ledRunT *run, const ledPatternT *pattern, uint32_t repeat)
+uint32_t LedRunPatternAdd(ledPatternRunT *run, const ledPatternT *pattern, uint32_t repeat)
 {
     run->playlist.push_back({pattern, repeat, repeat, 1});
     return LED_DONE;
 }
 
-uint32_t LedRunPatternRemove(ledRunT *run, const ledPatternT *pattern, uint32_t occurrence)
+uint32_t LedRunPatternRemove(ledPatternRunT *run, const ledPatternT *pattern, uint32_t occurrence)
 {
     const auto position = entryNth(run, pattern, occurrence);
     if (position == run->playlist.end())
@@ -144,7 +145,7 @@ uint32_t LedRunPatternRemove(ledRunT *run, const ledPatternT *pattern, uint32_t 
     return LED_DONE;
 }
 
-uint32_t LedRunArm(ledRunT *run)
+uint32_t LedRunArm(ledPatternRunT *run)
 {
     switch (run->state) {
     case LED_RUN_NEW:
@@ -165,7 +166,7 @@ uint32_t LedRunArm(ledRunT *run)
     return LED_DONE;
 }
 
-uint32_t LedRunStop(ledRunT *run)
+uint32_t LedRunStop(ledPatternRunT *run)
 {
     switch (run->state) {
     case LED_RUN_STEPPING:
@@ -188,7 +189,7 @@ uint32_t LedRunStop(ledRunT *run)
     return LED_DONE;
 }
 
-uint32_t LedRunPurge(ledRunT *run)
+uint32_t LedRunPurge(ledPatternRunT *run)
 {
     if (run->state != LED_RUN_ARMED)
         return LED_BUSY;
@@ -196,19 +197,20 @@ uint32_t LedRunPurge(ledRunT *run)
     return LED_DONE;
 }
 
-void LedRunEnd(ledRunT *run)
+void LedRunEnd(ledPatternRunT *run)
 {
     if (run->state == LED_RUN_STEPPING) {
         LedRunStop(run);
         inactiveRemove(run);
     }
+    LedRunLeaversRelease(run);
     timerDelete(run);
     run->current = nullptr;
     run->stepIndex = 0;
     run->state = LED_RUN_NEW;
 }
 
-uint32_t LedRunAdvance(ledRunT *run)
+uint32_t LedRunAdvance(ledPatternRunT *run)
 {
     if (run->state != LED_RUN_BETWEEN)
         return LED_BUSY;
@@ -234,7 +236,7 @@ uint32_t LedRunAdvance(ledRunT *run)
     return LED_DONE;
 }
 
-uint32_t LedRunStart(ledRunT *run)
+uint32_t LedRunStart(ledPatternRunT *run)
 {
     if (run->state != LED_RUN_IDLE)
         return LED_FAILURE;
@@ -249,28 +251,31 @@ uint32_t LedRunStart(ledRunT *run)
     return LedRunPatternBegin(run);
 }
 
-uint32_t LedRunPatternBegin(ledRunT *run)
+uint32_t LedRunPatternBegin(ledPatternRunT *run)
 {
     if (run->state != LED_RUN_BETWEEN || run->current == nullptr)
         return LED_FAILURE;
     run->state = LED_RUN_STEPPING;
     const ledPatternStepT *step = stepTake(run);
     LedRunMembersFollow(run);
-    LedRunStepApply(run, step);
-    return LED_DONE;
+    return LedRunStepApply(run, step);
 }
 
-void LedRunStepApply(ledRunT *run, const ledPatternStepT *step)
+uint32_t LedRunStepApply(ledPatternRunT *run, const ledPatternStepT *step)
 {
     const ledValueT *value = step != nullptr && step->lit != 0 ? &step->value : nullptr;
     for (const auto &[id, member] : run->members)
         if (member.flag == LED_MEMBER_FOLLOWING && member.led->outputMode == LED_OUTPUT_PATTERN)
             LedVectorStep(member.led, value);
     if (step == nullptr)
-        return;
+        return LED_DONE;
     timerHalt(run);
-    timers().TimerPeriodSet(run->timer, step->durationMs);
-    timers().TimerStart(run->timer);
+    if (timers().TimerPeriodSet(run->timer, step->durationMs) == SVR_STATUS_SUCCESS &&
+        timers().TimerStart(run->timer) == SVR_STATUS_SUCCESS)
+        return LED_DONE;
+    // No expiry would end the step: the run stops here, its followers dark.
+    LedRunStop(run);
+    return LED_FAILURE;
 }
 
 namespace {
@@ -279,7 +284,7 @@ namespace {
 // waiting for it are let go and the group decides what follows.
 void timerExpired(svrHandleT, uintptr_t argument)
 {
-    ledRunT *run = LedRunFind(static_cast<uint32_t>(argument));
+    ledPatternRunT *run = LedRunFind(static_cast<uint32_t>(argument));
     if (run == nullptr || run->state != LED_RUN_STEPPING)
         return;
     const ledPatternStepT *step = stepTake(run);

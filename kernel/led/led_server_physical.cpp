@@ -104,6 +104,9 @@ uint32_t LedDefinitionAdd(const uint8_t *record)
     ledDefinitionT definition = {};
     definition.id = UtlWireGetU32(record + LED_RECORD_ID_OFFSET);
     LedDescriptorDecode(record + LED_RECORD_DESCRIPTOR_OFFSET, &definition.descriptor);
+    // An LED is driven through its enable bits or one of the two channels.
+    if (definition.descriptor.elements[0].drivePath > LED_DRIVE_CHANNEL_1)
+        return LED_FAILURE;
     return definitions_f.emplace(definition.id, definition).second ? LED_DONE : LED_FAILURE;
 }
 
@@ -155,7 +158,9 @@ uint32_t LedPhysicalApply(ledPhysicalT *physical, const ledVectorT &vector)
     return changed ? LED_DONE : LED_UNCHANGED;
 }
 
-uint32_t LedDefinitionsLoad()
+namespace {
+
+uint32_t definitionsRead()
 {
     uint32_t index = UIS_INSTANCE_NONE;
     uint32_t next = UIS_INSTANCE_NONE;
@@ -174,6 +179,19 @@ uint32_t LedDefinitionsLoad()
         definition.enabled = 1;
     }
     return LED_DONE;
+}
+
+}  // namespace
+
+// A load that fails keeps nothing of what it read.
+uint32_t LedDefinitionsLoad()
+{
+    const uint32_t status = definitionsRead();
+    if (status != LED_DONE) {
+        definitions_f.clear();
+        physicals_f.clear();
+    }
+    return status;
 }
 
 uint32_t LedDefinitionsWithdraw()

@@ -1,8 +1,25 @@
 // The request state machine of a logical LED: what a dark, steady, timed
-// or hold request does in each state.
+// or hold request does in each state, and a queued request applied when a
+// hold, a pattern or a gap ends.
 #include "led_server_int.h"
 
 namespace {
+
+// A release or dark request settles the LED: an unclaimed one is deleted,
+// a claimed one shows the request's vector.
+uint32_t settle(ledLogicalT *led, ledRequestCodeT code)
+{
+    if (led->claim == 0) {
+        LedLogicalDelete(led);
+        return LED_DONE;
+    }
+    if (code == LED_REQUEST_RELEASE) {
+        led->state = LED_STATE_RELEASED;
+        return LedVectorSet(led, LED_OUTPUT_RELEASED, nullptr);
+    }
+    led->state = LED_STATE_DARK;
+    return LedVectorSet(led, LED_OUTPUT_DARK, nullptr);
+}
 
 // Sets the value and runs the LED's timer for the request's duration in
 // the new state; when the value cannot be applied the timer goes and the
@@ -29,12 +46,7 @@ uint32_t fromReleased(ledLogicalT *led, const ledRequestT &request)
 {
     switch (request.code) {
     case LED_REQUEST_DARK:
-        if (led->claim == 0) {
-            LedLogicalDelete(led);
-            return LED_DONE;
-        }
-        led->state = LED_STATE_DARK;
-        return LedVectorSet(led, LED_OUTPUT_DARK, nullptr);
+        return settle(led, request.code);
     case LED_REQUEST_STEADY: {
         const uint32_t status = LedVectorSet(led, LED_OUTPUT_VALUE, &request.value);
         if (!LedFailed(status))
@@ -82,6 +94,8 @@ uint32_t fromJoining(ledLogicalT *led, const ledRequestT &request)
     return fromReleased(led, request);
 }
 
+// The request waits for the end of the pattern the LED follows; with its
+// run at rest there is no end to wait for, and the LED leaves at once.
 uint32_t fromFollowing(ledLogicalT *led, const ledRequestT &request)
 {
     const ledRequestT leave = {LED_REQUEST_LEAVE_RUN, {}, 0, nullptr};
@@ -89,9 +103,11 @@ uint32_t fromFollowing(ledLogicalT *led, const ledRequestT &request)
     uint32_t status = LedQueueAppend(led, leave);
     if (status == LED_DONE)
         status = LedQueueAppend(led, request);
-    if (status == LED_DONE)
-        led->state = LED_STATE_LEAVING;
-    return status;
+    if (status != LED_DONE)
+        return status;
+    led->state = LED_STATE_LEAVING;
+    status = LedRunLeaveWhenStill(led);
+    return LedFailed(status) ? status : LED_DONE;
 }
 
 // States 8 and 9: the leading leave-run entries stay (and, before a dark
@@ -107,6 +123,14 @@ uint32_t fromLeaving(ledLogicalT *led, const ledRequestT &request)
         return LED_FAILURE;
     led->queued = kept;
     return LedQueueAppend(led, request);
+}
+
+// A queued request whose timer or value could not be set up leaves the
+// LED dark, rather than waiting for an expiry that never comes.
+uint32_t timerLost(ledLogicalT *led, uint32_t status)
+{
+    LedLogicalForceDark(led);
+    return status;
 }
 
 }  // namespace
@@ -133,4 +157,35 @@ uint32_t LedRequestApply(ledLogicalT *led, const ledRequestT &request)
         return fromLeaving(led, request);
     }
     return LED_FAILURE;
+}
+
+uint32_t LedQueueApplyFirst(ledLogicalT *led)
+{
+    if (led->queued == 0)
+        return LED_UNCHANGED;
+    const ledRequestT request = led->queue[0];
+    LedQueueRemoveFirst(led);
+    switch (request.code) {
+    case LED_REQUEST_RELEASE:
+    case LED_REQUEST_DARK:
+        return settle(led, request.code);
+    case LED_REQUEST_STEADY:
+        led->state = LED_STATE_STEADY;
+        return LedVectorSet(led, LED_OUTPUT_VALUE, &request.value);
+    case LED_REQUEST_TIMED:
+    case LED_REQUEST_HOLD: {
+        const uint32_t status = timedEnter(led, request, timedState(request));
+        return LedFailed(status) ? timerLost(led, status) : status;
+    }
+    case LED_REQUEST_JOIN_RUN: {
+        led->run = request.run;
+        const uint32_t status = LedVectorSet(led, LED_OUTPUT_DARK, nullptr);
+        if (LedTimerStart(led, LED_GAP_MS) != LED_DONE)
+            return timerLost(led, LED_FAILURE);
+        led->state = LED_STATE_JOINING;
+        return status;
+    }
+    default:
+        return LED_DONE;
+    }
 }

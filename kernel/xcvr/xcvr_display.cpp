@@ -150,6 +150,7 @@ xcvrStatusT xfpDisplay(const xcvrCarrierT *carrier, uint32_t session)
 }
 
 // Both pages of the PHY, each register read from the PHY's own device.
+// No PHY wait here: a PHY not answering yet makes the display answer 3.
 xcvrStatusT sfpDisplay(const xcvrCarrierT *carrier, uint32_t session)
 {
     CharSessionPrintf(session, sfpHeading_f);

@@ -25,16 +25,18 @@ svrHandleT xcvrServerHelperComponentHandle_f = 0;
 const svrApiV2T *helperApiPt_f = nullptr;
 svrHandleT pollTimer_f = 0;
 
-// Polls the carriers until the last, a poll failure or a failed release;
-// the next cycle starts from the first carrier again.
+// Polls the carriers until the last or a failed release; a carrier whose
+// poll fails (a module whose PHY stopped answering) is tried again next
+// cycle and keeps none of the others from being polled. The next cycle
+// starts from the first carrier again.
 void pollCycle(svrHandleT, uintptr_t)
 {
     helperApiPt_f->timers.TimerStart(pollTimer_f);
     uint32_t carrierId = XCVR_NONE;
     xcvrCarrierT *carrier = nullptr;
     while (XcvrCarrierNext(&carrierId, &carrier) == XCVR_STATUS_SUCCESS) {
-        const xcvrStatusT polled = XcvrCarrierPoll(carrier);
-        if (XcvrCarrierRelease(&carrier) != XCVR_STATUS_SUCCESS || polled != XCVR_STATUS_SUCCESS)
+        XcvrCarrierPoll(carrier);
+        if (XcvrCarrierRelease(&carrier) != XCVR_STATUS_SUCCESS)
             return;
     }
 }

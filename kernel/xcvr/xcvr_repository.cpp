@@ -18,20 +18,8 @@ std::mutex ledLock_f;
 uint8_t ledTable_f[XCVR_LED_TABLE_SIZE] = {};
 uint32_t ledCount_f = 0;
 
-// The carrier of an id, nullptr when there is none; the caller holds the
-// repository lock.
-xcvrCarrierT *carrierFind(uint32_t carrierId)
-{
-    const uint32_t count = UtlContainerListCount(carriers_f);
-    for (uint32_t position = 1; position <= count; ++position) {
-        auto *carrier = static_cast<xcvrCarrierT *>(UtlContainerListGetAt(carriers_f, position));
-        if (carrier->carrierId == carrierId)
-            return carrier;
-    }
-    return nullptr;
-}
-
-// The 1-based position of a carrier id in the collection, 0 when absent.
+// The 1-based position of a carrier id in the collection, 0 when absent;
+// the caller holds the repository lock.
 uint32_t positionOf(uint32_t carrierId)
 {
     const uint32_t count = UtlContainerListCount(carriers_f);
@@ -41,6 +29,16 @@ uint32_t positionOf(uint32_t carrierId)
             return position;
     }
     return 0;
+}
+
+// The carrier of an id, nullptr when there is none; the caller holds the
+// repository lock.
+xcvrCarrierT *carrierFind(uint32_t carrierId)
+{
+    const uint32_t position = positionOf(carrierId);
+    return position != 0
+               ? static_cast<xcvrCarrierT *>(UtlContainerListGetAt(carriers_f, position))
+               : nullptr;
 }
 
 // Changes the carrier's LED entry under the LED lock: clears the flags of

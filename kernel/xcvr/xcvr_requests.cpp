@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint32_t debugKeySize_f = 8;
-constexpr uint32_t debugOptionNameMax_f = 64;
 
 const svrMsgBlockV2T &messages() { return xcvrSvrApiPt_g->messages; }
 
@@ -402,16 +401,13 @@ void notSupportedHandle(svrHandleT transaction, svrHandleT request)
 }
 
 // 23 and 24: debug options by session key and name, not supported; the
-// key goes back.
+// key goes back. The name is not read: whatever it holds, a request whose
+// key could be read answers 9.
 void debugOptionHandle(svrHandleT transaction, svrHandleT request)
 {
     uint8_t key[debugKeySize_f] = {};
-    uint32_t length = 0;
-    char name[debugOptionNameMax_f + 1] = {};
     const BOOL taken =
-        messages().MsgRemoveStructure(request, key, sizeof key) == SVR_STATUS_SUCCESS &&
-        messages().MsgRemoveValue(request, &length) == SVR_STATUS_SUCCESS &&
-        messages().MsgRemoveStringBounded(request, name, sizeof name) == SVR_STATUS_SUCCESS;
+        messages().MsgRemoveStructure(request, key, sizeof key) == SVR_STATUS_SUCCESS;
     messages().MsgClose(request);
     const svrHandleT reply =
         replyStart(taken ? XCVR_STATUS_NOT_SUPPORTED : XCVR_STATUS_CHANNEL_LOST);

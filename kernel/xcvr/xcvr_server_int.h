@@ -163,7 +163,9 @@ uint32_t XcvrLedTableCopy(uint8_t (&table)[XCVR_LED_TABLE_SIZE]);
 // The empty debug-option registry: 0, or 3 when it cannot be made.
 xcvrStatusT XcvrDiagnosticsMgmtInitialise();
 // Waits for unit discovery, then makes and activates a carrier for every
-// transceiver carrier component (class 22) it holds.
+// transceiver carrier component (class 22) it holds, and subscribes to
+// the class's added components: each announcement makes and activates the
+// carriers of the records not held yet, with the same checks.
 xcvrStatusT XcvrCarrierMgmtCarrierRecordCreateAndActivateAll();
 // Creates the helper's worker thread and component and starts it.
 void XcvrHelperStart();
@@ -208,7 +210,8 @@ xcvrStatusT XcvrPhyPolaritySet(xcvrCarrierT *carrier);
 
 // ---------------------------------------------------------------- helper
 
-// One poll of a carrier, under its lookup.
+// One poll of a carrier, under its lookup; a failure ends only this
+// carrier's poll, the cycle goes on with the next.
 xcvrStatusT XcvrCarrierPoll(xcvrCarrierT *carrier);
 // The register display of a valid module on a character session.
 xcvrStatusT XcvrRegistersDisplay(xcvrCarrierT *carrier, uint32_t session);

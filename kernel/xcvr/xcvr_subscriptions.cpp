@@ -1,8 +1,6 @@
 // Primitives 16 and 17: subscriptions the service holds open, one list
 // each, every transaction once, until the framework ends it. Nothing is
-// sent on them. Also the debug-option registry, made empty at start-up
-// (the primitives that would fill it answer 9).
-#include <cstring>
+// sent on them.
 #include <mutex>
 
 #include "utl_container.h"
@@ -11,22 +9,8 @@
 
 namespace {
 
-struct xcvrDebugOptionT {
-    uint8_t sessionKey[8];
-    uint32_t optionMask;
-};
-
-utlContainerT *debugOptions_f = nullptr;
-
 std::mutex subscriptionsLock_f;
 utlContainerT *subscriptions_f[2] = {};
-
-uint32_t sessionKeyCompare(const void *item, const void *other)
-{
-    const int order = std::memcmp(static_cast<const xcvrDebugOptionT *>(item)->sessionKey,
-                                  static_cast<const xcvrDebugOptionT *>(other)->sessionKey, 8);
-    return order > 0 ? UTL_COMPARE_GREATER : order < 0 ? UTL_COMPARE_LESS : UTL_COMPARE_EQUAL;
-}
 
 BOOL subscribe(uint32_t list, svrHandleT notificationHandle, svrHandleT request)
 {
@@ -52,12 +36,6 @@ void subscriptionEnd(uint32_t list, svrHandleT notificationHandle)
 }
 
 }  // namespace
-
-xcvrStatusT XcvrDiagnosticsMgmtInitialise()
-{
-    debugOptions_f = UtlContainerSortedCreate(sessionKeyCompare);
-    return debugOptions_f != nullptr ? XCVR_STATUS_SUCCESS : XCVR_STATUS_FAILURE;
-}
 
 BOOL XcvrSubscriptionListsCreate()
 {

@@ -21,7 +21,6 @@
 #include <iterator>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "board_page.h"
@@ -60,12 +59,10 @@ constexpr char XCVR_DIRECTORY[] = "xcvr";
 constexpr char PHY_SILENT[] = "silent";
 constexpr char PHY_ANSWER[] = "answer";
 
-constexpr uint32_t CAGE_MAIN_LAST = 24;
-constexpr uint32_t CAGE_UPLINK_FIRST = 25;
-constexpr uint32_t CAGE_UPLINK_LAST = 28;
-constexpr uint32_t CAGES_PER_MODULE = 2;
+constexpr uint32_t CAGE_MAIN_LAST = BOARD_CAGE_MODULE_FIRST - 1;
+constexpr uint32_t CAGE_UPLINK_LAST =
+    BoardCageOfModule(BOARD_PAGE_MODULE_BAYS - 1, BOARD_CAGES_PER_MODULE);
 constexpr uint32_t CAGE_BOARD_TYPE = 271;
-constexpr uint16_t UPLINK_MODULE_TYPES[] = {265, 272};
 constexpr char PRINTABLE_FIRST = ' ';
 constexpr char PRINTABLE_LAST = '~';
 // The latest entries of the PHY's write log `show` gives.
@@ -148,15 +145,13 @@ uint32_t CageTakes(const vornakBoardT &board, const boardPageT *page, uint32_t c
 {
     if (cage >= 1 && cage <= CAGE_MAIN_LAST)
         return board.mainBoardType == CAGE_BOARD_TYPE ? BOARD_CAGE_SFP : BOARD_CAGE_EMPTY;
-    if (cage < CAGE_UPLINK_FIRST || cage > CAGE_UPLINK_LAST)
+    if (cage < BOARD_CAGE_MODULE_FIRST || cage > CAGE_UPLINK_LAST)
         return BOARD_CAGE_EMPTY;
     boardPageModuleIdT module{};
-    if (!BoardPageModuleGet(page, (cage - CAGE_UPLINK_FIRST) / CAGES_PER_MODULE, &module))
+    if (!BoardPageModuleGet(page, (cage - BOARD_CAGE_MODULE_FIRST) / BOARD_CAGES_PER_MODULE,
+                            &module))
         return BOARD_CAGE_EMPTY;
-    for (const uint16_t type : UPLINK_MODULE_TYPES)
-        if (module.typeCode == type)
-            return BOARD_CAGE_XFP;
-    return BOARD_CAGE_EMPTY;
+    return BoardCageModuleTyped(module.typeCode) ? BOARD_CAGE_XFP : BOARD_CAGE_EMPTY;
 }
 
 std::string CageName(uint32_t cage)
@@ -329,31 +324,23 @@ std::string Bool(bool value)
     return value ? "true" : "false";
 }
 
-// The PHY's write log as JSON strings: its latest PHY_LOG_SHOWN entries, a
-// run of equal lines (the page selects of the kernel's polls) as one entry
-// "LINE (xN)"; lines the kernel's model did not write are left out.
+// The PHY's write log as JSON strings: its latest PHY_LOG_SHOWN lines, but
+// for lines the kernel's model did not write.
 std::string PhyLogShow(const std::string &directory, uint32_t cage)
 {
     std::ifstream file(BoardCagePhyLogPath(directory, cage));
-    std::vector<std::pair<std::string, size_t>> runs;
+    std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) {
         bool plain = !line.empty();
         for (const char c : line)
             plain = plain && c >= PRINTABLE_FIRST && c <= PRINTABLE_LAST && c != '"' && c != '\\';
-        if (!plain)
-            continue;
-        if (!runs.empty() && runs.back().first == line)
-            ++runs.back().second;
-        else
-            runs.emplace_back(line, 1);
+        if (plain)
+            lines.push_back(line);
     }
-    const size_t first = runs.size() > PHY_LOG_SHOWN ? runs.size() - PHY_LOG_SHOWN : 0;
+    const size_t first = lines.size() > PHY_LOG_SHOWN ? lines.size() - PHY_LOG_SHOWN : 0;
     std::string shown;
-    for (size_t index = first; index < runs.size(); ++index) {
-        const auto &[line, count] = runs[index];
-        shown += (index == first ? "\"" : ",\"") + line +
-                 (count > 1 ? " (x" + std::to_string(count) + ")" : "") + "\"";
-    }
+    for (size_t index = first; index < lines.size(); ++index)
+        shown += (index == first ? "\"" : ",\"") + lines[index] + "\"";
     return "[" + shown + "]";
 }
 

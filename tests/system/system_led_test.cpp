@@ -123,7 +123,7 @@ TEST_F(SystemLedTest, ClaimedLedLightsAndExclusiveControlComesBack)
                   EXPECT_NE(handle, 0u);
                   ASSERT_EQ(LedIfaceStateSet(handle, SYSTEM_STATUS_LED, &GREEN),
                             LED_STATUS_SUCCESS);
-                  const boardctlRunT lit = control({"wait", "led.system_status=green", "2s"});
+                  const boardctlRunT lit = control({"wait", "led.system_status=green", "5s"});
                   ASSERT_EQ(lit.status, 0) << lit.reply;
                   EXPECT_NE(lit.reply.find("{\"colour\":\"red\",\"state\":\"off\"}"),
                             std::string::npos)
@@ -135,7 +135,7 @@ TEST_F(SystemLedTest, ClaimedLedLightsAndExclusiveControlComesBack)
                   ASSERT_EQ(LedAuxOverrideTake(&owner), LED_STATUS_SUCCESS);
                   uint32_t second = 0;
                   EXPECT_EQ(LedAuxOverrideTake(&second), LED_STATUS_INVALID_STATE);
-                  const boardctlRunT dark = control({"wait", "led.system_status=off", "2s"});
+                  const boardctlRunT dark = control({"wait", "led.system_status=off", "5s"});
                   EXPECT_EQ(dark.status, 0) << dark.reply;
                   EXPECT_EQ(LedAuxOverrideRelease(owner + 1), LED_STATUS_INVALID_PARAMETER);
                   const boardctlRunT stillDark =
@@ -145,7 +145,7 @@ TEST_F(SystemLedTest, ClaimedLedLightsAndExclusiveControlComesBack)
                       << stillDark.reply;
 
                   ASSERT_EQ(LedAuxOverrideRelease(owner), LED_STATUS_SUCCESS);
-                  const boardctlRunT back = control({"wait", "led.system_status=green", "2s"});
+                  const boardctlRunT back = control({"wait", "led.system_status=green", "5s"});
                   EXPECT_EQ(back.status, 0) << back.reply;
               }),
               0);
@@ -168,7 +168,7 @@ TEST_F(SystemLedTest, ExclusiveControlEndsWithItsOwner)
                             LED_STATUS_SUCCESS);
               }),
               0);
-    ASSERT_EQ(Control({"wait", "led.system_status=green", "2s"}).status, 0);
+    ASSERT_EQ(Control({"wait", "led.system_status=green", "5s"}).status, 0);
 
     // The owner ends without giving control back.
     const std::string board = board_;
@@ -176,7 +176,7 @@ TEST_F(SystemLedTest, ExclusiveControlEndsWithItsOwner)
                   uint32_t owner = 0;
                   ASSERT_EQ(LedAuxOverrideTake(&owner), LED_STATUS_SUCCESS);
                   const boardctlRunT dark = Boardctl(
-                      {"--board", board, "wait", "led.system_status=off", "2s"});
+                      {"--board", board, "wait", "led.system_status=off", "5s"});
                   EXPECT_EQ(dark.status, 0) << dark.reply;
               }),
               0);

@@ -3,7 +3,8 @@
 // and identified by the transceiver service, as its client library shows;
 // a known copper module's PHY is set up (its write log), its transmitter
 // fault and link reach the client; a module with a spoiled vendor name is
-// refused with its transmitter off; and the cages outlive the launcher.
+// refused with its transmitter off; the cages outlive the launcher; and
+// an expansion module's XFP uplink cages become carriers of their own.
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -41,8 +42,8 @@ protected:
     {
         board_ = std::filesystem::temp_directory_path().string() + "/board-xcvr-XXXXXX";
         ASSERT_NE(mkdtemp(board_.data()), nullptr);
-        std::ofstream(board_ + "/board.json")
-            << "{\"main_board_type\": " << CAGE_BOARD_TYPE << "}\n";
+        std::ofstream(board_ + "/board.json") << "{\"main_board_type\": " << CAGE_BOARD_TYPE
+                                              << ", \"module_bays\": 1}\n";
         ASSERT_NO_FATAL_FAILURE(Start(&launcher_));
     }
     void TearDown() override
@@ -57,8 +58,14 @@ protected:
         ASSERT_TRUE(SystemProcessStart(
             launcher, {VORNAK_PATH, "--unit", unitId_, "--app", TEST_QUIET_APP_PATH}, unitId_,
             {"QUILLON_BOARD_DIR=" + board_}));
+        ASSERT_NO_FATAL_FAILURE(StartedWait(launcher, 1));
+    }
+
+    // Waits until the unit's start-up has been through `count` times.
+    static void StartedWait(systemProcessT *launcher, size_t count)
+    {
         for (const char *line : {"system: start-up complete", "Thread_Monitor: start-up complete"})
-            ASSERT_TRUE(SystemOutputWait(launcher, line, STARTUP_LIMIT))
+            ASSERT_TRUE(SystemOutputWait(launcher, line, STARTUP_LIMIT, count))
                 << line << " missing in:\n" << SystemOutputGet(launcher);
     }
 
@@ -185,11 +192,14 @@ TEST_F(SystemXcvrTest, SpoiledVendorNameIsRefusedWithItsTransmitterOff)
                   ASSERT_TRUE(TestWaitUntil([] { return Valid(4); }, FOUND_LIMIT));
                   // Another round of the presence checks.
                   TestWaitUntil([] { return false; }, 1500ms);
+                  // The cage's carrier answers: a module it holds, not valid, its
+                  // transmitter disabled again.
                   BOOL valid = TRUE;
-                  const xcvrStatusT status = XcvrApiDeviceValidGet(3, CHANNEL, &valid);
-                  EXPECT_TRUE(status == XCVR_STATUS_NOT_AVAILABLE ||
-                              (status == XCVR_STATUS_SUCCESS && valid == FALSE))
-                      << status;
+                  EXPECT_EQ(XcvrApiDeviceValidGet(3, CHANNEL, &valid), XCVR_STATUS_SUCCESS);
+                  EXPECT_EQ(valid, FALSE);
+                  BOOL enabled = TRUE;
+                  EXPECT_EQ(XcvrApiTxRxEnabledGet(3, &enabled), XCVR_STATUS_SUCCESS);
+                  EXPECT_EQ(enabled, FALSE);
               }),
               0);
     const boardctlRunT shown = Control({"3", "show"});
@@ -216,6 +226,38 @@ TEST_F(SystemXcvrTest, CagesOutliveTheLauncher)
         << shown.reply;
     EXPECT_EQ(ClientRun([] {
                   EXPECT_TRUE(TestWaitUntil([] { return Valid(6) && TxFault(6); }, FOUND_LIMIT));
+              }),
+              0);
+}
+
+// A 10 Gbit/s module (type 272, the kind this main board takes) in the left
+// bay at power-on: its uplink cages become carriers 25 and 26, while the
+// right bay's ids stay unknown.
+TEST_F(SystemXcvrTest, ModuleUplinkCagesBecomeCarriers)
+{
+    const boardctlRunT plugged =
+        Boardctl({"--board", board_, "module", "insert", "1", "272", "SN-XFP1"});
+    ASSERT_EQ(plugged.status, 0) << plugged.reply;
+    const boardctlRunT reset = Boardctl({"--board", board_, "reset"});
+    ASSERT_EQ(reset.status, 0) << reset.reply;
+    ASSERT_NO_FATAL_FAILURE(StartedWait(&launcher_, 2));
+
+    EXPECT_EQ(ClientRun([] {
+                  for (const uint32_t id : {25u, 26u}) {
+                      BOOL valid = TRUE;
+                      EXPECT_TRUE(TestWaitUntil(
+                          [id, &valid] {
+                              return XcvrApiDeviceValidGet(id, CHANNEL, &valid) ==
+                                     XCVR_STATUS_SUCCESS;
+                          },
+                          CHANGE_LIMIT))
+                          << id;
+                      EXPECT_EQ(valid, FALSE) << id;
+                  }
+                  BOOL valid = TRUE;
+                  EXPECT_EQ(XcvrApiDeviceValidGet(27, CHANNEL, &valid),
+                            XCVR_STATUS_NOT_AVAILABLE)
+                      << "the right bay is not wired";
               }),
               0);
 }

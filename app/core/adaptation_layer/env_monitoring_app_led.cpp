@@ -32,19 +32,44 @@ int32_t serviceLedOpen(uint32_t led)
     return status;
 }
 
+// The answers that say the claim is gone: its LED was withdrawn, or the
+// handle no longer owns it.
+bool serviceLedClaimLost(int32_t status)
+{
+    return status == LED_STATUS_NO_MATCH || status == LED_STATUS_NOT_CONTROLLED ||
+           status == LED_STATUS_INVALID_STATE;
+}
+
+using ledClaimRequestT = int32_t (*)(uint32_t clientId, uint32_t instance);
+
+// The request on the LED's claim; a lost claim is forgotten, made again
+// and the request tried once more.
+int32_t serviceLedRequest(uint32_t led, ledClaimRequestT request)
+{
+    int32_t status = serviceLedOpen(led);
+    if (status < 0)
+        return status;
+    status = request(ledClientIds_f[led], ledInstances_f[led]);
+    if (!serviceLedClaimLost(status))
+        return status;
+    ledOpen_f[led] = 0;
+    ledClientIds_f[led] = 0;
+    status = serviceLedOpen(led);
+    return status < 0 ? status : request(ledClientIds_f[led], ledInstances_f[led]);
+}
+
 int32_t serviceLedOn(uint32_t led)
 {
-    const int32_t status = serviceLedOpen(led);
-    return status < 0 ? status
-                      : LedIfaceStateSet(ledClientIds_f[led], ledInstances_f[led],
-                                         &ledFaultState_f);
+    return serviceLedRequest(led, [](uint32_t clientId, uint32_t instance) {
+        return LedIfaceStateSet(clientId, instance, &ledFaultState_f);
+    });
 }
 
 int32_t serviceLedOff(uint32_t led)
 {
-    const int32_t status = serviceLedOpen(led);
-    return status < 0 ? status
-                      : LedIfaceDefaultRestore(ledClientIds_f[led], ledInstances_f[led]);
+    return serviceLedRequest(led, [](uint32_t clientId, uint32_t instance) {
+        return LedIfaceDefaultRestore(clientId, instance);
+    });
 }
 
 constexpr envmonLedOpsT serviceLedOps_f = {serviceLedOn, serviceLedOff};

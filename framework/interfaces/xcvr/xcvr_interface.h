@@ -57,7 +57,7 @@ enum : xcvrStatusT {
     XCVR_STATUS_FAILURE = 3,             // a framework, device, register or lock failure
     XCVR_STATUS_NOT_FIT = 4,             // not multi-speed, no transceiver carrier, no fault line
     XCVR_STATUS_NOT_AVAILABLE = 5,       // unknown or inactive carrier, no valid module
-    XCVR_STATUS_INVALID = 6,             // wrong size, selector or mode, missing record
+    XCVR_STATUS_INVALID = 6,             // wrong size or mode, missing record
     XCVR_STATUS_CARRIER_ID_TOO_LARGE = 7,  // a carrier id of 128 or more
     XCVR_STATUS_ALREADY_SET = 8,         // the state was set already
     XCVR_STATUS_NOT_SUPPORTED = 9,

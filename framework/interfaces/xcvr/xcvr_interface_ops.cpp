@@ -86,7 +86,8 @@ xcvrStatusT XcvrApiIdListGet(uint32_t maxBytes, uint32_t *buffer, uint32_t *leng
     uint32_t taken = 0;
     XcvrTakeCountedBytes(&call, buffer, maxBytes, &taken);
     if (call.reading) {
-        // The ids cross as big-endian words.
+        // Each carrier's LED state crosses as four bytes (flags, speed,
+        // duplex, 0), read as one big-endian word: the flags its top byte.
         for (uint32_t i = 0; i < taken / 4; ++i)
             buffer[i] = UtlWireGetU32(reinterpret_cast<const uint8_t *>(&buffer[i]));
         if (length != nullptr)

@@ -3,11 +3,11 @@
 // module's reset and enable lines, the module's fabric adaptor and its
 // environment monitor. Kinds 2 and 3 add the port LEDs' enable, every
 // type but 265 the fabric adaptor's lane selection, and the 10 Gbit/s
-// modules (265, 272) their two XFP uplink cages.
-#include <algorithm>
+// modules (BOARD_CAGE_MODULE_TYPES) their two XFP uplink cages.
 #include <iterator>
 
 #include "board_model_layout_int.h"
+#include "board_page_xcvr.h"
 
 namespace {
 
@@ -28,7 +28,6 @@ constexpr uint32_t portLedsEnableShift_f = 12;
 constexpr uint32_t hyperglinkLanesShift_f = 13;
 constexpr uint32_t firstKind_f = 1;
 constexpr uint32_t typeWithoutLanes_f = 265;
-constexpr uint32_t xfpTypes_f[] = {265, 272};
 
 struct moduleTypeT {
     uint32_t type;
@@ -82,7 +81,7 @@ void BoardLayoutModuleBuild(uint32_t type, uint32_t kind, boardLayoutT *layout)
     if (type != typeWithoutLanes_f)
         BoardLayoutLogicalAdd(layout, "REG_LOG_LIDX_UPLINK_FA_HYPERGLINK_LANES", control_f, RW, 1,
                               hyperglinkLanesShift_f);
-    if (std::find(std::begin(xfpTypes_f), std::end(xfpTypes_f), type) != std::end(xfpTypes_f))
+    if (BoardCageModuleTyped(type))
         BoardLayoutXfpCagesAdd(layout);
 }
 

@@ -77,6 +77,8 @@ pldServedT ServedBy(uint32_t address)
 }
 
 struct pldWriteTraceT {
+    // Guards the trace, and the stored registers' writes with their LED
+    // notes.
     std::mutex lock;
     bool mapped = false;
     std::array<boardPldWriteT, PLD_TRACE_CAPACITY> ring{};
@@ -146,9 +148,12 @@ void ByteWrite(boardPageT *page, uint32_t address, uint8_t value, bool wide)
         TraceAppend(address, value);
     switch (served) {
     case pldServedT::Stored: {
-        const uint8_t previous = PageByte(page, address).exchange(value);
         // The LEDs' registers are stored ones: every change of an element's
-        // bit goes to the page's history.
+        // bit goes to the page's history. The write and its note are made
+        // under the lock, so the history has one writer at a time and keeps
+        // the changes in the order the registers took them.
+        std::lock_guard guard(pld_s.lock);
+        const uint8_t previous = PageByte(page, address).exchange(value);
         BoardPageLedWriteNote(page, BoardModelMicrosecondsNow(), address, previous, value);
         return;
     }

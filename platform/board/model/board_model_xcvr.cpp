@@ -112,7 +112,10 @@ BOOL lineLevel(const boardPageCageT &cage, uint32_t line)
 
 // The part's memory takes the cage file's bytes when the cage's insertion
 // count moved since it last did (a new module, perhaps another one); what
-// the file lacks reads erased. A PHY comes up afresh with its module.
+// the file lacks reads erased. A PHY comes up afresh with its module. The
+// caller has loaded the cage's kind first: the launcher moves the count
+// before it sets the kind, so the count read here is the kind's insertion
+// or a later one, never the module before.
 void moduleFollow(boardI2cDeviceT *device, const boardPageCageT &cage)
 {
     boardI2cXcvrT &part = device->xcvr;

@@ -45,7 +45,7 @@ BOOL BoardXcvrDirectoryGet(std::string *directory);
 // page 0 selected.
 void BoardXcvrPhyReset(boardI2cXcvrT *phy);
 // Writes: one byte names the register, three bytes {register, high, low}
-// set it (and go to the cage's PHY log). Reads give the named register,
-// most significant byte first.
+// set it (and go to the cage's PHY log, unless the log's last line is the
+// same write). Reads give the named register, most significant byte first.
 BOOL BoardXcvrPhyWrite(boardI2cDeviceT *device, uint8_t byte);
 uint8_t BoardXcvrPhyRead(boardI2cDeviceT *device, const boardPageCageT &cage);

@@ -1,6 +1,7 @@
 // The board-state page: created by the launcher as a shared memory file,
 // mapped by the kernel from the descriptor it inherits.
 #include "board_page.h"
+#include "board_page_ring.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -394,41 +395,26 @@ bool BoardPageModuleReadyAfterSet(boardPageT *page, uint32_t bay, uint32_t milli
     return true;
 }
 
-// The ring's slot n is write n % BOARD_PAGE_RESET_TRACE. The count moves
-// only once the slot holds the write; the slot the next write fills is never
-// given out, so a reader takes only whole writes: those the count covers
-// that no later write has begun to replace.
 void BoardPageResetTraceAppend(boardPageT *page, uint64_t microseconds, uint32_t address,
                                uint32_t value)
 {
-    const uint32_t next = page->resetTraceWrites.load();
-    boardPageRegisterWriteT &slot = page->resetTrace[next % BOARD_PAGE_RESET_TRACE];
-    slot.microseconds.store(microseconds);
-    slot.address.store(address);
-    slot.value.store(value);
-    page->resetTraceWrites.store(next + 1);
+    BoardPageRingAppend(page->resetTrace, page->resetTraceWrites,
+                        [&](boardPageRegisterWriteT &slot) {
+                            slot.microseconds.store(microseconds);
+                            slot.address.store(address);
+                            slot.value.store(value);
+                        });
 }
 
 uint32_t BoardPageResetTraceGet(const boardPageT *page, boardPageResetWriteT *writes,
                                 uint32_t capacity)
 {
-    if (writes == nullptr)
-        return 0;
-    const uint32_t end = page->resetTraceWrites.load();
-    constexpr uint32_t kept = BOARD_PAGE_RESET_TRACE - 1;
-    const uint32_t first = end > kept ? end - kept : 0;
-    uint32_t count = 0;
-    for (uint32_t index = first; index < end && count < capacity; ++index) {
-        const boardPageRegisterWriteT &slot = page->resetTrace[index % BOARD_PAGE_RESET_TRACE];
-        writes[count++] = {slot.microseconds.load(), slot.address.load(), slot.value.load()};
-    }
-    // Writes made meanwhile may have replaced the oldest copied: drop those.
-    const uint32_t now = page->resetTraceWrites.load();
-    const uint32_t firstWhole = now > kept ? now - kept : 0;
-    const uint32_t torn = firstWhole > first ? std::min(firstWhole - first, count) : 0;
-    for (uint32_t index = torn; index < count; ++index)
-        writes[index - torn] = writes[index];
-    return count - torn;
+    return BoardPageRingCopy(page->resetTrace, page->resetTraceWrites, writes, capacity,
+                             [](const boardPageRegisterWriteT &slot) {
+                                 return boardPageResetWriteT{slot.microseconds.load(),
+                                                             slot.address.load(),
+                                                             slot.value.load()};
+                             });
 }
 
 bool BoardPagePsuLinesSet(boardPageT *page, uint32_t bay, uint32_t lines)

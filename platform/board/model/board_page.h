@@ -151,8 +151,9 @@ struct boardPageLedChangeT {
 };
 
 // One transceiver cage (board_page_xcvr.h): the module in it (its kind;
-// the launcher writes the module's memory file before `insertions` moves),
-// its lines and the link its copper PHY reports.
+// the launcher writes the module's memory file before `insertions` moves,
+// and moves `insertions` before it sets `kind`), its lines and the link
+// its copper PHY reports.
 struct boardPageCageT {
     std::atomic<uint32_t> kind;
     std::atomic<uint32_t> lines;

@@ -1,8 +1,9 @@
 // The LEDs' names and their history ring in the board page.
 #include "board_page_led.h"
 
-#include <algorithm>
 #include <cstring>
+
+#include "board_page_ring.h"
 
 uint32_t BoardLedFind(const char *name)
 {
@@ -25,35 +26,22 @@ bool BoardLedElementLit(const boardPageT *page, uint32_t led, uint32_t element)
 void BoardPageLedChangeAppend(boardPageT *page, uint64_t microseconds, uint32_t led,
                               uint32_t element, uint32_t lit)
 {
-    const uint32_t next = page->ledHistoryWrites.load();
-    boardPageLedChangeT &slot = page->ledHistory[next % BOARD_PAGE_LED_HISTORY];
-    slot.microseconds.store(microseconds);
-    slot.led.store(led);
-    slot.element.store(element);
-    slot.lit.store(lit);
-    page->ledHistoryWrites.store(next + 1);
+    BoardPageRingAppend(page->ledHistory, page->ledHistoryWrites, [&](boardPageLedChangeT &slot) {
+        slot.microseconds.store(microseconds);
+        slot.led.store(led);
+        slot.element.store(element);
+        slot.lit.store(lit);
+    });
 }
 
 uint32_t BoardPageLedHistoryGet(const boardPageT *page, boardLedChangeT *changes,
                                 uint32_t capacity)
 {
-    if (changes == nullptr)
-        return 0;
-    const uint32_t end = page->ledHistoryWrites.load();
-    constexpr uint32_t kept = BOARD_PAGE_LED_HISTORY - 1;
-    const uint32_t first = end > kept ? end - kept : 0;
-    uint32_t count = 0;
-    for (uint32_t index = first; index < end && count < capacity; ++index) {
-        const boardPageLedChangeT &slot = page->ledHistory[index % BOARD_PAGE_LED_HISTORY];
-        changes[count++] = {slot.microseconds.load(), slot.led.load(), slot.element.load(),
-                            slot.lit.load()};
-    }
-    // Changes made meanwhile may have replaced the oldest copied: drop those.
-    const uint32_t now = page->ledHistoryWrites.load();
-    const uint32_t firstWhole = now > kept ? now - kept : 0;
-    const uint32_t torn = firstWhole > first ? std::min(firstWhole - first, count) : 0;
-    std::memmove(changes, changes + torn, (count - torn) * sizeof(*changes));
-    return count - torn;
+    return BoardPageRingCopy(page->ledHistory, page->ledHistoryWrites, changes, capacity,
+                             [](const boardPageLedChangeT &slot) {
+                                 return boardLedChangeT{slot.microseconds.load(), slot.led.load(),
+                                                        slot.element.load(), slot.lit.load()};
+                             });
 }
 
 void BoardPageLedWriteNote(boardPageT *page, uint64_t microseconds, uint32_t address,

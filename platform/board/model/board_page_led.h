@@ -44,7 +44,8 @@ struct boardLedChangeT {
     uint32_t element;
     uint32_t lit;
 };
-// Keeps a change in the ring (one writer at a time: the register file).
+// Keeps a change in the ring (one writer at a time: the register file
+// notes its writes under its lock).
 void BoardPageLedChangeAppend(boardPageT *page, uint64_t microseconds, uint32_t led,
                               uint32_t element, uint32_t lit);
 // Copies up to capacity of the ring's latest changes (at most

@@ -22,8 +22,10 @@ bool BoardPageCageInsert(boardPageT *page, uint32_t cage, uint32_t kind, uint32_
     const uint32_t disabled = slot->lines.load() & BOARD_CAGE_TX_DISABLED;
     slot->lines.store((lines & ~BOARD_CAGE_TX_DISABLED) | disabled);
     slot->link.store(0);
-    slot->kind.store(kind);
+    // The count moves before the kind: a reader that finds the new kind
+    // finds this insertion's count too, and takes the new memory file.
     slot->insertions.fetch_add(1);
+    slot->kind.store(kind);
     BoardPageHardwareChanged(page);
     return true;
 }

@@ -49,13 +49,29 @@ constexpr uint32_t BoardCageOfModule(uint32_t bay, uint32_t uplink)
     return BOARD_CAGE_MODULE_FIRST + bay * BOARD_CAGES_PER_MODULE + uplink - 1;
 }
 
+// The expansion module types (10 Gbit/s) that carry the two XFP uplink
+// cages of their bay.
+inline constexpr uint32_t BOARD_CAGE_MODULE_TYPES[] = {265, 272};
+
+// Whether a module of that type carries uplink cages.
+constexpr bool BoardCageModuleTyped(uint32_t type)
+{
+    for (const uint32_t each : BOARD_CAGE_MODULE_TYPES) {
+        if (each == type)
+            return true;
+    }
+    return false;
+}
+
 // The cage's slot, or null for a number outside 1..BOARD_PAGE_CAGES.
 boardPageCageT *BoardPageCage(boardPageT *page, uint32_t cage);
 const boardPageCageT *BoardPageCage(const boardPageT *page, uint32_t cage);
 // A module of that kind goes into the cage (its memory file written
 // first) with those lines (the disabled line is the kernel's and stays),
-// its link down, the insertion counted. False for a cage
-// number outside the page or an empty kind.
+// its link down, the insertion counted, and only then the kind set: a
+// reader that loads the kind and then the count sees this insertion's
+// count with its kind. False for a cage number outside the page or an
+// empty kind.
 bool BoardPageCageInsert(boardPageT *page, uint32_t cage, uint32_t kind, uint32_t lines);
 // The module leaves the cage. False for a cage number outside the page.
 bool BoardPageCageRemove(boardPageT *page, uint32_t cage);

@@ -35,7 +35,9 @@ inline constexpr ledAlarmStepT LED_ALARM_FIRST_RAISE[] = {
 inline constexpr ledAlarmStepT LED_ALARM_FIRST_RAISE_UNDO[] = {
     [](ledAlarmDriverT *a, const char *) { return LedIfaceGroupDelete(a->group); },
     [](ledAlarmDriverT *a, const char *) { return LedIfaceProgramDelete(a->program); },
-    [](ledAlarmDriverT *a, const char *) { return LedIfaceGroupProgramUnlink(a->group, a->program); },
+    [](ledAlarmDriverT *a, const char *) {
+        return LedIfaceGroupProgramUnlink(a->group, a->program);
+    },
     [](ledAlarmDriverT *a, const char *n) { return LedIfaceProgramEntryRemove(a->program, n, 1); },
     [](ledAlarmDriverT *a, const char *) { return LedIfaceDefaultRestore(a->clientId, a->led); },
 };
@@ -44,7 +46,9 @@ inline constexpr ledAlarmStepT LED_ALARM_LAST_CLEAR[] = {
     [](ledAlarmDriverT *a, const char *) { return LedIfaceGroupStop(a->group); },
     [](ledAlarmDriverT *a, const char *) { return LedIfaceDefaultRestore(a->clientId, a->led); },
     [](ledAlarmDriverT *a, const char *n) { return LedIfaceProgramEntryRemove(a->program, n, 1); },
-    [](ledAlarmDriverT *a, const char *) { return LedIfaceGroupProgramUnlink(a->group, a->program); },
+    [](ledAlarmDriverT *a, const char *) {
+        return LedIfaceGroupProgramUnlink(a->group, a->program);
+    },
     [](ledAlarmDriverT *a, const char *) { return LedIfaceProgramDelete(a->program); },
     [](ledAlarmDriverT *a, const char *) { return LedIfaceGroupDelete(a->group); },
 };

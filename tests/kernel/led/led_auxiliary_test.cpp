@@ -25,6 +25,8 @@ constexpr ledTestLedT PORT_LED = {200, 1, 0, 0, 1, {LED_TEST_GREEN, 0}, {0, 0}};
 constexpr ledTestLedT PAIR_LED = {201, 2, 1, 0, 2, {LED_TEST_GREEN, LED_TEST_GREEN}, {0, 0}};
 constexpr uint32_t SPARE_ID = 202;
 constexpr ledTestLedT SPARE_LED = {SPARE_ID, 1, 0, 0, 1, {LED_TEST_GREEN, 0}, {0, 0}};
+// Drive path 3 names no way to drive an LED.
+constexpr ledTestLedT UNDRIVEN_LED = {203, 1, 0, 0, 3, {LED_TEST_GREEN, 0}, {0, 0}};
 
 struct seenT {
     std::vector<ledDisplayModeT> records;
@@ -60,6 +62,7 @@ protected:
         ASSERT_TRUE(LedTestLedDefine(PORT_LED));
         ASSERT_TRUE(LedTestLedDefine(PAIR_LED));
         ASSERT_TRUE(LedTestRecordAdd(SPARE_LED));
+        ASSERT_TRUE(LedTestRecordAdd(UNDRIVEN_LED));
     }
 
     void SetUp() override
@@ -161,6 +164,9 @@ TEST_F(LedAuxiliary, DefinitionsComeAndGoAtRunTime)
     ASSERT_EQ(LedAuxInstanceRemove(SPARE_ID), LED_STATUS_SUCCESS);
     EXPECT_EQ(LedIfaceRecordGet(SPARE_ID, &record), LED_STATUS_NO_MATCH);
     EXPECT_EQ(LedAuxInstanceRemove(SPARE_ID), LED_STATUS_NO_MATCH);
+
+    EXPECT_EQ(LedAuxInstanceAdd(UNDRIVEN_LED.id), FAILURE) << "an unknown drive path";
+    EXPECT_EQ(LedAuxInstanceMark(UNDRIVEN_LED.id), LED_STATUS_NO_MATCH) << "nothing was kept";
 }
 
 TEST_F(LedAuxiliary, AnUnclaimedLedTakenAwayTellsItsSubscriber)

@@ -23,7 +23,8 @@ protected:
         real_ = ledSvrIfaceApiPt_g;
         realApi_ = real_;
         standIn_ = *real_;
-        standIn_.TransactionStartTwoWayBlocking = [](uint16_t, svrHandleT, svrHandleT *transaction) {
+        standIn_.TransactionStartTwoWayBlocking = [](uint16_t, svrHandleT,
+                                                     svrHandleT *transaction) {
             *transaction = 1;
             return static_cast<svrStatusT>(SVR_STATUS_SUCCESS);
         };
@@ -92,8 +93,9 @@ TEST_F(LedClientStandIn, RecordListIsCappedAndTheExcessReported)
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(count, std::min(sent, LED_RECORD_LIST_MAX));
         EXPECT_EQ(FrameworkDataTraps() - before, sent > LED_RECORD_LIST_MAX ? 1u : 0u);
-        if (count != 0)
+        if (count != 0) {
             EXPECT_EQ(UtlWireGetU32(list + (count - 1) * LED_RECORD_SIZE), count - 1);
+        }
         UtlFree(list);
     }
 }

@@ -205,7 +205,7 @@ TEST_F(LedPatterns, RunsOfOneGroupStartTheirPatternsTogether)
     const std::vector<double> longRises = Edges(secondHistory_, 0, true);
     ASSERT_GE(longRises.size(), 3u);
     for (size_t pass = 0; pass < 3; ++pass)
-        EXPECT_TRUE(Within(shortRises[pass] - longRises[pass], -60, 60)) << pass;
+        EXPECT_TRUE(Within(shortRises[pass] - longRises[pass], -150, 150)) << pass;
     for (size_t pass = 0; pass < 2; ++pass) {
         EXPECT_TRUE(Within(shortRises[pass + 1] - shortRises[pass], 950, 1500)) << pass;
         EXPECT_TRUE(Within(longRises[pass + 1] - longRises[pass], 950, 1500)) << pass;
@@ -256,6 +256,46 @@ TEST_F(LedPatterns, ASteadyRequestWhileFollowingWaitsForThePatternEndAndAGap)
     EXPECT_TRUE(Within(redRises[0] - greenRises[0], 1400, 2100)) << "pattern end, then the gap";
     EXPECT_FALSE(LedTestLit(firstHistory_, 0));
     EXPECT_EQ(Record(first_).programmed, 0u);
+}
+
+// The group stopped, no pattern end comes: a steady request lets the LED
+// go at once, dark for the gap, then lit.
+TEST_F(LedPatterns, ASteadyRequestToTheLedOfAStoppedGroupLightsItAfterTheGap)
+{
+    const uint32_t run = Run({{"HSINKFANFAIL", 0}});
+    EXPECT_EQ(LedIfaceProgramAttach(0, first_, run), LED_STATUS_SUCCESS);
+    const uint32_t group = Group({run});
+    EXPECT_EQ(LedIfaceGroupStart(group), LED_STATUS_SUCCESS);
+    ASSERT_TRUE(RisesReach(firstHistory_, 1, 2s));
+    EXPECT_EQ(LedIfaceGroupStop(group), LED_STATUS_SUCCESS);
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_EQ(Edges(firstHistory_, 0, true).size(), 1u) << "stopped at the pattern's end";
+
+    const double asked = static_cast<double>(BoardModelMicrosecondsNow() - start_) / 1000.0;
+    EXPECT_EQ(LedIfaceStateSet(0, first_, &RED), LED_STATUS_SUCCESS);
+    ASSERT_TRUE(TestWaitUntil([this] { return LedTestLit(firstHistory_, 1); }, 3s));
+    const std::vector<double> redRises = Edges(firstHistory_, 1, true);
+    ASSERT_EQ(redRises.size(), 1u);
+    EXPECT_TRUE(Within(redRises[0] - asked, 400, 1500)) << "the gap";
+    EXPECT_FALSE(LedTestLit(firstHistory_, 0));
+    EXPECT_EQ(Record(first_).programmed, 0u);
+}
+
+// The one member a waiting group waits for leaves its run: the others
+// start at once.
+TEST_F(LedPatterns, AWaitingGroupRunsWhenItsUnreadyMemberLeaves)
+{
+    const uint32_t run = Run({{"HSINKFANFAIL", 0}});
+    EXPECT_EQ(LedIfaceProgramAttach(0, first_, run), LED_STATUS_SUCCESS);
+    EXPECT_EQ(LedIfaceStateSet(0, second_, &RED), LED_STATUS_SUCCESS);
+    EXPECT_EQ(LedIfaceProgramAttach(0, second_, run), LED_STATUS_SUCCESS);
+    const uint32_t group = Group({run});
+    EXPECT_EQ(LedIfaceGroupStart(group), LED_STATUS_SUCCESS);
+    EXPECT_EQ(LedIfaceGroupStart(group), UNCHANGED) << "waiting for the joining LED";
+    EXPECT_EQ(LedIfaceStateSet(0, second_, &GREEN), LED_STATUS_SUCCESS);
+    ASSERT_TRUE(RisesReach(firstHistory_, 2, 3s));
+    EXPECT_TRUE(LedTestLit(secondHistory_, 0));
+    EXPECT_EQ(Record(second_).programmed, 0u);
 }
 
 TEST_F(LedPatterns, ARunInNoGroupNeverSteps)

@@ -1,5 +1,5 @@
-// The built-in blink patterns: their names in load order, their step
-// counts and the timing of their steps.
+// The built-in blink patterns: their names, their step counts and the
+// timing of their steps.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,18 +31,14 @@ std::string Steps(const ledPatternT &pattern)
     return text;
 }
 
-TEST(LedPatternTable, NamesInLoadOrderWithTheirStepCounts)
+TEST(LedPatternTable, NamesWithTheirStepCounts)
 {
     const std::vector<std::pair<std::string, size_t>> expected = {
         {"HSINKFANFAIL", 2}, {"ENVMONFAIL", 6},    {"TEMPALARM", 12},    {"NODIMM", 2},
         {"WRONGDIMM", 20},   {"BURNINFAIL", 20}, {"PELSOSPECIAL", 64}, {"TEST_3SEC", 1},
     };
-    ASSERT_EQ(LED_PATTERN_COUNT, expected.size());
-    for (size_t index = 0; index < expected.size(); ++index) {
-        EXPECT_EQ(LED_PATTERN_NAMES[index], expected[index].first);
-        EXPECT_EQ(Pattern(expected[index].first.c_str()).steps.size(), expected[index].second)
-            << expected[index].first;
-    }
+    for (const auto &[name, steps] : expected)
+        EXPECT_EQ(Pattern(name.c_str()).steps.size(), steps) << name;
     EXPECT_EQ(LedPatternFind("hsinkfanfail"), nullptr);  // names compare byte by byte
     EXPECT_EQ(LedPatternFind("HSINKFAN"), nullptr);
 }

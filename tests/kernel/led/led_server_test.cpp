@@ -191,6 +191,24 @@ TEST_F(LedService, ASteadyRequestWaitsForTheHoldAndASecondHoldRestartsIt)
     ExpectShown(card_, 1, LED_TEST_RED);
 }
 
+// A value of a kind that selects nothing is refused before the LED is
+// looked at: no logical LED is made for it and a timed LED keeps its time.
+TEST_F(LedService, AValueOfNoKnownKindChangesNoLed)
+{
+    const ledStateT noKind = {7, 0};
+    EXPECT_EQ(LedIfaceStateSet(0, system_, &noKind), BAD_ARGUMENT);
+    EXPECT_EQ(LedIfaceTimedStateSet(0, system_, &noKind, 1000), BAD_ARGUMENT);
+    EXPECT_EQ(LedIfaceTimedModeSet(0, system_, &noKind, 1000), BAD_ARGUMENT);
+    EXPECT_NE(Claim(system_), 0u) << "a claim of its own: no unclaimed LED was left";
+
+    ASSERT_EQ(LedIfaceTimedStateSet(0, card_, &GREEN, 300), LED_STATUS_SUCCESS);
+    EXPECT_EQ(LedIfaceTimedStateSet(0, card_, &noKind, 300), BAD_ARGUMENT);
+    EXPECT_EQ(LedIfaceTimedModeSet(0, card_, &noKind, 300), BAD_ARGUMENT);
+    ExpectShown(card_, 1, LED_TEST_GREEN);
+    EXPECT_TRUE(TestWaitUntil([this] { return Record(card_).served == 0; }))
+        << "the timed LED still goes when its time ends";
+}
+
 TEST_F(LedService, TheVectorAlreadyAppliedWritesNothing)
 {
     ASSERT_EQ(LedIfaceStateSet(0, card_, &GREEN), LED_STATUS_SUCCESS);
@@ -243,8 +261,9 @@ TEST_F(LedService, StatusRecordsOfOneAndOfEveryLed)
     for (uint32_t at = 0; at < count; ++at) {
         ledRecordT each = {};
         LedRecordDecode(list + at * LED_RECORD_SIZE, &each);
-        if (at != 0)
+        if (at != 0) {
             EXPECT_GT(each.instance, previous) << "in id order";
+        }
         previous = each.instance;
         const bool lit = each.instance == card_;
         EXPECT_EQ(each.served, lit ? 1u : 0u) << each.instance;
@@ -288,6 +307,47 @@ TEST_F(LedService, ExclusiveControlReleasesTheNormalLedsAndGivesThemBack)
     EXPECT_FALSE(LedTestLit(systemHistory_, 1));
     ExpectShown(card_, 1, LED_TEST_RED);
     EXPECT_TRUE(LedTestLit(cardHistory_, 1));
+}
+
+// Under exclusive control a normal client's claims and requests are kept
+// for later: its LEDs light only once control is given back.
+TEST_F(LedService, OnlyTheExclusiveOwnerDrivesTheLeds)
+{
+    uint32_t owner = 0;
+    ASSERT_EQ(LedAuxOverrideTake(&owner), LED_STATUS_SUCCESS);
+    const uint32_t handle = Claim(card_);
+    EXPECT_NE(handle, 0u);
+    EXPECT_GE(LedIfaceStateSet(handle, card_, &RED), 0);
+    EXPECT_GE(LedIfaceStateSet(0, system_, &GREEN), 0);
+    EXPECT_FALSE(LedTestLit(cardHistory_, 1));
+    EXPECT_FALSE(LedTestLit(systemHistory_, 0));
+    ExpectUnshown(card_);
+    ExpectUnshown(system_);
+
+    // The owner takes the same LED in its own context and drives it.
+    uint32_t claim = owner;
+    ASSERT_EQ(LedIfaceOpen(&claim, card_, nullptr, nullptr), LED_STATUS_SUCCESS);
+    ASSERT_EQ(LedIfaceStateSet(owner, card_, &GREEN), LED_STATUS_SUCCESS);
+    EXPECT_TRUE(LedTestLit(cardHistory_, 0));
+
+    ASSERT_EQ(LedAuxOverrideRelease(owner), LED_STATUS_SUCCESS);
+    ExpectShown(card_, 1, LED_TEST_RED);
+    EXPECT_TRUE(LedTestLit(cardHistory_, 1));
+    EXPECT_FALSE(LedTestLit(cardHistory_, 0));
+    ExpectShown(system_, 1, LED_TEST_GREEN);
+    EXPECT_TRUE(LedTestLit(systemHistory_, 0));
+}
+
+// A claimed LED taken away by disabling its definition gives its handle
+// back: the claim cannot be released any more.
+TEST_F(LedService, DisablingAClaimedLedFreesItsHandle)
+{
+    const uint32_t handle = Claim(system_);
+    ASSERT_EQ(LedAuxInstanceUnmark(system_), LED_STATUS_SUCCESS);
+    ASSERT_EQ(LedAuxInstanceMark(system_), LED_STATUS_SUCCESS);
+    EXPECT_EQ(LedIfaceClose(handle, system_, nullptr), LED_STATUS_NO_MATCH);
+    claims_.clear();
+    EXPECT_EQ(Claim(card_), handle) << "the smallest free handle is the lost claim's";
 }
 
 TEST_F(LedService, ExclusiveControlEndsWhenTheOwnerGoesAway)

@@ -5,9 +5,12 @@
 // and the primitives' refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "svr_interface_call.h"
 #include "xcvr_server_int.h"
@@ -45,8 +48,7 @@ protected:
         ASSERT_TRUE(TestPollUntil([&] { return !XcvrTestValid(cage); }, FOUND_LIMIT));
     }
 
-    // The PHY log's lines from `from` on, without the page-0 selections the
-    // poll makes before each status read.
+    // The PHY log's lines from `from` on.
     static std::vector<std::string> PhyWritesSince(uint32_t cage, size_t from)
     {
         const std::vector<std::string> log = XcvrTestPhyLog(cage);
@@ -252,19 +254,22 @@ TEST_F(XcvrService, CopperModulePhy)
     EXPECT_EQ(log[0], "27 = 9084");
     EXPECT_EQ(log[1], "0 = 9140");
 
+    // The log leaves out a write that repeats its last line, so a sequence's
+    // first write may be the line logged just before the mark: the sequences
+    // are looked for from that line on.
     size_t mark = XcvrTestPhyLog(cage).size();
     EXPECT_EQ(XcvrApiSetSpeedDuplex(cage, 2, 1, TRUE), XCVR_STATUS_SUCCESS);
-    EXPECT_TRUE(SequenceLogged(PhyWritesSince(cage, mark),
+    EXPECT_TRUE(SequenceLogged(PhyWritesSince(cage, mark - 1),
                                {"27 = 9084", "0 = 9140", "22 = 0000", "4 = 0001", "9 = 0D00",
                                 "0 = 9040", "22 = 0001", "0 = 9140"}));
     mark = XcvrTestPhyLog(cage).size();
     EXPECT_EQ(XcvrApiSetSpeedDuplex(cage, 4, 0, TRUE), XCVR_STATUS_SUCCESS);
-    EXPECT_TRUE(SequenceLogged(PhyWritesSince(cage, mark),
+    EXPECT_TRUE(SequenceLogged(PhyWritesSince(cage, mark - 1),
                                {"22 = 0000", "9 = 0F00", "0 = 9140", "4 = 01E1", "0 = 9140",
                                 "22 = 0001", "0 = 9140"}));
     mark = XcvrTestPhyLog(cage).size();
     EXPECT_EQ(XcvrApiSetSpeedDuplex(cage, 1, 0, FALSE), XCVR_STATUS_SUCCESS);
-    EXPECT_TRUE(SequenceLogged(PhyWritesSince(cage, mark),
+    EXPECT_TRUE(SequenceLogged(PhyWritesSince(cage, mark - 1),
                                {"27 = 9084", "0 = 9140", "22 = 0000", "0 = A100", "22 = 0001",
                                 "0 = 8140"}));
     // Only the six modes have sequences: anything else touches nothing.
@@ -351,12 +356,13 @@ TEST_F(XcvrService, CopperRegisterDisplay)
 TEST_F(XcvrService, SilentPhyFailsTheInsertion)
 {
     constexpr uint32_t cage = 6;
+    const size_t logged = XcvrTestPhyLog(cage).size();
     XcvrTestInsert(cage, COPPER, BOARD_CAGE_PHY_SILENT);
     // The insertion enabled the transmitter before it failed.
     ASSERT_TRUE(TestPollUntil([&] { return !XcvrTestTxDisabled(cage); }, FOUND_LIMIT));
     std::this_thread::sleep_for(milliseconds(1500));
     EXPECT_FALSE(XcvrTestValid(cage));
-    EXPECT_TRUE(XcvrTestPhyLog(cage).empty());
+    EXPECT_EQ(XcvrTestPhyLog(cage).size(), logged) << "nothing written";
 
     // The wait itself, on a copy of the carrier with a fresh module record.
     xcvrCarrierT *carrier = nullptr;
@@ -379,16 +385,115 @@ TEST_F(XcvrService, SilentPhyFailsTheInsertion)
     RemoveGone(cage);
 }
 
+// A copper module whose PHY stops answering fails its carrier's poll every
+// cycle; the carriers after it are still polled: a module inserted in a
+// later cage is found, and the silent one's removal is seen.
+TEST_F(XcvrService, SilencedPhyHoldsUpNoOtherCarrier)
+{
+    constexpr uint32_t silenced = 9;
+    constexpr uint32_t later = 10;
+    InsertFound(silenced, COPPER);
+    ASSERT_TRUE(BoardPageCageLinesSet(BoardPageAttach(), silenced, BOARD_CAGE_PHY_SILENT, 0));
+    std::this_thread::sleep_for(milliseconds(300));
+    InsertFound(later, COPPER);
+    EXPECT_TRUE(XcvrTestValid(silenced)) << "still held while its PHY is silent";
+    ASSERT_TRUE(BoardPageCageLinesSet(BoardPageAttach(), later, BOARD_CAGE_TX_FAULT, 0));
+    EXPECT_TRUE(TestPollUntil([] {
+        BOOL fault = FALSE;
+        return XcvrApiTxFaultGet(later, 1, &fault) == XCVR_STATUS_SUCCESS && fault;
+    }));
+    RemoveGone(silenced);
+    RemoveGone(later);
+}
+
+// A carrier record unit information adds after the start-up (an expansion
+// module's cage) becomes a carrier at its announcement and takes a module;
+// the announcement makes none again of the carriers already held.
+TEST_F(XcvrService, CarrierRecordAddedAfterStartUp)
+{
+    // A new id on each run of the test: the unit lives as long as the program.
+    static uint32_t runs = 0;
+    const uint32_t late = 30 + runs++;
+    constexpr uint32_t cage = 8;
+    BOOL valid = TRUE;
+    ASSERT_EQ(XcvrApiDeviceValidGet(late, 1, &valid), XCVR_STATUS_NOT_AVAILABLE);
+    uint8_t before[XCVR_LED_TABLE_SIZE];
+    const uint32_t length = XcvrLedTableCopy(before);
+
+    ASSERT_TRUE(XcvrTestCarriersAdd({{late, 2, cage, {}}}));
+    ASSERT_TRUE(TestPollUntil(
+        [&] { return XcvrApiDeviceValidGet(late, 1, &valid) == XCVR_STATUS_SUCCESS; }));
+    EXPECT_EQ(valid, FALSE);
+    EXPECT_EQ(XcvrTestLedEntry(late), (std::vector<uint8_t>{0x01, 0, 0, 0}));
+    uint8_t after[XCVR_LED_TABLE_SIZE];
+    EXPECT_EQ(XcvrLedTableCopy(after), length) << "below the highest id in use";
+    before[late * XCVR_LED_ENTRY_SIZE] = XCVR_LED_CARRIER;
+    EXPECT_EQ(0, std::memcmp(before, after, sizeof before)) << "only the new carrier's entry";
+    std::vector<uint32_t> held;
+    uint32_t carrierId = XCVR_NONE;
+    for (xcvrCarrierT *carrier = nullptr;
+         XcvrCarrierNext(&carrierId, &carrier) == XCVR_STATUS_SUCCESS;
+         XcvrCarrierRelease(&carrier))
+        held.push_back(carrierId);
+    EXPECT_EQ(std::count(held.begin(), held.end(), cage), 1) << "not made twice";
+    EXPECT_EQ(held.back(), late) << "made once, after the others";
+
+    InsertFound(cage, FIBRE, late);
+    uint8_t buffer[XCVR_SFP_ID_SIZE] = {};
+    uint32_t size = 0;
+    ASSERT_EQ(XcvrApiGetModuleSerialInfo(late, 128, buffer, &size), XCVR_STATUS_SUCCESS);
+    EXPECT_EQ(0, std::memcmp(buffer, FIBRE.data(), 128));
+    EXPECT_EQ(XcvrTestLedEntry(late)[0], 0x03);
+    RemoveGone(cage);
+    EXPECT_TRUE(TestPollUntil([&] { return !XcvrTestValid(late); }));
+}
+
+// The failed insertions into each carrier over `span`: each one starts the
+// carrier's skip of ten cycles again, which is seen as its count rising.
+std::vector<uint32_t> InsertionAttempts(const std::vector<uint32_t> &carrierIds,
+                                        milliseconds span)
+{
+    const auto skipLeft = [](uint32_t carrierId) {
+        xcvrCarrierT *carrier = nullptr;
+        if (XcvrCarrierLookup(carrierId, &carrier) != XCVR_STATUS_SUCCESS)
+            return XCVR_NONE;
+        const uint32_t left = carrier->cyclesTillNextPoll;
+        XcvrCarrierRelease(&carrier);
+        return left;
+    };
+    std::vector<uint32_t> attempts(carrierIds.size());
+    std::vector<uint32_t> before;
+    for (const uint32_t carrierId : carrierIds)
+        before.push_back(skipLeft(carrierId));
+    for (const auto end = clockT::now() + span; clockT::now() < end;) {
+        std::this_thread::sleep_for(milliseconds(10));
+        for (size_t at = 0; at < carrierIds.size(); ++at) {
+            const uint32_t now = skipLeft(carrierIds[at]);
+            if (now > before[at])
+                ++attempts[at];
+            before[at] = now;
+        }
+    }
+    return attempts;
+}
+
 // A known copper module in a carrier without a PHY device, and any module
-// in a carrier without TX disable, never become valid there; the board's
-// own carriers of those cages take them.
+// in a carrier without TX disable, never become valid there and are tried
+// again every eleventh cycle; the board's own carriers of those cages take
+// them.
 TEST_F(XcvrService, CarriersLackingAPartNeverAcceptAModule)
 {
     InsertFound(XCVR_TEST_NO_PHY_CAGE, COPPER);
     InsertFound(XCVR_TEST_NO_TX_DISABLE_CAGE, FIBRE);
-    std::this_thread::sleep_for(milliseconds(1500));
-    EXPECT_FALSE(XcvrTestValid(XCVR_TEST_NO_PHY));
-    EXPECT_FALSE(XcvrTestValid(XCVR_TEST_NO_TX_DISABLE));
+    // About three tries in 3.5 s at one every 1.1 s.
+    const std::vector<uint32_t> carriers = {XCVR_TEST_NO_PHY, XCVR_TEST_NO_TX_DISABLE};
+    const std::vector<uint32_t> attempts = InsertionAttempts(carriers, milliseconds(3500));
+    for (size_t at = 0; at < carriers.size(); ++at) {
+        SCOPED_TRACE(carriers[at]);
+        EXPECT_GE(attempts[at], 2u);
+        EXPECT_LE(attempts[at], 5u);
+        EXPECT_FALSE(XcvrTestValid(carriers[at]));
+    }
     EXPECT_EQ(XcvrApiSetTxRxEnabledState(XCVR_TEST_NO_TX_DISABLE, FALSE),
               XCVR_STATUS_NOT_SUPPORTED);
     RemoveGone(XCVR_TEST_NO_PHY_CAGE);
@@ -481,18 +586,27 @@ TEST_F(XcvrService, UnsupportedPrimitivesAndSizes)
 {
     for (auto *request : {XcvrApiRequest19, XcvrApiRequest20, XcvrApiRequest21, XcvrApiRequest22})
         EXPECT_EQ(request(1), XCVR_STATUS_NOT_SUPPORTED);
-    // Debug options by session key: 9, the key back.
-    for (const uint16_t primitive : {XCVR_PRIM_REQUEST_23, XCVR_PRIM_REQUEST_24}) {
+    // Debug options by session key: 9, the key back, whatever the name
+    // holds once the key is read.
+    const struct {
+        uint16_t primitive;
+        std::string name;
+    } debugCases[] = {{XCVR_PRIM_REQUEST_23, "POLLING"},
+                      {XCVR_PRIM_REQUEST_24, "POLLING"},
+                      {XCVR_PRIM_REQUEST_23, ""},
+                      {XCVR_PRIM_REQUEST_24, std::string(300, 'N')}};
+    for (const auto &entry : debugCases) {
+        SCOPED_TRACE(entry.name.size());
         const uint8_t key[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         uint8_t back[8] = {};
         svrCallT call;
         XcvrCallStart(&call);
         SvrCallAddStructure(&call, key, sizeof key);
-        SvrCallAddValue(&call, 7);
-        SvrCallAddString(&call, "POLLING");
-        SvrCallRun(&call, primitive);
+        SvrCallAddValue(&call, static_cast<uint32_t>(entry.name.size()));
+        SvrCallAddString(&call, entry.name.c_str());
+        SvrCallRun(&call, entry.primitive);
         SvrCallTakeStructure(&call, back, sizeof back);
-        EXPECT_EQ(SvrCallFinish(&call), XCVR_STATUS_NOT_SUPPORTED) << primitive;
+        EXPECT_EQ(SvrCallFinish(&call), XCVR_STATUS_NOT_SUPPORTED) << entry.primitive;
         EXPECT_EQ(0, std::memcmp(key, back, sizeof key));
     }
     // The identification data's size is checked before anything is taken.

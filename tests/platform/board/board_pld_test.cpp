@@ -6,6 +6,7 @@
 // reset registers' ring in the board-state page with model times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "board_model_sensors.h"
 #include "board_model_slot.h"
 #include "board_page.h"
+#include "board_page_led.h"
 #include "board_page_pld.h"
 
 namespace {
@@ -264,6 +266,50 @@ TEST_F(BoardPld, ResetRegistersWritesAreRingedWithTheirTimes)
     boardPageResetWriteT one{};
     EXPECT_EQ(BoardPageResetTraceGet(page_, &one, 1), 1u);
     EXPECT_EQ(one.value, ring[0].value) << "the oldest first";
+}
+
+// Threads writing the LED registers at once each have every change of
+// their LED in the page's history, in the order the register took them.
+TEST_F(BoardPld, LedChangesFromManyThreadsAreAllKeptInOrder)
+{
+    const uint32_t registers[] = {BOARD_PLD_LED_SYSTEM, BOARD_PLD_LED_PSU, BOARD_PLD_LED_CARD};
+    const uint32_t leds[] = {BoardLedFind("system_status"), BoardLedFind("psu_1_status"),
+                             BoardLedFind("memory_card")};
+    constexpr uint32_t WRITERS = std::size(registers);
+    // Each writer's toggles end with its LED dark and all fit the ring.
+    constexpr uint32_t TOGGLES = (BOARD_PAGE_LED_HISTORY - 1) / WRITERS / 2 * 2;
+    constexpr uint32_t ROUNDS = 40;
+    std::array<boardLedChangeT, BOARD_PAGE_LED_HISTORY> history{};
+    for (uint32_t round = 0; round < ROUNDS; ++round) {
+        const uint32_t before = page_->ledHistoryWrites.load();
+        std::atomic<bool> go{false};
+        std::vector<std::thread> writers;
+        for (const uint32_t address : registers)
+            writers.emplace_back([&go, address] {
+                while (!go.load()) {
+                }
+                for (uint32_t toggle = 0; toggle < TOGGLES; ++toggle)
+                    BoardBusWrite8(address, static_cast<uint8_t>(toggle % 2 == 0 ? 1 : 0));
+            });
+        go.store(true);
+        for (std::thread &writer : writers)
+            writer.join();
+        ASSERT_EQ(page_->ledHistoryWrites.load() - before, WRITERS * TOGGLES) << round;
+        const uint32_t count = BoardPageLedHistoryGet(page_, history.data(), history.size());
+        ASSERT_GE(count, WRITERS * TOGGLES) << round;
+        uint32_t seen[WRITERS] = {};
+        for (uint32_t index = count - WRITERS * TOGGLES; index < count; ++index) {
+            const boardLedChangeT &change = history[index];
+            const uint32_t writer = static_cast<uint32_t>(
+                std::find(std::begin(leds), std::end(leds), change.led) - std::begin(leds));
+            ASSERT_LT(writer, WRITERS) << round << " " << index;
+            EXPECT_EQ(change.element, 0u);
+            EXPECT_EQ(change.lit, seen[writer] % 2 == 0 ? 1u : 0u) << round << " " << index;
+            ++seen[writer];
+        }
+        for (const uint32_t changes : seen)
+            EXPECT_EQ(changes, TOGGLES) << round;
+    }
 }
 
 // The bays' status byte: per bay absent, fans good, temperature good and

@@ -234,6 +234,32 @@ TEST_F(BoardXcvrModel, PhyRegistersPagesAndWriteLog)
     EXPECT_EQ(Read(SFP_PHY, 27, 2), (std::vector<uint8_t>{0x84, 0x8B}));
 }
 
+// The service's poll selects page 0 before each status read: a write that
+// repeats the log's last line is done but not logged again.
+TEST_F(BoardXcvrModel, PhyLogLeavesOutARepeatOfItsLastLine)
+{
+    Select(10);
+    Insert(10, BOARD_CAGE_SFP, Image(0, COPPER));
+    const std::string log = BoardCagePhyLogPath(directory_, 10);
+    const std::vector<std::vector<uint8_t>> writes = {
+        {22, 0x00, 0x00}, {22, 0x00, 0x00}, {22, 0x00, 0x00},  // polls: one line
+        {4, 0x00, 0x01},  {22, 0x00, 0x00}, {22, 0x00, 0x00},  // again after another
+        {2, 0x00, 0x00},  {2, 0x00, 0x00},                     // a tail of the last line
+        {2, 0x00, 0x01},  {22, 0x00, 0x01}, {22, 0x00, 0x01},  // another value
+    };
+    for (const std::vector<uint8_t> &write : writes)
+        ASSERT_TRUE(Transfer(SFP_PHY, write, 0)) << int(write[0]);
+    EXPECT_EQ(FileText(log), "22 = 0000\n4 = 0001\n22 = 0000\n2 = 0000\n2 = 0001\n22 = 0001\n");
+    EXPECT_EQ(Read(SFP_PHY, 22, 2), (std::vector<uint8_t>{0x00, 0x01})) << "still done";
+
+    // The launcher empties the log for a new module; a log of just the
+    // same line takes no second one.
+    std::ofstream(log, std::ios::trunc).flush();
+    ASSERT_TRUE(Transfer(SFP_PHY, {22, 0x00, 0x01}, 0));
+    ASSERT_TRUE(Transfer(SFP_PHY, {22, 0x00, 0x01}, 0));
+    EXPECT_EQ(FileText(log), "22 = 0001\n");
+}
+
 TEST_F(BoardXcvrModel, CopperStatusShowsTheCagesLink)
 {
     Select(24);

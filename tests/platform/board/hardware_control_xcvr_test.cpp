@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -240,12 +241,29 @@ TEST_F(XcvrControl, LinesAndLinkOfAnOccupiedCage)
     ASSERT_EQ(Serve("5 link up speed=1000 duplex=full"), "{\"ok\":\"xcvr link\"}");
     ASSERT_EQ(Serve("5 txfault on"), "{\"ok\":\"xcvr txfault\"}");
     std::ofstream(BoardCagePhyLogPath(directory_, 5))
-        << "27 = 9084\n0 = 9140\n22 = 0000\n22 = 0000\n22 = 0000\n17 = \"x\"\n22 = 0000\n";
+        << "27 = 9084\n0 = 9140\n22 = 0000\n17 = \"x\"\n4 = 0001\n22 = 0000\n";
     EXPECT_EQ(Serve("5 show"),
               "{\"cage\":5,\"takes\":\"sfp\",\"kind\":\"sfp\",\"tx_fault\":true,"
               "\"rx_los\":false,\"tx_disabled\":true,\"phy\":\"answer\","
               "\"link\":{\"up\":true,\"speed\":1000,\"duplex\":\"full\"},\"insertions\":1,"
-              "\"phy_log\":[\"27 = 9084\",\"0 = 9140\",\"22 = 0000 (x4)\"]}");
+              "\"phy_log\":[\"27 = 9084\",\"0 = 9140\",\"22 = 0000\",\"4 = 0001\","
+              "\"22 = 0000\"]}");
+    // A long log shows its latest 256 lines.
+    {
+        std::ofstream log(BoardCagePhyLogPath(directory_, 5));
+        for (uint32_t value = 0; value < 300; ++value)
+            log << "4 = " << std::hex << std::uppercase << std::setw(4) << std::setfill('0')
+                << value << "\n";
+    }
+    const std::string shown = Serve("5 show");
+    const size_t log = shown.find("\"phy_log\":[\"4 = 002C\",");
+    ASSERT_NE(log, std::string::npos) << shown;
+    const std::string last = ",\"4 = 012B\"]}";
+    EXPECT_EQ(shown.substr(shown.size() - last.size()), last);
+    size_t entries = 0;
+    for (size_t at = log; (at = shown.find("\"4 = ", at)) != std::string::npos; ++at)
+        ++entries;
+    EXPECT_EQ(entries, 256u);
     ASSERT_EQ(Serve("5 link up"), "{\"ok\":\"xcvr link\"}");
     EXPECT_NE(Serve("5 show").find("\"link\":{\"up\":true},"), std::string::npos);
 }
