@@ -115,9 +115,7 @@ uint32_t disable(uint32_t id)
         if (found == context->leds.end())
             continue;
         const uint32_t claim = found->second->claim;
-        if (claim == 0)
-            LedLossNotify(id);
-        LedLogicalDelete(found->second);
+        LedLogicalWithdraw(found->second);
         // A normal claim's handle goes with its LED; the auxiliary context's
         // claims hold the owner's handle, which stays.
         if (claim != 0 && index == LED_CONTEXT_NORMAL)
@@ -227,7 +225,7 @@ void LedStatusChannelSend(uint32_t channel, uint32_t id, uint32_t elementCount,
                          record);
     LedStructureNotify(ledAuxiliarySvrApiPt_g, channelClients_f[channel], record, sizeof(record),
                        "ledAuxiliarySvrApiPt_g->MsgCreate( &messageHandle )",
-                       "led_auxiliary_server_component");
+                       "led_auxiliary_server_component", __LINE__);
 }
 
 void LedAuxiliaryStartup(const void *serverApi, svrHandleT component)

@@ -101,12 +101,8 @@ void LedContextDestroy(uint32_t index)
         return;
     contexts_f[index] = nullptr;
     LedContextPatternsDestroy(context);
-    while (!context->leds.empty()) {
-        ledLogicalT *led = context->leds.begin()->second;
-        if (led->claim == 0)
-            LedLossNotify(led->id);
-        LedLogicalDelete(led);
-    }
+    while (!context->leds.empty())
+        LedLogicalWithdraw(context->leds.begin()->second);
     delete context;
 }
 

@@ -213,6 +213,9 @@ void LedQueueRemoveFirst(ledLogicalT *led);
 uint32_t LedLogicalForceDark(ledLogicalT *led);
 // Deletes an unclaimed logical LED after forcing it released.
 void LedLogicalDelete(ledLogicalT *led);
+// Its LED taken away: the loss subscriber told when it is unclaimed, then
+// deleted.
+void LedLogicalWithdraw(ledLogicalT *led);
 // Applies the first queued request and removes it (the leave-run entries
 // and unknown codes are dropped); one whose timer cannot run leaves the
 // LED dark (led_server_request.cpp).
@@ -323,13 +326,15 @@ uint32_t LedRequestApply(ledLogicalT *led, const ledRequestT &request);
 // Forced released (LED_UNCHANGED when released already).
 uint32_t LedLogicalForceReleased(ledLogicalT *led);
 
+// One one-way notification carrying the structure (led_server_notify.cpp);
+// a failing MsgCreate is an assertion reported with the caller's
+// expression, file and line.
+void LedStructureNotify(const svrApiV1T *api, svrHandleT notification, const uint8_t *bytes,
+                        uint32_t size, const char *expression, const char *file, uint32_t line);
+
 // Loss notifications (led_server_loss.cpp): the subscriber keyed (id, 0)
 // gets {id, 0} and is removed.
 void LedLossNotify(uint32_t id);
-// One one-way notification carrying the structure; a failing MsgCreate is
-// an assertion reported with the expression and file given.
-void LedStructureNotify(const svrApiV1T *api, svrHandleT notification, const uint8_t *bytes,
-                        uint32_t size, const char *expression, const char *file);
 void LedLossSubscribersClear();
 BOOL LedLossSubscribeHandle(svrHandleT notification, svrHandleT request);
 void LedLossSubscribeStop(svrHandleT notification);

@@ -169,6 +169,13 @@ void LedLogicalDelete(ledLogicalT *led)
     delete led;
 }
 
+void LedLogicalWithdraw(ledLogicalT *led)
+{
+    if (led->claim == 0)
+        LedLossNotify(led->id);
+    LedLogicalDelete(led);
+}
+
 namespace {
 
 // The LED's timer ran out: it is deleted first, then the state decides.

@@ -2,7 +2,6 @@
 // {id, 0} record sent when an unclaimed LED is taken away.
 #include "led_interface.h"
 #include "led_server_int.h"
-#include "utl_trap.h"
 #include "utl_wire.h"
 
 namespace {
@@ -17,25 +16,6 @@ std::map<subscriberKeyT, svrHandleT> subscribers_f;
 
 }  // namespace
 
-void LedStructureNotify(const svrApiV1T *api, svrHandleT notification, const uint8_t *bytes,
-                        uint32_t size, const char *expression, const char *file)
-{
-    svrHandleT message = 0;
-    const svrStatusT created = api->messages.MsgCreate(&message);
-    if (created != SVR_STATUS_SUCCESS)
-        UtlAssertSvrStatus(expression, created, file, __LINE__);
-    svrHandleT transaction = 0;
-    if (api->messages.MsgAddStructure(message, bytes, size) != SVR_STATUS_SUCCESS ||
-        api->transactions.TransactionStartNotificationOneWay(notification, &transaction) !=
-            SVR_STATUS_SUCCESS) {
-        api->messages.MsgClose(message);
-        return;
-    }
-    if (api->MsgSend(transaction, message) != SVR_STATUS_SUCCESS)
-        api->messages.MsgClose(message);
-    api->transactions.TransactionStop(transaction);
-}
-
 void LedLossNotify(uint32_t id)
 {
     const auto found = subscribers_f.find({id, 0});
@@ -47,7 +27,7 @@ void LedLossNotify(uint32_t id)
     UtlWirePutU32(record, id);
     LedStructureNotify(ledSvrApiPt_g, notification, record, sizeof(record),
                        "ledSvrApiPt_g->MsgCreate( &messageHandle )",
-                       "led_control_server_component");
+                       "led_control_server_component", __LINE__);
 }
 
 void LedLossSubscribersClear() { subscribers_f.clear(); }

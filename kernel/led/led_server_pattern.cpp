@@ -51,9 +51,8 @@ constexpr patternDescriptionT descriptions_f[] = {
 };
 static_assert(std::size(descriptions_f) == LED_PATTERN_COUNT);
 
-// Lit steps light element 0; dark steps carry a value nothing reads.
+// Lit steps light element 0; dark steps carry no value.
 constexpr ledValueT litValue_f = {LED_VALUE_BY_INDEX, 0};
-constexpr ledValueT darkValue_f = {2, 2};
 
 // Byte-wise name order, as the patterns are looked up.
 std::map<std::string, ledPatternT> patterns_f;
@@ -63,8 +62,7 @@ uint32_t handleCounter_f = 0;
 
 void stepAdd(ledPatternT *pattern, bool lit, uint32_t durationMs)
 {
-    pattern->steps.push_back(
-        {lit ? 1u : 0u, lit ? litValue_f : darkValue_f, durationMs});
+    pattern->steps.push_back({lit ? 1u : 0u, lit ? litValue_f : ledValueT{}, durationMs});
 }
 
 // A dot is lit short, a dash lit long; after each symbol a short dark, after
@@ -96,15 +94,27 @@ ledPatternT patternMake(const patternDescriptionT &description)
     return pattern;
 }
 
-bool handleUsed(uint32_t handle)
+// The entry of that handle in the given map (runs or groups) of either
+// context, or null.
+template <typename itemT>
+itemT *handleFind(std::map<uint32_t, itemT *> ledContextT::*member, uint32_t handle)
 {
     for (uint32_t index : {LED_CONTEXT_NORMAL, LED_CONTEXT_AUXILIARY}) {
         const ledContextT *context = LedContextGet(index);
-        if (context != nullptr &&
-            (context->runs.contains(handle) || context->groups.contains(handle)))
-            return true;
+        if (context == nullptr)
+            continue;
+        const auto &items = context->*member;
+        const auto found = items.find(handle);
+        if (found != items.end())
+            return found->second;
     }
-    return false;
+    return nullptr;
+}
+
+bool handleUsed(uint32_t handle)
+{
+    return handleFind(&ledContextT::runs, handle) != nullptr ||
+           handleFind(&ledContextT::groups, handle) != nullptr;
 }
 
 }  // namespace
@@ -134,31 +144,9 @@ uint32_t LedPatternHandleNext()
     return handleCounter_f;
 }
 
-ledPatternRunT *LedRunFind(uint32_t handle)
-{
-    for (uint32_t index : {LED_CONTEXT_NORMAL, LED_CONTEXT_AUXILIARY}) {
-        ledContextT *context = LedContextGet(index);
-        if (context == nullptr)
-            continue;
-        const auto found = context->runs.find(handle);
-        if (found != context->runs.end())
-            return found->second;
-    }
-    return nullptr;
-}
+ledPatternRunT *LedRunFind(uint32_t handle) { return handleFind(&ledContextT::runs, handle); }
 
-ledGroupT *LedGroupFind(uint32_t handle)
-{
-    for (uint32_t index : {LED_CONTEXT_NORMAL, LED_CONTEXT_AUXILIARY}) {
-        ledContextT *context = LedContextGet(index);
-        if (context == nullptr)
-            continue;
-        const auto found = context->groups.find(handle);
-        if (found != context->groups.end())
-            return found->second;
-    }
-    return nullptr;
-}
+ledGroupT *LedGroupFind(uint32_t handle) { return handleFind(&ledContextT::groups, handle); }
 
 void LedContextPatternsDestroy(ledContextT *context)
 {

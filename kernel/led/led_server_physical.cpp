@@ -2,7 +2,7 @@
 // the physical LEDs that apply element vectors: enable bits through the
 // register driver, breaking a lit element before making another, or
 // status records on the status channels for LEDs other software drives.
-#include <cstring>
+#include <algorithm>
 
 #include "led_server_int.h"
 #include "register_interface.h"
@@ -194,16 +194,12 @@ uint32_t LedDefinitionsLoad()
     return status;
 }
 
+// LED_FAILURE when a logical LED still holds one of the physical LEDs.
 uint32_t LedDefinitionsWithdraw()
 {
-    uint32_t result = LED_DONE;
-    for (auto &[id, definition] : definitions_f) {
-        definition.enabled = 0;
-        const uint32_t status = LedPhysicalDelete(id);
-        if (status == LED_FAILURE)
-            result = status;
-    }
+    const bool held = std::any_of(physicals_f.begin(), physicals_f.end(),
+                                  [](const auto &each) { return each.second.holder != nullptr; });
     definitions_f.clear();
     physicals_f.clear();
-    return result;
+    return held ? LED_FAILURE : LED_DONE;
 }

@@ -10,26 +10,35 @@ uint32_t state_f = LED_SERVICE_STOPPED;
 
 uint32_t LedServiceStateGet() { return state_f; }
 
+// The state changes only once the auxiliary context exists and is active;
+// a failed switch takes the new context away again.
 uint32_t LedAuxiliaryControlEnter()
 {
     if (state_f != LED_SERVICE_NORMAL)
-        return state_f <= LED_SERVICE_AUXILIARY ? LED_BUSY : LED_FAILURE;
+        return LED_BUSY;
     uint32_t status = LedContextCreate(LED_CONTEXT_AUXILIARY);
-    if (status == LED_DONE)
-        status = LedContextSwitch(LED_CONTEXT_AUXILIARY);
+    if (status != LED_DONE)
+        return status;
+    status = LedContextSwitch(LED_CONTEXT_AUXILIARY);
+    if (status != LED_DONE) {
+        LedContextDestroy(LED_CONTEXT_AUXILIARY);
+        return status;
+    }
     state_f = LED_SERVICE_AUXILIARY;
-    return status;
+    return LED_DONE;
 }
 
+// A failed switch keeps the auxiliary context and its state.
 uint32_t LedAuxiliaryControlLeave()
 {
     if (state_f != LED_SERVICE_AUXILIARY)
-        return state_f <= LED_SERVICE_NORMAL ? LED_BUSY : LED_FAILURE;
+        return LED_BUSY;
     const uint32_t status = LedContextSwitch(LED_CONTEXT_NORMAL);
-    if (status == LED_DONE)
-        LedContextDestroy(LED_CONTEXT_AUXILIARY);
+    if (status != LED_DONE)
+        return status;
+    LedContextDestroy(LED_CONTEXT_AUXILIARY);
     state_f = LED_SERVICE_NORMAL;
-    return status;
+    return LED_DONE;
 }
 
 uint32_t LedServiceStart()
@@ -48,8 +57,8 @@ uint32_t LedServiceStart()
 
 uint32_t LedServiceStop()
 {
-    if (state_f != LED_SERVICE_NORMAL && state_f != LED_SERVICE_AUXILIARY)
-        return state_f == LED_SERVICE_STOPPED ? LED_BUSY : LED_FAILURE;
+    if (state_f == LED_SERVICE_STOPPED)
+        return LED_BUSY;
     if (LedContextActive() != nullptr)
         LedContextSwitch(LED_CONTEXT_NONE);
     if (state_f == LED_SERVICE_AUXILIARY)

@@ -36,6 +36,8 @@ enum : uint32_t {
 inline constexpr uint32_t UDS_TEMPLATE_NONE = 0xFFFFFFFF;
 // Names run from byte 28 up to the first field, at byte 80 in most classes.
 inline constexpr uint32_t UDS_TEMPLATE_NAME_END = 80;
+// The length of an Ethernet port record (class 22).
+inline constexpr uint32_t UDS_TEMPLATE_ETH_PORT_SIZE = 904;
 
 // ---------------------------------------------------------------- writing records
 

@@ -40,7 +40,6 @@ constexpr uint32_t managementBase_f = 0xFF791300;
 constexpr uint32_t managementVector_f = 32;
 constexpr uint32_t managementPhy_f = 1;
 
-constexpr uint32_t portSize_f = 904;
 constexpr uint32_t portKind_f = 80;
 constexpr uint32_t portOwner_f = 84;
 constexpr uint32_t portOnDevice_f = 88;
@@ -167,8 +166,9 @@ void UdsTemplateEthernetGroupsAdd(BOOL cages, const udsClassGroupT &i2cDevices,
     set->groups.push_back({UDS_TEMPLATE_CLASS_ETH_CONTROLLER, {controller}});
 
     udsClassGroupT ports{UDS_TEMPLATE_CLASS_ETH_PORT, {}};
-    udsTemplateRecordT management = UdsTemplateRecordStart(portSize_f, UDS_TEMPLATE_CLASS_ETH_PORT,
-                                                           0, "ETHPORT_LIDX_MANAGEMENT_PORT");
+    udsTemplateRecordT management =
+        UdsTemplateRecordStart(UDS_TEMPLATE_ETH_PORT_SIZE, UDS_TEMPLATE_CLASS_ETH_PORT, 0,
+                               "ETHPORT_LIDX_MANAGEMENT_PORT");
     UdsTemplateWordPut(&management, portKind_f, portKindManagement_f);
     UdsTemplateReferencePut(&management, portOwner_f, UDS_TEMPLATE_CLASS_ETH_CONTROLLER, 0);
     carrierNoneWrite(&management);
@@ -177,7 +177,7 @@ void UdsTemplateEthernetGroupsAdd(BOOL cages, const udsClassGroupT &i2cDevices,
         for (uint32_t port = 0; port < portsPerDevice_f; ++port) {
             const auto local = static_cast<uint32_t>(ports.records.size());
             udsTemplateRecordT record = UdsTemplateRecordStart(
-                portSize_f, UDS_TEMPLATE_CLASS_ETH_PORT, local,
+                UDS_TEMPLATE_ETH_PORT_SIZE, UDS_TEMPLATE_CLASS_ETH_PORT, local,
                 "ETHPORT_LIDX_DEVICE_" + number(device) + "_PORTONDEVICE_" + number(port));
             UdsTemplateWordPut(&record, portKind_f, portKindSwitch_f);
             UdsTemplateWordPut(&record, portOwner_f, device);
@@ -199,7 +199,7 @@ void UdsTemplateUplinkPortsAdd(const udsClassGroupT &i2cDevices, const udsClassG
     udsClassGroupT ports{UDS_TEMPLATE_CLASS_ETH_PORT, {}, UdsModuleCarrierCustomise};
     for (uint32_t uplink = 1; uplink <= uplinkCages_f; ++uplink) {
         udsTemplateRecordT record =
-            UdsTemplateRecordStart(portSize_f, UDS_TEMPLATE_CLASS_ETH_PORT, uplink,
+            UdsTemplateRecordStart(UDS_TEMPLATE_ETH_PORT_SIZE, UDS_TEMPLATE_CLASS_ETH_PORT, uplink,
                                    "ETHPORT_LIDX_UPLINK_XFP_" + number(uplink));
         UdsTemplateWordPut(&record, portKind_f, portKindSwitch_f);
         UdsTemplateWordPut(&record, portOwner_f, 0);

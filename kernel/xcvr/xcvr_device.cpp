@@ -100,6 +100,7 @@ xcvrStatusT XcvrTxEnableSet(xcvrCarrierT *carrier, BOOL enable)
     if (RegisterIfaceWrite(carrier->txDisableReg, FALSE, enable ? 0 : XCVR_NONE) !=
         REGISTER_STATUS_SUCCESS)
         return XCVR_STATUS_FAILURE;
+    carrier->txRxEnabled = enable ? TRUE : FALSE;
     // A copper module's PHY is not reachable for a while after TX enable.
     if (enable && carrier->type == XCVR_CLASS_SFP && carrier->xcvrPhyI2cDevice != XCVR_NONE &&
         carrier->transceiverRecordPt != nullptr)

@@ -1,9 +1,8 @@
 // The register display of primitive 15 on a character session: a copper
 // SFP's PHY registers of both pages, or an XFP's lower memory field by
 // field, each line's dots filling it to a fixed width before the value.
-#include <cstring>
-
 #include "char_session.h"
+#include "utl_format.h"
 #include "xcvr_server_int.h"
 
 namespace {
@@ -23,7 +22,6 @@ constexpr char xfpThresholdHeading_f[] =
 constexpr uint32_t xfpLineWidth_f = 59;
 constexpr int32_t xfpIndent_f = 5;
 constexpr int32_t xfpThresholdIndent_f = 7;
-constexpr int32_t xfpByteDigits_f = 2;
 
 // One line of the XFP display: the field's first byte, its size, its
 // name; the thresholds are indented further.
@@ -101,33 +99,16 @@ constexpr xfpLineT xfpLines_f[] = {
     {127, 1, "Page Select Byte", false},
 };
 
-uint32_t decimalDigits(uint32_t value)
-{
-    uint32_t digits = 1;
-    for (; value >= 10; value /= 10)
-        ++digits;
-    return digits;
-}
-
 void xfpLinePrint(uint32_t session, const xfpLineT &line, const uint8_t *memory)
 {
     const int32_t indent = line.threshold ? xfpThresholdIndent_f : xfpIndent_f;
-    // "[index] name " before the dots.
-    const uint32_t used = static_cast<uint32_t>(indent) + decimalDigits(line.index) + 2 + 1 +
-                          static_cast<uint32_t>(std::strlen(line.name)) + 1;
+    // Dots fill the line after "[index] name " to the fixed width.
+    const uint32_t used = UtlStringPrintf(nullptr, xfpLineWidth_f, "%r[%u] %s ", ' ', indent,
+                                          static_cast<uint32_t>(line.index), line.name);
     const auto dots = static_cast<int32_t>(xfpLineWidth_f - used);
-    const uint8_t *bytes = memory + line.index;
-    const int32_t w = xfpByteDigits_f;
-    if (line.size == 1)
-        CharSessionPrintf(session, "%r[%u] %s %r 0x%x\r\n", ' ', indent, line.index, line.name,
-                          '.', dots, bytes[0], w);
-    else if (line.size == 2)
-        CharSessionPrintf(session, "%r[%u] %s %r 0x%x%x\r\n", ' ', indent, line.index, line.name,
-                          '.', dots, bytes[0], w, bytes[1], w);
-    else
-        CharSessionPrintf(session, "%r[%u] %s %r 0x%x%x%x%x\r\n", ' ', indent, line.index,
-                          line.name, '.', dots, bytes[0], w, bytes[1], w, bytes[2], w, bytes[3],
-                          w);
+    CharSessionPrintf(session, "%r[%u] %s %r 0x%h\r\n", ' ', indent,
+                      static_cast<uint32_t>(line.index), line.name, '.', dots,
+                      memory + line.index, static_cast<uint32_t>(line.size));
 }
 
 xcvrStatusT xfpDisplay(const xcvrCarrierT *carrier, uint32_t session)

@@ -3,6 +3,8 @@
 // reads two bytes, most significant first; register 22 selects page 0 or
 // 1. After TX enable the PHY answers only after a while, so every access
 // waits for it first.
+#include <span>
+
 #include "utl_memory.h"
 #include "xcvr_server_int.h"
 
@@ -30,17 +32,21 @@ struct phyWriteT {
 
 constexpr phyWriteT initialisation_f[] = {{extendedRegister_f, 0x9084},
                                           {controlRegister_f, 0x9140}};
-constexpr phyWriteT advertiseAll_f[] = {{gigabitRegister_f, 0x0F00},
-                                        {advertiseRegister_f, 0x01E1}};
+// Everything advertised: the gigabit modes, then the modes below.
+constexpr phyWriteT advertiseAllGigabit_f = {gigabitRegister_f, 0x0F00};
+constexpr phyWriteT advertiseAllBelow_f = {advertiseRegister_f, 0x01E1};
 
 // Modes by index: 1000, 100 and 10 Mbit/s, each full then half duplex.
 constexpr uint32_t modes_f = 6;
-constexpr uint32_t advertiseBelowGigabit_f = 6;  // advertisement for a gigabit mode
-constexpr uint32_t advertiseNoGigabit_f = 7;     // and for the others
-constexpr phyWriteT advertisement_f[] = {
+constexpr uint32_t gigabitModes_f = 2;
+// The advertisement of each mode alone in its own register.
+constexpr phyWriteT advertisement_f[modes_f] = {
     {gigabitRegister_f, 0x0E00},   {gigabitRegister_f, 0x0D00},   {advertiseRegister_f, 0x0101},
-    {advertiseRegister_f, 0x0081}, {advertiseRegister_f, 0x0041}, {advertiseRegister_f, 0x0021},
-    {advertiseRegister_f, 0x0001}, {gigabitRegister_f, 0x0C00}};
+    {advertiseRegister_f, 0x0081}, {advertiseRegister_f, 0x0041}, {advertiseRegister_f, 0x0021}};
+// The other register's advertisement: nothing below gigabit for a gigabit
+// mode, no gigabit mode for the others.
+constexpr phyWriteT advertiseNoneBelow_f = {advertiseRegister_f, 0x0001};
+constexpr phyWriteT advertiseNoGigabit_f = {gigabitRegister_f, 0x0C00};
 constexpr uint16_t forced_f[modes_f] = {0x8140, 0x8040, 0xA100, 0xA000, 0x8100, 0x8000};
 constexpr uint16_t restart_f[modes_f] = {0x9140, 0x9040, 0xB100, 0xB000, 0x9100, 0x9000};
 
@@ -74,10 +80,11 @@ BOOL sfpWithPhy(const xcvrCarrierT *carrier)
                                                                                     : FALSE;
 }
 
-xcvrStatusT writesRun(const xcvrCarrierT *carrier, const phyWriteT *writes, uint32_t count)
+// Runs the writes in order, stopping at the first that fails.
+xcvrStatusT writesRun(const xcvrCarrierT *carrier, std::span<const phyWriteT> writes)
 {
-    for (uint32_t at = 0; at < count; ++at) {
-        const xcvrStatusT status = XcvrPhyRegisterWrite(carrier, writes[at].reg, writes[at].value);
+    for (const phyWriteT &write : writes) {
+        const xcvrStatusT status = XcvrPhyRegisterWrite(carrier, write.reg, write.value);
         if (status != XCVR_STATUS_SUCCESS)
             return status;
     }
@@ -86,42 +93,36 @@ xcvrStatusT writesRun(const xcvrCarrierT *carrier, const phyWriteT *writes, uint
 
 // Auto-negotiation: with an unknown speed everything is advertised,
 // restarting after each half; otherwise the mode alone is advertised.
+// Page 1's control then restarts too.
 xcvrStatusT advertisedConfigure(const xcvrCarrierT *carrier, uint32_t speed, uint32_t mode)
 {
-    xcvrStatusT status = XcvrPhyPageSelect(carrier, 0);
+    const phyWriteT restart = {controlRegister_f, restart_f[mode]};
     if (speed == XCVR_SPEED_UNKNOWN) {
-        for (const phyWriteT &entry : advertiseAll_f) {
-            if (status == XCVR_STATUS_SUCCESS)
-                status = writesRun(carrier, &entry, 1);
-            if (status == XCVR_STATUS_SUCCESS)
-                status = XcvrPhyRegisterWrite(carrier, controlRegister_f, restart_f[mode]);
-        }
-    } else {
-        const uint32_t other = mode < 2 ? advertiseBelowGigabit_f : advertiseNoGigabit_f;
-        if (status == XCVR_STATUS_SUCCESS)
-            status = writesRun(carrier, &advertisement_f[other], 1);
-        if (status == XCVR_STATUS_SUCCESS)
-            status = writesRun(carrier, &advertisement_f[mode], 1);
-        if (status == XCVR_STATUS_SUCCESS)
-            status = XcvrPhyRegisterWrite(carrier, controlRegister_f, restart_f[mode]);
+        const phyWriteT writes[] = {{pageRegister_f, 0},
+                                    advertiseAllGigabit_f,
+                                    restart,
+                                    advertiseAllBelow_f,
+                                    restart,
+                                    {pageRegister_f, 1},
+                                    {controlRegister_f, page1Restart_f}};
+        return writesRun(carrier, writes);
     }
-    if (status == XCVR_STATUS_SUCCESS)
-        status = XcvrPhyPageSelect(carrier, 1);
-    if (status == XCVR_STATUS_SUCCESS)
-        status = XcvrPhyRegisterWrite(carrier, controlRegister_f, page1Restart_f);
-    return status;
+    const phyWriteT writes[] = {{pageRegister_f, 0},
+                                mode < gigabitModes_f ? advertiseNoneBelow_f : advertiseNoGigabit_f,
+                                advertisement_f[mode],
+                                restart,
+                                {pageRegister_f, 1},
+                                {controlRegister_f, page1Restart_f}};
+    return writesRun(carrier, writes);
 }
 
 xcvrStatusT forcedConfigure(const xcvrCarrierT *carrier, uint32_t mode)
 {
-    xcvrStatusT status = XcvrPhyPageSelect(carrier, 0);
-    if (status == XCVR_STATUS_SUCCESS)
-        status = XcvrPhyRegisterWrite(carrier, controlRegister_f, forced_f[mode]);
-    if (status == XCVR_STATUS_SUCCESS)
-        status = XcvrPhyPageSelect(carrier, 1);
-    if (status == XCVR_STATUS_SUCCESS)
-        status = XcvrPhyRegisterWrite(carrier, controlRegister_f, page1Forced_f);
-    return status;
+    const phyWriteT writes[] = {{pageRegister_f, 0},
+                                {controlRegister_f, forced_f[mode]},
+                                {pageRegister_f, 1},
+                                {controlRegister_f, page1Forced_f}};
+    return writesRun(carrier, writes);
 }
 
 }  // namespace
@@ -177,7 +178,7 @@ xcvrStatusT XcvrPhyInitialise(xcvrCarrierT *carrier)
     const xcvrStatusT status = XcvrPhyWait(transceiver, carrier);
     if (status != XCVR_STATUS_SUCCESS)
         return status;
-    return writesRun(carrier, initialisation_f, sizeof initialisation_f / sizeof *initialisation_f);
+    return writesRun(carrier, initialisation_f);
 }
 
 xcvrStatusT XcvrPhyStatusGet(xcvrCarrierT *carrier, xcvrLinkT *link)

@@ -66,19 +66,14 @@ xcvrStatusT moduleAccept(xcvrCarrierT *carrier, xcvrTransceiverT *transceiver)
     xcvrStatusT status = XcvrTxEnableSet(carrier, TRUE);
     if (status != XCVR_STATUS_SUCCESS)
         return status;
-    carrier->txRxEnabled = TRUE;
     xcvrDeviceSpecificT &area = transceiver->deviceSpecific;
     area.moduleClass = carrier->type;
     status = XcvrIdentificationRead(carrier, &area);
     if (status != XCVR_STATUS_SUCCESS)
         return status;
     // A rejected module keeps its record, not valid, until it is removed.
-    if (!plausible(area)) {
-        status = XcvrTxEnableSet(carrier, FALSE);
-        if (status == XCVR_STATUS_SUCCESS)
-            carrier->txRxEnabled = FALSE;
-        return status;
-    }
+    if (!plausible(area))
+        return XcvrTxEnableSet(carrier, FALSE);
     transceiver->supportsMultiSpeed = knownCopper(area);
     if (transceiver->supportsMultiSpeed) {
         status = XcvrPhyInitialise(carrier);

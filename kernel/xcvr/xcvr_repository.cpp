@@ -43,7 +43,8 @@ xcvrCarrierT *carrierFind(uint32_t carrierId)
 
 // Changes the carrier's LED entry under the LED lock: clears the flags of
 // `clear`, sets those of `set`, and writes speed and duplex unless they
-// are XCVR_NONE. 9 for an id without an entry.
+// are XCVR_NONE; the table's count grows to cover the entry. 9 for an id
+// without an entry.
 xcvrStatusT ledEntryWrite(uint32_t carrierId, uint8_t clear, uint8_t set,
                           uint32_t speed = XCVR_NONE, uint32_t duplex = XCVR_NONE)
 {
@@ -56,6 +57,8 @@ xcvrStatusT ledEntryWrite(uint32_t carrierId, uint8_t clear, uint8_t set,
         entry[1] = static_cast<uint8_t>(speed);
     if (duplex != XCVR_NONE)
         entry[2] = static_cast<uint8_t>(duplex);
+    if (carrierId + 1 > ledCount_f)
+        ledCount_f = carrierId + 1;
     return XCVR_STATUS_SUCCESS;
 }
 
@@ -100,7 +103,10 @@ xcvrStatusT XcvrCarrierNext(uint32_t *carrierId, xcvrCarrierT **carrier)
     repositoryLock_f.lock();
     *carrier = nullptr;
     if (carriers_f != nullptr) {
-        // After an id no longer held the walk ends.
+        // The previous id is searched again each step: carriers are few (at
+        // most one per id below the LED table's limit) and never removed,
+        // so the cost stays small and the caller needs only the id. After
+        // an id no longer held the walk ends.
         const uint32_t position = *carrierId == XCVR_NONE ? 0 : positionOf(*carrierId);
         if (*carrierId == XCVR_NONE || position != 0)
             *carrier = static_cast<xcvrCarrierT *>(UtlContainerListGetAt(carriers_f, position + 1));
@@ -139,13 +145,8 @@ xcvrStatusT XcvrCarrierCreate(const xcvrCarrierDescriptorT &descriptor)
             return XCVR_STATUS_FAILURE;
         }
     }
-    std::lock_guard guard(ledLock_f);
-    uint8_t *entry = ledTable_f + descriptor.carrierId * XCVR_LED_ENTRY_SIZE;
-    std::memset(entry, 0, XCVR_LED_ENTRY_SIZE);
-    entry[0] = XCVR_LED_CARRIER;
-    if (descriptor.carrierId + 1 > ledCount_f)
-        ledCount_f = descriptor.carrierId + 1;
-    return XCVR_STATUS_SUCCESS;
+    // A new carrier's entry: only the carrier flag, speed and duplex 0.
+    return ledEntryWrite(descriptor.carrierId, 0xFF, XCVR_LED_CARRIER, 0, 0);
 }
 
 xcvrStatusT XcvrCarrierActivate(uint32_t carrierId)

@@ -5,7 +5,6 @@
 // The other elements of a reply always follow, meaningful with status 0.
 #include <initializer_list>
 
-#include "utl_memory.h"
 #include "xcvr_server_int.h"
 
 namespace {
@@ -204,8 +203,8 @@ void identificationHandle(svrHandleT transaction, svrHandleT request)
         replySend(transaction, reply);
         return;
     }
-    auto *buffer = static_cast<uint8_t *>(UtlMalloc(size));
-    UtlMemSet(buffer, 0, size);
+    // The XFP record is the larger of the two sizes.
+    uint8_t buffer[XCVR_XFP_ID_SIZE] = {};
     xcvrCarrierT *carrier = nullptr;
     xcvrTransceiverT *transceiver = nullptr;
     xcvrStatusT status = moduleLookup(carrierId, nullptr, &carrier, &transceiver);
@@ -217,7 +216,6 @@ void identificationHandle(svrHandleT transaction, svrHandleT request)
     messages().MsgAddValue(reply, size);
     messages().MsgAddStructure(reply, buffer, size);
     replySend(transaction, reply);
-    UtlFree(buffer);
 }
 
 // 4: the connector code of either class's data.
@@ -307,8 +305,6 @@ void txRxEnableHandle(svrHandleT transaction, svrHandleT request)
     xcvrStatusT status = taken ? activeLookup(carrierId, &carrier) : XCVR_STATUS_CHANNEL_LOST;
     if (status == XCVR_STATUS_SUCCESS) {
         status = XcvrTxEnableSet(carrier, enable);
-        if (status == XCVR_STATUS_SUCCESS)
-            carrier->txRxEnabled = enable ? TRUE : FALSE;
         XcvrCarrierRelease(&carrier);
     }
     statusReply(transaction, status);
@@ -435,6 +431,12 @@ constexpr struct {
     {XCVR_PRIM_SPEED_DUPLEX_SET, speedDuplexSetHandle},
     {XCVR_PRIM_VALUE_SET, polaritySetHandle},
     {XCVR_PRIM_REGISTERS_DISPLAY, registersDisplayHandle},
+    {XCVR_PRIM_REQUEST_19, notSupportedHandle},
+    {XCVR_PRIM_REQUEST_20, notSupportedHandle},
+    {XCVR_PRIM_REQUEST_21, notSupportedHandle},
+    {XCVR_PRIM_REQUEST_22, notSupportedHandle},
+    {XCVR_PRIM_REQUEST_23, debugOptionHandle},
+    {XCVR_PRIM_REQUEST_24, debugOptionHandle},
 };
 
 constexpr struct {
@@ -444,15 +446,6 @@ constexpr struct {
 } subscriptions_f[] = {
     {XCVR_PRIM_NOTIFY_16, XcvrSubscribe16, XcvrSubscriptionEnd16},
     {XCVR_PRIM_NOTIFY_17, XcvrSubscribe17, XcvrSubscriptionEnd17},
-};
-
-constexpr struct {
-    uint16_t primitive;
-    svrRequestHandlerT handler;
-} unsupported_f[] = {
-    {XCVR_PRIM_REQUEST_19, notSupportedHandle}, {XCVR_PRIM_REQUEST_20, notSupportedHandle},
-    {XCVR_PRIM_REQUEST_21, notSupportedHandle}, {XCVR_PRIM_REQUEST_22, notSupportedHandle},
-    {XCVR_PRIM_REQUEST_23, debugOptionHandle},  {XCVR_PRIM_REQUEST_24, debugOptionHandle},
 };
 
 }  // namespace
@@ -471,9 +464,5 @@ svrStatusT XcvrPrimitivesRegister(svrHandleT component)
         if (status == SVR_STATUS_SUCCESS)
             status = transactions.TransactionRegisterNotification(component, entry.primitive,
                                                                   entry.handler, entry.end);
-    for (const auto &entry : unsupported_f)
-        if (status == SVR_STATUS_SUCCESS)
-            status = transactions.TransactionRegisterTwoWay(component, entry.primitive,
-                                                            entry.handler);
     return status;
 }

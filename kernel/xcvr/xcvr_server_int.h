@@ -175,8 +175,8 @@ void XcvrHelperStart();
 // Module presence from the absent line, or for an XFP without one from
 // its memory answering; 9 for an SFP without the line.
 xcvrStatusT XcvrModulePresenceGet(const xcvrCarrierT *carrier, BOOL *present);
-// Drives the TX-disable line (9 without one); enabling an SFP with a PHY
-// makes the PHY wait again.
+// Drives the TX-disable line (9 without one) and records the state on the
+// carrier once written; enabling an SFP with a PHY makes the PHY wait again.
 xcvrStatusT XcvrTxEnableSet(xcvrCarrierT *carrier, BOOL enable);
 // The TX-fault line: 4 without one.
 xcvrStatusT XcvrTxFaultGet(const xcvrCarrierT *carrier, BOOL *fault);
@@ -222,12 +222,15 @@ xcvrStatusT XcvrRegistersDisplay(xcvrCarrierT *carrier, uint32_t session);
 // framework failure.
 svrStatusT XcvrPrimitivesRegister(svrHandleT component);
 
-// Primitives 16 and 17: the open subscription transactions of list 1 and
-// 2, each held once, until the framework ends the transaction.
+// Primitives 16 and 17: the open subscription transactions of a list
+// each, each held once, until the framework ends the transaction.
+inline constexpr uint32_t XCVR_SUBSCRIPTIONS_16 = 0;
+inline constexpr uint32_t XCVR_SUBSCRIPTIONS_17 = 1;
+inline constexpr uint32_t XCVR_SUBSCRIPTION_LISTS = 2;
 BOOL XcvrSubscriptionListsCreate();
 BOOL XcvrSubscribe16(svrHandleT notificationHandle, svrHandleT request);
 BOOL XcvrSubscribe17(svrHandleT notificationHandle, svrHandleT request);
 void XcvrSubscriptionEnd16(svrHandleT notificationHandle);
 void XcvrSubscriptionEnd17(svrHandleT notificationHandle);
-// The entries of list 1 or 2.
+// The entries of a list; 0 for an unknown list.
 uint32_t XcvrSubscriptionCount(uint32_t list);

@@ -10,7 +10,7 @@
 namespace {
 
 std::mutex subscriptionsLock_f;
-utlContainerT *subscriptions_f[2] = {};
+utlContainerT *subscriptions_f[XCVR_SUBSCRIPTION_LISTS] = {};
 
 BOOL subscribe(uint32_t list, svrHandleT notificationHandle, svrHandleT request)
 {
@@ -50,28 +50,28 @@ BOOL XcvrSubscriptionListsCreate()
 
 BOOL XcvrSubscribe16(svrHandleT notificationHandle, svrHandleT request)
 {
-    return subscribe(0, notificationHandle, request);
+    return subscribe(XCVR_SUBSCRIPTIONS_16, notificationHandle, request);
 }
 
 BOOL XcvrSubscribe17(svrHandleT notificationHandle, svrHandleT request)
 {
-    return subscribe(1, notificationHandle, request);
+    return subscribe(XCVR_SUBSCRIPTIONS_17, notificationHandle, request);
 }
 
 void XcvrSubscriptionEnd16(svrHandleT notificationHandle)
 {
-    subscriptionEnd(0, notificationHandle);
+    subscriptionEnd(XCVR_SUBSCRIPTIONS_16, notificationHandle);
 }
 
 void XcvrSubscriptionEnd17(svrHandleT notificationHandle)
 {
-    subscriptionEnd(1, notificationHandle);
+    subscriptionEnd(XCVR_SUBSCRIPTIONS_17, notificationHandle);
 }
 
 uint32_t XcvrSubscriptionCount(uint32_t list)
 {
     std::lock_guard guard(subscriptionsLock_f);
-    return list >= 1 && list <= 2 && subscriptions_f[list - 1] != nullptr
-               ? UtlContainerSortedCount(subscriptions_f[list - 1])
+    return list < XCVR_SUBSCRIPTION_LISTS && subscriptions_f[list] != nullptr
+               ? UtlContainerSortedCount(subscriptions_f[list])
                : 0;
 }

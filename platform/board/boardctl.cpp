@@ -15,6 +15,7 @@
 // the LED has an element lit (on), none (off) or its element of that colour
 // lit, for at most DURATION ("500ms", "2s"); it prints the LED as it found
 // it and exits 0, or prints an error with the LED's last state and exits 1.
+// A name or colour the board's LEDs lack is refused before asking.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "board_page_led.h"
 #include "vornak_control.h"
 
 namespace {
@@ -55,15 +57,9 @@ struct boardctlOptionsT {
 
 // The LED a wait looks at, and what it waits for.
 struct waitT {
-    std::string led;
-    std::string condition;  // LED_ON, LED_OFF or a colour
+    uint32_t led = 0;       // its number in BOARD_LEDS
+    std::string condition;  // LED_ON, LED_OFF or one of its colours
     std::chrono::milliseconds limit{0};
-};
-
-// One LED's element as a `led list` reply gives it.
-struct ledElementT {
-    std::string colour;
-    bool lit = false;
 };
 
 void Usage()
@@ -198,8 +194,20 @@ bool Exchange(const std::string &board, const std::string &line, std::string *re
     return true;
 }
 
-// "led.NAME=CONDITION" and "Nms" or "Ns"; false for anything else.
-bool WaitParse(const std::vector<std::string> &words, waitT *wait)
+// Whether the LED has an element of the condition's colour, or the
+// condition is on or off.
+bool ConditionKnown(const boardLedT &led, const std::string &condition)
+{
+    bool known = condition == LED_ON || condition == LED_OFF;
+    for (uint32_t element = 0; element < led.elements; ++element)
+        known = known || condition == led.element[element].colour;
+    return known;
+}
+
+// "led.NAME=CONDITION" and "Nms" or "Ns"; false for anything else, with
+// the reason in *refused when the board has no LED of that name or the LED
+// no element of that colour.
+bool WaitParse(const std::vector<std::string> &words, waitT *wait, std::string *refused)
 {
     if (words.size() != 3 || words[1].rfind(WAIT_LED_PREFIX, 0) != 0)
         return false;
@@ -207,12 +215,12 @@ bool WaitParse(const std::vector<std::string> &words, waitT *wait)
     if (equals == std::string::npos)
         return false;
     const size_t start = std::strlen(WAIT_LED_PREFIX);
-    wait->led = words[1].substr(start, equals - start);
+    const std::string name = words[1].substr(start, equals - start);
     wait->condition = words[1].substr(equals + 1);
     const std::string &duration = words[2];
     const size_t digits = duration.find_first_not_of("0123456789");
     if (digits == 0 || digits == std::string::npos || digits > WAIT_DIGITS_MAX ||
-        wait->led.empty() || wait->condition.empty())
+        name.empty() || wait->condition.empty())
         return false;
     const std::string unit = duration.substr(digits);
     const unsigned long number = std::stoul(duration.substr(0, digits));
@@ -220,66 +228,41 @@ bool WaitParse(const std::vector<std::string> &words, waitT *wait)
     if (milliseconds == 0 || milliseconds > WAIT_MAX_MS)
         return false;
     wait->limit = std::chrono::milliseconds(milliseconds);
-    return true;
+    wait->led = BoardLedFind(name.c_str());
+    if (wait->led >= BOARD_LED_COUNT)
+        *refused = "no LED of that name: " + name;
+    else if (!ConditionKnown(BOARD_LEDS[wait->led], wait->condition))
+        *refused = words[1].substr(0, equals) + " takes on, off or one of its colours";
+    return refused->empty();
 }
 
 // The LED's object in a `led list` reply, "" when the reply has none of
 // that name.
-std::string LedFind(const std::string &reply, const std::string &led)
+std::string LedFind(const std::string &reply, const char *name)
 {
-    const size_t start = reply.find("{\"name\":\"" + led + "\",");
+    const size_t start = reply.find("{\"name\":\"" + std::string(name) + "\",");
     const size_t end = reply.find("]}", start);
     if (start == std::string::npos || end == std::string::npos)
         return "";
     return reply.substr(start, end + 2 - start);
 }
 
-// The quoted value after key at or after from; npos in *from when none.
-std::string ValueTake(const std::string &text, const std::string &key, size_t *from)
+// Whether the LED, as its object in a `led list` reply shows it, holds the
+// condition.
+bool ConditionHolds(const std::string &shown, const waitT &wait)
 {
-    const std::string opening = "\"" + key + "\":\"";
-    size_t at = text.find(opening, *from);
-    if (at == std::string::npos) {
-        *from = at;
-        return "";
-    }
-    at += opening.size();
-    const size_t close = text.find('"', at);
-    *from = close;
-    return close == std::string::npos ? "" : text.substr(at, close - at);
-}
-
-std::vector<ledElementT> ElementsTake(const std::string &led)
-{
-    std::vector<ledElementT> elements;
-    size_t from = 0;
-    for (;;) {
-        ledElementT element;
-        element.colour = ValueTake(led, "colour", &from);
-        const std::string state = ValueTake(led, "state", &from);
-        if (from == std::string::npos)
-            return elements;
-        element.lit = state == LED_ON;
-        elements.push_back(element);
-    }
-}
-
-// Whether the condition names something the LED can show, and whether it
-// shows it.
-bool ConditionHolds(const std::vector<ledElementT> &elements, const std::string &condition,
-                    bool *known)
-{
+    const boardLedT &led = BOARD_LEDS[wait.led];
     bool anyLit = false;
     bool colourLit = false;
-    *known = condition == LED_ON || condition == LED_OFF;
-    for (const ledElementT &element : elements) {
-        anyLit = anyLit || element.lit;
-        if (element.colour == condition) {
-            *known = true;
-            colourLit = colourLit || element.lit;
-        }
+    for (uint32_t element = 0; element < led.elements; ++element) {
+        const std::string colour = led.element[element].colour;
+        const std::string litShown =
+            "{\"colour\":\"" + colour + "\",\"state\":\"" + std::string(LED_ON) + "\"}";
+        const bool lit = shown.find(litShown) != std::string::npos;
+        anyLit = anyLit || lit;
+        colourLit = colourLit || (lit && colour == wait.condition);
     }
-    return condition == LED_ON ? anyLit : condition == LED_OFF ? !anyLit : colourLit;
+    return wait.condition == LED_ON ? anyLit : wait.condition == LED_OFF ? !anyLit : colourLit;
 }
 
 // Prints {"error":TEXT[,"led":LED]}; the text may carry the user's words.
@@ -301,7 +284,7 @@ int Fail(const std::string &text, const std::string &led)
 int Wait(const std::string &board, const waitT &wait)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait.limit;
-    const std::string target = std::string(WAIT_LED_PREFIX) + wait.led;
+    const char *name = BOARD_LEDS[wait.led].name;
     std::string led;
     for (;;) {
         std::string reply;
@@ -311,21 +294,18 @@ int Wait(const std::string &board, const waitT &wait)
             std::printf("%s\n", reply.c_str());
             return EXIT_FAILURE;
         }
-        led = LedFind(reply, wait.led);
+        led = LedFind(reply, name);
         if (led.empty())
-            return Fail("no LED of that name: " + wait.led, "");
-        bool known = false;
-        if (ConditionHolds(ElementsTake(led), wait.condition, &known)) {
+            return Fail(std::string("the launcher does not show LED ") + name, "");
+        if (ConditionHolds(led, wait)) {
             std::printf("{\"ok\":\"wait\",\"led\":%s}\n", led.c_str());
             return EXIT_SUCCESS;
         }
-        if (!known)
-            return Fail(target + " takes on, off or one of its colours", led);
         if (std::chrono::steady_clock::now() >= deadline)
             break;
         std::this_thread::sleep_for(WAIT_POLL);
     }
-    return Fail(target + " not " + wait.condition + " within " +
+    return Fail(std::string(WAIT_LED_PREFIX) + name + " not " + wait.condition + " within " +
                     std::to_string(wait.limit.count()) + " ms",
                 led);
 }
@@ -336,9 +316,12 @@ int main(int argc, char **argv)
 {
     boardctlOptionsT options;
     waitT wait;
+    std::string refused;
     const bool parsed = OptionsParse(argc, argv, &options);
     const bool waits = parsed && options.words[0] == WAIT_WORD;
-    if (!parsed || (waits && !WaitParse(options.words, &wait))) {
+    if (!parsed || (waits && !WaitParse(options.words, &wait, &refused))) {
+        if (!refused.empty())
+            return Fail(refused, "");
         Usage();
         return EXIT_FAILURE;
     }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,12 +93,22 @@ const char *VornakControlSerialParse(uint32_t port, const std::string &argument,
 std::string VornakControlSerialLines(const boardPageT &page, uint32_t port);
 
 // The words of an argument between single spaces (an empty word stands for
-// a doubled, leading or trailing space); a decimal number of at most nine
-// digits from minimum to maximum; "0x" (or "0X") and at most ten hex
-// digits, or at most ten decimal digits, from minimum to maximum; a module's
-// serial number (printable, no spaces, at most BOARD_PAGE_MODULE_SERIAL_MAX
-// characters).
-std::vector<std::string> VornakControlWordsSplit(const std::string &text);
+// a doubled, leading or trailing space). A double quote at the start of a
+// word, or right after its first "=", keeps the spaces up to the next
+// double quote, which ends the word; both quotes are dropped. False for a
+// quote so opened that is not closed at a word's end. Other double quotes
+// are text (a module's serial number may hold them).
+bool VornakControlWordsSplit(const std::string &text, std::vector<std::string> *words);
+// "key=value" words from the first'th on into *options, each key once and
+// one of keys; false otherwise.
+using vornakControlOptionsT = std::map<std::string, std::string>;
+bool VornakControlOptionsParse(const std::vector<std::string> &words, size_t first,
+                               const std::vector<const char *> &keys,
+                               vornakControlOptionsT *options);
+// A decimal number of at most nine digits from minimum to maximum; "0x" (or
+// "0X") and at most ten hex digits, or at most ten decimal digits, from
+// minimum to maximum; a module's serial number (printable, no spaces, at
+// most BOARD_PAGE_MODULE_SERIAL_MAX characters).
 bool VornakControlNumberParse(const std::string &text, uint32_t minimum, uint32_t maximum,
                               uint32_t *number);
 bool VornakControlHexOrDecimalParse(const std::string &text, uint32_t minimum,

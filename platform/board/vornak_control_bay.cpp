@@ -7,7 +7,6 @@
 //   bay BAY remove
 // The board stays in its bay across resets. A supply's lines not named are
 // good at insertion and stay as they are with set.
-#include <map>
 #include <string>
 #include <vector>
 
@@ -79,37 +78,25 @@ bool PsuSerialValid(const std::string &serial)
            serial.find_first_not_of("0123456789") == std::string::npos;
 }
 
-bool PsuLineKey(const std::string &key)
+// The option keys the bay and the action take: a supply's lines (set, and
+// insert of a supply) and the identity and timing of an inserted board.
+std::vector<const char *> OptionKeys(const bayNameT &bay, bool set)
 {
-    for (const psuLineNameT &entry : psuLineNames_f)
-        if (key == entry.key)
-            return true;
-    return false;
-}
-
-// "key=value" words, each key once and one the bay and the action take;
-// false otherwise.
-bool OptionsParse(const std::vector<std::string> &words, const bayNameT &bay, bool set,
-                  std::map<std::string, std::string> *options)
-{
-    for (size_t index = 2; index < words.size(); ++index) {
-        const size_t equals = words[index].find('=');
-        if (equals == std::string::npos)
-            return false;
-        const std::string key = words[index].substr(0, equals);
-        const bool line = bay.kind == bayKindT::Psu && PsuLineKey(key);
-        const bool known = set ? line
-                               : key == TYPE_KEY || key == SERIAL_KEY || line ||
-                                     (key == READY_AFTER_KEY && bay.kind == bayKindT::Module);
-        if (!known || !options->emplace(key, words[index].substr(equals + 1)).second)
-            return false;
-    }
-    return true;
+    std::vector<const char *> keys;
+    if (bay.kind == bayKindT::Psu)
+        for (const psuLineNameT &entry : psuLineNames_f)
+            keys.push_back(entry.key);
+    if (set)
+        return keys;
+    keys.insert(keys.end(), {TYPE_KEY, SERIAL_KEY});
+    if (bay.kind == bayKindT::Module)
+        keys.push_back(READY_AFTER_KEY);
+    return keys;
 }
 
 // A supply's lines: those the options name from their values, the others as
 // in lines. False for a value other than ok or bad.
-bool PsuLinesApply(const std::map<std::string, std::string> &options, uint32_t *lines)
+bool PsuLinesApply(const vornakControlOptionsT &options, uint32_t *lines)
 {
     for (const psuLineNameT &entry : psuLineNames_f) {
         const auto given = options.find(entry.key);
@@ -142,7 +129,7 @@ bool Occupied(const boardPageT *page, const bayNameT &bay)
 }
 
 std::string Insert(const std::string &directory, boardPageT *page, const bayNameT &bay,
-                   const std::map<std::string, std::string> &options)
+                   const vornakControlOptionsT &options)
 {
     uint32_t typeCode = 0;
     const auto type = options.find(TYPE_KEY);
@@ -178,7 +165,7 @@ std::string Insert(const std::string &directory, boardPageT *page, const bayName
 
 // "set ...": the supply's lines named change, the others stay.
 std::string PsuSet(boardPageT *page, const bayNameT &bay,
-                   const std::map<std::string, std::string> &options)
+                   const vornakControlOptionsT &options)
 {
     if (options.empty())
         return VornakControlError(ERROR_SET);
@@ -195,17 +182,20 @@ std::string PsuSet(boardPageT *page, const bayNameT &bay,
 std::string VornakControlBayServe(const std::string &directory, boardPageT *page,
                                   const std::string &argument)
 {
-    const std::vector<std::string> words = VornakControlWordsSplit(argument);
+    std::vector<std::string> words;
+    if (!VornakControlWordsSplit(argument, &words))
+        return VornakControlError(ERROR_BAY);
     const bayNameT *bay = nullptr;
     for (const bayNameT &entry : bayNames_f)
         if (words[0] == entry.name)
             bay = &entry;
-    std::map<std::string, std::string> options;
+    vornakControlOptionsT options;
     const bool insert = words.size() >= 2 && words[1] == INSERT_WORD;
     const bool remove = words.size() == 2 && words[1] == REMOVE_WORD;
     const bool set = words.size() >= 2 && words[1] == SET_WORD && bay != nullptr &&
                      bay->kind == bayKindT::Psu;
-    if (bay == nullptr || !(insert || remove || set) || !OptionsParse(words, *bay, set, &options))
+    if (bay == nullptr || !(insert || remove || set) ||
+        !VornakControlOptionsParse(words, 2, OptionKeys(*bay, set), &options))
         return VornakControlError(ERROR_BAY);
     if (set)
         return PsuSet(page, *bay, options);

@@ -73,10 +73,12 @@ std::string HistoryShow(const boardPageT *page, uint32_t only)
 std::string VornakControlLedServe(const std::string &, boardPageT *page,
                                   const std::string &argument)
 {
-    const std::vector<std::string> words = VornakControlWordsSplit(argument);
+    std::vector<std::string> words;
+    if (!VornakControlWordsSplit(argument, &words))
+        return VornakControlError(ERROR_LED);
     if (words.size() == 1 && words[0] == LIST_WORD)
         return LedsList(page);
-    if (words.empty() || words.size() > 2 || words[0] != HISTORY_WORD)
+    if (words.size() > 2 || words[0] != HISTORY_WORD)
         return VornakControlError(ERROR_LED);
     if (words.size() == 1)
         return HistoryShow(page, BOARD_LED_COUNT);

@@ -64,7 +64,9 @@ std::string BayName(uint32_t bay)
 
 const char *VornakControlModuleParse(const std::string &argument, vornakCommandT *command)
 {
-    const std::vector<std::string> words = VornakControlWordsSplit(argument);
+    std::vector<std::string> words;
+    if (!VornakControlWordsSplit(argument, &words))
+        return ERROR_MODULE;
     if (words[0] == INSERT_WORD)
         return InsertParse(words, command);
     if (words[0] != PULL_WORD || words.size() != 2)

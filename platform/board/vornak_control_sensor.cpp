@@ -110,7 +110,9 @@ std::string SensorsShow(const boardPageT *page)
 std::string VornakControlSensorServe(const std::string &, boardPageT *page,
                                      const std::string &argument)
 {
-    const std::vector<std::string> words = VornakControlWordsSplit(argument);
+    std::vector<std::string> words;
+    if (!VornakControlWordsSplit(argument, &words))
+        return VornakControlError(ERROR_SENSOR);
     if (words.size() == 1 && words[0] == SHOW_WORD)
         return SensorsShow(page);
     if (words.size() != 3 || words[0] != SET_WORD)
@@ -121,8 +123,8 @@ std::string VornakControlSensorServe(const std::string &, boardPageT *page,
 std::string VornakControlFanServe(const std::string &, boardPageT *page,
                                   const std::string &argument)
 {
-    const std::vector<std::string> words = VornakControlWordsSplit(argument);
-    if (words.size() != 3 || words[0] != SET_WORD)
+    std::vector<std::string> words;
+    if (!VornakControlWordsSplit(argument, &words) || words.size() != 3 || words[0] != SET_WORD)
         return VornakControlError(ERROR_FAN);
     return SensorSet(page, words, true);
 }

@@ -1,5 +1,7 @@
 // The pieces of the control commands' arguments that several commands read:
-// words, decimal numbers, hex-or-decimal numbers and module serial numbers.
+// words, "key=value" options, decimal numbers, hex-or-decimal numbers and
+// module serial numbers.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,17 +20,46 @@ constexpr char PRINTABLE_LAST = '~';
 
 }  // namespace
 
-std::vector<std::string> VornakControlWordsSplit(const std::string &text)
+bool VornakControlWordsSplit(const std::string &text, std::vector<std::string> *words)
 {
-    std::vector<std::string> words;
-    size_t start = 0;
-    for (;;) {
-        const size_t space = text.find(' ', start);
-        words.push_back(text.substr(start, space - start));
-        if (space == std::string::npos)
-            return words;
-        start = space + 1;
+    std::string word;
+    bool quoted = false;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quoted && c == '"') {
+            // The closing quote ends its word.
+            if (at + 1 < text.size() && text[at + 1] != ' ')
+                return false;
+            quoted = false;
+        } else if (c == '"' && (word.empty() || word.find('=') == word.size() - 1)) {
+            quoted = true;
+        } else if (c == ' ' && !quoted) {
+            words->push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
     }
+    words->push_back(word);
+    return !quoted;
+}
+
+bool VornakControlOptionsParse(const std::vector<std::string> &words, size_t first,
+                               const std::vector<const char *> &keys,
+                               vornakControlOptionsT *options)
+{
+    for (size_t index = first; index < words.size(); ++index) {
+        const size_t equals = words[index].find('=');
+        if (equals == std::string::npos)
+            return false;
+        const std::string key = words[index].substr(0, equals);
+        bool known = false;
+        for (const char *each : keys)
+            known = known || key == each;
+        if (!known || !options->emplace(key, words[index].substr(equals + 1)).second)
+            return false;
+    }
+    return true;
 }
 
 bool VornakControlNumberParse(const std::string &text, uint32_t minimum, uint32_t maximum,

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +69,7 @@ constexpr size_t PHY_LOG_SHOWN = 256;
 
 // Names of what a cage holds, indexed by BOARD_CAGE_*.
 constexpr const char *KIND_NAMES[] = {"empty", "sfp", "xfp"};
+constexpr char KIND_UNKNOWN[] = "unknown";
 
 // A line of the cage the user drives by a word and on|off (or the PHY's
 // silent|answer).
@@ -98,46 +98,6 @@ constexpr mediaNameT mediaNames_f[] = {
 // The link speeds by their Mbit/s, indexed by the cage's speed code.
 constexpr const char *SPEED_NAMES[] = {"10", "100", "1000"};
 
-using optionsT = std::map<std::string, std::string>;
-
-// The words of the argument between blanks; a double-quoted part of a word
-// keeps its blanks and loses its quotes. False for an unbalanced quote.
-bool WordsSplit(const std::string &text, std::vector<std::string> *words)
-{
-    std::string word;
-    bool quoted = false;
-    for (const char c : text) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ' ' && !quoted) {
-            words->push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    words->push_back(word);
-    return !quoted;
-}
-
-// "key=value" words from the first'th on, each key once and one of keys.
-bool OptionsParse(const std::vector<std::string> &words, size_t first,
-                  const std::vector<const char *> &keys, optionsT *options)
-{
-    for (size_t index = first; index < words.size(); ++index) {
-        const size_t equals = words[index].find('=');
-        if (equals == std::string::npos)
-            return false;
-        const std::string key = words[index].substr(0, equals);
-        bool known = false;
-        for (const char *each : keys)
-            known = known || key == each;
-        if (!known || !options->emplace(key, words[index].substr(equals + 1)).second)
-            return false;
-    }
-    return true;
-}
-
 // The kind of module the cage takes (BOARD_CAGE_SFP or _XFP), or
 // BOARD_CAGE_EMPTY for a cage the board lacks: the main board's by its
 // type, the uplink cages while a module with uplinks is in their bay.
@@ -152,6 +112,12 @@ uint32_t CageTakes(const vornakBoardT &board, const boardPageT *page, uint32_t c
                             &module))
         return BOARD_CAGE_EMPTY;
     return BoardCageModuleTyped(module.typeCode) ? BOARD_CAGE_XFP : BOARD_CAGE_EMPTY;
+}
+
+// The name of a cage kind, which the page may hold as any number.
+const char *KindName(uint32_t kind)
+{
+    return kind < std::size(KIND_NAMES) ? KIND_NAMES[kind] : KIND_UNKNOWN;
 }
 
 std::string CageName(uint32_t cage)
@@ -188,7 +154,8 @@ bool VendorBytesParse(const std::string &text, std::vector<uint8_t> *bytes)
 }
 
 // The module the options describe; an error text, or nullptr.
-const char *ModuleParse(uint32_t kind, const optionsT &options, vornakXcvrModuleT *module)
+const char *ModuleParse(uint32_t kind, const vornakControlOptionsT &options,
+                        vornakXcvrModuleT *module)
 {
     module->kind = kind;
     const auto vendor = options.find(VENDOR_KEY);
@@ -227,7 +194,8 @@ bool FilesWrite(const std::string &directory, uint32_t cage, const vornakXcvrMem
     if (!VornakFileReplace(BoardCageMemoryPath(directory, cage), memory.data(), memory.size(),
                            error))
         return false;
-    // Emptied in place: the kernel's PHY model may hold the log open.
+    // The new module's PHY starts with an empty write log; the kernel's PHY
+    // model opens the log for each write and appends to it.
     const std::string log = BoardCagePhyLogPath(directory, cage);
     std::FILE *file = std::fopen(log.c_str(), "w");
     if (file == nullptr) {
@@ -250,12 +218,12 @@ std::string Insert(const std::string &directory, boardPageT *page, uint32_t cage
         kind == BOARD_CAGE_SFP ? std::vector<const char *>{VENDOR_KEY, PART_KEY, MEDIA_KEY,
                                                            VENDOR_BYTES_KEY, PHY_KEY}
                                : std::vector<const char *>{VENDOR_KEY, PART_KEY};
-    optionsT options;
-    if (kind == BOARD_CAGE_EMPTY || !OptionsParse(words, 3, keys, &options))
+    vornakControlOptionsT options;
+    if (kind == BOARD_CAGE_EMPTY || !VornakControlOptionsParse(words, 3, keys, &options))
         return VornakControlError(ERROR_XCVR);
     if (kind != takes)
         return VornakControlError(
-            (CageName(cage) + " takes " + KIND_NAMES[takes] + " modules").c_str());
+            (CageName(cage) + " takes " + KindName(takes) + " modules").c_str());
     vornakXcvrModuleT module;
     if (const char *error = ModuleParse(kind, options, &module))
         return VornakControlError(error);
@@ -282,10 +250,10 @@ std::string Insert(const std::string &directory, boardPageT *page, uint32_t cage
 // "link up [speed=S duplex=D]" or "link down".
 std::string Link(boardPageT *page, uint32_t cage, const std::vector<std::string> &words)
 {
-    optionsT options;
+    vornakControlOptionsT options;
     const bool up = words.size() >= 3 && words[2] == "up";
     const bool down = words.size() == 3 && words[2] == "down";
-    if (!(up || down) || !OptionsParse(words, 3, {SPEED_KEY, DUPLEX_KEY}, &options))
+    if (!(up || down) || !VornakControlOptionsParse(words, 3, {SPEED_KEY, DUPLEX_KEY}, &options))
         return VornakControlError(ERROR_XCVR);
     uint32_t link = up ? BOARD_CAGE_LINK_UP : 0;
     if (!options.empty()) {
@@ -359,8 +327,8 @@ std::string Show(const std::string &directory, const boardPageT *page, uint32_t 
     if ((link & BOARD_CAGE_LINK_RESOLVED) != 0 && speed < std::size(SPEED_NAMES))
         linkShown += std::string(",\"speed\":") + SPEED_NAMES[speed] + ",\"duplex\":\"" +
                      ((link & BOARD_CAGE_LINK_FULL_DUPLEX) != 0 ? "full" : "half") + "\"";
-    return "{\"cage\":" + std::to_string(cage) + ",\"takes\":\"" + KIND_NAMES[takes] +
-           "\",\"kind\":\"" + (kind < std::size(KIND_NAMES) ? KIND_NAMES[kind] : "unknown") +
+    return "{\"cage\":" + std::to_string(cage) + ",\"takes\":\"" + KindName(takes) +
+           "\",\"kind\":\"" + KindName(kind) +
            "\",\"tx_fault\":" + Bool((lines & BOARD_CAGE_TX_FAULT) != 0) +
            ",\"rx_los\":" + Bool((lines & BOARD_CAGE_RX_LOS) != 0) +
            ",\"tx_disabled\":" + Bool((lines & BOARD_CAGE_TX_DISABLED) != 0) + ",\"phy\":\"" +
@@ -379,8 +347,7 @@ std::string List(const vornakBoardT &board, const boardPageT *page)
             continue;
         const uint32_t kind = BoardPageCage(page, cage)->kind.load();
         cages += std::string(cages.empty() ? "" : ",") + "{\"cage\":" + std::to_string(cage) +
-                 ",\"takes\":\"" + KIND_NAMES[takes] + "\",\"kind\":\"" +
-                 (kind < std::size(KIND_NAMES) ? KIND_NAMES[kind] : "unknown") + "\"}";
+                 ",\"takes\":\"" + KindName(takes) + "\",\"kind\":\"" + KindName(kind) + "\"}";
     }
     return "{\"cages\":[" + cages + "]}";
 }
@@ -391,7 +358,7 @@ std::string VornakControlXcvrServe(const std::string &directory, boardPageT *pag
                                    const std::string &argument)
 {
     std::vector<std::string> words;
-    if (!WordsSplit(argument, &words))
+    if (!VornakControlWordsSplit(argument, &words))
         return VornakControlError(ERROR_XCVR);
     const bool list = words.size() == 1 && words[0] == LIST_WORD;
     uint32_t cage = 0;

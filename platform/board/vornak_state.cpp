@@ -132,15 +132,15 @@ bool CageStore(const std::string &key, uint32_t number, vornakHardwareStateT *ha
     if (cage < 1 || cage > BOARD_PAGE_CAGES)
         return false;
     const std::string member = key.substr(dot);
-    const uint32_t slot = cage - 1;
+    vornakCageStateT *kept = &hardware->cages[cage - 1];
     if (member == STATE_CAGE_KIND && (number == BOARD_CAGE_SFP || number == BOARD_CAGE_XFP))
-        hardware->cageKinds[slot] = number;
+        kept->kind = number;
     else if (member == STATE_CAGE_LINES && (number & ~STATE_CAGE_LINES_ALL) == 0)
-        hardware->cageLines[slot] = number;
+        kept->lines = number;
     else if (member == STATE_CAGE_LINK && (number & ~STATE_CAGE_LINK_ALL) == 0 &&
              (number & BOARD_CAGE_LINK_SPEED_MASK) >> BOARD_CAGE_LINK_SPEED_SHIFT <=
                  STATE_CAGE_SPEED_MAX)
-        hardware->cageLinks[slot] = number;
+        kept->link = number;
     else
         return false;
     return true;
@@ -149,9 +149,8 @@ bool CageStore(const std::string &key, uint32_t number, vornakHardwareStateT *ha
 // An empty cage has no lines or link.
 bool CagesConsistent(const vornakHardwareStateT &hardware)
 {
-    for (uint32_t slot = 0; slot < BOARD_PAGE_CAGES; ++slot) {
-        if (hardware.cageKinds[slot] == BOARD_CAGE_EMPTY &&
-            (hardware.cageLines[slot] != 0 || hardware.cageLinks[slot] != 0))
+    for (const vornakCageStateT &cage : hardware.cages) {
+        if (cage.kind == BOARD_CAGE_EMPTY && (cage.lines != 0 || cage.link != 0))
             return false;
     }
     return true;
@@ -244,12 +243,13 @@ std::string HardwareMembers(const vornakHardwareStateT &hardware)
     if (hardware.rtcBatteryFailed != 0)
         members += ", \"" + std::string(STATE_RTC_BATTERY_FAILED) + "\": 1";
     for (uint32_t slot = 0; slot < BOARD_PAGE_CAGES; ++slot) {
-        if (hardware.cageKinds[slot] == BOARD_CAGE_EMPTY)
+        const vornakCageStateT &cage = hardware.cages[slot];
+        if (cage.kind == BOARD_CAGE_EMPTY)
             continue;
-        const std::string cage = ", \"" + std::string(STATE_CAGE_PREFIX) + std::to_string(slot + 1);
-        members += cage + STATE_CAGE_KIND + "\": " + std::to_string(hardware.cageKinds[slot]) +
-                   cage + STATE_CAGE_LINES + "\": " + std::to_string(hardware.cageLines[slot]) +
-                   cage + STATE_CAGE_LINK + "\": " + std::to_string(hardware.cageLinks[slot]);
+        const std::string key = ", \"" + std::string(STATE_CAGE_PREFIX) + std::to_string(slot + 1);
+        members += key + STATE_CAGE_KIND + "\": " + std::to_string(cage.kind) +
+                   key + STATE_CAGE_LINES + "\": " + std::to_string(cage.lines) +
+                   key + STATE_CAGE_LINK + "\": " + std::to_string(cage.link);
     }
     return members;
 }
@@ -318,11 +318,12 @@ bool VornakStateHardwareTake(const boardPageT &page, vornakStateT *state)
     hardware.rtcBatteryFailed = page.rtcBatteryFailed.load() != 0 ? 1 : 0;
     for (uint32_t slot = 0; slot < BOARD_PAGE_CAGES; ++slot) {
         const boardPageCageT &cage = page.cages[slot];
-        hardware.cageKinds[slot] = cage.kind.load();
-        if (hardware.cageKinds[slot] == BOARD_CAGE_EMPTY)
+        vornakCageStateT *kept = &hardware.cages[slot];
+        kept->kind = cage.kind.load();
+        if (kept->kind == BOARD_CAGE_EMPTY)
             continue;
-        hardware.cageLines[slot] = cage.lines.load() & STATE_CAGE_LINES_ALL;
-        hardware.cageLinks[slot] = cage.link.load();
+        kept->lines = cage.lines.load() & STATE_CAGE_LINES_ALL;
+        kept->link = cage.link.load();
     }
     if (hardware == state->hardware)
         return false;
@@ -344,13 +345,13 @@ void VornakStateHardwareRestore(const std::string &directory, const vornakStateT
     }
     page->rtcBatteryFailed.store(hardware.rtcBatteryFailed);
     for (uint32_t cage = 1; cage <= BOARD_PAGE_CAGES; ++cage) {
-        const uint32_t slot = cage - 1;
+        const vornakCageStateT &kept = hardware.cages[cage - 1];
         std::error_code error;
-        if (hardware.cageKinds[slot] == BOARD_CAGE_EMPTY ||
+        if (kept.kind == BOARD_CAGE_EMPTY ||
             !std::filesystem::exists(BoardCageMemoryPath(directory, cage), error))
             continue;
-        BoardPageCageInsert(page, cage, hardware.cageKinds[slot], hardware.cageLines[slot]);
-        BoardPageCageLinkSet(page, cage, hardware.cageLinks[slot]);
+        BoardPageCageInsert(page, cage, kept.kind, kept.lines);
+        BoardPageCageLinkSet(page, cage, kept.link);
     }
     BoardPageHardwareChanged(page);
 }

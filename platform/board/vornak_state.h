@@ -7,6 +7,18 @@
 
 #include "board_page.h"
 
+// A transceiver cage as the user set it: "xcvr.N.kind", "xcvr.N.lines" and
+// "xcvr.N.link" for cage N. The module's BOARD_CAGE_* kind (0 for an empty
+// cage, which has no members), its lines but the transmitter-disabled one,
+// which is the kernel's, and the link its PHY reports (board_page_xcvr.h).
+struct vornakCageStateT {
+    uint32_t kind = 0;
+    uint32_t lines = 0;
+    uint32_t link = 0;
+
+    bool operator==(const vornakCageStateT &) const = default;
+};
+
 // The board's hardware as the user set it through the control socket, kept
 // so that a launcher started later puts it back into its new board-state
 // page. Each family is written only while it differs from the board's
@@ -21,13 +33,8 @@ struct vornakHardwareStateT {
     uint32_t psuLines[BOARD_PAGE_PSU_BAYS] = {};
     // "rtc_battery_failed": 1 while the clock chip's battery has failed.
     uint32_t rtcBatteryFailed = 0;
-    // "xcvr.N.kind", "xcvr.N.lines", "xcvr.N.link": the module in cage N
-    // (its BOARD_CAGE_* kind; 0 for an empty cage, which has no members),
-    // its lines but the transmitter-disabled one, which is the kernel's,
-    // and the link its PHY reports (board_page_xcvr.h); slot N - 1.
-    uint32_t cageKinds[BOARD_PAGE_CAGES] = {};
-    uint32_t cageLines[BOARD_PAGE_CAGES] = {};
-    uint32_t cageLinks[BOARD_PAGE_CAGES] = {};
+    // The transceiver cages, cage N in slot N - 1.
+    vornakCageStateT cages[BOARD_PAGE_CAGES] = {};
 
     bool operator==(const vornakHardwareStateT &) const = default;
 };

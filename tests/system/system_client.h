@@ -60,3 +60,20 @@ inline int SystemClientRun(const std::string &unitId, const std::function<void()
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
+
+// SystemClientRun with body on a thread of its own that is registered with
+// the framework as a non-framework thread, so that it takes transactions and
+// their notifications.
+inline int SystemClientThreadRun(const std::string &unitId, const std::function<void()> &body,
+                                 std::chrono::milliseconds limit)
+{
+    return SystemClientRun(
+        unitId,
+        [&body] {
+            std::thread([&body] {
+                ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 16, 10, nullptr), SVR_STATUS_SUCCESS);
+                body();
+            }).join();
+        },
+        limit);
+}

@@ -51,16 +51,7 @@ protected:
     // Runs body on a client thread of its own that polls its events.
     int ClientRun(const std::function<void()> &body, std::chrono::milliseconds limit)
     {
-        return SystemClientRun(
-            unitId_,
-            [&body] {
-                std::thread([&body] {
-                    ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 16, 10, nullptr),
-                              SVR_STATUS_SUCCESS);
-                    body();
-                }).join();
-            },
-            limit);
+        return SystemClientThreadRun(unitId_, body, limit);
     }
 
     std::string board_;

@@ -59,16 +59,12 @@ protected:
     // libraries initialised.
     int ClientRun(const std::function<void()> &body)
     {
-        return SystemClientRun(
+        return SystemClientThreadRun(
             unitId_,
             [&body] {
-                std::thread([&body] {
-                    ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 16, 10, nullptr),
-                              SVR_STATUS_SUCCESS);
-                    ASSERT_EQ(LedControlInitialise(), LED_STATUS_SUCCESS);
-                    ASSERT_EQ(LedAuxInitialise(), LED_STATUS_SUCCESS);
-                    body();
-                }).join();
+                ASSERT_EQ(LedControlInitialise(), LED_STATUS_SUCCESS);
+                ASSERT_EQ(LedAuxInitialise(), LED_STATUS_SUCCESS);
+                body();
             },
             CLIENT_LIMIT);
     }

@@ -80,15 +80,11 @@ protected:
     // library initialised.
     int ClientRun(const std::function<void()> &body)
     {
-        return SystemClientRun(
+        return SystemClientThreadRun(
             unitId_,
             [&body] {
-                std::thread([&body] {
-                    ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 16, 10, nullptr),
-                              SVR_STATUS_SUCCESS);
-                    ASSERT_EQ(XcvrApiInitialise(), XCVR_STATUS_SUCCESS);
-                    body();
-                }).join();
+                ASSERT_EQ(XcvrApiInitialise(), XCVR_STATUS_SUCCESS);
+                body();
             },
             CLIENT_LIMIT);
     }
@@ -108,6 +104,13 @@ bool TxFault(uint32_t id)
 {
     BOOL fault = FALSE;
     return XcvrApiTxFaultGet(id, CHANNEL, &fault) == XCVR_STATUS_SUCCESS && fault == TRUE;
+}
+
+// Whether the carrier answers with its transmitter disabled.
+bool TxOff(uint32_t id)
+{
+    BOOL enabled = TRUE;
+    return XcvrApiTxRxEnabledGet(id, &enabled) == XCVR_STATUS_SUCCESS && enabled == FALSE;
 }
 
 bool LinkUp(uint32_t id)
@@ -190,8 +193,8 @@ TEST_F(SystemXcvrTest, SpoiledVendorNameIsRefusedWithItsTransmitterOff)
     ASSERT_EQ(spoiled.status, 0) << spoiled.reply;
     EXPECT_EQ(ClientRun([] {
                   ASSERT_TRUE(TestWaitUntil([] { return Valid(4); }, FOUND_LIMIT));
-                  // Another round of the presence checks.
-                  TestWaitUntil([] { return false; }, 1500ms);
+                  // The refusal turns the transmitter off again.
+                  ASSERT_TRUE(TestWaitUntil([] { return TxOff(3); }, CHANGE_LIMIT));
                   // The cage's carrier answers: a module it holds, not valid, its
                   // transmitter disabled again.
                   BOOL valid = TRUE;

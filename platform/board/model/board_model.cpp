@@ -1,10 +1,11 @@
 // The board model's start: the board-state page, the time base and every
-// core device model.
+// core device model; and the board directory the models keep files in.
 #include <atomic>
 #include <mutex>
 
 #include "board_model_int.h"
 #include "board_page.h"
+#include "os.h"
 
 namespace {
 
@@ -15,6 +16,15 @@ std::atomic<uint32_t> mainBoardType_f{255};
 uint32_t BoardModelMainBoardTypeGet()
 {
     return mainBoardType_f.load();
+}
+
+BOOL BoardModelDirectoryGet(std::string *directory)
+{
+    const char *path = nullptr;
+    if (directory == nullptr || OsBoardDirectoryGet(&path) != Success || path == nullptr)
+        return FALSE;
+    *directory = path;
+    return TRUE;
 }
 
 BOOL BoardModelInitialise(const boardModelConfigT *config)

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "utl_types.h"
 
@@ -83,6 +84,9 @@ struct boardModelConfigT {
 BOOL BoardModelInitialise(const boardModelConfigT *config);
 // The main board's type the models play (255 until initialised).
 uint32_t BoardModelMainBoardTypeGet();
+// The board directory the models keep their files in; FALSE when the board
+// has none.
+BOOL BoardModelDirectoryGet(std::string *directory);
 
 // ---------------------------------------------------------------- the bus
 

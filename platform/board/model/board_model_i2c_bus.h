@@ -2,10 +2,11 @@
 // devices each controller reaches by 7-bit address, placed from the board
 // data, each answering only while every multiplexer setting on its route
 // is switched on (a board-logic field read from the register file, or a
-// pin of an expander on the bus: what it drives where it is an output). A module's devices sit behind its
-// bay's route while the module is in the bay and powered. The board-state
-// page's faults apply: a named device that leaves its next addressings
-// unacknowledged, and a bus another master holds.
+// pin of an expander on the bus: what it drives where it is an output). A
+// module's devices sit behind its bay's route while the module is in the
+// bay and powered. The board-state page's faults apply: a named device that
+// leaves its next addressings unacknowledged, and a bus another master
+// holds.
 //
 // A small log of the bus conditions lets tests see what went over a bus.
 #pragma once
@@ -77,7 +78,8 @@ void BoardModelI2cInterruptsSwallow(uint32_t count);
 // A transceiver part (identification memory, XFP memory, PHY): its cage,
 // the cage's insertion count its memory was loaded at, the bytes read
 // since the address, and a PHY's registers (two pages of 32), its selected
-// page and the high byte of the write in progress.
+// page, the high byte of the write in progress and the write its log's
+// last line holds.
 struct boardI2cXcvrT {
     uint32_t cage = 0;  // 0: none (a part without one never answers)
     BOOL loaded = FALSE;
@@ -86,9 +88,12 @@ struct boardI2cXcvrT {
     std::array<uint16_t, 64> registers{};
     uint32_t page = 0;
     uint8_t high = 0;
+    BOOL logged = FALSE;  // FALSE: nothing logged since the module came in
+    uint32_t loggedRegister = 0;
+    uint16_t loggedValue = 0;
 };
 
-// A cage's line on an expander pin (the lines are board_model_xcvr.h's).
+// A cage's line on an expander pin (line: BOARD_LAYOUT_CAGE_LINE_*).
 struct boardI2cCageLineT {
     uint32_t cage;
     uint32_t line;

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "board_model.h"
 #include "board_model_envmon.h"
 #include "board_model_i2c_bus.h"
 #include "board_model_xcvr.h"
 #include "board_page.h"
 #include "board_page_pprom.h"
-#include "os.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ int ppromBay(const boardI2cDeviceT &device)
 
 BOOL ppromPath(int bay, std::string *path)
 {
-    const char *directory = nullptr;
-    if (OsBoardDirectoryGet(&directory) != Success || directory == nullptr)
+    std::string directory;
+    if (!BoardModelDirectoryGet(&directory))
         return FALSE;
     *path = BoardPpromPath(directory, ppromsOfBays_f[bay].file);
     return TRUE;
@@ -121,11 +121,14 @@ BOOL expander16Write(boardI2cDeviceT *device, uint8_t byte)
     const uint32_t shift = (device->pointer++ & 1) * 8;
     const uint32_t bits = static_cast<uint32_t>(byte) << shift;
     const uint32_t keep = ~(0xFFu << shift) & 0xFFFF;
+    const uint32_t output = device->output;
+    const uint32_t direction = device->direction;
     if (device->command == EXPANDER_OUTPUT)
         device->output = (device->output & keep) | bits;
     else if (device->command == EXPANDER_DIRECTION)
         device->direction = (device->direction & keep) | bits;
-    BoardXcvrExpanderOutputsMirror(*device);
+    if (device->output != output || device->direction != direction)
+        BoardXcvrExpanderOutputsMirror(*device);
     return TRUE;
 }
 
@@ -198,6 +201,8 @@ BOOL BoardI2cDeviceWrite(boardI2cDeviceT *device, uint8_t byte)
     case boardI2cDeviceKindT::Expander16:
         return expander16Write(device, byte);
     case boardI2cDeviceKindT::Expander8:
+        if (device->output == byte)
+            return TRUE;
         device->output = byte;
         BoardXcvrExpanderOutputsMirror(*device);
         return TRUE;

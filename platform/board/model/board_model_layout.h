@@ -58,6 +58,9 @@ struct boardLayoutI2cDeviceT {
     uint32_t address;     // 7-bit
     boardI2cDeviceKindT kind;
     std::vector<boardLayoutRouteStepT> route;  // in the order they are switched on
+    // A transceiver part's cage, counted on its own board from 1 (a
+    // module's uplink cages 1 and 2); 0 for any other device.
+    uint32_t cage = 0;
 };
 
 // ---------------------------------------------------------------- registers
@@ -82,6 +85,12 @@ inline constexpr uint32_t BOARD_REGISTER_READ_ONLY = 0;
 inline constexpr uint32_t BOARD_REGISTER_WRITE_ONLY = 1;
 inline constexpr uint32_t BOARD_REGISTER_READ_WRITE = 2;
 
+// The lines of a transceiver cage a logical register may be.
+inline constexpr uint32_t BOARD_LAYOUT_CAGE_LINE_ABSENT = 0;
+inline constexpr uint32_t BOARD_LAYOUT_CAGE_LINE_TX_DISABLE = 1;
+inline constexpr uint32_t BOARD_LAYOUT_CAGE_LINE_TX_FAULT = 2;
+inline constexpr uint32_t BOARD_LAYOUT_CAGE_LINE_LOS = 3;
+
 struct boardLayoutLogicalT {
     std::string name;      // REG_LOG_LIDX_...
     std::string physical;  // the physical register's name
@@ -90,6 +99,10 @@ struct boardLayoutLogicalT {
     uint32_t width;
     uint32_t shift;
     uint32_t invert;
+    // A cage line's cage (numbered as boardLayoutI2cDeviceT.cage; 0: the
+    // register is no cage line) and line (BOARD_LAYOUT_CAGE_LINE_*).
+    uint32_t cage = 0;
+    uint32_t cageLine = 0;
 };
 
 // ---------------------------------------------------------------- boards

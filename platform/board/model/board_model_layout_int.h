@@ -38,9 +38,10 @@ void BoardLayoutLogicalAdd(boardLayoutT *layout, const std::string &name,
 inline constexpr uint32_t BOARD_LAYOUT_CAGE_LINES = 4;
 inline constexpr uint32_t BOARD_LAYOUT_CAGE_DIRECTION = 0xD;
 inline constexpr uint32_t BOARD_LAYOUT_CAGE_TX_DISABLED = 0x2;
-// Appends the cage's lines as the logical registers prefix + "ABSENT",
-// "TX_DISABLE", "TX_FAULT" and "LOS" of `physical`.
-void BoardLayoutCageLinesAdd(boardLayoutT *layout, const std::string &prefix,
+// Appends the lines of cage `cage` (as boardLayoutLogicalT.cage) as the
+// logical registers prefix + "ABSENT", "TX_DISABLE", "TX_FAULT" and "LOS"
+// of `physical`.
+void BoardLayoutCageLinesAdd(boardLayoutT *layout, uint32_t cage, const std::string &prefix,
                              const std::string &physical, uint32_t first);
 
 // Fills the standard main board's tables (types 255, 270, 280) for `type`.

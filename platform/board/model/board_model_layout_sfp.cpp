@@ -80,7 +80,8 @@ void devicesAdd(boardLayoutT *layout)
                                BOARD_LAYOUT_CONTROLLER_SLOW,
                                addresses[part],
                                kinds[part],
-                               {sfpSegment_f, cageSegment}});
+                               {sfpSegment_f, cageSegment},
+                               cage});
         }
 }
 
@@ -115,7 +116,7 @@ void logicalAdd(boardLayoutT *layout)
                               cagesPerGroup_f, 0);
     for (uint32_t cage = 1; cage <= cages_f; ++cage) {
         const uint32_t group = (cage - 1) / cagesPerGroup_f + 1;
-        BoardLayoutCageLinesAdd(layout, "REG_LOG_LIDX_XCVR_" + number(cage) + "_",
+        BoardLayoutCageLinesAdd(layout, cage, "REG_LOG_LIDX_XCVR_" + number(cage) + "_",
                                 "REG_PHYS_LIDX_SFP_CTRL_STATUS_" + number(group),
                                 ((cage - 1) % cagesPerGroup_f) * BOARD_LAYOUT_CAGE_LINES);
     }
@@ -123,17 +124,26 @@ void logicalAdd(boardLayoutT *layout)
 
 }  // namespace
 
-void BoardLayoutCageLinesAdd(boardLayoutT *layout, const std::string &prefix,
+void BoardLayoutCageLinesAdd(boardLayoutT *layout, uint32_t cage, const std::string &prefix,
                              const std::string &physical, uint32_t first)
 {
+    // In pin order from `first`.
     const struct {
         const char *name;
         uint32_t access;
+        uint32_t line;
     } lines[BOARD_LAYOUT_CAGE_LINES] = {
-        {"ABSENT", RO}, {"TX_DISABLE", RW}, {"TX_FAULT", RO}, {"LOS", RO}};
-    for (uint32_t line = 0; line < BOARD_LAYOUT_CAGE_LINES; ++line)
-        BoardLayoutLogicalAdd(layout, prefix + lines[line].name, physical, lines[line].access, 1,
-                              first + line);
+        {"ABSENT", RO, BOARD_LAYOUT_CAGE_LINE_ABSENT},
+        {"TX_DISABLE", RW, BOARD_LAYOUT_CAGE_LINE_TX_DISABLE},
+        {"TX_FAULT", RO, BOARD_LAYOUT_CAGE_LINE_TX_FAULT},
+        {"LOS", RO, BOARD_LAYOUT_CAGE_LINE_LOS},
+    };
+    for (uint32_t pin = 0; pin < BOARD_LAYOUT_CAGE_LINES; ++pin) {
+        BoardLayoutLogicalAdd(layout, prefix + lines[pin].name, physical, lines[pin].access, 1,
+                              first + pin);
+        layout->logical.back().cage = cage;
+        layout->logical.back().cageLine = lines[pin].line;
+    }
 }
 
 void BoardLayoutSfpBuild(uint32_t type, boardLayoutT *layout)

@@ -45,12 +45,13 @@ void BoardLayoutXfpCagesAdd(boardLayoutT *layout)
              BOARD_LAYOUT_CONTROLLER_SLOW,
              memoryAddress_f,
              boardI2cDeviceKindT::XfpMem,
-             {{cageSwitchBase_f + cage, select_f, 1u << (cage - 1), 0}}});
+             {{cageSwitchBase_f + cage, select_f, 1u << (cage - 1), 0}},
+             cage});
     }
     BoardLayoutExpanderAdd(layout, controlPhysical_f, BOARD_REGISTER_EXPANDER16, controlDevice_f,
                            direction, initial);
     BoardLayoutLogicalAdd(layout, select_f, controlPhysical_f, RW, selectWidth_f, selectShift_f);
     for (uint32_t cage = 1; cage <= cages_f; ++cage)
-        BoardLayoutCageLinesAdd(layout, "REG_LOG_LIDX_UPLINK_XCVR_" + number(cage) + "_",
+        BoardLayoutCageLinesAdd(layout, cage, "REG_LOG_LIDX_UPLINK_XCVR_" + number(cage) + "_",
                                 controlPhysical_f, (cage - 1) * BOARD_LAYOUT_CAGE_LINES);
 }

@@ -13,7 +13,6 @@
 #include "board_model_rtc.h"
 #include "board_model_rtc_int.h"
 #include "board_page.h"
-#include "os.h"
 
 namespace {
 
@@ -90,11 +89,11 @@ void batteryCheck()
 
 void contentsLoad()
 {
-    const char *directory = nullptr;
+    std::string directory;
     model_f.contents = BoardModelRtcBlank(hostNow());
-    if (OsBoardDirectoryGet(&directory) != Success || directory == nullptr)
+    if (!BoardModelDirectoryGet(&directory))
         return;
-    model_f.path = std::string(directory) + "/" + BOARD_RTC_FILE_NAME;
+    model_f.path = directory + "/" + BOARD_RTC_FILE_NAME;
     std::ifstream file(model_f.path);
     if (!file)
         return;  // a blank chip

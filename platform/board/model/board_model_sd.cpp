@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "board_model.h"
 #include "board_model_spi.h"
 #include "board_page.h"
-#include "os.h"
 
 namespace {
 
@@ -113,10 +113,10 @@ std::string ImagePath(const char *named)
 {
     if (named[0] != '\0')
         return named;
-    const char *directory = nullptr;
-    if (OsBoardDirectoryGet(&directory) != Success || directory == nullptr)
+    std::string directory;
+    if (!BoardModelDirectoryGet(&directory))
         return BOARD_SD_FILE_NAME;
-    return std::string(directory) + "/" + BOARD_SD_FILE_NAME;
+    return directory + "/" + BOARD_SD_FILE_NAME;
 }
 
 void ImageOpen(boardSdT &sd, const char *named)

@@ -3,13 +3,12 @@
 // cage holds a module of their kind (with the cage file's bytes, taken
 // again at every insertion), and the cage lines the control expanders'
 // pins carry.
-#include <cctype>
 #include <fstream>
-#include <iterator>
+#include <string>
 
+#include "board_model.h"
 #include "board_model_xcvr.h"
 #include "board_page_xcvr.h"
-#include "os.h"
 
 namespace {
 
@@ -23,9 +22,6 @@ constexpr uint32_t XFP_UPPER_FIRST = 128;
 // 1000BASE-T or 1000BASE-CX module carries a PHY.
 constexpr uint32_t SFP_ETHERNET_CODES = 6;
 constexpr uint8_t SFP_COPPER_CODES = 0x0C;
-
-constexpr char cageLinesMarker_f[] = "XCVR_";
-constexpr const char *lineNames_f[] = {"ABSENT", "TX_DISABLE", "TX_FAULT", "LOS"};
 
 bool isPart(boardI2cDeviceKindT kind)
 {
@@ -42,52 +38,17 @@ uint32_t cageOf(uint32_t local, int bay)
     return BoardCageOfModule(static_cast<uint32_t>(bay), local);
 }
 
-// The number a name ends with; 0 when it ends otherwise.
-uint32_t lastNumber(const std::string &name)
-{
-    size_t at = name.size();
-    while (at > 0 && std::isdigit(static_cast<unsigned char>(name[at - 1])) != 0)
-        --at;
-    if (at == name.size() || name.size() - at > 3)
-        return 0;
-    return static_cast<uint32_t>(std::stoul(name.substr(at)));
-}
-
-// A logical register's cage and line from its name ("..._XCVR_<n>_<line>");
-// FALSE for any other register.
-BOOL cageLineParse(const std::string &name, uint32_t *local, uint32_t *line)
-{
-    const size_t marker = name.find(cageLinesMarker_f);
-    if (marker == std::string::npos)
-        return FALSE;
-    size_t at = marker + sizeof(cageLinesMarker_f) - 1;
-    const size_t digits = at;
-    while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])) != 0)
-        ++at;
-    if (at == digits || at - digits > 3 || at >= name.size() || name[at] != '_')
-        return FALSE;
-    const std::string rest = name.substr(at + 1);
-    for (uint32_t index = 0; index < std::size(lineNames_f); ++index)
-        if (rest == lineNames_f[index]) {
-            *local = static_cast<uint32_t>(std::stoul(name.substr(digits, at - digits)));
-            *line = index;
-            return TRUE;
-        }
-    return FALSE;
-}
-
 // The cage lines the tables put on the expander's pins.
 void cageLinesWire(boardI2cDeviceT *device, const boardLayoutT &layout)
 {
     for (const boardLayoutLogicalT &logical : layout.logical) {
-        uint32_t local = 0;
-        uint32_t line = 0;
-        if (logical.width != 1 || !cageLineParse(logical.name, &local, &line))
+        if (logical.cage == 0)
             continue;
         for (const boardLayoutPhysicalT &physical : layout.physical)
             if (physical.name == logical.physical && physical.device == device->place->name &&
                 physical.kind != BOARD_REGISTER_PLD)
-                device->cageLines.push_back({cageOf(local, device->bay), line, logical.shift,
+                device->cageLines.push_back({cageOf(logical.cage, device->bay),
+                                             logical.cageLine, logical.shift,
                                              logical.invert != 0 ? TRUE : FALSE});
     }
 }
@@ -100,11 +61,11 @@ BOOL lineLevel(const boardPageCageT &cage, uint32_t line)
     const BOOL empty = cage.kind.load() == BOARD_CAGE_EMPTY ? TRUE : FALSE;
     const uint32_t lines = cage.lines.load();
     switch (line) {
-    case BOARD_XCVR_LINE_ABSENT:
+    case BOARD_LAYOUT_CAGE_LINE_ABSENT:
         return empty;
-    case BOARD_XCVR_LINE_TX_FAULT:
+    case BOARD_LAYOUT_CAGE_LINE_TX_FAULT:
         return !empty && (lines & BOARD_CAGE_TX_FAULT) != 0 ? TRUE : FALSE;
-    case BOARD_XCVR_LINE_LOS:
+    case BOARD_LAYOUT_CAGE_LINE_LOS:
         return empty || (lines & BOARD_CAGE_RX_LOS) != 0 ? TRUE : FALSE;
     }
     return TRUE;
@@ -125,7 +86,7 @@ void moduleFollow(boardI2cDeviceT *device, const boardPageCageT &cage)
     device->memory.fill(ERASED);
     device->pointer = 0;
     std::string directory;
-    if (BoardXcvrDirectoryGet(&directory)) {
+    if (BoardModelDirectoryGet(&directory)) {
         std::ifstream file(BoardCageMemoryPath(directory, part.cage), std::ios::binary);
         file.read(reinterpret_cast<char *>(device->memory.data()),
                   static_cast<std::streamsize>(device->memory.size()));
@@ -193,7 +154,7 @@ void BoardXcvrDeviceWire(boardI2cDeviceT *device, const boardLayoutT &layout)
 {
     const boardI2cDeviceKindT kind = device->place->kind;
     if (isPart(kind)) {
-        const uint32_t local = lastNumber(device->place->name);
+        const uint32_t local = device->place->cage;
         device->xcvr.cage = local != 0 ? cageOf(local, device->bay) : 0;
         return;
     }
@@ -251,7 +212,7 @@ uint32_t BoardXcvrExpanderInputs(const boardI2cDeviceT &device, uint32_t pins)
     for (const boardI2cCageLineT &line : device.cageLines) {
         const uint32_t bit = 1u << line.bit;
         const boardPageCageT *cage = BoardPageCage(page, line.cage);
-        if (line.line == BOARD_XCVR_LINE_TX_DISABLE || (device.direction & bit) == 0 ||
+        if (line.line == BOARD_LAYOUT_CAGE_LINE_TX_DISABLE || (device.direction & bit) == 0 ||
             cage == nullptr)
             continue;
         const bool high = (lineLevel(*cage, line.line) != FALSE) != (line.invert != FALSE);
@@ -264,11 +225,13 @@ void BoardXcvrExpanderOutputsMirror(const boardI2cDeviceT &device)
 {
     if (device.cageLines.empty())
         return;
-    const uint32_t pins = BoardI2cExpanderPins(device);
+    // What the expander drives, its input pins pulled high; the cages'
+    // input lines play no part in a transmitter-disable level.
+    const uint32_t pins = (device.output & ~device.direction) | device.direction;
     boardPageT *page = BoardPageAttach();
     for (const boardI2cCageLineT &line : device.cageLines) {
         boardPageCageT *cage = BoardPageCage(page, line.cage);
-        if (line.line != BOARD_XCVR_LINE_TX_DISABLE || cage == nullptr)
+        if (line.line != BOARD_LAYOUT_CAGE_LINE_TX_DISABLE || cage == nullptr)
             continue;
         const bool disabled = (((pins >> line.bit) & 1) != 0) != (line.invert != FALSE);
         if (disabled)
@@ -276,13 +239,4 @@ void BoardXcvrExpanderOutputsMirror(const boardI2cDeviceT &device)
         else
             cage->lines.fetch_and(~BOARD_CAGE_TX_DISABLED);
     }
-}
-
-BOOL BoardXcvrDirectoryGet(std::string *directory)
-{
-    const char *path = nullptr;
-    if (OsBoardDirectoryGet(&path) != Success || path == nullptr)
-        return FALSE;
-    *directory = path;
-    return TRUE;
 }

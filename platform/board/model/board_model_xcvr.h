@@ -7,21 +7,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "board_model_i2c_bus.h"
 #include "board_page.h"
 
-// The cage lines an expander pin may carry (boardI2cCageLineT.line).
-inline constexpr uint32_t BOARD_XCVR_LINE_ABSENT = 0;
-inline constexpr uint32_t BOARD_XCVR_LINE_TX_DISABLE = 1;
-inline constexpr uint32_t BOARD_XCVR_LINE_TX_FAULT = 2;
-inline constexpr uint32_t BOARD_XCVR_LINE_LOS = 3;
-
 // Gives a placed device what it needs of the cages: a transceiver part
-// its cage number (the last number of its name; on a module, counted from
-// the bay's first uplink cage), an expander the cage lines the tables put
-// on its pins, whose transmitter-disable levels go to the page at once.
+// its cage number (the tables' cage; on a module, counted from the bay's
+// first uplink cage), an expander the cage lines the tables put on its
+// pins, whose transmitter-disable levels go to the page at once.
 void BoardXcvrDeviceWire(boardI2cDeviceT *device, const boardLayoutT &layout);
 
 // A transceiver part was addressed (FALSE: it does not acknowledge), took
@@ -33,19 +26,18 @@ uint8_t BoardXcvrRead(boardI2cDeviceT *device);
 // An expander's pins with the cage lines' levels on its input pins.
 uint32_t BoardXcvrExpanderInputs(const boardI2cDeviceT &device, uint32_t pins);
 // Writes the levels of the expander's transmitter-disable pins into the
-// page's cages.
+// page's cages: what an output pin drives, high on an input pin (the
+// module's pull-up).
 void BoardXcvrExpanderOutputsMirror(const boardI2cDeviceT &device);
-
-// The board directory; FALSE when the board has none.
-BOOL BoardXcvrDirectoryGet(std::string *directory);
 
 // ---------------------------------------------------------------- copper PHY
 
-// The PHY of a newly inserted module: its registers at their reset values,
-// page 0 selected.
+// The PHY of a newly inserted module (whose log the launcher emptied): its
+// registers at their reset values, page 0 selected, nothing logged.
 void BoardXcvrPhyReset(boardI2cXcvrT *phy);
 // Writes: one byte names the register, three bytes {register, high, low}
-// set it (and go to the cage's PHY log, unless the log's last line is the
-// same write). Reads give the named register, most significant byte first.
+// set it (and go to the cage's PHY log, unless the write logged last since
+// the module came in is the same). Reads give the named register, most
+// significant byte first.
 BOOL BoardXcvrPhyWrite(boardI2cDeviceT *device, uint8_t byte);
 uint8_t BoardXcvrPhyRead(boardI2cDeviceT *device, const boardPageCageT &cage);

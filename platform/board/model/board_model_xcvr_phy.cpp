@@ -3,10 +3,11 @@
 // {register, high, low} at a time and read by naming the register and
 // reading two bytes, most significant first. The copper status register
 // shows the link the page's cage reports, and every register write goes to
-// the cage's PHY log, but for a repeat of the log's last line.
+// the cage's PHY log, but for a repeat of the last write logged.
 #include <cstdio>
 #include <string>
 
+#include "board_model.h"
 #include "board_model_xcvr.h"
 #include "board_page_xcvr.h"
 
@@ -84,47 +85,33 @@ uint16_t registerRead(boardI2cXcvrT *phy, uint32_t reg, const boardPageCageT &ca
     return registerOf(phy, reg);
 }
 
-// Whether the log's last line is `line` (newline included): the whole file,
-// or the bytes after the newline that ends the line before.
-bool lastLineIs(std::FILE *file, const std::string &line)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return false;
-    const long size = std::ftell(file);
-    const auto length = static_cast<long>(line.size());
-    if (size < length)
-        return false;
-    const long from = size > length ? size - length - 1 : 0;
-    std::string tail(static_cast<size_t>(size - from), '\0');
-    if (std::fseek(file, from, SEEK_SET) != 0 ||
-        std::fread(tail.data(), 1, tail.size(), file) != tail.size())
-        return false;
-    return tail == line || tail == "\n" + line;
-}
-
 // The write goes to the end of the log unless it repeats the last line: the
 // transceiver service selects page 0 before each of its 100 ms status reads,
-// and a running unit's log would otherwise grow by ten lines a second.
-void logAppend(uint32_t cage, uint32_t reg, uint16_t value)
+// and a running unit's log would otherwise grow by ten lines a second. The
+// log is emptied at each insertion, when the PHY is reset, so the PHY
+// itself knows the last line.
+void logAppend(boardI2cXcvrT *phy, uint32_t reg, uint16_t value)
 {
-    std::string directory;
-    if (!BoardXcvrDirectoryGet(&directory))
+    if (phy->logged && phy->loggedRegister == reg && phy->loggedValue == value)
         return;
-    char text[32];
-    std::snprintf(text, sizeof(text), "%u = %04X\n", reg, value);
-    const std::string line = text;
-    std::FILE *file = std::fopen(BoardCagePhyLogPath(directory, cage).c_str(), "a+");
+    std::string directory;
+    if (!BoardModelDirectoryGet(&directory))
+        return;
+    std::FILE *file = std::fopen(BoardCagePhyLogPath(directory, phy->cage).c_str(), "a");
     if (file == nullptr)
         return;
-    if (!lastLineIs(file, line))
-        std::fwrite(line.data(), 1, line.size(), file);
-    std::fclose(file);
+    const bool written = std::fprintf(file, "%u = %04X\n", reg, value) > 0;
+    if (std::fclose(file) != 0 || !written)
+        return;
+    phy->logged = TRUE;
+    phy->loggedRegister = reg;
+    phy->loggedValue = value;
 }
 
 void registerWrite(boardI2cDeviceT *device, uint32_t reg, uint16_t value)
 {
     boardI2cXcvrT *phy = &device->xcvr;
-    logAppend(phy->cage, reg, value);
+    logAppend(phy, reg, value);
     if (reg == PAGE_SELECT)
         phy->page = value % PAGES;
     else if (reg == CONTROL)
@@ -143,6 +130,7 @@ void BoardXcvrPhyReset(boardI2cXcvrT *phy)
             phy->registers[page * REGISTERS + reset.reg] = reset.value;
     phy->page = 0;
     phy->high = 0;
+    phy->logged = FALSE;
 }
 
 BOOL BoardXcvrPhyWrite(boardI2cDeviceT *device, uint8_t byte)

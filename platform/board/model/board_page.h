@@ -345,8 +345,9 @@ struct boardPageResetWriteT {
 // Keeps a write to a reset register in the ring (one writer at a time).
 void BoardPageResetTraceAppend(boardPageT *page, uint64_t microseconds, uint32_t address,
                                uint32_t value);
-// Copies up to capacity of the ring's latest writes (at most
-// BOARD_PAGE_RESET_TRACE - 1), oldest first; returns how many. A write
-// replaced while they were copied is left out, so every write given is whole.
+// Copies the writes the ring still keeps (at most BOARD_PAGE_RESET_TRACE -
+// 1), oldest first, stopping after capacity of them; returns how many. A
+// write replaced while they were copied is left out, so every write given is
+// whole.
 uint32_t BoardPageResetTraceGet(const boardPageT *page, boardPageResetWriteT *writes,
                                 uint32_t capacity);

@@ -48,10 +48,11 @@ struct boardLedChangeT {
 // notes its writes under its lock).
 void BoardPageLedChangeAppend(boardPageT *page, uint64_t microseconds, uint32_t led,
                               uint32_t element, uint32_t lit);
-// Copies up to capacity of the ring's latest changes (at most
-// BOARD_PAGE_LED_HISTORY - 1), oldest first; returns how many. A change
-// replaced while they were copied is left out, so every change given is
-// whole.
+// Copies the changes the ring still keeps (at most
+// BOARD_PAGE_LED_HISTORY - 1), oldest first, stopping after capacity of
+// them (a smaller capacity gives the oldest kept); returns how many. A
+// change replaced while they were copied is left out, so every change
+// given is whole.
 uint32_t BoardPageLedHistoryGet(const boardPageT *page, boardLedChangeT *changes,
                                 uint32_t capacity);
 // The changes a write of `value` over `previous` to the logic's register at

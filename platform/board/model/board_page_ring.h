@@ -18,9 +18,10 @@ void BoardPageRingAppend(slotT (&ring)[size], std::atomic<uint32_t> &records, fi
     records.store(next + 1);
 }
 
-// Copies up to capacity of the ring's latest records (at most size - 1),
-// oldest first, each as take(slot); returns how many. A record replaced
-// while they were copied is left out.
+// Copies the records the ring still keeps (at most size - 1), oldest first,
+// each as take(slot), stopping after capacity of them: with a smaller
+// capacity these are the oldest kept, not the latest. Returns how many. A
+// record replaced while they were copied is left out.
 template <uint32_t size, typename slotT, typename recordT, typename takeT>
 uint32_t BoardPageRingCopy(const slotT (&ring)[size], const std::atomic<uint32_t> &records,
                            recordT *copies, uint32_t capacity, takeT take)

@@ -626,8 +626,8 @@ TEST_F(XcvrService, SubscriptionsAreKeptUntilTheyEnd)
     ASSERT_EQ(XcvrApiNotifyRegister16([](svrHandleT, uint32_t, void *) {}, &registration,
                                       nullptr),
               1u);
-    EXPECT_TRUE(TestPollUntil([] { return XcvrSubscriptionCount(1) == 1; }));
-    EXPECT_EQ(XcvrSubscriptionCount(2), 0u);
+    EXPECT_TRUE(TestPollUntil([] { return XcvrSubscriptionCount(XCVR_SUBSCRIPTIONS_16) == 1; }));
+    EXPECT_EQ(XcvrSubscriptionCount(XCVR_SUBSCRIPTIONS_17), 0u);
     // The same transaction again keeps one entry.
     svrHandleT request = 0;
     ASSERT_EQ(MsgCreate(&request), SVR_STATUS_SUCCESS);
@@ -635,12 +635,12 @@ TEST_F(XcvrService, SubscriptionsAreKeptUntilTheyEnd)
     EXPECT_EQ(XcvrSubscribe17(kept, request), TRUE);
     ASSERT_EQ(MsgCreate(&request), SVR_STATUS_SUCCESS);
     EXPECT_EQ(XcvrSubscribe17(kept, request), TRUE);
-    EXPECT_EQ(XcvrSubscriptionCount(2), 1u);
+    EXPECT_EQ(XcvrSubscriptionCount(XCVR_SUBSCRIPTIONS_17), 1u);
     XcvrSubscriptionEnd17(kept);
-    EXPECT_EQ(XcvrSubscriptionCount(2), 0u);
+    EXPECT_EQ(XcvrSubscriptionCount(XCVR_SUBSCRIPTIONS_17), 0u);
 
     EXPECT_EQ(XcvrApiNotifyCancel16(registration), SVR_STATUS_SUCCESS);
-    EXPECT_TRUE(TestPollUntil([] { return XcvrSubscriptionCount(1) == 0; }));
+    EXPECT_TRUE(TestPollUntil([] { return XcvrSubscriptionCount(XCVR_SUBSCRIPTIONS_16) == 0; }));
 }
 
 // A carrier id the LED table cannot hold ends the start-up: reported,

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "board_model_layout.h"
 #include "board_model_module.h"
@@ -274,6 +275,56 @@ TEST(BoardLayout, RoutesOfTheBaysAndTheCages)
         ASSERT_NE(phy, nullptr);
         EXPECT_EQ(phy->route[1].switchId, id->route[1].switchId);
         EXPECT_NE(phy->address, id->address);
+    }
+}
+
+// The models wire the cages from the numbers the tables record: each
+// cage's parts and its four lines carry the cage (a module's counted from
+// 1 on its own board) and the lines their kind; no other entry has a cage.
+TEST(BoardLayout, CagePartsAndLinesRecordTheirCage)
+{
+    const char *lines[] = {"ABSENT", "TX_DISABLE", "TX_FAULT", "LOS"};
+    const uint32_t kinds[] = {BOARD_LAYOUT_CAGE_LINE_ABSENT, BOARD_LAYOUT_CAGE_LINE_TX_DISABLE,
+                              BOARD_LAYOUT_CAGE_LINE_TX_FAULT, BOARD_LAYOUT_CAGE_LINE_LOS};
+    struct {
+        const boardLayoutT *layout;
+        uint32_t cages;
+        std::vector<std::string> parts;
+        std::string linePrefix;
+    } const cases[] = {
+        {BoardLayoutMainGet(271), 24, {"I2CDEV_LIDX_SFP_SID_", "I2CDEV_LIDX_SFP_PHY_"},
+         "REG_LOG_LIDX_XCVR_"},
+        {BoardLayoutModuleGet(265), 2, {"I2CDEV_LIDX_UPLINK_XFP_"}, "REG_LOG_LIDX_UPLINK_XCVR_"},
+        {BoardLayoutModuleGet(272), 2, {"I2CDEV_LIDX_UPLINK_XFP_"}, "REG_LOG_LIDX_UPLINK_XCVR_"},
+        {BoardLayoutMainGet(255), 0, {}, ""},
+        {BoardLayoutModuleGet(266), 0, {}, ""},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.layout, nullptr);
+        SCOPED_TRACE(c.layout->boardType);
+        for (uint32_t cage = 1; cage <= c.cages; ++cage) {
+            const std::string number = std::to_string(cage);
+            for (const std::string &part : c.parts) {
+                const boardLayoutI2cDeviceT *device = Device(*c.layout, part + number);
+                ASSERT_NE(device, nullptr) << part << number;
+                EXPECT_EQ(device->cage, cage) << device->name;
+            }
+            for (uint32_t line = 0; line < std::size(lines); ++line) {
+                const boardLayoutLogicalT *logical =
+                    Logical(*c.layout, c.linePrefix + number + "_" + lines[line]);
+                ASSERT_NE(logical, nullptr) << number << lines[line];
+                EXPECT_EQ(logical->cage, cage) << logical->name;
+                EXPECT_EQ(logical->cageLine, kinds[line]) << logical->name;
+            }
+        }
+        size_t parts = 0;
+        for (const boardLayoutI2cDeviceT &device : c.layout->i2cDevices)
+            parts += device.cage != 0 ? 1 : 0;
+        EXPECT_EQ(parts, c.cages * c.parts.size());
+        size_t cageLines = 0;
+        for (const boardLayoutLogicalT &logical : c.layout->logical)
+            cageLines += logical.cage != 0 ? 1 : 0;
+        EXPECT_EQ(cageLines, c.cages * std::size(lines));
     }
 }
 

@@ -126,13 +126,15 @@ protected:
                              {static_cast<uint8_t>(1u << ((cage - 1) % 4))}, 0));
     }
 
-    // The launcher's insertion: the memory file, then the page.
+    // The launcher's insertion: the memory file and the emptied PHY log,
+    // then the page.
     void Insert(uint32_t cage, uint32_t kind, const std::vector<uint8_t> &image,
                 uint32_t lines = 0)
     {
         std::ofstream(BoardCageMemoryPath(directory_, cage), std::ios::binary)
             .write(reinterpret_cast<const char *>(image.data()),
                    static_cast<std::streamsize>(image.size()));
+        std::ofstream(BoardCagePhyLogPath(directory_, cage), std::ios::trunc).flush();
         ASSERT_TRUE(BoardPageCageInsert(page_, cage, kind, lines));
     }
 
@@ -252,9 +254,9 @@ TEST_F(BoardXcvrModel, PhyLogLeavesOutARepeatOfItsLastLine)
     EXPECT_EQ(FileText(log), "22 = 0000\n4 = 0001\n22 = 0000\n2 = 0000\n2 = 0001\n22 = 0001\n");
     EXPECT_EQ(Read(SFP_PHY, 22, 2), (std::vector<uint8_t>{0x00, 0x01})) << "still done";
 
-    // The launcher empties the log for a new module; a log of just the
-    // same line takes no second one.
-    std::ofstream(log, std::ios::trunc).flush();
+    // A new module comes with an empty log: its first write is logged even
+    // when it repeats the old module's last line, its repeat is not.
+    Insert(10, BOARD_CAGE_SFP, Image(0, COPPER));
     ASSERT_TRUE(Transfer(SFP_PHY, {22, 0x00, 0x01}, 0));
     ASSERT_TRUE(Transfer(SFP_PHY, {22, 0x00, 0x01}, 0));
     EXPECT_EQ(FileText(log), "22 = 0001\n");

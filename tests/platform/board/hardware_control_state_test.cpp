@@ -144,7 +144,7 @@ TEST_F(HardwareState, CagesGoBackWhileTheirMemoryFilesStay)
     EXPECT_EQ(BoardPageCage(&fresh, 9)->kind.load(), BOARD_CAGE_EMPTY);
     EXPECT_EQ(BoardPageCage(&fresh, 12)->kind.load(), BOARD_CAGE_EMPTY);
     EXPECT_TRUE(VornakStateHardwareTake(fresh, &loaded));
-    EXPECT_EQ(loaded.hardware.cageKinds[8], BOARD_CAGE_EMPTY);
+    EXPECT_EQ(loaded.hardware.cages[8].kind, BOARD_CAGE_EMPTY);
 }
 
 TEST_F(HardwareState, OlderFilesLoadAndForeignOnesAreRefused)

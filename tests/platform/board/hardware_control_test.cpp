@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "board_model_sensors.h"
@@ -214,6 +215,29 @@ TEST_F(SupplyControl, BadLineArgumentsAreRefusedAndChangeNothing)
     EXPECT_EQ(page_.psu[0].present.load(), 0u);
     EXPECT_FALSE(std::filesystem::exists(BoardPpromPath(directory_, BOARD_PPROM_PSU_LEFT)));
     EXPECT_EQ(page_.hardwareChanges.load(), changes);
+}
+
+// Every command reads its words alike: a double quote at the start of a
+// word or of its value keeps the spaces up to the next one, which ends the
+// word, and both are dropped; one left open refuses the line. Any other
+// quote is text, as a module's serial number may hold.
+TEST_F(SupplyControl, QuotedWordsAreTakenWholeAndAnOpenQuoteRefused)
+{
+    std::ofstream(directory_ + "/board.json") << "{\"module_bays\": 2}\n";
+    EXPECT_TRUE(IsError(Serve("vub-left insert type=265 serial=\"SN-7")));
+    EXPECT_TRUE(IsError(Serve("vub-left insert type=265 serial=\"SN\"-7")));
+    EXPECT_EQ(page_.modules[0].present.load(), 0u);
+    EXPECT_EQ(Serve("vub-left insert \"type=265\" serial=\"SN-7\""), "{\"ok\":\"bay insert\"}");
+    EXPECT_EQ(Serve("vub-right insert type=265 serial=Q\"7\\"), "{\"ok\":\"bay insert\"}");
+    boardPageModuleIdT module{};
+    ASSERT_TRUE(BoardPageModuleGet(&page_, 0, &module));
+    EXPECT_STREQ(module.serial, "SN-7");
+    ASSERT_TRUE(BoardPageModuleGet(&page_, 1, &module));
+    EXPECT_STREQ(module.serial, "Q\"7\\");
+
+    EXPECT_EQ(VornakControlSensorServe("", &page_, "set \"lm85.3v3\" \"3.3\""),
+              "{\"ok\":\"sensor set\"}");
+    EXPECT_EQ(BoardSensorMilliGet(&page_, SensorIndex("lm85.3v3")), 3300);
 }
 
 }  // namespace
