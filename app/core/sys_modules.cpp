@@ -8,6 +8,7 @@
 #include "logcmd.h"
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
+#include "portcmd.h"
 #include "shim_asyn.h"
 #include "shell_cmd_file_flash.h"
 #include "shim_file.h"
@@ -369,11 +370,13 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  40 */ {},
     /*  41 */ {},
     /*  42 */ {},
-    /*  43 */ {[] { asynPortModuleInitialise(); }, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  43 */ {[] { asynPortModuleInitialise(); }, nullptr, asynPortConfigWrite, asynPortModulePurge,
+               nullptr, nullptr},
     /*  44 */ {},
     /*  45 */ {[] { userModuleInit(); }, nullptr, nullptr, [] { userPurge(); }, nullptr, nullptr},
     /*  46 */ {},
-    /*  47 */ {[] { asynShimInitialise(); }, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  47 */ {[] { asynShimInitialise(); }, nullptr, nullptr, nullptr, nullptr,
+               asynGuiPageDispatch},
     /*  48 */ {},
     /*  49 */ {},
     /*  50 */ {},

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "shell_cmd_config.h"
+#include "shell_cmd_debug.h"
 #include "shell_cmd_help.h"
 #include "shim_adpt_corswapm.h"
 #include "shim_rtc.h"
@@ -43,6 +44,8 @@ constexpr std::array<const char *, TEXT_COUNT> texts_f = [] {
     set(RTC_MSG_TIME_IS, "System time is %T on %s %D, %s");
     set(RTC_MSG_TIME_NOT_SET, "System time is not set");
     set(SYS_MSG_NO_DATA, "There is no %s data available yet");
+    set(SHELL_DEBUG_MSG_NOT_ENABLED, "%s debugging is not enabled");
+    set(SHELL_DEBUG_MSG_NOT_USABLE, "%s debug cannot be %s using this command,");
     return table;
 }();
 

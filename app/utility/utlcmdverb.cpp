@@ -4,12 +4,15 @@
 // accepts the word and does nothing with it, but the entry's stack action
 // already decides where the line runs.
 #include "logcmd.h"
+#include "portcmd.h"
 #include "scr.h"
 #include "shim_rtc.h"
 #include "shell_cmd_config.h"
+#include "shell_cmd_debug.h"
 #include "shell_cmd_file.h"
 #include "shell_cmd_file_card.h"
 #include "shell_cmd_file_flash.h"
+#include "shell_cmd_file_redir.h"
 #include "shell_cmd_file_volume.h"
 #include "shell_cmd_help.h"
 #include "shell_cmd_install.h"
@@ -66,6 +69,8 @@ const utlCmdEntryT activateTable_f[] = {
 const utlCmdEntryT addTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Specify a short alternative to a longer command sequence",
      &ttyAliasAddRecord_g},
+    {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f,
+     "Run a command or script and append its output to a text file", &redirAddRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Add an output log filter or an entry to the log reception table", &logCmdAddRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
@@ -109,6 +114,8 @@ const utlCmdEntryT clearTable_f[] = {
 const utlCmdEntryT createTable_f[] = {
     {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Write the running configuration to a script file", &shellConfigCreateRecord_g},
+    {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f,
+     "Run a command or script and write its output to a text file", &redirCreateRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Create an output definition for filtering log messages", &logCmdCreateRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, TRIGGER_f,
@@ -125,6 +132,9 @@ const utlCmdEntryT destroyTable_f[] = {
 };
 
 const utlCmdEntryT disableTable_f[] = {
+    {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Disable an asyn port", &asynDisableRecord_g},
+    {"\003DEBUG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Disable active debug or a subset of active debug currently enabled", &shellDebugDisableRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Stop logging, log generation, reception or an output definition", &logCmdDisableRecord_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
@@ -134,6 +144,7 @@ const utlCmdEntryT disableTable_f[] = {
 };
 
 const utlCmdEntryT enableTable_f[] = {
+    {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Enable a disabled asyn port", &asynEnableRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Enable logging, log generation, reception or an output definition", &logCmdEnableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
@@ -148,6 +159,8 @@ const utlCmdEntryT flushTable_f[] = {
 };
 
 const utlCmdEntryT purgeTable_f[] = {
+    {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Return asyn ports to their default settings",
+     &asynPurgeRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, TRIGGER_f, "Erase the trigger facility configuration",
@@ -158,12 +171,18 @@ const utlCmdEntryT purgeTable_f[] = {
 constexpr uint8_t PKTGEN_f = UTL_GEN_MODULE;
 
 const utlCmdEntryT resetTable_f[] = {
+    {"\003ASYN", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f,
+     "Reset an asyn port's session, command history or counters", &asynResetRecord_g},
     {"\002CARD", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Reset the Card file storage counters",
      &fileCardResetRecord_g},
+    {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "End output redirections to text files",
+     &redirResetRecord_g},
     END_f,
 };
 
 const utlCmdEntryT setTable_f[] = {
+    {"\003ASYN", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f, "Change the settings of an asyn port",
+     &asynSetRecord_g},
     {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Set command parser options",
      &utlCmdSetCommandRecord_g},
     {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
@@ -175,6 +194,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f, "Change IP module settings", nullptr},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Modify an output definition, filter, reception entry or UTC offset", &logCmdSetRecord_g},
+    {"\003MANAGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Set the semi-permanent manager asyn port",
+     &asynSetManagerRecord_g},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
      nullptr},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
@@ -215,6 +236,8 @@ const utlCmdEntryT showSystemTable_f[] = {
 const utlCmdEntryT showTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f,
      "List the currently-defined aliases for long command sequences", &ttyAliasShowRecord_g},
+    {"\003ASYN", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f,
+     "Display the settings, summary, history or counters of asyn ports", &asynShowRecord_g},
     {"\003BUFFER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Display information about the memory buffers currently in use", &shoBufferShowRecord_g},
     {"\002CARD", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display Card file system information",
@@ -225,6 +248,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display the boot configuration file, or the running configuration", &shellConfigShowRecord_g},
     {"\003CPU", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, INSTALL_f, "Display information about CPU utilisation",
      shoCpuShowHandler},
+    {"\003DEBUG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Display settings and counters that are of use to customer support", &shellDebugShowRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "List the files in the file subsystem",
      &fileShowRecord_g},
     {"\003FLASH", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f, "Display Flash file system information",
@@ -233,6 +258,8 @@ const utlCmdEntryT showTable_f[] = {
      installShowCmd},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Display log messages, counters, output, queues, receive or status", &logShowRecord_g},
+    {"\003MANAGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Display the semi-permanent manager asyn port",
+     &asynShowManagerRecord_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,
      "Display Non-Volatile Storage file system information", fileShowNvsCmd},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,

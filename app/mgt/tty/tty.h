@@ -371,6 +371,9 @@ void ttyOutputDrain(uint32_t tty);
 // writer; the pass is not used): the module header, an "add alias" line per
 // alias and a "set tty" line when a default differs from its initial value.
 void ttyConfigWrite(uint16_t handle, uint8_t pass);
+// The information block of the session of `tty` (as SHOW TTY prints it) to
+// `handle`; nothing for a TTY without a session.
+void ttyShowSession(uint32_t handle, uint32_t tty);
 
 // ---------------------------------------------------------------- prompts and redisplay
 

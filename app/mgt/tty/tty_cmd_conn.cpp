@@ -79,7 +79,7 @@ void portConnect_f(cmdContextT *context, const utlTokenT *value)
 {
     const uint32_t handle = context->handle;
     uint32_t port = 0;
-    if (utlCmdNumberGet(value, &port) == 0 || port >= ASYN_PORT_COUNT) {
+    if (utlCmdNumberGet(value, &port) == 0 || port >= asynPortCountGet()) {
         ttyCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, TTY_MSG_BAD_PORT);
         return;
     }

@@ -255,4 +255,11 @@ int32_t execute_f(cmdContextT *context, const utlCmdRecordT *)
 
 }  // namespace
 
+void ttyShowSession(uint32_t handle, uint32_t tty)
+{
+    const ttySessionT *session = ttySessionFind(tty);
+    if (session != nullptr)
+        informationPrint_f(handle, session);
+}
+
 const utlCmdRecordT ttyTtyShowRecord_g{"SHOW TTY", showParams_f, begin_f, store_f, execute_f, nullptr};

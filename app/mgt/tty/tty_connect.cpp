@@ -80,11 +80,11 @@ uint32_t ttyConnect(uint32_t a, uint32_t b)
     slotTake_f(user, userSlot, peer);
     slotTake_f(peer, peerSlot, user);
     if (peer->kind == TTY_KIND_ASYN) {
-        asynLineControlReset(peer->ownerContext);
-        asynLineForwardingSet(peer->ownerContext, 1);
+        asynLineModeClear(peer->ownerContext);
+        asynLineSessionSet(peer->ownerContext, 1);
     }
     if (user->kind == TTY_KIND_ASYN)
-        asynLineControlReset(user->ownerContext);
+        asynLineModeClear(user->ownerContext);
     return 1;
 }
 
@@ -99,9 +99,9 @@ void ttyDisconnect(uint32_t a, uint32_t b)
     if (firstSlot == TTY_CONNECTION_SLOTS || secondSlot == TTY_CONNECTION_SLOTS)
         return;
     if (second->kind == TTY_KIND_ASYN)
-        asynLineControlReset(second->ownerContext);
+        asynLineModeClear(second->ownerContext);
     if (first->kind == TTY_KIND_ASYN)
-        asynLineControlReset(first->ownerContext);
+        asynLineModeClear(first->ownerContext);
     slotClear_f(first, firstSlot);
     slotClear_f(second, secondSlot);
     // A host port tells the other side that it is free again. The names are

@@ -113,7 +113,7 @@ uint32_t ttyAsynPortBusy(uint32_t port)
     const uint32_t tty = ttyFindByAsynPort(port);
     if (tty == 0 || ttyConnectionActiveGet(tty) != 0)
         return 1;
-    return asynLineAvailable(port, TTY_OWNER_TERMINAL_SERVER) == 0 ? 1 : 0;
+    return asynLineOwnerCheck(port, TTY_OWNER_TERMINAL_SERVER) == 0 ? 1 : 0;
 }
 
 void ttyDebugLinePrint(uint32_t tty)

@@ -159,7 +159,7 @@ uint32_t ttyAttach(const ttySessionParamsT *params)
         return 0;
     uint32_t tty = 0;
     if (params->kind == TTY_KIND_ASYN) {
-        if (params->ownerContext >= ASYN_PORT_COUNT)
+        if (params->ownerContext >= asynPortCountGet())
             return 0;
         tty = ttyFindByAsynPort(params->ownerContext);
     }

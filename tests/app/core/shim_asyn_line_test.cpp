@@ -133,7 +133,7 @@ TEST_F(asynLineTest, FormatSetStopsAtTheFirstCodeOutOfRangeAndCommitsOnlyAWholeF
     EXPECT_EQ(config.parity, UART_PARITY_NONE) << "the stored settings stay";
     EXPECT_EQ(config.dataBits, UART_DATA_BITS_8);
     EXPECT_EQ(config.stopBits, UART_STOP_BITS_1);
-    asynLineFormatSet(ASYN_PORT_COUNT, 1, 3, 1);
+    asynLineFormatSet(asynPortCountGet(), 1, 3, 1);
     EXPECT_TRUE(UartStandInRequests().empty());
 }
 
@@ -165,7 +165,7 @@ TEST_F(asynLineTest, SpeedConfigureStoresTheSpeedOrStartsAutobaud)
 
 TEST_F(asynLineTest, APortWithoutARecordIsRefusedAndNothingIsSent)
 {
-    const uint32_t bad = ASYN_PORT_COUNT;
+    const uint32_t bad = asynPortCountGet();
     uint8_t autobaud = 9;
     EXPECT_EQ(asynLineDetach(bad), ASYN_DETACH_REFUSED);
     EXPECT_EQ(asynLineTxQueueLimitSet(bad, 4), ASYN_BAD_PORT);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "portcmd.h"
 #include "shim_asyn_int.h"
 #include "tty.h"
 #include "tty_int.h"
@@ -33,11 +34,13 @@ protected:
         events_f.clear();
         saved_ = asynPortTable_g;
         asynPortTable_g.fill(nullptr);
-        record_ = asynPortT{};
+        asynLineRecordInit(&record_, 0);
         asynPortTable_g[0] = &record_;
     }
     void TearDown() override
     {
+        utlTimerStop(&record_.enableTimer);
+        utlTimerStop(&record_.restartTimer);
         asynPortTable_g = saved_;
         userPurge();
         ttyReset();
@@ -90,11 +93,15 @@ TEST_F(asynShimTest, LineEventsReachAnOwnerThatAskedForThem)
     record_.attachment.event = event;
     record_.attachment.receive = receive;
     const uartPortHandleT other = {{8, 9}};
+    // The line notification tells of the signal event, and of the inactive
+    // event as well when the line went down.
     struct caseT {
         uint8_t asked;  // which option byte is set: 1, 2 or 4
-        uint32_t expected;
+        std::vector<uint32_t> expected;
     };
-    const caseT cases[] = {{1, ASYN_EVENT_ATTENTION}, {2, ASYN_EVENT_SIGNALS}, {4, ASYN_EVENT_INACTIVE}};
+    const caseT cases[] = {{1, {ASYN_EVENT_ATTENTION}},
+                           {2, {ASYN_EVENT_SIGNALS, ASYN_EVENT_SIGNALS}},
+                           {4, {ASYN_EVENT_INACTIVE}}};
     for (const caseT &c : cases) {
         record_.attachment.event1 = c.asked == 1 ? 1 : 0;
         record_.attachment.event2 = c.asked == 2 ? 1 : 0;
@@ -106,27 +113,35 @@ TEST_F(asynShimTest, LineEventsReachAnOwnerThatAskedForThem)
         asynLineNotified(0, &other, 1, nullptr);
         asynBreakNotified(0, 1, nullptr);
         asynBreakNotified(0, ASYN_PORT_TABLE_SIZE, nullptr);
-        ASSERT_EQ(events_f.size(), 1u) << "asked for event " << int(c.asked);
-        EXPECT_EQ(events_f[0].context, 16u);
-        EXPECT_EQ(events_f[0].event, c.expected);
+        std::vector<uint32_t> seen;
+        for (const eventT &e : events_f) {
+            EXPECT_EQ(e.context, 16u);
+            seen.push_back(e.event);
+        }
+        EXPECT_EQ(seen, c.expected) << "asked for event " << int(c.asked);
     }
+    record_.attachment.event2 = 1;
+    events_f.clear();
+    asynLineNotified(0, &record_.channel, 1, nullptr);
+    EXPECT_EQ(events_f.size(), 2u) << "both events, signals first";
+    EXPECT_EQ(events_f.back().event, ASYN_EVENT_INACTIVE);
 }
 
 TEST_F(asynShimTest, LineOperationsRefuseAPortWithoutARecord)
 {
-    EXPECT_EQ(asynLineInputStop(5), ASYN_FLOW_BAD_PORT);
+    EXPECT_EQ(asynLineFlowControlClear(5), ASYN_FLOW_BAD_PORT);
     EXPECT_EQ(asynLineFlowControlSet(5), ASYN_FLOW_BAD_PORT);
-    EXPECT_EQ(asynLineForwardingSet(5, 1), ASYN_BAD_PORT);
-    EXPECT_NE(asynLineOutputPending(5), 0u);
-    EXPECT_NE(asynLineOutputPending(0), 0u) << "a port without a channel";
+    EXPECT_EQ(asynLineSessionSet(5, 1), ASYN_BAD_PORT);
+    EXPECT_EQ(asynLineTxEmpty(5), 1u);
+    EXPECT_EQ(asynLineTxEmpty(0), 1u) << "a port without a channel";
     uint8_t states[ASYN_SIGNAL_COUNT] = {9, 9, 9, 9, 9};
     EXPECT_EQ(asynLineSignalsGet(ASYN_PORT_TABLE_SIZE, &states[0], &states[1], &states[2], &states[3], &states[4]),
               ASYN_BAD_PORT);
     for (uint8_t state : states)
         EXPECT_EQ(state, 0u);
 
-    EXPECT_EQ(asynLineForwardingSet(0, 1), ASYN_OK);
-    EXPECT_EQ(record_.forwarding, 1u);
+    EXPECT_EQ(asynLineSessionSet(0, 1), ASYN_OK);
+    EXPECT_EQ(record_.sessionWord, 1u);
 }
 
 }  // namespace

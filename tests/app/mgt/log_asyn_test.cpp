@@ -225,7 +225,7 @@ TEST_F(logAsyn, DestroyingTheDefinitionGivesThePortBack)
     // A port number without a port is never attached.
     logOutputDefT definition{};
     logOutputDefaultsGet(LOG_DEST_ASYN, &definition);
-    definition.asyn = ASYN_PORT_COUNT;
+    definition.asyn = asynPortCountGet();
     EXPECT_EQ(logAsynAttach(TERMINAL, &definition), 0u);
     definition.asyn = PORT;
     definition.enabled = 0;

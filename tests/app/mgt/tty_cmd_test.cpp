@@ -285,7 +285,7 @@ TEST_F(ttyCmdTest, ShowTtyWithoutManagerPrivilegeShowsOnlyTheOwnSession)
 
 TEST_F(ttyCmdTest, SessionCommandErrors)
 {
-    const std::string port = "connect port=" + std::to_string(ASYN_PORT_COUNT);
+    const std::string port = "connect port=" + std::to_string(asynPortCountGet());
     const lineCaseT cases[] = {
         {"disconnect 6", "Error (3036273): Invalid session number\r\n\r\nInfo. DISCONNECT session {1 .. 5 }."},
         {"disconnect x", "Error (3036273): Invalid session number"},

@@ -125,10 +125,10 @@ TEST_F(ttyConsoleTest, PortsGetTheirSessionsFromSixteenAndKeepThem)
     EXPECT_EQ(AttachGui(4), 17u);
     EXPECT_EQ(Attach(0), 16u) << "a port attached again keeps its session";
     EXPECT_EQ(Attach(1), 18u);
-    EXPECT_EQ(Attach(ASYN_PORT_COUNT), 0u) << "beyond the unit's ports";
+    EXPECT_EQ(Attach(asynPortCountGet()), 0u) << "beyond the unit's ports";
     EXPECT_EQ(ttyFindByAsynPort(0), 16u);
     EXPECT_EQ(ttyFindByAsynPort(1), 18u);
-    EXPECT_EQ(ttyFindByAsynPort(ASYN_PORT_COUNT), 0u);
+    EXPECT_EQ(ttyFindByAsynPort(asynPortCountGet()), 0u);
 }
 
 TEST_F(ttyConsoleTest, PromptShowsThePrivilegeAndTheSystemName)

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "utlcmd.h"
+
 // Creates the empty redirection list and the timer queue of its records'
 // close timers; the File module's initialiser calls it once.
 void redirInit();
@@ -12,3 +14,9 @@ void redirInit();
 // nullptr or "" matches all), or "Nothing to display". TRUE when one was
 // shown.
 bool redirShow(uint32_t handle, const char *filter);
+
+// CREATE FILE and ADD FILE run a command line or a script into a text file;
+// RESET FILE ends redirections.
+extern const utlCmdRecordT redirCreateRecord_g;
+extern const utlCmdRecordT redirAddRecord_g;
+extern const utlCmdRecordT redirResetRecord_g;

@@ -1,6 +1,7 @@
 // Attaching a port: its data channel opened for one owner, the stored line
-// settings applied, the port enabled and its input started afresh; and
-// detaching it, which closes the channel and releases the line.
+// settings applied, the port enabled, the line put in character mode and
+// its input started afresh; and detaching it, which closes the channel and
+// releases the line.
 #include "shim_asyn_int.h"
 
 namespace {
@@ -29,6 +30,19 @@ bool configApply_f(const asynPortT *record)
            UartIfaceLineApply(port) == UART_STATUS_SUCCESS;
 }
 
+// The flow and DTR and CD modes the port was given. A mode the line cannot
+// have (hardware flow without modem lines) stays as the line has it; the
+// attach goes on.
+void modesApply_f(const asynPortT *record)
+{
+    const uint32_t port = record->portNumber;
+    const asynConfigT &config = record->config;
+    asynUartInFlowSet(port, config.inFlow);
+    asynUartOutFlowSet(port, config.outFlow);
+    UartIfaceDtrModeSet(port, config.dtrMode);
+    UartIfaceRtsModeSet(port, config.cdMode);
+}
+
 }  // namespace
 
 uint32_t asynLineAttach(uint32_t port, const asynAttachParamsT *params)
@@ -42,13 +56,17 @@ uint32_t asynLineAttach(uint32_t port, const asynAttachParamsT *params)
         record->channel = channel;
         record->attached = true;
     }
-    record->attachment = {params->owner, params->context, params->event2, params->event1,
-                          params->event4, params->mode, params->receive, params->event};
-    good = good && configApply_f(record) &&
+    record->attachment = {params->owner,  params->context, params->event2,  params->event1,
+                          params->event4, params->mode,    params->flag,    params->receive,
+                          params->event};
+    good = good && configApply_f(record);
+    if (good)
+        modesApply_f(record);
+    good = good &&
            UartIfacePortStatusSet(port, record->config.enableState) == UART_STATUS_SUCCESS &&
            UartIfaceInputResume(port) == UART_STATUS_SUCCESS;
     if (good && params->mode <= 1)
-        good = UartIfaceLineModeSet(port, UART_LINE_MODE_CHARACTER) == UART_STATUS_SUCCESS;
+        good = asynUartEscapeSet(port, UART_LINE_MODE_CHARACTER) == UART_STATUS_SUCCESS;
     if (good)
         good = UartIfaceInputFlush(&record->channel) == UART_STATUS_SUCCESS;
     return good ? ASYN_OK : ASYN_ATTACH_REFUSED;

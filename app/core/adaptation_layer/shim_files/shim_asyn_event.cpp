@@ -1,36 +1,58 @@
 // Line events to a port's owner: the UART service's break notification
 // becomes the attention event, and its line notification the signal event
-// (line up) or the inactive event (line down), each only for an owner that
-// asked for it.
+// and, for a line that went down, the inactive event, each only for an
+// owner that asked for it. The port-status notification tells of a port's
+// new enable state.
 #include "shim_asyn_int.h"
+#include "tty.h"
+#include "user.h"
 
 namespace {
 
 // The line notification's flag for a line that went down.
 constexpr uint32_t LINE_DOWN = 1;
 
-void ownerTell_f(const asynPortT *record, uint32_t event)
+void ownerTell_f(const asynPortT *record, uint32_t event, uint8_t wanted)
 {
     const asynAttachmentT &owner = record->attachment;
-    const uint8_t wanted = event == ASYN_EVENT_ATTENTION ? owner.event1
-                           : event == ASYN_EVENT_SIGNALS ? owner.event2
-                                                         : owner.event4;
     if (owner.event != nullptr && wanted != 0)
         owner.event(owner.context, event);
 }
 
 }  // namespace
 
-void asynLineBreakNotified(uint32_t port)
+void asynBreakNotified(svrHandleT, uint32_t port, void *)
 {
     if (const asynPortT *record = asynPortGet(port))
-        ownerTell_f(record, ASYN_EVENT_ATTENTION);
+        ownerTell_f(record, ASYN_EVENT_ATTENTION, record->attachment.event1);
 }
-
-void asynBreakNotified(svrHandleT, uint32_t port, void *) { asynLineBreakNotified(port); }
 
 void asynLineNotified(svrHandleT, const uartPortHandleT *channel, uint32_t flag, void *)
 {
-    if (const asynPortT *record = asynPortByChannel(channel))
-        ownerTell_f(record, flag == LINE_DOWN ? ASYN_EVENT_INACTIVE : ASYN_EVENT_SIGNALS);
+    const asynPortT *record = asynPortByChannel(channel);
+    if (record == nullptr)
+        return;
+    ownerTell_f(record, ASYN_EVENT_SIGNALS, record->attachment.event2);
+    // The owner may have detached the port on the first event.
+    if (flag == LINE_DOWN && record->attached)
+        ownerTell_f(record, ASYN_EVENT_INACTIVE, record->attachment.event4);
+}
+
+void asynPortNotified(svrHandleT, uint32_t port, uint32_t, uint32_t state, void *)
+{
+    asynEnableStateNotified(port, state);
+}
+
+void asynEnableStateNotified(uint32_t port, uint32_t state)
+{
+    asynPortT *record = asynPortGet(port);
+    if (record == nullptr)
+        return;
+    record->config.enableState = static_cast<uint8_t>(state);
+    if (record->config.enableMode != ASYN_ENABLE_MODE_BREAK || state != ASYN_DISABLED)
+        return;
+    const uint32_t tty = ttyFindByAsynPort(port);
+    uint8_t method = 0;
+    if (tty != 0 && ttyLoggedInGet(tty, &method) != 0 && method != 0)
+        userLogoff(tty);
 }

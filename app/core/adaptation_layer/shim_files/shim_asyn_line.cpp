@@ -1,6 +1,6 @@
-// Line operations an owner asks of an attached port: flow control of its
-// input, the forwarding word, the control mode, the output still queued
-// and the line signals, and the release, which hangs the line up.
+// Line operations an owner asks of a port: flow control of its input, the
+// line signals' states, and the release, which hangs the line up once the
+// port's queued output went out.
 #include "shim_asyn_int.h"
 
 namespace {
@@ -31,7 +31,7 @@ void restartLook_f(uintptr_t port)
 
 }  // namespace
 
-uint32_t asynLineInputStop(uint32_t port)
+uint32_t asynLineFlowControlClear(uint32_t port)
 {
     if (asynPortGet(port) == nullptr)
         return ASYN_FLOW_BAD_PORT;
@@ -59,7 +59,7 @@ void asynLineSessionRelease(uint32_t port)
     asynPortT *record = asynPortGet(port);
     if (record == nullptr)
         return;
-    record->forwarding = 0;
+    record->sessionWord = 0;
     // The session's last words (a lockout notice, the blank lines of a
     // logoff) are still queued: the hang-up waits until they went out.
     record->restartWaits = 0;
@@ -69,35 +69,7 @@ void asynLineSessionRelease(uint32_t port)
         UartIfaceLineHangUp(port);
 }
 
-uint32_t asynLineForwardingSet(uint32_t port, uint32_t flag)
-{
-    asynPortT *record = asynPortGet(port);
-    if (record == nullptr)
-        return ASYN_BAD_PORT;
-    record->forwarding = flag;
-    return ASYN_OK;
-}
-
-void asynLineControlReset(uint32_t port)
-{
-    if (asynPortGet(port) != nullptr)
-        UartIfaceLineModeSet(port, UART_LINE_MODE_CHARACTER);
-}
-
-uint32_t asynLineOutputPending(uint32_t port)
-{
-    const asynPortT *record = asynPortGet(port);
-    if (record == nullptr || !record->attached)
-        return 1;
-    uint32_t queued = 0;
-    if (UartIfaceOutputQueueGet(&record->channel, &queued) != UART_STATUS_SUCCESS)
-        return 1;
-    return queued;
-}
-
 uint32_t asynLineOwnerCheck(uint32_t, uint32_t) { return 1; }
-
-uint32_t asynLineAvailable(uint32_t port, uint32_t owner) { return asynLineOwnerCheck(port, owner); }
 
 uint32_t asynLineSignalsGet(uint32_t port, uint8_t *s1, uint8_t *s2, uint8_t *s3, uint8_t *s4,
                             uint8_t *s5)

@@ -1,6 +1,7 @@
 // Received data: on the service's notification the port's queued input is
 // read into pool buffers, one read per buffer, and each buffer goes to the
-// port's owner.
+// port's owner; input restarts a running enable timer. Input that nobody
+// may take is counted as one discard and dropped.
 #include <cstring>
 
 #include "mono.h"
@@ -51,6 +52,23 @@ void drain_f(asynPortT *record)
     }
 }
 
+// Input nobody may take is read and dropped: the service tells of new
+// input only once what it holds has been read.
+void dropQueued_f(const asynPortT *record)
+{
+    auto *buffer = static_cast<uint8_t *>(monoAppBufferGet());
+    uint32_t more = 1;
+    while (more != 0) {
+        uint32_t length = 0;
+        more = 0;
+        if (UartIfaceDataRead(&record->channel, ASYN_RX_DATA_MAX, buffer, &length, &more) !=
+                UART_STATUS_SUCCESS ||
+            length == 0)
+            break;
+    }
+    monoAppBufferFree(buffer);
+}
+
 }  // namespace
 
 void asynReceiveNotified(svrHandleT, const uartPortHandleT *channel, const uint8_t *, uint32_t,
@@ -61,7 +79,12 @@ void asynReceiveNotified(svrHandleT, const uartPortHandleT *channel, const uint8
         return;
     if (!deliverable_f(record)) {
         ++record->counters.receiveDiscards;
+        dropQueued_f(record);
         return;
     }
     drain_f(record);
+    // Input keeps a port in enable mode break from being disabled.
+    if (record->config.enableMode == ASYN_ENABLE_MODE_BREAK &&
+        utlTimerIsRunning(&record->enableTimer) != 0)
+        utlTimerStart(&record->enableTimer);
 }

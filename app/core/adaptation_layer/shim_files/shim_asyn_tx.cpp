@@ -10,27 +10,33 @@ namespace {
 constexpr uint32_t TX_LIMIT_BUFFER_BYTES = 1744;
 // The service's output limit for an unrestricted port: its largest.
 constexpr uint32_t TX_LIMIT_UNRESTRICTED_UNITS = UART_OUTPUT_LIMIT_UNITS_MAX;
+// The service's own output limit, one for all ports, in units: what it
+// starts with until the shim sets another.
+constexpr uint32_t SERVICE_LIMIT_START_UNITS = 5;
+uint64_t serviceLimitBytes_f = uint64_t{SERVICE_LIMIT_START_UNITS} * UART_OUTPUT_UNIT_BYTES;
 
-uint32_t chainBytes_f(const switchPktT *chain)
+uint64_t chainBytes_f(const switchPktT *chain)
 {
-    uint32_t bytes = 0;
+    uint64_t bytes = 0;
     for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer)
         bytes += buffer->length;
     return bytes;
 }
 
-// Room for the chain: with a limit, the limit's bytes less what the service
-// holds must cover it; without one, whatever the service's own limit lets
-// through (its write refuses the rest).
+// Room for the whole chain beside the bytes the service holds for the
+// channel: within the port's own limit (none when unrestricted) and within
+// the service's, which would refuse a write past it once part of the chain
+// had been written.
 bool roomFor_f(const asynPortT *record, const switchPktT *chain)
 {
     uint32_t queued = 0;
     if (UartIfaceOutputQueueGet(&record->channel, &queued) != UART_STATUS_SUCCESS)
         return false;
-    if (record->txQueueLimit == 0)
-        return true;
-    const uint64_t room = static_cast<uint64_t>(record->txQueueLimit) * TX_LIMIT_BUFFER_BYTES;
-    return room >= static_cast<uint64_t>(queued) * TX_LIMIT_BUFFER_BYTES + chainBytes_f(chain);
+    const uint64_t wanted = uint64_t{queued} + chainBytes_f(chain);
+    if (record->txQueueLimit != 0 &&
+        wanted > uint64_t{record->txQueueLimit} * TX_LIMIT_BUFFER_BYTES)
+        return false;
+    return wanted <= serviceLimitBytes_f;
 }
 
 }  // namespace
@@ -63,6 +69,8 @@ uint32_t asynLineTxQueueLimitSet(uint32_t port, uint32_t limit)
         return ASYN_NOT_ATTACHED;
     record->txQueueLimit = limit;
     const uint32_t units = limit == 0 ? TX_LIMIT_UNRESTRICTED_UNITS : limit;
-    return UartIfaceOutputLimitSet(&record->channel, units) == UART_STATUS_SUCCESS ? ASYN_OK
-                                                                                   : ASYN_UART_FAILED;
+    if (UartIfaceOutputLimitSet(&record->channel, units) != UART_STATUS_SUCCESS)
+        return ASYN_UART_FAILED;
+    serviceLimitBytes_f = uint64_t{units} * UART_OUTPUT_UNIT_BYTES;
+    return ASYN_OK;
 }

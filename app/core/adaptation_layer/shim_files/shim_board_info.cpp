@@ -107,6 +107,7 @@ void boardInfoInit()
         sysTimeBaseSet(words.word[0]);
     boardInfoBaseMake({fields.boardType, fields.boardClass, 0, fields.pcbRevisionNumber,
                        fields.serialNumber});
+    boardAsynPortCountRead();
 }
 
 const boardRecordT *boardRecordGet(uint32_t n)

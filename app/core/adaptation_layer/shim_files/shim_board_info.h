@@ -78,3 +78,10 @@ uint32_t boardCardMake(const boardIdentityT &identity, uint32_t *number);
 uint32_t boardCardRemove(uint32_t n);
 // Recounts the boards present after a record was made or removed.
 void boardCountUpdate();
+
+// The unit's asyn ports: the unit information service's count of UART
+// components, read by boardInfoInit; 2 (the DUART's two ports) when the
+// service has none or was not asked.
+uint32_t boardAsynPortCountGet();
+// Reads the count from the unit information service.
+void boardAsynPortCountRead();

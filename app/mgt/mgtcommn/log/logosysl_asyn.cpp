@@ -37,7 +37,7 @@ void receiveDiscard_f(uint32_t, switchPktT *buffer)
 bool attachable_f(uint32_t number, const logOutputDefT *definition)
 {
     return number >= LOG_OUTPUT_FIRST && number <= LOG_OUTPUT_LAST && definition != nullptr &&
-           definition->type == LOG_DEST_ASYN && definition->enabled != 0 && definition->asyn < ASYN_PORT_COUNT &&
+           definition->type == LOG_DEST_ASYN && definition->enabled != 0 && definition->asyn < asynPortCountGet() &&
            !attachments_f[number].attached && asynLineOwnerCheck(definition->asyn, LOG_MODULE_LOG) == 1;
 }
 

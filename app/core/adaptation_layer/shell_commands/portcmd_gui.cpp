@@ -1,0 +1,77 @@
+// The ASYN module's GUI page: one object per port with the line's current
+// settings as the port reads them back.
+#include <array>
+#include <cstring>
+#include <span>
+
+#include "guiobject.h"
+#include "portcmd.h"
+#include "shim_asyn.h"
+
+namespace {
+
+constexpr uint32_t GUI_MODULE_ASYN = 47;
+constexpr uint8_t REQUEST_PORTS = 1;
+constexpr uint32_t NUMBER_WIDTH = 4;
+
+// Field numbers of a port object.
+constexpr uint32_t FIELD_INDEX = 9;
+constexpr uint32_t FIELD_PORT = 1;
+constexpr uint32_t FIELD_SPEED = 2;
+constexpr uint32_t FIELD_OUT_FLOW = 3;
+constexpr uint32_t FIELD_PARITY = 4;
+constexpr uint32_t FIELD_DATA_BITS = 5;
+constexpr uint32_t FIELD_STOP_BITS = 6;
+constexpr uint32_t FIELD_DTR = 7;
+constexpr uint32_t FIELD_CD = 8;
+
+constexpr std::array<const char *, 3> FLOW_NAMES = {"none", "XON/XOFF", "Hardware"};
+constexpr std::array<const char *, 7> PARITY_NAMES = {"?",    "none",  "odd", "even",
+                                                      "mark", "space", "?"};
+constexpr std::array<const char *, 4> DATA_BITS_NAMES = {"5", "6", "7", "8"};
+constexpr std::array<const char *, 5> STOP_NAMES = {"?", "1", "2", "*", "*"};
+constexpr std::array<const char *, 4> DTR_NAMES = {"off", "on", "connect", "same"};
+constexpr std::array<const char *, 4> CD_NAMES = {"ignore", "connect", "online", "same"};
+
+const char *nameOf_f(std::span<const char *const> names, uint32_t index)
+{
+    return index < names.size() ? names[index] : "?";
+}
+
+void text_f(uint32_t field, const char *text)
+{
+    guiAddField(field, static_cast<uint32_t>(std::strlen(text)), GUI_FIELD_TEXT, text, 0);
+}
+
+void portObject_f(uint32_t port)
+{
+    uint8_t speed = 0;
+    if (asynLineSpeedGet(port, &speed) == ASYN_BAD_PORT)
+        return;
+    uint8_t inFlow = 0, outFlow = 0, parity = 0, dataBits = 0, stop = 0, dtr = 0, cd = 0;
+    asynLineFlowModesGet(port, &inFlow, &outFlow);
+    asynLineFormatGet(port, &parity, &dataBits, &stop);
+    asynLineDtrCdModesGet(port, &dtr, &cd);
+    guiStartObject(GUI_MODULE_ASYN, REQUEST_PORTS);
+    guiAddField(FIELD_INDEX, NUMBER_WIDTH, GUI_FIELD_NUMBER, &port, 0);
+    guiAddField(FIELD_PORT, NUMBER_WIDTH, GUI_FIELD_NUMBER, &port, 0);
+    text_f(FIELD_SPEED, speed < ASYN_SPEED_NAME_COUNT ? asynSpeedNames_g[speed] : "?");
+    text_f(FIELD_OUT_FLOW, nameOf_f(FLOW_NAMES, outFlow));
+    text_f(FIELD_PARITY, nameOf_f(PARITY_NAMES, parity));
+    text_f(FIELD_DATA_BITS, nameOf_f(DATA_BITS_NAMES, dataBits));
+    text_f(FIELD_STOP_BITS, nameOf_f(STOP_NAMES, stop));
+    text_f(FIELD_DTR, nameOf_f(DTR_NAMES, dtr));
+    text_f(FIELD_CD, nameOf_f(CD_NAMES, cd));
+    guiEndObject();
+}
+
+}  // namespace
+
+uint32_t asynGuiPageDispatch(uint8_t request)
+{
+    if (request != REQUEST_PORTS)
+        return 0;
+    for (uint32_t port = 0; port < asynPortCountGet(); ++port)
+        portObject_f(port);
+    return 1;
+}
