@@ -1,8 +1,9 @@
 // The asyn ports of a booted unit: port 1's far end gets a terminal session
 // where typed commands run; SET ASYN and DISABLE ASYN show in SHOW ASYN;
 // the settings and the manager port, written by CREATE CONFIG with SET,
-// come back after a power cycle, when port 1's new session is the
-// manager's without a login.
+// come back after a power cycle, when port 1's new session is logged in
+// as the manager without a login, until the port stops being the manager
+// port.
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
@@ -110,6 +111,11 @@ TEST_F(SystemAsynTest, PortSettingsAndManagerPortSurviveAPowerCycle)
     ASSERT_TRUE(SystemPortWrite(&again, "\r"));
     EXPECT_TRUE(SystemPortWait(&again, PORT_PROMPT, 0, PORT_LIMIT)) << again.text;
     EXPECT_EQ(again.text.find("login: "), std::string::npos) << again.text;
+    // It is logged in: a security command runs there.
+    shown = PortCommand(&again, "set manager asyn=1");
+    EXPECT_NE(shown.find("Info (1043286): Asyn 1 is the semi-permanent manager asyn."),
+              std::string::npos)
+        << shown;
 
     // SPEED=AUTO needs attention by break; refused, it leaves the line alone.
     shown = Command(launcher, "set asyn=1 speed=auto attention=^p");
@@ -129,6 +135,10 @@ TEST_F(SystemAsynTest, PortSettingsAndManagerPortSurviveAPowerCycle)
         << shown;
     EXPECT_NE(Command(launcher, "show manager asyn").find("\r\nNo manager port is defined.\r\n"),
               std::string::npos);
+    // Port 1's automatic login ended: it asks for a login again.
+    from = again.text.size();
+    ASSERT_TRUE(SystemPortWrite(&again, "\r"));
+    EXPECT_TRUE(SystemPortWait(&again, "login: ", from, PORT_LIMIT)) << again.text;
     PowerOff(launcher);
 }
 

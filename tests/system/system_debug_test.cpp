@@ -1,15 +1,18 @@
 // SHOW DEBUG on a booted unit: the support display's sections in order at
-// the console, FULL's further sections, and a boot configuration that
+// the console, FULL's further sections, port 1's session served while the
+// console's display waits at its pager, and a boot configuration that
 // shows it on the way to the end of the start.
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_interface.h"
 #include "system_client.h"
 #include "system_console.h"
 #include "system_launch.h"
+#include "system_port.h"
 
 namespace {
 
@@ -17,6 +20,7 @@ using namespace std::chrono_literals;
 
 constexpr auto CLIENT_LIMIT = 40s;
 constexpr auto DISPLAY_LIMIT = 30s;
+constexpr auto PORT_LIMIT = 10s;
 constexpr char PROMPT[] = "\r\nManager > ";
 constexpr char MORE[] = "--More--";
 
@@ -76,6 +80,26 @@ protected:
         return SystemOutputGet(console).substr(start);
     }
 
+    // Logs port 1's far end in as the manager.
+    ::testing::AssertionResult PortLogin(systemPortT *port)
+    {
+        if (!SystemPortOpen(port, board_))
+            return ::testing::AssertionFailure() << "port 1 does not open";
+        // An empty name asks for a password and fails, which brings the login prompt.
+        const std::pair<std::string, std::string> steps[] = {
+            {"\r", "Password: "},
+            {"\r", "login: "},
+            {"manager\r", "Password: "},
+            {std::string(SYSTEM_MANAGER_PASSWORD) + "\r", PROMPT},
+        };
+        for (const auto &[typed, answer] : steps) {
+            const size_t from = port->text.size();
+            if (!SystemPortWrite(port, typed) || !SystemPortWait(port, answer, from, PORT_LIMIT))
+                return ::testing::AssertionFailure() << "no " << answer << ":\n" << port->text;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     // Each title once, in the order given.
     static ::testing::AssertionResult InOrder(const std::string &text,
                                               const std::vector<std::string> &titles)
@@ -133,6 +157,44 @@ TEST_F(SystemDebugTest, ShowDebugPrintsTheSectionsInOrderAndFullAddsItsOwn)
     EXPECT_NE(Command(launcher, "show debug active")
                   .find("Info (1034265): MODULE debugging is not enabled."),
               std::string::npos);
+    PowerOff(launcher);
+}
+
+TEST_F(SystemDebugTest, PortSessionIsServedWhileTheConsoleDisplayWaitsAtItsPager)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    systemPortT port;
+    ASSERT_TRUE(PortLogin(&port));
+
+    // Port 1's login may still bring the console's prompt back: the
+    // display's end is told by its last title, not by a prompt count.
+    const std::string last = SECTIONS.back();
+    const size_t start = SystemOutputGet(launcher).size();
+    const size_t pages = SystemOutputCount(launcher, MORE);
+    ASSERT_TRUE(SystemInputWrite(launcher, "show debug full\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, MORE, DISPLAY_LIMIT, pages + 1))
+        << SystemOutputGet(launcher).substr(start);
+
+    // Port 1 runs a command and gets its prompt back while the console's
+    // display is unfinished.
+    const size_t from = port.text.size();
+    ASSERT_TRUE(SystemPortWrite(&port, "show debug active\r"));
+    EXPECT_TRUE(SystemPortWait(&port, "Info (1034265): MODULE debugging is not enabled.", from,
+                               PORT_LIMIT))
+        << port.text.substr(from);
+    EXPECT_TRUE(SystemPortWait(&port, PROMPT, from, PORT_LIMIT)) << port.text.substr(from);
+    EXPECT_EQ(SystemOutputGet(launcher).find(last, start), std::string::npos)
+        << "the console's display ended";
+
+    // Continuous paging: the console's display runs on to its end, every
+    // section in order.
+    ASSERT_TRUE(SystemInputWrite(launcher, "c"));
+    EXPECT_TRUE(SystemOutputWait(launcher, last, DISPLAY_LIMIT, 1))
+        << SystemOutputGet(launcher).substr(start);
+    std::vector<std::string> full = SECTIONS;
+    full.insert(full.begin() + FULL_AFTER, FULL_SECTIONS.begin(), FULL_SECTIONS.end());
+    EXPECT_TRUE(InOrder(SystemOutputGet(launcher).substr(start), full));
     PowerOff(launcher);
 }
 

@@ -33,7 +33,7 @@ TEST_F(SystemRedirectTest, CreateFileWritesTheCommandOutputIntoTheFile)
 {
     systemProcessT *console = Boot();
     ASSERT_TRUE(ConsoleLogin(console, BOOT_LIMIT));
-    const std::string created = Run(console, "create file=out.txt command=\"show time\"");
+    const std::string created = Run(console, "CREATE FILE FILE=out.txt COMMAND=\"show time\"");
     EXPECT_NE(created.find("Info (1056003): Operation successful."), std::string::npos) << created;
     // The redirection closes one tick after the command's output reached the file.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -2,7 +2,9 @@
 // configuration record and terminal session in place and the UART service
 // a scripted stand-in: refusals and their messages (a refused SET ASYN
 // changes neither the record nor the line), SET then SHOW, the summary
-// table, ENABLE/DISABLE, RESET COUNTERS and the manager port.
+// table, ENABLE/DISABLE, RESET COUNTERS and the manager port (its security
+// entry in secure mode, its session's privilege and automatic login, and
+// how a purge ends them).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +13,14 @@
 #include <vector>
 
 #include "cmd_driver.h"
-#include "portcmd_int.h"
+#include "mono_app_main.h"
+#include "portcmd_cmd.h"
 #include "shim_asyn.h"
+#include "shim_asyn_int.h"
 #include "tty.h"
 #include "uart_stand_in.h"
 #include "user.h"
+#include "userint.h"
 
 namespace {
 
@@ -44,6 +49,7 @@ protected:
     }
     void TearDown() override
     {
+        monoAppSecurityMode_g = 0;
         UartStandInRefuse(0);
         userPurge();
         ttyReset();
@@ -102,7 +108,6 @@ TEST_F(asynCmdTest, RefusalsPrintTheirMessageAndChangeNothing)
         {"ENABLE ASYN=1 HISTORY", "Error (3043256): ASYN is the only permitted parameter."},
         {"RESET ASYN=1 HISTORY SUMMARY", "Error (3043257): Illegal parameter."},
         {"SHOW ASYN=1 SUMMARY COUNTERS", "Error (3043258): Illegal parameter."},
-        {"SET MANAGER ASYN=2", "Error (3043266): Invalid asyn number."},
         {"SET ASYN SPEED=9600", "Error (3043267): Cannot set virtual asyn."},
     };
     for (const refusalT &refusal : refusals) {
@@ -137,6 +142,65 @@ TEST_F(asynCmdTest, UserRefusals)
         const std::string output = cmdDriverRun(refusal.line, how).text(CONSOLE);
         EXPECT_NE(output.find(refusal.expected), std::string::npos) << output;
         EXPECT_TRUE(SameRecord(before, Record(1)));
+    }
+}
+
+// What port 1's own session printed on the port after a line it ran.
+std::string PortOutput()
+{
+    std::string output;
+    for (int pass = 0; pass < 20 && output.find(".") == std::string::npos; ++pass) {
+        ttyService();
+        output += UartStandInWritten();
+    }
+    return output;
+}
+
+struct portRefusalT {
+    const char *line;
+    bool fromPort;      // typed on port 1's own session
+    uint32_t state;     // port 1's session state first (0 keeps it)
+    bool noSession;     // port 1's session gone first
+    const char *expected;
+};
+
+// Refusals that depend on port 1's session: each leaves the record and the
+// line alone, also the SPEED and PARITY given with them.
+TEST_F(asynCmdTest, SessionRefusalsChangeNothing)
+{
+    constexpr uint32_t ASSIGNED = ASYN_SESSION_ASSIGNED;
+    const portRefusalT refusals[] = {
+        {"SET ASYN=1 LOGIN=OFF SPEED=9600", true, 0, false,
+         "Error (3043294): Disabling LOGIN on current user port not permitted."},
+        {"SET ASYN=1 PARITY=EVEN", false, ASSIGNED, false, "Error (3043269): Asyn is assigned."},
+        {"SET ASYN=1 SPEED=9600", true, ASSIGNED, false,
+         "Error (3043268): Invalid for host asyn."},
+        {"SET ASYN=1 SPEED=9600 PARITY=ODD", false, 0, true, "Error (3043262): Asyn is unused."},
+        {"DISABLE ASYN=1", false, ASSIGNED, false,
+         "Error (3043263): Cannot disable an assigned device."},
+    };
+    for (const portRefusalT &refusal : refusals) {
+        SCOPED_TRACE(refusal.line);
+        ttyReset();
+        ttyModuleInit();
+        asynPortModuleInitialise();
+        const uint32_t tty = ttyFindByAsynPort(1);
+        ASSERT_NE(tty, 0u);
+        if (refusal.state != 0)
+            ttyStateSet(tty, refusal.state);
+        if (refusal.noSession)
+            ttySessionDestroy(tty);
+        cmdDriverCollect();
+        UartStandInWritten();
+        UartStandInRequests();
+        const asynPortRecordT before = Record(1);
+        cmdDriverLineT how;
+        how.handle = static_cast<uint16_t>(refusal.fromPort ? tty : CONSOLE);
+        const std::string shown = cmdDriverRun(refusal.line, how).text(CONSOLE);
+        const std::string output = refusal.fromPort ? PortOutput() : shown;
+        EXPECT_NE(output.find(refusal.expected), std::string::npos) << output;
+        EXPECT_TRUE(SameRecord(before, Record(1)));
+        EXPECT_TRUE(LineSets().empty());
     }
 }
 
@@ -180,9 +244,13 @@ TEST_F(asynCmdTest, SetStoresAppliesAndShowsInTheSummary)
                   0),
               0u)
         << summary;
-    EXPECT_NE(summary.find("001 Printer          TSER   Ten    "), std::string::npos) << summary;
+    // Port 1's row: name and owner, the line as it reads back (the
+    // stand-in answers its reads with zeros), the session.
+    const std::string row1 = "001 Printer          TSER   Ten     Auto,?,5,?  brk  yes   no  -\r\n";
+    EXPECT_NE(summary.find(row1), std::string::npos) << summary;
     EXPECT_NE(summary.find("000 Asyn 0           TSER"), std::string::npos) << summary;
-    EXPECT_NE(summary.find(rule + "\r\n\r\n"), std::string::npos);
+    // The closing rule follows the last row.
+    EXPECT_TRUE(summary.ends_with("  brk  yes   no  -\r\n" + rule + "\r\n\r\n")) << summary;
 }
 
 TEST_F(asynCmdTest, SpeedAutoAloneKeepsTheConfiguredSpeedOnTheLine)
@@ -253,13 +321,19 @@ TEST_F(asynCmdTest, OwnPortCannotBeDisabled)
     EXPECT_EQ(Record(1).enabled, 1);
 }
 
+// The UART service is asked to clear, and the shim's own counters of the
+// port start again from zero.
 TEST_F(asynCmdTest, ResetCountersPassesTheSelection)
 {
+    asynPortGet(1)->counters.outBuffers = 5;
+    asynPortGet(1)->counters.receiveDiscards = 2;
     EXPECT_NE(Run("RESET ASYN=1 COUNTERS=RS232").find("Operation successful"), std::string::npos);
     const std::vector<std::string> requests = UartStandInRequests();
     EXPECT_NE(std::find_if(requests.begin(), requests.end(),
                            [](const std::string &r) { return r.rfind("26:", 0) == 0; }),
               requests.end());
+    EXPECT_EQ(asynPortGet(1)->counters.outBuffers, 0u);
+    EXPECT_EQ(asynPortGet(1)->counters.receiveDiscards, 0u);
 }
 
 TEST_F(asynCmdTest, ShowCountersHeading)
@@ -269,12 +343,29 @@ TEST_F(asynCmdTest, ShowCountersHeading)
     EXPECT_NE(output.find(" seconds    Last change at: "), std::string::npos) << output;
 }
 
+// Port 1's session as the manager port leaves it: nobody logged in, no
+// manager privilege, waiting for a login.
+void ExpectNoManagerSession(uint32_t tty)
+{
+    uint16_t privilege = 9;
+    ttyPrivilegeGet(tty, &privilege);
+    EXPECT_EQ(privilege, 0u);
+    uint8_t method = 9;
+    ttyLoggedInGet(tty, &method);
+    EXPECT_EQ(method, 0u);
+    EXPECT_NE(ttySecureGet(tty), 0u);
+}
+
 TEST_F(asynCmdTest, ManagerPortNoneThenOne)
 {
     EXPECT_NE(Run("SET MANAGER ASYN=NONE", true)
                   .find("Info (1043285): There is no semi-permanent manager asyn now."),
               std::string::npos);
     EXPECT_EQ(Run("SHOW MANAGER ASYN"), "\r\nNo manager port is defined.\r\n");
+    EXPECT_NE(Run("SET MANAGER ASYN=2", true).find("Error (3043266): Invalid asyn number."),
+              std::string::npos);
+    EXPECT_NE(Run("SET MANAGER ASYN=ALL", true).find("ASYN"), std::string::npos);
+    EXPECT_EQ(asynManagerPortGet(), ASYN_MANAGER_NONE);
 
     EXPECT_NE(Run("SET MANAGER ASYN=1", true)
                   .find("Info (1043286): Asyn 1 is the semi-permanent manager asyn."),
@@ -283,17 +374,123 @@ TEST_F(asynCmdTest, ManagerPortNoneThenOne)
     EXPECT_EQ(Record(1).manager, 1);
     EXPECT_EQ(Record(0).manager, 0);
     EXPECT_EQ(Run("SHOW MANAGER ASYN"), "\r\nThe manager asyn is asyn 1\r\n");
+    // Port 1's session is the manager's without a login.
+    const uint32_t tty = ttyFindByAsynPort(1);
+    uint16_t privilege = 0;
+    ttyPrivilegeGet(tty, &privilege);
+    EXPECT_EQ(privilege, 1u);
+    uint8_t method = 0;
+    ttyLoggedInGet(tty, &method);
+    EXPECT_NE(method, 0u);
+    EXPECT_STREQ(ttyLoginNameGet(tty), "manager");
+    EXPECT_EQ(ttySecureGet(tty), 0u);
+    EXPECT_NE(Run("SHOW ASYN=1 SUMMARY").find("  brk  no    yes -\r\n"), std::string::npos);
+
+    // Naming the same port again keeps its session logged in.
+    Run("SET MANAGER ASYN=1", true);
+    ttyLoggedInGet(tty, &method);
+    EXPECT_NE(method, 0u);
 
     Run("SET MANAGER ASYN=NONE", true);
     EXPECT_EQ(Record(1).manager, 0);
     EXPECT_EQ(asynManagerPortGet(), ASYN_MANAGER_NONE);
+    ExpectNoManagerSession(tty);
 }
 
-// Typed on a session nobody logged in to, the security command is refused.
+// Purging the manager port ends its privilege and its automatic login,
+// and the port is no longer the manager port, nor written as one.
+TEST_F(asynCmdTest, PurgeEndsTheManagerPort)
+{
+    struct purgeT {
+        const char *name;
+        void (*run)();
+    };
+    const purgeT purges[] = {
+        {"PURGE ASYN=1", [] { Run("PURGE ASYN=1"); }},
+        {"PURGE ASYN=ALL", [] { Run("PURGE ASYN=ALL"); }},
+        {"asynPortReset", [] { asynPortReset(1); }},
+        {"module purge", [] { asynPortModulePurge(); }},
+    };
+    for (const purgeT &purge : purges) {
+        SCOPED_TRACE(purge.name);
+        Run("SET MANAGER ASYN=1", true);
+        ASSERT_EQ(Record(1).manager, 1);
+        purge.run();
+        EXPECT_EQ(Record(1).manager, 0);
+        EXPECT_EQ(asynManagerPortGet(), ASYN_MANAGER_NONE);
+        ExpectNoManagerSession(ttyFindByAsynPort(1));
+        EXPECT_EQ(Run("SHOW MANAGER ASYN"), "\r\nNo manager port is defined.\r\n");
+        asynPortConfigWrite(CONSOLE, 1);
+        EXPECT_EQ(cmdDriverCollect().text(CONSOLE).find("manager"), std::string::npos);
+        // SECURE=OFF afterwards gives a command line without a login, but
+        // no manager privilege.
+        Run("SET ASYN=1 SECURE=OFF");
+        uint16_t privilege = 9;
+        ttyPrivilegeGet(ttyFindByAsynPort(1), &privilege);
+        EXPECT_EQ(privilege, 0u);
+        Run("SET ASYN=1 SECURE=ON");
+    }
+}
+
+// Typed on a session nobody logged in to, the security command is refused
+// before its parameters are looked at.
 TEST_F(asynCmdTest, ManagerNeedsALoggedInSession)
 {
+    for (const char *line : {"SET MANAGER ASYN=1", "SET MANAGER ASYN"}) {
+        SCOPED_TRACE(line);
+        const std::string output = Run(line);
+        EXPECT_NE(output.find("Error (3045283): No user is logged in"), std::string::npos)
+            << output;
+        EXPECT_EQ(asynManagerPortGet(), ASYN_MANAGER_NONE);
+    }
+}
+
+// The manager logged in at a session of a unit in secure mode.
+class asynSecureTest : public asynCmdTest {
+protected:
+    void SetUp() override
+    {
+        asynCmdTest::SetUp();
+        ASSERT_EQ(ttySessionAllocate(CONSOLE), CONSOLE);
+        manager_ = userFindByName(USER_MANAGER_NAME);
+        ASSERT_NE(manager_, nullptr);
+        ttySetUserEntry(CONSOLE, manager_);
+        ttyLoggedInSet(CONSOLE, 1);
+        ttySecOffActiveSet(CONSOLE, 0);
+        monoAppSecurityMode_g = 1;
+    }
+    userRecordT *manager_ = nullptr;
+};
+
+// With the security window closed a security officer is asked for the
+// password; the right one runs the command, parameter checks included.
+TEST_F(asynSecureTest, ClosedWindowAsksForThePasswordThenRuns)
+{
+    manager_->securityOfficer = 1;
+    EXPECT_NE(Run("SET MANAGER ASYN=1")
+                  .find("\r\nThis is a security command, enter your password at the prompt\r\n"),
+              std::string::npos);
+    EXPECT_EQ(asynManagerPortGet(), ASYN_MANAGER_NONE);
+    const std::string password = userManagerPasswordDefaultGet();
+    userSecurityPasswordInput(CONSOLE, (password + "\r").c_str());
+    EXPECT_NE(cmdDriverCollect().text(CONSOLE).find(
+                  "Info (1043286): Asyn 1 is the semi-permanent manager asyn."),
+              std::string::npos);
+    EXPECT_EQ(asynManagerPortGet(), 1);
+
+    // The window is open now: the next one runs at once, its usage checked.
+    EXPECT_NE(Run("SET MANAGER ASYN").find("Error (3043284): Too many parameters"),
+              std::string::npos);
+    EXPECT_NE(Run("SET MANAGER ASYN=NONE").find("Info (1043285)"), std::string::npos);
+    EXPECT_EQ(asynManagerPortGet(), ASYN_MANAGER_NONE);
+}
+
+TEST_F(asynSecureTest, NonOfficerIsRefused)
+{
     const std::string output = Run("SET MANAGER ASYN=1");
-    EXPECT_NE(output.find("No user is logged in"), std::string::npos) << output;
+    EXPECT_NE(output.find("Command needs Security Officer privilege"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("enter your password"), std::string::npos);
     EXPECT_EQ(asynManagerPortGet(), ASYN_MANAGER_NONE);
 }
 

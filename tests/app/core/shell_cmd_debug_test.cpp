@@ -64,6 +64,14 @@ uint32_t show_f(uint32_t)
     shellDebugShowItem("Retry", "ON", debugOn_f ? 1 : 0);
     return 0;
 }
+// A table without titles: its values fill 22 columns, up to the heading's rule.
+uint32_t untitledShow_f(uint32_t)
+{
+    for (const char *value : {"PORT11", "PORT12", "PORT13", "A", "B"})
+        shellDebugShowItem("Ports", value, 1);
+    shellDebugShowItem("Debug Selected", "YES", 1);
+    return 0;
+}
 void disable_f()
 {
     ++disables_f;
@@ -140,6 +148,18 @@ TEST_F(shellDebugTest, ActiveModulePrintsItsTablesWithTheThirdValueOnAContinuati
         << yields_f;
 }
 
+TEST_F(shellDebugTest, UntitledTableFillsTwentyTwoColumnsUnderTheHeadingRule)
+{
+    shellDebugModuleRegister(TEST_MODULE, disable_f, untitledShow_f, nullptr);
+    const std::string text = Run("show debug active=test");
+    const std::string expected = "\r\n  Test\r\n  " + std::string(76, '-') +
+                                 Row("Ports", "PORT11,PORT12,PORT13,A") + "\r\n" +
+                                 std::string(54, ' ') + "B" + Row("Debug Selected", "YES") +
+                                 "\r\n";
+    // The rows follow the heading's rule directly: no titles, no table rule.
+    EXPECT_TRUE(Has(text, expected)) << text;
+}
+
 TEST_F(shellDebugTest, DisableRunsTheFunctionAndEachCommandLineOnTheSameHandleThenLogs)
 {
     Register();
@@ -149,7 +169,7 @@ TEST_F(shellDebugTest, DisableRunsTheFunctionAndEachCommandLineOnTheSameHandleTh
     const size_t first =
         text.find("Error (3034008): More parameters were found on the command line than expected.");
     const size_t second =
-        text.find("Info (1034346): STP debug cannot be displayed using this command,");
+        text.find("\r\nInfo (1034346): STP debug cannot be displayed using this command,.\r\n");
     const size_t done = text.find("Info (1034003): Operation successful.");
     ASSERT_NE(first, std::string::npos) << text;
     ASSERT_NE(second, std::string::npos) << text;
@@ -177,6 +197,9 @@ TEST_F(shellDebugTest, DisableRunsTheFunctionAndEachCommandLineOnTheSameHandleTh
 
 TEST_F(shellDebugTest, RefusalsChangeNothing)
 {
+    // A module that can be switched off but shows nothing: a refused
+    // DISABLE DEBUG must not reach it.
+    shellDebugModuleRegister(TEST_MODULE, disable_f, nullptr, nullptr);
     struct caseT {
         const char *line;
         const char *answer;
@@ -185,12 +208,15 @@ TEST_F(shellDebugTest, RefusalsChangeNothing)
         {"show debug full active",
          "Error (3034008): More parameters were found on the command line than expected."},
         {"show debug active", "Info (1034265): MODULE debugging is not enabled."},
+        // The text ends with a comma and the print engine adds the full stop.
         {"show debug active=stp",
-         "Info (1034346): STP debug cannot be displayed using this command,"},
+         "\r\nInfo (1034346): STP debug cannot be displayed using this command,.\r\n"},
         {"disable debug active=stp",
-         "Info (1034346): STP debug cannot be disabled using this command,"},
+         "\r\nInfo (1034346): STP debug cannot be disabled using this command,.\r\n"},
         {"show debug full full",
-         "Parameter FULL was incorrectly entered twice on the command line."},
+         "Error (3039000): Parameter FULL was incorrectly entered twice on the command line."},
+        {"disable debug",
+         "Error (3034059): Parameter ACTIVE was required in the command line but not given."},
     };
     for (const caseT &entry : cases) {
         const cmdDriverResultT result = cmdDriverRun(entry.line);
@@ -277,9 +303,11 @@ TEST_F(shellDebugTest, RefusedSecurityOfficerCheckLeavesTheConfigurationSectionA
         TitlesAt(text, {"SHOW CONFIGURATION DYNAMIC", "SHOW SYSTEM MEMORY"});
     ASSERT_NE(at[0], std::string::npos) << text;
     ASSERT_NE(at[1], std::string::npos) << text;
-    const std::string section = text.substr(at[0], at[1] - at[0]);
-    EXPECT_TRUE(Has(section, "Command needs Security Officer privilege")) << section;
-    EXPECT_FALSE(Has(section, "set system")) << section;
+    // The refusal tells the operator why the section is empty; nothing else follows.
+    EXPECT_EQ(text.substr(at[0], at[1] - at[0]),
+              "\r\nSHOW CONFIGURATION DYNAMIC\r\n"
+              "\r\nError (3034064): Switch is in secure mode.\r\n"
+              " Command needs Security Officer privilege.\r\n");
     EXPECT_EQ(yields_f, SECTIONS.size());
 }
 

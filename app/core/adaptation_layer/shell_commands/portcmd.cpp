@@ -27,6 +27,8 @@ void asynPortModulePurge()
         asynPortRecordT *record = asynPortRecordGet(port);
         if (record == nullptr)
             continue;
+        // The manager port's automatic login ends with its flag.
+        asynPortManagerFlagSet(port, 0);
         asynPortDefaultsSet(record, port);
         asynPortApply(record, port, true, false, false);
     }

@@ -15,12 +15,9 @@ namespace {
 
 constexpr uint8_t STATE_COMMAND = 1;
 constexpr uint8_t STATE_BUSY = 3;
-constexpr uint8_t LOGIN_LOCAL = 1;
-constexpr char MANAGER_LOGIN_NAME[] = "manager";
 // The board whose second port keeps the service's own name.
 constexpr uint16_t BOARD_TYPE_NAMED_PORT = 0x35;
 constexpr uint32_t NAMED_PORT = 1;
-constexpr uint16_t PRIVILEGE_MANAGER = 1;
 
 // Owners whose sessions carry data rather than a terminal shell.
 bool ownerData_f(uint32_t owner)
@@ -30,28 +27,6 @@ bool ownerData_f(uint32_t owner)
 
 void inputStop_f(uint32_t port) { asynLineFlowControlClear(port); }
 void inputResume_f(uint32_t port) { asynLineFlowControlSet(port); }
-
-// The flow modes the record asks for, in and out.
-void flowModes_f(const asynPortRecordT *record, uint8_t *inFlow, uint8_t *outFlow)
-{
-    if (record->flow <= ASYN_FLOW_HARDWARE) {
-        *inFlow = record->flow;
-        *outFlow = record->flow;
-        return;
-    }
-    *inFlow = record->flow & 0x03;
-    *outFlow = (record->flow >> 3) & 0x03;
-}
-
-// A new session logged in at once as the manager (the manager port).
-void managerLogin_f(uint32_t tty)
-{
-    ttyLoginNameSet(tty, MANAGER_LOGIN_NAME);
-    ttyLoggedInSet(tty, LOGIN_LOCAL);
-    ttyPrivilegeSet(tty, PRIVILEGE_MANAGER);
-    ttySecurityOfficerSet(tty, 0);
-    ttySecOffActiveSet(tty, 0);
-}
 
 // Makes (or takes again) the port's session for the record's owner and
 // attaches the port for it: the TTY, or 0.
@@ -79,7 +54,7 @@ uint32_t sessionStart_f(const asynPortRecordT *record, uint32_t port, uint32_t *
         return 0;
     }
     if (record->manager != 0)
-        managerLogin_f(tty);
+        asynManagerLogin(tty);
     asynAttachParamsT attach{};
     attach.owner = owner;
     attach.context = tty;
@@ -152,11 +127,9 @@ bool lineMatches_f(const asynPortRecordT *record, uint32_t port)
         asynLineFormatGet(port, &parity, &dataBits, &stop) != ASYN_OK ||
         asynLineFlowModesGet(port, &in, &out) != ASYN_OK)
         return false;
-    uint8_t wantIn = 0, wantOut = 0;
-    flowModes_f(record, &wantIn, &wantOut);
     return speed == record->speed && dtr == record->dtrControl && cd == record->cdControl &&
            parity == record->parity && dataBits == record->dataBits && stop == record->stopBits &&
-           in == wantIn && out == wantOut;
+           in == asynFlowIn(record->flow) && out == asynFlowOut(record->flow);
 }
 
 // The line held down while it takes the record's settings.
@@ -167,9 +140,7 @@ void lineReprogram_f(const asynPortRecordT *record, uint32_t tty, uint32_t port)
     asynLineSpeedConfigure(port, record->speed);
     asynLineDtrCdModesSet(port, record->dtrControl, record->cdControl);
     asynLineFormatSet(port, record->parity, record->dataBits, record->stopBits);
-    uint8_t in = 0, out = 0;
-    flowModes_f(record, &in, &out);
-    asynLineFlowModesSet(port, in, out);
+    asynLineFlowModesSet(port, asynFlowIn(record->flow), asynFlowOut(record->flow));
     asynLineEnableStateSet(port, record->enabled);
     if (record->enabled == ASYN_ENABLED)
         asynLineFlowControlSet(port);

@@ -52,13 +52,9 @@ constexpr uint64_t asynParamBit(uint32_t id) { return uint64_t{1} << id; }
 
 // The ATTENTION value of a control character: 0x100 + its code (^A 1 .. ^[ 27).
 inline constexpr uint32_t ASYN_ATTENTION_CONTROL = 0x100;
-// The in-flow part of a combined flow code above ASYN_FLOW_PLAIN_MAX.
-inline constexpr uint8_t ASYN_FLOW_IN_MASK = 0x03;
-inline constexpr uint8_t ASYN_FLOW_PLAIN_MAX = 2;
 
 // The parameters of one command line.
 struct asynCmdBlockT {
-    uint32_t handle;    // the issuing session
     uint32_t port;      // ASYN=n, or ASYN_PORT_ALL
     uint8_t portGiven;  // ASYN came with a value
     uint64_t given;     // asynParamBit of every parameter given

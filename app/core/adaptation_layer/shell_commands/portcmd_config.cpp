@@ -4,9 +4,7 @@
 // manager port. A port at its defaults writes nothing.
 #include <array>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
-#include <span>
 
 #include "portcmd_int.h"
 #include "shim_asyn.h"
@@ -34,17 +32,7 @@ constexpr uint32_t DEFAULT_ENABLE_TIMEOUT = 60;
 constexpr uint8_t ATTENTION_CHAR_OFFSET = 0x40;
 constexpr uint32_t IPX_DIGITS = 8;
 
-constexpr std::array<const char *, 4> DATA_BITS_NAMES = {"5", "6", "7", "8"};
-constexpr std::array<const char *, 5> STOP_NAMES = {"?", "1", "2", "*", "*"};
-constexpr std::array<const char *, 6> PARITY_NAMES = {"?", "none", "odd", "even", "mark", "space"};
 constexpr std::array<const char *, 3> FLOW_NAMES = {"none", "char", "hard"};
-constexpr std::array<const char *, 3> DTR_NAMES = {"off", "on", "connect"};
-constexpr std::array<const char *, 3> CD_NAMES = {"ignore", "connect", "online"};
-
-const char *nameOf_f(std::span<const char *const> names, uint32_t index)
-{
-    return index < names.size() ? names[index] : "?";
-}
 
 // One port's "set asyn" line being built.
 struct lineT {
@@ -78,12 +66,12 @@ void optionAdd_f(lineT *line, const char *format, ...)
 
 void flowAdd_f(lineT *line, uint8_t flow)
 {
-    if (flow <= ASYN_FLOW_HARDWARE) {
+    if (flow <= ASYN_FLOW_PLAIN_MAX) {
         optionAdd_f(line, " flow=%z", FLOW_NAMES[flow]);
         return;
     }
-    optionAdd_f(line, " inflow=%z outflow=%z", nameOf_f(FLOW_NAMES, flow & 0x03),
-                nameOf_f(FLOW_NAMES, (flow >> 3) & 0x03));
+    optionAdd_f(line, " inflow=%z outflow=%z", asynNameOf(FLOW_NAMES, asynFlowIn(flow)),
+                asynNameOf(FLOW_NAMES, asynFlowOut(flow)));
 }
 
 void lineSettingsAdd_f(lineT *line, const asynPortRecordT &record)
@@ -94,21 +82,21 @@ void lineSettingsAdd_f(lineT *line, const asynPortRecordT &record)
     if (record.shellServer != 1)
         optionAdd_f(line, " shellserver=off");
     if (record.dataBits != DEFAULT_DATA_BITS)
-        optionAdd_f(line, " databits=%s", nameOf_f(DATA_BITS_NAMES, record.dataBits));
+        optionAdd_f(line, " databits=%s", asynNameOf(ASYN_DATA_BITS_NAMES, record.dataBits));
     if (record.stopBits != DEFAULT_STOP_BITS)
-        optionAdd_f(line, " stop=%s", nameOf_f(STOP_NAMES, record.stopBits));
+        optionAdd_f(line, " stop=%s", asynNameOf(ASYN_STOP_NAMES, record.stopBits));
     char defaultName[ASYN_TEXT_SIZE];
-    std::snprintf(defaultName, sizeof defaultName, "Asyn %u", line->port);
+    asynPortDefaultNameMake(defaultName, line->port);
     if (std::strncmp(record.name, defaultName, ASYN_TEXT_SIZE) != 0)
         optionAdd_f(line, " name=\"%s\"", record.name);
     if (record.parity != DEFAULT_PARITY)
-        optionAdd_f(line, " par=%z", nameOf_f(PARITY_NAMES, record.parity));
+        optionAdd_f(line, " par=%z", asynNameOf(ASYN_PARITY_NAMES, record.parity));
     if (record.flow != asynPortDefaultFlow())
         flowAdd_f(line, record.flow);
     if (record.dtrControl != ASYN_DTR_ON)
-        optionAdd_f(line, " dtr=%z", nameOf_f(DTR_NAMES, record.dtrControl));
+        optionAdd_f(line, " dtr=%z", asynNameOf(ASYN_DTR_NAMES, record.dtrControl));
     if (record.cdControl != ASYN_CD_IGNORE)
-        optionAdd_f(line, " cd=%z", nameOf_f(CD_NAMES, record.cdControl));
+        optionAdd_f(line, " cd=%z", asynNameOf(ASYN_CD_NAMES, record.cdControl));
 }
 
 void sessionSettingsAdd_f(lineT *line, const asynPortRecordT &record, bool loginOff)

@@ -9,7 +9,6 @@ namespace {
 constexpr uint64_t ASYN_ONLY = asynParamBit(ASYN_PARAM_ASYN);
 constexpr uint64_t RESET_HISTORY = ASYN_ONLY | asynParamBit(ASYN_PARAM_HISTORY);
 constexpr uint64_t RESET_COUNTERS = ASYN_ONLY | asynParamBit(ASYN_PARAM_COUNTERS);
-constexpr uint32_t OWNER_PERM = ASYN_OWNER_PERM;
 
 void error_f(uint32_t handle, uint32_t number)
 {
@@ -143,7 +142,7 @@ int32_t resetExecute_f(cmdContextT *context, const utlCmdRecordT *)
         ttySessionReset(tty);
         uint32_t owner = 0;
         ttySessionOwnerGet(handle, nullptr, nullptr, &owner);
-        if (own || owner == OWNER_PERM)
+        if (own || owner == ASYN_OWNER_PERM)
             return 1;
     }
     success_f(handle);

@@ -2,10 +2,9 @@
 // settings as the port reads them back.
 #include <array>
 #include <cstring>
-#include <span>
 
 #include "guiobject.h"
-#include "portcmd.h"
+#include "portcmd_int.h"
 #include "shim_asyn.h"
 
 namespace {
@@ -26,17 +25,6 @@ constexpr uint32_t FIELD_DTR = 7;
 constexpr uint32_t FIELD_CD = 8;
 
 constexpr std::array<const char *, 3> FLOW_NAMES = {"none", "XON/XOFF", "Hardware"};
-constexpr std::array<const char *, 7> PARITY_NAMES = {"?",    "none",  "odd", "even",
-                                                      "mark", "space", "?"};
-constexpr std::array<const char *, 4> DATA_BITS_NAMES = {"5", "6", "7", "8"};
-constexpr std::array<const char *, 5> STOP_NAMES = {"?", "1", "2", "*", "*"};
-constexpr std::array<const char *, 4> DTR_NAMES = {"off", "on", "connect", "same"};
-constexpr std::array<const char *, 4> CD_NAMES = {"ignore", "connect", "online", "same"};
-
-const char *nameOf_f(std::span<const char *const> names, uint32_t index)
-{
-    return index < names.size() ? names[index] : "?";
-}
 
 void text_f(uint32_t field, const char *text)
 {
@@ -56,12 +44,12 @@ void portObject_f(uint32_t port)
     guiAddField(FIELD_INDEX, NUMBER_WIDTH, GUI_FIELD_NUMBER, &port, 0);
     guiAddField(FIELD_PORT, NUMBER_WIDTH, GUI_FIELD_NUMBER, &port, 0);
     text_f(FIELD_SPEED, speed < ASYN_SPEED_NAME_COUNT ? asynSpeedNames_g[speed] : "?");
-    text_f(FIELD_OUT_FLOW, nameOf_f(FLOW_NAMES, outFlow));
-    text_f(FIELD_PARITY, nameOf_f(PARITY_NAMES, parity));
-    text_f(FIELD_DATA_BITS, nameOf_f(DATA_BITS_NAMES, dataBits));
-    text_f(FIELD_STOP_BITS, nameOf_f(STOP_NAMES, stop));
-    text_f(FIELD_DTR, nameOf_f(DTR_NAMES, dtr));
-    text_f(FIELD_CD, nameOf_f(CD_NAMES, cd));
+    text_f(FIELD_OUT_FLOW, asynNameOf(FLOW_NAMES, outFlow));
+    text_f(FIELD_PARITY, asynNameOf(ASYN_PARITY_NAMES, parity));
+    text_f(FIELD_DATA_BITS, asynNameOf(ASYN_DATA_BITS_NAMES, dataBits));
+    text_f(FIELD_STOP_BITS, asynNameOf(ASYN_STOP_NAMES, stop));
+    text_f(FIELD_DTR, asynNameOf(ASYN_DTR_NAMES, dtr));
+    text_f(FIELD_CD, asynNameOf(ASYN_CD_NAMES, cd));
     guiEndObject();
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "portcmd.h"
 
@@ -19,15 +20,48 @@ inline constexpr uint32_t ASYN_OWNER_TERMINAL_SERVER = 25;
 inline constexpr uint32_t ASYN_OWNER_LPD = 26;
 inline constexpr uint32_t ASYN_OWNER_CALL_CONTROL = 46;
 
-// Attention modes, prompt modes and the combined flow code (0..2 both
-// directions; above 2 the in-flow mode in bits 0-1 and the out-flow mode as
-// 4, 8 or 16 in bits 2-4).
+// Attention modes and prompt modes.
 inline constexpr uint16_t ASYN_ATTENTION_NONE = 0;
 inline constexpr uint16_t ASYN_ATTENTION_BREAK = 1;
 inline constexpr uint16_t ASYN_ATTENTION_CHARACTER = 2;
 inline constexpr uint8_t ASYN_PROMPT_DEFAULT = 0;
 inline constexpr uint8_t ASYN_PROMPT_OFF = 1;
 inline constexpr uint8_t ASYN_PROMPT_TEXT = 2;
+
+// The combined flow code: 0..2 both directions alike; above 2 the in-flow
+// mode in bits 0-1 and the out-flow mode as 4, 8 or 16 in bits 2-4.
+inline constexpr uint8_t ASYN_FLOW_IN_MASK = 0x03;
+inline constexpr uint8_t ASYN_FLOW_PLAIN_MAX = 2;
+inline constexpr uint8_t ASYN_FLOW_OUT_SHIFT = 3;
+
+constexpr uint8_t asynFlowIn(uint8_t flow)
+{
+    return flow <= ASYN_FLOW_PLAIN_MAX ? flow : flow & ASYN_FLOW_IN_MASK;
+}
+constexpr uint8_t asynFlowOut(uint8_t flow)
+{
+    return flow <= ASYN_FLOW_PLAIN_MAX ? flow : (flow >> ASYN_FLOW_OUT_SHIFT) & ASYN_FLOW_IN_MASK;
+}
+// The combined code of the two directions; equal ones give the plain code.
+constexpr uint8_t asynFlowCombine(uint8_t in, uint8_t out)
+{
+    return in == out ? in : static_cast<uint8_t>(in | (4u << out));
+}
+
+// The names of a line's format and modem-control settings by their values,
+// as the configuration and the GUI page write them.
+inline constexpr std::array<const char *, 4> ASYN_DATA_BITS_NAMES = {"5", "6", "7", "8"};
+inline constexpr std::array<const char *, 5> ASYN_STOP_NAMES = {"?", "1", "2", "*", "*"};
+inline constexpr std::array<const char *, 6> ASYN_PARITY_NAMES = {"?",   "none", "odd",
+                                                                  "even", "mark", "space"};
+inline constexpr std::array<const char *, 4> ASYN_DTR_NAMES = {"off", "on", "connect", "same"};
+inline constexpr std::array<const char *, 4> ASYN_CD_NAMES = {"ignore", "connect", "online",
+                                                              "same"};
+// The name of a value, "?" past the table.
+constexpr const char *asynNameOf(std::span<const char *const> names, uint32_t index)
+{
+    return index < names.size() ? names[index] : "?";
+}
 
 // One port's configuration.
 struct asynPortRecordT {
@@ -62,6 +96,8 @@ struct asynPortRecordT {
     uint32_t enableTimeout;       // 1..65535
     uint32_t idleTimeout;         // seconds; ASYN_IDLE_TIMEOUT_OFF and 0 mean off
     uint32_t shellServer;         // 1 on, 0 off
+
+    friend bool operator==(const asynPortRecordT &, const asynPortRecordT &) = default;
 };
 
 // Clears the record table and gives every port below the port count a
@@ -78,6 +114,11 @@ void asynManagerPortSet(uint16_t port);
 uint8_t asynPortDefaultFlow();
 // Fills the record with the port's defaults.
 void asynPortDefaultsSet(asynPortRecordT *record, uint32_t port);
+// The port's default name ("Asyn n").
+void asynPortDefaultNameMake(char (&name)[ASYN_TEXT_SIZE], uint32_t port);
+// Logs the session of the manager port in as the user "manager", without a
+// login.
+void asynManagerLogin(uint32_t tty);
 // Applies a record to the port's line and terminal session: newSession
 // creates the session and attaches the port, startUp marks the unit's
 // start-up, startPromptTimer delays the first prompt.

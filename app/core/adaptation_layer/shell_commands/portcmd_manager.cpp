@@ -25,16 +25,22 @@ bool paramsCheck_f(uint32_t handle, const asynCmdBlockT *block)
     return true;
 }
 
-// Runs once the security check (and the password, when asked for) passed.
-// No TACACS+ service exists, so its check never refuses.
+// Runs once the security entry let the command through (at once, or after
+// the password). No TACACS+ service exists, so its check never refuses.
 int32_t apply_f(cmdContextT *context, void *)
 {
     const asynCmdBlockT *block = asynCmdBlockGet(context);
     const uint32_t handle = context->handle;
+    if (!paramsCheck_f(handle, block))
+        return 0;
     const uint32_t port = block->port;
     asynManagerPortSet(port == ASYN_PORT_ALL ? ASYN_MANAGER_NONE : static_cast<uint16_t>(port));
-    for (uint32_t each = 0; each < asynPortCountGet(); ++each)
-        asynPortManagerFlagSet(each, 0);
+    // The port that stays the manager port keeps its flag, so that its
+    // session is not logged off and on again.
+    for (uint32_t each = 0; each < asynPortCountGet(); ++each) {
+        if (each != port)
+            asynPortManagerFlagSet(each, 0);
+    }
     if (port == ASYN_PORT_ALL) {
         asynCmdMsg(handle, UTL_MSG_SEVERITY_INFO, ASYN_MSG_NO_MANAGER);
         return 1;
@@ -44,12 +50,10 @@ int32_t apply_f(cmdContextT *context, void *)
     return 1;
 }
 
+// A security command: the login, the security officer and the password
+// come first, the parameters are checked when it runs.
 int32_t setExecute_f(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (!paramsCheck_f(context->handle, asynCmdBlockGet(context)))
-        return 0;
-    if (userSecurityOfficerCheck(context) == 0)
-        return 0;
     return userSecurityCmdPasswordPrompt(context, nullptr, apply_f);
 }
 

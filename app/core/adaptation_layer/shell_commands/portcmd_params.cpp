@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cmd.h"
+#include "mono.h"
 #include "portcmd_cmd.h"
 #include "tty.h"
 #include "utlparam.h"
@@ -43,10 +44,12 @@ constexpr uint32_t TEXT_MAX = ASYN_TEXT_SIZE - 1;
 
 constexpr utlKeywordT END{nullptr, 0, 0, 0};
 
-const utlKeywordT portKeywords_f[] = {{"\001ALL", EXACT, 0, SELECT_ALL},
-                                      {"\001NONE", EXACT, 0, SELECT_ALL},
-                                      {"\002OFF", EXACT, 0, SELECT_ALL},
-                                      END};
+// ALL for the port commands; NONE (or OFF) for the manager port, which
+// the commands keep in the same place.
+const utlKeywordT portKeywords_f[] = {{"\001ALL", EXACT, 0, SELECT_ALL}, END};
+const utlKeywordT managerPortKeywords_f[] = {{"\001NONE", EXACT, 0, SELECT_ALL},
+                                             {"\002OFF", EXACT, 0, SELECT_ALL},
+                                             END};
 const utlKeywordT onOffKeywords_f[] = {{"\002ON", EXACT, 0, 1},
                                        {"\001YES", EXACT, 0, 1},
                                        {"\001TRUE", EXACT, 0, 1},
@@ -171,10 +174,13 @@ int32_t idleParse_f(cmdContextT *context, const utlCmdRecordT *record, const utl
 
 constexpr utlCmdParamT PARAM_END{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
-// ASYN: a port number, or ALL (NONE and OFF for SET MANAGER ASYN).
+// ASYN: a port number, or ALL; for the manager commands a number or NONE.
 constexpr utlCmdParamT asynParam_f{"\003ASYN", EXACT, 0, TYPE_DECIMAL_OR_KEYWORD,
                                    ASYN_PARAM_ASYN, 0, portKeywords_f, 0, 0,
-                                   "The asyn port number", "n|ALL|NONE"};
+                                   "The asyn port number", "n|ALL"};
+constexpr utlCmdParamT managerAsynParam_f{"\003ASYN", EXACT, 0, TYPE_DECIMAL_OR_KEYWORD,
+                                          ASYN_PARAM_ASYN, 0, managerPortKeywords_f, 0, 0,
+                                          "The manager asyn port number", "n|NONE"};
 
 }  // namespace
 
@@ -253,13 +259,15 @@ const utlCmdParamT asynCmdParams_g[] = {
 const utlCmdParamT asynManagerParams_g[] = {
     {"\003MANAGER", EXACT, 0, TYPE_UNUSED, ASYN_PARAM_MANAGER, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "The semi-permanent manager port", nullptr},
-    asynParam_f,
+    managerAsynParam_f,
     PARAM_END,
 };
 
 namespace {
 
 asynCmdBlockT block_f;
+// A held security command keeps a copy of the value area the block lives in.
+static_assert(sizeof(asynCmdBlockT) <= MONO_APP_BUFFER_USER_SIZE);
 
 // Copies a text parameter of at most 15 characters; a longer one gets
 // message 271 naming the parameter.
@@ -377,7 +385,6 @@ int32_t asynCmdBegin(cmdContextT *context, const utlCmdRecordT *record)
     asynCmdBlockT *block = asynCmdBlockGet(context);
     std::memset(block, 0, sizeof *block);
     blockDefaults_f(block);
-    block->handle = context->handle;
     for (const utlCmdParamT *param = record->params; param != nullptr && param->keyword != nullptr;
          ++param)
         block->accepted |= asynParamBit(param->id);

@@ -7,6 +7,7 @@
 #include "portcmd_int.h"
 #include "shim_asyn.h"
 #include "tty.h"
+#include "user.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ std::array<asynPortRecordT, ASYN_PORT_TABLE_SIZE> recordStore_f{};
 uint16_t managerPort_f = ASYN_MANAGER_NONE;
 
 constexpr char NAME_FORMAT[] = "Asyn %u";
+constexpr char MANAGER_LOGIN_NAME[] = "manager";
+constexpr uint8_t LOGIN_LOCAL = 1;
+constexpr uint16_t PRIVILEGE_MANAGER = 1;
+constexpr uint16_t PRIVILEGE_USER = 0;
 
 // Owners whose sessions the manager flag leaves alone: they are not
 // terminal shells.
@@ -37,6 +42,24 @@ void fieldSet_f(uint32_t port, StoreT store)
     asynPortApply(record, port, false, false, false);
 }
 
+// The port's record goes back to its defaults: a manager port first loses
+// its flag (and its automatic login) and stops being the manager port.
+void defaultsRestore_f(asynPortRecordT *record, uint32_t port)
+{
+    if (record->manager != 0)
+        asynPortManagerFlagSet(port, 0);
+    if (managerPort_f == port)
+        managerPort_f = ASYN_MANAGER_NONE;
+    asynPortDefaultsSet(record, port);
+}
+
+bool loggedIn_f(uint32_t tty)
+{
+    uint8_t method = 0;
+    ttyLoggedInGet(tty, &method);
+    return method != 0;
+}
+
 }  // namespace
 
 uint8_t asynPortDefaultFlow()
@@ -55,7 +78,7 @@ void asynPortDefaultsSet(asynPortRecordT *record, uint32_t port)
     record->speed = 12;
     record->dataBits = 3;
     record->stopBits = 1;
-    std::snprintf(record->name, sizeof record->name, NAME_FORMAT, port);
+    asynPortDefaultNameMake(record->name, port);
     record->parity = 1;
     record->flow = asynPortDefaultFlow();
     record->dtrControl = ASYN_DTR_ON;
@@ -80,6 +103,20 @@ void asynPortDefaultsSet(asynPortRecordT *record, uint32_t port)
     record->enableTimeout = 60;
     record->idleTimeout = ASYN_IDLE_TIMEOUT_OFF;
     record->shellServer = 1;
+}
+
+void asynPortDefaultNameMake(char (&name)[ASYN_TEXT_SIZE], uint32_t port)
+{
+    std::snprintf(name, sizeof name, NAME_FORMAT, port);
+}
+
+void asynManagerLogin(uint32_t tty)
+{
+    ttyLoginNameSet(tty, MANAGER_LOGIN_NAME);
+    ttyLoggedInSet(tty, LOGIN_LOCAL);
+    ttyPrivilegeSet(tty, PRIVILEGE_MANAGER);
+    ttySecurityOfficerSet(tty, 0);
+    ttySecOffActiveSet(tty, 0);
 }
 
 asynPortRecordT *asynPortRecordGet(uint32_t port)
@@ -109,7 +146,7 @@ void asynPortReset(uint32_t port)
     asynPortRecordT *record = asynPortRecordGet(port);
     if (record == nullptr)
         return;
-    asynPortDefaultsSet(record, port);
+    defaultsRestore_f(record, port);
     asynPortApply(record, port, false, false, false);
 }
 
@@ -125,7 +162,7 @@ uint32_t asynPortPurge(uint32_t, uint32_t port, uint32_t startPromptTimer)
         if (record == nullptr)
             continue;
         const uint32_t owner = record->owner;
-        asynPortDefaultsSet(record, p);
+        defaultsRestore_f(record, p);
         record->owner = owner;
         asynPortApply(record, p, false, false, startPromptTimer != 0);
     }
@@ -184,6 +221,19 @@ void asynPortManagerFlagSet(uint32_t port, uint16_t flag)
     const uint32_t tty = ttyFindByAsynPort(port);
     if (tty == 0)
         return;
-    ttyPrivilegeSet(tty, flag != 0 ? 1 : 0);
+    if (flag != 0) {
+        // The session is the manager's without a login; a user already
+        // logged in there keeps the session with the manager's privilege.
+        if (loggedIn_f(tty))
+            ttyPrivilegeSet(tty, PRIVILEGE_MANAGER);
+        else
+            asynManagerLogin(tty);
+        ttySecureSet(tty, record->secure);
+        return;
+    }
+    // Whoever is logged in (the automatic manager login or a user) is
+    // logged off properly; the session then waits for a login.
+    if (!loggedIn_f(tty) || userLogoff(tty) == 0)
+        ttyPrivilegeSet(tty, PRIVILEGE_USER);
     ttySecureSet(tty, record->secure);
 }

@@ -18,7 +18,6 @@ constexpr uint32_t PAGE_MAX = 99;
 constexpr uint32_t VIRTUAL_TTY_FIRST = 11;
 constexpr uint32_t VIRTUAL_TTY_LAST = 15;
 constexpr uint8_t ATTENTION_CHAR_MASK = 0xFF;
-constexpr uint32_t INPUT_MODE_LOGIN_OFF = 4;
 constexpr uint32_t INPUT_MODE_NORMAL = 0;
 constexpr uint32_t LOGIN_INPUT_MODE_NAME = 2;
 
@@ -51,27 +50,15 @@ void error_f(uint32_t handle, uint32_t number)
     asynCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, number);
 }
 
-// The out-flow value (0..2) of a combined flow code.
-uint8_t outFlowOf_f(uint8_t flow)
-{
-    return flow <= ASYN_FLOW_PLAIN_MAX ? flow : (flow >> 3) & ASYN_FLOW_IN_MASK;
-}
-uint8_t inFlowOf_f(uint8_t flow)
-{
-    return flow <= ASYN_FLOW_PLAIN_MAX ? flow : flow & ASYN_FLOW_IN_MASK;
-}
-
 // FLOW sets both directions; INFLOW and OUTFLOW then change one direction
 // of it, or of the port's present flow. Equal directions give the plain code.
 uint8_t flowMerge_f(const asynCmdBlockT *block, uint8_t current)
 {
     const uint8_t base = asynCmdGiven(block, ASYN_PARAM_FLOW) ? block->flow : current;
-    const uint8_t in = asynCmdGiven(block, ASYN_PARAM_INFLOW) ? block->inFlow : inFlowOf_f(base);
+    const uint8_t in = asynCmdGiven(block, ASYN_PARAM_INFLOW) ? block->inFlow : asynFlowIn(base);
     const uint8_t out =
-        asynCmdGiven(block, ASYN_PARAM_OUTFLOW) ? block->outFlow : outFlowOf_f(base);
-    if (in == out)
-        return in;
-    return static_cast<uint8_t>(in | (4u << out));
+        asynCmdGiven(block, ASYN_PARAM_OUTFLOW) ? block->outFlow : asynFlowOut(base);
+    return asynFlowCombine(in, out);
 }
 
 // The record the command asks for: the port's record with every given
@@ -142,24 +129,6 @@ asynPortRecordT recordMerge_f(const asynCmdBlockT *block, const asynPortRecordT 
     return record;
 }
 
-bool recordsEqual_f(const asynPortRecordT &a, const asynPortRecordT &b)
-{
-    return a.enabled == b.enabled && a.speed == b.speed && a.dataBits == b.dataBits &&
-           a.stopBits == b.stopBits && std::strncmp(a.name, b.name, ASYN_TEXT_SIZE) == 0 &&
-           a.parity == b.parity && a.flow == b.flow && a.dtrControl == b.dtrControl &&
-           a.cdControl == b.cdControl && a.echo == b.echo && a.promptMode == b.promptMode &&
-           a.attentionMode == b.attentionMode && a.attentionChar == b.attentionChar &&
-           std::strncmp(a.prompt, b.prompt, ASYN_TEXT_SIZE) == 0 &&
-           std::strncmp(a.service, b.service, ASYN_TEXT_SIZE) == 0 &&
-           a.txQueueLimit == b.txQueueLimit && a.attachMode == b.attachMode &&
-           a.manager == b.manager && a.terminalType == b.terminalType && a.history == b.history &&
-           a.page == b.page && a.secure == b.secure && a.ipAddress == b.ipAddress &&
-           a.mtu == b.mtu && a.defaultService == b.defaultService && a.owner == b.owner &&
-           a.ipxNetwork == b.ipxNetwork && a.enableMode == b.enableMode &&
-           a.enableTimeout == b.enableTimeout && a.idleTimeout == b.idleTimeout &&
-           a.shellServer == b.shellServer;
-}
-
 // Checks that need only the block: the page range.
 bool blockChecks_f(uint32_t handle, const asynCmdBlockT *block)
 {
@@ -228,18 +197,13 @@ bool portCheck_f(const cmdContextT *context, const asynCmdBlockT *block, uint32_
 }
 
 // Steps 3-5 and 10: every value is checked against the port before
-// anything changes.
+// anything changes; the speed, which asks the line, comes last.
 bool valueChecks_f(const cmdContextT *context, const asynCmdBlockT *block, uint32_t port,
                    const asynPortRecordT &record)
 {
     const uint32_t handle = context->handle;
     if (!blockChecks_f(handle, block))
         return false;
-    if (asynCmdGiven(block, ASYN_PARAM_SPEED) && block->speed != 0 &&
-        asynLineSpeedSet(port, block->speed) != ASYN_OK) {
-        error_f(handle, ASYN_MSG_SPEED_UNAVAILABLE);
-        return false;
-    }
     if (record.speed == 0 && record.attentionMode != ASYN_ATTENTION_BREAK) {
         error_f(handle, ASYN_MSG_ATTENTION_AUTO);
         return false;
@@ -253,6 +217,12 @@ bool valueChecks_f(const cmdContextT *context, const asynCmdBlockT *block, uint3
         error_f(handle, ASYN_MSG_INVALID_ASYN);
         return false;
     }
+    // Last: the line is asked whether it can run at the speed.
+    if (asynCmdGiven(block, ASYN_PARAM_SPEED) && block->speed != 0 &&
+        asynLineSpeedSet(port, block->speed) != ASYN_OK) {
+        error_f(handle, ASYN_MSG_SPEED_UNAVAILABLE);
+        return false;
+    }
     return true;
 }
 
@@ -260,7 +230,7 @@ bool valueChecks_f(const cmdContextT *context, const asynCmdBlockT *block, uint3
 void loginApply_f(uint32_t tty, uint8_t login)
 {
     if (login == 0) {
-        ttyInputHandlerSet(tty, nullptr, INPUT_MODE_LOGIN_OFF);
+        ttyInputHandlerSet(tty, nullptr, ASYN_INPUT_MODE_LOGIN_OFF);
         ttyStateSet(tty, TTY_STATE_BUSY);
         return;
     }
@@ -288,7 +258,7 @@ int32_t portSet_f(cmdContextT *context, const asynCmdBlockT *block, uint32_t por
     if (!valueChecks_f(context, block, port, wanted))
         return 0;
     // Accepted: from here on the record and the line change together.
-    const bool changed = !recordsEqual_f(wanted, *record);
+    const bool changed = wanted != *record;
     *record = wanted;
     if (asynCmdGiven(block, ASYN_PARAM_IDLETIMEOUT))
         logMessageGenerate(LOG_SOURCE, __LINE__, ASYN_MODULE_ID, LOG_TYPE_ASYN, LOG_SUBTYPE_IDLE,

@@ -1,5 +1,7 @@
 // The SHOW ASYN SUMMARY table: one row per port with a terminal session,
 // its line settings as the line reports them and its session's settings.
+#include <algorithm>
+
 #include "portcmd_int.h"
 #include "shim_asyn.h"
 #include "tty.h"
@@ -13,20 +15,15 @@ constexpr int32_t PORT_DIGITS = 3;
 constexpr int32_t NAME_WIDTH = ASYN_TEXT_SIZE;
 constexpr uint8_t ATTENTION_MODE_CHARACTER = 2;
 
-// The speed column by speed index (0 Auto .. 20 Timer).
-constexpr const char *SPEEDS[] = {" Auto", "   75", "  110", "134.5", "  150", "  300", "  600",
-                                  " 1200", " 1800", " 2000", " 2400", " 4800", " 9600", "14400",
-                                  "19200", "28800", "38400", "57600", "115k ", "512k ", "Timer"};
-constexpr const char *PARITIES[] = {"?", "N", "O", "E", "M", "S", "?"};
-constexpr const char *DATA_BITS[] = {"5", "6", "7", "8"};
-constexpr const char *STOP_BITS[] = {"?", "1", "2", "*", "*"};
-constexpr const char *ATTENTIONS[] = {"-  ", "brk", "chr"};
-
-template <size_t N>
-const char *nameOf_f(const char *const (&names)[N], uint32_t index, const char *other = "?")
-{
-    return index < N ? names[index] : other;
-}
+// The speed column by speed index (0 Auto .. 20 Timer), five wide, and the
+// parity column by parity, one letter.
+constexpr std::array<const char *, ASYN_SPEED_NAME_COUNT> SPEEDS = {
+    " Auto", "   75", "  110", "134.5", "  150", "  300", "  600", " 1200", " 1800", " 2000",
+    " 2400", " 4800", " 9600", "14400", "19200", "28800", "38400", "57600", "115k ", "512k ",
+    "Timer"};
+constexpr std::array<const char *, 6> PARITIES = {"?", "N", "O", "E", "M", "S"};
+// The attention column; any other mode is a character.
+constexpr std::array<const char *, 3> ATTENTIONS = {"-  ", "brk", "chr"};
 
 // The owner module's four-letter name.
 const char *ownerName_f(uint32_t owner)
@@ -53,8 +50,9 @@ void rowShow_f(uint32_t handle, uint32_t port, const asynPortRecordT *record, ui
     utlPrint(static_cast<utlPrintHandleT>(handle), "%d %w %s", port, PORT_DIGITS, record->name,
              NAME_WIDTH, ownerName_f(record->owner));
     utlPrint(static_cast<utlPrintHandleT>(handle), "   %s%s,%s,%s,%s",
-             mode == ASYN_LINE_MODE_FRAMED ? "PPP    " : "Ten    ", nameOf_f(SPEEDS, speed),
-             nameOf_f(PARITIES, parity), nameOf_f(DATA_BITS, dataBits), nameOf_f(STOP_BITS, stop));
+             mode == ASYN_LINE_MODE_FRAMED ? "PPP    " : "Ten    ", asynNameOf(SPEEDS, speed),
+             asynNameOf(PARITIES, parity), asynNameOf(ASYN_DATA_BITS_NAMES, dataBits),
+             asynNameOf(ASYN_STOP_NAMES, stop));
     uint8_t attentionMode = 0;
     uint8_t defaultService = 0;
     uint16_t privilege = 0;
@@ -65,7 +63,7 @@ void rowShow_f(uint32_t handle, uint32_t port, const asynPortRecordT *record, ui
     if (service == nullptr || service[0] == '\0')
         service = "-";
     utlPrint(static_cast<utlPrintHandleT>(handle), "  %s  %s   %s %s%s\r\n",
-             nameOf_f(ATTENTIONS, attentionMode, ATTENTIONS[ATTENTION_MODE_CHARACTER]),
+             ATTENTIONS[std::min<uint32_t>(attentionMode, ATTENTION_MODE_CHARACTER)],
              ttySecureGet(tty) != 0 ? "yes" : "no ", privilege == 1 ? "yes" : "no ",
              defaultService != 0 ? "*" : "", service);
 }

@@ -21,6 +21,7 @@ constexpr uint8_t TYPE_UNUSED = 20;
 // Common messages, and the module a parameter given twice is reported under.
 constexpr uint32_t MSG_SUCCESS = 3;
 constexpr uint32_t MSG_TOO_MANY = 8;
+constexpr uint32_t MSG_REQUIRED = 59;
 constexpr uint32_t TWICE_MODULE = 39;
 
 // The log of DISABLE DEBUG.
@@ -183,7 +184,13 @@ int32_t showExecute_f(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t disableExecute_f(cmdContextT *context, const utlCmdRecordT *)
 {
-    const uint32_t module = stateGet_f(context)->module;
+    const debugStateT *state = stateGet_f(context);
+    // ACTIVE must be typed: a bare DISABLE DEBUG does not switch off every module.
+    if (state->seen[ID_ACTIVE] == 0) {
+        sysMsg_f(context->handle, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRED, "ACTIVE", nullptr);
+        return 0;
+    }
+    const uint32_t module = state->module;
     if (!moduleUsable_f(context, module, "disabled"))
         return 0;
     shellDebugDisable(context->handle, module);

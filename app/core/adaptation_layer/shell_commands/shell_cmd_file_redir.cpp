@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "file_interface.h"
 #include "mono.h"
 #include "shell_cmd_file_redir_int.h"
 #include "tty.h"
@@ -72,7 +73,7 @@ int32_t resetCmd_f(cmdContextT *context, const utlCmdRecordT *)
             continue;
         char subject[REDIR_NAME_MAX + 32];
         std::snprintf(subject, sizeof subject, "%s redirection -", record->name);
-        fileMsgPrint(handle, UTL_MSG_SEVERITY_INFO, REDIR_MSG_COMPLETE, subject);
+        fileMsgPrint(handle, UTL_MSG_SEVERITY_INFO, FILE_MSG_COMPLETE, subject);
         redirClose(record);
         ++matched;
     }
@@ -117,16 +118,28 @@ utlTimerQueueT *redirTimerQueueGet()
     return &timers_f;
 }
 
+void redirNameKey(const char *name, char *key)
+{
+    uint32_t error = 0;
+    FileIfaceNameExpand(name, key, REDIR_NAME_MAX, &error);
+    if (error != 0)
+        std::snprintf(key, REDIR_NAME_MAX + 1, "%s", name);
+}
+
 bool redirMatches(const redirRecordT *record, const char *filter)
 {
-    return filter == nullptr || filter[0] == '\0' || strcasecmp(record->name, filter) == 0;
+    if (filter == nullptr || filter[0] == '\0')
+        return true;
+    char key[REDIR_NAME_MAX + 1];
+    redirNameKey(filter, key);
+    return strcasecmp(record->key, key) == 0;
 }
 
 redirRecordT *redirFind(const char *name)
 {
     utlQueueT *list = redirListGet();
     for (utlQueueT *link = list->next; link != list; link = link->next) {
-        if (strcasecmp(recordOf_f(link)->name, name) == 0)
+        if (redirMatches(recordOf_f(link), name))
             return recordOf_f(link);
     }
     return nullptr;
@@ -217,6 +230,17 @@ void redirAbandon(redirRecordT *record)
         fileDiscard(record->file);
         record->file = nullptr;
     }
+    redirClose(record);
+}
+
+void redirSessionClosed(uint32_t id)
+{
+    redirRecordT *record = redirFindById(id);
+    if (record == nullptr || record->attached == 0)
+        return;
+    ttyOutputDrain(record->tty);
+    record->attached = 0;
+    record->tty = 0;
     redirClose(record);
 }
 

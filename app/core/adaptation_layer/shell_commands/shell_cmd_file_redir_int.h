@@ -21,7 +21,6 @@ inline constexpr uint32_t REDIR_MSG_NOT_FOUND = 61;
 inline constexpr uint32_t REDIR_MSG_EXISTS = 63;
 inline constexpr uint32_t REDIR_MSG_EXCLUSIVE = 93;
 inline constexpr uint32_t REDIR_MSG_SUCCESS = 3;
-inline constexpr uint32_t REDIR_MSG_COMPLETE = 278;
 
 // Texts of the parameters and of the description of inputs.
 inline constexpr uint32_t REDIR_NAME_MAX = 255;     // FILE and SCRIPT values
@@ -31,14 +30,13 @@ inline constexpr uint32_t REDIR_LIMIT_DEFAULT = 204800;
 inline constexpr uint32_t REDIR_LIMIT_MAX = 1048576;
 // The input count of a permanent redirection: its inputs never all end.
 inline constexpr uint32_t REDIR_INPUTS_PERMANENT = 0xFFFFFFFF;
-// The end-of-input mark printed to the redirection's session after an input.
-inline constexpr char REDIR_END_MARK = 0x1A;
 
 // One open redirection: a pool buffer linked on the redirection list.
 struct redirRecordT {
     utlQueueT link;
     uint32_t id;                        // the session's owner context; never 0
     char name[REDIR_NAME_MAX + 1];      // the FILE value
+    char key[REDIR_NAME_MAX + 1];       // the name in full form, for comparing (redirNameKey)
     char inputs[REDIR_INPUTS_MAX + 1];  // description of the inputs, NUL-terminated
     uint32_t inputsLength;
     uint8_t inputsFull;      // "+ More commands" added, nothing more is listed
@@ -48,7 +46,7 @@ struct redirRecordT {
     uint8_t newFile;         // the file was made (or emptied) by this redirection
     uint8_t writeFailed;     // a write error was reported
     uint32_t inputCount;     // inputs to end before the close; REDIR_INPUTS_PERMANENT
-    uint32_t endedInputs;    // end-of-input marks seen
+    uint32_t endedInputs;    // inputs that have ended
     uint32_t limit;          // largest file size in bytes
     fileDescT *file;         // nullptr when no file is open
     uint32_t tty;            // the session, 0 before it exists
@@ -83,14 +81,20 @@ int32_t redirParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t
 // The redirection list and the timer queue of the close timers.
 utlQueueT *redirListGet();
 utlTimerQueueT *redirTimerQueueGet();
-// The first redirection whose file name is `name` (any case), nullptr when none.
+// The name in the one form redirections compare: device, path and file name
+// filled in as the file interface expands them ("out.txt", "flash:out.txt"
+// and "FLASH:/OUT.TXT" name one file). A name that does not expand is kept
+// as typed. key holds REDIR_NAME_MAX + 1 bytes.
+void redirNameKey(const char *name, char *key);
+// The first redirection of the file `name` (compared as keys, any case),
+// nullptr when none.
 redirRecordT *redirFind(const char *name);
 // The redirection of that id, nullptr when it has gone.
 redirRecordT *redirFindById(uint32_t id);
 // A new id for a redirection, not 0 and not in use.
 uint32_t redirIdNext();
-// TRUE when the record's name matches the filter (any case; nullptr or ""
-// matches every record).
+// TRUE when the record's file is the filter's (compared as keys, any case;
+// nullptr or "" matches every record).
 bool redirMatches(const redirRecordT *record, const char *filter);
 // The file's current size: what it held before plus what was written.
 uint32_t redirSizeGet(const redirRecordT *record);
@@ -101,10 +105,17 @@ void redirClose(redirRecordT *record);
 // A start that failed: closed as above, and a file the redirection made is
 // deleted rather than left half-written.
 void redirAbandon(redirRecordT *record);
+// The session's close routine, for a session destroyed by anyone but the
+// redirection (a purge of the TTY module): its pending output is written and
+// the record closed without touching the TTY number, which is free now.
+void redirSessionClosed(uint32_t id);
 
 // The session's output routine: every piece of text it prints, with the
 // record's id as context. Always takes the chain.
 uint32_t redirOutput(uint32_t id, switchPktT *chain);
+// One input has ended, its output written; after the last one (of an
+// ordinary redirection) the close timer runs.
+void redirInputEnded(redirRecordT *record);
 // The close timer's expiry; the argument is the record.
 void redirCloseTimerExpiry(uintptr_t argument);
 

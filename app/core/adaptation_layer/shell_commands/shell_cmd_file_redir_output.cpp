@@ -1,8 +1,6 @@
 // The output routine of a redirection's terminal session: what the session
-// prints goes into the file up to the limit, and the end-of-input marks
-// count the inputs down to the close one tick after the last.
-#include <cstring>
-
+// prints goes into the file up to the limit; the inputs are counted down to
+// the close one tick after the last.
 #include "mono.h"
 #include "shell_cmd_file_redir_int.h"
 #include "utlpkt.h"
@@ -31,30 +29,6 @@ void textWrite_f(redirRecordT *record, const uint8_t *text, uint32_t length)
     }
 }
 
-// One input has ended; after the last one the close timer runs.
-void inputEnded_f(redirRecordT *record)
-{
-    ++record->endedInputs;
-    if (record->permanent == 0 && record->endedInputs >= record->inputCount)
-        utlTimerStart(&record->closeTimer);
-}
-
-// The text of one buffer: the pieces between end-of-input marks are
-// written, each mark counted.
-void bufferTake_f(redirRecordT *record, const uint8_t *data, uint32_t length)
-{
-    while (length > 0) {
-        const auto *mark = static_cast<const uint8_t *>(std::memchr(data, REDIR_END_MARK, length));
-        const uint32_t piece = mark != nullptr ? static_cast<uint32_t>(mark - data) : length;
-        textWrite_f(record, data, piece);
-        if (mark == nullptr)
-            return;
-        inputEnded_f(record);
-        data += piece + 1;
-        length -= piece + 1;
-    }
-}
-
 }  // namespace
 
 uint32_t redirOutput(uint32_t id, switchPktT *chain)
@@ -63,10 +37,17 @@ uint32_t redirOutput(uint32_t id, switchPktT *chain)
     for (const switchPktT *buffer = chain; buffer != nullptr && record != nullptr;
          buffer = buffer->nextBuffer) {
         if (buffer->data != nullptr)
-            bufferTake_f(record, buffer->data, buffer->length);
+            textWrite_f(record, buffer->data, buffer->length);
     }
     monoAppBufferChainFree(chain);
     return 1;
+}
+
+void redirInputEnded(redirRecordT *record)
+{
+    ++record->endedInputs;
+    if (record->permanent == 0 && record->endedInputs >= record->inputCount)
+        utlTimerStart(&record->closeTimer);
 }
 
 void redirCloseTimerExpiry(uintptr_t argument)

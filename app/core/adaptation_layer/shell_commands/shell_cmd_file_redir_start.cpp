@@ -5,10 +5,12 @@
 #include <cstring>
 #include <strings.h>
 
+#include "file_interface.h"
 #include "mono.h"
 #include "shell_cmd_file_redir.h"
 #include "shell_cmd_file_redir_int.h"
 #include "tty.h"
+#include "user.h"
 #include "utlmsg.h"
 #include "utlparam.h"
 #include "utlprint.h"
@@ -22,7 +24,7 @@ constexpr uint8_t TYPE_UNUSED = 20;
 constexpr uint32_t TEXT_FLAGS = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX;
 // Common message of a descriptor the block has no room for.
 constexpr uint32_t MSG_INTERNAL = 1;
-// The longest script line run whole.
+// The longest script line run; the rest of a longer one is skipped.
 constexpr uint32_t SCRIPT_LINE_MAX = 335;
 constexpr char MORE_INPUTS[] = "+ More commands\r\n";
 // What follows each listed input, so that the next lines up under the first.
@@ -111,12 +113,21 @@ bool existingSizeCheck_f(uint32_t handle, const char *name, uint32_t limit, uint
                           static_cast<uint32_t>(status));
         return false;
     }
-    *size = fileSizeGet(file);
     fileClose(file);
-    if (*size >= limit) {
-        redirFailurePrint(handle, name, "The file is already %u bytes", *size);
+    // Asked of the file interface itself: a size that cannot be read is an
+    // error, not an empty file.
+    uint32_t error = 0;
+    const uint64_t bytes = FileIfaceSizeGet(name, &error);
+    if (error != 0) {
+        redirFailurePrint(handle, name, "FileIfaceSizeGet() failed with %u", error);
         return false;
     }
+    if (bytes >= limit) {
+        redirFailurePrint(handle, name, "The file is already %llu bytes",
+                          static_cast<unsigned long long>(bytes));
+        return false;
+    }
+    *size = static_cast<uint32_t>(bytes);
     return true;
 }
 
@@ -130,9 +141,10 @@ bool sessionCreate_f(redirRecordT *record)
     session.kind = TTY_KIND_REDIRECT;
     session.ownerContext = record->id;
     session.writeFn = redirOutput;
+    session.closeFn = redirSessionClosed;
     const uint32_t tty = ttyAttach(&session);
     if (tty == 0) {
-        redirFailurePrint(record->issuingHandle, record->name, "ttyAttach() failed with %u", tty);
+        redirFailurePrint(record->issuingHandle, record->name, "No terminal session is free");
         return false;
     }
     record->tty = tty;
@@ -170,6 +182,7 @@ redirRecordT *create_f(cmdContextT *context, const redirParamsT *params, bool ap
     std::memset(record, 0, sizeof *record);
     record->id = redirIdNext();
     std::memcpy(record->name, params->file, sizeof record->name);
+    redirNameKey(record->name, record->key);
     record->append = append ? 1 : 0;
     record->permanent = params->seen[REDIR_PARAM_PERMANENT] != 0 ? 1 : 0;
     record->inputCount = record->permanent != 0 ? REDIR_INPUTS_PERMANENT : 1;
@@ -243,9 +256,46 @@ void inputsAdd_f(redirRecordT *record, const char *keyword, const char *text)
     record->inputsLength += static_cast<uint32_t>(addedLength);
 }
 
-// Runs every line of the script on the redirection's session; FALSE, with
-// the message printed, when the script cannot be read.
-bool scriptRun_f(uint32_t handle, uint32_t id, uint32_t tty, const char *script)
+// Runs one line on the redirection's session and writes its output into the
+// file at once: the session's queue drops output once it holds more than its
+// unsolicited limit, and the main loop does not empty it while a script runs.
+// The line counts as a command the user waits for, so nothing it prints is
+// dropped for its length. FALSE when the line ended the redirection.
+bool lineRun_f(uint32_t id, const char *line)
+{
+    const redirRecordT *record = redirFindById(id);
+    if (record == nullptr || record->attached == 0)
+        return false;
+    const uint32_t tty = record->tty;
+    ttyCommandBusySet(tty, 1);
+    cmdCommandExecute(tty, line, 0);
+    // A RESET FILE in the line has closed the session; its number may be
+    // another session's now.
+    record = redirFindById(id);
+    if (record == nullptr || record->attached == 0)
+        return false;
+    utlPrintFlush();
+    ttyOutputDrain(tty);
+    ttyCommandBusySet(tty, 0);
+    return redirFindById(id) != nullptr;
+}
+
+// Reads the rest of a line longer than the buffer took, so that it is not
+// run as a line of its own: the status of the last read.
+int32_t lineRestSkip_f(fileDescT *file)
+{
+    char rest[SCRIPT_LINE_MAX + 2];
+    int32_t status = FILE_OK;
+    do
+        status = fileReadLine(rest, sizeof rest, file);
+    while (status == FILE_OK && std::strlen(rest) == sizeof rest - 1);
+    return status == FILE_END ? FILE_OK : status;
+}
+
+// Runs every line of the script on the redirection's session, each cut to
+// its first SCRIPT_LINE_MAX characters; FALSE, with the message printed, when
+// the script cannot be read. Its input is listed once the script is open.
+bool scriptRun_f(redirRecordT *record, uint32_t handle, const char *script)
 {
     if (!fileExists(script)) {
         fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, REDIR_MSG_NOT_FOUND, script);
@@ -258,14 +308,21 @@ bool scriptRun_f(uint32_t handle, uint32_t id, uint32_t tty, const char *script)
                           static_cast<uint32_t>(opened));
         return false;
     }
-    char line[SCRIPT_LINE_MAX + 1];
+    inputsAdd_f(record, "SCRIPT", script);
+    const uint32_t id = record->id;
+    // One byte more than a line may hold shows a line that is too long.
+    char line[SCRIPT_LINE_MAX + 2];
     int32_t status = FILE_OK;
-    // A line may end the redirection itself (RESET FILE): the rest of the
-    // script has nowhere to go then.
-    while ((status = fileReadLine(line, sizeof line, file)) == FILE_OK &&
-           redirFindById(id) != nullptr) {
-        if (line[0] != '\0')
-            cmdCommandExecute(tty, line, 0);
+    while ((status = fileReadLine(line, sizeof line, file)) == FILE_OK) {
+        if (std::strlen(line) > SCRIPT_LINE_MAX) {
+            line[SCRIPT_LINE_MAX] = '\0';
+            if ((status = lineRestSkip_f(file)) != FILE_OK)
+                break;
+        }
+        // A line may end the redirection itself (RESET FILE): the rest of
+        // the script has nowhere to go then.
+        if (line[0] != '\0' && !lineRun_f(id, line))
+            break;
     }
     fileClose(file);
     if (status != FILE_OK && status != FILE_END) {
@@ -279,19 +336,19 @@ bool scriptRun_f(uint32_t handle, uint32_t id, uint32_t tty, const char *script)
 // Runs the line's input into the redirection: TRUE when it ran.
 bool inputRun_f(redirRecordT *record, uint32_t handle, const redirParamsT *params)
 {
-    const bool command = params->seen[REDIR_PARAM_COMMAND] != 0;
-    inputsAdd_f(record, command ? "COMMAND" : "SCRIPT", command ? params->command : params->script);
-    const uint32_t id = record->id;
-    const uint32_t tty = record->tty;
-    if (command) {
-        cmdCommandExecute(tty, params->command, 0);
-        return true;
-    }
-    return scriptRun_f(handle, id, tty, params->script);
+    if (params->seen[REDIR_PARAM_COMMAND] == 0)
+        return scriptRun_f(record, handle, params->script);
+    inputsAdd_f(record, "COMMAND", params->command);
+    lineRun_f(record->id, params->command);
+    return true;
 }
 
 int32_t start_f(cmdContextT *context, bool append)
 {
+    // In secure mode the input runs with every privilege: only a security
+    // officer may start it.
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
     const redirParamsT *params = redirParamsGet(context);
     const uint32_t handle = context->handle;
     if (!lineCheck_f(handle, params))
@@ -301,6 +358,7 @@ int32_t start_f(cmdContextT *context, bool append)
     if (record == nullptr)
         return 0;
     const uint32_t id = record->id;
+    const uint8_t failedBefore = record->writeFailed;
     const bool ran = inputRun_f(record, handle, params);
     // The input may have ended the redirection (RESET FILE in it).
     record = redirFindById(id);
@@ -308,11 +366,16 @@ int32_t start_f(cmdContextT *context, bool append)
         redirAbandon(record);
         return 0;
     }
-    // The mark follows the input's output through the session, so the
-    // redirection closes only after all of it reached the file.
-    if (record != nullptr && record->permanent == 0)
-        utlPrint(record->tty, "%c", REDIR_END_MARK);
+    // Its output is in the file now: the input has ended, also one that
+    // failed on a joined redirection, which it had counted on.
+    if (record != nullptr)
+        redirInputEnded(record);
     if (!ran)
+        return 0;
+    // A write error of this input has been reported here in place of the
+    // success.
+    if (record != nullptr && failedBefore == 0 && record->writeFailed != 0 &&
+        record->issuingHandle == handle)
         return 0;
     fileMsgPrint(handle, UTL_MSG_SEVERITY_INFO, REDIR_MSG_SUCCESS);
     return 1;

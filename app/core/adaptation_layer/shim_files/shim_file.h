@@ -215,6 +215,7 @@ inline constexpr uint32_t FILE_MSG_OPEN_ERROR = 267;
 inline constexpr uint32_t FILE_MSG_DELETE_ERROR = 269;
 inline constexpr uint32_t FILE_MSG_CONTENTS_INVALID = 271;
 inline constexpr uint32_t FILE_MSG_WRITE_PROTECTED = 274;
+inline constexpr uint32_t FILE_MSG_COMPLETE = 278;
 inline constexpr uint32_t FILE_MSG_NOT_COPIED = 280;
 inline constexpr uint32_t FILE_MSG_NO_SPACE = 284;
 inline constexpr uint32_t FILE_MSG_SOURCE_IN_HOSTS = 287;

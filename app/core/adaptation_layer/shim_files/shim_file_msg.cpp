@@ -32,7 +32,7 @@ constexpr textEntryT textEntries_f[] = {
     {FILE_MSG_DELETE_ERROR, "an error occurred while trying to delete\r\nthe file %s"},
     {FILE_MSG_CONTENTS_INVALID, "the contents of file %s are invalid"},
     {FILE_MSG_WRITE_PROTECTED, "%s is write protected"},
-    {278, "%s operation complete"},
+    {FILE_MSG_COMPLETE, "%s operation complete"},
     {FILE_MSG_NOT_COPIED, "Files with extension .%s cannot be copied"},
     {FILE_MSG_NO_SPACE, "Insufficient space to store file %s"},
     {FILE_MSG_SOURCE_IN_HOSTS, "The source host prefix %u must not exist in the destination hostlist"},

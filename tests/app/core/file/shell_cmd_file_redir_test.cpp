@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "file_test_secure.h"
 #include "file_test_unit.h"
 #include "shell_cmd_file_redir.h"
 #include "sys.h"
+#include "tty.h"
 #include "tty_owner.h"
 #include "utltimer.h"
 
@@ -59,10 +61,19 @@ protected:
     }
 };
 
+// Counts the times `part` occurs in `text`.
+size_t Count(const std::string &text, const std::string &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 TEST_F(redirTest, CreateFileWritesTheOutputAndClosesOneTickLater)
 {
-    EXPECT_EQ(Run("create file=out.txt command=\"show time\""), SUCCESS);
-    // Until the main loop has written the output the redirection is open.
+    EXPECT_EQ(Run("CREATE FILE FILE=out.txt COMMAND=\"show time\""), SUCCESS);
+    // Until the close timer has run the redirection is open.
     EXPECT_NE(Run("show file permanentredirect").find("out.txt"), std::string::npos);
     EXPECT_EQ(Serve(), "");
     EXPECT_EQ(Run("show file permanentredirect"), NOTHING);
@@ -148,14 +159,18 @@ TEST_F(redirTest, OutputIsCutAtTheLimit)
 }
 
 // Every line of the script runs into the file; a line of 335 characters
-// runs as one command.
+// runs as one command, a longer one is cut there and its rest skipped.
 TEST_F(redirTest, ScriptRunsEachLineIntoTheFile)
 {
     std::string longLine = "show time";
     longLine += std::string(335 - longLine.size() - 1, ' ') + "x";
     ASSERT_EQ(longLine.size(), 335u);
-    Make("flash:/x.scp", "show time\n\n" + longLine + "\nshow file permanentredirect\n");
+    const std::string cutLine = "show time" + std::string(326, ' ') + "reset file";
+    ASSERT_EQ(cutLine.substr(0, 335).find("reset"), std::string::npos);
+    Make("flash:/x.scp",
+         "show time\n\n" + longLine + "\nshow file permanentredirect\n" + cutLine + "\n");
     EXPECT_EQ(Run("create file=out.txt script=x.scp"), SUCCESS);
+    EXPECT_NE(Run("show file permanentredirect").find("out.txt"), std::string::npos);
     Serve();
     const std::string written = Content("flash:/out.txt");
     const size_t first = written.find(TIME_SHOWN);
@@ -165,7 +180,9 @@ TEST_F(redirTest, ScriptRunsEachLineIntoTheFile)
     EXPECT_NE(written.find("The string \"x\" was not recognised as a parameter for this command."),
               std::string::npos)
         << written;
-    EXPECT_EQ(written.find(TIME_SHOWN, first + 1), std::string::npos) << written;
+    // The first line and the cut line ran SHOW TIME; the cut-off RESET FILE
+    // did not run, the redirection stayed open to its timer.
+    EXPECT_EQ(Count(written, TIME_SHOWN), 2u) << written;
     // The redirection listed itself while it ran.
     EXPECT_NE(written.find("Device  Current  Limit    File\r\n"), std::string::npos) << written;
     EXPECT_NE(written.find("  204800  out.txt\r\n"), std::string::npos) << written;
@@ -212,7 +229,7 @@ TEST_F(redirTest, PermanentRedirectionStaysOpenUntilReset)
         << detail;
 
     EXPECT_EQ(Run("reset file=other.txt"), "\r\nError (3056061): other.txt not found.\r\n");
-    EXPECT_EQ(Run("reset file=OUT.TXT"),
+    EXPECT_EQ(Run("RESET FILE FILE=OUT.TXT"),
               "\r\nInfo (1056278): out.txt redirection - operation complete.\r\n");
     EXPECT_EQ(Run("show file permanentredirect"), NOTHING);
     EXPECT_EQ(
@@ -287,17 +304,117 @@ TEST_F(redirTest, WriteErrorReachesTheIssuingSession)
     EXPECT_EQ(Run("add file=nvs:out.txt script=x.scp"),
               "\r\nError (3056061): x.scp not found.\r\n");
     Make("flash:/x.scp", "show file permanentredirect\nshow file permanentredirect\n");
-    EXPECT_EQ(Run("add file=nvs:out.txt script=x.scp"), SUCCESS);
-    const std::string reported = Serve();
+    // The output is written while the command runs: the error is its answer,
+    // in place of the success.
+    const std::string reported = Run("add file=nvs:out.txt script=x.scp");
     EXPECT_EQ(reported.rfind(
                   "\r\nError (3056291): nvs:out.txt operation failed. fileWrite() failed with ", 0),
               0u)
         << reported;
-    EXPECT_EQ(reported.find("operation failed", reported.find("operation failed") + 1),
-              std::string::npos)
-        << reported;
+    EXPECT_EQ(Count(reported, "operation failed"), 1u) << reported;
+    EXPECT_EQ(reported.find("successful"), std::string::npos) << reported;
+    EXPECT_EQ(Serve(), "");
     EXPECT_EQ(Run("show file permanentredirect"), NOTHING);
     FileIfaceDeleteMatching("nvs:/*.*", nullptr);
+}
+
+// One file is one redirection whatever the spelling of its name: with or
+// without the device, the root and in any case.
+TEST_F(redirTest, EverySpellingOfANameIsOneRedirection)
+{
+    const std::string exists = "\r\nInfo (1056063): Redirection to out.txt already exists.\r\n";
+    EXPECT_EQ(Run("create file=out.txt command=\"show time\" permanentredirect"), SUCCESS);
+    EXPECT_EQ(Run("add file=FLASH:/OUT.TXT command=\"show time\" permanentredirect"), SUCCESS);
+    EXPECT_EQ(Run("create file=flash:out.txt command=\"show time\" force"), exists);
+    EXPECT_EQ(Run("add file=flash:/out.txt command=\"show time\""), exists);
+    const std::string detail = Run("show file=flash:/out.txt permanentredirect");
+    EXPECT_NE(detail.find("File............ out.txt\r\n"), std::string::npos) << detail;
+    EXPECT_EQ(Run("reset file=flash:out.txt"),
+              "\r\nInfo (1056278): out.txt redirection - operation complete.\r\n");
+    EXPECT_EQ(Run("show file permanentredirect"), NOTHING);
+    EXPECT_EQ(Count(Content("flash:/out.txt"), TIME_SHOWN), 2u);
+}
+
+// An input that fails on a joined redirection is not listed and ends as the
+// others do: the redirection closes after the input it joined.
+TEST_F(redirTest, AFailedJoinedInputKeepsTheCountBalanced)
+{
+    EXPECT_EQ(Run("create file=out.txt command=\"show time\""), SUCCESS);
+    EXPECT_EQ(Run("add file=out.txt script=none.scp"),
+              "\r\nError (3056061): none.scp not found.\r\n");
+    const std::string detail = Run("show file=out.txt permanentredirect");
+    EXPECT_NE(detail.find("Input(s)........ COMMAND=\"show time\"\r\n"), std::string::npos)
+        << detail;
+    EXPECT_EQ(detail.find("SCRIPT"), std::string::npos) << detail;
+    EXPECT_EQ(Serve(), "");
+    EXPECT_EQ(Run("show file permanentredirect"), NOTHING);
+    EXPECT_NE(Content("flash:/out.txt").find(TIME_SHOWN), std::string::npos);
+}
+
+// A script whose output is far more than the session queues unasked (512
+// buffers of up to 1000 bytes) loses none of it: the file fills to its
+// limit, and the redirection closes.
+TEST_F(redirTest, LongOutputReachesTheLimitAndCloses)
+{
+    std::string script;
+    for (int i = 0; i < 2400; ++i)
+        script += "show time\nshow file permanentredirect\n";
+    Make("flash:/long.scp", script);
+    EXPECT_EQ(Run("create file=out.txt script=long.scp limit=700000"), SUCCESS);
+    EXPECT_EQ(Serve(), "");
+    EXPECT_EQ(Run("show file permanentredirect"), NOTHING);
+    EXPECT_EQ(Content("flash:/out.txt").size(), 700000u);
+}
+
+// A session the TTY module destroys itself (its purge) takes the
+// redirection with it: the output is kept, the record goes, and a new
+// redirection of the file is made.
+TEST_F(redirTest, APurgedSessionClosesItsRedirection)
+{
+    EXPECT_EQ(Run("create file=out.txt command=\"show time\" permanentredirect"), SUCCESS);
+    ttyModulePurge();
+    EXPECT_EQ(Run("show file permanentredirect"), NOTHING);
+    EXPECT_NE(Content("flash:/out.txt").find(TIME_SHOWN), std::string::npos);
+    EXPECT_EQ(Serve(), "");
+    EXPECT_EQ(Run("create file=out.txt command=\"show time\" force"), SUCCESS);
+    Serve();
+    EXPECT_EQ(Run("show file permanentredirect"), NOTHING);
+}
+
+// In secure mode the input runs with every privilege, so only a security
+// officer may start a redirection.
+class redirSecureTest : public redirTest {
+protected:
+    void SetUp() override
+    {
+        redirTest::SetUp();
+        manager_ = fileTestSecureManagerLogin(ISSUER);
+        ASSERT_NE(manager_, nullptr);
+        cmdDriverCollect();
+    }
+    void TearDown() override
+    {
+        fileTestSecureManagerLogoff(ISSUER);
+        redirTest::TearDown();
+    }
+    userRecordT *manager_ = nullptr;
+};
+
+TEST_F(redirSecureTest, OnlyASecurityOfficerRedirects)
+{
+    const std::string refused = "\r\nError (3056064): Switch is in secure mode.\r\n"
+                                " Command needs Security Officer privilege.\r\n";
+    EXPECT_EQ(Run("create file=out.txt command=\"show time\""), refused);
+    Make("flash:/log.txt", "earlier\r\n");
+    EXPECT_EQ(Run("add file=log.txt command=\"show time\""), refused);
+    EXPECT_EQ(Run("show file permanentredirect"), NOTHING);
+    EXPECT_FALSE(FileIfaceExists("flash:/out.txt", nullptr));
+    EXPECT_EQ(Content("flash:/log.txt"), "earlier\r\n");
+
+    manager_->securityOfficer = 1;
+    EXPECT_EQ(Run("create file=out.txt command=\"show time\""), SUCCESS);
+    Serve();
+    EXPECT_NE(Content("flash:/out.txt").find(TIME_SHOWN), std::string::npos);
 }
 
 }  // namespace
