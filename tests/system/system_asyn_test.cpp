@@ -11,6 +11,7 @@
 #include "system_console.h"
 #include "system_launch.h"
 #include "system_port.h"
+#include "system_session.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ constexpr char PORT_PROMPT[] = "\r\nManager > ";
 
 class SystemAsynTest : public SystemBoardTest {
 protected:
-    // Types the line at the console; what it showed up to the next prompt.
-    std::string Command(systemProcessT *launcher, const std::string &line)
-    {
-        const size_t from = SystemOutputGet(launcher).size();
-        const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
-        if (!SystemInputWrite(launcher, line + "\r") ||
-            !SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
-            return "";
-        return SystemOutputGet(launcher).substr(from);
-    }
     // Types the line on port 1; what the port showed up to the next prompt.
     static std::string PortCommand(systemPortT *port, const std::string &line)
     {
@@ -51,48 +42,37 @@ TEST_F(SystemAsynTest, PortSettingsAndManagerPortSurviveAPowerCycle)
 
     // Port 1's session logs in and runs what is typed there.
     systemPortT port;
-    ASSERT_TRUE(SystemPortOpen(&port, board_));
-    // An empty name still asks for a password, which then fails.
-    ASSERT_TRUE(SystemPortWrite(&port, "\r"));
-    ASSERT_TRUE(SystemPortWait(&port, "Password: ", 0, PORT_LIMIT)) << port.text;
-    size_t from = port.text.size();
-    ASSERT_TRUE(SystemPortWrite(&port, "\r"));
-    ASSERT_TRUE(SystemPortWait(&port, "login: ", from, PORT_LIMIT)) << port.text;
-    from = port.text.size();
-    ASSERT_TRUE(SystemPortWrite(&port, "manager\r"));
-    ASSERT_TRUE(SystemPortWait(&port, "Password: ", from, PORT_LIMIT)) << port.text;
-    ASSERT_TRUE(SystemPortWrite(&port, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
-    ASSERT_TRUE(SystemPortWait(&port, PORT_PROMPT, from, PORT_LIMIT)) << port.text;
+    ASSERT_TRUE(SystemPortLogin(&port, board_, PORT_LIMIT));
     // The displays are longer than a page: paging off on both ports.
     std::string shown = PortCommand(&port, "set asyn page=off");
     EXPECT_NE(shown.find("Info (1043281): Configuration updated."), std::string::npos) << shown;
-    shown = Command(launcher, "set asyn page=off");
+    shown = SystemCommand(launcher, "set asyn page=off", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Info (1043281): Configuration updated."), std::string::npos) << shown;
     shown = PortCommand(&port, "show asyn");
     EXPECT_NE(shown.find("Name ...................... Asyn 1"), std::string::npos) << shown;
     shown = PortCommand(&port, "disable asyn=1");
     EXPECT_NE(shown.find("Error (3043260): Cannot disable own asyn."), std::string::npos) << shown;
 
-    shown = Command(launcher, "set asyn=1 speed=19200");
+    shown = SystemCommand(launcher, "set asyn=1 speed=19200", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Info (1043281): Configuration updated."), std::string::npos) << shown;
-    shown = Command(launcher, "show asyn=1");
+    shown = SystemCommand(launcher, "show asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Data rate ................. 19200"), std::string::npos) << shown;
 
-    shown = Command(launcher, "disable asyn=1");
+    shown = SystemCommand(launcher, "disable asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Info (1043003): Operation successful."), std::string::npos) << shown;
-    shown = Command(launcher, "show asyn=1");
+    shown = SystemCommand(launcher, "show asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Status .................... disabled"), std::string::npos) << shown;
-    shown = Command(launcher, "enable asyn=1");
+    shown = SystemCommand(launcher, "enable asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Info (1043003): Operation successful."), std::string::npos) << shown;
 
-    shown = Command(launcher, "set manager asyn=1");
+    shown = SystemCommand(launcher, "set manager asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Info (1043286): Asyn 1 is the semi-permanent manager asyn."),
               std::string::npos)
         << shown;
-    shown = Command(launcher, "show config dynamic=asyn");
+    shown = SystemCommand(launcher, "show config dynamic=asyn", COMMAND_LIMIT);
     EXPECT_NE(shown.find("set asyn=1 speed=19200"), std::string::npos) << shown;
     EXPECT_NE(shown.find("set manager asyn=1"), std::string::npos) << shown;
-    shown = Command(launcher, "create config=flash:asyn.cfg set");
+    shown = SystemCommand(launcher, "create config=flash:asyn.cfg set", COMMAND_LIMIT);
     EXPECT_NE(shown.find("was successfully written"), std::string::npos) << shown;
 
     const boardctlRunT run = Control({"power-cycle"});
@@ -100,10 +80,10 @@ TEST_F(SystemAsynTest, PortSettingsAndManagerPortSurviveAPowerCycle)
     ASSERT_TRUE(SystemOutputWait(launcher, STARTED, BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
     EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 0u) << SystemOutputGet(launcher);
     ASSERT_TRUE(ConsoleLogin(launcher));
-    shown = Command(launcher, "show asyn=1");
+    shown = SystemCommand(launcher, "show asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Data rate ................. 19200"), std::string::npos) << shown;
-    EXPECT_NE(Command(launcher, "show manager asyn").find("\r\nThe manager asyn is asyn 1\r\n"),
-              std::string::npos);
+    shown = SystemCommand(launcher, "show manager asyn", COMMAND_LIMIT);
+    EXPECT_NE(shown.find("\r\nThe manager asyn is asyn 1\r\n"), std::string::npos) << shown;
 
     // The manager port's new session needs no login.
     systemPortT again;
@@ -118,25 +98,25 @@ TEST_F(SystemAsynTest, PortSettingsAndManagerPortSurviveAPowerCycle)
         << shown;
 
     // SPEED=AUTO needs attention by break; refused, it leaves the line alone.
-    shown = Command(launcher, "set asyn=1 speed=auto attention=^p");
+    shown = SystemCommand(launcher, "set asyn=1 speed=auto attention=^p", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Error (3043276): Attention must be BREAK when speed is AUTO."),
               std::string::npos)
         << shown;
-    shown = Command(launcher, "show asyn=1");
+    shown = SystemCommand(launcher, "show asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Data rate ................. 19200"), std::string::npos) << shown;
-    shown = Command(launcher, "set asyn=1 speed=auto");
+    shown = SystemCommand(launcher, "set asyn=1 speed=auto", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Info (1043281): Configuration updated."), std::string::npos) << shown;
-    shown = Command(launcher, "show asyn=1");
+    shown = SystemCommand(launcher, "show asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Data rate ................. Auto"), std::string::npos) << shown;
 
-    shown = Command(launcher, "set manager asyn=none");
+    shown = SystemCommand(launcher, "set manager asyn=none", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Info (1043285): There is no semi-permanent manager asyn now."),
               std::string::npos)
         << shown;
-    EXPECT_NE(Command(launcher, "show manager asyn").find("\r\nNo manager port is defined.\r\n"),
-              std::string::npos);
+    shown = SystemCommand(launcher, "show manager asyn", COMMAND_LIMIT);
+    EXPECT_NE(shown.find("\r\nNo manager port is defined.\r\n"), std::string::npos) << shown;
     // Port 1's automatic login ended: it asks for a login again.
-    from = again.text.size();
+    const size_t from = again.text.size();
     ASSERT_TRUE(SystemPortWrite(&again, "\r"));
     EXPECT_TRUE(SystemPortWait(&again, "login: ", from, PORT_LIMIT)) << again.text;
     PowerOff(launcher);

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "file_interface.h"
 #include "system_client.h"
 #include "system_console.h"
+#include "system_files.h"
 #include "system_launch.h"
+#include "system_session.h"
 
 namespace {
 
@@ -21,32 +21,7 @@ constexpr auto CLIENT_LIMIT = 40s;
 // WAIT counts the tick's 100 ms steps, so it returns only when the tick runs.
 constexpr char SCRIPT[] = "# start-up\r\nset time=10:00:00 date=01-jan-2024\r\n\r\nwait 1\r\nxyzzy\r\n";
 
-class SystemBootConfigTest : public SystemBoardTest {
-protected:
-    // Writes the files onto the running unit's volumes through a client of
-    // its file server.
-    ::testing::AssertionResult FilesPut(const std::vector<std::pair<std::string, std::string>> &files)
-    {
-        const int result = SystemClientRun(
-            unitId_,
-            [&files] {
-                ASSERT_TRUE(FileInterfaceInitialise());
-                for (const auto &[name, text] : files) {
-                    uint32_t error = 0;
-                    const fileHandleT handle =
-                        FileIfaceOpen(name.c_str(), FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
-                    ASSERT_FALSE(FileIfaceHandleIsInvalid(handle)) << name << ": " << error;
-                    const auto size = static_cast<uint32_t>(text.size());
-                    EXPECT_EQ(FileIfaceWrite(handle, text.data(), size, &error), size) << name;
-                    EXPECT_TRUE(FileIfaceClose(handle, &error)) << name;
-                }
-            },
-            CLIENT_LIMIT);
-        if (result != 0)
-            return ::testing::AssertionFailure() << "the client ended with " << result;
-        return ::testing::AssertionSuccess();
-    }
-};
+using SystemBootConfigTest = SystemBoardTest;
 
 TEST_F(SystemBootConfigTest, BootCfgRunsBeforeStartupCompleteAndItsSettingsHold)
 {
@@ -56,20 +31,16 @@ TEST_F(SystemBootConfigTest, BootCfgRunsBeforeStartupCompleteAndItsSettingsHold)
     EXPECT_EQ(SystemOutputCount(launcher, "Executing configuration script"), 0u)
         << "no configuration: nothing runs and nothing is printed";
     // A file that only security mode keeps comes with the configuration.
-    ASSERT_TRUE(FilesPut({{"flash:/boot.cfg", SCRIPT}, {"flash:/keys.ddo", ""}}));
+    ASSERT_TRUE(SystemFilesPut(unitId_, {{"flash:/boot.cfg", SCRIPT}, {"flash:/keys.ddo", ""}}));
     PowerOff(launcher);
 
     launcher = Boot();
     ASSERT_TRUE(SystemOutputWait(launcher, "Switch startup complete", BOOT_LIMIT))
         << SystemOutputGet(launcher);
     const std::string console = SystemOutputGet(launcher);
-    const size_t executing = console.find(" Executing configuration script <boot.cfg>");
-    const size_t error = console.find("ERR : Error (3035256): Unknown command \"xyzzy\".");
-    const size_t complete = console.find(" Switch startup complete");
-    ASSERT_NE(executing, std::string::npos) << console;
-    ASSERT_NE(error, std::string::npos) << console;
-    EXPECT_LT(executing, error);
-    EXPECT_LT(error, complete);
+    ASSERT_TRUE(SystemInOrder(console, {" Executing configuration script <boot.cfg>",
+                                        "ERR : Error (3035256): Unknown command \"xyzzy\".",
+                                        " Switch startup complete"}));
     EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 1u) << console;
 
     // Security mode is off: the start removed the security files.
@@ -95,8 +66,9 @@ TEST_F(SystemBootConfigTest, ConfigInsNamesAScriptThatRunsWithItsWaitBeforeTheSt
 {
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(SystemOutputWait(launcher, "Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
-    ASSERT_TRUE(FilesPut({{"flash:/config.ins", "start\r\n"},
-                          {"flash:/start.scp", "disconnect 6\r\nwait 3\r\nendif\r\n"}}));
+    ASSERT_TRUE(SystemFilesPut(unitId_,
+                               {{"flash:/config.ins", "start\r\n"},
+                                {"flash:/start.scp", "disconnect 6\r\nwait 3\r\nendif\r\n"}}));
     PowerOff(launcher);
 
     launcher = Boot();
@@ -119,9 +91,11 @@ TEST_F(SystemBootConfigTest, RebootTriggerFromTheBootConfigurationRunsItsScriptO
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(SystemOutputWait(launcher, "Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
     // Triggers run on a set clock; a new board's clock chip holds no time.
-    ASSERT_TRUE(FilesPut({{"flash:/boot.cfg", "set time=10:00:00 date=01-jan-2024\r\n"
-                                              "enable trigger\r\ncreate trigger=4 reboot=all script=p.scp\r\n"},
-                          {"flash:/p.scp", "add script=hits text=x\r\n"}}));
+    const std::string config = "set time=10:00:00 date=01-jan-2024\r\n"
+                               "enable trigger\r\n"
+                               "create trigger=4 reboot=all script=p.scp\r\n";
+    ASSERT_TRUE(SystemFilesPut(unitId_, {{"flash:/boot.cfg", config},
+                                         {"flash:/p.scp", "add script=hits text=x\r\n"}}));
     PowerOff(launcher);
 
     launcher = Boot();

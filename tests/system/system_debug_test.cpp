@@ -5,20 +5,18 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "file_interface.h"
-#include "system_client.h"
 #include "system_console.h"
+#include "system_files.h"
 #include "system_launch.h"
 #include "system_port.h"
+#include "system_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto CLIENT_LIMIT = 40s;
 constexpr auto DISPLAY_LIMIT = 30s;
 constexpr auto PORT_LIMIT = 10s;
 constexpr char PROMPT[] = "\r\nManager > ";
@@ -79,62 +77,6 @@ protected:
         }
         return SystemOutputGet(console).substr(start);
     }
-
-    // Logs port 1's far end in as the manager.
-    ::testing::AssertionResult PortLogin(systemPortT *port)
-    {
-        if (!SystemPortOpen(port, board_))
-            return ::testing::AssertionFailure() << "port 1 does not open";
-        // An empty name asks for a password and fails, which brings the login prompt.
-        const std::pair<std::string, std::string> steps[] = {
-            {"\r", "Password: "},
-            {"\r", "login: "},
-            {"manager\r", "Password: "},
-            {std::string(SYSTEM_MANAGER_PASSWORD) + "\r", PROMPT},
-        };
-        for (const auto &[typed, answer] : steps) {
-            const size_t from = port->text.size();
-            if (!SystemPortWrite(port, typed) || !SystemPortWait(port, answer, from, PORT_LIMIT))
-                return ::testing::AssertionFailure() << "no " << answer << ":\n" << port->text;
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    // Each title once, in the order given.
-    static ::testing::AssertionResult InOrder(const std::string &text,
-                                              const std::vector<std::string> &titles)
-    {
-        size_t at = 0;
-        for (const std::string &title : titles) {
-            const size_t found = text.find(title, at);
-            if (found == std::string::npos)
-                return ::testing::AssertionFailure()
-                       << "no " << title.substr(2) << " after offset " << at << ":\n"
-                       << text;
-            at = found + title.size();
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    ::testing::AssertionResult FilePut(const std::string &name, const std::string &text)
-    {
-        const int result = SystemClientRun(
-            unitId_,
-            [&name, &text] {
-                ASSERT_TRUE(FileInterfaceInitialise());
-                uint32_t error = 0;
-                const fileHandleT handle =
-                    FileIfaceOpen(name.c_str(), FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
-                ASSERT_FALSE(FileIfaceHandleIsInvalid(handle)) << name << ": " << error;
-                const auto size = static_cast<uint32_t>(text.size());
-                EXPECT_EQ(FileIfaceWrite(handle, text.data(), size, &error), size) << name;
-                EXPECT_TRUE(FileIfaceClose(handle, &error)) << name;
-            },
-            CLIENT_LIMIT);
-        if (result != 0)
-            return ::testing::AssertionFailure() << "the client ended with " << result;
-        return ::testing::AssertionSuccess();
-    }
 };
 
 TEST_F(SystemDebugTest, ShowDebugPrintsTheSectionsInOrderAndFullAddsItsOwn)
@@ -143,16 +85,16 @@ TEST_F(SystemDebugTest, ShowDebugPrintsTheSectionsInOrderAndFullAddsItsOwn)
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
 
     const std::string plain = Command(launcher, "show debug");
-    EXPECT_TRUE(InOrder(plain, SECTIONS));
+    EXPECT_TRUE(SystemInOrder(plain, SECTIONS));
     for (const std::string &title : FULL_SECTIONS)
         EXPECT_EQ(plain.find(title), std::string::npos) << title.substr(2) << " without FULL";
     // The displays that exist fill their sections.
-    EXPECT_TRUE(InOrder(
+    EXPECT_TRUE(SystemInOrder(
         plain, {"\r\nSHOW CONFIGURATION DYNAMIC\r\n", "# TTY configuration", "\r\nSHOW LOG\r\n"}));
 
     std::vector<std::string> full = SECTIONS;
     full.insert(full.begin() + FULL_AFTER, FULL_SECTIONS.begin(), FULL_SECTIONS.end());
-    EXPECT_TRUE(InOrder(Command(launcher, "show debug full"), full));
+    EXPECT_TRUE(SystemInOrder(Command(launcher, "show debug full"), full));
 
     EXPECT_NE(Command(launcher, "show debug active")
                   .find("Info (1034265): MODULE debugging is not enabled."),
@@ -165,7 +107,7 @@ TEST_F(SystemDebugTest, PortSessionIsServedWhileTheConsoleDisplayWaitsAtItsPager
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
     systemPortT port;
-    ASSERT_TRUE(PortLogin(&port));
+    ASSERT_TRUE(SystemPortLogin(&port, board_, PORT_LIMIT));
 
     // Port 1's login may still bring the console's prompt back: the
     // display's end is told by its last title, not by a prompt count.
@@ -194,7 +136,7 @@ TEST_F(SystemDebugTest, PortSessionIsServedWhileTheConsoleDisplayWaitsAtItsPager
         << SystemOutputGet(launcher).substr(start);
     std::vector<std::string> full = SECTIONS;
     full.insert(full.begin() + FULL_AFTER, FULL_SECTIONS.begin(), FULL_SECTIONS.end());
-    EXPECT_TRUE(InOrder(SystemOutputGet(launcher).substr(start), full));
+    EXPECT_TRUE(SystemInOrder(SystemOutputGet(launcher).substr(start), full));
     PowerOff(launcher);
 }
 
@@ -203,20 +145,17 @@ TEST_F(SystemDebugTest, BootConfigurationWithShowDebugRunsToItsEnd)
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT))
         << SystemOutputGet(launcher);
-    ASSERT_TRUE(FilePut("flash:/boot.cfg", "show debug\r\nxyzzy\r\n"));
+    ASSERT_TRUE(SystemFilesPut(unitId_, {{"flash:/boot.cfg", "show debug\r\nxyzzy\r\n"}}));
     PowerOff(launcher);
 
     launcher = Boot();
     ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT))
         << SystemOutputGet(launcher);
-    const std::string console = SystemOutputGet(launcher);
-    const size_t executing = console.find(" Executing configuration script <boot.cfg>");
-    const size_t last = console.find("ERR : Error (3035256): Unknown command \"xyzzy\".");
-    const size_t complete = console.find(" Switch startup complete");
-    ASSERT_NE(executing, std::string::npos) << console;
-    ASSERT_NE(last, std::string::npos) << "the line after SHOW DEBUG ran\n" << console;
-    EXPECT_LT(executing, last);
-    EXPECT_LT(last, complete);
+    // The line after SHOW DEBUG runs, and the start completes after it.
+    EXPECT_TRUE(SystemInOrder(SystemOutputGet(launcher),
+                              {" Executing configuration script <boot.cfg>",
+                               "ERR : Error (3035256): Unknown command \"xyzzy\".",
+                               " Switch startup complete"}));
     PowerOff(launcher);
 }
 

@@ -12,10 +12,10 @@
 
 #include "system_console.h"
 #include "system_launch.h"
+#include "system_session.h"
 
 namespace {
 
-constexpr auto COMMAND_LIMIT = std::chrono::seconds(10);
 constexpr char CONTENTS[] = "set system name=sysfile\r\nshow system\r\n";
 
 class SystemFileCmdTest : public SystemBoardTest {
@@ -26,18 +26,6 @@ protected:
     int Mtools(const std::string &arguments)
     {
         return std::system(("MTOOLS_SKIP_CHECK=1 " + arguments + " >/dev/null 2>&1").c_str());
-    }
-
-    // Types a command line and waits for the manager prompt after it; what
-    // the console showed from the command on.
-    std::string Run(systemProcessT *console, const std::string &command)
-    {
-        const size_t prompts = SystemOutputCount(console, SYSTEM_MANAGER_PROMPT);
-        const size_t from = SystemOutputGet(console).size();
-        if (!SystemInputWrite(console, command + "\r") ||
-            !SystemOutputWait(console, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
-            return "";
-        return SystemOutputGet(console).substr(from);
     }
 };
 
@@ -53,16 +41,16 @@ TEST_F(SystemFileCmdTest, FilePutOnThePoweredOffFlashIsShownAndDeleted)
 
     launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
-    const std::string listing = Run(launcher, "show file=flash:sys*.*");
+    const std::string listing = SystemCommand(launcher, "show file=flash:sys*.*");
     EXPECT_NE(listing.find("Filename                          Device  Size       Created\r\n"), std::string::npos)
         << listing;
     EXPECT_NE(listing.find("flash   " + std::to_string(sizeof CONTENTS - 1) + " "), std::string::npos) << listing;
     EXPECT_NE(listing.find("sysfile.cfg"), std::string::npos) << listing;
-    const std::string shown = Run(launcher, "show file=flash:sysfile.cfg");
+    const std::string shown = SystemCommand(launcher, "show file=flash:sysfile.cfg");
     EXPECT_NE(shown.find("\r\nFile : flash:sysfile.cfg\r\n\r\n1:set system name=sysfile\r\n2:show system\r\n"),
               std::string::npos)
         << shown;
-    const std::string deleted = Run(launcher, "delete file=flash:sysfile.cfg");
+    const std::string deleted = SystemCommand(launcher, "delete file=flash:sysfile.cfg");
     EXPECT_NE(deleted.find("successfully deleted.\r\n\r\n1 file deleted.\r\n"), std::string::npos) << deleted;
     PowerOff(launcher);
 

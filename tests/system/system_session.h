@@ -1,0 +1,66 @@
+// The manager's sessions on a booted unit: a command line typed at the
+// console up to the prompt after it, port 1's far end logged in as the
+// manager, and the order in which lines came out of a session.
+#pragma once
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "system_console.h"
+#include "system_port.h"
+#include "system_unit.h"
+
+// Types the command line at the console of a logged-in manager and waits
+// for the manager prompt after it; what the console showed from the command
+// on, "" when the line was not written or no prompt came within `limit`.
+inline std::string SystemCommand(systemProcessT *console, const std::string &line,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const size_t prompts = SystemOutputCount(console, SYSTEM_MANAGER_PROMPT);
+    const size_t from = SystemOutputGet(console).size();
+    if (!SystemInputWrite(console, line + "\r") ||
+        !SystemOutputWait(console, SYSTEM_MANAGER_PROMPT, limit, prompts + 1))
+        return "";
+    return SystemOutputGet(console).substr(from);
+}
+
+// Opens port 1 of the unit in the board directory and logs its far end in
+// as the manager; each answer is awaited within `limit`.
+inline ::testing::AssertionResult SystemPortLogin(systemPortT *port, const std::string &board,
+                                                  std::chrono::milliseconds limit)
+{
+    if (!SystemPortOpen(port, board))
+        return ::testing::AssertionFailure() << "port 1 does not open";
+    // An empty name still asks for a password, which then fails and brings
+    // the login prompt.
+    const std::pair<std::string, std::string> steps[] = {
+        {"\r", "Password: "},
+        {"\r", "login: "},
+        {"manager\r", "Password: "},
+        {std::string(SYSTEM_MANAGER_PASSWORD) + "\r", std::string(SYSTEM_MANAGER_PROMPT) + "> "},
+    };
+    for (const auto &[typed, answer] : steps) {
+        const size_t from = port->text.size();
+        if (!SystemPortWrite(port, typed) || !SystemPortWait(port, answer, from, limit))
+            return ::testing::AssertionFailure() << "no " << answer << ":\n" << port->text;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Each of the lines in the text, in the order given.
+inline ::testing::AssertionResult SystemInOrder(const std::string &text,
+                                                const std::vector<std::string> &lines)
+{
+    size_t at = 0;
+    for (const std::string &line : lines) {
+        const size_t found = text.find(line, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure()
+                   << "no \"" << line << "\" after offset " << at << ":\n" << text;
+        at = found + line.size();
+    }
+    return ::testing::AssertionSuccess();
+}
