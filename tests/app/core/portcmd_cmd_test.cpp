@@ -329,9 +329,8 @@ TEST_F(asynCmdTest, ResetCountersPassesTheSelection)
     asynPortGet(1)->counters.receiveDiscards = 2;
     EXPECT_NE(Run("RESET ASYN=1 COUNTERS=RS232").find("Operation successful"), std::string::npos);
     const std::vector<std::string> requests = UartStandInRequests();
-    EXPECT_NE(std::find_if(requests.begin(), requests.end(),
-                           [](const std::string &r) { return r.rfind("26:", 0) == 0; }),
-              requests.end());
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "26:1,2"), requests.end())
+        << ::testing::PrintToString(requests);
     EXPECT_EQ(asynPortGet(1)->counters.outBuffers, 0u);
     EXPECT_EQ(asynPortGet(1)->counters.receiveDiscards, 0u);
 }

@@ -4,6 +4,7 @@
 // the owner check, each as the requests the service receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,6 @@ TEST_F(asynLineTest, TheLogsTakeOverOfAnAutobaudingPortAndItsDetach)
     EXPECT_EQ(asynLineSpeedConfigure(PORT, UART_SPEED_9600), ASYN_OK);
     const std::vector<std::string> takeOver = {
         "8:" + HANDLE, "19:1",                                  // release: no output queued, hang up
-        "9:" + HANDLE + ",4",                                   // output limit of 4
         "18:1",                                                 // flow control
         "46:1,1",      "35:1,3", "50:1,1", "51:1",              // 8N1, committed
         "29:1,12",     "51:1",                                  // 9600, committed
@@ -93,11 +93,17 @@ TEST_F(asynLineTest, TheLogsTakeOverOfAnAutobaudingPortAndItsDetach)
     EXPECT_TRUE(UartStandInRequests().empty());
 }
 
-TEST_F(asynLineTest, OutputLimitOfZeroIsTheServicesLargestAndARefusedCloseKeepsTheOwner)
+// The service's output limit is one for all ports: it gets its largest at
+// start-up, and a port's own limit stays with the shim.
+TEST_F(asynLineTest, TheServiceGetsItsLargestLimitOnceAndARefusedCloseKeepsTheOwner)
 {
+    ASSERT_EQ(asynShimInitialise(), ASYN_OK);
+    const std::vector<std::string> start = UartStandInRequests();
+    EXPECT_EQ(std::count(start.begin(), start.end(), "9:H0.0,16"), 1) << start.size();
     Attach();
+    EXPECT_EQ(asynLineTxQueueLimitSet(PORT, 3), ASYN_OK);
     EXPECT_EQ(asynLineTxQueueLimitSet(PORT, 0), ASYN_OK);
-    EXPECT_EQ(UartStandInRequests(), (std::vector<std::string>{"9:" + HANDLE + ",16"}));
+    EXPECT_TRUE(UartStandInRequests().empty());
     EXPECT_EQ(asynPortGet(PORT)->txQueueLimit, 0u);
 
     UartStandInRefuse(UART_PRIM_PORT_CLOSE);
@@ -105,6 +111,55 @@ TEST_F(asynLineTest, OutputLimitOfZeroIsTheServicesLargestAndARefusedCloseKeepsT
     EXPECT_TRUE(asynPortGet(PORT)->attached);
     EXPECT_EQ(asynPortGet(PORT)->attachment.owner, LOG_MODULE);
     EXPECT_EQ(UartStandInRequests(), (std::vector<std::string>{"3:" + HANDLE})) << "no release after a refused close";
+}
+
+TEST_F(asynLineTest, AnAttachedPortKeepsItsChannelForTheNextOwnerAndOneCloseEndsIt)
+{
+    Attach();
+    asynAttachParamsT params{};
+    params.owner = 25;
+    params.context = 9;
+    params.mode = 0;
+    params.receive = Discard;
+    ASSERT_EQ(asynLineAttach(PORT, &params), ASYN_OK);
+    const std::vector<std::string> again = UartStandInRequests();
+    EXPECT_EQ(std::count_if(again.begin(), again.end(),
+                            [](const std::string &r) { return r.rfind("2:", 0) == 0; }),
+              0)
+        << "no second open";
+    EXPECT_EQ(asynPortGet(PORT)->attachment.owner, 25u);
+    EXPECT_EQ(asynPortGet(PORT)->attachment.context, 9u);
+    EXPECT_EQ(asynLineDetach(PORT), ASYN_OK);
+    EXPECT_EQ(UartStandInRequests(), (std::vector<std::string>{"3:" + HANDLE, "19:1"}));
+
+    params.mode = 2;
+    EXPECT_EQ(asynLineAttach(PORT, &params), ASYN_ATTACH_REFUSED) << "only modes 0 and 1";
+    EXPECT_TRUE(UartStandInRequests().empty());
+}
+
+// A step after the open that fails closes the channel again: the refused
+// owner gets no input and the next attach opens afresh.
+TEST_F(asynLineTest, AnAttachThatFailsAfterTheOpenLeavesThePortUnattached)
+{
+    for (const uint16_t step : {UART_PRIM_DATA_BITS_SET, UART_PRIM_PORT_STATUS_SET,
+                                UART_PRIM_INPUT_FLUSH}) {
+        UartStandInRefuse(step);
+        asynAttachParamsT params{};
+        params.owner = LOG_MODULE;
+        params.mode = 1;
+        params.receive = Discard;
+        EXPECT_EQ(asynLineAttach(PORT, &params), ASYN_ATTACH_REFUSED) << step;
+        const std::vector<std::string> requests = UartStandInRequests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.front(), "2:1,2") << step;
+        EXPECT_EQ(requests.back(), "3:" + HANDLE) << step;
+        const asynPortT *record = asynPortGet(PORT);
+        EXPECT_FALSE(record->attached) << step;
+        EXPECT_EQ(record->attachment.receive, nullptr) << step;
+    }
+    UartStandInRefuse(0);
+    Attach();
+    EXPECT_TRUE(asynPortGet(PORT)->attached);
 }
 
 TEST_F(asynLineTest, FormatSetStopsAtTheFirstCodeOutOfRangeAndCommitsOnlyAWholeFormat)

@@ -11,6 +11,7 @@
 #include "shim_asyn_int.h"
 #include "tty.h"
 #include "tty_int.h"
+#include "uart_stand_in.h"
 #include "user.h"
 
 namespace {
@@ -26,6 +27,13 @@ void event(uint32_t context, uint32_t code) { events_f.push_back({context, code}
 
 class asynShimTest : public cmdDriverTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        cmdDriverTest::SetUpTestSuite();
+        UartStandInStart();
+        ASSERT_EQ(UartApiAuxInitialise(), UART_STATUS_SUCCESS);
+    }
+
     void SetUp() override
     {
         cmdDriverTest::SetUp();
@@ -80,6 +88,7 @@ TEST_F(asynShimTest, PortSessionStartsWithThePortDefaultsAtTheLoginPrompt)
     char *description = nullptr;
     ttyNamesGet(tty, &description);
     EXPECT_STREQ(description, "Asyn 0");
+    EXPECT_TRUE(record_.attached);
     EXPECT_EQ(record_.attachment.context, tty);
     EXPECT_EQ(record_.attachment.event, ttyAsynLineEvent);
 }

@@ -2,7 +2,7 @@
 // real UART client: it answers every request with success (or the one
 // primitive it is told to refuse), hands out port handles whose second word
 // is UART_STAND_IN_HANDLE_WORD, records each request as text
-// "primitive:elements" (V a value, H the handle as "Hport.word") and keeps
+// "primitive:elements" (V a value, Y a byte, H the handle as "Hport.word") and keeps
 // the bytes written to its ports.
 #pragma once
 
@@ -34,14 +34,14 @@ struct stateT {
 };
 inline stateT state_g;
 
-// The request elements by primitive: V a value, H the 8-byte handle.
+// The request elements by primitive: V a value, Y a byte, H the 8-byte handle.
 inline const std::map<uint16_t, std::string> SHAPES = {
     {UART_PRIM_PORT_OPEN, "VV"},      {UART_PRIM_PORT_CLOSE, "H"},      {UART_PRIM_OUTPUT_QUEUE_GET, "H"},
     {UART_PRIM_OUTPUT_LIMIT_SET, "HV"}, {UART_PRIM_INPUT_FLUSH, "H"},   {UART_PRIM_INPUT_STOP, "V"},
     {UART_PRIM_INPUT_RESUME, "V"},    {UART_PRIM_LINE_HANG_UP, "V"},    {UART_PRIM_PORT_STATUS_SET, "VV"},
     {UART_PRIM_SPEED_CONFIGURE, "VV"}, {UART_PRIM_DATA_BITS_SET, "VV"}, {UART_PRIM_LINE_MODE_SET, "VV"},
     {UART_PRIM_PARITY_SET, "VV"},     {UART_PRIM_STOP_BITS_SET, "VV"},  {UART_PRIM_LINE_APPLY, "V"},
-    {UART_PRIM_DATA_WRITE, "HVB"},
+    {UART_PRIM_DATA_WRITE, "HVB"},    {UART_PRIM_COUNTERS_CLEAR, "VY"},
 };
 
 // The request as text; a write's bytes (B, after their length) are kept
@@ -71,6 +71,10 @@ inline std::string RequestRead(uint16_t primitive, svrHandleT request, bool refu
             if (m.MsgRemoveStructure(request, image, sizeof image) == SVR_STATUS_SUCCESS)
                 UartPortHandleDecode(image, &handle);
             text += "H" + std::to_string(handle.word[0]) + "." + std::to_string(handle.word[1]);
+        } else if (kind == 'Y') {
+            uint8_t byte = 0;
+            m.MsgRemoveByte(request, &byte);
+            text += std::to_string(byte);
         } else {
             value = 0;
             m.MsgRemoveValue(request, &value);

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 
+#include "mono.h"
 #include "shim_board_info.h"
 #include "utlfree.h"
 
 std::array<asynPortT *, ASYN_PORT_TABLE_SIZE> asynPortTable_g{};
 
 namespace {
+
+constexpr char SOURCE[] = "shim_asyn";
 
 static_assert(sizeof(asynPortT) <= 2052, "a port record is one unit of its free list");
 
@@ -115,6 +118,10 @@ uint32_t asynShimInitialise()
     for (uint32_t port = 0; port < count; ++port) {
         if (held_f[port] == nullptr) {
             held_f[port] = static_cast<asynPortT *>(utlFreeListGet(&recordList_f));
+            if (held_f[port] == nullptr) {
+                monoAppAssertFail(MONO_APP_ASSERT_FATAL, SOURCE, __LINE__);
+                return ASYN_UART_FAILED;
+            }
         } else {
             utlTimerStop(&held_f[port]->enableTimer);
             utlTimerStop(&held_f[port]->restartTimer);
@@ -122,7 +129,8 @@ uint32_t asynShimInitialise()
         asynLineRecordInit(held_f[port], port);
         asynPortTable_g[port] = held_f[port];
     }
-    if (UartApiAuxInitialise() != UART_STATUS_SUCCESS || !subscribe_f())
+    if (UartApiAuxInitialise() != UART_STATUS_SUCCESS || !subscribe_f() ||
+        asynServiceOutputLimitSet() != ASYN_OK)
         return ASYN_UART_FAILED;
     return ASYN_OK;
 }

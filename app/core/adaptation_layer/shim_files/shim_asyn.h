@@ -124,17 +124,19 @@ struct asynRxBufferT {
 // at most ASYN_PORT_TABLE_SIZE).
 uint32_t asynPortCountGet();
 
-// The ASYN module's initialiser: the port records and the subscriptions to
-// the UART service's notifications. Returns ASYN_OK, or ASYN_UART_FAILED when
-// the UART service could not be reached or subscribed to.
+// The ASYN module's initialiser: the port records, the subscriptions to
+// the UART service's notifications and the service's output limit at its
+// largest. Returns ASYN_OK, or ASYN_UART_FAILED when the UART service could
+// not be reached, subscribed to or given its limit.
 uint32_t asynShimInitialise();
 
 // ---------------------------------------------------------------- owners
 
-// Opens the port's data channel for an owner, applies the port's line
-// settings and starts reception. ASYN_OK, or ASYN_ATTACH_REFUSED for a bad
-// port, missing parameters or receive routine, a flag outside 0..1, or any
-// UART failure.
+// Opens the port's data channel for an owner (an attached port keeps its
+// channel and changes owner), applies the port's line settings and starts
+// reception. ASYN_OK, or ASYN_ATTACH_REFUSED for a bad port, missing
+// parameters or receive routine, a flag or mode outside 0..1, or any UART
+// failure; a refused port is left unattached.
 uint32_t asynLineAttach(uint32_t port, const asynAttachParamsT *params);
 // Closes the port's data channel and releases the line; the port keeps
 // its settings and has no owner afterwards. ASYN_OK, or ASYN_DETACH_REFUSED
@@ -147,16 +149,17 @@ uint32_t asynLineOwnerCheck(uint32_t port, uint32_t owner);
 
 // Queues a chain of pool-buffer packets for output and frees it: ASYN_OK;
 // ASYN_BAD_CHAIN for a bad port or no chain, ASYN_NOT_ATTACHED, or
-// ASYN_NO_ROOM when the service cannot take all of it (nothing is then
-// written) or a write failed; the chain then stays with the caller.
+// ASYN_NO_ROOM when the chain would pass the port's output limit or the
+// service's (nothing is then written) or a write failed; the chain then
+// stays with the caller. With no output queued, a chain past the port's
+// own limit goes out all the same.
 uint32_t asynLineTransmit(uint32_t port, switchPktT *chain);
 // 1 when the service holds no output for the port's channel, or the port
 // is bad or not attached; 0 otherwise.
 uint32_t asynLineTxEmpty(uint32_t port);
-// The attached port's output limit in buffers, 0 for unrestricted, given
-// to the service as well. ASYN_OK; ASYN_BAD_PORT; ASYN_NOT_ATTACHED,
-// nothing changed; ASYN_UART_FAILED when the service refused it (the limit
-// is kept all the same).
+// The attached port's output limit in buffers, 0 for unrestricted, which
+// asynLineTransmit keeps to. ASYN_OK; ASYN_BAD_PORT; ASYN_NOT_ATTACHED,
+// nothing changed.
 uint32_t asynLineTxQueueLimitSet(uint32_t port, uint32_t limit);
 // Discards the channel's queued input and starts reception afresh (while
 // attached).

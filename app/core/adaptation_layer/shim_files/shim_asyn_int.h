@@ -141,6 +141,9 @@ void asynAttachmentClear(asynPortT *record);
 void asynRestartTimerInit(asynPortT *record);
 // Prepares the port's enable timer (1 s queue, start timeout).
 void asynEnableTimerInit(asynPortT *record);
+// Gives the UART service its largest output limit, which is one for all
+// ports: ASYN_OK, or ASYN_UART_FAILED when the service refused it.
+uint32_t asynServiceOutputLimitSet();
 // The port whose data channel is `channel`, nullptr when none.
 asynPortT *asynPortByChannel(const uartPortHandleT *channel);
 // Reads the UART service's five counters of the port into the record (in

@@ -23,18 +23,21 @@ asynRxBufferT *bufferTake_f(const asynPortT *record)
     buffer->packet.data = reinterpret_cast<uint8_t *>(buffer) + ASYN_RX_DATA_OFFSET;
     buffer->ownerContext = record->attachment.context;
     buffer->receiveTime = sysMicrosecondsGet();
+    // Attach takes the character modes 0 and 1 only.
     buffer->kind = ASYN_RX_KIND_CHARACTERS;
     return buffer;
 }
 
 // Reads until the service has nothing more for the channel. A failed read
-// ends the drain; the service notifies again after the next read.
+// ends the drain; the service notifies again after the next read. The
+// owner's receive routine may detach the port (a command typed on it), so
+// every read first checks that the port still has a channel and an owner.
 void drain_f(asynPortT *record)
 {
     static_assert(sizeof(asynRxBufferT) <= ASYN_RX_DATA_OFFSET);
     static_assert(ASYN_RX_DATA_OFFSET + ASYN_RX_DATA_MAX <= MONO_APP_BUFFER_USER_SIZE);
     uint32_t more = 1;
-    while (more != 0) {
+    while (more != 0 && record->attached && record->attachment.receive != nullptr) {
         asynRxBufferT *buffer = bufferTake_f(record);
         uint32_t length = 0;
         more = 0;

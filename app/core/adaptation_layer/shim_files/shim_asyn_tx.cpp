@@ -1,6 +1,6 @@
 // Output: an owner's chain of pool-buffer packets is written to the port's
 // data channel buffer by buffer, and freed once all of it was taken; the
-// output limit of an attached port.
+// output limit of an attached port, and the service's for all ports.
 #include "mono.h"
 #include "shim_asyn_int.h"
 
@@ -8,12 +8,10 @@ namespace {
 
 // The bytes one buffer of the transmit queue limit stands for.
 constexpr uint32_t TX_LIMIT_BUFFER_BYTES = 1744;
-// The service's output limit for an unrestricted port: its largest.
-constexpr uint32_t TX_LIMIT_UNRESTRICTED_UNITS = UART_OUTPUT_LIMIT_UNITS_MAX;
-// The service's own output limit, one for all ports, in units: what it
-// starts with until the shim sets another.
-constexpr uint32_t SERVICE_LIMIT_START_UNITS = 5;
-uint64_t serviceLimitBytes_f = uint64_t{SERVICE_LIMIT_START_UNITS} * UART_OUTPUT_UNIT_BYTES;
+// The service keeps one output limit for all ports; the shim gives it the
+// largest at start-up and keeps each port to its own limit itself.
+constexpr uint64_t SERVICE_LIMIT_BYTES =
+    uint64_t{UART_OUTPUT_LIMIT_UNITS_MAX} * UART_OUTPUT_UNIT_BYTES;
 
 uint64_t chainBytes_f(const switchPktT *chain)
 {
@@ -24,22 +22,33 @@ uint64_t chainBytes_f(const switchPktT *chain)
 }
 
 // Room for the whole chain beside the bytes the service holds for the
-// channel: within the port's own limit (none when unrestricted) and within
-// the service's, which would refuse a write past it once part of the chain
-// had been written.
+// channel: within the service's limit, which would refuse a write past it
+// once part of the chain had been written, and within the port's own limit
+// (none when unrestricted). A port with nothing queued takes a chain past
+// its own limit, or a session whose output is larger than the limit would
+// wait for room for ever.
 bool roomFor_f(const asynPortT *record, const switchPktT *chain)
 {
     uint32_t queued = 0;
     if (UartIfaceOutputQueueGet(&record->channel, &queued) != UART_STATUS_SUCCESS)
         return false;
     const uint64_t wanted = uint64_t{queued} + chainBytes_f(chain);
-    if (record->txQueueLimit != 0 &&
-        wanted > uint64_t{record->txQueueLimit} * TX_LIMIT_BUFFER_BYTES)
+    if (wanted > SERVICE_LIMIT_BYTES)
         return false;
-    return wanted <= serviceLimitBytes_f;
+    return record->txQueueLimit == 0 || queued == 0 ||
+           wanted <= uint64_t{record->txQueueLimit} * TX_LIMIT_BUFFER_BYTES;
 }
 
 }  // namespace
+
+uint32_t asynServiceOutputLimitSet()
+{
+    const uartPortHandleT anyChannel{};
+    return UartIfaceOutputLimitSet(&anyChannel, UART_OUTPUT_LIMIT_UNITS_MAX) ==
+                   UART_STATUS_SUCCESS
+               ? ASYN_OK
+               : ASYN_UART_FAILED;
+}
 
 uint32_t asynLineTransmit(uint32_t port, switchPktT *chain)
 {
@@ -68,9 +77,5 @@ uint32_t asynLineTxQueueLimitSet(uint32_t port, uint32_t limit)
     if (!record->attached)
         return ASYN_NOT_ATTACHED;
     record->txQueueLimit = limit;
-    const uint32_t units = limit == 0 ? TX_LIMIT_UNRESTRICTED_UNITS : limit;
-    if (UartIfaceOutputLimitSet(&record->channel, units) != UART_STATUS_SUCCESS)
-        return ASYN_UART_FAILED;
-    serviceLimitBytes_f = uint64_t{units} * UART_OUTPUT_UNIT_BYTES;
     return ASYN_OK;
 }

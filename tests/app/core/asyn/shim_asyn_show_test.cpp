@@ -18,8 +18,6 @@ namespace {
 
 constexpr uint32_t PORT = 1;
 constexpr uint32_t OWNER = 25;
-// The UART service's output limit, in units, until a port sets another.
-constexpr uint32_t SERVICE_LIMIT_START = 5;
 
 uint32_t Swallow(uint32_t, switchPktT *chain)
 {
@@ -82,7 +80,6 @@ protected:
         asynLineFlowModesSet(PORT, inFlow_, outFlow_);
         asynLineDtrCdModesSet(PORT, dtrMode_, cdMode_);
         asynLineSignalsSet(PORT, dtr_, rts_);
-        asynLineTxQueueLimitSet(PORT, SERVICE_LIMIT_START);
         asynLineModeClear(PORT);
         asynLineEnableTimerStop(PORT);
         asynLineEnableStateSet(PORT, ASYN_ENABLED);

@@ -50,6 +50,15 @@ protected:
     {
         asynUnitTest::SetUp();
         received_f = {};
+        // The service keeps the output signals from one test to the next.
+        dtr_ = Signal(UART_SIGNAL_DTR);
+        rts_ = Signal(UART_SIGNAL_RTS);
+    }
+    void TearDown() override
+    {
+        UartIfaceSignalSet(PORT, UART_SIGNAL_DTR, dtr_);
+        UartIfaceSignalSet(PORT, UART_SIGNAL_RTS, rts_);
+        asynUnitTest::TearDown();
     }
 
     void Attach(uint32_t context = 7)
@@ -69,6 +78,9 @@ protected:
         EXPECT_EQ(UartIfaceSignalGet(PORT, index, &state), UART_STATUS_SUCCESS);
         return state;
     }
+
+    uint32_t dtr_ = 0;
+    uint32_t rts_ = 0;
 };
 
 TEST_F(asynUartTest, ThePortCountComesFromTheBoardAndAPortAtTheCountIsRefused)
@@ -96,6 +108,9 @@ TEST_F(asynUartTest, ThePortCountComesFromTheBoardAndAPortAtTheCountIsRefused)
     EXPECT_EQ(asynLineAttach(PORT, nullptr), ASYN_ATTACH_REFUSED);
     params.event4 = 2;
     EXPECT_EQ(asynLineAttach(PORT, &params), ASYN_ATTACH_REFUSED) << "a flag outside 0..1";
+    params.event4 = 0;
+    params.mode = 2;
+    EXPECT_EQ(asynLineAttach(PORT, &params), ASYN_ATTACH_REFUSED) << "a mode outside 0..1";
     EXPECT_FALSE(asynPortGet(PORT)->attached);
 }
 
@@ -201,24 +216,47 @@ TEST_F(asynUartTest, TransmitWritesAWholeChainOrNoneOfIt)
               "aaaaabbb");
     EXPECT_TRUE(AsynUnitPollUntil([] { return asynLineTxEmpty(PORT) == 1; }));
 
-    // With a limit of five buffers the service takes five units of 1664
-    // bytes: five full buffers pass that though the first four would fit,
-    // and nothing of them is written.
-    ASSERT_EQ(asynLineTxQueueLimitSet(PORT, 5), ASYN_OK);
-    chain = AsynUnitChain({1744, 1744, 1744, 1744, 1744});
+    // The service holds at most sixteen units of 1664 bytes for a port,
+    // whatever the port's own limit: a chain past that is refused before
+    // any of it is written.
+    chain = AsynUnitChain({1744, 1744, 1744, 1744, 1744, 1744, 1744, 1744, 1744, 1744, 1744,
+                           1744, 1744, 1744, 1744, 1744});
     EXPECT_EQ(asynLineTransmit(PORT, chain), ASYN_NO_ROOM);
     EXPECT_EQ(asynLineTxEmpty(PORT), 1u);
     EXPECT_EQ(asynPortGet(PORT)->counters.outBuffers, 1u);
-    AsynUnitSettle(300ms);
     monoAppBufferChainFree(chain);
+}
 
-    // The port's own limit, in buffers of 1744 bytes: two.
-    ASSERT_EQ(asynLineTxQueueLimitSet(PORT, 2), ASYN_OK);
-    chain = AsynUnitChain({1744, 1744, 1});
-    EXPECT_EQ(asynLineTransmit(PORT, chain), ASYN_NO_ROOM);
-    monoAppBufferChainFree(chain);
-    EXPECT_EQ(asynLineTxEmpty(PORT), 1u);
-    EXPECT_EQ(asynLineTxQueueLimitSet(PORT, 0), ASYN_OK);
+// The port's own limit, in buffers of 1744 bytes, counts what the service
+// holds for the port; an empty queue takes a chain past it so the owner
+// never waits for room that cannot come. The far end's XOFF keeps the
+// output queued.
+TEST_F(asynUartTest, ThePortsOwnLimitCountsTheQueuedOutput)
+{
+    Attach();
+    uint8_t inFlow = 0;
+    uint8_t outFlow = 0;
+    asynLineFlowModesGet(PORT, &inFlow, &outFlow);
+    asynLineFlowModesSet(PORT, ASYN_FLOW_NONE, ASYN_FLOW_CHARACTER);
+    AsynUnitFarWrite(PORT, "\x13");
+    AsynUnitSettle();
+    ASSERT_EQ(asynLineTxQueueLimitSet(PORT, 1), ASYN_OK);
+    EXPECT_EQ(asynPortGet(PORT)->txQueueLimit, 1u);
+    ASSERT_EQ(asynLineTransmit(PORT, AsynUnitChain({1744, 1744})), ASYN_OK);
+    AsynUnitSettle();
+    ASSERT_EQ(asynLineTxEmpty(PORT), 0u) << "held by the XOFF";
+    switchPktT *chain = AsynUnitChain({1});
+    ASSERT_EQ(asynLineTransmit(PORT, chain), ASYN_NO_ROOM) << "past one buffer queued";
+    ASSERT_EQ(asynLineTxQueueLimitSet(PORT, 3), ASYN_OK);
+    EXPECT_EQ(asynLineTransmit(PORT, chain), ASYN_OK);
+    EXPECT_EQ(asynPortGet(PORT)->counters.outBuffers, 2u);
+
+    AsynUnitFarWrite(PORT, "\x11");
+    EXPECT_EQ(AsynUnitFarReadUntil(PORT, [](const std::string &got) { return got.size() >= 3489; })
+                  .size(),
+              3489u);
+    EXPECT_TRUE(AsynUnitPollUntil([] { return asynLineTxEmpty(PORT) == 1; }));
+    asynLineFlowModesSet(PORT, inFlow, outFlow);
 }
 
 TEST_F(asynUartTest, InputNobodyMayTakeIsCountedAsADiscard)
@@ -239,6 +277,36 @@ TEST_F(asynUartTest, InputNobodyMayTakeIsCountedAsADiscard)
     EXPECT_EQ(received_f.kind, ASYN_RX_KIND_CHARACTERS);
     EXPECT_EQ(record->counters.inBuffers, received_f.buffers);
     EXPECT_EQ(record->counters.receiveDiscards, 1u);
+}
+
+// An owner that detaches the port from its receive routine (a command typed
+// on the port) gets no more of the port's input, though more was waiting.
+TEST_F(asynUartTest, ADetachFromTheReceiveRoutineEndsTheDrain)
+{
+    asynAttachParamsT params{};
+    params.owner = OWNER;
+    params.mode = 1;
+    params.receive = [](uint32_t context, switchPktT *buffer) {
+        Receive(context, buffer);
+        asynLineDetach(PORT);
+    };
+    ASSERT_EQ(asynLineAttach(PORT, &params), ASYN_OK);
+    AsynUnitSettle();
+    ASSERT_EQ(asynLineSessionSet(PORT, 1), ASYN_OK);
+    AsynUnitFarWrite(PORT, std::string(3 * ASYN_RX_DATA_MAX, 'x'));
+    EXPECT_TRUE(AsynUnitPollUntil([] { return !asynPortGet(PORT)->attached; }));
+    AsynUnitSettle(300ms);
+    EXPECT_EQ(received_f.buffers, 1u);
+    EXPECT_LE(received_f.text.size(), ASYN_RX_DATA_MAX);
+
+    // The service tells of input again only after a read: the next tests
+    // need the port's notifications back.
+    Attach();
+    std::string rest(ASYN_RX_DATA_MAX, '\0');
+    uint32_t length = 0;
+    uint32_t more = 0;
+    UartIfaceDataRead(&asynPortGet(PORT)->channel, ASYN_RX_DATA_MAX,
+                      reinterpret_cast<uint8_t *>(rest.data()), &length, &more);
 }
 
 TEST_F(asynUartTest, DisabledInEnableModeBreakLogsTheSessionsUserOff)
