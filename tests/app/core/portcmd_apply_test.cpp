@@ -8,6 +8,7 @@
 
 #include "cmd_driver.h"
 #include "portcmd_int.h"
+#include "portcmd_test_unit.h"
 #include "shim_asyn_int.h"
 #include "tty.h"
 #include "tty_int.h"
@@ -34,30 +35,18 @@ uint8_t LoginMethod(uint32_t tty)
     return method;
 }
 
-class asynApplyTest : public cmdDriverTest {
+class asynApplyTest : public asynStandInTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        cmdDriverTest::SetUpTestSuite();
-        UartStandInStart();
-    }
     void SetUp() override
     {
-        cmdDriverTest::SetUp();
-        ttyModuleInit();
-        userModuleInit();
-        ASSERT_EQ(asynShimInitialise(), ASYN_OK);
-        ASSERT_GE(asynPortCountGet(), 2u);
+        asynStandInTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(asynPortModuleInitialise(), ASYN_OK);
         portTty_ = ttyFindByAsynPort(PORT);
         ASSERT_NE(portTty_, 0u);
         cmdDriverCollect();
         UartStandInRequests();
-    }
-    void TearDown() override
-    {
-        userPurge();
-        ttyReset();
     }
 
     // A user logged in on a session, as the login does it.

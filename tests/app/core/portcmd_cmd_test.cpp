@@ -15,6 +15,7 @@
 #include "cmd_driver.h"
 #include "mono_app_main.h"
 #include "portcmd_cmd.h"
+#include "portcmd_test_unit.h"
 #include "shim_asyn.h"
 #include "shim_asyn_int.h"
 #include "tty.h"
@@ -27,21 +28,14 @@ namespace {
 // A manager's session that is no asyn port: its output stays with the driver.
 constexpr uint16_t CONSOLE = 30;
 
-class asynCmdTest : public cmdDriverTest {
+class asynCmdTest : public asynStandInTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        cmdDriverTest::SetUpTestSuite();
-        UartStandInStart();
-    }
     void SetUp() override
     {
-        cmdDriverTest::SetUp();
-        ttyModuleInit();
-        userModuleInit();
-        ASSERT_EQ(asynShimInitialise(), ASYN_OK);
+        asynStandInTest::SetUp();
+        if (HasFatalFailure())
+            return;
         asynPortModuleInitialise();
-        ASSERT_GE(asynPortCountGet(), 2u);
         ASSERT_NE(asynPortRecordGet(1), nullptr);
         UartStandInRefuse(0);
         cmdDriverCollect();
@@ -51,8 +45,7 @@ protected:
     {
         monoAppSecurityMode_g = 0;
         UartStandInRefuse(0);
-        userPurge();
-        ttyReset();
+        asynStandInTest::TearDown();
     }
 
     // A line typed by a manager.

@@ -9,6 +9,7 @@
 
 #include "cmd_driver.h"
 #include "portcmd_int.h"
+#include "portcmd_test_unit.h"
 #include "shim_asyn.h"
 #include "tty.h"
 #include "uart_stand_in.h"
@@ -22,29 +23,17 @@ constexpr uint32_t PORT = 1;
 constexpr uint32_t CONFIG_HANDLE = 40;
 constexpr uint32_t HEADER_MODULE = 47;
 
-class asynConfigTest : public cmdDriverTest {
+class asynConfigTest : public asynStandInTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        cmdDriverTest::SetUpTestSuite();
-        UartStandInStart();
-    }
     void SetUp() override
     {
-        cmdDriverTest::SetUp();
-        ttyModuleInit();
-        userModuleInit();
-        ASSERT_EQ(asynShimInitialise(), ASYN_OK);
-        ASSERT_GE(asynPortCountGet(), 2u);
+        asynStandInTest::SetUp();
+        if (HasFatalFailure())
+            return;
         asynPortRecordsCreate();
         printConfigHeaderModule(CONFIG_HANDLE, HEADER_MODULE);
         header_ = cmdDriverCollect().text(CONFIG_HANDLE);
         UartStandInRequests();
-    }
-    void TearDown() override
-    {
-        userPurge();
-        ttyReset();
     }
 
     // The lines after the module header.
