@@ -134,8 +134,12 @@ TEST_F(BoardRtc, BlankChipGetsTheSignatureAndHasNoValidTimeUntilSet)
 
     const osTimeT set{1234567890, 0};  // 2009-02-13 23:31:30, a Friday
     ASSERT_EQ(OsClockTimeSet(clock_, &set), Success);
-    EXPECT_EQ(Read(BOARD_RTC_CLOCK_BASE, 0, 8),
-              (std::vector<uint8_t>{0x30, 0x31, 0x23, 0x13, 0x02, 0x06, 0x09, 0x00}));
+    // The chip keeps running: a loaded machine may read it a second later.
+    std::vector<uint8_t> registers = Read(BOARD_RTC_CLOCK_BASE, 0, 8);
+    ASSERT_EQ(registers.size(), 8u);
+    EXPECT_TRUE(registers[0] == 0x30 || registers[0] == 0x31) << int(registers[0]);
+    registers[0] = 0x30;
+    EXPECT_EQ(registers, (std::vector<uint8_t>{0x30, 0x31, 0x23, 0x13, 0x02, 0x06, 0x09, 0x00}));
     ASSERT_EQ(ClockRead(&seconds), Success);
     EXPECT_NEAR(seconds, 1234567890, 2);
     // Kept whole in the board directory: the offset from the host's time,

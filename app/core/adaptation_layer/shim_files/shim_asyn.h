@@ -189,9 +189,10 @@ uint32_t asynLineSessionEnable(uint32_t port);
 // ASYN_SPEED_REFUSED for an index above the maximum or a speed the
 // service refused (nothing stored).
 uint32_t asynLineSpeedConfigure(uint32_t port, uint32_t speed);
-// Sets the current line speed only, the configuration untouched: ASYN_OK,
-// or ASYN_SPEED_REFUSED for an index above the maximum or a speed the line
-// does not offer.
+// Offers the speed to the line as its current speed, the configuration
+// untouched; the UART service takes it as a check that the line offers the
+// speed and leaves the line as it is. ASYN_OK, or ASYN_SPEED_REFUSED for an
+// index above the maximum or a speed the line does not offer.
 uint32_t asynLineSpeedSet(uint32_t port, uint32_t speed);
 // The current speed index: 0 while autobaud searches, else the line's
 // (at most 20). ASYN_OK, ASYN_BAD_PORT or ASYN_UART_FAILED.
