@@ -1,8 +1,7 @@
 // Unit identity and the stacking hooks the utility library calls: host id,
-// system name, the highest interface index, the stacking switch, its trace
-// line and the configuration synchronisation send.
+// the highest interface index, the stacking switch, its trace line and the
+// configuration synchronisation send.
 #include <algorithm>
-#include <cstring>
 
 #include "sysmod.h"
 #include "utlprint.h"
@@ -19,19 +18,8 @@ constexpr utlPrintHandleT STK_TRACE_HANDLE = 16;
 }  // namespace
 
 uint32_t ifIndexHighest_g = 0;
-sysNameT sysName_g = {};
 uint32_t sysHostIdSetFlag_g = 0;
 uint32_t stkTraceFlags_g = 0;
-
-void sysNameSet(const char *name)
-{
-    const size_t length = name != nullptr ? strnlen(name, SYS_NAME_MAX) : 0;
-    std::memset(sysName_g.text, 0, sizeof(sysName_g.text));
-    if (length > 0) {
-        std::memcpy(sysName_g.text, name, length);
-    }
-    sysName_g.length = static_cast<uint32_t>(length);
-}
 
 uint32_t sysHostIdGet() { return hostId_f; }
 

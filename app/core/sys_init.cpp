@@ -1,14 +1,17 @@
 // The System module's initialiser, the first of the init order: the buffer
 // pool and its start-up reserve, the tick's dividers, the utility library,
-// the board information, the random seed and the environment monitor.
+// the board information, the random seed, the system group and the
+// environment monitor.
 #include "env_monitoring_app.h"
 #include "if_table.h"
 #include "led_interface.h"
 #include "led_interface_auxiliary.h"
+#include "mib_ii.h"
 #include "mono.h"
 #include "mono_app_int.h"
 #include "shell_cmd_help.h"
 #include "shim_board_info.h"
+#include "snmp_mib.h"
 #include "sys.h"
 #include "utlasn1.h"
 #include "utldtmsg.h"
@@ -59,6 +62,7 @@ void sysInitialise()
     sysUtilitiesInitialise();
     boardInfoInit();
     sysRandomSeed();
+    sysGroupInit();
     envmonClientInit();
     LedControlInitialise();
     LedAuxInitialise();
@@ -68,4 +72,7 @@ void sysInitialise()
     envmonAlarmInit();
     sysMessagesInstall();
     helpInit();
+    // The MIB tree with the system's tables, before the module initialisers
+    // that follow register theirs.
+    snmpMibInit();
 }

@@ -4,6 +4,8 @@
 
 #include "cmd.h"
 #include "gui.h"
+#include "hostrec.h"
+#include "if_table.h"
 #include "log.h"
 #include "logcmd.h"
 #include "scr.h"
@@ -19,7 +21,6 @@
 #include "user.h"
 
 #include "utlcmd.h"
-#include "utlgen.h"
 
 const char *const moduleNames_g[MODULE_COUNT] = {
     /*   0 */ "Unused",
@@ -319,12 +320,6 @@ bool moduleShortNameGet(const char **name, uint32_t module)
     return true;
 }
 
-void sysConfigWrite(uint16_t handle, uint8_t pass)
-{
-    (void)pass;
-    utlGenConfigWrite(handle);
-}
-
 // Initialisers and the other slots are filled as their modules arrive.
 const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*   0 */ {},
@@ -398,9 +393,9 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  66 */ {},
     /*  67 */ {},
     /*  68 */ {},
-    /*  69 */ {},
+    /*  69 */ {hrInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  70 */ {},
-    /*  71 */ {},
+    /*  71 */ {nullptr, nullptr, intConfigWrite, nullptr, nullptr, nullptr},
     /*  72 */ {},
     /*  73 */ {},
     /*  74 */ {},

@@ -6,6 +6,8 @@
 #include "shell_cmd_config.h"
 #include "shell_cmd_debug.h"
 #include "shell_cmd_help.h"
+#include "shell_cmd_system_int.h"
+#include "shell_cmd_system_exception.h"
 #include "shim_adpt_corswapm.h"
 #include "shim_rtc.h"
 #include "sys.h"
@@ -46,6 +48,16 @@ constexpr std::array<const char *, TEXT_COUNT> texts_f = [] {
     set(SYS_MSG_NO_DATA, "There is no %s data available yet");
     set(SHELL_DEBUG_MSG_NOT_ENABLED, "%s debugging is not enabled");
     set(SHELL_DEBUG_MSG_NOT_USABLE, "%s debug cannot be %s using this command,");
+    set(SYS_MSG_TERRITORY_DEFAULTS,
+        "Q931, PRI and PBX parameters (where applicable) set to\r\ndefaults for specified territory");
+    set(SYS_MSG_ENV_LIMIT_NOT_SETTABLE, "%s threshold limits cannot be set for %s monitors");
+    set(SYS_MSG_ENV_BAD_ID, "The specified monitored variable ID is invalid");
+    set(SYS_MSG_ENV_OUT_OF_RANGE, "The threshold values for this monitored variable must be\r\nbetween %s and %s");
+    set(SYS_MSG_ENV_UPPER_NOT_ABOVE, "The upper threshold must exceed the lower threshold setting");
+    set(SYS_MSG_ENV_THRESHOLD_SET,
+        "The %s threshold has been set as close as possible to the\r\ndesired setpoint. Actual value=%s");
+    set(SYS_MSG_PARAMETERS_REQUIRED, "One or more parameters missing; required are %s");
+    set(SYS_MSG_DEVICES_NOT_PRESENT, "One or more of the devices specified are not present");
     return table;
 }();
 

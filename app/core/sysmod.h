@@ -47,21 +47,12 @@ extern const uint32_t moduleConfigOrder_g[MODULE_CONFIG_ORDER_LENGTH + 1];
 // Calls the filled initialiser slots of the table in the init order; the
 // caller holds the interrupt lock.
 void moduleInitialisersRun(const moduleEntryT *table);
-// The System module's configuration writer: the packet generator's lines.
+// The System module's configuration writer: the System settings, the
+// clock's offset, changed environment thresholds and the packet generator's lines.
 void sysConfigWrite(uint16_t handle, uint8_t pass);
 
 // The highest interface index: the upper bound of a plain interface number.
 extern uint32_t ifIndexHighest_g;
-
-// The stored system name (printed by %n) and its stored length.
-inline constexpr uint32_t SYS_NAME_MAX = 80;
-struct sysNameT {
-    char text[SYS_NAME_MAX + 1];
-    uint32_t length;
-};
-extern sysNameT sysName_g;
-// Stores a system name, cut to SYS_NAME_MAX characters.
-void sysNameSet(const char *name);
 
 // This unit's stack host id, 0 when none is configured.
 uint32_t sysHostIdGet();

@@ -20,6 +20,11 @@ inline constexpr char USER_LOGIN_SCRIPT[] = "flash:autoexec.scp";
 inline constexpr const char *USER_MANAGER_PASSWORD_DEFAULT = "friend";
 inline constexpr const char *USER_MANAGER_PASSWORD_ENV = "QUILLON_MANAGER_PASSWORD";
 inline constexpr const char *USER_MANAGER_NAME = "manager";
+// A test unit may be given a Security Officer account besides "manager":
+// QUILLON_TEST_SECURITY_OFFICER=<name>:<password> (a name of 1 to 64
+// characters without ':', a password of 1 to 32), read at every purge and
+// start-up. Without the variable the database holds no Security Officer.
+inline constexpr const char *USER_TEST_OFFICER_ENV = "QUILLON_TEST_SECURITY_OFFICER";
 
 inline constexpr uint32_t USER_NAME_MAX = 64;
 inline constexpr uint32_t USER_DESCRIPTION_MAX = 24;
@@ -103,6 +108,12 @@ uint32_t userPurge();
 
 // The account of that name (case ignored), or nullptr.
 userRecordT *userFindByName(const char *name);
+// The accounts in database order: the first for nullptr, else the one after
+// `previous`; nullptr past the last (or for a record not in the database).
+// A nonzero securityOfficer word marks a Security Officer.
+const userRecordT *userDatabaseList(const userRecordT *previous);
+// Successful logins counted since start-up or the last purge.
+uint32_t userLoginCount();
 
 // The working security settings and the global counters.
 const userSecurityParamsT *userSecurityParamsGet();

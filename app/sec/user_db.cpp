@@ -15,6 +15,8 @@ namespace {
 constexpr uint16_t USER_MTU_DEFAULT = 1500;
 constexpr uint32_t MANAGER_PASSWORD_LENGTH = 6;
 constexpr char MANAGER_DESCRIPTION[] = "Manager Account";
+constexpr char OFFICER_DESCRIPTION[] = "Security Officer";
+constexpr char OFFICER_SEPARATOR = ':';
 
 // One account on the database list.
 struct userNodeT {
@@ -58,6 +60,16 @@ void managerPasswordSet_f(userRecordT *record)
     ++counters_f.defaultAcctRecoveries;
 }
 
+void accountAppend_f(userNodeT *node)
+{
+    if (last_f != nullptr)
+        last_f->next = node;
+    else
+        first_f = node;
+    last_f = node;
+    ++accountCount_f;
+}
+
 // Creates "manager" when it does not exist; an existing one that is user
 // class or disabled is made an enabled manager again (its password kept).
 void defaultManagerCreate_f()
@@ -80,13 +92,40 @@ void defaultManagerCreate_f()
     record->mtu = USER_MTU_DEFAULT;
     record->telnet = 1;
     record->login = 1;
-    if (last_f != nullptr)
-        last_f->next = node;
-    else
-        first_f = node;
-    last_f = node;
-    ++accountCount_f;
+    accountAppend_f(node);
     managerPasswordSet_f(record);
+}
+
+// The test unit's Security Officer from USER_TEST_OFFICER_ENV, when the
+// variable is well formed and names no existing account.
+void testOfficerCreate_f()
+{
+    const char *setting = std::getenv(USER_TEST_OFFICER_ENV);
+    const char *separator = setting != nullptr ? std::strchr(setting, OFFICER_SEPARATOR) : nullptr;
+    if (separator == nullptr)
+        return;
+    const size_t nameLength = static_cast<size_t>(separator - setting);
+    const char *password = separator + 1;
+    const size_t passwordLength = std::strlen(password);
+    if (nameLength == 0 || nameLength > USER_NAME_MAX || passwordLength == 0 ||
+        passwordLength > USER_PASSWORD_SIZE)
+        return;
+    char name[USER_NAME_MAX + 1] = "";
+    std::memcpy(name, setting, nameLength);
+    if (userFindByName(name) != nullptr)
+        return;
+    auto *node = static_cast<userNodeT *>(utlFreeListGetZeroed(&nodeList_f));
+    userRecordT *record = &node->record;
+    std::strcpy(record->name, name);
+    std::strcpy(record->description, OFFICER_DESCRIPTION);
+    record->manager = 1;
+    record->securityOfficer = 1;
+    record->mtu = USER_MTU_DEFAULT;
+    record->telnet = 1;
+    record->login = 1;
+    userPasswordDigest(password, static_cast<uint32_t>(passwordLength), record->password);
+    record->passwordIsDigest = 1;
+    accountAppend_f(node);
 }
 
 void accountsFree_f()
@@ -135,12 +174,14 @@ void userDatabaseInit()
     counters_f = {};
     params_f = USER_SECURITY_PARAMS_DEFAULT;
     defaultManagerCreate_f();
+    testOfficerCreate_f();
 }
 
 void userDatabasePurge()
 {
     accountsFree_f();
     defaultManagerCreate_f();
+    testOfficerCreate_f();
     counters_f = {};
     params_f = USER_SECURITY_PARAMS_DEFAULT;
 }
@@ -154,6 +195,22 @@ userRecordT *userFindByName(const char *name)
             return &node->record;
     }
     return nullptr;
+}
+
+const userRecordT *userDatabaseList(const userRecordT *previous)
+{
+    if (previous == nullptr)
+        return first_f != nullptr ? &first_f->record : nullptr;
+    for (userNodeT *node = first_f; node != nullptr; node = node->next) {
+        if (&node->record == previous)
+            return node->next != nullptr ? &node->next->record : nullptr;
+    }
+    return nullptr;
+}
+
+uint32_t userLoginCount()
+{
+    return counters_f.logins;
 }
 
 const userSecurityParamsT *userSecurityParamsGet()

@@ -16,8 +16,12 @@
 #include "shell_cmd_file_volume.h"
 #include "shell_cmd_help.h"
 #include "shell_cmd_install.h"
+#include "shell_cmd_interface.h"
 #include "shell_cmd_nvs.h"
 #include "shell_cmd_package.h"
+#include "shell_cmd_system.h"
+#include "shell_cmd_system_ctl_int.h"
+#include "shell_cmd_system_exception.h"
 #include "sho.h"
 #include "trgcmd.h"
 #include "tty_cmd.h"
@@ -131,13 +135,29 @@ const utlCmdEntryT destroyTable_f[] = {
     END_f,
 };
 
+const utlCmdEntryT disableSystemTable_f[] = {
+    {"\003SECURITY_MODE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Disable system security mode, and delete all sensitive data files", &sysSecurityModeDisableRecord_g},
+    END_f,
+};
+
+const utlCmdEntryT enableSystemTable_f[] = {
+    {"\003SECURITY_MODE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Turn on system security to protect sensitive files, such as keys", &sysSecurityModeEnableRecord_g},
+    END_f,
+};
+
 const utlCmdEntryT disableTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Disable an asyn port", &asynDisableRecord_g},
     {"\003DEBUG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Disable active debug or a subset of active debug currently enabled", &shellDebugDisableRecord_g},
+    {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Stop generating link up/down traps for the specified interface", &intDisableRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Stop logging, log generation, reception or an output definition", &logCmdDisableRecord_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
+    {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
+     "Disable system security mode, and delete all sensitive data files", disableSystemTable_f},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Disable the trigger facility, or the specified trigger", &trgCmdDisableRecord_g},
     END_f,
@@ -145,8 +165,12 @@ const utlCmdEntryT disableTable_f[] = {
 
 const utlCmdEntryT enableTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Enable a disabled asyn port", &asynEnableRecord_g},
+    {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Start generating link up/down traps for the specified interface", &intEnableRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Enable logging, log generation, reception or an output definition", &logCmdEnableRecord_g},
+    {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
+     "Turn on system security to protect sensitive files, such as keys", enableSystemTable_f},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Enable the trigger facility, or the specified trigger", &trgCmdEnableRecord_g},
     END_f,
@@ -175,8 +199,25 @@ const utlCmdEntryT resetTable_f[] = {
      "Reset an asyn port's session, command history or counters", &asynResetRecord_g},
     {"\002CARD", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Reset the Card file storage counters",
      &fileCardResetRecord_g},
+    {"\003CPU", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f, "Reset the CPU utilisation percentages back to 0%",
+     &sysCpuResetRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "End output redirections to text files",
      &redirResetRecord_g},
+    {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Reset the counters for the interface specified or all interfaces", &intResetRecord_g},
+    END_f,
+};
+
+// SET SYSTEM: its own commands first; the general settings' record takes
+// every other first word as one of its parameters, so it stays last.
+const utlCmdEntryT setSystemTable_f[] = {
+    {"\003COREDUMP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Set the memory sections and threads that a core dump holds", &sysCoreDumpSetRecord_g},
+    {"\003ENVIRONMENT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the thresholds of an environment monitor",
+     &sysEnvThresholdSetRecord_g},
+    {"\003EXCEPTIONLOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Set the devices that hold the exception log", &sysExceptionLogSetRecord_g},
+    {"", CATCH_ALL_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set general system information", &sysSetSystemRecord_g},
     END_f,
 };
 
@@ -191,6 +232,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\002DHCP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, DHCP_f, "Change DHCP server settings", nullptr},
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f,
      "Set up release, GUI and patch information for use on restart", &installSetRecord_g},
+    {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Set the MTU value or the max link up/down traps in one minute", &intSetRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f, "Change IP module settings", nullptr},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Modify an output definition, filter, reception entry or UTC offset", &logCmdSetRecord_g},
@@ -203,6 +246,7 @@ const utlCmdEntryT setTable_f[] = {
      "Change the contents of a script file while in command line mode", &scrSetRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Change the stacking settings of this unit",
      nullptr},
+    {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f, "Set general system information", setSystemTable_f},
     {"\004TIME", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system time", &rtcSetDateTimeRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, TRIGGER_f, "Modify the definition of a trigger",
      &trgCmdSetValues_g},
@@ -228,8 +272,27 @@ const utlCmdEntryT stopTable_f[] = {
 };
 
 const utlCmdEntryT showSystemTable_f[] = {
+    {"", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER_END, SYSTEM_f, "Display general system information", sysShowSystemCmd},
+    {"\003BOARDS", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER_END, SYSTEM_f, "Display information about the unit's boards",
+     sysBoardInfoShowCmd},
+    {"\003COREDUMP", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER_END, SYSTEM_f,
+     "Display the memory sections and threads that a core dump holds", sysCoreDumpShowCmd},
+    {"\003CPU", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, INSTALL_f, "Display information about CPU utilisation",
+     &sysCpuShowRecord_g},
+    {"\003ENVIRONMENT", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the environment monitoring status",
+     &sysEnvStatusShowRecord_g},
+    {"\003EXCEPTION", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER_END, SYSTEM_f,
+     "Display the exceptions the switch has recorded", sysExceptionShowCmd},
+    {"\003EXCEPTIONLOG", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Display the devices that hold the exception log", &sysExceptionLogShowRecord_g},
+    {"\003MEMORY", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER_END, SYSTEM_f,
+     "Display the memory of the unit and the share of it in use", sysMemoryShowCmd},
     {"\003PACKAGE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the release packages and their partitions",
      &pkgShowRecord_g},
+    {"\003PROCESSPARTITION", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Display the process partitions, their memory use and their threads", &sysPartitionShowRecord_g},
+    {"\002SERIALNUMBER", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the serial number of the unit",
+     &sysSerialNumberShowRecord_g},
     END_f,
 };
 
@@ -256,6 +319,8 @@ const utlCmdEntryT showTable_f[] = {
      fileShowFlashCmd},
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER, INSTALL_f, "Display the system install information",
      installShowCmd},
+    {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
+     "Display the contents of the interface MIB or counters", &intShowRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Display log messages, counters, output, queues, receive or status", &logShowRecord_g},
     {"\003MANAGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Display the semi-permanent manager asyn port",
@@ -341,7 +406,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\005RESET", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Restore a module or interface to its initial configuration",
      resetTable_f},
     {"\007RESTART", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Perform a cold or warm restart of the device",
-     nullptr},
+     &sysRestartRecord_g},
     {"\003RTELNET", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TELNET_f,
      "Use remote telnet to connect to an asyn port and control it", nullptr},
     {"\003SET", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Change the values of existing parameter settings", setTable_f},

@@ -1,5 +1,6 @@
 // Name, date and time conversions: module names, the system name, times and
 // dates of utlDateTimeT records and the clock's current time.
+#include "mib_ii.h"
 #include "sys.h"
 #include "sysmod.h"
 #include "utldate.h"
@@ -67,11 +68,12 @@ void moduleField_f(utlFmtOutT *out, uint32_t module, int32_t width)
 // %n: the stored name up to its stored length; full 0 stops before a ".".
 void systemName_f(utlFmtOutT *out, uint32_t full)
 {
-    const uint32_t length = sysName_g.length < SYS_NAME_MAX ? sysName_g.length : SYS_NAME_MAX;
-    for (uint32_t i = 0; i < length && sysName_g.text[i] != '\0'; ++i) {
-        if (full == 0 && sysName_g.text[i] == '.')
+    const sysGroupTextT &name = sysGroup_g.sysName;
+    const uint32_t length = name.length < SYS_GROUP_TEXT_MAX ? name.length : SYS_GROUP_TEXT_MAX;
+    for (uint32_t i = 0; i < length && name.text[i] != '\0'; ++i) {
+        if (full == 0 && name.text[i] == '.')
             break;
-        utlFmtPut(out, sysName_g.text[i]);
+        utlFmtPut(out, name.text[i]);
     }
 }
 

@@ -54,13 +54,46 @@ uint32_t entryPointGet_f(uint32_t pointOffset, uint32_t checkOffset)
     return wordAt_f(block, pointOffset);
 }
 
+// Both dates of the block are six consecutive words.
+constexpr uint32_t word_f = sizeof(uint32_t);
+static_assert(BOOT_INFO_RELEASE_MINUTES == BOOT_INFO_RELEASE_HOURS + word_f &&
+              BOOT_INFO_RELEASE_SECONDS == BOOT_INFO_RELEASE_HOURS + 2 * word_f &&
+              BOOT_INFO_RELEASE_DAY == BOOT_INFO_RELEASE_HOURS + 3 * word_f &&
+              BOOT_INFO_RELEASE_MONTH == BOOT_INFO_RELEASE_HOURS + 4 * word_f &&
+              BOOT_INFO_RELEASE_YEAR == BOOT_INFO_RELEASE_HOURS + 5 * word_f);
+static_assert(BOOT_INFO_LOADER_MINUTES == BOOT_INFO_LOADER_HOURS + word_f &&
+              BOOT_INFO_LOADER_SECONDS == BOOT_INFO_LOADER_HOURS + 2 * word_f &&
+              BOOT_INFO_LOADER_DAY == BOOT_INFO_LOADER_HOURS + 3 * word_f &&
+              BOOT_INFO_LOADER_MONTH == BOOT_INFO_LOADER_HOURS + 4 * word_f &&
+              BOOT_INFO_LOADER_YEAR == BOOT_INFO_LOADER_HOURS + 5 * word_f);
+
+// The date record of the six words from `hoursOffset`: hours, minutes,
+// seconds, day, month, year; narrowed as the boot record's fields are.
+void dateFromBlock_f(const bootInfoBlockT &block, uint32_t hoursOffset, utlCalendarTimeT *date)
+{
+    *date = {};
+    date->hour = static_cast<uint8_t>(wordAt_f(block, hoursOffset));
+    date->minute = static_cast<uint8_t>(wordAt_f(block, hoursOffset + word_f));
+    date->second = static_cast<uint8_t>(wordAt_f(block, hoursOffset + 2 * word_f));
+    date->day = static_cast<uint8_t>(wordAt_f(block, hoursOffset + 3 * word_f));
+    date->month = wordAt_f(block, hoursOffset + 4 * word_f);
+    date->year = static_cast<uint16_t>(wordAt_f(block, hoursOffset + 5 * word_f));
+}
+
+// The date of an invalid block's records: 1 January 1980.
+void dateDefault_f(utlCalendarTimeT *date)
+{
+    *date = {};
+    date->day = 1;
+    date->month = 1;
+    date->year = BOOT_INFO_DEFAULT_YEAR;
+}
+
 // The release record of an invalid block: zero, dated 1 January 1980.
 void recordDefault_f(bootRecordT *record)
 {
     *record = {};
-    record->built.day = 1;
-    record->built.month = 1;
-    record->built.year = BOOT_INFO_DEFAULT_YEAR;
+    dateDefault_f(&record->built);
 }
 
 // Narrowing keeps the low bits, as the boot record's fields are stored.
@@ -72,12 +105,7 @@ void recordFromBlock_f(const bootInfoBlockT &block, bootRecordT *record)
     record->maintenance = static_cast<uint16_t>(wordAt_f(block, BOOT_INFO_RELEASE_MAINTENANCE));
     record->build = wordAt_f(block, BOOT_INFO_RELEASE_BUILD);
     record->kind = wordAt_f(block, BOOT_INFO_RELEASE_KIND);
-    record->built.hour = static_cast<uint8_t>(wordAt_f(block, BOOT_INFO_RELEASE_HOURS));
-    record->built.minute = static_cast<uint8_t>(wordAt_f(block, BOOT_INFO_RELEASE_MINUTES));
-    record->built.second = static_cast<uint8_t>(wordAt_f(block, BOOT_INFO_RELEASE_SECONDS));
-    record->built.month = wordAt_f(block, BOOT_INFO_RELEASE_MONTH);
-    record->built.day = static_cast<uint8_t>(wordAt_f(block, BOOT_INFO_RELEASE_DAY));
-    record->built.year = static_cast<uint16_t>(wordAt_f(block, BOOT_INFO_RELEASE_YEAR));
+    dateFromBlock_f(block, BOOT_INFO_RELEASE_HOURS, &record->built);
 }
 
 // A word getter: the field of a valid block or the default.
@@ -113,6 +141,27 @@ BOOL BootInfoBootRecordGet(bootRecordT *record)
         recordDefault_f(record);
     record->built.dayOfWeek =
         UtlDateDayOfWeek(record->built.year, record->built.month, record->built.day);
+    return valid ? TRUE : FALSE;
+}
+
+BOOL BootInfoLoaderVersionGet(bootLoaderVersionT *version)
+{
+    if (version == nullptr)
+        return FALSE;
+    const bootInfoBlockT &block = blockGet_f();
+    const bool valid = blockValid_f(block);
+    *version = {};
+    if (valid) {
+        version->major = wordAt_f(block, BOOT_INFO_LOADER_MAJOR);
+        version->minor = wordAt_f(block, BOOT_INFO_LOADER_MINOR);
+        version->maintenance = wordAt_f(block, BOOT_INFO_LOADER_MAINTENANCE);
+        version->build = wordAt_f(block, BOOT_INFO_LOADER_BUILD);
+        dateFromBlock_f(block, BOOT_INFO_LOADER_HOURS, &version->built);
+    } else {
+        dateDefault_f(&version->built);
+    }
+    version->built.dayOfWeek =
+        UtlDateDayOfWeek(version->built.year, version->built.month, version->built.day);
     return valid ? TRUE : FALSE;
 }
 

@@ -38,6 +38,16 @@ struct bootRecordT {
     utlCalendarTimeT built;
 };
 
+// The boot loader's own version and build date. `built` is a date record as
+// in bootRecordT.
+struct bootLoaderVersionT {
+    uint32_t major;
+    uint32_t minor;
+    uint32_t maintenance;
+    uint32_t build;
+    utlCalendarTimeT built;
+};
+
 // Reads the block again from the board directory (the getters read it on
 // first use without this); only while no other thread reads it (start-up).
 // TRUE when a valid block was read.
@@ -47,6 +57,10 @@ BOOL BootInfoLoad();
 // release dated 1 January 1980. TRUE when it came from a valid block; FALSE
 // with the default, or with nothing written for a null record.
 BOOL BootInfoBootRecordGet(bootRecordT *record);
+// The boot loader's version; for an invalid block version 0 dated 1 January
+// 1980. TRUE when it came from a valid block; FALSE with the default, or
+// with nothing written for a null record.
+BOOL BootInfoLoaderVersionGet(bootLoaderVersionT *version);
 // The boot selection; BOOT_SELECTION_FALLBACK for an invalid block.
 BOOL BootInfoBootSelectionGet(uint32_t *selection);
 // The fallback release's name into a buffer of BOOT_INFO_FALLBACK_NAME_SIZE

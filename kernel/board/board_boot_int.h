@@ -8,6 +8,15 @@
 // Field offsets in the block (big-endian words unless noted).
 inline constexpr uint32_t BOOT_INFO_VALID = 0x000;
 inline constexpr uint32_t BOOT_INFO_LOADER_MAJOR = 0x004;
+inline constexpr uint32_t BOOT_INFO_LOADER_MINOR = 0x008;
+inline constexpr uint32_t BOOT_INFO_LOADER_MAINTENANCE = 0x00C;
+inline constexpr uint32_t BOOT_INFO_LOADER_BUILD = 0x010;
+inline constexpr uint32_t BOOT_INFO_LOADER_HOURS = 0x014;
+inline constexpr uint32_t BOOT_INFO_LOADER_MINUTES = 0x018;
+inline constexpr uint32_t BOOT_INFO_LOADER_SECONDS = 0x01C;
+inline constexpr uint32_t BOOT_INFO_LOADER_DAY = 0x020;
+inline constexpr uint32_t BOOT_INFO_LOADER_MONTH = 0x024;
+inline constexpr uint32_t BOOT_INFO_LOADER_YEAR = 0x028;
 inline constexpr uint32_t BOOT_INFO_SELECTION = 0x02C;
 inline constexpr uint32_t BOOT_INFO_RELEASE_MAJOR = 0x030;
 inline constexpr uint32_t BOOT_INFO_RELEASE_MINOR = 0x034;

@@ -64,6 +64,8 @@ uint32_t SmsTempConfigWrite()
 
 // Steps 6 and 7 of the records' reading: "tempconfig.ins" (deleted once
 // read), else "config.ins", else "boot.cfg" when it exists, else nothing.
+// The temporary choice holds for this one start even when it is empty: a
+// restart asked for with an empty name starts without any configuration.
 void SmsBootConfigChoose()
 {
     const smsInstallFileOpsT *ops = SmsInstallFileOps();
@@ -71,8 +73,10 @@ void SmsBootConfigChoose()
     if (ops->LineRead(SMS_TEMP_CONFIG_FILE, bootConfigName_f, SMS_FILE_NAME_SIZE) ==
         SMS_STATUS_SUCCESS) {
         ops->Delete(SMS_TEMP_CONFIG_FILE);
-    } else if (ops->LineRead(SMS_CONFIG_FILE, bootConfigName_f, SMS_FILE_NAME_SIZE) !=
-               SMS_STATUS_SUCCESS) {
+        return;
+    }
+    if (ops->LineRead(SMS_CONFIG_FILE, bootConfigName_f, SMS_FILE_NAME_SIZE) !=
+        SMS_STATUS_SUCCESS) {
         bootConfigName_f[0] = '\0';
     }
     if (bootConfigName_f[0] == '\0' && !SmsBootConfigSelect(SMS_BOOT_CFG_FILE))

@@ -56,6 +56,7 @@ static constexpr smsHandlerEntryT smsHandlers_f[] = {
     {SMS_PRIM_RESTART, FALSE, SmsUnitRestartHandle},
     {SMS_PRIM_RESTART_WITH_CONFIG, FALSE, SmsUnitRestartWithConfigHandle},
     {SMS_PRIM_NO_OP, FALSE, SmsNoActionHandle},
+    {SMS_PRIM_BOOT_LOADER_INFO_GET, TRUE, SmsBootLoaderInfoGetHandle},
 };
 
 void SmsHandlersRegister()

@@ -66,6 +66,9 @@ void SmsCpuUtilisationResetHandle(svrHandleT transaction, svrHandleT request);
 void SmsMemoryInfoGetHandle(svrHandleT transaction, svrHandleT request);
 void SmsPartitionListGetHandle(svrHandleT transaction, svrHandleT request);
 
+// Primitive 31: the boot loader's version and build date.
+void SmsBootLoaderInfoGetHandle(svrHandleT transaction, svrHandleT request);
+
 // Ends a request that gets no reply: closes it and stops the transaction.
 void SmsRequestEnd(svrHandleT transaction, svrHandleT request);
 // Sends a reply and stops the transaction.

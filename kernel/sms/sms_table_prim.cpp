@@ -93,12 +93,13 @@ void SmsUnitRestartWithConfigHandle(svrHandleT transaction, svrHandleT request)
     const svrStatusT status =
         smsSvrApiPt_g->messages.MsgRemoveStringBounded(request, name, sizeof name);
     SmsRequestEnd(transaction, request);
-    const BOOL named = status == SVR_STATUS_SUCCESS && name[0] != '\0';
-    if (!named && status != SVR_STATUS_NO_PARAMETER && status != SVR_STATUS_SUCCESS)
+    // No name: the usual configuration; an empty name: none at all this start.
+    const BOOL given = status == SVR_STATUS_SUCCESS;
+    if (!given && status != SVR_STATUS_NO_PARAMETER)
         return;
     if (SmsStopRefusedCheck(SMS_STOP_MODE_REBOOT, nullptr) != 0)
         return;
-    if (named && (!SmsBootConfigSelect(name) || SmsTempConfigWrite() != 0))
+    if (given && (!SmsBootConfigSelect(name) || SmsTempConfigWrite() != 0))
         return;
     SmsStopRequest(SMS_STOP_MODE_REBOOT, nullptr, SmsStopCompletion);
 }

@@ -11,8 +11,9 @@ namespace {
 constexpr char logName_f[] = "exception.log";
 constexpr uint32_t deviceNameSize_f = 7;
 constexpr uint32_t pathSize_f = 32;
-// The file layer's detailed code that has a status of its own.
-constexpr uint32_t fileCode23_f = 23;
+// The file layer's general code that has a status of its own: device name
+// not recognised (a card slot without a card).
+constexpr uint32_t fileCodeNoDevice_f = 23;
 
 struct mirrorT {
     uint32_t bit;
@@ -25,8 +26,8 @@ std::atomic<uint32_t> mask_f{TMS_MIRROR_MASK_DEFAULT};
 
 uint32_t failureStatus()
 {
-    return FileIfaceLastStatusGet() == fileCode23_f ? TMS_LOG_STATUS_FILE_23
-                                                    : TMS_LOG_STATUS_FAILURE;
+    return FileIfaceLastStatusCodeGet() == fileCodeNoDevice_f ? TMS_LOG_STATUS_FILE_23
+                                                              : TMS_LOG_STATUS_FAILURE;
 }
 
 // "<device>:/exception.log" of the mirror; FALSE when the device is unknown.

@@ -352,6 +352,7 @@ TEST_F(SmsInstall, BootConfigurationChoice)
         int configReads;
     } const cases[] = {
         {"once.cfg\r\nsecond line", "every.cfg", true, "once.cfg", 0},
+        {"\r\n", "every.cfg", true, "", 0},
         {nullptr, "every.cfg\n", true, "every.cfg", 1},
         {nullptr, nullptr, true, "boot.cfg", 1},
         {nullptr, "", true, "boot.cfg", 1},

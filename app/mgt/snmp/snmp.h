@@ -20,8 +20,9 @@ struct envTrapT {
 };
 
 // Sends the environment trap of a monitor that failed (failed nonzero) or
-// returned to normal. 0, or 1 when nothing was sent: no record, or a monitor
-// not on the monitor list or of no known type.
+// returned to normal through snmpTrapSend, with columns of the monitor's
+// table row as its bindings. 0, or 1 when nothing was sent: no record, or a
+// monitor not on the monitor list or of no known type.
 uint32_t envTrapSend(const envmonRecordT *record, uint32_t failed);
 // The traps sent since the last take, in order; taking empties the record.
 std::vector<envTrapT> envTrapRecordedTake();

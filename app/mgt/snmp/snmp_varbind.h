@@ -1,41 +1,45 @@
-// Variable-binding lists for the traps other modules send, and the trap
-// sending itself. No variable bindings exist until the agent's free list
-// does: every allocation is refused (and counted), so no trap goes out.
+// Variable bindings: the request bindings the agent hands to MIB handlers,
+// and the notification binding lists any module builds for a trap.
 #pragma once
 
 #include <cstdint>
 
-inline constexpr uint32_t SNMP_OID_MAX = 128;
+#include "snmp_oid.h"
 
-// Type codes of a binding's value.
-inline constexpr uint8_t SNMP_TYPE_INTEGER = 2;
-inline constexpr uint8_t SNMP_TYPE_OCTET_STRING = 4;
-inline constexpr uint8_t SNMP_TYPE_IP_ADDRESS = 0x40;
+struct snmpMibObjectT;
 
-struct snmpOidT {
-    uint32_t subIds[SNMP_OID_MAX];
-    uint32_t count;
+// A notification binding: a name and its value.
+struct snmpNotifyBindT {
+    snmpOidT name;
+    snmpValueT value;
 };
 
+// A request binding: name and value, the binding's place in the received
+// message, and the descriptor of the object that answered (null until a
+// lookup found one).
 struct snmpVarBindT {
-    snmpOidT oid;
-    uint8_t type;
-    const void *pointer;  // a string's text
-    uint32_t number;      // any other value
-    uint32_t length;      // a string's length
+    snmpOidT name;
+    snmpValueT value;
+    const uint8_t *encoded;
+    const snmpMibObjectT *descriptor;
 };
 
+// A notification's binding list, kept in the caller's storage; only the
+// bindings come from the agent's free list.
+inline constexpr uint32_t SNMP_VARBIND_LIST_MAX = 10;
 struct snmpVarBindListT {
-    snmpVarBindT *entries;
     uint32_t count;
+    snmpNotifyBindT *bindings[SNMP_VARBIND_LIST_MAX];
 };
 
-// Takes `count` (at most 10) bindings for the list. Non-zero when they could
-// be taken; 0 now, as the agent has none to give.
-uint32_t snmpVarBindListAlloc(snmpVarBindListT *list, uint32_t count);
-// Gives every binding of the list back.
+// Takes n (at most 10) bindings from the notification free list: 1, or 0
+// (nothing taken) for a null list, n above 10 or an empty free list.
+uint32_t snmpVarBindListAlloc(snmpVarBindListT *list, uint32_t n);
+// Returns every binding of the first count entries that the pool handed out
+// (null pointers, foreign records and bindings already back are skipped);
+// the list's count and pointers stay as they are.
 void snmpVarBindListFree(snmpVarBindListT *list);
-// Sends the trap to every trap host.
-void snmpTrapSend(const snmpOidT *trap, uint32_t reserved, const snmpVarBindListT *list);
 // Allocations refused since start-up.
 uint32_t snmpVarBindAllocRefusedGet();
+// Notification bindings free in the pool.
+uint32_t snmpVarBindFreeCountGet();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "log.h"
-#include "snmp_varbind.h"
+#include "snmp_trap.h"
 #include "tty_int.h"
 #include "tty_login.h"
 #include "user.h"
@@ -103,17 +103,22 @@ void ttyLoginFailureTrap(const char *name, uint32_t address, uint32_t count)
     snmpVarBindListT list{};
     if (snmpVarBindListAlloc(&list, TRAP_BINDINGS) == 0)
         return;
-    snmpVarBindT *entries = list.entries;
-    oidMake_f(&entries[0].oid, ARC_NAME);
-    entries[0].type = SNMP_TYPE_OCTET_STRING;
-    entries[0].pointer = name != nullptr ? name : "";
-    entries[0].length = name != nullptr ? static_cast<uint32_t>(std::strlen(name)) : 0;
-    oidMake_f(&entries[1].oid, ARC_ADDRESS);
-    entries[1].type = SNMP_TYPE_IP_ADDRESS;
-    entries[1].number = address;
-    oidMake_f(&entries[2].oid, ARC_COUNT);
-    entries[2].type = SNMP_TYPE_INTEGER;
-    entries[2].number = count;
+    snmpNotifyBindT &user = *list.bindings[0];
+    oidMake_f(&user.name, ARC_NAME);
+    user.value.type = SNMP_TYPE_OCTET_STRING;
+    user.value.u.string.octets = reinterpret_cast<const uint8_t *>(name != nullptr ? name : "");
+    user.value.u.string.length = name != nullptr ? static_cast<uint32_t>(std::strlen(name)) : 0;
+    snmpNotifyBindT &peer = *list.bindings[1];
+    oidMake_f(&peer.name, ARC_ADDRESS);
+    peer.value.type = SNMP_TYPE_IP_ADDRESS;
+    peer.value.u.address[0] = static_cast<uint8_t>(address >> 24);
+    peer.value.u.address[1] = static_cast<uint8_t>(address >> 16);
+    peer.value.u.address[2] = static_cast<uint8_t>(address >> 8);
+    peer.value.u.address[3] = static_cast<uint8_t>(address);
+    snmpNotifyBindT &failures = *list.bindings[2];
+    oidMake_f(&failures.name, ARC_COUNT);
+    failures.value.type = SNMP_TYPE_INTEGER;
+    failures.value.u.integer = static_cast<int32_t>(count);
     snmpOidT trap{};
     oidMake_f(&trap, ARC_TRAP);
     snmpTrapSend(&trap, 0, &list);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "svr_api.h"
+#include "utl_calendar.h"
 #include "utl_container.h"
 #include "utl_types.h"
 
@@ -36,6 +37,7 @@ enum : uint16_t {
     SMS_PRIM_RESTART = 28,
     SMS_PRIM_RESTART_WITH_CONFIG = 29,
     SMS_PRIM_NO_OP = 30,
+    SMS_PRIM_BOOT_LOADER_INFO_GET = 31,
 };
 
 // Security mode is on while this file on flash holds the marker text (and
@@ -250,6 +252,18 @@ void SmsPartitionListFree(utlContainerT **list);
 uint32_t SmsStartupVerboseGet();
 // TRUE when security mode is on (SMS_SECURITY_MODE_FILE holds the marker).
 BOOL SmsSecurityModeGet();
+
+// The boot loader's version and build date, from the boot information.
+struct smsBootLoaderInfoT {
+    uint32_t major;
+    uint32_t minor;
+    uint32_t maintenance;
+    uint32_t build;
+    uint32_t releaseType;   // 0 alpha, 1 beta, 2 release
+    utlCalendarTimeT built; // the date record %D prints
+};
+// Reads the boot loader's information (primitive 31).
+smsStatusT SmsBootLoaderInfoGet(smsBootLoaderInfoT *record);
 
 // One-way requests: stop a partition (the unit then restarts), restart the
 // unit, restart it with a boot configuration (NULL: the current one), nothing.

@@ -11,6 +11,7 @@
 #include "log.h"
 #include "shell_cmd_config.h"
 #include "shell_cmd_debug.h"
+#include "shell_cmd_system_ctl_int.h"
 #include "sho.h"
 #include "sys.h"
 #include "sysmod.h"
@@ -43,8 +44,12 @@ BOOL writerYield_f()
     return FALSE;
 }
 const shellConfigWriteOpsT writeOps_f{writerTable_f.data(), writerYield_f};
-// No CPU measurement yet.
+// No CPU or memory measurement yet.
 BOOL cpuQuery_f(smsCpuUtilisationT *)
+{
+    return FALSE;
+}
+BOOL memoryQuery_f(smsMemoryInfoT *)
 {
     return FALSE;
 }
@@ -87,6 +92,7 @@ protected:
         shellDebugYieldSet(yield_f);
         shellConfigWriteOpsSet(&writeOps_f);
         shoCpuQuerySet(cpuQuery_f);
+        sysMemoryQuerySet(memoryQuery_f);
         yields_f = 0;
         disables_f = 0;
         debugOn_f = true;
@@ -97,6 +103,7 @@ protected:
         shellDebugYieldSet(nullptr);
         shellConfigWriteOpsSet(nullptr);
         shoCpuQuerySet(nullptr);
+        sysMemoryQuerySet(nullptr);
         cmdDriverDiscard();
     }
     static void Register()

@@ -11,6 +11,7 @@
 #include "ip.h"
 #include "logint.h"
 #include "mono.h"
+#include "mib_ii.h"
 #include "sysmod.h"
 
 namespace {
@@ -120,14 +121,14 @@ TEST_F(LogSyslog, NormalLineEndsInALineFeedWithoutNul)
 
 TEST_F(LogSyslog, ExtendedLineCarriesTheSystemName)
 {
-    sysNameSet("unit-a");
+    sysGroupTextSet(&sysGroup_g.sysName, "unit-a", 6);
     const logRecordT record = Record(2, 1, 3, "up again");
     std::vector<char> buffer(300);
     const uint32_t length = logSyslogFormat(&record, buffer, LOG_SYSLOG_FORMAT_EXTENDED, LOG_FACILITY_DEFAULT);
     const std::string line(buffer.data(), length);
     EXPECT_EQ(line.rfind("<180>", 0), 0u) << line;
     EXPECT_NE(line.find(":PINT/UP, Src: unit-a ,up again\n"), std::string::npos) << line;
-    sysNameSet("");
+    sysGroupTextSet(&sysGroup_g.sysName, "", 0);
 }
 
 TEST_F(LogSyslog, LineThatDoesNotFitIsRefused)

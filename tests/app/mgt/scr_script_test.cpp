@@ -13,6 +13,7 @@
 #include "shim_board_info.h"
 #include "shim_board_info_int.h"
 #include "sys.h"
+#include "mib_ii.h"
 #include "sysmod.h"
 #include "utldate.h"
 #include "utlsprint.h"
@@ -105,7 +106,7 @@ TEST_F(scrScriptTest, DateTimeNameAndSerialAreFilledIn)
 {
     const utlDateTimeT now{0, 7, 5, 9, 3, 14, 26, 6, 1};
     rtcFixtureSet(&now, 0);
-    sysNameSet("core.lab.example");
+    sysGroupTextSet(&sysGroup_g.sysName, "core.lab.example", 16);
     char date[40] = {};
     char time[40] = {};
     utlSprint(date, "%D", &now);
@@ -137,7 +138,7 @@ TEST_F(scrScriptTest, DateTimeNameAndSerialAreFilledIn)
     boardInfoClear();
     EXPECT_EQ(Expanded("%S", nullptr), "*** Invalid ***");
     rtcFixtureSet(nullptr, 0);
-    sysNameSet("");
+    sysGroupTextSet(&sysGroup_g.sysName, "", 0);
 }
 
 TEST_F(scrScriptTest, ALineWhoseExpansionDoesNotFitIsKeptAsAComment)

@@ -13,6 +13,7 @@
 #include "shim_asyn.h"
 #include "shim_thread.h"
 #include "sys.h"
+#include "mib_ii.h"
 #include "sysmod.h"
 #include "tty.h"
 #include "tty_owner.h"
@@ -54,7 +55,7 @@ protected:
         shell_ = cmdThreadRecord_g;
         cmdThreadRecord_g = nullptr;
         ttyModuleInit();
-        sysNameSet("sw1");
+        sysGroupTextSet(&sysGroup_g.sysName, "sw1", 3);
         written_f.clear();
         lines_f.clear();
         refusing_f = false;

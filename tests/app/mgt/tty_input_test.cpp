@@ -12,6 +12,7 @@
 #include "cmd_driver.h"
 #include "mono.h"
 #include "shim_thread.h"
+#include "mib_ii.h"
 #include "sysmod.h"
 #include "tty.h"
 #include "tty_alias.h"
@@ -52,7 +53,7 @@ protected:
         shell_ = cmdThreadRecord_g;
         cmdThreadRecord_g = nullptr;
         ttyModuleInit();
-        sysNameSet("sw1");
+        sysGroupTextSet(&sysGroup_g.sysName, "sw1", 3);
         writes_f.clear();
         lines_f.clear();
         ttySessionParamsT params{};

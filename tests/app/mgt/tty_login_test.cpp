@@ -13,7 +13,7 @@
 #include "log.h"
 #include "mono.h"
 #include "shim_thread.h"
-#include "snmp_varbind.h"
+#include "snmp_trap.h"
 #include "sys.h"
 #include "tty.h"
 #include "tty_int.h"
@@ -30,8 +30,8 @@ constexpr char LOCKOUT_LINE[] = "\r\n\r\nInfo. This device is locked out tempora
 constexpr char LOCKED_MESSAGE[] = "This device is locked temporarily (login-lock)";
 
 std::string written_f;
-// What the owner saw when the session was ended: trap attempts so far.
-std::vector<uint32_t> closeTrapAttempts_f;
+// What the owner saw when the session was ended: the traps sent so far.
+std::vector<std::vector<snmpTrapRecordT>> closeTraps_f;
 // The network owner's session, destroyed by its close.
 uint32_t networkTty_f = 0;
 ttySessionT *freedRecord_f = nullptr;
@@ -46,7 +46,7 @@ uint32_t ownerWrite(uint32_t, switchPktT *chain)
 // An asynchronous port's owner: closing resets the port's session.
 void portClose(uint32_t port)
 {
-    closeTrapAttempts_f.push_back(snmpVarBindAllocRefusedGet());
+    closeTraps_f.push_back(snmpTrapRecordedTake());
     ttySessionClose(ttyFindByAsynPort(port));
 }
 
@@ -72,7 +72,8 @@ protected:
         ttyModuleInit();
         userModuleInit();
         written_f.clear();
-        closeTrapAttempts_f.clear();
+        closeTraps_f.clear();
+        snmpTrapRecordedTake();
         logRecordedTake();
         const ttySessionParamsT params = {TTY_STATE_COMMAND, TTY_OWNER_TERMINAL_SERVER, TTY_KIND_ASYN, 0, ownerWrite,
                                           nullptr, nullptr, nullptr, portClose, 0};
@@ -215,7 +216,7 @@ TEST_F(ttyLoginTest, FifthFailureLocksTheDeviceUntilTheLockoutPeriodHasPassed)
     EXPECT_NE(Written().find(LOCKOUT_LINE), std::string::npos);
     EXPECT_TRUE(LockoutLogged(tty_));
     EXPECT_EQ(userCountersGet()->loginLockouts, 1u);
-    EXPECT_EQ(closeTrapAttempts_f.size(), 1u) << "the session was ended through its owner";
+    EXPECT_EQ(closeTraps_f.size(), 1u) << "the session was ended through its owner";
     EXPECT_EQ(ttySessionFind(tty_)->loginFailures, 0u);
 
     Login("manager", USER_MANAGER_PASSWORD_DEFAULT);
@@ -278,17 +279,24 @@ TEST_F(ttyLoginTest, SetUserRefusesALoggedOutSession)
     EXPECT_EQ(userSecurityParamsGet()->lockoutPeriod, 600u);
 }
 
-TEST_F(ttyLoginTest, TrapAttemptComesBeforeTheLockoutWhenBothFallTogether)
+TEST_F(ttyLoginTest, TrapComesBeforeTheLockoutWhenBothFallTogether)
 {
     userSecurityParamsT params = *userSecurityParamsGet();
     params.managerPasswordFail = params.loginFail;
     userSecurityParamsApply(&params);
-    const uint32_t before = snmpVarBindAllocRefusedGet();
+    const uint32_t freeBefore = snmpVarBindFreeCountGet();
     Fail(params.loginFail - 1);
-    EXPECT_EQ(snmpVarBindAllocRefusedGet(), before);
+    EXPECT_TRUE(snmpTrapRecordedTake().empty());
     Fail(1);
-    ASSERT_EQ(closeTrapAttempts_f.size(), 1u);
-    EXPECT_EQ(closeTrapAttempts_f[0], before + 1) << "the trap was tried before the session ended";
+    ASSERT_EQ(closeTraps_f.size(), 1u);
+    ASSERT_EQ(closeTraps_f[0].size(), 1u) << "the trap was sent before the session ended";
+    const snmpTrapRecordT &trap = closeTraps_f[0][0];
+    ASSERT_EQ(trap.bindings.size(), 3u);
+    const std::string name(trap.strings[0].begin(), trap.strings[0].end());
+    EXPECT_EQ(name, "manager");
+    EXPECT_EQ(trap.bindings[2].value.type, SNMP_TYPE_INTEGER);
+    EXPECT_EQ(trap.bindings[2].value.u.integer, static_cast<int32_t>(params.loginFail));
+    EXPECT_EQ(snmpVarBindFreeCountGet(), freeBefore) << "the bindings went back after the send";
 }
 
 TEST_F(ttyLoginTest, LockoutWhoseOwnerDestroysTheSessionLeavesTheFreedRecordAlone)

@@ -13,6 +13,7 @@
 #include "cmd_driver.h"
 #include "mono.h"
 #include "sys.h"
+#include "mib_ii.h"
 #include "sysmod.h"
 #include "tty.h"
 #include "tty_int.h"
@@ -92,7 +93,8 @@ protected:
     {
         cmdDriverTest::SetUp();
         ttyModuleInit();
-        sysNameSet(SYSTEM_NAME);
+        sysGroupTextSet(&sysGroup_g.sysName, SYSTEM_NAME,
+                        static_cast<uint32_t>(std::strlen(SYSTEM_NAME)));
         written_f.clear();
         writes_f.clear();
         refusing_f.clear();
@@ -427,7 +429,8 @@ TEST_F(ttyOutputTest, UnsolicitedOutputIsFollowedByTheLineRedrawn)
     };
     for (const caseT &test : cases) {
         SCOPED_TRACE(std::to_string(test.line) + " back " + std::to_string(test.back));
-        sysNameSet(test.name);
+        sysGroupTextSet(&sysGroup_g.sysName, test.name,
+                        static_cast<uint32_t>(std::strlen(test.name)));
         const uint32_t tty = Attach(500);
         ttyPromptPrint(tty);
         const std::string prompt = Take(500);

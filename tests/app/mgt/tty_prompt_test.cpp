@@ -8,6 +8,7 @@
 
 #include "cmd_driver.h"
 #include "mono.h"
+#include "mib_ii.h"
 #include "sysmod.h"
 #include "tty.h"
 #include "tty_input.h"
@@ -32,7 +33,7 @@ protected:
     {
         cmdDriverTest::SetUp();
         ttyModuleInit();
-        sysNameSet("");
+        sysGroupTextSet(&sysGroup_g.sysName, "", 0);
         written_f.clear();
         ttySessionParamsT params{};
         params.state = TTY_STATE_COMMAND;
@@ -107,7 +108,8 @@ TEST_F(ttyPromptTest, EachModePrintsItsPromptAndRecordsItsColumns)
     ttyPromptTextSet(tty_, "mine");
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.printed);
-        sysNameSet(c.name);
+        sysGroupTextSet(&sysGroup_g.sysName, c.name,
+                        static_cast<uint32_t>(std::strlen(c.name)));
         ttyPrivilegeSet(tty_, c.privilege);
         ttySecurityOfficerSet(tty_, c.securityOfficer);
         ttyPromptModeSet(tty_, c.mode);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ip.h"
+#include "mib_ii.h"
 #include "sysmod.h"
 #include "utldate.h"
 #include "utlfmt.h"
@@ -184,7 +185,7 @@ TEST_F(UtlFmtTest, PortsTtysModulesAndSystemName)
     EXPECT_EQ(formatBoth("%m", 34u), name);
     EXPECT_EQ(formatBoth("[%M]", 34u, 2), "[" + name.substr(0, 2) + "]");
     EXPECT_EQ(formatBoth("[%M]", 34u, static_cast<int32_t>(name.size() + 2)), "[" + name + "  ]");
-    sysNameSet("core.example.net");
+    sysGroupTextSet(&sysGroup_g.sysName, "core.example.net", 16);
     EXPECT_EQ(formatBoth("%n|%n", 1u, 0u), "core.example.net|core");
 }
 

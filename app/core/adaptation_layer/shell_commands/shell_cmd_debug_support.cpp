@@ -11,7 +11,9 @@
 #include "shell_cmd_debug_int.h"
 #include "shell_cmd_file.h"
 #include "shell_cmd_install.h"
+#include "shell_cmd_interface.h"
 #include "shell_cmd_package.h"
+#include "shell_cmd_system.h"
 #include "user.h"
 #include "utlprint.h"
 
@@ -86,12 +88,12 @@ constexpr bool FULL = true;
 constexpr bool ALWAYS = false;
 
 constexpr auto sections_f = std::to_array<sectionT>({
-    {"\r\nSHOW SYSTEM\r\n", nullptr, ALWAYS},
+    {"\r\nSHOW SYSTEM\r\n", sysShowSystem, ALWAYS},
     {"\r\nSHOW FILE\r\n", fileShow_f, ALWAYS},
     {"\r\nSHOW INSTALL\r\n", installShow_f, ALWAYS},
     {"\r\nSHOW SYSTEM PACKAGE\r\n", packageShow_f, ALWAYS},
     {"\r\nSHOW CONFIGURATION DYNAMIC\r\n", configShow_f, ALWAYS},
-    {"\r\nSHOW INTERFACE\r\n", nullptr, FULL},
+    {"\r\nSHOW INTERFACE\r\n", intShowSummary, FULL},
     {"\r\nSHOW IP INTERFACE\r\n", nullptr, FULL},
     {"\r\nSHOW IP ARP\r\n", nullptr, FULL},
     {"\r\nSHOW IP ROUTE FULL\r\n", nullptr, FULL},
@@ -103,14 +105,14 @@ constexpr auto sections_f = std::to_array<sectionT>({
     {"\r\nSHOW NVS\r\n", nvsShow_f, FULL},
     {"\r\n\r\nSHOW SWITCH PORT=ALL\r\n", nullptr, FULL},
     {"\r\nSHOW SWITCH PORT=ALL COUNTER\r\n", nullptr, FULL},
-    {"\r\nSHOW SYSTEM MEMORY\r\n", nullptr, ALWAYS},
+    {"\r\nSHOW SYSTEM MEMORY\r\n", sysMemoryShow, ALWAYS},
     {"\r\nSHOW BUFFER SCAN\r\n", bufferScanShow_f, ALWAYS},
-    {"\r\nSHOW SYSTEM BOARDS\r\n", nullptr, ALWAYS},
+    {"\r\nSHOW SYSTEM BOARDS\r\n", sysBoardInfoShow, ALWAYS},
     {"\r\nSHOW SYSTEM CPU UTILISATION\r\n", cpuShow_f, ALWAYS},
     {"\r\nSHOW LOG\r\n", logShow_f, ALWAYS},
-    {"\r\nSHOW SYSTEM COREDUMP\r\n", nullptr, ALWAYS},
-    {"\r\nSHOW SYSTEM EXCEPTION\r\n", nullptr, ALWAYS},
-    {"\r\nSHOW SYSTEM ENVIRONMENT\r\n", nullptr, ALWAYS},
+    {"\r\nSHOW SYSTEM COREDUMP\r\n", sysCoreDumpShow, ALWAYS},
+    {"\r\nSHOW SYSTEM EXCEPTION\r\n", sysExceptionListShow, ALWAYS},
+    {"\r\nSHOW SYSTEM ENVIRONMENT\r\n", sysEnvStatusShow, ALWAYS},
 });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "logint.h"
+#include "mib_ii.h"
 #include "sys.h"
 #include "sysmod.h"
 #include "utldate.h"
@@ -80,8 +81,8 @@ uint32_t logSyslogFormat(const logRecordT *record, std::span<char> buffer, uint3
         utlDateTimeT now{};
         rtcTimeGet(&now);
         length = utlSnprint(buffer.data(), size, "<%u>%D %T %s:%s/%s, Src: %w ,%s", priority, &now, &now,
-                            names.module.data(), names.type.data(), names.subtype.data(), sysName_g.text,
-                            static_cast<int32_t>(sysName_g.length), record->text);
+                            names.module.data(), names.type.data(), names.subtype.data(), sysGroup_g.sysName.text,
+                            static_cast<int32_t>(sysGroup_g.sysName.length), record->text);
     } else {
         length = utlSnprint(buffer.data(), size, "<%u>%s:%s/%s, %s", priority, names.module.data(),
                             names.type.data(), names.subtype.data(), record->text);

@@ -1,0 +1,146 @@
+// RESET INTERFACE COUNTERS, ENABLE and DISABLE INTERFACE LINKTRAP, and SET
+// INTERFACE TRAPLIMIT / MTU.
+#include "shell_cmd_interface.h"
+#include "shell_cmd_interface_int.h"
+#include "utlmsg.h"
+
+namespace {
+
+// RESET INTERFACE answers with the IP module's "Operation successful".
+constexpr uint32_t IP_MODULE_ID = 5;
+
+int32_t resetExecute_f(cmdContextT *context, const utlCmdRecordT *)
+{
+    const intCmdBlockT *block = intCmdBlockGet(context);
+    const bool systemOnly = block->seen[INT_PARAM_SYSTEMONLY] != 0;
+    if (block->seen[INT_PARAM_COUNTERS] == 0) {
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_MISSING);
+        return 0;
+    }
+    if (block->dynamic) {
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
+        return 0;
+    }
+    if (block->ifIndex != 0) {
+        ifRecordT *record = intCmdTableSlot(block->ifIndex, systemOnly);
+        if (record == nullptr) {
+            intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
+            return 0;
+        }
+        ifCountersReset(record);
+    } else {
+        for (uint32_t slot = 1; slot <= intCmdTableLast(systemOnly); ++slot) {
+            ifRecordT *record = intCmdTableSlot(slot, systemOnly);
+            if (record != nullptr)
+                ifCountersReset(record);
+        }
+    }
+    intCmdModuleMsg(context->handle, IP_MODULE_ID, UTL_MSG_SEVERITY_INFO, INT_MSG_SUCCESS);
+    return 1;
+}
+
+// The interface a command that needs one names: false after the message.
+bool interfaceNamed_f(const cmdContextT *context, const intCmdBlockT *block)
+{
+    if (!block->interfaceValued) {
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_VALUE_REQUIRED, "INTERFACE");
+        return false;
+    }
+    return true;
+}
+
+ifRecordT *namedRecord_f(const cmdContextT *context, const intCmdBlockT *block)
+{
+    ifRecordT *record = intCmdRecordGet(block->ifIndex, false);
+    if (record == nullptr)
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
+    return record;
+}
+
+int32_t linkTrapSet_f(cmdContextT *context, uint32_t enable)
+{
+    const intCmdBlockT *block = intCmdBlockGet(context);
+    if (block->seen[INT_PARAM_LINKTRAP] == 0) {
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_MISSING);
+        return 0;
+    }
+    if (!interfaceNamed_f(context, block))
+        return 0;
+    if (block->dynamic) {
+        ifDynamicTrap_g.enable = enable;
+    } else {
+        ifRecordT *record = namedRecord_f(context, block);
+        if (record == nullptr)
+            return 0;
+        record->ifLinkUpDownTrapEnable = enable;
+    }
+    intCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, INT_MSG_SUCCESS);
+    return 1;
+}
+
+int32_t enableExecute_f(cmdContextT *context, const utlCmdRecordT *)
+{
+    return linkTrapSet_f(context, IF_ENABLED);
+}
+
+int32_t disableExecute_f(cmdContextT *context, const utlCmdRecordT *)
+{
+    return linkTrapSet_f(context, IF_DISABLED);
+}
+
+// MTU: an Ethernet (6, 7) or VLAN (135) interface takes it from its layer,
+// any other type is refused. Neither layer keeps an MTU setting in this
+// image yet, so each answers that the interface is not one it can set.
+bool mtuSet_f(const cmdContextT *context, const intCmdBlockT *block)
+{
+    if (block->dynamic || !block->interfaceValued) {
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
+        return false;
+    }
+    if (namedRecord_f(context, block) == nullptr)
+        return false;
+    intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
+    return false;
+}
+
+bool trapLimitSet_f(const cmdContextT *context, const intCmdBlockT *block)
+{
+    if (!interfaceNamed_f(context, block))
+        return false;
+    if (block->dynamic) {
+        ifDynamicTrap_g.limit = block->trapLimit;
+        return true;
+    }
+    ifRecordT *record = namedRecord_f(context, block);
+    if (record == nullptr)
+        return false;
+    record->trapLimit = block->trapLimit;
+    return true;
+}
+
+int32_t setExecute_f(cmdContextT *context, const utlCmdRecordT *)
+{
+    const intCmdBlockT *block = intCmdBlockGet(context);
+    const bool trapLimit = block->seen[INT_PARAM_TRAPLIMIT] != 0;
+    const bool mtu = block->seen[INT_PARAM_MTU] != 0;
+    if (!trapLimit && !mtu) {
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_MISSING);
+        return 0;
+    }
+    if (trapLimit && !trapLimitSet_f(context, block))
+        return 0;
+    if (mtu && !mtuSet_f(context, block))
+        return 0;
+    return 1;
+}
+
+}  // namespace
+
+const utlCmdRecordT intResetRecord_g{"RESET INTERFACE", intResetParams_g, intCmdBegin,
+                                     intCmdStore, resetExecute_f, nullptr};
+const utlCmdRecordT intEnableRecord_g{"ENABLE INTERFACE", intTrapParams_g, intCmdBegin,
+                                      intCmdStore, enableExecute_f, nullptr};
+const utlCmdRecordT intDisableRecord_g{"DISABLE INTERFACE", intTrapParams_g, intCmdBegin,
+                                       intCmdStore, disableExecute_f, nullptr};
+const utlCmdRecordT intSetRecord_g{"SET INTERFACE", intSetParams_g, intCmdBegin, intCmdStore,
+                                   setExecute_f, nullptr};

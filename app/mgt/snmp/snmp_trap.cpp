@@ -1,0 +1,134 @@
+// The trap entry points: the memory check in front of every trap, the trap
+// named under the maker's enterprise prefix, and the hand-over of each trap
+// to the trap record with its own copy of the bindings.
+#include <algorithm>
+#include <cstddef>
+
+#include "log.h"
+#include "mono.h"
+#include "snmp_branding.h"
+#include "snmp_trap.h"
+#include "sys_product.h"
+
+namespace {
+
+constexpr char LOG_SOURCE[] = "snmp_trap";
+constexpr uint32_t SNMP_MODULE_ID = 59;
+constexpr uint32_t LOG_TYPE_SNMP = 89;
+constexpr uint32_t LOG_SUBTYPE_TRAP_MEMORY = 1;
+constexpr uint32_t LOG_SEVERITY_TRAP_MEMORY = 5;
+constexpr char MEMORY_SHORT_TEXT[] = "SNMP Trap not sent due to excessive memory usage";
+
+constexpr uint32_t FAMILY_A_PREFIX[] = {1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1, 8, 4, 4, 4};
+constexpr uint32_t FAMILY_B_PREFIX[] = {1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E2, 2, 4};
+constexpr uint32_t OTHER_PREFIX[] = {1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E3, 2, 4};
+
+constexpr size_t TRAPS_KEPT = 64;
+
+// The next shortage is logged; cleared by a logged one, set again by a
+// check that passes.
+bool shortageLogArmed_f = true;
+std::vector<snmpTrapRecordT> recorded_f;
+
+bool isString_f(uint32_t type)
+{
+    return type == SNMP_TYPE_OCTET_STRING || type == SNMP_TYPE_OPAQUE;
+}
+
+template <size_t N>
+void prefixSet_f(snmpOidT *prefix, const uint32_t (&subIds)[N])
+{
+    snmpOidSet(prefix, subIds, N);
+}
+
+// A copy of the trap that owns its bindings' octets: the caller frees its
+// list, and string values point into the caller's storage.
+snmpTrapRecordT recordMake_f(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list)
+{
+    snmpTrapRecordT record{};
+    if (trap != nullptr && trap->count <= SNMP_OID_MAX)
+        record.trap = *trap;
+    record.number = number;
+    if (list == nullptr)
+        return record;
+    const uint32_t count = std::min(list->count, SNMP_VARBIND_LIST_MAX);
+    for (uint32_t i = 0; i < count; ++i) {
+        const snmpNotifyBindT *binding = list->bindings[i];
+        if (binding == nullptr)
+            continue;
+        record.bindings.push_back(*binding);
+        std::vector<uint8_t> octets;
+        const uint32_t type = binding->value.type;
+        const snmpOctetsT &string = binding->value.u.string;
+        if (isString_f(type) && string.octets != nullptr)
+            octets.assign(string.octets, string.octets + string.length);
+        record.strings.push_back(std::move(octets));
+    }
+    // The copies' strings point at the record's own octets (a string without
+    // octets becomes an empty one).
+    for (size_t i = 0; i < record.bindings.size(); ++i) {
+        snmpValueT &value = record.bindings[i].value;
+        if (!isString_f(value.type))
+            continue;
+        value.u.string.octets = record.strings[i].data();
+        value.u.string.length = static_cast<uint32_t>(record.strings[i].size());
+    }
+    return record;
+}
+
+}  // namespace
+
+uint32_t snmpTrapMemoryCheck()
+{
+    const uint64_t levels = uint64_t{monoAppBufferLevel0Get()} + monoAppBufferLevel1Get();
+    if (uint64_t{monoAppBufferFreeCountGet()} * 2 >= levels) {
+        shortageLogArmed_f = true;
+        return 1;
+    }
+    if (shortageLogArmed_f) {
+        shortageLogArmed_f = false;
+        logMessageGenerate(LOG_SOURCE, __LINE__, SNMP_MODULE_ID, LOG_TYPE_SNMP,
+                           LOG_SUBTYPE_TRAP_MEMORY, LOG_SEVERITY_TRAP_MEMORY, "", 0, 0, "%s",
+                           MEMORY_SHORT_TEXT);
+    }
+    return 0;
+}
+
+void snmpTrapSend(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list)
+{
+    if (snmpTrapMemoryCheck() == 0)
+        return;
+    if (recorded_f.size() == TRAPS_KEPT)
+        recorded_f.erase(recorded_f.begin());
+    recorded_f.push_back(recordMake_f(trap, number, list));
+}
+
+void snmpEnterprisePrefixOf(uint16_t brandingCode, snmpOidT *prefix)
+{
+    if (prefix == nullptr)
+        return;
+    if (sysBrandingCodeIsFamilyA(brandingCode))
+        prefixSet_f(prefix, FAMILY_A_PREFIX);
+    else if (sysBrandingCodeIsFamilyB(brandingCode))
+        prefixSet_f(prefix, FAMILY_B_PREFIX);
+    else
+        prefixSet_f(prefix, OTHER_PREFIX);
+}
+
+void snmpEnterpriseTrapSend(uint32_t group, uint32_t specific, const snmpVarBindListT *list)
+{
+    if (snmpTrapMemoryCheck() == 0)
+        return;
+    snmpOidT trap{};
+    snmpEnterprisePrefixOf(sysBrandingCodeGet(), &trap);
+    const uint32_t tail[] = {group, 0};
+    snmpOidAppend(&trap, tail, 2);
+    snmpTrapSend(&trap, specific, list);
+}
+
+std::vector<snmpTrapRecordT> snmpTrapRecordedTake()
+{
+    std::vector<snmpTrapRecordT> taken;
+    taken.swap(recorded_f);
+    return taken;
+}

@@ -1,0 +1,220 @@
+// The exception list, core dump settings, exception-log locations and
+// process partitions at a booted unit's console: recoverable traps of a
+// test AddressSpace appear newest first, the settings reach the thread
+// monitor and come back in the configuration, and the partition display
+// lists the unit's own AddressSpaces and threads.
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+#include "system_client.h"
+#include "system_console.h"
+#include "system_launch.h"
+#include "system_session.h"
+#include "utl_trap.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto CLIENT_LIMIT = 15s;
+constexpr auto TRAP_LIMIT = 20s;
+constexpr auto DISPLAY_LIMIT = 30s;
+constexpr char PROMPT[] = "\r\nManager > ";
+constexpr char MORE[] = "--More--";
+const std::string RULE(79, '-');
+
+class SystemExceptionShowTest : public SystemBoardTest {
+protected:
+    // Types the line and lets the pager run on; what it printed up to the
+    // next prompt.
+    std::string Command(systemProcessT *console, const std::string &line)
+    {
+        const size_t start = SystemOutputGet(console).size();
+        const size_t prompts = SystemOutputCount(console, PROMPT);
+        size_t pages = SystemOutputCount(console, MORE);
+        EXPECT_TRUE(SystemInputWrite(console, line + "\r"));
+        const auto deadline = std::chrono::steady_clock::now() + DISPLAY_LIMIT;
+        while (!SystemOutputWait(console, PROMPT, 500ms, prompts + 1)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "no prompt after " << line << ":\n" << SystemOutputGet(console);
+                break;
+            }
+            if (SystemOutputCount(console, MORE) > pages) {
+                pages = SystemOutputCount(console, MORE);
+                EXPECT_TRUE(SystemInputWrite(console, "c"));
+            }
+        }
+        return SystemOutputGet(console).substr(start);
+    }
+
+    // A thread of a test AddressSpace raises a recoverable trap; the
+    // partition goes on and the thread monitor logs the exception.
+    void RecoverableTrap(systemProcessT *console, utlTrapCodeT code)
+    {
+        const size_t logged =
+            SystemOutputCount(console, "Continuing process partition Test_Client");
+        EXPECT_EQ(SystemClientRun(
+                      unitId_, [code] { std::thread([code] { UtlTrapRecoverable(code); }).join(); },
+                      CLIENT_LIMIT),
+                  0);
+        EXPECT_TRUE(SystemOutputWait(console, "Continuing process partition Test_Client",
+                                     TRAP_LIMIT, logged + 1))
+            << SystemOutputGet(console);
+    }
+};
+
+TEST_F(SystemExceptionShowTest, ExceptionsOfATestPartitionAreListedNewestFirst)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    EXPECT_NE(
+        Command(launcher, "show system exception").find("\r\nSwitch exception list is empty\r\n"),
+        std::string::npos);
+    EXPECT_NE(
+        Command(launcher, "show system exception=x")
+            .find("Error (3034005): A value was given for parameter EXCEPTION, but it does not "
+                  "accept values"),
+        std::string::npos);
+
+    RecoverableTrap(launcher, UTL_TRAP_RECOVERABLE_STACKING_ERROR);
+    RecoverableTrap(launcher, UTL_TRAP_RECOVERABLE_WRONG_THREAD);
+    const std::string shown = Command(launcher, "show system exception");
+    const std::string partition =
+        "    Process Partition : Test_Client                 Class : RECOVERABLE SW TRAP \r\n";
+    EXPECT_TRUE(SystemInOrder(
+        shown, {"\r\nSwitch exception list\r\n" + RULE + "\r\n\r\n ", partition,
+                "    Thread            : ", "Type  : 0x00000006\r\n", "    Core file         : ",
+                "\r\n\r\n ", partition, "Type  : 0x00000001\r\n", "\r\n" + RULE + "\r\n"}))
+        << shown;
+
+    // The support display shows the same list.
+    EXPECT_TRUE(SystemInOrder(Command(launcher, "show debug"),
+                              {"\r\nSHOW SYSTEM EXCEPTION\r\n", "\r\nSwitch exception list\r\n",
+                               "Type  : 0x00000006\r\n", "Type  : 0x00000001\r\n"}));
+    PowerOff(launcher);
+}
+
+TEST_F(SystemExceptionShowTest, CoreDumpAndLogLocationSettingsReachTheMonitorAndTheConfiguration)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    EXPECT_NE(Command(launcher, "set system coredump")
+                  .find("Error (3034287): One or more parameters missing; required are LEVEL "
+                        "and/or THREAD"),
+              std::string::npos);
+    // The monitor starts with both settings at their fullest; the
+    // configuration writes both settings whatever their values.
+    std::string config = Command(launcher, "show config dynamic=system");
+    EXPECT_TRUE(SystemInOrder(
+        config, {"set system core section=range\r\n", "set system core thread=all\r\n"}))
+        << config;
+    EXPECT_NE(Command(launcher, "set system coredump sections=stackreg thread=exception")
+                  .find("Operation successful"),
+              std::string::npos);
+    EXPECT_TRUE(
+        SystemInOrder(Command(launcher, "show system coredump"),
+                      {"  Sections: Stack and registers\r\n", "  Thread:   Exception\r\n"}));
+    // THREAD alone leaves the sections as they are.
+    EXPECT_NE(Command(launcher, "set system coredump thread=all")
+                  .find("Info (1034003): Operation successful"),
+              std::string::npos);
+    EXPECT_TRUE(SystemInOrder(Command(launcher, "show system coredump"),
+                              {"\r\nSystem core dump configuration:\r\n\r\n",
+                               "  Sections: Stack and registers\r\n", "  Thread:   All\r\n"}));
+
+    // NVS is asked for with flash; without LOCATION flash alone.
+    EXPECT_NE(
+        Command(launcher, "set system exceptionlog location=nvs").find("Operation successful"),
+        std::string::npos);
+    EXPECT_NE(
+        Command(launcher, "show system exceptionlog location")
+            .find("\r\nSystem exception log location configuration:\r\n\r\n  Flash\r\n  NVS\r\n"),
+        std::string::npos);
+    config = Command(launcher, "show config dynamic=system");
+    EXPECT_NE(config.find("set system core thread=all\r\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("set system core section=stackreg\r\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("set system exceptionlog location=nvs\r\n"), std::string::npos) << config;
+
+    EXPECT_NE(Command(launcher, "set system exceptionlog").find("Operation successful"),
+              std::string::npos);
+    std::string shown = Command(launcher, "show system exceptionlog location");
+    EXPECT_NE(shown.find(":\r\n\r\n  Flash\r\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("  NVS"), std::string::npos) << shown;
+    PowerOff(launcher);
+}
+
+TEST_F(SystemExceptionShowTest, SettingsComeBackFromTheConfigurationAfterAPowerCycle)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    for (const char *line : {"set system coredump sections=stackreg thread=exception",
+                             "set system exceptionlog location=nvs"})
+        EXPECT_NE(Command(launcher, line).find("Operation successful"), std::string::npos) << line;
+    const std::string created = Command(launcher, "create config=flash:core.cfg set");
+    EXPECT_NE(created.find("was successfully written"), std::string::npos) << created;
+
+    const boardctlRunT run = Control({"power-cycle"});
+    ASSERT_EQ(run.status, 0) << run.reply;
+    ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT, 2))
+        << SystemOutputGet(launcher);
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    EXPECT_TRUE(SystemInOrder(Command(launcher, "show system coredump"),
+                              {"  Sections: Stack and registers\r\n", "  Thread:   Exception\r\n"}));
+    EXPECT_TRUE(SystemInOrder(Command(launcher, "show system exceptionlog location"),
+                              {"  Flash\r\n", "  NVS\r\n"}));
+    PowerOff(launcher);
+}
+
+TEST_F(SystemExceptionShowTest, AnAbsentCardIsKeptAsALogLocationWithAWarning)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    // No card in slot 2: the setting is kept with a warning once the log
+    // has something to copy there.
+    RecoverableTrap(launcher, UTL_TRAP_RECOVERABLE_STACKING_ERROR);
+    const std::string shown = Command(launcher, "set system exceptionlog location=card2");
+    EXPECT_NE(shown.find("Warning (2034348): One or more of the devices specified are not present"),
+              std::string::npos)
+        << shown;
+    const std::string config = Command(launcher, "show config dynamic=system");
+    EXPECT_NE(config.find("set system exceptionlog location=card2\r\n"), std::string::npos)
+        << config;
+    EXPECT_EQ(config.find("flash"), std::string::npos) << config;
+    PowerOff(launcher);
+}
+
+TEST_F(SystemExceptionShowTest, ProcessPartitionsListTheUnitsAddressSpacesAndThreads)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    // The software manager samples the partitions every ten seconds.
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + 25s;
+    do {
+        shown = Command(launcher, "show system processpartition thread");
+    } while (shown.find("Info (1034320): There is no process partition data available yet") !=
+                 std::string::npos &&
+             std::chrono::steady_clock::now() < deadline &&
+             (std::this_thread::sleep_for(1s), true));
+    EXPECT_TRUE(SystemInOrder(
+        shown,
+        {"\r\nProcess Partition" + std::string(28, ' ') + "Mem Size  Mem Usd\r\n", " Thread Name",
+         "Thread Id\r\n", RULE + "\r\nQuillon ", " kB", "%\r\n", " CLI_Shell ", "\r\n\r\nsystem ",
+         " Software_Manager ", "\r\n\r\nThread_Monitor ", "\r\n" + RULE + "\r\n"}))
+        << shown;
+    EXPECT_EQ(shown.find(" Initial "), std::string::npos) << shown;
+
+    shown = Command(launcher, "show system processpartition=system");
+    EXPECT_NE(shown.find("\r\nsystem "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Quillon"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Thread Name"), std::string::npos) << shown;
+    EXPECT_NE(
+        Command(launcher, "show system processpartition=nosuch")
+            .find("Error (3034315): There was an error reading the process partition information"),
+        std::string::npos);
+    PowerOff(launcher);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The INTERFACE commands on a booted unit: the interface summary at the
+// console, refusals of interfaces the unit does not have, and the dynamic
+// link-trap settings reaching the running configuration.
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "system_console.h"
+#include "system_launch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto DISPLAY_LIMIT = 30s;
+constexpr char PROMPT[] = "\r\nManager > ";
+constexpr char MORE[] = "--More--";
+
+class SystemInterfaceTest : public SystemBoardTest {
+protected:
+    // Types the line at the console, lets the pager run on continuously,
+    // and gives what it printed up to the next prompt.
+    std::string Command(systemProcessT *console, const std::string &line)
+    {
+        const size_t start = SystemOutputGet(console).size();
+        const size_t prompts = SystemOutputCount(console, PROMPT);
+        size_t pages = SystemOutputCount(console, MORE);
+        EXPECT_TRUE(SystemInputWrite(console, line + "\r"));
+        const auto deadline = std::chrono::steady_clock::now() + DISPLAY_LIMIT;
+        while (!SystemOutputWait(console, PROMPT, 500ms, prompts + 1)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "no prompt after " << line << ":\n" << SystemOutputGet(console);
+                break;
+            }
+            if (SystemOutputCount(console, MORE) > pages) {
+                pages = SystemOutputCount(console, MORE);
+                EXPECT_TRUE(SystemInputWrite(console, "c"));
+            }
+        }
+        return SystemOutputGet(console).substr(start);
+    }
+};
+
+bool has(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(SystemInterfaceTest, SummaryRefusalsAndDynamicTrapConfiguration)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+
+    std::string text = Command(launcher, "show interface");
+    EXPECT_TRUE(has(text, "\r\n  Interfaces                                 sysUpTime: ")) << text;
+    EXPECT_TRUE(has(text,
+                    "  ifIndex Interface      ifAdminStatus   ifOperStatus     ifLastChange\r\n" +
+                        std::string(78, '-')))
+        << text;
+
+    text = Command(launcher, "set interface=port99 traplimit=5");
+    EXPECT_TRUE(has(text, "Error (3071004): Invalid interface.")) << text;
+    text = Command(launcher, "set interface=dynamic traplimit=61");
+    EXPECT_TRUE(has(text, "Error (3071017): Parameter TRAPLIMIT, value too high; maximum is 60."))
+        << text;
+
+    text = Command(launcher, "enable interface=dynamic linktrap");
+    EXPECT_TRUE(has(text, "Info (1071003): Operation successful.")) << text;
+    Command(launcher, "set interface=dynamic traplimit=7");
+    text = Command(launcher, "show config dynamic");
+    EXPECT_TRUE(has(text,
+                    "# INTERFACE configuration\r\n#\r\nenable int=dynamic linktrap\r\n"
+                    "set int=dynamic traplimit=7\r\n"))
+        << text;
+    PowerOff(launcher);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The System settings on a booted unit, typed at its console: SET SYSTEM
+// and SET SYSTEM ENVIRONMENT written into a configuration by CREATE CONFIG
+// come back after a power cycle; a rail that boardctl drives below its
+// threshold shows as an alarm in the displays and in the log.
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+#include "system_console.h"
+#include "system_launch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto COMMAND_LIMIT = 20s;
+// The monitor chips are polled 25 s after the monitor's start, then every
+// 10 s.
+constexpr auto ALARM_LIMIT = 60s;
+constexpr char STARTED[] = " Switch startup complete";
+
+bool Holds(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class SystemSystemTest : public SystemBoardTest {
+protected:
+    // Types the line at the console and gives what it printed up to the
+    // next manager prompt.
+    std::string Command(systemProcessT *launcher, const std::string &line)
+    {
+        const size_t from = SystemOutputGet(launcher).size();
+        const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
+        EXPECT_TRUE(SystemInputWrite(launcher, line + "\r"));
+        EXPECT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
+            << "no prompt after " << line << ":\n"
+            << SystemOutputGet(launcher);
+        return SystemOutputGet(launcher).substr(from);
+    }
+
+    // Logs in at the console and turns its pager off.
+    void Login(systemProcessT *launcher)
+    {
+        ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+        Command(launcher, "set asyn=0 page=off");
+    }
+
+    // The unit's serial number as SHOW SYSTEM SERIALNUMBER gives it.
+    std::string Serial(systemProcessT *launcher)
+    {
+        const std::string out = Command(launcher, "show system serialnumber");
+        const size_t start = out.find("\r\n") + 2;
+        return out.substr(start, out.find("\r\n", start) - start);
+    }
+};
+
+TEST_F(SystemSystemTest, CreatedConfigurationBringsTheSettingsBack)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_NO_FATAL_FAILURE(Login(launcher));
+    const std::string serial = Serial(launcher);
+    ASSERT_FALSE(serial.empty());
+
+    EXPECT_TRUE(Holds(
+        Command(launcher, "set system name=core1 location=\"Rack 4\" contact=ops territory=usa"),
+        "Info (1034263): Q931, PRI and PBX parameters (where applicable) set to\r\n"
+        "defaults for specified territory."));
+    EXPECT_TRUE(Holds(Command(launcher, "set system hostid=5 serialnumber=" + serial + "0"),
+                      "Info (1034097): Command not applicable to this host."));
+    EXPECT_TRUE(Holds(Command(launcher, "set system hostid=5 serialnumber=" + serial),
+                      "Operation successful"));
+    EXPECT_TRUE(
+        Holds(Command(launcher, "set system dist=\"cn=core1, c=NZ\""), "Operation successful"));
+    const std::string clock =
+        Command(launcher, "set system date=02-mar-2026 time=10:20:30 utcoffset=+01:00:00");
+    EXPECT_TRUE(Holds(clock, "Info (1034318): System time is ")) << clock;
+    EXPECT_TRUE(Holds(clock, " on Monday 02-Mar-2026, Time zone is ")) << clock;
+    EXPECT_TRUE(
+        Holds(Command(launcher, "set system date=31-feb-2026"), "Error (3034273): Invalid date."));
+    // The 3.3 V rail's upper threshold: the monitor's register takes the
+    // nearest value it holds, which the message and the display show.
+    const std::string set =
+        Command(launcher, "set system environment=voltage id=4 upperthreshold=3.2999");
+    const std::string info =
+        "Info (1034285): The upper threshold has been set as close as possible to the\r\n"
+        "desired setpoint. Actual value=";
+    ASSERT_TRUE(Holds(set, info)) << set;
+    const std::string actual = set.substr(set.find(info) + info.size(), 5);
+    EXPECT_EQ(actual.substr(0, 3), "3.2") << actual;
+    const std::string log = Command(launcher, "show log");
+    // The log display wraps the message after "set:".
+    EXPECT_TRUE(Holds(log, "System environment monitor upper threshold set:")) << log;
+    EXPECT_TRUE(Holds(log, "Desc=3.3V, Upper=" + actual + "\r\n")) << log;
+    EXPECT_TRUE(
+        Holds(Command(launcher, "set system env=volt id=4 lower=3.400"),
+              "Error (3034284): The upper threshold must exceed the lower threshold setting."));
+
+    const std::string created = Command(launcher, "create config=flash:sys.cfg set");
+    ASSERT_TRUE(Holds(created, "was successfully written")) << created;
+    ASSERT_EQ(Control({"power-cycle"}).status, 0);
+    ASSERT_TRUE(SystemOutputWait(launcher, STARTED, BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
+    ASSERT_NO_FATAL_FAILURE(Login(launcher));
+    EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 0u) << SystemOutputGet(launcher);
+
+    const std::string shown = Command(launcher, "show system");
+    for (const std::string &part :
+         {std::string("QL-24 base board                      5 "),
+          std::string("Territory: usa             \r\n\r\nSysName\r\ncore1\r\n"),
+          std::string("\r\nSysDistName\r\ncn=core1, c=NZ\r\n"),
+          std::string("\r\nSysContact\r\nops\r\n"), std::string("\r\nSysLocation\r\nRack 4\r\n"),
+          std::string("Environment Status: Normal"),
+          std::string("\r\nConfiguration\r\n" + std::string(79, '-') +
+                      "\r\nBoot configuration file: flash:sys.cfg (exists)\r\nCurrent "
+                      "configuration: flash:sys.cfg\r\n")})
+        EXPECT_TRUE(Holds(shown, part)) << part << " missing in:\n" << shown;
+    const std::string boards = Command(launcher, "show system boards");
+    EXPECT_TRUE(Holds(boards, "\r\n Board Information\r\n" + std::string(79, '-') +
+                                  "\r\n  Board instance ......................... 1     ("))
+        << boards;
+    EXPECT_TRUE(Holds(boards, "\r\n  Serial number .......................... " + serial)) << boards;
+    const std::string environment = Command(launcher, "show system environment=voltage");
+    EXPECT_TRUE(Holds(environment, "  4.  3.3V ")) << environment;
+    EXPECT_TRUE(Holds(environment, "        " + actual + "       Ok\r\n")) << environment;
+    PowerOff(launcher);
+}
+
+TEST_F(SystemSystemTest, RailBelowItsThresholdIsAnAlarm)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_NO_FATAL_FAILURE(Login(launcher));
+    ASSERT_EQ(Control({"sensor", "set", "lm85.3v3", "2.5"}).status, 0);
+    const std::string environment = Command(launcher, "show system environment");
+    const size_t row = environment.find("  4.  3.3V   ");
+    ASSERT_NE(row, std::string::npos) << environment;
+    EXPECT_EQ(environment.substr(row + 37, 5), "  2.5") << environment;
+    EXPECT_EQ(environment.substr(row + 44, 37), "        2.970        3.630    Alarm\r\n")
+        << environment;
+    EXPECT_TRUE(Holds(Command(launcher, "show system"), "Environment Status: ALARM"));
+    // The failure is logged when the monitor's poll finds it.
+    const auto deadline = std::chrono::steady_clock::now() + ALARM_LIMIT;
+    std::string log;
+    while (std::chrono::steady_clock::now() < deadline &&
+           !Holds(log = Command(launcher, "show log"), "System voltage failure: Desc=3.3V")) {
+        std::this_thread::sleep_for(2s);
+    }
+    EXPECT_TRUE(Holds(log, "System voltage failure: Desc=3.3V")) << log;
+    PowerOff(launcher);
+}
+
+}  // namespace
