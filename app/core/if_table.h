@@ -139,7 +139,7 @@ struct ifRecordT {
     uint32_t baselines[IF_BASELINE_COUNT];
     uint32_t averageRates[IF_RATE_COUNT];
     uint32_t peakRates[IF_RATE_COUNT];
-    uint32_t lastSamples[IF_RATE_COUNT];
+    uint64_t lastSamples[IF_RATE_COUNT];  // 64-bit where the owner keeps 64-bit counters
     uint32_t currentRates[IF_RATE_COUNT];
     uint32_t utilisation;
     uint32_t peakUtilisation;
@@ -201,8 +201,8 @@ void ifPortsSort();
 void ifTableMinuteReset();
 // One statistics sweep (the statistics timer's callback, every 4 seconds).
 void ifStatsUpdate();
-// Formats an up time in 10 ms ticks: "23:59:59 (8639900)" or
-// "1 days, 00:00:00 (8640000)".
+// Formats an up time in 10 ms ticks: "         23:59:59" under one day,
+// "  1 days 00:00:00" from one day on.
 void sysUptimeFormat(uint32_t ticks, char *buffer);
 // The INTERFACE module's configuration writer.
 void intConfigWrite(uint16_t handle, uint8_t pass);

@@ -18,6 +18,9 @@ extern utlFreeListT ifStackFreeList_g;
 void ifRecordInit(ifRecordT *record, uint32_t ifIndex);
 // Removes every stack entry the record takes part in and destroys its lists.
 void ifStackListsDestroy(ifRecordT *record);
+// After records changed their ifIndex: every stack entry takes the indices
+// of the records whose lists hold it, and the lists are put back in order.
+void ifStackIndicesRenew();
 // The operational status change of one record (slot or port table).
 void ifRecordOperStatusSet(ifRecordT *record, uint32_t status);
 // Starts (or restarts) the 4-second statistics timer.

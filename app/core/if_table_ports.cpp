@@ -1,7 +1,9 @@
 // The switch ports' renumbering in port order.
+#include <algorithm>
 #include <cstring>
 
 #include "if_table.h"
+#include "if_table_int.h"
 
 namespace {
 
@@ -21,7 +23,8 @@ uint32_t portNumber_f(const ifRecordT *record)
     if (record->ifNameLength == 0 || record->ifName[0] != 'p')
         return 0;
     uint32_t number = 0;
-    for (uint32_t i = PORT_PREFIX_LENGTH; i < record->ifNameLength; ++i) {
+    const uint32_t length = std::min(record->ifNameLength, IF_TEXT_MAX);
+    for (uint32_t i = PORT_PREFIX_LENGTH; i < length; ++i) {
         const char c = record->ifName[i];
         if (c < '0' || c > '9')
             break;
@@ -50,4 +53,6 @@ void ifPortsSort()
         ifTable[place] = record;
         record->ifIndex = place;
     }
+    // Stack entries name the ports by index: they follow the new numbers.
+    ifStackIndicesRenew();
 }

@@ -23,6 +23,18 @@ ifStackEntryT *listRemove_f(utlListT list, uint32_t higher, uint32_t lower)
     return reinterpret_cast<ifStackEntryT *>(utlListRemoveCurrent(list));
 }
 
+uint32_t higherRenew_f(uintptr_t item, uintptr_t ifIndex)
+{
+    reinterpret_cast<ifStackEntryT *>(item)->higher = static_cast<uint32_t>(ifIndex);
+    return 0;
+}
+
+uint32_t lowerRenew_f(uintptr_t item, uintptr_t ifIndex)
+{
+    reinterpret_cast<ifStackEntryT *>(item)->lower = static_cast<uint32_t>(ifIndex);
+    return 0;
+}
+
 }  // namespace
 
 ifStackEntryT *ifStackAdd(uint32_t higher, uint32_t lower)
@@ -31,6 +43,14 @@ ifStackEntryT *ifStackAdd(uint32_t higher, uint32_t lower)
     ifRecordT *under = ifRecordGet(lower);
     if (upper == nullptr || under == nullptr)
         return nullptr;
+    // A pair already stacked keeps its one entry: two entries of the same
+    // pair could be taken out of the two lists crosswise and freed while
+    // still listed.
+    const ifStackEntryT key{higher, lower, 0, 0};
+    const uintptr_t held =
+        utlListFindByFunc(upper->higherLayers, reinterpret_cast<uintptr_t>(&key), stackMatch_f);
+    if (held != 0)
+        return reinterpret_cast<ifStackEntryT *>(held);
     auto *entry = static_cast<ifStackEntryT *>(utlFreeListGet(&ifStackFreeList_g));
     *entry = {higher, lower, 1, 1};
     utlListAdd(upper->higherLayers, reinterpret_cast<uintptr_t>(entry));
@@ -55,16 +75,27 @@ void ifStackRemove(uint32_t higher, uint32_t lower)
 void ifStackListsDestroy(ifRecordT *record)
 {
     // Each entry also sits in the other interface's list: take it out there
-    // before it goes back to the free list.
-    while (record->higherLayers != nullptr && utlListCountGet(record->higherLayers) != 0) {
-        const auto *entry =
-            reinterpret_cast<const ifStackEntryT *>(utlListGetFirst(record->higherLayers));
-        ifStackRemove(entry->higher, entry->lower);
-    }
-    while (record->lowerLayers != nullptr && utlListCountGet(record->lowerLayers) != 0) {
-        const auto *entry =
-            reinterpret_cast<const ifStackEntryT *>(utlListGetFirst(record->lowerLayers));
-        ifStackRemove(entry->higher, entry->lower);
+    // before it goes back to the free list. The entry leaves this record's
+    // list first, so the loops end whatever the other list holds; an entry
+    // not found in the other list (its index no longer names the record
+    // that lists it) is not freed while it may still be listed there.
+    for (utlListT own : {record->higherLayers, record->lowerLayers}) {
+        if (own == nullptr)
+            continue;
+        while (utlListCountGet(own) != 0) {
+            auto *entry = reinterpret_cast<ifStackEntryT *>(utlListRemoveFirst(own));
+            if (entry == nullptr)
+                break;
+            const bool higherSide = own == record->higherLayers;
+            ifRecordT *other = ifRecordGet(higherSide ? entry->lower : entry->higher);
+            utlListT otherList = nullptr;
+            if (other != nullptr)
+                otherList = higherSide ? other->lowerLayers : other->higherLayers;
+            if (otherList != nullptr &&
+                utlListFindRemove(otherList, reinterpret_cast<uintptr_t>(entry)) != 0) {
+                utlFreeListPut(&ifStackFreeList_g, entry);
+            }
+        }
     }
     if (record->higherLayers != nullptr)
         utlListDestroy(record->higherLayers);
@@ -72,4 +103,22 @@ void ifStackListsDestroy(ifRecordT *record)
         utlListDestroy(record->lowerLayers);
     record->higherLayers = nullptr;
     record->lowerLayers = nullptr;
+}
+
+void ifStackIndicesRenew()
+{
+    for (uint32_t ifIndex = 1; ifIndex <= IF_INDEX_MAX; ++ifIndex) {
+        const ifRecordT *record = ifTable[ifIndex];
+        if (record == nullptr)
+            continue;
+        utlListTraverse(record->higherLayers, higherRenew_f, ifIndex);
+        utlListTraverse(record->lowerLayers, lowerRenew_f, ifIndex);
+    }
+    for (uint32_t ifIndex = 1; ifIndex <= IF_INDEX_MAX; ++ifIndex) {
+        const ifRecordT *record = ifTable[ifIndex];
+        if (record == nullptr)
+            continue;
+        utlListSort(record->higherLayers);
+        utlListSort(record->lowerLayers);
+    }
 }

@@ -31,31 +31,49 @@ bool hcKept_f(const ifCounter64T &counter)
 }
 
 // The samples of the four quantities: octets in and out, packets in and
-// out. The 64-bit counters are taken where the owner keeps them; only their
-// low words are sampled, since a 4-second difference is taken modulo 2^32
-// either way.
-void samplesTake_f(const ifRecordT *record, uint32_t samples[IF_RATE_COUNT])
+// out, each from the 64-bit counters where the owner keeps them (wide) and
+// from the 32-bit counters otherwise.
+struct samplesT {
+    uint64_t value[IF_RATE_COUNT];
+    bool wide[IF_RATE_COUNT];
+};
+
+samplesT samplesTake_f(const ifRecordT *record)
 {
-    samples[IF_RATE_IN_BITS] = hcKept_f(record->ifHCInOctets)
-        ? static_cast<uint32_t>(hcValue_f(record->ifHCInOctets))
+    samplesT samples{};
+    samples.wide[IF_RATE_IN_BITS] = hcKept_f(record->ifHCInOctets);
+    samples.value[IF_RATE_IN_BITS] = samples.wide[IF_RATE_IN_BITS]
+        ? hcValue_f(record->ifHCInOctets)
         : record->ifInOctets;
-    samples[IF_RATE_OUT_BITS] = hcKept_f(record->ifHCOutOctets)
-        ? static_cast<uint32_t>(hcValue_f(record->ifHCOutOctets))
+    samples.wide[IF_RATE_OUT_BITS] = hcKept_f(record->ifHCOutOctets);
+    samples.value[IF_RATE_OUT_BITS] = samples.wide[IF_RATE_OUT_BITS]
+        ? hcValue_f(record->ifHCOutOctets)
         : record->ifOutOctets;
-    const bool hcIn = hcKept_f(record->ifHCInUcastPkts) || hcKept_f(record->ifHCInMulticastPkts) ||
-        hcKept_f(record->ifHCInBroadcastPkts);
-    const bool hcOut = hcKept_f(record->ifHCOutUcastPkts) ||
+    samples.wide[IF_RATE_IN_PACKETS] = hcKept_f(record->ifHCInUcastPkts) ||
+        hcKept_f(record->ifHCInMulticastPkts) || hcKept_f(record->ifHCInBroadcastPkts);
+    samples.value[IF_RATE_IN_PACKETS] = samples.wide[IF_RATE_IN_PACKETS]
+        ? hcValue_f(record->ifHCInUcastPkts) + hcValue_f(record->ifHCInMulticastPkts) +
+            hcValue_f(record->ifHCInBroadcastPkts)
+        : uint32_t{record->ifInUcastPkts + record->ifInNUcastPkts};
+    samples.wide[IF_RATE_OUT_PACKETS] = hcKept_f(record->ifHCOutUcastPkts) ||
         hcKept_f(record->ifHCOutMulticastPkts) || hcKept_f(record->ifHCOutBroadcastPkts);
-    samples[IF_RATE_IN_PACKETS] = hcIn
-        ? static_cast<uint32_t>(hcValue_f(record->ifHCInUcastPkts) +
-                                hcValue_f(record->ifHCInMulticastPkts) +
-                                hcValue_f(record->ifHCInBroadcastPkts))
-        : record->ifInUcastPkts + record->ifInNUcastPkts;
-    samples[IF_RATE_OUT_PACKETS] = hcOut
-        ? static_cast<uint32_t>(hcValue_f(record->ifHCOutUcastPkts) +
-                                hcValue_f(record->ifHCOutMulticastPkts) +
-                                hcValue_f(record->ifHCOutBroadcastPkts))
-        : record->ifOutUcastPkts + record->ifOutNUcastPkts;
+    samples.value[IF_RATE_OUT_PACKETS] = samples.wide[IF_RATE_OUT_PACKETS]
+        ? hcValue_f(record->ifHCOutUcastPkts) + hcValue_f(record->ifHCOutMulticastPkts) +
+            hcValue_f(record->ifHCOutBroadcastPkts)
+        : uint32_t{record->ifOutUcastPkts + record->ifOutNUcastPkts};
+    return samples;
+}
+
+// The traffic since the last sample: a 32-bit counter's difference is taken
+// modulo 2^32 (it wraps); a 64-bit counter does not wrap, so one that went
+// back was cleared by its owner and counts nothing this time. The result is
+// capped so that the bit arithmetic below stays within 64 bits.
+uint64_t difference_f(uint64_t sample, bool wide, uint64_t last)
+{
+    constexpr uint64_t DIFFERENCE_MAX = uint64_t{1} << 56;
+    if (!wide)
+        return static_cast<uint32_t>(sample - last);
+    return sample >= last ? std::min(sample - last, DIFFERENCE_MAX) : 0;
 }
 
 uint32_t saturate_f(uint64_t value)
@@ -92,22 +110,21 @@ void packetAverage_f(uint32_t current, uint32_t *average, int32_t *remainder)
 
 void recordUpdate_f(ifRecordT *record)
 {
-    uint32_t samples[IF_RATE_COUNT];
-    samplesTake_f(record, samples);
-    uint32_t differences[IF_RATE_COUNT];
+    const samplesT samples = samplesTake_f(record);
+    uint64_t differences[IF_RATE_COUNT];
     for (uint32_t i = 0; i < IF_RATE_COUNT; ++i) {
-        differences[i] = samples[i] - record->lastSamples[i];
-        record->lastSamples[i] = samples[i];
+        differences[i] = difference_f(samples.value[i], samples.wide[i], record->lastSamples[i]);
+        record->lastSamples[i] = samples.value[i];
     }
     // Octet differences become bits after the subtraction, in 64 bits.
     record->currentRates[IF_RATE_IN_BITS] = saturate_f(
-        (uint64_t{differences[IF_RATE_IN_BITS]} * BITS_PER_OCTET + 2) / STATS_PERIOD_SECONDS);
+        (differences[IF_RATE_IN_BITS] * BITS_PER_OCTET + 2) / STATS_PERIOD_SECONDS);
     record->currentRates[IF_RATE_OUT_BITS] = saturate_f(
-        (uint64_t{differences[IF_RATE_OUT_BITS]} * BITS_PER_OCTET + 2) / STATS_PERIOD_SECONDS);
-    record->currentRates[IF_RATE_IN_PACKETS] = static_cast<uint32_t>(
-        (uint64_t{differences[IF_RATE_IN_PACKETS]} + 2) / STATS_PERIOD_SECONDS);
-    record->currentRates[IF_RATE_OUT_PACKETS] = static_cast<uint32_t>(
-        (uint64_t{differences[IF_RATE_OUT_PACKETS]} + 2) / STATS_PERIOD_SECONDS);
+        (differences[IF_RATE_OUT_BITS] * BITS_PER_OCTET + 2) / STATS_PERIOD_SECONDS);
+    record->currentRates[IF_RATE_IN_PACKETS] =
+        saturate_f((differences[IF_RATE_IN_PACKETS] + 2) / STATS_PERIOD_SECONDS);
+    record->currentRates[IF_RATE_OUT_PACKETS] =
+        saturate_f((differences[IF_RATE_OUT_PACKETS] + 2) / STATS_PERIOD_SECONDS);
 
     // No duplex query exists in the switch layer yet: a port counts as half duplex.
     if (record->ifType == IF_TYPE_ISO88023 && switchPortFindByIfIndex(record->ifIndex)) {
@@ -189,7 +206,8 @@ void ifCountersReset(ifRecordT *record)
     std::fill(std::begin(record->currentRates), std::end(record->currentRates), 0u);
     // The next rates start from the counters as they are now, so that the
     // reset leaves no spike of the whole running total behind.
-    samplesTake_f(record, record->lastSamples);
+    const samplesT samples = samplesTake_f(record);
+    std::copy(std::begin(samples.value), std::end(samples.value), record->lastSamples);
     std::fill(std::begin(record->peakRates), std::end(record->peakRates), 0u);
     record->utilisation = 0;
     record->peakUtilisation = 0;

@@ -1,4 +1,5 @@
-// The up-time text of the interface displays and the system display.
+// The up-time text of the interface displays: "  1 days 00:00:00", or the
+// time alone under one day, aligned under the days.
 #include "if_table.h"
 #include "utlsprint.h"
 
@@ -9,6 +10,7 @@ constexpr uint32_t SECONDS_PER_DAY = 86400;
 constexpr uint32_t SECONDS_PER_HOUR = 3600;
 constexpr uint32_t SECONDS_PER_MINUTE = 60;
 constexpr uint32_t TWO_DIGITS = 2;
+constexpr uint32_t DAYS_WIDTH = 3;
 
 }  // namespace
 
@@ -21,10 +23,10 @@ void sysUptimeFormat(uint32_t ticks, char *buffer)
     const uint32_t minutes = rest % SECONDS_PER_HOUR / SECONDS_PER_MINUTE;
     const uint32_t secs = rest % SECONDS_PER_MINUTE;
     if (days != 0) {
-        utlSprint(buffer, "%u days, %d:%d:%d (%u)", days, hours, TWO_DIGITS, minutes, TWO_DIGITS,
-                  secs, TWO_DIGITS, ticks);
+        utlSprint(buffer, "%U days %d:%d:%d", days, DAYS_WIDTH, hours, TWO_DIGITS, minutes,
+                  TWO_DIGITS, secs, TWO_DIGITS);
     } else {
-        utlSprint(buffer, "%d:%d:%d (%u)", hours, TWO_DIGITS, minutes, TWO_DIGITS, secs, TWO_DIGITS,
-                  ticks);
+        utlSprint(buffer, "         %d:%d:%d", hours, TWO_DIGITS, minutes, TWO_DIGITS, secs,
+                  TWO_DIGITS);
     }
 }

@@ -96,6 +96,12 @@ TEST_F(SystemSystemTest, CreatedConfigurationBringsTheSettingsBack)
     EXPECT_TRUE(
         Holds(Command(launcher, "set system env=volt id=4 lower=3.400"),
               "Error (3034284): The upper threshold must exceed the lower threshold setting."));
+    // A value the monitor refuses is answered with the range it can hold.
+    const std::string refused = Command(launcher, "set system env=volt id=4 upper=9.9");
+    EXPECT_TRUE(Holds(refused, "Error (3034283): The threshold values for this monitored "
+                               "variable must be\r\nbetween "))
+        << refused;
+    EXPECT_FALSE(Holds(refused, "between  and ")) << refused;
 
     const std::string created = Command(launcher, "create config=flash:sys.cfg set");
     ASSERT_TRUE(Holds(created, "was successfully written")) << created;

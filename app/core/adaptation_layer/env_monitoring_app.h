@@ -115,6 +115,16 @@ uint32_t envmonFanAlarmSet(uint32_t raised);    // "HSINKFANFAIL"
 
 // The monitor of that handle, or nullptr.
 const envmonRecordT *envmonRecordFind(uint32_t handle);
+// Calls function for every monitor in list order.
+void envmonRecordsWalk(void (*function)(envmonRecordT *record));
+
+// The most fraction digits a value carries.
+inline constexpr uint32_t ENVMON_DECIMALS_MAX = 6;
+// A value carrying `decimals` places as the record shows it: voltages with
+// 3 decimals, others with the record's resolution. Empty for decimals above
+// ENVMON_DECIMALS_MAX.
+void envmonValueText(const envmonRecordT *record, int32_t value, uint32_t decimals,
+                     char (&text)[ENVMON_TEXT_SIZE]);
 // The alarm of that type and monitor, or nullptr.
 const envmonAlarmT *envmonAlarmFind(uint32_t type, uint32_t monitorId);
 uint32_t envmonMonitorCountGet();

@@ -38,18 +38,7 @@ void envmonAlarmShow(uint32_t type, uint32_t raised);
 // Clears the indication words and use counts.
 void envmonIndicationsReset();
 
-// ---------------------------------------------------------------- texts
-
-// The most fraction digits a value carries.
-inline constexpr uint32_t ENVMON_DECIMALS_MAX = 6;
-
-// A value carrying `decimals` places as the record shows it: voltages with
-// 3 decimals, others with the record's resolution. Empty for decimals above
-// ENVMON_DECIMALS_MAX.
-void envmonValueText(const envmonRecordT *record, int32_t value, uint32_t decimals,
-                     char (&text)[ENVMON_TEXT_SIZE]);
+// ---------------------------------------------------------------- counts
 
 // The monitors of a type on the list.
 uint32_t envmonMonitorsOfType(uint32_t type);
-// Calls function for every monitor in list order.
-void envmonRecordsWalk(void (*function)(envmonRecordT *record));

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "env_monitoring_app_int.h"
+#include "env_monitoring_app.h"
 #include "mib_vek_sysinfo_int.h"
 #include "snmp_mib_tables.h"
 

@@ -165,7 +165,8 @@ uint32_t getnext_f(snmpVarBindT *binding, uint32_t version)
 
 uint32_t snmpMibObjectAccess(snmpVarBindT *binding, uint32_t pduType, uint32_t version)
 {
-    if (binding == nullptr)
+    // A name longer than the record holds cannot be looked up.
+    if (binding == nullptr || binding->name.count > SNMP_OID_MAX)
         return SNMP_ERR_GEN;
     binding->descriptor = nullptr;
     switch (pduType) {

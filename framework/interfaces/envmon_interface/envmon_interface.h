@@ -139,13 +139,14 @@ BOOL EnvmonIfaceMonitorStatusGet(uint32_t id, std::array<char, ENVMON_VALUE_TEXT
 // Asks for the record's lower and upper limit words on its monitor (a
 // sensor of class 3 to 5). On TRUE, the sensor driver's two reference
 // values go to *first and *second (when given, 0 when the driver has none)
-// and the limits that hold afterwards into the record; on FALSE nothing is
-// written.
+// and the limits that hold afterwards into the record. FALSE when the
+// service refused the limits (the outputs are filled as on TRUE, with the
+// limits unchanged) or the exchange failed (nothing is written).
 BOOL EnvmonIfaceMonitorLimitsSet(envmonMonitorT *record, int32_t *first, int32_t *second);
 // As EnvmonIfaceMonitorLimitsSet with the record's lower and upper limit
 // texts. On TRUE the reference values as text go to *first and *second
 // (when given) and the limit texts that hold afterwards, as the service
-// writes them, into the record's texts.
+// writes them, into the record's texts; filled in the same way on a refusal.
 BOOL EnvmonIfaceMonitorLimitsTextSet(envmonMonitorT *record,
                                      std::array<char, ENVMON_VALUE_TEXT_SIZE> *first,
                                      std::array<char, ENVMON_VALUE_TEXT_SIZE> *second);

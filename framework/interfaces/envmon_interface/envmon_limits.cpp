@@ -1,6 +1,8 @@
 // The environment-monitor client's limit requests (primitives 2 and 4): new
 // limits for a sensor monitor, as words or as texts. The whole reply is
-// read before any output is written.
+// read before any output is written; a reply read whole fills the outputs
+// even when the service refused the limits, so that the caller can show the
+// sensor's range and the limits that still hold.
 #include <cstring>
 
 #include "envmon_interface_int.h"
@@ -37,10 +39,10 @@ void textAdd(svrHandleT request, const valueTextT &text)
     messages().MsgAddString(request, bounded);
 }
 
-bool okTake(svrHandleT reply)
+bool okTake(svrHandleT reply, BOOL *ok)
 {
-    BOOL ok = FALSE;
-    return messages().MsgRemoveBoolean(reply, &ok) == SVR_STATUS_SUCCESS && ok;
+    *ok = FALSE;
+    return messages().MsgRemoveBoolean(reply, ok) == SVR_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -56,14 +58,15 @@ BOOL EnvmonIfaceMonitorLimitsSet(envmonMonitorT *record, int32_t *first, int32_t
     const svrHandleT reply = EnvmonExchange(ENVMON_PRIM_MONITOR_LIMITS_SET, request);
     if (reply == 0)
         return FALSE;
+    BOOL ok = FALSE;
     int32_t references[2] = {};
     int32_t lower = 0;
     int32_t upper = 0;
-    const bool ok = okTake(reply) && valueTake(reply, &references[0]) &&
-                    valueTake(reply, &references[1]) && valueTake(reply, &lower) &&
-                    valueTake(reply, &upper);
+    const bool whole = okTake(reply, &ok) && valueTake(reply, &references[0]) &&
+                       valueTake(reply, &references[1]) && valueTake(reply, &lower) &&
+                       valueTake(reply, &upper);
     messages().MsgClose(reply);
-    if (!ok)
+    if (!whole)
         return FALSE;
     if (first != nullptr)
         *first = references[0];
@@ -71,7 +74,7 @@ BOOL EnvmonIfaceMonitorLimitsSet(envmonMonitorT *record, int32_t *first, int32_t
         *second = references[1];
     record->lower = lower;
     record->upper = upper;
-    return TRUE;
+    return ok != FALSE ? TRUE : FALSE;
 }
 
 BOOL EnvmonIfaceMonitorLimitsTextSet(envmonMonitorT *record, valueTextT *first,
@@ -86,14 +89,15 @@ BOOL EnvmonIfaceMonitorLimitsTextSet(envmonMonitorT *record, valueTextT *first,
     const svrHandleT reply = EnvmonExchange(ENVMON_PRIM_MONITOR_LIMITS_TEXT_SET, request);
     if (reply == 0)
         return FALSE;
+    BOOL ok = FALSE;
     valueTextT references[2];
     valueTextT lower;
     valueTextT upper;
-    const bool ok = okTake(reply) && textTake(reply, &references[0]) &&
-                    textTake(reply, &references[1]) && textTake(reply, &lower) &&
-                    textTake(reply, &upper);
+    const bool whole = okTake(reply, &ok) && textTake(reply, &references[0]) &&
+                       textTake(reply, &references[1]) && textTake(reply, &lower) &&
+                       textTake(reply, &upper);
     messages().MsgClose(reply);
-    if (!ok)
+    if (!whole)
         return FALSE;
     if (first != nullptr)
         *first = references[0];
@@ -101,5 +105,5 @@ BOOL EnvmonIfaceMonitorLimitsTextSet(envmonMonitorT *record, valueTextT *first,
         *second = references[1];
     record->lowerText = lower;
     record->upperText = upper;
-    return TRUE;
+    return ok != FALSE ? TRUE : FALSE;
 }

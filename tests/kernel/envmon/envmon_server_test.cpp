@@ -293,6 +293,11 @@ TEST_F(EnvmonService, RequestsOnTheChipAnswerItsFailuresAndRefusals)
         const envmonMonitorT after = Named("3.3V");
         EXPECT_STREQ(after.lowerText.data(), "2.97214");
         EXPECT_STREQ(after.upperText.data(), "3.62498");
+        // The refusal still hands back the chip's range and the limits that hold.
+        EXPECT_STRNE(minimum.data(), "");
+        EXPECT_STRNE(maximum.data(), "");
+        EXPECT_STREQ(record.lowerText.data(), "2.97214");
+        EXPECT_STREQ(record.upperText.data(), "3.62498");
     }
     envmonMonitorT record = rail;
     std::snprintf(record.lowerText.data(), record.lowerText.size(), "3.0");

@@ -87,6 +87,22 @@ bool shellConfigBootSet(uint16_t handle, const char *name);
 // while stacking, as the stack members are writing it), then
 // shellConfigBootSet. Refusals are reported to `handle`. TRUE on success.
 bool shellConfigBootSetChecked(const char *name, uint16_t handle);
+
+// The outcome of writing the configuration into a file.
+enum shellConfigFileResultT : uint32_t {
+    SHELL_CONFIG_FILE_WRITTEN,
+    SHELL_CONFIG_FILE_NOT_OPENED,   // the file could not be opened (or the slot is taken)
+    SHELL_CONFIG_FILE_NOT_WRITTEN,  // a write, the close, the device's room or the rename failed
+};
+
+// Writes the complete configuration of this unit into the file `name`
+// through the configuration-file slot, on behalf of the output handle
+// `owner`: into a temporary file beside it first, which then replaces the
+// file. On any failure the older file is kept and the temporary one
+// deleted.
+shellConfigFileResultT shellConfigFileWrite(const char *name, uint16_t owner,
+                                            shellConfigPassCountersT counters);
+
 // TRUE when the configuration pointer files go to NVS, FALSE when to
 // flash: the boards that keep them on flash say so by their type code,
 // every other board uses NVS when it has one.

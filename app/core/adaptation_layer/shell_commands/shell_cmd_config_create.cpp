@@ -6,7 +6,6 @@
 #include "cmd.h"
 #include "mono.h"
 #include "shell_cmd_config.h"
-#include "shell_cmd_config_int.h"
 #include "shell_cmd_help.h"
 #include "shim_file.h"
 #include "user.h"

@@ -5,7 +5,6 @@
 // left behind.
 #include "file_interface.h"
 #include "shell_cmd_config.h"
-#include "shell_cmd_config_int.h"
 #include "shim_file.h"
 #include "shim_file_replace.h"
 #include "utlprint.h"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "file_interface.h"
 #include "utlcmd.h"
 
 // Device number of the listing that covers every device.
@@ -66,3 +67,14 @@ struct fileProtectedOpsT {
 extern const fileProtectedOpsT fileProtectedOpsUnit_g;
 // Replaces the name sources (nullptr puts the unit's own back).
 void fileProtectedOpsSet(const fileProtectedOpsT *ops);
+
+// The files that may not be deleted, renamed or overwritten, read once per
+// command.
+struct fileProtectedT {
+    char preferred[FILE_NAME_MAX + 1];   // the preferred install's release file, "" none
+    char bootConfig[FILE_NAME_MAX + 1];  // the boot configuration file, "" none
+};
+void fileProtectedRead(fileProtectedT *names);
+// The File message number that protects the name (FILE_MSG_PREFERRED or
+// FILE_MSG_BOOT_CONFIG), 0 when it is free.
+uint32_t fileProtectedCheck(const fileProtectedT *names, const char *name);

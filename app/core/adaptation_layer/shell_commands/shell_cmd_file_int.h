@@ -9,6 +9,7 @@
 
 #include "cmd.h"
 #include "file_interface.h"
+#include "shell_cmd_file.h"
 #include "utlcmd.h"
 
 // Ids the parameter descriptors file their values under.
@@ -48,15 +49,5 @@ uint32_t fileWordsRead(cmdContextT *context, fileWordsT *words);
 // the device they name.
 bool fileNameAccepted(const char *name);
 
-// The files that may not be deleted, renamed or overwritten, read once per
-// command.
-struct fileProtectedT {
-    char preferred[FILE_NAME_MAX + 1];   // the preferred install's release file, "" none
-    char bootConfig[FILE_NAME_MAX + 1];  // the boot configuration file, "" none
-};
-void fileProtectedRead(fileProtectedT *names);
-// The File message number that protects the name (FILE_MSG_PREFERRED or
-// FILE_MSG_BOOT_CONFIG), 0 when it is free.
-uint32_t fileProtectedCheck(const fileProtectedT *names, const char *name);
 // Prints that message (with the protected name); FALSE when the name is free.
 bool fileProtectedRefuse(uint32_t handle, const fileProtectedT *names, const char *name);

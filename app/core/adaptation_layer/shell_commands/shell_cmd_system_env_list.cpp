@@ -1,6 +1,6 @@
 // The environment monitors as the System commands see them: a snapshot of
 // the client's list, the texts of voltages and the overall status.
-#include "env_monitoring_app_int.h"
+#include "env_monitoring_app.h"
 #include "shell_cmd_system_env.h"
 #include "utl_number.h"
 

@@ -164,9 +164,10 @@ int32_t sysEnvThresholdSet(cmdContextT *context, const utlCmdRecordT *)
     if (lowerGiven && !requestText_f(handle, "LOWERTHRESHOLD", state->lowerThreshold, type, false,
                                      &request.lowerText))
         return 0;
+    // A fan has no upper threshold (its upper text is 0): only its lower one counts.
     int64_t upper = 0;
     int64_t lower = 0;
-    if (sysEnvValueParse(request.upperText.data(), &upper) &&
+    if (type != ENVMON_TYPE_FAN && sysEnvValueParse(request.upperText.data(), &upper) &&
         sysEnvValueParse(request.lowerText.data(), &lower) && upper <= lower) {
         sysMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_ENV_UPPER_NOT_ABOVE);
         return 0;

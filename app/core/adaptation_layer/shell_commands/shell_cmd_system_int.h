@@ -29,7 +29,6 @@ enum sysCmdParamT : uint8_t {
     SYS_PARAM_ID,
     SYS_PARAM_UPPERTHRESHOLD,
     SYS_PARAM_LOWERTHRESHOLD,
-    SYS_PARAM_EXCEPTION,
     SYS_PARAM_COREDUMP,
     SYS_PARAM_SECTIONS,
     SYS_PARAM_CORE_THREAD,  // SET SYSTEM COREDUMP THREAD={EXCEPTION|ALL}
@@ -47,7 +46,6 @@ static_assert(SYS_PARAM_INDEX_COUNT <= SYS_PARAM_SEEN_COUNT);
 inline constexpr uint8_t SYS_TYPE_DECIMAL = 0;
 inline constexpr uint8_t SYS_TYPE_STRING = 2;
 inline constexpr uint8_t SYS_TYPE_KEYWORD = 9;
-inline constexpr uint8_t SYS_TYPE_CUSTOM = 10;
 inline constexpr uint8_t SYS_TYPE_UNUSED = 20;
 inline constexpr uint8_t SYS_TYPE_KEYWORD_LIST = 26;
 
@@ -112,14 +110,11 @@ int32_t sysCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32_
 void sysMsgPrint(uint32_t handle, uint32_t severity, uint32_t number, ...);
 
 // Common messages of module 34 the System commands print.
-inline constexpr uint32_t SYS_MSG_TWICE = 0;
 inline constexpr uint32_t SYS_MSG_INTERNAL = 1;
 inline constexpr uint32_t SYS_MSG_OPERATION_SUCCESSFUL = 3;
-inline constexpr uint32_t SYS_MSG_VALUE_NOT_ACCEPTED = 5;
 inline constexpr uint32_t SYS_MSG_PARAMETERS_MISSING = 7;
 inline constexpr uint32_t SYS_MSG_NOT_RECOGNISED = 31;
 inline constexpr uint32_t SYS_MSG_MUTUALLY_EXCLUSIVE = 46;
-inline constexpr uint32_t SYS_MSG_REQUIRES_PARAMETERS = 47;
 inline constexpr uint32_t SYS_MSG_HAS_BEEN_DISABLED = 56;
 inline constexpr uint32_t SYS_MSG_HAS_BEEN_ENABLED = 57;
 inline constexpr uint32_t SYS_MSG_NOT_FOUND = 61;

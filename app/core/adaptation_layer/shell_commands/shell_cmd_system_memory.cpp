@@ -5,6 +5,7 @@
 #include "mono.h"
 #include "shell_cmd_system.h"
 #include "shell_cmd_system_ctl_int.h"
+#include "shell_cmd_system_int.h"
 #include "shim_rtc.h"
 #include "sysmod.h"
 #include "utlmsg.h"
@@ -49,8 +50,7 @@ void sysMemoryShow(cmdContextT *context)
     const uint32_t handle = context->handle;
     smsMemoryInfoT record{};
     if (query_f(&record) == FALSE) {
-        utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, MODULE_ID_SYSTEM, SYS_MSG_NO_DATA),
-                    TEXT_MEMORY);
+        sysMsgPrint(handle, UTL_MSG_SEVERITY_INFO, SYS_MSG_NO_DATA, TEXT_MEMORY);
         return;
     }
     const uint32_t partitionsKb = record.partitionsInUse / BYTES_PER_KB;

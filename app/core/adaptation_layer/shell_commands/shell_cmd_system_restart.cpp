@@ -5,7 +5,6 @@
 // the file keeps a Security Officer, since a start without one locks the
 // unit's security commands away.
 #include <array>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +13,7 @@
 #include "mono_app_main.h"
 #include "shell_cmd_system.h"
 #include "shell_cmd_system_ctl_int.h"
+#include "shell_cmd_system_int.h"
 #include "shim_file.h"
 #include "switch.h"
 #include "sysmod.h"
@@ -36,10 +36,6 @@ constexpr uint32_t CONFIG_LENGTH_MAX = 39;
 constexpr uint32_t REQUEST_NAME_MAX = 260;
 // "IMMEDIATELY and CONFIG are": two keywords and the words between them.
 constexpr size_t PAIR_SIZE = 64;
-
-// Common messages.
-constexpr uint32_t MSG_PARAMETERS_MISSING = 7;
-constexpr uint32_t MSG_MUTUALLY_EXCLUSIVE = 46;
 
 constexpr char NAME_NONE[] = "NONE";
 constexpr char KEYWORD_CONFIG[] = "CONFIG";
@@ -102,20 +98,12 @@ restartParamsT *paramsGet_f(cmdContextT *context)
     return cmdValuesOf(context, &ownParams_f);
 }
 
-void msgPrint_f(uint32_t handle, uint32_t severity, uint32_t module, uint32_t number, ...)
-{
-    va_list arguments;
-    va_start(arguments, number);
-    utlMsgPrintV(handle, utlMsgCodeMake(severity, module, number), arguments);
-    va_end(arguments);
-}
-
 // Message 46 naming the two keywords that cannot go together.
 void exclusivePrint_f(uint32_t handle, const char *first, const char *second)
 {
     char pair[PAIR_SIZE] = "";
     std::snprintf(pair, sizeof pair, "%s and %s are", first, second);
-    msgPrint_f(handle, UTL_MSG_SEVERITY_ERROR, MODULE_ID_SYSTEM, MSG_MUTUALLY_EXCLUSIVE, pair);
+    sysMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_MUTUALLY_EXCLUSIVE, pair);
 }
 
 int32_t begin_f(cmdContextT *context, const utlCmdRecordT *)
@@ -190,7 +178,7 @@ int32_t restart_f(cmdContextT *context, const utlCmdRecordT *)
         }
         break;
     default:
-        msgPrint_f(handle, UTL_MSG_SEVERITY_ERROR, MODULE_ID_SYSTEM, MSG_PARAMETERS_MISSING);
+        sysMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_PARAMETERS_MISSING);
         return 0;
     }
     if (monoAppSecurityMode_g != 0 && request.kind == SYS_RESTART_WARM && configGiven) {

@@ -14,6 +14,7 @@
 #include "mono_app_main.h"
 #include "shell_cmd_config.h"
 #include "shell_cmd_system_ctl_int.h"
+#include "shell_cmd_system_int.h"
 #include "shim_nvs.h"
 #include "sysmod.h"
 #include "user.h"
@@ -24,12 +25,6 @@
 namespace {
 
 constexpr char LOG_SOURCE[] = "shell_cmd_system_secmode";
-
-// Common messages.
-constexpr uint32_t MSG_OPERATION_SUCCESSFUL = 3;
-constexpr uint32_t MSG_DISABLED = 56;
-constexpr uint32_t MSG_ENABLED = 57;
-constexpr uint32_t MSG_NOT_FOUND = 61;
 
 constexpr char TEXT_ALREADY[] = "Security Mode already";
 constexpr char TEXT_NO_OFFICER[] = "Can not enable system secure mode - SecOff user";
@@ -93,11 +88,6 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t, const 
     return utlCmdParamOnce(context, param, &paramsGet_f(context)->seen) ? 1 : 0;
 }
 
-void msgPrint_f(uint32_t handle, uint32_t severity, uint32_t number, const char *text = nullptr)
-{
-    utlMsgPrint(handle, utlMsgCodeMake(severity, MODULE_ID_SYSTEM, number), text);
-}
-
 bool officerExists_f()
 {
     for (const userRecordT *user = userDatabaseList(nullptr); user != nullptr;
@@ -144,22 +134,28 @@ int32_t sysSecurityModeEnable(cmdContextT *context, const utlCmdRecordT *)
 {
     const uint32_t handle = context->handle;
     if (monoAppSecurityMode_g != 0) {
-        msgPrint_f(handle, UTL_MSG_SEVERITY_INFO, MSG_ENABLED, TEXT_ALREADY);
+        sysMsgPrint(handle, UTL_MSG_SEVERITY_INFO, SYS_MSG_HAS_BEEN_ENABLED, TEXT_ALREADY);
         return 1;
     }
     if (!officerExists_f()) {
-        msgPrint_f(handle, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, TEXT_NO_OFFICER);
+        sysMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_NOT_FOUND, TEXT_NO_OFFICER);
         return 0;
     }
-    if (shellConfigNvsUsable())
+    const bool nvsCopy = shellConfigNvsUsable();
+    if (nvsCopy)
         fileOps_f->markerWrite(MARKER_FILE_NVS);
     // Start-up reads the flash copy: without it the next start would delete
-    // the very files security mode is to keep.
-    if (!fileOps_f->markerWrite(SMS_SECURITY_MODE_FILE))
+    // the very files security mode is to keep. A failed enable leaves no
+    // marker behind, whole or partly written.
+    if (!fileOps_f->markerWrite(SMS_SECURITY_MODE_FILE)) {
+        fileOps_f->remove(SMS_SECURITY_MODE_FILE);
+        if (nvsCopy)
+            fileOps_f->remove(MARKER_FILE_NVS);
         return 0;
+    }
     monoAppSecurityMode_g = 1;
     modeLog_f(handle, LOG_ENABLED);
-    msgPrint_f(handle, UTL_MSG_SEVERITY_INFO, MSG_OPERATION_SUCCESSFUL);
+    sysMsgPrint(handle, UTL_MSG_SEVERITY_INFO, SYS_MSG_OPERATION_SUCCESSFUL);
     return 1;
 }
 
@@ -179,7 +175,7 @@ void disable_f(uint32_t handle)
     securityFilesDelete_f();
     monoAppSecurityMode_g = 0;
     modeLog_f(handle, LOG_DISABLED);
-    msgPrint_f(handle, UTL_MSG_SEVERITY_INFO, MSG_OPERATION_SUCCESSFUL);
+    sysMsgPrint(handle, UTL_MSG_SEVERITY_INFO, SYS_MSG_OPERATION_SUCCESSFUL);
 }
 
 void disableAnswered_f(uint32_t answer, uintptr_t handle, uintptr_t)
@@ -196,7 +192,7 @@ int32_t disableSteps_f(cmdContextT *context, void *)
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
     if (monoAppSecurityMode_g == 0) {
-        msgPrint_f(handle, UTL_MSG_SEVERITY_ERROR, MSG_DISABLED, TEXT_ALREADY);
+        sysMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_HAS_BEEN_DISABLED, TEXT_ALREADY);
         return 0;
     }
     if (handle == UTL_PRINT_HANDLE_GUI) {
@@ -210,7 +206,7 @@ int32_t disableSteps_f(cmdContextT *context, void *)
 int32_t sysSecurityModeDisable(cmdContextT *context, const utlCmdRecordT *)
 {
     if (monoAppSecurityMode_g == 0) {
-        msgPrint_f(context->handle, UTL_MSG_SEVERITY_ERROR, MSG_DISABLED, TEXT_ALREADY);
+        sysMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_HAS_BEEN_DISABLED, TEXT_ALREADY);
         return 0;
     }
     return userSecurityCmdPasswordPrompt(context, nullptr, disableSteps_f);

@@ -77,6 +77,11 @@ void bayOut_f(swapBayT *bay)
 
 }  // namespace
 
+uint32_t swapBayCountGet()
+{
+    return swap_g.bayCount;
+}
+
 uint32_t swapBayOpsSet(const swapBayOpsT *ops)
 {
     for (uint32_t n = 0; n < swap_g.bayCount; ++n)

@@ -105,6 +105,8 @@ uint32_t swapBayStartupCheck(uint32_t bay);
 // board whose bays the driver does not serve has none. SWAP_STATUS_OK, or
 // the failure of describing the bays.
 uint32_t swapUnitBaysInit();
+// The number of bays described, 0 before any are.
+uint32_t swapBayCountGet();
 
 // For event 0 or 1, raises the System module's event for every trigger.
 uint32_t swapTriggerRaise(uint32_t event);

@@ -10,6 +10,7 @@
 #include "mono.h"
 #include "mono_app_int.h"
 #include "shim_adpt_corswapm.h"
+#include "shim_board_info_slot.h"
 #include "shim_rtc.h"
 #include "switch.h"
 #include "sys.h"
@@ -22,7 +23,8 @@ constexpr char SOURCE[] = "shim_board_info";
 BOOL isSwitch_f = FALSE;
 
 // The switching base boards: switch ports, the clock, the tick rate, the
-// switch instances, the PCI devices and the expansion-module bays.
+// switch instances, the PCI devices, the expansion-module bays and a slot
+// record for each bay.
 void mainBoardInitialise(boardRecordT *record)
 {
     isSwitch_f = TRUE;
@@ -34,6 +36,7 @@ void mainBoardInitialise(boardRecordT *record)
     pciHostsInit();
     pciDeviceSweep();
     swapUnitBaysInit();
+    boardSlotsCreate(record->number, swapBayCountGet(), 0);
 }
 
 const boardTypeT *typeGet_f(uint32_t typeCode)

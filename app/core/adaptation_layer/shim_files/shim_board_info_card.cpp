@@ -5,6 +5,7 @@
 #include "mono.h"
 #include "shim_board_info.h"
 #include "shim_board_info_int.h"
+#include "shim_board_info_slot.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ uint32_t boardCardRemove(uint32_t n)
         return BOARD_STATUS_NO_BOARD;
     boardUsed_g[n] = false;
     boardRecords_g[n] = boardRecordT{};
+    boardRecordsFree(n);
     return BOARD_STATUS_OK;
 }
 

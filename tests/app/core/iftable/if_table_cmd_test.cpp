@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "if_table.h"
 #include "if_table_owner.h"
 #include "shell_cmd_interface.h"
+#include "snmp_mib.h"
 #include "sysmod.h"
 
 namespace {
@@ -84,10 +86,21 @@ TEST_F(intCmdTest, DetailAndCountersShowValuesLessTheBaselines)
     text = Run("reset interface counters");
     EXPECT_TRUE(has(text, "Info (1005003): Operation successful.")) << text;
     text = Run("show int=1 counters");
-    EXPECT_FALSE(has(text, " 5000")) << text;
-    EXPECT_FALSE(has(text, " 3\r\n")) << text;
-    // The record (and so the MIB) keeps the running totals.
-    EXPECT_EQ(port1_->ifInOctets, 5000u);
+    EXPECT_TRUE(has(text, "  ifInOctets ...................... 0       "
+                          "ifOutOctets ..................... 0\r\n"))
+        << text;
+    EXPECT_TRUE(has(text, "  ifInErrors ...................... 0       "
+                          "ifOutErrors ..................... 0\r\n"))
+        << text;
+    // The MIB, asked as the agent asks, still answers the running totals.
+    snmpMibInit();
+    for (const auto &[column, total] : {std::pair{10u, 5000u}, std::pair{20u, 3u}}) {
+        const uint32_t name[] = {1, 3, 6, 1, 2, 1, 2, 2, 1, column, 1};
+        snmpVarBindT binding{};
+        snmpOidSet(&binding.name, name, 11);
+        ASSERT_EQ(snmpMibObjectAccess(&binding, SNMP_PDU_GET, SNMP_VERSION_2C), SNMP_ERR_NONE);
+        EXPECT_EQ(binding.value.u.unsigned32, total) << column;
+    }
     port1_->ifInOctets += 7;
     EXPECT_TRUE(has(Run("show interface=port1"), " 7")) << text;
 
@@ -119,6 +132,9 @@ TEST_F(intCmdTest, InterfaceValuesAndTheirRefusals)
          "incorrectly or the value required has not been entered."},
         {"set interface=port1 traplimit=61",
          "Error (3071017): Parameter TRAPLIMIT, value too high; maximum is 60."},
+        {"set interface=port1 traplimit",
+         "Error (3071010): Parameter TRAPLIMIT requires a value."},
+        {"set interface=port1", "Error (3071007): One or more parameters may be missing."},
         {"set interface=port1 traplimit=0",
          "Error (3071016): Parameter TRAPLIMIT, value too low; minimum is 1."},
         {"set interface traplimit=5",

@@ -114,6 +114,42 @@ TEST_F(ifTableCoreTest, StackEntriesSitInBothListsAndGoWithTheirInterface)
     EXPECT_EQ(utlListCountGet(ifTable[4]->higherLayers), 0u);
     EXPECT_EQ(utlListCountGet(ifTable[3]->higherLayers), 0u);
     EXPECT_EQ(utlFreeListInUseGet(&ifStackFreeList_g), inUse - 3);
+
+    // Stacking a pair again keeps its one entry, and one removal frees it.
+    EXPECT_EQ(ifStackAdd(4, 1), ifStackAdd(4, 1));
+    ifStackRemove(4, 1);
+    EXPECT_EQ(utlListCountGet(ifTable[4]->higherLayers), 0u);
+    EXPECT_EQ(utlListCountGet(ifTable[1]->lowerLayers), 0u);
+    EXPECT_EQ(utlFreeListInUseGet(&ifStackFreeList_g), inUse - 3);
+}
+
+TEST_F(ifTableCoreTest, StackEntriesFollowTheRenumberedPorts)
+{
+    ifTestCreate("port2");
+    ifTestCreate("port1");
+    ifTestCreate("vlan1", IF_TYPE_L2VLAN);
+    ASSERT_NE(ifStackAdd(3, 1), nullptr);
+    ASSERT_NE(ifStackAdd(3, 2), nullptr);
+    ifPortsSort();
+    // port2 moved from 1 to 2: its entry says so, and vlan1's list is in order.
+    ifRecordT *port2 = ifTable[2];
+    const auto *entry =
+        reinterpret_cast<const ifStackEntryT *>(utlListGetFirst(port2->lowerLayers));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->lower, 2u);
+    const auto *first =
+        reinterpret_cast<const ifStackEntryT *>(utlListGetFirst(ifTable[3]->higherLayers));
+    EXPECT_EQ(first->lower, 1u);
+    EXPECT_EQ(first, reinterpret_cast<const ifStackEntryT *>(
+                         utlListGetFirst(ifTable[1]->lowerLayers)));
+    // Removing by the new numbers takes the entry out of both lists.
+    const uint32_t inUse = utlFreeListInUseGet(&ifStackFreeList_g);
+    ifStackRemove(3, 2);
+    EXPECT_EQ(utlListCountGet(port2->lowerLayers), 0u);
+    EXPECT_EQ(utlListCountGet(ifTable[3]->higherLayers), 1u);
+    EXPECT_EQ(utlFreeListInUseGet(&ifStackFreeList_g), inUse - 1);
+    ifDestroy(ifTable[1]);
+    EXPECT_EQ(utlListCountGet(ifTable[3]->higherLayers), 0u);
 }
 
 TEST_F(ifTableCoreTest, ClaimsCountAndReleasesNeedTheOwner)
@@ -250,10 +286,11 @@ TEST_F(ifTableCoreTest, UptimeTextUnderAndOverOneDay)
         uint32_t ticks;
         const char *expected;
     } cases[] = {
-        {0, "00:00:00 (0)"},
-        {8639900, "23:59:59 (8639900)"},
-        {8640000, "1 days, 00:00:00 (8640000)"},
-        {8640000u * 12 + 366100, "12 days, 01:01:01 (104046100)"},
+        {0, "         00:00:00"},
+        {8639900, "         23:59:59"},
+        {8640000, "  1 days 00:00:00"},
+        {8640000u * 12 + 366100, " 12 days 01:01:01"},
+        {8640000u * 400, "400 days 00:00:00"},
     };
     for (const auto &c : cases) {
         sysUptimeFormat(c.ticks, text);
@@ -312,6 +349,18 @@ TEST_F(ifTableCoreTest, LargeDeltasAndHighCapacityCountersDoNotWrap)
     hc->ifOutOctets = 12345;  // a stale 32-bit copy the owner does not keep up
     ifStatsUpdate();
     EXPECT_EQ(hc->currentRates[IF_RATE_OUT_BITS], (0x1000u * 8 + 2) / 4);
+    // More than 2^32 packets and octets in four seconds through the 64-bit
+    // counters: the packet rate holds the whole difference, the bit rate
+    // stops at its largest value instead of wrapping to a small one.
+    hc->ifHCInUcastPkts = {1, 4000};
+    hc->ifHCOutOctets = {3, 0x00000F00u};
+    ifStatsUpdate();
+    EXPECT_EQ(hc->currentRates[IF_RATE_IN_PACKETS], ((uint64_t{1} << 32) + 4000 + 2) / 4);
+    EXPECT_EQ(hc->currentRates[IF_RATE_OUT_BITS], UINT32_MAX);
+    // A 64-bit counter cleared by its owner counts nothing, not 2^64 less a bit.
+    hc->ifHCInUcastPkts = {0, 10};
+    ifStatsUpdate();
+    EXPECT_EQ(hc->currentRates[IF_RATE_IN_PACKETS], 0u);
 }
 
 TEST_F(ifTableCoreTest, UtilisationOfTheLine)

@@ -143,10 +143,15 @@ TEST_F(sysSecModeTest, EnableNeedsTheMarkerOnFlash)
         writes.push_back(nvsWrite);
     writes.push_back("write flash:/enabled.sec");
 
-    // Start-up reads the flash copy alone: without it nothing is enabled.
+    // Start-up reads the flash copy alone: without it nothing is enabled,
+    // and no copy of the marker is left behind.
     writesSucceed_f = false;
     cmdDriverResultT result = cmdDriverRun("enable system security_mode");
-    EXPECT_EQ(fileOps_f, writes);
+    std::vector<std::string> failed = writes;
+    failed.push_back("remove flash:/enabled.sec");
+    if (shellConfigNvsUsable())
+        failed.push_back("remove " + nvsWrite.substr(6));
+    EXPECT_EQ(fileOps_f, failed);
     EXPECT_EQ(monoAppSecurityMode_g, 0u);
     EXPECT_EQ(result.text().find("Operation successful"), std::string::npos) << result.text();
     EXPECT_FALSE(loggedOnce(result.logs, "Security Mode enabled"));

@@ -84,6 +84,16 @@ TEST_F(sysEnvCmdTest, RefusalsComeBeforeTheMonitorIsAsked)
     EXPECT_STREQ(envmonRecordFind(11)->upperText, "3.630");
 }
 
+// A fan's upper limit is 0 (it has none): a new lower threshold goes to the
+// monitor rather than failing the upper-above-lower check.
+TEST_F(sysEnvCmdTest, AFanLowerThresholdIsNotCheckedAgainstItsUpperLimit)
+{
+    monitorAdd(32, ENVMON_TYPE_FAN, "Fan 2", "0", "3500");
+    const std::string out = Run("set system env=fan id=2 lower=3000");
+    EXPECT_EQ(out.find("Error (3034284)"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error (3034283)"), std::string::npos) << out;
+}
+
 // Without an answer from the monitor the request counts as refused: the
 // thresholds and the configuration stay as they were.
 TEST_F(sysEnvCmdTest, ARefusedRequestChangesNothing)

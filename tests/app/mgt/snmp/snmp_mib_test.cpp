@@ -498,6 +498,12 @@ TEST_F(snmpMibTest, ObjectGetReportsExceptionsAndErrors)
     snmpOidSet(&oid, refused, 4);
     EXPECT_EQ(snmpMibObjectGet(&oid, &value), 0u);
     EXPECT_EQ(snmpMibObjectGet(nullptr, &value), 0u);
+
+    // A binding whose count runs past its record is refused, not looked up.
+    snmpVarBindT overlong{};
+    overlong.name.count = SNMP_OID_MAX + 1;
+    for (const uint32_t pduType : {SNMP_PDU_GET, SNMP_PDU_GETNEXT, SNMP_PDU_SET})
+        EXPECT_EQ(snmpMibObjectAccess(&overlong, pduType, SNMP_VERSION_2C), SNMP_ERR_GEN);
 }
 
 }  // namespace
