@@ -7,14 +7,13 @@
 
 #include "system_console.h"
 #include "system_launch.h"
+#include "system_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr auto DISPLAY_LIMIT = 30s;
-constexpr char PROMPT[] = "\r\nManager > ";
-constexpr char MORE[] = "--More--";
 
 class SystemInterfaceTest : public SystemBoardTest {
 protected:
@@ -22,22 +21,7 @@ protected:
     // and gives what it printed up to the next prompt.
     std::string Command(systemProcessT *console, const std::string &line)
     {
-        const size_t start = SystemOutputGet(console).size();
-        const size_t prompts = SystemOutputCount(console, PROMPT);
-        size_t pages = SystemOutputCount(console, MORE);
-        EXPECT_TRUE(SystemInputWrite(console, line + "\r"));
-        const auto deadline = std::chrono::steady_clock::now() + DISPLAY_LIMIT;
-        while (!SystemOutputWait(console, PROMPT, 500ms, prompts + 1)) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "no prompt after " << line << ":\n" << SystemOutputGet(console);
-                break;
-            }
-            if (SystemOutputCount(console, MORE) > pages) {
-                pages = SystemOutputCount(console, MORE);
-                EXPECT_TRUE(SystemInputWrite(console, "c"));
-            }
-        }
-        return SystemOutputGet(console).substr(start);
+        return SystemPagedCommand(console, line, DISPLAY_LIMIT);
     }
 };
 

@@ -27,6 +27,33 @@ inline std::string SystemCommand(systemProcessT *console, const std::string &lin
     return SystemOutputGet(console).substr(from);
 }
 
+// Types the command line at the console and lets the pager run on ("c" at
+// each "--More--") until the manager prompt after it; what the console
+// showed from the command on. A missing prompt within `limit` is a failure.
+inline std::string SystemPagedCommand(systemProcessT *console, const std::string &line,
+                                      std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    using namespace std::chrono_literals;
+    constexpr char prompt[] = "\r\nManager > ";
+    constexpr char more[] = "--More--";
+    const size_t start = SystemOutputGet(console).size();
+    const size_t prompts = SystemOutputCount(console, prompt);
+    size_t pages = SystemOutputCount(console, more);
+    EXPECT_TRUE(SystemInputWrite(console, line + "\r"));
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!SystemOutputWait(console, prompt, 500ms, prompts + 1)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "no prompt after " << line << ":\n" << SystemOutputGet(console);
+            break;
+        }
+        if (SystemOutputCount(console, more) > pages) {
+            pages = SystemOutputCount(console, more);
+            EXPECT_TRUE(SystemInputWrite(console, "c"));
+        }
+    }
+    return SystemOutputGet(console).substr(start);
+}
+
 // Opens port 1 of the unit in the board directory and logs its far end in
 // as the manager; each answer is awaited within `limit`.
 inline ::testing::AssertionResult SystemPortLogin(systemPortT *port, const std::string &board,

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../iftable/if_table_owner.h"
 #include "cmd_driver.h"
 #include "if_table.h"
 #include "mib_ii.h"
@@ -125,13 +126,6 @@ protected:
     static ifRecordT *Create(const std::string &name, uint32_t type = IF_TYPE_ISO88023,
                              uint32_t speed = 100000000)
     {
-        ifRecordT *record = ifCreate();
-        std::memcpy(record->ifName, name.data(), name.size());
-        record->ifNameLength = static_cast<uint32_t>(name.size());
-        std::memcpy(record->ifDescr, name.data(), name.size());
-        record->ifDescrLength = static_cast<uint32_t>(name.size());
-        record->ifType = type;
-        record->ifSpeed = speed;
-        return record;
+        return ifTestCreate(name, type, speed);
     }
 };
