@@ -136,6 +136,8 @@ ifRecordT *ifCreate()
     if (ifIndex == 0 || !recordAvailable_f())
         return &ifPlaceholder_g;
     auto *record = static_cast<ifRecordT *>(utlFreeListGet(&ifRecordFreeList_g));
+    if (record == nullptr)
+        return &ifPlaceholder_g;
     ifRecordInit(record, ifIndex);
     ifTable[ifIndex] = record;
     ++ifNumber;
@@ -149,6 +151,11 @@ void ifDestroy(ifRecordT *record)
         return;
     }
     ifStackListsDestroy(record);
+    // No port slot may keep pointing at a freed record.
+    for (ifRecordT *&slot : ifPortTable) {
+        if (slot == record)
+            slot = nullptr;
+    }
     ifTable[record->ifIndex] = nullptr;
     --ifNumber;
     utlFreeListPut(&ifRecordFreeList_g, record);
@@ -188,6 +195,8 @@ BOOL ifMtuGet(uint32_t ifIndex, uint32_t *mtu)
 
 uint32_t ifEthernetNextGet(uint32_t ifIndex)
 {
+    if (ifIndex >= IF_INDEX_MAX)
+        return 0;
     for (uint32_t next = ifIndex + 1; next <= IF_INDEX_MAX; ++next) {
         const uint32_t type = ifTypeGet(next);
         if (type == IF_TYPE_ETHERNET_CSMACD || type == IF_TYPE_ISO88023)

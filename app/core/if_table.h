@@ -160,7 +160,8 @@ extern ifRecordT *ifTable[IF_INDEX_MAX + 1];
 // The number of live records (the MIB's ifNumber).
 extern uint32_t ifNumber;
 // The switch ports' system-only records by their interface index; slot 0
-// the placeholder.
+// the placeholder. The switch layer fills the other slots; no layer does so
+// yet, so they stay nullptr.
 extern ifRecordT *ifPortTable[IF_PORT_TABLE_SIZE];
 
 // The link-trap settings of dynamically created interfaces.

@@ -52,9 +52,20 @@ ifStackEntryT *ifStackAdd(uint32_t higher, uint32_t lower)
     if (held != 0)
         return reinterpret_cast<ifStackEntryT *>(held);
     auto *entry = static_cast<ifStackEntryT *>(utlFreeListGet(&ifStackFreeList_g));
+    if (entry == nullptr)
+        return nullptr;
     *entry = {higher, lower, 1, 1};
-    utlListAdd(upper->higherLayers, reinterpret_cast<uintptr_t>(entry));
-    utlListAdd(under->lowerLayers, reinterpret_cast<uintptr_t>(entry));
+    const auto item = reinterpret_cast<uintptr_t>(entry);
+    if (utlListAdd(upper->higherLayers, item) != 0) {
+        utlFreeListPut(&ifStackFreeList_g, entry);
+        return nullptr;
+    }
+    // An entry must sit in both lists or in neither.
+    if (utlListAdd(under->lowerLayers, item) != 0) {
+        utlListFindRemove(upper->higherLayers, item);
+        utlFreeListPut(&ifStackFreeList_g, entry);
+        return nullptr;
+    }
     return entry;
 }
 

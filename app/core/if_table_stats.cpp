@@ -2,6 +2,7 @@
 // last 4 seconds, their peaks, smoothed averages and, for switch ports, the
 // utilisation of the line.
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "if_table.h"
@@ -81,7 +82,8 @@ uint32_t saturate_f(uint64_t value)
     return static_cast<uint32_t>(std::min<uint64_t>(value, std::numeric_limits<uint32_t>::max()));
 }
 
-// A bit average follows its rate with gain 1/16, carrying a remainder.
+// A bit average follows its rate with gain 1/128: the 1/16 step works on
+// rates shifted right by 3. The remainder carries what the shifts drop.
 void bitAverage_f(uint32_t current, uint32_t *average, int32_t *remainder)
 {
     const int64_t d = int64_t{current >> 3} - int64_t{*average >> 3} + (*remainder >> 3);
@@ -126,7 +128,9 @@ void recordUpdate_f(ifRecordT *record)
     record->currentRates[IF_RATE_OUT_PACKETS] =
         saturate_f((differences[IF_RATE_OUT_PACKETS] + 2) / STATS_PERIOD_SECONDS);
 
-    // No duplex query exists in the switch layer yet: a port counts as half duplex.
+    // The port look-up is the switch layer's and finds no port yet, so no
+    // utilisation is computed; no duplex query exists there either: a port
+    // counts as half duplex.
     if (record->ifType == IF_TYPE_ISO88023 && switchPortFindByIfIndex(record->ifIndex)) {
         record->utilisation = ifUtilisationCompute(
             differences[IF_RATE_IN_BITS], differences[IF_RATE_OUT_BITS], record->ifSpeed, false);
@@ -148,16 +152,12 @@ void recordUpdate_f(ifRecordT *record)
 }
 
 // The eleven counters a reset takes a baseline of, in baseline order.
-void countersRead_f(const ifRecordT *record, uint32_t counters[IF_BASELINE_COUNT])
-{
-    const uint32_t values[IF_BASELINE_COUNT] = {
-        record->ifInOctets,    record->ifInUcastPkts,  record->ifInNUcastPkts,
-        record->ifInDiscards,  record->ifInErrors,     record->ifInUnknownProtos,
-        record->ifOutOctets,   record->ifOutUcastPkts, record->ifOutNUcastPkts,
-        record->ifOutDiscards, record->ifOutErrors,
-    };
-    std::copy(std::begin(values), std::end(values), counters);
-}
+constexpr std::array<uint32_t ifRecordT::*, IF_BASELINE_COUNT> BASELINE_COUNTERS = {
+    &ifRecordT::ifInOctets,    &ifRecordT::ifInUcastPkts,  &ifRecordT::ifInNUcastPkts,
+    &ifRecordT::ifInDiscards,  &ifRecordT::ifInErrors,     &ifRecordT::ifInUnknownProtos,
+    &ifRecordT::ifOutOctets,   &ifRecordT::ifOutUcastPkts, &ifRecordT::ifOutNUcastPkts,
+    &ifRecordT::ifOutDiscards, &ifRecordT::ifOutErrors,
+};
 
 void statsTimerExpired_f(uintptr_t)
 {
@@ -200,9 +200,8 @@ void ifStatsTimerStart()
 
 void ifCountersReset(ifRecordT *record)
 {
-    uint32_t counters[IF_BASELINE_COUNT];
-    countersRead_f(record, counters);
-    std::copy(std::begin(counters), std::end(counters), record->baselines);
+    for (uint32_t i = 0; i < IF_BASELINE_COUNT; ++i)
+        record->baselines[i] = record->*BASELINE_COUNTERS[i];
     std::fill(std::begin(record->currentRates), std::end(record->currentRates), 0u);
     // The next rates start from the counters as they are now, so that the
     // reset leaves no spike of the whole running total behind.
@@ -215,7 +214,7 @@ void ifCountersReset(ifRecordT *record)
 
 uint32_t ifCounterShown(const ifRecordT *record, uint32_t counter)
 {
-    uint32_t values[IF_BASELINE_COUNT];
-    countersRead_f(record, values);
-    return counter < IF_BASELINE_COUNT ? values[counter] - record->baselines[counter] : 0;
+    if (counter >= IF_BASELINE_COUNT)
+        return 0;
+    return record->*BASELINE_COUNTERS[counter] - record->baselines[counter];
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 inline constexpr uint32_t SYS_ENTERPRISE_E1 = 32473;
 inline constexpr uint32_t SYS_ENTERPRISE_E2 = 32474;
@@ -14,7 +15,7 @@ inline constexpr char SYS_MAKER_TEXT[] = "Quillon Networks";
 // and, per board type, the product's two sub-identifiers and the product
 // name that begins the system description.
 inline constexpr uint32_t SYS_PRODUCT_OID_PREFIX[] = {1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1, 1};
-inline constexpr uint32_t SYS_PRODUCT_OID_PREFIX_LENGTH = 8;
+inline constexpr uint32_t SYS_PRODUCT_OID_PREFIX_LENGTH = std::size(SYS_PRODUCT_OID_PREFIX);
 struct sysProductT {
     uint16_t boardType;
     uint32_t family;

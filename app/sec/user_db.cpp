@@ -85,6 +85,8 @@ void defaultManagerCreate_f()
         return;
     }
     auto *node = static_cast<userNodeT *>(utlFreeListGetZeroed(&nodeList_f));
+    if (node == nullptr)
+        return;  // no room left for another account
     userRecordT *record = &node->record;
     std::strcpy(record->name, USER_MANAGER_NAME);
     std::strcpy(record->description, MANAGER_DESCRIPTION);
@@ -115,6 +117,8 @@ void testOfficerCreate_f()
     if (userFindByName(name) != nullptr)
         return;
     auto *node = static_cast<userNodeT *>(utlFreeListGetZeroed(&nodeList_f));
+    if (node == nullptr)
+        return;  // no room left for another account
     userRecordT *record = &node->record;
     std::strcpy(record->name, name);
     std::strcpy(record->description, OFFICER_DESCRIPTION);

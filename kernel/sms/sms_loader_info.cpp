@@ -10,6 +10,8 @@ void SmsBootLoaderInfoGetHandle(svrHandleT transaction, svrHandleT request)
     smsSvrApiPt_g->messages.MsgClose(request);
     bootLoaderVersionT version{};
     BootInfoLoaderVersionGet(&version);
+    // The boot information has no release kind for the loader, so the
+    // record's release type is always 2 (release).
     const smsBootLoaderInfoT record{
         version.major, version.minor, version.maintenance, version.build, BOOT_RELEASE_KIND_RELEASE,
         version.built};

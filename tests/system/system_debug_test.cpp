@@ -54,22 +54,14 @@ const std::vector<std::string> FULL_SECTIONS = {
 };
 constexpr size_t FULL_AFTER = 5;  // FULL's sections follow the first five
 
-class SystemDebugTest : public SystemBoardTest {
-protected:
-    // Types the line at the console, lets the pager run on continuously,
-    // and gives what it printed up to the next prompt.
-    std::string Command(systemProcessT *console, const std::string &line)
-    {
-        return SystemPagedCommand(console, line, DISPLAY_LIMIT);
-    }
-};
+using SystemDebugTest = SystemBoardTest;
 
 TEST_F(SystemDebugTest, ShowDebugPrintsTheSectionsInOrderAndFullAddsItsOwn)
 {
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
 
-    const std::string plain = Command(launcher, "show debug");
+    const std::string plain = SystemPagedCommand(launcher, "show debug");
     EXPECT_TRUE(SystemInOrder(plain, SECTIONS));
     for (const std::string &title : FULL_SECTIONS)
         EXPECT_EQ(plain.find(title), std::string::npos) << title.substr(2) << " without FULL";
@@ -79,9 +71,9 @@ TEST_F(SystemDebugTest, ShowDebugPrintsTheSectionsInOrderAndFullAddsItsOwn)
 
     std::vector<std::string> full = SECTIONS;
     full.insert(full.begin() + FULL_AFTER, FULL_SECTIONS.begin(), FULL_SECTIONS.end());
-    EXPECT_TRUE(SystemInOrder(Command(launcher, "show debug full"), full));
+    EXPECT_TRUE(SystemInOrder(SystemPagedCommand(launcher, "show debug full"), full));
 
-    EXPECT_NE(Command(launcher, "show debug active")
+    EXPECT_NE(SystemPagedCommand(launcher, "show debug active")
                   .find("Info (1034265): MODULE debugging is not enabled."),
               std::string::npos);
     PowerOff(launcher);

@@ -20,18 +20,10 @@ using namespace std::chrono_literals;
 
 constexpr auto CLIENT_LIMIT = 15s;
 constexpr auto TRAP_LIMIT = 20s;
-constexpr auto DISPLAY_LIMIT = 30s;
 const std::string RULE(79, '-');
 
 class SystemExceptionShowTest : public SystemBoardTest {
 protected:
-    // Types the line and lets the pager run on; what it printed up to the
-    // next prompt.
-    std::string Command(systemProcessT *console, const std::string &line)
-    {
-        return SystemPagedCommand(console, line, DISPLAY_LIMIT);
-    }
-
     // A thread of a test AddressSpace raises a recoverable trap; the
     // partition goes on and the thread monitor logs the exception.
     void RecoverableTrap(systemProcessT *console, utlTrapCodeT code)
@@ -52,18 +44,18 @@ TEST_F(SystemExceptionShowTest, ExceptionsOfATestPartitionAreListedNewestFirst)
 {
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    EXPECT_NE(SystemPagedCommand(launcher, "show system exception")
+                  .find("\r\nSwitch exception list is empty\r\n"),
+              std::string::npos);
     EXPECT_NE(
-        Command(launcher, "show system exception").find("\r\nSwitch exception list is empty\r\n"),
-        std::string::npos);
-    EXPECT_NE(
-        Command(launcher, "show system exception=x")
+        SystemPagedCommand(launcher, "show system exception=x")
             .find("Error (3034005): A value was given for parameter EXCEPTION, but it does not "
                   "accept values"),
         std::string::npos);
 
     RecoverableTrap(launcher, UTL_TRAP_RECOVERABLE_STACKING_ERROR);
     RecoverableTrap(launcher, UTL_TRAP_RECOVERABLE_WRONG_THREAD);
-    const std::string shown = Command(launcher, "show system exception");
+    const std::string shown = SystemPagedCommand(launcher, "show system exception");
     const std::string partition =
         "    Process Partition : Test_Client                 Class : RECOVERABLE SW TRAP \r\n";
     EXPECT_TRUE(SystemInOrder(
@@ -73,7 +65,7 @@ TEST_F(SystemExceptionShowTest, ExceptionsOfATestPartitionAreListedNewestFirst)
         << shown;
 
     // The support display shows the same list.
-    EXPECT_TRUE(SystemInOrder(Command(launcher, "show debug"),
+    EXPECT_TRUE(SystemInOrder(SystemPagedCommand(launcher, "show debug"),
                               {"\r\nSHOW SYSTEM EXCEPTION\r\n", "\r\nSwitch exception list\r\n",
                                "Type  : 0x00000006\r\n", "Type  : 0x00000001\r\n"}));
     PowerOff(launcher);
@@ -83,46 +75,46 @@ TEST_F(SystemExceptionShowTest, CoreDumpAndLogLocationSettingsReachTheMonitorAnd
 {
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
-    EXPECT_NE(Command(launcher, "set system coredump")
+    EXPECT_NE(SystemPagedCommand(launcher, "set system coredump")
                   .find("Error (3034287): One or more parameters missing; required are LEVEL "
                         "and/or THREAD"),
               std::string::npos);
     // The monitor starts with both settings at their fullest; the
     // configuration writes both settings whatever their values.
-    std::string config = Command(launcher, "show config dynamic=system");
+    std::string config = SystemPagedCommand(launcher, "show config dynamic=system");
     EXPECT_TRUE(SystemInOrder(
         config, {"set system core section=range\r\n", "set system core thread=all\r\n"}))
         << config;
-    EXPECT_NE(Command(launcher, "set system coredump sections=stackreg thread=exception")
+    EXPECT_NE(SystemPagedCommand(launcher, "set system coredump sections=stackreg thread=exception")
                   .find("Operation successful"),
               std::string::npos);
     EXPECT_TRUE(
-        SystemInOrder(Command(launcher, "show system coredump"),
+        SystemInOrder(SystemPagedCommand(launcher, "show system coredump"),
                       {"  Sections: Stack and registers\r\n", "  Thread:   Exception\r\n"}));
     // THREAD alone leaves the sections as they are.
-    EXPECT_NE(Command(launcher, "set system coredump thread=all")
+    EXPECT_NE(SystemPagedCommand(launcher, "set system coredump thread=all")
                   .find("Info (1034003): Operation successful"),
               std::string::npos);
-    EXPECT_TRUE(SystemInOrder(Command(launcher, "show system coredump"),
+    EXPECT_TRUE(SystemInOrder(SystemPagedCommand(launcher, "show system coredump"),
                               {"\r\nSystem core dump configuration:\r\n\r\n",
                                "  Sections: Stack and registers\r\n", "  Thread:   All\r\n"}));
 
     // NVS is asked for with flash; without LOCATION flash alone.
+    EXPECT_NE(SystemPagedCommand(launcher, "set system exceptionlog location=nvs")
+                  .find("Operation successful"),
+              std::string::npos);
     EXPECT_NE(
-        Command(launcher, "set system exceptionlog location=nvs").find("Operation successful"),
-        std::string::npos);
-    EXPECT_NE(
-        Command(launcher, "show system exceptionlog location")
+        SystemPagedCommand(launcher, "show system exceptionlog location")
             .find("\r\nSystem exception log location configuration:\r\n\r\n  Flash\r\n  NVS\r\n"),
         std::string::npos);
-    config = Command(launcher, "show config dynamic=system");
+    config = SystemPagedCommand(launcher, "show config dynamic=system");
     EXPECT_NE(config.find("set system core thread=all\r\n"), std::string::npos) << config;
     EXPECT_NE(config.find("set system core section=stackreg\r\n"), std::string::npos) << config;
     EXPECT_NE(config.find("set system exceptionlog location=nvs\r\n"), std::string::npos) << config;
 
-    EXPECT_NE(Command(launcher, "set system exceptionlog").find("Operation successful"),
+    EXPECT_NE(SystemPagedCommand(launcher, "set system exceptionlog").find("Operation successful"),
               std::string::npos);
-    std::string shown = Command(launcher, "show system exceptionlog location");
+    std::string shown = SystemPagedCommand(launcher, "show system exceptionlog location");
     EXPECT_NE(shown.find(":\r\n\r\n  Flash\r\n"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("  NVS"), std::string::npos) << shown;
     PowerOff(launcher);
@@ -134,8 +126,10 @@ TEST_F(SystemExceptionShowTest, SettingsComeBackFromTheConfigurationAfterAPowerC
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
     for (const char *line : {"set system coredump sections=stackreg thread=exception",
                              "set system exceptionlog location=nvs"})
-        EXPECT_NE(Command(launcher, line).find("Operation successful"), std::string::npos) << line;
-    const std::string created = Command(launcher, "create config=flash:core.cfg set");
+        EXPECT_NE(SystemPagedCommand(launcher, line).find("Operation successful"),
+                  std::string::npos)
+            << line;
+    const std::string created = SystemPagedCommand(launcher, "create config=flash:core.cfg set");
     EXPECT_NE(created.find("was successfully written"), std::string::npos) << created;
 
     const boardctlRunT run = Control({"power-cycle"});
@@ -143,9 +137,10 @@ TEST_F(SystemExceptionShowTest, SettingsComeBackFromTheConfigurationAfterAPowerC
     ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT, 2))
         << SystemOutputGet(launcher);
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
-    EXPECT_TRUE(SystemInOrder(Command(launcher, "show system coredump"),
-                              {"  Sections: Stack and registers\r\n", "  Thread:   Exception\r\n"}));
-    EXPECT_TRUE(SystemInOrder(Command(launcher, "show system exceptionlog location"),
+    EXPECT_TRUE(SystemInOrder(SystemPagedCommand(launcher, "show system coredump"),
+                              {"  Sections: Stack and registers\r\n",
+                               "  Thread:   Exception\r\n"}));
+    EXPECT_TRUE(SystemInOrder(SystemPagedCommand(launcher, "show system exceptionlog location"),
                               {"  Flash\r\n", "  NVS\r\n"}));
     PowerOff(launcher);
 }
@@ -157,11 +152,12 @@ TEST_F(SystemExceptionShowTest, AnAbsentCardIsKeptAsALogLocationWithAWarning)
     // No card in slot 2: the setting is kept with a warning once the log
     // has something to copy there.
     RecoverableTrap(launcher, UTL_TRAP_RECOVERABLE_STACKING_ERROR);
-    const std::string shown = Command(launcher, "set system exceptionlog location=card2");
+    const std::string shown =
+        SystemPagedCommand(launcher, "set system exceptionlog location=card2");
     EXPECT_NE(shown.find("Warning (2034348): One or more of the devices specified are not present"),
               std::string::npos)
         << shown;
-    const std::string config = Command(launcher, "show config dynamic=system");
+    const std::string config = SystemPagedCommand(launcher, "show config dynamic=system");
     EXPECT_NE(config.find("set system exceptionlog location=card2\r\n"), std::string::npos)
         << config;
     EXPECT_EQ(config.find("flash"), std::string::npos) << config;
@@ -176,7 +172,7 @@ TEST_F(SystemExceptionShowTest, ProcessPartitionsListTheUnitsAddressSpacesAndThr
     std::string shown;
     const auto deadline = std::chrono::steady_clock::now() + 25s;
     do {
-        shown = Command(launcher, "show system processpartition thread");
+        shown = SystemPagedCommand(launcher, "show system processpartition thread");
     } while (shown.find("Info (1034320): There is no process partition data available yet") !=
                  std::string::npos &&
              std::chrono::steady_clock::now() < deadline &&
@@ -189,12 +185,12 @@ TEST_F(SystemExceptionShowTest, ProcessPartitionsListTheUnitsAddressSpacesAndThr
         << shown;
     EXPECT_EQ(shown.find(" Initial "), std::string::npos) << shown;
 
-    shown = Command(launcher, "show system processpartition=system");
+    shown = SystemPagedCommand(launcher, "show system processpartition=system");
     EXPECT_NE(shown.find("\r\nsystem "), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Quillon"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Thread Name"), std::string::npos) << shown;
     EXPECT_NE(
-        Command(launcher, "show system processpartition=nosuch")
+        SystemPagedCommand(launcher, "show system processpartition=nosuch")
             .find("Error (3034315): There was an error reading the process partition information"),
         std::string::npos);
     PowerOff(launcher);

@@ -13,17 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto DISPLAY_LIMIT = 30s;
-
-class SystemInterfaceTest : public SystemBoardTest {
-protected:
-    // Types the line at the console, lets the pager run on continuously,
-    // and gives what it printed up to the next prompt.
-    std::string Command(systemProcessT *console, const std::string &line)
-    {
-        return SystemPagedCommand(console, line, DISPLAY_LIMIT);
-    }
-};
+using SystemInterfaceTest = SystemBoardTest;
 
 bool has(const std::string &text, const std::string &part)
 {
@@ -35,23 +25,23 @@ TEST_F(SystemInterfaceTest, SummaryRefusalsAndDynamicTrapConfiguration)
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
 
-    std::string text = Command(launcher, "show interface");
+    std::string text = SystemPagedCommand(launcher, "show interface");
     EXPECT_TRUE(has(text, "\r\n  Interfaces                                 sysUpTime: ")) << text;
     EXPECT_TRUE(has(text,
                     "  ifIndex Interface      ifAdminStatus   ifOperStatus     ifLastChange\r\n" +
                         std::string(78, '-')))
         << text;
 
-    text = Command(launcher, "set interface=port99 traplimit=5");
+    text = SystemPagedCommand(launcher, "set interface=port99 traplimit=5");
     EXPECT_TRUE(has(text, "Error (3071004): Invalid interface.")) << text;
-    text = Command(launcher, "set interface=dynamic traplimit=61");
+    text = SystemPagedCommand(launcher, "set interface=dynamic traplimit=61");
     EXPECT_TRUE(has(text, "Error (3071017): Parameter TRAPLIMIT, value too high; maximum is 60."))
         << text;
 
-    text = Command(launcher, "enable interface=dynamic linktrap");
+    text = SystemPagedCommand(launcher, "enable interface=dynamic linktrap");
     EXPECT_TRUE(has(text, "Info (1071003): Operation successful.")) << text;
-    Command(launcher, "set interface=dynamic traplimit=7");
-    text = Command(launcher, "show config dynamic");
+    SystemPagedCommand(launcher, "set interface=dynamic traplimit=7");
+    text = SystemPagedCommand(launcher, "show config dynamic");
     EXPECT_TRUE(has(text,
                     "# INTERFACE configuration\r\n#\r\nenable int=dynamic linktrap\r\n"
                     "set int=dynamic traplimit=7\r\n"))

@@ -92,18 +92,6 @@ TEST_F(SystemRestartTest, RestartOfTheUnitRebootsItAndTheNextBootKnowsWhy)
 // of each start, typed at through its console.
 class SystemRestartCommandTest : public SystemBoardTest {
 protected:
-    // Types the line and waits for the manager prompt after it; what the
-    // console showed from the line on ("" when no prompt came).
-    std::string Run(systemProcessT *launcher, const std::string &line)
-    {
-        const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
-        const size_t from = SystemOutputGet(launcher).size();
-        if (!SystemInputWrite(launcher, line + "\r") ||
-            !SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
-            return "";
-        return SystemOutputGet(launcher).substr(from);
-    }
-
     // Types the restart line and waits for the start it causes and its login prompt.
     ::testing::AssertionResult Restart(systemProcessT *launcher, const std::string &line,
                                        size_t starts)
@@ -140,13 +128,13 @@ TEST_F(SystemRestartCommandTest, RestartCommandRunsAConfigurationOnceAndRebootsW
 {
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
-    EXPECT_NE(Run(launcher, "restart reboot router")
+    EXPECT_NE(SystemCommand(launcher, "restart reboot router", COMMAND_LIMIT)
                   .find("Error (3034046): Parameters REBOOT and ROUTER are mutually exclusive."),
               std::string::npos);
-    EXPECT_NE(Run(launcher, "restart reboot config=x.cfg")
+    EXPECT_NE(SystemCommand(launcher, "restart reboot config=x.cfg", COMMAND_LIMIT)
                   .find("Parameters REBOOT and CONFIG are mutually exclusive."),
               std::string::npos);
-    EXPECT_NE(Run(launcher, "restart router config=nofile.cfg")
+    EXPECT_NE(SystemCommand(launcher, "restart router config=nofile.cfg", COMMAND_LIMIT)
                   .find("Error (3056257): The specified file was not found on the system."),
               std::string::npos);
     ASSERT_TRUE(SystemFilesPut(unitId_, {{"flash:/x.cfg", "show time\r\n"}}));

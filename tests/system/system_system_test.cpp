@@ -9,6 +9,7 @@
 
 #include "system_console.h"
 #include "system_launch.h"
+#include "system_session.h"
 
 namespace {
 
@@ -27,17 +28,13 @@ bool Holds(const std::string &text, const std::string &part)
 
 class SystemSystemTest : public SystemBoardTest {
 protected:
-    // Types the line at the console and gives what it printed up to the
-    // next manager prompt.
+    // SystemCommand, where a line that brings no prompt fails the test.
     std::string Command(systemProcessT *launcher, const std::string &line)
     {
-        const size_t from = SystemOutputGet(launcher).size();
-        const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
-        EXPECT_TRUE(SystemInputWrite(launcher, line + "\r"));
-        EXPECT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
-            << "no prompt after " << line << ":\n"
-            << SystemOutputGet(launcher);
-        return SystemOutputGet(launcher).substr(from);
+        const std::string shown = SystemCommand(launcher, line, COMMAND_LIMIT);
+        EXPECT_FALSE(shown.empty()) << "no prompt after " << line << ":\n"
+                                    << SystemOutputGet(launcher);
+        return shown;
     }
 
     // Logs in at the console and turns its pager off.

@@ -31,6 +31,7 @@ constexpr const char *CLASS_NAMES[] = {"Base", "Expansion", "Engine", "GenericIO
 // Base boards: they carry the processor, memory, clock and the ports.
 constexpr uint16_t BASE_BOARD_TYPES[] = {0xFF, 0x10E, 0x10F, 0x118};
 constexpr uint32_t BASE_PROCESSOR = 7;
+constexpr char BASE_PROCESSOR_NAME[] = "Motorola MPC8541 CPU";
 constexpr uint32_t BASE_CLOCK_TYPE = 0;
 constexpr uint16_t REVISION_PROTOTYPE = 0x8000;
 constexpr uint16_t REVISION_NUMBER = 0x0FFF;
@@ -52,26 +53,6 @@ utlFreeListT deviceFree_f{};
 utlFreeListT storageFree_f{};
 utlFreeListT processorFree_f{};
 bool created_f = false;
-
-const char *processorName(uint32_t code)
-{
-    switch (code) {
-    case 1:
-        return "Motorola MC68020 CPU";
-    case 2:
-        return "Motorola MC68340 CPU";
-    case 3:
-        return "Motorola MC68302 CPU";
-    case 4:
-        return "Motorola MC68360 CPU";
-    case 5:
-        return "Motorola MPC860T CPU";
-    case 7:
-        return "Motorola MPC8541 CPU";
-    default:
-        return "Unknown CPU";
-    }
-}
 
 void freeListsCreate()
 {
@@ -136,7 +117,7 @@ void hrBoardDevicesAdd(const boardRecordT *board)
     if (!isBaseBoard(board->typeCode))
         return;
 
-    deviceAdd(HR_DEVICE_PROCESSOR, processorName(BASE_PROCESSOR), 4, BASE_PROCESSOR);
+    deviceAdd(HR_DEVICE_PROCESSOR, BASE_PROCESSOR_NAME, 4, BASE_PROCESSOR);
     const uint32_t ramKb = static_cast<uint32_t>(state_f.sizes.ramBytes / KB);
     if (ramKb != 0) {
         std::snprintf(text, sizeof text, "%ukb RAM", ramKb);
@@ -189,12 +170,12 @@ void hrStorageRowsBuild()
     if (state_f.sizes.nvsPresent) {
         std::snprintf(text, sizeof text, "%ukb BBR/NVS",
                       static_cast<uint32_t>(state_f.sizes.nvsBytes / KB));
-        storageAdd(HR_STORAGE_NVS, HR_STORAGE_RAM, text, 1);
+        storageAdd(HR_STORAGE_NVS, HR_STORAGE_RAM, text, KB);
     }
     if (state_f.sizes.flashPresent) {
         std::snprintf(text, sizeof text, "%ukb Flash",
                       static_cast<uint32_t>(state_f.sizes.flashBytes / KB));
-        storageAdd(HR_STORAGE_FLASH, HR_STORAGE_FLASH_MEMORY, text, 1);
+        storageAdd(HR_STORAGE_FLASH, HR_STORAGE_FLASH_MEMORY, text, KB);
     }
     storageAdd(HR_STORAGE_FAST_BUFFERS, HR_STORAGE_RAM, "Fast Buffers", BUFFER_SIZE);
 }

@@ -1,5 +1,7 @@
 // Hostrec's handlers: the storage, device and processor tables answered
 // from the rows, the number of users, and the write of the system date.
+#include <algorithm>
+
 #include "file_interface.h"
 #include "hostrec_int.h"
 #include "mib_ii.h"
@@ -14,10 +16,8 @@ namespace {
 
 constexpr uint32_t ZERO_DOT_ZERO[] = {0, 0};
 constexpr uint32_t DATE_LENGTH = 8;
-constexpr uint32_t SNMP_ERR_BAD_VALUE = 3;
-// The clock keeps two-digit years: 80..99 are of the 1900s, 00..79 of the 2000s.
-constexpr uint32_t CLOCK_YEAR_FIRST = 1980;
-constexpr uint32_t CLOCK_YEAR_LAST = 2079;
+// The NVS and flash rows count in allocation units of this many bytes.
+constexpr uint64_t DEVICE_UNIT = 1024;
 
 // Columns.
 enum : uint32_t {
@@ -46,13 +46,19 @@ bool refusesSet(const snmpMibObjectT *descriptor, uint32_t pduType)
                                           SNMP_ACCESS_READ_WRITE;
 }
 
-// Used bytes of a device: size less free space, 0 when the free space
+// Bytes as device allocation units, held to what the column can carry.
+uint32_t deviceUnits(uint64_t bytes)
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(bytes / DEVICE_UNIT, INT32_MAX));
+}
+
+// Used units of a device: size less free space, 0 when the free space
 // cannot be had or exceeds the size.
 uint32_t deviceUsed(const char *device, uint64_t size)
 {
     uint32_t error = 0;
     const uint64_t free = FileIfaceDeviceFreeSpaceGet(device, &error);
-    return error != 0 || free > size ? 0 : static_cast<uint32_t>(size - free);
+    return error != 0 || free > size ? 0 : deviceUnits(size - free);
 }
 
 uint32_t storageSize(const hrStorageRowT *row)
@@ -61,9 +67,9 @@ uint32_t storageSize(const hrStorageRowT *row)
     case HR_STORAGE_BUFFER_POOL:
         return monoAppBufferPool_g.totalCount;
     case HR_STORAGE_NVS:
-        return static_cast<uint32_t>(hrSizesGet()->nvsBytes);
+        return deviceUnits(hrSizesGet()->nvsBytes);
     case HR_STORAGE_FLASH:
-        return static_cast<uint32_t>(hrSizesGet()->flashBytes);
+        return deviceUnits(hrSizesGet()->flashBytes);
     default:
         // The pool keeps no total of the secondary list: its free buffers are its size.
         return monoAppBufferSecondaryFreeCountGet();
@@ -101,17 +107,17 @@ const RowT *rowPick(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uin
     return static_cast<const RowT *>(pick.row);
 }
 
-uint32_t yearStored(uint32_t year) { return year >= 2000 ? year - 2000 : year - 1900; }
-
 // The date of an 8-octet hrSystemDate value; false when a field is out of range.
 bool dateDecode(const snmpOctetsT &octets, utlDateTimeT *record)
 {
     const uint8_t *v = octets.octets;
     const uint32_t year = static_cast<uint32_t>(v[0]) << 8 | v[1];
-    if (year < CLOCK_YEAR_FIRST || year > CLOCK_YEAR_LAST)
+    // The clock keeps two-digit years: only a year that widens back to itself fits.
+    const auto stored = static_cast<uint8_t>(year % 100);
+    if (utlDateTimeFullYear(stored) != year)
         return false;
     *record = {};
-    record->year = static_cast<uint8_t>(yearStored(year));
+    record->year = stored;
     record->month = v[2];
     record->day = v[3];
     record->hour = v[4];
@@ -148,7 +154,7 @@ uint32_t hrSystemDateSet(const snmpMibObjectT *descriptor, snmpVarBindT *binding
         return SNMP_ERR_WRONG_LENGTH;
     utlDateTimeT record;
     if (!dateDecode(value->u.string, &record))
-        return SNMP_ERR_BAD_VALUE;
+        return SNMP_ERR_WRONG_VALUE;
     if (phase == SNMP_SET_CHECK)
         return SNMP_ERR_NONE;
     return rtcDateTimeSet(&record, TRUE, TRUE) == TIME_SUCCESS ? SNMP_ERR_NONE

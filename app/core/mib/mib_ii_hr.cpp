@@ -13,12 +13,11 @@
 namespace {
 
 constexpr uint32_t DATE_LENGTH = 8;
-// Two-digit years above this are 19xx, the others 20xx (the clock's rule).
-constexpr uint32_t YEAR_PIVOT = 79;
 
 // The answers' octets live here until the agent has encoded them.
 uint8_t date_f[DATE_LENGTH];
-char initialLoad_f[SMS_FILE_NAME_SIZE];
+char initialLoad_f[SMS_FILE_NAME_SIZE];  // empty until read
+bool initialLoadKnown_f = false;
 
 constexpr char CONFIG_POINTER_NVS[] = "nvs:/config.ins";
 constexpr char CONFIG_POINTER_FLASH[] = "flash:/config.ins";
@@ -31,11 +30,14 @@ bool configPointerExists_f()
 }
 
 // The configuration the software manager chose for this start, in the
-// file name's full form; empty when there is none.
+// file name's full form; empty when there is none. It does not change while
+// the unit runs, so it is read once, when the software manager is up.
 void initialLoadRead_f()
 {
-    initialLoad_f[0] = '\0';
-    if (SmsInterfaceIsInitialised() == FALSE || !configPointerExists_f())
+    if (initialLoadKnown_f || SmsInterfaceIsInitialised() == FALSE)
+        return;
+    initialLoadKnown_f = true;
+    if (!configPointerExists_f())
         return;
     char name[SMS_FILE_NAME_SIZE] = {};
     if (SmsNameQuery(name, sizeof name, TRUE) != SMS_STATUS_SUCCESS || name[0] == '\0')
@@ -58,7 +60,7 @@ uint32_t mibHrSystemDateGet(const snmpMibObjectT *descriptor, snmpVarBindT *bind
         return mibSetAccess(descriptor);
     utlDateTimeT now{};
     rtcDateTimeGet(&now);
-    const uint32_t year = (now.year > YEAR_PIVOT ? 1900U : 2000U) + now.year;
+    const uint32_t year = utlDateTimeFullYear(now.year);
     date_f[0] = static_cast<uint8_t>(year >> 8);
     date_f[1] = static_cast<uint8_t>(year);
     date_f[2] = now.month;

@@ -22,7 +22,8 @@ struct rcvAddressT {
     uint32_t type;
 };
 
-std::array<rcvAddressT, IF_INDEX_MAX + 1> rcvAddresses_f{};
+// The table holds the one row the unit answers.
+std::array<rcvAddressT, 1> rcvAddresses_f{};
 uint32_t rcvAddressCount_f = 0;
 
 // The first entry of the higher interface's list whose lower ifIndex is

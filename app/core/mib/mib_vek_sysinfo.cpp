@@ -104,8 +104,9 @@ uint32_t sysinfoCpuGet(const snmpMibObjectT *descriptor, snmpVarBindT *binding,
     if (check != SNMP_HANDLER_OK || pduType == SNMP_PDU_SET)
         return check;
     smsCpuUtilisationT cpu{};
+    // Without the software manager a walk steps over the CPU objects.
     if (SmsInterfaceIsInitialised() == FALSE || !SmsCpuUtilisationGet(&cpu))
-        return SYSINFO_HANDLER_FAILED;
+        return pduType == SNMP_PDU_GETNEXT ? SNMP_HANDLER_END : SYSINFO_HANDLER_FAILED;
     uint32_t percent = 0;
     switch (descriptor->tag) {
     case CPU_MAXIMUM:
@@ -202,16 +203,8 @@ constexpr uint8_t RW = SNMP_ACCESS_READ_WRITE;
 constexpr uint8_t INT = SNMP_TYPE_INTEGER;
 }  // namespace
 
-// The way down to E1.8.4.4.3 comes first: this table is the first of the
-// enterprise subtree the registry registers.
+// Hangs from E1.8.4.4.3, which the registry places before any table.
 const snmpMibObjectT mibSysinfoObjects_g[] = {
-    sysinfoNode({1, 3, 6, 1, 4}),
-    sysinfoNode({1, 3, 6, 1, 4, 1}),
-    sysinfoNode(E1),
-    sysinfoNode(E1, {8}),
-    sysinfoNode(E1, {8, 4}),
-    sysinfoNode(E1, {8, 4, 4}),
-    sysinfoNode(E1, {8, 4, 4, 3}),
     sysinfoNode(E1, {8, 4, 4, 3, 3}),
     sysinfoNode(E1, {8, 4, 4, 3, 3, CPU_MAXIMUM}),
     sysinfoDescriptor(E1, {8, 4, 4, 3, 3, CPU_MAXIMUM, 0}, INT, RO, 0, CPU_MAXIMUM,
@@ -239,7 +232,6 @@ const snmpMibObjectT mibSysinfoRestartObjects_g[] = {
 };
 
 const snmpMibObjectT mibSysinfoSystemObjects_g[] = {
-    sysinfoNode(E1, {8, 4, 4, 3}),
     sysinfoNode(E1, {8, 4, 4, 3, 5}),
     sysinfoDescriptor(E1, {8, 4, 4, 3, 5, 0}, SNMP_TYPE_OCTET_STRING, RO, 0, 0,
                       sysinfoVendorGet),

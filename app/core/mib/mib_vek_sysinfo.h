@@ -60,8 +60,6 @@ uint32_t sysinfoInstallTableHandler(const snmpMibObjectT *descriptor, snmpVarBin
                                     uint32_t pduType, uint32_t mode, snmpValueT *value);
 uint32_t sysinfoInstallHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding,
                                uint32_t pduType, uint32_t mode, snmpValueT *value);
-uint32_t sysinfoInstallSet(const snmpMibObjectT *descriptor, snmpVarBindT *binding,
-                           const snmpValueT *value, uint32_t phase);
 
 // Environment-monitor tables.
 uint32_t envMibGet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,

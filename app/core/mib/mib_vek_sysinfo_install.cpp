@@ -194,13 +194,3 @@ uint32_t sysinfoInstallHandler(const snmpMibObjectT *descriptor, snmpVarBindT *b
     }
     return SNMP_HANDLER_OK;
 }
-
-uint32_t sysinfoInstallSet(const snmpMibObjectT *descriptor, snmpVarBindT *binding,
-                           const snmpValueT *value, uint32_t phase)
-{
-    (void)descriptor;
-    (void)binding;
-    (void)value;
-    (void)phase;
-    return SNMP_ERR_GEN;
-}

@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t TABLE_ROOM = 64;
 using tableT = std::array<snmpMibObjectT, TABLE_ROOM>;
-constexpr uint32_t ENTERPRISE_DEPTH = 7;  // 1.3.6.1.4.1.E
 
 constexpr uint8_t RO = SNMP_ACCESS_READ;
 constexpr uint8_t RW = SNMP_ACCESS_READ_WRITE;
@@ -66,19 +65,12 @@ struct tableBuilderT {
 };
 
 // The tables under `branch` (enterprises.E and the family's path down to
-// its software branch), every node from the enterprise down first. Only
+// its software branch, nodes the registry places before any table). Only
 // some families have the object that writes the configuration.
 constexpr tableT softwareTable(std::initializer_list<uint32_t> branch, bool configWrite)
 {
     tableBuilderT b;
     b.base = sysinfoNode(branch);
-    for (uint32_t depth = ENTERPRISE_DEPTH; depth <= b.base.oidLength; ++depth) {
-        snmpMibObjectT node = b.base;
-        for (uint32_t i = depth; i < SNMP_MIB_OID_MAX; ++i)
-            node.oid[i] = 0;
-        node.oidLength = static_cast<uint8_t>(depth);
-        b.add(node);
-    }
     b.node({49});
     b.node({49, 1});
     b.node({49, 1, 1});
@@ -93,7 +85,7 @@ constexpr tableT softwareTable(std::initializer_list<uint32_t> branch, bool conf
     b.node({49, 4});
     b.node({49, 4, 1});
     for (const uint32_t n : {2u, 3u, 4u, 5u, 8u})
-        b.column({49, 4, 1}, n, n == 3 ? TEXT : INT, sysinfoInstallHandler, RW, sysinfoInstallSet);
+        b.column({49, 4, 1}, n, n == 3 ? TEXT : INT, sysinfoInstallHandler);
     if (configWrite) {
         b.node({49, 5});
         b.object({49, 5, 0}, TEXT, RW, 0, 5, sysinfoConfigGet, sysinfoConfigSet);

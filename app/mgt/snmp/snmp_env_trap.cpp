@@ -1,9 +1,7 @@
 // The environment traps of the environment-monitor client: the specific
 // trap number by the monitor's type and direction, under the enterprise
 // E1.8.4.4.3.10.5, with columns of the monitor's table row as bindings.
-// Each trap sent is also kept, in order, until taken (the most recent
-// trapsKept_f).
-#include <cstddef>
+#include <iterator>
 
 #include "env_monitoring_app.h"
 #include "mib_vek_sysinfo_env.h"
@@ -12,9 +10,6 @@
 #include "sys_product.h"
 
 namespace {
-
-constexpr size_t trapsKept_f = 64;
-std::vector<envTrapT> sent_f;
 
 // The trap OID: the enterprise followed by 0; the specific number goes beside it.
 constexpr uint32_t ENV_TRAP_OID[] = {1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1, 8, 4, 4, 3, 10, 5, 0};
@@ -82,15 +77,5 @@ uint32_t envTrapSend(const envmonRecordT *record, uint32_t failed)
         return 1;
     const uint32_t specific = failed != 0 ? kind.failure : kind.failure + 1;
     trapHandOver(listed, kind, specific);
-    if (sent_f.size() == trapsKept_f)
-        sent_f.erase(sent_f.begin());
-    sent_f.push_back({specific, listed->handle, failed});
     return 0;
-}
-
-std::vector<envTrapT> envTrapRecordedTake()
-{
-    std::vector<envTrapT> taken;
-    taken.swap(sent_f);
-    return taken;
 }

@@ -160,24 +160,10 @@ void snmpMibTreeCreate()
     root_f.descriptor = &rootDescriptor_f;
 }
 
-uint32_t snmpMibObjectsRegister(const snmpMibObjectT *table)
-{
-    if (root_f.descriptor == nullptr)
-        snmpMibTreeCreate();
-    if (table == nullptr || table[0].oid[0] == 0)
-        return SNMP_REGISTER_OK;
-    uint32_t result = SNMP_REGISTER_OK;
-    for (const snmpMibObjectT *descriptor = table; descriptor->oidLength != 0; ++descriptor) {
-        if (!descriptorPlace_f(descriptor)) {
-            result = SNMP_REGISTER_FAILED;
-            break;
-        }
-    }
-    snmpMibNextChainBuild();
-    return result;
-}
+namespace {
 
-void snmpMibNextChainBuild()
+// Rebuilds every node's nextObject link.
+void nextChainBuild_f()
 {
     if (root_f.descriptor == nullptr)
         return;
@@ -191,6 +177,25 @@ void snmpMibNextChainBuild()
             remembered = node;
         node = node->previous;
     }
+}
+
+}  // namespace
+
+uint32_t snmpMibObjectsRegister(const snmpMibObjectT *table)
+{
+    if (root_f.descriptor == nullptr)
+        snmpMibTreeCreate();
+    if (table == nullptr || table[0].oid[0] == 0)
+        return SNMP_REGISTER_OK;
+    uint32_t result = SNMP_REGISTER_OK;
+    for (const snmpMibObjectT *descriptor = table; descriptor->oidLength != 0; ++descriptor) {
+        if (!descriptorPlace_f(descriptor)) {
+            result = SNMP_REGISTER_FAILED;
+            break;
+        }
+    }
+    nextChainBuild_f();
+    return result;
 }
 
 uint32_t snmpMibLookup(const uint32_t *subIds, int32_t count, snmpMibNodeT **node,

@@ -112,8 +112,6 @@ void snmpMibTreeCreate();
 // table or one whose first OID starts with 0), SNMP_REGISTER_FAILED when a
 // descriptor could not be placed (those before it stay registered).
 uint32_t snmpMibObjectsRegister(const snmpMibObjectT *table);
-// Rebuilds every node's nextObject link.
-void snmpMibNextChainBuild();
 // Finds an OID in the tree; SNMP_LOOKUP_*. Exact: the node. Past a leaf: the
 // node after the leaf, previous the leaf. Between siblings: the larger one,
 // previous the smaller one or null. After the last sibling: the next sibling

@@ -117,8 +117,6 @@ void snmpEnterprisePrefixOf(uint16_t brandingCode, snmpOidT *prefix)
 
 void snmpEnterpriseTrapSend(uint32_t group, uint32_t specific, const snmpVarBindListT *list)
 {
-    if (snmpTrapMemoryCheck() == 0)
-        return;
     snmpOidT trap{};
     snmpEnterprisePrefixOf(sysBrandingCodeGet(), &trap);
     const uint32_t tail[] = {group, 0};

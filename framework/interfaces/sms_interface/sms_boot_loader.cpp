@@ -3,13 +3,17 @@
 #include "sms_boot_loader.h"
 
 #include "sms_interface_int.h"
+#include "time_interface.h"
 #include "utl_wire.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
 constexpr uint32_t SMS_LOADER_TYPE_AT = 16;
 constexpr uint32_t SMS_LOADER_DATE_AT = 20;
-static_assert(SMS_LOADER_DATE_AT + sizeof(utlCalendarTimeT) == SMS_BOOT_LOADER_RECORD_SIZE);
+static_assert(SMS_LOADER_DATE_AT + TIME_RECORD_SIZE == SMS_BOOT_LOADER_RECORD_SIZE);
 
 }  // namespace
 
@@ -20,16 +24,9 @@ void SmsBootLoaderInfoEncode(const smsBootLoaderInfoT *record, uint8_t *image)
     UtlWirePutU32(image + 8, record->maintenance);
     UtlWirePutU32(image + 12, record->build);
     UtlWirePutU32(image + SMS_LOADER_TYPE_AT, record->releaseType);
-    uint8_t *date = image + SMS_LOADER_DATE_AT;
-    date[0] = record->built.hundredths;
-    date[1] = record->built.hour;
-    date[2] = record->built.minute;
-    date[3] = record->built.second;
-    UtlWirePutU32(date + 4, record->built.month);
-    date[8] = record->built.day;
-    date[9] = 0;
-    UtlWirePutU16(date + 10, record->built.year);
-    UtlWirePutU32(date + 12, record->built.dayOfWeek);
+    uint8_t built[TIME_RECORD_SIZE];
+    TimeRecordEncode(&record->built, built);
+    std::copy(std::begin(built), std::end(built), image + SMS_LOADER_DATE_AT);
 }
 
 void SmsBootLoaderInfoDecode(const uint8_t *image, smsBootLoaderInfoT *record)
@@ -40,15 +37,9 @@ void SmsBootLoaderInfoDecode(const uint8_t *image, smsBootLoaderInfoT *record)
     record->maintenance = UtlWireGetU32(image + 8);
     record->build = UtlWireGetU32(image + 12);
     record->releaseType = UtlWireGetU32(image + SMS_LOADER_TYPE_AT);
-    const uint8_t *date = image + SMS_LOADER_DATE_AT;
-    record->built.hundredths = date[0];
-    record->built.hour = date[1];
-    record->built.minute = date[2];
-    record->built.second = date[3];
-    record->built.month = UtlWireGetU32(date + 4);
-    record->built.day = date[8];
-    record->built.year = UtlWireGetU16(date + 10);
-    record->built.dayOfWeek = UtlWireGetU32(date + 12);
+    uint8_t built[TIME_RECORD_SIZE];
+    std::copy(image + SMS_LOADER_DATE_AT, image + SMS_BOOT_LOADER_RECORD_SIZE, built);
+    TimeRecordDecode(built, &record->built);
 }
 
 smsStatusT SmsBootLoaderInfoGet(smsBootLoaderInfoT *record)

@@ -10,7 +10,9 @@
 #include "cmd_driver.h"
 #include "env_monitoring_app.h"
 #include "log.h"
+#include "mib_vek_sysinfo_env.h"
 #include "snmp.h"
+#include "snmp_trap.h"
 
 namespace {
 
@@ -75,7 +77,7 @@ protected:
         ledCalls_f.clear();
         ledFails_f = false;
         logRecordedTake();
-        envTrapRecordedTake();
+        snmpTrapRecordedTake();
     }
     void TearDown() override { envmonLedOpsSet(nullptr); }
 
@@ -210,10 +212,16 @@ TEST_F(EnvmonAppTest, StatusChangesAreLoggedAndTrapped)
         EXPECT_EQ(logs[0].type, 51u);
         EXPECT_EQ(logs[0].subtype, c.subtype);
         EXPECT_EQ(logs[0].severity, c.severity);
-        const std::vector<envTrapT> traps = envTrapRecordedTake();
+        const std::vector<snmpTrapRecordT> traps = snmpTrapRecordedTake();
         ASSERT_EQ(traps.size(), 1u);
-        EXPECT_EQ(traps[0].specific, c.trap);
-        EXPECT_EQ(traps[0].handle, c.event.id);
+        EXPECT_EQ(traps[0].number, c.trap);
+        // The bindings are of the monitor's own row.
+        snmpOidT row{};
+        ASSERT_EQ(envMibColumnOidGet(envmonRecordFind(c.event.id), 1, &row), 0u);
+        ASSERT_FALSE(traps[0].bindings.empty());
+        const snmpOidT &named = traps[0].bindings[0].name;
+        EXPECT_EQ(std::vector<uint32_t>(named.subIds, named.subIds + named.count),
+                  std::vector<uint32_t>(row.subIds, row.subIds + row.count));
     }
 }
 
@@ -261,7 +269,7 @@ TEST_F(EnvmonAppTest, MalformedNotificationsAreHarmless)
 {
     Status(eventOf(99, 1, 1, 853));  // no such monitor
     EXPECT_TRUE(logRecordedTake().empty());
-    EXPECT_TRUE(envTrapRecordedTake().empty());
+    EXPECT_TRUE(snmpTrapRecordedTake().empty());
 
     Add(monitorOf(5, 9, "Unknown kind"));
     EXPECT_EQ(envmonMonitorCountGet(), 0u);
@@ -280,7 +288,7 @@ TEST_F(EnvmonAppTest, MalformedNotificationsAreHarmless)
     Status(event);
     EXPECT_STREQ(record->currentText, "");
     Status(eventOf(6, 1, 0, 0, 0));
-    EXPECT_EQ(envTrapRecordedTake().size(), 2u);
+    EXPECT_EQ(snmpTrapRecordedTake().size(), 2u);
 }
 
 TEST_F(EnvmonAppTest, ThresholdChangesAreLoggedAndMarked)

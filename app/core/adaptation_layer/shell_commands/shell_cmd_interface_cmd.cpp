@@ -88,17 +88,9 @@ int32_t disableExecute_f(cmdContextT *context, const utlCmdRecordT *)
     return linkTrapSet_f(context, IF_DISABLED);
 }
 
-// MTU: an Ethernet (6, 7) or VLAN (135) interface takes it from its layer,
-// any other type is refused. Neither layer keeps an MTU setting in this
-// image yet, so each answers that the interface is not one it can set.
-bool mtuSet_f(const cmdContextT *context, const intCmdBlockT *block)
+// MTU: no layer takes an MTU setting yet, so every interface is refused.
+bool mtuSet_f(const cmdContextT *context)
 {
-    if (block->dynamic || !block->interfaceValued) {
-        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
-        return false;
-    }
-    if (namedRecord_f(context, block) == nullptr)
-        return false;
     intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
     return false;
 }
@@ -127,9 +119,11 @@ int32_t setExecute_f(cmdContextT *context, const utlCmdRecordT *)
         intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_MISSING);
         return 0;
     }
-    if (trapLimit && !trapLimitSet_f(context, block))
+    // MTU is checked first: a line that also gives TRAPLIMIT changes nothing
+    // when the MTU is refused.
+    if (mtu && !mtuSet_f(context))
         return 0;
-    if (mtu && !mtuSet_f(context, block))
+    if (trapLimit && !trapLimitSet_f(context, block))
         return 0;
     return 1;
 }

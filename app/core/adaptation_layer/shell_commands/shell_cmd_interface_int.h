@@ -35,7 +35,6 @@ struct intCmdBlockT {
     bool dynamic;  // INTERFACE=DYNAMIC
     uint32_t ifIndex;
     uint32_t trapLimit;
-    uint32_t mtu;
 };
 
 extern const utlCmdParamT intShowParams_g[];

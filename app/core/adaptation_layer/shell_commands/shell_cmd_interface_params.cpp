@@ -1,5 +1,6 @@
 // The INTERFACE commands' parameters, and the one store callback that
 // records them and resolves the interface named on the line.
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -50,8 +51,11 @@ uint32_t nameLookup_f(const char *text, uint32_t length)
 {
     for (uint32_t ifIndex = 1; ifIndex <= IF_INDEX_MAX; ++ifIndex) {
         const ifRecordT *record = ifTable[ifIndex];
-        if (record != nullptr && record->ifNameLength == length &&
-            std::memcmp(record->ifName, text, length) == 0) {
+        if (record == nullptr)
+            continue;
+        // A length past the buffer is not trusted beyond the buffer.
+        const uint32_t nameLength = std::min(record->ifNameLength, IF_TEXT_MAX);
+        if (nameLength == length && std::memcmp(record->ifName, text, length) == 0) {
             return ifIndex;
         }
     }
@@ -133,10 +137,6 @@ int32_t intCmdStore(cmdContextT *context, const utlCmdParamT *param, int32_t pre
     case INT_PARAM_TRAPLIMIT:
         if (size == sizeof(uint32_t))
             std::memcpy(&block->trapLimit, value, sizeof(uint32_t));
-        return 1;
-    case INT_PARAM_MTU:
-        if (size == sizeof(uint32_t))
-            std::memcpy(&block->mtu, value, sizeof(uint32_t));
         return 1;
     default:
         return 1;

@@ -6,6 +6,7 @@
 
 #include "shell_cmd_help.h"
 #include "shell_cmd_package.h"
+#include "shell_cmd_system.h"
 #include "utlmsg.h"
 
 namespace {
@@ -34,23 +35,6 @@ constexpr uint32_t PARTITION_SIZE_WIDTH = 10;
 
 const pkgSourceT *source_f = &pkgSourceUnit_g;
 
-// Release types 0 and 1 are lettered; any other type is its own letter.
-char releaseLetter_f(uint32_t type)
-{
-    constexpr char LETTERS[] = {'A', 'B'};
-    return type < sizeof LETTERS ? LETTERS[type] : static_cast<char>(type);
-}
-
-void versionFormat_f(const pkgInfoT *package, char *text, size_t size)
-{
-    if (package->releaseType == PKG_RELEASE_TYPE_RELEASE)
-        std::snprintf(text, size, "%u.%u.%u-%u", package->major, unsigned{package->minor}, unsigned{package->patch},
-                      package->build);
-    else
-        std::snprintf(text, size, "%u.%u.%u-%c%u", package->major, unsigned{package->minor},
-                      unsigned{package->patch}, releaseLetter_f(package->releaseType), package->build);
-}
-
 const char *kindName_f(uint32_t kind)
 {
     return kind < std::size(KIND_NAMES) ? KIND_NAMES[kind] : KIND_UNKNOWN;
@@ -72,6 +56,17 @@ void failureReport_f(uint32_t handle, smsStatusT status, const char *name)
 
 }  // namespace
 
+void pkgVersionFormat(const pkgInfoT *package, char *text, size_t size)
+{
+    if (package->releaseType == PKG_RELEASE_TYPE_RELEASE)
+        std::snprintf(text, size, "%u.%u.%u-%u", package->major, unsigned{package->minor},
+                      unsigned{package->patch}, package->build);
+    else
+        std::snprintf(text, size, "%u.%u.%u-%c%u", package->major, unsigned{package->minor},
+                      unsigned{package->patch}, sysReleaseLetter(package->releaseType),
+                      package->build);
+}
+
 void pkgSourceSet(const pkgSourceT *source) { source_f = source != nullptr ? source : &pkgSourceUnit_g; }
 
 smsStatusT pkgEntryShow(uint32_t handle, const pkgInfoT *package)
@@ -81,7 +76,7 @@ smsStatusT pkgEntryShow(uint32_t handle, const pkgInfoT *package)
     else
         utlPrint(handle, "%w", package->name, NAME_FIELD);
     std::array<char, 64> version{};
-    versionFormat_f(package, version.data(), version.size());
+    pkgVersionFormat(package, version.data(), version.size());
     utlPrint(handle, PACKAGE_ROW, version.data(), VERSION_FIELD, kindName_f(package->kind), KIND_FIELD,
              package->size, PACKAGE_SIZE_WIDTH, &package->created, &package->created);
     std::vector<pkgPartitionT> partitions;

@@ -2,6 +2,7 @@
 // each with the process partitions it holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,10 @@ struct pkgSourceT {
 extern const pkgSourceT pkgSourceUnit_g;
 // Replaces the source (nullptr puts the unit's own back).
 void pkgSourceSet(const pkgSourceT *source);
+
+// A package's version as text: "major.minor.patch-build" for a release,
+// with the release type's letter before the build otherwise.
+void pkgVersionFormat(const pkgInfoT *package, char *text, size_t size);
 
 // The package display of every package (empty name) or of the one named.
 void pkgShow(uint32_t handle, const char *name);

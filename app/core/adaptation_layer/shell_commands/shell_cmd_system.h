@@ -30,8 +30,11 @@ void sysEnvStatusShow(cmdContextT *context);
 void sysCoreDumpShow(cmdContextT *context);
 void sysExceptionListShow(cmdContextT *context);
 
-// The unit's serial number text (at most size - 1 characters).
+// The unit's serial number text (at most size - 1 characters); "*** Invalid ***"
+// when the unit has no valid number.
 void sysSerialNumberGet(char *buffer, size_t size);
+// True when the unit has a valid serial number.
+bool sysSerialNumberValid();
 // 0 -> 'A', 1 -> 'B', 2 -> NUL, any other value unchanged.
 char sysReleaseLetter(uint32_t type);
 // One row of the installed-hardware table for a board; nothing when none.
@@ -44,6 +47,7 @@ inline constexpr uint32_t SYS_RESTART_COLD = 0;
 inline constexpr uint32_t SYS_RESTART_WARM = 1;
 // Performs a restart: cold through the software manager, warm by restarting
 // the application with the configuration name (empty: no configuration).
+// handle is the requesting session; the restart itself prints nothing to it.
 void sysRestartExecute(uint16_t handle, const char *configName, uint32_t kind);
 
 // The core dump and exception-log settings' configuration lines.

@@ -6,6 +6,7 @@
 
 #include "cmd.h"
 #include "shell_cmd_system.h"
+#include "shell_cmd_system_show.h"
 #include "shim_board_info.h"
 #include "sysmod.h"
 #include "uis_interface.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t RULE_WIDTH = 79;
 constexpr uint32_t LABEL_WIDTH = 42;
 constexpr uint32_t BOARD_NAME_MAX = 32;
 constexpr char INACTIVE[] = " (inactive)";
@@ -161,7 +161,7 @@ void sysBoardRowShow(uint16_t handle, uint32_t index)
 void sysBoardInfoShow(cmdContextT *context)
 {
     const uint32_t handle = context->handle;
-    utlPrint(handle, "\r\n Board Information\r\n%r\r\n", '-', RULE_WIDTH);
+    utlPrint(handle, "\r\n Board Information\r\n%r\r\n", '-', SYS_RULE_WIDTH);
     uint32_t instance = UIS_INSTANCE_NONE;
     bool first = true;
     while (UisBoardNext(instance, &instance) == UIS_STATUS_SUCCESS) {
@@ -173,7 +173,7 @@ void sysBoardInfoShow(cmdContextT *context)
         first = false;
         boardDetailsShow_f(handle, instance, board);
     }
-    utlPrint(handle, "%r\r\n", '-', RULE_WIDTH);
+    utlPrint(handle, "%r\r\n", '-', SYS_RULE_WIDTH);
 }
 
 int32_t sysBoardInfoShowCmd(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)

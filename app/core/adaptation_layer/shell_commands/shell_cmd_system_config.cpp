@@ -63,10 +63,12 @@ void sysConfigWrite(uint16_t handle, uint8_t)
 {
     printConfigHeaderModule(handle, MODULE_ID_SYSTEM);
     const uint32_t hostId = sysHostIdGet();
-    if (hostId != 0) {
+    if (hostId != 0 && sysSerialNumberValid()) {
         char serial[BOARD_SERIAL_LENGTH + 1];
         sysSerialNumberGet(serial, sizeof serial);
         utlPrint(handle, "set system hostid=%u serialnumber=%s\r\n", hostId, serial);
+    } else if (hostId != 0) {
+        utlPrint(handle, "set system hostid=%u\r\n", hostId);
     }
     textLineWrite_f(handle, "name", sysGroup_g.sysName);
     textLineWrite_f(handle, "location", sysGroup_g.sysLocation);

@@ -9,32 +9,28 @@
 #include "sho.h"
 #include "shell_cmd_install.h"
 #include "shell_cmd_system_ctl_int.h"
+#include "shell_cmd_system_int.h"
 #include "utlmsg.h"
 #include "utlparam.h"
 
 namespace {
 
 constexpr uint8_t EXACT = 1;
-constexpr uint8_t TYPE_UNUSED = 20;
-
-// Common messages.
-constexpr uint32_t MSG_OPERATION_SUCCESSFUL = 3;
-constexpr uint32_t MSG_PARAMETERS_MISSING = 7;
 
 enum : uint8_t { ID_CPU, ID_UTILISATION, ID_COUNT };
 
 const utlCmdParamT showParams_f[] = {
-    {"\003CPU", EXACT, 0, TYPE_UNUSED, ID_CPU, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\003CPU", EXACT, 0, SYS_TYPE_UNUSED, ID_CPU, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Display CPU information", nullptr},
-    {"\003UTILISATION", EXACT, 0, TYPE_UNUSED, ID_UTILISATION, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\003UTILISATION", EXACT, 0, SYS_TYPE_UNUSED, ID_UTILISATION, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Display the CPU utilisation percentages", nullptr},
     {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
 
 const utlCmdParamT resetParams_f[] = {
-    {"\003CPU", EXACT, 0, TYPE_UNUSED, ID_CPU, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\003CPU", EXACT, 0, SYS_TYPE_UNUSED, ID_CPU, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Reset CPU information", nullptr},
-    {"\003UTILISATION", EXACT, 0, TYPE_UNUSED, ID_UTILISATION, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\003UTILISATION", EXACT, 0, SYS_TYPE_UNUSED, ID_UTILISATION, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Reset the CPU utilisation percentages back to 0%", nullptr},
     {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
@@ -67,17 +63,13 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t, const 
     return utlCmdParamOnce(context, param, &paramsGet_f(context)->seen[param->id]) ? 1 : 0;
 }
 
-void msgPrint_f(uint32_t handle, uint32_t severity, uint32_t number)
-{
-    utlMsgPrint(handle, utlMsgCodeMake(severity, INSTALL_MODULE_ID, number));
-}
-
 // UTILISATION is required: without it the command does nothing.
 bool utilisationGiven_f(cmdContextT *context)
 {
     if (paramsGet_f(context)->seen[ID_UTILISATION] != 0)
         return true;
-    msgPrint_f(context->handle, UTL_MSG_SEVERITY_ERROR, MSG_PARAMETERS_MISSING);
+    sysModuleMsgPrint(context->handle, INSTALL_MODULE_ID, UTL_MSG_SEVERITY_ERROR,
+                      SYS_MSG_PARAMETERS_MISSING);
     return false;
 }
 
@@ -94,7 +86,8 @@ int32_t sysCpuReset(cmdContextT *context, const utlCmdRecordT *)
     if (!utilisationGiven_f(context))
         return 0;
     sysSmsOpsGet()->cpuUtilisationReset();
-    msgPrint_f(context->handle, UTL_MSG_SEVERITY_INFO, MSG_OPERATION_SUCCESSFUL);
+    sysModuleMsgPrint(context->handle, INSTALL_MODULE_ID, UTL_MSG_SEVERITY_INFO,
+                      SYS_MSG_OPERATION_SUCCESSFUL);
     return 1;
 }
 

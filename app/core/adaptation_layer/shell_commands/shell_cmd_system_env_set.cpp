@@ -153,6 +153,12 @@ int32_t sysEnvThresholdSet(cmdContextT *context, const utlCmdRecordT *)
         sysMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_ENV_BAD_ID);
         return 0;
     }
+    // A power supply bay reports a state, not a value: it has no thresholds.
+    if (type == ENVMON_TYPE_BAY1) {
+        sysMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_ENV_LIMIT_NOT_SETTABLE,
+                    upperGiven ? "Upper" : "Lower", "PSB");
+        return 0;
+    }
 
     envmonMonitorT request{};
     request.id = record->handle;

@@ -7,12 +7,12 @@
 #include "shell_cmd_system.h"
 #include "shell_cmd_system_env.h"
 #include "shell_cmd_system_int.h"
+#include "shell_cmd_system_show.h"
 #include "utlprint.h"
 
 namespace {
 
 constexpr uint8_t EXACT = 1;
-constexpr uint32_t RULE_WIDTH = 79;
 constexpr int DESCRIPTION_WIDTH = 31;
 constexpr int ACTUAL_WIDTH = 7;
 constexpr int LIMIT_WIDTH = 13;
@@ -113,18 +113,18 @@ void envStatusDisplay_f(uint32_t handle, uint32_t filter)
             continue;
         if (recordGroup != group) {
             if (group != 0)
-                utlPrint(handle, "%r\r\n\r\n", '-', RULE_WIDTH);
+                utlPrint(handle, "%r\r\n\r\n", '-', SYS_RULE_WIDTH);
             if (recordGroup < std::size(headings_f)) {
                 utlPrintString(handle, headings_f[recordGroup].title);
                 utlPrintString(handle, headings_f[recordGroup].units);
             }
-            utlPrint(handle, "%r\r\n", '-', RULE_WIDTH);
+            utlPrint(handle, "%r\r\n", '-', SYS_RULE_WIDTH);
             group = recordGroup;
             ordinal = 0;
         }
         rowShow_f(handle, record, ++ordinal);
     }
-    utlPrint(handle, "%r\r\n\r\n", '-', RULE_WIDTH);
+    utlPrint(handle, "%r\r\n\r\n", '-', SYS_RULE_WIDTH);
 }
 
 int32_t sysEnvStatusShowCmd(cmdContextT *context, const utlCmdRecordT *)

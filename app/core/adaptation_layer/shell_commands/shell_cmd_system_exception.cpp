@@ -5,13 +5,13 @@
 #include "shell_cmd_system.h"
 #include "shell_cmd_system_exception.h"
 #include "shell_cmd_system_exception_int.h"
+#include "shell_cmd_system_show.h"
 #include "utldate.h"
 #include "utlprint.h"
 #include "utlsprint.h"
 
 namespace {
 
-constexpr uint32_t RULE_WIDTH = 79;
 constexpr uint32_t INDENT = 4;
 constexpr uint32_t LABEL_WIDTH = 18;
 constexpr uint32_t VALUE_WIDTH = 28;
@@ -68,7 +68,7 @@ void sysExceptionListShow(cmdContextT *context)
         utlPrint(handle, "\r\nSwitch exception list is empty\r\n");
         return;
     }
-    utlPrint(handle, "\r\nSwitch exception list\r\n%r\r\n", '-', RULE_WIDTH);
+    utlPrint(handle, "\r\nSwitch exception list\r\n%r\r\n", '-', SYS_RULE_WIDTH);
     utlContainerIteratorT iterator;
     UtlContainerSortedIteratorCreate(&iterator, list, UTL_ITERATOR_BACKWARD);
     while (const auto *record = static_cast<const tmsExceptionRecordT *>(
@@ -77,7 +77,7 @@ void sysExceptionListShow(cmdContextT *context)
         sysExceptionShow(handle, record);
     }
     UtlContainerSortedIteratorRelease(&iterator);
-    utlPrint(handle, "%r\r\n", '-', RULE_WIDTH);
+    utlPrint(handle, "%r\r\n", '-', SYS_RULE_WIDTH);
     TmsExceptionListFree(&list);
 }
 

@@ -39,9 +39,6 @@ enum sysCmdParamT : uint8_t {
     SYS_PARAM_INDEX_COUNT,
 };
 
-inline constexpr uint32_t SYS_PARAM_SEEN_COUNT = 62;
-static_assert(SYS_PARAM_INDEX_COUNT <= SYS_PARAM_SEEN_COUNT);
-
 // Parameter types of the parser's type table the System commands use.
 inline constexpr uint8_t SYS_TYPE_DECIMAL = 0;
 inline constexpr uint8_t SYS_TYPE_STRING = 2;
@@ -72,13 +69,12 @@ struct sysCmdTextT {
 
 // The shared state of one command line, in the context's value area.
 struct sysCmdParamsT {
-    std::array<uint32_t, SYS_PARAM_SEEN_COUNT> seen;
+    std::array<uint32_t, SYS_PARAM_INDEX_COUNT> seen;
     uint32_t territory;
     sysCmdTextT<SYS_PARAM_TEXT_SIZE> contact;
     sysCmdTextT<SYS_PARAM_TEXT_SIZE> location;
     sysCmdTextT<SYS_PARAM_TEXT_SIZE> name;
     sysCmdTextT<SYS_PARAM_TEXT_SIZE> distinguishedName;
-    uint32_t serialValue;                          // SHOW SYSTEM SERIALNUMBER: ALL 0, MASTER 1
     sysCmdTextT<SYS_SERIAL_TEXT_SIZE> serialText;  // SET SYSTEM HOSTID ... SERIALNUMBER
     uint32_t hostId;
     sysCmdTextT<SYS_DATE_TEXT_SIZE> date;
@@ -99,15 +95,17 @@ sysCmdParamsT *sysCmdParamsGet(cmdContextT *context);
 // True when the parameter was given on the line.
 bool sysCmdParamSeen(cmdContextT *context, sysCmdParamT index);
 // Record callbacks shared by the System commands: the initialiser clears
-// the seen words, the serial-number value, the partition name and the core
-// words and sets the location mask to flash; the store callback refuses a
-// parameter given twice (common message 0) and files the value by index.
+// the whole state and sets the location mask to flash; the store callback
+// refuses a parameter given twice (common message 0) and files the value
+// by index.
 int32_t sysCmdParamsInit(cmdContextT *context, const utlCmdRecordT *record);
 int32_t sysCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
                          const void *value, uint32_t size, uint32_t op);
 
 // Prints message number of module 34 with the severity to handle.
 void sysMsgPrint(uint32_t handle, uint32_t severity, uint32_t number, ...);
+// The same for a command that reports under another module.
+void sysModuleMsgPrint(uint32_t handle, uint32_t module, uint32_t severity, uint32_t number, ...);
 
 // Common messages of module 34 the System commands print.
 inline constexpr uint32_t SYS_MSG_INTERNAL = 1;

@@ -56,10 +56,9 @@ void valueStore_f(sysCmdParamsT *state, const utlCmdParamT *param, const void *v
         state->hostId = wordOf_f(value, size);
         break;
     case SYS_PARAM_SERIALNUMBER:
-        // SET SYSTEM compares the text whole; SHOW SYSTEM takes a keyword.
-        if (param->type == SYS_TYPE_KEYWORD)
-            state->serialValue = wordOf_f(value, size);
-        else
+        // SET SYSTEM compares the text whole; SHOW SYSTEM's keyword (ALL or
+        // MASTER) shows the same either way, so only its presence counts.
+        if (param->type != SYS_TYPE_KEYWORD)
             textStore_f(&state->serialText, value, size);
         break;
     case SYS_PARAM_DATE:
@@ -147,5 +146,13 @@ void sysMsgPrint(uint32_t handle, uint32_t severity, uint32_t number, ...)
     va_list arguments;
     va_start(arguments, number);
     utlMsgPrintV(handle, utlMsgCodeMake(severity, SYS_MODULE_ID, number), arguments);
+    va_end(arguments);
+}
+
+void sysModuleMsgPrint(uint32_t handle, uint32_t module, uint32_t severity, uint32_t number, ...)
+{
+    va_list arguments;
+    va_start(arguments, number);
+    utlMsgPrintV(handle, utlMsgCodeMake(severity, module, number), arguments);
     va_end(arguments);
 }

@@ -7,6 +7,7 @@
 #include "shell_cmd_system_exception.h"
 #include "shell_cmd_system_exception_int.h"
 #include "shell_cmd_system_int.h"
+#include "shell_cmd_system_show.h"
 #include "shim_rtc.h"
 #include "sms_interface.h"
 #include "utlmsg.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr uint8_t EXACT = 1;
-constexpr uint32_t RULE_WIDTH = 79;
 constexpr uint32_t KB = 1024;
 constexpr uint32_t PERCENT = 100;
 
@@ -53,7 +53,7 @@ void headingShow_f(uint32_t handle, bool threads)
     if (threads)
         utlPrint(handle, " Thread Name%rStatus%rCpu%rStk Size%rStk Max%rPri%rThread Id\r\n", ' ',
                  15, ' ', 5, ' ', 4, ' ', 2, ' ', 2, ' ', 2);
-    utlPrint(handle, "%r\r\n", '-', RULE_WIDTH);
+    utlPrint(handle, "%r\r\n", '-', SYS_RULE_WIDTH);
 }
 
 void partitionRowShow_f(uint32_t handle, const smsPartitionInfoT &partition)
@@ -99,6 +99,8 @@ int32_t sysPartitionShow(cmdContextT *context, const utlCmdRecordT *)
                         "the process partition information");
         else if (status == SMS_STATUS_NO_SNAPSHOT)
             sysMsgPrint(handle, UTL_MSG_SEVERITY_INFO, SYS_MSG_NO_DATA, "process partition");
+        else
+            sysMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_INTERNAL);
         return 0;
     }
     sysPartitionListShow(handle, list, sysCmdParamSeen(context, SYS_PARAM_PARTITION_THREAD));
@@ -126,7 +128,7 @@ void sysPartitionListShow(uint32_t handle, utlContainerT *list, bool threads)
             sysThreadRowsShow(handle, record->threads);
     }
     UtlContainerSortedIteratorRelease(&iterator);
-    utlPrint(handle, "%r\r\n", '-', RULE_WIDTH);
+    utlPrint(handle, "%r\r\n", '-', SYS_RULE_WIDTH);
 }
 
 const utlCmdRecordT sysPartitionShowRecord_g{

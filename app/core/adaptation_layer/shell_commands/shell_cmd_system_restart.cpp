@@ -26,8 +26,6 @@
 namespace {
 
 constexpr uint8_t EXACT = 1;
-constexpr uint8_t TYPE_STRING = 2;
-constexpr uint8_t TYPE_UNUSED = 20;
 // File names are checked by the file server; the parser takes any printable character.
 constexpr uint32_t CLASS_PRINTABLE = 0x80;
 constexpr uint32_t CONFIG_LENGTH_MIN = 1;
@@ -53,17 +51,17 @@ enum : uint8_t { ID_RESTART, ID_REBOOT, ID_ROUTER, ID_SWITCH, ID_IMMEDIATELY, ID
 constexpr uint8_t TYPE_NONE = ID_RESTART;
 
 const utlCmdParamT params_f[] = {
-    {"\007RESTART", EXACT, 0, TYPE_UNUSED, ID_RESTART, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\007RESTART", EXACT, 0, SYS_TYPE_UNUSED, ID_RESTART, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Perform a cold or warm restart of the device", nullptr},
-    {"\003REBOOT", EXACT, 0, TYPE_UNUSED, ID_REBOOT, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\003REBOOT", EXACT, 0, SYS_TYPE_UNUSED, ID_REBOOT, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Reboot the device (cold restart)", nullptr},
-    {"\003ROUTER", EXACT, 0, TYPE_UNUSED, ID_ROUTER, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\003ROUTER", EXACT, 0, SYS_TYPE_UNUSED, ID_ROUTER, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Restart the switch software (warm restart)", nullptr},
-    {"\003SWITCH", EXACT, 0, TYPE_UNUSED, ID_SWITCH, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\003SWITCH", EXACT, 0, SYS_TYPE_UNUSED, ID_SWITCH, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Restart the switch software (warm restart)", nullptr},
-    {"\005IMMEDIATELY", EXACT, 0, TYPE_UNUSED, ID_IMMEDIATELY, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\005IMMEDIATELY", EXACT, 0, SYS_TYPE_UNUSED, ID_IMMEDIATELY, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Reboot the device at once (cold restart)", nullptr},
-    {"\003CONFIG", EXACT, 0, TYPE_STRING, ID_CONFIG,
+    {"\003CONFIG", EXACT, 0, SYS_TYPE_STRING, ID_CONFIG,
      UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX | UTL_CMD_PARAM_VALUE_REQUIRED |
          UTL_CMD_PARAM_CHAR_CLASSES,
      CLASS_PRINTABLE, CONFIG_LENGTH_MIN, CONFIG_LENGTH_MAX,

@@ -47,17 +47,16 @@ constexpr std::array<const char *, 3> FLASH_SECURITY_FILES = {"flash:/*.ddo", "f
 constexpr char NVS_SECURITY_FILES[] = "nvs:/*.ddo";
 
 constexpr uint8_t EXACT = 1;
-constexpr uint8_t TYPE_UNUSED = 20;
 
 // SECURITY_MODE selects each command; it is its one parameter.
 const utlCmdParamT enableParams_f[] = {
-    {"\003SECURITY_MODE", EXACT, 0, TYPE_UNUSED, 0, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\003SECURITY_MODE", EXACT, 0, SYS_TYPE_UNUSED, 0, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Turn on system security to protect sensitive files, such as keys", nullptr},
     {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
 
 const utlCmdParamT disableParams_f[] = {
-    {"\003SECURITY_MODE", EXACT, 0, TYPE_UNUSED, 0, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
+    {"\003SECURITY_MODE", EXACT, 0, SYS_TYPE_UNUSED, 0, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0,
      "Disable system security mode, and delete all sensitive data files", nullptr},
     {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };

@@ -36,15 +36,18 @@ int32_t sysSerialNumberShow(cmdContextT *context, const utlCmdRecordT *)
 
 }  // namespace
 
+bool sysSerialNumberValid()
+{
+    const boardRecordT *base = boardRecordGet(0);
+    return base != nullptr &&
+           (base->serialForm == BOARD_SERIAL_FORM_RAW || base->serialValid != FALSE);
+}
+
 void sysSerialNumberGet(char *buffer, size_t size)
 {
     if (buffer == nullptr || size == 0)
         return;
-    const boardRecordT *base = boardRecordGet(0);
-    const char *text = INVALID_SERIAL;
-    if (base != nullptr &&
-        (base->serialForm == BOARD_SERIAL_FORM_RAW || base->serialValid != FALSE))
-        text = base->serial;
+    const char *text = sysSerialNumberValid() ? boardRecordGet(0)->serial : INVALID_SERIAL;
     std::snprintf(buffer, size, "%.*s", static_cast<int>(BOARD_SERIAL_LENGTH), text);
 }
 

@@ -49,18 +49,9 @@ const utlCmdParamT params_f[] = {
     {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr},
 };
 
-// Territory-change handlers (none registered): each is told the new territory.
-using territoryHandlerT = void (*)(uint32_t territory);
-constexpr territoryHandlerT territoryHandlers_f[] = {nullptr};
-
 int32_t territoryApply_f(cmdContextT *context, const sysCmdParamsT *state)
 {
     sysTerritorySet(state->territory);
-    for (const territoryHandlerT handler : territoryHandlers_f) {
-        if (handler == nullptr)
-            break;
-        handler(state->territory);
-    }
     sysMsgPrint(context->handle, UTL_MSG_SEVERITY_INFO, SYS_MSG_TERRITORY_DEFAULTS);
     return 1;
 }

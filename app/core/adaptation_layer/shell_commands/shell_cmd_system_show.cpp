@@ -23,7 +23,6 @@ namespace {
 
 constexpr char HARDWARE_HEADING[] =
     "Board      ID  Bay   Board Name                      Host Id Rev  Serial number";
-constexpr uint32_t BOARD_INSTANCES = 32;
 constexpr uint32_t KB = 1024;
 constexpr uint32_t TICKS_PER_SECOND = 100;
 constexpr uint32_t SECONDS_PER_DAY = 86400;
@@ -40,7 +39,8 @@ void hardwareShow_f(uint32_t handle)
     utlPrintString(handle, "\r\nInstalled Hardware");
     rule_f(handle);
     utlPrint(handle, "\r\n%s\r\n%r\r\n", HARDWARE_HEADING, '-', SYS_RULE_WIDTH);
-    for (uint32_t instance = 0; instance < BOARD_INSTANCES; ++instance)
+    uint32_t instance = UIS_INSTANCE_NONE;
+    while (UisBoardNext(instance, &instance) == UIS_STATUS_SUCCESS)
         sysBoardRowShow(static_cast<uint16_t>(handle), instance);
 
     uisRecordFieldsT fields{};

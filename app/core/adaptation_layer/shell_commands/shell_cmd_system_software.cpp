@@ -62,14 +62,7 @@ void bootLoaderRow_f(uint32_t handle)
 void packageRow_f(uint32_t handle, const pkgInfoT &package)
 {
     char version[VERSION_SIZE];
-    if (package.releaseType == PKG_RELEASE_TYPE_RELEASE)
-        std::snprintf(version, sizeof version, "%u.%u.%u-%d", package.major,
-                      unsigned{package.minor}, unsigned{package.patch},
-                      static_cast<int>(package.build));
-    else
-        std::snprintf(version, sizeof version, "%u.%u.%u-%c%u", package.major,
-                      unsigned{package.minor}, unsigned{package.patch},
-                      sysReleaseLetter(package.releaseType), package.build);
+    pkgVersionFormat(&package, version, sizeof version);
     const char *name = FileIfaceNameFallbackStrip(package.name);
     const uint32_t nameLength = static_cast<uint32_t>(strnlen(name, SMS_FILE_NAME_SIZE - 1));
     const uint32_t versionLength = static_cast<uint32_t>(std::strlen(version));

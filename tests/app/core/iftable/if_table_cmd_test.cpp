@@ -102,7 +102,8 @@ TEST_F(intCmdTest, DetailAndCountersShowValuesLessTheBaselines)
         EXPECT_EQ(binding.value.u.unsigned32, total) << column;
     }
     port1_->ifInOctets += 7;
-    EXPECT_TRUE(has(Run("show interface=port1"), " 7")) << text;
+    text = Run("show interface=port1");
+    EXPECT_TRUE(has(text, "  ifInOctets ...................... 7       ")) << text;
 
     text = Run("show interface counters");
     EXPECT_TRUE(has(text, "\r\nInterface Counters\r\n\r\nInterface: port1")) << text;
@@ -143,6 +144,8 @@ TEST_F(intCmdTest, InterfaceValuesAndTheirRefusals)
          "incorrectly or the value required has not been entered."},
         {"set interface=virt1 mtu=1500", "Error (3071004): Invalid interface."},
         {"set interface=dynamic mtu=1500", "Error (3071004): Invalid interface."},
+        // The refused MTU leaves the trap limit on the same line unapplied.
+        {"set interface=port1 traplimit=5 mtu=1500", "Error (3071004): Invalid interface."},
         {"set interface=port1 mtu=100",
          "Error (3071016): Parameter MTU, value too low; minimum is 256."},
     };

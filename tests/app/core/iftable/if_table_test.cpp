@@ -84,6 +84,7 @@ TEST_F(ifTableCoreTest, NewRecordHasItsInitialValuesAndLookupsRefuseEmptySlots)
     EXPECT_EQ(ifEthernetNextGet(0), 2u);
     EXPECT_EQ(ifEthernetNextGet(2), 4u);
     EXPECT_EQ(ifEthernetNextGet(4), 0u);
+    EXPECT_EQ(ifEthernetNextGet(0xFFFFFFFF), 0u);
 }
 
 TEST_F(ifTableCoreTest, StackEntriesSitInBothListsAndGoWithTheirInterface)
@@ -263,6 +264,9 @@ TEST_F(ifTableCoreTest, PortTableRecordsChangeThroughTheirPortIndex)
     ifPortOperStatusSet(IF_PORT_TABLE_SIZE, IF_STATUS_DOWN);
     ifPortOperStatusSet(8, IF_STATUS_DOWN);
     EXPECT_EQ(snmpTrapRecordedTake().size(), 1u);
+    // A destroyed record leaves no port slot pointing at it.
+    ifDestroy(record);
+    EXPECT_EQ(ifPortTable[7], nullptr);
 }
 
 TEST_F(ifTableCoreTest, PortsSortInPortOrderUpToTheFirstOtherName)

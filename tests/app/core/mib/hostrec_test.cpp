@@ -62,12 +62,25 @@ TEST_F(hostrecRowsTest, StorageRowsFollowTheDevicesPresent)
     monoAppBufferFree(held);
     ASSERT_EQ(Get(mibJoin(STORAGE_ENTRY, {2, 2}), &binding), SNMP_ERR_NONE);
     EXPECT_EQ(mibOidValue(binding.value), mibJoin(HR_OID, {2, 1, 9}));
+    // Flash counts in 1024-byte units.
+    ASSERT_EQ(Get(mibJoin(STORAGE_ENTRY, {4, 2}), &binding), SNMP_ERR_NONE);
+    EXPECT_EQ(binding.value.u.integer, 1024);
+    ASSERT_EQ(Get(mibJoin(STORAGE_ENTRY, {5, 2}), &binding), SNMP_ERR_NONE);
+    EXPECT_EQ(binding.value.u.integer, 16 * 1024);
 
     const hrUnitSizesT withNvs = {64 * MB, 16 * MB, 512 * 1024, true, true};
     hrRowsBuild(&withNvs);
     EXPECT_EQ(Texts(mibJoin(STORAGE_ENTRY, {3})),
               (std::vector<std::string>{"Buffer Pool", "512kb BBR/NVS", "16384kb Flash",
                                         "Fast Buffers"}));
+    ASSERT_EQ(Get(mibJoin(STORAGE_ENTRY, {5, 2}), &binding), SNMP_ERR_NONE);
+    EXPECT_EQ(binding.value.u.integer, 512);
+
+    // A size past what the column carries is held at its largest value.
+    const hrUnitSizesT hugeFlash = {64 * MB, 3 * 1024 * 1024 * MB, 0, false, true};
+    hrRowsBuild(&hugeFlash);
+    ASSERT_EQ(Get(mibJoin(STORAGE_ENTRY, {5, 2}), &binding), SNMP_ERR_NONE);
+    EXPECT_EQ(binding.value.u.integer, INT32_MAX);
 }
 
 // A base board brings its processor, memory, clock and ports; every row is
@@ -135,12 +148,12 @@ TEST_F(hostrecRowsTest, SystemDateChecks)
         // 1999-12-31 23:59:59
         {std::string("\x07\xCF\x0C\x1F\x17\x3B\x3B", 7) + '\0', SNMP_ERR_NONE},
         {std::string("\x07\xD0\x01\x01\x00\x00\x00\x00\x00", 9), SNMP_ERR_WRONG_LENGTH},
-        {std::string("\x07\xBB\x01\x01\x00\x00\x00\x00", 8), 3},  // 1979
-        {std::string("\x07\xF8\x01\x01\x00\x00\x00\x00", 8), 3},  // 2040: past the clock
-        {std::string("\x07\xD0\x0D\x01\x00\x00\x00\x00", 8), 3},  // month 13
-        {std::string("\x07\xD0\x02\x00\x00\x00\x00\x00", 8), 3},  // day 0
-        {std::string("\x07\xD0\x02\x01\x18\x00\x00\x00", 8), 3},  // hour 24
-        {std::string("\x07\xD0\x02\x01\x00\x00\x3C\x00", 8), 3},  // second 60
+        {std::string("\x07\xBB\x01\x01\x00\x00\x00\x00", 8), SNMP_ERR_WRONG_VALUE},  // 1979
+        {std::string("\x07\xF8\x01\x01\x00\x00\x00\x00", 8), SNMP_ERR_WRONG_VALUE},  // 2040: past the clock
+        {std::string("\x07\xD0\x0D\x01\x00\x00\x00\x00", 8), SNMP_ERR_WRONG_VALUE},  // month 13
+        {std::string("\x07\xD0\x02\x00\x00\x00\x00\x00", 8), SNMP_ERR_WRONG_VALUE},  // day 0
+        {std::string("\x07\xD0\x02\x01\x18\x00\x00\x00", 8), SNMP_ERR_WRONG_VALUE},  // hour 24
+        {std::string("\x07\xD0\x02\x01\x00\x00\x3C\x00", 8), SNMP_ERR_WRONG_VALUE},  // second 60
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(&c - cases);

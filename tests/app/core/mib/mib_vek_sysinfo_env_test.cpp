@@ -154,7 +154,6 @@ protected:
             envmonMonitorAddedHandle(0, &monitor);
         logRecordedTake();
         snmpTrapRecordedTake();
-        envTrapRecordedTake();
     }
     void TearDown() override
     {
@@ -339,7 +338,6 @@ TEST_F(envMibTest, TrapsCarryTheRowsColumns)
     }
     EXPECT_EQ(bay.bindings[2].value.u.integer, 2) << "a bay's temperature state";
 
-    EXPECT_EQ(envTrapRecordedTake().size(), 2u);
     envmonMonitorDeletedHandle(0, FAN);
     envmonRecordT gone{};
     gone.handle = FAN;

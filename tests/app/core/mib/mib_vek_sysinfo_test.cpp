@@ -82,6 +82,10 @@ TEST_F(sysinfoTest, MakerTextHostIdAndCpu)
     snmpVarBindT binding;
     ASSERT_EQ(Get(mibJoin(E1_OID, {8, 4, 4, 3, 3, 1, 0}), &binding), SNMP_ERR_NONE);
     EXPECT_EQ(binding.value.type, SNMP_TYPE_NO_SUCH_INSTANCE) << "no software manager to ask";
+    // A walk steps over the CPU objects to the next object there is.
+    binding = mibBinding(mibJoin(E1_OID, {8, 4, 4, 3, 3}));
+    ASSERT_EQ(mibAccess(&binding, SNMP_PDU_GETNEXT), SNMP_ERR_NONE);
+    EXPECT_GT(mibName(binding), mibJoin(E1_OID, {8, 4, 4, 3, 3, 8}));
 
     ASSERT_EQ(Get(VENDOR, &binding), SNMP_ERR_NONE);
     EXPECT_EQ(mibOctets(binding.value), SYS_MAKER_TEXT);

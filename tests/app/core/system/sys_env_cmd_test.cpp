@@ -84,6 +84,18 @@ TEST_F(sysEnvCmdTest, RefusalsComeBeforeTheMonitorIsAsked)
     EXPECT_STREQ(envmonRecordFind(11)->upperText, "3.630");
 }
 
+// A power supply bay has a state, not a value: neither threshold is asked for.
+TEST_F(sysEnvCmdTest, APowerSupplyBayHasNoThresholds)
+{
+    monitorAdd(41, ENVMON_TYPE_BAY1, "PSB 1", "0", "0");
+    EXPECT_NE(Run("set system env=psb id=1 upper=1")
+                  .find("Error (3034281): Upper threshold limits cannot be set for PSB"),
+              std::string::npos);
+    EXPECT_NE(Run("set system env=psb id=1 lower=1")
+                  .find("Error (3034281): Lower threshold limits cannot be set for PSB"),
+              std::string::npos);
+}
+
 // A fan's upper limit is 0 (it has none): a new lower threshold goes to the
 // monitor rather than failing the upper-above-lower check.
 TEST_F(sysEnvCmdTest, AFanLowerThresholdIsNotCheckedAgainstItsUpperLimit)

@@ -124,4 +124,14 @@ TEST_F(sysSetSystemTest, ConfigurationWritesTheSettingsInOrder)
         << "the board's default is not written";
 }
 
+// Without a valid serial number to tie it to, the host id is written alone.
+TEST_F(sysSetSystemTest, HostIdIsWrittenWithoutAnInvalidSerialNumber)
+{
+    Run("set system hostid=5 serialnumber=" + SERIAL);
+    boardInfoClear();
+    const std::string config = ConfigText();
+    EXPECT_NE(config.find("set system hostid=5\r\n"), std::string::npos) << config;
+    EXPECT_EQ(config.find("serialnumber"), std::string::npos) << config;
+}
+
 }  // namespace
