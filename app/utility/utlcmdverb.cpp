@@ -3,6 +3,7 @@
 // that is still nullptr belongs to a module not yet in the image: the walk
 // accepts the word and does nothing with it, but the entry's stack action
 // already decides where the line runs.
+#include "edit.h"
 #include "logcmd.h"
 #include "portcmd.h"
 #include "scr.h"
@@ -374,7 +375,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\001DISCONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
      "Terminate a session to a Telnet or interactive host service", ttyCmdDisconnect},
     {"\002EDIT", EXACT_f, 0x52, UTL_CMD_KIND_HANDLER, TTY_f, "Invoke the built-in text editor to edit a file",
-     nullptr},
+     editCommand},
     {"\003ENABLE", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Allow an object to enter its operational state",
      enableTable_f},
     {"\004FINGER", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, FINGER_f,

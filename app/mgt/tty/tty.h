@@ -89,6 +89,10 @@ struct ttySessionParamsT {
 // The routine that receives a session's completed input lines in place of
 // the command processor, each ended by a CR; its result is 0.
 using ttyInputHandlerT = uint32_t (*)(uint32_t tty, const char *line);
+// The routine that takes a session's received buffers unedited while the
+// session is in TTY_STATE_HANDLER (the full-screen editor); the TTY layer
+// frees the chain when it returns, so the routine copies what it keeps.
+using ttyRawInputHandlerT = uint32_t (*)(uint32_t tty, uint32_t reserved, const switchPktT *chain);
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -201,6 +205,8 @@ uint32_t ttyAsynPortDrained(uint32_t port);
 uint32_t ttyStateGet(uint32_t tty);
 uint32_t ttyStateSet(uint32_t tty, uint32_t state);
 void ttyInputHandlerSet(uint32_t tty, ttyInputHandlerT handler, uint32_t mode);
+// The routine of TTY_STATE_HANDLER (nullptr: received data is dropped).
+void ttyRawInputHandlerSet(uint32_t tty, ttyRawInputHandlerT handler);
 uint32_t ttyInputModeGet(uint32_t tty);
 // 1: no prompt (the redraw timer stopped); 100: the saved mode; else that mode.
 void ttyPromptModeSet(uint32_t tty, uint32_t mode);

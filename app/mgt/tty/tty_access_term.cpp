@@ -34,6 +34,12 @@ void ttyInputHandlerSet(uint32_t tty, ttyInputHandlerT handler, uint32_t mode)
     }
 }
 
+void ttyRawInputHandlerSet(uint32_t tty, ttyRawInputHandlerT handler)
+{
+    if (ttySessionT *session = ttySessionFind(tty))
+        session->rawInputHandler = handler;
+}
+
 uint32_t ttyInputModeGet(uint32_t tty)
 {
     const ttySessionT *session = ttySessionFind(tty);

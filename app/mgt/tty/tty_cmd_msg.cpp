@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::array<const char *, 28> texts_f = {
+const std::array<const char *, 39> texts_f = {
     /* 256 */ "Specified TTY %s is too long",
     /* 257 */ "%s Command: SET TTY [HISTORY=history] [PAGE=page] \r\n[PROMPT=prompt] [TYPE=type]",
     /* 258 */ "Specified TTY instance is not configured",
@@ -35,6 +35,17 @@ const std::array<const char *, 28> texts_f = {
     /* 281 */ nullptr,
     /* 282 */ "Local port ( asyn%u ) is busy, try again later",
     /* 283 */ "Invalid port number",
+    /* 284 */ "The filename given is invalid",
+    /* 285 */ "This file is not a text file and can't be edited",
+    /* 286 */ "The terminal type for this TTY is set to dumb",
+    /* 287 */ "Syntax : EDIT [ filename ]",
+    /* 288 */ nullptr,
+    /* 289 */ "Insufficient storage space to edit this file",
+    /* 290 */ nullptr,
+    /* 291 */ nullptr,
+    /* 292 */ "Invalid GUI Command - editing files is not available from the GUI Command Line",
+    /* 293 */ "Insufficient free buffers to edit this file",
+    /* 294 */ "The specified file could not be opened",
 };
 
 }  // namespace

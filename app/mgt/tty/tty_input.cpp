@@ -314,6 +314,8 @@ void otherStateReceive_f(ttySessionT *session, switchPktT *buffer)
     } else if (session->state == TTY_STATE_RAW) {
         ttyConnectionForward(tty, buffer);
         return;
+    } else if (session->state == TTY_STATE_HANDLER && session->rawInputHandler != nullptr) {
+        session->rawInputHandler(tty, 0, buffer);
     }
     monoAppBufferChainFree(buffer);
 }

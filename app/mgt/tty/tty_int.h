@@ -14,7 +14,7 @@
 #include "utlqueue.h"
 #include "utltimer.h"
 
-struct editStateT;
+struct editSessionT;
 
 inline constexpr uint32_t TTY_TABLE_SIZE = 0x2000;
 // ttyAttach gives out the numbers from 16 up to, not including, this one.
@@ -157,6 +157,7 @@ struct ttySessionT {
     ttyOwnerFnT resumeInputFn;
     ttyOwnerFnT closeFn;
     ttyInputHandlerT inputHandler;
+    ttyRawInputHandlerT rawInputHandler;
     std::array<ttyConnectionT, TTY_CONNECTION_SLOTS> connections;
     utlTimerT lockoutTimer;
     uint16_t lockedOut;
@@ -166,7 +167,7 @@ struct ttySessionT {
     utlTimerT secureDelayTimer;
     cmdQueuedCommandT *pendingSecurityCommand;
     ttyLoopbackTimerT *loopbackTimer;
-    editStateT *editorState;
+    editSessionT *editorState;
     uint32_t cursorColumn;
     uint16_t securityOfficer;
     uint32_t outputAborted;

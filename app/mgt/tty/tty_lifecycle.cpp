@@ -188,6 +188,7 @@ void ttySessionDestroy(uint32_t tty)
     session->stopInputFn = nullptr;
     session->resumeInputFn = nullptr;
     session->inputHandler = nullptr;
+    session->rawInputHandler = nullptr;
     ttySessionTable_g[tty] = nullptr;
     utlFreeListPut(&ttySessionFreeList_g, session);
 }

@@ -1,0 +1,298 @@
+// A unit's console in a real terminal: the launcher runs in a tmux pane of
+// exactly 80 x 24 on a private tmux server, keys are typed with send-keys,
+// the screen is read back with capture-pane (text, and attributes where
+// reverse video shows as ESC [ 7 m), and every byte the unit wrote to the
+// terminal is kept in a log for checks of the exact sequences. Every wait
+// is bounded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "system_console.h"
+#include "system_unit.h"
+
+class SystemTmuxTest : public ::testing::Test {
+protected:
+    static constexpr size_t ROWS = 24;
+    static constexpr size_t COLUMNS = 80;
+    static constexpr auto WAIT_LIMIT = std::chrono::seconds(10);
+    static constexpr auto STARTUP_LIMIT = std::chrono::seconds(20);
+    static constexpr auto POLL_STEP = std::chrono::milliseconds(30);
+    static constexpr const char *PANE = "unit";
+
+    void SetUp() override
+    {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/tmux-unit-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        board_ = pattern;
+        log_ = board_ + ".log";
+        socket_ = "q" + unitId_;
+    }
+    void TearDown() override
+    {
+        if (started_)
+            Tmux("kill-server");
+        if (!socketPath_.empty())
+            std::filesystem::remove(socketPath_);
+        SystemUnitKill(unitId_);
+        std::filesystem::remove_all(board_);
+        std::filesystem::remove(log_);
+    }
+
+    // Starts the launcher in the pane and logs in as manager at its console.
+    // The pane's shell waits for a line before it starts the launcher, so
+    // that the log holds the terminal's bytes from the first on; the
+    // terminal's signal characters are switched off, as the launcher keeps
+    // signals on and Ctrl+C, Ctrl+Z and Ctrl+\ are keys of the unit.
+    void LaunchAndLogin()
+    {
+        const std::string launch = "stty intr undef quit undef susp undef; read -r go; exec env " +
+                                   std::string("QUILLON_UNIT_ID=") + Quote(unitId_) +
+                                   " QUILLON_BOARD_DIR=" + Quote(board_) + " " +
+                                   Quote(VORNAK_PATH) + " --unit " + Quote(unitId_) + " --app " +
+                                   Quote(QUILLON_PATH);
+        started_ = true;
+        Tmux("new-session -d -x " + std::to_string(COLUMNS) + " -y " + std::to_string(ROWS) +
+             " -s " + PANE + " " + Quote(launch) + " \\; set-option -g status off");
+        socketPath_ = Pane("display-message -p", " '#{socket_path}'");
+        if (!socketPath_.empty() && socketPath_.back() == '\n')
+            socketPath_.pop_back();
+        ASSERT_EQ(Pane("display-message -p", " '#{pane_width}x#{pane_height}'"), "80x24\n");
+        Pane("pipe-pane -o", " " + Quote("cat >> " + Quote(log_)));
+        Keys({"Enter"});
+        ASSERT_TRUE(Shows(" Switch startup complete", 0, STARTUP_LIMIT));
+        ASSERT_TRUE(Shows("login: ", 0));
+        size_t from = Mark();
+        Text("manager");
+        Keys({"Enter"});
+        ASSERT_TRUE(Shows("Password: ", from));
+        from = Mark();
+        Text(SYSTEM_MANAGER_PASSWORD);
+        Keys({"Enter"});
+        ASSERT_TRUE(Shows(SYSTEM_MANAGER_PROMPT, from));
+    }
+
+    // Runs tmux on the private server; its standard output.
+    std::string Tmux(const std::string &arguments)
+    {
+        const std::string command =
+            "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null";
+        std::string output;
+        if (FILE *pipe = popen(command.c_str(), "r")) {
+            char chunk[4096];
+            for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) != 0;)
+                output.append(chunk, got);
+            pclose(pipe);
+        }
+        return output;
+    }
+
+    // Presses keys by their tmux names: "C-k", "Escape", "Enter", "Left",
+    // "BSpace" (DEL) and the like.
+    void Keys(const std::vector<std::string> &names)
+    {
+        std::string arguments;
+        for (const std::string &name : names)
+            arguments += " " + name;
+        Pane("send-keys", arguments);
+    }
+    // Types the text as it stands.
+    void Text(const std::string &literal) { Pane("send-keys", " -l -- " + Quote(literal)); }
+    // Sends the bytes themselves.
+    void Bytes(const std::string &bytes)
+    {
+        std::string arguments = " -H";
+        for (const char c : bytes) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
+            arguments += std::string(" ") + hex;
+        }
+        Pane("send-keys", arguments);
+    }
+
+    // The screen as 24 rows of 80 characters.
+    std::vector<std::string> Screen()
+    {
+        std::istringstream text(Pane("capture-pane -p -N", ""));
+        std::vector<std::string> rows;
+        for (std::string row; rows.size() < ROWS && std::getline(text, row);)
+            rows.push_back(Padded(row));
+        rows.resize(ROWS, std::string(COLUMNS, ' '));
+        return rows;
+    }
+    // Row 1..24 as 80 characters.
+    std::string Row(int row) { return Screen()[row - 1]; }
+    // Row 1..24 with its attributes as escape sequences (ESC [ 7 m for
+    // reverse video, ESC [ 1 m for bold).
+    std::string Attributes(int row)
+    {
+        const std::string line = std::to_string(row - 1);
+        std::string text = Pane("capture-pane -p -e", " -S " + line + " -E " + line);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+    // The cursor as "row,column", both from 1.
+    std::string Cursor()
+    {
+        int row = 0;
+        int column = 0;
+        std::istringstream(Pane("display-message -p", " '#{cursor_y} #{cursor_x}'")) >> row >>
+            column;
+        return std::to_string(row + 1) + "," + std::to_string(column + 1);
+    }
+
+    // Waits until the row reads exactly `text` (padded to 80 columns).
+    ::testing::AssertionResult RowIs(int row, const std::string &text)
+    {
+        const std::string wanted = Padded(text);
+        return Until([&] { return Row(row) == wanted; },
+                     [&] { return "row " + std::to_string(row) + " is not \"" + text + "\""; });
+    }
+    // Waits until the row with its attributes (see Attributes) holds `text`.
+    ::testing::AssertionResult AttributesHave(int row, const std::string &text)
+    {
+        return Until([&] { return Attributes(row).find(text) != std::string::npos; },
+                     [&] { return "row " + std::to_string(row) + " " + Visible(Attributes(row)); });
+    }
+    // Waits until some row of the screen holds `text`.
+    ::testing::AssertionResult ScreenHas(const std::string &text)
+    {
+        return Until(
+            [&] {
+                for (const std::string &row : Screen())
+                    if (row.find(text) != std::string::npos)
+                        return true;
+                return false;
+            },
+            [&] { return "no \"" + text + "\" on the screen"; });
+    }
+    // Waits until the cursor stands at "row,column".
+    ::testing::AssertionResult CursorAt(const std::string &where)
+    {
+        return Until([&] { return Cursor() == where; },
+                     [&] { return "the cursor is at " + Cursor() + ", not " + where; });
+    }
+
+    // How much the unit has written so far (a CR at the end may still turn
+    // out to be part of a line end, and is not counted).
+    size_t Mark()
+    {
+        const std::string written = Output();
+        return written.size() - (!written.empty() && written.back() == '\r' ? 1 : 0);
+    }
+    // Everything the unit wrote to the terminal. The launcher keeps output
+    // processing on, so the pane's terminal turned each LF into CR LF; that
+    // CR is taken out again.
+    std::string Output()
+    {
+        std::ifstream file(log_, std::ios::binary);
+        const std::string received((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+        std::string written;
+        for (size_t at = 0; at < received.size(); ++at)
+            if (received[at] != '\r' || at + 1 == received.size() || received[at + 1] != '\n')
+                written += received[at];
+        return written;
+    }
+    // Waits until the terminal has received `text` at or after `from`.
+    ::testing::AssertionResult Shows(const std::string &text, size_t from,
+                                     std::chrono::milliseconds limit = WAIT_LIMIT)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (Output().find(text, from) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return ::testing::AssertionFailure()
+                       << "the terminal did not get \"" << Visible(text) << "\"; it got:\n"
+                       << Visible(Output().substr(std::min(from, Output().size())));
+            std::this_thread::sleep_for(POLL_STEP);
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // Runs a command line at the prompt: what the terminal received up to
+    // the prompt after it ("" when none came).
+    std::string Command(const std::string &line)
+    {
+        const size_t from = Mark();
+        Text(line);
+        Keys({"Enter"});
+        if (!Shows(line + "\r\n", from) || !Shows(SYSTEM_MANAGER_PROMPT, from + line.size()))
+            return "";
+        return Output().substr(from);
+    }
+
+    // Control characters written as escapes, for failure messages.
+    static std::string Visible(const std::string &text)
+    {
+        std::string shown;
+        for (const char c : text) {
+            if (c == '\n')
+                shown += "\\n\n";
+            else if (c == '\r')
+                shown += "\\r";
+            else if (c == 0x1b)
+                shown += "\\e";
+            else if (static_cast<unsigned char>(c) < 0x20)
+                shown += "^" + std::string(1, static_cast<char>(c + '@'));
+            else
+                shown += c;
+        }
+        return shown;
+    }
+
+    std::string unitId_ = SystemUnitIdMake();
+    std::string board_;
+
+private:
+    // A tmux command on the unit's pane: the command, the pane, the rest.
+    std::string Pane(const std::string &command, const std::string &rest)
+    {
+        return Tmux(command + " -t " + PANE + rest);
+    }
+    // The row padded with blanks to 80 columns.
+    static std::string Padded(const std::string &row)
+    {
+        return row + std::string(COLUMNS > row.size() ? COLUMNS - row.size() : 0, ' ');
+    }
+    // The text as one shell word.
+    static std::string Quote(const std::string &text)
+    {
+        std::string quoted = "'";
+        for (const char c : text)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    }
+
+    template <typename Check, typename Describe>
+    ::testing::AssertionResult Until(Check check, Describe describe)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
+        while (!check()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                std::string screen;
+                for (const std::string &row : Screen())
+                    screen += "|" + row + "|\n";
+                return ::testing::AssertionFailure() << describe() << "; the screen:\n" << screen;
+            }
+            std::this_thread::sleep_for(POLL_STEP);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    std::string log_;
+    std::string socket_;
+    std::string socketPath_;  // the server's socket file, removed at the end
+    bool started_ = false;
+};
