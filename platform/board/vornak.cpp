@@ -107,7 +107,9 @@ struct vornakTerminalT {
 };
 
 // Keys go to the unit as they are typed; Ctrl-C still signals the launcher,
-// and the launcher's own lines still end in a carriage return.
+// and the launcher's own lines still end in a carriage return. Ctrl-Z and
+// Ctrl-\ are keys of the unit (the editor moves up with Ctrl-Z): they must
+// not stop or kill the launcher and with it the console.
 void TerminalTake(vornakTerminalT *terminal)
 {
     terminal->saved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &terminal->settings) == 0;
@@ -116,6 +118,8 @@ void TerminalTake(vornakTerminalT *terminal)
     termios raw = terminal->settings;
     cfmakeraw(&raw);
     raw.c_lflag |= ISIG;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
     raw.c_oflag |= OPOST | ONLCR;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }

@@ -312,6 +312,11 @@ TEST_F(SystemEditTest, TheTextAreaScrollsAndPagesBelowTheStatusLine)
     EXPECT_TRUE(RowIs(23, "line 45"));
     EXPECT_TRUE(Shows("\x1b[1;1H\x1bM", from));
     EXPECT_TRUE(RowIs(24, status(false, "  23:1    ")));
+    // Ctrl+Z and Ctrl+X move by one line: the launcher hands them over as
+    // keys, it is not suspended.
+    Keys({"C-x", "C-x", "C-z"});
+    EXPECT_TRUE(CursorAt("2,1"));
+    EXPECT_TRUE(RowIs(24, status(false, "  24:1    ")));
 
     // Typing at screen column 80 moves the view one column to the right.
     Keys({"C-d"});

@@ -53,12 +53,12 @@ protected:
 
     // Starts the launcher in the pane and logs in as manager at its console.
     // The pane's shell waits for a line before it starts the launcher, so
-    // that the log holds the terminal's bytes from the first on; the
-    // terminal's signal characters are switched off, as the launcher keeps
-    // signals on and Ctrl+C, Ctrl+Z and Ctrl+\ are keys of the unit.
+    // that the log holds the terminal's bytes from the first on. Ctrl+C
+    // signals the launcher (it ends the unit), so the terminal's interrupt
+    // character is switched off: here Ctrl+C is a key of the editor.
     void LaunchAndLogin()
     {
-        const std::string launch = "stty intr undef quit undef susp undef; read -r go; exec env " +
+        const std::string launch = "stty intr undef; read -r go; exec env " +
                                    std::string("QUILLON_UNIT_ID=") + Quote(unitId_) +
                                    " QUILLON_BOARD_DIR=" + Quote(board_) + " " +
                                    Quote(VORNAK_PATH) + " --unit " + Quote(unitId_) + " --app " +

@@ -187,6 +187,10 @@ void editMessageShow(editSessionT *ed, const char *text);
 void editQuestionAsk(editSessionT *ed, const char *question, uint32_t cursorColumn, uint32_t mode);
 // Marks the text modified; the first change redraws the status line.
 void editModifiedSet(editSessionT *ed);
+// The character the screen shows for a character of the text: control
+// characters (below 32, 127 and 128 to 159) as a space, so that a byte of
+// a file never acts on the terminal.
+char editCharShown(char character);
 
 // ---------------------------------------------------------------- files (edit_file.cpp)
 
