@@ -49,7 +49,7 @@ uint32_t defaultDeviceIndex()
 {
     char device[FILE_NAME_MAX + 1] = {};
     uint32_t error = 0;
-    if (FileIfaceDefaultDeviceGet(device, sizeof device, &error) == nullptr || error != 0)
+    if (FileIfaceDefaultDeviceGet(device, sizeof device - 1, &error) == nullptr || error != 0)
         return 0;
     return FileIfaceDeviceIndexGet(device, &error);
 }

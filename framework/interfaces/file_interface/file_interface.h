@@ -210,6 +210,9 @@ uint32_t FileIfaceWriteAt(fileHandleT handle, int64_t offset, const void *buffer
 
 // TRUE when the two files hold the same bytes.
 BOOL FileIfaceCompare(const char *name1, const char *name2, uint32_t *errorWord);
+// The read-only bit of a file's attributes: the file cannot be deleted or
+// written (a rename is allowed).
+inline constexpr uint32_t FILE_ATTRIBUTE_READ_ONLY = 1;
 BOOL FileIfaceAttributesGet(const char *name, uint32_t *attributes, uint32_t *errorWord);
 BOOL FileIfaceAttributesSet(const char *name, uint32_t attributes, uint32_t *errorWord);
 // The MD5 digest of the file's contents (FILE_DIGEST_SIZE bytes).

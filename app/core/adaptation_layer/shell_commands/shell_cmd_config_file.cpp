@@ -34,7 +34,7 @@ bool deviceHasRoom_f(const char *name)
 {
     char device[DEVICE_SIZE] = {};
     uint32_t error = 0;
-    if (FileIfaceNameDeviceGet(name, device, sizeof device, &error) == nullptr || error != 0)
+    if (FileIfaceNameDeviceGet(name, device, sizeof device - 1, &error) == nullptr || error != 0)
         return false;
     const uint64_t free = FileIfaceDeviceFreeSpaceGet(device, &error);
     return error == 0 && free != 0;

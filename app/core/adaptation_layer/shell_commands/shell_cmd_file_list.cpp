@@ -42,7 +42,8 @@ bool patternCompose_f(const char *pattern, uint32_t device, char *full, uint32_t
     if (parts.device[0] == '\0') {
         if (device == FILE_LIST_ALL_DEVICES)
             UtlStringCopy(parts.device, EVERY_DEVICE);
-        else if (FileIfaceDeviceNameGet(device, parts.device, sizeof parts.device, nullptr) == nullptr ||
+        else if (FileIfaceDeviceNameGet(device, parts.device, sizeof parts.device - 1, nullptr) ==
+                     nullptr ||
                  parts.device[0] == '\0')
             return false;
     }
@@ -55,7 +56,7 @@ void entryShow_f(uint32_t handle, const fileDirEntryT *entry)
 {
     char device[FILE_DEVICE_MAX + 1] = "";
     if (entry->fullName != nullptr)
-        FileIfaceNameDeviceGet(entry->fullName, device, sizeof device, nullptr);
+        FileIfaceNameDeviceGet(entry->fullName, device, sizeof device - 1, nullptr);
     utlDateTimeT created{};
     fileTimeToDateTime(&entry->time, &created);
     utlPrint(handle, "%w  %w", entry->name, NAME_WIDTH, device, DEVICE_WIDTH);

@@ -103,7 +103,7 @@ bool installFileDeviceValid(const char *name)
     if (parts.device[0] == '\0')
         return true;
     char device[FILE_DEVICE_MAX + 1] = {};
-    FileIfaceDefaultDeviceGet(device, sizeof device, nullptr);
+    FileIfaceDefaultDeviceGet(device, sizeof device - 1, nullptr);
     return strcasecmp(parts.device, device) == 0;
 }
 

@@ -88,7 +88,9 @@ int32_t fileOpen(const char *name, uint32_t flags, fileDescT **descriptor, uint3
 // FILE_END when nothing was read.
 int32_t fileRead(void *buffer, uint32_t length, uint32_t *count, fileDescT *descriptor);
 // One line: LF ends it (not stored), CR is dropped, at most size-1 bytes
-// stored and NUL-terminated (a longer line goes on in the next call).
+// stored and NUL-terminated (a longer line goes on in the next call). The
+// bytes of the buffer after that NUL are left as they were, so a caller
+// that fills the buffer first can tell a NUL byte of the file from the end.
 // FILE_END when no byte at all was left; FILE_FAILED for a missing buffer or
 // a size of 0.
 int32_t fileReadLine(char *buffer, uint32_t size, fileDescT *descriptor);

@@ -16,7 +16,7 @@ void entryTake_f(const fileDirEntryT *entry, fileDirWalkT *walk)
     fileTimeToDateTime(&entry->time, &walk->dateTime);
     char device[FILE_DEVICE_MAX + 1] = "";
     FileIfaceNameDeviceGet(entry->fullName != nullptr ? entry->fullName : walk->pattern, device,
-                           sizeof device, nullptr);
+                           sizeof device - 1, nullptr);
     walk->device = FileIfaceDeviceIndexGet(device, nullptr);
     walk->size = static_cast<uint32_t>(entry->size);
     walk->extra = 0;

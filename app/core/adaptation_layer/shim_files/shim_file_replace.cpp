@@ -29,7 +29,8 @@ bool siblingMake_f(const fileNameT &parts, const char *mark, char (&text)[FILE_N
     std::memcpy(extension, parts.extension, kept);
     std::memcpy(extension + kept, mark, MARK_LENGTH);
     uint32_t error = 0;
-    FileIfaceNameBuild(parts.unit, parts.device, parts.path, parts.base, extension, text, sizeof text, &error);
+    FileIfaceNameBuild(parts.unit, parts.device, parts.path, parts.base, extension, text,
+                       sizeof text - 1, &error);
     return error == 0;
 }
 
@@ -60,6 +61,14 @@ bool fileReplacePrepare(const char *name, fileReplaceT *replace)
 bool fileReplaceCommit(const fileReplaceT *replace)
 {
     const bool older = fileExists(replace->target);
+    // A read-only file could be renamed aside but never deleted: it is not
+    // replaced.
+    uint32_t attributes = 0;
+    if (older && FileIfaceAttributesGet(replace->target, &attributes, nullptr) != FALSE &&
+        (attributes & FILE_ATTRIBUTE_READ_ONLY) != 0) {
+        fileReplaceAbandon(replace);
+        return false;
+    }
     if (older) {
         fileDelete(replace->aside);
         if (fileRename(replace->target, replace->aside) != FILE_OK) {

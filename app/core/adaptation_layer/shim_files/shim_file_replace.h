@@ -19,8 +19,8 @@ struct fileReplaceT {
 bool fileReplacePrepare(const char *name, fileReplaceT *replace);
 // The complete temporary file becomes the target: a target that existed
 // is set aside first and deleted only once the new file has its name.
-// false when a rename failed; the older target then keeps its name and
-// the temporary file is deleted.
+// false when a rename failed or the target is read-only; the older target
+// then keeps its name and the temporary file is deleted.
 bool fileReplaceCommit(const fileReplaceT *replace);
 // Gives up the write: the temporary file is deleted.
 void fileReplaceAbandon(const fileReplaceT *replace);

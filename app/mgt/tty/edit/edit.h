@@ -17,7 +17,8 @@ struct utlCmdItemT;
 int32_t editCommand(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
 // Takes the session over and shows the text: the file is loaded (isNew 0),
 // or created at once when isNew is 1 and a name is given. 1 on success, 0
-// when the TTY number is 0x2000 or more or has no session.
+// when the TTY number is 0x2000 or more, has no session, no pool buffer is
+// free for the record or the file cannot be loaded (nothing is taken over).
 uint32_t editStart(uint32_t tty, const char *fileName, uint32_t isNew);
 // The session's raw input handler while the editor runs: every character of
 // the chain goes to the routine of the editor's input mode.

@@ -47,15 +47,6 @@ bool blockSpanGet_f(editSessionT *ed, blockSpanT *span)
     return span->startLine != nullptr && span->endLine != nullptr;
 }
 
-void blockClear_f(editSessionT *ed)
-{
-    ed->blockStartLine = 0;
-    ed->blockStartColumn = 0;
-    ed->blockStartScreenColumn = 0;
-    ed->blockEndLine = 0;
-    ed->blockEndColumn = 0;
-}
-
 // Empties the paste buffer: every piece goes back with its arena.
 void pasteClear_f(editSessionT *ed)
 {
@@ -141,16 +132,16 @@ editLineT *lineCovered_f(editSessionT *ed, editLineT *line, deleteResultT *resul
 bool oneLineInPlace_f(editSessionT *ed, const blockSpanT &span, uint32_t sc, uint32_t ec,
                       uint32_t beyond)
 {
+    // The line now ends `beyond` columns left of the cursor; that place must
+    // be on the screen for the rest of the row to be erased from it.
     const uint32_t removed = ec - sc;
     if (span.startLine != ed->current || ed->column != span.endColumn ||
-        ed->screenColumn <= removed)
+        ed->screenColumn <= removed + beyond)
         return false;
     ed->column -= removed;
     ed->screenColumn -= removed;
-    blockClear_f(ed);
-    const uint32_t drawColumn =
-        ed->screenColumn > beyond ? ed->screenColumn - beyond : ed->screenColumn;
-    utlPrint(ed->tty, "\x1b[%u;%uH", ed->screenRow, drawColumn);
+    editBlockClear(ed);
+    utlPrint(ed->tty, "\x1b[%u;%uH", ed->screenRow, ed->screenColumn - beyond);
     editLineDraw(ed, ed->current, ed->lineNumber, ed->column, ed->screenColumn, 0);
     editCursorShow(ed);
     return true;
@@ -169,6 +160,7 @@ bool oneLineDelete_f(editSessionT *ed, const blockSpanT &span, deleteResultT *re
         return false;
     }
     if (span.startColumn <= 1 && span.endColumn > length) {
+        editModifiedSet(ed);
         result->landing = lineCovered_f(ed, line, result);
         return false;
     }
@@ -177,6 +169,7 @@ bool oneLineDelete_f(editSessionT *ed, const blockSpanT &span, deleteResultT *re
     const uint32_t beyond = span.endColumn > length + 1 ? span.endColumn - (length + 1) : 0;
     if (ec <= sc)
         return false;
+    editModifiedSet(ed);
     utlMemMove(line->text + sc - 1, line->text + ec - 1, length + 1 - (ec - 1));
     line->length = static_cast<uint16_t>(length - (ec - sc));
     if (oneLineInPlace_f(ed, span, sc, ec, beyond))
@@ -205,6 +198,7 @@ uint32_t restFrom_f(const blockSpanT &span)
 // start line.
 void manyLineDelete_f(editSessionT *ed, const blockSpanT &span, deleteResultT *result)
 {
+    editModifiedSet(ed);
     editLineT *joinTarget = nullptr;
     editLineT *line = span.startLine;
     editLineT *next = editLineNext(ed, line);
@@ -242,11 +236,16 @@ void manyLineDelete_f(editSessionT *ed, const blockSpanT &span, deleteResultT *r
             result->cursorMoved = true;
         return;
     }
+    // A start beyond the end of its line puts the cursor where the join is.
+    const uint32_t joinColumn = joinTarget->length + 1U;
+    const uint32_t column = span.startColumn < joinColumn ? span.startColumn : joinColumn;
+    const uint32_t back = span.startColumn - column;
     lineTakeOut_f(ed, endLine, result);
     editLineAppend(ed, joinTarget, endLine->text, keep);
     result->landing = joinTarget;
-    result->column = span.startColumn;
-    result->screenColumn = ed->blockStartScreenColumn;
+    result->column = column;
+    result->screenColumn = ed->blockStartScreenColumn > back ? ed->blockStartScreenColumn - back
+                                                             : editScreenColumnOf(column);
 }
 
 // TRUE when the end line's rest joined to the start line passes 1000
@@ -287,6 +286,15 @@ void cursorSettle_f(editSessionT *ed, const deleteResultT &result)
 
 }  // namespace
 
+void editBlockClear(editSessionT *ed)
+{
+    ed->blockStartLine = 0;
+    ed->blockStartColumn = 0;
+    ed->blockStartScreenColumn = 0;
+    ed->blockEndLine = 0;
+    ed->blockEndColumn = 0;
+}
+
 void editBlockBegin(editSessionT *ed)
 {
     if (ed->current == nullptr)
@@ -305,7 +313,7 @@ void editBlockBegin(editSessionT *ed)
 
 void editBlockUnmark(editSessionT *ed)
 {
-    blockClear_f(ed);
+    editBlockClear(ed);
     editRedrawWanted_g = 1;
     editCursorShow(ed);
 }
@@ -340,7 +348,7 @@ bool editBlockCopy(editSessionT *ed, uint32_t unmark)
     if (!oneLine)
         restCopy_f(ed, span);
     if (unmark != 0) {
-        blockClear_f(ed);
+        editBlockClear(ed);
         editRedrawWanted_g = 1;
         editCursorShow(ed);
     }
@@ -366,7 +374,6 @@ void editBlockDelete(editSessionT *ed)
     }
     if (joinOverflows_f(span) && !editRecordsCheck(ed, 1))
         return;
-    editModifiedSet(ed);
     deleteResultT result{nullptr, false, 1, 1};
     if (span.startNumber == span.endNumber) {
         if (oneLineDelete_f(ed, span, &result))
@@ -375,7 +382,7 @@ void editBlockDelete(editSessionT *ed)
         manyLineDelete_f(ed, span, &result);
     }
     cursorSettle_f(ed, result);
-    blockClear_f(ed);
+    editBlockClear(ed);
     editRedrawWanted_g = 1;
     editCursorShow(ed);
 }

@@ -54,18 +54,6 @@ bool sessionFit_f(cmdContextT *context, uint32_t tty)
     return true;
 }
 
-// The name is of this unit and of one of its devices: only there can the
-// file be loaded and saved.
-bool placeKnown_f(const char *name)
-{
-    uint32_t error = 0;
-    char device[FILE_DEVICE_MAX + 1] = "";
-    if (FileIfaceNameIsLocalUnit(name, &error) == FALSE || error != 0)
-        return false;
-    FileIfaceNameDeviceGet(name, device, sizeof device, &error);
-    return error == 0 && FileIfaceDeviceIndexGet(device, &error) != 0 && error == 0;
-}
-
 // The file name of the item in its full form; 0, or the number of the
 // message that refuses it.
 uint32_t nameRead_f(const utlCmdItemT *item, char *name)
@@ -82,19 +70,14 @@ uint32_t nameRead_f(const utlCmdItemT *item, char *name)
     const bool help = item->end == UTL_CMD_END_KEYWORD_HELP && item->par.length == 0;
     if (help || (typed[0] == '?' && typed[1] == '\0'))
         return MSG_SYNTAX;
-    uint32_t error = 0;
-    FileIfaceNameExpand(typed, name, EDIT_NAME_SIZE - 1, &error);
-    if (error != 0 || name[0] == '\0' || FileIfaceNameHasWildcard(name, nullptr) != FALSE)
+    switch (editFileNameCheck(typed, name, 0)) {
+    case EDIT_NAME_OK:
+        return 0;
+    case EDIT_NAME_NOT_TEXT:
+        return MSG_NOT_TEXT;
+    default:
         return MSG_NAME_INVALID;
-    return placeKnown_f(name) ? 0 : MSG_NAME_INVALID;
-}
-
-bool textType_f(const char *name)
-{
-    uint32_t error = 0;
-    const uint32_t editable = FileIfaceTypeFlag2Get(name, &error);
-    const uint32_t uploadable = error == 0 ? FileIfaceTypeFlag0Get(name, &error) : 0;
-    return error == 0 && editable != 0 && uploadable != 0;
+    }
 }
 
 // The text will fit the device when it is saved: one and a half times the
@@ -103,11 +86,7 @@ bool storageEnough_f(const char *name)
 {
     uint32_t error = 0;
     const uint64_t needed = FileIfaceSizeGet(name, &error) * 3 / 2;
-    char device[FILE_DEVICE_MAX + 1] = "";
-    if (error == 0)
-        FileIfaceNameDeviceGet(name, device, sizeof device, &error);
-    const uint64_t available = error == 0 ? FileIfaceDeviceFreeSpaceGet(device, &error) : 0;
-    return error == 0 && needed <= available;
+    return error == 0 && editDeviceRoomFor(name, needed);
 }
 
 // An existing file may be edited: it reads as text lines, its lines fit
@@ -123,16 +102,22 @@ uint32_t fileFit_f(const char *name)
     default:
         break;
     }
-    if (!editFileBuffersEnough(lines))
+    if (!editFileBuffersEnough(lines, 0))
         return MSG_NO_BUFFERS;
     if (!storageEnough_f(name))
         return MSG_NO_STORAGE;
     return 0;
 }
 
+// Starts the editor; an existing file that cannot be loaded after all is
+// refused as one that cannot be opened.
 int32_t started_f(uint32_t tty, const char *name, uint32_t isNew)
 {
-    return editStart(tty, name, isNew) != 0 ? 1 : 0;
+    if (editStart(tty, name, isNew) != 0)
+        return 1;
+    if (isNew == 0)
+        error_f(tty, MSG_NOT_OPENED);
+    return 0;
 }
 
 }  // namespace
@@ -156,9 +141,7 @@ int32_t editCommand(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *ver
     }
     char name[EDIT_NAME_SIZE] = "";
     uint32_t refusal = nameRead_f(&item, name);
-    if (refusal == 0 && !textType_f(name))
-        refusal = MSG_NOT_TEXT;
-    if (refusal == 0 && FileIfaceExists(name, nullptr) == FALSE)
+    if (refusal == 0 && !editFileExists(name))
         return started_f(tty, name, 1);
     if (refusal == 0)
         refusal = fileFit_f(name);

@@ -8,29 +8,15 @@
 
 namespace {
 
-constexpr uint32_t LAST_SCREEN_COLUMN = EDIT_SCREEN_COLUMNS;
-
 bool blockMarked_f(const editSessionT *ed)
 {
     return ed->blockStartLine != 0;
-}
-
-void redrawWant_f()
-{
-    editRedrawWanted_g = 1;
 }
 
 // Word movement counts every character of code 32 or less as a space.
 bool isSpace_f(char character)
 {
     return static_cast<uint8_t>(character) <= ' ';
-}
-
-// A character as the screen shows it: control characters and DEL as a space.
-uint32_t shown_f(char character)
-{
-    auto code = static_cast<uint8_t>(character);
-    return code < ' ' || code == EDIT_KEY_DEL ? ' ' : code;
 }
 
 // The first column of the view: the text column shown at screen column 1.
@@ -62,11 +48,14 @@ void editCursorUp(editSessionT *ed)
         return;
     ed->current = previous;
     if (blockMarked_f(ed) && ed->lineNumber > ed->blockStartLine) {
-        ed->blockEndLine -= 1;
+        // The end may already stand on the start line (Enter moves the
+        // cursor, not the marks): it never passes above the start.
+        if (ed->blockEndLine > ed->blockStartLine)
+            ed->blockEndLine -= 1;
         if (ed->screenRow > 1)
             ed->screenRow -= 1;
         ed->lineNumber -= 1;
-        redrawWant_f();
+        editRedrawWanted_g = 1;
         editCursorShow(ed);
         return;
     }
@@ -93,7 +82,7 @@ void editCursorDown(editSessionT *ed)
         if (ed->screenRow < EDIT_TEXT_ROWS)
             ed->screenRow += 1;
         ed->lineNumber += 1;
-        redrawWant_f();
+        editRedrawWanted_g = 1;
         editCursorShow(ed);
         return;
     }
@@ -124,14 +113,14 @@ void editCursorRight(editSessionT *ed)
         reverse = line != nullptr && ed->lineNumber == ed->blockEndLine &&
                   line->length + 1u >= ed->blockEndColumn && line->length + 1u >= ed->column;
     }
-    if (ed->screenColumn >= LAST_SCREEN_COLUMN) {
-        redrawWant_f();
+    if (ed->screenColumn >= EDIT_SCREEN_COLUMNS) {
+        editRedrawWanted_g = 1;
         editCursorShow(ed);
         return;
     }
     ed->screenColumn += 1;
     if (reverse)
-        utlPrint(ed->tty, "\x1b[7m%c\x1b[C", shown_f(ed->current->text[ed->column - 2]));
+        utlPrint(ed->tty, "\x1b[7m%c\x1b[C", editCharShown(ed->current->text[ed->column - 2]));
     else
         utlPrint(ed->tty, "\x1b[C");
     editCursorShow(ed);
@@ -157,13 +146,14 @@ void editCursorLeft(editSessionT *ed)
     }
     ed->column -= 1;
     if (ed->screenColumn <= 1) {
-        redrawWant_f();
+        editRedrawWanted_g = 1;
         editCursorShow(ed);
         return;
     }
     ed->screenColumn -= 1;
     if (normal)
-        utlPrint(ed->tty, "\x1b[D\x1b[0m%c\x1b[D", shown_f(ed->current->text[ed->column - 1]));
+        utlPrint(ed->tty, "\x1b[D\x1b[0m%c\x1b[D",
+                 editCharShown(ed->current->text[ed->column - 1]));
     else
         utlPrint(ed->tty, "\x1b[D");
     editCursorShow(ed);
@@ -177,9 +167,11 @@ void editCursorLineStart(editSessionT *ed)
     if (blockMarked_f(ed) && ed->lineNumber >= ed->blockStartLine) {
         if (ed->lineNumber == ed->blockStartLine && ed->blockStartColumn > 1)
             ed->blockEndColumn = ed->blockStartColumn;
-        redrawWant_f();
+        else
+            ed->blockEndColumn = 1;
+        editRedrawWanted_g = 1;
     } else if (oldColumn != 1) {
-        redrawWant_f();
+        editRedrawWanted_g = 1;
     }
     editCursorShow(ed);
 }
@@ -198,9 +190,9 @@ void editCursorTextStart(editSessionT *ed)
     if (blockMarked_f(ed)) {
         ed->blockEndLine = ed->blockStartLine;
         ed->blockEndColumn = ed->blockStartColumn;
-        redrawWant_f();
+        editRedrawWanted_g = 1;
     } else if (!atHome) {
-        redrawWant_f();
+        editRedrawWanted_g = 1;
     } else {
         editCursorShow(ed);
     }
@@ -220,7 +212,7 @@ void editCursorTextEnd(editSessionT *ed)
         ed->blockEndLine = ed->lineCount;
         ed->blockEndColumn = ed->column;
     }
-    redrawWant_f();
+    editRedrawWanted_g = 1;
 }
 
 void editCursorLineEnd(editSessionT *ed)
@@ -234,17 +226,17 @@ void editCursorLineEnd(editSessionT *ed)
         ed->column > ed->blockStartColumn) {
         ed->blockEndColumn = ed->column;
         ed->screenColumn = editScreenColumnOf(ed->column);
-        redrawWant_f();
+        editRedrawWanted_g = 1;
         return;
     }
     bool viewUnscrolled = oldColumn <= oldScreenColumn;
-    if (ed->column <= LAST_SCREEN_COLUMN && oldColumn < LAST_SCREEN_COLUMN && viewUnscrolled) {
+    if (ed->column <= EDIT_SCREEN_COLUMNS && oldColumn < EDIT_SCREEN_COLUMNS && viewUnscrolled) {
         ed->screenColumn = ed->column;
         editCursorShow(ed);
         return;
     }
     ed->screenColumn = editScreenColumnOf(ed->column);
-    redrawWant_f();
+    editRedrawWanted_g = 1;
 }
 
 void editWordRight(editSessionT *ed)
@@ -255,13 +247,13 @@ void editWordRight(editSessionT *ed)
     if (distance == 0)
         return;
     ed->column += distance;
-    if (distance < LAST_SCREEN_COLUMN - ed->screenColumn) {
+    if (distance < EDIT_SCREEN_COLUMNS - ed->screenColumn) {
         ed->screenColumn += distance;
         editCursorShow(ed);
         return;
     }
     ed->screenColumn = editScreenColumnOf(ed->column);
-    redrawWant_f();
+    editRedrawWanted_g = 1;
 }
 
 void editPageUp(editSessionT *ed)
@@ -275,11 +267,16 @@ void editPageUp(editSessionT *ed)
     ed->lineNumber -= count;
     ed->screenRow = 1;
     if (blockMarked_f(ed)) {
-        if (ed->lineNumber > ed->blockStartLine)
+        // At or above the start the block closes up to nothing.
+        if (ed->lineNumber > ed->blockStartLine) {
             ed->blockEndLine = ed->lineNumber;
-        redrawWant_f();
+        } else {
+            ed->blockEndLine = ed->blockStartLine;
+            ed->blockEndColumn = ed->blockStartColumn;
+        }
+        editRedrawWanted_g = 1;
     } else if (!wasTop) {
-        redrawWant_f();
+        editRedrawWanted_g = 1;
     }
     editCursorShow(ed);
 }
@@ -295,11 +292,11 @@ void editPageDown(editSessionT *ed)
     ed->screenRow += count;
     if (blockMarked_f(ed) && ed->lineNumber > ed->blockStartLine) {
         ed->blockEndLine = ed->lineNumber;
-        redrawWant_f();
+        editRedrawWanted_g = 1;
     }
     if (ed->screenRow > EDIT_TEXT_ROWS) {
         ed->screenRow = EDIT_TEXT_ROWS;
-        redrawWant_f();
+        editRedrawWanted_g = 1;
     }
     editCursorShow(ed);
 }

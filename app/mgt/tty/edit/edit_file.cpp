@@ -1,13 +1,14 @@
-// Loading a file into the editor's text and saving the text back. A file is
-// taken byte for byte or not at all: a line the text cannot hold as it is
-// (over 1000 characters, or holding a NUL byte) refuses the whole file. A
-// save never touches the file before the whole text is safely on the same
-// device under a temporary name.
-#include <cstdio>
+// The editor's files: the name check, loading a file into the text and
+// saving the text back. A file is taken byte for byte or not at all: a line
+// the text cannot hold as it is (over 1000 characters, or holding a NUL
+// byte) refuses the whole file. A save never touches the file before the
+// whole text is safely on the same device under a temporary name.
 #include <cstring>
 
 #include "edit_int.h"
+#include "file_interface.h"
 #include "mono.h"
+#include "shim_file_replace.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ constexpr char UNWRITTEN = '\x7f';
 // Room a save asks for beyond the text itself.
 constexpr uint64_t SAVE_SPACE_MARGIN = 128;
 constexpr uint64_t LINE_END_BYTES = 2;
-
-// The temporary file a save writes: "edt" and the TTY number in five
-// digits, a valid 8.3 name on every device, in the file's own directory
-// (a rename stays in its directory).
-constexpr char TEMP_BASE_FORMAT[] = "edt%05u";
-constexpr uint32_t TEMP_BASE_SIZE = 9;
-constexpr char TEMP_EXTENSION[] = "tmp";
 
 // What reading one line gave: a line the text holds as it is, the end of
 // the file, a line it cannot hold (over 1000 characters or with a NUL
@@ -99,79 +93,102 @@ uint64_t saveSpaceNeeded_f(editSessionT *ed)
     return needed;
 }
 
-bool spaceEnough_f(editSessionT *ed)
+// Writes every line, each ended by CR LF, to the temporary file and puts
+// it in the place of the file; the notice of a failure, or nullptr. On a
+// failure the file keeps its name and contents and no temporary file stays.
+const char *textReplace_f(editSessionT *ed)
 {
-    char device[FILE_DEVICE_MAX + 1] = "";
-    uint32_t error = 0;
-    FileIfaceNameDeviceGet(ed->fileName, device, sizeof device, &error);
-    const uint64_t available = error == 0 ? FileIfaceDeviceFreeSpaceGet(device, &error) : 0;
-    return error == 0 && saveSpaceNeeded_f(ed) < available;
-}
-
-// The full form of the file's name and the temporary name beside it; FALSE
-// when the name does not parse.
-bool saveNamesMake_f(const editSessionT *ed, char *full, char *temporary)
-{
-    uint32_t error = 0;
-    FileIfaceNameExpand(ed->fileName, full, FILE_NAME_MAX, &error);
-    fileNameT parts{};
-    if (error != 0 || FileIfaceNameParse(full, &parts, &error) == FALSE)
-        return false;
-    char base[TEMP_BASE_SIZE];
-    std::snprintf(base, sizeof base, TEMP_BASE_FORMAT, static_cast<unsigned>(ed->tty));
-    FileIfaceNameBuild(parts.unit, parts.device, parts.path, base, TEMP_EXTENSION, temporary,
-                       FILE_NAME_MAX, &error);
-    return error == 0;
-}
-
-// Writes every line, each ended by CR LF, to a new file of that name and
-// closes it; the notice of a failure, or nullptr. A failed file is removed.
-const char *textWrite_f(editSessionT *ed, const char *name)
-{
-    // A file left behind by an earlier save that did not finish is this
-    // session's own.
-    if (fileExists(name))
-        fileDelete(name);
-    fileDescT *file = nullptr;
-    if (fileOpen(name, FILE_OPEN_WRITE_TEXT, &file, ed->tty) != FILE_OK)
+    // The file server lets a read-only file be renamed aside, but not
+    // deleted: such a file is not replaced.
+    uint32_t attributes = 0;
+    if (FileIfaceAttributesGet(ed->fileName, &attributes, nullptr) != FALSE &&
+        (attributes & FILE_ATTRIBUTE_READ_ONLY) != 0)
         return EDIT_OPEN_FAILED_NOTICE;
+    fileReplaceT replace{};
+    if (!fileReplacePrepare(ed->fileName, &replace))
+        return EDIT_OPEN_FAILED_NOTICE;
+    fileDescT *file = nullptr;
+    if (fileOpen(replace.temporary, FILE_OPEN_WRITE_TEXT, &file, ed->tty) != FILE_OK) {
+        fileReplaceAbandon(&replace);
+        return EDIT_OPEN_FAILED_NOTICE;
+    }
     for (editLineT *line = editLineFirst(ed); line != nullptr; line = editLineNext(ed, line)) {
-        ed->saveCursor = line;
         if (fileWriteLine(line->text, file) != FILE_OK) {
-            ed->saveCursor = nullptr;
             fileDiscard(file);
+            fileReplaceAbandon(&replace);
             return EDIT_WRITE_FAILED_NOTICE;
         }
     }
-    ed->saveCursor = nullptr;
     if (fileClose(file) != FILE_OK) {
-        fileDelete(name);
+        fileReplaceAbandon(&replace);
         return EDIT_WRITE_FAILED_NOTICE;
     }
-    return nullptr;
-}
-
-// Puts the written temporary file in the place of the file; the notice of
-// a failure, or nullptr. Until the file is deleted it stays as it was; after
-// that the temporary file holds the whole text.
-const char *fileReplace_f(const char *full, const char *temporary)
-{
-    if (fileExists(full) && fileDelete(full) != FILE_OK) {
-        fileDelete(temporary);
-        return EDIT_OPEN_FAILED_NOTICE;
-    }
-    if (fileRename(temporary, full) != FILE_OK)
-        return EDIT_WRITE_FAILED_NOTICE;
-    return nullptr;
+    return fileReplaceCommit(&replace) ? nullptr : EDIT_WRITE_FAILED_NOTICE;
 }
 
 }  // namespace
+
+uint32_t editFileNameCheck(const char *typed, char *name, uint32_t loadable)
+{
+    name[0] = '\0';
+    // A longer name would be cut into the name of another file.
+    if (typed[0] == '\0' || std::strlen(typed) >= EDIT_NAME_SIZE)
+        return EDIT_NAME_INVALID;
+    // The file interface's sizes count characters: the buffers hold one
+    // more for the NUL.
+    uint32_t error = 0;
+    FileIfaceNameExpand(typed, name, EDIT_NAME_SIZE - 1, &error);
+    if (error != 0 || name[0] == '\0' || FileIfaceNameIsValid(name, nullptr) == FALSE ||
+        FileIfaceNameHasWildcard(name, nullptr) != FALSE)
+        return EDIT_NAME_INVALID;
+    // Only a file of this unit's own devices can be loaded and saved.
+    char device[FILE_DEVICE_MAX + 1] = "";
+    if (FileIfaceNameIsLocalUnit(name, &error) == FALSE || error != 0)
+        return EDIT_NAME_INVALID;
+    FileIfaceNameDeviceGet(name, device, FILE_DEVICE_MAX, &error);
+    if (error != 0 || FileIfaceDeviceIndexGet(device, &error) == 0 || error != 0)
+        return EDIT_NAME_INVALID;
+    const bool text = FileIfaceTypeFlag2Get(name, nullptr) != 0 &&
+                      FileIfaceTypeFlag0Get(name, nullptr) != 0 &&
+                      (loadable == 0 || FileIfaceTypeFlag1Get(name, nullptr) != 0);
+    return text ? EDIT_NAME_OK : EDIT_NAME_NOT_TEXT;
+}
+
+void editFileNameSet(editSessionT *ed, const char *name)
+{
+    if (name == ed->fileName)
+        return;
+    std::strncpy(ed->fileName, name, EDIT_NAME_SIZE - 1);
+    ed->fileName[EDIT_NAME_SIZE - 1] = '\0';
+}
+
+bool editFileExists(const char *name)
+{
+    return fileReplaceRecover(name) || fileExists(name);
+}
+
+bool editDeviceRoomFor(const char *name, uint64_t needed)
+{
+    char device[FILE_DEVICE_MAX + 1] = "";
+    uint32_t error = 0;
+    FileIfaceNameDeviceGet(name, device, FILE_DEVICE_MAX, &error);
+    const uint64_t available = error == 0 ? FileIfaceDeviceFreeSpaceGet(device, &error) : 0;
+    return error == 0 && needed <= available;
+}
+
+void editFileClose(editSessionT *ed)
+{
+    if (ed->file != nullptr) {
+        fileClose(ed->file);
+        ed->file = nullptr;
+    }
+}
 
 uint32_t editFileCheck(const char *name, uint32_t *lines)
 {
     *lines = 0;
     fileDescT *file = nullptr;
-    if (fileOpen(name, FILE_OPEN_READ_TEXT, &file, 0) != FILE_OK)
+    if (!editFileExists(name) || fileOpen(name, FILE_OPEN_READ_TEXT, &file, 0) != FILE_OK)
         return EDIT_FILE_OPEN_FAILED;
     char buffer[LINE_BUFFER_SIZE];
     uint32_t length = 0;
@@ -188,22 +205,26 @@ uint32_t editFileCheck(const char *name, uint32_t *lines)
     return result;
 }
 
-bool editFileBuffersEnough(uint32_t lines)
+bool editFileBuffersEnough(uint32_t lines, uint32_t returning)
 {
-    return editPoolAllows(lines / 2);
+    const uint32_t needed = lines / 2;
+    return editPoolAllows(needed > returning ? needed - returning : 0);
 }
 
-bool editFileLoad(editSessionT *ed)
+bool editFileLoad(editSessionT *ed, const char *name)
 {
-    if (fileOpen(ed->fileName, FILE_OPEN_READ_TEXT, &ed->file, ed->tty) != FILE_OK) {
-        ed->file = nullptr;
+    fileDescT *file = nullptr;
+    if (fileOpen(name, FILE_OPEN_READ_TEXT, &file, ed->tty) != FILE_OK)
         return false;
-    }
-    if (linesLoad_f(ed))
-        return true;
+    editFileClose(ed);
     editTextClear(ed);
-    fileClose(ed->file);
-    ed->file = nullptr;
+    ed->file = file;
+    if (linesLoad_f(ed)) {
+        editFileNameSet(ed, name);
+        return true;
+    }
+    editTextClear(ed);
+    editFileClose(ed);
     return false;
 }
 
@@ -211,22 +232,14 @@ bool editFileSave(editSessionT *ed)
 {
     if (ed->lineCount == 0)
         return false;
-    if (!spaceEnough_f(ed)) {
+    if (!editDeviceRoomFor(ed->fileName, saveSpaceNeeded_f(ed))) {
         editMessageShow(ed, EDIT_NO_SPACE_NOTICE);
         return false;
     }
-    if (ed->file != nullptr) {
-        fileClose(ed->file);
-        ed->file = nullptr;
-    }
-    char full[FILE_NAME_MAX + 1] = "";
-    char temporary[FILE_NAME_MAX + 1] = "";
-    const char *notice = EDIT_OPEN_FAILED_NOTICE;
-    if (saveNamesMake_f(ed, full, temporary)) {
-        notice = textWrite_f(ed, temporary);
-        if (notice == nullptr)
-            notice = fileReplace_f(full, temporary);
-    }
+    // The file kept open while it is edited would stand in the way of the
+    // rename.
+    editFileClose(ed);
+    const char *notice = textReplace_f(ed);
     if (notice == nullptr)
         return true;
     editMessageShow(ed, notice);

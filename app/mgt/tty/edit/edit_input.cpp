@@ -13,8 +13,7 @@ namespace {
 void noticeInput_f(editSessionT *ed, uint8_t character)
 {
     ed->mode = EDIT_MODE_EDIT;
-    ed->blockStartLine = 0;
-    ed->blockEndLine = 0;
+    editBlockClear(ed);
     if (character == EDIT_KEY_ESC)
         ed->escapeState = EDIT_ESCAPE_AFTER_ESC;
     else if (character == EDIT_KEY_CSI)

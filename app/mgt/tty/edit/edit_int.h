@@ -61,7 +61,8 @@ inline constexpr char EDIT_NO_BUFFERS_NOTICE[] =
     "Insufficent free buffers for operation. Hit ENTER to continue... ";
 inline constexpr char EDIT_NO_SPACE_NOTICE[] =
     "Insufficent free storage space for operation. Hit ENTER to continue... ";
-inline constexpr char EDIT_OPEN_FAILED_NOTICE[] = "File open of file failed. Hit ENTER to continue... ";
+inline constexpr char EDIT_OPEN_FAILED_NOTICE[] =
+    "File open of file failed. Hit ENTER to continue... ";
 inline constexpr char EDIT_WRITE_FAILED_NOTICE[] = "File write failed. Hit ENTER to continue... ";
 
 // ---------------------------------------------------------------- records
@@ -84,7 +85,7 @@ struct editSessionT {
     fileDescT *file;                  // kept open while it is edited, or null
     uint32_t lineCount;
     utlQueueT lines;                  // editLineT records in text order
-    editLineT *saveCursor;            // the line walk of a save
+    editLineT *saveCursor;            // kept for the record's layout; always null
     editLineT *current;               // the cursor's line; null only while the text has no line
     utlFreeArenaT lineArena;
     uint32_t overstrike;              // 0 insert, 1 overstrike
@@ -126,12 +127,10 @@ editSessionT *editSessionGet(uint32_t tty);
 // F - needed < L2.
 bool editPoolAllows(uint32_t needed);
 // TRUE when `count` more line records may be taken: needed =
-// count x 1013 / 2080 under the pool rule above.
-bool editRecordsAvailable(uint32_t count);
-// The same check; a refusal shows the notice "Insufficent free buffers for
-// operation. Hit ENTER to continue... " (mode 11). Every operation that
-// takes line records or pieces asks this first and changes nothing when it
-// is refused.
+// count x 1013 / 2080 under the pool rule above; a refusal shows the
+// notice EDIT_NO_BUFFERS_NOTICE (mode 11). Every operation that takes line
+// records or pieces asks this first and changes nothing when it is
+// refused.
 bool editRecordsCheck(editSessionT *ed, uint32_t count);
 // A new line record from the text's arena holding the first `length`
 // characters of text (text may be null for an empty line), not yet in the
@@ -152,8 +151,6 @@ editLineT *editLinePrevious(editSessionT *ed, editLineT *line);
 // The line `count` lines after (count > 0) or before (count < 0) `line`,
 // stopping at the first or last line of the text.
 editLineT *editLineWalk(editSessionT *ed, editLineT *line, int32_t count);
-// The line with that number (1 = the first); null outside 1..lineCount.
-editLineT *editLineAt(editSessionT *ed, uint32_t number);
 // Appends text (NUL-terminated after count characters) to the line; what
 // passes 1000 characters becomes a new line after it. Returns the last
 // line touched.
@@ -161,7 +158,7 @@ editLineT *editLineAppend(editSessionT *ed, editLineT *line, const char *text, u
 // Pads the line with spaces up to (not including) the column.
 void editLinePad(editLineT *line, uint32_t column);
 // Empties the text at once: every line record goes back with the arena,
-// lineCount 0, current and saveCursor null.
+// lineCount 0, current null.
 void editTextClear(editSessionT *ed);
 
 // ---------------------------------------------------------------- the screen (edit_screen.cpp)
@@ -194,10 +191,30 @@ char editCharShown(char character);
 
 // ---------------------------------------------------------------- files (edit_file.cpp)
 
-// Loads fileName into the empty text and leaves the file open. FALSE, with
-// the text empty, when it cannot be opened or a line is longer than 1000
-// characters.
-bool editFileLoad(editSessionT *ed);
+// What editFileNameCheck finds of a typed name.
+inline constexpr uint32_t EDIT_NAME_OK = 0;
+inline constexpr uint32_t EDIT_NAME_INVALID = 1;   // no single file of this unit's devices
+inline constexpr uint32_t EDIT_NAME_NOT_TEXT = 2;  // a type that may not be edited
+// The typed name in its full form into `name` (EDIT_NAME_SIZE bytes) and
+// whether the editor may take it: a valid name without wildcards on a
+// device of this unit, whose type may be edited and uploaded (type flags 2
+// and 0) and, when `loadable` is set, loaded (flag 1). EDIT_NAME_* above.
+uint32_t editFileNameCheck(const char *typed, char *name, uint32_t loadable);
+// Sets the text's file name (empty: untitled).
+void editFileNameSet(editSessionT *ed, const char *name);
+// TRUE when the file exists, once a replacement of it that was cut short
+// between its renames has been put back in place.
+bool editFileExists(const char *name);
+// TRUE when the device of the named file has `needed` bytes free.
+bool editDeviceRoomFor(const char *name, uint64_t needed);
+// Closes the file kept open while it is edited, if any (file = null).
+void editFileClose(editSessionT *ed);
+// Opens the named file and puts its lines in place of the text under that
+// name, leaving the file open. FALSE when it cannot be opened, with the
+// text, its file and its name as they were; FALSE too, with an empty text
+// and the name unchanged, when a line is longer than 1000 characters or a
+// read or the pool fails on the way.
+bool editFileLoad(editSessionT *ed, const char *name);
 // Writes the text to fileName; TRUE on success, else a notice was shown
 // (nothing for a text without lines) and the file is as it was.
 bool editFileSave(editSessionT *ed);
@@ -209,9 +226,10 @@ inline constexpr uint32_t EDIT_FILE_NOT_TEXT = 2;     // a line over 1000 charac
 // counts its lines into *lines; EDIT_FILE_* above.
 uint32_t editFileCheck(const char *name, uint32_t *lines);
 // TRUE when a text of that many lines may be loaded: needed = lines / 2
-// under the pool rule. Opening another file asks this (and editFileCheck)
-// before it empties the current text.
-bool editFileBuffersEnough(uint32_t lines);
+// under the pool rule, less the `returning` buffers the current text gives
+// back when it is emptied for the load ((lineCount + 1) / 2). Opening another
+// file asks this (and editFileCheck) before it empties the current text.
+bool editFileBuffersEnough(uint32_t lines, uint32_t returning);
 
 // ---------------------------------------------------------------- prompts and questions
 // (edit_prompt.cpp, edit_question.cpp)
@@ -270,6 +288,8 @@ void editLineDelete(editSessionT *ed);
 // (edit_block.cpp, edit_paste.cpp, edit_search.cpp, edit_help.cpp)
 
 void editBlockBegin(editSessionT *ed);
+// Drops the block marks (no output).
+void editBlockClear(editSessionT *ed);
 void editBlockUnmark(editSessionT *ed);
 // FALSE when the copy was refused for lack of buffers.
 bool editBlockCopy(editSessionT *ed, uint32_t unmark);

@@ -151,10 +151,16 @@ constexpr std::array<editKeyFnT, 26> SECOND_KEYS = {
     editBlockDelete,  // Ctrl+Y
 };
 
+// An escape sequence as the second key (an arrow, say) is read to its end
+// by the parser, so that its remaining characters are not typed.
 void secondKey_f(editSessionT *ed, uint8_t character)
 {
     ed->secondKeyPending = 0;
-    if (character < SECOND_KEYS.size() && SECOND_KEYS[character] != nullptr)
+    if (character == EDIT_KEY_ESC)
+        ed->escapeState = EDIT_ESCAPE_AFTER_ESC;
+    else if (character == EDIT_KEY_CSI)
+        ed->escapeState = EDIT_ESCAPE_AFTER_CSI;
+    else if (character < SECOND_KEYS.size() && SECOND_KEYS[character] != nullptr)
         SECOND_KEYS[character](ed);
 }
 

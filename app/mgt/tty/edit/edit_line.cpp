@@ -10,13 +10,6 @@
 
 namespace {
 
-constexpr uint32_t LAST_SCREEN_COLUMN = EDIT_SCREEN_COLUMNS;
-
-void redrawWant_f()
-{
-    editRedrawWanted_g = 1;
-}
-
 // Gives an empty text its first, empty line; FALSE when the pool refused
 // the record (the notice is shown).
 bool firstLineEnsure_f(editSessionT *ed)
@@ -57,9 +50,9 @@ void insert_f(editSessionT *ed, uint8_t character)
     bool atEnd = oldColumn == line->length + 1u;
     textInsert_f(line, oldColumn - 1, character);
     ed->column += 1;
-    if (ed->screenColumn >= LAST_SCREEN_COLUMN) {
+    if (ed->screenColumn >= EDIT_SCREEN_COLUMNS) {
         // The view scrolls one column.
-        redrawWant_f();
+        editRedrawWanted_g = 1;
         return;
     }
     if (atEnd)
@@ -82,8 +75,8 @@ void overstrike_f(editSessionT *ed, uint8_t character)
         textInsert_f(line, oldColumn - 1, character);
     }
     ed->column += 1;
-    if (ed->screenColumn >= LAST_SCREEN_COLUMN) {
-        redrawWant_f();
+    if (ed->screenColumn >= EDIT_SCREEN_COLUMNS) {
+        editRedrawWanted_g = 1;
         return;
     }
     ed->screenColumn += 1;
@@ -110,11 +103,11 @@ void join_f(editSessionT *ed)
     ed->current = previous;
     ed->column = joinColumn;
     ed->lineNumber -= 1;
-    if (ed->column > LAST_SCREEN_COLUMN) {
+    if (ed->column > EDIT_SCREEN_COLUMNS) {
         ed->screenColumn = editScreenColumnOf(ed->column);
         if (ed->screenRow > 1)
             ed->screenRow -= 1;
-        redrawWant_f();
+        editRedrawWanted_g = 1;
         editCursorShow(ed);
     } else if (ed->screenRow > 1) {
         ed->screenRow -= 1;
@@ -185,7 +178,7 @@ void editEnter(editSessionT *ed)
         ed->lineNumber += 1;
         if (ed->screenRow < EDIT_TEXT_ROWS)
             ed->screenRow += 1;
-        redrawWant_f();
+        editRedrawWanted_g = 1;
         editCursorShow(ed);
         return;
     }
@@ -251,7 +244,7 @@ void editLineDelete(editSessionT *ed)
     if (next != nullptr) {
         ed->current = next;
         editLineRemove(ed, line);
-        redrawWant_f();
+        editRedrawWanted_g = 1;
         editCursorShow(ed);
         return;
     }

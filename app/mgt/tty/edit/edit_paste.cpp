@@ -75,8 +75,7 @@ void editPaste(editSessionT *ed)
             editLineInsertAfter(ed, last, made);
         }
     }
-    ed->blockStartLine = ed->blockStartColumn = ed->blockStartScreenColumn = 0;
-    ed->blockEndLine = ed->blockEndColumn = 0;
+    editBlockClear(ed);
     editRedrawWanted_g = 1;
     editCursorShow(ed);
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "edit_int.h"
-#include "file_interface.h"
 #include "utlprint.h"
 
 namespace {
@@ -18,21 +17,6 @@ constexpr uint32_t NAME_LENGTH_MAX = EDIT_NAME_SIZE - 1;
 constexpr char INVALID_NAME_NOTICE[] =
     "The filename or file type is invalid.    Press <RETURN> to continue";
 
-// The typed name in its full form into `name` (EDIT_NAME_SIZE bytes); TRUE
-// when it names a file whose type may be edited, uploaded and loaded.
-bool nameExpand_f(const char *typed, char *name)
-{
-    name[0] = '\0';
-    if (typed[0] == '\0')
-        return false;
-    uint32_t error = 0;
-    FileIfaceNameExpand(typed, name, EDIT_NAME_SIZE, &error);
-    if (error != 0 || name[0] == '\0')
-        return false;
-    return FileIfaceNameIsValid(name, nullptr) && FileIfaceTypeFlag2Get(name, nullptr) != 0 &&
-           FileIfaceTypeFlag1Get(name, nullptr) != 0 && FileIfaceTypeFlag0Get(name, nullptr) != 0;
-}
-
 void fieldReprint_f(const editSessionT *ed)
 {
     utlPrint(ed->tty, "\x1b[24;%uH\x1b[K%s\x1b[24;%uH", ed->promptStart, ed->promptName,
@@ -44,7 +28,7 @@ void enter_f(editSessionT *ed)
 {
     const char *typed = ed->promptLength == 0 ? ed->fileName : ed->promptName;
     char name[EDIT_NAME_SIZE];
-    if (!nameExpand_f(typed, name)) {
+    if (editFileNameCheck(typed, name, 1) != EDIT_NAME_OK) {
         utlPrint(ed->tty, "\x1b[24;1H\x1b[K%s", INVALID_NAME_NOTICE);
         ed->resumeMode = ed->mode;
         ed->mode = EDIT_MODE_NAME_INVALID;

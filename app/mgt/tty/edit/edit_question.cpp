@@ -1,8 +1,6 @@
 // The y/n questions on row 24 and what their answers do: leaving with or
 // without saving, and opening another file (saving or dropping the text,
 // then loading the file named at "Open filename : ").
-#include <cstring>
-
 #include "edit_int.h"
 
 namespace {
@@ -21,32 +19,25 @@ answerT answer_f(uint8_t character)
     return answerT::OTHER;
 }
 
-void nameTake_f(editSessionT *ed, const char *name)
+// The cursor home on an unmodified text, redrawn once the batch is done.
+void cursorHome_f(editSessionT *ed)
 {
-    std::strncpy(ed->fileName, name, EDIT_NAME_SIZE - 1);
-    ed->fileName[EDIT_NAME_SIZE - 1] = '\0';
-}
-
-void fileClose_f(editSessionT *ed)
-{
-    if (ed->file != nullptr) {
-        fileClose(ed->file);
-        ed->file = nullptr;
-    }
-}
-
-// The text is dropped (it was saved or given up): an empty, unmodified text
-// with the cursor home; the block and the paste buffer stay.
-void textEmpty_f(editSessionT *ed)
-{
-    fileClose_f(ed);
-    editTextClear(ed);
+    ed->current = editLineFirst(ed);
     ed->column = 1;
     ed->lineNumber = 1;
     ed->screenColumn = 1;
     ed->screenRow = 1;
     ed->modified = 0;
     editRedrawWanted_g = 1;
+}
+
+// The text is dropped (it was saved or given up): an empty, unmodified text
+// with the cursor home; the block and the paste buffer stay.
+void textEmpty_f(editSessionT *ed)
+{
+    editFileClose(ed);
+    editTextClear(ed);
+    cursorHome_f(ed);
 }
 
 // "Save file ( y/n ) ? " (Ctrl+K Ctrl+X). FALSE when the name prompt opened.
@@ -107,7 +98,7 @@ void openAnswer_f(editSessionT *ed, answerT answer)
                             EDIT_MODE_SAVE_CURRENT_ASK);
             return;
         }
-        fileClose_f(ed);
+        editFileClose(ed);
         editPromptStart(ed, EDIT_MODE_OPEN_NAME);
     } else if (answer == answerT::NO) {
         ed->mode = EDIT_MODE_EDIT;
@@ -122,24 +113,32 @@ void openAnswer_f(editSessionT *ed, answerT answer)
 // file that does not exist gives an empty text under the new name.
 void fileOpenNamed_f(editSessionT *ed, const char *name)
 {
-    if (fileExists(name)) {
+    const char *notice = nullptr;
+    if (editFileExists(name)) {
         uint32_t lines = 0;
-        if (editFileCheck(name, &lines) != EDIT_FILE_OK) {
-            editMessageShow(ed, EDIT_OPEN_FAILED_NOTICE);
-            return;
-        }
-        if (!editFileBuffersEnough(lines)) {
-            editMessageShow(ed, EDIT_NO_BUFFERS_NOTICE);
-            return;
-        }
+        // The current text's buffers come back when it is emptied for the
+        // load.
+        if (editFileCheck(name, &lines) != EDIT_FILE_OK)
+            notice = EDIT_OPEN_FAILED_NOTICE;
+        else if (!editFileBuffersEnough(lines, (ed->lineCount + 1) / 2))
+            notice = EDIT_NO_BUFFERS_NOTICE;
+        else if (!editFileLoad(ed, name))
+            notice = EDIT_OPEN_FAILED_NOTICE;
+        // A load that failed on the way has emptied the text.
+        if (ed->lineCount == 0)
+            cursorHome_f(ed);
+    } else {
+        textEmpty_f(ed);
+        editFileNameSet(ed, name);
     }
-    textEmpty_f(ed);
-    nameTake_f(ed, name);
-    ed->mode = EDIT_MODE_EDIT;
     ed->escapeState = EDIT_ESCAPE_NONE;
     ed->secondKeyPending = 0;
-    editFileLoad(ed);
-    ed->current = editLineFirst(ed);
+    if (notice != nullptr) {
+        editMessageShow(ed, notice);
+        return;
+    }
+    ed->mode = EDIT_MODE_EDIT;
+    cursorHome_f(ed);
     editStatusShow(ed);
     editCursorShow(ed);
 }
@@ -170,12 +169,12 @@ void editNameAccept(editSessionT *ed, const char *name)
 {
     switch (ed->mode) {
     case EDIT_MODE_SAVE_NAME:
-        nameTake_f(ed, name);
+        editFileNameSet(ed, name);
         if (editFileSave(ed))
             editExit(ed->tty);
         break;
     case EDIT_MODE_SAVE_OPEN_NAME:
-        nameTake_f(ed, name);
+        editFileNameSet(ed, name);
         if (editFileSave(ed)) {
             textEmpty_f(ed);
             editPromptStart(ed, EDIT_MODE_OPEN_NAME);

@@ -47,8 +47,7 @@ void run_f(uint32_t tty, const editLineT *line, uint32_t column, uint32_t count,
     std::array<char, EDIT_SCREEN_COLUMNS + 1> shown{};
     count = std::min(count, EDIT_SCREEN_COLUMNS);
     for (uint32_t i = 0; i < count; ++i) {
-        const auto c = static_cast<uint8_t>(line->text[column - 1 + i]);
-        shown[i] = (c < 32 || c == EDIT_KEY_DEL) ? ' ' : static_cast<char>(c);
+        shown[i] = editCharShown(line->text[column - 1 + i]);
     }
     if (reverse)
         utlPrint(tty, "\x1b[7m%w\x1b[0m", shown.data(), count);
@@ -67,6 +66,13 @@ void cursorPlace_f(editSessionT *ed)
 }
 
 }  // namespace
+
+char editCharShown(char character)
+{
+    const auto code = static_cast<uint8_t>(character);
+    const bool control = code < 32 || code == EDIT_KEY_DEL || (code >= 128 && code < 160);
+    return control ? ' ' : character;
+}
 
 uint32_t editScreenColumnOf(uint32_t column)
 {

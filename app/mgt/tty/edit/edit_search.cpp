@@ -99,6 +99,9 @@ void editSearchInput(editSessionT *ed, uint8_t character)
     case EDIT_KEY_ESC:
         ed->escapeState = EDIT_ESCAPE_AFTER_ESC;
         return;
+    case EDIT_KEY_CSI:
+        ed->escapeState = EDIT_ESCAPE_AFTER_CSI;
+        return;
     case EDIT_KEY_DEL:
         searchCharRemove_f(ed);
         return;

@@ -36,15 +36,22 @@ void recordInit_f(editSessionT *ed, uint32_t tty, const char *fileName)
     utlFreeArenaInit(&ed->pasteArena);
     utlQueueInitNoLock(&ed->lines);
     utlQueueInitNoLock(&ed->paste);
-    if (fileName != nullptr) {
-        std::strncpy(ed->fileName, fileName, EDIT_NAME_SIZE - 1);
-        ed->fileName[EDIT_NAME_SIZE - 1] = '\0';
-    }
+    if (fileName != nullptr)
+        editFileNameSet(ed, fileName);
 }
 
-// TRUE when an editor ran on the session: its file is closed, its text and
-// paste buffer and its record go back to the pool, and the session no
-// longer refers to it or sends it input.
+// The record's file is closed and its text, paste buffer and record go
+// back to the pool.
+void recordFree_f(editSessionT *ed)
+{
+    editFileClose(ed);
+    utlFreeArenaClear(&ed->lineArena);
+    utlFreeArenaClear(&ed->pasteArena);
+    monoAppBufferFree(ed);
+}
+
+// TRUE when an editor ran on the session: it is freed and the session no
+// longer refers to it (its input handlers are left as they are).
 bool release_f(uint32_t tty)
 {
     ttySessionT *session = ttySessionFind(tty);
@@ -52,15 +59,7 @@ bool release_f(uint32_t tty)
         return false;
     editSessionT *ed = session->editorState;
     session->editorState = nullptr;
-    if (ed->file != nullptr) {
-        fileClose(ed->file);
-        ed->file = nullptr;
-    }
-    utlFreeArenaClear(&ed->lineArena);
-    utlFreeArenaClear(&ed->pasteArena);
-    monoAppBufferFree(ed);
-    ttyRawInputHandlerSet(tty, nullptr);
-    ttyInputHandlerSet(tty, nullptr, TTY_INPUT_MODE_COMMAND);
+    recordFree_f(ed);
     return true;
 }
 
@@ -81,22 +80,27 @@ uint32_t editStart(uint32_t tty, const char *fileName, uint32_t isNew)
     ttySessionT *session = ttySessionFind(tty);
     if (session == nullptr || session->editorState != nullptr)
         return 0;
-    ttyPromptModeSet(tty, TTY_PROMPT_NONE);
-    ttyStateSet(tty, TTY_STATE_HANDLER);
-    ttyRawInputHandlerSet(tty, editInput);
-
     auto *ed = static_cast<editSessionT *>(monoAppBufferGet());
+    if (ed == nullptr)
+        return 0;
     recordInit_f(ed, tty, fileName);
-    session->editorState = ed;
-
     if (isNew == 0) {
-        editFileLoad(ed);
+        // A file that cannot be read is refused rather than shown empty
+        // under its name, where a save would replace it.
+        if (!editFileLoad(ed, ed->fileName)) {
+            recordFree_f(ed);
+            return 0;
+        }
     } else if (ed->fileName[0] != '\0') {
         // A new file exists from the start; left empty it goes again at close.
         fileDescT *file = nullptr;
         if (fileOpen(ed->fileName, FILE_OPEN_WRITE_TEXT, &file, tty) == FILE_OK)
             ed->file = file;
     }
+    ttyPromptModeSet(tty, TTY_PROMPT_NONE);
+    ttyStateSet(tty, TTY_STATE_HANDLER);
+    ttyRawInputHandlerSet(tty, editInput);
+    session->editorState = ed;
 
     utlPrint(tty, "\x1b[2J\x1b[1;23r");
     editStatusShow(ed);
@@ -112,6 +116,8 @@ uint32_t editExit(uint32_t tty)
 {
     if (!release_f(tty))
         return 0;
+    ttyRawInputHandlerSet(tty, nullptr);
+    ttyInputHandlerSet(tty, nullptr, TTY_INPUT_MODE_COMMAND);
     utlPrint(tty, LEAVE_SCREEN);
     ttyStateSet(tty, TTY_STATE_COMMAND);
     ttyPromptModeSet(tty, TTY_PROMPT_RESTORE);

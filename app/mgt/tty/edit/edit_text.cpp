@@ -14,6 +14,12 @@ editLineT *lineOf_f(editSessionT *ed, utlQueueT *link)
     return link == &ed->lines ? nullptr : reinterpret_cast<editLineT *>(link);
 }
 
+bool recordsAvailable_f(uint32_t count)
+{
+    const uint64_t needed = uint64_t{count} * EDIT_LINE_RECORD_BYTES / EDIT_POOL_BUFFER_STRIDE;
+    return needed <= UINT32_MAX && editPoolAllows(static_cast<uint32_t>(needed));
+}
+
 }  // namespace
 
 bool editPoolAllows(uint32_t needed)
@@ -22,15 +28,9 @@ bool editPoolAllows(uint32_t needed)
     return needed < freeCount && freeCount - needed >= monoAppBufferLevel2Get();
 }
 
-bool editRecordsAvailable(uint32_t count)
-{
-    const uint64_t needed = uint64_t{count} * EDIT_LINE_RECORD_BYTES / EDIT_POOL_BUFFER_STRIDE;
-    return needed <= UINT32_MAX && editPoolAllows(static_cast<uint32_t>(needed));
-}
-
 bool editRecordsCheck(editSessionT *ed, uint32_t count)
 {
-    if (editRecordsAvailable(count))
+    if (recordsAvailable_f(count))
         return true;
     editMessageShow(ed, EDIT_NO_BUFFERS_NOTICE);
     return false;
@@ -104,16 +104,6 @@ editLineT *editLineWalk(editSessionT *ed, editLineT *line, int32_t count)
     return line;
 }
 
-editLineT *editLineAt(editSessionT *ed, uint32_t number)
-{
-    if (number == 0 || number > ed->lineCount)
-        return nullptr;
-    editLineT *line = editLineFirst(ed);
-    for (uint32_t n = 1; line != nullptr && n < number; ++n)
-        line = editLineNext(ed, line);
-    return line;
-}
-
 editLineT *editLineAppend(editSessionT *ed, editLineT *line, const char *text, uint32_t count)
 {
     const uint32_t fit = std::min(count, EDIT_LINE_MAX - line->length);
@@ -148,5 +138,4 @@ void editTextClear(editSessionT *ed)
     utlQueueInitNoLock(&ed->lines);
     ed->lineCount = 0;
     ed->current = nullptr;
-    ed->saveCursor = nullptr;
 }

@@ -47,6 +47,21 @@ TEST_F(fileReplaceTest, OnlyACommittedFileTakesTheName)
     EXPECT_FALSE(fileExists(replace.aside));
 }
 
+TEST_F(fileReplaceTest, AReadOnlyFileIsNotReplaced)
+{
+    fileDelete(TARGET);
+    Make(TARGET, "kept");
+    ASSERT_TRUE(FileIfaceAttributesSet(TARGET, FILE_ATTRIBUTE_READ_ONLY, nullptr));
+    fileReplaceT replace{};
+    Write(&replace, "new");
+    EXPECT_FALSE(fileReplaceCommit(&replace));
+    EXPECT_EQ(Content(TARGET), "kept");
+    EXPECT_FALSE(fileExists(replace.temporary));
+    EXPECT_FALSE(fileExists(replace.aside));
+    ASSERT_TRUE(FileIfaceAttributesSet(TARGET, 0, nullptr));
+    fileDelete(TARGET);
+}
+
 TEST_F(fileReplaceTest, ACutShortReplacementIsPutRightBeforeReading)
 {
     fileReplaceT replace{};

@@ -70,6 +70,22 @@ TEST_F(fileShimTest, ReadLineRefusesBadArguments)
     fileClose(file);
 }
 
+// What follows the line's NUL is left as it was: a reader that fills the
+// buffer first tells a NUL byte of the file from the line's end.
+TEST_F(fileShimTest, ReadLineLeavesTheRestOfTheBufferAlone)
+{
+    Make("flash:/zero.txt", std::string("ab\0c\r\nxy\n", 9));
+    fileDescT *file = nullptr;
+    ASSERT_EQ(fileOpen("flash:/zero.txt", FILE_OPEN_READ_TEXT, &file, 0), FILE_OK);
+    std::string buffer(10, 'z');
+    ASSERT_EQ(fileReadLine(buffer.data(), 10, file), FILE_OK);
+    EXPECT_EQ(buffer, std::string("ab\0c\0zzzzz", 10));
+    buffer.assign(10, 'z');
+    ASSERT_EQ(fileReadLine(buffer.data(), 10, file), FILE_OK);
+    EXPECT_EQ(buffer, std::string("xy\0zzzzzzz", 10));
+    fileClose(file);
+}
+
 TEST_F(fileShimTest, WritesLinesAndBytesAndReadsThemBack)
 {
     fileDescT *file = nullptr;

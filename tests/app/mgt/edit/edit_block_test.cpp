@@ -201,16 +201,15 @@ TEST_F(editBlockTest, ADeleteInsideOneLineRedrawsOnlyThatLine)
 
 TEST_F(editBlockTest, ADeleteLeavesTheCursorOnALineOfTheText)
 {
-    // Page Up above the block and back down leaves the cursor inside it and
-    // the end mark past the last line.
+    // Deleting the last line leaves the cursor inside the block and the end
+    // mark past the last line.
     TypeLines(Numbered(40));
-    Keys(Times(Ctrl('X'), 19) + BLOCK_BEGIN + Times(Ctrl('X'), 20) + Ctrl('U') +
-         Times(Ctrl('X'), 3));
+    Keys(Times(Ctrl('X'), 19) + BLOCK_BEGIN + Ctrl('D') + Ctrl('Y'));
     editSessionT *ed = Editor();
     ASSERT_NE(ed, nullptr);
-    ASSERT_EQ(ed->lineNumber, 21u);
+    ASSERT_EQ(ed->lineNumber, 39u);
     ASSERT_EQ(ed->blockStartLine, 20u);
-    ASSERT_GT(ed->blockEndLine, 40u);
+    ASSERT_GT(ed->blockEndLine, ed->lineCount);
 
     Keys(BLOCK_DELETE);
     std::vector<std::string> expected(Numbered(19));
@@ -279,4 +278,112 @@ TEST_F(editBlockTest, CopyAndPasteAreRefusedBelowBufferLevelTwo)
     EXPECT_EQ(Text(), Numbered(8));
     Keys(ENTER + BLOCK_PASTE);
     EXPECT_EQ(Text().size(), 16u);
+}
+
+TEST_F(editBlockTest, UpAfterEnterKeepsTheBlockEndAtItsStart)
+{
+    EditLines("flash:wrap.txt", {"a", "b", "c"});
+    Keys(Ctrl('X') + BLOCK_BEGIN + Times(ENTER, 3) + Times(UP, 3) + BLOCK_DELETE);
+    EXPECT_EQ(Text(), (std::vector<std::string>{"a", "", "", "", "b", "c"}));
+    EXPECT_EQ(Editor()->blockStartLine, 0u);
+}
+
+TEST_F(editBlockTest, DeletesPlaceTheCursorAndMarkOnlyRealChanges)
+{
+    struct caseT {
+        const char *what;
+        std::vector<std::string> lines;
+        std::string keys;  // from line 1 column 1
+        std::vector<std::string> text;
+        uint32_t column;
+        uint32_t modified;
+    };
+    const caseT cases[] = {
+        {"a block starting beyond the end of its line joins at the line end",
+         {"ab", "cdef"},
+         Times(RIGHT, 5) + BLOCK_BEGIN + DOWN + Times(LEFT, 3) + BLOCK_DELETE,
+         {"abef"},
+         3,
+         1},
+        {"a block ending on the line after its start from line end", {"ab", "cdef"},
+         RIGHT + RIGHT + BLOCK_BEGIN + DOWN + Ctrl('A') + BLOCK_DELETE, {"abcdef"}, 3, 1},
+        {"an empty block removes nothing", {"abc"}, RIGHT + BLOCK_BEGIN + BLOCK_DELETE, {"abc"}, 2,
+         0},
+        {"a block wholly beyond the line end removes nothing", {"abc"},
+         Times(RIGHT, 5) + BLOCK_BEGIN + RIGHT + RIGHT + BLOCK_DELETE, {"abc"}, 8, 0},
+        {"a block on an empty line removes nothing", {"", "x"},
+         BLOCK_BEGIN + RIGHT + RIGHT + BLOCK_DELETE, {"", "x"}, 1, 0},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        EditLines("flash:del.txt", c.lines);
+        Keys(c.keys);
+        editSessionT *ed = Editor();
+        ASSERT_NE(ed, nullptr);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(ed->column, c.column);
+        EXPECT_EQ(ed->screenColumn, c.column);
+        EXPECT_EQ(screen_.CursorColumn(), static_cast<int>(c.column));
+        EXPECT_EQ(ed->modified, c.modified);
+        EXPECT_EQ(screen_.Row(24).substr(57, 8), c.modified != 0 ? "Modified" : "        ");
+        editExit(tty_);
+    }
+}
+
+TEST_F(editBlockTest, AJoinThatNeedsALineIsRefusedBelowBufferLevelTwo)
+{
+    EditLines("flash:join.txt", {std::string(600, 'x'), std::string(600, 'y')});
+    // From column 501 of the first line to column 2 of the second: the join
+    // of 500 and 599 characters takes a second line record.
+    Keys(Times(RIGHT, 500) + BLOCK_BEGIN + DOWN + Ctrl('A') + RIGHT);
+    editSessionT *ed = Editor();
+    ASSERT_NE(ed, nullptr);
+    ASSERT_EQ(ed->blockEndColumn, 2u);
+    PoolLeaveFree(monoAppBufferLevel2Get() - 1);
+    Keys(BLOCK_DELETE);
+    PoolRelease();
+    EXPECT_EQ(ed->mode, EDIT_MODE_NOTICE);
+    EXPECT_EQ(Text(), (std::vector<std::string>{std::string(600, 'x'), std::string(600, 'y')}));
+    EXPECT_EQ(ed->modified, 0u);
+
+    Keys(ENTER + Times(UP, 1) + Ctrl('A') + Times(RIGHT, 500) + BLOCK_BEGIN + DOWN + Ctrl('A') +
+         RIGHT + BLOCK_DELETE);
+    EXPECT_EQ(ed->mode, EDIT_MODE_EDIT);
+    EXPECT_EQ(Text(), (std::vector<std::string>{std::string(500, 'x') + std::string(500, 'y'),
+                                                std::string(99, 'y')}));
+    EXPECT_EQ(ed->lineNumber, 1u);
+    EXPECT_EQ(ed->column, 501u);
+}
+
+TEST_F(editBlockTest, PasteIntoAnEmptyText)
+{
+    struct caseT {
+        const char *what;
+        std::vector<std::string> lines;
+        std::string mark;  // from line 1 column 1, ends with the block marked
+        std::vector<std::string> text;
+    };
+    const caseT cases[] = {
+        {"a whole line without its line break", {"abc"}, BLOCK_BEGIN + Ctrl('E'), {"abc"}},
+        {"two lines and the break after them", {"ab", "cd"}, BLOCK_BEGIN + DOWN + Ctrl('E'),
+         {"ab", "cd", ""}},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        EditLines("flash:paste.txt", c.lines);
+        Keys(c.mark + BLOCK_COPY + Ctrl('B') + Times(Ctrl('Y'), static_cast<int>(c.lines.size())));
+        editSessionT *ed = Editor();
+        ASSERT_NE(ed, nullptr);
+        ASSERT_EQ(ed->lineCount, 0u);
+        ASSERT_EQ(ed->current, nullptr);
+        Keys(BLOCK_PASTE);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(ed->current, editLineFirst(ed));
+        EXPECT_EQ(ed->lineNumber, 1u);
+        EXPECT_EQ(ed->column, 1u);
+        EXPECT_EQ(screen_.RowText(1), c.text[0]);
+        EXPECT_EQ(screen_.CursorRow(), 1);
+        EXPECT_EQ(screen_.CursorColumn(), 1);
+        editExit(tty_);
+    }
 }

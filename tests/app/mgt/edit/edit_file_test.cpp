@@ -7,6 +7,8 @@
 
 #include "edit_test_unit.h"
 #include "file_interface.h"
+#include "tty.h"
+#include "tty_int.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ const std::string SAVE = Ctrl('K') + Ctrl('X');
 const std::string NOTICE_NO_SPACE =
     "Insufficent free storage space for operation. Hit ENTER to continue... ";
 const std::string NOTICE_OPEN_FAILED = "File open of file failed. Hit ENTER to continue... ";
+const std::string NOTICE_WRITE_FAILED = "File write failed. Hit ENTER to continue... ";
 
 // The names on the device, for leftovers.
 std::vector<std::string> Names(const std::string &device)
@@ -90,20 +93,45 @@ TEST_F(editFileTest, LoadRefusesALineOverTheLimit)
     ASSERT_NE(ed, nullptr);
     for (const loadCaseT &test : cases) {
         Make("flash:l.txt", test.bytes);
-        std::snprintf(ed->fileName, sizeof ed->fileName, "%s", "flash:l.txt");
-        EXPECT_EQ(editFileLoad(ed), test.loads) << test.bytes.size();
+        EXPECT_EQ(editFileLoad(ed, "flash:l.txt"), test.loads) << test.bytes.size();
         if (test.loads) {
             EXPECT_EQ(Text().front(), std::string(1000, 'a'));
             EXPECT_NE(ed->file, nullptr);
+            EXPECT_STREQ(ed->fileName, "flash:l.txt");
         } else {
             EXPECT_EQ(ed->lineCount, 0u);
             EXPECT_EQ(ed->file, nullptr);
+            EXPECT_STREQ(ed->fileName, "");
         }
-        if (ed->file != nullptr)
-            fileClose(ed->file);
-        ed->file = nullptr;
+        editFileClose(ed);
         editTextClear(ed);
+        editFileNameSet(ed, "");
     }
+}
+
+// A file that cannot be opened changes nothing: not the text, its name or
+// the file kept open.
+TEST_F(editFileTest, LoadThatCannotOpenKeepsTheText)
+{
+    EditLines("flash:/stay.txt", {"stay"});
+    editSessionT *ed = Editor();
+    fileDescT *const file = ed->file;
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(editFileLoad(ed, "flash:/none.txt"));
+    EXPECT_EQ(Text(), std::vector<std::string>{"stay"});
+    EXPECT_STREQ(ed->fileName, "flash:/stay.txt");
+    EXPECT_EQ(ed->file, file);
+}
+
+// The editor does not start on a file it cannot load, rather than showing
+// an empty text under the file's name that a save would write over it.
+TEST_F(editFileTest, StartOnAFileThatCannotBeLoadedTakesNothingOver)
+{
+    EXPECT_EQ(editStart(tty_, "flash:/none.txt", 0), 0u);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(ttyStateGet(tty_), TTY_STATE_COMMAND);
+    EXPECT_EQ(ttySessionFind(tty_)->rawInputHandler, nullptr);
+    EXPECT_EQ(Keys(""), "");
 }
 
 TEST_F(editFileTest, NewFileIsMadeAtOnceAndGoesWhenLeftUnsaved)
@@ -156,24 +184,24 @@ TEST_F(editFileTest, SaveOnAFullVolumeKeepsTheFileAndTheText)
 }
 
 // The space check counts (length + 2) per line and 128 bytes more, and
-// needs less than the free space: at its boundary a save goes through whole.
+// needs at most the free space: at its boundary a save goes through whole.
 TEST_F(editFileTest, SaveSpaceCheckAtItsBoundary)
 {
     EditLines("nvs:b.txt", {"x"});
     Fill(4096);
     const uint64_t room = FileIfaceDeviceFreeSpaceGet("nvs", nullptr);
     ASSERT_GT(room, 1024u);
-    // Lines of 500 characters and a shorter last one: room - 1 bytes
+    // Lines of 500 characters and a shorter last one: room + 1 bytes
     // counted as the save counts them.
     editSessionT *ed = Editor();
     editTextClear(ed);
     uint64_t needed = 128;
     const std::string piece(500, 'z');
-    while (room - 1 - needed >= piece.size() + 2 + 2) {
+    while (room - needed >= piece.size() + 2 + 2) {
         editLineInsertAfter(ed, editLineLast(ed), editLineMake(ed, piece.c_str(), piece.size()));
         needed += piece.size() + 2;
     }
-    const std::string last(room - 1 - needed - 2 + 1, 'q');
+    const std::string last(room - needed - 2 + 1, 'q');
     editLineInsertAfter(ed, editLineLast(ed), editLineMake(ed, last.c_str(), last.size()));
     ed->current = editLineFirst(ed);
     // One byte too many: refused with the notice, the file as it was.
@@ -186,23 +214,43 @@ TEST_F(editFileTest, SaveSpaceCheckAtItsBoundary)
     EXPECT_TRUE(editFileSave(ed));
     EXPECT_EQ(ed->mode, EDIT_MODE_EDIT);
     EXPECT_EQ(ed->file, nullptr);
-    EXPECT_EQ(Content("nvs:b.txt").size(), room - 1 - 128);
+    EXPECT_EQ(Content("nvs:b.txt").size(), room - 128);
 }
 
-// A file the device will not let go (read-only) stays as it was; the text
-// written beside it is removed again.
-TEST_F(editFileTest, SaveOverAProtectedFileKeepsItWhole)
+// A save that cannot put the text in the file's place: the file stays
+// whole, the text written beside it is removed again, the notice of the
+// failing step shows and the editor keeps the text. A read-only file is
+// not replaced at all; a held name for setting the older file aside (a
+// read-only file of that name) makes the rename fail once the text is
+// written.
+TEST_F(editFileTest, SaveThatCannotReplaceKeepsTheFileWhole)
 {
-    EditLines("flash:ro.txt", {"one"});
-    ASSERT_NE(FileIfaceAttributesSet("flash:ro.txt", 1, nullptr), FALSE);
-    Keys("new ");
-    Keys(SAVE + "y");
-    ASSERT_NE(Editor(), nullptr);
-    EXPECT_EQ(screen_.Row(24).substr(0, NOTICE_OPEN_FAILED.size()), NOTICE_OPEN_FAILED);
-    EXPECT_EQ(Content("flash:ro.txt"), "one\r\n");
-    EXPECT_EQ(Names("flash"), std::vector<std::string>{"flash:/ro.txt"});
-    EXPECT_EQ(Text(), std::vector<std::string>{"new one"});
-    FileIfaceAttributesSet("flash:ro.txt", 0, nullptr);
+    struct protectedCaseT {
+        const char *readOnly;
+        const std::string *notice;
+        std::vector<std::string> names;
+    };
+    const protectedCaseT cases[] = {
+        {"flash:/keep.txt", &NOTICE_OPEN_FAILED, {"flash:/keep.txt"}},
+        {"flash:/keep.txt$$~", &NOTICE_WRITE_FAILED, {"flash:/keep.txt", "flash:/keep.txt$$~"}},
+    };
+    for (const protectedCaseT &test : cases) {
+        EditLines("flash:/keep.txt", {"one", "two"});
+        if (!fileExists(test.readOnly))
+            Make(test.readOnly, "held");
+        ASSERT_NE(FileIfaceAttributesSet(test.readOnly, 1, nullptr), FALSE);
+        Keys("new ");
+        Keys(SAVE + "y");
+        ASSERT_NE(Editor(), nullptr) << test.readOnly;
+        EXPECT_EQ(screen_.Row(24).substr(0, test.notice->size()), *test.notice) << test.readOnly;
+        EXPECT_EQ(Content("flash:/keep.txt"), "one\r\ntwo\r\n") << test.readOnly;
+        EXPECT_EQ(Names("flash"), test.names) << test.readOnly;
+        EXPECT_EQ(Text(), (std::vector<std::string>{"new one", "two"})) << test.readOnly;
+        FileIfaceAttributesSet(test.readOnly, 0, nullptr);
+        FileIfaceDelete(test.readOnly, nullptr);
+        Keys(ENTER + Ctrl('C') + "y");
+        ASSERT_EQ(Editor(), nullptr) << test.readOnly;
+    }
 }
 
 }  // namespace

@@ -31,6 +31,27 @@ std::vector<std::string> numberedLines_f(int count)
     return lines;
 }
 
+// The bytes cut into keys: an escape sequence (ESC [ x, ESC x, CSI x) and a
+// Ctrl+K pair are one key each.
+std::vector<std::string> keysSplit_f(const std::string &bytes)
+{
+    std::vector<std::string> keys;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t length = 1;
+        if (bytes[at] == '\x0b' && at + 1 < bytes.size())
+            length = 2;
+        const size_t lead = at + length - 1;
+        if (bytes[lead] == '\x1b')
+            length += bytes.compare(lead + 1, 1, "[") == 0 ? 2 : 1;
+        else if (bytes[lead] == '\x9b')
+            length += 1;
+        keys.push_back(bytes.substr(at, length));
+        at += length;
+    }
+    return keys;
+}
+
 }  // namespace
 
 TEST_F(editKeyTest, EnterSplitsAndDelAtColumnOneJoins)
@@ -363,4 +384,121 @@ TEST_F(editKeyCursorTest, WordRightAcrossThePageEdge)
     EXPECT_EQ(Editor()->screenColumn, 18u);
     EXPECT_EQ(screen_.RowText(1), std::string(16, 'b') + " c");
     EXPECT_EQ(screen_.CursorColumn(), 18);
+}
+
+TEST_F(editKeyTest, AnEscapeSequenceAsTheSecondKeyIsReadNotTyped)
+{
+    const std::vector<std::string> seconds = {RIGHT, "\x9b" "C", ESC + "B"};
+    for (const std::string &second : seconds) {
+        SCOPED_TRACE(second.substr(1));
+        EditLines("flash:second.txt", {"abc", "def"});
+        Keys(Ctrl('K') + second);
+        EXPECT_EQ(Text(), (std::vector<std::string>{"abc", "def"}));
+        EXPECT_EQ(Editor()->modified, 0u);
+        EXPECT_EQ(Editor()->escapeState, EDIT_ESCAPE_NONE);
+        EXPECT_EQ(Editor()->secondKeyPending, 0u);
+        EXPECT_EQ(screen_.RowText(1), "abc");
+        // The editor takes keys as before afterwards.
+        Keys("x");
+        EXPECT_EQ(Editor()->current->text[Editor()->column - 2], 'x');
+        editExit(tty_);
+    }
+}
+
+// The block end follows the cursor, and never passes above the block start.
+TEST_F(editKeyCursorTest, TheBlockEndFollowsTheCursor)
+{
+    struct caseT {
+        const char *what;
+        int lines;
+        std::string keys;  // from line 1 column 1
+        uint32_t endLine;
+        uint32_t endColumn;
+    };
+    const std::string begin = Ctrl('K') + Ctrl('B');
+    const caseT cases[] = {
+        {"Up on a block over three lines", 5, DOWN + RIGHT + RIGHT + begin + DOWN + DOWN + UP, 3,
+         3},
+        {"Up after Enter moved the cursor away from the marks", 3,
+         DOWN + begin + repeat_f(ENTER, 3) + repeat_f(UP, 3), 2, 1},
+        {"Left on a block over two lines stops at column 1", 5,
+         RIGHT + RIGHT + begin + DOWN + repeat_f(LEFT, 4), 2, 1},
+        {"Ctrl+A on a line after the start line", 5, RIGHT + RIGHT + begin + DOWN + Ctrl('A'), 2,
+         1},
+        {"Ctrl+A on the start line of a block from column 1", 5,
+         begin + RIGHT + RIGHT + RIGHT + Ctrl('A'), 1, 1},
+        {"Ctrl+A on the start line of a block from column 3", 5,
+         RIGHT + RIGHT + begin + RIGHT + RIGHT + Ctrl('A'), 1, 3},
+        {"Ctrl+B closes the block on its start", 5, DOWN + RIGHT + begin + DOWN + Ctrl('B'), 2, 2},
+        {"Ctrl+D takes the end to the end of the text", 5, DOWN + RIGHT + begin + Ctrl('D'), 5, 7},
+        {"Ctrl+V takes the end a page down", 50, DOWN + begin + Ctrl('V'), 24, 1},
+        {"Ctrl+U below the start takes the end a page up", 50,
+         DOWN + begin + Ctrl('V') + Ctrl('V') + Ctrl('U'), 24, 1},
+        {"Ctrl+U to above the start closes the block", 50,
+         repeat_f(DOWN, 30) + RIGHT + begin + DOWN + Ctrl('U'), 31, 2},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        EditLines("flash:marks.txt", numberedLines_f(c.lines));
+        Keys(c.keys);
+        editSessionT *ed = Editor();
+        ASSERT_NE(ed, nullptr);
+        ASSERT_NE(ed->blockStartLine, 0u);
+        EXPECT_GE(ed->blockEndLine, ed->blockStartLine);
+        EXPECT_EQ(ed->blockEndLine, c.endLine);
+        EXPECT_EQ(ed->blockEndColumn, c.endColumn);
+        editExit(tty_);
+    }
+}
+
+// After every key of a sequence, each sent on its own, the terminal shows
+// what a full redraw (Ctrl+W) shows: every in-place update drew the same
+// characters and attributes.
+TEST_F(editKeyCursorTest, TheScreenMatchesARedrawAfterKeys)
+{
+    struct caseT {
+        const char *what;
+        std::vector<std::string> lines;
+        std::string keys;  // from line 1 column 1
+    };
+    const std::string begin = Ctrl('K') + Ctrl('B');
+    const std::string wide = std::string(50, 'a') + std::string(50, 'b');
+    const caseT cases[] = {
+        {"a one-line delete past the line end with the start left of the view", {wide, "next"},
+         repeat_f(RIGHT, 49) + begin + repeat_f(RIGHT, 80) + Ctrl('K') + Ctrl('Y')},
+        {"a one-line delete past the line end inside the view", {"abcdefgh", "next"},
+         RIGHT + RIGHT + begin + repeat_f(RIGHT, 12) + Ctrl('K') + Ctrl('Y')},
+        {"typing, splitting and joining", {"one two", "three"},
+         RIGHT + RIGHT + RIGHT + "xy" + ENTER + "z" + LEFT + DEL + DEL + DOWN + Ctrl('E') + "!"},
+        {"a block over lines marked, shrunk and grown", {"abcdef", "ghijkl", "mnopqr"},
+         RIGHT + begin + DOWN + DOWN + RIGHT + UP + LEFT + LEFT + RIGHT},
+        {"overstrike over the page edge", {std::string(78, 'o'), "short"},
+         Ctrl('O') + Ctrl('E') + "ABCD" + DOWN + UP + Ctrl('A') + "Z"},
+        {"words and lines deleted with a block marked", {"aa bb cc", "dd ee", "ff"},
+         DOWN + begin + RIGHT + RIGHT + RIGHT + UP + Ctrl('T') + Ctrl('Y') + DOWN},
+        {"scrolling by a line at both ends of the view", numberedLines_f(40),
+         repeat_f(DOWN, 25) + RIGHT + begin + DOWN + DOWN + repeat_f(UP, 27)},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        EditLines("flash:redraw.txt", c.lines);
+        const std::vector<std::string> keys = keysSplit_f(c.keys);
+        for (size_t index = 0; index < keys.size(); ++index) {
+            Keys(keys[index]);
+            ASSERT_NE(Editor(), nullptr);
+            ASSERT_EQ(Editor()->mode, EDIT_MODE_EDIT);
+            std::vector<std::string> shown;
+            for (int row = 1; row <= static_cast<int>(EDIT_TEXT_ROWS); ++row)
+                shown.push_back(screen_.Row(row) + "|" + screen_.ReverseText(row));
+            const int cursorRow = screen_.CursorRow();
+            const int cursorColumn = screen_.CursorColumn();
+            Keys(Ctrl('W'));
+            for (int row = 1; row <= static_cast<int>(EDIT_TEXT_ROWS); ++row)
+                ASSERT_EQ(shown[row - 1], screen_.Row(row) + "|" + screen_.ReverseText(row))
+                    << "row " << row << " after key " << index;
+            ASSERT_EQ(cursorRow, screen_.CursorRow()) << "after key " << index;
+            ASSERT_EQ(cursorColumn, screen_.CursorColumn()) << "after key " << index;
+        }
+        editExit(tty_);
+    }
 }

@@ -284,3 +284,23 @@ TEST_F(editLineTest, RefusedRecordsChangeNothing)
         editExit(tty_);
     }
 }
+
+TEST_F(editLineTest, OverstrikeAtScreenColumn80ScrollsTheView)
+{
+    EditLines("flash:over.txt", {std::string(79, 'a') + "bc"});
+    Keys(Ctrl('O') + repeat_f(RIGHT, 79));
+    ASSERT_EQ(Editor()->screenColumn, 80u);
+    // Over a character of the line: it is replaced and the view moves a column.
+    Keys("X");
+    EXPECT_EQ(Text(), std::vector<std::string>{std::string(79, 'a') + "Xc"});
+    EXPECT_EQ(Editor()->column, 81u);
+    EXPECT_EQ(Editor()->screenColumn, 80u);
+    EXPECT_EQ(screen_.RowText(1), std::string(78, 'a') + "Xc");
+    EXPECT_EQ(screen_.CursorColumn(), 80);
+    // Past the end of the line the character is added.
+    Keys("YZ");
+    EXPECT_EQ(Text(), std::vector<std::string>{std::string(79, 'a') + "XYZ"});
+    EXPECT_EQ(Editor()->column, 83u);
+    EXPECT_EQ(screen_.RowText(1), std::string(76, 'a') + "XYZ");
+    EXPECT_EQ(screen_.Row(24).substr(70, 8), "   1:83 ");
+}

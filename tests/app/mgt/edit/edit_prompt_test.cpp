@@ -191,11 +191,12 @@ TEST_F(editPromptTest, RefusedOpenKeepsTheTextAndTheName)
     EXPECT_STREQ(Editor()->fileName, "flash:/stay.txt");
     EXPECT_EQ(Text(), (std::vector<std::string>{"stay"}));
 
-    // Eight lines need four buffers; two above level 2 are not enough.
+    // Eight lines need four buffers and the one line gives one back: two
+    // above level 2 are not enough.
     Keys(OPEN_KEYS);
     Keys("y");
     Keys("many.txt");
-    PoolLeaveFree(monoAppBufferLevel2Get() + 3);
+    PoolLeaveFree(monoAppBufferLevel2Get() + 2);
     Keys(ENTER);
     PoolRelease();
     Keys("");
@@ -203,6 +204,55 @@ TEST_F(editPromptTest, RefusedOpenKeepsTheTextAndTheName)
     EXPECT_EQ(Editor()->mode, EDIT_MODE_NOTICE);
     EXPECT_STREQ(Editor()->fileName, "flash:/stay.txt");
     EXPECT_EQ(Text(), (std::vector<std::string>{"stay"}));
+}
+
+// The buffers of the current text come back before the file is loaded:
+// eight lines give four back, as many as eight new lines need.
+TEST_F(editPromptTest, OpenCountsTheCurrentTextsBuffersAsComingBack)
+{
+    const std::vector<std::string> eight = {"1", "2", "3", "4", "5", "6", "7", "8"};
+    Make("flash:/other.txt", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\n");
+    EditLines("flash:/eight.txt", eight);
+    Keys(OPEN_KEYS);
+    Keys("y");
+    Keys("other.txt");
+    PoolLeaveFree(monoAppBufferLevel2Get() + 1);
+    Keys(ENTER);
+    PoolRelease();
+    EXPECT_EQ(Editor()->mode, EDIT_MODE_EDIT);
+    EXPECT_STREQ(Editor()->fileName, "flash:/other.txt");
+    EXPECT_EQ(Text(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h"}));
+}
+
+// Both prompts take what EDIT takes: a name with wildcards, of another unit
+// or of an unknown device gets the invalid-name notice and changes nothing.
+TEST_F(editPromptTest, NamesEditRefusesAreRefusedAtBothPrompts)
+{
+    const char *const names[] = {"a*.txt", "a?.txt", "2/flash:a.txt", "disk:a.txt"};
+    // Each name at the prompt of that mode: the notice, then the prompt again
+    // with the name as it was.
+    const auto refused = [&](uint32_t mode, const char *kept) {
+        for (const char *name : names) {
+            Keys(std::string(name) + ENTER);
+            EXPECT_EQ(screen_.RowText(24), INVALID_NAME_ROW) << name;
+            Keys(ENTER);
+            EXPECT_EQ(Editor()->mode, mode) << name;
+            EXPECT_STREQ(Editor()->fileName, kept) << name;
+        }
+    };
+    TypeLines({"abc"});
+    Keys(Ctrl('K') + Ctrl('X') + "y");
+    refused(EDIT_MODE_SAVE_NAME, "");
+    Keys("named.txt" + ENTER);
+    ASSERT_EQ(Editor(), nullptr);
+
+    Command("EDIT flash:named.txt");
+    ASSERT_NE(Editor(), nullptr);
+    Keys(OPEN_KEYS + "y");
+    refused(EDIT_MODE_OPEN_NAME, "flash:/named.txt");
+    Keys(Ctrl('C'));
+    EXPECT_EQ(Text(), std::vector<std::string>{"abc"});
+    EXPECT_STREQ(Editor()->fileName, "flash:/named.txt");
 }
 
 TEST_F(editPromptTest, OpeningANameThatDoesNotExistGivesAnEmptyText)

@@ -45,10 +45,13 @@ TEST_F(editScreenTest, StatusOfAModifiedTextAtLine7Column12)
 
 TEST_F(editScreenTest, ControlCharactersAreDrawnAsSpacesAndKept)
 {
-    EditLines("flash:/ctl.txt", {"a\tb", "x\x01y\x04z"});
+    // 0x9b would start a sequence and 0x85 move the cursor on the terminal.
+    EditLines("flash:/ctl.txt", {"a\tb", "x\x01y\x04z", "c\x9b" "2Jd\x85" "e\x7f" "f"});
     EXPECT_EQ(screen_.RowText(1), "a b");
     EXPECT_EQ(screen_.RowText(2), "x y z");
-    EXPECT_EQ(Text(), (std::vector<std::string>{"a\tb", "x\x01y\x04z"}));
+    EXPECT_EQ(screen_.RowText(3), "c 2Jd e f");
+    EXPECT_EQ(Text(),
+              (std::vector<std::string>{"a\tb", "x\x01y\x04z", "c\x9b" "2Jd\x85" "e\x7f" "f"}));
     EXPECT_EQ(screen_.Row(24).substr(0, 44), "Ctrl+K+H = Help | File = flash:/ctl.txt   | ");
 }
 

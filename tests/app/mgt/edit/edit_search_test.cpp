@@ -75,6 +75,17 @@ TEST_F(editSearchTest, TheSearchTextHoldsAtMost63Characters)
     EXPECT_EQ(screen_.RowText(24), "Search for ? " + std::string(63, 'q'));
 }
 
+TEST_F(editSearchTest, ACsiArrowIsReadAndOtherHighBytesAreStored)
+{
+    TypeLines({"abc"});
+    Keys(SEARCH + "AB" + "\x9b" "D" + "C\xe9" + ESC + "[C");
+    editSessionT *ed = Editor();
+    ASSERT_NE(ed, nullptr);
+    EXPECT_EQ(ed->mode, EDIT_MODE_SEARCH);
+    EXPECT_EQ(ed->escapeState, EDIT_ESCAPE_NONE);
+    EXPECT_EQ(std::string(ed->searchText), "ABC\xe9");
+}
+
 TEST_F(editSearchTest, FindMovesToTheNextMatch)
 {
     const std::string longLine = std::string(100, '-') + "find";

@@ -161,9 +161,8 @@ TEST_F(editSessionTest, RecordCheckKeepsBufferLevel2)
     EditLines("flash:/r.txt", {"one"});
     editSessionT *ed = Editor();
     PoolLeaveFree(monoAppBufferLevel2Get() + 2);
-    // Records count 1013 bytes against the pool's 2080-byte stride.
-    EXPECT_TRUE(editRecordsAvailable(4));   // one buffer
-    EXPECT_FALSE(editRecordsAvailable(7));  // three buffers
+    // Records count 1013 bytes against the pool's 2080-byte stride: four
+    // take one buffer, seven three.
     EXPECT_TRUE(editRecordsCheck(ed, 4));
     EXPECT_EQ(ed->mode, EDIT_MODE_EDIT);
     EXPECT_FALSE(editRecordsCheck(ed, 7));

@@ -140,3 +140,10 @@ void editUnitTest::PoolRelease()
         monoAppBufferFree(buffer);
     held_.clear();
 }
+
+editLineT *editLineAt(editSessionT *ed, uint32_t number)
+{
+    if (number == 0 || number > ed->lineCount)
+        return nullptr;
+    return editLineWalk(ed, editLineFirst(ed), static_cast<int32_t>(number - 1));
+}

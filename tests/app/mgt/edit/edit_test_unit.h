@@ -50,6 +50,10 @@ private:
     std::vector<void *> held_;
 };
 
+// The line with that number (1 = the first) of the editor's text, found
+// with editLineWalk; null outside 1..lineCount.
+editLineT *editLineAt(editSessionT *ed, uint32_t number);
+
 // Named keys as bytes.
 namespace editKeys {
 inline std::string Ctrl(char letter) { return std::string(1, static_cast<char>(letter & 0x1f)); }
