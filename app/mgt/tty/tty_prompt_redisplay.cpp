@@ -89,7 +89,6 @@ void ttyInputLineRestore(uint32_t tty, const char *text)
     session = ttySessionFind(tty);
     if (session == nullptr)
         return;
-    const uint32_t busy = session->commandBusy;
     session->commandBusy = 1;
     const uint32_t length = text != nullptr ? static_cast<uint32_t>(strnlen(text, TTY_LINE_MAX)) : 0;
     ttyLineSet(session, text != nullptr ? text : "", length);
@@ -99,6 +98,8 @@ void ttyInputLineRestore(uint32_t tty, const char *text)
         ttyLinePrint(session);
         utlPrintFlush();
     }
+    // The line is back with the operator: the command that asked for help
+    // is over, so the processor prints no prompt of its own after it.
     session->pageLineCount = 0;
-    session->commandBusy = static_cast<uint8_t>(busy);
+    session->commandBusy = 0;
 }

@@ -229,6 +229,9 @@ TEST_F(ttyConsoleTest, EchoOffStillDeliversLines)
 TEST_F(ttyConsoleTest, RestoredLineIsShownAfterThePromptAndEditedFurther)
 {
     Prompt();
+    // The processor marks the session busy while it answers the help
+    // request; the restored line ends that, so no second prompt follows.
+    ttyCommandBusySet(tty_, 1);
     ttyInputLineRestore(tty_, "show ip");
     EXPECT_EQ(Written(), "\r\nManager sw1> show ip");
     EXPECT_EQ(ttyCommandBusyGet(tty_), 0u);
