@@ -1,6 +1,7 @@
 // Logging in at the console: the login text above the prompt, failures
-// counted up to a lockout that ends after the lockout period, LOGOFF, and
-// the same user logging in on the second serial port.
+// counted up to a lockout that ends after the lockout period (five at the
+// defaults), LOGOFF, the manager's password setting, and the same user
+// logging in on the second serial port.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -66,6 +67,39 @@ TEST_F(SystemTtyLoginTest, FailuresLockTheConsoleUntilTheLockoutPeriodEnds)
     std::this_thread::sleep_for(5500ms);
     ASSERT_TRUE(Type("manager\r", "Password: "));
     EXPECT_TRUE(Type(std::string(SYSTEM_MANAGER_PASSWORD) + "\r", "\r\nManager > "));
+}
+
+// At the default settings the fifth wrong password in a row locks the
+// console out; the lockout period (600 s) is not waited out.
+TEST_F(SystemTtyLoginTest, FiveFailuresAtTheDefaultsLockTheConsoleOut)
+{
+    Launch();
+    ASSERT_TRUE(SystemOutputWait(&launcher_, LOGIN, TTY_LIMIT)) << Visible(Since(0));
+    for (int failure = 1; failure <= 5; ++failure) {
+        ASSERT_TRUE(Type("manager\r", "Password: ")) << failure;
+        const size_t from = Mark();
+        ASSERT_TRUE(SystemInputWrite(&launcher_, "wrong\r"));
+        ASSERT_TRUE(Shows(LOGIN, from)) << failure;
+        EXPECT_EQ(Since(from).find(LOCKED_OUT) != std::string::npos, failure == 5) << failure;
+    }
+    // Even the right password is not asked for while the lockout lasts.
+    const size_t from = Mark();
+    ASSERT_TRUE(Type("manager\r", LOCKED));
+    EXPECT_TRUE(Shows(LOGIN, from));
+    EXPECT_EQ(Since(from).find("Password: "), std::string::npos);
+    EXPECT_EQ(Since(0).find(MANAGER_PROMPT), std::string::npos);
+}
+
+// The unit's environment may give the manager another password: the
+// default no longer logs in, the given one does.
+TEST_F(SystemTtyLoginTest, ManagerPasswordSettingReplacesTheDefault)
+{
+    Launch({"QUILLON_MANAGER_PASSWORD=secret"});
+    ASSERT_TRUE(SystemOutputWait(&launcher_, LOGIN, TTY_LIMIT)) << Visible(Since(0));
+    ASSERT_TRUE(Type("manager\r", "Password: "));
+    ASSERT_TRUE(Type(std::string(SYSTEM_MANAGER_PASSWORD) + "\r", LOGIN));
+    ASSERT_TRUE(Type("manager\r", "Password: "));
+    EXPECT_TRUE(Type("secret\r", MANAGER_PROMPT));
 }
 
 TEST_F(SystemTtyLoginTest, ManagerOnBothPortsIsWarnedOfOnBoth)

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 
 #include "os.h"
+#include "system_console.h"
+#include "system_launch.h"
 #include "system_unit.h"
 
 namespace {
@@ -21,6 +23,21 @@ constexpr auto STOP_LIMIT = 15s;
 constexpr char KERNEL_COMPLETE[] = "system: start-up complete";
 constexpr char MONITOR_COMPLETE[] = "Thread_Monitor: start-up complete";
 constexpr char APP_COMPLETE[] = "Switch startup complete";
+constexpr char LOGIN[] = " login: ";
+constexpr char APP_KILLED[] = "ERROR: Process partition Quillon generated an EXCEPTION";
+
+// The unit's application process, found by its loader name; 0 when none.
+pid_t ApplicationFind(const std::string &unitId)
+{
+    for (const pid_t pid : SystemUnitProcesses(unitId)) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string name;
+        std::getline(file, name, '\0');
+        if (name == "quillon")
+            return pid;
+    }
+    return 0;
+}
 
 // One launcher with its own unit id; whatever is left of the unit is
 // killed and counted at the end.
@@ -114,28 +131,45 @@ TEST_F(SystemUnitTest, ApplicationWithoutAKernelWaits)
 
 // The software manager runs the application under its loader name; killed
 // from outside, it ends without a report, which the thread monitor handles
-// as a fatal exception of the partition: the unit starts again.
+// as a fatal exception of the partition: the unit starts again and its
+// console comes back to the login prompt, where the manager logs in.
 TEST_F(SystemUnitTest, ApplicationKilledRestartsTheUnit)
 {
     const std::string unitId = SystemUnitIdMake();
     systemProcessT *launcher = Launch(unitId);
     StartupExpect(launcher);
-    pid_t application = 0;
-    for (const pid_t pid : SystemUnitProcesses(unitId)) {
-        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
-        std::string name;
-        std::getline(file, name, '\0');
-        if (name == "quillon")
-            application = pid;
-    }
+    ASSERT_TRUE(SystemOutputWait(launcher, LOGIN, STARTUP_LIMIT)) << SystemOutputGet(launcher);
+    const pid_t application = ApplicationFind(unitId);
     ASSERT_GT(application, 0);
 
     ASSERT_EQ(kill(application, SIGKILL), 0);
-    EXPECT_TRUE(SystemOutputWait(launcher, "ERROR: Process partition Quillon generated an EXCEPTION",
-                                 10s))
-        << SystemOutputGet(launcher);
+    EXPECT_TRUE(SystemOutputWait(launcher, APP_KILLED, 10s)) << SystemOutputGet(launcher);
     StartupExpect(launcher, 2);
+    ASSERT_TRUE(SystemOutputWait(launcher, LOGIN, STARTUP_LIMIT, 2)) << SystemOutputGet(launcher);
+    const pid_t again = ApplicationFind(unitId);
+    EXPECT_GT(again, 0);
+    EXPECT_NE(again, application);
+    EXPECT_TRUE(ConsoleLogin(launcher));
     StopExpect(launcher, unitId, SIGTERM);
+}
+
+// The same from the release package in the unit's flash, as `./run` boots.
+using SystemUnitPackageTest = SystemBoardTest;
+
+TEST_F(SystemUnitPackageTest, ApplicationKilledBringsTheLoginPromptBack)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(SystemOutputWait(launcher, LOGIN, BOOT_LIMIT)) << SystemOutputGet(launcher);
+    const pid_t application = ApplicationFind(unitId_);
+    ASSERT_GT(application, 0);
+
+    ASSERT_EQ(kill(application, SIGKILL), 0);
+    EXPECT_TRUE(SystemOutputWait(launcher, APP_KILLED, 10s)) << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT, 2))
+        << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemOutputWait(launcher, LOGIN, BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
+    EXPECT_TRUE(ConsoleLogin(launcher));
+    PowerOff(launcher);
 }
 
 TEST_F(SystemUnitTest, RestartRequestRestartsTheUnitUnderTheSameId)

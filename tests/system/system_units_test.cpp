@@ -1,6 +1,7 @@
 // Two units booted at once, each with a board directory and a unit id of
 // its own: both complete their start-up, each control socket answers for
-// its own unit only, and each powers off cleanly while the other runs on.
+// its own unit only, and each powers off cleanly while the other runs on;
+// a name, a file and a line typed at one unit's console stay with that unit.
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "system_console.h"
+#include "system_session.h"
 #include "system_unit.h"
 
 namespace {
@@ -16,6 +19,7 @@ using namespace std::chrono_literals;
 
 constexpr auto STARTUP_LIMIT = 30s;
 constexpr auto POWER_OFF_LIMIT = 15s;
+constexpr auto COMMAND_LIMIT = 20s;
 constexpr const char *STARTUP_LINES[] = {"system: start-up complete",
                                          "Thread_Monitor: start-up complete",
                                          "Switch startup complete"};
@@ -83,9 +87,50 @@ TEST_F(SystemUnitsTest, TwoUnitsBootAtOnceAndEachAnswersForItself)
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_TRUE(SystemUnitProcesses(unit.id).empty());
         // The other unit runs on untouched.
-        if (index == 0)
+        if (index == 0) {
             EXPECT_EQ(SystemUnitProcesses(units_[1].id).size(), 4u);
+        }
     }
+}
+
+TEST_F(SystemUnitsTest, NameFileAndConsoleOfOneUnitAreNotSeenByTheOther)
+{
+    for (unitT &unit : units_)
+        ASSERT_TRUE(SystemProcessStart(
+            &unit.launcher, {VORNAK_PATH, "--unit", unit.id, "--app", QUILLON_PATH}, unit.id));
+    for (unitT &unit : units_) {
+        ASSERT_TRUE(ConsoleLogin(&unit.launcher, STARTUP_LIMIT)) << unit.id;
+        ASSERT_FALSE(SystemCommand(&unit.launcher, "set asyn=0 page=off", COMMAND_LIMIT).empty());
+    }
+    systemProcessT *first = &units_[0].launcher;
+    systemProcessT *second = &units_[1].launcher;
+
+    EXPECT_NE(SystemCommand(first, "set system name=alpha7", COMMAND_LIMIT)
+                  .find("\r\nManager alpha7> "),
+              std::string::npos)
+        << SystemOutputGet(first);
+    EXPECT_NE(SystemCommand(first, "create config=alpha7.cfg", COMMAND_LIMIT)
+                  .find("Operation successful"),
+              std::string::npos)
+        << SystemOutputGet(first);
+    EXPECT_NE(SystemCommand(first, "show file", COMMAND_LIMIT).find("alpha7.cfg"),
+              std::string::npos)
+        << SystemOutputGet(first);
+    EXPECT_NE(SystemCommand(first, "xyzzy alpha7", COMMAND_LIMIT)
+                  .find("Unknown command \"xyzzy\""),
+              std::string::npos)
+        << SystemOutputGet(first);
+
+    const std::string system = SystemCommand(second, "show system", COMMAND_LIMIT);
+    EXPECT_NE(system.find("\r\nSysName\r\n"), std::string::npos) << system;
+    EXPECT_EQ(system.find("alpha7"), std::string::npos) << system;
+    const std::string files = SystemCommand(second, "show file", COMMAND_LIMIT);
+    EXPECT_FALSE(files.empty());
+    EXPECT_EQ(files.find("alpha7.cfg"), std::string::npos) << files;
+    // Nothing typed at the first console, nor its answers, reached the second.
+    const std::string console = SystemOutputGet(second);
+    EXPECT_EQ(console.find("alpha7"), std::string::npos) << console;
+    EXPECT_EQ(console.find("xyzzy"), std::string::npos) << console;
 }
 
 }  // namespace
