@@ -136,6 +136,11 @@ void ttySessionClose(uint32_t tty)
         session = ttySessionFind(tty);
         if (session == nullptr)
             return;
+        // A serial port's session outlives the close: its input goes to the
+        // command line again, not to the editor that is gone.
+        ttyStateSet(tty, TTY_STATE_COMMAND);
+        ttyRawInputHandlerSet(tty, nullptr);
+        ttyPromptModeSet(tty, TTY_PROMPT_RESTORE);
     }
     ttyConnectionsRelease(tty);
     session = ttySessionFind(tty);

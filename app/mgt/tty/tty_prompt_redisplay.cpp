@@ -90,7 +90,8 @@ void ttyInputLineRestore(uint32_t tty, const char *text)
     if (session == nullptr)
         return;
     session->commandBusy = 1;
-    const uint32_t length = text != nullptr ? static_cast<uint32_t>(strnlen(text, TTY_LINE_MAX)) : 0;
+    const uint32_t length =
+        text != nullptr ? static_cast<uint32_t>(strnlen(text, TTY_LINE_MAX)) : 0;
     ttyLineSet(session, text != nullptr ? text : "", length);
     // Only a terminal an owner attached shows the line again; for any other
     // TTY the line is just kept.

@@ -109,14 +109,15 @@ uint32_t fileFit_f(const char *name)
     return 0;
 }
 
-// Starts the editor; an existing file that cannot be loaded after all is
-// refused as one that cannot be opened.
+// Starts the editor. An existing file that cannot be loaded after all is
+// refused as one that cannot be opened; a new text fails only when the pool
+// has no buffer left for the editor's record (an existing file passed the
+// buffer check, which leaves it one).
 int32_t started_f(uint32_t tty, const char *name, uint32_t isNew)
 {
     if (editStart(tty, name, isNew) != 0)
         return 1;
-    if (isNew == 0)
-        error_f(tty, MSG_NOT_OPENED);
+    error_f(tty, isNew == 0 ? MSG_NOT_OPENED : MSG_NO_BUFFERS);
     return 0;
 }
 

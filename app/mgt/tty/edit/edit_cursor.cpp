@@ -59,6 +59,12 @@ void editCursorUp(editSessionT *ed)
         editCursorShow(ed);
         return;
     }
+    editScreenRowUp(ed);
+    editCursorShow(ed);
+}
+
+void editScreenRowUp(editSessionT *ed)
+{
     ed->lineNumber -= 1;
     if (ed->screenRow > 1) {
         ed->screenRow -= 1;
@@ -68,7 +74,6 @@ void editCursorUp(editSessionT *ed)
         utlPrint(ed->tty, "\x1b[1;1H\x1bM");
         editLineDraw(ed, ed->current, ed->lineNumber, viewColumn_f(ed), 1, 0);
     }
-    editCursorShow(ed);
 }
 
 void editCursorDown(editSessionT *ed)

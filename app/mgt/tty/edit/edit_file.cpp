@@ -223,8 +223,11 @@ bool editFileLoad(editSessionT *ed, const char *name)
         editFileNameSet(ed, name);
         return true;
     }
+    // The text is gone and the file was not read whole: the empty text is
+    // untitled, so that no save can put it in the place of either file.
     editTextClear(ed);
     editFileClose(ed);
+    editFileNameSet(ed, "");
     return false;
 }
 
@@ -232,7 +235,8 @@ bool editFileSave(editSessionT *ed)
 {
     if (ed->lineCount == 0)
         return false;
-    if (!editDeviceRoomFor(ed->fileName, saveSpaceNeeded_f(ed))) {
+    // The text and its margin must stay below the free space.
+    if (!editDeviceRoomFor(ed->fileName, saveSpaceNeeded_f(ed) + 1)) {
         editMessageShow(ed, EDIT_NO_SPACE_NOTICE);
         return false;
     }

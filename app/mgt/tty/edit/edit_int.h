@@ -85,7 +85,6 @@ struct editSessionT {
     fileDescT *file;                  // kept open while it is edited, or null
     uint32_t lineCount;
     utlQueueT lines;                  // editLineT records in text order
-    editLineT *saveCursor;            // kept for the record's layout; always null
     editLineT *current;               // the cursor's line; null only while the text has no line
     utlFreeArenaT lineArena;
     uint32_t overstrike;              // 0 insert, 1 overstrike
@@ -262,6 +261,10 @@ void editKey(editSessionT *ed, uint8_t character);
 // name prompts and the search entry).
 void editEscapeInput(editSessionT *ed, uint8_t character);
 void editCursorUp(editSessionT *ed);
+// The cursor has moved to the line above (`current`): lineNumber - 1 and
+// the screen follows, one row up or, on row 1, the text area scrolls down
+// and the new current line is drawn at row 1.
+void editScreenRowUp(editSessionT *ed);
 void editCursorDown(editSessionT *ed);
 void editCursorRight(editSessionT *ed);
 void editCursorLeft(editSessionT *ed);

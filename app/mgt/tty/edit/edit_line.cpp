@@ -257,15 +257,7 @@ void editLineDelete(editSessionT *ed)
     }
     utlPrint(ed->tty, "\x1b[2K");
     editLineRemove(ed, line);
-    if (previous != nullptr) {
-        ed->lineNumber -= 1;
-        if (ed->screenRow > 1) {
-            ed->screenRow -= 1;
-            utlPrint(ed->tty, "\x1b[A");
-        } else {
-            utlPrint(ed->tty, "\x1b[1;1H\x1bM");
-            editLineDraw(ed, previous, ed->lineNumber, ed->column - ed->screenColumn + 1, 1, 0);
-        }
-    }
+    if (previous != nullptr)
+        editScreenRowUp(ed);
     editCursorShow(ed);
 }

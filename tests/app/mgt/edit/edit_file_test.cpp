@@ -184,24 +184,24 @@ TEST_F(editFileTest, SaveOnAFullVolumeKeepsTheFileAndTheText)
 }
 
 // The space check counts (length + 2) per line and 128 bytes more, and
-// needs at most the free space: at its boundary a save goes through whole.
+// needs less than the free space: at its boundary a save goes through whole.
 TEST_F(editFileTest, SaveSpaceCheckAtItsBoundary)
 {
     EditLines("nvs:b.txt", {"x"});
     Fill(4096);
     const uint64_t room = FileIfaceDeviceFreeSpaceGet("nvs", nullptr);
     ASSERT_GT(room, 1024u);
-    // Lines of 500 characters and a shorter last one: room + 1 bytes
+    // Lines of 500 characters and a shorter last one: room bytes
     // counted as the save counts them.
     editSessionT *ed = Editor();
     editTextClear(ed);
     uint64_t needed = 128;
     const std::string piece(500, 'z');
-    while (room - needed >= piece.size() + 2 + 2) {
+    while (room - 1 - needed >= piece.size() + 2 + 2) {
         editLineInsertAfter(ed, editLineLast(ed), editLineMake(ed, piece.c_str(), piece.size()));
         needed += piece.size() + 2;
     }
-    const std::string last(room - needed - 2 + 1, 'q');
+    const std::string last(room - 1 - needed - 2 + 1, 'q');
     editLineInsertAfter(ed, editLineLast(ed), editLineMake(ed, last.c_str(), last.size()));
     ed->current = editLineFirst(ed);
     // One byte too many: refused with the notice, the file as it was.
@@ -214,7 +214,7 @@ TEST_F(editFileTest, SaveSpaceCheckAtItsBoundary)
     EXPECT_TRUE(editFileSave(ed));
     EXPECT_EQ(ed->mode, EDIT_MODE_EDIT);
     EXPECT_EQ(ed->file, nullptr);
-    EXPECT_EQ(Content("nvs:b.txt").size(), room - 128);
+    EXPECT_EQ(Content("nvs:b.txt").size(), room - 1 - 128);
 }
 
 // A save that cannot put the text in the file's place: the file stays

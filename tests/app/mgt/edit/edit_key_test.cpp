@@ -14,23 +14,6 @@ using namespace editKeys;
 using editKeyTest = editUnitTest;
 using editKeyCursorTest = editUnitTest;
 
-std::string repeat_f(const std::string &keys, int count)
-{
-    std::string all;
-    for (int i = 0; i < count; ++i)
-        all += keys;
-    return all;
-}
-
-// "line 1" to "line N".
-std::vector<std::string> numberedLines_f(int count)
-{
-    std::vector<std::string> lines;
-    for (int n = 1; n <= count; ++n)
-        lines.push_back("line " + std::to_string(n));
-    return lines;
-}
-
 // The bytes cut into keys: an escape sequence (ESC [ x, ESC x, CSI x) and a
 // Ctrl+K pair are one key each.
 std::vector<std::string> keysSplit_f(const std::string &bytes)
@@ -58,7 +41,7 @@ TEST_F(editKeyTest, EnterSplitsAndDelAtColumnOneJoins)
 {
     ASSERT_NE(Command("EDIT"), "");
     ASSERT_NE(Editor(), nullptr);
-    Keys("abcdef" + repeat_f(LEFT, 3) + ENTER);
+    Keys("abcdef" + Repeat(LEFT, 3) + ENTER);
     EXPECT_EQ(Text(), (std::vector<std::string>{"abc", "def"}));
     EXPECT_EQ(screen_.RowText(1), "abc");
     EXPECT_EQ(screen_.RowText(2), "def");
@@ -261,7 +244,7 @@ TEST_F(editKeyCursorTest, TypingAtScreenColumn80ScrollsOneColumnPerCharacter)
     EXPECT_EQ(screen_.Row(24).substr(70, 8), "   1:82 ");
     EXPECT_EQ(screen_.CursorColumn(), 80);
     // Back left to screen column 1; each Left more scrolls back a column.
-    Keys(repeat_f(LEFT, 79));
+    Keys(Repeat(LEFT, 79));
     EXPECT_EQ(Editor()->column, 3u);
     EXPECT_EQ(Editor()->screenColumn, 1u);
     EXPECT_EQ(screen_.RowText(1), std::string(77, 'a') + "bc");
@@ -293,7 +276,7 @@ TEST_F(editKeyCursorTest, LineEndAndStartWithPaging)
 
 TEST_F(editKeyCursorTest, PagesAndScrollingByOneLine)
 {
-    std::vector<std::string> lines = numberedLines_f(100);
+    std::vector<std::string> lines = NumberedLines(100);
     EditLines("flash:long.txt", lines);
     Keys(Ctrl('V'));
     EXPECT_EQ(Editor()->lineNumber, 23u);
@@ -301,7 +284,7 @@ TEST_F(editKeyCursorTest, PagesAndScrollingByOneLine)
     EXPECT_EQ(screen_.RowText(1), "line 1");
 
     // Down on row 23 scrolls the text area up by one line.
-    std::string printed = Keys(repeat_f(DOWN, 7));
+    std::string printed = Keys(Repeat(DOWN, 7));
     EXPECT_NE(printed.find("\x1b[23;1H\x1b" "E"), std::string::npos);
     EXPECT_EQ(Editor()->lineNumber, 30u);
     EXPECT_EQ(screen_.RowText(23), "line 30");
@@ -366,7 +349,7 @@ TEST_F(editKeyCursorTest, WordRight)
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.what);
         EditLines("flash:word.txt", {c.line});
-        Keys(repeat_f(RIGHT, static_cast<int>(c.from) - 1) + Ctrl('F'));
+        Keys(Repeat(RIGHT, static_cast<int>(c.from) - 1) + Ctrl('F'));
         EXPECT_EQ(Editor()->column, c.to);
         EXPECT_EQ(screen_.CursorColumn(), static_cast<int>(c.to));
         editExit(tty_);
@@ -376,7 +359,7 @@ TEST_F(editKeyCursorTest, WordRight)
 TEST_F(editKeyCursorTest, WordRightAcrossThePageEdge)
 {
     EditLines("flash:wordedge.txt", {std::string(75, 'a') + " " + std::string(20, 'b') + " c"});
-    Keys(repeat_f(RIGHT, 70) + Ctrl('F'));
+    Keys(Repeat(RIGHT, 70) + Ctrl('F'));
     EXPECT_EQ(Editor()->column, 77u);
     EXPECT_EQ(Editor()->screenColumn, 77u);
     Keys(Ctrl('F'));
@@ -420,9 +403,9 @@ TEST_F(editKeyCursorTest, TheBlockEndFollowsTheCursor)
         {"Up on a block over three lines", 5, DOWN + RIGHT + RIGHT + begin + DOWN + DOWN + UP, 3,
          3},
         {"Up after Enter moved the cursor away from the marks", 3,
-         DOWN + begin + repeat_f(ENTER, 3) + repeat_f(UP, 3), 2, 1},
+         DOWN + begin + Repeat(ENTER, 3) + Repeat(UP, 3), 2, 1},
         {"Left on a block over two lines stops at column 1", 5,
-         RIGHT + RIGHT + begin + DOWN + repeat_f(LEFT, 4), 2, 1},
+         RIGHT + RIGHT + begin + DOWN + Repeat(LEFT, 4), 2, 1},
         {"Ctrl+A on a line after the start line", 5, RIGHT + RIGHT + begin + DOWN + Ctrl('A'), 2,
          1},
         {"Ctrl+A on the start line of a block from column 1", 5,
@@ -435,11 +418,11 @@ TEST_F(editKeyCursorTest, TheBlockEndFollowsTheCursor)
         {"Ctrl+U below the start takes the end a page up", 50,
          DOWN + begin + Ctrl('V') + Ctrl('V') + Ctrl('U'), 24, 1},
         {"Ctrl+U to above the start closes the block", 50,
-         repeat_f(DOWN, 30) + RIGHT + begin + DOWN + Ctrl('U'), 31, 2},
+         Repeat(DOWN, 30) + RIGHT + begin + DOWN + Ctrl('U'), 31, 2},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.what);
-        EditLines("flash:marks.txt", numberedLines_f(c.lines));
+        EditLines("flash:marks.txt", NumberedLines(c.lines));
         Keys(c.keys);
         editSessionT *ed = Editor();
         ASSERT_NE(ed, nullptr);
@@ -465,9 +448,9 @@ TEST_F(editKeyCursorTest, TheScreenMatchesARedrawAfterKeys)
     const std::string wide = std::string(50, 'a') + std::string(50, 'b');
     const caseT cases[] = {
         {"a one-line delete past the line end with the start left of the view", {wide, "next"},
-         repeat_f(RIGHT, 49) + begin + repeat_f(RIGHT, 80) + Ctrl('K') + Ctrl('Y')},
+         Repeat(RIGHT, 49) + begin + Repeat(RIGHT, 80) + Ctrl('K') + Ctrl('Y')},
         {"a one-line delete past the line end inside the view", {"abcdefgh", "next"},
-         RIGHT + RIGHT + begin + repeat_f(RIGHT, 12) + Ctrl('K') + Ctrl('Y')},
+         RIGHT + RIGHT + begin + Repeat(RIGHT, 12) + Ctrl('K') + Ctrl('Y')},
         {"typing, splitting and joining", {"one two", "three"},
          RIGHT + RIGHT + RIGHT + "xy" + ENTER + "z" + LEFT + DEL + DEL + DOWN + Ctrl('E') + "!"},
         {"a block over lines marked, shrunk and grown", {"abcdef", "ghijkl", "mnopqr"},
@@ -476,8 +459,8 @@ TEST_F(editKeyCursorTest, TheScreenMatchesARedrawAfterKeys)
          Ctrl('O') + Ctrl('E') + "ABCD" + DOWN + UP + Ctrl('A') + "Z"},
         {"words and lines deleted with a block marked", {"aa bb cc", "dd ee", "ff"},
          DOWN + begin + RIGHT + RIGHT + RIGHT + UP + Ctrl('T') + Ctrl('Y') + DOWN},
-        {"scrolling by a line at both ends of the view", numberedLines_f(40),
-         repeat_f(DOWN, 25) + RIGHT + begin + DOWN + DOWN + repeat_f(UP, 27)},
+        {"scrolling by a line at both ends of the view", NumberedLines(40),
+         Repeat(DOWN, 25) + RIGHT + begin + DOWN + DOWN + Repeat(UP, 27)},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,22 +14,6 @@ namespace {
 using namespace editKeys;
 using editLineTest = editUnitTest;
 
-std::string repeat_f(const std::string &keys, int count)
-{
-    std::string all;
-    for (int i = 0; i < count; ++i)
-        all += keys;
-    return all;
-}
-
-std::vector<std::string> numberedLines_f(int count)
-{
-    std::vector<std::string> lines;
-    for (int n = 1; n <= count; ++n)
-        lines.push_back("line " + std::to_string(n));
-    return lines;
-}
-
 }  // namespace
 
 TEST_F(editLineTest, TypingInsideAndBeyondTheLine)
@@ -43,9 +27,9 @@ TEST_F(editLineTest, TypingInsideAndBeyondTheLine)
     };
     const caseT cases[] = {
         {"insert inside the line", "abcdef", RIGHT + RIGHT + "XY", "abXYcdef", 5},
-        {"insert past the end pads with spaces", "ab", repeat_f(RIGHT, 4) + "x", "ab  x", 6},
+        {"insert past the end pads with spaces", "ab", Repeat(RIGHT, 4) + "x", "ab  x", 6},
         {"overstrike replaces", "abcdef", Ctrl('O') + RIGHT + "XY", "aXYdef", 4},
-        {"overstrike past the end pads", "ab", Ctrl('O') + repeat_f(RIGHT, 3) + "x", "ab x", 5},
+        {"overstrike past the end pads", "ab", Ctrl('O') + Repeat(RIGHT, 3) + "x", "ab x", 5},
         {"a full line takes nothing in insert mode", std::string(1000, 'a'), "x",
          std::string(1000, 'a'), 1},
         {"overstrike still replaces on a full line", std::string(1000, 'a'), Ctrl('O') + "x",
@@ -71,9 +55,9 @@ TEST_F(editLineTest, TypingInsideAndBeyondTheLine)
 
 TEST_F(editLineTest, EnterSplitsOpensAndScrolls)
 {
-    EditLines("flash:enter.txt", numberedLines_f(30));
+    EditLines("flash:enter.txt", NumberedLines(30));
     // Inside a line on row 2: the rest moves to a new line opened below.
-    Keys(DOWN + repeat_f(RIGHT, 4) + ENTER);
+    Keys(DOWN + Repeat(RIGHT, 4) + ENTER);
     EXPECT_EQ(Editor()->lineCount, 31u);
     EXPECT_EQ(Text()[1], "line");
     EXPECT_EQ(Text()[2], " 2");
@@ -101,7 +85,7 @@ TEST_F(editLineTest, EnterSplitsOpensAndScrolls)
 TEST_F(editLineTest, EnterOnAScrolledViewAndOnAnEmptyText)
 {
     EditLines("flash:wideenter.txt", {std::string(90, 'a') + "tail"});
-    Keys(repeat_f(RIGHT, 90) + ENTER);
+    Keys(Repeat(RIGHT, 90) + ENTER);
     EXPECT_EQ(Text(), (std::vector<std::string>{std::string(90, 'a'), "tail"}));
     EXPECT_EQ(Editor()->column, 1u);
     EXPECT_EQ(Editor()->screenColumn, 1u);
@@ -130,9 +114,9 @@ TEST_F(editLineTest, DelLeftAndJoin)
     };
     const std::string a85(85, 'a');
     const caseT cases[] = {
-        {"inside the line", {"abcdef"}, repeat_f(RIGHT, 3) + DEL, {"abdef"}, 1, 3, 3},
-        {"past the end only moves left", {"ab"}, repeat_f(RIGHT, 4) + DEL, {"ab"}, 1, 4, 4},
-        {"just after the end removes the last", {"ab"}, repeat_f(RIGHT, 2) + DEL, {"a"}, 1, 2, 2},
+        {"inside the line", {"abcdef"}, Repeat(RIGHT, 3) + DEL, {"abdef"}, 1, 3, 3},
+        {"past the end only moves left", {"ab"}, Repeat(RIGHT, 4) + DEL, {"ab"}, 1, 4, 4},
+        {"just after the end removes the last", {"ab"}, Repeat(RIGHT, 2) + DEL, {"a"}, 1, 2, 2},
         {"column 1 of line 1 does nothing", {"ab", "cd"}, DEL, {"ab", "cd"}, 1, 1, 1},
         {"column 1 joins with the line above", {"ab", "cd", "ef"}, DOWN + DEL, {"abcd", "ef"}, 1,
          3, 3},
@@ -164,7 +148,7 @@ TEST_F(editLineTest, DelLeftAndJoin)
 
 TEST_F(editLineTest, JoinOnRow1DrawsTheJoinedLine)
 {
-    EditLines("flash:joinrow1.txt", numberedLines_f(30));
+    EditLines("flash:joinrow1.txt", NumberedLines(30));
     Keys(Ctrl('D') + Ctrl('U'));
     ASSERT_EQ(Editor()->lineNumber, 8u);
     ASSERT_EQ(Editor()->screenRow, 1u);
@@ -196,7 +180,7 @@ TEST_F(editLineTest, DeleteWordRight)
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.what);
         EditLines("flash:word.txt", {c.line, "next"});
-        Keys(repeat_f(RIGHT, static_cast<int>(c.column) - 1) + Ctrl('T'));
+        Keys(Repeat(RIGHT, static_cast<int>(c.column) - 1) + Ctrl('T'));
         EXPECT_EQ(Text(), (std::vector<std::string>{c.text, "next"}));
         EXPECT_EQ(Editor()->column, c.column);
         EXPECT_EQ(screen_.RowText(1), c.text.substr(0, c.text.find_last_not_of(' ') + 1));
@@ -235,10 +219,10 @@ TEST_F(editLineTest, DeleteLine)
 
 TEST_F(editLineTest, DeleteLastLineOnRow1ScrollsDown)
 {
-    EditLines("flash:dellast.txt", numberedLines_f(30));
+    EditLines("flash:dellast.txt", NumberedLines(30));
     // Empty lines after the last scroll it to row 1; deleting them and
     // "line 30" leaves an empty last line there.
-    Keys(Ctrl('D') + repeat_f(ENTER, 22) + Ctrl('U') + repeat_f(Ctrl('Y'), 22));
+    Keys(Ctrl('D') + Repeat(ENTER, 22) + Ctrl('U') + Repeat(Ctrl('Y'), 22));
     ASSERT_EQ(Editor()->lineNumber, 30u);
     ASSERT_EQ(Editor()->lineCount, 30u);
     ASSERT_EQ(Editor()->screenRow, 1u);
@@ -288,7 +272,7 @@ TEST_F(editLineTest, RefusedRecordsChangeNothing)
 TEST_F(editLineTest, OverstrikeAtScreenColumn80ScrollsTheView)
 {
     EditLines("flash:over.txt", {std::string(79, 'a') + "bc"});
-    Keys(Ctrl('O') + repeat_f(RIGHT, 79));
+    Keys(Ctrl('O') + Repeat(RIGHT, 79));
     ASSERT_EQ(Editor()->screenColumn, 80u);
     // Over a character of the line: it is replaced and the view moves a column.
     Keys("X");

@@ -144,6 +144,9 @@ TEST_F(editSessionTest, CloseFreesTheEditorWithoutOutput)
     const std::string printed = Keys("");
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_EQ(printed.find("\x1b[2J"), std::string::npos) << printed;
+    // The console's session stays after the close, its input back at the
+    // command line rather than sent to the editor that is gone.
+    EXPECT_EQ(ttyStateGet(tty_), TTY_STATE_COMMAND);
 }
 
 TEST_F(editSessionTest, YesThatOpensANamePromptDropsTheRestOfTheBatch)

@@ -64,4 +64,20 @@ inline const std::string LEFT = "\x1b[D";
 inline const std::string ENTER = "\r";
 inline const std::string DEL = "\x7f";
 inline const std::string ESC = "\x1b";
+// The keys `count` times over.
+inline std::string Repeat(const std::string &keys, int count)
+{
+    std::string all;
+    for (int i = 0; i < count; ++i)
+        all += keys;
+    return all;
+}
+// "line 1" to "line N".
+inline std::vector<std::string> NumberedLines(int count)
+{
+    std::vector<std::string> lines;
+    for (int n = 1; n <= count; ++n)
+        lines.push_back("line " + std::to_string(n));
+    return lines;
+}
 }  // namespace editKeys
