@@ -15,6 +15,7 @@ constexpr uint32_t MAIN_IDLE_S = 3600;
 int main()
 {
     MainTestHooksRead();
+    MainTestFaultRead();
     monoAppMainUnloadCallbackSet(MainUnloadCallbackGet("Main"));
     monoAppMainTaskStart();
     for (;;)

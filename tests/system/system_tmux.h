@@ -72,7 +72,12 @@ protected:
         ASSERT_EQ(Pane("display-message -p", " '#{pane_width}x#{pane_height}'"), "80x24\n");
         Pane("pipe-pane -o", " " + Quote("cat >> " + Quote(log_)));
         Keys({"Enter"});
-        ASSERT_TRUE(Shows(" Switch startup complete", 0, STARTUP_LIMIT));
+        // The kernel and the thread monitor announce the whole unit's
+        // start a moment later; those lines must not land on an editor's
+        // screen.
+        for (const char *line : {" Switch startup complete", "system: start-up complete",
+                                 "Thread_Monitor: start-up complete"})
+            ASSERT_TRUE(Shows(line, 0, STARTUP_LIMIT));
         ASSERT_TRUE(Shows("login: ", 0));
         size_t from = Mark();
         Text("manager");

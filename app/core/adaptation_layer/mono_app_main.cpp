@@ -45,6 +45,8 @@ constexpr uint32_t REGION_PLD = 11;
 constexpr uint32_t CCSRBAR_ATTRIBUTE = 0x100;
 
 svrUnloadCallbackT unloadCallback_f = nullptr;
+uint32_t watchdogSeconds_f = MAIN_WATCHDOG_S;
+void (*testHook_f)() = nullptr;
 
 bool regionsMap_f()
 {
@@ -88,7 +90,7 @@ constexpr monoAppMainStepT steps_f[] = {
      [] { return EventApiAuxInitialise() != FALSE; }},
     {"SvrNonFrameworkThreadRegister( 300, 512, 10 )", 0, MONO_APP_STEP_HALT,
      [] {
-         return SvrNonFrameworkThreadRegister(MAIN_WATCHDOG_S, MAIN_QUEUE_LENGTH,
+         return SvrNonFrameworkThreadRegister(watchdogSeconds_f, MAIN_QUEUE_LENGTH,
                                               MAIN_OVERFLOW_LIMIT,
                                               unloadCallback_f) == SVR_STATUS_SUCCESS;
      }},
@@ -128,6 +130,16 @@ void monoAppMainUnloadCallbackSet(svrUnloadCallbackT callback)
     unloadCallback_f = callback;
 }
 
+void monoAppMainWatchdogSet(uint32_t seconds)
+{
+    watchdogSeconds_f = seconds;
+}
+
+void monoAppMainTestHookSet(void (*hook)())
+{
+    testHook_f = hook;
+}
+
 void monoAppMainTaskStart()
 {
     osObjectT task = 0;
@@ -150,5 +162,7 @@ void monoAppRun()
 {
     monoAppInitialise();
     SvrNonFrameworkThreadInitialised();
+    if (testHook_f != nullptr)
+        testHook_f();
     monoAppMainLoop();
 }

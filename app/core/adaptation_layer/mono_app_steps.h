@@ -24,5 +24,11 @@ extern const std::span<const monoAppMainStepT> monoAppMainSteps_g;
 void monoAppMainStepsRun(std::span<const monoAppMainStepT> steps);
 // The unload callback Main registers with (none unless a test asks for one).
 void monoAppMainUnloadCallbackSet(svrUnloadCallbackT callback);
+// The software-watchdog period Main registers with, in seconds (300 unless a
+// test sets a shorter one).
+void monoAppMainWatchdogSet(uint32_t seconds);
+// A test's action that Main runs once, after application start and before
+// the main loop (none unless a test sets one).
+void monoAppMainTestHookSet(void (*hook)());
 // Stops the calling task for good.
 [[noreturn]] void monoAppHalt();
