@@ -12,7 +12,6 @@
 #include "shim_adpt_corswapm.h"
 #include "portcmd.h"
 #include "shim_asyn.h"
-#include "shell_cmd_file_flash.h"
 #include "shim_file.h"
 #include "sys.h"
 #include "trg.h"
@@ -353,7 +352,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  28 */ {},
     /*  29 */ {},
     /*  30 */ {},
-    /*  31 */ {fileFlashMsgInstall, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  31 */ {},
     /*  32 */ {},
     /*  33 */ {},
     /*  34 */ {sysInitialise, nullptr, sysConfigWrite, nullptr, sysTriggerHandler, nullptr},

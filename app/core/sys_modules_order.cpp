@@ -20,9 +20,13 @@ const uint32_t moduleConfigOrder_g[MODULE_CONFIG_ORDER_LENGTH + 1] = {
     110, 111, 112, 113, 118, 122, 123, 136, 53, 0,
 };
 
-void moduleInitialisersRun(const moduleEntryT *table)
+void moduleInitialisersRun(const moduleEntryT *table, moduleInitialisedT initialised)
 {
-    for (const uint32_t *module = moduleInitOrder_g; *module != 0; ++module)
-        if (table[*module].initialiser != nullptr)
-            table[*module].initialiser();
+    for (const uint32_t *module = moduleInitOrder_g; *module != 0; ++module) {
+        if (table[*module].initialiser == nullptr)
+            continue;
+        table[*module].initialiser();
+        if (initialised != nullptr)
+            initialised(*module);
+    }
 }

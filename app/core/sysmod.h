@@ -44,9 +44,11 @@ inline constexpr uint32_t MODULE_INIT_ORDER_LENGTH = 104;
 inline constexpr uint32_t MODULE_CONFIG_ORDER_LENGTH = 101;
 extern const uint32_t moduleInitOrder_g[MODULE_INIT_ORDER_LENGTH + 1];
 extern const uint32_t moduleConfigOrder_g[MODULE_CONFIG_ORDER_LENGTH + 1];
-// Calls the filled initialiser slots of the table in the init order; the
+// Calls the filled initialiser slots of the table in the init order, and
+// after each the observer, when one is given, with the module's id; the
 // caller holds the interrupt lock.
-void moduleInitialisersRun(const moduleEntryT *table);
+using moduleInitialisedT = void (*)(uint32_t module);
+void moduleInitialisersRun(const moduleEntryT *table, moduleInitialisedT initialised = nullptr);
 // The System module's configuration writer: the System settings, the
 // clock's offset, changed environment thresholds and the packet generator's lines.
 void sysConfigWrite(uint16_t handle, uint8_t pass);

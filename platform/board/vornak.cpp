@@ -195,7 +195,8 @@ bool HardwareStateSave(vornakLauncherT *launcher)
 }
 
 // A new board's flash from the board generator; in package mode, once per
-// run, the package goes into the flash volume when it lacks it.
+// run, the package goes into the flash volume when it lacks it and a board
+// without an NVS image gets one already formatted.
 bool FlashProvision(vornakLauncherT *launcher, const vornakBoardT &board, std::string *error)
 {
     boardGeneratorFlashT request;
@@ -216,6 +217,11 @@ bool FlashProvision(vornakLauncherT *launcher, const vornakBoardT &board, std::s
         return false;
     if (changed)
         std::fprintf(stderr, "vornak: %s put into the flash volume\n", launcher->package.c_str());
+    bool nvsMade = false;
+    if (!QfilesNvsProvision(launcher->boardDirectory, &nvsMade, error))
+        return false;
+    if (nvsMade)
+        std::fprintf(stderr, "vornak: new board: NVS formatted\n");
     launcher->packageChecked = true;
     return true;
 }

@@ -85,15 +85,18 @@ protected:
         std::filesystem::remove_all(board_);
     }
 
-    // Starts a launcher on the board with the extra arguments; the boot
-    // information of this boot is then read with BootInfo.
-    systemProcessT *Boot(const std::vector<std::string> &arguments = {})
+    // Starts a launcher on the board with the extra arguments and "NAME=value"
+    // variables; the boot information of this boot is then read with BootInfo.
+    systemProcessT *Boot(const std::vector<std::string> &arguments = {},
+                         const std::vector<std::string> &environment = {})
     {
         std::filesystem::remove(board_ + "/bootinfo.bin");
         std::vector<std::string> argv = {VORNAK_PATH, "--unit", unitId_};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> variables = {"QUILLON_BOARD_DIR=" + board_};
+        variables.insert(variables.end(), environment.begin(), environment.end());
         systemProcessT &launcher = launchers_.emplace_back();
-        EXPECT_TRUE(SystemProcessStart(&launcher, argv, unitId_, {"QUILLON_BOARD_DIR=" + board_}));
+        EXPECT_TRUE(SystemProcessStart(&launcher, argv, unitId_, variables));
         return &launcher;
     }
 

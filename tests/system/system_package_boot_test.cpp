@@ -125,6 +125,12 @@ TEST_F(SystemPackageBootTest, NewBoardBootsThePackageToTheApplication)
         EXPECT_TRUE(SystemOutputWait(launcher, line, std::max(left, 0ms)))
             << line << " missing in:\n" << SystemOutputGet(launcher);
     }
+    // The launcher formatted the new board's NVS, so the unit mounts both
+    // volumes as they are and formats nothing.
+    const std::string output = SystemOutputGet(launcher);
+    EXPECT_NE(output.find("vornak: new board: NVS formatted"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Warning"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Formatting"), std::string::npos) << output;
     // The software manager's boot record is the package's release: 1.2.3,
     // build 45, a beta ('B').
     EXPECT_EQ(SystemClientRun(

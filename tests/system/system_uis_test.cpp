@@ -61,8 +61,9 @@ void WalkChecks()
         ++walked;
         EXPECT_EQ(UtlWireGetU32(record), cursor.length);
         EXPECT_GE(cursor.type, previousType);
-        if (cursor.type == previousType && previousIndex != UIS_INSTANCE_NONE)
+        if (cursor.type == previousType && previousIndex != UIS_INSTANCE_NONE) {
             EXPECT_GT(cursor.index, previousIndex);
+        }
         previousType = cursor.type;
         previousIndex = cursor.index;
     }

@@ -2,7 +2,8 @@
 // layer read back with mtools and the other way round, the volumes pass
 // fsck.fat, the NVS keeps its sector checksums, and bad media, a running
 // unit, a missing file or a full volume each give a clear error and leave
-// nothing half-written.
+// nothing half-written. A new board's NVS made here is the one the unit's
+// own format leaves, so the driver finds nothing to format.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 
 #include "board_directory.h"
 #include "board_generator.h"
+#include "drnvs_test_board.h"
 #include "quillon_files.h"
 #include "utl_wire.h"
 
@@ -270,6 +272,90 @@ TEST_F(QuillonFilesTest, BlankOrForeignMediaAndARunningUnitAreRefused)
     ASSERT_EQ(listen(listener, 1), 0);
     EXPECT_TRUE(BoardLauncherAnswers(board_.string()));
     close(listener);
+}
+
+TEST_F(QuillonFilesTest, ANewBoardGetsAFormattedNvsOnceAndAForeignOneIsKept)
+{
+    bool made = false;
+    std::string error;
+    ASSERT_TRUE(QfilesNvsProvision(board_.string(), &made, &error)) << error;
+    EXPECT_TRUE(made);
+    const std::vector<uint8_t> nvs = FileRead(Nvs());
+    ASSERT_EQ(nvs.size(), NVS_SIZE);
+    for (uint32_t index = 0; index < std::size(NVS_HEADER_WORDS); ++index)
+        EXPECT_EQ(UtlWireGetU32(nvs.data() + index * 4), NVS_HEADER_WORDS[index]) << index;
+    for (uint32_t sector = 0; sector < NVS_SECTORS; ++sector)
+        ASSERT_EQ(UtlWireGetU16(nvs.data() + 40 + sector * 514 + 512),
+                  Checksum(nvs.data() + 40 + sector * 514))
+            << "sector " << sector;
+    const fs::path view = board_ / "nvs-view.img";
+    ASSERT_TRUE(QfilesNvsExport(Nvs(), view.string(), &error)) << error;
+    EXPECT_EQ(Shell("fsck.fat -n " + view.string()), 0);
+
+    // Mounted as it is: files go in and are listed.
+    Open(qfilesVolumeT::Nvs);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(QfilesList("", &lines, &error)) << error;
+    EXPECT_TRUE(lines.empty());
+    Put("tempconfig.ins", Pattern(2000, 7));
+    ASSERT_TRUE(QfilesList("", &lines, &error)) << error;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("2000  tempconfig.ins"), std::string::npos) << lines[0];
+    // Provisioning needs the tool's volume free, and makes nothing then.
+    fs::create_directory(board_ / "other");
+    EXPECT_FALSE(QfilesNvsProvision((board_ / "other").string(), &made, &error));
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(fs::exists(board_ / "other" / "nvs.bin"));
+    EXPECT_EQ(Get("tempconfig.ins"), Pattern(2000, 7)) << "the open volume stays open";
+    Close();
+
+    // A second call, or one on any nvs.bin already there, leaves it alone.
+    const std::vector<uint8_t> filled = FileRead(Nvs());
+    ASSERT_TRUE(QfilesNvsProvision(board_.string(), &made, &error)) << error;
+    EXPECT_FALSE(made);
+    EXPECT_EQ(FileRead(Nvs()), filled);
+    for (const size_t size : {size_t{0}, size_t{100}, size_t{NVS_SIZE}}) {
+        const std::vector<uint8_t> foreign = Pattern(size, 8);
+        FileWrite(Nvs(), foreign);
+        ASSERT_TRUE(QfilesNvsProvision(board_.string(), &made, &error)) << error;
+        EXPECT_FALSE(made) << size;
+        EXPECT_EQ(FileRead(Nvs()), foreign) << size;
+    }
+    // A board directory that is not there: the reason names the file.
+    EXPECT_FALSE(QfilesNvsProvision((board_ / "absent").string(), &made, &error));
+    EXPECT_NE(error.find("absent/nvs.bin"), std::string::npos) << error;
+}
+
+// The NVS driver on a provisioned image: the header is the one it composes
+// itself for the board's NVS, its warm start asks for no format, and every
+// sector passes its checksum check.
+using QuillonFilesNvsDriverTest = NvsTestBoard;
+
+TEST_F(QuillonFilesNvsDriverTest, TheDriverTakesAProvisionedNvsAsItsOwn)
+{
+    ASSERT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), 0);
+    const std::vector<uint8_t> formatted = NvsImage();
+    const fs::path board = directory_ / "board";
+    fs::create_directory(board);
+    bool made = false;
+    std::string error;
+    ASSERT_TRUE(QfilesNvsProvision(board.string(), &made, &error)) << error;
+    ASSERT_TRUE(made);
+    const std::vector<uint8_t> provisioned = FileRead(board / "nvs.bin");
+    ASSERT_EQ(provisioned.size(), formatted.size());
+    EXPECT_TRUE(std::equal(formatted.begin(), formatted.begin() + 40, provisioned.begin()));
+
+    ASSERT_TRUE(BoardModelNvsAttach((board / "nvs.bin").c_str()));
+    ASSERT_EQ(nvsInitialise(&NVS_TEST_BOARD_CONFIG, TRUE), 0);
+    nvsTestConsole().driveFlags = 0;
+    ASSERT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_WARM_START, nullptr), 0);
+    EXPECT_EQ(nvsTestConsole().driveFlags, NVS_DRIVE_VALID);
+    std::vector<uint8_t> sectors(NVS_SECTORS * 512);
+    EXPECT_TRUE(nvsIo(NVS_TEST_DRIVE, 0, sectors.data(), NVS_SECTORS, true));
+    EXPECT_EQ(nvsTestConsole().printed, "");
+    // Sector 0 holds the FAT boot sector.
+    EXPECT_EQ(sectors[510], 0x55);
+    EXPECT_EQ(sectors[511], 0xAA);
 }
 
 TEST(QuillonFilesVolume, NamesAreCaseless)

@@ -25,7 +25,8 @@ bool QfilesVolumeOpen(const std::string &board, qfilesVolumeT volume, bool forFo
 // Writes back and closes the open volume.
 bool QfilesVolumeClose(std::string *error);
 
-// Writes a new FAT volume over the open volume's area (label may be empty).
+// Writes a new FAT volume over the open volume's area (label may be empty),
+// laid out with the geometry the unit's driver gives for the same area.
 bool QfilesFormat(const std::string &label, std::string *error);
 // Copies a host file to a path on the open volume (made or replaced whole).
 bool QfilesPut(const std::string &path, const std::string &hostFile, std::string *error);
@@ -37,10 +38,18 @@ bool QfilesGet(const std::string &path, const std::string &hostFile, std::string
 bool QfilesList(const std::string &path, std::vector<std::string> *lines, std::string *error);
 
 // The NVS layout in nvs.bin: where sector n's record lies and how many
-// sectors an image of fileSize bytes holds.
+// sectors the driver's geometry gives an image of fileSize bytes.
 uint32_t QfilesNvsSectorOffset(uint32_t sector);
 uint32_t QfilesNvsSectorCount(uint64_t fileSize);
 // Writes the raw FAT view of an nvs.bin (the 512 data bytes of every
 // sector, checksums stripped) to outPath, replacing it whole. False with
 // the reason in *error.
 bool QfilesNvsExport(const std::string &nvsPath, const std::string &outPath, std::string *error);
+
+// Gives a board without nvs.bin the NVS the unit's own format would leave:
+// a BOARD_NVS_SIZE image holding the header, the zeroed sector records and
+// an empty FAT volume, so the unit mounts it as is. An existing nvs.bin,
+// whatever it holds, is left alone. *made tells whether one was made. False
+// with the reason in *error, and no nvs.bin left behind, when making it
+// failed (a volume of this tool must not be open).
+bool QfilesNvsProvision(const std::string &board, bool *made, std::string *error);

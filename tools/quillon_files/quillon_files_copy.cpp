@@ -121,10 +121,6 @@ std::string QfilesFatError(const std::string &what)
 bool QfilesFormat(const std::string &label, std::string *error)
 {
     const qfilesStateT &state = QfilesState();
-    if (state.volume != qfilesVolumeT::Flash) {
-        *error = "only the flash volume is formatted here; the unit formats its NVS itself";
-        return false;
-    }
     fatGeometryT geometry{};
     if (!fatMediaParametersGet(state.driveNumber, &geometry) ||
         !fatVolumeFormat(state.driveNumber, geometry, label.empty() ? nullptr : label.c_str())) {

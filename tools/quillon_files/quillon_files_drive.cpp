@@ -10,7 +10,7 @@
 #include "board_generator.h"
 #include "board_model_flash.h"
 #include "board_model_nvs.h"
-#include "drnvs.h"
+#include "drnvs_header.h"
 #include "quillon_files_int.h"
 #include "utl_wire.h"
 
@@ -22,7 +22,6 @@ constexpr uint32_t FRAME_HEADER_MAGIC = 0x46424153;   // "FBAS"
 constexpr uint32_t FRAME_TRAILER_MAGIC = 0x45414246;  // "EABF"
 constexpr uint32_t FRAME_PART = 8;
 constexpr uint32_t FLASH_BLOCKS_MIN = 2;
-constexpr uint32_t NVS_AT_SECTOR_COUNT = 24;  // the header's sector count word
 constexpr uint32_t FAT_YEAR_BASE = 1980;
 
 constexpr fatConfigT FAT_CONFIG{FAT_DRIVE_SLOTS, 4, 2, 8, 8, 8, 1, 2, nullptr};
@@ -85,13 +84,15 @@ void GeometryFill(fatGeometryT *geometry)
 {
     const qfilesStateT &state = QfilesState();
     *geometry = fatGeometryT{};
-    geometry->heads = 1;
     if (state.volume == qfilesVolumeT::Flash) {
+        geometry->heads = 1;
         geometry->sectorsPerTrack = BOARD_FLASH_BLOCK_SIZE / FAT_SECTOR_SIZE;
         geometry->cylinders = state.sectorCount / geometry->sectorsPerTrack;
     } else {
-        geometry->sectorsPerTrack = 1;
-        geometry->cylinders = state.sectorCount;
+        const nvsGeometryT nvs = nvsGeometryOf(BOARD_NVS_SIZE);
+        geometry->heads = nvs.heads;
+        geometry->cylinders = nvs.cylinders;
+        geometry->sectorsPerTrack = NVS_SECTORS_PER_TRACK;
     }
 }
 
@@ -155,17 +156,18 @@ bool FlashAreaFind(int fd, uint32_t *sectorCount, std::string *error)
     return true;
 }
 
+// The sectors of an NVS image whose header is the one the unit expects;
+// under any other header the unit formats the NVS at its next start, so
+// nothing put in here would survive.
 bool NvsAreaFind(int fd, uint32_t *sectorCount, std::string *error)
 {
-    uint8_t header[NVS_HEADER_SIZE];
-    const uint32_t count = QfilesNvsSectorCount(BOARD_NVS_SIZE);
-    if (!Exact(fd, header, sizeof header, 0, true) ||
-        UtlWireGetU32(header) != NVS_SIGNATURE ||
-        UtlWireGetU32(header + NVS_AT_SECTOR_COUNT) != count) {
-        *error = "nvs.bin holds no NVS volume (the unit formats it at its first boot)";
+    nvsHeaderT header{};
+    if (!Exact(fd, header.data(), header.size(), 0, true) ||
+        header != nvsHeaderOf(BOARD_NVS_SIZE)) {
+        *error = "nvs.bin holds no NVS volume (the unit formats it at its next boot)";
         return false;
     }
-    *sectorCount = count;
+    *sectorCount = nvsGeometryOf(BOARD_NVS_SIZE).sectorCount;
     return true;
 }
 
@@ -230,7 +232,7 @@ bool QfilesVolumeOpen(const std::string &board, qfilesVolumeT volume, bool forFo
     const fatDriveEntryT *mounted = fatDriveEntryFind(driveNumber);
     if (!forFormat && (mounted->flags & FAT_DRIVE_NEEDS_FORMAT) != 0) {
         *error = std::string("no FAT volume on ") + entry.name +
-                 " (the unit formats it at its first boot)";
+                 " (the unit formats it at its next boot)";
         QfilesVolumeClose(nullptr);
         return false;
     }

@@ -3,7 +3,7 @@
 //   quillon-files [--board DIR] put VOLUME:PATH HOSTFILE
 //   quillon-files [--board DIR] get VOLUME:PATH HOSTFILE
 //   quillon-files [--board DIR] ls VOLUME:[PATH]
-//   quillon-files [--board DIR] format flash [LABEL]
+//   quillon-files [--board DIR] format VOLUME [LABEL]
 //
 // VOLUME is flash or nvs; DIR defaults to QUILLON_BOARD_DIR. The unit must
 // be powered off (its launcher must not answer on the board's control
@@ -35,7 +35,7 @@ void Usage()
                  "usage: quillon-files [--board DIR] put VOLUME:PATH HOSTFILE\n"
                  "       quillon-files [--board DIR] get VOLUME:PATH HOSTFILE\n"
                  "       quillon-files [--board DIR] ls VOLUME:[PATH]\n"
-                 "       quillon-files [--board DIR] format flash [LABEL]\n"
+                 "       quillon-files [--board DIR] format VOLUME [LABEL]\n"
                  "  VOLUME: flash or nvs; DIR defaults to %s\n",
                  BOARD_VARIABLE);
 }

@@ -1,13 +1,43 @@
-// The NVS image's sector records and its raw FAT view.
+// The NVS image's sector records, its raw FAT view, and the image a new
+// board starts with.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 #include "board_directory.h"
 #include "board_model_nvs.h"
-#include "drnvs.h"
-#include "quillon_files.h"
+#include "drnvs_header.h"
+#include "quillon_files_int.h"
+
+namespace {
+
+// Creates path (never replacing a file) holding the NVS as the unit's own
+// format leaves it before the FAT volume goes on: the header, then every
+// sector record zeroed (zero data sums to a zero checksum).
+bool NvsImageCreate(const std::string &path, std::string *error)
+{
+    std::vector<uint8_t> image(BOARD_NVS_SIZE, 0);
+    const nvsHeaderT header = nvsHeaderOf(BOARD_NVS_SIZE);
+    std::copy(header.begin(), header.end(), image.begin());
+    std::FILE *file = std::fopen(path.c_str(), "wbx");
+    if (file == nullptr) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
+    const int savedErrno = errno;
+    if (std::fclose(file) != 0 || !written) {
+        *error = path + ": " + std::strerror(written ? errno : savedErrno);
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 uint32_t QfilesNvsSectorOffset(uint32_t sector)
 {
@@ -16,8 +46,8 @@ uint32_t QfilesNvsSectorOffset(uint32_t sector)
 
 uint32_t QfilesNvsSectorCount(uint64_t fileSize)
 {
-    return fileSize > NVS_HEADER_SIZE
-               ? static_cast<uint32_t>((fileSize - NVS_HEADER_SIZE) / NVS_SECTOR_RECORD_SIZE)
+    return fileSize >= NVS_HEADER_SIZE + NVS_SECTOR_RECORD_SIZE && fileSize <= UINT32_MAX
+               ? nvsGeometryOf(static_cast<uint32_t>(fileSize)).sectorCount
                : 0;
 }
 
@@ -42,4 +72,36 @@ bool QfilesNvsExport(const std::string &nvsPath, const std::string &outPath, std
         std::memcpy(view.data() + static_cast<size_t>(sector) * NVS_SECTOR_DATA_SIZE,
                     nvs.data() + QfilesNvsSectorOffset(sector), NVS_SECTOR_DATA_SIZE);
     return BoardFileReplace(outPath, view.data(), view.size(), error);
+}
+
+bool QfilesNvsProvision(const std::string &board, bool *made, std::string *error)
+{
+    *made = false;
+    const std::string path = board + "/" + BOARD_NVS_FILE_NAME;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0)
+        return true;
+    if (errno != ENOENT) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (QfilesState().open) {
+        *error = "a volume is open already";
+        return false;
+    }
+    if (!NvsImageCreate(path, error))
+        return false;
+    std::string closing;
+    bool done = QfilesVolumeOpen(board, qfilesVolumeT::Nvs, true, error) && QfilesFormat("", error);
+    if (!QfilesVolumeClose(&closing) && done) {
+        *error = closing;
+        done = false;
+    }
+    if (!done) {
+        *error = path + ": " + *error;
+        std::remove(path.c_str());
+        return false;
+    }
+    *made = true;
+    return true;
 }

@@ -2,6 +2,9 @@
 // order under the interrupt lock, the boot configuration, then the buffer
 // pool's start-up reserve back and the start-up log message.
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "file_interface.h"
 #include "igmp.h"
@@ -37,6 +40,22 @@ void securityModeApply_f()
     monoAppSecurityMode_g = 0;
 }
 
+// QUILLON_TEST_INIT_TRACE=1 names each module on standard error as its
+// initialiser returns, so a test sees the init order from outside.
+constexpr char INIT_TRACE_VARIABLE[] = "QUILLON_TEST_INIT_TRACE";
+
+void moduleInitialisedTrace_f(uint32_t module)
+{
+    std::fprintf(stderr, "quillon: module %u %s initialised\n", module,
+                 moduleNames_g[module] != nullptr ? moduleNames_g[module] : "");
+}
+
+moduleInitialisedT initTraceGet_f()
+{
+    const char *value = std::getenv(INIT_TRACE_VARIABLE);
+    return value != nullptr && std::strcmp(value, "1") == 0 ? moduleInitialisedTrace_f : nullptr;
+}
+
 void bootConfigurationRun_f()
 {
     std::array<char, MONO_APP_BOOT_CONFIG_NAME_SIZE> name{};
@@ -55,7 +74,7 @@ void monoAppInitialise()
     monoAppVerboseStartup_g = SmsStartupVerboseGet() ? 1 : 0;
     securityModeApply_f();
     monoAppIntLock();
-    moduleInitialisersRun(moduleTable_g);
+    moduleInitialisersRun(moduleTable_g, initTraceGet_f());
     monoAppIntUnlock();
     monoAppModuleInitialising_g = 0;
     // The encryption engine's start-up is to own this; until the engine

@@ -5,13 +5,7 @@
 #include <array>
 
 #include "drnvs.h"
-
-inline constexpr uint32_t NVS_HEADER_VERSION = 1;
-inline constexpr uint32_t NVS_HEADER_WORDS = NVS_HEADER_SIZE / 4;
-// Bytes of sector records one head holds at most: 1023 cylinders of one
-// sector each.
-inline constexpr uint32_t NVS_HEAD_CAPACITY = 1023 * NVS_SECTOR_RECORD_SIZE;
-inline constexpr uint32_t NVS_SECTORS_PER_TRACK = 1;
+#include "drnvs_header.h"
 
 // The console text of a sector whose checksum does not match.
 inline constexpr char NVS_CHECKSUM_ERROR_TEXT[] =
@@ -26,7 +20,7 @@ struct drnvsStateT {
     uint32_t cylinders;
     uint32_t sectorCount;
     // The header the configuration gives, as stored (big-endian words).
-    std::array<uint8_t, NVS_HEADER_SIZE> expectedHeader;
+    nvsHeaderT expectedHeader;
     BOOL checkOption;
     nvsDriveFlagsFindT driveFlagsFind;
 };

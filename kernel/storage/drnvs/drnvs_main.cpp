@@ -9,25 +9,14 @@ drnvsStateT &drnvsState()
     return state;
 }
 
-// The geometry of total bytes of NVS: as many heads of at most 1023
-// cylinders as the sector records need, one sector per track.
-static void drnvsGeometrySet_f(drnvsStateT &state)
+// The geometry of the configured size and the header that records it.
+static void drnvsLayoutSet_f(drnvsStateT &state)
 {
-    const uint32_t recordBytes = state.config.nvsTotalSize - NVS_HEADER_SIZE;
-    state.heads = (recordBytes + NVS_HEAD_CAPACITY - 1) / NVS_HEAD_CAPACITY;
-    state.cylinders = recordBytes / (state.heads * NVS_SECTOR_RECORD_SIZE);
-    state.sectorCount = state.heads * state.cylinders;
-}
-
-static void drnvsHeaderCompose_f(drnvsStateT &state)
-{
-    const std::array<uint32_t, NVS_HEADER_WORDS> words {
-        NVS_SIGNATURE,         NVS_HEADER_VERSION,   state.config.nvsTotalSize,
-        NVS_HEADER_SIZE,       NVS_SECTOR_RECORD_SIZE, NVS_SECTOR_DATA_SIZE,
-        state.sectorCount,     state.heads,          state.cylinders,
-        NVS_SECTORS_PER_TRACK};
-    for (uint32_t index = 0; index < NVS_HEADER_WORDS; index++)
-        UtlWirePutU32(&state.expectedHeader[index * 4], words[index]);
+    const nvsGeometryT geometry = nvsGeometryOf(state.config.nvsTotalSize);
+    state.heads = geometry.heads;
+    state.cylinders = geometry.cylinders;
+    state.sectorCount = geometry.sectorCount;
+    state.expectedHeader = nvsHeaderOf(state.config.nvsTotalSize);
 }
 
 // A record the driver can work with: the fields it checks, at least one
@@ -62,8 +51,7 @@ int32_t nvsInitialise(const nvsConfig *config, BOOL checkOption)
     state.baseAddress = config->nvsBaseAddress;
     state.sectorZeroAddress = config->nvsBaseAddress + NVS_HEADER_SIZE;
     state.checkOption = checkOption ? TRUE : FALSE;
-    drnvsGeometrySet_f(state);
-    drnvsHeaderCompose_f(state);
+    drnvsLayoutSet_f(state);
     state.initialised = TRUE;
     return 0;
 }

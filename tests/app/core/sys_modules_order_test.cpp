@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "module_init_order.h"
 #include "sysmod.h"
 
 namespace {
 
 std::vector<uint32_t> called_g;
+std::vector<uint32_t> observed_g;
 
 template <uint32_t id>
 void Record()
@@ -43,12 +45,15 @@ TEST(ModuleOrder, ApplicationStartCallsTheFilledInitialisersInTheInitOrder)
             std::end(withInitialiser))
             table[id].initialiser = nullptr;
     called_g.clear();
-    moduleInitialisersRun(table.data());
-    EXPECT_EQ(called_g,
-              (std::vector<uint32_t>{34, 47, 23, 35, 57, 36, 56,  87,  86,  73,  18,  43,  5,  66,
-                                     50, 97, 105, 98, 59, 22, 33, 75, 108, 39, 40,  58,  45, 51,
-                                     70, 117, 48, 69, 54, 76, 78, 96, 95, 83, 88,  93,  84,  91,
-                                     92, 124, 89, 120, 100, 99, 103, 53, 111, 112, 118, 122, 136}));
+    observed_g.clear();
+    // The observer hears of each module after its initialiser ran.
+    moduleInitialisersRun(table.data(), [](uint32_t module) {
+        EXPECT_EQ(called_g.size(), observed_g.size() + 1);
+        observed_g.push_back(module);
+    });
+    EXPECT_EQ(observed_g, called_g);
+    EXPECT_EQ(called_g, std::vector<uint32_t>(std::begin(MODULES_INITIALISED_IN_ORDER),
+                                              std::end(MODULES_INITIALISED_IN_ORDER)));
 }
 
 TEST(ModuleOrder, ListsEndInZeroAndNameEveryIdOnceOrAsTheirPassesSay)

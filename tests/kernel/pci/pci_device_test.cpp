@@ -38,6 +38,13 @@ protected:
         std::error_code error;
         std::filesystem::remove_all(board_, error);
     }
+    // Ends a death test's child, which runs no suite tear-down, without
+    // leaving its board directory behind.
+    [[noreturn]] static void ChildExit(int code)
+    {
+        TearDownTestSuite();
+        _exit(code);
+    }
     void SetUp() override { std::filesystem::remove(board_ / PCI_DESCRIBED_FILE); }
     static void Describe(const std::string &text)
     {
@@ -120,7 +127,7 @@ TEST_F(PciDevice, PublishedDevicesServeAccessOnceTakenOver)
             // As the board's start-up registers them and kernel main makes
             // them linkable.
             if (!PciDeviceSetup(2) || !PciResourcesPublish())
-                _exit(99);
+                ChildExit(99);
             Describe("1 1 2 3 40:3412\n");
             osObjectT devices[2] = {};
             int failures = 0;
@@ -138,7 +145,7 @@ TEST_F(PciDevice, PublishedDevicesServeAccessOnceTakenOver)
             failures += OsIoDeviceRegisterRead(devices[0], word, &value) != Success;
             failures += value != 0xFFFF;
             TearDownTestSuite();
-            _exit(failures);
+            ChildExit(failures);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -152,7 +159,7 @@ TEST_F(PciDevice, ErrorLineSignalsUntilServed)
     EXPECT_EXIT(
         {
             if (!PciDeviceSetup(2))
-                _exit(99);
+                ChildExit(99);
             const auto masked = [] {
                 BOOL isMasked = FALSE;
                 uint32_t priority = 0;
@@ -172,7 +179,7 @@ TEST_F(PciDevice, ErrorLineSignalsUntilServed)
             BoardPciErrorLineEnable(0);
             usleep(20000);
             failures += masked() != FALSE;
-            _exit(failures);
+            ChildExit(failures);
         },
         ::testing::ExitedWithCode(0), "");
 }

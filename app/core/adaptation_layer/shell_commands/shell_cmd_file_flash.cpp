@@ -58,9 +58,10 @@ flashCmdStateT *stateGet_f(cmdContextT *context)
     return cmdValuesOf(context, &state_f);
 }
 
+// The module's message table goes in place with its first message.
 void flashMsgPrint_f(uint32_t handle, uint32_t severity, uint32_t number, ...)
 {
-    fileFlashMsgInstall();
+    utlMsgModuleTableSet(FLASH_MODULE_ID, texts_f);
     va_list arguments;
     va_start(arguments, number);
     utlMsgPrintV(handle, utlMsgCodeMake(severity, FLASH_MODULE_ID, number), arguments);
@@ -135,7 +136,3 @@ const utlCmdParamT params_f[] = {
 const utlCmdRecordT fileFlashClearRecord_g{"CLEAR FLASH", params_f, flashParamsReset,
                                            flashParamStore, fileFlashClearCmd, nullptr};
 
-void fileFlashMsgInstall()
-{
-    utlMsgModuleTableSet(FLASH_MODULE_ID, texts_f);
-}

@@ -16,7 +16,3 @@ inline constexpr uint32_t FLASH_CLEAR_DELAY_TICKS = 6;
 // CLEAR FLASH TOTALLY.
 extern const utlCmdRecordT fileFlashClearRecord_g;
 
-// Puts the Flash memory module's message table in place. Every message of
-// the module does it first as well, so that a start without this call
-// still prints its texts.
-void fileFlashMsgInstall();
