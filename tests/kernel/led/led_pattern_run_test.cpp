@@ -199,7 +199,9 @@ TEST_F(LedPatterns, RunsOfOneGroupStartTheirPatternsTogether)
     const uint32_t group = Group({shortRun, longRun});
     EXPECT_EQ(LedIfaceGroupStart(group), LED_STATUS_SUCCESS);
     EXPECT_EQ(LedIfaceGroupStart(group), UNCHANGED);
+    // Both LEDs rise together, but each on its own: wait for both.
     ASSERT_TRUE(RisesReach(firstHistory_, 3, 4s));
+    ASSERT_TRUE(RisesReach(secondHistory_, 3, 1s));
 
     const std::vector<double> shortRises = Edges(firstHistory_, 0, true);
     const std::vector<double> longRises = Edges(secondHistory_, 0, true);

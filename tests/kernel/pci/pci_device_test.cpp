@@ -144,7 +144,6 @@ TEST_F(PciDevice, PublishedDevicesServeAccessOnceTakenOver)
             failures += value != 0x1234;
             failures += OsIoDeviceRegisterRead(devices[0], word, &value) != Success;
             failures += value != 0xFFFF;
-            TearDownTestSuite();
             ChildExit(failures);
         },
         ::testing::ExitedWithCode(0), "");

@@ -135,4 +135,3 @@ const utlCmdParamT params_f[] = {
 
 const utlCmdRecordT fileFlashClearRecord_g{"CLEAR FLASH", params_f, flashParamsReset,
                                            flashParamStore, fileFlashClearCmd, nullptr};
-

@@ -15,4 +15,3 @@ inline constexpr uint32_t FLASH_CLEAR_DELAY_TICKS = 6;
 
 // CLEAR FLASH TOTALLY.
 extern const utlCmdRecordT fileFlashClearRecord_g;
-
