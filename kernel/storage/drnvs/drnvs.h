@@ -47,10 +47,11 @@ inline constexpr uint32_t NVS_GEOMETRY_RECORD_SIZE = 72;
 BOOL nvsConfigDecode(const uint8_t *bytes, uint32_t length, nvsConfig *config);
 
 // Starts the driver on the NVS the record describes; with checkOption set,
-// every sector read compares the stored checksum. 0 on success; 1, with the
-// driver not initialised, when the record is null, shorter than
-// NVS_CONFIG_SIZE, of another version, not enabled, too small for one
-// sector or reaching past the end of the bus.
+// the warm start also reads every sector and counts those that do not
+// match their checksums (each read compares the checksum either way). 0
+// on success; 1, with the driver not initialised, when the record is null,
+// shorter than NVS_CONFIG_SIZE, of another version, not enabled, too small
+// for one sector or reaching past the end of the bus.
 int32_t nvsInitialise(const nvsConfig *config, BOOL checkOption);
 
 // Finds the flags word of a drive's entry in the FAT layer's drive table;
@@ -64,17 +65,21 @@ void nvsDriveFlagsFindSet(nvsDriveFlagsFindT find);
 // The FAT layer's sector input/output for the drive: reads (reading true)
 // or writes count sectors from the first into or out of buffer (count x 512
 // bytes). True on success and for a count of 0; false when the driver is
-// not initialised, the run goes past the last sector (nothing touched) or,
-// with the check option, a sector read does not match its checksum (the
-// data is delivered and the mismatch printed).
+// not initialised, the run goes past the last sector (nothing touched) or
+// a sector read does not match its checksum (the mismatch printed, the
+// data delivered, the run's other sectors still read).
 bool nvsIo(int32_t driveNumber, uint32_t sector, uint8_t *buffer, uint32_t count, bool reading);
 
 // The FAT layer's device control for the drive:
 //   NVS_CONTROL_WARM_START  sets the entry's NVS_DRIVE_VALID, and also
-//                           NVS_DRIVE_NEEDS_FORMAT when the stored header
-//                           differs from the one the configuration gives;
+//                           NVS_DRIVE_NEEDS_FORMAT when the stored header is
+//                           blank (all zeros or all ones) or sector 0 fails
+//                           its checksum; any other header that differs from
+//                           the one the configuration gives is rewritten,
+//                           keeping every sector, and said at the console;
 //   NVS_CONTROL_FORMAT      writes every sector as zeros with its checksum,
-//                           then the header;
+//                           then the header; -1 when the header does not
+//                           read back;
 //   NVS_CONTROL_GEOMETRY    fills the geometry record argument points to.
 // 0 on success; -1 when the driver is not initialised, the drive has no
 // entry, or a geometry request has no record.

@@ -1,24 +1,52 @@
 // Device control of the "nvs" drive: the warm start that decides whether
-// the NVS needs formatting, the format, and the geometry.
+// the NVS needs formatting (and mends a damaged header), the format, and
+// the geometry.
 #include <cstring>
 
 #include "board_model.h"
 #include "drnvs_int.h"
+#include "portkern.h"
+#include "utl_format.h"
 
-// Whether the stored header equals the one the configuration gives.
-static BOOL drnvsHeaderMatches_f()
+// Room for one of the warm start's console lines with its numbers.
+static constexpr uint32_t NVS_TEXT_SIZE = 160;
+
+// How many of the 40 stored header bytes differ from the expected header.
+static uint32_t drnvsHeaderDifferences_f()
 {
     const drnvsStateT &state = drnvsState();
+    uint32_t differing = 0;
     for (uint32_t index = 0; index < NVS_HEADER_SIZE; index++)
         if (BoardBusRead8(state.baseAddress + index) != state.expectedHeader[index])
+            ++differing;
+    return differing;
+}
+
+// A header of all zeros or all ones: an NVS never formatted, or a format
+// cut short after it took the header away.
+static BOOL drnvsHeaderBlank_f()
+{
+    const uint8_t first = BoardBusRead8(drnvsState().baseAddress);
+    if (first != 0x00 && first != 0xFF)
+        return FALSE;
+    for (uint32_t index = 1; index < NVS_HEADER_SIZE; index++)
+        if (BoardBusRead8(drnvsState().baseAddress + index) != first)
             return FALSE;
     return TRUE;
 }
 
+static void drnvsHeaderWrite_f()
+{
+    const drnvsStateT &state = drnvsState();
+    for (uint32_t index = 0; index < NVS_HEADER_SIZE; index++)
+        BoardBusWrite8(state.baseAddress + index, state.expectedHeader[index]);
+}
+
 // The header goes first to zeros and is written again only after the last
-// sector, so a format cut short anywhere leaves a header that does not
-// match and is redone at the next start, also on an NVS that was valid.
-static void drnvsFormat_f()
+// sector, so a format cut short anywhere leaves a blank header and is
+// redone at the next start. FALSE when the header does not read back (no
+// memory answers on the bus).
+static BOOL drnvsFormat_f()
 {
     const drnvsStateT &state = drnvsState();
     for (uint32_t index = 0; index < NVS_HEADER_SIZE; index++)
@@ -26,18 +54,58 @@ static void drnvsFormat_f()
     static const std::array<uint8_t, NVS_SECTOR_DATA_SIZE> zeros {};
     for (uint32_t sector = 0; sector < state.sectorCount; sector++)
         drnvsSectorWrite(sector, zeros.data());
-    for (uint32_t index = 0; index < NVS_HEADER_SIZE; index++)
-        BoardBusWrite8(state.baseAddress + index, state.expectedHeader[index]);
+    drnvsHeaderWrite_f();
+    return drnvsHeaderDifferences_f() == 0 ? TRUE : FALSE;
 }
 
-// A damaged sector does not make the NVS one to format: it fails its own
-// reads, and formatting would throw away every other file with it. Only a
-// header that does not describe this NVS does.
+static void drnvsConsoleLine_f(const char *format, uint32_t first, uint32_t second)
+{
+    char text[NVS_TEXT_SIZE];
+    UtlStringPrintf(text, sizeof text, format, first, second);
+    portConsolePuts(text);
+}
+
+// With the check option every sector is read once and the damaged ones
+// are counted; each still fails only its own reads.
+static void drnvsSectorsCheck_f()
+{
+    const drnvsStateT &state = drnvsState();
+    std::array<uint8_t, NVS_SECTOR_DATA_SIZE> scratch {};
+    uint32_t damaged = 0;
+    for (uint32_t sector = 0; sector < state.sectorCount; sector++)
+        if (!drnvsSectorRead(sector, scratch.data()))
+            ++damaged;
+    if (damaged != 0)
+        drnvsConsoleLine_f(NVS_SECTORS_DAMAGED_TEXT, damaged, state.sectorCount);
+}
+
+// The geometry is the board's, so a header that does not describe it is
+// rebuilt rather than taken as a reason to format: the sectors behind it
+// keep the volume, and the FAT layer judges that volume at its mount. The
+// NVS is formatted only when it was never formatted (a blank header) or
+// when its sector 0, the volume's boot sector, fails its checksum, for
+// then no volume can be read from it. A damaged sector elsewhere fails
+// only its own reads.
 static void drnvsWarmStart_f(uint32_t *flags)
 {
     *flags |= NVS_DRIVE_VALID;
-    if (!drnvsHeaderMatches_f())
+    const uint32_t differing = drnvsHeaderDifferences_f();
+    if (drnvsHeaderBlank_f()) {
         *flags |= NVS_DRIVE_NEEDS_FORMAT;
+        return;
+    }
+    std::array<uint8_t, NVS_SECTOR_DATA_SIZE> boot {};
+    if (!drnvsSectorRead(0, boot.data())) {
+        portConsolePuts(NVS_BOOT_SECTOR_LOST_TEXT);
+        *flags |= NVS_DRIVE_NEEDS_FORMAT;
+        return;
+    }
+    if (differing != 0) {
+        drnvsHeaderWrite_f();
+        drnvsConsoleLine_f(NVS_HEADER_REBUILT_TEXT, differing, NVS_HEADER_SIZE);
+    }
+    if (drnvsState().checkOption)
+        drnvsSectorsCheck_f();
 }
 
 static int32_t drnvsGeometryFill_f(void *argument)
@@ -66,8 +134,7 @@ int32_t nvsDeviceControl(int32_t driveNumber, int32_t code, void *argument)
         drnvsWarmStart_f(flags);
         return 0;
     case NVS_CONTROL_FORMAT:
-        drnvsFormat_f();
-        return 0;
+        return drnvsFormat_f() ? 0 : -1;
     case NVS_CONTROL_GEOMETRY:
         return drnvsGeometryFill_f(argument);
     default:

@@ -10,6 +10,15 @@
 // The console text of a sector whose checksum does not match.
 inline constexpr char NVS_CHECKSUM_ERROR_TEXT[] =
     "\r\n [NVS] Block %u sector %u addr %Xh: Data csum %Xh, NVS csum %Xh\r\n";
+// What the warm start found and did, at the console.
+inline constexpr char NVS_HEADER_REBUILT_TEXT[] =
+    "\r\n [NVS] Header damaged (%u of %u bytes differ): rebuilt from the board's geometry, "
+    "sectors kept\r\n";
+inline constexpr char NVS_BOOT_SECTOR_LOST_TEXT[] =
+    "\r\n [NVS] Sector 0 does not match its checksum: the volume cannot be read and is "
+    "formatted\r\n";
+inline constexpr char NVS_SECTORS_DAMAGED_TEXT[] =
+    "\r\n [NVS] %u of %u sectors do not match their checksums; their reads fail\r\n";
 
 struct drnvsStateT {
     BOOL initialised;
@@ -30,3 +39,7 @@ drnvsStateT &drnvsState();
 
 // Stores 512 bytes as sector n's record with their checksum.
 void drnvsSectorWrite(uint32_t sector, const uint8_t *data);
+// Copies sector n's 512 bytes out; FALSE, with the mismatch printed, when
+// they do not match the stored checksum (the data is delivered all the
+// same).
+BOOL drnvsSectorRead(uint32_t sector, uint8_t *data);

@@ -33,10 +33,10 @@ void drnvsSectorWrite(uint32_t sector, const uint8_t *data)
     BoardBusWrite8(address + NVS_SECTOR_DATA_SIZE + 1, checksum[1]);
 }
 
-// Copies sector n's 512 bytes out; with the check option a checksum
-// mismatch is printed and answers FALSE (the data is delivered all the
-// same).
-static BOOL drnvsSectorRead_f(uint32_t sector, uint8_t *data)
+// Every read compares the stored checksum, whatever the check option: a
+// sector that does not match fails its read, so the FAT layer sees an I/O
+// error of that sector instead of bytes the NVS did not keep.
+BOOL drnvsSectorRead(uint32_t sector, uint8_t *data)
 {
     const uint32_t address = drnvsRecordAddress_f(sector);
     uint16_t sum = 0;
@@ -44,8 +44,6 @@ static BOOL drnvsSectorRead_f(uint32_t sector, uint8_t *data)
         data[index] = BoardBusRead8(address + index);
         sum = drnvsChecksumAdd_f(sum, index, data[index]);
     }
-    if (!drnvsState().checkOption)
-        return TRUE;
     const uint8_t checksum[2] = {BoardBusRead8(address + NVS_SECTOR_DATA_SIZE),
                                  BoardBusRead8(address + NVS_SECTOR_DATA_SIZE + 1)};
     const uint16_t stored = UtlWireGetU16(checksum);
@@ -70,7 +68,7 @@ bool nvsIo(int32_t, uint32_t sector, uint8_t *buffer, uint32_t count, bool readi
     for (uint32_t index = 0; index < count; index++) {
         uint8_t *data = buffer + index * NVS_SECTOR_DATA_SIZE;
         if (reading)
-            good = drnvsSectorRead_f(sector + index, data) && good;
+            good = drnvsSectorRead(sector + index, data) && good;
         else
             drnvsSectorWrite(sector + index, data);
     }

@@ -1,7 +1,9 @@
 // The NVS driver on the board's NVS model: the header and sector records as
 // stored, the geometry, sector runs, warm start and format.
 #include <array>
+#include <functional>
 
+#include "drnvs_header.h"
 #include "drnvs_test_board.h"
 
 namespace {
@@ -99,23 +101,82 @@ TEST_F(NvsDriver, GeometryIsOneHeadOfCylindersOfOneSector)
     EXPECT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_GEOMETRY, nullptr), -1);
 }
 
-TEST_F(NvsDriver, WarmStartAsksForFormatOnlyWhenTheHeaderDiffers)
+// What a warm start makes of a formatted NVS holding data in sector 5
+// after one change to it: the flags, the console text and whether the
+// header stands as the configuration gives it afterwards.
+TEST_F(NvsDriver, WarmStartFormatsOnlyAnNvsWithoutAVolume)
 {
-    EXPECT_EQ(WarmStart(), NVS_DRIVE_VALID | NVS_DRIVE_NEEDS_FORMAT) << "blank NVS";
-    ASSERT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), 0);
-    EXPECT_EQ(WarmStart(), NVS_DRIVE_VALID);
-    // One header byte changed: the record describes another NVS.
-    BoardBusWrite8(0xFE000000 + 27, 0x04);
-    EXPECT_EQ(WarmStart(), NVS_DRIVE_VALID | NVS_DRIVE_NEEDS_FORMAT);
-    ASSERT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), 0);
-    // A damaged sector with the check on leaves the rest of the NVS alone.
-    ASSERT_EQ(nvsInitialise(&NVS_TEST_BOARD_CONFIG, TRUE), 0);
-    BoardBusWrite8(0xFE000000 + 40 + 514 * 7 + 100, 0x01);
-    EXPECT_EQ(WarmStart(), NVS_DRIVE_VALID);
-    EXPECT_EQ(nvsTestConsole().printed, "");
+    const auto rebuilt = [](const char *differing) {
+        return "\r\n [NVS] Header damaged (" + std::string(differing) +
+               " of 40 bytes differ): rebuilt from the board's geometry, sectors kept\r\n";
+    };
+    const auto headerFill = [](uint32_t first, uint32_t count, uint8_t value) {
+        for (uint32_t index = first; index < first + count; index++)
+            BoardBusWrite8(0xFE000000 + index, value);
+    };
+    struct CaseT {
+        const char *what;
+        std::function<void()> change;
+        uint32_t flags;
+        std::string printed;
+        bool headerExpected;
+    };
+    const CaseT cases[] = {
+        {"formatted", [] {}, NVS_DRIVE_VALID, "", true},
+        {"header of zeros", [&] { headerFill(0, 40, 0x00); }, NVS_DRIVE_VALID | NVS_DRIVE_NEEDS_FORMAT,
+         "", false},
+        {"header of ones", [&] { headerFill(0, 40, 0xFF); }, NVS_DRIVE_VALID | NVS_DRIVE_NEEDS_FORMAT,
+         "", false},
+        {"one header byte flipped", [] { BoardBusWrite8(0xFE000000 + 27, 0x04); }, NVS_DRIVE_VALID,
+         rebuilt("1"), true},
+        {"signature overwritten", [&] { headerFill(0, 4, 0x11); }, NVS_DRIVE_VALID, rebuilt("4"), true},
+        {"sector 0 fails its checksum",
+         [] { BoardBusWrite8(0xFE000000 + 40 + 3, 0x01); },
+         NVS_DRIVE_VALID | NVS_DRIVE_NEEDS_FORMAT,
+         "\r\n [NVS] Block 0 sector 0 addr FE000028h: Data csum 0001h, NVS csum 0000h\r\n"
+         "\r\n [NVS] Sector 0 does not match its checksum: the volume cannot be read and is "
+         "formatted\r\n",
+         true},
+    };
+    const auto expected = nvsHeaderOf(0x80000);
+    const auto data = Pattern(5);
+    for (const CaseT &warmCase : cases) {
+        ASSERT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), 0);
+        ASSERT_TRUE(nvsIo(NVS_TEST_DRIVE, 5, const_cast<uint8_t *>(data.data()), 1, false));
+        warmCase.change();
+        nvsTestConsole().printed.clear();
+        EXPECT_EQ(WarmStart(), warmCase.flags) << warmCase.what;
+        EXPECT_EQ(nvsTestConsole().printed, warmCase.printed) << warmCase.what;
+        const std::vector<uint8_t> image = NvsImage();
+        EXPECT_EQ(std::equal(expected.begin(), expected.end(), image.begin()), warmCase.headerExpected)
+            << warmCase.what;
+        std::array<uint8_t, NVS_SECTOR_DATA_SIZE> read {};
+        EXPECT_TRUE(nvsIo(NVS_TEST_DRIVE, 5, read.data(), 1, true)) << warmCase.what;
+        EXPECT_EQ(read, data) << warmCase.what << ": the sectors are kept";
+    }
+    EXPECT_EQ(nvsTestConsole().assertions, 0u);
 }
 
-TEST_F(NvsDriver, ChecksumMismatchFailsTheReadWhenCheckingAndIsReported)
+TEST_F(NvsDriver, CheckOptionCountsTheDamagedSectorsAtWarmStart)
+{
+    ASSERT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), 0);
+    BoardBusWrite8(0xFE000000 + 40 + 514 * 7 + 100, 0x01);
+    BoardBusWrite8(0xFE000000 + 40 + 514 * (NVS_SECTORS - 1) + 513, 0x01);
+    EXPECT_EQ(WarmStart(), NVS_DRIVE_VALID);
+    EXPECT_EQ(nvsTestConsole().printed, "") << "without the option only sector 0 is read";
+
+    ASSERT_EQ(nvsInitialise(&NVS_TEST_BOARD_CONFIG, TRUE), 0);
+    EXPECT_EQ(WarmStart(), NVS_DRIVE_VALID) << "damaged sectors are no reason to format";
+    EXPECT_EQ(nvsTestConsole().printed,
+              "\r\n [NVS] Block 7 sector 0 addr FE000E36h: Data csum 0100h, NVS csum 0000h\r\n"
+              "\r\n [NVS] Block 1018 sector 0 addr FE07FC1Ch: Data csum 0000h, NVS csum 0001h\r\n"
+              "\r\n [NVS] 2 of 1019 sectors do not match their checksums; their reads fail\r\n");
+}
+
+// Whatever the check option, a sector that does not match its checksum
+// fails the run's read (its data still delivered) and is printed; the
+// sectors around it read.
+TEST_F(NvsDriver, ChecksumMismatchFailsTheReadAndIsReported)
 {
     auto data = Pattern(3);
     ASSERT_TRUE(nvsIo(NVS_TEST_DRIVE, 6, data.data(), 1, false));
@@ -123,22 +184,21 @@ TEST_F(NvsDriver, ChecksumMismatchFailsTheReadWhenCheckingAndIsReported)
     // The stored sum loses one in its low byte.
     BoardBusWrite8(0xFE000000 + 40 + 514 * 6 + 513, static_cast<uint8_t>((sum & 0xFF) - 1));
     const uint16_t stored = static_cast<uint16_t>((sum & 0xFF00) | ((sum - 1) & 0xFF));
-
-    std::array<uint8_t, 3 * NVS_SECTOR_DATA_SIZE> read {};
-    EXPECT_TRUE(nvsIo(NVS_TEST_DRIVE, 5, read.data(), 3, true)) << "check option off";
-    EXPECT_EQ(nvsTestConsole().printed, "");
-
-    ASSERT_EQ(nvsInitialise(&NVS_TEST_BOARD_CONFIG, TRUE), 0);
-    read.fill(0);
-    EXPECT_FALSE(nvsIo(NVS_TEST_DRIVE, 5, read.data(), 3, true));
-    EXPECT_TRUE(std::equal(data.begin(), data.end(), read.begin() + 512)) << "data delivered";
     char expected[160];
     snprintf(expected, sizeof(expected),
              "\r\n [NVS] Block 6 sector 0 addr FE000C34h: Data csum %04Xh, NVS csum %04Xh\r\n",
              sum, stored);
-    EXPECT_EQ(nvsTestConsole().printed, expected);
-    // The sectors around it still read.
-    EXPECT_TRUE(nvsIo(NVS_TEST_DRIVE, 7, read.data(), 1, true));
+
+    for (const BOOL check : {FALSE, TRUE}) {
+        ASSERT_EQ(nvsInitialise(&NVS_TEST_BOARD_CONFIG, check), 0);
+        nvsTestConsole().printed.clear();
+        std::array<uint8_t, 3 * NVS_SECTOR_DATA_SIZE> read {};
+        EXPECT_FALSE(nvsIo(NVS_TEST_DRIVE, 5, read.data(), 3, true)) << "check " << check;
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), read.begin() + 512)) << "data delivered";
+        EXPECT_EQ(nvsTestConsole().printed, expected) << "check " << check;
+        EXPECT_TRUE(nvsIo(NVS_TEST_DRIVE, 7, read.data(), 1, true));
+        EXPECT_TRUE(nvsIo(NVS_TEST_DRIVE, 5, read.data(), 1, true));
+    }
 }
 
 TEST_F(NvsDriver, FormatWritesEverySectorBeforeTheHeader)
@@ -149,8 +209,9 @@ TEST_F(NvsDriver, FormatWritesEverySectorBeforeTheHeader)
     BoardBusTraceStart(0xFE000000, 0xFE000000 + 40 + 514 - 1);
     ASSERT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), 0);
     BoardBusTraceStop();
-    std::vector<boardBusAccessT> first(600);
-    ASSERT_EQ(BoardBusTraceGet(first.data(), static_cast<uint32_t>(first.size())), 40u + 514 + 40);
+    std::vector<boardBusAccessT> first(700);
+    ASSERT_EQ(BoardBusTraceGet(first.data(), static_cast<uint32_t>(first.size())),
+              40u + 514 + 40 + 40);
     for (uint32_t index = 0; index < 40; index++) {
         EXPECT_EQ(first[index].address, 0xFE000000 + index);
         EXPECT_EQ(first[index].value, 0u);
@@ -165,15 +226,25 @@ TEST_F(NvsDriver, FormatWritesEverySectorBeforeTheHeader)
     const uint32_t count = BoardBusTraceGet(trace.data(), static_cast<uint32_t>(trace.size()));
     ASSERT_EQ(count, trace.size());
     // The newest accesses: the last sector record's checksum, then the
-    // 40 header bytes in order, all single-byte writes.
+    // 40 header bytes written in order and read back, all single bytes.
     const uint32_t lastChecksumLow = 0xFE000000 + 40 + 514 * NVS_SECTORS - 1;
-    EXPECT_EQ(trace[count - 41].address, lastChecksumLow);
-    for (uint32_t index = 0; index < 40; index++) {
-        const boardBusAccessT &access = trace[count - 40 + index];
-        EXPECT_EQ(access.address, 0xFE000000 + index);
-        EXPECT_TRUE(access.write);
+    EXPECT_EQ(trace[count - 81].address, lastChecksumLow);
+    for (uint32_t index = 0; index < 80; index++) {
+        const boardBusAccessT &access = trace[count - 80 + index];
+        EXPECT_EQ(access.address, 0xFE000000 + index % 40);
+        EXPECT_EQ(access.write, index < 40);
         EXPECT_EQ(access.width, 1);
     }
+}
+
+// Where no memory answers, the format cannot take: it says so, and the
+// warm start sees a blank header.
+TEST_F(NvsDriver, FormatOfMemoryThatDoesNotAnswerFails)
+{
+    const nvsConfig absent {20, 1, 0xFD000000, 0x80000, 1};
+    ASSERT_EQ(nvsInitialise(&absent, FALSE), 0);
+    EXPECT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), -1);
+    EXPECT_EQ(WarmStart(), NVS_DRIVE_VALID | NVS_DRIVE_NEEDS_FORMAT);
 }
 
 TEST_F(NvsDriver, BadRecordLeavesTheDriverStopped)

@@ -26,7 +26,7 @@ inline constexpr int32_t NVS_TEST_DRIVE = 1;
 
 // What the porting layer's callbacks saw.
 struct nvsTestConsoleT {
-    std::string printed;
+    std::string printed;  // the prints and the console lines, in order
     uint32_t assertions;
     uint32_t kicks;
     uint32_t keyPolls;
@@ -48,6 +48,11 @@ inline int32_t nvsTestPrint(const char *format, va_list args)
     const uint32_t count = UtlStringVprintf(text, sizeof(text) - 1, format, args);
     nvsTestConsole().printed += text;
     return static_cast<int32_t>(count);
+}
+
+inline void nvsTestConsolePuts(const char *text)
+{
+    nvsTestConsole().printed += text;
 }
 
 inline void nvsTestAssertFailed(const char *, const char *, const char *, uint32_t)
@@ -87,6 +92,7 @@ protected:
         fsPortTableT table {};
         table.size = FS_PORT_TABLE_BYTES;
         table.print = nvsTestPrint;
+        table.consolePuts = nvsTestConsolePuts;
         table.assertFailed = nvsTestAssertFailed;
         table.watchdogKick = nvsTestKick;
         table.keyPoll = nvsTestKeyPoll;

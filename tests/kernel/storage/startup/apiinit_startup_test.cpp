@@ -1,8 +1,8 @@
 // The file-system start-up on the board's flash and NVS models: the first
 // boot of a blank board formats both drives (and leaves a flash image the
 // host's FAT tools accept), later boots print nothing, a damaged NVS header
-// is formatted again, the configuration checks, and the queries by device
-// name.
+// is rebuilt keeping the volume, the configuration checks, and the queries
+// by device name.
 #include "startup_test_board.h"
 
 #include "drflsmtd.h"
@@ -37,15 +37,42 @@ TEST_F(StartupTest, FirstBootFormatsBothDrivesAndTheSecondPrintsNothing)
     EXPECT_TRUE(fatDriveIsMounted(STARTUP_FLASH_DRIVE));
 }
 
-TEST_F(StartupTest, NvsWhoseHeaderDoesNotMatchIsFormattedAgain)
+// A damaged NVS header is rebuilt and the volume behind it kept; only an
+// NVS whose volume cannot be read (sector 0 damaged as well) is formatted.
+TEST_F(StartupTest, NvsWithADamagedHeaderKeepsItsFiles)
 {
     Boot();
+    const std::string text = "kept across a damaged header\r\n";
+    int32_t fd = fatOpen("B:\\keep.txt", FAT_O_CREAT | FAT_O_RDWR, FAT_S_IWRITE);
+    ASSERT_GE(fd, 0) << fatErrorGet();
+    ASSERT_EQ(fatWrite(fd, reinterpret_cast<const uint8_t *>(text.data()),
+                       static_cast<uint32_t>(text.size())),
+              static_cast<int32_t>(text.size()));
+    ASSERT_TRUE(fatClose(fd));
     PowerCycle();
     // One byte of the stored sector size.
     BoardBusWrite8(0xFE000000 + 4 * 4 + 3, 0x03);
-    EXPECT_EQ(Boot(), "Warning" + STARTUP_FIRST_BOOT_NVS + STARTUP_CONTINUING);
+    EXPECT_EQ(Boot(), "\r\n [NVS] Header damaged (1 of 40 bytes differ): rebuilt from the "
+                      "board's geometry, sectors kept\r\n");
+    fd = fatOpen("B:\\keep.txt", FAT_O_RDONLY, 0);
+    ASSERT_GE(fd, 0) << fatErrorGet();
+    std::string read(text.size() + 10, '\0');
+    EXPECT_EQ(fatRead(fd, reinterpret_cast<uint8_t *>(read.data()),
+                      static_cast<uint32_t>(read.size())),
+              static_cast<int32_t>(text.size()));
+    EXPECT_EQ(read.substr(0, text.size()), text);
+    EXPECT_TRUE(fatClose(fd));
     PowerCycle();
     EXPECT_EQ(Boot(), "");
+
+    PowerCycle();
+    BoardBusWrite8(0xFE000000 + 4 * 4 + 3, 0x03);
+    BoardBusWrite8(0xFE000000 + 40 + 11, 0x7F);
+    const std::string console = Boot();
+    EXPECT_NE(console.find("Sector 0 does not match its checksum"), std::string::npos) << console;
+    EXPECT_TRUE(console.ends_with("Warning" + STARTUP_FIRST_BOOT_NVS + STARTUP_CONTINUING))
+        << console;
+    EXPECT_LT(fatOpen("B:\\keep.txt", FAT_O_RDONLY, 0), 0);
 }
 
 // A flash that cannot be programmed fails its format; the NVS is still
