@@ -61,7 +61,8 @@ void boardModelStart_f()
 // The flash (x16 bus, not windowed) and the NVS keep their contents in
 // files of the board directory; a medium that cannot be attached stays
 // unmapped (the flash) or reads as all ones (the NVS), and its driver then
-// fails to start.
+// fails to start. An NVS image cut short is said so: what it lost reads as
+// all ones, and the NVS driver's checksums fail the sectors it took.
 void boardMediaAttach_f()
 {
     const char *directory = nullptr;
@@ -76,6 +77,12 @@ void boardMediaAttach_f()
     const std::string nvs = std::string(directory) + "/" + BOARD_NVS_FILE_NAME;
     if (!BoardModelNvsAttach(nvs.c_str()))
         boardConsoleLine_f("board: NVS not attached (" + nvs + ")\r\n");
+    else if (BoardModelNvsCutShortGet() != 0)
+        boardConsoleLine_f("board: NVS image cut short (" + nvs + ": " +
+                           std::to_string(BoardModelNvsCutShortGet()) + " of " +
+                           std::to_string(BOARD_NVS_SIZE) +
+                           " bytes); the missing part reads as all ones, its sectors as "
+                           "damaged\r\n");
     // The SD card slot sits on chip select 0 of the communications
     // processor's SPI; the card in it is the one the launcher inserted.
     BoardModelSpiInitialise();

@@ -15,9 +15,15 @@ inline constexpr char BOARD_NVS_FILE_NAME[] = "nvs.bin";
 
 // Backs the NVS with the file at `path` and, at the first call, maps the
 // NVS on the bus; a later call moves the NVS to another file (or the same
-// one again, as a power cycle does). A missing or empty file is created
-// with BOARD_NVS_SIZE zero bytes. FALSE, with the NVS left as it was, when
-// the file cannot be opened or mapped or holds a size other than the NVS's.
-// Until a file is attached the NVS reads as all ones and ignores writes.
-// Reads and writes of 1, 2 or 4 bytes are big-endian.
+// one again, as a power cycle does), writing the old one through to the
+// disk first. A missing or empty file is created with BOARD_NVS_SIZE zero
+// bytes; a file cut short keeps its bytes and is filled up with ones, what
+// memory that kept nothing reads as. FALSE, with the NVS left as it was,
+// when the file cannot be opened, filled up or mapped, or holds more than
+// the NVS. Until a file is attached the NVS reads as all ones and ignores
+// writes. Reads and writes of 1, 2 or 4 bytes are big-endian; what they
+// write reaches the disk once the writes pause for a moment.
 BOOL BoardModelNvsAttach(const char *path);
+// The bytes the file the last attach took held when it was cut short
+// (shorter than the NVS but not empty); 0 when it was not.
+uint32_t BoardModelNvsCutShortGet();

@@ -29,13 +29,6 @@ std::array<uint8_t, NVS_SECTOR_DATA_SIZE> Pattern(uint8_t seed)
     return data;
 }
 
-uint32_t WarmStart()
-{
-    nvsTestConsole().driveFlags = 0;
-    EXPECT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_WARM_START, nullptr), 0);
-    return nvsTestConsole().driveFlags;
-}
-
 TEST_F(NvsDriver, FormatStoresTheHeaderAndEverySectorRecord)
 {
     ASSERT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), 0);
@@ -145,7 +138,7 @@ TEST_F(NvsDriver, WarmStartFormatsOnlyAnNvsWithoutAVolume)
         ASSERT_TRUE(nvsIo(NVS_TEST_DRIVE, 5, const_cast<uint8_t *>(data.data()), 1, false));
         warmCase.change();
         nvsTestConsole().printed.clear();
-        EXPECT_EQ(WarmStart(), warmCase.flags) << warmCase.what;
+        EXPECT_EQ(NvsTestWarmStart(), warmCase.flags) << warmCase.what;
         EXPECT_EQ(nvsTestConsole().printed, warmCase.printed) << warmCase.what;
         const std::vector<uint8_t> image = NvsImage();
         EXPECT_EQ(std::equal(expected.begin(), expected.end(), image.begin()), warmCase.headerExpected)
@@ -162,11 +155,11 @@ TEST_F(NvsDriver, CheckOptionCountsTheDamagedSectorsAtWarmStart)
     ASSERT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), 0);
     BoardBusWrite8(0xFE000000 + 40 + 514 * 7 + 100, 0x01);
     BoardBusWrite8(0xFE000000 + 40 + 514 * (NVS_SECTORS - 1) + 513, 0x01);
-    EXPECT_EQ(WarmStart(), NVS_DRIVE_VALID);
+    EXPECT_EQ(NvsTestWarmStart(), NVS_DRIVE_VALID);
     EXPECT_EQ(nvsTestConsole().printed, "") << "without the option only sector 0 is read";
 
     ASSERT_EQ(nvsInitialise(&NVS_TEST_BOARD_CONFIG, TRUE), 0);
-    EXPECT_EQ(WarmStart(), NVS_DRIVE_VALID) << "damaged sectors are no reason to format";
+    EXPECT_EQ(NvsTestWarmStart(), NVS_DRIVE_VALID) << "damaged sectors are no reason to format";
     EXPECT_EQ(nvsTestConsole().printed,
               "\r\n [NVS] Block 7 sector 0 addr FE000E36h: Data csum 0100h, NVS csum 0000h\r\n"
               "\r\n [NVS] Block 1018 sector 0 addr FE07FC1Ch: Data csum 0000h, NVS csum 0001h\r\n"
@@ -244,7 +237,7 @@ TEST_F(NvsDriver, FormatOfMemoryThatDoesNotAnswerFails)
     const nvsConfig absent {20, 1, 0xFD000000, 0x80000, 1};
     ASSERT_EQ(nvsInitialise(&absent, FALSE), 0);
     EXPECT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), -1);
-    EXPECT_EQ(WarmStart(), NVS_DRIVE_VALID | NVS_DRIVE_NEEDS_FORMAT);
+    EXPECT_EQ(NvsTestWarmStart(), NVS_DRIVE_VALID | NVS_DRIVE_NEEDS_FORMAT);
 }
 
 TEST_F(NvsDriver, BadRecordLeavesTheDriverStopped)

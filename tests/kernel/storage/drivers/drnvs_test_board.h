@@ -78,6 +78,14 @@ inline uint32_t *nvsTestDriveFlags(int32_t driveNumber)
     return driveNumber == NVS_TEST_DRIVE ? &nvsTestConsole().driveFlags : nullptr;
 }
 
+// A warm start of the NVS drive from clear flags; the flags it set.
+inline uint32_t NvsTestWarmStart()
+{
+    nvsTestConsole().driveFlags = 0;
+    EXPECT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_WARM_START, nullptr), 0);
+    return nvsTestConsole().driveFlags;
+}
+
 class NvsTestBoard : public ::testing::Test {
 protected:
     void SetUp() override
