@@ -75,9 +75,10 @@ bool entryBefore(const listEntryT &a, const listEntryT &b)
 }
 
 // The matching entries of one device, sorted and added to the list. A
-// directory that holds nothing of the pattern only adds nothing.
+// directory that holds nothing of the pattern only adds nothing; the kit's
+// failure to list it goes to kitStatus, a name that does not fit to status.
 void deviceList(uint32_t device, const fileNameT *pattern, std::vector<listEntryT> *list,
-                fileStatusT *status)
+                fileStatusT *status, fileStatusT *kitStatus)
 {
     fileNameT directory = *pattern;
     UtlStringCopy(directory.device, FileDeviceGet(device)->name);
@@ -102,7 +103,7 @@ void deviceList(uint32_t device, const fileNameT *pattern, std::vector<listEntry
     fatFindT found{};
     if (!fatFindFirst(&found, kit.path)) {
         if (fatErrorGet() != FAT_ERR_NOT_FOUND)
-            FileKitErrorSet(status);
+            FileKitErrorSet(kitStatus);
         return;
     }
     do
@@ -115,7 +116,10 @@ void deviceList(uint32_t device, const fileNameT *pattern, std::vector<listEntry
 
 // The entries of the pattern: an empty device is "flash", "*" every device
 // registered with the kit that is present and not a RAM device; an empty
-// name and extension match all.
+// name and extension match all. Over every device, one that cannot be
+// listed (a damaged volume, a medium that does not answer) only leaves out
+// its own entries: its error must not hide what the others hold. A named
+// device's error is the listing's.
 void listCollect(const char *text, std::vector<listEntryT> *list, fileStatusT *status)
 {
     fileNameT pattern{};
@@ -139,8 +143,10 @@ void listCollect(const char *text, std::vector<listEntryT> *list, fileStatusT *s
         const BOOL listed = every ? fsDeviceExists(entry->name) && !entry->ram &&
                                         FileDevicePresent(device)
                                   : device == named;
-        if (listed)
-            deviceList(device, &pattern, list, status);
+        if (!listed)
+            continue;
+        fileStatusT unlisted{};
+        deviceList(device, &pattern, list, status, every ? &unlisted : status);
     }
 }
 

@@ -540,6 +540,31 @@ TEST_F(FileServer, ListingAcrossDevicesFilesFirstSortedWithoutCase)
     EXPECT_EQ(FileIfaceLastStatusGet(), 31u);
 }
 
+// A volume that cannot be read leaves only its own entries out of a
+// listing over every device; listed by name it answers its error.
+TEST_F(FileServer, ListingOfEveryDeviceKeepsTheOthersWhenOneCannotBeRead)
+{
+    uint32_t error = 0;
+    ASSERT_EQ(ClientWrite("flash:/a.cfg", "c"), 1u);
+    ASSERT_EQ(ClientWrite("nvs:/b.cfg", "c"), 1u);
+    ASSERT_TRUE(FileIfaceDirCreate("nvs:/sub", &error));
+    // The NVS volume's first root directory sector, from its boot sector;
+    // one of its data bytes changed behind the checksum.
+    constexpr uint32_t sectorZero = 0xFE000000 + 40;
+    const auto byte = [](uint32_t offset) { return BoardBusRead8(sectorZero + offset); };
+    const uint32_t root = (byte(14) | byte(15) << 8) + byte(16) * (byte(22) | byte(23) << 8);
+    const uint32_t changed = sectorZero + root * 514 + 1;
+    BoardBusWrite8(changed, static_cast<uint8_t>(BoardBusRead8(changed) ^ 0x20));
+    // The FAT layer's sector cache moves on from the root to the directory.
+    EXPECT_EQ(Listing("nvs:/sub/*.*"), std::vector<std::string>{});
+
+    EXPECT_EQ(Listing("nvs:*.*"), std::vector<std::string>{"<failed 44>"});
+    EXPECT_EQ(Listing("*:*.cfg"), std::vector<std::string>{"f flash:/a.cfg"});
+    EXPECT_EQ(Listing("*:*.*"), std::vector<std::string>{"f flash:/a.cfg"});
+    BoardBusWrite8(changed, static_cast<uint8_t>(BoardBusRead8(changed) ^ 0x20));
+    EXPECT_EQ(Listing("*:*.cfg"), (std::vector<std::string>{"f flash:/a.cfg", "f nvs:/b.cfg"}));
+}
+
 // The unit of the killed clients, when the program runs as one.
 TEST(FileServerClients, TwentyKilled)
 {
