@@ -89,7 +89,6 @@ static void drnvsSectorsCheck_f()
 static void drnvsWarmStart_f(uint32_t *flags)
 {
     *flags |= NVS_DRIVE_VALID;
-    const uint32_t differing = drnvsHeaderDifferences_f();
     if (drnvsHeaderBlank_f()) {
         *flags |= NVS_DRIVE_NEEDS_FORMAT;
         return;
@@ -100,6 +99,7 @@ static void drnvsWarmStart_f(uint32_t *flags)
         *flags |= NVS_DRIVE_NEEDS_FORMAT;
         return;
     }
+    const uint32_t differing = drnvsHeaderDifferences_f();
     if (differing != 0) {
         drnvsHeaderWrite_f();
         drnvsConsoleLine_f(NVS_HEADER_REBUILT_TEXT, differing, NVS_HEADER_SIZE);
