@@ -1,81 +1,10 @@
 // Check and repair of volumes damaged by hand: lost chains, cross-links,
 // wrong sizes and FAT copies that differ. fsck.fat judges the result.
-#include <cstring>
-
 #include "fat_fixture.h"
 
 using namespace fattest;
 
-namespace {
-
-// The parts of a FAT16 image the damage is written into.
-struct ImageLayoutT {
-    uint32_t fatStart;     // byte offset of the first FAT copy
-    uint32_t fatBytes;     // of one copy
-    uint32_t rootStart;    // byte offset of the root directory
-    uint32_t clusterBytes;
-};
-
-class FatCheckTest : public FatTest {
-protected:
-    void SetUp() override
-    {
-        FatTest::SetUp();
-        Formatted(DRIVE_C, FLASH_SECTORS);
-        std::array<uint8_t, 512> boot{};
-        ASSERT_EQ(::pread(images_g[DRIVE_C].fd, boot.data(), boot.size(), 0), 512);
-        uint32_t reserved = boot[14] | boot[15] << 8;
-        uint32_t fatSectors = boot[22] | boot[23] << 8;
-        layout_.fatStart = reserved * 512;
-        layout_.fatBytes = fatSectors * 512;
-        layout_.rootStart = layout_.fatStart + 2 * layout_.fatBytes;
-        layout_.clusterBytes = boot[13] * 512u;
-    }
-
-    void Poke16(uint32_t offset, uint32_t value)
-    {
-        uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-        ASSERT_EQ(::pwrite(images_g[DRIVE_C].fd, bytes, 2, offset), 2);
-    }
-
-    void Poke32(uint32_t offset, uint32_t value)
-    {
-        Poke16(offset, value & 0xFFFF);
-        Poke16(offset + 2, value >> 16);
-    }
-
-    // Sets a FAT entry in both copies.
-    void FatSet(uint32_t cluster, uint32_t value)
-    {
-        Poke16(layout_.fatStart + cluster * 2, value);
-        Poke16(layout_.fatStart + layout_.fatBytes + cluster * 2, value);
-    }
-
-    // The byte offset of a root entry with the given 11-character short name.
-    uint32_t RootEntry(const char *shortName)
-    {
-        for (uint32_t i = 0; i < 512; ++i) {
-            char raw[32];
-            EXPECT_EQ(::pread(images_g[DRIVE_C].fd, raw, 32, layout_.rootStart + i * 32), 32);
-            if (std::memcmp(raw, shortName, 11) == 0) {
-                return layout_.rootStart + i * 32;
-            }
-        }
-        ADD_FAILURE() << shortName;
-        return 0;
-    }
-
-    fatCheckReportT Check(bool repair)
-    {
-        fatCheckReportT report{};
-        EXPECT_TRUE(fatCheck(DRIVE_C, repair, &report)) << fatErrorGet();
-        return report;
-    }
-
-    ImageLayoutT layout_{};
-};
-
-}  // namespace
+using FatCheckTest = FatImageTest;
 
 TEST_F(FatCheckTest, LostChainBecomesAChkFileInTheRoot)
 {
