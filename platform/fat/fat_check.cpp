@@ -258,6 +258,48 @@ bool CopiesCompare(CheckT &check)
     return true;
 }
 
+
+bool CheckRun(fatDriveT &drive, bool repair, fatCheckReportT *report)
+{
+    *report = fatCheckReportT{};
+    fatVolumeT &volume = drive.volume;
+    uint32_t end = volume.layout.clusterCount + FAT_FIRST_CLUSTER;
+    CheckT check{&drive, report, repair, std::vector<bool>(end, false), std::vector<bool>(end, false)};
+    bool ok = CopiesCompare(check) && TreeWalk(check, FAT_ROOT, 0) && LostChains(check);
+    report->totalClusters = volume.layout.clusterCount;
+    report->freeClusters = fatFreeCount(volume);
+    report->usedClusters = report->totalClusters - report->freeClusters;
+    report->errors = report->lostChains + report->crossLinks + report->badChains +
+                     report->badSizes + report->badTables;
+    return ok;
+}
+
+// A repair's changes are held back until all of them are made, then written
+// together: a repair that fails leaves the volume as it was, and its report
+// tells what a check finds on it.
+bool RepairRun(fatDriveT &drive, fatCheckReportT *report)
+{
+    fatVolumeT &volume = drive.volume;
+    std::vector<uint8_t> table = volume.table;
+    uint32_t nextFree = volume.nextFree;
+    fatStageBegin(drive);
+    bool ok = CheckRun(drive, true, report) && fatTableFlush(drive);
+    if (ok) {
+        ok = fatStageApply(drive);
+    } else {
+        fatStageDrop(drive);
+    }
+    if (ok) {
+        return true;
+    }
+    uint32_t error = fatErrorGet();
+    volume.table = table;
+    volume.tableDirty.assign(volume.layout.fatSectors, false);
+    volume.nextFree = nextFree;
+    CheckRun(drive, false, report);
+    return fatFail(error);
+}
+
 }  // namespace
 
 bool fatCheck(int32_t driveNumber, bool repair, fatCheckReportT *report)
@@ -274,34 +316,5 @@ bool fatCheck(int32_t driveNumber, bool repair, fatCheckReportT *report)
     if (repair && fatDriveInUse(*drive)) {
         return fatFail(FAT_ERR_ACCESS);
     }
-    fatVolumeT &volume = drive->volume;
-    uint32_t end = volume.layout.clusterCount + FAT_FIRST_CLUSTER;
-    CheckT check{drive, report, repair, std::vector<bool>(end, false), std::vector<bool>(end, false)};
-    // A repair's changes are held back until all of them are made, then
-    // written together: a repair that fails leaves the volume as it was.
-    std::vector<uint8_t> table = volume.table;
-    uint32_t nextFree = volume.nextFree;
-    if (repair) {
-        fatStageBegin(*drive);
-    }
-    bool ok = CopiesCompare(check) && TreeWalk(check, FAT_ROOT, 0) && LostChains(check);
-    if (repair) {
-        ok = ok && fatTableFlush(*drive);
-        if (ok) {
-            ok = fatStageApply(*drive);
-        } else {
-            fatStageDrop(*drive);
-        }
-        if (!ok) {
-            volume.table = table;
-            volume.tableDirty.assign(volume.layout.fatSectors, false);
-            volume.nextFree = nextFree;
-        }
-    }
-    report->totalClusters = volume.layout.clusterCount;
-    report->freeClusters = fatFreeCount(volume);
-    report->usedClusters = report->totalClusters - report->freeClusters;
-    report->errors = report->lostChains + report->crossLinks + report->badChains +
-                     report->badSizes + report->badTables;
-    return ok;
+    return repair ? RepairRun(*drive, report) : CheckRun(*drive, false, report);
 }

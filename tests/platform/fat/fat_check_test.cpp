@@ -1,5 +1,7 @@
 // Check and repair of volumes damaged by hand: lost chains, cross-links,
 // wrong sizes and FAT copies that differ. fsck.fat judges the result.
+#include <functional>
+
 #include "fat_fixture.h"
 
 using namespace fattest;
@@ -156,4 +158,147 @@ TEST_F(FatCheckTest, RepairIsRefusedWhileFilesAreOpen)
     EXPECT_FALSE(fatCheck(DRIVE_C, true, &report));
     EXPECT_EQ(fatErrorGet(), FAT_ERR_ACCESS);
     EXPECT_TRUE(fatClose(fd));
+}
+
+namespace {
+
+struct DamageT {
+    const char *what;
+    std::function<void()> damage;
+};
+
+}  // namespace
+
+// Each image is damaged one way; one repair mends it for good: the check
+// after it finds nothing, fsck.fat agrees, and the file kept is whole.
+TEST_F(FatCheckTest, EveryRepairedImageChecksClean)
+{
+    const std::vector<DamageT> damages = {
+        {"two files share their tails",
+         [this] {
+             FileWrite("C:\\A.TXT", Bytes(3 * layout_.clusterBytes, 1));
+             FileWrite("C:\\B.TXT", Bytes(2 * layout_.clusterBytes, 2));
+             uint32_t a = FirstCluster(RootEntry("A       TXT"));
+             uint32_t b = FirstCluster(RootEntry("B       TXT"));
+             FatSet(b, a + 1);
+         }},
+        {"a lost chain that loops",
+         [this] {
+             FatSet(1000, 1001);
+             FatSet(1001, 1002);
+             FatSet(1002, 1000);
+         }},
+        {"a directory with cluster 0",
+         [this] {
+             ASSERT_TRUE(fatMkdir("C:\\Dir"));
+             FileWrite("C:\\Dir\\inner.txt", Bytes(700, 3));
+             Poke16(RootEntry("DIR        ") + 26, 0);
+         }},
+        {"a directory starting past the volume",
+         [this] {
+             ASSERT_TRUE(fatMkdir("C:\\Dir"));
+             Poke16(RootEntry("DIR        ") + 26, 0xFFF0);
+         }},
+        {"a directory starting inside a file",
+         [this] {
+             FileWrite("C:\\A.TXT", Bytes(3 * layout_.clusterBytes, 1));
+             ASSERT_TRUE(fatMkdir("C:\\Dir"));
+             uint32_t a = FirstCluster(RootEntry("A       TXT"));
+             Poke16(RootEntry("DIR        ") + 26, a + 1);
+         }},
+        {"a file whose chain loops",
+         [this] {
+             FileWrite("C:\\A.TXT", Bytes(3 * layout_.clusterBytes, 1));
+             uint32_t entry = RootEntry("A       TXT");
+             uint32_t a = FirstCluster(entry);
+             FatSet(a + 1, a);
+             Poke32(entry + 28, 0xFFFFFFF0);
+         }},
+        {"a file hidden behind an entry never used",
+         [this] {
+             FileWrite("C:\\A.TXT", Bytes(100, 1));
+             FileWrite("C:\\B.TXT", Bytes(2 * layout_.clusterBytes, 2));
+             uint8_t unused = 0;
+             Poke(RootEntry("A       TXT"), &unused, 1);
+         }},
+    };
+    const std::vector<uint8_t> blank = HostRead(ImagePath(DRIVE_C));
+    for (const DamageT &row : damages) {
+        SCOPED_TRACE(row.what);
+        Poke(0, blank.data(), blank.size());
+        ASSERT_TRUE(fatDrivesMount());
+        FileWrite("C:\\keep.txt", Bytes(3000, 9));
+        row.damage();
+        ASSERT_TRUE(fatDrivesMount());
+        EXPECT_GT(Check(false).errors, 0u);
+        fatCheckReportT repaired = Check(true);
+        EXPECT_GT(repaired.errors, 0u);
+        fatCheckReportT after = Check(false);
+        EXPECT_EQ(after.errors, 0u) << "lost " << after.lostChains << " cross " << after.crossLinks
+                                    << " bad " << after.badChains << " sizes " << after.badSizes;
+        RunT fsck = Fsck(DRIVE_C);
+        EXPECT_EQ(fsck.status, 0) << fsck.output;
+        EXPECT_EQ(FileRead("C:\\keep.txt"), Bytes(3000, 9));
+    }
+}
+
+// A repair that cannot finish changes nothing: not when a CHK file finds no
+// room, not when the drive refuses a write at any point of writing it out.
+// Its report still tells what it found.
+TEST_F(FatCheckTest, FailedRepairLeavesTheImageAsItWas)
+{
+    FileWrite("C:\\A.TXT", Bytes(3 * layout_.clusterBytes, 1));
+    FileWrite("C:\\B.TXT", Bytes(3 * layout_.clusterBytes, 2));
+    ASSERT_TRUE(fatMkdir("C:\\Dir"));
+    uint32_t a = FirstCluster(RootEntry("A       TXT"));
+    Poke16(RootEntry("B       TXT") + 26, a + 1);
+    Poke16(RootEntry("DIR        ") + 26, 0);
+    // Two lost chains that loop, far apart in the table: their ends are
+    // written into both copies.
+    for (uint32_t lost : {1000u, 5000u}) {
+        FatSet(lost, lost + 1);
+        FatSet(lost + 1, lost);
+    }
+    ASSERT_TRUE(fatDrivesMount());
+    const std::vector<uint8_t> damaged = HostRead(ImagePath(DRIVE_C));
+    const fatCheckReportT found = Check(false);
+    ASSERT_GT(found.errors, 0u);
+
+    // How many sectors a repair writes, on a copy put back afterwards.
+    ImageT &image = images_g[DRIVE_C];
+    image.sectorsWritten = 0;
+    Check(true);
+    const uint32_t writes = image.sectorsWritten;
+    ASSERT_GE(writes, 5u);
+    Poke(0, damaged.data(), damaged.size());
+    ASSERT_TRUE(fatDrivesMount());
+
+    for (uint32_t failing : {1u, writes / 2, writes}) {
+        SCOPED_TRACE(failing);
+        image.sectorsWritten = 0;
+        image.failingSector = failing;
+        fatCheckReportT report{};
+        EXPECT_FALSE(fatCheck(DRIVE_C, true, &report));
+        EXPECT_EQ(fatErrorGet(), FAT_ERR_WRITE);
+        EXPECT_EQ(report.errors, found.errors);
+        image.failingSector = 0;
+        EXPECT_TRUE(HostRead(ImagePath(DRIVE_C)) == damaged);
+        EXPECT_EQ(Check(false).errors, found.errors) << "what the layer holds is unchanged too";
+    }
+
+    // A root without room for the lost chain's CHK file.
+    for (uint32_t n = 0; fatErrorGet() != FAT_ERR_NO_SPACE; ++n) {
+        std::string name = "C:\\F" + std::to_string(n) + ".TXT";
+        int32_t fd = fatOpen(name.c_str(), FAT_O_RDWR | FAT_O_CREAT, FAT_S_IWRITE);
+        if (fd >= 0) {
+            ASSERT_TRUE(fatClose(fd));
+        }
+        ASSERT_LT(n, 600u);
+    }
+    const std::vector<uint8_t> full = HostRead(ImagePath(DRIVE_C));
+    fatCheckReportT report{};
+    EXPECT_FALSE(fatCheck(DRIVE_C, true, &report));
+    EXPECT_EQ(fatErrorGet(), FAT_ERR_NO_SPACE);
+    EXPECT_EQ(report.errors, found.errors);
+    EXPECT_TRUE(HostRead(ImagePath(DRIVE_C)) == full);
 }
