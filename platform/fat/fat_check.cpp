@@ -258,7 +258,7 @@ bool CopiesCompare(CheckT &check)
     return true;
 }
 
-
+// One pass over the volume, filling the report (also when the pass fails).
 bool CheckRun(fatDriveT &drive, bool repair, fatCheckReportT *report)
 {
     *report = fatCheckReportT{};
