@@ -1,5 +1,7 @@
 // Check and repair of volumes damaged by hand: lost chains, cross-links,
-// wrong sizes and FAT copies that differ. fsck.fat judges the result.
+// loops, directories without a cluster of their own, wrong sizes and FAT
+// copies that differ. fsck.fat judges the result; a repair that cannot
+// finish changes nothing.
 #include <functional>
 
 #include "fat_fixture.h"
