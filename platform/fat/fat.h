@@ -284,9 +284,12 @@ struct fatCheckReportT {
 };
 
 // Checks a volume; with repair, lost chains become "FILEnnn.CHK" in the root,
-// cross-linked and broken chains are cut, sizes are corrected and every FAT
-// copy is rewritten. TRUE when the check ran (report->errors tells what it
-// found).
+// cross-linked, looping and broken chains are cut, sizes are corrected and
+// every FAT copy is rewritten; a file whose first cluster is invalid or
+// another's is emptied, a directory's entry is removed. A repair is written
+// only when all of it succeeded: one that fails leaves the volume as it was
+// and reports what a check finds on it. TRUE when the check ran
+// (report->errors tells what it found).
 bool fatCheck(int32_t driveNumber, bool repair, fatCheckReportT *report);
 
 // Creates, writes, verifies and deletes files in a scratch directory of the

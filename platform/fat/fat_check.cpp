@@ -16,7 +16,13 @@ struct CheckT {
     fatCheckReportT *report;
     bool repair;
     std::vector<bool> reached;   // per cluster: reached from an entry or a recovered chain
+    std::vector<bool> current;   // per cluster: held by the chain being followed
 };
+
+bool IsDirectory(const fatItemT &item)
+{
+    return (item.attributes & FAT_ATTR_DIRECTORY) != 0;
+}
 
 bool EntryWrite(CheckT &check, fatItemT &item, uint32_t firstCluster, uint32_t size)
 {
@@ -27,51 +33,68 @@ bool EntryWrite(CheckT &check, fatItemT &item, uint32_t firstCluster, uint32_t s
     return fatDirEntryWrite(*check.drive, item.dirCluster, item.index, item.raw);
 }
 
+// An entry whose chain it cannot keep from its first cluster on: a file
+// stays, empty; a directory goes, as a directory without a cluster of its
+// own would lead to the root. What it held that nothing else reaches is
+// recovered with the lost chains.
+bool StartDrop(CheckT &check, fatItemT &item, bool *dropped)
+{
+    *dropped = true;
+    if (!check.repair) {
+        return true;
+    }
+    return IsDirectory(item) ? fatDirRemove(*check.drive, item) : EntryWrite(check, item, 0, 0);
+}
+
 // Follows an entry's chain, marking it reached; *length is the number of
-// clusters kept. *shared when its first cluster was reached before.
-bool ChainFollow(CheckT &check, fatItemT &item, uint32_t *length, bool *shared)
+// clusters kept. *dropped when the entry keeps none of it (its first
+// cluster is invalid or reached before, or a directory has none).
+bool ChainFollow(CheckT &check, fatItemT &item, uint32_t *length, bool *dropped)
 {
     fatVolumeT &volume = check.drive->volume;
     uint32_t first = item.firstCluster;
     *length = 0;
-    *shared = false;
-    if (first == 0) {
+    *dropped = false;
+    if (first == 0 && !IsDirectory(item)) {
         return true;
     }
     if (!fatIsData(volume, first)) {
         ++check.report->badChains;
-        return !check.repair || EntryWrite(check, item, 0, 0);
+        return StartDrop(check, item, dropped);
     }
-    uint32_t previous = 0;
+    if (check.reached[first]) {
+        ++check.report->crossLinks;
+        return StartDrop(check, item, dropped);
+    }
+    std::vector<uint32_t> held;
     for (uint32_t cluster = first;;) {
-        if (check.reached[cluster]) {
-            ++check.report->crossLinks;
-            *shared = previous == 0;
-            if (!check.repair) {
-                return true;
-            }
-            if (previous == 0) {
-                return EntryWrite(check, item, 0, 0);
-            }
-            fatTableSet(volume, previous, fatEndMark(volume));
-            return true;
-        }
         check.reached[cluster] = true;
-        ++*length;
+        check.current[cluster] = true;
+        held.push_back(cluster);
         uint32_t next = fatTableGet(volume, cluster);
         if (fatIsEnd(volume, next)) {
-            return true;
+            break;
         }
-        if (!fatIsData(volume, next)) {
-            ++check.report->badChains;
+        if (!fatIsData(volume, next) || check.reached[next]) {
+            // Into another chain (a cross-link), back into itself (a loop)
+            // or to an invalid cluster: the chain ends here.
+            if (fatIsData(volume, next) && !check.current[next]) {
+                ++check.report->crossLinks;
+            } else {
+                ++check.report->badChains;
+            }
             if (check.repair) {
                 fatTableSet(volume, cluster, fatEndMark(volume));
             }
-            return true;
+            break;
         }
-        previous = cluster;
         cluster = next;
     }
+    for (uint32_t cluster : held) {
+        check.current[cluster] = false;
+    }
+    *length = static_cast<uint32_t>(held.size());
+    return true;
 }
 
 // A file's size must need exactly the clusters its chain has.
@@ -123,17 +146,19 @@ bool TreeWalk(CheckT &check, uint32_t dir, uint32_t depth)
             return true;
         }
         uint32_t length = 0;
-        bool shared = false;
-        if (!ChainFollow(check, item, &length, &shared)) {
+        bool dropped = false;
+        if (!ChainFollow(check, item, &length, &dropped)) {
             return false;
         }
-        if ((item.attributes & FAT_ATTR_DIRECTORY) == 0) {
+        if (!IsDirectory(item)) {
             ++check.report->files;
-            return shared || SizeCheck(check, item, length);
+            return dropped || SizeCheck(check, item, length);
+        }
+        if (dropped) {
+            return true;
         }
         ++check.report->directories;
-        return shared || !fatIsData(check.drive->volume, item.firstCluster) ||
-               TreeWalk(check, item.firstCluster, depth + 1);
+        return TreeWalk(check, item.firstCluster, depth + 1);
     });
 }
 
@@ -233,6 +258,48 @@ bool CopiesCompare(CheckT &check)
     return true;
 }
 
+// One pass over the volume, filling the report (also when the pass fails).
+bool CheckRun(fatDriveT &drive, bool repair, fatCheckReportT *report)
+{
+    *report = fatCheckReportT{};
+    fatVolumeT &volume = drive.volume;
+    uint32_t end = volume.layout.clusterCount + FAT_FIRST_CLUSTER;
+    CheckT check{&drive, report, repair, std::vector<bool>(end, false), std::vector<bool>(end, false)};
+    bool ok = CopiesCompare(check) && TreeWalk(check, FAT_ROOT, 0) && LostChains(check);
+    report->totalClusters = volume.layout.clusterCount;
+    report->freeClusters = fatFreeCount(volume);
+    report->usedClusters = report->totalClusters - report->freeClusters;
+    report->errors = report->lostChains + report->crossLinks + report->badChains +
+                     report->badSizes + report->badTables;
+    return ok;
+}
+
+// A repair's changes are held back until all of them are made, then written
+// together: a repair that fails leaves the volume as it was, and its report
+// tells what a check finds on it.
+bool RepairRun(fatDriveT &drive, fatCheckReportT *report)
+{
+    fatVolumeT &volume = drive.volume;
+    std::vector<uint8_t> table = volume.table;
+    uint32_t nextFree = volume.nextFree;
+    fatStageBegin(drive);
+    bool ok = CheckRun(drive, true, report) && fatTableFlush(drive);
+    if (ok) {
+        ok = fatStageApply(drive);
+    } else {
+        fatStageDrop(drive);
+    }
+    if (ok) {
+        return true;
+    }
+    uint32_t error = fatErrorGet();
+    volume.table = table;
+    volume.tableDirty.assign(volume.layout.fatSectors, false);
+    volume.nextFree = nextFree;
+    CheckRun(drive, false, report);
+    return fatFail(error);
+}
+
 }  // namespace
 
 bool fatCheck(int32_t driveNumber, bool repair, fatCheckReportT *report)
@@ -249,21 +316,5 @@ bool fatCheck(int32_t driveNumber, bool repair, fatCheckReportT *report)
     if (repair && fatDriveInUse(*drive)) {
         return fatFail(FAT_ERR_ACCESS);
     }
-    fatVolumeT &volume = drive->volume;
-    CheckT check{drive, report, repair,
-                 std::vector<bool>(volume.layout.clusterCount + FAT_FIRST_CLUSTER, false)};
-    bool ok = CopiesCompare(check) && TreeWalk(check, FAT_ROOT, 0) && LostChains(check);
-    uint32_t error = fatErrorGet();
-    if (repair && !fatVolumeCommit(*drive)) {
-        return false;
-    }
-    if (!ok) {
-        return fatFail(error);
-    }
-    report->totalClusters = volume.layout.clusterCount;
-    report->freeClusters = fatFreeCount(volume);
-    report->usedClusters = report->totalClusters - report->freeClusters;
-    report->errors = report->lostChains + report->crossLinks + report->badChains +
-                     report->badSizes + report->badTables;
-    return true;
+    return repair ? RepairRun(*drive, report) : CheckRun(*drive, false, report);
 }

@@ -19,18 +19,53 @@ constexpr uint8_t FAT_CASE_LOWER_EXTENSION = 0x10;
 constexpr uint8_t FAT_KANJI_E5 = 0x05;
 constexpr uint32_t FAT_LONG_ENTRIES_MAX = 20;
 constexpr uint32_t FAT_TAIL_MAX = 999999;
+constexpr uint32_t FAT_LONG_PAD = 0xFFFF;  // fills a last piece after the name's end
 // Where the 13 characters of a long-name entry sit in it.
 constexpr uint8_t FAT_LONG_OFFSETS[FAT_LONG_CHARS] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
 constexpr char FAT_NAME_FORBIDDEN[] = "\"*/:<>?\\|";
 constexpr char FAT_SHORT_SPECIAL[] = "$%'-_@~`!(){}^#&";
 
-// Finds the sector of a directory entry; *past when the directory ends before it.
+// Steps along a directory's chain, noticing a chain that comes round to a
+// cluster it held before (the cluster last marked is compared with each new
+// one, the mark moving at doubling distances).
+struct DirWalkT {
+    uint32_t cluster;
+    uint32_t mark;
+    uint32_t power;
+    uint32_t run;
+};
+
+enum class DirStepT { Next, End, Broken, Loop };
+
+DirStepT DirStep(const fatVolumeT &volume, DirWalkT *walk)
+{
+    uint32_t next = fatTableGet(volume, walk->cluster);
+    if (fatIsEnd(volume, next)) {
+        return DirStepT::End;
+    }
+    if (!fatIsData(volume, next)) {
+        return DirStepT::Broken;
+    }
+    walk->cluster = next;
+    if (next == walk->mark) {
+        return DirStepT::Loop;
+    }
+    if (++walk->run == walk->power) {
+        walk->mark = next;
+        walk->power *= 2;
+        walk->run = 0;
+    }
+    return DirStepT::Next;
+}
+
+// Finds the sector of a directory entry; *past when the directory ends
+// before it (a chain that loops ends where it comes round).
 bool EntrySector(fatDriveT &drive, uint32_t dir, uint32_t index, uint32_t *sector, bool *past)
 {
     const fatVolumeT &volume = drive.volume;
     *past = false;
     if (index >= FAT_DIR_ENTRIES_MAX) {
-        // A directory chain that loops ends where the largest directory would.
+        // No directory holds more entries than this.
         *past = true;
         return true;
     }
@@ -43,19 +78,18 @@ bool EntrySector(fatDriveT &drive, uint32_t dir, uint32_t index, uint32_t *secto
         return fatFail(FAT_ERR_BAD_CLUSTER);
     }
     uint32_t perCluster = fatClusterBytes(volume) / FAT_ENTRY_SIZE;
-    uint32_t cluster = dir;
+    DirWalkT walk{dir, dir, 1, 0};
     for (uint32_t i = 0; i < index / perCluster; ++i) {
-        uint32_t next = fatTableGet(volume, cluster);
-        if (fatIsEnd(volume, next)) {
+        DirStepT step = DirStep(volume, &walk);
+        if (step == DirStepT::Broken) {
+            return fatFail(FAT_ERR_BAD_CLUSTER);
+        }
+        if (step != DirStepT::Next) {
             *past = true;
             return true;
         }
-        if (!fatIsData(volume, next)) {
-            return fatFail(FAT_ERR_BAD_CLUSTER);
-        }
-        cluster = next;
     }
-    *sector = fatClusterSector(volume, cluster) + (index % perCluster) / FAT_ENTRIES_PER_SECTOR;
+    *sector = fatClusterSector(volume, walk.cluster) + (index % perCluster) / FAT_ENTRIES_PER_SECTOR;
     return true;
 }
 
@@ -131,38 +165,75 @@ void ItemFill(const uint8_t *raw, uint32_t dir, uint32_t index, fatItemT *item)
     ShortDisplay(raw, false, item->shortName);
 }
 
-// The long name being gathered from the entries before a short entry.
+// The long name being gathered from the entries before a short entry. The
+// pieces come last piece first, each numbered one below the one before,
+// down to 1; a piece out of that order, or with another checksum, ends the
+// run and the short entry after it stands alone.
 struct LongNameT {
     bool active;
     uint32_t expected;   // sequence number of the next piece
     uint8_t checksum;
     uint32_t firstIndex;
+    uint32_t length;     // of the whole name, known from the last piece
     char text[FAT_LONG_ENTRIES_MAX * FAT_LONG_CHARS + 1];
 };
 
-void LongPiece(const uint8_t *raw, uint32_t index, LongNameT *name)
+// A character a stored long name may hold: what a new name may hold.
+bool LongCharValid(uint32_t c)
 {
-    uint32_t order = raw[0] & 0x1F;
-    if ((raw[0] & FAT_LONG_LAST) != 0) {
-        name->active = order >= 1 && order <= FAT_LONG_ENTRIES_MAX;
-        std::memset(name->text, 0, sizeof name->text);
-        name->checksum = raw[FAT_LONG_CHECKSUM];
-        name->firstIndex = index;
-    } else if (!name->active || order != name->expected ||
-               raw[FAT_LONG_CHECKSUM] != name->checksum) {
-        name->active = false;
-    }
-    if (!name->active) {
-        return;
-    }
+    return c >= 0x20 && (c >= 0x80 || std::strchr(FAT_NAME_FORBIDDEN, static_cast<int>(c)) == nullptr);
+}
+
+// Takes one piece's characters into the name; FALSE when they do not form
+// a name: a bad character, or an end inside a piece other than the last.
+bool LongCharsTake(const uint8_t *raw, uint32_t order, bool last, LongNameT *name)
+{
+    uint32_t base = (order - 1) * FAT_LONG_CHARS;
     for (uint32_t i = 0; i < FAT_LONG_CHARS; ++i) {
         uint32_t c = fatGet16(raw + FAT_LONG_OFFSETS[i]);
-        if (c == 0 || c == 0xFFFF) {
-            break;
+        if (c == 0 || c == FAT_LONG_PAD) {
+            if (!last) {
+                return false;
+            }
+            name->length = base + i;
+            return true;
         }
-        name->text[(order - 1) * FAT_LONG_CHARS + i] = c < 0x100 ? static_cast<char>(c) : '_';
+        if (!LongCharValid(c)) {
+            return false;
+        }
+        name->text[base + i] = c < 0x100 ? static_cast<char>(c) : '_';
     }
+    if (last) {
+        name->length = base + FAT_LONG_CHARS;
+    }
+    return true;
+}
+
+void LongPiece(const uint8_t *raw, uint32_t index, LongNameT *name)
+{
+    uint32_t order = raw[0] & (0xFFu ^ FAT_LONG_LAST);
+    bool last = (raw[0] & FAT_LONG_LAST) != 0;
+    if (last) {
+        std::memset(name->text, 0, sizeof name->text);
+        name->active = true;
+        name->checksum = raw[FAT_LONG_CHECKSUM];
+        name->firstIndex = index;
+    } else if (!name->active || name->expected == 0 || order != name->expected ||
+               raw[FAT_LONG_CHECKSUM] != name->checksum) {
+        name->active = false;
+        return;
+    }
+    name->active = order >= 1 && order <= FAT_LONG_ENTRIES_MAX && raw[FAT_LONG_TYPE] == 0 &&
+                   fatGet16(raw + FAT_DIR_CLUSTER) == 0 && LongCharsTake(raw, order, last, name);
     name->expected = order - 1;
+}
+
+// TRUE when a gathered run names the short entry that follows it.
+bool LongNameFits(const LongNameT &name, const uint8_t *shortEntry)
+{
+    return name.active && name.expected == 0 && name.checksum == LongChecksum(shortEntry) &&
+           name.length > 0 && name.length <= FAT_NAME_MAX &&
+           std::strcmp(name.text, ".") != 0 && std::strcmp(name.text, "..") != 0;
 }
 
 bool ShortCharValid(unsigned char c)
@@ -303,23 +374,41 @@ bool DirExtend(fatDriveT &drive, uint32_t dir, uint32_t entries)
     if (dir == FAT_ROOT || entries + fatClusterBytes(volume) / FAT_ENTRY_SIZE > FAT_DIR_ENTRIES_MAX) {
         return fatFail(FAT_ERR_NO_SPACE);
     }
-    uint32_t last = dir;
-    for (uint32_t steps = 0; steps < volume.layout.clusterCount; ++steps) {
-        uint32_t next = fatTableGet(volume, last);
-        if (!fatIsData(volume, next)) {
-            break;
-        }
-        last = next;
+    // Only a chain that ends properly grows; one that loops or breaks is
+    // left for the check to mend.
+    DirWalkT walk{dir, dir, 1, 0};
+    DirStepT step = DirStepT::Next;
+    while ((step = DirStep(volume, &walk)) == DirStepT::Next) {
+    }
+    if (step != DirStepT::End) {
+        return fatFail(FAT_ERR_BAD_CLUSTER);
     }
     uint32_t cluster = 0;
-    return fatClusterAllocate(drive, last, &cluster) && ClusterZero(drive, cluster);
+    return fatClusterAllocate(drive, walk.cluster, &cluster) && ClusterZero(drive, cluster);
+}
+
+// Keeps the directory's end after entries written into its unused tail:
+// whatever lies past the entry that ended it stays unseen.
+bool EndKeep(fatDriveT &drive, uint32_t dir, uint32_t index)
+{
+    uint8_t raw[FAT_ENTRY_SIZE];
+    bool past = false;
+    if (!fatDirEntryRead(drive, dir, index, raw, &past)) {
+        return false;
+    }
+    if (past || raw[0] == FAT_ENTRY_FREE) {
+        return true;
+    }
+    std::memset(raw, 0, FAT_ENTRY_SIZE);
+    return fatDirEntryWrite(drive, dir, index, raw);
 }
 
 // The first of `slots` unused entries in a row, growing the directory when
-// it has none.
+// it has none. Every entry from the first never-used one on is unused.
 bool FreeRun(fatDriveT &drive, uint32_t dir, uint32_t slots, uint32_t *start)
 {
     uint32_t run = 0;
+    bool tail = false;
     for (uint32_t index = 0;; ++index) {
         uint8_t raw[FAT_ENTRY_SIZE];
         bool past = false;
@@ -333,13 +422,14 @@ bool FreeRun(fatDriveT &drive, uint32_t dir, uint32_t slots, uint32_t *start)
             --index;
             continue;
         }
-        if (raw[0] != FAT_ENTRY_FREE && raw[0] != FAT_ENTRY_DELETED) {
+        tail = tail || raw[0] == FAT_ENTRY_FREE;
+        if (!tail && raw[0] != FAT_ENTRY_DELETED) {
             run = 0;
             continue;
         }
         if (++run == slots) {
             *start = index + 1 - slots;
-            return true;
+            return !tail || EndKeep(drive, dir, index + 1);
         }
     }
 }
@@ -374,7 +464,7 @@ void LongEntryBuild(const char *name, uint32_t order, uint32_t count, uint8_t ch
     size_t length = std::strlen(name);
     for (uint32_t i = 0; i < FAT_LONG_CHARS; ++i) {
         size_t at = (order - 1) * FAT_LONG_CHARS + i;
-        uint32_t c = at < length ? static_cast<unsigned char>(name[at]) : at == length ? 0 : 0xFFFF;
+        uint32_t c = at < length ? static_cast<unsigned char>(name[at]) : at == length ? 0 : FAT_LONG_PAD;
         fatPut16(raw + FAT_LONG_OFFSETS[i], c);
     }
 }
@@ -454,12 +544,9 @@ bool fatDirNext(fatDriveT &drive, uint32_t dir, uint32_t *index, fatItemT *item,
             continue;
         }
         ItemFill(raw, dir, *index, item);
-        bool hasLong = longName.active && longName.expected == 0 &&
-                       longName.checksum == LongChecksum(raw) && longName.text[0] != '\0';
-        if (hasLong) {
-            size_t length = strnlen(longName.text, FAT_NAME_MAX);
-            std::memcpy(item->name, longName.text, length);
-            item->name[length] = '\0';
+        if (LongNameFits(longName, raw)) {
+            std::memcpy(item->name, longName.text, longName.length);
+            item->name[longName.length] = '\0';
             item->firstIndex = longName.firstIndex;
         } else if ((item->attributes & FAT_ATTR_VOLUME) != 0) {
             LabelDisplay(raw, item->name);

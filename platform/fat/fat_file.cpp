@@ -34,7 +34,9 @@ bool FileGet(int32_t fd, fatFileT **file, fatNodeT **node)
 }
 
 // The cluster at position index of the file, continuing the last walk when it
-// can; with extend, clusters are added at the end as needed.
+// can; with extend, clusters are added at the end as needed. The walk stays
+// within the clusters the chain really holds, so a chain that loops or
+// breaks ends the file there (error 101), however large its size says it is.
 bool NodeCluster(fatNodeT &node, uint32_t index, bool extend, uint32_t *cluster)
 {
     fatDriveT &drive = *node.drive;
@@ -46,7 +48,11 @@ bool NodeCluster(fatNodeT &node, uint32_t index, bool extend, uint32_t *cluster)
         if (!fatClusterAllocate(drive, 0, &node.firstCluster)) {
             return false;
         }
+        node.clusters = 1;
         node.dirty = true;
+    }
+    if (index >= node.clusters && !extend) {
+        return fatFail(FAT_ERR_BAD_CLUSTER);
     }
     uint32_t at = node.firstCluster;
     uint32_t atIndex = 0;
@@ -56,11 +62,14 @@ bool NodeCluster(fatNodeT &node, uint32_t index, bool extend, uint32_t *cluster)
     }
     while (atIndex < index) {
         uint32_t next = fatTableGet(volume, at);
-        if (fatIsEnd(volume, next) && extend) {
+        if (atIndex + 1 < node.clusters) {
+            // Within the chain's own clusters: they were followed when it opened.
+        } else if (fatIsEnd(volume, next)) {
             if (!fatClusterAllocate(drive, at, &next)) {
                 return false;
             }
-        } else if (!fatIsData(volume, next)) {
+            ++node.clusters;
+        } else {
             return fatFail(FAT_ERR_BAD_CLUSTER);
         }
         at = next;
@@ -176,21 +185,29 @@ void ChainCut(fatNodeT &node, uint32_t size)
     uint32_t clusterBytes = fatClusterBytes(volume);
     uint32_t keep = (size + clusterBytes - 1) / clusterBytes;
     node.walkCluster = 0;
-    if (node.firstCluster == 0) {
+    if (node.firstCluster == 0 || keep > node.clusters) {
         return;
     }
     if (keep == 0) {
         fatChainFree(volume, node.firstCluster);
         node.firstCluster = 0;
+        node.clusters = 0;
         return;
     }
     uint32_t last = 0;
     if (!fatChainWalk(volume, node.firstCluster, keep - 1, &last)) {
         return;
     }
+    // Only the chain's own clusters after the last one kept are freed: a
+    // chain that looped comes back to clusters that stay.
     uint32_t next = fatTableGet(volume, last);
     fatTableSet(volume, last, fatEndMark(volume));
-    fatChainFree(volume, next);
+    for (uint32_t i = keep; i < node.clusters && fatIsData(volume, next); ++i) {
+        uint32_t after = fatTableGet(volume, next);
+        fatTableSet(volume, next, 0);
+        next = after;
+    }
+    node.clusters = keep;
 }
 
 int32_t SlotFree()
@@ -226,6 +243,7 @@ uint32_t NodeTake(fatDriveT &drive, const fatItemT &item)
     node.dirCluster = item.dirCluster;
     node.entryIndex = item.index;
     node.firstCluster = item.firstCluster;
+    node.clusters = fatChainLength(drive.volume, item.firstCluster);
     node.size = item.size;
     node.attributes = item.attributes;
     return static_cast<uint32_t>(freeNode);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "fat.h"
@@ -79,6 +80,10 @@ struct fatVolumeT {
     bool cacheValid;              // one directory sector kept for entry access
     uint32_t cacheSector;
     std::array<uint8_t, FAT_SECTOR_SIZE> cache;
+    // While staging, sector writes are held here (and reads see them) until
+    // they are applied together or dropped.
+    bool staging;
+    std::map<uint32_t, std::array<uint8_t, FAT_SECTOR_SIZE>> staged;
 };
 
 struct fatDriveT {
@@ -98,6 +103,7 @@ struct fatNodeT {
     uint32_t size;
     uint8_t attributes;
     bool dirty;               // entry to be written back
+    uint32_t clusters;        // the chain's real length: reads and walks stay within it
     uint32_t walkIndex;       // last cluster reached by a walk, to continue from
     uint32_t walkCluster;
 };
@@ -160,6 +166,15 @@ void fatVolumeClose(fatDriveT &drive);
 // Writes the table back and asks the driver to write back what it holds
 // (error 13 when the driver fails), so that a change reaches the medium.
 bool fatVolumeCommit(fatDriveT &drive);
+// Holds every later sector write of the drive back in memory until
+// fatStageApply or fatStageDrop.
+void fatStageBegin(fatDriveT &drive);
+// Writes what was held back and asks the driver to write back. When a write
+// fails, the sectors written before it get their old contents back, so the
+// medium is as it was; FALSE (12, 13) then.
+bool fatStageApply(fatDriveT &drive);
+// Forgets what was held back.
+void fatStageDrop(fatDriveT &drive);
 
 // ---------------------------------------------------------------- boot sector (fat_bpb.cpp)
 
@@ -203,6 +218,9 @@ bool fatClusterAllocate(fatDriveT &drive, uint32_t previous, uint32_t *cluster);
 void fatChainFree(fatVolumeT &volume, uint32_t first);
 // The cluster at position index of a chain; error 101 when the chain breaks.
 bool fatChainWalk(const fatVolumeT &volume, uint32_t first, uint32_t index, uint32_t *cluster);
+// The clusters a chain really holds: followed from its first cluster until
+// it ends, breaks or comes round to a cluster it held before.
+uint32_t fatChainLength(const fatVolumeT &volume, uint32_t first);
 
 // ---------------------------------------------------------------- directories (fat_dir.cpp)
 

@@ -1,4 +1,6 @@
 // The file allocation table: entries, cluster chains and writing it back.
+#include <vector>
+
 #include "fat_int.h"
 
 namespace {
@@ -170,7 +172,8 @@ void fatChainFree(fatVolumeT &volume, uint32_t first)
 bool fatChainWalk(const fatVolumeT &volume, uint32_t first, uint32_t index, uint32_t *cluster)
 {
     uint32_t at = first;
-    if (!fatIsData(volume, at)) {
+    // No chain holds more clusters than the volume.
+    if (!fatIsData(volume, at) || index >= volume.layout.clusterCount) {
         return fatFail(FAT_ERR_BAD_CLUSTER);
     }
     for (uint32_t i = 0; i < index; ++i) {
@@ -181,4 +184,16 @@ bool fatChainWalk(const fatVolumeT &volume, uint32_t first, uint32_t index, uint
     }
     *cluster = at;
     return true;
+}
+
+uint32_t fatChainLength(const fatVolumeT &volume, uint32_t first)
+{
+    std::vector<bool> seen(volume.layout.clusterCount + FAT_FIRST_CLUSTER, false);
+    uint32_t length = 0;
+    for (uint32_t cluster = first; fatIsData(volume, cluster) && !seen[cluster];
+         cluster = fatTableGet(volume, cluster)) {
+        seen[cluster] = true;
+        ++length;
+    }
+    return length;
 }

@@ -21,6 +21,14 @@ bool IsDots(const fatItemT &item)
     return item.raw[0] == '.';
 }
 
+// TRUE when a directory entry has a cluster of its own. One that has none
+// holds nothing: its cluster 0 would otherwise lead to the root, which only
+// ".." may name that way.
+bool HasBody(const fatDriveT &drive, const fatItemT &item)
+{
+    return fatIsData(drive.volume, item.firstCluster);
+}
+
 bool EntryRemove(fatDriveT &drive, const fatItemT &item)
 {
     fatChainFree(drive.volume, item.firstCluster);
@@ -38,9 +46,7 @@ bool TreeVisit(fatDriveT &drive, uint32_t dir, uint32_t depth, bool remove)
         if (IsDots(item)) {
             return true;
         }
-        // A directory entry without a cluster of its own holds nothing (its
-        // cluster 0 would otherwise lead back to the root).
-        if (IsDirectory(item) && fatIsData(drive.volume, item.firstCluster)) {
+        if (IsDirectory(item) && HasBody(drive, item)) {
             if (!TreeVisit(drive, item.firstCluster, depth + 1, remove)) {
                 return false;
             }
@@ -204,7 +210,7 @@ bool fatRmdir(const char *path)
         return fatFail(FAT_ERR_ACCESS);
     }
     bool has = false;
-    if (!fatDirHasEntries(*where.drive, item.firstCluster, &has)) {
+    if (HasBody(*where.drive, item) && !fatDirHasEntries(*where.drive, item.firstCluster, &has)) {
         return false;
     }
     if (has) {
@@ -222,8 +228,9 @@ bool fatDeltree(const char *path)
         return false;
     }
     fatDriveT &drive = *where.drive;
-    bool ok = TreeVisit(drive, item.firstCluster, 0, false) &&
-              TreeVisit(drive, item.firstCluster, 0, true) && EntryRemove(drive, item);
+    bool ok = (!HasBody(drive, item) || (TreeVisit(drive, item.firstCluster, 0, false) &&
+                                          TreeVisit(drive, item.firstCluster, 0, true))) &&
+              EntryRemove(drive, item);
     uint32_t error = fatErrorGet();
     return fatVolumeCommit(drive) && (ok || fatFail(error));
 }
@@ -261,7 +268,8 @@ bool fatRename(const char *oldPath, const char *newPath)
         return fatFail(FAT_ERR_ACCESS);
     }
     bool within = false;
-    if (IsDirectory(item) && !IsWithin(drive, to.parent, item.firstCluster, &within)) {
+    bool body = IsDirectory(item) && HasBody(drive, item);
+    if (body && !IsWithin(drive, to.parent, item.firstCluster, &within)) {
         return false;
     }
     if (within) {
@@ -271,7 +279,7 @@ bool fatRename(const char *oldPath, const char *newPath)
     bool ok = fatDirAdd(drive, to.parent, name, item.attributes, item.firstCluster, item.size,
                         &added) &&
               TimesCopy(drive, item, added) &&
-              (!IsDirectory(item) || to.parent == from.parent ||
+              (!body || to.parent == from.parent ||
                ParentLinkSet(drive, item.firstCluster, to.parent)) &&
               fatDirRemove(drive, item);
     uint32_t error = fatErrorGet();

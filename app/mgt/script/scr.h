@@ -142,13 +142,17 @@ inline uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name)
     return scrBootConfigRun(handle, name, SCR_NAME_SIZE);
 }
 
+inline constexpr uint32_t SCR_BOOT_OPEN_TOO_LARGE = 2;
+
 // What a boot configuration run needs of the unit: the file system and a
 // wait. The unit's own table reads through the file server's client and
 // waits by sleeping; tests put their own in place.
 struct scrBootOpsT {
     // TRUE when the file exists.
     bool (*exists)(const char *name);
-    // Opens the file for reading: 0 with *file set, else non-zero.
+    // Opens the file for reading: 0 with *file set, SCR_BOOT_OPEN_TOO_LARGE
+    // (nothing left open) when the file is larger than a script can be,
+    // else another non-zero.
     uint32_t (*open)(const char *name, uintptr_t *file);
     // Reads up to `count` bytes: the bytes read, 0 at the end or on failure.
     uint32_t (*read)(uintptr_t file, char *buffer, uint32_t count);

@@ -68,11 +68,17 @@ bool scriptReady_f(char *name, size_t size, scrScriptT *script)
         failureReport_f(SCR_LOG_INVALID_NAME, SCR_PRINT_INVALID_NAME, name);
         return false;
     }
-    if (!scrScriptLoad(name, script)) {
-        failureReport_f(SCR_LOG_NOT_FOUND, SCR_PRINT_NOT_FOUND, name);
+    switch (scrScriptLoad(name, script)) {
+    case scrLoadT::Loaded:
+        return true;
+    case scrLoadT::TooLarge:
+        failureReport_f(SCR_LOG_TOO_LARGE, SCR_PRINT_TOO_LARGE, name);
         return false;
+    case scrLoadT::NotOpened:
+        break;
     }
-    return true;
+    failureReport_f(SCR_LOG_NOT_FOUND, SCR_PRINT_NOT_FOUND, name);
+    return false;
 }
 
 }  // namespace

@@ -28,25 +28,35 @@ void byteAdd_f(char c, std::string *line, scrScriptT *script)
 
 }  // namespace
 
-bool scrScriptLoad(const char *name, scrScriptT *script)
+scrLoadT scrScriptLoad(const char *name, scrScriptT *script)
 {
     const scrBootOpsT *ops = scrBootOpsGet();
     uintptr_t file = 0;
-    if (ops->open(name, &file) != 0)
-        return false;
+    const uint32_t opened = ops->open(name, &file);
+    if (opened != 0)
+        return opened == SCR_BOOT_OPEN_TOO_LARGE ? scrLoadT::TooLarge : scrLoadT::NotOpened;
     script->lines.clear();
     std::string line;
     std::array<char, READ_BLOCK_SIZE> block{};
-    for (;;) {
+    // The file's bytes are counted too: its size may not tell the truth.
+    uint64_t total = 0;
+    bool tooLarge = false;
+    while (!tooLarge) {
         const uint32_t count = ops->read(file, block.data(), READ_BLOCK_SIZE);
         if (count == 0 || count > READ_BLOCK_SIZE)
             break;
+        total += count;
         for (uint32_t i = 0; i < count; ++i)
             byteAdd_f(block[i], &line, script);
+        tooLarge = total > SCR_SCRIPT_SIZE_MAX || script->lines.size() > SCR_LINE_NUMBER_MAX;
     }
     ops->close(file);
     // The last line needs no line feed.
     if (!line.empty())
         script->lines.push_back(std::move(line));
-    return true;
+    if (tooLarge || script->lines.size() > SCR_LINE_NUMBER_MAX) {
+        script->lines.clear();
+        return scrLoadT::TooLarge;
+    }
+    return scrLoadT::Loaded;
 }

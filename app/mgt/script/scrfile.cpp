@@ -36,6 +36,11 @@ uint32_t open_f(const char *name, uintptr_t *file)
     const fileHandleT handle = FileIfaceOpen(name, FILE_MODE_READ, nullptr);
     if (FileIfaceHandleIsInvalid(handle))
         return 1;
+    // A size no script can have is refused before anything is read.
+    if (FileIfaceSizeGet(name, nullptr) > SCR_SCRIPT_SIZE_MAX) {
+        FileIfaceClose(handle, nullptr);
+        return SCR_BOOT_OPEN_TOO_LARGE;
+    }
     *file = fileWordOf_f(handle);
     return 0;
 }

@@ -30,6 +30,8 @@ inline constexpr char SCR_LOG_INVALID_NAME[] = "Configuration script %s is not a
 inline constexpr char SCR_LOG_NOT_FOUND[] = "Configuration script %s not found ";
 inline constexpr char SCR_PRINT_INVALID_NAME[] = "ERR : Invalid name for configuration script <%s>\r\n";
 inline constexpr char SCR_PRINT_NOT_FOUND[] = "ERR : Configuration script <%s> not found\r\n";
+inline constexpr char SCR_LOG_TOO_LARGE[] = "Configuration script %s is too large";
+inline constexpr char SCR_PRINT_TOO_LARGE[] = "ERR : Configuration script <%s> is too large\r\n";
 inline constexpr char SCR_PRINT_EXECUTING[] = " Executing configuration script <%s>\r\n";
 
 // The interpreter's texts.
@@ -41,10 +43,18 @@ inline constexpr char SCR_PRINT_SILENCED[] = "Script activating. Please wait...\
 inline constexpr uint32_t SCR_OPEN_READ = 0x21;
 inline constexpr uint32_t SCR_OPEN_WRITE = 0x22;
 
+// The most a script holds: as many lines as its line numbers reach, each of
+// the longest a script line can be with its CR LF.
+inline constexpr uint32_t SCR_LINE_NUMBER_MAX = 65535;
+inline constexpr uint64_t SCR_SCRIPT_SIZE_MAX = uint64_t{SCR_LINE_NUMBER_MAX} * (SCR_SCRIPT_LINE_MAX + 2);
+
 // Reads a whole boot configuration through the boot table in use: lines end
 // at a line feed, carriage returns are dropped, a line longer than
-// SCR_LINE_MAX goes on in the next one. FALSE when the file cannot be opened.
-bool scrScriptLoad(const char *name, scrScriptT *script);
+// SCR_LINE_MAX goes on in the next one. A file larger than
+// SCR_SCRIPT_SIZE_MAX or of more than SCR_LINE_NUMBER_MAX lines is refused
+// (and no line kept), however its size is learnt.
+enum class scrLoadT { Loaded, NotOpened, TooLarge };
+scrLoadT scrScriptLoad(const char *name, scrScriptT *script);
 
 // The tables in use now, and the unit's own.
 const scrBootOpsT *scrBootOpsGet();
@@ -153,7 +163,6 @@ inline constexpr uint8_t SCR_TYPE_DECIMAL = 0;
 inline constexpr uint8_t SCR_TYPE_STRING = 2;
 inline constexpr uint8_t SCR_TYPE_KEYWORD = 9;
 inline constexpr uint8_t SCR_TYPE_CUSTOM = 10;
-inline constexpr uint32_t SCR_LINE_NUMBER_MAX = 65535;
 inline constexpr uint32_t SCR_FLAGS_VALUE = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX | UTL_CMD_PARAM_VALUE_REQUIRED;
 
 // SCRIPT=name; the SHOW command's may stand without a value.

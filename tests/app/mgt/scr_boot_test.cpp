@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct openFileT {
 };
 
 std::map<std::string, std::string> files_g;
+// Files whose size the stand-in says no script can have.
+std::set<std::string> tooLarge_g;
 std::vector<openFileT> opened_g;
 std::vector<uint32_t> waits_g;
 std::vector<uint32_t> flagDuringWait_g;
@@ -50,6 +53,8 @@ bool Exists(const char *name)
 
 uint32_t Open(const char *name, uintptr_t *file)
 {
+    if (tooLarge_g.count(name) != 0)
+        return SCR_BOOT_OPEN_TOO_LARGE;
     const auto found = files_g.find(name);
     if (found == files_g.end())
         return 1;
@@ -234,6 +239,7 @@ protected:
     {
         cmdDriverTest::SetUp();
         files_g.clear();
+        tooLarge_g.clear();
         opened_g.clear();
         waits_g.clear();
         flagDuringWait_g.clear();
@@ -346,9 +352,18 @@ TEST_F(ScrBoot, RunReportsAFileThatCannotBeOpenedAndAnInvalidName)
         const char *format;
         const char *logged;
     };
+    // One line more than a script can number, and a file whose size no
+    // script can have: refused before a line runs.
+    files_g["many.cfg"] = std::string(SCR_LINE_NUMBER_MAX, '\n') + "set time=10:00:00\n";
+    files_g["huge.cfg"] = "set time=10:00:00\n";
+    tooLarge_g.insert("huge.cfg");
     const caseT cases[] = {
         {"gone.cfg", "ERR : Configuration script <gone.cfg> not found\r\n", SCR_LOG_NOT_FOUND,
          "Configuration script gone.cfg not found"},
+        {"many.cfg", "ERR : Configuration script <many.cfg> is too large\r\n", SCR_LOG_TOO_LARGE,
+         "Configuration script many.cfg is too large"},
+        {"huge.cfg", "ERR : Configuration script <huge.cfg> is too large\r\n", SCR_LOG_TOO_LARGE,
+         "Configuration script huge.cfg is too large"},
         {"a_name_of_twenty_one", "ERR : Invalid name for configuration script <a_name_of_twenty_one>\r\n",
          SCR_LOG_INVALID_NAME, "Configuration script a_name_of_twenty_one is not a valid script name"},
     };
@@ -479,23 +494,29 @@ TEST_F(ScrBoot, LoaderCutsLinesAtLineFeedsDropsCarriageReturnsAndSplitsOverLongL
         std::vector<std::string> lines;
     };
     const std::string full(SCR_LINE_MAX, 'x');
-    const caseT cases[] = {
+    caseT cases[] = {
         {"a\r\nb\n\nc", {"a", "b", "", "c"}},
         {"one\rtwo\n", {"onetwo"}},
         {std::string("ab\0cd\n", 6), {std::string("ab\0cd", 5)}},
         {full + "yz\n", {full, "yz"}},
         {full + "\n", {full}},
         {"", {}},
+        {std::string(SCR_LINE_NUMBER_MAX - 1, '\n') + "last", std::vector<std::string>(SCR_LINE_NUMBER_MAX - 1, "")},
     };
+    cases[std::size(cases) - 1].lines.push_back("last");
     for (const caseT &c : cases) {
         files_g["x.scp"] = c.data;
         scrScriptT script;
-        ASSERT_TRUE(scrScriptLoad("x.scp", &script));
+        ASSERT_EQ(scrScriptLoad("x.scp", &script), scrLoadT::Loaded);
         EXPECT_EQ(script.lines, c.lines) << c.data.substr(0, 20);
     }
     EXPECT_TRUE(AllClosed());
     scrScriptT script;
-    EXPECT_FALSE(scrScriptLoad("absent.scp", &script));
+    EXPECT_EQ(scrScriptLoad("absent.scp", &script), scrLoadT::NotOpened);
+    files_g["x.scp"] = std::string(SCR_LINE_NUMBER_MAX, '\n') + "one too many";
+    EXPECT_EQ(scrScriptLoad("x.scp", &script), scrLoadT::TooLarge);
+    EXPECT_TRUE(script.lines.empty());
+    EXPECT_TRUE(AllClosed());
 }
 
 TEST_F(ScrBoot, NameRuleAcceptsScpAndCfgAndAppendsScpToShortNames)

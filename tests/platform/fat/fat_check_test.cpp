@@ -1,81 +1,14 @@
 // Check and repair of volumes damaged by hand: lost chains, cross-links,
-// wrong sizes and FAT copies that differ. fsck.fat judges the result.
-#include <cstring>
+// loops, directories without a cluster of their own, wrong sizes and FAT
+// copies that differ. fsck.fat judges the result; a repair that cannot
+// finish changes nothing.
+#include <functional>
 
 #include "fat_fixture.h"
 
 using namespace fattest;
 
-namespace {
-
-// The parts of a FAT16 image the damage is written into.
-struct ImageLayoutT {
-    uint32_t fatStart;     // byte offset of the first FAT copy
-    uint32_t fatBytes;     // of one copy
-    uint32_t rootStart;    // byte offset of the root directory
-    uint32_t clusterBytes;
-};
-
-class FatCheckTest : public FatTest {
-protected:
-    void SetUp() override
-    {
-        FatTest::SetUp();
-        Formatted(DRIVE_C, FLASH_SECTORS);
-        std::array<uint8_t, 512> boot{};
-        ASSERT_EQ(::pread(images_g[DRIVE_C].fd, boot.data(), boot.size(), 0), 512);
-        uint32_t reserved = boot[14] | boot[15] << 8;
-        uint32_t fatSectors = boot[22] | boot[23] << 8;
-        layout_.fatStart = reserved * 512;
-        layout_.fatBytes = fatSectors * 512;
-        layout_.rootStart = layout_.fatStart + 2 * layout_.fatBytes;
-        layout_.clusterBytes = boot[13] * 512u;
-    }
-
-    void Poke16(uint32_t offset, uint32_t value)
-    {
-        uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-        ASSERT_EQ(::pwrite(images_g[DRIVE_C].fd, bytes, 2, offset), 2);
-    }
-
-    void Poke32(uint32_t offset, uint32_t value)
-    {
-        Poke16(offset, value & 0xFFFF);
-        Poke16(offset + 2, value >> 16);
-    }
-
-    // Sets a FAT entry in both copies.
-    void FatSet(uint32_t cluster, uint32_t value)
-    {
-        Poke16(layout_.fatStart + cluster * 2, value);
-        Poke16(layout_.fatStart + layout_.fatBytes + cluster * 2, value);
-    }
-
-    // The byte offset of a root entry with the given 11-character short name.
-    uint32_t RootEntry(const char *shortName)
-    {
-        for (uint32_t i = 0; i < 512; ++i) {
-            char raw[32];
-            EXPECT_EQ(::pread(images_g[DRIVE_C].fd, raw, 32, layout_.rootStart + i * 32), 32);
-            if (std::memcmp(raw, shortName, 11) == 0) {
-                return layout_.rootStart + i * 32;
-            }
-        }
-        ADD_FAILURE() << shortName;
-        return 0;
-    }
-
-    fatCheckReportT Check(bool repair)
-    {
-        fatCheckReportT report{};
-        EXPECT_TRUE(fatCheck(DRIVE_C, repair, &report)) << fatErrorGet();
-        return report;
-    }
-
-    ImageLayoutT layout_{};
-};
-
-}  // namespace
+using FatCheckTest = FatImageTest;
 
 TEST_F(FatCheckTest, LostChainBecomesAChkFileInTheRoot)
 {
@@ -227,4 +160,147 @@ TEST_F(FatCheckTest, RepairIsRefusedWhileFilesAreOpen)
     EXPECT_FALSE(fatCheck(DRIVE_C, true, &report));
     EXPECT_EQ(fatErrorGet(), FAT_ERR_ACCESS);
     EXPECT_TRUE(fatClose(fd));
+}
+
+namespace {
+
+struct DamageT {
+    const char *what;
+    std::function<void()> damage;
+};
+
+}  // namespace
+
+// Each image is damaged one way; one repair mends it for good: the check
+// after it finds nothing, fsck.fat agrees, and the file kept is whole.
+TEST_F(FatCheckTest, EveryRepairedImageChecksClean)
+{
+    const std::vector<DamageT> damages = {
+        {"two files share their tails",
+         [this] {
+             FileWrite("C:\\A.TXT", Bytes(3 * layout_.clusterBytes, 1));
+             FileWrite("C:\\B.TXT", Bytes(2 * layout_.clusterBytes, 2));
+             uint32_t a = FirstCluster(RootEntry("A       TXT"));
+             uint32_t b = FirstCluster(RootEntry("B       TXT"));
+             FatSet(b, a + 1);
+         }},
+        {"a lost chain that loops",
+         [this] {
+             FatSet(1000, 1001);
+             FatSet(1001, 1002);
+             FatSet(1002, 1000);
+         }},
+        {"a directory with cluster 0",
+         [this] {
+             ASSERT_TRUE(fatMkdir("C:\\Dir"));
+             FileWrite("C:\\Dir\\inner.txt", Bytes(700, 3));
+             Poke16(RootEntry("DIR        ") + 26, 0);
+         }},
+        {"a directory starting past the volume",
+         [this] {
+             ASSERT_TRUE(fatMkdir("C:\\Dir"));
+             Poke16(RootEntry("DIR        ") + 26, 0xFFF0);
+         }},
+        {"a directory starting inside a file",
+         [this] {
+             FileWrite("C:\\A.TXT", Bytes(3 * layout_.clusterBytes, 1));
+             ASSERT_TRUE(fatMkdir("C:\\Dir"));
+             uint32_t a = FirstCluster(RootEntry("A       TXT"));
+             Poke16(RootEntry("DIR        ") + 26, a + 1);
+         }},
+        {"a file whose chain loops",
+         [this] {
+             FileWrite("C:\\A.TXT", Bytes(3 * layout_.clusterBytes, 1));
+             uint32_t entry = RootEntry("A       TXT");
+             uint32_t a = FirstCluster(entry);
+             FatSet(a + 1, a);
+             Poke32(entry + 28, 0xFFFFFFF0);
+         }},
+        {"a file hidden behind an entry never used",
+         [this] {
+             FileWrite("C:\\A.TXT", Bytes(100, 1));
+             FileWrite("C:\\B.TXT", Bytes(2 * layout_.clusterBytes, 2));
+             uint8_t unused = 0;
+             Poke(RootEntry("A       TXT"), &unused, 1);
+         }},
+    };
+    const std::vector<uint8_t> blank = HostRead(ImagePath(DRIVE_C));
+    for (const DamageT &row : damages) {
+        SCOPED_TRACE(row.what);
+        Poke(0, blank.data(), blank.size());
+        ASSERT_TRUE(fatDrivesMount());
+        FileWrite("C:\\keep.txt", Bytes(3000, 9));
+        row.damage();
+        ASSERT_TRUE(fatDrivesMount());
+        EXPECT_GT(Check(false).errors, 0u);
+        fatCheckReportT repaired = Check(true);
+        EXPECT_GT(repaired.errors, 0u);
+        fatCheckReportT after = Check(false);
+        EXPECT_EQ(after.errors, 0u) << "lost " << after.lostChains << " cross " << after.crossLinks
+                                    << " bad " << after.badChains << " sizes " << after.badSizes;
+        RunT fsck = Fsck(DRIVE_C);
+        EXPECT_EQ(fsck.status, 0) << fsck.output;
+        EXPECT_EQ(FileRead("C:\\keep.txt"), Bytes(3000, 9));
+    }
+}
+
+// A repair that cannot finish changes nothing: not when a CHK file finds no
+// room, not when the drive refuses a write at any point of writing it out.
+// Its report still tells what it found.
+TEST_F(FatCheckTest, FailedRepairLeavesTheImageAsItWas)
+{
+    FileWrite("C:\\A.TXT", Bytes(3 * layout_.clusterBytes, 1));
+    FileWrite("C:\\B.TXT", Bytes(3 * layout_.clusterBytes, 2));
+    ASSERT_TRUE(fatMkdir("C:\\Dir"));
+    uint32_t a = FirstCluster(RootEntry("A       TXT"));
+    Poke16(RootEntry("B       TXT") + 26, a + 1);
+    Poke16(RootEntry("DIR        ") + 26, 0);
+    // Two lost chains that loop, far apart in the table: their ends are
+    // written into both copies.
+    for (uint32_t lost : {1000u, 5000u}) {
+        FatSet(lost, lost + 1);
+        FatSet(lost + 1, lost);
+    }
+    ASSERT_TRUE(fatDrivesMount());
+    const std::vector<uint8_t> damaged = HostRead(ImagePath(DRIVE_C));
+    const fatCheckReportT found = Check(false);
+    ASSERT_GT(found.errors, 0u);
+
+    // How many sectors a repair writes, on a copy put back afterwards.
+    ImageT &image = images_g[DRIVE_C];
+    image.sectorsWritten = 0;
+    Check(true);
+    const uint32_t writes = image.sectorsWritten;
+    ASSERT_GE(writes, 5u);
+    Poke(0, damaged.data(), damaged.size());
+    ASSERT_TRUE(fatDrivesMount());
+
+    for (uint32_t failing : {1u, writes / 2, writes}) {
+        SCOPED_TRACE(failing);
+        image.sectorsWritten = 0;
+        image.failingSector = failing;
+        fatCheckReportT report{};
+        EXPECT_FALSE(fatCheck(DRIVE_C, true, &report));
+        EXPECT_EQ(fatErrorGet(), FAT_ERR_WRITE);
+        EXPECT_EQ(report.errors, found.errors);
+        image.failingSector = 0;
+        EXPECT_TRUE(HostRead(ImagePath(DRIVE_C)) == damaged);
+        EXPECT_EQ(Check(false).errors, found.errors) << "what the layer holds is unchanged too";
+    }
+
+    // A root without room for the lost chain's CHK file.
+    for (uint32_t n = 0; fatErrorGet() != FAT_ERR_NO_SPACE; ++n) {
+        std::string name = "C:\\F" + std::to_string(n) + ".TXT";
+        int32_t fd = fatOpen(name.c_str(), FAT_O_RDWR | FAT_O_CREAT, FAT_S_IWRITE);
+        if (fd >= 0) {
+            ASSERT_TRUE(fatClose(fd));
+        }
+        ASSERT_LT(n, 600u);
+    }
+    const std::vector<uint8_t> full = HostRead(ImagePath(DRIVE_C));
+    fatCheckReportT report{};
+    EXPECT_FALSE(fatCheck(DRIVE_C, true, &report));
+    EXPECT_EQ(fatErrorGet(), FAT_ERR_NO_SPACE);
+    EXPECT_EQ(report.errors, found.errors);
+    EXPECT_TRUE(HostRead(ImagePath(DRIVE_C)) == full);
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +38,8 @@ struct ImageT {
     bool warmStartFails = false;
     uint32_t formatRequests = 0;
     uint32_t flushRequests = 0;
+    uint32_t sectorsWritten = 0;  // counted over every write
+    uint32_t failingSector = 0;   // the write that takes this sector count past it fails (0: none)
 };
 
 inline std::array<ImageT, 26> images_g;
@@ -46,6 +49,13 @@ inline bool ImageIo(int32_t drive, uint32_t sector, uint8_t *buffer, uint32_t co
     ImageT &image = images_g.at(static_cast<size_t>(drive));
     if (image.fd < 0 || sector > image.sectors || count > image.sectors - sector) {
         return false;
+    }
+    if (!reading) {
+        uint32_t before = image.sectorsWritten;
+        image.sectorsWritten += count;
+        if (image.failingSector > before && image.failingSector <= image.sectorsWritten) {
+            return false;
+        }
     }
     size_t bytes = static_cast<size_t>(count) * FAT_SECTOR_SIZE;
     off_t offset = static_cast<off_t>(sector) * FAT_SECTOR_SIZE;
@@ -223,6 +233,108 @@ protected:
     }
 
     std::string directory_;
+};
+
+inline std::vector<uint8_t> HostRead(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The parts of a FAT16 image that damage is written into.
+struct ImageLayoutT {
+    uint32_t fatStart;     // byte offset of the first FAT copy
+    uint32_t fatBytes;     // of one copy
+    uint32_t rootStart;    // byte offset of the root directory
+    uint32_t dataStart;    // byte offset of cluster 2
+    uint32_t clusterBytes;
+};
+
+// A formatted flash-sized FAT16 drive C whose image the test damages by hand.
+class FatImageTest : public FatTest {
+protected:
+    void SetUp() override
+    {
+        FatTest::SetUp();
+        Formatted(DRIVE_C, FLASH_SECTORS);
+        std::array<uint8_t, 512> boot{};
+        ASSERT_EQ(::pread(images_g[DRIVE_C].fd, boot.data(), boot.size(), 0), 512);
+        uint32_t reserved = boot[14] | boot[15] << 8;
+        uint32_t fatSectors = boot[22] | boot[23] << 8;
+        uint32_t rootEntries = boot[17] | boot[18] << 8;
+        layout_.fatStart = reserved * 512;
+        layout_.fatBytes = fatSectors * 512;
+        layout_.rootStart = layout_.fatStart + 2 * layout_.fatBytes;
+        layout_.dataStart = layout_.rootStart + rootEntries * 32;
+        layout_.clusterBytes = boot[13] * 512u;
+    }
+
+    void Poke(uint32_t offset, const void *bytes, size_t count)
+    {
+        ASSERT_EQ(::pwrite(images_g[DRIVE_C].fd, bytes, count, offset), static_cast<ssize_t>(count));
+    }
+
+    void Poke16(uint32_t offset, uint32_t value)
+    {
+        uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+        Poke(offset, bytes, 2);
+    }
+
+    void Poke32(uint32_t offset, uint32_t value)
+    {
+        Poke16(offset, value & 0xFFFF);
+        Poke16(offset + 2, value >> 16);
+    }
+
+    uint32_t Peek16(uint32_t offset)
+    {
+        uint8_t bytes[2] = {};
+        EXPECT_EQ(::pread(images_g[DRIVE_C].fd, bytes, 2, offset), 2);
+        return bytes[0] | bytes[1] << 8;
+    }
+
+    // Sets a FAT entry in both copies.
+    void FatSet(uint32_t cluster, uint32_t value)
+    {
+        Poke16(layout_.fatStart + cluster * 2, value);
+        Poke16(layout_.fatStart + layout_.fatBytes + cluster * 2, value);
+    }
+
+    uint32_t ClusterOffset(uint32_t cluster) const
+    {
+        return layout_.dataStart + (cluster - 2) * layout_.clusterBytes;
+    }
+
+    // The byte offset of an entry with the given 11-character short name in
+    // the root (cluster 0) or a subdirectory's first cluster.
+    uint32_t EntryAt(const char *shortName, uint32_t cluster = 0)
+    {
+        uint32_t start = cluster == 0 ? layout_.rootStart : ClusterOffset(cluster);
+        uint32_t count = cluster == 0 ? 512 : layout_.clusterBytes / 32;
+        for (uint32_t i = 0; i < count; ++i) {
+            char raw[32];
+            EXPECT_EQ(::pread(images_g[DRIVE_C].fd, raw, 32, start + i * 32), 32);
+            if (std::memcmp(raw, shortName, 11) == 0) {
+                return start + i * 32;
+            }
+        }
+        ADD_FAILURE() << shortName;
+        return 0;
+    }
+
+    uint32_t RootEntry(const char *shortName) { return EntryAt(shortName); }
+
+    // The first cluster an entry names.
+    uint32_t FirstCluster(uint32_t entry) { return Peek16(entry + 26); }
+
+    fatCheckReportT Check(bool repair)
+    {
+        fatCheckReportT report{};
+        EXPECT_TRUE(fatCheck(DRIVE_C, repair, &report)) << fatErrorGet();
+        return report;
+    }
+
+    ImageLayoutT layout_{};
 };
 
 inline std::vector<uint8_t> Bytes(size_t count, uint32_t seed)

@@ -17,12 +17,6 @@ struct VolumeCaseT {
 
 class FatVolumeTest : public FatTest, public ::testing::WithParamInterface<VolumeCaseT> {};
 
-std::vector<uint8_t> HostRead(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 void HostWrite(const std::string &path, const std::vector<uint8_t> &bytes)
 {
     std::ofstream out(path, std::ios::binary);
