@@ -4,6 +4,7 @@
 // exception is resumed at once and a fatal one parks its task for good.
 #include "os_exception.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -103,6 +104,54 @@ osExceptionReportT ReportOf(uint32_t tid, uint32_t code, const osExceptionRecord
     return report;
 }
 
+// The report of a task of another process made without that process's
+// help: the host's name of the thread, and no AddressSpace name (only the
+// process itself knows it; the handler has its own records of the unit).
+osExceptionReportT ReportFor(uint32_t pid, uint32_t tid, uint32_t code,
+                             const osExceptionRecordT *record)
+{
+    osExceptionReportT report = {};
+    report.reportKind = OS_EXCEPTION_REPORT_FAULT;
+    report.addressSpaceId = pid;
+    report.taskUniqueId = tid;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%u/task/%u/comm", pid, tid);
+    if (FILE *comm = std::fopen(path, "re")) {
+        if (std::fgets(report.taskName, sizeof report.taskName, comm) != nullptr) {
+            report.taskName[::strcspn(report.taskName, "\n")] = '\0';
+        }
+        std::fclose(comm);
+    }
+    report.kind = OS_EXCEPTION_KIND_TRAP;
+    report.code = code;
+    OsExceptionReportRecordSet(&report, record);
+    return report;
+}
+
+// A process that does not answer its control socket (stopped, or hung as a
+// whole) cannot park its own task. It is stopped here as a whole, which
+// parks the task with the rest of it, and the exception is reported on its
+// behalf on a thread of its own; a resume lets the whole process go on.
+osErrorT UnansweringProcessParkAndReport(uint32_t pid, uint32_t tid, uint32_t code,
+                                         const osExceptionRecordT *record)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%u/task/%u", pid, tid);
+    if (::access(path, F_OK) != 0) {
+        return IllegalTask;
+    }
+    if (::kill(static_cast<pid_t>(pid), SIGSTOP) != 0) {
+        return AddressSpaceNotFound;
+    }
+    osExceptionReportT report = ReportFor(pid, tid, code, record);
+    std::thread([report] {
+        if (OsExceptionReportAnswer(report) == TRUE) {
+            ::kill(static_cast<pid_t>(report.addressSpaceId), SIGCONT);
+        }
+    }).detach();
+    return Success;
+}
+
 }  // namespace
 
 BOOL OsExceptionReportAnswer(const osExceptionReportT &report)
@@ -153,7 +202,11 @@ osErrorT OsExceptionRaiseOnTask(uint32_t addressSpaceId, uint32_t taskUniqueId, 
     if (addressSpaceId == static_cast<uint32_t>(::getpid())) {
         return OsExceptionParkAndReport(taskUniqueId, code, record);
     }
-    return OsControlParkRequest(addressSpaceId, taskUniqueId, code, record);
+    const osErrorT error = OsControlParkRequest(addressSpaceId, taskUniqueId, code, record);
+    if (error != TimedOut) {
+        return error;
+    }
+    return UnansweringProcessParkAndReport(addressSpaceId, taskUniqueId, code, record);
 }
 
 osErrorT OsFaultHandlingStart()
