@@ -71,15 +71,12 @@ void HistoryAdd(uint32_t tid, uint32_t code, const osExceptionRecordT *record, b
     history.raised.push_back(exception);
 }
 
-void TaskNameOf(uint32_t tid, char (&name)[OS_TASK_NAME_MAX + 1])
+// The name the host keeps for thread `tid` of process `pid`; empty when
+// there is none.
+void HostTaskNameRead(uint32_t pid, uint32_t tid, char (&name)[OS_TASK_NAME_MAX + 1])
 {
-    if (tid == static_cast<uint32_t>(::gettid()) &&
-        OsTaskNameGet(OsThreadCurrent(), name, sizeof name) == Success) {
-        return;
-    }
-    // Another thread: the name the host keeps for it.
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%u/comm", tid);
+    std::snprintf(path, sizeof path, "/proc/%u/task/%u/comm", pid, tid);
     FILE *comm = std::fopen(path, "re");
     name[0] = '\0';
     if (comm != nullptr) {
@@ -88,6 +85,15 @@ void TaskNameOf(uint32_t tid, char (&name)[OS_TASK_NAME_MAX + 1])
         }
         std::fclose(comm);
     }
+}
+
+void TaskNameOf(uint32_t tid, char (&name)[OS_TASK_NAME_MAX + 1])
+{
+    if (tid == static_cast<uint32_t>(::gettid()) &&
+        OsTaskNameGet(OsThreadCurrent(), name, sizeof name) == Success) {
+        return;
+    }
+    HostTaskNameRead(static_cast<uint32_t>(::getpid()), tid, name);
 }
 
 osExceptionReportT ReportOf(uint32_t tid, uint32_t code, const osExceptionRecordT *record)
@@ -114,18 +120,25 @@ osExceptionReportT ReportFor(uint32_t pid, uint32_t tid, uint32_t code,
     report.reportKind = OS_EXCEPTION_REPORT_FAULT;
     report.addressSpaceId = pid;
     report.taskUniqueId = tid;
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%u/task/%u/comm", pid, tid);
-    if (FILE *comm = std::fopen(path, "re")) {
-        if (std::fgets(report.taskName, sizeof report.taskName, comm) != nullptr) {
-            report.taskName[::strcspn(report.taskName, "\n")] = '\0';
-        }
-        std::fclose(comm);
-    }
+    HostTaskNameRead(pid, tid, report.taskName);
     report.kind = OS_EXCEPTION_KIND_TRAP;
     report.code = code;
     OsExceptionReportRecordSet(&report, record);
     return report;
+}
+
+// Reports on a thread of its own; `resume` runs for the report's task when
+// the handler answers TRUE.
+void ReportAnswerDetached(const osExceptionReportT &report,
+                          void (*resume)(uint32_t pid, uint32_t tid))
+{
+    std::thread([copy = report, resume]() mutable {
+        // The copy's record points at its own text.
+        copy.record.text = copy.text;
+        if (OsExceptionReportAnswer(copy) == TRUE) {
+            resume(copy.addressSpaceId, copy.taskUniqueId);
+        }
+    }).detach();
 }
 
 // A process that does not answer its control socket (stopped, or hung as a
@@ -143,12 +156,9 @@ osErrorT UnansweringProcessParkAndReport(uint32_t pid, uint32_t tid, uint32_t co
     if (::kill(static_cast<pid_t>(pid), SIGSTOP) != 0) {
         return AddressSpaceNotFound;
     }
-    osExceptionReportT report = ReportFor(pid, tid, code, record);
-    std::thread([report] {
-        if (OsExceptionReportAnswer(report) == TRUE) {
-            ::kill(static_cast<pid_t>(report.addressSpaceId), SIGCONT);
-        }
-    }).detach();
+    ReportAnswerDetached(ReportFor(pid, tid, code, record), [](uint32_t stopped, uint32_t) {
+        ::kill(static_cast<pid_t>(stopped), SIGCONT);
+    });
     return Success;
 }
 
@@ -188,11 +198,7 @@ osErrorT OsExceptionParkAndReport(uint32_t tid, uint32_t code, const osException
     }
     osExceptionReportT report = ReportOf(tid, code, record);
     HistoryAdd(tid, code, &report.record, true);
-    std::thread([report] {
-        if (OsExceptionReportAnswer(report) == TRUE) {
-            OsSignalTaskResume(report.taskUniqueId);
-        }
-    }).detach();
+    ReportAnswerDetached(report, [](uint32_t, uint32_t parked) { OsSignalTaskResume(parked); });
     return Success;
 }
 
