@@ -1,8 +1,8 @@
 // Exceptions across the processes of a unit: reported to the handler of
 // another process while the raiser waits; resumed when the handler says so,
 // parked for good otherwise; raised on a busy task of another process
-// addressed by a task object passed over a connection, or of a process the
-// host keeps stopped.
+// addressed by a task object passed over a connection, or of a process that
+// cannot answer (stopped by the host, or silent).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,11 +11,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 
 #include "os.h"
 #include "os_exception_test_unit.h"
 #include "os_test_wait.h"
+#include "os_unit_id.h"
 
 namespace {
 
@@ -261,6 +263,36 @@ INSTANTIATE_TEST_SUITE_P(Codes, OsExceptionOnStopped,
                          ::testing::Values(RaiseCase{"Recoverable", 0x28003, true},
                                            RaiseCase{"Fatal", 0x20002, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A process that takes the control request and never answers, though it
+// runs: after the wait it is stopped whole and reported on its behalf.
+TEST(OsExceptionOnTask, SilentProcessIsStoppedAndReported)
+{
+    TestUnit unit;
+    TestMonitor monitor;
+    WordPipe words;
+    TestChild child([&] {
+        sockaddr_un address;
+        socklen_t length;
+        const std::string what = "control." + std::to_string(::getpid());
+        const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        if (OsUnitAddressMake(OsUnitIdGet(), what.c_str(), &address, &length) != Success ||
+            ::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(listener, 4) != 0) {
+            return;
+        }
+        words.Put(static_cast<uint32_t>(::gettid()));
+    });
+    uint32_t tid = 0;
+    ASSERT_TRUE(words.Get(&tid));
+    ASSERT_EQ(OsExceptionRaiseOnTask(child.Pid(), tid, OS_EXCEPTION_FATAL | 2, nullptr), Success);
+    EXPECT_TRUE(WaitUntil([&] { return Stopped(child.Pid()); }));
+    osExceptionReportT report;
+    ASSERT_TRUE(monitor.Report(child.Pid(), &report));
+    EXPECT_EQ(report.taskUniqueId, tid);
+    EXPECT_EQ(report.code, 0x20002u);
+    EXPECT_EQ(report.record.textLength, 0u);
+}
 
 TEST(OsExceptionOnTask, UnknownAddressSpace)
 {
