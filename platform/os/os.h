@@ -484,8 +484,12 @@ osErrorT OsExceptionHandlerRegister(osExceptionHandlerT handler);
 // Parks the task `taskUniqueId` of the process `addressSpaceId` (any process
 // of the unit, this one included) and reports the exception on its behalf, as
 // if it had raised it; it is resumed only when the handler answers TRUE.
-// Returns once the task is parked. AddressSpaceNotFound, IllegalTask when
-// there is no such process or task; TaskParked when it is parked already.
+// Returns once the task is parked. A process of the unit that cannot answer
+// (stopped by the host, or not answering within a few seconds) is stopped as
+// a whole instead, and the report, made without its help, carries the
+// host's name of the task and no AddressSpace name; a resume lets the whole
+// process go on. AddressSpaceNotFound, IllegalTask when there is no such
+// process or task; TaskParked when it is parked already.
 osErrorT OsExceptionRaiseOnTask(uint32_t addressSpaceId, uint32_t taskUniqueId, uint32_t code,
                                 const osExceptionRecordT *record);
 // Starts the process's exception services: the control socket through which

@@ -75,6 +75,24 @@ osErrorT RequestServe(const uint8_t *in, size_t length)
     return OsExceptionParkAndReport(OsGetU32(in + 4), OsGetU32(in + 8), &record);
 }
 
+// True when the host keeps the process stopped (SIGSTOP, or held by a
+// tracer): it can answer nothing until it is let go.
+bool ProcessStopped(uint32_t pid)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%u/stat", pid);
+    FILE *stat = std::fopen(path, "re");
+    if (stat == nullptr) {
+        return false;
+    }
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    // "pid (name) state ...": the name may hold anything, ')' included.
+    const char *nameEnd = read ? std::strrchr(line, ')') : nullptr;
+    return nameEnd != nullptr && nameEnd[1] == ' ' && (nameEnd[2] == 'T' || nameEnd[2] == 't');
+}
+
 bool PeerIsOurUser(int fd)
 {
     ucred peer = {};
@@ -165,6 +183,11 @@ osErrorT OsControlParkRequest(uint32_t pid, uint32_t tid, uint32_t code,
     }
     if (::connect(control.Get(), reinterpret_cast<sockaddr *>(&address), length) != 0) {
         return AddressSpaceNotFound;
+    }
+    // Its socket took the connection, but a stopped process would never
+    // serve it.
+    if (ProcessStopped(pid)) {
+        return TimedOut;
     }
     timeval wait = {OS_CONTROL_ANSWER_WAIT_S, 0};
     ::setsockopt(control.Get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);

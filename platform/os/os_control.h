@@ -12,6 +12,7 @@
 osErrorT OsControlStart();
 // Asks the process `pid` of the unit to park its task `tid` and report the
 // exception; its answer is returned. AddressSpaceNotFound when no process of
-// the unit serves that pid.
+// the unit serves that pid; TimedOut when the process took the request but
+// gave no answer within the wait, or at once when the host keeps it stopped.
 osErrorT OsControlParkRequest(uint32_t pid, uint32_t tid, uint32_t code,
                               const osExceptionRecordT *record);

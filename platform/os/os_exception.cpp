@@ -4,6 +4,7 @@
 // exception is resumed at once and a fatal one parks its task for good.
 #include "os_exception.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -70,15 +71,12 @@ void HistoryAdd(uint32_t tid, uint32_t code, const osExceptionRecordT *record, b
     history.raised.push_back(exception);
 }
 
-void TaskNameOf(uint32_t tid, char (&name)[OS_TASK_NAME_MAX + 1])
+// The name the host keeps for thread `tid` of process `pid`; empty when
+// there is none.
+void HostTaskNameRead(uint32_t pid, uint32_t tid, char (&name)[OS_TASK_NAME_MAX + 1])
 {
-    if (tid == static_cast<uint32_t>(::gettid()) &&
-        OsTaskNameGet(OsThreadCurrent(), name, sizeof name) == Success) {
-        return;
-    }
-    // Another thread: the name the host keeps for it.
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%u/comm", tid);
+    std::snprintf(path, sizeof path, "/proc/%u/task/%u/comm", pid, tid);
     FILE *comm = std::fopen(path, "re");
     name[0] = '\0';
     if (comm != nullptr) {
@@ -87,6 +85,15 @@ void TaskNameOf(uint32_t tid, char (&name)[OS_TASK_NAME_MAX + 1])
         }
         std::fclose(comm);
     }
+}
+
+void TaskNameOf(uint32_t tid, char (&name)[OS_TASK_NAME_MAX + 1])
+{
+    if (tid == static_cast<uint32_t>(::gettid()) &&
+        OsTaskNameGet(OsThreadCurrent(), name, sizeof name) == Success) {
+        return;
+    }
+    HostTaskNameRead(static_cast<uint32_t>(::getpid()), tid, name);
 }
 
 osExceptionReportT ReportOf(uint32_t tid, uint32_t code, const osExceptionRecordT *record)
@@ -101,6 +108,58 @@ osExceptionReportT ReportOf(uint32_t tid, uint32_t code, const osExceptionRecord
     report.code = code;
     OsExceptionReportRecordSet(&report, record);
     return report;
+}
+
+// The report of a task of another process made without that process's
+// help: the host's name of the thread, and no AddressSpace name (only the
+// process itself knows it; the handler has its own records of the unit).
+osExceptionReportT ReportFor(uint32_t pid, uint32_t tid, uint32_t code,
+                             const osExceptionRecordT *record)
+{
+    osExceptionReportT report = {};
+    report.reportKind = OS_EXCEPTION_REPORT_FAULT;
+    report.addressSpaceId = pid;
+    report.taskUniqueId = tid;
+    HostTaskNameRead(pid, tid, report.taskName);
+    report.kind = OS_EXCEPTION_KIND_TRAP;
+    report.code = code;
+    OsExceptionReportRecordSet(&report, record);
+    return report;
+}
+
+// Reports on a thread of its own; `resume` runs for the report's task when
+// the handler answers TRUE.
+void ReportAnswerDetached(const osExceptionReportT &report,
+                          void (*resume)(uint32_t pid, uint32_t tid))
+{
+    std::thread([copy = report, resume]() mutable {
+        // The copy's record points at its own text.
+        copy.record.text = copy.text;
+        if (OsExceptionReportAnswer(copy) == TRUE) {
+            resume(copy.addressSpaceId, copy.taskUniqueId);
+        }
+    }).detach();
+}
+
+// A process that does not answer its control socket (stopped, or hung as a
+// whole) cannot park its own task. It is stopped here as a whole, which
+// parks the task with the rest of it, and the exception is reported on its
+// behalf on a thread of its own; a resume lets the whole process go on.
+osErrorT UnansweringProcessParkAndReport(uint32_t pid, uint32_t tid, uint32_t code,
+                                         const osExceptionRecordT *record)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%u/task/%u", pid, tid);
+    if (::access(path, F_OK) != 0) {
+        return IllegalTask;
+    }
+    if (::kill(static_cast<pid_t>(pid), SIGSTOP) != 0) {
+        return AddressSpaceNotFound;
+    }
+    ReportAnswerDetached(ReportFor(pid, tid, code, record), [](uint32_t stopped, uint32_t) {
+        ::kill(static_cast<pid_t>(stopped), SIGCONT);
+    });
+    return Success;
 }
 
 }  // namespace
@@ -139,11 +198,7 @@ osErrorT OsExceptionParkAndReport(uint32_t tid, uint32_t code, const osException
     }
     osExceptionReportT report = ReportOf(tid, code, record);
     HistoryAdd(tid, code, &report.record, true);
-    std::thread([report] {
-        if (OsExceptionReportAnswer(report) == TRUE) {
-            OsSignalTaskResume(report.taskUniqueId);
-        }
-    }).detach();
+    ReportAnswerDetached(report, [](uint32_t, uint32_t parked) { OsSignalTaskResume(parked); });
     return Success;
 }
 
@@ -153,7 +208,11 @@ osErrorT OsExceptionRaiseOnTask(uint32_t addressSpaceId, uint32_t taskUniqueId, 
     if (addressSpaceId == static_cast<uint32_t>(::getpid())) {
         return OsExceptionParkAndReport(taskUniqueId, code, record);
     }
-    return OsControlParkRequest(addressSpaceId, taskUniqueId, code, record);
+    const osErrorT error = OsControlParkRequest(addressSpaceId, taskUniqueId, code, record);
+    if (error != TimedOut) {
+        return error;
+    }
+    return UnansweringProcessParkAndReport(addressSpaceId, taskUniqueId, code, record);
 }
 
 osErrorT OsFaultHandlingStart()

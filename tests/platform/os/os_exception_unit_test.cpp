@@ -1,16 +1,23 @@
 // Exceptions across the processes of a unit: reported to the handler of
 // another process while the raiser waits; resumed when the handler says so,
 // parked for good otherwise; raised on a busy task of another process
-// addressed by a task object passed over a connection.
+// addressed by a task object passed over a connection, or of a process that
+// cannot answer (stopped by the host, or silent).
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/socket.h>
 #include <thread>
 
 #include "os.h"
 #include "os_exception_test_unit.h"
 #include "os_test_wait.h"
+#include "os_unit_id.h"
 
 namespace {
 
@@ -182,6 +189,109 @@ TEST(OsExceptionOnTask, RecoverableResumesTheTask)
     for (int i = 0; i < 50; ++i) {
         ASSERT_TRUE(beats.Get(&beat, 1000ms));
     }
+}
+
+// True when the host shows the process stopped.
+bool Stopped(uint32_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), {});
+    const size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && line.compare(nameEnd, 3, ") T") == 0;
+}
+
+class OsExceptionOnStopped : public ::testing::TestWithParam<RaiseCase> {};
+
+// A stopped process cannot park its task itself: the raiser reports on its
+// behalf at once, naming the task as the host does, and keeps the process
+// stopped unless the handler resumes it.
+TEST_P(OsExceptionOnStopped, ReportedOnBehalfOfTheProcess)
+{
+    const RaiseCase &c = GetParam();
+    TestUnit unit;
+    TestMonitor monitor;
+    WordPipe beats;
+    TestChild child([&] {
+        OsAddressSpaceNameSet("Child_Space");
+        if (OsFaultHandlingStart() != Success) {
+            return;
+        }
+        static const WordPipe *out;
+        out = &beats;
+        osObjectT task = 0;
+        OsTaskCreate(
+            [](uintptr_t) {
+                out->Put(static_cast<uint32_t>(::gettid()));
+                for (uint32_t beat = 1;; ++beat) {
+                    out->Put(beat);
+                    ::usleep(5000);
+                }
+            },
+            0, 50, 0, "Busy_Task", &task);
+        OsTaskRun(task);
+    });
+    uint32_t tid = 0;
+    ASSERT_TRUE(beats.Get(&tid));
+    ASSERT_EQ(::kill(static_cast<pid_t>(child.Pid()), SIGSTOP), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Stopped(child.Pid()); }));
+    uint32_t beat = 0;
+    while (beats.Get(&beat, 100ms)) {
+    }
+
+    EXPECT_EQ(OsExceptionRaiseOnTask(child.Pid(), 1, c.code, nullptr), IllegalTask);
+    osExceptionRecordT record{1, sizeof raisedText_f, raisedText_f, 7};
+    ASSERT_EQ(OsExceptionRaiseOnTask(child.Pid(), tid, c.code, &record), Success);
+    osExceptionReportT report;
+    ASSERT_TRUE(monitor.Report(child.Pid(), &report));
+    EXPECT_EQ(report.reportKind, OS_EXCEPTION_REPORT_FAULT);
+    EXPECT_EQ(report.taskUniqueId, tid);
+    EXPECT_STREQ(report.taskName, "Busy_Task");
+    EXPECT_STREQ(report.addressSpaceName, "");
+    EXPECT_EQ(report.code, c.code);
+    EXPECT_STREQ(report.text, raisedText_f);
+    EXPECT_EQ(report.record.line, 7u);
+    EXPECT_EQ(monitor.Count(child.Pid()), 1u);
+    if (c.resumed) {
+        EXPECT_TRUE(beats.Get(&beat));
+    } else {
+        EXPECT_FALSE(beats.Get(&beat, 300ms));
+        EXPECT_TRUE(Stopped(child.Pid()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, OsExceptionOnStopped,
+                         ::testing::Values(RaiseCase{"Recoverable", 0x28003, true},
+                                           RaiseCase{"Fatal", 0x20002, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A process that takes the control request and never answers, though it
+// runs: after the wait it is stopped whole and reported on its behalf.
+TEST(OsExceptionOnTask, SilentProcessIsStoppedAndReported)
+{
+    TestUnit unit;
+    TestMonitor monitor;
+    WordPipe words;
+    TestChild child([&] {
+        sockaddr_un address;
+        socklen_t length;
+        const std::string what = "control." + std::to_string(::getpid());
+        const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        if (OsUnitAddressMake(OsUnitIdGet(), what.c_str(), &address, &length) != Success ||
+            ::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(listener, 4) != 0) {
+            return;
+        }
+        words.Put(static_cast<uint32_t>(::gettid()));
+    });
+    uint32_t tid = 0;
+    ASSERT_TRUE(words.Get(&tid));
+    ASSERT_EQ(OsExceptionRaiseOnTask(child.Pid(), tid, OS_EXCEPTION_FATAL | 2, nullptr), Success);
+    EXPECT_TRUE(WaitUntil([&] { return Stopped(child.Pid()); }));
+    osExceptionReportT report;
+    ASSERT_TRUE(monitor.Report(child.Pid(), &report));
+    EXPECT_EQ(report.taskUniqueId, tid);
+    EXPECT_EQ(report.code, 0x20002u);
+    EXPECT_EQ(report.record.textLength, 0u);
 }
 
 TEST(OsExceptionOnTask, UnknownAddressSpace)
