@@ -21,7 +21,7 @@ constexpr mode_t CONTROL_MODE = 0600;
 // connection is answered with an error.
 constexpr uint64_t CONTROL_LINE_TIME_NS = 1000 * 1000 * 1000;
 // What one read of a client takes at most.
-constexpr size_t CONTROL_READ_CHUNK = 512;
+constexpr size_t CONTROL_READ_CHUNK = 4096;
 // How long a reply may wait for room in the socket (a reply is far smaller
 // than the socket's buffer, so it normally goes at once).
 constexpr int CONTROL_REPLY_LIMIT_MS = 1000;
