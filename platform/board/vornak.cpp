@@ -16,14 +16,13 @@
 // package mode the package goes into its flash volume when missing there.
 //
 //   vornak [--unit ID] [--board DIR] [--package PKG | [--app PATH] [--kernel PATH]]
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <iterator>
-#include <vector>
 #include <poll.h>
 #include <string>
 #include <sys/signalfd.h>
@@ -33,6 +32,7 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 #include "board_generator.h"
 #include "board_model_nvs.h"

@@ -25,8 +25,8 @@ osErrorT OsUnitControlAccept(int listener, osFdT *peer);
 // Answers the request an accepted peer sent, without waiting for one:
 // WouldBlock while none came (the caller asks again when the peer is
 // readable, and drops it after its own deadline). restartRequested tells
-// whether an accepted restart request came in; IllegalParameter for
-// anything else (refused), which also answers a peer that hung up.
+// whether an accepted restart request came in; IllegalParameter (and the
+// refusal) for anything else, a peer that hung up among them.
 osErrorT OsUnitControlAnswer(int peer, bool *restartRequested);
 
 // Connects to the control socket of the unit (blocking, close-on-exec).
