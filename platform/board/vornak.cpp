@@ -5,7 +5,9 @@
 // application of --app), ends every
 // process of the unit on SIGINT, SIGTERM or SIGHUP, and starts the unit
 // again under the same id when one of its processes asks for a restart.
-// It plays the board's hardware watchdog: a second expiry resets the unit.
+// It plays the board's hardware watchdog: a second expiry resets the unit,
+// and so does the kernel's end; after too many boots in a row that end
+// before the unit's start-up completes it boots no more and says why.
 // Its control socket in the board directory takes the commands of
 // `boardctl`: status, reset, power-cycle, power-off, the boot key, flash
 // fault injection, the SD card slot, the module bays, the export of the
@@ -14,6 +16,7 @@
 // package mode the package goes into its flash volume when missing there.
 //
 //   vornak [--unit ID] [--board DIR] [--package PKG | [--app PATH] [--kernel PATH]]
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -29,6 +32,7 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 #include "board_generator.h"
 #include "board_model_nvs.h"
@@ -50,11 +54,20 @@ constexpr char VORNAK_UNIT_VARIABLE[] = "QUILLON_UNIT_ID";
 constexpr char VORNAK_APP_VARIABLE[] = "QUILLON_APP_IMAGE";
 constexpr char VORNAK_BOARD_VARIABLE[] = "QUILLON_BOARD_DIR";
 constexpr int VORNAK_EXIT_USAGE = 2;
-constexpr int VORNAK_EXIT_KERNEL_ENDED = 1;
 // The reason word and the boot record lie in front of the download area.
 constexpr uint32_t VORNAK_SCRATCH_HEADER = 36;
 // How often the watchdog's countdown looks at the board-state page.
 constexpr long VORNAK_WATCHDOG_LOOK_NS = 20 * 1000 * 1000;
+// Boots in a row that end before the unit's start-up completes; at this
+// many the launcher boots no more and waits, powered, for the user.
+constexpr uint32_t VORNAK_FAILED_BOOTS_MAX = 5;
+// Connections the loop reads requests from at one time; a newer one makes
+// the oldest go.
+constexpr size_t VORNAK_CONTROL_CLIENTS_MAX = 32;
+constexpr size_t VORNAK_UNIT_PEERS_MAX = 8;
+// A process of the unit that connected sends its request within this time.
+constexpr uint64_t VORNAK_UNIT_PEER_TIME_NS = 1000 * 1000 * 1000;
+constexpr uint64_t VORNAK_NS_PER_MS = 1000 * 1000;
 
 struct vornakOptionsT {
     std::string unitId;
@@ -164,6 +177,8 @@ struct vornakLauncherT {
     std::string package;
     bool packageReplace = false;
     bool packageChecked = false;  // once per run of the launcher
+    uint32_t failedBoots = 0;     // boots in a row that ended before the start-up completed
+    std::string bootProblem = {};  // what the boot loader found wrong at the last boot
 };
 
 bool StateSave(const std::string &directory, const vornakStateT &state)
@@ -237,13 +252,16 @@ bool KernelChoose(vornakLauncherT *launcher, vornakReleaseT *release, std::strin
         return VornakReleaseDevelopment(unit.kernelPath, release, error);
     vornakBootT boot;
     const auto choice = static_cast<vornakBootSelectT>(launcher->state.bootSelect);
+    launcher->bootProblem.clear();
     if (VornakBootLoad(launcher->boardDirectory, choice, &boot, error)) {
         unit.kernelFd = boot.kernelFd;
         *release = boot.release;
         return true;
     }
-    std::fprintf(stderr, "vornak: no kernel in the selected package \"%s\" (%s); starting %s\n",
-                 boot.package.c_str(), error->c_str(), unit.kernelPath.c_str());
+    launcher->bootProblem =
+        "no kernel in the selected package \"" + boot.package + "\" (" + *error + ")";
+    std::fprintf(stderr, "vornak: %s; starting %s\n", launcher->bootProblem.c_str(),
+                 unit.kernelPath.c_str());
     if (!VornakReleaseDevelopment(unit.kernelPath, release, error))
         return false;
     release->selection = boot.release.selection;
@@ -279,6 +297,9 @@ bool UnitBoot(vornakLauncherT *launcher)
     }
     // The board's registers come out of reset with every boot.
     BoardPageReset(unit.page);
+    unit.console.startupSeen = false;
+    unit.console.startupTail.clear();
+    unit.halted = false;
     unit.watchdog = vornakWatchdogT{board.watchdogSpeedup};
     if (VornakUnitStart(&unit))
         return true;
@@ -290,22 +311,68 @@ bool UnitBoot(vornakLauncherT *launcher)
 // next boot; false with the reason.
 using boardLossT = bool (*)(const std::string &directory, std::string *error);
 
+// Who resets the unit: the user (boardctl), the board's watchdog (its
+// second expiry, or the kernel's end, which leaves the watchdog nobody to
+// serve it), or a process of the unit asking for a restart.
+enum class resetByT { User, Watchdog, Unit };
+
+// The unit boots no more after too many failed boots in a row: the user
+// mends the flash's installation and boots it again.
+void UnitHalt(vornakLauncherT *launcher)
+{
+    vornakUnitT &unit = launcher->unit;
+    unit.halted = true;
+    const char *board = launcher->boardDirectory.c_str();
+    std::fprintf(stderr,
+                 "\nvornak: unit %s halted: %u boots in a row ended before its start-up "
+                 "completed\n",
+                 unit.unitId.c_str(), launcher->failedBoots);
+    if (!launcher->bootProblem.empty())
+        std::fprintf(stderr, "vornak: the last boot: %s\n", launcher->bootProblem.c_str());
+    std::fprintf(stderr,
+                 "vornak: the installation in its flash does not start. To mend it, power the "
+                 "unit off (Ctrl-C, or boardctl --board %s power-off), then boot a good "
+                 "package with ./run --package PKG (or vornak --board %s --package PKG), or "
+                 "put good installation files into the flash with quillon-files --board %s put "
+                 "flash:NAME FILE; boardctl --board %s reset boots it as it is\n",
+                 board, board, board, board);
+}
+
 // Ends every process of the unit and boots it again; the board directory
 // and the serial endpoints stay, less what loss (when given) takes. The
 // reason word is the one the unit left in its scratch area when its
-// processes ended.
-bool UnitReboot(vornakLauncherT *launcher, const char *why, boardLossT loss = nullptr)
+// processes ended; a watchdog reset leaves its own when the unit left none.
+// A boot that ended before the unit's start-up completed counts as failed,
+// unless the user reset it; after VORNAK_FAILED_BOOTS_MAX of them in a row
+// the unit is halted instead of booted. False when the kernel could not be
+// started again.
+bool UnitReboot(vornakLauncherT *launcher, const char *why, resetByT by,
+                boardLossT loss = nullptr)
 {
-    std::fprintf(stderr, "vornak: %s unit %s\n", why, launcher->unit.unitId.c_str());
-    VornakUnitStop(&launcher->unit);
-    VornakConsoleOutput(&launcher->unit.console);
+    vornakUnitT &unit = launcher->unit;
+    std::fprintf(stderr, "vornak: %s unit %s\n", why, unit.unitId.c_str());
+    VornakUnitStop(&unit);
+    VornakConsoleOutput(&unit.console);
+    std::string error;
+    if (by == resetByT::Watchdog &&
+        !VornakResetReasonRecord(launcher->boardDirectory, VORNAK_WATCHDOG_RESET_REASON, &error))
+        std::fprintf(stderr, "vornak: %s\n", error.c_str());
+    if (by == resetByT::User || unit.console.startupSeen)
+        launcher->failedBoots = 0;
+    else
+        ++launcher->failedBoots;
     ++launcher->state.resets;
     launcher->state.reason = VornakResetReasonFind(launcher->boardDirectory);
-    std::string error;
-    if (loss != nullptr && !loss(launcher->boardDirectory, &error))
+    if (loss != nullptr && !loss(launcher->boardDirectory, &error)) {
         std::fprintf(stderr, "vornak: %s\n", error.c_str());
-    else if (StateSave(*launcher) && UnitBoot(launcher))
-        return true;
+    } else if (StateSave(*launcher)) {
+        if (launcher->failedBoots >= VORNAK_FAILED_BOOTS_MAX) {
+            UnitHalt(launcher);
+            return true;
+        }
+        if (UnitBoot(launcher))
+            return true;
+    }
     std::fprintf(stderr, "vornak: cannot start the kernel again\n");
     return false;
 }
@@ -333,7 +400,7 @@ serveT CommandStatus(vornakLauncherT *launcher, const vornakCommandT &, std::str
 
 serveT CommandReset(vornakLauncherT *launcher, const vornakCommandT &, std::string *reply)
 {
-    if (!UnitReboot(launcher, "resetting")) {
+    if (!UnitReboot(launcher, "resetting", resetByT::User)) {
         *reply = VornakControlError("the kernel did not start again");
         return serveT::Failed;
     }
@@ -345,7 +412,7 @@ serveT CommandReset(vornakLauncherT *launcher, const vornakCommandT &, std::stri
 // the scratch area is cleared once the unit's processes have ended.
 serveT CommandPowerCycle(vornakLauncherT *launcher, const vornakCommandT &, std::string *reply)
 {
-    if (!UnitReboot(launcher, "power cycling", VornakScratchForget)) {
+    if (!UnitReboot(launcher, "power cycling", resetByT::User, VornakScratchForget)) {
         *reply = VornakControlError("the kernel did not start again");
         return serveT::Failed;
     }
@@ -542,20 +609,143 @@ constexpr commandHandlerT commandHandlers_f[] = {
 static_assert(std::size(commandHandlers_f) ==
               static_cast<size_t>(vornakCommandKindT::Hardware) + 1);
 
-// Serves every waiting control command; whether the launcher goes on.
-serveT ControlServe(vornakLauncherT *launcher, int control)
+// A process of the unit that connected to the unit's control socket, until
+// its request comes in.
+struct unitPeerT {
+    osFdT fd;
+    uint64_t deadlineNs = 0;
+};
+
+// The connections the loop reads requests from: each is read only when its
+// poll says so, and dropped once its time is up.
+struct peersT {
+    std::vector<unitPeerT> unit;
+    std::vector<vornakControlClientT> control;
+};
+
+uint64_t MonotonicNs()
 {
-    int peer = -1;
-    vornakCommandT command;
-    while (VornakControlAccept(control, &peer, &command)) {
-        std::string reply;
-        const serveT outcome =
-            commandHandlers_f[static_cast<size_t>(command.kind)](launcher, command, &reply);
-        VornakControlReply(peer, reply);
-        if (outcome != serveT::Continue)
-            return outcome;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+// Carries out one command and answers it; whether the launcher goes on.
+serveT CommandServe(vornakLauncherT *launcher, vornakControlClientT *client,
+                    const vornakCommandT &command)
+{
+    std::string reply;
+    const serveT outcome =
+        commandHandlers_f[static_cast<size_t>(command.kind)](launcher, command, &reply);
+    VornakControlReply(client->fd.Release(), reply);
+    return outcome;
+}
+
+// Takes every waiting connection of the control socket.
+void ControlAccept(int control, std::vector<vornakControlClientT> *clients)
+{
+    for (;;) {
+        vornakControlClientT client;
+        const vornakControlAcceptT taken = VornakControlAccept(control, MonotonicNs(), &client);
+        if (taken == vornakControlAcceptT::None)
+            return;
+        if (taken == vornakControlAcceptT::Refused)
+            continue;
+        if (clients->size() >= VORNAK_CONTROL_CLIENTS_MAX) {
+            VornakControlBusy(&clients->front());
+            clients->erase(clients->begin());
+        }
+        clients->push_back(std::move(client));
     }
-    return serveT::Continue;
+}
+
+// Reads the clients the poll found readable (ready[i] for clients[i]) and
+// those whose time is up, serves the commands that came in and answers the
+// clients whose time ran out; whether the launcher goes on.
+serveT ControlServe(vornakLauncherT *launcher, std::vector<vornakControlClientT> *clients,
+                    const std::vector<bool> &ready)
+{
+    const uint64_t now = MonotonicNs();
+    std::vector<vornakControlClientT> waiting;
+    serveT outcome = serveT::Continue;
+    for (size_t index = 0; index < clients->size(); ++index) {
+        vornakControlClientT &client = (*clients)[index];
+        const bool overdue = now >= client.deadlineNs;
+        if (outcome != serveT::Continue || (!ready[index] && !overdue)) {
+            waiting.push_back(std::move(client));
+            continue;
+        }
+        vornakCommandT command;
+        switch (VornakControlRead(&client, &command)) {
+        case vornakControlReadT::Command:
+            outcome = CommandServe(launcher, &client, command);
+            break;
+        case vornakControlReadT::Waiting:
+            if (overdue)
+                VornakControlExpire(&client);
+            else
+                waiting.push_back(std::move(client));
+            break;
+        case vornakControlReadT::Refused:
+            break;
+        }
+    }
+    *clients = std::move(waiting);
+    return outcome;
+}
+
+// Takes every waiting connection of the unit's control socket.
+void UnitPeersAccept(int listener, std::vector<unitPeerT> *peers)
+{
+    for (;;) {
+        unitPeerT peer;
+        const osErrorT taken = OsUnitControlAccept(listener, &peer.fd);
+        if (taken == WouldBlock || (taken != Success && taken != PermissionDenied))
+            return;
+        if (taken != Success)
+            continue;
+        peer.deadlineNs = MonotonicNs() + VORNAK_UNIT_PEER_TIME_NS;
+        if (peers->size() >= VORNAK_UNIT_PEERS_MAX)
+            peers->erase(peers->begin());
+        peers->push_back(std::move(peer));
+    }
+}
+
+// Answers the processes of the unit whose requests came in (ready[i] for
+// peers[i]) and drops those whose time is up; whether one asked for a
+// restart that was granted.
+bool UnitPeersServe(std::vector<unitPeerT> *peers, const std::vector<bool> &ready)
+{
+    const uint64_t now = MonotonicNs();
+    bool restart = false;
+    std::vector<unitPeerT> waiting;
+    for (size_t index = 0; index < peers->size(); ++index) {
+        unitPeerT &peer = (*peers)[index];
+        bool requested = false;
+        const osErrorT answered = ready[index] || now >= peer.deadlineNs
+                                      ? OsUnitControlAnswer(peer.fd.Get(), &requested)
+                                      : WouldBlock;
+        restart = restart || (answered == Success && requested);
+        if (answered == WouldBlock && now < peer.deadlineNs)
+            waiting.push_back(std::move(peer));
+    }
+    *peers = std::move(waiting);
+    return restart;
+}
+
+// How long the poll may wait: until the first connection's time is up
+// (rounded up to the next millisecond), or for ever.
+int PollTimeout(const peersT &peers)
+{
+    uint64_t first = UINT64_MAX;
+    for (const unitPeerT &peer : peers.unit)
+        first = std::min(first, peer.deadlineNs);
+    for (const vornakControlClientT &client : peers.control)
+        first = std::min(first, client.deadlineNs);
+    if (first == UINT64_MAX)
+        return -1;
+    const uint64_t now = MonotonicNs();
+    return first <= now ? 0 : static_cast<int>((first - now + VORNAK_NS_PER_MS - 1) / VORNAK_NS_PER_MS);
 }
 
 int ExitCode(serveT outcome)
@@ -582,15 +772,39 @@ bool WatchdogServe(vornakLauncherT *launcher, int timer)
     uint64_t expirations = 0;
     if (read(timer, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations))
         return true;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64_t nowNs = static_cast<uint64_t>(now.tv_sec) * 1000000000u +
-                           static_cast<uint64_t>(now.tv_nsec);
     vornakUnitT &unit = launcher->unit;
-    if (unit.kernel <= 0 ||
-        VornakWatchdogCheck(&unit.watchdog, unit.page, nowNs) != vornakWatchdogActionT::Reset)
+    if (unit.kernel <= 0 || VornakWatchdogCheck(&unit.watchdog, unit.page, MonotonicNs()) !=
+                                vornakWatchdogActionT::Reset)
         return true;
-    return UnitReboot(launcher, "watchdog reset of");
+    return UnitReboot(launcher, "watchdog reset of", resetByT::Watchdog);
+}
+
+// The kernel's end leaves the board's watchdog unserved: the unit is reset
+// as its second expiry would. False when it could not be started again.
+bool KernelEndServe(vornakLauncherT *launcher)
+{
+    vornakUnitT &unit = launcher->unit;
+    int status = 0;
+    if (!VornakUnitReap(&unit, &status))
+        return true;
+    VornakConsoleOutput(&unit.console);
+    std::fprintf(stderr, "vornak: kernel of unit %s ended (%s)\n", unit.unitId.c_str(),
+                 WaitStatusText(status).c_str());
+    unit.kernel = -1;
+    return UnitReboot(launcher, "watchdog reset of", resetByT::Watchdog);
+}
+
+// The loop's fixed descriptors, in the order of the poll's entries.
+enum watchedT : size_t { SIGNALS, LISTENER, CONSOLE, INPUT, CONTROL, TIMER, SERIAL };
+constexpr size_t WATCHED_FIXED = SERIAL + VORNAK_SERIAL_WATCHED;
+
+// Whether each of count entries from first on showed something to read.
+std::vector<bool> Readable(const std::vector<pollfd> &watched, size_t first, size_t count)
+{
+    std::vector<bool> ready(count);
+    for (size_t index = 0; index < count; ++index)
+        ready[index] = (watched[first + index].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    return ready;
 }
 
 // Serves the unit until it is stopped; the launcher's exit code.
@@ -598,56 +812,57 @@ int UnitServe(vornakLauncherT *launcher, int signals, int listener, int control,
 {
     vornakUnitT *unit = &launcher->unit;
     vornakConsoleT &console = unit->console;
+    peersT peers;
     for (;;) {
-        pollfd watched[6 + VORNAK_SERIAL_WATCHED] = {{signals, POLLIN, 0},
-                                                     {listener, POLLIN, 0},
-                                                     {console.master, POLLIN, 0},
-                                                     {console.inputOpen ? STDIN_FILENO : -1,
-                                                      POLLIN, 0},
-                                                     {control, POLLIN, 0},
-                                                     {timer, POLLIN, 0}};
-        VornakSerialWatch(unit->serial, &watched[6]);
-        if (poll(watched, std::size(watched), -1) < 0) {
+        std::vector<pollfd> watched = {{signals, POLLIN, 0},
+                                       {listener, POLLIN, 0},
+                                       {console.master, POLLIN, 0},
+                                       {console.inputOpen ? STDIN_FILENO : -1, POLLIN, 0},
+                                       {control, POLLIN, 0},
+                                       {timer, POLLIN, 0}};
+        watched.resize(WATCHED_FIXED);
+        VornakSerialWatch(unit->serial, &watched[SERIAL]);
+        for (const unitPeerT &peer : peers.unit)
+            watched.push_back({peer.fd.Get(), POLLIN, 0});
+        for (const vornakControlClientT &client : peers.control)
+            watched.push_back({client.fd.Get(), POLLIN, 0});
+        if (poll(watched.data(), watched.size(), PollTimeout(peers)) < 0) {
             if (errno == EINTR)
                 continue;
             std::perror("vornak: poll");
             VornakUnitStop(unit);
             return EXIT_FAILURE;
         }
-        if (watched[2].revents & POLLIN)
+        if (watched[CONSOLE].revents & POLLIN)
             VornakConsoleOutput(&console);
-        if (watched[3].revents & (POLLIN | POLLHUP | POLLERR))
+        if (watched[INPUT].revents & (POLLIN | POLLHUP | POLLERR))
             VornakConsoleInput(&console);
-        VornakSerialServe(&unit->serial, &watched[6]);
-        if (watched[1].revents & POLLIN) {
-            bool restart = false;
-            if (OsUnitControlServe(listener, &restart) == Success && restart &&
-                !UnitReboot(launcher, "restarting"))
-                return EXIT_FAILURE;
-        }
-        if (watched[4].revents & POLLIN) {
-            const serveT outcome = ControlServe(launcher, control);
-            if (outcome != serveT::Continue)
-                return ExitCode(outcome);
-        }
-        if ((watched[5].revents & POLLIN) && !WatchdogServe(launcher, timer))
+        VornakSerialServe(&unit->serial, &watched[SERIAL]);
+        const size_t unitCount = peers.unit.size();
+        const bool restart =
+            UnitPeersServe(&peers.unit, Readable(watched, WATCHED_FIXED, unitCount));
+        if (restart && !UnitReboot(launcher, "restarting", resetByT::Unit))
             return EXIT_FAILURE;
-        if (!(watched[0].revents & POLLIN))
+        const serveT outcome = ControlServe(
+            launcher, &peers.control,
+            Readable(watched, WATCHED_FIXED + unitCount, peers.control.size()));
+        if (outcome != serveT::Continue)
+            return ExitCode(outcome);
+        if (watched[LISTENER].revents & POLLIN)
+            UnitPeersAccept(listener, &peers.unit);
+        if (watched[CONTROL].revents & POLLIN)
+            ControlAccept(control, &peers.control);
+        if ((watched[TIMER].revents & POLLIN) && !WatchdogServe(launcher, timer))
+            return EXIT_FAILURE;
+        if (!(watched[SIGNALS].revents & POLLIN))
             continue;
         signalfd_siginfo info{};
         if (read(signals, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
             continue;
         if (info.ssi_signo == SIGCHLD) {
-            int status = 0;
-            if (!VornakUnitReap(unit, &status))
-                continue;
-            VornakConsoleOutput(&console);
-            std::fprintf(stderr, "vornak: kernel of unit %s ended (%s)\n", unit->unitId.c_str(),
-                         WaitStatusText(status).c_str());
-            unit->kernel = -1;
-            VornakUnitStop(unit);
-            VornakConsoleOutput(&console);
-            return VORNAK_EXIT_KERNEL_ENDED;
+            if (!KernelEndServe(launcher))
+                return EXIT_FAILURE;
+            continue;
         }
         UnitPowerOff(launcher, strsignal(static_cast<int>(info.ssi_signo)));
         return EXIT_SUCCESS;

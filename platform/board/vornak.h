@@ -15,6 +15,11 @@ struct vornakConsoleT {
     int log = -1;            // "console.log" of the board directory, -1: none
     std::string logPath;
     size_t logSize = 0;
+    // Whether the kernel's start-up complete line has gone by since the
+    // boot began (startupTail: the end of the output, where the line may
+    // start); cleared at each boot.
+    bool startupSeen = false;
+    std::string startupTail;
 };
 
 bool VornakConsoleOpen(vornakConsoleT *console);
@@ -26,7 +31,7 @@ bool VornakConsoleLogOpen(vornakConsoleT *console, const std::string &directory)
 bool VornakConsoleAttach(const vornakConsoleT &console);
 // Copies what the launcher's standard input has to the unit (input stops at
 // its end), and what the unit wrote to the launcher's standard output and
-// the console log.
+// the console log, watching it for the kernel's start-up complete line.
 void VornakConsoleInput(vornakConsoleT *console);
 void VornakConsoleOutput(vornakConsoleT *console);
 
@@ -84,6 +89,7 @@ struct vornakUnitT {
     int pageFd = -1;    // inherited by each kernel, named in its environment
     vornakWatchdogT watchdog;
     vornakSerialT serial;
+    bool halted = false;  // powered, but no longer booted after its failed boots
 };
 
 // Makes the launcher the reaper of every process of the unit, also of those

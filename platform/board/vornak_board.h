@@ -70,6 +70,11 @@ bool VornakFileReplace(const std::string &path, const void *data, size_t size,
 // False with the reason in *error.
 bool VornakScratchPrepare(const std::string &directory, const vornakBoardT &board,
                           std::string *error);
+// Leaves the reason word for the next boot at the start of the scratch
+// area ("scratch.bin", big-endian) when the unit left none there (0), as
+// after a hang its watchdog ended; a word the unit set stays. Nothing for
+// an area shorter than a word. False with the reason in *error.
+bool VornakResetReasonRecord(const std::string &directory, uint32_t reason, std::string *error);
 
 // Before each start of the kernel: the board description (made when
 // missing) into *board, then the scratch area's file. False with the reason.

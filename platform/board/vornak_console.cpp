@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -138,6 +139,27 @@ void VornakConsoleInput(vornakConsoleT *console)
         console->inputOpen = false;
 }
 
+namespace {
+
+// The line the kernel prints once the whole unit has started.
+constexpr std::string_view STARTUP_COMPLETE = "system: start-up complete";
+
+void StartupWatch(vornakConsoleT *console, const char *bytes, size_t count)
+{
+    if (console->startupSeen)
+        return;
+    std::string &tail = console->startupTail;
+    tail.append(bytes, count);
+    if (tail.find(STARTUP_COMPLETE) != std::string::npos) {
+        console->startupSeen = true;
+        tail.clear();
+    } else if (tail.size() >= STARTUP_COMPLETE.size()) {
+        tail.erase(0, tail.size() - (STARTUP_COMPLETE.size() - 1));
+    }
+}
+
+}  // namespace
+
 void VornakConsoleOutput(vornakConsoleT *console)
 {
     char bytes[VORNAK_RELAY_CHUNK];
@@ -149,5 +171,6 @@ void VornakConsoleOutput(vornakConsoleT *console)
             return;
         WriteAll(STDOUT_FILENO, bytes, static_cast<size_t>(got));
         LogAppend(console, bytes, static_cast<size_t>(got));
+        StartupWatch(console, bytes, static_cast<size_t>(got));
     }
 }

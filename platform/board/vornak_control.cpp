@@ -1,8 +1,10 @@
 // The control socket: accepting a connection, checking who is on the other
 // side, reading one bounded command line and parsing it.
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iterator>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,14 +15,21 @@
 
 namespace {
 
-constexpr int CONTROL_BACKLOG = 8;
+constexpr int CONTROL_BACKLOG = 32;
 constexpr mode_t CONTROL_MODE = 0600;
-// A client that connected but sends no whole line is not waited for longer.
-constexpr time_t CONTROL_LINE_TIMEOUT_S = 1;
+// A client that connected but sends no whole line within this time from its
+// connection is answered with an error.
+constexpr uint64_t CONTROL_LINE_TIME_NS = 1000 * 1000 * 1000;
+// What one read of a client takes at most.
+constexpr size_t CONTROL_READ_CHUNK = 4096;
+// How long a reply may wait for room in the socket (a reply is far smaller
+// than the socket's buffer, so it normally goes at once).
+constexpr int CONTROL_REPLY_LIMIT_MS = 1000;
 constexpr char BOOT_KEY_FIRST = '!';
 constexpr char BOOT_KEY_LAST = '~';
 
 constexpr char ERROR_PERMISSION[] = "permission denied";
+constexpr char ERROR_BUSY[] = "too many clients";
 constexpr char ERROR_NO_LINE[] = "no command line";
 constexpr char ERROR_TOO_LONG[] = "command line too long";
 constexpr char ERROR_UNKNOWN[] = "unknown command";
@@ -83,34 +92,55 @@ bool AddressMake(const std::string &directory, sockaddr_un *address, std::string
     return true;
 }
 
-bool SameUser(int peer)
+// The launcher's own user, or root.
+bool PeerTrusted(int peer)
 {
     ucred credentials{};
     socklen_t size = sizeof credentials;
     return getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-           credentials.uid == getuid();
+           (credentials.uid == getuid() || credentials.uid == 0);
 }
 
-// Reads up to the first newline (or the end of what the client sends). An
-// error text when there is no such line within the limits, else nullptr.
-const char *LineRead(int peer, std::string *line)
+// Takes the bytes up to the first newline into the client's line, dropping
+// those past the limit; true once the newline came.
+bool LineTake(vornakControlClientT *client, const char *bytes, size_t count)
 {
-    char byte = 0;
-    for (;;) {
-        const ssize_t got = recv(peer, &byte, 1, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return ERROR_NO_LINE;
-        if (got == 0 || byte == '\n')
-            break;
-        if (line->size() >= VORNAK_CONTROL_LINE_MAX)
-            return ERROR_TOO_LONG;
-        line->push_back(byte);
+    for (size_t at = 0; at < count; ++at) {
+        if (bytes[at] == '\n')
+            return true;
+        if (client->line.size() >= VORNAK_CONTROL_LINE_MAX)
+            client->tooLong = true;
+        else
+            client->line.push_back(bytes[at]);
     }
-    if (!line->empty() && line->back() == '\r')
-        line->pop_back();
-    return line->empty() ? ERROR_NO_LINE : nullptr;
+    return false;
+}
+
+// The line as it ends (newline, the client's end of sending, or its time):
+// an error text when there is no command in it, else nullptr.
+const char *LineJudge(vornakControlClientT *client)
+{
+    if (client->tooLong)
+        return ERROR_TOO_LONG;
+    if (!client->line.empty() && client->line.back() == '\r')
+        client->line.pop_back();
+    return client->line.empty() ? ERROR_NO_LINE : nullptr;
+}
+
+// Reads and drops what the client still has queued, so closing the
+// connection does not reset it before it has read the answer.
+void InputDrain(int peer)
+{
+    char bytes[CONTROL_READ_CHUNK];
+    while (recv(peer, bytes, sizeof bytes, MSG_DONTWAIT) > 0) {
+    }
+}
+
+// Answers the client with the error and closes it.
+void ClientRefuse(vornakControlClientT *client, const char *refusal)
+{
+    InputDrain(client->fd.Get());
+    VornakControlReply(client->fd.Release(), VornakControlError(refusal));
 }
 
 // The first word of text and what follows the space after it (rest may
@@ -276,29 +306,81 @@ void VornakControlClose(int listener, const std::string &directory)
         unlink(address.sun_path);
 }
 
-bool VornakControlAccept(int listener, int *peer, vornakCommandT *command)
+vornakControlAcceptT VornakControlAccept(int listener, uint64_t nowNs,
+                                         vornakControlClientT *client)
 {
-    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0)
-        return false;
-    timeval timeout{CONTROL_LINE_TIMEOUT_S, 0};
-    setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    std::string line;
-    const char *refusal = SameUser(connection) ? LineRead(connection, &line) : ERROR_PERMISSION;
-    if (refusal == nullptr)
-        refusal = CommandParse(line, command);
-    if (refusal != nullptr) {
-        VornakControlReply(connection, VornakControlError(refusal));
-        return false;
+    osFdT connection(accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!connection.Valid())
+        return errno == ECONNABORTED || errno == EINTR ? vornakControlAcceptT::Refused
+                                                       : vornakControlAcceptT::None;
+    // A stranger is turned away before anything of his is read.
+    if (!PeerTrusted(connection.Get())) {
+        VornakControlReply(connection.Release(), VornakControlError(ERROR_PERMISSION));
+        return vornakControlAcceptT::Refused;
     }
-    *peer = connection;
-    return true;
+    *client = vornakControlClientT{};
+    client->fd = std::move(connection);
+    client->deadlineNs = nowNs + CONTROL_LINE_TIME_NS;
+    return vornakControlAcceptT::Taken;
+}
+
+vornakControlReadT VornakControlRead(vornakControlClientT *client, vornakCommandT *command)
+{
+    char bytes[CONTROL_READ_CHUNK];
+    for (;;) {
+        const ssize_t got = recv(client->fd.Get(), bytes, sizeof bytes, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return vornakControlReadT::Waiting;
+        if (got > 0 && !LineTake(client, bytes, static_cast<size_t>(got)))
+            continue;
+        // The newline, the end of the client's sending, or a failed read.
+        const char *refusal = got < 0 ? ERROR_NO_LINE : LineJudge(client);
+        if (refusal == nullptr)
+            refusal = CommandParse(client->line, command);
+        if (refusal != nullptr) {
+            ClientRefuse(client, refusal);
+            return vornakControlReadT::Refused;
+        }
+        return vornakControlReadT::Command;
+    }
+}
+
+void VornakControlExpire(vornakControlClientT *client)
+{
+    ClientRefuse(client, client->tooLong ? ERROR_TOO_LONG : ERROR_NO_LINE);
+}
+
+void VornakControlBusy(vornakControlClientT *client)
+{
+    ClientRefuse(client, ERROR_BUSY);
 }
 
 void VornakControlReply(int peer, const std::string &json)
 {
     const std::string line = json + "\n";
-    send(peer, line.data(), line.size(), MSG_NOSIGNAL);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(CONTROL_REPLY_LIMIT_MS);
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t sent =
+            send(peer, line.data() + done, line.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            done += static_cast<size_t>(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd room{peer, POLLOUT, 0};
+        if ((sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || left.count() <= 0 ||
+            poll(&room, 1, static_cast<int>(left.count())) != 1)
+            break;
+    }
+    // The client reads the line to its end and then sees the connection's end.
+    shutdown(peer, SHUT_WR);
+    InputDrain(peer);
     close(peer);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board_directory.h"
+#include "os_fd.h"
 #include "vornak.h"
 #include "vornak_state.h"
 
@@ -73,13 +74,45 @@ int VornakControlListen(const std::string &directory, std::string *error);
 // Closes the listener and removes its socket file.
 void VornakControlClose(int listener, const std::string &directory);
 
-// Takes one waiting connection and reads its command line (bounded in
-// length and time). True with the open connection in *peer and the command;
-// false when nobody was waiting or the request was refused, which is then
-// answered with an error and closed here.
-bool VornakControlAccept(int listener, int *peer, vornakCommandT *command);
+// A connection of the control socket while its command line comes in. The
+// launcher's loop serves every open one from its poll, so a slow or silent
+// client holds up no other: each has the line's time from its connection.
+struct vornakControlClientT {
+    osFdT fd;
+    std::string line;         // what came so far, without the newline
+    bool tooLong = false;     // past the limit: the rest of the line is dropped
+    uint64_t deadlineNs = 0;  // CLOCK_MONOTONIC
+};
 
-// Sends one reply line on the connection and closes it.
+enum class vornakControlAcceptT {
+    None,     // nobody was waiting
+    Refused,  // a connection was turned away (and closed)
+    Taken,    // *client holds it
+};
+
+// Takes one waiting connection. A peer of neither the launcher's user nor
+// root is answered with an error and closed at once, before anything is
+// read from it.
+vornakControlAcceptT VornakControlAccept(int listener, uint64_t nowNs,
+                                         vornakControlClientT *client);
+
+enum class vornakControlReadT {
+    Waiting,  // no whole line yet
+    Command,  // *command holds the line's command; the connection awaits its reply
+    Refused,  // the line was no command: answered with the error and closed
+};
+
+// Reads what the client has sent so far, never waiting. A line longer than
+// VORNAK_CONTROL_LINE_MAX is read to its end and answered with an error.
+vornakControlReadT VornakControlRead(vornakControlClientT *client, vornakCommandT *command);
+
+// Answers a client whose time ran out (no command line, or the line too
+// long) or that has to make room for a newer one, and closes it.
+void VornakControlExpire(vornakControlClientT *client);
+void VornakControlBusy(vornakControlClientT *client);
+
+// Sends one reply line on the connection (waiting a bounded time for room)
+// and closes it.
 void VornakControlReply(int peer, const std::string &json);
 
 // The serial ports' commands, "uart0 ..." and "uart1 ...": port is the

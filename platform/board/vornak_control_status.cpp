@@ -1,5 +1,5 @@
 // The replies of the control socket, and the status of the unit: whether it
-// runs, its resets and the reason word found at the last one, the watchdog
+// runs (or is halted after its failed boots), its resets and the reason word found at the last one, the watchdog
 // registers with the launcher's expiry count, the board's flash faults,
 // card slot and modules, and the unit's processes.
 #include <algorithm>
@@ -157,7 +157,8 @@ std::string VornakControlStatus(const vornakUnitT &unit, const vornakStateT &sta
     char text[128];
     std::snprintf(text, sizeof text,
                   "\"state\":\"%s\",\"resets\":%u,\"reason\":\"0x%08X\",\"boot_key\":%u,",
-                  unit.kernel > 0 ? "running" : "off", state.resets, state.reason,
+                  unit.kernel > 0 ? "running" : unit.halted ? "halted" : "off", state.resets,
+                  state.reason,
                   static_cast<unsigned>(state.bootKey));
     // The unit id is of a restricted alphabet, so it needs no escaping.
     return "{\"unit\":\"" + unit.unitId + "\"," + text + WatchdogStatus(unit) +

@@ -1,10 +1,13 @@
 // The scratch area's backing file: the board's RAM region that survives a
 // reset. Made sparse when missing, so a large area costs no disk until it
 // is written; its contents are kept from one start of the kernel to the next.
+// A reset the launcher makes as the board's watchdog leaves its reason word
+// there when the unit left none.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "utl_wire.h"
 #include "vornak_board.h"
 
 namespace {
@@ -33,4 +36,24 @@ bool VornakScratchPrepare(const std::string &directory, const vornakBoardT &boar
         return false;
     }
     return true;
+}
+
+bool VornakResetReasonRecord(const std::string &directory, uint32_t reason, std::string *error)
+{
+    const std::string path = directory + "/" + SCRATCH_FILE_NAME;
+    std::FILE *file = std::fopen(path.c_str(), "r+b");
+    if (file == nullptr)
+        return true;
+    uint8_t word[sizeof(uint32_t)] = {};
+    bool recorded = true;
+    if (std::fread(word, 1, sizeof word, file) == sizeof word && UtlWireGetU32(word) == 0) {
+        UtlWirePutU32(word, reason);
+        recorded = std::fseek(file, 0, SEEK_SET) == 0 &&
+                   std::fwrite(word, 1, sizeof word, file) == sizeof word;
+    }
+    if (std::fclose(file) != 0)
+        recorded = false;
+    if (!recorded)
+        *error = path + ": the reason word cannot be written";
+    return recorded;
 }

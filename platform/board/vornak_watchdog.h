@@ -10,6 +10,11 @@
 
 struct boardPageT;
 
+// The reason word a reset by the watchdog leaves for the next boot when the
+// unit recorded none: the one the kernel's watchdog handler records, so
+// the next boot reports a hardware watchdog restart.
+inline constexpr uint32_t VORNAK_WATCHDOG_RESET_REASON = 0xA2743BFD;
+
 // What the launcher keeps of the countdown between two looks at the page.
 struct vornakWatchdogT {
     uint32_t speedup = 1;     // board.json "watchdog_speedup": periods pass this much faster

@@ -1,7 +1,8 @@
 // The launcher's control socket: an abstract SOCK_SEQPACKET name of the
 // unit. Each connection carries one request and one answer byte; the
 // caller's identity is taken from the socket (SO_PEERCRED), so only
-// processes of the launcher's own user are served.
+// processes of the launcher's own user (or root) are served. The launcher
+// reads nothing without its poll saying there is something to read.
 #include "os_unit_control.h"
 
 #include "os_unit_id.h"
@@ -17,8 +18,14 @@ namespace {
 constexpr char OS_UNIT_CONTROL_NAME[] = "launcher";
 constexpr int OS_UNIT_CONTROL_BACKLOG = 8;
 constexpr size_t OS_UNIT_REQUEST_MAX = 32;
-// A peer that connected but says nothing is not waited for longer.
-constexpr time_t OS_UNIT_SERVE_TIMEOUT_S = 1;
+// How long a requester waits for the launcher's answer.
+constexpr time_t OS_UNIT_ANSWER_TIMEOUT_S = 2;
+
+// The one answer byte; never waits (the socket's buffer takes it).
+void AnswerSend(int peer, unsigned char answer)
+{
+    ::send(peer, &answer, sizeof answer, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
 
 void ReceiveTimeoutSet(int fd, time_t seconds)
 {
@@ -49,31 +56,37 @@ osErrorT OsUnitControlListen(const char *unitId, osFdT *listener)
     return Success;
 }
 
-osErrorT OsUnitControlServe(int listener, bool *restartRequested)
+osErrorT OsUnitControlAccept(int listener, osFdT *peer)
 {
-    *restartRequested = false;
-    osFdT peer(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
-    if (!peer.Valid())
+    osFdT connection(::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!connection.Valid())
         return errno == EAGAIN || errno == EWOULDBLOCK ? WouldBlock : OsErrorFromErrno(errno);
-    ReceiveTimeoutSet(peer.Get(), OS_UNIT_SERVE_TIMEOUT_S);
-
+    // Who is on the other side is settled before anything is read, so a
+    // stranger never holds the launcher.
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    const bool sameUser =
-        ::getsockopt(peer.Get(), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-        credentials.uid == ::getuid();
+    const bool trusted =
+        ::getsockopt(connection.Get(), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+        (credentials.uid == ::getuid() || credentials.uid == 0);
+    if (!trusted) {
+        AnswerSend(connection.Get(), OS_UNIT_ANSWER_REFUSED);
+        return PermissionDenied;
+    }
+    *peer = std::move(connection);
+    return Success;
+}
 
+osErrorT OsUnitControlAnswer(int peer, bool *restartRequested)
+{
+    *restartRequested = false;
     char request[OS_UNIT_REQUEST_MAX] = {};
-    const ssize_t received = ::recv(peer.Get(), request, sizeof request, 0);
+    const ssize_t received = ::recv(peer, request, sizeof request, MSG_DONTWAIT);
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return WouldBlock;
     const bool isRestart =
         received == static_cast<ssize_t>(sizeof OS_UNIT_RESTART_REQUEST - 1) &&
         std::memcmp(request, OS_UNIT_RESTART_REQUEST, sizeof OS_UNIT_RESTART_REQUEST - 1) == 0;
-
-    const unsigned char answer =
-        sameUser && isRestart ? OS_UNIT_ANSWER_ACCEPTED : OS_UNIT_ANSWER_REFUSED;
-    ::send(peer.Get(), &answer, sizeof answer, MSG_NOSIGNAL);
-    if (!sameUser)
-        return PermissionDenied;
+    AnswerSend(peer, isRestart ? OS_UNIT_ANSWER_ACCEPTED : OS_UNIT_ANSWER_REFUSED);
     if (!isRestart)
         return IllegalParameter;
     *restartRequested = true;
@@ -93,7 +106,7 @@ osErrorT OsUnitControlConnect(const char *unitId, osFdT *connection)
     if (::connect(fd.Get(), reinterpret_cast<sockaddr *>(&address), length) != 0)
         return errno == ECONNREFUSED || errno == ENOENT ? ResourceNotAvailable
                                                         : OsErrorFromErrno(errno);
-    ReceiveTimeoutSet(fd.Get(), OS_UNIT_SERVE_TIMEOUT_S * 2);
+    ReceiveTimeoutSet(fd.Get(), OS_UNIT_ANSWER_TIMEOUT_S);
     *connection = std::move(fd);
     return Success;
 }

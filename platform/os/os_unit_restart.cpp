@@ -15,14 +15,21 @@ osErrorT OsUnitRestartRequest()
     osErrorT error = OsUnitControlConnect(unitId, &connection);
     if (error != Success)
         return error;
-    if (::send(connection.Get(), OS_UNIT_RESTART_REQUEST, sizeof OS_UNIT_RESTART_REQUEST - 1,
-               MSG_NOSIGNAL) < 0)
-        return OsErrorFromErrno(errno);
+    // A launcher that refuses the caller answers and closes at once, maybe
+    // before the request is sent or read: its answer is read all the same,
+    // past the reset the close reports first.
+    const bool sent = ::send(connection.Get(), OS_UNIT_RESTART_REQUEST,
+                             sizeof OS_UNIT_RESTART_REQUEST - 1, MSG_NOSIGNAL) >= 0;
+    const int sendError = errno;
     unsigned char answer = OS_UNIT_ANSWER_REFUSED;
-    const ssize_t received = ::recv(connection.Get(), &answer, sizeof answer, 0);
+    ssize_t received = ::recv(connection.Get(), &answer, sizeof answer, 0);
+    if (received < 0 && errno == ECONNRESET)
+        received = ::recv(connection.Get(), &answer, sizeof answer, MSG_DONTWAIT);
+    if (received > 0)
+        return sent && answer == OS_UNIT_ANSWER_ACCEPTED ? Success : PermissionDenied;
+    if (!sent)
+        return OsErrorFromErrno(sendError);
     if (received < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK ? TimedOut : OsErrorFromErrno(errno);
-    if (received == 0)
-        return ConnectionClosed;
-    return answer == OS_UNIT_ANSWER_ACCEPTED ? Success : PermissionDenied;
+    return ConnectionClosed;
 }

@@ -203,6 +203,8 @@ TEST_F(SystemBoardctlTest, BadRequestsGetAnErrorAndTheLauncherServesOn)
     } raw[] = {
         {std::string(300, 'a') + "\n", "command line too long"},
         {std::string(100000, 's'), "command line too long"},
+        // More than the socket holds at once: read to its end, then answered.
+        {std::string(1 << 20, 'l') + "\n", "command line too long"},
         {"", "no command line"},
         {"\n", "no command line"},
         {std::string("sta\0tus\n", 8), "unknown command"},

@@ -199,7 +199,10 @@ TEST_F(SystemUnitTest, LauncherKilledTakesTheUnitAlong)
     EXPECT_TRUE(SystemUnitProcesses(unitId).empty());
 }
 
-TEST_F(SystemUnitTest, KernelKilledEndsTheUnitAndTheLauncher)
+// A kernel that ends leaves the board's watchdog unserved: the launcher
+// resets the unit as the watchdog would, and the next boot reports the
+// watchdog as the cause of its restart.
+TEST_F(SystemUnitTest, KernelKilledIsResetAsByTheWatchdog)
 {
     const std::string unitId = SystemUnitIdMake();
     systemProcessT *launcher = Launch(unitId);
@@ -210,11 +213,18 @@ TEST_F(SystemUnitTest, KernelKilledEndsTheUnitAndTheLauncher)
     ASSERT_TRUE(children >> kernel);
     ASSERT_EQ(kill(kernel, SIGKILL), 0);
 
-    int status = -1;
-    ASSERT_TRUE(SystemProcessSignalWait(launcher, 0, STOP_LIMIT, &status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    ASSERT_TRUE(SystemOutputWait(launcher, "vornak: watchdog reset of unit " + unitId, STOP_LIMIT))
+        << SystemOutputGet(launcher);
     EXPECT_EQ(SystemOutputCount(launcher, "kernel of unit " + unitId + " ended (signal 9)"), 1u);
-    EXPECT_TRUE(SystemUnitProcesses(unitId).empty());
+    StartupExpect(launcher, 2);
+    EXPECT_TRUE(SystemOutputWait(launcher, LOGIN, STARTUP_LIMIT, 2)) << SystemOutputGet(launcher);
+    EXPECT_GE(SystemOutputCount(launcher, "rebooted because of hardware watchdog timeout"), 1u)
+        << SystemOutputGet(launcher);
+    const boardctlRunT status = Boardctl({"--board", launcher->boardDirectory, "status"});
+    EXPECT_NE(status.reply.find("\"state\":\"running\",\"resets\":1,\"reason\":\"0xA2743BFD\""),
+              std::string::npos)
+        << status.reply;
+    StopExpect(launcher, unitId, SIGTERM);
 }
 
 TEST_F(SystemUnitTest, LauncherRefusesABadOrBusyUnitId)

@@ -2,7 +2,8 @@
 // it for 30000 ms and keeps it cleared; a stopped thread monitor lets it
 // expire, the kernel's handler records the watchdog's reason word and the
 // board resets; a stopped kernel serves no interrupt and the second expiry
-// resets it all the same.
+// resets it all the same, the launcher leaving the watchdog's reason word
+// the kernel could not.
 //
 // The board descriptions speed the watchdog's periods up: by 2 where the
 // thread monitor must keep a healthy unit alive (its 15 s tickles against a
@@ -146,8 +147,12 @@ TEST_F(SystemWatchdogTest, StoppedKernelIsResetAtTheSecondExpiry)
     std::string status = StatusWait(ENABLED, ENABLE_LIMIT);
     ASSERT_TRUE(Holds(status, ENABLED)) << status;
     status = StopUntilReset(UnitProcess(status, KERNEL_COMMAND_LINE, true), status);
-    // The kernel never ran its handler: no watchdog reason word was recorded.
-    EXPECT_FALSE(Holds(status, WATCHDOG_REASON)) << status;
+    // The kernel never ran its handler; the reset records the watchdog, and
+    // the next boot reports it.
+    EXPECT_TRUE(Holds(status, WATCHDOG_REASON)) << status;
+    StartupExpect(2);
+    EXPECT_GE(SystemOutputCount(&launcher_, "rebooted because of hardware watchdog timeout"), 1u)
+        << SystemOutputGet(&launcher_);
 }
 
 }  // namespace

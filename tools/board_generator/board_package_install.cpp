@@ -1,13 +1,18 @@
 // Putting a release package into a board's flash volume through the host
-// file tool's FAT access, with the preferred installation record naming it.
+// file tool's FAT access, with the preferred installation record naming it;
+// a package given to replace also mends an installation that cannot boot.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <strings.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unistd.h>
 
+#include "board_generator.h"
 #include "board_package.h"
 #include "quillon_files_int.h"
 #include "sms_interface.h"
@@ -16,6 +21,13 @@ namespace {
 
 constexpr size_t PACKAGE_NAME_MAX = 64;
 constexpr uint32_t CHUNK = 64 * 1024;
+// The marker that makes the next boot start the fallback installation.
+constexpr char FALLBACK_MARKER_FILE[] = "fallback.ins";
+// Release names: the fallback image's prefix, the flash device, and the
+// installation records' own files.
+constexpr char FALLBACK_PREFIX[] = "<fb>";
+constexpr char FLASH_DEVICE[] = "flash:";
+constexpr char INSTALL_SUFFIX[] = ".ins";
 
 // A package keeps its host base name in the volume: 1 to 64 characters of
 // [A-Za-z0-9_.-], not starting with a full stop.
@@ -85,6 +97,89 @@ bool PreferredWrite(const std::string &name, std::string *error)
     return true;
 }
 
+// The file of the volume a release name of the flash device names
+// ("flash:/NAME", "flash:NAME" or NAME), empty when it names none; the
+// device's name ends at a colon.
+std::string ReleaseVolumeFile(std::string release)
+{
+    if (strncasecmp(release.c_str(), FLASH_DEVICE, std::strlen(FLASH_DEVICE)) == 0)
+        release.erase(0, std::strlen(FLASH_DEVICE));
+    const size_t start = release.find_first_not_of("/\\");
+    return start == std::string::npos ? "" : release.substr(start);
+}
+
+// True when the volume's preferred installation record is one a boot can
+// follow: a whole record of the preferred kind naming a release that is
+// the fallback image, of another device, or a file of the volume other
+// than an installation record (a record naming itself leads nowhere).
+bool PreferredSound()
+{
+    const int32_t fd = fatOpen(QfilesFatPath(BOARD_PACKAGE_PREFERRED_FILE).c_str(), FAT_O_RDONLY, 0);
+    if (fd < 0)
+        return false;
+    // One byte more than a record, so that a longer file shows.
+    uint8_t image[SMS_INSTALL_RECORD_SIZE + 1];
+    const int32_t count = fatRead(fd, image, sizeof image);
+    fatClose(fd);
+    if (count != static_cast<int32_t>(SMS_INSTALL_RECORD_SIZE))
+        return false;
+    smsInstallInfoT record{};
+    SmsInstallInfoDecode(image, &record);
+    if (record.firstWord != SMS_INSTALL_PREFERRED || record.releaseFileName[0] == '\0' ||
+        std::memchr(record.releaseFileName, '\0', sizeof record.releaseFileName) == nullptr)
+        return false;
+    const std::string file = ReleaseVolumeFile(record.releaseFileName);
+    if (file.rfind(FALLBACK_PREFIX, 0) == 0 || file.find(':') != std::string::npos)
+        return true;
+    const size_t dot = file.rfind('.');
+    fatStatT status{};
+    return !file.empty() &&
+           !(dot != std::string::npos && strcasecmp(file.c_str() + dot, INSTALL_SUFFIX) == 0) &&
+           fatStat(QfilesFatPath(file).c_str(), &status) &&
+           (status.attributes & FAT_ATTR_DIRECTORY) == 0;
+}
+
+bool ImageRead(void *context, uint32_t offset, uint8_t *buffer, uint32_t length)
+{
+    const int fd = *static_cast<const int *>(context);
+    return pread(fd, buffer, length, offset) == static_cast<ssize_t>(length);
+}
+
+// Whether the flash's fallback area holds a sound image.
+bool FallbackImagePresent()
+{
+    int fd = QfilesState().fd;
+    boardGeneratorLayoutT layout{};
+    std::string name;
+    std::vector<uint8_t> image;
+    std::string ignored;
+    return BoardGeneratorFallbackFind(ImageRead, &fd, &layout) &&
+           BoardGeneratorFallbackImageRead(ImageRead, &fd, layout, &name, &image, &ignored);
+}
+
+// A package given on purpose (replace) is what the unit boots next: an
+// unreadable preferred record gives way to one naming it (a missing one
+// only when the package was put in), and a fallback marker goes when the
+// fallback area holds no image to start, as the marker that failed boots
+// leave would fail every boot after them.
+bool InstallationMend(const std::string &name, bool put, bool *changed, std::string *error)
+{
+    fatStatT status{};
+    const std::string marker = QfilesFatPath(FALLBACK_MARKER_FILE);
+    if (fatStat(marker.c_str(), &status) && !FallbackImagePresent()) {
+        if (!fatUnlink(marker.c_str()) || !fatDriveFlush(QfilesState().driveNumber)) {
+            *error = QfilesFatError("removing " + marker);
+            return false;
+        }
+        *changed = true;
+    }
+    const bool recorded = fatStat(QfilesFatPath(BOARD_PACKAGE_PREFERRED_FILE).c_str(), &status);
+    if ((!recorded && !put) || (recorded && PreferredSound()))
+        return true;
+    *changed = true;
+    return PreferredWrite(name, error);
+}
+
 // The steps on the open volume.
 bool InstallOnVolume(const boardPackageInstallT &request, const std::string &name, bool *changed,
                      std::string *error)
@@ -107,14 +202,17 @@ bool InstallOnVolume(const boardPackageInstallT &request, const std::string &nam
     const std::string target = QfilesFatPath(name);
     fatStatT status{};
     const bool present = fatStat(target.c_str(), &status);
-    if (present && (!request.replace || VolumeFileEqual(target, bytes)))
-        return true;
-    if (!QfilesPut(name, request.package, error))
-        return false;
-    *changed = true;
+    const bool put = !present || (request.replace && !VolumeFileEqual(target, bytes));
+    if (put) {
+        if (!QfilesPut(name, request.package, error))
+            return false;
+        *changed = true;
+    }
+    if (request.replace)
+        return InstallationMend(name, put, changed, error);
     // A unit whose preferred record was cleared keeps it so until a package
     // is put in again.
-    if (fatStat(QfilesFatPath(BOARD_PACKAGE_PREFERRED_FILE).c_str(), &status))
+    if (!put || fatStat(QfilesFatPath(BOARD_PACKAGE_PREFERRED_FILE).c_str(), &status))
         return true;
     return PreferredWrite(name, error);
 }

@@ -1,5 +1,6 @@
 // Restart requests from a process of the unit to its launcher's control
 // socket: served for the launcher's own user only.
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -24,13 +25,23 @@ protected:
     }
     void TearDown() override { unsetenv("QUILLON_UNIT_ID"); }
 
-    // Serves the next connection on the listener, waiting at most 5 s.
+    // Serves the next connection on the listener as the launcher's loop
+    // does: accepts it, then answers once the peer is readable, waiting at
+    // most 5 s for each.
     static osErrorT ServeOne(int listener, bool *restart)
     {
+        *restart = false;
         pollfd ready{listener, POLLIN, 0};
         if (poll(&ready, 1, 5000) != 1)
             return TimedOut;
-        return OsUnitControlServe(listener, restart);
+        osFdT peer;
+        const osErrorT accepted = OsUnitControlAccept(listener, &peer);
+        if (accepted != Success)
+            return accepted;
+        ready = {peer.Get(), POLLIN, 0};
+        if (poll(&ready, 1, 5000) != 1)
+            return TimedOut;
+        return OsUnitControlAnswer(peer.Get(), restart);
     }
 
     std::string unitId_;
@@ -51,13 +62,31 @@ TEST_F(OsUnitRestartTest, LauncherAcceptsRequestOfItsUser)
     EXPECT_EQ(OsUnitControlListen(unitId_.c_str(), &second), ResourceAlreadyExists);
 
     bool restart = false;
-    EXPECT_EQ(OsUnitControlServe(listener.Get(), &restart), WouldBlock);
+    osFdT nobody;
+    EXPECT_EQ(OsUnitControlAccept(listener.Get(), &nobody), WouldBlock);
     osErrorT requested = Failure;
     std::thread requester([&] { requested = OsUnitRestartRequest(); });
     EXPECT_EQ(ServeOne(listener.Get(), &restart), Success);
     requester.join();
     EXPECT_TRUE(restart);
     EXPECT_EQ(requested, Success);
+}
+
+// A peer that connected and says nothing leaves the launcher free: the
+// answer does not wait for it.
+TEST_F(OsUnitRestartTest, SilentPeerIsNotWaitedFor)
+{
+    osFdT listener;
+    ASSERT_EQ(OsUnitControlListen(unitId_.c_str(), &listener), Success);
+    osFdT silent;
+    ASSERT_EQ(OsUnitControlConnect(unitId_.c_str(), &silent), Success);
+    osFdT peer;
+    ASSERT_EQ(OsUnitControlAccept(listener.Get(), &peer), Success);
+    bool restart = true;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OsUnitControlAnswer(peer.Get(), &restart), WouldBlock);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_FALSE(restart);
 }
 
 TEST_F(OsUnitRestartTest, RequestOfAnotherUserRefused)
