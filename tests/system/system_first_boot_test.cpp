@@ -46,15 +46,19 @@ std::string FileText(const std::string &path)
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-// The names of a process's threads in the order they were created (thread
-// ids ascending).
+// The names of a process's threads in the order they were created.
 std::vector<std::string> ThreadNamesByCreation(pid_t process)
 {
     std::vector<long> ids;
     const std::string tasks = "/proc/" + std::to_string(process) + "/task";
     for (const auto &entry : std::filesystem::directory_iterator(tasks))
         ids.push_back(std::strtol(entry.path().filename().c_str(), nullptr, 10));
-    std::sort(ids.begin(), ids.end());
+    // Thread ids rise from the process's own id and wrap at the system's
+    // pid_max on a busy machine, so they are ordered by their distance
+    // from it.
+    const long max = std::strtol(FileText("/proc/sys/kernel/pid_max").c_str(), nullptr, 10);
+    const auto after = [process, max](long id) { return (id - process + max) % max; };
+    std::sort(ids.begin(), ids.end(), [&after](long a, long b) { return after(a) < after(b); });
     std::vector<std::string> names;
     for (const long id : ids) {
         std::string name = FileText(tasks + "/" + std::to_string(id) + "/comm");
