@@ -8,6 +8,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "board_model_flash.h"
 #include "board_package.h"
 #include "quillon_files_int.h"
 #include "sms_interface.h"
@@ -85,17 +86,39 @@ bool PreferredWrite(const std::string &name, std::string *error)
     return true;
 }
 
+// A flash without a FAT volume gets one only while its file-system area
+// is blank, as the board generator leaves it: an area that holds data
+// (a volume whose boot sector was damaged, say) is left for the user to
+// copy, repair or format on purpose.
+bool VolumeMake(const std::string &directory, bool *changed, std::string *error)
+{
+    const fatDriveEntryT *drive = fatDriveEntryFind(QfilesState().driveNumber);
+    if (drive == nullptr || (drive->flags & FAT_DRIVE_NEEDS_FORMAT) == 0)
+        return true;
+    bool blank = false;
+    if (!QfilesAreaBlank(&blank, error))
+        return false;
+    if (!blank) {
+        *error = directory + "/" + BOARD_FLASH_FILE_NAME +
+                 ": the flash volume holds data but no FAT volume that can be mounted (is its "
+                 "boot sector damaged?), so it is left as it is and not formatted. Keep a copy "
+                 "of the file; then repair it (fsck.fat) or format it on purpose, losing its "
+                 "files: quillon-files --board " + directory + " format flash";
+        return false;
+    }
+    if (!QfilesFormat("", error))
+        return false;
+    *changed = true;
+    return true;
+}
+
 // The steps on the open volume.
-bool InstallOnVolume(const boardPackageInstallT &request, const std::string &name, bool *changed,
-                     std::string *error)
+bool InstallOnVolume(const std::string &directory, const boardPackageInstallT &request,
+                     const std::string &name, bool *changed, std::string *error)
 {
     qfilesStateT &state = QfilesState();
-    const fatDriveEntryT *drive = fatDriveEntryFind(state.driveNumber);
-    if (drive != nullptr && (drive->flags & FAT_DRIVE_NEEDS_FORMAT) != 0) {
-        if (!QfilesFormat("", error))
-            return false;
-        *changed = true;
-    }
+    if (!VolumeMake(directory, changed, error))
+        return false;
     const uint64_t fileSystemSize = uint64_t{state.sectorCount} * FAT_SECTOR_SIZE;
     if (!BoardPackageCheck(request.package, request.downloadSize, fileSystemSize, error))
         return false;
@@ -133,7 +156,7 @@ bool BoardPackageInstall(const std::string &directory, const boardPackageInstall
     }
     if (!QfilesVolumeOpen(directory, qfilesVolumeT::Flash, true, error))
         return false;
-    const bool installed = InstallOnVolume(request, name, changed, error);
+    const bool installed = InstallOnVolume(directory, request, name, changed, error);
     std::string closing;
     if (!QfilesVolumeClose(&closing) && installed) {
         *error = closing;

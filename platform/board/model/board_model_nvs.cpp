@@ -10,6 +10,7 @@
 
 #include "board_model_int.h"
 #include "board_model_nvs.h"
+#include "board_page_file.h"
 
 struct boardNvsT {
     std::mutex lock;
@@ -45,7 +46,7 @@ static void boardNvsWrite_f(void *, uint32_t offset, uint32_t width, uint32_t va
 // without changing a file that holds something else.
 static uint8_t *boardNvsFileMap_f(const char *path)
 {
-    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, BOARD_FILE_MODE);
     if (fd < 0)
         return nullptr;
     struct stat status {};
