@@ -1,6 +1,6 @@
 // What the board directory keeps is never lost or shown to others: a flash
-// volume whose boot sector is damaged stops the launcher (and the board
-// generator's package install) with the reason and how to format on
+// or NVS volume whose boot sector is damaged stops the launcher in either
+// mode (and the board generator's package install) with the reason and how to format on
 // purpose, its image untouched; a new board's folder and files are the
 // user's only; and a damaged state.json is set aside while the launcher
 // starts from the defaults.
@@ -24,6 +24,7 @@ using namespace std::chrono_literals;
 
 constexpr auto STOP_LIMIT = 15s;
 constexpr uint32_t FLASH_BLOCK = 0x20000;
+constexpr uint32_t NVS_HEADER = 40;
 
 struct shellRunT {
     std::string output;
@@ -102,7 +103,15 @@ TEST_F(SystemBoardKeepTest, ADamagedFlashVolumeIsNeverFormattedWithoutBeingAsked
         EXPECT_EQ(output.find("put into the flash volume"), std::string::npos) << output;
         EXPECT_TRUE(FileText(flash) == damaged) << damage.what << ": flash.bin was changed";
     }
-    // The board generator's package install keeps to the same rule.
+    // In development mode too the launcher hands no such volume to the
+    // kernel, which would format it; and the board generator's package
+    // install keeps to the same rule.
+    systemProcessT *development = Boot({"--app", QUILLON_PATH});
+    int status = -1;
+    ASSERT_TRUE(SystemProcessSignalWait(development, 0, STOP_LIMIT, &status))
+        << SystemOutputGet(development);
+    EXPECT_NE(SystemOutputGet(development).find("holds data but no FAT volume"), std::string::npos)
+        << SystemOutputGet(development);
     const shellRunT install = Shell(std::string(QUILLON_BOARD_PATH) + " --package " +
                                     QUILLON_PKG_PATH + " " + board_);
     EXPECT_NE(install.status, 0) << install.output;
@@ -115,6 +124,22 @@ TEST_F(SystemBoardKeepTest, ADamagedFlashVolumeIsNeverFormattedWithoutBeingAsked
     const shellRunT listing = Shell("MTOOLS_SKIP_CHECK=1 mdir -i " + flash + " ::");
     EXPECT_EQ(listing.status, 0) << listing.output;
     EXPECT_NE(listing.output.find("keep"), std::string::npos) << listing.output;
+
+    // The NVS likewise: its header sound, its boot sector's signature gone.
+    systemProcessT *launcher = Boot();
+    ASSERT_FALSE(BootInfo().empty()) << SystemOutputGet(launcher);
+    PowerOff(launcher);
+    ASSERT_EQ(Files("put nvs:/keep.txt " + Host("keep.txt")).status, 0);
+    std::string nvs = FileText(Host("nvs.bin"));
+    nvs[NVS_HEADER + 510] = 0;
+    FileWrite(Host("nvs.bin"), nvs);
+    launcher = Boot();
+    ASSERT_TRUE(SystemProcessSignalWait(launcher, 0, STOP_LIMIT, &status))
+        << SystemOutputGet(launcher);
+    EXPECT_NE(SystemOutputGet(launcher).find("nvs.bin: the nvs volume holds data"),
+              std::string::npos)
+        << SystemOutputGet(launcher);
+    EXPECT_TRUE(FileText(Host("nvs.bin")) == nvs) << "nvs.bin was changed";
 }
 
 // A board the launcher makes: its folder 0700 and every file in it 0600,

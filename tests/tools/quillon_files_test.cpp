@@ -270,6 +270,28 @@ TEST_F(QuillonFilesTest, AGetNeverWritesThroughALinkOrOverASpecialFile)
             << entry.path() << " left behind";
 }
 
+// A volume the FAT layer cannot mount while its area holds data is not one
+// the unit may format: opening it says so, and so does the check the
+// launcher makes before each boot; a blank area passes.
+TEST_F(QuillonFilesTest, AnUnmountableVolumeThatHoldsDataIsNotTheUnitsToFormat)
+{
+    std::string error;
+    EXPECT_TRUE(QfilesVolumesCheck(board_.string(), &error)) << error;
+    FormatFlash();
+    Open(qfilesVolumeT::Flash);
+    Put("boot.cfg", Pattern(300, 11));
+    Close();
+    std::vector<uint8_t> flash = FileRead(Flash());
+    flash[510] = 0;
+    FileWrite(Flash(), flash);
+    EXPECT_FALSE(QfilesVolumeOpen(board_.string(), qfilesVolumeT::Flash, false, &error));
+    EXPECT_NE(error.find("holds data but no FAT volume"), std::string::npos) << error;
+    EXPECT_EQ(error.find("the unit formats it"), std::string::npos) << error;
+    EXPECT_FALSE(QfilesVolumesCheck(board_.string(), &error));
+    EXPECT_NE(error.find("format flash"), std::string::npos) << error;
+    EXPECT_EQ(FileRead(Flash()), flash);
+}
+
 TEST_F(QuillonFilesTest, BlankOrForeignMediaAndARunningUnitAreRefused)
 {
     std::string error;

@@ -56,3 +56,4 @@ struct boardPackageInstallT {
 // *changed tells whether anything was written. False with the reason.
 bool BoardPackageInstall(const std::string &directory, const boardPackageInstallT &request,
                          bool *changed, std::string *error);
+

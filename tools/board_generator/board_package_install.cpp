@@ -87,25 +87,15 @@ bool PreferredWrite(const std::string &name, std::string *error)
 }
 
 // A flash without a FAT volume gets one only while its file-system area
-// is blank, as the board generator leaves it: an area that holds data
-// (a volume whose boot sector was damaged, say) is left for the user to
-// copy, repair or format on purpose.
+// is blank, as the board generator leaves it.
 bool VolumeMake(const std::string &directory, bool *changed, std::string *error)
 {
     const fatDriveEntryT *drive = fatDriveEntryFind(QfilesState().driveNumber);
+    bool refused = false;
     if (drive == nullptr || (drive->flags & FAT_DRIVE_NEEDS_FORMAT) == 0)
         return true;
-    bool blank = false;
-    if (!QfilesAreaBlank(&blank, error))
+    if (!QfilesFormatRefused(directory, &refused, error) || refused)
         return false;
-    if (!blank) {
-        *error = directory + "/" + BOARD_FLASH_FILE_NAME +
-                 ": the flash volume holds data but no FAT volume that can be mounted (is its "
-                 "boot sector damaged?), so it is left as it is and not formatted. Keep a copy "
-                 "of the file; then repair it (fsck.fat) or format it on purpose, losing its "
-                 "files: quillon-files --board " + directory + " format flash";
-        return false;
-    }
     if (!QfilesFormat("", error))
         return false;
     *changed = true;

@@ -1,6 +1,5 @@
 // Moving files between the host and the open volume, listing and
 // formatting it, and the FAT layer's error texts.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +13,6 @@ constexpr uint32_t CHUNK = 32 * 1024;
 // The name a put writes first; the file takes its own name only when whole.
 constexpr char PUT_SUFFIX[] = ".qf~";
 constexpr char ALL_ENTRIES[] = "*.*";
-constexpr uint8_t ERASED = 0xFF;
 
 struct errorTextT {
     uint32_t number;
@@ -34,14 +32,6 @@ constexpr errorTextT errorTexts_f[] = {
     {FAT_ERR_NOT_RECOGNISED, "volume not recognised"},
     {FAT_ERR_NO_BPB, "no FAT volume"},
 };
-
-// Erased (all 0xFF) or zeroed: a sector that holds nothing.
-bool SectorBlank(const uint8_t *sector)
-{
-    const uint8_t first = sector[0];
-    return (first == ERASED || first == 0) &&
-           std::all_of(sector, sector + FAT_SECTOR_SIZE, [first](uint8_t byte) { return byte == first; });
-}
 
 std::string HostError(const std::string &path)
 {
@@ -133,25 +123,6 @@ bool QfilesFormat(const std::string &label, std::string *error)
         !fatVolumeFormat(state.driveNumber, geometry, label.empty() ? nullptr : label.c_str())) {
         *error = QfilesFatError("formatting");
         return false;
-    }
-    return true;
-}
-
-bool QfilesAreaBlank(bool *blank, std::string *error)
-{
-    const qfilesStateT &state = QfilesState();
-    const fatDriveEntryT *drive = fatDriveEntryFind(state.driveNumber);
-    *blank = true;
-    std::vector<uint8_t> sectors(CHUNK);
-    const uint32_t run = CHUNK / FAT_SECTOR_SIZE;
-    for (uint32_t sector = 0; *blank && sector < state.sectorCount; sector += run) {
-        const uint32_t count = std::min(run, state.sectorCount - sector);
-        if (drive == nullptr || !drive->io(state.driveNumber, sector, sectors.data(), count, true)) {
-            *error = std::string("reading the ") + (drive ? drive->name : "volume") + " area";
-            return false;
-        }
-        for (uint32_t index = 0; *blank && index < count; ++index)
-            *blank = SectorBlank(sectors.data() + index * FAT_SECTOR_SIZE);
     }
     return true;
 }
