@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <system_error>
 
 #include <zip.h>
@@ -12,6 +13,8 @@
 #include "mkpkg_int.h"
 
 namespace fs = std::filesystem;
+
+constexpr mode_t PACKAGE_MODE = 0666;
 
 // The whole host file; FALSE when it cannot be read.
 static bool mkpkgFileRead_f(const std::string &path, std::vector<char> *bytes)
@@ -81,10 +84,13 @@ bool MkpkgPackageWrite(const mkpkgRequestT &request)
 {
     // The temporary file is made exclusively beside the output (no link
     // planted there is followed); the archive is written into it by name
-    // and takes the output's name once whole and synced.
+    // and takes the output's name once whole and synced. A release package
+    // is no board file: a new one is as readable as the umask lets it be.
+    const mode_t mask = umask(0);
+    umask(mask);
     boardFileT file;
     std::string error;
-    if (!BoardFileBegin(request.output, &file, &error)) {
+    if (!BoardFileBegin(request.output, &file, &error, PACKAGE_MODE & ~mask)) {
         fprintf(stderr, "mkpkg: cannot write \"%s\": %s\n", request.output.c_str(), error.c_str());
         return false;
     }

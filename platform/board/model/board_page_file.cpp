@@ -79,7 +79,8 @@ bool AllWrite(int fd, const uint8_t *data, size_t size)
 
 }  // namespace
 
-bool BoardFileBegin(const std::string &path, boardFileT *file, std::string *error)
+bool BoardFileBegin(const std::string &path, boardFileT *file, std::string *error,
+                    mode_t newMode)
 {
     *file = boardFileT{};
     bool exists = false;
@@ -94,8 +95,8 @@ bool BoardFileBegin(const std::string &path, boardFileT *file, std::string *erro
     }
     *file = boardFileT{path, temporary, fd};
     // A replaced file keeps its mode and, where the caller may give it
-    // (EPERM otherwise), its owner; a new one is the user's own.
-    const mode_t mode = exists ? status.st_mode & 07777 : BOARD_FILE_MODE;
+    // (EPERM otherwise), its owner; a new one gets the mode asked for.
+    const mode_t mode = exists ? status.st_mode & 07777 : newMode;
     const bool owned =
         !exists || fchown(file->fd, status.st_uid, status.st_gid) == 0 || errno == EPERM;
     if (!owned || fchmod(file->fd, mode) != 0) {

@@ -21,10 +21,12 @@ struct boardFileT {
     int fd = -1;
 };
 
-// Starts replacing (or creating) path. False with the reason in *error
-// when path exists and is no regular file (a symbolic link, a device, a
-// folder: none of them is replaced) or the temporary cannot be made.
-bool BoardFileBegin(const std::string &path, boardFileT *file, std::string *error);
+// Starts replacing (or creating) path; a new file gets newMode. False with
+// the reason in *error when path exists and is no regular file (a symbolic
+// link, a device, a folder: none of them is replaced) or the temporary
+// cannot be made.
+bool BoardFileBegin(const std::string &path, boardFileT *file, std::string *error,
+                    mode_t newMode = BOARD_FILE_MODE);
 // Appends the bytes to the temporary file.
 bool BoardFileWrite(boardFileT *file, const void *data, size_t size, std::string *error);
 // Syncs the temporary file, renames it over the path (still refusing a
