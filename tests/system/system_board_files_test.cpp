@@ -81,9 +81,12 @@ TEST_F(SystemBoardKeepTest, ADamagedFlashVolumeIsNeverFormattedWithoutBeingAsked
         char value;
     };
     const damageT damages[] = {
-        {"jump", 0, 1, 0},          {"bytes per sector", 12, 1, 0},
-        {"sectors per cluster", 13, 1, 0}, {"sectors per FAT", 22, 2, 0},
-        {"signature", 510, 1, 0},   {"erased block 0", 0, FLASH_BLOCK, '\xFF'},
+        {"jump", 0, 1, 0},
+        {"bytes per sector", 12, 1, 0},
+        {"sectors per cluster", 13, 1, 0},
+        {"sectors per FAT", 22, 2, 0},
+        {"signature", 510, 1, 0},
+        {"erased block 0", 0, FLASH_BLOCK, '\xFF'},
     };
     for (const damageT &damage : damages) {
         std::string damaged = sound;

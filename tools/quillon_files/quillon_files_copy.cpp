@@ -168,7 +168,7 @@ bool QfilesGet(const std::string &path, const std::string &hostFile, std::string
     // The host file takes its name only once whole and on the disk; a
     // link, a device or a folder at that name is refused.
     boardFileT host;
-    bool done = BoardFileBegin(hostFile, &host, error) && VolumeToHost(fd, &host, error);
+    const bool done = BoardFileBegin(hostFile, &host, error) && VolumeToHost(fd, &host, error);
     fatClose(fd);
     if (!done) {
         BoardFileAbandon(&host);

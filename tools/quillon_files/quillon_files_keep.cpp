@@ -46,7 +46,8 @@ bool QfilesAreaBlank(bool *blank, std::string *error)
     std::vector<uint8_t> sectors(CHUNK_SECTORS * FAT_SECTOR_SIZE);
     for (uint32_t sector = 0; *blank && sector < state.sectorCount; sector += CHUNK_SECTORS) {
         const uint32_t count = std::min(CHUNK_SECTORS, state.sectorCount - sector);
-        if (drive == nullptr || !drive->io(state.driveNumber, sector, sectors.data(), count, true)) {
+        if (drive == nullptr ||
+            !drive->io(state.driveNumber, sector, sectors.data(), count, true)) {
             *error = std::string("reading the ") + (drive ? drive->name : "volume") + " area";
             return false;
         }

@@ -69,9 +69,11 @@ TEST_F(BoardPageFile, ATargetThatIsNoRegularFileIsRefusedAndWhatItNamesIsKept)
         const char *name;
         const char *reason;
     };
-    for (const caseT &target : {caseT{"link", "a symbolic link"}, caseT{"dangling", "a symbolic link"},
-                                caseT{"fifo", "a device or special file"},
-                                caseT{"folder", "a folder"}}) {
+    const caseT targets[] = {{"link", "a symbolic link"},
+                             {"dangling", "a symbolic link"},
+                             {"fifo", "a device or special file"},
+                             {"folder", "a folder"}};
+    for (const caseT &target : targets) {
         std::string error;
         EXPECT_FALSE(BoardFileReplace(Path(target.name), "new", 3, &error)) << target.name;
         EXPECT_NE(error.find(target.reason), std::string::npos) << error;
