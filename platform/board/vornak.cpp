@@ -209,9 +209,10 @@ bool HardwareStateSave(vornakLauncherT *launcher)
     return true;
 }
 
-// A new board's flash from the board generator; in package mode, once per
-// run, the package goes into the flash volume when it lacks it and a board
-// without an NVS image gets one already formatted.
+// A new board's flash from the board generator, or the check that an
+// existing one holds no data the unit would format away; in package mode,
+// once per run, the package goes into the flash volume when it lacks it and
+// a board without an NVS image gets one already formatted.
 bool FlashProvision(vornakLauncherT *launcher, const vornakBoardT &board, std::string *error)
 {
     boardGeneratorFlashT request;
@@ -223,6 +224,10 @@ bool FlashProvision(vornakLauncherT *launcher, const vornakBoardT &board, std::s
         return false;
     if (provisioned)
         std::fprintf(stderr, "vornak: new board: flash provisioned\n");
+    // The kernel formats a volume it cannot mount: one that holds data is
+    // never handed to it.
+    else if (!QfilesVolumesCheck(launcher->boardDirectory, error))
+        return false;
     if (launcher->package.empty() || launcher->packageChecked)
         return true;
     const boardPackageInstallT install{launcher->package, launcher->packageReplace,

@@ -118,6 +118,7 @@ std::string VornakUnitIdMake();
 // set, else $XDG_STATE_HOME/quillon/<unit> (~/.local/state when unset).
 std::string VornakBoardDirectoryDefault(const std::string &unitId);
 
-// Makes the directory and its parents when missing and replaces the path by
-// its absolute form; false when that failed.
+// Makes the directory and its parents when missing (private to the user:
+// 0700; existing folders keep their mode) and replaces the path by its
+// absolute form; false when that failed.
 bool VornakBoardDirectoryMake(std::string *path);

@@ -22,13 +22,7 @@ bool PpromPathMake(const std::string &directory, const char *name, std::string *
                    std::string *error)
 {
     *path = BoardPpromPath(directory, name);
-    std::error_code status;
-    std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), status);
-    if (status) {
-        *error = *path + ": " + status.message();
-        return false;
-    }
-    return true;
+    return BoardDirectoryMake(std::filesystem::path(*path).parent_path().string(), error);
 }
 
 // The module's personality: the generated fields of a board of its type,

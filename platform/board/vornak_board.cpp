@@ -35,8 +35,8 @@ std::string VornakBoardDirectoryDefault(const std::string &unitId)
 bool VornakBoardDirectoryMake(std::string *path)
 {
     std::error_code error;
-    std::filesystem::create_directories(*path, error);
-    if (error)
+    std::string reason;
+    if (!BoardDirectoryMake(*path, &reason))
         return false;
     const std::filesystem::path absolute = std::filesystem::canonical(*path, error);
     if (error || !std::filesystem::is_directory(absolute, error))

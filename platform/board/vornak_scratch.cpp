@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "board_page_file.h"
 #include "utl_wire.h"
 #include "vornak_board.h"
 
@@ -22,11 +23,8 @@ bool VornakScratchPrepare(const std::string &directory, const vornakBoardT &boar
     const std::string path = directory + "/" + SCRATCH_FILE_NAME;
     std::error_code failure;
     if (!std::filesystem::exists(path, failure)) {
-        std::FILE *file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr || std::fclose(file) != 0) {
-            *error = path + ": cannot be created";
+        if (!BoardFileCreate(path, nullptr, 0, error))
             return false;
-        }
     }
     const uintmax_t size = std::filesystem::file_size(path, failure);
     if (!failure && size != board.scratchSize)

@@ -2,12 +2,13 @@
 // launcher only. The reader takes exactly that shape: whitespace, string
 // keys and decimal numbers (signed only where the key's value may be
 // negative); unknown keys are refused, so a file that is not the
-// launcher's stops the launcher with the reason rather than being
-// half-read or overwritten.
+// launcher's is never half-read: it is set aside under a name of its own,
+// with a message naming it, and the launcher starts from the defaults.
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string_view>
 
@@ -22,6 +23,8 @@ namespace {
 constexpr char STATE_FILE_NAME[] = "state.json";
 constexpr size_t STATE_FILE_MAX = 8192;
 constexpr size_t STATE_KEY_MAX = 32;
+constexpr char STATE_DAMAGED_SUFFIX[] = ".damaged-";
+constexpr uint32_t STATE_ASIDE_MAX = 1000;
 
 constexpr char STATE_RESETS[] = "resets";
 constexpr char STATE_BOOT_KEY[] = "boot_key";
@@ -254,6 +257,21 @@ std::string HardwareMembers(const vornakHardwareStateT &hardware)
     return members;
 }
 
+// Moves a state file that cannot be read to the first free name
+// "state.json.damaged-N", never over another file, so the launcher can
+// start afresh and nothing is lost; false with errno when it cannot.
+bool StateSetAside(const std::string &path, std::string *aside)
+{
+    for (uint32_t number = 1; number <= STATE_ASIDE_MAX; ++number) {
+        *aside = path + STATE_DAMAGED_SUFFIX + std::to_string(number);
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside->c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool VornakStateLoad(const std::string &directory, vornakStateT *state, std::string *error)
@@ -271,13 +289,25 @@ bool VornakStateLoad(const std::string &directory, vornakStateT *state, std::str
     const size_t count = std::fread(text, 1, sizeof text, file);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    vornakStateT parsed;
-    if (failed || count > STATE_FILE_MAX || !StateParse(std::string_view(text, count), &parsed)) {
-        *error = path + ": " +
-                 (failed ? "read failed" : "not a state this launcher wrote");
+    if (failed) {
+        *error = path + ": read failed";
         return false;
     }
-    *state = parsed;
+    vornakStateT parsed;
+    if (count <= STATE_FILE_MAX && StateParse(std::string_view(text, count), &parsed)) {
+        *state = parsed;
+        return true;
+    }
+    const std::string why = count == 0              ? "empty"
+                            : count > STATE_FILE_MAX ? "longer than a state this launcher writes"
+                                                     : "not a state this launcher wrote";
+    std::string aside;
+    if (!StateSetAside(path, &aside)) {
+        *error = path + ": " + why + ", and it cannot be set aside: " + std::strerror(errno);
+        return false;
+    }
+    std::fprintf(stderr, "vornak: %s: %s; kept as %s, the unit starts from the default state\n",
+                 path.c_str(), why.c_str(), aside.c_str());
     return true;
 }
 

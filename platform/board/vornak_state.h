@@ -50,8 +50,10 @@ struct vornakStateT {
 };
 
 // Reads "state.json" of the directory; a missing file gives the defaults.
-// False with the reason in *error when the file cannot be read or is not a
-// state the launcher wrote; the file is left as it is.
+// A file that is empty or not a state the launcher wrote is renamed to
+// "state.json.damaged-N" (the first free N) with a message on standard
+// error, and gives the defaults too. False with the reason in *error when
+// the file cannot be read or set aside; it is then left as it is.
 bool VornakStateLoad(const std::string &directory, vornakStateT *state, std::string *error);
 
 // Replaces "state.json" whole (temporary file and rename). False with the

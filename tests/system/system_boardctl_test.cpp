@@ -377,8 +377,9 @@ TEST_F(SystemBoardctlTest, BaysRegistersAndTheResetTrace)
     std::filesystem::remove_all(board);
 }
 
-// Files in the board directory that the launcher did not write stop it with
-// the reason, and are left as they are.
+// A file in the board directory where the launcher's socket belongs stops
+// it with the reason, and is left as it is. (A state.json the launcher did
+// not write is set aside instead: system_board_files_test.cpp.)
 TEST(SystemBoardFilesTest, ForeignFilesStopTheLauncherAndAreKept)
 {
     const struct {
@@ -386,10 +387,6 @@ TEST(SystemBoardFilesTest, ForeignFilesStopTheLauncherAndAreKept)
         std::string text;
         const char *reason;
     } cases[] = {
-        {"state.json", "{\"resets\": 1, \"colour\": 2}", "not a state this launcher wrote"},
-        {"state.json", "{\"boot_key\": 256}", "not a state this launcher wrote"},
-        {"state.json", "{\"resets\": 99999999999}", "not a state this launcher wrote"},
-        {"state.json", std::string(5000, ' '), "not a state this launcher wrote"},
         {"control.sock", "notes", "exists and is not a socket"},
     };
     for (const auto &file : cases) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <ctime>
 
@@ -90,6 +91,21 @@ TEST_F(Mkpkg, PackageReadsBackWithUnzip)
     EXPECT_TRUE(ListingHas(listing.output, "17", "quillon.rel")) << listing.output;
     EXPECT_EQ(Shell("unzip -p " + Package() + " quillon.rel").output, "application image");
     EXPECT_EQ(Shell("unzip -tq " + Package()).status, 0);
+}
+
+// The package goes through an exclusive temporary file beside it: a link
+// planted at the output's name is refused, not written through.
+TEST_F(Mkpkg, APlantedLinkIsNotWrittenThrough)
+{
+    std::ofstream(dir_ / "victim") << "precious";
+    fs::create_symlink(dir_ / "victim", Package());
+    EXPECT_NE(Shell(Make(Good())).status, 0);
+    EXPECT_TRUE(fs::is_symlink(Package()));
+    fs::remove(Package());
+    ASSERT_EQ(Shell(Make(Good())).status, 0);
+    EXPECT_EQ(Shell("unzip -tq " + Package()).status, 0);
+    std::ifstream victim(dir_ / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious");
 }
 
 TEST_F(Mkpkg, CommentWithoutLetterAndOtherKinds)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -234,6 +235,61 @@ TEST_F(QuillonFilesTest, AFullVolumeOrAMissingFileLosesNothing)
     const fs::path view = board_ / "nvs-view.img";
     ASSERT_TRUE(QfilesNvsExport(Nvs(), view.string(), &error)) << error;
     EXPECT_EQ(Shell("fsck.fat -n " + view.string()), 0);
+}
+
+// A get writes its host file through an exclusive temporary beside it: a
+// link planted at the old temporary name is not followed, and a host name
+// that is a link or a special file is refused with what it names intact.
+TEST_F(QuillonFilesTest, AGetNeverWritesThroughALinkOrOverASpecialFile)
+{
+    FormatFlash();
+    Open(qfilesVolumeT::Flash);
+    Put("boot.cfg", Pattern(300, 9));
+    const fs::path victim = board_ / "victim";
+    FileWrite(victim, Pattern(10, 10));
+    const fs::path host = board_ / "got";
+    fs::create_symlink(victim, host.string() + ".tmp");
+    EXPECT_EQ(Get("boot.cfg"), Pattern(300, 9));
+    EXPECT_TRUE(fs::is_symlink(host.string() + ".tmp"));
+    EXPECT_EQ(FileRead(victim), Pattern(10, 10));
+
+    const fs::path link = board_ / "link";
+    const fs::path fifo = board_ / "fifo";
+    fs::create_symlink(victim, link);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path &target : {link, fifo}) {
+        std::string error;
+        EXPECT_FALSE(QfilesGet("boot.cfg", target.string(), &error)) << target;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(FileRead(victim), Pattern(10, 10));
+    for (const fs::directory_entry &entry : fs::directory_iterator(board_))
+        EXPECT_EQ(entry.path().filename().string().find("tmp."), std::string::npos)
+            << entry.path() << " left behind";
+}
+
+// A volume the FAT layer cannot mount while its area holds data is not one
+// the unit may format: opening it says so, and so does the check the
+// launcher makes before each boot; a blank area passes.
+TEST_F(QuillonFilesTest, AnUnmountableVolumeThatHoldsDataIsNotTheUnitsToFormat)
+{
+    std::string error;
+    EXPECT_TRUE(QfilesVolumesCheck(board_.string(), &error)) << error;
+    FormatFlash();
+    Open(qfilesVolumeT::Flash);
+    Put("boot.cfg", Pattern(300, 11));
+    Close();
+    std::vector<uint8_t> flash = FileRead(Flash());
+    flash[510] = 0;
+    FileWrite(Flash(), flash);
+    EXPECT_FALSE(QfilesVolumeOpen(board_.string(), qfilesVolumeT::Flash, false, &error));
+    EXPECT_NE(error.find("holds data but no FAT volume"), std::string::npos) << error;
+    EXPECT_EQ(error.find("the unit formats it"), std::string::npos) << error;
+    EXPECT_FALSE(QfilesVolumesCheck(board_.string(), &error));
+    EXPECT_NE(error.find("format flash"), std::string::npos) << error;
+    EXPECT_EQ(FileRead(Flash()), flash);
 }
 
 TEST_F(QuillonFilesTest, BlankOrForeignMediaAndARunningUnitAreRefused)

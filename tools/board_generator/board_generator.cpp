@@ -231,11 +231,8 @@ static bool MainPpromProvision(const std::string &directory, const boardGenerato
     std::error_code status;
     if (std::filesystem::exists(path, status))
         return true;
-    std::filesystem::create_directories(directory + "/" + BOARD_PPROM_DIRECTORY, status);
-    if (status) {
-        *error = directory + "/" + BOARD_PPROM_DIRECTORY + ": " + status.message();
+    if (!BoardDirectoryMake(directory + "/" + BOARD_PPROM_DIRECTORY, error))
         return false;
-    }
     return BoardPpromOneWireFileWrite(path, request.mainBoardType,
                                       BoardGeneratorSerial(request.unitId), error);
 }

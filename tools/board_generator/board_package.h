@@ -49,13 +49,16 @@ struct boardPackageInstallT {
 
 // Puts the package into the flash volume of the board directory (which must
 // have its flash.bin and no running unit), formatting the file-system area
-// first when it holds no FAT volume. A file of the same name that is equal
-// (or different, unless replace is set) is kept; when the package was put,
-// "prefer.ins" naming "flash:/<name>" is written unless the volume has one.
-// With replace, a "prefer.ins" no boot can follow (not one whole record of
-// the preferred kind, or naming no release, a missing file of the volume or
-// an installation file) is replaced by one naming the package, and a "fallback.ins" marker is removed when the fallback area
-// holds no image. *changed tells whether anything was written. False with
-// the reason.
+// first when it is blank (erased or zeroed); an area that holds data but no
+// FAT volume is refused with the reason and how to format it on purpose. A
+// file of the same name that is equal (or different, unless replace is set)
+// is kept; when the package was put, "prefer.ins" naming "flash:/<name>" is
+// written unless the volume has one. With replace, a "prefer.ins" no boot
+// can follow (not one whole record of the preferred kind, or naming no
+// release, a missing file of the volume or an installation file) is replaced
+// by one naming the package, and a "fallback.ins" marker is removed when the
+// fallback area holds no image. *changed tells whether anything was
+// written. False with the reason.
 bool BoardPackageInstall(const std::string &directory, const boardPackageInstallT &request,
                          bool *changed, std::string *error);
+

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "board_generator.h"
+#include "board_model_flash.h"
 #include "board_package.h"
 #include "quillon_files_int.h"
 #include "sms_interface.h"
@@ -180,17 +181,29 @@ bool InstallationMend(const std::string &name, bool put, bool *changed, std::str
     return PreferredWrite(name, error);
 }
 
+// A flash without a FAT volume gets one only while its file-system area
+// is blank, as the board generator leaves it.
+bool VolumeMake(const std::string &directory, bool *changed, std::string *error)
+{
+    const fatDriveEntryT *drive = fatDriveEntryFind(QfilesState().driveNumber);
+    bool refused = false;
+    if (drive == nullptr || (drive->flags & FAT_DRIVE_NEEDS_FORMAT) == 0)
+        return true;
+    if (!QfilesFormatRefused(directory, &refused, error) || refused)
+        return false;
+    if (!QfilesFormat("", error))
+        return false;
+    *changed = true;
+    return true;
+}
+
 // The steps on the open volume.
-bool InstallOnVolume(const boardPackageInstallT &request, const std::string &name, bool *changed,
-                     std::string *error)
+bool InstallOnVolume(const std::string &directory, const boardPackageInstallT &request,
+                     const std::string &name, bool *changed, std::string *error)
 {
     qfilesStateT &state = QfilesState();
-    const fatDriveEntryT *drive = fatDriveEntryFind(state.driveNumber);
-    if (drive != nullptr && (drive->flags & FAT_DRIVE_NEEDS_FORMAT) != 0) {
-        if (!QfilesFormat("", error))
-            return false;
-        *changed = true;
-    }
+    if (!VolumeMake(directory, changed, error))
+        return false;
     const uint64_t fileSystemSize = uint64_t{state.sectorCount} * FAT_SECTOR_SIZE;
     if (!BoardPackageCheck(request.package, request.downloadSize, fileSystemSize, error))
         return false;
@@ -231,7 +244,7 @@ bool BoardPackageInstall(const std::string &directory, const boardPackageInstall
     }
     if (!QfilesVolumeOpen(directory, qfilesVolumeT::Flash, true, error))
         return false;
-    const bool installed = InstallOnVolume(request, name, changed, error);
+    const bool installed = InstallOnVolume(directory, request, name, changed, error);
     std::string closing;
     if (!QfilesVolumeClose(&closing) && installed) {
         *error = closing;

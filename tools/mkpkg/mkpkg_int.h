@@ -29,6 +29,7 @@ struct mkpkgRequestT {
 // Reads the command line into the request; FALSE with a message on stderr
 // when anything is missing or malformed.
 bool MkpkgArgumentsRead(int argc, char **argv, mkpkgRequestT *request);
-// Writes the package: first under a temporary name beside it, renamed into
-// place only when complete. FALSE with a message on stderr.
+// Writes the package: first into a temporary file made exclusively beside
+// it, synced and renamed into place only when complete; an output that is
+// a link, a device or a folder is refused. FALSE with a message on stderr.
 bool MkpkgPackageWrite(const mkpkgRequestT &request);

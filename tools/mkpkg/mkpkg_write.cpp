@@ -4,14 +4,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 #include <zip.h>
 
+#include "board_page_file.h"
 #include "mkpkg_int.h"
 
 namespace fs = std::filesystem;
+
+constexpr mode_t PACKAGE_MODE = 0666;
 
 // The whole host file; FALSE when it cannot be read.
 static bool mkpkgFileRead_f(const std::string &path, std::vector<char> *bytes)
@@ -79,14 +82,25 @@ static bool mkpkgArchiveWrite_f(const std::string &path, const mkpkgRequestT &re
 
 bool MkpkgPackageWrite(const mkpkgRequestT &request)
 {
-    const std::string temporary = request.output + ".tmp" + std::to_string(getpid());
-    std::error_code error;
-    if (mkpkgArchiveWrite_f(temporary, request)) {
-        fs::rename(temporary, request.output, error);
-        if (!error)
-            return true;
-        fprintf(stderr, "mkpkg: cannot write \"%s\": %s\n", request.output.c_str(), error.message().c_str());
+    // The temporary file is made exclusively beside the output (no link
+    // planted there is followed); the archive is written into it by name
+    // and takes the output's name once whole and synced. A release package
+    // is no board file: a new one is as readable as the umask lets it be.
+    const mode_t mask = umask(0);
+    umask(mask);
+    boardFileT file;
+    std::string error;
+    if (!BoardFileBegin(request.output, &file, &error, PACKAGE_MODE & ~mask)) {
+        fprintf(stderr, "mkpkg: cannot write \"%s\": %s\n", request.output.c_str(), error.c_str());
+        return false;
     }
-    fs::remove(temporary, error);
-    return false;
+    if (!mkpkgArchiveWrite_f(file.temporary, request)) {
+        BoardFileAbandon(&file);
+        return false;
+    }
+    if (!BoardFileCommit(&file, &error)) {
+        fprintf(stderr, "mkpkg: cannot write \"%s\": %s\n", request.output.c_str(), error.c_str());
+        return false;
+    }
+    return true;
 }

@@ -28,10 +28,28 @@ bool QfilesVolumeClose(std::string *error);
 // Writes a new FAT volume over the open volume's area (label may be empty),
 // laid out with the geometry the unit's driver gives for the same area.
 bool QfilesFormat(const std::string &label, std::string *error);
+// Whether the open volume's area holds nothing a format could lose: every
+// sector erased (all 0xFF) or zeroed, in *blank. False with the reason
+// when the area cannot be read.
+bool QfilesAreaBlank(bool *blank, std::string *error);
+// Whether a format of the open volume, which has no FAT volume the layer
+// can mount, must wait for the user to ask: *refused when its area holds
+// data, with the reason and how to format on purpose in *error. A volume
+// that mounts, or a blank area, is not refused. False with the reason when
+// the area cannot be read.
+bool QfilesFormatRefused(const std::string &board, bool *refused, std::string *error);
+// Checks, before the unit boots, that each of its volumes is one the unit
+// mounts or a blank area it may format. False with the reason and how to
+// format on purpose when an area holds data but no FAT volume. An image
+// this tool cannot open (missing, no fallback frame, a foreign NVS
+// header) is left to the unit. No volume may be open.
+bool QfilesVolumesCheck(const std::string &board, std::string *error);
 // Copies a host file to a path on the open volume (made or replaced whole).
 bool QfilesPut(const std::string &path, const std::string &hostFile, std::string *error);
 // Copies a file of the open volume to a host file (through a temporary
-// file, so a failure leaves no half-written file).
+// file beside it, synced before it takes the name, so a failure leaves no
+// half-written file); a host name that is a link, a device or a folder is
+// refused.
 bool QfilesGet(const std::string &path, const std::string &hostFile, std::string *error);
 // The entries of a directory of the open volume, one line each:
 // "<DIR>" or the size, then the name.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board_page_file.h"
 #include "quillon_files_int.h"
 
 namespace {
@@ -11,7 +12,6 @@ namespace {
 constexpr uint32_t CHUNK = 32 * 1024;
 // The name a put writes first; the file takes its own name only when whole.
 constexpr char PUT_SUFFIX[] = ".qf~";
-constexpr char HOST_SUFFIX[] = ".tmp";
 constexpr char ALL_ENTRIES[] = "*.*";
 
 struct errorTextT {
@@ -57,7 +57,7 @@ bool HostToVolume(std::FILE *host, int32_t fd, const std::string &hostFile, std:
     }
 }
 
-bool VolumeToHost(int32_t fd, std::FILE *host, const std::string &hostFile, std::string *error)
+bool VolumeToHost(int32_t fd, boardFileT *host, std::string *error)
 {
     std::vector<uint8_t> chunk(CHUNK);
     for (;;) {
@@ -67,12 +67,9 @@ bool VolumeToHost(int32_t fd, std::FILE *host, const std::string &hostFile, std:
             return false;
         }
         if (count == 0)
-            return std::fflush(host) == 0 || (*error = HostError(hostFile), false);
-        if (std::fwrite(chunk.data(), 1, static_cast<size_t>(count), host) !=
-            static_cast<size_t>(count)) {
-            *error = HostError(hostFile);
+            return true;
+        if (!BoardFileWrite(host, chunk.data(), static_cast<size_t>(count), error))
             return false;
-        }
     }
 }
 
@@ -139,11 +136,17 @@ bool QfilesPut(const std::string &path, const std::string &hostFile, std::string
         *error = target + ": is a directory";
         return false;
     }
-    if (!PutTemporary(temporary, hostFile, error)) {
+    // The temporary file reaches the image file's disk before it takes the
+    // name, and the old file goes only once the new one is whole there.
+    bool written = PutTemporary(temporary, hostFile, error);
+    if (written && !fatDriveFlush(QfilesState().driveNumber)) {
+        *error = QfilesFatError("writing " + temporary);
+        written = false;
+    }
+    if (!written) {
         fatUnlink(temporary.c_str());
         return false;
     }
-    // The old file goes only once the new one is whole on the volume.
     if ((fatStat(target.c_str(), &status) && !fatUnlink(target.c_str())) ||
         !fatRename(temporary.c_str(), target.c_str())) {
         *error = QfilesFatError("replacing " + target);
@@ -162,23 +165,16 @@ bool QfilesGet(const std::string &path, const std::string &hostFile, std::string
         *error = QfilesFatError(source);
         return false;
     }
-    const std::string temporary = hostFile + HOST_SUFFIX;
-    std::FILE *host = std::fopen(temporary.c_str(), "wb");
-    bool done = host != nullptr || (*error = HostError(temporary), false);
-    if (done)
-        done = VolumeToHost(fd, host, temporary, error);
-    if (host != nullptr && std::fclose(host) != 0 && done) {
-        *error = HostError(temporary);
-        done = false;
-    }
+    // The host file takes its name only once whole and on the disk; a
+    // link, a device or a folder at that name is refused.
+    boardFileT host;
+    const bool done = BoardFileBegin(hostFile, &host, error) && VolumeToHost(fd, &host, error);
     fatClose(fd);
-    if (done && std::rename(temporary.c_str(), hostFile.c_str()) != 0) {
-        *error = HostError(hostFile);
-        done = false;
+    if (!done) {
+        BoardFileAbandon(&host);
+        return false;
     }
-    if (!done && host != nullptr)
-        std::remove(temporary.c_str());
-    return done;
+    return BoardFileCommit(&host, error);
 }
 
 bool QfilesList(const std::string &path, std::vector<std::string> *lines, std::string *error)

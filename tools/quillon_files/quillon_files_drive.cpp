@@ -231,8 +231,11 @@ bool QfilesVolumeOpen(const std::string &board, qfilesVolumeT volume, bool forFo
     }
     const fatDriveEntryT *mounted = fatDriveEntryFind(driveNumber);
     if (!forFormat && (mounted->flags & FAT_DRIVE_NEEDS_FORMAT) != 0) {
-        *error = std::string("no FAT volume on ") + entry.name +
-                 " (the unit formats it at its next boot)";
+        // An area that holds data is not the unit's to format either.
+        bool refused = false;
+        if (QfilesFormatRefused(board, &refused, error) && !refused)
+            *error = std::string("no FAT volume on ") + entry.name +
+                     " (the unit formats it at its next boot)";
         QfilesVolumeClose(nullptr);
         return false;
     }

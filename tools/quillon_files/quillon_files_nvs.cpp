@@ -22,19 +22,7 @@ bool NvsImageCreate(const std::string &path, std::string *error)
     std::vector<uint8_t> image(BOARD_NVS_SIZE, 0);
     const nvsHeaderT header = nvsHeaderOf(BOARD_NVS_SIZE);
     std::copy(header.begin(), header.end(), image.begin());
-    std::FILE *file = std::fopen(path.c_str(), "wbx");
-    if (file == nullptr) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    const int savedErrno = errno;
-    if (std::fclose(file) != 0 || !written) {
-        *error = path + ": " + std::strerror(written ? errno : savedErrno);
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
+    return BoardFileCreate(path, image.data(), image.size(), error);
 }
 
 }  // namespace

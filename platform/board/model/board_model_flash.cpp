@@ -13,6 +13,7 @@
 #include "board_model_flash.h"
 #include "board_model_int.h"
 #include "board_page.h"
+#include "board_page_file.h"
 
 inline constexpr uint32_t BOARD_FLASH_CHIPS = BOARD_FLASH_SIZE / BOARD_FLASH_CHIP_SIZE;
 inline constexpr uint32_t BOARD_FLASH_BLOCKS = BOARD_FLASH_SIZE / BOARD_FLASH_BLOCK_SIZE;
@@ -321,7 +322,7 @@ static void boardFlashWindowWrite_f(void *, uint32_t, uint32_t, uint32_t value)
 // that holds something else.
 static uint8_t *boardFlashFileMap_f(const char *path)
 {
-    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, BOARD_FILE_MODE);
     if (fd < 0)
         return nullptr;
     struct stat status {};

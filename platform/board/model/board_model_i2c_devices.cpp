@@ -2,6 +2,7 @@
 // module bays' identity memories backed by their files in the board
 // directory), fabric adaptors, sensors; the transceiver parts are
 // board_model_xcvr.cpp's.
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "board_model_i2c_bus.h"
 #include "board_model_xcvr.h"
 #include "board_page.h"
+#include "board_page_file.h"
 #include "board_page_pprom.h"
 
 namespace {
@@ -81,9 +83,10 @@ void ppromStore(const boardI2cDeviceT &device, int bay)
     std::string path;
     if (!ppromPath(bay, &path))
         return;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char *>(device.memory.data()),
-               static_cast<std::streamsize>(device.memory.size()));
+    std::string reason;
+    if (!BoardFileReplace(path, device.memory.data(), device.memory.size(), &reason))
+        std::fprintf(stderr, "board: a module's identity memory not kept (%s)\n",
+                     reason.c_str());
 }
 
 // The first byte of a write sets the memory's pointer; the next ones are

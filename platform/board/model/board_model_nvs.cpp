@@ -17,6 +17,7 @@
 
 #include "board_model_int.h"
 #include "board_model_nvs.h"
+#include "board_page_file.h"
 
 // How long the writes must pause before the flusher writes the NVS
 // through, and how many pauses it waits for at most while they go on.
@@ -122,7 +123,7 @@ static BOOL boardNvsFileFill_f(int fd, uint64_t size)
 // without losing what a file holds. *held is what the file held.
 static uint8_t *boardNvsFileMap_f(const char *path, uint64_t *held)
 {
-    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, BOARD_FILE_MODE);
     if (fd < 0)
         return nullptr;
     struct stat status {};

@@ -4,7 +4,6 @@
 // directory's "rtc.json".
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "board_model_rtc.h"
 #include "board_model_rtc_int.h"
 #include "board_page.h"
+#include "board_page_file.h"
 
 namespace {
 
@@ -65,15 +65,10 @@ void contentsSave()
 {
     if (model_f.path.empty())
         return;
-    const std::string temporary = model_f.path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        file << BoardModelRtcContentsFormat(model_f.contents, hostNow());
-        if (!file.flush())
-            return;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, model_f.path, error);
+    const std::string text = BoardModelRtcContentsFormat(model_f.contents, hostNow());
+    std::string reason;
+    if (!BoardFileReplace(model_f.path, text.data(), text.size(), &reason))
+        std::fprintf(stderr, "board: the clock chip's contents not kept (%s)\n", reason.c_str());
 }
 
 // A failed battery loses the contents once; the chip stays blank until

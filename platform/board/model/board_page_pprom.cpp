@@ -6,8 +6,8 @@
 #include "board_page_pprom.h"
 
 #include <array>
-#include <cstdio>
-#include <unistd.h>
+
+#include "board_page_file.h"
 
 namespace {
 
@@ -62,25 +62,6 @@ void pageFill_f(uint32_t boardType, uint8_t page[BOARD_PPROM_PAGE_SIZE])
     put16_f(page + BOARD_PPROM_CHECK_AT, BoardPpromPageCheck(page));
 }
 
-// Writes beside the file and renames, so a reader never sees half a file.
-bool fileReplace_f(const std::string &path, const ppromFileT &contents, std::string *error)
-{
-    const std::string partial = path + ".new";
-    FILE *file = fopen(partial.c_str(), "wb");
-    if (file == nullptr) {
-        *error = "cannot create " + partial;
-        return false;
-    }
-    const bool written = fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-    const bool closed = fclose(file) == 0;
-    if (!written || !closed || rename(partial.c_str(), path.c_str()) != 0) {
-        unlink(partial.c_str());
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 uint8_t BoardPpromCrc8(const uint8_t *bytes, uint32_t count, uint8_t crc)
@@ -129,5 +110,5 @@ bool BoardPpromOneWireFileWrite(const std::string &path, uint32_t boardType,
     contents.fill(0xFF);
     romFill_f(number, contents.data());
     pageFill_f(boardType, contents.data() + BOARD_PPROM_ROM_SIZE);
-    return fileReplace_f(path, contents, &reason);
+    return BoardFileReplace(path, contents.data(), contents.size(), &reason);
 }

@@ -1,7 +1,7 @@
 // The board hardware the user set, kept in "state.json": the round trip of
 // signed sensor values, the supplies' lines, the battery and the
-// transceiver cages; files of an older launcher; the refusal of what the
-// launcher did not write; and the way back into a new board-state page,
+// transceiver cages; files of an older launcher; what the launcher did
+// not write set aside whole; and the way back into a new board-state page,
 // where a supply or a transceiver needs its memory file.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "board_model_sensors.h"
 #include "board_page.h"
@@ -147,7 +148,7 @@ TEST_F(HardwareState, CagesGoBackWhileTheirMemoryFilesStay)
     EXPECT_EQ(loaded.hardware.cages[8].kind, BOARD_CAGE_EMPTY);
 }
 
-TEST_F(HardwareState, OlderFilesLoadAndForeignOnesAreRefused)
+TEST_F(HardwareState, OlderFilesLoadAndForeignOnesAreSetAside)
 {
     vornakStateT state;
     std::string error;
@@ -192,11 +193,22 @@ TEST_F(HardwareState, OlderFilesLoadAndForeignOnesAreRefused)
         "{\"xcvr.3.lines\": 1}",                        // lines without a module
         "{\"xcvr.3.link\": 1, \"xcvr.4.kind\": 2}",
     };
-    for (const char *text : foreign) {
+    // Each one, an empty file and one too long among them, goes aside under
+    // the next free name, whole, and the launcher starts from the defaults.
+    std::vector<std::string> damaged(std::begin(foreign), std::end(foreign));
+    damaged.push_back("");
+    damaged.push_back("{\"resets\": 1" + std::string(9000, ' ') + "}");
+    for (size_t index = 0; index < damaged.size(); ++index) {
+        const std::string &text = damaged[index];
         Write(text);
-        error.clear();
-        EXPECT_FALSE(VornakStateLoad(directory_, &state, &error)) << text;
-        EXPECT_NE(error.find("not a state this launcher wrote"), std::string::npos) << text;
+        state.resets = 5;
+        ASSERT_TRUE(VornakStateLoad(directory_, &state, &error)) << text << ": " << error;
+        EXPECT_EQ(state.resets, 0u) << text;
+        EXPECT_TRUE(state.hardware == vornakHardwareStateT{}) << text;
+        EXPECT_FALSE(std::filesystem::exists(directory_ + "/state.json")) << text;
+        const std::string aside = directory_ + "/state.json.damaged-" + std::to_string(index + 1);
+        std::ifstream kept(aside, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), text) << aside;
     }
     Write("{\"sensor.lm85.remote2\": -273000, \"sensor.lm85.12v\": 100000, "
           "\"sensor.lm85.fan4\": 1000000000, \"psu2_lines\": 15}");
