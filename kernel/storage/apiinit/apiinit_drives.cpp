@@ -1,5 +1,6 @@
-// The drives: the FAT layer's configuration, the drive table, mounting and
-// the formatting of drives that hold no file system.
+// The drives: the FAT layer's configuration, the drive table, mounting, the
+// report of a flash write the mount completed, and the formatting of drives
+// that hold no file system.
 #include <array>
 #include <cstring>
 #include <string>
@@ -24,6 +25,8 @@ constexpr char FS_TEXT_WARNING[] = "Warning";
 constexpr char FS_TEXT_FORMATTING[] = "\r\n   Formatting ";
 constexpr char FS_TEXT_DONE[] = "done";
 constexpr char FS_TEXT_FAILED[] = "Failed";
+constexpr char FS_TEXT_REPLAYED[] = "\r\n   flash: completed the write of block ";
+constexpr char FS_TEXT_REPLAYED_WHY[] = " that a power cut had interrupted";
 constexpr char FS_TEXT_CONTINUING[] =
     "\r\n   Continuing to initialise ..................................... ";
 // A formatting line's name and dots fill this many columns.
@@ -34,9 +37,10 @@ constexpr size_t FS_FORMAT_COLUMNS = 49;
 int32_t FlashGeometryGet(fatFtlGeometryT *geometry)
 {
     flashGeometryT flash{};
-    if (mtd_GetGeometry(nullptr, &flash) != 0)
+    uint32_t journalSize = 0;
+    if (mtd_GetGeometry(nullptr, &flash) != 0 || mtd_JournalSize(nullptr, &journalSize) != 0)
         return -1;
-    *geometry = {flash.blockCount, flash.blockSize, flash.windowSize};
+    *geometry = {flash.blockCount, flash.blockSize, flash.windowSize, journalSize};
     return 0;
 }
 
@@ -59,6 +63,21 @@ void FlashWindowRead(uint32_t address, uint8_t *destination, uint32_t count)
 {
     for (uint32_t index = 0; index < count; ++index)
         destination[index] = BoardBusRead8(address + index);
+}
+
+int32_t FlashJournalErase()
+{
+    return mtd_JournalErase(nullptr);
+}
+
+int32_t FlashJournalProgram(uint32_t offset, const uint8_t *source, uint32_t count)
+{
+    return mtd_JournalProgram(nullptr, offset, source, count);
+}
+
+int32_t FlashJournalRead(uint32_t offset, uint8_t *destination, uint32_t count)
+{
+    return mtd_JournalRead(nullptr, offset, destination, count);
 }
 
 // ---------------------------------------------------------------- the FAT layer's services
@@ -116,8 +135,10 @@ const std::array<fatDriveEntryT, FS_DRIVE_ENTRIES> &DriveEntries()
 
 bool FlashTranslationInstall()
 {
-    const fatFtlOperationsT operations = {FlashGeometryGet, FlashWindowMap, FlashBlockErase,
-                                          FlashDataProgram, FlashWindowRead};
+    const fatFtlOperationsT operations = {FlashGeometryGet,   FlashWindowMap,
+                                          FlashBlockErase,    FlashDataProgram,
+                                          FlashWindowRead,    FlashJournalErase,
+                                          FlashJournalProgram, FlashJournalRead};
     return fatFtlInstall(operations);
 }
 
@@ -183,20 +204,27 @@ BOOL fsDrivesStart()
     if (!fatDrivesMount())
         return FALSE;
 
-    BOOL anyFormatted = FALSE;
+    BOOL warned = FALSE;
+    uint32_t replayed = 0;
+    if (fatFtlReplayed(&replayed)) {
+        portConsolePuts(FS_TEXT_WARNING);
+        warned = TRUE;
+        const std::string line = FS_TEXT_REPLAYED + std::to_string(replayed) + FS_TEXT_REPLAYED_WHY;
+        portConsolePuts(line.c_str());
+    }
     BOOL allFormatted = TRUE;
     for (uint32_t slot = 0; slot < FS_DRIVE_ENTRIES; ++slot) {
         const fatDriveEntryT *entry = fatDriveSlotGet(slot);
         constexpr uint32_t toFormat = FAT_DRIVE_VALID | FAT_DRIVE_NEEDS_FORMAT;
         if (entry == nullptr || (entry->flags & toFormat) != toFormat)
             continue;
-        if (!anyFormatted)
+        if (!warned)
             portConsolePuts(FS_TEXT_WARNING);
-        anyFormatted = TRUE;
+        warned = TRUE;
         if (!DriveFormat(*entry))
             allFormatted = FALSE;
     }
-    if (anyFormatted)
+    if (warned)
         portConsolePuts(FS_TEXT_CONTINUING);
     return allFormatted;
 }
