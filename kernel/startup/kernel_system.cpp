@@ -89,6 +89,7 @@ void ServicesCreate()
 void KernelSystemMain()
 {
     kernelStartedT started{};
+    KernelPowerOffPrepare();
     UTL_ASSERT_OS(OsBrokerStart());
     // The software manager's utilisation monitor asks it for its listings.
     UTL_ASSERT_OS(OsDebugAgentStart(SvrResourcePasswordGet()));

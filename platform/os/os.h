@@ -500,6 +500,15 @@ osErrorT OsExceptionRaiseOnTask(uint32_t addressSpaceId, uint32_t taskUniqueId, 
 // thread.
 osErrorT OsFaultHandlingStart();
 
+// Power-off: the power-off signal (SIGTERM, which the launcher sends to
+// end the unit) runs handler, in signal context, so it may use only
+// async-signal-safe calls; it ends the process with OsPowerOffEnd, at once
+// or once the work it lets finish is done. IllegalParameter for no handler.
+osErrorT OsPowerOffHandlerSet(void (*handler)());
+// Ends the process as the power-off signal's default action does.
+// Async-signal-safe.
+[[noreturn]] void OsPowerOffEnd();
+
 // Halts the thread `taskUniqueId` of the process `addressSpaceId` for good
 // (a real-time signal whose handler parks it); nothing is reported. Returns
 // once the signal is sent. AddressSpaceNotFound, IllegalTask when there is

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -60,7 +61,7 @@ struct boardFlashChipT {
 
 struct boardFlashT {
     std::mutex lock;
-    uint8_t *bytes;  // the mapped file; null until one is attached
+    std::atomic<uint8_t *> bytes;  // the mapped file; null until one is attached
     BOOL onBus;
     uint32_t busWidth;
     uint32_t windowSize;  // 0 when not windowed
@@ -384,6 +385,12 @@ BOOL BoardModelFlashAttach(const boardModelFlashConfigT *config)
     boardFlash_s.chips = {};
     boardFlashFaultsClear_f();
     return TRUE;
+}
+
+BOOL BoardModelFlashSync()
+{
+    uint8_t *bytes = boardFlash_s.bytes.load();
+    return bytes != nullptr && msync(bytes, BOARD_FLASH_SIZE, MS_SYNC) == 0 ? TRUE : FALSE;
 }
 
 void BoardModelFlashEraseFailSet(uint32_t block, uint32_t times)
