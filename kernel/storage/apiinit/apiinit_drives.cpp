@@ -1,6 +1,6 @@
 // The drives: the FAT layer's configuration, the drive table, mounting, the
-// report of a flash write the mount completed, and the formatting of drives
-// that hold no file system.
+// report of a flash write the mount completed, the check of each volume
+// and the formatting of drives that hold no file system.
 #include <array>
 #include <cstring>
 #include <string>
@@ -27,6 +27,11 @@ constexpr char FS_TEXT_DONE[] = "done";
 constexpr char FS_TEXT_FAILED[] = "Failed";
 constexpr char FS_TEXT_REPLAYED[] = "\r\n   flash: completed the write of block ";
 constexpr char FS_TEXT_REPLAYED_WHY[] = " that a power cut had interrupted";
+constexpr char FS_TEXT_CHECK_FOUND[] = ": the volume check found ";
+constexpr char FS_TEXT_CHECK_FAULTS[] = " faults";
+constexpr char FS_TEXT_CHECK_KEPT[] = ", kept lost data as FILEnnn.CHK";
+constexpr char FS_TEXT_CHECK_MENDED[] = " and mended them";
+constexpr char FS_TEXT_CHECK_NOT_MENDED[] = "; mending them failed";
 constexpr char FS_TEXT_CONTINUING[] =
     "\r\n   Continuing to initialise ..................................... ";
 // A formatting line's name and dots fill this many columns.
@@ -194,6 +199,34 @@ BOOL DriveFormat(const fatDriveEntryT &entry)
     return formatted;
 }
 
+void Warn(BOOL *warned)
+{
+    if (!*warned)
+        portConsolePuts(FS_TEXT_WARNING);
+    *warned = TRUE;
+}
+
+// Checks a mounted volume and mends what a cut write left (lost chains, a
+// FAT copy that differs, a size that disagrees with its chain); the
+// console says what was found. A sound volume prints nothing.
+void VolumeCheck(const fatDriveEntryT &entry, BOOL *warned)
+{
+    fatCheckReportT found{};
+    if (!fatDriveIsMounted(entry.driveNumber) || !fatCheck(entry.driveNumber, false, &found) ||
+        found.errors == 0)
+        return;
+    fatCheckReportT mended{};
+    const bool repaired = fatCheck(entry.driveNumber, true, &mended) &&
+                          fatDriveFlush(entry.driveNumber) && fatFtlFlush();
+    Warn(warned);
+    std::string line = std::string("\r\n   ") + entry.name + FS_TEXT_CHECK_FOUND +
+                       std::to_string(found.errors) + FS_TEXT_CHECK_FAULTS;
+    if (repaired && mended.filesCreated != 0)
+        line += FS_TEXT_CHECK_KEPT;
+    line += repaired ? FS_TEXT_CHECK_MENDED : FS_TEXT_CHECK_NOT_MENDED;
+    portConsolePuts(line.c_str());
+}
+
 }  // namespace
 
 BOOL fsDrivesStart()
@@ -207,8 +240,7 @@ BOOL fsDrivesStart()
     BOOL warned = FALSE;
     uint32_t replayed = 0;
     if (fatFtlReplayed(&replayed)) {
-        portConsolePuts(FS_TEXT_WARNING);
-        warned = TRUE;
+        Warn(&warned);
         const std::string line = FS_TEXT_REPLAYED + std::to_string(replayed) + FS_TEXT_REPLAYED_WHY;
         portConsolePuts(line.c_str());
     }
@@ -216,11 +248,13 @@ BOOL fsDrivesStart()
     for (uint32_t slot = 0; slot < FS_DRIVE_ENTRIES; ++slot) {
         const fatDriveEntryT *entry = fatDriveSlotGet(slot);
         constexpr uint32_t toFormat = FAT_DRIVE_VALID | FAT_DRIVE_NEEDS_FORMAT;
-        if (entry == nullptr || (entry->flags & toFormat) != toFormat)
+        if (entry == nullptr)
             continue;
-        if (!warned)
-            portConsolePuts(FS_TEXT_WARNING);
-        warned = TRUE;
+        if ((entry->flags & toFormat) != toFormat) {
+            VolumeCheck(*entry, &warned);
+            continue;
+        }
+        Warn(&warned);
         if (!DriveFormat(*entry))
             allFormatted = FALSE;
     }
