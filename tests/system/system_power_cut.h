@@ -54,6 +54,7 @@ struct powerCutRoundT {
     bool completedByHost = false;  // ... and the host file tool completed it
     bool completedByBoot = false;  // ... and the next boot completed it
     std::string mended;            // what the boot's volume check reported
+    std::string console;           // of the boot the cut ended
     bool fsckClean = false;
     uint32_t filesChecked = 0;
     std::vector<std::string> lostFiles;
@@ -80,7 +81,9 @@ inline constexpr auto END_LIMIT = 15s;
 inline constexpr int CUT_WINDOW_MS = 1500;
 inline constexpr uint32_t PACKAGE_COPIES_KEPT = 2;  // the volume is 31 MB
 inline constexpr char PROMPT[] = "\r\nManager ";
-inline constexpr char REPLAYED[] = "flash: completed the write of block ";
+// What the kernel's mount and the launcher's package install (the host
+// tool's volume access) say when they complete an interrupted rewrite.
+inline constexpr char REPLAYED[] = "completed the write of block ";
 
 inline std::string FileRead(const std::string &path)
 {
@@ -242,9 +245,9 @@ inline void CompleteByHost(powerCutBoardT &board, powerCutRoundT *found)
     found->completedByHost = true;
 }
 
-// The boot after the cut: the mount completes a rewrite still pending and
-// checks the volumes, the console reports both; then a power-off of the
-// idle unit.
+// The boot after the cut: the launcher's package install or the kernel's
+// mount completes a rewrite still pending, the mount checks the volumes,
+// the console reports both; then a power-off of the idle unit.
 inline void RecoveryBoot(powerCutBoardT &board, powerCutRoundT *found)
 {
     const bool pending = JournalPending(board);
@@ -312,8 +315,12 @@ inline powerCutRoundT PowerCutRound(powerCutBoardT &board, powerCutT cut, std::m
         powerCut::Cut(board, &launcher, cut);
     }
     powerCut::End(board, &launcher);
+    found.console = SystemOutputGet(&launcher);
     SystemProcessEnd(&launcher);
     found.pending = powerCut::JournalPending(board);
+    // A power-off lets the rewrite in progress finish before the unit ends.
+    if (found.pending && cut == powerCutT::PowerOff)
+        found.problems.push_back("the power-off left a rewrite unfinished");
     if (found.pending && board.pendingSeen++ % 2 == 0)
         powerCut::CompleteByHost(board, &found);
     powerCut::RecoveryBoot(board, &found);

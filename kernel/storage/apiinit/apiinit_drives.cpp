@@ -28,10 +28,11 @@ constexpr char FS_TEXT_FAILED[] = "Failed";
 constexpr char FS_TEXT_REPLAYED[] = "\r\n   flash: completed the write of block ";
 constexpr char FS_TEXT_REPLAYED_WHY[] = " that a power cut had interrupted";
 constexpr char FS_TEXT_CHECK_FOUND[] = ": the volume check found ";
+constexpr char FS_TEXT_CHECK_FAULT[] = " fault";
 constexpr char FS_TEXT_CHECK_FAULTS[] = " faults";
 constexpr char FS_TEXT_CHECK_KEPT[] = ", kept lost data as FILEnnn.CHK";
-constexpr char FS_TEXT_CHECK_MENDED[] = " and mended them";
-constexpr char FS_TEXT_CHECK_NOT_MENDED[] = "; mending them failed";
+constexpr char FS_TEXT_CHECK_MENDED[] = ", mended";
+constexpr char FS_TEXT_CHECK_NOT_MENDED[] = ", not mended";
 constexpr char FS_TEXT_CONTINUING[] =
     "\r\n   Continuing to initialise ..................................... ";
 // A formatting line's name and dots fill this many columns.
@@ -220,7 +221,8 @@ void VolumeCheck(const fatDriveEntryT &entry, BOOL *warned)
                           fatDriveFlush(entry.driveNumber) && fatFtlFlush();
     Warn(warned);
     std::string line = std::string("\r\n   ") + entry.name + FS_TEXT_CHECK_FOUND +
-                       std::to_string(found.errors) + FS_TEXT_CHECK_FAULTS;
+                       std::to_string(found.errors) +
+                       (found.errors == 1 ? FS_TEXT_CHECK_FAULT : FS_TEXT_CHECK_FAULTS);
     if (repaired && mended.filesCreated != 0)
         line += FS_TEXT_CHECK_KEPT;
     line += repaired ? FS_TEXT_CHECK_MENDED : FS_TEXT_CHECK_NOT_MENDED;
