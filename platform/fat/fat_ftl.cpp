@@ -33,6 +33,7 @@ struct fatFtlT {
     bool dirty = false;
     uint32_t sequence = 0;           // of the next journal record
     uint32_t replayedBlock = FTL_NO_BLOCK;  // completed by the last warm start
+    bool journalOpen = false;        // a committed record whose rewrite failed
 };
 
 fatFtlT ftl_f;
@@ -188,25 +189,13 @@ bool TargetWrite(uint32_t block, const uint8_t *data)
                                            sizeof FTL_DONE_WORD) == 0;
 }
 
-// One block rewrite that a power cut at any point leaves reading as before
-// or as after (once the next warm start has replayed the journal).
-bool BlockRewrite(uint32_t block, const uint8_t *data)
+// Completes the rewrite the journal holds when its record is sound and not
+// done; buffer (a block) takes the data; *block is the block written, or
+// FTL_NO_BLOCK. A record that is not sound was cut while the journal was
+// written, before the target was touched, so it is left.
+bool JournalComplete(uint8_t *buffer, uint32_t *block)
 {
-    if (!GateEnter()) {
-        return false;
-    }
-    const bool written = JournalWrite(block, data) && TargetWrite(block, data);
-    GateLeave();
-    return written;
-}
-
-// Completes a rewrite a power cut interrupted: a sound record not marked
-// done. The cache (not holding a block yet) takes the journal's data. A
-// record that is not sound was cut while the journal was written, before
-// the target was touched, so it is left.
-bool JournalReplay()
-{
-    ftl_f.replayedBlock = FTL_NO_BLOCK;
+    *block = FTL_NO_BLOCK;
     uint8_t bytes[FAT_JOURNAL_DONE_AT + FAT_JOURNAL_DONE_BYTES];
     fatJournalHeaderT header{};
     if (ftl_f.operations.journalRead(0, bytes, sizeof bytes) != 0) {
@@ -220,21 +209,53 @@ bool JournalReplay()
         !fatJournalHeaderFits(header, ftl_f.geometry.blockCount, ftl_f.geometry.blockSize)) {
         return true;
     }
-    uint8_t *data = ftl_f.cache.data();
-    if (ftl_f.operations.journalRead(FAT_JOURNAL_DATA_AT, data, header.length) != 0) {
+    if (ftl_f.operations.journalRead(FAT_JOURNAL_DATA_AT, buffer, header.length) != 0) {
         return false;
     }
-    if (!fatJournalDataSound(header, data)) {
+    if (!fatJournalDataSound(header, buffer)) {
         return true;
     }
     if (!GateEnter()) {
         return false;
     }
-    const bool written = TargetWrite(header.block, data);
+    const bool written = TargetWrite(header.block, buffer);
     GateLeave();
     if (written) {
-        ftl_f.replayedBlock = header.block;
+        *block = header.block;
     }
+    return written;
+}
+
+// A rewrite that failed after its record was committed left the journal
+// the only sound copy of that block: it is completed before the journal
+// takes another record.
+bool JournalClose()
+{
+    if (!ftl_f.journalOpen) {
+        return true;
+    }
+    std::vector<uint8_t> buffer(ftl_f.geometry.blockSize);
+    uint32_t block = FTL_NO_BLOCK;
+    if (!JournalComplete(buffer.data(), &block)) {
+        return false;
+    }
+    ftl_f.journalOpen = false;
+    return true;
+}
+
+// One block rewrite that a power cut at any point leaves reading as before
+// or as after (once the next warm start has replayed the journal).
+bool BlockRewrite(uint32_t block, const uint8_t *data)
+{
+    if (!JournalClose() || !GateEnter()) {
+        return false;
+    }
+    bool written = JournalWrite(block, data);
+    if (written) {
+        written = TargetWrite(block, data);
+        ftl_f.journalOpen = !written;
+    }
+    GateLeave();
     return written;
 }
 
@@ -312,7 +333,9 @@ int32_t WarmStart(int32_t driveNumber)
     ftl_f.geometry = geometry;
     ftl_f.sectorCount = geometry.blockCount * (geometry.blockSize / FAT_SECTOR_SIZE);
     ftl_f.cache.assign(geometry.blockSize, FTL_ERASED);
-    if (!JournalReplay()) {
+    // The cache holds no block yet, so it takes the journal's data.
+    ftl_f.journalOpen = false;
+    if (!JournalComplete(ftl_f.cache.data(), &ftl_f.replayedBlock)) {
         return -1;
     }
     ftl_f.started = true;

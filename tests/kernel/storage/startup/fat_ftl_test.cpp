@@ -155,6 +155,7 @@ struct cutT {
     bool cut = false;
     std::string changes;         // of the flash, as they went
     void (*during)(char change) = nullptr;
+    bool programsFail = false;   // the block's programming fails (no cut)
 };
 
 cutT cut_f;
@@ -227,6 +228,8 @@ int32_t CutBlockErase(uint32_t block)
 
 int32_t CutDataProgram(uint32_t address, const uint8_t *source, uint32_t count)
 {
+    if (cut_f.programsFail)
+        return -1;
     switch (Change('p')) {
     case changeT::Whole:
         return mtd_ProgramData(nullptr, address, source, count);
@@ -447,6 +450,31 @@ TEST_F(FtlCutTest, TheHostToolCompletesTheWriteOnTheImage)
         EXPECT_FALSE(fatFtlReplayed(&block));
     }
     EXPECT_FALSE(BoardJournalReplayFile(FlashFile() + ".none", &block, &error));
+}
+
+void CutAtTheJournalErase(char change)
+{
+    if (change == 'J')
+        cut_f.left = 0;
+}
+
+TEST_F(FtlCutTest, ARewriteThatFailedIsCompletedBeforeTheJournalTakesAnother)
+{
+    // The block's programming fails after its erase: the journal holds the
+    // only sound copy.
+    Restart();
+    cut_f.programsFail = true;
+    EXPECT_FALSE(Write(after_));
+    cut_f.programsFail = false;
+    ASSERT_EQ(Target(), std::vector<uint8_t>(BLOCK, 0xFF));
+    // The next write-back, cut halfway through the journal's erase, still
+    // leaves the first rewrite's block.
+    cut_f.during = CutAtTheJournalErase;
+    cut_f.halfway = true;
+    EXPECT_FALSE(Write(BlockImage(3)));
+    cut_f.during = nullptr;
+    Restart();
+    EXPECT_EQ(Target(), after_);
 }
 
 // A power-off during a rewrite: it reaches the flash, then the stop's
