@@ -37,7 +37,3 @@ svrStatusT KernelThreadRowCreate(uint32_t row, uint32_t *thread);
 // monitor has published it. Results are not checked; a client whose
 // registration failed fails its own calls later.
 void KernelClientsRegister();
-
-// Takes the power-off signal: a flash block rewrite in progress finishes
-// before the kernel ends. Call before the threads start.
-void KernelPowerOffPrepare();

@@ -89,7 +89,6 @@ void ServicesCreate()
 void KernelSystemMain()
 {
     kernelStartedT started{};
-    KernelPowerOffPrepare();
     UTL_ASSERT_OS(OsBrokerStart());
     // The software manager's utilisation monitor asks it for its listings.
     UTL_ASSERT_OS(OsDebugAgentStart(SvrResourcePasswordGet()));

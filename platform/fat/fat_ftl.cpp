@@ -4,7 +4,6 @@
 #include "fat_ftl.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -38,27 +37,11 @@ struct fatFtlT {
 
 fatFtlT ftl_f;
 
-// The power-off gate: a rewrite runs while BUSY is set and none starts once
-// STOP is set; the signal handler of a power-off sets STOP. Lock-free
-// atomics, so the handler may use them.
-constexpr uint32_t FTL_GATE_BUSY = 1;
-constexpr uint32_t FTL_GATE_STOP = 2;
-constinit std::atomic<uint32_t> gate_f{0};
-constinit std::atomic<void (*)()> stopEnded_f{nullptr};
-
-bool GateEnter()
+// Holds a power-off off while a rewrite runs, when the platform asks for it.
+void Hold(bool held)
 {
-    if ((gate_f.fetch_or(FTL_GATE_BUSY) & FTL_GATE_STOP) == 0)
-        return true;
-    gate_f.fetch_and(~FTL_GATE_BUSY);
-    return false;
-}
-
-void GateLeave()
-{
-    if ((gate_f.fetch_and(~FTL_GATE_BUSY) & FTL_GATE_STOP) != 0) {
-        if (void (*ended)() = stopEnded_f.load())
-            ended();
+    if (ftl_f.operations.rewriteHold != nullptr) {
+        ftl_f.operations.rewriteHold(held);
     }
 }
 
@@ -215,11 +198,9 @@ bool JournalComplete(uint8_t *buffer, uint32_t *block)
     if (!fatJournalDataSound(header, buffer)) {
         return true;
     }
-    if (!GateEnter()) {
-        return false;
-    }
+    Hold(true);
     const bool written = TargetWrite(header.block, buffer);
-    GateLeave();
+    Hold(false);
     if (written) {
         *block = header.block;
     }
@@ -247,15 +228,16 @@ bool JournalClose()
 // or as after (once the next warm start has replayed the journal).
 bool BlockRewrite(uint32_t block, const uint8_t *data)
 {
-    if (!JournalClose() || !GateEnter()) {
+    if (!JournalClose()) {
         return false;
     }
+    Hold(true);
     bool written = JournalWrite(block, data);
     if (written) {
         written = TargetWrite(block, data);
         ftl_f.journalOpen = !written;
     }
-    GateLeave();
+    Hold(false);
     return written;
 }
 
@@ -356,7 +338,6 @@ int32_t WarmStart(int32_t driveNumber)
 bool fatFtlInstall(const fatFtlOperationsT &operations)
 {
     ftl_f = fatFtlT{};
-    gate_f.store(0);
     if (operations.geometryGet == nullptr || operations.windowMap == nullptr ||
         operations.blockErase == nullptr || operations.dataProgram == nullptr ||
         operations.windowRead == nullptr || operations.journalErase == nullptr ||
@@ -426,10 +407,4 @@ bool fatFtlReplayed(uint32_t *block)
     }
     *block = ftl_f.replayedBlock;
     return true;
-}
-
-bool fatFtlStop(void (*ended)())
-{
-    stopEnded_f.store(ended);
-    return (gate_f.fetch_or(FTL_GATE_STOP) & FTL_GATE_BUSY) == 0;
 }

@@ -15,8 +15,7 @@
 //
 // The layer reaches the flash only through the operations table the
 // start-up installs (the platform does not call the kernel's driver).
-// One thread only enters it, so it takes no locks; fatFtlStop alone may be
-// called from a signal handler.
+// One thread only enters it, so it takes no locks.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +46,9 @@ struct fatFtlOperationsT {
     int32_t (*journalErase)();
     int32_t (*journalProgram)(uint32_t offset, const uint8_t *source, uint32_t count);
     int32_t (*journalRead)(uint32_t offset, uint8_t *destination, uint32_t count);
+    // Optional: called with true before a block rewrite and false after it,
+    // so that a power-off waits for the rewrite in progress.
+    void (*rewriteHold)(bool held);
 };
 
 // Installs the operations (copied) and forgets the cache and the geometry;
@@ -80,8 +82,3 @@ bool fatFtlFlush();
 // a power cut had interrupted.
 bool fatFtlReplayed(uint32_t *block);
 
-// A power-off: no rewrite starts from now on (a write then fails). True
-// when none is in progress, so the caller may end the process at once;
-// false when one is, and ended is called on the writing thread once it has
-// reached the flash. Async-signal-safe.
-bool fatFtlStop(void (*ended)());

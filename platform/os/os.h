@@ -501,12 +501,13 @@ osErrorT OsExceptionRaiseOnTask(uint32_t addressSpaceId, uint32_t taskUniqueId, 
 osErrorT OsFaultHandlingStart();
 
 // Power-off: the power-off signal (SIGTERM, which the launcher sends to
-// end the unit) runs handler, in signal context, so it may use only
-// async-signal-safe calls; it ends the process with OsPowerOffEnd, at once
-// or once the work it lets finish is done. IllegalParameter for no handler.
-osErrorT OsPowerOffHandlerSet(void (*handler)());
+// end the unit) ends the process at once, unless a thread holds it off
+// for a piece of work that must not be cut (a flash block rewrite): held,
+// the signal is only noted. Releasing the hold (hold FALSE) answers TRUE
+// when the signal came meanwhile; the caller then ends the process with
+// OsPowerOffEnd. One thread at a time holds it.
+BOOL OsPowerOffHold(BOOL hold);
 // Ends the process as the power-off signal's default action does.
-// Async-signal-safe.
 [[noreturn]] void OsPowerOffEnd();
 
 // Halts the thread `taskUniqueId` of the process `addressSpaceId` for good

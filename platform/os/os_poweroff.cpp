@@ -1,49 +1,50 @@
 // The power-off signal: the launcher ends a unit with SIGTERM to its
-// process group, then SIGKILL once its grace time is up. A process that
-// has work to bring to an end first (a flash write) takes SIGTERM here.
+// process group, then SIGKILL once its grace time is up. While a thread
+// holds it off, the signal is only noted; the thread ends the process when
+// its work is done. Unheld, the signal's default action ends the process
+// at once, before any other thread runs again.
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <pthread.h>
 #include <unistd.h>
 
 #include "os.h"
-#include "os_fd.h"
 
 namespace {
 
-using osPowerOffT = void (*)();
-constinit std::atomic<osPowerOffT> powerOff_f{nullptr};
+constinit std::atomic<bool> requested_f{false};
 
-void PowerOffSignalHandler(int)
+void PowerOffNoted(int)
 {
-    if (const osPowerOffT handler = powerOff_f.load())
-        handler();
+    requested_f.store(true);
+}
+
+void Disposition(void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace
 
-osErrorT OsPowerOffHandlerSet(void (*handler)())
+BOOL OsPowerOffHold(BOOL hold)
 {
-    if (handler == nullptr)
-        return IllegalParameter;
-    powerOff_f = handler;
-    struct sigaction action = {};
-    action.sa_handler = PowerOffSignalHandler;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 ? Success : OsErrorFromErrno(errno);
+    if (hold) {
+        requested_f.store(false);
+        Disposition(PowerOffNoted);
+        return FALSE;
+    }
+    Disposition(SIG_DFL);
+    // A signal from now on ends the process by itself.
+    return requested_f.exchange(false) ? TRUE : FALSE;
 }
 
 void OsPowerOffEnd()
 {
-    // The signal's own default action, so the launcher sees the end it
-    // asked for; from inside the handler the signal is blocked, hence the
-    // unblock.
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
+    Disposition(SIG_DFL);
     sigset_t power;
     sigemptyset(&power);
     sigaddset(&power, SIGTERM);

@@ -7,9 +7,11 @@
 
 #include "apiinit.h"
 #include "board_model.h"
+#include "board_model_flash.h"
 #include "drsd.h"
 #include "fat.h"
 #include "fat_ftl.h"
+#include "os.h"
 
 namespace {
 
@@ -86,6 +88,16 @@ int32_t FlashJournalRead(uint32_t offset, uint8_t *destination, uint32_t count)
     return mtd_JournalRead(nullptr, offset, destination, count);
 }
 
+// A power-off (the launcher's SIGTERM) waits for the block rewrite in
+// progress; the flash file's pages then go to the disk and the kernel ends.
+void FlashRewriteHold(bool held)
+{
+    if (OsPowerOffHold(held ? TRUE : FALSE)) {
+        BoardModelFlashSync();
+        OsPowerOffEnd();
+    }
+}
+
 // ---------------------------------------------------------------- the FAT layer's services
 
 bool KitDateTime(fatDateTimeT *now)
@@ -141,10 +153,11 @@ const std::array<fatDriveEntryT, FS_DRIVE_ENTRIES> &DriveEntries()
 
 bool FlashTranslationInstall()
 {
-    const fatFtlOperationsT operations = {FlashGeometryGet,   FlashWindowMap,
-                                          FlashBlockErase,    FlashDataProgram,
-                                          FlashWindowRead,    FlashJournalErase,
-                                          FlashJournalProgram, FlashJournalRead};
+    const fatFtlOperationsT operations = {FlashGeometryGet,    FlashWindowMap,
+                                          FlashBlockErase,     FlashDataProgram,
+                                          FlashWindowRead,     FlashJournalErase,
+                                          FlashJournalProgram, FlashJournalRead,
+                                          FlashRewriteHold};
     return fatFtlInstall(operations);
 }
 

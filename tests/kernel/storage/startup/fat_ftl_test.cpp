@@ -156,6 +156,8 @@ struct cutT {
     std::string changes;         // of the flash, as they went
     void (*during)(char change) = nullptr;
     bool programsFail = false;   // the block's programming fails (no cut)
+    bool held = false;           // a power-off is held off
+    std::string unheld;          // changes made while it was not
 };
 
 cutT cut_f;
@@ -164,6 +166,8 @@ enum class changeT { Whole, Half, Lost };
 
 changeT Change(char kind)
 {
+    if (!cut_f.held)
+        cut_f.unheld += kind;
     if (cut_f.during != nullptr)
         cut_f.during(kind);
     if (cut_f.cut)
@@ -269,9 +273,15 @@ int32_t CutJournalProgram(uint32_t offset, const uint8_t *source, uint32_t count
     }
 }
 
-constexpr fatFtlOperationsT CUT_OPERATIONS = {GeometryGet,    WindowMap,        CutBlockErase,
-                                              CutDataProgram, WindowRead,       CutJournalErase,
-                                              CutJournalProgram, JournalRead};
+void RewriteHold(bool held)
+{
+    EXPECT_NE(held, cut_f.held) << "holds do not nest";
+    cut_f.held = held;
+}
+
+constexpr fatFtlOperationsT CUT_OPERATIONS = {
+    GeometryGet,     WindowMap,         CutBlockErase, CutDataProgram, WindowRead,
+    CutJournalErase, CutJournalProgram, JournalRead,   RewriteHold};
 
 class FtlCutTest : public FtlTest {
 protected:
@@ -477,38 +487,19 @@ TEST_F(FtlCutTest, ARewriteThatFailedIsCompletedBeforeTheJournalTakesAnother)
     EXPECT_EQ(Target(), after_);
 }
 
-// A power-off during a rewrite: it reaches the flash, then the stop's
-// callback runs; nothing is written after.
-int stopsEnded_f = 0;
-
-void StopEnded()
+TEST_F(FtlCutTest, APowerOffIsHeldOffForEveryChangeOfARewrite)
 {
-    ++stopsEnded_f;
-}
-
-void StopAtTheErase(char change)
-{
-    if (change == 'E') {
-        cut_f.during = nullptr;
-        EXPECT_FALSE(fatFtlStop(StopEnded));
-    }
-}
-
-TEST_F(FtlCutTest, APowerOffLetsTheRewriteInProgressFinish)
-{
-    stopsEnded_f = 0;
     Restart();
-    cut_f.during = StopAtTheErase;
+    cut_f.unheld.clear();
     EXPECT_TRUE(Write(after_));
-    EXPECT_EQ(stopsEnded_f, 1);
-    EXPECT_EQ(Target(), after_);
-    // No rewrite starts after the stop; an idle layer stops at once.
-    std::vector<uint8_t> sector = Pattern(4);
-    ASSERT_TRUE(fatFtlIo(STARTUP_FLASH_DRIVE, TARGET * SECTORS_PER_BLOCK, sector.data(), 1, false));
-    EXPECT_FALSE(fatFtlFlush());
-    EXPECT_EQ(Target(), after_);
-    EXPECT_TRUE(fatFtlStop(StopEnded));
-    EXPECT_EQ(stopsEnded_f, 1);
+    cut_f.programsFail = true;
+    EXPECT_FALSE(Write(BlockImage(3)));
+    cut_f.programsFail = false;
+    // The warm start completes the failed rewrite, held as well.
+    Restart();
+    EXPECT_EQ(Target(), BlockImage(3));
+    EXPECT_EQ(cut_f.unheld, "");
+    EXPECT_FALSE(cut_f.held);
 }
 
 }  // namespace
