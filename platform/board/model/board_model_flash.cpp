@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -61,7 +60,7 @@ struct boardFlashChipT {
 
 struct boardFlashT {
     std::mutex lock;
-    std::atomic<uint8_t *> bytes;  // the mapped file; null until one is attached
+    uint8_t *bytes;  // the mapped file; null until one is attached
     BOOL onBus;
     uint32_t busWidth;
     uint32_t windowSize;  // 0 when not windowed
@@ -389,8 +388,10 @@ BOOL BoardModelFlashAttach(const boardModelFlashConfigT *config)
 
 BOOL BoardModelFlashSync()
 {
-    uint8_t *bytes = boardFlash_s.bytes.load();
-    return bytes != nullptr && msync(bytes, BOARD_FLASH_SIZE, MS_SYNC) == 0 ? TRUE : FALSE;
+    std::lock_guard guard(boardFlash_s.lock);
+    return boardFlash_s.bytes != nullptr && msync(boardFlash_s.bytes, BOARD_FLASH_SIZE, MS_SYNC) == 0
+               ? TRUE
+               : FALSE;
 }
 
 void BoardModelFlashEraseFailSet(uint32_t block, uint32_t times)

@@ -48,8 +48,8 @@ BOOL BoardModelFlashAttach(const boardModelFlashConfigT *config);
 
 // Writes the flash file's changed pages to the disk (the mapping keeps
 // every write in the file at once, also when the process is killed; this
-// covers a host that stops as well). Takes no lock. FALSE when no file is
-// attached or the sync failed.
+// covers a host that stops as well). FALSE when no file is attached or the
+// sync failed.
 BOOL BoardModelFlashSync();
 
 // Fault injection: the next `times` erases (or programs) touching block
