@@ -37,7 +37,7 @@ struct fatFtlT {
 
 fatFtlT ftl_f;
 
-// Holds a power-off off while a rewrite runs, when the platform asks for it.
+// Makes a power-off wait while a rewrite runs, where the platform offers it.
 void Hold(bool held)
 {
     if (ftl_f.operations.rewriteHold != nullptr) {
