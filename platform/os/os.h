@@ -504,6 +504,16 @@ osErrorT OsExceptionRaiseOnTask(uint32_t addressSpaceId, uint32_t taskUniqueId, 
 // thread.
 osErrorT OsFaultHandlingStart();
 
+// Power-off: the power-off signal (SIGTERM, which the launcher sends to
+// end the unit) ends the process at once, unless a thread holds it off
+// for a piece of work that must not be cut (a flash block rewrite): held,
+// the signal is only noted. Releasing the hold (hold FALSE) answers TRUE
+// when the signal came meanwhile; the caller then ends the process with
+// OsPowerOffEnd. One thread at a time holds it.
+BOOL OsPowerOffHold(BOOL hold);
+// Ends the process as the power-off signal's default action does.
+[[noreturn]] void OsPowerOffEnd();
+
 // Halts the thread `taskUniqueId` of the process `addressSpaceId` for good
 // (a real-time signal whose handler parks it); nothing is reported. Returns
 // once the signal is sent. AddressSpaceNotFound, IllegalTask when there is

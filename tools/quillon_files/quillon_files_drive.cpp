@@ -1,6 +1,7 @@
 // The volumes as FAT drives: sector input/output straight on the image
 // files, the media parameters of each area, and mounting.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "board_generator.h"
+#include "board_journal.h"
 #include "board_model_flash.h"
 #include "board_model_nvs.h"
 #include "drnvs_header.h"
@@ -171,7 +173,20 @@ bool NvsAreaFind(int fd, uint32_t *sectorCount, std::string *error)
     return true;
 }
 
-// Opens the image file of the volume, checking its size.
+// Completes a flash rewrite a power cut left unfinished, so the volume is
+// read as the unit would mount it and a change goes on top of it.
+bool JournalReplay(int fd, std::string *error)
+{
+    uint32_t block = BOARD_JOURNAL_NONE;
+    if (!BoardJournalReplay(fd, &block, error))
+        return false;
+    if (block != BOARD_JOURNAL_NONE)
+        std::fprintf(stderr, "%s\n", BoardJournalNote(block).c_str());
+    return true;
+}
+
+// Opens the image file of the volume, checking its size; an interrupted
+// flash rewrite is completed.
 int ImageOpen(const std::string &board, qfilesVolumeT volume, std::string *error)
 {
     const bool flash = volume == qfilesVolumeT::Flash;
@@ -187,6 +202,10 @@ int ImageOpen(const std::string &board, qfilesVolumeT volume, std::string *error
     if (static_cast<uint64_t>(status.st_size) != (flash ? BOARD_FLASH_SIZE : BOARD_NVS_SIZE)) {
         *error = path + ": not an image of the board's " + (flash ? "flash" : "NVS") +
                  " (size " + std::to_string(status.st_size) + ")";
+        close(fd);
+        return -1;
+    }
+    if (flash && !JournalReplay(fd, error)) {
         close(fd);
         return -1;
     }

@@ -1,14 +1,17 @@
-// The drives: the FAT layer's configuration, the drive table, mounting and
-// the formatting of drives that hold no file system.
+// The drives: the FAT layer's configuration, the drive table, mounting, the
+// report of a flash write the mount completed, the check of each volume
+// and the formatting of drives that hold no file system.
 #include <array>
 #include <cstring>
 #include <string>
 
 #include "apiinit.h"
 #include "board_model.h"
+#include "board_model_flash.h"
 #include "drsd.h"
 #include "fat.h"
 #include "fat_ftl.h"
+#include "os.h"
 
 namespace {
 
@@ -24,6 +27,14 @@ constexpr char FS_TEXT_WARNING[] = "Warning";
 constexpr char FS_TEXT_FORMATTING[] = "\r\n   Formatting ";
 constexpr char FS_TEXT_DONE[] = "done";
 constexpr char FS_TEXT_FAILED[] = "Failed";
+constexpr char FS_TEXT_REPLAYED[] = "\r\n   flash: completed the write of block ";
+constexpr char FS_TEXT_REPLAYED_WHY[] = " that a power cut had interrupted";
+constexpr char FS_TEXT_CHECK_FOUND[] = ": the volume check found ";
+constexpr char FS_TEXT_CHECK_FAULT[] = " fault";
+constexpr char FS_TEXT_CHECK_FAULTS[] = " faults";
+constexpr char FS_TEXT_CHECK_KEPT[] = ", kept lost data as FILEnnn.CHK";
+constexpr char FS_TEXT_CHECK_MENDED[] = ", mended";
+constexpr char FS_TEXT_CHECK_NOT_MENDED[] = ", not mended";
 constexpr char FS_TEXT_CONTINUING[] =
     "\r\n   Continuing to initialise ..................................... ";
 // A formatting line's name and dots fill this many columns.
@@ -34,9 +45,10 @@ constexpr size_t FS_FORMAT_COLUMNS = 49;
 int32_t FlashGeometryGet(fatFtlGeometryT *geometry)
 {
     flashGeometryT flash{};
-    if (mtd_GetGeometry(nullptr, &flash) != 0)
+    uint32_t journalSize = 0;
+    if (mtd_GetGeometry(nullptr, &flash) != 0 || mtd_JournalSize(nullptr, &journalSize) != 0)
         return -1;
-    *geometry = {flash.blockCount, flash.blockSize, flash.windowSize};
+    *geometry = {flash.blockCount, flash.blockSize, flash.windowSize, journalSize};
     return 0;
 }
 
@@ -59,6 +71,31 @@ void FlashWindowRead(uint32_t address, uint8_t *destination, uint32_t count)
 {
     for (uint32_t index = 0; index < count; ++index)
         destination[index] = BoardBusRead8(address + index);
+}
+
+int32_t FlashJournalErase()
+{
+    return mtd_JournalErase(nullptr);
+}
+
+int32_t FlashJournalProgram(uint32_t offset, const uint8_t *source, uint32_t count)
+{
+    return mtd_JournalProgram(nullptr, offset, source, count);
+}
+
+int32_t FlashJournalRead(uint32_t offset, uint8_t *destination, uint32_t count)
+{
+    return mtd_JournalRead(nullptr, offset, destination, count);
+}
+
+// A power-off (the launcher's SIGTERM) waits for the block rewrite in
+// progress; the flash file's pages then go to the disk and the kernel ends.
+void FlashRewriteHold(bool held)
+{
+    if (OsPowerOffHold(held ? TRUE : FALSE)) {
+        BoardModelFlashSync();
+        OsPowerOffEnd();
+    }
 }
 
 // ---------------------------------------------------------------- the FAT layer's services
@@ -116,8 +153,11 @@ const std::array<fatDriveEntryT, FS_DRIVE_ENTRIES> &DriveEntries()
 
 bool FlashTranslationInstall()
 {
-    const fatFtlOperationsT operations = {FlashGeometryGet, FlashWindowMap, FlashBlockErase,
-                                          FlashDataProgram, FlashWindowRead};
+    const fatFtlOperationsT operations = {FlashGeometryGet,    FlashWindowMap,
+                                          FlashBlockErase,     FlashDataProgram,
+                                          FlashWindowRead,     FlashJournalErase,
+                                          FlashJournalProgram, FlashJournalRead,
+                                          FlashRewriteHold};
     return fatFtlInstall(operations);
 }
 
@@ -173,6 +213,35 @@ BOOL DriveFormat(const fatDriveEntryT &entry)
     return formatted;
 }
 
+void Warn(BOOL *warned)
+{
+    if (!*warned)
+        portConsolePuts(FS_TEXT_WARNING);
+    *warned = TRUE;
+}
+
+// Checks a mounted volume and mends what a cut write left (lost chains, a
+// FAT copy that differs, a size that disagrees with its chain); the
+// console says what was found. A sound volume prints nothing.
+void VolumeCheck(const fatDriveEntryT &entry, BOOL *warned)
+{
+    fatCheckReportT found{};
+    if (!fatDriveIsMounted(entry.driveNumber) || !fatCheck(entry.driveNumber, false, &found) ||
+        found.errors == 0)
+        return;
+    fatCheckReportT mended{};
+    const bool repaired = fatCheck(entry.driveNumber, true, &mended) &&
+                          fatDriveFlush(entry.driveNumber) && fatFtlFlush();
+    Warn(warned);
+    std::string line = std::string("\r\n   ") + entry.name + FS_TEXT_CHECK_FOUND +
+                       std::to_string(found.errors) +
+                       (found.errors == 1 ? FS_TEXT_CHECK_FAULT : FS_TEXT_CHECK_FAULTS);
+    if (repaired && mended.filesCreated != 0)
+        line += FS_TEXT_CHECK_KEPT;
+    line += repaired ? FS_TEXT_CHECK_MENDED : FS_TEXT_CHECK_NOT_MENDED;
+    portConsolePuts(line.c_str());
+}
+
 }  // namespace
 
 BOOL fsDrivesStart()
@@ -183,20 +252,28 @@ BOOL fsDrivesStart()
     if (!fatDrivesMount())
         return FALSE;
 
-    BOOL anyFormatted = FALSE;
+    BOOL warned = FALSE;
+    uint32_t replayed = 0;
+    if (fatFtlReplayed(&replayed)) {
+        Warn(&warned);
+        const std::string line = FS_TEXT_REPLAYED + std::to_string(replayed) + FS_TEXT_REPLAYED_WHY;
+        portConsolePuts(line.c_str());
+    }
     BOOL allFormatted = TRUE;
     for (uint32_t slot = 0; slot < FS_DRIVE_ENTRIES; ++slot) {
         const fatDriveEntryT *entry = fatDriveSlotGet(slot);
         constexpr uint32_t toFormat = FAT_DRIVE_VALID | FAT_DRIVE_NEEDS_FORMAT;
-        if (entry == nullptr || (entry->flags & toFormat) != toFormat)
+        if (entry == nullptr)
             continue;
-        if (!anyFormatted)
-            portConsolePuts(FS_TEXT_WARNING);
-        anyFormatted = TRUE;
+        if ((entry->flags & toFormat) != toFormat) {
+            VolumeCheck(*entry, &warned);
+            continue;
+        }
+        Warn(&warned);
         if (!DriveFormat(*entry))
             allFormatted = FALSE;
     }
-    if (anyFormatted)
+    if (warned)
         portConsolePuts(FS_TEXT_CONTINUING);
     return allFormatted;
 }

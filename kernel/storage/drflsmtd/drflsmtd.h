@@ -1,7 +1,8 @@
 // The flash driver: the one flash instance of the board, its four areas
 // (file system, fallback, database, reserved), the StrataFlash routine
 // tables that drive the chips, the access-window operations, and the block
-// interface the flash translation layer works through.
+// interface the flash translation layer works through (with its journal in
+// the reserved area, which the board's boot loader leaves unused).
 //
 // Offsets are byte offsets from the start of flash; addresses are bus
 // addresses inside the flash access window. Only the file-system service
@@ -152,3 +153,10 @@ uint32_t mtd_MapWindow(void *device, uint32_t block, uint32_t segment);
 int32_t mtd_EraseBlock(void *device, uint32_t block);
 // Programs count bytes at a bus address of the window mapped last.
 int32_t mtd_ProgramData(void *device, uint32_t address, const uint8_t *source, uint32_t count);
+
+// The translation layer's journal: the whole blocks of the reserved area,
+// offsets from its start; −1 for a range outside it.
+int32_t mtd_JournalSize(void *device, uint32_t *size);
+int32_t mtd_JournalErase(void *device);
+int32_t mtd_JournalProgram(void *device, uint32_t offset, const uint8_t *source, uint32_t count);
+int32_t mtd_JournalRead(void *device, uint32_t offset, uint8_t *destination, uint32_t count);

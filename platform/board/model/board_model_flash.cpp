@@ -387,6 +387,14 @@ BOOL BoardModelFlashAttach(const boardModelFlashConfigT *config)
     return TRUE;
 }
 
+BOOL BoardModelFlashSync()
+{
+    std::lock_guard guard(boardFlash_s.lock);
+    return boardFlash_s.bytes != nullptr && msync(boardFlash_s.bytes, BOARD_FLASH_SIZE, MS_SYNC) == 0
+               ? TRUE
+               : FALSE;
+}
+
 void BoardModelFlashEraseFailSet(uint32_t block, uint32_t times)
 {
     std::lock_guard guard(boardFlash_s.lock);

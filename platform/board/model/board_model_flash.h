@@ -46,6 +46,12 @@ struct boardModelFlashConfigT {
 // bus width or window, or a file that cannot be opened or mapped.
 BOOL BoardModelFlashAttach(const boardModelFlashConfigT *config);
 
+// Writes the flash file's changed pages to the disk (the mapping keeps
+// every write in the file at once, also when the process is killed; this
+// covers a host that stops as well). FALSE when no file is attached or the
+// sync failed.
+BOOL BoardModelFlashSync();
+
 // Fault injection: the next `times` erases (or programs) touching block
 // (0 to 255 over both chips) fail with the error bit set and change
 // nothing; BOARD_FLASH_FAULT_ALWAYS keeps failing until cleared.

@@ -1,5 +1,6 @@
 // The block interface of the flash translation layer: geometry, windows,
-// erase, and the checks of a program request with their texts.
+// erase, the checks of a program request with their texts, and the
+// journal in the reserved area.
 #include "drflsmtd_test_board.h"
 
 namespace {
@@ -93,6 +94,37 @@ TEST_F(FlashBlocks, EraseBlockErasesAndKicks)
     BoardModelFlashEraseFailSet(5, BOARD_FLASH_FAULT_ALWAYS);
     EXPECT_EQ(mtd_EraseBlock(nullptr, 5), -1);
     EXPECT_TRUE(flashTestPort().printed.empty());
+}
+
+TEST_F(FlashBlocks, TheJournalIsTheReservedAreaAndNothingBeyond)
+{
+    Attach();
+    uint32_t size = 7;
+    uint8_t byte = 0;
+    flashConfigT config = FlashTestBoardConfig();
+    config.configVersion = 0;
+    ASSERT_EQ(flashMtdInitialise(&config, FALSE), 1u);
+    EXPECT_EQ(mtd_JournalSize(nullptr, &size), -1);
+    EXPECT_EQ(mtd_JournalErase(nullptr), -1);
+    EXPECT_EQ(mtd_JournalRead(nullptr, 0, &byte, 1), -1);
+
+    Start();
+    ASSERT_EQ(mtd_JournalSize(nullptr, &size), 0);
+    EXPECT_EQ(size, BOARD_FLASH_SIZE - FLASH_TEST_RESERVED);
+    const std::vector<uint8_t> bytes = {1, 2, 3, 4};
+    ASSERT_EQ(mtd_JournalErase(nullptr), 0);
+    ASSERT_EQ(mtd_JournalProgram(nullptr, size - 4, bytes.data(), 4), 0);
+    EXPECT_EQ(FileBytes(BOARD_FLASH_SIZE - 4, 4), bytes);
+    std::vector<uint8_t> read(4);
+    ASSERT_EQ(mtd_JournalRead(nullptr, size - 4, read.data(), 4), 0);
+    EXPECT_EQ(read, bytes);
+    // A run past the area's end is refused whole; the database below it is
+    // out of reach.
+    EXPECT_EQ(mtd_JournalProgram(nullptr, size - 3, bytes.data(), 4), -1);
+    EXPECT_EQ(mtd_JournalProgram(nullptr, 0xFFFFFFFF, bytes.data(), 4), -1);
+    EXPECT_EQ(mtd_JournalRead(nullptr, size, read.data(), 1), -1);
+    EXPECT_EQ(mtd_JournalProgram(nullptr, 0, bytes.data(), 0), -1);
+    EXPECT_EQ(FileBytes(FLASH_TEST_RESERVED - 4, 4), std::vector<uint8_t>(4, 0xFF));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The file-system start-up on the board's flash and NVS models: the first
 // boot of a blank board formats both drives (and leaves a flash image the
 // host's FAT tools accept), later boots print nothing, a damaged NVS header
-// is rebuilt keeping the volume, the configuration checks, and the queries
-// by device name.
+// is rebuilt keeping the volume, a volume a cut write left unsound is
+// mended and reported, the configuration checks, and the queries by device
+// name.
 #include "startup_test_board.h"
 
 #include "drflsmtd.h"
@@ -127,6 +128,29 @@ TEST_F(StartupTest, FilesOnTheFlashReachTheImageWhenClosed)
     EXPECT_EQ(HostCommand("MTOOLS_SKIP_CHECK=1 mdir -i " + FlashFile() + " ::", &output), 0);
     EXPECT_NE(output.find("no_diag_console.txt"), std::string::npos) << output;
     EXPECT_NE(output.find("tempconfig.ins"), std::string::npos) << output;
+}
+
+TEST_F(StartupTest, AVolumeACutWriteLeftIsMendedAtTheNextBootWhichSaysSo)
+{
+    Boot();
+    // Cluster 1000 allocated in the first FAT only, as a write cut between
+    // the two copies leaves it: the copies differ and a chain is lost.
+    const std::vector<uint8_t> boot = FileBytes(FlashFile(), 0, 512);
+    const uint32_t firstFat = boot[14] | boot[15] << 8;  // the reserved sectors
+    {
+        std::fstream file(FlashFile(), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(firstFat * 512 + 1000 * 2);
+        file.write("\xFF\xFF", 2);
+    }
+    std::string output;
+    EXPECT_NE(HostCommand("fsck.fat -n " + FlashFile(), &output), 0);
+
+    EXPECT_NE(Boot().find("Warning\r\n   flash: the volume check found 2 faults, kept lost data as "
+                          "FILEnnn.CHK, mended"),
+              std::string::npos)
+        << StartupConsole();
+    EXPECT_EQ(HostCommand("fsck.fat -n " + FlashFile(), &output), 0) << output;
+    EXPECT_EQ(Boot().find("volume check"), std::string::npos) << StartupConsole();
 }
 
 TEST_F(StartupTest, FileCopiedInByTheHostReadsBackUnderAnotherCase)
