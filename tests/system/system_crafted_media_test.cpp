@@ -1,9 +1,9 @@
 // Crafted media around one unit: a flash and an SD card whose long-name
 // entries number a piece 0 after piece 1, and a boot configuration whose
 // size is near 4 GB over a chain that loops on itself. The launcher starts,
-// the boot configuration is refused with its ERR line and the start
-// completes, the kernel lists the crafted directories, and the host tool
-// lists them once the unit is off.
+// the start-up's volume check mends the boot configuration's chain before
+// it runs and the start completes, the kernel lists the crafted
+// directories, and the host tool lists them once the unit is off.
 #include <gtest/gtest.h>
 
 #include <strings.h>
@@ -190,7 +190,7 @@ bool Holds(const std::vector<std::string> &names, const std::string &name)
 
 using SystemCraftedMediaTest = SystemBoardTest;
 
-TEST_F(SystemCraftedMediaTest, CraftedFlashAndCardAreListedAndALoopingBootConfigurationIsRefused)
+TEST_F(SystemCraftedMediaTest, CraftedFlashAndCardAreListedAndALoopingBootConfigurationIsMended)
 {
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
@@ -225,8 +225,11 @@ TEST_F(SystemCraftedMediaTest, CraftedFlashAndCardAreListedAndALoopingBootConfig
 
     launcher = Boot();
     ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
+    // The start-up's volume check ends the loop and cuts the size to the
+    // chain before the boot configuration runs.
     EXPECT_TRUE(SystemInOrder(SystemOutputGet(launcher),
-                              {"ERR : Configuration script <boot.cfg> is too large", " Switch startup complete"}));
+                              {"flash: the volume check found 2 faults, mended",
+                               " Executing configuration script <boot.cfg>", " Switch startup complete"}));
     const boardctlRunT inserted = Control({"card", "insert", card});
     ASSERT_EQ(inserted.status, 0) << inserted.reply;
 
