@@ -256,7 +256,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (fatCheck(DRIVE, true, &report)) {
         fatCheckReportT after{};
         if (fatCheck(DRIVE, false, &after) && after.errors != 0) {
-            std::fprintf(stderr, "fat_fuzz: the repaired volume still has %u faults\n", after.errors);
+            std::fprintf(stderr,
+                         "fat_fuzz: the repaired volume still has %u faults: lost chains %u, cross-links %u, "
+                         "bad chains %u, bad sizes %u, bad tables %u\n",
+                         after.errors, after.lostChains, after.crossLinks, after.badChains, after.badSizes,
+                         after.badTables);
             std::abort();
         }
     }
