@@ -1,8 +1,9 @@
 // The ASN.1 readers on bytes from a peer: every single-element decoder, the
 // element tree parsed and written back, the scanner with the formats a
 // certificate and a name are read with, and distinguished names decoded,
-// formatted, parsed back from their text and encoded. Every element,
-// context and attribute taken must be given back.
+// formatted, parsed back from their text and encoded. A written tree must
+// read back as itself, an encoded name decode into one that encodes the same,
+// and every element, context and attribute taken must be given back.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -41,15 +42,40 @@ void Decoders(const uint8_t *data, uint32_t size)
     utlAsn1IntValueDecode(data, size < 4 ? size : 4);
 }
 
-void Tree(const uint8_t *data, uint32_t size)
+[[noreturn]] void Fail(const char *what)
+{
+    std::fprintf(stderr, "asn1_fuzz: %s\n", what);
+    std::abort();
+}
+
+// The DER a parsed tree is written as; empty when it does not parse or write.
+std::vector<uint8_t> Rewritten(const uint8_t *data, uint32_t size)
 {
     utlAsn1NodeT *chain = utlAsn1TreeParse(data, size, 0);
     if (chain == nullptr) {
-        return;
+        return {};
     }
     std::vector<uint8_t> written(size + 16);
-    utlAsn1TreeWrite(chain, written.data(), static_cast<uint32_t>(written.size()), 0);
+    written.resize(utlAsn1TreeWrite(chain, written.data(), static_cast<uint32_t>(written.size()), 0));
     utlAsn1TreeNodesFree(chain, 0);
+    return written;
+}
+
+// What a tree writes reads back into the same tree.
+void Tree(const uint8_t *data, uint32_t size)
+{
+    const std::vector<uint8_t> once = Rewritten(data, size);
+    if (!once.empty() && Rewritten(once.data(), static_cast<uint32_t>(once.size())) != once) {
+        Fail("a written tree does not read back as itself");
+    }
+}
+
+// The DER Name of a list; empty when it cannot be encoded.
+std::vector<uint8_t> NameEncoded(const utlAsn1DnAttrT *list)
+{
+    std::vector<uint8_t> der(2048);
+    der.resize(utlAsn1DnEncode(der.data(), static_cast<uint32_t>(der.size()), list));
+    return der;
 }
 
 void Scans(const uint8_t *data, uint32_t size)
@@ -78,14 +104,22 @@ void Names(const uint8_t *data, uint32_t size)
     utlAsn1DnDecode(data, size, list);
     std::array<char, 8 * (UTL_ASN1_DN_VALUE_MAX + 8)> text{};
     uint32_t length = utlAsn1DnFormat(text.data(), list, static_cast<uint32_t>(text.size()));
-    std::array<uint8_t, 1024> der{};
-    utlAsn1DnEncode(der.data(), static_cast<uint32_t>(der.size()), list);
-    utlAsn1DnAttrT *copy = utlAsn1DnCopy(list);
-    utlAsn1DnFree(copy);
+    // An encoded name decodes into a list that encodes the same.
+    const std::vector<uint8_t> der = NameEncoded(list);
+    utlAsn1DnFree(utlAsn1DnCopy(list));
     utlAsn1DnFree(list);
+    if (!der.empty()) {
+        utlAsn1DnAttrT *again = utlAsn1DnAlloc();
+        const bool read = again != nullptr && utlAsn1DnDecode(der.data(), static_cast<uint32_t>(der.size()), again);
+        const bool same = read && NameEncoded(again) == der;
+        utlAsn1DnFree(again);
+        if (!same) {
+            Fail("an encoded name does not decode into the same name");
+        }
+    }
     utlAsn1DnAttrT *parsed = utlAsn1DnParse(text.data(), length);
     if (parsed != nullptr) {
-        utlAsn1DnEncode(der.data(), static_cast<uint32_t>(der.size()), parsed);
+        NameEncoded(parsed);
         utlAsn1DnFree(parsed);
     }
     // The input itself as a name's text.
@@ -116,8 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Scans(bytes.data(), count);
     Names(bytes.data(), count);
     if (InUse() != before) {
-        std::fprintf(stderr, "asn1_fuzz: %u units not given back\n", InUse() - before);
-        std::abort();
+        Fail("elements, contexts or attributes not given back");
     }
     return 0;
 }

@@ -4,8 +4,9 @@
 // long name and nested directories (FAT12, FAT16, FAT12 in a partition),
 // onto which the rest of the input is patched as records of a 3-byte offset,
 // a count and that many bytes. The volume is mounted, walked, every file
-// read, changed (directory, file, rename, delete, deltree), checked and
-// repaired; a repaired volume must then check clean.
+// read, changed (a directory, a file written past its end and cut, rename,
+// delete, deltree, the layer's self-test), checked and repaired; a repaired
+// volume must then check clean.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -215,6 +216,16 @@ void Change(const FoundT &found)
 {
     fatMkdir("C:\\FUZZ");
     FileWrite("C:\\FUZZ\\Made by the fuzzer.txt", 2000, FAT_O_CREAT | FAT_O_TRUNC);
+    // A write beyond the end (the gap filled with zeros), then a cut.
+    int32_t fd = fatOpen("C:\\FUZZ\\Made by the fuzzer.txt", FAT_O_RDWR, 0);
+    if (fd >= 0) {
+        const uint8_t byte = 'z';
+        fatLseek(fd, 9000, FAT_SEEK_SET);
+        fatWrite(fd, &byte, 1);
+        fatLseek(fd, 100, FAT_SEEK_SET);
+        fatTruncate(fd);
+        fatClose(fd);
+    }
     if (!found.file.empty()) {
         FileWrite(found.file.c_str(), 700, FAT_O_APPEND);
         fatRename(found.file.c_str(), "C:\\FUZZ\\moved file");
@@ -225,6 +236,7 @@ void Change(const FoundT &found)
         fatDeltree("C:\\FUZZ\\moved directory");
     }
     fatRmdir("C:\\FUZZ");
+    fatSelfTest(DRIVE);
     uint32_t total = 0;
     uint32_t free = 0;
     fatFreeSpace(DRIVE, &total, &free);
