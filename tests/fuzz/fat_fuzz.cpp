@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "fat.h"
 
@@ -22,7 +24,9 @@ namespace {
 constexpr int32_t DRIVE = 2;  // C:
 constexpr uint32_t RAW_SECTORS = 65536;
 constexpr uint32_t WALK_DEPTH_MAX = 8;
-constexpr uint32_t WALK_ENTRIES_MAX = 200;
+constexpr uint32_t DIRECTORY_ENTRIES_MAX = 65536;
+constexpr uint32_t WALK_NAMES_MAX = 256;  // of one directory
+constexpr size_t CHANGED_MAX = 16;        // files appended to
 
 using SectorT = std::array<uint8_t, FAT_SECTOR_SIZE>;
 using ImageT = std::unordered_map<uint32_t, SectorT>;  // absent sectors hold zeros
@@ -165,9 +169,8 @@ void ImageRaw(const uint8_t *data, size_t size)
 
 // What the walk found to change afterwards.
 struct FoundT {
-    std::string file;
-    std::string directory;
-    uint32_t entries = 0;
+    std::vector<std::string> files;
+    std::vector<std::string> directories;
 };
 
 void FileReadAll(const std::string &path)
@@ -184,6 +187,9 @@ void FileReadAll(const std::string &path)
     fatClose(fd);
 }
 
+// Lists a directory whole, then reads its files and walks its directories
+// (each name once). A FAT directory holds at most 65536 entries: a listing
+// longer than that runs round a looping chain.
 void Walk(const std::string &directory, uint32_t depth, FoundT *found)
 {
     fatFindT find{};
@@ -191,25 +197,34 @@ void Walk(const std::string &directory, uint32_t depth, FoundT *found)
     if (depth > WALK_DEPTH_MAX || pattern.size() > FAT_PATH_MAX || !fatFindFirst(&find, pattern.c_str())) {
         return;
     }
+    std::map<std::string, bool> entries;  // name: a directory
+    uint32_t listed = 0;
     do {
-        std::string name = find.name;
-        std::string path = directory + "\\" + name;
-        if (++found->entries > WALK_ENTRIES_MAX) {
-            break;
+        if (++listed > DIRECTORY_ENTRIES_MAX) {
+            std::fprintf(stderr, "fat_fuzz: %s lists more than %u entries\n", directory.c_str(),
+                         DIRECTORY_ENTRIES_MAX);
+            std::abort();
         }
-        if (name == "." || name == ".." || (find.attributes & FAT_ATTR_VOLUME) != 0 ||
-            path.size() > FAT_PATH_MAX) {
-            continue;
-        }
-        if ((find.attributes & FAT_ATTR_DIRECTORY) != 0) {
-            found->directory = path;
-            Walk(path, depth + 1, found);
-        } else {
-            found->file = path;
-            FileReadAll(path);
+        const std::string name = find.name;
+        if (name != "." && name != ".." && (find.attributes & FAT_ATTR_VOLUME) == 0 &&
+            entries.size() < WALK_NAMES_MAX) {
+            entries.emplace(name, (find.attributes & FAT_ATTR_DIRECTORY) != 0);
         }
     } while (fatFindNext(&find));
     fatFindDone(&find);
+    for (const auto &[name, isDirectory] : entries) {
+        const std::string path = directory + "\\" + name;
+        if (path.size() > FAT_PATH_MAX) {
+            continue;
+        }
+        if (isDirectory) {
+            found->directories.push_back(path);
+            Walk(path, depth + 1, found);
+        } else {
+            found->files.push_back(path);
+            FileReadAll(path);
+        }
+    }
 }
 
 void Change(const FoundT &found)
@@ -226,14 +241,18 @@ void Change(const FoundT &found)
         fatTruncate(fd);
         fatClose(fd);
     }
-    if (!found.file.empty()) {
-        FileWrite(found.file.c_str(), 700, FAT_O_APPEND);
-        fatRename(found.file.c_str(), "C:\\FUZZ\\moved file");
-        fatUnlink("C:\\FUZZ\\moved file");
+    for (size_t i = 0; i < found.files.size() && i < CHANGED_MAX; ++i) {
+        FileWrite(found.files[i].c_str(), 700, FAT_O_APPEND);
     }
-    if (!found.directory.empty()) {
-        fatRename(found.directory.c_str(), "C:\\FUZZ\\moved directory");
+    if (!found.files.empty()) {
+        fatRename(found.files.front().c_str(), "C:\\FUZZ\\moved file");
+        fatUnlink("C:\\FUZZ\\moved file");
+        fatUnlink(found.files.back().c_str());
+    }
+    if (!found.directories.empty()) {
+        fatRename(found.directories.front().c_str(), "C:\\FUZZ\\moved directory");
         fatDeltree("C:\\FUZZ\\moved directory");
+        fatDeltree(found.directories.back().c_str());
     }
     fatRmdir("C:\\FUZZ");
     fatSelfTest(DRIVE);
