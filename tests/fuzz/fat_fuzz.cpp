@@ -7,13 +7,14 @@
 // read, changed (a directory, a file written past its end and cut, rename,
 // delete, deltree, the layer's self-test), checked and repaired; a repaired
 // volume must then check clean.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 

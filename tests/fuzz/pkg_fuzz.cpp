@@ -3,6 +3,7 @@
 // opened and read to its end, one extracted) and by the host's package
 // reader (comment, sizes, members, the board check), and each comment read
 // as a release description; the input itself is parsed as a description too.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "board_package.h"
