@@ -1,17 +1,24 @@
-// Lines typed at the console: each line of the input goes through the
-// command processor against the unit's own verb table in help ('?') and
-// completion (TAB) mode, which tokenizes it, walks the tables and binds the
-// parameters without running a command; then through the parameter parser
-// in execute mode on a record that has a named parameter of every parameter
-// type (and a positional one), whose store and execute callbacks only accept;
-// and through the keyword=value splitter and the host-list reader.
+// A boot configuration and the lines typed at the console: the input is a
+// configuration file, read and cut into lines as a boot run reads it; each
+// line is expanded as a script line with arguments, read as a WAIT line and
+// as a script name, then goes through the command processor against the
+// unit's own verb table in help ('?') and completion (TAB) mode, which
+// tokenizes it, walks the tables and binds the parameters without running a
+// command; then through the parameter parser in execute mode on a record
+// that has a named parameter of every parameter type (and a positional one),
+// whose store and execute callbacks only accept; and through the
+// keyword=value splitter and the host-list reader.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "cmd.h"
 #include "log.h"
 #include "mono.h"
+#include "scr.h"
+#include "scrint.h"
 #include "sys.h"
 #include "sysmod.h"
 #include "tty.h"
@@ -119,6 +126,61 @@ void Split(const std::string &line)
     utlCmdHostListParse(line.c_str(), hosts.data(), &count, CONSOLE, CMD_MODULE_COMMAND_HANDLER, &reported, 1);
 }
 
+// The configuration file: the input, read from its start at each open.
+struct ConfigFileT {
+    const uint8_t *data;
+    size_t size;
+    size_t at;
+};
+ConfigFileT file_g;
+
+bool FileExists(const char *) { return true; }
+uint32_t FileOpen(const char *, uintptr_t *file)
+{
+    file_g.at = 0;
+    *file = 1;
+    return 0;
+}
+uint32_t FileRead(uintptr_t, char *buffer, uint32_t count)
+{
+    const size_t got = std::min<size_t>(count, file_g.size - file_g.at);
+    std::memcpy(buffer, file_g.data + file_g.at, got);
+    file_g.at += got;
+    return static_cast<uint32_t>(got);
+}
+void FileClose(uintptr_t) {}
+void Wait(uint32_t) {}
+const scrBootOpsT bootOps_g = {FileExists, FileOpen, FileRead, FileClose, Wait};
+
+// A script line's own readings: expansion, WAIT and the name rule.
+void ScriptLine(const std::string &line)
+{
+    static const scrArgsT args = {3, {"first", "port1.0.1", "", nullptr, nullptr, nullptr, nullptr, nullptr}};
+    std::string expanded;
+    scrLineExpand(line, &args, &expanded);
+    scrWaitSecondsGet(line.c_str(), line.size());
+    std::array<char, SCR_NAME_SIZE> name{};
+    line.copy(name.data(), name.size() - 1);
+    scrScriptNameCheck(name.data(), name.size());
+}
+
+void Typed(const std::string &text)
+{
+    // A typed line holds no CR or NUL: either would end it before its '?' or TAB.
+    std::string line;
+    for (char c : text.substr(0, CMD_QUEUED_TEXT_MAX - 1)) {
+        if (c != '\r' && c != '\0') {
+            line += c;
+        }
+    }
+    for (const char *mode : {"?", "\t"}) {
+        const std::string typed = line + mode;
+        cmdLineRun(typed.data(), typed.size(), CONSOLE, MANAGER, false);
+    }
+    Parse(line);
+    Split(line);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -127,27 +189,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         monoAppBufferPoolCreate(monoAppBufferPoolSizeGet()) && (sysUtilitiesInitialise(), true);
     (void)initialised;
     stkApiEnabledSet(false);
-    const std::string input(reinterpret_cast<const char *>(data), size);
-    size_t start = 0;
-    while (start <= input.size()) {
-        size_t end = input.find('\n', start);
-        if (end == std::string::npos) {
-            end = input.size();
-        }
-        // A typed line holds no CR or NUL: either would end it before its '?' or TAB.
-        std::string line;
-        for (char c : input.substr(start, std::min<size_t>(end - start, CMD_QUEUED_TEXT_MAX - 1))) {
-            if (c != '\r' && c != '\0') {
-                line += c;
-            }
-        }
-        for (const char *mode : {"?", "\t"}) {
-            const std::string typed = line + mode;
-            cmdLineRun(typed.data(), typed.size(), CONSOLE, MANAGER, false);
-        }
-        Parse(line);
-        Split(line);
-        start = end + 1;
+    file_g = {data, size, 0};
+    scrBootOpsSet(&bootOps_g);
+    scrScriptT script;
+    const bool loaded = scrScriptLoad("boot.cfg", &script);
+    scrBootOpsSet(nullptr);
+    if (!loaded) {
+        return 0;
+    }
+    for (const std::string &line : script.lines) {
+        ScriptLine(line);
+        Typed(line);
     }
     utlPrintFlush();
     ttyReset();
