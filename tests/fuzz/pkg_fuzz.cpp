@@ -3,6 +3,7 @@
 // opened and read to its end, one extracted) and by the host's package
 // reader (comment, sizes, members, the board check), and each comment read
 // as a release description; the input itself is parsed as a description too.
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,19 +33,17 @@ bool HostSize(const char *name, uint64_t *size)
 // The archive layer reads host files here, as on the host's own builds.
 const smsArchiveFileOpsT hostOps_g = {fill_fopen64_filefunc, HostSize};
 
-// The file every input is written to, made once per process.
+// The file every input is written to: a memory file of the process, named
+// by its descriptor, which goes away with the process.
 const std::string &PackagePath()
 {
     static const std::string path = [] {
-        char pattern[] = "/tmp/pkg_fuzz_XXXXXX";
-        int fd = ::mkstemp(pattern);
+        int fd = ::memfd_create("pkg_fuzz", 0);
         if (fd < 0) {
-            std::perror("pkg_fuzz: mkstemp");
+            std::perror("pkg_fuzz: memfd_create");
             std::abort();
         }
-        ::close(fd);
-        std::atexit([] { ::unlink(PackagePath().c_str()); });
-        return std::string(pattern);
+        return "/proc/self/fd/" + std::to_string(fd);
     }();
     return path;
 }
