@@ -84,10 +84,14 @@ utlAsn1NodeT *utlAsn1TreeParse(const uint8_t *bytes, uint32_t length, uint32_t d
             return nullptr;
         }
         utlAsn1NodeT *node = utlAsn1NodeAlloc();
+        // The tag byte of a private primitive element of number 1 is the value
+        // that marks raw bytes: such an element is kept whole as raw bytes, so
+        // that it is written back as it was read and not without its header.
+        const bool raw = tag == UTL_ASN1_TAG_RAW;
         node->tag = tag;
-        node->length = contentLength;
+        node->length = raw ? header + contentLength : contentLength;
         node->closed = 1;
-        node->data = element + header;
+        node->data = raw ? element : element + header;
         node->back = previous;
         if (previous != nullptr) {
             previous->next = node;

@@ -11,8 +11,8 @@
 namespace {
 
 const char *const textShowSessionsUsage_f = "\r\nInfo. SHOW SESSIONS";
-const char *const textDisconnectUsage_f = "\r\nInfo. DISCONNECT session {1 .. 5 }";
-const char *const textReconnectUsage_f = "\r\nInfo. RECONNECT session {1 .. 5 }";
+constexpr const char *textDisconnectUsage_f = "\r\nInfo. DISCONNECT session {1 .. 5 }";
+constexpr const char *textReconnectUsage_f = "\r\nInfo. RECONNECT session {1 .. 5 }";
 
 constexpr uint8_t EXACT = 1;
 constexpr char PORT_KEYWORD[] = "\002PORT";

@@ -115,6 +115,15 @@ TEST_F(UtlAsn1Tree, ParseGivesElementsOrNothing)
     EXPECT_EQ(Hex(out, 7), Hex(emptySet));
     EXPECT_EQ(utlAsn1TreeWrite(chain, out, 6, 0), 0U) << "no room";
     utlAsn1TreeNodesFree(chain, 0);
+
+    // A private element whose tag byte is the raw marker (0xC1) is kept whole
+    // and written back with its header.
+    const Bytes privateOne = {0x30, 0x06, 0xC1, 0x01, 0xFF, 0xC1, 0x01, 0x00};
+    chain = utlAsn1TreeParse(privateOne.data(), 8, 0);
+    ASSERT_NE(chain, nullptr);
+    ASSERT_EQ(utlAsn1TreeWrite(chain, out, sizeof out, 0), 8U);
+    EXPECT_EQ(Hex(out, 8), Hex(privateOne));
+    utlAsn1TreeNodesFree(chain, 0);
 }
 
 TEST_F(UtlAsn1Tree, ParseStopsAtTenLevels)
