@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file_g = {data, size, 0};
     scrBootOpsSet(&bootOps_g);
     scrScriptT script;
-    const bool loaded = scrScriptLoad("boot.cfg", &script);
+    const bool loaded = scrScriptLoad("boot.cfg", &script) == scrLoadT::Loaded;
     scrBootOpsSet(nullptr);
     if (!loaded) {
         return 0;
