@@ -330,6 +330,44 @@ TEST_F(QuillonFilesTest, BlankOrForeignMediaAndARunningUnitAreRefused)
     close(listener);
 }
 
+// The tool reads an NVS as the unit does: a damaged header (not a blank
+// one) still gives the volume, and a sector whose checksum fails is a read
+// error, not data.
+TEST_F(QuillonFilesTest, ADamagedNvsHeaderKeepsTheVolumeAndABadChecksumFailsTheRead)
+{
+    NvsMake();
+    Open(qfilesVolumeT::Nvs);
+    Put("keep.txt", Pattern(700, 3));
+    Close();
+    std::vector<uint8_t> nvs = FileRead(Nvs());
+    nvs[5] ^= 0x40;
+    FileWrite(Nvs(), nvs);
+    Open(qfilesVolumeT::Nvs);
+    EXPECT_EQ(Get("keep.txt"), Pattern(700, 3));
+    Close();
+
+    // The file's first data sector is the last one written: the one whose
+    // record differs from the fresh volume's.
+    const std::vector<uint8_t> written = FileRead(Nvs());
+    NvsMake();
+    const std::vector<uint8_t> fresh = FileRead(Nvs());
+    uint32_t data = NVS_SECTORS;
+    for (uint32_t sector = NVS_SECTORS; sector-- > 0;)
+        if (!std::equal(written.begin() + 40 + sector * 514, written.begin() + 40 + sector * 514 + 512,
+                        fresh.begin() + 40 + sector * 514)) {
+            data = sector;
+            break;
+        }
+    ASSERT_LT(data, NVS_SECTORS);
+    std::vector<uint8_t> damaged = written;
+    damaged[40 + data * 514 + 512] ^= 1;
+    FileWrite(Nvs(), damaged);
+    Open(qfilesVolumeT::Nvs);
+    std::string error;
+    EXPECT_FALSE(QfilesGet("keep.txt", (board_ / "got").string(), &error));
+    Close();
+}
+
 TEST_F(QuillonFilesTest, ANewBoardGetsAFormattedNvsOnceAndAForeignOneIsKept)
 {
     bool made = false;

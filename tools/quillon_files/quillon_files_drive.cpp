@@ -1,5 +1,6 @@
 // The volumes as FAT drives: sector input/output straight on the image
 // files, the media parameters of each area, and mounting.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -57,9 +58,15 @@ bool NvsSectorIo(uint32_t sector, uint8_t *data, bool reading)
 {
     const int fd = QfilesState().fd;
     const off_t at = QfilesNvsSectorOffset(sector);
-    if (reading)
-        return Exact(fd, data, NVS_SECTOR_DATA_SIZE, at, true);
     uint8_t record[NVS_SECTOR_RECORD_SIZE];
+    if (reading) {
+        // A sector whose checksum fails is a read error, as on the unit.
+        if (!Exact(fd, record, sizeof record, at, true) ||
+            UtlWireGetU16(record + NVS_SECTOR_DATA_SIZE) != NvsChecksum(record))
+            return false;
+        std::memcpy(data, record, NVS_SECTOR_DATA_SIZE);
+        return true;
+    }
     std::memcpy(record, data, NVS_SECTOR_DATA_SIZE);
     UtlWirePutU16(record + NVS_SECTOR_DATA_SIZE, NvsChecksum(data));
     return Exact(fd, record, sizeof record, at, false);
@@ -158,17 +165,27 @@ bool FlashAreaFind(int fd, uint32_t *sectorCount, std::string *error)
     return true;
 }
 
-// The sectors of an NVS image whose header is the one the unit expects;
-// under any other header the unit formats the NVS at its next start, so
-// nothing put in here would survive.
+// The sectors of an NVS image. A blank header (all zeros or all ones) is an
+// NVS never formatted, which the unit formats at its next start, so nothing
+// put in here would survive; any other header the unit rebuilds from the
+// board's geometry, keeping the volume, and so does this tool's reading.
 bool NvsAreaFind(int fd, uint32_t *sectorCount, std::string *error)
 {
     nvsHeaderT header{};
-    if (!Exact(fd, header.data(), header.size(), 0, true) ||
-        header != nvsHeaderOf(BOARD_NVS_SIZE)) {
+    if (!Exact(fd, header.data(), header.size(), 0, true)) {
+        *error = "nvs.bin: its header cannot be read";
+        return false;
+    }
+    const auto all = [&header](uint8_t value) {
+        return std::all_of(header.begin(), header.end(), [value](uint8_t b) { return b == value; });
+    };
+    if (all(0) || all(0xFF)) {
         *error = "nvs.bin holds no NVS volume (the unit formats it at its next boot)";
         return false;
     }
+    if (header != nvsHeaderOf(BOARD_NVS_SIZE))
+        std::fprintf(stderr, "nvs.bin: its header is damaged; the unit rebuilds it at its next "
+                             "boot, keeping the volume\n");
     *sectorCount = nvsGeometryOf(BOARD_NVS_SIZE).sectorCount;
     return true;
 }
