@@ -44,12 +44,14 @@ void ReaderRun(systemProcessT *process)
             return;
         if (polled <= 0)
             continue;
+        // Read and kept under the lock, so that once the pipe is empty a
+        // taker of the lock finds every byte it held in the text.
+        std::lock_guard<std::mutex> guard(process->lock);
         const ssize_t got = read(process->output, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             return;
-        std::lock_guard<std::mutex> guard(process->lock);
         process->text.append(buffer, static_cast<size_t>(got));
     }
 }
@@ -197,6 +199,15 @@ bool SystemProcessSignalWait(systemProcessT *process, int signal,
             return false;
         std::this_thread::sleep_for(SYSTEM_POLL_STEP);
     }
+    // What the process wrote before it ended is in the text once the
+    // reader has emptied the pipe.
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd pending{process->output, POLLIN, 0};
+        if (process->output < 0 || poll(&pending, 1, 0) <= 0 || (pending.revents & POLLIN) == 0)
+            break;
+        std::this_thread::sleep_for(SYSTEM_POLL_STEP);
+    }
+    { std::lock_guard<std::mutex> drained(process->lock); }
     if (status != nullptr)
         *status = process->status;
     return true;

@@ -62,7 +62,8 @@ bool NvsSectorIo(uint32_t sector, uint8_t *data, bool reading)
     if (reading) {
         // A sector whose checksum fails is a read error, as on the unit.
         if (!Exact(fd, record, sizeof record, at, true) ||
-            UtlWireGetU16(record + NVS_SECTOR_DATA_SIZE) != NvsChecksum(record))
+            (!QfilesState().rawReads &&
+             UtlWireGetU16(record + NVS_SECTOR_DATA_SIZE) != NvsChecksum(record)))
             return false;
         std::memcpy(data, record, NVS_SECTOR_DATA_SIZE);
         return true;
@@ -233,7 +234,7 @@ int ImageOpen(const std::string &board, qfilesVolumeT volume, std::string *error
 
 qfilesStateT &QfilesState()
 {
-    static qfilesStateT state{false, qfilesVolumeT::Flash, -1, 0, 0};
+    static qfilesStateT state{false, qfilesVolumeT::Flash, -1, 0, 0, false};
     return state;
 }
 
@@ -255,7 +256,7 @@ bool QfilesVolumeOpen(const std::string &board, qfilesVolumeT volume, bool forFo
         return false;
     }
     const int32_t driveNumber = volume == qfilesVolumeT::Flash ? DRIVE_FLASH : DRIVE_NVS;
-    state = {true, volume, fd, driveNumber, sectorCount};
+    state = {true, volume, fd, driveNumber, sectorCount, false};
     fatConfigT config = FAT_CONFIG;
     config.dateTime = DateTime;
     fatDriveEntryT entry{{}, driveNumber, 0, 0, DriveIo, DriveIoctl};
@@ -288,6 +289,6 @@ bool QfilesVolumeClose(std::string *error)
         *error = QfilesFatError("writing the volume back");
     fatConfigure(FAT_CONFIG);
     flushed = close(state.fd) == 0 && flushed;
-    state = {false, qfilesVolumeT::Flash, -1, 0, 0};
+    state = {false, qfilesVolumeT::Flash, -1, 0, 0, false};
     return flushed;
 }

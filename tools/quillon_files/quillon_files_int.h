@@ -13,6 +13,9 @@ struct qfilesStateT {
     int fd;                // the image file
     int32_t driveNumber;   // 'A' + n
     uint32_t sectorCount;  // of the volume's area
+    // NVS sectors are read without checking their checksums (the scan of
+    // an area for any data at all).
+    bool rawReads;
 };
 
 qfilesStateT &QfilesState();

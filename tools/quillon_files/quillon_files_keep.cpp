@@ -24,21 +24,8 @@ bool SectorBlank(const uint8_t *sector)
                        [first](uint8_t byte) { return byte == first; });
 }
 
-// The check of one volume; the volume is closed again.
-bool VolumeCheck(const std::string &board, qfilesVolumeT volume, std::string *error)
-{
-    std::string ignored;
-    if (!QfilesVolumeOpen(board, volume, true, &ignored))
-        return true;
-    bool refused = false;
-    const bool checked = QfilesFormatRefused(board, &refused, error);
-    QfilesVolumeClose(&ignored);
-    return checked && !refused;
-}
-
-}  // namespace
-
-bool QfilesAreaBlank(bool *blank, std::string *error)
+// Scans the open volume's area for a sector that is not blank.
+bool AreaScan(bool *blank, std::string *error)
 {
     const qfilesStateT &state = QfilesState();
     const fatDriveEntryT *drive = fatDriveEntryFind(state.driveNumber);
@@ -57,13 +44,48 @@ bool QfilesAreaBlank(bool *blank, std::string *error)
     return true;
 }
 
+// An NVS whose boot sector fails its checksum has no volume the unit can
+// read, so the unit formats it as it formats one without a FAT volume.
+bool NvsBootSectorBad()
+{
+    const qfilesStateT &state = QfilesState();
+    const fatDriveEntryT *drive = fatDriveEntryFind(state.driveNumber);
+    uint8_t sector[FAT_SECTOR_SIZE];
+    return state.volume == qfilesVolumeT::Nvs && drive != nullptr &&
+           !drive->io(state.driveNumber, 0, sector, 1, true);
+}
+
+// The check of one volume; the volume is closed again.
+bool VolumeCheck(const std::string &board, qfilesVolumeT volume, std::string *error)
+{
+    std::string ignored;
+    if (!QfilesVolumeOpen(board, volume, true, &ignored))
+        return true;
+    bool refused = false;
+    const bool checked = QfilesFormatRefused(board, &refused, error);
+    QfilesVolumeClose(&ignored);
+    return checked && !refused;
+}
+
+}  // namespace
+
+bool QfilesAreaBlank(bool *blank, std::string *error)
+{
+    qfilesStateT &state = QfilesState();
+    // Any byte of data counts, whether its sector's checksum holds or not.
+    state.rawReads = true;
+    const bool scanned = AreaScan(blank, error);
+    state.rawReads = false;
+    return scanned;
+}
+
 bool QfilesFormatRefused(const std::string &board, bool *refused, std::string *error)
 {
     const qfilesStateT &state = QfilesState();
     const fatDriveEntryT *drive = fatDriveEntryFind(state.driveNumber);
     bool blank = true;
     *refused = false;
-    if (drive == nullptr || (drive->flags & FAT_DRIVE_NEEDS_FORMAT) == 0)
+    if (drive == nullptr || ((drive->flags & FAT_DRIVE_NEEDS_FORMAT) == 0 && !NvsBootSectorBad()))
         return true;
     if (!QfilesAreaBlank(&blank, error))
         return false;
