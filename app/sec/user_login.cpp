@@ -130,8 +130,12 @@ void loginFailed_f(uint32_t tty, uint32_t result)
             ++counters->totalPwdFails;
         failureLog_f(tty, name, result);
     }
-    loginPromptShow_f(tty);
+    // The failure is counted first: when it locks the device out, the
+    // lockout notice comes before the prompt. A session that its owner
+    // closed at the lockout gets no prompt.
     ttyLoginAttemptRecord(tty, TTY_LOGIN_FAILED, name);
+    if (ttySessionExists(tty))
+        loginPromptShow_f(tty);
 }
 
 void loginSucceeded_f(uint32_t tty)
@@ -145,14 +149,23 @@ void loginSucceeded_f(uint32_t tty)
     ttyDuplicateLoginWarn(name, tty);
 }
 
+// A login name: an empty line asks for the name again; a name longer than
+// any account's is refused at once as an unknown name would be (the log
+// record keeps its first characters); any other name asks for the password.
 void nameInput_f(uint32_t tty, const char *line)
 {
-    const uint32_t length = static_cast<uint32_t>(std::strlen(line));
-    if (length == 0 || length > USER_NAME_MAX)
+    const uint32_t length = lineLength_f(line);
+    if (length == 0) {
+        loginPromptShow_f(tty);
         return;
+    }
     char name[USER_NAME_MAX + 1] = "";
-    std::memcpy(name, line, length - 1);
+    std::memcpy(name, line, length > USER_NAME_MAX ? USER_NAME_MAX : length);
     ttyLoginNameSet(tty, name);
+    if (length > USER_NAME_MAX) {
+        loginFailed_f(tty, RESULT_NO_USER);
+        return;
+    }
     ttyInputHandlerSet(tty, userLoginInput, MODE_PASSWORD);
     ttyPromptModeSet(tty, PROMPT_PASSWORD);
     ttyEchoSet(tty, false);

@@ -68,6 +68,9 @@ constexpr size_t VORNAK_UNIT_PEERS_MAX = 8;
 // A process of the unit that connected sends its request within this time.
 constexpr uint64_t VORNAK_UNIT_PEER_TIME_NS = 1000 * 1000 * 1000;
 constexpr uint64_t VORNAK_NS_PER_MS = 1000 * 1000;
+// The reason word the unit's software manager leaves before it reboots the
+// unit on request (a RESTART REBOOT): its reset is no watchdog's doing.
+constexpr uint32_t VORNAK_RESTART_REASON = 0xAE6721FC;
 
 struct vornakOptionsT {
     std::string unitId;
@@ -781,7 +784,11 @@ bool WatchdogServe(vornakLauncherT *launcher, int timer)
     if (unit.kernel <= 0 || VornakWatchdogCheck(&unit.watchdog, unit.page, MonotonicNs()) !=
                                 vornakWatchdogActionT::Reset)
         return true;
-    return UnitReboot(launcher, "watchdog reset of", resetByT::Watchdog);
+    // The unit reboots through its watchdog; when it asked for the reboot
+    // it left its reason word saying so.
+    const bool requested = VornakResetReasonFind(launcher->boardDirectory) == VORNAK_RESTART_REASON;
+    return UnitReboot(launcher, requested ? "restart requested, rebooting" : "watchdog reset of",
+                      resetByT::Watchdog);
 }
 
 // The kernel's end leaves the board's watchdog unserved: the unit is reset

@@ -153,6 +153,11 @@ TEST_F(SystemRestartCommandTest, RestartCommandRunsAConfigurationOnceAndRebootsW
     ASSERT_TRUE(Login(launcher));
     ASSERT_TRUE(Restart(launcher, "restart reboot", 4));
     EXPECT_EQ(SystemOutputCount(launcher, "Executing configuration script"), 1u);
+    // The launcher tells the asked-for reboots (every restart above is one)
+    // from a watchdog's.
+    EXPECT_EQ(SystemOutputCount(launcher, "vornak: restart requested, rebooting unit " + unitId_), 3u)
+        << SystemOutputGet(launcher);
+    EXPECT_EQ(SystemOutputCount(launcher, "watchdog reset"), 0u) << SystemOutputGet(launcher);
     EXPECT_EQ(SystemClientRun(
                   unitId_,
                   [] {

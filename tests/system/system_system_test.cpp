@@ -109,7 +109,7 @@ TEST_F(SystemSystemTest, CreatedConfigurationBringsTheSettingsBack)
 
     const std::string shown = Command(launcher, "show system");
     for (const std::string &part :
-         {std::string("QL-24 base board                      5 "),
+         {std::string("\r\nBase      255        QL-24 base board                      5 "),
           std::string("Territory: usa             \r\n\r\nSysName\r\ncore1\r\n"),
           std::string("\r\nSysDistName\r\ncn=core1, c=NZ\r\n"),
           std::string("\r\nSysContact\r\nops\r\n"), std::string("\r\nSysLocation\r\nRack 4\r\n"),
@@ -120,7 +120,7 @@ TEST_F(SystemSystemTest, CreatedConfigurationBringsTheSettingsBack)
         EXPECT_TRUE(Holds(shown, part)) << part << " missing in:\n" << shown;
     const std::string boards = Command(launcher, "show system boards");
     EXPECT_TRUE(Holds(boards, "\r\n Board Information\r\n" + std::string(79, '-') +
-                                  "\r\n  Board instance ......................... 1     ("))
+                                  "\r\n  Board instance ......................... 1     (Base)\r\n"))
         << boards;
     EXPECT_TRUE(Holds(boards, "\r\n  Serial number .......................... " + serial)) << boards;
     const std::string environment = Command(launcher, "show system environment=voltage");

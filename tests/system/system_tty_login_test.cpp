@@ -80,7 +80,12 @@ TEST_F(SystemTtyLoginTest, FiveFailuresAtTheDefaultsLockTheConsoleOut)
         const size_t from = Mark();
         ASSERT_TRUE(SystemInputWrite(&launcher_, "wrong\r"));
         ASSERT_TRUE(Shows(LOGIN, from)) << failure;
-        EXPECT_EQ(Since(from).find(LOCKED_OUT) != std::string::npos, failure == 5) << failure;
+        const size_t notice = Since(from).find(LOCKED_OUT);
+        EXPECT_EQ(notice != std::string::npos, failure == 5) << failure;
+        if (notice != std::string::npos) {
+            EXPECT_TRUE(Shows(LOGIN, from + notice)) << "the prompt follows the notice";
+            EXPECT_EQ(Since(from).substr(0, notice).find(LOGIN), std::string::npos) << Visible(Since(from));
+        }
     }
     // Even the right password is not asked for while the lockout lasts.
     const size_t from = Mark();
@@ -109,13 +114,16 @@ TEST_F(SystemTtyLoginTest, ManagerOnBothPortsIsWarnedOfOnBoth)
     systemPortT port;
     ASSERT_TRUE(SystemPortOpen(&port, launcher_.boardDirectory));
 
-    // Port 1's session waits at its login dialogue; an empty name still asks
-    // for a password, which then fails.
-    ASSERT_TRUE(SystemPortWrite(&port, "\r"));
-    ASSERT_TRUE(SystemPortWait(&port, "Password: ", 0, TTY_LIMIT)) << Visible(port.text);
+    // Port 1's session waits at its login dialogue: an empty name, and one
+    // longer than any account's, bring the login prompt back without asking
+    // for a password.
+    for (const std::string &name : {std::string(), std::string(80, 'n')}) {
+        const size_t before = port.text.size();
+        ASSERT_TRUE(SystemPortWrite(&port, name + "\r"));
+        ASSERT_TRUE(SystemPortWait(&port, LOGIN, before, TTY_LIMIT)) << Visible(port.text);
+        EXPECT_EQ(port.text.find("Password: ", before), std::string::npos) << Visible(port.text);
+    }
     size_t from = port.text.size();
-    ASSERT_TRUE(SystemPortWrite(&port, "\r"));
-    ASSERT_TRUE(SystemPortWait(&port, LOGIN, from, TTY_LIMIT)) << Visible(port.text);
 
     const size_t console = Mark();
     from = port.text.size();

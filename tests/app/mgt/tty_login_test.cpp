@@ -207,13 +207,54 @@ TEST_F(ttyLoginTest, FailedLoginsGoBackToTheLoginPrompt)
     EXPECT_EQ(ttySessionFind(tty_)->loginFailures, 3u);
 }
 
+// A login name line: an empty one asks for the name again and counts
+// nothing; a name of up to 64 characters asks for the password; a longer one
+// is refused as an unknown name, with the login prompt after it.
+TEST_F(ttyLoginTest, LoginNameLinesAskForThePasswordOnlyForANameThatCanExist)
+{
+    struct caseT {
+        std::string line;
+        bool asksPassword;
+        uint32_t failures;
+    };
+    const caseT cases[] = {
+        {"\r", false, 0},
+        {std::string(64, 'n') + "\r", true, 0},
+        {std::string(65, 'n') + "\r", false, 1},
+        {std::string(900, 'n') + "\r", false, 1},
+    };
+    for (const caseT &c : cases) {
+        const size_t length = c.line.size() - 1;
+        userCountersGet()->unknownLoginNames = 0;
+        Type(c.line);
+        const std::string shown = Written();
+        EXPECT_EQ(shown.find("Password: ") != std::string::npos, c.asksPassword) << length << ": " << shown;
+        EXPECT_EQ(ttyInputModeGet(tty_), c.asksPassword ? 3u : 2u) << length;
+        EXPECT_EQ(ttySessionFind(tty_)->loginFailures, c.failures) << length;
+        EXPECT_EQ(userCountersGet()->unknownLoginNames, c.failures) << length;
+        if (!c.asksPassword) {
+            EXPECT_NE(shown.find(" login: "), std::string::npos) << length << ": " << shown;
+            EXPECT_STREQ(ttyLoginNameGet(tty_), "") << length;
+        }
+        // An empty password ends the dialogue; the next case starts uncounted.
+        if (c.asksPassword)
+            Type("\r");
+        ttySessionFind(tty_)->loginFailures = 0;
+        Written();
+    }
+}
+
 TEST_F(ttyLoginTest, FifthFailureLocksTheDeviceUntilTheLockoutPeriodHasPassed)
 {
     Fail(4);
     EXPECT_EQ(Written().find(LOCKOUT_LINE), std::string::npos);
     logRecordedTake();
     Fail(1);
-    EXPECT_NE(Written().find(LOCKOUT_LINE), std::string::npos);
+    const std::string locked = Written();
+    const size_t notice = locked.find(LOCKOUT_LINE);
+    ASSERT_NE(notice, std::string::npos) << locked;
+    EXPECT_NE(locked.find(" login: ", notice), std::string::npos) << "the prompt follows the notice: " << locked;
+    EXPECT_EQ(locked.rfind(" login: ", notice), std::string::npos) << "no prompt before the notice: " << locked;
     EXPECT_TRUE(LockoutLogged(tty_));
     EXPECT_EQ(userCountersGet()->loginLockouts, 1u);
     EXPECT_EQ(closeTraps_f.size(), 1u) << "the session was ended through its owner";

@@ -1,7 +1,9 @@
 // The boards of the unit as the unit information service describes them:
 // one row each of SHOW SYSTEM's installed hardware, and the per-board
 // details of SHOW SYSTEM BOARDS.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 
 #include "cmd.h"
@@ -30,6 +32,19 @@ constexpr const char *prototypeLetters_f[] = {"X?", "X1", "X2", "X3", "X4", "X5"
 constexpr const char *releasedLetters_f[] = {"?", "A", "B", "C", "D", "E", "F", "G", "H",
                                              "I", "J", "K", "L", "M", "N", "O", "P"};
 
+// The board classes by the names the displays give them, each short enough
+// for the class column of the installed-hardware row; another class reads
+// "Class" and its number.
+struct classNameT {
+    uint32_t boardClass;
+    const char *name;
+};
+constexpr classNameT classNames_f[] = {{UIS_BOARD_CLASS_MAIN, "Base"},
+                                       {UIS_BOARD_CLASS_EXPANSION_MODULE, "Expansion"},
+                                       {UIS_BOARD_CLASS_POWER_SUPPLY, "PSU"}};
+constexpr uint32_t CLASS_COLUMN_WIDTH = 9;
+constexpr uint32_t TYPE_COLUMN_WIDTH = 3;
+
 struct boardT {
     uisBoardFieldsT fields;
     char className[UIS_BAY_RECORD_SIZE];
@@ -42,8 +57,14 @@ bool boardRead_f(uint32_t instance, boardT *board)
     if (UisBoardRecordGet(instance, &record) != UIS_STATUS_SUCCESS)
         return false;
     UisBoardFieldsDecode(&record, &board->fields);
-    std::snprintf(board->className, sizeof board->className, "%s",
-                  UisBoardClassNameGet(board->fields.boardClass));
+    const classNameT *known = std::find_if(
+        std::begin(classNames_f), std::end(classNames_f),
+        [&board](const classNameT &entry) { return entry.boardClass == board->fields.boardClass; });
+    if (known != std::end(classNames_f))
+        std::snprintf(board->className, sizeof board->className, "%s", known->name);
+    else
+        std::snprintf(board->className, sizeof board->className, "Class %u",
+                      static_cast<unsigned>(board->fields.boardClass));
     // A board in a bay is named by the bay's entry.
     if (board->fields.holderBoard != UIS_INSTANCE_NONE &&
         board->fields.holderBay != UIS_INSTANCE_NONE) {
@@ -131,7 +152,7 @@ void sysBoardRowShow(uint16_t handle, uint32_t index)
     if (!boardRead_f(index, &board))
         return;
     const uisBoardFieldsT &fields = board.fields;
-    utlPrint(handle, "%w %U  ", board.className, 9, fields.boardType, 3);
+    utlPrint(handle, "%w %U  ", board.className, CLASS_COLUMN_WIDTH, fields.boardType, TYPE_COLUMN_WIDTH);
     if (fields.holderBay < std::size(bayNames_f) && fields.holderBoard != UIS_INSTANCE_NONE)
         utlPrint(handle, "%w", bayNames_f[fields.holderBay], BAY_NAME_WIDTH);
     else
