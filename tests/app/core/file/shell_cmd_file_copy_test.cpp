@@ -125,6 +125,8 @@ TEST_F(fileCopyTest, CopyRefusals)
         {"copy flash:a.cfg nodev:b.cfg", INVALID},
         {"copy flash:a.xyz nvs:b.xyz", INVALID},  // not a known file type
         {"copy flash:none.cfg nvs:b.cfg", "\r\nError (3056257): The specified file was not found on the system.\r\n"},
+        // A source that is there, into a folder that is not: the destination is wrong.
+        {"copy flash:a.cfg /nodir/b.cfg", INVALID},
         // Neither protected file is overwritten.
         {"copy nvs:main.rel flash:main.rel", PREFERRED},
         {"copy flash:a.cfg flash:boot.cfg", BOOT_CONFIG},
