@@ -73,6 +73,9 @@ TEST_F(SystemFileProtectTest, InstallationAndBootConfigurationSurviveTheFileComm
     shown = Command("show config");
     EXPECT_TRUE(Has(shown, "\r\nBoot configuration file: flash:a.cfg (exists)\r\nCurrent configuration: None\r\n"))
         << shown;
+    shown = SystemPagedCommand(launcher_, "show system", COMMAND_LIMIT);
+    EXPECT_TRUE(Has(shown, "Boot configuration file: flash:a.cfg (exists)\r\nCurrent configuration: None\r\n"))
+        << shown;
     shown = Command("delete file=flash:a.cfg");
     EXPECT_TRUE(Has(shown, "flash:/a.cfg is boot config file - not deleted\r\n")) << shown;
     EXPECT_TRUE(Has(shown, "Error (3056293)")) << shown;
