@@ -103,8 +103,9 @@ BOOL SmsInstallInfoRead();
 // Writes a non-empty name as the only line of "config.ins", or deletes
 // "config.ins" for an empty one; 0 or 6.
 uint32_t SmsConfigNameSet(const char *name);
-// current TRUE: the boot configuration name; FALSE: the first line of
-// "config.ins" (empty when it does not exist). buffer holds SMS_FILE_NAME_SIZE bytes.
+// current TRUE: the configuration this start chose, the one the running
+// unit runs; FALSE: the first line of "config.ins", the one the next start
+// runs (empty when it does not exist). buffer holds SMS_FILE_NAME_SIZE bytes.
 uint32_t SmsConfigNameGet(BOOL current, char *buffer);
 // Makes the name the boot configuration: empty clears it (TRUE), an existing
 // file is taken (TRUE), a missing file leaves it as it was (FALSE).

@@ -144,9 +144,9 @@ TEST_F(SystemBootLoopTest, FailedBootsHaltTheUnitUntilThePackageIsGivenAgain)
     ASSERT_NO_FATAL_FAILURE(PowerOff(launcher));
 }
 
-// Giving the package again replaces a preferred record no boot can follow
-// with one naming the package, and keeps one that names a release; a
-// fallback marker goes while the fallback area holds no image.
+// Giving the package again replaces a missing preferred record or one no
+// boot can follow with one naming the package, and keeps one that names a
+// release; a fallback marker goes while the fallback area holds no image.
 TEST_F(SystemBootLoopTest, PackageGivenAgainMendsAnInstallationThatCannotBoot)
 {
     ASSERT_NO_FATAL_FAILURE(PackageGive());
@@ -178,11 +178,11 @@ TEST_F(SystemBootLoopTest, PackageGivenAgainMendsAnInstallationThatCannotBoot)
     VolumePut("fallback.ins", "");
     ASSERT_NO_FATAL_FAILURE(PackageGive());
     EXPECT_FALSE(VolumeHas("fallback.ins")) << Files("ls flash:").output;
-    // A record the unit cleared (its file deleted) stays cleared while the
-    // package is there already.
+    // A missing record leaves no installation to start: the package given
+    // again is recorded afresh even though it is there already.
     ASSERT_EQ(Shell("MTOOLS_SKIP_CHECK=1 mdel -i " + board_ + "/flash.bin ::prefer.ins").status, 0);
     ASSERT_NO_FATAL_FAILURE(PackageGive());
-    EXPECT_FALSE(VolumeHas("prefer.ins")) << Files("ls flash:").output;
+    EXPECT_EQ(VolumeGet("prefer.ins"), fresh) << Files("ls flash:").output;
 }
 
 }  // namespace

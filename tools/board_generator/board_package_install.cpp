@@ -158,12 +158,12 @@ bool FallbackImagePresent()
            BoardGeneratorFallbackImageRead(ImageRead, &fd, layout, &name, &image, &ignored);
 }
 
-// A package given on purpose (replace) is what the unit boots next: an
-// unreadable preferred record gives way to one naming it (a missing one
-// only when the package was put in), and a fallback marker goes when the
-// fallback area holds no image to start, as the marker that failed boots
-// leave would fail every boot after them.
-bool InstallationMend(const std::string &name, bool put, bool *changed, std::string *error)
+// A package given on purpose (replace) is what the unit boots next: a
+// missing or unreadable preferred record gives way to one naming it, and a
+// fallback marker (empty or not) goes when the fallback area holds no image
+// to start, as the marker that failed boots leave would fail every boot
+// after them.
+bool InstallationMend(const std::string &name, bool *changed, std::string *error)
 {
     fatStatT status{};
     const std::string marker = QfilesFatPath(FALLBACK_MARKER_FILE);
@@ -174,8 +174,7 @@ bool InstallationMend(const std::string &name, bool put, bool *changed, std::str
         }
         *changed = true;
     }
-    const bool recorded = fatStat(QfilesFatPath(BOARD_PACKAGE_PREFERRED_FILE).c_str(), &status);
-    if ((!recorded && !put) || (recorded && PreferredSound()))
+    if (PreferredSound())
         return true;
     *changed = true;
     return PreferredWrite(name, error);
@@ -222,7 +221,7 @@ bool InstallOnVolume(const std::string &directory, const boardPackageInstallT &r
         *changed = true;
     }
     if (request.replace)
-        return InstallationMend(name, put, changed, error);
+        return InstallationMend(name, changed, error);
     // A unit whose preferred record was cleared keeps it so until a package
     // is put in again.
     if (!put || fatStat(QfilesFatPath(BOARD_PACKAGE_PREFERRED_FILE).c_str(), &status))

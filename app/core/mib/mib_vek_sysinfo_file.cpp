@@ -212,7 +212,7 @@ uint32_t sysinfoConfigGet(const snmpMibObjectT *descriptor, snmpVarBindT *bindin
     configName_f[0] = '\0';
     if (SmsInterfaceIsInitialised() != FALSE &&
         SmsNameQuery(configName_f, sizeof configName_f,
-                     descriptor->tag == CONFIG_BOOT ? TRUE : FALSE) != SMS_STATUS_SUCCESS)
+                     descriptor->tag == CONFIG_BOOT ? FALSE : TRUE) != SMS_STATUS_SUCCESS)
         configName_f[0] = '\0';
     configName_f[sizeof configName_f - 1] = '\0';
     sysinfoStringSet(value, configName_f, SHELL_CONFIG_NAME_SIZE);

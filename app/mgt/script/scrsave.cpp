@@ -60,5 +60,9 @@ uint32_t scrScriptSave(const scrScriptT *script)
         ops->remove(temporary.c_str());
         return 0;
     }
-    return ops->rename(temporary.c_str(), script->name) == 0 ? 1 : 0;
+    if (ops->rename(temporary.c_str(), script->name) == 0)
+        return 1;
+    // A name the device refuses (a reserved one) keeps no temporary file.
+    ops->remove(temporary.c_str());
+    return 0;
 }

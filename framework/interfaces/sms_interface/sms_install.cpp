@@ -57,13 +57,13 @@ smsStatusT SmsBootConfigSet(const char *fileName)
     return status;
 }
 
-smsStatusT SmsNameQuery(char *buffer, uint32_t size, BOOL stored)
+smsStatusT SmsNameQuery(char *buffer, uint32_t size, BOOL current)
 {
     if (buffer == nullptr)
         return SMS_STATUS_NULL_POINTER;
     const svrMsgBlockV2T &msg = smsSvrIfaceApiPt_f->messages;
     const svrHandleT request = SmsRequestCreate();
-    msg.MsgAddBoolean(request, stored);
+    msg.MsgAddBoolean(request, current);
     const svrHandleT reply = SmsTransactionTwoWay(SMS_PRIM_NAME_QUERY, request);
 
     valueT status = SMS_STATUS_SUCCESS;

@@ -202,9 +202,10 @@ smsStatusT SmsInstallInfoSet(uint32_t kind, const smsInstallInfoT *record, uint3
 smsStatusT SmsInstallInfoGet(uint32_t kind, smsInstallInfoT *record);
 // Makes the software manager write the name into "config.ins".
 smsStatusT SmsBootConfigSet(const char *fileName);
-// stored TRUE: the name held in "config.ins"; FALSE: the configuration the
-// unit started with. At most size bytes (with the NUL) are written.
-smsStatusT SmsNameQuery(char *buffer, uint32_t size, BOOL stored);
+// current TRUE: the configuration the start-up chose, which configured the
+// running unit; FALSE: the boot configuration held in "config.ins" for the
+// next start. At most size bytes (with the NUL) are written.
+smsStatusT SmsNameQuery(char *buffer, uint32_t size, BOOL current);
 // The board's system record. SMS_STATUS_RECORD_MISSING when the reply carried none.
 smsStatusT SmsSystemRecordGet(smsSystemRecordT *record);
 

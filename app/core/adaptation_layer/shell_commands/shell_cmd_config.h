@@ -92,14 +92,16 @@ bool shellConfigBootSetChecked(const char *name, uint16_t handle);
 enum shellConfigFileResultT : uint32_t {
     SHELL_CONFIG_FILE_WRITTEN,
     SHELL_CONFIG_FILE_NOT_OPENED,   // the file could not be opened (or the slot is taken)
-    SHELL_CONFIG_FILE_NOT_WRITTEN,  // a write, the close, the device's room or the rename failed
+    SHELL_CONFIG_FILE_NOT_WRITTEN,  // a write, the close or the rename failed
+    SHELL_CONFIG_FILE_DEVICE_FULL,  // the file was written whole and kept, but the device is full
 };
 
 // Writes the complete configuration of this unit into the file `name`
 // through the configuration-file slot, on behalf of the output handle
 // `owner`: into a temporary file beside it first, which then replaces the
-// file. On any failure the older file is kept and the temporary one
-// deleted.
+// file. When a write, the close or the rename fails the older file is
+// kept and the temporary one deleted; a device left without room (its free
+// space cannot be read, or is zero) is reported after the file is kept.
 shellConfigFileResultT shellConfigFileWrite(const char *name, uint16_t owner,
                                             shellConfigPassCountersT counters);
 

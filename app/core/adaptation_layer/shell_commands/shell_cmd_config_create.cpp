@@ -97,6 +97,7 @@ bool fileWrite_f(uint16_t handle, const char *name, shellConfigPassCountersT cou
         utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, MODULE_ID_SYSTEM, CONFIG_MSG_OPEN_FAILED), name);
         return false;
     case SHELL_CONFIG_FILE_NOT_WRITTEN:
+    case SHELL_CONFIG_FILE_DEVICE_FULL:
         break;
     }
     fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_NOT_CREATED, name);

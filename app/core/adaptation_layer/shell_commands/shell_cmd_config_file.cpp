@@ -2,7 +2,7 @@
 // is written through output handle 11 into a temporary file beside the
 // target, and only a complete file replaces the target. Whatever fails,
 // the older file of that name stays as it was and no temporary file is
-// left behind.
+// left behind; a complete file that leaves the device full is kept.
 #include "file_interface.h"
 #include "shell_cmd_config.h"
 #include "shim_file.h"
@@ -50,9 +50,13 @@ shellConfigFileResultT shellConfigFileWrite(const char *name, uint16_t owner, sh
     fileDescT *descriptor = nullptr;
     if (fileOpen(replace.temporary, FILE_OPEN_WRITE | FILE_OPEN_KEEP_EMPTY, &descriptor, owner) != FILE_OK)
         return SHELL_CONFIG_FILE_NOT_OPENED;
-    if (!modulesIntoFile_f(descriptor, counters) || !deviceHasRoom_f(name)) {
+    if (!modulesIntoFile_f(descriptor, counters)) {
         fileReplaceAbandon(&replace);
         return SHELL_CONFIG_FILE_NOT_WRITTEN;
     }
-    return fileReplaceCommit(&replace) ? SHELL_CONFIG_FILE_WRITTEN : SHELL_CONFIG_FILE_NOT_WRITTEN;
+    if (!fileReplaceCommit(&replace))
+        return SHELL_CONFIG_FILE_NOT_WRITTEN;
+    // The file server took every byte, so the file is whole even when it
+    // used the last of the device.
+    return deviceHasRoom_f(name) ? SHELL_CONFIG_FILE_WRITTEN : SHELL_CONFIG_FILE_DEVICE_FULL;
 }

@@ -47,8 +47,8 @@ int32_t fileParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t 
 int32_t fileShowCmd(cmdContextT *context, const utlCmdRecordT *record);
 extern const utlCmdRecordT fileShowRecord_g;
 // DELETE FILE=name|pattern, a security command: deletes the matching files
-// in listing order, stopping at the preferred release file or the boot
-// configuration file. 1 when the command succeeded.
+// in listing order, stopping at the preferred release file, the boot
+// configuration file or an installation record. 1 when the command succeeded.
 int32_t fileDeleteCmd(cmdContextT *context, const utlCmdRecordT *record);
 extern const utlCmdRecordT fileDeleteRecord_g;
 // RENAME source destination and COPY [hosts:]source [hosts:]destination:
@@ -75,6 +75,8 @@ struct fileProtectedT {
     char bootConfig[FILE_NAME_MAX + 1];  // the boot configuration file, "" none
 };
 void fileProtectedRead(fileProtectedT *names);
-// The File message number that protects the name (FILE_MSG_PREFERRED or
-// FILE_MSG_BOOT_CONFIG), 0 when it is free.
+// The File message number that protects the name from a delete
+// (FILE_MSG_PREFERRED, FILE_MSG_BOOT_CONFIG, or FILE_MSG_RESERVED for the
+// software manager's installation records on flash, without which the unit
+// does not start), 0 when it is free.
 uint32_t fileProtectedCheck(const fileProtectedT *names, const char *name);

@@ -30,6 +30,8 @@ constexpr char WORD_FILES[] = "files";
 constexpr char TEXT_OPERATION[] = "Copy";
 constexpr char TEXT_NOT_COPIED[] = "Could not copy file";
 constexpr char STAR[] = "*";
+// The file interface's general code for a name it cannot find.
+constexpr uint32_t GENERAL_NOT_FOUND = 12;
 
 // The copy's state over the matching files.
 struct copyRunT {
@@ -145,6 +147,10 @@ bool stepCopy_f(copyRunT *run, const char *source, copyStepT *step)
         utlPrint(run->handle, copied ? TEXT_OK : TEXT_FAILED);
     step->failed = !copied;
     step->statusCode = copied ? 0 : error;
+    // The source was just listed, so what cannot be found is the folder of
+    // the destination: the destination's name is at fault.
+    if (!copied && error == GENERAL_NOT_FOUND && FileIfaceExists(source, nullptr) != FALSE)
+        step->refusal = FILE_MSG_INVALID;
     return copied;
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 constexpr char TEXT_PREFERRED[] = "%s is preferred install - not deleted\r\n";
 constexpr char TEXT_BOOT_CONFIG[] = "%s is boot config file - not deleted\r\n";
+constexpr char TEXT_INSTALL_RECORD[] = "%s is installation record - not deleted\r\n";
 constexpr char TEXT_DELETED[] = "%s successfully deleted.\r\n";
 constexpr char TEXT_COUNT[] = "\r\n%u %s deleted.\r\n";
 constexpr char WORD_FILE[] = "file";
@@ -22,15 +23,29 @@ constexpr uint32_t MSG_OPERATION_SUCCESSFUL = 3;
 struct deleteOutcomeT {
     uint32_t matched;
     uint32_t deleted;
-    uint32_t refusal;        // FILE_MSG_PREFERRED, FILE_MSG_BOOT_CONFIG, FILE_MSG_DELETE_ERROR or 0
+    uint32_t refusal;        // a protection's number (fileProtectedCheck), FILE_MSG_DELETE_ERROR or 0
     const char *failedName;  // the file that would not go
 };
 
-// A name with a device part, as a delete must be given.
+// A name with a device part and a file part, as a delete must be given: a
+// device or folder alone names no file.
 bool nameWithDevice_f(const char *name)
 {
     fileNameT parts{};
-    return fileNameAccepted(name) && FileIfaceNameParse(name, &parts, nullptr) != FALSE && parts.device[0] != '\0';
+    return fileNameAccepted(name) && FileIfaceNameParse(name, &parts, nullptr) != FALSE && parts.device[0] != '\0' &&
+           (parts.base[0] != '\0' || parts.extension[0] != '\0');
+}
+
+const char *protectionNote_f(uint32_t protection)
+{
+    switch (protection) {
+    case FILE_MSG_PREFERRED:
+        return TEXT_PREFERRED;
+    case FILE_MSG_BOOT_CONFIG:
+        return TEXT_BOOT_CONFIG;
+    default:
+        return TEXT_INSTALL_RECORD;
+    }
 }
 
 // Deletes one listed file unless it is protected; false when the walk
@@ -39,7 +54,7 @@ bool entryDelete_f(uint32_t handle, const fileProtectedT *names, const char *nam
 {
     const uint32_t protection = fileProtectedCheck(names, name);
     if (protection != 0) {
-        utlPrint(handle, protection == FILE_MSG_PREFERRED ? TEXT_PREFERRED : TEXT_BOOT_CONFIG, name);
+        utlPrint(handle, protectionNote_f(protection), name);
         outcome->refusal = protection;
         return false;
     }
@@ -63,6 +78,9 @@ void outcomeReport_f(uint32_t handle, const fileProtectedT *names, const deleteO
         return;
     case FILE_MSG_BOOT_CONFIG:
         fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_BOOT_CONFIG, names->bootConfig);
+        return;
+    case FILE_MSG_RESERVED:
+        fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_RESERVED);
         return;
     case FILE_MSG_DELETE_ERROR:
         fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_DELETE_ERROR, outcome->failedName);

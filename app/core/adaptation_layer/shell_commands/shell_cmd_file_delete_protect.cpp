@@ -1,6 +1,7 @@
 // The files the file commands never delete, rename or overwrite: the
-// release file of the preferred install, which the next start loads, and
-// the boot configuration file, which it runs.
+// release file of the preferred install, which the next start loads, the
+// boot configuration file, which it runs, and the installation records
+// the software manager reads to choose what it starts.
 #include "shell_cmd_file.h"
 #include "shell_cmd_file_int.h"
 #include "shim_file.h"
@@ -10,6 +11,9 @@
 #include "utlmsg.h"
 
 namespace {
+
+// The software manager's installation records and fallback marker.
+constexpr const char *installRecords_f[] = {"flash:/prefer.ins", "flash:/temp.ins", "flash:/fallback.ins"};
 
 bool preferredNameGet_f(char *buffer, uint32_t size)
 {
@@ -56,6 +60,10 @@ uint32_t fileProtectedCheck(const fileProtectedT *names, const char *name)
         return FILE_MSG_PREFERRED;
     if (designates_f(names->bootConfig, name))
         return FILE_MSG_BOOT_CONFIG;
+    for (const char *record : installRecords_f) {
+        if (designates_f(record, name))
+            return FILE_MSG_RESERVED;
+    }
     return 0;
 }
 
@@ -64,7 +72,11 @@ bool fileProtectedRefuse(uint32_t handle, const fileProtectedT *names, const cha
     const uint32_t number = fileProtectedCheck(names, name);
     if (number == 0)
         return false;
-    fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, number,
-                 number == FILE_MSG_PREFERRED ? names->preferred : names->bootConfig);
+    // The delete messages speak of deleting; a rename or an overwrite is
+    // refused as a write to a protected file.
+    if (number == FILE_MSG_RESERVED)
+        fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_RESERVED);
+    else
+        fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_WRITE_PROTECTED, name);
     return true;
 }

@@ -49,5 +49,7 @@ uint32_t fileWordsRead(cmdContextT *context, fileWordsT *words);
 // the device they name.
 bool fileNameAccepted(const char *name);
 
-// Prints that message (with the protected name); FALSE when the name is free.
+// Refuses a rename or overwrite of a protected file: prints File
+// FILE_MSG_WRITE_PROTECTED with the name, or FILE_MSG_RESERVED for an
+// installation record; FALSE when the name is free.
 bool fileProtectedRefuse(uint32_t handle, const fileProtectedT *names, const char *name);

@@ -8,7 +8,7 @@ bool instStkBootScriptNameGet(char *buffer, uint32_t size)
     if (buffer == nullptr || size == 0)
         return false;
     buffer[0] = '\0';
-    const bool ok = SmsNameQuery(buffer, size, TRUE) == SMS_STATUS_SUCCESS;
+    const bool ok = SmsNameQuery(buffer, size, FALSE) == SMS_STATUS_SUCCESS;
     buffer[size - 1] = '\0';
     return ok;
 }
@@ -18,7 +18,7 @@ bool instStkBootScriptNameGet2(char *buffer, uint32_t size)
     if (buffer == nullptr || size == 0)
         return true;
     buffer[0] = '\0';
-    if (SmsNameQuery(buffer, size, FALSE) != SMS_STATUS_SUCCESS)
+    if (SmsNameQuery(buffer, size, TRUE) != SMS_STATUS_SUCCESS)
         buffer[0] = '\0';
     buffer[size - 1] = '\0';
     return true;

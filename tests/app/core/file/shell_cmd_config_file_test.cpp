@@ -203,6 +203,25 @@ TEST_F(shellConfigFileTest, FullDeviceKeepsTheOlderFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(sysOutputRedirectFile_g, nullptr) << "the slot is empty again";
 }
 
+// A configuration that takes the last of the device was written whole: the
+// file stays, and the full device is still reported.
+TEST_F(shellConfigFileTest, FileThatFillsTheDeviceExactlyIsKept)
+{
+    const uint64_t room = FileIfaceDeviceFreeSpaceGet("flash", nullptr);
+    Make("flash:/fill.bin", "f");
+    const uint64_t cluster = room - FileIfaceDeviceFreeSpaceGet("flash", nullptr);
+    ASSERT_GT(cluster, 0u);
+    const uint64_t needed = (EXPECTED_FILE.size() + cluster - 1) / cluster * cluster;
+    Make("flash:/fill.bin", std::string(room - needed, 'f'));
+    ASSERT_EQ(FileIfaceDeviceFreeSpaceGet("flash", nullptr), needed);
+
+    const std::string text = Run("create config=flash:x.cfg");
+    EXPECT_TRUE(Has(text, "Error (3056265): file flash:x.cfg not created")) << text;
+    EXPECT_EQ(FileIfaceDeviceFreeSpaceGet("flash", nullptr), 0u);
+    EXPECT_EQ(Content("flash:/x.cfg"), EXPECTED_FILE);
+    EXPECT_FALSE(fileExists("flash:x.cfg$$$"));
+}
+
 // ---------------------------------------------------------------- SET CONFIG
 
 TEST_F(shellConfigFileTest, SetChecksTheFileBeforeNamingIt)

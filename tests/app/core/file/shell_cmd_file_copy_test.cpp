@@ -18,12 +18,10 @@ const std::string MISSING = "\r\nError (3056260): Source and destination filenam
 const std::string INVALID = "\r\nError (3056264): The filename given is invalid.\r\n";
 const std::string TYPES =
     "\r\nError (3056262): The source and destination filenames must have the same file type extension.\r\n";
-const std::string PREFERRED =
-    "\r\nError (3056292): The file flash:/main.rel is set as the current preferred install and must be unset "
-    "before deletion.\r\n";
-const std::string BOOT_CONFIG =
-    "\r\nError (3056293): The file boot.cfg is set as the current boot configuration file and must be unset "
-    "before deletion.\r\n";
+// The protected files refused by name, in the words of a write.
+const std::string PREFERRED = "\r\nError (3056274): flash:/main.rel is write protected.\r\n";
+const std::string BOOT_CONFIG = "\r\nError (3056274): flash:/boot.cfg is write protected.\r\n";
+const std::string RESERVED = "\r\nError (3056294): The filename given is reserved and cannot be used.\r\n";
 
 bool preferredGet_f(char *buffer, uint32_t size)
 {
@@ -111,6 +109,8 @@ TEST_F(fileCopyTest, CopyRefusals)
     Make("flash:/a.xyz", "x");
     Make("flash:/main.rel", "release");
     Make("nvs:/main.rel", "other release");
+    Make("nvs:/x.ins", "not a record");
+    Make("flash:/prefer.ins", "record");
     struct caseT {
         const char *line;
         std::string shown;
@@ -125,15 +125,28 @@ TEST_F(fileCopyTest, CopyRefusals)
         {"copy flash:a.cfg nodev:b.cfg", INVALID},
         {"copy flash:a.xyz nvs:b.xyz", INVALID},  // not a known file type
         {"copy flash:none.cfg nvs:b.cfg", "\r\nError (3056257): The specified file was not found on the system.\r\n"},
+        // A source that is there, into a folder that is not: the destination is wrong.
+        {"copy flash:a.cfg /nodir/b.cfg", INVALID},
         // Neither protected file is overwritten.
         {"copy nvs:main.rel flash:main.rel", PREFERRED},
         {"copy flash:a.cfg flash:boot.cfg", BOOT_CONFIG},
+        // Nor is an installation record.
+        {"copy nvs:x.ins flash:prefer.ins", RESERVED},
     };
     for (const caseT &c : cases)
         EXPECT_EQ(Run(c.line), c.shown) << c.line;
     EXPECT_FALSE(Exists("nvs:/b.cfg"));
     EXPECT_FALSE(Exists("flash:/boot.cfg"));
     EXPECT_EQ(Content("flash:/main.rel"), "release");
+    EXPECT_EQ(Content("flash:/prefer.ins"), "record");
+}
+
+// The boot configuration may be copied; the copy is no boot configuration.
+TEST_F(fileCopyTest, CopyOfTheBootConfigurationIsAllowed)
+{
+    Make("flash:/boot.cfg", "boot");
+    EXPECT_EQ(Run("copy flash:boot.cfg nvs:boot.cfg"), OK);
+    EXPECT_EQ(Content("nvs:/boot.cfg"), "boot");
 }
 
 TEST_F(fileCopyTest, StackedCopyChecksTheHostPrefixes)
@@ -196,6 +209,8 @@ TEST_F(fileCopyTest, RenameRefusals)
     Make("flash:/main.rel", "release");
     Make("flash:/boot.cfg", "boot");
     Make("flash:/b.cfg", "y");
+    for (const char *record : {"flash:/prefer.ins", "flash:/temp.ins", "flash:/fallback.ins", "flash:/x.ins"})
+        Make(record, "record");
     struct caseT {
         const char *line;
         std::string shown;
@@ -213,12 +228,19 @@ TEST_F(fileCopyTest, RenameRefusals)
         {"rename flash:main.rel flash:old.rel", PREFERRED},
         {"rename flash:boot.cfg flash:c.cfg", BOOT_CONFIG},
         {"rename flash:a.cfg flash:boot.cfg", BOOT_CONFIG},
+        // Nor are the installation records, which the next start reads.
+        {"rename flash:prefer.ins flash:old.ins", RESERVED},
+        {"rename flash:temp.ins flash:old.ins", RESERVED},
+        {"rename flash:fallback.ins flash:old.ins", RESERVED},
+        {"rename flash:x.ins flash:prefer.ins", RESERVED},
     };
     for (const caseT &c : cases)
         EXPECT_EQ(Run(c.line), c.shown) << c.line;
     EXPECT_TRUE(Exists("flash:/a.cfg"));
     EXPECT_TRUE(Exists("flash:/main.rel"));
     EXPECT_EQ(Content("flash:/boot.cfg"), "boot");
+    for (const char *record : {"flash:/prefer.ins", "flash:/temp.ins", "flash:/fallback.ins", "flash:/x.ins"})
+        EXPECT_EQ(Content(record), "record") << record;
 }
 
 }  // namespace

@@ -139,33 +139,44 @@ TEST_F(fileCmdTest, DeleteFileDeletesOneFile)
 TEST_F(fileCmdTest, DeleteStopsAtTheFirstProtectedFile)
 {
     struct caseT {
-        const char *protectedName;
-        bool preferred;
+        const char *second;  // the protected file, listed second
+        const char *preferred;
+        const char *bootConfig;
         std::string note;
         std::string message;
     };
+    const std::string RESERVED = "\r\nError (3056294): The filename given is reserved and cannot be used.\r\n";
     const caseT cases[] = {
-        {"flash:/second.rel", true, "flash:/second.rel is preferred install - not deleted\r\n",
+        {"flash:/second.rel", "flash:/second.rel", "", "flash:/second.rel is preferred install - not deleted\r\n",
          "\r\nError (3056292): The file flash:/second.rel is set as the current preferred install and must be "
          "unset before deletion.\r\n"},
-        {"second.rel", false, "flash:/second.rel is boot config file - not deleted\r\n",
+        {"flash:/second.rel", "", "second.rel", "flash:/second.rel is boot config file - not deleted\r\n",
          "\r\nError (3056293): The file second.rel is set as the current boot configuration file and must be "
          "unset before deletion.\r\n"},
+        // The installation records, without which the unit does not start.
+        {"flash:/prefer.ins", "", "", "flash:/prefer.ins is installation record - not deleted\r\n", RESERVED},
+        {"flash:/temp.ins", "", "", "flash:/temp.ins is installation record - not deleted\r\n", RESERVED},
+        {"flash:/fallback.ins", "", "", "flash:/fallback.ins is installation record - not deleted\r\n", RESERVED},
     };
     for (const caseT &c : cases) {
-        Make("flash:/first.cfg", "1");
-        Make("flash:/second.rel", "2");
-        Make("flash:/third.cfg", "3");
-        (c.preferred ? preferred_f : bootConfig_f) = c.protectedName;
+        Make("flash:/a.cfg", "1");
+        Make(c.second, "2");
+        Make("flash:/z.cfg", "3");
+        preferred_f = c.preferred;
+        bootConfig_f = c.bootConfig;
         EXPECT_EQ(Run("delete file=flash:*.*"),
-                  "flash:/first.cfg successfully deleted.\r\n" + c.note + "\r\n1 file deleted.\r\n" + c.message);
-        EXPECT_FALSE(FileIfaceExists("flash:/first.cfg", nullptr));
-        EXPECT_TRUE(FileIfaceExists("flash:/second.rel", nullptr));
-        EXPECT_TRUE(FileIfaceExists("flash:/third.cfg", nullptr));
+                  "flash:/a.cfg successfully deleted.\r\n" + c.note + "\r\n1 file deleted.\r\n" + c.message)
+            << c.second;
+        EXPECT_FALSE(FileIfaceExists("flash:/a.cfg", nullptr));
+        EXPECT_TRUE(FileIfaceExists(c.second, nullptr)) << c.second;
+        EXPECT_TRUE(FileIfaceExists("flash:/z.cfg", nullptr));
         FileIfaceDeleteMatching("flash:/*.*", nullptr);
-        preferred_f.clear();
-        bootConfig_f.clear();
     }
+    // A record named alone is refused as well.
+    Make("flash:/prefer.ins", "record");
+    EXPECT_EQ(Run("delete file=flash:prefer.ins"),
+              "flash:/prefer.ins is installation record - not deleted\r\n" + RESERVED);
+    EXPECT_TRUE(FileIfaceExists("flash:/prefer.ins", nullptr));
 }
 
 TEST_F(fileCmdTest, DeleteFileOfSeveralCountsThem)
@@ -192,6 +203,8 @@ TEST_F(fileCmdTest, DeleteFileRefusals)
         {"delete file=stays.cfg", INVALID},  // no device part
         {"delete file=flash:../stays.cfg", INVALID},
         {"delete file", INVALID},
+        {"delete file=flash:/", INVALID},  // a device names no file
+        {"delete file=flash:", INVALID},
     };
     for (const caseT &c : cases)
         EXPECT_EQ(Run(c.line), c.shown) << c.line;
