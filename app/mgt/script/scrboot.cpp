@@ -17,7 +17,9 @@ constexpr char WAIT_KEYWORD[] = "WAIT";
 constexpr size_t WAIT_KEYWORD_LENGTH = sizeof WAIT_KEYWORD - 1;
 constexpr uint32_t SYNCHRONOUS = 1;
 
-// The console has output queued that its line could not take yet.
+// The outermost run prints through the echo of handle 14 (the start-up
+// configuration), and the console holds output its line could not take yet.
+bool echoRun_f = false;
 bool consoleBehind_f = false;
 
 // What the run printed goes to the console at once: the main loop, whose
@@ -32,7 +34,7 @@ void consoleShow_f()
     if (consoleBehind_f)
         return;
     ttyOutputDrain(TTY_FIRST);
-    if (ttyOutputQueueEmpty(TTY_FIRST) == 0) {
+    if (echoRun_f && ttyOutputQueueEmpty(TTY_FIRST) == 0) {
         consoleBehind_f = true;
         utlPrintEchoHold();
     }
@@ -43,6 +45,7 @@ void consoleShow_f()
 void consoleCatchUp_f()
 {
     const utlPrintEchoHeldT held = utlPrintEchoRelease();
+    echoRun_f = false;
     consoleBehind_f = false;
     if (held.errors != 0)
         utlPrint(UTL_PRINT_HANDLE_CONSOLE, SCR_PRINT_ERRORS_HELD, held.errors);
@@ -122,6 +125,8 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
     shoConsolePrepare(&console);
     const bool outermost = scrBootConfigActive_g == 0;
     scrBootConfigActive_g = 1;
+    if (outermost)
+        echoRun_f = handle == UTL_PRINT_HANDLE_ECHO;
     scrScriptT script;
     const bool ready = scriptReady_f(name, size, &script);
     if (ready) {
