@@ -68,6 +68,16 @@ void utlPrintFlush();
 // TRUE while records wait in the output queue.
 bool utlPrintQueued();
 
+// The echo of handle 14 held back: while held, its error and warning lines
+// are counted instead of printed on the console (a boot configuration whose
+// console cannot keep up). Releasing returns the counts and starts them at 0.
+struct utlPrintEchoHeldT {
+    uint32_t errors;
+    uint32_t warnings;
+};
+void utlPrintEchoHold();
+utlPrintEchoHeldT utlPrintEchoRelease();
+
 // Formats "\r\n" and the text (cut at 261 characters) and writes it at once
 // to the console serial port, bypassing handles and the queue.
 void utlPrintDirect(const char *format, ...);

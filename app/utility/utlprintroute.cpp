@@ -39,6 +39,10 @@ uint32_t logTailLength_f = 0;
 bool logAfterCr_f = false;
 char logLine_f[UTL_PRINT_CHUNK_SIZE + 1];
 
+// The echo's console lines are counted instead of printed while held.
+bool echoHeld_f = false;
+utlPrintEchoHeldT echoHeldCounts_f{};
+
 // A NUL-terminated copy of one chunk for the routes that need it.
 char chunkText_f[UTL_PRINT_CHUNK_SIZE + 1];
 
@@ -111,6 +115,10 @@ void echoRoute_f(const char *text, uint32_t length)
         format = echoWarningFormat_f;
     if (format == nullptr)
         return;
+    if (echoHeld_f) {
+        ++(format == echoErrorFormat_f ? echoHeldCounts_f.errors : echoHeldCounts_f.warnings);
+        return;
+    }
     char echoed[UTL_PRINT_CHUNK_SIZE + 1];
     std::memcpy(echoed, line, lineLength);
     echoed[lineLength] = '\0';
@@ -131,6 +139,19 @@ void utlPrintLogTailClear()
 {
     logTailLength_f = 0;
     logAfterCr_f = false;
+}
+
+void utlPrintEchoHold()
+{
+    echoHeld_f = true;
+}
+
+utlPrintEchoHeldT utlPrintEchoRelease()
+{
+    const utlPrintEchoHeldT held = echoHeldCounts_f;
+    echoHeld_f = false;
+    echoHeldCounts_f = {};
+    return held;
 }
 
 void utlPrintDeliver(utlPrintRecordT *record)

@@ -17,10 +17,40 @@ constexpr char WAIT_KEYWORD[] = "WAIT";
 constexpr size_t WAIT_KEYWORD_LENGTH = sizeof WAIT_KEYWORD - 1;
 constexpr uint32_t SYNCHRONOUS = 1;
 
+// The outermost run prints through the echo of handle 14 (the start-up
+// configuration), and the console holds output its line could not take yet.
+bool echoRun_f = false;
+bool consoleBehind_f = false;
+
 // What the run printed goes to the console at once: the main loop, whose
-// service would write it, does not run yet.
+// service would write it, does not run yet. Once the console holds output
+// it could not write, it has fallen behind for the rest of the run: the
+// echo of the run's errors and warnings is held and only counted, so the
+// console's queue cannot overflow and lose the start-up messages, and no
+// line waits on the console any more.
 void consoleShow_f()
 {
+    utlPrintFlush();
+    if (consoleBehind_f)
+        return;
+    ttyOutputDrain(TTY_FIRST);
+    if (echoRun_f && ttyOutputQueueEmpty(TTY_FIRST) == 0) {
+        consoleBehind_f = true;
+        utlPrintEchoHold();
+    }
+}
+
+// The end of the outermost run: the console shows again, with a count of
+// the errors and warnings it was not shown.
+void consoleCatchUp_f()
+{
+    const utlPrintEchoHeldT held = utlPrintEchoRelease();
+    echoRun_f = false;
+    consoleBehind_f = false;
+    if (held.errors != 0)
+        utlPrint(UTL_PRINT_HANDLE_CONSOLE, SCR_PRINT_ERRORS_HELD, held.errors);
+    if (held.warnings != 0)
+        utlPrint(UTL_PRINT_HANDLE_CONSOLE, SCR_PRINT_WARNINGS_HELD, held.warnings);
     utlPrintFlush();
     ttyOutputDrain(TTY_FIRST);
 }
@@ -95,6 +125,8 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
     shoConsolePrepare(&console);
     const bool outermost = scrBootConfigActive_g == 0;
     scrBootConfigActive_g = 1;
+    if (outermost)
+        echoRun_f = handle == UTL_PRINT_HANDLE_ECHO;
     scrScriptT script;
     const bool ready = scriptReady_f(name, size, &script);
     if (ready) {
@@ -106,9 +138,11 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
             lineRun_f(handle, line);
     }
     shoConsoleRestore(&console);
-    // A nested run leaves the flag to the run that set it.
-    if (outermost)
+    // A nested run leaves the flag and the console to the run that set it.
+    if (outermost) {
+        consoleCatchUp_f();
         scrBootConfigActive_g = 0;
+    }
     return ready ? 1 : 0;
 }
 

@@ -33,6 +33,9 @@ inline constexpr char SCR_PRINT_NOT_FOUND[] = "ERR : Configuration script <%s> n
 inline constexpr char SCR_LOG_TOO_LARGE[] = "Configuration script %s is too large";
 inline constexpr char SCR_PRINT_TOO_LARGE[] = "ERR : Configuration script <%s> is too large\r\n";
 inline constexpr char SCR_PRINT_EXECUTING[] = " Executing configuration script <%s>\r\n";
+// What a boot configuration run could not show on a console that fell behind.
+inline constexpr char SCR_PRINT_ERRORS_HELD[] = "ERR : ... %u more errors, see SHOW LOG\r\n";
+inline constexpr char SCR_PRINT_WARNINGS_HELD[] = "WARN: ... %u more warnings, see SHOW LOG\r\n";
 
 // The interpreter's texts.
 inline constexpr char SCR_PRINT_ECHO[] = "SCR, %s\r\n";

@@ -192,6 +192,35 @@ TEST_F(LogCmd, SwitchesFlushPurgeAndUtcOffset)
     EXPECT_TRUE(Has(Run("flush log"), "Error (3057277)"));
 }
 
+// A saved DISABLE LOG RECEPTION runs before the start has opened
+// reception: it withdraws the opening and stays in the configuration; only
+// a user's DISABLE is saved, not the closed state a PURGE LOG leaves.
+TEST_F(LogCmd, ReceptionDisabledBeforeTheStartOpensItStaysOffAndIsSaved)
+{
+    const std::string saved = "disable log reception";
+    auto savedHere = [&saved] {
+        const std::vector<std::string> lines = Config();
+        return std::find(lines.begin(), lines.end(), saved) != lines.end();
+    };
+    ASSERT_NE(logWork_g & LOG_WORK_RECEPTION_OPEN, 0u);
+    EXPECT_FALSE(savedHere()) << "reception the start will open is on";
+    EXPECT_TRUE(Has(Run(saved), "Info (1057260): Log message reception has been disabled."));
+    EXPECT_TRUE(savedHere());
+    logTenSecondWord_g = 1;
+    logMainLoopStep();
+    EXPECT_EQ(logGlobal_g.receptionEnabled, 0u) << "the withdrawn opening does not switch it on";
+    EXPECT_TRUE(Has(Run(saved), "Error (3057259)"));
+
+    EXPECT_TRUE(Has(Run("enable log reception"), "Log message reception has been enabled"));
+    EXPECT_EQ(logGlobal_g.receptionEnabled, 1u);
+    EXPECT_FALSE(savedHere());
+    Run(saved);
+    EXPECT_TRUE(savedHere());
+    Run("purge log");
+    EXPECT_EQ(logGlobal_g.receptionEnabled, 0u);
+    EXPECT_FALSE(savedHere()) << "PURGE LOG is no user's DISABLE";
+}
+
 TEST_F(LogCmd, ReceptionEntriesTakeClassMasksAndChanges)
 {
     EXPECT_TRUE(Has(Run("add log receive=172.16.0.0 protocol=syslog"), "Log reception entry added successfully"));

@@ -20,6 +20,9 @@
 #include "sys.h"
 #include "utldate.h"
 #include "test_unit.h"
+#include "mono.h"
+#include "tty.h"
+#include "tty_int.h"
 #include "time_interface.h"
 #include "utl_calendar.h"
 
@@ -459,6 +462,67 @@ TEST_F(ScrBoot, ConsoleAtAFixedSpeedOrUnreadableIsLeftAlone)
     consoleReadable_g = false;
     Select("boot.cfg");
     EXPECT_EQ(events_g, (std::vector<std::string>{"wait 1", "wait 1"}));
+}
+
+// The console's line takes a few buffers and then no more, as a console
+// does once the run prints faster than it sends.
+uint32_t consoleRoom_g = 0;
+std::string consoleSent_g;
+
+uint32_t ConsoleWrite(uint32_t, switchPktT *chain)
+{
+    if (consoleRoom_g == 0)
+        return 0;
+    --consoleRoom_g;
+    for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer)
+        consoleSent_g.append(reinterpret_cast<const char *>(buffer->data), buffer->length);
+    monoAppBufferChainFree(chain);
+    return 1;
+}
+
+// The lines the console sent once it has room again and its retry is due.
+std::vector<std::string> ConsoleSent()
+{
+    consoleRoom_g = 1000;
+    ttyOutputRetry(CONSOLE);
+    ttyOutputDrain(CONSOLE);
+    std::vector<std::string> lines = ConsoleLines(consoleSent_g);
+    consoleSent_g.clear();
+    std::erase(lines, "");
+    return lines;
+}
+
+// Once the console holds output it could not write, the rest of the run's
+// errors are counted, not queued: the queue stays short, the count comes
+// last, and shown plus counted is every failing line.
+TEST_F(ScrBoot, ErrorsTheConsoleCannotTakeAreCountedAfterTheRun)
+{
+    ttyModuleInit();
+    ttySessionParamsT params{};
+    params.state = TTY_STATE_COMMAND;
+    params.kind = TTY_KIND_ASYN;
+    params.writeFn = ConsoleWrite;
+    ASSERT_EQ(ttyAttach(&params), CONSOLE);
+    // The start message and two errors go out; the third stays queued.
+    consoleRoom_g = 3;
+    consoleSent_g.clear();
+    std::string script;
+    for (int line = 0; line < 10; ++line)
+        script += "xyzzy\r\n";
+    files_g["many.cfg"] = script;
+    Select("many.cfg");
+    const ttySessionT *console = ttySessionFind(CONSOLE);
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->outputBuffers, 2u) << "the unwritten error and the count";
+    const std::string error = "ERR : Error (3035256): Unknown command \"xyzzy\".";
+    EXPECT_EQ(ConsoleSent(), (std::vector<std::string>{" Executing configuration script <many.cfg>", error, error,
+                                                        error, "ERR : ... 7 more errors, see SHOW LOG"}));
+
+    // The next run shows its errors again.
+    files_g["one.cfg"] = "xyzzy\r\n";
+    Select("one.cfg");
+    EXPECT_EQ(ConsoleSent(), (std::vector<std::string>{" Executing configuration script <one.cfg>", error}));
+    ttyReset();
 }
 
 TEST_F(ScrBoot, ActivatedScriptRunsWholeBeforeTheNextConfigurationLine)

@@ -261,8 +261,9 @@ void logConfigWrite(uint16_t handle, uint8_t)
     printConfigHeaderModule(handle, LOG_MODULE_LOG);
     if (logGlobal_g.logEnabled == 0)
         utlPrint(handle, "disable log\r\n");
-    // Reception still to be opened by the main loop counts as on.
-    if (logGlobal_g.receptionEnabled == 0 && (logWork_g & LOG_WORK_RECEPTION_OPEN) == 0)
+    // Reception that is off only because the start has not opened it yet,
+    // or because PURGE LOG put the log back to its defaults, is not saved.
+    if (logGlobal_g.receptionEnabled == 0 && logGlobal_g.receptionKeptOff != 0)
         utlPrint(handle, "disable log reception\r\n");
     if (logGlobal_g.generationEnabled == 0)
         utlPrint(handle, "disable log generation\r\n");

@@ -54,11 +54,25 @@ bool switchOf_f(cmdContextT *context, const logCmdValuesT *values, switchT *whic
     return true;
 }
 
-// Opens or closes the reception ports with the reception switch.
-void receptionPorts_f(const switchT &which, uint32_t on)
+bool isReception_f(const switchT &which)
 {
-    if (which.flag != &logGlobal_g.receptionEnabled)
-        return;
+    return which.flag == &logGlobal_g.receptionEnabled;
+}
+
+// Reception still waiting for the main loop to open it is not off yet.
+bool receptionPending_f()
+{
+    return (logWork_g & LOG_WORK_RECEPTION_OPEN) != 0;
+}
+
+// The reception switch opens or closes the reception ports. Either command
+// withdraws the start's pending opening, and DISABLE is remembered, so
+// that the opening a start asks for cannot undo a saved DISABLE and the
+// configuration writes the switch only when a user turned it off.
+void receptionSet_f(uint32_t on)
+{
+    logWork_g = logWork_g & (~LOG_WORK_RECEPTION_OPEN);
+    logGlobal_g.receptionKeptOff = on != 0 ? 0 : 1;
     if (on != 0) {
         logSyslogOpen();
         logRouterOpen();
@@ -79,7 +93,8 @@ int32_t enable_f(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     }
     *which.flag = 1;
-    receptionPorts_f(which, 1);
+    if (isReception_f(which))
+        receptionSet_f(1);
     logCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, MSG_ENABLED, which.text);
     return 1;
 }
@@ -92,14 +107,16 @@ int32_t disable_f(cmdContextT *context, const utlCmdRecordT *)
     if (!logCmdOnly(context, SWITCH_PARAMS) || !switchOf_f(context, values, &which))
         return 0;
     const bool wholeLog = which.flag == &logGlobal_g.logEnabled;
-    if (*which.flag == 0 && !wholeLog) {
+    const bool pending = isReception_f(which) && receptionPending_f();
+    if (*which.flag == 0 && !wholeLog && !pending) {
         logCmdMsg(context->handle, ERROR, MSG_ALREADY_DISABLED, which.text);
         return 0;
     }
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
     *which.flag = 0;
-    receptionPorts_f(which, 0);
+    if (isReception_f(which))
+        receptionSet_f(0);
     logCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, MSG_DISABLED, which.text);
     return 1;
 }

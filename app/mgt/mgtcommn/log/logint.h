@@ -48,6 +48,7 @@ struct logGlobalT {
     uint32_t logEnabled;         // the module switch (ENABLE/DISABLE LOG)
     uint32_t generationEnabled;
     uint32_t receptionEnabled;
+    uint32_t receptionKeptOff;   // DISABLE LOG RECEPTION was the last word on it
     uint32_t outputEnabled;
     int32_t utcOffset;           // LOG_UTC_OFFSET_NONE, LOG_UTC_OFFSET_DEFAULT or seconds
     uint32_t messageCounter;     // incremented before each record is numbered

@@ -23,6 +23,7 @@ constexpr logGlobalT GLOBAL_START = {
     .logEnabled = 1,
     .generationEnabled = 1,
     .receptionEnabled = 0,
+    .receptionKeptOff = 0,
     .outputEnabled = 1,
     .utcOffset = LOG_UTC_OFFSET_NONE,
     .messageCounter = 0,
