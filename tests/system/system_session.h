@@ -61,10 +61,8 @@ inline ::testing::AssertionResult SystemPortLogin(systemPortT *port, const std::
 {
     if (!SystemPortOpen(port, board))
         return ::testing::AssertionFailure() << "port 1 does not open";
-    // An empty name still asks for a password, which then fails and brings
-    // the login prompt.
+    // An empty name brings the login prompt again.
     const std::pair<std::string, std::string> steps[] = {
-        {"\r", "Password: "},
         {"\r", "login: "},
         {"manager\r", "Password: "},
         {std::string(SYSTEM_MANAGER_PASSWORD) + "\r", std::string(SYSTEM_MANAGER_PROMPT) + "> "},
