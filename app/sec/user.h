@@ -186,8 +186,7 @@ void userLockoutDeviceEnd(uint32_t tty);
 // The number of peers on the lockout list.
 uint32_t userLockoutCount();
 
-// The SET USER command record (security settings); an interactive SET USER
-// prints the security display.
+// The SET USER command record (security settings).
 extern const utlCmdRecordT userSetRecord_g;
 // The SHOW USER command record: the account list, or with CONFIGURATION
 // the security display.

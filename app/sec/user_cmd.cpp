@@ -5,6 +5,7 @@
 
 #include "cmd.h"
 #include "user.h"
+#include "utlmsg.h"
 #include "utlparam.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 constexpr uint8_t EXACT = 1;
 constexpr uint8_t TYPE_DECIMAL = 0;
 constexpr uint8_t TYPE_UNUSED = 20;
+constexpr uint32_t COMMON_MSG_OPERATION_SUCCESSFUL = 3;
 constexpr uint32_t NUMBER_FLAGS = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX | UTL_CMD_PARAM_VALUE_REQUIRED;
 
 enum : uint8_t { ID_USER, ID_LOGINFAIL, ID_LOCKOUTPD, ID_MANPWDFAIL, ID_SECUREDELAY, ID_COUNT };
@@ -74,9 +76,9 @@ int32_t apply_f(cmdContextT *context, void *)
     if (values->seen[ID_SECUREDELAY] != 0)
         staging.secureDelay = static_cast<uint16_t>(values->number[ID_SECUREDELAY]);
     userSecurityParamsApply(&staging);
-    // A person at a terminal sees the settings now in force.
     if (context->cmdFromScript == 0)
-        userConfigShow(context->handle);
+        utlMsgPrint(context->handle,
+                    utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, USER_MODULE_ID, COMMON_MSG_OPERATION_SUCCESSFUL));
     return 1;
 }
 

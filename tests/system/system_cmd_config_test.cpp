@@ -65,8 +65,7 @@ TEST_F(SystemCmdConfigTest, AcceptedSettingsSurviveTheRebootAndTheOthersAreRefus
     EXPECT_TRUE(Holds(Command(launcher, "set system name=cmdcfg contact=\"Jo Bloggs\""), "Operation successful"));
     EXPECT_TRUE(Holds(Command(launcher, "add alias=x string=" + longest), "Operation successful"));
     shown = Command(launcher, "set user loginfail=3 securedelay=100");
-    EXPECT_TRUE(Holds(shown, "  login failures before lockout ............     3            (LOGINFAIL)\r\n"))
-        << shown;
+    EXPECT_TRUE(Holds(shown, "Info (1045003): Operation successful.")) << shown;
     shown = Command(launcher, "show config dynamic=user");
     EXPECT_TRUE(Holds(shown, "\r\n# User configuration\r\nset user  loginfail=3 securedelay=100\r\n")) << shown;
 
