@@ -15,7 +15,6 @@ constexpr uint8_t TYPE_STRING = 2;
 constexpr uint32_t COMMON_MSG_REQUIRED = 59;
 constexpr uint32_t TEXT_FLAGS = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX | UTL_CMD_PARAM_VALUE_REQUIRED;
 constexpr char NAME_FORBIDDEN = '=';
-constexpr uint32_t COMMON_MSG_SYNTAX_ERROR = 6;
 constexpr uint32_t COMMON_MSG_TOO_LONG = 22;
 // The configuration line of an alias (tty_cmd_cfg.cpp) must fit a script
 // line: the name and the string share what the line's fixed text leaves.
@@ -84,10 +83,8 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
     }
     // Both texts are saved between double quotes, where the parser takes
     // no double quote: refused now rather than lost at the next start.
-    if (present != 0 && std::memchr(text, '"', size) != nullptr) {
-        utlCmdParamError(context, COMMON_MSG_SYNTAX_ERROR, utlCmdErrorText_g[UTL_CMD_ERR_IMBEDDED_QUOTE]);
+    if (present != 0 && !utlCmdParamQuotable(context, text, size))
         return 0;
-    }
     if (present != 0)
         values->text[param->id] = {text, size};
     return 1;

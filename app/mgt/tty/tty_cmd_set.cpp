@@ -27,7 +27,6 @@ constexpr uint32_t PAGE_MAX = 99;
 constexpr uint32_t PAGE_ON = 22;
 constexpr uint32_t PAGE_OFF = 0;
 constexpr uint32_t PROMPT_PARSE_MAX = 16;
-constexpr uint32_t COMMON_MSG_SYNTAX_ERROR = 6;
 // An idle timeout is kept in the sessions as a signed word: larger values
 // would read back negative.
 constexpr uint32_t IDLE_MIN = 10;
@@ -138,10 +137,8 @@ bool promptStore_f(cmdContextT *context, valuesT *values, const void *value, uin
     }
     // The prompt is saved between double quotes, where the parser takes no
     // double quote.
-    if (std::memchr(value, '"', size) != nullptr) {
-        utlCmdParamError(context, COMMON_MSG_SYNTAX_ERROR, utlCmdErrorText_g[UTL_CMD_ERR_IMBEDDED_QUOTE]);
+    if (!utlCmdParamQuotable(context, value, size))
         return false;
-    }
     std::memcpy(values->promptText, value, size);
     values->promptText[size] = '\0';
     values->number[ID_PROMPT] = TTY_PROMPT_USER;

@@ -110,7 +110,6 @@ void sysModuleMsgPrint(uint32_t handle, uint32_t module, uint32_t severity, uint
 // Common messages of module 34 the System commands print.
 inline constexpr uint32_t SYS_MSG_INTERNAL = 1;
 inline constexpr uint32_t SYS_MSG_OPERATION_SUCCESSFUL = 3;
-inline constexpr uint32_t SYS_MSG_SYNTAX_ERROR = 6;
 inline constexpr uint32_t SYS_MSG_PARAMETERS_MISSING = 7;
 inline constexpr uint32_t SYS_MSG_STRING_TOO_SHORT = 21;
 inline constexpr uint32_t SYS_MSG_NOT_RECOGNISED = 31;

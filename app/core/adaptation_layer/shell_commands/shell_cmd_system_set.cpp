@@ -12,7 +12,7 @@
 #include "shim_rtc.h"
 #include "sysmod.h"
 #include "utlasn1.h"
-#include "utlcmd.h"
+#include "utlparam.h"
 #include "utlmsg.h"
 #include "utlval.h"
 
@@ -154,12 +154,7 @@ bool textReadsBack_f(cmdContextT *context, const char *keyword, const sysCmdText
         sysMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_STRING_TOO_SHORT, keyword, 1u);
         return false;
     }
-    if (std::memchr(value.text, '"', value.length) != nullptr) {
-        sysMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_SYNTAX_ERROR,
-                    utlCmdErrorText_g[UTL_CMD_ERR_IMBEDDED_QUOTE]);
-        return false;
-    }
-    return true;
+    return utlCmdParamQuotable(context, value.text, value.length);
 }
 
 int32_t sysSetSystem(cmdContextT *context, const utlCmdRecordT *)
