@@ -12,8 +12,8 @@
 #include "shim_rtc.h"
 #include "sysmod.h"
 #include "utlasn1.h"
-#include "utlparam.h"
 #include "utlmsg.h"
+#include "utlparam.h"
 #include "utlval.h"
 
 namespace {
