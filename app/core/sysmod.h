@@ -35,8 +35,9 @@ struct moduleEntryT {
     uint32_t (*trigger)(uint32_t operation, ...);  // the module's trigger handler
     moduleGuiPageT guiPage;
 };
-// The module table by id; of the writers only the System module's and the
-// Command Handler's are filled so far.
+// The module table by id; the slots of a module not yet in the image are
+// empty (the command walk names such a module when one of its commands is
+// given).
 extern const moduleEntryT moduleTable_g[MODULE_COUNT];
 // The init order (104 ids) and the configuration order (101 entries, seven
 // modules twice), each followed by 0.

@@ -188,5 +188,13 @@ uint32_t userLockoutCount();
 
 // The SET USER command record (security settings).
 extern const utlCmdRecordT userSetRecord_g;
+// The SHOW USER command record: the account list, or with CONFIGURATION
+// the security display.
+extern const utlCmdRecordT userShowRecord_g;
+// The security display: the security settings and the login counters.
+void userConfigShow(uint16_t handle);
+// The module's configuration writer: a SET USER line of the security
+// settings that differ from their defaults, after the module's header.
+void userConfigWrite(uint16_t handle, uint8_t pass);
 // LOGOFF and LOGOUT: logs the user of the command's session off.
 int32_t userLogoffCommand(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);

@@ -1,8 +1,9 @@
 // The verb table, root of the command-table tree, and the second-level
 // tables of the verbs whose commands are in this image so far. A target
-// that is still nullptr belongs to a module not yet in the image: the walk
-// accepts the word and does nothing with it, but the entry's stack action
-// already decides where the line runs.
+// that is still nullptr belongs to a command not yet in the image: the walk
+// answers it with a numbered error (naming the module when the module
+// itself is not built), but the entry's stack action already decides where
+// the line runs.
 #include "edit.h"
 #include "logcmd.h"
 #include "portcmd.h"
@@ -341,6 +342,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display general trigger settings, or info about specific triggers", &trgCmdShowRecord_g},
     {"\002TTY", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f,
      "Display information about one or all of the TTY devices present", &ttyTtyShowRecord_g},
+    {"\003USER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f,
+     "Display the user accounts, or the security settings of user logins", &userShowRecord_g},
     END_f,
 };
 

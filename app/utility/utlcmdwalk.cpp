@@ -88,6 +88,24 @@ bool stackChecks_f(cmdContextT *context, uint32_t action)
     return true;
 }
 
+// The answer to a command whose entry has no target yet: the command is
+// not in this image. A module that is not built is named; a module that is
+// built but lacks this command gets the plain message. Help and completion
+// requests print nothing here.
+uint32_t missingTarget_f(cmdContextT *context)
+{
+    if (context->mode == CMD_MODE_HELP || context->mode == CMD_MODE_COMPLETE) {
+        return UTL_CMD_WALK_REPORTED;
+    }
+    const uint32_t module = context->module < MODULE_COUNT ? context->module : 0;
+    if (module != 0 && moduleTable_g[module].initialiser == nullptr && moduleNames_g[module] != nullptr) {
+        utlCmdWalkError(context, UTL_CMD_MSG_MODULE_UNAVAILABLE, moduleNames_g[module]);
+    } else {
+        utlCmdWalkError(context, UTL_CMD_MSG_COMMAND_UNAVAILABLE);
+    }
+    return UTL_CMD_WALK_REPORTED;
+}
+
 }  // namespace
 
 uint32_t utlCmdEntryAct(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item, bool helpNoOptions)
@@ -100,7 +118,7 @@ uint32_t utlCmdEntryAct(cmdContextT *context, const utlCmdEntryT *entry, utlCmdI
         uint32_t result = UTL_CMD_WALK_REPORTED;
         if (entry->kind == UTL_CMD_KIND_TABLE) {
             if (entry->target.table == nullptr) {
-                return UTL_CMD_WALK_REPORTED;
+                return missingTarget_f(context);
             }
             result = cmdServiceSelectTable(context, entry->target.table, &sub);
         } else if (entry->kind == UTL_CMD_KIND_VALUE_TABLE) {
@@ -140,7 +158,7 @@ uint32_t utlCmdEntryAct(cmdContextT *context, const utlCmdEntryT *entry, utlCmdI
     }
     case UTL_CMD_KIND_RECORD:
         if (entry->target.record == nullptr) {
-            return UTL_CMD_WALK_REPORTED;
+            return missingTarget_f(context);
         }
         return utlCmdParamsParse(context, entry->target.record, item) != 0 ? UTL_CMD_WALK_DONE
                                                                            : UTL_CMD_WALK_REPORTED;
@@ -163,6 +181,8 @@ uint32_t utlCmdEntryAct(cmdContextT *context, const utlCmdEntryT *entry, utlCmdI
             }
         } else if (entry->target.handler != nullptr) {
             entry->target.handler(context, entry, item);
+        } else {
+            missingTarget_f(context);
         }
         return UTL_CMD_WALK_REPORTED;
     case UTL_CMD_KIND_RAW:

@@ -39,6 +39,10 @@ utlCmdTypeParserT utlCmdTypeParserGet(uint32_t type);
 
 // Reports common message number with the context's module and severity Error.
 void utlCmdParamError(const cmdContextT *context, uint32_t number, ...);
+// True when a text can be written between double quotes in a saved
+// configuration and read back: it holds no double quote. Otherwise reports
+// the parser's own message for a quote inside a quoted value and is false.
+bool utlCmdParamQuotable(const cmdContextT *context, const void *text, uint32_t length);
 
 // The name of a descriptor as messages print it (its keyword without the count byte).
 const char *utlCmdParamName(const utlCmdParamT *param);

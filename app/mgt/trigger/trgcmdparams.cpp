@@ -11,6 +11,7 @@
 #include "trgcmdint.h"
 #include "trgint.h"
 #include "utlmsg.h"
+#include "utlparam.h"
 
 namespace {
 
@@ -105,14 +106,23 @@ int32_t valueStore_f(cmdContextT *context, trgCmdParamsT *params, const utlCmdPa
     switch (param->id) {
     case TRG_PARAM_AFTER: params->afterValue = word; break;
     case TRG_PARAM_BEFORE: params->beforeValue = word; break;
-    case TRG_PARAM_CIRCUIT: textStore_f(params->circuitText, TRG_CMD_CIRCUIT_SIZE, value, size); break;
+    // The circuit and the name are saved between double quotes.
+    case TRG_PARAM_CIRCUIT:
+        if (!utlCmdParamQuotable(context, value, size))
+            return 0;
+        textStore_f(params->circuitText, TRG_CMD_CIRCUIT_SIZE, value, size);
+        break;
     case TRG_PARAM_CP: params->cpValue = word; break;
     case TRG_PARAM_DAYS: params->daysValue = word; break;
     case TRG_PARAM_DLCI: params->dlciValue = word; break;
     case TRG_PARAM_EVENT: params->eventValue = word; break;
     case TRG_PARAM_INTERFACE:
         return typeStore_f(context, params, TRG_TYPE_INTERFACE, &params->ifIdValue, word);
-    case TRG_PARAM_NAME: textStore_f(params->nameText, TRG_CMD_NAME_SIZE, value, size); break;
+    case TRG_PARAM_NAME:
+        if (!utlCmdParamQuotable(context, value, size))
+            return 0;
+        textStore_f(params->nameText, TRG_CMD_NAME_SIZE, value, size);
+        break;
     case TRG_PARAM_NUMBER: params->positionValue = word; break;
     case TRG_PARAM_PERIODIC:
         return typeStore_f(context, params, TRG_TYPE_PERIODIC, &params->intervalValue, word);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "cmd.h"
+#include "scr.h"
 #include "tty_alias.h"
 #include "tty_cmd.h"
 #include "utlparam.h"
@@ -14,6 +15,11 @@ constexpr uint8_t TYPE_STRING = 2;
 constexpr uint32_t COMMON_MSG_REQUIRED = 59;
 constexpr uint32_t TEXT_FLAGS = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX | UTL_CMD_PARAM_VALUE_REQUIRED;
 constexpr char NAME_FORBIDDEN = '=';
+constexpr uint32_t COMMON_MSG_TOO_LONG = 22;
+// The configuration line of an alias (tty_cmd_cfg.cpp) must fit a script
+// line: the name and the string share what the line's fixed text leaves.
+constexpr uint32_t CONFIG_LINE_FIXED = sizeof "add alias=\"\" string=\"\"" - 1;
+constexpr uint32_t CONFIG_TEXT_MAX = SCR_SCRIPT_LINE_MAX - CONFIG_LINE_FIXED;
 
 const char *const textAlias_f = "ALIAS";
 const char *const textNone_f = "\r\n\r\nNo aliases are currently defined\r\n";
@@ -75,6 +81,10 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
         utlCmdParamError(context, TTY_MSG_BAD_CHARACTER, utlCmdParamName(param), NAME_FORBIDDEN);
         return 0;
     }
+    // Both texts are saved between double quotes, where the parser takes
+    // no double quote: refused now rather than lost at the next start.
+    if (present != 0 && !utlCmdParamQuotable(context, text, size))
+        return 0;
     if (present != 0)
         values->text[param->id] = {text, size};
     return 1;
@@ -102,6 +112,11 @@ int32_t addExecute_f(cmdContextT *context, const utlCmdRecordT *)
     }
     const utlTokenT &name = values->text[ID_ALIAS];
     const utlTokenT &string = values->text[ID_STRING];
+    if (name.length + string.length > CONFIG_TEXT_MAX) {
+        utlCmdParamError(context, COMMON_MSG_TOO_LONG, utlCmdParamName(&addParams_f[ID_STRING]),
+                         CONFIG_TEXT_MAX - name.length);
+        return 0;
+    }
     if (ttyAliasFind(name.strPt, name.length) != nullptr) {
         char text[TTY_ALIAS_NAME_SIZE];
         utlCmdTokenCopy(&name, TTY_ALIAS_NAME_SIZE - 1, text);

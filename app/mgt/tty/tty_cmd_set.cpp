@@ -135,6 +135,10 @@ bool promptStore_f(cmdContextT *context, valuesT *values, const void *value, uin
         ttyCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, TTY_MSG_TOO_LONG, textPrompt_f);
         return false;
     }
+    // The prompt is saved between double quotes, where the parser takes no
+    // double quote.
+    if (!utlCmdParamQuotable(context, value, size))
+        return false;
     std::memcpy(values->promptText, value, size);
     values->promptText[size] = '\0';
     values->number[ID_PROMPT] = TTY_PROMPT_USER;

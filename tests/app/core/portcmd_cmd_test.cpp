@@ -87,6 +87,10 @@ TEST_F(asynCmdTest, RefusalsPrintTheirMessageAndChangeNothing)
         {"SET ASYN=1 NAME=ABCDEFGHIJKLMNOP", "Error (3043271): Specified asyn name is too long."},
         {"SET ASYN=1 PROMPT=ABCDEFGHIJKLMNOP",
          "Error (3043271): Specified asyn prompt is too long."},
+        // The name and the prompt are saved between double quotes.
+        {"SET ASYN=1 NAME=a\"b", "Error (3043006): The following syntax error was detected while parsing a "
+                                 "parameter:\r\n \"imbedded double quote\"."},
+        {"SET ASYN=1 PROMPT=a\"b SPEED=9600", "\"imbedded double quote\""},
         {"PURGE ASYN", "Error (3043293): PURGE ASYN=n|all, value must be given."},
         {"SET ASYN=2 SPEED=9600", "Error (3043266): Invalid asyn number."},
         {"SHOW ASYN=2", "Error (3043266): Invalid asyn number."},

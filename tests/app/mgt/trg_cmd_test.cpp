@@ -197,6 +197,10 @@ TEST_F(TrgCmdTest, RefusedCommandsCreateAndChangeNothing)
         {"set trigger=1 cpu", "Error (3053277): No settings specified.\r\n"},
         {"set trigger=1 name=x name=y",
          "Error (3053000): Parameter NAME was incorrectly entered twice on the command line.\r\n"},
+        // The name is saved between double quotes.
+        {"create trigger=5 cpu=80 name=a\"b", "Error (3053006): The following syntax error was detected while "
+                                              "parsing a parameter:\r\n \"imbedded double quote\".\r\n"},
+        {"set trigger=1 name=a\"b", "\"imbedded double quote\""},
     };
     for (const refusalT &refusal : cases) {
         const std::string answer = Run(refusal.line);

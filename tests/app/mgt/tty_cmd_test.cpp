@@ -121,6 +121,30 @@ TEST_F(ttyCmdTest, AliasesAreKeptByCaselessNameAndListedInThatOrder)
     EXPECT_EQ(Run("show alias"), "\r\n\r\nNo aliases are currently defined\r\n");
 }
 
+// An alias is taken only when its configuration line reads back: no
+// double quote in either text, and the line within a script line of 1000
+// characters.
+TEST_F(ttyCmdTest, AliasesTheConfigurationCannotRestoreAreRefused)
+{
+    const std::string quote = "\"imbedded double quote\"";
+    EXPECT_NE(Run("add alias=a\"b string=x").find("Error (3036006)"), std::string::npos);
+    EXPECT_NE(Run("add alias=q string=show\"x").find(quote), std::string::npos);
+    const std::string longest(977, 's');
+    EXPECT_NE(Run("add alias=x string=" + longest + "s").find("Error (3036022): Parameter STRING, string too long; "
+                                                             "maximum length is 977."),
+              std::string::npos);
+    EXPECT_EQ(ttyAliasCount_g, 0u);
+
+    EXPECT_NE(Run("add alias=x string=" + longest).find("Operation successful"), std::string::npos);
+    const std::string config = Config();
+    const std::string line = "add alias=\"x\" string=\"" + longest + "\"";
+    EXPECT_EQ(line.size(), 1000u);
+    EXPECT_NE(config.find(line + "\r\n"), std::string::npos);
+
+    EXPECT_NE(Run("set tty prompt=a\"b").find(quote), std::string::npos);
+    EXPECT_EQ(Config().find("prompt="), std::string::npos);
+}
+
 TEST_F(ttyCmdTest, SetTtyChangesTheDefaultsForSessionsMadeLater)
 {
     printConfigHeaderModule(CONFIG_HANDLE, 36);

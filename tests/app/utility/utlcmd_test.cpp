@@ -198,6 +198,30 @@ TEST_F(UtlCmdWalk, UnknownVerbsAndMissingParameters)
     EXPECT_NE(load.text().find("(3048007)"), std::string::npos) << load.text();
 }
 
+// A command the image does not have yet answers with a numbered error:
+// naming the module when the module is not built, plainly otherwise.
+TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
+{
+    const struct {
+        const char *line;
+        const char *expected;
+    } cases[] = {
+        {"set ip address=1.1.1.1", "Error (3005078): IP module unavailable on this product"},
+        {"set dhcp", "Error (3070078): DHCP module unavailable on this product"},
+        {"set stack", "Error (3120078): Stack module unavailable on this product"},
+        {"ping 1.2.3.4", "Error (3058078): Ping module unavailable on this product"},
+        {"mail to=a@b", "Error (3078078): Mail module unavailable on this product"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const cmdDriverResultT result = cmdDriverRun(c.line);
+        EXPECT_NE(result.text().find(c.expected), std::string::npos) << result.text();
+    }
+    // Help on such a command prints no error.
+    const cmdDriverResultT help = cmdDriverRun("set ip ?");
+    EXPECT_EQ(help.text().find("unavailable"), std::string::npos) << help.text();
+}
+
 TEST_F(UtlCmdWalk, OperatorOnAVerbIsAnInvalidSeparator)
 {
     const cmdDriverResultT result = cmdDriverRun("SHOW>X");

@@ -334,7 +334,9 @@ bool valueStore_f(const cmdContextT *context, asynCmdBlockT *block, uint32_t id,
     case ASYN_PARAM_TIMEOUT: block->enableTimeout = word; break;
     case ASYN_PARAM_IDLETIMEOUT: block->idleTimeout = word; break;
     case ASYN_PARAM_SHELLSERVER: block->shellServer = word; break;
-    case ASYN_PARAM_NAME: return textStore_f(context, block->name, value, size, "name");
+    // The name and a prompt text are saved between double quotes.
+    case ASYN_PARAM_NAME:
+        return utlCmdParamQuotable(context, value, size) && textStore_f(context, block->name, value, size, "name");
     case ASYN_PARAM_SERVICE: return textStore_f(context, block->service, value, size, "service");
     case ASYN_PARAM_PROMPT:
         if (size == 0) {
@@ -345,6 +347,8 @@ bool valueStore_f(const cmdContextT *context, asynCmdBlockT *block, uint32_t id,
             std::memset(block->prompt, 0, sizeof block->prompt);
             return true;
         }
+        if (!utlCmdParamQuotable(context, value, size))
+            return false;
         block->promptMode = ASYN_PROMPT_TEXT;
         return textStore_f(context, block->prompt, value, size, "prompt");
     default: break;

@@ -111,6 +111,7 @@ void sysModuleMsgPrint(uint32_t handle, uint32_t module, uint32_t severity, uint
 inline constexpr uint32_t SYS_MSG_INTERNAL = 1;
 inline constexpr uint32_t SYS_MSG_OPERATION_SUCCESSFUL = 3;
 inline constexpr uint32_t SYS_MSG_PARAMETERS_MISSING = 7;
+inline constexpr uint32_t SYS_MSG_STRING_TOO_SHORT = 21;
 inline constexpr uint32_t SYS_MSG_NOT_RECOGNISED = 31;
 inline constexpr uint32_t SYS_MSG_MUTUALLY_EXCLUSIVE = 46;
 inline constexpr uint32_t SYS_MSG_HAS_BEEN_DISABLED = 56;

@@ -13,6 +13,7 @@
 #include "sysmod.h"
 #include "utlasn1.h"
 #include "utlmsg.h"
+#include "utlparam.h"
 #include "utlval.h"
 
 namespace {
@@ -143,6 +144,19 @@ int32_t distNameApply_f(cmdContextT *context, const sysCmdParamsT *state)
     return 1;
 }
 
+// A text setting is written to the configuration between double quotes, so
+// it must be one the parser reads back: not empty (the parser's range
+// message) and without a double quote (the parser's message for one inside
+// a quoted value). Checked before anything is changed.
+bool textReadsBack_f(cmdContextT *context, const char *keyword, const sysCmdTextT<SYS_PARAM_TEXT_SIZE> &value)
+{
+    if (value.length == 0) {
+        sysMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_STRING_TOO_SHORT, keyword, 1u);
+        return false;
+    }
+    return utlCmdParamQuotable(context, value.text, value.length);
+}
+
 int32_t sysSetSystem(cmdContextT *context, const utlCmdRecordT *)
 {
     const sysCmdParamsT *state = sysCmdParamsGet(context);
@@ -154,6 +168,10 @@ int32_t sysSetSystem(cmdContextT *context, const utlCmdRecordT *)
         sysMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, SYS_MSG_PARAMETERS_MISSING);
         return 0;
     }
+    if ((seen(SYS_PARAM_CONTACT) && !textReadsBack_f(context, "CONTACT", state->contact)) ||
+        (seen(SYS_PARAM_LOCATION) && !textReadsBack_f(context, "LOCATION", state->location)) ||
+        (seen(SYS_PARAM_NAME) && !textReadsBack_f(context, "NAME", state->name)))
+        return 0;
     if (seen(SYS_PARAM_CONTACT))
         sysGroupTextSet(&sysGroup_g.sysContact, state->contact.text, state->contact.length);
     if (seen(SYS_PARAM_LOCATION))

@@ -50,6 +50,33 @@ TEST_F(sysSetSystemTest, ContactLocationAndNameAreStored)
     EXPECT_EQ(groupText(sysGroup_g.sysName), "core1");
 }
 
+// Every text the command takes is one the saved configuration reads back:
+// an empty value or a double quote inside it is refused, and a refused line
+// changes none of the texts.
+TEST_F(sysSetSystemTest, TextsTheConfigurationCannotRestoreAreRefused)
+{
+    Run("set system contact=ops location=Lab name=core1");
+    const struct {
+        const char *line;
+        const char *message;
+    } cases[] = {
+        {"set system name=", "Error (3034021): Parameter NAME, string too short; minimum length is 1."},
+        {"set system contact=\"\"", "Error (3034021): Parameter CONTACT, string too short; minimum length is 1."},
+        {"set system name=abc\"def", "Error (3034006): The following syntax error was detected while parsing a "
+                                      "parameter:\r\n \"imbedded double quote\"."},
+        {"set system contact=x location=a\"b", "\"imbedded double quote\""},
+        {"set system contact=a\"b name=x", "\"imbedded double quote\""},
+    };
+    for (const auto &c : cases) {
+        const std::string out = Run(c.line);
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.line << "\n" << out;
+        EXPECT_EQ(out.find("Operation successful"), std::string::npos) << c.line;
+    }
+    EXPECT_EQ(groupText(sysGroup_g.sysContact), "ops");
+    EXPECT_EQ(groupText(sysGroup_g.sysLocation), "Lab");
+    EXPECT_EQ(groupText(sysGroup_g.sysName), "core1");
+}
+
 // The serial number must be this unit's, whole: a text that only begins
 // with it names another unit.
 TEST_F(sysSetSystemTest, HostIdNeedsThisUnitsWholeSerialNumber)
