@@ -334,7 +334,7 @@ void UnitHalt(vornakLauncherT *launcher)
         std::fprintf(stderr, "vornak: the last boot: %s\n", launcher->bootProblem.c_str());
     std::fprintf(stderr,
                  "vornak: the installation in its flash does not start. To mend it, power the "
-                 "unit off (Ctrl-C, or boardctl --board %s power-off), then boot a good "
+                 "unit off (Ctrl-A x, or boardctl --board %s power-off), then boot a good "
                  "package with ./run --package PKG (or vornak --board %s --package PKG), or "
                  "put good installation files into the flash with quillon-files --board %s put "
                  "flash:NAME FILE; boardctl --board %s reset boots it as it is\n",
