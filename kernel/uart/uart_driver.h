@@ -203,6 +203,9 @@ struct uartDrvPortT {
     uint32_t transmitState;
     uint32_t flowPermit;  // 1: flow control lets the transmitter send
     uint32_t receiveState;
+    // 1: the receive FIFO was full, so received bytes wait in the chip (its
+    // receive interrupt off) until the service reads the FIFO.
+    uint32_t receiveHeld;
     uint32_t receiveFlowMode;  // stored only
     uint32_t transmitFlowMode;
     uint32_t dcdMode;

@@ -143,7 +143,15 @@ uartDrvStatusT UartDrvChipProgram(uartDrvPortT *port)
     if (port->autoFlow != 0)
         UartDrvRegWrite(port, UART_REG_MODEM_CONTROL, UART_MCR_AUTO_FLOW);
 
+    const uint8_t enabled =
+        port->transmitState == UART_DRV_TX_SENDING ? UART_IER_SENDING : UART_IER_IDLE;
     UartDrvRegWrite(port, UART_REG_INTERRUPT_ENABLE,
-                    port->transmitState == UART_DRV_TX_SENDING ? UART_IER_SENDING : UART_IER_IDLE);
+                    port->receiveHeld != 0 ? enabled & ~UART_IER_RECEIVED : enabled);
     return UART_DRV_STATUS_SUCCESS;
+}
+
+void UartDrvReceiveHold(uartDrvPortT *port, bool held)
+{
+    port->receiveHeld = held ? 1 : 0;
+    registerBitSet_f(port, UART_REG_INTERRUPT_ENABLE, UART_IER_RECEIVED, !held);
 }

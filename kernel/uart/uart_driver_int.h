@@ -74,6 +74,9 @@ extern const uartDrvOperationsT uartDrvChannelOperations_g;
 uartDrvStatusT UartDrvChannelCreate(uartDrvPortT *port, const uartDrvPortDescriptionT *description);
 void UartDrvChannelService(uartDrvPortT *port);
 void UartDrvTransmitStart(uartDrvPortT *port);
+// Holds received bytes in the chip (its receive interrupt off) or lets
+// them come again.
+void UartDrvReceiveHold(uartDrvPortT *port, bool held);
 uint32_t UartDrvCtsChangedRead(uartDrvPortT *port);
 uint32_t UartDrvDsrChangedRead(uartDrvPortT *port);
 uint32_t UartDrvCtsRead(uartDrvPortT *port);

@@ -28,9 +28,13 @@ void modemServe_f(uartDrvPortT *port)
 
 // One pass per line status until it shows nothing received: the errors
 // first, then the byte they came with. Whether bytes were queued is told
-// by the producer's counter, which the service's reads do not move.
+// by the producer's counter, which the service's reads do not move. A
+// byte the full receive FIFO cannot take stays in the chip, whose own FIFO
+// then holds the line's peer back, until the service has read the FIFO.
 void receiveServe_f(uartDrvPortT *port)
 {
+    if (port->receiveHeld != 0)
+        return;
     const uint32_t before = port->receiveFifo.in.load();
     uint8_t status = UartDrvRegRead(port, UART_REG_LINE_STATUS);
     while ((status & UART_LSR_RECEIVE_ANY) != 0) {
@@ -42,8 +46,13 @@ void receiveServe_f(uartDrvPortT *port)
             UartDrvEventPost(port, UART_DRV_EVENT_PARITY_ERROR);
         else if ((status & UART_LSR_FRAMING) != 0)
             UartDrvEventPost(port, UART_DRV_EVENT_FRAMING_ERROR);
-        if ((status & UART_LSR_DATA_READY) != 0)
+        if ((status & UART_LSR_DATA_READY) != 0) {
+            if (UartFifoCount(&port->receiveFifo) >= port->receiveFifo.size) {
+                UartDrvReceiveHold(port, true);
+                break;
+            }
             UartDrvReceiveEvent(port, UART_DRV_RX_EVENT_BYTE, UartDrvRegRead(port, UART_REG_DATA));
+        }
         status = UartDrvRegRead(port, UART_REG_LINE_STATUS);
     }
     if (port->receiveFifo.in.load() != before)

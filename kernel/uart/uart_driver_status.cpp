@@ -152,15 +152,20 @@ uartDrvStatusT UartDrvStatusWrite(uartDrvPortT *port, uint32_t kind, uint32_t va
 }
 
 // The receive FIFO's consumer: the count first, then the bytes, as many as
-// the buffer holds after the count.
+// the buffer holds after the count. Bytes held in the chip while the FIFO
+// was full come once it has room again; the interrupts are off meanwhile,
+// so the hold and the room are seen together.
 uartDrvStatusT UartDrvBufferRead(uartDrvPortT *port, uint32_t option, uint8_t *buffer,
                                  uint32_t length)
 {
     if (option != 0 || length < countBytes_f)
         return UART_DRV_STATUS_BAD_OPTION;
+    const uartDrvInterruptsOffT off;
     const uint32_t count =
         UartFifoGet(&port->receiveFifo, buffer + countBytes_f, length - countBytes_f);
     std::memcpy(buffer, &count, countBytes_f);
+    if (port->receiveHeld != 0 && UartFifoCount(&port->receiveFifo) < port->receiveFifo.size)
+        UartDrvReceiveHold(port, false);
     return UART_DRV_STATUS_SUCCESS;
 }
 

@@ -144,6 +144,9 @@ void UartReadHandle(svrHandleT transaction, svrHandleT request)
     std::vector<uint8_t> bytes(size);
     const uint32_t length = UartQueueTake(&port->receiveQueue, bytes.data(), size);
     port->dataNotified = FALSE;
+    // What waited in the driver for room comes now; the client learns of it
+    // from the reply's more flag or from the notification it brings.
+    UartPortReceiveResume(port);
     uartBuildT reply = UartBuildStart();
     UartBuildValue(&reply, UART_STATUS_SUCCESS);
     UartBuildValue(&reply, length);

@@ -192,6 +192,9 @@ void UartPacingExpiry(svrHandleT timer, uintptr_t argument);
 uint32_t UartPacingInterval(uartPortT *port);
 // Received bytes of a port with an open channel.
 void UartPortReceiveData(uartPortT *port, const uint8_t *data, uint32_t n);
+// Takes from the driver what it holds, as far as the receive queue has
+// room: on the driver's receive event and after each read of the client.
+void UartPortReceiveResume(uartPortT *port);
 // The driver's events on the port's device channel.
 void UartPortDeviceEvent(svrHandleT channel, uint32_t event, uintptr_t port);
 // The transmitter of the port has drained: answers the port's drain

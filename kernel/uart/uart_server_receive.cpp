@@ -2,6 +2,10 @@
 // an open channel are queued for its client: in bulk, or byte by byte
 // when escape mode or match characters need each byte seen. One data
 // notification is sent per burst; the next only after the client read.
+// The queue takes from the driver only what it has room for: the rest
+// waits in the driver, and behind it in the chip and the line's peer, and
+// comes when the client's read makes room, so fast input is paced, not
+// lost.
 #include <array>
 #include <cstring>
 
@@ -52,19 +56,36 @@ void byteReceive_f(uartPortT *port, uint8_t byte)
         UartPortDataNotify(port);
 }
 
-void bytesReceived_f(uartPortT *port)
+// How many bytes one read from the driver may bring: as many as the queue
+// of an open channel has room for (each received byte queues one byte at
+// most); without a channel they are not queued.
+uint32_t readRoom_f(const uartPortT *port)
 {
+    if (port->openCount == 0)
+        return UART_DEVICE_READ_MAX;
+    const uint32_t queued = std::min(port->receiveQueue.length, UART_RECEIVE_LIMIT);
+    return std::min(UART_DEVICE_READ_MAX, UART_RECEIVE_LIMIT - queued);
+}
+
+// One read from the driver; false when it brought nothing.
+bool bytesReceived_f(uartPortT *port)
+{
+    const uint32_t room = readRoom_f(port);
+    if (room == 0)
+        return false;
     deviceReadT read{};
     if (port->deviceApi->DeviceChannelBufferExchangeAlt(port->deviceHandle, 0, &read,
-                                                        sizeof read) != SVR_STATUS_SUCCESS)
-        return;
-    const uint32_t count = std::min<uint32_t>(read.count, UART_DEVICE_READ_MAX);
+                                                        sizeof read.count + room) !=
+        SVR_STATUS_SUCCESS)
+        return false;
+    const uint32_t count = std::min(read.count, room);
     if (count == 0)
-        return;
+        return false;
     if (port->openCount != 0)
         UartPortReceiveData(port, read.bytes.data(), count);
     if (port->echo)
         UartPortWrite(port, read.bytes.data(), count);
+    return true;
 }
 
 void lineChange_f(uartPortT *port, BOOL up)
@@ -75,6 +96,12 @@ void lineChange_f(uartPortT *port, BOOL up)
 }
 
 }  // namespace
+
+void UartPortReceiveResume(uartPortT *port)
+{
+    while (bytesReceived_f(port)) {
+    }
+}
 
 void UartPortDataNotify(uartPortT *port)
 {
@@ -101,7 +128,7 @@ void UartPortDeviceEvent(svrHandleT, uint32_t event, uintptr_t argument)
     auto *port = reinterpret_cast<uartPortT *>(argument);
     switch (event) {
     case UART_DRV_EVENT_RECEIVED:
-        bytesReceived_f(port);
+        UartPortReceiveResume(port);
         break;
     case UART_DRV_EVENT_BREAK:
         UartBreakNotify(port->logicalIndex);

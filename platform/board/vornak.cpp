@@ -3,7 +3,8 @@
 // release package the flash's installation files select; development mode,
 // with --kernel or --app: the kernel executable of a path, which starts the
 // application of --app), ends every
-// process of the unit on SIGINT, SIGTERM or SIGHUP, and starts the unit
+// process of the unit on SIGINT, SIGTERM or SIGHUP or the console's escape
+// Ctrl-A x, and starts the unit
 // again under the same id when one of its processes asks for a restart.
 // It plays the board's hardware watchdog: a second expiry resets the unit,
 // and so does the kernel's end; after too many boots in a row that end
@@ -122,10 +123,10 @@ struct vornakTerminalT {
     termios settings{};
 };
 
-// Keys go to the unit as they are typed; Ctrl-C still signals the launcher,
-// and the launcher's own lines still end in a carriage return. Ctrl-Z and
-// Ctrl-\ are keys of the unit (the editor moves up with Ctrl-Z): they must
-// not stop or kill the launcher and with it the console.
+// Keys go to the unit as they are typed, every one of them: Ctrl-C, Ctrl-Z
+// and Ctrl-\ are keys of the unit (the editor aborts with Ctrl-C and moves
+// up with Ctrl-Z), so the terminal sends no signal for them. The
+// launcher's own lines still end in a carriage return.
 void TerminalTake(vornakTerminalT *terminal)
 {
     terminal->saved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &terminal->settings) == 0;
@@ -133,9 +134,6 @@ void TerminalTake(vornakTerminalT *terminal)
         return;
     termios raw = terminal->settings;
     cfmakeraw(&raw);
-    raw.c_lflag |= ISIG;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
     raw.c_oflag |= OPOST | ONLCR;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
@@ -339,7 +337,7 @@ void UnitHalt(vornakLauncherT *launcher)
         std::fprintf(stderr, "vornak: the last boot: %s\n", launcher->bootProblem.c_str());
     std::fprintf(stderr,
                  "vornak: the installation in its flash does not start. To mend it, power the "
-                 "unit off (Ctrl-C, or boardctl --board %s power-off), then boot a good "
+                 "unit off (Ctrl-A x, or boardctl --board %s power-off), then boot a good "
                  "package with ./run --package PKG (or vornak --board %s --package PKG), or "
                  "put good installation files into the flash with quillon-files --board %s put "
                  "flash:NAME FILE; boardctl --board %s reset boots it as it is\n",
@@ -819,6 +817,18 @@ std::vector<bool> Readable(const std::vector<pollfd> &watched, size_t first, siz
     return ready;
 }
 
+// The console's master is watched for room while input waits for it, and
+// the launcher's input only while none waits: a paste is paced by the pty.
+short ConsoleEvents(const vornakConsoleT &console)
+{
+    return static_cast<short>(POLLIN | (VornakConsoleInputHeld(console) ? POLLOUT : 0));
+}
+
+int InputWatched(const vornakConsoleT &console)
+{
+    return console.inputOpen && !VornakConsoleInputHeld(console) ? STDIN_FILENO : -1;
+}
+
 // Serves the unit until it is stopped; the launcher's exit code.
 int UnitServe(vornakLauncherT *launcher, int signals, int listener, int control, int timer)
 {
@@ -828,8 +838,8 @@ int UnitServe(vornakLauncherT *launcher, int signals, int listener, int control,
     for (;;) {
         std::vector<pollfd> watched = {{signals, POLLIN, 0},
                                        {listener, POLLIN, 0},
-                                       {console.master, POLLIN, 0},
-                                       {console.inputOpen ? STDIN_FILENO : -1, POLLIN, 0},
+                                       {console.master, ConsoleEvents(console), 0},
+                                       {InputWatched(console), POLLIN, 0},
                                        {control, POLLIN, 0},
                                        {timer, POLLIN, 0}};
         watched.resize(WATCHED_FIXED);
@@ -847,8 +857,13 @@ int UnitServe(vornakLauncherT *launcher, int signals, int listener, int control,
         }
         if (watched[CONSOLE].revents & POLLIN)
             VornakConsoleOutput(&console);
-        if (watched[INPUT].revents & (POLLIN | POLLHUP | POLLERR))
-            VornakConsoleInput(&console);
+        if (watched[CONSOLE].revents & POLLOUT)
+            VornakConsoleInputFlush(&console);
+        if ((watched[INPUT].revents & (POLLIN | POLLHUP | POLLERR)) &&
+            VornakConsoleInput(&console) == vornakConsoleInputT::PowerOff) {
+            UnitPowerOff(launcher, "Ctrl-A x");
+            return EXIT_SUCCESS;
+        }
         VornakSerialServe(&unit->serial, &watched[SERIAL]);
         const size_t unitCount = peers.unit.size();
         const bool restart =

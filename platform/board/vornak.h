@@ -12,6 +12,10 @@ struct vornakConsoleT {
     int master = -1;
     int slave = -1;
     bool inputOpen = false;  // the launcher's standard input still gives bytes
+    // Input the pty could not take yet; the launcher's standard input is
+    // not read again until it has gone, so a fast paste waits, never lost.
+    std::string inputHeld;
+    bool escapeSeen = false;  // the last key was the escape key (Ctrl-A)
     int log = -1;            // "console.log" of the board directory, -1: none
     std::string logPath;
     size_t logSize = 0;
@@ -29,10 +33,20 @@ void VornakConsoleClose(vornakConsoleT *console);
 bool VornakConsoleLogOpen(vornakConsoleT *console, const std::string &directory);
 // In the kernel's child: the slave becomes standard input, output and error.
 bool VornakConsoleAttach(const vornakConsoleT &console);
+// What the launcher's input asks of the launcher.
+enum class vornakConsoleInputT { Continue, PowerOff };
+
 // Copies what the launcher's standard input has to the unit (input stops at
 // its end), and what the unit wrote to the launcher's standard output and
 // the console log, watching it for the kernel's start-up complete line.
-void VornakConsoleInput(vornakConsoleT *console);
+// Every key goes to the unit but the launcher's escape: Ctrl-A then x
+// powers off, Ctrl-A Ctrl-A sends one Ctrl-A, Ctrl-A before any other key
+// sends both. Input the pty cannot take now is held for
+// VornakConsoleInputFlush, which the loop calls once the master is
+// writable (VornakConsoleInputHeld).
+vornakConsoleInputT VornakConsoleInput(vornakConsoleT *console);
+void VornakConsoleInputFlush(vornakConsoleT *console);
+bool VornakConsoleInputHeld(const vornakConsoleT &console);
 void VornakConsoleOutput(vornakConsoleT *console);
 
 // Serial port 1, kept across kernel restarts. Each kernel inherits portFd

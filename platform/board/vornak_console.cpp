@@ -3,7 +3,12 @@
 // output and error; the launcher copies the launcher's standard input to the
 // master and what the unit writes to the launcher's standard output. The
 // launcher's own terminal stays its own, so job control never stops the
-// unit and Ctrl-C still reaches the launcher.
+// unit. Every key reaches the unit (Ctrl-C too); the launcher's own
+// power-off is the escape Ctrl-A x, which the unit never uses.
+//
+// The relay plays the unit's terminal and paces itself: what the pty cannot
+// take now is held, and the launcher's input is not read again until the
+// pty has taken it, so a paste of any size arrives whole.
 //
 // Everything the unit writes is also appended to "console.log" in the board
 // directory. The log is bounded: once it would pass VORNAK_LOG_MAX bytes it
@@ -12,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <termios.h>
@@ -129,14 +135,79 @@ bool VornakConsoleAttach(const vornakConsoleT &console)
     return true;
 }
 
-void VornakConsoleInput(vornakConsoleT *console)
+namespace {
+
+constexpr char CONSOLE_ESCAPE = 0x01;  // Ctrl-A
+constexpr char CONSOLE_ESCAPE_POWER_OFF = 'x';
+
+// Writes what the pty takes now and holds the rest; false when the master
+// failed.
+bool InputPass(vornakConsoleT *console, const char *bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = write(console->master, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno == EAGAIN)
+            break;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    console->inputHeld.append(bytes, length);
+    return true;
+}
+
+}  // namespace
+
+vornakConsoleInputT VornakConsoleInput(vornakConsoleT *console)
 {
     char bytes[VORNAK_RELAY_CHUNK];
     const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
     if (got < 0 && (errno == EINTR || errno == EAGAIN))
-        return;
-    if (got <= 0 || !WriteAll(console->master, bytes, static_cast<size_t>(got)))
+        return vornakConsoleInputT::Continue;
+    if (got <= 0) {
         console->inputOpen = false;
+        return vornakConsoleInputT::Continue;
+    }
+    // The keys with the escape taken out; at most one Ctrl-A more than read.
+    std::string keys;
+    keys.reserve(static_cast<size_t>(got) + 1);
+    for (ssize_t index = 0; index < got; ++index) {
+        const char key = bytes[index];
+        if (!console->escapeSeen) {
+            if (key == CONSOLE_ESCAPE)
+                console->escapeSeen = true;
+            else
+                keys.push_back(key);
+            continue;
+        }
+        console->escapeSeen = false;
+        if (key == CONSOLE_ESCAPE_POWER_OFF)
+            return vornakConsoleInputT::PowerOff;
+        keys.push_back(CONSOLE_ESCAPE);
+        if (key != CONSOLE_ESCAPE)
+            keys.push_back(key);
+    }
+    if (!InputPass(console, keys.data(), keys.size()))
+        console->inputOpen = false;
+    return vornakConsoleInputT::Continue;
+}
+
+void VornakConsoleInputFlush(vornakConsoleT *console)
+{
+    std::string held;
+    held.swap(console->inputHeld);
+    if (!InputPass(console, held.data(), held.size())) {
+        console->inputHeld.clear();
+        console->inputOpen = false;
+    }
+}
+
+bool VornakConsoleInputHeld(const vornakConsoleT &console)
+{
+    return !console.inputHeld.empty();
 }
 
 namespace {

@@ -31,6 +31,9 @@ protected:
     static constexpr auto STARTUP_LIMIT = std::chrono::seconds(20);
     static constexpr auto POLL_STEP = std::chrono::milliseconds(30);
     static constexpr const char *PANE = "unit";
+    // What the pane shows once the launcher has ended and put the
+    // terminal's settings back.
+    static constexpr const char *TERMINAL_MODES = "isig icanon echo ended";
 
     void SetUp() override
     {
@@ -53,16 +56,18 @@ protected:
 
     // Starts the launcher in the pane and logs in as manager at its console.
     // The pane's shell waits for a line before it starts the launcher, so
-    // that the log holds the terminal's bytes from the first on. Ctrl+C
-    // signals the launcher (it ends the unit), so the terminal's interrupt
-    // character is switched off: here Ctrl+C is a key of the editor.
+    // that the log holds the terminal's bytes from the first on. The
+    // terminal keeps its own settings (Ctrl+C its interrupt character): the
+    // launcher passes every key to the unit. Once the launcher has ended,
+    // the shell shows the terminal's local modes (TERMINAL_MODES) and waits.
     void LaunchAndLogin()
     {
-        const std::string launch = "stty intr undef; read -r go; exec env " +
-                                   std::string("QUILLON_UNIT_ID=") + Quote(unitId_) +
-                                   " QUILLON_BOARD_DIR=" + Quote(board_) + " " +
+        const std::string launch = "read -r go; env " + std::string("QUILLON_UNIT_ID=") +
+                                   Quote(unitId_) + " QUILLON_BOARD_DIR=" + Quote(board_) + " " +
                                    Quote(VORNAK_PATH) + " --unit " + Quote(unitId_) + " --app " +
-                                   Quote(QUILLON_PATH);
+                                   Quote(QUILLON_PATH) +
+                                   "; stty -a | tr ' ;' '\\n\\n' | grep -x -e isig -e icanon "
+                                   "-e echo | tr '\\n' ' '; echo ended; read -r end";
         started_ = true;
         Tmux("new-session -d -x " + std::to_string(COLUMNS) + " -y " + std::to_string(ROWS) +
              " -s " + PANE + " " + Quote(launch) + " \\; set-option -g status off");

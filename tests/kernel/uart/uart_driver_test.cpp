@@ -25,7 +25,7 @@ constexpr uint32_t pllRatio_f = 10;
 constexpr uint32_t regData = 0, regIer = 1, regIdentify = 2, regLcr = 3, regMcr = 4, regLsr = 5,
                    regMsr = 6;
 constexpr uint8_t lcrDlab = 0x80, lcrBreak = 0x40;
-constexpr uint8_t ierTransmitEmpty = 0x02;
+constexpr uint8_t ierReceived = 0x01, ierTransmitEmpty = 0x02;
 constexpr uint8_t lsrDataReady = 0x01, lsrOverrun = 0x02, lsrParity = 0x04, lsrBreak = 0x10;
 constexpr uint8_t lsrTransmitterEmpty = 0x60;
 constexpr uint8_t iirNone = 0x01, iirTransmitEmpty = 0x02;
@@ -380,16 +380,26 @@ TEST_F(UartDrvReceive, LineErrorsArePostedBeforeTheByteIsQueued)
     EXPECT_EQ(Received(), (std::vector<uint8_t>{'a'}));
 }
 
-TEST_F(UartDrvReceive, FullReceiveFifoLosesTheByteAndReportsIt)
+// A byte the full FIFO cannot take waits in the chip, with the receive
+// interrupt off, until the service has read the FIFO: nothing is lost.
+TEST_F(UartDrvReceive, FullReceiveFifoHoldsTheByteInTheChipUntilTheFifoIsRead)
 {
     Program();
     Receive(std::vector<uint8_t>(UART_DRV_FIFO_SIZE, 'x'));
     Events();
     Receive({'y'});
-    EXPECT_EQ(Events(), (std::vector<uint32_t>{UART_DRV_EVENT_RECEIVE_FULL}));
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(fake_f.ier & ierReceived, 0);
+    EXPECT_EQ(fake_f.line.size(), 1u);
+    Receive({'z'});  // a later interrupt leaves the held bytes where they are
+    EXPECT_EQ(fake_f.line.size(), 2u);
     const std::vector<uint8_t> received = Received();
     EXPECT_EQ(received.size(), UART_DRV_FIFO_SIZE);
     EXPECT_EQ(received.back(), 'x');
+    EXPECT_EQ(fake_f.ier & ierReceived, ierReceived);
+    UartDrvInterrupt();  // the chip interrupts again for the waiting bytes
+    EXPECT_EQ(Events(), (std::vector<uint32_t>{UART_DRV_EVENT_RECEIVED}));
+    EXPECT_EQ(Received(), (std::vector<uint8_t>{'y', 'z'}));
 }
 
 TEST_F(UartDrvReceive, BufferReadRefusesOtherOptions)
