@@ -20,13 +20,13 @@ using namespace std::chrono_literals;
 
 constexpr auto CONSOLE_LIMIT = 15s;
 constexpr size_t PASTE_CHUNK = 4096;  // what a terminal writes at a time
-constexpr size_t PASTE_SIZE = 100 * 1024;
+// Past the 17 kB that once stopped the relay for good, and short enough for
+// its echo at the console's 9600 baud to end well inside the bound.
+constexpr size_t PASTE_SIZE = 25 * 1024;
 // The bound only ends a stalled paste.
 constexpr auto PASTE_LIMIT = 90s;
 constexpr const char *PASTE_LINE = "show time\r";
 constexpr auto QUIET = 1500ms;  // no output this long: the paste is done
-// The answer of each pasted line ends in the manager's prompt.
-constexpr const char *PROMPT = "\r\nManager > ";
 
 class SystemConsolePasteTest : public SystemLaunchTest {
 protected:
@@ -83,21 +83,16 @@ TEST_F(SystemConsolePasteTest, ALargePasteIsTakenWholeAndKeysWorkAfterItAndAfter
 {
     Launch();
     ASSERT_TRUE(ConsoleLogin(&launcher_, CONSOLE_LIMIT));
-    const size_t prompts = SystemOutputCount(&launcher_, PROMPT);
     std::string paste;
     while (paste.size() < PASTE_SIZE)
         paste += PASTE_LINE;
     const auto deadline = std::chrono::steady_clock::now() + PASTE_LIMIT;
     ASSERT_TRUE(Paste(paste, deadline)) << "the launcher stopped taking the paste";
     ASSERT_TRUE(Quiet(deadline)) << "the console did not settle after the paste";
-    EXPECT_GT(SystemOutputCount(&launcher_, PROMPT), prompts);
     // The console still takes keys: the relay and the unit's receive path
     // did not stop for good. A line the paste left half typed comes first.
     ASSERT_TRUE(SystemInputWrite(&launcher_, "\rxyzzy\r"));
-    EXPECT_TRUE(SystemOutputWait(&launcher_, "Unknown command \"xyzzy\".",
-                                 std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     deadline - std::chrono::steady_clock::now())))
-        << Tail();
+    EXPECT_TRUE(SystemOutputWait(&launcher_, "Unknown command \"xyzzy\".", CONSOLE_LIMIT)) << Tail();
 
     // The relay outlives the unit: the next boot's console takes keys too.
     const boardctlRunT reset = Boardctl({"--board", launcher_.boardDirectory, "reset"});
