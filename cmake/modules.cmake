@@ -25,10 +25,10 @@ function(quillon_module name)
   endif()
 endfunction()
 
-# quillon_test(NAME DIR GLOBS g1 [g2 ...] LIBS lib ...)
+# quillon_test(NAME DIR GLOBS g1 [g2 ...] LIBS lib ... [TIMEOUT s] [PROCESSORS n])
 # One GoogleTest program from the matching test sources, registered with CTest.
 function(quillon_test name)
-  cmake_parse_arguments(T "" "DIR;TIMEOUT" "GLOBS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "DIR;TIMEOUT;PROCESSORS" "GLOBS;LIBS" ${ARGN})
   set(sources)
   foreach(pattern IN LISTS T_GLOBS)
     file(GLOB found CONFIGURE_DEPENDS "${T_DIR}/${pattern}")
@@ -40,7 +40,13 @@ function(quillon_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
+  # PROCESSORS: the ctest slots each test takes (a test that boots a whole
+  # unit runs several busy processes).
+  if(NOT T_PROCESSORS)
+    set(T_PROCESSORS 1)
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT ${T_TIMEOUT})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
+    PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS})
 endfunction()
