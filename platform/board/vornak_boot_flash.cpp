@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "board_generator.h"
+#include "board_page_file.h"
 #include "fat.h"
 #include "vornak_boot.h"
 
@@ -31,17 +32,7 @@ bootFlashT &Flash()
 
 bool Exact(uint8_t *buffer, size_t size, off_t offset)
 {
-    while (size > 0) {
-        const ssize_t done = pread(Flash().fd, buffer, size, offset);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        buffer += done;
-        size -= static_cast<size_t>(done);
-        offset += done;
-    }
-    return true;
+    return BoardFileExact(Flash().fd, buffer, size, offset, true);
 }
 
 bool FlashRead(void *, uint32_t offset, uint8_t *buffer, uint32_t length)

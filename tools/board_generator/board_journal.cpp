@@ -10,28 +10,13 @@
 #include "board_generator.h"
 #include "board_journal.h"
 #include "board_model_flash.h"
+#include "board_page_file.h"
 #include "fat_journal.h"
 
 namespace {
 
 constexpr uint32_t JOURNAL_START = BOARD_FLASH_SIZE - BOARD_GENERATOR_RESERVED_SIZE;
 constexpr uint8_t DONE_WORD[FAT_JOURNAL_DONE_BYTES] = {0, 0, 0, 0};
-
-bool Exact(int fd, uint8_t *buffer, size_t size, off_t offset, bool reading)
-{
-    while (size > 0) {
-        const ssize_t done =
-            reading ? pread(fd, buffer, size, offset) : pwrite(fd, buffer, size, offset);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        buffer += done;
-        size -= static_cast<size_t>(done);
-        offset += done;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -42,7 +27,7 @@ bool BoardJournalReplay(int fd, uint32_t *block, std::string *error)
     const uint32_t blockCount = BoardGeneratorLayout(0).databaseStart / BOARD_FLASH_BLOCK_SIZE;
     uint8_t record[FAT_JOURNAL_DONE_AT + FAT_JOURNAL_DONE_BYTES];
     fatJournalHeaderT header{};
-    if (!Exact(fd, record, sizeof record, JOURNAL_START, true)) {
+    if (!BoardFileExact(fd, record, sizeof record, JOURNAL_START, true)) {
         *error = "flash.bin: the journal cannot be read";
         return false;
     }
@@ -50,7 +35,7 @@ bool BoardJournalReplay(int fd, uint32_t *block, std::string *error)
         !fatJournalHeaderFits(header, blockCount, BOARD_FLASH_BLOCK_SIZE))
         return true;
     std::vector<uint8_t> data(header.length);
-    if (!Exact(fd, data.data(), data.size(), JOURNAL_START + FAT_JOURNAL_DATA_AT, true)) {
+    if (!BoardFileExact(fd, data.data(), data.size(), JOURNAL_START + FAT_JOURNAL_DATA_AT, true)) {
         *error = "flash.bin: the journal cannot be read";
         return false;
     }
@@ -58,10 +43,10 @@ bool BoardJournalReplay(int fd, uint32_t *block, std::string *error)
     if (!fatJournalDataSound(header, data.data()))
         return true;
     // The block before the done mark, so a cut between them replays again.
-    if (!Exact(fd, data.data(), data.size(),
+    if (!BoardFileExact(fd, data.data(), data.size(),
                static_cast<off_t>(header.block) * BOARD_FLASH_BLOCK_SIZE, false) ||
         fdatasync(fd) != 0 ||
-        !Exact(fd, const_cast<uint8_t *>(DONE_WORD), sizeof DONE_WORD,
+        !BoardFileExact(fd, const_cast<uint8_t *>(DONE_WORD), sizeof DONE_WORD,
                JOURNAL_START + FAT_JOURNAL_DONE_AT, false) ||
         fdatasync(fd) != 0) {
         *error = std::string("flash.bin: completing an interrupted write: ") + std::strerror(errno);

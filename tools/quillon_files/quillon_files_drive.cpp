@@ -13,6 +13,7 @@
 #include "board_journal.h"
 #include "board_model_flash.h"
 #include "board_model_nvs.h"
+#include "board_page_file.h"
 #include "drnvs_header.h"
 #include "quillon_files_int.h"
 #include "utl_wire.h"
@@ -28,22 +29,6 @@ constexpr uint32_t FLASH_BLOCKS_MIN = 2;
 constexpr uint32_t FAT_YEAR_BASE = 1980;
 
 constexpr fatConfigT FAT_CONFIG{FAT_DRIVE_SLOTS, 4, 2, 8, 8, 8, 1, 2, nullptr};
-
-bool Exact(int fd, uint8_t *buffer, size_t size, off_t offset, bool reading)
-{
-    while (size > 0) {
-        const ssize_t done =
-            reading ? pread(fd, buffer, size, offset) : pwrite(fd, buffer, size, offset);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        buffer += done;
-        size -= static_cast<size_t>(done);
-        offset += done;
-    }
-    return true;
-}
 
 // The big-endian 16-bit sum of a sector's data, as the NVS stores it.
 uint16_t NvsChecksum(const uint8_t *data)
@@ -61,7 +46,7 @@ bool NvsSectorIo(uint32_t sector, uint8_t *data, bool reading)
     uint8_t record[NVS_SECTOR_RECORD_SIZE];
     if (reading) {
         // A sector whose checksum fails is a read error, as on the unit.
-        if (!Exact(fd, record, sizeof record, at, true) ||
+        if (!BoardFileExact(fd, record, sizeof record, at, true) ||
             (!QfilesState().rawReads &&
              UtlWireGetU16(record + NVS_SECTOR_DATA_SIZE) != NvsChecksum(record)))
             return false;
@@ -70,7 +55,7 @@ bool NvsSectorIo(uint32_t sector, uint8_t *data, bool reading)
     }
     std::memcpy(record, data, NVS_SECTOR_DATA_SIZE);
     UtlWirePutU16(record + NVS_SECTOR_DATA_SIZE, NvsChecksum(data));
-    return Exact(fd, record, sizeof record, at, false);
+    return BoardFileExact(fd, record, sizeof record, at, false);
 }
 
 bool DriveIo(int32_t, uint32_t sector, uint8_t *buffer, uint32_t count, bool reading)
@@ -80,7 +65,7 @@ bool DriveIo(int32_t, uint32_t sector, uint8_t *buffer, uint32_t count, bool rea
         static_cast<uint64_t>(sector) + count > state.sectorCount)
         return false;
     if (state.volume == qfilesVolumeT::Flash)
-        return Exact(state.fd, buffer, static_cast<size_t>(count) * FAT_SECTOR_SIZE,
+        return BoardFileExact(state.fd, buffer, static_cast<size_t>(count) * FAT_SECTOR_SIZE,
                      static_cast<off_t>(sector) * FAT_SECTOR_SIZE, reading);
     for (uint32_t index = 0; index < count; ++index)
         if (!NvsSectorIo(sector + index, buffer + index * FAT_SECTOR_SIZE, reading))
@@ -149,7 +134,7 @@ bool FlashAreaFind(int fd, uint32_t *sectorCount, std::string *error)
     const boardGeneratorLayoutT layout = BoardGeneratorLayout();
     uint8_t trailer[FRAME_PART];
     uint8_t header[FRAME_PART];
-    if (!Exact(fd, trailer, sizeof trailer, layout.databaseStart - FRAME_PART, true)) {
+    if (!BoardFileExact(fd, trailer, sizeof trailer, layout.databaseStart - FRAME_PART, true)) {
         *error = "flash.bin cannot be read";
         return false;
     }
@@ -157,7 +142,7 @@ bool FlashAreaFind(int fd, uint32_t *sectorCount, std::string *error)
     const bool sized = UtlWireGetU32(trailer + 4) == FRAME_TRAILER_MAGIC && size != 0 &&
                        size % BOARD_FLASH_BLOCK_SIZE == 0 &&
                        size <= layout.databaseStart - FLASH_BLOCKS_MIN * BOARD_FLASH_BLOCK_SIZE;
-    if (!sized || !Exact(fd, header, sizeof header, layout.databaseStart - size, true) ||
+    if (!sized || !BoardFileExact(fd, header, sizeof header, layout.databaseStart - size, true) ||
         UtlWireGetU32(header) != FRAME_HEADER_MAGIC || UtlWireGetU32(header + 4) != size) {
         *error = "flash.bin has no sound fallback frame, so its file-system area is unknown";
         return false;
@@ -173,7 +158,7 @@ bool FlashAreaFind(int fd, uint32_t *sectorCount, std::string *error)
 bool NvsAreaFind(int fd, uint32_t *sectorCount, std::string *error)
 {
     nvsHeaderT header{};
-    if (!Exact(fd, header.data(), header.size(), 0, true)) {
+    if (!BoardFileExact(fd, header.data(), header.size(), 0, true)) {
         *error = "nvs.bin: its header cannot be read";
         return false;
     }

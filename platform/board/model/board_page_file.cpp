@@ -2,6 +2,7 @@
 // temporary files in the target's folder, no links followed, data synced
 // before a file takes its name and the folder synced after.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -210,4 +211,20 @@ bool BoardDirectoryMake(const std::string &path, std::string *error)
         if (end == std::string::npos)
             return true;
     }
+}
+
+bool BoardFileExact(int fd, void *buffer, size_t size, off_t offset, bool reading)
+{
+    auto *at = static_cast<uint8_t *>(buffer);
+    while (size > 0) {
+        const ssize_t done = reading ? pread(fd, at, size, offset) : pwrite(fd, at, size, offset);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        at += done;
+        size -= static_cast<size_t>(done);
+        offset += done;
+    }
+    return true;
 }

@@ -46,6 +46,11 @@ bool BoardFileReplace(const std::string &path, const void *data, size_t size, st
 // a failed write removes what it created.
 bool BoardFileCreate(const std::string &path, const void *data, size_t size, std::string *error);
 
+// Reads (or writes) exactly size bytes at offset of an open image file,
+// going on after short transfers and interruptions; false when it ends or
+// fails first.
+bool BoardFileExact(int fd, void *buffer, size_t size, off_t offset, bool reading);
+
 // Makes the folder and any missing folder above it (BOARD_DIRECTORY_MODE);
 // folders that exist keep their mode. False with the reason in *error.
 bool BoardDirectoryMake(const std::string &path, std::string *error);
