@@ -17,6 +17,7 @@
 #include <string>
 
 #include "system_launch.h"
+#include "system_shell.h"
 
 namespace {
 
@@ -25,36 +26,6 @@ using namespace std::chrono_literals;
 constexpr auto STOP_LIMIT = 15s;
 constexpr uint32_t FLASH_BLOCK = 0x20000;
 constexpr uint32_t NVS_HEADER = 40;
-
-struct shellRunT {
-    std::string output;
-    int status = -1;
-};
-
-shellRunT Shell(const std::string &command)
-{
-    shellRunT run;
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char chunk[256];
-    for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        run.output.append(chunk, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string FileText(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-void FileWrite(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 class SystemBoardKeepTest : public SystemBoardTest {
 protected:

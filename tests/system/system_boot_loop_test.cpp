@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "system_launch.h"
+#include "system_shell.h"
 
 namespace {
 
@@ -27,31 +28,6 @@ constexpr size_t RECORD_NAME_AT = 4;
 constexpr uint32_t FAILED_BOOTS = 5;
 constexpr auto HALT_LIMIT = 40s;
 constexpr char FRESH_RECORD_NAME[] = "flash:/quillon.pkg";
-
-struct shellRunT {
-    std::string output;
-    int status = -1;
-};
-
-shellRunT Shell(const std::string &command)
-{
-    shellRunT run;
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char chunk[256];
-    for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        run.output.append(chunk, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string FileText(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 // A preferred installation record (kind 1) naming release.
 std::string Record(const std::string &release, uint8_t kind = 1)

@@ -18,6 +18,7 @@
 
 #include "system_client.h"
 #include "system_launch.h"
+#include "system_shell.h"
 #include "utl_wire.h"
 
 namespace {
@@ -31,37 +32,12 @@ constexpr uint32_t RELEASE_BUILT = 0x044;
 constexpr uint32_t FALLBACK_NAME = 0x05C;
 constexpr uint32_t DATABASE_START = 0x01FA0000;
 
-struct shellRunT {
-    std::string output;
-    int status = -1;
-};
-
-shellRunT Shell(const std::string &command)
-{
-    shellRunT run;
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char chunk[256];
-    for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        run.output.append(chunk, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 uint32_t WordAt(const std::string &block, uint32_t offset)
 {
     if (block.size() < offset + 4)
         return 0xFFFFFFFF;
     const auto *bytes = reinterpret_cast<const uint8_t *>(block.data() + offset);
     return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
-std::string FileText(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 class SystemPackageBootTest : public SystemBoardTest {

@@ -33,6 +33,9 @@ constexpr auto STATUS_STEP = 50ms;
 constexpr uint32_t SELECTOR_30000_MS = 34;
 constexpr char ENABLED[] = "\"enabled\":true";
 constexpr char WATCHDOG_REASON[] = "\"reason\":\"0xA2743BFD\"";
+// The thread monitor's record of an exception it reported on a stopped
+// process's behalf.
+constexpr char EXCEPTION_REASON[] = "\"reason\":\"0xCF8943DB\"";
 constexpr char RESET_ONCE[] = "\"resets\":1,";
 
 bool Holds(const std::string &text, const std::string &part)
@@ -148,10 +151,16 @@ TEST_F(SystemWatchdogTest, StoppedKernelIsResetAtTheSecondExpiry)
     ASSERT_TRUE(Holds(status, ENABLED)) << status;
     status = StopUntilReset(UnitProcess(status, KERNEL_COMMAND_LINE, true), status);
     // The kernel never ran its handler; the reset records the watchdog, and
-    // the next boot reports it.
-    EXPECT_TRUE(Holds(status, WATCHDOG_REASON)) << status;
+    // the next boot reports it. The thread monitor, which still runs, may
+    // see a stopped kernel thread's software watchdog expire first and
+    // record that exception instead: the reset keeps the unit's own reason,
+    // and the next boot reports the exception.
+    const bool byMonitor = Holds(status, EXCEPTION_REASON);
+    EXPECT_TRUE(byMonitor || Holds(status, WATCHDOG_REASON)) << status;
     StartupExpect(2);
-    EXPECT_GE(SystemOutputCount(&launcher_, "rebooted because of hardware watchdog timeout"), 1u)
+    EXPECT_GE(SystemOutputCount(&launcher_, byMonitor ? "rebooted because of system exception"
+                                                      : "rebooted because of hardware watchdog timeout"),
+              1u)
         << SystemOutputGet(&launcher_);
 }
 
