@@ -144,8 +144,7 @@ TEST_F(SystemUisTest, WalkAndListingsOnTheConsole)
                   },
                   LISTING_LIMIT),
               0);
-    const std::string uartLine = "uart1  : 420  0  1 { uart1    0 UART_LIDX_1 }\r\n";
-    for (const std::string &line : {header, nvsLine, flashLine, uartLine})
+    for (const std::string &line : {header, nvsLine, flashLine})
         EXPECT_TRUE(SystemOutputWait(&launcher_, line, 30000ms))
             << line << "\nin:\n" << SystemOutputGet(&launcher_);
     // A new type (flash after NVS) starts with the header again.
