@@ -1,0 +1,90 @@
+// The seams of the switch-chip model: what its layer-2 data path, its device
+// side (kit calls, registers, interrupts, CPU rings and address-update
+// queues) and its port attachments ask of each other. Each side registers a
+// table of routines, so either can be driven alone by a test.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "switchkit_status.h"
+
+// Port numbers on a device: 0..63; these two are the chip's own.
+constexpr uint8_t SWITCHKIT_CPU_PORT = 63;
+constexpr uint8_t SWITCHKIT_DROP_PORT = 62;
+
+// A frame the data path sends to the CPU: tagged with its VID and priority
+// as the pipeline left it, without CRC or trailer (the device side adds
+// both when it writes the receive descriptors).
+struct switchKitCpuFrameT {
+    uint8_t device;
+    uint8_t sourcePort;
+    uint8_t cpuCode;
+    uint8_t queue;
+    uint16_t vid;
+    uint8_t priority;
+    const uint8_t *data;
+    uint32_t length;
+};
+
+// Address-update message kinds of a device's queue.
+enum class switchKitAuKindT : uint8_t { NA, QA, QR, AA, TA, SA, QI, FA };
+
+constexpr uint8_t SWITCHKIT_AU_PORT_NONE = 0xFF;
+
+struct switchKitAuMessageT {
+    switchKitAuKindT kind;
+    uint8_t device;
+    bool entryFound;
+    std::array<uint8_t, 6> mac;
+    uint16_t vid;
+    bool trunk;
+    uint8_t portOrTrunk;  // SWITCHKIT_AU_PORT_NONE when none
+    uint16_t vidx;
+    bool isStatic;
+    std::array<uint32_t, 2> entryWords;
+    uint8_t command;
+};
+
+// What the data path calls on the device side. Each routine may be null
+// (nothing registered: the frame or message is dropped and counted).
+struct switchKitDeviceSideT {
+    // A frame for the CPU; GT_OK when taken into a receive ring, else
+    // dropped (the device side counts the resource error).
+    GT_STATUS (*cpuFrameDeliver)(const switchKitCpuFrameT &frame);
+    // An address update onto the device's queue; GT_NO_RESOURCE when full.
+    GT_STATUS (*auMessagePush)(const switchKitAuMessageT &message);
+    // An event of the chip: the device side sets the cause and raises the
+    // device's interrupt line when it is unmasked.
+    void (*causeRaise)(uint8_t device, uint32_t cause);
+};
+
+// Registers the device side's routines with the data path (null clears).
+void SwitchKitDeviceSideSet(const switchKitDeviceSideT *side);
+
+// Where a CPU-sent frame goes: one port, or a member mask of ports (a bit
+// per port and a tagged bit per port), with the VID and class to use.
+struct switchKitTxTargetT {
+    bool usePortMask;
+    uint8_t port;
+    uint64_t memberMask;
+    uint64_t taggedMask;
+    uint16_t vid;
+    uint8_t trafficClass;
+};
+
+// The device side hands a frame from its transmit ring to the data path,
+// which sends it out of the target ports as the chip would.
+GT_STATUS SwitchKitPathCpuTransmit(uint8_t device, const uint8_t *frame, uint32_t length,
+                                   const switchKitTxTargetT &target);
+
+// What a port attachment calls on the data path and what the data path
+// calls on it: a frame in from the wire, the link following the attached
+// interface, and the egress routine the data path calls per frame out.
+GT_STATUS SwitchKitPortFrameIn(uint8_t device, uint8_t port, const uint8_t *frame,
+                               uint32_t length);
+GT_STATUS SwitchKitPortLinkSet(uint8_t device, uint8_t port, bool up);
+
+using switchKitEgressRoutineT = void (*)(void *context, const uint8_t *frame, uint32_t length);
+GT_STATUS SwitchKitPortEgressSet(uint8_t device, uint8_t port, switchKitEgressRoutineT routine,
+                                 void *context);
