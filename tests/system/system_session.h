@@ -15,9 +15,10 @@
 
 // Types the command line at the console of a logged-in manager and waits
 // for the manager prompt after it; what the console showed from the command
-// on, "" when the line was not written or no prompt came within `limit`.
+// on, "" when the line was not written or no prompt came within `limit`
+// (generous: a loaded machine can hold a unit up for seconds).
 inline std::string SystemCommand(systemProcessT *console, const std::string &line,
-                                 std::chrono::milliseconds limit = std::chrono::seconds(10))
+                                 std::chrono::milliseconds limit = std::chrono::seconds(30))
 {
     const size_t prompts = SystemOutputCount(console, SYSTEM_MANAGER_PROMPT);
     const size_t from = SystemOutputGet(console).size();

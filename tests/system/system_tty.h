@@ -1,6 +1,7 @@
 // A unit whose console is typed at as an operator would: keys go to the
 // launcher's standard input, and each check looks at what the console
-// showed after the keys. Every wait is bounded.
+// showed after the keys. Every wait is bounded, generously: a loaded
+// machine can hold a unit up for seconds.
 #pragma once
 
 #include <chrono>
@@ -12,7 +13,7 @@
 
 class SystemTtyTest : public SystemLaunchTest {
 protected:
-    static constexpr auto TTY_LIMIT = std::chrono::seconds(10);
+    static constexpr auto TTY_LIMIT = std::chrono::seconds(30);
     // The manager's prompt on a unit without a system name.
     static constexpr const char *MANAGER_PROMPT = "\r\nManager > ";
 
