@@ -37,6 +37,7 @@ constexpr uint32_t MC_TX_OCTETS = 13;
 constexpr uint32_t MC_TX_UNICAST = 14;
 constexpr uint32_t MC_TX_MULTICAST = 16;
 constexpr uint32_t MC_TX_BROADCAST = 17;
+constexpr uint32_t MC_DROP_EVENTS = 21;
 constexpr uint32_t MC_OVERSIZE = 24;
 constexpr uint32_t MC_RX_ERROR = 26;
 
@@ -376,6 +377,12 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     skCountersT &c = device.counters;
     count(c.framesIn);
     scratchReset(device.scratch);
+    if (!port.enabled.load(std::memory_order_relaxed) ||
+        port.forcedDown.load(std::memory_order_relaxed) ||
+        !port.linkUp.load(std::memory_order_relaxed)) {
+        count(port.mac[MC_DROP_EVENTS]);
+        return;
+    }
     if (length < HEADER_BYTES) {
         count(c.malformed);
         count(port.mac[MC_RX_ERROR]);
