@@ -44,35 +44,6 @@ bool destinationDecode(uint32_t word, skFdbEntryT *entry)
     return true;
 }
 
-uint32_t usageOf(uint16_t vid)
-{
-    return vid == 0xFFF ? GT_FDB_USAGE_ARP : GT_FDB_USAGE_MAC;
-}
-
-// Writes an entry into the shared table and the database.
-GT_STATUS entryStore(const skFdbEntryT &entry, uint32_t destination,
-                     const std::array<uint32_t, 2> &words)
-{
-    uint32_t index = 0;
-    if (skFdbWrite(entry, &index) != GT_OK) {
-        return GT_NO_RESOURCE;
-    }
-    gfdbMacDbRecordT record{};
-    std::memcpy(record.macAddr, entry.mac.data(), 6);
-    record.destination = destination;
-    record.vid = entry.vid;
-    record.srcTc = entry.srcTc;
-    record.dstTc = entry.dstTc;
-    record.isStatic = entry.isStatic;
-    record.daCommand = entry.daCommand;
-    record.daRoute = entry.daRoute;
-    record.index = index;
-    record.usage = usageOf(entry.vid);
-    record.entryWords = words;
-    skMacDbPut(record);
-    return GT_OK;
-}
-
 void entryRead(const gfdbMacDbRecordT &record, gfdbEntryT *entry)
 {
     std::memcpy(entry->macAddr, record.macAddr, 6);
@@ -148,7 +119,7 @@ GT_STATUS gfdbAddMacEntry(const gtMacEntryT *entry, uint32_t isStatic)
     e.daRoute = entry->daRoute != 0;
     e.srcTc = entry->srcTc;
     e.dstTc = entry->dstTc;
-    return entryStore(e, destination, {0, 0});
+    return skFdbStore(e, destination, {0, 0});
 }
 
 GT_STATUS gtFdbDelMacEntry(uint16_t vid, const uint8_t *mac, uint32_t *wasStatic, uint32_t)
@@ -291,7 +262,7 @@ GT_STATUS gfdbMacEntryWrite(const gfdbMacEntryWriteT *write)
     e.daCommand = command;
     e.srcTc = write->srcPriority & 7;
     e.dstTc = write->dstPriority & 7;
-    return entryStore(e, write->logicalPort, write->entryWords);
+    return skFdbStore(e, write->logicalPort, write->entryWords);
 }
 
 GT_STATUS gfdbGetEntry(uint32_t mode, uint16_t vid, const uint8_t *mac, gfdbEntryT *entry)

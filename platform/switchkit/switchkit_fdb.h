@@ -132,8 +132,9 @@ GT_STATUS gfdbGetEntryByIndex(uint32_t index, uint32_t *usage, gfdbEntryT *entry
 // The number of indices of the forwarding table.
 GT_STATUS gfdbGetTableSize(uint32_t *size);
 
-// Learning on a port (learn 1 on); the third argument is kept.
-GT_STATUS gfdbPortLearnEnable(uint32_t portWord, uint32_t learn, uint32_t unknownCommand);
+// Learning on a port (learn 1 on). The third argument, the kit's learning
+// action, is 1 from every caller and changes nothing in the model.
+GT_STATUS gfdbPortLearnEnable(uint32_t portWord, uint32_t learn, uint32_t action);
 // Controlled learning: the chips learn nothing themselves and send
 // new-address messages only; the CPU writes the entries.
 GT_STATUS gfdbSetControlledLearning(uint32_t enable);

@@ -62,25 +62,11 @@ GT_STATUS learnProcess(const switchKitAuMessageT &m)
                                    : skLogicalPort(m.device, m.portOrTrunk);
     // The table may already hold it (the chip learnt it) or not (controlled
     // learning, or aged since): either way it holds it afterwards.
-    uint32_t index = 0;
     skFdbSlotT slot{};
     if (skFdbFind(entry.mac, entry.vid, &slot) && slot.entry.isStatic) {
         return GT_OK;
     }
-    if (skFdbWrite(entry, &index) != GT_OK) {
-        return GT_NO_RESOURCE;
-    }
-    gfdbMacDbRecordT record{};
-    std::memcpy(record.macAddr, m.mac.data(), 6);
-    record.destination = destination;
-    record.vid = m.vid;
-    record.isStatic = m.isStatic;
-    record.daCommand = entry.daCommand;
-    record.index = index;
-    record.usage = m.vid == 0xFFF ? GT_FDB_USAGE_ARP : GT_FDB_USAGE_MAC;
-    record.entryWords = m.entryWords;
-    skMacDbPut(record);
-    return GT_OK;
+    return skFdbStore(entry, destination, m.entryWords);
 }
 
 // The database record of a device port entry the table no longer holds.
@@ -110,11 +96,8 @@ void databaseCatchUp(uint8_t device)
         if (skMacDbFind(entry.vid, entry.mac.data(), &record)) {
             continue;
         }
-        std::memcpy(record.macAddr, entry.mac.data(), 6);
-        record.destination = skLogicalPort(entry.device, entry.portOrTrunk);
-        record.vid = entry.vid;
-        record.index = index;
-        record.usage = entry.vid == 0xFFF ? GT_FDB_USAGE_ARP : GT_FDB_USAGE_MAC;
+        record = skMacDbRecordOf(entry, index, skLogicalPort(entry.device, entry.portOrTrunk),
+                                 {0, 0});
         skMacDbPut(record);
     }
 }

@@ -99,7 +99,7 @@ GT_STATUS gfdbPortMacFltEnable(uint32_t portWord, uint32_t enable)
     return GT_OK;
 }
 
-GT_STATUS gfdbPortLearnEnable(uint32_t portWord, uint32_t learn, uint32_t unknownCommand)
+GT_STATUS gfdbPortLearnEnable(uint32_t portWord, uint32_t learn, uint32_t)
 {
     uint8_t port = 0;
     skDeviceT *device = skPortWord(portWord, &port);
@@ -107,7 +107,6 @@ GT_STATUS gfdbPortLearnEnable(uint32_t portWord, uint32_t learn, uint32_t unknow
         return GT_BAD_PARAM;
     }
     device->ports[port].learn.store(learn == 1);
-    device->ports[port].learnCommand.store(unknownCommand);
     return GT_OK;
 }
 

@@ -176,8 +176,12 @@ void skFdbTableReset()
 void skAuPush(skDeviceT &device, const switchKitAuMessageT &message)
 {
     const switchKitDeviceSideT *side = skDeviceSide();
-    if (side == nullptr || side->auMessagePush == nullptr ||
-        side->auMessagePush(message) != GT_OK) {
+    bool taken = false;
+    if (side != nullptr && side->auMessagePush != nullptr) {
+        std::lock_guard<skSpinLockT> guard(device.auLock);
+        taken = side->auMessagePush(message) == GT_OK;
+    }
+    if (!taken) {
         device.counters.auDropped.fetch_add(1, std::memory_order_relaxed);
         // The database has missed an update: catch up on the main loop.
         gfdbDeferredRequestAdd(device.number);

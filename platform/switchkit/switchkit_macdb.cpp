@@ -1,5 +1,6 @@
 // The kit's MAC database: its software copy of the forwarding table, one
 // record per table index, ordered by VID then MAC for the walks.
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -142,4 +143,33 @@ void skMacDbReset()
     std::lock_guard<std::mutex> guard(d.lock);
     d.used.fill(false);
     d.byKey.clear();
+}
+
+gfdbMacDbRecordT skMacDbRecordOf(const skFdbEntryT &entry, uint32_t index, uint32_t destination,
+                                 const std::array<uint32_t, 2> &words)
+{
+    gfdbMacDbRecordT record{};
+    std::memcpy(record.macAddr, entry.mac.data(), 6);
+    record.destination = destination;
+    record.vid = entry.vid;
+    record.srcTc = entry.srcTc;
+    record.dstTc = entry.dstTc;
+    record.isStatic = entry.isStatic;
+    record.daCommand = entry.daCommand;
+    record.daRoute = entry.daRoute;
+    record.index = index;
+    record.usage = entry.vid == 0xFFF ? GT_FDB_USAGE_ARP : GT_FDB_USAGE_MAC;
+    record.entryWords = words;
+    return record;
+}
+
+GT_STATUS skFdbStore(const skFdbEntryT &entry, uint32_t destination,
+                     const std::array<uint32_t, 2> &words)
+{
+    uint32_t index = 0;
+    if (skFdbWrite(entry, &index) != GT_OK) {
+        return GT_NO_RESOURCE;
+    }
+    skMacDbPut(skMacDbRecordOf(entry, index, destination, words));
+    return GT_OK;
 }

@@ -53,6 +53,7 @@ struct frameT {
     uint8_t priority;
     uint8_t sourcePort;
     bool tagged;
+    skScratchT *scratch;  // where its variants are built
 };
 
 uint16_t be16(const uint8_t *p)
@@ -148,8 +149,8 @@ void portSend(skDeviceT &device, uint8_t number, const frameT &f, bool tagged)
         return;
     }
     uint32_t length = 0;
-    const uint8_t *data = tagged ? taggedBuild(device.scratch, f, &length)
-                                 : untaggedBuild(device.scratch, f, &length);
+    const uint8_t *data = tagged ? taggedBuild(*f.scratch, f, &length)
+                                 : untaggedBuild(*f.scratch, f, &length);
     bool sent = false;
     {
         std::lock_guard<skSpinLockT> guard(port.egressLock);
@@ -204,7 +205,7 @@ void cpuSend(skDeviceT &device, const frameT &f, uint8_t code)
     frame.queue = queue & 7;
     frame.vid = f.vid;
     frame.priority = f.priority;
-    frame.data = taggedBuild(device.scratch, f, &frame.length);
+    frame.data = taggedBuild(*f.scratch, f, &frame.length);
     count(device.counters.trapped);
     const switchKitDeviceSideT *side = skDeviceSide();
     if (side == nullptr || side->cpuFrameDeliver == nullptr || side->cpuFrameDeliver(frame) != GT_OK) {
@@ -234,8 +235,7 @@ void floodLocal(skDeviceT &device, const frameT &f, const vlanWordsT &vlan, int 
     }
 }
 
-void fabricSend(skDeviceT &device, skDeviceT &far, const frameT &f, skFabricModeT mode,
-                uint8_t port)
+void fabricSend(skDeviceT &far, const frameT &f, skFabricModeT mode, uint8_t port)
 {
     skQueuePut(far, [&](skItemT &item) {
         item.kind = skItemKindT::FABRIC;
@@ -248,7 +248,6 @@ void fabricSend(skDeviceT &device, skDeviceT &far, const frameT &f, skFabricMode
         std::memcpy(item.data.data() + ADDRESS_BYTES, f.payload, f.payloadLength);
         item.length = ADDRESS_BYTES + f.payloadLength;
     });
-    (void)device;
 }
 
 // The other devices the fabric reaches, each once.
@@ -260,7 +259,7 @@ void floodFabric(skDeviceT &device, const frameT &f, skFabricModeT mode)
     for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
         skDeviceT *far = skDevice(d);
         if (far != nullptr && far != &device && far->fabric.load(std::memory_order_relaxed)) {
-            fabricSend(device, *far, f, mode, 0);
+            fabricSend(*far, f, mode, 0);
         }
     }
 }
@@ -282,7 +281,7 @@ void unicastSend(skDeviceT &device, const frameT &f, const vlanWordsT &vlan,
             count(device.counters.discarded);
             return;
         }
-        fabricSend(device, *far, f, skFabricModeT::PORT, entry.portOrTrunk);
+        fabricSend(*far, f, skFabricModeT::PORT, entry.portOrTrunk);
         return;
     }
     uint8_t port = entry.portOrTrunk;
@@ -403,6 +402,7 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     // 1. Ingress: VLAN classification and filtering.
     frameT f{};
     f.sourcePort = portNumber;
+    f.scratch = &device.scratch;
     skGlobalT &g = skGlobal();
     if (!classify(port, frame, length, &f) || f.vid >= g.vidRange.load(std::memory_order_relaxed)) {
         count(c.vlanDropped);
@@ -469,6 +469,7 @@ void fabricRun(skDeviceT &device, const skItemT &item)
     f.priority = item.priority;
     f.sourcePort = SWITCHKIT_CPU_PORT;
     f.tagged = true;
+    f.scratch = &device.scratch;
     vlanWordsT vlan;
     skVlanRead(device, f.vid, &vlan);
     if (!(vlan[0] & SWITCHKIT_VLAN_VALID)) {
@@ -499,6 +500,7 @@ void cpuTransmitRun(skDeviceT &device, const skItemT &item)
     f.vid = item.vid;
     f.priority = tagged ? uint8_t(be16(frame + 14) >> 13) : item.priority;
     f.sourcePort = SWITCHKIT_CPU_PORT;
+    f.scratch = &device.txScratch;
     if (f.vid == 0 && tagged) {
         f.vid = be16(frame + 14) & 0xFFF;
     }
@@ -529,7 +531,7 @@ void skPathRunItem(skDeviceT &device, const skItemT &item)
         fabricRun(device, item);
         return;
     case skItemKindT::CPU_TX:
-        scratchReset(device.scratch);
+        scratchReset(device.txScratch);
         cpuTransmitRun(device, item);
         return;
     }

@@ -114,7 +114,6 @@ struct skPortT {
     std::atomic<uint16_t> pvid{1};
     std::atomic<bool> ingressFilter{false};
     std::atomic<bool> learn{false};
-    std::atomic<uint32_t> learnCommand{0};
     std::atomic<bool> macFilter{false};
     std::atomic<bool> enabled{true};
     std::atomic<bool> forcedDown{false};
@@ -193,7 +192,8 @@ struct skDeviceT {
     std::array<skVlanEntryT, SWITCHKIT_VLAN_ENTRIES> vlans;
     std::array<std::array<std::atomic<uint8_t>, SWITCHKIT_MAX_PORTS>, SK_STG_COUNT> stp{};
     skQueueT queue;
-    skScratchT scratch;
+    skScratchT scratch;    // frames in from the wire and the fabric
+    skScratchT txScratch;  // frames from the CPU (in step mode sent on the caller's thread)
     skCountersT counters;
     // Address updates of this device come from its data path, the timer and
     // kit calls: one at a time onto the device side's queue.
@@ -213,7 +213,6 @@ struct skGlobalT {
     std::atomic<bool> secureLearning{false};
     std::atomic<bool> staticDelete{false};
     std::atomic<bool> egressFiltering{false};
-    std::atomic<uint32_t> stpMode{0};
     std::atomic<uint32_t> stgCount{1};
     std::atomic<uint32_t> agingSeconds{300};
     std::atomic<uint8_t> arpIgmpClass{7};
@@ -262,7 +261,6 @@ void skFdbLearn(skDeviceT &device, uint8_t port, const skMacT &mac, uint16_t vid
 void skAuPush(skDeviceT &device, const switchKitAuMessageT &message);
 // The ageing clock: the virtual one in step mode, else the real one (ms).
 uint64_t skClockNow();
-bool skThreaded();
 
 // The cause a link change raises on a device of its family.
 uint32_t skLinkCause(uint32_t family, uint8_t port);
@@ -336,6 +334,14 @@ bool skMacDbNext(bool haveKey, uint16_t vid, const uint8_t *mac, skMacDbChooseT 
 // the lock); the number removed.
 uint32_t skMacDbRemoveWhere(skMacDbChooseT choose, const void *context,
                             void (*done)(const gfdbMacDbRecordT &record));
+// The database record of a table entry at an index (VID 4095 entries are
+// the ARP ones).
+gfdbMacDbRecordT skMacDbRecordOf(const skFdbEntryT &entry, uint32_t index, uint32_t destination,
+                                 const std::array<uint32_t, 2> &words);
+// Writes an entry into the shared table and its record into the database;
+// GT_NO_RESOURCE when its bucket is full.
+GT_STATUS skFdbStore(const skFdbEntryT &entry, uint32_t destination,
+                     const std::array<uint32_t, 2> &words);
 // The logical port of a device port as the database keeps it.
 inline uint32_t skLogicalPort(uint8_t device, uint8_t port)
 {

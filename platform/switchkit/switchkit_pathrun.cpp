@@ -30,6 +30,9 @@ std::condition_variable timerWake_f;
 std::chrono::steady_clock::time_point epoch_f = std::chrono::steady_clock::now();
 std::atomic<uint64_t> virtualNow_f{0};
 std::atomic<uint64_t> nextSweep_f{300000};
+// The CPU transmit item of step mode.
+std::mutex stepTransmitLock_f;
+skItemT stepTransmit_f;
 
 uint64_t agingPeriodMs()
 {
@@ -44,7 +47,6 @@ void globalReset()
     global_f.secureLearning.store(false);
     global_f.staticDelete.store(false);
     global_f.egressFiltering.store(false);
-    global_f.stpMode.store(0);
     global_f.stgCount.store(1);
     global_f.agingSeconds.store(300);
     global_f.arpIgmpClass.store(7);
@@ -184,11 +186,6 @@ uint64_t skClockNow()
     return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - epoch_f)
                         .count());
-}
-
-bool skThreaded()
-{
-    return threaded_f.load();
 }
 
 void skAgeingRestart()
@@ -490,9 +487,9 @@ GT_STATUS SwitchKitPathCpuTransmit(uint8_t number, const uint8_t *frame, uint32_
         return skQueuePut(*device, fill) ? GT_OK : GT_NO_RESOURCE;
     }
     // Step mode: the frame leaves at once, on the caller's thread.
-    static skItemT item;
-    fill(item);
-    skPathRunItem(*device, item);
+    std::lock_guard<std::mutex> guard(stepTransmitLock_f);
+    fill(stepTransmit_f);
+    skPathRunItem(*device, stepTransmit_f);
     return GT_OK;
 }
 

@@ -18,7 +18,6 @@ GT_STATUS gstpSetMode(uint32_t mode, uint32_t groupCount)
         (mode == STP_MODE_SINGLE && groupCount != 1)) {
         return GT_BAD_PARAM;
     }
-    skGlobal().stpMode.store(mode);
     skGlobal().stgCount.store(groupCount);
     return GT_OK;
 }
