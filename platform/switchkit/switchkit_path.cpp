@@ -382,7 +382,9 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
         count(port.mac[MC_DROP_EVENTS]);
         return;
     }
-    if (length < HEADER_BYTES) {
+    // Too short for its header, or for the tag its EtherType announces.
+    if (length < HEADER_BYTES ||
+        (be16(frame + ADDRESS_BYTES) == SK_TPID && length < HEADER_BYTES + TAG_BYTES)) {
         count(c.malformed);
         count(port.mac[MC_RX_ERROR]);
         return;

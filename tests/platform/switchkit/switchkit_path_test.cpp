@@ -256,6 +256,9 @@ TEST_F(SwitchKitPath, BadFramesAreCountedAndGoNowhere)
 {
     std::vector<uint8_t> runt(13, 0xFF);
     In(0, 1, runt);
+    std::vector<uint8_t> cutTag = EthFrame(BROADCAST, STATION_A, ETHERTYPE_TEST, 1);
+    cutTag.resize(17);
+    In(0, 1, cutTag);
     In(0, 1, EthFrame(BROADCAST, STATION_A, ETHERTYPE_TEST, -1, 0, 1519));
     In(0, 1, EthFrame(BROADCAST, STATION_A, ETHERTYPE_TEST, 1, 0, 1523));
     In(0, 1, EthFrame(BROADCAST, STATION_A, ETHERTYPE_TEST, 999));  // no such VLAN
@@ -265,7 +268,7 @@ TEST_F(SwitchKitPath, BadFramesAreCountedAndGoNowhere)
     EXPECT_TRUE(SwitchKitTestCpuFramesTake().empty());
     switchKitPathCountersT counters{};
     ASSERT_EQ(SwitchKitPathCountersGet(0, &counters), GT_OK);
-    EXPECT_EQ(counters.malformed, 1u);
+    EXPECT_EQ(counters.malformed, 2u);
     EXPECT_EQ(counters.oversize, 3u);
     EXPECT_EQ(counters.vlanDropped, 1u);
     uint64_t oversize = 0;

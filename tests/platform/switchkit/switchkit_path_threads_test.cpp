@@ -80,6 +80,12 @@ TEST_F(SwitchKitThreads, EntriesRewrittenUnderTrafficAreNeverTorn)
         entries[second] = SwitchKitTestVlanRead(0, 10);
     }
     ASSERT_NE(entries[0], entries[1]);
+    gtMacEntryT first{};
+    std::copy(STATION_B.begin(), STATION_B.end(), first.macAddr);
+    first.destination = PortWord(0, 2);
+    first.vid = 10;
+    first.dstTc = 2;
+    ASSERT_EQ(gfdbAddMacEntry(&first, 1), GT_OK);  // known before the traffic starts
 
     ASSERT_EQ(SwitchKitPathThreadsStart(), GT_OK);
     std::atomic<bool> writing{true};
@@ -155,9 +161,9 @@ TEST_F(SwitchKitThreads, EntriesRewrittenUnderTrafficAreNeverTorn)
         bool broadcast = f.data[0] == 0xFF;
         bool tagged = f.data[12] == 0x81;
         if (f.port == 2 || f.port == 3) {
-            EXPECT_FALSE(tagged && broadcast) << "port " << int(f.port);
+            ASSERT_FALSE(tagged && broadcast) << "port " << int(f.port);
         } else {
-            EXPECT_TRUE(broadcast && tagged && (f.port == 4 || f.port == 5)) << "port " << int(f.port);
+            ASSERT_TRUE(broadcast && tagged && (f.port == 4 || f.port == 5)) << "port " << int(f.port);
         }
     }
 }
