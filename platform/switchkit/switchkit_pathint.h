@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -232,7 +231,6 @@ const switchKitDeviceSideT *skDeviceSide();
 // VLAN entry read and write under the entry's sequence lock.
 void skVlanRead(const skDeviceT &device, uint16_t vid, std::array<uint32_t, SK_VLAN_WORDS> *words);
 void skVlanWrite(skDeviceT &device, uint16_t vid, const std::array<uint32_t, SK_VLAN_WORDS> &words);
-void skVlanClear(skDeviceT &device);
 inline bool skVlanMember(const std::array<uint32_t, SK_VLAN_WORDS> &w, uint32_t port)
 {
     uint32_t bit = 20 + 2 * port;

@@ -119,13 +119,6 @@ void skVlanWrite(skDeviceT &device, uint16_t vid, const vlanWordsT &words)
     entry.sequence.store(sequence + 2, std::memory_order_release);
 }
 
-void skVlanClear(skDeviceT &device)
-{
-    for (uint32_t vid = 0; vid < SWITCHKIT_VLAN_ENTRIES; vid++) {
-        skVlanWrite(device, uint16_t(vid), vlanWordsT{});
-    }
-}
-
 GT_STATUS gvlnSetVidRange(uint16_t vidRange)
 {
     if (vidRange < 2 || vidRange > SWITCHKIT_VLAN_ENTRIES) {
