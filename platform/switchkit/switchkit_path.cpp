@@ -1,0 +1,540 @@
+// The layer-2 pipeline of one device: ingress checks and VLAN
+// classification, spanning-tree state, MAC-filter traps, learning,
+// forwarding by the shared table, flooding over the fabric, egress tagging
+// and padding, and frames to the CPU. Nothing here allocates: a frame is
+// built at most once per tagging variant in the device's scratch buffers.
+#include <cstring>
+
+#include "switchkit_fdb.h"
+#include "switchkit_pathint.h"
+#include "switchkit_vlan.h"
+
+namespace {
+
+// Why a frame went to the CPU (the receive descriptor's CPU code).
+constexpr uint8_t CPU_CODE_ADDRESS = 1;    // a table entry sends its address to the CPU
+constexpr uint8_t CPU_CODE_MAC_FILTER = 2; // a MAC filter traps it
+constexpr uint8_t CPU_CODE_FLOODED = 3;    // a broadcast or unregistered multicast
+constexpr uint8_t CPU_CODE_MIRRORED = 4;   // forwarded and copied to the CPU
+constexpr uint8_t CPU_CODE_IPV4_MULTICAST = 154;
+constexpr uint8_t CPU_CODE_ARP = 248;
+
+constexpr uint16_t ETHERTYPE_ARP = 0x0806;
+constexpr uint16_t ETHERTYPE_IPV4 = 0x0800;
+constexpr uint8_t IP_PROTOCOL_IGMP = 2;
+constexpr uint32_t HEADER_BYTES = 14;
+constexpr uint32_t ADDRESS_BYTES = 12;
+constexpr uint32_t TAG_BYTES = 4;
+constexpr uint32_t CRC_BYTES = 4;
+
+// MAC counter indices.
+constexpr uint32_t MC_RX_OCTETS = 0;
+constexpr uint32_t MC_RX_UNICAST = 3;
+constexpr uint32_t MC_RX_BROADCAST = 5;
+constexpr uint32_t MC_RX_MULTICAST = 6;
+constexpr uint32_t MC_SIZE_64 = 7;
+constexpr uint32_t MC_TX_OCTETS = 13;
+constexpr uint32_t MC_TX_UNICAST = 14;
+constexpr uint32_t MC_TX_MULTICAST = 16;
+constexpr uint32_t MC_TX_BROADCAST = 17;
+constexpr uint32_t MC_DROP_EVENTS = 21;
+constexpr uint32_t MC_OVERSIZE = 24;
+constexpr uint32_t MC_RX_ERROR = 26;
+
+using vlanWordsT = std::array<uint32_t, SK_VLAN_WORDS>;
+
+// A frame as the pipeline sees it: the addresses, and the rest after the
+// tag (if it had one), with the VID and priority it was classified into.
+struct frameT {
+    const uint8_t *addresses;
+    const uint8_t *payload;
+    uint32_t payloadLength;
+    uint16_t vid;
+    uint8_t priority;
+    uint8_t sourcePort;
+    bool tagged;
+    skScratchT *scratch;  // where its variants are built
+};
+
+uint16_t be16(const uint8_t *p)
+{
+    return uint16_t(p[0] << 8 | p[1]);
+}
+
+void count(std::atomic<uint64_t> &counter, uint64_t n = 1)
+{
+    counter.fetch_add(n, std::memory_order_relaxed);
+}
+
+bool isBroadcast(const uint8_t *mac)
+{
+    static constexpr uint8_t all[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    return std::memcmp(mac, all, 6) == 0;
+}
+
+uint32_t sizeBin(uint32_t lengthWithCrc)
+{
+    static constexpr std::array<uint32_t, 5> limits = {64, 127, 255, 511, 1023};
+    for (uint32_t i = 0; i < limits.size(); i++) {
+        if (lengthWithCrc <= limits[i]) {
+            return MC_SIZE_64 + i;
+        }
+    }
+    return MC_SIZE_64 + uint32_t(limits.size());
+}
+
+void addressCount(skPortT &port, const uint8_t *destination, uint32_t unicast, uint32_t broadcast,
+                  uint32_t multicast)
+{
+    if (isBroadcast(destination)) {
+        count(port.mac[broadcast]);
+    } else if (destination[0] & 1) {
+        count(port.mac[multicast]);
+    } else {
+        count(port.mac[unicast]);
+    }
+}
+
+const uint8_t *untaggedBuild(skScratchT &s, const frameT &f, uint32_t *length)
+{
+    if (!s.untaggedBuilt) {
+        std::memcpy(s.untagged.data(), f.addresses, ADDRESS_BYTES);
+        std::memcpy(s.untagged.data() + ADDRESS_BYTES, f.payload, f.payloadLength);
+        uint32_t n = ADDRESS_BYTES + f.payloadLength;
+        if (n < SK_MIN_FRAME) {
+            std::memset(s.untagged.data() + n, 0, SK_MIN_FRAME - n);
+            n = SK_MIN_FRAME;
+        }
+        s.untaggedLength = n;
+        s.untaggedBuilt = true;
+    }
+    *length = s.untaggedLength;
+    return s.untagged.data();
+}
+
+const uint8_t *taggedBuild(skScratchT &s, const frameT &f, uint32_t *length)
+{
+    if (!s.taggedBuilt) {
+        uint32_t untaggedLength = 0;
+        const uint8_t *untagged = untaggedBuild(s, f, &untaggedLength);
+        uint16_t tci = uint16_t(f.priority << 13 | (f.vid & 0xFFF));
+        std::memcpy(s.tagged.data(), untagged, ADDRESS_BYTES);
+        s.tagged[12] = SK_TPID >> 8;
+        s.tagged[13] = SK_TPID & 0xFF;
+        s.tagged[14] = uint8_t(tci >> 8);
+        s.tagged[15] = uint8_t(tci);
+        std::memcpy(s.tagged.data() + ADDRESS_BYTES + TAG_BYTES, untagged + ADDRESS_BYTES,
+                    untaggedLength - ADDRESS_BYTES);
+        s.taggedLength = untaggedLength + TAG_BYTES;
+        s.taggedBuilt = true;
+    }
+    *length = s.taggedLength;
+    return s.tagged.data();
+}
+
+void scratchReset(skScratchT &s)
+{
+    s.untaggedBuilt = false;
+    s.taggedBuilt = false;
+}
+
+// A frame leaves a port, tagged or not.
+void portSend(skDeviceT &device, uint8_t number, const frameT &f, bool tagged)
+{
+    skPortT &port = device.ports[number];
+    if (!port.enabled.load(std::memory_order_relaxed) ||
+        port.forcedDown.load(std::memory_order_relaxed) ||
+        !port.linkUp.load(std::memory_order_relaxed)) {
+        count(device.counters.egressDropped);
+        return;
+    }
+    uint32_t length = 0;
+    const uint8_t *data = tagged ? taggedBuild(*f.scratch, f, &length)
+                                 : untaggedBuild(*f.scratch, f, &length);
+    bool sent = false;
+    {
+        std::lock_guard<skSpinLockT> guard(port.egressLock);
+        if (port.egress != nullptr) {
+            port.egress(port.egressContext, data, length);
+            sent = true;
+        }
+    }
+    if (!sent) {
+        count(device.counters.egressDropped);
+        return;
+    }
+    count(port.mac[MC_TX_OCTETS], length + CRC_BYTES);
+    addressCount(port, f.addresses, MC_TX_UNICAST, MC_TX_BROADCAST, MC_TX_MULTICAST);
+    count(port.mac[sizeBin(length + CRC_BYTES)]);
+}
+
+uint8_t cpuCodeOf(const frameT &f)
+{
+    if (f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_ARP) {
+        return CPU_CODE_ARP;
+    }
+    if ((f.addresses[0] & 1) && f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_IPV4) {
+        return CPU_CODE_IPV4_MULTICAST;
+    }
+    return CPU_CODE_FLOODED;
+}
+
+bool isIgmp(const frameT &f)
+{
+    // EtherType, then the IPv4 header's protocol at byte 9.
+    return f.payloadLength >= 2 + 10 && be16(f.payload) == ETHERTYPE_IPV4 &&
+           f.payload[2 + 9] == IP_PROTOCOL_IGMP;
+}
+
+// The frame goes to the CPU tagged with its VID and priority.
+void cpuSend(skDeviceT &device, const frameT &f, uint8_t code)
+{
+    skGlobalT &g = skGlobal();
+    uint8_t queue = f.tagged ? f.priority
+                             : device.ports[f.sourcePort].defaultClass.load(std::memory_order_relaxed);
+    if (code == CPU_CODE_MAC_FILTER) {
+        queue = g.controlClass.load(std::memory_order_relaxed);
+    } else if (code == CPU_CODE_ARP || isIgmp(f)) {
+        queue = g.arpIgmpClass.load(std::memory_order_relaxed);
+    }
+    int forced = g.forcedCpuCode.load(std::memory_order_relaxed);
+    switchKitCpuFrameT frame{};
+    frame.device = device.number;
+    frame.sourcePort = f.sourcePort;
+    frame.cpuCode = forced >= 0 ? uint8_t(forced) : code;
+    frame.queue = queue & 7;
+    frame.vid = f.vid;
+    frame.priority = f.priority;
+    frame.data = taggedBuild(*f.scratch, f, &frame.length);
+    count(device.counters.trapped);
+    const switchKitDeviceSideT *side = skDeviceSide();
+    if (side == nullptr || side->cpuFrameDeliver == nullptr || side->cpuFrameDeliver(frame) != GT_OK) {
+        count(device.counters.cpuDropped);
+    }
+}
+
+uint8_t stateOf(const skDeviceT &device, const vlanWordsT &vlan, uint8_t port)
+{
+    uint32_t stg = (vlan[0] >> SWITCHKIT_VLAN_STG_SHIFT) & 0xFF;
+    return device.stp[stg][port].load(std::memory_order_relaxed);
+}
+
+// Every forwarding member of the VLAN on this device but the source.
+void floodLocal(skDeviceT &device, const frameT &f, const vlanWordsT &vlan, int sourcePort,
+                bool unknownUnicast)
+{
+    for (uint8_t p = 0; p < device.portCount; p++) {
+        if (p == sourcePort || !skVlanMember(vlan, p) ||
+            stateOf(device, vlan, p) != GT_STP_FORWARDING) {
+            continue;
+        }
+        if (unknownUnicast && device.ports[p].unknownUnicastFilter.load(std::memory_order_relaxed)) {
+            continue;
+        }
+        portSend(device, p, f, skVlanTagged(vlan, p));
+    }
+}
+
+void fabricSend(skDeviceT &far, const frameT &f, skFabricModeT mode, uint8_t port)
+{
+    skQueuePut(far, [&](skItemT &item) {
+        item.kind = skItemKindT::FABRIC;
+        item.mode = mode;
+        item.port = port;
+        item.vid = f.vid;
+        item.priority = f.priority;
+        item.usePortMask = false;
+        std::memcpy(item.data.data(), f.addresses, ADDRESS_BYTES);
+        std::memcpy(item.data.data() + ADDRESS_BYTES, f.payload, f.payloadLength);
+        item.length = ADDRESS_BYTES + f.payloadLength;
+    });
+}
+
+// The other devices the fabric reaches, each once.
+void floodFabric(skDeviceT &device, const frameT &f, skFabricModeT mode)
+{
+    if (!device.fabric.load(std::memory_order_relaxed)) {
+        return;
+    }
+    for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
+        skDeviceT *far = skDevice(d);
+        if (far != nullptr && far != &device && far->fabric.load(std::memory_order_relaxed)) {
+            fabricSend(*far, f, mode, 0);
+        }
+    }
+}
+
+void flood(skDeviceT &device, const frameT &f, const vlanWordsT &vlan, bool unknownUnicast)
+{
+    floodLocal(device, f, vlan, f.sourcePort, unknownUnicast);
+    floodFabric(device, f, unknownUnicast ? skFabricModeT::UNKNOWN_FLOOD : skFabricModeT::FLOOD);
+}
+
+// A known unicast to a device port: here, or across the fabric.
+void unicastSend(skDeviceT &device, const frameT &f, const vlanWordsT &vlan,
+                 const skFdbEntryT &entry)
+{
+    if (entry.device != device.number) {
+        skDeviceT *far = skDevice(entry.device);
+        if (far == nullptr || !device.fabric.load(std::memory_order_relaxed) ||
+            !far->fabric.load(std::memory_order_relaxed)) {
+            count(device.counters.discarded);
+            return;
+        }
+        fabricSend(*far, f, skFabricModeT::PORT, entry.portOrTrunk);
+        return;
+    }
+    uint8_t port = entry.portOrTrunk;
+    if (port == f.sourcePort || port >= device.portCount) {
+        count(device.counters.discarded);
+        return;
+    }
+    if (stateOf(device, vlan, port) != GT_STP_FORWARDING ||
+        (skGlobal().egressFiltering.load(std::memory_order_relaxed) && !skVlanMember(vlan, port))) {
+        count(device.counters.stpDropped);
+        return;
+    }
+    portSend(device, port, f, skVlanTagged(vlan, port));
+}
+
+void forward(skDeviceT &device, const frameT &f, const vlanWordsT &vlan)
+{
+    skFdbSlotT slot{};
+    skMacT destination;
+    std::memcpy(destination.data(), f.addresses, 6);
+    bool group = destination[0] & 1;
+    bool known = skFdbFind(destination, f.vid, &slot);
+    if (known) {
+        const skFdbEntryT &entry = slot.entry;
+        switch (entry.daCommand) {
+        case GT_MAC_CMD_DISCARD:
+            count(device.counters.discarded);
+            return;
+        case GT_MAC_CMD_CPU:
+        case GT_MAC_CMD_CONTROL:
+            cpuSend(device, f, CPU_CODE_ADDRESS);
+            return;
+        case GT_MAC_CMD_MIRROR_CPU:
+            cpuSend(device, f, CPU_CODE_MIRRORED);
+            break;
+        default:
+            break;
+        }
+        if (!entry.trunk && entry.portOrTrunk == SWITCHKIT_CPU_PORT) {
+            cpuSend(device, f, CPU_CODE_ADDRESS);
+            return;
+        }
+        if (!group && !entry.trunk) {
+            unicastSend(device, f, vlan, entry);
+            return;
+        }
+        // Group members and trunk members come from their own tables; until
+        // then the VLAN's members take the frame.
+        flood(device, f, vlan, false);
+        return;
+    }
+    if (!group) {
+        flood(device, f, vlan, true);
+        return;
+    }
+    if (vlan[0] & SWITCHKIT_VLAN_CPU) {
+        cpuSend(device, f, cpuCodeOf(f));
+    }
+    flood(device, f, vlan, false);
+}
+
+// The frame's VID and priority from its tag or the port; false when it
+// has none.
+bool classify(const skPortT &port, const uint8_t *frame, uint32_t length, frameT *f)
+{
+    f->addresses = frame;
+    f->tagged = length >= HEADER_BYTES + TAG_BYTES && be16(frame + ADDRESS_BYTES) == SK_TPID;
+    uint16_t vid = 0;
+    if (f->tagged) {
+        uint16_t tci = be16(frame + 14);
+        vid = tci & 0xFFF;
+        f->priority = uint8_t(tci >> 13);
+        f->payload = frame + ADDRESS_BYTES + TAG_BYTES;
+        f->payloadLength = length - ADDRESS_BYTES - TAG_BYTES;
+    } else {
+        f->priority = 0;
+        f->payload = frame + ADDRESS_BYTES;
+        f->payloadLength = length - ADDRESS_BYTES;
+    }
+    if (vid == 0) {
+        vid = port.pvid.load(std::memory_order_relaxed);
+    }
+    f->vid = vid;
+    return vid != 0;
+}
+
+}  // namespace
+
+void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame, uint32_t length)
+{
+    skPortT &port = device.ports[portNumber];
+    skCountersT &c = device.counters;
+    count(c.framesIn);
+    scratchReset(device.scratch);
+    if (!port.enabled.load(std::memory_order_relaxed) ||
+        port.forcedDown.load(std::memory_order_relaxed) ||
+        !port.linkUp.load(std::memory_order_relaxed)) {
+        count(port.mac[MC_DROP_EVENTS]);
+        return;
+    }
+    // Too short for its header, or for the tag its EtherType announces.
+    if (length < HEADER_BYTES ||
+        (be16(frame + ADDRESS_BYTES) == SK_TPID && length < HEADER_BYTES + TAG_BYTES)) {
+        count(c.malformed);
+        count(port.mac[MC_RX_ERROR]);
+        return;
+    }
+    if (length > port.maxFrame.load(std::memory_order_relaxed) + TAG_BYTES ||
+        (length > port.maxFrame.load(std::memory_order_relaxed) &&
+         be16(frame + ADDRESS_BYTES) != SK_TPID)) {
+        count(c.oversize);
+        count(port.mac[MC_OVERSIZE]);
+        return;
+    }
+    uint32_t wireLength = length < SK_MIN_FRAME ? SK_MIN_FRAME : length;
+    count(port.mac[MC_RX_OCTETS], wireLength + CRC_BYTES);
+    addressCount(port, frame, MC_RX_UNICAST, MC_RX_BROADCAST, MC_RX_MULTICAST);
+    count(port.mac[sizeBin(wireLength + CRC_BYTES)]);
+
+    // 1. Ingress: VLAN classification and filtering.
+    frameT f{};
+    f.sourcePort = portNumber;
+    f.scratch = &device.scratch;
+    skGlobalT &g = skGlobal();
+    if (!classify(port, frame, length, &f) || f.vid >= g.vidRange.load(std::memory_order_relaxed)) {
+        count(c.vlanDropped);
+        return;
+    }
+    vlanWordsT vlan;
+    skVlanRead(device, f.vid, &vlan);
+    if (!(vlan[0] & SWITCHKIT_VLAN_VALID)) {
+        count(c.vlanDropped);
+        return;
+    }
+    if (!skVlanMember(vlan, portNumber) && port.ingressFilter.load(std::memory_order_relaxed)) {
+        count(c.ingressFiltered);
+        return;
+    }
+
+    // 2, 3. Spanning-tree state; MAC filters trap whatever the state.
+    uint8_t state = stateOf(device, vlan, portNumber);
+    const uint8_t *source = frame + 6;
+    uint32_t command = 0;
+    bool filtered = port.macFilter.load(std::memory_order_relaxed) &&
+                    skMacFilterMatch(frame, source, &command);
+    if (filtered && command == GT_MAC_CMD_CPU) {
+        cpuSend(device, f, CPU_CODE_MAC_FILTER);
+        return;
+    }
+    if (state != GT_STP_FORWARDING && state != GT_STP_LEARNING) {
+        count(c.stpDropped);
+        return;
+    }
+    if (filtered && command == GT_MAC_CMD_DISCARD) {
+        count(c.discarded);
+        return;
+    }
+
+    // 4. Learning.
+    if (port.learn.load(std::memory_order_relaxed) && !(source[0] & 1) &&
+        ((vlan[0] & SWITCHKIT_VLAN_LEARN) || g.controlledLearning.load(std::memory_order_relaxed))) {
+        skMacT mac;
+        std::memcpy(mac.data(), source, 6);
+        skFdbLearn(device, portNumber, mac, f.vid);
+    }
+    if (state == GT_STP_LEARNING) {
+        count(c.stpDropped);
+        return;
+    }
+    if (filtered && command == GT_MAC_CMD_MIRROR_CPU) {
+        cpuSend(device, f, CPU_CODE_MAC_FILTER);
+    }
+
+    // 5, 6, 7. Forwarding, egress, the CPU.
+    forward(device, f, vlan);
+}
+
+namespace {
+
+void fabricRun(skDeviceT &device, const skItemT &item)
+{
+    frameT f{};
+    f.addresses = item.data.data();
+    f.payload = item.data.data() + ADDRESS_BYTES;
+    f.payloadLength = item.length - ADDRESS_BYTES;
+    f.vid = item.vid;
+    f.priority = item.priority;
+    f.sourcePort = SWITCHKIT_CPU_PORT;
+    f.tagged = true;
+    f.scratch = &device.scratch;
+    vlanWordsT vlan;
+    skVlanRead(device, f.vid, &vlan);
+    if (!(vlan[0] & SWITCHKIT_VLAN_VALID)) {
+        count(device.counters.vlanDropped);
+        return;
+    }
+    if (item.mode == skFabricModeT::PORT) {
+        skFdbEntryT entry{};
+        entry.device = device.number;
+        entry.portOrTrunk = item.port;
+        unicastSend(device, f, vlan, entry);
+        return;
+    }
+    floodLocal(device, f, vlan, -1, item.mode == skFabricModeT::UNKNOWN_FLOOD);
+}
+
+// A frame from the CPU's transmit ring: out of the one port (tagged as the
+// VLAN entry says) or the ports of the mask (tagged as the mask says).
+void cpuTransmitRun(skDeviceT &device, const skItemT &item)
+{
+    frameT f{};
+    const uint8_t *frame = item.data.data();
+    f.addresses = frame;
+    bool tagged = item.length >= HEADER_BYTES + TAG_BYTES && be16(frame + ADDRESS_BYTES) == SK_TPID;
+    uint32_t offset = ADDRESS_BYTES + (tagged ? TAG_BYTES : 0);
+    f.payload = frame + offset;
+    f.payloadLength = item.length - offset;
+    f.vid = item.vid;
+    f.priority = tagged ? uint8_t(be16(frame + 14) >> 13) : item.priority;
+    f.sourcePort = SWITCHKIT_CPU_PORT;
+    f.scratch = &device.txScratch;
+    if (f.vid == 0 && tagged) {
+        f.vid = be16(frame + 14) & 0xFFF;
+    }
+    if (item.usePortMask) {
+        for (uint8_t p = 0; p < device.portCount; p++) {
+            if (item.memberMask >> p & 1) {
+                portSend(device, p, f, item.taggedMask >> p & 1);
+            }
+        }
+        return;
+    }
+    vlanWordsT vlan;
+    skVlanRead(device, f.vid, &vlan);
+    bool tagOut = (vlan[0] & SWITCHKIT_VLAN_VALID) && skVlanTagged(vlan, item.port);
+    portSend(device, item.port, f, tagOut);
+}
+
+}  // namespace
+
+void skPathRunItem(skDeviceT &device, const skItemT &item)
+{
+    switch (item.kind) {
+    case skItemKindT::WIRE:
+        skPathWireFrame(device, item.port, item.data.data(), item.length);
+        return;
+    case skItemKindT::FABRIC:
+        scratchReset(device.scratch);
+        fabricRun(device, item);
+        return;
+    case skItemKindT::CPU_TX:
+        scratchReset(device.txScratch);
+        cpuTransmitRun(device, item);
+        return;
+    }
+}

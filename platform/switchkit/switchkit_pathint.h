@@ -1,0 +1,354 @@
+// Inside the switch-chip model's data path: the records its files share.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "switchkit_path.h"
+#include "switchkit_seam.h"
+
+using skMacT = std::array<uint8_t, 6>;
+
+constexpr uint32_t SK_STG_COUNT = 256;
+constexpr uint32_t SK_VLAN_WORDS = SWITCHKIT_VLAN_ENTRY_BYTES / 4;
+constexpr uint32_t SK_FDB_BUCKET_SIZE = 16;
+constexpr uint32_t SK_FDB_BUCKETS = SWITCHKIT_FDB_ENTRIES / SK_FDB_BUCKET_SIZE;
+constexpr uint32_t SK_MAX_FRAME = 1536;   // what a queue slot holds
+constexpr uint32_t SK_QUEUE_SLOTS = 256;  // a device's input queue
+constexpr uint32_t SK_MIN_FRAME = 60;
+constexpr uint32_t SK_DEFAULT_MAX_FRAME = 1518;
+constexpr uint16_t SK_TPID = 0x8100;
+
+// A lock held for a few dozen instructions; uncontended it costs an
+// atomic exchange and never sleeps.
+struct skSpinLockT {
+    std::atomic<bool> taken{false};
+    void lock()
+    {
+        while (taken.exchange(true, std::memory_order_acquire)) {
+            while (taken.load(std::memory_order_relaxed)) {
+                std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() { taken.store(false, std::memory_order_release); }
+};
+
+// --- forwarding table entry words --------------------------------------
+constexpr uint32_t SK_FDB_W0_VALID = 1u << 0;
+constexpr uint32_t SK_FDB_W0_SKIP = 1u << 1;
+constexpr uint32_t SK_FDB_W0_AGING = 1u << 2;
+constexpr uint32_t SK_FDB_W0_TRUNK = 1u << 3;
+constexpr uint32_t SK_FDB_W3_STATIC = 1u << 8;
+constexpr uint32_t SK_FDB_W3_GROUP = 1u << 9;
+constexpr uint32_t SK_FDB_W3_DAROUTE = 1u << 10;
+// The model keeps the commands and priorities in word 3's other bits.
+constexpr uint32_t SK_FDB_W3_DACMD_MASK = 0x7;
+constexpr uint32_t SK_FDB_W3_SACMD_SHIFT = 4;
+constexpr uint32_t SK_FDB_W3_SRCTC_SHIFT = 12;
+constexpr uint32_t SK_FDB_W3_DSTTC_SHIFT = 16;
+
+using skFdbWordsT = std::array<uint32_t, 4>;
+
+// What an entry says, decoded.
+struct skFdbEntryT {
+    skMacT mac;
+    uint16_t vid;
+    bool trunk;
+    uint8_t device;
+    uint8_t portOrTrunk;
+    uint16_t vidx;
+    bool isStatic;
+    bool aging;
+    uint8_t daCommand;
+    uint8_t saCommand;
+    bool daRoute;
+    uint8_t srcTc;
+    uint8_t dstTc;
+};
+
+skFdbWordsT skFdbEncode(const skFdbEntryT &entry);
+skFdbEntryT skFdbDecode(const skFdbWordsT &words);
+
+// The shared hash table. Each bucket has its own lock; the data path and
+// the kit calls hold it for one bucket search or write.
+struct skFdbBucketT {
+    skSpinLockT lock;
+    std::array<skFdbWordsT, SK_FDB_BUCKET_SIZE> entries;
+};
+
+struct skFdbTableT {
+    std::array<skFdbBucketT, SK_FDB_BUCKETS> buckets;
+    std::atomic<uint32_t> lookupLength{SK_FDB_BUCKET_SIZE};
+    std::atomic<bool> vlanKeyed{true};
+};
+
+// Where a look-up found or placed an entry.
+struct skFdbSlotT {
+    uint32_t index;
+    skFdbEntryT entry;
+};
+
+uint32_t skFdbBucketOf(const skMacT &mac, uint16_t vid);
+// Looks (VID, MAC) up; true and the slot when present.
+bool skFdbFind(const skMacT &mac, uint16_t vid, skFdbSlotT *slot);
+// Writes an entry over the one with its key, else into a free place of its
+// bucket: GT_OK and its index, GT_NO_RESOURCE when the bucket is full.
+GT_STATUS skFdbWrite(const skFdbEntryT &entry, uint32_t *index);
+// Removes (VID, MAC); true and the removed entry when it was there.
+bool skFdbRemove(const skMacT &mac, uint16_t vid, skFdbSlotT *removed);
+// The entry at an index; false when none.
+bool skFdbAt(uint32_t index, skFdbEntryT *entry);
+skFdbWordsT skFdbWordsAt(uint32_t index);
+// Removes every entry the predicate chooses, calling done for each.
+template <typename Choose, typename Done>
+void skFdbRemoveWhere(Choose choose, Done done);
+void skFdbClear();
+
+// --- per device ------------------------------------------------------------
+struct skPortT {
+    std::atomic<uint16_t> pvid{1};
+    std::atomic<bool> ingressFilter{false};
+    std::atomic<bool> learn{false};
+    std::atomic<bool> macFilter{false};
+    std::atomic<bool> enabled{true};
+    std::atomic<bool> forcedDown{false};
+    std::atomic<bool> linkUp{false};
+    std::atomic<bool> unknownUnicastFilter{false};
+    std::atomic<uint8_t> defaultClass{0};
+    std::atomic<uint32_t> maxFrame{SK_DEFAULT_MAX_FRAME};
+    std::array<std::atomic<uint32_t>, 12> vidTable{};  // vid | class << 16
+    // The attachment's egress routine; its lock is held while it runs, so
+    // that a detach returns only once no call is in progress.
+    skSpinLockT egressLock;
+    switchKitEgressRoutineT egress = nullptr;
+    void *egressContext = nullptr;
+    std::array<std::atomic<uint64_t>, SWITCHKIT_MAC_COUNTERS> mac{};
+};
+
+// A VLAN entry under a sequence lock: writers make the count odd while they
+// write; a reader retries until it saw the same even count around its read.
+struct skVlanEntryT {
+    std::atomic<uint32_t> sequence{0};
+    std::array<std::atomic<uint32_t>, SK_VLAN_WORDS> words{};
+};
+
+// What a device's input queue carries.
+enum class skItemKindT : uint8_t { WIRE, FABRIC, CPU_TX };
+
+// How a frame crossing the fabric is to leave the far device.
+enum class skFabricModeT : uint8_t { FLOOD, UNKNOWN_FLOOD, PORT };
+
+struct skItemT {
+    std::atomic<bool> ready{false};
+    skItemKindT kind;
+    uint8_t port;           // the wire port; the target port of PORT and CPU_TX
+    skFabricModeT mode;
+    uint8_t priority;
+    uint16_t vid;
+    bool usePortMask;
+    uint64_t memberMask;
+    uint64_t taggedMask;
+    uint32_t length;
+    std::array<uint8_t, SK_MAX_FRAME> data;
+};
+
+// Many producers (attachments, other devices, the CPU) under a lock, one
+// consumer (the device's data path).
+struct skQueueT {
+    skSpinLockT produceLock;
+    uint32_t tail = 0;  // under produceLock
+    uint32_t head = 0;  // the consumer's
+    std::array<skItemT, SK_QUEUE_SLOTS> slots;
+};
+
+struct skCountersT {
+    std::atomic<uint64_t> framesIn{0}, malformed{0}, oversize{0}, vlanDropped{0},
+        ingressFiltered{0}, stpDropped{0}, discarded{0}, trapped{0}, cpuDropped{0},
+        auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0};
+};
+
+// The frames a pipeline pass builds, once per variant.
+struct skScratchT {
+    std::array<uint8_t, SK_MAX_FRAME + 8> untagged;
+    uint32_t untaggedLength;
+    std::array<uint8_t, SK_MAX_FRAME + 8> tagged;
+    uint32_t taggedLength;
+    bool untaggedBuilt;
+    bool taggedBuilt;
+};
+
+struct skDeviceT {
+    uint8_t number = 0;
+    uint8_t portCount = 0;
+    uint32_t family = SWITCHKIT_FAMILY_GIGABIT;
+    std::atomic<bool> fabric{false};
+    std::atomic<bool> agingOff{false};
+    std::array<skPortT, SWITCHKIT_MAX_PORTS> ports;
+    std::array<skVlanEntryT, SWITCHKIT_VLAN_ENTRIES> vlans;
+    std::array<std::array<std::atomic<uint8_t>, SWITCHKIT_MAX_PORTS>, SK_STG_COUNT> stp{};
+    skQueueT queue;
+    skScratchT scratch;    // frames in from the wire and the fabric
+    skScratchT txScratch;  // frames from the CPU (in step mode sent on the caller's thread)
+    skCountersT counters;
+    // Address updates of this device come from its data path, the timer and
+    // kit calls: one at a time onto the device side's queue.
+    skSpinLockT auLock;
+    // The data-path thread and what wakes it.
+    std::atomic<bool> sweepRequested{false};
+    std::atomic<bool> sleeping{false};
+    std::atomic<uint32_t> wake{0};
+    std::thread thread;
+};
+
+// The model's settings shared by every device.
+struct skGlobalT {
+    std::atomic<bool> initialised{false};
+    std::atomic<uint32_t> vidRange{SWITCHKIT_VLAN_ENTRIES};
+    std::atomic<bool> controlledLearning{false};
+    std::atomic<bool> secureLearning{false};
+    std::atomic<bool> staticDelete{false};
+    std::atomic<bool> egressFiltering{false};
+    std::atomic<uint32_t> stgCount{1};
+    std::atomic<uint32_t> agingSeconds{300};
+    std::atomic<uint8_t> arpIgmpClass{7};
+    std::atomic<uint8_t> controlClass{7};
+    std::atomic<int> forcedCpuCode{-1};
+    std::mutex vlanWriteLock;  // one VLAN writer at a time
+};
+
+skGlobalT &skGlobal();
+skFdbTableT &skFdb();
+// The device, or null when it was not created.
+skDeviceT *skDevice(uint8_t number);
+// The device and port of a port word; null when either is out of range.
+skDeviceT *skPortWord(uint32_t portWord, uint8_t *port);
+const switchKitDeviceSideT *skDeviceSide();
+
+// VLAN entry read and write under the entry's sequence lock.
+void skVlanRead(const skDeviceT &device, uint16_t vid, std::array<uint32_t, SK_VLAN_WORDS> *words);
+void skVlanWrite(skDeviceT &device, uint16_t vid, const std::array<uint32_t, SK_VLAN_WORDS> &words);
+inline bool skVlanMember(const std::array<uint32_t, SK_VLAN_WORDS> &w, uint32_t port)
+{
+    uint32_t bit = 20 + 2 * port;
+    return (w[bit / 32] >> (bit % 32)) & 1;
+}
+inline bool skVlanTagged(const std::array<uint32_t, SK_VLAN_WORDS> &w, uint32_t port)
+{
+    uint32_t bit = 21 + 2 * port;
+    return (w[bit / 32] >> (bit % 32)) & 1;
+}
+
+// The pipeline (one frame through one device) and the queue's consumer.
+void skPathWireFrame(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);
+void skPathRunItem(skDeviceT &device, const skItemT &item);
+// Queues an item; false (counted) when the queue is full.
+template <typename Fill>
+bool skQueuePut(skDeviceT &device, Fill fill);
+// Runs up to budget waiting items of a device and a requested ageing
+// sweep; the number of things done.
+uint32_t skDeviceRun(skDeviceT &device, uint32_t budget);
+// The ageing sweep of a device's own dynamic entries.
+void skFdbAgeSweep(skDeviceT &device);
+// Learning of a source address seen on a port (the pipeline's step).
+void skFdbLearn(skDeviceT &device, uint8_t port, const skMacT &mac, uint16_t vid);
+// An address update onto a device's queue (counted when it is full).
+void skAuPush(skDeviceT &device, const switchKitAuMessageT &message);
+// The ageing clock: the virtual one in step mode, else the real one (ms).
+uint64_t skClockNow();
+
+// The cause a link change raises on a device of its family.
+uint32_t skLinkCause(uint32_t family, uint8_t port);
+
+// The MAC database forgets everything (model reset).
+void skMacDbReset();
+void skPathFiltersReset();
+// The shared table's reset of every entry and setting.
+void skFdbTableReset();
+
+// --- template bodies ----------------------------------------------------------
+template <typename Choose, typename Done>
+void skFdbRemoveWhere(Choose choose, Done done)
+{
+    skFdbTableT &table = skFdb();
+    for (uint32_t b = 0; b < SK_FDB_BUCKETS; b++) {
+        skFdbBucketT &bucket = table.buckets[b];
+        std::lock_guard<skSpinLockT> guard(bucket.lock);
+        for (uint32_t i = 0; i < SK_FDB_BUCKET_SIZE; i++) {
+            skFdbWordsT &words = bucket.entries[i];
+            if (!(words[0] & SK_FDB_W0_VALID)) {
+                continue;
+            }
+            skFdbEntryT entry = skFdbDecode(words);
+            if (choose(entry)) {
+                words = {};
+                done(b * SK_FDB_BUCKET_SIZE + i, entry);
+            }
+        }
+    }
+}
+
+template <typename Fill>
+bool skQueuePut(skDeviceT &device, Fill fill)
+{
+    skQueueT &queue = device.queue;
+    {
+        std::lock_guard<skSpinLockT> guard(queue.produceLock);
+        skItemT &item = queue.slots[queue.tail % SK_QUEUE_SLOTS];
+        if (item.ready.load(std::memory_order_acquire)) {
+            device.counters.queueFull.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+        fill(item);
+        // Sequentially consistent, as the consumer's going to sleep is.
+        item.ready.store(true);
+        queue.tail++;
+    }
+    if (device.sleeping.load()) {
+        device.wake.fetch_add(1);
+        device.wake.notify_one();
+    }
+    return true;
+}
+
+// --- the kit's MAC database --------------------------------------------------
+// Records by table index, ordered by (VID, MAC) for the walks; kit calls
+// only (never the pipeline), under its own lock.
+struct gfdbMacDbRecordT;
+using skMacDbChooseT = bool (*)(const gfdbMacDbRecordT &record, const void *context);
+// Puts a record at its index (a record of another key there goes).
+void skMacDbPut(const gfdbMacDbRecordT &record);
+bool skMacDbFind(uint16_t vid, const uint8_t *mac, gfdbMacDbRecordT *record);
+bool skMacDbRemove(uint16_t vid, const uint8_t *mac, gfdbMacDbRecordT *record);
+bool skMacDbAt(uint32_t index, gfdbMacDbRecordT *record);
+// The first record in key order after (vid, mac) (from the start without a
+// key) that choose accepts (every record when null).
+bool skMacDbNext(bool haveKey, uint16_t vid, const uint8_t *mac, skMacDbChooseT choose,
+                 const void *context, gfdbMacDbRecordT *record);
+// Removes each record choose accepts, then calls done with each (outside
+// the lock); the number removed.
+uint32_t skMacDbRemoveWhere(skMacDbChooseT choose, const void *context,
+                            void (*done)(const gfdbMacDbRecordT &record));
+// The database record of a table entry at an index (VID 4095 entries are
+// the ARP ones).
+gfdbMacDbRecordT skMacDbRecordOf(const skFdbEntryT &entry, uint32_t index, uint32_t destination,
+                                 const std::array<uint32_t, 2> &words);
+// Writes an entry into the shared table and its record into the database;
+// GT_NO_RESOURCE when its bucket is full.
+GT_STATUS skFdbStore(const skFdbEntryT &entry, uint32_t destination,
+                     const std::array<uint32_t, 2> &words);
+// The logical port of a device port as the database keeps it.
+inline uint32_t skLogicalPort(uint8_t device, uint8_t port)
+{
+    return uint32_t{device} << 16 | uint32_t{device} << 8 | port;
+}
+
+// The MAC filter a frame's addresses match first; false when none.
+bool skMacFilterMatch(const uint8_t *destination, const uint8_t *source, uint32_t *command);
+// The ageing sweep is due again (a new ageing time or ageing switched on).
+void skAgeingRestart();
+// The deferred requests and the query reply are forgotten (model reset).
+void skDeferredReset();

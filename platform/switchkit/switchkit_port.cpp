@@ -1,0 +1,110 @@
+// The kit's spanning-tree and port calls: the state of each (group, port),
+// port enable, forced link down, link status and port type.
+#include "switchkit_pathint.h"
+#include "switchkit_vlan.h"
+
+namespace {
+
+constexpr uint32_t STP_MODE_SINGLE = 0;
+constexpr uint32_t STP_MODE_MULTIPLE = 1;
+constexpr uint32_t PORT_TYPE_GIGABIT = 1;
+constexpr uint32_t PORT_TYPE_TENGIGABIT = 3;
+
+}  // namespace
+
+GT_STATUS gstpSetMode(uint32_t mode, uint32_t groupCount)
+{
+    if (mode > STP_MODE_MULTIPLE || groupCount == 0 || groupCount > SK_STG_COUNT ||
+        (mode == STP_MODE_SINGLE && groupCount != 1)) {
+        return GT_BAD_PARAM;
+    }
+    skGlobal().stgCount.store(groupCount);
+    return GT_OK;
+}
+
+GT_STATUS gstpSetPortState(uint32_t portWord, uint32_t stg, uint32_t state)
+{
+    uint8_t port = 0;
+    skDeviceT *device = skPortWord(portWord, &port);
+    if (device == nullptr || stg >= skGlobal().stgCount.load() || state > GT_STP_LEARNING) {
+        return GT_BAD_PARAM;
+    }
+    device->stp[stg][port].store(uint8_t(state));
+    return GT_OK;
+}
+
+GT_STATUS gstpGetPortState(uint32_t portWord, uint32_t stg, uint32_t *state)
+{
+    uint8_t port = 0;
+    skDeviceT *device = skPortWord(portWord, &port);
+    if (device == nullptr || stg >= SK_STG_COUNT || state == nullptr) {
+        return GT_BAD_PARAM;
+    }
+    *state = device->stp[stg][port].load();
+    return GT_OK;
+}
+
+GT_STATUS gprtPortEnable(uint32_t portWord, uint32_t enable)
+{
+    uint8_t port = 0;
+    skDeviceT *device = skPortWord(portWord, &port);
+    if (device == nullptr || enable > 1) {
+        return GT_BAD_PARAM;
+    }
+    device->ports[port].enabled.store(enable == 1);
+    return GT_OK;
+}
+
+GT_STATUS gprtForceLinkDown(uint32_t portWord, uint32_t down)
+{
+    uint8_t port = 0;
+    skDeviceT *device = skPortWord(portWord, &port);
+    if (device == nullptr || down > 1) {
+        return GT_BAD_PARAM;
+    }
+    skPortT &p = device->ports[port];
+    bool wasUp = p.linkUp.load() && !p.forcedDown.load();
+    p.forcedDown.store(down == 1);
+    bool isUp = p.linkUp.load() && down == 0;
+    const switchKitDeviceSideT *side = skDeviceSide();
+    if (wasUp != isUp && side != nullptr && side->causeRaise != nullptr) {
+        side->causeRaise(device->number, skLinkCause(device->family, port));
+    }
+    return GT_OK;
+}
+
+GT_STATUS gprtGetLinkStatus(uint32_t portWord, uint32_t *up)
+{
+    uint8_t port = 0;
+    skDeviceT *device = skPortWord(portWord, &port);
+    if (device == nullptr || up == nullptr) {
+        return GT_BAD_PARAM;
+    }
+    const skPortT &p = device->ports[port];
+    *up = (p.linkUp.load() && !p.forcedDown.load()) ? 1 : 0;
+    return GT_OK;
+}
+
+GT_STATUS gprtGetPortType(uint32_t portWord, uint32_t *type)
+{
+    uint8_t port = 0;
+    skDeviceT *device = skPortWord(portWord, &port);
+    if (device == nullptr || type == nullptr) {
+        return GT_BAD_PARAM;
+    }
+    *type = device->family == SWITCHKIT_FAMILY_TENGIGABIT ? PORT_TYPE_TENGIGABIT
+                                                           : PORT_TYPE_GIGABIT;
+    return GT_OK;
+}
+
+uint32_t skLinkCause(uint32_t family, uint8_t port)
+{
+    switch (family) {
+    case SWITCHKIT_FAMILY_TENGIGABIT:
+        return 0xBB;
+    case SWITCHKIT_FAMILY_GIGABIT_24:
+        return 0xA1 + port;
+    default:
+        return 0x8B + port;
+    }
+}
