@@ -175,8 +175,17 @@ void SwitchKitAttachFrameDeliver(switchKitAttachmentT *attachment, const uint8_t
                                  uint32_t length)
 {
     attachment->framesIn.fetch_add(1, std::memory_order_relaxed);
-    if (attachment->handlers.frame != nullptr)
-        attachment->handlers.frame(attachment->handlers.context, frame, length);
+    if (attachment->handlers.frame == nullptr)
+        return;
+    // A host interface sends short frames as they are; on a wire they
+    // would have their padding.
+    std::array<uint8_t, SWITCHKIT_ATTACH_FRAME_MIN> padded{};
+    if (length < SWITCHKIT_ATTACH_FRAME_MIN) {
+        std::memcpy(padded.data(), frame, length);
+        frame = padded.data();
+        length = SWITCHKIT_ATTACH_FRAME_MIN;
+    }
+    attachment->handlers.frame(attachment->handlers.context, frame, length);
 }
 
 std::string SwitchKitAttachErrnoText(const std::string &what, int error, const char *capability)

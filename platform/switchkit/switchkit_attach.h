@@ -35,7 +35,8 @@ enum class switchKitAttachKindT : uint8_t { None, Tap, Interface, Pair };
 // The routines an attachment calls, with their context, from the thread
 // that calls Open (the first link report) and Receive (everything else).
 struct switchKitAttachHandlersT {
-    // A frame off the wire, complete with its 802.1Q tag and checksums.
+    // A frame off the wire, complete with its 802.1Q tag and checksums,
+    // padded to SWITCHKIT_ATTACH_FRAME_MIN as a wire would have it.
     void (*frame)(void *context, const uint8_t *frame, uint32_t length);
     // The link went up or down (also once from Open with the first state).
     void (*link)(void *context, bool up);

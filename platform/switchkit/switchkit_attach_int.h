@@ -66,19 +66,19 @@ void SwitchKitAttachLinkReceive(switchKitAttachmentT *attachment);
 // Records the link and calls the link routine when it changed (or was not
 // known yet).
 void SwitchKitAttachLinkReport(switchKitAttachmentT *attachment, bool up);
-// Counts a frame in and hands it to the frame routine.
+// Counts a frame in and hands it to the frame routine, padded.
 void SwitchKitAttachFrameDeliver(switchKitAttachmentT *attachment, const uint8_t *frame,
                                  uint32_t length);
 
 // The frame fix-ups of a packet socket's receive.
 // Puts an 802.1Q tag (tpid, tci) back after the MAC addresses of a frame
 // that starts at frame[SWITCHKIT_ATTACH_TAG_ROOM]; the frame then starts at
-// frame[0] and is 4 bytes longer. FALSE for a frame shorter than its MAC
+// frame[0] and is 4 bytes longer. False for a frame shorter than its MAC
 // addresses.
 inline constexpr uint32_t SWITCHKIT_ATTACH_TAG_ROOM = 4;
 bool SwitchKitAttachTagRestore(uint8_t *frame, uint32_t length, uint16_t tpid, uint16_t tci);
 // Completes the TCP or UDP checksum of an IPv4 or IPv6 frame (tagged or
-// not) whose sender left it to the hardware. FALSE, the frame unchanged,
+// not) whose sender left it to the hardware. False, the frame unchanged,
 // when it is no whole unfragmented TCP or UDP packet.
 bool SwitchKitAttachChecksumComplete(uint8_t *frame, uint32_t length);
 

@@ -241,7 +241,10 @@ TEST_F(SwitchKitAttachVethTest, APingFromTheHostIsAnsweredThroughTheAttachment)
     std::string output;
     EXPECT_TRUE(host_->Run({"ping", "-c", "2", "-i", "0.2", "-W", "2", "198.18.0.2"}, &output))
         << output;
-    EXPECT_TRUE(station_.FrameWait(ArpRequest));
+    // The host's 42-byte request comes padded as on a wire.
+    EXPECT_TRUE(station_.FrameWait([](const frameT &frame) {
+        return ArpRequest(frame) && frame.size() == SWITCHKIT_ATTACH_FRAME_MIN;
+    }));
     EXPECT_TRUE(station_.FrameWait(EchoRequest));
     const switchKitAttachCountersT counters = SwitchKitAttachCounters(attachment_);
     EXPECT_GE(counters.framesOut, 3u);
@@ -299,6 +302,9 @@ TEST_F(SwitchKitAttachVethTest, TheLinkFollowsTheInterface)
     ASSERT_TRUE(host_->Run({"ip", "link", "set", "eth0", "up"}));
     EXPECT_TRUE(station_.LinkWait(true));
     EXPECT_TRUE(SwitchKitAttachLinkUp(attachment_));
+    // Frames flow again once the link is back.
+    std::string output;
+    EXPECT_TRUE(host_->Run({"ping", "-c", "1", "-W", "2", "198.18.0.2"}, &output)) << output;
 }
 
 // The TAP case: the attachment makes the TAP qtap0 in the host's
