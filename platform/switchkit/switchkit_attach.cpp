@@ -23,7 +23,30 @@ uint32_t noneReceive_f(switchKitAttachmentT *, uint32_t)
     return 0;
 }
 
-constexpr switchKitAttachOpsT noneOps_f = {noneSend_f, noneReceive_f, nullptr};
+constexpr switchKitAttachOpsT noneOps_f = {noneSend_f, noneReceive_f, nullptr, nullptr, nullptr};
+
+GT_STATUS sendCounted_f(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length)
+{
+    const GT_STATUS status = attachment->ops->send(attachment, frame, length);
+    (status == GT_OK ? attachment->framesOut : attachment->dropsOut)
+        .fetch_add(1, std::memory_order_relaxed);
+    return status;
+}
+
+// Checks a frame to send and hands it, padded, to send(frame, length).
+template <typename sendT>
+GT_STATUS paddedSend_f(const uint8_t *frame, uint32_t length, sendT send)
+{
+    if (length == 0 || length > SWITCHKIT_ATTACH_FRAME_MAX)
+        return GT_BAD_PARAM;
+    std::array<uint8_t, SWITCHKIT_ATTACH_FRAME_MIN> padded{};
+    if (length < SWITCHKIT_ATTACH_FRAME_MIN) {
+        std::memcpy(padded.data(), frame, length);
+        frame = padded.data();
+        length = SWITCHKIT_ATTACH_FRAME_MIN;
+    }
+    return send(frame, length);
+}
 
 }  // namespace
 
@@ -62,6 +85,7 @@ void SwitchKitAttachClose(switchKitAttachmentT *attachment)
 {
     if (attachment == nullptr)
         return;
+    SwitchKitAttachFlush(attachment);
     if (attachment->kind == switchKitAttachKindT::Pair)
         SwitchKitAttachPairEndClose(attachment);
     delete attachment;
@@ -70,18 +94,23 @@ void SwitchKitAttachClose(switchKitAttachmentT *attachment)
 GT_STATUS SwitchKitAttachSend(switchKitAttachmentT *attachment, const uint8_t *frame,
                               uint32_t length)
 {
-    if (length == 0 || length > SWITCHKIT_ATTACH_FRAME_MAX)
-        return GT_BAD_PARAM;
-    std::array<uint8_t, SWITCHKIT_ATTACH_FRAME_MIN> padded{};
-    if (length < SWITCHKIT_ATTACH_FRAME_MIN) {
-        std::memcpy(padded.data(), frame, length);
-        frame = padded.data();
-        length = SWITCHKIT_ATTACH_FRAME_MIN;
-    }
-    const GT_STATUS status = attachment->ops->send(attachment, frame, length);
-    (status == GT_OK ? attachment->framesOut : attachment->dropsOut)
-        .fetch_add(1, std::memory_order_relaxed);
-    return status;
+    return paddedSend_f(frame, length, [attachment](const uint8_t *padded, uint32_t size) {
+        return sendCounted_f(attachment, padded, size);
+    });
+}
+
+GT_STATUS SwitchKitAttachQueue(switchKitAttachmentT *attachment, const uint8_t *frame,
+                               uint32_t length)
+{
+    return paddedSend_f(frame, length, [attachment](const uint8_t *padded, uint32_t size) {
+        return attachment->ops->queue != nullptr ? attachment->ops->queue(attachment, padded, size)
+                                                 : sendCounted_f(attachment, padded, size);
+    });
+}
+
+GT_STATUS SwitchKitAttachFlush(switchKitAttachmentT *attachment)
+{
+    return attachment->ops->flush != nullptr ? attachment->ops->flush(attachment) : GT_OK;
 }
 
 GT_STATUS SwitchKitAttachReceive(switchKitAttachmentT *attachment, uint32_t *frames)

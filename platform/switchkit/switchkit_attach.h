@@ -74,7 +74,8 @@ GT_STATUS SwitchKitAttachPairOpen(const switchKitAttachHandlersT &first,
                                   switchKitAttachmentT **firstEnd,
                                   switchKitAttachmentT **secondEnd);
 
-// Closes an attachment (a TAP it made goes with it); null does nothing.
+// Sends what is queued and closes the attachment (a TAP it made goes with
+// it); null does nothing.
 void SwitchKitAttachClose(switchKitAttachmentT *attachment);
 
 // Sends one frame out of the attachment, padded to SWITCHKIT_ATTACH_FRAME_MIN.
@@ -83,6 +84,17 @@ void SwitchKitAttachClose(switchKitAttachmentT *attachment);
 // pair's queue full (counted in dropsOut).
 GT_STATUS SwitchKitAttachSend(switchKitAttachmentT *attachment, const uint8_t *frame,
                               uint32_t length);
+
+// The same, batched: the frame is queued to leave with the attachment's
+// next Flush (or when the queue is full; a frame larger than the queue's
+// slots leaves at once, after those queued). Kinds without batched sending
+// send at once. GT_OK when queued or sent; otherwise as Send.
+GT_STATUS SwitchKitAttachQueue(switchKitAttachmentT *attachment, const uint8_t *frame,
+                               uint32_t length);
+// Sends what is queued, in one system call for a packet socket. GT_OK;
+// GT_FAIL when some of it could not leave (counted in dropsOut). A thread
+// that queues flushes before it waits again; Close flushes too.
+GT_STATUS SwitchKitAttachFlush(switchKitAttachmentT *attachment);
 
 // Hands on what waits, never blocking: link changes, then at most
 // SWITCHKIT_ATTACH_RECEIVE_BUDGET frames. *frames (may be null) gets their

@@ -19,6 +19,10 @@ struct switchKitAttachOpsT {
     uint32_t (*receive)(switchKitAttachmentT *attachment, uint32_t budget);
     // The carrier, where the kind has one of its own; null otherwise.
     GT_STATUS (*carrierSet)(switchKitAttachmentT *attachment, bool up);
+    // Where the kind sends in batches: queues a frame as send does (and
+    // counts what it sends itself), and sends the queue. Null otherwise.
+    GT_STATUS (*queue)(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length);
+    GT_STATUS (*flush)(switchKitAttachmentT *attachment);
 };
 
 struct switchKitPacketBatchT;
@@ -42,7 +46,7 @@ struct switchKitAttachmentT {
     std::atomic<uint64_t> tagsRestored{0};
     std::atomic<uint64_t> checksumsCompleted{0};
     std::vector<uint8_t> buffer;  // one received frame (TAP, pair)
-    std::shared_ptr<switchKitPacketBatchT> batch;  // a packet socket's receive batch
+    std::shared_ptr<switchKitPacketBatchT> batch;  // a packet socket's batches
     std::shared_ptr<switchKitPairT> pair;
     uint32_t pairEnd = 0;
 };

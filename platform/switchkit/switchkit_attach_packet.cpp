@@ -4,12 +4,13 @@
 // before the socket sees it and leaves the checksums of locally sent
 // TCP/UDP packets to the hardware; both come back from the socket's
 // auxiliary data, so the port sees the frame as it was on the wire.
-// Frames are received in batches.
+// Frames are received in batches, and sent in batches when queued.
 #include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
@@ -21,13 +22,15 @@ namespace {
 
 constexpr char capability_f[] = "CAP_NET_RAW";
 constexpr uint32_t batchFrames_f = 32;
+// Queued frames wait in slots of this size; larger ones leave at once.
+constexpr uint32_t queueSlot_f = 2048;
 constexpr uint16_t tpidDefault_f = 0x8100;
 // Room for the frame behind the tag that may be put back in front of it.
 constexpr uint32_t slotData_f = SWITCHKIT_ATTACH_FRAME_MAX - SWITCHKIT_ATTACH_TAG_ROOM;
 
 }  // namespace
 
-// The receive batch, made once with the attachment.
+// The receive batch and the send queue, made once with the attachment.
 struct switchKitPacketBatchT {
     std::array<std::array<uint8_t, SWITCHKIT_ATTACH_FRAME_MAX>, batchFrames_f> slots;
     std::array<mmsghdr, batchFrames_f> messages;
@@ -36,6 +39,12 @@ struct switchKitPacketBatchT {
         uint8_t bytes[CMSG_SPACE(sizeof(tpacket_auxdata))];
     };
     std::array<controlT, batchFrames_f> controls;
+
+    std::mutex queueLock;  // any thread may queue and flush
+    uint32_t queued = 0;
+    std::array<std::array<uint8_t, queueSlot_f>, batchFrames_f> queueSlots;
+    std::array<mmsghdr, batchFrames_f> queueMessages;
+    std::array<iovec, batchFrames_f> queueVectors;
 };
 
 namespace {
@@ -129,7 +138,57 @@ uint32_t packetReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
     return taken;
 }
 
-constexpr switchKitAttachOpsT packetOps_f = {packetSend_f, packetReceive_f, nullptr};
+// Sends the queue (its lock held); false when some of it did not leave.
+bool queueSend_f(switchKitAttachmentT *attachment)
+{
+    switchKitPacketBatchT &batch = *attachment->batch;
+    uint32_t sent = 0;
+    while (sent < batch.queued) {
+        const int got = sendmmsg(attachment->dataFd.Get(), batch.queueMessages.data() + sent,
+                                 batch.queued - sent, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        sent += static_cast<uint32_t>(got);
+    }
+    attachment->framesOut.fetch_add(sent, std::memory_order_relaxed);
+    attachment->dropsOut.fetch_add(batch.queued - sent, std::memory_order_relaxed);
+    const bool whole = sent == batch.queued;
+    batch.queued = 0;
+    return whole;
+}
+
+GT_STATUS packetQueue_f(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length)
+{
+    switchKitPacketBatchT &batch = *attachment->batch;
+    std::lock_guard<std::mutex> held(batch.queueLock);
+    if (length > queueSlot_f) {
+        queueSend_f(attachment);
+        const GT_STATUS status = packetSend_f(attachment, frame, length);
+        (status == GT_OK ? attachment->framesOut : attachment->dropsOut)
+            .fetch_add(1, std::memory_order_relaxed);
+        return status;
+    }
+    if (batch.queued == batchFrames_f)
+        queueSend_f(attachment);
+    const uint32_t index = batch.queued++;
+    std::memcpy(batch.queueSlots[index].data(), frame, length);
+    batch.queueVectors[index] = {batch.queueSlots[index].data(), length};
+    batch.queueMessages[index] = {};
+    batch.queueMessages[index].msg_hdr.msg_iov = &batch.queueVectors[index];
+    batch.queueMessages[index].msg_hdr.msg_iovlen = 1;
+    return GT_OK;
+}
+
+GT_STATUS packetFlush_f(switchKitAttachmentT *attachment)
+{
+    std::lock_guard<std::mutex> held(attachment->batch->queueLock);
+    return queueSend_f(attachment) ? GT_OK : GT_FAIL;
+}
+
+constexpr switchKitAttachOpsT packetOps_f = {packetSend_f, packetReceive_f, nullptr, packetQueue_f,
+                                             packetFlush_f};
 
 bool optionSet_f(int fd, int option)
 {

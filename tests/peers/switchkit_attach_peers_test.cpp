@@ -2,9 +2,10 @@
 // namespace behind a veth pair whose other end the attachment opens through
 // a packet socket, and again a TAP the attachment makes in the host's
 // namespace. A small responder on the attachment plays the switch port's
-// station 198.18.x.2 (it answers ARP and ping), so a ping from the host
-// shows frames crossing both ways; the host's checksum offload, a tagged
-// frame and the link following the interface are checked on the veth.
+// station 198.18.x.2 (it answers ARP and ping, its answers queued and sent
+// in a batch after each receive), so a ping from the host shows frames
+// crossing both ways; the host's checksum offload, a tagged frame and the
+// link following the interface are checked on the veth.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,7 +150,7 @@ private:
             std::copy(stationMac, stationMac + 6, reply.begin() + 22);
             std::copy(address_, address_ + 4, reply.begin() + 28);
             std::copy(frame.begin() + 22, frame.begin() + 32, reply.begin() + 32);
-            SwitchKitAttachSend(attachment_, reply.data(), reply.size());
+            SwitchKitAttachQueue(attachment_, reply.data(), reply.size());
             return;
         }
         if (frame.size() < 42 || Get16(frame, 12) != 0x0800 || frame[23] != 1 || !ForUs(frame, 30))
@@ -167,15 +168,17 @@ private:
         reply[icmp] = 0;
         Put16(&reply, icmp + 2, 0);
         Put16(&reply, icmp + 2, static_cast<uint16_t>(~Fold(Sum(reply, icmp, total - header))));
-        SwitchKitAttachSend(attachment_, reply.data(), reply.size());
+        SwitchKitAttachQueue(attachment_, reply.data(), reply.size());
     }
 
     void Serve()
     {
         while (!stop_) {
             pollfd wait{SwitchKitAttachWaitFd(attachment_), POLLIN, 0};
-            if (poll(&wait, 1, 20) == 1)
+            if (poll(&wait, 1, 20) == 1) {
                 SwitchKitAttachReceive(attachment_, nullptr);
+                SwitchKitAttachFlush(attachment_);
+            }
         }
     }
 

@@ -69,7 +69,9 @@ TEST_F(SwitchKitAttachPairTest, FramesCrossBothWaysPaddedToTheMinimum)
         longFrame[at] = static_cast<uint8_t>(at);
     ASSERT_EQ(SwitchKitAttachSend(endA_, shortFrame.data(), shortFrame.size()), GT_OK);
     ASSERT_EQ(SwitchKitAttachSend(endA_, longFrame.data(), longFrame.size()), GT_OK);
-    ASSERT_EQ(SwitchKitAttachSend(endB_, longFrame.data(), 60), GT_OK);
+    // A pair sends at once what is queued on it.
+    ASSERT_EQ(SwitchKitAttachQueue(endB_, longFrame.data(), 60), GT_OK);
+    ASSERT_EQ(SwitchKitAttachFlush(endB_), GT_OK);
     EXPECT_TRUE(Readable(SwitchKitAttachWaitFd(endB_)));
 
     uint32_t frames = 0;
