@@ -47,10 +47,10 @@ struct switchKitAttachHandlersT {
 struct switchKitAttachCountersT {
     uint64_t framesIn;
     uint64_t framesOut;
-    uint64_t dropsIn;            // too large, truncated or malformed
-    uint64_t dropsOut;           // too large, link down or the interface refused them
-    uint64_t tagsRestored;       // 802.1Q tags put back from the socket's metadata
-    uint64_t checksumsCompleted; // TCP/UDP checksums the sender left to the hardware
+    uint64_t dropsIn;             // too large, truncated or malformed
+    uint64_t dropsOut;            // too large, link down or the interface refused them
+    uint64_t tagsRestored;        // 802.1Q tags put back from the socket's metadata
+    uint64_t checksumsCompleted;  // TCP/UDP checksums the sender left to the hardware
 };
 
 struct switchKitAttachmentT;

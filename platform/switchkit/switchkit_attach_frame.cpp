@@ -105,8 +105,7 @@ bool transportFind_f(const uint8_t *frame, uint32_t length, transportT *transpor
     uint32_t typeAt = macAddresses_f;
     for (uint32_t tags = 0; tags < tagsMax_f; ++tags) {
         const uint16_t type = get16_f(frame + typeAt);
-        if ((type != typeTag_f && type != typeServiceTag_f) ||
-            length < typeAt + tagLength_f + 2)
+        if ((type != typeTag_f && type != typeServiceTag_f) || length < typeAt + tagLength_f + 2)
             break;
         typeAt += tagLength_f;
     }
@@ -145,9 +144,8 @@ bool SwitchKitAttachChecksumComplete(uint8_t *frame, uint32_t length)
         return false;
     // From scratch: the field may hold the pseudo-header's sum or nothing.
     put16_f(frame + checksumAt, 0);
-    uint16_t checksum =
-        static_cast<uint16_t>(~fold_f(transport.pseudoSum + sum_f(frame + transport.at,
-                                                                   transport.length)));
+    uint16_t checksum = static_cast<uint16_t>(
+        ~fold_f(transport.pseudoSum + sum_f(frame + transport.at, transport.length)));
     // A UDP checksum of zero means none; all ones is its other form.
     if (transport.protocol == protocolUdp_f && checksum == 0)
         checksum = 0xFFFF;

@@ -33,9 +33,9 @@ struct switchKitAttachmentT {
     const switchKitAttachOpsT *ops = nullptr;
     std::string name;  // the interface's
     switchKitAttachHandlersT handlers{};
-    osFdT waitFd;      // an epoll set over the descriptors below (the pair's event)
-    osFdT dataFd;      // the TAP's descriptor or the packet socket
-    osFdT linkFd;      // the routing socket whose link messages the link follows
+    osFdT waitFd;  // an epoll set over the descriptors below (the pair's event)
+    osFdT dataFd;  // the TAP's descriptor or the packet socket
+    osFdT linkFd;  // the routing socket whose link messages the link follows
     int ifIndex = 0;
     bool linkKnown = false;
     std::atomic<bool> linkUp{false};
@@ -45,7 +45,7 @@ struct switchKitAttachmentT {
     std::atomic<uint64_t> dropsOut{0};
     std::atomic<uint64_t> tagsRestored{0};
     std::atomic<uint64_t> checksumsCompleted{0};
-    std::vector<uint8_t> buffer;  // one received frame (TAP, pair)
+    std::vector<uint8_t> buffer;                   // one received frame (TAP, pair)
     std::shared_ptr<switchKitPacketBatchT> batch;  // a packet socket's batches
     std::shared_ptr<switchKitPairT> pair;
     uint32_t pairEnd = 0;

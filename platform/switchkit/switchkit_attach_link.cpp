@@ -4,9 +4,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <linux/if.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
-#include <linux/if.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -104,8 +104,8 @@ void SwitchKitAttachLinkReceive(switchKitAttachmentT *attachment)
         }
         if (got <= 0)
             break;
-        changed = messagesRead_f(*attachment, bytes.data(), static_cast<size_t>(got), &up) ||
-                  changed;
+        changed =
+            messagesRead_f(*attachment, bytes.data(), static_cast<size_t>(got), &up) || changed;
     }
     if (changed)
         SwitchKitAttachLinkReport(attachment, up);

@@ -10,9 +10,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>
+#include <mutex>
 #include <net/if.h>
 #include <sys/socket.h>
 
@@ -122,8 +122,8 @@ uint32_t packetReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
             header.msg_controllen = sizeof batch.controls[index].bytes;
             batch.messages[index].msg_len = 0;
         }
-        const int got =
-            recvmmsg(attachment->dataFd.Get(), batch.messages.data(), wanted, MSG_DONTWAIT, nullptr);
+        const int got = recvmmsg(attachment->dataFd.Get(), batch.messages.data(), wanted,
+                                 MSG_DONTWAIT, nullptr);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

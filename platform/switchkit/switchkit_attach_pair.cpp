@@ -127,8 +127,7 @@ constexpr switchKitAttachOpsT pairOps_f = {pairSend_f, pairReceive_f, pairCarrie
 
 GT_STATUS SwitchKitAttachPairOpen(const switchKitAttachHandlersT &first,
                                   const switchKitAttachHandlersT &second,
-                                  switchKitAttachmentT **firstEnd,
-                                  switchKitAttachmentT **secondEnd)
+                                  switchKitAttachmentT **firstEnd, switchKitAttachmentT **secondEnd)
 {
     auto pair = std::make_shared<switchKitPairT>();
     std::array<std::unique_ptr<switchKitAttachmentT>, endCount_f> ends;

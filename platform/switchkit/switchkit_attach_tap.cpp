@@ -90,7 +90,7 @@ GT_STATUS SwitchKitAttachTapOpen(switchKitAttachmentT *attachment, std::string *
     std::memcpy(request.ifr_name, attachment->name.c_str(), attachment->name.size());
     if (ioctl(attachment->dataFd.Get(), TUNSETIFF, &request) != 0) {
         const int error = errno;
-        *reason = error == EINVAL ? what + ": the interface exists and is not a TAP"
+        *reason = error == EINVAL  ? what + ": the interface exists and is not a TAP"
                   : error == EBUSY ? what + ": the TAP is in use by another process"
                                    : SwitchKitAttachErrnoText(what, error, capability_f);
         return GT_FAIL;

@@ -113,8 +113,8 @@ void reply_f(osFdT fd, const std::string &json)
 
 void accept_f(std::vector<clientT> *clients)
 {
-    osFdT connection(accept4(server_f.listener.Get(), nullptr, nullptr,
-                             SOCK_NONBLOCK | SOCK_CLOEXEC));
+    osFdT connection(
+        accept4(server_f.listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!connection.Valid())
         return;
     if (!peerTrusted_f(connection.Get())) {
@@ -175,9 +175,10 @@ void serve_f()
             waits.push_back({client.fd.Get(), POLLIN, 0});
             next = std::min(next, client.deadline);
         }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - clockT::now());
-        if (poll(waits.data(), waits.size(), static_cast<int>(std::max<int64_t>(wait.count(), 0)) + 1) <
-                0 &&
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(next - clockT::now());
+        if (poll(waits.data(), waits.size(),
+                 static_cast<int>(std::max<int64_t>(wait.count(), 0)) + 1) < 0 &&
             errno != EINTR)
             return;
         if (waits[0].revents != 0)
@@ -214,7 +215,7 @@ GT_STATUS SwitchKitControlStart(const std::string &directory,
     }
     if (!addressMake_f(directory, &address, reason))
         return GT_FAIL;
-    struct stat existing{};
+    struct stat existing {};
     if (lstat(address.sun_path, &existing) == 0) {
         if (!S_ISSOCK(existing.st_mode)) {
             *reason = std::string(address.sun_path) + ": exists and is not a socket";
@@ -230,9 +231,9 @@ GT_STATUS SwitchKitControlStart(const std::string &directory,
     osFdT stop(eventfd(0, EFD_CLOEXEC));
     // The mask keeps the socket file private from the moment it exists.
     const mode_t mask = umask(~socketMode_f & 0777);
-    const bool bound = listener.Valid() &&
-                       bind(listener.Get(), reinterpret_cast<sockaddr *>(&address),
-                            sizeof address) == 0;
+    const bool bound =
+        listener.Valid() &&
+        bind(listener.Get(), reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     umask(mask);
     if (!bound || !stop.Valid() || listen(listener.Get(), backlog_f) != 0) {
         *reason = std::string(address.sun_path) + ": " + std::strerror(errno);

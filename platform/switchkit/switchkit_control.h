@@ -34,10 +34,10 @@ enum class switchKitFaultKindT : uint8_t { Call, Withhold, Clear };
 
 struct switchKitControlFaultT {
     switchKitFaultKindT kind = switchKitFaultKindT::Clear;
-    std::string call;       // Call: the kit call's name
-    GT_STATUS status = 0;   // Call: what it answers
-    uint8_t device = 0;     // Withhold: the device
-    uint32_t count = 0;     // Withhold: descriptors withheld (0 ends it)
+    std::string call;      // Call: the kit call's name
+    GT_STATUS status = 0;  // Call: what it answers
+    uint8_t device = 0;    // Withhold: the device
+    uint32_t count = 0;    // Withhold: descriptors withheld (0 ends it)
 };
 
 // One port as `show` gives it.
@@ -52,14 +52,13 @@ struct switchKitControlPortT {
 // status with the reason (a text for the user) in *reason. The server
 // calls them from its own thread, one at a time.
 struct switchKitControlRoutinesT {
-    GT_STATUS (*attach)(void *context, uint8_t device, uint8_t port, const std::string &spec,
-                        std::string *reason);
+    GT_STATUS(*attach)
+    (void *context, uint8_t device, uint8_t port, const std::string &spec, std::string *reason);
     GT_STATUS (*detach)(void *context, uint8_t device, uint8_t port, std::string *reason);
-    GT_STATUS (*carrier)(void *context, uint8_t device, uint8_t port, bool up,
-                         std::string *reason);
+    GT_STATUS (*carrier)(void *context, uint8_t device, uint8_t port, bool up, std::string *reason);
     GT_STATUS (*fault)(void *context, const switchKitControlFaultT &fault, std::string *reason);
-    GT_STATUS (*show)(void *context, std::vector<switchKitControlPortT> *ports,
-                      std::string *reason);
+    GT_STATUS(*show)
+    (void *context, std::vector<switchKitControlPortT> *ports, std::string *reason);
     void *context;
 };
 

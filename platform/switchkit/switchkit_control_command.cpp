@@ -15,8 +15,7 @@ constexpr char errorUnknown_f[] = "unknown command";
 constexpr char errorAttach_f[] = "attach takes: PORT SPEC";
 constexpr char errorDetach_f[] = "detach takes: PORT";
 constexpr char errorCarrier_f[] = "carrier takes: PORT up|down";
-constexpr char errorFault_f[] =
-    "fault takes: call NAME STATUS, withhold DEVICE COUNT, clear";
+constexpr char errorFault_f[] = "fault takes: call NAME STATUS, withhold DEVICE COUNT, clear";
 constexpr char errorShow_f[] = "show takes no argument";
 constexpr char errorNoRoutine_f[] = "the switch model does not serve this command";
 

@@ -270,9 +270,9 @@ TEST_F(SwitchKitAttachVethTest, AChecksumTheHostLeftToTheHardwareArrivesComplete
         const size_t length = Get16(frame, 38);
         ASSERT_LE(34 + length, frame.size());
         EXPECT_NE(Get16(frame, 40), 0);
-        EXPECT_EQ(Fold(Sum(frame, 26, 8) + 17 + static_cast<uint32_t>(length) +
-                       Sum(frame, 34, length)),
-                  0xFFFF);
+        EXPECT_EQ(
+            Fold(Sum(frame, 26, 8) + 17 + static_cast<uint32_t>(length) + Sum(frame, 34, length)),
+            0xFFFF);
     }
     EXPECT_GE(SwitchKitAttachCounters(attachment_).checksumsCompleted, 1u);
 }

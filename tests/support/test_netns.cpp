@@ -69,7 +69,8 @@ bool TestAddress(const std::string &cidr)
 {
     const size_t slash = cidr.find('/');
     in_addr address{};
-    if (slash == std::string::npos || inet_pton(AF_INET, cidr.substr(0, slash).c_str(), &address) != 1)
+    if (slash == std::string::npos ||
+        inet_pton(AF_INET, cidr.substr(0, slash).c_str(), &address) != 1)
         return false;
     return (ntohl(address.s_addr) & 0xFFFE0000u) == 0xC6120000u;
 }
@@ -130,8 +131,7 @@ TestNetns::~TestNetns()
 {
     if (!TestAddress(cidr))
         return ::testing::AssertionFailure() << cidr << " is not in 198.18.0.0/15";
-    const ::testing::AssertionResult added =
-        Run({"ip", "address", "add", cidr, "dev", interface});
+    const ::testing::AssertionResult added = Run({"ip", "address", "add", cidr, "dev", interface});
     return added ? Run({"ip", "link", "set", interface, "up"}) : added;
 }
 
@@ -140,8 +140,8 @@ TestVeth::TestVeth(const TestNetns &first, const std::string &firstName, const T
     : first_(first), firstName_(firstName)
 {
     ::testing::AssertionResult made =
-        Tool({"ip", "link", "add", "name", firstName, "netns", first.Name(), "type", "veth",
-              "peer", "name", secondName, "netns", second.Name()});
+        Tool({"ip", "link", "add", "name", firstName, "netns", first.Name(), "type", "veth", "peer",
+              "name", secondName, "netns", second.Name()});
     if (made)
         made = first.Run({"ip", "link", "set", firstName, "up"});
     if (made)

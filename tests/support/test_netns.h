@@ -31,9 +31,9 @@ public:
     const std::string &Name() const { return name_; }
     // Runs argv inside the namespace, at most `limit`; its exit status 0
     // succeeds, with the output (standard output and error) in *output.
-    ::testing::AssertionResult Run(const std::vector<std::string> &argv,
-                                   std::string *output = nullptr,
-                                   std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    ::testing::AssertionResult
+    Run(const std::vector<std::string> &argv, std::string *output = nullptr,
+        std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     // Gives the interface an address (refused outside 198.18.0.0/15) and
     // sets it up.
     ::testing::AssertionResult AddressAdd(const std::string &interface,

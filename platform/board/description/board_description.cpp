@@ -76,7 +76,8 @@ BOOL speedGet_f(const boardJsonScalarT &value, uint32_t *speed)
 }
 
 // One port's object: its flags; other keys are skipped.
-BOOL serialPortRead_f(boardJsonReaderT *reader, int depth, const std::string &path, boardSerialPortT *port)
+BOOL serialPortRead_f(boardJsonReaderT *reader, int depth, const std::string &path,
+                      boardSerialPortT *port)
 {
     if (!BoardJsonCompositeOpen(reader, '{'))
         return BoardJsonPathFail(reader, path, "is not an object");
@@ -100,8 +101,8 @@ BOOL serialPortsRead_f(boardJsonReaderT *reader, int depth, boardSerialT *serial
     uint32_t count = 0;
     return BoardJsonCompositeRead(reader, ']', depth, [&](const std::string &, int inner) {
         if (count == BOARD_SERIAL_PORTS)
-            return BoardJsonPathFail(reader, path,
-                                "has more than " + std::to_string(BOARD_SERIAL_PORTS) + " ports");
+            return BoardJsonPathFail(
+                reader, path, "has more than " + std::to_string(BOARD_SERIAL_PORTS) + " ports");
         const std::string portPath = path + "[" + std::to_string(count) + "]";
         return serialPortRead_f(reader, inner, portPath, &serial->ports[count++]);
     });
@@ -116,23 +117,25 @@ BOOL serialSpeedsRead_f(boardJsonReaderT *reader, int depth, boardSerialT *seria
         return BoardJsonPathFail(reader, path, "is not a list");
     std::array<uint32_t, BOARD_SERIAL_SPEEDS_MAX> speeds{};
     uint32_t count = 0;
-    const BOOL read = BoardJsonCompositeRead(reader, ']', depth, [&](const std::string &, int inner) {
-        boardJsonScalarT value;
-        if (!BoardJsonValueRead(reader, inner, &value))
-            return FALSE;
-        if (count == BOARD_SERIAL_SPEEDS_MAX)
-            return BoardJsonPathFail(reader, path,
-                                "has more than " + std::to_string(BOARD_SERIAL_SPEEDS_MAX) +
-                                    " speeds");
-        if (!speedGet_f(value, &speeds[count]))
-            return BoardJsonPathFail(reader, path + "[" + std::to_string(count) + "]", speedRange_f());
-        if (std::find(BOARD_SERIAL_INDEX_SPEEDS.begin(), BOARD_SERIAL_INDEX_SPEEDS.end(),
-                      speeds[count]) == BOARD_SERIAL_INDEX_SPEEDS.end())
-            return BoardJsonPathFail(reader, path + "[" + std::to_string(count) + "]",
-                                "is not a speed the serial ports can select");
-        ++count;
-        return TRUE;
-    });
+    const BOOL read =
+        BoardJsonCompositeRead(reader, ']', depth, [&](const std::string &, int inner) {
+            boardJsonScalarT value;
+            if (!BoardJsonValueRead(reader, inner, &value))
+                return FALSE;
+            if (count == BOARD_SERIAL_SPEEDS_MAX)
+                return BoardJsonPathFail(reader, path,
+                                         "has more than " +
+                                             std::to_string(BOARD_SERIAL_SPEEDS_MAX) + " speeds");
+            if (!speedGet_f(value, &speeds[count]))
+                return BoardJsonPathFail(reader, path + "[" + std::to_string(count) + "]",
+                                         speedRange_f());
+            if (std::find(BOARD_SERIAL_INDEX_SPEEDS.begin(), BOARD_SERIAL_INDEX_SPEEDS.end(),
+                          speeds[count]) == BOARD_SERIAL_INDEX_SPEEDS.end())
+                return BoardJsonPathFail(reader, path + "[" + std::to_string(count) + "]",
+                                         "is not a speed the serial ports can select");
+            ++count;
+            return TRUE;
+        });
     if (!read)
         return FALSE;
     if (count == 0)
@@ -159,7 +162,7 @@ BOOL serialRead_f(boardJsonReaderT *reader, int depth, boardSerialT *serial)
             return BoardJsonPathFail(reader, std::string(serialKey_f) + "." + key, speedRange_f());
         if (key == serialPacedKey_f && !BoardJsonFlagGet(value, &serial->paced))
             return BoardJsonPathFail(reader, std::string(serialKey_f) + "." + key,
-                                "is neither true nor false");
+                                     "is neither true nor false");
         return TRUE;
     });
 }

@@ -88,10 +88,10 @@ BOOL BoardJsonValueRead(boardJsonReaderT *reader, int depth, boardJsonScalarT *s
     if (c == '{' || c == '[') {
         ++reader->at;
         return BoardJsonCompositeRead(reader, c == '{' ? '}' : ']', depth,
-                               [reader](const std::string &, int inner) {
-                                   boardJsonScalarT skipped;
-                                   return BoardJsonValueRead(reader, inner, &skipped);
-                               });
+                                      [reader](const std::string &, int inner) {
+                                          boardJsonScalarT skipped;
+                                          return BoardJsonValueRead(reader, inner, &skipped);
+                                      });
     }
     for (const std::string_view literal : {"true", "false", "null"}) {
         if (reader->text.substr(reader->at, literal.size()) == literal) {

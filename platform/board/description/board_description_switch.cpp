@@ -106,13 +106,12 @@ BOOL deviceRead_f(boardJsonReaderT *reader, int depth, const std::string &path,
             device->revision = revision;
             return TRUE;
         }
-        BOOL *flag = key == d2Key_f ? &device->d2
+        BOOL *flag = key == d2Key_f       ? &device->d2
                      : key == lockupKey_f ? &device->lockupProbeFails
                                           : nullptr;
         if (flag == nullptr)
             return BoardJsonPathFail(reader, keyPath, notKnown_f);
-        return BoardJsonFlagGet(value, flag) ? TRUE
-                                              : BoardJsonPathFail(reader, keyPath, notFlag_f);
+        return BoardJsonFlagGet(value, flag) ? TRUE : BoardJsonPathFail(reader, keyPath, notFlag_f);
     });
 }
 
@@ -151,9 +150,8 @@ BOOL portsRead_f(boardJsonReaderT *reader, int depth, const std::string &path,
         if (!BoardSwitchPortParse(key, &device, &port))
             return BoardJsonPathFail(reader, keyPath, portForm_f());
         std::string ignored;
-        if (!value.isString ||
-            !BoardSwitchAttachParse(value.text, &switchModel->devices[device].ports[port],
-                                    &ignored))
+        if (!value.isString || !BoardSwitchAttachParse(
+                                   value.text, &switchModel->devices[device].ports[port], &ignored))
             return BoardJsonPathFail(reader, keyPath, attachForm_f());
         return TRUE;
     });

@@ -27,8 +27,8 @@ struct fakeModelT {
 GT_STATUS attachFake(void *context, uint8_t device, uint8_t port, const std::string &spec,
                      std::string *reason)
 {
-    static_cast<fakeModelT *>(context)->calls.push_back(
-        "attach " + std::to_string(device) + "." + std::to_string(port) + " " + spec);
+    static_cast<fakeModelT *>(context)->calls.push_back("attach " + std::to_string(device) + "." +
+                                                        std::to_string(port) + " " + spec);
     if (spec == "if:absent") {
         *reason = "if:absent: no such interface";
         return GT_FAIL;
@@ -38,8 +38,8 @@ GT_STATUS attachFake(void *context, uint8_t device, uint8_t port, const std::str
 
 GT_STATUS detachFake(void *context, uint8_t device, uint8_t port, std::string *)
 {
-    static_cast<fakeModelT *>(context)->calls.push_back(
-        "detach " + std::to_string(device) + "." + std::to_string(port));
+    static_cast<fakeModelT *>(context)->calls.push_back("detach " + std::to_string(device) + "." +
+                                                        std::to_string(port));
     return device == 1 ? GT_NOT_SUPPORTED : GT_OK;
 }
 
@@ -96,7 +96,8 @@ protected:
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         std::string reply;
         if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-            send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+            send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+                static_cast<ssize_t>(bytes.size())) {
             char chunk[512];
             ssize_t got = 0;
             while ((got = recv(fd, chunk, sizeof chunk, 0)) > 0)
@@ -123,8 +124,8 @@ protected:
     }
 
     fakeModelT model_;
-    switchKitControlRoutinesT routines_{attachFake, detachFake, carrierFake, faultFake, showFake,
-                                        &model_};
+    switchKitControlRoutinesT routines_{attachFake, detachFake, carrierFake,
+                                        faultFake,  showFake,   &model_};
     std::string directory_;
 };
 
@@ -143,7 +144,8 @@ TEST_F(SwitchKitAttachControlTest, CommandsReachTheirRoutinesAndAnswerInJson)
         {"detach 1.4", R"({"error":"detach failed with status 0x10"})", "detach 1.4"},
         {"carrier 0.3 down", R"({"ok":"carrier"})", "carrier 0.3 down"},
         {"carrier 1.0 up", R"({"ok":"carrier"})", "carrier 1.0 up"},
-        {"fault call gfdbAddMacEntry 0x13", R"({"ok":"fault"})", "fault call gfdbAddMacEntry 19 0 0"},
+        {"fault call gfdbAddMacEntry 0x13", R"({"ok":"fault"})",
+         "fault call gfdbAddMacEntry 19 0 0"},
         {"fault withhold 1 5", R"({"ok":"fault"})", "fault withhold  0 1 5"},
         {"fault clear", R"({"ok":"fault"})", "fault clear  0 0 0"},
         {"show",
@@ -175,7 +177,7 @@ TEST_F(SwitchKitAttachControlTest, CommandsReachTheirRoutinesAndAnswerInJson)
 
 TEST_F(SwitchKitAttachControlTest, TheSocketIsPrivateAndBadLinesAreRefused)
 {
-    struct stat file{};
+    struct stat file {};
     ASSERT_EQ(stat((directory_ + "/" + SWITCHKIT_CONTROL_SOCKET_NAME).c_str(), &file), 0);
     EXPECT_TRUE(S_ISSOCK(file.st_mode));
     EXPECT_EQ(file.st_mode & 0777, 0600u);

@@ -78,8 +78,8 @@ TEST(SwitchKitAttachFrame, TagGoesBackAfterTheMacAddresses)
     for (uint8_t byte = 1; byte <= 16; ++byte)
         slot.push_back(byte);
     ASSERT_TRUE(SwitchKitAttachTagRestore(slot.data(), 16, 0x88A8, 0xA00A));
-    const std::vector<uint8_t> expected = {1,  2,    3,    4,    5,    6,  7,  8,  9,  10,
-                                           11, 12,   0x88, 0xA8, 0xA0, 0x0A, 13, 14, 15, 16};
+    const std::vector<uint8_t> expected = {1,  2,  3,    4,    5,    6,    7,  8,  9,  10,
+                                           11, 12, 0x88, 0xA8, 0xA0, 0x0A, 13, 14, 15, 16};
     EXPECT_EQ(slot, expected);
     std::vector<uint8_t> tooShort(SWITCHKIT_ATTACH_TAG_ROOM + 11);
     EXPECT_FALSE(SwitchKitAttachTagRestore(tooShort.data(), 11, 0x8100, 1));

@@ -36,8 +36,8 @@ class SwitchKitAttachPairTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(SwitchKitAttachPairOpen({frameRecord, linkRecord, &a_}, {frameRecord, linkRecord, &b_},
-                                          &endA_, &endB_),
+        ASSERT_EQ(SwitchKitAttachPairOpen({frameRecord, linkRecord, &a_},
+                                          {frameRecord, linkRecord, &b_}, &endA_, &endB_),
                   GT_OK);
     }
     void TearDown() override

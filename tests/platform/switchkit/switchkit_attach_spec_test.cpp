@@ -41,9 +41,21 @@ TEST(SwitchKitAttachSpec, NoneIsAPortWithItsLinkDown)
 TEST(SwitchKitAttachSpec, TextsOfAnotherFormAreRefused)
 {
     const char *const texts[] = {
-        "",         "None",     "tap",          "tap:",           "if:",
-        "veth0",    "if:a b",   "if:a/b",       "tap:a:b",        "if:.",
-        "if:..",    "if:\"x\"", "tap:sixteen-chars-16", "pair",     "if:x\\y",
+        "",
+        "None",
+        "tap",
+        "tap:",
+        "if:",
+        "veth0",
+        "if:a b",
+        "if:a/b",
+        "tap:a:b",
+        "if:.",
+        "if:..",
+        "if:\"x\"",
+        "tap:sixteen-chars-16",
+        "pair",
+        "if:x\\y",
         " none",
     };
     for (const char *text : texts) {
