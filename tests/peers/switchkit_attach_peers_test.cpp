@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <poll.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -215,7 +216,10 @@ protected:
         ASSERT_TRUE(host_->Made());
         ASSERT_TRUE(switchSide_->Made());
         veth_ = std::make_unique<TestVeth>(*host_, "eth0", *switchSide_, "swp1");
-        ASSERT_TRUE(veth_->Made());
+        const ::testing::AssertionResult made = veth_->Made();
+        if (!made && std::string(made.message()).find("Unknown device type") != std::string::npos)
+            GTEST_SKIP() << "this kernel has no veth pairs";
+        ASSERT_TRUE(made);
         ASSERT_TRUE(host_->Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}));
         ASSERT_TRUE(host_->AddressAdd("eth0", "198.18.0.1/24"));
         TestNetnsEnter enter(*switchSide_);
