@@ -3,7 +3,9 @@
 // it, and the wait descriptor telling when something waits.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <poll.h>
+#include <thread>
 #include <vector>
 
 #include "switchkit_attach.h"
@@ -140,6 +142,34 @@ TEST_F(SwitchKitAttachPairTest, RefusesWhatCannotGo)
     SwitchKitAttachClose(endB_);
     endB_ = nullptr;
     EXPECT_EQ(SwitchKitAttachSend(endA_, frame.data(), 100), GT_FAIL);
+}
+
+// Threaded: one thread sends while the other waits on the wait
+// descriptor; every frame arrives, in order, and no wake-up is lost.
+TEST_F(SwitchKitAttachPairTest, AWaitingReceiverGetsEveryFrameInOrder)
+{
+    constexpr uint32_t frames = 2000;
+    std::thread sender([this] {
+        std::vector<uint8_t> frame(64);
+        for (uint32_t sent = 0; sent < frames;) {
+            frame[0] = static_cast<uint8_t>(sent >> 8);
+            frame[1] = static_cast<uint8_t>(sent);
+            if (SwitchKitAttachSend(endA_, frame.data(), frame.size()) == GT_OK)
+                ++sent;
+            else
+                std::this_thread::yield();  // the queue is full: the receiver catches up
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (b_.frames.size() < frames && std::chrono::steady_clock::now() < deadline) {
+        pollfd wait{SwitchKitAttachWaitFd(endB_), POLLIN, 0};
+        if (poll(&wait, 1, 1000) == 1)
+            ASSERT_EQ(SwitchKitAttachReceive(endB_, nullptr), GT_OK);
+    }
+    sender.join();
+    ASSERT_EQ(b_.frames.size(), frames);
+    for (uint32_t index = 0; index < frames; ++index)
+        ASSERT_EQ(b_.frames[index][0] << 8 | b_.frames[index][1], static_cast<int>(index));
 }
 
 }  // namespace
