@@ -16,6 +16,11 @@
 // lit, for at most DURATION ("500ms", "2s"); it prints the LED as it found
 // it and exits 0, or prints an error with the LED's last state and exits 1.
 // A name or colour the board's LEDs lack is refused before asking.
+//
+//   boardctl [--board DIR] switch COMMAND [ARGUMENT ...]
+//
+// sends the command to the switch-chip model's control socket instead
+// (switchkit.sock, served by the process that hosts the model).
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +35,7 @@
 #include <unistd.h>
 
 #include "board_page_led.h"
+#include "switchkit_control.h"
 #include "vornak_control.h"
 
 namespace {
@@ -41,6 +47,7 @@ constexpr time_t REPLY_TIMEOUT_S = 30;
 constexpr size_t REPLY_MAX = 64 * 1024;
 
 constexpr char WAIT_WORD[] = "wait";
+constexpr char SWITCH_WORD[] = "switch";
 constexpr char WAIT_LED_PREFIX[] = "led.";
 constexpr char LED_LIST[] = "led list";
 constexpr char LED_ON[] = "on";
@@ -89,7 +96,11 @@ void Usage()
                  "            xcvr N insert xfp [vendor=TEXT] [part=TEXT], xcvr N remove,\n"
                  "            xcvr N txfault|los on|off, xcvr N phy silent|answer,\n"
                  "            xcvr N link up [speed=10|100|1000 duplex=full|half],\n"
-                 "            xcvr N link down, xcvr N show\n"
+                 "            xcvr N link down, xcvr N show,\n"
+                 "            switch attach D.P none|tap:NAME|if:NAME, switch detach D.P,\n"
+                 "            switch carrier D.P up|down, switch fault call NAME STATUS,\n"
+                 "            switch fault withhold DEVICE COUNT, switch fault clear,\n"
+                 "            switch show\n"
                  "  DIR defaults to %s\n",
                  BOARD_VARIABLE);
 }
@@ -131,13 +142,24 @@ bool OptionsParse(int argc, char **argv, boardctlOptionsT *options)
     for (size_t index = 0; index < words.size(); ++index)
         options->line += (index == 0 ? "" : " ") + Quoted(words[index]);
     options->words = words;
-    return options->line.size() <= VORNAK_CONTROL_LINE_MAX &&
-           options->line.find('\n') == std::string::npos;
+    const size_t lineMax = words[0] == SWITCH_WORD
+                               ? std::strlen(SWITCH_WORD) + 1 + SWITCHKIT_CONTROL_LINE_MAX
+                               : VORNAK_CONTROL_LINE_MAX;
+    return options->line.size() <= lineMax && options->line.find('\n') == std::string::npos &&
+           (words[0] != SWITCH_WORD || words.size() > 1);
 }
 
-int Connect(const std::string &board)
+// The socket of the launcher or, for `switch`, of the switch-chip model.
+struct serverT {
+    const char *socketName;
+    const char *who;
+};
+constexpr serverT LAUNCHER = {VORNAK_CONTROL_SOCKET_NAME, "the launcher"};
+constexpr serverT SWITCH_MODEL = {SWITCHKIT_CONTROL_SOCKET_NAME, "the switch model"};
+
+int Connect(const std::string &board, const serverT &server)
 {
-    const std::string path = board + "/" + VORNAK_CONTROL_SOCKET_NAME;
+    const std::string path = board + "/" + server.socketName;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
@@ -151,8 +173,8 @@ int Connect(const std::string &board)
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         return fd;
     }
-    std::fprintf(stderr, "boardctl: %s: no launcher serves this board (%s)\n", path.c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, "boardctl: %s: %s does not serve this board (%s)\n", path.c_str(),
+                 server.who, std::strerror(errno));
     if (fd >= 0)
         close(fd);
     return -1;
@@ -174,12 +196,13 @@ std::string ReplyRead(int fd)
     return reply.substr(0, reply.find('\n'));
 }
 
-// Sends the line and reads the launcher's reply into *reply; false, said
-// on standard error, when the launcher cannot be reached or does not
+// Sends the line and reads the server's reply into *reply; false, said
+// on standard error, when the server cannot be reached or does not
 // answer.
-bool Exchange(const std::string &board, const std::string &line, std::string *reply)
+bool Exchange(const std::string &board, const std::string &line, std::string *reply,
+              const serverT &server = LAUNCHER)
 {
-    const int fd = Connect(board);
+    const int fd = Connect(board, server);
     if (fd < 0)
         return false;
     const std::string request = line + "\n";
@@ -188,7 +211,7 @@ bool Exchange(const std::string &board, const std::string &line, std::string *re
     *reply = sent ? ReplyRead(fd) : std::string();
     close(fd);
     if (reply->empty()) {
-        std::fprintf(stderr, "boardctl: no reply from the launcher\n");
+        std::fprintf(stderr, "boardctl: no reply from %s\n", server.who);
         return false;
     }
     return true;
@@ -328,7 +351,10 @@ int main(int argc, char **argv)
     if (waits)
         return Wait(options.board, wait);
     std::string reply;
-    if (!Exchange(options.board, options.line, &reply))
+    const bool toSwitch = options.words[0] == SWITCH_WORD;
+    const std::string line =
+        toSwitch ? options.line.substr(std::strlen(SWITCH_WORD) + 1) : options.line;
+    if (!Exchange(options.board, line, &reply, toSwitch ? SWITCH_MODEL : LAUNCHER))
         return EXIT_FAILURE;
     std::printf("%s\n", reply.c_str());
     return reply.rfind(ERROR_REPLY, 0) == 0 ? EXIT_FAILURE : EXIT_SUCCESS;

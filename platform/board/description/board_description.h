@@ -1,8 +1,9 @@
 // The board description "board.json" of the unit's board directory: one JSON
 // object written by the board launcher. The reader takes the whole-number
-// and word keys it names from the top level, and the serial ports' section
-// "serial", and checks the rest for syntax only (device lists and options
-// belong to the device models).
+// and word keys it names from the top level, the serial ports' section
+// "serial" and the switch chips' section "switch", and checks the rest for
+// syntax only (device lists and options belong to the device models). The
+// kernel and the switch-chip model read it.
 #pragma once
 
 #include <array>
@@ -45,6 +46,37 @@ struct boardSerialT {
                                    //   (ten bit times each); FALSE moves them at once
 };
 
+// The switch chips of the boards the model plays: two packet processors of
+// twelve ports each.
+inline constexpr uint32_t BOARD_SWITCH_DEVICES = 2;
+inline constexpr uint32_t BOARD_SWITCH_PORTS = 12;
+// The longest name of a Linux interface (without its NUL).
+inline constexpr size_t BOARD_SWITCH_INTERFACE_NAME_MAX = 15;
+
+// What a switch port is attached to: nothing (link down), a TAP interface
+// the model opens (made when missing), or a Linux interface reached through
+// a raw packet socket. Written "none", "tap:NAME" or "if:NAME".
+enum class boardSwitchAttachKindT : uint8_t { None, Tap, Interface };
+
+struct boardSwitchAttachT {
+    boardSwitchAttachKindT kind = boardSwitchAttachKindT::None;
+    std::string name;  // the interface, for Tap and Interface
+};
+
+// One packet processor: "switch": {"devices": {"0": {...}}}.
+struct boardSwitchDeviceT {
+    uint32_t revision = 2;          // "revision": the silicon revision, 0 to 255
+    BOOL d2 = FALSE;                // "d2": D2 silicon
+    BOOL lockupProbeFails = FALSE;  // "lockup_probe_fails": the lockup probe reads wrong
+    // "switch": {"ports": {"DEVICE.PORT": "SPEC"}}: each port's attachment.
+    std::array<boardSwitchAttachT, BOARD_SWITCH_PORTS> ports;
+};
+
+// The "switch" section.
+struct boardSwitchT {
+    std::array<boardSwitchDeviceT, BOARD_SWITCH_DEVICES> devices;
+};
+
 // What the kernel takes from the description; keys not named here are
 // skipped. Every field keeps its default when its key is absent.
 struct boardDescriptionT {
@@ -53,12 +85,26 @@ struct boardDescriptionT {
     BOOL rebootAllowed = TRUE;   // "reboot": "allow" or "refuse" (a reboot request fails)
     uint32_t moduleBays = 0;     // "module_bays": the expansion-module bays wired, 0 to 2
     boardSerialT serial;         // "serial"
+    boardSwitchT switchModel;    // "switch"
 };
 
 // Reads the description from the board directory: TRUE when read, FALSE
 // with the reason in *reason (no board directory, no file, too large, not a
 // JSON object, a named key that is not a whole number, out of its range or
-// not one of its words, a "serial" value out of its range).
+// not one of its words, a "serial" or "switch" value out of its range; the
+// reason names the key, as "switch.ports.0.13").
 BOOL BoardDescriptionRead(boardDescriptionT *board, std::string *reason);
 // The same for a description already in memory.
 BOOL BoardDescriptionParse(std::string_view text, boardDescriptionT *board, std::string *reason);
+
+// An attachment's text: "none", "tap:NAME" or "if:NAME", NAME an interface
+// name of 1 to BOARD_SWITCH_INTERFACE_NAME_MAX printable characters without
+// blanks, '/', ':', quotes or backslashes, nor "." or "..". FALSE with the
+// reason otherwise.
+BOOL BoardSwitchAttachParse(std::string_view text, boardSwitchAttachT *attach, std::string *reason);
+// The attachment's text again ("none", "tap:NAME", "if:NAME").
+std::string BoardSwitchAttachText(const boardSwitchAttachT &attach);
+// A port's name "DEVICE.PORT" ("0.3"): device below BOARD_SWITCH_DEVICES,
+// port below BOARD_SWITCH_PORTS, decimal without leading zeros. FALSE
+// otherwise.
+BOOL BoardSwitchPortParse(std::string_view text, uint32_t *device, uint32_t *port);

@@ -1,0 +1,91 @@
+// The port attachments' record and the routines their kinds share.
+// Internal to the attachments.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "os_fd.h"
+#include "switchkit_attach.h"
+
+// What a kind of attachment does itself; the shared code counts, pads and
+// reports around it.
+struct switchKitAttachOpsT {
+    // Sends one frame of at least SWITCHKIT_ATTACH_FRAME_MIN bytes: GT_OK or GT_FAIL.
+    GT_STATUS (*send)(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length);
+    // Hands on at most budget frames that wait; their number.
+    uint32_t (*receive)(switchKitAttachmentT *attachment, uint32_t budget);
+    // The carrier, where the kind has one of its own; null otherwise.
+    GT_STATUS (*carrierSet)(switchKitAttachmentT *attachment, bool up);
+    // Where the kind sends in batches: queues a frame as send does (and
+    // counts what it sends itself), and sends the queue. Null otherwise.
+    GT_STATUS (*queue)(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length);
+    GT_STATUS (*flush)(switchKitAttachmentT *attachment);
+};
+
+struct switchKitPacketBatchT;
+struct switchKitPairT;
+
+struct switchKitAttachmentT {
+    switchKitAttachKindT kind = switchKitAttachKindT::None;
+    const switchKitAttachOpsT *ops = nullptr;
+    std::string name;  // the interface's
+    switchKitAttachHandlersT handlers{};
+    osFdT waitFd;  // an epoll set over the descriptors below (the pair's event)
+    osFdT dataFd;  // the TAP's descriptor or the packet socket
+    osFdT linkFd;  // the routing socket whose link messages the link follows
+    int ifIndex = 0;
+    bool linkKnown = false;
+    std::atomic<bool> linkUp{false};
+    std::atomic<uint64_t> framesIn{0};
+    std::atomic<uint64_t> framesOut{0};
+    std::atomic<uint64_t> dropsIn{0};
+    std::atomic<uint64_t> dropsOut{0};
+    std::atomic<uint64_t> tagsRestored{0};
+    std::atomic<uint64_t> checksumsCompleted{0};
+    std::vector<uint8_t> buffer;                   // one received frame (TAP, pair)
+    std::shared_ptr<switchKitPacketBatchT> batch;  // a packet socket's batches
+    std::shared_ptr<switchKitPairT> pair;
+    uint32_t pairEnd = 0;
+};
+
+// The kinds' openers: GT_OK, or GT_FAIL with the reason (the record is
+// closed by the caller).
+GT_STATUS SwitchKitAttachTapOpen(switchKitAttachmentT *attachment, std::string *reason);
+GT_STATUS SwitchKitAttachPacketOpen(switchKitAttachmentT *attachment, std::string *reason);
+// Detaches a closing end from its pair (the pair goes with its last end).
+void SwitchKitAttachPairEndClose(switchKitAttachmentT *attachment);
+
+// Makes the epoll set of waitFd and adds fd to it; GT_FAIL with the reason.
+GT_STATUS SwitchKitAttachWaitAdd(switchKitAttachmentT *attachment, int fd, std::string *reason);
+
+// The link of attachment->ifIndex: opens the routing socket, asks for the
+// interface's state and reports it. GT_FAIL with the reason.
+GT_STATUS SwitchKitAttachLinkOpen(switchKitAttachmentT *attachment, std::string *reason);
+// Takes the link messages that wait and reports a change.
+void SwitchKitAttachLinkReceive(switchKitAttachmentT *attachment);
+
+// Records the link and calls the link routine when it changed (or was not
+// known yet).
+void SwitchKitAttachLinkReport(switchKitAttachmentT *attachment, bool up);
+// Counts a frame in and hands it to the frame routine, padded.
+void SwitchKitAttachFrameDeliver(switchKitAttachmentT *attachment, const uint8_t *frame,
+                                 uint32_t length);
+
+// The frame fix-ups of a packet socket's receive.
+// Puts an 802.1Q tag (tpid, tci) back after the MAC addresses of a frame
+// that starts at frame[SWITCHKIT_ATTACH_TAG_ROOM]; the frame then starts at
+// frame[0] and is 4 bytes longer. False for a frame shorter than its MAC
+// addresses.
+inline constexpr uint32_t SWITCHKIT_ATTACH_TAG_ROOM = 4;
+bool SwitchKitAttachTagRestore(uint8_t *frame, uint32_t length, uint16_t tpid, uint16_t tci);
+// Completes the TCP or UDP checksum of an IPv4 or IPv6 frame (tagged or
+// not) whose sender left it to the hardware. False, the frame unchanged,
+// when it is no whole unfragmented TCP or UDP packet.
+bool SwitchKitAttachChecksumComplete(uint8_t *frame, uint32_t length);
+
+// A host call's failure as a reason: "WHAT: strerror", with the capability
+// a permission failure lacks.
+std::string SwitchKitAttachErrnoText(const std::string &what, int error, const char *capability);

@@ -1,0 +1,235 @@
+// A port attached to a Linux interface (a veth end) through a raw packet
+// socket: every frame of the interface, in promiscuous mode, without those
+// the socket sends itself. The kernel takes an 802.1Q tag off a frame
+// before the socket sees it and leaves the checksums of locally sent
+// TCP/UDP packets to the hardware; both come back from the socket's
+// auxiliary data, so the port sees the frame as it was on the wire.
+// Frames are received in batches, and sent in batches when queued.
+#include <algorithm>
+#include <arpa/inet.h>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <mutex>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include "switchkit_attach_int.h"
+
+namespace {
+
+constexpr char capability_f[] = "CAP_NET_RAW";
+constexpr uint32_t batchFrames_f = 32;
+// Queued frames wait in slots of this size; larger ones leave at once.
+constexpr uint32_t queueSlot_f = 2048;
+constexpr uint16_t tpidDefault_f = 0x8100;
+// Room for the frame behind the tag that may be put back in front of it.
+constexpr uint32_t slotData_f = SWITCHKIT_ATTACH_FRAME_MAX - SWITCHKIT_ATTACH_TAG_ROOM;
+
+}  // namespace
+
+// The receive batch and the send queue, made once with the attachment.
+struct switchKitPacketBatchT {
+    std::array<std::array<uint8_t, SWITCHKIT_ATTACH_FRAME_MAX>, batchFrames_f> slots;
+    std::array<mmsghdr, batchFrames_f> messages;
+    std::array<iovec, batchFrames_f> vectors;
+    struct alignas(cmsghdr) controlT {
+        uint8_t bytes[CMSG_SPACE(sizeof(tpacket_auxdata))];
+    };
+    std::array<controlT, batchFrames_f> controls;
+
+    std::mutex queueLock;  // any thread may queue and flush
+    uint32_t queued = 0;
+    std::array<std::array<uint8_t, queueSlot_f>, batchFrames_f> queueSlots;
+    std::array<mmsghdr, batchFrames_f> queueMessages;
+    std::array<iovec, batchFrames_f> queueVectors;
+};
+
+namespace {
+
+GT_STATUS packetSend_f(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length)
+{
+    for (;;) {
+        const ssize_t sent = send(attachment->dataFd.Get(), frame, length, MSG_DONTWAIT);
+        if (sent == static_cast<ssize_t>(length))
+            return GT_OK;
+        if (sent < 0 && errno == EINTR)
+            continue;
+        return GT_FAIL;
+    }
+}
+
+// The frame's auxiliary data; false when the message carries none.
+bool auxiliaryFind_f(const msghdr &message, tpacket_auxdata *auxiliary)
+{
+    for (cmsghdr *control = CMSG_FIRSTHDR(&message); control != nullptr;
+         control = CMSG_NXTHDR(const_cast<msghdr *>(&message), control)) {
+        if (control->cmsg_level == SOL_PACKET && control->cmsg_type == PACKET_AUXDATA &&
+            control->cmsg_len >= CMSG_LEN(sizeof *auxiliary)) {
+            std::memcpy(auxiliary, CMSG_DATA(control), sizeof *auxiliary);
+            return true;
+        }
+    }
+    return false;
+}
+
+// One received frame, at TAG_ROOM into its slot: its tag back, its checksum
+// completed, handed on.
+void frameTake_f(switchKitAttachmentT *attachment, uint8_t *slot, const msghdr &message,
+                 uint32_t length)
+{
+    if ((message.msg_flags & MSG_TRUNC) != 0) {
+        attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    uint8_t *frame = slot + SWITCHKIT_ATTACH_TAG_ROOM;
+    tpacket_auxdata auxiliary{};
+    const bool known = auxiliaryFind_f(message, &auxiliary);
+    if (known && (auxiliary.tp_status & TP_STATUS_VLAN_VALID) != 0) {
+        const uint16_t tpid = (auxiliary.tp_status & TP_STATUS_VLAN_TPID_VALID) != 0
+                                  ? auxiliary.tp_vlan_tpid
+                                  : tpidDefault_f;
+        if (!SwitchKitAttachTagRestore(slot, length, tpid, auxiliary.tp_vlan_tci)) {
+            attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        frame = slot;
+        length += SWITCHKIT_ATTACH_TAG_ROOM;
+        attachment->tagsRestored.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (known && (auxiliary.tp_status & TP_STATUS_CSUMNOTREADY) != 0 &&
+        SwitchKitAttachChecksumComplete(frame, length))
+        attachment->checksumsCompleted.fetch_add(1, std::memory_order_relaxed);
+    SwitchKitAttachFrameDeliver(attachment, frame, length);
+}
+
+uint32_t packetReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
+{
+    switchKitPacketBatchT &batch = *attachment->batch;
+    uint32_t taken = 0;
+    while (taken < budget) {
+        const uint32_t wanted = std::min(batchFrames_f, budget - taken);
+        for (uint32_t index = 0; index < wanted; ++index) {
+            batch.vectors[index] = {batch.slots[index].data() + SWITCHKIT_ATTACH_TAG_ROOM,
+                                    slotData_f};
+            msghdr &header = batch.messages[index].msg_hdr;
+            header = {};
+            header.msg_iov = &batch.vectors[index];
+            header.msg_iovlen = 1;
+            header.msg_control = batch.controls[index].bytes;
+            header.msg_controllen = sizeof batch.controls[index].bytes;
+            batch.messages[index].msg_len = 0;
+        }
+        const int got = recvmmsg(attachment->dataFd.Get(), batch.messages.data(), wanted,
+                                 MSG_DONTWAIT, nullptr);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        for (int index = 0; index < got; ++index)
+            frameTake_f(attachment, batch.slots[index].data(), batch.messages[index].msg_hdr,
+                        batch.messages[index].msg_len);
+        taken += static_cast<uint32_t>(got);
+        if (static_cast<uint32_t>(got) < wanted)
+            break;
+    }
+    return taken;
+}
+
+// Sends the queue (its lock held); false when some of it did not leave.
+bool queueSend_f(switchKitAttachmentT *attachment)
+{
+    switchKitPacketBatchT &batch = *attachment->batch;
+    uint32_t sent = 0;
+    while (sent < batch.queued) {
+        const int got = sendmmsg(attachment->dataFd.Get(), batch.queueMessages.data() + sent,
+                                 batch.queued - sent, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        sent += static_cast<uint32_t>(got);
+    }
+    attachment->framesOut.fetch_add(sent, std::memory_order_relaxed);
+    attachment->dropsOut.fetch_add(batch.queued - sent, std::memory_order_relaxed);
+    const bool whole = sent == batch.queued;
+    batch.queued = 0;
+    return whole;
+}
+
+GT_STATUS packetQueue_f(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length)
+{
+    switchKitPacketBatchT &batch = *attachment->batch;
+    std::lock_guard<std::mutex> held(batch.queueLock);
+    if (length > queueSlot_f) {
+        queueSend_f(attachment);
+        const GT_STATUS status = packetSend_f(attachment, frame, length);
+        (status == GT_OK ? attachment->framesOut : attachment->dropsOut)
+            .fetch_add(1, std::memory_order_relaxed);
+        return status;
+    }
+    if (batch.queued == batchFrames_f)
+        queueSend_f(attachment);
+    const uint32_t index = batch.queued++;
+    std::memcpy(batch.queueSlots[index].data(), frame, length);
+    batch.queueVectors[index] = {batch.queueSlots[index].data(), length};
+    batch.queueMessages[index] = {};
+    batch.queueMessages[index].msg_hdr.msg_iov = &batch.queueVectors[index];
+    batch.queueMessages[index].msg_hdr.msg_iovlen = 1;
+    return GT_OK;
+}
+
+GT_STATUS packetFlush_f(switchKitAttachmentT *attachment)
+{
+    std::lock_guard<std::mutex> held(attachment->batch->queueLock);
+    return queueSend_f(attachment) ? GT_OK : GT_FAIL;
+}
+
+constexpr switchKitAttachOpsT packetOps_f = {packetSend_f, packetReceive_f, nullptr, packetQueue_f,
+                                             packetFlush_f};
+
+bool optionSet_f(int fd, int option)
+{
+    const int on = 1;
+    return setsockopt(fd, SOL_PACKET, option, &on, sizeof on) == 0;
+}
+
+}  // namespace
+
+GT_STATUS SwitchKitAttachPacketOpen(switchKitAttachmentT *attachment, std::string *reason)
+{
+    const std::string what = "if:" + attachment->name;
+    attachment->ops = &packetOps_f;
+    attachment->ifIndex = static_cast<int>(if_nametoindex(attachment->name.c_str()));
+    if (attachment->ifIndex == 0) {
+        *reason = what + ": no such interface";
+        return GT_FAIL;
+    }
+    // Bound to its interface before it takes any protocol, so no frame of
+    // another interface gets in.
+    attachment->dataFd.Reset(socket(AF_PACKET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!attachment->dataFd.Valid()) {
+        *reason = SwitchKitAttachErrnoText(what + ": packet socket", errno, capability_f);
+        return GT_FAIL;
+    }
+    const int fd = attachment->dataFd.Get();
+    packet_mreq promiscuous{};
+    promiscuous.mr_ifindex = attachment->ifIndex;
+    promiscuous.mr_type = PACKET_MR_PROMISC;
+    sockaddr_ll local{};
+    local.sll_family = AF_PACKET;
+    local.sll_protocol = htons(ETH_P_ALL);
+    local.sll_ifindex = attachment->ifIndex;
+    if (!optionSet_f(fd, PACKET_AUXDATA) || !optionSet_f(fd, PACKET_IGNORE_OUTGOING) ||
+        setsockopt(fd, SOL_PACKET, PACKET_ADD_MEMBERSHIP, &promiscuous, sizeof promiscuous) != 0 ||
+        bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
+        *reason = SwitchKitAttachErrnoText(what, errno, capability_f);
+        return GT_FAIL;
+    }
+    attachment->batch = std::make_shared<switchKitPacketBatchT>();
+    if (SwitchKitAttachWaitAdd(attachment, fd, reason) != GT_OK)
+        return GT_FAIL;
+    return SwitchKitAttachLinkOpen(attachment, reason);
+}

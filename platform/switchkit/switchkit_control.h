@@ -1,0 +1,78 @@
+// The switch-chip model's control socket for people and tests:
+// "switchkit.sock" in the board directory, a stream socket of mode 0600
+// served only to the process's own user and root, in the process that
+// hosts the model. Each connection carries one command line and gets one
+// line of JSON back, then the server closes it. `boardctl switch ...` is
+// its client. Commands (PORT is "DEVICE.PORT", as "0.3"):
+//
+//   attach PORT SPEC         the port's wire becomes SPEC ("none", "tap:NAME", "if:NAME")
+//   detach PORT              the port's wire goes (link down)
+//   carrier PORT up|down     the carrier of the port's wire
+//   fault call NAME STATUS   the kit call NAME answers STATUS (decimal or 0x hex)
+//   fault withhold DEVICE N  the device's next N receive descriptors are withheld
+//   fault clear              every fault ends
+//   show                     the ports, their attachments and links
+//
+// The server carries a command out through the routines the model
+// registers, so it runs with any routines a test gives it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "switchkit_status.h"
+
+inline constexpr char SWITCHKIT_CONTROL_SOCKET_NAME[] = "switchkit.sock";
+// Longest command line, without its newline; longer lines are refused.
+inline constexpr size_t SWITCHKIT_CONTROL_LINE_MAX = 256;
+// Longest kit call name a fault names.
+inline constexpr size_t SWITCHKIT_CONTROL_CALL_NAME_MAX = 63;
+
+enum class switchKitFaultKindT : uint8_t { Call, Withhold, Clear };
+
+struct switchKitControlFaultT {
+    switchKitFaultKindT kind = switchKitFaultKindT::Clear;
+    std::string call;      // Call: the kit call's name
+    GT_STATUS status = 0;  // Call: what it answers
+    uint8_t device = 0;    // Withhold: the device
+    uint32_t count = 0;    // Withhold: descriptors withheld (0 ends it)
+};
+
+// One port as `show` gives it.
+struct switchKitControlPortT {
+    uint8_t device;
+    uint8_t port;
+    std::string attachment;  // its text: "none", "tap:NAME", "if:NAME", "pair"
+    bool linkUp;
+};
+
+// What the model does for each command; each answers GT_OK, or another
+// status with the reason (a text for the user) in *reason. The server
+// calls them from its own thread, one at a time.
+struct switchKitControlRoutinesT {
+    GT_STATUS(*attach)
+    (void *context, uint8_t device, uint8_t port, const std::string &spec, std::string *reason);
+    GT_STATUS (*detach)(void *context, uint8_t device, uint8_t port, std::string *reason);
+    GT_STATUS (*carrier)(void *context, uint8_t device, uint8_t port, bool up, std::string *reason);
+    GT_STATUS (*fault)(void *context, const switchKitControlFaultT &fault, std::string *reason);
+    GT_STATUS(*show)
+    (void *context, std::vector<switchKitControlPortT> *ports, std::string *reason);
+    void *context;
+};
+
+// Starts serving the socket in the directory on a thread of its own (one
+// server per process); a socket file a server left that is gone is
+// replaced. GT_OK; GT_FAIL with the reason (path too long, served already,
+// a file of another kind there, host refusal).
+GT_STATUS SwitchKitControlStart(const std::string &directory,
+                                const switchKitControlRoutinesT &routines, std::string *reason);
+// Stops serving, waits for the thread, removes the socket file. Nothing
+// when not started.
+void SwitchKitControlStop();
+
+// Carries one command line out through the routines and gives the reply:
+// {"ok":"COMMAND"}, {"ports":[...]} for show, or {"error":TEXT}.
+std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
+                                  const std::string &line);

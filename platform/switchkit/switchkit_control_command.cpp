@@ -1,0 +1,193 @@
+// The control socket's commands: a line's words checked, the model's
+// routine called, its answer as one line of JSON.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+#include "board_description.h"
+#include "switchkit_control.h"
+
+namespace {
+
+constexpr char errorUnknown_f[] = "unknown command";
+constexpr char errorAttach_f[] = "attach takes: PORT SPEC";
+constexpr char errorDetach_f[] = "detach takes: PORT";
+constexpr char errorCarrier_f[] = "carrier takes: PORT up|down";
+constexpr char errorFault_f[] = "fault takes: call NAME STATUS, withhold DEVICE COUNT, clear";
+constexpr char errorShow_f[] = "show takes no argument";
+constexpr char errorNoRoutine_f[] = "the switch model does not serve this command";
+
+using wordsT = std::vector<std::string_view>;
+
+// The words between single spaces.
+wordsT wordsSplit_f(std::string_view line)
+{
+    wordsT words;
+    size_t start = 0;
+    for (;;) {
+        const size_t space = line.find(' ', start);
+        words.push_back(line.substr(start, space - start));
+        if (space == std::string_view::npos)
+            return words;
+        start = space + 1;
+    }
+}
+
+std::string jsonText_f(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string error_f(std::string_view text)
+{
+    return "{\"error\":" + jsonText_f(text) + "}";
+}
+
+// A routine's answer: done, or its reason (its status when it gave none).
+std::string answer_f(const char *command, GT_STATUS status, const std::string &reason)
+{
+    if (status == GT_OK)
+        return "{\"ok\":" + jsonText_f(command) + "}";
+    char text[64];
+    std::snprintf(text, sizeof text, "%s failed with status 0x%X", command, status);
+    return error_f(reason.empty() ? std::string(text) : reason);
+}
+
+bool portParse_f(std::string_view text, uint8_t *device, uint8_t *port)
+{
+    uint32_t parsedDevice = 0;
+    uint32_t parsedPort = 0;
+    if (!BoardSwitchPortParse(text, &parsedDevice, &parsedPort))
+        return false;
+    *device = static_cast<uint8_t>(parsedDevice);
+    *port = static_cast<uint8_t>(parsedPort);
+    return true;
+}
+
+// A decimal number, or "0x" and hex digits, that fits 32 bits.
+bool numberParse_f(std::string_view text, uint32_t *value)
+{
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text[0])))
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value, base);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool callNameValid_f(std::string_view name)
+{
+    return !name.empty() && name.size() <= SWITCHKIT_CONTROL_CALL_NAME_MAX &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+           });
+}
+
+bool faultParse_f(const wordsT &words, switchKitControlFaultT *fault)
+{
+    if (words.size() == 2 && words[1] == "clear") {
+        fault->kind = switchKitFaultKindT::Clear;
+        return true;
+    }
+    if (words.size() == 4 && words[1] == "call") {
+        fault->kind = switchKitFaultKindT::Call;
+        fault->call = words[2];
+        return callNameValid_f(words[2]) && numberParse_f(words[3], &fault->status);
+    }
+    if (words.size() == 4 && words[1] == "withhold") {
+        uint32_t device = 0;
+        fault->kind = switchKitFaultKindT::Withhold;
+        if (!numberParse_f(words[2], &device) || device >= BOARD_SWITCH_DEVICES ||
+            !numberParse_f(words[3], &fault->count))
+            return false;
+        fault->device = static_cast<uint8_t>(device);
+        return true;
+    }
+    return false;
+}
+
+std::string show_f(const std::vector<switchKitControlPortT> &ports)
+{
+    std::string reply = "{\"ports\":[";
+    for (const switchKitControlPortT &port : ports) {
+        reply += &port == &ports.front() ? "{" : ",{";
+        reply += "\"port\":\"" + std::to_string(port.device) + "." + std::to_string(port.port) +
+                 "\",\"attachment\":" + jsonText_f(port.attachment) + ",\"link\":\"" +
+                 (port.linkUp ? "up" : "down") + "\"}";
+    }
+    return reply + "]}";
+}
+
+}  // namespace
+
+std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
+                                  const std::string &line)
+{
+    const wordsT words = wordsSplit_f(line);
+    const std::string_view command = words[0];
+    void *const context = routines.context;
+    std::string reason;
+    uint8_t device = 0;
+    uint8_t port = 0;
+    if (command == "attach") {
+        if (words.size() != 3 || !portParse_f(words[1], &device, &port))
+            return error_f(errorAttach_f);
+        if (routines.attach == nullptr)
+            return error_f(errorNoRoutine_f);
+        const GT_STATUS status =
+            routines.attach(context, device, port, std::string(words[2]), &reason);
+        return answer_f("attach", status, reason);
+    }
+    if (command == "detach") {
+        if (words.size() != 2 || !portParse_f(words[1], &device, &port))
+            return error_f(errorDetach_f);
+        if (routines.detach == nullptr)
+            return error_f(errorNoRoutine_f);
+        return answer_f("detach", routines.detach(context, device, port, &reason), reason);
+    }
+    if (command == "carrier") {
+        if (words.size() != 3 || !portParse_f(words[1], &device, &port) ||
+            (words[2] != "up" && words[2] != "down"))
+            return error_f(errorCarrier_f);
+        if (routines.carrier == nullptr)
+            return error_f(errorNoRoutine_f);
+        const GT_STATUS status = routines.carrier(context, device, port, words[2] == "up", &reason);
+        return answer_f("carrier", status, reason);
+    }
+    if (command == "fault") {
+        switchKitControlFaultT fault;
+        if (!faultParse_f(words, &fault))
+            return error_f(errorFault_f);
+        if (routines.fault == nullptr)
+            return error_f(errorNoRoutine_f);
+        return answer_f("fault", routines.fault(context, fault, &reason), reason);
+    }
+    if (command == "show") {
+        if (words.size() != 1)
+            return error_f(errorShow_f);
+        if (routines.show == nullptr)
+            return error_f(errorNoRoutine_f);
+        std::vector<switchKitControlPortT> ports;
+        const GT_STATUS status = routines.show(context, &ports, &reason);
+        return status == GT_OK ? show_f(ports) : answer_f("show", status, reason);
+    }
+    return error_f(errorUnknown_f);
+}
