@@ -1,0 +1,171 @@
+// The virtual router, input LIFs, next hops and prefix bindings.
+#include "switchkit_ipv4.h"
+
+#include "switchkit_int.h"
+#include "switchkit_log.h"
+
+namespace {
+
+constexpr uint32_t LIF_VR_NONE = 0xFFFFFFFF;
+
+uint32_t PrefixMask(uint32_t prefixLength)
+{
+    return prefixLength == 0 ? 0 : 0xFFFFFFFFu << (32 - prefixLength);
+}
+
+GT_STATUS LifSetting(switchKitCallScope &call, uint16_t lifId, uint32_t kitLifT::*field, uint32_t value)
+{
+    if (call.faulted())
+        return call.faultStatus();
+    auto found = kitModel().lifs.find(lifId);
+    if (found == kitModel().lifs.end())
+        return call.answer(GT_NOT_FOUND);
+    found->second.*field = value;
+    return call.answer(GT_OK);
+}
+
+}  // namespace
+
+GT_STATUS ipv4EnableVr(uint32_t vrId, uint32_t enable)
+{
+    switchKitCallScope call("ipv4EnableVr", {vrId, enable});
+    if (call.faulted())
+        return call.faultStatus();
+    kitModel().vrEnabled[vrId] = enable;
+    return call.answer(GT_OK);
+}
+
+bool SwitchKitVrEnabled(uint32_t vrId)
+{
+    auto found = kitModel().vrEnabled.find(vrId);
+    return found != kitModel().vrEnabled.end() && found->second != 0;
+}
+
+GT_STATUS inlifPortConfig(const kitInLifConfigT &config, uint32_t first, uint32_t second)
+{
+    switchKitCallScope call("inlifPortConfig", {first, second}, SwitchKitRecordBytes(config));
+    return call.faulted() ? call.faultStatus() : call.answer(GT_OK);
+}
+
+GT_STATUS linkLayerLifCreate(uint16_t lifId, const kitInLifConfigT &config)
+{
+    switchKitCallScope call("linkLayerLifCreate", {lifId}, SwitchKitRecordBytes(config));
+    if (call.faulted())
+        return call.faultStatus();
+    kitModel().lifs[lifId] = {config, LIF_VR_NONE, 0, 0, 0};
+    return call.answer(GT_OK);
+}
+
+GT_STATUS ipv4BindIfToVrid(uint16_t lifId, uint32_t vrId)
+{
+    switchKitCallScope call("ipv4BindIfToVrid", {lifId, vrId});
+    return LifSetting(call, lifId, &kitLifT::vrId, vrId);
+}
+
+GT_STATUS inlifBridgeEnable(uint16_t lifId, uint32_t enable)
+{
+    switchKitCallScope call("inlifBridgeEnable", {lifId, enable});
+    return LifSetting(call, lifId, &kitLifT::bridge, enable);
+}
+
+GT_STATUS inlifIpv4McEnable(uint16_t lifId, uint32_t enable)
+{
+    switchKitCallScope call("inlifIpv4McEnable", {lifId, enable});
+    return LifSetting(call, lifId, &kitLifT::ipv4Mc, enable);
+}
+
+GT_STATUS inlifPortSet(uint16_t lifId, uint32_t port)
+{
+    switchKitCallScope call("inlifPortSet", {lifId, port});
+    return LifSetting(call, lifId, &kitLifT::port, port);
+}
+
+bool SwitchKitLifExists(uint16_t lifId)
+{
+    return kitModel().lifs.contains(lifId);
+}
+
+uint32_t SwitchKitLifVrGet(uint16_t lifId)
+{
+    auto found = kitModel().lifs.find(lifId);
+    return found != kitModel().lifs.end() ? found->second.vrId : LIF_VR_NONE;
+}
+
+GT_STATUS ipv4NextHopCreate(const kitNextHopEntryT &entry, uint32_t first, uint32_t second, uint32_t third,
+                            uint32_t *nextHopId)
+{
+    switchKitCallScope call("ipv4NextHopCreate", {first, second, third}, SwitchKitRecordBytes(entry));
+    if (call.faulted())
+        return call.faultStatus();
+    if (nextHopId == nullptr)
+        return call.answer(GT_BAD_PARAM);
+    std::map<uint32_t, kitNextHopEntryT> &hops = kitModel().nextHops;
+    uint32_t capacity = kitModel().sysLogical.nextHops;
+    uint32_t id = 1;
+    for (const auto &[taken, unused] : hops) {
+        if (taken != id)
+            break;
+        ++id;
+    }
+    if (id > capacity)
+        return call.answer(GT_OUT_OF_CPU_MEM);
+    hops[id] = entry;
+    *nextHopId = id;
+    return call.answer(GT_OK);
+}
+
+GT_STATUS ipv4NextHopDelete(uint32_t nextHopId)
+{
+    switchKitCallScope call("ipv4NextHopDelete", {nextHopId});
+    if (call.faulted())
+        return call.faultStatus();
+    return call.answer(kitModel().nextHops.erase(nextHopId) != 0 ? GT_OK : GT_NOT_FOUND);
+}
+
+bool SwitchKitNextHopGet(uint32_t nextHopId, kitNextHopEntryT *entry)
+{
+    auto found = kitModel().nextHops.find(nextHopId);
+    if (found == kitModel().nextHops.end())
+        return false;
+    if (entry != nullptr)
+        *entry = found->second;
+    return true;
+}
+
+GT_STATUS ipv4PrefixBind(uint32_t vrId, uint32_t address, uint32_t prefixLength, uint32_t nextHopId,
+                         uint32_t override)
+{
+    switchKitCallScope call("ipv4PrefixBind", {vrId, address, prefixLength, nextHopId, override});
+    if (call.faulted())
+        return call.faultStatus();
+    if (prefixLength > 32)
+        return call.answer(GT_BAD_PARAM);
+    if (!kitModel().nextHops.contains(nextHopId))
+        return call.answer(GT_NOT_FOUND);
+    std::array<uint32_t, 3> key = {vrId, address & PrefixMask(prefixLength), prefixLength};
+    auto &prefixes = kitModel().prefixes;
+    auto found = prefixes.find(key);
+    if (found != prefixes.end() && override == 0)
+        return call.answer(GT_ALREADY_EXIST);
+    if (found == prefixes.end() && prefixes.size() >= kitModel().sysLogical.prefixes)
+        return call.answer(GT_OUT_OF_CPU_MEM);
+    prefixes[key] = nextHopId;
+    return call.answer(GT_OK);
+}
+
+uint32_t SwitchKitPrefixNextHopGet(uint32_t vrId, uint32_t address, uint32_t prefixLength)
+{
+    if (prefixLength > 32)
+        return 0;
+    auto found = kitModel().prefixes.find({vrId, address & PrefixMask(prefixLength), prefixLength});
+    return found != kitModel().prefixes.end() ? found->second : 0;
+}
+
+GT_STATUS ipv4NhCounterSetSelect(uint32_t cpuSet, uint32_t interfaceSet)
+{
+    switchKitCallScope call("ipv4NhCounterSetSelect", {cpuSet, interfaceSet});
+    if (call.faulted())
+        return call.faultStatus();
+    kitModel().nhCounterSets = {cpuSet, interfaceSet};
+    return call.answer(GT_OK);
+}
