@@ -158,7 +158,10 @@ GT_STATUS corePpPhase2Init(const kitPpPhase2ParamsT &params)
     switchKitCallScope call("corePpPhase2Init", {params.devNum}, SwitchKitRecordBytes(params));
     if (call.faulted())
         return call.faultStatus();
-    return call.answer(SwitchKitSdmaBuild(params.devNum, params));
+    GT_STATUS status = SwitchKitSdmaBuild(params.devNum, params);
+    if (status == GT_OK)
+        status = kitIntTreeBuild(params.devNum, static_cast<uint16_t>(params.deviceType >> 16));
+    return call.answer(status);
 }
 
 GT_STATUS coreFaPhase2Init(const kitFaPhase2ParamsT &params)

@@ -197,7 +197,8 @@ GT_STATUS coreFaRegListWrite(uint8_t device, const kitRegListEntryT *list, uint3
 GT_STATUS coreXbarPhase1Init(const kitXbarPhase1ParamsT &params);
 GT_STATUS coreCorePhase2Init(const kitCorePhase2ParamsT &params);
 // Builds the device's 8 receive and 8 transmit rings in the record's areas,
-// calling the receive-buffer routine once per receive descriptor.
+// calling the receive-buffer routine once per receive descriptor, and its
+// interrupt tree by the record's device type.
 GT_STATUS corePpPhase2Init(const kitPpPhase2ParamsT &params);
 GT_STATUS coreFaPhase2Init(const kitFaPhase2ParamsT &params);
 GT_STATUS coreXbarPhase2Init(const kitXbarPhase2ParamsT &params);

@@ -111,3 +111,6 @@ kitDeviceStateT &kitDeviceSlot(uint8_t device);
 // Makes the record of a device created by its phase 1; false for a device
 // type the kit does not know.
 bool kitDeviceRecordMake(uint8_t device, uint32_t deviceType);
+// Builds the interrupt tree of a device by its PCI device id (phase 2 does
+// so for every device; the chip layer then installs its handlers).
+GT_STATUS kitIntTreeBuild(uint8_t device, uint16_t pciDeviceId);

@@ -100,16 +100,24 @@ GT_STATUS coreIntTreeInit(uint8_t device, uint16_t pciDeviceId)
     kitDeviceStateT *state = kitDevice(device);
     if (state == nullptr)
         return call.answer(GT_BAD_PARAM);
+    return call.answer(kitIntTreeBuild(device, pciDeviceId));
+}
+
+GT_STATUS kitIntTreeBuild(uint8_t device, uint16_t pciDeviceId)
+{
+    kitDeviceStateT *state = kitDevice(device);
+    if (state == nullptr)
+        return GT_BAD_PARAM;
     const switchKitFamilyT *row = SwitchKitFamilyFind(pciDeviceId);
     if (row == nullptr)
-        return call.answer(GT_FAIL);
+        return GT_FAIL;
     std::lock_guard guard(state->intLock);
     state->nodes.assign(row->causeCount, kitIntNodeT{});
     state->causeSet.assign(row->causeCount, 0);
     state->causeMasked.assign(row->causeCount, 0);
     for (uint32_t cause = 0; cause < row->causeCount; ++cause)
         NodeFill(state->nodes[cause], device, row->intFamily, cause, row);
-    return call.answer(GT_OK);
+    return GT_OK;
 }
 
 GT_STATUS coreIntNodesGet(uint8_t device, kitIntNodeT **nodes, uint32_t *count)
