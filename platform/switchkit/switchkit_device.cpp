@@ -4,6 +4,10 @@
 
 #include "switchkit_int.h"
 #include "switchkit_log.h"
+#include "switchkit_settings.h"
+#include "switchkit_ipmc.h"
+#include "switchkit_pcl.h"
+#include "switchkit_trunk.h"
 
 namespace {
 
@@ -79,6 +83,10 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     }
     SwitchKitCallLogClear();
     SwitchKitCallFaultsClear();
+    SwitchKitSettingsClear();
+    SwitchKitTrunksClear();
+    SwitchKitPclRulesClear();
+    SwitchKitMcRoutesClear();
     return GT_OK;
 }
 

@@ -169,3 +169,25 @@ GT_STATUS ipv4NhCounterSetSelect(uint32_t cpuSet, uint32_t interfaceSet)
     kitModel().nhCounterSets = {cpuSet, interfaceSet};
     return call.answer(GT_OK);
 }
+
+GT_STATUS coreIpv4SearchIpUcEntry(uint32_t vrId, uint32_t address, uint32_t prefixLength, uint32_t *nextHopId)
+{
+    if (nextHopId == nullptr || prefixLength > 32)
+        return GT_BAD_PARAM;
+    auto found = kitModel().prefixes.find({vrId, address & PrefixMask(prefixLength), prefixLength});
+    if (found == kitModel().prefixes.end())
+        return GT_NOT_FOUND;
+    *nextHopId = found->second;
+    return GT_OK;
+}
+
+GT_STATUS ipv4DelUcPrefix(uint32_t vrId, uint32_t address, uint32_t prefixLength)
+{
+    switchKitCallScope call("ipv4DelUcPrefix", {vrId, address, prefixLength});
+    if (call.faulted())
+        return call.faultStatus();
+    if (prefixLength > 32)
+        return call.answer(GT_BAD_PARAM);
+    size_t erased = kitModel().prefixes.erase({vrId, address & PrefixMask(prefixLength), prefixLength});
+    return call.answer(erased != 0 ? GT_OK : GT_NO_MORE);
+}

@@ -43,3 +43,8 @@ GT_STATUS ipv4PrefixBind(uint32_t vrId, uint32_t address, uint32_t prefixLength,
 uint32_t SwitchKitPrefixNextHopGet(uint32_t vrId, uint32_t address, uint32_t prefixLength);
 // The counter set for CPU and interface next hops.
 GT_STATUS ipv4NhCounterSetSelect(uint32_t cpuSet, uint32_t interfaceSet);
+
+// The next hop of an exact prefix: GT_NOT_FOUND when the prefix is absent.
+GT_STATUS coreIpv4SearchIpUcEntry(uint32_t vrId, uint32_t address, uint32_t prefixLength, uint32_t *nextHopId);
+// Removes a prefix; GT_NO_MORE (0x0D) when it is absent.
+GT_STATUS ipv4DelUcPrefix(uint32_t vrId, uint32_t address, uint32_t prefixLength);

@@ -40,6 +40,8 @@ class switchKitCallScope {
     ~switchKitCallScope();
     bool faulted() const { return faulted_; }
     GT_STATUS answer(GT_STATUS status);
+    // Replaces the logged arguments (for calls that build them).
+    void argsSet(std::vector<uint32_t> args) { call_.args = std::move(args); }
     // The status of a faulted call.
     GT_STATUS faultStatus() const { return status_; }
 
