@@ -4,6 +4,7 @@
 
 #include "switchkit_int.h"
 #include "switchkit_log.h"
+#include "switchkit_sdma.h"
 #include "switchkit_settings.h"
 #include "switchkit_ipmc.h"
 #include "switchkit_pcl.h"
@@ -87,6 +88,7 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     SwitchKitTrunksClear();
     SwitchKitPclRulesClear();
     SwitchKitMcRoutesClear();
+    SwitchKitCpuCode21WantedSet(false);
     return GT_OK;
 }
 

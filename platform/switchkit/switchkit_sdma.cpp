@@ -597,3 +597,35 @@ GT_STATUS coreIntRxHandler(kitIntNodeT *node)
     }
     return SWITCHKIT_AGAIN;
 }
+
+// ---------------------------------------------------------------- receive delivery
+
+namespace {
+
+std::atomic<bool> cpuCode21Wanted_f{false};
+
+}  // namespace
+
+GT_STATUS coreRxPacketDeliver(const switchKitRxPacketT &packet)
+{
+    if (packet.buffers == nullptr || packet.lengths == nullptr || packet.count == 0)
+        return GT_BAD_PARAM;
+    const switchKitHostT &host = SwitchKitHost();
+    if (host.rxCallback[0] == nullptr)
+        return GT_NOT_INITIALIZED;
+    return host.rxCallback[0](packet);
+}
+
+uint32_t coreRxCpuCode21Wanted(uint8_t device, uint8_t sourceDevice, uint8_t sourcePort, uint8_t queue)
+{
+    (void)device;
+    (void)sourceDevice;
+    (void)sourcePort;
+    (void)queue;
+    return cpuCode21Wanted_f.load() ? 1 : 0;
+}
+
+void SwitchKitCpuCode21WantedSet(bool wanted)
+{
+    cpuCode21Wanted_f.store(wanted);
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "switchkit_host.h"
 #include "switchkit_seam.h"
 #include "switchkit_status.h"
 
@@ -114,3 +115,11 @@ void SwitchKitDevTransmitRoutineSet(switchKitTransmitRoutineT routine);
 // kit's phase 2).
 struct kitPpPhase2ParamsT;
 GT_STATUS SwitchKitSdmaBuild(uint8_t device, const kitPpPhase2ParamsT &params);
+
+// The kit's receive delivery: hands a packet to receive callback 0 of the
+// host table; GT_NOT_INITIALIZED when none is registered, else its answer.
+GT_STATUS coreRxPacketDeliver(const switchKitRxPacketT &packet);
+// Whether a packet with CPU code 21 from this source is wanted: no, unless
+// a test says so (SwitchKitCpuCode21WantedSet).
+uint32_t coreRxCpuCode21Wanted(uint8_t device, uint8_t sourceDevice, uint8_t sourcePort, uint8_t queue);
+void SwitchKitCpuCode21WantedSet(bool wanted);

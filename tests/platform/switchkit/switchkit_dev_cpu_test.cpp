@@ -287,3 +287,24 @@ TEST_F(SwitchKitCpuTest, AddressUpdatesQueueInOrderAndAFullQueueDrops)
     message.vid = 4097;
     EXPECT_EQ(side->auMessagePush(message), GT_OK);
 }
+
+TEST_F(SwitchKitCpuTest, ReceiveDeliveryGoesToCallbackZeroAndCode21IsNotWanted)
+{
+    uint8_t data[64] = {};
+    uint8_t *buffers[] = {data};
+    uint32_t lengths[] = {64};
+    switchKitRxPacketT packet{buffers, lengths, 1, 2, 0, 1, 7, 10, 248};
+    EXPECT_EQ(coreRxPacketDeliver(packet), GT_NOT_INITIALIZED);
+    static uint16_t vid;
+    switchKitHostT host = SwitchKitHost();
+    host.rxCallback[0] = [](const switchKitRxPacketT &p) -> GT_STATUS {
+        vid = p.vid;
+        return GT_OK;
+    };
+    SwitchKitHostSet(&host);
+    EXPECT_EQ(coreRxPacketDeliver(packet), GT_OK);
+    EXPECT_EQ(vid, 10);
+    EXPECT_EQ(coreRxCpuCode21Wanted(0, 1, 7, 2), 0u);
+    SwitchKitCpuCode21WantedSet(true);
+    EXPECT_EQ(coreRxCpuCode21Wanted(0, 1, 7, 2), 1u);
+}
