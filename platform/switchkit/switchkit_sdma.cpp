@@ -112,6 +112,21 @@ void CauseRaise(const kitDeviceStateT &state, uint32_t firstCause, uint8_t queue
     SwitchKitCauseRaise(state.record.number, firstCause + queue);
 }
 
+// Places queue q's descriptors in the area (each queue's run after the
+// one before) and learns their physical addresses.
+bool RingPlace(std::vector<kitSwDescT> &descs, uint8_t *area, uint8_t queue, uint32_t perQueue,
+               const switchKitDmaRegionT &region)
+{
+    descs.assign(perQueue, kitSwDescT{});
+    for (uint32_t i = 0; i < perQueue; ++i) {
+        kitSwDescT &desc = descs[i];
+        desc.hwDesc = area + SWITCHKIT_DESC_SIZE * (queue * perQueue + i);
+        if (!VirtualToPhysical(region, desc.hwDesc, SWITCHKIT_DESC_SIZE, &desc.physical))
+            return false;
+    }
+    return true;
+}
+
 GT_STATUS RxRingsBuild(kitDeviceStateT &state, const switchKitDmaRegionT &region, const kitPpPhase2ParamsT &params)
 {
     uint32_t total = std::min(params.rxDescAreaSize / SWITCHKIT_DESC_SIZE, RX_DESCS_LARGEST);
@@ -122,13 +137,8 @@ GT_STATUS RxRingsBuild(kitDeviceStateT &state, const switchKitDmaRegionT &region
     auto *area = static_cast<uint8_t *>(params.rxDescArea);
     for (uint8_t q = 0; q < SWITCHKIT_QUEUES; ++q) {
         kitRxRingT &ring = state.rx[q];
-        ring.descs.assign(perQueue, kitSwDescT{});
-        for (uint32_t i = 0; i < perQueue; ++i) {
-            kitSwDescT &desc = ring.descs[i];
-            desc.hwDesc = area + SWITCHKIT_DESC_SIZE * (q * perQueue + i);
-            if (!VirtualToPhysical(region, desc.hwDesc, SWITCHKIT_DESC_SIZE, &desc.physical))
-                return GT_FAIL;
-        }
+        if (!RingPlace(ring.descs, area, q, perQueue, region))
+            return GT_FAIL;
         for (uint32_t i = 0; i < perQueue; ++i) {
             kitSwDescT &desc = ring.descs[i];
             uint32_t buffer = 0;
@@ -164,13 +174,8 @@ GT_STATUS TxRingsBuild(kitDeviceStateT &state, const switchKitDmaRegionT &region
     auto *area = static_cast<uint8_t *>(params.txDescArea);
     for (uint8_t q = 0; q < SWITCHKIT_QUEUES; ++q) {
         kitTxRingT &ring = state.tx[q];
-        ring.descs.assign(perQueue, kitSwDescT{});
-        for (uint32_t i = 0; i < perQueue; ++i) {
-            kitSwDescT &desc = ring.descs[i];
-            desc.hwDesc = area + SWITCHKIT_DESC_SIZE * (q * perQueue + i);
-            if (!VirtualToPhysical(region, desc.hwDesc, SWITCHKIT_DESC_SIZE, &desc.physical))
-                return GT_FAIL;
-        }
+        if (!RingPlace(ring.descs, area, q, perQueue, region))
+            return GT_FAIL;
         for (uint32_t i = 0; i < perQueue; ++i) {
             kitSwDescT &desc = ring.descs[i];
             desc.next = &ring.descs[(i + 1) % perQueue];

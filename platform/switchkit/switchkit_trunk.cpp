@@ -18,6 +18,19 @@ std::vector<switchKitTrunkMemberT>::iterator MemberFind(std::vector<switchKitTru
                         [port](const switchKitTrunkMemberT &m) { return m.port == port; });
 }
 
+// The member of a trunk: the trunk's members and the member's place, or the
+// status that says which is missing.
+GT_STATUS MemberLocate(uint32_t trunkId, uint32_t port, std::vector<switchKitTrunkMemberT> **members,
+                       std::vector<switchKitTrunkMemberT>::iterator *member)
+{
+    auto trunk = trunks_f.find(trunkId);
+    if (trunk == trunks_f.end())
+        return GT_NOT_FOUND;
+    *members = &trunk->second;
+    *member = MemberFind(trunk->second, port);
+    return *member != trunk->second.end() ? GT_OK : GT_NOT_FOUND;
+}
+
 }  // namespace
 
 GT_STATUS coreTrunkCreate(const uint32_t *members, uint32_t count, uint32_t *trunkId)
@@ -56,12 +69,14 @@ GT_STATUS coreTrunkMemberAdd(uint32_t trunkId, uint32_t port)
     if (call.faulted())
         return call.faultStatus();
     std::lock_guard guard(trunkLock_f);
-    auto trunk = trunks_f.find(trunkId);
-    if (trunk == trunks_f.end())
-        return call.answer(GT_NOT_FOUND);
-    if (MemberFind(trunk->second, port) != trunk->second.end())
+    std::vector<switchKitTrunkMemberT> *members = nullptr;
+    std::vector<switchKitTrunkMemberT>::iterator member;
+    GT_STATUS status = MemberLocate(trunkId, port, &members, &member);
+    if (members == nullptr)
+        return call.answer(status);
+    if (status == GT_OK)
         return call.answer(GT_ALREADY_EXIST);
-    trunk->second.push_back({port, true});
+    members->push_back({port, true});
     return call.answer(GT_OK);
 }
 
@@ -71,13 +86,12 @@ GT_STATUS coreTrunkMemberRemove(uint32_t trunkId, uint32_t port)
     if (call.faulted())
         return call.faultStatus();
     std::lock_guard guard(trunkLock_f);
-    auto trunk = trunks_f.find(trunkId);
-    if (trunk == trunks_f.end())
-        return call.answer(GT_NOT_FOUND);
-    auto member = MemberFind(trunk->second, port);
-    if (member == trunk->second.end())
-        return call.answer(GT_NOT_FOUND);
-    trunk->second.erase(member);
+    std::vector<switchKitTrunkMemberT> *members = nullptr;
+    std::vector<switchKitTrunkMemberT>::iterator member;
+    GT_STATUS status = MemberLocate(trunkId, port, &members, &member);
+    if (status != GT_OK)
+        return call.answer(status);
+    members->erase(member);
     return call.answer(GT_OK);
 }
 
@@ -87,12 +101,11 @@ GT_STATUS coreTrunkMemberEnable(uint32_t trunkId, uint32_t port, uint32_t enable
     if (call.faulted())
         return call.faultStatus();
     std::lock_guard guard(trunkLock_f);
-    auto trunk = trunks_f.find(trunkId);
-    if (trunk == trunks_f.end())
-        return call.answer(GT_NOT_FOUND);
-    auto member = MemberFind(trunk->second, port);
-    if (member == trunk->second.end())
-        return call.answer(GT_NOT_FOUND);
+    std::vector<switchKitTrunkMemberT> *members = nullptr;
+    std::vector<switchKitTrunkMemberT>::iterator member;
+    GT_STATUS status = MemberLocate(trunkId, port, &members, &member);
+    if (status != GT_OK)
+        return call.answer(status);
     member->enabled = enable != 0;
     return call.answer(GT_OK);
 }
