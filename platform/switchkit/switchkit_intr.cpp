@@ -55,6 +55,27 @@ GT_STATUS FaEventHandler(kitIntNodeT *node)
     return GT_OK;
 }
 
+// The host's interrupt lock around the pending lists (the lock is
+// recursive: callers that already hold it may call in).
+class hostIntLockT {
+  public:
+    hostIntLockT()
+    {
+        if (SwitchKitHost().intLockUnlock != nullptr)
+            SwitchKitHost().intLockUnlock(0, &key_);
+    }
+    hostIntLockT(const hostIntLockT &) = delete;
+    hostIntLockT &operator=(const hostIntLockT &) = delete;
+    ~hostIntLockT()
+    {
+        if (SwitchKitHost().intLockUnlock != nullptr)
+            SwitchKitHost().intLockUnlock(1, &key_);
+    }
+
+  private:
+    uint32_t key_ = 0;
+};
+
 void LineRaise(uint8_t device)
 {
     if (SwitchKitHost().lineRaise != nullptr)
@@ -210,6 +231,7 @@ GT_STATUS coreIntPendingTake(uint8_t schedulerId, kitIntNodeT **node, uint8_t *q
         return GT_BAD_PARAM;
     if (schedulerId != SWITCHKIT_SCHED_PP)
         return GT_NO_MORE;
+    hostIntLockT hostLock;
     kitIntNodeT *best = nullptr;
     kitDeviceStateT *bestState = nullptr;
     for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; ++d) {
@@ -243,6 +265,7 @@ GT_STATUS coreIntNodeRemove(kitIntNodeT *node)
     kitDeviceStateT *state = kitDevice(node->device);
     if (state == nullptr)
         return GT_BAD_PARAM;
+    hostIntLockT hostLock;
     std::lock_guard guard(state->intLock);
     node->pending = false;
     node->inHand = false;

@@ -64,3 +64,12 @@ GT_STATUS gtcmSetTcEntry(uint8_t device, uint32_t index, const kitTcEntryT &entr
         MeteringEnable(device, 1);
     return status;
 }
+
+GT_STATUS coreTrafficMeterCountersRead(uint8_t device)
+{
+    if (SwitchKitDeviceGet(device) == nullptr)
+        return GT_BAD_PARAM;
+    if (SwitchKitHost().meterCountersHook != nullptr)
+        SwitchKitHost().meterCountersHook(device);
+    return GT_OK;
+}

@@ -25,3 +25,7 @@ struct kitTcEntryT {
     std::array<uint32_t, 8> words;
 };
 GT_STATUS gtcmSetTcEntry(uint8_t device, uint32_t index, const kitTcEntryT &entry);
+
+// The kit's reading of a device's traffic-meter counters after a meter
+// event: hands the work to the host's traffic-meter hook.
+GT_STATUS coreTrafficMeterCountersRead(uint8_t device);

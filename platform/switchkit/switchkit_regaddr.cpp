@@ -13,6 +13,9 @@ constexpr uint32_t SDMA_COUNTERS_BASE = SWITCHKIT_COUNTER_BASE + 0x2000;
 constexpr uint32_t BRIDGE_COUNTERS_BASE = SWITCHKIT_COUNTER_BASE + 0x2100;
 constexpr uint32_t EGRESS_COUNTERS_BASE = SWITCHKIT_COUNTER_BASE + 0x2200;
 constexpr uint32_t TC_COUNTERS_BASE = SWITCHKIT_COUNTER_BASE + 0x2300;
+constexpr uint32_t IPV4_COUNTERS_BASE = SWITCHKIT_COUNTER_BASE + 0x2400;
+constexpr uint32_t IPV4_GLOBAL_COUNTERS = 6;
+constexpr uint32_t BUFFER_COUNTERS_BASE = SWITCHKIT_COUNTER_BASE + 0x2500;
 
 switchKitRegAddrT RegAddrBuild()
 {
@@ -75,6 +78,19 @@ switchKitRegAddrT RegAddrBuild()
         tc.tcCounSet[s] = {set,        set + 4,    set + 8,    set + 0x0C, set + 0x10, set + 0x14,
                            set + 0x18, set + 0x1C, set + 0x20, set + 0x24, set + 0x28, set + 0x2C};
     }
+    auto &ip = db.ipv4Regs;
+    uint32_t g = IPV4_COUNTERS_BASE;
+    ip.glRcvPckt = g;
+    ip.glRcvOctetLow = g + 4;
+    ip.glRcvOctetHigh = g + 8;
+    ip.glDiscPckt = g + 0x0C;
+    ip.glDiscOctetLow = g + 0x10;
+    ip.glDiscOctetHigh = g + 0x14;
+    for (uint32_t s = 0; s < 3; ++s) {
+        uint32_t set = IPV4_COUNTERS_BASE + 0x20 + 0x40 * s;
+        ip.ipCounSet[s] = {set, set + 4, set + 8, set + 0x0C, set + 0x10, set + 0x14, set + 0x18, set + 0x1C, set + 0x20};
+    }
+    db.bufferMngRegs.cpuRxBuffer = BUFFER_COUNTERS_BASE;
     return db;
 }
 
@@ -100,6 +116,8 @@ bool SwitchKitCounterClearsOnRead(uint32_t address)
         return (address - MAC_COUNTERS_BASE) % MAC_COUNTERS_STRIDE < 4 * SWITCHKIT_MAC_COUNTERS;
     if (address < BRIDGE_COUNTERS_BASE)
         return address < SDMA_COUNTERS_BASE + 0x80;
+    if (address >= IPV4_COUNTERS_BASE && address < IPV4_COUNTERS_BASE + 4 * IPV4_GLOBAL_COUNTERS)
+        return true;
     if (address >= EGRESS_COUNTERS_BASE && address < TC_COUNTERS_BASE) {
         uint32_t offset = (address - EGRESS_COUNTERS_BASE) % 0x20;
         return address < EGRESS_COUNTERS_BASE + 0x40 && offset != 0 && offset <= 0x14;

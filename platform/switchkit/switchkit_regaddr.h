@@ -67,6 +67,10 @@ struct switchKitTcCountSetT {
     uint32_t discardPckt, discardOctetLow, discardOctetHigh;
 };
 
+struct switchKitIpv4CountSetT {
+    uint32_t rcvPckt, rcvOctetLow, rcvOctetHigh, discPckt, discOctet, mcPckt, trapPckt, tunnelTermPckt, failRpfPckt;
+};
+
 struct switchKitPortRegsT {
     uint32_t macCtrl, macStatus, macCounters;
     uint32_t portControl, portVid;
@@ -107,6 +111,14 @@ struct switchKitRegAddrT {
         uint32_t glRcvPckt, glRcvOctet, glDropPckt, glDropOctet;
         std::array<switchKitTcCountSetT, 3> tcCounSet;  // cleared by writing 0
     } trafficClass;
+    struct {
+        // Global counters clear on read; the sets are cleared by writing 0.
+        uint32_t glRcvPckt, glRcvOctetLow, glRcvOctetHigh, glDiscPckt, glDiscOctetLow, glDiscOctetHigh;
+        std::array<switchKitIpv4CountSetT, 3> ipCounSet;
+    } ipv4Regs;
+    struct {
+        uint32_t cpuRxBuffer;
+    } bufferMngRegs;
 };
 
 // The database of a device (the same addresses on every packet processor);
@@ -117,5 +129,5 @@ const switchKitRegAddrT &SwitchKitRegAddr();
 
 // Counter registers live in one window; these tell which clear when read.
 constexpr uint32_t SWITCHKIT_COUNTER_BASE = 0x05000000;
-constexpr uint32_t SWITCHKIT_COUNTER_WORDS = 0x900;
+constexpr uint32_t SWITCHKIT_COUNTER_WORDS = 0x980;
 bool SwitchKitCounterClearsOnRead(uint32_t address);

@@ -88,6 +88,15 @@ TEST_F(SwitchKitIntrTest, AScannedCauseStaysMaskedUntilThePostHandler)
 
 TEST_F(SwitchKitIntrTest, ThePendingListGivesReceiveErrorsFirstAndSkipsStateOne)
 {
+    static int depth, takes;
+    depth = takes = 0;
+    switchKitHostT host = SwitchKitHost();
+    host.intLockUnlock = [](uint32_t mode, uint32_t *) -> uint32_t {
+        depth += mode == 0 ? 1 : -1;
+        takes += mode == 0 ? 1 : 0;
+        return 0;
+    };
+    SwitchKitHostSet(&host);
     for (uint32_t cause : {TX_CAUSE, AU_CAUSE, RX_ERROR_CAUSE, OTHER_CAUSE})
         SwitchKitCauseRaise(0, cause);
     ASSERT_EQ(coreIntScanRoutineGet()(0, SWITCHKIT_SCHED_PP), 1u);
@@ -105,6 +114,8 @@ TEST_F(SwitchKitIntrTest, ThePendingListGivesReceiveErrorsFirstAndSkipsStateOne)
     ASSERT_NE(node, nullptr);
     coreIntNodeRemove(node);
     EXPECT_EQ(Take(), nullptr);
+    EXPECT_EQ(depth, 0) << "the pending lists leave the interrupt lock as they found it";
+    EXPECT_GE(takes, 7);
 }
 
 TEST_F(SwitchKitIntrTest, TheAddressUpdateHandlerCallsItsCallbackPerWaitingMessage)

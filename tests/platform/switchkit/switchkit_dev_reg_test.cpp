@@ -81,6 +81,9 @@ TEST_F(SwitchKitRegTest, CountersClearOnReadOrByWritingZeroAsTheChipDoes)
         {"egress set configuration", db.egrTxQConf.txQCountSet[1].txQConfig, false},
         {"traffic class", db.trafficClass.tcCounSet[2].redPckt, false},
         {"bridge", db.bridgeRegs.hostInPckt, false},
+        {"IPv4 global", db.ipv4Regs.glDiscOctetHigh, true},
+        {"IPv4 set", db.ipv4Regs.ipCounSet[2].failRpfPckt, false},
+        {"buffer management", db.bufferMngRegs.cpuRxBuffer, false},
     };
     for (const caseT &c : cases) {
         SwitchKitCounterAdd(0, c.address, 5);
