@@ -21,6 +21,9 @@
 struct kitRxRingT {
     std::vector<kitSwDescT> descs;
     kitRxQueueCtrlT control{};
+    // The last descriptor the engine filled: at the open tail of the chain
+    // it looks there again for the next one the CPU has linked since.
+    uint32_t lastFilled = 0;
 };
 
 struct kitTxRingT {

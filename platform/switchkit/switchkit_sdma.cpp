@@ -121,7 +121,8 @@ bool RingPlace(std::vector<kitSwDescT> &descs, uint8_t *area, uint8_t queue, uin
     for (uint32_t i = 0; i < perQueue; ++i) {
         kitSwDescT &desc = descs[i];
         desc.hwDesc = area + SWITCHKIT_DESC_SIZE * (queue * perQueue + i);
-        if (!VirtualToPhysical(region, desc.hwDesc, SWITCHKIT_DESC_SIZE, &desc.physical))
+        if (reinterpret_cast<uintptr_t>(desc.hwDesc) % alignof(uint32_t) != 0 ||
+            !VirtualToPhysical(region, desc.hwDesc, SWITCHKIT_DESC_SIZE, &desc.physical))
             return false;
     }
     return true;
@@ -159,6 +160,7 @@ GT_STATUS RxRingsBuild(kitDeviceStateT &state, const switchKitDmaRegionT &region
         ring.control.first = ring.descs.data();
         ring.control.next = ring.descs.data();
         ring.control.total = perQueue;
+        ring.lastFilled = 0;
         hwPpWriteRam(state.record.number, SwitchKitRegAddr().rxCurrentDesc[q], 1, &ring.descs[0].physical);
     }
     state.rxQueueEnabled.store(0xFF);
@@ -267,9 +269,14 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
     const uint32_t currentRegister = SwitchKitRegAddr().rxCurrentDesc[queue];
     uint32_t current = 0;
     hwPpReadRam(frame.device, currentRegister, 1, &current);
+    kitRxRingT &ring = state->rx[queue];
+    if (current == 0 && ring.lastFilled != 0)
+        if (const uint8_t *tail = DescriptorVirtual(region, ring.lastFilled))
+            current = SwitchKitDescWordGet(tail, 3);
     std::array<uint8_t *, RX_PACKET_DESCS_LARGEST> descs{};
     std::array<uint8_t *, RX_PACKET_DESCS_LARGEST> buffers{};
     uint32_t next = current;
+    uint32_t lastPhysical = 0;
     if (needed > descs.size())
         return RxResourceError(*state, queue, false);
     for (uint32_t i = 0; i < needed; ++i) {
@@ -278,10 +285,11 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
         uint8_t *desc = DescriptorVirtual(region, next);
         if (desc == nullptr)
             return RxResourceError(*state, queue, true);
-        uint32_t word0 = std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t *>(desc)).load(std::memory_order_acquire);
-        if ((ToLittle(word0) & SWITCHKIT_DESC_OWNED) == 0) {
+        uint32_t word0 = SwitchKitDescWordGet(desc, 0);
+        if ((word0 & SWITCHKIT_DESC_OWNED) == 0) {
             // The engine stops here: the descriptor it found not owned carries the error.
-            SwitchKitDescWordSet(desc, 0, ToLittle(word0) | SWITCHKIT_DESC_RESOURCE_ERROR);
+            std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t *>(desc))
+                .fetch_or(ToLittle(SWITCHKIT_DESC_RESOURCE_ERROR), std::memory_order_acq_rel);
             return RxResourceError(*state, queue, false);
         }
         uint8_t *buffer = BufferVirtual(region, SwitchKitDescWordGet(desc, 2), bufferSize + SWITCHKIT_RX_DATA_OFFSET);
@@ -289,6 +297,7 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
             return RxResourceError(*state, queue, true);
         descs[i] = desc;
         buffers[i] = buffer;
+        lastPhysical = next;
         next = SwitchKitDescWordGet(desc, 3);
     }
     uint32_t offset = 0;
@@ -303,10 +312,10 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
         uint32_t word1 = SwitchKitDescWordGet(descs[i], 1) & SWITCHKIT_RX_BUFFER_SIZE_MASK;
         SwitchKitDescWordSet(descs[i], 1, word1 | (total & 0x3FFF) << SWITCHKIT_RX_BYTE_COUNT_SHIFT);
         uint32_t word0 = status | (i == 0 ? SWITCHKIT_DESC_FIRST : 0) | (i + 1 == needed ? SWITCHKIT_DESC_LAST : 0);
-        std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t *>(descs[i])).store(ToLittle(word0),
-                                                                                std::memory_order_release);
+        SwitchKitDescWordSet(descs[i], 0, word0);
     }
     hwPpWriteRam(frame.device, currentRegister, 1, &next);
+    ring.lastFilled = lastPhysical;
     SwitchKitCounterAdd(frame.device, SwitchKitRegAddr().sdmaRxPkts[queue], 1);
     SwitchKitCounterAdd(frame.device, SwitchKitRegAddr().sdmaRxOctets[queue], total);
     state->cpu.rxDelivered.fetch_add(1);
@@ -357,15 +366,17 @@ constexpr switchKitDeviceSideT deviceSide_f = {CpuFrameDeliver, AuMessagePush, C
 
 uint32_t SwitchKitDescWordGet(const void *descriptor, uint32_t word)
 {
-    uint32_t value;
-    std::memcpy(&value, static_cast<const uint8_t *>(descriptor) + 4 * word, sizeof value);
-    return ToLittle(value);
+    auto *words = static_cast<uint32_t *>(const_cast<void *>(descriptor));
+    // Word 0 hands a descriptor between the engine and the CPU: acquire.
+    std::memory_order order = word == 0 ? std::memory_order_acquire : std::memory_order_relaxed;
+    return ToLittle(std::atomic_ref<uint32_t>(words[word]).load(order));
 }
 
 void SwitchKitDescWordSet(void *descriptor, uint32_t word, uint32_t value)
 {
-    value = ToLittle(value);
-    std::memcpy(static_cast<uint8_t *>(descriptor) + 4 * word, &value, sizeof value);
+    auto *words = static_cast<uint32_t *>(descriptor);
+    std::memory_order order = word == 0 ? std::memory_order_release : std::memory_order_relaxed;
+    std::atomic_ref<uint32_t>(words[word]).store(ToLittle(value), order);
 }
 
 GT_STATUS SwitchKitSdmaBuild(uint8_t device, const kitPpPhase2ParamsT &params)
@@ -459,8 +470,7 @@ GT_STATUS coreTxPacketSend(const kitTxParamsT &params, uint8_t *const *buffers, 
         kitModel().transmit(params.device, state->txFrame.data(), total, target);
     desc = first;
     for (uint32_t i = 0; i < count; ++i, desc = desc->next)
-        std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t *>(desc->hwDesc))
-            .store(ToLittle(desc->word0 & ~SWITCHKIT_DESC_OWNED), std::memory_order_release);
+        SwitchKitDescWordSet(desc->hwDesc, 0, desc->word0 & ~SWITCHKIT_DESC_OWNED);
     hwPpWriteRam(params.device, SwitchKitRegAddr().txCurrentDesc[queue], 1, &desc->physical);
     SwitchKitCounterAdd(params.device, SwitchKitRegAddr().sdmaTxPkts[queue], 1);
     state->cpu.txSent.fetch_add(1);
@@ -577,8 +587,7 @@ GT_STATUS coreIntRxHandler(kitIntNodeT *node)
     uint32_t count = 0;
     kitSwDescT *d = first;
     while (d != nullptr && count < RX_PACKET_DESCS_LARGEST) {
-        d->word0 = std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t *>(d->hwDesc)).load(std::memory_order_acquire);
-        d->word0 = ToLittle(d->word0);
+        d->word0 = SwitchKitDescWordGet(d->hwDesc, 0);
         d->word1 = SwitchKitDescWordGet(d->hwDesc, 1);
         if ((d->word0 & SWITCHKIT_DESC_OWNED) != 0 || (count == 0 && (d->word0 & SWITCHKIT_DESC_FIRST) == 0))
             return GT_OK;

@@ -1,7 +1,10 @@
 // The CPU path of the model: frames into the receive rings with tag, CRC
 // and trailer, resource errors, stray addresses, transmit rings and the
 // address-update queue.
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "switchkit_dev_fixture.h"
 
@@ -307,4 +310,56 @@ TEST_F(SwitchKitCpuTest, ReceiveDeliveryGoesToCallbackZeroAndCode21IsNotWanted)
     EXPECT_EQ(coreRxCpuCode21Wanted(0, 1, 7, 2), 0u);
     SwitchKitCpuCode21WantedSet(true);
     EXPECT_EQ(coreRxCpuCode21Wanted(0, 1, 7, 2), 1u);
+}
+
+// The receive handler of the chip layer moves each handled descriptor to
+// the open tail of the chain and gives it back; the engine, stopped at the
+// tail, finds the newly linked descriptor there.
+TEST_F(SwitchKitCpuTest, FramesFromAnotherThreadArriveInOrderThroughTheRelinkedTail)
+{
+    constexpr uint32_t FRAMES = 3000;
+    static std::atomic<uint32_t> consumed;
+    static uint32_t expected;
+    static bool inOrder;
+    static kitSwDescT *tail;
+    consumed = 0;
+    expected = 0;
+    inOrder = true;
+    kitRxQueueCtrlT &control = Rx(0);
+    tail = &control.first[control.total - 1];
+    kitIntNodeT *node = coreIntNodeGet(0, 0x142);
+    node->descCallback = [](kitIntNodeT *, kitSwDescT *first, uint32_t count) -> GT_STATUS {
+        const uint8_t *data = TestHost().Virtual(SwitchKitDescWordGet(first->hwDesc, 2)) + 2;
+        uint32_t sequence = static_cast<uint32_t>(data[20]) << 8 | data[21];
+        inOrder = inOrder && sequence == (expected & 0xFFFF) && count == 1;
+        ++expected;
+        SwitchKitDescWordSet(first->hwDesc, 3, 0);
+        SwitchKitDescWordSet(tail->hwDesc, 3, first->physical);
+        tail = first;
+        SwitchKitDescWordSet(first->hwDesc, 0, SWITCHKIT_DESC_OWNED | SWITCHKIT_DESC_GIVEN_BACK);
+        consumed.fetch_add(1);
+        return GT_OK;
+    };
+    std::atomic<uint32_t> refused{0};
+    std::thread producer([&refused] {
+        std::vector<uint8_t> frame = Frame(60);
+        for (uint32_t i = 0; i < FRAMES; ++i) {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (i - consumed.load() >= 16 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            frame[16] = static_cast<uint8_t>(i >> 8);
+            frame[17] = static_cast<uint8_t>(i);
+            if (Deliver(frame, 0) != GT_OK)
+                refused.fetch_add(1);
+        }
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (consumed.load() + refused.load() < FRAMES && std::chrono::steady_clock::now() < deadline)
+        if (node->handler(node) != SWITCHKIT_AGAIN)
+            std::this_thread::yield();
+    producer.join();
+    EXPECT_EQ(refused.load(), 0u);
+    EXPECT_EQ(consumed.load(), FRAMES);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 0u);
 }
