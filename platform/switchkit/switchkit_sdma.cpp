@@ -262,9 +262,6 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
     uint32_t total = RxFrameCompose(frame, composed.data(), composed.size());
     if (total == 0)
         return GT_BAD_PARAM;
-    uint32_t bufferSize = kitModel().rxBufferSize;
-    uint32_t needed = (total + bufferSize - 1) / bufferSize;
-
     std::lock_guard guard(state->rxLock);
     const uint32_t currentRegister = SwitchKitRegAddr().rxCurrentDesc[queue];
     uint32_t current = 0;
@@ -273,30 +270,37 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
     if (current == 0 && ring.lastFilled != 0)
         if (const uint8_t *tail = DescriptorVirtual(region, ring.lastFilled))
             current = SwitchKitDescWordGet(tail, 3);
+    // Take owned descriptors until their buffers (each of the size its
+    // descriptor gives) hold the frame.
     std::array<uint8_t *, RX_PACKET_DESCS_LARGEST> descs{};
     std::array<uint8_t *, RX_PACKET_DESCS_LARGEST> buffers{};
+    std::array<uint32_t, RX_PACKET_DESCS_LARGEST> sizes{};
+    uint32_t needed = 0;
+    uint32_t room = 0;
     uint32_t next = current;
     uint32_t lastPhysical = 0;
-    if (needed > descs.size())
-        return RxResourceError(*state, queue, false);
-    for (uint32_t i = 0; i < needed; ++i) {
-        if (next == 0)
+    while (room < total) {
+        if (next == 0 || needed == descs.size())
             return RxResourceError(*state, queue, false);
         uint8_t *desc = DescriptorVirtual(region, next);
         if (desc == nullptr)
             return RxResourceError(*state, queue, true);
         uint32_t word0 = SwitchKitDescWordGet(desc, 0);
-        if ((word0 & SWITCHKIT_DESC_OWNED) == 0) {
+        uint32_t size = SwitchKitDescWordGet(desc, 1) & SWITCHKIT_RX_BUFFER_SIZE_MASK;
+        if ((word0 & SWITCHKIT_DESC_OWNED) == 0 || size == 0) {
             // The engine stops here: the descriptor it found not owned carries the error.
             std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t *>(desc))
                 .fetch_or(ToLittle(SWITCHKIT_DESC_RESOURCE_ERROR), std::memory_order_acq_rel);
             return RxResourceError(*state, queue, false);
         }
-        uint8_t *buffer = BufferVirtual(region, SwitchKitDescWordGet(desc, 2), bufferSize + SWITCHKIT_RX_DATA_OFFSET);
+        uint8_t *buffer = BufferVirtual(region, SwitchKitDescWordGet(desc, 2), size + SWITCHKIT_RX_DATA_OFFSET);
         if (buffer == nullptr)
             return RxResourceError(*state, queue, true);
-        descs[i] = desc;
-        buffers[i] = buffer;
+        descs[needed] = desc;
+        buffers[needed] = buffer;
+        sizes[needed] = size;
+        ++needed;
+        room += size;
         lastPhysical = next;
         next = SwitchKitDescWordGet(desc, 3);
     }
@@ -306,7 +310,7 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
                       static_cast<uint32_t>(frame.sourcePort & 0x3F) << SWITCHKIT_RX_SOURCE_PORT_SHIFT |
                       static_cast<uint32_t>(frame.cpuCode) << SWITCHKIT_RX_CPU_CODE_SHIFT;
     for (uint32_t i = 0; i < needed; ++i) {
-        uint32_t chunk = std::min(bufferSize, total - offset);
+        uint32_t chunk = std::min(sizes[i], total - offset);
         std::memcpy(buffers[i] + SWITCHKIT_RX_DATA_OFFSET, composed.data() + offset, chunk);
         offset += chunk;
         uint32_t word1 = SwitchKitDescWordGet(descs[i], 1) & SWITCHKIT_RX_BUFFER_SIZE_MASK;
