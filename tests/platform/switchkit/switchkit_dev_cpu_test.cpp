@@ -151,6 +151,12 @@ TEST_F(SwitchKitCpuTest, NoOwnedDescriptorIsAResourceErrorAndTheFrameIsDropped)
     hwPpReadRegister(0, SwitchKitRegAddr().sdmaRxResourceErrors[2], &errors);
     EXPECT_EQ(errors, 1u);
     EXPECT_EQ(CurrentDesc(2), RxDesc(2, 0).physical);
+
+    // A descriptor that gives its buffer no size takes nothing either.
+    SwitchKitDescWordSet(RxDesc(5, 0).hwDesc, 1, 0);
+    EXPECT_EQ(Deliver(Frame(60), 5), GT_NO_RESOURCE);
+    EXPECT_NE(Word(RxDesc(5, 0), 0) & SWITCHKIT_DESC_RESOURCE_ERROR, 0u);
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 2u);
 }
 
 TEST_F(SwitchKitCpuTest, StrayDescriptorOrBufferAddressesAreResourceErrorsNotTranslations)
