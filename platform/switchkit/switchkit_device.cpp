@@ -7,6 +7,7 @@
 #include "switchkit_sdma.h"
 #include "switchkit_settings.h"
 #include "switchkit_ipmc.h"
+#include "switchkit_mcgroup.h"
 #include "switchkit_pcl.h"
 #include "switchkit_trunk.h"
 
@@ -88,6 +89,7 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     SwitchKitTrunksClear();
     SwitchKitPclRulesClear();
     SwitchKitMcRoutesClear();
+    SwitchKitMcGroupsClear();
     SwitchKitCpuCode21WantedSet(false);
     return GT_OK;
 }

@@ -7,6 +7,7 @@
 #include "switchkit_dev_fixture.h"
 #include "switchkit_fabric_counters.h"
 #include "switchkit_ipmc.h"
+#include "switchkit_mcgroup.h"
 #include "switchkit_mirror.h"
 #include "switchkit_pcl.h"
 #include "switchkit_portlimits.h"
@@ -190,4 +191,35 @@ TEST_F(SwitchKitSettingsTest, FabricCountersReadZeroAndFifosEmpty)
     EXPECT_EQ(drops, 0u);
     EXPECT_EQ(faRxGetViewCounter(0, 4, nullptr), GT_BAD_PARAM);
     EXPECT_EQ(faRxGetGlobalCounters(7, nullptr), GT_BAD_PARAM);
+}
+
+TEST_F(SwitchKitSettingsTest, MulticastGroupsTakeTheLowestFreeVidx)
+{
+    const switchKitMacT group1 = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01};
+    const switchKitMacT group2 = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x02};
+    const uint32_t ports[] = {PortWord(0, 1), PortWord(1, 3)};
+    ASSERT_EQ(gmcAddMcGroupEntry(group1, 10, ports, 2, 0), GT_OK);
+    ASSERT_EQ(gmcAddMcGroupEntry(group2, 10, ports, 1, 1), GT_OK);
+    EXPECT_EQ(gmcAddMcGroupEntry(group2, 10, ports, 1, 1), GT_ALREADY_EXIST);
+    EXPECT_EQ(gmcAddMcGroupEntry({0x00, 1, 2, 3, 4, 5}, 10, ports, 1, 0), GT_BAD_PARAM) << "not a group address";
+    uint16_t vidx = 0;
+    ASSERT_EQ(gmcGetVidxGroup(group2, 10, &vidx), GT_OK);
+    EXPECT_EQ(vidx, 0x1001);
+    std::vector<uint32_t> members;
+    bool cpu = false;
+    ASSERT_TRUE(SwitchKitVidxGet(vidx, &members, &cpu));
+    EXPECT_EQ(members, (std::vector<uint32_t>{PortWord(0, 1)}));
+    EXPECT_TRUE(cpu);
+    ASSERT_EQ(gmcSetVidxEgress(ports, 2, 0, &vidx), GT_OK);
+    ASSERT_TRUE(SwitchKitVidxGet(vidx, &members, &cpu));
+    EXPECT_EQ(members.size(), 2u);
+    EXPECT_FALSE(cpu);
+    EXPECT_EQ(gmcDelMcGroupEntry(group1, 10), GT_OK);
+    EXPECT_EQ(gmcDelMcGroupEntry(group1, 10), GT_NO_MORE);
+    EXPECT_EQ(gmcGetVidxGroup(group1, 10, &vidx), GT_NOT_FOUND);
+    ASSERT_EQ(gmcAddMcGroupEntry(group1, 20, ports, 2, 0), GT_OK);
+    ASSERT_EQ(gmcGetVidxGroup(group1, 20, &vidx), GT_OK);
+    EXPECT_EQ(vidx, 0x1000) << "the freed index again";
+    uint16_t unused = 0x1005;
+    EXPECT_EQ(gmcSetVidxEgress(ports, 1, 0, &unused), GT_NOT_FOUND);
 }
