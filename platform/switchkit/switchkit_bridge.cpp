@@ -105,3 +105,13 @@ GT_STATUS corePortBcRateLimitOff(uint32_t port)
 {
     return kitSettingCall("corePortBcRateLimit", {port}, {0});
 }
+
+GT_STATUS gbrgIgmpSnoopPortEnable(uint32_t port, uint32_t enable)
+{
+    return kitSettingCall("gbrgIgmpSnoopPortEnable", {port}, {enable}, enable <= 1);
+}
+
+GT_STATUS coreIpv4McRoutingPortEnable(uint32_t port, uint32_t enable)
+{
+    return kitSettingCall("coreIpv4McRoutingPortEnable", {port}, {enable}, enable <= 1);
+}

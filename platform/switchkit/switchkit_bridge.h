@@ -39,3 +39,7 @@ GT_STATUS coreDlfRateLimitOff();
 GT_STATUS coreMcWithBcEnable(uint32_t enable);
 GT_STATUS corePortBcRateLimitSet(uint32_t port, uint32_t mode, uint32_t limit, uint32_t window);
 GT_STATUS corePortBcRateLimitOff(uint32_t port);
+
+// The per-port IGMP snooping switch and IPv4 multicast routing switch.
+GT_STATUS gbrgIgmpSnoopPortEnable(uint32_t port, uint32_t enable);
+GT_STATUS coreIpv4McRoutingPortEnable(uint32_t port, uint32_t enable);

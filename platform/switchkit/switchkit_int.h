@@ -100,6 +100,8 @@ struct kitModelT {
     std::map<uint32_t, uint32_t> bridgeSettings;
     std::map<uint32_t, uint32_t> vrEnabled;
     std::map<uint16_t, kitLifT> lifs;
+    std::map<uint32_t, kitOutLifDescT> outLifs;
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> ipInterfaces;  // (vr, address) -> prefix length
     std::map<uint32_t, kitNextHopEntryT> nextHops;
     std::map<std::array<uint32_t, 3>, uint32_t> prefixes;  // (vr, address, length) -> next hop
     std::array<uint32_t, 2> nhCounterSets{};

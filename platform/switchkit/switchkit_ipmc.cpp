@@ -74,7 +74,8 @@ GT_STATUS ipv4AddDelMcDownStreamIf(uint32_t vrId, uint32_t group, uint32_t group
                                    uint32_t sourceLength, const kitMcDownstreamIfT &downstream, uint32_t add)
 {
     switchKitCallScope call("ipv4AddDelMcDownStreamIf",
-                            {vrId, group, groupLength, source, sourceLength, downstream.vid, downstream.outLif, add});
+                            {vrId, group, groupLength, source, sourceLength, downstream.outLif, downstream.ttlThreshold,
+                             downstream.excludeSourceVlan, downstream.mtu, add});
     if (call.faulted())
         return call.faultStatus();
     std::lock_guard guard(mcLock_f);
@@ -82,9 +83,8 @@ GT_STATUS ipv4AddDelMcDownStreamIf(uint32_t vrId, uint32_t group, uint32_t group
     if (route == routes_f.end())
         return call.answer(GT_NOT_FOUND);
     std::vector<kitMcDownstreamIfT> &list = route->second.downstream;
-    auto same = std::find_if(list.begin(), list.end(), [&](const kitMcDownstreamIfT &d) {
-        return d.vid == downstream.vid && d.outLif == downstream.outLif;
-    });
+    auto same = std::find_if(list.begin(), list.end(),
+                             [&](const kitMcDownstreamIfT &d) { return d.outLif == downstream.outLif; });
     if (add != 0) {
         if (same != list.end())
             return call.answer(GT_ALREADY_EXIST);
@@ -118,6 +118,24 @@ GT_STATUS ipv4GetMcRouteDsNum(uint32_t vrId, uint32_t group, uint32_t groupLengt
         return GT_NOT_FOUND;
     *count = static_cast<uint32_t>(route->second.downstream.size());
     return GT_OK;
+}
+
+GT_STATUS ipv4GetMcRouteNext(uint32_t vrId, uint32_t *group, uint32_t *source)
+{
+    if (group == nullptr || source == nullptr)
+        return GT_BAD_PARAM;
+    std::lock_guard guard(mcLock_f);
+    bool start = *group == 0 && *source == 0;
+    for (const auto &[key, route] : routes_f) {
+        if (key[0] != vrId)
+            continue;
+        if (start || key[1] > *group || (key[1] == *group && key[3] > *source)) {
+            *group = key[1];
+            *source = key[3];
+            return GT_OK;
+        }
+    }
+    return GT_NO_MORE;
 }
 
 void SwitchKitMcRoutesClear()

@@ -191,3 +191,76 @@ GT_STATUS ipv4DelUcPrefix(uint32_t vrId, uint32_t address, uint32_t prefixLength
     size_t erased = kitModel().prefixes.erase({vrId, address & PrefixMask(prefixLength), prefixLength});
     return call.answer(erased != 0 ? GT_OK : GT_NO_MORE);
 }
+
+GT_STATUS linkLayerLifCreate(uint32_t outLifIndex, const kitOutLifDescT &description)
+{
+    switchKitCallScope call("linkLayerLifCreate", {outLifIndex, description.vid, description.type, description.vidx});
+    if (call.faulted())
+        return call.faultStatus();
+    if (!kitModel().outLifs.emplace(outLifIndex, description).second)
+        return call.answer(GT_ALREADY_EXIST);
+    return call.answer(GT_OK);
+}
+
+GT_STATUS linkLayerOutLifDelete(uint32_t outLifIndex)
+{
+    switchKitCallScope call("linkLayerOutLifDelete", {outLifIndex});
+    if (call.faulted())
+        return call.faultStatus();
+    return call.answer(kitModel().outLifs.erase(outLifIndex) != 0 ? GT_OK : GT_NOT_FOUND);
+}
+
+GT_STATUS linkLayerOutLifInfoGet(uint32_t outLifIndex, kitOutLifDescT *description)
+{
+    if (description == nullptr)
+        return GT_BAD_PARAM;
+    auto found = kitModel().outLifs.find(outLifIndex);
+    if (found == kitModel().outLifs.end())
+        return GT_NOT_FOUND;
+    *description = found->second;
+    return GT_OK;
+}
+
+GT_STATUS linkLayerOutLifNextGet(uint32_t *cursor, kitOutLifDescT *description)
+{
+    if (cursor == nullptr || description == nullptr)
+        return GT_BAD_PARAM;
+    auto next = *cursor == 0 ? kitModel().outLifs.begin() : kitModel().outLifs.upper_bound(*cursor);
+    if (next == kitModel().outLifs.end())
+        return GT_NO_MORE;
+    *cursor = next->first;
+    *description = next->second;
+    return GT_OK;
+}
+
+GT_STATUS ipv4IfCreate(uint32_t vrId, const uint32_t *address, uint32_t prefixLength)
+{
+    switchKitCallScope call("ipv4IfCreate", {vrId, address != nullptr ? *address : 0, prefixLength});
+    if (call.faulted())
+        return call.faultStatus();
+    if (address == nullptr || prefixLength > 32)
+        return call.answer(GT_BAD_PARAM);
+    if (!kitModel().ipInterfaces.emplace(std::pair{vrId, *address}, prefixLength).second)
+        return call.answer(GT_ALREADY_EXIST);
+    return call.answer(GT_OK);
+}
+
+GT_STATUS ipv4IfDelete(uint32_t vrId, const uint32_t *address)
+{
+    switchKitCallScope call("ipv4IfDelete", {vrId, address != nullptr ? *address : 0});
+    if (call.faulted())
+        return call.faultStatus();
+    if (address == nullptr)
+        return call.answer(GT_BAD_PARAM);
+    return call.answer(kitModel().ipInterfaces.erase({vrId, *address}) != 0 ? GT_OK : GT_NOT_FOUND);
+}
+
+bool SwitchKitIpIfGet(uint32_t vrId, uint32_t address, uint32_t *prefixLength)
+{
+    auto found = kitModel().ipInterfaces.find({vrId, address});
+    if (found == kitModel().ipInterfaces.end())
+        return false;
+    if (prefixLength != nullptr)
+        *prefixLength = found->second;
+    return true;
+}

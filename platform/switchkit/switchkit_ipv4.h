@@ -48,3 +48,21 @@ GT_STATUS ipv4NhCounterSetSelect(uint32_t cpuSet, uint32_t interfaceSet);
 GT_STATUS coreIpv4SearchIpUcEntry(uint32_t vrId, uint32_t address, uint32_t prefixLength, uint32_t *nextHopId);
 // Removes a prefix; GT_NO_MORE (0x0D) when it is absent.
 GT_STATUS ipv4DelUcPrefix(uint32_t vrId, uint32_t address, uint32_t prefixLength);
+
+// Output logical interfaces: a VID, a type and a VIDX by out-lif index.
+struct kitOutLifDescT {
+    uint16_t vid;
+    uint32_t type;
+    uint16_t vidx;
+};
+// GT_ALREADY_EXIST for an index in use.
+GT_STATUS linkLayerLifCreate(uint32_t outLifIndex, const kitOutLifDescT &description);
+GT_STATUS linkLayerOutLifDelete(uint32_t outLifIndex);
+GT_STATUS linkLayerOutLifInfoGet(uint32_t outLifIndex, kitOutLifDescT *description);
+// The walk of the output LIF list: the index after *cursor (0 starts it).
+GT_STATUS linkLayerOutLifNextGet(uint32_t *cursor, kitOutLifDescT *description);
+
+// The IP interfaces of the kit's virtual router: address and prefix length.
+GT_STATUS ipv4IfCreate(uint32_t vrId, const uint32_t *address, uint32_t prefixLength);
+GT_STATUS ipv4IfDelete(uint32_t vrId, const uint32_t *address);
+bool SwitchKitIpIfGet(uint32_t vrId, uint32_t address, uint32_t *prefixLength);

@@ -33,6 +33,17 @@ uint32_t MacLow(const switchKitMacT &mac)
     return static_cast<uint32_t>(mac[2]) << 24 | mac[3] << 16 | mac[4] << 8 | mac[5];
 }
 
+// The lowest free VIDX the system record allows; SWITCHKIT_VIDX_NONE when none.
+uint16_t VidxFree()
+{
+    uint32_t capacity = SwitchKitSysLogicalGet().vidxCount;
+    uint32_t vidx = SWITCHKIT_VIDX_FIRST;
+    while (vidxs_f.contains(static_cast<uint16_t>(vidx)))
+        ++vidx;
+    return vidx - SWITCHKIT_VIDX_FIRST >= capacity || vidx >= SWITCHKIT_VIDX_NONE ? SWITCHKIT_VIDX_NONE
+                                                                                 : static_cast<uint16_t>(vidx);
+}
+
 }  // namespace
 
 GT_STATUS gmcGetVidxGroup(const switchKitMacT &mac, uint16_t vid, uint16_t *vidx)
@@ -59,14 +70,11 @@ GT_STATUS gmcAddMcGroupEntry(const switchKitMacT &mac, uint16_t vid, const uint3
     std::lock_guard guard(groupLock_f);
     if (entries_f.contains({mac, vid}))
         return call.answer(GT_ALREADY_EXIST);
-    uint32_t capacity = SwitchKitSysLogicalGet().vidxCount;
-    uint32_t vidx = SWITCHKIT_VIDX_FIRST;
-    while (vidxs_f.contains(static_cast<uint16_t>(vidx)))
-        ++vidx;
-    if (vidx - SWITCHKIT_VIDX_FIRST >= capacity || vidx >= SWITCHKIT_VIDX_NONE)
+    uint16_t vidx = VidxFree();
+    if (vidx == SWITCHKIT_VIDX_NONE)
         return call.answer(GT_OUT_OF_CPU_MEM);
-    vidxs_f[static_cast<uint16_t>(vidx)] = {PortList(ports, count), cpuMember != 0};
-    entries_f[{mac, vid}] = static_cast<uint16_t>(vidx);
+    vidxs_f[vidx] = {PortList(ports, count), cpuMember != 0};
+    entries_f[{mac, vid}] = vidx;
     return call.answer(GT_OK);
 }
 
@@ -79,11 +87,43 @@ GT_STATUS gmcSetVidxEgress(const uint32_t *ports, uint32_t count, uint32_t cpuMe
     if (vidx == nullptr || (ports == nullptr && count != 0))
         return call.answer(GT_BAD_PARAM);
     std::lock_guard guard(groupLock_f);
+    if (*vidx == 0) {
+        uint16_t made = VidxFree();
+        if (made == SWITCHKIT_VIDX_NONE)
+            return call.answer(GT_OUT_OF_CPU_MEM);
+        vidxs_f[made] = {PortList(ports, count), cpuMember != 0};
+        *vidx = made;
+        return call.answer(GT_OK);
+    }
     auto found = vidxs_f.find(*vidx);
     if (found == vidxs_f.end())
         return call.answer(GT_NOT_FOUND);
     found->second = {PortList(ports, count), cpuMember != 0};
     return call.answer(GT_OK);
+}
+
+GT_STATUS gmcDelVidx(uint16_t vidx)
+{
+    switchKitCallScope call("gmcDelVidx", {vidx});
+    if (call.faulted())
+        return call.faultStatus();
+    std::lock_guard guard(groupLock_f);
+    for (const auto &[key, used] : entries_f)
+        if (used == vidx)
+            return call.answer(GT_BAD_PARAM);  // a group entry's VIDX goes with its entry
+    return call.answer(vidxs_f.erase(vidx) != 0 ? GT_OK : GT_NOT_FOUND);
+}
+
+GT_STATUS gmcVidxCpuMemberGet(uint16_t vidx, uint32_t *cpuMember)
+{
+    if (cpuMember == nullptr)
+        return GT_BAD_PARAM;
+    std::lock_guard guard(groupLock_f);
+    auto found = vidxs_f.find(vidx);
+    if (found == vidxs_f.end())
+        return GT_NOT_FOUND;
+    *cpuMember = found->second.cpuMember ? 1 : 0;
+    return GT_OK;
 }
 
 GT_STATUS gmcDelMcGroupEntry(const switchKitMacT &mac, uint16_t vid)

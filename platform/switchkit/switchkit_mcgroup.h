@@ -21,8 +21,13 @@ GT_STATUS gmcGetVidxGroup(const switchKitMacT &mac, uint16_t vid, uint16_t *vidx
 // every VIDX the system record allows is taken.
 GT_STATUS gmcAddMcGroupEntry(const switchKitMacT &mac, uint16_t vid, const uint32_t *ports, uint32_t count,
                              uint32_t cpuMember);
-// Replaces the egress list of an existing VIDX; GT_NOT_FOUND for one not in use.
+// Replaces the egress list of an existing VIDX (GT_NOT_FOUND for one not in
+// use), or with *vidx 0 makes a new VIDX and answers it.
 GT_STATUS gmcSetVidxEgress(const uint32_t *ports, uint32_t count, uint32_t cpuMember, uint16_t *vidx);
+// Deletes a VIDX made without a group entry; GT_NOT_FOUND when not in use.
+GT_STATUS gmcDelVidx(uint16_t vidx);
+// Whether the CPU is a member of a VIDX.
+GT_STATUS gmcVidxCpuMemberGet(uint16_t vidx, uint32_t *cpuMember);
 // GT_NO_MORE (13) when there is no such entry; frees its VIDX.
 GT_STATUS gmcDelMcGroupEntry(const switchKitMacT &mac, uint16_t vid);
 

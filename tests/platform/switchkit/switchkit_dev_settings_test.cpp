@@ -11,6 +11,7 @@
 #include "switchkit_mirror.h"
 #include "switchkit_pcl.h"
 #include "switchkit_portlimits.h"
+#include "switchkit_portmode.h"
 #include "switchkit_qos.h"
 #include "switchkit_settings.h"
 #include "switchkit_trunk.h"
@@ -146,9 +147,9 @@ TEST_F(SwitchKitSettingsTest, ClassificationRoutesAndRulesAreStored)
     EXPECT_EQ(gbrgPerPortDelProtClassEntry(0, 0x0800, ethernet), GT_NOT_FOUND);
 
     EXPECT_EQ(ipv4McRouteAdd(0, 0xE0010101, 32, 0xC6120001, 32, {}), GT_OK);
-    EXPECT_EQ(ipv4AddDelMcDownStreamIf(0, 0xE0010101, 32, 0xC6120001, 32, {10, 3}, 1), GT_OK);
-    EXPECT_EQ(ipv4AddDelMcDownStreamIf(0, 0xE0010101, 32, 0xC6120001, 32, {10, 3}, 1), GT_ALREADY_EXIST);
-    EXPECT_EQ(ipv4AddDelMcDownStreamIf(0, 0xE0020202, 32, 0xC6120001, 32, {10, 3}, 1), GT_NOT_FOUND);
+    EXPECT_EQ(ipv4AddDelMcDownStreamIf(0, 0xE0010101, 32, 0xC6120001, 32, {0x40000003, 1, 0, 1536, 0}, 1), GT_OK);
+    EXPECT_EQ(ipv4AddDelMcDownStreamIf(0, 0xE0010101, 32, 0xC6120001, 32, {0x40000003, 1, 0, 1536, 0}, 1), GT_ALREADY_EXIST);
+    EXPECT_EQ(ipv4AddDelMcDownStreamIf(0, 0xE0020202, 32, 0xC6120001, 32, {0x40000003, 1, 0, 1536, 0}, 1), GT_NOT_FOUND);
     uint32_t count = 0;
     ASSERT_EQ(ipv4GetMcRouteDsNum(0, 0xE0010101, 32, 0xC6120001, 32, &count), GT_OK);
     EXPECT_EQ(count, 1u);
@@ -222,4 +223,53 @@ TEST_F(SwitchKitSettingsTest, MulticastGroupsTakeTheLowestFreeVidx)
     EXPECT_EQ(vidx, 0x1000) << "the freed index again";
     uint16_t unused = 0x1005;
     EXPECT_EQ(gmcSetVidxEgress(ports, 1, 0, &unused), GT_NOT_FOUND);
+}
+
+TEST_F(SwitchKitSettingsTest, MulticastRoutingPiecesFitTogether)
+{
+    // A downstream VLAN: a new VIDX, an out-lif naming it, the route's downstream interface.
+    const uint32_t ports[] = {PortWord(0, 2)};
+    uint16_t vidx = 0;
+    ASSERT_EQ(gmcSetVidxEgress(ports, 1, 0, &vidx), GT_OK);
+    EXPECT_GE(vidx, SWITCHKIT_VIDX_FIRST);
+    ASSERT_EQ(linkLayerLifCreate(0x40000001u, kitOutLifDescT{20, 5, vidx}), GT_OK);
+    EXPECT_EQ(linkLayerLifCreate(0x40000001u, kitOutLifDescT{20, 5, vidx}), GT_ALREADY_EXIST);
+    kitOutLifDescT info{};
+    ASSERT_EQ(linkLayerOutLifInfoGet(0x40000001u, &info), GT_OK);
+    EXPECT_EQ(info.vidx, vidx);
+    uint32_t cursor = 0;
+    ASSERT_EQ(linkLayerOutLifNextGet(&cursor, &info), GT_OK);
+    EXPECT_EQ(cursor, 0x40000001u);
+    EXPECT_EQ(linkLayerOutLifNextGet(&cursor, &info), GT_NO_MORE);
+    uint32_t cpu = 1;
+    ASSERT_EQ(gmcVidxCpuMemberGet(vidx, &cpu), GT_OK);
+    EXPECT_EQ(cpu, 0u);
+
+    ASSERT_EQ(ipv4McRouteAdd(0, 0xE0000005, 32, 0xC6120002, 32, {}), GT_OK);
+    ASSERT_EQ(ipv4McRouteAdd(0, 0xE0000005, 32, 0xC6120001, 32, {}), GT_OK);
+    ASSERT_EQ(ipv4McRouteAdd(0, 0xE0000001, 32, 0xC6120009, 32, {}), GT_OK);
+    std::vector<std::pair<uint32_t, uint32_t>> walked;
+    uint32_t group = 0, source = 0;
+    while (ipv4GetMcRouteNext(0, &group, &source) == GT_OK)
+        walked.emplace_back(group, source);
+    EXPECT_EQ(walked, (std::vector<std::pair<uint32_t, uint32_t>>{
+                          {0xE0000001, 0xC6120009}, {0xE0000005, 0xC6120001}, {0xE0000005, 0xC6120002}}));
+
+    EXPECT_EQ(linkLayerOutLifDelete(0x40000001u), GT_OK);
+    EXPECT_EQ(gmcDelVidx(vidx), GT_OK);
+    EXPECT_EQ(gmcDelVidx(vidx), GT_NOT_FOUND);
+
+    uint32_t address = 0xC6120001;
+    EXPECT_EQ(ipv4IfCreate(0, &address, 24), GT_OK);
+    EXPECT_EQ(ipv4IfCreate(0, &address, 24), GT_ALREADY_EXIST);
+    uint32_t length = 0;
+    EXPECT_TRUE(SwitchKitIpIfGet(0, address, &length));
+    EXPECT_EQ(length, 24u);
+    EXPECT_EQ(ipv4IfDelete(0, &address), GT_OK);
+    EXPECT_EQ(ipv4IfDelete(0, &address), GT_NOT_FOUND);
+
+    EXPECT_EQ(gbrgIgmpSnoopPortEnable(PortWord(0, 3), 1), GT_OK);
+    EXPECT_EQ(corePortSpeedSet(0, 11, 2), GT_OK);
+    EXPECT_EQ(corePortSpeedSet(0, 12, 2), GT_BAD_PARAM);
+    EXPECT_EQ(SwitchKitSettingWord("corePortSpeedSet", {0, 11}, 0), 2u);
 }
