@@ -31,60 +31,60 @@ GT_STATUS PortStatus(const char *enableCall, uint8_t device, uint8_t port, uint3
 
 GT_STATUS gbrgProtoClassPortEnable(uint32_t port, uint32_t enable)
 {
-    return kitSettingCall("gbrgProtoClassPortEnable", {port}, {enable});
+    return kitDevSettingCall("gbrgProtoClassPortEnable", {port}, {enable});
 }
 
 GT_STATUS gbrgPerPortSubnetClassPortEnable(uint32_t port, uint32_t enable)
 {
-    return kitSettingCall("gbrgPerPortSubnetClassPortEnable", {port}, {enable});
+    return kitDevSettingCall("gbrgPerPortSubnetClassPortEnable", {port}, {enable});
 }
 
 GT_STATUS gbrgAddProtClassEntry(uint32_t index, uint8_t device, uint16_t etherType, const kitEncapFlagsT &encap,
                                 uint32_t first, uint32_t second)
 {
-    return kitSettingCall("gbrgProtClassEntry", {device, etherType, EncapWord(encap)}, {index, first, second},
+    return kitDevSettingCall("gbrgProtClassEntry", {device, etherType, EncapWord(encap)}, {index, first, second},
                           index < SWITCHKIT_CLASS_ENTRIES);
 }
 
 GT_STATUS gbrgAddProtClassPort(uint8_t device, uint16_t etherType, const kitEncapFlagsT &encap,
                                const kitClassBindingT &binding)
 {
-    return kitSettingCall("gbrgProtClassPort", {device, etherType, EncapWord(encap), binding.port}, {binding.vid});
+    return kitDevSettingCall("gbrgProtClassPort", {device, etherType, EncapWord(encap), binding.port}, {binding.vid});
 }
 
 GT_STATUS gbrgPerPortDelProtClassEntry(uint8_t device, uint16_t etherType, const kitEncapFlagsT &encap)
 {
-    return kitSettingRemove("gbrgPerPortDelProtClassEntry", "gbrgProtClassEntry", {device, etherType, EncapWord(encap)});
+    return kitDevSettingRemove("gbrgPerPortDelProtClassEntry", "gbrgProtClassEntry", {device, etherType, EncapWord(encap)});
 }
 
 GT_STATUS gbrgPerPortDelProtClassPort(uint8_t device, uint16_t etherType, const kitEncapFlagsT &encap, uint32_t port)
 {
-    return kitSettingRemove("gbrgPerPortDelProtClassPort", "gbrgProtClassPort",
+    return kitDevSettingRemove("gbrgPerPortDelProtClassPort", "gbrgProtClassPort",
                             {device, etherType, EncapWord(encap), port});
 }
 
 GT_STATUS gbrgPerPortAddSubnetClassEntry(uint32_t index, uint8_t device, uint32_t subnet, uint32_t prefixLength,
                                          uint32_t first, uint32_t second)
 {
-    return kitSettingCall("gbrgSubnetClassEntry", {device, subnet, prefixLength}, {index, first, second},
+    return kitDevSettingCall("gbrgSubnetClassEntry", {device, subnet, prefixLength}, {index, first, second},
                           index < SWITCHKIT_CLASS_ENTRIES && prefixLength <= 32);
 }
 
 GT_STATUS gbrgPerPortAddSubnetPort(uint8_t device, uint32_t subnet, uint32_t prefixLength,
                                    const kitClassBindingT &binding)
 {
-    return kitSettingCall("gbrgSubnetClassPort", {device, subnet, prefixLength, binding.port}, {binding.vid},
+    return kitDevSettingCall("gbrgSubnetClassPort", {device, subnet, prefixLength, binding.port}, {binding.vid},
                           prefixLength <= 32);
 }
 
 GT_STATUS gbrgPerPortDelSubnetClassEntry(uint8_t device, uint32_t subnet, uint32_t prefixLength)
 {
-    return kitSettingRemove("gbrgPerPortDelSubnetClassEntry", "gbrgSubnetClassEntry", {device, subnet, prefixLength});
+    return kitDevSettingRemove("gbrgPerPortDelSubnetClassEntry", "gbrgSubnetClassEntry", {device, subnet, prefixLength});
 }
 
 GT_STATUS gbrgPerPortDelSubnetPort(uint8_t device, uint32_t subnet, uint32_t prefixLength, uint32_t port)
 {
-    return kitSettingRemove("gbrgPerPortDelSubnetPort", "gbrgSubnetClassPort", {device, subnet, prefixLength, port});
+    return kitDevSettingRemove("gbrgPerPortDelSubnetPort", "gbrgSubnetClassPort", {device, subnet, prefixLength, port});
 }
 
 GT_STATUS coreClassPerPortDbGetPerPortProtocolClassStatus(uint8_t device, uint8_t port, uint32_t *status)

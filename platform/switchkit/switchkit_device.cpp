@@ -33,28 +33,28 @@ constexpr uint32_t CPU_BUFFER_MODE = 1536;
 constexpr uint32_t FABRIC_GENERATION = 2;
 constexpr uint32_t CPU_PORT_MODE = 1;
 
-std::unique_ptr<kitModelT> model_f = std::make_unique<kitModelT>();
+std::unique_ptr<kitDevModelT> model_f = std::make_unique<kitDevModelT>();
 
 }  // namespace
 
-kitModelT &kitModel()
+kitDevModelT &kitDevModel()
 {
     return *model_f;
 }
 
-kitDeviceStateT &kitDeviceSlot(uint8_t device)
+kitDevStateT &kitDevStateSlot(uint8_t device)
 {
-    std::unique_ptr<kitDeviceStateT> &slot = model_f->devices[device % SWITCHKIT_MAX_DEVICES];
+    std::unique_ptr<kitDevStateT> &slot = model_f->devices[device % SWITCHKIT_DEVICE_SLOTS];
     if (!slot)
-        slot = std::make_unique<kitDeviceStateT>();
+        slot = std::make_unique<kitDevStateT>();
     return *slot;
 }
 
-kitDeviceStateT *kitDevice(uint8_t device)
+kitDevStateT *kitDevState(uint8_t device)
 {
-    if (device >= SWITCHKIT_MAX_DEVICES)
+    if (device >= SWITCHKIT_DEVICE_SLOTS)
         return nullptr;
-    kitDeviceStateT *state = model_f->devices[device].get();
+    kitDevStateT *state = model_f->devices[device].get();
     return state != nullptr && state->created ? state : nullptr;
 }
 
@@ -75,11 +75,11 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
             board = &candidate;
     if (board == nullptr)
         return GT_BAD_PARAM;
-    model_f = std::make_unique<kitModelT>();
+    model_f = std::make_unique<kitDevModelT>();
     model_f->board = *board;
     model_f->boardMade = true;
     for (const switchKitPciDeviceT &pci : board->packetProcessors) {
-        kitDeviceStateT &slot = kitDeviceSlot(pci.number);
+        kitDevStateT &slot = kitDevStateSlot(pci.number);
         if (pci.number < options.size())
             slot.options = options[pci.number];
     }
@@ -101,20 +101,20 @@ const switchKitBoardT *SwitchKitBoardGet()
 
 const switchKitDeviceT *SwitchKitDeviceGet(uint8_t device)
 {
-    const kitDeviceStateT *state = kitDevice(device);
+    const kitDevStateT *state = kitDevState(device);
     return state != nullptr ? &state->record : nullptr;
 }
 
 // Makes the kit's record of a packet processor from its device type; false
 // for a type the kit does not know.
-bool kitDeviceRecordMake(uint8_t device, uint32_t deviceType)
+bool kitDevRecordMake(uint8_t device, uint32_t deviceType)
 {
     uint16_t vendorId = deviceType & 0xFFFF;
     uint16_t deviceId = deviceType >> 16;
     const switchKitFamilyT *family = SwitchKitFamilyFind(deviceId);
     if (vendorId != SWITCHKIT_VENDOR_ID || family == nullptr)
         return false;
-    kitDeviceStateT &state = kitDeviceSlot(device);
+    kitDevStateT &state = kitDevStateSlot(device);
     switchKitDeviceT &r = state.record;
     r = {};
     r.number = device;
@@ -138,12 +138,12 @@ bool kitDeviceRecordMake(uint8_t device, uint32_t deviceType)
     state.created = true;
     // Link the device list in device-number order.
     uint8_t previous = SWITCHKIT_NO_DEVICE;
-    for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; ++d) {
-        kitDeviceStateT *other = kitDevice(d);
+    for (uint8_t d = 0; d < SWITCHKIT_DEVICE_SLOTS; ++d) {
+        kitDevStateT *other = kitDevState(d);
         if (other == nullptr)
             continue;
         if (previous != SWITCHKIT_NO_DEVICE)
-            kitDevice(previous)->record.nextDevice = d;
+            kitDevState(previous)->record.nextDevice = d;
         other->record.nextDevice = SWITCHKIT_NO_DEVICE;
         previous = d;
     }
@@ -152,8 +152,8 @@ bool kitDeviceRecordMake(uint8_t device, uint32_t deviceType)
 
 GT_STATUS coreDeviceFirstGet(uint8_t *device)
 {
-    for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; ++d)
-        if (kitDevice(d) != nullptr) {
+    for (uint8_t d = 0; d < SWITCHKIT_DEVICE_SLOTS; ++d)
+        if (kitDevState(d) != nullptr) {
             *device = d;
             return GT_OK;
         }
@@ -162,7 +162,7 @@ GT_STATUS coreDeviceFirstGet(uint8_t *device)
 
 GT_STATUS coreDeviceNextGet(uint8_t device, uint8_t *next)
 {
-    const kitDeviceStateT *state = kitDevice(device);
+    const kitDevStateT *state = kitDevState(device);
     if (state == nullptr || state->record.nextDevice == SWITCHKIT_NO_DEVICE)
         return GT_NO_MORE;
     *next = state->record.nextDevice;

@@ -10,9 +10,9 @@
 #include "switchkit_status.h"
 
 constexpr uint16_t SWITCHKIT_VENDOR_ID = 0x11AB;
-constexpr uint8_t SWITCHKIT_MAX_DEVICES = 128;
+constexpr uint8_t SWITCHKIT_DEVICE_SLOTS = 128;
 constexpr uint8_t SWITCHKIT_NO_DEVICE = 0x7F;
-constexpr uint8_t SWITCHKIT_QUEUES = 8;
+constexpr uint8_t SWITCHKIT_CPU_QUEUES = 8;
 
 // Device family of the kit's device record.
 constexpr uint8_t SWITCHKIT_FAMILY_GIGABIT = 1;

@@ -47,9 +47,9 @@ GT_STATUS coreFaFabricPortEnable(uint8_t device, uint8_t port, uint32_t enable)
     switchKitCallScope call("coreFaFabricPortEnable", {device, port, enable});
     if (call.faulted())
         return call.faultStatus();
-    if (device >= SWITCHKIT_MAX_DEVICES)
+    if (device >= SWITCHKIT_DEVICE_SLOTS)
         return call.answer(GT_BAD_PARAM);
-    kitDeviceSlot(device).fabricPortEnabled = enable != 0;
+    kitDevStateSlot(device).fabricPortEnabled = enable != 0;
     return call.answer(GT_OK);
 }
 
@@ -59,7 +59,7 @@ GT_STATUS coreXbarTargetWrite(uint8_t device, uint32_t index, const std::array<u
     // 4096 writes per target entry: these are not logged one by one.
     (void)entry;
     (void)selector;
-    return device < SWITCHKIT_MAX_DEVICES && index < SWITCHKIT_TARGET_ENTRIES ? GT_OK : GT_BAD_PARAM;
+    return device < SWITCHKIT_DEVICE_SLOTS && index < SWITCHKIT_TARGET_ENTRIES ? GT_OK : GT_BAD_PARAM;
 }
 
 GT_STATUS coreXbarTargetEnable(uint8_t device, uint32_t enable)
@@ -67,9 +67,9 @@ GT_STATUS coreXbarTargetEnable(uint8_t device, uint32_t enable)
     switchKitCallScope call("coreXbarTargetEnable", {device, enable});
     if (call.faulted())
         return call.faultStatus();
-    if (device >= SWITCHKIT_MAX_DEVICES)
+    if (device >= SWITCHKIT_DEVICE_SLOTS)
         return call.answer(GT_BAD_PARAM);
-    kitDeviceSlot(device).targetTableEnabled = enable != 0;
+    kitDevStateSlot(device).targetTableEnabled = enable != 0;
     return call.answer(GT_OK);
 }
 
@@ -86,8 +86,8 @@ GT_STATUS corePpFabricLaneMapSet(uint8_t device, uint8_t port, const std::array<
     switchKitCallScope call("corePpFabricLaneMapSet", {device, port, lanes[0], lanes[1], lanes[2], lanes[3]});
     if (call.faulted())
         return call.faultStatus();
-    kitDeviceStateT *state = kitDevice(device);
-    if (state == nullptr || port >= SWITCHKIT_PORTS_PER_DEVICE)
+    kitDevStateT *state = kitDevState(device);
+    if (state == nullptr || port >= SWITCHKIT_DEVICE_PORT_SLOTS)
         return call.answer(GT_BAD_PARAM);
     for (uint8_t lane : lanes)
         if (lane >= state->record.portCount)
@@ -107,8 +107,8 @@ GT_STATUS corePpFabricLaneMapSet(uint8_t device, uint8_t port, const std::array<
 
 bool SwitchKitFabricReachable(uint8_t from, uint8_t to)
 {
-    const kitDeviceStateT *a = kitDevice(from);
-    const kitDeviceStateT *b = kitDevice(to);
+    const kitDevStateT *a = kitDevState(from);
+    const kitDevStateT *b = kitDevState(to);
     if (a == nullptr || b == nullptr)
         return false;
     if (from == to)

@@ -45,7 +45,7 @@ GT_STATUS RegListWrite(switchKitCallScope &call, uint8_t device, const kitRegLis
 {
     if (call.faulted())
         return call.faultStatus();
-    if (kitDevice(device) == nullptr)
+    if (kitDevState(device) == nullptr)
         return call.answer(GT_BAD_PARAM);
     return call.answer(RegListApply(device, list, count));
 }
@@ -70,7 +70,7 @@ GT_STATUS coreSysConfigInit()
     switchKitCallScope call("coreSysConfigInit", {});
     if (call.faulted())
         return call.faultStatus();
-    kitModel().reconfiguring.store(true);
+    kitDevModel().reconfiguring.store(true);
     return call.answer(GT_OK);
 }
 
@@ -79,13 +79,13 @@ GT_STATUS coreSysConfigDone()
     switchKitCallScope call("coreSysConfigDone", {});
     if (call.faulted())
         return call.faultStatus();
-    kitModel().reconfiguring.store(false);
+    kitDevModel().reconfiguring.store(false);
     return call.answer(GT_OK);
 }
 
 bool SwitchKitReconfiguring()
 {
-    return kitModel().reconfiguring.load();
+    return kitDevModel().reconfiguring.load();
 }
 
 GT_STATUS coreCorePhase1Init(const kitCorePhase1ParamsT &params)
@@ -105,9 +105,9 @@ GT_STATUS corePpPhase1Init(const kitPpPhase1ParamsT &params, uint32_t *deviceTyp
     switchKitCallScope call("corePpPhase1Init", {params.devNum}, SwitchKitRecordBytes(params));
     if (call.faulted())
         return call.faultStatus();
-    if (deviceType == nullptr || params.devNum >= SWITCHKIT_MAX_DEVICES)
+    if (deviceType == nullptr || params.devNum >= SWITCHKIT_DEVICE_SLOTS)
         return call.answer(GT_BAD_PARAM);
-    if (!kitDeviceRecordMake(params.devNum, params.deviceType))
+    if (!kitDevRecordMake(params.devNum, params.deviceType))
         return call.answer(GT_FAIL);
     *deviceType = params.deviceType;
     return call.answer(GT_OK);
@@ -149,7 +149,7 @@ GT_STATUS coreCorePhase2Init(const kitCorePhase2ParamsT &params)
         return call.faultStatus();
     uint32_t size = params.words[0] & SWITCHKIT_RX_BUFFER_SIZE_MASK;
     if (size != 0)
-        kitModel().rxBufferSize = size;
+        kitDevModel().rxBufferSize = size;
     return call.answer(GT_OK);
 }
 
@@ -160,7 +160,7 @@ GT_STATUS corePpPhase2Init(const kitPpPhase2ParamsT &params)
         return call.faultStatus();
     GT_STATUS status = SwitchKitSdmaBuild(params.devNum, params);
     if (status == GT_OK)
-        status = kitIntTreeBuild(params.devNum, static_cast<uint16_t>(params.deviceType >> 16));
+        status = kitDevIntTreeBuild(params.devNum, static_cast<uint16_t>(params.deviceType >> 16));
     return call.answer(status);
 }
 
@@ -181,7 +181,7 @@ GT_STATUS coreSysLogicalInit(const kitSysLogicalParamsT &params, uint8_t *buffer
     switchKitCallScope call("coreSysLogicalInit", {size}, SwitchKitRecordBytes(params));
     if (call.faulted())
         return call.faultStatus();
-    kitModelT &model = kitModel();
+    kitDevModelT &model = kitDevModel();
     model.sysLogical = params;
     model.workBuffer = buffer;
     model.workBufferSize = size;
@@ -190,7 +190,7 @@ GT_STATUS coreSysLogicalInit(const kitSysLogicalParamsT &params, uint8_t *buffer
 
 const kitSysLogicalParamsT &SwitchKitSysLogicalGet()
 {
-    return kitModel().sysLogical;
+    return kitDevModel().sysLogical;
 }
 
 GT_STATUS coreDevNumChangeRegister(GT_STATUS (*routine)(uint8_t oldDevice, uint8_t newDevice))
@@ -198,7 +198,7 @@ GT_STATUS coreDevNumChangeRegister(GT_STATUS (*routine)(uint8_t oldDevice, uint8
     switchKitCallScope call("coreDevNumChangeRegister", {routine != nullptr ? 1u : 0u});
     if (call.faulted())
         return call.faultStatus();
-    kitModel().devNumChange = routine;
+    kitDevModel().devNumChange = routine;
     return call.answer(GT_OK);
 }
 
@@ -207,7 +207,7 @@ GT_STATUS corePpLogicalInit(const kitPpLogicalParamsT &params, kitDevRecordT *re
     switchKitCallScope call("corePpLogicalInit", {params.devNum}, SwitchKitRecordBytes(params));
     if (call.faulted())
         return call.faultStatus();
-    const kitDeviceStateT *state = kitDevice(params.devNum);
+    const kitDevStateT *state = kitDevState(params.devNum);
     if (state == nullptr || record == nullptr)
         return call.answer(GT_BAD_PARAM);
     return call.answer(GT_OK);
@@ -221,13 +221,13 @@ GT_STATUS coreLibraryInit(kitLibraryT library, std::span<const uint32_t> args)
         return call.faultStatus();
     if (library >= kitLibraryT::Count)
         return call.answer(GT_BAD_PARAM);
-    kitModel().libraries.set(static_cast<size_t>(library));
+    kitDevModel().libraries.set(static_cast<size_t>(library));
     return call.answer(GT_OK);
 }
 
 bool SwitchKitLibraryIsInitialised(kitLibraryT library)
 {
-    return library < kitLibraryT::Count && kitModel().libraries.test(static_cast<size_t>(library));
+    return library < kitLibraryT::Count && kitDevModel().libraries.test(static_cast<size_t>(library));
 }
 
 GT_STATUS coreBridgeSettingSet(uint32_t setting, uint32_t value)
@@ -235,7 +235,7 @@ GT_STATUS coreBridgeSettingSet(uint32_t setting, uint32_t value)
     switchKitCallScope call("coreBridgeSettingSet", {setting, value});
     if (call.faulted())
         return call.faultStatus();
-    kitModel().bridgeSettings[setting] = value;
+    kitDevModel().bridgeSettings[setting] = value;
     return call.answer(GT_OK);
 }
 
@@ -255,7 +255,7 @@ GT_STATUS corePhyAddrSet(uint8_t device, uint8_t port, uint8_t address)
     switchKitCallScope call("corePhyAddrSet", {device, port, address});
     if (call.faulted())
         return call.faultStatus();
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr || port >= state->record.portCount)
         return call.answer(GT_BAD_PARAM);
     state->phyAddr[port] = address;
@@ -264,8 +264,8 @@ GT_STATUS corePhyAddrSet(uint8_t device, uint8_t port, uint8_t address)
 
 uint8_t SwitchKitPhyAddrGet(uint8_t device, uint8_t port)
 {
-    const kitDeviceStateT *state = kitDevice(device);
-    return state != nullptr && port < SWITCHKIT_PORTS_PER_DEVICE ? state->phyAddr[port] : 0;
+    const kitDevStateT *state = kitDevState(device);
+    return state != nullptr && port < SWITCHKIT_DEVICE_PORT_SLOTS ? state->phyAddr[port] : 0;
 }
 
 GT_STATUS coreXgPortConfigSet(uint8_t device, const std::array<uint32_t, 2> &record, uint32_t enable)
@@ -273,7 +273,7 @@ GT_STATUS coreXgPortConfigSet(uint8_t device, const std::array<uint32_t, 2> &rec
     switchKitCallScope call("coreXgPortConfigSet", {device, record[0], record[1], enable});
     if (call.faulted())
         return call.faultStatus();
-    return call.answer(kitDevice(device) != nullptr ? GT_OK : GT_BAD_PARAM);
+    return call.answer(kitDevState(device) != nullptr ? GT_OK : GT_BAD_PARAM);
 }
 
 GT_STATUS corePpControlSet(uint8_t device, uint32_t value)
@@ -281,7 +281,7 @@ GT_STATUS corePpControlSet(uint8_t device, uint32_t value)
     switchKitCallScope call("corePpControlSet", {device, value});
     if (call.faulted())
         return call.faultStatus();
-    return call.answer(kitDevice(device) != nullptr ? GT_OK : GT_BAD_PARAM);
+    return call.answer(kitDevState(device) != nullptr ? GT_OK : GT_BAD_PARAM);
 }
 
 GT_STATUS coreBoardInsert(uint32_t boardIndex, uint32_t revision, uint32_t localUnit, uint32_t reloadEeprom,

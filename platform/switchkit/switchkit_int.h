@@ -18,7 +18,7 @@
 #include "switchkit_regaddr.h"
 #include "switchkit_sdma.h"
 
-struct kitRxRingT {
+struct kitDevRxRingT {
     std::vector<kitSwDescT> descs;
     kitRxQueueCtrlT control{};
     // The last descriptor the engine filled: at the open tail of the chain
@@ -26,23 +26,23 @@ struct kitRxRingT {
     uint32_t lastFilled = 0;
 };
 
-struct kitTxRingT {
+struct kitDevTxRingT {
     std::vector<kitSwDescT> descs;
     kitTxQueueCtrlT control{};
 };
 
-struct kitAuQueueT {
+struct kitDevAuQueueT {
     std::vector<switchKitAuMessageT> slots;
     std::atomic<uint32_t> head{0};  // next to read (consumer)
     std::atomic<uint32_t> tail{0};  // next to write (producer)
 };
 
-struct kitCpuCountersT {
+struct kitDevCpuCountersT {
     std::atomic<uint32_t> rxDelivered{0}, rxResourceErrors{0}, rxBadAddresses{0}, rxQueueDisabled{0},
         rxReconfiguring{0}, txSent{0}, auQueued{0}, auDropped{0}, auReconfiguring{0};
 };
 
-struct kitDeviceStateT {
+struct kitDevStateT {
     bool created = false;
     switchKitDeviceT record{};
     switchKitDeviceOptionsT options{};
@@ -66,28 +66,28 @@ struct kitDeviceStateT {
 
     // CPU DMA.
     std::mutex rxLock;
-    std::array<kitRxRingT, SWITCHKIT_QUEUES> rx;
+    std::array<kitDevRxRingT, SWITCHKIT_CPU_QUEUES> rx;
     std::mutex txLock;
-    std::array<kitTxRingT, SWITCHKIT_QUEUES> tx;
+    std::array<kitDevTxRingT, SWITCHKIT_CPU_QUEUES> tx;
     std::vector<uint8_t> txFrame;  // gathered frame of a transmit
-    kitAuQueueT au;
-    kitCpuCountersT cpu;
+    kitDevAuQueueT au;
+    kitDevCpuCountersT cpu;
 
-    std::array<uint8_t, SWITCHKIT_PORTS_PER_DEVICE> phyAddr{};
+    std::array<uint8_t, SWITCHKIT_DEVICE_PORT_SLOTS> phyAddr{};
     // Fabric.
     bool fabricPortEnabled = false;
     bool targetTableEnabled = false;
-    std::array<std::array<uint8_t, 4>, SWITCHKIT_PORTS_PER_DEVICE> laneMap{};
+    std::array<std::array<uint8_t, 4>, SWITCHKIT_DEVICE_PORT_SLOTS> laneMap{};
 };
 
-struct kitLifT {
+struct kitDevLifT {
     kitInLifConfigT config;
     uint32_t vrId;
     uint32_t bridge, ipv4Mc, port;
 };
 
-struct kitModelT {
-    std::array<std::unique_ptr<kitDeviceStateT>, SWITCHKIT_MAX_DEVICES> devices;
+struct kitDevModelT {
+    std::array<std::unique_ptr<kitDevStateT>, SWITCHKIT_DEVICE_SLOTS> devices;
     switchKitBoardT board{};
     bool boardMade = false;
     std::atomic<bool> reconfiguring{false};
@@ -99,7 +99,7 @@ struct kitModelT {
     std::bitset<static_cast<size_t>(kitLibraryT::Count)> libraries;
     std::map<uint32_t, uint32_t> bridgeSettings;
     std::map<uint32_t, uint32_t> vrEnabled;
-    std::map<uint16_t, kitLifT> lifs;
+    std::map<uint16_t, kitDevLifT> lifs;
     std::map<uint32_t, kitOutLifDescT> outLifs;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> ipInterfaces;  // (vr, address) -> prefix length
     std::map<uint32_t, kitNextHopEntryT> nextHops;
@@ -108,14 +108,14 @@ struct kitModelT {
     switchKitTransmitRoutineT transmit = nullptr;
 };
 
-kitModelT &kitModel();
+kitDevModelT &kitDevModel();
 // A device created by its phase 1; null otherwise.
-kitDeviceStateT *kitDevice(uint8_t device);
+kitDevStateT *kitDevState(uint8_t device);
 // A device slot, made when first asked for (phase 1 and board creation).
-kitDeviceStateT &kitDeviceSlot(uint8_t device);
+kitDevStateT &kitDevStateSlot(uint8_t device);
 // Makes the record of a device created by its phase 1; false for a device
 // type the kit does not know.
-bool kitDeviceRecordMake(uint8_t device, uint32_t deviceType);
+bool kitDevRecordMake(uint8_t device, uint32_t deviceType);
 // Builds the interrupt tree of a device by its PCI device id (phase 2 does
 // so for every device; the chip layer then installs its handlers).
-GT_STATUS kitIntTreeBuild(uint8_t device, uint16_t pciDeviceId);
+GT_STATUS kitDevIntTreeBuild(uint8_t device, uint16_t pciDeviceId);

@@ -34,14 +34,14 @@ void NodeFill(kitIntNodeT &node, uint8_t device, uint8_t family, uint32_t cause,
     if (cause == row->auCause) {
         node.handler = coreIntAuHandler;
         node.level = LEVEL_AU;
-    } else if (cause >= row->rxCause && cause < row->rxCause + SWITCHKIT_QUEUES) {
+    } else if (cause >= row->rxCause && cause < row->rxCause + SWITCHKIT_CPU_QUEUES) {
         node.handler = coreIntRxHandler;
         node.queue = static_cast<uint8_t>(cause - row->rxCause);
         node.level = LEVEL_RX;
-    } else if (cause >= row->rxErrorCause && cause < row->rxErrorCause + SWITCHKIT_QUEUES) {
+    } else if (cause >= row->rxErrorCause && cause < row->rxErrorCause + SWITCHKIT_CPU_QUEUES) {
         node.queue = static_cast<uint8_t>(cause - row->rxErrorCause);
         node.level = LEVEL_RX_ERROR;
-    } else if (cause >= row->txCause && cause < row->txCause + SWITCHKIT_QUEUES) {
+    } else if (cause >= row->txCause && cause < row->txCause + SWITCHKIT_CPU_QUEUES) {
         node.handler = coreIntTxHandler;
         node.queue = static_cast<uint8_t>(cause - row->txCause);
     }
@@ -84,7 +84,7 @@ void LineRaise(uint8_t device)
 
 uint32_t IntScan(uint8_t device, uint8_t schedulerId)
 {
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr || schedulerId != SWITCHKIT_SCHED_PP)
         return 0;
     std::array<kitIntNodeT *, 32> marked{};
@@ -118,15 +118,15 @@ GT_STATUS coreIntTreeInit(uint8_t device, uint16_t pciDeviceId)
     switchKitCallScope call("coreIntTreeInit", {device, pciDeviceId});
     if (call.faulted())
         return call.faultStatus();
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr)
         return call.answer(GT_BAD_PARAM);
-    return call.answer(kitIntTreeBuild(device, pciDeviceId));
+    return call.answer(kitDevIntTreeBuild(device, pciDeviceId));
 }
 
-GT_STATUS kitIntTreeBuild(uint8_t device, uint16_t pciDeviceId)
+GT_STATUS kitDevIntTreeBuild(uint8_t device, uint16_t pciDeviceId)
 {
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr)
         return GT_BAD_PARAM;
     const switchKitFamilyT *row = SwitchKitFamilyFind(pciDeviceId);
@@ -143,7 +143,7 @@ GT_STATUS kitIntTreeBuild(uint8_t device, uint16_t pciDeviceId)
 
 GT_STATUS coreIntNodesGet(uint8_t device, kitIntNodeT **nodes, uint32_t *count)
 {
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr || nodes == nullptr || count == nullptr || state->nodes.empty())
         return GT_BAD_PARAM;
     *nodes = state->nodes.data();
@@ -153,7 +153,7 @@ GT_STATUS coreIntNodesGet(uint8_t device, kitIntNodeT **nodes, uint32_t *count)
 
 kitIntNodeT *coreIntNodeGet(uint8_t device, uint32_t cause)
 {
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr || cause >= state->nodes.size())
         return nullptr;
     return &state->nodes[cause];
@@ -166,9 +166,9 @@ GT_STATUS coreFaIntNodesInit(uint8_t faDevice, uint32_t kind)
         return call.faultStatus();
     if (kind > 3)
         return call.answer(GT_FAIL);
-    if (faDevice >= SWITCHKIT_MAX_DEVICES)
+    if (faDevice >= SWITCHKIT_DEVICE_SLOTS)
         return call.answer(GT_BAD_PARAM);
-    kitDeviceStateT &state = kitDeviceSlot(faDevice);
+    kitDevStateT &state = kitDevStateSlot(faDevice);
     std::lock_guard guard(state.intLock);
     state.faNodes.assign(SWITCHKIT_FA_NODES, kitIntNodeT{});
     for (uint32_t cause = 0; cause < SWITCHKIT_FA_NODES; ++cause) {
@@ -180,9 +180,9 @@ GT_STATUS coreFaIntNodesInit(uint8_t faDevice, uint32_t kind)
 
 GT_STATUS coreFaIntNodesGet(uint8_t faDevice, kitIntNodeT **nodes, uint32_t *count)
 {
-    if (faDevice >= SWITCHKIT_MAX_DEVICES || nodes == nullptr || count == nullptr)
+    if (faDevice >= SWITCHKIT_DEVICE_SLOTS || nodes == nullptr || count == nullptr)
         return GT_BAD_PARAM;
-    kitDeviceStateT &state = kitDeviceSlot(faDevice);
+    kitDevStateT &state = kitDevStateSlot(faDevice);
     if (state.faNodes.empty())
         return GT_BAD_PARAM;
     *nodes = state.faNodes.data();
@@ -195,9 +195,9 @@ GT_STATUS coreIntRoutineSet(uint8_t device, void (*routine)(uintptr_t), uintptr_
     switchKitCallScope call("coreIntRoutineSet", {device});
     if (call.faulted())
         return call.faultStatus();
-    if (device >= SWITCHKIT_MAX_DEVICES)
+    if (device >= SWITCHKIT_DEVICE_SLOTS)
         return call.answer(GT_BAD_PARAM);
-    kitDeviceStateT &state = kitDeviceSlot(device);
+    kitDevStateT &state = kitDevStateSlot(device);
     state.intRoutine = routine;
     state.intParameter = parameter;
     return call.answer(GT_OK);
@@ -208,12 +208,12 @@ GT_STATUS coreIntConnect(uint8_t device)
     switchKitCallScope call("coreIntConnect", {device});
     if (call.faulted())
         return call.faultStatus();
-    if (device >= SWITCHKIT_MAX_DEVICES || kitDeviceSlot(device).intRoutine == nullptr)
+    if (device >= SWITCHKIT_DEVICE_SLOTS || kitDevStateSlot(device).intRoutine == nullptr)
         return call.answer(GT_BAD_PARAM);
     const switchKitHostT &host = SwitchKitHost();
     if (host.intConnect == nullptr || host.intEnable == nullptr)
         return call.answer(GT_NOT_INITIALIZED);
-    kitDeviceStateT &state = kitDeviceSlot(device);
+    kitDevStateT &state = kitDevStateSlot(device);
     GT_STATUS status = host.intConnect(device, state.intRoutine, state.intParameter);
     if (status == GT_OK)
         status = host.intEnable(device);
@@ -233,9 +233,9 @@ GT_STATUS coreIntPendingTake(uint8_t schedulerId, kitIntNodeT **node, uint8_t *q
         return GT_NO_MORE;
     hostIntLockT hostLock;
     kitIntNodeT *best = nullptr;
-    kitDeviceStateT *bestState = nullptr;
-    for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; ++d) {
-        kitDeviceStateT *state = kitDevice(d);
+    kitDevStateT *bestState = nullptr;
+    for (uint8_t d = 0; d < SWITCHKIT_DEVICE_SLOTS; ++d) {
+        kitDevStateT *state = kitDevState(d);
         if (state == nullptr)
             continue;
         std::lock_guard guard(state->intLock);
@@ -262,7 +262,7 @@ GT_STATUS coreIntNodeRemove(kitIntNodeT *node)
 {
     if (node == nullptr)
         return GT_BAD_PARAM;
-    kitDeviceStateT *state = kitDevice(node->device);
+    kitDevStateT *state = kitDevState(node->device);
     if (state == nullptr)
         return GT_BAD_PARAM;
     hostIntLockT hostLock;
@@ -275,7 +275,7 @@ GT_STATUS coreIntNodeRemove(kitIntNodeT *node)
 
 void coreIntPostHandler(kitIntNodeT *node)
 {
-    kitDeviceStateT *state = node != nullptr ? kitDevice(node->device) : nullptr;
+    kitDevStateT *state = node != nullptr ? kitDevState(node->device) : nullptr;
     if (state == nullptr || node->cause >= state->causeMasked.size())
         return;
     bool raise;
@@ -290,7 +290,7 @@ void coreIntPostHandler(kitIntNodeT *node)
 
 GT_STATUS coreIntCauseMaskSet(uint8_t device, uint32_t cause, bool masked)
 {
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr || cause >= state->causeMasked.size())
         return GT_BAD_PARAM;
     bool raise;
@@ -306,7 +306,7 @@ GT_STATUS coreIntCauseMaskSet(uint8_t device, uint32_t cause, bool masked)
 
 bool SwitchKitCauseIsSet(uint8_t device, uint32_t cause)
 {
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr)
         return false;
     std::lock_guard guard(state->intLock);
@@ -315,7 +315,7 @@ bool SwitchKitCauseIsSet(uint8_t device, uint32_t cause)
 
 void SwitchKitCauseRaise(uint8_t device, uint32_t cause)
 {
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr)
         return;
     bool raise;

@@ -30,7 +30,7 @@ bool KeyValid(uint32_t groupLength, uint32_t sourceLength)
 
 GT_STATUS ipv4SetMcRpfCheckMode(uint32_t mode)
 {
-    return kitSettingCall("ipv4SetMcRpfCheckMode", {}, {mode}, mode <= 1);
+    return kitDevSettingCall("ipv4SetMcRpfCheckMode", {}, {mode}, mode <= 1);
 }
 
 GT_STATUS ipv4McRouteAdd(uint32_t vrId, uint32_t group, uint32_t groupLength, uint32_t source,

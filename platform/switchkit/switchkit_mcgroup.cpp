@@ -15,7 +15,7 @@ struct vidxT {
 };
 
 std::mutex groupLock_f;
-std::map<std::pair<switchKitMacT, uint16_t>, uint16_t> entries_f;
+std::map<std::pair<switchKitMcMacT, uint16_t>, uint16_t> entries_f;
 std::map<uint16_t, vidxT> vidxs_f;
 
 std::vector<uint32_t> PortList(const uint32_t *ports, uint32_t count)
@@ -23,30 +23,30 @@ std::vector<uint32_t> PortList(const uint32_t *ports, uint32_t count)
     return ports != nullptr ? std::vector<uint32_t>(ports, ports + count) : std::vector<uint32_t>{};
 }
 
-uint32_t MacHigh(const switchKitMacT &mac)
+uint32_t MacHigh(const switchKitMcMacT &mac)
 {
     return static_cast<uint32_t>(mac[0]) << 8 | mac[1];
 }
 
-uint32_t MacLow(const switchKitMacT &mac)
+uint32_t MacLow(const switchKitMcMacT &mac)
 {
     return static_cast<uint32_t>(mac[2]) << 24 | mac[3] << 16 | mac[4] << 8 | mac[5];
 }
 
-// The lowest free VIDX the system record allows; SWITCHKIT_VIDX_NONE when none.
+// The lowest free VIDX the system record allows; SWITCHKIT_MC_VIDX_NONE when none.
 uint16_t VidxFree()
 {
     uint32_t capacity = SwitchKitSysLogicalGet().vidxCount;
-    uint32_t vidx = SWITCHKIT_VIDX_FIRST;
+    uint32_t vidx = SWITCHKIT_MC_VIDX_FIRST;
     while (vidxs_f.contains(static_cast<uint16_t>(vidx)))
         ++vidx;
-    return vidx - SWITCHKIT_VIDX_FIRST >= capacity || vidx >= SWITCHKIT_VIDX_NONE ? SWITCHKIT_VIDX_NONE
+    return vidx - SWITCHKIT_MC_VIDX_FIRST >= capacity || vidx >= SWITCHKIT_MC_VIDX_NONE ? SWITCHKIT_MC_VIDX_NONE
                                                                                  : static_cast<uint16_t>(vidx);
 }
 
 }  // namespace
 
-GT_STATUS gmcGetVidxGroup(const switchKitMacT &mac, uint16_t vid, uint16_t *vidx)
+GT_STATUS gmcGetVidxGroup(const switchKitMcMacT &mac, uint16_t vid, uint16_t *vidx)
 {
     if (vidx == nullptr)
         return GT_BAD_PARAM;
@@ -58,7 +58,7 @@ GT_STATUS gmcGetVidxGroup(const switchKitMacT &mac, uint16_t vid, uint16_t *vidx
     return GT_OK;
 }
 
-GT_STATUS gmcAddMcGroupEntry(const switchKitMacT &mac, uint16_t vid, const uint32_t *ports, uint32_t count,
+GT_STATUS gmcAddMcGroupEntry(const switchKitMcMacT &mac, uint16_t vid, const uint32_t *ports, uint32_t count,
                              uint32_t cpuMember)
 {
     switchKitCallScope call("gmcAddMcGroupEntry", {MacHigh(mac), MacLow(mac), vid, count, cpuMember},
@@ -71,7 +71,7 @@ GT_STATUS gmcAddMcGroupEntry(const switchKitMacT &mac, uint16_t vid, const uint3
     if (entries_f.contains({mac, vid}))
         return call.answer(GT_ALREADY_EXIST);
     uint16_t vidx = VidxFree();
-    if (vidx == SWITCHKIT_VIDX_NONE)
+    if (vidx == SWITCHKIT_MC_VIDX_NONE)
         return call.answer(GT_OUT_OF_CPU_MEM);
     vidxs_f[vidx] = {PortList(ports, count), cpuMember != 0};
     entries_f[{mac, vid}] = vidx;
@@ -80,7 +80,7 @@ GT_STATUS gmcAddMcGroupEntry(const switchKitMacT &mac, uint16_t vid, const uint3
 
 GT_STATUS gmcSetVidxEgress(const uint32_t *ports, uint32_t count, uint32_t cpuMember, uint16_t *vidx)
 {
-    switchKitCallScope call("gmcSetVidxEgress", {count, cpuMember, vidx != nullptr ? *vidx : SWITCHKIT_VIDX_NONE},
+    switchKitCallScope call("gmcSetVidxEgress", {count, cpuMember, vidx != nullptr ? *vidx : SWITCHKIT_MC_VIDX_NONE},
                             {reinterpret_cast<const uint8_t *>(ports), ports != nullptr ? 4 * count : 0});
     if (call.faulted())
         return call.faultStatus();
@@ -89,7 +89,7 @@ GT_STATUS gmcSetVidxEgress(const uint32_t *ports, uint32_t count, uint32_t cpuMe
     std::lock_guard guard(groupLock_f);
     if (*vidx == 0) {
         uint16_t made = VidxFree();
-        if (made == SWITCHKIT_VIDX_NONE)
+        if (made == SWITCHKIT_MC_VIDX_NONE)
             return call.answer(GT_OUT_OF_CPU_MEM);
         vidxs_f[made] = {PortList(ports, count), cpuMember != 0};
         *vidx = made;
@@ -126,7 +126,7 @@ GT_STATUS gmcVidxCpuMemberGet(uint16_t vidx, uint32_t *cpuMember)
     return GT_OK;
 }
 
-GT_STATUS gmcDelMcGroupEntry(const switchKitMacT &mac, uint16_t vid)
+GT_STATUS gmcDelMcGroupEntry(const switchKitMcMacT &mac, uint16_t vid)
 {
     switchKitCallScope call("gmcDelMcGroupEntry", {MacHigh(mac), MacLow(mac), vid});
     if (call.faulted())

@@ -5,15 +5,15 @@
 
 GT_STATUS coreMirrorRxPortSet(uint32_t port, uint32_t enable)
 {
-    return kitSettingCall("coreMirrorRxPortSet", {port}, {enable});
+    return kitDevSettingCall("coreMirrorRxPortSet", {port}, {enable});
 }
 
 GT_STATUS coreMirrorTxPortSet(uint32_t port, uint32_t enable)
 {
-    return kitSettingCall("coreMirrorTxPortSet", {port}, {enable});
+    return kitDevSettingCall("coreMirrorTxPortSet", {port}, {enable});
 }
 
 GT_STATUS coreMirrorAnalyzerSet(uint8_t device, uint32_t port)
 {
-    return kitSettingCall("coreMirrorAnalyzerSet", {device}, {port});
+    return kitDevSettingCall("coreMirrorAnalyzerSet", {device}, {port});
 }

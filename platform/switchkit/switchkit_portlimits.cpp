@@ -5,35 +5,35 @@
 
 GT_STATUS gtCpuRxBufLimitSet(uint32_t cpuPort, uint32_t limit)
 {
-    return kitSettingCall("gtCpuRxBufLimitSet", {cpuPort}, {limit});
+    return kitDevSettingCall("gtCpuRxBufLimitSet", {cpuPort}, {limit});
 }
 
 GT_STATUS gtTxPortMaxDescNumber(uint32_t port, uint32_t limit)
 {
-    return kitSettingCall("gtTxPortMaxDescNumber", {port}, {limit});
+    return kitDevSettingCall("gtTxPortMaxDescNumber", {port}, {limit});
 }
 
 GT_STATUS gtTxPort4TcMaxDescNumber(uint32_t port, uint32_t trafficClass, uint32_t limit)
 {
-    return kitSettingCall("gtTxPort4TcMaxDescNumber", {port, trafficClass}, {limit}, trafficClass <= 7);
+    return kitDevSettingCall("gtTxPort4TcMaxDescNumber", {port, trafficClass}, {limit}, trafficClass <= 7);
 }
 
 GT_STATUS gtPortRxBufLimitSet(uint32_t port, uint32_t limit)
 {
-    return kitSettingCall("gtPortRxBufLimitSet", {port}, {limit});
+    return kitDevSettingCall("gtPortRxBufLimitSet", {port}, {limit});
 }
 
 GT_STATUS gtPortXoffLimitSet(uint32_t port, uint32_t limit)
 {
-    return kitSettingCall("gtPortXoffLimitSet", {port}, {limit});
+    return kitDevSettingCall("gtPortXoffLimitSet", {port}, {limit});
 }
 
 GT_STATUS gtPortXonLimitSet(uint32_t port, uint32_t limit)
 {
-    return kitSettingCall("gtPortXonLimitSet", {port}, {limit});
+    return kitDevSettingCall("gtPortXonLimitSet", {port}, {limit});
 }
 
 GT_STATUS gprtPortBackPressureEnable(uint32_t port, uint32_t enable)
 {
-    return kitSettingCall("gprtPortBackPressureEnable", {port}, {enable});
+    return kitDevSettingCall("gprtPortBackPressureEnable", {port}, {enable});
 }

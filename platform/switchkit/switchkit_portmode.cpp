@@ -16,50 +16,50 @@ bool PortValid(uint8_t device, uint8_t port)
 
 GT_STATUS corePortBackPressureSet(uint8_t device, uint8_t port, uint32_t enable)
 {
-    return kitSettingCall("corePortBackPressureSet", {device, port}, {enable}, PortValid(device, port));
+    return kitDevSettingCall("corePortBackPressureSet", {device, port}, {enable}, PortValid(device, port));
 }
 
 GT_STATUS corePortPauseAnSet(uint8_t device, uint8_t port, uint32_t advertise, uint32_t symmetric)
 {
-    return kitSettingCall("corePortPauseAnSet", {device, port}, {advertise, symmetric}, PortValid(device, port));
+    return kitDevSettingCall("corePortPauseAnSet", {device, port}, {advertise, symmetric}, PortValid(device, port));
 }
 
 GT_STATUS corePortPauseSet(uint8_t device, uint8_t port, uint32_t enable)
 {
-    return kitSettingCall("corePortPauseSet", {device, port}, {enable}, PortValid(device, port));
+    return kitDevSettingCall("corePortPauseSet", {device, port}, {enable}, PortValid(device, port));
 }
 
 GT_STATUS corePortCrcCheckSet(uint8_t device, uint8_t port, uint32_t enable)
 {
-    return kitSettingCall("corePortCrcCheckSet", {device, port}, {enable}, PortValid(device, port));
+    return kitDevSettingCall("corePortCrcCheckSet", {device, port}, {enable}, PortValid(device, port));
 }
 
 GT_STATUS corePortWatchdogSet(uint8_t device, uint8_t port, uint32_t enable, uint32_t time)
 {
-    return kitSettingCall("corePortWatchdogSet", {device, port}, {enable, time}, PortValid(device, port));
+    return kitDevSettingCall("corePortWatchdogSet", {device, port}, {enable, time}, PortValid(device, port));
 }
 
 GT_STATUS corePortDuplexSet(uint8_t device, uint8_t port, uint32_t duplex)
 {
-    return kitSettingCall("corePortDuplexSet", {device, port}, {duplex}, PortValid(device, port));
+    return kitDevSettingCall("corePortDuplexSet", {device, port}, {duplex}, PortValid(device, port));
 }
 
 GT_STATUS corePortSpeedSet(uint8_t device, uint8_t port, uint32_t speed)
 {
-    return kitSettingCall("corePortSpeedSet", {device, port}, {speed}, PortValid(device, port));
+    return kitDevSettingCall("corePortSpeedSet", {device, port}, {speed}, PortValid(device, port));
 }
 
 GT_STATUS corePortSpeedAnSet(uint8_t device, uint8_t port, uint32_t enable)
 {
-    return kitSettingCall("corePortSpeedAnSet", {device, port}, {enable}, PortValid(device, port));
+    return kitDevSettingCall("corePortSpeedAnSet", {device, port}, {enable}, PortValid(device, port));
 }
 
 GT_STATUS corePortDuplexAnSet(uint8_t device, uint8_t port, uint32_t enable)
 {
-    return kitSettingCall("corePortDuplexAnSet", {device, port}, {enable}, PortValid(device, port));
+    return kitDevSettingCall("corePortDuplexAnSet", {device, port}, {enable}, PortValid(device, port));
 }
 
 GT_STATUS corePortMaxRxSizeSet(uint8_t device, uint8_t port, uint32_t sizeCode)
 {
-    return kitSettingCall("corePortMaxRxSizeSet", {device, port}, {sizeCode}, PortValid(device, port));
+    return kitDevSettingCall("corePortMaxRxSizeSet", {device, port}, {sizeCode}, PortValid(device, port));
 }

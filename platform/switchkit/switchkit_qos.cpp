@@ -19,37 +19,37 @@ void MeteringEnable(uint8_t device, uint32_t enable)
 
 GT_STATUS gtcmSetTcLengthType(uint8_t device, uint32_t lengthType)
 {
-    return kitSettingCall("gtcmSetTcLengthType", {device}, {lengthType});
+    return kitDevSettingCall("gtcmSetTcLengthType", {device}, {lengthType});
 }
 
 GT_STATUS gcosSetPortDefaultTc(uint32_t port, uint32_t trafficClass)
 {
-    return kitSettingCall("gcosSetPortDefaultTc", {port}, {trafficClass}, trafficClass <= 7);
+    return kitDevSettingCall("gcosSetPortDefaultTc", {port}, {trafficClass}, trafficClass <= 7);
 }
 
 GT_STATUS gcosDscpMarkingEnable(uint8_t device, uint32_t enable)
 {
-    return kitSettingCall("gcosDscpMarkingEnable", {device}, {enable});
+    return kitDevSettingCall("gcosDscpMarkingEnable", {device}, {enable});
 }
 
 GT_STATUS gcosDpMarkingEnable(uint8_t device, uint32_t enable)
 {
-    return kitSettingCall("gcosDpMarkingEnable", {device}, {enable});
+    return kitDevSettingCall("gcosDpMarkingEnable", {device}, {enable});
 }
 
 GT_STATUS gtcmSetTcAlarmLimits(uint8_t device, const std::array<uint32_t, 4> &limits)
 {
-    return kitSettingCall("gtcmSetTcAlarmLimits", {device}, {limits[0], limits[1], limits[2], limits[3]});
+    return kitDevSettingCall("gtcmSetTcAlarmLimits", {device}, {limits[0], limits[1], limits[2], limits[3]});
 }
 
 GT_STATUS coreL3HashEnable(uint32_t enable)
 {
-    return kitSettingCall("coreL3HashEnable", {}, {enable});
+    return kitDevSettingCall("coreL3HashEnable", {}, {enable});
 }
 
 GT_STATUS coreL4HashEnable(uint32_t enable)
 {
-    return kitSettingCall("coreL4HashEnable", {}, {enable});
+    return kitDevSettingCall("coreL4HashEnable", {}, {enable});
 }
 
 GT_STATUS gtcmSetTcEntry(uint8_t device, uint32_t index, const kitTcEntryT &entry)
@@ -59,7 +59,7 @@ GT_STATUS gtcmSetTcEntry(uint8_t device, uint32_t index, const kitTcEntryT &entr
         MeteringEnable(device, 0);
     const std::array<uint32_t, 8> &w = entry.words;
     GT_STATUS status =
-        kitSettingCall("gtcmSetTcEntry", {device, index}, {w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]}, valid);
+        kitDevSettingCall("gtcmSetTcEntry", {device, index}, {w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]}, valid);
     if (status == GT_OK)
         MeteringEnable(device, 1);
     return status;

@@ -15,7 +15,7 @@ bool InCounterWindow(uint32_t address)
            address % 4 == 0;
 }
 
-std::atomic<uint32_t> &CounterWord(kitDeviceStateT &state, uint32_t address)
+std::atomic<uint32_t> &CounterWord(kitDevStateT &state, uint32_t address)
 {
     return state.counters[(address - SWITCHKIT_COUNTER_BASE) / 4];
 }
@@ -33,7 +33,7 @@ uint32_t FieldMask(uint32_t offset, uint32_t length)
 
 // The queue command registers take enable bits 0-7 and disable bits 8-15
 // and read back which queues are enabled.
-bool QueueCommandWrite(kitDeviceStateT &state, uint32_t address, uint32_t value)
+bool QueueCommandWrite(kitDevStateT &state, uint32_t address, uint32_t value)
 {
     const switchKitRegAddrT &db = SwitchKitRegAddr();
     std::atomic<uint32_t> *enabled = address == db.rxQueueCmd   ? &state.rxQueueEnabled
@@ -48,7 +48,7 @@ bool QueueCommandWrite(kitDeviceStateT &state, uint32_t address, uint32_t value)
     return true;
 }
 
-uint32_t RegisterRead(kitDeviceStateT &state, uint32_t address)
+uint32_t RegisterRead(kitDevStateT &state, uint32_t address)
 {
     const switchKitRegAddrT &db = SwitchKitRegAddr();
     if (InCounterWindow(address)) {
@@ -71,7 +71,7 @@ uint32_t RegisterRead(kitDeviceStateT &state, uint32_t address)
     return value;
 }
 
-void RegisterWrite(kitDeviceStateT &state, uint32_t address, uint32_t value)
+void RegisterWrite(kitDevStateT &state, uint32_t address, uint32_t value)
 {
     if (InCounterWindow(address)) {
         CounterWord(state, address).store(value);
@@ -90,7 +90,7 @@ GT_STATUS hwPpReadRegister(uint8_t device, uint32_t address, uint32_t *value)
 {
     if (value == nullptr)
         return GT_BAD_PARAM;
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr) {
         *value = 0;
         return GT_HW_ERROR;
@@ -104,7 +104,7 @@ GT_STATUS hwPpWriteRegister(uint8_t device, uint32_t address, uint32_t value)
     switchKitCallScope call("hwPpWriteRegister", {device, address, value});
     if (call.faulted())
         return call.faultStatus();
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr)
         return call.answer(GT_BAD_PARAM);
     RegisterWrite(*state, address, value);
@@ -116,7 +116,7 @@ GT_STATUS hwPpWriteRegBitMask(uint8_t device, uint32_t address, uint32_t mask, u
     switchKitCallScope call("hwPpWriteRegBitMask", {device, address, mask, value});
     if (call.faulted())
         return call.faultStatus();
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr)
         return call.answer(GT_BAD_PARAM);
     uint32_t old = RegisterRead(*state, address);
@@ -141,7 +141,7 @@ GT_STATUS hwPpSetRegField(uint8_t device, uint32_t address, uint32_t offset, uin
     switchKitCallScope call("hwPpSetRegField", {device, address, offset, length, value});
     if (call.faulted())
         return call.faultStatus();
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr || !FieldValid(offset, length))
         return call.answer(GT_BAD_PARAM);
     uint32_t mask = FieldMask(offset, length);
@@ -154,7 +154,7 @@ GT_STATUS hwPpReadRam(uint8_t device, uint32_t address, uint32_t count, uint32_t
 {
     if (data == nullptr || (count != 0 && address > UINT32_MAX - 4 * (count - 1)))
         return GT_BAD_PARAM;
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     for (uint32_t i = 0; i < count; ++i)
         data[i] = 0;
     if (state == nullptr)
@@ -172,7 +172,7 @@ GT_STATUS hwPpWriteRam(uint8_t device, uint32_t address, uint32_t count, const u
 {
     if (data == nullptr || (count != 0 && address > UINT32_MAX - 4 * (count - 1)))
         return GT_BAD_PARAM;
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr)
         return GT_BAD_PARAM;
     for (uint32_t i = 0; i < count; ++i)
@@ -187,14 +187,14 @@ GT_STATUS hwPpReadBurst(uint8_t device, uint32_t address, uint32_t *data)
 
 void SwitchKitCounterAdd(uint8_t device, uint32_t address, uint32_t amount)
 {
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state != nullptr && InCounterWindow(address))
         CounterWord(*state, address).fetch_add(amount, std::memory_order_relaxed);
 }
 
 void SwitchKitCounter64Add(uint8_t device, uint32_t lowAddress, uint64_t amount)
 {
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr || !InCounterWindow(lowAddress) || !InCounterWindow(lowAddress + 4))
         return;
     std::atomic<uint32_t> &low = CounterWord(*state, lowAddress);
@@ -207,7 +207,7 @@ void SwitchKitCounter64Add(uint8_t device, uint32_t lowAddress, uint64_t amount)
 
 void SwitchKitMacCounterAdd(uint8_t device, uint8_t port, switchKitMacCounterT counter, uint32_t amount)
 {
-    if (port >= SWITCHKIT_PORTS_PER_DEVICE || static_cast<uint32_t>(counter) >= SWITCHKIT_MAC_COUNTERS)
+    if (port >= SWITCHKIT_DEVICE_PORT_SLOTS || static_cast<uint32_t>(counter) >= SWITCHKIT_MAC_COUNTERS)
         return;
     SwitchKitCounterAdd(device, SwitchKitRegAddr().ports[port].macCounterBase + 4 * static_cast<uint32_t>(counter),
                         amount);

@@ -22,7 +22,7 @@ switchKitRegAddrT RegAddrBuild()
     switchKitRegAddrT db{};
     db.smiPhyAddr = 0x04004000;
     db.smiCtrlReg = 0x04004030;
-    for (uint32_t p = 0; p < SWITCHKIT_PORTS_PER_DEVICE; ++p) {
+    for (uint32_t p = 0; p < SWITCHKIT_DEVICE_PORT_SLOTS; ++p) {
         uint32_t base = PORT_REGS_BASE + p * PORT_REGS_STRIDE;
         db.ports[p] = {base,        base + 0x04, base + 0x08, base + 0x10, base + 0x14, base + 0x18,
                        base + 0x1C, base + 0x20, base + 0x24, base + 0x28,

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 constexpr uint32_t SWITCHKIT_MEMORY_BASE = 0x06000000;
-constexpr uint32_t SWITCHKIT_PORTS_PER_DEVICE = 64;
+constexpr uint32_t SWITCHKIT_DEVICE_PORT_SLOTS = 64;
 constexpr uint32_t SWITCHKIT_MAC_COUNTERS = 31;
 
 // Register that tells D2 silicon: bit 26 reads 1 on D2 silicon once bit 25 is set.
@@ -83,7 +83,7 @@ struct switchKitPortRegsT {
 struct switchKitRegAddrT {
     uint32_t smiPhyAddr;  // 9 PHY set-up registers from here, 4 apart
     uint32_t smiCtrlReg;  // 3 SMI control registers
-    std::array<switchKitPortRegsT, SWITCHKIT_PORTS_PER_DEVICE> ports;
+    std::array<switchKitPortRegsT, SWITCHKIT_DEVICE_PORT_SLOTS> ports;
     uint32_t portIntCause;  // cause of group i at + 8i, its mask at + 8i + 4
     uint32_t nestedVlanCtrl;
     uint32_t protoEncap, protoValue, subnetAddr, subnetMaskLen;

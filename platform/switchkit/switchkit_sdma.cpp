@@ -102,12 +102,12 @@ bool VirtualToPhysical(const switchKitDmaRegionT &region, const void *pointer, u
 
 // ---------------------------------------------------------------- rings
 
-const switchKitFamilyT *FamilyOf(const kitDeviceStateT &state)
+const switchKitFamilyT *FamilyOf(const kitDevStateT &state)
 {
     return SwitchKitFamilyFind(state.record.deviceId);
 }
 
-void CauseRaise(const kitDeviceStateT &state, uint32_t firstCause, uint8_t queue)
+void CauseRaise(const kitDevStateT &state, uint32_t firstCause, uint8_t queue)
 {
     SwitchKitCauseRaise(state.record.number, firstCause + queue);
 }
@@ -128,16 +128,16 @@ bool RingPlace(std::vector<kitSwDescT> &descs, uint8_t *area, uint8_t queue, uin
     return true;
 }
 
-GT_STATUS RxRingsBuild(kitDeviceStateT &state, const switchKitDmaRegionT &region, const kitPpPhase2ParamsT &params)
+GT_STATUS RxRingsBuild(kitDevStateT &state, const switchKitDmaRegionT &region, const kitPpPhase2ParamsT &params)
 {
     uint32_t total = std::min(params.rxDescAreaSize / SWITCHKIT_DESC_SIZE, RX_DESCS_LARGEST);
-    uint32_t perQueue = total / SWITCHKIT_QUEUES;
+    uint32_t perQueue = total / SWITCHKIT_CPU_QUEUES;
     if (params.rxDescArea == nullptr || perQueue == 0)
         return GT_BAD_PARAM;
-    uint32_t bufferSize = kitModel().rxBufferSize;
+    uint32_t bufferSize = kitDevModel().rxBufferSize;
     auto *area = static_cast<uint8_t *>(params.rxDescArea);
-    for (uint8_t q = 0; q < SWITCHKIT_QUEUES; ++q) {
-        kitRxRingT &ring = state.rx[q];
+    for (uint8_t q = 0; q < SWITCHKIT_CPU_QUEUES; ++q) {
+        kitDevRxRingT &ring = state.rx[q];
         if (!RingPlace(ring.descs, area, q, perQueue, region))
             return GT_FAIL;
         for (uint32_t i = 0; i < perQueue; ++i) {
@@ -167,15 +167,15 @@ GT_STATUS RxRingsBuild(kitDeviceStateT &state, const switchKitDmaRegionT &region
     return GT_OK;
 }
 
-GT_STATUS TxRingsBuild(kitDeviceStateT &state, const switchKitDmaRegionT &region, const kitPpPhase2ParamsT &params)
+GT_STATUS TxRingsBuild(kitDevStateT &state, const switchKitDmaRegionT &region, const kitPpPhase2ParamsT &params)
 {
     uint32_t total = std::min(params.txDescAreaSize / SWITCHKIT_DESC_SIZE, TX_DESCS_LARGEST);
-    uint32_t perQueue = total / SWITCHKIT_QUEUES;
+    uint32_t perQueue = total / SWITCHKIT_CPU_QUEUES;
     if (params.txDescArea == nullptr || perQueue == 0)
         return GT_BAD_PARAM;
     auto *area = static_cast<uint8_t *>(params.txDescArea);
-    for (uint8_t q = 0; q < SWITCHKIT_QUEUES; ++q) {
-        kitTxRingT &ring = state.tx[q];
+    for (uint8_t q = 0; q < SWITCHKIT_CPU_QUEUES; ++q) {
+        kitDevTxRingT &ring = state.tx[q];
         if (!RingPlace(ring.descs, area, q, perQueue, region))
             return GT_FAIL;
         for (uint32_t i = 0; i < perQueue; ++i) {
@@ -205,7 +205,7 @@ uint32_t RxFrameCompose(const switchKitCpuFrameT &frame, uint8_t *out, uint32_t 
     if (frame.length < MAC_HEADER)
         return 0;
     uint32_t taggedLength = frame.length + (tagged ? 0 : VLAN_TAG_SIZE);
-    uint32_t total = taggedLength + SWITCHKIT_CRC_SIZE + SWITCHKIT_TRAILER_SIZE;
+    uint32_t total = taggedLength + SWITCHKIT_RX_CRC_SIZE + SWITCHKIT_RX_TRAILER_SIZE;
     if (total > room)
         return 0;
     if (tagged) {
@@ -220,17 +220,17 @@ uint32_t RxFrameCompose(const switchKitCpuFrameT &frame, uint8_t *out, uint32_t 
         std::memcpy(out + MAC_HEADER + VLAN_TAG_SIZE, frame.data + MAC_HEADER, frame.length - MAC_HEADER);
     }
     uint32_t crc = FrameCrc(out, taggedLength);
-    for (uint32_t i = 0; i < SWITCHKIT_CRC_SIZE; ++i)
+    for (uint32_t i = 0; i < SWITCHKIT_RX_CRC_SIZE; ++i)
         out[taggedLength + i] = static_cast<uint8_t>(crc >> (8 * i));
-    uint8_t *trailer = out + taggedLength + SWITCHKIT_CRC_SIZE;
-    std::memset(trailer, 0, SWITCHKIT_TRAILER_SIZE);
+    uint8_t *trailer = out + taggedLength + SWITCHKIT_RX_CRC_SIZE;
+    std::memset(trailer, 0, SWITCHKIT_RX_TRAILER_SIZE);
     uint16_t vidPriority = static_cast<uint16_t>((frame.vid & 0xFFF) << 3 | (frame.priority & 7));
     trailer[5] = static_cast<uint8_t>(vidPriority >> 8);
     trailer[6] = static_cast<uint8_t>(vidPriority);
     return total;
 }
 
-GT_STATUS RxResourceError(kitDeviceStateT &state, uint8_t queue, bool badAddress)
+GT_STATUS RxResourceError(kitDevStateT &state, uint8_t queue, bool badAddress)
 {
     state.cpu.rxResourceErrors.fetch_add(1);
     if (badAddress)
@@ -243,11 +243,11 @@ GT_STATUS RxResourceError(kitDeviceStateT &state, uint8_t queue, bool badAddress
 
 GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
 {
-    kitDeviceStateT *state = kitDevice(frame.device);
+    kitDevStateT *state = kitDevState(frame.device);
     if (state == nullptr || frame.data == nullptr)
         return GT_BAD_PARAM;
-    uint8_t queue = frame.queue & (SWITCHKIT_QUEUES - 1);
-    if (kitModel().reconfiguring.load()) {
+    uint8_t queue = frame.queue & (SWITCHKIT_CPU_QUEUES - 1);
+    if (kitDevModel().reconfiguring.load()) {
         state->cpu.rxReconfiguring.fetch_add(1);
         return GT_FAIL;
     }
@@ -266,7 +266,7 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
     const uint32_t currentRegister = SwitchKitRegAddr().rxCurrentDesc[queue];
     uint32_t current = 0;
     hwPpReadRam(frame.device, currentRegister, 1, &current);
-    kitRxRingT &ring = state->rx[queue];
+    kitDevRxRingT &ring = state->rx[queue];
     if (current == 0 && ring.lastFilled != 0)
         if (const uint8_t *tail = DescriptorVirtual(region, ring.lastFilled))
             current = SwitchKitDescWordGet(tail, 3);
@@ -332,14 +332,14 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
 
 GT_STATUS AuMessagePush(const switchKitAuMessageT &message)
 {
-    kitDeviceStateT *state = kitDevice(message.device);
+    kitDevStateT *state = kitDevState(message.device);
     if (state == nullptr)
         return GT_BAD_PARAM;
-    if (kitModel().reconfiguring.load()) {
+    if (kitDevModel().reconfiguring.load()) {
         state->cpu.auReconfiguring.fetch_add(1);
         return GT_FAIL;
     }
-    kitAuQueueT &queue = state->au;
+    kitDevAuQueueT &queue = state->au;
     uint32_t size = static_cast<uint32_t>(queue.slots.size());
     uint32_t tail = queue.tail.load(std::memory_order_relaxed);
     if (size == 0 || tail - queue.head.load(std::memory_order_acquire) >= size) {
@@ -354,7 +354,7 @@ GT_STATUS AuMessagePush(const switchKitAuMessageT &message)
     return GT_OK;
 }
 
-uint32_t AuWaiting(const kitDeviceStateT &state)
+uint32_t AuWaiting(const kitDevStateT &state)
 {
     return state.au.tail.load(std::memory_order_acquire) - state.au.head.load(std::memory_order_acquire);
 }
@@ -385,7 +385,7 @@ void SwitchKitDescWordSet(void *descriptor, uint32_t word, uint32_t value)
 
 GT_STATUS SwitchKitSdmaBuild(uint8_t device, const kitPpPhase2ParamsT &params)
 {
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr)
         return GT_BAD_PARAM;
     switchKitDmaRegionT region{};
@@ -405,8 +405,8 @@ GT_STATUS SwitchKitSdmaBuild(uint8_t device, const kitPpPhase2ParamsT &params)
 
 GT_STATUS coreRxQueueCtrlGet(uint8_t device, uint8_t queue, kitRxQueueCtrlT **control)
 {
-    kitDeviceStateT *state = kitDevice(device);
-    if (state == nullptr || queue >= SWITCHKIT_QUEUES || control == nullptr || state->rx[queue].descs.empty())
+    kitDevStateT *state = kitDevState(device);
+    if (state == nullptr || queue >= SWITCHKIT_CPU_QUEUES || control == nullptr || state->rx[queue].descs.empty())
         return GT_BAD_PARAM;
     *control = &state->rx[queue].control;
     return GT_OK;
@@ -414,8 +414,8 @@ GT_STATUS coreRxQueueCtrlGet(uint8_t device, uint8_t queue, kitRxQueueCtrlT **co
 
 GT_STATUS coreTxQueueCtrlGet(uint8_t device, uint8_t queue, kitTxQueueCtrlT **control)
 {
-    kitDeviceStateT *state = kitDevice(device);
-    if (state == nullptr || queue >= SWITCHKIT_QUEUES || control == nullptr || state->tx[queue].descs.empty())
+    kitDevStateT *state = kitDevState(device);
+    if (state == nullptr || queue >= SWITCHKIT_CPU_QUEUES || control == nullptr || state->tx[queue].descs.empty())
         return GT_BAD_PARAM;
     *control = &state->tx[queue].control;
     return GT_OK;
@@ -424,11 +424,11 @@ GT_STATUS coreTxQueueCtrlGet(uint8_t device, uint8_t queue, kitTxQueueCtrlT **co
 GT_STATUS coreTxPacketSend(const kitTxParamsT &params, uint8_t *const *buffers, const uint32_t *lengths,
                            uint32_t count)
 {
-    kitDeviceStateT *state = kitDevice(params.device);
+    kitDevStateT *state = kitDevState(params.device);
     if (state == nullptr || buffers == nullptr || lengths == nullptr || count == 0 ||
         count > TX_PACKET_BUFFERS_LARGEST)
         return GT_BAD_PARAM;
-    uint8_t queue = (params.flags >> SWITCHKIT_TX_CLASS_SHIFT) & (SWITCHKIT_QUEUES - 1);
+    uint8_t queue = (params.flags >> SWITCHKIT_TX_CLASS_SHIFT) & (SWITCHKIT_CPU_QUEUES - 1);
     switchKitDmaRegionT region{};
     if (!Region(&region))
         return GT_NOT_INITIALIZED;
@@ -441,7 +441,7 @@ GT_STATUS coreTxPacketSend(const kitTxParamsT &params, uint8_t *const *buffers, 
         total += lengths[i];
     }
     std::lock_guard guard(state->txLock);
-    kitTxRingT &ring = state->tx[queue];
+    kitDevTxRingT &ring = state->tx[queue];
     if (ring.descs.empty() || (state->txQueueEnabled.load() & (1u << queue)) == 0)
         return GT_NOT_INITIALIZED;
     if (ring.control.freeCount < count)
@@ -470,8 +470,8 @@ GT_STATUS coreTxPacketSend(const kitTxParamsT &params, uint8_t *const *buffers, 
     }
     switchKitTxTargetT target{params.usePortMask, params.port, params.memberMask, params.taggedMask, params.vid,
                               queue};
-    if (kitModel().transmit != nullptr)
-        kitModel().transmit(params.device, state->txFrame.data(), total, target);
+    if (kitDevModel().transmit != nullptr)
+        kitDevModel().transmit(params.device, state->txFrame.data(), total, target);
     desc = first;
     for (uint32_t i = 0; i < count; ++i, desc = desc->next)
         SwitchKitDescWordSet(desc->hwDesc, 0, desc->word0 & ~SWITCHKIT_DESC_OWNED);
@@ -487,8 +487,8 @@ GT_STATUS coreTxEndNotify(uint8_t device, uint32_t family, uint32_t cause, void 
 {
     (void)family;
     (void)cause;
-    kitDeviceStateT *state = kitDevice(device);
-    if (state == nullptr || queue >= SWITCHKIT_QUEUES)
+    kitDevStateT *state = kitDevState(device);
+    if (state == nullptr || queue >= SWITCHKIT_CPU_QUEUES)
         return GT_BAD_PARAM;
     std::lock_guard guard(state->txLock);
     for (kitSwDescT &desc : state->tx[queue].descs)
@@ -501,10 +501,10 @@ GT_STATUS coreTxEndNotify(uint8_t device, uint32_t family, uint32_t cause, void 
 
 GT_STATUS coreAuMsgGet(uint8_t device, switchKitAuMessageT *message)
 {
-    kitDeviceStateT *state = kitDevice(device);
+    kitDevStateT *state = kitDevState(device);
     if (state == nullptr || message == nullptr)
         return GT_BAD_PARAM;
-    kitAuQueueT &queue = state->au;
+    kitDevAuQueueT &queue = state->au;
     uint32_t head = queue.head.load(std::memory_order_relaxed);
     if (queue.slots.empty() || head == queue.tail.load(std::memory_order_acquire))
         return GT_NO_MORE;
@@ -515,10 +515,10 @@ GT_STATUS coreAuMsgGet(uint8_t device, switchKitAuMessageT *message)
 
 switchKitCpuCountersT SwitchKitCpuCountersGet(uint8_t device)
 {
-    const kitDeviceStateT *state = kitDevice(device);
+    const kitDevStateT *state = kitDevState(device);
     if (state == nullptr)
         return {};
-    const kitCpuCountersT &c = state->cpu;
+    const kitDevCpuCountersT &c = state->cpu;
     return {c.rxDelivered.load(), c.rxResourceErrors.load(), c.rxBadAddresses.load(), c.rxQueueDisabled.load(),
             c.rxReconfiguring.load(), c.txSent.load(), c.auQueued.load(), c.auDropped.load(),
             c.auReconfiguring.load()};
@@ -531,14 +531,14 @@ const switchKitDeviceSideT *SwitchKitDeviceSideGet()
 
 void SwitchKitDevTransmitRoutineSet(switchKitTransmitRoutineT routine)
 {
-    kitModel().transmit = routine;
+    kitDevModel().transmit = routine;
 }
 
 // ---------------------------------------------------------------- default handlers
 
 GT_STATUS coreIntAuHandler(kitIntNodeT *node)
 {
-    kitDeviceStateT *state = node != nullptr ? kitDevice(node->device) : nullptr;
+    kitDevStateT *state = node != nullptr ? kitDevState(node->device) : nullptr;
     if (state == nullptr)
         return GT_BAD_PARAM;
     uint32_t waiting = AuWaiting(*state);
@@ -553,8 +553,8 @@ GT_STATUS coreIntAuHandler(kitIntNodeT *node)
 
 GT_STATUS coreIntTxHandler(kitIntNodeT *node)
 {
-    kitDeviceStateT *state = node != nullptr ? kitDevice(node->device) : nullptr;
-    if (state == nullptr || node->queue >= SWITCHKIT_QUEUES || state->tx[node->queue].descs.empty())
+    kitDevStateT *state = node != nullptr ? kitDevState(node->device) : nullptr;
+    if (state == nullptr || node->queue >= SWITCHKIT_CPU_QUEUES || state->tx[node->queue].descs.empty())
         return GT_BAD_PARAM;
     kitTxQueueCtrlT &control = state->tx[node->queue].control;
     kitSwDescT *first = control.nextToComplete;
@@ -583,8 +583,8 @@ GT_STATUS coreIntTxHandler(kitIntNodeT *node)
 
 GT_STATUS coreIntRxHandler(kitIntNodeT *node)
 {
-    kitDeviceStateT *state = node != nullptr ? kitDevice(node->device) : nullptr;
-    if (state == nullptr || node->queue >= SWITCHKIT_QUEUES || state->rx[node->queue].descs.empty())
+    kitDevStateT *state = node != nullptr ? kitDevState(node->device) : nullptr;
+    if (state == nullptr || node->queue >= SWITCHKIT_CPU_QUEUES || state->rx[node->queue].descs.empty())
         return GT_BAD_PARAM;
     kitRxQueueCtrlT &control = state->rx[node->queue].control;
     kitSwDescT *first = control.next;

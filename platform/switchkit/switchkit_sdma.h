@@ -26,8 +26,8 @@ constexpr uint32_t SWITCHKIT_RX_BYTE_COUNT_SHIFT = 16;      // word 1 bits 16-29
 constexpr uint32_t SWITCHKIT_TX_COMMAND_SHIFT = 16;         // word 0 bits 16-18
 // Received data starts this far into each buffer.
 constexpr uint32_t SWITCHKIT_RX_DATA_OFFSET = 2;
-constexpr uint32_t SWITCHKIT_CRC_SIZE = 4;
-constexpr uint32_t SWITCHKIT_TRAILER_SIZE = 8;
+constexpr uint32_t SWITCHKIT_RX_CRC_SIZE = 4;
+constexpr uint32_t SWITCHKIT_RX_TRAILER_SIZE = 8;
 
 // A word of a hardware descriptor, in host order (the model keeps the
 // descriptor's memory little-endian whatever the host).

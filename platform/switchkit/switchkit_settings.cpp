@@ -38,7 +38,7 @@ void SwitchKitSettingsClear()
     settings_f.clear();
 }
 
-GT_STATUS kitSettingCall(const char *call, std::initializer_list<uint32_t> key, std::initializer_list<uint32_t> values,
+GT_STATUS kitDevSettingCall(const char *call, std::initializer_list<uint32_t> key, std::initializer_list<uint32_t> values,
                          bool valid)
 {
     std::vector<uint32_t> args(key);
@@ -56,7 +56,7 @@ GT_STATUS kitSettingCall(const char *call, std::initializer_list<uint32_t> key, 
     return scope.answer(GT_OK);
 }
 
-GT_STATUS kitSettingRemove(const char *call, const char *storedBy, std::initializer_list<uint32_t> key)
+GT_STATUS kitDevSettingRemove(const char *call, const char *storedBy, std::initializer_list<uint32_t> key)
 {
     switchKitCallScope scope(call, key);
     if (scope.faulted())

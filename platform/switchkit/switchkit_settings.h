@@ -20,7 +20,7 @@ void SwitchKitSettingsClear();
 // For the kit calls: logs the call (key and values as its arguments),
 // stores the values and answers GT_OK, or the call's fault; GT_BAD_PARAM
 // (nothing stored) when the caller found the values not `valid`.
-GT_STATUS kitSettingCall(const char *call, std::initializer_list<uint32_t> key,
+GT_STATUS kitDevSettingCall(const char *call, std::initializer_list<uint32_t> key,
                          std::initializer_list<uint32_t> values, bool valid = true);
 // The same, removing what the key held (GT_NOT_FOUND when nothing).
-GT_STATUS kitSettingRemove(const char *call, const char *storedBy, std::initializer_list<uint32_t> key);
+GT_STATUS kitDevSettingRemove(const char *call, const char *storedBy, std::initializer_list<uint32_t> key);

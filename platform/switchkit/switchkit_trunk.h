@@ -7,8 +7,8 @@
 
 #include "switchkit_status.h"
 
-constexpr uint32_t SWITCHKIT_TRUNK_WORD = 0x80000000;
-constexpr uint32_t SWITCHKIT_TRUNK_NONE = 0xFFFF;
+constexpr uint32_t SWITCHKIT_TRUNK_PORT_WORD = 0x80000000;
+constexpr uint32_t SWITCHKIT_TRUNK_ID_NONE = 0xFFFF;
 constexpr uint32_t SWITCHKIT_TRUNKS = 127;
 
 // A new trunk with its first members (the lowest free id from 1);

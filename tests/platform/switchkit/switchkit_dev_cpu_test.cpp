@@ -8,7 +8,7 @@
 
 #include "switchkit_dev_fixture.h"
 
-using namespace switchkittest;
+using namespace switchkitdevtest;
 
 namespace {
 
@@ -47,7 +47,7 @@ std::vector<uint8_t> Frame(uint32_t length, bool tagged = false, uint16_t tci = 
     return frame;
 }
 
-class SwitchKitCpuTest : public SwitchKitDevTest {
+class SwitchKitDevCpuTest : public SwitchKitDevTest {
   protected:
     void SetUp() override
     {
@@ -79,7 +79,7 @@ class SwitchKitCpuTest : public SwitchKitDevTest {
 
 }  // namespace
 
-TEST_F(SwitchKitCpuTest, UntaggedSixtyByteFrameArrivesTaggedWithCrcAndTrailer)
+TEST_F(SwitchKitDevCpuTest, UntaggedSixtyByteFrameArrivesTaggedWithCrcAndTrailer)
 {
     std::vector<uint8_t> frame = Frame(60);
     ASSERT_EQ(Deliver(frame), GT_OK);
@@ -116,7 +116,7 @@ TEST_F(SwitchKitCpuTest, UntaggedSixtyByteFrameArrivesTaggedWithCrcAndTrailer)
     EXPECT_EQ(packets, 1u);
 }
 
-TEST_F(SwitchKitCpuTest, ATaggedFrameKeepsItsTagAndALongOneSpansBuffers)
+TEST_F(SwitchKitDevCpuTest, ATaggedFrameKeepsItsTagAndALongOneSpansBuffers)
 {
     ASSERT_EQ(Deliver(Frame(64, true, 3 << 13 | 10), 0, 10, 3), GT_OK);
     const uint8_t *data = Buffer(RxDesc(0, 0)) + 2;
@@ -136,7 +136,7 @@ TEST_F(SwitchKitCpuTest, ATaggedFrameKeepsItsTagAndALongOneSpansBuffers)
     EXPECT_EQ(CurrentDesc(1), RxDesc(1, 2).physical);
 }
 
-TEST_F(SwitchKitCpuTest, NoOwnedDescriptorIsAResourceErrorAndTheFrameIsDropped)
+TEST_F(SwitchKitDevCpuTest, NoOwnedDescriptorIsAResourceErrorAndTheFrameIsDropped)
 {
     for (uint32_t i = 0; i < Rx(2).total; ++i)
         SwitchKitDescWordSet(RxDesc(2, i).hwDesc, 0, 0);  // all withheld by the CPU
@@ -159,7 +159,7 @@ TEST_F(SwitchKitCpuTest, NoOwnedDescriptorIsAResourceErrorAndTheFrameIsDropped)
     EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 2u);
 }
 
-TEST_F(SwitchKitCpuTest, StrayDescriptorOrBufferAddressesAreResourceErrorsNotTranslations)
+TEST_F(SwitchKitDevCpuTest, StrayDescriptorOrBufferAddressesAreResourceErrorsNotTranslations)
 {
     const uint32_t regionEnd = PHYSICAL_BASE + static_cast<uint32_t>(TestHost().region.size());
     struct caseT {
@@ -193,7 +193,7 @@ TEST_F(SwitchKitCpuTest, StrayDescriptorOrBufferAddressesAreResourceErrorsNotTra
     EXPECT_EQ(Deliver(Frame(60), 4), GT_OK);
 }
 
-TEST_F(SwitchKitCpuTest, ADisabledQueueAndAReconfigurationTakeNothing)
+TEST_F(SwitchKitDevCpuTest, ADisabledQueueAndAReconfigurationTakeNothing)
 {
     hwPpWriteRegister(0, SwitchKitRegAddr().rxQueueCmd, 1u << (8 + 6));
     EXPECT_EQ(Deliver(Frame(60), 6), GT_FAIL);
@@ -214,7 +214,7 @@ TEST_F(SwitchKitCpuTest, ADisabledQueueAndAReconfigurationTakeNothing)
     EXPECT_EQ(SwitchKitCpuCountersGet(0).auReconfiguring, 1u);
 }
 
-TEST_F(SwitchKitCpuTest, CpuTransmitHandsTheFrameOnClearsOwnershipAndRaisesTheTxCause)
+TEST_F(SwitchKitDevCpuTest, CpuTransmitHandsTheFrameOnClearsOwnershipAndRaisesTheTxCause)
 {
     uint8_t *buffer = TestHost().region.data() + TestHost().region.size() - 2 * POOL_BUFFER;
     std::vector<uint8_t> frame = Frame(64, true, 10);
@@ -250,7 +250,7 @@ TEST_F(SwitchKitCpuTest, CpuTransmitHandsTheFrameOnClearsOwnershipAndRaisesTheTx
     EXPECT_EQ(SentFrames()[1].target.taggedMask, 0b0100u);
 }
 
-TEST_F(SwitchKitCpuTest, ATransmitRingWithoutRoomAnswersNoResource)
+TEST_F(SwitchKitDevCpuTest, ATransmitRingWithoutRoomAnswersNoResource)
 {
     uint8_t *buffer = TestHost().region.data() + TestHost().region.size() - POOL_BUFFER;
     uint8_t *buffers[2] = {buffer, buffer + 100};
@@ -275,7 +275,7 @@ TEST_F(SwitchKitCpuTest, ATransmitRingWithoutRoomAnswersNoResource)
     EXPECT_EQ(TestHost().badTranslations, 0u);
 }
 
-TEST_F(SwitchKitCpuTest, AddressUpdatesQueueInOrderAndAFullQueueDrops)
+TEST_F(SwitchKitDevCpuTest, AddressUpdatesQueueInOrderAndAFullQueueDrops)
 {
     const switchKitDeviceSideT *side = SwitchKitDeviceSideGet();
     switchKitAuMessageT message{};
@@ -297,7 +297,7 @@ TEST_F(SwitchKitCpuTest, AddressUpdatesQueueInOrderAndAFullQueueDrops)
     EXPECT_EQ(side->auMessagePush(message), GT_OK);
 }
 
-TEST_F(SwitchKitCpuTest, ReceiveDeliveryGoesToCallbackZeroAndCode21IsNotWanted)
+TEST_F(SwitchKitDevCpuTest, ReceiveDeliveryGoesToCallbackZeroAndCode21IsNotWanted)
 {
     uint8_t data[64] = {};
     uint8_t *buffers[] = {data};
@@ -321,7 +321,7 @@ TEST_F(SwitchKitCpuTest, ReceiveDeliveryGoesToCallbackZeroAndCode21IsNotWanted)
 // The receive handler of the chip layer moves each handled descriptor to
 // the open tail of the chain and gives it back; the engine, stopped at the
 // tail, finds the newly linked descriptor there.
-TEST_F(SwitchKitCpuTest, FramesFromAnotherThreadArriveInOrderThroughTheRelinkedTail)
+TEST_F(SwitchKitDevCpuTest, FramesFromAnotherThreadArriveInOrderThroughTheRelinkedTail)
 {
     constexpr uint32_t FRAMES = 3000;
     static std::atomic<uint32_t> consumed;

@@ -20,7 +20,7 @@
 #include "switchkit_reg.h"
 #include "switchkit_sdma.h"
 
-namespace switchkittest {
+namespace switchkitdevtest {
 
 
 constexpr uint32_t PHYSICAL_BASE = 0x10000000;
@@ -332,4 +332,4 @@ class SwitchKitDevTest : public ::testing::Test {
     }
 };
 
-}  // namespace switchkittest
+}  // namespace switchkitdevtest

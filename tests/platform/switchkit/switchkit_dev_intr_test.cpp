@@ -2,7 +2,7 @@
 // list and post handler, the again flag, default handlers and link causes.
 #include "switchkit_dev_fixture.h"
 
-using namespace switchkittest;
+using namespace switchkitdevtest;
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr uint32_t RX_ERROR_CAUSE = 0x14B;
 constexpr uint32_t TX_CAUSE = 0x161;
 constexpr uint32_t OTHER_CAUSE = 0x50;
 
-class SwitchKitIntrTest : public SwitchKitDevTest {
+class SwitchKitDevIntrTest : public SwitchKitDevTest {
   protected:
     void SetUp() override
     {
@@ -28,7 +28,7 @@ class SwitchKitIntrTest : public SwitchKitDevTest {
 
 }  // namespace
 
-TEST_F(SwitchKitIntrTest, TheTreeFollowsTheFamilyTableOfThePciId)
+TEST_F(SwitchKitDevIntrTest, TheTreeFollowsTheFamilyTableOfThePciId)
 {
     struct caseT {
         uint16_t pciId;
@@ -56,7 +56,7 @@ TEST_F(SwitchKitIntrTest, TheTreeFollowsTheFamilyTableOfThePciId)
     EXPECT_EQ(coreIntNodeGet(0, 416), nullptr);
 }
 
-TEST_F(SwitchKitIntrTest, AScannedCauseStaysMaskedUntilThePostHandler)
+TEST_F(SwitchKitDevIntrTest, AScannedCauseStaysMaskedUntilThePostHandler)
 {
     SwitchKitCauseRaise(0, OTHER_CAUSE);
     EXPECT_EQ(TestHost().lineRaises[0], 1u);
@@ -86,7 +86,7 @@ TEST_F(SwitchKitIntrTest, AScannedCauseStaysMaskedUntilThePostHandler)
     EXPECT_EQ(node->again, 0u);
 }
 
-TEST_F(SwitchKitIntrTest, ThePendingListGivesReceiveErrorsFirstAndSkipsStateOne)
+TEST_F(SwitchKitDevIntrTest, ThePendingListGivesReceiveErrorsFirstAndSkipsStateOne)
 {
     static int depth, takes;
     depth = takes = 0;
@@ -118,7 +118,7 @@ TEST_F(SwitchKitIntrTest, ThePendingListGivesReceiveErrorsFirstAndSkipsStateOne)
     EXPECT_GE(takes, 7);
 }
 
-TEST_F(SwitchKitIntrTest, TheAddressUpdateHandlerCallsItsCallbackPerWaitingMessage)
+TEST_F(SwitchKitDevIntrTest, TheAddressUpdateHandlerCallsItsCallbackPerWaitingMessage)
 {
     switchKitAuMessageT message{};
     message.device = 0;
@@ -140,7 +140,7 @@ TEST_F(SwitchKitIntrTest, TheAddressUpdateHandlerCallsItsCallbackPerWaitingMessa
     EXPECT_EQ(calls, 3);
 }
 
-TEST_F(SwitchKitIntrTest, TheReceiveHandlerHandsEachPacketToItsCallback)
+TEST_F(SwitchKitDevIntrTest, TheReceiveHandlerHandsEachPacketToItsCallback)
 {
     std::vector<uint8_t> data(60, 0x11);
     switchKitCpuFrameT frame{0, 1, 0, 0, 1, 0, data.data(), 60};
@@ -165,7 +165,7 @@ TEST_F(SwitchKitIntrTest, TheReceiveHandlerHandsEachPacketToItsCallback)
     EXPECT_EQ(rx->dmaOwnedCount, 30u);
 }
 
-TEST_F(SwitchKitIntrTest, FabricAdapterNodesGiveTheirEventsToTheirHook)
+TEST_F(SwitchKitDevIntrTest, FabricAdapterNodesGiveTheirEventsToTheirHook)
 {
     EXPECT_EQ(coreFaIntNodesInit(0, 4), GT_FAIL);
     ASSERT_EQ(coreFaIntNodesInit(0, 3), GT_OK);
@@ -179,7 +179,7 @@ TEST_F(SwitchKitIntrTest, FabricAdapterNodesGiveTheirEventsToTheirHook)
     EXPECT_EQ(TestHost().faEvents[0].cause, 0x61u);
 }
 
-TEST(SwitchKitLinkCauseTest, LinkCausesByFamily)
+TEST(SwitchKitDevLinkCauseTest, LinkCausesByFamily)
 {
     struct caseT {
         uint32_t deviceType;

@@ -2,11 +2,11 @@
 // two silicon checks that post-initialisation makes through them.
 #include "switchkit_dev_fixture.h"
 
-using namespace switchkittest;
+using namespace switchkitdevtest;
 
 namespace {
 
-class SwitchKitRegTest : public SwitchKitDevTest {
+class SwitchKitDevRegTest : public SwitchKitDevTest {
   protected:
     void SetUp() override
     {
@@ -23,7 +23,7 @@ class SwitchKitRegTest : public SwitchKitDevTest {
 
 }  // namespace
 
-TEST_F(SwitchKitRegTest, UnknownAddressesReadZeroAndWritesAreKept)
+TEST_F(SwitchKitDevRegTest, UnknownAddressesReadZeroAndWritesAreKept)
 {
     struct caseT {
         uint32_t address;
@@ -40,7 +40,7 @@ TEST_F(SwitchKitRegTest, UnknownAddressesReadZeroAndWritesAreKept)
     EXPECT_EQ(words[2], 0x12345678u);
 }
 
-TEST_F(SwitchKitRegTest, MaskedAndFieldAccessChangeOnlyTheirBits)
+TEST_F(SwitchKitDevRegTest, MaskedAndFieldAccessChangeOnlyTheirBits)
 {
     ASSERT_EQ(hwPpWriteRegister(0, 0x4208003C, 0xFFFF0000), GT_OK);
     ASSERT_EQ(hwPpWriteRegBitMask(0, 0x4208003C, 0x3FF0, 0x1290), GT_OK);
@@ -55,7 +55,7 @@ TEST_F(SwitchKitRegTest, MaskedAndFieldAccessChangeOnlyTheirBits)
     EXPECT_EQ(field, 0xFFFF12F0u);
 }
 
-TEST_F(SwitchKitRegTest, ADeviceNotCreatedFailsItsAccesses)
+TEST_F(SwitchKitDevRegTest, ADeviceNotCreatedFailsItsAccesses)
 {
     uint32_t value = 7;
     EXPECT_EQ(hwPpReadRegister(5, 0x100, &value), GT_HW_ERROR);
@@ -67,7 +67,7 @@ TEST_F(SwitchKitRegTest, ADeviceNotCreatedFailsItsAccesses)
     EXPECT_EQ(hwPpReadRam(0, 0xFFFFFFFC, 2, words), GT_BAD_PARAM);  // would wrap
 }
 
-TEST_F(SwitchKitRegTest, CountersClearOnReadOrByWritingZeroAsTheChipDoes)
+TEST_F(SwitchKitDevRegTest, CountersClearOnReadOrByWritingZeroAsTheChipDoes)
 {
     const switchKitRegAddrT &db = *coreRegAddrGet(0);
     struct caseT {
@@ -96,7 +96,7 @@ TEST_F(SwitchKitRegTest, CountersClearOnReadOrByWritingZeroAsTheChipDoes)
     EXPECT_EQ(Read(db.ports[11].macCounterBase, 1), 64u);
 }
 
-TEST_F(SwitchKitRegTest, SixtyFourBitCountersCarryIntoTheirHighRegister)
+TEST_F(SwitchKitDevRegTest, SixtyFourBitCountersCarryIntoTheirHighRegister)
 {
     const switchKitTcCountSetT &set = coreRegAddrGet(0)->trafficClass.tcCounSet[0];
     SwitchKitCounter64Add(0, set.greenOctetLow, 0xFFFFFFFFull);
@@ -108,7 +108,7 @@ TEST_F(SwitchKitRegTest, SixtyFourBitCountersCarryIntoTheirHighRegister)
     EXPECT_EQ(Read(set.greenOctetHigh), 3u);
 }
 
-TEST_F(SwitchKitRegTest, QueueCommandRegistersEnableAndDisableQueues)
+TEST_F(SwitchKitDevRegTest, QueueCommandRegistersEnableAndDisableQueues)
 {
     const switchKitRegAddrT &db = SwitchKitRegAddr();
     EXPECT_EQ(Read(db.rxQueueCmd), 0xFFu);  // enabled by phase 2
@@ -121,7 +121,7 @@ TEST_F(SwitchKitRegTest, QueueCommandRegistersEnableAndDisableQueues)
     EXPECT_EQ(Read(db.rxQueueCmd), 0xFEu);
 }
 
-TEST(SwitchKitSiliconTest, D2SiliconAndTheLockupProbeFollowTheDeviceOptions)
+TEST(SwitchKitDevSiliconTest, D2SiliconAndTheLockupProbeFollowTheDeviceOptions)
 {
     struct caseT {
         switchKitDeviceOptionsT options;

@@ -16,7 +16,7 @@
 #include "switchkit_settings.h"
 #include "switchkit_trunk.h"
 
-using namespace switchkittest;
+using namespace switchkitdevtest;
 
 namespace {
 
@@ -25,7 +25,7 @@ uint32_t PortWord(uint8_t device, uint8_t port)
     return static_cast<uint32_t>(device) << 8 | port;
 }
 
-class SwitchKitSettingsTest : public SwitchKitDevTest {
+class SwitchKitDevSettingsTest : public SwitchKitDevTest {
   protected:
     void SetUp() override
     {
@@ -43,7 +43,7 @@ std::vector<std::pair<uint8_t, uint32_t>> &MeteringCalls()
 
 }  // namespace
 
-TEST_F(SwitchKitSettingsTest, PostInitialisationSettingsAnswerZeroAndReadBack)
+TEST_F(SwitchKitDevSettingsTest, PostInitialisationSettingsAnswerZeroAndReadBack)
 {
     std::vector<GT_STATUS> results = {
         privEdgeVlanSysEnable(1), coreCpuBcFilteringEnable(0), coreSetUnkUcEgressFilterCmd(3),
@@ -90,7 +90,7 @@ TEST_F(SwitchKitSettingsTest, PostInitialisationSettingsAnswerZeroAndReadBack)
     EXPECT_EQ(SwitchKitCallLogGet().back().status, GT_BAD_PARAM);
 }
 
-TEST_F(SwitchKitSettingsTest, ConditionerWritesSwitchMeteringOffAndOnAgain)
+TEST_F(SwitchKitDevSettingsTest, ConditionerWritesSwitchMeteringOffAndOnAgain)
 {
     switchKitHostT host = SwitchKitHost();
     host.meteringEnable = [](uint8_t device, uint32_t enable) { MeteringCalls().emplace_back(device, enable); };
@@ -108,7 +108,7 @@ TEST_F(SwitchKitSettingsTest, ConditionerWritesSwitchMeteringOffAndOnAgain)
     EXPECT_TRUE(MeteringCalls().empty());
 }
 
-TEST_F(SwitchKitSettingsTest, TrunksKeepTheirMembers)
+TEST_F(SwitchKitDevSettingsTest, TrunksKeepTheirMembers)
 {
     const uint32_t members[] = {PortWord(0, 1), PortWord(1, 2)};
     uint32_t id = 0;
@@ -132,7 +132,7 @@ TEST_F(SwitchKitSettingsTest, TrunksKeepTheirMembers)
     EXPECT_EQ(coreTrunkCreate(nullptr, 0, &id), GT_OUT_OF_CPU_MEM);
 }
 
-TEST_F(SwitchKitSettingsTest, ClassificationRoutesAndRulesAreStored)
+TEST_F(SwitchKitDevSettingsTest, ClassificationRoutesAndRulesAreStored)
 {
     EXPECT_EQ(gbrgProtoClassPortEnable(PortWord(0, 4), 1), GT_OK);
     uint32_t status = 9;
@@ -172,7 +172,7 @@ TEST_F(SwitchKitSettingsTest, ClassificationRoutesAndRulesAreStored)
     EXPECT_EQ(coreMirrorRxPortSet(PortWord(0, 2), 1), GT_OK);
 }
 
-TEST_F(SwitchKitSettingsTest, FabricCountersReadZeroAndFifosEmpty)
+TEST_F(SwitchKitDevSettingsTest, FabricCountersReadZeroAndFifosEmpty)
 {
     gtXbarRxCountersT rx{1, 1};
     EXPECT_EQ(gtXbarGetRxCounters(0, 4, &rx), GT_OK);
@@ -194,10 +194,10 @@ TEST_F(SwitchKitSettingsTest, FabricCountersReadZeroAndFifosEmpty)
     EXPECT_EQ(faRxGetGlobalCounters(7, nullptr), GT_BAD_PARAM);
 }
 
-TEST_F(SwitchKitSettingsTest, MulticastGroupsTakeTheLowestFreeVidx)
+TEST_F(SwitchKitDevSettingsTest, MulticastGroupsTakeTheLowestFreeVidx)
 {
-    const switchKitMacT group1 = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01};
-    const switchKitMacT group2 = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x02};
+    const switchKitMcMacT group1 = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01};
+    const switchKitMcMacT group2 = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x02};
     const uint32_t ports[] = {PortWord(0, 1), PortWord(1, 3)};
     ASSERT_EQ(gmcAddMcGroupEntry(group1, 10, ports, 2, 0), GT_OK);
     ASSERT_EQ(gmcAddMcGroupEntry(group2, 10, ports, 1, 1), GT_OK);
@@ -225,13 +225,13 @@ TEST_F(SwitchKitSettingsTest, MulticastGroupsTakeTheLowestFreeVidx)
     EXPECT_EQ(gmcSetVidxEgress(ports, 1, 0, &unused), GT_NOT_FOUND);
 }
 
-TEST_F(SwitchKitSettingsTest, MulticastRoutingPiecesFitTogether)
+TEST_F(SwitchKitDevSettingsTest, MulticastRoutingPiecesFitTogether)
 {
     // A downstream VLAN: a new VIDX, an out-lif naming it, the route's downstream interface.
     const uint32_t ports[] = {PortWord(0, 2)};
     uint16_t vidx = 0;
     ASSERT_EQ(gmcSetVidxEgress(ports, 1, 0, &vidx), GT_OK);
-    EXPECT_GE(vidx, SWITCHKIT_VIDX_FIRST);
+    EXPECT_GE(vidx, SWITCHKIT_MC_VIDX_FIRST);
     ASSERT_EQ(linkLayerLifCreate(0x40000001u, kitOutLifDescT{20, 5, vidx}), GT_OK);
     EXPECT_EQ(linkLayerLifCreate(0x40000001u, kitOutLifDescT{20, 5, vidx}), GT_ALREADY_EXIST);
     kitOutLifDescT info{};

@@ -21,7 +21,7 @@ uint32_t CompareKeys(const void *first, const void *second)
 
 }  // namespace
 
-TEST(SwitchKitSortedListTest, KeepsRecordsInCompareOrder)
+TEST(SwitchKitDevSortedListTest, KeepsRecordsInCompareOrder)
 {
     kitSlListT *list = slInit(CompareKeys, 16);
     ASSERT_NE(list, nullptr);
@@ -54,7 +54,7 @@ TEST(SwitchKitSortedListTest, KeepsRecordsInCompareOrder)
     EXPECT_EQ(released, 4);
 }
 
-TEST(SwitchKitIdGenTest, HandsOutTheLowestFreeIdentifier)
+TEST(SwitchKitDevIdGenTest, HandsOutTheLowestFreeIdentifier)
 {
     kitIdGenT *generator = idGenCreate(1, 3);
     ASSERT_NE(generator, nullptr);

@@ -6,7 +6,7 @@
 
 #include "switchkit_dev_fixture.h"
 
-using namespace switchkittest;
+using namespace switchkitdevtest;
 
 namespace {
 
@@ -16,11 +16,11 @@ size_t FirstIndex(const std::vector<std::string> &names, const std::string &name
     return static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
-using SwitchKitStartupTest = SwitchKitDevTest;
+using SwitchKitDevStartupTest = SwitchKitDevTest;
 
 }  // namespace
 
-TEST_F(SwitchKitStartupTest, Board255StartsInOrderWithItsRecordsAnsweringZero)
+TEST_F(SwitchKitDevStartupTest, Board255StartsInOrderWithItsRecordsAnsweringZero)
 {
     Board255Start();
     std::vector<switchKitCallT> log = SwitchKitCallLogGet();
@@ -91,7 +91,7 @@ TEST_F(SwitchKitStartupTest, Board255StartsInOrderWithItsRecordsAnsweringZero)
     EXPECT_EQ(value, 1u);  // the register list's repeated masked write
 }
 
-TEST_F(SwitchKitStartupTest, DevicesReachEachOtherOnceTheFabricIsConfigured)
+TEST_F(SwitchKitDevStartupTest, DevicesReachEachOtherOnceTheFabricIsConfigured)
 {
     Board255Start({.fabric = false});
     EXPECT_FALSE(SwitchKitFabricReachable(0, 1));
@@ -113,7 +113,7 @@ TEST_F(SwitchKitStartupTest, DevicesReachEachOtherOnceTheFabricIsConfigured)
         EXPECT_EQ(corePpFabricLaneMapSet(0, c.port, c.lanes), c.status) << int(c.port);
 }
 
-TEST_F(SwitchKitStartupTest, PhaseOneRefusesADeviceTypeTheKitDoesNotKnow)
+TEST_F(SwitchKitDevStartupTest, PhaseOneRefusesADeviceTypeTheKitDoesNotKnow)
 {
     kitPpPhase1ParamsT record{};
     record.devNum = 0;
@@ -126,7 +126,7 @@ TEST_F(SwitchKitStartupTest, PhaseOneRefusesADeviceTypeTheKitDoesNotKnow)
     EXPECT_EQ(SwitchKitDeviceGet(0)->intFamily, 0x0E);
 }
 
-TEST_F(SwitchKitStartupTest, TestsChooseRevisionAndSiliconPerDevice)
+TEST_F(SwitchKitDevStartupTest, TestsChooseRevisionAndSiliconPerDevice)
 {
     const switchKitDeviceOptionsT options[] = {{1, true, false}, {0, false, true}};
     ASSERT_EQ(SwitchKitBoardCreate(255, options), GT_OK);
@@ -138,7 +138,7 @@ TEST_F(SwitchKitStartupTest, TestsChooseRevisionAndSiliconPerDevice)
     EXPECT_EQ(SwitchKitBoardCreate(256), GT_BAD_PARAM);
 }
 
-TEST_F(SwitchKitStartupTest, PostInitialisationGetsNextHopsOneAndTwoAndBindsTheDefaultPrefix)
+TEST_F(SwitchKitDevStartupTest, PostInitialisationGetsNextHopsOneAndTwoAndBindsTheDefaultPrefix)
 {
     Board255Start();
     EXPECT_EQ(corePpControlSet(0, 0), GT_OK);
@@ -168,7 +168,7 @@ TEST_F(SwitchKitStartupTest, PostInitialisationGetsNextHopsOneAndTwoAndBindsTheD
     EXPECT_EQ(id, 1u);  // the lowest free id again
 }
 
-TEST_F(SwitchKitStartupTest, NextHopTableFullAnswersOutOfMemory)
+TEST_F(SwitchKitDevStartupTest, NextHopTableFullAnswersOutOfMemory)
 {
     kitSysLogicalParamsT logical{};
     logical.nextHops = 2;
@@ -179,7 +179,7 @@ TEST_F(SwitchKitStartupTest, NextHopTableFullAnswersOutOfMemory)
     EXPECT_EQ(ipv4NextHopCreate({}, 1, 2, 0, &id), GT_OUT_OF_CPU_MEM);
 }
 
-TEST_F(SwitchKitStartupTest, InputLifsAreStoredPerPort)
+TEST_F(SwitchKitDevStartupTest, InputLifsAreStoredPerPort)
 {
     Board255Start({.fabric = false});
     kitInLifConfigT config{};
@@ -195,7 +195,7 @@ TEST_F(SwitchKitStartupTest, InputLifsAreStoredPerPort)
     EXPECT_EQ(SwitchKitLifVrGet(lif), 0u);
 }
 
-TEST_F(SwitchKitStartupTest, BoardLevelControlsAreNotSupported)
+TEST_F(SwitchKitDevStartupTest, BoardLevelControlsAreNotSupported)
 {
     EXPECT_EQ(coreBoardInsert(3, 0, 0, 0, 0), GT_NOT_SUPPORTED);
     EXPECT_EQ(coreDeviceRemove(0), GT_NOT_SUPPORTED);
@@ -203,7 +203,7 @@ TEST_F(SwitchKitStartupTest, BoardLevelControlsAreNotSupported)
     EXPECT_EQ(coreDefaultInit({}), GT_NOT_SUPPORTED);
 }
 
-TEST_F(SwitchKitStartupTest, AFaultedCallAnswersItsStatusAndIsLogged)
+TEST_F(SwitchKitDevStartupTest, AFaultedCallAnswersItsStatusAndIsLogged)
 {
     SwitchKitCallFaultSet("ipv4EnableVr", GT_FAIL);
     EXPECT_EQ(ipv4EnableVr(0, 1), GT_FAIL);
