@@ -1,0 +1,93 @@
+// The packet processors, fabric adapters and crossbar of the model: the
+// boards it knows, the options a test or the board description gives each
+// device, the kit's device records and its device list.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "switchkit_status.h"
+
+constexpr uint16_t SWITCHKIT_VENDOR_ID = 0x11AB;
+constexpr uint8_t SWITCHKIT_DEVICE_SLOTS = 128;
+constexpr uint8_t SWITCHKIT_NO_DEVICE = 0x7F;
+constexpr uint8_t SWITCHKIT_CPU_QUEUES = 8;
+
+// Device family of the kit's device record.
+constexpr uint8_t SWITCHKIT_FAMILY_GIGABIT = 1;
+constexpr uint8_t SWITCHKIT_FAMILY_10G = 6;
+
+// What the interrupt tree of a packet processor looks like, by PCI device id.
+struct switchKitFamilyT {
+    std::array<uint16_t, 5> deviceIds;  // 0 ends the list
+    uint8_t intFamily;                  // the family code of event records
+    uint32_t causeCount;
+    uint32_t auCause;
+    uint32_t rxCause;       // first of 8 receive-queue causes
+    uint32_t rxErrorCause;  // first of 8 receive-error causes
+    uint32_t txCause;       // first of 8 transmit-queue causes
+    uint8_t portCount;
+    uint8_t deviceFamily;
+};
+
+// The family row of a PCI device id; null for an id the kit does not know.
+const switchKitFamilyT *SwitchKitFamilyFind(uint16_t deviceId);
+
+// Per-device options: silicon revision, whether the D2 check finds D2
+// silicon, and whether the lockup probe (memory word 0x20000000) fails.
+struct switchKitDeviceOptionsT {
+    uint8_t revision = 2;
+    bool d2 = false;
+    bool lockupProbeFails = false;
+};
+
+// A packet processor of the board, as PCI shows it before the kit starts.
+struct switchKitPciDeviceT {
+    uint8_t number;
+    uint32_t pciId;  // device id << 16 | vendor id
+};
+
+struct switchKitBoardT {
+    uint32_t boardType;
+    std::array<switchKitPciDeviceT, 2> packetProcessors;
+    uint8_t fabricAdapters;
+    uint8_t crossbars;
+};
+
+// The kit's record of a packet processor, made by its phase 1.
+struct switchKitDeviceT {
+    uint8_t number;
+    uint16_t vendorId;
+    uint16_t deviceId;
+    uint8_t revision;
+    uint8_t family;     // SWITCHKIT_FAMILY_*
+    uint8_t intFamily;  // family code of its event records
+    uint8_t portCount;
+    uint8_t portLimit;  // highest port number + 1 the tables take
+    uint8_t unit;
+    uint32_t typeWord;  // 0 for a packet processor
+    uint32_t coreClock;
+    uint32_t cpuPortMode;
+    uint32_t bufferMode;        // largest frame the CPU port takes
+    uint32_t fabricGeneration;  // of its fabric adapter
+    uint32_t deviceType;        // device id << 16 | vendor id
+    uint8_t nextDevice;         // SWITCHKIT_NO_DEVICE at the end of the list
+    bool d2;
+    bool lockupProbeFails;
+};
+
+// Forgets every device, table, ring and setting of the model and makes the
+// board: its PCI devices with their options (devices beyond the span get the
+// defaults). GT_BAD_PARAM for a board the model does not know (255, 270).
+GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDeviceOptionsT> options = {});
+// The board made last; null before the first.
+const switchKitBoardT *SwitchKitBoardGet();
+
+// The record of a device created by its phase 1; null otherwise.
+const switchKitDeviceT *SwitchKitDeviceGet(uint8_t device);
+
+// The kit's device list: the first device and each device's successor.
+// GT_NO_MORE past the last (or with no device).
+GT_STATUS coreDeviceFirstGet(uint8_t *device);
+GT_STATUS coreDeviceNextGet(uint8_t device, uint8_t *next);

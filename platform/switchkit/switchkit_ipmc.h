@@ -1,0 +1,46 @@
+// IPv4 multicast routes of the kit's virtual routers: (source, group)
+// routes with their downstream interfaces, and the RPF check mode.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "switchkit_status.h"
+
+GT_STATUS ipv4SetMcRpfCheckMode(uint32_t mode);
+
+struct kitMcRouteEntryT {
+    std::array<uint32_t, 8> words;  // the route's RPF VLAN and flags, as the caller fills them
+};
+// A downstream interface: its out-lif, TTL threshold, whether the source
+// VLAN is excluded, its MTU.
+struct kitMcDownstreamIfT {
+    uint32_t outLif;
+    uint8_t ttlThreshold;
+    uint32_t excludeSourceVlan;
+    uint32_t mtu;
+    uint32_t last;
+};
+
+// Key: virtual router, group and its prefix length, source and its prefix length.
+GT_STATUS ipv4McRouteAdd(uint32_t vrId, uint32_t group, uint32_t groupLength, uint32_t source,
+                         uint32_t sourceLength, const kitMcRouteEntryT &entry);
+// GT_NOT_FOUND for a route not added.
+GT_STATUS ipv4McRouteDelete(uint32_t vrId, uint32_t group, uint32_t groupLength, uint32_t source,
+                            uint32_t sourceLength);
+GT_STATUS ipv4GetMcRoute(uint32_t vrId, uint32_t group, uint32_t groupLength, uint32_t source,
+                         uint32_t sourceLength, kitMcRouteEntryT *entry);
+// Adds (add 1) or deletes (0) a downstream interface (by out-lif) of a route:
+// GT_NOT_FOUND for a route not added or an interface it has not,
+// GT_ALREADY_EXIST for one it has.
+GT_STATUS ipv4AddDelMcDownStreamIf(uint32_t vrId, uint32_t group, uint32_t groupLength, uint32_t source,
+                                   uint32_t sourceLength, const kitMcDownstreamIfT &downstream, uint32_t add);
+GT_STATUS ipv4GetMcRouteNum(uint32_t vrId, uint32_t *count);
+GT_STATUS ipv4GetMcRouteDsNum(uint32_t vrId, uint32_t group, uint32_t groupLength, uint32_t source,
+                              uint32_t sourceLength, uint32_t *count);
+// The walk of a virtual router's routes in (group, source) order: the key
+// after the one given (all zero words start it); GT_NO_MORE past the last.
+GT_STATUS ipv4GetMcRouteNext(uint32_t vrId, uint32_t *group, uint32_t *source);
+
+// Forgets every route (a new board).
+void SwitchKitMcRoutesClear();

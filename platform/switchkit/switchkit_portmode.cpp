@@ -1,0 +1,65 @@
+// Port mode settings: stored for ports of created devices.
+#include "switchkit_portmode.h"
+
+#include "switchkit_device.h"
+#include "switchkit_settings.h"
+
+namespace {
+
+bool PortValid(uint8_t device, uint8_t port)
+{
+    const switchKitDeviceT *record = SwitchKitDeviceGet(device);
+    return record != nullptr && port < record->portCount;
+}
+
+}  // namespace
+
+GT_STATUS corePortBackPressureSet(uint8_t device, uint8_t port, uint32_t enable)
+{
+    return kitDevSettingCall("corePortBackPressureSet", {device, port}, {enable}, PortValid(device, port));
+}
+
+GT_STATUS corePortPauseAnSet(uint8_t device, uint8_t port, uint32_t advertise, uint32_t symmetric)
+{
+    return kitDevSettingCall("corePortPauseAnSet", {device, port}, {advertise, symmetric}, PortValid(device, port));
+}
+
+GT_STATUS corePortPauseSet(uint8_t device, uint8_t port, uint32_t enable)
+{
+    return kitDevSettingCall("corePortPauseSet", {device, port}, {enable}, PortValid(device, port));
+}
+
+GT_STATUS corePortCrcCheckSet(uint8_t device, uint8_t port, uint32_t enable)
+{
+    return kitDevSettingCall("corePortCrcCheckSet", {device, port}, {enable}, PortValid(device, port));
+}
+
+GT_STATUS corePortWatchdogSet(uint8_t device, uint8_t port, uint32_t enable, uint32_t time)
+{
+    return kitDevSettingCall("corePortWatchdogSet", {device, port}, {enable, time}, PortValid(device, port));
+}
+
+GT_STATUS corePortDuplexSet(uint8_t device, uint8_t port, uint32_t duplex)
+{
+    return kitDevSettingCall("corePortDuplexSet", {device, port}, {duplex}, PortValid(device, port));
+}
+
+GT_STATUS corePortSpeedSet(uint8_t device, uint8_t port, uint32_t speed)
+{
+    return kitDevSettingCall("corePortSpeedSet", {device, port}, {speed}, PortValid(device, port));
+}
+
+GT_STATUS corePortSpeedAnSet(uint8_t device, uint8_t port, uint32_t enable)
+{
+    return kitDevSettingCall("corePortSpeedAnSet", {device, port}, {enable}, PortValid(device, port));
+}
+
+GT_STATUS corePortDuplexAnSet(uint8_t device, uint8_t port, uint32_t enable)
+{
+    return kitDevSettingCall("corePortDuplexAnSet", {device, port}, {enable}, PortValid(device, port));
+}
+
+GT_STATUS corePortMaxRxSizeSet(uint8_t device, uint8_t port, uint32_t sizeCode)
+{
+    return kitDevSettingCall("corePortMaxRxSizeSet", {device, port}, {sizeCode}, PortValid(device, port));
+}
