@@ -4,12 +4,22 @@
 
 #include "switchkit_int.h"
 #include "switchkit_log.h"
+#include "switchkit_path.h"
 #include "switchkit_reg.h"
 
 namespace {
 
 constexpr uint32_t LANE_FIELD_BITS = 6;
 constexpr uint32_t LANE_FIELD_STRIDE = 8;
+
+// A device with its fabric port and target table enabled reaches the
+// others: the data path floods and forwards to it over the fabric.
+void FabricOpenTell(uint8_t device)
+{
+    const kitDevStateT &state = kitDevStateSlot(device);
+    if (SwitchKitPathDeviceExists(device))
+        SwitchKitPathFabricEnable(device, state.fabricPortEnabled && state.targetTableEnabled);
+}
 
 GT_STATUS Recorded(switchKitCallScope &call)
 {
@@ -50,6 +60,7 @@ GT_STATUS coreFaFabricPortEnable(uint8_t device, uint8_t port, uint32_t enable)
     if (device >= SWITCHKIT_DEVICE_SLOTS)
         return call.answer(GT_BAD_PARAM);
     kitDevStateSlot(device).fabricPortEnabled = enable != 0;
+    FabricOpenTell(device);
     return call.answer(GT_OK);
 }
 
@@ -70,6 +81,7 @@ GT_STATUS coreXbarTargetEnable(uint8_t device, uint32_t enable)
     if (device >= SWITCHKIT_DEVICE_SLOTS)
         return call.answer(GT_BAD_PARAM);
     kitDevStateSlot(device).targetTableEnabled = enable != 0;
+    FabricOpenTell(device);
     return call.answer(GT_OK);
 }
 

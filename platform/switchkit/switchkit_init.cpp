@@ -3,6 +3,7 @@
 
 #include "switchkit_int.h"
 #include "switchkit_log.h"
+#include "switchkit_path.h"
 #include "switchkit_reg.h"
 
 namespace {
@@ -222,6 +223,10 @@ GT_STATUS coreLibraryInit(kitLibraryT library, std::span<const uint32_t> args)
     if (library >= kitLibraryT::Count)
         return call.answer(GT_BAD_PARAM);
     kitDevModel().libraries.set(static_cast<size_t>(library));
+    // The data path's forwarding-database calls answer "not initialised"
+    // until the bridge library is.
+    if (library == kitLibraryT::Bridge)
+        SwitchKitPathKitInitialisedSet(true);
     return call.answer(GT_OK);
 }
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "switchkit_status.h"
+#include "switchkit_seam.h"
 
 constexpr uint32_t SWITCHKIT_MAX_DEVICES = 32;
 constexpr uint32_t SWITCHKIT_MAX_PORTS = 64;
@@ -27,18 +27,20 @@ constexpr uint32_t SWITCHKIT_VLAN_ENTRIES = 4096;
 constexpr uint32_t SWITCHKIT_VLAN_ENTRY_BYTES = 32;
 
 // Device families whose link causes differ.
-constexpr uint32_t SWITCHKIT_FAMILY_GIGABIT = 2;
-constexpr uint32_t SWITCHKIT_FAMILY_TENGIGABIT = 6;
-constexpr uint32_t SWITCHKIT_FAMILY_GIGABIT_24 = 0x0E;
+constexpr uint32_t SWITCHKIT_LINK_FAMILY_GIGABIT = 2;
+constexpr uint32_t SWITCHKIT_LINK_FAMILY_TENGIGABIT = 6;
+constexpr uint32_t SWITCHKIT_LINK_FAMILY_GIGABIT_24 = 0x0E;
 
 // Creates (or resets to its power-on state) the data-path state of a
 // device: its ports, VLAN table and spanning-tree states. GT_BAD_PARAM for a
 // device number or port count out of range. The family chooses the cause a
 // link change raises.
 GT_STATUS SwitchKitPathDeviceCreate(uint8_t device, uint8_t portCount,
-                                    uint32_t family = SWITCHKIT_FAMILY_GIGABIT);
+                                    uint32_t family = SWITCHKIT_LINK_FAMILY_GIGABIT);
 // True once SwitchKitPathDeviceCreate made the device.
 bool SwitchKitPathDeviceExists(uint8_t device);
+// The ports of a device made (0 for one not made).
+uint8_t SwitchKitPathPortCount(uint8_t device);
 // Stops the threads and forgets every device, the shared forwarding table,
 // the kit's MAC database and the settings: the model as it starts.
 void SwitchKitPathReset();
@@ -61,7 +63,6 @@ bool SwitchKitPathMemoryRead(uint8_t device, uint32_t address, uint32_t *word);
 // 7-12, transmit octets 13, unicast 14, multicast 16, broadcast 17, drop
 // events 21, undersize 22, oversize 24, receive errors 26). A read with
 // clear set takes the counter back to 0.
-constexpr uint32_t SWITCHKIT_MAC_COUNTERS = 31;
 GT_STATUS SwitchKitPathMacCounterRead(uint8_t device, uint8_t port, uint32_t index, bool clear,
                                       uint64_t *value);
 

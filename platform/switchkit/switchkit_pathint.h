@@ -184,7 +184,7 @@ struct skScratchT {
 struct skDeviceT {
     uint8_t number = 0;
     uint8_t portCount = 0;
-    uint32_t family = SWITCHKIT_FAMILY_GIGABIT;
+    uint32_t family = SWITCHKIT_LINK_FAMILY_GIGABIT;
     std::atomic<bool> fabric{false};
     std::atomic<bool> agingOff{false};
     std::array<skPortT, SWITCHKIT_MAX_PORTS> ports;

@@ -244,6 +244,12 @@ bool SwitchKitPathDeviceExists(uint8_t number)
     return skDevice(number) != nullptr;
 }
 
+uint8_t SwitchKitPathPortCount(uint8_t number)
+{
+    const skDeviceT *device = skDevice(number);
+    return device != nullptr ? device->portCount : 0;
+}
+
 void SwitchKitPathReset()
 {
     std::lock_guard<std::mutex> guard(runLock_f);

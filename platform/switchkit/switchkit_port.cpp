@@ -92,7 +92,7 @@ GT_STATUS gprtGetPortType(uint32_t portWord, uint32_t *type)
     if (device == nullptr || type == nullptr) {
         return GT_BAD_PARAM;
     }
-    *type = device->family == SWITCHKIT_FAMILY_TENGIGABIT ? PORT_TYPE_TENGIGABIT
+    *type = device->family == SWITCHKIT_LINK_FAMILY_TENGIGABIT ? PORT_TYPE_TENGIGABIT
                                                            : PORT_TYPE_GIGABIT;
     return GT_OK;
 }
@@ -100,9 +100,9 @@ GT_STATUS gprtGetPortType(uint32_t portWord, uint32_t *type)
 uint32_t skLinkCause(uint32_t family, uint8_t port)
 {
     switch (family) {
-    case SWITCHKIT_FAMILY_TENGIGABIT:
+    case SWITCHKIT_LINK_FAMILY_TENGIGABIT:
         return 0xBB;
-    case SWITCHKIT_FAMILY_GIGABIT_24:
+    case SWITCHKIT_LINK_FAMILY_GIGABIT_24:
         return 0xA1 + port;
     default:
         return 0x8B + port;

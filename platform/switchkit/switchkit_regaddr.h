@@ -6,9 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#include "switchkit_seam.h"
+
 constexpr uint32_t SWITCHKIT_MEMORY_BASE = 0x06000000;
 constexpr uint32_t SWITCHKIT_DEVICE_PORT_SLOTS = 64;
-constexpr uint32_t SWITCHKIT_MAC_COUNTERS = 31;
 
 // Register that tells D2 silicon: bit 26 reads 1 on D2 silicon once bit 25 is set.
 constexpr uint32_t SWITCHKIT_REG_SILICON = 0x01900000;

@@ -9,6 +9,9 @@
 
 #include "switchkit_status.h"
 
+// The MAC counters each port keeps.
+constexpr uint32_t SWITCHKIT_MAC_COUNTERS = 31;
+
 // Port numbers on a device: 0..63; these two are the chip's own.
 constexpr uint8_t SWITCHKIT_CPU_PORT = 63;
 constexpr uint8_t SWITCHKIT_DROP_PORT = 62;

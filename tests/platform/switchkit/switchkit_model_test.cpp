@@ -1,0 +1,101 @@
+// The model made as one board: the data path's ports joined to their wires
+// and the board description's attachments, in step mode.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board_description.h"
+#include "switchkit_control.h"
+#include "switchkit_model.h"
+#include "switchkit_path.h"
+#include "switchkit_test.h"
+#include "switchkit_vlan.h"
+
+namespace {
+
+class SwitchKitModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SwitchKitModelCreate(255), GT_OK);
+        SwitchKitPathKitInitialisedSet(true);
+        ASSERT_EQ(gvlnSetVlanPorts(1, nullptr, 0, nullptr, 0), GT_OK);
+        for (uint8_t device = 0; device < 2; device++) {
+            ASSERT_EQ(SwitchKitPathFabricEnable(device, true), GT_OK);
+            std::array<uint8_t, 16> codes{};
+            for (uint8_t port = 0; port < 12; port++) {
+                ASSERT_EQ(gvlnSetPvid(uint32_t{device} << 8 | port, 1), GT_OK);
+                ASSERT_EQ(gstpSetPortState(uint32_t{device} << 8 | port, 0, GT_STP_FORWARDING), GT_OK);
+                codes[port / 4] |= SWITCHKIT_PORT_CODE_UNTAGGED << (2 * (port % 4));
+            }
+            gvlnKitFlagsT flags{0, 1, 0, 1};
+            ASSERT_EQ(coreVlanEntryWrite(1, device, codes.data(), &flags, 0), GT_OK);
+        }
+    }
+    void TearDown() override { SwitchKitModelCreate(255); }
+};
+
+TEST_F(SwitchKitModelTest, LinkedPortsCarryTheFloodToEachOther)
+{
+    ASSERT_EQ(SwitchKitModelPortsLink(0, 0, 1, 5), GT_OK);
+    EXPECT_TRUE(SwitchKitModelPortLinkUp(0, 0));
+    EXPECT_EQ(SwitchKitModelPortText(1, 5), "pair");
+    EXPECT_EQ(SwitchKitModelPortText(0, 3), "none");
+
+    std::vector<uint8_t> broadcast(60, 0);
+    std::fill_n(broadcast.begin(), 6, 0xFF);
+    broadcast[6] = 0x02;
+    broadcast[11] = 0x0A;
+    // Port 0.3 has no wire: its link is brought up by hand.
+    ASSERT_EQ(SwitchKitPortLinkSet(0, 3, true), GT_OK);
+    ASSERT_EQ(SwitchKitPortFrameIn(0, 3, broadcast.data(), uint32_t(broadcast.size())), GT_OK);
+    SwitchKitTestStep();
+    // Out of both linked ports (the only ones with wires), in at the other.
+    EXPECT_EQ(SwitchKitModelReceive(), 2u);
+
+    ASSERT_EQ(SwitchKitModelPortCarrierSet(0, 0, false), GT_OK);
+    SwitchKitModelReceive();
+    uint32_t up = 1;
+    ASSERT_EQ(gprtGetLinkStatus(5 | 1 << 8, &up), GT_OK);
+    EXPECT_EQ(up, 0u);
+    ASSERT_EQ(SwitchKitModelPortDetach(0, 0), GT_OK);
+    EXPECT_FALSE(SwitchKitModelPortLinkUp(0, 0));
+    EXPECT_EQ(SwitchKitModelPortText(0, 0), "none");
+}
+
+TEST_F(SwitchKitModelTest, BadPortsAndWiresAreRefusedWithTheirReason)
+{
+    std::string reason;
+    EXPECT_EQ(SwitchKitModelPortAttach(0, 12, "none", &reason), GT_BAD_PARAM);
+    EXPECT_NE(reason.find("0.12"), std::string::npos) << reason;
+    EXPECT_EQ(SwitchKitModelPortAttach(2, 0, "none", &reason), GT_BAD_PARAM);
+    EXPECT_EQ(SwitchKitModelPortAttach(0, 1, "wire:x", &reason), GT_BAD_PARAM);
+    EXPECT_EQ(SwitchKitModelPortsLink(0, 1, 0, 1), GT_BAD_PARAM);
+
+    boardDescriptionT board;
+    ASSERT_TRUE(BoardDescriptionParse(R"({"main_board_type": 255, "switch": {"ports": {"1.4": "if:qtnosuch0"}}})",
+                                      &board, &reason))
+        << reason;
+    EXPECT_EQ(SwitchKitModelFromBoard(board, &reason), GT_FAIL);
+    EXPECT_NE(reason.find("switch.ports.1.4"), std::string::npos) << reason;
+    EXPECT_EQ(SwitchKitModelPortText(1, 4), "none");
+}
+
+TEST_F(SwitchKitModelTest, TheControlCommandsReachThePorts)
+{
+    const switchKitControlRoutinesT &routines = SwitchKitModelControlRoutines();
+    EXPECT_EQ(SwitchKitControlServe(routines, "attach 0.7 none"), "{\"ok\":\"attach\"}");
+    ASSERT_EQ(SwitchKitModelPortsLink(0, 2, 1, 2), GT_OK);
+    const std::string shown = SwitchKitControlServe(routines, "show");
+    EXPECT_NE(shown.find("\"0.2\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"1.11\""), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\"1.12\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("pair"), std::string::npos) << shown;
+    EXPECT_NE(SwitchKitControlServe(routines, "carrier 0.2 down").find("ok"), std::string::npos);
+    SwitchKitModelReceive();
+    EXPECT_FALSE(SwitchKitModelPortLinkUp(1, 2));
+    EXPECT_NE(SwitchKitControlServe(routines, "detach 1.2").find("ok"), std::string::npos);
+    EXPECT_NE(SwitchKitControlServe(routines, "fault withhold 0 3").find("error"), std::string::npos);
+}
+
+}  // namespace
