@@ -77,13 +77,6 @@ void HeaderFieldsCopy(const switchPktT *from, switchPktT *to)
     to->switchOrigin = from->switchOrigin;
     to->carried[0] = from->carried[0];
     to->carried[1] = from->carried[1];
-    to->hookData = from->hookData;
-    to->flags = from->flags;
-    to->port = from->port;
-    to->portMask[0] = from->portMask[0];
-    to->portMask[1] = from->portMask[1];
-    to->untaggedMask[0] = from->untaggedMask[0];
-    to->untaggedMask[1] = from->untaggedMask[1];
 }
 
 switchPktT *Duplicate(const switchPktT *packet, uint32_t (*placement)(uint32_t offset, uint32_t length))

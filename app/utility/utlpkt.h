@@ -18,14 +18,6 @@ struct switchPktT {
     uint32_t totalLength;
     uint32_t switchOrigin;
     uint32_t carried[2];
-    uint32_t hookData;        // switch receive hook
-    uint32_t flags;           // switch path flags
-    uint32_t port;            // source port on receive, target device port on send
-    uint32_t portMask[2];     // device ports 32..63, 0..31 of the instance it is queued on
-    uint32_t spare1;          // not copied
-    uint32_t untaggedMask[2]; // same layout
-    uint32_t spare2;          // not copied
-    uint32_t instIndex;       // set on receive
 };
 static_assert(offsetof(switchPktT, nextBuffer) == MONO_APP_BUFFER_CHAIN_OFFSET);
 static_assert(sizeof(switchPktT) <= MONO_APP_BUFFER_USER_SIZE);

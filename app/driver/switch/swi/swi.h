@@ -50,6 +50,32 @@ inline constexpr uint32_t SWITCH_SCOPE_PLAIN = 3;
 inline constexpr uint32_t SWITCH_SCOPE_WITH_40000 = 4;
 inline constexpr uint32_t SWITCH_SCOPE_DENSE = 5;
 
+// The switch layer's words of a packet. They follow the packet record in
+// its first buffer; the frame data start after them (at byte 424 of a
+// received packet).
+struct switchPktInfoT {
+    uint32_t hookData;         // the receive hook's data of the source port
+    uint32_t flags;            // SWITCH_PKT_* and the chip's receive flags
+    uint32_t port;             // source port on receive, target device port on a per-port send
+    uint32_t portMask[2];      // device ports 32..63, 0..31 of the instance it is queued on
+    uint32_t spare1;           // not copied
+    uint32_t untaggedMask[2];  // same layout
+    uint32_t spare2;           // not copied
+    uint32_t instIndex;        // set on receive
+};
+inline switchPktInfoT *switchPktInfo(switchPktT *packet)
+{
+    return reinterpret_cast<switchPktInfoT *>(packet + 1);
+}
+inline const switchPktInfoT *switchPktInfo(const switchPktT *packet)
+{
+    return reinterpret_cast<const switchPktInfoT *>(packet + 1);
+}
+// A copy of the packet with its switch words: every buffer from the pool,
+// each frame at the same place in its buffer; nullptr when the source is
+// not a sound pool packet.
+switchPktT *switchPktCopy(const switchPktT *packet);
+
 // A set of ports: five pairs of words; pair i (words 2i, 2i + 1) is
 // instance i's device port mask, first word ports 32..63, second 0..31.
 inline constexpr uint32_t SWITCH_PORT_MAP_WORDS = 10;

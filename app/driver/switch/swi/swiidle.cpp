@@ -87,13 +87,13 @@ verdictT deliver_f(void (*entry)(switchPktT *, absPortNumT), switchPktT *packet,
 verdictT classify_f(switchInstanceT *instance, switchPktT *packet)
 {
     const uint32_t debug = instance->debugFlags;
-    if ((packet->flags & FLAGS_CORRUPT) == FLAGS_CORRUPT) {
+    if ((switchPktInfo(packet)->flags & FLAGS_CORRUPT) == FLAGS_CORRUPT) {
         if ((debug & SWITCH_DEBUG_CORRUPT) != 0)
             utlPrint(SWITCH_CONSOLE, "\r\nswitchIdleEntry: corrupt packet\r\n");
         return verdictT::drop;
     }
     packet->nextBuffer = nullptr;
-    packet->instIndex = instance->index;
+    switchPktInfo(packet)->instIndex = instance->index;
     packet->totalLength = packet->length;
     packet->switchOrigin = 1;
     if (packet->length < TAGGED_HEADER)
@@ -101,7 +101,7 @@ verdictT classify_f(switchInstanceT *instance, switchPktT *packet)
     const uint8_t *frame = packet->data;
     const uint16_t etherType = be16_f(frame + 12);
     const uint16_t word18 = etherType == ETHERTYPE_TAG ? be16_f(frame + 18) : 0;
-    const absPortNumT source = packet->port;
+    const absPortNumT source = switchPktInfo(packet)->port;
     switchPortT *record = source == SWITCH_PORT_NONE || source == SWITCH_PORT_NONE_1 ? nullptr
                                                                                     : switchPortGet(source);
     if (record == nullptr)
@@ -116,7 +116,7 @@ verdictT classify_f(switchInstanceT *instance, switchPktT *packet)
     // sends every frame there. Without a hook nothing can take them.
     if (instance->rxHook != nullptr &&
         (instance->hookEnable[devicePort] != 0 || instance->boardType == BOARD_TYPE_HOOKED)) {
-        packet->hookData = instance->hookData[devicePort];
+        switchPktInfo(packet)->hookData = instance->hookData[devicePort];
         instance->rxHook(packet);
         return verdictT::delivered;
     }

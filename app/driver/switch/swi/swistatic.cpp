@@ -40,6 +40,6 @@ void switchPortMapTxPkt(switchPktT *packet, absPortNumT source, const switchPort
         untaggedOut.word[w] = reduced.word[w] & untagged->word[w];
     }
     packet->switchOrigin = 1;
-    packet->flags = SWITCH_PKT_PORT_MAP;
+    switchPktInfo(packet)->flags = SWITCH_PKT_PORT_MAP;
     switchTxPkt(packet, &tagged, &untaggedOut);
 }

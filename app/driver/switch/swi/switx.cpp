@@ -13,6 +13,7 @@
 #include "swistatic.h"
 #include "switch.h"
 #include "switrace.h"
+#include "utlpkt.h"
 #include "utlprint.h"
 
 namespace {
@@ -136,7 +137,7 @@ void overflowDrop_f(switchInstanceT *instance)
     if (position == nullptr)
         position = markerPosition_f(instance);
     switchPktT *victim = after_f(instance, position);
-    while (victim != nullptr && (victim->flags & SWITCH_PKT_KEEP) != 0)
+    while (victim != nullptr && (switchPktInfo(victim)->flags & SWITCH_PKT_KEEP) != 0)
         victim = after_f(instance, link_f(victim));
     if (victim == nullptr)
         return;
@@ -161,7 +162,7 @@ void portAccessApply_f(switchInstanceT *instance, switchPktT *packet)
         return;
     for (uint32_t k = 0; k < instance->portSlotCount && k < SWITCH_DEV_PORT_MAX; ++k) {
         const switchPortT *record = instance->dev->ports[k];
-        if (record == nullptr || !pairHas_f(packet->portMask, k))
+        if (record == nullptr || !pairHas_f(switchPktInfo(packet)->portMask, k))
             continue;
         const uint32_t ifIndex = record->ifEntry != nullptr ? record->ifEntry->ifIndex : 0;
         const uint8_t *frame = packet->data;
@@ -169,10 +170,10 @@ void portAccessApply_f(switchInstanceT *instance, switchPktT *packet)
             continue;
         uint32_t bit[2];
         pairBit_f(bit, k);
-        packet->portMask[0] &= ~bit[0];
-        packet->portMask[1] &= ~bit[1];
-        packet->untaggedMask[0] &= ~bit[0];
-        packet->untaggedMask[1] &= ~bit[1];
+        switchPktInfo(packet)->portMask[0] &= ~bit[0];
+        switchPktInfo(packet)->portMask[1] &= ~bit[1];
+        switchPktInfo(packet)->untaggedMask[0] &= ~bit[0];
+        switchPktInfo(packet)->untaggedMask[1] &= ~bit[1];
     }
 }
 
@@ -187,12 +188,12 @@ bool staticApply_f(switchInstanceT *instance, switchPktT *packet)
         return true;
     const switchPortT *record = switchPortGet(entry->port);
     const bool here = record != nullptr && record->switchInstPt == instance &&
-                      pairHas_f(packet->portMask, record->portOnDevice);
+                      pairHas_f(switchPktInfo(packet)->portMask, record->portOnDevice);
     if (entry->kind == SWITCH_STATIC_FORWARD && here) {
-        pairBit_f(packet->portMask, record->portOnDevice);
-        packet->untaggedMask[0] &= packet->portMask[0];
-        packet->untaggedMask[1] &= packet->portMask[1];
-        packet->port = record->portOnDevice;
+        pairBit_f(switchPktInfo(packet)->portMask, record->portOnDevice);
+        switchPktInfo(packet)->untaggedMask[0] &= switchPktInfo(packet)->portMask[0];
+        switchPktInfo(packet)->untaggedMask[1] &= switchPktInfo(packet)->portMask[1];
+        switchPktInfo(packet)->port = record->portOnDevice;
         return true;
     }
     return entry->kind == SWITCH_STATIC_DISCARD && !here;
@@ -242,6 +243,24 @@ walkT instanceMask_f(uint32_t index, const switchPortMapT *all, const uint32_t *
 }
 
 }  // namespace
+
+switchPktT *switchPktCopy(const switchPktT *packet)
+{
+    switchPktT *copy = utlPktDuplicate(packet);
+    if (copy == nullptr)
+        return nullptr;
+    const switchPktInfoT *from = switchPktInfo(packet);
+    switchPktInfoT *to = switchPktInfo(copy);
+    *to = switchPktInfoT{};
+    to->hookData = from->hookData;
+    to->flags = from->flags;
+    to->port = from->port;
+    to->portMask[0] = from->portMask[0];
+    to->portMask[1] = from->portMask[1];
+    to->untaggedMask[0] = from->untaggedMask[0];
+    to->untaggedMask[1] = from->untaggedMask[1];
+    return copy;
+}
 
 uint32_t switchPktIsL2Control(const switchPktT *packet)
 {
@@ -316,7 +335,7 @@ void switchInstTxPkt(switchInstanceT *instance, switchPktT *packet)
     }
     insert_f(instance, packet);
     const uint32_t priority = packet->txClass < SWITCH_TX_CLASSES ? packet->txClass : DEFAULT_PRIORITY;
-    packet->flags = (packet->flags & ~SWITCH_PKT_HW_QUEUE_MASK) |
+    switchPktInfo(packet)->flags = (switchPktInfo(packet)->flags & ~SWITCH_PKT_HW_QUEUE_MASK) |
                     (static_cast<uint32_t>(switchSettings_g.priorityQueue[priority]) << 8);
     ++counter_f(instance, SWITCH_MIB_TX_QUEUED);
     if (instance->txTimerRunning == 0) {
@@ -359,7 +378,7 @@ void switchTxPkt(switchPktT *packet, const switchPortMapT *tagged, const switchP
         utlPrint(first->debugHandle, "switchTxPkt: inst %u, pkt %x, tag %x, \r\n untag %x, portMS %x, untPortMS %x\r\n",
                  first->index, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(packet)), 8,
                  tagged->word[2 * first->index + 1], 8, untagged->word[2 * first->index + 1], 8,
-                 packet->portMask[1], 8, packet->untaggedMask[1], 8);
+                 switchPktInfo(packet)->portMask[1], 8, switchPktInfo(packet)->untaggedMask[1], 8);
     }
     switchPortMapT all{};
     switchPortMapOr(tagged, untagged, &all);
@@ -396,15 +415,15 @@ void switchTxPkt(switchPktT *packet, const switchPortMapT *tagged, const switchP
                 monoAppBufferChainFree(packet);
                 return;
             }
-            switchPktT *copy = utlPktDuplicate(packet);
-            packet->flags |= SWITCH_PKT_PER_PORT;
-            packet->port = k;
-            pairBit_f(packet->portMask, k);
+            switchPktT *copy = switchPktCopy(packet);
+            switchPktInfo(packet)->flags |= SWITCH_PKT_PER_PORT;
+            switchPktInfo(packet)->port = k;
+            pairBit_f(switchPktInfo(packet)->portMask, k);
             const absPortNumT port = instance->absPort[k];
             if (switchPortMapIsMember(untagged, port) != 0)
-                pairBit_f(packet->untaggedMask, k);
+                pairBit_f(switchPktInfo(packet)->untaggedMask, k);
             else
-                packet->untaggedMask[0] = packet->untaggedMask[1] = 0;
+                switchPktInfo(packet)->untaggedMask[0] = switchPktInfo(packet)->untaggedMask[1] = 0;
             switchInstTxPkt(instance, packet);
             packet = copy;
         }
@@ -437,7 +456,7 @@ void switchTxPktToPort(switchPktT *packet, absPortNumT port, uint32_t untagged)
         monoAppBufferChainFree(packet);
         return;
     }
-    packet->port = devicePort;
+    switchPktInfo(packet)->port = devicePort;
     constexpr uint8_t SLOW_PROTOCOLS[6] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x02};
     const bool mirrored = instance->mirrorPort != NO_MIRROR_PORT && instance->mirrorEnabled != 0;
     if (mirrored || switchPktIsL2Control(packet) != 0 ||
@@ -454,13 +473,13 @@ void switchTxPktToPort(switchPktT *packet, absPortNumT port, uint32_t untagged)
         monoAppBufferChainFree(packet);
         return;
     }
-    packet->portMask[0] = record->ownMap.word[2 * instance->index];
-    packet->portMask[1] = record->ownMap.word[2 * instance->index + 1];
+    switchPktInfo(packet)->portMask[0] = record->ownMap.word[2 * instance->index];
+    switchPktInfo(packet)->portMask[1] = record->ownMap.word[2 * instance->index + 1];
     if (untagged != 0) {
-        packet->untaggedMask[0] = packet->portMask[0];
-        packet->untaggedMask[1] = packet->portMask[1];
+        switchPktInfo(packet)->untaggedMask[0] = switchPktInfo(packet)->portMask[0];
+        switchPktInfo(packet)->untaggedMask[1] = switchPktInfo(packet)->portMask[1];
     } else {
-        packet->untaggedMask[0] = packet->untaggedMask[1] = 0;
+        switchPktInfo(packet)->untaggedMask[0] = switchPktInfo(packet)->untaggedMask[1] = 0;
     }
     switchInstTxPkt(instance, packet);
 }
@@ -468,7 +487,7 @@ void switchTxPktToPort(switchPktT *packet, absPortNumT port, uint32_t untagged)
 void switchTestFramesSend(uint32_t count)
 {
     auto *frame = static_cast<switchPktT *>(monoAppBufferGet());
-    std::memset(frame, 0, sizeof(*frame));
+    std::memset(frame, 0, sizeof(*frame) + sizeof(switchPktInfoT));
     frame->data = reinterpret_cast<uint8_t *>(frame) + FRAME_OFFSET;
     uint8_t *bytes = frame->data;
     std::memset(bytes, 0, TEST_FRAME_BYTES);
@@ -485,7 +504,7 @@ void switchTestFramesSend(uint32_t count)
     frame->length = TEST_FRAME_BYTES;
     frame->totalLength = TEST_FRAME_BYTES;
     for (uint32_t i = 0; i < count; ++i) {
-        switchPktT *copy = utlPktDuplicate(frame);
+        switchPktT *copy = switchPktCopy(frame);
         if (copy != nullptr)
             switchTxPktToPort(copy, TEST_FRAME_PORT, 1);
     }

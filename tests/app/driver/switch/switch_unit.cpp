@@ -209,7 +209,7 @@ std::string switchUnitTest::Console()
 switchPktT *switchUnitTest::Frame(const std::vector<uint8_t> &head, uint32_t length)
 {
     auto *packet = static_cast<switchPktT *>(monoAppBufferGet());
-    std::memset(packet, 0, sizeof(*packet));
+    std::memset(packet, 0, sizeof(*packet) + sizeof(switchPktInfoT));
     packet->data = reinterpret_cast<uint8_t *>(packet) + FRAME_OFFSET;
     std::memset(packet->data, 0, length);
     std::memcpy(packet->data, head.data(), head.size() < length ? head.size() : length);
