@@ -44,7 +44,9 @@ uint32_t switchPortGetNext(uint32_t scope, absPortNumT *cursor, absPortNumT *out
         // The boards of this build number their ports densely from 0 and no
         // multi-instance mode exists: scope 5 is every number up to the high port.
         if (scope == SWITCH_SCOPE_DENSE) {
-            if (switchPortTable_g.highPort == 0 || first > switchPortTable_g.highPort)
+            // Only unit 0's table holds ports; the other units' high port is 0.
+            const uint32_t high = index == 0 ? switchPortTable_g.highPort : 0;
+            if (high == 0 || first > high)
                 continue;
             *cursor = *out = index << 8 | first;
             return 1;
