@@ -446,3 +446,6 @@ void switchBootOptionsLoad();
 int32_t switchBootOptionsSave();
 // The file the boot options live in: NVS when the unit has it.
 const char *switchBootOptionsFileName();
+// Replaces the query whether the unit has NVS (nullptr puts the file
+// service's answer back).
+void switchBootNvsPresenceSet(bool (*present)());

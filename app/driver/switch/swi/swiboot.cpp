@@ -16,6 +16,8 @@ constexpr char NVS_FILE[] = "nvs:switch.ins";
 constexpr char FLASH_FILE[] = "flash:switch.ins";
 constexpr uint32_t ACCEL_MODE_DEFAULT = 1;
 
+bool (*presence_f)() = nvsIsPresent;
+
 int32_t readAll_f(const char *name, uint8_t *buffer, uint32_t size, uint32_t *length)
 {
     fileDescT *descriptor = nullptr;
@@ -61,9 +63,14 @@ void switchBootOptionsDefaults(switchBootOptionsT *record)
     switchBootWordSet(record, SWITCH_BOOT_DEBUG_DEVICE, SWITCH_CONSOLE);
 }
 
+void switchBootNvsPresenceSet(bool (*present)())
+{
+    presence_f = present != nullptr ? present : nvsIsPresent;
+}
+
 const char *switchBootOptionsFileName()
 {
-    return nvsIsPresent() ? NVS_FILE : FLASH_FILE;
+    return presence_f() ? NVS_FILE : FLASH_FILE;
 }
 
 int32_t switchBootOptionsRead(switchBootOptionsT *record, uint32_t *length)
