@@ -1,11 +1,13 @@
 // The switch layer's test unit.
 #include "switch_unit.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "cmd_driver.h"
 #include "if_table.h"
 #include "mono.h"
+#include "os.h"
 #include "shim_board_info.h"
 #include "shim_file.h"
 #include "utlprint.h"
@@ -127,6 +129,36 @@ void freeRing_f(utlQueueT *head)
 
 }  // namespace
 
+static std::vector<void *> drained_f;
+
+void switchUnitTest::SetUpTestSuite()
+{
+    ::setenv(OS_BUFFER_POOL_VARIABLE, "4096", 1);
+    fileUnitTest::SetUpTestSuite();
+}
+
+std::vector<switchPktT *> switchUnitTest::Queue(uint32_t index)
+{
+    std::vector<switchPktT *> packets;
+    switchInstanceT *instance = switchInstAnyGet(index);
+    for (utlQueueT *link = instance->txQueue.next; link != &instance->txQueue; link = link->next)
+        packets.push_back(reinterpret_cast<switchPktT *>(link));
+    return packets;
+}
+
+void switchUnitTest::Drain(uint32_t free)
+{
+    while (monoAppBufferFreeCountGet() >= free)
+        drained_f.push_back(monoAppBufferGet());
+}
+
+void switchUnitTest::Give()
+{
+    for (void *buffer : drained_f)
+        monoAppBufferFree(buffer);
+    drained_f.clear();
+}
+
 void switchUnitTest::SetUp()
 {
     fileUnitTest::SetUp();
@@ -158,6 +190,7 @@ void switchUnitTest::SetUp()
 
 void switchUnitTest::TearDown()
 {
+    Give();
     for (uint32_t index = 0; index < SWITCH_INST_MAX; ++index) {
         if (switchInstanceT *instance = switchInstAnyGet(index); instance != nullptr)
             freeRing_f(&instance->txQueue);

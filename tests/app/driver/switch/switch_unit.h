@@ -42,6 +42,8 @@ extern std::vector<deliveredT> delivered_g;
 
 class switchUnitTest : public fileUnitTest {
 protected:
+    // A pool large enough for a full transmit queue.
+    static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
     // swiConfig for one board record; the unit MAC is 00-11-22-33-44-55.
@@ -55,4 +57,9 @@ protected:
     // Lets the port of device port k of an instance be up and active.
     static void PortUp(uint32_t index, uint32_t devicePort);
     static const uint8_t MAC[6];
+    // The packets on an instance's transmit queue, front first.
+    static std::vector<switchPktT *> Queue(uint32_t index);
+    // Takes pool buffers until fewer than `free` are left; Give puts them back.
+    static void Drain(uint32_t free);
+    static void Give();
 };
