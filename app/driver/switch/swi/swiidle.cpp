@@ -231,6 +231,10 @@ void portResets_f()
 
 void switchWorkSet(uint32_t bits)
 {
+    // Bits are only cleared under the lock by the idle entry on this same
+    // thread: bits already set need no lock.
+    if ((switchWork_g & bits) == bits)
+        return;
     monoAppIntLock();
     switchWork_g = switchWork_g | bits;
     monoAppIntUnlock();

@@ -51,8 +51,10 @@ uint32_t switchPortGetNext(uint32_t scope, absPortNumT *cursor, absPortNumT *out
             *cursor = *out = index << 8 | first;
             return 1;
         }
-        for (uint32_t port = first; port < LOCAL_PORTS; ++port) {
-            const switchPortT *record = index == 0 ? switchPortTable_g.record[port] : nullptr;
+        // Only unit 0's table holds records, none above its high port.
+        const uint32_t end = index == 0 ? switchPortTable_g.highPort + 1 : 0;
+        for (uint32_t port = first; port < end && port < LOCAL_PORTS; ++port) {
+            const switchPortT *record = switchPortTable_g.record[port];
             if (record == nullptr || !inScope_f(record, scope))
                 continue;
             *cursor = *out = index << 8 | port;
@@ -68,8 +70,9 @@ uint32_t switchPortGetNextIncDormant(uint32_t scope, absPortNumT *cursor, absPor
     uint32_t first = 0;
     walkStart_f(*cursor, &index, &first);
     for (; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX; ++index, first = 0) {
-        for (uint32_t port = first; port < LOCAL_PORTS; ++port) {
-            const switchPortT *record = index == 0 ? switchPortTable_g.record[port] : nullptr;
+        const uint32_t end = index == 0 ? switchPortTable_g.highPort + 1 : 0;
+        for (uint32_t port = first; port < end && port < LOCAL_PORTS; ++port) {
+            const switchPortT *record = switchPortTable_g.record[port];
             if (record == nullptr)
                 continue;
             if (scope == SWITCH_SCOPE_PLAIN && (record->capability & (SWITCH_KIND_10000 | SWITCH_KIND_20000)) != 0)
