@@ -1,7 +1,14 @@
-// The switch ports of a booted reference unit: module 87's initialiser runs
-// at start-up and the 24 front ports are interfaces the operator sees.
+// The switch layer of a booted reference unit: module 87's initialiser runs
+// at start-up, the 24 front ports are interfaces the operator sees, and
+// boot options put into NVS from the host switch debugging on at the next
+// start and stay as they were.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "system_console.h"
@@ -10,7 +17,39 @@
 
 namespace {
 
-using SystemSwitchPortsTest = SystemBoardTest;
+class SystemSwitchPortsTest : public SystemBoardTest {
+protected:
+    // Runs quillon-files on the powered-off board; its exit status.
+    int Files(const std::string &arguments)
+    {
+        const int status = std::system((std::string(QUILLON_FILES_PATH) + " --board '" + board_ + "' " +
+                                        arguments + " >/dev/null 2>&1")
+                                           .c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string Read(const std::string &path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+};
+
+// The boot options record with persistent debugging of the packet path:
+// big-endian words at 60 (persistent), 64 (device) and 68 (settings).
+std::string BootOptions()
+{
+    std::string image(336, '\0');
+    const auto word = [&image](size_t at, uint32_t value) {
+        for (size_t i = 0; i < 4; ++i)
+            image[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    };
+    word(4, 1);
+    word(8, 16);
+    word(60, 1);
+    word(64, 16);
+    word(68, 0x4);
+    return image;
+}
 
 bool has(const std::string &text, const std::string &part)
 {
@@ -36,6 +75,20 @@ TEST_F(SystemSwitchPortsTest, ModuleStartMakesTwentyFourPortInterfaces)
         EXPECT_TRUE(has(port, "ifOperStatus............. Down ")) << port;
     }
     PowerOff(launcher);
+
+    const std::string options = BootOptions();
+    const std::string local = board_ + "/switch.ins";
+    std::ofstream(local, std::ios::binary) << options;
+    ASSERT_EQ(Files("put nvs:/switch.ins '" + local + "'"), 0);
+    launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    const std::string debug = SystemPagedCommand(launcher, "show debug active");
+    EXPECT_TRUE(has(debug, "\r\n  SWITCH\r\n")) << debug;
+    EXPECT_TRUE(has(debug, "    SWITCH Debug Modes:\r\n      dma\r\n")) << debug;
+    PowerOff(launcher);
+    const std::string back = board_ + "/switch.back";
+    ASSERT_EQ(Files("get nvs:/switch.ins '" + back + "'"), 0);
+    EXPECT_EQ(Read(back), options);
 }
 
 }  // namespace
