@@ -334,6 +334,30 @@ uint32_t switchPortIsEnabled(absPortNumT port);
 uint32_t switchPortIsLinkUp(absPortNumT port);
 uint32_t switchPortGetSpeedMbps(absPortNumT port);
 uint32_t switchPortIsKind10000(absPortNumT port);
+// As switchInstGetPortNum into *port (0 for none), then switchPortIsValid of it.
+uint32_t switchInstGetValidPortNum(uint32_t index, uint32_t n, absPortNumT *port);
+// The same over the dormant instance too; 1 when the port exists without kind 0x20000.
+uint32_t switchInstGetPortNumIncDormant(uint32_t index, uint32_t n, absPortNumT *port);
+// 2 full, 1 half duplex by the status word.
+uint32_t switchPortGetDuplex(absPortNumT port);
+// 1 (10), 2 (100), 3 (1000) or 4 (10000 Mbit/s) by the status word.
+uint32_t switchPortGetSpeedClass(absPortNumT port);
+uint32_t switchPortIsGigCapable(absPortNumT port);
+uint32_t switchPortIs10GigCapable(absPortNumT port);
+uint32_t switchPortIsFastOnly(absPortNumT port);
+// The trunk member byte; a missing port is an error report and 0.
+uint32_t switchPortInTrunk(absPortNumT port);
+// 1 and the trunk's name (at most size - 1 characters); 0 outside a trunk.
+uint32_t switchPortGetTrunkName(absPortNumT port, char *name, uint32_t size);
+uint32_t switchPortIsMirrorPort(absPortNumT port);
+uint32_t switchPortIsMirrored(absPortNumT port);
+uint32_t switchPortGetIngressFilter(absPortNumT port);
+uint32_t switchPortGetAcceptable(absPortNumT port);
+// 0 and the member flag (member may be null); -200 for no port.
+int32_t switchPortIsTagged(absPortNumT port, uint8_t *member);
+int32_t switchPortIsUntagged(absPortNumT port, uint8_t *member);
+// 1 when kind flags 0x20000 and 0x40000 are both set.
+uint32_t switchPortIsExtendedKind(absPortNumT port);
 int32_t switchPortGetNestedType(absPortNumT port, uint32_t *type);
 int32_t switchPortSetPortGroup(absPortNumT port, uint32_t group);
 int32_t switchPortGetPortGroup(absPortNumT port, uint32_t *group);
@@ -360,6 +384,12 @@ uint32_t switchPortMapIsMember(const switchPortMapT *map, absPortNumT port);
 // 0 and the cursor at the next member; 1 when there is none.
 uint32_t switchPortMapGetNextPort(const switchPortMapT *map, absPortNumT *cursor);
 uint32_t switchPortMapCountPorts(const switchPortMapT *map);
+// The member ports whose enabled byte is 0.
+uint32_t switchPortMapCountDisabled(const switchPortMapT *map);
+// Clears the bits of device ports without a valid port, and all from the port count up.
+void switchInstMaskValidPorts(uint32_t index, uint32_t *pair);
+// Prints the map's port-list text to the handle; what the print returned (0 for a null map).
+uint32_t switchPrintPortMap(const switchPortMapT *map, uint32_t handle);
 // Writes the MIB PortList (at most `size` octets) and its length.
 void switchPortMapToMibPortList(const switchPortMapT *map, uint8_t *buffer, uint32_t size, uint32_t *length);
 uint32_t switchPortMapInstanceHasPorts(uint32_t index, const switchPortMapT *map);

@@ -1,6 +1,7 @@
 // Port maps: the set-of-ports value, laid out as the packet processors see
 // their ports (one word pair per instance).
 #include "swiint.h"
+#include "utlprint.h"
 
 const switchPortMapT switchPortMapEmpty_g{};
 
@@ -193,4 +194,39 @@ void switchPortMapInstanceAnd(uint32_t index, const switchPortMapT *map, const s
         return;
     out[0] = map->word[PAIR_WORDS * index] & mask->word[PAIR_WORDS * index];
     out[1] = map->word[PAIR_WORDS * index + 1] & mask->word[PAIR_WORDS * index + 1];
+}
+
+uint32_t switchPortMapCountDisabled(const switchPortMapT *map)
+{
+    uint32_t count = 0;
+    absPortNumT cursor = SWITCH_PORT_START;
+    while (switchPortMapGetNextPort(map, &cursor) == 0)
+        count += switchPortIsEnabled(cursor) == 0 ? 1 : 0;
+    return count;
+}
+
+void switchInstMaskValidPorts(uint32_t index, uint32_t *pair)
+{
+    const switchInstanceT *instance = switchInstAnyGet(index);
+    if (instance == nullptr)
+        return;
+    for (uint32_t n = 0; n < SWITCH_DEV_PORT_MAX; ++n) {
+        const bool valid = n < instance->portCount && instance->dev->ports[n] != nullptr &&
+                           switchPortIsValid(instance->absPort[n]) != 0;
+        if (valid)
+            continue;
+        if (n >= 32)
+            pair[0] &= ~(1U << (n - 32));
+        else
+            pair[1] &= ~(1U << n);
+    }
+}
+
+uint32_t switchPrintPortMap(const switchPortMapT *map, uint32_t handle)
+{
+    if (map == nullptr)
+        return 0;
+    char text[SWITCH_PORT_STRING_LIMIT + 64];
+    switchMakePortString(map, text, sizeof(text));
+    return utlPrint(handle, "%s", text);
 }

@@ -392,3 +392,137 @@ int32_t switchPortGetPortGroup(absPortNumT port, uint32_t *group)
     *group = record->portGroup;
     return SWITCH_OK;
 }
+
+uint32_t switchInstGetValidPortNum(uint32_t index, uint32_t n, absPortNumT *port)
+{
+    const absPortNumT found = switchInstGetPortNum(index, n);
+    // A bad index or device port is no port, whatever port 0 is.
+    *port = found == SWITCH_PORT_NONE ? 0 : found;
+    return found == SWITCH_PORT_NONE ? 0 : switchPortIsValid(found);
+}
+
+uint32_t switchInstGetPortNumIncDormant(uint32_t index, uint32_t n, absPortNumT *port)
+{
+    const switchInstanceT *instance = switchInstAnyGet(index);
+    if (instance == nullptr || n >= SWITCH_DEV_PORT_MAX) {
+        *port = 0;
+        return 0;
+    }
+    *port = instance->absPort[n];
+    const switchPortT *record = switchPortGet(*port);
+    return record != nullptr && (record->capability & SWITCH_KIND_20000) == 0 ? 1 : 0;
+}
+
+uint32_t switchPortGetDuplex(absPortNumT port)
+{
+    const switchPortT *record = switchPortGet(port);
+    if (record == nullptr)
+        return 0;
+    return (record->siModeAct & MODE_FULL) != 0 ? 2 : 1;
+}
+
+uint32_t switchPortGetSpeedClass(absPortNumT port)
+{
+    const switchPortT *record = switchPortGet(port);
+    if (record == nullptr)
+        return 0;
+    switch (speedFromStatus_f(record->siModeAct)) {
+    case 100:
+        return 2;
+    case 1000:
+        return 3;
+    case 10000:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+uint32_t switchPortIsGigCapable(absPortNumT port)
+{
+    const switchPortT *record = switchPortGet(port);
+    return record != nullptr ? record->gigCapable : 0;
+}
+
+uint32_t switchPortIs10GigCapable(absPortNumT port)
+{
+    const switchPortT *record = switchPortGet(port);
+    return record != nullptr ? record->tenGigCapable : 0;
+}
+
+uint32_t switchPortIsFastOnly(absPortNumT port)
+{
+    const switchPortT *record = switchPortGet(port);
+    return record != nullptr && record->gigCapable == 0 && record->tenGigCapable == 0 ? 1 : 0;
+}
+
+uint32_t switchPortInTrunk(absPortNumT port)
+{
+    const switchPortT *record = switchPortGet(port);
+    if (record == nullptr) {
+        switchTraceError("%s, line %u - Invalid port number %P", "driver\\switch\\swi\\swiport",
+                         static_cast<uint32_t>(__LINE__), switchPortGetDisplayNum(port));
+        return 0;
+    }
+    return record->trunkMember;
+}
+
+uint32_t switchPortGetTrunkName(absPortNumT port, char *name, uint32_t size)
+{
+    const switchPortT *record = switchPortGet(port);
+    if (record == nullptr || record->trunkMember == 0 || size == 0)
+        return 0;
+    utlSnprint(name, size, "%s", record->trunkName);
+    return 1;
+}
+
+uint32_t switchPortIsMirrorPort(absPortNumT port)
+{
+    const switchPortT *record = switchPortGet(port);
+    return record != nullptr && record->mirrorPortFlag != 0 ? 1 : 0;
+}
+
+uint32_t switchPortIsMirrored(absPortNumT port)
+{
+    const switchPortT *record = switchPortGet(port);
+    return record != nullptr && record->mirroring != 0 ? 1 : 0;
+}
+
+uint32_t switchPortGetIngressFilter(absPortNumT port)
+{
+    const switchPortT *record = switchPortGet(port);
+    return record != nullptr ? record->ingressFilter : 0;
+}
+
+uint32_t switchPortGetAcceptable(absPortNumT port)
+{
+    const switchPortT *record = switchPortGet(port);
+    return record != nullptr ? record->acceptable : 0;
+}
+
+int32_t switchPortIsTagged(absPortNumT port, uint8_t *member)
+{
+    const switchPortT *record = switchPortGet(port);
+    if (record == nullptr)
+        return SWITCH_ERR_GENERAL;
+    if (member != nullptr)
+        *member = record->taggedMember;
+    return SWITCH_OK;
+}
+
+int32_t switchPortIsUntagged(absPortNumT port, uint8_t *member)
+{
+    const switchPortT *record = switchPortGet(port);
+    if (record == nullptr)
+        return SWITCH_ERR_GENERAL;
+    if (member != nullptr)
+        *member = record->untaggedMember;
+    return SWITCH_OK;
+}
+
+uint32_t switchPortIsExtendedKind(absPortNumT port)
+{
+    const switchPortT *record = switchPortGet(port);
+    constexpr uint32_t EXTENDED = SWITCH_KIND_20000 | SWITCH_KIND_40000;
+    return record != nullptr && (record->capability & EXTENDED) == EXTENDED ? 1 : 0;
+}

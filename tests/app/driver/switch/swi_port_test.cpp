@@ -2,6 +2,7 @@
 // reference board's 24 ports (display number n is local port n - 1).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,53 @@ TEST_F(SwitchPorts, PortGroupAndNestedTypeErrorsPrintOnlyWithTheErrorBit)
     EXPECT_EQ(group, 9U);
     EXPECT_EQ(switchPortGetPortGroup(0x103, &group), SWITCH_ERR_GENERAL);
     EXPECT_NE(Console().find("switchPortGetPortGroup - Failed to find port 0"), std::string::npos);
+}
+
+TEST_F(SwitchPorts, AccessorsReadTheRecordAndAnswerZeroForNoPort)
+{
+    switchPortT *port = switchPortGet(6);
+    port->siModeAct = 0x40 | 0x5000;
+    port->mirroring = 2;
+    port->trunkMember = 1;
+    std::snprintf(port->trunkName, sizeof(port->trunkName), "%s", "uplinks");
+    port->capability |= SWITCH_KIND_20000 | SWITCH_KIND_40000;
+    char name[4];
+    uint8_t member = 9;
+    struct {
+        const char *what;
+        uint32_t got;
+        uint32_t expected;
+    } const cases[] = {
+        {"duplex", switchPortGetDuplex(6), 2},
+        {"speed class", switchPortGetSpeedClass(6), 3},
+        {"link", switchPortIsLinkUp(6), 1},
+        {"gigabit", switchPortIsGigCapable(6), 1},
+        {"fast only", switchPortIsFastOnly(6), 0},
+        {"mirrored", switchPortIsMirrored(6), 1},
+        {"trunk", switchPortInTrunk(6), 1},
+        {"trunk name cut to the buffer", switchPortGetTrunkName(6, name, sizeof(name)), 1},
+        {"extended kind", switchPortIsExtendedKind(6), 1},
+        {"acceptable", switchPortGetAcceptable(6), 1},
+        {"untagged", static_cast<uint32_t>(switchPortIsUntagged(6, &member)), 0},
+        {"no port duplex", switchPortGetDuplex(0x106), 0},
+        {"no port trunk", switchPortInTrunk(0x106), 0},
+        {"no port tagged", static_cast<uint32_t>(switchPortIsTagged(0x106, nullptr)),
+         static_cast<uint32_t>(SWITCH_ERR_GENERAL)},
+        {"no port extended", switchPortIsExtendedKind(SWITCH_PORT_NONE), 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
+    EXPECT_STREQ(name, "upl");
+    EXPECT_EQ(member, 1);
+    absPortNumT found = 77;
+    EXPECT_EQ(switchInstGetValidPortNum(0, 0, &found), 1U);
+    EXPECT_EQ(found, 10U);  // device port 0 of instance 0 is front port 11
+    EXPECT_EQ(switchInstGetValidPortNum(4, 0, &found), 0U);
+    EXPECT_EQ(found, 0U);
+    uint32_t pair[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+    switchInstMaskValidPorts(0, pair);
+    EXPECT_EQ(pair[0], 0U);
+    EXPECT_EQ(pair[1], 0xFFFU & ~(1U << port->portOnDevice)) << "the extended port is not valid";
 }
 
 TEST_F(SwitchPorts, PairsHoldTheirInstancesDevicePorts)

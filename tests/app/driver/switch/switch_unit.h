@@ -19,6 +19,10 @@
 #include "switrace.h"
 #include "swmx.h"
 
+// Destination addresses of the frames the tests send and receive.
+inline constexpr uint8_t HOST_DA[] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x09};
+inline constexpr uint8_t STP_DA[] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x00};
+
 // What the fake driver saw and what it answers.
 struct fakeDriverT {
     std::vector<std::string> calls;                      // "slot0 1", "slot25 0 320", ...
