@@ -19,8 +19,17 @@
 volatile uint32_t switchWork_g = 0;
 uint32_t switchMaxPktPerIdleLoop = SWITCH_RX_BUDGET;
 
-switchRxDeliveryT switchRxDelivery_g{stpRxPkt, userEapolSwitchPortProcess, lacpApiRxPkt,
-                                     zoltApiRxPktPort, vlanRxPkt};
+namespace {
+
+uint32_t lacpTakes_f(const switchPortT *port)
+{
+    return lacpApiPortManagedByLacpGet(port) != 0 && lacpApiLacpEnabledGet() != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+switchRxDeliveryT switchRxDelivery_g{stpRxPkt,  userEapolSwitchPortProcess, lacpApiRxPkt, zoltApiRxPktPort,
+                                     vlanRxPkt, lacpTakes_f,                paPortPacketAllowed};
 
 namespace {
 
@@ -129,8 +138,7 @@ verdictT classify_f(switchInstanceT *instance, switchPktT *packet)
         be16_f(frame + 16) == ETHERTYPE_EAPOL)
         return controlRefused_f(record) ? verdictT::drop : deliver_f(to.eapol, packet, source);
     if (word18 == WORD18_LACP && std::memcmp(frame, LACP_DA, sizeof(LACP_DA)) == 0 && frame[18] == LACP_SUBTYPE) {
-        if ((record->capability & (SWITCH_KIND_10000 | SWITCH_KIND_20000)) != 0 ||
-            lacpApiPortManagedByLacpGet(record) == 0 || lacpApiLacpEnabledGet() == 0)
+        if ((record->capability & (SWITCH_KIND_10000 | SWITCH_KIND_20000)) != 0 || to.lacpTakes(record) == 0)
             return verdictT::drop;
         return deliver_f(to.lacp, packet, source);
     }
@@ -147,7 +155,7 @@ verdictT classify_f(switchInstanceT *instance, switchPktT *packet)
         return verdictT::drop;
     }
     const uint32_t ifIndex = record->ifEntry != nullptr ? record->ifEntry->ifIndex : 0;
-    if (paPortPacketAllowed(ifIndex, PA_DIRECTION_RECEIVE, frame + 6, frame, be16_f(frame + 16), packet) == 0)
+    if (to.portAllowed(ifIndex, PA_DIRECTION_RECEIVE, frame + 6, frame, be16_f(frame + 16), packet) == 0)
         return verdictT::drop;
     return verdictT::kept;
 }

@@ -13,6 +13,11 @@ struct switchRxDeliveryT {
     void (*lacp)(switchPktT *packet, absPortNumT port);
     void (*zolt)(switchPktT *packet, absPortNumT port);
     void (*vlan)(uint32_t instIndex, switchPktT *chain);  // the packets kept, as one chain
+    // Whether LACP takes the port's LACPDUs (it manages the port and runs).
+    uint32_t (*lacpTakes)(const switchPortT *port);
+    // The port-access check of a received frame: non-zero lets it pass.
+    uint32_t (*portAllowed)(uint32_t ifIndex, uint32_t direction, const uint8_t *sourceMac, const uint8_t *frame,
+                            uint32_t etherType, const switchPktT *packet);
 };
 extern switchRxDeliveryT switchRxDelivery_g;
 

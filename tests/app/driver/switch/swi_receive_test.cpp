@@ -141,6 +141,16 @@ TEST_F(SwitchReceive, EveryFrameIsClassified)
     switchPortGet(1)->capability |= SWITCH_KIND_10000;
     switchPortGet(2)->enabled = 0;
     switchPortGet(3)->capability |= 0x800000;
+    // LACP manages ports 5 and 6 (6 also of kind 0x800000); port access refuses port 7.
+    switchPortGet(6)->capability |= 0x800000;
+    switchRxDelivery_g.lacpTakes = [](const switchPortT *port) { return port->absPort == 5 || port->absPort == 6 ? 1U : 0U; };
+    switchRxDelivery_g.portAllowed = [](uint32_t ifIndex, uint32_t direction, const uint8_t *, const uint8_t *,
+                                        uint32_t, const switchPktT *) {
+        uint32_t refused = 0;
+        switchPortGetIfIndex(7, &refused);
+        EXPECT_EQ(direction, 1U);
+        return ifIndex == refused ? 0U : 1U;
+    };
     const std::string runt = "switchIdleEntry: received runt packet\r\n  Pkt = 02000000 00090200 00000001 "
                              "81000001 0800dead 00000000 00000000 0000\r\n";
     struct caseT {
@@ -170,6 +180,10 @@ TEST_F(SwitchReceive, EveryFrameIsClassified)
         {"eapol address", Received(EAPOL_DA, 0, 0x8100, 0x4242), 0, "eapol", ""},
         {"eapol type", Received(HOST_DA, 0, 0x8100, 0, 0x888E), 0, "eapol", ""},
         {"lacpdu unmanaged", Received(LACP_DA, 0, 0x8100, 0x0101), 0, "", ""},
+        {"lacpdu managed", Received(LACP_DA, 5, 0x8100, 0x0101), 0, "lacp", ""},
+        {"lacpdu on 0x800000", Received(LACP_DA, 6, 0x8100, 0x0101), 0, "lacp", ""},
+        {"slow protocol of another subtype", Received(LACP_DA, 5, 0x8100, 0x0201), 0, "vlan", ""},
+        {"refused by port access", Received(HOST_DA, 7), 0, "", ""},
         {"ring", Received(ZOLT_DA, 0), 0, "zolt", ""},
         {"untagged", Received(HOST_DA, 0, 0x0800), 0x4, "", "\r\nswitchIdleEntry: no VLAN tag 00000800\r\n"},
         {"untagged bpdu", Received(STP_DA, 0, 0x0026, 0x4242, 0x4242), 0, "", ""},
