@@ -83,7 +83,8 @@ TEST_F(SwitchReceive, MacCountersWaitForTheMainLoop)
     switchWork_g = SWITCH_WORK_COUNTERS;
     switchIdleEntry();
     EXPECT_TRUE(fake_g.calls.empty());
-    // The counters timer asks for a copy unless the instance failed.
+    // The counters timer asks for a copy every 20 ticks unless the instance failed.
+    EXPECT_EQ(utlTimerRemainingGet(&switchInstTable_g[1]->countersTimer), 20U);
     switchCountersTimeout(reinterpret_cast<uintptr_t>(switchInstTable_g[1]));
     EXPECT_EQ(switchInstTable_g[1]->countersPending, 1U);
     EXPECT_EQ(switchWork_g & SWITCH_WORK_COUNTERS, SWITCH_WORK_COUNTERS);

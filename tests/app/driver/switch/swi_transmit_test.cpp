@@ -117,6 +117,7 @@ TEST_F(SwitchTransmit, TheLostInterruptTimerAbortsWithoutProgressAndReportsProgr
 {
     switchInstanceT *instance = switchInstTable_g[0];
     switchPktT *first = Queued(0);
+    EXPECT_EQ(utlTimerRemainingGet(&instance->lostTxTimer), 125U);
     switchIdleEntry();
     fake_g.unsent.insert(first);
     fake_g.calls.clear();
