@@ -3,10 +3,12 @@
 // port maps, single-port sends and the factory test frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "cmd_driver.h"
+#include "swistatic.h"
 #include "switch_unit.h"
 
 namespace {
@@ -152,6 +154,25 @@ TEST_F(SwitchTransmit, AFrameToPortMapsIsCopiedForEveryPort)
         }
     }
     EXPECT_EQ(total, 24U);
+}
+
+TEST_F(SwitchTransmit, APortMapSendNeverGoesBackOutOfItsSource)
+{
+    AllPortsUp();
+    const switchPortMapT map = Map(1, 3);
+    const switchPortMapT untagged = Map(3, 3);
+    switchPortMapTxPkt(Tagged(), switchPortGetAbsPortNum(2), &untagged, &map);
+    std::vector<uint32_t> displays;
+    for (switchPktT *packet : Queue(0)) {
+        const switchPktInfoT *info = switchPktInfo(packet);
+        EXPECT_NE(info->flags & SWITCH_PKT_PORT_MAP, 0U);
+        EXPECT_EQ(packet->switchOrigin, 1U);
+        const uint32_t display = switchPortGetDisplayNum(switchInstTable_g[0]->absPort[info->port]);
+        displays.push_back(display);
+        EXPECT_EQ(info->untaggedMask[1] != 0, display == 3) << display;
+    }
+    std::sort(displays.begin(), displays.end());
+    EXPECT_EQ(displays, (std::vector<uint32_t>{1, 3}));
 }
 
 TEST_F(SwitchTransmit, AFrameToNoPortIsCountedOnTheFirstInstanceWithoutPorts)
