@@ -445,6 +445,15 @@ struct switchSettingsT {
 };
 extern switchSettingsT switchSettings_g;
 void switchSettingsDefaultsSet();
+uint32_t switchAgeingTimeGet();
+uint32_t switchAgeingEnabledGet();
+uint32_t switchStpLimitEnabledGet();
+uint32_t switchIpVlanIntfLimitGet();
+uint32_t switchEnhancedModeGet();
+uint8_t switchThrashLimitGet();
+// Stores the MAC thrash limit and has the chip layer refill its per-hash
+// tokens; the chip layer's result (below 0 a failure).
+int32_t switchThrashLimitSet(uint8_t limit);
 
 // ---------------------------------------------------------------- boot options ("switch.ins")
 

@@ -1,5 +1,6 @@
 // The switch-wide settings record and its defaults.
 #include "swi.h"
+#include "swmx.h"
 
 switchSettingsT switchSettings_g{};
 
@@ -31,4 +32,40 @@ void switchSettingsDefaultsSet()
 const uint8_t *switchGetMacAddress()
 {
     return switchSettings_g.mac;
+}
+
+uint32_t switchAgeingTimeGet()
+{
+    return switchSettings_g.ageingTime;
+}
+
+uint32_t switchAgeingEnabledGet()
+{
+    return switchSettings_g.ageingEnabled;
+}
+
+uint32_t switchStpLimitEnabledGet()
+{
+    return switchSettings_g.stpLimitEnabled;
+}
+
+uint32_t switchIpVlanIntfLimitGet()
+{
+    return switchSettings_g.ipVlanIntfLimit;
+}
+
+uint32_t switchEnhancedModeGet()
+{
+    return switchSettings_g.enhancedMode;
+}
+
+uint8_t switchThrashLimitGet()
+{
+    return switchSettings_g.thrashLimit;
+}
+
+int32_t switchThrashLimitSet(uint8_t limit)
+{
+    switchSettings_g.thrashLimit = limit;
+    return swmxChipOps_g.thrashTokensRefill();
 }

@@ -51,6 +51,16 @@ TEST_F(SwitchSettings, DefaultsAtModuleStart)
     EXPECT_EQ(s.cpuTxQueue, -1);
     EXPECT_EQ(s.thrashLimit, 10);
     EXPECT_EQ(std::memcmp(s.mac, MAC, 6), 0);
+    EXPECT_EQ(switchAgeingTimeGet(), 300U);
+    EXPECT_EQ(switchIpVlanIntfLimitGet(), 4095U);
+    static uint32_t refills = 0;
+    swmxChipOps_g.thrashTokensRefill = [] {
+        ++refills;
+        return 0;
+    };
+    EXPECT_EQ(switchThrashLimitSet(25), 0);
+    EXPECT_EQ(switchThrashLimitGet(), 25);
+    EXPECT_EQ(refills, 1U) << "the chip layer refills its tokens for the new limit";
 }
 
 TEST_F(SwitchSettings, BootOptionsLiveInNvsAndTheFlashCopyIsIgnored)
