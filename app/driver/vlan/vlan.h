@@ -1,5 +1,5 @@
-// The least of the VLAN module: the look-ups of the command line; no VLAN
-// exists yet, so each answers "none".
+// The least of the VLAN module: the look-ups of the command line and the
+// receive demultiplexer; no VLAN exists yet, so each answers "none".
 #pragma once
 
 #include <cstdint>

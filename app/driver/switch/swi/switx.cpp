@@ -225,10 +225,11 @@ void controlPortAdd_f(uint32_t index, const switchPortMapT *map, uint32_t *allow
     allowed[1] |= bit[1];
 }
 
-// Copies may be taken only while the pool keeps its receive reserve.
+// Copies may be taken only while the pool is at level 3 or above, the
+// level below which receive stops too: an empty pool would be fatal.
 bool copyAllowed_f()
 {
-    return monoAppBufferFreeCountGet() > monoAppBufferLevel3Get();
+    return monoAppBufferFreeCountGet() >= monoAppBufferLevel3Get();
 }
 
 enum class walkT { none, onlyHere, alsoOthers };

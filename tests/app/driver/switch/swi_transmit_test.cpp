@@ -205,10 +205,10 @@ TEST_F(SwitchTransmit, CopiesStopWhenThePoolIsShort)
     AllPortsUp();
     const switchPortMapT tagged = Map(1, 12);
     switchPktT *packet = Tagged();
-    Drain(monoAppBufferLevel3Get() + 1);
+    Drain(monoAppBufferLevel3Get() + 2);  // room for two copies
     switchTxPkt(packet, &tagged, &switchPortMapEmpty_g);
     Give();
-    EXPECT_TRUE(Queue(0).empty());
+    EXPECT_EQ(Queue(0).size(), 2U);
     EXPECT_EQ(Mib(0, SWITCH_MIB_TX_DISCARDED), 1U);
 }
 
