@@ -25,6 +25,15 @@ extern switchRxDeliveryT switchRxDelivery_g;
 // control frames to their modules and the rest to the VLAN layer.
 void switchRxChainClassify(switchInstanceT *instance, switchPktT *chain);
 
+// The port-access queries of transmit: whether port authentication is
+// active at all, and whether a port may send a frame (non-zero lets it).
+struct switchTxAccessT {
+    uint32_t (*active)();
+    uint32_t (*allowed)(uint32_t ifIndex, uint32_t direction, const uint8_t *sourceMac, const uint8_t *frame,
+                        uint32_t etherType, const switchPktT *packet);
+};
+extern switchTxAccessT switchTxAccess_g;
+
 // Packet flags of the transmit path.
 inline constexpr uint32_t SWITCH_PKT_HW_QUEUE_MASK = 0x700;
 inline constexpr uint32_t SWITCH_PKT_PORT_MAP = 0x4000;

@@ -16,6 +16,8 @@
 #include "utlpkt.h"
 #include "utlprint.h"
 
+switchTxAccessT switchTxAccess_g{paPortAuthActive, paPortPacketAllowed};
+
 namespace {
 
 constexpr char SOURCE[] = "driver/switch/swi/switx";
@@ -155,18 +157,19 @@ void overflowDrop_f(switchInstanceT *instance)
     monoAppBufferChainFree(victim);
 }
 
-// Removes the ports port authentication refuses from the packet's masks.
-void portAccessApply_f(switchInstanceT *instance, switchPktT *packet)
+// Removes the ports port authentication refuses from the packet's masks;
+// false when no port is left to send it.
+bool portAccessApply_f(switchInstanceT *instance, switchPktT *packet)
 {
-    if (paPortAuthActive() == 0)
-        return;
+    if (switchTxAccess_g.active() == 0)
+        return true;
     for (uint32_t k = 0; k < instance->portSlotCount && k < SWITCH_DEV_PORT_MAX; ++k) {
         const switchPortT *record = instance->dev->ports[k];
         if (record == nullptr || !pairHas_f(switchPktInfo(packet)->portMask, k))
             continue;
         const uint32_t ifIndex = record->ifEntry != nullptr ? record->ifEntry->ifIndex : 0;
         const uint8_t *frame = packet->data;
-        if (paPortPacketAllowed(ifIndex, PA_DIRECTION_TRANSMIT, frame + 6, frame, be16_f(frame + 16), packet) != 0)
+        if (switchTxAccess_g.allowed(ifIndex, PA_DIRECTION_TRANSMIT, frame + 6, frame, be16_f(frame + 16), packet) != 0)
             continue;
         uint32_t bit[2];
         pairBit_f(bit, k);
@@ -175,6 +178,7 @@ void portAccessApply_f(switchInstanceT *instance, switchPktT *packet)
         switchPktInfo(packet)->untaggedMask[0] &= ~bit[0];
         switchPktInfo(packet)->untaggedMask[1] &= ~bit[1];
     }
+    return (switchPktInfo(packet)->portMask[0] | switchPktInfo(packet)->portMask[1]) != 0;
 }
 
 // A static entry for a unicast destination: false when the packet is dropped.
@@ -329,8 +333,7 @@ void switchInstTxPkt(switchInstanceT *instance, switchPktT *packet)
         monoAppBufferChainFree(packet);
         return;
     }
-    portAccessApply_f(instance, packet);
-    if (!staticApply_f(instance, packet)) {
+    if (!portAccessApply_f(instance, packet) || !staticApply_f(instance, packet)) {
         monoAppBufferChainFree(packet);
         return;
     }

@@ -175,6 +175,26 @@ TEST_F(SwitchTransmit, APortMapSendNeverGoesBackOutOfItsSource)
     EXPECT_EQ(displays, (std::vector<uint32_t>{1, 3}));
 }
 
+TEST_F(SwitchTransmit, PortAuthenticationKeepsAFrameOffAnUnauthorisedPort)
+{
+    AllPortsUp();
+    switchTxAccess_g.active = [] { return 1U; };
+    switchTxAccess_g.allowed = [](uint32_t ifIndex, uint32_t direction, const uint8_t *, const uint8_t *, uint32_t,
+                                  const switchPktT *) {
+        uint32_t refused = 0;
+        switchPortGetIfIndex(switchPortGetAbsPortNum(2), &refused);
+        EXPECT_EQ(direction, 0U);
+        return ifIndex == refused ? 0U : 1U;
+    };
+    const switchPortMapT map = Map(1, 3);
+    switchTxPkt(Tagged(), &map, &switchPortMapEmpty_g);
+    std::vector<uint32_t> displays;
+    for (switchPktT *packet : Queue(0))
+        displays.push_back(switchPortGetDisplayNum(switchInstTable_g[0]->absPort[switchPktInfo(packet)->port]));
+    std::sort(displays.begin(), displays.end());
+    EXPECT_EQ(displays, (std::vector<uint32_t>{1, 3}));
+}
+
 TEST_F(SwitchTransmit, AFrameToNoPortIsCountedOnTheFirstInstanceWithoutPorts)
 {
     const switchPortMapT tagged = Map(1, 12);  // no port is active

@@ -23,6 +23,7 @@ constexpr uint32_t FRAME_OFFSET = 424;
 switchDriverFuncsT savedFuncs_f{};
 swmxChipOpsT savedOps_f{};
 switchRxDeliveryT savedDelivery_f{};
+switchTxAccessT savedAccess_f{};
 
 std::string call_f(const char *slot, const switchInstanceT *instance)
 {
@@ -165,6 +166,7 @@ void switchUnitTest::SetUp()
     savedFuncs_f = swmxDriverFuncs_g;
     savedOps_f = swmxChipOps_g;
     savedDelivery_f = switchRxDelivery_g;
+    savedAccess_f = switchTxAccess_g;
     fake_g = fakeDriverT{};
     delivered_g.clear();
     swmxDriverFuncs_g.deviceInitialise = slot0_f;
@@ -215,6 +217,7 @@ void switchUnitTest::TearDown()
     swmxDriverFuncs_g = savedFuncs_f;
     swmxChipOps_g = savedOps_f;
     switchRxDelivery_g = savedDelivery_f;
+    switchTxAccess_g = savedAccess_f;
 }
 
 void switchUnitTest::Configure(uint16_t typeCode, uint16_t bay)
