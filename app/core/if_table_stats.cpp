@@ -128,10 +128,8 @@ void recordUpdate_f(ifRecordT *record)
     record->currentRates[IF_RATE_OUT_PACKETS] =
         saturate_f((differences[IF_RATE_OUT_PACKETS] + 2) / STATS_PERIOD_SECONDS);
 
-    // The port look-up is the switch layer's and finds no port yet, so no
-    // utilisation is computed; no duplex query exists there either: a port
-    // counts as half duplex.
-    if (record->ifType == IF_TYPE_ISO88023 && switchPortFindByIfIndex(record->ifIndex)) {
+    // No duplex query exists in the switch layer yet: a port counts as half duplex.
+    if (record->ifType == IF_TYPE_ISO88023 && switchPortFindByIfIndex(record->ifIndex, nullptr) != 0) {
         record->utilisation = ifUtilisationCompute(
             differences[IF_RATE_IN_BITS], differences[IF_RATE_OUT_BITS], record->ifSpeed, false);
     }

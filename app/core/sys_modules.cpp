@@ -13,6 +13,7 @@
 #include "portcmd.h"
 #include "shim_asyn.h"
 #include "shim_file.h"
+#include "switch.h"
 #include "sys.h"
 #include "trg.h"
 #include "trgshow.h"
@@ -410,7 +411,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  84 */ {},
     /*  85 */ {},
     /*  86 */ {},
-    /*  87 */ {},
+    /*  87 */ {switchInitialise, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  88 */ {},
     /*  89 */ {},
     /*  90 */ {},

@@ -1,5 +1,5 @@
-// The least of the VLAN module: the look-ups of the command line; no VLAN
-// exists yet, so each answers "none".
+// The least of the VLAN module: the look-ups of the command line and the
+// receive demultiplexer; no VLAN exists yet, so each answers "none".
 #pragma once
 
 #include <cstdint>
@@ -17,3 +17,8 @@ struct vlanEntryT {
     void *ipAttachment;
 };
 extern vlanEntryT *vlanTable_g[VLAN_VID_LIMIT];
+
+struct switchPktT;
+// The receive demultiplexer: takes a chain of received switch packets
+// (linked through next); no VLAN takes frames yet, so the chain is freed.
+void vlanRxPkt(uint32_t instIndex, switchPktT *chain);

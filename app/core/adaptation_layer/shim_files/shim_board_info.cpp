@@ -30,7 +30,12 @@ void mainBoardInitialise(boardRecordT *record)
     isSwitch_f = TRUE;
     rtcInitialise();
     monoAppTickRateSet();
-    swiConfig();
+    // The switch ports of every board record that has them: the base board
+    // is the only one made at start-up.
+    swiIdentityT identity{};
+    if (!UisBoardMacGet(identity.mac))
+        std::memset(identity.mac, 0, sizeof(identity.mac));
+    swiConfig(record, &identity, 0);
     pciDeviceListBuild(record->typeCode);
     // The hosts first: the sweep searches their buses for the devices.
     pciHostsInit();
@@ -68,6 +73,7 @@ void boardInfoClear()
     boardUsed_g = {};
     boardCount_g = 0;
     isSwitch_f = FALSE;
+    switchConfigClear();
 }
 
 void boardInfoBaseMake(const boardIdentityT &identity)

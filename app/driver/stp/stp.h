@@ -1,0 +1,14 @@
+// The least of spanning tree the switch layer calls: the BPDU receive
+// entry and the forwarding map of a VLAN. No spanning-tree instance runs
+// yet: every VLAN is in one instance whose every port forwards.
+#pragma once
+
+#include <cstdint>
+
+#include "swi.h"
+
+// Takes a received BPDU; no instance runs, so it is freed.
+void stpRxPkt(switchPktT *packet, absPortNumT port);
+// Removes the VLAN's non-forwarding ports from the map; 0 when the VLAN has
+// no spanning-tree instance, else non-zero.
+uint32_t stpVlanForwardingPortMapApply(uint32_t vid, switchPortMapT *map);

@@ -1,0 +1,14 @@
+// Spanning tree as the switch layer reaches it.
+#include "stp.h"
+
+#include "mono.h"
+
+void stpRxPkt(switchPktT *packet, absPortNumT)
+{
+    monoAppBufferChainFree(packet);
+}
+
+uint32_t stpVlanForwardingPortMapApply(uint32_t, switchPortMapT *)
+{
+    return 1;
+}

@@ -1,0 +1,18 @@
+// The least of port access (802.1X and MAC-based port authentication) the
+// switch layer calls. Port authentication is not active: every frame passes.
+#pragma once
+
+#include <cstdint>
+
+#include "swi.h"
+
+inline constexpr uint32_t PA_DIRECTION_TRANSMIT = 0;
+inline constexpr uint32_t PA_DIRECTION_RECEIVE = 1;
+
+// Non-zero to let the frame pass the port.
+uint32_t paPortPacketAllowed(uint32_t ifIndex, uint32_t direction, const uint8_t *sourceMac,
+                             const uint8_t *frame, uint32_t etherType, const switchPktT *packet);
+// 1 while port authentication is active on some port.
+uint32_t paPortAuthActive();
+// Takes a received EAPOL frame; freed while no port authenticates.
+void userEapolSwitchPortProcess(switchPktT *packet, absPortNumT port);

@@ -1,0 +1,265 @@
+// The switch layer's test unit.
+#include "switch_unit.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "cmd_driver.h"
+#include "if_table.h"
+#include "mono.h"
+#include "os.h"
+#include "shim_board_info.h"
+#include "shim_file.h"
+#include "utlprint.h"
+
+fakeDriverT fake_g;
+std::vector<deliveredT> delivered_g;
+const uint8_t switchUnitTest::MAC[6] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+
+namespace {
+
+constexpr uint32_t FRAME_OFFSET = 424;
+
+switchDriverFuncsT savedFuncs_f{};
+swmxChipOpsT savedOps_f{};
+switchRxDeliveryT savedDelivery_f{};
+switchTxAccessT savedAccess_f{};
+
+std::string call_f(const char *slot, const switchInstanceT *instance)
+{
+    return std::string(slot) + " " + std::to_string(instance->index);
+}
+
+int32_t slot0_f(switchInstanceT *instance)
+{
+    fake_g.calls.push_back(call_f("slot0", instance));
+    auto &script = fake_g.deviceStart[instance->index];
+    if (script.empty())
+        return 0;
+    const int32_t result = script.front();
+    script.pop_front();
+    return result;
+}
+
+int32_t slot7_f(switchInstanceT *instance)
+{
+    fake_g.calls.push_back(call_f("slot7", instance));
+    return 0;
+}
+
+int32_t slot22_f(switchInstanceT *instance, switchPktT *first)
+{
+    fake_g.calls.push_back(call_f("slot22", instance));
+    uint32_t taken = 0;
+    for (utlQueueT *link = reinterpret_cast<utlQueueT *>(first);
+         link != &instance->txQueue && taken < fake_g.takePerCall; link = link->next, ++taken) {
+        auto *packet = reinterpret_cast<switchPktT *>(link);
+        fake_g.handedToChip.push_back(packet);
+        instance->handOff = packet;
+    }
+    return 0;
+}
+
+int32_t slot23_f(switchInstanceT *instance)
+{
+    fake_g.calls.push_back(call_f("slot23", instance));
+    return 0;
+}
+
+int32_t slot24_f(switchInstanceT *, switchPktT *packet)
+{
+    return fake_g.unsent.count(packet) != 0 ? 0 : 1;
+}
+
+int32_t slot25_f(switchInstanceT *instance, switchPktT **chain, uint32_t *count)
+{
+    fake_g.calls.push_back(call_f("slot25", instance) + " " + std::to_string(*count));
+    auto &waiting = fake_g.rxWaiting[instance->index];
+    switchPktT *first = nullptr;
+    switchPktT *last = nullptr;
+    uint32_t given = 0;
+    while (given < *count && !waiting.empty()) {
+        switchPktT *packet = waiting.front();
+        waiting.pop_front();
+        packet->next = nullptr;
+        (last == nullptr ? first : last->next) = packet;
+        last = packet;
+        ++given;
+    }
+    *chain = first;
+    *count = given;
+    return 0;
+}
+
+int32_t slot27_f(switchInstanceT *instance, switchPortT *port, uint32_t)
+{
+    fake_g.calls.push_back(call_f("slot27", instance) + " " + std::to_string(port->portOnDevice));
+    return 0;
+}
+
+int32_t configCreate_f(switchDevConfigT *record, const boardRecordT *board, uint32_t device)
+{
+    if (fake_g.configCreate < 0)
+        return fake_g.configCreate;
+    return swmxCfgDevConfigCreate(record, board, device);
+}
+
+void record_f(const char *entry, switchPktT *packet, absPortNumT port)
+{
+    uint32_t length = 0;
+    for (switchPktT *p = packet; p != nullptr; p = p->next)
+        ++length;
+    delivered_g.push_back({entry, port, length});
+    while (packet != nullptr) {
+        switchPktT *next = packet->next;
+        monoAppBufferChainFree(packet);
+        packet = next;
+    }
+}
+
+void freeRing_f(utlQueueT *head)
+{
+    if (head->next == nullptr)
+        return;
+    while (head->next != head) {
+        utlQueueT *link = head->next;
+        utlQueueRemove(link);
+        monoAppBufferChainFree(link);
+    }
+}
+
+}  // namespace
+
+static std::vector<void *> drained_f;
+
+void switchUnitTest::SetUpTestSuite()
+{
+    ::setenv(OS_BUFFER_POOL_VARIABLE, "4096", 1);
+    fileUnitTest::SetUpTestSuite();
+}
+
+std::vector<switchPktT *> switchUnitTest::Queue(uint32_t index)
+{
+    std::vector<switchPktT *> packets;
+    switchInstanceT *instance = switchInstAnyGet(index);
+    for (utlQueueT *link = instance->txQueue.next; link != &instance->txQueue; link = link->next)
+        packets.push_back(reinterpret_cast<switchPktT *>(link));
+    return packets;
+}
+
+void switchUnitTest::Drain(uint32_t free)
+{
+    while (monoAppBufferFreeCountGet() >= free)
+        drained_f.push_back(monoAppBufferGet());
+}
+
+void switchUnitTest::Give()
+{
+    for (void *buffer : drained_f)
+        monoAppBufferFree(buffer);
+    drained_f.clear();
+}
+
+void switchUnitTest::SetUp()
+{
+    fileUnitTest::SetUp();
+    savedFuncs_f = swmxDriverFuncs_g;
+    savedOps_f = swmxChipOps_g;
+    savedDelivery_f = switchRxDelivery_g;
+    savedAccess_f = switchTxAccess_g;
+    fake_g = fakeDriverT{};
+    delivered_g.clear();
+    swmxDriverFuncs_g.deviceInitialise = slot0_f;
+    swmxDriverFuncs_g.deviceStatsCopyMacCntrs = slot7_f;
+    swmxDriverFuncs_g.dmaTxPkt = slot22_f;
+    swmxDriverFuncs_g.dmaTxAbort = slot23_f;
+    swmxDriverFuncs_g.dmaIsPktTxd = slot24_f;
+    swmxDriverFuncs_g.dmaGetRxdPkt = slot25_f;
+    swmxDriverFuncs_g.portReset = slot27_f;
+    swmxChipOps_g.devConfigCreate = configCreate_f;
+    switchRxDelivery_g.stp = [](switchPktT *p, absPortNumT port) { record_f("stp", p, port); };
+    switchRxDelivery_g.eapol = [](switchPktT *p, absPortNumT port) { record_f("eapol", p, port); };
+    switchRxDelivery_g.lacp = [](switchPktT *p, absPortNumT port) { record_f("lacp", p, port); };
+    switchRxDelivery_g.zolt = [](switchPktT *p, absPortNumT port) { record_f("zolt", p, port); };
+    switchRxDelivery_g.vlan = [](uint32_t, switchPktT *chain) { record_f("vlan", chain, SWITCH_PORT_NONE); };
+    for (const char *name : {"flash:switch.ini", "flash:switch.ins", "nvs:switch.ins"})
+        fileDelete(name);
+    switchConfigClear();
+    switchWork_g = 0;
+    switchTrace_g = switchTraceT{0, {}, SWITCH_CONSOLE, 0};
+    Console();
+}
+
+void switchUnitTest::TearDown()
+{
+    Give();
+    for (uint32_t index = 0; index < SWITCH_INST_MAX; ++index) {
+        if (switchInstanceT *instance = switchInstAnyGet(index); instance != nullptr)
+            freeRing_f(&instance->txQueue);
+        switchInstTable_g[index] = nullptr;
+        switchInstDormant_g[index] = nullptr;
+        for (switchPktT *packet : fake_g.rxWaiting[index])
+            monoAppBufferChainFree(packet);
+        if (switchDevConfigT *dev = switchDevConfigGet(index); dev != nullptr) {
+            for (switchPortT *port : dev->ports) {
+                if (port != nullptr && port->ifEntry != nullptr)
+                    ifDestroy(port->ifEntry);
+            }
+        }
+    }
+    for (utlTimerQueueT *queue : {&switchLostTxQueue_g, &switchLinkUpdateQueue_g, &switchCountersQueue_g,
+                                  &switchDebugQueue_g}) {
+        if (queue->tag != 0)
+            utlTimerQueueDestroy(queue);
+    }
+    switchConfigClear();
+    switchWork_g = 0;
+    swmxDriverFuncs_g = savedFuncs_f;
+    swmxChipOps_g = savedOps_f;
+    switchRxDelivery_g = savedDelivery_f;
+    switchTxAccess_g = savedAccess_f;
+}
+
+void switchUnitTest::Configure(uint16_t typeCode, uint16_t bay)
+{
+    boardRecordT board{};
+    board.number = 0;
+    board.typeCode = typeCode;
+    board.bay = bay;
+    swiIdentityT identity{};
+    std::memcpy(identity.mac, MAC, sizeof(MAC));
+    swiConfig(&board, &identity, 0);
+}
+
+void switchUnitTest::Boot(uint16_t typeCode)
+{
+    Configure(typeCode);
+    switchInitialise();
+}
+
+std::string switchUnitTest::Console()
+{
+    return cmdDriverCollect().text(SWITCH_CONSOLE);
+}
+
+switchPktT *switchUnitTest::Frame(const std::vector<uint8_t> &head, uint32_t length)
+{
+    auto *packet = static_cast<switchPktT *>(monoAppBufferGet());
+    std::memset(packet, 0, sizeof(*packet) + sizeof(switchPktInfoT));
+    packet->data = reinterpret_cast<uint8_t *>(packet) + FRAME_OFFSET;
+    std::memset(packet->data, 0, length);
+    std::memcpy(packet->data, head.data(), head.size() < length ? head.size() : length);
+    packet->length = static_cast<uint16_t>(length);
+    return packet;
+}
+
+void switchUnitTest::PortUp(uint32_t index, uint32_t devicePort)
+{
+    switchInstanceT *instance = switchInstAnyGet(index);
+    switchPortT *port = instance->dev->ports[devicePort];
+    port->siModeAct |= 0x40;
+    if (devicePort >= 32)
+        instance->activeMask[0] |= 1U << (devicePort - 32);
+    else
+        instance->activeMask[1] |= 1U << devicePort;
+}
