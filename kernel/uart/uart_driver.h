@@ -215,6 +215,7 @@ struct uartDrvPortT {
     uint32_t clock;  // platform clock, Hz
     uint32_t autoFlow;
     uint32_t lastCarrier;  // UART_DRV_SIGNAL_ON or _OFF at the last poll
+    uint32_t lastDsr;      // the DSR state last reported
     uint32_t dataBits;
     uint32_t parity;
     uint32_t stopBits;

@@ -45,6 +45,13 @@ void UartDrvSignalChange(uartDrvPortT *port, uint32_t source, uint32_t state)
         carrierChange_f(port, state);
         break;
     case UART_DRV_SIGNAL_DSR:
+        // A change with the state last reported: the line went and came
+        // back before the change was served, so both edges are reported
+        // (a short drop still ends the session on the line).
+        if (state == port->lastDsr)
+            UartDrvEventPost(port, lineEventOf_f(state == UART_DRV_SIGNAL_ON ? UART_DRV_SIGNAL_OFF
+                                                                            : UART_DRV_SIGNAL_ON));
+        port->lastDsr = state;
         UartDrvEventPost(port, lineEventOf_f(state));
         break;
     default:

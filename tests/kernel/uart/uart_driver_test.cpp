@@ -584,6 +584,24 @@ TEST_F(UartDrvStatus, CarrierPollReportsAChangeOnce)
     EXPECT_TRUE(Events().empty()) << "the interrupt's report was the change";
 }
 
+// DSR is the line: each change is a line event, and a change whose state
+// is the one last reported (the line dropped and came back before the
+// interrupt was served) reports both edges.
+TEST_F(UartDrvStatus, ALineDropShorterThanTheInterruptIsStillReported)
+{
+    Program();
+    constexpr uint8_t dsrChanged = 0x02, dsr = 0x20;
+    fake_f.msr = dsrChanged;
+    UartDrvInterrupt();
+    EXPECT_EQ(Events(), (std::vector<uint32_t>{UART_DRV_EVENT_LINE_DOWN}));
+    fake_f.msr = dsr | dsrChanged;
+    UartDrvInterrupt();
+    EXPECT_EQ(Events(), (std::vector<uint32_t>{UART_DRV_EVENT_LINE_UP}));
+    fake_f.msr = dsr | dsrChanged;
+    UartDrvInterrupt();
+    EXPECT_EQ(Events(), (std::vector<uint32_t>{UART_DRV_EVENT_LINE_DOWN, UART_DRV_EVENT_LINE_UP}));
+}
+
 TEST_F(UartDrvStatus, DtrAndRtsDriveTheModemControlBits)
 {
     UartDrvStatusWrite(port, UART_DRV_WRITE_DTR, UART_DRV_SIGNAL_ON);
