@@ -257,25 +257,6 @@ long ProcValue(const std::string &text, const std::string &key)
     return std::strtol(text.c_str() + at + line.size(), nullptr, 10);
 }
 
-// A process's name: the entry its boot table runs ("--boot-entry NAME"),
-// else the base name of its program.
-std::string ProcessName(pid_t pid)
-{
-    const std::string cmdline = FileText("/proc/" + std::to_string(pid) + "/cmdline");
-    std::vector<std::string> argv;
-    for (size_t at = 0; at < cmdline.size();) {
-        const size_t end = std::min(cmdline.find('\0', at), cmdline.size());
-        argv.push_back(cmdline.substr(at, end - at));
-        at = end + 1;
-    }
-    const auto entry = std::find(argv.begin(), argv.end(), "--boot-entry");
-    if (entry != argv.end() && entry + 1 != argv.end())
-        return *(entry + 1);
-    if (argv.empty())
-        return "pid " + std::to_string(pid);
-    return std::filesystem::path(argv.front()).filename().string();
-}
-
 // The launcher and the processes the unit's status names, with their
 // resident and proportional set sizes.
 std::vector<processMemoryT> MemoryRead(pid_t launcher, const std::string &board)
@@ -286,7 +267,7 @@ std::vector<processMemoryT> MemoryRead(pid_t launcher, const std::string &board)
     std::vector<processMemoryT> memory;
     for (const pid_t pid : pids) {
         const std::string proc = "/proc/" + std::to_string(pid);
-        memory.push_back({ProcessName(pid), ProcValue(FileText(proc + "/status"), "VmRSS"),
+        memory.push_back({SystemProcessName(pid), ProcValue(FileText(proc + "/status"), "VmRSS"),
                           ProcValue(FileText(proc + "/smaps_rollup"), "Pss")});
     }
     return memory;

@@ -38,11 +38,30 @@ inline constexpr uint32_t SVR_THREAD_NAME_MAX = 35;
 inline constexpr uint32_t SVR_MAX_THREAD_PRIORITY = 250;
 
 // A thread's framework timers run on one alarm of its timer clock.
+struct svrTimerT;
+
+// A running timer's place in its thread's heap, with the timer's keys kept
+// beside it so that the heap's comparisons read only the heap.
+struct svrTimerHeapEntryT {
+    osTimeT timeoutTime;
+    uint64_t serial;  // the insertion's number: orders equal times
+    svrTimerT *timer;
+};
+
+// The running timers of a thread: a binary heap, earliest timeoutTime at
+// index 0 and the newest of equal times before the older ones.
+struct svrTimerHeapT {
+    svrTimerHeapEntryT *entries;
+    uint32_t count;
+    uint32_t capacity;
+    uint64_t serial;  // counts the insertions
+};
+
 struct svrTimerControlT {
     osObjectT timerClock;
     svrEventT *timerControlEventPt;
-    utlContainerT *timers;        // all timers, by handle
-    utlContainerT *activeTimers;  // running timers, earliest timeoutTime first
+    utlContainerT *timers;      // all timers, by handle
+    svrTimerHeapT activeTimers;  // running timers, earliest timeoutTime first
 };
 
 // Every record kept in the thread's sorted tables below carries its key (a

@@ -17,17 +17,9 @@ svrTimerT *timerFind(svrThreadContextT *threadContextPt, svrHandleT timerHandle)
         threadContextPt->timerControl.timers, &timerHandle, UtlMatchFirstWord));
 }
 
-// Matches the very record given as key.
-uint32_t matchRecord(const void *item, const void *key)
-{
-    return item == key ? UTL_COMPARE_EQUAL : UTL_COMPARE_NO_MATCH;
-}
-
 BOOL isActive(svrTimerControlT *timerControlPt, svrTimerT *timerPt)
 {
-    return UtlContainerSortedGetByKey(timerControlPt->activeTimers, timerPt, matchRecord) != nullptr
-               ? TRUE
-               : FALSE;
+    return SvrTimerHeapHolds(&timerControlPt->activeTimers, timerPt);
 }
 
 svrStatusT clockRead(svrThreadContextT *threadContextPt, osTimeT *now)
@@ -40,8 +32,8 @@ svrStatusT clockRead(svrThreadContextT *threadContextPt, osTimeT *now)
 // moves on to the next.
 svrStatusT activeRemove(svrTimerControlT *timerControlPt, svrTimerT *timerPt)
 {
-    const bool wasEarliest = UtlContainerSortedGetFirst(timerControlPt->activeTimers) == timerPt;
-    if (UtlContainerSortedRemoveByKey(timerControlPt->activeTimers, timerPt, matchRecord) == nullptr)
+    const bool wasEarliest = SvrTimerHeapFirst(&timerControlPt->activeTimers) == timerPt;
+    if (!SvrTimerHeapRemove(&timerControlPt->activeTimers, timerPt))
         return SVR_STATUS_INVALID_CONTAINER_STATE;
     if (wasEarliest) {
         UTL_ASSERT_SVR(SvrEventReset( timerControlPt->timerControlEventPt ));
@@ -163,15 +155,17 @@ svrStatusT TimerStart(svrHandleT timerHandle)
     if (status != SVR_STATUS_SUCCESS)
         return status;
     timerPt->timeoutTime = SvrTimeAdd(now, timeToRun);
-    status = SvrContainerStatusConvert(
-        UtlContainerSortedAdd(threadContextPt->timerControl.activeTimers, timerPt));
-    if (status != SVR_STATUS_SUCCESS) {
-        timerPt->timeoutTime = {0, 0};
-        return status;
-    }
+    svrTimerControlT *timerControlPt = &threadContextPt->timerControl;
+    SvrTimerHeapAdd(&timerControlPt->activeTimers, timerPt);
 
-    UTL_ASSERT_SVR(SvrEventReset( threadContextPt->timerControl.timerControlEventPt ));
-    UTL_ASSERT_TRUE(SvrTimerControlRun( &( threadContextPt->timerControl ) ));
+    // The alarm is set for the earliest running timer and the timer control
+    // event armed for it whenever a timer runs; only a timer that becomes
+    // the earliest moves them, so starting one behind it costs no call to
+    // the operating system.
+    if (SvrTimerHeapFirst(&timerControlPt->activeTimers) == timerPt) {
+        UTL_ASSERT_SVR(SvrEventReset( threadContextPt->timerControl.timerControlEventPt ));
+        UTL_ASSERT_TRUE(SvrTimerControlRun( &( threadContextPt->timerControl ) ));
+    }
     timerPt->state = SVR_TIMER_STATE_RUNNING;
     return SVR_STATUS_SUCCESS;
 }

@@ -54,6 +54,7 @@ struct svrTimerT {
     BOOL periodic;
     svrTimerCallbackT callback;
     uintptr_t argument;
+    uint32_t activeIndex;  // its place in the running timers' heap while running
 };
 
 // Creates the thread's timer tables, clock and timer control event.
@@ -69,6 +70,20 @@ BOOL SvrTimerControlRun(svrTimerControlT *timerControlPt);
 svrStatusT SvrTimerControlExpire(svrTimerControlT *timerControlPt);
 // The calling thread's timer with this handle, nullptr when it has none.
 svrTimerT *SvrTimerFind(svrHandleT timerHandle);
+
+// The running timers' heap: start, stop and expiry in O(log n), in the
+// order a sorted list by timeoutTime gives, the newest first among equal
+// times (the sorted container's rule for equal keys).
+// Enters a timer; the heap grows from the trapping heap, so it never fails.
+void SvrTimerHeapAdd(svrTimerHeapT *heap, svrTimerT *timer);
+// The earliest timer, nullptr when none runs.
+svrTimerT *SvrTimerHeapFirst(const svrTimerHeapT *heap);
+// TRUE when the timer is in the heap.
+BOOL SvrTimerHeapHolds(const svrTimerHeapT *heap, const svrTimerT *timer);
+// Takes the timer out; FALSE when it was not in the heap.
+BOOL SvrTimerHeapRemove(svrTimerHeapT *heap, svrTimerT *timer);
+// Frees the heap's array (the timers stay with their table).
+void SvrTimerHeapFree(svrTimerHeapT *heap);
 
 // Timer operations of the API objects, in slot order. Each acts on the
 // calling thread's timers: a handle of another thread gives 3

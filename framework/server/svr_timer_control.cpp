@@ -8,21 +8,6 @@ static constexpr char utlSourceName_f[] = "svr_timer";
 
 namespace {
 
-// Orders running timers by timeoutTime, earliest first.
-uint32_t timeoutCompare(const void *item, const void *otherItem)
-{
-    const auto *timer = static_cast<const svrTimerT *>(item);
-    const auto *other = static_cast<const svrTimerT *>(otherItem);
-    switch (SvrTimeCompare(timer->timeoutTime, other->timeoutTime)) {
-    case SVR_TIME_LATER:
-        return UTL_COMPARE_GREATER;
-    case SVR_TIME_EARLIER:
-        return UTL_COMPARE_LESS;
-    default:
-        return UTL_COMPARE_EQUAL;
-    }
-}
-
 svrStatusT timerEventHandle(svrThreadContextT *context, svrEventT *event)
 {
     return SvrTimerControlExpire(&context->timerControl);
@@ -32,8 +17,7 @@ void containersDestroy(svrTimerControlT *timerControlPt)
 {
     if (timerControlPt->timers != nullptr)
         UtlContainerSortedDestroy(timerControlPt->timers);
-    if (timerControlPt->activeTimers != nullptr)
-        UtlContainerSortedDestroy(timerControlPt->activeTimers);
+    SvrTimerHeapFree(&timerControlPt->activeTimers);
     *timerControlPt = {};
 }
 
@@ -56,9 +40,9 @@ svrStatusT SvrTimerControlInitialise(svrThreadContextT *context)
     svrTimerControlT *timerControlPt = &context->timerControl;
     *timerControlPt = {};
 
+    // The running timers' heap starts empty and grows as timers start.
     timerControlPt->timers = UtlContainerSortedCreate(UtlCompareFirstWord);
-    timerControlPt->activeTimers = UtlContainerSortedCreate(timeoutCompare);
-    if (timerControlPt->timers == nullptr || timerControlPt->activeTimers == nullptr) {
+    if (timerControlPt->timers == nullptr) {
         containersDestroy(timerControlPt);
         return SVR_STATUS_RESOURCE_EXHAUSTED;
     }
@@ -82,8 +66,7 @@ svrStatusT SvrTimerControlInitialise(svrThreadContextT *context)
 
 BOOL SvrTimerControlRun(svrTimerControlT *timerControlPt)
 {
-    auto *nextTimerPt =
-        static_cast<svrTimerT *>(UtlContainerSortedGetFirst(timerControlPt->activeTimers));
+    svrTimerT *nextTimerPt = SvrTimerHeapFirst(&timerControlPt->activeTimers);
     if (nextTimerPt == nullptr)
         return FALSE;
     UTL_ASSERT_OS(OsClockAlarmSet( timerControlPt->timerClock, FALSE, &( nextTimerPt->timeoutTime ), NULL ));
@@ -93,12 +76,12 @@ BOOL SvrTimerControlRun(svrTimerControlT *timerControlPt)
 
 svrStatusT SvrTimerControlExpire(svrTimerControlT *timerControlPt)
 {
-    auto *timerPt =
-        static_cast<svrTimerT *>(UtlContainerSortedRemoveFirst(timerControlPt->activeTimers));
+    svrTimerT *timerPt = SvrTimerHeapFirst(&timerControlPt->activeTimers);
     if (timerPt == nullptr) {
         UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
         return SVR_STATUS_FRAMEWORK_ERROR;
     }
+    SvrTimerHeapRemove(&timerControlPt->activeTimers, timerPt);
 
     if (timerPt->periodic) {
         // Restarts from now: a late expiry is not caught up.
@@ -108,10 +91,7 @@ svrStatusT SvrTimerControlExpire(svrTimerControlT *timerControlPt)
             return restartFailed(timerControlPt, timerPt,
                                  SvrOsErrorKeep(SvrThreadContextGet(), error));
         timerPt->timeoutTime = SvrTimeAdd(now, timerPt->period);
-        const svrStatusT status = SvrContainerStatusConvert(
-            UtlContainerSortedAdd(timerControlPt->activeTimers, timerPt));
-        if (status != SVR_STATUS_SUCCESS)
-            return restartFailed(timerControlPt, timerPt, status);
+        SvrTimerHeapAdd(&timerControlPt->activeTimers, timerPt);
     } else {
         timerPt->state = SVR_TIMER_STATE_STOPPED;
         timerPt->timeoutTime = {0, 0};

@@ -22,6 +22,8 @@ void utlContainerDestroy(utlContainerT *container)
 {
     container->kind = 0;
     utlContainerChainT *chain = container->state;
+    // The index goes with the container: the nodes need only leave the chain.
+    chain->unindex = nullptr;
     while (chain->count != 0)
         utlChainRemove(chain, chain->head);
     UtlFree(chain);

@@ -5,10 +5,8 @@
 
 // ---------------------------------------------------------------- chain
 
-void utlChainInsert(utlContainerChainT *chain, void *item, utlContainerNodeT *before)
+void utlChainLink(utlContainerChainT *chain, utlContainerNodeT *node, utlContainerNodeT *before)
 {
-    auto *node = static_cast<utlContainerNodeT *>(UtlMalloc(sizeof(utlContainerNodeT)));
-    node->item = item;
     if (chain->count == 0) {
         node->next = node;
         node->previous = node;
@@ -29,8 +27,17 @@ void utlChainInsert(utlContainerChainT *chain, void *item, utlContainerNodeT *be
     ++chain->count;
 }
 
+void utlChainInsert(utlContainerChainT *chain, void *item, utlContainerNodeT *before)
+{
+    auto *node = static_cast<utlContainerNodeT *>(UtlMalloc(sizeof(utlContainerNodeT)));
+    node->item = item;
+    utlChainLink(chain, node, before);
+}
+
 void *utlChainRemove(utlContainerChainT *chain, utlContainerNodeT *node)
 {
+    if (chain->unindex != nullptr)
+        chain->unindex(chain, node);
     if (chain->count == 1) {
         chain->head = nullptr;
         chain->tail = nullptr;

@@ -12,15 +12,23 @@ struct utlContainerNodeT {
     void *item;
 };
 
+struct utlTreeNodeT;
+
 // The state both implementations keep; the list's state is exactly this.
+// unindex, when set, takes a node out of the index an implementation keeps
+// over the chain before the chain lets the node go.
 struct utlContainerChainT {
     uint32_t count;
     utlContainerNodeT *head;
     utlContainerNodeT *tail;
+    void (*unindex)(utlContainerChainT *chain, utlContainerNodeT *node);
 };
 
+// The sorted container's chain with its compare and the root of the tree
+// that indexes the chain's nodes in the same order.
 struct utlSortedStateT : utlContainerChainT {
     utlCompareFuncT compare;
+    utlTreeNodeT *root;
 };
 
 // The list implementation's operations, in table order.
@@ -75,10 +83,12 @@ utlContainerT *utlContainerCreate(const utlListSlotsT *list, const utlSortedSlot
 // stay with their owners.
 void utlContainerDestroy(utlContainerT *container);
 
-// Chain operations. Insert before `before`, or as the new tail when it is
-// nullptr; both allocate the node from the trapping heap.
+// Chain operations. Link puts a node before `before`, or makes it the new
+// tail when that is nullptr; insert does the same with a node it allocates
+// from the trapping heap for the item.
+void utlChainLink(utlContainerChainT *chain, utlContainerNodeT *node, utlContainerNodeT *before);
 void utlChainInsert(utlContainerChainT *chain, void *item, utlContainerNodeT *before);
-// Unlinks and frees the node; returns its item.
+// Unindexes, unlinks and frees the node; returns its item.
 void *utlChainRemove(utlContainerChainT *chain, utlContainerNodeT *node);
 // The node at a 1-based position, nullptr outside 1..count.
 utlContainerNodeT *utlChainNodeAt(const utlContainerChainT *chain, uint32_t position);

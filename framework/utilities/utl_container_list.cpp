@@ -91,7 +91,7 @@ static constexpr utlListSlotsT utlListSlots_f{
 utlContainerT *UtlContainerListCreate()
 {
     auto *chain = static_cast<utlContainerChainT *>(UtlMalloc(sizeof(utlContainerChainT)));
-    *chain = utlContainerChainT{0, nullptr, nullptr};
+    *chain = utlContainerChainT{0, nullptr, nullptr, nullptr};
     return utlContainerCreate(&utlListSlots_f, nullptr, chain);
 }
 

@@ -1,8 +1,10 @@
 // The sorted container: items kept in the order of a compare callback,
-// newest first among equals, found by key with a linear walk.
+// newest first among equals. The chain holds the order; a balanced tree over
+// the chain's nodes finds positions and keys in O(log n).
 #include <cstdint>
 
 #include "utl_container_int.h"
+#include "utl_container_tree.h"
 #include "utl_memory.h"
 
 static utlSortedStateT *utlSortedState_f(utlContainerT *container)
@@ -30,11 +32,16 @@ static utlCompareFuncT utlSortedCallback_f(utlContainerT *container, utlCompareF
     return given != nullptr ? given : utlSortedState_f(container)->compare;
 }
 
-// The first node, from the head, on which callback(item, key) is a match.
-static utlContainerNodeT *utlSortedFind_f(utlContainerT *container, const void *key,
+static void utlSortedUnindex_f(utlContainerChainT *chain, utlContainerNodeT *node)
+{
+    utlTreeRemove(&static_cast<utlSortedStateT *>(chain)->root, utlTreeNodeOf(node));
+}
+
+// The first node, from the head, on which callback(item, key) is a match,
+// walking the chain.
+static utlContainerNodeT *utlSortedWalk_f(const utlSortedStateT *state, const void *key,
                                           utlCompareFuncT callback)
 {
-    const utlSortedStateT *state = utlSortedState_f(container);
     utlContainerNodeT *node = state->head;
     for (uint32_t index = 0; index < state->count; ++index, node = node->next) {
         if (callback(node->item, key) == UTL_COMPARE_EQUAL)
@@ -43,27 +50,74 @@ static utlContainerNodeT *utlSortedFind_f(utlContainerT *container, const void *
     return nullptr;
 }
 
+// Which callbacks order the items as the container does, so that the tree
+// answers for them: the container's own compare, and the first-word match
+// on a container ordered by the first word. Such a callback calls a prefix
+// of the chain less and the equal items follow it, so the first item from
+// the head on which it is equal or greater is the leftmost node of the
+// tree that is not less than the key. Any other callback is walked.
+enum class utlSortedOrderT { None, Compare, FirstWord };
+
+static utlSortedOrderT utlSortedOrder_f(const utlSortedStateT *state, utlCompareFuncT callback)
+{
+    if (callback == state->compare)
+        return utlSortedOrderT::Compare;
+    if (callback == UtlMatchFirstWord && state->compare == UtlCompareFirstWord)
+        return utlSortedOrderT::FirstWord;
+    return utlSortedOrderT::None;
+}
+
+// The first node, from the head, on which callback(item, key) is a match.
+// Only the answer counts, not which items the callback is shown on the way,
+// so an ordered callback is answered from the tree.
+static utlContainerNodeT *utlSortedFind_f(utlContainerT *container, const void *key,
+                                          utlCompareFuncT callback)
+{
+    const utlSortedStateT *state = utlSortedState_f(container);
+    switch (utlSortedOrder_f(state, callback)) {
+    case utlSortedOrderT::FirstWord: {
+        const uint32_t word = *static_cast<const uint32_t *>(key);
+        utlTreeNodeT *bound = utlTreeLowerBoundWord(state->root, word);
+        return bound != nullptr && callback(bound->link.item, key) == UTL_COMPARE_EQUAL
+                   ? &bound->link
+                   : nullptr;
+    }
+    case utlSortedOrderT::Compare: {
+        utlTreeNodeT *bound = utlTreeLowerBound(state->root, key, callback);
+        if (bound == nullptr)
+            return nullptr;
+        const uint32_t result = callback(bound->link.item, key);
+        if (result == UTL_COMPARE_EQUAL)
+            return &bound->link;
+        // A greater item first: no equal one further on. Any other answer
+        // is a compare that does not order, which the walk serves.
+        if (result == UTL_COMPARE_GREATER)
+            return nullptr;
+        break;
+    }
+    case utlSortedOrderT::None:
+        break;
+    }
+    return utlSortedWalk_f(state, key, callback);
+}
+
 static uint32_t utlSortedCount_f(utlContainerT *container)
 {
     return utlSortedState_f(container)->count;
 }
 
 // Goes before the first item that is not less than it, so the newest of
-// equal items comes first and an item greater than all becomes the tail.
+// equal items comes first and an item greater than all becomes the tail:
+// the tree's descent finds that item without walking the chain.
 static uint32_t utlSortedAdd_f(utlContainerT *container, void *item)
 {
     if (utlSortedBusy_f(container))
         return UTL_CONTAINER_STATUS_BUSY;
     utlSortedStateT *state = utlSortedState_f(container);
-    utlContainerNodeT *node = state->head;
-    utlContainerNodeT *before = nullptr;
-    for (uint32_t index = 0; index < state->count; ++index, node = node->next) {
-        if (state->compare(node->item, item) != UTL_COMPARE_LESS) {
-            before = node;
-            break;
-        }
-    }
-    utlChainInsert(state, item, before);
+    auto *node = static_cast<utlTreeNodeT *>(UtlMalloc(sizeof(utlTreeNodeT)));
+    node->link.item = item;
+    utlTreeNodeT *before = utlTreeInsert(&state->root, node, state->compare);
+    utlChainLink(state, &node->link, before != nullptr ? &before->link : nullptr);
     return UTL_CONTAINER_STATUS_OK;
 }
 
@@ -85,20 +139,50 @@ static void *utlSortedGetLast_f(utlContainerT *container)
     return tail != nullptr ? tail->item : nullptr;
 }
 
+// What the walk from the head answers at `node`, the first item on which
+// the callback is greater or equal: that item, or for an equal one the item
+// after it (none after the tail).
+static void *utlSortedNextAt_f(const utlSortedStateT *state, const utlContainerNodeT *node,
+                               uint32_t result)
+{
+    if (result == UTL_COMPARE_GREATER)
+        return node->item;
+    return node == state->tail ? nullptr : node->next->item;
+}
+
 // The first item greater than the key; an equal item met first gives the
-// item after it (none after the tail).
+// item after it (none after the tail). An ordered callback meets that
+// first greater or equal item at the tree's lower bound.
 static void *utlSortedGetNextByKey_f(utlContainerT *container, const void *key,
                                      utlCompareFuncT compare)
 {
     const utlCompareFuncT callback = utlSortedCallback_f(container, compare);
     const utlSortedStateT *state = utlSortedState_f(container);
+    utlTreeNodeT *bound = nullptr;
+    switch (utlSortedOrder_f(state, callback)) {
+    case utlSortedOrderT::FirstWord:
+        bound = utlTreeLowerBoundWord(state->root, *static_cast<const uint32_t *>(key));
+        // The match is never greater: only an equal item answers.
+        if (bound == nullptr || callback(bound->link.item, key) != UTL_COMPARE_EQUAL)
+            return nullptr;
+        return utlSortedNextAt_f(state, &bound->link, UTL_COMPARE_EQUAL);
+    case utlSortedOrderT::Compare: {
+        bound = utlTreeLowerBound(state->root, key, callback);
+        if (bound == nullptr)
+            return nullptr;
+        const uint32_t result = callback(bound->link.item, key);
+        if (result == UTL_COMPARE_GREATER || result == UTL_COMPARE_EQUAL)
+            return utlSortedNextAt_f(state, &bound->link, result);
+        break;
+    }
+    case utlSortedOrderT::None:
+        break;
+    }
     utlContainerNodeT *node = state->head;
     for (uint32_t index = 0; index < state->count; ++index, node = node->next) {
         const uint32_t result = callback(node->item, key);
-        if (result == UTL_COMPARE_GREATER)
-            return node->item;
-        if (result == UTL_COMPARE_EQUAL)
-            return node == state->tail ? nullptr : node->next->item;
+        if (result == UTL_COMPARE_GREATER || result == UTL_COMPARE_EQUAL)
+            return utlSortedNextAt_f(state, node, result);
     }
     return nullptr;
 }
@@ -145,7 +229,9 @@ utlContainerT *UtlContainerSortedCreate(utlCompareFuncT compare)
     state->count = 0;
     state->head = nullptr;
     state->tail = nullptr;
+    state->unindex = utlSortedUnindex_f;
     state->compare = compare != nullptr ? compare : utlSortedComparePointers_f;
+    state->root = nullptr;
     return utlContainerCreate(nullptr, &utlSortedSlots_f, state);
 }
 

@@ -47,6 +47,9 @@ void Unwatch(osActivitySetT &set, osActivityRecordT &activity)
     if (activity.object != nullptr && activity.object->kind == osKindT::Semaphore) {
         OsSemaphoreWatchEnd(static_cast<osSemaphoreRecordT &>(*activity.object));
     }
+    if (activity.object != nullptr && activity.object->kind == osKindT::Clock) {
+        OsClockWatchEnd(static_cast<osClockRecordT &>(*activity.object));
+    }
 }
 
 void Complete(osActivitySetT &set, osActivityRecordT &activity, osErrorT status)
@@ -247,6 +250,19 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
             return Success;
         }
     }
+    // An alarm that was due when it was set completes the wait at once, as
+    // the first look at its fired timerfd would; the waiting task is kicked
+    // only when it sleeps (its own post is seen at its next look).
+    auto *clock = target->kind == osKindT::Clock ? static_cast<osClockRecordT *>(target.get())
+                                                 : nullptr;
+    if (clock != nullptr && OsClockWaitBegin(*clock)) {
+        activity.object = std::move(target);
+        Complete(set, activity, Success);
+        if (set.sleeping.load()) {
+            ::eventfd_write(set.kick.Get(), 1);
+        }
+        return Success;
+    }
     // A duplicate per wait, so that several activities of one task can watch
     // the same object.
     osFdT watch = OsFdDuplicate(watched);
@@ -258,6 +274,9 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
         const osErrorT error = OsErrorFromErrno(errno);
         if (semaphore != nullptr) {
             OsSemaphoreWatchEnd(*semaphore);
+        }
+        if (clock != nullptr) {
+            OsClockWatchEnd(*clock);
         }
         return error;
     }
@@ -310,10 +329,12 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
         return OsErrorFromErrno(errno);
     }
     for (;;) {
+        set->sleeping.store(true);
         {
             std::lock_guard guard(set->lock);
             Collect(*set);
             if (Pick(*set, identification, completionStatus)) {
+                set->sleeping.store(false);
                 return Success;
             }
         }
@@ -322,6 +343,7 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
         // consumed).
         epoll_event event;
         int count = ::epoll_wait(set->epoll.Get(), &event, 1, -1);
+        set->sleeping.store(false);
         if (count < 0 && errno != EINTR) {
             return OsErrorFromErrno(errno);
         }

@@ -2,6 +2,7 @@
 // operating-system layer.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,9 @@ struct osActivitySetT {
     uint64_t nextKey = 1;
     std::unordered_map<uint64_t, osActivityRecordT *> waiting;
     std::deque<osActivityRecordT *> ready;  // in order of completion
+    // True from a waiting task's last look at the ready list until it wakes:
+    // a completion made without the epoll instance kicks only then.
+    std::atomic<bool> sleeping{false};
 };
 
 enum class osActivityStateT { Idle, Waiting, Completed };

@@ -26,6 +26,26 @@ bool IsZero(const timespec &time)
     return time.tv_sec == 0 && time.tv_nsec == 0;
 }
 
+// Whether a one-shot setting has come due already: an absolute time not
+// after now, or the shortest relative one (a zero or past time). A time not
+// after the clock's latest reading needs no new one.
+bool DueNow(osClockRecordT &clock, const itimerspec &setting, BOOL relative)
+{
+    if (!IsZero(setting.it_interval))
+        return false;
+    if (relative)
+        return setting.it_value.tv_sec == 0 && setting.it_value.tv_nsec <= 1;
+    const int64_t when =
+        static_cast<int64_t>(setting.it_value.tv_sec) * OS_CLOCK_NS_PER_SECOND + setting.it_value.tv_nsec;
+    if (when <= clock.seenNs.load(std::memory_order_relaxed))
+        return true;
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * OS_CLOCK_NS_PER_SECOND + now.tv_nsec;
+    clock.seenNs.store(nowNs, std::memory_order_relaxed);
+    return when <= nowNs;
+}
+
 // A monotonic clock, the only kind with an alarm.
 osErrorT FindClock(osObjectT clock, std::shared_ptr<osClockRecordT> *record)
 {
@@ -41,7 +61,32 @@ osErrorT FindClock(osObjectT clock, std::shared_ptr<osClockRecordT> *record)
 bool OsClockExpiryTake(osClockRecordT &clock)
 {
     uint64_t expiries;
-    return ::read(clock.timer.Get(), &expiries, sizeof expiries) == sizeof expiries;
+    const bool fired = ::read(clock.timer.Get(), &expiries, sizeof expiries) == sizeof expiries;
+    if (fired) {
+        std::lock_guard guard(clock.alarmLock);
+        // A one-shot alarm that fired has left the timerfd.
+        if (!clock.alarmPeriodic)
+            clock.timerArmed = false;
+    }
+    return fired;
+}
+
+bool OsClockWaitBegin(osClockRecordT &clock)
+{
+    std::lock_guard guard(clock.alarmLock);
+    if (clock.alarmDue) {
+        clock.alarmDue = false;
+        return true;
+    }
+    ++clock.watchers;
+    return false;
+}
+
+void OsClockWatchEnd(osClockRecordT &clock)
+{
+    std::lock_guard guard(clock.alarmLock);
+    if (clock.watchers != 0)
+        --clock.watchers;
 }
 
 osTimeT OsTimeNow()
@@ -87,10 +132,23 @@ osErrorT OsClockAlarmSet(osObjectT clock, BOOL relative, const osTimeT *when,
     if (period != nullptr) {
         setting.it_interval = ToTimespec(*period);
     }
+    std::lock_guard guard(record->alarmLock);
+    // A one-shot alarm already due fires at once: while no wait watches the
+    // timerfd and the timerfd holds nothing, it is kept here instead, and
+    // the next wait posted on the clock completes with it at once, as it
+    // would at its first look at a timerfd that had fired. Otherwise the
+    // timerfd takes the setting (replacing what it held).
+    record->alarmDue = false;
+    if (DueNow(*record, setting, relative) && record->watchers == 0 && !record->timerArmed) {
+        record->alarmDue = true;
+        return Success;
+    }
     int flags = relative ? 0 : TFD_TIMER_ABSTIME;
     if (::timerfd_settime(record->timer.Get(), flags, &setting, nullptr) != 0) {
         return OsErrorFromErrno(errno);
     }
+    record->timerArmed = true;
+    record->alarmPeriodic = !IsZero(setting.it_interval);
     return Success;
 }
 
@@ -101,10 +159,16 @@ osErrorT OsClockAlarmClear(osObjectT clock)
     if (error != Success) {
         return error;
     }
-    itimerspec setting = {};
-    if (::timerfd_settime(record->timer.Get(), 0, &setting, nullptr) != 0) {
-        return OsErrorFromErrno(errno);
+    {
+        std::lock_guard guard(record->alarmLock);
+        itimerspec setting = {};
+        if (::timerfd_settime(record->timer.Get(), 0, &setting, nullptr) != 0) {
+            return OsErrorFromErrno(errno);
+        }
+        record->alarmDue = false;
     }
     OsClockExpiryTake(*record);
+    std::lock_guard guard(record->alarmLock);
+    record->timerArmed = false;
     return Success;
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "os_fd.h"
 #include "os_object.h"
@@ -22,10 +24,24 @@ struct osClockRecordT : osRecordT {
     osFdT timer;                      // timerfd, non-blocking (monotonic clocks)
     std::shared_ptr<osRecordT> base;  // a virtual clock's base (a clock or clock driver)
     std::atomic<int64_t> offsetNs{0}; // a virtual clock's offset
+    // A monotonic clock's latest reading: a time known to have passed.
+    std::atomic<int64_t> seenNs{INT64_MIN};
+
+    // A monotonic clock's alarm between its timerfd and the waits on it.
+    std::mutex alarmLock;
+    bool timerArmed = false;     // the timerfd holds an alarm not yet fired and taken
+    bool alarmPeriodic = false;  // the timerfd's alarm repeats
+    bool alarmDue = false;       // a one-shot alarm already due, kept off the timerfd
+    uint32_t watchers = 0;       // waits watching the timerfd
 };
 
 // Consumes the alarm's expiries: true when it had fired.
 bool OsClockExpiryTake(osClockRecordT &clock);
+// A wait posted on the clock: true when an alarm kept off the timerfd is
+// due, which the wait takes and completes with at once; otherwise the wait
+// watches the timerfd until OsClockWatchEnd.
+bool OsClockWaitBegin(osClockRecordT &clock);
+void OsClockWatchEnd(osClockRecordT &clock);
 
 // Nanoseconds since 1970 and osTimeT (seconds and 2^-32 fractions).
 inline constexpr int64_t OS_CLOCK_NS_PER_SECOND = 1000000000;

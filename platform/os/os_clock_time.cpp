@@ -74,6 +74,7 @@ osErrorT RecordRead(const std::shared_ptr<osRecordT> &record, int64_t *ns)
     switch (clock.source) {
     case osClockSourceT::Monotonic:
         *ns = HostNs(CLOCK_MONOTONIC);
+        clock.seenNs.store(*ns, std::memory_order_relaxed);
         return Success;
     case osClockSourceT::System:
         *ns = SystemNs();

@@ -124,16 +124,42 @@ std::vector<uint32_t> NumberedEntries(const std::string &directory)
     return numbers;
 }
 
-// The root, then its children in the order of their ids.
+// The root's children as its threads' children lists name them, so that
+// the listing need not read the stat line of every process of the machine;
+// false when the kernel keeps no such lists.
+bool ChildrenRead(uint32_t root, std::vector<uint32_t> *children)
+{
+    const std::string tasks = "/proc/" + std::to_string(root) + "/task/";
+    bool listed = false;
+    for (uint32_t tid : NumberedEntries(tasks)) {
+        std::ifstream file(tasks + std::to_string(tid) + "/children");
+        if (!file.is_open())
+            continue;
+        listed = true;
+        for (uint32_t child = 0; file >> child;)
+            children->push_back(child);
+    }
+    return listed;
+}
+
+// The root, then its children in the order of their ids: the processes
+// whose parent is the root, from its children lists or else from a walk
+// over every process.
 std::vector<uint32_t> UnitProcesses(uint32_t root)
 {
+    std::vector<uint32_t> children;
+    if (!ChildrenRead(root, &children)) {
+        std::string name;
+        std::vector<std::string> fields;
+        for (uint32_t pid : NumberedEntries("/proc"))
+            if (pid != root && StatRead("/proc/" + std::to_string(pid) + "/stat", &name, &fields) &&
+                FieldNumber(fields, OS_AGENT_STAT_PARENT) == root)
+                children.push_back(pid);
+    }
+    std::sort(children.begin(), children.end());
+    children.erase(std::unique(children.begin(), children.end()), children.end());
     std::vector<uint32_t> unit{root};
-    std::string name;
-    std::vector<std::string> fields;
-    for (uint32_t pid : NumberedEntries("/proc"))
-        if (pid != root && StatRead("/proc/" + std::to_string(pid) + "/stat", &name, &fields) &&
-            FieldNumber(fields, OS_AGENT_STAT_PARENT) == root)
-            unit.push_back(pid);
+    unit.insert(unit.end(), children.begin(), children.end());
     return unit;
 }
 

@@ -51,6 +51,6 @@ osErrorT OsObjectFindKind(osObjectT object, osKindT kind, std::shared_ptr<Record
     if (found->kind != kind) {
         return IllegalObjectType;
     }
-    *record = std::static_pointer_cast<RecordT>(found);
+    *record = std::static_pointer_cast<RecordT>(std::move(found));
     return Success;
 }

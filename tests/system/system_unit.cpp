@@ -2,6 +2,7 @@
 // reader thread, and the unit's processes found by their environment.
 #include "system_unit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -274,6 +275,25 @@ std::vector<pid_t> SystemUnitProcesses(const std::string &unitId)
     }
     closedir(proc);
     return found;
+}
+
+std::string SystemProcessName(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    const std::string cmdline((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    std::vector<std::string> argv;
+    for (size_t at = 0; at < cmdline.size();) {
+        const size_t end = std::min(cmdline.find('\0', at), cmdline.size());
+        argv.push_back(cmdline.substr(at, end - at));
+        at = end + 1;
+    }
+    const auto entry = std::find(argv.begin(), argv.end(), "--boot-entry");
+    if (entry != argv.end() && entry + 1 != argv.end())
+        return *(entry + 1);
+    if (argv.empty())
+        return "pid " + std::to_string(pid);
+    return std::filesystem::path(argv.front()).filename().string();
 }
 
 size_t SystemUnitKill(const std::string &unitId)

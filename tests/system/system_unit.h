@@ -56,6 +56,10 @@ void SystemProcessEnd(systemProcessT *process);
 // The processes of this user whose environment holds QUILLON_UNIT_ID=unitId.
 std::vector<pid_t> SystemUnitProcesses(const std::string &unitId);
 
+// A process of a unit by name: the boot-table entry it runs ("--boot-entry
+// NAME"), else the base name of its program; "pid N" when it has gone.
+std::string SystemProcessName(pid_t pid);
+
 // Kills every process of the unit and waits (bounded) until none is left;
 // the number found on the first look.
 size_t SystemUnitKill(const std::string &unitId);

@@ -15,7 +15,14 @@ bool monoAppMainLoopPass(const monoAppLoopT &loop)
     monoAppPassStartTime_g = sysMicrosecondsGet();
     for (const monoAppWorkRowT &row : loop.rows) {
         if (row.pending()) {
-            monoAppIdleWordSet(0);
+            // A word that holds only work waiting for a later step (the log's
+            // reception opening until the 10-second word) still gets its call
+            // on every pass, but asks for no pass of its own: the pass sleeps
+            // until the next tick instead of spinning, and the step that lets
+            // the work go runs in a pass that does not sleep, so the pass
+            // after it serves the work as before.
+            if (row.ready == nullptr || row.ready())
+                monoAppIdleWordSet(0);
             row.action();
         }
     }

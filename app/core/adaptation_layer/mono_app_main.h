@@ -34,6 +34,10 @@ void monoAppInitialise();
 struct monoAppWorkRowT {
     bool (*pending)();
     void (*action)();
+    // For a word that can hold work waiting for a later step: true when its
+    // work can be done now. A pending row that has none still runs, but the
+    // pass may sleep. None: every pending row is work.
+    bool (*ready)() = nullptr;
 };
 
 // What one pass runs, in its fixed order: the work rows, then the framework

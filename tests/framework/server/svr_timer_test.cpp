@@ -368,3 +368,44 @@ TEST_F(SvrTimer, HandleOfAnotherThreadIsInvalid)
 }
 
 }  // namespace
+
+// Callbacks that change other timers while the expiry runs: the first due
+// timer stops the second, restarts itself and starts a third behind it.
+svrHandleT stoppedByCallback_f = 0;
+svrHandleT startedByCallback_f = 0;
+
+void StopOtherAndRestart(svrHandleT handle, uintptr_t argument)
+{
+    fired_f.push_back({handle, argument, StateOf(handle), {0, 0}, Clock::now()});
+    EXPECT_EQ(TimerStop(stoppedByCallback_f), SVR_STATUS_SUCCESS);
+    if (fired_f.size() == 1) {
+        EXPECT_EQ(TimerStart(handle), SVR_STATUS_SUCCESS);
+        EXPECT_EQ(TimerStart(startedByCallback_f), SVR_STATUS_SUCCESS);
+    }
+}
+
+TEST_F(SvrTimer, CallbackStopsADueTimerAndRestartsItself)
+{
+    RunOnFrameworkThread([] {
+        svrHandleT first = 0;
+        ASSERT_EQ(TimerCreate(20, FALSE, StopOtherAndRestart, 1, &first), SVR_STATUS_SUCCESS);
+        stoppedByCallback_f = Create(30, FALSE, 2);
+        startedByCallback_f = Create(10, FALSE, 3);
+        ASSERT_EQ(TimerStart(stoppedByCallback_f), SVR_STATUS_SUCCESS);
+        ASSERT_EQ(TimerStart(first), SVR_STATUS_SUCCESS);
+        std::this_thread::sleep_for(80ms);  // both are due
+
+        // The first expires, stops the second (due, never called), restarts
+        // itself and starts the third, which is due before it.
+        ASSERT_TRUE(RunEventsUntil([] { return fired_f.size() >= 3; }, 2s));
+        RunEventsFor(100ms);
+        ASSERT_EQ(fired_f.size(), 3u);
+        EXPECT_EQ(fired_f[0].handle, first);
+        EXPECT_EQ(fired_f[0].state, SVR_TIMER_STATE_STOPPED);
+        EXPECT_EQ(fired_f[1].handle, startedByCallback_f);
+        EXPECT_EQ(fired_f[2].handle, first);
+        EXPECT_EQ(fired_f[2].argument, 1u);
+        EXPECT_EQ(StateOf(stoppedByCallback_f), SVR_TIMER_STATE_STOPPED);
+        EXPECT_EQ(StateOf(first), SVR_TIMER_STATE_STOPPED);
+    });
+}

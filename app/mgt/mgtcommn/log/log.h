@@ -83,6 +83,10 @@ void logModuleInit();
 extern volatile uint32_t logWork_g;
 extern volatile uint32_t logTenSecondWord_g;
 void logMainLoopStep();
+// True when the work word holds work the step can do now; false when it is
+// empty or holds only work that waits for the 10-second word (the step then
+// only counts its pass).
+bool logWorkReady();
 
 // Zone names valued by their UTC offsets in seconds (negative ones as their
 // two's complement), NONE and DEFAULT valued by the two sentinels; the

@@ -155,6 +155,19 @@ void logReset()
     logWork_g = logWork_g | (LOG_WORK_PERMANENT_RELOAD);
 }
 
+bool logWorkReady()
+{
+    const uint32_t work = logWork_g;
+    if (work == 0)
+        return false;
+    if (logGlobal_g.logEnabled == 0 || logTenSecondWord_g != 0)
+        return true;
+    for (const workT &entry : WORK)
+        if ((work & entry.bits) != 0 && !entry.waitsForTenSeconds)
+            return true;
+    return false;
+}
+
 void logMainLoopStep()
 {
     ++logOutputState_g.idleLoopPasses;
