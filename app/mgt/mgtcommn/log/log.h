@@ -72,6 +72,12 @@ int32_t logUtcOffsetGet();
 
 // The records in the ring, oldest first; taking empties the ring.
 std::vector<logRecordedT> logRecordedTake();
+// Whether the ring keeps every record generated: it does from the start,
+// for a reader in the same process (a test's driver). The application's
+// start turns it off, since the unit reads its records from the output
+// definitions only; a record that no definition takes is then refused
+// before its text is made.
+void logRingKeep(bool keep);
 
 // The Log module's initialiser: puts the switches, counters, message
 // counter and UTC offset to their start values, empties the ring and

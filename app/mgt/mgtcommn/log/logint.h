@@ -42,6 +42,10 @@ bool logRecordDecode(std::span<const uint8_t, LOG_RECORD_SIZE> image, logRecordT
 // Hands a finished record (generated here or received) to every output
 // definition whose filters take it.
 void logRecordDispatch(const logRecordT *record);
+// Whether a record could be taken by a definition, judged before its text
+// is made: as the dispatch judges it, except that a definition with a
+// filter on the text is counted as taking it.
+bool logRecordWanted(const logRecordT *record);
 
 // The log's switches and the counters generation keeps.
 struct logGlobalT {
@@ -62,8 +66,11 @@ struct logGlobalT {
 };
 extern logGlobalT logGlobal_g;
 
-// Appends a record, dropping the oldest when the ring is full.
+// Appends a record, dropping the oldest when the ring is full; nothing
+// while the ring is not kept.
 void logRingAdd(logRecordedT &&record);
+// Whether the ring keeps the records (logRingKeep).
+bool logRingKept();
 // Empties the ring.
 void logRingClear();
 
