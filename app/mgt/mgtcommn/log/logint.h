@@ -665,6 +665,11 @@ bool logStoreSlotRead(uint32_t number, uint32_t offset, logRecordT *record, uint
 bool logStoreSlotMove(uint32_t number, uint32_t fromOffset, uint32_t toOffset);
 bool logStoreBlockMake(uint32_t number);
 bool logStoreBlockDelete(uint32_t number, uint32_t blockId);
+// The most slots held by write-behind (logStoreWriteBehindBegin) before
+// they are written.
+inline constexpr uint32_t LOG_STORE_HELD_SLOTS = 64;
+// Writes what write-behind holds (FALSE when a write failed).
+bool logStoreHeldWrite();
 // The block offset of a ring slot.
 inline constexpr uint32_t logStoreSlotOffset(uint32_t slot)
 {

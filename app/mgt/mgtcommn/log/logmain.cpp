@@ -14,6 +14,7 @@
 #include "sys.h"
 #include "sys_event.h"
 #include "utldate.h"
+#include "utl_trap.h"
 #include "utlsprint.h"
 
 namespace {
@@ -237,6 +238,9 @@ void logModuleInit()
     logGenerationInit();
     logRingClear();
     logOutputsInit();
+    // A fatal trap, a boot configuration's line among its causes, leaves
+    // no record that write-behind holds unwritten.
+    UtlTrapFatalHookSet([] { logStoreHeldWrite(); });
     // The kernel's events reach the log as System module records; a unit
     // whose event server does not answer yet simply has none.
     sysEventSubscribe();
