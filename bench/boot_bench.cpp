@@ -9,7 +9,13 @@
 // end. Figures are reported, not checked; a boot that does not complete or
 // a power-off that fails ends the run with status 1.
 //
-//   boot_bench [--boots N]
+// --config puts a boot configuration (flash:/boot.cfg) of --lines lines on
+// the board after the warm-up: "good" ones (set system name=, location=,
+// contact= in turn) or "failing" ones (show nothingN, each an error).
+// --load starts that many busy loops of the bench's own for the timed
+// boots, to see the boot on a busy machine.
+//
+//   boot_bench [--boots N] [--load N] [--config good|failing] [--lines N]
 #include <poll.h>
 #include <pty.h>
 #include <sys/prctl.h>
@@ -42,7 +48,10 @@ using bootClockT = std::chrono::steady_clock;
 
 constexpr int BOOTS_DEFAULT = 5;
 constexpr int BOOTS_MAX = 100;
-constexpr auto BOOT_LIMIT = std::chrono::seconds(30);
+constexpr int LOAD_MAX = 64;
+constexpr int LINES_DEFAULT = 10000;
+constexpr int LINES_MAX = 100000;
+constexpr auto BOOT_LIMIT = std::chrono::seconds(90);
 constexpr auto POWER_OFF_LIMIT = std::chrono::seconds(15);
 constexpr auto LEFTOVER_LIMIT = std::chrono::seconds(2);
 constexpr auto LEFTOVER_STEP = std::chrono::milliseconds(20);
@@ -50,7 +59,10 @@ constexpr int CONSOLE_POLL_MS = 50;
 constexpr auto REAP_STEP = std::chrono::milliseconds(5);
 constexpr unsigned short CONSOLE_ROWS = 24;
 constexpr unsigned short CONSOLE_COLUMNS = 80;
-constexpr double GOAL_SECONDS = 2.0;
+// The goals for a unit without a boot configuration: on a machine at low
+// load, and with busy loops on eight cores.
+constexpr double GOAL_SECONDS = 1.0;
+constexpr double GOAL_LOADED_SECONDS = 1.5;
 constexpr size_t CONSOLE_TAIL = 2000;  // console shown when a boot fails
 constexpr char STARTUP_LINE[] = " Switch startup complete";
 constexpr char BANNER_RULE[] = "----------------------------------------"
@@ -238,6 +250,78 @@ bool UnitGone(const std::string &unit)
     return true;
 }
 
+// ---------------------------------------------------------------- settings
+
+enum class configT { none, good, failing };
+
+struct optionsT {
+    int boots = BOOTS_DEFAULT;
+    int load = 0;
+    configT config = configT::none;
+    int lines = LINES_DEFAULT;
+};
+
+// The boot configuration's text: lines that succeed, or lines that fail.
+std::string ConfigText(configT config, int lines)
+{
+    static constexpr std::array<const char *, 3> SETTINGS = {"name", "location", "contact"};
+    std::string text;
+    for (int line = 0; line < lines; ++line) {
+        if (config == configT::good)
+            text += std::string("set system ") + SETTINGS[line % SETTINGS.size()] + "=bench" +
+                    std::to_string(line) + "\r\n";
+        else
+            text += "show nothing" + std::to_string(line) + "\r\n";
+    }
+    return text;
+}
+
+// Puts the boot configuration on the powered-off board with the host file
+// tool; false when it failed.
+bool ConfigPut(const optionsT &options, const std::string &board)
+{
+    const std::string host = board + "/bench-boot.cfg";
+    {
+        std::ofstream file(host, std::ios::binary);
+        file << ConfigText(options.config, options.lines);
+        if (!file)
+            return false;
+    }
+    const std::string command = std::string(QUILLON_FILES_PATH) + " --board '" + board +
+                                "' put flash:/boot.cfg '" + host + "' >/dev/null";
+    const bool put = std::system(command.c_str()) == 0;
+    std::filesystem::remove(host);
+    return put;
+}
+
+// Busy loops that keep cores of the machine loaded while they live.
+class loadT {
+public:
+    explicit loadT(int count)
+    {
+        for (int index = 0; index < count; ++index)
+            threads_.emplace_back([this] {
+                uint64_t spin = 0;
+                while (!stop_.load(std::memory_order_relaxed))
+                    spin = spin * 6364136223846793005u + 1;
+                sink_.fetch_add(spin, std::memory_order_relaxed);
+            });
+    }
+    ~loadT()
+    {
+        stop_ = true;
+        for (std::thread &thread : threads_)
+            thread.join();
+    }
+    loadT(const loadT &) = delete;
+    loadT &operator=(const loadT &) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> sink_{0};
+    std::vector<std::thread> threads_;
+};
+
 // ---------------------------------------------------------------- memory
 
 std::string FileText(const std::string &path)
@@ -324,7 +408,7 @@ void TimeRow(const char *label, const std::vector<double> &values)
     std::printf("  %-36s %8.3f %8.3f %8.3f\n", label, spread.median, spread.min, spread.max);
 }
 
-void Report(const bootT &warmUp, const std::vector<bootT> &boots)
+void Report(const bootT &warmUp, const std::vector<bootT> &boots, const optionsT &options)
 {
     std::printf("warm-up, the new board's first boot: \"%s\" after %.3f s\n\n", STARTUP_LINE,
                 warmUp.seconds[STARTUP_MILESTONE]);
@@ -365,34 +449,68 @@ void Report(const bootT &warmUp, const std::vector<bootT> &boots)
     for (const bootT &boot : boots)
         startups.push_back(boot.seconds[STARTUP_MILESTONE]);
     const double median = Spread(startups).median;
+    if (options.config != configT::none) {
+        std::printf("\n\"%s\" after the boot configuration: median %.3f s\n", STARTUP_LINE, median);
+        return;
+    }
+    const double goal = options.load > 0 ? GOAL_LOADED_SECONDS : GOAL_SECONDS;
     std::printf("\ngoal: \"%s\" within %.1f s of the launcher's start: median %.3f s, %s\n",
-                STARTUP_LINE, GOAL_SECONDS, median, median < GOAL_SECONDS ? "met" : "not met");
+                STARTUP_LINE, goal, median, median < goal ? "met" : "not met");
 }
 
-// The number of timed boots from the arguments; 0 when they are wrong.
-int BootsParse(int argc, char **argv)
+// A number argument within its bounds; false when it is not one.
+bool NumberParse(const char *text, int least, int most, int *number)
 {
-    if (argc == 1)
-        return BOOTS_DEFAULT;
-    if (argc != 3 || std::strcmp(argv[1], "--boots") != 0)
-        return 0;
     char *end = nullptr;
-    const long boots = std::strtol(argv[2], &end, 10);
-    if (*end != '\0' || boots < 1 || boots > BOOTS_MAX)
-        return 0;
-    return static_cast<int>(boots);
+    const long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < least || value > most)
+        return false;
+    *number = static_cast<int>(value);
+    return true;
+}
+
+// The settings from the arguments; false when they are wrong.
+bool OptionsParse(int argc, char **argv, optionsT *options)
+{
+    for (int index = 1; index < argc; index += 2) {
+        if (index + 1 >= argc)
+            return false;
+        const std::string name = argv[index];
+        const char *value = argv[index + 1];
+        if (name == "--boots") {
+            if (!NumberParse(value, 1, BOOTS_MAX, &options->boots))
+                return false;
+        } else if (name == "--load") {
+            if (!NumberParse(value, 0, LOAD_MAX, &options->load))
+                return false;
+        } else if (name == "--lines") {
+            if (!NumberParse(value, 1, LINES_MAX, &options->lines))
+                return false;
+        } else if (name == "--config" && std::strcmp(value, "good") == 0) {
+            options->config = configT::good;
+        } else if (name == "--config" && std::strcmp(value, "failing") == 0) {
+            options->config = configT::failing;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    const int count = BootsParse(argc, argv);
-    if (count == 0) {
-        std::fprintf(stderr, "usage: boot_bench [--boots N]  (N from 1 to %d, default %d)\n",
-                     BOOTS_MAX, BOOTS_DEFAULT);
+    optionsT options;
+    if (!OptionsParse(argc, argv, &options)) {
+        std::fprintf(stderr,
+                     "usage: boot_bench [--boots N] [--load N] [--config good|failing] [--lines N]\n"
+                     "  boots 1 to %d (default %d), load 0 to %d busy loops (default 0),\n"
+                     "  lines 1 to %d (default %d)\n",
+                     BOOTS_MAX, BOOTS_DEFAULT, LOAD_MAX, LINES_MAX, LINES_DEFAULT);
         return 2;
     }
+    const int count = options.boots;
     struct sigaction action{};
     action.sa_handler = OnStop;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
@@ -406,19 +524,32 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string unit = "bench" + std::to_string(getpid());
-    std::printf("boot_bench: unit %s, package %s, board %s\n", unit.c_str(), QUILLON_PKG_PATH,
-                board.c_str());
+    std::printf("boot_bench: unit %s, package %s, board %s, %d busy loops, %s\n", unit.c_str(),
+                QUILLON_PKG_PATH, board.c_str(), options.load,
+                options.config == configT::none
+                    ? "no boot configuration"
+                    : (std::to_string(options.lines) +
+                       (options.config == configT::good ? " good" : " failing") +
+                       " boot configuration lines")
+                          .c_str());
     std::fflush(stdout);
 
     bootT warmUp;
     std::vector<bootT> boots(static_cast<size_t>(count));
     bool done = BootRun(&warmUp, unit, board);
-    for (size_t index = 0; done && index < boots.size(); ++index)
-        done = BootRun(&boots[index], unit, board);
+    if (done && options.config != configT::none && !ConfigPut(options, board)) {
+        std::fprintf(stderr, "boot_bench: the boot configuration could not be put on the board\n");
+        done = false;
+    }
+    {
+        const loadT load(done ? options.load : 0);
+        for (size_t index = 0; done && index < boots.size(); ++index)
+            done = BootRun(&boots[index], unit, board);
+    }
     std::error_code ignored;
     std::filesystem::remove_all(board, ignored);
     if (!done)
         return 1;
-    Report(warmUp, boots);
+    Report(warmUp, boots, options);
     return 0;
 }

@@ -72,6 +72,10 @@ uint32_t sysTimerFlagsClear(uint32_t bits);  // returns the previous word
 // fixture also sets the millisecond-of-day counter from its time.
 void rtcDateTimeGet(utlDateTimeT *record);
 void rtcTimeGet(utlDateTimeT *record);
+// The local date and time as rtcTimeGet reads them, from the time the
+// clock shim keeps between readings of the service: no request while the
+// kept time holds (for readings made often, such as the log's records).
+void rtcTimeKeptGet(utlDateTimeT *record);
 int32_t rtcUtcOffsetGet();
 void rtcFixtureSet(const utlDateTimeT *record, int32_t utcOffset);
 

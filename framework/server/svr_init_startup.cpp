@@ -20,6 +20,7 @@ constexpr char initialisedAddrSpaceSemName_f[] = "bPkgInitAddrSpaceCntSem";
 // The system has exactly three AddressSpaces: kernel, thread monitor, application.
 constexpr uint32_t addressSpaceCount_f = 3;
 constexpr uint32_t procureRetryMicroseconds_f = 20000;
+constexpr uint32_t procureWaitMs_f = 1000;
 
 std::atomic<BOOL> initialised_f{FALSE};
 utlContainerT *pendingThreads_f = nullptr;
@@ -54,14 +55,17 @@ BOOL semaphoresPublish()
     return TRUE;
 }
 
-// The other AddressSpaces wait until the kernel has published them.
+// The other AddressSpaces wait until the kernel has published them: each
+// ask waits for the name's registration and ends as it is made; the step
+// between asks only paces them while the unit has no broker yet.
 BOOL semaphoresProcure()
 {
     for (const startupSemaphoreT &entry : startupSemaphores_f) {
-        osErrorT error = OsResourceRequest(entry.name, nullptr, entry.semaphore);
+        osErrorT error =
+            OsResourceRequestWait(entry.name, nullptr, procureWaitMs_f, entry.semaphore);
         while (error == ResourceNotAvailable) {
             OsSleepMicroseconds(procureRetryMicroseconds_f);
-            error = OsResourceRequest(entry.name, nullptr, entry.semaphore);
+            error = OsResourceRequestWait(entry.name, nullptr, procureWaitMs_f, entry.semaphore);
         }
         if (error != Success)
             return FALSE;

@@ -13,7 +13,7 @@ static constexpr char utlSourceName_f[] = "svr_interface";
 namespace {
 
 constexpr uint32_t interfaceSerialLimit_f = 0x01000000;
-constexpr uint32_t registrationRetrySeconds_f = 1;
+constexpr uint32_t registrationRetryMs_f = 1000;
 
 utlContainerT *serverInterfacesPt_f = nullptr;
 osObjectT serverInterfaceListLockSemaphore_f = 0;
@@ -44,6 +44,13 @@ svrIfaceRecordT *findByName(const char *name)
     }
     UtlContainerSortedIteratorRelease(&iterator);
     return found;
+}
+
+uint64_t monotonicMs()
+{
+    const osTimeT now = OsTimeNow();
+    return static_cast<uint64_t>(now.seconds) * 1000 +
+           ((static_cast<uint64_t>(now.fraction) * 1000) >> 32);
 }
 
 svrHandleT interfaceHandleAllocate()
@@ -99,13 +106,13 @@ void SvrInterfaceListInitialise()
 
 void SvrIfaceInitialise() { SvrInterfaceListInitialise(); }
 
-svrStatusT SvrIfaceServerProcure(svrIfaceRecordT *record)
+svrStatusT SvrIfaceServerProcure(svrIfaceRecordT *record, uint32_t waitMs)
 {
     UTL_ASSERT_OS(OsSemaphoreWait( record->mgmtConnSemaphore ));
     svrStatusT status = SVR_STATUS_SUCCESS;
     if (record->managementConnection == 0) {
         osObjectT connection = 0;
-        if (OsResourceRequest(record->name, nullptr, &connection) == Success)
+        if (OsResourceRequestWait(record->name, nullptr, waitMs, &connection) == Success)
             record->managementConnection = connection;
         else
             status = SVR_STATUS_SERVER_UNAVAILABLE;
@@ -133,10 +140,21 @@ svrStatusT SvrIfaceRegisterServerInterfaceV2(const char *name, uint32_t version,
     if (status != SVR_STATUS_SUCCESS)
         return status;
 
-    // Every registrant of the name waits until its server exists; the list
-    // stays free for other names meanwhile.
-    while (SvrIfaceServerProcure(record) != SVR_STATUS_SUCCESS)
-        OsSleepSeconds(registrationRetrySeconds_f);
+    // Every registrant of the name waits until its server exists, asking
+    // again once a second; the list stays free for other names meanwhile.
+    // Each ask waits for the name's registration for the rest of its second,
+    // so a server that registers meanwhile is taken the moment it does and
+    // never later than the next whole-second ask would have taken it; an ask
+    // answered at once (no broker yet, a refusal) sleeps out its second, so
+    // the asks never come faster than once a second either.
+    for (;;) {
+        const uint64_t asked = monotonicMs();
+        if (SvrIfaceServerProcure(record, registrationRetryMs_f) == SVR_STATUS_SUCCESS)
+            break;
+        const uint64_t spent = monotonicMs() - asked;
+        if (spent < registrationRetryMs_f)
+            OsSleepMicroseconds(static_cast<uint32_t>(registrationRetryMs_f - spent) * 1000);
+    }
 
     *interfaceHandle = record->handle;
     *clientApi = &svrApiV2_g.client;

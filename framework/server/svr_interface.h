@@ -32,9 +32,10 @@ svrStatusT SvrIfaceRegisterServerInterface(const char *name, uint32_t version,
 // nullptr when there is none.
 svrIfaceRecordT *SvrIfaceRecordFind(svrHandleT interfaceHandle);
 // One attempt to procure the server's management connection when none is
-// held (the caller does not hold mgmtConnSemaphore). SERVER_UNAVAILABLE
-// when the name does not exist.
-svrStatusT SvrIfaceServerProcure(svrIfaceRecordT *record);
+// held (the caller does not hold mgmtConnSemaphore), waiting up to `waitMs`
+// for the name's registration. SERVER_UNAVAILABLE when the name does not
+// exist (by the end of the wait).
+svrStatusT SvrIfaceServerProcure(svrIfaceRecordT *record, uint32_t waitMs = 0);
 // Closes and forgets the record's management connection; the next
 // connection attempt procures the name again.
 void SvrIfaceManagementConnectionDrop(svrIfaceRecordT *record);

@@ -2,6 +2,7 @@
 #include "utl_trap.h"
 
 #include <array>
+#include <atomic>
 
 #include "char_session.h"
 #include "os.h"
@@ -46,6 +47,7 @@ constexpr char assertMessageReport_f[] = "\r\n!Assertion failed: %s\r\n!file %s 
 
 // Written once at start-up, read afterwards.
 uint32_t fatalDisplay_f = 0;
+std::atomic<void (*)()> fatalHook_f{nullptr};
 uint32_t recoverableDisplay_f = 0;
 
 // Fatal traps and assertions of the system image take the boot-loader UART
@@ -86,8 +88,12 @@ const char *UtlTrapRecoverableNameGet(utlTrapCodeT code)
 void UtlTrapDisplaySet(uint32_t flag) { fatalDisplay_f = flag; }
 void UtlTrapRecoverableDisplaySet(uint32_t flag) { recoverableDisplay_f = flag; }
 
+void UtlTrapFatalHookSet(void (*hook)()) { fatalHook_f = hook; }
+
 void UtlTrap(utlTrapCodeT code)
 {
+    if (void (*hook)() = fatalHook_f.exchange(nullptr))
+        hook();
     if (fatalDisplay_f == 1) {
         charSessionT session{};
         reportOpen(&session, TRUE);

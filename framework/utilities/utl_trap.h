@@ -32,6 +32,11 @@ inline constexpr utlTrapCodeT UTL_TRAP_RECOVERABLE_WRONG_THREAD = 6;    // calle
 // Raises a fatal trap: prints a report and halts the task (display switch
 // on), or raises exception 0x20000 | code on the task.
 void UtlTrap(utlTrapCodeT code);
+// A routine of the AddressSpace run on the trapping task before a fatal
+// trap (a failed assertion among them) is reported, to put away what must
+// outlive it (held writes); once per AddressSpace, so that a trap inside
+// it is raised as any other. nullptr for none.
+void UtlTrapFatalHookSet(void (*hook)());
 // Raises a recoverable trap: report and halt (switch on), or exception
 // 0x28000 | code, after which the caller continues.
 void UtlTrapRecoverable(utlTrapCodeT code);

@@ -249,6 +249,14 @@ osErrorT OsResourceRegisterLinkableSystemImage(const char *name, osObjectT objec
 // ResourceNotAvailable until the name exists. The requester gets its own
 // object number for the object.
 osErrorT OsResourceRequest(const char *name, const char *password, osObjectT *object);
+// OsResourceRequest that, while the name does not exist, waits for its
+// registration for at most `waitMs` (OS_RESOURCE_WAIT_MAX_MS at most) and
+// answers as soon as it is registered; ResourceNotAvailable once the wait
+// is over. Any other answer (PermissionDenied, a broker that is not there)
+// comes at once, without waiting.
+inline constexpr uint32_t OS_RESOURCE_WAIT_MAX_MS = 2000;
+osErrorT OsResourceRequestWait(const char *name, const char *password, uint32_t waitMs,
+                               osObjectT *object);
 osErrorT OsResourceDelete(const char *name, const char *password);
 
 // With a unit id set, the four calls above go to the unit's broker, which

@@ -6,11 +6,16 @@
 // linkable connection end gets sockets of its own. Passwords are compared,
 // never shown. A system-image resource is given only to the processes of the
 // system image; another requester is refused, and logged once per resource.
+// A waiting request for a name not registered yet is held (its connection
+// kept open, unanswered) until a registration of the name or the end of
+// its wait, while the broker serves the other calls.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -27,6 +32,10 @@
 namespace {
 
 constexpr int OS_BROKER_BACKLOG = 64;
+// Waiting requests held at once; one more is answered at once as not there.
+constexpr size_t OS_BROKER_WAITERS_MAX = 64;
+
+using brokerClockT = std::chrono::steady_clock;
 
 struct osBrokerEntryT {
     std::shared_ptr<osRecordT> object;
@@ -76,7 +85,7 @@ osErrorT DecodeRequest(const uint8_t *bytes, size_t size, osBrokerRequestT *requ
     uint32_t nameLength = OsGetU32(bytes + 8);
     uint32_t passwordLength = OsGetU32(bytes + 12);
     if (operation < static_cast<uint32_t>(osBrokerOperationT::Register) ||
-        operation > static_cast<uint32_t>(osBrokerOperationT::RegisterLinkableSystemImage) ||
+        operation > static_cast<uint32_t>(osBrokerOperationT::RequestWait) ||
         nameLength == 0 ||
         nameLength > OS_BROKER_NAME_MAX || passwordLength > OS_BROKER_PASSWORD_MAX ||
         size != OS_BROKER_REQUEST_HEADER_SIZE + nameLength + passwordLength) {
@@ -158,6 +167,12 @@ osErrorT Procure(osBrokerT &broker, const osBrokerRequestT &request, pid_t reque
     return Success;
 }
 
+bool Registered(osBrokerT &broker, const std::string &name)
+{
+    std::lock_guard guard(broker.lock);
+    return broker.names.contains(name);
+}
+
 osErrorT Delete(osBrokerT &broker, const osBrokerRequestT &request)
 {
     std::lock_guard guard(broker.lock);
@@ -181,8 +196,73 @@ void Reply(int connection, osErrorT status, const osObjectExportT &exported)
     OsBrokerMessageSend(connection, reply, exported.descriptors);
 }
 
-void Serve(osBrokerT &broker, int connection)
+// A waiting request held by the broker thread: the request's own copy of
+// its name and password, and when its wait ends.
+struct osBrokerWaiterT {
+    osFdT connection;
+    std::string name;
+    std::string password;
+    pid_t requester;
+    brokerClockT::time_point deadline;
+};
+
+// Answers a request with the object of its name, or why there is none.
+void RequestAnswer(osBrokerT &broker, int connection, const osBrokerRequestT &request,
+                   pid_t requester)
 {
+    std::shared_ptr<osRecordT> procured;
+    osObjectExportT exported;
+    osErrorT status = Procure(broker, request, requester, &procured);
+    if (status == Success) {
+        status = OsObjectExport(*procured, &exported);
+    }
+    if (status != Success) {
+        exported = osObjectExportT{};
+    }
+    Reply(connection, status, exported);
+}
+
+// Answers the waiting requests of a name just registered.
+void WaitersRegistered(osBrokerT &broker, std::vector<osBrokerWaiterT> &waiters,
+                       const std::string &name)
+{
+    for (auto waiter = waiters.begin(); waiter != waiters.end();) {
+        if (waiter->name != name) {
+            ++waiter;
+            continue;
+        }
+        osBrokerRequestT request{osBrokerOperationT::RequestWait, 0, waiter->name, waiter->password};
+        RequestAnswer(broker, waiter->connection.Get(), request, waiter->requester);
+        waiter = waiters.erase(waiter);
+    }
+}
+
+// Answers the waiting requests whose wait is over as not there; the time
+// until the next one's end in milliseconds, -1 when none waits.
+int WaitersExpire(std::vector<osBrokerWaiterT> &waiters)
+{
+    const auto now = brokerClockT::now();
+    auto next = brokerClockT::time_point::max();
+    for (auto waiter = waiters.begin(); waiter != waiters.end();) {
+        if (waiter->deadline <= now) {
+            Reply(waiter->connection.Get(), ResourceNotAvailable, osObjectExportT{});
+            waiter = waiters.erase(waiter);
+            continue;
+        }
+        next = std::min(next, waiter->deadline);
+        ++waiter;
+    }
+    if (next == brokerClockT::time_point::max()) {
+        return -1;
+    }
+    // Rounded up, so the poll never ends just before the deadline.
+    return static_cast<int>(
+        std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+}
+
+void Serve(osBrokerT &broker, osFdT held, std::vector<osBrokerWaiterT> &waiters)
+{
+    const int connection = held.Get();
     OsBrokerTimeoutSet(connection);
     uint8_t bytes[OS_BROKER_REQUEST_MAX];
     size_t size = 0;
@@ -204,7 +284,6 @@ void Serve(osBrokerT &broker, int connection)
     if (status == Success) {
         status = DecodeRequest(bytes, size, &request);
     }
-    std::shared_ptr<osRecordT> procured;
     if (status == Success) {
         switch (request.operation) {
         case osBrokerOperationT::Register:
@@ -212,27 +291,49 @@ void Serve(osBrokerT &broker, int connection)
         case osBrokerOperationT::RegisterSystemImage:
         case osBrokerOperationT::RegisterLinkableSystemImage:
             status = Register(broker, request, descriptors);
-            break;
-        case osBrokerOperationT::Request:
-            status = Procure(broker, request, peer.pid, &procured);
             if (status == Success) {
-                status = OsObjectExport(*procured, &exported);
+                Reply(connection, status, exported);
+                WaitersRegistered(broker, waiters, request.name);
+                return;
             }
             break;
+        case osBrokerOperationT::RequestWait:
+            // The kind word is the wait: held only while the name is not there.
+            if (!Registered(broker, request.name) && request.kind != 0 &&
+                request.kind <= OS_RESOURCE_WAIT_MAX_MS && waiters.size() < OS_BROKER_WAITERS_MAX) {
+                waiters.push_back({std::move(held), request.name, std::string(request.password),
+                                   peer.pid,
+                                   brokerClockT::now() + std::chrono::milliseconds(request.kind)});
+                return;
+            }
+            RequestAnswer(broker, connection, request, peer.pid);
+            return;
+        case osBrokerOperationT::Request:
+            RequestAnswer(broker, connection, request, peer.pid);
+            return;
         case osBrokerOperationT::Delete:
             status = Delete(broker, request);
             break;
         }
     }
-    if (status != Success) {
-        exported = osObjectExportT{};
-    }
     Reply(connection, status, exported);
 }
 
+// Serves one call at a time; between calls it answers the waiting requests
+// whose wait is over. Requests still waiting when the broker stops see
+// their connection closed, which their callers take as not there.
 void BrokerLoop(osBrokerT &broker, int listener)
 {
+    std::vector<osBrokerWaiterT> waiters;
     for (;;) {
+        pollfd ready{listener, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, WaitersExpire(waiters));
+        if (polled < 0 && errno != EINTR) {
+            return;
+        }
+        if (polled <= 0) {
+            continue;
+        }
         int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) {
             if (errno == EINTR || errno == ECONNABORTED) {
@@ -240,8 +341,7 @@ void BrokerLoop(osBrokerT &broker, int listener)
             }
             return;  // the listener was shut down
         }
-        osFdT held(connection);
-        Serve(broker, held.Get());
+        Serve(broker, osFdT(connection), waiters);
     }
 }
 

@@ -2,8 +2,8 @@
 // "quillon.<unit>.broker". Each call is one connection: a request message
 // (with the object's descriptors for a registration) and one reply (with
 // the object's descriptors for a request). Every word is big-endian.
-// Request: operation, object kind, name length, password length (4 bytes
-// each), then the name and the password. Reply: status, object kind,
+// Request: operation, object kind (a waiting request's wait), name length,
+// password length (4 bytes each), then the name and the password. Reply: status, object kind,
 // descriptor count. Internal to the operating-system layer.
 #pragma once
 
@@ -24,6 +24,9 @@ enum class osBrokerOperationT : uint32_t {
     // The two registrations of a resource only the system image may request.
     RegisterSystemImage = 5,
     RegisterLinkableSystemImage = 6,
+    // A request that waits for the name's registration: the object-kind word
+    // carries the wait in milliseconds (at most OS_RESOURCE_WAIT_MAX_MS).
+    RequestWait = 7,
 };
 
 inline constexpr char OS_BROKER_SOCKET_NAME[] = "broker";
@@ -37,10 +40,12 @@ inline constexpr size_t OS_BROKER_REQUEST_MAX =
 inline constexpr int OS_BROKER_TIMEOUT_MS = 3000;
 
 // One call to the unit's broker. `object` is the registered object (for the
-// two registrations); `received` takes the requested one. ResourceNotAvailable
-// when no broker serves the unit (or it went away during the call).
+// registrations); `received` takes the requested one; `waitMs` is a waiting
+// request's wait. ResourceNotAvailable when no broker serves the unit (or it
+// went away during the call).
 osErrorT OsBrokerCall(osBrokerOperationT operation, const char *name, const char *password,
-                      osRecordT *object, std::shared_ptr<osRecordT> *received);
+                      osRecordT *object, std::shared_ptr<osRecordT> *received,
+                      uint32_t waitMs = 0);
 
 // Sends one message with descriptors on a SOCK_SEQPACKET socket.
 osErrorT OsBrokerMessageSend(int socket, std::span<const uint8_t> bytes, std::span<const int> descriptors);

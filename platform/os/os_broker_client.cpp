@@ -48,7 +48,7 @@ osErrorT Connect(osFdT *connection)
 }  // namespace
 
 osErrorT OsBrokerCall(osBrokerOperationT operation, const char *name, const char *password,
-                      osRecordT *object, std::shared_ptr<osRecordT> *received)
+                      osRecordT *object, std::shared_ptr<osRecordT> *received, uint32_t waitMs)
 {
     size_t nameLength = ::strnlen(name, OS_BROKER_NAME_MAX + 1);
     size_t passwordLength = password == nullptr ? 0 : ::strnlen(password, OS_BROKER_PASSWORD_MAX + 1);
@@ -64,7 +64,7 @@ osErrorT OsBrokerCall(osBrokerOperationT operation, const char *name, const char
     }
     uint8_t request[OS_BROKER_REQUEST_MAX];
     OsPutU32(request, static_cast<uint32_t>(operation));
-    OsPutU32(request + 4, exported.kind);
+    OsPutU32(request + 4, object != nullptr ? exported.kind : waitMs);
     OsPutU32(request + 8, static_cast<uint32_t>(nameLength));
     OsPutU32(request + 12, static_cast<uint32_t>(passwordLength));
     std::memcpy(request + OS_BROKER_REQUEST_HEADER_SIZE, name, nameLength);

@@ -1,7 +1,11 @@
 // The resource manager: objects registered under names, with an optional
 // password, for other tasks to request. With a unit id the unit's broker
 // keeps the names; without one, the registry of the process. Passwords are
-// compared, never shown.
+// compared, never shown. A waiting request is woken by the registration
+// of its name.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -24,6 +28,7 @@ struct osResourceT {
 
 struct osResourceTableT {
     std::mutex lock;
+    std::condition_variable registered;  // told at each new name
     std::map<std::string, osResourceT> names;
 };
 
@@ -79,7 +84,63 @@ osErrorT Register(const char *name, osObjectT object, const char *password, bool
     std::lock_guard guard(table.lock);
     auto [entry, added] =
         table.names.try_emplace(name, osResourceT{std::move(record), PasswordOf(password), linkable});
-    return added ? Success : ResourceAlreadyExists;
+    if (!added) {
+        return ResourceAlreadyExists;
+    }
+    table.registered.notify_all();
+    return Success;
+}
+
+// A request of the name, waiting up to `waitMs` for its registration.
+osErrorT Request(const char *name, const char *password, uint32_t waitMs, osObjectT *object)
+{
+    if (object == nullptr) {
+        return IllegalParameter;
+    }
+    osErrorT error = CheckName(name);
+    if (error != Success) {
+        return error;
+    }
+    waitMs = std::min(waitMs, OS_RESOURCE_WAIT_MAX_MS);
+    std::shared_ptr<osRecordT> record;
+    if (UnitBrokerServes()) {
+        const osBrokerOperationT operation =
+            waitMs == 0 ? osBrokerOperationT::Request : osBrokerOperationT::RequestWait;
+        error = OsBrokerCall(operation, name, password, nullptr, &record, waitMs);
+        if (error != Success) {
+            return error;
+        }
+        return OsObjectInstall(std::move(record), object);
+    }
+    bool linkable;
+    {
+        osResourceTableT &table = ResourceTable();
+        std::unique_lock guard(table.lock);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        auto found = table.names.find(name);
+        while (found == table.names.end() &&
+               table.registered.wait_until(guard, until) == std::cv_status::no_timeout) {
+            found = table.names.find(name);
+        }
+        if (found == table.names.end()) {
+            return ResourceNotAvailable;
+        }
+        if (found->second.password != PasswordOf(password)) {
+            return PermissionDenied;
+        }
+        record = found->second.object;
+        linkable = found->second.linkable;
+    }
+    // Each procurer of a linkable connection end gets an end of its own.
+    if (linkable && record->kind == osKindT::Connection) {
+        std::shared_ptr<osRecordT> procured;
+        error = OsLinkCreate(static_cast<osConnectionRecordT &>(*record), &procured);
+        if (error != Success) {
+            return error;
+        }
+        record = std::move(procured);
+    }
+    return OsObjectInstall(std::move(record), object);
 }
 
 }  // namespace
@@ -107,45 +168,13 @@ osErrorT OsResourceRegisterLinkableSystemImage(const char *name, osObjectT objec
 
 osErrorT OsResourceRequest(const char *name, const char *password, osObjectT *object)
 {
-    if (object == nullptr) {
-        return IllegalParameter;
-    }
-    osErrorT error = CheckName(name);
-    if (error != Success) {
-        return error;
-    }
-    std::shared_ptr<osRecordT> record;
-    if (UnitBrokerServes()) {
-        error = OsBrokerCall(osBrokerOperationT::Request, name, password, nullptr, &record);
-        if (error != Success) {
-            return error;
-        }
-        return OsObjectInstall(std::move(record), object);
-    }
-    bool linkable;
-    {
-        osResourceTableT &table = ResourceTable();
-        std::lock_guard guard(table.lock);
-        auto found = table.names.find(name);
-        if (found == table.names.end()) {
-            return ResourceNotAvailable;
-        }
-        if (found->second.password != PasswordOf(password)) {
-            return PermissionDenied;
-        }
-        record = found->second.object;
-        linkable = found->second.linkable;
-    }
-    // Each procurer of a linkable connection end gets an end of its own.
-    if (linkable && record->kind == osKindT::Connection) {
-        std::shared_ptr<osRecordT> procured;
-        error = OsLinkCreate(static_cast<osConnectionRecordT &>(*record), &procured);
-        if (error != Success) {
-            return error;
-        }
-        record = std::move(procured);
-    }
-    return OsObjectInstall(std::move(record), object);
+    return Request(name, password, 0, object);
+}
+
+osErrorT OsResourceRequestWait(const char *name, const char *password, uint32_t waitMs,
+                               osObjectT *object)
+{
+    return Request(name, password, waitMs, object);
 }
 
 osErrorT OsResourceDelete(const char *name, const char *password)

@@ -125,8 +125,11 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
     shoConsolePrepare(&console);
     const bool outermost = scrBootConfigActive_g == 0;
     scrBootConfigActive_g = 1;
-    if (outermost)
+    if (outermost) {
         echoRun_f = handle == UTL_PRINT_HANDLE_ECHO;
+        // The run's log records are written to NVS in batches.
+        logStoreWriteBehindBegin();
+    }
     scrScriptT script;
     const bool ready = scriptReady_f(name, size, &script);
     if (ready) {
@@ -140,6 +143,7 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
     shoConsoleRestore(&console);
     // A nested run leaves the flag and the console to the run that set it.
     if (outermost) {
+        logStoreWriteBehindEnd();
         consoleCatchUp_f();
         scrBootConfigActive_g = 0;
     }

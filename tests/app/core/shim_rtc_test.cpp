@@ -11,6 +11,7 @@
 #include "cmd.h"
 #include "cmd_driver.h"
 #include "log.h"
+#include "logint.h"
 #include "shim_rtc.h"
 #include "sys.h"
 #include "svr_api.h"
@@ -40,6 +41,7 @@ struct timeStandInT {
     std::vector<utlCalendarTimeT> sets;
     std::vector<svrHandleT> subscribers[3];
     int dayChangesPending = 0;
+    int localReads = 0;  // local-time requests answered
 };
 timeStandInT service_g;
 
@@ -114,7 +116,14 @@ void RecordAdd(svrHandleT message, const utlCalendarTimeT &record)
 }
 
 void SystemTimeGet(svrHandleT transaction, svrHandleT request) { RecordReply(transaction, request, false); }
-void LocalTimeGet(svrHandleT transaction, svrHandleT request) { RecordReply(transaction, request, true); }
+void LocalTimeGet(svrHandleT transaction, svrHandleT request)
+{
+    {
+        std::lock_guard hold(service_g.lock);
+        ++service_g.localReads;
+    }
+    RecordReply(transaction, request, true);
+}
 
 // Takes every set as it comes (the checks are the real service's), so the
 // test sees exactly what the shim wrote.
@@ -553,6 +562,58 @@ TEST_F(ShimRtc, ChangeNotificationsLogAndKeepTheClockCurrent)
     ASSERT_TRUE(TestPollUntil([] { return rtcDateTimeCacheGet()->day == 6; }));
     EXPECT_EQ(rtcDateTimeCacheGet()->hour, 1);
     EXPECT_EQ(sysMsOfDay_g, 3605000u);
+}
+
+}  // namespace
+
+namespace {
+
+int LocalReads()
+{
+    std::lock_guard hold(service_g.lock);
+    return service_g.localReads;
+}
+
+// One log record's date and time of day, as the log stamps it.
+logRecordedT Stamped()
+{
+    logTextGenerate(1, "stamp");
+    std::vector<logRecordedT> records = logRecordedTake();
+    EXPECT_FALSE(records.empty());
+    return records.empty() ? logRecordedT{} : records.back();
+}
+
+// The log stamps its records with the time the shim keeps: a run of
+// records asks the service at most once, and a SET TIME or SET DATE shows
+// in the very next record. The service's clock stands still here while the
+// kept one runs on, so a reading may be a second on.
+TEST_F(ShimRtc, LogRecordsTakeTheKeptTimeAndASettingAtOnce)
+{
+    logUtcOffsetStore(LOG_UTC_OFFSET_NONE);
+    ServiceClockSet(TIME_SUCCESS, Clock(2024, 3, 5, 11, 22, 33));
+    logRecordedTake();
+    const int reads = LocalReads();
+    for (int i = 0; i < 100; ++i) {
+        const logRecordedT record = Stamped();
+        EXPECT_EQ(record.date, logDatePack(5, 3, 24));
+        EXPECT_NEAR(record.timeOfDay, 11 * 3600 + 22 * 60 + 33, 1);
+        EXPECT_EQ(record.timeFlags, LOG_FLAG_LOCTIME);
+    }
+    EXPECT_LE(LocalReads() - reads, 1);
+
+    LineRun("SET TIME=14:00:00");
+    EXPECT_NEAR(Stamped().timeOfDay, 14 * 3600, 1);
+    LineRun("SET DATE=06-MAR-2024");
+    const logRecordedT dated = Stamped();
+    EXPECT_EQ(dated.date, logDatePack(6, 3, 24));
+    EXPECT_NEAR(dated.timeOfDay, 14 * 3600, 2);
+
+    // A clock without a valid time is asked again at every record.
+    ServiceClockSet(TIME_NOT_SET);
+    rtcFixtureSet(nullptr, 0);
+    EXPECT_EQ(Stamped().timeFlags, LOG_FLAG_INVALID_TIME);
+    ServiceClockSet(TIME_SUCCESS, Clock(2024, 3, 7, 9, 0, 0));
+    EXPECT_EQ(Stamped().date, logDatePack(7, 3, 24));
 }
 
 }  // namespace

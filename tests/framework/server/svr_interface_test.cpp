@@ -1,10 +1,13 @@
-// Named interfaces: registration by name, waiting for the server, and the
-// list staying free while one registration waits. Each scenario runs in a
+// Named interfaces: registration by name, waiting for the server (woken by
+// its registration), and the list staying free while one registration
+// waits. Each scenario runs in a
 // forked child: the interface list is once per process.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "svr_child_fixture.h"
 #include "svr_interface.h"
@@ -99,6 +102,46 @@ TEST(SvrIfaceRegister, WaitsForTheServerWithoutHoldingUpOtherNames)
                   EXPECT_LT(lateReturned - published, 1500ms);
                   EXPECT_NE(lateHandle, presentHandle);
                   EXPECT_EQ(SvrGetHandleType(lateHandle), SVR_HANDLE_TYPE_INTERFACE);
+              }),
+              0);
+}
+
+// Servers that register while their registrants wait, a little after the
+// first ask, in the middle of its second and about its end: the
+// registration wakes each registrant, well before the next whole-second ask
+// would have found the server (half a second is room for a busy machine),
+// also when it races the end of the ask's wait.
+TEST(SvrIfaceRegister, RegistrationWakesItsRegistrantsAtAnyPointOfTheirSecond)
+{
+    EXPECT_EQ(runInChild([] {
+                  SvrIfaceInitialise();
+                  constexpr std::array<std::chrono::milliseconds, 5> AFTER = {50ms, 500ms, 990ms,
+                                                                              1000ms, 1010ms};
+                  const char *const NAMES[AFTER.size()] = {"fwaRace0", "fwaRace1", "fwaRace2",
+                                                          "fwaRace3", "fwaRace4"};
+                  std::array<std::chrono::steady_clock::time_point, AFTER.size()> returned{};
+                  std::array<svrHandleT, AFTER.size()> handles{};
+                  std::vector<std::thread> registrants;
+                  const auto start = std::chrono::steady_clock::now();
+                  for (size_t i = 0; i < AFTER.size(); ++i)
+                      registrants.emplace_back([&, i] {
+                          const svrClientApiV2T *api = nullptr;
+                          EXPECT_EQ(SvrIfaceRegisterServerInterfaceV2(NAMES[i], 1, &handles[i], &api),
+                                    SVR_STATUS_SUCCESS);
+                          returned[i] = std::chrono::steady_clock::now();
+                      });
+                  std::array<std::chrono::steady_clock::time_point, AFTER.size()> published{};
+                  for (size_t i = 0; i < AFTER.size(); ++i) {
+                      std::this_thread::sleep_until(start + AFTER[i]);
+                      publish(NAMES[i]);
+                      published[i] = std::chrono::steady_clock::now();
+                  }
+                  for (std::thread &registrant : registrants)
+                      registrant.join();
+                  for (size_t i = 0; i < AFTER.size(); ++i) {
+                      EXPECT_LT(returned[i] - published[i], 500ms) << NAMES[i];
+                      EXPECT_EQ(SvrGetHandleType(handles[i]), SVR_HANDLE_TYPE_INTERFACE) << NAMES[i];
+                  }
               }),
               0);
 }

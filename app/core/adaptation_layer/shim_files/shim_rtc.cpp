@@ -1,7 +1,11 @@
 // Reading the clock: local and UTC date and time from the time service,
-// the UTC offset, the cached reading and the time of day. A test may put a
-// fixed clock in place of the service's readings.
+// the UTC offset, the cached reading, the local time kept between readings
+// and the time of day. A test may put a fixed clock in place of the
+// service's readings.
 #include <mutex>
+
+#include "os.h"
+#include "utl_calendar.h"
 
 #include "shim_rtc_int.h"
 
@@ -18,6 +22,25 @@ constexpr uint32_t YEARS_2000 = 2000;
 
 std::mutex lock_f;
 utlDateTimeT cache_f{};
+
+// The local time kept between readings of the service: the service's local
+// seconds less this process's system clock's whole seconds at one reading.
+// The service keeps whole seconds of its own system clock, and both system
+// clocks start at the host's time of day and run on the host's monotonic
+// clock, so the difference gives the service's reading to the second
+// without a request. A change notification or a setting made here forgets
+// it (`generation` counts the forgetting, so a reading that a change
+// overtook is not kept); it is read again after KEPT_SECONDS in any case,
+// since the service takes the clock chip's time once an hour unannounced.
+constexpr int64_t KEPT_SECONDS = 10;
+struct keptT {
+    bool valid;
+    int64_t difference;
+    int64_t readAt;  // the system clock's seconds at the reading
+    uint64_t generation;
+};
+keptT kept_f{};
+osObjectT systemClock_f = 0;
 
 // A test's fixed clock: while set, the local readings and the offset are its.
 struct fixtureT {
@@ -52,7 +75,79 @@ BOOL localRead_f(utlDateTimeT *record)
     return serviceRead_f(TimeIfaceLocalTimeGet, record);
 }
 
+// This process's system clock's whole seconds (under lock_f).
+bool systemSeconds_f(int64_t *seconds)
+{
+    if (systemClock_f == 0 && OsSystemClockGet(&systemClock_f) != Success) {
+        systemClock_f = 0;
+        return false;
+    }
+    osTimeT now{};
+    if (OsClockTimeGet(systemClock_f, &now) != Success)
+        return false;
+    *seconds = now.seconds;
+    return true;
+}
+
+// The fixture's reading or the kept time's; false when the service is to
+// be asked. Takes the generation the kept time has.
+bool keptRead_f(utlDateTimeT *record, uint64_t *generation, int64_t *now)
+{
+    const std::lock_guard<std::mutex> hold(lock_f);
+    *generation = kept_f.generation;
+    if (fixture_f.active) {
+        *record = fixture_f.local;
+        return true;
+    }
+    if (!systemSeconds_f(now) || !kept_f.valid || *now < kept_f.readAt ||
+        *now - kept_f.readAt >= KEPT_SECONDS)
+        return false;
+    const int64_t local = *now + kept_f.difference;
+    utlCalendarTimeT clock{};
+    if (local < 0 || local > UINT32_MAX ||
+        UtlSecondsToCalendarTime(static_cast<uint32_t>(local), &clock, 0) != 0)
+        return false;
+    utlDateTimeFromClock(&clock, record);
+    return true;
+}
+
+// Keeps a valid reading of the service taken within one second `before`
+// of the system clock, unless the kept time was forgotten meanwhile.
+void keptStore_f(const utlCalendarTimeT *clock, int64_t before, uint64_t generation)
+{
+    const std::lock_guard<std::mutex> hold(lock_f);
+    int64_t after = 0;
+    if (generation != kept_f.generation || !systemSeconds_f(&after) || after != before)
+        return;
+    kept_f = {true, int64_t{UtlCalendarTimeToSeconds(clock, 0)} - before, before, generation};
+}
+
 }  // namespace
+
+void rtcTimeKeptGet(utlDateTimeT *record)
+{
+    if (record == nullptr)
+        return;
+    uint64_t generation = 0;
+    int64_t before = 0;
+    if (!keptRead_f(record, &generation, &before)) {
+        utlCalendarTimeT clock{};
+        if (TimeIfaceLocalTimeGet(&clock) == TIME_SUCCESS) {
+            utlDateTimeFromClock(&clock, record);
+            keptStore_f(&clock, before, generation);
+        } else {
+            rtcReadingInvalidate(record);
+        }
+    }
+    rtcCacheStore(record);
+}
+
+void rtcTimeKeptForget()
+{
+    const std::lock_guard<std::mutex> hold(lock_f);
+    kept_f.valid = false;
+    ++kept_f.generation;
+}
 
 void rtcReadingInvalidate(utlDateTimeT *record)
 {
@@ -112,7 +207,9 @@ int32_t rtcUtcOffsetGet()
 
 timeStatusT rtcUtcOffsetSet(int32_t offset)
 {
-    return TimeIfaceUtcOffsetSet(offset);
+    const timeStatusT status = TimeIfaceUtcOffsetSet(offset);
+    rtcTimeKeptForget();
+    return status;
 }
 
 uint32_t sysTimeOfDayToMs(const utlDateTimeT *record)
@@ -135,6 +232,7 @@ uint32_t rtcFullYear(uint8_t year)
 
 void rtcFixtureSet(const utlDateTimeT *record, int32_t utcOffset)
 {
+    rtcTimeKeptForget();
     if (record == nullptr) {
         const std::lock_guard<std::mutex> hold(lock_f);
         fixture_f = fixtureT{};

@@ -10,6 +10,9 @@ inline constexpr char RTC_LOG_SOURCE[] = "shim_rtc";
 inline constexpr uint32_t RTC_LOG_TYPE_SYSINFO = 51;
 inline constexpr uint32_t RTC_LOG_SEVERITY = 2;
 
+// Forgets the local time kept between readings: the next kept reading asks
+// the service (after every change of the time or the offset).
+void rtcTimeKeptForget();
 // Reads the local clock into the cache: TRUE when the reading is valid.
 BOOL rtcCacheRefresh();
 // Puts a reading into the cache.

@@ -29,6 +29,7 @@ void localFromUtc_f(const utlCalendarTimeT *utc, int32_t offset, utlDateTimeT *r
 
 void dayChanged_f(svrHandleT)
 {
+    rtcTimeKeptForget();
     if (rtcCacheRefresh())
         rtcTimeOfDaySet(rtcDateTimeCacheGet());
     trgDayChange();
@@ -36,6 +37,7 @@ void dayChanged_f(svrHandleT)
 
 void timeChanged_f(svrHandleT, const utlCalendarTimeT *previousTime, const utlCalendarTimeT *newTime)
 {
+    rtcTimeKeptForget();
     const int32_t offset = rtcUtcOffsetGet();
     utlDateTimeT before{};
     utlDateTimeT after{};
@@ -53,6 +55,7 @@ void timeChanged_f(svrHandleT, const utlCalendarTimeT *previousTime, const utlCa
 void offsetChanged_f(svrHandleT, int32_t previousOffset, int32_t newOffset)
 {
     logUtcOffsetStore(newOffset);
+    rtcTimeKeptForget();
     if (previousOffset == newOffset)
         return;
     char before[RTC_OFFSET_TEXT_SIZE] = "";

@@ -81,6 +81,8 @@ timeStatusT dateTimeSet_f(const utlDateTimeT *record, BOOL timeValid, BOOL dateV
     utlCalendarTimeT utc{};
     utcFromLocal_f(&local, &utc);
     const timeStatusT written = TimeIfaceSystemTimeSet(&utc);
+    // The log's next record reads the new time, not the kept one.
+    rtcTimeKeptForget();
     if (stackHook_f != nullptr)
         stackHook_f(source);
     return written;

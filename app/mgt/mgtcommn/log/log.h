@@ -72,6 +72,22 @@ int32_t logUtcOffsetGet();
 
 // The records in the ring, oldest first; taking empties the ring.
 std::vector<logRecordedT> logRecordedTake();
+// Whether the ring keeps every record generated: it does from the start,
+// for a reader in the same process (a test's driver). The application's
+// start turns it off, since the unit reads its records from the output
+// definitions only; a record that no definition takes is then refused
+// before its text is made.
+void logRingKeep(bool keep);
+
+// While a boot configuration runs, the NVS writes of the log's stores are
+// held and written together: the slots of one store that follow each other
+// in one write, then its header once, at most 64 slots at a time, and
+// whatever is held before any other operation on a store's block, at the
+// end of the run and when the application raises a fatal trap. The blocks'
+// bytes end as the writes one by one would have left them.
+void logStoreWriteBehindBegin();
+// Writes what is held and writes through from then on.
+void logStoreWriteBehindEnd();
 
 // The Log module's initialiser: puts the switches, counters, message
 // counter and UTC offset to their start values, empties the ring and

@@ -42,6 +42,10 @@ bool logRecordDecode(std::span<const uint8_t, LOG_RECORD_SIZE> image, logRecordT
 // Hands a finished record (generated here or received) to every output
 // definition whose filters take it.
 void logRecordDispatch(const logRecordT *record);
+// Whether a record could be taken by a definition, judged before its text
+// is made: as the dispatch judges it, except that a definition with a
+// filter on the text is counted as taking it.
+bool logRecordWanted(const logRecordT *record);
 
 // The log's switches and the counters generation keeps.
 struct logGlobalT {
@@ -62,8 +66,11 @@ struct logGlobalT {
 };
 extern logGlobalT logGlobal_g;
 
-// Appends a record, dropping the oldest when the ring is full.
+// Appends a record, dropping the oldest when the ring is full; nothing
+// while the ring is not kept.
 void logRingAdd(logRecordedT &&record);
+// Whether the ring keeps the records (logRingKeep).
+bool logRingKept();
 // Empties the ring.
 void logRingClear();
 
@@ -658,6 +665,11 @@ bool logStoreSlotRead(uint32_t number, uint32_t offset, logRecordT *record, uint
 bool logStoreSlotMove(uint32_t number, uint32_t fromOffset, uint32_t toOffset);
 bool logStoreBlockMake(uint32_t number);
 bool logStoreBlockDelete(uint32_t number, uint32_t blockId);
+// The most slots held by write-behind (logStoreWriteBehindBegin) before
+// they are written.
+inline constexpr uint32_t LOG_STORE_HELD_SLOTS = 64;
+// Writes what write-behind holds (FALSE when a write failed).
+bool logStoreHeldWrite();
 // The block offset of a ring slot.
 inline constexpr uint32_t logStoreSlotOffset(uint32_t slot)
 {

@@ -1,5 +1,6 @@
 // Log message generation: every message is checked against the log's
-// switches before any formatting, stamped with the clock, numbered, its text
+// switches before any formatting, stamped with the clock the application
+// keeps (no request to the time service per record), numbered, its text
 // formatted and made printable, then handed to the output definitions and
 // kept in the RAM ring.
 #include "log.h"
@@ -13,6 +14,7 @@
 #include "sys.h"
 #include "sys_event.h"
 #include "utldate.h"
+#include "utl_trap.h"
 #include "utlsprint.h"
 
 namespace {
@@ -87,7 +89,7 @@ bool messageAccepted_f(uint32_t line, uint32_t module, uint32_t type, uint32_t s
 uint32_t recordTimeSet_f(logRecordT *record)
 {
     utlDateTimeT stamp{};
-    rtcTimeGet(&stamp);
+    rtcTimeKeptGet(&stamp);
     uint32_t flags = 0;
     if (stamp.kind != UTL_DATE_TIME_KIND_DATE_TIME) {
         utlDateTimeDefault(&stamp);
@@ -176,12 +178,18 @@ void logMessageGenerate(const char *sourceFile, uint32_t line, uint32_t module, 
     record.origin = origin;
     fieldCopy_f(record.sourceFile, LOG_RECORD_SOURCE_SIZE, sourceFile);
     fieldCopy_f(record.reference, LOG_RECORD_REFERENCE_SIZE, reference);
-    va_list arguments;
-    va_start(arguments, format);
-    recordTextSet_f(&record, format, arguments);
-    va_end(arguments);
-    logRecordDispatch(&record);
-    logRingAdd(recordedMake_f(record, severity, format));
+    // While nobody reads the ring, a record that no definition takes ends
+    // here: its number is spent and its time read as before (the filters
+    // test the time, and the invalid-time count takes it), its text never
+    // made.
+    if (logRingKept() || logRecordWanted(&record)) {
+        va_list arguments;
+        va_start(arguments, format);
+        recordTextSet_f(&record, format, arguments);
+        va_end(arguments);
+        logRecordDispatch(&record);
+        logRingAdd(recordedMake_f(record, severity, format));
+    }
     if (logGlobal_g.nesting > 0)
         --logGlobal_g.nesting;
 }
@@ -230,6 +238,9 @@ void logModuleInit()
     logGenerationInit();
     logRingClear();
     logOutputsInit();
+    // A fatal trap, a boot configuration's line among its causes, leaves
+    // no record that write-behind holds unwritten.
+    UtlTrapFatalHookSet([] { logStoreHeldWrite(); });
     // The kernel's events reach the log as System module records; a unit
     // whose event server does not answer yet simply has none.
     sysEventSubscribe();

@@ -31,7 +31,28 @@ bool definitionOffered_f(uint32_t number, const logOutputDefT *definition, const
     return (record->severity & LOG_FLAG_SECURE) == 0 || definition->secure != 0;
 }
 
+// A filter on the text cannot judge a record whose text is not made yet.
+bool filtersTestText_f(const logOutputDefT *definition)
+{
+    for (const logFilterT *filter = definition->filters; filter != nullptr; filter = filter->next) {
+        if (filter->all == 0 && filter->textOperator != LOG_FILTER_OP_NONE)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool logRecordWanted(const logRecordT *record)
+{
+    for (uint32_t number = LOG_OUTPUT_FIRST; number <= LOG_OUTPUT_LAST; ++number) {
+        const logOutputDefT *definition = logOutputGet(number);
+        if (definitionOffered_f(number, definition, record) &&
+            (filtersTestText_f(definition) || filtersTake_f(definition, record)))
+            return true;
+    }
+    return false;
+}
 
 void logRecordDispatch(const logRecordT *record)
 {

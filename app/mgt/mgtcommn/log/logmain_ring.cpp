@@ -9,11 +9,26 @@ namespace {
 std::array<logRecordedT, LOG_RING_SIZE> ring_f;
 size_t ringFirst_f = 0;  // index of the oldest record
 size_t ringCount_f = 0;
+bool kept_f = true;
 
 }  // namespace
 
+void logRingKeep(bool keep)
+{
+    kept_f = keep;
+    if (!keep)
+        logRingClear();
+}
+
+bool logRingKept()
+{
+    return kept_f;
+}
+
 void logRingAdd(logRecordedT &&record)
 {
+    if (!kept_f)
+        return;
     if (ringCount_f == LOG_RING_SIZE) {
         ring_f[ringFirst_f] = std::move(record);
         ringFirst_f = (ringFirst_f + 1) % LOG_RING_SIZE;

@@ -1,7 +1,8 @@
 // The log's message stores on the file server's real "nvs" volume: the
 // PERMANENT ring's block byte for byte, its survival across a restart of
 // the log, the headers that must not be trusted, the RAM stores' bounds,
-// deleting from the ring, and a board without NVS.
+// deleting from the ring, a board without NVS, and the writes held while a
+// boot configuration runs.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -336,3 +337,32 @@ TEST_F(logStoreTest, WithoutNvsPermanentStoresNothing)
 }
 
 }  // namespace
+
+// Write-behind during a boot configuration: the PERMANENT block ends byte
+// for byte as the writes one by one leave it, also when the ring wraps in
+// the middle of what is held, and a read of the store while writes are
+// held sees every record.
+TEST_F(logStoreTest, WriteBehindLeavesTheBlockAsTheWritesOneByOne)
+{
+    for (const uint32_t records : {1u, 3u, RING, RING + 7, 3 * RING + 5}) {
+        SCOPED_TRACE(records);
+        FileIfaceDirRemoveTree("nvs:/blocks", nullptr);
+        Restart();
+        logStoreWriteBehindBegin();
+        Dispatch(1, records);
+        const uint32_t first = records > RING ? records - RING + 1 : 1;
+        EXPECT_EQ(Texts(LOG_OUTPUT_PERMANENT), Numbered(first, records));
+        Dispatch(records + 1, records + 2);
+        logStoreWriteBehindEnd();
+        Dispatch(records + 3, records + 3);
+        const std::string held = Content(PERMANENT_BLOCK);
+
+        FileIfaceDirRemoveTree("nvs:/blocks", nullptr);
+        Restart();
+        Dispatch(1, records + 3);
+        EXPECT_EQ(held, Content(PERMANENT_BLOCK));
+        Restart();
+        EXPECT_EQ(Texts(LOG_OUTPUT_PERMANENT), Numbered(records + 3 > RING ? records + 4 - RING : 1,
+                                                         records + 3));
+    }
+}
