@@ -251,6 +251,11 @@ svrStatusT SvrNonFrameworkThreadRegister(uint32_t watchdogSeconds, uint32_t rxQu
 void SvrNonFrameworkThreadInitialised();
 // TRUE when three AddressSpaces have initialised and every registered thread too.
 BOOL SvrStartupComplete();
+// The calling AddressSpace has printed its start-up line.
+void SvrStartupReportedSignal();
+// TRUE once the unit's other AddressSpaces have printed their start-up
+// lines, and at once where no kernel image counts them.
+BOOL SvrPeersStartupReported();
 // TRUE when every thread registered in the unit's start-up count has
 // finished its initialisation (read without waiting); FALSE before
 // SvrInitialise.

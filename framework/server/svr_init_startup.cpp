@@ -17,6 +17,10 @@ constexpr char kernelAddressSpaceName_f[] = "system";
 constexpr char registeredThreadSemName_f[] = "bPkgRegThrdCntSem";
 constexpr char initialisedThreadSemName_f[] = "bPkgInitThrdCntSem";
 constexpr char initialisedAddrSpaceSemName_f[] = "bPkgInitAddrSpaceCntSem";
+// Counts the AddressSpaces that have printed their start-up line. Only the
+// kernel image publishes it; a unit a test plays without it has no lines
+// to wait for.
+constexpr char startupReportedSemName_f[] = "bPkgStartupRptSem";
 // The system has exactly three AddressSpaces: kernel, thread monitor, application.
 constexpr uint32_t addressSpaceCount_f = 3;
 constexpr uint32_t procureRetryMicroseconds_f = 20000;
@@ -31,6 +35,7 @@ std::atomic<uint32_t> registrations_f{0};
 osObjectT svrBasePkgRegisteredThreadCountSem_f = 0;
 osObjectT svrBasePkgInitialisedThreadCountSem_f = 0;
 osObjectT svrBasePkgInitialisedAddrSpaceCountSem_f = 0;
+osObjectT startupReportedSem_f = 0;
 
 struct startupSemaphoreT {
     const char *name;
@@ -52,7 +57,16 @@ BOOL semaphoresPublish()
         if (OsResourceRegisterLinkable(entry.name, *entry.semaphore, nullptr) != Success)
             return FALSE;
     }
-    return TRUE;
+    return OsSemaphoreCreateCounting(0, &startupReportedSem_f) == Success &&
+           OsResourceRegisterLinkable(startupReportedSemName_f, startupReportedSem_f, nullptr) ==
+               Success;
+}
+
+// The start-up line count, procured on first use; FALSE without one.
+BOOL startupReportedProcure()
+{
+    return startupReportedSem_f != 0 ||
+           OsResourceRequest(startupReportedSemName_f, nullptr, &startupReportedSem_f) == Success;
 }
 
 // The other AddressSpaces wait until the kernel has published them: each
@@ -172,6 +186,21 @@ BOOL SvrStartupComplete()
     uint32_t initialisedAddrSpaceCount = 0;
     UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgInitialisedAddrSpaceCountSem_f, &initialisedAddrSpaceCount ));
     return initialisedAddrSpaceCount == addressSpaceCount_f && SvrThreadsAllInitialised();
+}
+
+void SvrStartupReportedSignal()
+{
+    if (initialised_f && startupReportedProcure())
+        OsSemaphoreRelease(startupReportedSem_f);
+}
+
+BOOL SvrPeersStartupReported()
+{
+    uint32_t reported = 0;
+    if (!initialised_f || !startupReportedProcure() ||
+        OsSemaphoreGetValue(startupReportedSem_f, &reported) != Success)
+        return TRUE;
+    return reported >= addressSpaceCount_f - 1;
 }
 
 void SvrInitialisedAddrSpaceWithdraw()

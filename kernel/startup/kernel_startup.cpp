@@ -14,4 +14,6 @@ void KernelStartupCompleteCheck(BOOL *reported)
     CharSessionOpenStartup(&session);
     CharSessionPrintfDirect(&session, "%s: start-up complete\r\n", SvrGetAddressSpaceName());
     CharSessionClose(&session);
+    // The application's login prompt waits for this line.
+    SvrStartupReportedSignal();
 }

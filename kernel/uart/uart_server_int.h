@@ -93,6 +93,12 @@ struct uartPortT {
     uartQueueT receiveQueue;
     uartQueueT transmitQueue;
     svrHandleT pacingTimer;
+    // When the line has carried what the service gave it (transmit) or
+    // took from it (receive), in monotonic microseconds; the receive
+    // direction's timer takes the next batch from the driver then.
+    uint64_t transmitLineFreeUs;
+    uint64_t receiveLineFreeUs;
+    svrHandleT receivePacingTimer;
     BOOL dataNotified;
     uint32_t portMode;
     BOOL transmitEnabled;
@@ -188,8 +194,21 @@ uartStatusT UartPortWrite(uartPortT *port, const uint8_t *data, uint32_t n);
 void UartPortTransmitEnable(uartPortT *port, BOOL on);
 void UartPortTransmitDrain(uartPortT *port);
 void UartPacingExpiry(svrHandleT timer, uintptr_t argument);
-// Milliseconds of 32 characters of 11 bits at the port's current speed.
+// Milliseconds of 32 characters of 11 bits at the port's current speed:
+// the pacing timer's period when the driver refused a chunk.
 uint32_t UartPacingInterval(uartPortT *port);
+// The time one character takes on the line at the port's current speed
+// and framing, in nanoseconds.
+uint32_t UartCharacterNanoseconds(uartPortT *port);
+uint64_t UartNowMicroseconds();
+// The line, free at *freeUs (or idle before now), carries `bytes` more:
+// moves *freeUs on and answers the milliseconds, rounded up, until the line
+// is free again.
+uint32_t UartLineCarry(uint64_t *freeUs, uint64_t nowUs, uint32_t bytes, uint32_t characterNs);
+// Milliseconds, rounded up, until the line is free; 0 when it is.
+uint32_t UartLineBusyMilliseconds(uint64_t freeUs, uint64_t nowUs);
+// The receive pacing timer's expiry: takes the next batch from the driver.
+void UartReceivePacingExpiry(svrHandleT timer, uintptr_t argument);
 // Received bytes of a port with an open channel.
 void UartPortReceiveData(uartPortT *port, const uint8_t *data, uint32_t n);
 // Takes from the driver what it holds, as far as the receive queue has

@@ -86,6 +86,8 @@ void timersCreate_f(uartPortT *port)
     const uintptr_t argument = reinterpret_cast<uintptr_t>(port);
     timers.TimerCreate(UartPacingInterval(port), FALSE, UartPacingExpiry, argument,
                        &port->pacingTimer);
+    timers.TimerCreate(UartPacingInterval(port), FALSE, UartReceivePacingExpiry, argument,
+                       &port->receivePacingTimer);
     if (port->modemInterrupts == 0 && (port->boardFlags & UART_BOARD_FLAG_MODEM_LINES) != 0)
         timers.TimerCreate(UART_SIGNAL_POLL_MS, TRUE, signalPollExpiry_f, argument,
                            &port->signalPollTimer);

@@ -5,7 +5,8 @@
 // The queue takes from the driver only what it has room for: the rest
 // waits in the driver, and behind it in the chip and the line's peer, and
 // comes when the client's read makes room, so fast input is paced, not
-// lost.
+// lost. Input also comes at the line's speed: a few characters at a time,
+// the next batch once the line has carried them.
 #include <array>
 #include <cstring>
 
@@ -56,22 +57,45 @@ void byteReceive_f(uartPortT *port, uint8_t byte)
         UartPortDataNotify(port);
 }
 
+// The most characters one read from the driver brings: a batch short
+// enough that the line's pace shows in it.
+constexpr uint32_t RECEIVE_BATCH = 32;
+
+const svrTimerBlockT &timers() { return uartSvrApiPt_g->timers; }
+
 // How many bytes one read from the driver may bring: as many as the queue
 // of an open channel has room for (each received byte queues one byte at
-// most); without a channel they are not queued.
+// most), one batch at most; without a channel they are not queued.
 uint32_t readRoom_f(const uartPortT *port)
 {
     if (port->openCount == 0)
-        return UART_DEVICE_READ_MAX;
+        return RECEIVE_BATCH;
     const uint32_t queued = std::min(port->receiveQueue.length, UART_RECEIVE_LIMIT);
-    return std::min(UART_DEVICE_READ_MAX, UART_RECEIVE_LIMIT - queued);
+    return std::min(RECEIVE_BATCH, UART_RECEIVE_LIMIT - queued);
+}
+
+// While the line still carries the batch before, the receive pacing timer
+// takes the next one when it is free; false then.
+bool lineFree_f(uartPortT *port, uint64_t nowUs)
+{
+    const uint32_t busy = UartLineBusyMilliseconds(port->receiveLineFreeUs, nowUs);
+    if (busy == 0)
+        return true;
+    BOOL running = FALSE;
+    timers().TimerIsRunning(port->receivePacingTimer, &running);
+    if (!running) {
+        timers().TimerPeriodSet(port->receivePacingTimer, busy);
+        timers().TimerStart(port->receivePacingTimer);
+    }
+    return false;
 }
 
 // One read from the driver; false when it brought nothing.
 bool bytesReceived_f(uartPortT *port)
 {
     const uint32_t room = readRoom_f(port);
-    if (room == 0)
+    const uint64_t now = UartNowMicroseconds();
+    if (room == 0 || !lineFree_f(port, now))
         return false;
     deviceReadT read{};
     if (port->deviceApi->DeviceChannelBufferExchangeAlt(port->deviceHandle, 0, &read,
@@ -81,6 +105,7 @@ bool bytesReceived_f(uartPortT *port)
     const uint32_t count = std::min(read.count, room);
     if (count == 0)
         return false;
+    UartLineCarry(&port->receiveLineFreeUs, now, count, UartCharacterNanoseconds(port));
     if (port->openCount != 0)
         UartPortReceiveData(port, read.bytes.data(), count);
     if (port->echo)
@@ -101,6 +126,11 @@ void UartPortReceiveResume(uartPortT *port)
 {
     while (bytesReceived_f(port)) {
     }
+}
+
+void UartReceivePacingExpiry(svrHandleT, uintptr_t argument)
+{
+    UartPortReceiveResume(reinterpret_cast<uartPortT *>(argument));
 }
 
 void UartPortDataNotify(uartPortT *port)

@@ -1,7 +1,15 @@
 // The transmit path: writes append to the port's transmit queue, and the
-// queue drains to the driver one chunk per pacing period, the time 32
-// characters take at the port's speed. A chunk the driver refuses (its
-// FIFO has no room for it whole) is offered again one period later.
+// queue drains to the driver one whole chunk at a time. After a chunk the
+// pacing timer runs for the time its bytes take on the line at the port's
+// speed, at most the time of 32 characters: a write to an idle line goes
+// out at once, one echoed character holds the line for its own time only,
+// and a long output still leaves one chunk per 32-character period, the
+// pace the console's readers (the boot run's error echo among them) are
+// built for. The callers' promise holds: a write drains at once unless
+// the pacing timer runs, and each expiry drains one chunk. A chunk the
+// driver refuses (its FIFO has no room for it whole) is offered again one
+// 32-character period later.
+#include <algorithm>
 #include <vector>
 
 #include "uart_server_int.h"
@@ -10,15 +18,6 @@
 uint32_t uartTransmitLimit_g = UART_TRANSMIT_LIMIT_UNITS * UART_OUTPUT_UNIT_BYTES;
 
 namespace {
-
-// Bits per second by speed index; index 0 (autobaud) paces as 4800.
-constexpr uint32_t pacingSpeeds_f[UART_SPEED_COUNT] = {
-    4800, 75,    110,   134,   150,   300,   600,   1200,  1800,   2000,
-    2400, 4800,  9600,  14400, 19200, 28800, 38400, 57600, 115200, 512000,
-};
-constexpr uint32_t pacingSpeedIndexDefault_f = UART_SPEED_9600;
-constexpr uint32_t pacingCharacters_f = 32;
-constexpr uint32_t pacingBitsPerCharacter_f = 11;
 
 // Drain waiters with their port: a waiter is answered once the driver has
 // sent everything and its port's queue is empty too.
@@ -39,16 +38,6 @@ BOOL pacingRunning_f(const uartPortT *port)
 
 }  // namespace
 
-uint32_t UartPacingInterval(uartPortT *port)
-{
-    uint32_t index = pacingSpeedIndexDefault_f;
-    if (UartDeviceRead(port, UART_DRV_READ_SPEED_INDEX, &index) != SVR_STATUS_SUCCESS ||
-        index >= UART_SPEED_COUNT)
-        index = pacingSpeedIndexDefault_f;
-    const uint32_t charactersPerSecond = pacingSpeeds_f[index] * 8 / 88;
-    return pacingCharacters_f * 1000 / charactersPerSecond;
-}
-
 void UartPortTransmitDrain(uartPortT *port)
 {
     uartQueueT &queue = port->transmitQueue;
@@ -56,6 +45,7 @@ void UartPortTransmitDrain(uartPortT *port)
         return;
     uartQueueChunkT *chunk = queue.chunks.front();
     const uint32_t count = chunk->writePosition - chunk->readPosition;
+    uint32_t period = UartPacingInterval(port);
     if (port->deviceApi != nullptr &&
         port->deviceApi->DeviceChannelBufferExchange(port->deviceHandle, 0,
                                                      chunk->data + chunk->readPosition,
@@ -64,15 +54,17 @@ void UartPortTransmitDrain(uartPortT *port)
         queue.chunks.pop_front();
         queue.length -= count;
         UtlFree(chunk);
+        period = std::clamp<uint32_t>(UartLineCarry(&port->transmitLineFreeUs, UartNowMicroseconds(), count,
+                                                    UartCharacterNanoseconds(port)),
+                                      1, period);
     }
+    timers().TimerPeriodSet(port->pacingTimer, period);
     timers().TimerStart(port->pacingTimer);
 }
 
 void UartPacingExpiry(svrHandleT, uintptr_t argument)
 {
-    auto *port = reinterpret_cast<uartPortT *>(argument);
-    timers().TimerPeriodSet(port->pacingTimer, UartPacingInterval(port));
-    UartPortTransmitDrain(port);
+    UartPortTransmitDrain(reinterpret_cast<uartPortT *>(argument));
 }
 
 uartStatusT UartPortWrite(uartPortT *port, const uint8_t *data, uint32_t n)

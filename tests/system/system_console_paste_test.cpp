@@ -1,10 +1,12 @@
 // A paste at the console: a terminal writes a whole configuration at once,
 // in writes of its buffer's size, far faster than the unit takes the lines.
-// The launcher's relay paces the paste to the unit instead of giving up on
-// its input, and the unit's receive path holds what it cannot take yet, so
-// the console still takes keys after the paste, also after a reset.
+// Input is flow-controlled end to end: the session stops taking input while
+// its output is backed up, and what it did not take waits in the UART
+// service, the driver, the chip and the launcher's relay, so every pasted
+// line runs, in order, and the console still takes keys after a reset.
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "system_console.h"
 #include "system_launch.h"
+#include "system_session.h"
 
 namespace {
 
@@ -20,13 +23,32 @@ using namespace std::chrono_literals;
 
 constexpr auto CONSOLE_LIMIT = 15s;
 constexpr size_t PASTE_CHUNK = 4096;  // what a terminal writes at a time
-// Past the 17 kB that once stopped the relay for good, and short enough for
-// its echo at the console's 9600 baud to end well inside the bound.
-constexpr size_t PASTE_SIZE = 25 * 1024;
+// A 100 kB configuration of lines, each answered, pasted at the console's
+// fastest speed. The lines fit the terminal's width after the prompt, so
+// that each one's echo shows it whole.
+constexpr const char *PASTE_SPEED = "115200";
+constexpr size_t PASTE_LINES = 1600;
+constexpr size_t PASTE_LINE_BYTES = 64;
+constexpr const char *PASTE_ANSWER = "Operation successful";
+constexpr const char *PASTE_ANSWER_LINE = "Info (1034003): Operation successful.";
+// What the unit sends while it stops and resumes the paste.
+constexpr char XOFF = 0x13;
+constexpr char XON = 0x11;
 // The bound only ends a stalled paste.
-constexpr auto PASTE_LIMIT = 90s;
-constexpr const char *PASTE_LINE = "show time\r";
-constexpr auto QUIET = 1500ms;  // no output this long: the paste is done
+constexpr auto PASTE_LIMIT = 40s;
+
+constexpr size_t LOCATION_AT = 20;   // where the location starts in a line
+constexpr size_t LOCATION_NAME = 7;  // "L00042-"
+
+// Line `index` of the paste, whose location names the line.
+std::string PasteLine(size_t index)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "L%05zu-", index);
+    std::string line = std::string("set system location=") + name;
+    line.resize(PASTE_LINE_BYTES - 1, 'x');
+    return line + "\r";
+}
 
 class SystemConsolePasteTest : public SystemLaunchTest {
 protected:
@@ -54,22 +76,46 @@ protected:
         return done == text.size();
     }
 
-    // Waits until the console has shown nothing new for a while.
-    bool Quiet(std::chrono::steady_clock::time_point deadline)
+    // Waits until the console has shown `count` answers in all.
+    bool Answered(size_t count, std::chrono::steady_clock::time_point deadline)
     {
-        size_t shown = SystemOutputGet(&launcher_).size();
-        auto still = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(100ms);
-            const size_t now = SystemOutputGet(&launcher_).size();
-            if (now != shown) {
-                shown = now;
-                still = std::chrono::steady_clock::now();
-            } else if (std::chrono::steady_clock::now() - still >= QUIET) {
+            if (SystemOutputCount(&launcher_, PASTE_ANSWER) >= count)
                 return true;
-            }
+            std::this_thread::sleep_for(100ms);
         }
-        return false;
+        return SystemOutputCount(&launcher_, PASTE_ANSWER) >= count;
+    }
+
+    // The first pasted line whose echo is missing or out of place in the
+    // console's output from `from` on; PASTE_LINES when all are there. The
+    // answers and prompts, which come between the echoes of lines typed
+    // ahead, and the flow-control characters are taken out first: what is
+    // left is the echo of the whole paste, one line after the other. What
+    // stands where the line was missed goes to `found`.
+    size_t FirstMissing(size_t from, std::string *found)
+    {
+        std::string echo;
+        for (const char c : SystemOutputGet(&launcher_).substr(from))
+            if (c != XON && c != XOFF)
+                echo.push_back(c);
+        // A line's prompt is left out when the next line is typed already.
+        for (const std::string &shown : {std::string("\r\n") + PASTE_ANSWER_LINE + "\r\n",
+                                         std::string(SYSTEM_MANAGER_PROMPT) + "> "})
+            for (size_t at = echo.find(shown); at != std::string::npos; at = echo.find(shown, at))
+                echo.erase(at, shown.size());
+        size_t at = echo.find(PasteLine(0).substr(0, LOCATION_AT));
+        for (size_t index = 0; index < PASTE_LINES; ++index) {
+            std::string line = PasteLine(index);
+            line.back() = '\r';
+            line += '\n';
+            if (at == std::string::npos || echo.compare(at, line.size(), line) != 0) {
+                *found = at == std::string::npos ? "" : echo.substr(at, 4 * line.size());
+                return index;
+            }
+            at += line.size();
+        }
+        return PASTE_LINES;
     }
 
     std::string Tail()
@@ -79,20 +125,31 @@ protected:
     }
 };
 
-TEST_F(SystemConsolePasteTest, ALargePasteIsTakenWholeAndKeysWorkAfterItAndAfterAReset)
+TEST_F(SystemConsolePasteTest, APastedConfigurationRunsEveryLineInOrderAndKeysWorkAfterAReset)
 {
     Launch();
     ASSERT_TRUE(ConsoleLogin(&launcher_, CONSOLE_LIMIT));
+    // The new speed holds once the port tells of its new configuration.
+    ASSERT_TRUE(SystemInputWrite(&launcher_, std::string("set asyn=0 page=off speed=") + PASTE_SPEED + "\r"));
+    ASSERT_TRUE(SystemOutputWait(&launcher_, "Configuration updated.", CONSOLE_LIMIT)) << Tail();
     std::string paste;
-    while (paste.size() < PASTE_SIZE)
-        paste += PASTE_LINE;
+    for (size_t index = 0; index < PASTE_LINES; ++index)
+        paste += PasteLine(index);
+    const size_t answers = SystemOutputCount(&launcher_, PASTE_ANSWER);
+    const size_t from = SystemOutputGet(&launcher_).size();
     const auto deadline = std::chrono::steady_clock::now() + PASTE_LIMIT;
     ASSERT_TRUE(Paste(paste, deadline)) << "the launcher stopped taking the paste";
-    ASSERT_TRUE(Quiet(deadline)) << "the console did not settle after the paste";
-    // The console still takes keys: the relay and the unit's receive path
-    // did not stop for good. A line the paste left half typed comes first.
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "\rxyzzy\r"));
-    EXPECT_TRUE(SystemOutputWait(&launcher_, "Unknown command \"xyzzy\".", CONSOLE_LIMIT)) << Tail();
+    EXPECT_TRUE(Answered(answers + PASTE_LINES, deadline))
+        << SystemOutputCount(&launcher_, PASTE_ANSWER) - answers << " of " << PASTE_LINES
+        << " lines answered:\n" << Tail();
+    std::string found;
+    EXPECT_EQ(FirstMissing(from, &found), PASTE_LINES) << "instead:\n" << found;
+    // The last line ran last.
+    const std::string shown = SystemCommand(&launcher_, "show system", CONSOLE_LIMIT);
+    const std::string last = PasteLine(PASTE_LINES - 1);
+    EXPECT_NE(shown.find(last.substr(LOCATION_AT, LOCATION_NAME)), std::string::npos) << shown;
+    // Nothing more arrives: no line ran twice.
+    EXPECT_EQ(SystemOutputCount(&launcher_, PASTE_ANSWER), answers + PASTE_LINES);
 
     // The relay outlives the unit: the next boot's console takes keys too.
     const boardctlRunT reset = Boardctl({"--board", launcher_.boardDirectory, "reset"});

@@ -25,6 +25,10 @@ TEST_F(SystemConsoleTest, TypedCommandIsEchoedAnsweredAndFollowedByThePrompt)
     // The start-up's completion line comes once, before the login prompt.
     EXPECT_EQ(SystemOutputCount(&launcher_, " Switch startup complete\r\n"), 1u);
     EXPECT_LT(Position(" Switch startup complete"), Position(" login: ")) << SystemOutputGet(&launcher_);
+    // The kernel image's start-up lines come before it too: nothing follows
+    // the login prompt.
+    for (const char *line : {"system: start-up complete", "Thread_Monitor: start-up complete"})
+        EXPECT_LT(Position(line), Position(" Switch startup complete")) << line << " in:\n" << SystemOutputGet(&launcher_);
     EXPECT_EQ(SystemOutputCount(&launcher_, PROMPT), 0u) << "no command prompt before the login";
     // The session's own start-up output does not bring the prompt again.
     std::this_thread::sleep_for(500ms);

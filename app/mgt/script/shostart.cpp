@@ -1,10 +1,13 @@
 // The start-up messages: the start-up log message with the running release
-// and the clock, and the console's completion lines.
+// and the clock, and the console's completion lines, which follow the
+// kernel image's own start-up lines so that the login prompt comes last.
 #include <iterator>
 
 #include "log.h"
+#include "os.h"
 #include "scrint.h"
 #include "sho.h"
+#include "svr_context.h"
 #include "sys.h"
 #include "sysmod.h"
 #include "tty.h"
@@ -25,6 +28,19 @@ constexpr char TEXT_COMPLETE[] = " Switch startup complete\r\n";
 
 // The letters of the release types 0 and 1; other types have none.
 constexpr const char *RELEASE_TYPE_LETTERS[] = {"A", "B"};
+
+// The kernel image prints its start-up lines within one of its watch
+// periods of the unit's start-up; a kernel that does not is not waited for
+// longer than this.
+constexpr uint32_t KERNEL_LINES_WAIT_US = 2000 * 1000;
+constexpr uint32_t KERNEL_LINES_LOOK_US = 2000;
+
+void kernelLinesWait_f()
+{
+    for (uint32_t waited = 0; !SvrPeersStartupReported() && waited < KERNEL_LINES_WAIT_US;
+         waited += KERNEL_LINES_LOOK_US)
+        OsSleepMicroseconds(KERNEL_LINES_LOOK_US);
+}
 
 const char *releaseLetter_f(uint32_t type)
 {
@@ -51,6 +67,7 @@ void shoStartupLogGenerate(const shoReleaseT *release, bool crashed)
 
 void shoStartupComplete()
 {
+    kernelLinesWait_f();
     shoConsoleSavedT console{};
     shoConsolePrepare(&console);
     const uint32_t hostId = sysHostIdGet();

@@ -361,6 +361,13 @@ void ttyOutputRetry(uint32_t tty);
 // An owner has data for the session: its read routine is called from the
 // main loop's service.
 void ttyInputResume(uint32_t tty);
+// The command processor queued a line of the session, and ran one: while
+// more lines wait than the session's output limit, its input is stopped,
+// and it resumes once they are down to a quarter of it with its output
+// queue short too. A paste thus waits in the owner and the line, not in the
+// pool.
+void ttyCommandQueued(uint32_t tty);
+void ttyCommandDone(uint32_t tty);
 // The flag a user's quit at --More-- (or Control-Q) sets: 0 without a
 // session. Long displays poll it and clear it before they start.
 uint32_t ttyOutputAbortedGet(uint32_t tty);

@@ -100,6 +100,9 @@ struct ttySessionT {
     utlQueueT outputQueue;  // switchPktT chains, oldest first
     uint16_t outputBuffers;
     uint16_t outputLimit;
+    // Lines this session handed to the command processor that have not run
+    // yet: each is output still to come, so many of them stop the input.
+    uint16_t linesQueued;
     uint8_t inputFlowState;
     uint8_t outputFlowState;
     uint8_t state;

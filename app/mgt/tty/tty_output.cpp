@@ -125,7 +125,7 @@ void ttyOutputText(ttySessionT *session, const char *text, uint32_t length)
 
 void ttyInputStop(ttySessionT *session)
 {
-    if (session->inputFlowState == 0)
+    if (session->inputFlowState == 0 || session->moreShown != 0)
         return;
     session->inputFlowState = 0;
     if (session->stopInputFn != nullptr)
@@ -144,6 +144,38 @@ bool ttyInputRestart(ttySessionT *session)
     }
     session->resumeInputFn(session->ownerContext);
     return ttySessionFind(tty) != nullptr;
+}
+
+void ttyCommandQueued(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    if (session->linesQueued < UINT16_MAX)
+        ++session->linesQueued;
+    if (session->linesQueued > session->outputLimit)
+        ttyInputStop(session);
+}
+
+bool ttyLinesBackedUp(const ttySessionT *session)
+{
+    return session->linesQueued > session->outputLimit / TTY_RESUME_DIVISOR;
+}
+
+// A line queued for a session that has since been made anew counts for
+// nobody. Input resumes here when the output queue is short too, or when
+// --More-- waits for the user; otherwise the output pass resumes it.
+void ttyCommandDone(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    if (session->linesQueued != 0)
+        --session->linesQueued;
+    if (session->inputFlowState != 0 || session->connected != 0 || ttyLinesBackedUp(session))
+        return;
+    if (session->moreShown != 0 || session->outputBuffers <= session->outputLimit / TTY_RESUME_DIVISOR)
+        ttyInputRestart(session);
 }
 
 void ttyInputResume(uint32_t tty)

@@ -50,8 +50,12 @@ switchPktT *ttyOutputBufferMake(const char *text, uint32_t length);
 void ttyOutputQueuePushFront(ttySessionT *session, switchPktT *buffer);
 
 // Stops the session's input (its owner told with its own context) when it
-// is not stopped yet.
+// is not stopped yet. Input waiting at --More-- is never stopped: the key
+// that answers it must come through.
 void ttyInputStop(ttySessionT *session);
+// More of the session's lines wait for the command processor than its
+// input may resume with.
+bool ttyLinesBackedUp(const ttySessionT *session);
 // Lets a stopped session's input flow again: its owner's resume routine
 // with the owner's context, or, without one, ttyInputResume. FALSE when
 // the session went away meanwhile.

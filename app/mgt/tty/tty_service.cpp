@@ -47,7 +47,9 @@ bool pagedHere_f(const ttySessionT *session, const switchPktT *buffer)
 }
 
 // Once the queue has drained to a quarter of its limit, whoever filled it
-// may send again: the peer of a connected session, else the session.
+// may send again: the peer of a connected session, else the session, once
+// its lines waiting for the command processor are few too (the last of
+// them to run resumes it otherwise).
 void resumeCheck_f(uint32_t tty)
 {
     ttySessionT *session = ttySessionFind(tty);
@@ -58,6 +60,8 @@ void resumeCheck_f(uint32_t tty)
         sender = session->currentSlot < TTY_CONNECTION_SLOTS
                      ? ttySessionFind(session->connections[session->currentSlot].peerTty)
                      : nullptr;
+    else if (ttyLinesBackedUp(session))
+        return;
     if (sender != nullptr)
         ttyInputRestart(sender);
 }
@@ -99,8 +103,9 @@ writeResultT writeStep_f(ttySessionT *session)
         return writeResultT::REFUSED;
     }
     --session->outputBuffers;
-    // Paged output goes out at the user's pace: typing may go on at once.
-    if (paged && !ttyInputRestart(session))
+    // Paged output goes out at the user's pace: typing may go on at once,
+    // unless typed lines still wait to run and no --More-- waits for a key.
+    if (paged && (session->moreShown != 0 || !ttyLinesBackedUp(session)) && !ttyInputRestart(session))
         return writeResultT::GONE;
     resumeCheck_f(tty);
     return ttySessionFind(tty) != nullptr ? writeResultT::WRITTEN : writeResultT::GONE;

@@ -335,6 +335,48 @@ TEST_F(ttyOutputTest, OwnQueueStopsTypingButNeverForTheCommandsOwnOutput)
     EXPECT_EQ(resumedAt_f, 2u);
 }
 
+// Lines handed to the command processor are output still to come: past
+// the output limit of them typing stops, and it resumes once they are down
+// to a quarter of it and the output queue is short too; the output pass
+// resumes it when the queue drains last. At --More-- typing never stops.
+TEST_F(ttyOutputTest, LinesWaitingToRunStopTypingUntilTheyHaveRunAndNeverAtMore)
+{
+    const uint32_t tty = Attach(500);
+    for (uint32_t line = 1; line <= 8; ++line)
+        ttyCommandQueued(tty);
+    EXPECT_TRUE(flowCalls_f.empty());
+    ttyCommandQueued(tty);
+    EXPECT_EQ(flowCalls_f, std::vector<std::string>{"stop 500"});
+    for (uint32_t line = 1; line <= 6; ++line)
+        ttyCommandDone(tty);
+    EXPECT_EQ(flowCalls_f.size(), 1u) << "three lines still wait";
+    ttyCommandDone(tty);
+    EXPECT_EQ(flowCalls_f, (std::vector<std::string>{"stop 500", "resume 500"}));
+
+    // The lines have run, but their output waits for the owner.
+    flowCalls_f.clear();
+    for (uint32_t line = 1; line <= 9; ++line)
+        ttyCommandQueued(tty);
+    refusing_f.insert(500);
+    for (uint32_t buffer = 1; buffer <= 4; ++buffer)
+        ttyConnectionForward(tty, Buffer("o"));
+    for (uint32_t line = 1; line <= 9; ++line)
+        ttyCommandDone(tty);
+    EXPECT_EQ(flowCalls_f, std::vector<std::string>{"stop 500"});
+    refusing_f.clear();
+    Ticks100ms(5);
+    Serve();
+    EXPECT_EQ(flowCalls_f, (std::vector<std::string>{"stop 500", "resume 500"}));
+    Take(500);
+
+    flowCalls_f.clear();
+    CommandPrint(tty, lines_f(1, 30));
+    EXPECT_EQ(Take(500), lines_f(1, 22) + TTY_MORE_PROMPT);
+    for (uint32_t line = 1; line <= 9; ++line)
+        ttyCommandQueued(tty);
+    EXPECT_TRUE(flowCalls_f.empty()) << "the key that answers --More-- must come through";
+}
+
 TEST_F(ttyOutputTest, FullQueueDropsUnsolicitedOutputButNeverACommands)
 {
     const uint32_t tty = Attach(500);

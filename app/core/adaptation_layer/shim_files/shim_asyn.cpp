@@ -79,6 +79,7 @@ void asynLineRecordInit(asynPortT *record, uint32_t port)
     asynAttachmentClear(record);
     asynEnableTimerInit(record);
     asynRestartTimerInit(record);
+    asynResumeTimerInit(record);
     record->rs232Port = {port, RS232_PORT_TYPE, ASYN_IN_SIGNALS, ASYN_OUT_SIGNALS};
     record->rs232InFlowType = RS232_FLOW_TYPE;
     record->rs232OutFlowType = RS232_FLOW_TYPE;
@@ -125,6 +126,7 @@ uint32_t asynShimInitialise()
         } else {
             utlTimerStop(&held_f[port]->enableTimer);
             utlTimerStop(&held_f[port]->restartTimer);
+            utlTimerStop(&held_f[port]->resumeTimer);
         }
         asynLineRecordInit(held_f[port], port);
         asynPortTable_g[port] = held_f[port];

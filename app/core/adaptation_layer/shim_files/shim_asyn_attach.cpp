@@ -73,6 +73,7 @@ bool lineStart_f(asynPortT *record)
     if (!configApply_f(record))
         return false;
     modesApply_f(record);
+    record->inputHeld = false;
     return UartIfacePortStatusSet(port, record->config.enableState) == UART_STATUS_SUCCESS &&
            UartIfaceInputResume(port) == UART_STATUS_SUCCESS &&
            asynUartEscapeSet(port, UART_LINE_MODE_CHARACTER) == UART_STATUS_SUCCESS &&

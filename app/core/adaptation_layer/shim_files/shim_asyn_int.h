@@ -124,6 +124,12 @@ struct asynPortT {
     // line is hung up, which would discard it.
     utlTimerT restartTimer;
     uint32_t restartWaits;  // 100 ms looks taken so far
+    // While the owner has its input stopped, received bytes stay in the
+    // UART service, and behind it in the driver, the chip and the line's
+    // peer. The resume reads them from the timer pass of the main loop,
+    // outside the owner's call that resumed it.
+    bool inputHeld;
+    utlTimerT resumeTimer;
 };
 
 // The port table: a record for every port below the port count.
@@ -139,6 +145,8 @@ void asynLineRecordInit(asynPortT *record, uint32_t port);
 void asynAttachmentClear(asynPortT *record);
 // Prepares the port's restart timer.
 void asynRestartTimerInit(asynPortT *record);
+// Prepares the timer that reads held input after the owner resumed it.
+void asynResumeTimerInit(asynPortT *record);
 // Prepares the port's enable timer (1 s queue, start timeout).
 void asynEnableTimerInit(asynPortT *record);
 // Gives the UART service its largest output limit, which is one for all
@@ -154,6 +162,9 @@ bool asynUartCountersRefresh(asynPortT *record);
 // and hands them to its owner.
 void asynReceiveNotified(svrHandleT registration, const uartPortHandleT *channel,
                          const uint8_t *data, uint32_t length, void *argument);
+// Reads what the service holds for the port and hands it to its owner, as
+// a notification does; nothing while the owner's input is stopped.
+void asynReceiveDrain(asynPortT *record);
 // The break notification of the UART service: the port's owner is told of
 // the attention event.
 void asynBreakNotified(svrHandleT registration, uint32_t port, void *argument);

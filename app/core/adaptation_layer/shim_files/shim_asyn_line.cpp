@@ -1,6 +1,8 @@
 // Line operations an owner asks of a port: flow control of its input, the
 // line signals' states, and the release, which hangs the line up once the
-// port's queued output went out.
+// port's queued output went out. Stopped input is not read from the UART
+// service: it waits there, and the line's peer is held back behind it,
+// until the owner resumes it.
 #include "shim_asyn_int.h"
 
 namespace {
@@ -29,22 +31,44 @@ void restartLook_f(uintptr_t port)
     UartIfaceLineHangUp(record->portNumber);
 }
 
+void resumeExpiry_f(uintptr_t port)
+{
+    if (asynPortT *record = asynPortGet(static_cast<uint32_t>(port)))
+        asynReceiveDrain(record);
+}
+
 }  // namespace
 
 uint32_t asynLineFlowControlClear(uint32_t port)
 {
-    if (asynPortGet(port) == nullptr)
+    asynPortT *record = asynPortGet(port);
+    if (record == nullptr)
         return ASYN_FLOW_BAD_PORT;
+    record->inputHeld = true;
+    utlTimerStop(&record->resumeTimer);
     UartIfaceInputStop(port);
     return ASYN_OK;
 }
 
+// The owner may resume from inside its own receive routine or its output
+// pass: the held bytes come one timer tick later, never into that call.
 uint32_t asynLineFlowControlSet(uint32_t port)
 {
-    if (asynPortGet(port) == nullptr)
+    asynPortT *record = asynPortGet(port);
+    if (record == nullptr)
         return ASYN_FLOW_BAD_PORT;
     UartIfaceInputResume(port);
+    if (record->inputHeld) {
+        record->inputHeld = false;
+        utlTimerStart(&record->resumeTimer);
+    }
     return ASYN_OK;
+}
+
+void asynResumeTimerInit(asynPortT *record)
+{
+    utlTimerInit(&record->resumeTimer, UTL_TIMER_TICK_20MS, resumeExpiry_f, record->portNumber);
+    utlTimerTimeoutSet(&record->resumeTimer, 1);
 }
 
 void asynRestartTimerInit(asynPortT *record)

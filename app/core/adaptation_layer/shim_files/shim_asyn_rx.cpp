@@ -1,7 +1,9 @@
 // Received data: on the service's notification the port's queued input is
 // read into pool buffers, one read per buffer, and each buffer goes to the
 // port's owner; input restarts a running enable timer. Input that nobody
-// may take is counted as one discard and dropped.
+// may take is counted as one discard and dropped. While the owner has its
+// input stopped nothing is read: the notification stays answered until
+// the resume reads again.
 #include <cstring>
 
 #include "mono.h"
@@ -37,7 +39,8 @@ void drain_f(asynPortT *record)
     static_assert(sizeof(asynRxBufferT) <= ASYN_RX_DATA_OFFSET);
     static_assert(ASYN_RX_DATA_OFFSET + ASYN_RX_DATA_MAX <= MONO_APP_BUFFER_USER_SIZE);
     uint32_t more = 1;
-    while (more != 0 && record->attached && record->attachment.receive != nullptr) {
+    while (more != 0 && !record->inputHeld && record->attached &&
+           record->attachment.receive != nullptr) {
         asynRxBufferT *buffer = bufferTake_f(record);
         uint32_t length = 0;
         more = 0;
@@ -85,6 +88,13 @@ void asynReceiveNotified(svrHandleT, const uartPortHandleT *channel, const uint8
         dropQueued_f(record);
         return;
     }
+    asynReceiveDrain(record);
+}
+
+void asynReceiveDrain(asynPortT *record)
+{
+    if (record->inputHeld || !deliverable_f(record))
+        return;
     drain_f(record);
     // Input keeps a port in enable mode break from being disabled.
     if (record->config.enableMode == ASYN_ENABLE_MODE_BREAK &&

@@ -39,7 +39,8 @@ cmdQueuedCommandT *queueTake_f()
 
 // One queued line: the TTY is busy while it runs; unless the handler has
 // taken the session over (cleared the mark), its output is delivered and an
-// interactive session gets its prompt back. A TTY without a session (the
+// interactive session gets its prompt back; the session learns that one of
+// its lines ran. A TTY without a session (the
 // GUI's, a script's) has no mark: its output is always delivered.
 void commandRun_f(cmdQueuedCommandT *record)
 {
@@ -53,6 +54,7 @@ void commandRun_f(cmdQueuedCommandT *record)
         if (session && record->nonInteractive == 0)
             ttyPromptPrint(tty);
     }
+    ttyCommandDone(tty);
     monoAppBufferFree(record);
 }
 
@@ -109,4 +111,5 @@ void cmdCommandEnqueue(uint32_t tty, cmdQueuedCommandT *record, uint32_t nonInte
     record->flags = privilege;
     utlQueueAppend(&cmdQueue_f, &record->links);
     cmdPending_g = 1;
+    ttyCommandQueued(tty);
 }
