@@ -4,6 +4,7 @@
 // and rebuilding it on the receiving side.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "svr_message_int.h"
 #include "utl_container.h"
@@ -37,12 +38,18 @@ svrStatusT copyTransmit(svrMsgT *message, osObjectT connection, osBufferT *descr
     *descriptor = {OS_BUFFER_COPY, message->image.data(),
                    SVR_MSG_HEAD_SIZE + SvrMsgBlockUsed(&message->first), 0};
     osErrorT error = OsConnectionSend(connection, descriptor);
+    // Once the receiver has taken the first block it takes the further ones
+    // one after the other, so they go as one series: each is still its own
+    // frame with its own acknowledgement and the first failure ends the
+    // send, but the sender does not wait for each acknowledgement in turn.
+    std::vector<osBufferT> further;
     for (svrMsgBlockT *block = message->first.next; error == Success && block != nullptr;
-         block = block->next) {
-        osBufferT blockDescriptor = {OS_BUFFER_COPY, block->header,
-                                     SVR_MSG_BLOCK_HEAD_SIZE + SvrMsgBlockUsed(block), 0};
-        error = OsConnectionSend(connection, &blockDescriptor);
-    }
+         block = block->next)
+        further.push_back({OS_BUFFER_COPY, block->header,
+                           SVR_MSG_BLOCK_HEAD_SIZE + SvrMsgBlockUsed(block), 0});
+    if (error == Success && !further.empty())
+        error = OsConnectionSendSeries(connection, further.data(),
+                                       static_cast<uint32_t>(further.size()));
     if (error != Success)
         return sendStatus(error);
     if (SvrMsgObjectCount(message) == 0)

@@ -197,6 +197,12 @@ osErrorT OsConnectionCreatePair(osObjectT *endA, osObjectT *endB);
 // receiver in the same process (ReferenceNotLocal otherwise) and stays the
 // sender's unless the send succeeds.
 osErrorT OsConnectionSend(osObjectT connection, osBufferT *buffer);
+// Sends the COPY buffers as consecutive frames, with the results of one
+// OsConnectionSend per buffer in turn (the first that is not Success is
+// returned and no buffer after it is taken), but without waiting for each
+// acknowledgement before the next frame goes. For a message in several
+// frames whose receiver takes them one after the other.
+osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32_t count);
 // Receives one frame into the descriptor (waiting). A COPY or SUPPLIED
 // descriptor receives into its buffer (length = capacity); a REFERENCE one
 // receives the sender's buffer itself (buffer is replaced). The received

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "os.h"
 #include "os_connection.h"
 #include "os_reference.h"
@@ -164,6 +166,36 @@ osErrorT OsConnectionSend(osObjectT connection, osBufferT *buffer)
         return IllegalBufferType;
     }
     buffer->transferred = status == Success ? buffer->length : 0;
+    return status;
+}
+
+osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32_t count)
+{
+    if (buffers == nullptr && count != 0) {
+        return IllegalParameter;
+    }
+    std::vector<std::span<const uint8_t>> payloads;
+    payloads.reserve(count);
+    for (uint32_t index = 0; index < count; ++index) {
+        const osBufferT &buffer = buffers[index];
+        if (BaseType(buffer.type) != OS_BUFFER_COPY ||
+            (buffer.buffer == nullptr && buffer.length != 0)) {
+            return IllegalParameter;
+        }
+        if (buffer.length > OS_CONNECTION_FRAME_MAX) {
+            return FrameTooLarge;
+        }
+        payloads.emplace_back(static_cast<const uint8_t *>(buffer.buffer), buffer.length);
+    }
+    std::shared_ptr<osConnectionRecordT> record;
+    osErrorT error = FindConnection(connection, &record);
+    if (error != Success) {
+        return error;
+    }
+    const osErrorT status = OsConnectionFrameSendSeries(*record, connection, payloads);
+    for (uint32_t index = 0; index < count; ++index) {
+        buffers[index].transferred = status == Success ? buffers[index].length : 0;
+    }
     return status;
 }
 

@@ -136,14 +136,14 @@ osErrorT OsConnectionRecordMake(osFdT data, osFdT ack, std::shared_ptr<osConnect
     return Success;
 }
 
-osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
-                               osFrameKindT kind, uint32_t byteCount,
-                               std::span<const uint8_t> payload, std::span<const int> descriptors)
+namespace {
+
+// Sends one frame without waiting for its answer; call with sendLock held.
+// The frame's sequence goes into *sequence.
+osErrorT FramePut(osConnectionRecordT &connection, osObjectT number, osFrameKindT kind,
+                  uint32_t byteCount, std::span<const uint8_t> payload,
+                  std::span<const int> descriptors, uint32_t *sequence)
 {
-    if (descriptors.size() > OS_FRAME_DESCRIPTORS_MAX) {
-        return IllegalParameter;
-    }
-    std::lock_guard guard(connection.sendLock);
     osFrameHeaderT header{kind, ++connection.sequence, byteCount,
                           kind == osFrameKindT::Object ? 1u : 0u};
     uint8_t encoded[OS_FRAME_HEADER_SIZE];
@@ -173,7 +173,64 @@ osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number
         return SocketError(errno);
     }
     OsFrameTrace(number, header, encoded, payload);
-    return AwaitAnswer(connection, header.sequence);
+    *sequence = header.sequence;
+    return Success;
+}
+
+}  // namespace
+
+osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
+                               osFrameKindT kind, uint32_t byteCount,
+                               std::span<const uint8_t> payload, std::span<const int> descriptors)
+{
+    if (descriptors.size() > OS_FRAME_DESCRIPTORS_MAX) {
+        return IllegalParameter;
+    }
+    std::lock_guard guard(connection.sendLock);
+    uint32_t sequence = 0;
+    osErrorT error = FramePut(connection, number, kind, byteCount, payload, descriptors, &sequence);
+    return error != Success ? error : AwaitAnswer(connection, sequence);
+}
+
+osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT number,
+                                     std::span<const std::span<const uint8_t>> payloads)
+{
+    // Every frame is still answered, in order, and the first answer that is
+    // not Success is the series' status, as if each frame had been sent
+    // alone; only the wait for each answer before the next send is gone.
+    // At most OS_CONNECTION_SERIES_WINDOW answers are left outstanding, so
+    // the receiver's answers (sent without waiting) always find room on our
+    // acknowledgement socket.
+    std::lock_guard guard(connection.sendLock);
+    osErrorT status = Success;
+    uint32_t sequences[OS_CONNECTION_SERIES_WINDOW];
+    size_t sent = 0;
+    size_t answered = 0;
+    while (answered < payloads.size()) {
+        if (status == Success && sent < payloads.size() &&
+            sent - answered < OS_CONNECTION_SERIES_WINDOW) {
+            const std::span<const uint8_t> payload = payloads[sent];
+            status = FramePut(connection, number, osFrameKindT::Data,
+                              static_cast<uint32_t>(payload.size()), payload, {},
+                              &sequences[sent % OS_CONNECTION_SERIES_WINDOW]);
+            if (status == Success) {
+                ++sent;
+            }
+            continue;
+        }
+        if (answered == sent) {
+            break;
+        }
+        osErrorT answer = AwaitAnswer(connection, sequences[answered % OS_CONNECTION_SERIES_WINDOW]);
+        ++answered;
+        if (status == Success) {
+            status = answer;
+        }
+        if (answer == ConnectionClosed) {
+            break;
+        }
+    }
+    return status;
 }
 
 osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *source,

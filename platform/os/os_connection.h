@@ -59,6 +59,15 @@ osErrorT OsConnectionRecordMake(osFdT data, osFdT ack, std::shared_ptr<osConnect
 osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
                                osFrameKindT kind, uint32_t byteCount,
                                std::span<const uint8_t> payload, std::span<const int> descriptors);
+// The most answers a series of frames leaves outstanding.
+inline constexpr size_t OS_CONNECTION_SERIES_WINDOW = 32;
+
+// Sends data frames one after the other, each with its own answer, but
+// without waiting for one answer before the next frame goes: the status is
+// the first answer that is not Success (frames after a failed send are not
+// sent).
+osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT number,
+                                     std::span<const std::span<const uint8_t>> payloads);
 // Finds the next frame to take, without waiting; call with receiveLock held.
 // Link frames are taken on the way (their member is attached) and members
 // whose sender has gone are dropped. WouldBlock when no frame waits;
