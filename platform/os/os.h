@@ -197,11 +197,13 @@ osErrorT OsConnectionCreatePair(osObjectT *endA, osObjectT *endB);
 // receiver in the same process (ReferenceNotLocal otherwise) and stays the
 // sender's unless the send succeeds.
 osErrorT OsConnectionSend(osObjectT connection, osBufferT *buffer);
-// Sends the COPY buffers as consecutive frames, with the results of one
-// OsConnectionSend per buffer in turn (the first that is not Success is
-// returned and no buffer after it is taken), but without waiting for each
-// acknowledgement before the next frame goes. For a message in several
-// frames whose receiver takes them one after the other.
+// Sends the COPY buffers as consecutive frames, each acknowledged as
+// OsConnectionSend's is, but without waiting for each acknowledgement before
+// the next frame goes: the first result that is not Success is returned,
+// and every buffer's transferred is its length only when all succeeded.
+// After a refusal no further frame is sent, but frames already on their way
+// behind the refused one stay sent. For a message in several frames whose
+// receiver takes them one after the other.
 osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32_t count);
 // Receives one frame into the descriptor (waiting). A COPY or SUPPLIED
 // descriptor receives into its buffer (length = capacity); a REFERENCE one

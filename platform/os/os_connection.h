@@ -64,8 +64,9 @@ inline constexpr size_t OS_CONNECTION_SERIES_WINDOW = 32;
 
 // Sends data frames one after the other, each with its own answer, but
 // without waiting for one answer before the next frame goes: the status is
-// the first answer that is not Success (frames after a failed send are not
-// sent).
+// the first answer that is not Success. After it (or a send that fails) no
+// further frame is sent; frames already sent behind a refused one stay sent
+// and are answered as the receiver takes them.
 osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT number,
                                      std::span<const std::span<const uint8_t>> payloads);
 // Finds the next frame to take, without waiting; call with receiveLock held.

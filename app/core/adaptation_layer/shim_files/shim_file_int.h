@@ -10,8 +10,9 @@
 inline constexpr uint32_t FILE_STATE_USABLE = 0;
 
 // The bytes fileReadLine takes from the server at once, and the line bytes
-// fileWriteLine gathers before it sends them.
-inline constexpr uint32_t FILE_LINE_BUFFER_SIZE = 4096;
+// fileWriteLine gathers before it sends them: one piece of a transfer, so
+// that each is one round with the server.
+inline constexpr uint32_t FILE_LINE_BUFFER_SIZE = FILE_PIECE_MAX;
 
 struct fileOpenT {
     uint32_t state;
