@@ -240,6 +240,24 @@ osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *
         if (connection.peerGone && connection.members.empty()) {
             return ConnectionClosed;
         }
+        // With the peer as the only sender its socket is looked at directly:
+        // the epoll instance could only name that socket.
+        if (connection.members.empty()) {
+            osFrameSourceT peer = {connection.data.Get(), connection.ack.Get()};
+            osErrorT status = PeekHeader(peer, header);
+            if (status == ConnectionClosed) {
+                DropSender(connection, OS_CONNECTION_PEER_KEY);
+                continue;
+            }
+            if (status == Success && header->kind == osFrameKindT::Link) {
+                OsLinkMemberAttach(connection, peer);
+                continue;
+            }
+            if (status != WouldBlock) {
+                *source = peer;
+            }
+            return status;
+        }
         epoll_event events[OS_CONNECTION_EVENTS_MAX];
         int count = ::epoll_wait(connection.readable.Get(), events, OS_CONNECTION_EVENTS_MAX, 0);
         bool changed = false;
