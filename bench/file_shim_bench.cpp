@@ -22,7 +22,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -208,39 +207,6 @@ void MtoolsRead(benchmark::State &state)
     Mtools(state, "mtype -i " + (root_f / imageName_c).string() + " ::lines.txt");
 }
 
-// The console table and, at the end, each shim measurement over its mtools
-// reference.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void PrintRatios() const
-    {
-        const struct {
-            const char *label;
-            const char *measured;
-            const char *reference;
-        } ratios[] = {{"write lines / mcopy", "text256KB/write_lines", "text256KB/mcopy"},
-                      {"read lines / mtype", "text256KB/read_lines", "text256KB/mtype"}};
-        std::printf("\n%-24s %8s\n", "256 KB text", "ratio");
-        for (const auto &ratio : ratios) {
-            const auto measured = times_.find(ratio.measured);
-            const auto reference = times_.find(ratio.reference);
-            if (measured != times_.end() && reference != times_.end() && reference->second > 0)
-                std::printf("%-24s %8.2f\n", ratio.label, measured->second / reference->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 void DirectoryWalk(benchmark::State &state)
 {
     fileDirWalkT walk{};
@@ -287,7 +253,9 @@ int main(int argc, char **argv)
         Stop();
         return 1;
     }
-    RatioReporter reporter;
+    BenchPairRatioReporter reporter(
+        "256 KB text", {{"write lines / mcopy", "text256KB/write_lines/real_time", "text256KB/mcopy/real_time"},
+                        {"read lines / mtype", "text256KB/read_lines/real_time", "text256KB/mtype/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
