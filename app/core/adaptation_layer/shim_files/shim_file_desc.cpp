@@ -118,6 +118,8 @@ int32_t fileDiscardChecked(fileDescT *descriptor)
     if (descriptor == nullptr || descriptor->open == nullptr)
         return FILE_UNUSABLE;
     fileOpenT *open = descriptor->open;
+    // The file goes: gathered lines are not sent.
+    open->behindLength = 0;
     if (!open->closed)
         open->closed = FileIfaceClose(open->handle, nullptr) != FALSE;
     uint32_t error = 0;
