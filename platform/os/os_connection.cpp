@@ -192,6 +192,65 @@ osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number
     return error != Success ? error : AwaitAnswer(connection, sequence);
 }
 
+namespace {
+
+// Answers of a series, taken from the acknowledgement socket as many at a
+// time as are there.
+struct osAnswerBatchT {
+    uint8_t encoded[OS_CONNECTION_SERIES_WINDOW][OS_FRAME_ACK_SIZE];
+    uint32_t lengths[OS_CONNECTION_SERIES_WINDOW];
+    unsigned count = 0;
+    unsigned next = 0;
+};
+
+// AwaitAnswer for a series: the same answers in the same order, with one
+// call for all the answers that wait.
+osErrorT AwaitAnswerBatched(osConnectionRecordT &connection, osAnswerBatchT &batch,
+                            uint32_t sequence)
+{
+    for (;;) {
+        if (batch.next == batch.count) {
+            iovec parts[OS_CONNECTION_SERIES_WINDOW];
+            mmsghdr messages[OS_CONNECTION_SERIES_WINDOW] = {};
+            for (size_t index = 0; index < OS_CONNECTION_SERIES_WINDOW; ++index) {
+                parts[index] = {batch.encoded[index], OS_FRAME_ACK_SIZE};
+                messages[index].msg_hdr.msg_iov = &parts[index];
+                messages[index].msg_hdr.msg_iovlen = 1;
+            }
+            int received = ::recvmmsg(connection.ack.Get(), messages, OS_CONNECTION_SERIES_WINDOW,
+                                      MSG_WAITFORONE, nullptr);
+            if (received < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return SocketError(errno);
+            }
+            if (received == 0) {
+                return ConnectionClosed;
+            }
+            for (int index = 0; index < received; ++index) {
+                batch.lengths[index] = messages[index].msg_len;
+            }
+            batch.count = static_cast<unsigned>(received);
+            batch.next = 0;
+        }
+        const unsigned index = batch.next++;
+        if (batch.lengths[index] == 0) {
+            batch.next = batch.count = 0;
+            return ConnectionClosed;
+        }
+        if (batch.lengths[index] != OS_FRAME_ACK_SIZE) {
+            continue;
+        }
+        osFrameAckT ack = OsFrameAckDecode(batch.encoded[index]);
+        if (ack.sequence == sequence) {
+            return ack.status;
+        }
+    }
+}
+
+}  // namespace
+
 osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT number,
                                      std::span<const std::span<const uint8_t>> payloads)
 {
@@ -203,6 +262,7 @@ osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT 
     // acknowledgement socket.
     std::lock_guard guard(connection.sendLock);
     osErrorT status = Success;
+    osAnswerBatchT batch;
     uint32_t sequences[OS_CONNECTION_SERIES_WINDOW];
     size_t sent = 0;
     size_t answered = 0;
@@ -221,7 +281,8 @@ osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT 
         if (answered == sent) {
             break;
         }
-        osErrorT answer = AwaitAnswer(connection, sequences[answered % OS_CONNECTION_SERIES_WINDOW]);
+        osErrorT answer =
+            AwaitAnswerBatched(connection, batch, sequences[answered % OS_CONNECTION_SERIES_WINDOW]);
         ++answered;
         if (status == Success) {
             status = answer;
