@@ -117,8 +117,9 @@ void CheckWaiting(osActivitySetT &set, osActivityRecordT &activity)
         break;
     }
     case osKindT::Connection: {
-        osErrorT status = OsConnectionReceiveNext(
-            static_cast<osConnectionRecordT &>(*activity.object), *activity.descriptor, nullptr);
+        // A frame whose sender awaits a reply is answered with the reply
+        // (the thread's next frame) or when the thread next waits.
+        osErrorT status = OsConnectionReceiveForActivity(activity.object, *activity.descriptor);
         if (status != WouldBlock) {
             Complete(set, activity, status);
         }
@@ -340,6 +341,7 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
     if (set == nullptr) {
         return OsErrorFromErrno(errno);
     }
+    OsConnectionAnswerRelease();
     for (;;) {
         {
             std::lock_guard guard(set->lock);
@@ -348,6 +350,7 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
                 return Success;
             }
         }
+        OsConnectionAnswerRelease();
         // Sleep until something is readable; the next pass looks at it
         // under the lock (every watched descriptor stays readable until
         // consumed).
@@ -369,6 +372,7 @@ osErrorT OsActivityCheck(BOOL *completed, uintptr_t *identification,
     if (set == nullptr) {
         return OsErrorFromErrno(errno);
     }
+    OsConnectionAnswerRelease();
     std::lock_guard guard(set->lock);
     Collect(*set);
     *completed = Pick(*set, identification, completionStatus) ? TRUE : FALSE;

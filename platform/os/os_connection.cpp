@@ -22,10 +22,33 @@ osErrorT SocketError(int error)
     return error == EPIPE || error == ECONNRESET ? ConnectionClosed : OsErrorFromErrno(error);
 }
 
+// The answer the calling thread holds (OsConnectionAnswerHold); sent when
+// the thread ends too.
+struct osHeldAnswerT {
+    std::shared_ptr<osRecordT> connection;
+    uint32_t sequence = 0;
+    ~osHeldAnswerT() { Send(); }
+    void Send()
+    {
+        if (connection == nullptr) {
+            return;
+        }
+        const std::shared_ptr<osRecordT> held = std::move(connection);
+        connection = nullptr;
+        OsConnectionFrameAnswer(static_cast<osConnectionRecordT &>(*held).ack.Get(), sequence,
+                                Success);
+    }
+};
+
+thread_local osHeldAnswerT heldAnswer_t;
+
 // Waits for the answer to frame `sequence`; answers to other frames (which
-// a well-behaved peer never sends) are skipped.
+// a well-behaved peer never sends) are skipped. An answer the thread holds
+// goes first, so that its peer, waiting for it, finds this thread's frame
+// already there.
 osErrorT AwaitAnswer(osConnectionRecordT &connection, uint32_t sequence)
 {
+    heldAnswer_t.Send();
     for (;;) {
         uint8_t encoded[OS_FRAME_ACK_SIZE];
         ssize_t received = ::recv(connection.ack.Get(), encoded, sizeof encoded, 0);
@@ -142,10 +165,12 @@ namespace {
 // The frame's sequence goes into *sequence.
 osErrorT FramePut(osConnectionRecordT &connection, osObjectT number, osFrameKindT kind,
                   uint32_t byteCount, std::span<const uint8_t> payload,
-                  std::span<const int> descriptors, uint32_t *sequence)
+                  std::span<const int> descriptors, uint32_t *sequence, bool replyAwaited = false)
 {
     osFrameHeaderT header{kind, ++connection.sequence, byteCount,
-                          kind == osFrameKindT::Object ? 1u : 0u};
+                          kind == osFrameKindT::Object ? 1u
+                          : replyAwaited               ? OS_FRAME_REPLY_AWAITED
+                                                       : 0u};
     uint8_t encoded[OS_FRAME_HEADER_SIZE];
     OsFrameHeaderEncode(header, encoded);
 
@@ -165,10 +190,18 @@ osErrorT FramePut(osConnectionRecordT &connection, osObjectT number, osFrameKind
         rights->cmsg_len = CMSG_LEN(bytes);
         std::memcpy(CMSG_DATA(rights), descriptors.data(), bytes);
     }
+    // A send that would wait (the peer's queue is full) lets a held answer
+    // go first: its peer may be the one that must drain the queue.
     ssize_t sent;
     do {
-        sent = ::sendmsg(connection.data.Get(), &message, MSG_NOSIGNAL);
+        sent = ::sendmsg(connection.data.Get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
     } while (sent < 0 && errno == EINTR);
+    if (sent < 0 && errno == EAGAIN) {
+        heldAnswer_t.Send();
+        do {
+            sent = ::sendmsg(connection.data.Get(), &message, MSG_NOSIGNAL);
+        } while (sent < 0 && errno == EINTR);
+    }
     if (sent < 0) {
         return SocketError(errno);
     }
@@ -181,15 +214,33 @@ osErrorT FramePut(osConnectionRecordT &connection, osObjectT number, osFrameKind
 
 osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
                                osFrameKindT kind, uint32_t byteCount,
-                               std::span<const uint8_t> payload, std::span<const int> descriptors)
+                               std::span<const uint8_t> payload, std::span<const int> descriptors,
+                               bool replyAwaited)
 {
     if (descriptors.size() > OS_FRAME_DESCRIPTORS_MAX) {
         return IllegalParameter;
     }
     std::lock_guard guard(connection.sendLock);
     uint32_t sequence = 0;
-    osErrorT error = FramePut(connection, number, kind, byteCount, payload, descriptors, &sequence);
-    return error != Success ? error : AwaitAnswer(connection, sequence);
+    osErrorT error = FramePut(connection, number, kind, byteCount, payload, descriptors, &sequence,
+                              replyAwaited && kind == osFrameKindT::Data);
+    if (error != Success) {
+        heldAnswer_t.Send();
+        return error;
+    }
+    return AwaitAnswer(connection, sequence);
+}
+
+void OsConnectionAnswerHold(std::shared_ptr<osRecordT> connection, uint32_t sequence)
+{
+    heldAnswer_t.Send();
+    heldAnswer_t.sequence = sequence;
+    heldAnswer_t.connection = std::move(connection);
+}
+
+void OsConnectionAnswerRelease()
+{
+    heldAnswer_t.Send();
 }
 
 namespace {
@@ -208,6 +259,7 @@ struct osAnswerBatchT {
 osErrorT AwaitAnswerBatched(osConnectionRecordT &connection, osAnswerBatchT &batch,
                             uint32_t sequence)
 {
+    heldAnswer_t.Send();
     for (;;) {
         if (batch.next == batch.count) {
             iovec parts[OS_CONNECTION_SERIES_WINDOW];
@@ -353,6 +405,7 @@ osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *
 
 void OsConnectionFrameWait(osConnectionRecordT &connection)
 {
+    heldAnswer_t.Send();
     pollfd ready = {connection.readable.Get(), POLLIN, 0};
     ::poll(&ready, 1, -1);
 }
