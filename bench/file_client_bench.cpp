@@ -1,9 +1,9 @@
-// Reading a 1 MB file from "flash" through the file client (256-byte
-// exchanges with the file server in another process, which reads the FAT
-// volume through the flash translation layer, the flash driver and the
-// board's flash model) against mtools copying the same file out of a copy
-// of the same flash image, measured in one run. The closing table gives
-// file client time / mcopy time.
+// Reading a 1 MB file from "flash" through the file client (exchanges of
+// the piece the file server offers at the open, with the server in another
+// process, which reads the FAT volume through the flash translation layer,
+// the flash driver and the board's flash model) against mtools copying the
+// same file out of a copy of the same flash image, measured in one run. The
+// closing table gives file client time / mcopy time.
 //
 //   file_client_bench [--benchmark_min_time=0.2]
 #include <benchmark/benchmark.h>

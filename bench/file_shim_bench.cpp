@@ -3,10 +3,13 @@
 // translation layer, the flash driver and the board's flash model),
 // measured in one run:
 //   - a 256 KB text file of 4096 lines of 64 bytes written line by line
-//     (fileOpen, fileWrite per line, fileClose) into a fresh file;
-//   - the same file read back line by line (fileReadLine);
+//     (fileOpen, fileWriteLine per line, fileClose) into a fresh file,
+//     against mcopy of the same text into a copy of the flash image;
+//   - the same file read back line by line (fileReadLine), against mtype of
+//     it from the copy of the flash image;
 //   - a directory walk (fileDirReadNext) over a pattern matching 100 files.
-// Bytes per second for the file, entries per second for the walk.
+// Bytes per second for the file, entries per second for the walk. The
+// closing table gives shim time / mtools time.
 //
 //   file_shim_bench [--benchmark_min_time=0.2]
 #include <benchmark/benchmark.h>
@@ -15,8 +18,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,8 @@ constexpr char readName_c[] = "flash:/lines.txt";
 constexpr char readKitName_c[] = "C:\\lines.txt";
 constexpr char writeName_c[] = "flash:/shim.txt";
 constexpr char walkPattern_c[] = "flash:/w*.txt";
+constexpr char imageName_c[] = "reference.img";
+constexpr char hostTextName_c[] = "lines.txt";
 
 std::filesystem::path root_f;
 pid_t server_f = -1;
@@ -53,13 +60,20 @@ void OnTerminate(int signal)
     _exit(128 + signal);
 }
 
-// Line n of the text: its number and a filler, 62 characters, CR LF.
-std::string Line(uint32_t n)
+// Line n of the text without its line end: its number and a filler, 62
+// characters.
+std::string LineText(uint32_t n)
 {
     char text[lineBytes_c + 1];
-    std::snprintf(text, sizeof text, "line %06u %.*s\r\n", n, static_cast<int>(lineBytes_c - 14),
+    std::snprintf(text, sizeof text, "line %06u %.*s", n, static_cast<int>(lineBytes_c - 14),
                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     return text;
+}
+
+// Line n of the text as the file holds it: with CR LF.
+std::string Line(uint32_t n)
+{
+    return LineText(n) + "\r\n";
 }
 
 std::vector<uint8_t> Text()
@@ -87,7 +101,9 @@ bool MediaPrepare()
         if (!BenchVolumeFileWrite(kitName, small))
             return false;
     }
-    return true;
+    std::error_code error;
+    std::filesystem::copy_file(root_f / BOARD_FLASH_FILE_NAME, root_f / imageName_c, error);
+    return !error;
 }
 
 int FileServe(int ready)
@@ -95,10 +111,19 @@ int FileServe(int ready)
     return BenchFileServe(MediaPrepare, ready);
 }
 
+// The text as a host file, for mcopy to copy in.
+bool HostTextWrite(const std::filesystem::path &root)
+{
+    const std::vector<uint8_t> text = Text();
+    std::ofstream out(root / hostTextName_c, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(text.data()), static_cast<std::streamsize>(text.size()));
+    return static_cast<bool>(out);
+}
+
 bool Start()
 {
-    const char *failed =
-        BenchFileServiceStart("quillon-file-shim-bench", "fileshimbench", nullptr, FileServe, &root_f, &server_f);
+    const char *failed = BenchFileServiceStart("quillon-file-shim-bench", "fileshimbench", HostTextWrite,
+                                               FileServe, &root_f, &server_f);
     if (failed != nullptr)
         std::fprintf(stderr, "file_shim_bench: %s\n", failed);
     return failed == nullptr;
@@ -115,7 +140,7 @@ void WriteLines(benchmark::State &state)
 {
     std::vector<std::string> lines;
     for (uint32_t n = 0; n < lineCount_c; ++n)
-        lines.push_back(Line(n));
+        lines.push_back(LineText(n));
     for (auto _ : state) {
         state.PauseTiming();
         fileDelete(writeName_c);
@@ -128,7 +153,7 @@ void WriteLines(benchmark::State &state)
         int32_t status = FILE_OK;
         for (const std::string &line : lines)
             if (status == FILE_OK)
-                status = fileWrite(line.data(), static_cast<uint32_t>(line.size()), file);
+                status = fileWriteLine(line.c_str(), file);
         if (fileClose(file) != FILE_OK || status != FILE_OK) {
             state.SkipWithError("write failed");
             break;
@@ -156,6 +181,30 @@ void ReadLines(benchmark::State &state)
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize_c);
+}
+
+// An mtools command over the copy of the flash image, timed as a whole.
+void Mtools(benchmark::State &state, const std::string &arguments)
+{
+    const std::string command =
+        "MTOOLS_SKIP_CHECK=1 " + arguments + " >/dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("mtools failed");
+            break;
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize_c);
+}
+
+void MtoolsWrite(benchmark::State &state)
+{
+    Mtools(state, "mcopy -o -i " + (root_f / imageName_c).string() + " " +
+                      (root_f / hostTextName_c).string() + " ::shim.txt");
+}
+
+void MtoolsRead(benchmark::State &state)
+{
+    Mtools(state, "mtype -i " + (root_f / imageName_c).string() + " ::lines.txt");
 }
 
 void DirectoryWalk(benchmark::State &state)
@@ -186,6 +235,12 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("text256KB/read_lines", ReadLines)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("text256KB/mcopy", MtoolsWrite)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("text256KB/mtype", MtoolsRead)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("walk100", DirectoryWalk)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
@@ -198,7 +253,11 @@ int main(int argc, char **argv)
         Stop();
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    BenchPairRatioReporter reporter(
+        "256 KB text", {{"write lines / mcopy", "text256KB/write_lines/real_time", "text256KB/mcopy/real_time"},
+                        {"read lines / mtype", "text256KB/read_lines/real_time", "text256KB/mtype/real_time"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     Stop();
     return 0;

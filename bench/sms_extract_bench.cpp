@@ -1,7 +1,7 @@
 // Extracting the application image "quillon.rel" from a release package on
 // "flash" through the software manager's archive layer (minizip reading the
-// package through the file client: 256-byte exchanges with the file server
-// in another process, over the FAT volume, the flash translation layer, the
+// package through the file client: exchanges with the file server in
+// another process, over the FAT volume, the flash translation layer, the
 // flash driver and the board's flash model) against `unzip -p` of a host
 // copy of the same package, measured in one run. The closing table gives
 // archive layer time / unzip time.

@@ -405,8 +405,11 @@ svrStatusT SvrIfaceMsgSend(svrHandleT transactionHandle, svrHandleT messageHandl
         return SVR_STATUS_SUCCESS;
     }
     osBufferT descriptor = {};
-    status = SvrMsgTransmit(messageHandle, channel->replyConnection, &descriptor,
-                            channel->commMethod, context);
+    status = transaction->kind == SVR_CLIENT_KIND_TWO_WAY && transaction->blocking
+                 ? SvrMsgTransmitAwaitingReply(messageHandle, channel->replyConnection,
+                                               &descriptor, channel->commMethod, context)
+                 : SvrMsgTransmit(messageHandle, channel->replyConnection, &descriptor,
+                                  channel->commMethod, context);
     if (status == SVR_STATUS_SUCCESS)
         transaction->sent += 1;
     else if (status == SVR_STATUS_COMMUNICATION_CHANNEL_LOST)

@@ -125,6 +125,12 @@ svrStatusT SvrMsgTransHeaderGet(svrHandleT messageHandle, svrMsgTransHeaderT *he
 // other failure (peer gone included).
 svrStatusT SvrMsgTransmit(svrHandleT messageHandle, osObjectT connection, osBufferT *descriptor,
                           uint32_t commMethod, svrThreadContextT *context);
+// SvrMsgTransmit of a request whose sender receives the reply next (a
+// blocking two-way transaction): the server may acknowledge a one-block
+// request together with its reply, and the sender wakes once for both.
+svrStatusT SvrMsgTransmitAwaitingReply(svrHandleT messageHandle, osObjectT connection,
+                                       osBufferT *descriptor, uint32_t commMethod,
+                                       svrThreadContextT *context);
 // Prepares a receive descriptor for the method: REFERENCE {0x80, none},
 // COPY {0x81, a new 512-byte buffer of the framework's} (28 when out of
 // memory), NOT_SET {0x84, the buffer the caller set}. Any other method is an

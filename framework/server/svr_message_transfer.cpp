@@ -4,6 +4,7 @@
 // and rebuilding it on the receiving side.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "svr_message_int.h"
 #include "utl_container.h"
@@ -32,17 +33,28 @@ void transferEnd(svrMsgT *message)
     SvrMsgFree(message);
 }
 
-svrStatusT copyTransmit(svrMsgT *message, osObjectT connection, osBufferT *descriptor)
+// With replyAwaited the sender receives the answer next, so the receiver
+// may acknowledge the first block together with its reply.
+svrStatusT copyTransmit(svrMsgT *message, osObjectT connection, osBufferT *descriptor,
+                        BOOL replyAwaited)
 {
     *descriptor = {OS_BUFFER_COPY, message->image.data(),
                    SVR_MSG_HEAD_SIZE + SvrMsgBlockUsed(&message->first), 0};
-    osErrorT error = OsConnectionSend(connection, descriptor);
+    osErrorT error = replyAwaited && message->first.next == nullptr
+                         ? OsConnectionSendAwaitingReply(connection, descriptor)
+                         : OsConnectionSend(connection, descriptor);
+    // Once the receiver has taken the first block it takes the further ones
+    // one after the other, so they go as one series: each is still its own
+    // frame with its own acknowledgement and the first failure ends the
+    // send, but the sender does not wait for each acknowledgement in turn.
+    std::vector<osBufferT> further;
     for (svrMsgBlockT *block = message->first.next; error == Success && block != nullptr;
-         block = block->next) {
-        osBufferT blockDescriptor = {OS_BUFFER_COPY, block->header,
-                                     SVR_MSG_BLOCK_HEAD_SIZE + SvrMsgBlockUsed(block), 0};
-        error = OsConnectionSend(connection, &blockDescriptor);
-    }
+         block = block->next)
+        further.push_back({OS_BUFFER_COPY, block->header,
+                           SVR_MSG_BLOCK_HEAD_SIZE + SvrMsgBlockUsed(block), 0});
+    if (error == Success && !further.empty())
+        error = OsConnectionSendSeries(connection, further.data(),
+                                       static_cast<uint32_t>(further.size()));
     if (error != Success)
         return sendStatus(error);
     if (SvrMsgObjectCount(message) == 0)
@@ -190,8 +202,10 @@ void descriptorRelease(osBufferT *descriptor, uint32_t commMethod)
 
 }  // namespace
 
-svrStatusT SvrMsgTransmit(svrHandleT messageHandle, osObjectT connection, osBufferT *descriptor,
-                          uint32_t commMethod, svrThreadContextT *context)
+namespace {
+
+svrStatusT transmit(svrHandleT messageHandle, osObjectT connection, osBufferT *descriptor,
+                    uint32_t commMethod, svrThreadContextT *context, BOOL replyAwaited)
 {
     if (descriptor == nullptr || context == nullptr)
         return SVR_STATUS_NULL_POINTER;
@@ -228,9 +242,24 @@ svrStatusT SvrMsgTransmit(svrHandleT messageHandle, osObjectT connection, osBuff
         transferEnd(message);
         return SVR_STATUS_FRAMEWORK_ERROR;
     }
-    const svrStatusT status = copyTransmit(message, connection, descriptor);
+    const svrStatusT status = copyTransmit(message, connection, descriptor, replyAwaited);
     transferEnd(message);
     return status;
+}
+
+}  // namespace
+
+svrStatusT SvrMsgTransmit(svrHandleT messageHandle, osObjectT connection, osBufferT *descriptor,
+                          uint32_t commMethod, svrThreadContextT *context)
+{
+    return transmit(messageHandle, connection, descriptor, commMethod, context, FALSE);
+}
+
+svrStatusT SvrMsgTransmitAwaitingReply(svrHandleT messageHandle, osObjectT connection,
+                                       osBufferT *descriptor, uint32_t commMethod,
+                                       svrThreadContextT *context)
+{
+    return transmit(messageHandle, connection, descriptor, commMethod, context, TRUE);
 }
 
 svrStatusT SvrMsgReceiveDescriptorPrepare(osBufferT *descriptor, uint32_t commMethod)

@@ -120,6 +120,10 @@ void openHandle(svrHandleT transaction, svrHandleT request)
          static_cast<uint32_t>(descriptor)}};
     const svrHandleT reply = FileReplyCreate(&status);
     FileMsgRefAdd(reply, &ref);
+    // The offer of larger pieces: a client that takes it names the piece in
+    // its transfers of this file; one that does not leaves the word unread.
+    if (status.code == FILE_CODE_SUCCESS)
+        FileMsgWordAdd(reply, FILE_PIECE_MAX);
     FileReplySend(transaction, reply);
 }
 

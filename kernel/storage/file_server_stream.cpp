@@ -1,6 +1,8 @@
 // File data on one transaction: reads and writes in rounds of at most 256
-// bytes, and the text lines of text files. Every round reports what the
-// FAT layer really moved; a failed round ends the transfer with its status.
+// bytes, or of the piece the request names (at most FILE_PIECE_MAX), and
+// the text lines of text files. Every round reports what the FAT layer
+// really moved; a failed round ends the transfer with its status.
+#include <algorithm>
 #include <cstring>
 
 #include "file_server_int.h"
@@ -13,6 +15,19 @@ namespace {
 // size is refused (4).
 constexpr uint32_t fileLineMax_f = 4096;
 constexpr char fileLineEnd_f[] = "\r\n";
+
+// The rounds' bytes: the thread serves one transfer at a time.
+uint8_t pieceBuffer_f[FILE_PIECE_MAX];
+
+// The piece a transfer names in its next element, bounded to 256 ..
+// FILE_PIECE_MAX; 256 when it names none.
+uint32_t pieceTake(svrHandleT message)
+{
+    valueT piece = 0;
+    if (fileSvrApiPt_g->messages.MsgRemoveValue(message, &piece) != SVR_STATUS_SUCCESS)
+        return FILE_CHUNK_SIZE;
+    return std::clamp<uint32_t>(piece, FILE_CHUNK_SIZE, FILE_PIECE_MAX);
+}
 
 // The descriptor of a request's handle; code 5 when none.
 int32_t handleTake(svrHandleT request, BOOL numberOnly, fileStatusT *status)
@@ -28,16 +43,18 @@ int32_t handleTake(svrHandleT request, BOOL numberOnly, fileStatusT *status)
     return descriptor;
 }
 
-// Primitive 0x4a: handle, value count. Each round: status, value n, n bytes.
+// Primitive 0x4a: handle, value count [, value piece]. Each round: status,
+// value n, n bytes.
 void readHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
     const int32_t descriptor = handleTake(request, FALSE, &status);
     uint32_t remaining = FileRequestValueTake(request, &status);
+    const uint32_t piece = pieceTake(request);
     FileRequestClose(request);
-    uint8_t chunk[FILE_CHUNK_SIZE];
+    uint8_t *chunk = pieceBuffer_f;
     for (;;) {
-        const uint32_t asked = remaining < FILE_CHUNK_SIZE ? remaining : FILE_CHUNK_SIZE;
+        const uint32_t asked = remaining < piece ? remaining : piece;
         uint32_t got = 0;
         if (status.code == FILE_CODE_SUCCESS) {
             const int32_t read = fatRead(descriptor, chunk, asked);
@@ -61,16 +78,21 @@ void readHandle(svrHandleT transaction, svrHandleT request)
     fileSvrApiPt_g->transactions.TransactionStop(transaction);
 }
 
-// The next chunk of a write: at most 256 bytes and no more than remain (4).
-uint32_t chunkTake(svrHandleT message, uint8_t (&chunk)[FILE_CHUNK_SIZE], uint32_t remaining,
+// The next chunk of a write into pieceBuffer_f: no more than remain (4).
+// The first message names its piece after the bytes (*piece is set from
+// it); a chunk longer than the piece is refused (4), as one longer than 256
+// bytes always was when no piece is named.
+uint32_t chunkTake(svrHandleT message, BOOL first, uint32_t *piece, uint32_t remaining,
                    fileStatusT *status)
 {
     uint32_t length = 0;
-    const svrStatusT taken =
-        fileSvrApiPt_g->messages.MsgRemoveBytesBounded(message, chunk, sizeof chunk, &length);
+    const svrStatusT taken = fileSvrApiPt_g->messages.MsgRemoveBytesBounded(
+        message, pieceBuffer_f, sizeof pieceBuffer_f, &length);
+    if (first)
+        *piece = pieceTake(message);
     if (taken == SVR_STATUS_NO_PARAMETER || taken == SVR_STATUS_INVALID_PARAMETER_TYPE)
         FileStatusSet(status, FILE_CODE_MISSING_ARGUMENT);
-    else if (taken != SVR_STATUS_SUCCESS || length > remaining)
+    else if (taken != SVR_STATUS_SUCCESS || length > remaining || length > *piece)
         FileStatusSet(status, FILE_CODE_INVALID_ARGUMENTS);
     return status->code == FILE_CODE_SUCCESS ? length : 0;
 }
@@ -89,21 +111,22 @@ uint32_t chunkWrite(int32_t descriptor, const uint8_t *data, uint32_t length, fi
     return written > 0 ? static_cast<uint32_t>(written) : 0;
 }
 
-// Primitive 0x51: handle, value count, bytes; then one bytes element per
-// further message. Each round's reply: status, value bytes written.
+// Primitive 0x51: handle, value count, bytes [, value piece]; then one bytes
+// element per further message. Each round's reply: status, value bytes
+// written.
 void writeHandle(svrHandleT transaction, svrHandleT request)
 {
     fileStatusT status{};
     const int32_t descriptor = handleTake(request, FALSE, &status);
     uint32_t remaining = FileRequestValueTake(request, &status);
     svrHandleT message = request;
-    uint8_t chunk[FILE_CHUNK_SIZE];
-    for (;;) {
-        const uint32_t length = chunkTake(message, chunk, remaining, &status);
+    uint32_t piece = FILE_CHUNK_SIZE;
+    for (BOOL first = TRUE;; first = FALSE) {
+        const uint32_t length = chunkTake(message, first, &piece, remaining, &status);
         FileRequestClose(message);
         uint32_t written = 0;
         if (status.code == FILE_CODE_SUCCESS)
-            written = chunkWrite(descriptor, chunk, length, &status);
+            written = chunkWrite(descriptor, pieceBuffer_f, length, &status);
         const svrHandleT reply = FileReplyCreate(&status);
         fileSvrApiPt_g->messages.MsgAddValue(reply, written);
         if (!StorageReplySend(fileSvrApiPt_g, transaction, reply) ||

@@ -197,6 +197,20 @@ osErrorT OsConnectionCreatePair(osObjectT *endA, osObjectT *endB);
 // receiver in the same process (ReferenceNotLocal otherwise) and stays the
 // sender's unless the send succeeds.
 osErrorT OsConnectionSend(osObjectT connection, osBufferT *buffer);
+// OsConnectionSend of a COPY buffer whose sender goes on to wait for the
+// receiver's reply: the receiver may acknowledge it just after its own next
+// frame (its reply) instead of at once, so that the sender wakes once for
+// both; the results are OsConnectionSend's. Other buffers are sent as
+// OsConnectionSend sends them.
+osErrorT OsConnectionSendAwaitingReply(osObjectT connection, osBufferT *buffer);
+// Sends the COPY buffers as consecutive frames, each acknowledged as
+// OsConnectionSend's is, but without waiting for each acknowledgement before
+// the next frame goes: the first result that is not Success is returned,
+// and every buffer's transferred is its length only when all succeeded.
+// After a refusal no further frame is sent, but frames already on their way
+// behind the refused one stay sent. For a message in several frames whose
+// receiver takes them one after the other.
+osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32_t count);
 // Receives one frame into the descriptor (waiting). A COPY or SUPPLIED
 // descriptor receives into its buffer (length = capacity); a REFERENCE one
 // receives the sender's buffer itself (buffer is replaced). The received

@@ -38,11 +38,22 @@ std::shared_ptr<osActivitySetT> TaskActivitySet(osTaskRecordT &task)
     return set;
 }
 
-// Takes the activity out of the epoll instance and the waiting table.
+// Takes the activity out of the epoll instance and the waiting table. The
+// registration for a connection stays, with no events asked for, so that
+// the next receive on it needs neither a new duplicate nor a new
+// registration (a receive per frame would otherwise cost four calls).
 void Unwatch(osActivitySetT &set, osActivityRecordT &activity)
 {
-    ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_DEL, activity.watch.Get(), nullptr);
-    activity.watch.Reset(-1);
+    if (activity.object != nullptr && activity.object->kind == osKindT::Connection) {
+        epoll_event idle = {};
+        idle.data.u64 = activity.key;
+        ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_MOD, activity.watch.Get(), &idle);
+        activity.watchKept = activity.object;
+    } else {
+        ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_DEL, activity.watch.Get(), nullptr);
+        activity.watch.Reset(-1);
+        activity.watchKept.reset();
+    }
     set.waiting.erase(activity.key);
     if (activity.object != nullptr && activity.object->kind == osKindT::Semaphore) {
         OsSemaphoreWatchEnd(static_cast<osSemaphoreRecordT &>(*activity.object));
@@ -109,8 +120,9 @@ void CheckWaiting(osActivitySetT &set, osActivityRecordT &activity)
         break;
     }
     case osKindT::Connection: {
-        osErrorT status = OsConnectionReceiveNext(
-            static_cast<osConnectionRecordT &>(*activity.object), *activity.descriptor, nullptr);
+        // A frame whose sender awaits a reply is answered with the reply
+        // (the thread's next frame) or when the thread next waits.
+        osErrorT status = OsConnectionReceiveForActivity(activity.object, *activity.descriptor);
         if (status != WouldBlock) {
             Complete(set, activity, status);
         }
@@ -263,8 +275,28 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
         }
         return Success;
     }
-    // A duplicate per wait, so that several activities of one task can watch
-    // the same object.
+    // The connection this activity received from last: its registration is
+    // armed again. Re-arming a level-triggered registration reports a frame
+    // that is already there exactly as adding it would, so completions come
+    // in the same order as with a new registration.
+    if (activity.watch.Valid() && activity.watchKept.lock() == target) {
+        epoll_event event = {};
+        event.events = EPOLLIN;
+        event.data.u64 = activity.key;
+        if (::epoll_ctl(set.epoll.Get(), EPOLL_CTL_MOD, activity.watch.Get(), &event) == 0) {
+            activity.object = std::move(target);
+            activity.state = osActivityStateT::Waiting;
+            set.waiting.emplace(activity.key, &activity);
+            return Success;
+        }
+    }
+    if (activity.watch.Valid()) {
+        ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_DEL, activity.watch.Get(), nullptr);
+        activity.watch.Reset(-1);
+        activity.watchKept.reset();
+    }
+    // A duplicate per watched object, so that several activities of one
+    // task can watch the same object.
     osFdT watch = OsFdDuplicate(watched);
     uint64_t key = set.nextKey++;
     epoll_event event = {};
@@ -328,6 +360,7 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
     if (set == nullptr) {
         return OsErrorFromErrno(errno);
     }
+    OsConnectionAnswerRelease();
     for (;;) {
         set->sleeping.store(true);
         {
@@ -338,6 +371,7 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
                 return Success;
             }
         }
+        OsConnectionAnswerRelease();
         // Sleep until something is readable; the next pass looks at it
         // under the lock (every watched descriptor stays readable until
         // consumed).
@@ -360,6 +394,7 @@ osErrorT OsActivityCheck(BOOL *completed, uintptr_t *identification,
     if (set == nullptr) {
         return OsErrorFromErrno(errno);
     }
+    OsConnectionAnswerRelease();
     std::lock_guard guard(set->lock);
     Collect(*set);
     *completed = Pick(*set, identification, completionStatus) ? TRUE : FALSE;

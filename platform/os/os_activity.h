@@ -52,6 +52,10 @@ struct osActivityRecordT : osRecordT {
     uint64_t key = 0;
     std::shared_ptr<osRecordT> object;  // what the posted wait is on, until reported
     osFdT watch;                        // the descriptor registered with epoll
+    // The connection `watch` was made for: its registration is kept, idle,
+    // between receives, and a receive posted on the same connection again
+    // re-arms it instead of making a new one.
+    std::weak_ptr<osRecordT> watchKept;
     osErrorT status = Success;
     osBufferT *descriptor = nullptr;    // where a posted receive puts its frame
 

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "os.h"
 #include "os_connection.h"
 #include "os_reference.h"
@@ -41,10 +43,18 @@ osErrorT SendReference(osConnectionRecordT &connection, osObjectT number, osBuff
     return status;
 }
 
+// Where a frame's answer may be held instead of sent (the peer's frames
+// taken by an activity): set when it was.
+struct osHoldT {
+    bool held = false;
+    uint32_t sequence = 0;
+};
+
 // Takes a data frame whose header has been looked at into the buffer. The
-// answer goes at once unless it is deferred.
+// answer goes at once unless it is deferred, or held when the sender awaits
+// a reply and `hold` allows it.
 osErrorT ReceiveData(const osFrameSourceT &source, const osFrameHeaderT &header,
-                     osBufferT &buffer, osDeferredAnswerT *deferred)
+                     osBufferT &buffer, osDeferredAnswerT *deferred, osHoldT *hold)
 {
     uint32_t capacity = buffer.buffer == nullptr ? 0 : buffer.length;
     if (header.byteCount > capacity) {
@@ -75,6 +85,9 @@ osErrorT ReceiveData(const osFrameSourceT &source, const osFrameHeaderT &header,
     if (deferred != nullptr) {
         deferred->ack = OsFdDuplicate(source.ack);
         deferred->sequence = header.sequence;
+    } else if (hold != nullptr && (header.objectCount & OS_FRAME_REPLY_AWAITED) != 0) {
+        hold->held = true;
+        hold->sequence = header.sequence;
     } else {
         OsConnectionFrameAnswer(source.ack, header.sequence, Success);
     }
@@ -167,8 +180,65 @@ osErrorT OsConnectionSend(osObjectT connection, osBufferT *buffer)
     return status;
 }
 
-osErrorT OsConnectionReceiveNext(osConnectionRecordT &connection, osBufferT &buffer,
-                                 osDeferredAnswerT *deferred)
+osErrorT OsConnectionSendAwaitingReply(osObjectT connection, osBufferT *buffer)
+{
+    if (buffer == nullptr || BaseType(buffer->type) != OS_BUFFER_COPY) {
+        return OsConnectionSend(connection, buffer);
+    }
+    if (buffer->buffer == nullptr && buffer->length != 0) {
+        return IllegalParameter;
+    }
+    if (buffer->length > OS_CONNECTION_FRAME_MAX) {
+        return FrameTooLarge;
+    }
+    std::shared_ptr<osConnectionRecordT> record;
+    osErrorT error = FindConnection(connection, &record);
+    if (error != Success) {
+        return error;
+    }
+    const osErrorT status = OsConnectionFrameSend(
+        *record, connection, osFrameKindT::Data, buffer->length,
+        {static_cast<const uint8_t *>(buffer->buffer), buffer->length}, {}, true);
+    buffer->transferred = status == Success ? buffer->length : 0;
+    return status;
+}
+
+osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32_t count)
+{
+    if (buffers == nullptr && count != 0) {
+        return IllegalParameter;
+    }
+    std::vector<std::span<const uint8_t>> payloads;
+    payloads.reserve(count);
+    for (uint32_t index = 0; index < count; ++index) {
+        const osBufferT &buffer = buffers[index];
+        if (BaseType(buffer.type) != OS_BUFFER_COPY ||
+            (buffer.buffer == nullptr && buffer.length != 0)) {
+            return IllegalParameter;
+        }
+        if (buffer.length > OS_CONNECTION_FRAME_MAX) {
+            return FrameTooLarge;
+        }
+        payloads.emplace_back(static_cast<const uint8_t *>(buffer.buffer), buffer.length);
+    }
+    std::shared_ptr<osConnectionRecordT> record;
+    osErrorT error = FindConnection(connection, &record);
+    if (error != Success) {
+        return error;
+    }
+    const osErrorT status = OsConnectionFrameSendSeries(*record, connection, payloads);
+    for (uint32_t index = 0; index < count; ++index) {
+        buffers[index].transferred = status == Success ? buffers[index].length : 0;
+    }
+    return status;
+}
+
+namespace {
+
+// OsConnectionReceiveNext; with `hold`, the answer to a frame of the peer
+// whose sender awaits a reply may be held.
+osErrorT ReceiveNext(osConnectionRecordT &connection, osBufferT &buffer,
+                     osDeferredAnswerT *deferred, osHoldT *hold)
 {
     osErrorT error = CheckReceiveBuffer(buffer);
     if (error != Success) {
@@ -181,9 +251,14 @@ osErrorT OsConnectionReceiveNext(osConnectionRecordT &connection, osBufferT &buf
     if (error != Success) {
         return error;
     }
+    // A member's sockets may go while the answer waits; the peer's stay
+    // with the connection the held answer keeps.
+    if (source.ack != connection.ack.Get()) {
+        hold = nullptr;
+    }
     switch (header.kind) {
     case osFrameKindT::Data:
-        return ReceiveData(source, header, buffer, deferred);
+        return ReceiveData(source, header, buffer, deferred, hold);
     case osFrameKindT::Reference:
         return ReceiveReference(source, header, buffer, deferred);
     default:
@@ -191,6 +266,26 @@ osErrorT OsConnectionReceiveNext(osConnectionRecordT &connection, osBufferT &buf
     }
     // An object is next: it stays for OsConnectionReceiveObject.
     return FrameKindMismatch;
+}
+
+}  // namespace
+
+osErrorT OsConnectionReceiveNext(osConnectionRecordT &connection, osBufferT &buffer,
+                                 osDeferredAnswerT *deferred)
+{
+    return ReceiveNext(connection, buffer, deferred, nullptr);
+}
+
+osErrorT OsConnectionReceiveForActivity(const std::shared_ptr<osRecordT> &connection,
+                                        osBufferT &buffer)
+{
+    osHoldT hold;
+    const osErrorT status =
+        ReceiveNext(static_cast<osConnectionRecordT &>(*connection), buffer, nullptr, &hold);
+    if (hold.held) {
+        OsConnectionAnswerHold(connection, hold.sequence);
+    }
+    return status;
 }
 
 osErrorT OsConnectionReceive(osObjectT connection, osBufferT *buffer)

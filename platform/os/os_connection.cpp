@@ -22,10 +22,33 @@ osErrorT SocketError(int error)
     return error == EPIPE || error == ECONNRESET ? ConnectionClosed : OsErrorFromErrno(error);
 }
 
+// The answer the calling thread holds (OsConnectionAnswerHold); sent when
+// the thread ends too.
+struct osHeldAnswerT {
+    std::shared_ptr<osRecordT> connection;
+    uint32_t sequence = 0;
+    ~osHeldAnswerT() { Send(); }
+    void Send()
+    {
+        if (connection == nullptr) {
+            return;
+        }
+        const std::shared_ptr<osRecordT> held = std::move(connection);
+        connection = nullptr;
+        OsConnectionFrameAnswer(static_cast<osConnectionRecordT &>(*held).ack.Get(), sequence,
+                                Success);
+    }
+};
+
+thread_local osHeldAnswerT heldAnswer_t;
+
 // Waits for the answer to frame `sequence`; answers to other frames (which
-// a well-behaved peer never sends) are skipped.
+// a well-behaved peer never sends) are skipped. An answer the thread holds
+// goes first, so that its peer, waiting for it, finds this thread's frame
+// already there.
 osErrorT AwaitAnswer(osConnectionRecordT &connection, uint32_t sequence)
 {
+    heldAnswer_t.Send();
     for (;;) {
         uint8_t encoded[OS_FRAME_ACK_SIZE];
         ssize_t received = ::recv(connection.ack.Get(), encoded, sizeof encoded, 0);
@@ -136,16 +159,18 @@ osErrorT OsConnectionRecordMake(osFdT data, osFdT ack, std::shared_ptr<osConnect
     return Success;
 }
 
-osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
-                               osFrameKindT kind, uint32_t byteCount,
-                               std::span<const uint8_t> payload, std::span<const int> descriptors)
+namespace {
+
+// Sends one frame without waiting for its answer; call with sendLock held.
+// The frame's sequence goes into *sequence.
+osErrorT FramePut(osConnectionRecordT &connection, osObjectT number, osFrameKindT kind,
+                  uint32_t byteCount, std::span<const uint8_t> payload,
+                  std::span<const int> descriptors, uint32_t *sequence, bool replyAwaited = false)
 {
-    if (descriptors.size() > OS_FRAME_DESCRIPTORS_MAX) {
-        return IllegalParameter;
-    }
-    std::lock_guard guard(connection.sendLock);
     osFrameHeaderT header{kind, ++connection.sequence, byteCount,
-                          kind == osFrameKindT::Object ? 1u : 0u};
+                          kind == osFrameKindT::Object ? 1u
+                          : replyAwaited               ? OS_FRAME_REPLY_AWAITED
+                                                       : 0u};
     uint8_t encoded[OS_FRAME_HEADER_SIZE];
     OsFrameHeaderEncode(header, encoded);
 
@@ -165,15 +190,160 @@ osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number
         rights->cmsg_len = CMSG_LEN(bytes);
         std::memcpy(CMSG_DATA(rights), descriptors.data(), bytes);
     }
+    // A send that would wait (the peer's queue is full) lets a held answer
+    // go first: its peer may be the one that must drain the queue.
     ssize_t sent;
     do {
-        sent = ::sendmsg(connection.data.Get(), &message, MSG_NOSIGNAL);
+        sent = ::sendmsg(connection.data.Get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
     } while (sent < 0 && errno == EINTR);
+    if (sent < 0 && errno == EAGAIN) {
+        heldAnswer_t.Send();
+        do {
+            sent = ::sendmsg(connection.data.Get(), &message, MSG_NOSIGNAL);
+        } while (sent < 0 && errno == EINTR);
+    }
     if (sent < 0) {
         return SocketError(errno);
     }
     OsFrameTrace(number, header, encoded, payload);
-    return AwaitAnswer(connection, header.sequence);
+    *sequence = header.sequence;
+    return Success;
+}
+
+}  // namespace
+
+osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
+                               osFrameKindT kind, uint32_t byteCount,
+                               std::span<const uint8_t> payload, std::span<const int> descriptors,
+                               bool replyAwaited)
+{
+    if (descriptors.size() > OS_FRAME_DESCRIPTORS_MAX) {
+        return IllegalParameter;
+    }
+    std::lock_guard guard(connection.sendLock);
+    uint32_t sequence = 0;
+    osErrorT error = FramePut(connection, number, kind, byteCount, payload, descriptors, &sequence,
+                              replyAwaited && kind == osFrameKindT::Data);
+    if (error != Success) {
+        heldAnswer_t.Send();
+        return error;
+    }
+    return AwaitAnswer(connection, sequence);
+}
+
+void OsConnectionAnswerHold(std::shared_ptr<osRecordT> connection, uint32_t sequence)
+{
+    heldAnswer_t.Send();
+    heldAnswer_t.sequence = sequence;
+    heldAnswer_t.connection = std::move(connection);
+}
+
+void OsConnectionAnswerRelease()
+{
+    heldAnswer_t.Send();
+}
+
+namespace {
+
+// Answers of a series, taken from the acknowledgement socket as many at a
+// time as are there.
+struct osAnswerBatchT {
+    uint8_t encoded[OS_CONNECTION_SERIES_WINDOW][OS_FRAME_ACK_SIZE];
+    uint32_t lengths[OS_CONNECTION_SERIES_WINDOW];
+    unsigned count = 0;
+    unsigned next = 0;
+};
+
+// AwaitAnswer for a series: the same answers in the same order, with one
+// call for all the answers that wait.
+osErrorT AwaitAnswerBatched(osConnectionRecordT &connection, osAnswerBatchT &batch,
+                            uint32_t sequence)
+{
+    heldAnswer_t.Send();
+    for (;;) {
+        if (batch.next == batch.count) {
+            iovec parts[OS_CONNECTION_SERIES_WINDOW];
+            mmsghdr messages[OS_CONNECTION_SERIES_WINDOW] = {};
+            for (size_t index = 0; index < OS_CONNECTION_SERIES_WINDOW; ++index) {
+                parts[index] = {batch.encoded[index], OS_FRAME_ACK_SIZE};
+                messages[index].msg_hdr.msg_iov = &parts[index];
+                messages[index].msg_hdr.msg_iovlen = 1;
+            }
+            int received = ::recvmmsg(connection.ack.Get(), messages, OS_CONNECTION_SERIES_WINDOW,
+                                      MSG_WAITFORONE, nullptr);
+            if (received < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return SocketError(errno);
+            }
+            if (received == 0) {
+                return ConnectionClosed;
+            }
+            for (int index = 0; index < received; ++index) {
+                batch.lengths[index] = messages[index].msg_len;
+            }
+            batch.count = static_cast<unsigned>(received);
+            batch.next = 0;
+        }
+        const unsigned index = batch.next++;
+        if (batch.lengths[index] == 0) {
+            batch.next = batch.count = 0;
+            return ConnectionClosed;
+        }
+        if (batch.lengths[index] != OS_FRAME_ACK_SIZE) {
+            continue;
+        }
+        osFrameAckT ack = OsFrameAckDecode(batch.encoded[index]);
+        if (ack.sequence == sequence) {
+            return ack.status;
+        }
+    }
+}
+
+}  // namespace
+
+osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT number,
+                                     std::span<const std::span<const uint8_t>> payloads)
+{
+    // Every frame is still answered, in order, and the first answer that is
+    // not Success is the series' status, as if each frame had been sent
+    // alone; only the wait for each answer before the next send is gone.
+    // At most OS_CONNECTION_SERIES_WINDOW answers are left outstanding, so
+    // the receiver's answers (sent without waiting) always find room on our
+    // acknowledgement socket.
+    std::lock_guard guard(connection.sendLock);
+    osErrorT status = Success;
+    osAnswerBatchT batch;
+    uint32_t sequences[OS_CONNECTION_SERIES_WINDOW];
+    size_t sent = 0;
+    size_t answered = 0;
+    while (answered < payloads.size()) {
+        if (status == Success && sent < payloads.size() &&
+            sent - answered < OS_CONNECTION_SERIES_WINDOW) {
+            const std::span<const uint8_t> payload = payloads[sent];
+            status = FramePut(connection, number, osFrameKindT::Data,
+                              static_cast<uint32_t>(payload.size()), payload, {},
+                              &sequences[sent % OS_CONNECTION_SERIES_WINDOW]);
+            if (status == Success) {
+                ++sent;
+            }
+            continue;
+        }
+        if (answered == sent) {
+            break;
+        }
+        osErrorT answer =
+            AwaitAnswerBatched(connection, batch, sequences[answered % OS_CONNECTION_SERIES_WINDOW]);
+        ++answered;
+        if (status == Success) {
+            status = answer;
+        }
+        if (answer == ConnectionClosed) {
+            break;
+        }
+    }
+    return status;
 }
 
 osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *source,
@@ -182,6 +352,24 @@ osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *
     for (;;) {
         if (connection.peerGone && connection.members.empty()) {
             return ConnectionClosed;
+        }
+        // With the peer as the only sender its socket is looked at directly:
+        // the epoll instance could only name that socket.
+        if (connection.members.empty()) {
+            osFrameSourceT peer = {connection.data.Get(), connection.ack.Get()};
+            osErrorT status = PeekHeader(peer, header);
+            if (status == ConnectionClosed) {
+                DropSender(connection, OS_CONNECTION_PEER_KEY);
+                continue;
+            }
+            if (status == Success && header->kind == osFrameKindT::Link) {
+                OsLinkMemberAttach(connection, peer);
+                continue;
+            }
+            if (status != WouldBlock) {
+                *source = peer;
+            }
+            return status;
         }
         epoll_event events[OS_CONNECTION_EVENTS_MAX];
         int count = ::epoll_wait(connection.readable.Get(), events, OS_CONNECTION_EVENTS_MAX, 0);
@@ -217,6 +405,7 @@ osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *
 
 void OsConnectionFrameWait(osConnectionRecordT &connection)
 {
+    heldAnswer_t.Send();
     pollfd ready = {connection.readable.Get(), POLLIN, 0};
     ::poll(&ready, 1, -1);
 }

@@ -58,7 +58,31 @@ osErrorT OsConnectionRecordMake(osFdT data, osFdT ack, std::shared_ptr<osConnect
 // the frame trace.
 osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
                                osFrameKindT kind, uint32_t byteCount,
-                               std::span<const uint8_t> payload, std::span<const int> descriptors);
+                               std::span<const uint8_t> payload, std::span<const int> descriptors,
+                               bool replyAwaited = false);
+
+// The answer a thread holds for a frame marked OS_FRAME_REPLY_AWAITED that
+// one of its activities took: sent with the thread's next frame (just after
+// it), before the thread waits for anything, and when it ends. Holding a
+// second answer sends the first.
+void OsConnectionAnswerHold(std::shared_ptr<osRecordT> connection, uint32_t sequence);
+void OsConnectionAnswerRelease();
+
+// Takes the next frame for an activity of the calling thread (as
+// OsConnectionReceiveNext without a deferred answer); the answer to a frame
+// whose sender awaits a reply is held (OsConnectionAnswerHold).
+osErrorT OsConnectionReceiveForActivity(const std::shared_ptr<osRecordT> &connection,
+                                        osBufferT &buffer);
+// The most answers a series of frames leaves outstanding.
+inline constexpr size_t OS_CONNECTION_SERIES_WINDOW = 32;
+
+// Sends data frames one after the other, each with its own answer, but
+// without waiting for one answer before the next frame goes: the status is
+// the first answer that is not Success. After it (or a send that fails) no
+// further frame is sent; frames already sent behind a refused one stay sent
+// and are answered as the receiver takes them.
+osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT number,
+                                     std::span<const std::span<const uint8_t>> payloads);
 // Finds the next frame to take, without waiting; call with receiveLock held.
 // Link frames are taken on the way (their member is attached) and members
 // whose sender has gone are dropped. WouldBlock when no frame waits;

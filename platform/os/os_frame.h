@@ -18,6 +18,11 @@ enum class osFrameKindT : uint32_t {
 
 // Header: kind, sequence, byte count, object count; 4 bytes each, big-endian.
 inline constexpr size_t OS_FRAME_HEADER_SIZE = 16;
+// In the object count of a data frame (which carries no object): the sender
+// waits for a frame of the receiver's next, so the receiver may answer this
+// one as late as just after its own next frame or before it waits for
+// anything (the answer still says what it says, it only comes later).
+inline constexpr uint32_t OS_FRAME_REPLY_AWAITED = 0x80000000;
 // Acknowledgement: sequence and status; 4 bytes each, big-endian.
 inline constexpr size_t OS_FRAME_ACK_SIZE = 8;
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "os.h"
+#include "os_connection.h"
 #include "os_futex.h"
 
 namespace {
@@ -144,6 +145,7 @@ osErrorT OsSemaphoreWait(osObjectT semaphore)
     }
     osSemaphorePageT *page = record->page;
     while (!OsSemaphoreTake(*record)) {
+        OsConnectionAnswerRelease();
         page->waiters.fetch_add(1);
         OsFutexWait(&page->count, 0, true);
         page->waiters.fetch_sub(1);

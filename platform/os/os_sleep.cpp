@@ -3,11 +3,13 @@
 #include <ctime>
 
 #include "os.h"
+#include "os_connection.h"
 
 namespace {
 
 osErrorT SleepFor(timespec remaining)
 {
+    OsConnectionAnswerRelease();
     while (::clock_nanosleep(CLOCK_MONOTONIC, 0, &remaining, &remaining) == EINTR) {
     }
     return Success;

@@ -99,6 +99,13 @@ uint32_t FileIfaceRefWordGet(uint16_t primitive, uint32_t kind, fileHandleT hand
 fileHandleT FileIfaceOpenRequest(const char *name, uint32_t mode, uint32_t kind,
                                  uint32_t *errorWord);
 
+// The piece the server offered when it opened the file (0: none offered,
+// the transfers of that file move FILE_CHUNK_SIZE chunks and name no
+// piece). Set by the open, dropped by the close.
+void FileIfacePieceSet(fileHandleT handle, uint32_t piece);
+uint32_t FileIfacePieceGet(fileHandleT handle);
+void FileIfacePieceForget(fileHandleT handle);
+
 // A word as the image of a 4-byte structure element.
 inline std::array<uint8_t, FILE_WORD_SIZE> FileWordImage(uint32_t value)
 {

@@ -160,10 +160,13 @@ enum : uint16_t {
     // open-file reference (12)                       -> status, u32 at end
     FILE_PRIM_AT_END = 0x48,
     // string name, value mode, value text flag       -> status, open-file reference (12)
-    //                                                   {text flag, handle}
+    //                                                   {text flag, handle}, u32 piece (the
+    //                                                   largest piece the server moves per
+    //                                                   round when a transfer asks for it)
     FILE_PRIM_OPEN = 0x49,
-    // handle (8), value count; then per round a reply: status, value n,
-    // bytes (n, left out when n is 0); n < min(remaining, 256) ends the read
+    // handle (8), value count [, value piece]; then per round a reply:
+    // status, value n, bytes (n, left out when n is 0); n < min(remaining,
+    // piece) ends the read. Without the piece value the piece is 256.
     FILE_PRIM_READ = 0x4a,
     // open-file reference (12)                       -> status
     FILE_PRIM_REWIND = 0x4b,
@@ -173,8 +176,9 @@ enum : uint16_t {
     FILE_PRIM_TELL = 0x4f,
     // open-file reference (12)                       -> status
     FILE_PRIM_TRUNCATE = 0x50,
-    // first message: handle (8), value total count, bytes first chunk;
-    // each later message: bytes next chunk (at most 256 bytes each);
+    // first message: handle (8), value total count, bytes first chunk
+    // [, value piece]; each later message: bytes next chunk (at most one
+    // piece each; without the piece value the piece is 256);
     // each reply: status, value bytes taken
     FILE_PRIM_WRITE = 0x51,
     // string device                                  -> status, u64 free bytes
@@ -221,8 +225,14 @@ inline constexpr uint32_t FILE_DIR_DIRECTORY = 1;
 inline constexpr uint32_t FILE_ENTRY_FILE = 1;
 inline constexpr uint32_t FILE_ENTRY_DIRECTORY = 2;
 
-// File data crosses in chunks of at most this many bytes.
+// File data crosses in chunks of at most this many bytes, unless a transfer
+// names a larger piece.
 inline constexpr uint32_t FILE_CHUNK_SIZE = 256;
+// The largest piece a transfer may name: the file server offers it in the
+// open reply, and a client that got the offer names it in its reads and
+// writes of that file. A transfer that names no piece (as every client did
+// before the offer) moves 256-byte chunks exactly as before.
+inline constexpr uint32_t FILE_PIECE_MAX = 16384;
 
 // Text limits (characters, without the NUL).
 inline constexpr uint32_t FILE_NAME_MAX = 260;

@@ -41,13 +41,16 @@ fileHandleT FileIfaceOpenRequest(const char *name, uint32_t mode, uint32_t kind,
         return FILE_HANDLE_INVALID;
     }
     fileRefT opened = {};
+    uint32_t piece = 0;
     if (FileMsgStatusRemove(reply, &fileIfaceLastStatus_g) != SVR_STATUS_SUCCESS)
         fileIfaceLastStatus_g = {FILE_STATUS_FAILURE, 0};
-    else
-        FileMsgRefRemove(reply, &opened);
+    else if (FileMsgRefRemove(reply, &opened) == SVR_STATUS_SUCCESS &&
+             FileMsgWordRemove(reply, &piece) != SVR_STATUS_SUCCESS)
+        piece = 0;
     messages.MsgClose(reply);
     if (!FileIfaceFinish(errorWord))
         return FILE_HANDLE_INVALID;
+    FileIfacePieceSet(opened.handle, piece);
     return opened.handle;
 }
 
@@ -74,6 +77,7 @@ fileHandleT FileIfaceOpen(const char *name, uint32_t mode, uint32_t *errorWord)
 
 BOOL FileIfaceClose(fileHandleT handle, uint32_t *errorWord)
 {
+    FileIfacePieceForget(handle);
     return FileIfaceRefCommand(FILE_PRIM_CLOSE, FILE_KIND_BINARY, handle, errorWord);
 }
 

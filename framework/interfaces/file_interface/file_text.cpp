@@ -26,6 +26,7 @@ fileHandleT FileIfaceTextOpen(const char *name, uint32_t mode, uint32_t *errorWo
 
 BOOL FileIfaceTextClose(fileHandleT handle, uint32_t *errorWord)
 {
+    FileIfacePieceForget(handle);
     return FileIfaceRefCommand(FILE_PRIM_CLOSE, FILE_KIND_TEXT, handle, errorWord);
 }
 

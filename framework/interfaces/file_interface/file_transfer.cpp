@@ -1,5 +1,7 @@
 // Reading and writing file data: one transaction per call, one round per
-// chunk of at most FILE_CHUNK_SIZE bytes. Every chunk taken from a reply is
+// chunk of at most FILE_CHUNK_SIZE bytes, or of at most the piece the server
+// offered when it opened the file (named in the request, so a server that
+// made no offer never sees one). Every chunk taken from a reply is
 // bounded by what was asked for, so a server that sends more than that
 // cannot write past the caller's buffer: the excess is dropped and the
 // transfer ends with a read error. A transport failure inside the rounds
@@ -36,6 +38,20 @@ svrHandleT transferRequest(fileHandleT handle, uint32_t count)
     return message;
 }
 
+// The chunk size of the file's transfers: the offered piece, else 256.
+uint32_t chunkSizeOf(fileHandleT handle)
+{
+    const uint32_t piece = FileIfacePieceGet(handle);
+    return piece > FILE_CHUNK_SIZE ? piece : FILE_CHUNK_SIZE;
+}
+
+// Names the piece in a request when it is not the 256 every server assumes.
+void pieceName(svrHandleT message, uint32_t chunkSize)
+{
+    if (chunkSize != FILE_CHUNK_SIZE)
+        UTL_ASSERT_SVR(fileIfaceApiPt_g->messages.MsgAddValue(message, chunkSize));
+}
+
 // The reply's status into the last status; a reply without one is a failure.
 void replyStatusTake(svrHandleT reply)
 {
@@ -69,8 +85,10 @@ uint32_t FileIfaceRead(fileHandleT handle, void *buffer, uint32_t count, uint32_
     if (!transferAllowed(buffer, count, errorWord))
         return 0;
     auto *destination = static_cast<uint8_t *>(buffer);
+    const uint32_t chunkSize = chunkSizeOf(handle);
     svrHandleT transaction = 0;
     svrHandleT message = transferRequest(handle, count);
+    pieceName(message, chunkSize);
     if (fileIfaceApiPt_g->TransactionStartTwoWayBlocking(FILE_PRIM_READ, fileIfaceHandle_g,
                                                          &transaction) != SVR_STATUS_SUCCESS) {
         fileIfaceApiPt_g->messages.MsgClose(message);
@@ -80,7 +98,7 @@ uint32_t FileIfaceRead(fileHandleT handle, void *buffer, uint32_t count, uint32_
     if (fileIfaceApiPt_g->MsgSend(transaction, message) == SVR_STATUS_SUCCESS) {
         while (remaining > 0 &&
                fileIfaceApiPt_g->MsgReceive(transaction, &message) == SVR_STATUS_SUCCESS) {
-            const uint32_t expected = std::min(remaining, FILE_CHUNK_SIZE);
+            const uint32_t expected = std::min(remaining, chunkSize);
             const uint32_t taken =
                 readChunkTake(message, destination + (count - remaining), expected);
             fileIfaceApiPt_g->messages.MsgClose(message);
@@ -101,6 +119,7 @@ uint32_t FileIfaceWrite(fileHandleT handle, const void *buffer, uint32_t count,
         return 0;
     const auto *source = static_cast<const uint8_t *>(buffer);
     const svrMsgBlockV1T &messages = fileIfaceApiPt_g->messages;
+    const uint32_t chunkSize = chunkSizeOf(handle);
     svrHandleT transaction = 0;
     svrHandleT message = transferRequest(handle, count);
     if (fileIfaceApiPt_g->TransactionStartTwoWayBlocking(FILE_PRIM_WRITE, fileIfaceHandle_g,
@@ -110,8 +129,11 @@ uint32_t FileIfaceWrite(fileHandleT handle, const void *buffer, uint32_t count,
     }
     uint32_t remaining = count;
     while (remaining > 0) {
-        const uint32_t chunk = std::min(remaining, FILE_CHUNK_SIZE);
+        const uint32_t chunk = std::min(remaining, chunkSize);
         UTL_ASSERT_SVR(messages.MsgAddBytes(message, source + (count - remaining), chunk));
+        // The piece follows the first chunk, the one message that carries it.
+        if (remaining == count)
+            pieceName(message, chunkSize);
         if (fileIfaceApiPt_g->MsgSend(transaction, message) != SVR_STATUS_SUCCESS ||
             fileIfaceApiPt_g->MsgReceive(transaction, &message) != SVR_STATUS_SUCCESS)
             break;

@@ -69,8 +69,7 @@ int32_t FlashDataProgram(uint32_t address, const uint8_t *source, uint32_t count
 
 void FlashWindowRead(uint32_t address, uint8_t *destination, uint32_t count)
 {
-    for (uint32_t index = 0; index < count; ++index)
-        destination[index] = BoardBusRead8(address + index);
+    BoardBusReadBytes(address, destination, count);
 }
 
 int32_t FlashJournalErase()

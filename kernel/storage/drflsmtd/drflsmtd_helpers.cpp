@@ -106,9 +106,7 @@ static BOOL flashOffsetRun_f(uint32_t offset, uint32_t length, flashPieceT piece
 
 static BOOL flashPieceRead_f(uint32_t address, uint32_t done, uint32_t length, void *context)
 {
-    uint8_t *destination = static_cast<uint8_t *>(context) + done;
-    for (uint32_t index = 0; index < length; index++)
-        destination[index] = BoardBusRead8(address + index);
+    BoardBusReadBytes(address, static_cast<uint8_t *>(context) + done, length);
     return TRUE;
 }
 

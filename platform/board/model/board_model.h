@@ -105,6 +105,15 @@ struct boardModelDeviceT {
 // is empty.
 BOOL BoardBusDeviceAdd(const boardModelDeviceT *device);
 
+// A device's reader of many bytes at once: copies length bytes from offset
+// exactly as that many one-byte reads would give them, or answers FALSE
+// (nothing copied) when it cannot, and single reads are made instead.
+using boardBusBytesReadT = BOOL (*)(void *context, uint32_t offset, uint8_t *destination,
+                                    uint32_t length);
+// Gives the device mapped at first its reader of many bytes; FALSE when no
+// device starts there.
+BOOL BoardBusDeviceBytesReaderSet(uint32_t first, boardBusBytesReadT reader);
+
 // Register accesses. Reads of an unmapped address give all ones, writes to
 // one are dropped; both are traced. A misaligned access counts as unmapped.
 uint8_t BoardBusRead8(uint32_t address);
@@ -113,6 +122,10 @@ uint32_t BoardBusRead32(uint32_t address);
 void BoardBusWrite8(uint32_t address, uint8_t value);
 void BoardBusWrite16(uint32_t address, uint16_t value);
 void BoardBusWrite32(uint32_t address, uint32_t value);
+// length one-byte reads from address on into destination. A device with a
+// reader of many bytes serves them in one call while the trace is off (the
+// trace keeps every single read, so it then gets them one by one).
+void BoardBusReadBytes(uint32_t address, uint8_t *destination, uint32_t length);
 
 // One access as the trace keeps it.
 struct boardBusAccessT {

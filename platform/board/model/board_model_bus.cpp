@@ -14,6 +14,8 @@ struct boardBusT {
     std::mutex addLock;
     std::array<boardModelDeviceT, BOARD_BUS_DEVICE_CAPACITY> devices;
     std::atomic<uint32_t> deviceCount;
+    // By device index: the reader of many bytes, if the device has one.
+    std::array<std::atomic<boardBusBytesReadT>, BOARD_BUS_DEVICE_CAPACITY> bytesReaders;
 };
 
 struct boardBusTraceT {
@@ -81,6 +83,35 @@ static void boardBusWrite_f(uint32_t address, uint32_t width, uint32_t value)
     if (device != nullptr)
         device->write(device->context, address - device->first, width, value);
     boardModelTraceRecord(address, value, width, TRUE);
+}
+
+BOOL BoardBusDeviceBytesReaderSet(uint32_t first, boardBusBytesReadT reader)
+{
+    const uint32_t count = boardBus_s.deviceCount.load();
+    for (uint32_t index = 0; index < count; index++) {
+        if (boardBus_s.devices[index].first == first) {
+            boardBus_s.bytesReaders[index].store(reader);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void BoardBusReadBytes(uint32_t address, uint8_t *destination, uint32_t length)
+{
+    if (length == 0)
+        return;
+    const boardModelDeviceT *device = boardBusDeviceFind_f(address, 1);
+    if (device != nullptr && !boardBusTrace_s.on.load(std::memory_order_relaxed) &&
+        length - 1 <= device->last - address) {
+        const boardBusBytesReadT reader =
+            boardBus_s.bytesReaders[static_cast<size_t>(device - boardBus_s.devices.data())].load();
+        if (reader != nullptr &&
+            reader(device->context, address - device->first, destination, length))
+            return;
+    }
+    for (uint32_t index = 0; index < length; index++)
+        destination[index] = BoardBusRead8(address + index);
 }
 
 uint8_t BoardBusRead8(uint32_t address)

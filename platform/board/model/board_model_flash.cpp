@@ -296,6 +296,24 @@ static uint32_t boardFlashRead_f(void *, uint32_t busOffset, uint32_t width)
                                 width);
 }
 
+// Many one-byte reads at once: served while every byte lies in one chip in
+// read-array mode, where a read has no effect but its value.
+static BOOL boardFlashBytesRead_f(void *, uint32_t busOffset, uint8_t *destination,
+                                  uint32_t length)
+{
+    std::lock_guard guard(boardFlash_s.lock);
+    uint32_t offset = 0;
+    uint32_t last = 0;
+    if (boardFlash_s.bytes == nullptr || length == 0 ||
+        !boardFlashOffsetOf_f(busOffset, &offset) ||
+        !boardFlashOffsetOf_f(busOffset + (length - 1), &last) || last - offset != length - 1 ||
+        offset / BOARD_FLASH_CHIP_SIZE != last / BOARD_FLASH_CHIP_SIZE ||
+        boardFlash_s.chips[offset / BOARD_FLASH_CHIP_SIZE].mode != boardFlashModeT::ReadArray)
+        return FALSE;
+    std::memcpy(destination, boardFlash_s.bytes + offset, length);
+    return TRUE;
+}
+
 static void boardFlashWrite_f(void *, uint32_t busOffset, uint32_t width, uint32_t value)
 {
     std::lock_guard guard(boardFlash_s.lock);
@@ -347,7 +365,8 @@ static BOOL boardFlashMap_f()
     const boardModelDeviceT window {"flash window", BOARD_FLASH_WINDOW_SELECT,
                                     BOARD_FLASH_WINDOW_SELECT, boardFlashWindowRead_f,
                                     boardFlashWindowWrite_f, nullptr};
-    return BoardBusDeviceAdd(&array) && BoardBusDeviceAdd(&window);
+    return BoardBusDeviceAdd(&array) && BoardBusDeviceAdd(&window) &&
+           BoardBusDeviceBytesReaderSet(BOARD_FLASH_BASE, boardFlashBytesRead_f);
 }
 
 static void boardFlashFaultsClear_f()

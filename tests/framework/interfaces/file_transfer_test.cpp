@@ -243,3 +243,76 @@ TEST_F(FileTransfer, LostConnectionIsTheFatalTrap)
 }
 
 }  // namespace
+
+namespace {
+
+// A server that offers 4096-byte pieces when it opens handle 4, serves
+// reads of a 10000-byte file in the piece the request names (256 when it
+// names none) and takes every write chunk whole.
+scriptT PieceServer()
+{
+    return [](callT &call) {
+        static const std::vector<uint8_t> file = Pattern(10000, 9);
+        switch (call.primitive) {
+        case FILE_PRIM_OPEN: {
+            const fileRefT ref = {0, handle4};
+            std::vector<uint8_t> image(FILE_REF_SIZE);
+            FileRefEncode(&ref, image.data());
+            Send(call.transaction, {Status(0), Structure(image), Word(4096)});
+            break;
+        }
+        case FILE_PRIM_READ: {
+            const uint32_t piece = call.elements.size() > 2 ? call.elements[2].word() : 256;
+            uint32_t remaining = call.elements[1].word();
+            for (size_t at = 0; remaining > 0;) {
+                const uint32_t chunk = std::min(remaining, piece);
+                Send(call.transaction, {Status(0), Value(chunk),
+                                        Bytes({file.begin() + at, file.begin() + at + chunk})});
+                at += chunk;
+                remaining -= chunk;
+            }
+            break;
+        }
+        case FILE_PRIM_WRITE: {
+            uint32_t remaining = call.elements[1].word();
+            for (elementsT round = call.elements; remaining > 0 && !round.empty();) {
+                const auto &bytes = round.size() > 2 ? round[2] : round[0];
+                const auto chunk = static_cast<uint32_t>(bytes.data.size());
+                Send(call.transaction, {Status(0), Value(chunk)});
+                remaining -= chunk;
+                if (remaining > 0)
+                    round = Receive(call, fileServer);
+            }
+            break;
+        }
+        default:
+            Send(call.transaction, {Status(0)});
+        }
+    };
+}
+
+}  // namespace
+
+// The piece offered at the open is named in each read and write of that
+// file and used for its chunks; after the close the handle is back to
+// 256-byte chunks that name no piece.
+TEST_F(FileTransfer, AnOfferedPieceIsNamedAndUsedUntilTheClose)
+{
+    Script(PieceServer());
+    uint32_t error = 0;
+    ASSERT_FALSE(FileIfaceHandleIsInvalid(FileIfaceOpen("big.bin", FILE_MODE_READ, &error)));
+    std::vector<uint8_t> buffer(6000);
+    EXPECT_EQ(FileIfaceRead(handle4, buffer.data(), 6000, &error), 6000u);
+    EXPECT_EQ(error, 0u);
+    const std::vector<uint8_t> data = Pattern(5000, 1);
+    EXPECT_EQ(FileIfaceWrite(handle4, data.data(), 5000, &error), 5000u);
+    EXPECT_TRUE(FileIfaceClose(handle4, &error));
+    EXPECT_EQ(FileIfaceRead(handle4, buffer.data(), 300, &error), 300u);
+    auto log = TakeLog();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[1].elements, (elementsT{Structure(HandleImage(handle4)), Value(6000), Value(4096)}));
+    EXPECT_EQ(log[2].elements, (elementsT{Structure(HandleImage(handle4)), Value(5000),
+                                          Bytes({data.begin(), data.begin() + 4096}), Value(4096)}));
+    EXPECT_EQ(log[3].elements, (elementsT{Bytes({data.begin() + 4096, data.end()})}));
+    EXPECT_EQ(log[5].elements, (elementsT{Structure(HandleImage(handle4)), Value(300)}));
+}

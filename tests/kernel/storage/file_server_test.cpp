@@ -312,6 +312,90 @@ TEST_F(FileServer, ReadOfSixHundredFromThreeHundredTakesTwoExchanges)
     EXPECT_TRUE(FileIfaceClose(handle, &error));
 }
 
+// A transfer that names a piece (as the client does once the open offered
+// it) moves chunks of that piece: a read of 10000 from a 5000-byte file in
+// rounds of 4096 and 904, a write in chunks up to the piece, and a chunk
+// longer than the piece is refused.
+TEST_F(FileServer, TransfersMoveThePieceTheyName)
+{
+    const svrClientApiV1T *api = fileIfaceApiPt_g;
+    ASSERT_EQ(ClientWrite("p.bin", Pattern(5000)), 5000u);
+    uint32_t error = 0;
+    const fileHandleT reader = FileIfaceOpen("p.bin", FILE_MODE_READ, &error);
+    ASSERT_FALSE(FileIfaceHandleIsInvalid(reader));
+    svrHandleT request = FileIfaceMsgCreate();
+    ASSERT_EQ(FileMsgHandleAdd(request, &reader), SVR_STATUS_SUCCESS);
+    ASSERT_EQ(api->messages.MsgAddValue(request, 10000), SVR_STATUS_SUCCESS);
+    ASSERT_EQ(api->messages.MsgAddValue(request, 4096), SVR_STATUS_SUCCESS);
+    svrHandleT transaction = 0;
+    ASSERT_EQ(api->TransactionStartTwoWayBlocking(FILE_PRIM_READ, fileIfaceHandle_g, &transaction),
+              SVR_STATUS_SUCCESS);
+    ASSERT_EQ(api->MsgSend(transaction, request), SVR_STATUS_SUCCESS);
+    std::vector<uint32_t> rounds;
+    std::vector<uint8_t> data(FILE_PIECE_MAX);
+    for (svrHandleT reply = 0; rounds.size() < 4 && api->MsgReceive(transaction, &reply) == SVR_STATUS_SUCCESS;) {
+        fileStatusT status{};
+        valueT count = 0;
+        uint32_t length = 0;
+        EXPECT_EQ(FileMsgStatusRemove(reply, &status), SVR_STATUS_SUCCESS);
+        EXPECT_EQ(status.code, 0u);
+        api->messages.MsgRemoveValue(reply, &count);
+        EXPECT_EQ(api->messages.MsgRemoveBytesBounded(reply, data.data(), FILE_PIECE_MAX, &length),
+                  SVR_STATUS_SUCCESS);
+        EXPECT_EQ(length, count);
+        api->messages.MsgClose(reply);
+        rounds.push_back(count);
+        if (count < 4096)
+            break;
+    }
+    api->TransactionStop(transaction);
+    EXPECT_EQ(rounds, (std::vector<uint32_t>{4096, 904}));
+    EXPECT_TRUE(FileIfaceClose(reader, &error));
+
+    // Writes: {handle, total, bytes, piece}, then the bytes of each round.
+    const fileHandleT writer = FileIfaceOpen("q.bin", FILE_MODE_WRITE | FILE_MODE_CREATE, &error);
+    ASSERT_FALSE(FileIfaceHandleIsInvalid(writer));
+    const std::string bytes = Pattern(5000);
+    const auto write = [&](uint32_t total, uint32_t first, uint32_t piece) {
+        svrHandleT message = FileIfaceMsgCreate();
+        EXPECT_EQ(FileMsgHandleAdd(message, &writer), SVR_STATUS_SUCCESS);
+        EXPECT_EQ(api->messages.MsgAddValue(message, total), SVR_STATUS_SUCCESS);
+        EXPECT_EQ(api->messages.MsgAddBytes(message, bytes.data(), first), SVR_STATUS_SUCCESS);
+        EXPECT_EQ(api->messages.MsgAddValue(message, piece), SVR_STATUS_SUCCESS);
+        std::vector<std::pair<uint32_t, uint32_t>> replies;  // (code, taken)
+        svrHandleT round = 0;
+        EXPECT_EQ(api->TransactionStartTwoWayBlocking(FILE_PRIM_WRITE, fileIfaceHandle_g, &round),
+                  SVR_STATUS_SUCCESS);
+        uint32_t sent = first;
+        EXPECT_EQ(api->MsgSend(round, message), SVR_STATUS_SUCCESS);
+        for (;;) {
+            svrHandleT reply = 0;
+            if (api->MsgReceive(round, &reply) != SVR_STATUS_SUCCESS)
+                break;
+            fileStatusT status{};
+            valueT taken = 0;
+            FileMsgStatusRemove(reply, &status);
+            api->messages.MsgRemoveValue(reply, &taken);
+            api->messages.MsgClose(reply);
+            replies.emplace_back(status.code, taken);
+            if (status.code != 0 || sent == total)
+                break;
+            const uint32_t next = std::min(total - sent, piece);
+            message = FileIfaceMsgCreate();
+            EXPECT_EQ(api->messages.MsgAddBytes(message, bytes.data() + sent, next), SVR_STATUS_SUCCESS);
+            EXPECT_EQ(api->MsgSend(round, message), SVR_STATUS_SUCCESS);
+            sent += next;
+        }
+        api->TransactionStop(round);
+        return replies;
+    };
+    using repliesT = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(write(5000, 4096, 4096), (repliesT{{0, 4096}, {0, 904}}));
+    EXPECT_EQ(write(2000, 2000, 1024), (repliesT{{4, 0}}));
+    EXPECT_TRUE(FileIfaceClose(writer, &error));
+    EXPECT_EQ(ClientRead("q.bin"), bytes);
+}
+
 TEST_F(FileServer, OpenFlagsSeeksAndHandleRecords)
 {
     uint32_t error = 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "os.h"
 #include "os_test_wait.h"
@@ -274,4 +275,58 @@ TEST(OsConnection, FrameTraceDumpsEveryFrameSent)
                                  "  0010: 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10\n"
                                  "  0020: 11 12\n";
     EXPECT_EQ(capture.Text(), expected);
+}
+
+// A series of frames: each is received and answered on its own and the
+// sender does not wait for one answer before the next frame. The first
+// refusal is the series' result while the frames sent with it still
+// arrive; more frames than the window of outstanding answers pass too.
+TEST(OsConnection, SeriesIsAnsweredFrameByFrame)
+{
+    struct caseT {
+        uint32_t frames;
+        uint32_t refused;  // the frame too long for the receiver, or frames for none
+        osErrorT result;
+    };
+    const caseT cases[] = {{6, 3, BufferTooSmall}, {OS_CONNECTION_FRAME_MAX / 512 + 7, 0xFFFF, Success}};
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.frames);
+        ConnectionPair pair;
+        auto bytes = std::make_shared<std::vector<uint8_t>>(c.frames * 8);
+        for (size_t index = 0; index < bytes->size(); ++index)
+            (*bytes)[index] = static_cast<uint8_t>(index);
+        auto buffers = std::make_shared<std::vector<osBufferT>>();
+        for (uint32_t frame = 0; frame < c.frames; ++frame)
+            buffers->push_back(CopyOf(bytes->data() + frame * 8, frame == c.refused ? 8 : 4));
+        Pending send([a = pair.a, buffers] {
+            return OsConnectionSendSeries(a, buffers->data(), static_cast<uint32_t>(buffers->size()));
+        });
+        for (uint32_t frame = 0; frame < c.frames; ++frame) {
+            SCOPED_TRACE(frame);
+            uint8_t received[6] = {};
+            osBufferT in{OS_BUFFER_SUPPLIED, received, sizeof received, 0};
+            if (frame == c.refused) {
+                EXPECT_EQ(OsConnectionReceive(pair.b, &in), BufferTooSmall);
+                continue;
+            }
+            ASSERT_EQ(OsConnectionReceive(pair.b, &in), Success);
+            ASSERT_EQ(in.transferred, 4u);
+            EXPECT_EQ(std::memcmp(received, bytes->data() + frame * 8, 4), 0);
+        }
+        EXPECT_EQ(send.Result(), c.result);
+        EXPECT_EQ((*buffers)[0].transferred, c.result == Success ? 4u : 0u);
+    }
+}
+
+TEST(OsConnection, SeriesToAGonePeerEnds)
+{
+    ConnectionPair pair;
+    OsObjectClose(pair.b);
+    pair.b = 0;
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    osBufferT buffers[3] = {CopyOf(bytes, 4), CopyOf(bytes, 4), CopyOf(bytes, 4)};
+    EXPECT_EQ(OsConnectionSendSeries(pair.a, buffers, 3), ConnectionClosed);
+    EXPECT_EQ(OsConnectionSendSeries(pair.a, nullptr, 1), IllegalParameter);
+    osBufferT reference{OS_BUFFER_REFERENCE, buffers, 4, 0};
+    EXPECT_EQ(OsConnectionSendSeries(pair.a, &reference, 1), IllegalParameter);
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "os.h"
 #include "os_test_wait.h"
@@ -127,4 +128,76 @@ TEST(OsReceive, HandlerOnTheAgentDecidesTheSendersStatus)
     OsObjectClose(sending);
     OsObjectClose(state->activity);
     OsObjectClose(state->connection);
+}
+
+// A frame whose sender awaits the reply is acknowledged by the receiving
+// task just after the task's next frame (its reply, which the sender then
+// finds at once), or when the task sleeps; any other frame at once.
+TEST(OsReceive, AnAnswerAwaitingTheReplyGoesWithTheReply)
+{
+    ASSERT_TRUE(RunBounded([] {
+        osObjectT receiving = 0;
+        osObjectT sending = 0;
+        ASSERT_EQ(OsConnectionCreatePair(&receiving, &sending), Success);
+        osObjectT activity = 0;
+        ASSERT_EQ(OsActivityCreate(OsThreadCurrent(), 10, FALSE, 0x52, &activity), Success);
+        struct roundT {
+            const char *what;
+            bool awaiting;
+            bool replies;  // the task replies; otherwise it sleeps
+        };
+        const roundT rounds[] = {{"awaiting, replied", true, true},
+                                 {"awaiting, the task sleeps", true, false},
+                                 {"plain", false, true}};
+        // True once the flag is set, waiting at most five seconds.
+        const auto eventually = [](const std::atomic<bool> &flag) {
+            for (int waited = 0; waited < 5000 && !flag.load(); ++waited)
+                std::this_thread::sleep_for(1ms);
+            return flag.load();
+        };
+        for (const roundT &round : rounds) {
+            SCOPED_TRACE(round.what);
+            std::atomic<bool> answered{false};
+            std::atomic<int> sendResult{-1};
+            std::thread client([&] {
+                osBufferT request = CopyOf("request");
+                const osErrorT sent = round.awaiting ? OsConnectionSendAwaitingReply(sending, &request)
+                                                     : OsConnectionSend(sending, &request);
+                sendResult = sent;
+                answered = true;
+                if (round.replies) {
+                    char bytes[16] = {};
+                    osBufferT in{OS_BUFFER_SUPPLIED, bytes, sizeof bytes, 0};
+                    EXPECT_EQ(OsConnectionReceive(sending, &in), Success);
+                    EXPECT_STREQ(bytes, "reply");
+                }
+            });
+            char bytes[64] = {};
+            osBufferT in{OS_BUFFER_SUPPLIED, bytes, sizeof bytes, 0};
+            ASSERT_EQ(OsAsyncReceive(receiving, activity, &in), Success);
+            uintptr_t identification = 0;
+            osErrorT completion = Failure;
+            ASSERT_EQ(OsActivityWaitAny(&identification, &completion), Success);
+            EXPECT_EQ(completion, Success);
+            EXPECT_STREQ(bytes, "request");
+            if (round.awaiting) {
+                std::this_thread::sleep_for(30ms);
+                EXPECT_FALSE(answered.load()) << "the answer waits for the task's next frame";
+            } else {
+                EXPECT_TRUE(eventually(answered));
+            }
+            if (round.replies) {
+                osBufferT reply = CopyOf("reply");
+                EXPECT_EQ(OsConnectionSend(receiving, &reply), Success);
+            } else {
+                EXPECT_EQ(OsSleepMicroseconds(1000), Success);
+            }
+            EXPECT_TRUE(eventually(answered));
+            client.join();
+            EXPECT_EQ(sendResult.load(), Success);
+        }
+        OsObjectClose(activity);
+        OsObjectClose(receiving);
+        OsObjectClose(sending);
+    }, 10000ms));
 }

@@ -86,7 +86,9 @@ int32_t fileClose(fileDescT *descriptor)
 {
     if (descriptor == nullptr || descriptor->open == nullptr)
         return FILE_UNUSABLE;
-    const fileOpenT *open = descriptor->open;
+    fileOpenT *open = descriptor->open;
+    // The gathered lines go to the volume before the close.
+    const int32_t written = fileBehindFlush(open);
     uint32_t error = 0;
     const BOOL closed = FileIfaceClose(open->handle, &error);
     // A file written or appended to that holds nothing is not kept.
@@ -97,7 +99,7 @@ int32_t fileClose(fileDescT *descriptor)
             FileIfaceDelete(open->name, nullptr);
     }
     release_f(descriptor);
-    return fileStatusConvert(error);
+    return written != FILE_OK ? written : fileStatusConvert(error);
 }
 
 void fileDiscard(fileDescT *descriptor)
@@ -116,6 +118,8 @@ int32_t fileDiscardChecked(fileDescT *descriptor)
     if (descriptor == nullptr || descriptor->open == nullptr)
         return FILE_UNUSABLE;
     fileOpenT *open = descriptor->open;
+    // The file goes: gathered lines are not sent.
+    open->behindLength = 0;
     if (!open->closed)
         open->closed = FileIfaceClose(open->handle, nullptr) != FALSE;
     uint32_t error = 0;
@@ -130,16 +134,27 @@ uint32_t fileSizeGet(fileDescT *descriptor)
 {
     if (descriptor == nullptr || descriptor->open == nullptr)
         return 0;
+    // The size counts the gathered lines; a failure to send them is kept
+    // for the next operation that can report it.
+    fileOpenT *open = descriptor->open;
+    if (const int32_t written = fileBehindFlush(open); written != FILE_OK) {
+        open->behindStatus = written;
+        return 0;
+    }
     uint32_t error = 0;
-    const uint64_t size = FileIfaceSizeGet(descriptor->open->name, &error);
+    const uint64_t size = FileIfaceSizeGet(open->name, &error);
     return error == 0 ? static_cast<uint32_t>(size) : 0;
 }
 
 int32_t fileSeek(uint32_t offset, fileDescT *descriptor)
 {
-    const fileOpenT *open = fileUsableGet(descriptor);
+    fileOpenT *open = fileUsableGet(descriptor);
     if (open == nullptr)
         return FILE_UNUSABLE;
+    if (const int32_t written = fileBehindFlush(open); written != FILE_OK)
+        return written;
+    // A move from the start needs no moving back of what was read ahead.
+    fileAheadForget(open);
     uint32_t error = 0;
     FileIfaceSeek(open->handle, offset, FILE_SEEK_START, &error);
     return fileStatusConvert(error);
