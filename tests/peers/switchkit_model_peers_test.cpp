@@ -6,6 +6,7 @@
 // forwarding, learning on) and VLAN 10 tagged on h3's and h4's ports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -91,6 +92,22 @@ bool LinkBecomes(uint8_t device, uint8_t port, uint32_t wanted)
     }
 }
 
+// Waits (bounded) until a capture in the namespace has its packet socket
+// open, so that it sees what is sent next.
+bool CaptureListening(const TestNetns &ns)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        std::string sockets;
+        if (ns.Run({"cat", "/proc/net/packet"}, &sockets) &&
+            std::count(sockets.begin(), sockets.end(), '\n') > 1)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 class SwitchKitModelPeersTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -155,7 +172,7 @@ TEST_F(SwitchKitModelPeersTest, LearnedStationsAreNotFloodedAndAMegabyteCrossesI
 {
     // A third host hears only the broadcast ARP of h1 and h2's exchange.
     TestProcess capture({"tcpdump", "-i", "eth0", "-nn", "-l", "-p", "not", "ip6"}, &Host(2));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(CaptureListening(Host(2)));
     std::string output;
     EXPECT_TRUE(Host(0).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", "198.18.1.2"}, &output)) << output;
     // One megabyte over TCP, the sender leaving its checksums to the
@@ -174,7 +191,7 @@ TEST_F(SwitchKitModelPeersTest, LearnedStationsAreNotFloodedAndAMegabyteCrossesI
     const std::string client =
         "import socket, hashlib, time\n"
         "data = bytes((i * 7 + 3) % 251 for i in range(1 << 20))\n"
-        "for attempt in range(20):\n"
+        "for attempt in range(50):\n"
         "    try:\n"
         "        s = socket.create_connection(('198.18.1.2', 5001), timeout=10); break\n"
         "    except OSError: time.sleep(0.2)\n"
@@ -199,8 +216,9 @@ TEST_F(SwitchKitModelPeersTest, ATaggedFrameReachesTheTaggedPortOfItsVlan)
 {
     if (!Host(2).Run({PYTHON, "-c", "import scapy.all"}))
         GTEST_SKIP() << "needs scapy (python3-scapy) to send a tagged frame";
-    TestProcess capture({"tcpdump", "-i", "eth0", "-nn", "-e", "-l", "-p", "udp"}, &Host(3));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The capture ends at the first UDP frame it sees.
+    TestProcess capture({"tcpdump", "-i", "eth0", "-nn", "-e", "-l", "-p", "-c", "1", "udp"}, &Host(3));
+    ASSERT_TRUE(CaptureListening(Host(3)));
     const std::string script =
         "from scapy.all import Ether, Dot1Q, IP, UDP, sendp\n"
         "sendp(Ether(src='02:00:00:00:5e:03', dst='ff:ff:ff:ff:ff:ff')/Dot1Q(vlan=10)/"
@@ -208,9 +226,8 @@ TEST_F(SwitchKitModelPeersTest, ATaggedFrameReachesTheTaggedPortOfItsVlan)
         "iface='eth0', verbose=False)\n";
     std::string output;
     ASSERT_TRUE(Host(2).Run({PYTHON, "-c", script}, &output, std::chrono::seconds(20))) << output;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     int status = -1;
-    capture.Wait(std::chrono::milliseconds(0), &status, &output);
+    EXPECT_TRUE(capture.Wait(std::chrono::seconds(10), &status, &output)) << output;
     EXPECT_NE(output.find("vlan 10"), std::string::npos) << output;
 }
 
