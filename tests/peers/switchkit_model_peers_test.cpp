@@ -14,16 +14,12 @@
 
 #include <vector>
 
-#include "switchkit_fabric.h"
-#include "switchkit_fdb.h"
-#include "switchkit_init.h"
 #include "switchkit_model.h"
-#include "switchkit_vlan.h"
+#include "switchkit_peers_kit.h"
 #include "test_netns.h"
 
 namespace {
 
-constexpr uint8_t PORTS = 12;
 constexpr char PYTHON[] = "/usr/bin/python3";
 
 // The hosts: their namespace tags, addresses and switch ports.
@@ -37,60 +33,6 @@ constexpr std::array<hostT, 4> HOSTS = {{{"m1", "198.18.1.1/24", 0, 1},
                                          {"m2", "198.18.1.2/24", 1, 2},
                                          {"m3", "198.18.1.3/24", 0, 5},
                                          {"m4", "198.18.1.4/24", 1, 7}}};
-
-uint32_t PortWord(uint8_t device, uint8_t port)
-{
-    return uint32_t{device} << 8 | port;
-}
-
-// What the chip layer's start-up leaves: the fabric open, the bridge
-// library initialised, VLAN 1 untagged on every port, every port forwarding
-// and learning.
-::testing::AssertionResult PostInitialisation()
-{
-    for (uint8_t device = 0; device < 2; device++)
-        if (coreFaFabricPortEnable(device, 0, 1) != GT_OK || coreXbarTargetEnable(device, 1) != GT_OK)
-            return ::testing::AssertionFailure() << "fabric of device " << int(device);
-    if (coreLibraryInit(kitLibraryT::Bridge, {}) != GT_OK ||
-        gvlnSetVlanPorts(1, nullptr, 0, nullptr, 1) != GT_OK || gstpSetMode(1, 256) != GT_OK)
-        return ::testing::AssertionFailure() << "bridge, VLAN 1 or spanning-tree mode";
-    for (uint8_t device = 0; device < 2; device++) {
-        std::array<uint8_t, 16> codes{};
-        for (uint8_t port = 0; port < PORTS; port++) {
-            const uint32_t word = PortWord(device, port);
-            if (gfdbPortLearnEnable(word, 1, 1) != GT_OK || gvlnSetPvid(word, 1) != GT_OK ||
-                gstpSetPortState(word, 0, GT_STP_FORWARDING) != GT_OK)
-                return ::testing::AssertionFailure() << "port " << int(device) << "." << int(port);
-            codes[port / 4] |= SWITCHKIT_PORT_CODE_UNTAGGED << (2 * (port % 4));
-        }
-        gvlnKitFlagsT flags{0, 1, 1, 1};
-        if (coreVlanEntryWrite(1, device, codes.data(), &flags, 0) != GT_OK)
-            return ::testing::AssertionFailure() << "VLAN 1 on device " << int(device);
-    }
-    // VLAN 10: h3's and h4's ports, tagged.
-    for (const hostT *host : {&HOSTS[2], &HOSTS[3]}) {
-        std::array<uint8_t, 16> codes{};
-        codes[host->port / 4] |= SWITCHKIT_PORT_CODE_TAGGED << (2 * (host->port % 4));
-        gvlnKitFlagsT flags{0, 1, 0, 1};
-        if (coreVlanEntryWrite(10, host->device, codes.data(), &flags, 0) != GT_OK)
-            return ::testing::AssertionFailure() << "VLAN 10 on device " << int(host->device);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// The port's link as the kit reports it, awaited (bounded).
-bool LinkBecomes(uint8_t device, uint8_t port, uint32_t wanted)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        uint32_t up = 2;
-        if (gprtGetLinkStatus(PortWord(device, port), &up) == GT_OK && up == wanted)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
 
 // Waits (bounded) until a capture in the namespace has its packet socket
 // open, so that it sees what is sent next.
@@ -133,7 +75,8 @@ protected:
             ASSERT_TRUE(hosts_.back()->AddressAdd("eth0", host.address));
         }
         ASSERT_EQ(SwitchKitModelCreate(255), GT_OK);
-        ASSERT_TRUE(PostInitialisation());
+        ASSERT_TRUE(SwitchKitPeersPostInitialisation(
+            {{HOSTS[2].device, HOSTS[2].port}, {HOSTS[3].device, HOSTS[3].port}}));
         TestNetnsEnter enter(*switchSide_);
         ASSERT_TRUE(enter.Entered());
         for (const hostT &host : HOSTS) {
@@ -160,11 +103,11 @@ TEST_F(SwitchKitModelPeersTest, HostsPingEachOtherAcrossTheFabricAndTheLinkFollo
     EXPECT_TRUE(Host(0).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", "198.18.1.2"}, &output)) << output;
     EXPECT_TRUE(Host(1).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", "198.18.1.1"}, &output)) << output;
 
-    EXPECT_TRUE(LinkBecomes(1, 2, 1));
+    EXPECT_TRUE(SwitchKitPeersLinkBecomes({1, 2}, 1));
     ASSERT_TRUE(Host(1).Run({"ip", "link", "set", "eth0", "down"}));
-    EXPECT_TRUE(LinkBecomes(1, 2, 0));
+    EXPECT_TRUE(SwitchKitPeersLinkBecomes({1, 2}, 0));
     ASSERT_TRUE(Host(1).Run({"ip", "link", "set", "eth0", "up"}));
-    EXPECT_TRUE(LinkBecomes(1, 2, 1));
+    EXPECT_TRUE(SwitchKitPeersLinkBecomes({1, 2}, 1));
     EXPECT_TRUE(Host(0).Run({"ping", "-c", "1", "-W", "3", "198.18.1.2"}, &output)) << output;
 }
 
