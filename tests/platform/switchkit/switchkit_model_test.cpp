@@ -152,7 +152,8 @@ TEST_F(SwitchKitModelTest, TheControlCommandsReachThePorts)
     SwitchKitModelReceive();
     EXPECT_FALSE(SwitchKitModelPortLinkUp(1, 2));
     EXPECT_NE(SwitchKitControlServe(routines, "detach 1.2").find("ok"), std::string::npos);
-    EXPECT_NE(SwitchKitControlServe(routines, "fault withhold 0 3").find("error"), std::string::npos);
+    // Withholding needs the device side's device, which start-up makes.
+    EXPECT_EQ(SwitchKitControlServe(routines, "fault withhold 0 3"), R"({"error":"no device 0"})");
 }
 
 }  // namespace
