@@ -180,7 +180,8 @@ GT_STATUS gvlnSetVlanPorts(uint16_t vid, const uint32_t *ports, uint32_t count,
 GT_STATUS coreVlanEntryWrite(uint16_t vid, uint8_t deviceNumber, const uint8_t *portCodes,
                              const gvlnKitFlagsT *flags, uint32_t reserved)
 {
-    switchKitCallScope call("coreVlanEntryWrite", {vid, deviceNumber, reserved}, SwitchKitBytesAt(portCodes, PORT_CODE_BYTES));
+    switchKitCallScope call("coreVlanEntryWrite", {vid, deviceNumber, reserved},
+                            SwitchKitBytesAt(portCodes, PORT_CODE_BYTES));
     if (call.faulted()) {
         return call.faultStatus();
     }
