@@ -189,6 +189,9 @@ GT_STATUS coreVlanEntryWrite(uint16_t vid, uint8_t deviceNumber, const uint8_t *
     if (device == nullptr || !vidUsable(vid) || portCodes == nullptr || flags == nullptr) {
         return call.answer(GT_BAD_PARAM);
     }
+    // The flags join the logged arguments.
+    call.argsSet({vid, deviceNumber, reserved, flags->noMembers, flags->singleInstance, flags->cpuMember,
+                  flags->fdbModeClear});
     for (uint32_t port = 0; port < PORT_CODE_BYTES * 4; port++) {
         uint8_t code = (portCodes[port / 4] >> (2 * (port % 4))) & 3;
         if (code == 2 || (code != 0 && port >= device->portCount)) {

@@ -326,9 +326,13 @@ TEST_F(SwitchKitFdb, KitCallsAreLoggedInOrderAndANamedOneCanBeFaulted)
     ASSERT_EQ(gprtGetLinkStatus(PortWord(0, 2), &up), GT_OK);
     uint32_t wasStatic = 0;
     ASSERT_EQ(gtFdbDelMacEntry(1, STATION_B.data(), &wasStatic, 1), GT_NO_MORE);
+    std::array<uint8_t, 16> codes{};
+    codes[0] = SWITCHKIT_PORT_CODE_TAGGED << 2;  // port 1 tagged
+    gvlnKitFlagsT flags{0, 1, 1, 0};
+    ASSERT_EQ(coreVlanEntryWrite(20, 0, codes.data(), &flags, 0), GT_OK);
 
     const std::vector<switchKitCallT> log = SwitchKitCallLogGet();
-    ASSERT_EQ(log.size(), 5u);
+    ASSERT_EQ(log.size(), 6u);
     struct caseT {
         const char *name;
         std::vector<uint32_t> args;
@@ -339,6 +343,7 @@ TEST_F(SwitchKitFdb, KitCallsAreLoggedInOrderAndANamedOneCanBeFaulted)
         {"gstpSetPortState", {PortWord(0, 2), 0, GT_STP_BLOCKING}, GT_OK},
         {"gprtGetLinkStatus", {PortWord(0, 2)}, GT_OK},
         {"gtFdbDelMacEntry", {1, 1}, GT_NO_MORE},
+        {"coreVlanEntryWrite", {20, 0, 0, 0, 1, 1, 0}, GT_OK},
     };
     for (size_t i = 0; i < log.size(); i++) {
         EXPECT_EQ(log[i].name, cases[i].name) << i;
@@ -348,6 +353,7 @@ TEST_F(SwitchKitFdb, KitCallsAreLoggedInOrderAndANamedOneCanBeFaulted)
     EXPECT_EQ(log[0].record, std::vector<uint8_t>(reinterpret_cast<const uint8_t *>(&entry),
                                                   reinterpret_cast<const uint8_t *>(&entry + 1)));
     EXPECT_EQ(log[4].record, std::vector<uint8_t>(STATION_B.begin(), STATION_B.end()));
+    EXPECT_EQ(log[5].record, std::vector<uint8_t>(codes.begin(), codes.end()));
 
     // A faulted call answers its status without acting, and is logged so.
     SwitchKitCallFaultSet("gfdbAddMacEntry", GT_NO_RESOURCE);
@@ -362,5 +368,5 @@ TEST_F(SwitchKitFdb, KitCallsAreLoggedInOrderAndANamedOneCanBeFaulted)
     const std::vector<std::string> tail(names.end() - 4, names.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"gfdbAddMacEntry", "gfdbMacDbLookup", "gfdbMacDbLookup",
                                               "gfdbAddMacEntry"}));
-    EXPECT_EQ(SwitchKitCallLogGet()[5].status, GT_NO_RESOURCE);
+    EXPECT_EQ(SwitchKitCallLogGet()[6].status, GT_NO_RESOURCE);
 }
