@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "switchkit_fdb.h"
+#include "switchkit_log.h"
 #include "switchkit_pathint.h"
 
 namespace {
@@ -97,11 +98,15 @@ void SwitchKitFdbDeletedIndexHookSet(void (*hook)(uint32_t index))
 
 GT_STATUS gfdbAddMacEntry(const gtMacEntryT *entry, uint32_t isStatic)
 {
+    switchKitCallScope call("gfdbAddMacEntry", {isStatic}, SwitchKitBytesAt(entry, sizeof(gtMacEntryT)));
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised()) {
-        return GT_NOT_INITIALIZED;
+        return call.answer(GT_NOT_INITIALIZED);
     }
     if (entry == nullptr || entry->vid > 0xFFF || entry->daCommand > GT_MAC_CMD_CONTROL) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     skFdbEntryT e{};
     e.mac = macOf(entry->macAddr);
@@ -111,7 +116,7 @@ GT_STATUS gfdbAddMacEntry(const gtMacEntryT *entry, uint32_t isStatic)
         destination = uint32_t{CPU_DEVICE_ANY} << 8 | SWITCHKIT_CPU_PORT;
     }
     if (!destinationDecode(destination, &e)) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     e.isStatic = isStatic != 0;
     e.daCommand = uint8_t(entry->daCommand);
@@ -119,23 +124,27 @@ GT_STATUS gfdbAddMacEntry(const gtMacEntryT *entry, uint32_t isStatic)
     e.daRoute = entry->daRoute != 0;
     e.srcTc = entry->srcTc;
     e.dstTc = entry->dstTc;
-    return skFdbStore(e, destination, {0, 0});
+    return call.answer(skFdbStore(e, destination, {0, 0}));
 }
 
-GT_STATUS gtFdbDelMacEntry(uint16_t vid, const uint8_t *mac, uint32_t *wasStatic, uint32_t)
+GT_STATUS gtFdbDelMacEntry(uint16_t vid, const uint8_t *mac, uint32_t *wasStatic, uint32_t allDevices)
 {
+    switchKitCallScope call("gtFdbDelMacEntry", {vid, allDevices}, SwitchKitBytesAt(mac, 6));
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised()) {
-        return GT_NOT_INITIALIZED;
+        return call.answer(GT_NOT_INITIALIZED);
     }
     if (mac == nullptr) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     skFdbSlotT slot{};
     bool inTable = skFdbRemove(macOf(mac), vid, &slot);
     gfdbMacDbRecordT record{};
     bool inDatabase = skMacDbRemove(vid, mac, &record);
     if (!inTable && !inDatabase) {
-        return GT_NO_MORE;
+        return call.answer(GT_NO_MORE);
     }
     if (wasStatic != nullptr) {
         *wasStatic = inDatabase ? record.isStatic : slot.entry.isStatic;
@@ -144,22 +153,30 @@ GT_STATUS gtFdbDelMacEntry(uint16_t vid, const uint8_t *mac, uint32_t *wasStatic
     if (hook != nullptr) {
         hook(inDatabase ? record.index : slot.index);
     }
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbSetStaticDelEnable(uint32_t enable)
 {
+    switchKitCallScope call("gfdbSetStaticDelEnable", {enable});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (enable > 1) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     skGlobal().staticDelete.store(enable == 1);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbFlushVlan(uint16_t vid, uint16_t vidMask)
 {
+    switchKitCallScope call("gfdbFlushVlan", {vid, vidMask});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised()) {
-        return GT_NOT_INITIALIZED;
+        return call.answer(GT_NOT_INITIALIZED);
     }
     vlanFlushT flush{uint16_t(vid & 0xFFF), uint16_t(vidMask & 0xFFF),
                      skGlobal().staticDelete.load()};
@@ -169,80 +186,104 @@ GT_STATUS gfdbFlushVlan(uint16_t vid, uint16_t vidMask)
         },
         [](uint32_t, const skFdbEntryT &) {});
     skMacDbRemoveWhere(flushRecord, &flush, nullptr);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbMacDbGetFirstByDest(uint32_t destination, uint16_t *vid, uint8_t *mac,
                                   uint32_t *isStatic)
 {
+    switchKitCallScope call("gfdbMacDbGetFirstByDest", {destination});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised()) {
-        return GT_MAC_DB_NOT_INITIALISED;
+        return call.answer(GT_MAC_DB_NOT_INITIALISED);
     }
     gfdbMacDbRecordT record{};
     if (!skMacDbNext(false, 0, nullptr, sameDestination, &destination, &record)) {
-        return GT_NO_MORE;
+        return call.answer(GT_NO_MORE);
     }
     *vid = record.vid;
     std::memcpy(mac, record.macAddr, 6);
     *isStatic = record.isStatic;
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbMacDbGetNextByDest(uint32_t destination, uint16_t lastVid, const uint8_t *lastMac,
                                  uint16_t *vid, uint8_t *mac, uint32_t *isStatic)
 {
+    switchKitCallScope call("gfdbMacDbGetNextByDest", {destination, lastVid}, SwitchKitBytesAt(lastMac, 6));
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised()) {
-        return GT_MAC_DB_NOT_INITIALISED;
+        return call.answer(GT_MAC_DB_NOT_INITIALISED);
     }
     gfdbMacDbRecordT record{};
     if (!skMacDbNext(true, lastVid, lastMac, sameDestination, &destination, &record)) {
-        return GT_NO_MORE;
+        return call.answer(GT_NO_MORE);
     }
     *vid = record.vid;
     std::memcpy(mac, record.macAddr, 6);
     *isStatic = record.isStatic;
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbMacDbLookup(uint16_t vid, const uint8_t *mac, gfdbMacDbRecordT *record)
 {
-    if (!SwitchKitPathKitInitialised()) {
-        return GT_MAC_DB_NOT_INITIALISED;
+    switchKitCallScope call("gfdbMacDbLookup", {vid}, SwitchKitBytesAt(mac, 6));
+    if (call.faulted()) {
+        return call.faultStatus();
     }
-    return skMacDbFind(vid, mac, record) ? GT_OK : GT_NO_MORE;
+    if (!SwitchKitPathKitInitialised()) {
+        return call.answer(GT_MAC_DB_NOT_INITIALISED);
+    }
+    return call.answer(skMacDbFind(vid, mac, record) ? GT_OK : GT_NO_MORE);
 }
 
 GT_STATUS gtLkupMacEntry(uint16_t vid, const uint8_t *mac, uint32_t *index)
 {
+    switchKitCallScope call("gtLkupMacEntry", {vid}, SwitchKitBytesAt(mac, 6));
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised() || mac == nullptr || index == nullptr) {
-        return GT_FAIL;
+        return call.answer(GT_FAIL);
     }
     gfdbMacDbRecordT record{};
     if (!skMacDbFind(vid, mac, &record)) {
-        return GT_NO_MORE;
+        return call.answer(GT_NO_MORE);
     }
     *index = record.index;
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbMacDbGetEntry(uint32_t index, gfdbMacDbRecordT *record)
 {
+    switchKitCallScope call("gfdbMacDbGetEntry", {index});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised()) {
-        return GT_MAC_DB_NOT_INITIALISED;
+        return call.answer(GT_MAC_DB_NOT_INITIALISED);
     }
     if (index >= SWITCHKIT_FDB_ENTRIES) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
-    return skMacDbAt(index, record) ? GT_OK : GT_NO_MORE;
+    return call.answer(skMacDbAt(index, record) ? GT_OK : GT_NO_MORE);
 }
 
 GT_STATUS gfdbMacEntryWrite(const gfdbMacEntryWriteT *write)
 {
+    switchKitCallScope call("gfdbMacEntryWrite", {}, SwitchKitBytesAt(write, sizeof(gfdbMacEntryWriteT)));
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised()) {
-        return GT_NOT_INITIALIZED;
+        return call.answer(GT_NOT_INITIALIZED);
     }
     if (write == nullptr || write->vid > 0xFFF) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     uint32_t set = 0;
     uint8_t command = 0;
@@ -254,7 +295,7 @@ GT_STATUS gfdbMacEntryWrite(const gfdbMacEntryWriteT *write)
     }
     skFdbEntryT e{};
     if (set != 1 || !destinationDecode(write->logicalPort, &e)) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     e.mac = macOf(write->macAddr);
     e.vid = write->vid;
@@ -262,16 +303,20 @@ GT_STATUS gfdbMacEntryWrite(const gfdbMacEntryWriteT *write)
     e.daCommand = command;
     e.srcTc = write->srcPriority & 7;
     e.dstTc = write->dstPriority & 7;
-    return skFdbStore(e, write->logicalPort, write->entryWords);
+    return call.answer(skFdbStore(e, write->logicalPort, write->entryWords));
 }
 
 GT_STATUS gfdbGetEntry(uint32_t mode, uint16_t vid, const uint8_t *mac, gfdbEntryT *entry)
 {
+    switchKitCallScope call("gfdbGetEntry", {mode, vid}, SwitchKitBytesAt(mac, 6));
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised()) {
-        return GT_MAC_DB_NOT_INITIALISED;
+        return call.answer(GT_MAC_DB_NOT_INITIALISED);
     }
     if (entry == nullptr || (mode != GT_FDB_READ_FIRST && mac == nullptr)) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     gfdbMacDbRecordT record{};
     bool found = false;
@@ -286,68 +331,84 @@ GT_STATUS gfdbGetEntry(uint32_t mode, uint16_t vid, const uint8_t *mac, gfdbEntr
         found = skMacDbNext(false, 0, nullptr, nullptr, nullptr, &record);
         break;
     default:
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     if (!found) {
-        return GT_NO_MORE;
+        return call.answer(GT_NO_MORE);
     }
     entryRead(record, entry);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbGetVlanFirst(uint16_t vid, gfdbEntryT *entry)
 {
+    switchKitCallScope call("gfdbGetVlanFirst", {vid});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised()) {
-        return GT_MAC_DB_NOT_INITIALISED;
+        return call.answer(GT_MAC_DB_NOT_INITIALISED);
     }
     gfdbMacDbRecordT record{};
     static constexpr uint8_t before[6] = {};
     // The walk starts just before (vid, 00-00-00-00-00-00).
     if (!skMacDbFind(vid, before, &record) &&
         !skMacDbNext(true, vid, before, inVlan, &vid, &record)) {
-        return GT_NO_MORE;
+        return call.answer(GT_NO_MORE);
     }
     if (record.vid != vid) {
-        return GT_NO_MORE;
+        return call.answer(GT_NO_MORE);
     }
     entryRead(record, entry);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbGetVlanNext(uint16_t vid, const uint8_t *mac, gfdbEntryT *entry)
 {
+    switchKitCallScope call("gfdbGetVlanNext", {vid}, SwitchKitBytesAt(mac, 6));
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised()) {
-        return GT_MAC_DB_NOT_INITIALISED;
+        return call.answer(GT_MAC_DB_NOT_INITIALISED);
     }
     gfdbMacDbRecordT record{};
     if (!skMacDbNext(true, vid, mac, nullptr, nullptr, &record) || record.vid != vid) {
-        return GT_NO_MORE;
+        return call.answer(GT_NO_MORE);
     }
     entryRead(record, entry);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbGetEntryByIndex(uint32_t index, uint32_t *usage, gfdbEntryT *entry)
 {
+    switchKitCallScope call("gfdbGetEntryByIndex", {index});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (!SwitchKitPathKitInitialised()) {
-        return GT_MAC_DB_NOT_INITIALISED;
+        return call.answer(GT_MAC_DB_NOT_INITIALISED);
     }
     if (index >= SWITCHKIT_FDB_ENTRIES) {
-        return GT_NO_MORE;
+        return call.answer(GT_NO_MORE);
     }
     gfdbMacDbRecordT record{};
     if (!skMacDbAt(index, &record)) {
         *usage = GT_FDB_USAGE_UNUSED;
         *entry = {};
-        return GT_OK;
+        return call.answer(GT_OK);
     }
     *usage = record.usage;
     entryRead(record, entry);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbGetTableSize(uint32_t *size)
 {
+    switchKitCallScope call("gfdbGetTableSize", {});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     *size = SWITCHKIT_FDB_ENTRIES;
-    return GT_OK;
+    return call.answer(GT_OK);
 }

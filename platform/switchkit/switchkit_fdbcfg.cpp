@@ -1,8 +1,11 @@
 // The kit's learning, ageing, hashing and MAC-filter settings.
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "switchkit_fdb.h"
+#include "switchkit_log.h"
 #include "switchkit_pathint.h"
 
 namespace {
@@ -70,14 +73,23 @@ void skPathFiltersReset()
 GT_STATUS gfdbAddMacFilter(const uint8_t *mac, const uint8_t *mask, uint32_t command,
                            uint32_t type)
 {
+    std::array<uint8_t, 12> both{};  // the address, then its mask
+    if (mac != nullptr && mask != nullptr) {
+        std::copy_n(mac, 6, both.begin());
+        std::copy_n(mask, 6, both.begin() + 6);
+    }
+    switchKitCallScope call("gfdbAddMacFilter", {command, type}, SwitchKitBytesAt(both.data(), both.size()));
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (mac == nullptr || mask == nullptr || command > GT_MAC_CMD_CPU ||
         (type != FILTER_SOURCE && type != FILTER_DESTINATION)) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     std::lock_guard<std::mutex> guard(filterLock_f);
     uint32_t count = filterCount_f.load();
     if (count == MAC_FILTERS) {
-        return GT_NO_RESOURCE;
+        return call.answer(GT_NO_RESOURCE);
     }
     macFilterT &filter = filters_f[count];
     std::memcpy(filter.mac.data(), mac, 6);
@@ -85,38 +97,50 @@ GT_STATUS gfdbAddMacFilter(const uint8_t *mac, const uint8_t *mask, uint32_t com
     filter.command = command;
     filter.type = type;
     filterCount_f.store(count + 1, std::memory_order_release);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbPortMacFltEnable(uint32_t portWord, uint32_t enable)
 {
+    switchKitCallScope call("gfdbPortMacFltEnable", {portWord, enable});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     uint8_t port = 0;
     skDeviceT *device = skPortWord(portWord, &port);
     if (device == nullptr || enable > 1) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     device->ports[port].macFilter.store(enable == 1);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
-GT_STATUS gfdbPortLearnEnable(uint32_t portWord, uint32_t learn, uint32_t)
+GT_STATUS gfdbPortLearnEnable(uint32_t portWord, uint32_t learn, uint32_t action)
 {
+    switchKitCallScope call("gfdbPortLearnEnable", {portWord, learn, action});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     uint8_t port = 0;
     skDeviceT *device = skPortWord(portWord, &port);
     if (device == nullptr || learn > 1) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     device->ports[port].learn.store(learn == 1);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbSetControlledLearning(uint32_t enable)
 {
+    switchKitCallScope call("gfdbSetControlledLearning", {enable});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (enable > 1) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     skGlobal().controlledLearning.store(enable == 1);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 uint32_t gfdbGetControlledLearning()
@@ -126,11 +150,15 @@ uint32_t gfdbGetControlledLearning()
 
 GT_STATUS gfdbSetSecureLearning(uint32_t enable)
 {
+    switchKitCallScope call("gfdbSetSecureLearning", {enable});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (enable > 1) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     skGlobal().secureLearning.store(enable == 1);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 uint32_t gfdbGetSecureLearning()
@@ -140,42 +168,58 @@ uint32_t gfdbGetSecureLearning()
 
 GT_STATUS gfdbSetDevAgingDisable(uint8_t device, uint32_t off)
 {
+    switchKitCallScope call("gfdbSetDevAgingDisable", {device, off});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     skDeviceT *d = skDevice(device);
     if (d == nullptr || off > 1) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     bool wasOff = d->agingOff.exchange(off == 1);
     if (wasOff && off == 0) {
         skAgeingRestart();
     }
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbSetDevAgingTime(uint8_t device, uint32_t seconds)
 {
+    switchKitCallScope call("gfdbSetDevAgingTime", {device, seconds});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (skDevice(device) == nullptr) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     // The devices share one table and so one ageing time.
-    return agingTimeSet(seconds);
+    return call.answer(agingTimeSet(seconds));
 }
 
 GT_STATUS gfdbSetAgingTimeout(uint32_t seconds)
 {
-    if (!SwitchKitPathKitInitialised()) {
-        return GT_NOT_INITIALIZED;
+    switchKitCallScope call("gfdbSetAgingTimeout", {seconds});
+    if (call.faulted()) {
+        return call.faultStatus();
     }
-    return agingTimeSet(seconds);
+    if (!SwitchKitPathKitInitialised()) {
+        return call.answer(GT_NOT_INITIALIZED);
+    }
+    return call.answer(agingTimeSet(seconds));
 }
 
 GT_STATUS gfdbSetMacVlMode(uint32_t mode)
 {
+    switchKitCallScope call("gfdbSetMacVlMode", {mode});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (mode > 1) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     skFdbTableT &table = skFdb();
     if (table.vlanKeyed.load() == (mode == 1)) {
-        return GT_OK;
+        return call.answer(GT_OK);
     }
     // Entries hashed under the other key could no longer be found: the
     // dynamic ones go, the static ones are hashed again.
@@ -198,14 +242,18 @@ GT_STATUS gfdbSetMacVlMode(uint32_t mode)
             skMacDbPut(record);
         }
     }
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gfdbSetMaxLookupLen(uint32_t length)
 {
+    switchKitCallScope call("gfdbSetMaxLookupLen", {length});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (length == 0 || length > SK_FDB_BUCKET_SIZE) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     skFdb().lookupLength.store(length);
-    return GT_OK;
+    return call.answer(GT_OK);
 }

@@ -54,6 +54,9 @@ struct kitDevStateT {
     std::array<std::atomic<uint32_t>, SWITCHKIT_COUNTER_WORDS> counters{};
     std::atomic<uint32_t> rxQueueEnabled{0};  // bit per queue
     std::atomic<uint32_t> txQueueEnabled{0};
+    // Receive descriptors still to be withheld (a test's fault): each one the
+    // receive path meets is taken as not owned by the chip.
+    std::atomic<uint32_t> rxWithheld{0};
 
     // Interrupt tree: nodes and the cause and mask bits of each cause.
     std::mutex intLock;

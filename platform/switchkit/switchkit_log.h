@@ -51,6 +51,14 @@ class switchKitCallScope {
     GT_STATUS status_ = GT_OK;
 };
 
+// The bytes at a caller's pointer, for logging; none for a null pointer.
+inline std::span<const uint8_t> SwitchKitBytesAt(const void *data, size_t size)
+{
+    if (data == nullptr)
+        return {};
+    return {static_cast<const uint8_t *>(data), size};
+}
+
 // The bytes of a record, for logging.
 template <typename T>
 std::span<const uint8_t> SwitchKitRecordBytes(const T &record)

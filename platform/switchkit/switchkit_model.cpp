@@ -48,12 +48,17 @@ GT_STATUS controlFault(void *, const switchKitControlFaultT &fault, std::string 
         return GT_OK;
     case switchKitFaultKindT::Clear:
         SwitchKitCallFaultsClear();
+        for (uint8_t device = 0; device < SWITCHKIT_DEVICE_SLOTS; device++)
+            SwitchKitRxDescriptorsWithhold(device, 0);  // devices not created answer no
         return GT_OK;
     case switchKitFaultKindT::Withhold:
-        break;
+        if (SwitchKitRxDescriptorsWithhold(fault.device, fault.count) == GT_OK)
+            return GT_OK;
+        *reason = "no device " + std::to_string(fault.device);
+        return GT_BAD_PARAM;
     }
-    *reason = "withheld receive descriptors are not modelled";
-    return GT_NOT_SUPPORTED;
+    *reason = "unknown fault";
+    return GT_BAD_PARAM;
 }
 
 GT_STATUS controlShow(void *, std::vector<switchKitControlPortT> *ports, std::string *)

@@ -27,19 +27,19 @@ constexpr uint32_t ADDRESS_BYTES = 12;
 constexpr uint32_t TAG_BYTES = 4;
 constexpr uint32_t CRC_BYTES = 4;
 
-// MAC counter indices.
-constexpr uint32_t MC_RX_OCTETS = 0;
-constexpr uint32_t MC_RX_UNICAST = 3;
-constexpr uint32_t MC_RX_BROADCAST = 5;
-constexpr uint32_t MC_RX_MULTICAST = 6;
-constexpr uint32_t MC_SIZE_64 = 7;
-constexpr uint32_t MC_TX_OCTETS = 13;
-constexpr uint32_t MC_TX_UNICAST = 14;
-constexpr uint32_t MC_TX_MULTICAST = 16;
-constexpr uint32_t MC_TX_BROADCAST = 17;
-constexpr uint32_t MC_DROP_EVENTS = 21;
-constexpr uint32_t MC_OVERSIZE = 24;
-constexpr uint32_t MC_RX_ERROR = 26;
+// MAC counter indices (their register order).
+constexpr uint32_t MC_RX_OCTETS = static_cast<uint32_t>(switchKitMacCounterT::GoodOctetsRcv);
+constexpr uint32_t MC_RX_UNICAST = static_cast<uint32_t>(switchKitMacCounterT::GoodPktsRcv);
+constexpr uint32_t MC_RX_BROADCAST = static_cast<uint32_t>(switchKitMacCounterT::BroadcastPktsRcv);
+constexpr uint32_t MC_RX_MULTICAST = static_cast<uint32_t>(switchKitMacCounterT::MulticastPktsRcv);
+constexpr uint32_t MC_SIZE_64 = static_cast<uint32_t>(switchKitMacCounterT::Pkts64);
+constexpr uint32_t MC_TX_OCTETS = static_cast<uint32_t>(switchKitMacCounterT::GoodOctetsSent);
+constexpr uint32_t MC_TX_UNICAST = static_cast<uint32_t>(switchKitMacCounterT::GoodPktsSent);
+constexpr uint32_t MC_TX_MULTICAST = static_cast<uint32_t>(switchKitMacCounterT::MulticastPktsSent);
+constexpr uint32_t MC_TX_BROADCAST = static_cast<uint32_t>(switchKitMacCounterT::BroadcastPktsSent);
+constexpr uint32_t MC_DROP_EVENTS = static_cast<uint32_t>(switchKitMacCounterT::DropEvents);
+constexpr uint32_t MC_OVERSIZE = static_cast<uint32_t>(switchKitMacCounterT::OversizePkts);
+constexpr uint32_t MC_RX_ERROR = static_cast<uint32_t>(switchKitMacCounterT::MacRcvError);
 
 using vlanWordsT = std::array<uint32_t, SK_VLAN_WORDS>;
 

@@ -58,13 +58,17 @@ GT_STATUS SwitchKitPathFabricEnable(uint8_t device, bool enable);
 // false when the address is outside them (the caller answers its own memory).
 bool SwitchKitPathMemoryRead(uint8_t device, uint32_t address, uint32_t *word);
 
-// The 31 MAC counters of a device port, in the port display's order
-// (receive octets 0, receive unicast 3, broadcast 5, multicast 6, size bins
-// 7-12, transmit octets 13, unicast 14, multicast 16, broadcast 17, drop
-// events 21, undersize 22, oversize 24, receive errors 26). A read with
-// clear set takes the counter back to 0.
+// The 31 MAC counters of a device port, indexed in switchKitMacCounterT's
+// (register) order (receive octets 0, receive unicast 3, broadcast 5,
+// multicast 6, size bins 7-12, transmit octets 13, unicast 14, multicast 16,
+// broadcast 17, drop events 21, undersize 22, oversize 24, receive errors
+// 26). A read with clear set takes the counter back to 0.
 GT_STATUS SwitchKitPathMacCounterRead(uint8_t device, uint8_t port, uint32_t index, bool clear,
                                       uint64_t *value);
+// The counter's 32-bit register read, which clears it: takes the count, or
+// 0xFFFFFFFF of it when it is larger, leaving the rest for the next read so
+// that nothing counted is lost.
+GT_STATUS SwitchKitPathMacCounterTake(uint8_t device, uint8_t port, uint32_t index, uint32_t *value);
 
 // Device-wide counts of the pipeline's drops and queue overflows.
 struct switchKitPathCountersT {

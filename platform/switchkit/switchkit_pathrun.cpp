@@ -1,6 +1,7 @@
 // How the data path runs: the devices and their state, the seam routines
 // the port attachments and the device side call, the per-device threads
 // and the ageing timer, or step mode on a virtual clock.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -13,8 +14,8 @@
 namespace {
 
 constexpr uint32_t RUN_BUDGET = 64;
-constexpr uint32_t MC_DROP_EVENTS = 21;
-constexpr uint32_t MC_OVERSIZE = 24;
+constexpr uint32_t MC_DROP_EVENTS = static_cast<uint32_t>(switchKitMacCounterT::DropEvents);
+constexpr uint32_t MC_OVERSIZE = static_cast<uint32_t>(switchKitMacCounterT::OversizePkts);
 
 skGlobalT global_f;
 std::array<std::atomic<skDeviceT *>, SWITCHKIT_MAX_DEVICES> devices_f{};
@@ -324,6 +325,23 @@ GT_STATUS SwitchKitPathMacCounterRead(uint8_t number, uint8_t port, uint32_t ind
     }
     std::atomic<uint64_t> &counter = device->ports[port].mac[index];
     *value = clear ? counter.exchange(0) : counter.load();
+    return GT_OK;
+}
+
+GT_STATUS SwitchKitPathMacCounterTake(uint8_t number, uint8_t port, uint32_t index, uint32_t *value)
+{
+    skDeviceT *device = skDevice(number);
+    if (device == nullptr || port >= device->portCount || index >= SWITCHKIT_MAC_COUNTERS ||
+        value == nullptr) {
+        return GT_BAD_PARAM;
+    }
+    std::atomic<uint64_t> &counter = device->ports[port].mac[index];
+    uint64_t now = counter.load();
+    uint64_t taken = 0;
+    do {
+        taken = std::min<uint64_t>(now, UINT32_MAX);
+    } while (!counter.compare_exchange_weak(now, now - taken));
+    *value = static_cast<uint32_t>(taken);
     return GT_OK;
 }
 

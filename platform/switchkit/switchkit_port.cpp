@@ -1,5 +1,6 @@
 // The kit's spanning-tree and port calls: the state of each (group, port),
 // port enable, forced link down, link status and port type.
+#include "switchkit_log.h"
 #include "switchkit_pathint.h"
 #include "switchkit_vlan.h"
 
@@ -14,53 +15,73 @@ constexpr uint32_t PORT_TYPE_TENGIGABIT = 3;
 
 GT_STATUS gstpSetMode(uint32_t mode, uint32_t groupCount)
 {
+    switchKitCallScope call("gstpSetMode", {mode, groupCount});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     if (mode > STP_MODE_MULTIPLE || groupCount == 0 || groupCount > SK_STG_COUNT ||
         (mode == STP_MODE_SINGLE && groupCount != 1)) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     skGlobal().stgCount.store(groupCount);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gstpSetPortState(uint32_t portWord, uint32_t stg, uint32_t state)
 {
+    switchKitCallScope call("gstpSetPortState", {portWord, stg, state});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     uint8_t port = 0;
     skDeviceT *device = skPortWord(portWord, &port);
     if (device == nullptr || stg >= skGlobal().stgCount.load() || state > GT_STP_LEARNING) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     device->stp[stg][port].store(uint8_t(state));
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gstpGetPortState(uint32_t portWord, uint32_t stg, uint32_t *state)
 {
+    switchKitCallScope call("gstpGetPortState", {portWord, stg});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     uint8_t port = 0;
     skDeviceT *device = skPortWord(portWord, &port);
     if (device == nullptr || stg >= SK_STG_COUNT || state == nullptr) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     *state = device->stp[stg][port].load();
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gprtPortEnable(uint32_t portWord, uint32_t enable)
 {
+    switchKitCallScope call("gprtPortEnable", {portWord, enable});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     uint8_t port = 0;
     skDeviceT *device = skPortWord(portWord, &port);
     if (device == nullptr || enable > 1) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     device->ports[port].enabled.store(enable == 1);
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gprtForceLinkDown(uint32_t portWord, uint32_t down)
 {
+    switchKitCallScope call("gprtForceLinkDown", {portWord, down});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     uint8_t port = 0;
     skDeviceT *device = skPortWord(portWord, &port);
     if (device == nullptr || down > 1) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     skPortT &p = device->ports[port];
     bool wasUp = p.linkUp.load() && !p.forcedDown.load();
@@ -70,31 +91,39 @@ GT_STATUS gprtForceLinkDown(uint32_t portWord, uint32_t down)
     if (wasUp != isUp && side != nullptr && side->causeRaise != nullptr) {
         side->causeRaise(device->number, skLinkCause(device->family, port));
     }
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gprtGetLinkStatus(uint32_t portWord, uint32_t *up)
 {
+    switchKitCallScope call("gprtGetLinkStatus", {portWord});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     uint8_t port = 0;
     skDeviceT *device = skPortWord(portWord, &port);
     if (device == nullptr || up == nullptr) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     const skPortT &p = device->ports[port];
     *up = (p.linkUp.load() && !p.forcedDown.load()) ? 1 : 0;
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gprtGetPortType(uint32_t portWord, uint32_t *type)
 {
+    switchKitCallScope call("gprtGetPortType", {portWord});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
     uint8_t port = 0;
     skDeviceT *device = skPortWord(portWord, &port);
     if (device == nullptr || type == nullptr) {
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     }
     *type = device->family == SWITCHKIT_LINK_FAMILY_TENGIGABIT ? PORT_TYPE_TENGIGABIT
                                                            : PORT_TYPE_GIGABIT;
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 uint32_t skLinkCause(uint32_t family, uint8_t port)

@@ -3,6 +3,7 @@
 
 #include "switchkit_int.h"
 #include "switchkit_log.h"
+#include "switchkit_path.h"
 
 namespace {
 
@@ -71,8 +72,29 @@ uint32_t RegisterRead(kitDevStateT &state, uint32_t address)
     return value;
 }
 
+// A read as the chip layer makes it: a port's MAC counter register reads
+// (and clears) the data path's counter, which counts the port's traffic;
+// a port the data path has not made reads 0.
+uint32_t ReadWord(uint8_t device, kitDevStateT &state, uint32_t address)
+{
+    uint8_t port = 0;
+    uint32_t index = 0;
+    if (!SwitchKitMacCounterAt(address, &port, &index))
+        return RegisterRead(state, address);
+    uint32_t value = 0;
+    if (SwitchKitPathMacCounterTake(device, port, index, &value) != GT_OK)
+        return 0;
+    return value;
+}
+
+// MAC counter registers are read-only: writes to them are dropped, and a
+// masked write's read of one sees 0, never taking the data path's count.
 void RegisterWrite(kitDevStateT &state, uint32_t address, uint32_t value)
 {
+    uint8_t port = 0;
+    uint32_t index = 0;
+    if (SwitchKitMacCounterAt(address, &port, &index))
+        return;
     if (InCounterWindow(address)) {
         CounterWord(state, address).store(value);
         return;
@@ -95,7 +117,7 @@ GT_STATUS hwPpReadRegister(uint8_t device, uint32_t address, uint32_t *value)
         *value = 0;
         return GT_HW_ERROR;
     }
-    *value = RegisterRead(*state, address);
+    *value = ReadWord(device, *state, address);
     return GT_OK;
 }
 
@@ -163,7 +185,7 @@ GT_STATUS hwPpReadRam(uint8_t device, uint32_t address, uint32_t count, uint32_t
         uint32_t word = address + 4 * i;
         if (word == SWITCHKIT_LOCKUP_PROBE_ADDRESS && state->options.lockupProbeFails)
             return GT_HW_ERROR;
-        data[i] = RegisterRead(*state, word);
+        data[i] = ReadWord(device, *state, word);
     }
     return GT_OK;
 }
@@ -203,12 +225,4 @@ void SwitchKitCounter64Add(uint8_t device, uint32_t lowAddress, uint64_t amount)
     uint32_t before = low.fetch_add(addLow, std::memory_order_relaxed);
     uint32_t carry = before > UINT32_MAX - addLow ? 1 : 0;
     high.fetch_add(static_cast<uint32_t>(amount >> 32) + carry, std::memory_order_relaxed);
-}
-
-void SwitchKitMacCounterAdd(uint8_t device, uint8_t port, switchKitMacCounterT counter, uint32_t amount)
-{
-    if (port >= SWITCHKIT_DEVICE_PORT_SLOTS || static_cast<uint32_t>(counter) >= SWITCHKIT_MAC_COUNTERS)
-        return;
-    SwitchKitCounterAdd(device, SwitchKitRegAddr().ports[port].macCounterBase + 4 * static_cast<uint32_t>(counter),
-                        amount);
 }

@@ -27,8 +27,8 @@ GT_STATUS hwPpWriteRam(uint8_t device, uint32_t address, uint32_t count, const u
 GT_STATUS hwPpReadBurst(uint8_t device, uint32_t address, uint32_t *data);
 
 // For the data path (no call log, no lock besides the counter's own):
-// add to a counter register, to a 64-bit counter (its Low register, the
-// High one 4 above), and to a port's MAC counter.
+// add to a counter register and to a 64-bit counter (its Low register, the
+// High one 4 above). A port's MAC counter registers read the data path's
+// own per-port counters (SwitchKitPathMacCounterTake).
 void SwitchKitCounterAdd(uint8_t device, uint32_t address, uint32_t amount);
 void SwitchKitCounter64Add(uint8_t device, uint32_t lowAddress, uint64_t amount);
-void SwitchKitMacCounterAdd(uint8_t device, uint8_t port, switchKitMacCounterT counter, uint32_t amount);

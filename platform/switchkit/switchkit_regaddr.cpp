@@ -112,8 +112,10 @@ bool SwitchKitCounterClearsOnRead(uint32_t address)
 {
     if (address < SWITCHKIT_COUNTER_BASE || address >= SWITCHKIT_COUNTER_BASE + 4 * SWITCHKIT_COUNTER_WORDS)
         return false;
+    uint8_t port = 0;
+    uint32_t index = 0;
     if (address < SDMA_COUNTERS_BASE)  // MAC counters, but for the gaps between ports
-        return (address - MAC_COUNTERS_BASE) % MAC_COUNTERS_STRIDE < 4 * SWITCHKIT_MAC_COUNTERS;
+        return SwitchKitMacCounterAt(address, &port, &index);
     if (address < BRIDGE_COUNTERS_BASE)
         return address < SDMA_COUNTERS_BASE + 0x80;
     if (address >= IPV4_COUNTERS_BASE && address < IPV4_COUNTERS_BASE + 4 * IPV4_GLOBAL_COUNTERS)
@@ -123,4 +125,17 @@ bool SwitchKitCounterClearsOnRead(uint32_t address)
         return address < EGRESS_COUNTERS_BASE + 0x40 && offset != 0 && offset <= 0x14;
     }
     return false;
+}
+
+bool SwitchKitMacCounterAt(uint32_t address, uint8_t *port, uint32_t *index)
+{
+    if (address < MAC_COUNTERS_BASE || address % 4 != 0 ||
+        address >= MAC_COUNTERS_BASE + SWITCHKIT_DEVICE_PORT_SLOTS * MAC_COUNTERS_STRIDE)
+        return false;
+    uint32_t offset = address - MAC_COUNTERS_BASE;
+    if (offset % MAC_COUNTERS_STRIDE >= 4 * SWITCHKIT_MAC_COUNTERS)
+        return false;
+    *port = static_cast<uint8_t>(offset / MAC_COUNTERS_STRIDE);
+    *index = offset % MAC_COUNTERS_STRIDE / 4;
+    return true;
 }

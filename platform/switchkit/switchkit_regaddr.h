@@ -18,41 +18,6 @@ constexpr uint32_t SWITCHKIT_SILICON_D2_BIT = 1u << 26;
 // Memory word whose read fails on a device that has locked up.
 constexpr uint32_t SWITCHKIT_LOCKUP_PROBE_ADDRESS = 0x20000000;
 
-// The 31 MAC counters of a port, in their register order.
-enum class switchKitMacCounterT : uint8_t {
-    GoodOctetsRcv,
-    BadOctetsRcv,
-    MacTxError,
-    GoodPktsRcv,
-    BadPktsRcv,
-    BroadcastPktsRcv,
-    MulticastPktsRcv,
-    Pkts64,
-    Pkts65To127,
-    Pkts128To255,
-    Pkts256To511,
-    Pkts512To1023,
-    Pkts1024ToMax,
-    GoodOctetsSent,
-    GoodPktsSent,
-    ExcessiveCollisions,
-    MulticastPktsSent,
-    BroadcastPktsSent,
-    UnrecogMacCtrlRcv,
-    FcSent,
-    FcReceived,
-    DropEvents,
-    UndersizePkts,
-    FragmentsPkts,
-    OversizePkts,
-    JabberPkts,
-    MacRcvError,
-    BadCrc,
-    Collisions,
-    LateCollisions,
-    Reserved,
-};
-
 struct switchKitBridgeCounterSetT {
     uint32_t cntrSetCfg, inPckt, inFltPckt, secFltPckt, brgFltPckt;
 };
@@ -132,3 +97,6 @@ const switchKitRegAddrT &SwitchKitRegAddr();
 constexpr uint32_t SWITCHKIT_COUNTER_BASE = 0x05000000;
 constexpr uint32_t SWITCHKIT_COUNTER_WORDS = 0x980;
 bool SwitchKitCounterClearsOnRead(uint32_t address);
+// True when the address is one of a port's MAC counter registers, with the
+// port and the counter's index; those read the data path's counters.
+bool SwitchKitMacCounterAt(uint32_t address, uint8_t *port, uint32_t *index);

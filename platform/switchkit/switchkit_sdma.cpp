@@ -241,6 +241,15 @@ GT_STATUS RxResourceError(kitDevStateT &state, uint8_t queue, bool badAddress)
     return GT_NO_RESOURCE;
 }
 
+// One withheld descriptor used up; false when none is withheld.
+bool RxWithheldTake(kitDevStateT &state)
+{
+    uint32_t left = state.rxWithheld.load();
+    while (left != 0 && !state.rxWithheld.compare_exchange_weak(left, left - 1)) {
+    }
+    return left != 0;
+}
+
 GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
 {
     kitDevStateT *state = kitDevState(frame.device);
@@ -285,6 +294,8 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
         uint8_t *desc = DescriptorVirtual(region, next);
         if (desc == nullptr)
             return RxResourceError(*state, queue, true);
+        if (RxWithheldTake(*state))
+            return RxResourceError(*state, queue, false);  // the descriptor itself stays as it is
         uint32_t word0 = SwitchKitDescWordGet(desc, 0);
         uint32_t size = SwitchKitDescWordGet(desc, 1) & SWITCHKIT_RX_BUFFER_SIZE_MASK;
         if ((word0 & SWITCHKIT_DESC_OWNED) == 0 || size == 0) {
@@ -522,6 +533,15 @@ switchKitCpuCountersT SwitchKitCpuCountersGet(uint8_t device)
     return {c.rxDelivered.load(), c.rxResourceErrors.load(), c.rxBadAddresses.load(), c.rxQueueDisabled.load(),
             c.rxReconfiguring.load(), c.txSent.load(), c.auQueued.load(), c.auDropped.load(),
             c.auReconfiguring.load()};
+}
+
+GT_STATUS SwitchKitRxDescriptorsWithhold(uint8_t device, uint32_t count)
+{
+    kitDevStateT *state = kitDevState(device);
+    if (state == nullptr)
+        return GT_BAD_PARAM;
+    state->rxWithheld.store(count);
+    return GT_OK;
 }
 
 const switchKitDeviceSideT *SwitchKitDeviceSideGet()

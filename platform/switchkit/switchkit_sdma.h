@@ -103,6 +103,13 @@ struct switchKitCpuCountersT {
 };
 switchKitCpuCountersT SwitchKitCpuCountersGet(uint8_t device);
 
+// A fault for tests and the control socket: the device's next count receive
+// descriptors are withheld, as if the CPU had not given them back. Each
+// frame for the CPU that meets one is dropped as a resource error (the
+// rx-error cause, the queue's resource-error counter), leaving the
+// descriptor as it is; 0 ends it. GT_BAD_PARAM for a device not created.
+GT_STATUS SwitchKitRxDescriptorsWithhold(uint8_t device, uint32_t count);
+
 // The device side's routines for the data path.
 const switchKitDeviceSideT *SwitchKitDeviceSideGet();
 

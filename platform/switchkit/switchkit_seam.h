@@ -9,8 +9,45 @@
 
 #include "switchkit_status.h"
 
-// The MAC counters each port keeps.
+// The 31 MAC counters each port keeps, in their register order (a port's
+// counter registers are one word each, 4 apart from its macCounterBase);
+// the data path's counter indices are the same list.
+enum class switchKitMacCounterT : uint8_t {
+    GoodOctetsRcv,
+    BadOctetsRcv,
+    MacTxError,
+    GoodPktsRcv,
+    BadPktsRcv,
+    BroadcastPktsRcv,
+    MulticastPktsRcv,
+    Pkts64,
+    Pkts65To127,
+    Pkts128To255,
+    Pkts256To511,
+    Pkts512To1023,
+    Pkts1024ToMax,
+    GoodOctetsSent,
+    GoodPktsSent,
+    ExcessiveCollisions,
+    MulticastPktsSent,
+    BroadcastPktsSent,
+    UnrecogMacCtrlRcv,
+    FcSent,
+    FcReceived,
+    DropEvents,
+    UndersizePkts,
+    FragmentsPkts,
+    OversizePkts,
+    JabberPkts,
+    MacRcvError,
+    BadCrc,
+    Collisions,
+    LateCollisions,
+    Reserved,
+};
+
 constexpr uint32_t SWITCHKIT_MAC_COUNTERS = 31;
+static_assert(static_cast<uint32_t>(switchKitMacCounterT::Reserved) + 1 == SWITCHKIT_MAC_COUNTERS);
 
 // Port numbers on a device: 0..63; these two are the chip's own.
 constexpr uint8_t SWITCHKIT_CPU_PORT = 63;

@@ -6,7 +6,6 @@
 // forwarding, learning on) and VLAN 10 tagged on h3's and h4's ports.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -34,20 +33,12 @@ constexpr std::array<hostT, 4> HOSTS = {{{"m1", "198.18.1.1/24", 0, 1},
                                          {"m3", "198.18.1.3/24", 0, 5},
                                          {"m4", "198.18.1.4/24", 1, 7}}};
 
-// Waits (bounded) until a capture in the namespace has its packet socket
-// open, so that it sees what is sent next.
-bool CaptureListening(const TestNetns &ns)
+// Waits (bounded) until a capture says it listens: tcpdump says so once
+// its filter is on the socket, so it sees what is sent next (a frame that
+// comes while the filter is put on may be dropped with the socket's queue).
+bool CaptureListening(TestProcess &capture)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        std::string sockets;
-        if (ns.Run({"cat", "/proc/net/packet"}, &sockets) &&
-            std::count(sockets.begin(), sockets.end(), '\n') > 1)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    return capture.WaitForOutput("listening on", std::chrono::seconds(10));
 }
 
 class SwitchKitModelPeersTest : public ::testing::Test {
@@ -115,7 +106,7 @@ TEST_F(SwitchKitModelPeersTest, LearnedStationsAreNotFloodedAndAMegabyteCrossesI
 {
     // A third host hears only the broadcast ARP of h1 and h2's exchange.
     TestProcess capture({"tcpdump", "-i", "eth0", "-nn", "-l", "-p", "not", "ip6"}, &Host(2));
-    ASSERT_TRUE(CaptureListening(Host(2)));
+    ASSERT_TRUE(CaptureListening(capture));
     std::string output;
     EXPECT_TRUE(Host(0).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", "198.18.1.2"}, &output)) << output;
     // One megabyte over TCP, the sender leaving its checksums to the
@@ -161,7 +152,7 @@ TEST_F(SwitchKitModelPeersTest, ATaggedFrameReachesTheTaggedPortOfItsVlan)
         GTEST_SKIP() << "needs scapy (python3-scapy) to send a tagged frame";
     // The capture ends at the first UDP frame it sees.
     TestProcess capture({"tcpdump", "-i", "eth0", "-nn", "-e", "-l", "-p", "-c", "1", "udp"}, &Host(3));
-    ASSERT_TRUE(CaptureListening(Host(3)));
+    ASSERT_TRUE(CaptureListening(capture));
     const std::string script =
         "from scapy.all import Ether, Dot1Q, IP, UDP, sendp\n"
         "sendp(Ether(src='02:00:00:00:5e:03', dst='ff:ff:ff:ff:ff:ff')/Dot1Q(vlan=10)/"

@@ -229,6 +229,24 @@ TestProcess::~TestProcess()
         close(output_);
 }
 
+bool TestProcess::WaitForOutput(const std::string &text, std::chrono::milliseconds limit)
+{
+    const auto deadline = clockT::now() + limit;
+    while (collected_.find(text) == std::string::npos) {
+        if (output_ < 0 || clockT::now() >= deadline)
+            return false;
+        pollfd wait{output_, POLLIN, 0};
+        if (poll(&wait, 1, 10) != 1)
+            continue;
+        char chunk[4096];
+        const ssize_t got = read(output_, chunk, sizeof chunk);
+        if (got <= 0)
+            return false;  // it ended without writing it
+        collected_.append(chunk, static_cast<size_t>(got));
+    }
+    return true;
+}
+
 bool TestProcess::Wait(std::chrono::milliseconds limit, int *status, std::string *output)
 {
     *status = -1;

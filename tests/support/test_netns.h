@@ -90,6 +90,9 @@ public:
     // Whether it ended by itself within `limit` (ended otherwise); its exit
     // status in *status (-1 when killed) and its output in *output.
     bool Wait(std::chrono::milliseconds limit, int *status, std::string *output = nullptr);
+    // Whether its output shows `text` within `limit` while it runs (what it
+    // wrote meanwhile is kept for Wait).
+    bool WaitForOutput(const std::string &text, std::chrono::milliseconds limit);
 
 private:
     pid_t pid_ = -1;

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <thread>
 
+#include "switchkit_control.h"
 #include "switchkit_dev_fixture.h"
+#include "switchkit_model.h"
 
 using namespace switchkitdevtest;
 
@@ -157,6 +159,37 @@ TEST_F(SwitchKitDevCpuTest, NoOwnedDescriptorIsAResourceErrorAndTheFrameIsDroppe
     EXPECT_EQ(Deliver(Frame(60), 5), GT_NO_RESOURCE);
     EXPECT_NE(Word(RxDesc(5, 0), 0) & SWITCHKIT_DESC_RESOURCE_ERROR, 0u);
     EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 2u);
+}
+
+TEST_F(SwitchKitDevCpuTest, WithheldDescriptorsDropTheirFramesUntilTheCountIsUsedOrEnded)
+{
+    EXPECT_EQ(SwitchKitRxDescriptorsWithhold(7, 1), GT_BAD_PARAM);
+    // As the control socket's "switch fault withhold" sets it.
+    const switchKitControlRoutinesT &control = SwitchKitModelControlRoutines();
+    ASSERT_EQ(SwitchKitControlServe(control, "fault withhold 0 2"), R"({"ok":"fault"})");
+    const uint32_t word0 = Word(RxDesc(3, 0), 0);
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(Deliver(Frame(60)), GT_NO_RESOURCE) << i;
+    EXPECT_EQ(Word(RxDesc(3, 0), 0), word0) << "a withheld descriptor is left as it is";
+    EXPECT_EQ(CurrentDesc(3), RxDesc(3, 0).physical);
+    EXPECT_TRUE(SwitchKitCauseIsSet(0, RX_ERROR_CAUSE + 3));
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 2u);
+    uint32_t errors = 0;
+    hwPpReadRegister(0, SwitchKitRegAddr().sdmaRxResourceErrors[3], &errors);
+    EXPECT_EQ(errors, 2u);
+    // Used up: the next frame takes the descriptor the withheld ones left.
+    EXPECT_EQ(Deliver(Frame(60)), GT_OK);
+    EXPECT_EQ(Word(RxDesc(3, 0), 0) & SWITCHKIT_DESC_OWNED, 0u);
+    // Ended early by 0, and by clearing the faults.
+    ASSERT_EQ(SwitchKitRxDescriptorsWithhold(0, 5), GT_OK);
+    EXPECT_EQ(Deliver(Frame(60)), GT_NO_RESOURCE);
+    ASSERT_EQ(SwitchKitControlServe(control, "fault withhold 0 0"), R"({"ok":"fault"})");
+    EXPECT_EQ(Deliver(Frame(60)), GT_OK);
+    ASSERT_EQ(SwitchKitRxDescriptorsWithhold(0, 5), GT_OK);
+    ASSERT_EQ(SwitchKitControlServe(control, "fault clear"), R"({"ok":"fault"})");
+    EXPECT_EQ(Deliver(Frame(60)), GT_OK);
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 3u);
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxDelivered, 3u);
 }
 
 TEST_F(SwitchKitDevCpuTest, StrayDescriptorOrBufferAddressesAreResourceErrorsNotTranslations)

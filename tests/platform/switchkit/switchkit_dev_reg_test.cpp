@@ -75,7 +75,6 @@ TEST_F(SwitchKitDevRegTest, CountersClearOnReadOrByWritingZeroAsTheChipDoes)
         uint32_t address;
         bool clearsOnRead;
     } cases[] = {
-        {"MAC counter", db.ports[3].macCounterBase + 4 * uint32_t(switchKitMacCounterT::BadCrc), true},
         {"SDMA", db.sdmaRxPkts[2], true},
         {"egress set", db.egrTxQConf.txQCountSet[1].outMcPkts, true},
         {"egress set configuration", db.egrTxQConf.txQCountSet[1].txQConfig, false},
@@ -92,8 +91,10 @@ TEST_F(SwitchKitDevRegTest, CountersClearOnReadOrByWritingZeroAsTheChipDoes)
         ASSERT_EQ(hwPpWriteRegister(0, c.address, 0), GT_OK);
         EXPECT_EQ(Read(c.address), 0u) << c.name;
     }
-    SwitchKitMacCounterAdd(1, 11, switchKitMacCounterT::GoodOctetsRcv, 64);
-    EXPECT_EQ(Read(db.ports[11].macCounterBase, 1), 64u);
+    // A port's MAC counters are the data path's (none here): read-only, 0.
+    uint32_t macCounter = db.ports[11].macCounterBase + 4 * uint32_t(switchKitMacCounterT::BadCrc);
+    ASSERT_EQ(hwPpWriteRegister(1, macCounter, 9), GT_OK);
+    EXPECT_EQ(Read(macCounter, 1), 0u);
 }
 
 TEST_F(SwitchKitDevRegTest, SixtyFourBitCountersCarryIntoTheirHighRegister)

@@ -1,6 +1,7 @@
 // The kit's forwarding-database calls on a started board: entries, their
 // commands, the database walks and reads, address-update processing,
 // controlled learning and deferred requests.
+#include "switchkit_log.h"
 #include "switchkit_path_board.h"
 
 namespace {
@@ -313,3 +314,59 @@ TEST_F(SwitchKitFdb, SharedVlanLearningFindsAStationInAnyVlan)
 }
 
 }  // namespace
+
+TEST_F(SwitchKitFdb, KitCallsAreLoggedInOrderAndANamedOneCanBeFaulted)
+{
+    SwitchKitCallLogClear();
+    gtMacEntryT entry = Entry(STATION_A, 1, PortWord(1, 4));
+    ASSERT_EQ(gfdbAddMacEntry(&entry, 1), GT_OK);
+    ASSERT_EQ(gvlnSetPvid(PortWord(0, 2), 1), GT_OK);
+    ASSERT_EQ(gstpSetPortState(PortWord(0, 2), 0, GT_STP_BLOCKING), GT_OK);
+    uint32_t up = 0;
+    ASSERT_EQ(gprtGetLinkStatus(PortWord(0, 2), &up), GT_OK);
+    uint32_t wasStatic = 0;
+    ASSERT_EQ(gtFdbDelMacEntry(1, STATION_B.data(), &wasStatic, 1), GT_NO_MORE);
+    std::array<uint8_t, 16> codes{};
+    codes[0] = SWITCHKIT_PORT_CODE_TAGGED << 2;  // port 1 tagged
+    gvlnKitFlagsT flags{0, 1, 1, 0};
+    ASSERT_EQ(coreVlanEntryWrite(20, 0, codes.data(), &flags, 0), GT_OK);
+
+    const std::vector<switchKitCallT> log = SwitchKitCallLogGet();
+    ASSERT_EQ(log.size(), 6u);
+    struct caseT {
+        const char *name;
+        std::vector<uint32_t> args;
+        GT_STATUS status;
+    } cases[] = {
+        {"gfdbAddMacEntry", {1}, GT_OK},
+        {"gvlnSetPvid", {PortWord(0, 2), 1}, GT_OK},
+        {"gstpSetPortState", {PortWord(0, 2), 0, GT_STP_BLOCKING}, GT_OK},
+        {"gprtGetLinkStatus", {PortWord(0, 2)}, GT_OK},
+        {"gtFdbDelMacEntry", {1, 1}, GT_NO_MORE},
+        {"coreVlanEntryWrite", {20, 0, 0, 0, 1, 1, 0}, GT_OK},
+    };
+    for (size_t i = 0; i < log.size(); i++) {
+        EXPECT_EQ(log[i].name, cases[i].name) << i;
+        EXPECT_EQ(log[i].args, cases[i].args) << cases[i].name;
+        EXPECT_EQ(log[i].status, cases[i].status) << cases[i].name;
+    }
+    EXPECT_EQ(log[0].record, std::vector<uint8_t>(reinterpret_cast<const uint8_t *>(&entry),
+                                                  reinterpret_cast<const uint8_t *>(&entry + 1)));
+    EXPECT_EQ(log[4].record, std::vector<uint8_t>(STATION_B.begin(), STATION_B.end()));
+    EXPECT_EQ(log[5].record, std::vector<uint8_t>(codes.begin(), codes.end()));
+
+    // A faulted call answers its status without acting, and is logged so.
+    SwitchKitCallFaultSet("gfdbAddMacEntry", GT_NO_RESOURCE);
+    gtMacEntryT other = Entry(STATION_B, 1, PortWord(0, 3));
+    EXPECT_EQ(gfdbAddMacEntry(&other, 1), GT_NO_RESOURCE);
+    gfdbMacDbRecordT record{};
+    EXPECT_EQ(gfdbMacDbLookup(1, STATION_B.data(), &record), GT_NO_MORE);
+    EXPECT_EQ(gfdbMacDbLookup(1, STATION_A.data(), &record), GT_OK) << "other calls are untouched";
+    SwitchKitCallFaultsClear();
+    EXPECT_EQ(gfdbAddMacEntry(&other, 1), GT_OK);
+    const std::vector<std::string> names = SwitchKitCallNamesGet();
+    const std::vector<std::string> tail(names.end() - 4, names.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"gfdbAddMacEntry", "gfdbMacDbLookup", "gfdbMacDbLookup",
+                                              "gfdbAddMacEntry"}));
+    EXPECT_EQ(SwitchKitCallLogGet()[6].status, GT_NO_RESOURCE);
+}

@@ -8,6 +8,7 @@
 #include "switchkit_control.h"
 #include "switchkit_model.h"
 #include "switchkit_path.h"
+#include "switchkit_dev_fixture.h"
 #include "switchkit_test.h"
 #include "switchkit_vlan.h"
 
@@ -63,6 +64,62 @@ TEST_F(SwitchKitModelTest, LinkedPortsCarryTheFloodToEachOther)
     EXPECT_EQ(SwitchKitModelPortText(0, 0), "none");
 }
 
+TEST_F(SwitchKitModelTest, MacCounterRegistersReadTheDataPathsCountsAndClear)
+{
+    std::vector<uint8_t> broadcast(60, 0);
+    std::fill_n(broadcast.begin(), 6, 0xFF);
+    broadcast[6] = 0x02;
+    broadcast[11] = 0x0A;
+    std::vector<uint8_t> large(200, 0);
+    std::copy_n(broadcast.begin(), 12, large.begin());
+    // The device side's devices, as its start-up makes them.
+    ASSERT_EQ(coreGeneralInit(), GT_OK);
+    ASSERT_EQ(coreSysConfigInit(), GT_OK);
+    ASSERT_EQ(coreCorePhase1Init({{0, 0, 0, 0, 0}}), GT_OK);
+    for (uint8_t device = 0; device < 2; device++)
+        switchkitdevtest::PpPhase1(device);
+    ASSERT_EQ(SwitchKitPortLinkSet(1, 7, true), GT_OK);
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(SwitchKitPortFrameIn(1, 7, broadcast.data(), uint32_t(broadcast.size())), GT_OK);
+    ASSERT_EQ(SwitchKitPortFrameIn(1, 7, large.data(), uint32_t(large.size())), GT_OK);
+    SwitchKitTestStep();
+
+    const uint32_t base = SwitchKitRegAddr().ports[7].macCounterBase;
+    auto at = [base](switchKitMacCounterT counter) { return base + 4 * uint32_t(counter); };
+    struct caseT {
+        switchKitMacCounterT counter;
+        uint32_t count;
+    } cases[] = {
+        {switchKitMacCounterT::GoodOctetsRcv, 3 * 64 + 204},
+        {switchKitMacCounterT::BroadcastPktsRcv, 4},
+        {switchKitMacCounterT::Pkts64, 3},
+        {switchKitMacCounterT::Pkts128To255, 1},
+        {switchKitMacCounterT::GoodPktsRcv, 0},
+    };
+    for (const caseT &c : cases) {
+        uint32_t value = 0xDEADBEEF;
+        ASSERT_EQ(hwPpReadRegister(1, at(c.counter), &value), GT_OK);
+        EXPECT_EQ(value, c.count) << int(c.counter);
+        ASSERT_EQ(hwPpReadRegister(1, at(c.counter), &value), GT_OK);
+        EXPECT_EQ(value, 0u) << int(c.counter) << " clears on read";
+    }
+    // The whole window in one memory read, as the counter update reads it.
+    ASSERT_EQ(SwitchKitPortFrameIn(1, 7, broadcast.data(), uint32_t(broadcast.size())), GT_OK);
+    SwitchKitTestStep();
+    std::array<uint32_t, SWITCHKIT_MAC_COUNTERS> words{};
+    ASSERT_EQ(hwPpReadRam(1, base, SWITCHKIT_MAC_COUNTERS, words.data()), GT_OK);
+    EXPECT_EQ(words[uint32_t(switchKitMacCounterT::GoodOctetsRcv)], 64u);
+    EXPECT_EQ(words[uint32_t(switchKitMacCounterT::BroadcastPktsRcv)], 1u);
+    uint64_t left = 1;
+    ASSERT_EQ(SwitchKitPathMacCounterRead(1, 7, uint32_t(switchKitMacCounterT::BroadcastPktsRcv), false, &left),
+              GT_OK);
+    EXPECT_EQ(left, 0u);
+    // Another port's counters and the other device's stay apart.
+    uint32_t other = 1;
+    ASSERT_EQ(hwPpReadRegister(0, at(switchKitMacCounterT::BroadcastPktsRcv), &other), GT_OK);
+    EXPECT_EQ(other, 0u);
+}
+
 TEST_F(SwitchKitModelTest, BadPortsAndWiresAreRefusedWithTheirReason)
 {
     std::string reason;
@@ -95,7 +152,8 @@ TEST_F(SwitchKitModelTest, TheControlCommandsReachThePorts)
     SwitchKitModelReceive();
     EXPECT_FALSE(SwitchKitModelPortLinkUp(1, 2));
     EXPECT_NE(SwitchKitControlServe(routines, "detach 1.2").find("ok"), std::string::npos);
-    EXPECT_NE(SwitchKitControlServe(routines, "fault withhold 0 3").find("error"), std::string::npos);
+    // Withholding needs the device side's device, which start-up makes.
+    EXPECT_EQ(SwitchKitControlServe(routines, "fault withhold 0 3"), R"({"error":"no device 0"})");
 }
 
 }  // namespace
