@@ -103,31 +103,13 @@ GT_STATUS gfdbAddMacFilter(const uint8_t *mac, const uint8_t *mask, uint32_t com
 GT_STATUS gfdbPortMacFltEnable(uint32_t portWord, uint32_t enable)
 {
     switchKitCallScope call("gfdbPortMacFltEnable", {portWord, enable});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    uint8_t port = 0;
-    skDeviceT *device = skPortWord(portWord, &port);
-    if (device == nullptr || enable > 1) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    device->ports[port].macFilter.store(enable == 1);
-    return call.answer(GT_OK);
+    return skPortFlagSet(call, portWord, enable, &skPortT::macFilter);
 }
 
 GT_STATUS gfdbPortLearnEnable(uint32_t portWord, uint32_t learn, uint32_t action)
 {
     switchKitCallScope call("gfdbPortLearnEnable", {portWord, learn, action});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    uint8_t port = 0;
-    skDeviceT *device = skPortWord(portWord, &port);
-    if (device == nullptr || learn > 1) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    device->ports[port].learn.store(learn == 1);
-    return call.answer(GT_OK);
+    return skPortFlagSet(call, portWord, learn, &skPortT::learn);
 }
 
 GT_STATUS gfdbSetControlledLearning(uint32_t enable)

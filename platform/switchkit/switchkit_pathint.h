@@ -226,6 +226,13 @@ skFdbTableT &skFdb();
 skDeviceT *skDevice(uint8_t number);
 // The device and port of a port word; null when either is out of range.
 skDeviceT *skPortWord(uint32_t portWord, uint8_t *port);
+
+// For a kit call that switches one flag of a port on (1) or off (0):
+// answers through the call's scope (its fault, GT_BAD_PARAM for another
+// port word or value, else GT_OK with the flag set).
+class switchKitCallScope;
+GT_STATUS skPortFlagSet(switchKitCallScope &call, uint32_t portWord, uint32_t value,
+                        std::atomic<bool> skPortT::*flag);
 const switchKitDeviceSideT *skDeviceSide();
 
 // VLAN entry read and write under the entry's sequence lock.

@@ -57,19 +57,25 @@ GT_STATUS gstpGetPortState(uint32_t portWord, uint32_t stg, uint32_t *state)
     return call.answer(GT_OK);
 }
 
-GT_STATUS gprtPortEnable(uint32_t portWord, uint32_t enable)
+GT_STATUS skPortFlagSet(switchKitCallScope &call, uint32_t portWord, uint32_t value,
+                        std::atomic<bool> skPortT::*flag)
 {
-    switchKitCallScope call("gprtPortEnable", {portWord, enable});
     if (call.faulted()) {
         return call.faultStatus();
     }
     uint8_t port = 0;
     skDeviceT *device = skPortWord(portWord, &port);
-    if (device == nullptr || enable > 1) {
+    if (device == nullptr || value > 1) {
         return call.answer(GT_BAD_PARAM);
     }
-    device->ports[port].enabled.store(enable == 1);
+    (device->ports[port].*flag).store(value == 1);
     return call.answer(GT_OK);
+}
+
+GT_STATUS gprtPortEnable(uint32_t portWord, uint32_t enable)
+{
+    switchKitCallScope call("gprtPortEnable", {portWord, enable});
+    return skPortFlagSet(call, portWord, enable, &skPortT::enabled);
 }
 
 GT_STATUS gprtForceLinkDown(uint32_t portWord, uint32_t down)

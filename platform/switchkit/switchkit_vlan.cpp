@@ -311,16 +311,7 @@ GT_STATUS gvlnGetPvid(uint8_t deviceNumber, uint8_t port, uint16_t *pvid)
 GT_STATUS gvlnSetPortIngressFiltering(uint32_t portWord, uint32_t enable)
 {
     switchKitCallScope call("gvlnSetPortIngressFiltering", {portWord, enable});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    uint8_t port = 0;
-    skDeviceT *device = skPortWord(portWord, &port);
-    if (device == nullptr || enable > 1) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    device->ports[port].ingressFilter.store(enable == 1);
-    return call.answer(GT_OK);
+    return skPortFlagSet(call, portWord, enable, &skPortT::ingressFilter);
 }
 
 GT_STATUS gvlnSetPortVidEntry(uint8_t deviceNumber, uint8_t port, uint32_t i, uint16_t vid,

@@ -33,26 +33,18 @@ bool Holds(const std::string &text, const std::string &part)
     return text.find(part) != std::string::npos;
 }
 
-class SystemBootLogTest : public SystemBoardTest {
-protected:
-    std::string Command(systemProcessT *launcher, const std::string &line)
-    {
-        const std::string shown = SystemCommand(launcher, line, COMMAND_LIMIT);
-        EXPECT_FALSE(shown.empty()) << "no prompt after " << line << ":\n" << SystemOutputGet(launcher);
-        return shown;
-    }
-};
+class SystemBootLogTest : public SystemBoardTest {};
 
 TEST_F(SystemBootLogTest, SavedReceptionSwitchHoldsAndFailingLinesAreCountedBeforeTheStartCompletes)
 {
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
-    Command(launcher, "set asyn=0 page=off");
-    std::string shown = Command(launcher, SAVED_LINE);
+    SystemCheckedCommand(launcher, "set asyn=0 page=off");
+    std::string shown = SystemCheckedCommand(launcher, SAVED_LINE);
     EXPECT_TRUE(Holds(shown, "Log message reception has been disabled")) << shown;
-    EXPECT_TRUE(Holds(Command(launcher, "create config=rx.cfg"), "Operation successful"));
-    EXPECT_TRUE(Holds(Command(launcher, "show file=flash:rx.cfg"), std::string(":") + SAVED_LINE + "\r\n"));
-    EXPECT_TRUE(Holds(Command(launcher, "set config=rx.cfg"), "Operation successful"));
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "create config=rx.cfg"), "Operation successful"));
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "show file=flash:rx.cfg"), std::string(":") + SAVED_LINE + "\r\n"));
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "set config=rx.cfg"), "Operation successful"));
 
     // Rebooted into it: the line runs without an error and reception stays
     // off once the start's opening is due.
@@ -72,13 +64,13 @@ TEST_F(SystemBootLogTest, SavedReceptionSwitchHoldsAndFailingLinesAreCountedBefo
     ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
         << SystemOutputGet(launcher);
     std::this_thread::sleep_until(started + PAST_OPENING);
-    shown = Command(launcher, "show log status");
+    shown = SystemCheckedCommand(launcher, "show log status");
     EXPECT_TRUE(Holds(shown, RECEPTION_OFF)) << shown;
 
     // PURGE LOG puts the log back to its defaults; that is no DISABLE.
-    EXPECT_TRUE(Holds(Command(launcher, "purge log"), "reset to defaults"));
-    EXPECT_TRUE(Holds(Command(launcher, "create config=px.cfg"), "Operation successful"));
-    shown = Command(launcher, "show file=flash:px.cfg");
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "purge log"), "reset to defaults"));
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "create config=px.cfg"), "Operation successful"));
+    shown = SystemCheckedCommand(launcher, "show file=flash:px.cfg");
     EXPECT_TRUE(Holds(shown, "File : flash:px.cfg")) << shown;
     EXPECT_FALSE(Holds(shown, SAVED_LINE)) << shown;
 

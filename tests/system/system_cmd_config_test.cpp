@@ -27,50 +27,41 @@ bool Holds(const std::string &text, const std::string &part)
     return text.find(part) != std::string::npos;
 }
 
-class SystemCmdConfigTest : public SystemBoardTest {
-protected:
-    // SystemCommand, where a line that brings no prompt fails the test.
-    std::string Command(systemProcessT *launcher, const std::string &line)
-    {
-        const std::string shown = SystemCommand(launcher, line, COMMAND_LIMIT);
-        EXPECT_FALSE(shown.empty()) << "no prompt after " << line << ":\n" << SystemOutputGet(launcher);
-        return shown;
-    }
-};
+class SystemCmdConfigTest : public SystemBoardTest {};
 
 TEST_F(SystemCmdConfigTest, AcceptedSettingsSurviveTheRebootAndTheOthersAreRefusedAtEntry)
 {
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
-    Command(launcher, "set asyn=0 page=off");
+    SystemCheckedCommand(launcher, "set asyn=0 page=off");
 
     // Commands whose module or command is not in the image.
-    std::string shown = Command(launcher, "set ip address=10.0.0.1");
+    std::string shown = SystemCheckedCommand(launcher, "set ip address=10.0.0.1");
     EXPECT_TRUE(Holds(shown, "Error (3005078): IP module unavailable on this product.")) << shown;
-    shown = Command(launcher, "set password");
+    shown = SystemCheckedCommand(launcher, "set password");
     EXPECT_TRUE(Holds(shown, "Error (3045090): Command unavailable on this product.")) << shown;
 
     // Values that the configuration could not restore.
-    shown = Command(launcher, "set system name=abc\"def");
+    shown = SystemCheckedCommand(launcher, "set system name=abc\"def");
     EXPECT_TRUE(Holds(shown, QUOTE_REFUSED)) << shown;
-    shown = Command(launcher, "set system location=lab contact=a\"b");
+    shown = SystemCheckedCommand(launcher, "set system location=lab contact=a\"b");
     EXPECT_TRUE(Holds(shown, QUOTE_REFUSED)) << shown;
-    shown = Command(launcher, "set system name=");
+    shown = SystemCheckedCommand(launcher, "set system name=");
     EXPECT_TRUE(Holds(shown, "Error (3034021): Parameter NAME, string too short; minimum length is 1.")) << shown;
     const std::string longest(977, 's');
-    shown = Command(launcher, "add alias=x string=" + longest + "s");
+    shown = SystemCheckedCommand(launcher, "add alias=x string=" + longest + "s");
     EXPECT_TRUE(Holds(shown, "Error (3036022): Parameter STRING, string too long; maximum length is 977.")) << shown;
 
     // Values that it does restore.
-    EXPECT_TRUE(Holds(Command(launcher, "set system name=cmdcfg contact=\"Jo Bloggs\""), "Operation successful"));
-    EXPECT_TRUE(Holds(Command(launcher, "add alias=x string=" + longest), "Operation successful"));
-    shown = Command(launcher, "set user loginfail=3 securedelay=100");
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "set system name=cmdcfg contact=\"Jo Bloggs\""), "Operation successful"));
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "add alias=x string=" + longest), "Operation successful"));
+    shown = SystemCheckedCommand(launcher, "set user loginfail=3 securedelay=100");
     EXPECT_TRUE(Holds(shown, "Info (1045003): Operation successful.")) << shown;
-    shown = Command(launcher, "show config dynamic=user");
+    shown = SystemCheckedCommand(launcher, "show config dynamic=user");
     EXPECT_TRUE(Holds(shown, "\r\n# User configuration\r\nset user  loginfail=3 securedelay=100\r\n")) << shown;
 
-    EXPECT_TRUE(Holds(Command(launcher, "create config=cmds.cfg"), "Operation successful"));
-    EXPECT_TRUE(Holds(Command(launcher, "set config=cmds.cfg"), "Operation successful"));
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "create config=cmds.cfg"), "Operation successful"));
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "set config=cmds.cfg"), "Operation successful"));
     const size_t rebooted = SystemOutputGet(launcher).size();
     const size_t logins = SystemOutputCount(launcher, "login: ");
     ASSERT_TRUE(SystemInputWrite(launcher, "restart reboot\r"));
@@ -86,15 +77,15 @@ TEST_F(SystemCmdConfigTest, AcceptedSettingsSurviveTheRebootAndTheOthersAreRefus
     ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
     ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
         << SystemOutputGet(launcher);
-    shown = Command(launcher, "show user configuration");
+    shown = SystemCheckedCommand(launcher, "show user configuration");
     EXPECT_TRUE(Holds(shown, "  login failures before lockout ............     3            (LOGINFAIL)\r\n"))
         << shown;
     EXPECT_TRUE(Holds(shown, "  maximum security command interval ........   100 seconds    (SECURDELAY)\r\n"))
         << shown;
-    shown = Command(launcher, "show system");
+    shown = SystemCheckedCommand(launcher, "show system");
     EXPECT_TRUE(Holds(shown, "\r\nSysName\r\ncmdcfg\r\n")) << shown;
     EXPECT_TRUE(Holds(shown, "\r\nSysContact\r\nJo Bloggs\r\n")) << shown;
-    shown = Command(launcher, "show alias=x");
+    shown = SystemCheckedCommand(launcher, "show alias=x");
     EXPECT_TRUE(Holds(shown, "  String .... " + longest + "\r\n")) << shown;
     PowerOff(launcher);
 }

@@ -104,15 +104,6 @@ protected:
         std::ifstream file(copy, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
-
-    // SystemCommand, where a line that brings no prompt fails the test.
-    std::string Command(systemProcessT *launcher, const std::string &line)
-    {
-        const std::string shown = SystemCommand(launcher, line, COMMAND_LIMIT);
-        EXPECT_FALSE(shown.empty()) << "no prompt after " << line << ":\n"
-                                    << SystemOutputGet(launcher);
-        return shown;
-    }
 };
 
 TEST_F(SystemMilestoneConfigTest, ConfigurationIsWrittenRebootedIntoAndReadOffThePoweredOffFlash)
@@ -120,16 +111,16 @@ TEST_F(SystemMilestoneConfigTest, ConfigurationIsWrittenRebootedIntoAndReadOffTh
     systemProcessT *launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
     EXPECT_EQ(SystemOutputCount(launcher, "Executing configuration script"), 0u);
-    Command(launcher, "set asyn=0 page=off");
-    EXPECT_TRUE(Holds(Command(launcher, std::string("set system name=") + NAME), NAMED_PROMPT));
+    SystemCheckedCommand(launcher, "set asyn=0 page=off");
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, std::string("set system name=") + NAME), NAMED_PROMPT));
 
-    std::string shown = Command(launcher, "create config=test.cfg");
+    std::string shown = SystemCheckedCommand(launcher, "create config=test.cfg");
     EXPECT_TRUE(Holds(shown, "Info (1034003): Operation successful.")) << shown;
-    shown = Command(launcher, "show file");
+    shown = SystemCheckedCommand(launcher, "show file");
     EXPECT_TRUE(Holds(shown, "\r\ntest.cfg ")) << shown;
     // A name without its device is a pattern: the matching files are listed.
-    const std::string listed = Command(launcher, "show file=test.cfg");
-    const std::string script = Command(launcher, "show file=flash:test.cfg");
+    const std::string listed = SystemCheckedCommand(launcher, "show file=test.cfg");
+    const std::string script = SystemCheckedCommand(launcher, "show file=flash:test.cfg");
     const std::vector<std::string> shownLines = ShownLines(script, "flash:test.cfg");
     ASSERT_FALSE(shownLines.empty()) << script;
     EXPECT_TRUE(Holds(script, ":set system name=\"milestone\"\r\n")) << script;
@@ -138,7 +129,7 @@ TEST_F(SystemMilestoneConfigTest, ConfigurationIsWrittenRebootedIntoAndReadOffTh
     EXPECT_FALSE(Holds(script, "STARTOFMODULE")) << script;
     EXPECT_FALSE(Holds(script, "ENDOFMODULE")) << script;
 
-    shown = Command(launcher, "set config=test.cfg");
+    shown = SystemCheckedCommand(launcher, "set config=test.cfg");
     EXPECT_TRUE(Holds(shown, "Operation successful")) << shown;
     const size_t rebooted = SystemOutputGet(launcher).size();
     const size_t logins = SystemOutputCount(launcher, "login: ");
@@ -156,7 +147,7 @@ TEST_F(SystemMilestoneConfigTest, ConfigurationIsWrittenRebootedIntoAndReadOffTh
     ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
     ASSERT_TRUE(SystemOutputWait(launcher, NAMED_PROMPT, COMMAND_LIMIT, prompts + 1))
         << SystemOutputGet(launcher);
-    shown = Command(launcher, "show system");
+    shown = SystemCheckedCommand(launcher, "show system");
     EXPECT_TRUE(Holds(shown, "\r\nSysName\r\nmilestone\r\n")) << shown;
     EXPECT_TRUE(Holds(shown, "\r\nBoot configuration file: test.cfg (exists)\r\n"
                              "Current configuration: test.cfg\r\n"))

@@ -28,6 +28,15 @@ inline std::string SystemCommand(systemProcessT *console, const std::string &lin
     return SystemOutputGet(console).substr(from);
 }
 
+// SystemCommand, where a line that brings no prompt fails the test.
+inline std::string SystemCheckedCommand(systemProcessT *console, const std::string &line,
+                                        std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    const std::string shown = SystemCommand(console, line, limit);
+    EXPECT_FALSE(shown.empty()) << "no prompt after " << line << ":\n" << SystemOutputGet(console);
+    return shown;
+}
+
 // Types the command line at the console and lets the pager run on ("c" at
 // each "--More--") until the manager prompt after it; what the console
 // showed from the command on. A missing prompt within `limit` is a failure.

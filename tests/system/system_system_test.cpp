@@ -15,7 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto COMMAND_LIMIT = 20s;
 // The monitor chips are polled 25 s after the monitor's start, then every
 // 10 s.
 constexpr auto ALARM_LIMIT = 60s;
@@ -28,26 +27,17 @@ bool Holds(const std::string &text, const std::string &part)
 
 class SystemSystemTest : public SystemBoardTest {
 protected:
-    // SystemCommand, where a line that brings no prompt fails the test.
-    std::string Command(systemProcessT *launcher, const std::string &line)
-    {
-        const std::string shown = SystemCommand(launcher, line, COMMAND_LIMIT);
-        EXPECT_FALSE(shown.empty()) << "no prompt after " << line << ":\n"
-                                    << SystemOutputGet(launcher);
-        return shown;
-    }
-
     // Logs in at the console and turns its pager off.
     void Login(systemProcessT *launcher)
     {
         ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
-        Command(launcher, "set asyn=0 page=off");
+        SystemCheckedCommand(launcher, "set asyn=0 page=off");
     }
 
     // The unit's serial number as SHOW SYSTEM SERIALNUMBER gives it.
     std::string Serial(systemProcessT *launcher)
     {
-        const std::string out = Command(launcher, "show system serialnumber");
+        const std::string out = SystemCheckedCommand(launcher, "show system serialnumber");
         const size_t start = out.find("\r\n") + 2;
         return out.substr(start, out.find("\r\n", start) - start);
     }
@@ -61,53 +51,53 @@ TEST_F(SystemSystemTest, CreatedConfigurationBringsTheSettingsBack)
     ASSERT_FALSE(serial.empty());
 
     EXPECT_TRUE(Holds(
-        Command(launcher, "set system name=core1 location=\"Rack 4\" contact=ops territory=usa"),
+        SystemCheckedCommand(launcher, "set system name=core1 location=\"Rack 4\" contact=ops territory=usa"),
         "Info (1034263): Q931, PRI and PBX parameters (where applicable) set to\r\n"
         "defaults for specified territory."));
-    EXPECT_TRUE(Holds(Command(launcher, "set system hostid=5 serialnumber=" + serial + "0"),
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "set system hostid=5 serialnumber=" + serial + "0"),
                       "Info (1034097): Command not applicable to this host."));
-    EXPECT_TRUE(Holds(Command(launcher, "set system hostid=5 serialnumber=" + serial),
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "set system hostid=5 serialnumber=" + serial),
                       "Operation successful"));
     EXPECT_TRUE(
-        Holds(Command(launcher, "set system dist=\"cn=core1, c=NZ\""), "Operation successful"));
+        Holds(SystemCheckedCommand(launcher, "set system dist=\"cn=core1, c=NZ\""), "Operation successful"));
     const std::string clock =
-        Command(launcher, "set system date=02-mar-2026 time=10:20:30 utcoffset=+01:00:00");
+        SystemCheckedCommand(launcher, "set system date=02-mar-2026 time=10:20:30 utcoffset=+01:00:00");
     EXPECT_TRUE(Holds(clock, "Info (1034318): System time is ")) << clock;
     EXPECT_TRUE(Holds(clock, " on Monday 02-Mar-2026, Time zone is ")) << clock;
     EXPECT_TRUE(
-        Holds(Command(launcher, "set system date=31-feb-2026"), "Error (3034273): Invalid date."));
+        Holds(SystemCheckedCommand(launcher, "set system date=31-feb-2026"), "Error (3034273): Invalid date."));
     // The 3.3 V rail's upper threshold: the monitor's register takes the
     // nearest value it holds, which the message and the display show.
     const std::string set =
-        Command(launcher, "set system environment=voltage id=4 upperthreshold=3.2999");
+        SystemCheckedCommand(launcher, "set system environment=voltage id=4 upperthreshold=3.2999");
     const std::string info =
         "Info (1034285): The upper threshold has been set as close as possible to the\r\n"
         "desired setpoint. Actual value=";
     ASSERT_TRUE(Holds(set, info)) << set;
     const std::string actual = set.substr(set.find(info) + info.size(), 5);
     EXPECT_EQ(actual.substr(0, 3), "3.2") << actual;
-    const std::string log = Command(launcher, "show log");
+    const std::string log = SystemCheckedCommand(launcher, "show log");
     // The log display wraps the message after "set:".
     EXPECT_TRUE(Holds(log, "System environment monitor upper threshold set:")) << log;
     EXPECT_TRUE(Holds(log, "Desc=3.3V, Upper=" + actual + "\r\n")) << log;
     EXPECT_TRUE(
-        Holds(Command(launcher, "set system env=volt id=4 lower=3.400"),
+        Holds(SystemCheckedCommand(launcher, "set system env=volt id=4 lower=3.400"),
               "Error (3034284): The upper threshold must exceed the lower threshold setting."));
     // A value the monitor refuses is answered with the range it can hold.
-    const std::string refused = Command(launcher, "set system env=volt id=4 upper=9.9");
+    const std::string refused = SystemCheckedCommand(launcher, "set system env=volt id=4 upper=9.9");
     EXPECT_TRUE(Holds(refused, "Error (3034283): The threshold values for this monitored "
                                "variable must be\r\nbetween "))
         << refused;
     EXPECT_FALSE(Holds(refused, "between  and ")) << refused;
 
-    const std::string created = Command(launcher, "create config=flash:sys.cfg set");
+    const std::string created = SystemCheckedCommand(launcher, "create config=flash:sys.cfg set");
     ASSERT_TRUE(Holds(created, "was successfully written")) << created;
     ASSERT_EQ(Control({"power-cycle"}).status, 0);
     ASSERT_TRUE(SystemOutputWait(launcher, STARTED, BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
     ASSERT_NO_FATAL_FAILURE(Login(launcher));
     EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 0u) << SystemOutputGet(launcher);
 
-    const std::string shown = Command(launcher, "show system");
+    const std::string shown = SystemCheckedCommand(launcher, "show system");
     for (const std::string &part :
          {std::string("\r\nBase      255        QL-24 base board                      5 "),
           std::string("Territory: usa             \r\n\r\nSysName\r\ncore1\r\n"),
@@ -118,12 +108,12 @@ TEST_F(SystemSystemTest, CreatedConfigurationBringsTheSettingsBack)
                       "\r\nBoot configuration file: flash:sys.cfg (exists)\r\nCurrent "
                       "configuration: flash:sys.cfg\r\n")})
         EXPECT_TRUE(Holds(shown, part)) << part << " missing in:\n" << shown;
-    const std::string boards = Command(launcher, "show system boards");
+    const std::string boards = SystemCheckedCommand(launcher, "show system boards");
     EXPECT_TRUE(Holds(boards, "\r\n Board Information\r\n" + std::string(79, '-') +
                                   "\r\n  Board instance ......................... 1     (Base)\r\n"))
         << boards;
     EXPECT_TRUE(Holds(boards, "\r\n  Serial number .......................... " + serial)) << boards;
-    const std::string environment = Command(launcher, "show system environment=voltage");
+    const std::string environment = SystemCheckedCommand(launcher, "show system environment=voltage");
     EXPECT_TRUE(Holds(environment, "  4.  3.3V ")) << environment;
     EXPECT_TRUE(Holds(environment, "        " + actual + "       Ok\r\n")) << environment;
     PowerOff(launcher);
@@ -134,18 +124,18 @@ TEST_F(SystemSystemTest, RailBelowItsThresholdIsAnAlarm)
     systemProcessT *launcher = Boot();
     ASSERT_NO_FATAL_FAILURE(Login(launcher));
     ASSERT_EQ(Control({"sensor", "set", "lm85.3v3", "2.5"}).status, 0);
-    const std::string environment = Command(launcher, "show system environment");
+    const std::string environment = SystemCheckedCommand(launcher, "show system environment");
     const size_t row = environment.find("  4.  3.3V   ");
     ASSERT_NE(row, std::string::npos) << environment;
     EXPECT_EQ(environment.substr(row + 37, 5), "  2.5") << environment;
     EXPECT_EQ(environment.substr(row + 44, 37), "        2.970        3.630    Alarm\r\n")
         << environment;
-    EXPECT_TRUE(Holds(Command(launcher, "show system"), "Environment Status: ALARM"));
+    EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "show system"), "Environment Status: ALARM"));
     // The failure is logged when the monitor's poll finds it.
     const auto deadline = std::chrono::steady_clock::now() + ALARM_LIMIT;
     std::string log;
     while (std::chrono::steady_clock::now() < deadline &&
-           !Holds(log = Command(launcher, "show log"), "System voltage failure: Desc=3.3V")) {
+           !Holds(log = SystemCheckedCommand(launcher, "show log"), "System voltage failure: Desc=3.3V")) {
         std::this_thread::sleep_for(2s);
     }
     EXPECT_TRUE(Holds(log, "System voltage failure: Desc=3.3V")) << log;
