@@ -16,3 +16,6 @@ uint32_t paPortPacketAllowed(uint32_t ifIndex, uint32_t direction, const uint8_t
 uint32_t paPortAuthActive();
 // Takes a received EAPOL frame; freed while no port authenticates.
 void userEapolSwitchPortProcess(switchPktT *packet, absPortNumT port);
+// Told of the interface of a switch port that came up after start-up. No
+// port authenticates, so the port needs no record here.
+void paPortAdd(uint32_t ifIndex);

@@ -17,3 +17,5 @@ void userEapolSwitchPortProcess(switchPktT *packet, absPortNumT)
 {
     monoAppBufferChainFree(packet);
 }
+
+void paPortAdd(uint32_t) {}

@@ -12,3 +12,6 @@ void stpRxPkt(switchPktT *packet, absPortNumT port);
 // Removes the VLAN's non-forwarding ports from the map; 0 when the VLAN has
 // no spanning-tree instance, else non-zero.
 uint32_t stpVlanForwardingPortMapApply(uint32_t vid, switchPortMapT *map);
+// Told of a switch instance that came up after start-up. The one instance
+// that runs spans every switch instance, so a new one changes nothing.
+void stpSwitchInstanceAdd(uint32_t instIndex);

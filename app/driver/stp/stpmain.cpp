@@ -12,3 +12,5 @@ uint32_t stpVlanForwardingPortMapApply(uint32_t, switchPortMapT *)
 {
     return 1;
 }
+
+void stpSwitchInstanceAdd(uint32_t) {}

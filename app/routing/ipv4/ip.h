@@ -84,6 +84,10 @@ void ipLocalIntSet(uint32_t n, bool exists);
 // IP logical interfaces configured beyond the first of an interface.
 extern uint32_t ipLogIntExtraCount_g;
 
+// Drops the ARP entries learned on a switch port (the static ones too when
+// staticToo is not 0). No ARP entry is learned yet, so nothing is dropped.
+void ipArpQueueDeleteBySwitchPort(uint32_t port, uint32_t staticToo);
+
 // The IPv4 module's work word (set by receive and the 20 ms tick) and its service.
 extern volatile uint32_t ipWork_g;
 void ipService();

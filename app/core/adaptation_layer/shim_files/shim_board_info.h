@@ -28,7 +28,14 @@ struct boardRecordT {
     uint8_t serialForm;
     char serial[BOARD_SERIAL_LENGTH + 1];
     BOOL serialValid;
+    // What the switch layer's board configuration reads beyond the above.
+    uint32_t kind;             // BOARD_KIND_NO_TYPE: the board's type is not the instances' board type
+    uint8_t hostInstance;      // a plug-in module: the switch instance it plugs into
+    uint8_t moduleDevicePort;  // and the device port it takes there
 };
+// A record kind whose board type code does not become the switch
+// instances' board type.
+inline constexpr uint32_t BOARD_KIND_NO_TYPE = 17;
 
 // What the unit information service tells of a board, as boardRecordMake takes it.
 struct boardIdentityT {

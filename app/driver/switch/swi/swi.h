@@ -132,6 +132,7 @@ struct switchDevConfigT {
     uint32_t localPort[SWITCH_DEV_PORT_MAX];
     uint32_t displayNum[SWITCH_DEV_PORT_MAX];
     switchDriverRecordT *driverRecord;
+    uint32_t boardKind;                // the board record's kind
     uint32_t chip[SWITCH_CHIP_WORDS];  // the chip layer's words
     void *mxDynPt;                     // the chip layer's per-device record
 };
@@ -269,6 +270,8 @@ struct switchPortT {
     uint32_t nestedType;
     uint8_t egressQueueEnable[8];
     uint32_t portGroup;
+    uint8_t modulePort;  // 1: the port of a plug-in module
+    uint8_t mac[6];      // a module port's own address: the unit MAC
 };
 
 // ---------------------------------------------------------------- instances
@@ -386,6 +389,10 @@ uint32_t switchPortMapGetNextPort(const switchPortMapT *map, absPortNumT *cursor
 uint32_t switchPortMapCountPorts(const switchPortMapT *map);
 // The member ports whose enabled byte is 0.
 uint32_t switchPortMapCountDisabled(const switchPortMapT *map);
+// The member ports that are not taken out of the VLAN (0 for a VID of 4095 or more).
+uint32_t switchPortMapCountVlanDisabled(const switchPortMapT *map, uint32_t vid);
+// Drops the queued ARP entries, static ones too, of every member port of scope 3.
+void switchPortMapArpFlush(const switchPortMapT *map);
 // Clears the bits of device ports without a valid port, and all from the port count up.
 void switchInstMaskValidPorts(uint32_t index, uint32_t *pair);
 // Prints the map's port-list text to the handle; what the print returned (0 for a null map).
@@ -396,6 +403,23 @@ uint32_t switchPortMapInstanceHasPorts(uint32_t index, const switchPortMapT *map
 uint32_t switchPortMapInstanceMask(uint32_t index, const switchPortMapT *map, const uint32_t *mask, uint32_t *out);
 void switchPortMapInstanceAnd(uint32_t index, const switchPortMapT *map, const switchPortMapT *mask, uint32_t *out);
 extern const switchPortMapT switchPortMapEmpty_g;
+
+// ---------------------------------------------------------------- port VLAN properties
+
+inline constexpr uint32_t SWITCH_VID_COUNT = 4095;
+// The ports taken out of a VLAN in the hardware, for any reason (VID 0..4094);
+// nullptr for another VID.
+switchPortMapT *switchVlanDisabledMapGet(uint32_t vid);
+void switchVlanDisabledMapsClear();
+
+// ---------------------------------------------------------------- trunk limits
+
+// The base board's limits: trunk groups and ports per trunk (0 before it is configured).
+uint32_t switchTrunkMaxGroupsGet();
+uint32_t switchTrunkMaxPortsGet();
+// 1 while fewer trunk groups exist than the base board allows.
+uint32_t switchTrunkCanCreate();
+void switchTrunkLimitsSet(uint32_t groups, uint32_t ports);
 
 // ---------------------------------------------------------------- port-list texts
 

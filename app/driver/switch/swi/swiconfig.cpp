@@ -16,8 +16,10 @@ constexpr uint32_t CONFIG_KIND_BAY = 14;
 constexpr uint32_t BAY_PORTS = 12;
 constexpr uint32_t CPU_DEVICE_PORT = 63;
 constexpr uint32_t DEVICE_CLASS = 4;
+constexpr uint32_t JACK_OTHER = 1;
 constexpr uint32_t JACK_RJ45 = 2;
-constexpr uint32_t PORT_CAPABILITY = 0x83F;  // 10/100/1000 both duplexes, autonegotiation
+constexpr uint32_t PORT_CAPABILITY = 0x83F;    // 10/100/1000 both duplexes, autonegotiation
+constexpr uint32_t MODULE_CAPABILITY = 0x820;  // 1000 full, autonegotiation
 constexpr uint32_t DEFAULT_MODE = 0x1;       // autonegotiate
 constexpr uint32_t SPEED_CLASS_GIGABIT = 3;
 constexpr uint32_t MAX_PORT_RECORDS = 256;
@@ -39,16 +41,26 @@ struct bayNumberingT {
 constexpr std::array<bayNumberingT, 2> BASE_BAYS{{{66, 0, 0}, {67, 12, 12}}};
 constexpr std::array<bayNumberingT, 2> EXPANSION_BAYS{{{68, 24, 100}, {69, 36, 200}}};
 
-// The boards of this build: every one is a bay board of config kind 14.
+// The boards of this build: every one is a bay board of config kind 14,
+// which allows 12 trunk groups; the two base boards take 8 ports a trunk.
 struct boardEntryT {
     uint16_t typeCode;
     uint8_t devices;
     bool expansion;  // an expansion bay: numbered after the base board, keeps the unit MAC
     const permutationT *permutation;
+    uint8_t trunkPorts;
 };
-constexpr std::array<boardEntryT, 3> BOARDS{{{255, 2, false, &PERMUTATION_255},
-                                             {266, 1, true, &PERMUTATION_255},
-                                             {270, 2, false, &PERMUTATION_270}}};
+constexpr uint32_t TRUNK_GROUPS_BAY = 12;
+constexpr std::array<boardEntryT, 3> BOARDS{{{255, 2, false, &PERMUTATION_255, 8},
+                                             {266, 1, true, &PERMUTATION_255, 4},
+                                             {270, 2, false, &PERMUTATION_270, 8}}};
+
+// Plug-in modules: one port each, at the device port of a host instance
+// that the board record names. Chip kind 2 takes no module.
+constexpr std::array<uint16_t, 1> MODULES{273};
+// Module ports are numbered above the base board and both expansion bays.
+constexpr uint32_t MODULE_LOCAL_FIRST = 48;
+constexpr uint32_t LOCAL_PORT_LIMIT = 256;
 
 const boardEntryT *boardFind_f(uint32_t typeCode)
 {
@@ -91,28 +103,93 @@ void numberingFill_f(switchDevConfigT *record, const permutationT &permutation,
     }
 }
 
-// The port records of a device, each with its second record and interface entry.
+// A port record with its second record and interface entry; nullptr when the store is used up.
+switchPortT *portMake_f(uint32_t boardNumber, uint32_t jackType, uint32_t capability)
+{
+    switchPortT *port = switchPortRecordTake();
+    if (port == nullptr)
+        return nullptr;
+    port->port2 = switchPort2RecordTake();
+    ifRecordT *entry = ifCreate();
+    if (entry != nullptr && entry->ifIndex != 0) {
+        entry->mau.present = 1;
+        entry->mau.jackType = jackType;
+        port->ifEntry = entry;
+    }
+    port->boardNumber = static_cast<uint8_t>(boardNumber);
+    port->capability = capability;
+    port->defaultMode = DEFAULT_MODE;
+    port->gigCapable = 1;
+    port->maxSpeedClass = SPEED_CLASS_GIGABIT;
+    return port;
+}
+
+// The port records of a device.
 bool portsCreate_f(switchDevConfigT *record, uint32_t *boardPort)
 {
     for (uint32_t i = 0; i < record->portCount; ++i) {
-        switchPortT *port = switchPortRecordTake();
+        switchPortT *port = portMake_f(++*boardPort, JACK_RJ45, PORT_CAPABILITY);
         if (port == nullptr)
             return false;
-        port->port2 = switchPort2RecordTake();
-        ifRecordT *entry = ifCreate();
-        if (entry != nullptr && entry->ifIndex != 0) {
-            entry->mau.present = 1;
-            entry->mau.jackType = JACK_RJ45;
-            port->ifEntry = entry;
-        }
-        port->boardNumber = static_cast<uint8_t>(++*boardPort);
-        port->capability = PORT_CAPABILITY;
-        port->defaultMode = DEFAULT_MODE;
-        port->gigCapable = 1;
-        port->maxSpeedClass = SPEED_CLASS_GIGABIT;
         record->ports[i] = port;
     }
     return true;
+}
+
+bool localPortUsed_f(uint32_t local)
+{
+    for (const switchDevConfigT *dev : switchDevConfig_g) {
+        if (dev == nullptr)
+            continue;
+        for (uint32_t k = 0; k < SWITCH_DEV_PORT_MAX; ++k) {
+            if (dev->ports[k] != nullptr && dev->localPort[k] == local)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A plug-in module's port at the device port of its host. The host's
+// instance must not exist yet: its ports enter the port table when it is made.
+void modulePortAdd_f(const boardRecordT *board, const swiIdentityT *identity)
+{
+    const uint32_t host = board->hostInstance;
+    const uint32_t k = board->moduleDevicePort;
+    switchDevConfigT *dev = switchDevConfigGet(host);
+    if (dev == nullptr || k >= SWITCH_DEV_PORT_MAX || k == dev->cpuDevPort || dev->ports[k] != nullptr ||
+        switchInstAnyGet(host) != nullptr) {
+        switchTraceError("swiConfig: module of board %u has no free port %u on instance %u\r\n", board->number,
+                         k, host);
+        return;
+    }
+    if (dev->chipKind == SWITCH_CHIP_KIND_2)
+        return;
+    uint32_t local = MODULE_LOCAL_FIRST;
+    while (local < LOCAL_PORT_LIMIT && localPortUsed_f(local))
+        ++local;
+    switchPortT *port = local < LOCAL_PORT_LIMIT ? portMake_f(1, JACK_OTHER, MODULE_CAPABILITY) : nullptr;
+    if (port == nullptr) {
+        switchTraceError("swiConfig: no port record for the module of board %u\r\n", board->number);
+        return;
+    }
+    port->modulePort = 1;
+    if (identity != nullptr)
+        std::memcpy(port->mac, identity->mac, sizeof(port->mac));
+    dev->ports[k] = port;
+    dev->localPort[k] = local;
+    dev->displayNum[k] = local + 1;
+    ++dev->portCount;
+    if (dev->portSlotCount < k + 1)
+        dev->portSlotCount = static_cast<uint16_t>(k + 1);
+}
+
+bool isModule_f(uint32_t typeCode)
+{
+    for (const uint16_t code : MODULES) {
+        if (code == typeCode)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -157,6 +234,7 @@ void switchConfigClear()
     }
     switchLastInstIndex_g = 0;
     switchConfiguredDevices_g = 0;
+    switchTrunkLimitsSet(0, 0);
     swmxCfgClear();
 }
 
@@ -186,10 +264,14 @@ void swiConfig(const boardRecordT *board, const swiIdentityT *identity, uint32_t
 {
     if (board == nullptr)
         return;
+    if (isModule_f(board->typeCode)) {
+        modulePortAdd_f(board, identity);
+        return;
+    }
     const boardEntryT *entry = boardFind_f(board->typeCode);
     if (entry == nullptr)
         return;
-    if (!entry->expansion)
+    if (!entry->expansion && board->kind != BOARD_KIND_NO_TYPE)
         switchInstBoardType_g[0] = board->typeCode;
     uint32_t boardPort = 0;
     for (uint32_t d = 0; d < entry->devices; ++d) {
@@ -213,6 +295,7 @@ void swiConfig(const boardRecordT *board, const swiIdentityT *identity, uint32_t
         record->boardType = board->typeCode;
         record->unitNumber = static_cast<uint8_t>(board->number);
         record->instIndex = static_cast<uint8_t>(index);
+        record->boardKind = board->kind;
         record->driverRecord = switchDriverRecordTake();
         const uint32_t bay = board->bay & static_cast<uint16_t>(~BAY_WORD_FLAG);
         const bayNumberingT &numbering = entry->expansion ? EXPANSION_BAYS[bay != 0 ? 1 : 0]
@@ -220,6 +303,8 @@ void swiConfig(const boardRecordT *board, const swiIdentityT *identity, uint32_t
         numberingFill_f(record, *entry->permutation, numbering);
         if (!portsCreate_f(record, &boardPort))
             return;
+        if (switchConfiguredDevices_g == 0)
+            switchTrunkLimitsSet(TRUNK_GROUPS_BAY, entry->trunkPorts);
         ++switchConfiguredDevices_g;
     }
     if (!entry->expansion && identity != nullptr)

@@ -2,9 +2,14 @@
 // the instances, the driver table, and the start-up of module 87.
 #include <cstring>
 
+#include "if_table.h"
+#include "ip.h"
 #include "mono.h"
 #include "mono_app_main.h"
+#include "pa.h"
 #include "shell_cmd_debug.h"
+#include "shim_board_info.h"
+#include "stp.h"
 #include "swiint.h"
 #include "switch.h"
 #include "switrace.h"
@@ -25,6 +30,7 @@ utlTimerQueueT switchLostTxQueue_g{};
 utlTimerQueueT switchLinkUpdateQueue_g{};
 utlTimerQueueT switchCountersQueue_g{};
 utlTimerQueueT switchDebugQueue_g{};
+switchNeighbourCallsT switchNeighbours_g{stpSwitchInstanceAdd, paPortAdd, ipArpQueueDeleteBySwitchPort};
 
 namespace {
 
@@ -84,6 +90,18 @@ void portsEnter_f(switchInstanceT *instance)
                 break;
             }
         }
+    }
+}
+
+// An instance made after start-up: spanning tree learns of it and port
+// access of every port interface it brings.
+void hotInsertNotify_f(switchInstanceT *instance)
+{
+    switchNeighbours_g.stpInstanceAdd(instance->index);
+    for (uint32_t k = 0; k < instance->portSlotCount && k < SWITCH_DEV_PORT_MAX; ++k) {
+        const switchPortT *record = instance->dev->ports[k];
+        if (record != nullptr && record->ifEntry != nullptr && record->ifEntry->ifIndex != 0)
+            switchNeighbours_g.paPortAdd(record->ifEntry->ifIndex);
     }
 }
 
@@ -191,6 +209,8 @@ void switchCreateInstance(uint32_t index)
     deviceStart_f(instance);
     if (instance->failed != 0)
         return;
+    if (switchInitComplete_g != 0)
+        hotInsertNotify_f(instance);
     switchWorkSet(SWITCH_WORK_PORT_RESET);
     switchInstStarted_g[index] = 1;
 }
@@ -210,12 +230,16 @@ void switchStartInstance(uint32_t index, uint32_t)
             switchTraceError("switchStartInstance [%u] - Instance not initialised.", index);
             return;
         }
+        // A device that comes back after start-up was never announced.
+        if (switchInitComplete_g != 0)
+            hotInsertNotify_f(instance);
         switchInstStarted_g[index] = 1;
         switchWorkSet(SWITCH_WORK_PORT_RESET);
     }
     for (uint32_t k = 0; k < instance->portSlotCount && k < SWITCH_DEV_PORT_MAX; ++k)
         switchPortDisplayListAdd(instance->dev->ports[k]);
-    switchInstBoardType_g[index] = instance->boardType;
+    if (instance->dev->boardKind != BOARD_KIND_NO_TYPE)
+        switchInstBoardType_g[index] = instance->boardType;
     utlTimerStart(&instance->linkUpdateTimer);
     utlTimerStart(&instance->countersTimer);
 }
@@ -319,6 +343,7 @@ void switchInitialise()
     switchDebugPersistentApply();
     swmxChipOps_g.cpuBroadcastFilterSet();
     switchInitComplete_g = 1;
+    switchVlanDisabledMapsClear();
     switchWorkSet(SWITCH_WORK_PORT_RESET);
     shellDebugModuleRegister(SWITCH_MODULE_ID, switchDebugDisableAll, switchDebugShow, nullptr);
 }

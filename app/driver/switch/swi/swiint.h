@@ -48,6 +48,16 @@ switchPort2T *switchPort2RecordTake();
 switchDriverRecordT *switchDriverRecordTake();
 void switchRecordStoresClear();
 
+// The neighbours told of an instance that comes up after start-up (spanning
+// tree of the instance, port access of each port's interface) and asked to
+// drop a port's ARP entries.
+struct switchNeighbourCallsT {
+    void (*stpInstanceAdd)(uint32_t instIndex);
+    void (*paPortAdd)(uint32_t ifIndex);
+    void (*arpFlush)(uint32_t port, uint32_t staticToo);
+};
+extern switchNeighbourCallsT switchNeighbours_g;
+
 // The counters timer's callback.
 void switchCountersTimeout(uintptr_t argument);
 void switchLinkUpdateTimeout(uintptr_t argument);

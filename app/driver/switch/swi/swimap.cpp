@@ -205,6 +205,28 @@ uint32_t switchPortMapCountDisabled(const switchPortMapT *map)
     return count;
 }
 
+uint32_t switchPortMapCountVlanDisabled(const switchPortMapT *map, uint32_t vid)
+{
+    const switchPortMapT *disabled = switchVlanDisabledMapGet(vid);
+    if (disabled == nullptr)
+        return 0;
+    uint32_t count = 0;
+    absPortNumT cursor = SWITCH_PORT_START;
+    while (switchPortMapGetNextPort(map, &cursor) == 0)
+        count += switchPortMapIsMember(disabled, cursor) == 0 ? 1 : 0;
+    return count;
+}
+
+void switchPortMapArpFlush(const switchPortMapT *map)
+{
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        if (switchPortMapIsMember(map, port) != 0)
+            switchNeighbours_g.arpFlush(port, 1);
+    }
+}
+
 void switchInstMaskValidPorts(uint32_t index, uint32_t *pair)
 {
     const switchInstanceT *instance = switchInstAnyGet(index);

@@ -35,6 +35,7 @@ constexpr uint32_t TEMPLATE_BYTES = 64;
 constexpr uint32_t TEST_FRAME_BYTES = 68;  // the template and its frame check sequence
 constexpr absPortNumT TEST_FRAME_PORT = 1;
 constexpr uint32_t FRAME_OFFSET = 424;
+constexpr uint32_t BROADCAST_MASK = 0x7FFFFFFF;  // device ports 0..30 of a chip of kind 2
 
 static_assert(offsetof(switchPktT, next) == offsetof(utlQueueT, next));
 static_assert(offsetof(switchPktT, prev) == offsetof(utlQueueT, prev));
@@ -69,6 +70,13 @@ uint16_t be16_f(const uint8_t *bytes)
 uint32_t vidOf_f(const switchPktT *packet)
 {
     return be16_f(packet->data + 14) & VID_MASK;
+}
+
+// The ports taken out of the frame's VLAN; none for VID 4095.
+const switchPortMapT *takenOut_f(uint32_t vid)
+{
+    const switchPortMapT *map = switchVlanDisabledMapGet(vid);
+    return map != nullptr ? map : &switchPortMapEmpty_g;
 }
 
 void pairBit_f(uint32_t *pair, uint32_t devicePort)
@@ -384,13 +392,23 @@ void switchTxPkt(switchPktT *packet, const switchPortMapT *tagged, const switchP
                  tagged->word[2 * first->index + 1], 8, untagged->word[2 * first->index + 1], 8,
                  switchPktInfo(packet)->portMask[1], 8, switchPktInfo(packet)->untaggedMask[1], 8);
     }
+    // A chip of kind 2 floods a broadcast itself: one packet to all its ports.
+    constexpr uint8_t BROADCAST[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    if (first->chipKind == SWITCH_CHIP_KIND_2 && std::memcmp(packet->data, BROADCAST, sizeof(BROADCAST)) == 0) {
+        switchPktInfo(packet)->portMask[1] = BROADCAST_MASK;
+        switchInstTxPkt(first, packet);
+        return;
+    }
     switchPortMapT all{};
     switchPortMapOr(tagged, untagged, &all);
     const uint32_t vid = vidOf_f(packet);
     const bool control = switchPktIsL2Control(packet) != 0;
-    if (!control && stpVlanForwardingPortMapApply(vid, &all) == 0) {
-        monoAppBufferChainFree(packet);
-        return;
+    if (!control) {
+        if (stpVlanForwardingPortMapApply(vid, &all) == 0) {
+            monoAppBufferChainFree(packet);
+            return;
+        }
+        switchPortMapSubtract(takenOut_f(vid), &all);
     }
     bool sent = false;
     switchInstanceT *noPorts = nullptr;
@@ -472,8 +490,10 @@ void switchTxPktToPort(switchPktT *packet, absPortNumT port, uint32_t untagged)
         return;
     }
     switchPortMapT map = record->ownMap;
-    if (stpVlanForwardingPortMapApply(vidOf_f(packet), &map) == 0 || switchPortMapIsEmpty(&map) != 0 ||
-        !pairHas_f(instance->activeMask, devicePort)) {
+    const uint32_t vid = vidOf_f(packet);
+    if (stpVlanForwardingPortMapApply(vid, &map) == 0 || switchPortMapIsEmpty(&map) != 0 ||
+        !pairHas_f(instance->activeMask, devicePort) ||
+        switchPortMapIsMember(takenOut_f(vid), port) != 0) {
         monoAppBufferChainFree(packet);
         return;
     }

@@ -24,6 +24,7 @@ switchDriverFuncsT savedFuncs_f{};
 swmxChipOpsT savedOps_f{};
 switchRxDeliveryT savedDelivery_f{};
 switchTxAccessT savedAccess_f{};
+switchNeighbourCallsT savedNeighbours_f{};
 
 std::string call_f(const char *slot, const switchInstanceT *instance)
 {
@@ -167,6 +168,7 @@ void switchUnitTest::SetUp()
     savedOps_f = swmxChipOps_g;
     savedDelivery_f = switchRxDelivery_g;
     savedAccess_f = switchTxAccess_g;
+    savedNeighbours_f = switchNeighbours_g;
     fake_g = fakeDriverT{};
     delivered_g.clear();
     swmxDriverFuncs_g.deviceInitialise = slot0_f;
@@ -182,6 +184,11 @@ void switchUnitTest::SetUp()
     switchRxDelivery_g.lacp = [](switchPktT *p, absPortNumT port) { record_f("lacp", p, port); };
     switchRxDelivery_g.zolt = [](switchPktT *p, absPortNumT port) { record_f("zolt", p, port); };
     switchRxDelivery_g.vlan = [](uint32_t, switchPktT *chain) { record_f("vlan", chain, SWITCH_PORT_NONE); };
+    switchNeighbours_g.stpInstanceAdd = [](uint32_t index) { fake_g.neighbours.push_back("stp " + std::to_string(index)); };
+    switchNeighbours_g.paPortAdd = [](uint32_t ifIndex) { fake_g.neighbours.push_back("pa " + std::to_string(ifIndex)); };
+    switchNeighbours_g.arpFlush = [](uint32_t port, uint32_t staticToo) {
+        fake_g.neighbours.push_back("arp " + std::to_string(port) + " " + std::to_string(staticToo));
+    };
     for (const char *name : {"flash:switch.ini", "flash:switch.ins", "nvs:switch.ins"})
         fileDelete(name);
     switchConfigClear();
@@ -218,6 +225,7 @@ void switchUnitTest::TearDown()
     swmxChipOps_g = savedOps_f;
     switchRxDelivery_g = savedDelivery_f;
     switchTxAccess_g = savedAccess_f;
+    switchNeighbours_g = savedNeighbours_f;
 }
 
 void switchUnitTest::Configure(uint16_t typeCode, uint16_t bay)
@@ -226,6 +234,11 @@ void switchUnitTest::Configure(uint16_t typeCode, uint16_t bay)
     board.number = 0;
     board.typeCode = typeCode;
     board.bay = bay;
+    Configure(board);
+}
+
+void switchUnitTest::Configure(const boardRecordT &board)
+{
     swiIdentityT identity{};
     std::memcpy(identity.mac, MAC, sizeof(MAC));
     swiConfig(&board, &identity, 0);

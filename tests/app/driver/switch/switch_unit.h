@@ -33,6 +33,7 @@ struct fakeDriverT {
     uint32_t takePerCall = 0xFFFFFFFF;                   // slot 22: at most this many per call
     std::set<const switchPktT *> unsent;                 // slot 24 answers 0 for these
     bool reaping = true;                                 // slot 24 present
+    std::vector<std::string> neighbours;                 // "stp 2", "pa 31", "arp 5 1"
 };
 extern fakeDriverT fake_g;
 
@@ -52,6 +53,8 @@ protected:
     void TearDown() override;
     // swiConfig for one board record; the unit MAC is 00-11-22-33-44-55.
     static void Configure(uint16_t typeCode = 255, uint16_t bay = 0);
+    // swiConfig for a board record as it is.
+    static void Configure(const boardRecordT &board);
     // Configure, then module 87's initialiser.
     static void Boot(uint16_t typeCode = 255);
     // The console's output since the last call.

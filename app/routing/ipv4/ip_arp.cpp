@@ -1,0 +1,4 @@
+// The ARP entries of switch ports, as the switch layer reaches them.
+#include "ip.h"
+
+void ipArpQueueDeleteBySwitchPort(uint32_t, uint32_t) {}
