@@ -227,6 +227,37 @@ TEST_F(SwitchPorts, PairFourCountsForEqualityAndEmptiness)
     EXPECT_EQ(switchPortMapCountPorts(&two), 2U);
 }
 
+TEST_F(SwitchPorts, VlanCountsLeaveOutThePortsTakenOutOfTheVlan)
+{
+    const switchPortMapT map = Map({1, 2, 3, 13});
+    switchPortMapAddPort(switchVlanDisabledMapGet(10), switchPortGetAbsPortNum(2));
+    switchPortMapAddPort(switchVlanDisabledMapGet(10), switchPortGetAbsPortNum(13));
+    switchPortMapAddPort(switchVlanDisabledMapGet(10), switchPortGetAbsPortNum(20));  // not in the map
+    struct {
+        switchPortMapT map;
+        uint32_t vid;
+        uint32_t expected;
+    } const cases[] = {
+        {map, 10, 2},
+        {map, 11, 4},
+        {switchPortMapEmpty_g, 10, 0},
+        {map, 4095, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(switchPortMapCountVlanDisabled(&c.map, c.vid), c.expected) << c.vid;
+}
+
+TEST_F(SwitchPorts, AnArpFlushReachesEveryMemberPortOnce)
+{
+    switchPortMapT map = Map({5, 1, 24});
+    map.word[8] = 1;  // pair 4 holds no port of this board
+    switchPortMapArpFlush(&map);
+    EXPECT_EQ(fake_g.neighbours, (std::vector<std::string>{"arp 0 1", "arp 4 1", "arp 23 1"}));
+    fake_g.neighbours.clear();
+    switchPortMapArpFlush(&switchPortMapEmpty_g);
+    EXPECT_TRUE(fake_g.neighbours.empty());
+}
+
 TEST_F(SwitchPorts, MibPortListsHaveOneBitPerPortFromTheTop)
 {
     uint8_t list[32];

@@ -220,6 +220,64 @@ TEST_F(SwitchTransmit, ABpduLeavesTheFirstMemberPortWhenItIsUpThoughNotActive)
     EXPECT_EQ(switchPktInfo(queue[0])->port, switchPortGet(port)->portOnDevice);
 }
 
+TEST_F(SwitchTransmit, ABroadcastOnAChipOfKind2GoesAsOnePacket)
+{
+    AllPortsUp();
+    constexpr uint8_t BROADCAST[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const switchPortMapT tagged = Map(1, 3);
+    struct {
+        const char *what;
+        uint32_t chipKind;
+        const uint8_t *da;
+        size_t queued;
+    } const cases[] = {
+        {"kind 2 broadcast", SWITCH_CHIP_KIND_2, BROADCAST, 1},
+        {"kind 2 unicast", SWITCH_CHIP_KIND_2, HOST_DA, 3},
+        {"kind 6 broadcast", SWITCH_CHIP_KIND_6, BROADCAST, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        switchInstTable_g[0]->chipKind = c.chipKind;
+        const size_t before = Queue(0).size();
+        switchTxPkt(Tagged(c.da), &tagged, &switchPortMapEmpty_g);
+        const std::vector<switchPktT *> queue = Queue(0);
+        ASSERT_EQ(queue.size() - before, c.queued);
+        const switchPktInfoT *info = switchPktInfo(queue.back());
+        if (c.queued == 1) {
+            EXPECT_EQ(info->portMask[1], 0x7FFFFFFFU);
+            EXPECT_EQ(info->portMask[0], 0U);
+            EXPECT_EQ(info->flags & SWITCH_PKT_PER_PORT, 0U);
+        } else {
+            EXPECT_NE(info->flags & SWITCH_PKT_PER_PORT, 0U);
+        }
+    }
+}
+
+TEST_F(SwitchTransmit, PortsTakenOutOfTheVlanSendNothingButControlFrames)
+{
+    AllPortsUp();
+    const absPortNumT out = switchPortGetAbsPortNum(2);
+    switchPortMapAddPort(switchVlanDisabledMapGet(1), out);  // the frames carry VID 1
+    const uint32_t outDevicePort = switchPortGet(out)->portOnDevice;
+    const switchPortMapT tagged = Map(1, 3);
+    switchTxPkt(Tagged(), &tagged, &switchPortMapEmpty_g);
+    std::vector<switchPktT *> queue = Queue(0);
+    EXPECT_EQ(queue.size(), 2U);
+    for (const switchPktT *packet : queue)
+        EXPECT_NE(switchPktInfo(packet)->port, outDevicePort);
+    switchTxPktToPort(Tagged(), out, 0);
+    EXPECT_EQ(Queue(0).size(), 2U);
+    // A spanning-tree frame is no frame of the VLAN: it leaves all three.
+    switchTxPkt(Tagged(STP_DA), &tagged, &switchPortMapEmpty_g);
+    EXPECT_EQ(Queue(0).size(), 5U);
+    // VID 4095 has no such map.
+    switchPktT *top = Tagged();
+    top->data[14] = 0x0F;
+    top->data[15] = 0xFF;
+    switchTxPkt(top, &tagged, &switchPortMapEmpty_g);
+    EXPECT_EQ(Queue(0).size(), 8U);
+}
+
 TEST_F(SwitchTransmit, CopiesStopWhenThePoolIsShort)
 {
     AllPortsUp();
