@@ -17,11 +17,18 @@ using SwitchBoards = switchUnitTest;
 
 constexpr uint16_t MODULE = 273;
 
-boardRecordT Module(uint8_t host, uint8_t devicePort, uint32_t number = 1)
+boardRecordT Board(uint16_t typeCode, uint32_t number, uint32_t kind = 0)
 {
     boardRecordT board{};
     board.number = number;
-    board.typeCode = MODULE;
+    board.typeCode = typeCode;
+    board.kind = kind;
+    return board;
+}
+
+boardRecordT Module(uint8_t host, uint8_t devicePort, uint32_t number = 1)
+{
+    boardRecordT board = Board(MODULE, number);
     board.hostInstance = host;
     board.moduleDevicePort = devicePort;
     return board;
@@ -112,11 +119,7 @@ TEST_F(SwitchBoards, AModuleForARunningHostIsRefused)
 TEST_F(SwitchBoards, ARecordOfKind17LeavesTheBoardTypeOfItsInstancesUnset)
 {
     Configure(255);
-    boardRecordT bay{};
-    bay.number = 1;
-    bay.typeCode = 266;
-    bay.kind = BOARD_KIND_NO_TYPE;
-    Configure(bay);
+    Configure(Board(266, 1, BOARD_KIND_NO_TYPE));
     switchInitialise();
     EXPECT_EQ(switchInstBoardType_g[0], 255U);
     EXPECT_EQ(switchInstBoardType_g[1], 255U);
@@ -126,10 +129,7 @@ TEST_F(SwitchBoards, ARecordOfKind17LeavesTheBoardTypeOfItsInstancesUnset)
 
     // A base board of that kind leaves index 0 unset as well.
     switchConfigClear();
-    boardRecordT base{};
-    base.typeCode = 255;
-    base.kind = BOARD_KIND_NO_TYPE;
-    Configure(base);
+    Configure(Board(255, 0, BOARD_KIND_NO_TYPE));
     EXPECT_EQ(switchInstBoardType_g[0], 0U);
 }
 
@@ -162,10 +162,7 @@ TEST_F(SwitchBoards, AnInstanceMadeAfterStartUpIsAnnouncedToItsNeighbours)
 {
     Boot(255);
     EXPECT_TRUE(fake_g.neighbours.empty()) << "nothing is announced during start-up";
-    boardRecordT bay{};
-    bay.number = 1;
-    bay.typeCode = 266;
-    Configure(bay);
+    Configure(Board(266, 1));
     switchCreateInstance(2);
     std::vector<std::string> expected{"stp 2"};
     for (uint32_t k = 0; k < 12; ++k)
@@ -174,10 +171,7 @@ TEST_F(SwitchBoards, AnInstanceMadeAfterStartUpIsAnnouncedToItsNeighbours)
 
     // A device that does not start is announced when a later start brings it back.
     fake_g.neighbours.clear();
-    boardRecordT second{};
-    second.number = 2;
-    second.typeCode = 266;
-    Configure(second);
+    Configure(Board(266, 2));
     fake_g.deviceStart[3] = {-200};
     switchCreateInstance(3);
     EXPECT_TRUE(fake_g.neighbours.empty());
