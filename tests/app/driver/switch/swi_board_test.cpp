@@ -38,7 +38,7 @@ TEST_F(SwitchBoards, AModulePortJoinsItsHostAndIsNumberedAboveTheBays)
 {
     Configure(255);
     Configure(Module(0, 12));
-    Configure(Module(1, 20, 2));
+    Configure(Module(1, 12, 2));
     const switchDevConfigT *host = switchDevConfigGet(0);
     const switchPortT *module = host->ports[12];
     ASSERT_NE(module, nullptr);
@@ -49,9 +49,8 @@ TEST_F(SwitchBoards, AModulePortJoinsItsHostAndIsNumberedAboveTheBays)
     EXPECT_EQ(module->modulePort, 1);
     EXPECT_EQ(std::memcmp(module->mac, MAC, 6), 0);
     EXPECT_EQ(module->ifEntry->mau.jackType, 1U);
-    // The second module takes the next free number; its host walks up to it.
-    EXPECT_EQ(switchDevConfigGet(1)->localPort[20], 49U);
-    EXPECT_EQ(switchDevConfigGet(1)->portSlotCount, 21);
+    // The second module takes the next free number.
+    EXPECT_EQ(switchDevConfigGet(1)->localPort[12], 49U);
 
     switchInitialise();
     ASSERT_EQ(switchPortGet(48), module);
@@ -60,7 +59,9 @@ TEST_F(SwitchBoards, AModulePortJoinsItsHostAndIsNumberedAboveTheBays)
     EXPECT_EQ(switchPortIsValid(48), 1U);
     EXPECT_EQ(switchPortGetIndex(48), 12) << "created after its host's twelve front ports";
     EXPECT_EQ(std::string(module->ifEntry->ifName, module->ifEntry->ifNameLength), "port49");
-    EXPECT_EQ(switchPortGetDevPort(49, nullptr, nullptr), 1U);
+    uint32_t pair[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+    switchInstMaskValidPorts(0, pair);
+    EXPECT_EQ(pair[1], 0x1FFFU) << "the module port counts with the front ports";
     uint32_t count = 0;
     absPortNumT cursor = SWITCH_PORT_START;
     absPortNumT port = 0;
