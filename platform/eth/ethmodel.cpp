@@ -98,7 +98,6 @@ void tsecMake_f(ethModelControllerT which, uint32_t base, uint32_t vectorBase, e
     controller.tsec.base = base;
     controller.tsec.vectorBase = vectorBase;
     controller.tsec.phy = phy;
-    EthModelTsecWrite(&controller, ETH_TSEC_MACCFG1, 0x80000000);
 }
 
 void fecMake_f(uint32_t boardType)
@@ -288,7 +287,6 @@ ethModelStatusT EthModelCreate(uint32_t boardType, const ethModelHostT &host)
     case boardKindT::None:
         return ethModelStatusT::BadParam;
     }
-    ethModel_g.log.clear();
     for (ethModelControllerStateT &controller : ethModel_g.controllers) {
         if (controller.present)
             controller.kickFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
