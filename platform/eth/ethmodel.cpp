@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "ethmodel_int.h"
+#include "ethmodel_tsec.h"
 
 ethModelT ethModel_g;
 
@@ -176,6 +177,19 @@ void EthModelIrqNote(uint32_t vector)
     if (std::find(ethModel_g.raises.begin(), ethModel_g.raises.end(), vector) ==
         ethModel_g.raises.end())
         ethModel_g.raises.push_back(vector);
+}
+
+bool EthModelIrqLevels(ethModelControllerStateT *controller)
+{
+    if (controller->which == ethModelControllerT::Fec)
+        return EthModelFecLevels(controller) != 0;
+    bool asserted = EthModelTsecLevels(controller) != 0;
+    ethModelPhyT *phy = controller->tsec.phy;
+    if (phy != nullptr && EthModelPhyIrqAsserted(phy)) {
+        EthModelIrqNote(phy->irqVector);
+        asserted = true;
+    }
+    return asserted;
 }
 
 void EthModelLog(const std::string &line)
