@@ -138,6 +138,10 @@ void resetByteWrite_f(uint8_t value)
     }
 }
 
+// The controllers' threads (below).
+void threadsStart_f();
+void threadsStop_f();
+
 void controllerForget_f(ethModelControllerStateT *controller)
 {
     EthModelWireClose(controller);
@@ -267,7 +271,7 @@ void EthModelWrite8(uint32_t address, uint8_t value)
 
 ethModelStatusT EthModelCreate(uint32_t boardType, const ethModelHostT &host)
 {
-    EthModelStop();
+    threadsStop_f();
     ethModelLockT guard;
     for (ethModelControllerStateT &controller : ethModel_g.controllers)
         controllerForget_f(&controller);
@@ -325,7 +329,7 @@ ethModelStatusT EthModelAttach(ethModelControllerT which, const boardEthernetPor
     }
     // The wire belongs to the controller's thread while it runs.
     if (restart)
-        EthModelStop();
+        threadsStop_f();
     ethModelStatusT status = ethModelStatusT::Ok;
     {
         ethModelLockT guard;
@@ -333,7 +337,7 @@ ethModelStatusT EthModelAttach(ethModelControllerT which, const boardEthernetPor
         status = EthModelWireOpen(controller, port, reason);
     }
     if (restart)
-        EthModelStart();
+        threadsStart_f();
     return status;
 }
 
@@ -367,11 +371,13 @@ ethModelStatusT EthModelFromBoard(const boardDescriptionT &board, const ethModel
     return status;
 }
 
-ethModelStatusT EthModelStart()
+namespace {
+
+void threadsStart_f()
 {
     ethModelLockT guard;
     if (ethModel_g.running)
-        return ethModelStatusT::Ok;
+        return;
     ethModel_g.running = true;
     for (ethModelControllerStateT &controller : ethModel_g.controllers) {
         if (!controller.present)
@@ -379,10 +385,9 @@ ethModelStatusT EthModelStart()
         controller.stopping = false;
         controller.thread = std::thread(EthModelThreadRun, &controller);
     }
-    return ethModelStatusT::Ok;
 }
 
-void EthModelStop()
+void threadsStop_f()
 {
     std::vector<std::thread> threads;
     {
@@ -401,6 +406,23 @@ void EthModelStop()
     }
     for (std::thread &thread : threads)
         thread.join();
+}
+
+}  // namespace
+
+ethModelStatusT EthModelStart()
+{
+    threadsStart_f();
+    return ethModelStatusT::Ok;
+}
+
+void EthModelStop()
+{
+    threadsStop_f();
+    ethModelLockT guard;
+    for (ethModelControllerStateT &controller : ethModel_g.controllers)
+        if (controller.present)
+            EthModelWireClose(&controller);
 }
 
 void EthModelTransmitKick(ethModelControllerStateT *controller)
