@@ -3,6 +3,8 @@
 // lock, the log, and the controls tests use.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@ ethModelT ethModel_g;
 namespace {
 
 constexpr size_t LOG_LINES_MAX = 256;
+// Set (not "0"), the log goes to standard error as well.
+constexpr char LOG_VARIABLE[] = "QUILLON_ETH_MODEL_LOG";
 constexpr uint32_t PHY_ADDRESS_ONE_TSEC = 1;
 constexpr uint32_t PHY_ADDRESS_TSEC1 = 0x11;
 constexpr uint32_t PHY_ADDRESS_TSEC2 = 0x13;
@@ -198,6 +202,8 @@ bool EthModelIrqLevels(ethModelControllerStateT *controller)
 
 void EthModelLog(const std::string &line)
 {
+    if (ethModel_g.logToStderr)
+        std::fprintf(stderr, "eth model: %s\n", line.c_str());
     if (ethModel_g.log.size() >= LOG_LINES_MAX)
         ethModel_g.log.pop_front();
     ethModel_g.log.push_back(line);
@@ -284,6 +290,8 @@ ethModelStatusT EthModelCreate(uint32_t boardType, const ethModelHostT &host)
     ethModel_g.raises.clear();
     ethModel_g.host = host;
     ethModel_g.boardType = boardType;
+    const char *logSwitch = std::getenv(LOG_VARIABLE);
+    ethModel_g.logToStderr = logSwitch != nullptr && *logSwitch != '\0' && std::strcmp(logSwitch, "0") != 0;
     switch (boardKind_f(boardType)) {
     case boardKindT::OneTsec:
         tsecMake_f(ethModelControllerT::Tsec1, ETH_MODEL_TSEC1_BASE, VECTOR_BASE_TSEC1,

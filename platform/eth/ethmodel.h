@@ -199,5 +199,6 @@ ethModelStatusT EthModelFaultClear(ethModelControllerT controller);
 
 // The model's log of what the driver did that a reader of the model cares
 // about (graceful stops, soft resets, ring bases, MAC and PHY mode writes),
-// one line each, oldest first; taking it empties it.
+// one line each, oldest first; taking it empties it. With
+// QUILLON_ETH_MODEL_LOG set (not "0") each line also goes to standard error.
 std::vector<std::string> EthModelLogTake();

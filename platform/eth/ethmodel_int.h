@@ -124,6 +124,7 @@ struct ethModelT {
     bool phyResetStarted = false;
     std::array<std::pair<uint32_t, uint8_t>, 4> boardBytes{};  // the board bytes written
     std::deque<std::string> log;
+    bool logToStderr = false;
 };
 extern ethModelT ethModel_g;
 
