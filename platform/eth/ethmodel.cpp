@@ -16,6 +16,10 @@ ethModelT ethModel_g;
 namespace {
 
 constexpr size_t LOG_LINES_MAX = 256;
+// The board bytes remembered, and what one never written reads (the bus's
+// pull-ups).
+constexpr size_t BOARD_BYTES_MAX = 64;
+constexpr uint8_t BOARD_BYTE_UNWRITTEN = 0xFF;
 // Set (not "0"), the log goes to standard error as well.
 constexpr char LOG_VARIABLE[] = "QUILLON_ETH_MODEL_LOG";
 constexpr uint32_t PHY_ADDRESS_ONE_TSEC = 1;
@@ -255,22 +259,24 @@ uint8_t EthModelRead8(uint32_t address)
 {
     ethModelLockT guard;
     for (const auto &[at, value] : ethModel_g.boardBytes)
-        if (at == address && at != 0)
+        if (at == address)
             return value;
-    return 0;
+    return BOARD_BYTE_UNWRITTEN;
 }
 
 void EthModelWrite8(uint32_t address, uint8_t value)
 {
     ethModelLockT guard;
-    if (address == 0)
-        return;
-    for (auto &entry : ethModel_g.boardBytes) {
-        if (entry.first == address || entry.first == 0) {
-            entry = {address, value};
-            break;
-        }
-    }
+    auto &bytes = ethModel_g.boardBytes;
+    auto found = std::find_if(bytes.begin(), bytes.end(),
+                              [address](const auto &entry) { return entry.first == address; });
+    if (found != bytes.end())
+        found->second = value;
+    else if (bytes.size() < BOARD_BYTES_MAX)
+        bytes.emplace_back(address, value);
+    char line[64];
+    std::snprintf(line, sizeof line, "board: byte 0x%08X = 0x%02X", address, value);
+    EthModelLog(line);
     if (ethModel_g.phyResetRegister != 0 && address == ethModel_g.phyResetRegister)
         resetByteWrite_f(value);
 }
@@ -285,7 +291,7 @@ ethModelStatusT EthModelCreate(uint32_t boardType, const ethModelHostT &host)
     ethModel_g.fecPhy = ethModelPhyT{};
     ethModel_g.phyResetRegister = 0;
     ethModel_g.phyResetStarted = false;
-    ethModel_g.boardBytes = {};
+    ethModel_g.boardBytes.clear();
     ethModel_g.log.clear();
     ethModel_g.raises.clear();
     ethModel_g.host = host;

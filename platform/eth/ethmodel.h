@@ -25,7 +25,8 @@
 // 32-bit register accesses by physical address, for the drivers.
 uint32_t EthModelRead32(uint32_t address);
 void EthModelWrite32(uint32_t address, uint32_t value);
-// Board register bytes (the PHY reset byte and its neighbours).
+// Board register bytes (the PHY reset byte and its neighbours): a byte
+// reads what was last written to it, 0xFF before that.
 uint8_t EthModelRead8(uint32_t address);
 void EthModelWrite8(uint32_t address, uint8_t value);
 

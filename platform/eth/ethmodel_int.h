@@ -122,7 +122,7 @@ struct ethModelT {
     uint32_t phyResetRegister = 0;  // the board byte that holds the PHYs in reset
     uint8_t phyResetValue = 0;      // written to start the pulse; its complement ends it
     bool phyResetStarted = false;
-    std::array<std::pair<uint32_t, uint8_t>, 4> boardBytes{};  // the board bytes written
+    std::vector<std::pair<uint32_t, uint8_t>> boardBytes;  // the board bytes written
     std::deque<std::string> log;
     bool logToStderr = false;
 };

@@ -23,6 +23,10 @@ TEST_F(EthModelPhy, SilentUntilTheBoardsResetPulseEnds)
     EXPECT_EQ(MiiRead(PHY, 1) & 0x0004, 0x0004);
     EXPECT_EQ(MiiRead(7, 1), -1) << "no PHY at address 7";
     EXPECT_EQ(EthModelRead32(0xFF7FF000), 0u) << "no model there";
+    EXPECT_EQ(EthModelRead8(0xFF0000AF), 0xFF) << "never written";
+    EthModelWrite8(0xFF0000AF, 0x00);
+    EXPECT_EQ(EthModelRead8(0xFF0000AF), 0x00);
+    EXPECT_EQ(EthModelRead8(0xFF0000AE), 0xFF) << "the pulse's end";
 }
 
 TEST_F(EthModelPhy, TwoTsecBoardsReachBothPhysOnlyThroughTsec1)
