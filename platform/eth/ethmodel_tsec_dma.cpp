@@ -6,8 +6,9 @@
 // bytes when MACCFG2 asks for it; each descriptor's ready bit cleared and
 // its status written. An injected late collision or underrun fails the
 // frame instead: the error in its last descriptor, TBPTR past it, THLT set
-// and TXE raised. The transmitter halts (THLT) when it meets a descriptor
-// that is not ready.
+// and TXE raised; it starts again once TXE is acknowledged and THLT
+// cleared. The transmitter halts (THLT) when it meets a descriptor that is
+// not ready.
 //
 // Receive: the frame and its 4 FCS bytes into the next empty descriptor,
 // broadcast and multicast marked, RXF0 raised where the descriptor asks for
@@ -38,9 +39,13 @@ void statAdd_f(ethModelControllerStateT *controller, uint32_t offset, uint32_t a
     reg_f(controller, offset) += amount;
 }
 
+// The transmitter stays halted after an error until the error event is
+// acknowledged: a restart that came before the driver's recovery would run
+// on past the failed frame under the recovery's feet.
 bool transmitterRuns_f(ethModelControllerStateT *controller)
 {
-    return (reg_f(controller, ETH_TSEC_MACCFG1) &
+    return (reg_f(controller, ETH_TSEC_IEVENT) & TSEC_IEVENT_TXE) == 0 &&
+           (reg_f(controller, ETH_TSEC_MACCFG1) &
             (TSEC_MACCFG1_TX_EN | TSEC_MACCFG1_SOFT_RESET)) == TSEC_MACCFG1_TX_EN &&
            (reg_f(controller, ETH_TSEC_DMACTRL) & TSEC_DMACTRL_GTS) == 0 &&
            (reg_f(controller, ETH_TSEC_TSTAT) & TSEC_TSTAT_THLT) == 0 &&

@@ -104,7 +104,13 @@ TEST_F(EthModelTsecTx, AnInjectedErrorFailsOneFrameAndHaltsWithTxe)
         EXPECT_NE(Read(ETH_TSEC_TSTAT) & 0x80000000, 0u);
         EXPECT_EQ(Read(ETH_TSEC_IEVENT) & (0x00400000 | c.event), 0x00400000 | c.event);
         EXPECT_TRUE(WasRaised(ERROR_VECTOR));
-        // Clearing THLT sends the rest, once.
+        // Clearing THLT before the error is acknowledged sends nothing;
+        // after it the rest goes, once.
+        Write(ETH_TSEC_TSTAT, 0x80000000);
+        EXPECT_EQ(Sent().size(), 1u);
+        EXPECT_NE(Read(ETH_TSEC_TSTAT) & 0x80000000, 0u);
+        Write(ETH_TSEC_IEVENT, Read(ETH_TSEC_IEVENT));
+        EXPECT_EQ(Sent().size(), 1u) << "still halted";
         Write(ETH_TSEC_TSTAT, 0x80000000);
         ASSERT_EQ(Sent().size(), 3u);
         EXPECT_EQ(Sent()[1], Frame(PEER, 60, 2));
