@@ -165,6 +165,11 @@ void controllerForget_f(ethModelControllerStateT *controller)
 
 }  // namespace
 
+ethModelT::~ethModelT()
+{
+    threadsStop_f();
+}
+
 ethModelLockT::ethModelLockT()
 {
     ethModel_g.lock.lock();

@@ -110,6 +110,8 @@ struct ethModelControllerStateT {
 };
 
 struct ethModelT {
+    // Stops the controllers' threads still running when the process ends.
+    ~ethModelT();
     std::recursive_mutex lock;
     int depth = 0;                  // nesting of the lock's holder
     std::vector<uint32_t> raises;   // vectors to raise once the lock is left
