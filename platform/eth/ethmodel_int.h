@@ -156,11 +156,13 @@ const char *EthModelControllerName(ethModelControllerT controller);
 // DMA: the host's view of a physical address, with room for length bytes;
 // null outside the buffer pool.
 uint8_t *EthModelDmaMap(uint32_t physicalAddress, uint32_t length);
-// Big-endian descriptor fields.
-uint16_t EthModelBe16(const uint8_t *at);
-uint32_t EthModelBe32(const uint8_t *at);
-void EthModelBe16Put(uint8_t *at, uint16_t value);
-void EthModelBe32Put(uint8_t *at, uint32_t value);
+// The DMA engines' accesses to the pool: big-endian descriptor fields, and
+// buffers copied in (appended) and out.
+uint16_t EthModelDmaLoad16(const uint8_t *at);
+uint32_t EthModelDmaLoad32(const uint8_t *at);
+void EthModelDmaStore16(uint8_t *at, uint16_t value);
+void EthModelDmaCopyIn(std::vector<uint8_t> *to, const uint8_t *from, uint32_t length);
+void EthModelDmaCopyOut(uint8_t *to, const std::vector<uint8_t> &from);
 // The Ethernet FCS of a frame, as the wire carries it (little-endian).
 uint32_t EthModelFcs(const uint8_t *frame, uint32_t length);
 // The reflected CRC-32 of the filters: initial all ones, no final inversion.

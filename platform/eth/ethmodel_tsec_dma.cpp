@@ -15,7 +15,6 @@
 // an interrupt; with no empty descriptor BSY is raised, the queue halts
 // (QHLT) and frames are dropped until it is cleared.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "ethmodel_tsec.h"
@@ -80,16 +79,16 @@ gatherT gather_f(ethModelControllerStateT *controller, gatheredT *out)
         uint8_t *bd = EthModelDmaMap(at, TSEC_BD_SIZE);
         if (bd == nullptr)
             return gatherT::Broken;
-        const uint16_t status = EthModelBe16(bd);
+        const uint16_t status = EthModelDmaLoad16(bd);
         // A frame not yet ready to its last descriptor waits whole.
         if ((status & TSEC_TXBD_READY) == 0)
             return gatherT::Idle;
-        const uint16_t length = EthModelBe16(bd + 2);
-        const uint8_t *data = length == 0 ? nullptr : EthModelDmaMap(EthModelBe32(bd + 4), length);
+        const uint16_t length = EthModelDmaLoad16(bd + 2);
+        const uint8_t *data = length == 0 ? nullptr : EthModelDmaMap(EthModelDmaLoad32(bd + 4), length);
         if (length != 0 && data == nullptr)
             return gatherT::Broken;
         if (length != 0)
-            out->frame.insert(out->frame.end(), data, data + length);
+            EthModelDmaCopyIn(&out->frame, data, length);
         out->descriptors.push_back(bd);
         at = nextDescriptor_f(controller, at, status, TSEC_TXBD_WRAP);
         if ((status & TSEC_TXBD_LAST) != 0) {
@@ -103,8 +102,8 @@ gatherT gather_f(ethModelControllerStateT *controller, gatheredT *out)
 
 void written_f(uint8_t *bd, uint16_t errors)
 {
-    const uint16_t status = EthModelBe16(bd);
-    EthModelBe16Put(bd, static_cast<uint16_t>((status & ~(TSEC_TXBD_READY | TSEC_TXBD_WRITTEN)) |
+    const uint16_t status = EthModelDmaLoad16(bd);
+    EthModelDmaStore16(bd, static_cast<uint16_t>((status & ~(TSEC_TXBD_READY | TSEC_TXBD_WRITTEN)) |
                                               errors));
 }
 
@@ -207,26 +206,26 @@ void EthModelTsecReceive(ethModelControllerStateT *controller, const uint8_t *fr
     const uint32_t at = reg_f(controller, ETH_TSEC_RBPTR);
     uint8_t *bd = EthModelDmaMap(at, TSEC_BD_SIZE);
     const bool halted = (reg_f(controller, ETH_TSEC_RSTAT) & TSEC_RSTAT_QHLT) != 0;
-    if (halted || bd == nullptr || (EthModelBe16(bd) & TSEC_RXBD_EMPTY) == 0 ||
+    if (halted || bd == nullptr || (EthModelDmaLoad16(bd) & TSEC_RXBD_EMPTY) == 0 ||
         controller->faults.noDescriptors) {
         statAdd_f(controller, ETH_TSEC_RDRP, 1);
         reg_f(controller, ETH_TSEC_RSTAT) |= TSEC_RSTAT_QHLT;
         EthModelTsecEvent(controller, TSEC_IEVENT_BSY);
         return;
     }
-    const uint16_t status = EthModelBe16(bd);
+    const uint16_t status = EthModelDmaLoad16(bd);
     uint32_t room = reg_f(controller, ETH_TSEC_MRBLR);
     uint16_t flags = TSEC_RXBD_LAST | TSEC_RXBD_FIRST;
     if (data.size() > room) {
         data.resize(room);
         flags |= TSEC_RXBD_TOO_LONG | TSEC_RXBD_TRUNCATED;
     }
-    uint8_t *buffer = EthModelDmaMap(EthModelBe32(bd + 4), static_cast<uint32_t>(data.size()));
+    uint8_t *buffer = EthModelDmaMap(EthModelDmaLoad32(bd + 4), static_cast<uint32_t>(data.size()));
     if (buffer == nullptr) {
         statAdd_f(controller, ETH_TSEC_RDRP, 1);
         return;
     }
-    std::memcpy(buffer, data.data(), data.size());
+    EthModelDmaCopyOut(buffer, data);
     const uint8_t *d = frame;
     if ((d[0] & 1) != 0) {
         const bool broadcast = std::all_of(d, d + 6, [](uint8_t b) { return b == 0xFF; });
@@ -241,8 +240,8 @@ void EthModelTsecReceive(ethModelControllerStateT *controller, const uint8_t *fr
         flags |= TSEC_RXBD_OVERRUN;
         statAdd_f(controller, TSEC_STAT_ROVR, 1);
     }
-    EthModelBe16Put(bd + 2, static_cast<uint16_t>(data.size()));
-    EthModelBe16Put(bd, static_cast<uint16_t>((status & (TSEC_RXBD_WRAP | TSEC_RXBD_INTERRUPT)) |
+    EthModelDmaStore16(bd + 2, static_cast<uint16_t>(data.size()));
+    EthModelDmaStore16(bd, static_cast<uint16_t>((status & (TSEC_RXBD_WRAP | TSEC_RXBD_INTERRUPT)) |
                                               flags));
     reg_f(controller, ETH_TSEC_RBPTR) =
         (status & TSEC_RXBD_WRAP) != 0 ? reg_f(controller, ETH_TSEC_RBASE) : at + TSEC_BD_SIZE;
