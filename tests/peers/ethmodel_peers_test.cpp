@@ -1,5 +1,6 @@
 // TSEC1 of board 255 on "if:NAME", a veth end whose peer e0 is a host in
-// its own namespace (198.18.255.2/24): the PHY's link follows the
+// its own namespace, or on "tap:e0", a TAP in the host's namespace (the
+// host 198.18.255.2/24 on e0 either way): the PHY's link follows the
 // interface, and a ping from the host is answered through the controller's
 // rings by a small responder playing the driver (ARP and echo replies from
 // 198.18.255.15).
@@ -35,7 +36,12 @@ void put16_f(uint8_t *at, uint16_t value)
     at[1] = static_cast<uint8_t>(value);
 }
 
-class EthModelPeers : public EthModelRig {
+// The host's side of TSEC1's wire: a veth pair (the host in its own
+// namespace on e0, TSEC1 on the other end in another) or a TAP the model
+// makes in the host's namespace.
+enum class wireT { Veth, Tap };
+
+class EthModelPeers : public EthModelRig, public ::testing::WithParamInterface<wireT> {
 protected:
     void SetUp() override
     {
@@ -44,29 +50,32 @@ protected:
         if (!missing.empty())
             GTEST_SKIP() << missing;
         host_ = std::make_unique<TestNetns>("ehm");
-        modelSide_ = std::make_unique<TestNetns>("ems");
         ASSERT_TRUE(host_->Made());
-        ASSERT_TRUE(modelSide_->Made());
-        veth_ = std::make_unique<TestVeth>(*host_, "e0", *modelSide_, "tsec1");
-        const ::testing::AssertionResult made = veth_->Made();
-        if (!made && std::string(made.message()).find("Unknown device type") != std::string::npos)
-            GTEST_SKIP() << "this kernel has no veth pairs";
-        ASSERT_TRUE(made);
-        ASSERT_TRUE(host_->Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
-        ASSERT_TRUE(host_->AddressAdd("e0", "198.18.255.2/24"));
+        const bool veth = GetParam() == wireT::Veth;
+        if (veth) {
+            modelSide_ = std::make_unique<TestNetns>("ems");
+            ASSERT_TRUE(modelSide_->Made());
+            veth_ = std::make_unique<TestVeth>(*host_, "e0", *modelSide_, "tsec1");
+            const ::testing::AssertionResult made = veth_->Made();
+            if (!made && std::string(made.message()).find("Unknown device type") != std::string::npos)
+                GTEST_SKIP() << "this kernel has no veth pairs";
+            ASSERT_TRUE(made);
+        }
         Create(0xFF);
         PhyResetPulse();
         {
-            TestNetnsEnter enter(*modelSide_);
+            TestNetnsEnter enter(veth ? *modelSide_ : *host_);
             ASSERT_TRUE(enter.Entered());
             boardEthernetPortT port;
-            port.kind = boardEthernetAttachKindT::Interface;
-            port.name = "tsec1";
+            port.kind = veth ? boardEthernetAttachKindT::Interface : boardEthernetAttachKindT::Tap;
+            port.name = veth ? "tsec1" : "e0";
             std::string reason;
             ASSERT_EQ(EthModelAttach(ethModelControllerT::Tsec1, port, &reason),
                       ethModelStatusT::Ok)
                 << reason;
         }
+        ASSERT_TRUE(host_->Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
+        ASSERT_TRUE(host_->AddressAdd("e0", "198.18.255.2/24"));
         TsecUp(TX_COUNT, RX_COUNT);
         Write(ETH_TSEC_MACSTNADDR1, 0x99000000);  // OWN_MAC
         Write(ETH_TSEC_MACSTNADDR2, 0x00020000);
@@ -159,7 +168,7 @@ protected:
     uint32_t txNext_ = 0;
 };
 
-TEST_F(EthModelPeers, ThePhysLinkFollowsTheInterface)
+TEST_P(EthModelPeers, ThePhysLinkFollowsTheInterface)
 {
     EXPECT_TRUE(LinkBecomes(true));
     ASSERT_TRUE(host_->Run({"ip", "link", "set", "e0", "down"}));
@@ -168,7 +177,7 @@ TEST_F(EthModelPeers, ThePhysLinkFollowsTheInterface)
     EXPECT_TRUE(LinkBecomes(true));
 }
 
-TEST_F(EthModelPeers, APingFromTheHostIsAnsweredThroughTheControllersRings)
+TEST_P(EthModelPeers, APingFromTheHostIsAnsweredThroughTheControllersRings)
 {
     ASSERT_TRUE(LinkBecomes(true));
     std::atomic<bool> stop{false};
@@ -182,5 +191,10 @@ TEST_F(EthModelPeers, APingFromTheHostIsAnsweredThroughTheControllersRings)
     EXPECT_TRUE(pinged) << output;
     EXPECT_EQ(echoes, 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Wires, EthModelPeers, ::testing::Values(wireT::Veth, wireT::Tap),
+                         [](const auto &info) {
+                             return std::string(info.param == wireT::Veth ? "Veth" : "Tap");
+                         });
 
 }  // namespace
