@@ -167,6 +167,8 @@ void controllerForget_f(ethModelControllerStateT *controller)
 
 ethModelT::~ethModelT()
 {
+    // The application is going: no interrupt reaches it any more.
+    host.irqRaise = nullptr;
     threadsStop_f();
 }
 
