@@ -168,7 +168,10 @@ void controllerForget_f(ethModelControllerStateT *controller)
 ethModelT::~ethModelT()
 {
     // The application is going: no interrupt reaches it any more.
-    host.irqRaise = nullptr;
+    {
+        const std::lock_guard guard(lock);
+        host.irqRaise = nullptr;
+    }
     threadsStop_f();
 }
 
