@@ -27,6 +27,8 @@ TEST_F(EthModelTsecStress, EveryFrameLeavesOnceInOrderButThoseThatFailed)
     Create(0xFF);
     TsecUp(RING);
     ASSERT_EQ(EthModelStart(), ethModelStatusT::Ok);
+    // One fault at least, however late the injector gets going.
+    EthModelFaultInject(ethModelControllerT::Tsec1, ethModelFaultT::LateCollision, 10);
     std::atomic<bool> done{false};
     std::thread injector([&] {
         std::mt19937 random(55);
