@@ -70,6 +70,19 @@ ethModelControllerStateT *controllerOf_f(ethModelControllerT which)
     return &ethModel_g.controllers[index];
 }
 
+// Runs fn on the controller under the lock: Ok, or BadParam for one the
+// board lacks.
+template <typename fnT>
+ethModelStatusT onController_f(ethModelControllerT which, fnT fn)
+{
+    ethModelLockT guard;
+    ethModelControllerStateT *controller = controllerOf_f(which);
+    if (controller == nullptr)
+        return ethModelStatusT::BadParam;
+    fn(controller);
+    return ethModelStatusT::Ok;
+}
+
 // The controller whose register block holds the address, with its offset.
 ethModelControllerStateT *blockOf_f(uint32_t address, uint32_t *offset)
 {
@@ -460,81 +473,60 @@ void EthModelTransmitKick(ethModelControllerStateT *controller)
 ethModelStatusT EthModelWireReceive(ethModelControllerT which, const uint8_t *frame,
                                     uint32_t length)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr || frame == nullptr || length == 0)
+    if (frame == nullptr || length == 0)
         return ethModelStatusT::BadParam;
-    EthModelWireDeliver(controller, frame, length);
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        EthModelWireDeliver(controller, frame, length);
+    });
 }
 
 ethModelStatusT EthModelWireTap(ethModelControllerT which, ethModelWireTapT tap, void *context)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr)
-        return ethModelStatusT::BadParam;
-    controller->wire.tap = tap;
-    controller->wire.tapContext = context;
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        controller->wire.tap = tap;
+        controller->wire.tapContext = context;
+    });
 }
 
 ethModelStatusT EthModelLinkSet(ethModelControllerT which, bool up)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr)
-        return ethModelStatusT::BadParam;
-    EthModelWireLink(controller, up);
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        EthModelWireLink(controller, up);
+    });
 }
 
 ethModelStatusT EthModelPartnerSet(ethModelControllerT which, uint32_t abilities)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr)
-        return ethModelStatusT::BadParam;
-    ethModelPhyT *phy = which == ethModelControllerT::Fec ? controller->fec.phy
-                                                          : controller->tsec.phy;
-    phy->partner = abilities & ETH_MODEL_PARTNER_ALL;
-    EthModelPhyResolve(phy);
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        ethModelPhyT *phy = which == ethModelControllerT::Fec ? controller->fec.phy
+                                                              : controller->tsec.phy;
+        phy->partner = abilities & ETH_MODEL_PARTNER_ALL;
+        EthModelPhyResolve(phy);
+    });
 }
 
 ethModelStatusT EthModelFaultInject(ethModelControllerT which, ethModelFaultT fault,
                                     uint32_t skip)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr)
-        return ethModelStatusT::BadParam;
-    switch (fault) {
-    case ethModelFaultT::TransmitStall:
-        controller->faults.transmitStall = true;
-        break;
-    case ethModelFaultT::NoDescriptors:
-        controller->faults.noDescriptors = true;
-        break;
-    default:
-        controller->faults.skip[static_cast<uint32_t>(fault)] = skip;
-        break;
-    }
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        if (fault == ethModelFaultT::TransmitStall)
+            controller->faults.transmitStall = true;
+        else if (fault == ethModelFaultT::NoDescriptors)
+            controller->faults.noDescriptors = true;
+        else
+            controller->faults.skip[static_cast<uint32_t>(fault)] = skip;
+    });
 }
 
 ethModelStatusT EthModelFaultClear(ethModelControllerT which)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr)
-        return ethModelStatusT::BadParam;
-    const bool stalled = controller->faults.transmitStall;
-    controller->faults = ethModelFaultsT{};
-    // A transmitter let go sends what waited meanwhile.
-    if (stalled)
-        EthModelTransmitKick(controller);
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        const bool stalled = controller->faults.transmitStall;
+        controller->faults = ethModelFaultsT{};
+        // A transmitter let go sends what waited meanwhile.
+        if (stalled)
+            EthModelTransmitKick(controller);
+    });
 }
 
 std::vector<std::string> EthModelLogTake()
