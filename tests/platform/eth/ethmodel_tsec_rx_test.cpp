@@ -165,7 +165,7 @@ TEST_F(EthModelTsecRx, WithoutAnEmptyDescriptorItIsBusyAndHaltsUntilQhltIsCleare
     EXPECT_EQ(Read(ETH_TSEC_RDRP), 3u);
 }
 
-TEST_F(EthModelTsecRx, InjectedReceiveErrorsMarkOneFrameAndLongFramesAreTruncated)
+TEST_F(EthModelTsecRx, InjectedErrorsMarkOneFrameLongFramesAreTruncatedAndRuntsDropped)
 {
     for (auto [fault, bit] : {std::pair{ethModelFaultT::CrcError, 0x0004},
                               std::pair{ethModelFaultT::Overrun, 0x0002}}) {
@@ -182,6 +182,12 @@ TEST_F(EthModelTsecRx, InjectedReceiveErrorsMarkOneFrameAndLongFramesAreTruncate
     Receive(Frame(BROADCAST, 1600));
     EXPECT_EQ(BdLength(RIG_RX_RING, 0), 0x600);
     EXPECT_EQ(BdStatus(RIG_RX_RING, 0) & 0x21, 0x21) << "too long, truncated";
+    // Shorter than MINFLR with its FCS (after the padding to 60): dropped.
+    Write(ETH_TSEC_MINFLR, 0x48);
+    Receive(Frame(BROADCAST, 64));
+    Receive(Frame(BROADCAST, 68));
+    EXPECT_EQ(BdLength(RIG_RX_RING, 1), 72);
+    EXPECT_EQ(Read(0x6CC), 1u) << "RUND";
 }
 
 TEST_F(EthModelTsecRx, NothingArrivesWithoutLinkOrReceiveEnableOrInLoopbackFromTheWire)
