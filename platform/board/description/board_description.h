@@ -1,14 +1,16 @@
 // The board description "board.json" of the unit's board directory: one JSON
 // object written by the board launcher. The reader takes the whole-number
 // and word keys it names from the top level, the serial ports' section
-// "serial" and the switch chips' section "switch", and checks the rest for
-// syntax only (device lists and options belong to the device models). The
-// kernel and the switch-chip model read it.
+// "serial", the switch chips' section "switch" and the CPU's Ethernet
+// controllers' section "ethernet", and checks the rest for syntax only
+// (device lists and options belong to the device models). The kernel, the
+// switch-chip model and the Ethernet controller models read it.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "utl_types.h"
 
@@ -77,6 +79,47 @@ struct boardSwitchT {
     std::array<boardSwitchDeviceT, BOARD_SWITCH_DEVICES> devices;
 };
 
+// The CPU's own Ethernet controllers: "ethernet": {"tsec1": {...},
+// "tsec2": {...}, "fec": {...}}, each {"attach": SPEC, "slirp": {...}}.
+inline constexpr uint32_t BOARD_ETHERNET_PORTS = 3;
+inline constexpr std::array<const char *, BOARD_ETHERNET_PORTS> BOARD_ETHERNET_PORT_NAMES = {
+    "tsec1", "tsec2", "fec"};
+
+// What a controller's wire is: nothing (link down), a TAP, a Linux interface
+// through a raw packet socket, or user-mode networking (libslirp) with host
+// forwards. Written "none", "tap:NAME", "if:NAME" or "slirp".
+enum class boardEthernetAttachKindT : uint8_t { None, Tap, Interface, Slirp };
+
+// One host forward of a slirp wire: {"proto": "tcp"|"udp", "host_port": N,
+// "guest_port": N}, always on 127.0.0.1; host port 0 takes a free port.
+struct boardEthernetForwardT {
+    BOOL udp = FALSE;
+    uint16_t hostPort = 0;
+    uint16_t guestPort = 0;
+};
+
+// "slirp": {"network": "A.B.C.D/N", "forwards": [...]}: the network
+// (inside 198.18.0.0/15) whose .2 is the gateway and .15 the unit.
+struct boardEthernetSlirpT {
+    uint32_t network = 0xC612FE00;  // 198.18.254.0
+    uint32_t prefixLength = 24;
+    std::vector<boardEthernetForwardT> forwards = {
+        {FALSE, 2323, 23}, {FALSE, 8080, 80}, {FALSE, 2222, 22}, {TRUE, 1161, 161}};
+};
+
+struct boardEthernetPortT {
+    boardEthernetAttachKindT kind = boardEthernetAttachKindT::None;
+    std::string name;  // the interface, for Tap and Interface
+    boardEthernetSlirpT slirp;
+};
+
+// The "ethernet" section: tsec1 defaults to slirp, tsec2 and fec to none.
+struct boardEthernetT {
+    std::array<boardEthernetPortT, BOARD_ETHERNET_PORTS> ports = {
+        boardEthernetPortT{boardEthernetAttachKindT::Slirp, {}, {}},
+        boardEthernetPortT{}, boardEthernetPortT{}};
+};
+
 // What the kernel takes from the description; keys not named here are
 // skipped. Every field keeps its default when its key is absent.
 struct boardDescriptionT {
@@ -86,13 +129,14 @@ struct boardDescriptionT {
     uint32_t moduleBays = 0;     // "module_bays": the expansion-module bays wired, 0 to 2
     boardSerialT serial;         // "serial"
     boardSwitchT switchModel;    // "switch"
+    boardEthernetT ethernet;     // "ethernet"
 };
 
 // Reads the description from the board directory: TRUE when read, FALSE
 // with the reason in *reason (no board directory, no file, too large, not a
 // JSON object, a named key that is not a whole number, out of its range or
-// not one of its words, a "serial" or "switch" value out of its range; the
-// reason names the key, as "switch.ports.0.13").
+// not one of its words, a "serial", "switch" or "ethernet" value out of its
+// range; the reason names the key, as "switch.ports.0.13").
 BOOL BoardDescriptionRead(boardDescriptionT *board, std::string *reason);
 // The same for a description already in memory.
 BOOL BoardDescriptionParse(std::string_view text, boardDescriptionT *board, std::string *reason);
@@ -108,3 +152,8 @@ std::string BoardSwitchAttachText(const boardSwitchAttachT &attach);
 // port below BOARD_SWITCH_PORTS, decimal without leading zeros. FALSE
 // otherwise.
 BOOL BoardSwitchPortParse(std::string_view text, uint32_t *device, uint32_t *port);
+
+// An Ethernet wire's text: "none", "slirp", "tap:NAME" or "if:NAME" (NAME
+// as for a switch port). FALSE with the reason otherwise.
+BOOL BoardEthernetAttachParse(std::string_view text, boardEthernetPortT *port,
+                              std::string *reason);
