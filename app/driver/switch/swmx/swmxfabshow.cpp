@@ -473,34 +473,27 @@ void faThird_f(utlPrintHandleT handle, uint32_t device)
         singleField_f(handle, device, "GoodRxTC " + std::to_string(tc), {0x40800200 + 4 * tc, 0, WHOLE});
 }
 
-uint32_t generation_f(uint32_t device)
+// The layout of the device's generation under its title; nothing for a
+// generation without one.
+void show_f(utlPrintHandleT handle, uint32_t device, const char *name,
+            void (*second)(utlPrintHandleT, uint32_t), void (*third)(utlPrintHandleT, uint32_t))
 {
     uint32_t generation = 0;
-    return faDevGenerationGet(dev_f(device), &generation) == GT_OK ? generation : 0;
+    if (faDevGenerationGet(dev_f(device), &generation) != GT_OK ||
+        (generation != GENERATION_2 && generation != GENERATION_3))
+        return;
+    title_f(handle, name, generation);
+    (generation == GENERATION_2 ? second : third)(handle, device);
 }
 
 }  // namespace
 
 void swmxCfgXbarCountersShow(utlPrintHandleT handle, uint32_t device)
 {
-    const uint32_t generation = generation_f(device);
-    if (generation != GENERATION_2 && generation != GENERATION_3)
-        return;
-    title_f(handle, "CrossBar", generation);
-    if (generation == GENERATION_2)
-        xbarSecond_f(handle, device);
-    else
-        xbarThird_f(handle, device);
+    show_f(handle, device, "CrossBar", xbarSecond_f, xbarThird_f);
 }
 
 void swmxCfgFaCountersShow(utlPrintHandleT handle, uint32_t device)
 {
-    const uint32_t generation = generation_f(device);
-    if (generation != GENERATION_2 && generation != GENERATION_3)
-        return;
-    title_f(handle, "Fabric Adaptor", generation);
-    if (generation == GENERATION_2)
-        faSecond_f(handle, device);
-    else
-        faThird_f(handle, device);
+    show_f(handle, device, "Fabric Adaptor", faSecond_f, faThird_f);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "swmx_kit_unit.h"
 #include "swmxshow.h"
 #include "switchkit_device.h"
 #include "switchkit_init.h"
@@ -31,13 +32,8 @@ protected:
         const std::array<switchKitDeviceOptionsT, 2> options{
             {{.fabricGeneration = first}, {.fabricGeneration = second}}};
         ASSERT_EQ(SwitchKitBoardCreate(255, options), GT_OK);
-        for (uint8_t device = 0; device < 2; ++device) {
-            kitPpPhase1ParamsT params{};
-            params.devNum = device;
-            params.deviceType = 0x00D111AB;
-            uint32_t type = 0;
-            ASSERT_EQ(corePpPhase1Init(params, &type), GT_OK);
-        }
+        SwmxKitDeviceMake(0);
+        SwmxKitDeviceMake(1);
     }
     void TearDown() override
     {
