@@ -12,6 +12,10 @@ extern volatile uint32_t monoAppMainLoopStarted_g;     // 1 once the main loop r
 extern volatile uint32_t monoAppSecurityMode_g;        // 1 when security mode is on
 extern volatile uint32_t monoAppVerboseStartup_g;      // non-zero: report start-up progress
 extern volatile uint32_t monoAppOspfRunTime_g;         // microseconds "OSPF_Application" ran
+// The bounds of the processor's register block "ccsrbar" once Main mapped
+// it (all 0 before).
+struct monoAppRegionT;
+extern monoAppRegionT monoAppCcsrbarRegion_g;
 
 // The boot configuration name the software manager chose for this start.
 inline constexpr size_t MONO_APP_BOOT_CONFIG_NAME_SIZE = 261;
