@@ -83,6 +83,7 @@ struct kitDevStateT {
     // Fabric.
     bool fabricPortEnabled = false;
     bool targetTableEnabled = false;
+    std::bitset<4096> targetsWritten;  // target-table indexes written so far
     std::array<std::array<uint8_t, 4>, SWITCHKIT_DEVICE_PORT_SLOTS> laneMap{};
 };
 
