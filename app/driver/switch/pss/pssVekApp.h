@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "switchkit_host.h"
 #include "switchkit_init.h"
 #include "switchkit_status.h"
 
@@ -128,6 +129,10 @@ GT_STATUS vekAppInitSystem(uint32_t boardIndex, uint32_t revision, uint32_t loca
 GT_STATUS gtInitSystem(uint32_t boardIndex, uint32_t revision, uint32_t localUnitNum, uint32_t reloadEeprom,
                        uint32_t deviceSelect);
 GT_STATUS vekAppPostInitMark();
+// Marks the general initialisation done; a second call is fatal.
+void vekAppGeneralInitDone();
+// Forgets the layer's state, its store, map and parameters, as at start.
+void pssVekAppClear();
 
 // Initialisation control record handed to the user exits.
 struct vekAppInitCtlT {
@@ -174,6 +179,18 @@ GT_STATUS vekAppParamsLibApply(vekAppLibParamsT *params);
 // failing kit status.
 GT_STATUS vekAppLibInit(const vekAppLibParamsT *params);
 
+// The kit's event hooks the chip layer sets: packet-processor events (hook
+// 5) and fabric-adapter events (hook 6). The invokers are what the kit
+// calls; with nothing stored they call nothing and answer 0.
+using vekAppEventHookT = GT_STATUS (*)(uint8_t device, const swmxIntEventT *event);
+void vekAppPpEventHookSet(vekAppEventHookT routine);
+void vekAppFaEventHookSet(vekAppEventHookT routine);
+GT_STATUS vekAppPpEventInvoke(uint8_t device, const swmxIntEventT *event);
+GT_STATUS vekAppFaEventInvoke(uint8_t device, const swmxIntEventT *event);
+
+// Registers the kit's receive-to-CPU packet callbacks; the kit's status.
+GT_STATUS kitRxCpuPacketHook();
+
 // The Vornak main boards' routine (board indexes 3, 9 and 10): fills the
 // record; 1 for a null record.
 GT_STATUS vekAppVornakFuncsGet(uint8_t revision, vekAppBoardFuncsT *funcs);
@@ -195,5 +212,7 @@ GT_STATUS pssVekExtDrvPciFindDevice(uint16_t vendorId, uint16_t deviceId, uint32
 // A configuration word of a PCI function: 0, or 1 when the read failed.
 GT_STATUS pssVekExtDrvPciConfigRead(uint32_t bus, uint32_t device, uint32_t function, uint32_t reg,
                                     uint32_t *value);
+// The kit's fatal error: prints the text and ends in the fatal assertion.
+[[noreturn]] void pssVekOsFatalError(uint32_t kind, const char *text);
 // A physical (bus) address as the host's virtual address: 0.
 GT_STATUS pssVekOsPhysToVirt(uint32_t physical, uintptr_t *address);

@@ -8,6 +8,7 @@
 #include "swi.h"
 
 struct boardRecordT;
+struct pciDeviceT;
 
 // The chip layer's operations outside the driver table, in one table so
 // that the start-up order can be driven with scripted results.
@@ -49,5 +50,11 @@ extern volatile uint32_t swmxWork_g;
 void swmxService();
 // Takes every switch port down before a restart.
 void swmxPortsDisableAll();
-// The packet processor's PCI set-up for the device in PCI slot `slot`.
-void swmx6xxPciInitialise(uint32_t slot);
+// The PCI set-up of a packet processor the application core's PCI list has
+// found: its BARs from the device configuration of the record's switch index
+// (the record's number) and the command word; base addresses that do not
+// stick after a second attempt are the fatal assertion.
+void swmx6xxPciInitialise(const pciDeviceT *device);
+// The PCI controller whose bus the kit's PCI operations search: the one the
+// last packet processor was found on.
+extern uint32_t swmxPciController_g;

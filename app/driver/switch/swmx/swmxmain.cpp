@@ -75,5 +75,3 @@ void swmxService()
 }
 
 void swmxPortsDisableAll() {}
-
-void swmx6xxPciInitialise(uint32_t) {}
