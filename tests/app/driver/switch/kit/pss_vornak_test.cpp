@@ -8,6 +8,7 @@
 
 #include "kit_host_fixture.h"
 #include "pssVekVornak.h"
+#include "switchkit_fabric.h"
 #include "switchkit_phy.h"
 #include "switchkit_reg.h"
 #include "utl_wire.h"
@@ -443,16 +444,27 @@ TEST_F(pssVornakTest, SettingsAfterTheLogicalInitialisation)
         }
     }
     EXPECT_TRUE(SwitchKitFabricReachable(0, 1)) << "configuration 6 is applied";
-    const auto masked = CallsNamed("hwPpWriteRegBitMask");
-    EXPECT_TRUE(CallsNamed("corePhyRegWrite").size() == 48u);
-    EXPECT_EQ(reg(0, 0x4210804C), 0u);
+    EXPECT_EQ(CallsNamed("corePhyRegWrite").size(), 48u);
+    const auto firstPhy = CallsNamed("corePhyRegWrite")[0].args;
+    EXPECT_EQ(firstPhy, (std::vector<uint32_t>{0, 0, 20, 0x0CEA}));
 
-    // The other main boards: configuration 11 and the two further writes.
-    // A failing configuration ends the routine with 1.
-    Device(0, 9, 0x0111);
-    Device(1, 9, 0x0111);
+    // The other main boards: configuration 11 and two further writes.
+    for (uint8_t d = 0; d < 2; ++d) {
+        Device(d, 9, 0x0111);
+        ASSERT_EQ(hwPpWriteRegister(d, 0x4210804C, 0xFF), GT_OK);
+        ASSERT_EQ(hwPpWriteRegister(d, 0x0180000C, 0xFF), GT_OK);
+    }
+    SwitchKitCallLogClear();
+    ASSERT_EQ(vekAppVornakAfterLogicalInit(0), GT_OK);
+    EXPECT_EQ(reg(0, 0x4210804C), 0xEFu);
+    EXPECT_EQ(reg(1, 0x4210804C), 0xEFu);
+    EXPECT_EQ(reg(0, 0x0180000C), 0x7Fu);
+    EXPECT_EQ(reg(1, 0x0180000C), 0xFFu) << "only store entry 0's device";
+    // A failing configuration ends the routine with 1, before the PHYs.
+    SwitchKitCallLogClear();
     SwitchKitCallFaultSet("coreXbarDeviceSet", GT_FAIL);
     EXPECT_EQ(vekAppVornakAfterLogicalInit(0), GT_FAIL);
+    EXPECT_TRUE(CallsNamed("corePhyRegWrite").empty());
 }
 
 TEST_F(pssVornakTest, RegisterListsByBoardIndexAreTakenByTheKit)
