@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "mono.h"
-#include "swmxint.h"
+#include "swmx.h"
 #include "switchkit_os.h"
 #include "sys.h"
 #include "utl_memory.h"
@@ -194,7 +194,6 @@ void pssVekOsIntDisable(uint32_t vector)
 {
     lockScopeT lock;
     swmxIntDisable(vector);
-    std::abort();  // the chip layer's disable is fatal; never reached
 }
 
 uint32_t pssVekOsIntLockUnlock(uint32_t mode, uint32_t *key)
