@@ -7,6 +7,7 @@
 
 #include "switchkit_fdb.h"
 #include "switchkit_pathint.h"
+#include "switchkit_trunkint.h"
 #include "switchkit_vlan.h"
 
 namespace {
@@ -43,18 +44,6 @@ constexpr uint32_t MC_RX_ERROR = static_cast<uint32_t>(switchKitMacCounterT::Mac
 
 using vlanWordsT = std::array<uint32_t, SK_VLAN_WORDS>;
 
-// A frame as the pipeline sees it: the addresses, and the rest after the
-// tag (if it had one), with the VID and priority it was classified into.
-struct frameT {
-    const uint8_t *addresses;
-    const uint8_t *payload;
-    uint32_t payloadLength;
-    uint16_t vid;
-    uint8_t priority;
-    uint8_t sourcePort;
-    bool tagged;
-    skScratchT *scratch;  // where its variants are built
-};
 
 uint16_t be16(const uint8_t *p)
 {
@@ -95,7 +84,7 @@ void addressCount(skPortT &port, const uint8_t *destination, uint32_t unicast, u
     }
 }
 
-const uint8_t *untaggedBuild(skScratchT &s, const frameT &f, uint32_t *length)
+const uint8_t *untaggedBuild(skScratchT &s, const skFrameT &f, uint32_t *length)
 {
     if (!s.untaggedBuilt) {
         std::memcpy(s.untagged.data(), f.addresses, ADDRESS_BYTES);
@@ -112,7 +101,7 @@ const uint8_t *untaggedBuild(skScratchT &s, const frameT &f, uint32_t *length)
     return s.untagged.data();
 }
 
-const uint8_t *taggedBuild(skScratchT &s, const frameT &f, uint32_t *length)
+const uint8_t *taggedBuild(skScratchT &s, const skFrameT &f, uint32_t *length)
 {
     if (!s.taggedBuilt) {
         uint32_t untaggedLength = 0;
@@ -139,7 +128,7 @@ void scratchReset(skScratchT &s)
 }
 
 // A frame leaves a port, tagged or not.
-void portSend(skDeviceT &device, uint8_t number, const frameT &f, bool tagged)
+void portSend(skDeviceT &device, uint8_t number, const skFrameT &f, bool tagged)
 {
     skPortT &port = device.ports[number];
     if (!port.enabled.load(std::memory_order_relaxed) ||
@@ -168,7 +157,7 @@ void portSend(skDeviceT &device, uint8_t number, const frameT &f, bool tagged)
     count(port.mac[sizeBin(length + CRC_BYTES)]);
 }
 
-uint8_t cpuCodeOf(const frameT &f)
+uint8_t cpuCodeOf(const skFrameT &f)
 {
     if (f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_ARP) {
         return CPU_CODE_ARP;
@@ -179,7 +168,7 @@ uint8_t cpuCodeOf(const frameT &f)
     return CPU_CODE_FLOODED;
 }
 
-bool isIgmp(const frameT &f)
+bool isIgmp(const skFrameT &f)
 {
     // EtherType, then the IPv4 header's protocol at byte 9.
     return f.payloadLength >= 2 + 10 && be16(f.payload) == ETHERTYPE_IPV4 &&
@@ -187,7 +176,7 @@ bool isIgmp(const frameT &f)
 }
 
 // The frame goes to the CPU tagged with its VID and priority.
-void cpuSend(skDeviceT &device, const frameT &f, uint8_t code)
+void cpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
 {
     skGlobalT &g = skGlobal();
     uint8_t queue = f.tagged ? f.priority
@@ -219,13 +208,27 @@ uint8_t stateOf(const skDeviceT &device, const vlanWordsT &vlan, uint8_t port)
     return device.stp[stg][port].load(std::memory_order_relaxed);
 }
 
+// Whether a flooded frame leaves by this port as far as trunks go: a
+// trunk's frames never go back into it, and a trunk takes one copy, by the
+// member its selection picks (on whichever device that member is).
+bool trunkFloodTakes(const skDeviceT &device, const skFrameT &f, uint8_t port)
+{
+    uint8_t trunk = skTrunkOfPort(device.number, port);
+    if (trunk == 0) {
+        return true;
+    }
+    uint32_t member = 0;
+    return trunk != f.sourceTrunk && skTrunkSelect(trunk, f, &member) &&
+           (member & 0xFFFF) == (uint32_t{device.number} << 8 | port);
+}
+
 // Every forwarding member of the VLAN on this device but the source.
-void floodLocal(skDeviceT &device, const frameT &f, const vlanWordsT &vlan, int sourcePort,
+void floodLocal(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, int sourcePort,
                 bool unknownUnicast)
 {
     for (uint8_t p = 0; p < device.portCount; p++) {
         if (p == sourcePort || !skVlanMember(vlan, p) ||
-            stateOf(device, vlan, p) != GT_STP_FORWARDING) {
+            stateOf(device, vlan, p) != GT_STP_FORWARDING || !trunkFloodTakes(device, f, p)) {
             continue;
         }
         if (unknownUnicast && device.ports[p].unknownUnicastFilter.load(std::memory_order_relaxed)) {
@@ -235,7 +238,7 @@ void floodLocal(skDeviceT &device, const frameT &f, const vlanWordsT &vlan, int 
     }
 }
 
-void fabricSend(skDeviceT &far, const frameT &f, skFabricModeT mode, uint8_t port)
+void fabricSend(skDeviceT &far, const skFrameT &f, skFabricModeT mode, uint8_t port)
 {
     skQueuePut(far, [&](skItemT &item) {
         item.kind = skItemKindT::FABRIC;
@@ -243,6 +246,7 @@ void fabricSend(skDeviceT &far, const frameT &f, skFabricModeT mode, uint8_t por
         item.port = port;
         item.vid = f.vid;
         item.priority = f.priority;
+        item.sourceTrunk = f.sourceTrunk;
         item.usePortMask = false;
         std::memcpy(item.data.data(), f.addresses, ADDRESS_BYTES);
         std::memcpy(item.data.data() + ADDRESS_BYTES, f.payload, f.payloadLength);
@@ -251,7 +255,7 @@ void fabricSend(skDeviceT &far, const frameT &f, skFabricModeT mode, uint8_t por
 }
 
 // The other devices the fabric reaches, each once.
-void floodFabric(skDeviceT &device, const frameT &f, skFabricModeT mode)
+void floodFabric(skDeviceT &device, const skFrameT &f, skFabricModeT mode)
 {
     if (!device.fabric.load(std::memory_order_relaxed)) {
         return;
@@ -264,14 +268,14 @@ void floodFabric(skDeviceT &device, const frameT &f, skFabricModeT mode)
     }
 }
 
-void flood(skDeviceT &device, const frameT &f, const vlanWordsT &vlan, bool unknownUnicast)
+void flood(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, bool unknownUnicast)
 {
     floodLocal(device, f, vlan, f.sourcePort, unknownUnicast);
     floodFabric(device, f, unknownUnicast ? skFabricModeT::UNKNOWN_FLOOD : skFabricModeT::FLOOD);
 }
 
 // A known unicast to a device port: here, or across the fabric.
-void unicastSend(skDeviceT &device, const frameT &f, const vlanWordsT &vlan,
+void unicastSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan,
                  const skFdbEntryT &entry)
 {
     if (entry.device != device.number) {
@@ -297,7 +301,22 @@ void unicastSend(skDeviceT &device, const frameT &f, const vlanWordsT &vlan,
     portSend(device, port, f, skVlanTagged(vlan, port));
 }
 
-void forward(skDeviceT &device, const frameT &f, const vlanWordsT &vlan)
+// A known unicast to a trunk: out of the member the selection picks,
+// never back into the trunk it came from.
+void trunkSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint8_t trunk)
+{
+    uint32_t member = 0;
+    if (trunk == f.sourceTrunk || !skTrunkSelect(trunk, f, &member)) {
+        count(device.counters.discarded);
+        return;
+    }
+    skFdbEntryT entry{};
+    entry.device = uint8_t(member >> 8);
+    entry.portOrTrunk = uint8_t(member);
+    unicastSend(device, f, vlan, entry);
+}
+
+void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
 {
     skFdbSlotT slot{};
     skMacT destination;
@@ -324,12 +343,16 @@ void forward(skDeviceT &device, const frameT &f, const vlanWordsT &vlan)
             cpuSend(device, f, CPU_CODE_ADDRESS);
             return;
         }
-        if (!group && !entry.trunk) {
+        if (!group && entry.trunk) {
+            trunkSend(device, f, vlan, entry.portOrTrunk);
+            return;
+        }
+        if (!group) {
             unicastSend(device, f, vlan, entry);
             return;
         }
-        // Group members and trunk members come from their own tables; until
-        // then the VLAN's members take the frame.
+        // Group members come from their own table; until then the VLAN's
+        // members take the frame.
         flood(device, f, vlan, false);
         return;
     }
@@ -345,7 +368,7 @@ void forward(skDeviceT &device, const frameT &f, const vlanWordsT &vlan)
 
 // The frame's VID and priority from its tag or the port; false when it
 // has none.
-bool classify(const skPortT &port, const uint8_t *frame, uint32_t length, frameT *f)
+bool classify(const skPortT &port, const uint8_t *frame, uint32_t length, skFrameT *f)
 {
     f->addresses = frame;
     f->tagged = length >= HEADER_BYTES + TAG_BYTES && be16(frame + ADDRESS_BYTES) == SK_TPID;
@@ -402,8 +425,9 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     count(port.mac[sizeBin(wireLength + CRC_BYTES)]);
 
     // 1. Ingress: VLAN classification and filtering.
-    frameT f{};
+    skFrameT f{};
     f.sourcePort = portNumber;
+    f.sourceTrunk = skTrunkOfPort(device.number, portNumber);
     f.scratch = &device.scratch;
     skGlobalT &g = skGlobal();
     if (!classify(port, frame, length, &f) || f.vid >= g.vidRange.load(std::memory_order_relaxed)) {
@@ -445,7 +469,7 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
         ((vlan[0] & SWITCHKIT_VLAN_LEARN) || g.controlledLearning.load(std::memory_order_relaxed))) {
         skMacT mac;
         std::memcpy(mac.data(), source, 6);
-        skFdbLearn(device, portNumber, mac, f.vid);
+        skFdbLearn(device, portNumber, f.sourceTrunk, mac, f.vid);
     }
     if (state == GT_STP_LEARNING) {
         count(c.stpDropped);
@@ -463,13 +487,14 @@ namespace {
 
 void fabricRun(skDeviceT &device, const skItemT &item)
 {
-    frameT f{};
+    skFrameT f{};
     f.addresses = item.data.data();
     f.payload = item.data.data() + ADDRESS_BYTES;
     f.payloadLength = item.length - ADDRESS_BYTES;
     f.vid = item.vid;
     f.priority = item.priority;
     f.sourcePort = SWITCHKIT_CPU_PORT;
+    f.sourceTrunk = item.sourceTrunk;
     f.tagged = true;
     f.scratch = &device.scratch;
     vlanWordsT vlan;
@@ -492,7 +517,7 @@ void fabricRun(skDeviceT &device, const skItemT &item)
 // VLAN entry says) or the ports of the mask (tagged as the mask says).
 void cpuTransmitRun(skDeviceT &device, const skItemT &item)
 {
-    frameT f{};
+    skFrameT f{};
     const uint8_t *frame = item.data.data();
     f.addresses = frame;
     bool tagged = item.length >= HEADER_BYTES + TAG_BYTES && be16(frame + ADDRESS_BYTES) == SK_TPID;

@@ -139,8 +139,10 @@ struct skVlanEntryT {
 // What a device's input queue carries.
 enum class skItemKindT : uint8_t { WIRE, FABRIC, CPU_TX };
 
-// How a frame crossing the fabric is to leave the far device.
-enum class skFabricModeT : uint8_t { FLOOD, UNKNOWN_FLOOD, PORT };
+// How a frame crossing the fabric is to leave the far device: flooded to
+// the VLAN, to a multicast group's ports (the item's VIDX), out of one port
+// as the VLAN tags it, or out of one port as it is (a mirrored copy).
+enum class skFabricModeT : uint8_t { FLOOD, UNKNOWN_FLOOD, PORT, GROUP, RAW };
 
 struct skItemT {
     std::atomic<bool> ready{false};
@@ -149,6 +151,8 @@ struct skItemT {
     skFabricModeT mode;
     uint8_t priority;
     uint16_t vid;
+    uint8_t sourceTrunk;    // the trunk the frame came in by (0 none): it never goes back
+    uint16_t vidx;          // GROUP's
     bool usePortMask;
     uint64_t memberMask;
     uint64_t taggedMask;
@@ -165,12 +169,6 @@ struct skQueueT {
     std::array<skItemT, SK_QUEUE_SLOTS> slots;
 };
 
-struct skCountersT {
-    std::atomic<uint64_t> framesIn{0}, malformed{0}, oversize{0}, vlanDropped{0},
-        ingressFiltered{0}, stpDropped{0}, discarded{0}, trapped{0}, cpuDropped{0},
-        auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0};
-};
-
 // The frames a pipeline pass builds, once per variant.
 struct skScratchT {
     std::array<uint8_t, SK_MAX_FRAME + 8> untagged;
@@ -180,6 +178,27 @@ struct skScratchT {
     bool untaggedBuilt;
     bool taggedBuilt;
 };
+
+// A frame as the pipeline sees it: the addresses, and the rest after the
+// tag (if it had one), with the VID and priority it was classified into.
+struct skFrameT {
+    const uint8_t *addresses;
+    const uint8_t *payload;
+    uint32_t payloadLength;
+    uint16_t vid;
+    uint8_t priority;
+    uint8_t sourcePort;
+    uint8_t sourceTrunk;  // 0 when the source port is in no trunk
+    bool tagged;
+    skScratchT *scratch;  // where its variants are built
+};
+
+struct skCountersT {
+    std::atomic<uint64_t> framesIn{0}, malformed{0}, oversize{0}, vlanDropped{0},
+        ingressFiltered{0}, stpDropped{0}, discarded{0}, trapped{0}, cpuDropped{0},
+        auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0};
+};
+
 
 struct skDeviceT {
     uint8_t number = 0;
@@ -217,6 +236,7 @@ struct skGlobalT {
     std::atomic<uint8_t> arpIgmpClass{7};
     std::atomic<uint8_t> controlClass{7};
     std::atomic<int> forcedCpuCode{-1};
+    std::atomic<bool> l4Hash{false};  // trunk selection hashes the layer-4 ports
     std::mutex vlanWriteLock;  // one VLAN writer at a time
 };
 
@@ -260,8 +280,9 @@ bool skQueuePut(skDeviceT &device, Fill fill);
 uint32_t skDeviceRun(skDeviceT &device, uint32_t budget);
 // The ageing sweep of a device's own dynamic entries.
 void skFdbAgeSweep(skDeviceT &device);
-// Learning of a source address seen on a port (the pipeline's step).
-void skFdbLearn(skDeviceT &device, uint8_t port, const skMacT &mac, uint16_t vid);
+// Learning of a source address seen on a port, or on the trunk (id, 0 for
+// none) the port is a member of (the pipeline's step).
+void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &mac, uint16_t vid);
 // An address update onto a device's queue (counted when it is full).
 void skAuPush(skDeviceT &device, const switchKitAuMessageT &message);
 // The ageing clock: the virtual one in step mode, else the real one (ms).

@@ -9,6 +9,7 @@
 #include "switchkit_fdb.h"
 #include "switchkit_pathint.h"
 #include "switchkit_test.h"
+#include "switchkit_trunk.h"
 #include "switchkit_vlan.h"
 
 namespace {
@@ -53,6 +54,7 @@ void globalReset()
     global_f.arpIgmpClass.store(7);
     global_f.controlClass.store(7);
     global_f.forcedCpuCode.store(-1);
+    global_f.l4Hash.store(false);
 }
 
 bool queueWaiting(const skDeviceT &device)
@@ -264,6 +266,7 @@ void SwitchKitPathReset()
     skMacDbReset();
     skPathFiltersReset();
     skDeferredReset();
+    SwitchKitTrunksClear();
     SwitchKitFdbDeletedIndexHookSet(nullptr);
     SwitchKitFdbDeferredHookSet(nullptr);
     virtualNow_f.store(0);

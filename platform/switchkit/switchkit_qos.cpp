@@ -3,6 +3,7 @@
 
 #include "switchkit_device.h"
 #include "switchkit_host.h"
+#include "switchkit_pathint.h"
 #include "switchkit_settings.h"
 
 namespace {
@@ -49,7 +50,11 @@ GT_STATUS coreL3HashEnable(uint32_t enable)
 
 GT_STATUS coreL4HashEnable(uint32_t enable)
 {
-    return kitDevSettingCall("coreL4HashEnable", {}, {enable});
+    GT_STATUS status = kitDevSettingCall("coreL4HashEnable", {}, {enable});
+    if (status == GT_OK) {
+        skGlobal().l4Hash.store(enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS gtcmSetTcEntry(uint8_t device, uint32_t index, const kitTcEntryT &entry)
