@@ -1,7 +1,25 @@
-// Bridge settings: stored.
+// Bridge settings: stored under the calls' names; those the data path
+// honours are also set in its state.
 #include "switchkit_bridge.h"
 
+#include "switchkit_log.h"
+#include "switchkit_pathint.h"
 #include "switchkit_settings.h"
+#include "switchkit_trunk.h"
+
+namespace {
+
+// Storm limits come as a count of 100 frames a second.
+constexpr uint32_t STORM_RATE_UNIT = 100;
+
+skPortT *portOf(uint32_t portWord)
+{
+    uint8_t port = 0;
+    skDeviceT *device = skPortWord(portWord & 0xFFFF, &port);
+    return device != nullptr ? &device->ports[port] : nullptr;
+}
+
+}  // namespace
 
 GT_STATUS gbrgSetArpIgmpTrapTc(uint32_t trafficClass)
 {
@@ -55,55 +73,112 @@ GT_STATUS gegrPortEgressFilterUnkEnable(uint32_t port, uint32_t enable)
 
 GT_STATUS privEdgeVlanSysEnable(uint32_t enable)
 {
-    return kitDevSettingCall("privEdgeVlanSysEnable", {}, {enable});
+    GT_STATUS status = kitDevSettingCall("privEdgeVlanSysEnable", {}, {enable}, enable <= 1);
+    if (status == GT_OK) {
+        skGlobal().privateEdge.store(enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS corePrvEdgeVlanPortEnable(uint32_t enable, uint8_t port, uint8_t device, uint32_t destination,
                                     uint8_t destinationDevice, uint32_t destinationIsTrunk)
 {
-    return kitDevSettingCall("corePrvEdgeVlanPortEnable", {device, port},
-                          {enable, destination, destinationDevice, destinationIsTrunk});
+    skPortT *edge = portOf(uint32_t{device} << 8 | port);
+    bool toTrunk = destinationIsTrunk != 0;
+    bool valid = enable <= 1 && (enable == 0 || !toTrunk || (destination >= 1 && destination <= SWITCHKIT_TRUNKS));
+    GT_STATUS status = kitDevSettingCall("corePrvEdgeVlanPortEnable", {device, port},
+                                         {enable, destination, destinationDevice, destinationIsTrunk}, valid);
+    if (status == GT_OK && edge != nullptr) {
+        uint32_t target = toTrunk ? SK_PRIVATE_EDGE_TRUNK | destination
+                                  : uint32_t{destinationDevice} << 8 | (destination & 0xFF);
+        edge->privateEdge.store(enable != 0 ? SK_PRIVATE_EDGE_ON | target : 0);
+    }
+    return status;
 }
 
 GT_STATUS coreNestedVlanEnable(uint32_t enable)
 {
-    return kitDevSettingCall("coreNestedVlanEnable", {}, {enable != 0 ? 1u : 0u});
+    GT_STATUS status = kitDevSettingCall("coreNestedVlanEnable", {}, {enable != 0 ? 1u : 0u});
+    if (status == GT_OK) {
+        skGlobal().nestedVlans.store(enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS coreTagEtherTypeSet(uint8_t device, uint32_t selector, uint32_t etherType, uint32_t maxVid)
 {
-    return kitDevSettingCall("coreTagEtherTypeSet", {device, selector}, {etherType, maxVid},
-                          etherType <= 0xFFFF && maxVid <= 4095);
+    skDeviceT *d = skDevice(device);
+    GT_STATUS status = kitDevSettingCall("coreTagEtherTypeSet", {device, selector}, {etherType, maxVid},
+                                         etherType <= 0xFFFF && maxVid <= 4094);
+    if (status == GT_OK && d != nullptr) {
+        d->nestedTpid.store(uint16_t(etherType));
+    }
+    return status;
 }
 
 GT_STATUS coreNestedVlanPortRoleSet(uint32_t port, uint32_t role)
 {
-    return kitDevSettingCall("coreNestedVlanPortRoleSet", {port}, {role}, role <= 1);
+    switchKitCallScope call("coreNestedVlanPortRoleSet", {port, role});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
+    skPortT *p = portOf(port);
+    // A role other than customer (0) or core (1) is the nested-VLAN failure.
+    if (role > 1) {
+        return call.answer(GT_HW_ERROR);
+    }
+    if (p == nullptr) {
+        return call.answer(GT_BAD_PARAM);
+    }
+    p->nestedCore.store(role == 1);
+    return call.answer(GT_OK);
 }
 
 GT_STATUS coreDlfRateLimitSet(uint32_t mode, uint32_t limit, uint32_t window)
 {
-    return kitDevSettingCall("coreDlfRateLimit", {}, {1, mode, limit, window});
+    GT_STATUS status = kitDevSettingCall("coreDlfRateLimit", {}, {1, mode, limit, window});
+    if (status == GT_OK) {
+        skGlobal().unknownRate.store(limit * STORM_RATE_UNIT);
+    }
+    return status;
 }
 
 GT_STATUS coreDlfRateLimitOff()
 {
-    return kitDevSettingCall("coreDlfRateLimit", {}, {0});
+    GT_STATUS status = kitDevSettingCall("coreDlfRateLimit", {}, {0});
+    if (status == GT_OK) {
+        skGlobal().unknownRate.store(0);
+    }
+    return status;
 }
 
 GT_STATUS coreMcWithBcEnable(uint32_t enable)
 {
-    return kitDevSettingCall("coreMcWithBcEnable", {}, {enable});
+    GT_STATUS status = kitDevSettingCall("coreMcWithBcEnable", {}, {enable});
+    if (status == GT_OK) {
+        skGlobal().multicastWithBroadcast.store(enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS corePortBcRateLimitSet(uint32_t port, uint32_t mode, uint32_t limit, uint32_t window)
 {
-    return kitDevSettingCall("corePortBcRateLimit", {port}, {1, mode, limit, window});
+    skPortT *p = portOf(port);
+    GT_STATUS status = kitDevSettingCall("corePortBcRateLimit", {port}, {1, mode, limit, window});
+    if (status == GT_OK && p != nullptr) {
+        p->broadcastBucket.rate.store(limit * STORM_RATE_UNIT);
+    }
+    return status;
 }
 
 GT_STATUS corePortBcRateLimitOff(uint32_t port)
 {
-    return kitDevSettingCall("corePortBcRateLimit", {port}, {0});
+    skPortT *p = portOf(port);
+    GT_STATUS status = kitDevSettingCall("corePortBcRateLimit", {port}, {0});
+    if (status == GT_OK && p != nullptr) {
+        p->broadcastBucket.rate.store(0);
+    }
+    return status;
 }
 
 GT_STATUS gbrgIgmpSnoopPortEnable(uint32_t port, uint32_t enable)

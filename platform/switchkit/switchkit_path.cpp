@@ -108,8 +108,9 @@ const uint8_t *taggedBuild(skScratchT &s, const skFrameT &f, uint32_t *length)
         const uint8_t *untagged = untaggedBuild(s, f, &untaggedLength);
         uint16_t tci = uint16_t(f.priority << 13 | (f.vid & 0xFFF));
         std::memcpy(s.tagged.data(), untagged, ADDRESS_BYTES);
-        s.tagged[12] = SK_TPID >> 8;
-        s.tagged[13] = SK_TPID & 0xFF;
+        uint16_t tpid = f.tpid != 0 ? f.tpid : SK_TPID;
+        s.tagged[12] = uint8_t(tpid >> 8);
+        s.tagged[13] = uint8_t(tpid);
         s.tagged[14] = uint8_t(tci >> 8);
         s.tagged[15] = uint8_t(tci);
         std::memcpy(s.tagged.data() + ADDRESS_BYTES + TAG_BYTES, untagged + ADDRESS_BYTES,
@@ -140,21 +141,15 @@ void portSend(skDeviceT &device, uint8_t number, const skFrameT &f, bool tagged)
     uint32_t length = 0;
     const uint8_t *data = tagged ? taggedBuild(*f.scratch, f, &length)
                                  : untaggedBuild(*f.scratch, f, &length);
-    bool sent = false;
-    {
-        std::lock_guard<skSpinLockT> guard(port.egressLock);
-        if (port.egress != nullptr) {
-            port.egress(port.egressContext, data, length);
-            sent = true;
-        }
-    }
-    if (!sent) {
+    // The port takes no frame above its receive size (its tag aside).
+    if (length > port.maxFrame.load(std::memory_order_relaxed) + (tagged ? TAG_BYTES : 0)) {
         count(device.counters.egressDropped);
         return;
     }
-    count(port.mac[MC_TX_OCTETS], length + CRC_BYTES);
-    addressCount(port, f.addresses, MC_TX_UNICAST, MC_TX_BROADCAST, MC_TX_MULTICAST);
-    count(port.mac[sizeBin(length + CRC_BYTES)]);
+    skPortRawSend(device, number, data, length);
+    if (port.txMirror.load(std::memory_order_relaxed)) {
+        skMirrorSend(data, length);
+    }
 }
 
 uint8_t cpuCodeOf(const skFrameT &f)
@@ -174,6 +169,36 @@ bool isIgmp(const skFrameT &f)
     return f.payloadLength >= 2 + 10 && be16(f.payload) == ETHERTYPE_IPV4 &&
            f.payload[2 + 9] == IP_PROTOCOL_IGMP;
 }
+
+}  // namespace
+
+void skPortRawSend(skDeviceT &device, uint8_t number, const uint8_t *data, uint32_t length)
+{
+    skPortT &port = device.ports[number];
+    if (!port.enabled.load(std::memory_order_relaxed) ||
+        port.forcedDown.load(std::memory_order_relaxed) ||
+        !port.linkUp.load(std::memory_order_relaxed)) {
+        count(device.counters.egressDropped);
+        return;
+    }
+    bool sent = false;
+    {
+        std::lock_guard<skSpinLockT> guard(port.egressLock);
+        if (port.egress != nullptr) {
+            port.egress(port.egressContext, data, length);
+            sent = true;
+        }
+    }
+    if (!sent) {
+        count(device.counters.egressDropped);
+        return;
+    }
+    count(port.mac[MC_TX_OCTETS], length + CRC_BYTES);
+    addressCount(port, data, MC_TX_UNICAST, MC_TX_BROADCAST, MC_TX_MULTICAST);
+    count(port.mac[sizeBin(length + CRC_BYTES)]);
+}
+
+namespace {
 
 // The frame goes to the CPU tagged with its VID and priority.
 void cpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
@@ -356,8 +381,19 @@ void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
         flood(device, f, vlan, false);
         return;
     }
+    skPortT &port = device.ports[f.sourcePort];
+    uint64_t now = skClockNow();
     if (!group) {
+        if (!skBucketTake(port.unknownBucket, skGlobal().unknownRate.load(std::memory_order_relaxed), now)) {
+            count(device.counters.stormDropped);
+            return;
+        }
         flood(device, f, vlan, true);
+        return;
+    }
+    if ((isBroadcast(f.addresses) || skGlobal().multicastWithBroadcast.load(std::memory_order_relaxed)) &&
+        !skBucketTake(port.broadcastBucket, port.broadcastBucket.rate.load(std::memory_order_relaxed), now)) {
+        count(device.counters.stormDropped);
         return;
     }
     if (vlan[0] & SWITCHKIT_VLAN_CPU) {
@@ -366,12 +402,23 @@ void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
     flood(device, f, vlan, false);
 }
 
-// The frame's VID and priority from its tag or the port; false when it
-// has none.
-bool classify(const skPortT &port, const uint8_t *frame, uint32_t length, skFrameT *f)
+// The frame's VID and priority from its tag, its subnet or protocol, or
+// the port; false when it has none. With nested VLANs a core port's tag
+// is the device's tag type, and a customer port's frames are untagged
+// whatever they carry (the core tag is pushed on the way out).
+bool classify(const skDeviceT &device, uint8_t number, const uint8_t *frame, uint32_t length,
+              skFrameT *f)
 {
+    const skPortT &port = device.ports[number];
+    uint16_t tpid = SK_TPID;
+    bool nested = skGlobal().nestedVlans.load(std::memory_order_relaxed);
+    if (nested) {
+        tpid = device.nestedTpid.load(std::memory_order_relaxed);
+        f->tpid = tpid;
+    }
+    bool customer = nested && !port.nestedCore.load(std::memory_order_relaxed);
     f->addresses = frame;
-    f->tagged = length >= HEADER_BYTES + TAG_BYTES && be16(frame + ADDRESS_BYTES) == SK_TPID;
+    f->tagged = !customer && length >= HEADER_BYTES + TAG_BYTES && be16(frame + ADDRESS_BYTES) == tpid;
     uint16_t vid = 0;
     if (f->tagged) {
         uint16_t tci = be16(frame + 14);
@@ -384,11 +431,33 @@ bool classify(const skPortT &port, const uint8_t *frame, uint32_t length, skFram
         f->payload = frame + ADDRESS_BYTES;
         f->payloadLength = length - ADDRESS_BYTES;
     }
+    if (vid == 0 && !f->tagged) {
+        vid = skClassVid(device, number, *f);
+    }
     if (vid == 0) {
         vid = port.pvid.load(std::memory_order_relaxed);
     }
     f->vid = vid;
     return vid != 0;
+}
+
+// Everything entering a private-edge port goes to its uplink port or
+// trunk, wherever its destination is; false when the port has none.
+bool privateEdgeSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, const skPortT &port)
+{
+    uint32_t edge = port.privateEdge.load(std::memory_order_relaxed);
+    if (!(edge & SK_PRIVATE_EDGE_ON) || !skGlobal().privateEdge.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    if (edge & SK_PRIVATE_EDGE_TRUNK) {
+        trunkSend(device, f, vlan, uint8_t(edge & 0x3F));
+        return true;
+    }
+    skFdbEntryT entry{};
+    entry.device = uint8_t(edge >> 8);
+    entry.portOrTrunk = uint8_t(edge);
+    unicastSend(device, f, vlan, entry);
+    return true;
 }
 
 }  // namespace
@@ -430,7 +499,11 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     f.sourceTrunk = skTrunkOfPort(device.number, portNumber);
     f.scratch = &device.scratch;
     skGlobalT &g = skGlobal();
-    if (!classify(port, frame, length, &f) || f.vid >= g.vidRange.load(std::memory_order_relaxed)) {
+    if (port.rxMirror.load(std::memory_order_relaxed)) {
+        skMirrorSend(frame, length);
+    }
+    if (!classify(device, portNumber, frame, length, &f) ||
+        f.vid >= g.vidRange.load(std::memory_order_relaxed)) {
         count(c.vlanDropped);
         return;
     }
@@ -480,13 +553,21 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     }
 
     // 5, 6, 7. Forwarding, egress, the CPU.
-    forward(device, f, vlan);
+    if (!privateEdgeSend(device, f, vlan, port)) {
+        forward(device, f, vlan);
+    }
 }
 
 namespace {
 
 void fabricRun(skDeviceT &device, const skItemT &item)
 {
+    if (item.mode == skFabricModeT::RAW) {
+        if (item.port < device.portCount) {
+            skPortRawSend(device, item.port, item.data.data(), item.length);
+        }
+        return;
+    }
     skFrameT f{};
     f.addresses = item.data.data();
     f.payload = item.data.data() + ADDRESS_BYTES;
@@ -497,6 +578,9 @@ void fabricRun(skDeviceT &device, const skItemT &item)
     f.sourceTrunk = item.sourceTrunk;
     f.tagged = true;
     f.scratch = &device.scratch;
+    if (skGlobal().nestedVlans.load(std::memory_order_relaxed)) {
+        f.tpid = device.nestedTpid.load(std::memory_order_relaxed);
+    }
     vlanWordsT vlan;
     skVlanRead(device, f.vid, &vlan);
     if (!(vlan[0] & SWITCHKIT_VLAN_VALID)) {

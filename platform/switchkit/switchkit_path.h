@@ -84,7 +84,8 @@ struct switchKitPathCountersT {
     uint64_t auDropped;          // the address-update queue was full
     uint64_t learnFailed;        // no room in the source's hash bucket
     uint64_t queueFull;          // a frame in found the device's input queue full
-    uint64_t egressDropped;      // port down, disabled or without an attachment
+    uint64_t egressDropped;      // port down, disabled, without an attachment, above its receive size
+    uint64_t stormDropped;       // over a broadcast or unknown-unicast storm limit
 };
 GT_STATUS SwitchKitPathCountersGet(uint8_t device, switchKitPathCountersT *counters);
 

@@ -16,11 +16,14 @@ constexpr uint32_t SK_STG_COUNT = 256;
 constexpr uint32_t SK_VLAN_WORDS = SWITCHKIT_VLAN_ENTRY_BYTES / 4;
 constexpr uint32_t SK_FDB_BUCKET_SIZE = 16;
 constexpr uint32_t SK_FDB_BUCKETS = SWITCHKIT_FDB_ENTRIES / SK_FDB_BUCKET_SIZE;
-constexpr uint32_t SK_MAX_FRAME = 1536;   // what a queue slot holds
+// What a queue slot holds: the largest receive size (10240 with its CRC)
+// and a tag.
+constexpr uint32_t SK_MAX_FRAME = 10240;
 constexpr uint32_t SK_QUEUE_SLOTS = 256;  // a device's input queue
 constexpr uint32_t SK_MIN_FRAME = 60;
 constexpr uint32_t SK_DEFAULT_MAX_FRAME = 1518;
 constexpr uint16_t SK_TPID = 0x8100;
+constexpr uint32_t SWITCHKIT_CLASS_ENTRY_SLOTS = 12;
 
 // A lock held for a few dozen instructions; uncontended it costs an
 // atomic exchange and never sleeps.
@@ -108,6 +111,22 @@ template <typename Choose, typename Done>
 void skFdbRemoveWhere(Choose choose, Done done);
 void skFdbClear();
 
+// A storm-limit bucket: rate frames a second (0 off), filled on the model's
+// clock; only the data path of the port's device takes from it.
+struct skBucketT {
+    std::atomic<uint32_t> rate{0};
+    bool started = false;
+    uint64_t milliTokens = 0;
+    uint64_t filledAt = 0;
+};
+
+// Where a port's private edge sends everything: bit 31 on, bit 30 a
+// trunk, then the trunk id or device << 8 | port.
+constexpr uint32_t SK_PRIVATE_EDGE_ON = 1u << 31;
+constexpr uint32_t SK_PRIVATE_EDGE_TRUNK = 1u << 30;
+// The unit's analyser port: bit 31 set, device << 8 | port.
+constexpr uint32_t SK_ANALYZER_SET = 1u << 31;
+
 // --- per device ------------------------------------------------------------
 struct skPortT {
     std::atomic<uint16_t> pvid{1};
@@ -121,6 +140,14 @@ struct skPortT {
     std::atomic<uint8_t> defaultClass{0};
     std::atomic<uint32_t> maxFrame{SK_DEFAULT_MAX_FRAME};
     std::array<std::atomic<uint32_t>, 12> vidTable{};  // vid | class << 16
+    std::atomic<bool> protocolClass{false};
+    std::atomic<bool> subnetClass{false};
+    std::atomic<bool> nestedCore{false};  // a core port of nested VLANs, else a customer port
+    std::atomic<uint32_t> privateEdge{0};
+    std::atomic<bool> rxMirror{false};
+    std::atomic<bool> txMirror{false};
+    skBucketT broadcastBucket;
+    skBucketT unknownBucket;
     // The attachment's egress routine; its lock is held while it runs, so
     // that a detach returns only once no call is in progress.
     skSpinLockT egressLock;
@@ -189,6 +216,7 @@ struct skFrameT {
     uint8_t priority;
     uint8_t sourcePort;
     uint8_t sourceTrunk;  // 0 when the source port is in no trunk
+    uint16_t tpid;        // of the tag it leaves tagged ports with
     bool tagged;
     skScratchT *scratch;  // where its variants are built
 };
@@ -196,7 +224,7 @@ struct skFrameT {
 struct skCountersT {
     std::atomic<uint64_t> framesIn{0}, malformed{0}, oversize{0}, vlanDropped{0},
         ingressFiltered{0}, stpDropped{0}, discarded{0}, trapped{0}, cpuDropped{0},
-        auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0};
+        auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0}, stormDropped{0};
 };
 
 
@@ -206,6 +234,11 @@ struct skDeviceT {
     uint32_t family = SWITCHKIT_LINK_FAMILY_GIGABIT;
     std::atomic<bool> fabric{false};
     std::atomic<bool> agingOff{false};
+    std::atomic<uint16_t> nestedTpid{SK_TPID};  // the tag of core ports with nested VLANs on
+    // Protocol and subnet classification: the 12 entries (skClassEntry*)
+    // and, per entry, the VID each port's frames take (0: not bound).
+    std::array<std::atomic<uint64_t>, SWITCHKIT_CLASS_ENTRY_SLOTS> classEntries{};
+    std::array<std::array<std::atomic<uint16_t>, SWITCHKIT_MAX_PORTS>, SWITCHKIT_CLASS_ENTRY_SLOTS> classVid{};
     std::array<skPortT, SWITCHKIT_MAX_PORTS> ports;
     std::array<skVlanEntryT, SWITCHKIT_VLAN_ENTRIES> vlans;
     std::array<std::array<std::atomic<uint8_t>, SWITCHKIT_MAX_PORTS>, SK_STG_COUNT> stp{};
@@ -237,6 +270,11 @@ struct skGlobalT {
     std::atomic<uint8_t> controlClass{7};
     std::atomic<int> forcedCpuCode{-1};
     std::atomic<bool> l4Hash{false};  // trunk selection hashes the layer-4 ports
+    std::atomic<bool> nestedVlans{false};
+    std::atomic<bool> privateEdge{false};
+    std::atomic<uint32_t> unknownRate{0};  // frames a second per port, 0 off
+    std::atomic<bool> multicastWithBroadcast{false};
+    std::atomic<uint32_t> analyzer{0};
     std::mutex vlanWriteLock;  // one VLAN writer at a time
 };
 
@@ -268,6 +306,35 @@ inline bool skVlanTagged(const std::array<uint32_t, SK_VLAN_WORDS> &w, uint32_t 
     uint32_t bit = 21 + 2 * port;
     return (w[bit / 32] >> (bit % 32)) & 1;
 }
+
+// A classification entry in one word, so a frame sees it whole: kind in
+// bits 62-63, encapsulation flags 56-58, prefix length 48-53, the
+// EtherType or subnet in bits 0-31.
+constexpr uint64_t SK_CLASS_NONE = 0;
+constexpr uint64_t SK_CLASS_PROTOCOL = 1;
+constexpr uint64_t SK_CLASS_SUBNET = 2;
+constexpr uint32_t SK_CLASS_ENCAP_ETHERNET = 1;
+constexpr uint32_t SK_CLASS_ENCAP_LLC = 2;
+constexpr uint32_t SK_CLASS_ENCAP_SNAP = 4;
+constexpr uint64_t skClassEntry(uint64_t kind, uint32_t encap, uint32_t length, uint32_t value)
+{
+    return kind << 62 | uint64_t{encap & 7} << 56 | uint64_t{length & 0x3F} << 48 | value;
+}
+constexpr uint64_t skClassEntryKind(uint64_t e) { return e >> 62; }
+constexpr uint32_t skClassEntryEncap(uint64_t e) { return uint32_t(e >> 56) & 7; }
+constexpr uint32_t skClassEntryLength(uint64_t e) { return uint32_t(e >> 48) & 0x3F; }
+constexpr uint32_t skClassEntryValue(uint64_t e) { return uint32_t(e); }
+
+// Ingress classification of an untagged frame by subnet, then protocol;
+// 0 when neither gives it a VID.
+uint16_t skClassVid(const skDeviceT &device, uint8_t port, const skFrameT &frame);
+// Takes one frame from a bucket filled at rate frames a second (0: no
+// limit); false when the bucket is empty.
+bool skBucketTake(skBucketT &bucket, uint32_t rate, uint64_t now);
+// A copy of a frame as it is, out of the unit's analyser port.
+void skMirrorSend(const uint8_t *frame, uint32_t length);
+// A frame as it is out of a port (no tagging, no mirroring), counted.
+void skPortRawSend(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);
 
 // The pipeline (one frame through one device) and the queue's consumer.
 void skPathWireFrame(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);

@@ -55,6 +55,11 @@ void globalReset()
     global_f.controlClass.store(7);
     global_f.forcedCpuCode.store(-1);
     global_f.l4Hash.store(false);
+    global_f.nestedVlans.store(false);
+    global_f.privateEdge.store(false);
+    global_f.unknownRate.store(0);
+    global_f.multicastWithBroadcast.store(false);
+    global_f.analyzer.store(0);
 }
 
 bool queueWaiting(const skDeviceT &device)
@@ -359,7 +364,7 @@ GT_STATUS SwitchKitPathCountersGet(uint8_t number, switchKitPathCountersT *out)
             c.vlanDropped.load(),    c.ingressFiltered.load(), c.stpDropped.load(),
             c.discarded.load(),      c.trapped.load(),    c.cpuDropped.load(),
             c.auDropped.load(),      c.learnFailed.load(), c.queueFull.load(),
-            c.egressDropped.load()};
+            c.egressDropped.load(),  c.stormDropped.load()};
     return GT_OK;
 }
 

@@ -91,6 +91,24 @@ protected:
         }
     }
 
+    // A VLAN on both devices with the CPU: every port a member, untagged
+    // but the tagged ones, none of the absent ones.
+    static void VlanWrite(uint16_t vid, const portSetT &tagged = {}, const portSetT &absent = {})
+    {
+        ASSERT_EQ(gvlnSetVlanPorts(vid, nullptr, 0, nullptr, 1), GT_OK);
+        for (uint8_t d = 0; d < DEVICES; d++) {
+            std::array<uint8_t, 16> codes{};
+            for (uint8_t p = 0; p < PORTS; p++) {
+                uint8_t code = tagged.contains({d, p}) ? SWITCHKIT_PORT_CODE_TAGGED : SWITCHKIT_PORT_CODE_UNTAGGED;
+                if (!absent.contains({d, p})) {
+                    codes[p / 4] |= code << (2 * (p % 4));
+                }
+            }
+            gvlnKitFlagsT flags{0, 1, 1, 1};
+            ASSERT_EQ(coreVlanEntryWrite(vid, d, codes.data(), &flags, 0), GT_OK);
+        }
+    }
+
     // A frame in on a port, run through the pipeline.
     static void In(uint8_t device, uint8_t port, const std::vector<uint8_t> &frame)
     {
