@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "switchkit_fdb.h"
+#include "switchkit_mcgroupint.h"
 #include "switchkit_pathint.h"
 #include "switchkit_trunkint.h"
 #include "switchkit_vlan.h"
@@ -263,7 +264,7 @@ void floodLocal(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, in
     }
 }
 
-void fabricSend(skDeviceT &far, const skFrameT &f, skFabricModeT mode, uint8_t port)
+void fabricSend(skDeviceT &far, const skFrameT &f, skFabricModeT mode, uint8_t port, uint16_t vidx)
 {
     skQueuePut(far, [&](skItemT &item) {
         item.kind = skItemKindT::FABRIC;
@@ -272,6 +273,7 @@ void fabricSend(skDeviceT &far, const skFrameT &f, skFabricModeT mode, uint8_t p
         item.vid = f.vid;
         item.priority = f.priority;
         item.sourceTrunk = f.sourceTrunk;
+        item.vidx = vidx;
         item.usePortMask = false;
         std::memcpy(item.data.data(), f.addresses, ADDRESS_BYTES);
         std::memcpy(item.data.data() + ADDRESS_BYTES, f.payload, f.payloadLength);
@@ -288,7 +290,45 @@ void floodFabric(skDeviceT &device, const skFrameT &f, skFabricModeT mode)
     for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
         skDeviceT *far = skDevice(d);
         if (far != nullptr && far != &device && far->fabric.load(std::memory_order_relaxed)) {
-            fabricSend(*far, f, mode, 0);
+            fabricSend(*far, f, mode, 0, 0);
+        }
+    }
+}
+
+// A multicast group's ports on this device (the VLAN tags them), with a
+// trunk's one copy; never the source port or trunk.
+void groupLocal(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint16_t vidx)
+{
+    uint64_t entry = skGroupRead(device, vidx);
+    for (uint8_t p = 0; p < device.portCount; p++) {
+        if (p == f.sourcePort || !skGroupEntryHas(entry, p) || stateOf(device, vlan, p) != GT_STP_FORWARDING ||
+            !trunkFloodTakes(device, f, p)) {
+            continue;
+        }
+        portSend(device, p, f, skVlanTagged(vlan, p));
+    }
+}
+
+// A frame to a group: its ports on every device, and the CPU once (from
+// the device it came in by) when the group has it.
+void groupSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint16_t vidx)
+{
+    uint64_t entry = skGroupRead(device, vidx);
+    if (!(entry & SK_GROUP_IN_USE)) {
+        count(device.counters.discarded);
+        return;
+    }
+    if (skGroupEntryCpu(entry)) {
+        cpuSend(device, f, cpuCodeOf(f));
+    }
+    groupLocal(device, f, vlan, vidx);
+    if (!device.fabric.load(std::memory_order_relaxed)) {
+        return;
+    }
+    for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
+        skDeviceT *far = skDevice(d);
+        if (far != nullptr && far != &device && far->fabric.load(std::memory_order_relaxed)) {
+            fabricSend(*far, f, skFabricModeT::GROUP, 0, vidx);
         }
     }
 }
@@ -310,7 +350,7 @@ void unicastSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan,
             count(device.counters.discarded);
             return;
         }
-        fabricSend(*far, f, skFabricModeT::PORT, entry.portOrTrunk);
+        fabricSend(*far, f, skFabricModeT::PORT, entry.portOrTrunk, 0);
         return;
     }
     uint8_t port = entry.portOrTrunk;
@@ -376,8 +416,11 @@ void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
             unicastSend(device, f, vlan, entry);
             return;
         }
-        // Group members come from their own table; until then the VLAN's
-        // members take the frame.
+        if (entry.vidx >= SWITCHKIT_MC_VIDX_FIRST) {
+            groupSend(device, f, vlan, entry.vidx);
+            return;
+        }
+        // A group address without a group: the VLAN's members take it.
         flood(device, f, vlan, false);
         return;
     }
@@ -585,6 +628,10 @@ void fabricRun(skDeviceT &device, const skItemT &item)
     skVlanRead(device, f.vid, &vlan);
     if (!(vlan[0] & SWITCHKIT_VLAN_VALID)) {
         count(device.counters.vlanDropped);
+        return;
+    }
+    if (item.mode == skFabricModeT::GROUP) {
+        groupLocal(device, f, vlan, item.vidx);
         return;
     }
     if (item.mode == skFabricModeT::PORT) {

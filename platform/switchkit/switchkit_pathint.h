@@ -24,6 +24,7 @@ constexpr uint32_t SK_MIN_FRAME = 60;
 constexpr uint32_t SK_DEFAULT_MAX_FRAME = 1518;
 constexpr uint16_t SK_TPID = 0x8100;
 constexpr uint32_t SWITCHKIT_CLASS_ENTRY_SLOTS = 12;
+constexpr uint32_t SK_GROUP_SLOTS = 8192;
 
 // A lock held for a few dozen instructions; uncontended it costs an
 // atomic exchange and never sleeps.
@@ -239,6 +240,8 @@ struct skDeviceT {
     // and, per entry, the VID each port's frames take (0: not bound).
     std::array<std::atomic<uint64_t>, SWITCHKIT_CLASS_ENTRY_SLOTS> classEntries{};
     std::array<std::array<std::atomic<uint16_t>, SWITCHKIT_MAX_PORTS>, SWITCHKIT_CLASS_ENTRY_SLOTS> classVid{};
+    // Multicast group entries by VIDX - 0x1000 (switchkit_mcgroupint.h).
+    std::array<std::atomic<uint64_t>, SK_GROUP_SLOTS> groups{};
     std::array<skPortT, SWITCHKIT_MAX_PORTS> ports;
     std::array<skVlanEntryT, SWITCHKIT_VLAN_ENTRIES> vlans;
     std::array<std::array<std::atomic<uint8_t>, SWITCHKIT_MAX_PORTS>, SK_STG_COUNT> stp{};

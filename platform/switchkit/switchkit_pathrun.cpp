@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "switchkit_fdb.h"
+#include "switchkit_mcgroupint.h"
 #include "switchkit_pathint.h"
 #include "switchkit_test.h"
 #include "switchkit_trunk.h"
@@ -272,6 +273,7 @@ void SwitchKitPathReset()
     skPathFiltersReset();
     skDeferredReset();
     SwitchKitTrunksClear();
+    SwitchKitMcGroupsClear();
     SwitchKitFdbDeletedIndexHookSet(nullptr);
     SwitchKitFdbDeferredHookSet(nullptr);
     virtualNow_f.store(0);
@@ -320,7 +322,7 @@ bool SwitchKitPathMemoryRead(uint8_t number, uint32_t address, uint32_t *word)
         *word = words[(offset % SWITCHKIT_VLAN_ENTRY_BYTES) / 4];
         return true;
     }
-    return false;
+    return skGroupMemoryRead(*device, address, word);
 }
 
 GT_STATUS SwitchKitPathMacCounterRead(uint8_t number, uint8_t port, uint32_t index, bool clear,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "switchkit_fdb.h"
+#include "switchkit_init.h"
 #include "switchkit_path.h"
 #include "switchkit_test.h"
 #include "switchkit_vlan.h"
@@ -67,6 +68,14 @@ protected:
             SwitchKitTestPortsCapture(d);
         }
         SwitchKitPathKitInitialisedSet(true);
+        // The table sizes of the system record.
+        kitSysLogicalParamsT logical{};
+        logical.maxVid = 4095;
+        logical.vidxCount = 8191;
+        logical.nextHops = 2500;
+        logical.prefixes = 262144;
+        logical.mcOutLifIds = 2040;
+        ASSERT_EQ(coreSysLogicalInit(logical, nullptr, 0), GT_OK);
         static constexpr macT garp = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x21};
         static constexpr macT allOnes = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
         static constexpr macT groupMask = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0};
