@@ -8,6 +8,7 @@
 #include "switchkit_fdb.h"
 #include "switchkit_mcgroupint.h"
 #include "switchkit_pathint.h"
+#include "switchkit_routeint.h"
 #include "switchkit_trunkint.h"
 #include "switchkit_vlan.h"
 
@@ -19,6 +20,7 @@ constexpr uint8_t CPU_CODE_MAC_FILTER = 2; // a MAC filter traps it
 constexpr uint8_t CPU_CODE_FLOODED = 3;    // a broadcast or unregistered multicast
 constexpr uint8_t CPU_CODE_MIRRORED = 4;   // forwarded and copied to the CPU
 constexpr uint8_t CPU_CODE_IPV4_MULTICAST = 154;
+constexpr uint8_t CPU_CODE_ROUTER_MAC = 5;  // to the router's MAC, not routed
 constexpr uint8_t CPU_CODE_ARP = 248;
 
 constexpr uint16_t ETHERTYPE_ARP = 0x0806;
@@ -390,6 +392,16 @@ void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
     bool known = skFdbFind(destination, f.vid, &slot);
     if (known) {
         const skFdbEntryT &entry = slot.entry;
+        // A router MAC: IPv4 from a routing port is routed, the rest trapped.
+        if (entry.daRoute && !group) {
+            if (skPortRouting(device.number, f.sourcePort) && f.payloadLength >= 2 &&
+                be16(f.payload) == ETHERTYPE_IPV4) {
+                skRouteFrame(device, f);
+            } else {
+                cpuSend(device, f, CPU_CODE_ROUTER_MAC);
+            }
+            return;
+        }
         switch (entry.daCommand) {
         case GT_MAC_CMD_DISCARD:
             count(device.counters.discarded);
@@ -444,6 +456,34 @@ void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
     }
     flood(device, f, vlan, false);
 }
+
+}  // namespace
+
+void skPathCpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
+{
+    cpuSend(device, f, code);
+}
+
+void skPathPortOut(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint8_t targetDevice,
+                   uint8_t port)
+{
+    skFdbEntryT entry{};
+    entry.device = targetDevice;
+    entry.portOrTrunk = port;
+    unicastSend(device, f, vlan, entry);
+}
+
+void skPathTrunkOut(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint8_t trunk)
+{
+    trunkSend(device, f, vlan, trunk);
+}
+
+void skPathScratchReset(skScratchT &s)
+{
+    scratchReset(s);
+}
+
+namespace {
 
 // The frame's VID and priority from its tag, its subnet or protocol, or
 // the port; false when it has none. With nested VLANs a core port's tag

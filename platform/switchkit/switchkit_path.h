@@ -89,6 +89,17 @@ struct switchKitPathCountersT {
 };
 GT_STATUS SwitchKitPathCountersGet(uint8_t device, switchKitPathCountersT *counters);
 
+// The IPv4 counts of a device's router: counter sets 0-2 (a route entry
+// names its set), and 3 the device's own. The read clears them.
+constexpr uint32_t SWITCHKIT_IPV4_DEVICE_COUNTS = 3;
+struct switchKitIpv4CountsT {
+    uint64_t packets;  // received to be routed (the device's), routed by the set
+    uint64_t octets;
+    uint64_t discards;
+    uint64_t traps;
+};
+GT_STATUS SwitchKitPathIpv4CountsTake(uint8_t device, uint32_t set, switchKitIpv4CountsT *counts);
+
 // The queue of frames the two trap-class calls send to the CPU (ARP/IGMP
 // traps and control frames such as bridge group addresses), 7 unless set.
 void SwitchKitPathTrapClassSet(uint8_t arpIgmpClass, uint8_t controlClass);

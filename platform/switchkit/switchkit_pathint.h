@@ -222,6 +222,12 @@ struct skFrameT {
     skScratchT *scratch;  // where its variants are built
 };
 
+// IPv4 counters of a device: the three counter sets and the device's own.
+constexpr uint32_t SK_IPV4_SETS = 3;
+struct skIpv4CountsT {
+    std::atomic<uint64_t> packets{0}, octets{0}, discards{0}, traps{0};
+};
+
 struct skCountersT {
     std::atomic<uint64_t> framesIn{0}, malformed{0}, oversize{0}, vlanDropped{0},
         ingressFiltered{0}, stpDropped{0}, discarded{0}, trapped{0}, cpuDropped{0},
@@ -248,6 +254,9 @@ struct skDeviceT {
     skQueueT queue;
     skScratchT scratch;    // frames in from the wire and the fabric
     skScratchT txScratch;  // frames from the CPU (in step mode sent on the caller's thread)
+    skScratchT routeScratch;                     // a routed frame's variants
+    std::array<uint8_t, SK_MAX_FRAME> routed;    // a routed frame as rewritten
+    std::array<skIpv4CountsT, SK_IPV4_SETS + 1> ipv4;  // the sets, then the device's
     skCountersT counters;
     // Address updates of this device come from its data path, the timer and
     // kit calls: one at a time onto the device side's queue.
@@ -338,6 +347,16 @@ bool skBucketTake(skBucketT &bucket, uint32_t rate, uint64_t now);
 void skMirrorSend(const uint8_t *frame, uint32_t length);
 // A frame as it is out of a port (no tagging, no mirroring), counted.
 void skPortRawSend(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);
+
+// The pipeline's ways out, for its steps in other files: to the CPU with a
+// CPU code, to a device port (across the fabric when it is on another
+// device) as a VLAN entry tags it, to a trunk's selected member.
+void skPathCpuSend(skDeviceT &device, const skFrameT &frame, uint8_t cpuCode);
+void skPathPortOut(skDeviceT &device, const skFrameT &frame, const std::array<uint32_t, SK_VLAN_WORDS> &vlan,
+                   uint8_t targetDevice, uint8_t port);
+void skPathTrunkOut(skDeviceT &device, const skFrameT &frame, const std::array<uint32_t, SK_VLAN_WORDS> &vlan,
+                    uint8_t trunk);
+void skPathScratchReset(skScratchT &scratch);
 
 // The pipeline (one frame through one device) and the queue's consumer.
 void skPathWireFrame(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);

@@ -8,6 +8,7 @@
 
 #include "switchkit_fdb.h"
 #include "switchkit_mcgroupint.h"
+#include "switchkit_routeint.h"
 #include "switchkit_pathint.h"
 #include "switchkit_test.h"
 #include "switchkit_trunk.h"
@@ -274,6 +275,7 @@ void SwitchKitPathReset()
     skDeferredReset();
     SwitchKitTrunksClear();
     SwitchKitMcGroupsClear();
+    skRouteTablesClear();
     SwitchKitFdbDeletedIndexHookSet(nullptr);
     SwitchKitFdbDeferredHookSet(nullptr);
     virtualNow_f.store(0);
@@ -367,6 +369,17 @@ GT_STATUS SwitchKitPathCountersGet(uint8_t number, switchKitPathCountersT *out)
             c.discarded.load(),      c.trapped.load(),    c.cpuDropped.load(),
             c.auDropped.load(),      c.learnFailed.load(), c.queueFull.load(),
             c.egressDropped.load(),  c.stormDropped.load()};
+    return GT_OK;
+}
+
+GT_STATUS SwitchKitPathIpv4CountsTake(uint8_t number, uint32_t set, switchKitIpv4CountsT *out)
+{
+    skDeviceT *device = skDevice(number);
+    if (device == nullptr || out == nullptr || set > SWITCHKIT_IPV4_DEVICE_COUNTS) {
+        return GT_BAD_PARAM;
+    }
+    skIpv4CountsT &c = device->ipv4[set];
+    *out = {c.packets.exchange(0), c.octets.exchange(0), c.discards.exchange(0), c.traps.exchange(0)};
     return GT_OK;
 }
 
