@@ -2,8 +2,11 @@
 // router's MAC leaves VLAN 20 rewritten by its next hop; ECMP, traps,
 // drops, hit flags, counters, the table's statuses and next hops deleted
 // under their prefixes, in step mode.
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 
 #include "switchkit_init.h"
 #include "switchkit_ip_frames.h"
@@ -287,6 +290,60 @@ TEST_F(SwitchKitRoute, PrefixesOfADeletedNextHopTrapUntilBoundAgain)
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].device, 0);
     EXPECT_EQ(out[0].port, 3);
+}
+
+TEST_F(SwitchKitRoute, RoutesRewrittenUnderThreadedTrafficAreNeverTorn)
+{
+    // 10^5 times: a new next hop to the other port, the prefix re-bound to
+    // it, the old one deleted. A frame leaves by a whole next hop (its MAC
+    // and its port together) or traps while the prefix has none.
+    constexpr uint32_t REWRITES = 100000;
+    const kitNextHopEntryT variants[] = {RouteEntry(SWITCHKIT_ROUTE_CMD_ROUTE, OutLif(20, 1, 2), HOST_2),
+                                         RouteEntry(SWITCHKIT_ROUTE_CMD_ROUTE, OutLif(20, 0, 3), HOST_3)};
+    ASSERT_EQ(SwitchKitPathThreadsStart(), GT_OK);
+    std::atomic<bool> writing{true};
+    std::atomic<uint64_t> sent{0};
+    std::thread writer([&] {
+        uint32_t old = hop_;
+        for (uint32_t i = 0; i < REWRITES; i++) {
+            uint32_t id = 0;
+            ASSERT_EQ(ipv4NextHopCreate(variants[(i + 1) & 1], 1, 2, 0, &id), GT_OK);
+            ASSERT_EQ(ipv4PrefixBind(0, NET_20, 24, id, 1), GT_OK);
+            ASSERT_EQ(ipv4NextHopDelete(old), GT_OK);
+            old = id;
+        }
+    });
+    std::thread traffic([&] {
+        std::vector<uint8_t> frame = ToRouter(Ip(198, 18, 20, 7));
+        while (writing.load()) {
+            if (SwitchKitPortFrameIn(0, 1, frame.data(), uint32_t(frame.size())) == GT_OK) {
+                sent++;
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    });
+    writer.join();
+    writing.store(false);
+    traffic.join();
+    // The last frames in are through before the threads stop.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    switchKitPathCountersT counters{};
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(SwitchKitPathCountersGet(0, &counters), GT_OK);
+    } while (counters.framesIn < sent.load() && std::chrono::steady_clock::now() < end);
+    SwitchKitPathThreadsStop();
+
+    EXPECT_GT(sent.load(), 0u);
+    EXPECT_GT(SwitchKitTestFramesCounted(), 0u) << "nothing routed";
+    for (const switchKitTestFrameT &f : SwitchKitTestFramesTake()) {
+        bool second = f.device == 0 && f.port == 3;
+        ASSERT_TRUE(second || (f.device == 1 && f.port == 2)) << int(f.device) << "." << int(f.port);
+        ASSERT_EQ(MacAt(f.data, 0), second ? HOST_3 : HOST_2);
+        ASSERT_EQ(f.data[14 + 8], 63);
+        ASSERT_EQ(IpChecksum(f.data.data() + 14, 20), 0);
+    }
 }
 
 }  // namespace
