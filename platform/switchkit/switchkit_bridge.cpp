@@ -33,7 +33,12 @@ GT_STATUS gbrgSetControlPktTc(uint32_t trafficClass)
 
 GT_STATUS gbrgArpBcTrapEnable(uint32_t port, uint32_t enable)
 {
-    return kitDevSettingCall("gbrgArpBcTrapEnable", {port}, {enable});
+    GT_STATUS status = kitDevSettingCall("gbrgArpBcTrapEnable", {port}, {enable});
+    skPortT *p = portOf(port);
+    if (status == GT_OK && p != nullptr) {
+        p->arpBroadcastTrap.store(enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS gbrgClassPerPortModeEnable(uint32_t enable)
@@ -183,7 +188,12 @@ GT_STATUS corePortBcRateLimitOff(uint32_t port)
 
 GT_STATUS gbrgIgmpSnoopPortEnable(uint32_t port, uint32_t enable)
 {
-    return kitDevSettingCall("gbrgIgmpSnoopPortEnable", {port}, {enable}, enable <= 1);
+    GT_STATUS status = kitDevSettingCall("gbrgIgmpSnoopPortEnable", {port}, {enable}, enable <= 1);
+    skPortT *p = portOf(port);
+    if (status == GT_OK && p != nullptr) {
+        p->igmpSnoop.store(enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS coreIpv4McRoutingPortEnable(uint32_t port, uint32_t enable)

@@ -9,6 +9,7 @@
 #include "switchkit_ipmc.h"
 #include "switchkit_mcgroup.h"
 #include "switchkit_pcl.h"
+#include "switchkit_policyint.h"
 #include "switchkit_routeint.h"
 #include "switchkit_trunk.h"
 
@@ -92,6 +93,7 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     SwitchKitMcRoutesClear();
     SwitchKitMcGroupsClear();
     skRouteTablesClear();
+    skPolicyClear();
     SwitchKitCpuCode21WantedSet(false);
     return GT_OK;
 }

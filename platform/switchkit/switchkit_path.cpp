@@ -8,6 +8,8 @@
 #include "switchkit_fdb.h"
 #include "switchkit_mcgroupint.h"
 #include "switchkit_pathint.h"
+#include "switchkit_policy.h"
+#include "switchkit_policyint.h"
 #include "switchkit_routeint.h"
 #include "switchkit_trunkint.h"
 #include "switchkit_vlan.h"
@@ -21,6 +23,8 @@ constexpr uint8_t CPU_CODE_FLOODED = 3;    // a broadcast or unregistered multic
 constexpr uint8_t CPU_CODE_MIRRORED = 4;   // forwarded and copied to the CPU
 constexpr uint8_t CPU_CODE_IPV4_MULTICAST = 154;
 constexpr uint8_t CPU_CODE_ROUTER_MAC = 5;  // to the router's MAC, not routed
+constexpr uint8_t CPU_CODE_POLICY = 6;      // a policy rule traps or copies it
+constexpr uint8_t CPU_CODE_IGMP = 7;        // IGMP snooping
 constexpr uint8_t CPU_CODE_ARP = 248;
 
 constexpr uint16_t ETHERTYPE_ARP = 0x0806;
@@ -451,7 +455,11 @@ void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
         count(device.counters.stormDropped);
         return;
     }
-    if (vlan[0] & SWITCHKIT_VLAN_CPU) {
+    // Broadcast ARP reaches the CPU from a port trapping it even when the
+    // VLAN does not have the CPU.
+    bool arpTrap = port.arpBroadcastTrap.load(std::memory_order_relaxed) && isBroadcast(f.addresses) &&
+                   f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_ARP;
+    if ((vlan[0] & SWITCHKIT_VLAN_CPU) || arpTrap) {
         cpuSend(device, f, cpuCodeOf(f));
     }
     flood(device, f, vlan, false);
@@ -598,6 +606,34 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     }
     if (!skVlanMember(vlan, portNumber) && port.ingressFilter.load(std::memory_order_relaxed)) {
         count(c.ingressFiltered);
+        return;
+    }
+
+    // Policy rules: the first that matches drops, traps or forwards (with
+    // copies and marking).
+    skPolicyActionT policy{};
+    if (skPolicyMatch(device, f, &policy)) {
+        if (policy.command == SWITCHKIT_POLICY_DROP) {
+            count(c.policyDropped);
+            return;
+        }
+        if (policy.command == SWITCHKIT_POLICY_TRAP) {
+            cpuSend(device, f, CPU_CODE_POLICY);
+            return;
+        }
+        if (policy.copyToCpu) {
+            cpuSend(device, f, CPU_CODE_POLICY);
+        }
+        if (policy.copyToAnalyzer) {
+            skMirrorSend(frame, length);
+        }
+        if (policy.mark) {
+            f.priority = policy.userPriority;
+        }
+    }
+    // IGMP from a snooping port is the CPU's alone.
+    if (port.igmpSnoop.load(std::memory_order_relaxed) && isIgmp(f)) {
+        cpuSend(device, f, CPU_CODE_IGMP);
         return;
     }
 

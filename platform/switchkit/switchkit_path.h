@@ -86,6 +86,7 @@ struct switchKitPathCountersT {
     uint64_t queueFull;          // a frame in found the device's input queue full
     uint64_t egressDropped;      // port down, disabled, without an attachment, above its receive size
     uint64_t stormDropped;       // over a broadcast or unknown-unicast storm limit
+    uint64_t policyDropped;      // a policy rule drops it
 };
 GT_STATUS SwitchKitPathCountersGet(uint8_t device, switchKitPathCountersT *counters);
 

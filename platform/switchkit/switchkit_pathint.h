@@ -146,6 +146,8 @@ struct skPortT {
     std::atomic<bool> nestedCore{false};  // a core port of nested VLANs, else a customer port
     std::atomic<uint32_t> privateEdge{0};
     std::atomic<bool> rxMirror{false};
+    std::atomic<bool> igmpSnoop{false};
+    std::atomic<bool> arpBroadcastTrap{false};
     std::atomic<bool> txMirror{false};
     skBucketT broadcastBucket;
     skBucketT unknownBucket;
@@ -231,7 +233,7 @@ struct skIpv4CountsT {
 struct skCountersT {
     std::atomic<uint64_t> framesIn{0}, malformed{0}, oversize{0}, vlanDropped{0},
         ingressFiltered{0}, stpDropped{0}, discarded{0}, trapped{0}, cpuDropped{0},
-        auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0}, stormDropped{0};
+        auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0}, stormDropped{0}, policyDropped{0};
 };
 
 

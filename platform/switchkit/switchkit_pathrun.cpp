@@ -8,6 +8,7 @@
 
 #include "switchkit_fdb.h"
 #include "switchkit_mcgroupint.h"
+#include "switchkit_policyint.h"
 #include "switchkit_routeint.h"
 #include "switchkit_pathint.h"
 #include "switchkit_test.h"
@@ -276,6 +277,7 @@ void SwitchKitPathReset()
     SwitchKitTrunksClear();
     SwitchKitMcGroupsClear();
     skRouteTablesClear();
+    skPolicyClear();
     SwitchKitFdbDeletedIndexHookSet(nullptr);
     SwitchKitFdbDeferredHookSet(nullptr);
     virtualNow_f.store(0);
@@ -368,7 +370,7 @@ GT_STATUS SwitchKitPathCountersGet(uint8_t number, switchKitPathCountersT *out)
             c.vlanDropped.load(),    c.ingressFiltered.load(), c.stpDropped.load(),
             c.discarded.load(),      c.trapped.load(),    c.cpuDropped.load(),
             c.auDropped.load(),      c.learnFailed.load(), c.queueFull.load(),
-            c.egressDropped.load(),  c.stormDropped.load()};
+            c.egressDropped.load(),  c.stormDropped.load(), c.policyDropped.load()};
     return GT_OK;
 }
 
