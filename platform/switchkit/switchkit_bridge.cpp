@@ -3,7 +3,9 @@
 #include "switchkit_bridge.h"
 
 #include "switchkit_log.h"
+#include "switchkit_mcrouteint.h"
 #include "switchkit_pathint.h"
+#include "switchkit_reg.h"
 #include "switchkit_settings.h"
 #include "switchkit_trunk.h"
 
@@ -58,7 +60,13 @@ GT_STATUS coreSetUnkUcEgressFilterCmd(uint32_t command)
 
 GT_STATUS coreSetUnregMcEgressFilterCmd(uint8_t device, uint32_t mode)
 {
-    return kitDevSettingCall("coreSetUnregMcEgressFilterCmd", {device}, {mode});
+    GT_STATUS status = kitDevSettingCall("coreSetUnregMcEgressFilterCmd", {device}, {mode}, mode <= 3);
+    if (status == GT_OK) {
+        // 2 bits at bit 3 of its register; 0 floods.
+        skUnregMcCommandSet(device, mode);
+        SwitchKitRegisterFieldSet(device, SwitchKitRegAddr().unregMcFilterCmd, 3, 2, mode);
+    }
+    return status;
 }
 
 GT_STATUS coreDropIpMcEnable(uint32_t deviceWord, uint32_t kind, uint32_t enable)
@@ -198,5 +206,9 @@ GT_STATUS gbrgIgmpSnoopPortEnable(uint32_t port, uint32_t enable)
 
 GT_STATUS coreIpv4McRoutingPortEnable(uint32_t port, uint32_t enable)
 {
-    return kitDevSettingCall("coreIpv4McRoutingPortEnable", {port}, {enable}, enable <= 1);
+    GT_STATUS status = kitDevSettingCall("coreIpv4McRoutingPortEnable", {port}, {enable}, enable <= 1);
+    if (status == GT_OK) {
+        skMcRoutingPortSet(uint8_t((port >> 8) & 0xFF), uint8_t(port), enable != 0);
+    }
+    return status;
 }

@@ -7,6 +7,7 @@
 
 #include "switchkit_fdb.h"
 #include "switchkit_mcgroupint.h"
+#include "switchkit_mcrouteint.h"
 #include "switchkit_pathint.h"
 #include "switchkit_policy.h"
 #include "switchkit_policyint.h"
@@ -442,6 +443,12 @@ void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
     }
     skPortT &port = device.ports[f.sourcePort];
     uint64_t now = skClockNow();
+    // IPv4 multicast from a port routing it: the (source, group) routes.
+    if (group && !isBroadcast(f.addresses) && f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_IPV4 &&
+        f.sourcePort < device.portCount && skMcRoutingPort(device.number, f.sourcePort) &&
+        skMcRouteFrame(device, f)) {
+        return;
+    }
     if (!group) {
         if (!skBucketTake(port.unknownBucket, skGlobal().unknownRate.load(std::memory_order_relaxed), now)) {
             count(device.counters.stormDropped);
@@ -489,6 +496,20 @@ void skPathTrunkOut(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan
 void skPathScratchReset(skScratchT &s)
 {
     scratchReset(s);
+}
+
+void skPathGroupOut(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint16_t vidx)
+{
+    groupLocal(device, f, vlan, vidx);
+    if (!device.fabric.load(std::memory_order_relaxed)) {
+        return;
+    }
+    for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
+        skDeviceT *far = skDevice(d);
+        if (far != nullptr && far != &device && far->fabric.load(std::memory_order_relaxed)) {
+            fabricSend(*far, f, skFabricModeT::GROUP, 0, vidx);
+        }
+    }
 }
 
 namespace {

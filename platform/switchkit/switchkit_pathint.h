@@ -359,6 +359,9 @@ void skPathPortOut(skDeviceT &device, const skFrameT &frame, const std::array<ui
 void skPathTrunkOut(skDeviceT &device, const skFrameT &frame, const std::array<uint32_t, SK_VLAN_WORDS> &vlan,
                     uint8_t trunk);
 void skPathScratchReset(skScratchT &scratch);
+// A frame to a VIDX's ports on every device (the VLAN tags them), not the CPU.
+void skPathGroupOut(skDeviceT &device, const skFrameT &frame, const std::array<uint32_t, SK_VLAN_WORDS> &vlan,
+                    uint16_t vidx);
 
 // The pipeline (one frame through one device) and the queue's consumer.
 void skPathWireFrame(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "switchkit_fdb.h"
+#include "switchkit_ipmc.h"
 #include "switchkit_mcgroupint.h"
 #include "switchkit_policyint.h"
 #include "switchkit_routeint.h"
@@ -278,6 +279,7 @@ void SwitchKitPathReset()
     SwitchKitMcGroupsClear();
     skRouteTablesClear();
     skPolicyClear();
+    SwitchKitMcRoutesClear();
     SwitchKitFdbDeletedIndexHookSet(nullptr);
     SwitchKitFdbDeferredHookSet(nullptr);
     virtualNow_f.store(0);
