@@ -3,6 +3,7 @@
 // its VLAN with the TTL one less; a miss follows the unregistered-multicast
 // command.
 #include "switchkit_bridge.h"
+#include "switchkit_device.h"
 #include "switchkit_ip_frames.h"
 #include "switchkit_ipmc.h"
 #include "switchkit_ipv4.h"
@@ -20,6 +21,9 @@ class SwitchKitMcRoute : public SwitchKitBoard {
 protected:
     void SetUp() override
     {
+        // A new board first: the kit's records of next hops, prefixes and
+        // out-lifs start empty.
+        ASSERT_EQ(SwitchKitBoardCreate(255), GT_OK);
         SwitchKitBoard::SetUp();
         for (uint16_t vid : {10, 20, 30}) {
             VlanWrite(vid);

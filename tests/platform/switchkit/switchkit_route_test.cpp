@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "switchkit_init.h"
+#include "switchkit_device.h"
 #include "switchkit_ip_frames.h"
 #include "switchkit_ipv4.h"
 #include "switchkit_portmode.h"
@@ -55,6 +56,9 @@ class SwitchKitRoute : public SwitchKitBoard {
 protected:
     void SetUp() override
     {
+        // A new board first: the kit's records of next hops, prefixes and
+        // out-lifs start empty.
+        ASSERT_EQ(SwitchKitBoardCreate(255), GT_OK);
         SwitchKitBoard::SetUp();
         VlanWrite(10);
         VlanWrite(20);
