@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "switchkit_ipv4.h"
 #include "switchkit_model.h"
 #include "switchkit_peers_kit.h"
 #include "switchkit_trunk.h"
@@ -19,87 +17,19 @@
 
 namespace {
 
-constexpr std::array<uint8_t, 6> ROUTER = {0x00, 0xE0, 0x2B, 0x00, 0x00, 0x01};
-constexpr char ROUTER_TEXT[] = "00:e0:2b:00:00:01";
-
 struct hostT {
     const char *tag;
-    uint32_t ip;
     const char *address;
     const char *gateway;
     const char *mac;
-    std::array<uint8_t, 6> macBytes;
-    uint16_t vid;
-    switchKitPeersPortT at;
+    switchKitPeersRoutedHostT routed;
 };
 const std::array<hostT, 2> HOSTS = {{
-    {"r1", 0xC6120A02, "198.18.10.2/24", "198.18.10.1", "02:00:00:00:0a:02", {2, 0, 0, 0, 0x0A, 2}, 10, {0, 1}},
-    {"r2", 0xC6121402, "198.18.20.2/24", "198.18.20.1", "02:00:00:00:14:02", {2, 0, 0, 0, 0x14, 2}, 20, {1, 2}},
+    {"r1", "198.18.10.2/24", "198.18.10.1", "02:00:00:00:0a:02", {0xC6120A02, {2, 0, 0, 0, 0x0A, 2}, 10, {0, 1}}},
+    {"r2", "198.18.20.2/24", "198.18.20.1", "02:00:00:00:14:02", {0xC6121402, {2, 0, 0, 0, 0x14, 2}, 20, {1, 2}}},
 }};
 // The trunk host's two links.
 constexpr std::array<switchKitPeersPortT, 2> TRUNK = {{{0, 5}, {1, 6}}};
-
-// A VLAN on both devices: these ports untagged members, with the CPU.
-::testing::AssertionResult VlanMake(uint16_t vid, std::initializer_list<switchKitPeersPortT> ports)
-{
-    if (gvlnSetVlanPorts(vid, nullptr, 0, nullptr, 1) != GT_OK)
-        return ::testing::AssertionFailure() << "VLAN " << vid;
-    for (uint8_t device = 0; device < 2; device++) {
-        std::array<uint8_t, 16> codes{};
-        for (const switchKitPeersPortT &at : ports)
-            if (at.device == device)
-                codes[at.port / 4] |= SWITCHKIT_PORT_CODE_UNTAGGED << (2 * (at.port % 4));
-        gvlnKitFlagsT flags{0, 1, 1, 1};
-        if (coreVlanEntryWrite(vid, device, codes.data(), &flags, 0) != GT_OK)
-            return ::testing::AssertionFailure() << "VLAN " << vid << " on device " << int(device);
-    }
-    for (const switchKitPeersPortT &at : ports)
-        if (gvlnSetPvid(SwitchKitPeersPortWord(at), vid) != GT_OK)
-            return ::testing::AssertionFailure() << "PVID of " << int(at.device) << "." << int(at.port);
-    return ::testing::AssertionSuccess();
-}
-
-// The router: its MAC in both VLANs, routing LIFs on the hosts' ports,
-// next hops 1 (CPU) and 2 (drop), and a host route to each host.
-::testing::AssertionResult RouterMake()
-{
-    kitSysLogicalParamsT logical{};
-    logical.maxVid = 4095;
-    logical.vidxCount = 8191;
-    logical.nextHops = 2500;
-    logical.prefixes = 15000;
-    if (coreSysLogicalInit(logical, nullptr, 0) != GT_OK || ipv4EnableVr(0, 1) != GT_OK)
-        return ::testing::AssertionFailure() << "system record or virtual router";
-    uint32_t id = 0;
-    kitNextHopEntryT toCpu{};
-    toCpu.words[SWITCHKIT_ROUTE_WORD_CMD] = SWITCHKIT_ROUTE_CMD_TRAP;
-    toCpu.words[SWITCHKIT_ROUTE_WORD_MTU] = 1536;
-    if (ipv4NextHopCreate(toCpu, 1, SWITCHKIT_NEXT_HOP_REGULAR, 0, &id) != GT_OK || ipv4PrefixBind(0, 0, 0, id, 1) != GT_OK)
-        return ::testing::AssertionFailure() << "default next hop";
-    for (const hostT &host : HOSTS) {
-        gtMacEntryT router{};
-        std::copy(ROUTER.begin(), ROUTER.end(), router.macAddr);
-        router.destination = SWITCHKIT_CPU_PORT;
-        router.vid = host.vid;
-        router.daRoute = 1;
-        uint16_t lif = uint16_t(host.at.device << 8 | host.at.port);
-        if (gfdbAddMacEntry(&router, 1) != GT_OK || linkLayerLifCreate(lif, kitInLifConfigT{}) != GT_OK ||
-            ipv4BindIfToVrid(lif, 0) != GT_OK)
-            return ::testing::AssertionFailure() << "router MAC or LIF of " << host.tag;
-        kitNextHopEntryT entry{};
-        entry.words[SWITCHKIT_ROUTE_WORD_CMD] = SWITCHKIT_ROUTE_CMD_ROUTE;
-        entry.words[SWITCHKIT_ROUTE_WORD_OUTLIF] = SWITCHKIT_OUTLIF_PORT << 28 | uint32_t{host.vid} << 16 |
-                                                   uint32_t{host.at.device} << 8 | host.at.port;
-        entry.words[SWITCHKIT_ROUTE_WORD_MTU] = 10240;
-        std::memcpy(reinterpret_cast<uint8_t *>(entry.words.data()) + SWITCHKIT_ROUTE_MAC_BYTE, host.macBytes.data(), 6);
-        entry.words[SWITCHKIT_ROUTE_WORD_TTL] = 1;
-        entry.words[SWITCHKIT_ROUTE_WORD_COUNTER_SET] = 2;
-        if (ipv4NextHopCreate(entry, 1, SWITCHKIT_NEXT_HOP_REGULAR, 0, &id) != GT_OK ||
-            ipv4PrefixBind(0, host.ip, 32, id, 0) != GT_OK)
-            return ::testing::AssertionFailure() << "route to " << host.tag;
-    }
-    return ::testing::AssertionSuccess();
-}
 
 class SwitchKitRoutePeersTest : public ::testing::Test {
 protected:
@@ -125,7 +55,8 @@ protected:
             ASSERT_TRUE(h.AddressAdd("eth0", host.address));
             ASSERT_TRUE(h.Run({"ip", "route", "add", "default", "via", host.gateway}));
             // Nothing answers ARP for the router here: the hosts know its MAC.
-            ASSERT_TRUE(h.Run({"ip", "neigh", "replace", host.gateway, "lladdr", ROUTER_TEXT, "dev", "eth0"}));
+            ASSERT_TRUE(h.Run({"ip", "neigh", "replace", host.gateway, "lladdr", SWITCHKIT_PEERS_ROUTER_TEXT, "dev",
+                               "eth0"}));
         }
         trunkHost_ = std::make_unique<TestNetns>("rt");
         ASSERT_TRUE(trunkHost_->Made());
@@ -138,9 +69,10 @@ protected:
 
         ASSERT_EQ(SwitchKitModelCreate(255), GT_OK);
         ASSERT_TRUE(SwitchKitPeersPostInitialisation());
-        ASSERT_TRUE(VlanMake(10, {HOSTS[0].at, TRUNK[0], TRUNK[1]}));
-        ASSERT_TRUE(VlanMake(20, {HOSTS[1].at}));
-        ASSERT_TRUE(RouterMake());
+        ASSERT_TRUE(SwitchKitPeersVlanMake(10, {HOSTS[0].routed.at, TRUNK[0], TRUNK[1]}));
+        ASSERT_TRUE(SwitchKitPeersVlanMake(20, {HOSTS[1].routed.at}));
+        const std::array<switchKitPeersRoutedHostT, 2> routed = {HOSTS[0].routed, HOSTS[1].routed};
+        ASSERT_TRUE(SwitchKitPeersRouterMake(routed));
         const uint32_t members[] = {SwitchKitPeersPortWord(TRUNK[0]), SwitchKitPeersPortWord(TRUNK[1])};
         uint32_t trunk = 0;
         ASSERT_EQ(coreTrunkCreate(members, 2, members[0], &trunk), GT_OK);
@@ -149,7 +81,8 @@ protected:
         ASSERT_TRUE(enter.Entered());
         for (const hostT &host : HOSTS) {
             std::string reason;
-            ASSERT_EQ(SwitchKitModelPortAttach(host.at.device, host.at.port, std::string("if:sw") + host.tag, &reason),
+            ASSERT_EQ(SwitchKitModelPortAttach(host.routed.at.device, host.routed.at.port,
+                                               std::string("if:sw") + host.tag, &reason),
                       GT_OK)
                 << reason;
         }
@@ -181,7 +114,8 @@ TEST_F(SwitchKitRoutePeersTest, HostsInTwoVlansPingThroughTheRouter)
     EXPECT_TRUE(Host(1).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", "198.18.10.2"}, &output)) << output;
     int status = -1;
     EXPECT_TRUE(capture.Wait(std::chrono::seconds(10), &status, &output)) << output;
-    EXPECT_NE(output.find(std::string(ROUTER_TEXT) + " > " + HOSTS[1].mac), std::string::npos) << output;
+    EXPECT_NE(output.find(std::string(SWITCHKIT_PEERS_ROUTER_TEXT) + " > " + HOSTS[1].mac), std::string::npos)
+        << output;
     EXPECT_NE(output.find("ttl 63"), std::string::npos) << output;
 }
 
