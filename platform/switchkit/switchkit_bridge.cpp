@@ -50,7 +50,11 @@ GT_STATUS gbrgClassPerPortModeEnable(uint32_t enable)
 
 GT_STATUS coreCpuBcFilteringEnable(uint32_t enable)
 {
-    return kitDevSettingCall("coreCpuBcFilteringEnable", {}, {enable});
+    GT_STATUS status = kitDevSettingCall("coreCpuBcFilteringEnable", {}, {enable});
+    if (status == GT_OK) {
+        skGlobal().cpuBroadcastFilter.store(enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS coreSetUnkUcEgressFilterCmd(uint32_t command)
@@ -71,17 +75,31 @@ GT_STATUS coreSetUnregMcEgressFilterCmd(uint8_t device, uint32_t mode)
 
 GT_STATUS coreDropIpMcEnable(uint32_t deviceWord, uint32_t kind, uint32_t enable)
 {
-    return kitDevSettingCall("coreDropIpMcEnable", {deviceWord, kind}, {enable});
+    GT_STATUS status = kitDevSettingCall("coreDropIpMcEnable", {deviceWord, kind}, {enable});
+    skDeviceT *device = skDevice(uint8_t(deviceWord >> 8));
+    if (status == GT_OK && device != nullptr) {
+        device->dropUnregisteredIpMc.store(enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS coreDropNonIpMcEnable(uint32_t deviceWord, uint32_t kind, uint32_t enable)
 {
-    return kitDevSettingCall("coreDropNonIpMcEnable", {deviceWord, kind}, {enable});
+    GT_STATUS status = kitDevSettingCall("coreDropNonIpMcEnable", {deviceWord, kind}, {enable});
+    skDeviceT *device = skDevice(uint8_t(deviceWord >> 8));
+    if (status == GT_OK && device != nullptr) {
+        device->dropUnregisteredNonIpMc.store(enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS gegrPortEgressFilterUnkEnable(uint32_t port, uint32_t enable)
 {
-    return kitDevSettingCall("gegrPortEgressFilterUnkEnable", {port}, {enable});
+    GT_STATUS status = kitDevSettingCall("gegrPortEgressFilterUnkEnable", {port}, {enable});
+    if (status == GT_OK) {
+        SwitchKitPathPortUnknownUnicastFilterSet(port & 0xFFFF, enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS privEdgeVlanSysEnable(uint32_t enable)

@@ -3,9 +3,14 @@
 #include "switchkit_class.h"
 
 #include "switchkit_pathint.h"
+#include "switchkit_reg.h"
 #include "switchkit_settings.h"
 
 namespace {
+
+// The port-control register's classification enables.
+constexpr uint32_t PORT_CONTROL_PROTOCOL_CLASS = 18;
+constexpr uint32_t PORT_CONTROL_SUBNET_CLASS = 19;
 
 uint32_t prefixMask(uint32_t length)
 {
@@ -66,7 +71,9 @@ bool portBind(uint8_t number, uint64_t kind, uint32_t encap, uint32_t length, ui
     return true;
 }
 
-bool portFlagSet(uint32_t portWord, uint32_t enable, std::atomic<bool> skPortT::*flag)
+// The port's classification enable, in the data path and in its
+// port-control register's bit.
+bool portFlagSet(uint32_t portWord, uint32_t enable, std::atomic<bool> skPortT::*flag, uint32_t controlBit)
 {
     uint8_t port = 0;
     skDeviceT *device = skPortWord(portWord & 0xFFFF, &port);
@@ -74,6 +81,7 @@ bool portFlagSet(uint32_t portWord, uint32_t enable, std::atomic<bool> skPortT::
         return false;
     }
     (device->ports[port].*flag).store(enable != 0);
+    SwitchKitRegisterFieldSet(device->number, SwitchKitRegAddr().ports[port].portControl, controlBit, 1, enable != 0);
     return true;
 }
 
@@ -105,7 +113,7 @@ GT_STATUS gbrgProtoClassPortEnable(uint32_t port, uint32_t enable)
 {
     GT_STATUS status = kitDevSettingCall("gbrgProtoClassPortEnable", {port}, {enable}, enable <= 1);
     if (status == GT_OK) {
-        portFlagSet(port, enable, &skPortT::protocolClass);
+        portFlagSet(port, enable, &skPortT::protocolClass, PORT_CONTROL_PROTOCOL_CLASS);
     }
     return status;
 }
@@ -114,7 +122,7 @@ GT_STATUS gbrgPerPortSubnetClassPortEnable(uint32_t port, uint32_t enable)
 {
     GT_STATUS status = kitDevSettingCall("gbrgPerPortSubnetClassPortEnable", {port}, {enable}, enable <= 1);
     if (status == GT_OK) {
-        portFlagSet(port, enable, &skPortT::subnetClass);
+        portFlagSet(port, enable, &skPortT::subnetClass, PORT_CONTROL_SUBNET_CLASS);
     }
     return status;
 }

@@ -81,6 +81,17 @@ GT_STATUS ipv4EnableVr(uint32_t vrId, uint32_t enable)
     return call.answer(GT_OK);
 }
 
+GT_STATUS ipv4VrGet(uint32_t vrId, uint32_t *enabled)
+{
+    if (enabled == nullptr)
+        return GT_BAD_PARAM;
+    auto found = kitDevModel().vrEnabled.find(vrId);
+    if (found == kitDevModel().vrEnabled.end())
+        return GT_NOT_FOUND;
+    *enabled = found->second != 0 ? 1 : 0;
+    return GT_OK;
+}
+
 bool SwitchKitVrEnabled(uint32_t vrId)
 {
     auto found = kitDevModel().vrEnabled.find(vrId);

@@ -10,6 +10,9 @@
 
 GT_STATUS ipv4EnableVr(uint32_t vrId, uint32_t enable);
 bool SwitchKitVrEnabled(uint32_t vrId);
+// A virtual router the kit has (enabled at some time) and whether it is on;
+// GT_NOT_FOUND for one it never had.
+GT_STATUS ipv4VrGet(uint32_t vrId, uint32_t *enabled);
 
 // The input logical interface configuration record (22 words).
 struct kitInLifConfigT {

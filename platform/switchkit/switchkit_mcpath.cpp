@@ -5,6 +5,7 @@
 
 #include "switchkit_fdb.h"
 #include "switchkit_mcgroupint.h"
+#include "switchkit_routeint.h"
 #include "switchkit_tables.h"
 #include "switchkit_vlan.h"
 
@@ -89,6 +90,22 @@ bool skGroupMemoryRead(const skDeviceT &device, uint32_t address, uint32_t *word
     uint32_t w = (offset % SWITCHKIT_GROUP_ENTRY_BYTES) / 4;
     *word = w == 0 ? uint32_t(entry) & ~SK_GROUP_IN_USE : uint32_t(entry >> 32);
     return true;
+}
+
+GT_STATUS coreTableEntryRead(uint8_t number, uint32_t table, uint32_t index, uint32_t *words, uint32_t count)
+{
+    if (skDevice(number) == nullptr || words == nullptr || count < SWITCHKIT_NEXT_HOP_WORDS) {
+        return GT_BAD_PARAM;
+    }
+    if (table != SWITCHKIT_TABLE_NEXT_HOPS) {
+        return GT_NOT_SUPPORTED;
+    }
+    if (index >= SK_NEXT_HOP_SLOTS) {
+        return GT_BAD_PARAM;
+    }
+    std::array<uint32_t, 6> entry = skNextHopWords(index);
+    std::copy(entry.begin(), entry.end(), words);
+    return GT_OK;
 }
 
 GT_STATUS coreTablesInfoGet(uint8_t number, kitTablesInfoT *info)

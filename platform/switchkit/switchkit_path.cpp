@@ -457,6 +457,13 @@ void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
         flood(device, f, vlan, true);
         return;
     }
+    // Unregistered multicast, by kind, when the device drops it.
+    bool ipv4 = f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_IPV4;
+    if (!isBroadcast(f.addresses) && (ipv4 ? device.dropUnregisteredIpMc.load(std::memory_order_relaxed)
+                                           : device.dropUnregisteredNonIpMc.load(std::memory_order_relaxed))) {
+        count(device.counters.discarded);
+        return;
+    }
     if ((isBroadcast(f.addresses) || skGlobal().multicastWithBroadcast.load(std::memory_order_relaxed)) &&
         !skBucketTake(port.broadcastBucket, port.broadcastBucket.rate.load(std::memory_order_relaxed), now)) {
         count(device.counters.stormDropped);
@@ -466,7 +473,9 @@ void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
     // VLAN does not have the CPU.
     bool arpTrap = port.arpBroadcastTrap.load(std::memory_order_relaxed) && isBroadcast(f.addresses) &&
                    f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_ARP;
-    if ((vlan[0] & SWITCHKIT_VLAN_CPU) || arpTrap) {
+    bool cpuTakes = (vlan[0] & SWITCHKIT_VLAN_CPU) &&
+                    !(isBroadcast(f.addresses) && skGlobal().cpuBroadcastFilter.load(std::memory_order_relaxed));
+    if (cpuTakes || arpTrap) {
         cpuSend(device, f, cpuCodeOf(f));
     }
     flood(device, f, vlan, false);

@@ -244,6 +244,8 @@ struct skDeviceT {
     std::atomic<bool> fabric{false};
     std::atomic<bool> agingOff{false};
     std::atomic<uint16_t> nestedTpid{SK_TPID};  // the tag of core ports with nested VLANs on
+    std::atomic<bool> dropUnregisteredIpMc{false};
+    std::atomic<bool> dropUnregisteredNonIpMc{false};
     // Protocol and subnet classification: the 12 entries (skClassEntry*)
     // and, per entry, the VID each port's frames take (0: not bound).
     std::array<std::atomic<uint64_t>, SWITCHKIT_CLASS_ENTRY_SLOTS> classEntries{};
@@ -285,6 +287,7 @@ struct skGlobalT {
     std::atomic<int> forcedCpuCode{-1};
     std::atomic<bool> l4Hash{false};  // trunk selection hashes the layer-4 ports
     std::atomic<bool> nestedVlans{false};
+    std::atomic<bool> cpuBroadcastFilter{false};  // broadcasts do not go to the CPU
     std::atomic<bool> privateEdge{false};
     std::atomic<uint32_t> unknownRate{0};  // frames a second per port, 0 off
     std::atomic<bool> multicastWithBroadcast{false};

@@ -60,6 +60,7 @@ void globalReset()
     global_f.forcedCpuCode.store(-1);
     global_f.l4Hash.store(false);
     global_f.nestedVlans.store(false);
+    global_f.cpuBroadcastFilter.store(false);
     global_f.privateEdge.store(false);
     global_f.unknownRate.store(0);
     global_f.multicastWithBroadcast.store(false);

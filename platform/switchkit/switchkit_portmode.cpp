@@ -48,12 +48,14 @@ GT_STATUS corePortWatchdogSet(uint8_t device, uint8_t port, uint32_t enable, uin
 
 GT_STATUS corePortDuplexSet(uint8_t device, uint8_t port, uint32_t duplex)
 {
-    return kitDevSettingCall("corePortDuplexSet", {device, port}, {duplex}, PortValid(device, port));
+    // 0 full, 1 half.
+    return kitDevSettingCall("corePortDuplexSet", {device, port}, {duplex}, PortValid(device, port) && duplex <= 1);
 }
 
 GT_STATUS corePortSpeedSet(uint8_t device, uint8_t port, uint32_t speed)
 {
-    return kitDevSettingCall("corePortSpeedSet", {device, port}, {speed}, PortValid(device, port));
+    // 0 10 Mb/s, 1 100 Mb/s, 2 1000 Mb/s, 3 10 Gb/s.
+    return kitDevSettingCall("corePortSpeedSet", {device, port}, {speed}, PortValid(device, port) && speed <= 3);
 }
 
 GT_STATUS corePortSpeedAnSet(uint8_t device, uint8_t port, uint32_t enable)

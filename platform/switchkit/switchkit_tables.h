@@ -43,3 +43,13 @@ struct kitTablesInfoT {
 // The tables of a created device; GT_BAD_PARAM for another device or a
 // null record.
 GT_STATUS coreTablesInfoGet(uint8_t device, kitTablesInfoT *info);
+
+// The kit's read of a table entry by index: table 4, the IPv4 next hops,
+// six words (word 0 command 31-30, counter set 19-18, TTL decrement 17;
+// word 1 MTU 31-18; word 2 the outLif 31-2; word 3 the ARP pointer 31-18;
+// word 5 the TTL decrement 31-24; all 0 for an empty entry).
+// GT_NOT_SUPPORTED for another table, GT_BAD_PARAM for a short list or an
+// index past the table.
+constexpr uint32_t SWITCHKIT_TABLE_NEXT_HOPS = 4;
+constexpr uint32_t SWITCHKIT_NEXT_HOP_WORDS = 6;
+GT_STATUS coreTableEntryRead(uint8_t device, uint32_t table, uint32_t index, uint32_t *words, uint32_t count);

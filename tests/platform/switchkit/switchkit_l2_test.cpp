@@ -1,6 +1,8 @@
 // The layer-2 settings in the data path: protocol and subnet
 // classification, private edge, nested VLANs, receive sizes, storm limits
 // and mirroring, in step mode.
+#include <functional>
+
 #include "switchkit_bridge.h"
 #include "switchkit_class.h"
 #include "switchkit_ip_frames.h"
@@ -254,6 +256,42 @@ TEST_F(SwitchKitL2, MirrorsCopyFramesAsReceivedAndAsSent)
     ASSERT_EQ(coreMirrorTxPortSet(PortWord(0, 2), 0), GT_OK);
     In(0, 1, frame);
     EXPECT_EQ(OutPorts(SwitchKitTestFramesTake()), (portSetT{{0, 2}}));
+}
+
+TEST_F(SwitchKitL2, BridgeSwitchesDecideWhatTheCpuAndThePortsGet)
+{
+    const macT multicast = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x09};
+    const macT otherMulticast = {0x03, 0x00, 0x00, 0x00, 0x00, 0x09};
+    const std::vector<uint8_t> broadcast = EthFrame(BROADCAST, STATION_A);
+    const std::vector<uint8_t> ipMulticast = UdpFrame(multicast, STATION_A, {Ip(198, 18, 0, 1), Ip(224, 0, 1, 9)});
+    const std::vector<uint8_t> nonIpMulticast = EthFrame(otherMulticast, STATION_A);
+    const std::vector<uint8_t> unknown = EthFrame(Station(5), STATION_A);
+    const size_t flood = 2 * PORTS - 1;
+    struct caseT {
+        const char *what;
+        std::function<GT_STATUS()> set;
+        const std::vector<uint8_t> *frame;
+        size_t ports;
+        size_t cpu;
+    };
+    const caseT cases[] = {
+        {"broadcast", [] { return GT_OK; }, &broadcast, flood, 1},
+        {"broadcast, the CPU filtering broadcasts", [] { return coreCpuBcFilteringEnable(1); }, &broadcast, flood, 0},
+        {"IPv4 multicast", [] { return GT_OK; }, &ipMulticast, flood, 1},
+        {"IPv4 multicast dropped", [] { return coreDropIpMcEnable(PortWord(0, 0), 1, 1); }, &ipMulticast, 0, 0},
+        {"other multicast still flooded", [] { return GT_OK; }, &nonIpMulticast, flood, 1},
+        {"other multicast dropped", [] { return coreDropNonIpMcEnable(PortWord(0, 0), 2, 1); }, &nonIpMulticast, 0, 0},
+        {"unknown unicast", [] { return GT_OK; }, &unknown, flood, 0},
+        {"unknown unicast, port 0.2 filtering it", [] { return gegrPortEgressFilterUnkEnable(PortWord(0, 2), 1); },
+         &unknown, flood - 1, 0},
+    };
+    ASSERT_EQ(gfdbPortLearnEnable(PortWord(0, 1), 0, 1), GT_OK);
+    for (const caseT &c : cases) {
+        ASSERT_EQ(c.set(), GT_OK) << c.what;
+        In(0, 1, *c.frame);
+        EXPECT_EQ(SwitchKitTestFramesTake().size(), c.ports) << c.what;
+        EXPECT_EQ(SwitchKitTestCpuFramesTake().size(), c.cpu) << c.what;
+    }
 }
 
 }  // namespace

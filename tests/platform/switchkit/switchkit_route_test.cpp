@@ -13,6 +13,7 @@
 #include "switchkit_ip_frames.h"
 #include "switchkit_ipv4.h"
 #include "switchkit_portmode.h"
+#include "switchkit_tables.h"
 
 namespace {
 
@@ -144,6 +145,21 @@ TEST_F(SwitchKitRoute, AFrameIsRoutedWithItsNextHopsAddressesAndTtl)
     EXPECT_EQ(device.traps, 1u);
     ASSERT_EQ(SwitchKitPathIpv4CountsTake(0, 2, &set), GT_OK);
     EXPECT_EQ(set.packets, 0u) << "the read clears";
+
+    // The hardware next hop as the displays decode it; an empty index is 0s.
+    std::array<uint32_t, SWITCHKIT_NEXT_HOP_WORDS> words{};
+    ASSERT_EQ(coreTableEntryRead(0, SWITCHKIT_TABLE_NEXT_HOPS, hop_, words.data(), uint32_t(words.size())), GT_OK);
+    EXPECT_EQ(words[0], 1u << 30 | 2u << 18 | 1u << 17);
+    EXPECT_EQ(words[1], 1536u << 18);
+    EXPECT_EQ(words[2], OutLif(20, 1, 2) << 2);
+    EXPECT_EQ(words[5], 1u << 24);
+    ASSERT_EQ(coreTableEntryRead(0, SWITCHKIT_TABLE_NEXT_HOPS, 99, words.data(), uint32_t(words.size())), GT_OK);
+    EXPECT_EQ(words, (std::array<uint32_t, SWITCHKIT_NEXT_HOP_WORDS>{}));
+    EXPECT_EQ(coreTableEntryRead(0, 5, 0, words.data(), uint32_t(words.size())), GT_NOT_SUPPORTED);
+    uint32_t enabled = 9;
+    ASSERT_EQ(ipv4VrGet(0, &enabled), GT_OK);
+    EXPECT_EQ(enabled, 1u);
+    EXPECT_EQ(ipv4VrGet(3, &enabled), GT_NOT_FOUND);
 }
 
 TEST_F(SwitchKitRoute, WhatTheRouterCannotForwardGoesToTheCpuOrIsDropped)
