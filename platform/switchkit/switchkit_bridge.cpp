@@ -25,12 +25,20 @@ skPortT *portOf(uint32_t portWord)
 
 GT_STATUS gbrgSetArpIgmpTrapTc(uint32_t trafficClass)
 {
-    return kitDevSettingCall("gbrgSetArpIgmpTrapTc", {}, {trafficClass}, trafficClass <= 7);
+    GT_STATUS status = kitDevSettingCall("gbrgSetArpIgmpTrapTc", {}, {trafficClass}, trafficClass <= 7);
+    if (status == GT_OK) {
+        skGlobal().arpIgmpClass.store(uint8_t(trafficClass));
+    }
+    return status;
 }
 
 GT_STATUS gbrgSetControlPktTc(uint32_t trafficClass)
 {
-    return kitDevSettingCall("gbrgSetControlPktTc", {}, {trafficClass}, trafficClass <= 7);
+    GT_STATUS status = kitDevSettingCall("gbrgSetControlPktTc", {}, {trafficClass}, trafficClass <= 7);
+    if (status == GT_OK) {
+        skGlobal().controlClass.store(uint8_t(trafficClass));
+    }
+    return status;
 }
 
 GT_STATUS gbrgArpBcTrapEnable(uint32_t port, uint32_t enable)

@@ -25,7 +25,12 @@ GT_STATUS gtcmSetTcLengthType(uint8_t device, uint32_t lengthType)
 
 GT_STATUS gcosSetPortDefaultTc(uint32_t port, uint32_t trafficClass)
 {
-    return kitDevSettingCall("gcosSetPortDefaultTc", {port}, {trafficClass}, trafficClass <= 7);
+    GT_STATUS status = kitDevSettingCall("gcosSetPortDefaultTc", {port}, {trafficClass}, trafficClass <= 7);
+    if (status == GT_OK) {
+        // The class (and CPU queue) of the port's untagged frames.
+        SwitchKitPathPortDefaultClassSet(port & 0xFFFF, uint8_t(trafficClass));
+    }
+    return status;
 }
 
 GT_STATUS gcosDscpMarkingEnable(uint8_t device, uint32_t enable)

@@ -8,6 +8,7 @@
 #include "switchkit_ip_frames.h"
 #include "switchkit_mirror.h"
 #include "switchkit_portmode.h"
+#include "switchkit_qos.h"
 #include "switchkit_trunk.h"
 
 namespace {
@@ -291,6 +292,31 @@ TEST_F(SwitchKitL2, BridgeSwitchesDecideWhatTheCpuAndThePortsGet)
         In(0, 1, *c.frame);
         EXPECT_EQ(SwitchKitTestFramesTake().size(), c.ports) << c.what;
         EXPECT_EQ(SwitchKitTestCpuFramesTake().size(), c.cpu) << c.what;
+    }
+}
+
+TEST_F(SwitchKitL2, TrapClassesAndThePortsDefaultClassChooseTheCpuQueue)
+{
+    ASSERT_EQ(gbrgSetArpIgmpTrapTc(4), GT_OK);
+    ASSERT_EQ(gbrgSetControlPktTc(6), GT_OK);
+    ASSERT_EQ(gcosSetPortDefaultTc(PortWord(0, 1), 2), GT_OK);
+    struct caseT {
+        const char *what;
+        std::vector<uint8_t> frame;
+        uint8_t queue;
+    };
+    const caseT cases[] = {
+        {"ARP", EthFrame(BROADCAST, STATION_A, 0x0806), 4},
+        {"a bridge group address", EthFrame(BRIDGE_GROUP, STATION_A), 6},
+        {"another untagged broadcast", EthFrame(BROADCAST, STATION_A), 2},
+        {"a tagged broadcast", EthFrame(BROADCAST, STATION_A, ETHERTYPE_TEST, 1, 5), 5},
+    };
+    for (const caseT &c : cases) {
+        In(0, 1, c.frame);
+        SwitchKitTestFramesTake();
+        std::vector<switchKitTestCpuFrameT> cpu = SwitchKitTestCpuFramesTake();
+        ASSERT_EQ(cpu.size(), 1u) << c.what;
+        EXPECT_EQ(cpu[0].frame.queue, c.queue) << c.what;
     }
 }
 
