@@ -52,14 +52,14 @@ void skGroupWrite(uint8_t number, uint16_t vidx, uint64_t entry)
 {
     skDeviceT *device = skDevice(number);
     if (device != nullptr && vidx >= SWITCHKIT_MC_VIDX_FIRST &&
-        vidx - SWITCHKIT_MC_VIDX_FIRST < SWITCHKIT_GROUP_ENTRIES) {
+        uint32_t(vidx - SWITCHKIT_MC_VIDX_FIRST) < SWITCHKIT_GROUP_ENTRIES) {
         device->groups[vidx - SWITCHKIT_MC_VIDX_FIRST].store(entry, std::memory_order_release);
     }
 }
 
 uint64_t skGroupRead(const skDeviceT &device, uint16_t vidx)
 {
-    if (vidx < SWITCHKIT_MC_VIDX_FIRST || vidx - SWITCHKIT_MC_VIDX_FIRST >= SWITCHKIT_GROUP_ENTRIES) {
+    if (vidx < SWITCHKIT_MC_VIDX_FIRST || uint32_t(vidx - SWITCHKIT_MC_VIDX_FIRST) >= SWITCHKIT_GROUP_ENTRIES) {
         return 0;
     }
     return device.groups[vidx - SWITCHKIT_MC_VIDX_FIRST].load(std::memory_order_acquire);

@@ -9,10 +9,8 @@
 namespace {
 
 constexpr uint32_t SLOT_WORDS = 4 + SK_MC_DOWNSTREAM;  // used, group, source, rpf; downstream
-constexpr uint32_t ADDRESS_BYTES = 12;
 constexpr uint32_t IP_OFFSET = 2;
 constexpr uint32_t IP_TTL = 8;
-constexpr uint32_t IP_CHECKSUM = 10;
 constexpr uint8_t CPU_CODE_IPV4_MULTICAST = 154;
 constexpr uint8_t CPU_CODE_RPF = 165;
 
@@ -92,18 +90,6 @@ int slotOf(uint32_t group, uint32_t source)
 uint32_t be32(const uint8_t *p)
 {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-uint16_t checksum(const uint8_t *header)
-{
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < 20; i += 2) {
-        sum += uint32_t(header[i] << 8 | header[i + 1]);
-    }
-    while (sum >> 16) {
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    }
-    return uint16_t(~sum);
 }
 
 }  // namespace
@@ -222,30 +208,13 @@ bool skMcRouteFrame(skDeviceT &device, const skFrameT &f)
     }
     // One rewritten frame (the TTL one less) for every copy; each copy
     // takes its downstream VLAN.
-    uint8_t *out = device.routed.data();
-    std::memcpy(out, f.addresses, ADDRESS_BYTES);
-    std::memcpy(out + ADDRESS_BYTES, f.payload, f.payloadLength);
-    uint8_t *outIp = out + ADDRESS_BYTES + IP_OFFSET;
-    outIp[IP_TTL]--;
-    outIp[IP_CHECKSUM] = 0;
-    outIp[IP_CHECKSUM + 1] = 0;
-    uint16_t sum = checksum(outIp);
-    outIp[IP_CHECKSUM] = uint8_t(sum >> 8);
-    outIp[IP_CHECKSUM + 1] = uint8_t(sum);
+    skFrameT copy = skRoutedFrame(device, f, f.addresses, f.addresses + 6, 0);
     for (uint32_t i = 0; i < route.count; i++) {
         const skMcDownstreamT &d = route.downstream[i];
         if (ip[IP_TTL] <= d.ttlThreshold || (d.excludeSourceVlan && d.vid == f.vid)) {
             continue;
         }
-        skFrameT copy{};
-        copy.addresses = out;
-        copy.payload = out + ADDRESS_BYTES;
-        copy.payloadLength = f.payloadLength;
         copy.vid = d.vid;
-        copy.priority = f.priority;
-        copy.sourcePort = SWITCHKIT_CPU_PORT;
-        copy.tpid = f.tpid;
-        copy.scratch = &device.routeScratch;
         skPathScratchReset(device.routeScratch);
         std::array<uint32_t, SK_VLAN_WORDS> vlan;
         skVlanRead(device, d.vid, &vlan);

@@ -316,6 +316,21 @@ void groupLocal(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, ui
     }
 }
 
+// A group's ports on this device and, across the fabric, on the others.
+void groupOut(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint16_t vidx)
+{
+    groupLocal(device, f, vlan, vidx);
+    if (!device.fabric.load(std::memory_order_relaxed)) {
+        return;
+    }
+    for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
+        skDeviceT *far = skDevice(d);
+        if (far != nullptr && far != &device && far->fabric.load(std::memory_order_relaxed)) {
+            fabricSend(*far, f, skFabricModeT::GROUP, 0, vidx);
+        }
+    }
+}
+
 // A frame to a group: its ports on every device, and the CPU once (from
 // the device it came in by) when the group has it.
 void groupSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint16_t vidx)
@@ -328,16 +343,7 @@ void groupSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uin
     if (skGroupEntryCpu(entry)) {
         cpuSend(device, f, cpuCodeOf(f));
     }
-    groupLocal(device, f, vlan, vidx);
-    if (!device.fabric.load(std::memory_order_relaxed)) {
-        return;
-    }
-    for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
-        skDeviceT *far = skDevice(d);
-        if (far != nullptr && far != &device && far->fabric.load(std::memory_order_relaxed)) {
-            fabricSend(*far, f, skFabricModeT::GROUP, 0, vidx);
-        }
-    }
+    groupOut(device, f, vlan, vidx);
 }
 
 void flood(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, bool unknownUnicast)
@@ -509,16 +515,7 @@ void skPathScratchReset(skScratchT &s)
 
 void skPathGroupOut(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint16_t vidx)
 {
-    groupLocal(device, f, vlan, vidx);
-    if (!device.fabric.load(std::memory_order_relaxed)) {
-        return;
-    }
-    for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
-        skDeviceT *far = skDevice(d);
-        if (far != nullptr && far != &device && far->fabric.load(std::memory_order_relaxed)) {
-            fabricSend(*far, f, skFabricModeT::GROUP, 0, vidx);
-        }
-    }
+    groupOut(device, f, vlan, vidx);
 }
 
 namespace {

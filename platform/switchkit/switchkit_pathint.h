@@ -366,6 +366,27 @@ void skPathScratchReset(skScratchT &scratch);
 void skPathGroupOut(skDeviceT &device, const skFrameT &frame, const std::array<uint32_t, SK_VLAN_WORDS> &vlan,
                     uint16_t vidx);
 
+// The IPv4 header checksum over length bytes (0 when a header with its
+// checksum in place is sound).
+inline uint16_t skIpv4Checksum(const uint8_t *header, uint32_t length)
+{
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i + 1 < length; i += 2) {
+        sum += uint32_t(header[i] << 8 | header[i + 1]);
+    }
+    while (sum >> 16) {
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return uint16_t(~sum);
+}
+
+// A routed frame the device rewrote into its routed buffer: the router's
+// copy of an IPv4 frame (the payload after the addresses as the frame in),
+// with the TTL one less and the 20-byte header's checksum again, leaving
+// in the VLAN given.
+skFrameT skRoutedFrame(skDeviceT &device, const skFrameT &in, const uint8_t *destination, const uint8_t *source,
+                       uint16_t vid);
+
 // The pipeline (one frame through one device) and the queue's consumer.
 void skPathWireFrame(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);
 void skPathRunItem(skDeviceT &device, const skItemT &item);

@@ -37,18 +37,6 @@ uint32_t be32(const uint8_t *p)
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-uint16_t checksum(const uint8_t *header, uint32_t length)
-{
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i + 1 < length; i += 2) {
-        sum += uint32_t(header[i] << 8 | header[i + 1]);
-    }
-    while (sum >> 16) {
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    }
-    return uint16_t(~sum);
-}
-
 void count(std::atomic<uint64_t> &counter, uint64_t n = 1)
 {
     counter.fetch_add(n, std::memory_order_relaxed);
@@ -73,7 +61,7 @@ bool headerSound(const skFrameT &f, uint32_t *totalLength)
         return false;
     }
     *totalLength = total;
-    return checksum(ip, IP_HEADER) == 0;
+    return skIpv4Checksum(ip, IP_HEADER) == 0;
 }
 
 }  // namespace
@@ -133,32 +121,18 @@ void skRouteFrame(skDeviceT &device, const skFrameT &f)
         return;
     }
 
-    // The frame as it leaves: the next hop's MAC to, the router's from,
-    // the TTL one less and the header checksum again.
-    uint8_t *out = device.routed.data();
-    std::memcpy(out, entry.mac.data(), 6);
-    std::memcpy(out + 6, f.addresses, 6);
-    std::memcpy(out + ADDRESS_BYTES, f.payload, f.payloadLength);
-    uint8_t *outIp = out + ADDRESS_BYTES + IP_OFFSET;
-    if (entry.ttlDecrement) {
-        outIp[IP_TTL]--;
+    // The frame as it leaves: the next hop's MAC to, the router's from.
+    skFrameT routed = skRoutedFrame(device, f, entry.mac.data(), f.addresses, uint16_t((entry.outLif >> 16) & 0xFFF));
+    if (!entry.ttlDecrement) {
+        // Put back what the rewrite took off.
+        uint8_t *outIp = device.routed.data() + ADDRESS_BYTES + IP_OFFSET;
+        outIp[IP_TTL]++;
+        outIp[IP_CHECKSUM] = 0;
+        outIp[IP_CHECKSUM + 1] = 0;
+        uint16_t sum = skIpv4Checksum(outIp, IP_HEADER);
+        outIp[IP_CHECKSUM] = uint8_t(sum >> 8);
+        outIp[IP_CHECKSUM + 1] = uint8_t(sum);
     }
-    outIp[IP_CHECKSUM] = 0;
-    outIp[IP_CHECKSUM + 1] = 0;
-    uint16_t sum = checksum(outIp, IP_HEADER);
-    outIp[IP_CHECKSUM] = uint8_t(sum >> 8);
-    outIp[IP_CHECKSUM + 1] = uint8_t(sum);
-
-    skFrameT routed{};
-    routed.addresses = out;
-    routed.payload = out + ADDRESS_BYTES;
-    routed.payloadLength = f.payloadLength;
-    routed.vid = uint16_t((entry.outLif >> 16) & 0xFFF);
-    routed.priority = f.priority;
-    routed.sourcePort = SWITCHKIT_CPU_PORT;
-    routed.tpid = f.tpid;
-    routed.scratch = &device.routeScratch;
-    skPathScratchReset(device.routeScratch);
     std::array<uint32_t, SK_VLAN_WORDS> vlan;
     skVlanRead(device, routed.vid, &vlan);
     uint32_t kind = entry.outLif >> 28;
@@ -170,4 +144,31 @@ void skRouteFrame(skDeviceT &device, const skFrameT &f)
         count(set.traps);
         trap(device, f, CPU_CODE_ROUTE);
     }
+}
+
+skFrameT skRoutedFrame(skDeviceT &device, const skFrameT &in, const uint8_t *destination, const uint8_t *source,
+                       uint16_t vid)
+{
+    uint8_t *out = device.routed.data();
+    std::memmove(out + ADDRESS_BYTES, in.payload, in.payloadLength);
+    std::memmove(out + 6, source, 6);
+    std::memmove(out, destination, 6);
+    uint8_t *outIp = out + ADDRESS_BYTES + IP_OFFSET;
+    outIp[IP_TTL]--;
+    outIp[IP_CHECKSUM] = 0;
+    outIp[IP_CHECKSUM + 1] = 0;
+    uint16_t sum = skIpv4Checksum(outIp, IP_HEADER);
+    outIp[IP_CHECKSUM] = uint8_t(sum >> 8);
+    outIp[IP_CHECKSUM + 1] = uint8_t(sum);
+    skFrameT routed{};
+    routed.addresses = out;
+    routed.payload = out + ADDRESS_BYTES;
+    routed.payloadLength = in.payloadLength;
+    routed.vid = vid;
+    routed.priority = in.priority;
+    routed.sourcePort = SWITCHKIT_CPU_PORT;
+    routed.tpid = in.tpid;
+    routed.scratch = &device.routeScratch;
+    skPathScratchReset(device.routeScratch);
+    return routed;
 }
