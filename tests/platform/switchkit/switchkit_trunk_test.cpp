@@ -4,6 +4,7 @@
 #include <map>
 
 #include "switchkit_ip_frames.h"
+#include "switchkit_qos.h"
 #include "switchkit_trunk.h"
 
 namespace {
@@ -124,6 +125,23 @@ TEST_F(SwitchKitTrunkPath, EachModeIgnoresTheFieldsOutsideIt)
         seen.insert(MemberOf(EthFrame(Station(0x200000), Station(v))));
     }
     EXPECT_EQ(seen.size(), 2u);
+    // The layer-4 ports count only with the layer-4 hash on.
+    auto toPort = [](uint16_t port) {
+        ipFlowT flow{Ip(198, 18, 0, 1), Ip(198, 19, 0, 1)};
+        flow.destinationPort = port;
+        return UdpFrame(Station(0x300000), Station(1), flow);
+    };
+    std::set<std::pair<uint8_t, uint8_t>> byPort;
+    for (uint16_t port = 1; port < 40; port++) {
+        byPort.insert(MemberOf(toPort(port)));
+    }
+    EXPECT_EQ(byPort.size(), 1u);
+    ASSERT_EQ(coreL4HashEnable(1), GT_OK);
+    byPort.clear();
+    for (uint16_t port = 1; port < 40; port++) {
+        byPort.insert(MemberOf(toPort(port)));
+    }
+    EXPECT_EQ(byPort.size(), 2u);
     EXPECT_EQ(coreTrunkHashModeSet(trunk_, 7), GT_BAD_PARAM);
     EXPECT_EQ(coreTrunkHashModeSet(trunk_ + 1, 1), GT_NOT_FOUND);
 }
