@@ -1,5 +1,6 @@
 // IPv4 multicast routes of the kit's virtual routers: (source, group)
-// routes with their downstream interfaces, and the RPF check mode.
+// routes with their downstream interfaces, and the RPF check mode. The
+// data path routes virtual router 0's host routes.
 #pragma once
 
 #include <array>

@@ -1,5 +1,7 @@
-// The kit's IPv4 start-up state: the virtual router, the input logical
-// interfaces of the ports, next hops and prefix bindings.
+// The kit's IPv4 unicast state: the virtual router, the input logical
+// interfaces of the ports, next hops, prefix bindings, output LIFs and IP
+// interfaces. Virtual router 0's are published to the data path, which
+// routes by them.
 #pragma once
 
 #include <array>
