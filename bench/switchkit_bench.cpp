@@ -1,13 +1,18 @@
-// The switch-chip model's layer-2 pipeline in step mode: a known unicast
-// and a flood to 23 ports (two devices of 12 ports through the fabric),
-// with the forwarding table filled to 16K addresses.
+// The switch-chip model's pipeline in step mode: a known unicast and a
+// flood to 23 ports (two devices of 12 ports through the fabric), with the
+// forwarding table filled to 16K addresses; and IPv4 frames routed from
+// VLAN 10 to VLAN 20 by a regular next hop and by an ECMP group of 4, with
+// 100K prefixes in the table.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstring>
 #include <vector>
 
+#include "switchkit_device.h"
 #include "switchkit_fdb.h"
+#include "switchkit_init.h"
+#include "switchkit_ipv4.h"
 #include "switchkit_path.h"
 #include "switchkit_test.h"
 #include "switchkit_vlan.h"
@@ -17,6 +22,10 @@ namespace {
 constexpr uint8_t DEVICES = 2;
 constexpr uint8_t PORTS = 12;
 constexpr uint32_t ADDRESSES = 16384;
+constexpr uint32_t PREFIXES = 100000;
+constexpr std::array<uint8_t, 6> ROUTER = {0x00, 0xE0, 0x2B, 0x00, 0x00, 0x01};
+// The routed frames' destination, in the last of the prefixes.
+constexpr uint32_t DESTINATION = (PREFIXES - 1) << 8 | 7;
 
 uint64_t framesOut_f = 0;
 
@@ -54,9 +63,9 @@ std::vector<uint8_t> frame(const std::array<uint8_t, 6> &dst, const std::array<u
     return f;
 }
 
-// The board as start-up leaves it, with the table filled; the number of
-// addresses the table took.
-uint32_t boardSetUp()
+// The board as start-up leaves it, with the table filled with `addresses`;
+// the number of addresses the table took.
+uint32_t boardSetUp(uint32_t addresses = ADDRESSES)
 {
     SwitchKitPathReset();
     SwitchKitDeviceSideSet(&side_f);
@@ -81,7 +90,7 @@ uint32_t boardSetUp()
         coreVlanEntryWrite(1, d, codes.data(), &flags, 0);
     }
     uint32_t stored = 0;
-    for (uint32_t n = 0; n < ADDRESSES; n++) {
+    for (uint32_t n = 0; n < addresses; n++) {
         gtMacEntryT entry{};
         std::array<uint8_t, 6> mac = station(n);
         std::memcpy(entry.macAddr, mac.data(), 6);
@@ -92,7 +101,97 @@ uint32_t boardSetUp()
     return stored;
 }
 
-void run(benchmark::State &state, const std::vector<uint8_t> &f, uint32_t stored)
+uint16_t ipChecksum(const uint8_t *header)
+{
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < 20; i += 2) {
+        sum += uint32_t(header[i] << 8 | header[i + 1]);
+    }
+    while (sum >> 16) {
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return uint16_t(~sum);
+}
+
+// A 64-byte UDP frame to the router from h1 (VLAN 10, untagged).
+std::vector<uint8_t> routedFrame()
+{
+    std::vector<uint8_t> f = frame(ROUTER, station(1));
+    f[12] = 0x08;
+    f[13] = 0x00;
+    const uint8_t header[20] = {0x45, 0, 0, 46, 0, 1, 0, 0, 64, 17, 0, 0, 198, 18, 10, 2,
+                                uint8_t(DESTINATION >> 24), uint8_t(DESTINATION >> 16),
+                                uint8_t(DESTINATION >> 8), uint8_t(DESTINATION)};
+    std::memcpy(f.data() + 14, header, sizeof header);
+    uint16_t sum = ipChecksum(f.data() + 14);
+    f[24] = uint8_t(sum >> 8);
+    f[25] = uint8_t(sum);
+    return f;
+}
+
+kitNextHopEntryT routeEntry(uint8_t device, uint8_t port)
+{
+    kitNextHopEntryT e{};
+    e.words[SWITCHKIT_ROUTE_WORD_CMD] = SWITCHKIT_ROUTE_CMD_ROUTE;
+    e.words[SWITCHKIT_ROUTE_WORD_OUTLIF] = SWITCHKIT_OUTLIF_PORT << 28 | 20u << 16 | uint32_t{device} << 8 | port;
+    e.words[SWITCHKIT_ROUTE_WORD_MTU] = 10240;
+    std::array<uint8_t, 6> mac = station(0x1000 + port);
+    std::memcpy(reinterpret_cast<uint8_t *>(e.words.data()) + SWITCHKIT_ROUTE_MAC_BYTE, mac.data(), 6);
+    e.words[SWITCHKIT_ROUTE_WORD_TTL] = 1;
+    e.words[SWITCHKIT_ROUTE_WORD_COUNTER_SET] = 2;
+    return e;
+}
+
+// The board with a router: VLANs 10 (port 0.1) and 20, the router's MAC,
+// a routing LIF on port 0.1, and 100K /24 prefixes on next hops of `paths`
+// route entries (ports of VLAN 20 on both devices); the prefixes bound.
+uint32_t routerSetUp(uint32_t paths)
+{
+    // A new board: the kit's records of next hops and prefixes go too.
+    SwitchKitBoardCreate(255);
+    // Half the addresses: room in every bucket for the router's MAC.
+    boardSetUp(ADDRESSES / 2);
+    kitSysLogicalParamsT logical{};
+    logical.nextHops = 2500;
+    logical.prefixes = 262144;
+    coreSysLogicalInit(logical, nullptr, 0);
+    for (uint16_t vid : {10, 20}) {
+        gvlnSetVlanPorts(vid, nullptr, 0, nullptr, 0);
+        for (uint8_t d = 0; d < DEVICES; d++) {
+            std::array<uint8_t, 16> codes{};
+            for (uint8_t p = 0; p < PORTS; p++) {
+                codes[p / 4] |= SWITCHKIT_PORT_CODE_UNTAGGED << (2 * (p % 4));
+            }
+            gvlnKitFlagsT flags{0, 1, 0, 1};
+            coreVlanEntryWrite(vid, d, codes.data(), &flags, 0);
+        }
+        gtMacEntryT router{};
+        std::memcpy(router.macAddr, ROUTER.data(), 6);
+        router.destination = SWITCHKIT_CPU_PORT;
+        router.vid = vid;
+        router.daRoute = 1;
+        gfdbAddMacEntry(&router, 1);
+    }
+    gvlnSetPvid(1, 10);
+    ipv4EnableVr(0, 1);
+    linkLayerLifCreate(uint16_t(1), kitInLifConfigT{});
+    ipv4BindIfToVrid(1, 0);
+    std::vector<kitNextHopEntryT> entries;
+    for (uint32_t i = 0; i < paths; i++) {
+        entries.push_back(routeEntry(uint8_t(i & 1), uint8_t(2 + i)));
+    }
+    uint32_t id = 0;
+    ipv4NextHopCreate(entries, paths == 1 ? SWITCHKIT_NEXT_HOP_REGULAR : SWITCHKIT_NEXT_HOP_ECMP, 0, &id);
+    uint32_t bound = 0;
+    for (uint32_t n = 0; n < PREFIXES; n++) {
+        bound += ipv4PrefixBind(0, n << 8, 24, id, 0) == GT_OK;
+    }
+    return bound;
+}
+
+// Runs frames in on port 0.1; `stored` is what the table holds, counted
+// under `what`.
+void run(benchmark::State &state, const std::vector<uint8_t> &f, uint32_t stored, const char *what = "fdb_entries")
 {
     framesOut_f = 0;
     for (auto _ : state) {
@@ -102,7 +201,7 @@ void run(benchmark::State &state, const std::vector<uint8_t> &f, uint32_t stored
     state.SetItemsProcessed(state.iterations());
     state.counters["frames_out_per_frame"] =
         double(framesOut_f) / double(state.iterations() == 0 ? 1 : state.iterations());
-    state.counters["fdb_entries"] = stored;
+    state.counters[what] = stored;
     SwitchKitPathReset();
 }
 
@@ -121,6 +220,18 @@ void BM_SwitchKitFlood23Ports(benchmark::State &state)
     run(state, frame({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, station(1)), stored);
 }
 BENCHMARK(BM_SwitchKitFlood23Ports);
+
+void BM_SwitchKitRouted(benchmark::State &state)
+{
+    run(state, routedFrame(), routerSetUp(1), "prefixes");
+}
+BENCHMARK(BM_SwitchKitRouted);
+
+void BM_SwitchKitRoutedEcmp4(benchmark::State &state)
+{
+    run(state, routedFrame(), routerSetUp(4), "prefixes");
+}
+BENCHMARK(BM_SwitchKitRoutedEcmp4);
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // Bridge-wide and per-port settings of the chip layer's start-up and VLAN
 // code: trap classes, CPU broadcast filtering, egress filtering of unknown
 // and unregistered traffic, private edge and nested VLANs, storm limits.
-// Each is stored (switchkit_settings.h, under the call's name) and answers
-// GT_OK. Ports are the kit's logical port words.
+// Each is stored (switchkit_settings.h, under the call's name) and set in
+// the data path, which honours it. Ports are the kit's logical port words.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Protocol and subnet classification of untagged frames to VLANs: the
 // per-port enables, the device's entries (index 0-11) and the port
-// bindings. Stored under the call's name (switchkit_settings.h).
+// bindings, which the data path classifies by (subnet, longest prefix
+// first, then protocol, then the PVID). Stored under the call's name too
+// (switchkit_settings.h).
 #pragma once
 
 #include <array>

@@ -10,6 +10,8 @@
 #include "switchkit_lif.h"
 #include "switchkit_mcgroup.h"
 #include "switchkit_pcl.h"
+#include "switchkit_policyint.h"
+#include "switchkit_routeint.h"
 #include "switchkit_trunk.h"
 
 namespace {
@@ -91,6 +93,8 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     SwitchKitMcRoutesClear();
     SwitchKitMcGroupsClear();
     SwitchKitLifTablesClear();
+    skRouteTablesClear();
+    skPolicyClear();
     SwitchKitCpuCode21WantedSet(false);
     return GT_OK;
 }

@@ -210,14 +210,16 @@ switchKitAuMessageT auMessage(switchKitAuKindT kind, uint8_t device, const skFdb
 
 }  // namespace
 
-void skFdbLearn(skDeviceT &device, uint8_t port, const skMacT &mac, uint16_t vid)
+void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &mac, uint16_t vid)
 {
     skGlobalT &g = skGlobal();
     skFdbEntryT learnt{};
     learnt.mac = mac;
     learnt.vid = vid;
-    learnt.device = device.number;
-    learnt.portOrTrunk = port;
+    // A station behind a trunk is learnt on the trunk, whichever member it used.
+    learnt.trunk = trunk != 0;
+    learnt.device = trunk != 0 ? 0 : device.number;
+    learnt.portOrTrunk = trunk != 0 ? trunk : port;
     switchKitAuKindT kind = g.secureLearning.load(std::memory_order_relaxed) ? switchKitAuKindT::SA
                                                                            : switchKitAuKindT::NA;
     bool controlled = g.controlledLearning.load(std::memory_order_relaxed);
@@ -237,15 +239,15 @@ void skFdbLearn(skDeviceT &device, uint8_t port, const skMacT &mac, uint16_t vid
             skFdbWordsT &words = bucket.entries[i];
             if (keyMatches(words, mac, vid, vlanKeyed)) {
                 skFdbEntryT known = skFdbDecode(words);
-                bool samePlace = !known.trunk && known.device == device.number &&
-                                 known.portOrTrunk == port;
+                bool samePlace = known.trunk == learnt.trunk && known.device == learnt.device &&
+                                 known.portOrTrunk == learnt.portOrTrunk;
                 if (samePlace) {
                     words[0] &= ~SK_FDB_W0_AGING;  // the station is alive
                 } else if (!known.isStatic) {
                     // The station moved: it is found on its new port.
-                    known.trunk = false;
-                    known.device = device.number;
-                    known.portOrTrunk = port;
+                    known.trunk = learnt.trunk;
+                    known.device = learnt.device;
+                    known.portOrTrunk = learnt.portOrTrunk;
                     known.aging = false;
                     if (!controlled) {
                         words = skFdbEncode(known);

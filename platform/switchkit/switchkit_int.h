@@ -93,6 +93,13 @@ struct kitDevLifT {
     uint32_t bridge, ipv4Mc, port;
 };
 
+// A next hop as the kit keeps it: its kind and route entries.
+struct kitDevNextHopT {
+    uint32_t kind;
+    uint32_t count;
+    std::array<kitNextHopEntryT, SWITCHKIT_ECMP_ENTRIES> entries;
+};
+
 struct kitDevModelT {
     std::array<std::unique_ptr<kitDevStateT>, SWITCHKIT_DEVICE_SLOTS> devices;
     switchKitBoardT board{};
@@ -108,8 +115,9 @@ struct kitDevModelT {
     std::map<uint32_t, uint32_t> vrEnabled;
     std::map<uint16_t, kitDevLifT> lifs;
     std::map<uint32_t, kitOutLifDescT> outLifs;
+    std::map<uint32_t, uint32_t> outLifUses;  // out-lif index -> route entries using it
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> ipInterfaces;  // (vr, address) -> prefix length
-    std::map<uint32_t, kitNextHopEntryT> nextHops;
+    std::map<uint32_t, kitDevNextHopT> nextHops;
     std::map<std::array<uint32_t, 3>, uint32_t> prefixes;  // (vr, address, length) -> next hop
     std::array<uint32_t, 2> nhCounterSets{};
     switchKitTransmitRoutineT transmit = nullptr;

@@ -1,4 +1,5 @@
-// IPv4 multicast routes: stored, with their downstream interfaces.
+// IPv4 multicast routes: stored, with their downstream interfaces, and
+// virtual router 0's (source, group) routes published to the data path.
 #include "switchkit_ipmc.h"
 
 #include <algorithm>
@@ -6,7 +7,9 @@
 #include <mutex>
 #include <vector>
 
+#include "switchkit_ipv4.h"
 #include "switchkit_log.h"
+#include "switchkit_mcrouteint.h"
 #include "switchkit_settings.h"
 
 namespace {
@@ -21,9 +24,37 @@ using mcKeyT = std::array<uint32_t, 5>;
 std::mutex mcLock_f;
 std::map<mcKeyT, mcRouteT> routes_f;
 
+constexpr uint32_t OUTLIF_TYPE_VIDX = 5;
+
 bool KeyValid(uint32_t groupLength, uint32_t sourceLength)
 {
     return groupLength <= 32 && sourceLength <= 32;
+}
+
+// The data path routes virtual router 0's host routes: each downstream
+// interface by its out-lif's VID and VIDX (one naming no VIDX group is left
+// out).
+void RoutePublish(const mcKeyT &key, const mcRouteT *route)
+{
+    if (key[0] != 0 || key[2] != 32 || key[4] != 32)
+        return;
+    if (route == nullptr) {
+        skMcRouteRemove(key[1], key[3]);
+        return;
+    }
+    skMcRouteT published{};
+    published.group = key[1];
+    published.source = key[3];
+    published.rpfCheck = route->entry.words[SWITCHKIT_MC_WORD_RPF_CHECK] != 0;
+    published.rpfVid = uint16_t(route->entry.words[SWITCHKIT_MC_WORD_RPF_VLAN] & 0xFFF);
+    for (const kitMcDownstreamIfT &d : route->downstream) {
+        kitOutLifDescT lif{};
+        if (published.count == SK_MC_DOWNSTREAM || linkLayerOutLifInfoGet(d.outLif, &lif) != GT_OK ||
+            lif.type != OUTLIF_TYPE_VIDX)
+            continue;
+        published.downstream[published.count++] = {lif.vid, lif.vidx, d.ttlThreshold, d.excludeSourceVlan != 0};
+    }
+    skMcRoutePublish(published);
 }
 
 }  // namespace
@@ -43,7 +74,10 @@ GT_STATUS ipv4McRouteAdd(uint32_t vrId, uint32_t group, uint32_t groupLength, ui
     if (!KeyValid(groupLength, sourceLength))
         return call.answer(GT_BAD_PARAM);
     std::lock_guard guard(mcLock_f);
-    routes_f[{vrId, group, groupLength, source, sourceLength}].entry = entry;
+    mcKeyT key = {vrId, group, groupLength, source, sourceLength};
+    mcRouteT &route = routes_f[key];
+    route.entry = entry;
+    RoutePublish(key, &route);
     return call.answer(GT_OK);
 }
 
@@ -54,8 +88,11 @@ GT_STATUS ipv4McRouteDelete(uint32_t vrId, uint32_t group, uint32_t groupLength,
     if (call.faulted())
         return call.faultStatus();
     std::lock_guard guard(mcLock_f);
-    return call.answer(routes_f.erase({vrId, group, groupLength, source, sourceLength}) != 0 ? GT_OK
-                                                                                           : GT_NOT_FOUND);
+    mcKeyT key = {vrId, group, groupLength, source, sourceLength};
+    if (routes_f.erase(key) == 0)
+        return call.answer(GT_NOT_FOUND);
+    RoutePublish(key, nullptr);
+    return call.answer(GT_OK);
 }
 
 GT_STATUS ipv4GetMcRoute(uint32_t vrId, uint32_t group, uint32_t groupLength, uint32_t source,
@@ -89,11 +126,13 @@ GT_STATUS ipv4AddDelMcDownStreamIf(uint32_t vrId, uint32_t group, uint32_t group
         if (same != list.end())
             return call.answer(GT_ALREADY_EXIST);
         list.push_back(downstream);
+        RoutePublish(route->first, &route->second);
         return call.answer(GT_OK);
     }
     if (same == list.end())
         return call.answer(GT_NOT_FOUND);
     list.erase(same);
+    RoutePublish(route->first, &route->second);
     return call.answer(GT_OK);
 }
 
@@ -142,4 +181,5 @@ void SwitchKitMcRoutesClear()
 {
     std::lock_guard guard(mcLock_f);
     routes_f.clear();
+    skMcRoutesClear();
 }

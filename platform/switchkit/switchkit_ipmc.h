@@ -1,5 +1,6 @@
 // IPv4 multicast routes of the kit's virtual routers: (source, group)
-// routes with their downstream interfaces, and the RPF check mode.
+// routes with their downstream interfaces, and the RPF check mode. The
+// data path routes virtual router 0's host routes.
 #pragma once
 
 #include <array>
@@ -9,9 +10,13 @@
 
 GT_STATUS ipv4SetMcRpfCheckMode(uint32_t mode);
 
+// A route's entry, 15 words: word 0 the command, word 2 the RPF check (1
+// on), the low half of word 3 the RPF VLAN; the rest as the caller fills it.
 struct kitMcRouteEntryT {
-    std::array<uint32_t, 8> words;  // the route's RPF VLAN and flags, as the caller fills them
+    std::array<uint32_t, 15> words;
 };
+constexpr uint32_t SWITCHKIT_MC_WORD_RPF_CHECK = 2;
+constexpr uint32_t SWITCHKIT_MC_WORD_RPF_VLAN = 3;
 // A downstream interface: its out-lif, TTL threshold, whether the source
 // VLAN is excluded, its MTU.
 struct kitMcDownstreamIfT {

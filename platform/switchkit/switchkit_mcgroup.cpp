@@ -4,8 +4,10 @@
 #include <map>
 #include <mutex>
 
+#include "switchkit_fdb.h"
 #include "switchkit_init.h"
 #include "switchkit_log.h"
+#include "switchkit_mcgroupint.h"
 
 namespace {
 
@@ -44,6 +46,37 @@ uint16_t VidxFree()
                                                                                  : static_cast<uint16_t>(vidx);
 }
 
+// Writes a VIDX's egress list into each device's group entry (its own
+// ports), or clears them.
+void VidxPublish(uint16_t vidx, const vidxT *members)
+{
+    for (uint32_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
+        if (members == nullptr) {
+            skGroupWrite(uint8_t(d), vidx, 0);
+            continue;
+        }
+        uint64_t ports = 0;
+        for (uint32_t word : members->ports) {
+            if (!(word & SWITCHKIT_TRUNK_FLAG) && ((word >> 8) & 0xFF) == d && (word & 0xFF) < SWITCHKIT_MAX_PORTS) {
+                ports |= uint64_t{1} << (word & 0xFF);
+            }
+        }
+        skGroupWrite(uint8_t(d), vidx, skGroupEntryOf(ports, members->cpuMember) | SK_GROUP_IN_USE);
+    }
+}
+
+// The group's forwarding-table entry: its (MAC, VID) to its VIDX.
+GT_STATUS GroupEntryWrite(const switchKitMcMacT &mac, uint16_t vid, uint16_t vidx)
+{
+    skFdbEntryT entry{};
+    entry.mac = mac;
+    entry.vid = vid;
+    entry.vidx = vidx;
+    entry.isStatic = true;
+    uint32_t index = 0;
+    return skFdbWrite(entry, &index);
+}
+
 }  // namespace
 
 GT_STATUS gmcGetVidxGroup(const switchKitMcMacT &mac, uint16_t vid, uint16_t *vidx)
@@ -73,8 +106,11 @@ GT_STATUS gmcAddMcGroupEntry(const switchKitMcMacT &mac, uint16_t vid, const uin
     uint16_t vidx = VidxFree();
     if (vidx == SWITCHKIT_MC_VIDX_NONE)
         return call.answer(GT_OUT_OF_CPU_MEM);
+    if (GroupEntryWrite(mac, vid, vidx) != GT_OK)
+        return call.answer(GT_NO_RESOURCE);
     vidxs_f[vidx] = {PortList(ports, count), cpuMember != 0};
     entries_f[{mac, vid}] = vidx;
+    VidxPublish(vidx, &vidxs_f[vidx]);
     return call.answer(GT_OK);
 }
 
@@ -92,6 +128,7 @@ GT_STATUS gmcSetVidxEgress(const uint32_t *ports, uint32_t count, uint32_t cpuMe
         if (made == SWITCHKIT_MC_VIDX_NONE)
             return call.answer(GT_OUT_OF_CPU_MEM);
         vidxs_f[made] = {PortList(ports, count), cpuMember != 0};
+        VidxPublish(made, &vidxs_f[made]);
         *vidx = made;
         return call.answer(GT_OK);
     }
@@ -99,6 +136,7 @@ GT_STATUS gmcSetVidxEgress(const uint32_t *ports, uint32_t count, uint32_t cpuMe
     if (found == vidxs_f.end())
         return call.answer(GT_NOT_FOUND);
     found->second = {PortList(ports, count), cpuMember != 0};
+    VidxPublish(*vidx, &found->second);
     return call.answer(GT_OK);
 }
 
@@ -111,7 +149,10 @@ GT_STATUS gmcDelVidx(uint16_t vidx)
     for (const auto &[key, used] : entries_f)
         if (used == vidx)
             return call.answer(GT_BAD_PARAM);  // a group entry's VIDX goes with its entry
-    return call.answer(vidxs_f.erase(vidx) != 0 ? GT_OK : GT_NOT_FOUND);
+    if (vidxs_f.erase(vidx) == 0)
+        return call.answer(GT_NOT_FOUND);
+    VidxPublish(vidx, nullptr);
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gmcVidxCpuMemberGet(uint16_t vidx, uint32_t *cpuMember)
@@ -135,6 +176,9 @@ GT_STATUS gmcDelMcGroupEntry(const switchKitMcMacT &mac, uint16_t vid)
     auto found = entries_f.find({mac, vid});
     if (found == entries_f.end())
         return call.answer(GT_NO_MORE);
+    skFdbSlotT removed{};
+    skFdbRemove(mac, vid, &removed);
+    VidxPublish(found->second, nullptr);
     vidxs_f.erase(found->second);
     entries_f.erase(found);
     return call.answer(GT_OK);
@@ -156,6 +200,8 @@ bool SwitchKitVidxGet(uint16_t vidx, std::vector<uint32_t> *ports, bool *cpuMemb
 void SwitchKitMcGroupsClear()
 {
     std::lock_guard guard(groupLock_f);
+    for (const auto &[vidx, members] : vidxs_f)
+        VidxPublish(vidx, nullptr);
     entries_f.clear();
     vidxs_f.clear();
 }

@@ -1,6 +1,8 @@
 // Layer-2 multicast groups: a (multicast MAC, VID) entry pointing at a
 // multicast group index (VIDX, from 0x1000), whose egress list names the
-// member ports (kit port ids) and whether the CPU is a member.
+// member ports (kit port ids) and whether the CPU is a member. The data
+// path replicates a group's frames to them (switchkit_tables.h has the
+// entries' layout).
 #pragma once
 
 #include <array>

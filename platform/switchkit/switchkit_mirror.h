@@ -1,6 +1,7 @@
 // Port mirroring: the ports mirrored on ingress and on egress and the
-// analyser port they are copied to. Stored under the call's name
-// (switchkit_settings.h), keyed by logical port word.
+// analyser port they are copied to (the unit's one): frames received by a
+// mirrored port are copied as received, frames sent as sent. Stored under
+// the call's name too (switchkit_settings.h), keyed by logical port word.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,13 @@
 #include <cstring>
 
 #include "switchkit_fdb.h"
+#include "switchkit_mcgroupint.h"
+#include "switchkit_mcrouteint.h"
 #include "switchkit_pathint.h"
+#include "switchkit_policy.h"
+#include "switchkit_policyint.h"
+#include "switchkit_routeint.h"
+#include "switchkit_trunkint.h"
 #include "switchkit_vlan.h"
 
 namespace {
@@ -17,6 +23,9 @@ constexpr uint8_t CPU_CODE_MAC_FILTER = 2; // a MAC filter traps it
 constexpr uint8_t CPU_CODE_FLOODED = 3;    // a broadcast or unregistered multicast
 constexpr uint8_t CPU_CODE_MIRRORED = 4;   // forwarded and copied to the CPU
 constexpr uint8_t CPU_CODE_IPV4_MULTICAST = 154;
+constexpr uint8_t CPU_CODE_ROUTER_MAC = 5;  // to the router's MAC, not routed
+constexpr uint8_t CPU_CODE_POLICY = 6;      // a policy rule traps or copies it
+constexpr uint8_t CPU_CODE_IGMP = 7;        // IGMP snooping
 constexpr uint8_t CPU_CODE_ARP = 248;
 
 constexpr uint16_t ETHERTYPE_ARP = 0x0806;
@@ -43,18 +52,6 @@ constexpr uint32_t MC_RX_ERROR = static_cast<uint32_t>(switchKitMacCounterT::Mac
 
 using vlanWordsT = std::array<uint32_t, SK_VLAN_WORDS>;
 
-// A frame as the pipeline sees it: the addresses, and the rest after the
-// tag (if it had one), with the VID and priority it was classified into.
-struct frameT {
-    const uint8_t *addresses;
-    const uint8_t *payload;
-    uint32_t payloadLength;
-    uint16_t vid;
-    uint8_t priority;
-    uint8_t sourcePort;
-    bool tagged;
-    skScratchT *scratch;  // where its variants are built
-};
 
 uint16_t be16(const uint8_t *p)
 {
@@ -95,7 +92,7 @@ void addressCount(skPortT &port, const uint8_t *destination, uint32_t unicast, u
     }
 }
 
-const uint8_t *untaggedBuild(skScratchT &s, const frameT &f, uint32_t *length)
+const uint8_t *untaggedBuild(skScratchT &s, const skFrameT &f, uint32_t *length)
 {
     if (!s.untaggedBuilt) {
         std::memcpy(s.untagged.data(), f.addresses, ADDRESS_BYTES);
@@ -112,15 +109,16 @@ const uint8_t *untaggedBuild(skScratchT &s, const frameT &f, uint32_t *length)
     return s.untagged.data();
 }
 
-const uint8_t *taggedBuild(skScratchT &s, const frameT &f, uint32_t *length)
+const uint8_t *taggedBuild(skScratchT &s, const skFrameT &f, uint32_t *length)
 {
     if (!s.taggedBuilt) {
         uint32_t untaggedLength = 0;
         const uint8_t *untagged = untaggedBuild(s, f, &untaggedLength);
         uint16_t tci = uint16_t(f.priority << 13 | (f.vid & 0xFFF));
         std::memcpy(s.tagged.data(), untagged, ADDRESS_BYTES);
-        s.tagged[12] = SK_TPID >> 8;
-        s.tagged[13] = SK_TPID & 0xFF;
+        uint16_t tpid = f.tpid != 0 ? f.tpid : SK_TPID;
+        s.tagged[12] = uint8_t(tpid >> 8);
+        s.tagged[13] = uint8_t(tpid);
         s.tagged[14] = uint8_t(tci >> 8);
         s.tagged[15] = uint8_t(tci);
         std::memcpy(s.tagged.data() + ADDRESS_BYTES + TAG_BYTES, untagged + ADDRESS_BYTES,
@@ -139,7 +137,7 @@ void scratchReset(skScratchT &s)
 }
 
 // A frame leaves a port, tagged or not.
-void portSend(skDeviceT &device, uint8_t number, const frameT &f, bool tagged)
+void portSend(skDeviceT &device, uint8_t number, const skFrameT &f, bool tagged)
 {
     skPortT &port = device.ports[number];
     if (!port.enabled.load(std::memory_order_relaxed) ||
@@ -151,6 +149,46 @@ void portSend(skDeviceT &device, uint8_t number, const frameT &f, bool tagged)
     uint32_t length = 0;
     const uint8_t *data = tagged ? taggedBuild(*f.scratch, f, &length)
                                  : untaggedBuild(*f.scratch, f, &length);
+    // The port takes no frame above its receive size (its tag aside).
+    if (length > port.maxFrame.load(std::memory_order_relaxed) + (tagged ? TAG_BYTES : 0)) {
+        count(device.counters.egressDropped);
+        return;
+    }
+    skPortRawSend(device, number, data, length);
+    if (port.txMirror.load(std::memory_order_relaxed)) {
+        skMirrorSend(data, length);
+    }
+}
+
+uint8_t cpuCodeOf(const skFrameT &f)
+{
+    if (f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_ARP) {
+        return CPU_CODE_ARP;
+    }
+    if ((f.addresses[0] & 1) && f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_IPV4) {
+        return CPU_CODE_IPV4_MULTICAST;
+    }
+    return CPU_CODE_FLOODED;
+}
+
+bool isIgmp(const skFrameT &f)
+{
+    // EtherType, then the IPv4 header's protocol at byte 9.
+    return f.payloadLength >= 2 + 10 && be16(f.payload) == ETHERTYPE_IPV4 &&
+           f.payload[2 + 9] == IP_PROTOCOL_IGMP;
+}
+
+}  // namespace
+
+void skPortRawSend(skDeviceT &device, uint8_t number, const uint8_t *data, uint32_t length)
+{
+    skPortT &port = device.ports[number];
+    if (!port.enabled.load(std::memory_order_relaxed) ||
+        port.forcedDown.load(std::memory_order_relaxed) ||
+        !port.linkUp.load(std::memory_order_relaxed)) {
+        count(device.counters.egressDropped);
+        return;
+    }
     bool sent = false;
     {
         std::lock_guard<skSpinLockT> guard(port.egressLock);
@@ -164,30 +202,14 @@ void portSend(skDeviceT &device, uint8_t number, const frameT &f, bool tagged)
         return;
     }
     count(port.mac[MC_TX_OCTETS], length + CRC_BYTES);
-    addressCount(port, f.addresses, MC_TX_UNICAST, MC_TX_BROADCAST, MC_TX_MULTICAST);
+    addressCount(port, data, MC_TX_UNICAST, MC_TX_BROADCAST, MC_TX_MULTICAST);
     count(port.mac[sizeBin(length + CRC_BYTES)]);
 }
 
-uint8_t cpuCodeOf(const frameT &f)
-{
-    if (f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_ARP) {
-        return CPU_CODE_ARP;
-    }
-    if ((f.addresses[0] & 1) && f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_IPV4) {
-        return CPU_CODE_IPV4_MULTICAST;
-    }
-    return CPU_CODE_FLOODED;
-}
-
-bool isIgmp(const frameT &f)
-{
-    // EtherType, then the IPv4 header's protocol at byte 9.
-    return f.payloadLength >= 2 + 10 && be16(f.payload) == ETHERTYPE_IPV4 &&
-           f.payload[2 + 9] == IP_PROTOCOL_IGMP;
-}
+namespace {
 
 // The frame goes to the CPU tagged with its VID and priority.
-void cpuSend(skDeviceT &device, const frameT &f, uint8_t code)
+void cpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
 {
     skGlobalT &g = skGlobal();
     uint8_t queue = f.tagged ? f.priority
@@ -219,13 +241,27 @@ uint8_t stateOf(const skDeviceT &device, const vlanWordsT &vlan, uint8_t port)
     return device.stp[stg][port].load(std::memory_order_relaxed);
 }
 
+// Whether a flooded frame leaves by this port as far as trunks go: a
+// trunk's frames never go back into it, and a trunk takes one copy, by the
+// member its selection picks (on whichever device that member is).
+bool trunkFloodTakes(const skDeviceT &device, const skFrameT &f, uint8_t port)
+{
+    uint8_t trunk = skTrunkOfPort(device.number, port);
+    if (trunk == 0) {
+        return true;
+    }
+    uint32_t member = 0;
+    return trunk != f.sourceTrunk && skTrunkSelect(trunk, f, &member) &&
+           (member & 0xFFFF) == (uint32_t{device.number} << 8 | port);
+}
+
 // Every forwarding member of the VLAN on this device but the source.
-void floodLocal(skDeviceT &device, const frameT &f, const vlanWordsT &vlan, int sourcePort,
+void floodLocal(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, int sourcePort,
                 bool unknownUnicast)
 {
     for (uint8_t p = 0; p < device.portCount; p++) {
         if (p == sourcePort || !skVlanMember(vlan, p) ||
-            stateOf(device, vlan, p) != GT_STP_FORWARDING) {
+            stateOf(device, vlan, p) != GT_STP_FORWARDING || !trunkFloodTakes(device, f, p)) {
             continue;
         }
         if (unknownUnicast && device.ports[p].unknownUnicastFilter.load(std::memory_order_relaxed)) {
@@ -235,7 +271,7 @@ void floodLocal(skDeviceT &device, const frameT &f, const vlanWordsT &vlan, int 
     }
 }
 
-void fabricSend(skDeviceT &far, const frameT &f, skFabricModeT mode, uint8_t port)
+void fabricSend(skDeviceT &far, const skFrameT &f, skFabricModeT mode, uint8_t port, uint16_t vidx)
 {
     skQueuePut(far, [&](skItemT &item) {
         item.kind = skItemKindT::FABRIC;
@@ -243,6 +279,8 @@ void fabricSend(skDeviceT &far, const frameT &f, skFabricModeT mode, uint8_t por
         item.port = port;
         item.vid = f.vid;
         item.priority = f.priority;
+        item.sourceTrunk = f.sourceTrunk;
+        item.vidx = vidx;
         item.usePortMask = false;
         std::memcpy(item.data.data(), f.addresses, ADDRESS_BYTES);
         std::memcpy(item.data.data() + ADDRESS_BYTES, f.payload, f.payloadLength);
@@ -251,7 +289,7 @@ void fabricSend(skDeviceT &far, const frameT &f, skFabricModeT mode, uint8_t por
 }
 
 // The other devices the fabric reaches, each once.
-void floodFabric(skDeviceT &device, const frameT &f, skFabricModeT mode)
+void floodFabric(skDeviceT &device, const skFrameT &f, skFabricModeT mode)
 {
     if (!device.fabric.load(std::memory_order_relaxed)) {
         return;
@@ -259,19 +297,63 @@ void floodFabric(skDeviceT &device, const frameT &f, skFabricModeT mode)
     for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
         skDeviceT *far = skDevice(d);
         if (far != nullptr && far != &device && far->fabric.load(std::memory_order_relaxed)) {
-            fabricSend(*far, f, mode, 0);
+            fabricSend(*far, f, mode, 0, 0);
         }
     }
 }
 
-void flood(skDeviceT &device, const frameT &f, const vlanWordsT &vlan, bool unknownUnicast)
+// A multicast group's ports on this device (the VLAN tags them), with a
+// trunk's one copy; never the source port or trunk.
+void groupLocal(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint16_t vidx)
+{
+    uint64_t entry = skGroupRead(device, vidx);
+    for (uint8_t p = 0; p < device.portCount; p++) {
+        if (p == f.sourcePort || !skGroupEntryHas(entry, p) || stateOf(device, vlan, p) != GT_STP_FORWARDING ||
+            !trunkFloodTakes(device, f, p)) {
+            continue;
+        }
+        portSend(device, p, f, skVlanTagged(vlan, p));
+    }
+}
+
+// A group's ports on this device and, across the fabric, on the others.
+void groupOut(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint16_t vidx)
+{
+    groupLocal(device, f, vlan, vidx);
+    if (!device.fabric.load(std::memory_order_relaxed)) {
+        return;
+    }
+    for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
+        skDeviceT *far = skDevice(d);
+        if (far != nullptr && far != &device && far->fabric.load(std::memory_order_relaxed)) {
+            fabricSend(*far, f, skFabricModeT::GROUP, 0, vidx);
+        }
+    }
+}
+
+// A frame to a group: its ports on every device, and the CPU once (from
+// the device it came in by) when the group has it.
+void groupSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint16_t vidx)
+{
+    uint64_t entry = skGroupRead(device, vidx);
+    if (!(entry & SK_GROUP_IN_USE)) {
+        count(device.counters.discarded);
+        return;
+    }
+    if (skGroupEntryCpu(entry)) {
+        cpuSend(device, f, cpuCodeOf(f));
+    }
+    groupOut(device, f, vlan, vidx);
+}
+
+void flood(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, bool unknownUnicast)
 {
     floodLocal(device, f, vlan, f.sourcePort, unknownUnicast);
     floodFabric(device, f, unknownUnicast ? skFabricModeT::UNKNOWN_FLOOD : skFabricModeT::FLOOD);
 }
 
 // A known unicast to a device port: here, or across the fabric.
-void unicastSend(skDeviceT &device, const frameT &f, const vlanWordsT &vlan,
+void unicastSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan,
                  const skFdbEntryT &entry)
 {
     if (entry.device != device.number) {
@@ -281,7 +363,7 @@ void unicastSend(skDeviceT &device, const frameT &f, const vlanWordsT &vlan,
             count(device.counters.discarded);
             return;
         }
-        fabricSend(*far, f, skFabricModeT::PORT, entry.portOrTrunk);
+        fabricSend(*far, f, skFabricModeT::PORT, entry.portOrTrunk, 0);
         return;
     }
     uint8_t port = entry.portOrTrunk;
@@ -297,7 +379,22 @@ void unicastSend(skDeviceT &device, const frameT &f, const vlanWordsT &vlan,
     portSend(device, port, f, skVlanTagged(vlan, port));
 }
 
-void forward(skDeviceT &device, const frameT &f, const vlanWordsT &vlan)
+// A known unicast to a trunk: out of the member the selection picks,
+// never back into the trunk it came from.
+void trunkSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint8_t trunk)
+{
+    uint32_t member = 0;
+    if (trunk == f.sourceTrunk || !skTrunkSelect(trunk, f, &member)) {
+        count(device.counters.discarded);
+        return;
+    }
+    skFdbEntryT entry{};
+    entry.device = uint8_t(member >> 8);
+    entry.portOrTrunk = uint8_t(member);
+    unicastSend(device, f, vlan, entry);
+}
+
+void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
 {
     skFdbSlotT slot{};
     skMacT destination;
@@ -306,6 +403,16 @@ void forward(skDeviceT &device, const frameT &f, const vlanWordsT &vlan)
     bool known = skFdbFind(destination, f.vid, &slot);
     if (known) {
         const skFdbEntryT &entry = slot.entry;
+        // A router MAC: IPv4 from a routing port is routed, the rest trapped.
+        if (entry.daRoute && !group) {
+            if (skPortRouting(device.number, f.sourcePort) && f.payloadLength >= 2 &&
+                be16(f.payload) == ETHERTYPE_IPV4) {
+                skRouteFrame(device, f);
+            } else {
+                cpuSend(device, f, CPU_CODE_ROUTER_MAC);
+            }
+            return;
+        }
         switch (entry.daCommand) {
         case GT_MAC_CMD_DISCARD:
             count(device.counters.discarded);
@@ -324,31 +431,112 @@ void forward(skDeviceT &device, const frameT &f, const vlanWordsT &vlan)
             cpuSend(device, f, CPU_CODE_ADDRESS);
             return;
         }
-        if (!group && !entry.trunk) {
+        if (!group && entry.trunk) {
+            trunkSend(device, f, vlan, entry.portOrTrunk);
+            return;
+        }
+        if (!group) {
             unicastSend(device, f, vlan, entry);
             return;
         }
-        // Group members and trunk members come from their own tables; until
-        // then the VLAN's members take the frame.
+        if (entry.vidx >= SWITCHKIT_MC_VIDX_FIRST) {
+            groupSend(device, f, vlan, entry.vidx);
+            return;
+        }
+        // A group address without a group: the VLAN's members take it.
         flood(device, f, vlan, false);
         return;
     }
+    skPortT &port = device.ports[f.sourcePort];
+    uint64_t now = skClockNow();
+    // IPv4 multicast from a port routing it: the (source, group) routes.
+    if (group && !isBroadcast(f.addresses) && f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_IPV4 &&
+        f.sourcePort < device.portCount && skMcRoutingPort(device.number, f.sourcePort) &&
+        skMcRouteFrame(device, f)) {
+        return;
+    }
     if (!group) {
+        if (!skBucketTake(port.unknownBucket, skGlobal().unknownRate.load(std::memory_order_relaxed), now)) {
+            count(device.counters.stormDropped);
+            return;
+        }
         flood(device, f, vlan, true);
         return;
     }
-    if (vlan[0] & SWITCHKIT_VLAN_CPU) {
+    // Unregistered multicast, by kind, when the device drops it.
+    bool ipv4 = f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_IPV4;
+    if (!isBroadcast(f.addresses) && (ipv4 ? device.dropUnregisteredIpMc.load(std::memory_order_relaxed)
+                                           : device.dropUnregisteredNonIpMc.load(std::memory_order_relaxed))) {
+        count(device.counters.discarded);
+        return;
+    }
+    if ((isBroadcast(f.addresses) || skGlobal().multicastWithBroadcast.load(std::memory_order_relaxed)) &&
+        !skBucketTake(port.broadcastBucket, port.broadcastBucket.rate.load(std::memory_order_relaxed), now)) {
+        count(device.counters.stormDropped);
+        return;
+    }
+    // Broadcast ARP reaches the CPU from a port trapping it even when the
+    // VLAN does not have the CPU.
+    bool arpTrap = port.arpBroadcastTrap.load(std::memory_order_relaxed) && isBroadcast(f.addresses) &&
+                   f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_ARP;
+    bool cpuTakes = (vlan[0] & SWITCHKIT_VLAN_CPU) &&
+                    !(isBroadcast(f.addresses) && skGlobal().cpuBroadcastFilter.load(std::memory_order_relaxed));
+    if (cpuTakes || arpTrap) {
         cpuSend(device, f, cpuCodeOf(f));
     }
     flood(device, f, vlan, false);
 }
 
-// The frame's VID and priority from its tag or the port; false when it
-// has none.
-bool classify(const skPortT &port, const uint8_t *frame, uint32_t length, frameT *f)
+}  // namespace
+
+void skPathCpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
 {
+    cpuSend(device, f, code);
+}
+
+void skPathPortOut(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint8_t targetDevice,
+                   uint8_t port)
+{
+    skFdbEntryT entry{};
+    entry.device = targetDevice;
+    entry.portOrTrunk = port;
+    unicastSend(device, f, vlan, entry);
+}
+
+void skPathTrunkOut(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint8_t trunk)
+{
+    trunkSend(device, f, vlan, trunk);
+}
+
+void skPathScratchReset(skScratchT &s)
+{
+    scratchReset(s);
+}
+
+void skPathGroupOut(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, uint16_t vidx)
+{
+    groupOut(device, f, vlan, vidx);
+}
+
+namespace {
+
+// The frame's VID and priority from its tag, its subnet or protocol, or
+// the port; false when it has none. With nested VLANs a core port's tag
+// is the device's tag type, and a customer port's frames are untagged
+// whatever they carry (the core tag is pushed on the way out).
+bool classify(const skDeviceT &device, uint8_t number, const uint8_t *frame, uint32_t length,
+              skFrameT *f)
+{
+    const skPortT &port = device.ports[number];
+    uint16_t tpid = SK_TPID;
+    bool nested = skGlobal().nestedVlans.load(std::memory_order_relaxed);
+    if (nested) {
+        tpid = device.nestedTpid.load(std::memory_order_relaxed);
+        f->tpid = tpid;
+    }
+    bool customer = nested && !port.nestedCore.load(std::memory_order_relaxed);
     f->addresses = frame;
-    f->tagged = length >= HEADER_BYTES + TAG_BYTES && be16(frame + ADDRESS_BYTES) == SK_TPID;
+    f->tagged = !customer && length >= HEADER_BYTES + TAG_BYTES && be16(frame + ADDRESS_BYTES) == tpid;
     uint16_t vid = 0;
     if (f->tagged) {
         uint16_t tci = be16(frame + 14);
@@ -361,11 +549,33 @@ bool classify(const skPortT &port, const uint8_t *frame, uint32_t length, frameT
         f->payload = frame + ADDRESS_BYTES;
         f->payloadLength = length - ADDRESS_BYTES;
     }
+    if (vid == 0 && !f->tagged) {
+        vid = skClassVid(device, number, *f);
+    }
     if (vid == 0) {
         vid = port.pvid.load(std::memory_order_relaxed);
     }
     f->vid = vid;
     return vid != 0;
+}
+
+// Everything entering a private-edge port goes to its uplink port or
+// trunk, wherever its destination is; false when the port has none.
+bool privateEdgeSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, const skPortT &port)
+{
+    uint32_t edge = port.privateEdge.load(std::memory_order_relaxed);
+    if (!(edge & SK_PRIVATE_EDGE_ON) || !skGlobal().privateEdge.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    if (edge & SK_PRIVATE_EDGE_TRUNK) {
+        trunkSend(device, f, vlan, uint8_t(edge & 0x3F));
+        return true;
+    }
+    skFdbEntryT entry{};
+    entry.device = uint8_t(edge >> 8);
+    entry.portOrTrunk = uint8_t(edge);
+    unicastSend(device, f, vlan, entry);
+    return true;
 }
 
 }  // namespace
@@ -402,11 +612,16 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     count(port.mac[sizeBin(wireLength + CRC_BYTES)]);
 
     // 1. Ingress: VLAN classification and filtering.
-    frameT f{};
+    skFrameT f{};
     f.sourcePort = portNumber;
+    f.sourceTrunk = skTrunkOfPort(device.number, portNumber);
     f.scratch = &device.scratch;
     skGlobalT &g = skGlobal();
-    if (!classify(port, frame, length, &f) || f.vid >= g.vidRange.load(std::memory_order_relaxed)) {
+    if (port.rxMirror.load(std::memory_order_relaxed)) {
+        skMirrorSend(frame, length);
+    }
+    if (!classify(device, portNumber, frame, length, &f) ||
+        f.vid >= g.vidRange.load(std::memory_order_relaxed)) {
         count(c.vlanDropped);
         return;
     }
@@ -418,6 +633,34 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     }
     if (!skVlanMember(vlan, portNumber) && port.ingressFilter.load(std::memory_order_relaxed)) {
         count(c.ingressFiltered);
+        return;
+    }
+
+    // Policy rules: the first that matches drops, traps or forwards (with
+    // copies and marking).
+    skPolicyActionT policy{};
+    if (skPolicyMatch(device, f, &policy)) {
+        if (policy.command == SWITCHKIT_POLICY_DROP) {
+            count(c.policyDropped);
+            return;
+        }
+        if (policy.command == SWITCHKIT_POLICY_TRAP) {
+            cpuSend(device, f, CPU_CODE_POLICY);
+            return;
+        }
+        if (policy.copyToCpu) {
+            cpuSend(device, f, CPU_CODE_POLICY);
+        }
+        if (policy.copyToAnalyzer) {
+            skMirrorSend(frame, length);
+        }
+        if (policy.mark) {
+            f.priority = policy.userPriority;
+        }
+    }
+    // IGMP from a snooping port is the CPU's alone.
+    if (port.igmpSnoop.load(std::memory_order_relaxed) && isIgmp(f)) {
+        cpuSend(device, f, CPU_CODE_IGMP);
         return;
     }
 
@@ -445,7 +688,7 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
         ((vlan[0] & SWITCHKIT_VLAN_LEARN) || g.controlledLearning.load(std::memory_order_relaxed))) {
         skMacT mac;
         std::memcpy(mac.data(), source, 6);
-        skFdbLearn(device, portNumber, mac, f.vid);
+        skFdbLearn(device, portNumber, f.sourceTrunk, mac, f.vid);
     }
     if (state == GT_STP_LEARNING) {
         count(c.stpDropped);
@@ -456,26 +699,42 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     }
 
     // 5, 6, 7. Forwarding, egress, the CPU.
-    forward(device, f, vlan);
+    if (!privateEdgeSend(device, f, vlan, port)) {
+        forward(device, f, vlan);
+    }
 }
 
 namespace {
 
 void fabricRun(skDeviceT &device, const skItemT &item)
 {
-    frameT f{};
+    if (item.mode == skFabricModeT::RAW) {
+        if (item.port < device.portCount) {
+            skPortRawSend(device, item.port, item.data.data(), item.length);
+        }
+        return;
+    }
+    skFrameT f{};
     f.addresses = item.data.data();
     f.payload = item.data.data() + ADDRESS_BYTES;
     f.payloadLength = item.length - ADDRESS_BYTES;
     f.vid = item.vid;
     f.priority = item.priority;
     f.sourcePort = SWITCHKIT_CPU_PORT;
+    f.sourceTrunk = item.sourceTrunk;
     f.tagged = true;
     f.scratch = &device.scratch;
+    if (skGlobal().nestedVlans.load(std::memory_order_relaxed)) {
+        f.tpid = device.nestedTpid.load(std::memory_order_relaxed);
+    }
     vlanWordsT vlan;
     skVlanRead(device, f.vid, &vlan);
     if (!(vlan[0] & SWITCHKIT_VLAN_VALID)) {
         count(device.counters.vlanDropped);
+        return;
+    }
+    if (item.mode == skFabricModeT::GROUP) {
+        groupLocal(device, f, vlan, item.vidx);
         return;
     }
     if (item.mode == skFabricModeT::PORT) {
@@ -492,7 +751,7 @@ void fabricRun(skDeviceT &device, const skItemT &item)
 // VLAN entry says) or the ports of the mask (tagged as the mask says).
 void cpuTransmitRun(skDeviceT &device, const skItemT &item)
 {
-    frameT f{};
+    skFrameT f{};
     const uint8_t *frame = item.data.data();
     f.addresses = frame;
     bool tagged = item.length >= HEADER_BYTES + TAG_BYTES && be16(frame + ADDRESS_BYTES) == SK_TPID;

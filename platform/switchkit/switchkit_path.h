@@ -84,9 +84,22 @@ struct switchKitPathCountersT {
     uint64_t auDropped;          // the address-update queue was full
     uint64_t learnFailed;        // no room in the source's hash bucket
     uint64_t queueFull;          // a frame in found the device's input queue full
-    uint64_t egressDropped;      // port down, disabled or without an attachment
+    uint64_t egressDropped;      // port down, disabled, without an attachment, above its receive size
+    uint64_t stormDropped;       // over a broadcast or unknown-unicast storm limit
+    uint64_t policyDropped;      // a policy rule drops it
 };
 GT_STATUS SwitchKitPathCountersGet(uint8_t device, switchKitPathCountersT *counters);
+
+// The IPv4 counts of a device's router: counter sets 0-2 (a route entry
+// names its set), and 3 the device's own. The read clears them.
+constexpr uint32_t SWITCHKIT_IPV4_DEVICE_COUNTS = 3;
+struct switchKitIpv4CountsT {
+    uint64_t packets;  // received to be routed (the device's), routed by the set
+    uint64_t octets;
+    uint64_t discards;
+    uint64_t traps;
+};
+GT_STATUS SwitchKitPathIpv4CountsTake(uint8_t device, uint32_t set, switchKitIpv4CountsT *counts);
 
 // The queue of frames the two trap-class calls send to the CPU (ARP/IGMP
 // traps and control frames such as bridge group addresses), 7 unless set.

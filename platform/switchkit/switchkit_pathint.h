@@ -16,11 +16,15 @@ constexpr uint32_t SK_STG_COUNT = 256;
 constexpr uint32_t SK_VLAN_WORDS = SWITCHKIT_VLAN_ENTRY_BYTES / 4;
 constexpr uint32_t SK_FDB_BUCKET_SIZE = 16;
 constexpr uint32_t SK_FDB_BUCKETS = SWITCHKIT_FDB_ENTRIES / SK_FDB_BUCKET_SIZE;
-constexpr uint32_t SK_MAX_FRAME = 1536;   // what a queue slot holds
+// What a queue slot holds: the largest receive size (10240 with its CRC)
+// and a tag.
+constexpr uint32_t SK_MAX_FRAME = 10240;
 constexpr uint32_t SK_QUEUE_SLOTS = 256;  // a device's input queue
 constexpr uint32_t SK_MIN_FRAME = 60;
 constexpr uint32_t SK_DEFAULT_MAX_FRAME = 1518;
 constexpr uint16_t SK_TPID = 0x8100;
+constexpr uint32_t SWITCHKIT_CLASS_ENTRY_SLOTS = 12;
+constexpr uint32_t SK_GROUP_SLOTS = 8192;
 
 // A lock held for a few dozen instructions; uncontended it costs an
 // atomic exchange and never sleeps.
@@ -108,6 +112,22 @@ template <typename Choose, typename Done>
 void skFdbRemoveWhere(Choose choose, Done done);
 void skFdbClear();
 
+// A storm-limit bucket: rate frames a second (0 off), filled on the model's
+// clock; only the data path of the port's device takes from it.
+struct skBucketT {
+    std::atomic<uint32_t> rate{0};
+    bool started = false;
+    uint64_t milliTokens = 0;
+    uint64_t filledAt = 0;
+};
+
+// Where a port's private edge sends everything: bit 31 on, bit 30 a
+// trunk, then the trunk id or device << 8 | port.
+constexpr uint32_t SK_PRIVATE_EDGE_ON = 1u << 31;
+constexpr uint32_t SK_PRIVATE_EDGE_TRUNK = 1u << 30;
+// The unit's analyser port: bit 31 set, device << 8 | port.
+constexpr uint32_t SK_ANALYZER_SET = 1u << 31;
+
 // --- per device ------------------------------------------------------------
 struct skPortT {
     std::atomic<uint16_t> pvid{1};
@@ -121,6 +141,16 @@ struct skPortT {
     std::atomic<uint8_t> defaultClass{0};
     std::atomic<uint32_t> maxFrame{SK_DEFAULT_MAX_FRAME};
     std::array<std::atomic<uint32_t>, 12> vidTable{};  // vid | class << 16
+    std::atomic<bool> protocolClass{false};
+    std::atomic<bool> subnetClass{false};
+    std::atomic<bool> nestedCore{false};  // a core port of nested VLANs, else a customer port
+    std::atomic<uint32_t> privateEdge{0};
+    std::atomic<bool> rxMirror{false};
+    std::atomic<bool> igmpSnoop{false};
+    std::atomic<bool> arpBroadcastTrap{false};
+    std::atomic<bool> txMirror{false};
+    skBucketT broadcastBucket;
+    skBucketT unknownBucket;
     // The attachment's egress routine; its lock is held while it runs, so
     // that a detach returns only once no call is in progress.
     skSpinLockT egressLock;
@@ -139,8 +169,10 @@ struct skVlanEntryT {
 // What a device's input queue carries.
 enum class skItemKindT : uint8_t { WIRE, FABRIC, CPU_TX };
 
-// How a frame crossing the fabric is to leave the far device.
-enum class skFabricModeT : uint8_t { FLOOD, UNKNOWN_FLOOD, PORT };
+// How a frame crossing the fabric is to leave the far device: flooded to
+// the VLAN, to a multicast group's ports (the item's VIDX), out of one port
+// as the VLAN tags it, or out of one port as it is (a mirrored copy).
+enum class skFabricModeT : uint8_t { FLOOD, UNKNOWN_FLOOD, PORT, GROUP, RAW };
 
 struct skItemT {
     std::atomic<bool> ready{false};
@@ -149,6 +181,8 @@ struct skItemT {
     skFabricModeT mode;
     uint8_t priority;
     uint16_t vid;
+    uint8_t sourceTrunk;    // the trunk the frame came in by (0 none): it never goes back
+    uint16_t vidx;          // GROUP's
     bool usePortMask;
     uint64_t memberMask;
     uint64_t taggedMask;
@@ -165,12 +199,6 @@ struct skQueueT {
     std::array<skItemT, SK_QUEUE_SLOTS> slots;
 };
 
-struct skCountersT {
-    std::atomic<uint64_t> framesIn{0}, malformed{0}, oversize{0}, vlanDropped{0},
-        ingressFiltered{0}, stpDropped{0}, discarded{0}, trapped{0}, cpuDropped{0},
-        auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0};
-};
-
 // The frames a pipeline pass builds, once per variant.
 struct skScratchT {
     std::array<uint8_t, SK_MAX_FRAME + 8> untagged;
@@ -181,18 +209,58 @@ struct skScratchT {
     bool taggedBuilt;
 };
 
+// A frame as the pipeline sees it: the addresses, and the rest after the
+// tag (if it had one), with the VID and priority it was classified into.
+struct skFrameT {
+    const uint8_t *addresses;
+    const uint8_t *payload;
+    uint32_t payloadLength;
+    uint16_t vid;
+    uint8_t priority;
+    uint8_t sourcePort;
+    uint8_t sourceTrunk;  // 0 when the source port is in no trunk
+    uint16_t tpid;        // of the tag it leaves tagged ports with
+    bool tagged;
+    skScratchT *scratch;  // where its variants are built
+};
+
+// IPv4 counters of a device: the three counter sets and the device's own.
+constexpr uint32_t SK_IPV4_SETS = 3;
+struct skIpv4CountsT {
+    std::atomic<uint64_t> packets{0}, octets{0}, discards{0}, traps{0};
+};
+
+struct skCountersT {
+    std::atomic<uint64_t> framesIn{0}, malformed{0}, oversize{0}, vlanDropped{0},
+        ingressFiltered{0}, stpDropped{0}, discarded{0}, trapped{0}, cpuDropped{0},
+        auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0}, stormDropped{0}, policyDropped{0};
+};
+
+
 struct skDeviceT {
     uint8_t number = 0;
     uint8_t portCount = 0;
     uint32_t family = SWITCHKIT_LINK_FAMILY_GIGABIT;
     std::atomic<bool> fabric{false};
     std::atomic<bool> agingOff{false};
+    std::atomic<uint16_t> nestedTpid{SK_TPID};  // the tag of core ports with nested VLANs on
+    std::atomic<bool> dropUnregisteredIpMc{false};
+    std::atomic<bool> dropUnregisteredNonIpMc{false};
+    // Protocol and subnet classification: the 12 entries (skClassEntry*)
+    // and, per entry, the VID each port's frames take (0: not bound).
+    std::array<std::atomic<uint64_t>, SWITCHKIT_CLASS_ENTRY_SLOTS> classEntries{};
+    std::array<std::array<std::atomic<uint16_t>, SWITCHKIT_MAX_PORTS>, SWITCHKIT_CLASS_ENTRY_SLOTS> classVid{};
+    // Multicast group entries by VIDX - 0x1000 (switchkit_mcgroupint.h).
+    std::array<std::atomic<uint64_t>, SK_GROUP_SLOTS> groups{};
     std::array<skPortT, SWITCHKIT_MAX_PORTS> ports;
     std::array<skVlanEntryT, SWITCHKIT_VLAN_ENTRIES> vlans;
     std::array<std::array<std::atomic<uint8_t>, SWITCHKIT_MAX_PORTS>, SK_STG_COUNT> stp{};
     skQueueT queue;
     skScratchT scratch;    // frames in from the wire and the fabric
     skScratchT txScratch;  // frames from the CPU (in step mode sent on the caller's thread)
+    skScratchT routeScratch;                     // a routed frame's variants
+    std::array<uint8_t, SK_MAX_FRAME> routed;    // a routed frame as rewritten
+    std::array<skIpv4CountsT, SK_IPV4_SETS + 1> ipv4;  // the sets, then the device's
     skCountersT counters;
     // Address updates of this device come from its data path, the timer and
     // kit calls: one at a time onto the device side's queue.
@@ -217,6 +285,13 @@ struct skGlobalT {
     std::atomic<uint8_t> arpIgmpClass{7};
     std::atomic<uint8_t> controlClass{7};
     std::atomic<int> forcedCpuCode{-1};
+    std::atomic<bool> l4Hash{false};  // trunk selection hashes the layer-4 ports
+    std::atomic<bool> nestedVlans{false};
+    std::atomic<bool> cpuBroadcastFilter{false};  // broadcasts do not go to the CPU
+    std::atomic<bool> privateEdge{false};
+    std::atomic<uint32_t> unknownRate{0};  // frames a second per port, 0 off
+    std::atomic<bool> multicastWithBroadcast{false};
+    std::atomic<uint32_t> analyzer{0};
     std::mutex vlanWriteLock;  // one VLAN writer at a time
 };
 
@@ -249,6 +324,69 @@ inline bool skVlanTagged(const std::array<uint32_t, SK_VLAN_WORDS> &w, uint32_t 
     return (w[bit / 32] >> (bit % 32)) & 1;
 }
 
+// A classification entry in one word, so a frame sees it whole: kind in
+// bits 62-63, encapsulation flags 56-58, prefix length 48-53, the
+// EtherType or subnet in bits 0-31.
+constexpr uint64_t SK_CLASS_NONE = 0;
+constexpr uint64_t SK_CLASS_PROTOCOL = 1;
+constexpr uint64_t SK_CLASS_SUBNET = 2;
+constexpr uint32_t SK_CLASS_ENCAP_ETHERNET = 1;
+constexpr uint32_t SK_CLASS_ENCAP_LLC = 2;
+constexpr uint32_t SK_CLASS_ENCAP_SNAP = 4;
+constexpr uint64_t skClassEntry(uint64_t kind, uint32_t encap, uint32_t length, uint32_t value)
+{
+    return kind << 62 | uint64_t{encap & 7} << 56 | uint64_t{length & 0x3F} << 48 | value;
+}
+constexpr uint64_t skClassEntryKind(uint64_t e) { return e >> 62; }
+constexpr uint32_t skClassEntryEncap(uint64_t e) { return uint32_t(e >> 56) & 7; }
+constexpr uint32_t skClassEntryLength(uint64_t e) { return uint32_t(e >> 48) & 0x3F; }
+constexpr uint32_t skClassEntryValue(uint64_t e) { return uint32_t(e); }
+
+// Ingress classification of an untagged frame by subnet, then protocol;
+// 0 when neither gives it a VID.
+uint16_t skClassVid(const skDeviceT &device, uint8_t port, const skFrameT &frame);
+// Takes one frame from a bucket filled at rate frames a second (0: no
+// limit); false when the bucket is empty.
+bool skBucketTake(skBucketT &bucket, uint32_t rate, uint64_t now);
+// A copy of a frame as it is, out of the unit's analyser port.
+void skMirrorSend(const uint8_t *frame, uint32_t length);
+// A frame as it is out of a port (no tagging, no mirroring), counted.
+void skPortRawSend(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);
+
+// The pipeline's ways out, for its steps in other files: to the CPU with a
+// CPU code, to a device port (across the fabric when it is on another
+// device) as a VLAN entry tags it, to a trunk's selected member.
+void skPathCpuSend(skDeviceT &device, const skFrameT &frame, uint8_t cpuCode);
+void skPathPortOut(skDeviceT &device, const skFrameT &frame, const std::array<uint32_t, SK_VLAN_WORDS> &vlan,
+                   uint8_t targetDevice, uint8_t port);
+void skPathTrunkOut(skDeviceT &device, const skFrameT &frame, const std::array<uint32_t, SK_VLAN_WORDS> &vlan,
+                    uint8_t trunk);
+void skPathScratchReset(skScratchT &scratch);
+// A frame to a VIDX's ports on every device (the VLAN tags them), not the CPU.
+void skPathGroupOut(skDeviceT &device, const skFrameT &frame, const std::array<uint32_t, SK_VLAN_WORDS> &vlan,
+                    uint16_t vidx);
+
+// The IPv4 header checksum over length bytes (0 when a header with its
+// checksum in place is sound).
+inline uint16_t skIpv4Checksum(const uint8_t *header, uint32_t length)
+{
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i + 1 < length; i += 2) {
+        sum += uint32_t(header[i] << 8 | header[i + 1]);
+    }
+    while (sum >> 16) {
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return uint16_t(~sum);
+}
+
+// A routed frame the device rewrote into its routed buffer: the router's
+// copy of an IPv4 frame (the payload after the addresses as the frame in),
+// with the TTL one less and the 20-byte header's checksum again, leaving
+// in the VLAN given.
+skFrameT skRoutedFrame(skDeviceT &device, const skFrameT &in, const uint8_t *destination, const uint8_t *source,
+                       uint16_t vid);
+
 // The pipeline (one frame through one device) and the queue's consumer.
 void skPathWireFrame(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);
 void skPathRunItem(skDeviceT &device, const skItemT &item);
@@ -260,8 +398,9 @@ bool skQueuePut(skDeviceT &device, Fill fill);
 uint32_t skDeviceRun(skDeviceT &device, uint32_t budget);
 // The ageing sweep of a device's own dynamic entries.
 void skFdbAgeSweep(skDeviceT &device);
-// Learning of a source address seen on a port (the pipeline's step).
-void skFdbLearn(skDeviceT &device, uint8_t port, const skMacT &mac, uint16_t vid);
+// Learning of a source address seen on a port, or on the trunk (id, 0 for
+// none) the port is a member of (the pipeline's step).
+void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &mac, uint16_t vid);
 // An address update onto a device's queue (counted when it is full).
 void skAuPush(skDeviceT &device, const switchKitAuMessageT &message);
 // The ageing clock: the virtual one in step mode, else the real one (ms).

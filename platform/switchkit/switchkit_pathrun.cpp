@@ -7,8 +7,13 @@
 #include <cstring>
 
 #include "switchkit_fdb.h"
+#include "switchkit_ipmc.h"
+#include "switchkit_mcgroupint.h"
+#include "switchkit_policyint.h"
+#include "switchkit_routeint.h"
 #include "switchkit_pathint.h"
 #include "switchkit_test.h"
+#include "switchkit_trunk.h"
 #include "switchkit_vlan.h"
 
 namespace {
@@ -53,6 +58,13 @@ void globalReset()
     global_f.arpIgmpClass.store(7);
     global_f.controlClass.store(7);
     global_f.forcedCpuCode.store(-1);
+    global_f.l4Hash.store(false);
+    global_f.nestedVlans.store(false);
+    global_f.cpuBroadcastFilter.store(false);
+    global_f.privateEdge.store(false);
+    global_f.unknownRate.store(0);
+    global_f.multicastWithBroadcast.store(false);
+    global_f.analyzer.store(0);
 }
 
 bool queueWaiting(const skDeviceT &device)
@@ -264,6 +276,11 @@ void SwitchKitPathReset()
     skMacDbReset();
     skPathFiltersReset();
     skDeferredReset();
+    SwitchKitTrunksClear();
+    SwitchKitMcGroupsClear();
+    skRouteTablesClear();
+    skPolicyClear();
+    SwitchKitMcRoutesClear();
     SwitchKitFdbDeletedIndexHookSet(nullptr);
     SwitchKitFdbDeferredHookSet(nullptr);
     virtualNow_f.store(0);
@@ -312,7 +329,7 @@ bool SwitchKitPathMemoryRead(uint8_t number, uint32_t address, uint32_t *word)
         *word = words[(offset % SWITCHKIT_VLAN_ENTRY_BYTES) / 4];
         return true;
     }
-    return false;
+    return skGroupMemoryRead(*device, address, word);
 }
 
 GT_STATUS SwitchKitPathMacCounterRead(uint8_t number, uint8_t port, uint32_t index, bool clear,
@@ -356,7 +373,18 @@ GT_STATUS SwitchKitPathCountersGet(uint8_t number, switchKitPathCountersT *out)
             c.vlanDropped.load(),    c.ingressFiltered.load(), c.stpDropped.load(),
             c.discarded.load(),      c.trapped.load(),    c.cpuDropped.load(),
             c.auDropped.load(),      c.learnFailed.load(), c.queueFull.load(),
-            c.egressDropped.load()};
+            c.egressDropped.load(),  c.stormDropped.load(), c.policyDropped.load()};
+    return GT_OK;
+}
+
+GT_STATUS SwitchKitPathIpv4CountsTake(uint8_t number, uint32_t set, switchKitIpv4CountsT *out)
+{
+    skDeviceT *device = skDevice(number);
+    if (device == nullptr || out == nullptr || set > SWITCHKIT_IPV4_DEVICE_COUNTS) {
+        return GT_BAD_PARAM;
+    }
+    skIpv4CountsT &c = device->ipv4[set];
+    *out = {c.packets.exchange(0), c.octets.exchange(0), c.discards.exchange(0), c.traps.exchange(0)};
     return GT_OK;
 }
 

@@ -1,5 +1,6 @@
 // Policy rules: a device's rules by rule id, each a match and action record
-// of the chip layer's rule manager. Stored; the data path does not apply them.
+// of the chip layer's rule manager. Stored; the data path applies the
+// rules written through switchkit_policy.h.
 #pragma once
 
 #include <array>

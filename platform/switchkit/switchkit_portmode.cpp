@@ -1,10 +1,17 @@
 // Port mode settings: stored for ports of created devices.
 #include "switchkit_portmode.h"
 
+#include <array>
+
 #include "switchkit_device.h"
+#include "switchkit_path.h"
 #include "switchkit_settings.h"
 
 namespace {
+
+// The receive sizes of the size codes, with the CRC.
+constexpr std::array<uint32_t, 6> RX_SIZES = {1518, 1522, 1552, 9022, 9192, 10240};
+constexpr uint32_t CRC_BYTES = 4;
 
 bool PortValid(uint8_t device, uint8_t port)
 {
@@ -41,12 +48,14 @@ GT_STATUS corePortWatchdogSet(uint8_t device, uint8_t port, uint32_t enable, uin
 
 GT_STATUS corePortDuplexSet(uint8_t device, uint8_t port, uint32_t duplex)
 {
-    return kitDevSettingCall("corePortDuplexSet", {device, port}, {duplex}, PortValid(device, port));
+    // 0 full, 1 half.
+    return kitDevSettingCall("corePortDuplexSet", {device, port}, {duplex}, PortValid(device, port) && duplex <= 1);
 }
 
 GT_STATUS corePortSpeedSet(uint8_t device, uint8_t port, uint32_t speed)
 {
-    return kitDevSettingCall("corePortSpeedSet", {device, port}, {speed}, PortValid(device, port));
+    // 0 10 Mb/s, 1 100 Mb/s, 2 1000 Mb/s, 3 10 Gb/s.
+    return kitDevSettingCall("corePortSpeedSet", {device, port}, {speed}, PortValid(device, port) && speed <= 3);
 }
 
 GT_STATUS corePortSpeedAnSet(uint8_t device, uint8_t port, uint32_t enable)
@@ -61,5 +70,11 @@ GT_STATUS corePortDuplexAnSet(uint8_t device, uint8_t port, uint32_t enable)
 
 GT_STATUS corePortMaxRxSizeSet(uint8_t device, uint8_t port, uint32_t sizeCode)
 {
-    return kitDevSettingCall("corePortMaxRxSizeSet", {device, port}, {sizeCode}, PortValid(device, port));
+    // The data path's ports take it too before the kit has their device.
+    bool valid = (PortValid(device, port) || port < SwitchKitPathPortCount(device)) && sizeCode < RX_SIZES.size();
+    GT_STATUS status = kitDevSettingCall("corePortMaxRxSizeSet", {device, port}, {sizeCode}, valid);
+    if (status == GT_OK) {
+        SwitchKitPathPortMaxFrameSet(uint32_t{device} << 8 | port, RX_SIZES[sizeCode] - CRC_BYTES);
+    }
+    return status;
 }

@@ -1,6 +1,7 @@
 // A port's MAC mode as the port mode operation programs it, each setting
 // taken by device number and port on the device: stored under the call's
-// name (switchkit_settings.h), keyed (device, port).
+// name (switchkit_settings.h), keyed (device, port); the receive size also
+// bounds the frames the data path takes in and sends out of the port.
 #pragma once
 
 #include <cstdint>

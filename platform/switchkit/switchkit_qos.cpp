@@ -3,6 +3,7 @@
 
 #include "switchkit_device.h"
 #include "switchkit_host.h"
+#include "switchkit_pathint.h"
 #include "switchkit_settings.h"
 
 namespace {
@@ -24,7 +25,12 @@ GT_STATUS gtcmSetTcLengthType(uint8_t device, uint32_t lengthType)
 
 GT_STATUS gcosSetPortDefaultTc(uint32_t port, uint32_t trafficClass)
 {
-    return kitDevSettingCall("gcosSetPortDefaultTc", {port}, {trafficClass}, trafficClass <= 7);
+    GT_STATUS status = kitDevSettingCall("gcosSetPortDefaultTc", {port}, {trafficClass}, trafficClass <= 7);
+    if (status == GT_OK) {
+        // The class (and CPU queue) of the port's untagged frames.
+        SwitchKitPathPortDefaultClassSet(port & 0xFFFF, uint8_t(trafficClass));
+    }
+    return status;
 }
 
 GT_STATUS gcosDscpMarkingEnable(uint8_t device, uint32_t enable)
@@ -49,7 +55,11 @@ GT_STATUS coreL3HashEnable(uint32_t enable)
 
 GT_STATUS coreL4HashEnable(uint32_t enable)
 {
-    return kitDevSettingCall("coreL4HashEnable", {}, {enable});
+    GT_STATUS status = kitDevSettingCall("coreL4HashEnable", {}, {enable});
+    if (status == GT_OK) {
+        skGlobal().l4Hash.store(enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS gtcmSetTcEntry(uint8_t device, uint32_t index, const kitTcEntryT &entry)

@@ -207,6 +207,15 @@ GT_STATUS hwPpReadBurst(uint8_t device, uint32_t address, uint32_t *data)
     return hwPpReadRam(device, address, 4, data);
 }
 
+void SwitchKitRegisterFieldSet(uint8_t device, uint32_t address, uint32_t offset, uint32_t length, uint32_t value)
+{
+    kitDevStateT *state = kitDevState(device);
+    if (state == nullptr || !FieldValid(offset, length))
+        return;
+    uint32_t mask = FieldMask(offset, length);
+    RegisterWrite(*state, address, (RegisterRead(*state, address) & ~mask) | ((value << offset) & mask));
+}
+
 void SwitchKitCounterAdd(uint8_t device, uint32_t address, uint32_t amount)
 {
     kitDevStateT *state = kitDevState(device);

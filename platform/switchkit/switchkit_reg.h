@@ -31,4 +31,7 @@ GT_STATUS hwPpReadBurst(uint8_t device, uint32_t address, uint32_t *data);
 // High one 4 above). A port's MAC counter registers read the data path's
 // own per-port counters (SwitchKitPathMacCounterTake).
 void SwitchKitCounterAdd(uint8_t device, uint32_t address, uint32_t amount);
+// A bit field of a register as a kit call's effect sets it (no call log);
+// nothing for a device the kit has not created.
+void SwitchKitRegisterFieldSet(uint8_t device, uint32_t address, uint32_t offset, uint32_t length, uint32_t value);
 void SwitchKitCounter64Add(uint8_t device, uint32_t lowAddress, uint64_t amount);

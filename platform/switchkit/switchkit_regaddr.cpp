@@ -38,6 +38,8 @@ switchKitRegAddrT RegAddrBuild()
     db.cosMarking = 0x04050000;
     db.cosRemarking = 0x04050100;
     db.fabricLaneMap = 0x04060000;
+    db.unregMcFilterCmd = 0x04080000;
+    db.ipv4Regs.mllBaseAddr = 0x04080010;
     db.rxQueueCmd = 0x04070000;
     db.txQueueCmd = 0x04070040;
     for (uint32_t q = 0; q < 8; ++q) {

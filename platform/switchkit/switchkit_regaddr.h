@@ -52,6 +52,7 @@ struct switchKitRegAddrT {
     std::array<switchKitPortRegsT, SWITCHKIT_DEVICE_PORT_SLOTS> ports;
     uint32_t portIntCause;  // cause of group i at + 8i, its mask at + 8i + 4
     uint32_t nestedVlanCtrl;
+    uint32_t unregMcFilterCmd;  // bits 3-4: the unregistered-multicast command
     uint32_t protoEncap, protoValue, subnetAddr, subnetMaskLen;
     uint32_t meteringCtrl;  // bit 3 and bit 5 switch traffic metering
     uint32_t cosMarking, cosRemarking;  // 64 registers each
@@ -81,6 +82,7 @@ struct switchKitRegAddrT {
         // Global counters clear on read; the sets are cleared by writing 0.
         uint32_t glRcvPckt, glRcvOctetLow, glRcvOctetHigh, glDiscPckt, glDiscOctetLow, glDiscOctetHigh;
         std::array<switchKitIpv4CountSetT, 3> ipCounSet;
+        uint32_t mllBaseAddr;  // the multicast link list's base entry
     } ipv4Regs;
     struct {
         uint32_t cpuRxBuffer;

@@ -112,7 +112,7 @@ TEST_F(SwitchKitDevSettingsTest, TrunksKeepTheirMembers)
 {
     const uint32_t members[] = {PortWord(0, 1), PortWord(1, 2)};
     uint32_t id = 0;
-    ASSERT_EQ(coreTrunkCreate(members, 2, &id), GT_OK);
+    ASSERT_EQ(coreTrunkCreate(members, 2, members[0], &id), GT_OK);
     EXPECT_EQ(id, 1u);
     EXPECT_EQ(coreTrunkMemberAdd(id, PortWord(0, 1)), GT_ALREADY_EXIST);
     EXPECT_EQ(coreTrunkMemberAdd(id, PortWord(0, 3)), GT_OK);
@@ -128,8 +128,8 @@ TEST_F(SwitchKitDevSettingsTest, TrunksKeepTheirMembers)
     EXPECT_EQ(coreTrunkDestroy(id), GT_OK);
     EXPECT_EQ(coreTrunkDestroy(id), GT_NOT_FOUND);
     for (uint32_t i = 1; i <= SWITCHKIT_TRUNKS; ++i)
-        ASSERT_EQ(coreTrunkCreate(nullptr, 0, &id), GT_OK);
-    EXPECT_EQ(coreTrunkCreate(nullptr, 0, &id), GT_OUT_OF_CPU_MEM);
+        ASSERT_EQ(coreTrunkCreate(nullptr, 0, 0, &id), GT_OK);
+    EXPECT_EQ(coreTrunkCreate(nullptr, 0, 0, &id), GT_OUT_OF_CPU_MEM);
 }
 
 TEST_F(SwitchKitDevSettingsTest, ClassificationRoutesAndRulesAreStored)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "switchkit_fdb.h"
+#include "switchkit_init.h"
 #include "switchkit_path.h"
 #include "switchkit_test.h"
 #include "switchkit_vlan.h"
@@ -67,6 +68,14 @@ protected:
             SwitchKitTestPortsCapture(d);
         }
         SwitchKitPathKitInitialisedSet(true);
+        // The table sizes of the system record.
+        kitSysLogicalParamsT logical{};
+        logical.maxVid = 4095;
+        logical.vidxCount = 8191;
+        logical.nextHops = 2500;
+        logical.prefixes = 262144;
+        logical.mcOutLifIds = 2040;
+        ASSERT_EQ(coreSysLogicalInit(logical, nullptr, 0), GT_OK);
         static constexpr macT garp = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x21};
         static constexpr macT allOnes = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
         static constexpr macT groupMask = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0};
@@ -88,6 +97,24 @@ protected:
             }
             gvlnKitFlagsT flags{0, 1, 1, 1};
             ASSERT_EQ(coreVlanEntryWrite(1, d, codes.data(), &flags, 0), GT_OK);
+        }
+    }
+
+    // A VLAN on both devices with the CPU: every port a member, untagged
+    // but the tagged ones, none of the absent ones.
+    static void VlanWrite(uint16_t vid, const portSetT &tagged = {}, const portSetT &absent = {})
+    {
+        ASSERT_EQ(gvlnSetVlanPorts(vid, nullptr, 0, nullptr, 1), GT_OK);
+        for (uint8_t d = 0; d < DEVICES; d++) {
+            std::array<uint8_t, 16> codes{};
+            for (uint8_t p = 0; p < PORTS; p++) {
+                uint8_t code = tagged.contains({d, p}) ? SWITCHKIT_PORT_CODE_TAGGED : SWITCHKIT_PORT_CODE_UNTAGGED;
+                if (!absent.contains({d, p})) {
+                    codes[p / 4] |= code << (2 * (p % 4));
+                }
+            }
+            gvlnKitFlagsT flags{0, 1, 1, 1};
+            ASSERT_EQ(coreVlanEntryWrite(vid, d, codes.data(), &flags, 0), GT_OK);
         }
     }
 

@@ -1,0 +1,159 @@
+// 64-byte UDP blasts between two namespaces (batched sends and receives,
+// bounded in count and time).
+#include "switchkit_blast.h"
+
+#include <arpa/inet.h>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using clockT = std::chrono::steady_clock;
+
+constexpr uint16_t UDP_PORT = 9000;
+// 14 Ethernet + 20 IP + 8 UDP + 18 bytes + 4 FCS = 64 bytes on the wire.
+constexpr size_t PAYLOAD = 18;
+constexpr size_t BATCH = 64;
+constexpr uint64_t SEND_LIMIT = 4'000'000;
+constexpr auto SEND_TIME = std::chrono::seconds(2);
+// The receiver stops this long after the sender when nothing more comes.
+constexpr auto DRAIN_TIME = std::chrono::milliseconds(200);
+
+// The receiving side: counts datagrams until the sender is done and
+// nothing more comes for DRAIN_TIME; the time of the last one in *last.
+void receive(int fd, const std::atomic<bool> &senderDone, uint64_t *received, clockT::time_point *last)
+{
+    std::array<std::array<uint8_t, 64>, BATCH> buffers{};
+    std::array<iovec, BATCH> vectors{};
+    std::array<mmsghdr, BATCH> messages{};
+    for (size_t i = 0; i < BATCH; i++) {
+        vectors[i] = {buffers[i].data(), buffers[i].size()};
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    const auto deadline = clockT::now() + SEND_TIME + std::chrono::seconds(5);
+    clockT::time_point quietSince = clockT::now();
+    while (clockT::now() < deadline) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, 20) == 1) {
+            const int got = recvmmsg(fd, messages.data(), BATCH, MSG_DONTWAIT, nullptr);
+            if (got > 0) {
+                *received += static_cast<uint64_t>(got);
+                *last = quietSince = clockT::now();
+                continue;
+            }
+        }
+        if (!senderDone.load(std::memory_order_acquire))
+            quietSince = clockT::now();
+        else if (clockT::now() - quietSince >= DRAIN_TIME)
+            break;
+    }
+}
+
+// A sender: 64-byte frames in batches until its count or the time is up.
+uint64_t send(int fd, uint64_t limit)
+{
+    std::array<uint8_t, PAYLOAD> payload{};
+    std::array<iovec, BATCH> vectors{};
+    std::array<mmsghdr, BATCH> messages{};
+    for (size_t i = 0; i < BATCH; i++) {
+        vectors[i] = {payload.data(), payload.size()};
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    uint64_t sent = 0;
+    const auto end = clockT::now() + SEND_TIME;
+    while (sent < limit && clockT::now() < end) {
+        const int done = sendmmsg(fd, messages.data(), BATCH, 0);
+        if (done > 0)
+            sent += static_cast<uint64_t>(done);
+    }
+    return sent;
+}
+
+sockaddr_in addressOf(const char *address)
+{
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(UDP_PORT);
+    inet_pton(AF_INET, address, &at.sin_addr);
+    return at;
+}
+
+}  // namespace
+
+bool SwitchKitBlast(const TestNetns &from, const TestNetns &to, const char *address, uint32_t senders,
+                    switchKitBlastT *result)
+{
+    std::atomic<bool> ready{false};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> senderDone{false};
+    clockT::time_point start;
+    clockT::time_point last;
+    std::thread receiver([&] {
+        TestNetnsEnter enter(to);
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int size = 64 << 20;
+        const sockaddr_in at = addressOf(address);
+        if (!enter.Entered() || fd < 0 || setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0 ||
+            bind(fd, reinterpret_cast<const sockaddr *>(&at), sizeof at) != 0)
+            failed = true;
+        ready.store(true, std::memory_order_release);
+        if (!failed)
+            receive(fd, senderDone, &result->received, &last);
+        if (fd >= 0)
+            close(fd);
+    });
+    while (!ready.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    std::atomic<uint32_t> sending{senders};
+    std::atomic<uint64_t> sent{0};
+    start = clockT::now();
+    std::vector<std::thread> threads;
+    for (uint32_t n = 0; n < senders; n++)
+        threads.emplace_back([&] {
+            TestNetnsEnter enter(from);
+            const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            const sockaddr_in target = addressOf(address);
+            if (failed || !enter.Entered() || fd < 0 ||
+                connect(fd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0)
+                failed = true;
+            else
+                sent += send(fd, SEND_LIMIT / senders);
+            if (fd >= 0)
+                close(fd);
+            if (sending.fetch_sub(1) == 1)
+                senderDone.store(true, std::memory_order_release);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    receiver.join();
+    result->sent = sent;
+    result->seconds = std::chrono::duration<double>(last - start).count();
+    return !failed && result->received > 0;
+}
+
+double SwitchKitBlastMeasure(benchmark::State &state, const TestNetns &from, const TestNetns &to,
+                             const char *address, uint32_t senders)
+{
+    switchKitBlastT result;
+    for (auto _ : state) {
+        if (!SwitchKitBlast(from, to, address, senders, &result)) {
+            state.SkipWithError("no frames arrived");
+            return 0;
+        }
+        state.SetIterationTime(result.seconds);
+    }
+    const double rate = double(result.received) / result.seconds;
+    state.counters["frames_per_s"] = rate;
+    state.counters["sent_per_s"] = double(result.sent) / result.seconds;
+    state.counters["lost_pct"] = 100.0 * double(result.sent - result.received) / double(result.sent);
+    return rate;
+}
