@@ -2,6 +2,7 @@
 #include "pssVekHost.h"
 
 #include "mono.h"
+#include "mono_app_int.h"
 #include "pssVekExtDrv.h"
 #include "pssVekHooks.h"
 #include "pssVekOs.h"
@@ -23,6 +24,13 @@ GT_STATUS DmaRegionGet(switchKitDmaRegionT *region)
     return GT_OK;
 }
 
+// The kit connects a packet processor's interrupt with the device number
+// as its vector: the device's line raises that vector.
+void LineRaise(uint8_t device)
+{
+    monoAppInterruptRaise(device);
+}
+
 }  // namespace
 
 void pssVekHostInstall()
@@ -34,6 +42,7 @@ void pssVekHostInstall()
     host.physToVirt = pssVekOsPhysToVirt;
     host.intConnect = pssVekOsIntConnect;
     host.intEnable = pssVekOsIntEnable;
+    host.lineRaise = LineRaise;
     host.intLockUnlock = pssVekOsIntLockUnlock;
     host.pciFindDevice = pssVekExtDrvPciFindDevice;
     host.pciConfigRead = pssVekExtDrvPciConfigRead;
