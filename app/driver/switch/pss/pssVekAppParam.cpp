@@ -3,7 +3,7 @@
 // its kind, and found again by a linear search.
 #include <array>
 
-#include "pssVekApp.h"
+#include "pssVekAppInt.h"
 
 namespace {
 
@@ -72,4 +72,9 @@ GT_STATUS vekAppParamSet(uint32_t kind, uint32_t id, uint32_t device, uint32_t v
         return GT_FAIL;
     entries_f[kind][counts_f[kind]++] = vekAppParamT{id, device, value};
     return GT_OK;
+}
+
+void vekAppParamsClear()
+{
+    counts_f.fill(0);
 }
