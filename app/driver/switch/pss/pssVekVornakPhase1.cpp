@@ -10,9 +10,9 @@
 #include "mono_app_main.h"
 #include "pssVekOs.h"
 #include "pssVekVornak.h"
+#include "pssVekVornakInt.h"
 #include "shim_board_info.h"
 #include "uis_interface.h"
-#include "utl_trap.h"
 #include "utl_wire.h"
 #include "utlprint.h"
 
@@ -42,7 +42,6 @@ pssVekVornakI2cOpsT pssVekVornakI2cOps_g{IndexByName, IndexByIndexedName, Write}
 namespace {
 
 constexpr uint32_t MAIN_DEVICES = 2;
-constexpr uint32_t BOARD_INDEX_PARAM = 1;
 constexpr uint32_t PP_PARAM_KIND = 1;
 constexpr uint32_t PP_PARAMS = 4;
 constexpr uint32_t CORE_CLOCK = 166;
@@ -140,17 +139,6 @@ std::array<uint8_t, IMAGE_SIZE> ImageBytes(const imageValuesT &values)
     return bytes;
 }
 
-[[noreturn]] void Unreachable()
-{
-    UtlTrap(UTL_TRAP_UNREACHABLE_CODE);
-    std::abort();  // the trap does not return
-}
-
-uint32_t BoardIndexOf(uint8_t device)
-{
-    return vekAppDevInfo[device].devParams[BOARD_INDEX_PARAM];
-}
-
 bool IsMainBoard3Family(uint32_t index)
 {
     return index == PSS_VEK_BOARD_VORNAK || index == PSS_VEK_BOARD_10G || index == PSS_VEK_BOARD_12SFP ||
@@ -181,7 +169,7 @@ uint32_t PlaceWord(uint8_t device)
     case 3:
         return 0x45;
     default:
-        Unreachable();
+        vekAppVornakUnreachable();
     }
 }
 
@@ -195,7 +183,7 @@ void PpRecordBuild(uint8_t device, kitPpPhase1ParamsT *record)
     record->deviceType = uint32_t{pci.deviceId} << 16 | pci.vendorId;
     record->word14 = record->word18 = PlaceWord(device);
     record->coreClock = CORE_CLOCK;
-    const uint32_t index = BoardIndexOf(device);
+    const uint32_t index = vekAppVornakBoardIndexOf(device);
     if (index == PSS_VEK_BOARD_10G)
         record->bufferGroupBoard = GroupBytes(groupPp6_f);
     else if (IsMainBoard3Family(index))
@@ -203,7 +191,7 @@ void PpRecordBuild(uint8_t device, kitPpPhase1ParamsT *record)
     else if (IsMainBoard9Family(index))
         record->bufferGroupBoard = GroupBytes(groupPp9_f);
     else
-        Unreachable();
+        vekAppVornakUnreachable();
     record->bufferGroupZ = GroupBytes(groupPpZ_f);
     record->word78 = 1;
     const bool fast = IsMainBoard9Family(index);
@@ -237,7 +225,7 @@ void FaI2cDeviceFind(uint8_t device, uint32_t *index)
         status = pssVekVornakI2cOps_g.indexByIndexedName(I2C_CLASS, uplink, 2, &found);
         break;
     default:
-        Unreachable();
+        vekAppVornakUnreachable();
     }
     if (status == UIS_STATUS_SUCCESS)
         *index = found;
@@ -284,7 +272,7 @@ GT_STATUS vekAppVornakPpParams1Get(uint8_t, uint8_t device, kitPpPhase1ParamsT *
 
 GT_STATUS vekAppVornakFaI2cLoad(uint8_t device)
 {
-    const uint32_t boardIndex = BoardIndexOf(device);
+    const uint32_t boardIndex = vekAppVornakBoardIndexOf(device);
     const imageValuesT *values = nullptr;
     if (boardIndex == PSS_VEK_BOARD_VORNAK)
         values = &imageMain_f;
@@ -295,7 +283,7 @@ GT_STATUS vekAppVornakFaI2cLoad(uint8_t device)
     else if (IsMainBoard9Family(boardIndex))
         return GT_OK;
     else
-        Unreachable();
+        vekAppVornakUnreachable();
     uint32_t index = 0xFFFFFFFF;
     FaI2cDeviceFind(device, &index);
     const std::array<uint8_t, IMAGE_SIZE> image = ImageBytes(*values);
@@ -304,7 +292,7 @@ GT_STATUS vekAppVornakFaI2cLoad(uint8_t device)
 
 GT_STATUS vekAppVornakFaParams1Get(uint8_t, uint8_t device, kitFaPhase1ParamsT *params)
 {
-    const uint32_t index = BoardIndexOf(device);
+    const uint32_t index = vekAppVornakBoardIndexOf(device);
     kitFaPhase1ParamsT record{};
     record.devNum = device;
     record.clock = FA_CLOCK;
@@ -333,14 +321,14 @@ GT_STATUS vekAppVornakXbarParams1Get(uint8_t, uint8_t device, kitXbarPhase1Param
     auto *table = static_cast<uint8_t *>(pssVekOsMalloc(XBAR_TABLE_SIZE));
     if (table == nullptr)
         return GT_FAIL;
-    const uint32_t index = BoardIndexOf(0);
+    const uint32_t index = vekAppVornakBoardIndexOf(0);
     std::array<entryT, XBAR_PORTS> entries{};
     if (index == PSS_VEK_BOARD_VORNAK)
         entries = table3;
     else if (index == PSS_VEK_BOARD_VORNAK_G || index == PSS_VEK_BOARD_VORNAK_SFP)
         entries = table9;
     else
-        Unreachable();
+        vekAppVornakUnreachable();
     // w1 is word 0, w2 word 1 of an entry's words.
     auto clear = [&entries](uint32_t entry, uint32_t word) { entries[entry].w[word - 1] = 0; };
     const bool bay0 = vekAppVornakBayPresent[0] != 0;

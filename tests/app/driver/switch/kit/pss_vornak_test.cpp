@@ -306,6 +306,21 @@ TEST_F(pssVornakTest, TraceLinesOfTheAdapterLoad)
     EXPECT_NE(done2, std::string::npos) << "a board with nothing to load still says so";
 }
 
+TEST_F(pssVornakTest, CasesTheBoardsDoNotHaveTrap)
+{
+    // A fifth packet processor, and a board index that is no Vornak board's.
+    Device(4, 3);
+    EXPECT_TRUE(FatalTrapRaised(UTL_TRAP_UNREACHABLE_CODE, [] {
+        static kitPpPhase1ParamsT record{};
+        vekAppVornakPpParams1Get(0, 4, &record);
+    }));
+    Device(1, 2);
+    EXPECT_TRUE(FatalTrapRaised(UTL_TRAP_UNREACHABLE_CODE, [] {
+        static kitPpPhase2ParamsT record{};
+        vekAppVornakPpParams2Get(0, 1, &record);
+    }));
+}
+
 TEST_F(pssVornakTest, FabricAdapterAndCrossbarRecords)
 {
     kitFaPhase1ParamsT fa{};
