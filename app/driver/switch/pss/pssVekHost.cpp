@@ -3,6 +3,7 @@
 
 #include "mono.h"
 #include "mono_app_int.h"
+#include "pssVekApp.h"
 #include "pssVekExtDrv.h"
 #include "pssVekHooks.h"
 #include "pssVekOs.h"
@@ -31,6 +32,18 @@ void LineRaise(uint8_t device)
     monoAppInterruptRaise(device);
 }
 
+// The kit's packet-processor and fabric-adapter events reach the SDK
+// application layer's hooks 5 and 6.
+void PpEvent(uint8_t device, const swmxIntEventT *event)
+{
+    vekAppPpEventInvoke(device, event);
+}
+
+void FaEvent(uint8_t device, const swmxIntEventT *event)
+{
+    vekAppFaEventInvoke(device, event);
+}
+
 }  // namespace
 
 void pssVekHostInstall()
@@ -46,6 +59,8 @@ void pssVekHostInstall()
     host.intLockUnlock = pssVekOsIntLockUnlock;
     host.pciFindDevice = pssVekExtDrvPciFindDevice;
     host.pciConfigRead = pssVekExtDrvPciConfigRead;
+    host.ppEventHook = PpEvent;
+    host.faEventHook = FaEvent;
     host.meteringEnable = pssVekMeteringEnable;
     host.ipTablesInit = pssVekIpTablesInit;
     host.tcRateCalc = pssVekTcRateCalc;
