@@ -35,12 +35,6 @@ uint32_t Write(uint32_t index, const uint8_t *data, uint32_t length)
     return I2cIfaceTransfer(index, data, length, 0, nullptr, nullptr);
 }
 
-}  // namespace
-
-pssVekVornakI2cOpsT pssVekVornakI2cOps_g{IndexByName, IndexByIndexedName, Write};
-
-namespace {
-
 constexpr uint32_t MAIN_DEVICES = 2;
 constexpr uint32_t PP_PARAM_KIND = 1;
 constexpr uint32_t PP_PARAMS = 4;
@@ -139,13 +133,15 @@ std::array<uint8_t, IMAGE_SIZE> ImageBytes(const imageValuesT &values)
     return bytes;
 }
 
-bool IsMainBoard3Family(uint32_t index)
+// The first main board with its modules (3, 6, 7, 8), and the later main
+// boards with theirs (9 to 13).
+bool OfFirstBoard(uint32_t index)
 {
     return index == PSS_VEK_BOARD_VORNAK || index == PSS_VEK_BOARD_10G || index == PSS_VEK_BOARD_12SFP ||
            index == PSS_VEK_BOARD_12CU;
 }
 
-bool IsMainBoard9Family(uint32_t index)
+bool OfLaterBoards(uint32_t index)
 {
     return index >= PSS_VEK_BOARD_VORNAK_G && index <= PSS_VEK_BOARD_12CU_I;
 }
@@ -186,15 +182,15 @@ void PpRecordBuild(uint8_t device, kitPpPhase1ParamsT *record)
     const uint32_t index = vekAppVornakBoardIndexOf(device);
     if (index == PSS_VEK_BOARD_10G)
         record->bufferGroupBoard = GroupBytes(groupPp6_f);
-    else if (IsMainBoard3Family(index))
+    else if (OfFirstBoard(index))
         record->bufferGroupBoard = GroupBytes(groupPp3_f);
-    else if (IsMainBoard9Family(index))
+    else if (OfLaterBoards(index))
         record->bufferGroupBoard = GroupBytes(groupPp9_f);
     else
         vekAppVornakUnreachable();
     record->bufferGroupZ = GroupBytes(groupPpZ_f);
     record->word78 = 1;
-    const bool fast = IsMainBoard9Family(index);
+    const bool fast = OfLaterBoards(index);
     record->word8C = fast ? 3 : 1;
     record->word90 = fast ? 2 : 1;
     record->area1 = {AREA_SIZE, fast ? CORE_CLOCK_FAST : CORE_CLOCK, 0, 0, 0};
@@ -232,6 +228,8 @@ void FaI2cDeviceFind(uint8_t device, uint32_t *index)
 }
 
 }  // namespace
+
+pssVekVornakI2cOpsT pssVekVornakI2cOps_g{IndexByName, IndexByIndexedName, Write};
 
 GT_STATUS vekAppVornakDeviceCountsGet(uint8_t, uint8_t *numPp, uint8_t *numFa, uint8_t *numXbar,
                                       uint32_t *regListVariant)
@@ -280,7 +278,7 @@ GT_STATUS vekAppVornakFaI2cLoad(uint8_t device)
         values = &image10G_f;
     else if (boardIndex == PSS_VEK_BOARD_12SFP || boardIndex == PSS_VEK_BOARD_12CU)
         values = &image12Port_f;
-    else if (IsMainBoard9Family(boardIndex))
+    else if (OfLaterBoards(boardIndex))
         return GT_OK;
     else
         vekAppVornakUnreachable();
@@ -296,8 +294,8 @@ GT_STATUS vekAppVornakFaParams1Get(uint8_t, uint8_t device, kitFaPhase1ParamsT *
     kitFaPhase1ParamsT record{};
     record.devNum = device;
     record.clock = FA_CLOCK;
-    if (IsMainBoard3Family(index) || IsMainBoard9Family(index)) {
-        record.bufferGroup = GroupBytes(IsMainBoard3Family(index) ? groupFa3_f : groupFa9_f);
+    if (OfFirstBoard(index) || OfLaterBoards(index)) {
+        record.bufferGroup = GroupBytes(OfFirstBoard(index) ? groupFa3_f : groupFa9_f);
         record.word30 = FA_KIND;
         record.word34 = device;
     } else {
