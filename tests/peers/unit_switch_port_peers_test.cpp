@@ -1,9 +1,10 @@
 // Front ports of a booted unit on real interfaces: the unit runs in a
 // network namespace of the test's own with one end of a veth pair whose
 // other end is host h1's eth0, and its board description attaches port
-// 0.1 to that end with "if:". The port's link in the hosted model follows
-// h1's link, and a port naming an interface that does not exist is refused
-// with the reason while the unit starts as ever.
+// 0.1 to that end with "if:" and port 0.3 to a TAP the model makes. The
+// port's link in the hosted model follows h1's link; a port naming an
+// interface that does not exist is refused with the reason while the unit
+// starts as ever; the TAP goes with the unit's power-off.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,7 +58,8 @@ TEST_F(UnitSwitchPortPeersTest, InterfacePortFollowsTheHostsLink)
     TestVeth wire(unit, "sw1", h1, "eth0");
     ASSERT_TRUE(wire.Made());
     std::ofstream(board_ + "/board.json")
-        << "{\"switch\": {\"ports\": {\"0.1\": \"if:sw1\", \"0.2\": \"if:qtabsent\"}}}\n";
+        << "{\"switch\": {\"ports\": {\"0.1\": \"if:sw1\", \"0.2\": \"if:qtabsent\", "
+           "\"0.3\": \"tap:sw3\"}}}\n";
 
     systemProcessT *launcher = nullptr;
     {
@@ -80,7 +82,11 @@ TEST_F(UnitSwitchPortPeersTest, InterfacePortFollowsTheHostsLink)
     EXPECT_TRUE(LinkShows("0.1", "down"));
     ASSERT_TRUE(h1.Run({"ip", "link", "set", "eth0", "up"}));
     EXPECT_TRUE(LinkShows("0.1", "up"));
+
+    EXPECT_TRUE(unit.Run({"ip", "link", "show", "sw3"}));
     PowerOff(launcher);
+    EXPECT_FALSE(unit.Run({"ip", "link", "show", "sw3"}));
+    EXPECT_TRUE(unit.Run({"ip", "link", "show", "sw1"}));
 }
 
 }  // namespace
