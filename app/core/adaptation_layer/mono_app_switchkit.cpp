@@ -40,14 +40,15 @@ bool monoAppSwitchKitStart()
     }
     if (made != GT_OK)
         report_f(reason);
+    bool hosted = true;
     if (SwitchKitModelThreadsStart() != GT_OK) {
-        report_f("its threads cannot be started, not hosted");
-        return false;
+        report_f("its threads cannot be started: frames wait on the wires");
+        hosted = false;
     }
     reason.clear();
     if (SwitchKitModelControlStart(directory, &reason) != GT_OK) {
         report_f(reason);
-        return false;
+        hosted = false;
     }
-    return true;
+    return hosted;
 }

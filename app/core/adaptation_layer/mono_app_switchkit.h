@@ -8,7 +8,9 @@
 // serves its control socket "switchkit.sock" in the board directory. A
 // description that cannot be read gives the model of the default board
 // without ports; every problem is reported on standard error and the start
-// goes on (a port that cannot be opened stays down). The model lives as
-// long as the process: when the unit powers off or resets, the process's
-// end stops its threads and closes its wires and socket.
+// goes on (a port that cannot be opened stays down). True when the model
+// runs threaded and its socket is served. The model lives as long as the
+// process: when the unit powers off or resets, the process's end stops its
+// threads and closes its wires and socket (the launcher then removes the
+// socket file).
 bool monoAppSwitchKitStart();
