@@ -314,6 +314,12 @@ TEST_F(SwmxBringUp, PhaseTwoArmsEveryReceiveDescriptorAndSetsThePhys)
     for (uint8_t d = 0; d < 2; ++d) {
         EXPECT_EQ(vekAppDevInfo[d].ppPhase2Done, 1u);
         EXPECT_EQ(vekAppState_g.ppPhase2Done[d], 1u);
+        for (uint8_t queue = 0; queue < 8; ++queue) {
+            kitRxQueueCtrlT *control = nullptr;
+            ASSERT_EQ(coreRxQueueCtrlGet(d, queue, &control), GT_OK);
+            EXPECT_GT(control->total, 0u);
+            EXPECT_EQ(control->dmaOwnedCount, control->total) << int(d) << " " << int(queue);
+        }
     }
 }
 
@@ -360,6 +366,29 @@ TEST_F(SwmxBringUp, LogicalInitialisationTakesTheBoardsRecordsAndTheStore)
     const std::vector<std::string> names = SwitchKitCallNamesGet();
     EXPECT_LT(Position(names, "coreBridgeSettingSet"), Position(names, "coreSysConfigDone"));
     EXPECT_EQ(vekAppState_g.sysInitialised, 1u);
+}
+
+TEST_F(SwmxBringUp, AfterTheLogicalInitialisationEachDeviceGetsItsRegistersAndFabricSix)
+{
+    Start();
+    struct registerT {
+        uint32_t address;
+        uint32_t value;
+    };
+    for (uint8_t d = 0; d < 2; ++d) {
+        for (const registerT &r : {registerT{0x40800050, 0x4000}, registerT{0x40800054, 0x4100},
+                                   registerT{0x40800058, 0x4200}, registerT{0x4080005C, 0x4300},
+                                   registerT{0x4000002C, 0x007DFA01}}) {
+            uint32_t value = 0;
+            ASSERT_EQ(hwPpReadRegister(d, r.address, &value), GT_OK);
+            EXPECT_EQ(value, r.value) << int(d) << " " << std::hex << r.address;
+        }
+    }
+    std::vector<std::vector<uint32_t>> maps;
+    for (const switchKitCallT &call : Named("corePpFabricLaneMapSet"))
+        maps.push_back(call.args);
+    EXPECT_EQ(maps, (std::vector<std::vector<uint32_t>>{
+                        {0, 0, 4, 4, 4, 4}, {0, 1, 0, 3, 0, 3}, {1, 0, 0, 3, 0, 3}, {1, 1, 4, 4, 4, 4}}));
 }
 
 TEST_F(SwmxBringUp, AFabricAdaptersImageGoesOverI2cBigEndian)
