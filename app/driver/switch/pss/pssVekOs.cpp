@@ -2,14 +2,13 @@
 // interrupt operations through the chip layer, and the semaphore, task,
 // output and time calls that have nothing to do on this system.
 #include "pssVekOs.h"
-#include "pssVekHost.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
 #include "mono.h"
-#include "swmxint.h"
+#include "pssVekHost.h"
+#include "swmx.h"
 #include "switchkit_os.h"
 #include "sys.h"
 #include "utl_memory.h"
@@ -194,7 +193,6 @@ void pssVekOsIntDisable(uint32_t vector)
 {
     lockScopeT lock;
     swmxIntDisable(vector);
-    std::abort();  // the chip layer's disable is fatal; never reached
 }
 
 uint32_t pssVekOsIntLockUnlock(uint32_t mode, uint32_t *key)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "swmxint.h"
+#include "swmxshow.h"
 #include "switchkit_device.h"
 #include "switchkit_ipv4.h"
 #include "utlprint.h"
@@ -20,15 +21,6 @@ constexpr uint32_t KEY_GROUP_SHIFT = 16;
 constexpr uint32_t KEY_DEVICE_SHIFT = 8;
 constexpr uint32_t BYTE_MASK = 0xFF;
 constexpr uint32_t VIRTUAL_ROUTER = 0;
-
-// The port's absolute number, for messages: from the device's port table.
-uint32_t absPort_f(const swmxDynT &dyn, uint32_t port)
-{
-    const switchDevConfigT *config = dyn.cfgPt;
-    if (config == nullptr || port >= SWITCH_DEV_PORT_MAX || config->ports[port] == nullptr)
-        return SWITCH_PORT_NONE;
-    return config->ports[port]->absPort;
-}
 
 kitInLifConfigT configMake_f(const swmxDynT &dyn, uint32_t port)
 {
@@ -71,7 +63,7 @@ int32_t swmxInLifInitialise(swmxDynT *dyn)
         status = linkLayerLifCreate(lif, config);
         if (status != GT_OK) {
             utlPrintDirect("linkLayerLifCreate - failed %u dev %u port %P", status, dyn->devNum,
-                           switchPortGetDisplayNum(absPort_f(*dyn, port)));
+                           switchPortGetDisplayNum(swmxDevicePortAbs(dyn, port)));
             return static_cast<int32_t>(status);
         }
         status = ipv4BindIfToVrid(lif, VIRTUAL_ROUTER);

@@ -33,16 +33,6 @@ const char *enabled_f(uint32_t word, uint32_t bit)
     return (word >> bit & 1) != 0 ? "Ena" : "Dis";
 }
 
-// The absolute port number of device port `port`; SWITCH_PORT_NONE when the
-// device's port table has none.
-absPortNumT absPort_f(const swmxDynT &dyn, uint32_t port)
-{
-    const switchDevConfigT *config = dyn.cfgPt;
-    if (config == nullptr || port >= SWITCH_DEV_PORT_MAX || config->ports[port] == nullptr)
-        return SWITCH_PORT_NONE;
-    return config->ports[port]->absPort;
-}
-
 void outLifLine_f(utlPrintHandleT handle, uint32_t index, const kitOutLifDescT &lif)
 {
     utlPrint(handle, "%U%U%U%U%U%U%U%U%U%U%U%U\r\n", index, -6, lif.ifIndex, -11, lif.type, -5,
@@ -74,7 +64,7 @@ bool internalEntry_f(const swmxDynT &dyn, utlPrintHandleT handle, bool family6, 
                  address, HEX_DIGITS);
         return family6;
     }
-    const absPortNumT abs = absPort_f(dyn, port);
+    const absPortNumT abs = swmxDevicePortAbs(&dyn, port);
     const uint32_t shown = family6 ? abs + 1 : switchPortGetDisplayNum(abs);
     utlPrint(handle, " %U %U", static_cast<uint32_t>(port), PORT_COLUMN, shown, PORT_COLUMN);
     char trunk[TRUNK_NAME_SIZE];
@@ -109,7 +99,7 @@ bool externalEntries_f(const swmxDynT &dyn, utlPrintHandleT handle, uint8_t port
     if (inlifPortModeGet(device, port, &mode) != GT_OK || mode == EXTERNAL_NONE ||
         inlifExtRangeGet(device, port, &minVid, &maxVid) != GT_OK)
         return false;
-    utlPrint(handle, "  Port %P\r\n", switchPortGetDisplayNum(absPort_f(dyn, port)));
+    utlPrint(handle, "  Port %P\r\n", switchPortGetDisplayNum(swmxDevicePortAbs(&dyn, port)));
     utlPrint(handle, "      MinVid: %u\r\n", static_cast<uint32_t>(minVid));
     utlPrint(handle, "      MaxVid: %u\r\n", static_cast<uint32_t>(maxVid));
     for (uint32_t vid = minVid; vid < maxVid; ++vid) {
@@ -123,6 +113,14 @@ bool externalEntries_f(const swmxDynT &dyn, utlPrintHandleT handle, uint8_t port
 }
 
 }  // namespace
+
+absPortNumT swmxDevicePortAbs(const swmxDynT *dyn, uint32_t port)
+{
+    const switchDevConfigT *config = dyn->cfgPt;
+    if (config == nullptr || port >= SWITCH_DEV_PORT_MAX || config->ports[port] == nullptr)
+        return SWITCH_PORT_NONE;
+    return config->ports[port]->absPort;
+}
 
 uint32_t swmxShowOutLifTable(const swmxDynT *, utlPrintHandleT handle, uint32_t first,
                              uint32_t count)

@@ -6,7 +6,13 @@
 
 #include "utlprint.h"
 
+#include "swi.h"
+
 struct swmxDynT;
+
+// The absolute port number of device port `port` from the device's port
+// table; SWITCH_PORT_NONE when the table has none.
+absPortNumT swmxDevicePortAbs(const swmxDynT *dyn, uint32_t port);
 
 // The kit's output LIF list from entry `first` (counted from 1), `count`
 // entries or, with count 0, to the end: 0, or 1 when the kit has no list.

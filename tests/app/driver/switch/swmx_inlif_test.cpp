@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "swmx_kit_unit.h"
 #include "swmxint.h"
 #include "switchkit_device.h"
 #include "switchkit_init.h"
@@ -20,13 +21,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(SwitchKitBoardCreate(255), GT_OK);
-        for (uint8_t device = 0; device < 2; ++device) {
-            kitPpPhase1ParamsT params{};
-            params.devNum = device;
-            params.deviceType = 0x00D111AB;
-            uint32_t type = 0;
-            ASSERT_EQ(corePpPhase1Init(params, &type), GT_OK);
-        }
+        SwmxKitDeviceMake(0);
+        SwmxKitDeviceMake(1);
         SwitchKitCallLogClear();
     }
     void TearDown() override { SwitchKitCallFaultsClear(); }

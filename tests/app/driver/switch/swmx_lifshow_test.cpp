@@ -4,6 +4,7 @@
 // and the external entries of a port.
 #include <string>
 
+#include "swmx_kit_unit.h"
 #include "swmxint.h"
 #include "swmxshow.h"
 #include "switch_unit.h"
@@ -24,7 +25,7 @@ protected:
         switchUnitTest::SetUp();
         Configure(255);
         ASSERT_EQ(SwitchKitBoardCreate(255), GT_OK);
-        Device(0, 0x00D111AB);
+        SwmxKitDeviceMake(0);
         dyn_.cfgPt = switchDevConfigGet(0);
         utlPrintCaptureSet(true);
         utlPrintCaptureTake(HANDLE);
@@ -33,14 +34,6 @@ protected:
     {
         utlPrintCaptureSet(false);
         switchUnitTest::TearDown();
-    }
-    static void Device(uint8_t number, uint32_t type)
-    {
-        kitPpPhase1ParamsT params{};
-        params.devNum = number;
-        params.deviceType = type;
-        uint32_t answered = 0;
-        ASSERT_EQ(corePpPhase1Init(params, &answered), GT_OK);
     }
     static std::string Shown() { return utlPrintCaptureTake(HANDLE); }
     static size_t Count(const std::string &text, const std::string &part)
@@ -133,7 +126,7 @@ TEST_F(SwmxLifShow, AFailedReadEndsTheFlowLayoutAndNotTheFamily6Layout)
     EXPECT_EQ(Count(text, "Data 0x"), 1u);
 
     // A 10-gigabit device: family 6, two ports here with the second failing.
-    Device(2, 0x01D111AB);
+    SwmxKitDeviceMake(2, 0x01D111AB);
     SwitchKitTableReadFailSet(2, 0x06400000);
     dyn_.devNum = 2;
     swmxShowIntInterface(&dyn_, HANDLE);
