@@ -1,8 +1,6 @@
 // The logical initialisation: the system record, each device's logical
 // record, the library initialisation and the bridge settings after it;
 // and the kit's renumbering of a device.
-#include <cstring>
-
 #include "pssVekAppInt.h"
 
 namespace {

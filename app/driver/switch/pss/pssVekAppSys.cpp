@@ -1,8 +1,6 @@
 // The system initialisation of one board: the board's checks, the user
 // exits around each stage, the general initialisation and the stages in
 // their fixed order; and the once-only entry the chip layer uses.
-#include <cstring>
-
 #include "pssVekAppInt.h"
 
 namespace {
