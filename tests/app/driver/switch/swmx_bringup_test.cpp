@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "adpt_pciconfig.h"
@@ -303,9 +304,41 @@ TEST_F(SwmxBringUp, PhaseTwoArmsEveryReceiveDescriptorAndSetsThePhys)
     EXPECT_EQ(Word(core[0].record, 0), 0x608u);
     const std::vector<switchKitCallT> pp = Named("corePpPhase2Init");
     ASSERT_EQ(pp.size(), 2u);
-    EXPECT_EQ(pp[1].status, GT_OK);
-    EXPECT_EQ(Named("coreFaPhase2Init").size(), 2u);
-    EXPECT_EQ(Named("coreXbarPhase2Init").size(), 2u);
+    for (uint8_t d = 0; d < 2; ++d) {
+        EXPECT_EQ(pp[d].status, GT_OK);
+        kitPpPhase2ParamsT record{};
+        ASSERT_EQ(pp[d].record.size(), sizeof record);
+        std::memcpy(&record, pp[d].record.data(), sizeof record);
+        EXPECT_EQ(record.devNum, d);
+        EXPECT_EQ(record.registerBase, d == 0 ? 0x88000000u : 0x84000000u);
+        EXPECT_EQ(record.deviceType, 0x00D111ABu);
+        EXPECT_EQ(record.words8To11, (std::array<uint32_t, 4>{13, 13, 13, 13}));
+        EXPECT_EQ(record.words12To15, (std::array<uint32_t, 4>{12, 12, 12, 12}));
+        EXPECT_EQ(record.rxBufferAlloc, pssVekRxBufferAlloc);
+        EXPECT_EQ(record.auQueueSize, 4096u);
+        for (auto [kind, area, size, elements] :
+             {std::tuple{0u, record.rxDescArea, record.rxDescAreaSize, 256u},
+              std::tuple{1u, record.txDescArea, record.txDescAreaSize, 2048u},
+              std::tuple{2u, record.auArea, record.auAreaSize, 4096u}}) {
+            uint32_t element = 0;
+            ASSERT_EQ(coreDescSizeGet(kind, record.deviceType, &element), GT_OK);
+            EXPECT_EQ(size, elements * element) << kind;
+            const auto address = reinterpret_cast<uintptr_t>(area);
+            EXPECT_GE(address, monoAppBufferPool_g.regionFirst) << kind;
+            EXPECT_LT(address + size, monoAppBufferPool_g.regionFirst + 0x200000) << kind;
+        }
+    }
+    const std::vector<switchKitCallT> fa = Named("coreFaPhase2Init");
+    ASSERT_EQ(fa.size(), 2u);
+    EXPECT_EQ(fa[1].record, (std::vector<uint8_t>{1, 1}));
+    const std::vector<switchKitCallT> xbar = Named("coreXbarPhase2Init");
+    ASSERT_EQ(xbar.size(), 2u);
+    kitXbarPhase2ParamsT xbarRecord{};
+    ASSERT_EQ(xbar[1].record.size(), sizeof xbarRecord);
+    std::memcpy(&xbarRecord, xbar[1].record.data(), sizeof xbarRecord);
+    EXPECT_EQ(xbarRecord.devNum, 1);
+    EXPECT_EQ(xbarRecord.byte1, 1);
+    EXPECT_EQ(xbarRecord.word1, 1u);
     const std::array<uint8_t, 12> phys{0x13, 0x12, 0x11, 0x08, 0x09, 0x0A, 0x0E, 0x0F, 0x10, 0x0D, 0x0C, 0x0B};
     for (uint8_t d = 0; d < 2; ++d) {
         for (uint8_t port = 0; port < phys.size(); ++port)
