@@ -358,6 +358,7 @@ bool UnitReboot(vornakLauncherT *launcher, const char *why, resetByT by,
     vornakUnitT &unit = launcher->unit;
     std::fprintf(stderr, "vornak: %s unit %s\n", why, unit.unitId.c_str());
     VornakUnitStop(&unit);
+    VornakUnitSocketsRemove(launcher->boardDirectory);
     VornakConsoleOutput(&unit.console);
     std::string error;
     if (by == resetByT::Watchdog &&
@@ -388,6 +389,7 @@ void UnitPowerOff(vornakLauncherT *launcher, const char *why)
     vornakUnitT &unit = launcher->unit;
     std::fprintf(stderr, "\nvornak: stopping unit %s (%s)\n", unit.unitId.c_str(), why);
     VornakUnitStop(&unit);
+    VornakUnitSocketsRemove(launcher->boardDirectory);
     VornakConsoleOutput(&unit.console);
     unit.kernel = -1;
     std::fprintf(stderr, "vornak: unit %s stopped\n", unit.unitId.c_str());

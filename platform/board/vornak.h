@@ -121,6 +121,12 @@ bool VornakUnitStart(vornakUnitT *unit);
 // and reaps them all (bounded).
 void VornakUnitStop(vornakUnitT *unit);
 
+// Removes the socket files the unit's own processes serve in the board
+// directory (the switch-chip model's "switchkit.sock"), once every process
+// of the unit has ended: a process ended by a signal cannot remove its own,
+// and no name of a stopped unit stays bound. Only sockets are removed.
+void VornakUnitSocketsRemove(const std::string &boardDirectory);
+
 // Reaps ended processes without waiting; true when the kernel was one of
 // them (its wait status in *status).
 bool VornakUnitReap(vornakUnitT *unit, int *status);

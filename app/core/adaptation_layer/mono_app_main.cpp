@@ -1,6 +1,6 @@
 // The task "Main": the framework and every client library in their fixed
-// order, the memory regions the drivers need, the interrupt task, then
-// application start and the main loop.
+// order, the memory regions the drivers need, the interrupt task, the
+// switch-chip model, then application start and the main loop.
 #include "mono_app_main.h"
 
 #include "char_session.h"
@@ -10,6 +10,7 @@
 #include "mono.h"
 #include "mono_app_int.h"
 #include "mono_app_steps.h"
+#include "mono_app_switchkit.h"
 #include "os.h"
 #include "pci_interface.h"
 #include "register_interface.h"
@@ -122,6 +123,9 @@ constexpr monoAppMainStepT steps_f[] = {
          fileStkInitialise();
          return true;
      }},
+    // The switch chips are a model hosted here; it runs before application
+    // start, whose switch module brings the chips up through the kit.
+    {"monoAppSwitchKitStart()", 0, MONO_APP_STEP_NONE, monoAppSwitchKitStart},
 };
 
 }  // namespace

@@ -175,6 +175,7 @@ TEST(MonoAppMainSteps, MainInitialisesInItsFixedOrder)
         "regions pci, ccsrbar, pld_registers",
         "monoAppInterruptTaskStart()",
         "fileStkInitialise()",
+        "monoAppSwitchKitStart()",
     };
     EXPECT_EQ(names, expected);
 }
