@@ -8,6 +8,7 @@
 #include "log.h"
 #include "scrint.h"
 #include "sho.h"
+#include "sys.h"
 #include "tty.h"
 #include "utlstr.h"
 
@@ -127,8 +128,10 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
     scrBootConfigActive_g = 1;
     if (outermost) {
         echoRun_f = handle == UTL_PRINT_HANDLE_ECHO;
-        // The run's log records are written to NVS in batches.
+        // The run's log records are written to NVS in batches, and take
+        // a clock never set without asking the time service each.
         logStoreWriteBehindBegin();
+        rtcNotSetKeepBegin();
     }
     scrScriptT script;
     const bool ready = scriptReady_f(name, size, &script);
@@ -143,6 +146,7 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
     shoConsoleRestore(&console);
     // A nested run leaves the flag and the console to the run that set it.
     if (outermost) {
+        rtcNotSetKeepEnd();
         logStoreWriteBehindEnd();
         consoleCatchUp_f();
         scrBootConfigActive_g = 0;
