@@ -1,9 +1,9 @@
 // The line's timing: how long a character takes at the port's speed and
 // framing, and how long the bytes handed to the line keep it busy. Both
 // directions are paced by it: output leaves in whole chunks, each followed
-// by the time its bytes take on the line, and input is taken from the
-// driver a few characters at a time, each batch followed by its time, as a
-// real line brings it.
+// by the time its bytes take on the line (at most a 32-character period),
+// and input is taken from the driver a few characters at a time, each
+// batch followed by its time, as a real line brings it.
 #include "os.h"
 #include "uart_server_int.h"
 

@@ -1,12 +1,14 @@
 // The transmit path: writes append to the port's transmit queue, and the
 // queue drains to the driver one whole chunk at a time. After a chunk the
 // pacing timer runs for the time its bytes take on the line at the port's
-// speed and framing: a write to an idle line goes out at once, one echoed
-// character holds the line for its own time only, and a long output leaves
-// at the line's own pace. The callers' promise holds: a write drains at
-// once unless the pacing timer runs, and each expiry drains one chunk. A
-// chunk the driver refuses (its FIFO has no room for it whole) is offered
-// again one 32-character period later.
+// speed, at most the time of 32 characters: a write to an idle line goes
+// out at once, one echoed character holds the line for its own time only,
+// and a long output still leaves one chunk per 32-character period, the
+// pace the console's readers (the boot run's error echo among them) are
+// built for. The callers' promise holds: a write drains at once unless
+// the pacing timer runs, and each expiry drains one chunk. A chunk the
+// driver refuses (its FIFO has no room for it whole) is offered again one
+// 32-character period later.
 #include <algorithm>
 #include <vector>
 
@@ -43,7 +45,7 @@ void UartPortTransmitDrain(uartPortT *port)
         return;
     uartQueueChunkT *chunk = queue.chunks.front();
     const uint32_t count = chunk->writePosition - chunk->readPosition;
-    uint32_t period = UartPacingInterval(port);  // the retry of a refused chunk
+    uint32_t period = UartPacingInterval(port);
     if (port->deviceApi != nullptr &&
         port->deviceApi->DeviceChannelBufferExchange(port->deviceHandle, 0,
                                                      chunk->data + chunk->readPosition,
@@ -52,9 +54,9 @@ void UartPortTransmitDrain(uartPortT *port)
         queue.chunks.pop_front();
         queue.length -= count;
         UtlFree(chunk);
-        period = std::max<uint32_t>(UartLineCarry(&port->transmitLineFreeUs, UartNowMicroseconds(), count,
-                                                  UartCharacterNanoseconds(port)),
-                                    1);
+        period = std::clamp<uint32_t>(UartLineCarry(&port->transmitLineFreeUs, UartNowMicroseconds(), count,
+                                                    UartCharacterNanoseconds(port)),
+                                      1, period);
     }
     timers().TimerPeriodSet(port->pacingTimer, period);
     timers().TimerStart(port->pacingTimer);
