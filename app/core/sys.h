@@ -80,6 +80,11 @@ void rtcTimeGet(utlDateTimeT *record);
 // clock shim keeps between readings of the service: no request while the
 // kept time holds (for readings made often, such as the log's records).
 void rtcTimeKeptGet(utlDateTimeT *record);
+// While a boot configuration runs, a clock never set is kept as the kept
+// time is ("not set" without a request, until a setting or a change
+// notification forgets it); outside a run it is asked at every reading.
+void rtcNotSetKeepBegin();
+void rtcNotSetKeepEnd();
 int32_t rtcUtcOffsetGet();
 void rtcFixtureSet(const utlDateTimeT *record, int32_t utcOffset);
 

@@ -251,6 +251,16 @@ svrStatusT SvrNonFrameworkThreadRegister(uint32_t watchdogSeconds, uint32_t rxQu
 void SvrNonFrameworkThreadInitialised();
 // TRUE when three AddressSpaces have initialised and every registered thread too.
 BOOL SvrStartupComplete();
+// The unit's start-up counts (registered threads, initialised threads,
+// initialised AddressSpaces) as read at one moment, all 0 before
+// SvrInitialise.
+struct svrStartupCountsT {
+    uint32_t values[3];
+};
+void SvrStartupCountsGet(svrStartupCountsT *counts);
+// Sleeps until a start-up count moves from `counts`, at most `microseconds`
+// (the whole time before SvrInitialise).
+void SvrStartupChangeWait(const svrStartupCountsT *counts, uint32_t microseconds);
 // The calling AddressSpace has printed its start-up line.
 void SvrStartupReportedSignal();
 // TRUE once the unit's other AddressSpaces have printed their start-up

@@ -2,6 +2,7 @@
 // the kernel image, the thread monitor and the application, and the counts
 // read from them.
 #include <atomic>
+#include <iterator>
 
 #include "svr_addrspace.h"
 #include "svr_context.h"
@@ -186,6 +187,27 @@ BOOL SvrStartupComplete()
     uint32_t initialisedAddrSpaceCount = 0;
     UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgInitialisedAddrSpaceCountSem_f, &initialisedAddrSpaceCount ));
     return initialisedAddrSpaceCount == addressSpaceCount_f && SvrThreadsAllInitialised();
+}
+
+void SvrStartupCountsGet(svrStartupCountsT *counts)
+{
+    *counts = {};
+    if (!initialised_f)
+        return;
+    for (size_t index = 0; index < std::size(startupSemaphores_f); ++index)
+        UTL_ASSERT_OS(OsSemaphoreGetValue( *startupSemaphores_f[index].semaphore, &counts->values[index] ));
+}
+
+void SvrStartupChangeWait(const svrStartupCountsT *counts, uint32_t microseconds)
+{
+    if (!initialised_f) {
+        OsSleepMicroseconds(microseconds);
+        return;
+    }
+    osObjectT semaphores[std::size(startupSemaphores_f)];
+    for (size_t index = 0; index < std::size(startupSemaphores_f); ++index)
+        semaphores[index] = *startupSemaphores_f[index].semaphore;
+    UTL_ASSERT_OS(OsSemaphoreValuesWait( semaphores, counts->values, std::size(semaphores), microseconds ));
 }
 
 void SvrStartupReportedSignal()

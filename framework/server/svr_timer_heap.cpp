@@ -42,23 +42,21 @@ void heapSiftUp(svrTimerHeapT *heap, uint32_t index)
     heapPlace(heap, index, entry);
 }
 
-void heapSiftDown(svrTimerHeapT *heap, uint32_t index)
+// Moves the empty place at `index` down to a leaf, each step raising the
+// earlier child into it (one comparison a level), and returns the leaf.
+uint32_t heapHoleSink(svrTimerHeapT *heap, uint32_t index)
 {
-    const svrTimerHeapEntryT entry = heap->entries[index];
     for (;;) {
         const uint32_t left = 2 * index + 1;
         if (left >= heap->count)
-            break;
+            return index;
         const uint32_t right = left + 1;
         const uint32_t child =
             right < heap->count && heapBefore(heap->entries[right], heap->entries[left]) ? right
                                                                                         : left;
-        if (!heapBefore(heap->entries[child], entry))
-            break;
         heapPlace(heap, index, heap->entries[child]);
         index = child;
     }
-    heapPlace(heap, index, entry);
 }
 
 void heapGrow(svrTimerHeapT *heap)
@@ -102,9 +100,14 @@ BOOL SvrTimerHeapRemove(svrTimerHeapT *heap, svrTimerT *timer)
     const uint32_t index = timer->activeIndex;
     const svrTimerHeapEntryT last = heap->entries[--heap->count];
     if (index != heap->count) {
-        heapPlace(heap, index, last);
-        heapSiftUp(heap, index);
-        heapSiftDown(heap, last.timer->activeIndex);
+        // The last entry fills the place: the place sinks to a leaf and the
+        // last entry rises from there. Expiry takes the root, and the last
+        // entry is among the latest, so it seldom rises far: about half the
+        // comparisons of sifting it down from the top. The order of
+        // removals is the same, heapBefore being a strict order.
+        const uint32_t leaf = heapHoleSink(heap, index);
+        heapPlace(heap, leaf, last);
+        heapSiftUp(heap, leaf);
     }
     return TRUE;
 }

@@ -53,9 +53,18 @@ void KernelThreadMonitorMain()
     // The main thread prints the start-up line on the console port.
     UTL_ASSERT_SVR(SvrThreadAdopt(SVR_THREAD_KIND_NON_FRAMEWORK));
 
+    // The line goes out at the first look that finds the start-up
+    // complete: the monitor looks every 100 ms, and until its line is out
+    // also as soon as a start-up count moves, which is when it can become
+    // complete.
     BOOL reported = FALSE;
     for (;;) {
+        svrStartupCountsT counts{};
+        SvrStartupCountsGet(&counts);
         KernelStartupCompleteCheck(&reported);
-        OsSleepMicroseconds(KERNEL_MONITOR_POLL_US);
+        if (reported)
+            OsSleepMicroseconds(KERNEL_MONITOR_POLL_US);
+        else
+            SvrStartupChangeWait(&counts, KERNEL_MONITOR_POLL_US);
     }
 }

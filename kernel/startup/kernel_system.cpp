@@ -124,11 +124,19 @@ void KernelSystemMain()
 
     // The main task stays a non-framework thread of the unit: it serves its
     // framework events, its unload event among them, between its watches.
+    // Its watches come every 100 ms, and until its start-up line is out
+    // also as soon as a start-up count moves, so that the line follows the
+    // start-up's completion at once.
     BOOL reported = FALSE;
     for (;;) {
+        svrStartupCountsT counts{};
+        SvrStartupCountsGet(&counts);
         KernelStartupCompleteCheck(&reported);
         EndedReport(&started);
         EventsServe();
-        OsSleepMicroseconds(KERNEL_WATCH_POLL_US);
+        if (reported)
+            OsSleepMicroseconds(KERNEL_WATCH_POLL_US);
+        else
+            SvrStartupChangeWait(&counts, KERNEL_WATCH_POLL_US);
     }
 }

@@ -81,6 +81,14 @@ osErrorT OsSemaphoreTryWait(osObjectT semaphore);  // WouldBlock when the count 
 osErrorT OsSemaphoreRelease(osObjectT semaphore);
 osErrorT OsSemaphoreGetValue(osObjectT semaphore, uint32_t *value);
 inline osErrorT ReleaseSemaphore(osObjectT semaphore) { return OsSemaphoreRelease(semaphore); }
+// Sleeps until one of `count` semaphores is released or `microseconds` have
+// passed; returns at once when the value of one differs from its entry in
+// `values` already, and may return early. Success whichever ended it: the
+// caller reads the values again. At most OS_SEMAPHORE_VALUES_WAIT_MAX
+// semaphores.
+inline constexpr uint32_t OS_SEMAPHORE_VALUES_WAIT_MAX = 8;
+osErrorT OsSemaphoreValuesWait(const osObjectT *semaphores, const uint32_t *values,
+                               uint32_t count, uint32_t microseconds);
 
 // ---------------------------------------------------------------- objects
 

@@ -15,6 +15,9 @@ namespace {
 
 constexpr uint64_t OS_ACTIVITY_KICK_KEY = 0;
 constexpr int OS_ACTIVITY_EVENTS_MAX = 32;
+// A waiting task with completions in hand looks at its descriptors at least
+// every this many passes (see CollectDue).
+constexpr uint32_t OS_ACTIVITY_PASSES_PER_LOOK = 8;
 
 std::shared_ptr<osActivitySetT> TaskActivitySet(osTaskRecordT &task)
 {
@@ -155,6 +158,24 @@ void Collect(osActivitySetT &set)
     } while (count == OS_ACTIVITY_EVENTS_MAX);
 }
 
+// Collect for a waiting task. While completions are in hand (a burst of
+// due timers, a run of frames found by one look) the look is taken every
+// OS_ACTIVITY_PASSES_PER_LOOK passes rather than every pass: a descriptor
+// that became ready meanwhile is seen at most that many completions later,
+// as it would be had it become ready that much later, so the choice among
+// completions (highest priority, the earliest of equals) and every order
+// the task can see are those of looking every pass. An empty ready list is
+// always looked at before the task sleeps.
+void CollectDue(osActivitySetT &set)
+{
+    if (set.ready.empty() || set.passesUnlooked + 1 >= OS_ACTIVITY_PASSES_PER_LOOK) {
+        Collect(set);
+        set.passesUnlooked = 0;
+    } else {
+        ++set.passesUnlooked;
+    }
+}
+
 // Takes the ready activity of highest priority (the earliest of equals).
 bool Pick(osActivitySetT &set, uintptr_t *identification, osErrorT *status)
 {
@@ -176,10 +197,19 @@ bool Pick(osActivitySetT &set, uintptr_t *identification, osErrorT *status)
     return true;
 }
 
-std::shared_ptr<osActivitySetT> CurrentActivitySet()
+// The calling task's activity set. A task's set, once made, is its own for
+// the task's life, and the thread holds its task record as long as it runs,
+// so the thread keeps the set at hand after the first look.
+osActivitySetT *CurrentActivitySet()
 {
-    std::shared_ptr<osTaskRecordT> task = OsTaskCurrentRecord();
-    return task == nullptr ? nullptr : TaskActivitySet(*task);
+    thread_local std::shared_ptr<osActivitySetT> current_t;
+    if (current_t == nullptr) {
+        std::shared_ptr<osTaskRecordT> task = OsTaskCurrentRecord();
+        if (task != nullptr) {
+            current_t = TaskActivitySet(*task);
+        }
+    }
+    return current_t.get();
 }
 
 int WatchedDescriptor(const osRecordT &object)
@@ -356,7 +386,7 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
     if (identification == nullptr || completionStatus == nullptr) {
         return IllegalParameter;
     }
-    std::shared_ptr<osActivitySetT> set = CurrentActivitySet();
+    osActivitySetT *set = CurrentActivitySet();
     if (set == nullptr) {
         return OsErrorFromErrno(errno);
     }
@@ -365,7 +395,7 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
         set->sleeping.store(true);
         {
             std::lock_guard guard(set->lock);
-            Collect(*set);
+            CollectDue(*set);
             if (Pick(*set, identification, completionStatus)) {
                 set->sleeping.store(false);
                 return Success;
@@ -390,7 +420,7 @@ osErrorT OsActivityCheck(BOOL *completed, uintptr_t *identification,
     if (completed == nullptr || identification == nullptr || completionStatus == nullptr) {
         return IllegalParameter;
     }
-    std::shared_ptr<osActivitySetT> set = CurrentActivitySet();
+    osActivitySetT *set = CurrentActivitySet();
     if (set == nullptr) {
         return OsErrorFromErrno(errno);
     }

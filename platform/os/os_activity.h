@@ -27,6 +27,8 @@ struct osActivitySetT {
     // True from a waiting task's last look at the ready list until it wakes:
     // a completion made without the epoll instance kicks only then.
     std::atomic<bool> sleeping{false};
+    // Passes of the waiting task since its last look at the descriptors.
+    uint32_t passesUnlooked = 0;
 };
 
 enum class osActivityStateT { Idle, Waiting, Completed };

@@ -1,6 +1,8 @@
 // The process's object table.
 #include "os_object.h"
 
+#include <array>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -19,6 +21,28 @@ osObjectTableT &ObjectTable()
     // Never destroyed: threads may still use it while the process exits.
     static osObjectTableT &table = *new osObjectTableT;
     return table;
+}
+
+// A thread's latest finds, so that the objects a loop names again and again
+// (its clock, its activities) are found without the table's lock. An entry
+// holds while no object of the process has been closed since it was made:
+// each close moves the generation on (under the table's lock), so a number
+// whose generation is current still names the record the table held when
+// the entry was made, and the table still holds it.
+struct osFoundT {
+    osObjectT number = 0;
+    uint64_t generation = 0;
+    std::weak_ptr<osRecordT> record;
+};
+
+constexpr size_t OS_OBJECT_FOUND_SLOTS = 8;
+
+std::atomic<uint64_t> closeGeneration_f{1};
+thread_local std::array<osFoundT, OS_OBJECT_FOUND_SLOTS> found_t;
+
+osFoundT &FoundSlot(osObjectT object)
+{
+    return found_t[object % OS_OBJECT_FOUND_SLOTS];
 }
 
 }  // namespace
@@ -46,6 +70,16 @@ osErrorT OsObjectFind(osObjectT object, std::shared_ptr<osRecordT> *record)
     if (object == 0) {
         return IllegalObjectNumber;
     }
+    osFoundT &slot = FoundSlot(object);
+    if (slot.number == object &&
+        slot.generation == closeGeneration_f.load(std::memory_order_acquire)) {
+        // A close racing with this look-up either left the record locked
+        // here (the find came first) or makes the look-up go to the table.
+        if (std::shared_ptr<osRecordT> held = slot.record.lock()) {
+            *record = std::move(held);
+            return Success;
+        }
+    }
     osObjectTableT &table = ObjectTable();
     std::lock_guard guard(table.lock);
     auto found = table.records.find(object);
@@ -53,6 +87,9 @@ osErrorT OsObjectFind(osObjectT object, std::shared_ptr<osRecordT> *record)
         return IllegalObjectNumber;
     }
     *record = found->second;
+    slot.number = object;
+    slot.generation = closeGeneration_f.load(std::memory_order_relaxed);
+    slot.record = found->second;
     return Success;
 }
 
@@ -68,6 +105,7 @@ osErrorT OsObjectClose(osObjectT object)
         }
         record = std::move(found->second);
         table.records.erase(found);
+        closeGeneration_f.fetch_add(1, std::memory_order_release);
     }
     // The record (if this was its last holder) goes here, outside the lock.
     return Success;

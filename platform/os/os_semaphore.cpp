@@ -1,7 +1,9 @@
 // Binary and counting semaphores on a shared page.
 #include "os_semaphore.h"
 
+#include <ctime>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -52,6 +54,7 @@ osErrorT SemaphoreCreate(uint32_t initial, uint32_t limit, osObjectT *semaphore)
     record->page->limit.store(limit);
     record->page->waiters.store(0);
     record->page->watchers.store(0);
+    record->page->valueWaiters.store(0);
     record->page->count.store(initial);
     return OsObjectInstall(std::move(record), semaphore);
 }
@@ -174,7 +177,9 @@ osErrorT OsSemaphoreGive(osSemaphoreRecordT &semaphore)
             return limit == 1 ? Success : SemaphoreOverflow;
         }
     } while (!page->count.compare_exchange_weak(value, value + 1));
-    if (page->waiters.load() != 0) {
+    if (page->valueWaiters.load() != 0) {
+        OsFutexWakeAll(&page->count, true);
+    } else if (page->waiters.load() != 0) {
         OsFutexWake(&page->count, 1, true);
     }
     if (page->watchers.load() != 0) {
@@ -204,5 +209,48 @@ osErrorT OsSemaphoreGetValue(osObjectT semaphore, uint32_t *value)
         return error;
     }
     *value = record->page->count.load();
+    return Success;
+}
+
+osErrorT OsSemaphoreValuesWait(const osObjectT *semaphores, const uint32_t *values,
+                               uint32_t count, uint32_t microseconds)
+{
+    if (semaphores == nullptr || values == nullptr || count == 0 ||
+        count > OS_SEMAPHORE_VALUES_WAIT_MAX) {
+        return IllegalParameter;
+    }
+    std::shared_ptr<osSemaphoreRecordT> records[OS_SEMAPHORE_VALUES_WAIT_MAX];
+    futex_waitv words[OS_SEMAPHORE_VALUES_WAIT_MAX] = {};
+    for (uint32_t i = 0; i < count; ++i) {
+        osErrorT error = FindSemaphore(semaphores[i], &records[i]);
+        if (error != Success) {
+            return error;
+        }
+        words[i].val = values[i];
+        words[i].uaddr = reinterpret_cast<uintptr_t>(&records[i]->page->count);
+        words[i].flags = FUTEX_32;
+    }
+    timespec deadline;
+    ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+    const uint64_t nanoseconds = deadline.tv_nsec + static_cast<uint64_t>(microseconds) * 1000;
+    deadline.tv_sec += static_cast<time_t>(nanoseconds / 1'000'000'000);
+    deadline.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+
+    OsConnectionAnswerRelease();
+    // Counted before the kernel compares the words, and a release looks
+    // after it has counted: either the wait sees the new count or the
+    // release wakes it.
+    for (uint32_t i = 0; i < count; ++i) {
+        records[i]->page->valueWaiters.fetch_add(1);
+    }
+    const long slept = ::syscall(SYS_futex_waitv, words, count, 0, &deadline, CLOCK_MONOTONIC);
+    const bool unsupported = slept < 0 && errno == ENOSYS;
+    for (uint32_t i = 0; i < count; ++i) {
+        records[i]->page->valueWaiters.fetch_sub(1);
+    }
+    // A host without the vectored wait sleeps the whole time.
+    if (unsupported) {
+        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+    }
     return Success;
 }

@@ -21,6 +21,10 @@ struct osSemaphorePageT {
     // watcher finds the count or the giver rings (the ring stays readable
     // until drained).
     std::atomic<uint32_t> watchers;
+    // Tasks sleeping until a count changes (OsSemaphoreValuesWait): while
+    // there are any, a release wakes every sleeper, so that the one task a
+    // release is for is among them.
+    std::atomic<uint32_t> valueWaiters;
 };
 
 struct osSemaphoreRecordT : osRecordT {

@@ -21,7 +21,10 @@ struct systemPortT {
     }
 };
 
-// Opens port 1 of the unit whose board directory is given, in raw mode.
+// Opens port 1 of the unit whose board directory is given, in raw mode. What
+// the unit wrote there before the open (for another reader of the pty, or
+// before a reboot) is discarded: the port reads what is sent from then on,
+// as a terminal plugged in at that moment would.
 inline bool SystemPortOpen(systemPortT *port, const std::string &board)
 {
     std::error_code error;
@@ -35,7 +38,7 @@ inline bool SystemPortOpen(systemPortT *port, const std::string &board)
     if (tcgetattr(port->fd, &settings) != 0)
         return false;
     cfmakeraw(&settings);
-    return tcsetattr(port->fd, TCSANOW, &settings) == 0;
+    return tcsetattr(port->fd, TCSANOW, &settings) == 0 && tcflush(port->fd, TCIFLUSH) == 0;
 }
 
 inline bool SystemPortWrite(systemPortT *port, const std::string &bytes)

@@ -6,9 +6,12 @@
 #include <cstring>
 
 #include "log.h"
+#include "shim_asyn.h"
 #include "scrint.h"
 #include "sho.h"
+#include "sys.h"
 #include "tty.h"
+#include "uart_interface.h"
 #include "utlstr.h"
 
 namespace {
@@ -22,19 +25,30 @@ constexpr uint32_t SYNCHRONOUS = 1;
 bool echoRun_f = false;
 bool consoleBehind_f = false;
 
+// The console's serial port, and how much of the run's output its line may
+// still have to send (about 1.7 s at 9600 bit/s) before the console counts
+// as behind: the UART service takes far more than that, and a run whose
+// errors waited for a slow line would hold the start-up messages back.
+constexpr uint32_t CONSOLE_PORT = 0;
+constexpr uint32_t CONSOLE_BEHIND_BYTES = UART_OUTPUT_UNIT_BYTES;
+
 // What the run printed goes to the console at once: the main loop, whose
 // service would write it, does not run yet. Once the console holds output
-// it could not write, it has fallen behind for the rest of the run: the
+// it could not write, or its line is more than CONSOLE_BEHIND_BYTES behind
+// what the run printed, it has fallen behind for the rest of the run: the
 // echo of the run's errors and warnings is held and only counted, so the
 // console's queue cannot overflow and lose the start-up messages, and no
-// line waits on the console any more.
+// line waits on the console any more. The line is asked only after a
+// line that printed.
 void consoleShow_f()
 {
     utlPrintFlush();
     if (consoleBehind_f)
         return;
+    const bool printed = ttyOutputQueueEmpty(TTY_FIRST) == 0;
     ttyOutputDrain(TTY_FIRST);
-    if (echoRun_f && ttyOutputQueueEmpty(TTY_FIRST) == 0) {
+    if (echoRun_f && (ttyOutputQueueEmpty(TTY_FIRST) == 0 ||
+                      (printed && asynLineTxQueued(CONSOLE_PORT) > CONSOLE_BEHIND_BYTES))) {
         consoleBehind_f = true;
         utlPrintEchoHold();
     }
@@ -127,8 +141,10 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
     scrBootConfigActive_g = 1;
     if (outermost) {
         echoRun_f = handle == UTL_PRINT_HANDLE_ECHO;
-        // The run's log records are written to NVS in batches.
+        // The run's log records are written to NVS in batches, and take
+        // a clock never set without asking the time service each.
         logStoreWriteBehindBegin();
+        rtcNotSetKeepBegin();
     }
     scrScriptT script;
     const bool ready = scriptReady_f(name, size, &script);
@@ -143,6 +159,7 @@ uint32_t scrBootConfigRun(utlPrintHandleT handle, char *name, size_t size)
     shoConsoleRestore(&console);
     // A nested run leaves the flag and the console to the run that set it.
     if (outermost) {
+        rtcNotSetKeepEnd();
         logStoreWriteBehindEnd();
         consoleCatchUp_f();
         scrBootConfigActive_g = 0;

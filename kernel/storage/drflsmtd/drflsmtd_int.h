@@ -63,6 +63,13 @@ struct flashBusT {
     uint32_t unitBytes;
     uint32_t (*read)(uint32_t address);
     void (*write)(uint32_t address, uint32_t value);
+    // count writes to consecutive units from address, as count calls of
+    // write would make them
+    void (*writeUnits)(uint32_t address, const uint32_t *values, uint32_t count);
+    // reads consecutive units from address while they read as value, at most
+    // count, as calls of read would (the first that differs read too), and
+    // answers how many matched
+    uint32_t (*matchUnits)(uint32_t address, uint32_t value, uint32_t count);
 };
 
 inline constexpr uint32_t FLASH_BUFFER_BYTES = 32;  // the chips' write buffer

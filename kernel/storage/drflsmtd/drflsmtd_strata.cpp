@@ -65,8 +65,30 @@ static void flashBus16Write_f(uint32_t address, uint32_t value)
     BoardBusWrite16(address, static_cast<uint16_t>(value));
 }
 
-const flashBusT flashBus8 {1, flashBus8Read_f, flashBus8Write_f};
-const flashBusT flashBus16 {2, flashBus16Read_f, flashBus16Write_f};
+static void flashBus8WriteUnits_f(uint32_t address, const uint32_t *values, uint32_t count)
+{
+    BoardBusWriteUnits(address, 1, values, count);
+}
+
+static void flashBus16WriteUnits_f(uint32_t address, const uint32_t *values, uint32_t count)
+{
+    BoardBusWriteUnits(address, 2, values, count);
+}
+
+static uint32_t flashBus8MatchUnits_f(uint32_t address, uint32_t value, uint32_t count)
+{
+    return BoardBusMatchUnits(address, 1, value, count);
+}
+
+static uint32_t flashBus16MatchUnits_f(uint32_t address, uint32_t value, uint32_t count)
+{
+    return BoardBusMatchUnits(address, 2, value, count);
+}
+
+const flashBusT flashBus8 {1, flashBus8Read_f, flashBus8Write_f, flashBus8WriteUnits_f,
+                           flashBus8MatchUnits_f};
+const flashBusT flashBus16 {2, flashBus16Read_f, flashBus16Write_f, flashBus16WriteUnits_f,
+                            flashBus16MatchUnits_f};
 
 static const flashBusT &flashBusOf_f(const flashInstanceT *instance)
 {
@@ -148,10 +170,10 @@ static BOOL flashChipBlank_f(const flashBusT &bus, const flashInstanceT *instanc
                              uint32_t blockAddress)
 {
     const uint32_t erased = bus.unitBytes == 2 ? 0xFFFF : 0xFF;
-    for (uint32_t at = 0; at < instance->blockSize; at += bus.unitBytes)
-        if (bus.read(blockAddress + at) != erased)
-            return FALSE;
-    return TRUE;
+    // The units are read in order up to the first that is not erased, as
+    // single reads would read them.
+    const uint32_t units = instance->blockSize / bus.unitBytes;
+    return bus.matchUnits(blockAddress, erased, units) == units ? TRUE : FALSE;
 }
 
 BOOL flashChipErase(flashInstanceT *instance, uint32_t address)
@@ -185,12 +207,16 @@ BOOL flashChipBufferProgram(const flashBusT &bus, uint32_t blockAddress, uint32_
     // chip is left in a known state; the chunk counts as failed.
     BOOL programmed = flashChipWait_f(bus, blockAddress, FLASH_WAIT_BUFFER_AVAILABLE, &status);
     bus.write(blockAddress, units - 1);
+    // The buffer's units go out in one run of writes, in order.
+    uint32_t values[FLASH_BUFFER_BYTES];
+    PORT_ASSERT(units <= FLASH_BUFFER_BYTES);
     for (uint32_t unit = 0; unit < units; unit++) {
         uint32_t value = 0;
         for (uint32_t byte = 0; byte < bus.unitBytes; byte++)
             value = (value << 8) | source[unit * bus.unitBytes + byte];
-        bus.write(address + unit * bus.unitBytes, value);
+        values[unit] = value;
     }
+    bus.writeUnits(address, values, units);
     bus.write(blockAddress, FLASH_CMD_CONFIRM);
     if (!flashChipWait_f(bus, blockAddress, FLASH_WAIT_BUFFER_PROGRAM, &status))
         programmed = FALSE;

@@ -113,6 +113,23 @@ using boardBusBytesReadT = BOOL (*)(void *context, uint32_t offset, uint8_t *des
 // Gives the device mapped at first its reader of many bytes; FALSE when no
 // device starts there.
 BOOL BoardBusDeviceBytesReaderSet(uint32_t first, boardBusBytesReadT reader);
+// A device's writer of many units at once: writes count values of width
+// bytes to consecutive units from offset exactly as that many single writes
+// would, or answers FALSE (nothing written) when it cannot, and single
+// writes are made instead.
+using boardBusUnitsWriteT = BOOL (*)(void *context, uint32_t offset, uint32_t width,
+                                     const uint32_t *values, uint32_t count);
+// Gives the device mapped at first its writer of many units; FALSE when no
+// device starts there.
+BOOL BoardBusDeviceUnitsWriterSet(uint32_t first, boardBusUnitsWriteT writer);
+// A device's matcher of many units at once, the same way: reads units of
+// width bytes from offset on, in order, while they read as value, at most
+// count, exactly as single reads would (their effects included; the first
+// unit that differs is read too), and answers how many matched; or answers
+// FALSE (nothing read).
+using boardBusUnitsMatchT = BOOL (*)(void *context, uint32_t offset, uint32_t width,
+                                     uint32_t value, uint32_t count, uint32_t *matched);
+BOOL BoardBusDeviceUnitsMatcherSet(uint32_t first, boardBusUnitsMatchT matcher);
 
 // Register accesses. Reads of an unmapped address give all ones, writes to
 // one are dropped; both are traced. A misaligned access counts as unmapped.
@@ -126,6 +143,15 @@ void BoardBusWrite32(uint32_t address, uint32_t value);
 // reader of many bytes serves them in one call while the trace is off (the
 // trace keeps every single read, so it then gets them one by one).
 void BoardBusReadBytes(uint32_t address, uint8_t *destination, uint32_t length);
+// count writes of width bytes (1, 2 or 4) to consecutive units from address,
+// the same way: one call to a device's writer of many units while the
+// trace is off, single writes otherwise.
+void BoardBusWriteUnits(uint32_t address, uint32_t width, const uint32_t *values, uint32_t count);
+// Reads units of width bytes from address on, in order, while they read as
+// value, at most count, and gives how many matched (the first unit that
+// differs is read too): in one call to a device's matcher while the trace
+// is off, single reads otherwise.
+uint32_t BoardBusMatchUnits(uint32_t address, uint32_t width, uint32_t value, uint32_t count);
 
 // One access as the trace keeps it.
 struct boardBusAccessT {

@@ -16,6 +16,9 @@ struct boardBusT {
     std::atomic<uint32_t> deviceCount;
     // By device index: the reader of many bytes, if the device has one.
     std::array<std::atomic<boardBusBytesReadT>, BOARD_BUS_DEVICE_CAPACITY> bytesReaders;
+    // By device index: the writer of many units, if the device has one.
+    std::array<std::atomic<boardBusUnitsWriteT>, BOARD_BUS_DEVICE_CAPACITY> unitsWriters;
+    std::array<std::atomic<boardBusUnitsMatchT>, BOARD_BUS_DEVICE_CAPACITY> unitsMatchers;
 };
 
 struct boardBusTraceT {
@@ -51,16 +54,27 @@ BOOL BoardBusDeviceAdd(const boardModelDeviceT *device)
 }
 
 // The device serving every byte of a naturally aligned access, or null.
+// Each thread looks first at the device it found last (accesses come in
+// runs on one device); a published entry never changes, so the index stays
+// good.
 static const boardModelDeviceT *boardBusDeviceFind_f(uint32_t address, uint32_t width)
 {
+    thread_local uint32_t lastFound_t = 0;
     if (address % width != 0)
         return nullptr;
     const uint32_t end = address + (width - 1);
     const uint32_t count = boardBus_s.deviceCount.load();
-    for (uint32_t index = 0; index < count; index++) {
-        const boardModelDeviceT &device = boardBus_s.devices[index];
+    if (lastFound_t < count) {
+        const boardModelDeviceT &device = boardBus_s.devices[lastFound_t];
         if (device.first <= address && end <= device.last)
             return &device;
+    }
+    for (uint32_t index = 0; index < count; index++) {
+        const boardModelDeviceT &device = boardBus_s.devices[index];
+        if (device.first <= address && end <= device.last) {
+            lastFound_t = index;
+            return &device;
+        }
     }
     return nullptr;
 }
@@ -95,6 +109,79 @@ BOOL BoardBusDeviceBytesReaderSet(uint32_t first, boardBusBytesReadT reader)
         }
     }
     return FALSE;
+}
+
+// The index of the device mapped at first, or BOARD_BUS_DEVICE_CAPACITY.
+static uint32_t boardBusDeviceIndexAt_f(uint32_t first)
+{
+    const uint32_t count = boardBus_s.deviceCount.load();
+    for (uint32_t index = 0; index < count; index++)
+        if (boardBus_s.devices[index].first == first)
+            return index;
+    return BOARD_BUS_DEVICE_CAPACITY;
+}
+
+BOOL BoardBusDeviceUnitsWriterSet(uint32_t first, boardBusUnitsWriteT writer)
+{
+    const uint32_t index = boardBusDeviceIndexAt_f(first);
+    if (index == BOARD_BUS_DEVICE_CAPACITY)
+        return FALSE;
+    boardBus_s.unitsWriters[index].store(writer);
+    return TRUE;
+}
+
+BOOL BoardBusDeviceUnitsMatcherSet(uint32_t first, boardBusUnitsMatchT matcher)
+{
+    const uint32_t index = boardBusDeviceIndexAt_f(first);
+    if (index == BOARD_BUS_DEVICE_CAPACITY)
+        return FALSE;
+    boardBus_s.unitsMatchers[index].store(matcher);
+    return TRUE;
+}
+
+// The device serving all of count units of width from address while the
+// trace is off (the trace keeps every single access), or null.
+static const boardModelDeviceT *boardBusRunDevice_f(uint32_t address, uint32_t width,
+                                                    uint32_t count)
+{
+    const boardModelDeviceT *device = boardBusDeviceFind_f(address, width);
+    if (device == nullptr || boardBusTrace_s.on.load(std::memory_order_relaxed) ||
+        uint64_t{count} * width - 1 > device->last - address)
+        return nullptr;
+    return device;
+}
+
+void BoardBusWriteUnits(uint32_t address, uint32_t width, const uint32_t *values, uint32_t count)
+{
+    if (count == 0)
+        return;
+    if (const boardModelDeviceT *device = boardBusRunDevice_f(address, width, count)) {
+        const boardBusUnitsWriteT writer =
+            boardBus_s.unitsWriters[static_cast<size_t>(device - boardBus_s.devices.data())].load();
+        if (writer != nullptr &&
+            writer(device->context, address - device->first, width, values, count))
+            return;
+    }
+    for (uint32_t index = 0; index < count; index++)
+        boardBusWrite_f(address + index * width, width, values[index]);
+}
+
+uint32_t BoardBusMatchUnits(uint32_t address, uint32_t width, uint32_t value, uint32_t count)
+{
+    if (count == 0)
+        return 0;
+    if (const boardModelDeviceT *device = boardBusRunDevice_f(address, width, count)) {
+        const boardBusUnitsMatchT matcher =
+            boardBus_s.unitsMatchers[static_cast<size_t>(device - boardBus_s.devices.data())].load();
+        uint32_t matched = 0;
+        if (matcher != nullptr &&
+            matcher(device->context, address - device->first, width, value, count, &matched))
+            return matched;
+    }
+    uint32_t matched = 0;
+    while (matched < count && boardBusRead_f(address + matched * width, width) == value)
+        matched++;
+    return matched;
 }
 
 void BoardBusReadBytes(uint32_t address, uint8_t *destination, uint32_t length)

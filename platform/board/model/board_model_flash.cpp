@@ -323,6 +323,47 @@ static void boardFlashWrite_f(void *, uint32_t busOffset, uint32_t width, uint32
     boardFlashWriteTo_f(boardFlash_s.chips[offset / BOARD_FLASH_CHIP_SIZE], offset, width, value);
 }
 
+// Many writes at once, each as boardFlashWrite_f makes it, under one hold
+// of the lock.
+static BOOL boardFlashUnitsWrite_f(void *, uint32_t busOffset, uint32_t width,
+                                   const uint32_t *values, uint32_t count)
+{
+    std::lock_guard guard(boardFlash_s.lock);
+    if (boardFlash_s.bytes == nullptr)
+        return FALSE;
+    for (uint32_t index = 0; index < count; index++) {
+        uint32_t offset = 0;
+        if (boardFlashOffsetOf_f(busOffset + index * width, &offset))
+            boardFlashWriteTo_f(boardFlash_s.chips[offset / BOARD_FLASH_CHIP_SIZE], offset, width,
+                                values[index]);
+    }
+    return TRUE;
+}
+
+// Reads while they match, each as boardFlashRead_f makes it (and as the bus
+// masks it to its width), under one hold of the lock.
+static BOOL boardFlashUnitsMatch_f(void *, uint32_t busOffset, uint32_t width, uint32_t value,
+                                   uint32_t count, uint32_t *matched)
+{
+    std::lock_guard guard(boardFlash_s.lock);
+    if (boardFlash_s.bytes == nullptr)
+        return FALSE;
+    const uint32_t allOnes = width == 4 ? 0xFFFFFFFFu : (1u << (width * 8)) - 1;
+    *matched = 0;
+    while (*matched < count) {
+        uint32_t offset = 0;
+        const uint32_t read =
+            boardFlashOffsetOf_f(busOffset + *matched * width, &offset)
+                ? boardFlashReadFrom_f(boardFlash_s.chips[offset / BOARD_FLASH_CHIP_SIZE], offset,
+                                       width)
+                : 0xFFFFFFFF;
+        if ((read & allOnes) != value)
+            break;
+        ++*matched;
+    }
+    return TRUE;
+}
+
 static uint32_t boardFlashWindowRead_f(void *, uint32_t, uint32_t)
 {
     std::lock_guard guard(boardFlash_s.lock);
@@ -366,7 +407,9 @@ static BOOL boardFlashMap_f()
                                     BOARD_FLASH_WINDOW_SELECT, boardFlashWindowRead_f,
                                     boardFlashWindowWrite_f, nullptr};
     return BoardBusDeviceAdd(&array) && BoardBusDeviceAdd(&window) &&
-           BoardBusDeviceBytesReaderSet(BOARD_FLASH_BASE, boardFlashBytesRead_f);
+           BoardBusDeviceBytesReaderSet(BOARD_FLASH_BASE, boardFlashBytesRead_f) &&
+           BoardBusDeviceUnitsWriterSet(BOARD_FLASH_BASE, boardFlashUnitsWrite_f) &&
+           BoardBusDeviceUnitsMatcherSet(BOARD_FLASH_BASE, boardFlashUnitsMatch_f);
 }
 
 static void boardFlashFaultsClear_f()

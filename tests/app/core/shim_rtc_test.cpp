@@ -616,4 +616,26 @@ TEST_F(ShimRtc, LogRecordsTakeTheKeptTimeAndASettingAtOnce)
     EXPECT_EQ(Stamped().date, logDatePack(7, 3, 24));
 }
 
+// A boot run keeps a clock never set as it keeps a set one: one request for
+// its records, and a setting taken at once; after the run every record asks.
+TEST_F(ShimRtc, BootRunRecordsTakeANeverSetClockWithoutAskingEach)
+{
+    ServiceClockSet(TIME_NOT_SET);
+    rtcFixtureSet(nullptr, 0);
+    rtcNotSetKeepBegin();
+    int reads = LocalReads();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(Stamped().timeFlags, LOG_FLAG_INVALID_TIME);
+    EXPECT_LE(LocalReads() - reads, 1);
+    LineRun("SET TIME=14:00:00");
+    EXPECT_NEAR(Stamped().timeOfDay, 14 * 3600, 1);
+    rtcNotSetKeepEnd();
+
+    ServiceClockSet(TIME_NOT_SET);
+    reads = LocalReads();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Stamped().timeFlags, LOG_FLAG_INVALID_TIME);
+    EXPECT_EQ(LocalReads() - reads, 3);
+}
+
 }  // namespace

@@ -235,3 +235,46 @@ TEST(OsActivity, ResetWithdrawsAndABusyActivityRefusesASecondWait)
         OsObjectClose(other);
     }));
 }
+
+TEST(OsActivity, ReadinessIsSeenWithinEightCompletionsOfABurst)
+{
+    ASSERT_TRUE(RunBounded([] {
+        // An alarm due again at each completion, as a burst of due timers
+        // re-arms one alarm, and a semaphore released before the burst,
+        // seen on its descriptor.
+        constexpr int burst = 20;
+        const osObjectT clock = DueClock();
+        const osObjectT alarm = NewActivity(50, 0xA1);
+        ASSERT_EQ(OsAsyncWait(clock, alarm), Success);
+        osObjectT semaphore = 0;
+        ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
+        const osObjectT waiter = NewActivity(50, 0x5E);
+        ASSERT_EQ(OsAsyncWait(semaphore, waiter), Success);
+        ASSERT_EQ(OsSemaphoreRelease(semaphore), Success);
+
+        int alarms = 0;
+        int seenAt = -1;
+        for (int pass = 0; pass <= burst; ++pass) {
+            uintptr_t identification = 0;
+            osErrorT status = Failure;
+            ASSERT_EQ(OsActivityWaitAny(&identification, &status), Success);
+            if (identification == 0x5E) {
+                seenAt = pass;
+                continue;
+            }
+            ASSERT_EQ(identification, 0xA1u);
+            if (++alarms < burst) {
+                const osTimeT now{0, 0};
+                ASSERT_EQ(OsClockAlarmSet(clock, TRUE, &now, nullptr), Success);
+                ASSERT_EQ(OsAsyncWait(clock, alarm), Success);
+            }
+        }
+        EXPECT_EQ(alarms, burst);
+        EXPECT_GE(seenAt, 0);
+        EXPECT_LE(seenAt, 8);
+        OsObjectClose(waiter);
+        OsObjectClose(semaphore);
+        OsObjectClose(alarm);
+        OsObjectClose(clock);
+    }));
+}

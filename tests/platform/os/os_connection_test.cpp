@@ -330,3 +330,22 @@ TEST(OsConnection, SeriesToAGonePeerEnds)
     osBufferT reference{OS_BUFFER_REFERENCE, buffers, 4, 0};
     EXPECT_EQ(OsConnectionSendSeries(pair.a, &reference, 1), IllegalParameter);
 }
+
+TEST(OsConnection, AClosedEndIsGoneAlsoForTheThreadThatJustUsedIt)
+{
+    ConnectionPair pair;
+    osObjectT copy = 0;
+    ASSERT_EQ(OsObjectCopy(pair.b, &copy), Success);
+    ASSERT_EQ(OsObjectClose(pair.b), Success);
+    osObjectT again = 0;
+    EXPECT_EQ(OsObjectCopy(pair.b, &again), IllegalObjectNumber);
+    pair.b = 0;
+
+    // The end goes with its last number: the peer sees it at once.
+    ASSERT_EQ(OsObjectCopy(copy, &again), Success);
+    ASSERT_EQ(OsObjectClose(again), Success);
+    ASSERT_EQ(OsObjectClose(copy), Success);
+    uint32_t word = 1;
+    osBufferT out = CopyOf(&word, sizeof word);
+    EXPECT_EQ(OsConnectionSend(pair.a, &out), ConnectionClosed);
+}

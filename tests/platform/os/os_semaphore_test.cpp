@@ -92,3 +92,47 @@ TEST(OsSemaphore, OtherObjectsAreNotSemaphores)
     EXPECT_EQ(OsSemaphoreWait(clock), IllegalObjectType);
     EXPECT_EQ(OsObjectClose(clock), Success);
 }
+
+TEST(OsSemaphore, ValuesWaitEndsAtAReleaseOfAnyAndTheTakerStillTakesIt)
+{
+    osObjectT semaphores[2] = {};
+    ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphores[0]), Success);
+    ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphores[1]), Success);
+    constexpr uint32_t longWaitUs = 60'000'000;
+
+    // A value that differs already ends it at once; nothing moving ends it
+    // at its time.
+    const uint32_t stale[2] = {1, 0};
+    EXPECT_TRUE(RunBounded(
+        [&] { EXPECT_EQ(OsSemaphoreValuesWait(semaphores, stale, 2, longWaitUs), Success); }));
+    const uint32_t current[2] = {0, 0};
+    EXPECT_TRUE(RunBounded(
+        [&] { EXPECT_EQ(OsSemaphoreValuesWait(semaphores, current, 2, 20'000), Success); }));
+
+    // A task sleeping to take the second and one sleeping on both values:
+    // one release wakes both, and the count goes to the taker.
+    auto taken = std::make_shared<std::atomic<int>>(0);
+    auto woken = std::make_shared<std::atomic<int>>(0);
+    const osObjectT second = semaphores[1];
+    std::thread([second, taken] {
+        if (OsSemaphoreWait(second) == Success)
+            ++*taken;
+    }).detach();
+    std::thread([semaphores, woken] {
+        const uint32_t values[2] = {0, 0};
+        if (OsSemaphoreValuesWait(semaphores, values, 2, longWaitUs) == Success)
+            ++*woken;
+    }).detach();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(*taken + *woken, 0);
+    ASSERT_EQ(OsSemaphoreRelease(second), Success);
+    EXPECT_TRUE(WaitUntil([&] { return *taken == 1 && *woken == 1; }));
+    EXPECT_EQ(ValueOf(second), 0u);
+
+    EXPECT_EQ(OsSemaphoreValuesWait(semaphores, current, 0, 1), IllegalParameter);
+    osObjectT clock = 0;
+    ASSERT_EQ(OsClockCreate(&clock), Success);
+    const osObjectT notSemaphores[2] = {semaphores[0], clock};
+    EXPECT_EQ(OsSemaphoreValuesWait(notSemaphores, current, 2, 1), IllegalObjectType);
+    OsObjectClose(clock);
+}

@@ -157,6 +157,9 @@ uint32_t asynLineTransmit(uint32_t port, switchPktT *chain);
 // 1 when the service holds no output for the port's channel, or the port
 // is bad or not attached; 0 otherwise.
 uint32_t asynLineTxEmpty(uint32_t port);
+// The bytes of output the service holds for the port's channel; 0 when it
+// holds none, the port is bad or not attached, or the service cannot tell.
+uint32_t asynLineTxQueued(uint32_t port);
 // The attached port's output limit in buffers, 0 for unrestricted, which
 // asynLineTransmit keeps to. ASYN_OK; ASYN_BAD_PORT; ASYN_NOT_ATTACHED,
 // nothing changed.

@@ -46,15 +46,20 @@ uint32_t asynLineSessionEnable(uint32_t port)
     return ASYN_OK;
 }
 
-uint32_t asynLineTxEmpty(uint32_t port)
+uint32_t asynLineTxQueued(uint32_t port)
 {
     const asynPortT *record = asynPortGet(port);
     if (record == nullptr || !record->attached)
-        return 1;
+        return 0;
     uint32_t queued = 0;
     if (UartIfaceOutputQueueGet(&record->channel, &queued) != UART_STATUS_SUCCESS)
-        return 1;
-    return queued == 0 ? 1 : 0;
+        return 0;
+    return queued;
+}
+
+uint32_t asynLineTxEmpty(uint32_t port)
+{
+    return asynLineTxQueued(port) == 0 ? 1 : 0;
 }
 
 void asynLineNameSet(uint32_t port, const char *name)

@@ -32,14 +32,20 @@ utlDateTimeT cache_f{};
 // it (`generation` counts the forgetting, so a reading that a change
 // overtook is not kept); it is read again after KEPT_SECONDS in any case,
 // since the service takes the clock chip's time once an hour unannounced.
+// While a boot configuration runs, a clock never set is kept the same way
+// (the service answers "not set" until a setting, which notifies every
+// client or is this one's own), so that the run's thousands of log records
+// cost no request each.
 constexpr int64_t KEPT_SECONDS = 10;
 struct keptT {
     bool valid;
+    bool notSet;  // the service's clock has never been set: no reading
     int64_t difference;
     int64_t readAt;  // the system clock's seconds at the reading
     uint64_t generation;
 };
 keptT kept_f{};
+bool notSetKept_f = false;
 osObjectT systemClock_f = 0;
 
 // A test's fixed clock: while set, the local readings and the offset are its.
@@ -102,6 +108,10 @@ bool keptRead_f(utlDateTimeT *record, uint64_t *generation, int64_t *now)
     if (!systemSeconds_f(now) || !kept_f.valid || *now < kept_f.readAt ||
         *now - kept_f.readAt >= KEPT_SECONDS)
         return false;
+    if (kept_f.notSet) {
+        rtcReadingInvalidate(record);
+        return true;
+    }
     const int64_t local = *now + kept_f.difference;
     utlCalendarTimeT clock{};
     if (local < 0 || local > UINT32_MAX ||
@@ -111,15 +121,18 @@ bool keptRead_f(utlDateTimeT *record, uint64_t *generation, int64_t *now)
     return true;
 }
 
-// Keeps a valid reading of the service taken within one second `before`
-// of the system clock, unless the kept time was forgotten meanwhile.
+// Keeps a valid reading of the service (nullptr: its clock is not set)
+// taken within one second `before` of the system clock, unless the kept
+// time was forgotten meanwhile.
 void keptStore_f(const utlCalendarTimeT *clock, int64_t before, uint64_t generation)
 {
     const std::lock_guard<std::mutex> hold(lock_f);
     int64_t after = 0;
-    if (generation != kept_f.generation || !systemSeconds_f(&after) || after != before)
+    if (generation != kept_f.generation || (clock == nullptr && !notSetKept_f) ||
+        !systemSeconds_f(&after) || after != before)
         return;
-    kept_f = {true, int64_t{UtlCalendarTimeToSeconds(clock, 0)} - before, before, generation};
+    const int64_t difference = clock != nullptr ? int64_t{UtlCalendarTimeToSeconds(clock, 0)} - before : 0;
+    kept_f = {true, clock == nullptr, difference, before, generation};
 }
 
 }  // namespace
@@ -132,11 +145,14 @@ void rtcTimeKeptGet(utlDateTimeT *record)
     int64_t before = 0;
     if (!keptRead_f(record, &generation, &before)) {
         utlCalendarTimeT clock{};
-        if (TimeIfaceLocalTimeGet(&clock) == TIME_SUCCESS) {
+        const timeStatusT status = TimeIfaceLocalTimeGet(&clock);
+        if (status == TIME_SUCCESS) {
             utlDateTimeFromClock(&clock, record);
             keptStore_f(&clock, before, generation);
         } else {
             rtcReadingInvalidate(record);
+            if (status == TIME_NOT_SET)
+                keptStore_f(nullptr, before, generation);
         }
     }
     rtcCacheStore(record);
@@ -147,6 +163,21 @@ void rtcTimeKeptForget()
     const std::lock_guard<std::mutex> hold(lock_f);
     kept_f.valid = false;
     ++kept_f.generation;
+}
+
+void rtcNotSetKeepBegin()
+{
+    const std::lock_guard<std::mutex> hold(lock_f);
+    notSetKept_f = true;
+}
+
+void rtcNotSetKeepEnd()
+{
+    {
+        const std::lock_guard<std::mutex> hold(lock_f);
+        notSetKept_f = false;
+    }
+    rtcTimeKeptForget();
 }
 
 void rtcReadingInvalidate(utlDateTimeT *record)

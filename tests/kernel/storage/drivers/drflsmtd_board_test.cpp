@@ -86,3 +86,48 @@ TEST_F(FlashModel, AttachKeepsTheFileAndRefusesWhatItCannotServe)
 }
 
 }  // namespace
+
+namespace {
+
+// Runs of writes and reads made in one call act as their single accesses
+// would, and with the trace on they are its single accesses.
+TEST_F(FlashModel, RunsOfAccessesActAsTheirSingleAccesses)
+{
+    Attach();
+    for (const bool traced : {false, true}) {
+        const uint32_t line = BASE + (traced ? 0x40 : 0x80);
+        if (traced)
+            BoardBusTraceStart(BASE, BASE + BOARD_FLASH_CHIP_SIZE - 1);
+        // A buffer of three words written as one run.
+        BoardBusWrite16(line, 0xE8);
+        BoardBusWrite16(line, 2);
+        const uint32_t words[] = {0x1234, 0x5678, 0x9ABC};
+        BoardBusWriteUnits(line, 2, words, 3);
+        BoardBusWrite16(line, 0xD0);
+        EXPECT_EQ(BoardBusRead16(line), 0x80);
+        // In status mode the first read differs from erased and ends it.
+        EXPECT_EQ(BoardBusMatchUnits(line + 6, 2, 0xFFFF, 100), 0u);
+        BoardBusWrite16(line, 0xFF);
+        EXPECT_EQ(FileBytes(line - BASE, 6),
+                  (std::vector<uint8_t> {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}));
+        // Erased words up to the programmed ones, which end the match.
+        EXPECT_EQ(BoardBusMatchUnits(line - 8, 2, 0xFFFF, 100), 4u);
+        EXPECT_EQ(BoardBusMatchUnits(line + 6, 2, 0xFFFF, 5), 5u);
+        if (traced) {
+            BoardBusTraceStop();
+            std::vector<boardBusAccessT> accesses(64);
+            accesses.resize(BoardBusTraceGet(accesses.data(), 64));
+            // 2 + 3 + 1 writes, the status, the match's one read, the
+            // write, 4 + 1 reads and 5 reads.
+            ASSERT_EQ(accesses.size(), 19u);
+            EXPECT_EQ(accesses[3].address, line + 2);
+            EXPECT_EQ(accesses[3].value, 0x5678u);
+            // The match reads the first programmed word and stops there.
+            EXPECT_EQ(accesses[13].address, line);
+            EXPECT_EQ(accesses[13].write, FALSE);
+            EXPECT_EQ(accesses[14].address, line + 6);
+        }
+    }
+}
+
+}  // namespace
