@@ -35,6 +35,75 @@ inline constexpr uint32_t ETH_MODEL_TSEC2_BASE = 0xFF725000;
 inline constexpr uint32_t ETH_MODEL_TSEC_BLOCK_SIZE = 0x1000;
 inline constexpr uint32_t ETH_MODEL_FEC_BASE = 0xFF000E00;
 inline constexpr uint32_t ETH_MODEL_FEC_BLOCK_SIZE = 0x200;
+// TSEC register offsets in a block, as the reference manual names them.
+inline constexpr uint32_t ETH_TSEC_IEVENT = 0x010;
+inline constexpr uint32_t ETH_TSEC_IMASK = 0x014;
+inline constexpr uint32_t ETH_TSEC_EDIS = 0x018;
+inline constexpr uint32_t ETH_TSEC_ECNTRL = 0x020;
+inline constexpr uint32_t ETH_TSEC_MINFLR = 0x024;
+inline constexpr uint32_t ETH_TSEC_PTV = 0x028;
+inline constexpr uint32_t ETH_TSEC_DMACTRL = 0x02C;
+inline constexpr uint32_t ETH_TSEC_TBIPA = 0x030;
+inline constexpr uint32_t ETH_TSEC_FIFO_TX_THR = 0x08C;
+inline constexpr uint32_t ETH_TSEC_FIFO_TX_STARVE = 0x098;
+inline constexpr uint32_t ETH_TSEC_FIFO_TX_STARVE_SHUTOFF = 0x09C;
+inline constexpr uint32_t ETH_TSEC_TCTRL = 0x100;
+inline constexpr uint32_t ETH_TSEC_TSTAT = 0x104;
+inline constexpr uint32_t ETH_TSEC_TXIC = 0x110;
+inline constexpr uint32_t ETH_TSEC_TBPTR = 0x184;
+inline constexpr uint32_t ETH_TSEC_TBASE = 0x204;
+inline constexpr uint32_t ETH_TSEC_RCTRL = 0x300;
+inline constexpr uint32_t ETH_TSEC_RSTAT = 0x304;
+inline constexpr uint32_t ETH_TSEC_RXIC = 0x310;
+inline constexpr uint32_t ETH_TSEC_MRBLR = 0x340;
+inline constexpr uint32_t ETH_TSEC_RBPTR = 0x384;
+inline constexpr uint32_t ETH_TSEC_RBASE = 0x404;
+inline constexpr uint32_t ETH_TSEC_MACCFG1 = 0x500;
+inline constexpr uint32_t ETH_TSEC_MACCFG2 = 0x504;
+inline constexpr uint32_t ETH_TSEC_MAXFRM = 0x510;
+inline constexpr uint32_t ETH_TSEC_MIIMCFG = 0x520;
+inline constexpr uint32_t ETH_TSEC_MIIMCOM = 0x524;
+inline constexpr uint32_t ETH_TSEC_MIIMADD = 0x528;
+inline constexpr uint32_t ETH_TSEC_MIIMCON = 0x52C;
+inline constexpr uint32_t ETH_TSEC_MIIMSTAT = 0x530;
+inline constexpr uint32_t ETH_TSEC_MIIMIND = 0x534;
+inline constexpr uint32_t ETH_TSEC_MACSTNADDR1 = 0x540;
+inline constexpr uint32_t ETH_TSEC_MACSTNADDR2 = 0x544;
+inline constexpr uint32_t ETH_TSEC_STATS_FIRST = 0x680;  // the statistics counters
+inline constexpr uint32_t ETH_TSEC_RDRP = 0x6DC;
+inline constexpr uint32_t ETH_TSEC_STATS_LAST = 0x734;
+inline constexpr uint32_t ETH_TSEC_CAM1 = 0x738;
+inline constexpr uint32_t ETH_TSEC_CAM2 = 0x73C;
+inline constexpr uint32_t ETH_TSEC_IADDR0 = 0x800;  // IADDR0-7
+inline constexpr uint32_t ETH_TSEC_GADDR0 = 0x880;  // GADDR0-7
+inline constexpr uint32_t ETH_TSEC_ATTR = 0xBF8;
+inline constexpr uint32_t ETH_TSEC_ATTRELI = 0xBFC;
+
+// FEC register offsets in its block.
+inline constexpr uint32_t ETH_FEC_ADDR_LOW = 0x000;
+inline constexpr uint32_t ETH_FEC_ADDR_HIGH = 0x004;
+inline constexpr uint32_t ETH_FEC_HASH_TABLE_HIGH = 0x008;
+inline constexpr uint32_t ETH_FEC_HASH_TABLE_LOW = 0x00C;
+inline constexpr uint32_t ETH_FEC_R_DES_START = 0x010;
+inline constexpr uint32_t ETH_FEC_X_DES_START = 0x014;
+inline constexpr uint32_t ETH_FEC_R_BUFF_SIZE = 0x018;
+inline constexpr uint32_t ETH_FEC_ECNTRL = 0x040;
+inline constexpr uint32_t ETH_FEC_IEVENT = 0x044;
+inline constexpr uint32_t ETH_FEC_IMASK = 0x048;
+inline constexpr uint32_t ETH_FEC_IVEC = 0x04C;
+inline constexpr uint32_t ETH_FEC_R_DES_ACTIVE = 0x050;
+inline constexpr uint32_t ETH_FEC_X_DES_ACTIVE = 0x054;
+inline constexpr uint32_t ETH_FEC_MII_DATA = 0x080;
+inline constexpr uint32_t ETH_FEC_MII_SPEED = 0x084;
+inline constexpr uint32_t ETH_FEC_R_BOUND = 0x0CC;
+inline constexpr uint32_t ETH_FEC_R_FSTART = 0x0D0;
+inline constexpr uint32_t ETH_FEC_X_WMRK = 0x0E4;
+inline constexpr uint32_t ETH_FEC_X_FSTART = 0x0EC;
+inline constexpr uint32_t ETH_FEC_FUN_CODE = 0x134;
+inline constexpr uint32_t ETH_FEC_R_CNTRL = 0x144;
+inline constexpr uint32_t ETH_FEC_R_HASH = 0x148;
+inline constexpr uint32_t ETH_FEC_X_CNTRL = 0x184;
+
 // The FEC's interrupt vector (frame received and MII events); the TSECs
 // raise the vectors of the board's Ethernet configuration (TSEC1 0x2D
 // transmit, 0x2E receive, 0x32 error; TSEC2 0x33, 0x34, 0x38) and their
@@ -51,13 +120,17 @@ enum class ethModelControllerT : uint8_t { Tsec1, Tsec2, Fec };
 inline constexpr uint32_t ETH_MODEL_CONTROLLERS = BOARD_ETHERNET_PORTS;
 
 // What the models need of the application: the buffer pool's translation
-// of the physical addresses in descriptors and registers, and the raise of
-// an interrupt vector (called from a model's thread; the vector is masked
+// of the physical addresses in the TSECs' descriptors and registers, the
+// pool's place for the FEC, and the raise of an interrupt vector (called from a model's thread; the vector is masked
 // at the interrupt controller until the application enables it again).
+// The FEC sees the buffer pool at bus address ETH_MODEL_FEC_WINDOW: a bus
+// address a is the host's fecPoolBase + (a - ETH_MODEL_FEC_WINDOW).
+inline constexpr uint32_t ETH_MODEL_FEC_WINDOW = 0x04000000;
 struct ethModelHostT {
     bool (*physToVirt)(uintptr_t physicalAddress, uintptr_t *virtualAddress);
-    bool (*virtToPhys)(uintptr_t virtualAddress, uintptr_t *physicalAddress);
     void (*irqRaise)(uint32_t vector);
+    uintptr_t fecPoolBase;
+    uintptr_t fecPoolSize;
 };
 
 // Forgets the models and makes the controllers of the board type: board

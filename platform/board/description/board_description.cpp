@@ -1,6 +1,6 @@
 // Reads the board description "board.json" (see board_description.h): the
 // whole-number and word keys it names and the serial ports' section; the
-// switch section has its own file.
+// switch and Ethernet sections have their own files.
 #include <algorithm>
 #include <cstdio>
 
@@ -14,6 +14,7 @@ namespace {
 constexpr char boardFileName_f[] = "board.json";
 constexpr size_t boardFileMax_f = 1 << 20;
 constexpr char switchKey_f[] = "switch";
+constexpr char ethernetKey_f[] = "ethernet";
 
 // Whole-number keys, each with its largest value.
 struct boardKeyT {
@@ -177,6 +178,8 @@ BOOL BoardDescriptionParse(std::string_view text, boardDescriptionT *board, std:
             return serialRead_f(&reader, depth, &board->serial);
         if (name == switchKey_f)
             return BoardSwitchRead(&reader, depth, &board->switchModel);
+        if (name == ethernetKey_f)
+            return BoardEthernetRead(&reader, depth, &board->ethernet);
         boardJsonScalarT value;
         if (!BoardJsonValueRead(&reader, depth, &value))
             return FALSE;

@@ -1,9 +1,10 @@
 // The board description "board.json" of the unit's board directory: one JSON
 // object written by the board launcher. The reader takes the whole-number
 // and word keys it names from the top level, the serial ports' section
-// "serial" and the switch chips' section "switch", and checks the rest for
-// syntax only (device lists and options belong to the device models). The
-// kernel and the switch-chip model read it.
+// "serial", the switch chips' section "switch" and the CPU's Ethernet
+// controllers' section "ethernet", and checks the rest for syntax only
+// (device lists and options belong to the device models). The kernel, the
+// switch-chip model and the Ethernet controller models read it.
 #pragma once
 
 #include <array>
@@ -134,8 +135,8 @@ struct boardDescriptionT {
 // Reads the description from the board directory: TRUE when read, FALSE
 // with the reason in *reason (no board directory, no file, too large, not a
 // JSON object, a named key that is not a whole number, out of its range or
-// not one of its words, a "serial" or "switch" value out of its range; the
-// reason names the key, as "switch.ports.0.13").
+// not one of its words, a "serial", "switch" or "ethernet" value out of its
+// range; the reason names the key, as "switch.ports.0.13").
 BOOL BoardDescriptionRead(boardDescriptionT *board, std::string *reason);
 // The same for a description already in memory.
 BOOL BoardDescriptionParse(std::string_view text, boardDescriptionT *board, std::string *reason);

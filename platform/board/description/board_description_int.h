@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "utl_types.h"
 
@@ -41,6 +42,9 @@ BOOL BoardJsonValueRead(boardJsonReaderT *reader, int depth, boardJsonScalarT *s
 BOOL BoardJsonCompositeOpen(boardJsonReaderT *reader, char open);
 // A whole number of at most ten digits that fits 32 bits.
 BOOL BoardJsonWholeNumberGet(const std::string &text, uint32_t *value);
+// Each key of an object once: FALSE (with the reason) for a repeated one.
+BOOL BoardJsonKeyFirst(boardJsonReaderT *reader, std::vector<std::string> *seen,
+                       const std::string &path);
 // true or false.
 BOOL BoardJsonFlagGet(const boardJsonScalarT &value, BOOL *flag);
 
@@ -74,3 +78,7 @@ BOOL BoardJsonCompositeRead(boardJsonReaderT *reader, char close, int depth, mem
 // The "switch" section (board_description_switch.cpp).
 struct boardSwitchT;
 BOOL BoardSwitchRead(boardJsonReaderT *reader, int depth, boardSwitchT *switchModel);
+
+// The "ethernet" section (board_description_ethernet.cpp).
+struct boardEthernetT;
+BOOL BoardEthernetRead(boardJsonReaderT *reader, int depth, boardEthernetT *ethernet);

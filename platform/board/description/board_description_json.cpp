@@ -1,4 +1,5 @@
 // The JSON reader of the board description (see board_description_int.h).
+#include <algorithm>
 #include <cctype>
 
 #include "board_description_int.h"
@@ -119,6 +120,15 @@ BOOL BoardJsonPathFail(boardJsonReaderT *reader, const std::string &path, const 
 {
     *reader->reason = "\"" + path + "\" " + what;
     return FALSE;
+}
+
+BOOL BoardJsonKeyFirst(boardJsonReaderT *reader, std::vector<std::string> *seen,
+                       const std::string &path)
+{
+    if (std::find(seen->begin(), seen->end(), path) != seen->end())
+        return BoardJsonPathFail(reader, path, "is given twice");
+    seen->push_back(path);
+    return TRUE;
 }
 
 BOOL BoardJsonFlagGet(const boardJsonScalarT &value, BOOL *flag)

@@ -31,7 +31,6 @@ constexpr std::string_view nameForbidden_f = "/:\"\\";
 
 constexpr char notSection_f[] = "is not an object";
 constexpr char notKnown_f[] = "is not a key of the switch section";
-constexpr char twice_f[] = "is given twice";
 constexpr char notFlag_f[] = "is neither true nor false";
 
 std::string attachForm_f()
@@ -75,15 +74,6 @@ BOOL indexParse_f(std::string_view text, uint32_t limit, uint32_t *value)
     return TRUE;
 }
 
-// Each key of an object once: FALSE (with the reason) for a repeated one.
-BOOL keyFirst_f(boardJsonReaderT *reader, std::vector<std::string> *seen, const std::string &path)
-{
-    if (std::find(seen->begin(), seen->end(), path) != seen->end())
-        return BoardJsonPathFail(reader, path, twice_f);
-    seen->push_back(path);
-    return TRUE;
-}
-
 // One device's object: its revision and silicon flags.
 BOOL deviceRead_f(boardJsonReaderT *reader, int depth, const std::string &path,
                   boardSwitchDeviceT *device)
@@ -94,7 +84,7 @@ BOOL deviceRead_f(boardJsonReaderT *reader, int depth, const std::string &path,
     return BoardJsonCompositeRead(reader, '}', depth, [&](const std::string &key, int inner) {
         const std::string keyPath = path + "." + key;
         boardJsonScalarT value;
-        if (!keyFirst_f(reader, &seen, keyPath) || !BoardJsonValueRead(reader, inner, &value))
+        if (!BoardJsonKeyFirst(reader, &seen, keyPath) || !BoardJsonValueRead(reader, inner, &value))
             return FALSE;
         if (key == revisionKey_f) {
             uint32_t revision = 0;
@@ -125,7 +115,7 @@ BOOL devicesRead_f(boardJsonReaderT *reader, int depth, const std::string &path,
     return BoardJsonCompositeRead(reader, '}', depth, [&](const std::string &key, int inner) {
         const std::string keyPath = path + "." + key;
         uint32_t device = 0;
-        if (!keyFirst_f(reader, &seen, keyPath))
+        if (!BoardJsonKeyFirst(reader, &seen, keyPath))
             return FALSE;
         if (!indexParse_f(key, BOARD_SWITCH_DEVICES, &device))
             return BoardJsonPathFail(reader, keyPath, deviceForm_f());
@@ -143,7 +133,7 @@ BOOL portsRead_f(boardJsonReaderT *reader, int depth, const std::string &path,
     return BoardJsonCompositeRead(reader, '}', depth, [&](const std::string &key, int inner) {
         const std::string keyPath = path + "." + key;
         boardJsonScalarT value;
-        if (!keyFirst_f(reader, &seen, keyPath) || !BoardJsonValueRead(reader, inner, &value))
+        if (!BoardJsonKeyFirst(reader, &seen, keyPath) || !BoardJsonValueRead(reader, inner, &value))
             return FALSE;
         uint32_t device = 0;
         uint32_t port = 0;
@@ -166,7 +156,7 @@ BOOL BoardSwitchRead(boardJsonReaderT *reader, int depth, boardSwitchT *switchMo
     std::vector<std::string> seen;
     return BoardJsonCompositeRead(reader, '}', depth, [&](const std::string &key, int inner) {
         const std::string keyPath = std::string(switchKey_f) + "." + key;
-        if (!keyFirst_f(reader, &seen, keyPath))
+        if (!BoardJsonKeyFirst(reader, &seen, keyPath))
             return FALSE;
         if (key == devicesKey_f)
             return devicesRead_f(reader, inner, keyPath, switchModel);
