@@ -3,16 +3,25 @@
 // lock, the log, and the controls tests use.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include "ethmodel_int.h"
+#include "ethmodel_tsec.h"
 
 ethModelT ethModel_g;
 
 namespace {
 
 constexpr size_t LOG_LINES_MAX = 256;
+// The board bytes remembered, and what one never written reads (the bus's
+// pull-ups).
+constexpr size_t BOARD_BYTES_MAX = 64;
+constexpr uint8_t BOARD_BYTE_UNWRITTEN = 0xFF;
+// Set (not "0"), the log goes to standard error as well.
+constexpr char LOG_VARIABLE[] = "QUILLON_ETH_MODEL_LOG";
 constexpr uint32_t PHY_ADDRESS_ONE_TSEC = 1;
 constexpr uint32_t PHY_ADDRESS_TSEC1 = 0x11;
 constexpr uint32_t PHY_ADDRESS_TSEC2 = 0x13;
@@ -61,6 +70,19 @@ ethModelControllerStateT *controllerOf_f(ethModelControllerT which)
     return &ethModel_g.controllers[index];
 }
 
+// Runs fn on the controller under the lock: Ok, or BadParam for one the
+// board lacks.
+template <typename fnT>
+ethModelStatusT onController_f(ethModelControllerT which, fnT fn)
+{
+    ethModelLockT guard;
+    ethModelControllerStateT *controller = controllerOf_f(which);
+    if (controller == nullptr)
+        return ethModelStatusT::BadParam;
+    fn(controller);
+    return ethModelStatusT::Ok;
+}
+
 // The controller whose register block holds the address, with its offset.
 ethModelControllerStateT *blockOf_f(uint32_t address, uint32_t *offset)
 {
@@ -98,7 +120,6 @@ void tsecMake_f(ethModelControllerT which, uint32_t base, uint32_t vectorBase, e
     controller.tsec.base = base;
     controller.tsec.vectorBase = vectorBase;
     controller.tsec.phy = phy;
-    EthModelTsecWrite(&controller, ETH_TSEC_MACCFG1, 0x80000000);
 }
 
 void fecMake_f(uint32_t boardType)
@@ -138,6 +159,10 @@ void resetByteWrite_f(uint8_t value)
     }
 }
 
+// The controllers' threads (below).
+void threadsStart_f();
+void threadsStop_f();
+
 void controllerForget_f(ethModelControllerStateT *controller)
 {
     EthModelWireClose(controller);
@@ -152,6 +177,16 @@ void controllerForget_f(ethModelControllerStateT *controller)
 }
 
 }  // namespace
+
+ethModelT::~ethModelT()
+{
+    // The application is going: no interrupt reaches it any more.
+    {
+        const std::lock_guard guard(lock);
+        host.irqRaise = nullptr;
+    }
+    threadsStop_f();
+}
 
 ethModelLockT::ethModelLockT()
 {
@@ -179,8 +214,23 @@ void EthModelIrqNote(uint32_t vector)
         ethModel_g.raises.push_back(vector);
 }
 
+bool EthModelIrqLevels(ethModelControllerStateT *controller)
+{
+    if (controller->which == ethModelControllerT::Fec)
+        return EthModelFecLevels(controller) != 0;
+    bool asserted = EthModelTsecLevels(controller) != 0;
+    ethModelPhyT *phy = controller->tsec.phy;
+    if (phy != nullptr && EthModelPhyIrqAsserted(phy)) {
+        EthModelIrqNote(phy->irqVector);
+        asserted = true;
+    }
+    return asserted;
+}
+
 void EthModelLog(const std::string &line)
 {
+    if (ethModel_g.logToStderr)
+        std::fprintf(stderr, "eth model: %s\n", line.c_str());
     if (ethModel_g.log.size() >= LOG_LINES_MAX)
         ethModel_g.log.pop_front();
     ethModel_g.log.push_back(line);
@@ -232,29 +282,31 @@ uint8_t EthModelRead8(uint32_t address)
 {
     ethModelLockT guard;
     for (const auto &[at, value] : ethModel_g.boardBytes)
-        if (at == address && at != 0)
+        if (at == address)
             return value;
-    return 0;
+    return BOARD_BYTE_UNWRITTEN;
 }
 
 void EthModelWrite8(uint32_t address, uint8_t value)
 {
     ethModelLockT guard;
-    if (address == 0)
-        return;
-    for (auto &entry : ethModel_g.boardBytes) {
-        if (entry.first == address || entry.first == 0) {
-            entry = {address, value};
-            break;
-        }
-    }
+    auto &bytes = ethModel_g.boardBytes;
+    auto found = std::find_if(bytes.begin(), bytes.end(),
+                              [address](const auto &entry) { return entry.first == address; });
+    if (found != bytes.end())
+        found->second = value;
+    else if (bytes.size() < BOARD_BYTES_MAX)
+        bytes.emplace_back(address, value);
+    char line[64];
+    std::snprintf(line, sizeof line, "board: byte 0x%08X = 0x%02X", address, value);
+    EthModelLog(line);
     if (ethModel_g.phyResetRegister != 0 && address == ethModel_g.phyResetRegister)
         resetByteWrite_f(value);
 }
 
 ethModelStatusT EthModelCreate(uint32_t boardType, const ethModelHostT &host)
 {
-    EthModelStop();
+    threadsStop_f();
     ethModelLockT guard;
     for (ethModelControllerStateT &controller : ethModel_g.controllers)
         controllerForget_f(&controller);
@@ -262,11 +314,13 @@ ethModelStatusT EthModelCreate(uint32_t boardType, const ethModelHostT &host)
     ethModel_g.fecPhy = ethModelPhyT{};
     ethModel_g.phyResetRegister = 0;
     ethModel_g.phyResetStarted = false;
-    ethModel_g.boardBytes = {};
+    ethModel_g.boardBytes.clear();
     ethModel_g.log.clear();
     ethModel_g.raises.clear();
     ethModel_g.host = host;
     ethModel_g.boardType = boardType;
+    const char *logSwitch = std::getenv(LOG_VARIABLE);
+    ethModel_g.logToStderr = logSwitch != nullptr && *logSwitch != '\0' && std::strcmp(logSwitch, "0") != 0;
     switch (boardKind_f(boardType)) {
     case boardKindT::OneTsec:
         tsecMake_f(ethModelControllerT::Tsec1, ETH_MODEL_TSEC1_BASE, VECTOR_BASE_TSEC1,
@@ -288,7 +342,6 @@ ethModelStatusT EthModelCreate(uint32_t boardType, const ethModelHostT &host)
     case boardKindT::None:
         return ethModelStatusT::BadParam;
     }
-    ethModel_g.log.clear();
     for (ethModelControllerStateT &controller : ethModel_g.controllers) {
         if (controller.present)
             controller.kickFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -313,7 +366,7 @@ ethModelStatusT EthModelAttach(ethModelControllerT which, const boardEthernetPor
     }
     // The wire belongs to the controller's thread while it runs.
     if (restart)
-        EthModelStop();
+        threadsStop_f();
     ethModelStatusT status = ethModelStatusT::Ok;
     {
         ethModelLockT guard;
@@ -321,7 +374,7 @@ ethModelStatusT EthModelAttach(ethModelControllerT which, const boardEthernetPor
         status = EthModelWireOpen(controller, port, reason);
     }
     if (restart)
-        EthModelStart();
+        threadsStart_f();
     return status;
 }
 
@@ -355,11 +408,13 @@ ethModelStatusT EthModelFromBoard(const boardDescriptionT &board, const ethModel
     return status;
 }
 
-ethModelStatusT EthModelStart()
+namespace {
+
+void threadsStart_f()
 {
     ethModelLockT guard;
     if (ethModel_g.running)
-        return ethModelStatusT::Ok;
+        return;
     ethModel_g.running = true;
     for (ethModelControllerStateT &controller : ethModel_g.controllers) {
         if (!controller.present)
@@ -367,10 +422,9 @@ ethModelStatusT EthModelStart()
         controller.stopping = false;
         controller.thread = std::thread(EthModelThreadRun, &controller);
     }
-    return ethModelStatusT::Ok;
 }
 
-void EthModelStop()
+void threadsStop_f()
 {
     std::vector<std::thread> threads;
     {
@@ -391,6 +445,23 @@ void EthModelStop()
         thread.join();
 }
 
+}  // namespace
+
+ethModelStatusT EthModelStart()
+{
+    threadsStart_f();
+    return ethModelStatusT::Ok;
+}
+
+void EthModelStop()
+{
+    threadsStop_f();
+    ethModelLockT guard;
+    for (ethModelControllerStateT &controller : ethModel_g.controllers)
+        if (controller.present)
+            EthModelWireClose(&controller);
+}
+
 void EthModelTransmitKick(ethModelControllerStateT *controller)
 {
     if (controller->which == ethModelControllerT::Fec)
@@ -402,81 +473,60 @@ void EthModelTransmitKick(ethModelControllerStateT *controller)
 ethModelStatusT EthModelWireReceive(ethModelControllerT which, const uint8_t *frame,
                                     uint32_t length)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr || frame == nullptr || length == 0)
+    if (frame == nullptr || length == 0)
         return ethModelStatusT::BadParam;
-    EthModelWireDeliver(controller, frame, length);
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        EthModelWireDeliver(controller, frame, length);
+    });
 }
 
 ethModelStatusT EthModelWireTap(ethModelControllerT which, ethModelWireTapT tap, void *context)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr)
-        return ethModelStatusT::BadParam;
-    controller->wire.tap = tap;
-    controller->wire.tapContext = context;
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        controller->wire.tap = tap;
+        controller->wire.tapContext = context;
+    });
 }
 
 ethModelStatusT EthModelLinkSet(ethModelControllerT which, bool up)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr)
-        return ethModelStatusT::BadParam;
-    EthModelWireLink(controller, up);
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        EthModelWireLink(controller, up);
+    });
 }
 
 ethModelStatusT EthModelPartnerSet(ethModelControllerT which, uint32_t abilities)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr)
-        return ethModelStatusT::BadParam;
-    ethModelPhyT *phy = which == ethModelControllerT::Fec ? controller->fec.phy
-                                                          : controller->tsec.phy;
-    phy->partner = abilities & ETH_MODEL_PARTNER_ALL;
-    EthModelPhyResolve(phy);
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        ethModelPhyT *phy = which == ethModelControllerT::Fec ? controller->fec.phy
+                                                              : controller->tsec.phy;
+        phy->partner = abilities & ETH_MODEL_PARTNER_ALL;
+        EthModelPhyResolve(phy);
+    });
 }
 
 ethModelStatusT EthModelFaultInject(ethModelControllerT which, ethModelFaultT fault,
                                     uint32_t skip)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr)
-        return ethModelStatusT::BadParam;
-    switch (fault) {
-    case ethModelFaultT::TransmitStall:
-        controller->faults.transmitStall = true;
-        break;
-    case ethModelFaultT::NoDescriptors:
-        controller->faults.noDescriptors = true;
-        break;
-    default:
-        controller->faults.skip[static_cast<uint32_t>(fault)] = skip;
-        break;
-    }
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        if (fault == ethModelFaultT::TransmitStall)
+            controller->faults.transmitStall = true;
+        else if (fault == ethModelFaultT::NoDescriptors)
+            controller->faults.noDescriptors = true;
+        else
+            controller->faults.skip[static_cast<uint32_t>(fault)] = skip;
+    });
 }
 
 ethModelStatusT EthModelFaultClear(ethModelControllerT which)
 {
-    ethModelLockT guard;
-    ethModelControllerStateT *controller = controllerOf_f(which);
-    if (controller == nullptr)
-        return ethModelStatusT::BadParam;
-    const bool stalled = controller->faults.transmitStall;
-    controller->faults = ethModelFaultsT{};
-    // A transmitter let go sends what waited meanwhile.
-    if (stalled)
-        EthModelTransmitKick(controller);
-    return ethModelStatusT::Ok;
+    return onController_f(which, [&](ethModelControllerStateT *controller) {
+        const bool stalled = controller->faults.transmitStall;
+        controller->faults = ethModelFaultsT{};
+        // A transmitter let go sends what waited meanwhile.
+        if (stalled)
+            EthModelTransmitKick(controller);
+    });
 }
 
 std::vector<std::string> EthModelLogTake()

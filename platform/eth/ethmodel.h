@@ -25,7 +25,8 @@
 // 32-bit register accesses by physical address, for the drivers.
 uint32_t EthModelRead32(uint32_t address);
 void EthModelWrite32(uint32_t address, uint32_t value);
-// Board register bytes (the PHY reset byte and its neighbours).
+// Board register bytes (the PHY reset byte and its neighbours): a byte
+// reads what was last written to it, 0xFF before that.
 uint8_t EthModelRead8(uint32_t address);
 void EthModelWrite8(uint32_t address, uint8_t value);
 
@@ -199,5 +200,6 @@ ethModelStatusT EthModelFaultClear(ethModelControllerT controller);
 
 // The model's log of what the driver did that a reader of the model cares
 // about (graceful stops, soft resets, ring bases, MAC and PHY mode writes),
-// one line each, oldest first; taking it empties it.
+// one line each, oldest first; taking it empties it. With
+// QUILLON_ETH_MODEL_LOG set (not "0") each line also goes to standard error.
 std::vector<std::string> EthModelLogTake();

@@ -1,7 +1,8 @@
 // What the controllers' DMA engines share: the host's view of a physical
-// address, big-endian descriptor fields, and the CRCs of the wire and of
-// the address filters.
+// address, their accesses to descriptors (big-endian) and buffers, and the
+// CRCs of the wire and of the address filters.
 #include <array>
+#include <vector>
 
 #include "ethmodel_int.h"
 
@@ -43,28 +44,45 @@ uint8_t *EthModelDmaMap(uint32_t physicalAddress, uint32_t length)
     return reinterpret_cast<uint8_t *>(first);
 }
 
-uint16_t EthModelBe16(const uint8_t *at)
+// The DMA engines are no CPU threads: what they read and write in the pool
+// is ordered by the descriptors' ownership bits, as on the real bus, not by
+// locks, so the thread sanitizer does not check their accesses (it checks
+// the driver's threads against each other all the same).
+#define ETH_MODEL_DMA __attribute__((no_sanitize("thread")))
+
+ETH_MODEL_DMA uint16_t EthModelDmaLoad16(const uint8_t *at)
 {
-    return static_cast<uint16_t>(at[0] << 8 | at[1]);
+    const volatile uint8_t *bytes = at;
+    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-uint32_t EthModelBe32(const uint8_t *at)
+ETH_MODEL_DMA uint32_t EthModelDmaLoad32(const uint8_t *at)
 {
-    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
+    const volatile uint8_t *bytes = at;
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
-void EthModelBe16Put(uint8_t *at, uint16_t value)
+ETH_MODEL_DMA void EthModelDmaStore16(uint8_t *at, uint16_t value)
 {
-    at[0] = static_cast<uint8_t>(value >> 8);
-    at[1] = static_cast<uint8_t>(value);
+    volatile uint8_t *bytes = at;
+    bytes[0] = static_cast<uint8_t>(value >> 8);
+    bytes[1] = static_cast<uint8_t>(value);
 }
 
-void EthModelBe32Put(uint8_t *at, uint32_t value)
+ETH_MODEL_DMA void EthModelDmaCopyIn(std::vector<uint8_t> *to, const uint8_t *from, uint32_t length)
 {
-    at[0] = static_cast<uint8_t>(value >> 24);
-    at[1] = static_cast<uint8_t>(value >> 16);
-    at[2] = static_cast<uint8_t>(value >> 8);
-    at[3] = static_cast<uint8_t>(value);
+    const volatile uint8_t *bytes = from;
+    const size_t at = to->size();
+    to->resize(at + length);
+    for (uint32_t i = 0; i < length; ++i)
+        (*to)[at + i] = bytes[i];
+}
+
+ETH_MODEL_DMA void EthModelDmaCopyOut(uint8_t *to, const std::vector<uint8_t> &from)
+{
+    volatile uint8_t *bytes = to;
+    for (size_t i = 0; i < from.size(); ++i)
+        bytes[i] = from[i];
 }
 
 uint32_t EthModelFcs(const uint8_t *frame, uint32_t length)

@@ -3,7 +3,6 @@
 // DMA on the rings from R_DES_START and X_DES_START, which it sees through
 // its bus window on the buffer pool.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "ethmodel_int.h"
@@ -132,6 +131,14 @@ uint32_t descriptorAt_f(ethModelControllerStateT *controller, uint32_t start, ui
 
 }  // namespace
 
+uint32_t EthModelFecLevels(ethModelControllerStateT *controller)
+{
+    const uint32_t pending = reg_f(controller, ETH_FEC_IEVENT) & reg_f(controller, ETH_FEC_IMASK);
+    if (pending != 0)
+        EthModelIrqNote(ETH_MODEL_FEC_VECTOR);
+    return pending;
+}
+
 uint32_t EthModelFecRead(ethModelControllerStateT *controller, uint32_t offset)
 {
     return reg_f(controller, offset);
@@ -200,15 +207,15 @@ void EthModelFecTransmit(ethModelControllerStateT *controller)
         uint16_t last = 0;
         for (uint32_t n = 0; n < FRAME_DESCRIPTORS_MAX && last == 0; ++n) {
             uint8_t *bd = busMap_f(descriptorAt_f(controller, ETH_FEC_X_DES_START, index), BD_SIZE);
-            if (bd == nullptr || (EthModelBe16(bd) & BD_READY_EMPTY) == 0) {
+            if (bd == nullptr || (EthModelDmaLoad16(bd) & BD_READY_EMPTY) == 0) {
                 reg_f(controller, ETH_FEC_X_DES_ACTIVE) = 0;
                 return;  // nothing (whole) ready
             }
-            const uint16_t status = EthModelBe16(bd);
-            const uint16_t length = EthModelBe16(bd + 2);
-            const uint8_t *data = length == 0 ? nullptr : busMap_f(EthModelBe32(bd + 4), length);
+            const uint16_t status = EthModelDmaLoad16(bd);
+            const uint16_t length = EthModelDmaLoad16(bd + 2);
+            const uint8_t *data = length == 0 ? nullptr : busMap_f(EthModelDmaLoad32(bd + 4), length);
             if (data != nullptr)
-                frame.insert(frame.end(), data, data + length);
+                EthModelDmaCopyIn(&frame, data, length);
             descriptors.push_back(bd);
             index = (status & BD_WRAP) != 0 ? 0 : index + 1;
             if ((status & BD_LAST) != 0)
@@ -223,9 +230,9 @@ void EthModelFecTransmit(ethModelControllerStateT *controller)
             errors = TX_UNDERRUN;
         for (size_t i = 0; i < descriptors.size(); ++i) {
             uint8_t *bd = descriptors[i];
-            const uint16_t status = EthModelBe16(bd);
+            const uint16_t status = EthModelDmaLoad16(bd);
             const uint16_t mine = i + 1 == descriptors.size() ? errors : 0;
-            EthModelBe16Put(bd, static_cast<uint16_t>((status & ~(BD_READY_EMPTY | TX_WRITTEN)) | mine));
+            EthModelDmaStore16(bd, static_cast<uint16_t>((status & ~(BD_READY_EMPTY | TX_WRITTEN)) | mine));
         }
         fec.txIndex = index;
         if (errors != 0)
@@ -260,11 +267,11 @@ void EthModelFecReceive(ethModelControllerStateT *controller, const uint8_t *fra
     for (int i = 0; i < 4; ++i)
         data.push_back(static_cast<uint8_t>(fcs >> (8 * i)));
     uint8_t *bd = busMap_f(descriptorAt_f(controller, ETH_FEC_R_DES_START, fec.rxIndex), BD_SIZE);
-    if (bd == nullptr || (EthModelBe16(bd) & BD_READY_EMPTY) == 0 || controller->faults.noDescriptors) {
+    if (bd == nullptr || (EthModelDmaLoad16(bd) & BD_READY_EMPTY) == 0 || controller->faults.noDescriptors) {
         reg_f(controller, ETH_FEC_R_DES_ACTIVE) = 0;
         return;
     }
-    const uint16_t status = EthModelBe16(bd);
+    const uint16_t status = EthModelDmaLoad16(bd);
     uint16_t flags = BD_LAST;
     if (data.size() > FRAME_MAX)
         flags |= RX_TOO_LONG;
@@ -273,10 +280,10 @@ void EthModelFecReceive(ethModelControllerStateT *controller, const uint8_t *fra
         data.resize(room);
         flags |= RX_TRUNCATED;
     }
-    uint8_t *buffer = busMap_f(EthModelBe32(bd + 4), static_cast<uint32_t>(data.size()));
+    uint8_t *buffer = busMap_f(EthModelDmaLoad32(bd + 4), static_cast<uint32_t>(data.size()));
     if (buffer == nullptr)
         return;
-    std::memcpy(buffer, data.data(), data.size());
+    EthModelDmaCopyOut(buffer, data);
     if ((frame[0] & 1) != 0)
         flags |= std::all_of(frame, frame + 6, [](uint8_t b) { return b == 0xFF; }) ? RX_BROADCAST
                                                                                      : RX_MULTICAST;
@@ -286,8 +293,8 @@ void EthModelFecReceive(ethModelControllerStateT *controller, const uint8_t *fra
         flags |= RX_CRC;
     if (EthModelFaultHits(controller, ethModelFaultT::Overrun))
         flags |= RX_OVERRUN;
-    EthModelBe16Put(bd + 2, static_cast<uint16_t>(data.size()));
-    EthModelBe16Put(bd, static_cast<uint16_t>((status & BD_WRAP) | flags));
+    EthModelDmaStore16(bd + 2, static_cast<uint16_t>(data.size()));
+    EthModelDmaStore16(bd, static_cast<uint16_t>((status & BD_WRAP) | flags));
     fec.rxIndex = (status & BD_WRAP) != 0 ? 0 : fec.rxIndex + 1;
     event_f(controller, EVENT_RECEIVED);
 }

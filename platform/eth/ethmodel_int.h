@@ -55,6 +55,8 @@ void EthModelPhyWrite(ethModelPhyT *phy, uint32_t reg, uint16_t value);
 // noting changes in the interrupt status; raises the PHY's vector when an
 // enabled change is pending.
 void EthModelPhyResolve(ethModelPhyT *phy);
+// Whether its interrupt line is asserted (an enabled change is pending).
+bool EthModelPhyIrqAsserted(const ethModelPhyT *phy);
 // The PHY loops frames back to its MAC.
 bool EthModelPhyLoopback(const ethModelPhyT *phy);
 
@@ -108,6 +110,8 @@ struct ethModelControllerStateT {
 };
 
 struct ethModelT {
+    // Stops the controllers' threads still running when the process ends.
+    ~ethModelT();
     std::recursive_mutex lock;
     int depth = 0;                  // nesting of the lock's holder
     std::vector<uint32_t> raises;   // vectors to raise once the lock is left
@@ -120,8 +124,9 @@ struct ethModelT {
     uint32_t phyResetRegister = 0;  // the board byte that holds the PHYs in reset
     uint8_t phyResetValue = 0;      // written to start the pulse; its complement ends it
     bool phyResetStarted = false;
-    std::array<std::pair<uint32_t, uint8_t>, 4> boardBytes{};  // the board bytes written
+    std::vector<std::pair<uint32_t, uint8_t>> boardBytes;  // the board bytes written
     std::deque<std::string> log;
+    bool logToStderr = false;
 };
 extern ethModelT ethModel_g;
 
@@ -136,6 +141,12 @@ public:
 };
 // Notes a vector to raise (under the lock).
 void EthModelIrqNote(uint32_t vector);
+// The controller's interrupt lines are levels: notes again the vectors of
+// those still asserted (a raise that met a masked vector is lost); true
+// when any is.
+bool EthModelIrqLevels(ethModelControllerStateT *controller);
+// How often the controller's thread raises an asserted line again.
+inline constexpr int ETH_MODEL_IRQ_REPEAT_MS = 5;
 // Appends a line to the model's log (under the lock); the ring keeps the
 // latest lines.
 void EthModelLog(const std::string &line);
@@ -145,11 +156,13 @@ const char *EthModelControllerName(ethModelControllerT controller);
 // DMA: the host's view of a physical address, with room for length bytes;
 // null outside the buffer pool.
 uint8_t *EthModelDmaMap(uint32_t physicalAddress, uint32_t length);
-// Big-endian descriptor fields.
-uint16_t EthModelBe16(const uint8_t *at);
-uint32_t EthModelBe32(const uint8_t *at);
-void EthModelBe16Put(uint8_t *at, uint16_t value);
-void EthModelBe32Put(uint8_t *at, uint32_t value);
+// The DMA engines' accesses to the pool: big-endian descriptor fields, and
+// buffers copied in (appended) and out.
+uint16_t EthModelDmaLoad16(const uint8_t *at);
+uint32_t EthModelDmaLoad32(const uint8_t *at);
+void EthModelDmaStore16(uint8_t *at, uint16_t value);
+void EthModelDmaCopyIn(std::vector<uint8_t> *to, const uint8_t *from, uint32_t length);
+void EthModelDmaCopyOut(uint8_t *to, const std::vector<uint8_t> &from);
 // The Ethernet FCS of a frame, as the wire carries it (little-endian).
 uint32_t EthModelFcs(const uint8_t *frame, uint32_t length);
 // The reflected CRC-32 of the filters: initial all ones, no final inversion.
@@ -174,6 +187,8 @@ ethModelPhyT *EthModelTsecPhyAt(uint32_t address);
 uint32_t EthModelFecRead(ethModelControllerStateT *controller, uint32_t offset);
 void EthModelFecWrite(ethModelControllerStateT *controller, uint32_t offset, uint32_t value);
 void EthModelFecTransmit(ethModelControllerStateT *controller);
+// Notes the FEC's vector while an unmasked event is pending; those events.
+uint32_t EthModelFecLevels(ethModelControllerStateT *controller);
 void EthModelFecReceive(ethModelControllerStateT *controller, const uint8_t *frame,
                         uint32_t length);
 

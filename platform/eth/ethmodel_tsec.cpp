@@ -111,6 +111,13 @@ void EthModelTsecEvent(ethModelControllerStateT *controller, uint32_t events)
     irqCheck_f(controller, newly & reg_f(controller, ETH_TSEC_IMASK));
 }
 
+uint32_t EthModelTsecLevels(ethModelControllerStateT *controller)
+{
+    const uint32_t pending = reg_f(controller, ETH_TSEC_IEVENT) & reg_f(controller, ETH_TSEC_IMASK);
+    irqCheck_f(controller, pending);
+    return pending;
+}
+
 ethModelPhyT *EthModelTsecPhyAt(uint32_t address)
 {
     for (auto &phy : ethModel_g.tsecPhys)
@@ -143,7 +150,9 @@ void EthModelTsecWrite(ethModelControllerStateT *controller, uint32_t offset, ui
         dmactrlWrite_f(controller, value);
         return;
     case ETH_TSEC_TSTAT:
-        if ((value & TSEC_TSTAT_THLT) != 0) {
+        // A transmitter halted by an error stays so until TXE is acknowledged.
+        if ((value & TSEC_TSTAT_THLT) != 0 &&
+            (reg_f(controller, ETH_TSEC_IEVENT) & TSEC_IEVENT_TXE) == 0) {
             reg_f(controller, offset) &= ~TSEC_TSTAT_THLT;
             EthModelTransmitKick(controller);
         }

@@ -6,15 +6,15 @@
 // bytes when MACCFG2 asks for it; each descriptor's ready bit cleared and
 // its status written. An injected late collision or underrun fails the
 // frame instead: the error in its last descriptor, TBPTR past it, THLT set
-// and TXE raised. The transmitter halts (THLT) when it meets a descriptor
-// that is not ready.
+// and TXE raised; it starts again once TXE is acknowledged and THLT
+// cleared. The transmitter halts (THLT) when it meets a descriptor that is
+// not ready.
 //
 // Receive: the frame and its 4 FCS bytes into the next empty descriptor,
 // broadcast and multicast marked, RXF0 raised where the descriptor asks for
 // an interrupt; with no empty descriptor BSY is raised, the queue halts
 // (QHLT) and frames are dropped until it is cleared.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "ethmodel_tsec.h"
@@ -38,9 +38,13 @@ void statAdd_f(ethModelControllerStateT *controller, uint32_t offset, uint32_t a
     reg_f(controller, offset) += amount;
 }
 
+// The transmitter stays halted after an error until the error event is
+// acknowledged: a restart that came before the driver's recovery would run
+// on past the failed frame under the recovery's feet.
 bool transmitterRuns_f(ethModelControllerStateT *controller)
 {
-    return (reg_f(controller, ETH_TSEC_MACCFG1) &
+    return (reg_f(controller, ETH_TSEC_IEVENT) & TSEC_IEVENT_TXE) == 0 &&
+           (reg_f(controller, ETH_TSEC_MACCFG1) &
             (TSEC_MACCFG1_TX_EN | TSEC_MACCFG1_SOFT_RESET)) == TSEC_MACCFG1_TX_EN &&
            (reg_f(controller, ETH_TSEC_DMACTRL) & TSEC_DMACTRL_GTS) == 0 &&
            (reg_f(controller, ETH_TSEC_TSTAT) & TSEC_TSTAT_THLT) == 0 &&
@@ -75,16 +79,16 @@ gatherT gather_f(ethModelControllerStateT *controller, gatheredT *out)
         uint8_t *bd = EthModelDmaMap(at, TSEC_BD_SIZE);
         if (bd == nullptr)
             return gatherT::Broken;
-        const uint16_t status = EthModelBe16(bd);
+        const uint16_t status = EthModelDmaLoad16(bd);
         // A frame not yet ready to its last descriptor waits whole.
         if ((status & TSEC_TXBD_READY) == 0)
             return gatherT::Idle;
-        const uint16_t length = EthModelBe16(bd + 2);
-        const uint8_t *data = length == 0 ? nullptr : EthModelDmaMap(EthModelBe32(bd + 4), length);
+        const uint16_t length = EthModelDmaLoad16(bd + 2);
+        const uint8_t *data = length == 0 ? nullptr : EthModelDmaMap(EthModelDmaLoad32(bd + 4), length);
         if (length != 0 && data == nullptr)
             return gatherT::Broken;
         if (length != 0)
-            out->frame.insert(out->frame.end(), data, data + length);
+            EthModelDmaCopyIn(&out->frame, data, length);
         out->descriptors.push_back(bd);
         at = nextDescriptor_f(controller, at, status, TSEC_TXBD_WRAP);
         if ((status & TSEC_TXBD_LAST) != 0) {
@@ -98,8 +102,8 @@ gatherT gather_f(ethModelControllerStateT *controller, gatheredT *out)
 
 void written_f(uint8_t *bd, uint16_t errors)
 {
-    const uint16_t status = EthModelBe16(bd);
-    EthModelBe16Put(bd, static_cast<uint16_t>((status & ~(TSEC_TXBD_READY | TSEC_TXBD_WRITTEN)) |
+    const uint16_t status = EthModelDmaLoad16(bd);
+    EthModelDmaStore16(bd, static_cast<uint16_t>((status & ~(TSEC_TXBD_READY | TSEC_TXBD_WRITTEN)) |
                                               errors));
 }
 
@@ -202,26 +206,26 @@ void EthModelTsecReceive(ethModelControllerStateT *controller, const uint8_t *fr
     const uint32_t at = reg_f(controller, ETH_TSEC_RBPTR);
     uint8_t *bd = EthModelDmaMap(at, TSEC_BD_SIZE);
     const bool halted = (reg_f(controller, ETH_TSEC_RSTAT) & TSEC_RSTAT_QHLT) != 0;
-    if (halted || bd == nullptr || (EthModelBe16(bd) & TSEC_RXBD_EMPTY) == 0 ||
+    if (halted || bd == nullptr || (EthModelDmaLoad16(bd) & TSEC_RXBD_EMPTY) == 0 ||
         controller->faults.noDescriptors) {
         statAdd_f(controller, ETH_TSEC_RDRP, 1);
         reg_f(controller, ETH_TSEC_RSTAT) |= TSEC_RSTAT_QHLT;
         EthModelTsecEvent(controller, TSEC_IEVENT_BSY);
         return;
     }
-    const uint16_t status = EthModelBe16(bd);
+    const uint16_t status = EthModelDmaLoad16(bd);
     uint32_t room = reg_f(controller, ETH_TSEC_MRBLR);
     uint16_t flags = TSEC_RXBD_LAST | TSEC_RXBD_FIRST;
     if (data.size() > room) {
         data.resize(room);
         flags |= TSEC_RXBD_TOO_LONG | TSEC_RXBD_TRUNCATED;
     }
-    uint8_t *buffer = EthModelDmaMap(EthModelBe32(bd + 4), static_cast<uint32_t>(data.size()));
+    uint8_t *buffer = EthModelDmaMap(EthModelDmaLoad32(bd + 4), static_cast<uint32_t>(data.size()));
     if (buffer == nullptr) {
         statAdd_f(controller, ETH_TSEC_RDRP, 1);
         return;
     }
-    std::memcpy(buffer, data.data(), data.size());
+    EthModelDmaCopyOut(buffer, data);
     const uint8_t *d = frame;
     if ((d[0] & 1) != 0) {
         const bool broadcast = std::all_of(d, d + 6, [](uint8_t b) { return b == 0xFF; });
@@ -236,8 +240,8 @@ void EthModelTsecReceive(ethModelControllerStateT *controller, const uint8_t *fr
         flags |= TSEC_RXBD_OVERRUN;
         statAdd_f(controller, TSEC_STAT_ROVR, 1);
     }
-    EthModelBe16Put(bd + 2, static_cast<uint16_t>(data.size()));
-    EthModelBe16Put(bd, static_cast<uint16_t>((status & (TSEC_RXBD_WRAP | TSEC_RXBD_INTERRUPT)) |
+    EthModelDmaStore16(bd + 2, static_cast<uint16_t>(data.size()));
+    EthModelDmaStore16(bd, static_cast<uint16_t>((status & (TSEC_RXBD_WRAP | TSEC_RXBD_INTERRUPT)) |
                                               flags));
     reg_f(controller, ETH_TSEC_RBPTR) =
         (status & TSEC_RXBD_WRAP) != 0 ? reg_f(controller, ETH_TSEC_RBASE) : at + TSEC_BD_SIZE;

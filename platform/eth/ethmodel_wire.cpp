@@ -142,6 +142,7 @@ void EthModelWireLink(ethModelControllerStateT *controller, bool up)
 
 void EthModelThreadRun(ethModelControllerStateT *controller)
 {
+    int waitMs = -1;
     while (!controller->stopping) {
         ethModelSlirpWireT *slirp = nullptr;
         switchKitAttachmentT *attachment = nullptr;
@@ -151,21 +152,22 @@ void EthModelThreadRun(ethModelControllerStateT *controller)
             attachment = controller->wire.attachment;
         }
         if (slirp != nullptr) {
-            if (EthModelSlirpPoll(slirp, controller->kickFd, -1))
+            if (EthModelSlirpPoll(slirp, controller->kickFd, waitMs))
                 kickTake_f(controller->kickFd);
-            EthModelWireDrain(controller);
-            continue;
+        } else {
+            pollfd fds[2] = {{controller->kickFd, POLLIN, 0}, {-1, POLLIN, 0}};
+            if (attachment != nullptr)
+                fds[1].fd = SwitchKitAttachWaitFd(attachment);
+            if (::poll(fds, fds[1].fd >= 0 ? 2 : 1, waitMs) < 0 && errno != EINTR)
+                break;
+            if ((fds[0].revents & POLLIN) != 0)
+                kickTake_f(controller->kickFd);
+            if (attachment != nullptr && (fds[1].revents & POLLIN) != 0)
+                SwitchKitAttachReceive(attachment, nullptr);
         }
-        pollfd fds[2] = {{controller->kickFd, POLLIN, 0}, {-1, POLLIN, 0}};
-        if (attachment != nullptr)
-            fds[1].fd = SwitchKitAttachWaitFd(attachment);
-        if (::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
-            break;
-        if ((fds[0].revents & POLLIN) != 0)
-            kickTake_f(controller->kickFd);
         EthModelWireDrain(controller);
-        if (attachment != nullptr && (fds[1].revents & POLLIN) != 0)
-            SwitchKitAttachReceive(attachment, nullptr);
+        ethModelLockT guard;
+        waitMs = EthModelIrqLevels(controller) ? ETH_MODEL_IRQ_REPEAT_MS : -1;
     }
     EthModelWireDrain(controller);
 }
