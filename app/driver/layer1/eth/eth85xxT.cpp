@@ -340,8 +340,11 @@ uint32_t tsecTransmit_f(ethInstanceT *eth, switchPktT *packet)
             status |= BD_WRAP;
         bdStatusSet_f(at, status);
     }
-    monoAppIntUnlock();
+    // The restart too: a transmitter restarted between the error
+    // interrupt's acknowledgement and its recovery would run past the
+    // failed frame.
     tsecWrite(device, TSEC_TSTAT, TSTAT_THLT);
+    monoAppIntUnlock();
     return 0;
 }
 
@@ -443,21 +446,26 @@ void tsecTxErrorRecover_f(ethInstanceT *eth)
             eth->txErrorSeen = 1;
         }
     } else if (errored != nullptr) {
-        switchPktT *packet = packets([errored](switchPktT *p) {
-            return pktLastBd_f(p) == errored || (bdStatus_f(pktLastBd_f(p)) & BD_EMPTY_READY) != 0;
+        // The failed frame is the pending packet whose descriptors hold the
+        // errored one; one that reclaim already took (and counted as
+        // failed) leaves the frames after it alone.
+        switchPktT *packet = packets([device, errored](switchPktT *p) {
+            uint8_t *bd = pktLastBd_f(p);
+            for (uint32_t n = 0; n < pktBdCount_f(p); ++n, bd = txBefore_f(device, bd))
+                if (bd == errored)
+                    return true;
+            return false;
         });
-        if (packet != nullptr) {
-            uint8_t *last = pktLastBd_f(packet);
-            if (last != errored) {
-                for (uint8_t *bd = txBefore_f(device, last); bd != errored; bd = txBefore_f(device, bd))
-                    if ((bdStatus_f(bd) & BD_EMPTY_READY) != 0)
-                        bdStatusSet_f(bd, static_cast<uint16_t>(bdStatus_f(bd) & BD_WRAP));
-                const uint16_t wrap = last == device->txBdLast ? BD_WRAP : 0;
-                bdStatusSet_f(last, static_cast<uint16_t>(((bdStatus_f(errored) & ~BD_EMPTY_READY) | BD_LAST) |
-                                                          wrap));
-            }
-            restart = txAfter_f(device, last);
+        uint8_t *last = packet != nullptr ? pktLastBd_f(packet) : errored;
+        if (last != errored) {
+            for (uint8_t *bd = txBefore_f(device, last); bd != errored; bd = txBefore_f(device, bd))
+                if ((bdStatus_f(bd) & BD_EMPTY_READY) != 0)
+                    bdStatusSet_f(bd, static_cast<uint16_t>(bdStatus_f(bd) & BD_WRAP));
+            const uint16_t wrap = last == device->txBdLast ? BD_WRAP : 0;
+            bdStatusSet_f(last, static_cast<uint16_t>((bdStatus_f(errored) & ~(BD_EMPTY_READY | BD_WRAP)) |
+                                                      BD_LAST | wrap));
         }
+        restart = txAfter_f(device, last);
     } else {
         switchPktT *packet =
             packets([](switchPktT *p) { return (bdStatus_f(pktLastBd_f(p)) & BD_EMPTY_READY) != 0; });
