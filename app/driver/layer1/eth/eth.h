@@ -334,6 +334,9 @@ const uint8_t *ethMacAddressByIfIndexGet(uint32_t ifIndex);
 const uint8_t *ethFirstMacAddressGet();
 uint32_t ethSlotExists(uint32_t unit, uint32_t slot);
 uint32_t ethStatsRefreshByIfIndex(uint32_t ifIndex);
+// Request 1 of an existing instance goes to its driver's control operation
+// (the TSEC and FEC stop the controller and ask for a reset); others do nothing.
+void ethDriverControl(uint32_t unit, uint32_t request);
 // ETH_MTU_SET, ETH_MTU_NO_INSTANCE, or ETH_MTU_RANGE with the range
 // written to the outputs.
 inline constexpr uint32_t ETH_MTU_SET = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eth.h"
+#include "ethcmd.h"
 #include "ethint.h"
 #include "mono.h"
 #include "sys.h"
@@ -93,6 +94,7 @@ void ethModuleInit()
     std::fill(std::begin(ethDormantTable_f), std::end(ethDormantTable_f), nullptr);
     ethWork_g = 0;
     ethModule_g.initialised = false;
+    ethCmdMessagesInstall();
     if (ethModule_g.slotList.magic == 0) {
         utlFreeListCreateReserved(&ethModule_g.slotList, sizeof(ethProtocolSlotT));
         utlFreeListCreateReserved(&ethModule_g.nodeList, sizeof(ethDiscrimNodeT));
@@ -262,6 +264,13 @@ uint32_t ethStatsRefreshByIfIndex(uint32_t ifIndex)
     if (eth->ops.statsRefresh != nullptr)
         eth->ops.statsRefresh(eth);
     return 1;
+}
+
+void ethDriverControl(uint32_t unit, uint32_t request)
+{
+    ethInstanceT *eth = ethInstanceGet(unit);
+    if (eth != nullptr && request == 1)
+        eth->ops.control(eth, request);
 }
 
 uint32_t ethMtuSet(ifRecordT *record, uint32_t mtu, uint32_t *minimum, uint32_t *maximum)

@@ -119,20 +119,23 @@ TEST_F(EthFaultTest, RandomTransmitErrorsWhileTheMainLoopSendsLoseOnlyTheFailedF
             ++injected;
         }
         ethTxPkt(Numbered(n, 1 + n % 3));
+        // The loop keeps sending while the ring drains, never far ahead of it.
         if (n % 16 == 0)
-            ServeFor(std::chrono::milliseconds(1));
+            ASSERT_TRUE(ServeUntil([eth] {
+                ethTxReclaim(eth);
+                return eth->ifRecord->ifOutQLen < 128;
+            }));
         for (const frameT &frame : Sent())
             numbers.push_back(NumberOf(frame));
     }
     for (uint32_t number : Collect(0))
         numbers.push_back(number);
     ASSERT_GT(injected, 0u);
-    // A frame is sent, failed by an injected error, or (the queue being
-    // full while the wire is slower than the loop) dropped by ETH.
+    // A frame is sent or failed by an injected error; none is dropped.
     const uint32_t failed = eth->ifRecord->ifOutErrors;
     EXPECT_LE(failed, injected);
-    EXPECT_EQ(numbers.size() + failed + eth->ifRecord->ifOutDiscards, FRAMES);
-    EXPECT_GT(numbers.size(), FRAMES / 2) << "the ring moves";
+    EXPECT_EQ(eth->ifRecord->ifOutDiscards, 0u);
+    EXPECT_EQ(numbers.size() + failed, FRAMES);
     EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
     EXPECT_EQ(std::set<uint32_t>(numbers.begin(), numbers.end()).size(), numbers.size()) << "a frame twice";
     EXPECT_EQ(tsecDevice(eth)->freeTxBds, tsecDevice(eth)->numTxBds);

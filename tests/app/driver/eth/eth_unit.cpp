@@ -210,10 +210,11 @@ void ethUnitTest::Ticks(uint32_t queue, uint32_t ticks)
 void ethUnitTest::LinkUp()
 {
     ASSERT_EQ(EthModelLinkSet(controller_, true), ethModelStatusT::Ok);
-    ASSERT_TRUE(ServeUntil([] { return ethInstanceGet(0)->operState == IF_STATUS_UP; }));
-    // The debounce: 25 ticks of tick queue 0.
-    Ticks(0, 25);
-    ASSERT_EQ(Eth()->ifRecord->ifOperStatus, IF_STATUS_UP);
+    // The PHY interrupt, then the debounce (25 ticks of tick queue 0).
+    ASSERT_TRUE(ServeUntil([] {
+        Ticks(0, 1);
+        return ethInstanceGet(0)->ifRecord->ifOperStatus == IF_STATUS_UP;
+    }));
 }
 
 switchPktT *ethUnitTest::Packet(const frameT &frame, uint32_t slot)
