@@ -346,7 +346,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  20 */ {},
     /*  21 */ {},
     /*  22 */ {},
-    /*  23 */ {ethModuleInit, nullptr, ethConfigWrite, nullptr, nullptr, nullptr},
+    /*  23 */ {ethModuleInit, nullptr, ethConfigWrite, nullptr, nullptr, ethGuiPageGet},
     /*  24 */ {},
     /*  25 */ {},
     /*  26 */ {},

@@ -19,3 +19,6 @@ void ethConfigWrite(uint16_t handle, uint8_t pass);
 uint32_t ethSpeedModeSet(ethInstanceT *eth, uint32_t mode);
 // The transmit bandwidth limit in kbps; 0 switches it off.
 void ethShapeRateSet(ethInstanceT *eth, uint32_t kbps);
+// The GUI slot of module 23: builds the objects of kind 1 to 4; 1, or 0 for
+// any other kind.
+uint32_t ethGuiPageGet(uint8_t kind);

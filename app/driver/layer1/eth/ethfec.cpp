@@ -757,6 +757,14 @@ void ethFecInterrupt(ethInstanceT *eth)
         fecMiiEvent_f(eth);
 }
 
+ethFecLinkT ethFecLinkGet(ethInstanceT *eth)
+{
+    const fecDeviceT *device = fecDevice_f(eth);
+    ethFecLinkT state{device->link, device->speed, device->duplex, device->autonegState, {}};
+    std::memcpy(state.partner, device->partner, sizeof state.partner);
+    return state;
+}
+
 const ethDriverOpsT ethFecDriverOps = {
     fecInit_f,        nullptr,           fecTransmit_f,    fecTxStallNotify_f, fecTxReclaim_f,
     fecRxEnable_f,    fecRxFrameWaiting_f, fecRxGet_f,     fecControl_f,       fecResetHalt_f,
