@@ -3,6 +3,7 @@
 // the board information, the random seed, the system group and the
 // environment monitor.
 #include "env_monitoring_app.h"
+#include "eth.h"
 #include "ethconf.h"
 #include "if_table.h"
 #include "led_interface.h"
@@ -67,6 +68,7 @@ void sysInitialise()
     // create their interfaces.
     uint8_t baseMac[UIS_BOARD_MAC_SIZE] = {};
     UisBoardMacGet(baseMac);
+    ethHostModelsStart();
     ethconfBoardSetup(boardTypeCodeGet(0), baseMac);
     sysRandomSeed();
     sysGroupInit();

@@ -315,6 +315,10 @@ T *ethDriverArea(ethInstanceT *eth)
 
 extern ethInstanceT *ethInstanceTable[ETH_UNIT_LIMIT];
 
+// Makes and starts the controllers' models of this host from the board
+// description (before ethconfBoardSetup); a board without controllers has none.
+void ethHostModelsStart();
+
 // Module start-up: the module table's initialiser of module 23.
 void ethModuleInit();
 // The main loop's service of the ETH work word.
