@@ -325,6 +325,8 @@ const utlCmdEntryT showTable_f[] = {
      shoCpuShowHandler},
     {"\003DEBUG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Display settings and counters that are of use to customer support", &shellDebugShowRecord_g},
+    {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f,
+     "Display config, counters, macaddress, receive addresses, or state", &ethShowRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "List the files in the file subsystem",
      &fileShowRecord_g},
     {"\003FLASH", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f, "Display Flash file system information",

@@ -423,14 +423,23 @@ void tsecTxErrorRecover_f(ethInstanceT *eth)
     uint8_t *cur = virtOf_f(tsecRead(device, TSEC_TBPTR));
     if (cur == nullptr || cur < device->txBdFirst || cur > device->txBdLast)
         cur = device->txNext;
+    // Only descriptors of frames not yet reclaimed count: the error bits of
+    // older frames stay in descriptors nobody reads any more, and the
+    // failed frame's own may already hold a new frame.
+    uint8_t *oldest = nullptr;
+    if (switchPktT *first = pendingFirst_f(device)) {
+        oldest = pktLastBd_f(first);
+        for (uint32_t n = 1; n < pktBdCount_f(first); ++n)
+            oldest = txBefore_f(device, oldest);
+    }
     uint8_t *errored = nullptr;
-    for (uint8_t *bd = txBefore_f(device, cur);; bd = txBefore_f(device, bd)) {
+    for (uint8_t *bd = txBefore_f(device, cur); oldest != nullptr; bd = txBefore_f(device, bd)) {
         const uint16_t status = bdStatus_f(bd);
         if ((status & BD_EMPTY_READY) == 0 && (status & BD_TX_ERRORS) != 0) {
             errored = bd;
             break;
         }
-        if (bd == cur)
+        if (bd == cur || bd == oldest)
             break;
     }
     uint8_t *restart = device->txNext;

@@ -10,6 +10,7 @@ extern const utlCmdRecordT ethResetRecord_g;
 extern const utlCmdRecordT ethSetRecord_g;
 extern const utlCmdRecordT ethCreateRecord_g;
 extern const utlCmdRecordT ethDestroyRecord_g;
+extern const utlCmdRecordT ethShowRecord_g;
 
 // Installs the module's numbered messages (the module's start-up).
 void ethCmdMessagesInstall();
