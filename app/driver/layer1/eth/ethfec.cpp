@@ -50,6 +50,8 @@ constexpr uint16_t TX_RING = 257;
 constexpr uint32_t BD_SIZE = 8;
 constexpr uint32_t RX_DATA_OFFSET = 0x144;
 constexpr uint32_t WAKE_BELOW = 10;
+// Event passes of one interrupt service: more than the longest poll list.
+constexpr uint32_t FEC_SERVICE_PASSES = 8;
 
 constexpr uint16_t BD_E_R = 0x8000;
 constexpr uint16_t BD_W = 0x2000;
@@ -733,28 +735,36 @@ void fecPhyPoll_f(uintptr_t argument)
 void ethFecInterrupt(ethInstanceT *eth)
 {
     fecDeviceT *device = fecDevice_f(eth);
-    const uint32_t events = fecRead_f(device, FEC_IEVENT);
-    fecWrite_f(device, FEC_IEVENT, 0xFFFFFFFF);
-    if ((events & IEVENT_RXF) != 0 && eth->rxPaused == 0) {
-        eth->rxPending = 1;
-        ethWork_g = static_cast<uint16_t>(ethWork_g | ETH_WORK_RX);
-    }
-    for (uint32_t moved = 0; eth->promiscOn != 0 && eth->rxStopped == 0 && eth->resetPending == 0 && moved < RX_RING;
-         ++moved) {
-        uint32_t more = 0;
-        switchPktT *packet = fecRxGet_f(eth, &more);
-        if (packet == nullptr)
-            break;
-        ethPktInfo(packet)->priority = 1;
-        utlQueueAppend(&eth->rxQueue, reinterpret_cast<utlQueueT *>(packet));
-        if (++eth->diag[ETH_DIAG_RX_QUEUE_LENGTH] >= eth->rxQueueLimit) {
-            eth->rxStopped = 1;
-            fecWrite_f(device, FEC_IMASK, fecRead_f(device, FEC_IMASK) & ~IEVENT_RXF);
-            eth->rxPaused = 1;
+    // An MII answer can come while this service runs (it starts the next
+    // read itself): the events are taken again until none is left, so an
+    // answer is never left waiting for an interrupt that came while the
+    // vector was masked.
+    for (uint32_t pass = 0; pass < FEC_SERVICE_PASSES; ++pass) {
+        const uint32_t events = fecRead_f(device, FEC_IEVENT) & fecRead_f(device, FEC_IMASK);
+        if (events == 0)
+            return;
+        fecWrite_f(device, FEC_IEVENT, 0xFFFFFFFF);
+        if ((events & IEVENT_RXF) != 0 && eth->rxPaused == 0) {
+            eth->rxPending = 1;
+            ethWork_g = static_cast<uint16_t>(ethWork_g | ETH_WORK_RX);
         }
+        for (uint32_t moved = 0;
+             eth->promiscOn != 0 && eth->rxStopped == 0 && eth->resetPending == 0 && moved < RX_RING; ++moved) {
+            uint32_t more = 0;
+            switchPktT *packet = fecRxGet_f(eth, &more);
+            if (packet == nullptr)
+                break;
+            ethPktInfo(packet)->priority = 1;
+            utlQueueAppend(&eth->rxQueue, reinterpret_cast<utlQueueT *>(packet));
+            if (++eth->diag[ETH_DIAG_RX_QUEUE_LENGTH] >= eth->rxQueueLimit) {
+                eth->rxStopped = 1;
+                fecWrite_f(device, FEC_IMASK, fecRead_f(device, FEC_IMASK) & ~IEVENT_RXF);
+                eth->rxPaused = 1;
+            }
+        }
+        if ((events & IEVENT_MII) != 0)
+            fecMiiEvent_f(eth);
     }
-    if ((events & IEVENT_MII) != 0)
-        fecMiiEvent_f(eth);
 }
 
 ethFecLinkT ethFecLinkGet(ethInstanceT *eth)
