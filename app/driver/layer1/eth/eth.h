@@ -369,6 +369,9 @@ void ethTxPkt(switchPktT *packet);
 void ethTxRelease(ethInstanceT *eth, switchPktT *packet);
 // TRUE for FF-FF-FF-FF-FF-FF.
 bool ethIsBroadcast(const uint8_t *address);
+// The address filters' CRC of a station address: the IEEE 802.3 CRC-32,
+// reflected, from all ones, without the final inversion.
+uint32_t ethAddressCrc(const uint8_t *address);
 
 // Signals of the drivers (interrupt handlers, under the interrupt lock).
 void ethResetRequest(ethInstanceT *eth);

@@ -610,16 +610,10 @@ switchPktT *tsecRxGet_f(ethInstanceT *eth, uint32_t *more)
     }
 }
 
-// Reflected CRC-32 of the address, initial all ones, no final inversion;
-// the low 8 bits reversed.
+// The filter hash: the address CRC's low 8 bits in reverse order.
 uint32_t tsecAddrHash_f(const uint8_t *address)
 {
-    uint32_t crc = 0xFFFFFFFF;
-    for (uint32_t index = 0; index < 6; ++index) {
-        crc ^= address[index];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
-    }
+    const uint32_t crc = ethAddressCrc(address);
     uint32_t hash = 0;
     for (int bit = 0; bit < 8; ++bit)
         hash |= ((crc >> bit) & 1) << (7 - bit);

@@ -23,3 +23,5 @@ void ethShapeRateSet(ethInstanceT *eth, uint32_t kbps);
 // The GUI slot of module 23: builds the objects of kind 1 to 4; 1, or 0 for
 // any other kind.
 uint32_t ethGuiPageGet(uint8_t kind);
+// Registers the module's MIB objects (the dot3 tables and the private table).
+void ethMibRegister();

@@ -489,17 +489,8 @@ void fecResetHalt_f(ethInstanceT *eth)
     fecWrite_f(device, FEC_ECNTRL, fecRead_f(device, FEC_ECNTRL) & ~0x2u);
 }
 
-// The top six bits of the reflected CRC-32 (initial all ones, not inverted).
-uint32_t fecHash_f(const uint8_t *address)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (uint32_t index = 0; index < 6; ++index) {
-        crc ^= address[index];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
-    }
-    return crc >> 26;
-}
+// The hash: the top six bits of the address CRC.
+uint32_t fecHash_f(const uint8_t *address) { return ethAddressCrc(address) >> 26; }
 
 uint32_t fecAddressAdd_f(ethInstanceT *eth, const uint8_t *address)
 {

@@ -39,6 +39,18 @@ static_assert(offsetof(ifRecordT, ifOutErrors) - offsetof(ifRecordT, ifInOctets)
 
 bool ethIsBroadcast(const uint8_t *address) { return std::memcmp(address, ETH_BROADCAST, 6) == 0; }
 
+uint32_t ethAddressCrc(const uint8_t *address)
+{
+    constexpr uint32_t POLYNOMIAL_REFLECTED = 0xEDB88320;
+    uint32_t crc = 0xFFFFFFFF;
+    for (uint32_t index = 0; index < ETH_MAC_SIZE; ++index) {
+        crc ^= address[index];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) != 0 ? (crc >> 1) ^ POLYNOMIAL_REFLECTED : crc >> 1;
+    }
+    return crc;
+}
+
 void ethWorkSet(uint16_t bit)
 {
     monoAppIntLock();
@@ -95,6 +107,7 @@ void ethModuleInit()
     ethWork_g = 0;
     ethModule_g.initialised = false;
     ethCmdMessagesInstall();
+    ethMibRegister();
     if (ethModule_g.slotList.magic == 0) {
         utlFreeListCreateReserved(&ethModule_g.slotList, sizeof(ethProtocolSlotT));
         utlFreeListCreateReserved(&ethModule_g.nodeList, sizeof(ethDiscrimNodeT));

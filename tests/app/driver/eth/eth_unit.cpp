@@ -16,6 +16,7 @@
 #include "mono_app_int.h"
 #include "os.h"
 #include "shim_board_info_slot.h"
+#include "snmp_mib.h"
 #include "svr_config.h"
 #include "test_unit.h"
 #include "utltimer.h"
@@ -100,6 +101,7 @@ void ethUnitTest::SetUpTestSuite()
         EXPECT_EQ(OsMemoryRegionCreate(size, &region), Success);
         EXPECT_TRUE(monoAppBufferPoolBuild(region, size, POOL_PHYS));
         cmdDriverTest::SetUpTestSuite();
+        snmpMibInit();
         ::setenv("QUILLON_UNIT_ID", ("ethunit-" + std::to_string(::getpid())).c_str(), 1);
         EXPECT_EQ(OsBrokerStart(), Success);
         EXPECT_TRUE(TestFrameworkStart([] {
@@ -135,6 +137,8 @@ void ethUnitTest::Boot(uint16_t boardType, ethModelControllerT controller)
         EthModelWireTap(which, Tap, this);
     ASSERT_EQ(EthModelStart(), ethModelStatusT::Ok);
     ethconfBoardSetup(boardType, BASE_MAC);
+    // The module registers its MIB objects afresh.
+    snmpMibTreeCreate();
     ethModuleInit();
     EthModelLogTake();
 }
