@@ -356,6 +356,9 @@ bool ethEntropySample(uint8_t record[ETH_ENTROPY_SAMPLE_SIZE]);
 // Attachment.
 void ethProtocolAttach(ethProtocolAttachT *request);
 void ethProtocolDetach(uint32_t slot, uint32_t unit);
+// The display name of an attachment's discriminator ("IP", "ARP", "All
+// Ethernet ", ...), "-" padded when the table has none.
+const char *ethProtocolNameGet(uint32_t encapsulation, uint32_t key, uint16_t protocolId, uint32_t allTypes);
 void ethMulticastAddressAdd(const uint8_t *address, uint32_t unit);
 void ethMulticastAddressDelete(const uint8_t *address, uint32_t unit);
 void ethMcastAllEnable(uint32_t unit);

@@ -4,6 +4,8 @@
 
 #include "ethint.h"
 #include "mono.h"
+#include "utlsprint.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -147,7 +149,56 @@ uint32_t ethAttachCheck_f(ethInstanceT *eth, ethProtocolAttachT *request, uint32
     return ETH_ATTACH_OK;
 }
 
+// Display names by discriminator text (lower-case hexadecimal).
+struct ethProtocolNameT {
+    const char *name;
+    const char *discriminator;
+};
+constexpr ethProtocolNameT PROTOCOL_NAMES[] = {
+    {"SNA Path Control", "04"}, {"PROWAY-LAN", "0e"}, {"Spanning tree", "42"}, {"EIA-RS", "4e"},
+    {"PROWAY", "8e"}, {"Novell 802.2", "e0"}, {"Netbeui", "f0"}, {"ISO CLNS IS", "fe"},
+    {"XEROX PUP", "0200"}, {"PUP Addr Trans", "0201"}, {"XEROX NS IDP", "0600"}, {"IP", "0800"},
+    {"X.75 Internet", "0801"}, {"NBS Internet", "0802"}, {"ECMA Internet", "0803"}, {"Chaosnet", "0804"},
+    {"X.25 Level 3", "0805"}, {"ARP", "0806"}, {"XNS Compat", "0807"}, {"Banyan Systems", "0bad"},
+    {"BBN Simnet", "5208"}, {"DEC MOP Dump/Ld", "6001"}, {"DEC MOP Rem Cons", "6002"}, {"DEC DECNET", "6003"},
+    {"DEC LAT", "6004"}, {"DEC Diagnostic", "6005"}, {"DEC Customer", "6006"}, {"DEC LAVC", "6007"},
+    {"RARP", "8035"}, {"DEC LANBridge", "8038"}, {"DEC Encryption", "803d"}, {"Appletalk", "809b"},
+    {"IBM SNA", "80d5"}, {"AppleTalk AARP", "80f3"}, {"Novell II", "8137"}, {"SNMP", "814c"},
+    {"IPv6", "86dd"}, {"Novell802.3", "ffff"}, {"ETHERTALK 2 AARP", "00000080f3"},
+    {"Novell SNAP", "0000008137"}, {"ETHERTALK 2", "080007809b"}, {"PPPoE Discovery", "8863"},
+    {"PPPoE Session", "8864"},
+};
+constexpr const char *ALL_NAMES[] = {"All Ethernet ", "All 802.2    ", "All SNAP     ", "-               "};
+constexpr const char *NO_NAME = "-               ";
+
 }  // namespace
+
+const char *ethProtocolNameGet(uint32_t encapsulation, uint32_t key, uint16_t protocolId, uint32_t allTypes)
+{
+    if (encapsulation > ETH_ENCAP_RAW)
+        return NO_NAME;
+    if (allTypes != 0)
+        return ALL_NAMES[encapsulation];
+    char text[16];
+    switch (encapsulation) {
+    case ETH_ENCAP_ETHII:
+        utlSprint(text, "%x", key, 4);
+        break;
+    case ETH_ENCAP_8022:
+        utlSprint(text, "%x", key, 2);
+        break;
+    case ETH_ENCAP_SNAP:
+        utlSprint(text, "%x%x", key, 6, uint32_t{protocolId}, 4);
+        break;
+    default:
+        utlSprint(text, "ffff");
+        break;
+    }
+    for (const ethProtocolNameT &entry : PROTOCOL_NAMES)
+        if (utlStringCaseCompare(entry.discriminator, text) == 0)
+            return entry.name;
+    return NO_NAME;
+}
 
 void ethRcvAddrInit(ethInstanceT *eth)
 {
@@ -318,6 +369,7 @@ void ethProtocolAttach(ethProtocolAttachT *request)
     slot->transmitDone = request->transmitDone;
     slot->linkChange = request->linkChange;
     slot->userWord = request->userData;
+    slot->name = ethProtocolNameGet(encapsulation, key, protocolId, request->allTypes);
     if (ethAddrZero_f(request->macAddress))
         std::memcpy(request->macAddress, eth->config->macAddress, 6);
     std::memcpy(slot->stationAddress, request->macAddress, 6);

@@ -225,7 +225,7 @@ void showConfiguration_f(utlPrintHandleT out, ethInstanceT *eth)
                                  ? moduleNames_g[slot->moduleId]
                                  : "";
         utlPrint(out, "  %w", module, 16);
-        utlPrint(out, " %w", slot->allTypes != 0 ? "All" : "-", 16);
+        utlPrint(out, " %w", slot->name != nullptr ? slot->name : "-", 16);
         const uint32_t key = slot->node != nullptr ? slot->node->key : 0;
         switch (slot->encapsulation) {
         case ETH_ENCAP_ETHII:

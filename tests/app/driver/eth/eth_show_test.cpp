@@ -61,7 +61,9 @@ TEST_F(EthShowTest, AddressesAttachmentsAndCounters)
     EXPECT_TRUE(has(receive, "    -----------------\r\n    ff-ff-ff-ff-ff-ff\r\n    -----------------\r\n")) << receive;
     EXPECT_TRUE(has(Run("show eth=0 macaddress"), "    02-00-00-12-34-57\r\n"));
     Attach(0x88B6);
+    Attach(0x0806, 5);
     const std::string config = Run("show eth=0 configuration");
+    EXPECT_TRUE(has(config, " ARP              Ethernet  0806        020000123457\r\n")) << config;
     EXPECT_TRUE(has(config, "  Module           Protocol         Format    Discrim     MAC address\r\n  " +
                                 std::string(68, '-') + "\r\n"))
         << config;
