@@ -261,3 +261,45 @@ TEST_F(EthPathTest, ReceiveAddressesLoadTheControllersFilter)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<uint32_t, uint32_t>> linkCalls_f;
+
+// The link is announced after the debounce to the attachments' link
+// callbacks; a flap shorter than the debounce is never announced.
+TEST_F(EthPathTest, LinkChangesAreAnnouncedAfterTheDebounceAndFlapsAreNot)
+{
+    LinkUp();
+    ethInstanceT *eth = Eth();
+    linkCalls_f.clear();
+    uint16_t type = 0x88B5;
+    ethProtocolAttachT request{};
+    request.moduleId = 18;
+    request.typeValue = &type;
+    request.userData = 77;
+    request.receive = [](switchPktT *packet) { monoAppBufferChainFree(packet); };
+    request.linkChange = [](uint32_t word, uint32_t state) { linkCalls_f.emplace_back(word, state); };
+    ethProtocolAttach(&request);
+    ASSERT_EQ(request.result, ETH_ATTACH_OK);
+    EXPECT_EQ(request.linkUp, 1u);
+
+    ASSERT_EQ(EthModelLinkSet(controller_, false), ethModelStatusT::Ok);
+    ASSERT_TRUE(ServeUntil([eth] { return eth->operState == IF_STATUS_DOWN && eth->linkTimerRestart == 0; }));
+    EXPECT_EQ(eth->ifRecord->ifOperStatus, IF_STATUS_UP) << "not before the debounce";
+    Ticks(0, 25);
+    EXPECT_EQ(eth->ifRecord->ifOperStatus, IF_STATUS_DOWN);
+    EXPECT_EQ(linkCalls_f, (std::vector<std::pair<uint32_t, uint32_t>>{{77, IF_STATUS_DOWN}}));
+
+    // Up and down again within the debounce: nothing is announced.
+    linkCalls_f.clear();
+    ASSERT_EQ(EthModelLinkSet(controller_, true), ethModelStatusT::Ok);
+    ASSERT_TRUE(ServeUntil([eth] { return eth->operState == IF_STATUS_UP && eth->linkTimerRestart == 0; }));
+    ASSERT_EQ(EthModelLinkSet(controller_, false), ethModelStatusT::Ok);
+    ASSERT_TRUE(ServeUntil([eth] { return eth->operState == IF_STATUS_DOWN && eth->linkTimerRestart == 0; }));
+    Ticks(0, 25);
+    EXPECT_EQ(eth->ifRecord->ifOperStatus, IF_STATUS_DOWN);
+    EXPECT_TRUE(linkCalls_f.empty());
+}
+
+}  // namespace
