@@ -83,6 +83,29 @@ TEST_F(EthFaultTest, StalledTransmitterQueuesThenEveryFrameGoesOutOnceInOrder)
     EXPECT_EQ(tsecDevice(eth)->freeTxBds, tsecDevice(eth)->numTxBds);
 }
 
+// A packet's empty segment takes no descriptor; only the last has L (and
+// TC), and the frame goes out whole.
+TEST_F(EthFaultTest, EmptySegmentsTakeNoDescriptor)
+{
+    ethInstanceT *eth = Eth();
+    tsecDeviceT *device = tsecDevice(eth);
+    ASSERT_EQ(EthModelFaultInject(controller_, ethModelFaultT::TransmitStall, 0), ethModelStatusT::Ok);
+    const uint32_t free = device->freeTxBds;
+    uint8_t *first = device->txNext;
+    switchPktT *packet = Numbered(5);
+    packet->nextBuffer = Packet(frameT(), slot_);
+    packet->nextBuffer->nextBuffer = Packet(frameT(10, 0x55), slot_);
+    ethTxPkt(packet);
+    EXPECT_EQ(free - device->freeTxBds, 2u);
+    const auto status = [](const uint8_t *bd) { return static_cast<uint16_t>(bd[0] << 8 | bd[1]); };
+    EXPECT_EQ(status(first), 0x8000);
+    EXPECT_EQ(status(first + 8), 0x8C00);
+    ASSERT_EQ(EthModelFaultClear(controller_), ethModelStatusT::Ok);
+    tsecWrite(device, TSEC_TSTAT, 0x80000000);
+    const std::vector<uint32_t> numbers = Collect(1);
+    EXPECT_EQ(numbers, std::vector<uint32_t>{5});
+}
+
 TEST_F(EthFaultTest, LateCollisionAndUnderrunFailOneFrameAndTheRestGoOn)
 {
     ethInstanceT *eth = Eth();
