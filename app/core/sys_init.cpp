@@ -3,6 +3,8 @@
 // the board information, the random seed, the system group and the
 // environment monitor.
 #include "env_monitoring_app.h"
+#include "eth.h"
+#include "ethconf.h"
 #include "if_table.h"
 #include "led_interface.h"
 #include "led_interface_auxiliary.h"
@@ -25,6 +27,7 @@
 #include "utltimer.h"
 #include "xcvr_interface.h"
 #include "utltree.h"
+#include "uis_interface.h"
 
 namespace {
 
@@ -61,6 +64,12 @@ void sysInitialise()
     monoAppTickDividersInit();
     sysUtilitiesInitialise();
     boardInfoInit();
+    // The CPU's own Ethernet controllers, before the modules' initialisers
+    // create their interfaces.
+    uint8_t baseMac[UIS_BOARD_MAC_SIZE] = {};
+    UisBoardMacGet(baseMac);
+    ethHostModelsStart();
+    ethconfBoardSetup(boardTypeCodeGet(0), baseMac);
     sysRandomSeed();
     sysGroupInit();
     envmonClientInit();

@@ -3,6 +3,7 @@
 #include "sysmod.h"
 
 #include "cmd.h"
+#include "ethcmd.h"
 #include "gui.h"
 #include "hostrec.h"
 #include "if_table.h"
@@ -345,7 +346,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  20 */ {},
     /*  21 */ {},
     /*  22 */ {},
-    /*  23 */ {},
+    /*  23 */ {ethModuleInit, nullptr, ethConfigWrite, nullptr, nullptr, ethGuiPageGet},
     /*  24 */ {},
     /*  25 */ {},
     /*  26 */ {},

@@ -5,6 +5,7 @@
 // itself is not built), but the entry's stack action already decides where
 // the line runs.
 #include "edit.h"
+#include "ethcmd.h"
 #include "logcmd.h"
 #include "portcmd.h"
 #include "scr.h"
@@ -58,6 +59,7 @@ constexpr uint8_t FINGER_f = 83;
 constexpr uint8_t IP_f = 5;
 constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t STACK_f = 120;
+constexpr uint8_t ETH_f = ETH_MODULE_ID;
 
 constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
@@ -120,6 +122,8 @@ const utlCmdEntryT clearTable_f[] = {
 const utlCmdEntryT createTable_f[] = {
     {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Write the running configuration to a script file", &shellConfigCreateRecord_g},
+    {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f, "Create a Virtual Ethernet interface over an ATM interface",
+     &ethCreateRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f,
      "Run a command or script and write its output to a text file", &redirCreateRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
@@ -130,6 +134,8 @@ const utlCmdEntryT createTable_f[] = {
 };
 
 const utlCmdEntryT destroyTable_f[] = {
+    {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f, "Destroy a Virtual Ethernet interface over an ATM instance",
+     &ethDestroyRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Destroy the specified output definition", &logCmdDestroyRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Destroy the specified trigger",
@@ -203,6 +209,8 @@ const utlCmdEntryT resetTable_f[] = {
      &fileCardResetRecord_g},
     {"\003CPU", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f, "Reset the CPU utilisation percentages back to 0%",
      &sysCpuResetRecord_g},
+    {"\003ETH", EXACT_f, 0x62, UTL_CMD_KIND_RECORD, ETH_f,
+     "Reset the specified Ethernet interface or clear status counters", &ethResetRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "End output redirections to text files",
      &redirResetRecord_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
@@ -232,6 +240,8 @@ const utlCmdEntryT setTable_f[] = {
      "Set the script file that configures the system at the next start", &shellConfigSetRecord_g},
     {"\004DATE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system date", &rtcSetDateTimeRecord_g},
     {"\002DHCP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, DHCP_f, "Change DHCP server settings", nullptr},
+    {"\003ETH", EXACT_f, 0x62, UTL_CMD_KIND_RECORD, ETH_f, "Impose a maximum bandwidth limit or set the link speed",
+     &ethSetRecord_g},
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f,
      "Set up release, GUI and patch information for use on restart", &installSetRecord_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
@@ -315,6 +325,8 @@ const utlCmdEntryT showTable_f[] = {
      shoCpuShowHandler},
     {"\003DEBUG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Display settings and counters that are of use to customer support", &shellDebugShowRecord_g},
+    {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f,
+     "Display config, counters, macaddress, receive addresses, or state", &ethShowRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "List the files in the file subsystem",
      &fileShowRecord_g},
     {"\003FLASH", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f, "Display Flash file system information",

@@ -46,7 +46,7 @@ constexpr std::array<monoAppWorkRowT, 19> rows_f = {{
          utlGenWorkFlag_g = 0;
          utlGenSendPass();
      }},
-    {[] { return ethReceiveWork_g != 0; }, ethReceiveService},
+    {[] { return ethWork_g != 0; }, ethService},
     {[] { return ttyWork_g != 0; }, ttyService},
     {[] { return ipWork_g != 0; }, ipService},
     {[] { return ipv6Work_g != 0; }, ipv6Service},

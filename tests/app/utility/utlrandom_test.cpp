@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "eth.h"
 #include "utlrandom.h"
 #include "utlprint.h"
 #include "utlrandomint.h"
@@ -145,15 +146,16 @@ TEST_F(utlRandomTest, SeedAcrossTheEndOfTheKeyStirs)
     EXPECT_NE(Pool(), pool) << "the read after seeding stirs";
 }
 
-// One entropy step adds two 32-byte records: the time stamps, counters and
-// kernel randomness, then the Ethernet counters of this host.
+// One entropy step adds the time stamps, counters and kernel randomness
+// (32 bytes), then, when the unit has eth0, its traffic counters; this
+// program has no Ethernet instance.
 TEST_F(utlRandomTest, EntropyFillsTheKey)
 {
     utlRandomPoolStir();
     const bytesT key = Key();
     const bytesT pool = Pool();
     utlRandomEntropyAdd();
-    EXPECT_EQ(utlRandomPool_g.keyPosition, UTL_RANDOM_KEY_SIZE);
+    EXPECT_EQ(utlRandomPool_g.keyPosition, ETH_ENTROPY_SAMPLE_SIZE);
     EXPECT_EQ(utlRandomPool_g.readPosition, UTL_RANDOM_POOL_SIZE);
     EXPECT_NE(Key(), key);
     EXPECT_EQ(Pool(), pool) << "seeding a key with room left does not stir";

@@ -1,5 +1,6 @@
 // RESET INTERFACE COUNTERS, ENABLE and DISABLE INTERFACE LINKTRAP, and SET
 // INTERFACE TRAPLIMIT / MTU.
+#include "eth.h"
 #include "shell_cmd_interface.h"
 #include "shell_cmd_interface_int.h"
 #include "utlmsg.h"
@@ -88,11 +89,32 @@ int32_t disableExecute_f(cmdContextT *context, const utlCmdRecordT *)
     return linkTrapSet_f(context, IF_DISABLED);
 }
 
-// MTU: no layer takes an MTU setting yet, so every interface is refused.
-bool mtuSet_f(const cmdContextT *context)
+// MTU: the Ethernet layer takes it for its interfaces (ifType 6 and 7);
+// no other layer takes an MTU setting yet.
+bool mtuSet_f(const cmdContextT *context, const intCmdBlockT *block)
 {
-    intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
-    return false;
+    ifRecordT *record = block->dynamic || !block->interfaceValued ? nullptr : intCmdRecordGet(block->ifIndex, false);
+    if (record == nullptr ||
+        (record->ifType != IF_TYPE_ETHERNET_CSMACD && record->ifType != IF_TYPE_ISO88023)) {
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
+        return false;
+    }
+    uint32_t minimum = 0;
+    uint32_t maximum = 0;
+    switch (ethMtuSet(record, block->mtu, &minimum, &maximum)) {
+    case ETH_MTU_SET:
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, INT_MSG_SUCCESS);
+        return true;
+    case ETH_MTU_RANGE:
+        if (block->mtu < minimum)
+            intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_TOO_LOW, "MTU", minimum);
+        else
+            intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_TOO_HIGH, "MTU", maximum);
+        return false;
+    default:
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
+        return false;
+    }
 }
 
 bool trapLimitSet_f(const cmdContextT *context, const intCmdBlockT *block)
@@ -121,7 +143,7 @@ int32_t setExecute_f(cmdContextT *context, const utlCmdRecordT *)
     }
     // MTU is checked first: a line that also gives TRAPLIMIT changes nothing
     // when the MTU is refused.
-    if (mtu && !mtuSet_f(context))
+    if (mtu && !mtuSet_f(context, block))
         return 0;
     if (trapLimit && !trapLimitSet_f(context, block))
         return 0;

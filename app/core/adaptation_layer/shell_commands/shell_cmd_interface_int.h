@@ -35,6 +35,7 @@ struct intCmdBlockT {
     bool dynamic;  // INTERFACE=DYNAMIC
     uint32_t ifIndex;
     uint32_t trapLimit;
+    uint32_t mtu;
 };
 
 extern const utlCmdParamT intShowParams_g[];

@@ -138,6 +138,10 @@ int32_t intCmdStore(cmdContextT *context, const utlCmdParamT *param, int32_t pre
         if (size == sizeof(uint32_t))
             std::memcpy(&block->trapLimit, value, sizeof(uint32_t));
         return 1;
+    case INT_PARAM_MTU:
+        if (size == sizeof(uint32_t))
+            std::memcpy(&block->mtu, value, sizeof(uint32_t));
+        return 1;
     default:
         return 1;
     }

@@ -1,0 +1,117 @@
+// A booted unit of board 255 whose TSEC1 is attached to a veth end ("if:")
+// in a namespace of its own, the other end "e0" in the host namespace hm:
+// SHOW ETH shows the link the PHY negotiated over the wire and counts the
+// peer's broadcasts. As root; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <string>
+
+#include "system_console.h"
+#include "system_unit.h"
+#include "test_netns.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto BOOT_LIMIT = 30s;
+constexpr auto COMMAND_LIMIT = 10s;
+// The host program that runs the unit inside its namespace.
+constexpr const char *IP_PATH = "/usr/sbin/ip";
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// Five 60-byte broadcasts of type 0x88B5 from the namespace's e0, through
+// a packet socket (no address needed).
+const char *const BROADCASTS =
+    "import socket\n"
+    "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)\n"
+    "s.bind(('e0', 0))\n"
+    "frame = b'\\xff' * 6 + b'\\x02\\x00\\x00\\x55\\x55\\x55' + b'\\x88\\xb5' + bytes(46)\n"
+    "for _ in range(5):\n"
+    "    s.send(frame)\n";
+
+class EthUnitPeersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = TestNetnsMissing();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/eth-peers-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        board_ = pattern;
+    }
+    void TearDown() override
+    {
+        SystemUnitKill(unitId_);
+        SystemProcessEnd(&launcher_);
+        if (!board_.empty())
+            std::filesystem::remove_all(board_);
+    }
+    std::string Command(const std::string &line)
+    {
+        const size_t from = SystemOutputGet(&launcher_).size();
+        const size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
+        SystemInputWrite(&launcher_, line + "\r");
+        SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1);
+        return SystemOutputGet(&launcher_).substr(from);
+    }
+    // Repeats the command until its output holds `part` (bounded).
+    bool CommandUntil(const std::string &line, const std::string &part, std::string *last)
+    {
+        const auto limit = std::chrono::steady_clock::now() + COMMAND_LIMIT;
+        while (std::chrono::steady_clock::now() < limit) {
+            *last = Command(line);
+            if (has(*last, part))
+                return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
+    }
+    std::string unitId_ = SystemUnitIdMake();
+    std::string board_;
+    systemProcessT launcher_;
+};
+
+TEST_F(EthUnitPeersTest, ShowEthShowsTheNegotiatedLinkAndCountsThePeersBroadcasts)
+{
+    TestNetns unitNs("un");
+    TestNetns hm("hm");
+    ASSERT_TRUE(unitNs.Made());
+    ASSERT_TRUE(hm.Made());
+    TestVeth veth(unitNs, "t1", hm, "e0");
+    ASSERT_TRUE(veth.Made());
+    ASSERT_TRUE(hm.AddressAdd("e0", "198.18.255.2/24"));
+    ASSERT_TRUE(hm.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
+    std::ofstream(board_ + "/board.json")
+        << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } } }\n";
+    ASSERT_TRUE(SystemProcessStart(&launcher_,
+                                   {IP_PATH, "netns", "exec", unitNs.Name(), VORNAK_PATH, "--unit", unitId_,
+                                    "--app", QUILLON_PATH},
+                                   unitId_, {"QUILLON_BOARD_DIR=" + board_}));
+    ASSERT_TRUE(ConsoleLogin(&launcher_, BOOT_LIMIT)) << SystemOutputGet(&launcher_);
+    // The counters are longer than a page.
+    Command("set asyn page=off");
+
+    std::string shown;
+    ASSERT_TRUE(CommandUntil("show eth=0 state", "    Link ............................ up", &shown)) << shown;
+    for (const char *line : {"\r\nState for ETH instance 0:\r\n\n", "    Configured speed/duplex ......... Auto-negotiate",
+                             "    Actual speed/duplex ............. 1000 Mbps, full duplex \r\n",
+                             "    Auto-negotiation ................ complete", "   PHY Port Information:"})
+        EXPECT_TRUE(has(shown, line)) << line << "\n" << shown;
+    EXPECT_FALSE(has(shown, "Max BW Limit")) << shown;
+
+    ASSERT_TRUE(hm.Run({"python3", "-c", BROADCASTS}));
+    EXPECT_TRUE(CommandUntil("show eth=0 counters", "ifExtnsBroadcastsRxOKs           5", &shown)) << shown;
+    EXPECT_TRUE(has(shown, "ifInUnknownProtos                5")) << shown;
+    EXPECT_TRUE(has(shown, "UnwantedBroad                    5")) << shown;
+    EXPECT_TRUE(has(shown, "ifInOctets                     360")) << shown;
+}
+
+}  // namespace
