@@ -468,6 +468,9 @@ TEST_F(SwmxBringUp, ALoadAbove100FailsTheLogicalInitialisation)
     EXPECT_TRUE(Named("coreSysLogicalInit").empty());
     EXPECT_EQ(vekAppState_g.onceDone, 0u);
     EXPECT_EQ(swmxGlobals_g.hwInitialised, 0);
+    // Nothing is set up after the devices on hardware that is not up.
+    EXPECT_TRUE(Named("ipv4EnableVr").empty());
+    EXPECT_TRUE(Named("inlifPortConfig").empty());
 }
 
 TEST_F(SwmxBringUp, Board270TakesItsOwnIndexListsAndFabric)
