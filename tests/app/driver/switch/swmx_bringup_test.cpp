@@ -257,6 +257,18 @@ TEST_F(SwmxBringUp, FirstDeviceStartRunsTheGeneralStagesInOrder)
     EXPECT_NE(done2, std::string::npos);
 }
 
+TEST_F(SwmxBringUp, TheScanWalksTheTableToItsEnd)
+{
+    vekAppPciInfoT info{};
+    ASSERT_EQ(vekAppPciDevNextGet(1, &info), GT_OK);
+    EXPECT_EQ(info.pciDevNum, 1u);
+    ASSERT_EQ(vekAppPciDevNextGet(0, &info), GT_OK);
+    EXPECT_EQ(info.pciDevNum, 2u);
+    EXPECT_EQ(vekAppPciDevNextGet(0, &info), VEK_APP_NO_MORE_DEVICES);
+    functions_f.clear();
+    EXPECT_EQ(vekAppPciDevNextGet(1, &info), VEK_APP_NO_MORE_DEVICES);
+}
+
 TEST_F(SwmxBringUp, PhaseOneRecordsCarryTheScanAndTheBoard)
 {
     Start();
