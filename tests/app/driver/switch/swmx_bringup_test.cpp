@@ -257,6 +257,18 @@ TEST_F(SwmxBringUp, FirstDeviceStartRunsTheGeneralStagesInOrder)
     EXPECT_NE(done2, std::string::npos);
 }
 
+TEST_F(SwmxBringUp, TheScanWalksTheTableToItsEnd)
+{
+    vekAppPciInfoT info{};
+    ASSERT_EQ(vekAppPciDevNextGet(1, &info), GT_OK);
+    EXPECT_EQ(info.pciDevNum, 1u);
+    ASSERT_EQ(vekAppPciDevNextGet(0, &info), GT_OK);
+    EXPECT_EQ(info.pciDevNum, 2u);
+    EXPECT_EQ(vekAppPciDevNextGet(0, &info), VEK_APP_NO_MORE_DEVICES);
+    functions_f.clear();
+    EXPECT_EQ(vekAppPciDevNextGet(1, &info), VEK_APP_NO_MORE_DEVICES);
+}
+
 TEST_F(SwmxBringUp, PhaseOneRecordsCarryTheScanAndTheBoard)
 {
     Start();
@@ -468,6 +480,9 @@ TEST_F(SwmxBringUp, ALoadAbove100FailsTheLogicalInitialisation)
     EXPECT_TRUE(Named("coreSysLogicalInit").empty());
     EXPECT_EQ(vekAppState_g.onceDone, 0u);
     EXPECT_EQ(swmxGlobals_g.hwInitialised, 0);
+    // Nothing is set up after the devices on hardware that is not up.
+    EXPECT_TRUE(Named("ipv4EnableVr").empty());
+    EXPECT_TRUE(Named("inlifPortConfig").empty());
 }
 
 TEST_F(SwmxBringUp, Board270TakesItsOwnIndexListsAndFabric)
