@@ -10,11 +10,21 @@ namespace {
 
 constexpr uint32_t MEMORY_KIND_MEGABYTES = 3;
 constexpr uint32_t MEMORY_KIND_BANK = 2;
-constexpr uint32_t MEMORY_MEGABYTES = 512;
 constexpr uint32_t MEMORY_BANK_BYTES = 0x80000;
-constexpr uint32_t MEMORY_BYTES = 0x20000000;
+constexpr uint32_t MEGABYTE_SHIFT = 20;
+// The largest RAM whose byte count fits the word.
+constexpr uint32_t MEMORY_MEGABYTES_MAX = 4095;
+
+uint32_t memoryMegabytes_f = SYS_MEMORY_MEGABYTES_DEFAULT;
 
 }  // namespace
+
+void sysMemorySizeSet(uint32_t megabytes)
+{
+    memoryMegabytes_f = megabytes == 0 || megabytes > MEMORY_MEGABYTES_MAX
+                            ? SYS_MEMORY_MEGABYTES_DEFAULT
+                            : megabytes;
+}
 
 bool monoAppBufferPoolInit()
 {
@@ -53,11 +63,11 @@ uint32_t sysMemorySizeGet(uint32_t kind)
 {
     switch (kind) {
     case MEMORY_KIND_MEGABYTES:
-        return MEMORY_MEGABYTES;
+        return memoryMegabytes_f;
     case MEMORY_KIND_BANK:
         return MEMORY_BANK_BYTES;
     default:
-        return MEMORY_BYTES;
+        return memoryMegabytes_f << MEGABYTE_SHIFT;
     }
 }
 

@@ -40,9 +40,13 @@ uint64_t sysMultiply32(uint32_t a, uint32_t b);
 // Divides the 64-bit value high:low by `divisor`, giving the low word of the
 // quotient and the remainder; FALSE (outputs untouched) for divisor 0.
 bool sysDivide64(uint32_t high, uint32_t low, uint32_t divisor, uint32_t *quotientLow, uint32_t *remainder);
-// The memory size by kind: 3 the RAM in MB (512), 2 a bank's bytes (0x80000),
-// any other the RAM in bytes (0x20000000).
+// The memory size by kind: 3 the RAM in MB, 2 a bank's bytes (0x80000), any
+// other the RAM in bytes. The RAM is the unit's (board initialisation sets
+// it from the unit information), SYS_MEMORY_MEGABYTES_DEFAULT until then.
 uint32_t sysMemorySizeGet(uint32_t kind);
+inline constexpr uint32_t SYS_MEMORY_MEGABYTES_DEFAULT = 256;
+// Sets the RAM in MB; 0 or more than 4095 (unknown) sets the default.
+void sysMemorySizeSet(uint32_t megabytes);
 // Orders every earlier memory access before every later one.
 void sysMemoryBarrier();
 // A free-running microsecond count.

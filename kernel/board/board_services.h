@@ -202,20 +202,22 @@ uint32_t L2Handler(boardMemoryProbeT *probe, uintptr_t *returnAddress);
 
 inline constexpr uint32_t BOARD_APP_INTERRUPT_COUNT = 16;
 // Commands of an application interrupt device (its register writes: the
-// register is the command, the value the vector for an attach).
+// register is the command, the value the vector for an attach or a raise).
 inline constexpr uint32_t BOARD_APP_INTERRUPT_ENABLE = 0;
 inline constexpr uint32_t BOARD_APP_INTERRUPT_DISABLE = 1;
 inline constexpr uint32_t BOARD_APP_INTERRUPT_ATTACH = 2;
+inline constexpr uint32_t BOARD_APP_INTERRUPT_RAISE = 3;
 
 // Creates the devices "MonoAppInterrupt0" to "MonoAppInterrupt15" and
 // registers each under its name; a failure is the fatal assertion trap.
 // The board initialisation hook calls it once.
 void BoardAppInterruptsCreate();
 // Runs a command on device `index`: clear or set the mask bit of its
-// vector's register at the interrupt controller, or attach vector `vector`
-// (IllegalParameter for an index out of range, a vector the controller does
-// not have, or an enable or disable before any attach). An unknown command
-// is the fatal assertion trap.
+// vector's register at the interrupt controller, attach vector `vector`, or
+// raise vector `vector` as BoardAppInterruptRaise does (IllegalParameter for
+// an index out of range, a vector the controller does not have, or an
+// enable or disable before any attach). An unknown command is the fatal
+// assertion trap.
 osErrorT BoardAppInterruptControl(uint32_t index, uint32_t command, uint32_t vector);
 // Device `index`'s attached vector and whether that vector is unmasked at
 // the interrupt controller; FALSE for an index out of range.

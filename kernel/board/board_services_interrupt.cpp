@@ -3,7 +3,10 @@
 // interrupt-dispatch task attaches a vector to a device, waits on the device
 // and re-enables the vector once it has served the interrupt; the device's
 // handler disables the vector and wakes the waiter. Enabled or disabled is
-// the mask bit of the vector's register at the interrupt controller.
+// the mask bit of the vector's register at the interrupt controller. A
+// device model of the application (a switch chip's interrupt line) raises
+// its vector through the raise command, which is served like any other
+// source.
 #include <array>
 #include <cstdio>
 #include <mutex>
@@ -42,6 +45,22 @@ void vectorMaskSet_f(uint32_t vector, BOOL masked)
     const uint32_t address = BoardPicVectorRegister(vector);
     const uint32_t value = BoardBusRead32(address);
     BoardBusWrite32(address, masked ? value | BOARD_PIC_MASK : value & ~BOARD_PIC_MASK);
+}
+
+// Under lock_f.
+void raise_f(uint32_t vector)
+{
+    if (vectorMasked_f(vector))
+        return;
+    BOOL served = FALSE;
+    for (const appInterruptT &entry : devices_f) {
+        if (!entry.attached || entry.vector != vector)
+            continue;
+        OsIoDeviceInterruptRaise(entry.device, vector);
+        served = TRUE;
+    }
+    if (served)
+        vectorMaskSet_f(vector, TRUE);
 }
 
 }  // namespace
@@ -89,6 +108,11 @@ osErrorT BoardAppInterruptControl(uint32_t index, uint32_t command, uint32_t vec
         entry.vector = vector;
         entry.attached = TRUE;
         return Success;
+    case BOARD_APP_INTERRUPT_RAISE:
+        if (vector >= BOARD_PIC_VECTOR_COUNT)
+            return IllegalParameter;
+        raise_f(vector);
+        return Success;
     default:
         UtlTrap(UTL_TRAP_ASSERTION_FAILED);
         return IllegalParameter;
@@ -108,15 +132,6 @@ BOOL BoardAppInterruptStateGet(uint32_t index, uint32_t *vector, BOOL *enabled)
 void BoardAppInterruptRaise(uint32_t vector)
 {
     const std::lock_guard guard(lock_f);
-    if (vector >= BOARD_PIC_VECTOR_COUNT || vectorMasked_f(vector))
-        return;
-    BOOL served = FALSE;
-    for (const appInterruptT &entry : devices_f) {
-        if (!entry.attached || entry.vector != vector)
-            continue;
-        OsIoDeviceInterruptRaise(entry.device, vector);
-        served = TRUE;
-    }
-    if (served)
-        vectorMaskSet_f(vector, TRUE);
+    if (vector < BOARD_PIC_VECTOR_COUNT)
+        raise_f(vector);
 }

@@ -171,7 +171,7 @@ std::string VornakControlModuleServe(const std::string &directory, boardPageT *p
 //   trace resets
 //   sensor set NAME VALUE | sensor show | fan set NAME RPM
 //   rtc battery fail|ok
-//   pci error MASK
+//   pci error MASK | pci bar 0|1 once|always|off
 //   led list | led history [NAME]
 //   xcvr list | xcvr N insert|remove|txfault|los|phy|link|show ...
 std::string VornakControlBayServe(const std::string &directory, boardPageT *page,

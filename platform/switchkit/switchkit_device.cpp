@@ -7,6 +7,7 @@
 #include "switchkit_sdma.h"
 #include "switchkit_settings.h"
 #include "switchkit_ipmc.h"
+#include "switchkit_lif.h"
 #include "switchkit_mcgroup.h"
 #include "switchkit_pcl.h"
 #include "switchkit_trunk.h"
@@ -30,7 +31,6 @@ constexpr std::array<switchKitBoardT, 2> boards_f = {{
 
 constexpr uint32_t CORE_CLOCK_MHZ = 166;
 constexpr uint32_t CPU_BUFFER_MODE = 1536;
-constexpr uint32_t FABRIC_GENERATION = 2;
 constexpr uint32_t CPU_PORT_MODE = 1;
 
 std::unique_ptr<kitDevModelT> model_f = std::make_unique<kitDevModelT>();
@@ -90,6 +90,7 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     SwitchKitPclRulesClear();
     SwitchKitMcRoutesClear();
     SwitchKitMcGroupsClear();
+    SwitchKitLifTablesClear();
     SwitchKitCpuCode21WantedSet(false);
     return GT_OK;
 }
@@ -130,7 +131,7 @@ bool kitDevRecordMake(uint8_t device, uint32_t deviceType)
     r.coreClock = CORE_CLOCK_MHZ;
     r.cpuPortMode = CPU_PORT_MODE;
     r.bufferMode = CPU_BUFFER_MODE;
-    r.fabricGeneration = FABRIC_GENERATION;
+    r.fabricGeneration = state.options.fabricGeneration;
     r.deviceType = deviceType;
     r.nextDevice = SWITCHKIT_NO_DEVICE;
     r.d2 = state.options.d2;

@@ -35,11 +35,13 @@ struct switchKitFamilyT {
 const switchKitFamilyT *SwitchKitFamilyFind(uint16_t deviceId);
 
 // Per-device options: silicon revision, whether the D2 check finds D2
-// silicon, and whether the lockup probe (memory word 0x20000000) fails.
+// silicon, whether the lockup probe (memory word 0x20000000) fails, and the
+// generation of its fabric devices (2 or 3).
 struct switchKitDeviceOptionsT {
     uint8_t revision = 2;
     bool d2 = false;
     bool lockupProbeFails = false;
+    uint32_t fabricGeneration = 2;
 };
 
 // A packet processor of the board, as PCI shows it before the kit starts.

@@ -67,10 +67,14 @@ GT_STATUS coreFaFabricPortEnable(uint8_t device, uint8_t port, uint32_t enable)
 GT_STATUS coreXbarTargetWrite(uint8_t device, uint32_t index, const std::array<uint8_t, 5> &entry,
                               uint8_t selector)
 {
-    // 4096 writes per target entry: these are not logged one by one.
+    // 4096 writes per target entry: these are not logged one by one; the
+    // enable logs how many indexes were written before it.
     (void)entry;
     (void)selector;
-    return device < SWITCHKIT_DEVICE_SLOTS && index < SWITCHKIT_TARGET_ENTRIES ? GT_OK : GT_BAD_PARAM;
+    if (device >= SWITCHKIT_DEVICE_SLOTS || index >= SWITCHKIT_TARGET_ENTRIES)
+        return GT_BAD_PARAM;
+    kitDevStateSlot(device).targetsWritten.set(index);
+    return GT_OK;
 }
 
 GT_STATUS coreXbarTargetEnable(uint8_t device, uint32_t enable)
@@ -80,6 +84,7 @@ GT_STATUS coreXbarTargetEnable(uint8_t device, uint32_t enable)
         return call.faultStatus();
     if (device >= SWITCHKIT_DEVICE_SLOTS)
         return call.answer(GT_BAD_PARAM);
+    call.argsSet({device, enable, static_cast<uint32_t>(kitDevStateSlot(device).targetsWritten.count())});
     kitDevStateSlot(device).targetTableEnabled = enable != 0;
     FabricOpenTell(device);
     return call.answer(GT_OK);

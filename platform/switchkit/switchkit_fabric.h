@@ -18,6 +18,7 @@ GT_STATUS coreFaLaneEnable(uint8_t device, uint8_t lane, uint32_t enable);
 GT_STATUS coreFaFabricPortEnable(uint8_t device, uint8_t port, uint32_t enable);
 GT_STATUS coreXbarTargetWrite(uint8_t device, uint32_t index, const std::array<uint8_t, 5> &entry,
                               uint8_t selector);
+// Logged with the number of target indexes the device has had written.
 GT_STATUS coreXbarTargetEnable(uint8_t device, uint32_t enable);
 GT_STATUS coreXbarDeviceSet(uint8_t device, uint8_t selector, const std::array<uint8_t, 5> &setting,
                             uint8_t secondSelector);

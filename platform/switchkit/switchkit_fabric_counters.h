@@ -1,6 +1,6 @@
 // The fabric's counter reads of the crossbar and the fabric adapters. The
 // model's fabric drops and counts nothing: every counter reads 0 and every
-// FIFO is empty.
+// FIFO is empty. Each read is in the call log under its name.
 #pragma once
 
 #include <array>
@@ -56,5 +56,10 @@ GT_STATUS gtFaVoqGetGlobalCounters(uint8_t device, gtFaVoqGlobalCountersT *count
 GT_STATUS gtFaVoqGetStatViewCounters(uint8_t device, gtFaVoqStatViewCountersT *counters);
 GT_STATUS faArbIsFportEmpty(uint8_t device, uint8_t fabricPort, uint32_t *empty);
 GT_STATUS faArbIsMcEmpty(uint8_t device, uint32_t *empty);
-// A bit field of a fabric device's register (reached through its packet processor).
+// A bit field of a fabric device's register, and a whole register (reached
+// through its packet processor).
 GT_STATUS faRegFieldGet(uint8_t device, uint32_t address, uint32_t offset, uint32_t length, uint32_t *value);
+GT_STATUS faRegRead(uint8_t device, uint32_t address, uint32_t *value);
+// The generation (2 or 3) of the fabric devices of a packet processor, from
+// the kit's fabric record; GT_BAD_PARAM for a device not created.
+GT_STATUS faDevGenerationGet(uint8_t device, uint32_t *generation);

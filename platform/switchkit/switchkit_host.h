@@ -55,6 +55,14 @@ struct switchKitHostT {
     void (*meterCountersHook)(uint8_t device);
     // `pssVekMeteringEnable`: metering off before a conditioner write, on after.
     void (*meteringEnable)(uint8_t device, uint32_t enable);
+    // `pssVekIpTablesInit`: the IP tables of every packet processor, then
+    // the binding of the library's operations; 0 or the first failure.
+    GT_STATUS (*ipTablesInit)();
+    // The traffic conditioner's single-rate and combined-rate calculations.
+    void (*tcRateCalc)(uint8_t device, uint32_t unit, uint32_t kind, uint32_t *rate, uint16_t *divisor,
+                       uint32_t *base, uint32_t tableIndex);
+    GT_STATUS (*tcCombinedRateCalc)(uint8_t device, uint32_t *rate, uint8_t *unit, uint8_t *kind,
+                                    uint16_t *divisor, uint32_t *base);
     // `pssVekAuQueryWait`: 0 when the query reply arrived.
     GT_STATUS (*auQueryWait)(uint8_t device);
     // Called after the kit queued a deferred request (or found no room).

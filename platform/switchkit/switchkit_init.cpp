@@ -110,6 +110,7 @@ GT_STATUS corePpPhase1Init(const kitPpPhase1ParamsT &params, uint32_t *deviceTyp
         return call.answer(GT_BAD_PARAM);
     if (!kitDevRecordMake(params.devNum, params.deviceType))
         return call.answer(GT_FAIL);
+    kitDevStateSlot(params.devNum).registerBase = params.registerBase;
     *deviceType = params.deviceType;
     return call.answer(GT_OK);
 }

@@ -46,6 +46,8 @@ struct kitDevStateT {
     bool created = false;
     switchKitDeviceT record{};
     switchKitDeviceOptionsT options{};
+    // Where the device's registers lie in the PCI window (its phase-1 record).
+    uint32_t registerBase = 0;
 
     // Registers and memory: kept words; counters in their own window.
     std::mutex regLock;
@@ -77,9 +79,11 @@ struct kitDevStateT {
     kitDevCpuCountersT cpu;
 
     std::array<uint8_t, SWITCHKIT_DEVICE_PORT_SLOTS> phyAddr{};
+    std::map<uint32_t, uint16_t> phyRegisters;  // port << 8 | register (under regLock)
     // Fabric.
     bool fabricPortEnabled = false;
     bool targetTableEnabled = false;
+    std::bitset<4096> targetsWritten;  // target-table indexes written so far
     std::array<std::array<uint8_t, 4>, SWITCHKIT_DEVICE_PORT_SLOTS> laneMap{};
 };
 

@@ -49,11 +49,20 @@ GT_STATUS coreIpv4SearchIpUcEntry(uint32_t vrId, uint32_t address, uint32_t pref
 // Removes a prefix; GT_NO_MORE (0x0D) when it is absent.
 GT_STATUS ipv4DelUcPrefix(uint32_t vrId, uint32_t address, uint32_t prefixLength);
 
-// Output logical interfaces: a VID, a type and a VIDX by out-lif index.
+// Output logical interfaces: a VID, a type and a VIDX by out-lif index, and
+// what the output LIF display shows of them besides.
 struct kitOutLifDescT {
     uint16_t vid;
     uint32_t type;
     uint16_t vidx;
+    uint32_t ifIndex = 0;
+    uint32_t nextHops = 0;
+    uint32_t encap = 0;
+    uint8_t useVidx = 0;
+    uint8_t isTrunk = 0;
+    uint8_t port = 0;
+    uint8_t device = 0;
+    uint16_t trunkId = 0;
 };
 // GT_ALREADY_EXIST for an index in use.
 GT_STATUS linkLayerLifCreate(uint32_t outLifIndex, const kitOutLifDescT &description);

@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto CLIENT_LIMIT = 20s;
-constexpr uint32_t PACKET_PROCESSOR_IDS = 0x05401D7A;  // device 0x0540, vendor 0x1D7A
+constexpr uint32_t PACKET_PROCESSOR_IDS = 0x00D111AB;  // device 0x00D1, vendor 0x11AB
 
 class SystemPciTest : public SystemLaunchTest {
 protected:

@@ -21,9 +21,26 @@ bool boardHasPciList_f(uint32_t typeCode)
     return typeCode == 255 || typeCode == 264 || typeCode == 270 || typeCode == 271;
 }
 
+// The packet processors a base board carries: one record per processor, so
+// that each is set up from its own device configuration. Boards 255 and 270
+// carry two (switch indices 0 and 1); the others one.
+uint32_t basePacketProcessors_f(uint32_t typeCode)
+{
+    return typeCode == 255 || typeCode == 270 ? 2 : 1;
+}
+
+// The PCI device id the list searches for the processor of a slot index:
+// the one of its device configuration, or the reference board's.
+uint16_t packetProcessorId_f(uint32_t slot)
+{
+    const switchDevConfigT *config = switchDevConfigGet(slot);
+    return config != nullptr ? static_cast<uint16_t>(config->chip[SWMX_CFG_PCI_ID] >> 16)
+                             : PCI_DEVICE_PACKET_PROCESSOR;
+}
+
 void packetProcessorInitialise_f(const pciDeviceT *device)
 {
-    swmx6xxPciInitialise(device->number);
+    swmx6xxPciInitialise(device);
 }
 
 // The registry's probe of a listed device: the context is its list index.
@@ -49,7 +66,8 @@ void pciDeviceListBuild(uint32_t baseTypeCode)
         devices_f[count_f++] = {PCI_VENDOR_HOST_BRIDGE, PCI_DEVICE_HOST_BRIDGE, bridge,
                                 PCI_BAY_BASE, nullptr, false, {}};
     }
-    pciPacketProcessorAdd(PCI_BAY_BASE);
+    for (uint32_t i = 0; i < basePacketProcessors_f(baseTypeCode); ++i)
+        pciPacketProcessorAdd(PCI_BAY_BASE);
 }
 
 void pciPacketProcessorAdd(uint32_t bay)
@@ -63,11 +81,11 @@ void pciPacketProcessorAdd(uint32_t bay)
     }
     slotUsed_f[slot] = true;
     const uint32_t index = count_f++;
-    devices_f[index] = {PCI_VENDOR_PACKET_PROCESSOR, PCI_DEVICE_PACKET_PROCESSOR, slot, bay,
+    const uint16_t deviceId = packetProcessorId_f(slot);
+    devices_f[index] = {PCI_VENDOR_PACKET_PROCESSOR, deviceId, slot, bay,
                         packetProcessorInitialise_f, false, {}};
-    const pciRegistrationT registration = {PCI_VENDOR_PACKET_PROCESSOR,
-                                           PCI_DEVICE_PACKET_PROCESSOR, slot + 1, listProbe_f,
-                                           index};
+    const pciRegistrationT registration = {PCI_VENDOR_PACKET_PROCESSOR, deviceId, slot + 1,
+                                           listProbe_f, index};
     pciRegistrationAdd(slot, &registration);
 }
 

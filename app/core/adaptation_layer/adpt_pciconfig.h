@@ -29,7 +29,8 @@ struct pciLocationT {
 struct pciDeviceT {
     uint16_t vendor;
     uint16_t device;
-    uint32_t number;      // host bridges: 0 and 1 in the order made; packet processors: the slot index
+    uint32_t number;      // host bridges: 0 and 1 in the order made; packet processors: the
+                          // slot index, which is the switch index of the device configuration
     uint32_t bay;         // PCI_BAY_BASE, or the bay that holds the board carrying it
     void (*initialise)(const pciDeviceT *device);
     bool active;          // found on a host and initialised
@@ -37,7 +38,9 @@ struct pciDeviceT {
 };
 
 // Builds the list for a base board of type 255, 264, 270 or 271 (others
-// have none): the two host bridges and the base board's packet processor.
+// have none): the two host bridges and the base board's packet processors
+// (two on boards 255 and 270, one on the others), each under the PCI
+// device id of its device configuration when the switch layer has made one.
 // A second build replaces the first and empties the registry.
 void pciDeviceListBuild(uint32_t baseTypeCode);
 // Adds the packet processor of an expansion board in `bay`; a 33rd slot

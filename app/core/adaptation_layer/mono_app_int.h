@@ -45,6 +45,12 @@ void monoAppInterruptHandlerSet(uint16_t vector, monoAppIntHandlerT handler);
 // vector no source was registered for halts the calling task.
 void monoAppInterruptEnable(uint16_t vector);
 void monoAppInterruptDisable(uint16_t vector);
+// Raises the source of `vector` at the interrupt controller, as a device's
+// interrupt line does (a device model of the application: the switch
+// chips): unless the vector is masked its handlers run on the interrupt
+// task, which enables it again. FALSE when no source was registered for
+// `vector` (nothing is raised).
+BOOL monoAppInterruptRaise(uint16_t vector);
 
 // ---------------------------------------------------------------- the tick
 

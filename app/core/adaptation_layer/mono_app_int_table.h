@@ -12,6 +12,7 @@
 inline constexpr uint32_t MONO_APP_INTERRUPT_ENABLE = 0;   // acknowledge and unmask
 inline constexpr uint32_t MONO_APP_INTERRUPT_DISABLE = 1;  // mask
 inline constexpr uint32_t MONO_APP_INTERRUPT_ATTACH = 2;   // value: the vector
+inline constexpr uint32_t MONO_APP_INTERRUPT_RAISE = 3;    // value: the vector
 
 // Activity ids on the interrupt task: the alarm's, and an entry's base
 // plus its index.

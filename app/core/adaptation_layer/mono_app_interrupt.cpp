@@ -101,3 +101,12 @@ void monoAppInterruptDisable(uint16_t vector)
         monoAppHaltCaller();
     Command(*entry, MONO_APP_INTERRUPT_DISABLE, 0);
 }
+
+BOOL monoAppInterruptRaise(uint16_t vector)
+{
+    const monoAppInterruptT *entry = EntryOf(vector);
+    if (entry == nullptr)
+        return FALSE;
+    Command(*entry, MONO_APP_INTERRUPT_RAISE, vector);
+    return TRUE;
+}

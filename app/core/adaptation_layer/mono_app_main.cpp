@@ -52,8 +52,11 @@ bool regionsMap_f()
 {
     monoAppRegionT region{};
     monoAppRegionMap("pci", REGION_PCI, &region);
-    monoAppRegionMap("ccsrbar", REGION_CCSRBAR, &region);
-    monoAppRegionAttributesSet(&region, monoAppRegionAttributesGet(&region) | CCSRBAR_ATTRIBUTE);
+    // The processor's register block stays known: the switch chip kit's
+    // host layer drives its DMA channel there.
+    monoAppRegionMap("ccsrbar", REGION_CCSRBAR, &monoAppCcsrbarRegion_g);
+    monoAppRegionAttributesSet(&monoAppCcsrbarRegion_g,
+                               monoAppRegionAttributesGet(&monoAppCcsrbarRegion_g) | CCSRBAR_ATTRIBUTE);
     monoAppRegionMap("pld_registers", REGION_PLD, &region);
     return true;
 }
@@ -122,6 +125,8 @@ constexpr monoAppMainStepT steps_f[] = {
 };
 
 }  // namespace
+
+monoAppRegionT monoAppCcsrbarRegion_g{};
 
 const std::span<const monoAppMainStepT> monoAppMainSteps_g = steps_f;
 

@@ -11,7 +11,14 @@ extern volatile uint32_t monoAppModuleInitialising_g;  // 1 while the initialise
 extern volatile uint32_t monoAppMainLoopStarted_g;     // 1 once the main loop runs
 extern volatile uint32_t monoAppSecurityMode_g;        // 1 when security mode is on
 extern volatile uint32_t monoAppVerboseStartup_g;      // non-zero: report start-up progress
+// Non-zero: start-up code prints its progress lines on the console. Set once
+// at application start, from the test setting QUILLON_TEST_STARTUP_TRACE.
+extern volatile uint32_t monoAppStartupTrace_g;
 extern volatile uint32_t monoAppOspfRunTime_g;         // microseconds "OSPF_Application" ran
+// The bounds of the processor's register block "ccsrbar" once Main mapped
+// it (all 0 before).
+struct monoAppRegionT;
+extern monoAppRegionT monoAppCcsrbarRegion_g;
 
 // The boot configuration name the software manager chose for this start.
 inline constexpr size_t MONO_APP_BOOT_CONFIG_NAME_SIZE = 261;

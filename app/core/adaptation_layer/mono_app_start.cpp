@@ -20,6 +20,7 @@
 volatile uint32_t monoAppModuleInitialising_g = 0;
 volatile uint32_t monoAppSecurityMode_g = 0;
 volatile uint32_t monoAppVerboseStartup_g = 0;
+volatile uint32_t monoAppStartupTrace_g = 0;
 
 namespace {
 
@@ -56,6 +57,15 @@ moduleInitialisedT initTraceGet_f()
     return value != nullptr && std::strcmp(value, "1") == 0 ? moduleInitialisedTrace_f : nullptr;
 }
 
+// QUILLON_TEST_STARTUP_TRACE=1 turns the start-up trace flag on.
+constexpr char STARTUP_TRACE_VARIABLE[] = "QUILLON_TEST_STARTUP_TRACE";
+
+uint32_t startupTraceGet_f()
+{
+    const char *value = std::getenv(STARTUP_TRACE_VARIABLE);
+    return value != nullptr && std::strcmp(value, "1") == 0 ? 1 : 0;
+}
+
 void bootConfigurationRun_f()
 {
     std::array<char, MONO_APP_BOOT_CONFIG_NAME_SIZE> name{};
@@ -72,6 +82,7 @@ void monoAppInitialise()
 {
     monoAppModuleInitialising_g = 1;
     monoAppVerboseStartup_g = SmsStartupVerboseGet() ? 1 : 0;
+    monoAppStartupTrace_g = startupTraceGet_f();
     securityModeApply_f();
     monoAppIntLock();
     moduleInitialisersRun(moduleTable_g, initTraceGet_f());

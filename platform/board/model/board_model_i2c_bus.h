@@ -115,6 +115,7 @@ struct boardI2cDeviceT {
     uint32_t output = 0;
     uint32_t direction = 0xFFFF;
     std::vector<uint8_t> setup;
+    uint32_t setupPointer = 0;  // a fabric adaptor's read place in its set-up
     BOOL changed = FALSE;  // a module identity memory's bytes to keep in its file
     BOOL loaded = FALSE;   // a module identity memory holds its file's bytes
     std::vector<boardI2cCageLineT> cageLines;

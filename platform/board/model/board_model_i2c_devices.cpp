@@ -18,7 +18,9 @@
 namespace {
 
 constexpr uint32_t EEPROM_PAGE = 8;
-constexpr uint32_t FABRIC_SETUP_SIZE = 16;
+// A fabric adaptor takes its whole register image (42 address and value
+// pairs) in one write.
+constexpr uint32_t FABRIC_SETUP_SIZE = 336;
 constexpr uint8_t EXPANDER_OUTPUT = 0x02;
 constexpr uint8_t EXPANDER_DIRECTION = 0x06;
 constexpr uint8_t ERASED = 0xFF;
@@ -187,9 +189,10 @@ BOOL BoardI2cDeviceStart(boardI2cDeviceT *device, BOOL reading)
 {
     device->written = 0;
     const boardI2cDeviceKindT kind = device->place->kind;
-    if (reading &&
-        (kind == boardI2cDeviceKindT::Expander16 || kind == boardI2cDeviceKindT::FabricAdaptor))
+    if (reading && kind == boardI2cDeviceKindT::Expander16)
         device->pointer = 0;
+    if (reading && kind == boardI2cDeviceKindT::FabricAdaptor)
+        device->setupPointer = 0;
     if (kind == boardI2cDeviceKindT::SfpId || kind == boardI2cDeviceKindT::SfpPhy ||
         kind == boardI2cDeviceKindT::XfpMem)
         return BoardXcvrStart(device);
@@ -239,7 +242,7 @@ uint8_t BoardI2cDeviceRead(boardI2cDeviceT *device)
     case boardI2cDeviceKindT::Expander8:
         return static_cast<uint8_t>(BoardI2cExpanderPins(*device));
     case boardI2cDeviceKindT::FabricAdaptor:
-        return device->pointer < device->setup.size() ? device->setup[device->pointer++] : 0;
+        return device->setupPointer < device->setup.size() ? device->setup[device->setupPointer++] : 0;
     case boardI2cDeviceKindT::Lm85:
     case boardI2cDeviceKindT::Lm87:
         return BoardEnvmonRead(device);

@@ -43,7 +43,7 @@ enum class boardI2cDeviceKindT : uint32_t {
     Expander16,     // 16-bit I/O expander: 0x00 read 2, 0x02 write 2, 0x06 direction
     Expander8,      // 8-bit I/O expander: one byte in, one byte out
     Eeprom,         // 256 bytes, 1-byte offset, 8-byte page writes (personalities)
-    FabricAdaptor,  // takes a 16-byte set-up write
+    FabricAdaptor,  // takes its register image (at most 336 bytes) and keeps the last
     Lm85,           // the main board's environment monitor (board_model_sensors.h)
     Lm81,           // present; its registers are plain memory
     Lm87,           // an uplink module's environment monitor (LM87 register layout)

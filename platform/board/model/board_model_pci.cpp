@@ -6,7 +6,9 @@
 // A place without a function reads all ones and takes no write. The
 // error detect register clears where a 1 is written; the other registers
 // of the block keep what is written. Errors injected through the board
-// page (`boardctl pci error`) reach controller 0 from a watcher thread.
+// page (`boardctl pci error`) reach controller 0 from a watcher thread; a
+// BAR fault of the page (`boardctl pci bar`) drops writes to that BAR of
+// the packet processors.
 #include <pthread.h>
 
 #include <array>
@@ -76,12 +78,27 @@ uint32_t windowRead_f(boardPciControllerT *controller, uint32_t offset, uint32_t
     return value;
 }
 
+// Whether the page's BAR fault drops this write to register `reg` of the
+// function at `place`; a once fault is used up by it.
+bool barWriteDropped_f(uint32_t place, uint32_t reg)
+{
+    if (place == 0)  // the host bridge
+        return false;
+    std::atomic<uint32_t> &fault = BoardPageAttach()->pciBarFault;
+    uint32_t seen = fault.load();
+    if (seen == 0 || (seen & BOARD_PAGE_PCI_BAR_REGISTER) != reg)
+        return false;
+    if ((seen & BOARD_PAGE_PCI_BAR_ALWAYS) != 0)
+        return true;
+    return fault.compare_exchange_strong(seen, 0);
+}
+
 void windowWrite_f(boardPciControllerT *controller, uint32_t offset, uint32_t width,
                    uint32_t value)
 {
     uint32_t reg = 0;
     boardPciFunctionT *function = windowFunction_f(controller, &reg);
-    if (function == nullptr)
+    if (function == nullptr || barWriteDropped_f(function->place, reg))
         return;
     for (uint32_t index = 0; index < width; index++)
         boardPciSpaceWrite(function, reg + offset - windowAt_f + index,

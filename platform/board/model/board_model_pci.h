@@ -49,8 +49,8 @@ inline constexpr uint16_t BOARD_PCI_STATUS_TARGET_ABORT = 0x1000;
 
 // The packet processors: functions 0 of devices 1 and 2 on bus 0 of
 // controller 0.
-inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSOR_VENDOR = 0x1D7A;
-inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSOR_DEVICE = 0x0540;
+inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSOR_VENDOR = 0x11AB;
+inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSOR_DEVICE = 0x00D1;
 inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSORS = 2;
 inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSOR_NUMBERS[BOARD_PCI_PACKET_PROCESSORS] = {1, 2};
 

@@ -24,7 +24,7 @@ std::vector<boardPciFunctionT> boardPciFunctionsMake(uint32_t controller);
 // The function at place, nullptr when the bus has none there.
 boardPciFunctionT *boardPciFunctionFind(std::vector<boardPciFunctionT> *functions, uint32_t place);
 // A configuration byte written: the command register, the latency timer
-// and BAR 0 take what is written; the status register's error flags are
+// and BARs 0 and 1 take what is written; the status register's error flags are
 // cleared where a 1 is written; other bytes are read-only.
 void boardPciSpaceWrite(boardPciFunctionT *function, uint32_t reg, uint8_t byte);
 // The host bridge's status flags of the detected errors of mask.

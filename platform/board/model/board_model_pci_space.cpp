@@ -16,6 +16,7 @@ constexpr uint32_t deviceAt_f = 0x02;
 constexpr uint32_t classAt_f = 0x09;
 constexpr uint32_t latencyTimerAt_f = 0x0D;
 constexpr uint32_t bar0At_f = 0x10;
+constexpr uint32_t bar1At_f = 0x14;
 constexpr uint32_t deviceShift_f = 11;
 
 constexpr uint16_t statusErrorFlags_f = BOARD_PCI_STATUS_PARITY_DETECTED |
@@ -56,7 +57,7 @@ boardPciFunctionT functionMake_f(uint32_t device, uint32_t vendor, uint32_t id,
 bool plainWritable_f(uint32_t reg)
 {
     return reg == BOARD_PCI_COMMAND_AT || reg == BOARD_PCI_COMMAND_AT + 1 ||
-           reg == latencyTimerAt_f || (reg >= bar0At_f && reg < bar0At_f + 4);
+           reg == latencyTimerAt_f || (reg >= bar0At_f && reg < bar1At_f + 4);
 }
 
 }  // namespace

@@ -161,6 +161,11 @@ struct boardPageCageT {
     std::atomic<uint32_t> insertions;
 };
 
+// The modes of the page's pciBarFault word, above its register byte.
+inline constexpr uint32_t BOARD_PAGE_PCI_BAR_ONCE = 0x100;
+inline constexpr uint32_t BOARD_PAGE_PCI_BAR_ALWAYS = 0x200;
+inline constexpr uint32_t BOARD_PAGE_PCI_BAR_REGISTER = 0xFF;
+
 // Which flash operation a fault applies to.
 enum class boardPageFlashOpT { Erase, Program };
 
@@ -227,6 +232,11 @@ struct boardPageT {
     // controller's error-detect register that the kernel's PCI model takes
     // (and zeroes here) and then signals.
     std::atomic<uint32_t> pciErrorInject;
+    // A packet processor's BAR that does not take writes (`boardctl pci bar
+    // N once|always|off`): the BAR's configuration register in the low byte
+    // and BOARD_PAGE_PCI_BAR_ONCE or _ALWAYS above it; 0 none. The kernel's
+    // PCI model clears a once fault as it drops the write.
+    std::atomic<uint32_t> pciBarFault;
     // Moves after every change of the bays' lines, the sensors, the clock's
     // battery or the injected PCI errors; a futex word the kernel's models
     // wait on (any number of waiters).

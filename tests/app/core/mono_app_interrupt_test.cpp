@@ -36,6 +36,7 @@ using namespace std::chrono_literals;
 constexpr uint32_t COMMAND_ENABLE = 0;
 constexpr uint32_t COMMAND_DISABLE = 1;
 constexpr uint32_t COMMAND_ATTACH = 2;
+constexpr uint32_t COMMAND_RAISE = 3;
 
 struct commandT {
     uint32_t device;
@@ -317,6 +318,19 @@ TEST_F(MonoAppInterruptTest, EnableAndDisableCommandTheDeviceAndAnUnknownVectorH
     // A halted caller held no lock: the lock is still free.
     monoAppIntLock();
     monoAppIntUnlock();
+}
+
+// A raise goes to the kernel as the raise command on the source's device;
+// a vector without a source raises nothing.
+TEST_F(MonoAppInterruptTest, RaiseCommandsTheSourcesDeviceAndAnUnknownVectorIsRefused)
+{
+    const uint32_t device = NextDevice();
+    monoAppInterruptRegister(0x75, PlainHandler, nullptr, 0);
+    const size_t before = Commands().size();
+    EXPECT_EQ(monoAppInterruptRaise(0x7E), FALSE);
+    EXPECT_EQ(Commands().size(), before);
+    EXPECT_EQ(monoAppInterruptRaise(0x75), TRUE);
+    EXPECT_EQ(Commands().back(), (commandT{device, COMMAND_RAISE, 0x75}));
 }
 
 // The alarm drives the tick on the interrupt task, and its activity wakes

@@ -331,18 +331,20 @@ TEST_F(PciSearch, TheBoardListIsFoundThroughTheRegistry)
     pciDeviceSweep();
     uint32_t count = 0;
     const pciDeviceT *devices = pciDeviceListGet(&count);
-    ASSERT_EQ(count, 4u);
+    ASSERT_EQ(count, 5u);
     EXPECT_FALSE(devices[2].active) << "the bridges have no access routine on this board yet";
-    EXPECT_EQ(pciRegistrationCountGet(), 2u);
+    EXPECT_EQ(pciRegistrationCountGet(), 3u);
 
-    // With hosts that answer, the base board's processor is the first
-    // instance and the bay's the second.
+    // With hosts that answer, the base board's two processors are the first
+    // instances and the bay's the third.
     ASSERT_TRUE(HostsSet({0, 1}));
     pciDeviceSweep();
-    EXPECT_TRUE(devices[2].active);
-    EXPECT_TRUE(devices[2].location == (pciLocationT{0, 3, 0}));
-    EXPECT_TRUE(devices[3].active);
-    EXPECT_TRUE(devices[3].location == (pciLocationT{0, 7, 2}));
+    const pciLocationT expected[] = {{0, 3, 0}, {0, 7, 2}, {1, 1, 0}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(devices[2 + i].active) << i;
+        EXPECT_EQ(devices[2 + i].number, i);
+        EXPECT_TRUE(devices[2 + i].location == expected[i]) << i;
+    }
     EXPECT_FALSE(devices[0].active);
     pciDeviceListBuild(100);
     EXPECT_EQ(pciRegistrationCountGet(), 0u) << "a new build clears the registry";

@@ -389,6 +389,23 @@ TEST_F(SwapManager, SystemTriggerHandlerKnowsTheHotSwapEvents)
     EXPECT_EQ(handler(9u, 0u), 0u);
 }
 
+// A bay holds an expansion card when a card record of class 12 names it;
+// other cards and the base board do not count.
+TEST(SwapBoardTable, CardInBayFindsAnExpansionModuleOfThatBay)
+{
+    boardInfoClear();
+    uint32_t number = 0;
+    ASSERT_EQ(boardCardMake({TYPE_CARD, 12, 1 | BOARD_BAY_REMOVABLE, 1, "A1"}, &number),
+              BOARD_STATUS_OK);
+    ASSERT_EQ(boardCardMake({TYPE_CARD, 3, 0 | BOARD_BAY_REMOVABLE, 1, "A2"}, &number),
+              BOARD_STATUS_OK);
+    EXPECT_EQ(monoAppCardInBay(1), TRUE);
+    EXPECT_EQ(monoAppCardInBay(0), FALSE) << "a card of another class";
+    EXPECT_EQ(monoAppCardInBay(2), FALSE);
+    boardInfoClear();
+    EXPECT_EQ(monoAppCardInBay(1), FALSE);
+}
+
 TEST(SwapBoardTable, ThirtyThirdBoardIsAFatalAssertionOfTheBoardShim)
 {
     ASSERT_TRUE(CharSessionInitialise());

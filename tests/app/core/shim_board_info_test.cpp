@@ -25,21 +25,25 @@ TEST(BoardInfo, UnknownBaseBoardTypeIsAFatalAssertionOfTheBoardShim)
     EXPECT_NE(boardTypeNameGet(BOARD_TYPE_BASE_24), nullptr);
 }
 
-TEST(PciConfig, BaseBoardListHoldsTwoHostBridgesAndItsPacketProcessor)
+// One record per packet processor of the base board: two on board 255,
+// switch indices 0 and 1.
+TEST(PciConfig, BaseBoardListHoldsTwoHostBridgesAndItsPacketProcessors)
 {
     pciDeviceListBuild(BOARD_TYPE_BASE_24);
     uint32_t count = 0;
     const pciDeviceT *devices = pciDeviceListGet(&count);
-    ASSERT_EQ(count, 3u);
+    ASSERT_EQ(count, 4u);
     for (uint32_t bridge = 0; bridge < 2; ++bridge) {
         EXPECT_EQ(devices[bridge].vendor, 0x1057);
         EXPECT_EQ(devices[bridge].device, 0x000A);
         EXPECT_EQ(devices[bridge].number, bridge);
     }
-    EXPECT_EQ(devices[2].vendor, 0x11AB);
-    EXPECT_EQ(devices[2].device, 0x00D1);
-    EXPECT_EQ(devices[2].number, 0u);
-    EXPECT_EQ(devices[2].bay, PCI_BAY_BASE);
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(devices[2 + i].vendor, 0x11AB);
+        EXPECT_EQ(devices[2 + i].device, 0x00D1);
+        EXPECT_EQ(devices[2 + i].number, i);
+        EXPECT_EQ(devices[2 + i].bay, PCI_BAY_BASE);
+    }
     pciDeviceSweep();
     EXPECT_FALSE(devices[2].active) << "no PCI host answers a configuration read here";
     EXPECT_FALSE(devices[0].active) << "host bridges have no initialisation";
@@ -53,7 +57,7 @@ TEST(PciConfig, ThirtyThirdPacketProcessorIsAFatalAssertion)
 {
     ASSERT_TRUE(CharSessionInitialise());
     pciDeviceListBuild(BOARD_TYPE_BASE_24);
-    for (uint32_t bay = 0; bay < PCI_SLOT_MAX - 1; ++bay)
+    for (uint32_t bay = 0; bay < PCI_SLOT_MAX - 2; ++bay)
         pciPacketProcessorAdd(bay);
     uint32_t count = 0;
     pciDeviceListGet(&count);

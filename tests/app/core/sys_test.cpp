@@ -109,12 +109,20 @@ TEST(SysArithmetic, MultiplyAndDivideKeepAllBits)
     EXPECT_EQ(quotient + remainder, 18u);
 }
 
+// The unit's RAM as set, the default for an unknown size; the bank is fixed.
 TEST(SysMemory, SizeByKind)
 {
-    EXPECT_EQ(sysMemorySizeGet(3), 512u);
-    EXPECT_EQ(sysMemorySizeGet(2), 0x80000u);
-    EXPECT_EQ(sysMemorySizeGet(0), 0x20000000u);
-    EXPECT_EQ(sysMemorySizeGet(1), 0x20000000u);
+    const struct {
+        uint32_t set, megabytes;
+    } cases[] = {{128, 128}, {512, 512}, {0, 256}, {4096, 256}, {4095, 4095}};
+    for (const auto &c : cases) {
+        sysMemorySizeSet(c.set);
+        EXPECT_EQ(sysMemorySizeGet(3), c.megabytes) << c.set;
+        EXPECT_EQ(sysMemorySizeGet(0), c.megabytes << 20) << c.set;
+        EXPECT_EQ(sysMemorySizeGet(1), c.megabytes << 20) << c.set;
+        EXPECT_EQ(sysMemorySizeGet(2), 0x80000u) << c.set;
+    }
+    sysMemorySizeSet(0);
 }
 
 TEST(SysTimerFlags, ReadModifyWriteFromTwoThreadsLosesNothing)

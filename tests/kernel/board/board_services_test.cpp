@@ -357,11 +357,36 @@ TEST_F(BoardAppInterrupt, DevicesAreRegisteredAndDriveTheInterruptController)
     EXPECT_FALSE(BoardAppInterruptStateGet(16, &vector, &enabled));
 }
 
+// The raise command through any device serves the vector as the kernel's
+// own raise does: delivered to the devices attached to it once, then masked.
+TEST_F(BoardAppInterrupt, TheRaiseCommandDeliversTheVectorOnceAndMasksIt)
+{
+    BoardAppInterruptsCreate();
+    osObjectT attached{};
+    osObjectT other{};
+    ASSERT_EQ(OsResourceRequest("MonoAppInterrupt4", SvrResourcePasswordGet(), &attached), Success);
+    ASSERT_EQ(OsResourceRequest("MonoAppInterrupt9", SvrResourcePasswordGet(), &other), Success);
+    EXPECT_EQ(OsIoDeviceRegisterWrite(other, BOARD_APP_INTERRUPT_RAISE, BOARD_PIC_VECTOR_COUNT),
+              IllegalParameter);
+    ASSERT_EQ(OsIoDeviceRegisterWrite(attached, BOARD_APP_INTERRUPT_ATTACH, 0x33), Success);
+    // Masked since the attach: a raise is not delivered.
+    EXPECT_EQ(OsIoDeviceRegisterWrite(other, BOARD_APP_INTERRUPT_RAISE, 0x33), Success);
+    ASSERT_EQ(OsIoDeviceRegisterWrite(attached, BOARD_APP_INTERRUPT_ENABLE, 0), Success);
+    EXPECT_EQ(OsIoDeviceRegisterWrite(other, BOARD_APP_INTERRUPT_RAISE, 0x33), Success);
+    EXPECT_TRUE(VectorMasked(0x33));
+    EXPECT_EQ(OsIoDeviceRegisterWrite(attached, BOARD_APP_INTERRUPT_RAISE, 0x33), Success);
+    std::array<uint32_t, 2> pending{};
+    osBufferT buffer{OS_BUFFER_COPY, pending.data(), sizeof pending, 0};
+    EXPECT_EQ(OsIoDeviceBufferRead(attached, 0, OS_IODEVICE_SELECT_INTERRUPTS, &buffer), Success);
+    EXPECT_EQ(pending[0], 0x33u);
+    EXPECT_EQ(pending[1], 0xFFFFFFFFu);
+}
+
 TEST(BoardAppInterruptTrap, AnUnknownCommandIsTheFatalAssertion)
 {
     UtlTrapDisplaySet(0);
     OsExceptionHistoryClear();
-    std::thread([] { BoardAppInterruptControl(3, 3, 0); }).detach();  // parked by the trap
+    std::thread([] { BoardAppInterruptControl(3, 4, 0); }).detach();  // parked by the trap
     EXPECT_TRUE(WaitForException(OS_EXCEPTION_FATAL | UTL_TRAP_ASSERTION_FAILED));
 }
 

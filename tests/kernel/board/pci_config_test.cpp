@@ -25,7 +25,7 @@ TEST_F(PciWindow, ReadsAtEachWidth)
         {0, 0x00, 2, 0x1057},     {0, 0x02, 2, 0x0008},     {0, 0x03, 2, 0x0008},
         {0, 0x00, 1, 0x57},       {0, 0x01, 1, 0x10},       {0, 0x0B, 1, 0x0B},
         {0, 0x0A, 1, 0x20},       {3, 0x00, 4, 0xFFFFFFFF}, {3, 0x00, 2, 0xFFFF},
-        {1, 0x00, 4, 0x05401D7A}, {2, 0x02, 2, 0x0540},  // the packet processors
+        {1, 0x00, 4, 0x00D111AB}, {2, 0x02, 2, 0x00D1},  // the packet processors
     };
     for (const caseT &c : cases) {
         uint32_t value = 0;

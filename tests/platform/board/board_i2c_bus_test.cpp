@@ -251,13 +251,15 @@ TEST_F(BoardI2cBus, ExpanderEepromAndFabricAdaptorKeepWhatTheyAreGiven)
     ASSERT_TRUE(Transfer(EEPROM, {0x00}, 8, &read));
     EXPECT_EQ(read, (std::vector<uint8_t>{3, 4, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2}));
 
-    // Fabric adaptor: a 16-byte set-up is kept; a 17th byte is refused.
-    std::vector<uint8_t> setup(16);
+    // Fabric adaptor: its 336-byte register image is kept (the last write
+    // replaces the one before); a 337th byte is refused.
+    std::vector<uint8_t> setup(336);
     for (uint32_t index = 0; index < setup.size(); ++index)
         setup[index] = static_cast<uint8_t>(0xA0 + index);
+    ASSERT_TRUE(Transfer(FABRIC, {1, 2, 3}, 0));
     ASSERT_TRUE(Transfer(FABRIC, setup, 0));
     read.clear();
-    ASSERT_TRUE(Transfer(FABRIC, {}, 16, &read));
+    ASSERT_TRUE(Transfer(FABRIC, {}, 336, &read));
     EXPECT_EQ(read, setup);
     setup.push_back(0);
     EXPECT_FALSE(Transfer(FABRIC, setup, 0));

@@ -134,6 +134,28 @@ TEST(HardwareControl, BatteryAndPciErrorsGoToThePage)
     EXPECT_EQ(page.hardwareChanges.load(), 5u);
 }
 
+TEST(HardwareControl, PciBarFaultNamesTheRegisterAndItsMode)
+{
+    boardPageT page{};
+    const struct {
+        const char *argument;
+        uint32_t fault;
+    } cases[] = {
+        {"bar 0 once", BOARD_PAGE_PCI_BAR_ONCE | 0x10},
+        {"bar 1 always", BOARD_PAGE_PCI_BAR_ALWAYS | 0x14},
+        {"bar 1 off", 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(VornakControlPciServe("", &page, c.argument), "{\"ok\":\"pci bar\"}") << c.argument;
+        EXPECT_EQ(page.pciBarFault.load(), c.fault) << c.argument;
+    }
+    page.pciBarFault.store(BOARD_PAGE_PCI_BAR_ONCE | 0x10);
+    for (const char *argument : {"bar", "bar 2 once", "bar 0", "bar 0 twice", "bar 01 once",
+                                 "bar 0 once now", "bar x always"})
+        EXPECT_TRUE(IsError(VornakControlPciServe("", &page, argument))) << argument;
+    EXPECT_EQ(page.pciBarFault.load(), BOARD_PAGE_PCI_BAR_ONCE | 0x10) << "a refusal changes nothing";
+}
+
 class SupplyControl : public ::testing::Test {
 protected:
     void SetUp() override

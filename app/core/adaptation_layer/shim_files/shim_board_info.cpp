@@ -19,6 +19,9 @@
 namespace {
 
 constexpr char SOURCE[] = "shim_board_info";
+// The unit record's words: the RAM in bytes.
+constexpr uint32_t RECORD_MEMORY_BYTES = 3;
+constexpr uint32_t MEGABYTE_SHIFT = 20;
 
 BOOL isSwitch_f = FALSE;
 
@@ -114,6 +117,8 @@ void boardInfoInit()
     uisRecordFieldsT words{};
     if (UisRecordFieldGet(&words))
         sysTimeBaseSet(words.word[0]);
+    // The unit's RAM (the record's byte count; 0 when it could not be read).
+    sysMemorySizeSet(words.word[RECORD_MEMORY_BYTES] >> MEGABYTE_SHIFT);
     boardInfoBaseMake({fields.boardType, fields.boardClass, 0, fields.pcbRevisionNumber,
                        fields.serialNumber});
     boardAsynPortCountRead();

@@ -85,6 +85,9 @@ uint32_t boardCardMake(const boardIdentityT &identity, uint32_t *number);
 uint32_t boardCardRemove(uint32_t n);
 // Recounts the boards present after a record was made or removed.
 void boardCountUpdate();
+// TRUE when a card record (board 1 on) in `bay` is an expansion module: of
+// board class 12 by its record or by its type.
+BOOL monoAppCardInBay(uint32_t bay);
 
 // The unit's asyn ports: the unit information service's count of UART
 // components, read by boardInfoInit; 2 (the DUART's two ports) when the

@@ -6,6 +6,7 @@
 #include "shim_board_info.h"
 #include "shim_board_info_int.h"
 #include "shim_board_info_slot.h"
+#include "uis_interface.h"
 
 namespace {
 
@@ -87,4 +88,17 @@ void boardCountUpdate()
     for (const bool used : boardUsed_g)
         count += used ? 1 : 0;
     boardCount_g = count;
+}
+
+BOOL monoAppCardInBay(uint32_t bay)
+{
+    for (uint32_t n = BOARD_CARD_FIRST; n < BOARD_MAX; ++n) {
+        const boardRecordT &record = boardRecords_g[n];
+        if (!boardUsed_g[n] || (record.bay & static_cast<uint16_t>(~BOARD_BAY_REMOVABLE)) != bay)
+            continue;
+        if (record.boardClass == UIS_BOARD_CLASS_EXPANSION_MODULE ||
+            UisBoardClassGet(record.typeCode) == UIS_BOARD_CLASS_EXPANSION_MODULE)
+            return TRUE;
+    }
+    return FALSE;
 }

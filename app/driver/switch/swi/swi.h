@@ -280,6 +280,8 @@ extern switchInstanceT *switchInstTable_g[SWITCH_INST_MAX];
 extern switchInstanceT *switchInstDormant_g[SWITCH_INST_MAX];
 extern uint32_t switchInstBoardType_g[SWITCH_INST_MAX];
 extern uint32_t switchLastInstIndex_g;
+// Microseconds the deferred hardware route updates are held back after the last one queued.
+extern uint32_t switchHwLearnDelay_g;
 
 // The unit MAC address at bytes 12..17 of the identity record.
 struct swiIdentityT {

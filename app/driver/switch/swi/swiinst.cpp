@@ -19,6 +19,7 @@
 switchInstanceT *switchInstTable_g[SWITCH_INST_MAX]{};
 switchInstanceT *switchInstDormant_g[SWITCH_INST_MAX]{};
 uint32_t switchInstBoardType_g[SWITCH_INST_MAX]{};
+uint32_t switchHwLearnDelay_g = 0;
 uint32_t switchLastInstIndex_g = 0;
 uint32_t switchInstAllocated_g[SWITCH_INST_MAX]{};
 uint32_t switchInstStarted_g[SWITCH_INST_MAX]{};
@@ -340,6 +341,7 @@ void switchInitialise()
         switchCreateInstance(index);
         switchStartInstance(index, 0);
     }
+    swmxChipOps_g.postDeviceInitialise();
     switchDebugPersistentApply();
     swmxChipOps_g.cpuBroadcastFilterSet();
     switchInitComplete_g = 1;

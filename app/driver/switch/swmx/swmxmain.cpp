@@ -4,19 +4,7 @@
 
 namespace {
 
-// The chip layer's per-device record; what it holds grows with the chip layer.
-struct swmxDynT {
-    switchInstanceT *instance;
-    uint32_t deviceNumber;
-};
-swmxDynT dynRecords_f[SWITCH_INST_MAX]{};
-
 int32_t success_f()
-{
-    return SWITCH_OK;
-}
-
-int32_t modeSuccess_f(uint32_t)
 {
     return SWITCH_OK;
 }
@@ -32,25 +20,9 @@ switchDriverFuncsT driverFuncs_f()
 }  // namespace
 
 swmxChipOpsT swmxChipOps_g{swmxCfgDevConfigCreate, swmxCfgDeviceInitialise, swmxCfgGlobalParamsSet,
-                           swmxDriverInitialise,   success_f,               modeSuccess_f,
-                           success_f};
+                           swmxDriverInitialise,   success_f,               swmxEnhancedModeSet,
+                           success_f,              swmxDriverPostDeviceInitialise};
 switchDriverFuncsT swmxDriverFuncs_g = driverFuncs_f();
-
-int32_t swmxDriverInitialise()
-{
-    return SWITCH_OK;
-}
-
-int32_t swmxDeviceInitialise(switchInstanceT *instance)
-{
-    if (instance == nullptr || instance->index >= SWITCH_INST_MAX || instance->dev == nullptr)
-        return SWITCH_ERR_NO_DEVICE;
-    swmxDynT &dyn = dynRecords_f[instance->index];
-    dyn = swmxDynT{instance, instance->dev->chip[SWMX_CFG_DEVICE_NUMBER]};
-    instance->dev->mxDynPt = &dyn;
-    instance->deviceReady = 1;
-    return SWITCH_OK;
-}
 
 int32_t swmxPortBitmapMake(switchInstanceT *, uint32_t *pair, uint32_t devicePort)
 {
@@ -75,5 +47,3 @@ void swmxService()
 }
 
 void swmxPortsDisableAll() {}
-
-void swmx6xxPciInitialise(uint32_t) {}

@@ -1,0 +1,53 @@
+// The layer's start from the chip layer's driver initialisation, the kit
+// event hooks it keeps for the chip layer, and its reset to the start state.
+#include "pssVekAppInt.h"
+#include "swmx.h"
+
+namespace {
+
+vekAppEventHookT ppEventHook_f = nullptr;
+vekAppEventHookT faEventHook_f = nullptr;
+
+}  // namespace
+
+GT_STATUS pssVekApplicationInitialise()
+{
+    if (pssVekOsInit() != GT_OK)
+        return GT_FAIL;
+    vekAppUserExitSet(nullptr, nullptr, nullptr, nullptr, nullptr, swmxCfgDevicePpMapBuild, nullptr);
+    if (kitRxCpuPacketHook() != GT_OK)
+        return GT_FAIL;
+    return GT_OK;
+}
+
+void vekAppPpEventHookSet(vekAppEventHookT routine)
+{
+    ppEventHook_f = routine;
+}
+
+void vekAppFaEventHookSet(vekAppEventHookT routine)
+{
+    faEventHook_f = routine;
+}
+
+GT_STATUS vekAppPpEventInvoke(uint8_t device, const swmxIntEventT *event)
+{
+    if (ppEventHook_f != nullptr)
+        ppEventHook_f(device, event);
+    return GT_OK;
+}
+
+GT_STATUS vekAppFaEventInvoke(uint8_t device, const swmxIntEventT *event)
+{
+    return faEventHook_f != nullptr ? faEventHook_f(device, event) : GT_OK;
+}
+
+void pssVekAppClear()
+{
+    vekAppState_g = vekAppStateT{};
+    vekAppDevInfo.fill(vekAppDevInfoT{});
+    vekAppDevMap.fill(0);
+    vekAppParamsClear();
+    ppEventHook_f = nullptr;
+    faEventHook_f = nullptr;
+}

@@ -1,0 +1,69 @@
+// The kit's direct calls into the adaptation: metering, IP tables, rates.
+#include "pssVekHooks.h"
+
+#include "switchkit_device.h"
+#include "switchkit_iptables.h"
+#include "switchkit_reg.h"
+#include "swmxtrfc.h"
+
+namespace {
+
+constexpr uint32_t METERING_BIT_LOW = 3;
+constexpr uint32_t METERING_BIT_HIGH = 5;
+
+void MeteringBit(uint8_t device, uint32_t address, uint32_t bit, uint32_t value)
+{
+    hwPpSetRegField(device, address, bit, 1, value);
+}
+
+uint32_t CoreClockOf(uint8_t device)
+{
+    const switchKitDeviceT *record = SwitchKitDeviceGet(device);
+    return record != nullptr ? record->coreClock : 0;
+}
+
+}  // namespace
+
+void pssVekMeteringEnable(uint8_t device, uint32_t enable)
+{
+    const switchKitRegAddrT *registers = coreRegAddrGet(device);
+    if (SwitchKitDeviceGet(device) == nullptr || registers == nullptr)
+        return;
+    const uint32_t address = registers->meteringCtrl;
+    if (enable != 0) {
+        MeteringBit(device, address, METERING_BIT_HIGH, 1);
+        MeteringBit(device, address, METERING_BIT_LOW, 1);
+    } else {
+        MeteringBit(device, address, METERING_BIT_LOW, 0);
+        MeteringBit(device, address, METERING_BIT_HIGH, 0);
+    }
+}
+
+GT_STATUS pssVekIpTablesInit()
+{
+    uint8_t device = 0;
+    for (GT_STATUS walk = coreDeviceFirstGet(&device); walk == GT_OK; walk = coreDeviceNextGet(device, &device))
+        if (GT_STATUS status = coreIpTablesDevInit(device, SwitchKitIpTablesConfigGet(device)); status != GT_OK)
+            return status;
+    coreIpTablesBind();
+    return GT_OK;
+}
+
+void pssVekTcRateCalc(uint8_t device, uint32_t unit, uint32_t kind, uint32_t *rate, uint16_t *divisor,
+                      uint32_t *base, uint32_t)
+{
+    uint32_t minimum = 0;
+    uint32_t maximum = 0;
+    coreTcRateLimitsGet(&minimum, &maximum);
+    swmxTrfcRateConvert(unit, kind, rate, divisor, base, minimum, maximum, CoreClockOf(device));
+}
+
+GT_STATUS pssVekTcCombinedRateCalc(uint8_t device, uint32_t *rate, uint8_t *unit, uint8_t *kind, uint16_t *divisor,
+                                   uint32_t *base)
+{
+    uint32_t minimum = 0;
+    uint32_t maximum = 0;
+    coreTcRateLimitsGet(&minimum, &maximum);
+    return static_cast<GT_STATUS>(swmxlbI0Calcul(rate, unit, kind, divisor, base, minimum, maximum,
+                                                 CoreClockOf(device)));
+}

@@ -1,0 +1,93 @@
+// Slot 0, the device initialisation: the per-device record of each packet
+// processor, the per-module device initialisers, and on the first device
+// the kit's initialisation of the whole system.
+#include "pssVekApp.h"
+#include "swmxint.h"
+
+namespace {
+
+// The kit's system initialisation runs for local unit 0 without reloading
+// the EEPROM.
+constexpr uint32_t LOCAL_UNIT = 0;
+constexpr uint32_t RELOAD_EEPROM = 0;
+
+swmxDynT dynRecords_f[SWITCH_INST_MAX]{};
+
+// Layer-2 multicast groups, IPv4 interfaces and hardware filters each set
+// up their part of the record as they are built; until then nothing.
+int32_t swmxL2MCDeviceInitialise(swmxDynT *)
+{
+    return SWITCH_OK;
+}
+
+int32_t swmxIpv4DeviceInitialise(swmxDynT *)
+{
+    return SWITCH_OK;
+}
+
+int32_t swmxHwFilterDeviceInitialise(swmxDynT *)
+{
+    return SWITCH_OK;
+}
+
+int32_t swmxVlanDeviceInitialise(swmxDynT *dyn)
+{
+    dyn->protocolEntryCount = 0;
+    dyn->subnetEntryCount = 0;
+    return SWITCH_OK;
+}
+
+using deviceInitialiserT = int32_t (*)(swmxDynT *dyn);
+constexpr deviceInitialiserT DEVICE_INITIALISERS[] = {swmxVlanDeviceInitialise, swmxL2MCDeviceInitialise,
+                                                      swmxIpv4DeviceInitialise, swmxHwFilterDeviceInitialise};
+
+// The kit brings the whole system up at the first device; later devices
+// find it up.
+int32_t systemInitialise_f(const switchDevConfigT &config)
+{
+    uint32_t boardIndex = 0;
+    uint32_t revision = 0;
+    if (swmxCfgBoardClassGet(&boardIndex, &revision, config.chip[SWMX_CFG_BOARD_TYPE],
+                             config.chip[SWMX_CFG_HW_VERSION]) != SWITCH_OK)
+        return SWITCH_ERR_GENERAL;
+    if (vekAppSysInitOnce(boardIndex, revision, LOCAL_UNIT, RELOAD_EEPROM) != GT_OK)
+        return SWITCH_ERR_GENERAL;
+    swmxGlobals_g.hwInitialised = 1;
+    return SWITCH_OK;
+}
+
+}  // namespace
+
+std::array<swmxDynT *, SWMX_MAX_DEVICES> swmxDevTable{};
+
+int32_t swmxDeviceInitialise(switchInstanceT *instance)
+{
+    if (instance == nullptr || instance->index >= SWITCH_INST_MAX)
+        return SWITCH_ERR_NO_PORT;
+    switchDevConfigT *config = instance->dev;
+    if (config == nullptr)
+        return SWITCH_ERR_BAD_CONFIG;
+    const uint32_t devNum = config->chip[SWMX_CFG_DEVICE_NUMBER] & 0xFF;
+    if (devNum >= SWMX_MAX_DEVICES)
+        return SWITCH_ERR_BAD_CONFIG;
+    swmxDynT &dyn = dynRecords_f[instance->index];
+    dyn = swmxDynT{};
+    dyn.switchInstPt = instance;
+    dyn.cfgPt = config;
+    dyn.unitNum = config->unitNumber;
+    dyn.devNum = devNum;
+    dyn.boardType = instance->boardType;
+    dyn.maxVid = SWMX_VID_RANGE;
+    config->mxDynPt = &dyn;
+    swmxDevTable[devNum] = &dyn;
+    for (deviceInitialiserT initialiser : DEVICE_INITIALISERS) {
+        if (initialiser(&dyn) != SWITCH_OK)
+            return SWITCH_ERR_GENERAL;
+    }
+    if (systemInitialise_f(*config) != SWITCH_OK)
+        return SWITCH_ERR_GENERAL;
+    vekAppPostInitMark();
+    dyn.devInitialised = 1;
+    instance->deviceReady = 1;
+    return SWITCH_OK;
+}

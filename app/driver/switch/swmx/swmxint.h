@@ -1,0 +1,77 @@
+// The chip layer's own records: the per-device record of each packet
+// processor, the table of them by kit device number, the layer's global
+// state and the deferred hardware route queue.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "swmx.h"
+#include "utlfree.h"
+#include "utllist.h"
+
+inline constexpr uint32_t SWMX_MAX_DEVICES = 128;
+inline constexpr uint32_t SWMX_INTR_COUNTERS = 32;
+
+// The chip layer's record of one packet processor, made by the device
+// initialisation and kept for the life of the system.
+struct swmxDynT {
+    switchInstanceT *switchInstPt;
+    switchDevConfigT *cfgPt;
+    uint32_t unitNum;
+    uint32_t devNum;
+    uint32_t devInitialised;
+    uint32_t boardType;
+    uint32_t ppHasD2Silicon;
+    uint32_t pclMgmtInst;
+    uint32_t maxVid;
+    utlListT assocRuleTable;
+    uint32_t subnetEntryCount;
+    uint32_t protocolEntryCount;
+    std::array<uint32_t, 2> linkUpdatePorts;
+    std::array<uint32_t, 2> modeBit4Ports;
+    uint32_t l2VidxCapacity;
+    uint32_t l2VidxInUse;
+    std::array<uint32_t, SWMX_INTR_COUNTERS> intrCounters;
+};
+
+// Each packet processor's record by its kit device number.
+extern std::array<swmxDynT *, SWMX_MAX_DEVICES> swmxDevTable;
+
+// The chip layer's global state, reset by the global initialisation.
+struct swmxGlobalsT {
+    uint8_t hwInitialised;
+    uint32_t enhancedMode;
+    uint32_t pclMgmtInstCount;
+    uint32_t pclRuleTotal;
+};
+extern swmxGlobalsT swmxGlobals_g;
+
+// The queue of IPv4 route changes held back for the hardware.
+struct swmxIp4RouteDeferQueueT {
+    utlListT routeQueue;
+    utlFreeListT entryFreeList;
+    uint32_t batchSize;
+    uint32_t defaultAllocation;
+    uint32_t allocation;
+    uint32_t maxAllocation;
+    uint32_t peakCount;
+    uint32_t remaining;
+    uint32_t processing;
+    uint32_t lastQueuedTime;
+};
+extern swmxIp4RouteDeferQueueT swmxIp4RouteDeferQueue_f;
+
+// The chip's VID range: the highest VLAN id the chip configuration allows.
+inline constexpr uint32_t SWMX_VID_RANGE = 4095;
+
+void swmxIp4RouteDeferDefaultSet(uint32_t n);
+void swmxIp4RouteDeferLimitSet(uint32_t n);
+void swmxIp4RouteDeferMaxSet(uint32_t n);
+// The interrupt part's global initialiser; 0.
+int32_t swmxIntrGlobalInitialise();
+// Registers the chip layer's kit event callbacks; 0.
+int32_t swmxRegisterDefaultEventCallbacks();
+// Sets up the device's port logical interfaces and binds them to virtual
+// router 0; 0 or the failing kit result.
+int32_t swmxInLifInitialise(swmxDynT *dyn);

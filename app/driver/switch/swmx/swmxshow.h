@@ -1,0 +1,29 @@
+// The chip layer's displays of the kit's tables and the fabric's counters,
+// each printed to an output handle.
+#pragma once
+
+#include <cstdint>
+
+#include "utlprint.h"
+
+#include "swi.h"
+
+struct swmxDynT;
+
+// The absolute port number of device port `port` from the device's port
+// table; SWITCH_PORT_NONE when the table has none.
+absPortNumT swmxDevicePortAbs(const swmxDynT *dyn, uint32_t port);
+
+// The kit's output LIF list from entry `first` (counted from 1), `count`
+// entries or, with count 0, to the end: 0, or 1 when the kit has no list.
+uint32_t swmxShowOutLifTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first,
+                             uint32_t count);
+// The device's internal input LIF table, one entry per port, and the ports'
+// external input LIF tables.
+void swmxShowIntInterface(const swmxDynT *dyn, utlPrintHandleT handle);
+
+// The crossbar and fabric adapter counters of the fabric devices of the
+// packet processor with kit device number `device`, in the layout of their
+// generation (2 or 3); another generation prints nothing.
+void swmxCfgXbarCountersShow(utlPrintHandleT handle, uint32_t device);
+void swmxCfgFaCountersShow(utlPrintHandleT handle, uint32_t device);
