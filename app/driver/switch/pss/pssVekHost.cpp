@@ -2,6 +2,8 @@
 #include "pssVekHost.h"
 
 #include "mono.h"
+#include "mono_app_int.h"
+#include "pssVekApp.h"
 #include "pssVekExtDrv.h"
 #include "pssVekHooks.h"
 #include "pssVekOs.h"
@@ -23,6 +25,25 @@ GT_STATUS DmaRegionGet(switchKitDmaRegionT *region)
     return GT_OK;
 }
 
+// The kit connects a packet processor's interrupt with the device number
+// as its vector: the device's line raises that vector.
+void LineRaise(uint8_t device)
+{
+    monoAppInterruptRaise(device);
+}
+
+// The kit's packet-processor and fabric-adapter events reach the SDK
+// application layer's hooks 5 and 6.
+void PpEvent(uint8_t device, const swmxIntEventT *event)
+{
+    vekAppPpEventInvoke(device, event);
+}
+
+void FaEvent(uint8_t device, const swmxIntEventT *event)
+{
+    vekAppFaEventInvoke(device, event);
+}
+
 }  // namespace
 
 void pssVekHostInstall()
@@ -34,9 +55,12 @@ void pssVekHostInstall()
     host.physToVirt = pssVekOsPhysToVirt;
     host.intConnect = pssVekOsIntConnect;
     host.intEnable = pssVekOsIntEnable;
+    host.lineRaise = LineRaise;
     host.intLockUnlock = pssVekOsIntLockUnlock;
     host.pciFindDevice = pssVekExtDrvPciFindDevice;
     host.pciConfigRead = pssVekExtDrvPciConfigRead;
+    host.ppEventHook = PpEvent;
+    host.faEventHook = FaEvent;
     host.meteringEnable = pssVekMeteringEnable;
     host.ipTablesInit = pssVekIpTablesInit;
     host.tcRateCalc = pssVekTcRateCalc;

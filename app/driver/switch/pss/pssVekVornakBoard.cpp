@@ -3,18 +3,16 @@
 // after them: PHY addresses, register settings, the fabric configuration
 // and the PHYs' start.
 #include <array>
-#include <cstdlib>
 #include <cstring>
 
 #include "pssVekOs.h"
 #include "pssVekVornak.h"
+#include "pssVekVornakInt.h"
 #include "switchkit_phy.h"
 #include "switchkit_reg.h"
-#include "utl_trap.h"
 
 namespace {
 
-constexpr uint32_t BOARD_INDEX_PARAM = 1;
 constexpr uint32_t PP_PARAM_KIND = 1;
 constexpr uint32_t PP_PARAM_UNIT_BYTE = 5;
 constexpr uint8_t VORNAK_PORTS = 12;
@@ -57,17 +55,6 @@ constexpr maskedWriteT lastWrite_f{0x4000002C, 0xFFFFFFFF, 0x007DFA01};
 // The 10-gigabit port configuration of a 10G module's device.
 constexpr std::array<uint32_t, 2> xgPortConfig_f = {4, 0xF7};
 
-[[noreturn]] void Unreachable()
-{
-    UtlTrap(UTL_TRAP_UNREACHABLE_CODE);
-    std::abort();  // the trap does not return
-}
-
-uint32_t BoardIndexOf(uint8_t device)
-{
-    return vekAppDevInfo[device].devParams[BOARD_INDEX_PARAM];
-}
-
 uint32_t DeviceTypeOf(uint32_t boardIndex)
 {
     switch (boardIndex) {
@@ -85,7 +72,7 @@ uint32_t DeviceTypeOf(uint32_t boardIndex)
     case PSS_VEK_BOARD_12CU_I:
         return 0x011111AB;
     default:
-        Unreachable();
+        vekAppVornakUnreachable();
     }
 }
 
@@ -140,7 +127,7 @@ void BoardRegistersSet(uint8_t device)
 
 void PhysStart(const vekAppDevInfoT &info)
 {
-    switch (BoardIndexOf(info.devNum)) {
+    switch (vekAppVornakBoardIndexOf(info.devNum)) {
     case PSS_VEK_BOARD_10G:
     case PSS_VEK_BOARD_10G_I:
         coreXgPortConfigSet(info.devNum, xgPortConfig_f, 1);
@@ -158,7 +145,7 @@ void PhysStart(const vekAppDevInfoT &info)
         }
         return;
     default:
-        Unreachable();
+        vekAppVornakUnreachable();
     }
 }
 
@@ -200,7 +187,7 @@ GT_STATUS vekAppVornakPpParams2Get(uint8_t, uint8_t device, kitPpPhase2ParamsT *
     kitPpPhase2ParamsT record{};
     record.devNum = device;
     record.registerBase = vekAppDevInfo[device].pciInfo.registerBase;
-    record.deviceType = DeviceTypeOf(BoardIndexOf(device));
+    record.deviceType = DeviceTypeOf(vekAppVornakBoardIndexOf(device));
     record.words8To11 = {13, 13, 13, 13};
     record.words12To15 = {12, 12, 12, 12};
     record.word20 = 0;
@@ -228,7 +215,7 @@ GT_STATUS vekAppVornakAfterPhase2(uint8_t)
 {
     GT_STATUS status = GT_OK;
     ForEachInSystem([&status](const vekAppDevInfoT &info) {
-        switch (BoardIndexOf(info.devNum)) {
+        switch (vekAppVornakBoardIndexOf(info.devNum)) {
         case PSS_VEK_BOARD_10G:
         case PSS_VEK_BOARD_10G_I:
             status = corePhyAddrSet(info.devNum, 0, MODULE_10G_PHY);
@@ -245,7 +232,7 @@ GT_STATUS vekAppVornakAfterPhase2(uint8_t)
         case PSS_VEK_BOARD_12CU_I:
             return;
         default:
-            Unreachable();
+            vekAppVornakUnreachable();
         }
     });
     return status;
@@ -304,11 +291,11 @@ GT_STATUS vekAppVornakLibParamsGet(uint8_t, vekAppLibParamsT *params)
 GT_STATUS vekAppVornakAfterLogicalInit(uint8_t)
 {
     ForEachInSystem([](const vekAppDevInfoT &info) { BoardRegistersSet(info.devNum); });
-    const uint32_t mainIndex = BoardIndexOf(0);
+    const uint32_t mainIndex = vekAppVornakBoardIndexOf(0);
     uint32_t configuration = 0;
     if (!vekAppVornakFabricConfigChoose(mainIndex, vekAppVornakBayPresent[0] != 0, vekAppVornakBayPresent[1] != 0,
                                         &configuration))
-        Unreachable();
+        vekAppVornakUnreachable();
     if (vekAppFabricConfigApply(configuration) != GT_OK)
         return GT_FAIL;
     ForEachInSystem(PhysStart);

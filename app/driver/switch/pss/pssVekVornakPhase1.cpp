@@ -10,9 +10,9 @@
 #include "mono_app_main.h"
 #include "pssVekOs.h"
 #include "pssVekVornak.h"
+#include "pssVekVornakInt.h"
 #include "shim_board_info.h"
 #include "uis_interface.h"
-#include "utl_trap.h"
 #include "utl_wire.h"
 #include "utlprint.h"
 
@@ -35,14 +35,7 @@ uint32_t Write(uint32_t index, const uint8_t *data, uint32_t length)
     return I2cIfaceTransfer(index, data, length, 0, nullptr, nullptr);
 }
 
-}  // namespace
-
-pssVekVornakI2cOpsT pssVekVornakI2cOps_g{IndexByName, IndexByIndexedName, Write};
-
-namespace {
-
 constexpr uint32_t MAIN_DEVICES = 2;
-constexpr uint32_t BOARD_INDEX_PARAM = 1;
 constexpr uint32_t PP_PARAM_KIND = 1;
 constexpr uint32_t PP_PARAMS = 4;
 constexpr uint32_t CORE_CLOCK = 166;
@@ -140,24 +133,15 @@ std::array<uint8_t, IMAGE_SIZE> ImageBytes(const imageValuesT &values)
     return bytes;
 }
 
-[[noreturn]] void Unreachable()
-{
-    UtlTrap(UTL_TRAP_UNREACHABLE_CODE);
-    std::abort();  // the trap does not return
-}
-
-uint32_t BoardIndexOf(uint8_t device)
-{
-    return vekAppDevInfo[device].devParams[BOARD_INDEX_PARAM];
-}
-
-bool IsMainBoard3Family(uint32_t index)
+// The first main board with its modules (3, 6, 7, 8), and the later main
+// boards with theirs (9 to 13).
+bool OfFirstBoard(uint32_t index)
 {
     return index == PSS_VEK_BOARD_VORNAK || index == PSS_VEK_BOARD_10G || index == PSS_VEK_BOARD_12SFP ||
            index == PSS_VEK_BOARD_12CU;
 }
 
-bool IsMainBoard9Family(uint32_t index)
+bool OfLaterBoards(uint32_t index)
 {
     return index >= PSS_VEK_BOARD_VORNAK_G && index <= PSS_VEK_BOARD_12CU_I;
 }
@@ -181,7 +165,7 @@ uint32_t PlaceWord(uint8_t device)
     case 3:
         return 0x45;
     default:
-        Unreachable();
+        vekAppVornakUnreachable();
     }
 }
 
@@ -195,18 +179,18 @@ void PpRecordBuild(uint8_t device, kitPpPhase1ParamsT *record)
     record->deviceType = uint32_t{pci.deviceId} << 16 | pci.vendorId;
     record->word14 = record->word18 = PlaceWord(device);
     record->coreClock = CORE_CLOCK;
-    const uint32_t index = BoardIndexOf(device);
+    const uint32_t index = vekAppVornakBoardIndexOf(device);
     if (index == PSS_VEK_BOARD_10G)
         record->bufferGroupBoard = GroupBytes(groupPp6_f);
-    else if (IsMainBoard3Family(index))
+    else if (OfFirstBoard(index))
         record->bufferGroupBoard = GroupBytes(groupPp3_f);
-    else if (IsMainBoard9Family(index))
+    else if (OfLaterBoards(index))
         record->bufferGroupBoard = GroupBytes(groupPp9_f);
     else
-        Unreachable();
+        vekAppVornakUnreachable();
     record->bufferGroupZ = GroupBytes(groupPpZ_f);
     record->word78 = 1;
-    const bool fast = IsMainBoard9Family(index);
+    const bool fast = OfLaterBoards(index);
     record->word8C = fast ? 3 : 1;
     record->word90 = fast ? 2 : 1;
     record->area1 = {AREA_SIZE, fast ? CORE_CLOCK_FAST : CORE_CLOCK, 0, 0, 0};
@@ -237,13 +221,15 @@ void FaI2cDeviceFind(uint8_t device, uint32_t *index)
         status = pssVekVornakI2cOps_g.indexByIndexedName(I2C_CLASS, uplink, 2, &found);
         break;
     default:
-        Unreachable();
+        vekAppVornakUnreachable();
     }
     if (status == UIS_STATUS_SUCCESS)
         *index = found;
 }
 
 }  // namespace
+
+pssVekVornakI2cOpsT pssVekVornakI2cOps_g{IndexByName, IndexByIndexedName, Write};
 
 GT_STATUS vekAppVornakDeviceCountsGet(uint8_t, uint8_t *numPp, uint8_t *numFa, uint8_t *numXbar,
                                       uint32_t *regListVariant)
@@ -284,7 +270,7 @@ GT_STATUS vekAppVornakPpParams1Get(uint8_t, uint8_t device, kitPpPhase1ParamsT *
 
 GT_STATUS vekAppVornakFaI2cLoad(uint8_t device)
 {
-    const uint32_t boardIndex = BoardIndexOf(device);
+    const uint32_t boardIndex = vekAppVornakBoardIndexOf(device);
     const imageValuesT *values = nullptr;
     if (boardIndex == PSS_VEK_BOARD_VORNAK)
         values = &imageMain_f;
@@ -292,10 +278,10 @@ GT_STATUS vekAppVornakFaI2cLoad(uint8_t device)
         values = &image10G_f;
     else if (boardIndex == PSS_VEK_BOARD_12SFP || boardIndex == PSS_VEK_BOARD_12CU)
         values = &image12Port_f;
-    else if (IsMainBoard9Family(boardIndex))
+    else if (OfLaterBoards(boardIndex))
         return GT_OK;
     else
-        Unreachable();
+        vekAppVornakUnreachable();
     uint32_t index = 0xFFFFFFFF;
     FaI2cDeviceFind(device, &index);
     const std::array<uint8_t, IMAGE_SIZE> image = ImageBytes(*values);
@@ -304,12 +290,12 @@ GT_STATUS vekAppVornakFaI2cLoad(uint8_t device)
 
 GT_STATUS vekAppVornakFaParams1Get(uint8_t, uint8_t device, kitFaPhase1ParamsT *params)
 {
-    const uint32_t index = BoardIndexOf(device);
+    const uint32_t index = vekAppVornakBoardIndexOf(device);
     kitFaPhase1ParamsT record{};
     record.devNum = device;
     record.clock = FA_CLOCK;
-    if (IsMainBoard3Family(index) || IsMainBoard9Family(index)) {
-        record.bufferGroup = GroupBytes(IsMainBoard3Family(index) ? groupFa3_f : groupFa9_f);
+    if (OfFirstBoard(index) || OfLaterBoards(index)) {
+        record.bufferGroup = GroupBytes(OfFirstBoard(index) ? groupFa3_f : groupFa9_f);
         record.word30 = FA_KIND;
         record.word34 = device;
     } else {
@@ -333,14 +319,14 @@ GT_STATUS vekAppVornakXbarParams1Get(uint8_t, uint8_t device, kitXbarPhase1Param
     auto *table = static_cast<uint8_t *>(pssVekOsMalloc(XBAR_TABLE_SIZE));
     if (table == nullptr)
         return GT_FAIL;
-    const uint32_t index = BoardIndexOf(0);
+    const uint32_t index = vekAppVornakBoardIndexOf(0);
     std::array<entryT, XBAR_PORTS> entries{};
     if (index == PSS_VEK_BOARD_VORNAK)
         entries = table3;
     else if (index == PSS_VEK_BOARD_VORNAK_G || index == PSS_VEK_BOARD_VORNAK_SFP)
         entries = table9;
     else
-        Unreachable();
+        vekAppVornakUnreachable();
     // w1 is word 0, w2 word 1 of an entry's words.
     auto clear = [&entries](uint32_t entry, uint32_t word) { entries[entry].w[word - 1] = 0; };
     const bool bay0 = vekAppVornakBayPresent[0] != 0;

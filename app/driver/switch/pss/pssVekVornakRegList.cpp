@@ -5,11 +5,10 @@
 #include <array>
 
 #include "pssVekVornak.h"
-#include "utl_trap.h"
+#include "pssVekVornakInt.h"
 
 namespace {
 
-constexpr uint32_t BOARD_INDEX_PARAM = 1;
 constexpr uint32_t FULL_MASK = 0xFFFFFFFF;
 constexpr uint32_t MARKERS = 3;
 // Where each list's settings start in the device's configuration space.
@@ -48,16 +47,11 @@ GT_STATUS Give(const std::array<kitRegListEntryT, N> &chosen, const kitRegListEn
     return GT_OK;
 }
 
-uint32_t BoardIndexOf(uint8_t device)
-{
-    return vekAppDevInfo[device].devParams[BOARD_INDEX_PARAM];
-}
-
 }  // namespace
 
 GT_STATUS vekAppVornakPpRegListGet(uint8_t, uint8_t device, const kitRegListEntryT **list, uint32_t *count)
 {
-    switch (BoardIndexOf(device)) {
+    switch (vekAppVornakBoardIndexOf(device)) {
     case PSS_VEK_BOARD_VORNAK:
     case PSS_VEK_BOARD_12SFP:
     case PSS_VEK_BOARD_12CU:
@@ -72,14 +66,13 @@ GT_STATUS vekAppVornakPpRegListGet(uint8_t, uint8_t device, const kitRegListEntr
     case PSS_VEK_BOARD_12CU_I:
         return Give(ppOthers_f, list, count);
     default:
-        UtlTrap(UTL_TRAP_UNREACHABLE_CODE);
-        return GT_FAIL;
+        vekAppVornakUnreachable();
     }
 }
 
 GT_STATUS vekAppVornakFaRegListGet(uint8_t, uint8_t device, const kitRegListEntryT **list, uint32_t *count)
 {
-    switch (BoardIndexOf(device)) {
+    switch (vekAppVornakBoardIndexOf(device)) {
     case PSS_VEK_BOARD_VORNAK:
     case PSS_VEK_BOARD_10G:
     case PSS_VEK_BOARD_12SFP:
@@ -93,7 +86,6 @@ GT_STATUS vekAppVornakFaRegListGet(uint8_t, uint8_t device, const kitRegListEntr
     case PSS_VEK_BOARD_12CU_I:
         return Give(faOthers_f, list, count);
     default:
-        UtlTrap(UTL_TRAP_UNREACHABLE_CODE);
-        return GT_FAIL;
+        vekAppVornakUnreachable();
     }
 }

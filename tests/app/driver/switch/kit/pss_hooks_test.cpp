@@ -1,7 +1,9 @@
 // The kit's direct calls into the adaptation: metering switched around a
 // conditioner write and the IP tables of every packet processor.
 #include "kit_host_fixture.h"
+#include "pssVekApp.h"
 #include "pssVekHooks.h"
+#include "switchkit_intr.h"
 #include "switchkit_iptables.h"
 #include "switchkit_reg.h"
 
@@ -42,6 +44,27 @@ TEST_F(pssHooksTest, IpTablesOfEveryDeviceThenTheBinding)
     SwitchKitCallFaultSet("coreIpTablesDevInit", GT_FAIL);
     EXPECT_EQ(pssVekIpTablesInit(), GT_FAIL);
     EXPECT_TRUE(CallsNamed("coreIpTablesBind").empty());
+}
+
+TEST_F(pssHooksTest, FabricAdapterEventsReachTheApplicationLayersHook)
+{
+    static std::vector<std::pair<uint8_t, swmxIntEventT>> seen;
+    seen.clear();
+    vekAppFaEventHookSet([](uint8_t device, const swmxIntEventT *event) -> GT_STATUS {
+        seen.emplace_back(device, *event);
+        return GT_OK;
+    });
+    // The default handler of a fabric adapter's interrupt node.
+    ASSERT_EQ(coreFaIntNodesInit(1, 0), GT_OK);
+    kitIntNodeT *nodes = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(coreFaIntNodesGet(1, &nodes, &count), GT_OK);
+    ASSERT_GT(count, 5u);
+    nodes[5].handler(&nodes[5]);
+    vekAppFaEventHookSet(nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, 1);
+    EXPECT_EQ(seen[0].second.cause, nodes[5].cause);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "kit_host_fixture.h"
+#include "shim_board_info_int.h"
+#include "uis_interface.h"
 #include "pssVekVornak.h"
 #include "switchkit_fabric.h"
 #include "switchkit_phy.h"
@@ -160,6 +162,36 @@ TEST_F(pssVornakTest, PacketProcessorRecordsFollowDeviceAndBoardIndex)
     }
 }
 
+TEST_F(pssVornakTest, DeviceCountsFollowTheFittedBays)
+{
+    struct caseT {
+        bool bay0, bay1;
+        uint8_t count;
+    };
+    for (const caseT &c : {caseT{false, false, 2}, {true, true, 4}, {false, true, 3}, {true, false, 3}}) {
+        // Expansion modules' card records in boards 1 and 2.
+        for (uint32_t bay = 0; bay < 2; ++bay) {
+            boardUsed_g[1 + bay] = bay == 0 ? c.bay0 : c.bay1;
+            boardRecords_g[1 + bay] = {};
+            boardRecords_g[1 + bay].bay = static_cast<uint16_t>(bay);
+            boardRecords_g[1 + bay].boardClass = UIS_BOARD_CLASS_EXPANSION_MODULE;
+        }
+        monoAppStartupTrace_g = 1;
+        testing::internal::CaptureStdout();
+        uint8_t pp = 0, fa = 0, xbar = 0;
+        uint32_t variant = 9;
+        EXPECT_EQ(vekAppVornakDeviceCountsGet(0, &pp, &fa, &xbar, &variant), GT_OK);
+        const std::string out = testing::internal::GetCapturedStdout();
+        monoAppStartupTrace_g = 0;
+        EXPECT_NE(out.find("About to scan PCI bus for packet processors\r\n"), std::string::npos) << out;
+        EXPECT_EQ((std::array<uint8_t, 3>{pp, fa, xbar}), (std::array<uint8_t, 3>{c.count, c.count, c.count}));
+        EXPECT_EQ(variant, 0u);
+        EXPECT_EQ(vekAppVornakBayPresent, (std::array<uint32_t, 2>{c.bay0 ? 1u : 0u, c.bay1 ? 1u : 0u}));
+    }
+    boardUsed_g[1] = boardUsed_g[2] = false;
+    boardRecords_g[1] = boardRecords_g[2] = {};
+}
+
 TEST_F(pssVornakTest, GroupPp3IsLaidOutBigEndian)
 {
     kitPpPhase1ParamsT record{};
@@ -272,6 +304,21 @@ TEST_F(pssVornakTest, TraceLinesOfTheAdapterLoad)
     EXPECT_LT(first, done1);
     EXPECT_LT(done1, done2) << out;
     EXPECT_NE(done2, std::string::npos) << "a board with nothing to load still says so";
+}
+
+TEST_F(pssVornakTest, CasesTheBoardsDoNotHaveTrap)
+{
+    // A fifth packet processor, and a board index that is no Vornak board's.
+    Device(4, 3);
+    EXPECT_TRUE(FatalTrapRaised(UTL_TRAP_UNREACHABLE_CODE, [] {
+        static kitPpPhase1ParamsT record{};
+        vekAppVornakPpParams1Get(0, 4, &record);
+    }));
+    Device(1, 2);
+    EXPECT_TRUE(FatalTrapRaised(UTL_TRAP_UNREACHABLE_CODE, [] {
+        static kitPpPhase2ParamsT record{};
+        vekAppVornakPpParams2Get(0, 1, &record);
+    }));
 }
 
 TEST_F(pssVornakTest, FabricAdapterAndCrossbarRecords)
