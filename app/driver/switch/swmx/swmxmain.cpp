@@ -1,6 +1,6 @@
 // The chip layer's driver start, its driver function table and the calls
 // the application core makes into it.
-#include "swmx.h"
+#include "swmxmain.h"
 
 namespace {
 
@@ -14,6 +14,7 @@ switchDriverFuncsT driverFuncs_f()
     switchDriverFuncsT funcs{};
     funcs.deviceInitialise = swmxDeviceInitialise;
     funcs.portBitmapMake = swmxPortBitmapMake;
+    swmxMainSlotsFill(&funcs);
     return funcs;
 }
 
