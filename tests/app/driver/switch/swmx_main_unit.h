@@ -39,8 +39,10 @@ protected:
     {
         swmxDevTable.fill(nullptr);
         ASSERT_EQ(SwitchKitBoardCreate(255, options), GT_OK);
-        for (uint8_t device = 0; device < 2; ++device)
+        for (uint8_t device = 0; device < 2; ++device) {
             SwmxKitDeviceMake(device, deviceType);
+            ASSERT_EQ(SwitchKitPathDeviceCreate(device, 12), GT_OK);
+        }
         SwitchKitPathKitInitialisedSet(true);
         for (uint32_t index = 0; index < 2; ++index) {
             switchInstanceT *instance = switchInstTable_g[index];
