@@ -20,3 +20,12 @@ GT_STATUS coreFdbTableAddrGet(uint8_t device, uint32_t *base, uint32_t *entries)
     *entries = SWITCHKIT_FDB_ENTRIES;
     return GT_OK;
 }
+
+GT_STATUS coreVlanTableAddrGet(uint8_t device, uint32_t *base, uint32_t *entryBytes)
+{
+    if (SwitchKitDeviceGet(device) == nullptr)
+        return GT_BAD_PARAM;
+    *base = SWITCHKIT_VLAN_BASE;
+    *entryBytes = SWITCHKIT_VLAN_ENTRY_BYTES;
+    return GT_OK;
+}

@@ -7,6 +7,7 @@
 
 #include "swmxint.h"
 #include "switrunk.h"
+#include "utlprint.h"
 #include "utltimer.h"
 
 // One source path for all these files, so that a trace filter naming the
@@ -109,5 +110,34 @@ int32_t swmxPortLearnEnableSet(switchInstanceT *instance, switchPortT *port, uin
 // there, Next moves it on; null at the end or with no list.
 switchTrunkT *swmxTrunkFirst();
 switchTrunkT *swmxTrunkNext();
+// ---------------------------------------------------------------- displays
+
+// The 6-character name of a device port: "DROP  " (62), "CPU   " (63), else
+// the port's display number padded with blanks ("**.***" when it does not
+// fit). The text lives in one shared buffer.
+const char *swmxDevPortNameGet(const switchInstanceT *instance, uint32_t devicePort);
+// The hardware MAC table from entry `start`, `count` rows (0 all); with
+// `all` also skip entries and each entry's raw words.
+void swmxShowMacAddressTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t start, uint32_t count,
+                             uint32_t all);
+// 0, or 1 when a register read failed (the output stops there).
+uint32_t swmxShowCosMarkingTable(const swmxDynT *dyn, utlPrintHandleT handle);
+uint32_t swmxShowCosRemarkingTable(const swmxDynT *dyn, utlPrintHandleT handle);
+// The chip table display of a TABLE type; unknown types say so.
+void swmxShowSwitchTable(utlPrintHandleT handle, switchInstanceT *instance, uint32_t type, uint32_t entry,
+                         uint32_t number, uint32_t address);
+// The device's PHY, SMI, per-port and interrupt registers.
+void swmxShowPortConfig(const swmxDynT *dyn, utlPrintHandleT handle);
+// `count` words (0: one) from an address: one register per line below the
+// memory space, four memory words per line in it.
+void swmxShowMemory(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t address, uint32_t count);
+// The VLAN classification of each port and the VLAN table from `start`,
+// `count` VIDs (0: to the VID bound). 0; 1 nothing shown; -198 a port
+// record is missing.
+int32_t swmxShowVlanTagTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t start, uint32_t count);
+// The device counters display: the sections the counter-set name selects
+// ("ALL" or "FULL" every one), each printed, or cleared with `display` 0.
+void swmxShowDeviceCounters(utlPrintHandleT handle, switchInstanceT *instance, const char *name, uint32_t display);
+
 // The chip data of an instance; null when it has none.
 swmxDynT *swmxDynGet(const switchInstanceT *instance);
