@@ -54,6 +54,7 @@ protected:
             dyn.unitNum = instance->dev->unitNumber;
             dyn.devNum = instance->dev->chip[SWMX_CFG_DEVICE_NUMBER] & 0xFF;
             dyn.devInitialised = 1;
+            dyn.maxVid = SWMX_VID_RANGE;
             instance->dev->mxDynPt = &dyn;
             swmxDevTable[dyn.devNum] = &dyn;
         }
