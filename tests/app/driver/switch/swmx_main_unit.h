@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         SwitchKitCallFaultsClear();
-        SwitchKitPathKitInitialisedSet(false);
+        SwitchKitPathReset();
         swmxDevTable.fill(nullptr);
         switchTrunkList_g = nullptr;
         switchUnitTest::TearDown();
@@ -38,6 +38,7 @@ protected:
     void KitBoard(std::span<const switchKitDeviceOptionsT> options, uint32_t deviceType = 0x00D111AB)
     {
         swmxDevTable.fill(nullptr);
+        SwitchKitPathReset();
         ASSERT_EQ(SwitchKitBoardCreate(255, options), GT_OK);
         for (uint8_t device = 0; device < 2; ++device) {
             SwmxKitDeviceMake(device, deviceType);
