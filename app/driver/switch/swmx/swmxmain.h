@@ -3,6 +3,7 @@
 // of the chip layer calls directly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "swmxint.h"
@@ -27,6 +28,55 @@ inline uint32_t swmxPortWord(const swmxDynT *dyn, uint32_t portOnDevice)
 {
     return (dyn->unitNum & 0xFF) << 16 | (dyn->devNum & 0xFF) << 8 | (portOnDevice & 0xFF);
 }
+
+// The driver's fixed settings.
+struct swmxDriverSettingsT {
+    uint32_t vlanCpuMember;
+    uint32_t unregMcFilterMode;
+    uint32_t mcRpfCheck;
+    uint32_t portRxBufLimit;
+    uint32_t cpuRxBufLimit;
+    uint32_t cpuTxDescLimit;
+    std::array<uint32_t, 8> cpuTxTcDescLimit;
+    uint32_t thrashRefillFactor;
+    uint32_t forceResetPollTicks;
+    uint32_t forceResetPollSeconds;
+};
+inline constexpr swmxDriverSettingsT swmxDriverSettings_f{1, 0, 1, 198, 320, 72, {2, 2, 2, 2, 12, 12, 56, 56}, 1, 10, 100};
+
+// ---------------------------------------------------------------- device services
+
+// Clears the device's traffic-class counters.
+void swmxPPResetTCBCounters(uint8_t device);
+// Non-zero when the record's device is of the kit's 10-gigabit family.
+uint32_t swmxPortIs10GDevicePort(const swmxDynT *dyn);
+// Marks the kit's application system active; 0.
+int32_t StartupActivateSystem();
+extern uint32_t swmxSystemActive_f;
+// Soft-resets the PHY of port p (register 0 bit 15); the kit's answer.
+uint32_t swmxPhySoftReset(const swmxDynT *dyn, uint32_t p);
+// Writes `count` bits from bit `first` of a PHY register of the port; the kit's answer.
+uint32_t swmxPhyWriteDataToRegister(const swmxDynT *dyn, const switchPortT *port, uint32_t reg, uint32_t value,
+                                    uint32_t first, uint32_t count);
+// The multicast link list base entry of the device; no set-up is needed yet.
+void swmxIpv4MllBaseEntryInit(uint8_t device);
+// The chip QoS layer's and the PCL manager's start; 0.
+int32_t swmxQosGlobalInitialise();
+int32_t swmxPclManagerInit();
+
+// The MAC thrash tokens, one per forwarding-table index, refilled to the
+// switch's thrash limit every 10 ticks.
+inline constexpr uint32_t SWMX_THRASH_TOKENS = 16384;
+extern std::array<uint8_t, SWMX_THRASH_TOKENS> swmxThrashTokens_g;
+extern utlTimerT swmxThrashRefillTimer_f;
+// Refills every token and restarts the refill timer.
+void swmxThrashTokenRefill(uintptr_t argument);
+// Refills one index's token (a deleted entry's).
+void swmxThrashTokenIndexRefill(uint32_t index);
+// The 10-gigabit force-reset poll: runs again every 10 ticks until the
+// system has been up 100 seconds.
+extern utlTimerT swmxForceResetPollTimer_f;
+void swmxForceResetPoll(uintptr_t argument);
 
 // Fills the driver-table slots of these operations.
 void swmxMainSlotsFill(switchDriverFuncsT *funcs);
