@@ -126,6 +126,11 @@ GT_STATUS vekAppSysInitOnce(uint32_t boardIndex, uint32_t revision, uint32_t loc
                             uint32_t reloadEeprom);
 GT_STATUS vekAppInitSystem(uint32_t boardIndex, uint32_t revision, uint32_t localUnitNum,
                            uint32_t reloadEeprom);
+// The same for one or two boards (the second's arguments ignored for one);
+// a board without a routine is refused with 1.
+GT_STATUS vekAppInitSystemTwoBoards(uint32_t numBoards, uint32_t boardIndex0, uint32_t revision0,
+                                    uint32_t localUnitNum0, uint32_t reloadEeprom0, uint32_t boardIndex1,
+                                    uint32_t revision1, uint32_t localUnitNum1, uint32_t reloadEeprom1);
 GT_STATUS gtInitSystem(uint32_t boardIndex, uint32_t revision, uint32_t localUnitNum, uint32_t reloadEeprom,
                        uint32_t deviceSelect);
 GT_STATUS vekAppPostInitMark();

@@ -75,7 +75,14 @@ GT_STATUS vekAppFaRegListDefault(uint32_t deviceType, const kitRegListEntryT **l
 GT_STATUS vekAppGeneralInit(uint32_t localUnitNum, uint32_t reloadEeprom);
 GT_STATUS vekAppPhase1(uint8_t revision, const vekAppBoardFuncsT &funcs, const vekAppDevListT &list);
 GT_STATUS vekAppPhase2(uint8_t revision, const vekAppBoardFuncsT &funcs, const vekAppDevListT &list);
-GT_STATUS vekAppLogicalInit(uint8_t revision, const vekAppBoardFuncsT &funcs, const vekAppDevListT &list,
-                            vekAppInitCtlT *ctl);
+// One board of an initialisation: its revision, its routine record and
+// the devices its phases visit.
+struct vekAppBoardRunT {
+    uint8_t revision;
+    vekAppBoardFuncsT funcs;
+    vekAppDevListT list;
+};
+// The logical initialisation of one or two boards (their records merged).
+GT_STATUS vekAppLogicalInit(const vekAppBoardRunT *boards, uint32_t numBoards, vekAppInitCtlT *ctl);
 // Forgets every parameter.
 void vekAppParamsClear();

@@ -17,13 +17,79 @@ constexpr uint32_t LIB_BRIDGE_WORD = 4;
 constexpr uint32_t DEV_WORD_DEVICE_SHIFT = 8;
 constexpr uint32_t DEV_WORD_DEVICE_MASK = 0xFF00;
 
-GT_STATUS sysLogical_f(uint8_t revision, const vekAppBoardFuncsT &funcs)
+// Words of the system record that several boards must agree on, and how
+// the others combine: the smaller, the larger, or board 0's.
+enum class mergeT { Smaller, Larger, Equal, First };
+mergeT sysMerge_f(uint32_t word)
+{
+    if (word <= 6 || word == 8 || (word >= 10 && word <= 14) || (word >= 16 && word <= 18))
+        return mergeT::Smaller;
+    if (word == 9)
+        return mergeT::Larger;
+    if (word == 7 || word == 15 || word == 20)
+        return mergeT::Equal;
+    return mergeT::First;
+}
+
+constexpr uint32_t SYS_WORDS = sizeof(kitSysLogicalParamsT) / sizeof(uint32_t);
+
+uint32_t sysWordGet_f(const kitSysLogicalParamsT &sys, uint32_t word)
+{
+    if (word == 0)
+        return sys.maxVid;
+    uint32_t value = 0;
+    std::memcpy(&value, reinterpret_cast<const uint8_t *>(&sys) + 4 * word, sizeof value);
+    return value;
+}
+
+void sysWordSet_f(kitSysLogicalParamsT *sys, uint32_t word, uint32_t value)
+{
+    if (word == 0) {
+        sys->maxVid = static_cast<uint16_t>(value);
+        return;
+    }
+    std::memcpy(reinterpret_cast<uint8_t *>(sys) + 4 * word, &value, sizeof value);
+}
+
+// A further board's system record into board 0's; 1 when they disagree.
+GT_STATUS sysMergeInto_f(kitSysLogicalParamsT *sys, const kitSysLogicalParamsT &other)
+{
+    for (uint32_t word = 0; word < SYS_WORDS; ++word) {
+        const uint32_t a = sysWordGet_f(*sys, word);
+        const uint32_t b = sysWordGet_f(other, word);
+        switch (sysMerge_f(word)) {
+        case mergeT::Smaller:
+            sysWordSet_f(sys, word, a < b ? a : b);
+            break;
+        case mergeT::Larger:
+            sysWordSet_f(sys, word, a > b ? a : b);
+            break;
+        case mergeT::Equal:
+            if (a != b)
+                return GT_FAIL;
+            break;
+        case mergeT::First:
+            break;
+        }
+    }
+    return GT_OK;
+}
+
+GT_STATUS sysLogical_f(const vekAppBoardRunT *boards, uint32_t numBoards)
 {
     kitSysLogicalParamsT sys{};
-    if (funcs.sysLogicalParamsGet != nullptr) {
-        const GT_STATUS status = funcs.sysLogicalParamsGet(revision, &sys);
-        if (status != GT_OK)
-            return status;
+    for (uint32_t b = 0; b < numBoards; ++b) {
+        const vekAppBoardFuncsT &funcs = boards[b].funcs;
+        kitSysLogicalParamsT record{};
+        if (funcs.sysLogicalParamsGet != nullptr) {
+            const GT_STATUS status = funcs.sysLogicalParamsGet(boards[b].revision, &record);
+            if (status != GT_OK)
+                return status;
+        }
+        if (b == 0)
+            sys = record;
+        else if (sysMergeInto_f(&sys, record) != GT_OK)
+            return GT_FAIL;
     }
     const uint16_t id = vekAppFirstDeviceId();
     uint32_t &groupWord = sys.words7To23[SYS_GROUP_WORD - 7];
@@ -38,9 +104,11 @@ GT_STATUS sysLogical_f(uint8_t revision, const vekAppBoardFuncsT &funcs)
     return coreSysLogicalInit(sys, buffer.data(), VEK_APP_WORK_BUFFER_SIZE);
 }
 
-GT_STATUS ppLogical_f(uint8_t revision, const vekAppBoardFuncsT &funcs, const vekAppDevListT &list,
-                      vekAppInitCtlT *ctl)
+GT_STATUS ppLogical_f(const vekAppBoardRunT *boards, uint32_t numBoards, vekAppInitCtlT *ctl)
 {
+    bool adapters = false;
+    for (uint32_t b = 0; b < numBoards; ++b)
+        adapters = adapters || boards[b].list.numFa != 0;
     for (uint32_t k = 0; k < VEK_APP_MAX_DEVICES; ++k) {
         const uint8_t device = vekAppDevMap[k];
         if (!vekAppDevListed(device) || vekAppDevInfo[device].inSystem != 1)
@@ -54,15 +122,17 @@ GT_STATUS ppLogical_f(uint8_t revision, const vekAppBoardFuncsT &funcs, const ve
             if (ctl->status == VEK_APP_CTL_SKIP)
                 continue;
         }
+        // Board 0 fills entry 0's record, the second board the others'.
+        const vekAppBoardFuncsT &funcs = boards[numBoards > 1 && k != 0 ? 1 : 0].funcs;
         kitPpLogicalParamsT params{};
         if (funcs.ppLogicalParamsGet != nullptr) {
-            const GT_STATUS status = funcs.ppLogicalParamsGet(revision, entry.devNum, &params);
+            const GT_STATUS status = funcs.ppLogicalParamsGet(boards[0].revision, entry.devNum, &params);
             if (status != GT_OK)
                 return status;
         }
         entry.logicalByte = params.byte2;
         params.byte1 = entry.localUnitNum;
-        params.words5To11[PP_WORD10_INDEX] = list.numFa != 0 ? 1 : 0;
+        params.words5To11[PP_WORD10_INDEX] = adapters ? 1 : 0;
         vekAppParamsPpLogicalApply(&params, entry.devNum);
         const GT_STATUS status = corePpLogicalInit(params, &entry.kitDevice);
         if (status != GT_OK)
@@ -72,13 +142,20 @@ GT_STATUS ppLogical_f(uint8_t revision, const vekAppBoardFuncsT &funcs, const ve
     return GT_OK;
 }
 
-GT_STATUS library_f(uint8_t revision, const vekAppBoardFuncsT &funcs)
+GT_STATUS library_f(const vekAppBoardRunT *boards, uint32_t numBoards)
 {
     vekAppLibParamsT lib{};
-    if (funcs.libParamsGet != nullptr) {
-        const GT_STATUS status = funcs.libParamsGet(revision, &lib);
-        if (status != GT_OK)
-            return status;
+    for (uint32_t b = 0; b < numBoards; ++b) {
+        const vekAppBoardFuncsT &funcs = boards[b].funcs;
+        vekAppLibParamsT record{};
+        if (funcs.libParamsGet != nullptr) {
+            const GT_STATUS status = funcs.libParamsGet(boards[b].revision, &record);
+            if (status != GT_OK)
+                return status;
+        }
+        // Boards that differ on a field leave it 1.
+        for (uint32_t w = 0; w < lib.words.size(); ++w)
+            lib.words[w] = b == 0 || lib.words[w] == record.words[w] ? record.words[w] : 1;
     }
     vekAppParamsLibApply(&lib);
     GT_STATUS status = vekAppLibInit(&lib);
@@ -98,19 +175,18 @@ GT_STATUS library_f(uint8_t revision, const vekAppBoardFuncsT &funcs)
 
 }  // namespace
 
-GT_STATUS vekAppLogicalInit(uint8_t revision, const vekAppBoardFuncsT &funcs, const vekAppDevListT &list,
-                            vekAppInitCtlT *ctl)
+GT_STATUS vekAppLogicalInit(const vekAppBoardRunT *boards, uint32_t numBoards, vekAppInitCtlT *ctl)
 {
-    GT_STATUS status = sysLogical_f(revision, funcs);
+    GT_STATUS status = sysLogical_f(boards, numBoards);
     if (status != GT_OK)
         return status;
     status = coreDevNumChangeRegister(vekAppDevNumChange);
     if (status != GT_OK)
         return status;
-    status = ppLogical_f(revision, funcs, list, ctl);
+    status = ppLogical_f(boards, numBoards, ctl);
     if (status != GT_OK)
         return status;
-    return library_f(revision, funcs);
+    return library_f(boards, numBoards);
 }
 
 uint16_t vekAppFirstDeviceId()

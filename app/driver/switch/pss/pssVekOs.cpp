@@ -2,13 +2,12 @@
 // interrupt operations through the chip layer, and the semaphore, task,
 // output and time calls that have nothing to do on this system.
 #include "pssVekOs.h"
-#include "pssVekHost.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
 #include "mono.h"
+#include "pssVekHost.h"
 #include "swmx.h"
 #include "switchkit_os.h"
 #include "sys.h"

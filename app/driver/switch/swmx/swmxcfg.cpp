@@ -9,6 +9,7 @@
 #include "mono.h"
 #include "pssVekApp.h"
 #include "shim_board_info.h"
+#include "switchkit_device.h"
 #include "swmxint.h"
 #include "sys.h"
 #include "utlprint.h"
@@ -389,4 +390,12 @@ uint32_t swmxCfgDevicePpMapBuild(uint8_t *devMap, uint32_t)
         }
     }
     return GT_OK;
+}
+
+uint32_t swmxDeviceIsFamily6(const swmxDynT *dyn)
+{
+    if (dyn == nullptr)
+        return 0;
+    const switchKitDeviceT *record = SwitchKitDeviceGet(static_cast<uint8_t>(dyn->devNum));
+    return record != nullptr && record->family == SWITCHKIT_FAMILY_10G ? 1 : 0;
 }

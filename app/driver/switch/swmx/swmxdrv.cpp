@@ -92,11 +92,12 @@ int32_t swmxDriverInitialise()
 
 int32_t swmxDriverPostDeviceInitialise()
 {
-    if (ipv4EnableVr(VIRTUAL_ROUTER, 1) != GT_OK)
+    // Nothing to set up on hardware the kit did not bring up.
+    if (swmxGlobals_g.hwInitialised == 0 || ipv4EnableVr(VIRTUAL_ROUTER, 1) != GT_OK)
         return SWITCH_ERR_GENERAL;
     int32_t result = SWITCH_OK;
     for (swmxDynT *dyn : swmxDevTable) {
-        if (dyn != nullptr && swmxInLifInitialise(dyn) != 0)
+        if (dyn != nullptr && dyn->devInitialised == 1 && swmxInLifInitialise(dyn) != 0)
             result = SWITCH_ERR_GENERAL;
     }
     return result;

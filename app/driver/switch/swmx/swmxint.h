@@ -72,6 +72,9 @@ void swmxIp4RouteDeferMaxSet(uint32_t n);
 int32_t swmxIntrGlobalInitialise();
 // Registers the chip layer's kit event callbacks; 0.
 int32_t swmxRegisterDefaultEventCallbacks();
+// 1 when the kit's record of the device reports device family 6 (the
+// 10-gigabit devices); 0 otherwise and for no record.
+uint32_t swmxDeviceIsFamily6(const swmxDynT *dyn);
 // Sets up the device's port logical interfaces and binds them to virtual
 // router 0; 0 or the failing kit result.
 int32_t swmxInLifInitialise(swmxDynT *dyn);

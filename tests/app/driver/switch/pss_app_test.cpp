@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint32_t TEST_BOARD = 3;
+constexpr uint32_t SECOND_BOARD = 9;
 constexpr uint32_t PP_TYPE = 0x00D111AB;
 
 struct testBoardT {
@@ -75,6 +76,31 @@ GT_STATUS afterLogical_f(uint8_t)
     return GT_OK;
 }
 
+// Board 0's system record, and the second board's (7 of its word 7 when
+// the boards are to disagree).
+GT_STATUS sys0_f(uint8_t, kitSysLogicalParamsT *params)
+{
+    params->vidxCount = 100;
+    params->words7To23[2] = 5;  // word 9
+    return GT_OK;
+}
+
+uint32_t secondWord7_g = 0;
+
+GT_STATUS sys1_f(uint8_t, kitSysLogicalParamsT *params)
+{
+    params->vidxCount = 50;
+    params->words7To23[0] = secondWord7_g;
+    params->words7To23[2] = 9;
+    return GT_OK;
+}
+
+GT_STATUS exit6_f(vekAppInitCtlT *, uint32_t localUnitNum)
+{
+    note_f("exit6 " + std::to_string(localUnitNum));
+    return GT_OK;
+}
+
 GT_STATUS routine_f(uint8_t, vekAppBoardFuncsT *funcs)
 {
     note_f("routine");
@@ -84,6 +110,14 @@ GT_STATUS routine_f(uint8_t, vekAppBoardFuncsT *funcs)
     funcs->afterPhase2 = after2_f;
     funcs->ppLogicalParamsGet = ppLogical_f;
     funcs->afterLogicalInit = afterLogical_f;
+    funcs->sysLogicalParamsGet = sys0_f;
+    return GT_OK;
+}
+
+GT_STATUS secondRoutine_f(uint8_t revision, vekAppBoardFuncsT *funcs)
+{
+    routine_f(revision, funcs);
+    funcs->sysLogicalParamsGet = sys1_f;
     return GT_OK;
 }
 
@@ -128,11 +162,14 @@ protected:
         SwitchKitCallLogClear();
         saved_ = vekAppBoardTable[TEST_BOARD - 1].boardRoutine;
         vekAppBoardTable[TEST_BOARD - 1].boardRoutine = routine_f;
+        vekAppBoardTable[SECOND_BOARD - 1].boardRoutine = secondRoutine_f;
+        secondWord7_g = 0;
         vekAppUserExitSet(nullptr, nullptr, exit2_f, nullptr, nullptr, map_f, nullptr);
     }
     void TearDown() override
     {
         vekAppBoardTable[TEST_BOARD - 1].boardRoutine = saved_;
+        vekAppBoardTable[SECOND_BOARD - 1].boardRoutine = saved_;
         SwitchKitCallFaultsClear();
         pssVekAppClear();
     }
@@ -251,6 +288,46 @@ TEST_F(PssApp, ARenumberedDeviceTakesItsEntryAlong)
     EXPECT_EQ(vekAppDevInfo[5].prevDevNum, 3);
     EXPECT_EQ(vekAppDevInfo[5].inSystem, 1U);
     EXPECT_EQ(words, (std::array<uint32_t, 2>{0x00010505, 0x0000057F}));
+}
+
+TEST_F(PssApp, TwoBoardsAreCheckedByTheTableAndNeedTheirRoutines)
+{
+    EXPECT_EQ(vekAppInitSystemTwoBoards(0, TEST_BOARD, 0, 0, 0, TEST_BOARD, 0, 0, 0), GT_BAD_PARAM);
+    EXPECT_EQ(vekAppInitSystemTwoBoards(2, TEST_BOARD, 0, 0, 0, 14, 0, 0, 0), GT_BAD_PARAM);
+    // Board 1 has no routine: refused, not called.
+    EXPECT_EQ(vekAppInitSystemTwoBoards(1, 1, 0, 0, 0, 0, 0, 0, 0), GT_FAIL);
+    EXPECT_EQ(vekAppInitSystemTwoBoards(2, TEST_BOARD, 0, 0, 0, 2, 3, 0, 0), GT_FAIL);
+    EXPECT_TRUE(KitCalls().empty());
+}
+
+TEST_F(PssApp, TwoBoardsEachBringTheirOwnDeviceAndMergeTheSystemRecord)
+{
+    vekAppUserExitSet(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, exit6_f);
+    board_g.map = {4, 6, 0x7F, 0x7F};
+    ASSERT_EQ(vekAppInitSystemTwoBoards(2, TEST_BOARD, 0, 0, 0, SECOND_BOARD, 0, 1, 0), GT_OK);
+    EXPECT_EQ(std::count(board_g.calls.begin(), board_g.calls.end(), "pp1 4"), 1);
+    EXPECT_EQ(std::count(board_g.calls.begin(), board_g.calls.end(), "pp1 6"), 1);
+    EXPECT_EQ(std::vector<std::string>(board_g.calls.end() - 2, board_g.calls.end()),
+              (std::vector<std::string>{"exit6 0", "exit6 1"}));
+    const std::vector<switchKitCallT> calls = SwitchKitCallLogGet();
+    const auto sys = std::find_if(calls.begin(), calls.end(),
+                                  [](const switchKitCallT &c) { return c.name == "coreSysLogicalInit"; });
+    ASSERT_NE(sys, calls.end());
+    uint32_t words[24];
+    std::memcpy(words, sys->record.data(), sizeof words);
+    EXPECT_EQ(words[1], 50u);  // the smaller
+    EXPECT_EQ(words[9], 9u);   // the larger
+    for (uint8_t device : {4, 6})
+        EXPECT_EQ(vekAppDevInfo[device].logicalDone, 1u) << int(device);
+}
+
+TEST_F(PssApp, TwoBoardsThatDisagreeOnASharedWordCannotShareTheSystem)
+{
+    secondWord7_g = 7;
+    board_g.map = {4, 6, 0x7F, 0x7F};
+    EXPECT_EQ(vekAppInitSystemTwoBoards(2, TEST_BOARD, 0, 0, 0, SECOND_BOARD, 0, 1, 0), GT_FAIL);
+    const std::vector<std::string> names = KitCalls();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "coreSysLogicalInit"), 0);
 }
 
 }  // namespace

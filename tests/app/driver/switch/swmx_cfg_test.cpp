@@ -11,6 +11,8 @@
 #include "pssVekAppInt.h"
 #include "shim_board_info.h"
 #include "swiint.h"
+#include "switchkit_device.h"
+#include "switchkit_init.h"
 #include "swmxint.h"
 #include "sys.h"
 #include "test_exception.h"
@@ -190,6 +192,25 @@ TEST_F(SwmxCfg, TheMapListsInstancesInTheKitsTableOrder)
     ASSERT_EQ(swmxCfgDevicePpMapBuild(map.data(), 0), GT_OK);
     EXPECT_EQ((std::vector<uint8_t>(map.begin(), map.begin() + 4)), (std::vector<uint8_t>{3, 1, 0, 0x7F}));
     EXPECT_EQ(std::count(map.begin(), map.end(), VEK_APP_DEV_NONE), 125);
+}
+
+TEST_F(SwmxCfg, OnlyADeviceOfFamilySixIsOne)
+{
+    ASSERT_EQ(SwitchKitBoardCreate(255), GT_OK);
+    for (auto [device, type] : {std::pair<uint8_t, uint32_t>{0, 0x00D111AB}, {1, 0x01D111AB}}) {
+        kitPpPhase1ParamsT params{};
+        params.devNum = device;
+        params.deviceType = type;
+        uint32_t created = 0;
+        ASSERT_EQ(corePpPhase1Init(params, &created), GT_OK);
+    }
+    swmxDynT dyn{};
+    EXPECT_EQ(swmxDeviceIsFamily6(nullptr), 0u);
+    EXPECT_EQ(swmxDeviceIsFamily6(&dyn), 0u);
+    dyn.devNum = 1;
+    EXPECT_EQ(swmxDeviceIsFamily6(&dyn), 1u);
+    dyn.devNum = 5;
+    EXPECT_EQ(swmxDeviceIsFamily6(&dyn), 0u);
 }
 
 }  // namespace

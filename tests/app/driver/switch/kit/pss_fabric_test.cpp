@@ -93,6 +93,17 @@ TEST_F(pssFabricTest, SingleGroupEntryProgramsThatGroupAlone)
     EXPECT_EQ(ports, (std::vector<std::vector<uint32_t>>{{2, 0, 1}}));
 }
 
+TEST_F(pssFabricTest, EveryConfigurationSuitsTheDevicesItNames)
+{
+    // The main pair and two single-port 10G modules, the narrowest devices
+    // a configuration meets: every lane must be below each one's ports.
+    PpCreate(2, 0x8C000000, 0x01D111AB);
+    PpCreate(3, 0x90000000, 0x01D111AB);
+    DevicesInSystem(4);
+    for (uint32_t configuration = 0; configuration < PSS_VEK_FABRIC_CONFIGS; ++configuration)
+        EXPECT_EQ(vekAppFabricConfigApply(configuration), GT_OK) << configuration;
+}
+
 TEST_F(pssFabricTest, NumbersOutsideTheTableAndFailingCallsAnswerOne)
 {
     for (uint32_t number : {16u, 17u, 255u, 0xFFFFFFFFu}) {
