@@ -69,11 +69,16 @@ TEST_F(SwmxHealth, AKitRefusalKeepsTheFlagAndFails)
     EXPECT_EQ(instance->hashL3Disabled, 0u);
 }
 
+// The main file's path selects the traces of every file of these operations.
 TEST_F(SwmxHealth, ANullInstanceIsRefusedAfterTheEntryTrace)
 {
-    Extended();
-    EXPECT_EQ(swmxDeviceSetHashMode(nullptr, 0, 2), -195);
-    EXPECT_EQ(Console(), "\r\nSWI TRACE: swmxDeviceSetHashMode, operation[ENABLE], mode[2]\r\n");
+    for (const char *filter : {"all", "driver/switch/swmx/swmxmain"}) {
+        Extended(filter);
+        EXPECT_EQ(swmxDeviceSetHashMode(nullptr, 0, 2), -195);
+        EXPECT_EQ(Console(), "\r\nSWI TRACE: swmxDeviceSetHashMode, operation[ENABLE], mode[2]\r\n");
+        EXPECT_EQ(swmxMacAdd(nullptr, nullptr, 1, 0, 0, 0, 0), -195);
+        EXPECT_EQ(Console(), "\r\nSWI TRACE: swmxMacAdd [0]");
+    }
     EXPECT_TRUE(SwitchKitCallLogGet().empty());
 }
 
