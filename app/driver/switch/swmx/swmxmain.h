@@ -69,6 +69,8 @@ int32_t swmxPclManagerInit();
 inline constexpr uint32_t SWMX_THRASH_TOKENS = 16384;
 extern std::array<uint8_t, SWMX_THRASH_TOKENS> swmxThrashTokens_g;
 extern utlTimerT swmxThrashRefillTimer_f;
+// Refills every token to the switch's thrash limit (a new limit); 0.
+int32_t swmxThrashTokensRefill();
 // Refills every token and restarts the refill timer.
 void swmxThrashTokenRefill(uintptr_t argument);
 // Refills one index's token (a deleted entry's).

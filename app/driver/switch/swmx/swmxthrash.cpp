@@ -13,9 +13,15 @@ std::array<uint8_t, SWMX_THRASH_TOKENS> swmxThrashTokens_g{};
 utlTimerT swmxThrashRefillTimer_f{};
 utlTimerT swmxForceResetPollTimer_f{};
 
-void swmxThrashTokenRefill(uintptr_t)
+int32_t swmxThrashTokensRefill()
 {
     swmxThrashTokens_g.fill(switchThrashLimitGet());
+    return SWITCH_OK;
+}
+
+void swmxThrashTokenRefill(uintptr_t)
+{
+    swmxThrashTokensRefill();
     utlTimerStart(&swmxThrashRefillTimer_f);
 }
 
