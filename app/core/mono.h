@@ -37,6 +37,11 @@ void monoAppRegionAttach(osObjectT region, uint32_t number, monoAppRegionT *boun
 // Requests the physical region `name` and maps it into virtual region
 // `number`; a refusal or a failure to map halts the calling task.
 void monoAppRegionMap(const char *name, uint32_t number, monoAppRegionT *bounds);
+// The board logic registers "pld_registers" once Main mapped them (all 0 before).
+extern monoAppRegionT monoAppPldRegion_g;
+// Writes a byte of a board register at its application (physical) address;
+// nothing when the address lies outside the mapped board logic.
+void monoAppBoardByteWrite(uint32_t address, uint8_t value);
 // The attribute word of a mapped region's virtual region: read, or
 // replaced. A failure halts the calling task.
 uint32_t monoAppRegionAttributesGet(const monoAppRegionT *region);

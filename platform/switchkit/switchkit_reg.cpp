@@ -77,6 +77,10 @@ uint32_t RegisterRead(kitDevStateT &state, uint32_t address)
 // a port the data path has not made reads 0.
 uint32_t ReadWord(uint8_t device, kitDevStateT &state, uint32_t address)
 {
+    // The forwarding and VLAN tables read as the data path holds them.
+    uint32_t tableWord = 0;
+    if (address >= SWITCHKIT_MEMORY_BASE && SwitchKitPathMemoryRead(device, address, &tableWord))
+        return tableWord;
     uint8_t port = 0;
     uint32_t index = 0;
     if (!SwitchKitMacCounterAt(address, &port, &index))

@@ -58,7 +58,7 @@ bool regionsMap_f()
     monoAppRegionMap("ccsrbar", REGION_CCSRBAR, &monoAppCcsrbarRegion_g);
     monoAppRegionAttributesSet(&monoAppCcsrbarRegion_g,
                                monoAppRegionAttributesGet(&monoAppCcsrbarRegion_g) | CCSRBAR_ATTRIBUTE);
-    monoAppRegionMap("pld_registers", REGION_PLD, &region);
+    monoAppRegionMap("pld_registers", REGION_PLD, &monoAppPldRegion_g);
     return true;
 }
 
@@ -131,6 +131,7 @@ constexpr monoAppMainStepT steps_f[] = {
 }  // namespace
 
 monoAppRegionT monoAppCcsrbarRegion_g{};
+monoAppRegionT monoAppPldRegion_g{};
 
 const std::span<const monoAppMainStepT> monoAppMainSteps_g = steps_f;
 

@@ -17,3 +17,8 @@ uint32_t lacpApiPortManagedByLacpGet(const switchPortT *)
 {
     return 0;
 }
+
+uint32_t lacpApiPortCollectingGet(absPortNumT)
+{
+    return 1;
+}

@@ -11,5 +11,7 @@
 void lacpApiRxPkt(switchPktT *packet, absPortNumT port);
 uint32_t lacpApiLacpEnabledGet();
 uint32_t lacpApiPortManagedByLacpGet(const switchPortT *port);
+// The Collecting bit of a port LACP manages; 1 for any other port.
+uint32_t lacpApiPortCollectingGet(absPortNumT port);
 // Takes a received ring-protection frame; freed while no ring domain exists.
 void zoltApiRxPktPort(switchPktT *packet, absPortNumT port);

@@ -15,3 +15,8 @@ uint32_t stpVlanForwardingPortMapApply(uint32_t vid, switchPortMapT *map);
 // Told of a switch instance that came up after start-up. The one instance
 // that runs spans every switch instance, so a new one changes nothing.
 void stpSwitchInstanceAdd(uint32_t instIndex);
+// 1 when the port may learn addresses: the one instance forwards on every port.
+uint32_t stpPortLearnAllowed(absPortNumT port);
+// 1 with the name of the first (first 1) or next spanning-tree instance
+// holding the port; 0 when there is none: no named instance exists yet.
+uint32_t stpPortStpNameGet(absPortNumT port, uint32_t first, char *name);

@@ -14,3 +14,13 @@ uint32_t stpVlanForwardingPortMapApply(uint32_t, switchPortMapT *)
 }
 
 void stpSwitchInstanceAdd(uint32_t) {}
+
+uint32_t stpPortLearnAllowed(absPortNumT)
+{
+    return 1;
+}
+
+uint32_t stpPortStpNameGet(absPortNumT, uint32_t, char *)
+{
+    return 0;
+}

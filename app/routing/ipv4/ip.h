@@ -88,6 +88,20 @@ extern uint32_t ipLogIntExtraCount_g;
 // staticToo is not 0). No ARP entry is learned yet, so nothing is dropped.
 void ipArpQueueDeleteBySwitchPort(uint32_t port, uint32_t staticToo);
 
+// Removes the dynamic ARP entries of a MAC address on the VLAN interface of
+// a VID. No ARP entry is learned yet: each request is only kept, newest last,
+// so that the callers' requests can be read back.
+void ipArpDeleteByMacAndVlan(const uint8_t *mac, uint32_t vid);
+struct ipArpMacVlanRequestT {
+    uint8_t mac[6];
+    uint32_t vid;
+};
+// The requests so far; taking them empties the record.
+std::vector<ipArpMacVlanRequestT> ipArpDeleteByMacAndVlanTake();
+
+// 1 when the MAC address is a VRRP virtual router address (00-00-5E-00-01-xx).
+uint32_t vrrpMacIsVirtual(const uint8_t *mac);
+
 // The IPv4 module's work word (set by receive and the 20 ms tick) and its service.
 extern volatile uint32_t ipWork_g;
 void ipService();

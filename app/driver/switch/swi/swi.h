@@ -85,13 +85,16 @@ struct switchPortMapT {
 
 struct switchInstanceT;
 struct switchPortT;
+struct switchTrunkT;
 
 // The driver function table: 173 slots, each taking the instance first; a
 // result below 0 is a failure and a null slot is skipped by every caller.
 using switchSlotFnT = int32_t (*)(switchInstanceT *instance);
 struct switchDriverFuncsT {
     int32_t (*deviceInitialise)(switchInstanceT *instance);  // 0
-    switchSlotFnT slots1[6];
+    switchSlotFnT slots1[3];
+    int32_t (*deviceSetHashMode)(switchInstanceT *instance, uint32_t operation, uint32_t mode);  // 4
+    switchSlotFnT slots5[2];
     int32_t (*deviceStatsCopyMacCntrs)(switchInstanceT *instance);  // 7
     switchSlotFnT slots8[14];
     int32_t (*dmaTxPkt)(switchInstanceT *instance, switchPktT *first);      // 22
@@ -103,7 +106,32 @@ struct switchDriverFuncsT {
     int32_t (*portReset)(switchInstanceT *instance, switchPortT *port, uint32_t flag);         // 27
     switchSlotFnT slots28[13];
     int32_t (*portLinkStateUpdate)(switchInstanceT *instance);  // 41
-    switchSlotFnT slots42[131];
+    switchSlotFnT slots42[21];
+    int32_t (*trunkGetMasterPort)(switchInstanceT *instance, switchTrunkT *trunk, absPortNumT *master);  // 63
+    switchSlotFnT slots64[20];
+    int32_t (*macStaticCpuAdd)(const uint8_t *mac, uint32_t vid);                                // 84
+    int32_t (*macStaticCpuDelete)(const uint8_t *mac, uint32_t vid);                             // 85
+    int32_t (*macAdd)(switchInstanceT *instance, const uint8_t *mac, uint32_t vid, absPortNumT port,
+                      uint32_t isStatic, uint32_t discard, uint32_t sourceCommand);              // 86
+    int32_t (*macDelete)(switchInstanceT *instance, const uint8_t *mac, uint32_t vid);           // 87
+    int32_t (*macDeleteAll)(switchInstanceT *instance, uint32_t staticToo);                     // 88
+    int32_t (*macDeleteAllByPort)(switchInstanceT *instance, absPortNumT port, uint32_t staticToo);  // 89
+    int32_t (*macDeleteAllByPortMapSwitch)(switchInstanceT *instance, const uint32_t *pair,
+                                           uint32_t staticToo);                                 // 90
+    int32_t (*macDeleteAllByVlan)(switchInstanceT *instance, uint32_t vid, uint32_t staticToo);  // 91
+    int32_t (*macDeleteAllByVlanAndPort)(switchInstanceT *instance, uint32_t vid, absPortNumT port,
+                                         uint32_t staticToo);                                   // 92
+    int32_t (*macDeleteAllByTrunk)(switchTrunkT *trunk, uint32_t staticToo);                    // 93
+    int32_t (*macGetPortNum)(switchInstanceT *instance, const uint8_t *mac, uint32_t vid,
+                             absPortNumT *port);                                                // 94
+    int32_t (*macLearningSet)(switchInstanceT *instance, uint32_t enable);                      // 95
+    switchSlotFnT slot96;
+    int32_t (*macAgeingTimerSet)(switchInstanceT *instance, uint32_t action, uint32_t seconds,
+                                 uint32_t checkOnly);                                           // 97
+    switchSlotFnT slots98[51];
+    int32_t (*bcscRateLimitsSetAll)(switchInstanceT *instance, const uint32_t *pair, uint32_t bcLimit,
+                                    uint32_t multicast, uint32_t dlfLimit, uint32_t skip);       // 149
+    switchSlotFnT slots150[23];
 };
 static_assert(sizeof(switchDriverFuncsT) == SWITCH_DRIVER_SLOTS * sizeof(void *));
 
@@ -200,6 +228,8 @@ struct switchInstanceT {
     switchDriverFuncsT rtn;
     switchDevConfigT *dev;
     uint32_t hash[3];
+    uint32_t hashL3Disabled;  // non-zero: the layer-3 fields are left out of the hash
+    uint32_t hashL4Disabled;  // non-zero: the layer-4 fields are left out of the hash
 };
 
 // The port record.
@@ -272,6 +302,9 @@ struct switchPortT {
     uint32_t portGroup;
     uint8_t modulePort;  // 1: the port of a plug-in module
     uint8_t mac[6];      // a module port's own address: the unit MAC
+    uint32_t bcscRateLimit;  // the broadcast limit in force (0 none)
+    uint32_t learnedCount;   // addresses learned on the port, against its learn limit
+    uint8_t learnState;      // 1 while the chips learn on the port
 };
 
 // ---------------------------------------------------------------- instances
@@ -299,6 +332,9 @@ void switchConfigClear();
 int32_t switchBayPortPosition(uint32_t boardType, uint32_t devicePort);
 // Module 87's initialiser.
 void switchInitialise();
+// Installs the module's numbered message texts.
+void switchMsgTableInstall();
+inline constexpr uint32_t SWITCH_MSG_NO_FREE_RESOURCE = 403;  // "Insufficient free resource for the %s"
 uint32_t switchInstanceIndexAlloc(uint32_t position);
 void switchCreateInstance(uint32_t index);
 void switchStartInstance(uint32_t index, uint32_t flags);

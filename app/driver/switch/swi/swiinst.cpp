@@ -317,6 +317,7 @@ void switchInitialise()
     utlTimerQueueInit(&switchDebugQueue_g, UTL_TIMER_TICK_1S, nullptr, 0);
     switchTrace_g = switchTraceT{0, {}, SWITCH_CONSOLE, 0};
     switchSettingsDefaultsSet();
+    switchMsgTableInstall();
     switchPortTableInitialise();
     for (uint32_t i = 0; i < SWITCH_INST_MAX; ++i) {
         switchInstTable_g[i] = nullptr;

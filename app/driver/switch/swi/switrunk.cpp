@@ -1,5 +1,5 @@
-// The limits of trunk groups that the base board sets when it is configured.
-#include "swi.h"
+// The limits of trunk groups that the base board sets when it is configured, and the list of trunk groups.
+#include "switrunk.h"
 
 namespace {
 
@@ -30,3 +30,5 @@ uint32_t switchTrunkCanCreate()
     // board allows is free.
     return maxGroups_f > 0 ? 1 : 0;
 }
+
+utlListT switchTrunkList_g = nullptr;

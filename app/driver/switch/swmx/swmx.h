@@ -77,7 +77,7 @@ uint32_t swmxIntUnlock();
 // Slot 26: device port n's bit into the word pair (first word ports 32..63).
 int32_t swmxPortBitmapMake(switchInstanceT *instance, uint32_t *pair, uint32_t devicePort);
 
-extern volatile uint32_t swmxWork_g;
+extern volatile uint32_t swmxWorkFlags_g;
 void swmxService();
 // Takes every switch port down before a restart.
 void swmxPortsDisableAll();

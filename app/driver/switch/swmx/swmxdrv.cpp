@@ -1,9 +1,8 @@
 // The chip layer's driver start: its global state, the deferred route
-// queue, the kit's application layer and the kit event callbacks; and the
-// least of what follows the devices' initialisation.
+// queue, the chip QoS layer, the kit's application layer and the kit event
+// callbacks.
 #include "pssVekApp.h"
-#include "switchkit_ipv4.h"
-#include "swmxint.h"
+#include "swmxmain.h"
 #include "sys.h"
 #include "utlprint.h"
 
@@ -15,7 +14,6 @@ constexpr uint32_t LIST_ORDER_FIFO = 2;
 constexpr uint32_t MEMORY_KIND_MEGABYTES = 3;
 constexpr uint32_t HW_LEARN_DELAY_US = 4000;
 constexpr uint32_t ENHANCED_MODE_MAX = 2;
-constexpr uint32_t VIRTUAL_ROUTER = 0;
 
 struct routeAllocationT {
     uint32_t upToMb;  // this row holds up to this RAM size
@@ -70,12 +68,12 @@ void swmxIp4RouteDeferMaxSet(uint32_t n)
 
 int32_t swmxDriverGlobalInitialise()
 {
-    swmxWork_g = 0;
+    swmxWorkFlags_g = 0;
     swmxGlobals_g = swmxGlobalsT{};
     swmxIntrGlobalInitialise();
     routeQueueSetUp_f();
     switchHwLearnDelay_g = HW_LEARN_DELAY_US;
-    return SWITCH_OK;
+    return swmxQosGlobalInitialise();
 }
 
 int32_t swmxDriverInitialise()
@@ -88,19 +86,6 @@ int32_t swmxDriverInitialise()
     }
     swmxRegisterDefaultEventCallbacks();
     return SWITCH_OK;
-}
-
-int32_t swmxDriverPostDeviceInitialise()
-{
-    // Nothing to set up on hardware the kit did not bring up.
-    if (swmxGlobals_g.hwInitialised == 0 || ipv4EnableVr(VIRTUAL_ROUTER, 1) != GT_OK)
-        return SWITCH_ERR_GENERAL;
-    int32_t result = SWITCH_OK;
-    for (swmxDynT *dyn : swmxDevTable) {
-        if (dyn != nullptr && dyn->devInitialised == 1 && swmxInLifInitialise(dyn) != 0)
-            result = SWITCH_ERR_GENERAL;
-    }
-    return result;
 }
 
 int32_t swmxEnhancedModeSet(uint32_t mode)

@@ -1,6 +1,6 @@
 // The chip layer's driver start, its driver function table and the calls
 // the application core makes into it.
-#include "swmx.h"
+#include "swmxmain.h"
 
 namespace {
 
@@ -14,6 +14,7 @@ switchDriverFuncsT driverFuncs_f()
     switchDriverFuncsT funcs{};
     funcs.deviceInitialise = swmxDeviceInitialise;
     funcs.portBitmapMake = swmxPortBitmapMake;
+    swmxMainSlotsFill(&funcs);
     return funcs;
 }
 
@@ -21,7 +22,7 @@ switchDriverFuncsT driverFuncs_f()
 
 swmxChipOpsT swmxChipOps_g{swmxCfgDevConfigCreate, swmxCfgDeviceInitialise, swmxCfgGlobalParamsSet,
                            swmxDriverInitialise,   success_f,               swmxEnhancedModeSet,
-                           success_f,              swmxDriverPostDeviceInitialise};
+                           swmxThrashTokensRefill, swmxDriverPostDeviceInitialise};
 switchDriverFuncsT swmxDriverFuncs_g = driverFuncs_f();
 
 int32_t swmxPortBitmapMake(switchInstanceT *, uint32_t *pair, uint32_t devicePort)
@@ -39,11 +40,11 @@ int32_t swmxPortBitmapMake(switchInstanceT *, uint32_t *pair, uint32_t devicePor
     return SWITCH_OK;
 }
 
-volatile uint32_t swmxWork_g = 0;
+volatile uint32_t swmxWorkFlags_g = 0;
 
 void swmxService()
 {
-    swmxWork_g = 0;
+    swmxWorkFlags_g = 0;
 }
 
 void swmxPortsDisableAll() {}

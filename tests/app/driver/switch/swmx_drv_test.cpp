@@ -35,7 +35,7 @@ TEST_F(SwmxDriver, TheRouteQueueIsSizedByTheRam)
     for (const caseT &c : {caseT{128, 200000, 200000}, caseT{256, 1000000, 1500000}, caseT{512, 3000000, 4000000}}) {
         sysMemorySizeSet(c.megabytes);
         swmxGlobals_g = swmxGlobalsT{1, 2, 3, 4};
-        swmxWork_g = 1;
+        swmxWorkFlags_g = 1;
         ASSERT_EQ(swmxDriverGlobalInitialise(), SWITCH_OK);
         const swmxIp4RouteDeferQueueT &queue = swmxIp4RouteDeferQueue_f;
         EXPECT_EQ(queue.defaultAllocation, c.allocation) << c.megabytes;
@@ -47,7 +47,7 @@ TEST_F(SwmxDriver, TheRouteQueueIsSizedByTheRam)
         EXPECT_EQ(swmxGlobals_g.hwInitialised, 0);
         EXPECT_EQ(swmxGlobals_g.enhancedMode, 0U);
         EXPECT_EQ(swmxGlobals_g.pclRuleTotal, 0U);
-        EXPECT_EQ(swmxWork_g, 0U);
+        EXPECT_EQ(swmxWorkFlags_g, 0U);
     }
 }
 

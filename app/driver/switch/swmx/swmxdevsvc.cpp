@@ -1,0 +1,79 @@
+// Device services the post-initialisation uses: traffic-class counter
+// reset, the 10-gigabit family test, the system's activation, PHY register
+// access and the chip QoS layer's start.
+#include "swmxmain.h"
+#include "switchkit_device.h"
+#include "switchkit_phy.h"
+#include "switchkit_reg.h"
+#include "switchkit_regaddr.h"
+
+namespace {
+
+constexpr uint8_t PHY_CONTROL = 0;
+constexpr uint16_t PHY_SOFT_RESET = 0x8000;
+
+}  // namespace
+
+uint32_t swmxSystemActive_f = 0;
+
+void swmxPPResetTCBCounters(uint8_t device)
+{
+    const switchKitRegAddrT *db = coreRegAddrGet(device);
+    if (db == nullptr)
+        return;
+    // The chip clears a traffic-class counter when 0 is written to it.
+    for (const switchKitTcCountSetT &set : db->trafficClass.tcCounSet) {
+        for (uint32_t address : {set.greenPckt, set.greenOctetLow, set.greenOctetHigh, set.yellowPckt,
+                                 set.yellowOctetLow, set.yellowOctetHigh, set.redPckt, set.redOctetLow,
+                                 set.redOctetHigh, set.discardPckt, set.discardOctetLow, set.discardOctetHigh})
+            hwPpWriteRegister(device, address, 0);
+    }
+}
+
+uint32_t swmxPortIs10GDevicePort(const swmxDynT *dyn)
+{
+    const switchKitDeviceT *record = SwitchKitDeviceGet(static_cast<uint8_t>(dyn->devNum));
+    return record != nullptr && record->family == SWITCHKIT_FAMILY_10G ? 1 : 0;
+}
+
+int32_t StartupActivateSystem()
+{
+    swmxSystemActive_f = 1;
+    return SWITCH_OK;
+}
+
+uint32_t swmxPhySoftReset(const swmxDynT *dyn, uint32_t p)
+{
+    const uint8_t device = static_cast<uint8_t>(dyn->devNum);
+    uint16_t control = 0;
+    const GT_STATUS status = corePhyRegRead(device, static_cast<uint8_t>(p), PHY_CONTROL, &control);
+    if (status != GT_OK)
+        return status;
+    return corePhyRegWrite(device, static_cast<uint8_t>(p), PHY_CONTROL, control | PHY_SOFT_RESET);
+}
+
+uint32_t swmxPhyWriteDataToRegister(const swmxDynT *dyn, const switchPortT *port, uint32_t reg, uint32_t value,
+                                    uint32_t first, uint32_t count)
+{
+    const uint8_t device = static_cast<uint8_t>(dyn->devNum);
+    const auto p = static_cast<uint8_t>(port->portOnDevice);
+    uint16_t word = 0;
+    const GT_STATUS status = corePhyRegRead(device, p, static_cast<uint8_t>(reg), &word);
+    if (status != GT_OK)
+        return status;
+    const uint32_t mask = ((1U << count) - 1) << first;
+    const auto written = static_cast<uint16_t>((word & ~mask) | ((value << first) & mask));
+    return corePhyRegWrite(device, p, static_cast<uint8_t>(reg), written);
+}
+
+void swmxIpv4MllBaseEntryInit(uint8_t) {}
+
+int32_t swmxQosGlobalInitialise()
+{
+    return SWITCH_OK;
+}
+
+int32_t swmxPclManagerInit()
+{
+    return SWITCH_OK;
+}

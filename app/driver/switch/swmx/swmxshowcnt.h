@@ -1,0 +1,34 @@
+// The device counters display's frame, as each of its sections sees it.
+#pragma once
+
+#include <cstdint>
+
+#include "swmxint.h"
+#include "switchkit_regaddr.h"
+#include "utlprint.h"
+
+struct swmxCounterDisplayT {
+    utlPrintHandleT handle;
+    swmxDynT *dyn;
+    uint8_t device;
+    const switchKitRegAddrT *db;
+    const char *name;
+    uint32_t display;  // 0: clear the counters in place of printing them
+    bool all;          // "ALL" or "FULL"
+    bool found;        // a section was selected
+    uint16_t baseBoardType;
+};
+
+// A section: runs when selected; true when it ended the display.
+using swmxCounterSectionT = bool (*)(swmxCounterDisplayT &frame);
+// True when the name selects the section of that name.
+bool swmxCounterSelected(const swmxCounterDisplayT &frame, const char *section);
+// The display number of a device port index of the frame's device.
+uint32_t swmxCounterPortDisplayNum(const swmxCounterDisplayT &frame, uint32_t devicePort);
+
+bool swmxShowIntrCounters(swmxCounterDisplayT &frame);
+bool swmxShowBridgeCounters(swmxCounterDisplayT &frame);
+bool swmxShowEgressCounters(swmxCounterDisplayT &frame);
+bool swmxShowTrafficCounters(swmxCounterDisplayT &frame);
+bool swmxShowFabricAdapterCounters(swmxCounterDisplayT &frame);
+bool swmxShowCrossbarCounters(swmxCounterDisplayT &frame);
