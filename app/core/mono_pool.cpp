@@ -21,6 +21,8 @@ constexpr uint8_t CRASH_FILL = 0xEE;
 // area puts every user area on an 8-byte boundary (the stride is a multiple
 // of 8), which pointer-sized fields of the user area need on a 64-bit host.
 constexpr uint32_t POOL_BASE_OFFSET = 4;
+// Where the board's memory map puts the region "bufferPool".
+constexpr uintptr_t POOL_PHYSICAL_FIRST = 0x10000000;
 static_assert(POOL_BASE_OFFSET <= OS_BUFFER_POOL_SLACK);
 
 struct freeListT {
@@ -228,9 +230,10 @@ bool monoAppBufferPoolCreate(uint32_t count)
         size_t{MONO_APP_BUFFER_KIT_AREA_SIZE} + POOL_BASE_OFFSET + static_cast<size_t>(count) * MONO_APP_BUFFER_SIZE;
     if (count == 0 || count > OS_BUFFER_POOL_LARGEST || OsMemoryRegionCreate(regionSize, &region) != Success)
         return false;
-    // The host maps the region one to one: its physical addresses are its
-    // virtual ones, which is what the DMA stand-ins expect.
-    return monoAppBufferPoolBuild(region, regionSize, reinterpret_cast<uintptr_t>(region));
+    // The region gets the physical addresses the board gives its buffer
+    // pool: DMA engines and the switch-chip kit take 32-bit bus addresses,
+    // which the host's own (64-bit) addresses of the region are not.
+    return monoAppBufferPoolBuild(region, regionSize, POOL_PHYSICAL_FIRST);
 }
 
 void *monoAppBufferGet()
