@@ -2,7 +2,8 @@
 // in a namespace of its own, the other end "e0" in the host namespace hm:
 // SHOW ETH shows the link the PHY negotiated over the wire and counts the
 // peer's broadcasts; the link follows the peer's interface going down and
-// up, announced after the debounce. As root; skipped otherwise.
+// up, announced after the debounce (with eth0's interface triggers), a
+// shorter flap never. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <thread>
 #include <string>
+#include <utility>
 
 #include "system_console.h"
 #include "system_unit.h"
@@ -135,22 +137,39 @@ TEST_F(EthUnitPeersTest, ShowEthShowsTheNegotiatedLinkAndCountsThePeersBroadcast
     // when its last change moves; up again likewise.
     ASSERT_TRUE(CommandUntil("show interface", ETH0_UP, &shown)) << shown;
     const std::string upFirst = LastChange();
+    // Triggers on eth0's events each add a line to a script of their own.
+    Command("enable trigger");
+    for (const auto &[number, event] : {std::pair{"1", "down"}, std::pair{"2", "up"}}) {
+        const std::string name = event;
+        shown = Command("add script=" + name + " text=\"add script=" + name + "s text=x\"");
+        ASSERT_TRUE(has(shown, "File : " + name + ".scp")) << shown;
+        shown = Command(std::string("create trigger=") + number + " interface=eth0 event=" + name + " script=" +
+                        name + ".scp");
+        ASSERT_TRUE(has(shown, "Trigger successfully added")) << shown;
+    }
     ASSERT_TRUE(hm.Run({"ip", "link", "set", "e0", "down"}));
     EXPECT_TRUE(CommandUntil("show eth=0 state", "    Link ............................ down", &shown)) << shown;
     EXPECT_TRUE(CommandUntil("show interface", ETH0_DOWN, &shown)) << shown;
     const std::string downAt = LastChange();
     EXPECT_NE(downAt, upFirst);
+    EXPECT_TRUE(CommandUntil("show script=downs", "1:x\r\n", &shown)) << shown;
     ASSERT_TRUE(hm.Run({"ip", "link", "set", "e0", "up"}));
     EXPECT_TRUE(CommandUntil("show eth=0 state", "    Link ............................ up", &shown)) << shown;
     EXPECT_TRUE(CommandUntil("show interface", ETH0_UP, &shown)) << shown;
     const std::string upAt = LastChange();
     EXPECT_NE(upAt, downAt);
+    EXPECT_TRUE(CommandUntil("show script=ups", "1:x\r\n", &shown)) << shown;
 
     // Down and up again within the debounce announce nothing.
     ASSERT_TRUE(hm.Run({"sh", "-c", "ip link set e0 down; sleep 0.5; ip link set e0 up"}));
     std::this_thread::sleep_for(DEBOUNCE_PAST);
     EXPECT_TRUE(has(Command("show interface"), ETH0_UP));
     EXPECT_EQ(LastChange(), upAt);
+    // Each trigger ran once in all.
+    for (const char *script : {"show script=downs", "show script=ups"}) {
+        shown = Command(script);
+        EXPECT_TRUE(has(shown, "1:x\r\n") && !has(shown, "2:x")) << shown;
+    }
 }
 
 }  // namespace
