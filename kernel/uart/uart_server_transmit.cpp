@@ -54,9 +54,15 @@ void UartPortTransmitDrain(uartPortT *port)
         queue.chunks.pop_front();
         queue.length -= count;
         UtlFree(chunk);
-        period = std::clamp<uint32_t>(UartLineCarry(&port->transmitLineFreeUs, UartNowMicroseconds(), count,
+        const uint64_t now = UartNowMicroseconds();
+        period = std::clamp<uint32_t>(UartLineCarry(&port->transmitLineFreeUs, now, count,
                                                     UartCharacterNanoseconds(port)),
                                       1, period);
+        // The line is held for this chunk no longer than the pacing waits:
+        // time a long chunk's bytes would take beyond the period is not owed
+        // by later chunks, or a long output would leave every echo after it
+        // waiting whole periods until the line's clock caught up.
+        port->transmitLineFreeUs = std::min(port->transmitLineFreeUs, now + uint64_t{period} * 1000);
     }
     timers().TimerPeriodSet(port->pacingTimer, period);
     timers().TimerStart(port->pacingTimer);

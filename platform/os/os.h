@@ -177,6 +177,11 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
 // The same without waiting: completed FALSE when none has completed.
 osErrorT OsActivityCheck(BOOL *completed, uintptr_t *identification,
                          osErrorT *completionStatus);
+// Sleeps until the semaphore has a count or an activity of the calling task
+// has completed. Takes the count when there is one (taken TRUE); a
+// completion is left for OsActivityWaitAny or OsActivityCheck to take
+// (taken FALSE), so the caller serves it where it serves the others.
+osErrorT OsActivityOrSemaphoreWait(osObjectT semaphore, BOOL *taken);
 
 // ---------------------------------------------------------------- connections
 

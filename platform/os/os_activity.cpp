@@ -1,6 +1,7 @@
 // Activities: each task has one epoll instance on which the waits posted on
 // its activities are registered. A completed activity joins the task's
 // ready list; the task takes the highest priority first.
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 
@@ -429,4 +430,58 @@ osErrorT OsActivityCheck(BOOL *completed, uintptr_t *identification,
     Collect(*set);
     *completed = Pick(*set, identification, completionStatus) ? TRUE : FALSE;
     return Success;
+}
+
+osErrorT OsActivityOrSemaphoreWait(osObjectT semaphore, BOOL *taken)
+{
+    if (taken == nullptr) {
+        return IllegalParameter;
+    }
+    std::shared_ptr<osSemaphoreRecordT> record;
+    osErrorT error = OsObjectFindKind(semaphore, osKindT::Semaphore, &record);
+    if (error != Success) {
+        return error;
+    }
+    osActivitySetT *set = CurrentActivitySet();
+    if (set == nullptr) {
+        return OsErrorFromErrno(errno);
+    }
+    OsConnectionAnswerRelease();
+    // Watched before the first take, so a release after a failed take
+    // rings the doorbell.
+    OsSemaphoreWatchBegin(*record);
+    *taken = FALSE;
+    for (;;) {
+        if (OsSemaphoreTake(*record)) {
+            *taken = TRUE;
+            break;
+        }
+        // As OsActivityWaitAny looks before it sleeps, but the completions
+        // found stay on the ready list.
+        set->sleeping.store(true);
+        bool completed;
+        {
+            std::lock_guard guard(set->lock);
+            Collect(*set);
+            completed = !set->ready.empty();
+        }
+        if (completed) {
+            set->sleeping.store(false);
+            break;
+        }
+        OsConnectionAnswerRelease();
+        // The epoll instance is readable while a watched descriptor is (the
+        // kick among them); the doorbell rings on a release. The next pass
+        // looks at both again.
+        pollfd watched[2] = {{set->epoll.Get(), POLLIN, 0}, {record->doorbell.Get(), POLLIN, 0}};
+        const int count = ::poll(watched, 2, -1);
+        set->sleeping.store(false);
+        if (count < 0 && errno != EINTR) {
+            error = OsErrorFromErrno(errno);
+            break;
+        }
+        OsSemaphoreDoorbellDrain(*record);
+    }
+    OsSemaphoreWatchEnd(*record);
+    return error;
 }

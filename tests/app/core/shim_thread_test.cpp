@@ -256,6 +256,59 @@ TEST(ShimThreadIdle, TwoActivitiesWakeMainOnceAndResumeStillWaits)
     late.join();
 }
 
+// One of Main's own activities (an event the framework armed on Main)
+// completing ends the sleep without a tick, and its completion is left for
+// the pass to take. Whether or not the interrupt task claimed the sleep
+// meanwhile, no count is left over: the next sleep lasts until the next
+// activity of the interrupt task.
+TEST(ShimThreadIdle, MainsOwnActivityEndsTheSleepAndLeavesItsCompletion)
+{
+    Threads();
+    osObjectT notification = 0;
+    osObjectT activity = 0;
+    ASSERT_EQ(OsSemaphoreCreateCounting(0, &notification), Success);
+    ASSERT_EQ(OsActivityCreate(OsThreadCurrent(), 10, FALSE, 0x77, &activity), Success);
+    for (const bool interruptToo : {false, true}) {
+        ASSERT_EQ(OsAsyncWait(notification, activity), Success);
+        std::thread service([&] {
+            WaitUntil([] { return monoAppWaitingWordGet() == 1; });
+            EXPECT_EQ(OsSemaphoreRelease(notification), Success);
+            if (interruptToo) {
+                monoAppIdleWake();
+                return;
+            }
+            // Ended by the completion alone; else woken here, bounded.
+            const bool ended = WaitUntil([] { return monoAppWaitingWordGet() == 0; });
+            if (!ended)
+                monoAppIdleWake();
+            EXPECT_TRUE(ended);
+        });
+        monoAppIdleWordSet(1);
+        EXPECT_EQ(monoAppIdleWait(), TRUE) << interruptToo;
+        service.join();
+        EXPECT_EQ(monoAppWaitingWordGet(), 0u);
+        BOOL completed = FALSE;
+        uintptr_t identification = 0;
+        osErrorT status = Failure;
+        ASSERT_EQ(OsActivityCheck(&completed, &identification, &status), Success);
+        EXPECT_EQ(completed, TRUE) << interruptToo;
+        EXPECT_EQ(identification, 0x77u);
+
+        std::thread late([] {
+            WaitUntil([] { return monoAppWaitingWordGet() == 1; });
+            std::this_thread::sleep_for(100ms);
+            monoAppIdleWake();
+        });
+        const auto start = clockT::now();
+        monoAppIdleWordSet(1);
+        EXPECT_EQ(monoAppIdleWait(), TRUE);
+        EXPECT_GE(clockT::now() - start, 90ms) << interruptToo;
+        late.join();
+    }
+    EXPECT_EQ(OsObjectClose(activity), Success);
+    EXPECT_EQ(OsObjectClose(notification), Success);
+}
+
 namespace {
 
 // The owner word of the stress test: set on entry to every section of Main

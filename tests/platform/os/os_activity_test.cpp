@@ -278,3 +278,55 @@ TEST(OsActivity, ReadinessIsSeenWithinEightCompletionsOfABurst)
         OsObjectClose(clock);
     }));
 }
+
+// The sleep on a semaphore or the task's activities: a count is taken, a
+// completion is left on the task's ready list, and a release from another
+// thread ends the sleep.
+TEST(OsActivityOrSemaphoreWait, TakesTheCountOrLeavesTheCompletion)
+{
+    osObjectT wake = 0;
+    osObjectT other = 0;
+    ASSERT_EQ(OsSemaphoreCreateCounting(1, &wake), Success);
+    ASSERT_EQ(OsSemaphoreCreateCounting(1, &other), Success);
+    BOOL taken = FALSE;
+    EXPECT_EQ(OsActivityOrSemaphoreWait(wake, &taken), Success);
+    EXPECT_EQ(taken, TRUE);
+    EXPECT_EQ(OsSemaphoreTryWait(wake), WouldBlock);
+
+    osObjectT activity = NewActivity(10, 0x45);
+    ASSERT_EQ(OsAsyncWait(other, activity), Success);
+    EXPECT_EQ(OsActivityOrSemaphoreWait(wake, &taken), Success);
+    EXPECT_EQ(taken, FALSE);
+    uintptr_t identification = 0;
+    EXPECT_TRUE(CheckOnce(&identification));
+    EXPECT_EQ(identification, 0x45u);
+
+    // Nothing due: sleeps until the release; a completion arriving through
+    // epoll while it sleeps also ends it.
+    std::thread releaser([wake] {
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(OsSemaphoreRelease(wake), Success);
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OsActivityOrSemaphoreWait(wake, &taken), Success);
+    EXPECT_EQ(taken, TRUE);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);
+    releaser.join();
+
+    ASSERT_EQ(OsAsyncWait(other, activity), Success);
+    std::thread completer([other] {
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(OsSemaphoreRelease(other), Success);
+    });
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OsActivityOrSemaphoreWait(wake, &taken), Success);
+    EXPECT_EQ(taken, FALSE);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);
+    completer.join();
+    EXPECT_TRUE(CheckOnce(&identification));
+    EXPECT_EQ(OsSemaphoreTryWait(wake), WouldBlock);
+
+    EXPECT_EQ(OsObjectClose(activity), Success);
+    EXPECT_EQ(OsObjectClose(other), Success);
+    EXPECT_EQ(OsObjectClose(wake), Success);
+}

@@ -93,7 +93,9 @@ uint32_t monoAppIdleWordGet();
 uint32_t monoAppWaitingWordGet();
 
 // Main's idle sleep, at the end of a pass: when the idle word is still 1,
-// sleeps until the interrupt task's next activity. Returns TRUE when it slept,
+// sleeps until the interrupt task's next activity or until one of the
+// calling task's own activities completes (left for the pass's framework
+// row to take). Returns TRUE when it slept,
 // FALSE when work had come in and it returned at once.
 BOOL monoAppIdleWait();
 // The interrupt task's wake-up, once per activity (under the interrupt lock):

@@ -10,6 +10,14 @@
 // and does not sleep, or the interrupt task sees Main waiting and wakes it.
 // A wake claimed while Main decided not to sleep is taken back at once, so
 // no count is left over for a later sleep.
+//
+// The sleep also ends when one of Main's own activities completes (an event
+// the framework armed on Main, such as a service's data notification): the
+// completion is left for the pass's framework row, so events are still
+// served there, in the rows' order, and a key need not wait for the next
+// tick. Main then withdraws from the sleep as it does when work came in: it
+// clears the waiting word itself, or takes the release of the interrupt
+// task that cleared it first, so one sleep still gets one release.
 #include <atomic>
 
 #include "mono.h"
@@ -62,17 +70,21 @@ BOOL monoAppIdleWait()
     if (idleWord_f.load() != 1)
         return FALSE;
     waitingWord_f.store(1);
+    bool slept = false;
     if (idleWord_f.load() == 1) {
         // Only the interrupt task that cleared the waiting word releases.
-        if (OsSemaphoreWait(wakeSem_f) != Success)
+        BOOL released = FALSE;
+        if (OsActivityOrSemaphoreWait(wakeSem_f, &released) != Success)
             threadHaltCaller();
-        return TRUE;
+        if (released != FALSE)
+            return TRUE;
+        slept = true;  // one of Main's activities completed
     }
     // Work came in meanwhile. If an activity claimed this sleep already,
     // its release is due: take it, so the next sleep is not cut short.
     if (waitingWord_f.exchange(0) == 0 && OsSemaphoreWait(wakeSem_f) != Success)
         threadHaltCaller();
-    return FALSE;
+    return slept ? TRUE : FALSE;
 }
 
 BOOL monoAppIdleWake()
