@@ -42,16 +42,45 @@ std::shared_ptr<osActivitySetT> TaskActivitySet(osTaskRecordT &task)
     return set;
 }
 
+bool WatchesConnection(const osActivityRecordT &activity)
+{
+    return activity.object != nullptr && activity.object->kind == osKindT::Connection;
+}
+
+// What a registration asks for: a connection's is one-shot, so that the
+// report of a frame leaves it idle without a further call.
+uint32_t WatchEvents(const osRecordT &object)
+{
+    return object.kind == osKindT::Connection ? EPOLLIN | EPOLLONESHOT : EPOLLIN;
+}
+
+// Arms a connection's kept registration again. Arming a registration
+// reports a frame that is already there exactly as adding it would, so
+// completions come in the same order as with a new registration.
+bool Rearm(osActivitySetT &set, osActivityRecordT &activity)
+{
+    epoll_event event = {};
+    event.events = EPOLLIN | EPOLLONESHOT;
+    event.data.u64 = activity.key;
+    activity.armed =
+        ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_MOD, activity.watch.Get(), &event) == 0;
+    return activity.armed;
+}
+
 // Takes the activity out of the epoll instance and the waiting table. The
 // registration for a connection stays, with no events asked for, so that
 // the next receive on it needs neither a new duplicate nor a new
-// registration (a receive per frame would otherwise cost four calls).
+// registration (a receive per frame would otherwise cost four calls); the
+// report that completed the receive has disarmed it already.
 void Unwatch(osActivitySetT &set, osActivityRecordT &activity)
 {
-    if (activity.object != nullptr && activity.object->kind == osKindT::Connection) {
-        epoll_event idle = {};
-        idle.data.u64 = activity.key;
-        ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_MOD, activity.watch.Get(), &idle);
+    if (WatchesConnection(activity)) {
+        if (activity.armed) {
+            epoll_event idle = {};
+            idle.data.u64 = activity.key;
+            ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_MOD, activity.watch.Get(), &idle);
+            activity.armed = false;
+        }
         activity.watchKept = activity.object;
     } else {
         ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_DEL, activity.watch.Get(), nullptr);
@@ -137,6 +166,41 @@ void CheckWaiting(osActivitySetT &set, osActivityRecordT &activity)
     }
 }
 
+// Serves the report of a waiting connection's registration, which the
+// report disarmed: the frame is taken, or (the readiness was stale) the
+// registration is armed again.
+void ServeConnection(osActivitySetT &set, osActivityRecordT &activity)
+{
+    activity.armed = false;
+    CheckWaiting(set, activity);
+    if (activity.state == osActivityStateT::Waiting) {
+        Rearm(set, activity);
+    }
+}
+
+// A receive the task posts on the connection it received from last takes
+// a frame that waits there already, as the task's next look would: the
+// completion joins the ready list now, and what else has come due meanwhile
+// is seen at that look, as if it had come due after this frame (the order
+// the waiting passes keep, see CollectDue). The registration, disarmed by
+// the report of the last frame, stays idle. FALSE, with the activity idle
+// again, when no frame waits.
+bool TakeAtPost(osActivitySetT &set, osActivityRecordT &activity,
+                const std::shared_ptr<osRecordT> &target)
+{
+    activity.object = target;
+    activity.state = osActivityStateT::Waiting;
+    set.waiting.emplace(activity.key, &activity);
+    CheckWaiting(set, activity);
+    if (activity.state != osActivityStateT::Waiting) {
+        return true;
+    }
+    set.waiting.erase(activity.key);
+    activity.object.reset();
+    activity.state = osActivityStateT::Idle;
+    return false;
+}
+
 // Moves every activity whose wait has come due to the ready list.
 void Collect(osActivitySetT &set)
 {
@@ -152,11 +216,32 @@ void Collect(osActivitySetT &set)
                 continue;
             }
             auto found = set.waiting.find(key);
-            if (found != set.waiting.end()) {
+            if (found == set.waiting.end()) {
+                continue;
+            }
+            if (WatchesConnection(*found->second)) {
+                ServeConnection(set, *found->second);
+            } else {
                 CheckWaiting(set, *found->second);
             }
         }
     } while (count == OS_ACTIVITY_EVENTS_MAX);
+}
+
+// After a sleep: the look the waiting task takes, then the report that
+// woke it when that report disarmed a connection's registration (a
+// level-triggered one is reported again by the look). The connection comes
+// after the others, where a level-triggered registration reported by the
+// sleep would have come again.
+void CollectAfterSleep(osActivitySetT &set, const epoll_event &woke)
+{
+    Collect(set);
+    set.passesUnlooked = 0;
+    auto found = set.waiting.find(woke.data.u64);
+    if (woke.data.u64 != OS_ACTIVITY_KICK_KEY && found != set.waiting.end() &&
+        WatchesConnection(*found->second) && found->second->armed) {
+        ServeConnection(set, *found->second);
+    }
 }
 
 // Collect for a waiting task. While completions are in hand (a burst of
@@ -201,9 +286,10 @@ bool Pick(osActivitySetT &set, uintptr_t *identification, osErrorT *status)
 // The calling task's activity set. A task's set, once made, is its own for
 // the task's life, and the thread holds its task record as long as it runs,
 // so the thread keeps the set at hand after the first look.
+thread_local std::shared_ptr<osActivitySetT> current_t;
+
 osActivitySetT *CurrentActivitySet()
 {
-    thread_local std::shared_ptr<osActivitySetT> current_t;
     if (current_t == nullptr) {
         std::shared_ptr<osTaskRecordT> task = OsTaskCurrentRecord();
         if (task != nullptr) {
@@ -306,15 +392,14 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
         }
         return Success;
     }
-    // The connection this activity received from last: its registration is
-    // armed again. Re-arming a level-triggered registration reports a frame
-    // that is already there exactly as adding it would, so completions come
-    // in the same order as with a new registration.
+    // The connection this activity received from last: a frame there
+    // already is taken at once when the task posts for itself, or its
+    // registration is armed again.
     if (activity.watch.Valid() && activity.watchKept.lock() == target) {
-        epoll_event event = {};
-        event.events = EPOLLIN;
-        event.data.u64 = activity.key;
-        if (::epoll_ctl(set.epoll.Get(), EPOLL_CTL_MOD, activity.watch.Get(), &event) == 0) {
+        if (current_t.get() == &set && TakeAtPost(set, activity, target)) {
+            return Success;
+        }
+        if (Rearm(set, activity)) {
             activity.object = std::move(target);
             activity.state = osActivityStateT::Waiting;
             set.waiting.emplace(activity.key, &activity);
@@ -331,7 +416,7 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
     osFdT watch = OsFdDuplicate(watched);
     uint64_t key = set.nextKey++;
     epoll_event event = {};
-    event.events = EPOLLIN;
+    event.events = WatchEvents(*target);
     event.data.u64 = key;
     if (!watch.Valid() || ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_ADD, watch.Get(), &event) != 0) {
         const osErrorT error = OsErrorFromErrno(errno);
@@ -345,6 +430,7 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
     }
     activity.key = key;
     activity.watch = std::move(watch);
+    activity.armed = true;
     activity.object = std::move(target);
     activity.state = osActivityStateT::Waiting;
     set.waiting.emplace(key, &activity);
@@ -392,11 +478,17 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
         return OsErrorFromErrno(errno);
     }
     OsConnectionAnswerRelease();
+    epoll_event woke = {};
+    bool slept = false;
     for (;;) {
         set->sleeping.store(true);
         {
             std::lock_guard guard(set->lock);
-            CollectDue(*set);
+            if (slept) {
+                CollectAfterSleep(*set, woke);
+            } else {
+                CollectDue(*set);
+            }
             if (Pick(*set, identification, completionStatus)) {
                 set->sleeping.store(false);
                 return Success;
@@ -404,14 +496,14 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
         }
         OsConnectionAnswerRelease();
         // Sleep until something is readable; the next pass looks at it
-        // under the lock (every watched descriptor stays readable until
-        // consumed).
-        epoll_event event;
-        int count = ::epoll_wait(set->epoll.Get(), &event, 1, -1);
+        // under the lock (every level-triggered descriptor stays readable
+        // until consumed; the report of a one-shot one is kept in `woke`).
+        const int count = ::epoll_wait(set->epoll.Get(), &woke, 1, -1);
         set->sleeping.store(false);
         if (count < 0 && errno != EINTR) {
             return OsErrorFromErrno(errno);
         }
+        slept = count == 1;
     }
 }
 

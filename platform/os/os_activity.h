@@ -58,6 +58,9 @@ struct osActivityRecordT : osRecordT {
     // between receives, and a receive posted on the same connection again
     // re-arms it instead of making a new one.
     std::weak_ptr<osRecordT> watchKept;
+    // A connection's registration is one-shot: the report that names it
+    // disarms it. True while it is armed (asks for a report).
+    bool armed = false;
     osErrorT status = Success;
     osBufferT *descriptor = nullptr;    // where a posted receive puts its frame
 
