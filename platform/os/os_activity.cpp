@@ -477,7 +477,10 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
     if (set == nullptr) {
         return OsErrorFromErrno(errno);
     }
-    OsConnectionAnswerRelease();
+    // A held answer goes before the task sleeps, not when a completion is
+    // in hand: the answer to a frame taken when its receive was posted
+    // (TakeAtPost) then still goes with the reply, as it does for a frame
+    // taken by the task's look.
     epoll_event woke = {};
     bool slept = false;
     for (;;) {
