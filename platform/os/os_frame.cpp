@@ -2,12 +2,12 @@
 #include "os_frame.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 
 #include "os.h"
+#include "os_setting.h"
 #include "os_wire.h"
 
 namespace {
@@ -52,7 +52,8 @@ void AppendHex(std::string &text, std::span<const uint8_t> header, std::span<con
 
 BOOL OsFrameTraceEnabled()
 {
-    const char *value = std::getenv(OS_FRAME_TRACE_VARIABLE);
+    thread_local osSettingT trace_t{OS_FRAME_TRACE_VARIABLE};
+    const char *value = OsSettingGet(&trace_t);
     return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0 ? TRUE : FALSE;
 }
 

@@ -1,13 +1,14 @@
-// The unit id: taken from QUILLON_UNIT_ID on every call, so a test process
-// can run several units one after another.
+// The unit id: taken from QUILLON_UNIT_ID, read again whenever the
+// environment has changed, so a test process can run several units one
+// after another.
 #include "os_unit_id.h"
 
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "os.h"
+#include "os_setting.h"
 
 namespace {
 
@@ -20,11 +21,8 @@ bool IsUnitIdCharacter(char c)
            c == '_' || c == '-';
 }
 
-}  // namespace
-
-const char *OsUnitIdGet()
+const char *UnitIdChecked(const char *value)
 {
-    const char *value = std::getenv(OS_UNIT_ID_VARIABLE);
     if (value == nullptr) {
         return "";
     }
@@ -38,6 +36,22 @@ const char *OsUnitIdGet()
         }
     }
     return value;
+}
+
+}  // namespace
+
+const char *OsUnitIdGet()
+{
+    // The value is checked again only when the variable has changed.
+    thread_local osSettingT unit_t{OS_UNIT_ID_VARIABLE};
+    thread_local const char *checkedValue_t = nullptr;
+    thread_local const char *unitId_t = "";
+    const char *value = OsSettingGet(&unit_t);
+    if (value != checkedValue_t) {
+        checkedValue_t = value;
+        unitId_t = UnitIdChecked(value);
+    }
+    return unitId_t;
 }
 
 osErrorT OsUnitAddressMake(const char *unitId, const char *what, sockaddr_un *address,
