@@ -520,10 +520,18 @@ osErrorT OsActivityCheck(BOOL *completed, uintptr_t *identification,
     if (set == nullptr) {
         return OsErrorFromErrno(errno);
     }
-    OsConnectionAnswerRelease();
-    std::lock_guard guard(set->lock);
-    Collect(*set);
-    *completed = Pick(*set, identification, completionStatus) ? TRUE : FALSE;
+    // As in OsActivityWaitAny, a held answer stays while a completion is in
+    // hand; with none the caller may go on to wait elsewhere, so it goes.
+    bool picked;
+    {
+        std::lock_guard guard(set->lock);
+        Collect(*set);
+        picked = Pick(*set, identification, completionStatus);
+    }
+    *completed = picked ? TRUE : FALSE;
+    if (!picked) {
+        OsConnectionAnswerRelease();
+    }
     return Success;
 }
 
