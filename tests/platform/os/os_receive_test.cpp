@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -197,6 +198,53 @@ TEST(OsReceive, AnAnswerAwaitingTheReplyGoesWithTheReply)
             EXPECT_EQ(sendResult.load(), Success);
         }
         OsObjectClose(activity);
+        OsObjectClose(receiving);
+        OsObjectClose(sending);
+    }, 10000ms));
+}
+
+// Two receives of one task on the same connection: a frame completes one of
+// them, and the other, whose look found the frame already taken, still
+// completes with the next frame.
+TEST(OsReceive, TwoReceivesOnOneConnectionTakeOneFrameEach)
+{
+    ASSERT_TRUE(RunBounded([] {
+        osObjectT receiving = 0;
+        osObjectT sending = 0;
+        ASSERT_EQ(OsConnectionCreatePair(&receiving, &sending), Success);
+        const uintptr_t ids[2] = {0x61, 0x62};
+        osObjectT activities[2] = {};
+        char bytes[2][16] = {};
+        osBufferT in[2];
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(OsActivityCreate(OsThreadCurrent(), 10, FALSE, ids[i], &activities[i]),
+                      Success);
+            in[i] = osBufferT{OS_BUFFER_SUPPLIED, bytes[i], sizeof bytes[i], 0};
+            ASSERT_EQ(OsAsyncReceive(receiving, activities[i], &in[i]), Success);
+        }
+        std::promise<void> firstTaken;
+        std::thread sender([&] {
+            osBufferT one = CopyOf("one");
+            EXPECT_EQ(OsConnectionSend(sending, &one), Success);
+            firstTaken.get_future().wait();
+            osBufferT two = CopyOf("two");
+            EXPECT_EQ(OsConnectionSend(sending, &two), Success);
+        });
+        uintptr_t first = 0;
+        osErrorT completion = Failure;
+        ASSERT_EQ(OsActivityWaitAny(&first, &completion), Success);
+        EXPECT_EQ(completion, Success);
+        firstTaken.set_value();
+        uintptr_t second = 0;
+        ASSERT_EQ(OsActivityWaitAny(&second, &completion), Success);
+        EXPECT_EQ(completion, Success);
+        sender.join();
+        ASSERT_NE(first, second);
+        const int firstIndex = first == ids[0] ? 0 : 1;
+        EXPECT_STREQ(bytes[firstIndex], "one");
+        EXPECT_STREQ(bytes[1 - firstIndex], "two");
+        for (osObjectT activity : activities)
+            OsObjectClose(activity);
         OsObjectClose(receiving);
         OsObjectClose(sending);
     }, 10000ms));
