@@ -157,17 +157,43 @@ TEST_F(UnitSwitchFdbPeersTest, PostInitialisationSetsEveryPortAndTheDevicesUp)
     EXPECT_EQ(Switch({"calls", "gfdbAddMacFilter"}).reply,
               "{\"calls\":[{\"args\":[3,2],\"record\":\"0180c2000021ffffffffffff\",\"status\":0},"
               "{\"args\":[3,2],\"record\":\"0180c2000000fffffffffff0\",\"status\":0}]}\n");
-    EXPECT_EQ(Switch({"calls", "gvlnSetVidRange"}).reply, "{\"calls\":[{\"args\":[4095],\"status\":0}]}\n");
-    EXPECT_TRUE(has(Switch({"calls", "gfdbSetAgingTimeout"}).reply, "{\"args\":[300],\"status\":0}"));
-    // Every port of both devices: learning on, PVID 1, STP forwarding.
-    const std::string learn = Switch({"calls", "gfdbPortLearnEnable"}).reply;
-    const std::string pvid = Switch({"calls", "gvlnSetPvid"}).reply;
-    for (uint32_t device = 0; device < 2; device++)
-        for (uint32_t port = 0; port < PORTS_PER_DEVICE; port++) {
-            const std::string word = std::to_string(device << 8 | port);
-            EXPECT_EQ(countOf(learn, "[" + word + ",1,1]"), 1u) << word << " " << learn;
-            EXPECT_EQ(countOf(pvid, "[" + word + ",1]"), 1u) << word << " " << pvid;
-        }
+    // System-wide settings, each made once: VID range, VLAN 1 with the CPU
+    // and no ports, ageing, spanning-tree mode, the trap classes, the
+    // traffic-class length type of device 0.
+    struct onceT {
+        const char *call, *args;
+    };
+    const onceT once[] = {{"gvlnSetVidRange", "[4095]"}, {"gvlnSetVlanPorts", "[1,0,1]"},
+                          {"gfdbSetAgingTimeout", "[300]"}, {"gstpSetMode", "[1,256]"},
+                          {"gbrgSetArpIgmpTrapTc", "[7]"}, {"gbrgSetControlPktTc", "[7]"},
+                          {"gtcmSetTcLengthType", "[0,1]"}};
+    for (const onceT &c : once) {
+        const std::string calls = Switch({"calls", c.call}).reply;
+        EXPECT_EQ(countOf(calls, "\"args\""), 1u) << c.call << " " << calls;
+        EXPECT_TRUE(has(calls, std::string("\"args\":") + c.args + ",")) << c.call << " " << calls;
+    }
+    // Every port of both devices: learning on, PVID 1, spanning-tree state
+    // forwarding, default class 2, the board's PHY LED register 25 = 0x0FE3
+    // and never the 52-port register 24 fix.
+    struct perPortT {
+        const char *call;
+        std::string (*args)(uint32_t device, uint32_t port);
+    };
+    const perPortT perPort[] = {
+        {"gfdbPortLearnEnable", [](uint32_t d, uint32_t p) { return "[" + std::to_string(d << 8 | p) + ",1,1]"; }},
+        {"gvlnSetPvid", [](uint32_t d, uint32_t p) { return "[" + std::to_string(d << 8 | p) + ",1]"; }},
+        {"gstpSetPortState", [](uint32_t d, uint32_t p) { return "[" + std::to_string(d << 8 | p) + ",0,3]"; }},
+        {"gcosSetPortDefaultTc", [](uint32_t d, uint32_t p) { return "[" + std::to_string(d << 8 | p) + ",2]"; }},
+        {"corePhyRegWrite",
+         [](uint32_t d, uint32_t p) { return "[" + std::to_string(d) + "," + std::to_string(p) + ",25,4067]"; }},
+    };
+    for (const perPortT &c : perPort) {
+        const std::string calls = Switch({"calls", c.call}).reply;
+        for (uint32_t device = 0; device < 2; device++)
+            for (uint32_t port = 0; port < PORTS_PER_DEVICE; port++)
+                EXPECT_EQ(countOf(calls, c.args(device, port)), 1u) << c.call << " " << c.args(device, port);
+    }
+    EXPECT_FALSE(has(Switch({"calls", "corePhyRegWrite"}).reply, ",24,16903]"));
     EXPECT_EQ(Switch({"calls", "noSuchCall"}).reply, "{\"calls\":[]}\n");
 
     // Both devices have the silicon bug: the lockup poll runs, and device
