@@ -89,35 +89,7 @@ BENCHMARK(BM_EthRxThroughEth)->UseManualTime()->Iterations(1)->Unit(benchmark::k
 // The reference: a packet socket reading the same frames off the same end.
 void BM_EthRxPacketSocket(benchmark::State &state)
 {
-    ethWireRigT rig;
-    std::string reason;
-    if (!rig.Make(&reason)) {
-        state.SkipWithError(reason.c_str());
-        return;
-    }
-    const int sender = EthWireSocket(rig.Host(), "e0");
-    const int reader = EthWireSocket(rig.Model(), "tsec1");
-    if (sender < 0 || reader < 0) {
-        state.SkipWithError("no packet sockets");
-        return;
-    }
-    ethWireRunT run;
-    for (auto _ : state) {
-        std::atomic<bool> senderDone{false};
-        const auto start = ethWireClockT::now();
-        auto last = start;
-        std::thread blast([&] {
-            run.sent = EthWireSend(sender, ETH_WIRE_LIMIT);
-            senderDone.store(true, std::memory_order_release);
-        });
-        run.received = EthWireCount(reader, senderDone, &last);
-        blast.join();
-        run.seconds = std::chrono::duration<double>(last - start).count();
-        state.SetIterationTime(run.seconds);
-    }
-    EthWireReport(state, run);
-    close(sender);
-    close(reader);
+    EthWireSocketBench(state, true);
 }
 BENCHMARK(BM_EthRxPacketSocket)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -90,33 +90,7 @@ BENCHMARK(BM_EthTxThroughEth)->UseManualTime()->Iterations(1)->Unit(benchmark::k
 // The reference: a packet socket writing the same frames onto the same end.
 void BM_EthTxPacketSocket(benchmark::State &state)
 {
-    ethWireRigT rig;
-    std::string reason;
-    if (!rig.Make(&reason)) {
-        state.SkipWithError(reason.c_str());
-        return;
-    }
-    const int counter = EthWireSocket(rig.Host(), "e0");
-    const int writer = EthWireSocket(rig.Model(), "tsec1");
-    if (counter < 0 || writer < 0) {
-        state.SkipWithError("no packet sockets");
-        return;
-    }
-    ethWireRunT run;
-    for (auto _ : state) {
-        std::atomic<bool> senderDone{false};
-        auto last = ethWireClockT::now();
-        std::thread count([&] { run.received = EthWireCount(counter, senderDone, &last); });
-        const auto start = ethWireClockT::now();
-        run.sent = EthWireSend(writer, ETH_WIRE_LIMIT);
-        senderDone.store(true, std::memory_order_release);
-        count.join();
-        run.seconds = std::chrono::duration<double>(last - start).count();
-        state.SetIterationTime(run.seconds);
-    }
-    EthWireReport(state, run);
-    close(counter);
-    close(writer);
+    EthWireSocketBench(state, false);
 }
 BENCHMARK(BM_EthTxPacketSocket)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

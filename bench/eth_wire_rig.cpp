@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -126,4 +127,35 @@ void EthWireReport(benchmark::State &state, const ethWireRunT &run)
     state.counters["frames_per_s"] = double(run.received) / seconds;
     state.counters["sent_per_s"] = double(run.sent) / seconds;
     state.counters["lost_pct"] = run.sent == 0 ? 0 : 100.0 * double(run.sent - run.received) / double(run.sent);
+}
+
+void EthWireSocketBench(benchmark::State &state, bool towardModel)
+{
+    ethWireRigT rig;
+    std::string reason;
+    if (!rig.Make(&reason)) {
+        state.SkipWithError(reason.c_str());
+        return;
+    }
+    const int sender = towardModel ? EthWireSocket(rig.Host(), "e0") : EthWireSocket(rig.Model(), "tsec1");
+    const int counter = towardModel ? EthWireSocket(rig.Model(), "tsec1") : EthWireSocket(rig.Host(), "e0");
+    ethWireRunT run;
+    if (sender < 0 || counter < 0)
+        state.SkipWithError("no packet sockets");
+    else
+        for (auto _ : state) {
+            std::atomic<bool> senderDone{false};
+            const auto start = ethWireClockT::now();
+            auto last = start;
+            std::thread count([&] { run.received = EthWireCount(counter, senderDone, &last); });
+            run.sent = EthWireSend(sender, ETH_WIRE_LIMIT);
+            senderDone.store(true, std::memory_order_release);
+            count.join();
+            run.seconds = std::chrono::duration<double>(last - start).count();
+            state.SetIterationTime(run.seconds);
+        }
+    EthWireReport(state, run);
+    for (const int fd : {sender, counter})
+        if (fd >= 0)
+            close(fd);
 }

@@ -56,5 +56,10 @@ uint64_t EthWireSend(int fd, uint64_t limit);
 // Counts frames until `senderDone` and nothing more for ETH_WIRE_DRAIN
 // (bounded); the time of the last one in *last.
 uint64_t EthWireCount(int fd, const std::atomic<bool> &senderDone, ethWireClockT::time_point *last);
-// The run as the benchmark's one iteration (its manual time) and counters.
+// The run's counters.
 void EthWireReport(benchmark::State &state, const ethWireRunT &run);
+// The reference of both directions: the frames sent by a bare packet socket
+// on one end of the rig's veth pair and counted by one on the other, as the
+// benchmark's one iteration (its manual time) with its counters; toward the
+// model's end ("tsec1") or from it.
+void EthWireSocketBench(benchmark::State &state, bool towardModel);
