@@ -627,6 +627,35 @@ TEST_F(UartDrvStatus, ALineDropShorterThanTheInterruptIsStillReported)
     EXPECT_EQ(Events(), (std::vector<uint32_t>{UART_DRV_EVENT_LINE_DOWN, UART_DRV_EVENT_LINE_UP}));
 }
 
+// Reading the modem status clears its change bits at the chip: a read the
+// service makes for one signal (the carrier poll, CTS) between a line
+// change and the interrupt service keeps the change, and the read reports
+// it at once, so the line change is never lost.
+TEST_F(UartDrvStatus, ASignalReadBeforeTheInterruptKeepsTheLineChange)
+{
+    Program();
+    constexpr uint8_t dsrChanged = 0x02, dsr = 0x20;
+    struct caseT {
+        const char *name;
+        uint32_t read;
+        uint8_t msr;
+        std::vector<uint32_t> events;
+    };
+    const caseT cases[] = {
+        {"carrier poll, line down", UART_DRV_READ_CARRIER_POLL, msrCarrier | dsrChanged, {UART_DRV_EVENT_LINE_DOWN}},
+        {"CTS read, line up", UART_DRV_READ_CTS, msrCarrier | dsr | dsrChanged, {UART_DRV_EVENT_LINE_UP}},
+        {"carrier read, a drop and back", UART_DRV_READ_CARRIER, msrCarrier | dsr | dsrChanged,
+         {UART_DRV_EVENT_LINE_DOWN, UART_DRV_EVENT_LINE_UP}},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake_f.msr = c.msr;
+        Status(c.read);
+        UartDrvInterrupt();
+        EXPECT_EQ(Events(), c.events);
+    }
+}
+
 TEST_F(UartDrvStatus, DtrAndRtsDriveTheModemControlBits)
 {
     UartDrvStatusWrite(port, UART_DRV_WRITE_DTR, UART_DRV_SIGNAL_ON);
