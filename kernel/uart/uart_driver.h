@@ -216,6 +216,7 @@ struct uartDrvPortT {
     uint32_t autoFlow;
     uint32_t lastCarrier;  // UART_DRV_SIGNAL_ON or _OFF at the last poll
     uint32_t lastDsr;      // the DSR state last reported
+    uint8_t modemChanges;  // change bits a modem-status read saw, not yet served
     uint32_t dataBits;
     uint32_t parity;
     uint32_t stopBits;

@@ -29,10 +29,11 @@ uint8_t bitsOf_f(const std::array<uint8_t, N> &table, uint32_t code)
     return code < N ? table[code] : 0;
 }
 
+// A signal, or a change bit as the chip and the reads before showed it.
 uint32_t signalOf_f(uartDrvPortT *port, uint8_t bit)
 {
-    return (UartDrvRegRead(port, UART_REG_MODEM_STATUS) & bit) != 0 ? UART_DRV_SIGNAL_ON
-                                                                    : UART_DRV_SIGNAL_OFF;
+    return ((UartDrvModemStatusRead(port) | port->modemChanges) & bit) != 0 ? UART_DRV_SIGNAL_ON
+                                                                            : UART_DRV_SIGNAL_OFF;
 }
 
 void registerBitSet_f(uartDrvPortT *port, uint32_t offset, uint8_t bit, bool on)
@@ -51,6 +52,13 @@ uartDrvStatusT modemOutputSet_f(uartDrvPortT *port, uint8_t bit, uint32_t state)
 }
 
 }  // namespace
+
+uint8_t UartDrvModemStatusRead(uartDrvPortT *port)
+{
+    const uint8_t status = UartDrvRegRead(port, UART_REG_MODEM_STATUS);
+    port->modemChanges |= status & UART_MSR_CHANGES;
+    return status;
+}
 
 uint8_t UartDrvRegRead(const uartDrvPortT *port, uint32_t offset)
 {

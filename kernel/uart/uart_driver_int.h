@@ -53,6 +53,7 @@ inline constexpr uint8_t UART_MSR_CTS = 0x10;
 inline constexpr uint8_t UART_MSR_DSR = 0x20;
 inline constexpr uint8_t UART_MSR_RING = 0x40;
 inline constexpr uint8_t UART_MSR_CARRIER = 0x80;
+inline constexpr uint8_t UART_MSR_CHANGES = 0x0F;
 
 // The platform clock: the PLL ratio in bits 1-5 of the PLL status times
 // the 33.333 MHz system clock.
@@ -73,6 +74,12 @@ extern const uartDrvOperationsT uartDrvChannelOperations_g;
 // Chip operations of the table, defined apart by job.
 uartDrvStatusT UartDrvChannelCreate(uartDrvPortT *port, const uartDrvPortDescriptionT *description);
 void UartDrvChannelService(uartDrvPortT *port);
+// The modem status register. Reading it clears its change bits at the
+// chip, so every read keeps them in the port record until the modem
+// service reports them.
+uint8_t UartDrvModemStatusRead(uartDrvPortT *port);
+// Reports each signal change a read of the modem status saw (interrupts off).
+void UartDrvModemServe(uartDrvPortT *port);
 void UartDrvTransmitStart(uartDrvPortT *port);
 // Holds received bytes in the chip (its receive interrupt off) or lets
 // them come again.

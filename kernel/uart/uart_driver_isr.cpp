@@ -18,14 +18,6 @@ constexpr modemChangeT modemChanges_f[] = {
     {UART_MSR_CARRIER_CHANGED, UART_DRV_SIGNAL_CARRIER, &uartDrvOperationsT::carrierRead},
 };
 
-void modemServe_f(uartDrvPortT *port)
-{
-    const uint8_t status = UartDrvRegRead(port, UART_REG_MODEM_STATUS);
-    for (const modemChangeT &change : modemChanges_f)
-        if ((status & change.changed) != 0)
-            UartDrvSignalChange(port, change.source, (port->operations->*change.read)(port));
-}
-
 // One pass per line status until it shows nothing received: the errors
 // first, then the byte they came with. Whether bytes were queued is told
 // by the producer's counter, which the service's reads do not move. A
@@ -72,15 +64,35 @@ void transmitServe_f(uartDrvPortT *port)
 
 }  // namespace
 
+// The changes this read shows and those earlier reads kept; the signal
+// reads of the reports may keep new ones, reported in turn (a few passes at
+// most: a line that never stops changing leaves the rest for the next
+// service).
+void UartDrvModemServe(uartDrvPortT *port)
+{
+    constexpr uint32_t passesMax = 4;
+    UartDrvModemStatusRead(port);
+    for (uint32_t pass = 0; pass < passesMax && port->modemChanges != 0; ++pass) {
+        const uint8_t changes = port->modemChanges;
+        port->modemChanges = 0;
+        for (const modemChangeT &change : modemChanges_f)
+            if ((changes & change.changed) != 0)
+                UartDrvSignalChange(port, change.source, (port->operations->*change.read)(port));
+    }
+}
+
 // A channel whose interrupts were never enabled has not been programmed
-// and is left alone.
+// and is left alone. A change a signal read of the receive or transmit
+// service kept is reported before the interrupt ends.
 void UartDrvChannelService(uartDrvPortT *port)
 {
     if (UartDrvRegRead(port, UART_REG_INTERRUPT_ENABLE) == 0)
         return;
-    modemServe_f(port);
+    UartDrvModemServe(port);
     receiveServe_f(port);
     transmitServe_f(port);
+    if (port->modemChanges != 0)
+        UartDrvModemServe(port);
 }
 
 void UartDrvInterrupt()

@@ -59,6 +59,7 @@ void initialValuesSet_f(uartDrvPortT *port, const uartDrvPortDescriptionT *descr
     port->autoFlow = description->autoFlow;
     port->lastCarrier = UART_DRV_SIGNAL_ON;
     port->lastDsr = UART_DRV_SIGNAL_ON;
+    port->modemChanges = 0;
     port->dataBits = UART_DRV_DATA_BITS_8;
     port->parity = UART_DRV_PARITY_NONE;
     port->stopBits = UART_DRV_STOP_BITS_1;

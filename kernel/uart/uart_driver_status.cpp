@@ -26,10 +26,12 @@ uint32_t speedIndexOf_f(const uartDrvPortT *port)
     return UART_DRV_SPEED_INDEX_NONE;
 }
 
-// Reads carrier detect, and reports a change since the last poll.
+// Reads carrier detect, and reports a change since the last poll; the
+// change bit the read saw is this report.
 uint32_t carrierPoll_f(uartDrvPortT *port)
 {
     const uint32_t carrier = port->operations->carrierRead(port);
+    port->modemChanges &= ~UART_MSR_CARRIER_CHANGED;
     if (carrier != port->lastCarrier)
         UartDrvSignalChange(port, UART_DRV_SIGNAL_CARRIER, carrier);
     return carrier;
@@ -41,11 +43,8 @@ bool transmitAllowed_f(const uartDrvPortT *port)
                                      port->transmitState == UART_DRV_TX_IDLE);
 }
 
-}  // namespace
-
-uartDrvStatusT UartDrvStatusRead(uartDrvPortT *port, uint32_t kind, uint32_t *value)
+void statusRead_f(uartDrvPortT *port, uint32_t kind, uint32_t *value)
 {
-    const uartDrvInterruptsOffT off;
     const uartDrvOperationsT *operations = port->operations;
     switch (kind) {
     case UART_DRV_READ_SPEED_INDEX:
@@ -92,12 +91,10 @@ uartDrvStatusT UartDrvStatusRead(uartDrvPortT *port, uint32_t kind, uint32_t *va
         *value = 0;
         break;
     }
-    return UART_DRV_STATUS_SUCCESS;
 }
 
-uartDrvStatusT UartDrvStatusWrite(uartDrvPortT *port, uint32_t kind, uint32_t value)
+uartDrvStatusT statusWrite_f(uartDrvPortT *port, uint32_t kind, uint32_t value)
 {
-    const uartDrvInterruptsOffT off;
     const uartDrvOperationsT *operations = port->operations;
     switch (kind) {
     case UART_DRV_WRITE_SPEED:
@@ -115,6 +112,7 @@ uartDrvStatusT UartDrvStatusWrite(uartDrvPortT *port, uint32_t kind, uint32_t va
     case UART_DRV_WRITE_DCD_MODE:
         port->dcdMode = value;
         UartDrvSignalChange(port, UART_DRV_SIGNAL_CARRIER, operations->carrierRead(port));
+        port->modemChanges &= ~UART_MSR_CARRIER_CHANGED;
         return UART_DRV_STATUS_SUCCESS;
     case UART_DRV_WRITE_PARITY:
         return operations->paritySet(port, value);
@@ -149,6 +147,28 @@ uartDrvStatusT UartDrvStatusWrite(uartDrvPortT *port, uint32_t kind, uint32_t va
         UtlTrapRecoverable(unknownKindTrap_f);
         return UART_DRV_STATUS_SUCCESS;
     }
+}
+
+}  // namespace
+
+// A signal read may have seen a change of another signal (the chip clears
+// its change bits when read): it is reported before the call ends.
+uartDrvStatusT UartDrvStatusRead(uartDrvPortT *port, uint32_t kind, uint32_t *value)
+{
+    const uartDrvInterruptsOffT off;
+    statusRead_f(port, kind, value);
+    if (port->modemChanges != 0)
+        UartDrvModemServe(port);
+    return UART_DRV_STATUS_SUCCESS;
+}
+
+uartDrvStatusT UartDrvStatusWrite(uartDrvPortT *port, uint32_t kind, uint32_t value)
+{
+    const uartDrvInterruptsOffT off;
+    const uartDrvStatusT status = statusWrite_f(port, kind, value);
+    if (port->modemChanges != 0)
+        UartDrvModemServe(port);
+    return status;
 }
 
 // The receive FIFO's consumer: the count first, then the bytes, as many as

@@ -255,6 +255,31 @@ TEST_F(UartDrvEvents, ConsecutiveReceivedDataEventsCoalesce)
     EXPECT_EQ(port->eventOverflows, 0u);
 }
 
+// While the service has not read its events, received data and a drained
+// transmitter keep coming in turn (input echoed and paced out); they are
+// notices, so the FIFO keeps room for a line change that follows them.
+TEST_F(UartDrvEvents, ALineChangeAfterManyDataNoticesIsKept)
+{
+    struct caseT {
+        const char *name;
+        std::vector<uint32_t> notices;
+        std::vector<uint32_t> read;  // what the service reads, the line change last
+    };
+    const caseT cases[] = {
+        {"received and drained in turn", {1, 9, 1, 9, 1, 9, 1, 9, 1, 9}, {1, 9, 5}},
+        {"drained again and again", {9, 9, 9, 9, 9, 9, 9, 9, 9}, {9, 5}},
+        {"a break between", {1, 9, 2, 1, 9, 1, 9}, {1, 9, 2, 1, 9, 5}},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const uint32_t event : c.notices)
+            UartDrvEventPost(port, event);
+        UartDrvEventPost(port, UART_DRV_EVENT_LINE_DOWN);
+        EXPECT_EQ(Events(), c.read);
+    }
+    EXPECT_EQ(port->eventOverflows, 0u);
+}
+
 // The hook is called once per batch; reading the events re-arms it.
 TEST_F(UartDrvEvents, HookIsRaisedOncePerBatchUntilRead)
 {
@@ -600,6 +625,35 @@ TEST_F(UartDrvStatus, ALineDropShorterThanTheInterruptIsStillReported)
     fake_f.msr = dsr | dsrChanged;
     UartDrvInterrupt();
     EXPECT_EQ(Events(), (std::vector<uint32_t>{UART_DRV_EVENT_LINE_DOWN, UART_DRV_EVENT_LINE_UP}));
+}
+
+// Reading the modem status clears its change bits at the chip: a read the
+// service makes for one signal (the carrier poll, CTS) between a line
+// change and the interrupt service keeps the change, and the read reports
+// it at once, so the line change is never lost.
+TEST_F(UartDrvStatus, ASignalReadBeforeTheInterruptKeepsTheLineChange)
+{
+    Program();
+    constexpr uint8_t dsrChanged = 0x02, dsr = 0x20;
+    struct caseT {
+        const char *name;
+        uint32_t read;
+        uint8_t msr;
+        std::vector<uint32_t> events;
+    };
+    const caseT cases[] = {
+        {"carrier poll, line down", UART_DRV_READ_CARRIER_POLL, msrCarrier | dsrChanged, {UART_DRV_EVENT_LINE_DOWN}},
+        {"CTS read, line up", UART_DRV_READ_CTS, msrCarrier | dsr | dsrChanged, {UART_DRV_EVENT_LINE_UP}},
+        {"carrier read, a drop and back", UART_DRV_READ_CARRIER, msrCarrier | dsr | dsrChanged,
+         {UART_DRV_EVENT_LINE_DOWN, UART_DRV_EVENT_LINE_UP}},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake_f.msr = c.msr;
+        Status(c.read);
+        UartDrvInterrupt();
+        EXPECT_EQ(Events(), c.events);
+    }
 }
 
 TEST_F(UartDrvStatus, DtrAndRtsDriveTheModemControlBits)
