@@ -14,4 +14,9 @@ void swmxVlanSlotsFill(switchDriverFuncsT *funcs)
     funcs->vlanGetMaxNumVlans = swmxVlanGetMaxNumVlans;
     funcs->vlanGetHighestVlanId = swmxVlanGetHighestVlanId;
     funcs->vlanGetBitmaps = swmxVlanGetBitmaps;
+    funcs->vlanPrivateSetPorts = swmxVlanPrivateSetPorts;
+    funcs->vlanNestedEnable = swmxVlanNestedEnable;
+    funcs->vlanSetEtherType = swmxVlanSetEtherType;
+    funcs->vlanAddNestedPort = swmxVlanAddNestedPort;
+    funcs->vlanDeleteNestedPort = swmxVlanDeleteNestedPort;
 }
