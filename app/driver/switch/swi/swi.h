@@ -335,6 +335,11 @@ struct switchPortT {
     uint32_t bcscRateLimit;  // the broadcast limit in force (0 none)
     uint32_t learnedCount;   // addresses learned on the port, against its learn limit
     uint8_t learnState;      // 1 while the chips learn on the port
+    uint8_t gbicPort;         // an SFP/GBIC cage without a copper PHY of its own
+    uint8_t xcvrPresent;      // a transceiver is plugged into the cage
+    uint8_t linkPollAllowed;  // the port may join the chip layer's link-update set
+    uint8_t fibreGigMode;     // the fibre PHY's forced-gigabit bit is set
+    uint32_t modeApplied;     // 1 once the chip layer applied a mode
 };
 
 // ---------------------------------------------------------------- instances

@@ -1,5 +1,6 @@
 // The chip layer's driver start, its driver function table and the calls
 // the application core makes into it.
+#include "swmxportmode.h"
 #include "swmxvlan.h"
 
 namespace {
@@ -16,6 +17,7 @@ switchDriverFuncsT driverFuncs_f()
     funcs.portBitmapMake = swmxPortBitmapMake;
     swmxMainSlotsFill(&funcs);
     swmxVlanSlotsFill(&funcs);
+    swmxPortSlotsFill(&funcs);
     return funcs;
 }
 
