@@ -44,6 +44,20 @@ uint32_t swmxPortSetPolarity(switchInstanceT *instance, const switchPortT *port,
 // Loopback in the PHY; 0 or the kit's failure.
 uint32_t swmxPortSetLoopback(switchInstanceT *instance, const switchPortT *port, uint32_t on);
 
+struct switchTrunkT;
+// Slot 61: trunk create (1: no kit trunk yet), destroy (2; 2 when there is
+// none) and speed (3: this device's members forced to it; -194 for an
+// index that names no speed, the members left as they are). Another
+// action is reported and answers 0.
+int32_t swmxTrunkGroup(switchInstanceT *instance, switchTrunkT *trunk, uint32_t action, uint32_t *groupId,
+                       uint32_t value);
+// Slot 62: member add (5; the kit trunk made with the first), delete (6),
+// up (7) and down (8). 0; 2 the device is not up; -195 no instance or
+// port; -198 no chip data, another action or a failed step.
+int32_t swmxTrunkPort(switchInstanceT *instance, switchTrunkT *trunk, absPortNumT port, uint32_t action);
+// Enables or disables a member (its kit port word) in the trunk's kit trunk.
+void swmxTrunkMemberEnableSet(const switchTrunkT *trunk, uint32_t member, uint32_t enable);
+
 // Fills the driver-table slots of the port and trunk operations.
 void swmxPortSlotsFill(switchDriverFuncsT *funcs);
 

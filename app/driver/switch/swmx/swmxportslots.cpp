@@ -5,4 +5,6 @@ void swmxPortSlotsFill(switchDriverFuncsT *funcs)
 {
     funcs->portSetMode = swmxPortSetMode;
     funcs->jumboSet = swmxJumboSet;
+    funcs->trunkGroup = swmxTrunkGroup;
+    funcs->trunkPort = swmxTrunkPort;
 }
