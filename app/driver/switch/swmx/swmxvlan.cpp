@@ -36,6 +36,10 @@ void nameFormatNone_f(uint32_t vid, uint32_t width, char *buffer)
 {
     utlSnprint(buffer, width, "(%u)", vid);
 }
+uint32_t portIsMemberNone_f(absPortNumT, uint32_t)
+{
+    return 0;
+}
 
 // The chip data and VLAN entry a VLAN operation works on; the result to
 // give back when there is none.
@@ -71,8 +75,8 @@ void workMirrorTagSet_f()
 
 }  // namespace
 
-swmxVlanLayerT swmxVlanLayer_g{listCreateNone_f, setTypeNone_f, vidsOfPortNone_f, vlanNameNone_f,
-                               nameFormatNone_f};
+swmxVlanLayerT swmxVlanLayer_g{listCreateNone_f, setTypeNone_f,    vidsOfPortNone_f,
+                               vlanNameNone_f,   nameFormatNone_f, portIsMemberNone_f};
 
 uint32_t swmxDevPortCount(const swmxDynT *dyn)
 {
