@@ -1,0 +1,115 @@
+// The chip layer's VLAN, port-rule and jumbo slots over the switch-chip
+// model on its threads, between real hosts: h1, h2 and h4 in their own
+// namespaces behind veth pairs whose switch ends are ports 1, 2 and 4 of
+// instance 0's device. VLAN 10 holds h1's and h2's ports untagged (their
+// PVID by a port rule); h4 stays in VLAN 1 with an address of the same
+// subnet, so only the VLAN keeps it apart.
+#include <memory>
+
+#include "swmx_vlan_unit.h"
+#include "switchkit_model.h"
+#include "test_netns.h"
+
+namespace {
+
+struct hostT {
+    const char *tag;
+    const char *address;
+    uint32_t devicePort;
+};
+constexpr std::array<hostT, 3> HOSTS = {{{"v1", "198.18.10.1/24", 1}, {"v2", "198.18.10.2/24", 2},
+                                         {"v4", "198.18.10.4/24", 4}}};
+constexpr uint32_t JUMBO_MTU = 10240;
+
+class SwmxVlanPeers : public swmxVlanTest {
+protected:
+    void SetUp() override
+    {
+        swmxVlanTest::SetUp();
+        const std::string missing = TestNetnsMissing();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        DataPathUp();
+        switchSide_ = std::make_unique<TestNetns>("vs");
+        ASSERT_TRUE(switchSide_->Made());
+        for (const hostT &host : HOSTS) {
+            hosts_.push_back(std::make_unique<TestNetns>(host.tag));
+            ASSERT_TRUE(hosts_.back()->Made());
+            const std::string end = std::string("sw") + host.tag;
+            veths_.push_back(std::make_unique<TestVeth>(*hosts_.back(), "eth0", *switchSide_, end));
+            const ::testing::AssertionResult made = veths_.back()->Made();
+            if (!made && std::string(made.message()).find("Unknown device type") != std::string::npos)
+                GTEST_SKIP() << "this kernel has no veth pairs";
+            ASSERT_TRUE(made);
+            ASSERT_TRUE(hosts_.back()->Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}));
+            ASSERT_TRUE(hosts_.back()->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}));
+            ASSERT_TRUE(hosts_.back()->Run({"ip", "link", "set", "eth0", "mtu", std::to_string(JUMBO_MTU)}));
+            ASSERT_TRUE(switchSide_->Run({"ip", "link", "set", end, "mtu", std::to_string(JUMBO_MTU)}));
+            ASSERT_TRUE(hosts_.back()->AddressAdd("eth0", host.address));
+        }
+        VlanMake(10, {1, 2});
+        rulePorts_ = Map(0, {1, 2});
+        ruleData_.portMap = &rulePorts_;
+        ASSERT_EQ(Slots().vlanAddAssoc(Instance(0), &key_, &rule_), 0);
+        TestNetnsEnter enter(*switchSide_);
+        ASSERT_TRUE(enter.Entered());
+        for (const hostT &host : HOSTS) {
+            std::string reason;
+            ASSERT_EQ(SwitchKitModelPortAttach(0, static_cast<uint8_t>(host.devicePort),
+                                               std::string("if:sw") + host.tag, &reason),
+                      GT_OK)
+                << reason;
+        }
+        ASSERT_EQ(SwitchKitModelThreadsStart(), GT_OK);
+    }
+    void TearDown() override
+    {
+        SwitchKitModelThreadsStop();
+        for (const hostT &host : HOSTS)
+            SwitchKitModelPortDetach(0, static_cast<uint8_t>(host.devicePort));
+        veths_.clear();
+        hosts_.clear();
+        switchSide_.reset();
+        swmxVlanTest::TearDown();
+    }
+    bool Ping(size_t from, const char *to, std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> argv{"ping", "-c", "2", "-i", "0.2", "-W", "2"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        argv.emplace_back(to);
+        return hosts_[from]->Run(argv, nullptr, std::chrono::seconds(15));
+    }
+
+    vlanKeyT key_ = Key(10);
+    switchPortMapT rulePorts_{};
+    vlanAssocPortT ruleData_{nullptr, 1};
+    vlanAssocT rule_{VLAN_TYPE_PORT, &ruleData_};
+    std::unique_ptr<TestNetns> switchSide_;
+    std::vector<std::unique_ptr<TestNetns>> hosts_;
+    std::vector<std::unique_ptr<TestVeth>> veths_;
+};
+
+TEST_F(SwmxVlanPeers, TheVlanJoinsItsPortsOnlyAndJumboFramesFollowTheSetting)
+{
+    TestProcess capture({"tcpdump", "-i", "eth0", "-nn", "-l", "-p", "not", "ip6"}, hosts_[2].get());
+    ASSERT_TRUE(capture.WaitForOutput("listening on", std::chrono::seconds(10)));
+    EXPECT_TRUE(Ping(0, "198.18.10.2"));
+    EXPECT_TRUE(Ping(1, "198.18.10.1"));
+    EXPECT_FALSE(Ping(0, "198.18.10.4")) << "h4 is in VLAN 1";
+    int status = -1;
+    std::string heard;
+    capture.Wait(std::chrono::milliseconds(0), &status, &heard);
+    EXPECT_EQ(heard.find("198.18.10.2"), std::string::npos) << heard;
+    EXPECT_EQ(heard.find("ICMP"), std::string::npos) << heard;
+
+    ASSERT_EQ(Slots().jumboSet(Instance(0), 1), 0);
+    EXPECT_TRUE(Ping(0, "198.18.10.2", {"-M", "do", "-s", "9000"}));
+    ASSERT_EQ(Slots().jumboSet(Instance(0), 0), 0);
+    EXPECT_FALSE(Ping(0, "198.18.10.2", {"-M", "do", "-s", "9000"}));
+    EXPECT_TRUE(Ping(0, "198.18.10.2"));
+
+    ASSERT_EQ(Slots().vlanDestroy(Instance(0), &key_, VLAN_TYPE_MULTIPLE), 0);
+    EXPECT_FALSE(Ping(0, "198.18.10.2")) << "the VLAN is gone from the hardware";
+}
+
+}  // namespace
