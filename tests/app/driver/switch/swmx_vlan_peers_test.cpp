@@ -3,10 +3,12 @@
 // namespaces behind veth pairs whose switch ends are ports 1, 2 and 4 of
 // instance 0's device. VLAN 10 holds h1's and h2's ports untagged (their
 // PVID by a port rule); h4 stays in VLAN 1 with an address of the same
-// subnet, so only the VLAN keeps it apart.
+// subnet, so only the VLAN keeps it apart; then h4's port joins as the
+// uplink of h1's and h2's private ports.
 #include <memory>
 
 #include "swmx_vlan_unit.h"
+#include "switchkit_bridge.h"
 #include "switchkit_model.h"
 #include "test_netns.h"
 
@@ -110,6 +112,33 @@ TEST_F(SwmxVlanPeers, TheVlanJoinsItsPortsOnlyAndJumboFramesFollowTheSetting)
 
     ASSERT_EQ(Slots().vlanDestroy(Instance(0), &key_, VLAN_TYPE_MULTIPLE), 0);
     EXPECT_FALSE(Ping(0, "198.18.10.2")) << "the VLAN is gone from the hardware";
+}
+
+TEST_F(SwmxVlanPeers, PrivatePortsReachOnlyTheirUplink)
+{
+    const switchPortMapT members = Map(0, {1, 2, 4});
+    const switchPortMapT none{};
+    ASSERT_EQ(Slots().vlanSetPortMap(Instance(0), &key_, &members, &none), 0);
+    rulePorts_ = members;
+    ASSERT_EQ(Slots().vlanAddAssoc(Instance(0), &key_, &rule_), 0);
+    ASSERT_EQ(privEdgeVlanSysEnable(1), GT_OK);
+    const switchPortMapT privatePorts = Map(0, {1, 2});
+    const switchPortMapT uplink = Map(0, {4});
+    ASSERT_EQ(Slots().vlanPrivateSetPorts(Instance(0), &privatePorts, &uplink, 1), 0);
+    EXPECT_TRUE(Ping(0, "198.18.10.4"));
+    EXPECT_TRUE(Ping(1, "198.18.10.4"));
+    TestProcess capture({"tcpdump", "-i", "eth0", "-nn", "-l", "-p", "arp", "or", "icmp"}, hosts_[1].get());
+    ASSERT_TRUE(capture.WaitForOutput("listening on", std::chrono::seconds(10)));
+    EXPECT_FALSE(Ping(0, "198.18.10.2")) << "one private port to another";
+    int status = -1;
+    std::string heard;
+    capture.Wait(std::chrono::milliseconds(0), &status, &heard);
+    EXPECT_EQ(heard.find("198.18.10.1"), std::string::npos) << "h1's broadcast ARP on h2: " << heard;
+    ASSERT_EQ(Slots().vlanPrivateSetPorts(Instance(0), &privatePorts, &uplink, 0), 0);
+    // h1's neighbour entry for h2 failed: the first echo goes while it is resolved again.
+    std::string output;
+    EXPECT_TRUE(hosts_[0]->Run({"ping", "-c", "3", "-W", "2", "198.18.10.2"}, &output, std::chrono::seconds(15)))
+        << output;
 }
 
 }  // namespace
