@@ -71,6 +71,9 @@ uint32_t swmxPortGetCableLength(const swmxDynT *dyn, const switchPortT *port, ui
 uint32_t swmxPortIsThrashing(const switchPortT *port);
 // The copper PHY's registers 0 to 7 as "reg=value "; a failed read shows "----".
 void swmxPortPhyRegistersShow(utlPrintHandleT handle, const swmxDynT *dyn, const switchPortT *port);
+// A 10-gigabit PHY's registers by MMD device; a failed read is said and
+// ends them.
+void swmxPortXgRegistersShow(utlPrintHandleT handle, const swmxDynT *dyn, const switchPortT *port);
 // Slot 46: the port display, to the handle.
 void swmxPortShowPort(switchInstanceT *instance, switchPortT *port, uint32_t handle);
 

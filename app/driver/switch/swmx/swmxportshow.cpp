@@ -437,7 +437,10 @@ void swmxPortShowPort(switchInstanceT *instance, switchPortT *port, uint32_t han
         else if (p.xfpIdPt != nullptr)
             xfpLines_f(h, *p.xfpIdPt);
     }
-    if (p.noPhyInfo == 0 && (instance->debugFlags & SWITCH_DEBUG_PHY) != 0 &&
-        (p.capability & SWMX_KIND_10G_PHY) == 0)
-        registerLines_f(h, dyn, p);
+    if (p.noPhyInfo == 0 && (instance->debugFlags & SWITCH_DEBUG_PHY) != 0) {
+        if ((p.capability & SWMX_KIND_10G_PHY) != 0)
+            swmxPortXgRegistersShow(h, dyn, &p);
+        else
+            registerLines_f(h, dyn, p);
+    }
 }

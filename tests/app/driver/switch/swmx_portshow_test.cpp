@@ -5,6 +5,7 @@
 
 #include "swmx_vlan_unit.h"
 #include "swmxportmode.h"
+#include "switchkit_phy.h"
 
 namespace {
 
@@ -135,6 +136,34 @@ TEST_F(SwmxPortShow, RegistersOnRequestAndFailedReadsMarked)
     Console();
     Slots().portShowPort(nullptr, port_, SWITCH_CONSOLE);
     EXPECT_EQ(Console(), "");
+}
+
+TEST_F(SwmxPortShow, TenGigabitPhyRegistersByDevice)
+{
+    Instance(0)->debugFlags |= SWITCH_DEBUG_PHY;
+    port_->capability |= 0x80;
+    const auto device = static_cast<uint8_t>(Dyn(0).devNum);
+    const auto k = static_cast<uint8_t>(port_->portOnDevice);
+    ASSERT_EQ(corePhy10GRegWrite(device, k, 1, 0x8000, 0xBEEF), GT_OK);
+    ASSERT_EQ(corePhy10GRegWrite(device, k, 3, 0xFE26, 0x0042), GT_OK);
+    std::string out = Show();
+    EXPECT_NE(out.find("\r\n   PHY Port Information: \r\n   Device 1 standard registers: \r\n   00=0000  01=0000"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("8000=beef  "), std::string::npos);
+    EXPECT_NE(out.find("FE26=0042  "), std::string::npos);
+    EXPECT_NE(out.find("Device 5 Marvell registers: "), std::string::npos);
+    EXPECT_EQ(out.find("macStatus="), std::string::npos);
+    // Each row ends before column 67 plus one register.
+    size_t row = out.find("Device 2 standard registers");
+    for (size_t end = out.find("\r\n", row); end != std::string::npos && end < out.find("Device 3", row);
+         row = end + 2, end = out.find("\r\n", row))
+        EXPECT_LE(end - row, 3 + 67 + 11u);
+
+    SwitchKitCallFaultOnce("corePhy10GRegRead", GT_FAIL, 3);
+    out = Show();
+    EXPECT_NE(out.find("10G PHY Reg read failed! - device 1 register 0003\r\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Device 1 Marvell"), std::string::npos) << "the display ends there";
 }
 
 }  // namespace
