@@ -166,6 +166,12 @@ TEST_F(SwmxVlanAssoc, ReaddKeepsTheEntryAndBindsTheNewPorts)
               entry);
     EXPECT_EQ(Dyn(0).protocolEntryCount, 1u);
 
+    // A delete naming the rule's index with another kind of rule is refused.
+    subnetRuleT other;
+    Subnet(&other, 8, Ip(198, 18, 30, 0), MASK24, {4});
+    EXPECT_EQ(Delete(40, other.rule), -198);
+    EXPECT_EQ(Rules(), 1u);
+
     // A re-add refused before it reaches the hardware keeps the rule as it was.
     r.data.encapsulation = 7;
     EXPECT_EQ(Add(40, r.rule), -198);
