@@ -74,6 +74,9 @@ void swmxPortPhyRegistersShow(utlPrintHandleT handle, const swmxDynT *dyn, const
 // A 10-gigabit PHY's registers by MMD device; a failed read is said and
 // ends them.
 void swmxPortXgRegistersShow(utlPrintHandleT handle, const swmxDynT *dyn, const switchPortT *port);
+// The MAC counters display of a port from its 31 counters.
+inline constexpr uint32_t SWMX_PORT_MAC_COUNTERS = 31;
+void swmxPortCountersPrint(utlPrintHandleT handle, uint32_t displayNum, const uint64_t *counters);
 // Slot 46: the port display, to the handle.
 void swmxPortShowPort(switchInstanceT *instance, switchPortT *port, uint32_t handle);
 

@@ -166,4 +166,27 @@ TEST_F(SwmxPortShow, TenGigabitPhyRegistersByDevice)
     EXPECT_EQ(out.find("Device 1 Marvell"), std::string::npos) << "the display ends there";
 }
 
+TEST_F(SwmxPortShow, MacCountersShowSumsAndNotTheLastCounter)
+{
+    std::array<uint64_t, SWMX_PORT_MAC_COUNTERS> c{};
+    for (uint32_t i = 0; i < c.size(); ++i)
+        c[i] = 1000 + i;
+    c[0] = 0xFFFFFFFFull;
+    c[1] = 2;
+    c[3] = 0xFFFFFFFFull;
+    c[4] = 0xFFFFFFFFull;
+    c[30] = 987654;
+    Console();
+    swmxPortCountersPrint(SWITCH_CONSOLE, port_->displayNum, c.data());
+    const std::string out = Console();
+    EXPECT_NE(out.find("\r\nPort 1. Ethernet MAC counters:"), std::string::npos) << out;
+    // Receive octets and packets are 64-bit sums of their two counters.
+    EXPECT_NE(out.find(" 4294967297 Octets "), std::string::npos) << out;
+    EXPECT_NE(out.find(" 8589934590 Pkts "), std::string::npos) << out;
+    EXPECT_NE(out.find(" 1027\r\n  MulticastPkts "), std::string::npos) << "CRC errors, counter 27";
+    EXPECT_NE(out.find(" 1015\r\n\r\n Miscellaneous"), std::string::npos) << "excessive collisions, 15";
+    EXPECT_NE(out.find(" 1021\r\n\r\n"), std::string::npos) << "drop events, 21";
+    EXPECT_EQ(out.find("987654"), std::string::npos) << "counter 30 is not shown";
+}
+
 }  // namespace
