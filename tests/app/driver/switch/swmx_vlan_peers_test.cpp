@@ -3,8 +3,9 @@
 // namespaces behind veth pairs whose switch ends are ports 1, 2 and 4 of
 // instance 0's device. VLAN 10 holds h1's and h2's ports untagged (their
 // PVID by a port rule); h4 stays in VLAN 1 with an address of the same
-// subnet, so only the VLAN keeps it apart; then h4's port joins as the
-// uplink of h1's and h2's private ports.
+// subnet, so only the VLAN keeps it apart. Then h4's port joins as the
+// uplink of h1's and h2's private ports, or a subnet rule carries h1's
+// sources of one subnet into h4's VLAN.
 #include <memory>
 
 #include "swmx_vlan_unit.h"
@@ -74,6 +75,13 @@ protected:
         switchSide_.reset();
         swmxVlanTest::TearDown();
     }
+    // The host's MAC address as `ip` prints it.
+    std::string Mac(size_t host)
+    {
+        std::string output;
+        EXPECT_TRUE(hosts_[host]->Run({"cat", "/sys/class/net/eth0/address"}, &output));
+        return output.substr(0, output.find_first_of("\r\n"));
+    }
     bool Ping(size_t from, const char *to, std::vector<std::string> extra = {})
     {
         std::vector<std::string> argv{"ping", "-c", "2", "-i", "0.2", "-W", "2"};
@@ -139,6 +147,33 @@ TEST_F(SwmxVlanPeers, PrivatePortsReachOnlyTheirUplink)
     std::string output;
     EXPECT_TRUE(hosts_[0]->Run({"ping", "-c", "3", "-W", "2", "198.18.10.2"}, &output, std::chrono::seconds(15)))
         << output;
+}
+
+TEST_F(SwmxVlanPeers, ASubnetRuleCarriesItsSourcesIntoItsVlan)
+{
+    // VLAN 30 holds h1's and h4's ports, h4's port its default; h1's port
+    // stays in VLAN 10 but for the sources of 198.18.30.0/24. The hardware
+    // does not classify ARP: static neighbours on both hosts.
+    const vlanKeyT key30 = Key(30);
+    ASSERT_EQ(Slots().vlanCreate(Instance(0), &key30, VLAN_TYPE_MULTIPLE, 0), 0);
+    const switchPortMapT members = Map(0, {1, 4});
+    const switchPortMapT none{};
+    ASSERT_EQ(Slots().vlanSetPortMap(Instance(0), &key30, &members, &none), 0);
+    switchPortMapT h4Port = Map(0, {4});
+    vlanAssocPortT portData{&h4Port, 2};
+    const vlanAssocT portRule{VLAN_TYPE_PORT, &portData};
+    ASSERT_EQ(Slots().vlanAddAssoc(Instance(0), &key30, &portRule), 0);
+    switchPortMapT h1Port = Map(0, {1});
+    vlanAssocSubnetT subnetData{Ip(198, 18, 30, 0), 0xFFFFFF00, &h1Port, 3};
+    const vlanAssocT subnetRule{VLAN_TYPE_SUBNET, &subnetData};
+    ASSERT_EQ(Slots().vlanAddAssoc(Instance(0), &key30, &subnetRule), 0);
+    ASSERT_TRUE(hosts_[0]->AddressAdd("eth0", "198.18.30.1/24"));
+    ASSERT_TRUE(hosts_[2]->AddressAdd("eth0", "198.18.30.4/24"));
+    ASSERT_TRUE(hosts_[0]->Run({"ip", "neigh", "replace", "198.18.30.4", "lladdr", Mac(2), "dev", "eth0"}));
+    ASSERT_TRUE(hosts_[2]->Run({"ip", "neigh", "replace", "198.18.30.1", "lladdr", Mac(0), "dev", "eth0"}));
+    EXPECT_TRUE(Ping(0, "198.18.30.4"));
+    ASSERT_EQ(Slots().vlanDeleteAssoc(Instance(0), &key30, &subnetRule), 0);
+    EXPECT_FALSE(Ping(0, "198.18.30.4")) << "without the rule h1's frames stay in VLAN 10";
 }
 
 }  // namespace
