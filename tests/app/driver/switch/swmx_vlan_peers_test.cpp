@@ -4,9 +4,14 @@
 // instance 0's device. VLAN 10 holds h1's and h2's ports untagged (their
 // PVID by a port rule); h4 stays in VLAN 1 with an address of the same
 // subnet, so only the VLAN keeps it apart. Then h4's port joins as the
-// uplink of h1's and h2's private ports, or a subnet rule carries h1's
-// sources of one subnet into h4's VLAN.
+// uplink of h1's and h2's private ports, a subnet rule carries h1's
+// sources of one subnet into h4's VLAN, or a host on ports 5 and 6 meets a
+// trunk of the two.
+#include <functional>
 #include <memory>
+#include <thread>
+
+#include "switrunk.h"
 
 #include "swmx_vlan_unit.h"
 #include "switchkit_bridge.h"
@@ -23,6 +28,7 @@ struct hostT {
 constexpr std::array<hostT, 3> HOSTS = {{{"v1", "198.18.10.1/24", 1}, {"v2", "198.18.10.2/24", 2},
                                          {"v4", "198.18.10.4/24", 4}}};
 constexpr uint32_t JUMBO_MTU = 10240;
+constexpr char PYTHON[] = "/usr/bin/python3";
 
 class SwmxVlanPeers : public swmxVlanTest {
 protected:
@@ -174,6 +180,82 @@ TEST_F(SwmxVlanPeers, ASubnetRuleCarriesItsSourcesIntoItsVlan)
     EXPECT_TRUE(Ping(0, "198.18.30.4"));
     ASSERT_EQ(Slots().vlanDeleteAssoc(Instance(0), &key30, &subnetRule), 0);
     EXPECT_FALSE(Ping(0, "198.18.30.4")) << "without the rule h1's frames stay in VLAN 10";
+}
+
+// A host on two ports: two veths into ports 5 and 6, sent from and listened
+// to by scapy, one MAC on both; the two ports a trunk.
+TEST_F(SwmxVlanPeers, ATrunkCarriesOneCopyAndNeverSendsBack)
+{
+    if (!hosts_[2]->Run({PYTHON, "-c", "import scapy.all"}))
+        GTEST_SKIP() << "needs scapy (python3-scapy) for the host on two ports";
+    TestNetns trunkHost("vt");
+    ASSERT_TRUE(trunkHost.Made());
+    TestVeth first(trunkHost, "eth0", *switchSide_, "swvt0");
+    TestVeth second(trunkHost, "eth1", *switchSide_, "swvt1");
+    ASSERT_TRUE(first.Made());
+    ASSERT_TRUE(second.Made());
+    SwitchKitModelThreadsStop();
+    {
+        TestNetnsEnter enter(*switchSide_);
+        ASSERT_TRUE(enter.Entered());
+        std::string reason;
+        ASSERT_EQ(SwitchKitModelPortAttach(0, 5, "if:swvt0", &reason), GT_OK) << reason;
+        ASSERT_EQ(SwitchKitModelPortAttach(0, 6, "if:swvt1", &reason), GT_OK) << reason;
+    }
+    ASSERT_EQ(SwitchKitModelThreadsStart(), GT_OK);
+    switchTrunkT trunk{};
+    ASSERT_EQ(Slots().trunkGroup(Instance(0), &trunk, 1, nullptr, 0), 0);
+    for (absPortNumT k : {5u, 6u}) {
+        ASSERT_EQ(Slots().trunkPort(Instance(0), &trunk, Instance(0)->absPort[k], 5), 0);
+        ASSERT_EQ(Slots().trunkPort(Instance(0), &trunk, Instance(0)->absPort[k], 7), 0);
+    }
+    // Counts what each of the host's ports hears of the marked frames for a while.
+    const std::string listen =
+        "import sys\n"
+        "from scapy.all import AsyncSniffer\n"
+        "s = [AsyncSniffer(iface=i, store=True, lfilter=lambda p: bytes(p).find(b'c2mark') >= 0) "
+        "for i in ('eth0', 'eth1')]\n"
+        "[x.start() for x in s]\n"
+        "print('listening', flush=True)\n"
+        "import time; time.sleep(3)\n"
+        "print(' '.join(str(len(x.stop())) for x in s))\n";
+    const auto heard = [&](const std::function<void()> &send) {
+        TestProcess sniffer({PYTHON, "-c", listen}, &trunkHost);
+        EXPECT_TRUE(sniffer.WaitForOutput("listening", std::chrono::seconds(15)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        send();
+        int status = -1;
+        std::string output;
+        EXPECT_TRUE(sniffer.Wait(std::chrono::seconds(15), &status, &output)) << output;
+        return output.substr(output.rfind("listening") + 10, output.find_last_not_of("\r\n") - output.rfind("listening") - 9);
+    };
+    const std::string trunkMac = "02:00:00:00:77:06";
+    const auto sendFrom = [&](const TestNetns &host, const char *iface, const std::string &destination, int count) {
+        const std::string script = "from scapy.all import Ether, Raw, sendp\n"
+                                   "sendp([Ether(src='" + std::string(&host == &trunkHost ? trunkMac : "02:00:00:00:77:04") +
+                                   "', dst='" + destination + "', type=0x88b5)/Raw(b'c2mark%d' % n) for n in range(" +
+                                   std::to_string(count) + ")], iface='" + iface + "', verbose=False)\n";
+        std::string output;
+        EXPECT_TRUE(host.Run({PYTHON, "-c", script}, &output, std::chrono::seconds(20))) << output;
+    };
+    const auto counts = [](const std::string &text) {
+        const size_t blank = text.find(' ');
+        return std::pair<int, int>{std::stoi(text.substr(0, blank)), std::stoi(text.substr(blank + 1))};
+    };
+    // A flood from h4 reaches the trunk once per frame.
+    auto [a, b] = counts(heard([&] { sendFrom(*hosts_[2], "eth0", "ff:ff:ff:ff:ff:ff", 8); }));
+    EXPECT_EQ(a + b, 8) << a << " and " << b;
+    // A flood in on port 5 never leaves on port 6 (eth0 hears only what the host sends).
+    std::tie(a, b) = counts(heard([&] { sendFrom(trunkHost, "eth0", "ff:ff:ff:ff:ff:ff", 4); }));
+    EXPECT_EQ(b, 0);
+    // With member 5 down, frames to the host leave on port 6.
+    ASSERT_EQ(Slots().trunkPort(Instance(0), &trunk, Instance(0)->absPort[5], 8), 0);
+    std::tie(a, b) = counts(heard([&] { sendFrom(*hosts_[2], "eth0", trunkMac, 4); }));
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 4);
+    SwitchKitModelThreadsStop();
+    SwitchKitModelPortDetach(0, 5);
+    SwitchKitModelPortDetach(0, 6);
 }
 
 }  // namespace
