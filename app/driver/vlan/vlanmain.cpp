@@ -226,10 +226,9 @@ void vlanInit()
         return;
     absPortNumT cursor = SWITCH_PORT_START;
     absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+    // The port records count this membership from their creation.
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0)
         switchPortMapAddPort(&vlan->untaggedPorts, port);
-        switchPortUntaggedVlanCountUpdate(port, 1);
-    }
     vlan->lastChangeTime = sysUptimeTicksGet();
     switchPortMapMerge(&vlan->untaggedPorts, vlan->portAssocMap);
     vlanListAdd(vlan);
