@@ -27,6 +27,7 @@ struct switchFixtureChipT {
     std::map<uint32_t, switchPortMapT> association;       // by VID
     std::map<uint32_t, int32_t> refuseCreate;             // VIDs slot 64 refuses, with the result
     std::vector<std::string> calls;                       // "create 10", "assoc+ 1", "portmap 10", ...
+    std::vector<std::string> fdb;                         // "add 30 4" (VID, front port), "delete 1"
     // Called inside slot 67 (port map programming), for checks during a change.
     void (*onPortMap)(uint32_t vid) = nullptr;
 };
@@ -52,6 +53,8 @@ protected:
         SlotSet(SWITCH_SLOT_VLAN_SET_PORT_MAP, reinterpret_cast<void *>(&PortMapSet));
         SlotSet(SWITCH_SLOT_VLAN_ADD_ASSOC, reinterpret_cast<void *>(&AssocAdd));
         SlotSet(SWITCH_SLOT_VLAN_DELETE_ASSOC, reinterpret_cast<void *>(&AssocDelete));
+        SlotSet(SLOT_MAC_ADD, reinterpret_cast<void *>(&MacAdd));
+        SlotSet(SLOT_MAC_DELETE, reinterpret_cast<void *>(&MacDelete));
         Boot(255);
         for (uint32_t index = 0; index < 2; ++index) {
             for (uint32_t k = 0; k < 12; ++k)
@@ -62,11 +65,8 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &delivery : switchFixtureDeliveries_g) {
-            for (switchPktT *packet : delivery.packets)
-                monoAppBufferChainFree(packet);
-        }
-        switchFixtureDeliveries_g.clear();
+        TearDownDeliveries();
+        Sent();
         for (uint32_t vid = 1; vid < VLAN_VID_LIMIT; ++vid) {
             if (vlanRecordT *vlan = vlanTable_g[vid]; vlan != nullptr) {
                 const vlanKeyT key = vlanKeyOf(vlan);
@@ -75,7 +75,7 @@ protected:
             }
         }
         for (uint32_t slot : {SWITCH_SLOT_VLAN_CREATE, SWITCH_SLOT_VLAN_DESTROY, SWITCH_SLOT_VLAN_SET_PORT_MAP,
-                              SWITCH_SLOT_VLAN_ADD_ASSOC, SWITCH_SLOT_VLAN_DELETE_ASSOC})
+                              SWITCH_SLOT_VLAN_ADD_ASSOC, SWITCH_SLOT_VLAN_DELETE_ASSOC, SLOT_MAC_ADD, SLOT_MAC_DELETE})
             SlotSet(slot, nullptr);
         switchUnitTest::TearDown();
     }
@@ -183,6 +183,15 @@ protected:
             delivery.packets.push_back(packet);
         switchFixtureDeliveries_g.push_back(delivery);
     }
+    // Frees what the attachments were handed.
+    static void TearDownDeliveries()
+    {
+        for (auto &delivery : switchFixtureDeliveries_g) {
+            for (switchPktT *packet : delivery.packets)
+                monoAppBufferChainFree(packet);
+        }
+        switchFixtureDeliveries_g.clear();
+    }
     static void A(switchPktT *chain, absPortNumT port) { Record("A", chain, port); }
     static void B(switchPktT *chain, absPortNumT port) { Record("B", chain, port); }
 
@@ -214,6 +223,22 @@ protected:
     }
 
 private:
+    static constexpr uint32_t SLOT_MAC_ADD = 86;
+    static constexpr uint32_t SLOT_MAC_DELETE = 87;
+    static int32_t MacAdd(switchInstanceT *instance, const uint8_t *, uint32_t vid, absPortNumT port, uint32_t,
+                          uint32_t, uint32_t)
+    {
+        if (instance->index == 0)
+            switchFixtureChip_g.fdb.push_back("add " + std::to_string(vid) + " " +
+                                              std::to_string(switchPortGetDisplayNum(port)));
+        return 0;
+    }
+    static int32_t MacDelete(switchInstanceT *instance, const uint8_t *, uint32_t vid)
+    {
+        if (instance->index == 0)
+            switchFixtureChip_g.fdb.push_back("delete " + std::to_string(vid));
+        return 0;
+    }
     static void SlotSet(uint32_t slot, void *function)
     {
         reinterpret_cast<void **>(&swmxDriverFuncs_g)[slot] = function;
