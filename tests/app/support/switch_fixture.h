@@ -218,6 +218,11 @@ protected:
                                 std::vector<uint8_t>(packet->data, packet->data + packet->length)});
                 monoAppBufferChainFree(packet);
             }
+            // The queue is empty again: no class tail, no hand-off marker.
+            for (switchPktT *&tail : instance->prioTail)
+                tail = nullptr;
+            instance->handOff = nullptr;
+            instance->cpuPortMib->counter[SWITCH_MIB_TX_QUEUE_LENGTH] = 0;
         }
         return sent;
     }
