@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd_driver.h"
 #include "igmp_snoop.h"
 #include "switch_fixture.h"
 
@@ -107,6 +108,23 @@ TEST_F(VlanInterface, TheMtuIsSetWithinItsRange)
     EXPECT_EQ(vlan_->ifEntry->ifMtu, 1400u);
     vlanMtuConfigWrite(VLAN_CONSOLE);
     EXPECT_EQ(Console(), "set int=vlan10 mtu=1400\r\n");
+}
+
+TEST_F(VlanInterface, SetInterfaceSetsTheMtuAndTheConfigurationKeepsIt)
+{
+    const auto run = [](const char *line) { return cmdDriverRun(line).text(VLAN_CONSOLE); };
+    EXPECT_NE(run("set interface=vlan10 mtu=1400").find("Operation successful"), std::string::npos);
+    EXPECT_EQ(vlan_->ifEntry->ifMtu, 1400u);
+    EXPECT_NE(run("set interface=vlan10 mtu=1501").find("Parameter MTU, value too high; maximum is 1500"),
+              std::string::npos);
+    EXPECT_NE(run("set interface=vlan10 mtu=255").find("Parameter MTU, value too low; minimum is 256"),
+              std::string::npos);
+    EXPECT_EQ(vlan_->ifEntry->ifMtu, 1400u);
+    cmdDriverDiscard();
+    intConfigWrite(VLAN_CONSOLE, 1);
+    const std::string config = cmdDriverCollect().text(VLAN_CONSOLE);
+    EXPECT_NE(config.find("set int=vlan10 mtu=1400\r\n"), std::string::npos) << config;
+    EXPECT_EQ(config.find("vlan1 "), std::string::npos) << config;
 }
 
 TEST_F(VlanInterface, GvrpAndThePortTestsMakeAndTakeVlans)
