@@ -184,8 +184,8 @@ void vlanDestroy(vlanRecordT *vlan)
         utlFreeListPut(&portMaps_f, vlan->portAssocMap);
     for (vlanSubnetRuleT *rule = vlan->subnetRules; rule != nullptr;) {
         vlanSubnetRuleT *next = rule->next;
-        if (rule->ports != nullptr)
-            vlanPortMapPut(rule->ports);
+        if (rule->rule.portMap != nullptr)
+            vlanPortMapPut(rule->rule.portMap);
         delete rule;
         rule = next;
     }
@@ -234,7 +234,7 @@ void vlanInit()
     vlanListAdd(vlan);
     stpVlanPortsAdd(&key, vlan->stpName, &vlan->untaggedPorts, 1);
     garpAddVlanPorts(VLAN_DEFAULT_VID, "default", &vlan->untaggedPorts, 1);
-    vlanPortRuleT rule{vlan->portAssocMap, vlan->portAssocRuleId};
+    vlanAssocPortT rule{vlan->portAssocMap, vlan->portAssocRuleId};
     const vlanAssocT assoc{VLAN_TYPE_PORT, &rule};
     switchVlanAddAssoc(&key, &assoc);
     switchVlanSetPortMap(&key, &vlan->untaggedPorts, &vlan->taggedPorts);

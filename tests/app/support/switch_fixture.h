@@ -48,13 +48,14 @@ protected:
         switchUnitTest::SetUp();
         switchFixtureChip_g = switchFixtureChipT{};
         switchFixtureDeliveries_g.clear();
-        SlotSet(SWITCH_SLOT_VLAN_CREATE, reinterpret_cast<void *>(&Create));
-        SlotSet(SWITCH_SLOT_VLAN_DESTROY, reinterpret_cast<void *>(&Destroy));
-        SlotSet(SWITCH_SLOT_VLAN_SET_PORT_MAP, reinterpret_cast<void *>(&PortMapSet));
-        SlotSet(SWITCH_SLOT_VLAN_ADD_ASSOC, reinterpret_cast<void *>(&AssocAdd));
-        SlotSet(SWITCH_SLOT_VLAN_DELETE_ASSOC, reinterpret_cast<void *>(&AssocDelete));
-        SlotSet(SLOT_MAC_ADD, reinterpret_cast<void *>(&MacAdd));
-        SlotSet(SLOT_MAC_DELETE, reinterpret_cast<void *>(&MacDelete));
+        swmxDriverFuncs_g.vlanCreate = Create;
+        swmxDriverFuncs_g.vlanDestroy = Destroy;
+        swmxDriverFuncs_g.vlanSetStp = nullptr;
+        swmxDriverFuncs_g.vlanSetPortMap = PortMapSet;
+        swmxDriverFuncs_g.vlanAddAssoc = AssocAdd;
+        swmxDriverFuncs_g.vlanDeleteAssoc = AssocDelete;
+        swmxDriverFuncs_g.macAdd = MacAdd;
+        swmxDriverFuncs_g.macDelete = MacDelete;
         Boot(255);
         for (uint32_t index = 0; index < 2; ++index) {
             for (uint32_t k = 0; k < 12; ++k)
@@ -74,9 +75,6 @@ protected:
                 vlanDestroy(vlan);
             }
         }
-        for (uint32_t slot : {SWITCH_SLOT_VLAN_CREATE, SWITCH_SLOT_VLAN_DESTROY, SWITCH_SLOT_VLAN_SET_PORT_MAP,
-                              SWITCH_SLOT_VLAN_ADD_ASSOC, SWITCH_SLOT_VLAN_DELETE_ASSOC, SLOT_MAC_ADD, SLOT_MAC_DELETE})
-            SlotSet(slot, nullptr);
         switchUnitTest::TearDown();
     }
 
@@ -166,7 +164,7 @@ protected:
         uint8_t type8 = static_cast<uint8_t>(type);
         uint32_t snap[2] = {type >> 16, type & 0xFFFF};
         request.typeValue = encapsulation == VLAN_ENCAP_ETHII ? static_cast<const void *>(&type16)
-                            : encapsulation == VLAN_ENCAP_LLC ? static_cast<const void *>(&type8)
+                            : encapsulation == VLAN_ENCAP_SAP ? static_cast<const void *>(&type8)
                                                               : static_cast<const void *>(snap);
         request.chainDelivery = chain;
         request.buildHeader = 1;
@@ -228,8 +226,6 @@ protected:
     }
 
 private:
-    static constexpr uint32_t SLOT_MAC_ADD = 86;
-    static constexpr uint32_t SLOT_MAC_DELETE = 87;
     static int32_t MacAdd(switchInstanceT *instance, const uint8_t *, uint32_t vid, absPortNumT port, uint32_t,
                           uint32_t, uint32_t)
     {
@@ -243,14 +239,6 @@ private:
         if (instance->index == 0)
             switchFixtureChip_g.fdb.push_back("delete " + std::to_string(vid));
         return 0;
-    }
-    static void SlotSet(uint32_t slot, void *function)
-    {
-        reinterpret_cast<void **>(&swmxDriverFuncs_g)[slot] = function;
-        for (switchInstanceT *instance : switchInstTable_g) {
-            if (instance != nullptr)
-                reinterpret_cast<void **>(&instance->rtn)[slot] = function;
-        }
     }
     static int32_t Create(switchInstanceT *instance, const vlanKeyT *key, uint32_t, uint32_t)
     {
@@ -281,18 +269,18 @@ private:
     }
     static int32_t AssocAdd(switchInstanceT *instance, const vlanKeyT *key, const vlanAssocT *rule)
     {
-        if (rule->kind == VLAN_TYPE_PORT && instance->index == 0) {
-            const auto *portRule = static_cast<const vlanPortRuleT *>(rule->rule);
-            switchPortMapMerge(portRule->ports, &switchFixtureChip_g.association[key->vid]);
+        if (rule->type == VLAN_TYPE_PORT && instance->index == 0) {
+            const auto *portRule = static_cast<const vlanAssocPortT *>(rule->data);
+            switchPortMapMerge(portRule->portMap, &switchFixtureChip_g.association[key->vid]);
             switchFixtureChip_g.calls.push_back("assoc+ " + std::to_string(key->vid));
         }
         return 0;
     }
     static int32_t AssocDelete(switchInstanceT *instance, const vlanKeyT *key, const vlanAssocT *rule)
     {
-        if (rule->kind == VLAN_TYPE_PORT && instance->index == 0) {
-            const auto *portRule = static_cast<const vlanPortRuleT *>(rule->rule);
-            switchPortMapSubtract(portRule->ports, &switchFixtureChip_g.association[key->vid]);
+        if (rule->type == VLAN_TYPE_PORT && instance->index == 0) {
+            const auto *portRule = static_cast<const vlanAssocPortT *>(rule->data);
+            switchPortMapSubtract(portRule->portMap, &switchFixtureChip_g.association[key->vid]);
             switchFixtureChip_g.calls.push_back("assoc- " + std::to_string(key->vid));
         }
         return 0;

@@ -52,15 +52,15 @@ TEST_F(VlanAttach, RequestsAreRefusedInOrderOfTheirChecks)
         {Request(11, VLAN_ENCAP_ETHII, &ip), VLAN_ATTACH_NO_VLAN},
         {Request(4095, VLAN_ENCAP_ETHII, &ip), VLAN_ATTACH_NO_VLAN},
         {Request(10, 4, &ip), VLAN_ATTACH_BAD_ENCAP},
-        {Request(10, VLAN_ENCAP_RAW, nullptr, 1), VLAN_ATTACH_BAD_ENCAP},
+        {Request(10, VLAN_ENCAP_NETWARERAW, nullptr, 1), VLAN_ATTACH_BAD_ENCAP},
         {Request(10, VLAN_ENCAP_ETHII, &ethMax), VLAN_ATTACH_RESERVED},
         {Request(10, VLAN_ENCAP_ETHII, &ethMin), VLAN_ATTACH_DONE},
-        {Request(10, VLAN_ENCAP_LLC, &snapSap), VLAN_ATTACH_RESERVED},
-        {Request(10, VLAN_ENCAP_LLC, &rawSap), VLAN_ATTACH_RESERVED},
-        {Request(10, VLAN_ENCAP_LLC, &snapSap, 1), VLAN_ATTACH_DONE},
-        {Request(10, VLAN_ENCAP_LLC, nullptr, 1), VLAN_ATTACH_TAKEN},
-        {Request(10, VLAN_ENCAP_RAW, nullptr), VLAN_ATTACH_DONE},
-        {Request(10, VLAN_ENCAP_RAW, nullptr), VLAN_ATTACH_TAKEN},
+        {Request(10, VLAN_ENCAP_SAP, &snapSap), VLAN_ATTACH_RESERVED},
+        {Request(10, VLAN_ENCAP_SAP, &rawSap), VLAN_ATTACH_RESERVED},
+        {Request(10, VLAN_ENCAP_SAP, &snapSap, 1), VLAN_ATTACH_DONE},
+        {Request(10, VLAN_ENCAP_SAP, nullptr, 1), VLAN_ATTACH_TAKEN},
+        {Request(10, VLAN_ENCAP_NETWARERAW, nullptr), VLAN_ATTACH_DONE},
+        {Request(10, VLAN_ENCAP_NETWARERAW, nullptr), VLAN_ATTACH_TAKEN},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Try(c.request), c.result) << c.request.vid << " " << unsigned(c.request.encapsulation);
@@ -82,8 +82,8 @@ TEST_F(VlanAttach, OnlyGarpAttachesToADynamicVlan)
     const uint16_t ip = 0x0800;
     const uint8_t garpSap = 0x42;
     EXPECT_EQ(Try(Request(30, VLAN_ENCAP_ETHII, &ip)), VLAN_ATTACH_DYNAMIC);
-    EXPECT_EQ(Try(Request(30, VLAN_ENCAP_LLC, &garpSap, 0, 7)), VLAN_ATTACH_DYNAMIC);
-    EXPECT_EQ(Try(Request(30, VLAN_ENCAP_LLC, &garpSap, 0, GARP_MODULE_ID)), VLAN_ATTACH_DONE);
+    EXPECT_EQ(Try(Request(30, VLAN_ENCAP_SAP, &garpSap, 0, 7)), VLAN_ATTACH_DYNAMIC);
+    EXPECT_EQ(Try(Request(30, VLAN_ENCAP_SAP, &garpSap, 0, GARP_MODULE_ID)), VLAN_ATTACH_DONE);
 }
 
 TEST_F(VlanAttach, AZeroAddressGetsTheVlanAddressAndADetachFreesTheSlot)
@@ -167,9 +167,9 @@ TEST_F(VlanAttach, DisplayNamesComeFromTheWellKnownProtocols)
     const uint32_t aarp[2] = {0x000000, 0x80F3};
     EXPECT_STREQ(vlanProtocolDisplayName(0, VLAN_ENCAP_ETHII, &novell), "Novell II");
     EXPECT_STREQ(vlanProtocolDisplayName(0, VLAN_ENCAP_ETHII, &unknown), "-            ");
-    EXPECT_STREQ(vlanProtocolDisplayName(0, VLAN_ENCAP_LLC, &stp), "Spanning tree");
+    EXPECT_STREQ(vlanProtocolDisplayName(0, VLAN_ENCAP_SAP, &stp), "Spanning tree");
     EXPECT_STREQ(vlanProtocolDisplayName(0, VLAN_ENCAP_SNAP, aarp), "ETHERTALK 2 AARP");
-    EXPECT_STREQ(vlanProtocolDisplayName(0, VLAN_ENCAP_RAW, nullptr), "Novell802.3");
+    EXPECT_STREQ(vlanProtocolDisplayName(0, VLAN_ENCAP_NETWARERAW, nullptr), "Novell802.3");
     EXPECT_STREQ(vlanProtocolDisplayName(1, VLAN_ENCAP_SNAP, nullptr), "All SNAP     ");
 }
 

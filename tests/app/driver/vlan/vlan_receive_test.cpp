@@ -133,7 +133,7 @@ TEST_F(VlanReceive, FramesNoAttachmentOrFilterTakesAreDiscardedAndCounted)
 TEST_F(VlanReceive, ABlockedPortPassesOnlyGvrpFrames)
 {
     const uint8_t gvrp[6] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x21};
-    Attach(10, VLAN_ENCAP_LLC, 0x42, B, 0, 0, GARP_MODULE_ID);
+    Attach(10, VLAN_ENCAP_SAP, 0x42, B, 0, 0, GARP_MODULE_ID);
     vlanMulticastAddressAdd(gvrp, 10);
     stpDefault_g.forwarding = 0;
     vlanRxPkt(0, Chain({RxFrame(10, 1, MAC, IPV4), RxFrame(10, 1, gvrp, {0x00, 0x30, 0x42, 0x42, 0x03})}));
@@ -144,7 +144,7 @@ TEST_F(VlanReceive, ABlockedPortPassesOnlyGvrpFrames)
 TEST_F(VlanReceive, ABridgeGroupFrameNotJoinedIsFloodedToTheOtherMembers)
 {
     const uint8_t group[6] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x2E};
-    Attach(10, VLAN_ENCAP_LLC, 0x42, B, 0, 0, GARP_MODULE_ID);
+    Attach(10, VLAN_ENCAP_SAP, 0x42, B, 0, 0, GARP_MODULE_ID);
     Sent();
     const uint32_t discards = vlan_->ifEntry->ifInDiscards;
     vlanRxPkt(0, RxFrame(10, 1, group, {0x00, 0x30, 0x42, 0x42, 0x03}, 64));
@@ -182,8 +182,8 @@ TEST_F(VlanReceive, AnArpRequestMovesIntoTheSubnetVlanOfItsSender)
     ASSERT_NE(subnet, nullptr);
     vlanListAdd(subnet);
     switchPortMapAddPort(&subnet->untaggedPorts, Port(4));
-    auto *rule = new vlanSubnetRuleT{0xC6121E00, 0xFFFFFF00, vlanPortMapTake(), 99, nullptr};
-    switchPortMapAddPort(rule->ports, Port(4));
+    auto *rule = new vlanSubnetRuleT{{0xC6121E00, 0xFFFFFF00, vlanPortMapTake(), 99}, nullptr};
+    switchPortMapAddPort(rule->rule.portMap, Port(4));
     subnet->subnetRules = rule;
     Attach(30, VLAN_ENCAP_ETHII, 0x0806, B);
     Attach(1, VLAN_ENCAP_ETHII, 0x0806, A);
