@@ -70,6 +70,8 @@ TEST_F(UnitVlanPeersTest, TheDefaultVlanBridgesItsHostsAndKeepsItsMtu)
     // Every port is an untagged member of VLAN 1: h1 and h2 reach each other.
     std::string output;
     EXPECT_TRUE(hosts[0]->Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", "198.18.1.2"}, &output, 15s)) << output;
+    text = SystemPagedCommand(launcher, "show interface=vlan1 counters");
+    EXPECT_TRUE(has(text, "Interface Counters (software only)")) << text;
     PowerOff(launcher);
 }
 
