@@ -15,6 +15,7 @@ constexpr uint32_t BUFFERS_MAX = 8;
 constexpr uint32_t SNAP_EXTRA = 8;
 constexpr uint32_t ADDRESSES_AND_TAG = 16;
 constexpr uint32_t TX_FLAGS = 0x4000;
+constexpr uint32_t HEADER_MAX = 26;  // addresses, tag, length and LLC/SNAP header
 
 void put16_f(uint8_t *at, uint32_t value)
 {
@@ -63,6 +64,13 @@ const vlanAttachmentT *prepare_f(switchPktT *packet, vlanRecordT *vlan, uint32_t
     }
     if (snap)
         payload += SNAP_EXTRA;
+    // The header goes in front of the payload, never over the packet's
+    // record and the switch layer's words.
+    const auto *floor = reinterpret_cast<const uint8_t *>(switchPktInfo(packet) + 1);
+    if (attachment->buildHeader != 0 && packet->data < floor + HEADER_MAX) {
+        ++entry->ifOutDiscards;
+        return nullptr;
+    }
     entry->ifOutOctets += payload;
     if (attachment->buildHeader == 0)
         return attachment;

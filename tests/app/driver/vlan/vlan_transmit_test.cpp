@@ -106,6 +106,12 @@ TEST_F(VlanTransmit, RefusedFramesAreCountedUnlessTheirVlanIsMissing)
     // Eight buffers are sent.
     vlanTxPkt(Payload(5, ipSlot_, 8 * 10, 8), Port(1));
     EXPECT_EQ(Sent().size(), 1u);
+    // A payload without room for the header in front of it is refused.
+    switchPktT *cramped = Payload(5, ipSlot_, 46);
+    cramped->data = reinterpret_cast<uint8_t *>(switchPktInfo(cramped) + 1) + 10;
+    vlanTxPkt(cramped, Port(1));
+    EXPECT_EQ(vlan_->ifEntry->ifOutDiscards, discards + 3);
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(VlanTransmit, APortTakesTheFrameTaggedOnlyWhenItIsATaggedMember)
