@@ -102,6 +102,7 @@ TEST_F(VlanTransmit, RefusedFramesAreCountedUnlessTheirVlanIsMissing)
     kept->releaseOnTx = 0;
     vlanTxPkt(kept, SWITCH_PORT_NONE_1);
     EXPECT_EQ(monoAppBufferFreeCountGet(), free - 1);
+    EXPECT_EQ(vlan_->ifEntry->ifOutDiscards, discards + 3);
     monoAppBufferChainFree(kept);
     // Eight buffers are sent.
     vlanTxPkt(Payload(5, ipSlot_, 8 * 10, 8), Port(1));
@@ -110,7 +111,7 @@ TEST_F(VlanTransmit, RefusedFramesAreCountedUnlessTheirVlanIsMissing)
     switchPktT *cramped = Payload(5, ipSlot_, 46);
     cramped->data = reinterpret_cast<uint8_t *>(switchPktInfo(cramped) + 1) + 10;
     vlanTxPkt(cramped, Port(1));
-    EXPECT_EQ(vlan_->ifEntry->ifOutDiscards, discards + 3);
+    EXPECT_EQ(vlan_->ifEntry->ifOutDiscards, discards + 4);
     EXPECT_TRUE(Sent().empty());
 }
 
