@@ -35,6 +35,7 @@ TEST_F(VlanRecords, StartUpMakesTheDefaultVlanWithEveryPortUntaggedAndAssociated
     EXPECT_EQ(entry->ifAdminStatus, IF_STATUS_UP);
     EXPECT_EQ(entry->ifOperStatus, IF_STATUS_DOWN);
     EXPECT_STREQ(entry->ifName, "vlan1");
+    EXPECT_EQ(entry->ownerModule, VLAN_MODULE_ID);
     EXPECT_STREQ(entry->ifDescr, "vlan1");
     ASSERT_EQ(entry->ifPhysAddressLength, 6u);
     EXPECT_EQ(std::memcmp(entry->ifPhysAddress, MAC, 6), 0);
