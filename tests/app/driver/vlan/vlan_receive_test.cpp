@@ -139,6 +139,40 @@ TEST_F(VlanReceive, FramesNoAttachmentOrFilterTakesAreDiscardedAndCounted)
     EXPECT_EQ(vlan_->ifEntry->ifInBroadcastPkts, 1u);
 }
 
+TEST_F(VlanReceive, MulticastFramesPassOnlyForJoinedGroupsOrAnAcceptAllVlan)
+{
+    const uint8_t joined[6] = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x05};
+    const uint8_t sameByte[6] = {0x01, 0x00, 0x5E, 0x00, 0x01, 0x05};
+    const uint8_t later[6] = {0x01, 0x00, 0x5E, 0x7F, 0x00, 0x05};
+    const uint8_t beyond[6] = {0x01, 0x00, 0x5E, 0x7F, 0x01, 0x05};
+    const uint8_t other[6] = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x06};
+    vlanMulticastAddressAdd(joined, 10);
+    vlanMulticastAddressAdd(later, 10);
+    vlan_->debugFlags = VLAN_DEBUG_MISC;
+    struct {
+        const uint8_t *da;
+        bool delivered;
+        const char *message;
+    } const cases[] = {
+        {joined, true, ""},
+        {sameByte, false, "unknown DMAC"},  // the list passes it: a greater address comes first
+        {beyond, false, "undesired multicast"},
+        {other, false, "reserved multicast MAC"},
+    };
+    for (const auto &c : cases) {
+        const uint32_t discards = vlan_->ifEntry->ifInDiscards;
+        vlanRxPkt(0, RxFrame(10, 1, c.da, IPV4));
+        EXPECT_EQ(switchFixtureDeliveries_g.size(), c.delivered ? 1u : 0u) << unsigned(c.da[3]) << unsigned(c.da[4]);
+        EXPECT_EQ(vlan_->ifEntry->ifInDiscards, discards + (c.delivered ? 0 : 1));
+        EXPECT_NE(Console().find(c.message), std::string::npos) << c.message;
+        TearDownDeliveries();
+    }
+    EXPECT_EQ(vlan_->ifEntry->ifInMulticastPkts, 4u);
+    vlanMcastAllEnable(10);
+    vlanRxPkt(0, RxFrame(10, 1, other, IPV4));
+    EXPECT_EQ(switchFixtureDeliveries_g.size(), 1u);
+}
+
 TEST_F(VlanReceive, ABlockedPortPassesOnlyGvrpFrames)
 {
     const uint8_t gvrp[6] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x21};
