@@ -260,10 +260,20 @@ struct switchInstanceT {
     uint32_t hash[3];
     uint32_t hashL3Disabled;  // non-zero: the layer-3 fields are left out of the hash
     uint32_t hashL4Disabled;  // non-zero: the layer-4 fields are left out of the hash
+    uint8_t bcscIncludesMulticast;  // the broadcast limit counts multicast too
+    uint32_t egressLimitSupported;  // the ports have an egress rate limit
 };
 
 // The port record.
 inline constexpr uint32_t SWITCH_PORT_HASH_BUCKETS = 256;
+inline constexpr uint32_t SWITCH_PORT_DESCRIPTION_SIZE = 64;
+// A plugged XFP's identification texts.
+struct switchXfpIdT {
+    char vendorName[17];
+    char partNumber[17];
+    char serialNumber[17];
+    char dateCode[9];
+};
 struct switchPort2T {
     void *bucket[SWITCH_PORT_HASH_BUCKETS];
     uint32_t count;
@@ -340,6 +350,21 @@ struct switchPortT {
     uint8_t linkPollAllowed;  // the port may join the chip layer's link-update set
     uint8_t fibreGigMode;     // the fibre PHY's forced-gigabit bit is set
     uint32_t modeApplied;     // 1 once the chip layer applied a mode
+    char description[SWITCH_PORT_DESCRIPTION_SIZE];  // empty: none
+    uint8_t hybridXcvr;       // a copper SFP whose speed the transceiver service reports
+    uint8_t xcvrIdentified;   // the plugged transceiver's identification was read
+    uint8_t noPhyInfo;        // the port display shows no PHY registers
+    uint8_t lockedByCommand;  // learning locked by command
+    uint8_t lockedByLimit;    // learning locked at the learn limit
+    uint8_t thrashDetected;   // address-learn thrashing seen on the port
+    uint8_t vlanStatusTrap;
+    uint32_t disabledByThrash;
+    uint32_t egressRateLimit;  // Kb/s, 0 none
+    uint32_t thrashTimeout;    // seconds, 0 none
+    utlTimerT thrashTimer;
+    const uint8_t *thrashPerVlan;  // a byte per VID, non-zero thrashing there; null none
+    const uint8_t *sfpIdPt;        // the SFP's serial-ID bytes from byte 4 on; null none
+    const switchXfpIdT *xfpIdPt;   // null none
 };
 
 // ---------------------------------------------------------------- instances

@@ -58,6 +58,28 @@ int32_t swmxTrunkPort(switchInstanceT *instance, switchTrunkT *trunk, absPortNum
 // Enables or disables a member (its kit port word) in the trunk's kit trunk.
 void swmxTrunkMemberEnableSet(const switchTrunkT *trunk, uint32_t member, uint32_t enable);
 
+// The PHY's crossover as it runs: polarity 0 (link down), 1 MDI-X or 2
+// MDI; mode 3 automatic, else 1 or 2. 0, or -200 when a read failed (the
+// outputs untouched).
+int32_t swmxPortGetPolarity(switchInstanceT *instance, const switchPortT *port, uint32_t *polarity, uint32_t *mode);
+// The PHY's loopback bit into *on; 0, or non-zero (then *on untouched).
+uint32_t swmxPortGetLoopback(switchInstanceT *instance, const switchPortT *port, uint32_t *on);
+// The copper cable's length class 0 to 4, or 8 (no length); 0 or the read's failure.
+inline constexpr uint32_t SWMX_CABLE_UNKNOWN = 8;
+uint32_t swmxPortGetCableLength(const swmxDynT *dyn, const switchPortT *port, uint32_t *code);
+// 1 while the port thrashes: on any VLAN for the VLAN Disable action.
+uint32_t swmxPortIsThrashing(const switchPortT *port);
+// The copper PHY's registers 0 to 7 as "reg=value "; a failed read shows "----".
+void swmxPortPhyRegistersShow(utlPrintHandleT handle, const swmxDynT *dyn, const switchPortT *port);
+// A 10-gigabit PHY's registers by MMD device; a failed read is said and
+// ends them.
+void swmxPortXgRegistersShow(utlPrintHandleT handle, const swmxDynT *dyn, const switchPortT *port);
+// The MAC counters display of a port from its 31 counters.
+inline constexpr uint32_t SWMX_PORT_MAC_COUNTERS = 31;
+void swmxPortCountersPrint(utlPrintHandleT handle, uint32_t displayNum, const uint64_t *counters);
+// Slot 46: the port display, to the handle.
+void swmxPortShowPort(switchInstanceT *instance, switchPortT *port, uint32_t handle);
+
 // Fills the driver-table slots of the port and trunk operations.
 void swmxPortSlotsFill(switchDriverFuncsT *funcs);
 
@@ -66,3 +88,6 @@ void swmxPortSlotsFill(switchDriverFuncsT *funcs);
 // copper SFP's PHY could not be set.
 uint32_t SwmxXcvrSupportsMultiSpeed(const switchPortT *port);
 uint32_t SwmxXcvrHybridSetMode(const swmxDynT *dyn, const switchPortT *port, uint32_t mode);
+// A copper SFP's running speed (0 to 3) and half duplex; 0, or non-zero
+// when the transceiver service cannot say (none is linked yet).
+uint32_t SwmxXcvrHybridGetPortSpeedDuplex(const switchPortT *port, uint32_t *speed, uint32_t *half);

@@ -7,4 +7,5 @@ void swmxPortSlotsFill(switchDriverFuncsT *funcs)
     funcs->jumboSet = swmxJumboSet;
     funcs->trunkGroup = swmxTrunkGroup;
     funcs->trunkPort = swmxTrunkPort;
+    funcs->portShowPort = swmxPortShowPort;
 }

@@ -36,6 +36,10 @@ void nameFormatNone_f(uint32_t vid, uint32_t width, char *buffer)
 {
     utlSnprint(buffer, width, "(%u)", vid);
 }
+uint32_t portIsMemberNone_f(absPortNumT, uint32_t)
+{
+    return 0;
+}
 
 // The chip data and VLAN entry a VLAN operation works on; the result to
 // give back when there is none.
@@ -51,9 +55,22 @@ int32_t entryGet_f(switchInstanceT *instance, const vlanKeyT *key, swmxDynT **dy
     return SWITCH_OK;
 }
 
-bool typeTaken_f(uint32_t type)
+// The start of create and destroy: the trace, the chip data and the VLAN
+// type, which the hardware takes only as port-based or multiple.
+int32_t vlanStart_f(switchInstanceT *instance, const vlanKeyT *key, uint32_t type, const char *trace,
+                    const char *typeError, swmxDynT **dyn)
 {
-    return type == VLAN_TYPE_PORT || type == VLAN_TYPE_MULTIPLE;
+    const uint32_t index = instance != nullptr ? instance->index : 0;
+    const uint32_t vid = key != nullptr ? key->vid : 0;
+    switchTraceLine(SWMX_MAIN_SOURCE, trace, index, vid);
+    const int32_t found = entryGet_f(instance, key, dyn);
+    if (found != SWITCH_OK)
+        return found;
+    if (type != VLAN_TYPE_PORT && type != VLAN_TYPE_MULTIPLE) {
+        switchTraceError(typeError, 1, index, vid);
+        return SWMX_ERR_VLAN_STATE;
+    }
+    return SWITCH_OK;
 }
 
 void codeSet_f(swmxVlanEntryT &entry, uint32_t devicePort, uint8_t code)
@@ -71,8 +88,8 @@ void workMirrorTagSet_f()
 
 }  // namespace
 
-swmxVlanLayerT swmxVlanLayer_g{listCreateNone_f, setTypeNone_f, vidsOfPortNone_f, vlanNameNone_f,
-                               nameFormatNone_f};
+swmxVlanLayerT swmxVlanLayer_g{listCreateNone_f, setTypeNone_f,    vidsOfPortNone_f,
+                               vlanNameNone_f,   nameFormatNone_f, portIsMemberNone_f};
 
 uint32_t swmxDevPortCount(const swmxDynT *dyn)
 {
@@ -93,15 +110,11 @@ int32_t swmxVlanCreate(switchInstanceT *instance, const vlanKeyT *key, uint32_t 
 {
     const uint32_t index = instance != nullptr ? instance->index : 0;
     const uint32_t vid = key != nullptr ? key->vid : 0;
-    switchTraceLine(SWMX_MAIN_SOURCE, "swmxVlanCreate [%u] VID:%u", index, vid);
     swmxDynT *dyn = nullptr;
-    const int32_t found = entryGet_f(instance, key, &dyn);
-    if (found != SWITCH_OK)
-        return found;
-    if (!typeTaken_f(type)) {
-        switchTraceError("(%u) swmxVlanCreate [%u] VID:%u Incompatible types", 1, index, vid);
-        return SWMX_ERR_VLAN_STATE;
-    }
+    const int32_t started = vlanStart_f(instance, key, type, "swmxVlanCreate [%u] VID:%u",
+                                        "(%u) swmxVlanCreate [%u] VID:%u Incompatible types", &dyn);
+    if (started != SWITCH_OK)
+        return started;
     if (noLists == 0 && type == VLAN_TYPE_MULTIPLE) {
         swmxVlanLayer_g.assocListCreate(key, VLAN_TYPE_SUBNET);
         swmxVlanLayer_g.assocListCreate(key, VLAN_TYPE_PROTOCOL);
@@ -138,15 +151,11 @@ int32_t swmxVlanDestroy(switchInstanceT *instance, const vlanKeyT *key, uint32_t
 {
     const uint32_t index = instance != nullptr ? instance->index : 0;
     const uint32_t vid = key != nullptr ? key->vid : 0;
-    switchTraceLine(SWMX_MAIN_SOURCE, "swmxVlanDestroy [%u] VID:%u", index, vid);
     swmxDynT *dyn = nullptr;
-    const int32_t found = entryGet_f(instance, key, &dyn);
-    if (found != SWITCH_OK)
-        return found;
-    if (!typeTaken_f(type)) {
-        switchTraceError("(%u) swmxVlanDestroy [%u] VID:%u Incompatible types", 1, index, vid);
-        return SWMX_ERR_VLAN_STATE;
-    }
+    const int32_t started = vlanStart_f(instance, key, type, "swmxVlanDestroy [%u] VID:%u",
+                                        "(%u) swmxVlanDestroy [%u] VID:%u Incompatible types", &dyn);
+    if (started != SWITCH_OK)
+        return started;
     swmxVlanEntryT &entry = dyn->vlanTable[vid];
     if (entry.valid == 0) {
         switchTraceError("(%u) swmxVlanDestroy [%u] VID:%u vlan not valid", 1, index, vid);

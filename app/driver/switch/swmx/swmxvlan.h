@@ -35,6 +35,8 @@ struct swmxVlanLayerT {
     const char *(*vlanName)(uint32_t vid);
     // "name (vid) " or "(vid)" into a buffer of `width` bytes.
     void (*nameFormat)(uint32_t vid, uint32_t width, char *buffer);
+    // 1 when the port is in the VLAN's port map.
+    uint32_t (*portIsMember)(absPortNumT port, uint32_t vid);
 };
 extern swmxVlanLayerT swmxVlanLayer_g;
 

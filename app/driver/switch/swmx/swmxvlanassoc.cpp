@@ -222,11 +222,15 @@ int32_t swmxVlanDeleteAssoc(switchInstanceT *instance, const vlanKeyT *key, cons
         key->vid >= SWMX_VLAN_ENTRIES)
         return SWITCH_ERR_BAD_CONFIG;
     const uint32_t ruleIndex = ruleIndexOf_f(rule);
-    if (utlListFindMatch(dyn->assocRuleTable, ruleIndex) == 0) {
+    auto *record = reinterpret_cast<swmxVlanAssocRuleT *>(utlListFindMatch(dyn->assocRuleTable, ruleIndex));
+    if (record == nullptr) {
         switchTraceInfo(SWMX_MAIN_SOURCE, "swmxVlanDeleteAssoc - Unable to find rule (index:%u)", ruleIndex);
         return SWMX_ERR_NOT_FOUND;
     }
-    auto *record = reinterpret_cast<swmxVlanAssocRuleT *>(utlListRemoveCurrent(dyn->assocRuleTable));
+    // A rule of another kind than the one recorded under its index is refused; the record stays.
+    if (record->type != type)
+        return SWITCH_ERR_BAD_CONFIG;
+    utlListRemoveCurrent(dyn->assocRuleTable);
     const switchPortMapT *map = swmxVlanRulePortMap(rule);
     const switchPortMapT none{};
     if (map == nullptr)

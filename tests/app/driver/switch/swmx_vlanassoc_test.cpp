@@ -166,6 +166,12 @@ TEST_F(SwmxVlanAssoc, ReaddKeepsTheEntryAndBindsTheNewPorts)
               entry);
     EXPECT_EQ(Dyn(0).protocolEntryCount, 1u);
 
+    // A delete naming the rule's index with another kind of rule is refused.
+    subnetRuleT other;
+    Subnet(&other, 8, Ip(198, 18, 30, 0), MASK24, {4});
+    EXPECT_EQ(Delete(40, other.rule), -198);
+    EXPECT_EQ(Rules(), 1u);
+
     // A re-add refused before it reaches the hardware keeps the rule as it was.
     r.data.encapsulation = 7;
     EXPECT_EQ(Add(40, r.rule), -198);
@@ -355,6 +361,37 @@ TEST_F(SwmxVlanAssoc, CheckBeforeAnAdd)
     EXPECT_EQ(Slots().vlanCheckAddAssoc(Instance(0), &arp.rule, p5), 0);
     ASSERT_EQ(Add(40, arp.rule), 0);
     EXPECT_EQ(Slots().vlanCheckAddAssoc(Instance(0), &ipx.rule, p5), 0) << "12 in use, but it shares";
+}
+
+TEST_F(SwmxVlanAssoc, RuleTableKeepsLongerPrefixesFirstAndPortRulesLast)
+{
+    VlanMake(20, {1, 2, 3});
+    VlanMake(30, {1, 2, 3});
+    vlanAssocPortT portData20{nullptr, 1};
+    vlanAssocPortT portData30{nullptr, 2};
+    switchPortMapT ports = Map(0, {1});
+    portData20.portMap = portData30.portMap = &ports;
+    const vlanAssocT port20{VLAN_TYPE_PORT, &portData20};
+    const vlanAssocT port30{VLAN_TYPE_PORT, &portData30};
+    subnetRuleT wide, narrow, wideLow;
+    Subnet(&wide, 3, Ip(198, 19, 0, 0), 0xFFFF0000, {2});
+    Subnet(&narrow, 4, Ip(198, 18, 30, 0), MASK24, {2});
+    Subnet(&wideLow, 5, Ip(198, 18, 0, 0), 0xFFFF0000, {3});
+    protocolRuleT ipx;
+    Protocol(&ipx, 6, VLAN_ENCAP_ETHII, 0x8137, {3});
+    ASSERT_EQ(Add(30, port30), 0);
+    ASSERT_EQ(Add(20, wide.rule), 0);
+    ASSERT_EQ(Add(20, port20), 0);
+    ASSERT_EQ(Add(20, narrow.rule), 0);
+    ASSERT_EQ(Add(20, wideLow.rule), 0);
+    ASSERT_EQ(Add(20, ipx.rule), 0);
+    std::vector<uint32_t> order;
+    utlListCursorSet(Dyn(0).assocRuleTable, UTL_LIST_CURSOR_FIRST);
+    for (uintptr_t item = utlListGetNext(Dyn(0).assocRuleTable); item != 0;
+         item = utlListGetNext(Dyn(0).assocRuleTable))
+        order.push_back(reinterpret_cast<const swmxVlanAssocRuleT *>(item)->ruleIndex);
+    // The /24, the protocol, the /16 subnets by address, the port rules by VID.
+    EXPECT_EQ(order, (std::vector<uint32_t>{4, 6, 5, 3, 1, 2}));
 }
 
 }  // namespace
