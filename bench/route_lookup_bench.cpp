@@ -152,7 +152,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const char *eal[] = {"route_lookup_bench", "--no-huge", "--no-pci", "--no-shconf", "-m", "512", "-l", "0", "--log-level", "1"};
+    const char *eal[] = {"route_lookup_bench", "--no-huge", "--no-pci", "--no-shconf", "-m", "1024", "-l", "0", "--log-level", "1"};
     if (rte_eal_init(static_cast<int>(std::size(eal)), const_cast<char **>(eal)) < 0) {
         std::fprintf(stderr, "EAL did not start\n");
         return 1;

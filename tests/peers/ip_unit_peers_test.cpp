@@ -131,6 +131,10 @@ TEST_F(IpUnitPeersTest, InterfacesOnEth0FollowTheCommandsAndTheLink)
     EXPECT_TRUE(has(shown, "Warning (2005291): VJ compression not supported on non-PPP interfaces.")) << shown;
     EXPECT_TRUE(has(shown, "Interface     Type     IP Address       Bc Fr PArp  Filt RIP Met.")) << shown;
 
+    // Disabled, the module stops its interfaces; enabled, it starts them again.
+    EXPECT_TRUE(has(Command("disable ip"), "Info (1005288): IP module has been disabled."));
+    EXPECT_TRUE(has(Command("enable ip"), "IP module has been enabled"));
+
     // Without MASK the natural mask; then the table with its rows.
     EXPECT_TRUE(has(Command("add ip int=eth0-1 ip=198.18.2.1"), "interface successfully added"));
     // eth0's link comes up a debounce after the boot.
