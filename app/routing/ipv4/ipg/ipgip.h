@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "utlprint.h"
+
 // The interface id of a lower interface: type code in bits 8-15, the number
 // in bits 16-31 for PPP and VLAN types and in bits 0-7 for all others.
 using interfaceIdT = uint32_t;
@@ -192,6 +194,8 @@ void ipIntMulticastCountersClear(ipIntT *ipInt);
 uint32_t ipLogIntAnyFilterSet();
 uint32_t ipAddrMaskIsValid(uint32_t address, uint32_t mask);
 uint32_t ipIntDhcpCount(interfaceIdT ifId);
+// Prefix length of a contiguous mask.
+uint32_t ipMaskToPrefixLen(uint32_t mask);
 // The natural mask of an address's class (0 for address 0).
 uint32_t ipAddressNaturalMask(uint32_t address);
 // The MIB interface index of a lower interface; 0 and *ifIndex set, or 1.
@@ -206,3 +210,93 @@ constexpr uint32_t ipLogIntUniqueNumber(uint32_t index, uint32_t number)
 {
     return (index - 1) * IP_LOG_INT_MAX + number + 1;
 }
+
+// The configuration of one logical interface and its IP interface as the
+// commands hand it over.
+struct ipIntConfigT {
+    interfaceIdT ifId;
+    uint32_t linkParameter;
+    uint32_t number;
+    uint32_t address;
+    uint32_t mask;
+    uint32_t ripMetric;
+    uint32_t ospfMetric;
+    uint32_t ospfMetricSet;
+    uint32_t filter;            // low 16 bits, IP_FILTER_NONE none
+    uint8_t vjc;
+    uint8_t broadcastOnes;
+    uint8_t proxyArp;
+    uint8_t gratuitousArp;
+    uint8_t inverseArp;
+    uint8_t setting1;
+    uint8_t setting2;
+    uint8_t setting3;
+    uint32_t policyFilter;
+    uint32_t priorityFilter;
+    uint32_t mibIfIndex;        // filled by ipLogIntAdd
+    uint32_t ipIntIndex;        // filled by ipLogIntAdd
+    uint32_t directedBroadcast;
+    uint32_t multicastMode;
+    uint32_t fragment;
+};
+// A record with the defaults of a new logical interface on ifId.
+ipIntConfigT ipIntConfigDefault(interfaceIdT ifId, uint32_t number);
+
+// Results of ipLogIntAdd.
+inline constexpr uint32_t IP_ADD_STARTED = 0;
+inline constexpr uint32_t IP_ADD_NO_INTERFACE = 2;
+inline constexpr uint32_t IP_ADD_NOT_ENABLED = 3;
+inline constexpr uint32_t IP_ADD_START_FAILED = 4;
+inline constexpr uint32_t IP_ADD_NO_ROOM = 6;
+
+// Life of the records.
+void ipgipInit();
+void ipLocalIntCreate();
+void ipIntReset();
+uint32_t ipLogIntAdd(ipIntConfigT *config, uint32_t origin, ipLogIntT **out);
+void ipLogIntConfigGet(const ipIntT *ipInt, ipIntConfigT *config, const ipLogIntT *logInt);
+uint32_t ipLogIntModify(ipLogIntT *logInt, const ipIntConfigT *config);
+uint32_t ipLogIntDelete(ipLogIntT *logInt);
+void ipLogIntFree(ipLogIntT *logInt);
+void ipIntDeleteDynamic(uint32_t mibIfIndex);
+uint32_t ipFilterUseUpdate();
+
+// Writes the configured logical interfaces and the local interfaces as commands.
+void ipIntConfigWrite(utlPrintHandleT out);
+
+// Starting and stopping.
+inline constexpr uint32_t IP_STOP_MODE_STOP = 0;
+inline constexpr uint32_t IP_STOP_MODE_DELETE = 2;
+uint32_t ipIntAttach(ipIntT *ipInt);
+void ipIntDetach(ipIntT *ipInt);
+uint32_t ipLogIntStart(ipLogIntT *logInt, uint32_t force);
+uint32_t ipLogIntStop(ipLogIntT *logInt, uint32_t mode, uint32_t force);
+void ipLogIntStartAll();
+void ipLogIntStopAll();
+uint32_t ipLogIntEnable(ipLogIntT *logInt);
+uint32_t ipLogIntDisable(ipLogIntT *logInt);
+
+// The receive entries the attach registers with the lower layers; the
+// receive path and ARP install theirs (until then frames are freed).
+struct switchPktT;
+struct ipgRxEntriesT {
+    void (*ethIp)(switchPktT *packet);
+    void (*ethArp)(switchPktT *packet);
+};
+void ipgRxEntriesSet(const ipgRxEntriesT *entries);
+// The source MAC of frames routed out of an Ethernet unit (per-port table).
+const uint8_t *ipIntPortMacGet(uint32_t unit);
+
+// State events and the module's stop and restart.
+inline constexpr uint32_t IP_INT_EVENT_UP = 0;
+inline constexpr uint32_t IP_INT_EVENT_DOWN = 1;
+inline constexpr uint32_t IP_INT_EVENT_DOWN_REASON = 2;
+inline constexpr uint32_t IP_INT_EVENT_DOWN_REMOVE = 3;
+void ipIntStateChange(ipIntT *ipInt, uint32_t event, uint32_t reason);
+void ipIntEthLinkChange(uint32_t index, uint32_t linkUp);
+void ipIntVlanLinkChange(uint32_t index, uint32_t linkUp);
+void ipModuleStop();
+void ipModuleRestart();
+uint32_t ipRemoteAddressCheck(interfaceIdT ifId, uint32_t number, uint32_t address);
+uint32_t ipRemoteAddressSet(interfaceIdT ifId, uint32_t number, uint32_t address, uint32_t mask, uint32_t gateway);
+uint32_t ipLocalAddressReset(interfaceIdT ifId, uint32_t number, uint32_t gateway);
