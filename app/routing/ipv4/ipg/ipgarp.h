@@ -291,6 +291,12 @@ struct ipArpCoreOpsT {
     void (*routeDelete)(ipRouteT *route);
 };
 void ipArpCoreOpsSet(const ipArpCoreOpsT *ops);
+// Installs ARP's operations in the IP core and the IP core's in ARP.
+void ipArpIpgInstall();
+// ARP's share of the IP service's 20 ms tick: the resolution service every
+// 5th tick, the pending timer every 50th, one ageing step every ARP timeout
+// seconds, and the by-port deletions a run left over.
+void ipArpTick();
 
 // Settings.
 void ipArpDebugOutputSet(uint32_t handle);  // 0 off

@@ -15,6 +15,14 @@ ipArpCountersT ipArpCounters_g{};
 
 namespace {
 
+// ARP takes its part in the IP module from program start, before the IP
+// module's initialiser (which initialises ARP through the operations) runs.
+[[maybe_unused]] const bool installed_f = (ipArpIpgInstall(), true);
+
+}  // namespace
+
+namespace {
+
 constexpr const char *TYPE_NAMES[] = {"       ", "Other  ", "Invalid", "Dynamic", "Static "};
 
 uint8_t BucketOf(uint32_t address)

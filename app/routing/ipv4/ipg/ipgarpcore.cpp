@@ -41,11 +41,6 @@ constexpr ipArpCoreOpsT NO_CORE_f{on_f,      waitTimeout_f, on_f,          off_f
                                   noRoute_f, noView_f,      noRouteCall_f, noRouteCall_f, noRouteCall_f};
 const ipArpCoreOpsT *core_f = &NO_CORE_f;
 
-uint32_t ownAddress_f(ipLogIntT *logInt, uintptr_t address, uintptr_t)
-{
-    return logInt->address == address ? 1 : 0;
-}
-
 }  // namespace
 
 void ipArpCoreOpsSet(const ipArpCoreOpsT *ops)
@@ -57,11 +52,6 @@ const uint8_t *arpIntMac(const ipIntT *ipInt)
 {
     const ifRecordT *record = ifRecordGet(ipInt->mibIfIndex);
     return record != nullptr ? record->ifPhysAddress : IP_ARP_ZERO_MAC;
-}
-
-uint32_t arpAddressIsOwn(uint32_t address)
-{
-    return ipLogIntFind(ownAddress_f, address, 0) != nullptr ? 1 : 0;
 }
 
 bool arpForwardingEnabled()

@@ -93,6 +93,9 @@ void arpHostRouteProgram(uint32_t address, const uint8_t *mac, absPortNumT port,
 // routes through it and the default routes through its MAC address.
 void arpHardwareRoutesThroughDelete(ipArpEntryT *entry);
 
+// With stacking, a request that came in on a tagged port of the stacking
+// VLAN is answered (and its sender learned) by another unit of the stack.
+bool arpStackRepresentativeElsewhere(const ipIntT *ipInt, absPortNumT port);
 // 1 when the port is a (tagged or untagged) member of the VLAN.
 uint32_t arpPortInVlan(uint32_t vid, absPortNumT port);
 
@@ -150,8 +153,6 @@ inline uint32_t arpLogIntIfId(uint32_t ifIndex, uint32_t number)
     return ipLogIntGetIfId(ifIndex, number);
 }
 
-// 1 when a logical interface has the address.
-uint32_t arpAddressIsOwn(uint32_t address);
 // Hardware may be programmed: no logical interface has a filter and IP forwarding is on.
 bool arpHardwareAllowed();
 bool arpForwardingEnabled();

@@ -124,7 +124,7 @@ void Learn(arpRxT &rx, bool fromRequest)
             Drop(rx);
             return;
         }
-        if (arpAddressIsOwn(rx.arp.spa) != 0) {
+        if (ipAddressIsOwn(rx.arp.spa) != 0 || arpStackRepresentativeElsewhere(rx.ipInt, rx.port)) {
             Drop(rx);
             return;
         }

@@ -47,15 +47,15 @@ void EthTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const u
     ethTxPkt(packet);
 }
 
-bool StackRepresentativeElsewhere(const ipIntT *ipInt, absPortNumT port)
+}  // namespace
+
+bool arpStackRepresentativeElsewhere(const ipIntT *ipInt, absPortNumT port)
 {
     if (!arpIdIsVlan(arpIntId(ipInt)) || !stkApiIsEnabled())
         return false;
     const uint32_t stackVlan = stkApiStackVlanGet();
     return stackVlan != 0 && vlanIsPortTagged(stackVlan, port) != 0;
 }
-
-}  // namespace
 
 void arpTransmit(const ipIntT *ipInt, const arpPacketT &arp, const uint8_t *dstMac, const uint8_t *srcMac,
                  absPortNumT port)
@@ -86,7 +86,7 @@ void ipArpSendReply(const uint8_t *request, uint32_t ifIndex, absPortNumT port)
         return;
     }
     const arpPacketT received = arpDecode(request);
-    if (StackRepresentativeElsewhere(ipInt, port)) {
+    if (arpStackRepresentativeElsewhere(ipInt, port)) {
         // Another unit answers for the stack: the sender is learned there.
         ipArpDeleteByIpAddress(received.spa);
         arpDebug("ARP reply discarded, not stack representative\r\n");

@@ -18,4 +18,3 @@ void ipMcastFloodInVlan(switchPktT *packet, uint32_t vid, absPortNumT ingressPor
 int32_t ipArpGetSwitchPort(uint32_t address);
 // The IP/MAC disparity setting (1: a group sender MAC address is accepted).
 uint32_t ipMacDisparityEnabled();
-void ipMacDisparitySet(uint32_t enabled);

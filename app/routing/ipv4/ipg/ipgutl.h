@@ -29,6 +29,13 @@ uint32_t ipNetworkContains(const uint32_t *address1, const uint32_t *mask1, cons
                            const uint32_t *mask2);
 // The classful mask of the address (0 for the address 0).
 uint32_t ipNaturalMask(const uint32_t *address);
+// 1 when a logical interface has the address.
+uint32_t ipAddressIsOwn(uint32_t address);
+// The address of the first logical interface that has one, 0 when none.
+uint32_t ipFirstAddressGet();
+// 1 when the address is no logical interface's address, subnet address or
+// subnet broadcast address.
+uint32_t ipAddressIsForeign(const uint32_t *address);
 
 // A caller-owned list of (key1, key2, value) kept in ascending key order,
 // read back with a cursor; its nodes come from its own arena.

@@ -2,6 +2,7 @@
 // their VLAN, the switch port of a neighbour, ICMP errors about base
 // packets and the IP/MAC disparity setting.
 #include "igmp.h"
+#include "ipg.h"
 #include "ipgarpint.h"
 #include "ipgfwd.h"
 #include "ipgpkt.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr uint32_t TAGGED_HEADER = 6 + 6 + 4 + 2;
 constexpr uint32_t ICMP_UNREACHABLE = 3;
 constexpr uint32_t ICMP_FRAGMENTATION_NEEDED = 4;
-
-uint32_t macDisparity_f = 0;
 
 }  // namespace
 
@@ -68,10 +67,5 @@ void ipIcmpErrorSendBase(const switchPktT *packet, uint32_t value, uint32_t code
 
 uint32_t ipMacDisparityEnabled()
 {
-    return macDisparity_f;
-}
-
-void ipMacDisparitySet(uint32_t enabled)
-{
-    macDisparity_f = enabled != 0 ? 1 : 0;
+    return ipGlobal_g.macDisparity != 0 ? 1 : 0;
 }

@@ -135,7 +135,7 @@ void arpFixture::TearDown()
     ipArpPendingFlushAll();
     ipArpWaitFlushAll();
     ipIcmpErrorSendTake();
-    ipArpCoreOpsSet(nullptr);
+    ipArpIpgInstall();
     for (uint32_t slot : ROUTE_SLOTS)
         RouteSlotSet(slot, nullptr);
     ipgipInit();
