@@ -27,22 +27,6 @@ bool IsMacKind(uint32_t hwType)
     return hwType == IP_ARP_HW_ETHERNET || hwType == IP_ARP_HW_SWITCH_PORT;
 }
 
-bool HwAddressMatches(const ipArpEntryT *entry, const uint8_t *hwAddress)
-{
-    switch (entry->hwType) {
-    case IP_ARP_HW_DLCI:
-        return std::memcmp(entry->hwAddress, hwAddress, sizeof(uint32_t)) == 0;
-    case IP_ARP_HW_ETHERNET:
-    case IP_ARP_HW_SWITCH_PORT:
-        return std::memcmp(entry->hwAddress, hwAddress, 6) == 0;
-    case IP_ARP_HW_CIRCUIT:
-        return utlStringCaseCompare(reinterpret_cast<const char *>(entry->hwAddress),
-                                    reinterpret_cast<const char *>(hwAddress)) == 0;
-    default:
-        return false;
-    }
-}
-
 uint32_t MibKeyOf(const ipArpEntryT *entry, ipIntT **ipInt)
 {
     *ipInt = ipArpEntryIntGet(entry);
@@ -182,7 +166,7 @@ uint32_t ipArpAddressesByHwAddress(uint32_t interfaceId, uint32_t logIntNumber, 
     uint32_t count = 0;
     ForEachEntry([&](ipArpEntryT *entry) {
         if (count < limit && entry->interfaceId == interfaceId && entry->logIntNumber == logIntNumber &&
-            HwAddressMatches(entry, hwAddress))
+            arpHwAddressEqual(entry, entry->hwType, hwAddress))
             addresses[count++] = entry->ipAddress;
     });
     return count;

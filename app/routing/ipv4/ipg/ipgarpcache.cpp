@@ -30,22 +30,6 @@ uint8_t BucketOf(uint32_t address)
     return static_cast<uint8_t>((address >> 24) + (address >> 16 & 0xFF) + (address >> 8 & 0xFF) + (address & 0xFF));
 }
 
-bool SameHwAddress(const ipArpEntryT *entry, uint32_t hwType, const uint8_t *hwAddress)
-{
-    switch (hwType) {
-    case IP_ARP_HW_DLCI:
-        return std::memcmp(entry->hwAddress, hwAddress, sizeof(uint32_t)) == 0;
-    case IP_ARP_HW_ETHERNET:
-    case IP_ARP_HW_SWITCH_PORT:
-        return std::memcmp(entry->hwAddress, hwAddress, 6) == 0;
-    case IP_ARP_HW_CIRCUIT:
-        return utlStringCaseCompare(reinterpret_cast<const char *>(entry->hwAddress),
-                                    reinterpret_cast<const char *>(hwAddress)) == 0;
-    default:
-        return false;
-    }
-}
-
 void FillHwAddress(ipArpEntryT *entry, uint32_t hwType, const uint8_t *hwAddress)
 {
     switch (hwType) {
@@ -89,6 +73,22 @@ void Release(ipArpEntryT *entry)
 }
 
 }  // namespace
+
+bool arpHwAddressEqual(const ipArpEntryT *entry, uint32_t hwType, const uint8_t *hwAddress)
+{
+    switch (hwType) {
+    case IP_ARP_HW_DLCI:
+        return std::memcmp(entry->hwAddress, hwAddress, sizeof(uint32_t)) == 0;
+    case IP_ARP_HW_ETHERNET:
+    case IP_ARP_HW_SWITCH_PORT:
+        return std::memcmp(entry->hwAddress, hwAddress, 6) == 0;
+    case IP_ARP_HW_CIRCUIT:
+        return utlStringCaseCompare(reinterpret_cast<const char *>(entry->hwAddress),
+                                    reinterpret_cast<const char *>(hwAddress)) == 0;
+    default:
+        return false;
+    }
+}
 
 void arpStaticDeletedLog(const ipArpEntryT *entry)
 {
@@ -176,7 +176,7 @@ ipArpEntryT *ipArpAdd(const uint8_t *hwAddress, uint32_t address, uint32_t ifInd
     ipArpEntryT *existing = ipArpFind(address, &bucket);
     if (existing != nullptr && existing->ifIndex == ifIndex && existing->port == port &&
         existing->entryType == entryType && existing->hwType == hwType &&
-        SameHwAddress(existing, hwType, hwAddress)) {
+        arpHwAddressEqual(existing, hwType, hwAddress)) {
         if ((flags & (IP_ARP_ADD_NO_HW | IP_ARP_ADD_NO_REPROGRAM)) == 0)
             ipArpHostRouteToSwitch(address, hwAddress, port, ipInt, existing, flags);
         return existing;

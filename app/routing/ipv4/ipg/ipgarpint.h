@@ -104,6 +104,9 @@ void arpDebug(const char *format, ...);
 // "(%u)<verb> ARP=%I Phys=%u Type=%s" with the microsecond clock.
 void arpDebugEntry(const char *verb, const ipArpEntryT *entry, const char *tail);
 const char *arpTypeName(uint32_t entryType);
+// The entry's hardware address equals the given one of that kind: DLCIs
+// and MAC addresses by value, circuit names ignoring case; other kinds never.
+bool arpHwAddressEqual(const ipArpEntryT *entry, uint32_t hwType, const uint8_t *hwAddress);
 // The log line of a static entry's removal.
 void arpStaticDeletedLog(const ipArpEntryT *entry);
 

@@ -180,10 +180,9 @@ uint32_t ipArpResolve(uint32_t address, uint32_t ifIndex, uint32_t logIntNumber,
     return 1;
 }
 
-void ipArpPendingResolved(uint32_t address, const uint8_t *mac, uint32_t ifIndex, absPortNumT port,
-                          ipArpEntryT *entry, uint32_t learn, const ipLogIntT *logInt)
+void ipArpPendingResolved(uint32_t address, const uint8_t *mac, uint32_t ifIndex, absPortNumT port, ipArpEntryT *,
+                          uint32_t learn, const ipLogIntT *logInt)
 {
-    (void)entry;
     const ipIntT *ipInt = arpIntGet(ifIndex);
     if (ipInt == nullptr)
         return;
