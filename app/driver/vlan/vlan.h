@@ -16,6 +16,7 @@ inline constexpr uint32_t VLAN_VID_LIMIT = 4095;  // table entries 0..4094
 inline constexpr uint32_t VLAN_VID_MAX = 4094;
 inline constexpr uint32_t VLAN_NAME_MAX = 32;
 inline constexpr uint32_t VLAN_NAME_SIZE = 36;
+inline constexpr uint32_t VLAN_KEY_NAME_SIZE = VLAN_NAME_SIZE;
 inline constexpr uint32_t VLAN_STP_NAME_SIZE = 16;
 inline constexpr uint32_t VLAN_SLOT_COUNT = 12;
 inline constexpr uint32_t VLAN_DEFAULT_VID = 1;
@@ -35,18 +36,21 @@ inline constexpr int32_t VLAN_SWITCH_REFUSED = -298;  // the switch layer's own 
 
 // Classification kinds (and VLAN types; 5 is a VLAN of several kinds).
 inline constexpr uint32_t VLAN_TYPE_PORT = 0;
-inline constexpr uint32_t VLAN_TYPE_LIMITED = 1;
+inline constexpr uint32_t VLAN_TYPE_LIMITED_PROTOCOL = 1;
 inline constexpr uint32_t VLAN_TYPE_MAC = 2;
 inline constexpr uint32_t VLAN_TYPE_PROTOCOL = 3;
 inline constexpr uint32_t VLAN_TYPE_SUBNET = 4;
 inline constexpr uint32_t VLAN_TYPE_MULTIPLE = 5;
 inline constexpr uint32_t VLAN_TYPE_COUNT = 6;
 
-// Encapsulations of an attachment.
-inline constexpr uint8_t VLAN_ENCAP_ETHII = 0;
-inline constexpr uint8_t VLAN_ENCAP_LLC = 1;
-inline constexpr uint8_t VLAN_ENCAP_SNAP = 2;
-inline constexpr uint8_t VLAN_ENCAP_RAW = 3;
+// Encapsulations of an attachment and of a protocol rule.
+inline constexpr uint32_t VLAN_ENCAP_ETHII = 0;
+inline constexpr uint32_t VLAN_ENCAP_SAP = 1;  // 802.2 LLC
+inline constexpr uint32_t VLAN_ENCAP_SNAP = 2;
+inline constexpr uint32_t VLAN_ENCAP_NETWARERAW = 3;
+
+// The VLAN module's numbered messages the switch layers print.
+inline constexpr uint32_t VLAN_MSG_PORT_ASSOCIATED = 318;  // "Port %P is already associated with %s rule"
 
 // Debug flags.
 inline constexpr uint32_t VLAN_DEBUG_PKT = 1;
@@ -58,24 +62,38 @@ struct vlanKeyT {
     uint32_t vid;
 };
 
-// A port association descriptor handed to the switch layer: the kind and
-// its rule; a port rule is the pair {port map, rule identifier}.
-struct vlanPortRuleT {
-    switchPortMapT *ports;
-    uint32_t ruleId;
+// The association rules handed to the switch layers: the rule type and the
+// type's data record. A port rule is {port map, rule index}; the rule
+// indexes of all rules of all VLANs come from one counter.
+struct vlanAssocPortT {
+    switchPortMapT *portMap;
+    uint32_t ruleIndex;
+};
+// The value bytes: two for Ethernet II and raw NetWare, the SAP byte, or
+// the organisation code and the 16-bit protocol id of SNAP.
+inline constexpr uint32_t VLAN_PROTOCOL_VALUE_SIZE = 5;
+struct vlanAssocProtocolT {
+    char name[VLAN_NAME_MAX];
+    uint32_t encapsulation;
+    uint8_t value[VLAN_PROTOCOL_VALUE_SIZE];
+    switchPortMapT *portMap;
+    uint32_t ruleIndex;
+};
+struct vlanAssocSubnetT {
+    uint32_t subnet;
+    uint32_t mask;
+    switchPortMapT *portMap;
+    uint32_t ruleIndex;
 };
 struct vlanAssocT {
-    uint32_t kind;
-    void *rule;
+    uint32_t type;
+    void *data;
 };
 
-// A rule of a subnet classification (the protocol rules are the VLAN
-// commands'); the receive demultiplexer reads these for ARP.
+// A subnet rule of a VLAN (the rule commands make them); the receive
+// demultiplexer reads them for ARP.
 struct vlanSubnetRuleT {
-    uint32_t address;
-    uint32_t mask;
-    switchPortMapT *ports;
-    uint32_t ruleId;
+    vlanAssocSubnetT rule;
     vlanSubnetRuleT *next;
 };
 

@@ -26,10 +26,10 @@ uint32_t check_f(const vlanProtocolAttachT *request, const vlanRecordT *vlan)
 {
     if (vlan == nullptr)
         return VLAN_ATTACH_NO_VLAN;
-    if (request->encapsulation > VLAN_ENCAP_RAW || (request->encapsulation == VLAN_ENCAP_RAW && request->allTypes != 0))
+    if (request->encapsulation > VLAN_ENCAP_NETWARERAW || (request->encapsulation == VLAN_ENCAP_NETWARERAW && request->allTypes != 0))
         return VLAN_ATTACH_BAD_ENCAP;
     if (request->allTypes == 0) {
-        if (request->encapsulation == VLAN_ENCAP_LLC) {
+        if (request->encapsulation == VLAN_ENCAP_SAP) {
             const uint8_t sap = *static_cast<const uint8_t *>(request->typeValue);
             if (sap == SAP_RAW || sap == SAP_SNAP)
                 return VLAN_ATTACH_RESERVED;
@@ -41,7 +41,7 @@ uint32_t check_f(const vlanProtocolAttachT *request, const vlanRecordT *vlan)
     if (vlanDiscrimIsTaken(request, vlan) != 0)
         return VLAN_ATTACH_TAKEN;
     if (vlan->isStatic == 0) {
-        const bool garp = request->moduleId == GARP_MODULE_ID && request->encapsulation == VLAN_ENCAP_LLC &&
+        const bool garp = request->moduleId == GARP_MODULE_ID && request->encapsulation == VLAN_ENCAP_SAP &&
                           request->allTypes == 0 && *static_cast<const uint8_t *>(request->typeValue) == SAP_GARP;
         if (!garp)
             return VLAN_ATTACH_DYNAMIC;

@@ -15,7 +15,7 @@ vlanDiscrimT *discrimOf_f(vlanRecordT *vlan, uint8_t encapsulation)
     switch (encapsulation) {
     case VLAN_ENCAP_ETHII:
         return &vlan->ethIIDiscrim;
-    case VLAN_ENCAP_LLC:
+    case VLAN_ENCAP_SAP:
         return &vlan->llcDiscrim;
     case VLAN_ENCAP_SNAP:
         return &vlan->snapDiscrim;
@@ -33,7 +33,7 @@ void valueOf_f(uint8_t encapsulation, const void *typeValue, uint32_t *value, ui
         return;
     if (encapsulation == VLAN_ENCAP_ETHII) {
         *value = *static_cast<const uint16_t *>(typeValue);
-    } else if (encapsulation == VLAN_ENCAP_LLC) {
+    } else if (encapsulation == VLAN_ENCAP_SAP) {
         *value = *static_cast<const uint8_t *>(typeValue);
     } else if (encapsulation == VLAN_ENCAP_SNAP) {
         const auto *words = static_cast<const uint32_t *>(typeValue);
@@ -52,7 +52,7 @@ int32_t macCompare_f(const uint8_t *a, const uint8_t *b)
 vlanDiscrimEntryT *vlanDiscrimAdd(uint32_t slot, uint32_t all, uint8_t encapsulation, const void *value,
                                   vlanRecordT *vlan)
 {
-    if (encapsulation == VLAN_ENCAP_RAW) {
+    if (encapsulation == VLAN_ENCAP_NETWARERAW) {
         vlan->rawSlot = static_cast<uint8_t>(slot);
         vlan->rawAllFlag = 1;
         return nullptr;
@@ -80,7 +80,7 @@ vlanDiscrimEntryT *vlanDiscrimAdd(uint32_t slot, uint32_t all, uint8_t encapsula
 
 void vlanDiscrimRemove(uint32_t slot, uint32_t all, uint8_t encapsulation, vlanRecordT *vlan)
 {
-    if (encapsulation == VLAN_ENCAP_RAW) {
+    if (encapsulation == VLAN_ENCAP_NETWARERAW) {
         vlan->rawAllFlag = 0;
         return;
     }
@@ -100,7 +100,7 @@ void vlanDiscrimRemove(uint32_t slot, uint32_t all, uint8_t encapsulation, vlanR
 
 uint32_t vlanDiscrimIsTaken(const vlanProtocolAttachT *request, const vlanRecordT *vlan)
 {
-    if (request->encapsulation == VLAN_ENCAP_RAW)
+    if (request->encapsulation == VLAN_ENCAP_NETWARERAW)
         return vlan->rawAllFlag;
     const vlanDiscrimT *discrim = discrimOf_f(const_cast<vlanRecordT *>(vlan), request->encapsulation);
     if (discrim == nullptr)
@@ -194,7 +194,7 @@ const char *vlanProtocolDisplayName(uint32_t all, uint8_t encapsulation, const v
         switch (encapsulation) {
         case VLAN_ENCAP_ETHII:
             return "All Ethernet ";
-        case VLAN_ENCAP_LLC:
+        case VLAN_ENCAP_SAP:
             return "All 802.2    ";
         case VLAN_ENCAP_SNAP:
             return "All SNAP     ";
@@ -208,7 +208,7 @@ const char *vlanProtocolDisplayName(uint32_t all, uint8_t encapsulation, const v
     valueOf_f(encapsulation, value, &key, &protocolId);
     if (encapsulation == VLAN_ENCAP_ETHII)
         std::snprintf(text, sizeof(text), "%04x", key);
-    else if (encapsulation == VLAN_ENCAP_LLC)
+    else if (encapsulation == VLAN_ENCAP_SAP)
         std::snprintf(text, sizeof(text), "%02x", key);
     else if (encapsulation == VLAN_ENCAP_SNAP)
         std::snprintf(text, sizeof(text), "%06x%04x", key, protocolId);

@@ -27,8 +27,10 @@ bool trunkPartnerCollecting_f(absPortNumT port)
 
 }  // namespace
 
-int32_t vlanPortLinkStateChange(absPortNumT port, uint32_t state)
+int32_t vlanPortLinkStateChange(absPortNumT port, uint32_t linkState)
 {
+    // 1 is up; 2, and a caller's 0, down.
+    const uint32_t state = linkState == IF_STATUS_UP ? IF_STATUS_UP : IF_STATUS_DOWN;
     for (vlanRecordT *vlan = vlanListFirst(); vlan != nullptr; vlan = vlan->listNext) {
         const switchPortMapT members = vlanMembers(vlan);
         if (switchPortMapIsMember(&members, port) == 0 || vlan->ifEntry == nullptr)

@@ -184,8 +184,8 @@ void vlanDestroy(vlanRecordT *vlan)
         utlFreeListPut(&portMaps_f, vlan->portAssocMap);
     for (vlanSubnetRuleT *rule = vlan->subnetRules; rule != nullptr;) {
         vlanSubnetRuleT *next = rule->next;
-        if (rule->ports != nullptr)
-            vlanPortMapPut(rule->ports);
+        if (rule->rule.portMap != nullptr)
+            vlanPortMapPut(rule->rule.portMap);
         delete rule;
         rule = next;
     }
@@ -226,16 +226,15 @@ void vlanInit()
         return;
     absPortNumT cursor = SWITCH_PORT_START;
     absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+    // The port records count this membership from their creation.
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0)
         switchPortMapAddPort(&vlan->untaggedPorts, port);
-        switchPortUntaggedVlanCountUpdate(port, 1);
-    }
     vlan->lastChangeTime = sysUptimeTicksGet();
     switchPortMapMerge(&vlan->untaggedPorts, vlan->portAssocMap);
     vlanListAdd(vlan);
     stpVlanPortsAdd(&key, vlan->stpName, &vlan->untaggedPorts, 1);
     garpAddVlanPorts(VLAN_DEFAULT_VID, "default", &vlan->untaggedPorts, 1);
-    vlanPortRuleT rule{vlan->portAssocMap, vlan->portAssocRuleId};
+    vlanAssocPortT rule{vlan->portAssocMap, vlan->portAssocRuleId};
     const vlanAssocT assoc{VLAN_TYPE_PORT, &rule};
     switchVlanAddAssoc(&key, &assoc);
     switchVlanSetPortMap(&key, &vlan->untaggedPorts, &vlan->taggedPorts);

@@ -287,7 +287,7 @@ uint32_t vlanPortAssocAdd(vlanRecordT *vlan, const switchPortMapT *ports, uint32
     }
     switchPortMapMerge(ports, vlan->portAssocMap);
     const vlanKeyT key = vlanKeyOf(vlan);
-    vlanPortRuleT rule{vlan->portAssocMap, vlan->portAssocRuleId};
+    vlanAssocPortT rule{vlan->portAssocMap, vlan->portAssocRuleId};
     const vlanAssocT assoc{VLAN_TYPE_PORT, &rule};
     if (switchVlanAddAssoc(&key, &assoc) == 0) {
         vlanInternalError(out, "SWITCH module add association fault");
@@ -307,7 +307,7 @@ uint32_t vlanUntaggedPortsRemove(vlanRecordT *vlan, const switchPortMapT *ports,
     }
     const vlanKeyT key = vlanKeyOf(vlan);
     switchPortMapT leaving = *ports;
-    vlanPortRuleT rule{&leaving, vlan->portAssocRuleId};
+    vlanAssocPortT rule{&leaving, vlan->portAssocRuleId};
     const vlanAssocT assoc{VLAN_TYPE_PORT, &rule};
     if (switchVlanDeleteAssoc(&key, &assoc) == 0) {
         vlanInternalError(out, "SWITCH module delete association fault");
@@ -315,7 +315,7 @@ uint32_t vlanUntaggedPortsRemove(vlanRecordT *vlan, const switchPortMapT *ports,
     }
     switchPortMapSubtract(ports, vlan->portAssocMap);
     if (switchPortMapIsEmpty(vlan->portAssocMap) == 0) {
-        vlanPortRuleT remaining{vlan->portAssocMap, vlan->portAssocRuleId};
+        vlanAssocPortT remaining{vlan->portAssocMap, vlan->portAssocRuleId};
         const vlanAssocT again{VLAN_TYPE_PORT, &remaining};
         if (switchVlanAddAssoc(&key, &again) == 0) {
             vlanInternalError(out, "SWITCH module add association fault");

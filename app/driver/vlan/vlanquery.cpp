@@ -271,7 +271,7 @@ uint32_t vlanGetAllVids(uint32_t *vids)
 uint32_t vlanRulesNamePort(const vlanRecordT *vlan, absPortNumT port)
 {
     for (const vlanSubnetRuleT *rule = vlan->subnetRules; rule != nullptr; rule = rule->next) {
-        if (rule->ports != nullptr && switchPortMapIsMember(rule->ports, port) != 0)
+        if (rule->rule.portMap != nullptr && switchPortMapIsMember(rule->rule.portMap, port) != 0)
             return 1;
     }
     return 0;

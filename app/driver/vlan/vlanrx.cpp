@@ -62,8 +62,8 @@ void arpReclassify_f(switchPktT *packet, absPortNumT port)
         if (vlan->type != VLAN_TYPE_SUBNET && vlan->type != VLAN_TYPE_MULTIPLE)
             continue;
         for (const vlanSubnetRuleT *rule = vlan->subnetRules; rule != nullptr; rule = rule->next) {
-            if ((sender & rule->mask) != (rule->address & rule->mask) || rule->ports == nullptr ||
-                switchPortMapIsMember(rule->ports, port) == 0)
+            if ((sender & rule->rule.mask) != (rule->rule.subnet & rule->rule.mask) || rule->rule.portMap == nullptr ||
+                switchPortMapIsMember(rule->rule.portMap, port) == 0)
                 continue;
             const uint32_t oldVid = be16_f(frame + 14) & VID_MASK;
             const uint16_t tci = static_cast<uint16_t>((be16_f(frame + 14) & ~VID_MASK) | vlan->vid);

@@ -27,6 +27,7 @@ struct switchFixtureChipT {
     std::map<uint32_t, switchPortMapT> association;       // by VID
     std::map<uint32_t, int32_t> refuseCreate;             // VIDs slot 64 refuses, with the result
     std::vector<std::string> calls;                       // "create 10", "assoc+ 1", "portmap 10", ...
+    std::vector<std::string> fdb;                         // "add 30 4" (VID, front port), "delete 1"
     // Called inside slot 67 (port map programming), for checks during a change.
     void (*onPortMap)(uint32_t vid) = nullptr;
 };
@@ -47,11 +48,14 @@ protected:
         switchUnitTest::SetUp();
         switchFixtureChip_g = switchFixtureChipT{};
         switchFixtureDeliveries_g.clear();
-        SlotSet(SWITCH_SLOT_VLAN_CREATE, reinterpret_cast<void *>(&Create));
-        SlotSet(SWITCH_SLOT_VLAN_DESTROY, reinterpret_cast<void *>(&Destroy));
-        SlotSet(SWITCH_SLOT_VLAN_SET_PORT_MAP, reinterpret_cast<void *>(&PortMapSet));
-        SlotSet(SWITCH_SLOT_VLAN_ADD_ASSOC, reinterpret_cast<void *>(&AssocAdd));
-        SlotSet(SWITCH_SLOT_VLAN_DELETE_ASSOC, reinterpret_cast<void *>(&AssocDelete));
+        swmxDriverFuncs_g.vlanCreate = Create;
+        swmxDriverFuncs_g.vlanDestroy = Destroy;
+        swmxDriverFuncs_g.vlanSetStp = nullptr;
+        swmxDriverFuncs_g.vlanSetPortMap = PortMapSet;
+        swmxDriverFuncs_g.vlanAddAssoc = AssocAdd;
+        swmxDriverFuncs_g.vlanDeleteAssoc = AssocDelete;
+        swmxDriverFuncs_g.macAdd = MacAdd;
+        swmxDriverFuncs_g.macDelete = MacDelete;
         Boot(255);
         for (uint32_t index = 0; index < 2; ++index) {
             for (uint32_t k = 0; k < 12; ++k)
@@ -62,11 +66,8 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &delivery : switchFixtureDeliveries_g) {
-            for (switchPktT *packet : delivery.packets)
-                monoAppBufferChainFree(packet);
-        }
-        switchFixtureDeliveries_g.clear();
+        TearDownDeliveries();
+        Sent();
         for (uint32_t vid = 1; vid < VLAN_VID_LIMIT; ++vid) {
             if (vlanRecordT *vlan = vlanTable_g[vid]; vlan != nullptr) {
                 const vlanKeyT key = vlanKeyOf(vlan);
@@ -74,9 +75,6 @@ protected:
                 vlanDestroy(vlan);
             }
         }
-        for (uint32_t slot : {SWITCH_SLOT_VLAN_CREATE, SWITCH_SLOT_VLAN_DESTROY, SWITCH_SLOT_VLAN_SET_PORT_MAP,
-                              SWITCH_SLOT_VLAN_ADD_ASSOC, SWITCH_SLOT_VLAN_DELETE_ASSOC})
-            SlotSet(slot, nullptr);
         switchUnitTest::TearDown();
     }
 
@@ -166,7 +164,7 @@ protected:
         uint8_t type8 = static_cast<uint8_t>(type);
         uint32_t snap[2] = {type >> 16, type & 0xFFFF};
         request.typeValue = encapsulation == VLAN_ENCAP_ETHII ? static_cast<const void *>(&type16)
-                            : encapsulation == VLAN_ENCAP_LLC ? static_cast<const void *>(&type8)
+                            : encapsulation == VLAN_ENCAP_SAP ? static_cast<const void *>(&type8)
                                                               : static_cast<const void *>(snap);
         request.chainDelivery = chain;
         request.buildHeader = 1;
@@ -182,6 +180,15 @@ protected:
         for (switchPktT *packet = chain; packet != nullptr; packet = packet->next)
             delivery.packets.push_back(packet);
         switchFixtureDeliveries_g.push_back(delivery);
+    }
+    // Frees what the attachments were handed.
+    static void TearDownDeliveries()
+    {
+        for (auto &delivery : switchFixtureDeliveries_g) {
+            for (switchPktT *packet : delivery.packets)
+                monoAppBufferChainFree(packet);
+        }
+        switchFixtureDeliveries_g.clear();
     }
     static void A(switchPktT *chain, absPortNumT port) { Record("A", chain, port); }
     static void B(switchPktT *chain, absPortNumT port) { Record("B", chain, port); }
@@ -209,18 +216,29 @@ protected:
                                 std::vector<uint8_t>(packet->data, packet->data + packet->length)});
                 monoAppBufferChainFree(packet);
             }
+            // The queue is empty again: no class tail, no hand-off marker.
+            for (switchPktT *&tail : instance->prioTail)
+                tail = nullptr;
+            instance->handOff = nullptr;
+            instance->cpuPortMib->counter[SWITCH_MIB_TX_QUEUE_LENGTH] = 0;
         }
         return sent;
     }
 
 private:
-    static void SlotSet(uint32_t slot, void *function)
+    static int32_t MacAdd(switchInstanceT *instance, const uint8_t *, uint32_t vid, absPortNumT port, uint32_t,
+                          uint32_t, uint32_t)
     {
-        reinterpret_cast<void **>(&swmxDriverFuncs_g)[slot] = function;
-        for (switchInstanceT *instance : switchInstTable_g) {
-            if (instance != nullptr)
-                reinterpret_cast<void **>(&instance->rtn)[slot] = function;
-        }
+        if (instance->index == 0)
+            switchFixtureChip_g.fdb.push_back("add " + std::to_string(vid) + " " +
+                                              std::to_string(switchPortGetDisplayNum(port)));
+        return 0;
+    }
+    static int32_t MacDelete(switchInstanceT *instance, const uint8_t *, uint32_t vid)
+    {
+        if (instance->index == 0)
+            switchFixtureChip_g.fdb.push_back("delete " + std::to_string(vid));
+        return 0;
     }
     static int32_t Create(switchInstanceT *instance, const vlanKeyT *key, uint32_t, uint32_t)
     {
@@ -251,18 +269,18 @@ private:
     }
     static int32_t AssocAdd(switchInstanceT *instance, const vlanKeyT *key, const vlanAssocT *rule)
     {
-        if (rule->kind == VLAN_TYPE_PORT && instance->index == 0) {
-            const auto *portRule = static_cast<const vlanPortRuleT *>(rule->rule);
-            switchPortMapMerge(portRule->ports, &switchFixtureChip_g.association[key->vid]);
+        if (rule->type == VLAN_TYPE_PORT && instance->index == 0) {
+            const auto *portRule = static_cast<const vlanAssocPortT *>(rule->data);
+            switchPortMapMerge(portRule->portMap, &switchFixtureChip_g.association[key->vid]);
             switchFixtureChip_g.calls.push_back("assoc+ " + std::to_string(key->vid));
         }
         return 0;
     }
     static int32_t AssocDelete(switchInstanceT *instance, const vlanKeyT *key, const vlanAssocT *rule)
     {
-        if (rule->kind == VLAN_TYPE_PORT && instance->index == 0) {
-            const auto *portRule = static_cast<const vlanPortRuleT *>(rule->rule);
-            switchPortMapSubtract(portRule->ports, &switchFixtureChip_g.association[key->vid]);
+        if (rule->type == VLAN_TYPE_PORT && instance->index == 0) {
+            const auto *portRule = static_cast<const vlanAssocPortT *>(rule->data);
+            switchPortMapSubtract(portRule->portMap, &switchFixtureChip_g.association[key->vid]);
             switchFixtureChip_g.calls.push_back("assoc- " + std::to_string(key->vid));
         }
         return 0;

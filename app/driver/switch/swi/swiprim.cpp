@@ -7,16 +7,16 @@
 
 namespace {
 
+// Calls the slot of every active instance that has it; 1 when none failed.
 template <typename FnT, typename Call>
-uint32_t walkAll_f(uint32_t slot, Call call)
+uint32_t walkAll_f(FnT switchDriverFuncsT::*slot, Call call)
 {
     uint32_t ok = 1;
     for (uint32_t index = 0; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX; ++index) {
         switchInstanceT *instance = switchInstActiveGet(index);
-        if (instance == nullptr)
+        if (instance == nullptr || instance->rtn.*slot == nullptr)
             continue;
-        const FnT function = switchSlotGet<FnT>(instance, slot);
-        if (function != nullptr && call(instance, function) < 0)
+        if (call(instance, instance->rtn.*slot) < 0)
             ok = 0;
     }
     return ok;
@@ -26,13 +26,15 @@ uint32_t walkAll_f(uint32_t slot, Call call)
 // map concerns every instance).
 bool ruleConcerns_f(const vlanAssocT *rule, uint32_t index)
 {
-    if (rule->rule == nullptr)
+    if (rule->data == nullptr)
         return true;
     const switchPortMapT *ports = nullptr;
-    if (rule->kind == VLAN_TYPE_PORT)
-        ports = static_cast<const vlanPortRuleT *>(rule->rule)->ports;
-    else if (rule->kind == VLAN_TYPE_SUBNET)
-        ports = static_cast<const vlanSubnetRuleT *>(rule->rule)->ports;
+    if (rule->type == VLAN_TYPE_PORT)
+        ports = static_cast<const vlanAssocPortT *>(rule->data)->portMap;
+    else if (rule->type == VLAN_TYPE_PROTOCOL)
+        ports = static_cast<const vlanAssocProtocolT *>(rule->data)->portMap;
+    else if (rule->type == VLAN_TYPE_SUBNET)
+        ports = static_cast<const vlanAssocSubnetT *>(rule->data)->portMap;
     if (ports == nullptr)
         return true;
     return ports->word[2 * index] != 0 || ports->word[2 * index + 1] != 0;
@@ -46,10 +48,9 @@ int32_t switchVlanCreate(const vlanKeyT *key, uint32_t type)
         switchInstanceT *instance = switchInstActiveGet(index);
         if (instance == nullptr)
             continue;
-        const auto create = switchSlotGet<switchVlanCreateFnT>(instance, SWITCH_SLOT_VLAN_CREATE);
-        if (create == nullptr)
+        if (instance->rtn.vlanCreate == nullptr)
             continue;
-        const int32_t result = create(instance, key, type, 0);
+        const int32_t result = instance->rtn.vlanCreate(instance, key, type, 0);
         if (result >= 0)
             continue;
         // Undo the instances already done.
@@ -57,9 +58,8 @@ int32_t switchVlanCreate(const vlanKeyT *key, uint32_t type)
             switchInstanceT *earlier = switchInstActiveGet(done);
             if (earlier == nullptr)
                 continue;
-            const auto destroy = switchSlotGet<switchVlanDestroyFnT>(earlier, SWITCH_SLOT_VLAN_DESTROY);
-            if (destroy != nullptr)
-                destroy(earlier, key, type);
+            if (earlier->rtn.vlanDestroy != nullptr)
+                earlier->rtn.vlanDestroy(earlier, key, type);
         }
         return result;
     }
@@ -68,8 +68,8 @@ int32_t switchVlanCreate(const vlanKeyT *key, uint32_t type)
 
 int32_t switchVlanDestroy(const vlanKeyT *key, uint32_t type)
 {
-    const uint32_t ok = walkAll_f<switchVlanDestroyFnT>(
-        SWITCH_SLOT_VLAN_DESTROY, [&](switchInstanceT *instance, switchVlanDestroyFnT f) { return f(instance, key, type); });
+    const uint32_t ok = walkAll_f(&switchDriverFuncsT::vlanDestroy,
+                                  [&](switchInstanceT *instance, auto f) { return f(instance, key, type); });
     return ok != 0 ? 0 : VLAN_ERR_HW_REFUSED;
 }
 
@@ -79,8 +79,7 @@ uint32_t switchVlanSetStp(uint32_t vid, uint32_t stpIndex)
         switchInstanceT *instance = switchInstActiveGet(index);
         if (instance == nullptr)
             continue;
-        const auto setStp = switchSlotGet<switchVlanSetStpFnT>(instance, SWITCH_SLOT_VLAN_SET_STP);
-        if (setStp != nullptr && setStp(instance, vid, stpIndex) < 0)
+        if (instance->rtn.vlanSetStp != nullptr && instance->rtn.vlanSetStp(instance, vid, stpIndex) < 0)
             return 0;
     }
     return 1;
@@ -94,30 +93,27 @@ uint32_t switchVlanSetPortMap(const vlanKeyT *key, const switchPortMapT *untagge
         switchPortMapSubtract(takenOut, &untaggedCopy);
         switchPortMapSubtract(takenOut, &taggedCopy);
     }
-    return walkAll_f<switchVlanSetPortMapFnT>(
-        SWITCH_SLOT_VLAN_SET_PORT_MAP, [&](switchInstanceT *instance, switchVlanSetPortMapFnT f) {
-            return f(instance, key, &untaggedCopy, &taggedCopy);
-        });
+    return walkAll_f(&switchDriverFuncsT::vlanSetPortMap, [&](switchInstanceT *instance, auto f) {
+        return f(instance, key, &untaggedCopy, &taggedCopy);
+    });
 }
 
 uint32_t switchVlanAddAssoc(const vlanKeyT *key, const vlanAssocT *rule)
 {
-    if (rule->kind > VLAN_TYPE_SUBNET)
+    if (rule->type > VLAN_TYPE_SUBNET)
         return 0;
     for (uint32_t index = 0; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX; ++index) {
         switchInstanceT *instance = switchInstActiveGet(index);
         if (instance == nullptr || !ruleConcerns_f(rule, index))
             continue;
-        const auto add = switchSlotGet<switchVlanAssocFnT>(instance, SWITCH_SLOT_VLAN_ADD_ASSOC);
-        if (add == nullptr || add(instance, key, rule) >= 0)
+        if (instance->rtn.vlanAddAssoc == nullptr || instance->rtn.vlanAddAssoc(instance, key, rule) >= 0)
             continue;
         for (uint32_t done = 0; done < index; ++done) {
             switchInstanceT *earlier = switchInstActiveGet(done);
             if (earlier == nullptr)
                 continue;
-            const auto remove = switchSlotGet<switchVlanAssocFnT>(earlier, SWITCH_SLOT_VLAN_DELETE_ASSOC);
-            if (remove != nullptr)
-                remove(earlier, key, rule);
+            if (earlier->rtn.vlanDeleteAssoc != nullptr)
+                earlier->rtn.vlanDeleteAssoc(earlier, key, rule);
         }
         return 0;
     }
@@ -126,14 +122,13 @@ uint32_t switchVlanAddAssoc(const vlanKeyT *key, const vlanAssocT *rule)
 
 uint32_t switchVlanDeleteAssoc(const vlanKeyT *key, const vlanAssocT *rule)
 {
-    if (rule->kind > VLAN_TYPE_SUBNET)
+    if (rule->type > VLAN_TYPE_SUBNET)
         return 0;
     for (uint32_t index = 0; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX; ++index) {
         switchInstanceT *instance = switchInstActiveGet(index);
         if (instance == nullptr || !ruleConcerns_f(rule, index))
             continue;
-        const auto remove = switchSlotGet<switchVlanAssocFnT>(instance, SWITCH_SLOT_VLAN_DELETE_ASSOC);
-        if (remove != nullptr && remove(instance, key, rule) < 0)
+        if (instance->rtn.vlanDeleteAssoc != nullptr && instance->rtn.vlanDeleteAssoc(instance, key, rule) < 0)
             return 0;
     }
     return 1;
@@ -141,14 +136,12 @@ uint32_t switchVlanDeleteAssoc(const vlanKeyT *key, const vlanAssocT *rule)
 
 namespace {
 
-uint32_t firstCount_f(uint32_t slot)
+uint32_t firstCount_f(int32_t (*switchDriverFuncsT::*slot)(switchInstanceT *))
 {
     for (uint32_t index = 0; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX; ++index) {
         switchInstanceT *instance = switchInstActiveGet(index);
-        if (instance == nullptr)
-            continue;
-        if (const auto count = switchSlotGet<switchVlanCountFnT>(instance, slot); count != nullptr)
-            return static_cast<uint32_t>(count(instance));
+        if (instance != nullptr && instance->rtn.*slot != nullptr)
+            return static_cast<uint32_t>((instance->rtn.*slot)(instance));
     }
     return 0;
 }
@@ -157,23 +150,23 @@ uint32_t firstCount_f(uint32_t slot)
 
 uint32_t switchVlanGetMaxNumVlans()
 {
-    return firstCount_f(SWITCH_SLOT_VLAN_MAX_NUM);
+    return firstCount_f(&switchDriverFuncsT::vlanGetMaxNumVlans);
 }
 
 uint32_t switchVlanGetHighestVlanId()
 {
-    return firstCount_f(SWITCH_SLOT_VLAN_HIGHEST_VID);
+    return firstCount_f(&switchDriverFuncsT::vlanGetHighestVlanId);
 }
 
 uint32_t switchVlanPrivateSetPorts(const switchPortMapT *privatePorts, const switchPortMapT *uplinkPorts,
-                                   uint32_t add, uint32_t out)
+                                   uint32_t add, uint32_t)
 {
     for (uint32_t index = 0; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX; ++index) {
         switchInstanceT *instance = switchInstActiveGet(index);
         if (instance == nullptr)
             continue;
-        const auto set = switchSlotGet<switchVlanPrivateFnT>(instance, SWITCH_SLOT_VLAN_PRIVATE_SET);
-        if (set != nullptr && set(instance, privatePorts, uplinkPorts, add, out) != 0)
+        if (instance->rtn.vlanPrivateSetPorts != nullptr &&
+            instance->rtn.vlanPrivateSetPorts(instance, privatePorts, uplinkPorts, add) != 0)
             return 0;
     }
     return 1;
@@ -206,10 +199,9 @@ uint32_t switchAnyInstanceDeviceReady()
 int32_t switchMacAdd(const uint8_t *mac, uint32_t vid, absPortNumT port, uint32_t isStatic, uint32_t discard,
                      uint32_t sourceCommand)
 {
-    const uint32_t ok = walkAll_f<decltype(switchDriverFuncsT::macAdd)>(
-        86, [&](switchInstanceT *instance, decltype(switchDriverFuncsT::macAdd) f) {
-            return f(instance, mac, vid, port, isStatic, discard, sourceCommand);
-        });
+    const uint32_t ok = walkAll_f(&switchDriverFuncsT::macAdd, [&](switchInstanceT *instance, auto f) {
+        return f(instance, mac, vid, port, isStatic, discard, sourceCommand);
+    });
     return ok != 0 ? 0 : SWITCH_ERR_GENERAL;
 }
 

@@ -10,37 +10,6 @@
 struct vlanKeyT;
 struct vlanAssocT;
 
-// Driver slots of the VLAN primitives, by number in the driver table.
-inline constexpr uint32_t SWITCH_SLOT_VLAN_CREATE = 64;
-inline constexpr uint32_t SWITCH_SLOT_VLAN_DESTROY = 65;
-inline constexpr uint32_t SWITCH_SLOT_VLAN_SET_STP = 66;
-inline constexpr uint32_t SWITCH_SLOT_VLAN_SET_PORT_MAP = 67;
-inline constexpr uint32_t SWITCH_SLOT_VLAN_ADD_ASSOC = 70;
-inline constexpr uint32_t SWITCH_SLOT_VLAN_DELETE_ASSOC = 71;
-inline constexpr uint32_t SWITCH_SLOT_VLAN_MAX_NUM = 72;
-inline constexpr uint32_t SWITCH_SLOT_VLAN_HIGHEST_VID = 73;
-inline constexpr uint32_t SWITCH_SLOT_VLAN_PRIVATE_SET = 75;
-inline constexpr uint32_t SWITCH_SLOT_MAC_DELETE_BY_PORTS = 90;
-
-using switchVlanCreateFnT = int32_t (*)(switchInstanceT *, const vlanKeyT *, uint32_t type, uint32_t noLists);
-using switchVlanDestroyFnT = int32_t (*)(switchInstanceT *, const vlanKeyT *, uint32_t type);
-using switchVlanSetStpFnT = int32_t (*)(switchInstanceT *, uint32_t vid, uint32_t stpIndex);
-using switchVlanSetPortMapFnT = int32_t (*)(switchInstanceT *, const vlanKeyT *, const switchPortMapT *untagged,
-                                            const switchPortMapT *tagged);
-using switchVlanAssocFnT = int32_t (*)(switchInstanceT *, const vlanKeyT *, const vlanAssocT *rule);
-using switchVlanCountFnT = int32_t (*)(switchInstanceT *);
-using switchVlanPrivateFnT = int32_t (*)(switchInstanceT *, const switchPortMapT *privatePorts,
-                                         const switchPortMapT *uplinkPorts, uint32_t add, uint32_t out);
-
-// The slot of that number in an instance's driver table (nullptr when empty).
-template <typename FnT>
-FnT switchSlotGet(const switchInstanceT *instance, uint32_t slot)
-{
-    static_assert(sizeof(FnT) == sizeof(void *));
-    const auto *table = reinterpret_cast<const FnT *>(&instance->rtn);
-    return slot < SWITCH_DRIVER_SLOTS ? table[slot] : nullptr;
-}
-
 // VLANs in every active instance.
 int32_t switchVlanCreate(const vlanKeyT *key, uint32_t type);
 int32_t switchVlanDestroy(const vlanKeyT *key, uint32_t type);
