@@ -7,6 +7,7 @@
 #include "ipgarpint.h"
 #include "ipglower.h"
 #include "ipgroute.h"
+#include "mono.h"
 
 namespace {
 
@@ -134,6 +135,15 @@ constexpr ipArpCoreOpsT CORE_OPS_f{forwarding_f,  waitTimeout_f,      refreshOn_
                                    routeUpdateDefer_f, routeLookup_f, routeView_f, routeInstalledClear_f,
                                    routeBestToSwitch_f, ipRouteDelete};
 
+// The receive entries of IP's attachments to ETH units: ARP's for type
+// 0x0806; IPv4 frames are freed until the IP receive path takes them.
+void ipFrameFree_f(switchPktT *packet)
+{
+    monoAppBufferChainFree(packet);
+}
+
+constexpr ipgRxEntriesT RX_ENTRIES_f{ipFrameFree_f, ipArpEthReceive};
+
 uint32_t ticks_f = 0;
 uint32_t ageTicks_f = 0;
 
@@ -143,6 +153,7 @@ void ipArpIpgInstall()
 {
     ipgArpOpsSet(&ARP_OPS_f);
     ipArpCoreOpsSet(&CORE_OPS_f);
+    ipgRxEntriesSet(&RX_ENTRIES_f);
 }
 
 void ipArpTick()

@@ -78,6 +78,16 @@ inline void arpEncode(const arpPacketT &packet, uint8_t *bytes)
     arpPut32(bytes + 24, packet.tpa);
 }
 
+inline constexpr uint32_t IP_ARP_LINK_HEADER = 14;  // destination, source, type
+inline constexpr uint32_t IP_ARP_TAG_SIZE = 4;
+// Takes the Ethernet header (with its 802.1Q tag, if any) off a frame that
+// an attachment delivered without stripping it.
+void arpLinkHeaderStrip(switchPktT *packet);
+// Puts the Ethernet header (with a tag of the VID when not 0) in front of
+// the data of a frame whose attachment does not build it.
+void arpLinkHeaderBuild(switchPktT *packet, const uint8_t *dstMac, const uint8_t *srcMac, uint32_t vid,
+                        uint16_t type);
+
 inline constexpr uint8_t IP_ARP_BROADCAST_MAC[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // Sends the 28-byte ARP packet on the IP interface's VLAN (out of `port`,
@@ -89,6 +99,6 @@ void arpTransmit(const ipIntT *ipInt, const arpPacketT &arp, const uint8_t *dstM
 // to the neighbour's MAC address, out of `port` on a VLAN.
 void arpPendingTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t ifNumber, const uint8_t *dstMac,
                         absPortNumT port);
-// The VLAN transmit of a frame built for the interface's slot.
+// The VLAN transmit of a frame of that type for the interface's slot.
 void arpVlanTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const uint8_t *dstMac,
-                     const uint8_t *srcMac, absPortNumT port);
+                     const uint8_t *srcMac, absPortNumT port, uint16_t type);

@@ -6,6 +6,7 @@
 #include "ipgutl.h"
 #include "log.h"
 #include "mono.h"
+#include "vlan.h"
 
 namespace {
 
@@ -308,14 +309,26 @@ void ipArpVlanReceive(switchPktT *chain, absPortNumT port)
         switchPktT *packet = chain;
         chain = chain->next;
         packet->next = nullptr;
-        if (monoAppBufferFreeCountGet() < monoAppBufferLevel2Get())
+        if (monoAppBufferFreeCountGet() < monoAppBufferLevel2Get()) {
             monoAppBufferChainFree(packet);
-        else
-            ipArpReceive(packet, packet->ifWord, port);
+            continue;
+        }
+        // On delivery the packet carries the VID and the attachment's slot.
+        const vlanRecordT *vlan = packet->flagsWord < VLAN_VID_LIMIT ? vlanTable_g[packet->flagsWord] : nullptr;
+        const vlanAttachmentT *attachment =
+            vlan != nullptr && packet->port < VLAN_SLOT_COUNT ? vlan->protocolSlots[packet->port] : nullptr;
+        if (attachment != nullptr && attachment->buildHeader == 0)
+            arpLinkHeaderStrip(packet);
+        ipArpReceive(packet, packet->ifWord, port);
     }
 }
 
 void ipArpEthReceive(switchPktT *packet)
 {
-    ipArpReceive(packet, ethPktInfo(packet)->userWord, 0);
+    const ethPktInfoT *info = ethPktInfo(packet);
+    const ethInstanceT *eth = ethInstanceGet(info->unit);
+    const ethProtocolSlotT *slot = eth != nullptr && info->slot < ETH_SLOT_COUNT ? eth->slots[info->slot] : nullptr;
+    if (slot != nullptr && slot->buildHeader == 0)
+        arpLinkHeaderStrip(packet);
+    ipArpReceive(packet, info->userWord, 0);
 }

@@ -34,8 +34,13 @@ switchPktT *FrameBuild(const arpPacketT &arp)
 void EthTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const uint8_t *dstMac,
                  const uint8_t *srcMac, uint16_t type)
 {
+    const uint32_t unit = arpIdNumber(arpIntId(ipInt));
+    const ethInstanceT *eth = ethInstanceGet(unit);
+    const ethProtocolSlotT *attachment = eth != nullptr && slot < ETH_SLOT_COUNT ? eth->slots[slot] : nullptr;
+    if (attachment != nullptr && attachment->buildHeader == 0)
+        arpLinkHeaderBuild(packet, dstMac, srcMac, 0, type);
     ethPktInfoT *info = ethPktInfo(packet);
-    info->unit = arpIdNumber(arpIntId(ipInt));
+    info->unit = unit;
     info->slot = slot;
     info->moduleId = IP_ARP_MODULE_ID;
     info->release = 1;
@@ -48,6 +53,35 @@ void EthTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const u
 }
 
 }  // namespace
+
+void arpLinkHeaderStrip(switchPktT *packet)
+{
+    uint32_t header = IP_ARP_LINK_HEADER;
+    if (packet->length >= IP_ARP_LINK_HEADER && arpGet16(packet->data + 12) == 0x8100)
+        header += IP_ARP_TAG_SIZE;
+    header = header < packet->length ? header : packet->length;
+    packet->data += header;
+    packet->length = static_cast<uint16_t>(packet->length - header);
+    packet->totalLength = packet->totalLength > header ? packet->totalLength - header : 0;
+}
+
+void arpLinkHeaderBuild(switchPktT *packet, const uint8_t *dstMac, const uint8_t *srcMac, uint32_t vid,
+                        uint16_t type)
+{
+    const uint32_t header = IP_ARP_LINK_HEADER + (vid != 0 ? IP_ARP_TAG_SIZE : 0);
+    packet->data -= header;
+    std::memcpy(packet->data, dstMac, 6);
+    std::memcpy(packet->data + 6, srcMac, 6);
+    uint8_t *at = packet->data + 12;
+    if (vid != 0) {
+        arpPut16(at, 0x8100);
+        arpPut16(at + 2, static_cast<uint16_t>(vid));
+        at += IP_ARP_TAG_SIZE;
+    }
+    arpPut16(at, type);
+    packet->length = static_cast<uint16_t>(packet->length + header);
+    packet->totalLength += header;
+}
 
 bool arpStackRepresentativeElsewhere(const ipIntT *ipInt, absPortNumT port)
 {
@@ -64,7 +98,7 @@ void arpTransmit(const ipIntT *ipInt, const arpPacketT &arp, const uint8_t *dstM
     if (arpIdIsEth(arpIntId(ipInt)))
         EthTransmit(ipInt, packet, arpIntArpSlot(ipInt), dstMac, srcMac, IP_ARP_ETHERTYPE);
     else
-        arpVlanTransmit(ipInt, packet, arpIntArpSlot(ipInt), dstMac, srcMac, port);
+        arpVlanTransmit(ipInt, packet, arpIntArpSlot(ipInt), dstMac, srcMac, port, IP_ARP_ETHERTYPE);
 }
 
 void arpPendingTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t, const uint8_t *dstMac, absPortNumT port)
@@ -73,7 +107,7 @@ void arpPendingTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t, const
     if (arpIdIsEth(arpIntId(ipInt)))
         EthTransmit(ipInt, packet, arpIntIpSlot(ipInt), dstMac, srcMac, IP_ARP_PTYPE_IPV4);
     else
-        arpVlanTransmit(ipInt, packet, arpIntIpSlot(ipInt), dstMac, srcMac, port);
+        arpVlanTransmit(ipInt, packet, arpIntIpSlot(ipInt), dstMac, srcMac, port, IP_ARP_PTYPE_IPV4);
 }
 
 void ipArpSendReply(const uint8_t *request, uint32_t ifIndex, absPortNumT port)
