@@ -15,6 +15,8 @@ constexpr uint32_t TICKS_PER_WAIT_PASS = 5;     // 100 ms
 constexpr uint32_t TICKS_PER_SECOND = 50;
 constexpr uint32_t FORWARDING_ENABLED = 1;
 constexpr uint8_t BROADCAST_MAC[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+// ARP's slot among the route table's protocol notifications (5 to 7 are free).
+constexpr uint32_t ARP_ROUTE_SLOT = 5;
 
 // ---------------------------------------------------------------- ARP for the IP core
 
@@ -28,9 +30,23 @@ uint32_t find_f(uint32_t address, ipgArpHopT *hop)
     return 1;
 }
 
-// A route whose next hop is not known waits for it; a new wait record asks at once.
+// A route that goes stops waiting for its next hop, and the packets
+// waiting on its behalf go with it.
+void routeGone_f(ipRouteT *route, uint32_t)
+{
+    ipArpWaitRouteRelease(route);
+    ipArpPendingDeleteByRoute(route);
+}
+
+constexpr ipRouteCallbacksT ROUTE_CALLBACKS_f{nullptr, nullptr, routeGone_f, routeGone_f};
+
+// A route whose next hop is not known waits for it; a new wait record asks
+// at once. The route table tells ARP of every route it deletes from then
+// on (a flush of the table takes the registration away with all routes,
+// and the IP module flushes ARP's wait records before it).
 void resolve_f(ipRouteT *route, uint32_t interfaceNumber, uint32_t ipIntIndex, uint32_t number, uint32_t address)
 {
+    ipRouteCallbacksSet(ARP_ROUTE_SLOT, &ROUTE_CALLBACKS_f, 1);
     if (ipArpWaitRoute(route, interfaceNumber, ipIntIndex, number, address) == IP_ARP_WAIT_CREATED)
         ipArpSendRequest(ipIntIndex, number, address);
 }
