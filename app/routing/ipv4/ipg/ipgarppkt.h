@@ -81,7 +81,7 @@ inline void arpEncode(const arpPacketT &packet, uint8_t *bytes)
 inline constexpr uint32_t IP_ARP_LINK_HEADER = 14;  // destination, source, type
 inline constexpr uint32_t IP_ARP_TAG_SIZE = 4;
 // Takes the Ethernet header (with its 802.1Q tag, if any) off a frame that
-// an attachment delivered without stripping it.
+// an ETH attachment delivered without stripping it.
 void arpLinkHeaderStrip(switchPktT *packet);
 // Puts the Ethernet header (with a tag of the VID when not 0) in front of
 // the data of a frame whose attachment does not build it.

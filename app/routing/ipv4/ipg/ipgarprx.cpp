@@ -6,7 +6,6 @@
 #include "ipgutl.h"
 #include "log.h"
 #include "mono.h"
-#include "vlan.h"
 
 namespace {
 
@@ -313,12 +312,7 @@ void ipArpVlanReceive(switchPktT *chain, absPortNumT port)
             monoAppBufferChainFree(packet);
             continue;
         }
-        // On delivery the packet carries the VID and the attachment's slot.
-        const vlanRecordT *vlan = packet->flagsWord < VLAN_VID_LIMIT ? vlanTable_g[packet->flagsWord] : nullptr;
-        const vlanAttachmentT *attachment =
-            vlan != nullptr && packet->port < VLAN_SLOT_COUNT ? vlan->protocolSlots[packet->port] : nullptr;
-        if (attachment != nullptr && attachment->buildHeader == 0)
-            arpLinkHeaderStrip(packet);
+        // The VLAN layer delivers frames without their link header.
         ipArpReceive(packet, packet->ifWord, port);
     }
 }

@@ -104,3 +104,36 @@ TEST_F(ArpRx, SpoofedRepliesUnsolicitedRepliesAndZeroSenders)
 }
 
 }  // namespace
+
+namespace {
+
+// An attachment that leaves the link header of sent frames to its
+// protocol: ARP builds it, tag included.
+TEST_F(ArpRx, AnAttachmentThatBuildsNoHeaderGetsWholeFrames)
+{
+    vlanProtocolDetach(Int()->vlanArpHandle, 1);
+    vlanProtocolAttachT request{};
+    request.moduleId = IP_ARP_MODULE_ID;
+    request.userData = IfIndex();
+    request.vid = 1;
+    request.encapsulation = VLAN_ENCAP_ETHII;
+    const uint16_t type = 0x0806;
+    request.typeValue = &type;
+    request.buildHeader = 0;
+    request.receive = ipArpVlanReceive;
+    vlanProtocolAttach(&request);
+    ASSERT_EQ(request.result, VLAN_ATTACH_DONE);
+    Int()->vlanArpHandle = static_cast<uint16_t>(request.slot);
+    Request(1, MAC_H1, H1, OWN);
+    const std::string debug = Debug();
+    const auto sent = ArpSent();
+    ASSERT_EQ(sent.size(), 1u) << debug;
+    EXPECT_EQ(sent[0].display, 1u);
+    EXPECT_EQ(sent[0].dst, MAC_H1);
+    EXPECT_EQ(sent[0].src, SwitchMac());
+    EXPECT_EQ(sent[0].op, 2);
+    EXPECT_EQ(sent[0].tpa, H1);
+    EXPECT_NE(ipArpFind(H1, nullptr), nullptr);
+}
+
+}  // namespace
