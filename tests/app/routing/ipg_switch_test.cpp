@@ -101,4 +101,17 @@ TEST_F(ipgSwitchTest, WithMultipathBothEqualRoutesGoInWithoutItOnlyTheWinner)
     }
 }
 
+TEST_F(ipgSwitchTest, DisablingAndEnablingALogicalInterfaceKeepsItsOneRoutingInterface)
+{
+    ipLogIntT *vlan = VlanLogInt(1, 1, ipgAddr(198, 18, 2, 1), NET24);
+    SwitchCallsClear();
+    ipLogIntDisable(vlan);
+    EXPECT_EQ(ipLogIntIsUp(vlan->ipInt->index, 1), 0u);
+    ipLogIntEnable(vlan);
+    EXPECT_EQ(ipLogIntIsUp(vlan->ipInt->index, 1), 1u);
+    for (const ipgSwitchCallT &call : SwitchCalls(ipgAddr(198, 18, 2, 1)))
+        EXPECT_TRUE(call.kind != 'I' && call.kind != 'X') << call.kind;
+    EXPECT_EQ(vlan->hwInstalled, 1u);
+}
+
 }  // namespace
