@@ -44,7 +44,7 @@ switchPktT *chain_f(uint32_t count, absPortNumT port)
     for (uint32_t i = 0; i < count; ++i) {
         switchPktT *packet = frames_f[i];
         packet->next = i + 1 < count ? frames_f[i + 1] : nullptr;
-        packet->port = port;
+        switchPktInfo(packet)->port = port;
     }
     return frames_f[0];
 }

@@ -365,3 +365,18 @@ uint32_t vlanDebugShow(uint32_t handle);
 void vlanDebugDisableAll();
 void vlanDebugTimerExpired(uintptr_t argument);
 void vlanMtuConfigWrite(uint32_t out);
+
+// ---------------------------------------------------------------- services of other modules
+
+uint32_t vlanExternalAddPort(const vlanKeyT *key, absPortNumT port, uint32_t tagged, uint32_t dynamic,
+                             uint32_t verbose, uint32_t output);
+uint32_t vlanExternalDeletePort(const vlanKeyT *key, absPortNumT port, uint32_t flag, uint32_t output);
+void vlanAssocRulesClear(const vlanKeyT *key, uint32_t kind);
+void vlanSetType(uint32_t type);
+// The mirror port's moves: ports given as 0xFF are skipped.
+void vlanDefaultVlanPortSwap(absPortNumT leaving, absPortNumT joining);
+void vlanPortsTaggingChange(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t toTagged, uint32_t out);
+uint32_t vlanDefaultPortAssocGet(const switchPortMapT *ports, switchPortMapT *result);
+uint32_t vlanPortsNestedRoleConsistent(const switchPortMapT *ports);
+uint32_t vlanPortsHaveSameConfig(const switchPortMapT *ports);
+void vlanShowPortVlans(absPortNumT port, uint32_t output);

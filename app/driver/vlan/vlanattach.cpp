@@ -119,11 +119,24 @@ void vlanProtocolDetach(uint32_t slot, uint32_t vid)
     delete attachment;
 }
 
-void vlanMulticastAddressAdd(const uint8_t *mac, uint32_t vid)
+namespace {
+
+// The VLAN of a group address join or leave; nullptr for a VID without a
+// VLAN, a unicast or the broadcast address.
+vlanRecordT *groupVlan_f(const uint8_t *mac, uint32_t vid)
 {
     constexpr uint8_t BROADCAST[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    vlanRecordT *vlan = vlanGetVlanPt(vid);
-    if (vlan == nullptr || (mac[0] & 1) == 0 || std::memcmp(mac, BROADCAST, 6) == 0)
+    if ((mac[0] & 1) == 0 || std::memcmp(mac, BROADCAST, 6) == 0)
+        return nullptr;
+    return vlanGetVlanPt(vid);
+}
+
+}  // namespace
+
+void vlanMulticastAddressAdd(const uint8_t *mac, uint32_t vid)
+{
+    vlanRecordT *vlan = groupVlan_f(mac, vid);
+    if (vlan == nullptr)
         return;
     vlanRxAddrAdd(mac, vlan);
     vlan->mcastFilter[mac[5] / 32] |= 1u << (mac[5] % 32);
@@ -131,9 +144,8 @@ void vlanMulticastAddressAdd(const uint8_t *mac, uint32_t vid)
 
 void vlanMulticastAddressDelete(const uint8_t *mac, uint32_t vid)
 {
-    constexpr uint8_t BROADCAST[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    vlanRecordT *vlan = vlanGetVlanPt(vid);
-    if (vlan == nullptr || (mac[0] & 1) == 0 || std::memcmp(mac, BROADCAST, 6) == 0)
+    vlanRecordT *vlan = groupVlan_f(mac, vid);
+    if (vlan == nullptr)
         return;
     vlanRxAddrRemove(mac, vlan);
     for (const vlanRxAddrT *entry = vlan->rxAddrList; entry != nullptr; entry = entry->next) {

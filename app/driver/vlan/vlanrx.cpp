@@ -283,7 +283,9 @@ void vlanRxPkt(uint32_t, switchPktT *chain)
     for (switchPktT *packet = chain; packet != nullptr;) {
         switchPktT *next = packet->next;
         packet->next = nullptr;
-        const absPortNumT port = packet->port;
+        // The switch layer gives the receiving port in its words of the packet.
+        const absPortNumT port = switchPktInfo(packet)->port;
+        packet->port = port;
         bool keep = false;
         vlanRecordT *vlan = nullptr;
         // A frame too short for its tag and type, or whose header is not in

@@ -57,6 +57,7 @@ protected:
         swmxDriverFuncs_g.macAdd = MacAdd;
         swmxDriverFuncs_g.macDelete = MacDelete;
         Boot(255);
+        switchRxDelivery_g.vlan = vlanRxPkt;
         for (uint32_t index = 0; index < 2; ++index) {
             for (uint32_t k = 0; k < 12; ++k)
                 PortUp(index, k);
@@ -123,7 +124,8 @@ protected:
     }
 
     // A received frame as the switch layer hands it up: tagged with the VID,
-    // from a front port, with 4 FCS bytes counted in its length.
+    // from a front port (in the switch layer's words; 0 for port -2), with 4
+    // FCS bytes counted in its length.
     static switchPktT *RxFrame(uint32_t vid, uint32_t display, const uint8_t *da, std::vector<uint8_t> afterTag,
                                uint32_t length = 64)
     {
@@ -133,7 +135,7 @@ protected:
         head.insert(head.end(), afterTag.begin(), afterTag.end());
         switchPktT *packet = Frame(head, length);
         packet->totalLength = length;
-        packet->port = display == 0 ? SWITCH_PORT_NONE : Port(display);
+        switchPktInfo(packet)->port = display == 0 ? SWITCH_PORT_NONE : Port(display);
         return packet;
     }
     // Links the packets into one chain through next.

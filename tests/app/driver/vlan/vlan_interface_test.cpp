@@ -10,6 +10,7 @@
 #include "cmd_driver.h"
 #include "igmp_snoop.h"
 #include "switch_fixture.h"
+#include "trg.h"
 
 namespace {
 
@@ -67,6 +68,50 @@ TEST_F(VlanInterface, TheInterfaceGoesDownWithItsLastMemberAndUpWithItsFirst)
     // A port of another VLAN changes nothing here.
     Link(7, IF_STATUS_DOWN);
     EXPECT_EQ(links_f.size(), 2u);
+}
+
+std::vector<std::string> triggerRuns_f;
+
+TEST_F(VlanInterface, TheInterfaceTriggersRunOnceForEachChangeOfState)
+{
+    static constexpr trgOpsT ops = {
+        [](utlDateTimeT *) -> uint32_t { return 0; },
+        [](uint32_t *) -> uint32_t { return 0; },
+        [](uint32_t *) -> uint32_t { return 0; },
+        [](uint32_t *, uint32_t *) -> uint32_t { return 0; },
+        [](const char *) { return true; },
+        [](utlPrintHandleT, const char *name, const trgArgsT *args) {
+            triggerRuns_f.push_back(std::string(name) + " " + (args != nullptr && args->count > 1 ? args->values[1] : ""));
+        },
+        [](uint32_t, uint32_t, uint32_t) {},
+    };
+    triggerRuns_f.clear();
+    trgOpsSet(&ops);
+    trgInit();
+    for (uint32_t event : {TRG_EVENT_DOWN, TRG_EVENT_UP}) {
+        trgTriggerT trigger{};
+        trigger.enabled = 1;
+        trigger.type = TRG_TYPE_INTERFACE;
+        trigger.repeat = TRG_REPEAT_FOREVER;
+        trigger.scriptCount = 1;
+        std::strcpy(trigger.scripts[0], event == TRG_EVENT_DOWN ? "down.scp" : "up.scp");
+        trigger.params.window = {TRG_TIME_NOT_SET, TRG_TIME_NOT_SET};
+        trigger.params.interface.days = TRG_DAYS_ALL;
+        trigger.params.interface.ifId = vlanInterfaceId(10);
+        trigger.params.interface.events = event;
+        ASSERT_EQ(trgTriggerAdd(event, &trigger), 1u);
+    }
+    trgModuleEnable();
+    Link(1, IF_STATUS_UP);
+    Link(2, IF_STATUS_UP);
+    Link(1, IF_STATUS_DOWN);  // a flap of one port while the other stays up runs neither
+    Link(1, IF_STATUS_UP);
+    Link(1, IF_STATUS_DOWN);
+    Link(2, IF_STATUS_DOWN);
+    EXPECT_EQ(triggerRuns_f, (std::vector<std::string>{"up.scp UP", "down.scp DOWN"}));
+    trgModuleDisable();
+    trgTriggersPurge();
+    trgOpsSet(nullptr);
 }
 
 TEST_F(VlanInterface, TheSpeedAveragesTheUntaggedMembersWithLink)

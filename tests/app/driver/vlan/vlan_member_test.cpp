@@ -117,3 +117,66 @@ TEST_F(VlanMembership, ALacpTrunkPortLosesItsTrunkingAbilityDuringTheChangeOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VlanMembership, PortsAreAlikeOnlyWhenEveryVlanHoldsAllOrNoneOfThem)
+{
+    MakeVlan(5, "five", {11}, {12, 13});
+    struct {
+        std::initializer_list<uint32_t> ports;
+        uint32_t alike;
+    } const cases[] = {{{11, 12}, 0}, {{12, 13}, 1}, {{14, 15}, 1}, {{11}, 1}};
+    for (const auto &c : cases) {
+        const switchPortMapT ports = Ports(c.ports);
+        EXPECT_EQ(vlanPortsHaveSameConfig(&ports), c.alike) << *c.ports.begin();
+    }
+}
+
+TEST_F(VlanMembership, AMemberChangesTaggingWithoutLeaving)
+{
+    vlanRecordT *vlan = MakeVlan(5, "five", {11}, {12});
+    const switchPortMapT eleven = Ports({11});
+    vlanPortsTaggingChange(vlan, &eleven, 1, VLAN_CONSOLE);
+    EXPECT_TRUE(Has(vlan->taggedPorts, 11));
+    EXPECT_FALSE(Has(vlan->untaggedPorts, 11));
+    EXPECT_FALSE(Has(*vlan->portAssocMap, 11));
+    EXPECT_EQ(switchPortGetAcceptable(Port(11)), SWITCH_ACCEPT_TAGGED);
+    const switchPortMapT twelve = Ports({12});
+    vlanPortsTaggingChange(vlan, &twelve, 0, VLAN_CONSOLE);
+    EXPECT_TRUE(Has(vlan->untaggedPorts, 12));
+    EXPECT_TRUE(Has(*vlan->portAssocMap, 12));
+    EXPECT_TRUE(Has(switchFixtureChip_g.association[5], 12));
+    EXPECT_TRUE(Has(switchFixtureChip_g.untagged[5], 12));
+}
+
+TEST_F(VlanMembership, TheDefaultVlanKeepsItsTypeWhileItHoldsRules)
+{
+    vlanRecordT *vlan = Default();
+    vlanHwClassifyReady_g = 1;
+    int rules = 0;
+    vlan->protocolRules = &rules;
+    vlanSetType(VLAN_TYPE_SUBNET);
+    EXPECT_EQ(vlan->type, VLAN_TYPE_PORT);
+    EXPECT_NE(Console().find("vlanSetType: Error, default VLAN still contains protocol rules\r\n"), std::string::npos);
+    vlan->protocolRules = nullptr;
+    vlanSetType(VLAN_TYPE_SUBNET);
+    EXPECT_EQ(vlan->type, VLAN_TYPE_SUBNET);
+    vlanHwClassifyReady_g = 0;
+}
+
+TEST_F(VlanMembership, GvrpAddsAndDeletesOnePortRememberingItIsDynamic)
+{
+    vlanRecordT *vlan = MakeVlan(5, "five", {11});
+    const vlanKeyT key{"", 5};
+    EXPECT_EQ(vlanExternalAddPort(&key, Port(11), 1, 1, 0, VLAN_CONSOLE), 0u);
+    EXPECT_EQ(vlanExternalAddPort(&key, Port(12), 1, 1, 0, VLAN_CONSOLE), 1u);
+    EXPECT_TRUE(Has(vlan->dynTaggedPorts, 12));
+    EXPECT_EQ(vlanExternalDeletePort(&key, Port(12), 0, VLAN_CONSOLE), 1u);
+    EXPECT_FALSE(Has(vlan->dynTaggedPorts, 12));
+    EXPECT_FALSE(Has(vlan->taggedPorts, 12));
+    const vlanKeyT none{"", 6};
+    EXPECT_EQ(vlanExternalAddPort(&none, Port(12), 1, 1, 0, VLAN_CONSOLE), 0u);
+}
+
+}  // namespace

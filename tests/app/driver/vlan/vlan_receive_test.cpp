@@ -78,6 +78,15 @@ TEST_F(VlanReceive, ConsecutiveFramesForOneCallbackFromOnePortGoInOneCall)
     }
 }
 
+TEST_F(VlanReceive, FramesTheSwitchLayerKeepsReachTheirAttachment)
+{
+    for (uint32_t d : {1u, 2u})
+        switchPortGet(Port(d))->enabled = 1;
+    switchRxChainClassify(switchInstTable_g[0], Chain({RxFrame(10, 1, MAC, IPV4), RxFrame(10, 1, MAC, IPV4),
+                                                       RxFrame(10, 2, BROADCAST, ARP)}));
+    EXPECT_EQ(Calls(), "A2p1 B1p2 ");
+}
+
 TEST_F(VlanReceive, ADeliveredFrameStartsAtItsPayloadWithoutHeaderAndFcs)
 {
     switchPktT *packet = RxFrame(10, 2, MAC, IPV4, 64);

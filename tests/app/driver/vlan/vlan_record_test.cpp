@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "snmp_mib.h"
 #include "switch_fixture.h"
 
 namespace {
@@ -40,6 +41,26 @@ TEST_F(VlanRecords, StartUpMakesTheDefaultVlanWithEveryPortUntaggedAndAssociated
     uint32_t ifIndex = 0;
     EXPECT_EQ(vlanGetIfIndex(1, &ifIndex), 1u);
     EXPECT_EQ(ifIndex, entry->ifIndex);
+}
+
+TEST_F(VlanRecords, TheInterfaceIsReadThroughTheMibRegistry)
+{
+    snmpMibInit();
+    const uint32_t ifIndex = vlanGetVlanPt(1)->ifEntry->ifIndex;
+    auto get = [ifIndex](uint32_t column, snmpValueT *value) {
+        const uint32_t name[] = {1, 3, 6, 1, 2, 1, 2, 2, 1, column, ifIndex};
+        snmpVarBindT binding{};
+        snmpOidSet(&binding.name, name, 11);
+        const uint32_t status = snmpMibObjectAccess(&binding, SNMP_PDU_GET, SNMP_VERSION_2C);
+        *value = binding.value;
+        return status;
+    };
+    snmpValueT value{};
+    ASSERT_EQ(get(3, &value), SNMP_ERR_NONE);
+    EXPECT_EQ(value.u.integer, 135);
+    ASSERT_EQ(get(6, &value), SNMP_ERR_NONE);
+    ASSERT_EQ(value.u.string.length, 6u);
+    EXPECT_EQ(std::memcmp(value.u.string.octets, MAC, 6), 0);
 }
 
 TEST_F(VlanRecords, AHardwareRefusalOfTheDefaultVlanIsReportedAndLeavesNoVlan)
