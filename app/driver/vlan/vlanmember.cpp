@@ -3,7 +3,7 @@
 // port counts and acceptable frames, the port association, the hardware,
 // the default VLAN, spanning tree, GARP, snooping, ARP, LACP and the VLAN
 // interface's state.
-#include "ip_arpvlan.h"
+#include "ipgarp.h"
 #include "trg.h"
 #include "pa.h"
 #include "sys.h"
