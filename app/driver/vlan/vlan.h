@@ -22,3 +22,6 @@ struct switchPktT;
 // The receive demultiplexer: takes a chain of received switch packets
 // (linked through next); no VLAN takes frames yet, so the chain is freed.
 void vlanRxPkt(uint32_t instIndex, switchPktT *chain);
+// A switch port's link went up (1) or down (0): the VLAN interfaces of
+// the port's VLANs are brought up to date.
+void vlanPortLinkStateChange(uint32_t port, uint32_t up);

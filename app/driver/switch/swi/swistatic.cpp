@@ -3,11 +3,6 @@
 
 #include "swiidle.h"
 
-uint32_t switchStaticAddressCountGet()
-{
-    return 0;
-}
-
 const switchStaticEntryT *switchStaticLookup(const uint8_t *, uint32_t)
 {
     return nullptr;
