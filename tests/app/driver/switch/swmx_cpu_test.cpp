@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pssVekAppIntWa.h"
+#include "pssVekOs.h"
 #include "swmx_boot_unit.h"
 #include "swmxport.h"
 #include "switchkit_device.h"
@@ -164,6 +165,169 @@ TEST_F(SwmxCpu, BacklogThrottlesTheQueueAndSlot25ResumesItBelow32)
         monoAppBufferChainFree(chain);
         chain = next;
     }
+}
+
+// Queue 0's ring as the handlers see it.
+struct ringT {
+    kitRxQueueCtrlT *control = nullptr;
+    kitIntNodeT *rxNode = nullptr;
+    kitIntNodeT *errorNode = nullptr;
+    uint32_t size = 0;  // bytes of each buffer
+};
+
+ringT Ring()
+{
+    ringT ring;
+    coreRxQueueCtrlGet(0, 0, &ring.control);
+    ring.rxNode = coreIntNodeGet(0, RX_CAUSE_FIRST);
+    ring.errorNode = coreIntNodeGet(0, 0x14B);
+    if (ring.control != nullptr)
+        ring.size = SwitchKitDescWordGet(ring.control->next->hwDesc, 1) & SWITCHKIT_RX_BUFFER_SIZE_MASK;
+    return ring;
+}
+
+// Lays a received buffer into a descriptor as the engine would: its bits,
+// the packet's byte count and, at the data's end, the trailer's VID 1.
+void Received(kitSwDescT *desc, uint32_t bits, uint32_t byteCount, uint32_t size)
+{
+    SwitchKitDescWordSet(desc->hwDesc, 1, size | byteCount << SWITCHKIT_RX_BYTE_COUNT_SHIFT);
+    SwitchKitDescWordSet(desc->hwDesc, 0, bits);
+}
+
+uint8_t *BufferOf(const kitSwDescT *desc)
+{
+    uintptr_t address = 0;
+    pssVekOsPhysToVirt(SwitchKitDescWordGet(desc->hwDesc, 2), &address);
+    return reinterpret_cast<uint8_t *>(address);
+}
+
+bool Owned(const kitSwDescT *desc)
+{
+    return (SwitchKitDescWordGet(desc->hwDesc, 0) & SWITCHKIT_DESC_OWNED) != 0;
+}
+
+TEST_F(SwmxCpu, APacketWhoseLastBufferIsStillFilledWaitsUntilItIsComplete)
+{
+    ringT ring = Ring();
+    ASSERT_NE(ring.rxNode, nullptr);
+    kitSwDescT *first = ring.control->next;
+    kitSwDescT *second = first->next;
+    const uint32_t byteCount = ring.size + 20;
+    // The frame as the chip hands it over: tagged with VID 1.
+    std::vector<uint8_t> tagged = Bpdu(9);
+    const uint8_t tag[4] = {0x81, 0x00, 0x00, 0x01};
+    tagged.insert(tagged.begin() + 12, tag, tag + 4);
+    std::memset(BufferOf(first) + 2, 0, ring.size);
+    std::memcpy(BufferOf(first) + 2, tagged.data(), tagged.size());
+    Received(first, SWITCHKIT_DESC_FIRST, byteCount, ring.size);
+    EXPECT_EQ(pssVekApp_intHandlerRx(ring.rxNode), GT_OK);
+    EXPECT_EQ(ring.control->next, first) << "nothing is taken while the engine still owns the rest";
+    EXPECT_EQ(Backlog(), 0u);
+    Received(second, SWITCHKIT_DESC_LAST, byteCount, ring.size);
+    EXPECT_EQ(pssVekApp_intHandlerRx(ring.rxNode), SWITCHKIT_AGAIN);
+    EXPECT_EQ(Backlog(), 1u);
+    EXPECT_TRUE(Owned(first));
+    EXPECT_TRUE(Owned(second));
+    switchPktT *chain = nullptr;
+    uint32_t count = 4;
+    ASSERT_EQ(swmxDmaGetRxdPkt(Instance0(), &chain, &count), 0);
+    ASSERT_EQ(count, 1u);
+    ASSERT_NE(chain->nextBuffer, nullptr);
+    EXPECT_EQ(chain->nextBuffer->length, 12u) << "the second buffer's eight trailer bytes cut";
+    EXPECT_EQ(chain->length, ring.size + 12) << "the first buffer carries the packet's length";
+    EXPECT_EQ(switchPktInfo(chain)->port, Instance0()->absPort[0]);
+    monoAppBufferChainFree(chain);
+}
+
+TEST_F(SwmxCpu, ShortAndOverlongPacketsAreDroppedWithTheirDescriptorsGivenBack)
+{
+    ringT ring = Ring();
+    const uint32_t shortBefore = pssVekAppRxDrops_g.shortPackets;
+    kitSwDescT *desc = ring.control->next;
+    Received(desc, SWITCHKIT_DESC_FIRST | SWITCHKIT_DESC_LAST, 21, ring.size);
+    EXPECT_EQ(pssVekApp_intHandlerRx(ring.rxNode), SWITCHKIT_AGAIN);
+    EXPECT_EQ(pssVekAppRxDrops_g.shortPackets, shortBefore + 1) << "no room for a header and the trailer";
+    EXPECT_TRUE(Owned(desc));
+    // Eight descriptors for one packet.
+    kitSwDescT *walk = ring.control->next;
+    std::vector<kitSwDescT *> eight;
+    for (uint32_t i = 0; i < 8; ++i, walk = walk->next) {
+        eight.push_back(walk);
+        const uint32_t bits = (i == 0 ? SWITCHKIT_DESC_FIRST : 0) | (i == 7 ? SWITCHKIT_DESC_LAST : 0);
+        Received(walk, bits, 8 * ring.size, ring.size);
+    }
+    EXPECT_EQ(pssVekApp_intHandlerRx(ring.rxNode), SWITCHKIT_AGAIN);
+    for (kitSwDescT *d : eight)
+        EXPECT_TRUE(Owned(d));
+    EXPECT_EQ(Backlog(), 0u);
+}
+
+TEST_F(SwmxCpu, TheReceiveErrorHandlerCleansReenablesAndRepointsTheQueue)
+{
+    ringT ring = Ring();
+    ASSERT_NE(ring.errorNode, nullptr);
+    kitSwDescT *errored = ring.control->next;
+    Received(errored, SWITCHKIT_DESC_FIRST | SWITCHKIT_DESC_LAST | SWITCHKIT_DESC_RESOURCE_ERROR, 64, ring.size);
+    EXPECT_EQ(pssVekApp_intHandlerRx(ring.rxNode), GT_OK) << "left to the error handler";
+    ASSERT_EQ(pssVekAppRxErrorFlagCb(0, 0x14B), GT_OK);
+    EXPECT_EQ(Dyn0().rxErrInterrupt[0], 1);
+    const switchKitRegAddrT *db = coreRegAddrGet(0);
+    ASSERT_EQ(hwPpWriteRegister(0, db->rxQueueCmd, 1U << 8), GT_OK);
+    EXPECT_EQ(pssVekApp_intHandlerRxRecError(ring.errorNode), GT_OK);
+    EXPECT_TRUE(Owned(errored));
+    EXPECT_NE(ring.control->next, errored);
+    EXPECT_EQ(Dyn0().rxErrInterrupt[0], 0);
+    EXPECT_EQ(ring.control->drain, 0u);
+    uint32_t enabled = 0;
+    ASSERT_EQ(hwPpReadRegister(0, db->rxQueueCmd, &enabled), GT_OK);
+    EXPECT_NE(enabled & 1, 0u) << "descriptors are owned again: the queue runs";
+    uint32_t current = 0;
+    ASSERT_EQ(hwPpReadRam(0, db->rxCurrentDesc[0], 1, &current), GT_OK);
+    EXPECT_EQ(current, ring.control->next->physical);
+    // The queue takes frames again.
+    Wire(Bpdu(3));
+    Interrupt();
+    Idle();
+    EXPECT_EQ(caught_f.size(), 1u);
+}
+
+TEST_F(SwmxCpu, ReconfigurationGivesEveryPacketBack)
+{
+    ASSERT_EQ(coreSysConfigInit(), GT_OK);
+    ringT ring = Ring();
+    kitSwDescT *desc = ring.control->next;
+    Received(desc, SWITCHKIT_DESC_FIRST | SWITCHKIT_DESC_LAST, 72, ring.size);
+    EXPECT_EQ(pssVekApp_intHandlerRx(ring.rxNode), SWITCHKIT_AGAIN);
+    EXPECT_TRUE(Owned(desc));
+    EXPECT_EQ(Backlog(), 0u);
+    ASSERT_EQ(coreSysConfigDone(), GT_OK);
+}
+
+TEST_F(SwmxCpu, TransmitToOnePortIsSentOnceAndReapedAfterItsTransmitEnd)
+{
+    SwitchKitTestPortsCapture(0);
+    SwitchKitTestStep();
+    SwitchKitTestFramesTake();
+    const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    const uint32_t sentBefore = Dyn0().intrCounters[SWMX_INTR_TX_PACKET];
+    switchPktT *packet =
+        Frame({0x02, 0, 0, 0, 0, 0x05, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0x81, 0x00, 0x00, 0x01, 0x08, 0x00});
+    PortUp(0, 5);
+    switchTxPktToPort(packet, Instance0()->absPort[5], 1);
+    Idle();
+    const std::vector<switchKitTestFrameT> out = SwitchKitTestFramesTake();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].port, 5);
+    EXPECT_NE(out[0].data[12], 0x81) << "sent untagged";
+    // Sent, but not yet reaped: the transmit end has not been handled.
+    EXPECT_EQ(Queue(0).size(), 1u);
+    EXPECT_EQ(swmxDmaIsPktTxd(Instance0(), Queue(0)[0]), 0);
+    Interrupt();
+    Idle();
+    EXPECT_EQ(Dyn0().intrCounters[SWMX_INTR_TX_PACKET], sentBefore + 1);
+    switchTxReap(Instance0());
+    EXPECT_TRUE(Queue(0).empty());
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
 }
 
 }  // namespace
