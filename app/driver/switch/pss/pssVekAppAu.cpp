@@ -93,8 +93,8 @@ verdictT learnChecks_f(const swmxDynT *dyn, const switchKitAuMessageT &m, lookup
 }
 
 // The entry the CPU learns for a port with a learn limit: written into the
-// chips and the kit's database. `done` ends the message with `*result`.
-verdictT learn_f(swmxDynT *dyn, const switchKitAuMessageT &m, GT_STATUS *result)
+// chips and the kit's database (*written). `done` ends the message with `*result`.
+verdictT learn_f(swmxDynT *dyn, const switchKitAuMessageT &m, GT_STATUS *result, bool *written)
 {
     *result = GT_OK;
     switchPortT *port = dyn->cfgPt != nullptr && m.portOrTrunk < SWITCH_DEV_PORT_MAX ? dyn->cfgPt->ports[m.portOrTrunk]
@@ -120,11 +120,12 @@ verdictT learn_f(swmxDynT *dyn, const switchKitAuMessageT &m, GT_STATUS *result)
     entry.dstPriority = switchSettings_g.priorityQueue[0];
     entry.entryWords = m.entryWords;
     entry.commands[m.command < COMMANDS ? m.command : 0] = 1;
-    const GT_STATUS written = gfdbMacEntryWrite(&entry);
-    if (written != GT_OK) {
-        *result = written;
+    const GT_STATUS status = gfdbMacEntryWrite(&entry);
+    if (status != GT_OK) {
+        *result = status;
         return verdictT::done;
     }
+    *written = true;
     if (swmxPortLearnedAddressAdd(m.mac.data(), m.vid, port) == 0) {
         *result = GT_FAIL;
         return verdictT::done;
@@ -162,10 +163,11 @@ GT_STATUS pssVek_coreAddrUpIntCb(kitIntNodeT *node, uint32_t *out)
     const kindT learnKind = gfdbGetSecureLearning() != 0 ? kindT::SA : kindT::NA;
     lookupT lookup{};
     GT_STATUS result = GT_OK;
+    bool written = false;
     if (m.kind == learnKind && learnChecks_f(dyn, m, &lookup, &result) == verdictT::done)
         return result;
     if (m.kind == kindT::NA && !m.trunk && m.portOrTrunk != SWITCHKIT_AU_PORT_NONE &&
-        learn_f(dyn, m, &result) == verdictT::done)
+        learn_f(dyn, m, &result, &written) == verdictT::done)
         return result;
     if (m.kind == kindT::QR || m.kind == kindT::QI) {
         dyn->queryReply = 1;
@@ -180,7 +182,9 @@ GT_STATUS pssVek_coreAddrUpIntCb(kitIntNodeT *node, uint32_t *out)
                         m.mac.data(), lookup.record.destination, newPort, m.vid);
         swmxL2StationMovement(m.mac.data(), m.vid, lookup.record.destination, newPort);
     }
-    const GT_STATUS processed = gfdbAuMsgProcess(&m);
+    // An entry the CPU wrote is in the kit's database already: processing
+    // the message again would name the member port in place of its trunk.
+    const GT_STATUS processed = written ? GT_OK : gfdbAuMsgProcess(&m);
     if (processed != GT_OK)
         return processed;
     if (m.kind == kindT::NA || m.kind == kindT::AA || m.kind == kindT::SA)
