@@ -213,7 +213,9 @@ inline constexpr uint32_t BOARD_APP_INTERRUPT_RAISE = 3;
 // The board initialisation hook calls it once.
 void BoardAppInterruptsCreate();
 // Runs a command on device `index`: clear or set the mask bit of its
-// vector's register at the interrupt controller, attach vector `vector`, or
+// vector's register at the interrupt controller (an enable delivers a raise
+// latched while the vector was masked), attach vector `vector` (dropping
+// what was latched for it), or
 // raise vector `vector` as BoardAppInterruptRaise does (IllegalParameter for
 // an index out of range, a vector the controller does not have, or an
 // enable or disable before any attach). An unknown command is the fatal
@@ -222,9 +224,10 @@ osErrorT BoardAppInterruptControl(uint32_t index, uint32_t command, uint32_t vec
 // Device `index`'s attached vector and whether that vector is unmasked at
 // the interrupt controller; FALSE for an index out of range.
 BOOL BoardAppInterruptStateGet(uint32_t index, uint32_t *vector, BOOL *enabled);
-// Called for an interrupt on `vector`: unless the vector is masked, each
-// device attached to it wakes the application task waiting on it and the
-// vector is masked until the application enables it again.
+// Called for an interrupt on `vector`: each device attached to it wakes the
+// application task waiting on it and the vector is masked until the
+// application enables it again. On a masked vector the raise is latched
+// (once, however often it comes) and delivered when the vector is enabled.
 void BoardAppInterruptRaise(uint32_t vector);
 
 // ---------------------------------------------------------------- I2C controller devices

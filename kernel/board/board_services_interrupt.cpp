@@ -6,7 +6,9 @@
 // the mask bit of the vector's register at the interrupt controller. A
 // device model of the application (a switch chip's interrupt line) raises
 // its vector through the raise command, which is served like any other
-// source.
+// source. A raise that meets a masked vector is latched, as the controller
+// latches an edge, and delivered once the vector is enabled again, so an
+// event that comes while its handler runs is never lost.
 #include <array>
 #include <cstdio>
 #include <mutex>
@@ -27,6 +29,8 @@ struct appInterruptT {
 
 std::mutex lock_f;
 std::array<appInterruptT, BOARD_APP_INTERRUPT_COUNT> devices_f{};
+// A raise waiting for its masked vector to be enabled (under lock_f).
+std::array<BOOL, BOARD_PIC_VECTOR_COUNT> pending_f{};
 
 osErrorT registerWrite_f(void *model, uint32_t reg, uint32_t value)
 {
@@ -50,8 +54,10 @@ void vectorMaskSet_f(uint32_t vector, BOOL masked)
 // Under lock_f.
 void raise_f(uint32_t vector)
 {
-    if (vectorMasked_f(vector))
+    if (vectorMasked_f(vector)) {
+        pending_f[vector] = TRUE;
         return;
+    }
     BOOL served = FALSE;
     for (const appInterruptT &entry : devices_f) {
         if (!entry.attached || entry.vector != vector)
@@ -77,6 +83,10 @@ void BoardInterruptsEnable()
 
 void BoardAppInterruptsCreate()
 {
+    {
+        const std::lock_guard guard(lock_f);
+        pending_f.fill(FALSE);
+    }
     for (uint32_t i = 0; i < BOARD_APP_INTERRUPT_COUNT; ++i) {
         appInterruptT &entry = devices_f[i];
         entry = appInterruptT{};
@@ -101,12 +111,18 @@ osErrorT BoardAppInterruptControl(uint32_t index, uint32_t command, uint32_t vec
         if (!entry.attached)
             return IllegalParameter;
         vectorMaskSet_f(entry.vector, command == BOARD_APP_INTERRUPT_DISABLE ? TRUE : FALSE);
+        if (command == BOARD_APP_INTERRUPT_ENABLE && pending_f[entry.vector]) {
+            pending_f[entry.vector] = FALSE;
+            raise_f(entry.vector);
+        }
         return Success;
     case BOARD_APP_INTERRUPT_ATTACH:
         if (vector >= BOARD_PIC_VECTOR_COUNT)
             return IllegalParameter;
+        // A newly attached line starts without what was raised before.
         entry.vector = vector;
         entry.attached = TRUE;
+        pending_f[vector] = FALSE;
         return Success;
     case BOARD_APP_INTERRUPT_RAISE:
         if (vector >= BOARD_PIC_VECTOR_COUNT)

@@ -3,6 +3,31 @@
 // the service has read them.
 #include "uart_driver_int.h"
 
+namespace {
+
+bool notice_f(uint32_t code)
+{
+    return code == UART_DRV_EVENT_RECEIVED || code == UART_DRV_EVENT_DRAINED;
+}
+
+// Received data and a drained transmitter are notices: the service looks at
+// the port when it takes one, so one of each after the latest other event
+// tells it everything, and a burst of them costs it one wake-up and never
+// the room of a line change or an error, which keep their order.
+bool noticePending_f(const uartFifoT *fifo, uint8_t code, uint32_t pending)
+{
+    for (uint32_t back = 0; back < pending; ++back) {
+        const uint8_t held = UartFifoNewest(fifo, back);
+        if (held == code)
+            return true;
+        if (!notice_f(held))
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 uartDrvStatusT UartDrvEventPost(uartDrvPortT *port, uint32_t event)
 {
     uartFifoT *fifo = &port->eventFifo;
@@ -10,8 +35,8 @@ uartDrvStatusT UartDrvEventPost(uartDrvPortT *port, uint32_t event)
     const uint32_t pending = UartFifoCount(fifo);
     if (pending == 0) {
         UartFifoPut(fifo, &code, 1);
-    } else if (event == UART_DRV_EVENT_RECEIVED && UartFifoNewest(fifo) == UART_DRV_EVENT_RECEIVED) {
-        // A burst of received data costs the service one wake-up.
+    } else if (notice_f(event) && noticePending_f(fifo, code, pending)) {
+        // Told already.
     } else if (pending >= UART_DRV_EVENT_FIFO_SIZE) {
         ++port->eventOverflows;
     } else {

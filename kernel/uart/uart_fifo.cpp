@@ -80,12 +80,12 @@ uint32_t UartFifoGet(uartFifoT *fifo, uint8_t *bytes, uint32_t length)
     return taken;
 }
 
-uint8_t UartFifoNewest(const uartFifoT *fifo)
+uint8_t UartFifoNewest(const uartFifoT *fifo, uint32_t back)
 {
     if (fifo->size == 0)
         return 0;
     const uint32_t in = fifo->in.load(std::memory_order_acquire);
-    return fifo->data[(in - 1) & (fifo->size - 1)];
+    return fifo->data[(in - 1 - back) & (fifo->size - 1)];
 }
 
 void UartFifoReset(uartFifoT *fifo)

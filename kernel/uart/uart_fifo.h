@@ -28,7 +28,8 @@ uint32_t UartFifoFree(const uartFifoT *fifo);
 uint32_t UartFifoPut(uartFifoT *fifo, const uint8_t *bytes, uint32_t length);
 // Consumer side: copies min(length, count) bytes out; returns how many.
 uint32_t UartFifoGet(uartFifoT *fifo, uint8_t *bytes, uint32_t length);
-// The byte written last (meaningful only while the FIFO is not empty).
-uint8_t UartFifoNewest(const uartFifoT *fifo);
+// The byte written last, or `back` places before it (meaningful only for
+// back below the count).
+uint8_t UartFifoNewest(const uartFifoT *fifo, uint32_t back = 0);
 // Empties the FIFO; only while neither side is using it.
 void UartFifoReset(uartFifoT *fifo);

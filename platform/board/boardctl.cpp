@@ -100,7 +100,8 @@ void Usage()
                  "            switch attach D.P none|tap:NAME|if:NAME, switch detach D.P,\n"
                  "            switch carrier D.P up|down, switch fault call NAME STATUS,\n"
                  "            switch fault withhold DEVICE COUNT, switch fault clear,\n"
-                 "            switch show\n"
+                 "            switch show, switch calls NAME, switch fdb,\n"
+                 "            switch vlan VID D.P[,D.P...]|none\n"
                  "  DIR defaults to %s\n",
                  BOARD_VARIABLE);
 }

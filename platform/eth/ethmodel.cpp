@@ -214,19 +214,6 @@ void EthModelIrqNote(uint32_t vector)
         ethModel_g.raises.push_back(vector);
 }
 
-bool EthModelIrqLevels(ethModelControllerStateT *controller)
-{
-    if (controller->which == ethModelControllerT::Fec)
-        return EthModelFecLevels(controller) != 0;
-    bool asserted = EthModelTsecLevels(controller) != 0;
-    ethModelPhyT *phy = controller->tsec.phy;
-    if (phy != nullptr && EthModelPhyIrqAsserted(phy)) {
-        EthModelIrqNote(phy->irqVector);
-        asserted = true;
-    }
-    return asserted;
-}
-
 void EthModelLog(const std::string &line)
 {
     if (ethModel_g.logToStderr)

@@ -131,14 +131,6 @@ uint32_t descriptorAt_f(ethModelControllerStateT *controller, uint32_t start, ui
 
 }  // namespace
 
-uint32_t EthModelFecLevels(ethModelControllerStateT *controller)
-{
-    const uint32_t pending = reg_f(controller, ETH_FEC_IEVENT) & reg_f(controller, ETH_FEC_IMASK);
-    if (pending != 0)
-        EthModelIrqNote(ETH_MODEL_FEC_VECTOR);
-    return pending;
-}
-
 uint32_t EthModelFecRead(ethModelControllerStateT *controller, uint32_t offset)
 {
     return reg_f(controller, offset);

@@ -55,8 +55,6 @@ void EthModelPhyWrite(ethModelPhyT *phy, uint32_t reg, uint16_t value);
 // noting changes in the interrupt status; raises the PHY's vector when an
 // enabled change is pending.
 void EthModelPhyResolve(ethModelPhyT *phy);
-// Whether its interrupt line is asserted (an enabled change is pending).
-bool EthModelPhyIrqAsserted(const ethModelPhyT *phy);
 // The PHY loops frames back to its MAC.
 bool EthModelPhyLoopback(const ethModelPhyT *phy);
 
@@ -139,14 +137,10 @@ public:
     ethModelLockT(const ethModelLockT &) = delete;
     ethModelLockT &operator=(const ethModelLockT &) = delete;
 };
-// Notes a vector to raise (under the lock).
+// Notes a vector to raise (under the lock). A line is raised when an
+// enabled event newly asserts it; the interrupt controller latches a raise
+// that meets the masked vector, so none is raised twice.
 void EthModelIrqNote(uint32_t vector);
-// The controller's interrupt lines are levels: notes again the vectors of
-// those still asserted (a raise that met a masked vector is lost); true
-// when any is.
-bool EthModelIrqLevels(ethModelControllerStateT *controller);
-// How often the controller's thread raises an asserted line again.
-inline constexpr int ETH_MODEL_IRQ_REPEAT_MS = 5;
 // Appends a line to the model's log (under the lock); the ring keeps the
 // latest lines.
 void EthModelLog(const std::string &line);
@@ -187,8 +181,6 @@ ethModelPhyT *EthModelTsecPhyAt(uint32_t address);
 uint32_t EthModelFecRead(ethModelControllerStateT *controller, uint32_t offset);
 void EthModelFecWrite(ethModelControllerStateT *controller, uint32_t offset, uint32_t value);
 void EthModelFecTransmit(ethModelControllerStateT *controller);
-// Notes the FEC's vector while an unmasked event is pending; those events.
-uint32_t EthModelFecLevels(ethModelControllerStateT *controller);
 void EthModelFecReceive(ethModelControllerStateT *controller, const uint8_t *frame,
                         uint32_t length);
 

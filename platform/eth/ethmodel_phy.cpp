@@ -323,12 +323,6 @@ void EthModelPhyWrite(ethModelPhyT *phy, uint32_t reg, uint16_t value)
     phy->regs[reg] = value;
 }
 
-bool EthModelPhyIrqAsserted(const ethModelPhyT *phy)
-{
-    return gigabit_f(phy) && phy->irqVector != 0 && !phy->silent &&
-           (phy->regs[REG_IRQ_ENABLE] & phy->regs[REG_IRQ_STATUS]) != 0;
-}
-
 bool EthModelPhyLoopback(const ethModelPhyT *phy)
 {
     return !phy->silent && (phy->regs[REG_CONTROL] & CONTROL_LOOPBACK) != 0;

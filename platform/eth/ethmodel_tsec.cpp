@@ -111,13 +111,6 @@ void EthModelTsecEvent(ethModelControllerStateT *controller, uint32_t events)
     irqCheck_f(controller, newly & reg_f(controller, ETH_TSEC_IMASK));
 }
 
-uint32_t EthModelTsecLevels(ethModelControllerStateT *controller)
-{
-    const uint32_t pending = reg_f(controller, ETH_TSEC_IEVENT) & reg_f(controller, ETH_TSEC_IMASK);
-    irqCheck_f(controller, pending);
-    return pending;
-}
-
 ethModelPhyT *EthModelTsecPhyAt(uint32_t address)
 {
     for (auto &phy : ethModel_g.tsecPhys)

@@ -78,7 +78,5 @@ inline constexpr uint32_t TSEC_STAT_TUND = 0x728;
 
 // Sets events in IEVENT and raises the vectors of those unmasked.
 void EthModelTsecEvent(ethModelControllerStateT *controller, uint32_t events);
-// Notes the vectors of the events pending and unmasked; those events.
-uint32_t EthModelTsecLevels(ethModelControllerStateT *controller);
 // Whether the receive filter takes a frame to this destination.
 bool EthModelTsecFilterAccepts(ethModelControllerStateT *controller, const uint8_t *destination);

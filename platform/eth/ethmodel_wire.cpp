@@ -142,7 +142,6 @@ void EthModelWireLink(ethModelControllerStateT *controller, bool up)
 
 void EthModelThreadRun(ethModelControllerStateT *controller)
 {
-    int waitMs = -1;
     while (!controller->stopping) {
         ethModelSlirpWireT *slirp = nullptr;
         switchKitAttachmentT *attachment = nullptr;
@@ -152,13 +151,13 @@ void EthModelThreadRun(ethModelControllerStateT *controller)
             attachment = controller->wire.attachment;
         }
         if (slirp != nullptr) {
-            if (EthModelSlirpPoll(slirp, controller->kickFd, waitMs))
+            if (EthModelSlirpPoll(slirp, controller->kickFd, -1))
                 kickTake_f(controller->kickFd);
         } else {
             pollfd fds[2] = {{controller->kickFd, POLLIN, 0}, {-1, POLLIN, 0}};
             if (attachment != nullptr)
                 fds[1].fd = SwitchKitAttachWaitFd(attachment);
-            if (::poll(fds, fds[1].fd >= 0 ? 2 : 1, waitMs) < 0 && errno != EINTR)
+            if (::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
                 break;
             if ((fds[0].revents & POLLIN) != 0)
                 kickTake_f(controller->kickFd);
@@ -166,8 +165,6 @@ void EthModelThreadRun(ethModelControllerStateT *controller)
                 SwitchKitAttachReceive(attachment, nullptr);
         }
         EthModelWireDrain(controller);
-        ethModelLockT guard;
-        waitMs = EthModelIrqLevels(controller) ? ETH_MODEL_IRQ_REPEAT_MS : -1;
     }
     EthModelWireDrain(controller);
 }

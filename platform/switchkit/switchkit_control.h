@@ -12,14 +12,21 @@
 //   fault withhold DEVICE N  the device's next N receive descriptors are withheld
 //   fault clear              every fault ends
 //   show                     the ports, their attachments and links
+//   calls NAME               the logged kit calls NAME, oldest first: arguments, record, answer
+//   fdb                      the valid entries of the hardware MAC table
+//   vlan VID PORT[,PORT...]  writes the VLAN's entry on every device: the ports untagged
+//                            members ("none" for no port), the CPU a member, as the
+//                            chip layer's VLAN module writes it
 //
 // The server carries a command out through the routines the model
 // registers, so it runs with any routines a test gives it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "switchkit_status.h"
@@ -48,6 +55,23 @@ struct switchKitControlPortT {
     bool linkUp;
 };
 
+// One logged kit call as `calls` gives it.
+struct switchKitControlCallT {
+    std::vector<uint32_t> args;
+    std::vector<uint8_t> record;  // the record's bytes (none when the call takes none)
+    GT_STATUS status;
+};
+
+// One hardware MAC-table entry as `fdb` gives it.
+struct switchKitControlFdbT {
+    std::array<uint8_t, 6> mac;
+    uint16_t vid;
+    bool trunk;          // portOrTrunk is a trunk id
+    uint8_t device;
+    uint8_t portOrTrunk;
+    bool isStatic;
+};
+
 // What the model does for each command; each answers GT_OK, or another
 // status with the reason (a text for the user) in *reason. The server
 // calls them from its own thread, one at a time.
@@ -60,6 +84,12 @@ struct switchKitControlRoutinesT {
     GT_STATUS(*show)
     (void *context, std::vector<switchKitControlPortT> *ports, std::string *reason);
     void *context;
+    // The look-ups and the VLAN write (null: not served).
+    GT_STATUS(*calls)
+    (void *context, const std::string &name, std::vector<switchKitControlCallT> *calls, std::string *reason);
+    GT_STATUS (*fdb)(void *context, std::vector<switchKitControlFdbT> *entries, std::string *reason);
+    GT_STATUS(*vlan)
+    (void *context, uint16_t vid, const std::vector<std::pair<uint8_t, uint8_t>> &ports, std::string *reason);
 };
 
 // Starts serving the socket in the directory on a thread of its own (one

@@ -17,6 +17,9 @@ constexpr char errorDetach_f[] = "detach takes: PORT";
 constexpr char errorCarrier_f[] = "carrier takes: PORT up|down";
 constexpr char errorFault_f[] = "fault takes: call NAME STATUS, withhold DEVICE COUNT, clear";
 constexpr char errorShow_f[] = "show takes no argument";
+constexpr char errorCalls_f[] = "calls takes: NAME";
+constexpr char errorFdb_f[] = "fdb takes no argument";
+constexpr char errorVlan_f[] = "vlan takes: VID PORT[,PORT...] or VID none";
 constexpr char errorNoRoutine_f[] = "the switch model does not serve this command";
 
 using wordsT = std::vector<std::string_view>;
@@ -136,6 +139,66 @@ std::string show_f(const std::vector<switchKitControlPortT> &ports)
     return reply + "]}";
 }
 
+std::string calls_f(const std::vector<switchKitControlCallT> &calls)
+{
+    std::string reply = "{\"calls\":[";
+    for (const switchKitControlCallT &call : calls) {
+        reply += &call == &calls.front() ? "{\"args\":[" : ",{\"args\":[";
+        for (size_t i = 0; i < call.args.size(); i++)
+            reply += (i == 0 ? "" : ",") + std::to_string(call.args[i]);
+        reply += "]";
+        if (!call.record.empty()) {
+            reply += ",\"record\":\"";
+            for (const uint8_t byte : call.record) {
+                char hex[3];
+                std::snprintf(hex, sizeof hex, "%02x", byte);
+                reply += hex;
+            }
+            reply += "\"";
+        }
+        reply += ",\"status\":" + std::to_string(call.status) + "}";
+    }
+    return reply + "]}";
+}
+
+std::string fdb_f(const std::vector<switchKitControlFdbT> &entries)
+{
+    std::string reply = "{\"fdb\":[";
+    for (const switchKitControlFdbT &e : entries) {
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "%02x-%02x-%02x-%02x-%02x-%02x", e.mac[0], e.mac[1], e.mac[2], e.mac[3],
+                      e.mac[4], e.mac[5]);
+        reply += &e == &entries.front() ? "{" : ",{";
+        reply += std::string("\"mac\":\"") + mac + "\",\"vid\":" + std::to_string(e.vid) + ",";
+        reply += e.trunk ? "\"trunk\":" + std::to_string(e.portOrTrunk)
+                         : "\"port\":\"" + std::to_string(e.device) + "." + std::to_string(e.portOrTrunk) + "\"";
+        reply += std::string(",\"static\":") + (e.isStatic ? "true" : "false") + "}";
+    }
+    return reply + "]}";
+}
+
+// "VID PORT[,PORT...]" or "VID none".
+bool vlanParse_f(const wordsT &words, uint16_t *vid, std::vector<std::pair<uint8_t, uint8_t>> *ports)
+{
+    uint32_t number = 0;
+    if (words.size() != 3 || !numberParse_f(words[1], &number) || number == 0 || number > 4095)
+        return false;
+    *vid = static_cast<uint16_t>(number);
+    if (words[2] == "none")
+        return true;
+    for (std::string_view list = words[2];;) {
+        const size_t comma = list.find(',');
+        uint8_t device = 0;
+        uint8_t port = 0;
+        if (!portParse_f(list.substr(0, comma), &device, &port))
+            return false;
+        ports->emplace_back(device, port);
+        if (comma == std::string_view::npos)
+            return true;
+        list.remove_prefix(comma + 1);
+    }
+}
+
 }  // namespace
 
 std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
@@ -188,6 +251,33 @@ std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
         std::vector<switchKitControlPortT> ports;
         const GT_STATUS status = routines.show(context, &ports, &reason);
         return status == GT_OK ? show_f(ports) : answer_f("show", status, reason);
+    }
+    if (command == "calls") {
+        if (words.size() != 2 || !callNameValid_f(words[1]))
+            return error_f(errorCalls_f);
+        if (routines.calls == nullptr)
+            return error_f(errorNoRoutine_f);
+        std::vector<switchKitControlCallT> calls;
+        const GT_STATUS status = routines.calls(context, std::string(words[1]), &calls, &reason);
+        return status == GT_OK ? calls_f(calls) : answer_f("calls", status, reason);
+    }
+    if (command == "fdb") {
+        if (words.size() != 1)
+            return error_f(errorFdb_f);
+        if (routines.fdb == nullptr)
+            return error_f(errorNoRoutine_f);
+        std::vector<switchKitControlFdbT> entries;
+        const GT_STATUS status = routines.fdb(context, &entries, &reason);
+        return status == GT_OK ? fdb_f(entries) : answer_f("fdb", status, reason);
+    }
+    if (command == "vlan") {
+        uint16_t vid = 0;
+        std::vector<std::pair<uint8_t, uint8_t>> ports;
+        if (!vlanParse_f(words, &vid, &ports))
+            return error_f(errorVlan_f);
+        if (routines.vlan == nullptr)
+            return error_f(errorNoRoutine_f);
+        return answer_f("vlan", routines.vlan(context, vid, ports, &reason), reason);
     }
     return error_f(errorUnknown_f);
 }

@@ -71,7 +71,8 @@ GT_STATUS controlShow(void *, std::vector<switchKitControlPortT> *ports, std::st
 }
 
 constexpr switchKitControlRoutinesT CONTROL_ROUTINES = {
-    controlAttach, controlDetach, controlCarrier, controlFault, controlShow, nullptr};
+    controlAttach, controlDetach, controlCarrier, controlFault, controlShow, nullptr,
+    skModelCalls,  skModelFdb,    skModelVlan};
 
 }  // namespace
 

@@ -3,3 +3,16 @@
 
 // Closes every port's wire (the model is made anew).
 void skModelPortsCloseAll();
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "switchkit_control.h"
+
+// The control socket's look-ups and VLAN write (switchkit_model_state.cpp).
+GT_STATUS skModelCalls(void *context, const std::string &name, std::vector<switchKitControlCallT> *calls,
+                       std::string *reason);
+GT_STATUS skModelFdb(void *context, std::vector<switchKitControlFdbT> *entries, std::string *reason);
+GT_STATUS skModelVlan(void *context, uint16_t vid, const std::vector<std::pair<uint8_t, uint8_t>> &ports,
+                      std::string *reason);

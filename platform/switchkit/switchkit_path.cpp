@@ -684,8 +684,9 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     }
 
     // 4. Learning.
-    if (port.learn.load(std::memory_order_relaxed) && !(source[0] & 1) &&
-        ((vlan[0] & SWITCHKIT_VLAN_LEARN) || g.controlledLearning.load(std::memory_order_relaxed))) {
+    const skLearnModeT learning = skLearnModeOf(device, port);
+    if (learning != skLearnModeT::OFF && !(source[0] & 1) &&
+        ((vlan[0] & SWITCHKIT_VLAN_LEARN) || learning == skLearnModeT::CONTROLLED)) {
         skMacT mac;
         std::memcpy(mac.data(), source, 6);
         skFdbLearn(device, portNumber, f.sourceTrunk, mac, f.vid);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "switchkit_learnctl.h"
 #include "switchkit_path.h"
 #include "switchkit_seam.h"
 
@@ -246,6 +247,7 @@ struct skDeviceT {
     std::atomic<uint16_t> nestedTpid{SK_TPID};  // the tag of core ports with nested VLANs on
     std::atomic<bool> dropUnregisteredIpMc{false};
     std::atomic<bool> dropUnregisteredNonIpMc{false};
+    std::atomic<uint32_t> l2Control{SWITCHKIT_L2_INGRESS_RESET};  // the L2 ingress control register
     // Protocol and subnet classification: the 12 entries (skClassEntry*)
     // and, per entry, the VID each port's frames take (0: not bound).
     std::array<std::atomic<uint64_t>, SWITCHKIT_CLASS_ENTRY_SLOTS> classEntries{};
@@ -401,6 +403,9 @@ void skFdbAgeSweep(skDeviceT &device);
 // Learning of a source address seen on a port, or on the trunk (id, 0 for
 // none) the port is a member of (the pipeline's step).
 void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &mac, uint16_t vid);
+// How a port's new sources are learnt (switchkit_learnctl.cpp).
+enum class skLearnModeT { OFF, HARDWARE, CONTROLLED };
+skLearnModeT skLearnModeOf(const skDeviceT &device, const skPortT &port);
 // An address update onto a device's queue (counted when it is full).
 void skAuPush(skDeviceT &device, const switchKitAuMessageT &message);
 // The ageing clock: the virtual one in step mode, else the real one (ms).

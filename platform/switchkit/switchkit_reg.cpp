@@ -2,6 +2,8 @@
 #include "switchkit_reg.h"
 
 #include "switchkit_int.h"
+#include "switchkit_l2ctrl.h"
+#include "switchkit_learnctl.h"
 #include "switchkit_log.h"
 #include "switchkit_path.h"
 
@@ -60,6 +62,9 @@ uint32_t RegisterRead(kitDevStateT &state, uint32_t address)
         return state.rxQueueEnabled.load();
     if (address == db.txQueueCmd)
         return state.txQueueEnabled.load();
+    uint32_t control = 0;
+    if (address == SWITCHKIT_REG_L2_INGRESS_CONTROL && SwitchKitPathL2ControlRead(state.record.number, &control))
+        return control;
     std::lock_guard guard(state.regLock);
     auto &space = address < SWITCHKIT_MEMORY_BASE ? state.registers : state.memory;
     auto found = space.find(address);
@@ -104,6 +109,8 @@ void RegisterWrite(kitDevStateT &state, uint32_t address, uint32_t value)
         return;
     }
     if (QueueCommandWrite(state, address, value))
+        return;
+    if (address == SWITCHKIT_REG_L2_INGRESS_CONTROL && SwitchKitPathL2ControlWrite(state.record.number, value))
         return;
     std::lock_guard guard(state.regLock);
     auto &space = address < SWITCHKIT_MEMORY_BASE ? state.registers : state.memory;

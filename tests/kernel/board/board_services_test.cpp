@@ -313,6 +313,21 @@ BOOL VectorMasked(uint32_t vector)
     return masked;
 }
 
+// The vectors the device has been interrupted with since the last look.
+std::vector<uint32_t> Delivered(osObjectT device)
+{
+    std::array<uint32_t, 8> words{};
+    osBufferT buffer{OS_BUFFER_COPY, words.data(), sizeof words, 0};
+    EXPECT_EQ(OsIoDeviceBufferRead(device, 0, OS_IODEVICE_SELECT_INTERRUPTS, &buffer), Success);
+    std::vector<uint32_t> vectors;
+    for (uint32_t word : words) {
+        if (word == 0xFFFFFFFFu)
+            break;
+        vectors.push_back(word);
+    }
+    return vectors;
+}
+
 TEST_F(BoardAppInterrupt, DevicesAreRegisteredAndDriveTheInterruptController)
 {
     BoardAppInterruptsCreate();
@@ -339,17 +354,20 @@ TEST_F(BoardAppInterrupt, DevicesAreRegisteredAndDriveTheInterruptController)
     EXPECT_EQ(vector, 0x45u);
     EXPECT_TRUE(enabled);
 
-    // The handler masks the vector until the application enables it again.
+    // The handler masks the vector until the application enables it again;
+    // raises meanwhile are latched as one, delivered at the enable.
     BoardAppInterruptRaise(0x45);
     EXPECT_TRUE(VectorMasked(0x45));
-    BoardAppInterruptRaise(0x45);  // masked: not delivered again
-    std::array<uint32_t, 2> pending{};
-    osBufferT buffer{OS_BUFFER_COPY, pending.data(), sizeof pending, 0};
-    EXPECT_EQ(OsIoDeviceBufferRead(device, 0, OS_IODEVICE_SELECT_INTERRUPTS, &buffer), Success);
-    EXPECT_EQ(pending[0], 0x45u);
-    EXPECT_EQ(pending[1], 0xFFFFFFFFu);
+    BoardAppInterruptRaise(0x45);
+    BoardAppInterruptRaise(0x45);
+    EXPECT_EQ(Delivered(device), (std::vector<uint32_t>{0x45}));
+    EXPECT_EQ(OsIoDeviceRegisterWrite(device, BOARD_APP_INTERRUPT_ENABLE, 0), Success);
+    EXPECT_TRUE(VectorMasked(0x45));
+    EXPECT_EQ(Delivered(device), (std::vector<uint32_t>{0x45}));
+    // Nothing latched: the enable leaves it enabled.
     EXPECT_EQ(OsIoDeviceRegisterWrite(device, BOARD_APP_INTERRUPT_ENABLE, 0), Success);
     EXPECT_FALSE(VectorMasked(0x45));
+    EXPECT_TRUE(Delivered(device).empty());
     EXPECT_EQ(OsIoDeviceRegisterWrite(device, BOARD_APP_INTERRUPT_DISABLE, 0), Success);
     EXPECT_TRUE(VectorMasked(0x45));
     ASSERT_TRUE(BoardAppInterruptStateGet(15, &vector, &enabled));
@@ -358,8 +376,9 @@ TEST_F(BoardAppInterrupt, DevicesAreRegisteredAndDriveTheInterruptController)
 }
 
 // The raise command through any device serves the vector as the kernel's
-// own raise does: delivered to the devices attached to it once, then masked.
-TEST_F(BoardAppInterrupt, TheRaiseCommandDeliversTheVectorOnceAndMasksIt)
+// own raise does: delivered to the devices attached to it once, then masked,
+// a raise on the masked vector latched until it is enabled.
+TEST_F(BoardAppInterrupt, TheRaiseCommandDeliversTheVectorOnceAndLatchesItWhileMasked)
 {
     BoardAppInterruptsCreate();
     osObjectT attached{};
@@ -368,18 +387,26 @@ TEST_F(BoardAppInterrupt, TheRaiseCommandDeliversTheVectorOnceAndMasksIt)
     ASSERT_EQ(OsResourceRequest("MonoAppInterrupt9", SvrResourcePasswordGet(), &other), Success);
     EXPECT_EQ(OsIoDeviceRegisterWrite(other, BOARD_APP_INTERRUPT_RAISE, BOARD_PIC_VECTOR_COUNT),
               IllegalParameter);
-    ASSERT_EQ(OsIoDeviceRegisterWrite(attached, BOARD_APP_INTERRUPT_ATTACH, 0x33), Success);
-    // Masked since the attach: a raise is not delivered.
+    // A raise before the attach is not kept for the new line.
     EXPECT_EQ(OsIoDeviceRegisterWrite(other, BOARD_APP_INTERRUPT_RAISE, 0x33), Success);
+    ASSERT_EQ(OsIoDeviceRegisterWrite(attached, BOARD_APP_INTERRUPT_ATTACH, 0x33), Success);
     ASSERT_EQ(OsIoDeviceRegisterWrite(attached, BOARD_APP_INTERRUPT_ENABLE, 0), Success);
+    EXPECT_FALSE(VectorMasked(0x33));
+    EXPECT_TRUE(Delivered(attached).empty());
+    // Delivered once, then masked; the raise that meets the mask waits for
+    // the enable.
     EXPECT_EQ(OsIoDeviceRegisterWrite(other, BOARD_APP_INTERRUPT_RAISE, 0x33), Success);
     EXPECT_TRUE(VectorMasked(0x33));
     EXPECT_EQ(OsIoDeviceRegisterWrite(attached, BOARD_APP_INTERRUPT_RAISE, 0x33), Success);
-    std::array<uint32_t, 2> pending{};
-    osBufferT buffer{OS_BUFFER_COPY, pending.data(), sizeof pending, 0};
-    EXPECT_EQ(OsIoDeviceBufferRead(attached, 0, OS_IODEVICE_SELECT_INTERRUPTS, &buffer), Success);
-    EXPECT_EQ(pending[0], 0x33u);
-    EXPECT_EQ(pending[1], 0xFFFFFFFFu);
+    EXPECT_EQ(Delivered(attached), (std::vector<uint32_t>{0x33}));
+    ASSERT_EQ(OsIoDeviceRegisterWrite(attached, BOARD_APP_INTERRUPT_ENABLE, 0), Success);
+    EXPECT_EQ(Delivered(attached), (std::vector<uint32_t>{0x33}));
+    // A raise latched while masked goes with a new attach of the line.
+    EXPECT_EQ(OsIoDeviceRegisterWrite(other, BOARD_APP_INTERRUPT_RAISE, 0x33), Success);
+    ASSERT_EQ(OsIoDeviceRegisterWrite(attached, BOARD_APP_INTERRUPT_ATTACH, 0x33), Success);
+    ASSERT_EQ(OsIoDeviceRegisterWrite(attached, BOARD_APP_INTERRUPT_ENABLE, 0), Success);
+    EXPECT_FALSE(VectorMasked(0x33));
+    EXPECT_TRUE(Delivered(attached).empty());
 }
 
 TEST(BoardAppInterruptTrap, AnUnknownCommandIsTheFatalAssertion)

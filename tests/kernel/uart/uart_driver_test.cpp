@@ -255,6 +255,31 @@ TEST_F(UartDrvEvents, ConsecutiveReceivedDataEventsCoalesce)
     EXPECT_EQ(port->eventOverflows, 0u);
 }
 
+// While the service has not read its events, received data and a drained
+// transmitter keep coming in turn (input echoed and paced out); they are
+// notices, so the FIFO keeps room for a line change that follows them.
+TEST_F(UartDrvEvents, ALineChangeAfterManyDataNoticesIsKept)
+{
+    struct caseT {
+        const char *name;
+        std::vector<uint32_t> notices;
+        std::vector<uint32_t> read;  // what the service reads, the line change last
+    };
+    const caseT cases[] = {
+        {"received and drained in turn", {1, 9, 1, 9, 1, 9, 1, 9, 1, 9}, {1, 9, 5}},
+        {"drained again and again", {9, 9, 9, 9, 9, 9, 9, 9, 9}, {9, 5}},
+        {"a break between", {1, 9, 2, 1, 9, 1, 9}, {1, 9, 2, 1, 9, 5}},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const uint32_t event : c.notices)
+            UartDrvEventPost(port, event);
+        UartDrvEventPost(port, UART_DRV_EVENT_LINE_DOWN);
+        EXPECT_EQ(Events(), c.read);
+    }
+    EXPECT_EQ(port->eventOverflows, 0u);
+}
+
 // The hook is called once per batch; reading the events re-arms it.
 TEST_F(UartDrvEvents, HookIsRaisedOncePerBatchUntilRead)
 {

@@ -67,6 +67,30 @@ GT_STATUS showFake(void *context, std::vector<switchKitControlPortT> *ports, std
     return GT_OK;
 }
 
+GT_STATUS callsFake(void *context, const std::string &name, std::vector<switchKitControlCallT> *calls, std::string *)
+{
+    static_cast<fakeModelT *>(context)->calls.push_back("calls " + name);
+    if (name == "gvlnSetPvid")
+        *calls = {{{4, 1}, {}, 0}, {{0x103, 1}, {0x01, 0xAB}, 3}};
+    return GT_OK;
+}
+
+GT_STATUS fdbFake(void *context, std::vector<switchKitControlFdbT> *entries, std::string *)
+{
+    static_cast<fakeModelT *>(context)->calls.push_back("fdb");
+    *entries = {{{0x02, 0, 0, 0, 0, 0x0A}, 1, false, 0, 4, false}, {{0, 0, 0x5E, 0, 1, 0x2A}, 4095, true, 0, 3, true}};
+    return GT_OK;
+}
+
+GT_STATUS vlanFake(void *context, uint16_t vid, const std::vector<std::pair<uint8_t, uint8_t>> &ports, std::string *)
+{
+    std::string text = "vlan " + std::to_string(vid);
+    for (const auto &[device, port] : ports)
+        text += " " + std::to_string(device) + "." + std::to_string(port);
+    static_cast<fakeModelT *>(context)->calls.push_back(text);
+    return GT_OK;
+}
+
 class SwitchKitAttachControlTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -125,7 +149,8 @@ protected:
 
     fakeModelT model_;
     switchKitControlRoutinesT routines_{attachFake, detachFake, carrierFake,
-                                        faultFake,  showFake,   &model_};
+                                        faultFake,  showFake,   &model_,
+                                        callsFake,  fdbFake,    vlanFake};
     std::string directory_;
 };
 
@@ -152,6 +177,20 @@ TEST_F(SwitchKitAttachControlTest, CommandsReachTheirRoutinesAndAnswerInJson)
          R"({"ports":[{"port":"0.1","attachment":"tap:sw1","link":"up"},)"
          R"({"port":"1.11","attachment":"if:h\"2","link":"down"}]})",
          "show"},
+        {"calls gvlnSetPvid", R"({"calls":[{"args":[4,1],"status":0},{"args":[259,1],"record":"01ab","status":3}]})",
+         "calls gvlnSetPvid"},
+        {"calls gfdbFlush", R"({"calls":[]})", "calls gfdbFlush"},
+        {"fdb",
+         R"({"fdb":[{"mac":"02-00-00-00-00-0a","vid":1,"port":"0.4","static":false},)"
+         R"({"mac":"00-00-5e-00-01-2a","vid":4095,"trunk":3,"static":true}]})",
+         "fdb"},
+        {"vlan 1 0.4,1.11", R"({"ok":"vlan"})", "vlan 1 0.4 1.11"},
+        {"vlan 4095 none", R"({"ok":"vlan"})", "vlan 4095"},
+        {"vlan 0 0.1", R"({"error":"vlan takes: VID PORT[,PORT...] or VID none"})", ""},
+        {"vlan 4096 none", R"({"error":"vlan takes: VID PORT[,PORT...] or VID none"})", ""},
+        {"vlan 1 0.1,", R"({"error":"vlan takes: VID PORT[,PORT...] or VID none"})", ""},
+        {"calls", R"({"error":"calls takes: NAME"})", ""},
+        {"fdb all", R"({"error":"fdb takes no argument"})", ""},
         {"attach 0.12 none", R"({"error":"attach takes: PORT SPEC"})", ""},
         {"attach 0.1", R"({"error":"attach takes: PORT SPEC"})", ""},
         {"detach 2.1", R"({"error":"detach takes: PORT"})", ""},

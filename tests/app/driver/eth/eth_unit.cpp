@@ -41,12 +41,14 @@ constexpr uint32_t COMMAND_RAISE = 3;
 
 // The kernel's interrupt devices as the board plays them: a raise of an
 // unmasked vector masks it and interrupts the device; the interrupt task
-// unmasks it once served; a raise while masked is dropped.
+// unmasks it once served; a raise while masked is latched and delivered
+// at the unmask.
 struct deviceT {
     osObjectT device;
     uint32_t vector;
     bool attached;
     bool masked;
+    bool pending;
 };
 std::mutex devicesLock_f;
 std::array<deviceT, MONO_APP_INTERRUPT_MAX> devices_f{};
@@ -59,14 +61,24 @@ osErrorT registerWrite_f(void *model, uint32_t command, uint32_t value)
     case COMMAND_ENABLE:
     case COMMAND_DISABLE:
         entry->masked = command == COMMAND_DISABLE;
+        if (!entry->masked && entry->pending) {
+            entry->pending = false;
+            entry->masked = true;
+            OsIoDeviceInterruptRaise(entry->device, entry->vector);
+        }
         break;
     case COMMAND_ATTACH:
         entry->vector = value;
         entry->attached = true;
+        entry->pending = false;
         break;
     case COMMAND_RAISE:
         for (deviceT &device : devices_f) {
-            if (device.attached && device.vector == value && !device.masked) {
+            if (!device.attached || device.vector != value)
+                continue;
+            if (device.masked) {
+                device.pending = true;
+            } else {
                 device.masked = true;
                 OsIoDeviceInterruptRaise(device.device, value);
             }
