@@ -41,10 +41,6 @@ void dump_f(const switchKitAuMessageT &m)
     switchTraceLine(SOURCE, "    .vid = %u\r\n", m.vid);
 }
 
-swmxDynT *dynOf_f(uint8_t device)
-{
-    return device < SWMX_MAX_DEVICES ? swmxDevTable[device] : nullptr;
-}
 
 // What the learn-type checks found of the address in the kit's database.
 struct lookupT {
@@ -144,7 +140,7 @@ GT_STATUS pssVek_coreAddrUpIntCb(kitIntNodeT *node, uint32_t *out)
 {
     if (node == nullptr)
         return GT_OK;
-    swmxDynT *nodeDyn = dynOf_f(node->device);
+    swmxDynT *nodeDyn = swmxDevDyn(node->device);
     if (nodeDyn != nullptr)
         ++nodeDyn->intrCounters[SWMX_INTR_ADDRESS_LEARN];
     if (out != nullptr)
@@ -155,7 +151,7 @@ GT_STATUS pssVek_coreAddrUpIntCb(kitIntNodeT *node, uint32_t *out)
     if (coreAuMsgGet(node->device, &m) != GT_OK)
         return GT_OK;
     dump_f(m);
-    swmxDynT *dyn = dynOf_f(m.device);
+    swmxDynT *dyn = swmxDevDyn(m.device);
     if (SwitchKitDeviceGet(m.device) == nullptr || dyn == nullptr)
         return UNKNOWN_DEVICE;
     if (switchAgeingEnabledGet() == 0 && m.kind == kindT::AA)
@@ -194,7 +190,7 @@ GT_STATUS pssVek_coreAddrUpIntCb(kitIntNodeT *node, uint32_t *out)
 
 GT_STATUS pssVekAuQueryWait(uint8_t device)
 {
-    swmxDynT *dyn = dynOf_f(device);
+    swmxDynT *dyn = swmxDevDyn(device);
     const switchKitDeviceT *record = SwitchKitDeviceGet(device);
     const switchKitFamilyT *family = record != nullptr ? SwitchKitFamilyFind(record->deviceId) : nullptr;
     kitIntNodeT *node = family != nullptr ? coreIntNodeGet(device, family->auCause) : nullptr;

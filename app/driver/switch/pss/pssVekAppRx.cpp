@@ -29,10 +29,6 @@ constexpr uint32_t CPU_PORT = 63;
 constexpr uint32_t NO_HW_DEVICE = 0x7F;
 constexpr uint32_t ALIGN = 8;
 
-swmxDynT *dynOf_f(uint8_t device)
-{
-    return device < SWMX_MAX_DEVICES ? swmxDevTable[device] : nullptr;
-}
 
 // The pool buffer whose receive buffer starts at `buffer`.
 void *poolBufferOf_f(uint8_t *buffer)
@@ -165,7 +161,7 @@ GT_STATUS pssVek_coreRxIntCb(kitIntNodeT *node, kitSwDescT *first, uint32_t coun
         return GT_OK;
     const uint8_t device = node->device;
     const uint8_t queue = node->queue;
-    swmxDynT *dyn = dynOf_f(device);
+    swmxDynT *dyn = swmxDevDyn(device);
     switchInstanceT *instance = dyn != nullptr ? dyn->switchInstPt : nullptr;
     if (dyn != nullptr)
         ++dyn->intrCounters[SWMX_INTR_RX_PACKET];
@@ -247,9 +243,9 @@ namespace {
 
 GT_STATUS rxPacketTaken_f(const switchKitRxPacketT &packet)
 {
-    swmxDynT *dyn = dynOf_f(packet.sourceDevice);
+    swmxDynT *dyn = swmxDevDyn(packet.sourceDevice);
     if (dyn == nullptr || dyn->switchInstPt == nullptr)
-        dyn = dynOf_f(packet.device);
+        dyn = swmxDevDyn(packet.device);
     if (dyn == nullptr || dyn->switchInstPt == nullptr || packet.count == 0)
         return GT_NOT_INITIALIZED;
     auto *head = static_cast<switchPktT *>(poolBufferOf_f(packet.buffers[0]));
@@ -306,7 +302,7 @@ void pssVek_coreTxEndIntCbRegular(kitIntNodeT *node, kitSwDescT *first, uint32_t
     if (node == nullptr || first == nullptr)
         return;
     const uint8_t device = node->device;
-    swmxDynT *dyn = dynOf_f(device);
+    swmxDynT *dyn = swmxDevDyn(device);
     const switchInstanceT *instance = dyn != nullptr ? dyn->switchInstPt : nullptr;
     if (instance != nullptr && (instance->debugFlags & SWITCH_DEBUG_DMA) != 0)
         utlPrint(instance->debugHandle, "pssVek_coreTxEndIntCbRegular - descNum %u\r\n", count);

@@ -110,10 +110,6 @@ kitSwDescT *toTailPaused_f(uint8_t device, uint8_t queue, kitRxQueueCtrlT &contr
     return after;
 }
 
-swmxDynT *dynOf_f(uint8_t device)
-{
-    return device < SWMX_MAX_DEVICES ? swmxDevTable[device] : nullptr;
-}
 
 // Whether the queue may be taken from now: not while the switch layer's
 // backlog is long, unless the queue is being drained.
@@ -175,7 +171,7 @@ GT_STATUS pssVekApp_intHandlerRx(kitIntNodeT *node)
     kitRxQueueCtrlT *control = nullptr;
     if (coreRxQueueCtrlGet(device, queue, &control) != GT_OK || control->next == nullptr)
         return GT_OK;
-    swmxDynT *dyn = dynOf_f(device);
+    swmxDynT *dyn = swmxDevDyn(device);
     if (!mayTake_f(dyn, queue, *control))
         return GT_OK;
     kitSwDescT *first = control->next;
@@ -228,7 +224,7 @@ GT_STATUS pssVekApp_intHandlerRx(kitIntNodeT *node)
 GT_STATUS pssVekAppRxErrorFlagCb(uint8_t device, uint32_t cause)
 {
     const kitIntNodeT *node = coreIntNodeGet(device, cause);
-    swmxDynT *dyn = dynOf_f(device);
+    swmxDynT *dyn = swmxDevDyn(device);
     if (node == nullptr || dyn == nullptr || node->handler != pssVekApp_intHandlerRxRecError)
         return GT_OK;
     dyn->rxErrInterrupt[node->queue] = 1;
@@ -314,7 +310,7 @@ GT_STATUS pssVekApp_intHandlerRxRecError(kitIntNodeT *node)
     ++pssVekAppRxDrops_g.recoveries;
     if (node->remainingQuota != 0)
         --node->remainingQuota;
-    swmxDynT *dyn = dynOf_f(device);
+    swmxDynT *dyn = swmxDevDyn(device);
     if (control->dmaOwnedCount != 0 && dyn != nullptr) {
         switchTraceLine(SWMX_MAIN_SOURCE, "pssVekApp_intHandlerRxRecError - free desc %u\r\n", control->dmaOwnedCount);
         monoAppIntLock();

@@ -68,6 +68,11 @@ inline constexpr uint32_t SWMX_NO_XG_PORT = 0xFFFFFFFF;
 
 // Each packet processor's record by its kit device number.
 extern std::array<swmxDynT *, SWMX_MAX_DEVICES> swmxDevTable;
+// The record of a kit device number; null for none.
+inline swmxDynT *swmxDevDyn(uint32_t device)
+{
+    return device < SWMX_MAX_DEVICES ? swmxDevTable[device] : nullptr;
+}
 
 // The chip layer's global state, reset by the global initialisation.
 struct swmxGlobalsT {

@@ -88,14 +88,10 @@ constexpr faCauseT FA_CAUSES[] = {{0x28, SWMX_INTR_FA_C2C_DATA_ERROR}, {0x29, SW
                                   {0x2C, SWMX_INTR_FA_W_ECC_HEADER},   {0x2D, SWMX_INTR_FA_N_ECC_DATA},
                                   {0x2E, SWMX_INTR_FA_N_ECC_HEADER},   {0x61, SWMX_INTR_FA_DST_DISABLED}};
 
-swmxDynT *dynOf_f(uint8_t device)
-{
-    return device < SWMX_MAX_DEVICES ? swmxDevTable[device] : nullptr;
-}
 
 void count_f(uint8_t device, uint32_t field)
 {
-    if (swmxDynT *dyn = dynOf_f(device))
+    if (swmxDynT *dyn = swmxDevDyn(device))
         ++dyn->intrCounters[field];
 }
 
@@ -119,7 +115,7 @@ void linkChange_f(const linkFamilyT &family, uint8_t device, const swmxIntEventT
         switchTraceError("%s - bad cause %u\r\n", family.name, cause);
         return;
     }
-    swmxDynT *dyn = dynOf_f(device);
+    swmxDynT *dyn = swmxDevDyn(device);
     switchPortT *port = dyn != nullptr && dyn->cfgPt != nullptr ? dyn->cfgPt->ports[index] : nullptr;
     if (port == nullptr || port->hybridActive != 0)
         return;
@@ -295,7 +291,7 @@ void swmxTwistD52MacLinkStateChangeIntCb(uint8_t device, const swmxIntEventT *ev
 
 void swmx10GigStateChangeIntCb(uint8_t device)
 {
-    swmxDynT *dyn = dynOf_f(device);
+    swmxDynT *dyn = swmxDevDyn(device);
     if (dyn == nullptr || dyn->switchInstPt == nullptr || dyn->cfgPt == nullptr)
         return;
     // The device's 10-gigabit port: the one its configuration names (a

@@ -39,7 +39,7 @@ int32_t swmxDevPortToAbsPortNum(uint32_t target, absPortNumT *port)
 {
     const uint32_t device = target >> TARGET_DEVICE_SHIFT & TARGET_BYTE;
     const uint32_t devicePort = target & TARGET_BYTE;
-    const swmxDynT *dyn = device < SWMX_MAX_DEVICES ? swmxDevTable[device] : nullptr;
+    const swmxDynT *dyn = swmxDevDyn(device);
     if (dyn == nullptr || dyn->cfgPt == nullptr || port == nullptr)
         return SWITCH_ERR_NO_DEVICE;
     *port = devicePort < SWITCH_DEV_PORT_MAX ? dyn->cfgPt->localPort[devicePort] : SWITCH_PORT_NONE;

@@ -30,7 +30,7 @@ uint32_t statusOf_f(uint32_t status)
 
 switchInstanceT *instanceOfDevice_f(uint32_t device)
 {
-    const swmxDynT *dyn = device < SWMX_MAX_DEVICES ? swmxDevTable[device] : nullptr;
+    const swmxDynT *dyn = swmxDevDyn(device);
     return dyn != nullptr ? dyn->switchInstPt : nullptr;
 }
 
