@@ -102,7 +102,11 @@ verdictT classify_f(switchInstanceT *instance, switchPktT *packet)
             utlPrint(SWITCH_CONSOLE, "\r\nswitchIdleEntry: corrupt packet\r\n");
         return verdictT::drop;
     }
-    packet->nextBuffer = nullptr;
+    // The layer takes a packet's first buffer only: the rest go back to the pool.
+    if (packet->nextBuffer != nullptr) {
+        monoAppBufferChainFree(packet->nextBuffer);
+        packet->nextBuffer = nullptr;
+    }
     switchPktInfo(packet)->instIndex = instance->index;
     packet->totalLength = packet->length;
     packet->switchOrigin = 1;

@@ -330,4 +330,21 @@ TEST_F(SwmxCpu, TransmitToOnePortIsSentOnceAndReapedAfterItsTransmitEnd)
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
 }
 
+TEST_F(SwmxCpu, ATwoBufferPacketLeavesNoBufferBehind)
+{
+    ringT ring = Ring();
+    kitSwDescT *first = ring.control->next;
+    std::vector<uint8_t> tagged = Bpdu(4);
+    const uint8_t tag[4] = {0x81, 0x00, 0x00, 0x01};
+    tagged.insert(tagged.begin() + 12, tag, tag + 4);
+    std::memcpy(BufferOf(first) + 2, tagged.data(), tagged.size());
+    const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    Received(first, SWITCHKIT_DESC_FIRST, ring.size + 20, ring.size);
+    Received(first->next, SWITCHKIT_DESC_LAST, ring.size + 20, ring.size);
+    ASSERT_EQ(pssVekApp_intHandlerRx(ring.rxNode), SWITCHKIT_AGAIN);
+    Idle();
+    EXPECT_EQ(caught_f.size(), 1u);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore) << "both buffers back, both descriptors re-armed";
+}
+
 }  // namespace
