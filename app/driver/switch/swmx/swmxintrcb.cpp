@@ -12,7 +12,6 @@
 #include "swmxmain.h"
 #include "swmxport.h"
 #include "switchkit_host.h"
-#include "switchkit_phy.h"
 
 namespace {
 
@@ -29,7 +28,6 @@ constexpr uint32_t CAUSE_DROPPED = 0x24;
 constexpr uint32_t CAUSE_10G_LINK = 0xBB;
 constexpr uint32_t PORT_FLAGS = 0xFFFFFF00;
 constexpr uint32_t PORT_10G_LIMIT = 256;
-constexpr uint32_t XG_REGISTER = 36869;
 
 // A run of causes mapped, in order, onto a run of port indexes.
 struct causeRangeT {
@@ -304,7 +302,7 @@ void swmx10GigStateChangeIntCb(uint8_t device)
         return;
     switchTraceLine(SWMX_MAIN_SOURCE, "swmx10GigStateChangeIntCb - [%u] calling swmxPortUpdate port %P\r\n", device,
                     port->displayNum);
+    // The kit model has no 10-gigabit register access to re-arm: the port
+    // update is all there is to do.
     swmxPortUpdate(dyn->switchInstPt, dyn, port, 0);
-    uint16_t scratch = 0;
-    corePhyRegRead(device, static_cast<uint8_t>(number), static_cast<uint8_t>(XG_REGISTER & 0xFF), &scratch);
 }
