@@ -8,10 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "ip.h"
 #include "pssVekAppIntWa.h"
 #include "swmx_boot_unit.h"
+#include "swmxmain.h"
 #include "swmxport.h"
 #include "switchkit_attach.h"
+#include "switchkit_fdb.h"
 #include "switchkit_seam.h"
 #include "switchkit_test.h"
 #include "test_netns.h"
@@ -64,15 +67,25 @@ void catch_f(switchPktT *packet, absPortNumT port)
     monoAppBufferChainFree(packet);
 }
 
-void wireFrame_f(void *, const uint8_t *frame, uint32_t length)
+// The context of a wire's routines: the device port it is attached to.
+void wireFrame_f(void *context, const uint8_t *frame, uint32_t length)
 {
-    SwitchKitPortFrameIn(0, 0, frame, length);
+    SwitchKitPortFrameIn(0, static_cast<uint8_t>(reinterpret_cast<uintptr_t>(context)), frame, length);
 }
 
-void wireLink_f(void *, bool up)
+void wireLink_f(void *context, bool up)
 {
-    SwitchKitPortLinkSet(0, 0, up);
+    SwitchKitPortLinkSet(0, static_cast<uint8_t>(reinterpret_cast<uintptr_t>(context)), up);
 }
+
+// Three frames of EtherType 0x88B5 to the broadcast address from h's eth0,
+// from the source addresses 02-00-00-00-00-NN given as arguments.
+const char *const SEND_FROM =
+    "import socket, sys\n"
+    "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)\n"
+    "s.bind(('eth0', 0))\n"
+    "for n in sys.argv[1:]:\n"
+    "    s.send(b'\\xff' * 6 + bytes([2, 0, 0, 0, 0, int(n)]) + b'\\x88\\xb5' + bytes(46))\n";
 
 void egress_f(void *context, const uint8_t *frame, uint32_t length)
 {
@@ -97,6 +110,8 @@ protected:
             return;
         SwitchKitPortEgressSet(0, 0, nullptr, nullptr);
         SwitchKitAttachClose(attachment_);
+        SwitchKitAttachClose(second_);
+        gfdbSetControlledLearning(0);
         swmxBootTest::TearDown();
     }
     // The model, the interrupt and the idle entry, in turn, until `done` (bounded).
@@ -107,6 +122,8 @@ protected:
         while (std::chrono::steady_clock::now() < deadline) {
             uint32_t frames = 0;
             SwitchKitAttachReceive(attachment_, &frames);
+            if (second_ != nullptr)
+                SwitchKitAttachReceive(second_, &frames);
             SwitchKitTestStep();
             monoAppIntLock();
             pssVekAppPpIntService(0);
@@ -119,8 +136,19 @@ protected:
         }
         return false;
     }
+    // Attaches device port k to the unit's end of a veth.
+    void Attach(const TestNetns &unit, const std::string &name, uint32_t k, switchKitAttachmentT **attachment)
+    {
+        TestNetnsEnter inside(unit);
+        ASSERT_TRUE(inside.Entered());
+        std::string reason;
+        void *context = reinterpret_cast<void *>(static_cast<uintptr_t>(k));
+        ASSERT_EQ(SwitchKitAttachOpen("if:" + name, {wireFrame_f, wireLink_f, context}, attachment, &reason), GT_OK)
+            << reason;
+    }
     std::string missing_;
     switchKitAttachmentT *attachment_ = nullptr;
+    switchKitAttachmentT *second_ = nullptr;
 };
 
 TEST_F(AppSwitchCpuPeersTest, BpdusReachTheSpanningTreeEntryAndAFrameLeavesThePortOnce)
@@ -129,15 +157,12 @@ TEST_F(AppSwitchCpuPeersTest, BpdusReachTheSpanningTreeEntryAndAFrameLeavesThePo
     TestNetns h1("cpuh1");
     ASSERT_TRUE(unit.Made());
     ASSERT_TRUE(h1.Made());
+    // No IPv6 on the wire: h1 then sends only what the test sends.
+    for (const TestNetns *netns : {&unit, &h1})
+        ASSERT_TRUE(netns->Run({"sysctl", "-qw", "net.ipv6.conf.default.disable_ipv6=1"}));
     TestVeth wire(unit, "sw1", h1, "eth0");
     ASSERT_TRUE(wire.Made());
-    {
-        TestNetnsEnter inside(unit);
-        ASSERT_TRUE(inside.Entered());
-        std::string reason;
-        ASSERT_EQ(SwitchKitAttachOpen("if:sw1", {wireFrame_f, wireLink_f, nullptr}, &attachment_, &reason), GT_OK)
-            << reason;
-    }
+    Attach(unit, "sw1", 0, &attachment_);
     SwitchKitPortEgressSet(0, 0, egress_f, attachment_);
     switchInstanceT *instance = switchInstTable_g[0];
     swmxDynT &dyn = *swmxDevTable[0];
@@ -159,7 +184,8 @@ TEST_F(AppSwitchCpuPeersTest, BpdusReachTheSpanningTreeEntryAndAFrameLeavesThePo
     // The switch layer's transmit to the port: h1 sees it once, untagged.
     std::string received;
     std::thread listener([&] { h1.Run({"python3", "-c", RECEIVE_ONE}, &received, 8s); });
-    std::this_thread::sleep_for(500ms);
+    // Time for the listener to start before the frame leaves.
+    std::this_thread::sleep_for(1500ms);
     PortUp(0, 0);
     const uint32_t txBefore = dyn.intrCounters[SWMX_INTR_TX_PACKET];
     switchPktT *packet = Frame({0x02, 0, 0, 0, 0, 0x51, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0x81, 0x00, 0x00,
@@ -168,6 +194,49 @@ TEST_F(AppSwitchCpuPeersTest, BpdusReachTheSpanningTreeEntryAndAFrameLeavesThePo
     EXPECT_TRUE(RunUntil([&] { return dyn.intrCounters[SWMX_INTR_TX_PACKET] > txBefore; }));
     listener.join();
     EXPECT_EQ(received.rfind("1 88b5", 0), 0u) << received;
+}
+
+TEST_F(AppSwitchCpuPeersTest, LearntThroughTheCpuAndAStationMoveReported)
+{
+    TestNetns unit("lrn");
+    TestNetns h1("lrnh1");
+    TestNetns h2("lrnh2");
+    ASSERT_TRUE(unit.Made());
+    ASSERT_TRUE(h1.Made());
+    ASSERT_TRUE(h2.Made());
+    TestVeth first(unit, "sw1", h1, "eth0");
+    TestVeth second(unit, "sw2", h2, "eth0");
+    ASSERT_TRUE(first.Made());
+    ASSERT_TRUE(second.Made());
+    Attach(unit, "sw1", 0, &attachment_);
+    Attach(unit, "sw2", 1, &second_);
+    // Port 0 learns through the CPU: a learn limit, relearn off, the chips
+    // in controlled learning.
+    ASSERT_EQ(gfdbSetControlledLearning(1), GT_OK);
+    switchPortT *port = switchInstTable_g[0]->dev->ports[0];
+    port->learnLimit = 10;
+    port->relearn = 0;
+    ipArpDeleteByMacAndVlanTake();
+    ASSERT_TRUE(h1.Run({"python3", "-c", SEND_FROM, "161", "162", "163"}));
+    EXPECT_TRUE(RunUntil([&] { return port->staticListCount >= 3; })) << port->staticListCount;
+    for (uint8_t last : {161, 162, 163}) {
+        const uint8_t mac[6] = {2, 0, 0, 0, 0, last};
+        gfdbMacDbRecordT record{};
+        ASSERT_EQ(gfdbMacDbLookup(1, mac, &record), GT_OK) << int(last);
+        EXPECT_EQ(record.destination, swmxPortWord(swmxDevTable[0], 0));
+        EXPECT_EQ(record.isStatic, 0u);
+    }
+    // h2 sends with the first of them: the station moved.
+    ASSERT_TRUE(h2.Run({"python3", "-c", SEND_FROM, "161"}));
+    std::vector<ipArpMacVlanRequestT> deletes;
+    EXPECT_TRUE(RunUntil([&] {
+        for (const ipArpMacVlanRequestT &request : ipArpDeleteByMacAndVlanTake())
+            deletes.push_back(request);
+        return !deletes.empty();
+    }));
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].mac[5], 161);
+    EXPECT_EQ(deletes[0].vid, 1u);
 }
 
 }  // namespace
