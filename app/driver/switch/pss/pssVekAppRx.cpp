@@ -25,8 +25,6 @@ constexpr uint32_t TRAILER = SWITCHKIT_RX_TRAILER_SIZE;
 constexpr uint32_t TRAILER_VID_BYTE = 5;
 constexpr uint32_t MAC_HEADER = 14;
 constexpr uint8_t CPU_CODE_ASK_KIT = 21;
-constexpr uint32_t CPU_PORT = 63;
-constexpr uint32_t NO_HW_DEVICE = 0x7F;
 constexpr uint32_t ALIGN = 8;
 
 

@@ -347,4 +347,26 @@ TEST_F(SwmxCpu, ATwoBufferPacketLeavesNoBufferBehind)
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore) << "both buffers back, both descriptors re-armed";
 }
 
+TEST_F(SwmxCpu, TheReceiveDmaRestartsOnlyBelow32WithTheErrorFlagClear)
+{
+    const switchKitRegAddrT *db = coreRegAddrGet(0);
+    uint32_t &backlog = Instance0()->cpuPortMib->counter[SWITCH_MIB_RX_QUEUE_LENGTH];
+    const struct {
+        uint32_t backlog;
+        uint8_t errorFlag;
+        bool restarted;
+    } cases[] = {{32, 0, false}, {31, 1, false}, {31, 0, true}, {0, 0, true}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(hwPpWriteRegister(0, db->rxQueueCmd, 1U << (8 + 2)), GT_OK);
+        backlog = c.backlog;
+        Dyn0().rxErrInterrupt[2] = c.errorFlag;
+        EXPECT_EQ(swmxRxSdmaReEnable(Instance0(), 2), c.restarted) << c.backlog << " " << int(c.errorFlag);
+        uint32_t enabled = 0;
+        ASSERT_EQ(hwPpReadRegister(0, db->rxQueueCmd, &enabled), GT_OK);
+        EXPECT_EQ((enabled >> 2 & 1) != 0, c.restarted);
+    }
+    backlog = 0;
+    Dyn0().rxErrInterrupt[2] = 0;
+}
+
 }  // namespace
