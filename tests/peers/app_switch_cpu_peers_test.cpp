@@ -2,7 +2,9 @@
 // in the test process over the switch-chip model in step mode, device 0's
 // port 0 attached to a veth whose other end is host h1's eth0. BPDUs that
 // h1 sends reach the spanning-tree entry from port 0, tagged with VID 1;
-// a frame the switch layer sends to the port arrives in h1 once, untagged.
+// a frame the switch layer sends to the port arrives in h1 once, untagged,
+// or tagged with VID 1 when sent tagged; sources learnt through the CPU and
+// a station move.
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -54,6 +56,30 @@ const char *const RECEIVE_ONE =
     "            first = time.time()\n"
     "        seen.append(f[12:18].hex())\n"
     "print(len(seen), ' '.join(seen))\n";
+
+// The same for a tagged frame: the kernel hands the tag over as auxiliary
+// data; prints the count and the first frame's VID.
+const char *const RECEIVE_TAGGED =
+    "import socket, struct, time\n"
+    "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(3))\n"
+    "s.setsockopt(263, 8, 1)\n"
+    "s.bind(('eth0', 0))\n"
+    "s.settimeout(0.2)\n"
+    "vids = []\n"
+    "end = time.time() + 5\n"
+    "while time.time() < end and not vids:\n"
+    "    try:\n"
+    "        f, anc, flags, addr = s.recvmsg(2048, 1024)\n"
+    "    except socket.timeout:\n"
+    "        continue\n"
+    "    if f[12:14] != b'\\x88\\xb5':\n"
+    "        continue\n"
+    "    for level, kind, data in anc:\n"
+    "        if level == 263 and kind == 8:\n"
+    "            status, length, snaplen, mac, net, tci, tpid = struct.unpack('IIIHHHH', data[:20])\n"
+    "            if status & 0x10:\n"
+    "                vids.append(tci & 0xFFF)\n"
+    "print(len(vids), vids[0] if vids else '')\n";
 
 struct caughtT {
     absPortNumT port;
@@ -194,6 +220,18 @@ TEST_F(AppSwitchCpuPeersTest, BpdusReachTheSpanningTreeEntryAndAFrameLeavesThePo
     EXPECT_TRUE(RunUntil([&] { return dyn.intrCounters[SWMX_INTR_TX_PACKET] > txBefore; }));
     listener.join();
     EXPECT_EQ(received.rfind("1 88b5", 0), 0u) << received;
+
+    // Sent tagged: h1 sees the 802.1Q tag with VID 1.
+    received.clear();
+    std::thread tagged([&] { h1.Run({"python3", "-c", RECEIVE_TAGGED}, &received, 8s); });
+    std::this_thread::sleep_for(1500ms);
+    const uint32_t sentBefore = dyn.intrCounters[SWMX_INTR_TX_PACKET];
+    switchTxPktToPort(Frame({0x02, 0, 0, 0, 0, 0x51, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0x81, 0x00, 0x00, 0x01,
+                             0x88, 0xB5}),
+                      instance->absPort[0], 0);
+    EXPECT_TRUE(RunUntil([&] { return dyn.intrCounters[SWMX_INTR_TX_PACKET] > sentBefore; }));
+    tagged.join();
+    EXPECT_EQ(received.rfind("1 1", 0), 0u) << received;
 }
 
 TEST_F(AppSwitchCpuPeersTest, LearntThroughTheCpuAndAStationMoveReported)
