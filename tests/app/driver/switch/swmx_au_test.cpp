@@ -208,6 +208,11 @@ TEST_F(SwmxAu, TheBridgeWalkFindsMacsInAnyVlanAndNamesNoPortForAnUnresolvedTrunk
     EXPECT_EQ(swmxGetFdbEntry(SWMX_FDB_GET_EXACT, mac.data(), &port, &vid, &status), -2) << "a trunk without master";
     EXPECT_EQ(port, SWITCH_PORT_NONE);
     EXPECT_EQ(swmxGetFdbEntry(9, mac.data(), &port, &vid, &status), -200);
+    constexpr macT CPU = {0x02, 0, 0, 0, 0, 0x0D};
+    Entry(CPU, 1, PortWord(63));
+    mac = CPU;
+    ASSERT_EQ(swmxGetFdbEntry(SWMX_FDB_GET_EXACT, mac.data(), &port, &vid, &status), 0);
+    EXPECT_EQ(port, 63u) << "an entry towards the CPU";
     // The whole table in the kit's order, across VLANs.
     std::vector<uint16_t> vids;
     macT walk{};
@@ -218,9 +223,10 @@ TEST_F(SwmxAu, TheBridgeWalkFindsMacsInAnyVlanAndNamesNoPortForAnUnresolvedTrunk
     }
     std::vector<uint16_t> expected;
     for (uint16_t v : vids)
-        if (v == 1 || v == 5 || v == 7)
+        if (v == 5 || v == 7)
             expected.push_back(v);
-    EXPECT_EQ(expected, (std::vector<uint16_t>{1, 5, 7}));
+    EXPECT_EQ(expected, (std::vector<uint16_t>{5, 7}));
+    EXPECT_EQ(vids.size(), 4u) << "two entries in VLAN 1, one in 5, one in 7";
 }
 
 TEST_F(SwmxAu, ANewSourceOnALockedPortIsAnIntrusionThatCanTakeThePortDown)

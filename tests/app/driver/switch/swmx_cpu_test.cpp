@@ -325,6 +325,7 @@ TEST_F(SwmxCpu, TransmitToOnePortIsSentOnceAndReapedAfterItsTransmitEnd)
     Interrupt();
     Idle();
     EXPECT_EQ(Dyn0().intrCounters[SWMX_INTR_TX_PACKET], sentBefore + 1);
+    EXPECT_EQ(Dyn0().txIdle, 1) << "the last outstanding descriptor came back";
     switchTxReap(Instance0());
     EXPECT_TRUE(Queue(0).empty());
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
