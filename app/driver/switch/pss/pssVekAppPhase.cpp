@@ -2,6 +2,7 @@
 // packet processor, fabric adapter and crossbar of the device list that is
 // not up already, with the records the board's routines fill in.
 #include "pssVekAppInt.h"
+#include "pssVekAppIntWa.h"
 #include "switchkit_initbuf.h"
 
 namespace {
@@ -167,6 +168,9 @@ GT_STATUS vekAppPhase2(uint8_t revision, const vekAppBoardFuncsT &funcs, const v
         entry.prevDevNum = entry.devNum;
         if (status == GT_OK)
             status = corePpPhase2Init(params);
+        // With its rings built the device's interrupts can be taken.
+        if (status == GT_OK)
+            status = pssVekAppIntTreeInstall(entry.devNum);
         if (status != GT_OK)
             return status;
         state.ppPhase2Done[device] = 1;

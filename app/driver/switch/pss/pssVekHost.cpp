@@ -4,10 +4,13 @@
 #include "mono.h"
 #include "mono_app_int.h"
 #include "pssVekApp.h"
+#include "pssVekAppIntWa.h"
 #include "pssVekExtDrv.h"
 #include "pssVekHooks.h"
 #include "pssVekOs.h"
+#include "switchkit_fdb.h"
 #include "switchkit_host.h"
+#include "swmxport.h"
 
 namespace {
 
@@ -65,5 +68,9 @@ void pssVekHostInstall()
     host.ipTablesInit = pssVekIpTablesInit;
     host.tcRateCalc = pssVekTcRateCalc;
     host.tcCombinedRateCalc = pssVekTcCombinedRateCalc;
+    host.auQueryWait = pssVekAuQueryWait;
+    host.deferredRequestHook = swmxBrgAddrUpdateSchedule;
     SwitchKitHostSet(&host);
+    // The kit's table of deferred requests asks for the main loop's step.
+    SwitchKitFdbDeferredHookSet(swmxBrgAddrUpdateSchedule);
 }

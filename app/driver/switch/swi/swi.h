@@ -88,6 +88,7 @@ struct switchPortT;
 struct switchTrunkT;
 struct vlanKeyT;
 struct vlanAssocT;
+struct switchStaticAddrT;
 
 // The driver function table: 173 slots, each taking the instance first; a
 // result below 0 is a failure and a null slot is skipped by every caller.
@@ -106,16 +107,25 @@ struct switchDriverFuncsT {
     int32_t (*dmaGetRxdPkt)(switchInstanceT *instance, switchPktT **chain, uint32_t *count);
     int32_t (*portBitmapMake)(switchInstanceT *instance, uint32_t *pair, uint32_t devicePort);  // 26
     int32_t (*portReset)(switchInstanceT *instance, switchPortT *port, uint32_t flag);         // 27
-    switchSlotFnT slots28[5];
+    int32_t (*portClearLearnedAddresses)(switchInstanceT *instance, switchPortT *port);        // 28
+    int32_t (*portSetOperation)(switchInstanceT *instance, switchPortT *port, uint32_t enable);  // 29
+    int32_t (*portSetStpState)(switchInstanceT *instance, switchPortT *port, uint32_t stpIndex,
+                               uint32_t state);                                               // 30
+    switchSlotFnT slots31[2];
     int32_t (*portSetMode)(switchInstanceT *instance, switchPortT *port, uint32_t mode);  // 33
-    switchSlotFnT slots34[7];
+    switchSlotFnT slots34[4];
+    int32_t (*portSetLearnMode)(switchInstanceT *instance, switchPortT *port, uint32_t mode);  // 38
+    switchSlotFnT slots39[2];
     int32_t (*portLinkStateUpdate)(switchInstanceT *instance);  // 41
     switchSlotFnT slots42[4];
     void (*portShowPort)(switchInstanceT *instance, switchPortT *port, uint32_t handle);      // 46
     void (*portShowCounters)(switchInstanceT *instance, switchPortT *port, uint32_t handle);  // 47
     switchSlotFnT slots48[3];
     int32_t (*jumboSet)(switchInstanceT *instance, uint32_t enable);  // 51
-    switchSlotFnT slots52[9];
+    switchSlotFnT slots52[5];
+    // 57: indicator (0, 1) of the port's LED entry forced (on or off) or given back to the chip.
+    int32_t (*portLedSet)(switchPortT *port, uint32_t entry, uint32_t indicator, uint32_t forced, uint32_t on);
+    switchSlotFnT slots58[3];
     int32_t (*trunkGroup)(switchInstanceT *instance, switchTrunkT *trunk, uint32_t action, uint32_t *groupId,
                           uint32_t value);                                                               // 61
     int32_t (*trunkPort)(switchInstanceT *instance, switchTrunkT *trunk, absPortNumT port, uint32_t action);  // 62
@@ -138,7 +148,11 @@ struct switchDriverFuncsT {
     int32_t (*vlanSetEtherType)(switchInstanceT *instance, uint32_t etherType);                              // 77
     int32_t (*vlanAddNestedPort)(switchInstanceT *instance, switchPortT *port, uint32_t role);               // 78
     int32_t (*vlanDeleteNestedPort)(switchInstanceT *instance, switchPortT *port);                           // 79
-    switchSlotFnT slots80[4];
+    int32_t (*stpCreate)(switchInstanceT *instance, uint32_t stpIndex);   // 80
+    int32_t (*stpDestroy)(switchInstanceT *instance, uint32_t stpIndex);  // 81
+    switchSlotFnT slot82;
+    int32_t (*stpDeletePorts)(switchInstanceT *instance, const switchPortMapT *map, uint32_t value,
+                              uint32_t stpIndex);  // 83
     int32_t (*macStaticCpuAdd)(const uint8_t *mac, uint32_t vid);                                // 84
     int32_t (*macStaticCpuDelete)(const uint8_t *mac, uint32_t vid);                             // 85
     int32_t (*macAdd)(switchInstanceT *instance, const uint8_t *mac, uint32_t vid, absPortNumT port,
@@ -161,7 +175,9 @@ struct switchDriverFuncsT {
     switchSlotFnT slots98[51];
     int32_t (*bcscRateLimitsSetAll)(switchInstanceT *instance, const uint32_t *pair, uint32_t bcLimit,
                                     uint32_t multicast, uint32_t dlfLimit, uint32_t skip);       // 149
-    switchSlotFnT slots150[23];
+    switchSlotFnT slots150[12];
+    int32_t (*slot162)(switchInstanceT *instance);  // 162
+    switchSlotFnT slots163[10];
 };
 static_assert(sizeof(switchDriverFuncsT) == SWITCH_DRIVER_SLOTS * sizeof(void *));
 
@@ -278,6 +294,22 @@ struct switchPort2T {
     void *bucket[SWITCH_PORT_HASH_BUCKETS];
     uint32_t count;
 };
+inline constexpr uint32_t SWITCH_LINK_MODE_ENABLE = 1;
+inline constexpr uint32_t SWITCH_LINK_MODE_DISABLE = 2;
+// A port's LED entry: the LED's identity (0xFFFFFFFF a free entry) and,
+// per indicator, whether it is forced and to which value (0 off, 1 on).
+inline constexpr uint32_t SWITCH_PORT_LEDS = 2;
+inline constexpr uint32_t SWITCH_LED_FREE = 0xFFFFFFFF;
+struct switchLedPairT {
+    uint32_t forced;
+    uint32_t value;
+};
+struct switchPortLedT {
+    uint32_t id;
+    uint8_t kind;
+    uint32_t word;
+    switchLedPairT pair[2];
+};
 struct switchPortT {
     absPortNumT absPort;
     uint32_t displayNum;
@@ -355,7 +387,6 @@ struct switchPortT {
     uint8_t xcvrIdentified;   // the plugged transceiver's identification was read
     uint8_t noPhyInfo;        // the port display shows no PHY registers
     uint8_t lockedByCommand;  // learning locked by command
-    uint8_t lockedByLimit;    // learning locked at the learn limit
     uint8_t thrashDetected;   // address-learn thrashing seen on the port
     uint8_t vlanStatusTrap;
     uint32_t disabledByThrash;
@@ -365,6 +396,15 @@ struct switchPortT {
     const uint8_t *thrashPerVlan;  // a byte per VID, non-zero thrashing there; null none
     const uint8_t *sfpIdPt;        // the SFP's serial-ID bytes from byte 4 on; null none
     const switchXfpIdT *xfpIdPt;   // null none
+    uint32_t linkMode;       // SWITCH_LINK_MODE_*: what taking the port down does to its link
+    uint8_t learnLocked;     // 1: no more sources learnt, new ones are intrusions
+    uint8_t securityDisabled;  // 1: taken down by port security
+    uint8_t hybridActive;    // 1 while a multi-speed module runs the port
+    switchPortLedT led[SWITCH_PORT_LEDS];
+    uint32_t linkDownTrigger;  // the trigger a link loss raises (0 none)
+    uint32_t linkUpTrigger;    // the trigger a link gain raises (0 none)
+    switchStaticAddrT *staticList;  // the port's static address entries, by index
+    uint32_t staticListCount;
 };
 
 // ---------------------------------------------------------------- instances

@@ -110,6 +110,8 @@ switchPortT *portMake_f(uint32_t boardNumber, uint32_t jackType, uint32_t capabi
     if (port == nullptr)
         return nullptr;
     port->port2 = switchPort2RecordTake();
+    for (switchPortLedT &led : port->led)
+        led.id = SWITCH_LED_FREE;
     ifRecordT *entry = ifCreate();
     if (entry != nullptr && entry->ifIndex != 0) {
         entry->mau.present = 1;

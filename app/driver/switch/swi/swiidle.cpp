@@ -12,6 +12,7 @@
 #include "stp.h"
 #include "swiint.h"
 #include "switch.h"
+#include "swmxport.h"
 #include "switrace.h"
 #include "utlprint.h"
 #include "vlan.h"
@@ -101,7 +102,11 @@ verdictT classify_f(switchInstanceT *instance, switchPktT *packet)
             utlPrint(SWITCH_CONSOLE, "\r\nswitchIdleEntry: corrupt packet\r\n");
         return verdictT::drop;
     }
-    packet->nextBuffer = nullptr;
+    // The layer takes a packet's first buffer only: the rest go back to the pool.
+    if (packet->nextBuffer != nullptr) {
+        monoAppBufferChainFree(packet->nextBuffer);
+        packet->nextBuffer = nullptr;
+    }
     switchPktInfo(packet)->instIndex = instance->index;
     packet->totalLength = packet->length;
     packet->switchOrigin = 1;
@@ -291,12 +296,13 @@ void switchIdleEntry()
         counters_f();
     if (workTake_f(SWITCH_WORK_PORT_RESET))
         portResets_f();
-    // The address flush, the chip layer's deferred work, the kit's interrupt
-    // scheduler, the route queue and the update retry poll have no work yet
-    // in this build: their bits are cleared when served.
+    // The address flush has no work yet in this build: its bit is cleared when served.
     workTake_f(SWITCH_WORK_ADDRESS_FLUSH);
-    workTake_f(SWITCH_WORK_CHIP_DEFERRED);
-    workTake_f(SWITCH_WORK_KIT_INTERRUPTS);
+    if (workTake_f(SWITCH_WORK_CHIP_DEFERRED))
+        swmxBrgAddrUpdateRun();
+    if (workTake_f(SWITCH_WORK_KIT_INTERRUPTS))
+        swmxIntIdleRun();
+    // The route queue and the update retry poll have no work yet either.
     workTake_f(SWITCH_WORK_ROUTE_QUEUE);
     workTake_f(SWITCH_WORK_HW_RETRY);
 }

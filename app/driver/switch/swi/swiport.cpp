@@ -4,6 +4,7 @@
 
 #include "if_table.h"
 #include "swiint.h"
+#include "swiportlink.h"
 #include "switrace.h"
 #include "sys.h"
 #include "utlsprint.h"
@@ -172,7 +173,9 @@ void switchPortInitialise(switchInstanceT *instance, absPortNumT port, uint32_t 
         record->port2->count = 0;
     record->siModeReq = record->defaultMode;
     record->siModeAct = record->fixedSpeed == 0 ? (record->siModeAct | STATUS_PUSH) : STATUS_FIXED;
-    utlTimerInitInQueue(&record->linkUpTimer, &switchDebugQueue_g, nullptr, 0);
+    utlTimerInitInQueue(&record->linkUpTimer, &switchLinkUpdateQueue_g, switchPortLinkUpTimeout,
+                        reinterpret_cast<uintptr_t>(record));
+    utlTimerTimeoutSet(&record->linkUpTimer, SWITCH_LINK_UP_TICKS);
     utlTimerInitInQueue(&record->thrashTimer, &switchDebugQueue_g, nullptr, 0);
     record->resetHold = 0;
     record->learnLimit = 0;
@@ -187,6 +190,9 @@ void switchPortInitialise(switchInstanceT *instance, absPortNumT port, uint32_t 
     record->nestedType = NESTED_TYPE_DEFAULT;
     std::memset(record->egressQueueEnable, 1, sizeof(record->egressQueueEnable));
     record->portGroup = 0;
+    record->linkMode = SWITCH_LINK_MODE_ENABLE;
+    record->learnLocked = 0;
+    record->securityDisabled = 0;
     record->flowControlValue = FLOW_CONTROL_VALUE;
     record->maxFrameSize = (record->capability & SWITCH_CAP_JUMBO) != 0 ? MAX_FRAME_JUMBO : MAX_FRAME;
 }

@@ -4,11 +4,6 @@
 #include "swiidle.h"
 #include "switrunk.h"
 
-uint32_t switchStaticAddressCountGet()
-{
-    return 0;
-}
-
 const switchStaticEntryT *switchStaticLookup(const uint8_t *, uint32_t)
 {
     return nullptr;

@@ -71,6 +71,8 @@ uint32_t swmxCfgDevicePpMapBuild(uint8_t *devMap, uint32_t localUnitNum);
 // interrupt lock. Disabling a kit interrupt is not supported: fatal.
 uint32_t swmxIntConnect(uint32_t vector, void (*routine)(uintptr_t), uintptr_t parameter);
 uint32_t swmxIntEnable(uint32_t vector);
+// Whether the application's interrupt dispatch runs, so that a source can be connected.
+bool swmxIntDispatchRunning();
 [[noreturn]] void swmxIntDisable(uint32_t vector);
 uint32_t swmxIntLock();
 uint32_t swmxIntUnlock();

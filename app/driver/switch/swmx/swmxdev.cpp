@@ -71,6 +71,7 @@ int32_t swmxDeviceInitialise(switchInstanceT *instance)
     dyn.devNum = devNum;
     dyn.boardType = instance->boardType;
     dyn.maxVid = SWMX_VID_RANGE;
+    dyn.xgPort = SWMX_NO_XG_PORT;
     config->mxDynPt = &dyn;
     swmxDevTable[devNum] = &dyn;
     for (deviceInitialiserT initialiser : DEVICE_INITIALISERS) {

@@ -2,6 +2,7 @@
 // reset, the 10-gigabit family test, the system's activation, PHY register
 // access and the chip QoS layer's start.
 #include "swmxmain.h"
+#include "switrace.h"
 #include "switchkit_device.h"
 #include "switchkit_phy.h"
 #include "switchkit_reg.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr uint8_t PHY_CONTROL = 0;
 constexpr uint16_t PHY_SOFT_RESET = 0x8000;
+constexpr uint32_t PHY_REGISTER_BITS = 16;
 
 }  // namespace
 
@@ -58,12 +60,18 @@ uint32_t swmxPhyWriteDataToRegister(const swmxDynT *dyn, const switchPortT *port
     const uint8_t device = static_cast<uint8_t>(dyn->devNum);
     const auto p = static_cast<uint8_t>(port->portOnDevice);
     uint16_t word = 0;
-    const GT_STATUS status = corePhyRegRead(device, p, static_cast<uint8_t>(reg), &word);
+    GT_STATUS status = corePhyRegRead(device, p, static_cast<uint8_t>(reg), &word);
+    if (status == GT_OK) {
+        const uint32_t mask = count >= PHY_REGISTER_BITS ? 0xFFFF : ((1U << count) - 1) << first;
+        auto written = static_cast<uint16_t>((word & ~mask) | ((value << first) & mask));
+        // A change of the control register takes effect with a PHY reset.
+        if (reg == PHY_CONTROL)
+            written = static_cast<uint16_t>(written | PHY_SOFT_RESET);
+        status = corePhyRegWrite(device, p, static_cast<uint8_t>(reg), written);
+    }
     if (status != GT_OK)
-        return status;
-    const uint32_t mask = ((1U << count) - 1) << first;
-    const auto written = static_cast<uint16_t>((word & ~mask) | ((value << first) & mask));
-    return corePhyRegWrite(device, p, static_cast<uint8_t>(reg), written);
+        switchTraceError("swmxPhyWriteDataToRegister(): Writing to SMI reg %u failed - retVal = %x\r\n", reg, status);
+    return status;
 }
 
 void swmxIpv4MllBaseEntryInit(uint8_t) {}

@@ -10,9 +10,26 @@
 #include "swmxvlantab.h"
 #include "utlfree.h"
 #include "utllist.h"
+#include "utlqueue.h"
 
 inline constexpr uint32_t SWMX_MAX_DEVICES = 128;
 inline constexpr uint32_t SWMX_INTR_COUNTERS = 32;
+inline constexpr uint32_t SWMX_CPU_QUEUES = 8;
+inline constexpr uint32_t SWMX_MAC_COUNTERS = 31;
+
+// The interrupt counters of a device, by position in intrCounters.
+enum swmxIntrCounterT : uint32_t {
+    SWMX_INTR_PP_C2C_DATA_ERROR, SWMX_INTR_PP_MSG_TIMEOUT, SWMX_INTR_PP_W_ECC_DATA, SWMX_INTR_PP_W_ECC_HEADER,
+    SWMX_INTR_PP_W_RX_FIFO, SWMX_INTR_PP_N_ECC_DATA, SWMX_INTR_PP_N_ECC_HEADER, SWMX_INTR_PP_N_RX_FIFO,
+    SWMX_INTR_PP_W_FAR_END_UP, SWMX_INTR_PP_N_FAR_END_UP,
+    SWMX_INTR_FA_C2C_DATA_ERROR, SWMX_INTR_FA_MSG_TIMEOUT, SWMX_INTR_FA_W_ECC_DATA, SWMX_INTR_FA_W_ECC_HEADER,
+    SWMX_INTR_FA_N_ECC_DATA, SWMX_INTR_FA_N_ECC_HEADER, SWMX_INTR_FA_ILLEGAL_MGMT, SWMX_INTR_FA_DST_DISABLED,
+    SWMX_INTR_FA_CAUGHT, SWMX_INTR_FA_IGNORED, SWMX_INTR_FA_REAL,
+    SWMX_INTR_XBAR_CAUGHT, SWMX_INTR_XBAR_IGNORED, SWMX_INTR_XBAR_REAL,
+    SWMX_INTR_METER,
+    SWMX_INTR_PP_CAUGHT, SWMX_INTR_PP_IGNORED, SWMX_INTR_PP_REAL,
+    SWMX_INTR_ADDRESS_LEARN, SWMX_INTR_RX_PACKET, SWMX_INTR_TX_PACKET,
+};
 
 // The chip layer's record of one packet processor, made by the device
 // initialisation and kept for the life of the system.
@@ -37,10 +54,29 @@ struct swmxDynT {
     uint32_t l2VidxCapacity;
     uint32_t l2VidxInUse;
     std::array<uint32_t, SWMX_INTR_COUNTERS> intrCounters;
+    // Each device port's MAC counters as accumulated from the clear-on-read registers.
+    std::array<std::array<uint64_t, SWMX_MAC_COUNTERS>, SWITCH_DEV_PORT_MAX> macCounters;
+    // Per receive queue: held back while the CPU's receive backlog is long,
+    // and a resource error seen and not yet recovered.
+    std::array<uint8_t, SWMX_CPU_QUEUES> rxThrottled;
+    std::array<uint8_t, SWMX_CPU_QUEUES> rxErrInterrupt;
+    uint8_t txIdle;
+    // Received packets waiting for slot 25 (a ring through next and prev;
+    // empty links until the first packet).
+    utlQueueT rxList;
+    uint32_t queryReply;
+    // The device's 10-gigabit port (SWMX_NO_XG_PORT: none).
+    uint32_t xgPort;
 };
+inline constexpr uint32_t SWMX_NO_XG_PORT = 0xFFFFFFFF;
 
 // Each packet processor's record by its kit device number.
 extern std::array<swmxDynT *, SWMX_MAX_DEVICES> swmxDevTable;
+// The record of a kit device number; null for none.
+inline swmxDynT *swmxDevDyn(uint32_t device)
+{
+    return device < SWMX_MAX_DEVICES ? swmxDevTable[device] : nullptr;
+}
 
 // The chip layer's global state, reset by the global initialisation.
 struct swmxGlobalsT {

@@ -4,6 +4,7 @@
 
 #include "mono.h"
 #include "mono_app_int.h"
+#include "mono_app_int_table.h"
 #include "swmx.h"
 
 namespace {
@@ -40,6 +41,11 @@ uint32_t swmxIntConnect(uint32_t vector, void (*routine)(uintptr_t), uintptr_t p
     return TRUE_RESULT;
 }
 
+bool swmxIntDispatchRunning()
+{
+    return monoAppInterruptTask_g.task != 0;
+}
+
 uint32_t swmxIntEnable(uint32_t vector)
 {
     monoAppInterruptEnable(static_cast<uint16_t>(vector));
@@ -65,11 +71,6 @@ uint32_t swmxIntUnlock()
 }
 
 int32_t swmxIntrGlobalInitialise()
-{
-    return SWITCH_OK;
-}
-
-int32_t swmxRegisterDefaultEventCallbacks()
 {
     return SWITCH_OK;
 }

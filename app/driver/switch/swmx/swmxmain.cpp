@@ -2,6 +2,8 @@
 // the application core makes into it.
 #include "swmxportmode.h"
 #include "swmxvlan.h"
+#include "swmxmain.h"
+#include "swmxport.h"
 
 namespace {
 

@@ -2,7 +2,10 @@
 // counters: the size bins, the general receive and transmit counters (the
 // two receive octet and packet counters each shown as their 64-bit sum)
 // and the miscellaneous ones; counter 30 is kept but not shown.
+#include "swmxport.h"
 #include "swmxportmode.h"
+#include "swmxmain.h"
+#include "switrace.h"
 
 void swmxPortCountersPrint(utlPrintHandleT handle, uint32_t displayNum, const uint64_t *c)
 {
@@ -29,4 +32,16 @@ void swmxPortCountersPrint(utlPrintHandleT handle, uint32_t displayNum, const ui
     utlPrint(handle, "\r\n Miscellaneous Counters:\r\n");
     utlPrint(handle, "  MAC TxErr       %L\r\n  MAC RxErr       %L\r\n  Drop Events     %L\r\n\r\n", &c[2], &c[26],
              &c[21]);
+}
+
+// Slot 47: the port's MAC counters brought up to date from the chip's
+// clear-on-read registers, then shown.
+void swmxPortShowCounters(switchInstanceT *instance, switchPortT *port, uint32_t handle)
+{
+    switchTraceLine(SWMX_MAIN_SOURCE, "swmxPortShowCounters [%u]", instance != nullptr ? instance->index : 0);
+    swmxDynT *dyn = instance != nullptr ? swmxDynGet(instance) : nullptr;
+    if (dyn == nullptr || port == nullptr || port->portOnDevice >= SWITCH_DEV_PORT_MAX)
+        return;
+    swmxPortMacCountersUpdate(dyn, port->portOnDevice);
+    swmxPortCountersPrint(handle, port->displayNum, dyn->macCounters[port->portOnDevice].data());
 }

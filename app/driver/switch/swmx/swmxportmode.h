@@ -79,6 +79,7 @@ inline constexpr uint32_t SWMX_PORT_MAC_COUNTERS = 31;
 void swmxPortCountersPrint(utlPrintHandleT handle, uint32_t displayNum, const uint64_t *counters);
 // Slot 46: the port display, to the handle.
 void swmxPortShowPort(switchInstanceT *instance, switchPortT *port, uint32_t handle);
+void swmxPortShowCounters(switchInstanceT *instance, switchPortT *port, uint32_t handle);
 
 // Fills the driver-table slots of the port and trunk operations.
 void swmxPortSlotsFill(switchDriverFuncsT *funcs);

@@ -175,7 +175,7 @@ void thrashLines_f(utlPrintHandleT h, const switchPortT &port)
         utlPrint(h, " -, ");
     if (port.lockedByCommand != 0)
         utlPrint(h, "locked by command\r\n");
-    else if (port.lockedByLimit != 0)
+    else if (port.learnLocked != 0)
         utlPrint(h, "locked by limit\r\n");
     else if ((port.thrashDetected != 0 && action == THRASH_LEARN_DISABLE) ||
              (trunk != nullptr && trunk->thrashing != 0 && trunk->thrashAction == THRASH_LEARN_DISABLE))

@@ -5,6 +5,7 @@
 // search lists, the silicon checks and polls, and the PHY settings boards need.
 #include "mono.h"
 #include "pssVekApp.h"
+#include "pssVekAppIntWa.h"
 #include "shim_board_info.h"
 #include "swmxip4.h"
 #include "swmxmain.h"
@@ -355,7 +356,7 @@ void siliconAndPolls_f()
         swmxDetectPpLockup(0);
     }
     // Every delete of the kit refills the token of the entry's index.
-    SwitchKitFdbDeletedIndexHookSet(swmxThrashTokenIndexRefill);
+    SwitchKitFdbDeletedIndexHookSet(pssVekAppFdbDeletedIndex);
     utlTimerInit(&swmxThrashRefillTimer_f, POLL_TICK_QUEUE, swmxThrashTokenRefill, 0);
     utlTimerTimeoutSet(&swmxThrashRefillTimer_f, 10 * swmxDriverSettings_f.thrashRefillFactor);
     swmxThrashTokenRefill(0);

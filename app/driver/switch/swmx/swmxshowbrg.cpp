@@ -7,21 +7,7 @@
 namespace {
 
 constexpr uint32_t RULER = 79;
-constexpr int32_t COUNTER_WIDTH = 20;
 constexpr uint16_t FABRIC_BOARDS[] = {0xDC, 0xDD, 0xDE, 0xFF, 0x10E, 0x10F, 0x118};
-
-uint32_t read_f(const swmxCounterDisplayT &frame, uint32_t address)
-{
-    uint32_t value = 0;
-    hwPpReadRegister(frame.device, address, &value);
-    return value;
-}
-
-void counterLine_f(const swmxCounterDisplayT &frame, const char *format, uint32_t dots, uint32_t address)
-{
-    const uint32_t value = read_f(frame, address);
-    utlPrint(frame.handle, format, '.', dots, value, COUNTER_WIDTH);
-}
 
 bool fabricBoard_f(const swmxCounterDisplayT &frame)
 {
@@ -35,13 +21,13 @@ bool fabricBoard_f(const swmxCounterDisplayT &frame)
 void macAddressesPrint_f(const swmxCounterDisplayT &frame)
 {
     const uint32_t base = frame.db->bridgeRegs.brgMacCntr0;
-    const uint32_t first = read_f(frame, base);
-    const uint32_t second = read_f(frame, base + 4);
+    const uint32_t first = swmxCounterRead(frame, base);
+    const uint32_t second = swmxCounterRead(frame, base + 4);
     const uint8_t destination[6] = {static_cast<uint8_t>(second >> 8),  static_cast<uint8_t>(second),
                                     static_cast<uint8_t>(first >> 24),  static_cast<uint8_t>(first >> 16),
                                     static_cast<uint8_t>(first >> 8),   static_cast<uint8_t>(first)};
     utlPrint(frame.handle, "    - destination mac address %r %E\r\n", '.', 25, destination);
-    const uint32_t third = read_f(frame, base + 8);
+    const uint32_t third = swmxCounterRead(frame, base + 8);
     const uint8_t source[6] = {static_cast<uint8_t>(third >> 24),  static_cast<uint8_t>(third >> 16),
                                static_cast<uint8_t>(third >> 8),   static_cast<uint8_t>(third),
                                static_cast<uint8_t>(second >> 24), static_cast<uint8_t>(second >> 16)};
@@ -61,18 +47,18 @@ bool swmxShowBridgeCounters(swmxCounterDisplayT &frame)
     const auto &br = frame.db->bridgeRegs;
     utlPrint(frame.handle, "\r\nBridge counters\r\n%r\r\n", '-', RULER);
     macAddressesPrint_f(frame);
-    counterLine_f(frame, "    host incoming packets %r %U\r\n", 10, br.hostInPckt);
-    counterLine_f(frame, "    host outgoing packets %r %U\r\n", 10, br.hostOutPckt);
-    counterLine_f(frame, "    host incoming octets %r %U\r\n", 11, br.hostInOct);
-    counterLine_f(frame, "    host outgoing octets %r %U\r\n", 11, br.hostOutOct);
-    counterLine_f(frame, "    host outgoing broadcast packets %r %U\r\n", 0, br.hostOutBrdPckt);
-    counterLine_f(frame, "    host outgoing multicast packets %r %U\r\n", 0, br.hostOutMcPckt);
-    counterLine_f(frame, "    matrix DA/SA packets %r %U\r\n", 11, br.matrixPckt);
-    counterLine_f(frame, "    matrix DA/SA octets %r %U\r\n", 12, br.matrixOct);
-    counterLine_f(frame, "    learned entry discards %r %U\r\n", 9, br.learnedDisc);
+    swmxCounterLine(frame, "    host incoming packets %r %U\r\n", 10, br.hostInPckt);
+    swmxCounterLine(frame, "    host outgoing packets %r %U\r\n", 10, br.hostOutPckt);
+    swmxCounterLine(frame, "    host incoming octets %r %U\r\n", 11, br.hostInOct);
+    swmxCounterLine(frame, "    host outgoing octets %r %U\r\n", 11, br.hostOutOct);
+    swmxCounterLine(frame, "    host outgoing broadcast packets %r %U\r\n", 0, br.hostOutBrdPckt);
+    swmxCounterLine(frame, "    host outgoing multicast packets %r %U\r\n", 0, br.hostOutMcPckt);
+    swmxCounterLine(frame, "    matrix DA/SA packets %r %U\r\n", 11, br.matrixPckt);
+    swmxCounterLine(frame, "    matrix DA/SA octets %r %U\r\n", 12, br.matrixOct);
+    swmxCounterLine(frame, "    learned entry discards %r %U\r\n", 9, br.learnedDisc);
     for (uint32_t s = 0; s < br.brgCntrSet.size(); ++s) {
         const auto &set = br.brgCntrSet[s];
-        const uint32_t config = read_f(frame, set.cntrSetCfg);
+        const uint32_t config = swmxCounterRead(frame, set.cntrSetCfg);
         const uint32_t port = swmxCounterPortDisplayNum(frame, config >> 2 & 0x3F);
         const uint32_t vid = config >> 8 & 0xFFF;
         utlPrint(frame.handle, "\r\n    counter set %u: ", s);
@@ -90,10 +76,10 @@ bool swmxShowBridgeCounters(swmxCounterDisplayT &frame)
             utlPrint(frame.handle, "source port= %u  vlan= %u\r\n", port, vid);
             break;
         }
-        counterLine_f(frame, "    incoming packets %r %U\r\n", 15, set.inPckt);
-        counterLine_f(frame, "    ingress filtered packets %r %U\r\n", 7, set.inFltPckt);
-        counterLine_f(frame, "    security filtered packets %r %U\r\n", 6, set.secFltPckt);
-        counterLine_f(frame, "    bridge filtered packets %r %U\r\n", 8, set.brgFltPckt);
+        swmxCounterLine(frame, "    incoming packets %r %U\r\n", 15, set.inPckt);
+        swmxCounterLine(frame, "    ingress filtered packets %r %U\r\n", 7, set.inFltPckt);
+        swmxCounterLine(frame, "    security filtered packets %r %U\r\n", 6, set.secFltPckt);
+        swmxCounterLine(frame, "    bridge filtered packets %r %U\r\n", 8, set.brgFltPckt);
     }
     return false;
 }
@@ -109,14 +95,14 @@ bool swmxShowEgressCounters(swmxCounterDisplayT &frame)
         for (const auto &set : sets) {
             hwPpWriteRegister(frame.device, set.txQConfig, 0);
             for (uint32_t address : {set.outUcPkts, set.outMcPkts, set.outBytePkts, set.brgEgrFiltered, set.txQFiltered})
-                read_f(frame, address);
+                swmxCounterRead(frame, address);
         }
         return false;
     }
     utlPrint(frame.handle, "\r\nTransmit Queue and Egress MIB counters\r\n%r\r\n", '-', RULER);
     for (uint32_t s = 0; s < sets.size(); ++s) {
         const auto &set = sets[s];
-        const uint32_t config = read_f(frame, set.txQConfig);
+        const uint32_t config = swmxCounterRead(frame, set.txQConfig);
         utlPrint(frame.handle, "\r\n  counter set %u: ", s);
         if ((config & 0x1) != 0)
             utlPrint(frame.handle, "port= %u ", swmxCounterPortDisplayNum(frame, config >> 4 & 0x3F));
@@ -134,11 +120,11 @@ bool swmxShowEgressCounters(swmxCounterDisplayT &frame)
             utlPrint(frame.handle, "dp= %u\r\n", config >> 25 & 0x3);
         else
             utlPrint(frame.handle, "dp= all\r\n");
-        counterLine_f(frame, "    outgoing unicast packets %r %U\r\n", 7, set.outUcPkts);
-        counterLine_f(frame, "    outgoing multicast packets %r %U\r\n", 5, set.outMcPkts);
-        counterLine_f(frame, "    outgoing broadcast packets %r %U\r\n", 5, set.outBytePkts);
-        counterLine_f(frame, "    bridge egress filtered packets %r %U\r\n", 1, set.brgEgrFiltered);
-        counterLine_f(frame, "    transmit queue filtered packets %r %U\r\n", 0, set.txQFiltered);
+        swmxCounterLine(frame, "    outgoing unicast packets %r %U\r\n", 7, set.outUcPkts);
+        swmxCounterLine(frame, "    outgoing multicast packets %r %U\r\n", 5, set.outMcPkts);
+        swmxCounterLine(frame, "    outgoing broadcast packets %r %U\r\n", 5, set.outBytePkts);
+        swmxCounterLine(frame, "    bridge egress filtered packets %r %U\r\n", 1, set.brgEgrFiltered);
+        swmxCounterLine(frame, "    transmit queue filtered packets %r %U\r\n", 0, set.txQFiltered);
     }
     return false;
 }
@@ -183,17 +169,17 @@ bool swmxShowTrafficCounters(swmxCounterDisplayT &frame)
         return false;
     }
     utlPrint(frame.handle, "\r\nTraffic class counters\r\n%r\r\n", '-', RULER);
-    counterLine_f(frame, "  global received packets %r %U\r\n", 10, tc.glRcvPckt);
-    counterLine_f(frame, "  global received octets %r %U\r\n", 11, tc.glRcvOctet);
-    counterLine_f(frame, "  global dropped packets %r %U\r\n", 11, tc.glDropPckt);
-    counterLine_f(frame, "  global dropped octets %r %U\r\n", 12, tc.glDropOctet);
+    swmxCounterLine(frame, "  global received packets %r %U\r\n", 10, tc.glRcvPckt);
+    swmxCounterLine(frame, "  global received octets %r %U\r\n", 11, tc.glRcvOctet);
+    swmxCounterLine(frame, "  global dropped packets %r %U\r\n", 11, tc.glDropPckt);
+    swmxCounterLine(frame, "  global dropped octets %r %U\r\n", 12, tc.glDropOctet);
     for (uint32_t s = 0; s < tc.tcCounSet.size(); ++s) {
         const auto &set = tc.tcCounSet[s];
         utlPrint(frame.handle, "\r\n  counter set %u\r\n", s);
         for (const octetsT &colour : COLOURS) {
-            counterLine_f(frame, colour.packetsLine, colour.packetsDots, set.*colour.packets);
-            const uint64_t low = read_f(frame, set.*colour.low);
-            const uint64_t octets = uint64_t{read_f(frame, set.*colour.high)} << 32 | low;
+            swmxCounterLine(frame, colour.packetsLine, colour.packetsDots, set.*colour.packets);
+            const uint64_t low = swmxCounterRead(frame, set.*colour.low);
+            const uint64_t octets = uint64_t{swmxCounterRead(frame, set.*colour.high)} << 32 | low;
             utlPrint(frame.handle, colour.octetsLine, '.', colour.octetsDots, &octets);
         }
     }

@@ -6,6 +6,7 @@
 #include "shim_board_info.h"
 #include "swmxmain.h"
 #include "swmxshow.h"
+#include "switchkit_reg.h"
 #include "utlstr.h"
 
 namespace {
@@ -13,7 +14,9 @@ namespace {
 constexpr uint32_t RULER = 79;
 constexpr int32_t COUNTER_WIDTH = 20;
 
-constexpr swmxCounterSectionT SECTIONS[] = {swmxShowIntrCounters,    swmxShowBridgeCounters,
+constexpr swmxCounterSectionT SECTIONS[] = {swmxShowSdmaCounters,    swmxShowIpv4Counters,
+                                            swmxShowBufferCounters,  swmxShowIntrCounters,
+                                            swmxShowBridgeCounters,
                                             swmxShowEgressCounters,  swmxShowTrafficCounters,
                                             swmxShowFabricAdapterCounters, swmxShowCrossbarCounters};
 
@@ -57,6 +60,25 @@ void intrLinesPrint_f(const swmxCounterDisplayT &frame, const intrLineT *lines, 
 }
 
 }  // namespace
+
+uint32_t swmxCounterRead(const swmxCounterDisplayT &frame, uint32_t address)
+{
+    uint32_t value = 0;
+    hwPpReadRegister(frame.device, address, &value);
+    return value;
+}
+
+void swmxCounterLine(const swmxCounterDisplayT &frame, const char *format, uint32_t dots, uint32_t address)
+{
+    const uint32_t value = swmxCounterRead(frame, address);
+    utlPrint(frame.handle, format, '.', dots, value, COUNTER_WIDTH);
+}
+
+uint64_t swmxCounterRead64(const swmxCounterDisplayT &frame, uint32_t low, uint32_t high)
+{
+    const uint64_t lowWord = swmxCounterRead(frame, low);
+    return uint64_t{swmxCounterRead(frame, high)} << 32 | lowWord;
+}
 
 bool swmxCounterSelected(const swmxCounterDisplayT &frame, const char *section)
 {

@@ -2,6 +2,7 @@
 // displays of a device.
 #include "swmxmain.h"
 #include "swmxshow.h"
+#include "swmxshowfdb.h"
 #include "switchkit_device.h"
 #include "switchkit_reg.h"
 #include "switchkit_regaddr.h"
@@ -24,6 +25,7 @@ enum tableTypeT : uint32_t {
     TABLE_MEMORY = 17,
     TABLE_COSREMARKING = 18,
     TABLE_MACFULL = 19,
+    TABLE_FDB = 20,
 };
 
 void registerLine_f(utlPrintHandleT handle, uint8_t device, const char *format, uint32_t address)
@@ -70,6 +72,9 @@ void swmxShowSwitchTable(utlPrintHandleT handle, switchInstanceT *instance, uint
         break;
     case TABLE_MEMORY:
         swmxShowMemory(dyn, handle, address, number);
+        break;
+    case TABLE_FDB:
+        swmxShowFdbSWTableByIndex(dyn, handle, entry, number);
         break;
     default:
         // The other tables' displays come with the parts that keep them.

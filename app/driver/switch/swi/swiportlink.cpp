@@ -1,0 +1,102 @@
+// A port's link change as the switch layer takes it, and the port-security
+// disable: the MAU objects, trunk activity, static entries rewritten.
+#include "swiportlink.h"
+
+#include <iterator>
+
+#include "if_table.h"
+#include "ip.h"
+#include "switrace.h"
+#include "vlan.h"
+
+namespace {
+
+constexpr char SOURCE[] = "driver/switch/swi/switrunk";
+constexpr uint32_t STATUS_LINK_UP = 0x40;
+constexpr uint32_t STATUS_CODE_SHIFT = 12;
+constexpr uint32_t STATUS_CODE_MASK = 0xF;
+constexpr uint32_t JACK_RJ45 = 2;
+constexpr uint32_t JACK_FIBRE_SC = 8;
+constexpr uint32_t JACK_FIBRE_LC = 12;
+constexpr uint32_t MAU_OPERATIONAL = 3;
+constexpr uint32_t MAU_STANDBY = 4;
+constexpr uint32_t REASON_SECURITY = 1;
+// MAU types by speed and duplex code, for copper and for fibre.
+constexpr uint32_t MAU_COPPER[] = {10, 11, 15, 16, 29, 30};
+constexpr uint32_t MAU_FIBRE[] = {12, 13, 17, 18, 25, 26};
+
+bool interfaceUp_f(const switchPortT *port)
+{
+    return port->ifEntry != nullptr && port->ifEntry->ifOperStatus == IF_STATUS_UP;
+}
+
+}  // namespace
+
+void switchPortBandwidthLimitCheck(switchPortT *, uint32_t, uint32_t) {}
+
+void switchPortUpdateMauType(switchPortT *port)
+{
+    if (port == nullptr || port->ifEntry == nullptr || port->ifEntry->mau.present == 0)
+        return;
+    ifMauT &mau = port->ifEntry->mau;
+    const bool up = interfaceUp_f(port);
+    if (port->autoneg != 0) {
+        const uint32_t code = port->siModeAct >> STATUS_CODE_SHIFT & STATUS_CODE_MASK;
+        uint32_t type = 0;
+        if (up && code < std::size(MAU_COPPER)) {
+            if (mau.jackType == JACK_RJ45)
+                type = MAU_COPPER[code];
+            else if (mau.jackType == JACK_FIBRE_SC || mau.jackType == JACK_FIBRE_LC)
+                type = MAU_FIBRE[code];
+        }
+        mau.type = type;
+    } else {
+        mau.type = mau.defaultType;
+    }
+    mau.status = up ? MAU_OPERATIONAL : MAU_STANDBY;
+}
+
+void switchTrunkPortChange(absPortNumT port, uint32_t up)
+{
+    switchTraceLine(SOURCE, "switchTrunkPortChange PortNum:%P Link:%s", switchPortGetDisplayNum(port),
+                    up != 0 ? "Up" : "Down");
+    // Trunk members' activity follows their link once trunks can be made;
+    // a port outside a trunk has nothing more to do.
+}
+
+int32_t switchPortStaticMacReAdd(absPortNumT, uint32_t)
+{
+    // No port holds a static address entry yet: nothing to write back.
+    return SWITCH_OK;
+}
+
+void switchPortOperDisable(absPortNumT port, uint32_t reason)
+{
+    switchPortT *record = switchPortGet(port);
+    if (record == nullptr || record->switchInstPt == nullptr)
+        return;
+    switchInstanceT *instance = record->switchInstPt;
+    if (instance->rtn.portSetOperation != nullptr)
+        instance->rtn.portSetOperation(instance, record, 0);
+    if (record->learnLimit != 0 && record->relearn != 0 && reason != REASON_SECURITY)
+        return;
+    if (instance->rtn.macDeleteAllByPort != nullptr)
+        instance->rtn.macDeleteAllByPort(instance, port, 0);
+    if (record->learnLimit != 0 && reason != REASON_SECURITY && record->learnLimit > record->learnedCount &&
+        record->learnLocked != 0 && instance->rtn.portSetLearnMode != nullptr) {
+        instance->rtn.portSetLearnMode(instance, record, 0);
+        record->learnLocked = 0;
+    }
+    ipArpQueueDeleteBySwitchPort(port, 0);
+}
+
+void switchPortLinkUpTimeout(uintptr_t argument)
+{
+    auto *port = reinterpret_cast<switchPortT *>(argument);
+    if (port == nullptr || (port->siModeAct & STATUS_LINK_UP) == 0 || port->ifEntry == nullptr ||
+        port->ifEntry->ifAdminStatus == IF_STATUS_DOWN)
+        return;
+    ifOperStatusSet(port->ifEntry->ifIndex, IF_STATUS_UP);
+    switchPortUpdateMauType(port);
+    vlanPortLinkStateChange(port->absPort, 1);
+}

@@ -1,0 +1,26 @@
+// The switch layer's side of a port's link change and of port security:
+// what the chip layer's port update and its learning bookkeeping call.
+#pragma once
+
+#include <cstdint>
+
+#include "swi.h"
+
+// Warns when a port in a QoS policy runs below its policy's speed; no port
+// is in a policy on this system yet, so nothing is said.
+void switchPortBandwidthLimitCheck(switchPortT *port, uint32_t speedClass, uint32_t check);
+// The interface's MAU type and status from the port's status word.
+void switchPortUpdateMauType(switchPortT *port);
+// A port's link went up or down: a trunk member becomes active or not.
+void switchTrunkPortChange(absPortNumT port, uint32_t up);
+// Writes the port's static address entries back into the chips (mode 1
+// skips the pass-through ones); 0, or the first failing slot result.
+int32_t switchPortStaticMacReAdd(absPortNumT port, uint32_t mode);
+// Takes a port down for a reason (1 port security): its MAC disabled, its
+// learnt addresses and queued ARP entries dropped.
+void switchPortOperDisable(absPortNumT port, uint32_t reason);
+// The link-up timer's expiry: a port whose link is still up and whose
+// interface is not administratively down becomes operationally up.
+void switchPortLinkUpTimeout(uintptr_t argument);
+// Ticks of the link update queue a port's link stays up before it counts.
+inline constexpr uint32_t SWITCH_LINK_UP_TICKS = 2;

@@ -1,0 +1,141 @@
+// The port update after a link change and the link poll of slot 41.
+#include "swmxport.h"
+
+#include "if_table.h"
+#include "swiportlink.h"
+#include "switrace.h"
+#include "swmxmain.h"
+#include "switchkit_portstatus.h"
+#include "switchkit_vlan.h"
+#include "trg.h"
+#include "utlsprint.h"
+#include "vlan.h"
+
+namespace {
+
+constexpr uint32_t STATUS_LINK_UP = 0x40;
+constexpr uint32_t STATUS_CODE_MASK = 0xF000;
+constexpr uint32_t STATUS_CODE_SHIFT = 12;
+constexpr uint32_t WORD_BITS = 32;
+constexpr uint32_t TRIGGER_LINK_DOWN = 0;
+constexpr uint32_t TRIGGER_LINK_UP = 1;
+constexpr uint32_t BANDWIDTH_CHECK = 1;
+
+// The status word's speed and duplex code: two codes per speed, the odd one full duplex.
+uint32_t statusCode_f(uint32_t speed, uint32_t duplex)
+{
+    return (speed * 2 + (duplex == SWITCHKIT_DUPLEX_FULL ? 1 : 0)) << STATUS_CODE_SHIFT;
+}
+
+// The speed class the bandwidth check compares: 1 (10) to 4 (10000 Mbit/s).
+uint32_t speedClass_f(uint32_t speed)
+{
+    return speed + 1;
+}
+
+void activeMaskSet_f(switchInstanceT *instance, uint32_t devicePort, bool up)
+{
+    if (devicePort >= SWITCH_DEV_PORT_MAX)
+        return;
+    uint32_t &word = devicePort >= WORD_BITS ? instance->activeMask[0] : instance->activeMask[1];
+    const uint32_t bit = 1U << (devicePort % WORD_BITS);
+    word = up ? (word | bit) : (word & ~bit);
+}
+
+void triggerRaise_f(const switchPortT *port, uint32_t trigger, uint32_t event)
+{
+    if (trigger == 0)
+        return;
+    char number[16];
+    utlSnprint(number, sizeof number, "%P", port->displayNum);
+    trgArgsT args{};
+    args.count = 1;
+    args.values[0] = number;
+    trgModuleEventRaise(trigger, SWITCH_MODULE_ID, event, &args);
+}
+
+void linkDown_f(switchInstanceT *instance, switchPortT *port)
+{
+    utlTimerStop(&port->linkUpTimer);
+    activeMaskSet_f(instance, port->portOnDevice, false);
+    if (port->ifEntry != nullptr)
+        ifOperStatusSet(port->ifEntry->ifIndex, IF_STATUS_DOWN);
+    switchTraceError("swmxPortUpdate: Port:%P Link Down\r\n", port->displayNum);
+    switchPortUpdateMauType(port);
+    switchTrunkPortChange(port->absPort, 0);
+    vlanPortLinkStateChange(port->absPort, 0);
+    triggerRaise_f(port, port->linkDownTrigger, TRIGGER_LINK_DOWN);
+}
+
+void linkUp_f(switchInstanceT *instance, switchPortT *port, uint32_t speed)
+{
+    activeMaskSet_f(instance, port->portOnDevice, true);
+    // Nothing holds a port whose link came up.
+    port->resetHold = 0;
+    // The interface comes up once the link has stayed up for the timer.
+    utlTimerStart(&port->linkUpTimer);
+    switchPortBandwidthLimitCheck(port, speedClass_f(speed), BANDWIDTH_CHECK);
+    switchTrunkPortChange(port->absPort, 1);
+    triggerRaise_f(port, port->linkUpTrigger, TRIGGER_LINK_UP);
+}
+
+// The kit's link state of a port: 1 up; 0 down or unreadable.
+uint32_t kitLink_f(const swmxDynT *dyn, const switchPortT *port)
+{
+    uint32_t up = 0;
+    return gprtGetLinkStatus(swmxPortWord(dyn, port->portOnDevice), &up) == GT_OK ? up : 0;
+}
+
+}  // namespace
+
+void swmxPortUpdate(switchInstanceT *instance, swmxDynT *dyn, switchPortT *port, uint32_t)
+{
+    // The caller's link argument is not trusted: a link-up interrupt
+    // arrives with 0 as well, so the kit is asked every time.
+    if (instance == nullptr || dyn == nullptr || port == nullptr)
+        return;
+    const uint32_t word = swmxPortWord(dyn, port->portOnDevice);
+    const uint32_t up = kitLink_f(dyn, port);
+    uint32_t speed = 0;
+    uint32_t duplex = SWITCHKIT_DUPLEX_FULL;
+    if (up != 0)
+        gprtGetSpeedDuplex(word, &speed, &duplex);
+    const bool wasUp = (port->siModeAct & STATUS_LINK_UP) != 0;
+    uint32_t status = port->siModeAct & ~(STATUS_LINK_UP | STATUS_CODE_MASK);
+    if (up != 0)
+        status |= STATUS_LINK_UP | statusCode_f(speed, duplex);
+    else
+        status |= port->siModeAct & STATUS_CODE_MASK;
+    port->siModeAct = status;
+    if (wasUp == (up != 0))
+        return;
+    if (up != 0)
+        linkUp_f(instance, port, speed);
+    else
+        linkDown_f(instance, port);
+}
+
+int32_t swmxPortLinkStateUpdate(switchInstanceT *instance)
+{
+    swmxDynT *dyn = swmxDynGet(instance);
+    if (dyn == nullptr)
+        return SWITCH_ERR_NO_PORT;
+    // The transceiver table refresh of instance 0 joins here once
+    // pluggable transceivers are handled.
+    instance->linkUpdatePending = 0;
+    for (uint32_t k = 0; k < instance->portSlotCount && k < SWITCH_DEV_PORT_MAX; ++k) {
+        switchPortT *port = instance->dev->ports[k];
+        if (port == nullptr || port->hybridActive != 0)
+            continue;
+        const bool wasUp = (port->siModeAct & STATUS_LINK_UP) != 0;
+        if (wasUp != (kitLink_f(dyn, port) != 0)) {
+            swmxPortUpdate(instance, dyn, port, 0);
+            // Links often change together: look again soon.
+            instance->linkUpdatePending = 1;
+        }
+    }
+    utlTimerTimeoutSet(&instance->linkUpdateTimer,
+                       instance->linkUpdatePending != 0 ? SWMX_LINK_POLL_PENDING_TICKS : SWMX_LINK_POLL_TICKS);
+    utlTimerStart(&instance->linkUpdateTimer);
+    return SWITCH_OK;
+}

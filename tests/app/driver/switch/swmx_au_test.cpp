@@ -1,0 +1,251 @@
+// Address updates on a started board 255 over the kit model in step mode:
+// controlled learning through the CPU, station moves and their thrash
+// check, the query wait, the delete that refills a token, the deferred
+// requests, and the bridge MIB's walk of the forwarding database.
+#include <array>
+#include <cstring>
+
+#include "ip.h"
+#include "pssVekAppIntWa.h"
+#include "swistaticlist.h"
+#include "swmx_boot_unit.h"
+#include "swmxmain.h"
+#include "swmxport.h"
+#include "switchkit_fdb.h"
+#include "switchkit_sdma.h"
+#include "switchkit_seam.h"
+
+namespace {
+
+using macT = std::array<uint8_t, 6>;
+constexpr macT A = {0x02, 0, 0, 0, 0, 0x0A};
+constexpr macT B = {0x02, 0, 0, 0, 0, 0x0B};
+constexpr macT C = {0x02, 0, 0, 0, 0, 0x0C};
+
+class SwmxAu : public swmxBootTest {
+protected:
+    void SetUp() override
+    {
+        swmxBootTest::SetUp();
+        Start();
+        ASSERT_NE(swmxDevTable[0], nullptr);
+        ipArpDeleteByMacAndVlanTake();
+        switchWork_g = 0;
+        swmxGetFdbEntryReset();
+    }
+    void TearDown() override
+    {
+        gfdbSetControlledLearning(0);
+        switchTrunkList_g = nullptr;
+        swmxBootTest::TearDown();
+    }
+    static switchPortT *Port0(uint32_t k) { return switchInstTable_g[0]->dev->ports[k]; }
+    static uint32_t PortWord(uint32_t k) { return swmxPortWord(swmxDevTable[0], k); }
+    // A message from device 0's port k, taken through the interrupt and the idle entry.
+    static void Message(switchKitAuKindT kind, const macT &mac, uint16_t vid, uint8_t k, bool trunk = false)
+    {
+        switchKitAuMessageT m{};
+        m.kind = kind;
+        m.device = 0;
+        m.mac = mac;
+        m.vid = vid;
+        m.trunk = trunk;
+        m.portOrTrunk = k;
+        ASSERT_EQ(SwitchKitDeviceSideGet()->auMessagePush(m), GT_OK);
+        monoAppIntLock();
+        pssVekAppPpIntService(0);
+        monoAppIntUnlock();
+        for (int pass = 0; pass < 10 && switchWork_g != 0; ++pass)
+            switchIdleEntry();
+    }
+    static bool Lookup(const macT &mac, uint16_t vid, gfdbMacDbRecordT *record)
+    {
+        return gfdbMacDbLookup(vid, mac.data(), record) == GT_OK;
+    }
+    static void Entry(const macT &mac, uint16_t vid, uint32_t logicalPort)
+    {
+        gfdbMacEntryWriteT entry{};
+        entry.logicalPort = logicalPort;
+        std::memcpy(entry.macAddr, mac.data(), 6);
+        entry.vid = vid;
+        entry.commands[0] = 1;
+        ASSERT_EQ(gfdbMacEntryWrite(&entry), GT_OK);
+    }
+    switchTrunkT trunk_{};
+};
+
+TEST_F(SwmxAu, ControlledLearningWritesEachNewSourceAndKeepsItOnThePort)
+{
+    ASSERT_EQ(gfdbSetControlledLearning(1), GT_OK);
+    switchPortT *port = Port0(0);
+    port->learnLimit = 5;
+    port->relearn = 0;
+    const uint32_t before = swmxDevTable[0]->intrCounters[SWMX_INTR_ADDRESS_LEARN];
+    for (const macT &mac : {A, B, C})
+        Message(switchKitAuKindT::NA, mac, 1, 0);
+    EXPECT_GE(swmxDevTable[0]->intrCounters[SWMX_INTR_ADDRESS_LEARN], before + 3);
+    for (const macT &mac : {A, B, C}) {
+        gfdbMacDbRecordT record{};
+        ASSERT_TRUE(Lookup(mac, 1, &record));
+        EXPECT_EQ(record.destination, PortWord(0));
+        EXPECT_EQ(record.isStatic, 0u) << "a learnt entry stays dynamic";
+    }
+    EXPECT_EQ(port->staticListCount, 3u);
+    ASSERT_NE(port->staticList, nullptr);
+    EXPECT_EQ(std::memcmp(port->staticList->mac, A.data(), 6), 0);
+    EXPECT_EQ(port->learnedCount, 3u);
+}
+
+TEST_F(SwmxAu, ATrunkMembersSourceIsWrittenWithTheTrunk)
+{
+    trunk_.tgid = 3;
+    switchPortT *port = Port0(1);
+    port->learnLimit = 5;
+    port->trunkMember = 1;
+    port->trunk = &trunk_;
+    Message(switchKitAuKindT::NA, A, 1, 1);
+    gfdbMacDbRecordT record{};
+    ASSERT_TRUE(Lookup(A, 1, &record));
+    EXPECT_EQ(record.destination, 0x80000003u);
+    port->trunkMember = 0;
+    port->trunk = nullptr;
+}
+
+TEST_F(SwmxAu, AStationMoveIsReportedOnceAndTheThrashCheckCanRefuseIt)
+{
+    Entry(A, 1, PortWord(0));
+    Message(switchKitAuKindT::NA, A, 1, 0);
+    EXPECT_TRUE(ipArpDeleteByMacAndVlanTake().empty()) << "not moved";
+    Message(switchKitAuKindT::NA, A, 1, 2);
+    const auto deletes = ipArpDeleteByMacAndVlanTake();
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(std::memcmp(deletes[0].mac, A.data(), 6), 0);
+    EXPECT_EQ(deletes[0].vid, 1u);
+    gfdbMacDbRecordT record{};
+    ASSERT_TRUE(Lookup(A, 1, &record));
+    EXPECT_EQ(record.destination, PortWord(2));
+    // Tokens used up: the move back is refused and the entry stays.
+    swmxThrashTokens_g[record.index] = 0;
+    Message(switchKitAuKindT::NA, A, 1, 0);
+    ASSERT_TRUE(Lookup(A, 1, &record));
+    EXPECT_EQ(record.destination, PortWord(2));
+    EXPECT_TRUE(ipArpDeleteByMacAndVlanTake().empty());
+}
+
+TEST_F(SwmxAu, AnAgedMessageWithAgeingOffIsDropped)
+{
+    Entry(B, 1, PortWord(3));
+    const uint32_t saved = switchSettings_g.ageingEnabled;
+    switchSettings_g.ageingEnabled = 0;
+    Message(switchKitAuKindT::AA, B, 1, 3);
+    gfdbMacDbRecordT record{};
+    EXPECT_TRUE(Lookup(B, 1, &record));
+    switchSettings_g.ageingEnabled = 1;
+    Message(switchKitAuKindT::AA, B, 1, 3);
+    EXPECT_FALSE(Lookup(B, 1, &record));
+    switchSettings_g.ageingEnabled = saved;
+}
+
+TEST_F(SwmxAu, TheQueryWaitGivesUpAfterAHundredTriesAndSeesAReply)
+{
+    EXPECT_EQ(pssVekAuQueryWait(0), GT_FAIL);
+    Entry(C, 1, PortWord(4));
+    ASSERT_EQ(gfdbQueryMacEntry(0, 1, C.data()), GT_OK);
+    EXPECT_EQ(pssVekAuQueryWait(0), GT_OK);
+}
+
+TEST_F(SwmxAu, ADeleteThroughTheDatabaseRefillsItsToken)
+{
+    Entry(A, 1, PortWord(0));
+    gfdbMacDbRecordT record{};
+    ASSERT_TRUE(Lookup(A, 1, &record));
+    swmxThrashTokens_g[record.index] = 1;
+    switchTrace_g.flags = SWITCH_TRACE_ENABLE;
+    switchTraceFilterSet("all", 3);
+    Console();
+    uint32_t wasStatic = 0;
+    ASSERT_EQ(gtFdbDelMacEntry(1, A.data(), &wasStatic, 1), GT_OK);
+    EXPECT_EQ(swmxThrashTokens_g[record.index], switchThrashLimitGet());
+    EXPECT_NE(Console().find("gtFdbDelMacEntry - resetting swmxThrashlimitTokens index " +
+                             std::to_string(record.index) + "\r\n"),
+              std::string::npos);
+    switchTrace_g.flags = 0;
+}
+
+TEST_F(SwmxAu, OneHandlingOfTheWorkBitTakesEveryWaitingRequest)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(gfdbDeferredRequestAdd(0), GT_OK);
+    EXPECT_EQ(switchWork_g & SWITCH_WORK_CHIP_DEFERRED, SWITCH_WORK_CHIP_DEFERRED);
+    switchIdleEntry();
+    EXPECT_EQ(gfdbDeferredRequestCount(), 0u);
+    for (uint32_t i = 0; i < GT_FDB_DEFERRED_SLOTS; ++i)
+        ASSERT_EQ(gfdbDeferredRequestAdd(0), GT_OK);
+    EXPECT_EQ(gfdbDeferredRequestAdd(0), GT_FAIL) << "an eleventh request fails";
+    switchIdleEntry();
+    EXPECT_EQ(gfdbDeferredRequestCount(), 0u);
+}
+
+TEST_F(SwmxAu, TheBridgeWalkFindsMacsInAnyVlanAndNamesNoPortForAnUnresolvedTrunk)
+{
+    Entry(A, 1, PortWord(0));
+    Entry(B, 5, PortWord(2));
+    Entry(C, 7, SWMX_TRUNK_WORD | 3);
+    macT mac = B;
+    absPortNumT port = 0;
+    uint16_t vid = 0;
+    uint32_t status = 0;
+    ASSERT_EQ(swmxGetFdbEntry(SWMX_FDB_GET_EXACT, mac.data(), &port, &vid, &status), 0)
+        << "a MAC learnt outside the remembered VLAN";
+    EXPECT_EQ(vid, 5u);
+    EXPECT_EQ(port, switchInstTable_g[0]->absPort[2]);
+    mac = C;
+    EXPECT_EQ(swmxGetFdbEntry(SWMX_FDB_GET_EXACT, mac.data(), &port, &vid, &status), -2) << "no such trunk";
+    EXPECT_EQ(port, SWITCH_PORT_NONE);
+    trunk_.tgid = 3;
+    switchTrunkList_g = utlListCreate(2, nullptr, nullptr);
+    utlListAddTail(switchTrunkList_g, reinterpret_cast<uintptr_t>(&trunk_));
+    EXPECT_EQ(swmxGetFdbEntry(SWMX_FDB_GET_EXACT, mac.data(), &port, &vid, &status), -2) << "a trunk without master";
+    EXPECT_EQ(port, SWITCH_PORT_NONE);
+    EXPECT_EQ(swmxGetFdbEntry(9, mac.data(), &port, &vid, &status), -200);
+    constexpr macT CPU = {0x02, 0, 0, 0, 0, 0x0D};
+    Entry(CPU, 1, PortWord(63));
+    mac = CPU;
+    ASSERT_EQ(swmxGetFdbEntry(SWMX_FDB_GET_EXACT, mac.data(), &port, &vid, &status), 0);
+    EXPECT_EQ(port, 63u) << "an entry towards the CPU";
+    // The whole table in the kit's order, across VLANs.
+    std::vector<uint16_t> vids;
+    macT walk{};
+    int32_t result = swmxGetFdbEntry(SWMX_FDB_GET_FIRST, walk.data(), &port, &vid, &status);
+    for (int steps = 0; steps < 20 && (result == 0 || result == -2); ++steps) {
+        vids.push_back(vid);
+        result = swmxGetFdbEntry(SWMX_FDB_GET_NEXT, walk.data(), &port, &vid, &status);
+    }
+    std::vector<uint16_t> expected;
+    for (uint16_t v : vids)
+        if (v == 5 || v == 7)
+            expected.push_back(v);
+    EXPECT_EQ(expected, (std::vector<uint16_t>{5, 7}));
+    EXPECT_EQ(vids.size(), 4u) << "two entries in VLAN 1, one in 5, one in 7";
+}
+
+TEST_F(SwmxAu, ANewSourceOnALockedPortIsAnIntrusionThatCanTakeThePortDown)
+{
+    switchPortT *port = Port0(6);
+    port->learnLimit = 1;
+    port->learnLocked = 1;
+    port->intrusionAction = 3;
+    port->enabled = 1;
+    Message(switchKitAuKindT::NA, B, 1, 6);
+    EXPECT_EQ(port->staticListCount, 0u) << "an intruder is not learnt";
+    EXPECT_EQ(port->intrusionCount, 1u);
+    auto *node = static_cast<const switchPortHashNodeT *>(port->addressHash[(0x02 + 0x0B) & 0xFF]);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->kind, SWITCH_NODE_INTRUSION);
+    EXPECT_EQ(std::memcmp(node->mac, B.data(), 6), 0);
+    EXPECT_EQ(port->securityDisabled, 1);
+    EXPECT_EQ(port->enabled, 0) << "action 3 takes the port down";
+    switchPortIntrusionListClear(port);
+}
+
+}  // namespace
