@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ip.h"
+#include "ipgarp.h"
 #include "pssVekAppIntWa.h"
 #include "swmx_boot_unit.h"
 #include "swmxmain.h"
@@ -20,6 +21,7 @@
 #include "switchkit_seam.h"
 #include "switchkit_test.h"
 #include "test_netns.h"
+#include "utlprint.h"
 
 namespace {
 
@@ -254,7 +256,12 @@ TEST_F(AppSwitchCpuPeersTest, LearntThroughTheCpuAndAStationMoveReported)
     switchPortT *port = switchInstTable_g[0]->dev->ports[0];
     port->learnLimit = 10;
     port->relearn = 0;
-    ipArpDeleteByMacAndVlanTake();
+    // ARP's delete by station is seen on its debug output.
+    constexpr uint32_t ARP_DEBUG = 0x1F02;
+    ipArpInit();
+    ipArpDebugOutputSet(ARP_DEBUG);
+    utlPrintCaptureSet(true);
+    utlPrintCaptureTake(ARP_DEBUG);
     ASSERT_TRUE(h1.Run({"python3", "-c", SEND_FROM, "161", "162", "163"}));
     EXPECT_TRUE(RunUntil([&] { return port->staticListCount >= 3; })) << port->staticListCount;
     for (uint8_t last : {161, 162, 163}) {
@@ -266,15 +273,13 @@ TEST_F(AppSwitchCpuPeersTest, LearntThroughTheCpuAndAStationMoveReported)
     }
     // h2 sends with the first of them: the station moved.
     ASSERT_TRUE(h2.Run({"python3", "-c", SEND_FROM, "161"}));
-    std::vector<ipArpMacVlanRequestT> deletes;
+    std::string deletes;
     EXPECT_TRUE(RunUntil([&] {
-        for (const ipArpMacVlanRequestT &request : ipArpDeleteByMacAndVlanTake())
-            deletes.push_back(request);
+        deletes += utlPrintCaptureTake(ARP_DEBUG);
         return !deletes.empty();
     }));
-    ASSERT_EQ(deletes.size(), 1u);
-    EXPECT_EQ(deletes[0].mac[5], 161);
-    EXPECT_EQ(deletes[0].vid, 1u);
+    EXPECT_EQ(deletes, "\r\nipArpDeleteByMacAndVlan():\r\n    macAddrIn = 02-00-00-00-00-a1, vidIn = 1\r\n");
+    ipArpDebugOutputSet(0);
 }
 
 }  // namespace

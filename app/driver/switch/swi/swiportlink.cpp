@@ -6,6 +6,7 @@
 
 #include "if_table.h"
 #include "ip.h"
+#include "ipgarp.h"
 #include "switrace.h"
 #include "vlan.h"
 

@@ -1,6 +1,7 @@
 // Driver slots of one port: reset, clearing learnt addresses, enable,
 // spanning-tree state, learn mode and the indicators.
 #include "ip.h"
+#include "ipgarp.h"
 #include "swiportlink.h"
 #include "swmxmain.h"
 #include "swmxport.h"

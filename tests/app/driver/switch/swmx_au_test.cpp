@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ip.h"
+#include "ipgarp.h"
 #include "pssVekAppIntWa.h"
 #include "swistaticlist.h"
 #include "swmx_boot_unit.h"
@@ -14,6 +15,7 @@
 #include "switchkit_fdb.h"
 #include "switchkit_sdma.h"
 #include "switchkit_seam.h"
+#include "utlprint.h"
 
 namespace {
 
@@ -22,6 +24,9 @@ constexpr macT A = {0x02, 0, 0, 0, 0, 0x0A};
 constexpr macT B = {0x02, 0, 0, 0, 0, 0x0B};
 constexpr macT C = {0x02, 0, 0, 0, 0, 0x0C};
 
+// ARP's debug output handle in these tests.
+constexpr uint32_t ARP_DEBUG = 0x1F02;
+
 class SwmxAu : public swmxBootTest {
 protected:
     void SetUp() override
@@ -29,13 +34,18 @@ protected:
         swmxBootTest::SetUp();
         Start();
         ASSERT_NE(swmxDevTable[0], nullptr);
-        ipArpDeleteByMacAndVlanTake();
+        // ARP's deletes by station are seen on its debug output.
+        ipArpInit();
+        ipArpDebugOutputSet(ARP_DEBUG);
+        utlPrintCaptureSet(true);
+        utlPrintCaptureTake(ARP_DEBUG);
         switchWork_g = 0;
         swmxGetFdbEntryReset();
     }
     void TearDown() override
     {
         gfdbSetControlledLearning(0);
+        ipArpDebugOutputSet(0);
         switchTrunkList_g = nullptr;
         swmxBootTest::TearDown();
     }
@@ -115,12 +125,9 @@ TEST_F(SwmxAu, AStationMoveIsReportedOnceAndTheThrashCheckCanRefuseIt)
 {
     Entry(A, 1, PortWord(0));
     Message(switchKitAuKindT::NA, A, 1, 0);
-    EXPECT_TRUE(ipArpDeleteByMacAndVlanTake().empty()) << "not moved";
+    EXPECT_EQ(utlPrintCaptureTake(ARP_DEBUG), "") << "not moved";
     Message(switchKitAuKindT::NA, A, 1, 2);
-    const auto deletes = ipArpDeleteByMacAndVlanTake();
-    ASSERT_EQ(deletes.size(), 1u);
-    EXPECT_EQ(std::memcmp(deletes[0].mac, A.data(), 6), 0);
-    EXPECT_EQ(deletes[0].vid, 1u);
+    EXPECT_EQ(utlPrintCaptureTake(ARP_DEBUG), "\r\nipArpDeleteByMacAndVlan():\r\n    macAddrIn = 02-00-00-00-00-0a, vidIn = 1\r\n");
     gfdbMacDbRecordT record{};
     ASSERT_TRUE(Lookup(A, 1, &record));
     EXPECT_EQ(record.destination, PortWord(2));
@@ -129,7 +136,7 @@ TEST_F(SwmxAu, AStationMoveIsReportedOnceAndTheThrashCheckCanRefuseIt)
     Message(switchKitAuKindT::NA, A, 1, 0);
     ASSERT_TRUE(Lookup(A, 1, &record));
     EXPECT_EQ(record.destination, PortWord(2));
-    EXPECT_TRUE(ipArpDeleteByMacAndVlanTake().empty());
+    EXPECT_EQ(utlPrintCaptureTake(ARP_DEBUG), "");
 }
 
 TEST_F(SwmxAu, AnAgedMessageWithAgeingOffIsDropped)
