@@ -160,17 +160,23 @@ TEST_F(UnitSwitchFdbPeersTest, PostInitialisationSetsEveryPortAndTheDevicesUp)
     // System-wide settings, each made once: VID range, VLAN 1 with the CPU
     // and no ports, ageing, spanning-tree mode, the trap classes, the
     // traffic-class length type of device 0.
+    // The VLAN module then gives VLAN 1 its ports, so VLAN 1's first
+    // membership call is the post-initialisation's and more follow.
     struct onceT {
         const char *call, *args;
+        bool vlanModuleRepeats;
     };
-    const onceT once[] = {{"gvlnSetVidRange", "[4095]"}, {"gvlnSetVlanPorts", "[1,0,1]"},
-                          {"gfdbSetAgingTimeout", "[300]"}, {"gstpSetMode", "[1,256]"},
-                          {"gbrgSetArpIgmpTrapTc", "[7]"}, {"gbrgSetControlPktTc", "[7]"},
-                          {"gtcmSetTcLengthType", "[0,1]"}};
+    const onceT once[] = {{"gvlnSetVidRange", "[4095]", false},     {"gvlnSetVlanPorts", "[1,0,1]", true},
+                          {"gfdbSetAgingTimeout", "[300]", false},  {"gstpSetMode", "[1,256]", false},
+                          {"gbrgSetArpIgmpTrapTc", "[7]", false},   {"gbrgSetControlPktTc", "[7]", false},
+                          {"gtcmSetTcLengthType", "[0,1]", false}};
     for (const onceT &c : once) {
         const std::string calls = Switch({"calls", c.call}).reply;
-        EXPECT_EQ(countOf(calls, "\"args\""), 1u) << c.call << " " << calls;
-        EXPECT_TRUE(has(calls, std::string("\"args\":") + c.args + ",")) << c.call << " " << calls;
+        if (c.vlanModuleRepeats)
+            EXPECT_GE(countOf(calls, "\"args\""), 1u) << c.call << " " << calls;
+        else
+            EXPECT_EQ(countOf(calls, "\"args\""), 1u) << c.call << " " << calls;
+        EXPECT_TRUE(has(calls, std::string("{\"args\":") + c.args + ",")) << c.call << " " << calls;
     }
     // Every port of both devices: learning on, PVID 1, spanning-tree state
     // forwarding, default class 2, the board's PHY LED register 25 = 0x0FE3
@@ -187,11 +193,18 @@ TEST_F(UnitSwitchFdbPeersTest, PostInitialisationSetsEveryPortAndTheDevicesUp)
         {"corePhyRegWrite",
          [](uint32_t d, uint32_t p) { return "[" + std::to_string(d) + "," + std::to_string(p) + ",25,4067]"; }},
     };
+    // The VLAN module sets each member's PVID 1 again when it gives VLAN 1
+    // its ports.
     for (const perPortT &c : perPort) {
         const std::string calls = Switch({"calls", c.call}).reply;
+        const bool repeated = std::string(c.call) == "gvlnSetPvid";
         for (uint32_t device = 0; device < 2; device++)
-            for (uint32_t port = 0; port < PORTS_PER_DEVICE; port++)
-                EXPECT_EQ(countOf(calls, c.args(device, port)), 1u) << c.call << " " << c.args(device, port);
+            for (uint32_t port = 0; port < PORTS_PER_DEVICE; port++) {
+                if (repeated)
+                    EXPECT_GE(countOf(calls, c.args(device, port)), 1u) << c.call << " " << c.args(device, port);
+                else
+                    EXPECT_EQ(countOf(calls, c.args(device, port)), 1u) << c.call << " " << c.args(device, port);
+            }
     }
     EXPECT_FALSE(has(Switch({"calls", "corePhyRegWrite"}).reply, ",24,16903]"));
     EXPECT_EQ(Switch({"calls", "noSuchCall"}).reply, "{\"calls\":[]}\n");
