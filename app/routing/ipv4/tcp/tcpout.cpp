@@ -318,7 +318,7 @@ void tcpOutputStateAcked(tcpTcbT *tcb, int32_t acked)
         tcb->retransmitCount = 0;
         tcb->outputState = TCP_OUT_TRANSMIT;
     }
-    if (tcb->sendCount == 0 && (tcb->sendCode & (TCP_SYN | TCP_FIN)) == 0) {
+    if (tcb->sendCount == 0 && tcpUnsentCount(tcb) == 0 && (tcb->sendCode & (TCP_SYN | TCP_FIN)) == 0) {
         if (tcb->outputState == TCP_OUT_PERSIST)
             tcpTimerCancel(tcb, TCP_EV_PERSIST);
         tcb->outputState = TCP_OUT_IDLE;

@@ -98,6 +98,9 @@ const uint8_t *packetSelect_f(const tcpTcbT *tcb, uint32_t retransmission, uint3
 
 uint32_t tcpUnsentCount(const tcpTcbT *tcb)
 {
+    // Nothing new follows a SYN in flight: data and FIN wait for its ACK.
+    if ((tcb->sendCode & TCP_SYN) != 0 && tcb->sndNxt != tcb->sndUna)
+        return 0;
     uint32_t unsent = tcb->sndUna + tcb->sendCount - tcb->sndNxt;
     if ((tcb->sendCode & TCP_SYN) != 0)
         ++unsent;
@@ -113,10 +116,13 @@ uint32_t tcpHeaderFill(uint8_t *header, tcpTcbT *tcb, uint32_t retransmission, u
     // New data starts at sndNxt (the stream and packet selections take their
     // offset from it), a retransmission at sndUna.
     uint32_t seq = retransmission != 0 ? tcb->sndUna : tcb->sndNxt;
-    const bool fin = finAt_f(tcb, seq + ((tcb->sendCode & TCP_SYN) != 0 ? 1 : 0), length);
+    const bool synHere = (tcb->sendCode & TCP_SYN) != 0 && seq == tcb->sndUna;
+    const bool fin = finAt_f(tcb, seq + (synHere ? 1 : 0), length);
     if (fin)
         tcb->sendCode |= TCP_FIN;
-    uint8_t flags = tcb->sendCode & (TCP_SYN | TCP_URG);
+    uint8_t flags = tcb->sendCode & TCP_URG;
+    if (synHere)
+        flags |= TCP_SYN;
     if (fin)
         flags |= TCP_FIN;
     if (length > 0)
