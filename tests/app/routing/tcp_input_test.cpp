@@ -213,20 +213,23 @@ TEST_F(tcpInputTest, PeerCloseRunsThroughCloseWaitAndLastAck)
     EXPECT_EQ(tcpMib_g.tcpCurrEstab, 0u);
 }
 
-TEST_F(tcpInputTest, DetachedConnectionAnswersAFinWithItsOwn)
+TEST_F(tcpInputTest, UserThatCannotBeToldAnswersAFinWithItsOwn)
 {
+    // A user without a state callback would never close: TCP closes its side.
+    uint32_t local = 0;
+    uint32_t remote = 0;
+    ASSERT_NE(TCP_Open(7, &local, 0, &remote, 1024, 33, tcpTestData, nullptr, nullptr, nullptr, 0), nullptr);
     uint32_t next = 0;
     tcpTcbT *tcb = accepted(&next);
     ASSERT_NE(tcb, nullptr);
-    // Detached in ESTABLISHED, it closed already; a connection in CLOSE-WAIT
-    // is what a detached user leaves, so detach after taking the TCB's FIN flag off.
-    tcb->connFlags |= TCP_CONN_DETACHED;
     send(peer(1001, next, TCP_ACK | TCP_FIN));
     EXPECT_EQ(tcb->tcpConnState, TCP_STATE_LAST_ACK);
     const auto out = sent();
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back().flags, TCP_FIN | TCP_ACK);
     EXPECT_EQ(out.back().ack, 1002u);
+    send(peer(1002, next + 1, TCP_ACK));
+    EXPECT_EQ(used(), 1u);
 }
 
 TEST_F(tcpInputTest, SynSentTakesOnlyAnAcknowledgingRst)

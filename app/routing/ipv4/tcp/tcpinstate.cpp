@@ -288,18 +288,34 @@ void rttUpdate_f(tcpTcbT *tcb)
         tcb->cwnd += static_cast<uint32_t>(tcb->sndMss) * tcb->sndMss / tcb->cwnd;
 }
 
+// Removes acknowledged bytes from the front of the send queue: whole
+// packets freed, then whole buffers of a partly acknowledged packet, then
+// the data of its first remaining buffer advanced.
 void sendQueueTrim_f(tcpTcbT *tcb, uint32_t acked)
 {
-    while (acked > 0 && tcb->sendQueue.head != nullptr) {
-        switchPktT *packet = tcb->sendQueue.head;
-        if (packet->length <= acked) {
-            acked -= packet->length;
-            monoAppBufferChainFree(tcpPktQueueTake(&tcb->sendQueue));
-        } else {
-            packet->data += acked;
-            packet->length = static_cast<uint16_t>(packet->length - acked);
-            acked = 0;
+    tcpPktQueueT *queue = &tcb->sendQueue;
+    while (acked > 0 && queue->head != nullptr) {
+        switchPktT *packet = queue->head;
+        const uint32_t length = tcpPktChainLength(packet);
+        if (length <= acked) {
+            acked -= length;
+            monoAppBufferChainFree(tcpPktQueueTake(queue));
+            continue;
         }
+        while (packet->nextBuffer != nullptr && packet->length <= acked) {
+            switchPktT *rest = packet->nextBuffer;
+            acked -= packet->length;
+            rest->next = packet->next;
+            if (queue->tail == packet)
+                queue->tail = rest;
+            queue->head = rest;
+            packet->nextBuffer = nullptr;
+            monoAppBufferFree(packet);
+            packet = rest;
+        }
+        packet->data += acked;
+        packet->length = static_cast<uint16_t>(packet->length - acked);
+        acked = 0;
     }
 }
 

@@ -51,7 +51,7 @@ int32_t TCP_SendPacket(tcpTcbT *tcb, switchPktT *packet)
         return -1;
     if (tcb->sslEnabled != 0)
         return tcpSslSendPacket(tcb, packet);
-    const uint32_t length = packet->length;
+    const uint32_t length = tcpPktChainLength(packet);
     if (length == 0 || length > tcb->sendBufSize - tcb->sendCount)
         return 0;
     tcpPktQueueAppend(&tcb->sendQueue, packet);

@@ -183,6 +183,9 @@ uint32_t tcpOutputKick(tcpTcbT *tcb)
 
 void tcpService()
 {
+    // Segments queued during this pass (our own, sent to ourselves) are
+    // taken in a later one.
+    const uint32_t input = tcpWork_g & (TCP_WORK_INPUT4 | TCP_WORK_INPUT6);
     if ((tcpWork_g & TCP_WORK_TICK) != 0) {
         tcpWork_g = tcpWork_g & ~TCP_WORK_TICK;
         tcpTimerTick();
@@ -195,12 +198,12 @@ void tcpService()
         tcpWork_g = tcpWork_g & ~TCP_WORK_OUTPUT6;
         serviceQueue_f(&queue6_f, TCP_WORK_OUTPUT6);
     }
-    if ((tcpWork_g & TCP_WORK_INPUT4) != 0) {
+    if ((input & TCP_WORK_INPUT4) != 0) {
         tcpWork_g = tcpWork_g & ~TCP_WORK_INPUT4;
         if (switchPktT *packet = tcpInputTake(); packet != nullptr)
             tcpInput(packet);
     }
-    if ((tcpWork_g & TCP_WORK_INPUT6) != 0) {
+    if ((input & TCP_WORK_INPUT6) != 0) {
         tcpWork_g = tcpWork_g & ~TCP_WORK_INPUT6;
         if (switchPktT *packet = tcpInput6Take(); packet != nullptr)
             TCP_Process_Packet6(packet);

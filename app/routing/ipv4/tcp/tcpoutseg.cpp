@@ -59,39 +59,54 @@ void streamSelect_f(const tcpTcbT *tcb, uint32_t retransmission, uint32_t *offse
     *length = len;
 }
 
-// Packet-mode data: the queued packet holding the offset and the bytes of
-// it that go, never spanning two packets.
-const uint8_t *packetSelect_f(const tcpTcbT *tcb, uint32_t retransmission, uint32_t *offset, uint32_t *length)
+// Packet-mode data: the queued packet (a chain of buffers) holding the
+// offset, where in it the segment starts, and how many of its bytes go;
+// a segment never spans two queued packets.
+const switchPktT *packetSelect_f(const tcpTcbT *tcb, uint32_t retransmission, uint32_t *within, uint32_t *length)
 {
     const switchPktT *packet = tcb->sendQueue.head;
-    *offset = 0;
+    *within = 0;
     *length = 0;
     if (packet == nullptr)
         return nullptr;
     uint32_t skip = 0;
-    uint32_t within = 0;
+    uint32_t off = 0;
     if (retransmission == 0 && (tcb->sendCode & TCP_SYN) == 0) {
-        uint32_t off = tcb->sndNxt - tcb->sndUna;
-        *offset = off;
-        while (packet != nullptr && off >= packet->length) {
-            off -= packet->length;
-            skip += packet->length;
+        off = tcb->sndNxt - tcb->sndUna;
+        while (packet != nullptr && off >= tcpPktChainLength(packet)) {
+            off -= tcpPktChainLength(packet);
+            skip += tcpPktChainLength(packet);
             packet = packet->next;
         }
         if (packet == nullptr)
             return nullptr;
-        within = off;
     }
-    uint32_t available = packet->length - within;
-    const uint32_t start = skip + within;
+    uint32_t available = tcpPktChainLength(packet) - off;
+    const uint32_t start = skip + off;
     const uint32_t room = tcb->sndWnd > start ? tcb->sndWnd - start : 0;
     if (tcb->outputState == TCP_OUT_PERSIST)
         available = std::min<uint32_t>(available, 1);
     else if (retransmission == 0)
         available = std::min(available, room);
     *length = std::min<uint32_t>(available, tcb->sndMss);
-    *offset = start;
-    return packet->data + within;
+    *within = off;
+    return packet;
+}
+
+// Copies n bytes of a chain from an offset.
+void chainCopy_f(const switchPktT *chain, uint32_t offset, uint8_t *to, uint32_t n)
+{
+    for (; chain != nullptr && n > 0; chain = chain->nextBuffer) {
+        if (offset >= chain->length) {
+            offset -= chain->length;
+            continue;
+        }
+        const uint32_t part = std::min<uint32_t>(n, chain->length - offset);
+        std::memcpy(to, chain->data + offset, part);
+        to += part;
+        n -= part;
+        offset = 0;
+    }
 }
 
 }  // namespace
@@ -190,7 +205,7 @@ switchPktT *tcpSegmentBuild(tcpTcbT *tcb, uint32_t retransmission, uint32_t ipHe
     const bool packetMode = (tcb->openFlags & TCP_FLAG_PACKET) != 0 || tcb->sslEnabled != 0;
     uint32_t offset = 0;
     uint32_t length = 0;
-    const uint8_t *source = nullptr;
+    const switchPktT *source = nullptr;
     if (packetMode)
         source = packetSelect_f(tcb, retransmission, &offset, &length);
     else
@@ -202,8 +217,7 @@ switchPktT *tcpSegmentBuild(tcpTcbT *tcb, uint32_t retransmission, uint32_t ipHe
     const uint32_t headerLength = tcpHeaderFill(header, tcb, retransmission, length);
     uint8_t *data = header + headerLength;
     if (packetMode) {
-        if (length > 0)
-            std::memcpy(data, source, length);
+        chainCopy_f(source, offset, data, length);
     } else if (length > 0) {
         const uint32_t first = (tcb->sendStart + offset) % tcb->sendBufSize;
         const uint32_t head = std::min(length, tcb->sendBufSize - first);
