@@ -528,6 +528,21 @@ void tcpFragmentsInit()
     }
 }
 
+const tcpFragmentT *tcpFragmentNext(const tcpFragmentT *fragment)
+{
+    return fragment->next;
+}
+
+uint32_t tcpFragmentSequence(const tcpFragmentT *fragment)
+{
+    return fragment->sequence;
+}
+
+uint32_t tcpFragmentLength(const tcpFragmentT *fragment)
+{
+    return fragment->length;
+}
+
 void tcpFragmentsFree(tcpTcbT *tcb)
 {
     while (tcb->fragments != nullptr) {

@@ -167,6 +167,10 @@ void tcpSendReset6(const tcpTcbT *tcb);
 uint16_t tcpChecksum(const uint8_t *ip);
 uint32_t tcpReceiveWindow(tcpTcbT *tcb);
 void tcpFragmentsFree(tcpTcbT *tcb);
+// The held out-of-order segments of a TCB, for displays.
+const tcpFragmentT *tcpFragmentNext(const tcpFragmentT *fragment);
+uint32_t tcpFragmentSequence(const tcpFragmentT *fragment);
+uint32_t tcpFragmentLength(const tcpFragmentT *fragment);
 void tcpFragmentsInit();
 uint32_t tcpBuffersAvailable();
 // Field readers over a received IPv4 datagram.

@@ -9,6 +9,7 @@
 #include "mono.h"
 #include "shell_cmd_debug.h"
 #include "sys.h"
+#include "tcpcmd.h"
 #include "tcpint.h"
 
 tcpTcbT *tcpTcbTable_g[TCP_TCB_MAX];
@@ -313,6 +314,7 @@ void tcpInit()
     tcpHighWater_g = 0;
     shellDebugModuleRegister(TCP_MODULE_ID, nullptr, tcpDebugShow, "DIS TCP DEB=ALL");
     tcpMibRegister();
+    tcpMessagesInstall();
     tcpEchoStart();
 }
 
