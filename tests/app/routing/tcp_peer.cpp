@@ -58,6 +58,7 @@ switchPktT *tcpTestPacket(const std::vector<uint8_t> &bytes)
 tcpTestSegT tcpTestParse(const std::vector<uint8_t> &datagram)
 {
     tcpTestSegT seg;
+    seg.raw = datagram;
     const uint8_t *ip = datagram.data();
     const uint8_t *tcp = ip + 20;
     seg.source = ipGet32(ip + 12);

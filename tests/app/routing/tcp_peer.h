@@ -30,6 +30,7 @@ struct tcpTestSegT {
     uint32_t mss = 0;        // parsed: the MSS option's value, 0 without
     bool md5 = false;        // parsed: an MD5 option is present
     uint32_t urgent = 0;
+    std::vector<uint8_t> raw;  // parsed: the whole datagram
 };
 
 // The IPv4 datagram of a segment, checksums right.

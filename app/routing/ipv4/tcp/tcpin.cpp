@@ -356,8 +356,9 @@ void tcpInput(switchPktT *packet)
     }
     const uint32_t ok = tcpSegmentOk(tcb, &seg);
     const bool listener = tcb->tcpConnState == TCP_STATE_LISTEN;
-    if (tcpHeaderLength(tcp) > 20 && (!listener || (tcb->openFlags & TCP_FLAG_RAW_INPUT) != 0) &&
-        tcpOptionsProcess(tcb, &seg) != 0) {
+    // A signing TCB checks every segment: one without options lacks the signature.
+    const bool options = tcpHeaderLength(tcp) > 20 || (tcb->openFlags & TCP_FLAG_MD5) != 0;
+    if (options && (!listener || (tcb->openFlags & TCP_FLAG_RAW_INPUT) != 0) && tcpOptionsProcess(tcb, &seg) != 0) {
         monoAppBufferChainFree(packet);
         return;
     }

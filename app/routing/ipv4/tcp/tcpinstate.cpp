@@ -454,7 +454,7 @@ int32_t spawn_f(tcpTcbT *listener, tcpSegT *seg)
     tcp[13] &= static_cast<uint8_t>(~TCP_FIN);
     tcb->rxPacket = listener->rxPacket;
     listener->rxPacket = nullptr;
-    if (tcpHeaderLength(tcp) > 20 && tcpOptionsProcess(tcb, seg) != 0) {
+    if ((tcpHeaderLength(tcp) > 20 || (tcb->openFlags & TCP_FLAG_MD5) != 0) && tcpOptionsProcess(tcb, seg) != 0) {
         freeIt_f(tcb);
         return -1;
     }
