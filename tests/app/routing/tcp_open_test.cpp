@@ -4,8 +4,6 @@
 // and aborts with their RST.
 #include "tcp_peer.h"
 
-#include "ipgsrcaddr.h"
-
 namespace {
 
 using tcpOpenTest = tcpTest;
@@ -120,7 +118,7 @@ TEST_F(tcpOpenTest, ActiveOpenBindsToTheSourceAddressAndSendsItsSyn)
     EXPECT_EQ(out[0].seq, tcb->iss);
 
     // No route (no address of the router): the open fails and leaves nothing.
-    ipOwnAddressRemove(TCP_TEST_OWN);
+    ownAddressRemove();
     EXPECT_EQ(connect(81), nullptr);
     EXPECT_EQ(used(), 1u);
 }

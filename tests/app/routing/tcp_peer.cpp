@@ -5,7 +5,7 @@
 
 #include "ipgoutput.h"
 #include "ipgpktinfo.h"
-#include "ipgsrcaddr.h"
+#include "ipgip.h"
 #include "ipv6tcp.h"
 #include "snmp_mib.h"
 #include "ssltcp.h"
@@ -15,6 +15,7 @@ tcpTestUserT *tcpTestUser_g = nullptr;
 namespace {
 
 std::vector<std::vector<uint8_t>> output_f;
+ipLogIntT *own_f = nullptr;
 
 void sink_f(switchPktT *packet)
 {
@@ -145,7 +146,7 @@ void tcpTest::SetUp()
     tcpTestUser_g = &user_;
     tcpInit();
     output_f.clear();
-    ipOwnAddressAdd(TCP_TEST_OWN, 0xFFFFFF00, 0);
+    ownAddressAdd();
     ipOutputSinkSet(sink_f);
 }
 
@@ -156,12 +157,30 @@ void tcpTest::TearDown()
         monoAppBufferChainFree(packet);
     tcpWork_g = 0;
     ipOutputSinkSet(nullptr);
-    ipOwnAddressRemove(TCP_TEST_OWN);
+    ownAddressRemove();
     sslTcpOpsSet(nullptr);
     ipv6TcpOpsSet(nullptr);
     tcpEchoConfigure(nullptr);
     output_f.clear();
     tcpTestUser_g = nullptr;
+}
+
+void tcpTest::ownAddressAdd()
+{
+    if (own_f != nullptr)
+        return;
+    ipgipInit();
+    ipIntConfigT config = ipIntConfigDefault(IP_IF_ID_LOCAL, 1);
+    config.address = TCP_TEST_OWN;
+    config.mask = 0xFFFFFFFF;
+    ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &own_f);
+}
+
+void tcpTest::ownAddressRemove()
+{
+    if (own_f != nullptr)
+        ipLogIntFree(own_f);
+    own_f = nullptr;
 }
 
 void tcpTest::pass()

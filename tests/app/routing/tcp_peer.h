@@ -1,5 +1,5 @@
 // The TCP component tests' fixture: TCP initialised on a virtual tick with
-// the router's address 198.18.1.1 and a peer at 198.18.1.10 whose segments
+// the router's address 198.18.1.1 (local interface 1) and a peer at 198.18.1.10 whose segments
 // the tests build and whose received segments IP output hands back.
 #pragma once
 
@@ -80,6 +80,9 @@ protected:
     // The TCB in a slot (nullptr when free).
     static tcpTcbT *slot(uint32_t n) { return tcpTcbTable_g[n]; }
     static uint32_t used();
+    // The router's address 198.18.1.1, held by the local interface local1.
+    static void ownAddressAdd();
+    static void ownAddressRemove();
 
     tcpTestUserT user_;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "ip.h"
 #include "ipgsrcaddr.h"
 #include "log.h"
 #include "mono.h"
@@ -84,7 +85,7 @@ bool listenerDuplicate_f(const tcpTcbT *tcb)
 
 uint32_t bind_f(tcpTcbT *tcb)
 {
-    if (ipAddressIsLocalIntAddress(tcb->tcpConnLocalAddress) == 0) {
+    if (ipAddressIsLocalInterface(tcb->tcpConnLocalAddress) == 0) {
         uint32_t source = 0;
         if (ipSourceAddressGet(tcb->tcpConnRemAddress, 0xff, &source) == 0)
             return 0;
