@@ -14,6 +14,32 @@ using tcpMd5Test = tcpTest;
 
 const std::string KEY = "k";
 
+// RFC 2385's digest of a datagram: pseudo-header, fixed TCP header with
+// checksum 0, data, key.
+void digest_f(const std::vector<uint8_t> &datagram, const std::string &key, uint8_t *digest)
+{
+    const uint8_t *ip = datagram.data();
+    const uint8_t *tcp = ip + 20;
+    const uint32_t header = static_cast<uint32_t>(tcp[12] >> 4) * 4;
+    uint8_t pseudo[12];
+    std::memcpy(pseudo, ip + 12, 8);
+    pseudo[8] = 0;
+    pseudo[9] = 6;
+    ipPut16(pseudo + 10, static_cast<uint32_t>(datagram.size()) - 20);
+    uint8_t fixed[20];
+    std::memcpy(fixed, tcp, 20);
+    fixed[16] = fixed[17] = 0;
+    utlMd5CtxT context;
+    utlMd5Init(&context);
+    utlMd5Update(&context, pseudo, 12);
+    utlMd5Update(&context, fixed, 20);
+    utlMd5Update(&context, tcp + header, static_cast<uint32_t>(datagram.size()) - 20 - header);
+    utlMd5Update(&context, reinterpret_cast<const uint8_t *>(key.data()), static_cast<uint32_t>(key.size()));
+    uint8_t result[16];
+    utlMd5Final(result, &context);
+    std::memcpy(digest, result, 16);
+}
+
 // The peer's datagram signed with the key: the option first, then more
 // options (as Linux puts MSS after it), lengths taken from the segment.
 std::vector<uint8_t> signedDatagram(tcpTestSegT seg, const std::string &key, uint8_t lengthByte = 18,
@@ -26,28 +52,12 @@ std::vector<uint8_t> signedDatagram(tcpTestSegT seg, const std::string &key, uin
         options.push_back(0);
     seg.options = options;
     std::vector<uint8_t> bytes = tcpTestDatagram(seg);
-    uint8_t *ip = bytes.data();
-    uint8_t *tcp = ip + 20;
-    const uint32_t header = static_cast<uint32_t>(tcp[12] >> 4) * 4;
-    uint8_t pseudo[12];
-    std::memcpy(pseudo, ip + 12, 8);
-    pseudo[8] = 0;
-    pseudo[9] = 6;
-    ipPut16(pseudo + 10, static_cast<uint32_t>(bytes.size()) - 20);
-    uint8_t fixed[20];
-    std::memcpy(fixed, tcp, 20);
-    fixed[16] = fixed[17] = 0;
-    utlMd5CtxT context;
-    utlMd5Init(&context);
-    utlMd5Update(&context, pseudo, 12);
-    utlMd5Update(&context, fixed, 20);
-    utlMd5Update(&context, tcp + header, static_cast<uint32_t>(bytes.size()) - 20 - header);
-    utlMd5Update(&context, reinterpret_cast<const uint8_t *>(key.data()), static_cast<uint32_t>(key.size()));
+    uint8_t *tcp = bytes.data() + 20;
     uint8_t digest[16];
-    utlMd5Final(digest, &context);
+    digest_f(bytes, key, digest);
     std::memcpy(tcp + 22, digest, 16);
     ipPut16(tcp + 16, 0);
-    ipPut16(tcp + 16, tcpChecksum(ip));
+    ipPut16(tcp + 16, tcpChecksum(bytes.data()));
     return bytes;
 }
 
@@ -91,22 +101,8 @@ bool signedWith(const std::vector<uint8_t> &datagram, const std::string &key)
     }
     if (option == nullptr || option[1] != 18)
         return false;
-    uint8_t pseudo[12];
-    std::memcpy(pseudo, ip + 12, 8);
-    pseudo[8] = 0;
-    pseudo[9] = 6;
-    ipPut16(pseudo + 10, static_cast<uint32_t>(datagram.size()) - 20);
-    uint8_t fixed[20];
-    std::memcpy(fixed, tcp, 20);
-    fixed[16] = fixed[17] = 0;
-    utlMd5CtxT context;
-    utlMd5Init(&context);
-    utlMd5Update(&context, pseudo, 12);
-    utlMd5Update(&context, fixed, 20);
-    utlMd5Update(&context, tcp + header, static_cast<uint32_t>(datagram.size()) - 20 - header);
-    utlMd5Update(&context, reinterpret_cast<const uint8_t *>(key.data()), static_cast<uint32_t>(key.size()));
     uint8_t digest[16];
-    utlMd5Final(digest, &context);
+    digest_f(datagram, key, digest);
     return std::memcmp(digest, option + 2, 16) == 0 && tcpChecksum(ip) == 0;
 }
 

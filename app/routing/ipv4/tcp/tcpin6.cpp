@@ -118,16 +118,7 @@ uint32_t bind6_f(tcpTcbT *tcb)
         if (ipv6SourceAddressGet(tcb->tcpConnRemAddress_t, ifIndex, tcb->tcpConnLocalAddress_t) == 0)
             return 0;
     }
-    if (tcb->tcpConnLocalPort == 0) {
-        uint32_t port = 0;
-        if (tcpEphemeralPortGet(&port) == 0)
-            return 0;
-        tcb->tcpConnLocalPort = port;
-    } else if (tcpSameConnectionExists(tcb) != 0) {
-        return 0;
-    }
-    tcpHashAdd(tcb);
-    return 1;
+    return tcpPortBind(tcb);
 }
 
 tcpTcbT *lookup6_f(const uint8_t *ip, const uint8_t *tcp)

@@ -338,6 +338,16 @@ int32_t resetAndAbort_f(tcpTcbT *tcb, const tcpSegT *seg, int32_t reason)
     return 2;
 }
 
+// A RST or SYN in a synchronized state: a SYN is answered with a RST, then
+// the connection is aborted without telling the peer again.
+int32_t peerReset_f(tcpTcbT *tcb, const tcpSegT *seg, bool syn)
+{
+    if (syn)
+        TCP_Reset(tcb, seg);
+    tcpAbort(tcb, TCP_REASON_RESET, 0);
+    return 2;
+}
+
 int32_t timeWaitOrFree_f(tcpTcbT *tcb)
 {
     if ((tcb->openFlags & TCP_FLAG_NO_TIME_WAIT) != 0)
@@ -653,10 +663,7 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
         if (rst || syn) {
             ++tcpMib_g.tcpEstabResets;
             --tcpMib_g.tcpCurrEstab;
-            if (syn)
-                TCP_Reset(tcb, seg);
-            tcpAbort(tcb, TCP_REASON_RESET, 0);
-            return 2;
+            return peerReset_f(tcb, seg, syn);
         }
         if (!acked_f(tcb, seg, &gone) && established)
             return gone ? 2 : 1;
@@ -675,12 +682,8 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     }
     case TCP_STATE_FIN_WAIT_1: {
         TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Fin1 input\r\n");
-        if (rst || syn) {
-            if (syn)
-                TCP_Reset(tcb, seg);
-            tcpAbort(tcb, TCP_REASON_RESET, 0);
-            return 2;
-        }
+        if (rst || syn)
+            return peerReset_f(tcb, seg, syn);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         data_f(tcb, seg);
@@ -715,24 +718,16 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     }
     case TCP_STATE_FIN_WAIT_2:
         TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Fin2 input\r\n");
-        if (rst || syn) {
-            if (syn)
-                TCP_Reset(tcb, seg);
-            tcpAbort(tcb, TCP_REASON_RESET, 0);
-            return 2;
-        }
+        if (rst || syn)
+            return peerReset_f(tcb, seg, syn);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         if (data_f(tcb, seg) && tcpTcbValid(tcb))
             return timeWaitOrFree_f(tcb);
         return tcpTcbValid(tcb) ? 1 : 2;
     case TCP_STATE_LAST_ACK:
-        if (rst || syn) {
-            if (syn)
-                TCP_Reset(tcb, seg);
-            tcpAbort(tcb, TCP_REASON_RESET, 0);
-            return 2;
-        }
+        if (rst || syn)
+            return peerReset_f(tcb, seg, syn);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         if (ourFinAcked_f(tcb))

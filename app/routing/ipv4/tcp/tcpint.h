@@ -77,6 +77,9 @@ void tcpStateSet(tcpTcbT *tcb, uint32_t state);
 void tcpWindowReopen(tcpTcbT *tcb, uint32_t n);
 uint32_t tcpEphemeralPortGet(uint32_t *port);
 uint32_t tcpSameConnectionExists(const tcpTcbT *tcb);
+// The local port of an active open (an ephemeral one for port 0, else
+// refused when the connection exists already), then hashed; 0 when refused.
+uint32_t tcpPortBind(tcpTcbT *tcb);
 void tcpRingsRelease(tcpTcbT *tcb);
 // Reports CLOSED (no RST) and frees: the end of a connection that the
 // handlers reach; returns 2.

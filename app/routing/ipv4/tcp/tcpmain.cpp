@@ -93,16 +93,7 @@ uint32_t bind_f(tcpTcbT *tcb)
     }
     std::memset(tcb->tcpConnLocalAddress_t, 0, 16);
     std::memcpy(tcb->tcpConnLocalAddress_t, &tcb->tcpConnLocalAddress, 4);
-    if (tcb->tcpConnLocalPort == 0) {
-        uint32_t port = 0;
-        if (tcpEphemeralPortGet(&port) == 0)
-            return 0;
-        tcb->tcpConnLocalPort = port;
-    } else if (tcpSameConnectionExists(tcb) != 0) {
-        return 0;
-    }
-    tcpHashAdd(tcb);
-    return 1;
+    return tcpPortBind(tcb);
 }
 
 void freeWithoutReport_f(tcpTcbT *tcb)
@@ -224,6 +215,20 @@ uint32_t tcpEphemeralPortGet(uint32_t *port)
     }
     ephemeral_f = candidate;
     *port = candidate;
+    return 1;
+}
+
+uint32_t tcpPortBind(tcpTcbT *tcb)
+{
+    if (tcb->tcpConnLocalPort == 0) {
+        uint32_t port = 0;
+        if (tcpEphemeralPortGet(&port) == 0)
+            return 0;
+        tcb->tcpConnLocalPort = port;
+    } else if (tcpSameConnectionExists(tcb) != 0) {
+        return 0;
+    }
+    tcpHashAdd(tcb);
     return 1;
 }
 
