@@ -3,6 +3,7 @@
 // holding, the FIN cases of the closing states, and RSTs in SYN-SENT.
 #include "tcp_peer.h"
 
+#include "ipglocal.h"
 #include "ipgoutput.h"
 
 namespace {
@@ -275,6 +276,42 @@ TEST_F(tcpInputTest, ActiveOpenCompletesOnSynAck)
     EXPECT_EQ(ack[0].flags, TCP_ACK);
     EXPECT_EQ(ack[0].ack, 7001u);
     EXPECT_EQ(tcpMib_g.tcpCurrEstab, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using tcpDeliveryTest = tcpTest;
+
+TEST_F(tcpDeliveryTest, LocalDeliveryHandsTcpToItsQueueAndCountsTheRest)
+{
+    const uint32_t delivered = ipInDeliversGet();
+    tcpTestSegT syn;
+    syn.seq = 41;
+    syn.flags = TCP_SYN;
+    syn.destinationPort = 2300;
+    std::vector<uint8_t> bytes = tcpTestDatagram(syn);
+    ipLocalDeliver(tcpTestPacket(bytes));
+    EXPECT_EQ(ipInDeliversGet(), delivered + 1);
+    EXPECT_NE(tcpWork_g & TCP_WORK_INPUT4, 0u);
+    settle();
+    ASSERT_EQ(sent().size(), 1u);  // the RST of a port nobody listens on
+
+    const uint32_t unknown = ipInUnknownProtosGet();
+    bytes[9] = 17;
+    ipLocalDeliver(tcpTestPacket(bytes));
+    EXPECT_EQ(ipInUnknownProtosGet(), unknown + 1);
+    EXPECT_EQ(ipInDeliversGet(), delivered + 1);
+
+    // Without a path on, what TCP sends is counted and freed.
+    ipOutputSinkSet(nullptr);
+    const uint32_t dropped = ipOutputNoRoutesGet();
+    const uint32_t freeCount = monoAppBufferFreeCountGet();
+    ipLocalDeliver(tcpTestPacket(tcpTestDatagram(syn)));
+    settle();
+    EXPECT_EQ(ipOutputNoRoutesGet(), dropped + 1);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeCount);
 }
 
 }  // namespace
