@@ -317,6 +317,8 @@ TEST_F(ttyInputTest, HistorySearchFindsTheNewestEntryBeginningWithTheLine)
 
 TEST_F(ttyInputTest, HelpHandsTheLineOverAndGivesItBack)
 {
+    // The whole of SHOW's help, unpaged, ahead of the line given back.
+    ttyPageLengthSet(tty_, 0);
     Type("show ?");
     const std::string output = Written();
     const std::string back = std::string("\r\n") + PROMPT + "show ";

@@ -75,45 +75,38 @@ int32_t forwarding_f(cmdContextT *context, uint32_t value)
     return 1;
 }
 
-int32_t spoofCheck_f(cmdContextT *context, uint32_t state)
+// A module switch: "already" with its name when the word holds the state,
+// else the word changed (after `before`, when given) and "has been" reported.
+int32_t moduleSwitch_f(cmdContextT *context, uint32_t *word, uint32_t state, const char *already, const char *done,
+                       void (*before)() = nullptr)
 {
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
-    if (ipGlobal_g.spoofCheck == state) {
-        ipgCmdMsg(context, ERROR_f, state != 0 ? MSG_ALREADY_ON_f : MSG_ALREADY_OFF_f, "IP SPOOFCHECK");
+    if (*word == state) {
+        ipgCmdMsg(context, ERROR_f, state != 0 ? MSG_ALREADY_ON_f : MSG_ALREADY_OFF_f, already);
         return 1;
     }
-    ipFlowFlushAll();
-    ipGlobal_g.spoofCheck = state;
-    ipgCmdMsg(context, INFO_f, state != 0 ? MSG_ENABLED_f : MSG_DISABLED_f, "SPOOFCHECK");
+    if (before != nullptr)
+        before();
+    *word = state;
+    ipgCmdMsg(context, INFO_f, state != 0 ? MSG_ENABLED_f : MSG_DISABLED_f, done);
     return 1;
+}
+
+int32_t spoofCheck_f(cmdContextT *context, uint32_t state)
+{
+    return moduleSwitch_f(context, &ipGlobal_g.spoofCheck, state, "IP SPOOFCHECK", "SPOOFCHECK", ipFlowFlushAll);
 }
 
 int32_t multicastSwitching_f(cmdContextT *context, uint32_t state)
 {
-    if (userSecurityOfficerCheck(context) == 0)
-        return 0;
-    if (ipGlobal_g.multicastSwitching == state) {
-        ipgCmdMsg(context, ERROR_f, state != 0 ? MSG_ALREADY_ON_f : MSG_ALREADY_OFF_f, "MULTICASTSWITCHING");
-        return 1;
-    }
-    ipGlobal_g.multicastSwitching = state;
-    ipgCmdMsg(context, INFO_f, state != 0 ? MSG_ENABLED_f : MSG_DISABLED_f, "MULTICASTSWITCHING");
-    return 1;
+    return moduleSwitch_f(context, &ipGlobal_g.multicastSwitching, state, "MULTICASTSWITCHING", "MULTICASTSWITCHING");
 }
 
 int32_t remoteAssign_f(cmdContextT *context, uint32_t state)
 {
-    if (userSecurityOfficerCheck(context) == 0)
-        return 0;
-    if (ipGlobal_g.remoteAssign == state) {
-        ipgCmdMsg(context, ERROR_f, state != 0 ? MSG_ALREADY_ON_f : MSG_ALREADY_OFF_f,
-                  "Remote IP address assignment");
-        return 1;
-    }
-    ipGlobal_g.remoteAssign = state;
-    ipgCmdMsg(context, INFO_f, state != 0 ? MSG_ENABLED_f : MSG_DISABLED_f, "Remote IP assignment");
-    return 1;
+    return moduleSwitch_f(context, &ipGlobal_g.remoteAssign, state, "Remote IP address assignment",
+                          "Remote IP assignment");
 }
 
 struct debugOptionT {

@@ -91,14 +91,14 @@ void ipIntRowShow(utlPrintHandleT out, const ipLogIntT *logInt)
         utlPrint(out, "-     ");
     }
     filterColumn_f(out, logInt->filter);
-    utlPrint(out, "%d%r%w%s\r\n", logInt->ripMetric, 2, ' ', 9, "-    ", 5, " ");
+    utlPrint(out, "%U%r%w%s\r\n", logInt->ripMetric, 2, ' ', 9, "-    ", 5, " ");
     filterShort_f(out, logInt->priorityFilter);
     utlPrint(out, "%r", ' ', 11);
     filterShort_f(out, logInt->policyFilter);
     utlPrint(out, "%r%I  %d  %s   ", ' ', 6, logInt->mask, 1, mtuOf_f(ipInt), 4,
              type == IP_IF_TYPE_PPP ? (ipInt->vjc != 0 ? "On " : "Off") : "-  ");
     utlPrint(out, "---");
-    utlPrint(out, "  %d %w%r%w\r\n", logInt->ospfMetric, 10, logInt->directedBroadcast != 0 ? "Yes" : "No", 3,
+    utlPrint(out, "  %U %w%r%w\r\n", logInt->ospfMetric, 10, logInt->directedBroadcast != 0 ? "Yes" : "No", 3,
              ' ', 5, MULTICAST_NAMES_f[ipInt->multicastMode & 3], 3);
 }
 

@@ -148,6 +148,21 @@ bool matches_f(const ipRouteT *route, uint32_t nextHop, uint32_t ipIntIndex, uin
     return tos == IP_TOS_ANY || route->tos == tos;
 }
 
+// A protocol-1 route of exactly this prefix on a local interface 1..15
+// other than the one given.
+bool localAddressHeld_f(uint32_t dest, uint32_t mask, uint32_t ipIntIndex, uint32_t logIntNumber)
+{
+    const ipRouteNodeT *node = ipRouteNodeFind(dest, mask);
+    for (const ipRouteT *listed = node != nullptr ? node->routes : nullptr; listed != nullptr; listed = listed->next) {
+        if (listed->mask == mask && listed->protocol == IP_PROTO_INTERFACE && listed->tos == 0 &&
+            listed->ipIntIndex == IP_INT_LOCAL_INDEX && listed->logIntNumber >= 1 &&
+            listed->logIntNumber <= IP_LOCAL_INT_MAX &&
+            !(ipIntIndex == IP_INT_LOCAL_INDEX && logIntNumber == listed->logIntNumber))
+            return true;
+    }
+    return false;
+}
+
 bool duplicateOf_f(const ipRouteT *route)
 {
     const ipRouteNodeT *node = ipRouteNodeFind(route->dest, route->mask);
@@ -245,11 +260,8 @@ ipRouteT *ipRouteAdd(uint32_t dest, uint32_t mask, uint32_t nextHop, uint32_t me
                      uint32_t port, uint32_t type, uint32_t preference, uint32_t tag, uint32_t param)
 {
     // The router's own local interface addresses cannot be routed elsewhere.
-    for (uint32_t number = 1; number <= IP_LOCAL_INT_MAX; ++number) {
-        if (!(ipIntIndex == IP_INT_LOCAL_INDEX && logIntNumber == number) &&
-            ipRouteFind(dest, mask, 0, IP_INT_LOCAL_INDEX, number, IP_PROTO_INTERFACE, 0) != nullptr)
-            return nullptr;
-    }
+    if (localAddressHeld_f(dest, mask, ipIntIndex, logIntNumber))
+        return nullptr;
     if (ipIntIndex == IP_INT_LOCAL_INDEX && logIntNumber >= 1 && logIntNumber <= IP_LOCAL_INT_MAX &&
         protocol != IP_PROTO_INTERFACE)
         return nullptr;

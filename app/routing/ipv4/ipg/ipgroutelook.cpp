@@ -79,15 +79,17 @@ ipRouteT *select_f(uint32_t dest, uint32_t protocol, uint32_t tos, uint32_t requ
 {
     std::array<ipRouteNodeT *, STACK_DEPTH_f> stack;
     uint32_t depth = 0;
+    // A node whose prefix the destination leaves ends the walk: nothing
+    // below it can cover the destination either.
     for (ipRouteNodeT *node = ipRouteTable_g.root; node != nullptr && depth < STACK_DEPTH_f;) {
+        if ((dest & ipRoutePrefixMask(node->bitLen)) != node->key)
+            break;
         if (node->routes != nullptr)
             stack[depth++] = node;
         if (node->bitLen >= 32)
             break;
         node = ipRouteBitAt(dest, node->bitLen) != 0 ? node->child1 : node->child0;
     }
-    while (depth > 0 && (dest & ipRoutePrefixMask(stack[depth - 1]->bitLen)) != stack[depth - 1]->key)
-        --depth;
     ipRouteT *best = nullptr;
     while (depth > 0) {
         for (ipRouteT *route = stack[--depth]->routes; route != nullptr; route = route->next) {

@@ -20,7 +20,8 @@ bool onVlan_f(const ipRouteT *route)
     return ipIfIdType(ipIntGetIfId(route->ipIntIndex)) == IP_IF_TYPE_VLAN;
 }
 
-bool programmingAllowed_f() { return ipIsEnabled() != 0 && ipGlobal_g.forwarding != 0; }
+// Forwarding 1 forwards; 2 (not forwarding) leaves every route to the CPU.
+bool programmingAllowed_f() { return ipIsEnabled() != 0 && ipGlobal_g.forwarding == 1; }
 
 // The address whose ARP entry a route needs: the next hop, or the host itself.
 uint32_t hopAddress_f(const ipRouteT *route)
