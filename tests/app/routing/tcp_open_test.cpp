@@ -116,6 +116,7 @@ TEST_F(tcpOpenTest, ActiveOpenBindsToTheSourceAddressAndSendsItsSyn)
     EXPECT_EQ(out[0].flags, TCP_SYN);
     EXPECT_EQ(out[0].mss, 1004u);
     EXPECT_EQ(out[0].seq, tcb->iss);
+    EXPECT_EQ(tcpTestOutputIndex_g, 0xffeu);  // the logical interface holding the source address
 
     // No route (no address of the router): the open fails and leaves nothing.
     ownAddressRemove();

@@ -11,6 +11,7 @@
 #include "ssltcp.h"
 
 tcpTestUserT *tcpTestUser_g = nullptr;
+uint32_t tcpTestOutputIndex_g = 0;
 
 namespace {
 
@@ -19,6 +20,7 @@ ipLogIntT *own_f = nullptr;
 
 void sink_f(switchPktT *packet)
 {
+    tcpTestOutputIndex_g = ipPktInfo(packet)->txIpIndex;
     output_f.emplace_back(packet->data, packet->data + packet->length);
     monoAppBufferChainFree(packet);
 }

@@ -33,6 +33,9 @@ struct tcpTestSegT {
     std::vector<uint8_t> raw;  // parsed: the whole datagram
 };
 
+// The output interface IP output last received a segment for.
+extern uint32_t tcpTestOutputIndex_g;
+
 // The IPv4 datagram of a segment, checksums right.
 std::vector<uint8_t> tcpTestDatagram(const tcpTestSegT &seg);
 // A pool packet holding the bytes.

@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "ipgip.h"
+#include "ipgpktinfo.h"
+
 namespace {
 
 ipOutputSinkT sink_f = nullptr;
@@ -41,6 +44,18 @@ void ipHeaderBuild(uint8_t *header, uint32_t totalLength, uint32_t protocol, uin
     ipPut32(header + 12, source);
     ipPut32(header + 16, destination);
     ipPut16(header + 10, ipChecksum(header, 20));
+}
+
+uint32_t ipPktOutputIntSet(switchPktT *packet, uint32_t source)
+{
+    interfaceIdT ifId = 0;
+    uint32_t number = 0;
+    uint32_t index = 0;
+    if (ipLogIntFindByAddressIds(source, &ifId, &number, &index) == 0)
+        return 0;
+    ipPktInfo(packet)->txIpIndex = index;
+    ipPktInfo(packet)->txLogInt = number;
+    return 1;
 }
 
 uint32_t ipPacketOutput(switchPktT *packet, uint32_t destination)

@@ -41,6 +41,11 @@ uint16_t ipChecksum(const uint8_t *data, uint32_t length);
 void ipHeaderBuild(uint8_t *header, uint32_t totalLength, uint32_t protocol, uint32_t source,
                    uint32_t destination, uint32_t tos, uint32_t ttl);
 
+// Stamps the output interface into the packet: the IP interface index and
+// logical interface number of the logical interface holding the source
+// address. 1 when one holds it, else 0 (the fields stay 0).
+uint32_t ipPktOutputIntSet(switchPktT *packet, uint32_t source);
+
 // Sends a datagram whose data pointer addresses its IPv4 header; the packet
 // is consumed. Until the forwarding path exists the datagram goes to the
 // output sink when one is set (the sink then owns it) and is otherwise

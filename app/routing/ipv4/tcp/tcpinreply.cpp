@@ -44,6 +44,7 @@ void send_f(const tcpTcbT *tcb, const replyT &reply)
     packet->totalLength = 40;
     ipPktInfo(packet)->priority = tcb != nullptr ? tcb->priority & 0xFFFF : 2;
     tcpSegmentFinish(tcb, packet);
+    ipPktOutputIntSet(packet, reply.source);
     tcpTraceSegmentOut(tcb, tcp, 0);
     ++tcpMib_g.tcpOutSegs;
     if ((reply.flags & TCP_RST) != 0)

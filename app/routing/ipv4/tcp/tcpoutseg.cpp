@@ -241,6 +241,7 @@ int32_t tcpSegmentSend(tcpTcbT *tcb, uint32_t retransmission)
     ipHeaderBuild(packet->data, packet->length, IP_PROTOCOL_TCP, tcb->tcpConnLocalAddress, tcb->tcpConnRemAddress,
                   (tcb->openFlags & TCP_FLAG_PRECEDENCE) != 0 ? 0xc0 : 0, tcb->ttl);
     tcpSegmentFinish(tcb, packet);
+    ipPktOutputIntSet(packet, tcb->tcpConnLocalAddress);
     tcpTraceSegmentOut(tcb, packet->data + 20, length);
     tcpSegmentDeliver(packet, tcb->tcpConnRemAddress);
     return 1;
