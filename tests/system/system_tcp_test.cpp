@@ -1,0 +1,51 @@
+// TCP on a booted unit: the echo service the test setting opens, the TCP
+// commands at the console and the module's SHOW DEBUG section. Segments
+// from Linux clients need the IP receive and output path, which the unit
+// does not have yet.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "system_console.h"
+#include "system_launch.h"
+#include "system_session.h"
+
+namespace {
+
+using SystemTcpTest = SystemBoardTest;
+
+bool has(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(SystemTcpTest, EchoListenerAndTheTcpCommands)
+{
+    systemProcessT *launcher = Boot({}, {"QUILLON_TEST_TCP_ECHO=7"});
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+
+    std::string text = SystemPagedCommand(launcher, "show tcp");
+    EXPECT_TRUE(has(text, "  TCP MIB parameters, counters and connections")) << text;
+    EXPECT_TRUE(has(text, "  RTO Algorithm:           vanj")) << text;
+    EXPECT_TRUE(has(text, "  Maximum connections:     1499")) << text;
+    EXPECT_TRUE(has(text, "      0   IPv4   LISTN")) << text;
+    EXPECT_TRUE(has(text, "\r\n              7  0.0.0.0\r\n")) << text;
+
+    text = SystemPagedCommand(launcher, "show tcp=1499");
+    EXPECT_TRUE(has(text, "Error (3022256): The given index does not reference a current TCP session.")) << text;
+    text = SystemPagedCommand(launcher, "delete tcp=0");
+    EXPECT_TRUE(has(text, "Error (3022257): You can't delete a TCP session in listen state.")) << text;
+
+    text = SystemPagedCommand(launcher, "enable tcp debug=in");
+    EXPECT_TRUE(has(text, "Operation successful")) << text;
+    text = SystemPagedCommand(launcher, "show debug active");
+    EXPECT_TRUE(has(text, "Selected Debug Options for Module")) << text;
+    EXPECT_TRUE(has(text, "IN")) << text;
+    // The shell switches TCP debugging off by running the module's own disable text.
+    text = SystemPagedCommand(launcher, "disable debug active");
+    text = SystemPagedCommand(launcher, "show tcp");
+    EXPECT_FALSE(has(text, "TCP Debug counters")) << text;
+    PowerOff(launcher);
+}
+
+}  // namespace
