@@ -19,7 +19,7 @@ struct ipPktInfoT {
 };
 
 // Where the packet's data area starts in its buffer: after the three records.
-inline constexpr uint32_t IP_PKT_DATA_START = 192;
+inline constexpr uint32_t IP_PKT_DATA_START = 208;
 static_assert(sizeof(switchPktT) + sizeof(ethPktInfoT) + sizeof(ipPktInfoT) <= IP_PKT_DATA_START);
 
 inline ipPktInfoT *ipPktInfo(switchPktT *packet)

@@ -3,11 +3,6 @@
 
 #include "ipgip.h"
 
-uint32_t ipAddressIsOwn(uint32_t address)
-{
-    return ipAddressPtIsOwn(&address);
-}
-
 uint32_t ipSourceAddressGet(uint32_t destination, uint32_t tos, uint32_t *source)
 {
     (void)tos;

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "ipgutl.h"
+
 // Destinations with these bits all set are the router's own (loopback).
 inline constexpr uint32_t IP_LOOPBACK_BITS = 0x7f000001;
 
-// 1 when the address is one of the router's own.
-uint32_t ipAddressIsOwn(uint32_t address);
 // The source address for a datagram to `destination`: the destination itself
 // when it is an own address, else the address of the logical interface whose
 // subnet holds it, else the first link address, else a local interface's.
