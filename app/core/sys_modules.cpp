@@ -6,6 +6,7 @@
 #include "ethcmd.h"
 #include "gui.h"
 #include "hostrec.h"
+#include "ipg.h"
 #include "if_table.h"
 #include "log.h"
 #include "logcmd.h"
@@ -328,7 +329,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*   2 */ {},
     /*   3 */ {},
     /*   4 */ {},
-    /*   5 */ {},
+    /*   5 */ {ipgModuleInit, nullptr, ipgConfigWrite, ipgPurge, nullptr, nullptr},
     /*   6 */ {},
     /*   7 */ {},
     /*   8 */ {},
