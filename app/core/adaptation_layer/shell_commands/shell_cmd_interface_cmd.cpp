@@ -4,6 +4,7 @@
 #include "shell_cmd_interface.h"
 #include "shell_cmd_interface_int.h"
 #include "utlmsg.h"
+#include "vlan.h"
 
 namespace {
 
@@ -91,9 +92,32 @@ int32_t disableExecute_f(cmdContextT *context, const utlCmdRecordT *)
 
 // MTU: the Ethernet layer takes it for its interfaces (ifType 6 and 7);
 // no other layer takes an MTU setting yet.
+// A VLAN interface's MTU: 0 set, 1 not a VLAN interface, 2 out of range.
+bool vlanMtuApply_f(const cmdContextT *context, const intCmdBlockT *block, ifRecordT *record)
+{
+    uint32_t minimum = 0;
+    uint32_t maximum = 0;
+    switch (vlanMtuSet(record, block->mtu, &minimum, &maximum)) {
+    case 0:
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, INT_MSG_SUCCESS);
+        return true;
+    case 2:
+        if (block->mtu < minimum)
+            intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_TOO_LOW, "MTU", minimum);
+        else
+            intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_TOO_HIGH, "MTU", maximum);
+        return false;
+    default:
+        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
+        return false;
+    }
+}
+
 bool mtuSet_f(const cmdContextT *context, const intCmdBlockT *block)
 {
     ifRecordT *record = block->dynamic || !block->interfaceValued ? nullptr : intCmdRecordGet(block->ifIndex, false);
+    if (record != nullptr && record->ifType == IF_TYPE_L2VLAN)
+        return vlanMtuApply_f(context, block, record);
     if (record == nullptr ||
         (record->ifType != IF_TYPE_ETHERNET_CSMACD && record->ifType != IF_TYPE_ISO88023)) {
         intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
