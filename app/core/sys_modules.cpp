@@ -17,6 +17,7 @@
 #include "shim_file.h"
 #include "switch.h"
 #include "sys.h"
+#include "tcp.h"
 #include "trg.h"
 #include "trgshow.h"
 #include "tty.h"
@@ -347,7 +348,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  19 */ {},
     /*  20 */ {},
     /*  21 */ {},
-    /*  22 */ {},
+    /*  22 */ {tcpInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  23 */ {ethModuleInit, nullptr, ethConfigWrite, nullptr, nullptr, ethGuiPageGet},
     /*  24 */ {},
     /*  25 */ {},

@@ -10,6 +10,7 @@
 #include "logcmd.h"
 #include "portcmd.h"
 #include "scr.h"
+#include "tcpcmd.h"
 #include "shim_rtc.h"
 #include "shell_cmd_config.h"
 #include "shell_cmd_debug.h"
@@ -54,6 +55,7 @@ constexpr uint8_t LOG_f = 57;
 constexpr uint8_t PING_f = 58;
 constexpr uint8_t SCRIPT_f = 54;
 constexpr uint8_t TRIGGER_f = 53;
+constexpr uint8_t TCP_f = 22;
 constexpr uint8_t SSH_f = 75;
 constexpr uint8_t MAIL_f = 78;
 constexpr uint8_t FINGER_f = 83;
@@ -110,6 +112,7 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete filter entry, or log receive entry", &logCmdDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
+    {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Close or abort a TCP connection", &tcpDeleteRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Delete a script from a trigger",
      &trgCmdDeleteRecord_g},
     END_f,
@@ -173,6 +176,7 @@ const utlCmdEntryT disableTable_f[] = {
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
      "Disable system security mode, and delete all sensitive data files", disableSystemTable_f},
+    {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Disable TCP debugging", &tcpDisableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Disable the trigger facility, or the specified trigger", &trgCmdDisableRecord_g},
     END_f,
@@ -188,6 +192,7 @@ const utlCmdEntryT enableTable_f[] = {
      "Enable logging, log generation, reception or an output definition", &logCmdEnableRecord_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
      "Turn on system security to protect sensitive files, such as keys", enableSystemTable_f},
+    {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Enable TCP debugging", &tcpEnableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Enable the trigger facility, or the specified trigger", &trgCmdEnableRecord_g},
     END_f,
@@ -366,6 +371,8 @@ const utlCmdEntryT showTable_f[] = {
     {"\002SYSTEM", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, SYSTEM_f, "Display general system information",
      showSystemTable_f},
     {"\004TIME", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the system time", &rtcShowTimeRecord_g},
+    {"\003TCP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TCP_f,
+     "Display the TCP MIB, counters and connections, or one connection", &tcpShowRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Display general trigger settings, or info about specific triggers", &trgCmdShowRecord_g},
     {"\002TTY", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f,
