@@ -120,7 +120,7 @@ TEST_F(tcpOpenTest, ActiveOpenBindsToTheSourceAddressAndSendsItsSyn)
     EXPECT_EQ(out[0].seq, tcb->iss);
 
     // No route (no address of the router): the open fails and leaves nothing.
-    ipOwnAddressRemove(TCP_TEST_OWN);
+    tcpTestOwnAddressRemove();
     EXPECT_EQ(connect(81), nullptr);
     EXPECT_EQ(used(), 1u);
 }

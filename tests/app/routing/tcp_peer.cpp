@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ipgoutput.h"
+#include "ipgip.h"
 #include "ipgpktinfo.h"
 #include "ipgsrcaddr.h"
 #include "ipv6tcp.h"
@@ -129,6 +130,21 @@ void tcpTestState(tcpTcbT *tcb, uint32_t oldState, uint32_t newState)
         user->reasons.push_back(tcb->closeReason);
 }
 
+void tcpTestOwnAddressAdd()
+{
+    // The router's address on a local interface: no lower layer needed.
+    ipgipInit();
+    ipIntConfigT config = ipIntConfigDefault(IP_IF_ID_LOCAL, 1);
+    config.address = TCP_TEST_OWN;
+    config.mask = 0xFFFFFFFF;
+    ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, nullptr);
+}
+
+void tcpTestOwnAddressRemove()
+{
+    ipgipInit();
+}
+
 void tcpTest::SetUpTestSuite()
 {
     cmdDriverTest::SetUpTestSuite();
@@ -145,7 +161,7 @@ void tcpTest::SetUp()
     tcpTestUser_g = &user_;
     tcpInit();
     output_f.clear();
-    ipOwnAddressAdd(TCP_TEST_OWN, 0xFFFFFF00, 0);
+    tcpTestOwnAddressAdd();
     ipOutputSinkSet(sink_f);
 }
 
@@ -156,7 +172,7 @@ void tcpTest::TearDown()
         monoAppBufferChainFree(packet);
     tcpWork_g = 0;
     ipOutputSinkSet(nullptr);
-    ipOwnAddressRemove(TCP_TEST_OWN);
+    tcpTestOwnAddressRemove();
     sslTcpOpsSet(nullptr);
     ipv6TcpOpsSet(nullptr);
     tcpEchoConfigure(nullptr);

@@ -23,11 +23,6 @@ uint32_t ipChecksumAdd(uint32_t sum, const uint8_t *data, uint32_t length)
     return sum;
 }
 
-uint16_t ipChecksum(const uint8_t *data, uint32_t length)
-{
-    return static_cast<uint16_t>(~ipChecksumAdd(0, data, length));
-}
-
 void ipHeaderBuild(uint8_t *header, uint32_t totalLength, uint32_t protocol, uint32_t source,
                    uint32_t destination, uint32_t tos, uint32_t ttl)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ipgutl.h"  // ipChecksum
 #include "utlpkt.h"
 
 inline constexpr uint32_t IP_PROTOCOL_TCP = 6;
@@ -32,8 +33,6 @@ inline void ipPut32(uint8_t *p, uint32_t v)
 // The one's-complement sum of the bytes folded to 16 bits, an odd last byte
 // taken as the high byte of a word, added to `sum`.
 uint32_t ipChecksumAdd(uint32_t sum, const uint8_t *data, uint32_t length);
-// The Internet checksum of the bytes: the complement of their folded sum.
-uint16_t ipChecksum(const uint8_t *data, uint32_t length);
 
 // Writes a 20-byte IPv4 header at `header`: total length, protocol, the
 // addresses (host order), TOS and TTL (0: the default), a fresh

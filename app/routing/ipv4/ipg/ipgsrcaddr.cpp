@@ -1,83 +1,31 @@
-// The router's own IPv4 addresses and the choice of a source address.
+// The choice of a source address over the logical interfaces and routes.
 #include "ipgsrcaddr.h"
 
-#include <array>
-
-namespace {
-
-struct ownAddressT {
-    uint32_t address;
-    uint32_t mask;
-    uint32_t localInterface;
-};
-std::array<ownAddressT, IP_OWN_ADDRESS_MAX> own_f{};
-
-}  // namespace
-
-uint32_t ipOwnAddressAdd(uint32_t address, uint32_t mask, uint32_t localInterface)
-{
-    if (address == 0)
-        return 0;
-    for (auto &entry : own_f) {
-        if (entry.address == address || entry.address == 0) {
-            entry = {address, mask, localInterface};
-            return 1;
-        }
-    }
-    return 0;
-}
-
-uint32_t ipOwnAddressRemove(uint32_t address)
-{
-    for (auto &entry : own_f) {
-        if (entry.address == address && address != 0) {
-            entry = {};
-            return 1;
-        }
-    }
-    return 0;
-}
-
-uint32_t ipAddressIsOwn(uint32_t address)
-{
-    for (const auto &entry : own_f)
-        if (entry.address == address && address != 0)
-            return 1;
-    return 0;
-}
+#include "ipgip.h"
+#include "ipgroute.h"
+#include "ipgutl.h"
 
 uint32_t ipAddressIsLocalIntAddress(uint32_t address)
 {
-    for (const auto &entry : own_f)
-        if (entry.address == address && address != 0 && entry.localInterface != 0)
-            return 1;
-    return 0;
+    return address != 0 && ipLocalIntAddressExists(address) != 0 ? 1 : 0;
 }
 
 uint32_t ipSourceAddressGet(uint32_t destination, uint32_t tos, uint32_t *source)
 {
-    (void)tos;
-    const ownAddressT *link = nullptr;
-    const ownAddressT *local = nullptr;
-    for (const auto &entry : own_f) {
-        if (entry.address == 0)
-            continue;
-        if (entry.address == destination) {
-            *source = destination;
-            return 1;
-        }
-        if (entry.localInterface == 0 && (entry.address & entry.mask) == (destination & entry.mask)) {
-            *source = entry.address;
-            return 1;
-        }
-        if (entry.localInterface == 0 && link == nullptr)
-            link = &entry;
-        if (entry.localInterface != 0 && local == nullptr)
-            local = &entry;
+    if (destination != 0 && ipAddressIsOwn(destination) != 0) {
+        *source = destination;
+        return 1;
     }
-    const ownAddressT *chosen = link != nullptr ? link : local;
-    if (chosen == nullptr)
+    if (const ipRouteT *route = ipRouteLookup(destination, tos & 0xFF, 0); route != nullptr) {
+        const ipLogIntT *logInt = ipLogIntGet(route->ipIntIndex, route->logIntNumber);
+        if (logInt != nullptr && logInt->address != 0) {
+            *source = logInt->address;
+            return 1;
+        }
+    }
+    const uint32_t first = ipFirstAddressGet();
+    if (first == 0)
         return 0;
-    *source = chosen->address;
+    *source = first;
     return 1;
 }
