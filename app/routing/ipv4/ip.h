@@ -54,8 +54,9 @@ struct ipUdpRegistrationT {
     uint32_t sourceAddress;  // the source address the last send used
     bool used;
 };
-// Registers `receive` for datagrams to `localPort`. An existing registration
-// of the same local port is returned as it is; nullptr when all
+// Registers `receive` for datagrams to `localPort`. The same owner and
+// callback registering the port again get their registration back;
+// nullptr when another owner or callback holds the port, when all
 // IP_UDP_REGISTRATION_MAX registrations are in use or receive is nullptr.
 ipUdpRegistrationT *ipUdpPortT(ipUdpReceiveT receive, uint16_t localPort, uint16_t remotePort,
                                const char *owner);
@@ -65,6 +66,8 @@ uint32_t ipUdpClose(ipUdpRegistrationT *registration);
 // the callback's result, 0 when no registration has the port.
 uint32_t ipUdpDeliver(const uint8_t *data, uint32_t length, uint32_t source, uint32_t destination,
                       uint16_t sourcePort, uint16_t destinationPort);
+// 1 when a registration holds the local port.
+uint32_t ipUdpPortFind(uint16_t localPort);
 // Registrations in use.
 uint32_t ipUdpRegistrationCountGet();
 

@@ -40,12 +40,23 @@ uint32_t ipChecksumAdd(uint32_t sum, const uint8_t *data, uint32_t length);
 void ipHeaderBuild(uint8_t *header, uint32_t totalLength, uint32_t protocol, uint32_t source,
                    uint32_t destination, uint32_t tos, uint32_t ttl);
 
-// Sends a datagram whose data pointer addresses its IPv4 header; the packet
-// is consumed. Until the forwarding path exists the datagram goes to the
-// output sink when one is set (the sink then owns it) and is otherwise
-// counted and freed. Returns 1 when handed on, 0 when dropped.
+// Sends a datagram of the router itself whose data pointer addresses its
+// IPv4 header; the packet is consumed. An own address or the loopback
+// pattern comes back in through the receive queue; anything else is routed
+// (a limited broadcast needs the output interface in txIpIndex/txLogInt)
+// and goes to the link output. While a test's output sink is set the sink
+// takes every datagram instead. Returns 1 when handed on, 0 when dropped.
 using ipOutputSinkT = void (*)(switchPktT *packet);
 uint32_t ipPacketOutput(switchPktT *packet, uint32_t destination);
 void ipOutputSinkSet(ipOutputSinkT sink);
-// Datagrams dropped for want of a path.
+// Datagrams dropped for want of a route.
 uint32_t ipOutputNoRoutesGet();
+
+struct ipRouteT;
+// Output kinds: unicast through ARP, or a link broadcast.
+inline constexpr uint32_t IP_KIND_UNICAST = 0;
+inline constexpr uint32_t IP_KIND_BROADCAST = 1;
+// The link output of a routed datagram: counters, MTU (fragmenting or
+// refusing with ICMP fragmentation needed), next-hop resolution and the
+// transmit. Always consumes.
+void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind);

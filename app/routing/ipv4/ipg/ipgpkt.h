@@ -19,8 +19,9 @@ void ipPktInfoCopy(const switchPktT *from, switchPktT *to);
 void ipPktFreeWithBase(switchPktT *packet);
 
 // Sends an ICMP error of that type and code about the packet (value: the
-// next-hop MTU for type 3 code 4). No ICMP sender exists yet: each request
-// is kept, newest last, for its callers to read back.
+// parameter word: the gateway, the pointer or the next-hop MTU), unless the
+// ICMP sender's rules keep it back; the packet stays the caller's. The last
+// 32 requests are kept, newest last, for the callers' checks to read back.
 void ipIcmpErrorSend(const switchPktT *packet, uint32_t value, uint32_t code, uint32_t type);
 struct ipIcmpErrorRequestT {
     const switchPktT *packet;

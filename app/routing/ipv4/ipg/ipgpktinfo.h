@@ -18,7 +18,9 @@ struct ipPktInfoT {
     uint32_t priority;     // transmit priority
     uint32_t flags;        // IP_PKT_*
     uint32_t frameLength;  // length of a packet built from a base packet, when built
-    uint32_t spare;
+    uint32_t l2Class;      // link-layer class of the received frame (IP_L2_*)
+    uint32_t addrClass;    // address class of the destination (IP_CLASS_*)
+    uint32_t rxPort;       // switch port the frame arrived on, 0 on an Ethernet port
     switchPktT *base;      // the packet this one was built from, or null
 };
 inline constexpr uint32_t IP_PKT_HAS_BASE = 0x10000;
