@@ -17,6 +17,8 @@ namespace {
 constexpr uint8_t BROADCAST_MAC_f[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 constexpr uint32_t ROOM_f = 100;
 
+ipLinkSinkT linkSink_f = nullptr;
+
 void Drop(switchPktT *packet, uint32_t *counter, ipLogIntT *logInt)
 {
     ++*counter;
@@ -29,6 +31,12 @@ void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT 
 {
     const uint32_t number = ipIfIdNumber(ipInt->ifId);
     const uint32_t destination = ipHdrDestination(packet->data);
+    const uint32_t target =
+        route->nextHop != 0 && route->nextHop != 0xFFFFFFFF ? route->nextHop : destination;
+    if (linkSink_f != nullptr) {
+        linkSink_f(packet, logInt, kind == IP_KIND_UNICAST && !ipIsMulticast(destination) ? target : 0xFFFFFFFF);
+        return;
+    }
     if (ipIsMulticast(destination)) {
         const uint8_t mac[6] = {0x01, 0x00, 0x5E, static_cast<uint8_t>((destination >> 16) & 0x7F),
                                 static_cast<uint8_t>(destination >> 8), static_cast<uint8_t>(destination)};
@@ -39,8 +47,6 @@ void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT 
         arpPendingTransmit(ipInt, packet, number, BROADCAST_MAC_f, IP_ARP_NO_PORT);
         return;
     }
-    const uint32_t target =
-        route->nextHop != 0 && route->nextHop != 0xFFFFFFFF ? route->nextHop : destination;
     if (const ipArpEntryT *entry = ipArpFind(target, nullptr); entry != nullptr) {
         arpPendingTransmit(ipInt, packet, number, entry->hwAddress, entry->port);
         return;
@@ -139,6 +145,11 @@ void FragmentSend(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLo
 }
 
 }  // namespace
+
+void ipLinkSinkSet(ipLinkSinkT sink)
+{
+    linkSink_f = sink;
+}
 
 void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind)
 {

@@ -60,3 +60,9 @@ inline constexpr uint32_t IP_KIND_BROADCAST = 1;
 // refusing with ICMP fragmentation needed), next-hop resolution and the
 // transmit. Always consumes.
 void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind);
+// A test's capture of what the link output would transmit: the packet (the
+// sink owns it), the output logical interface and the next hop (all ones
+// for a broadcast or multicast). nullptr: transmit.
+struct ipLogIntT;
+using ipLinkSinkT = void (*)(switchPktT *packet, const ipLogIntT *logInt, uint32_t nextHop);
+void ipLinkSinkSet(ipLinkSinkT sink);
