@@ -458,3 +458,89 @@ TEST_F(ipgPathTest, UdpDatagramsAreCheckedThenGoToTheirPortOrDrawPortUnreachable
 }
 
 }  // namespace
+
+namespace {
+
+// A fragment of the datagram `whole` (20-byte header): data bytes
+// [from, from + length) with More Fragments as given.
+std::vector<uint8_t> Fragment(const std::vector<uint8_t> &whole, uint32_t from, uint32_t length, bool more)
+{
+    std::vector<uint8_t> f(whole.begin(), whole.begin() + 20);
+    f.insert(f.end(), whole.begin() + 20 + from, whole.begin() + 20 + from + length);
+    ipPut16(&f[2], static_cast<uint32_t>(f.size()));
+    ipPut16(&f[6], (more ? 0x2000 : 0) | from / 8);
+    f[10] = f[11] = 0;
+    ipPut16(&f[10], ipChecksum(f.data(), 20));
+    return f;
+}
+
+std::vector<uint8_t> Echo(uint32_t icmpLength, uint32_t identification = 0x1234, uint32_t destination = OWN1)
+{
+    DatagramT d;
+    d.destination = destination;
+    d.payload = Icmp(8, icmpLength);
+    std::vector<uint8_t> b = Build(d);
+    ipPut16(&b[4], identification);
+    b[10] = b[11] = 0;
+    ipPut16(&b[10], ipChecksum(b.data(), 20));
+    return b;
+}
+
+TEST_F(ipgPathTest, FragmentsForTheRouterAreReassembledInAnyOrder)
+{
+    const std::vector<uint8_t> whole = Echo(1480);
+    Receive(Fragment(whole, 1104, 376, false), vlan1_);
+    Receive(Fragment(whole, 552, 552, true), vlan1_);
+    EXPECT_TRUE(own_f.empty());
+    Receive(Fragment(whole, 0, 552, true), vlan1_);
+    ASSERT_EQ(own_f.size(), 1u);
+    EXPECT_EQ(own_f[0].bytes.size(), 1500u);
+    EXPECT_EQ(ipCounters_g.reasmOKs, 1u);
+    EXPECT_EQ(ipReasmCount(), 0u);
+
+    // Same source and identification, but another destination: two
+    // datagrams, neither completed by the other's fragments.
+    own_f.clear();
+    const std::vector<uint8_t> other = Echo(1480, 0x1234, ipgAddr(198, 18, 1, 255));
+    Receive(Fragment(whole, 0, 552, true), vlan1_);
+    Receive(Fragment(other, 552, 928, false), vlan1_);
+    EXPECT_TRUE(own_f.empty());
+    EXPECT_EQ(ipReasmCount(), 2u);
+}
+
+TEST_F(ipgPathTest, ReassemblyLimits)
+{
+    // The ninth fragment of one datagram discards it, counted per fragment.
+    const std::vector<uint8_t> whole = Echo(1480);
+    for (uint32_t i = 0; i < 9; ++i)
+        Receive(Fragment(whole, 8 + i * 8, 8, true), vlan1_);
+    EXPECT_EQ(ipCounters_g.reasmFails, 9u);
+    EXPECT_EQ(ipReasmCount(), 0u);
+
+    // The 257th partial datagram pushes out the oldest.
+    for (uint32_t id = 0; id < 257; ++id)
+        Receive(Fragment(Echo(64, id), 0, 16, true), vlan1_);
+    EXPECT_EQ(ipReasmCount(), 256u);
+    EXPECT_EQ(ipCounters_g.reasmFails, 10u);
+    ipReasmInit();
+
+    // 60 s after its last fragment a partial datagram goes.
+    Receive(Fragment(whole, 0, 552, true), vlan1_);
+    for (int i = 0; i < 59; ++i)
+        ipReasmTick();
+    EXPECT_EQ(ipReasmCount(), 1u);
+    ipReasmTick();
+    EXPECT_EQ(ipReasmCount(), 0u);
+
+    // A datagram of 1688 bytes is put together; one byte more is not.
+    own_f.clear();
+    for (const uint32_t icmpLength : {1668u, 1669u}) {
+        const std::vector<uint8_t> big = Echo(icmpLength, 0x4000 + icmpLength);
+        Receive(Fragment(big, 0, 1480, true), vlan1_);
+        Receive(Fragment(big, 1480, icmpLength - 1480, false), vlan1_);
+    }
+    ASSERT_EQ(own_f.size(), 1u);
+    EXPECT_EQ(own_f[0].bytes.size(), 1688u);
+}
+
+}  // namespace

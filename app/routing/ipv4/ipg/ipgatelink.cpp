@@ -16,6 +16,8 @@ namespace {
 
 constexpr uint8_t BROADCAST_MAC_f[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 constexpr uint32_t ROOM_f = 100;
+// The longest datagram that is cut into fragments (less its header).
+constexpr uint32_t FRAGMENTABLE_MAX_f = 1744;
 
 ipLinkSinkT linkSink_f = nullptr;
 
@@ -65,16 +67,20 @@ void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT 
     ipArpSendRequest(ipInt->index, logInt->number, target);
 }
 
-// Option bytes of `header` that every fragment carries (the copied flag),
-// written at `out`, padded to a word; their length.
+// The header of a later fragment at `out`: the fixed part and the options
+// with the copied flag (No-Operation bytes kept), padded with No-Operation
+// to a word; its length. An option whose length byte is broken ends the
+// walk: nothing past the header is read.
 uint32_t OptionsCopy(const uint8_t *header, uint32_t headerLength, uint8_t *out)
 {
-    uint32_t written = 0;
+    std::memcpy(out, header, 20);
+    uint32_t written = 20;
     for (uint32_t at = 20; at < headerLength;) {
         const uint8_t type = header[at];
         if (type == 0)
             break;
         if (type == 1) {
+            out[written++] = 1;
             ++at;
             continue;
         }
@@ -88,7 +94,7 @@ uint32_t OptionsCopy(const uint8_t *header, uint32_t headerLength, uint8_t *out)
         at += length;
     }
     while (written % 4 != 0)
-        out[written++] = 0;
+        out[written++] = 1;
     return written;
 }
 
@@ -100,12 +106,12 @@ void FragmentSend(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLo
     const uint8_t *ip = packet->data;
     const uint32_t header = ipHdrLength(ip);
     const uint32_t total = ipHdrTotal(ip);
-    uint8_t later[60];
-    std::memcpy(later, ip, 20);
-    const uint32_t laterHeader = 20 + OptionsCopy(ip, header, later + 20);
+    uint8_t later[64];
+    const uint32_t laterHeader = OptionsCopy(ip, header, later);
     const uint32_t baseOffset = ipHdrFragOffset(ip);
     const bool moreAfter = ipHdrMoreFragments(ip);
-    if (packet->nextBuffer != nullptr || mtu < header + 8 || mtu < laterHeader + 8) {
+    if (packet->nextBuffer != nullptr || total > FRAGMENTABLE_MAX_f - header || mtu < header + 8 ||
+        mtu < laterHeader + 8) {
         Drop(packet, &ipCounters_g.fragFails, logInt);
         return;
     }

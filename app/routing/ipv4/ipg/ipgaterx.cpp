@@ -160,5 +160,6 @@ void ipgRxInit()
     ipCounters_g.defaultTtl = 64;
     ipCounters_g.reasmTimeout = 60;
     ipgIcmpCountersClear();
+    ipReasmInit();
     ipgRxEntriesSet(&ENTRIES_f);
 }

@@ -130,15 +130,16 @@ void ipDeliverLocal(switchPktT *packet, uint32_t addressClass, uint32_t l2Class)
 {
     const uint8_t *ip = packet->data;
     const uint32_t destination = ipHdrDestination(ip);
-    // Fragments are not reassembled for the router: a fragment is dropped.
-    if (ipHdrMoreFragments(ip) || ipHdrFragOffset(ip) != 0) {
-        Discard(packet, &ipCounters_g.reasmFails);
-        return;
-    }
     // The protocols read the datagram in one buffer.
     if (packet->nextBuffer != nullptr) {
         Discard(packet, &ipCounters_g.inDiscards);
         return;
+    }
+    if (ipHdrMoreFragments(ip) || ipHdrFragOffset(ip) != 0) {
+        packet = ipReasmAdd(packet);
+        if (packet == nullptr)
+            return;
+        ip = packet->data;
     }
     // A unicast datagram in a link broadcast is taken only when it names one
     // of the router's addresses or subnet broadcasts (UDP goes by its port).

@@ -87,6 +87,17 @@ void ipgRxSpoofLimitReset();
 uint32_t ipAddressClassify(uint32_t destination, uint32_t source, uint32_t l2Class, uint32_t ipIntIndex,
                            ipLogIntT **arrival);
 
+// Takes a fragment of a datagram for the router (the packet is reassembly's
+// from then on): the whole datagram in one buffer once its last missing
+// fragment came, else nullptr.
+switchPktT *ipReasmAdd(switchPktT *packet);
+// Once a second: partial datagrams 60 s after their last fragment go.
+void ipReasmTick();
+// Drops every partial datagram.
+void ipReasmInit();
+// Partial datagrams held.
+uint32_t ipReasmCount();
+
 // Hands a datagram for the router to its protocol; always consumes.
 void ipDeliverLocal(switchPktT *packet, uint32_t addressClass, uint32_t l2Class);
 

@@ -15,11 +15,18 @@ constexpr uint32_t IP_WORK_RECEIVE_f = 0x2;
 constexpr uint32_t IP_WORK_DEFERRED_f = 0x8;
 constexpr uint32_t SPOOF_RESET_TICKS_f = 500;  // 10 s of 20 ms ticks
 
+constexpr uint32_t SECOND_TICKS_f = 50;
+
 uint32_t spoofTicks_f = 0;
+uint32_t secondTicks_f = 0;
 
 void Tick()
 {
     ipArpTick();
+    if (++secondTicks_f >= SECOND_TICKS_f) {
+        secondTicks_f = 0;
+        ipReasmTick();
+    }
     if (++spoofTicks_f >= SPOOF_RESET_TICKS_f) {
         spoofTicks_f = 0;
         ipgRxSpoofLimitReset();
