@@ -544,3 +544,99 @@ TEST_F(ipgPathTest, ReassemblyLimits)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ipgPathTest, RecordRouteTakesTheOutgoingAddressOrIsAParameterProblem)
+{
+    DatagramT d;
+    d.destination = H3;
+    d.payload = Icmp(8);
+    d.options = {7, 7, 4, 0, 0, 0, 0};
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(linked_f.size(), 1u);
+    const std::vector<uint8_t> &f = linked_f[0].bytes;
+    EXPECT_EQ(f[22], 8);
+    EXPECT_EQ(Get32(&f[23]), OWN2);
+    EXPECT_EQ(ipChecksum(f.data(), 28), 0);
+
+    // Full (pointer past the length): passed on untouched.
+    d.options = {7, 7, 8, 1, 2, 3, 4};
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(linked_f.size(), 2u);
+    EXPECT_EQ(Get32(&linked_f[1].bytes[23]), 0x01020304u);
+
+    struct CaseT {
+        const char *name;
+        std::vector<uint8_t> options;
+        uint32_t pointer;
+    };
+    const CaseT cases[] = {
+        {"pointer 3", {7, 7, 3, 0, 0, 0, 0}, 20},
+        {"length past the header", {7, 39, 4, 0, 0, 0, 0}, 21},
+        {"length 1", {0x82, 1, 0, 0}, 21},
+        {"no room for the address", {7, 6, 4, 0, 0, 0}, 20},
+    };
+    for (const CaseT &c : cases) {
+        own_f.clear();
+        linked_f.clear();
+        d.options = c.options;
+        Receive(Build(d), vlan1_);
+        EXPECT_TRUE(linked_f.empty()) << c.name;
+        ASSERT_EQ(own_f.size(), 1u) << c.name;
+        EXPECT_EQ(own_f[0].bytes[20], 12) << c.name;
+        EXPECT_EQ(own_f[0].bytes[24], c.pointer) << c.name;
+    }
+}
+
+TEST_F(ipgPathTest, SourceRoutesFollowThePolicy)
+{
+    DatagramT d;
+    d.destination = OWN1;
+    d.payload = Icmp(8);
+    const std::vector<uint8_t> loose = {0x83, 7, 4, 198, 18, 2, 10};
+    const std::vector<uint8_t> strict = {0x89, 7, 4, 198, 18, 2, 10};
+    d.options = loose;
+    Receive(Build(d), vlan1_);
+    EXPECT_TRUE(linked_f.empty());
+    EXPECT_TRUE(own_f.empty()) << "discarded by default, no reply";
+
+    ipGlobal_g.srcRoute = IP_SRCROUTE_LOOSE;
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(linked_f.size(), 1u);
+    const std::vector<uint8_t> &f = linked_f[0].bytes;
+    EXPECT_EQ(Get32(&f[16]), H3);
+    EXPECT_EQ(Get32(&f[23]), OWN2);
+    EXPECT_EQ(f[22], 8);
+    EXPECT_EQ(ipChecksum(f.data(), 28), 0);
+
+    d.options = strict;
+    Receive(Build(d), vlan1_);
+    EXPECT_EQ(linked_f.size(), 1u);
+    EXPECT_TRUE(own_f.empty());
+}
+
+TEST_F(ipgPathTest, AFullTimestampOptionCountsItsOverflowUntilFifteen)
+{
+    DatagramT d;
+    d.destination = H3;
+    d.payload = Icmp(8);
+    d.options = {0x44, 8, 9, 0x00, 0, 0, 0, 0};
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(linked_f.size(), 1u);
+    EXPECT_EQ(linked_f[0].bytes[23], 0x10);
+    d.options = {0x44, 8, 9, 0xF0, 0, 0, 0, 0};
+    Receive(Build(d), vlan1_);
+    EXPECT_EQ(linked_f.size(), 1u);
+    ASSERT_EQ(own_f.size(), 1u);
+    EXPECT_EQ(own_f[0].bytes[20], 12);
+
+    // Room left: the stamp goes in with its top bit set.
+    d.options = {0x44, 8, 5, 0x00, 0, 0, 0, 0};
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(linked_f.size(), 2u);
+    EXPECT_NE(Get32(&linked_f[1].bytes[24]) & 0x80000000, 0u);
+    EXPECT_EQ(linked_f[1].bytes[22], 9);
+}
+
+}  // namespace

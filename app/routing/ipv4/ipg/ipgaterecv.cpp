@@ -162,6 +162,19 @@ void ipgReceive(switchPktT *packet)
         Free(packet, &ipCounters_g.inAddrErrors);
         return;
     }
+    if (ipHdrLength(ip) > 20 && (info->flags & IP_PKT_OPTIONS_DONE) == 0) {
+        uint32_t sourceRouted = 0;
+        if (ipOptionsProcess(packet, arrival, &sourceRouted) == 0) {
+            ++ipCounters_g.invalHdrOption;
+            monoAppBufferChainFree(packet);
+            return;
+        }
+        // The source route named the next hop: evaluate it again.
+        if (sourceRouted != 0) {
+            ipRxEnqueue(packet, index, 0, IP_L2_UNICAST);
+            return;
+        }
+    }
     switch (addressClass) {
     case IP_CLASS_SPC_BCAST: {
         // A broadcast of a subnet the datagram came from is for the router

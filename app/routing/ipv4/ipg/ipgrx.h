@@ -51,6 +51,7 @@ inline constexpr uint32_t IP_CLASS_MULT_LOCL = 7;
 
 // Packet flags (ipPktInfoT::flags) of the packet path.
 inline constexpr uint32_t IP_PKT_OWN = 0x80;  // the router's own datagram: exempt from the spoof check
+inline constexpr uint32_t IP_PKT_OPTIONS_DONE = 0x80000;  // its options were processed
 
 // Header fields of an IPv4 header at `ip`.
 inline uint32_t ipHdrLength(const uint8_t *ip) { return (ip[0] & 0x0Fu) * 4; }
@@ -97,6 +98,15 @@ void ipReasmTick();
 void ipReasmInit();
 // Partial datagrams held.
 uint32_t ipReasmCount();
+
+// Processes the options of a received datagram with a header longer than 20
+// bytes, in place: 1 go on, 0 drop it (a malformed option has drawn a
+// parameter problem, or the source-routing policy refused it).
+// *sourceRouted: 1 when the datagram's destination became the next address
+// of its source route.
+uint32_t ipOptionsProcess(switchPktT *packet, const ipLogIntT *arrival, uint32_t *sourceRouted);
+// The display name of a source-routing policy value.
+const char *ipSrcRouteModeName(uint32_t mode);
 
 // Hands a datagram for the router to its protocol; always consumes.
 void ipDeliverLocal(switchPktT *packet, uint32_t addressClass, uint32_t l2Class);
