@@ -11,6 +11,7 @@
 #include "ipgoutput.h"
 #include "ipgpkt.h"
 #include "ipgrx.h"
+#include "log.h"
 #include "mono.h"
 
 namespace {
@@ -28,6 +29,22 @@ struct SentT {
 };
 std::vector<SentT> own_f;     // the router's own datagrams
 std::vector<SentT> linked_f;  // what the link output transmits
+
+// The texts the log received since the last look.
+std::vector<std::string> LogTexts()
+{
+    std::vector<std::string> texts;
+    for (const logRecordedT &record : cmdDriverCollect().logs)
+        texts.push_back(record.text);
+    return texts;
+}
+bool Logged(const std::vector<std::string> &texts, const std::string &start)
+{
+    for (const std::string &text : texts)
+        if (text.rfind(start, 0) == 0)
+            return true;
+    return false;
+}
 
 std::vector<uint8_t> Bytes(switchPktT *packet)
 {
@@ -265,6 +282,7 @@ TEST_F(ipgPathTest, WhatIsNeverForwarded)
         {"unicast in a link broadcast", H1, H3, IP_L2_BROADCAST, nullptr},
         {"unicast in a multicast frame", H1, H3, IP_L2_MULTICAST, &ipCounters_g.inDiscards},
     };
+    LogTexts();
     for (const CaseT &c : cases) {
         const uint32_t before = c.counter != nullptr ? *c.counter : 0;
         DatagramT d;
@@ -276,6 +294,7 @@ TEST_F(ipgPathTest, WhatIsNeverForwarded)
         if (c.counter != nullptr)
             EXPECT_EQ(*c.counter, before + 1) << c.name;
     }
+    EXPECT_TRUE(Logged(LogTexts(), "Spoofed packet Fail 198.18.2.1>198.18.2.10 Prot=1 Int=vlan1"));
 }
 
 TEST_F(ipgPathTest, TtlExpiryDrawsTimeExceededQuotingTheHeaderAndEightBytes)
@@ -553,7 +572,9 @@ TEST_F(ipgPathTest, RecordRouteTakesTheOutgoingAddressOrIsAParameterProblem)
     d.destination = H3;
     d.payload = Icmp(8);
     d.options = {7, 7, 4, 0, 0, 0, 0};
+    LogTexts();
     Receive(Build(d), vlan1_);
+    EXPECT_TRUE(Logged(LogTexts(), "Record Route 198.18.1.10>198.18.2.10 ICMP 8/0 Size 92")) << "the total length";
     ASSERT_EQ(linked_f.size(), 1u);
     const std::vector<uint8_t> &f = linked_f[0].bytes;
     EXPECT_EQ(f[22], 8);
@@ -597,7 +618,9 @@ TEST_F(ipgPathTest, SourceRoutesFollowThePolicy)
     const std::vector<uint8_t> loose = {0x83, 7, 4, 198, 18, 2, 10};
     const std::vector<uint8_t> strict = {0x89, 7, 4, 198, 18, 2, 10};
     d.options = loose;
+    LogTexts();
     Receive(Build(d), vlan1_);
+    EXPECT_TRUE(Logged(LogTexts(), "Deny SrcRouted 198.18.1.10>198.18.1.1 ICMP 8/0 Size "));
     EXPECT_TRUE(linked_f.empty());
     EXPECT_TRUE(own_f.empty()) << "discarded by default, no reply";
 
@@ -637,6 +660,37 @@ TEST_F(ipgPathTest, AFullTimestampOptionCountsItsOverflowUntilFifteen)
     ASSERT_EQ(linked_f.size(), 2u);
     EXPECT_NE(Get32(&linked_f[1].bytes[24]) & 0x80000000, 0u);
     EXPECT_EQ(linked_f[1].bytes[22], 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ipgPathTest, UdpSendsACopyToIpOutputFromTheAddressTowardsTheDestination)
+{
+    ipUdpSourceAddressSet(0);
+    ipUdpSentTake();
+    auto *buffer = static_cast<uint8_t *>(monoAppBufferGet());
+    std::memset(buffer + IP_UDP_DATA_OFFSET, 0x61, 10);
+    EXPECT_EQ(ipUdpSendPkt(buffer, H3, 514, 514, 10, true, nullptr, nullptr), 1u);
+    ASSERT_EQ(own_f.size(), 1u);
+    const std::vector<uint8_t> &u = own_f[0].bytes;
+    ASSERT_EQ(u.size(), 38u);
+    EXPECT_EQ(Get32(&u[12]), OWN2);
+    EXPECT_EQ(Get32(&u[16]), H3);
+    EXPECT_EQ(ipChecksum(u.data(), 20), 0);
+    EXPECT_EQ(ipUdpSentTake().size(), 1u);
+
+    // A broadcast without an interface is a send-side discard.
+    const uint32_t discards = ipCounters_g.outDiscards;
+    EXPECT_EQ(ipUdpSendPkt(buffer, 0xFFFFFFFF, 514, 514, 10, true, nullptr, nullptr), 0u);
+    EXPECT_EQ(ipCounters_g.outDiscards, discards + 1);
+    EXPECT_EQ(own_f.size(), 1u);
+
+    // Data longer than one buffer holds is refused, not overrun.
+    std::vector<uint8_t> big(MONO_APP_BUFFER_USER_SIZE, 0);
+    EXPECT_EQ(ipPktFromData(big.data(), static_cast<uint32_t>(big.size())), nullptr);
+    EXPECT_EQ(ipCounters_g.outDiscards, discards + 2);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ void ipForward(switchPktT *packet, ipLogIntT *arrival)
         char name[24];
         ipLogIntNameGet(out, name, sizeof name);
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr, 0,
-                           0, "DirBcast Fail %I>%I Prot=%u Int=%s", source, destination,
+                           0, "DirBcast Fail %I>%I Prot=%u Int=%s", source, 0u, destination, 0u,
                            static_cast<uint32_t>(ip[9]), name);
         Drop(packet, &ipCounters_g.outDiscards, out, IP_CNT_OUT_DISCARDS);
         return;

@@ -102,7 +102,7 @@ void ipgReceive(switchPktT *packet)
     if (protocol == PROTO_TCP_f && ipGlobal_g.foFilter != 0 && ipHdrFragOffset(ip) == 1) {
         ++ipCounters_g.tinyFragments;
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr, 0,
-                           0, "Fragment Fail %I>%I Protocol %u D=%u M=%u ID=%x Ofs=%x", source, destination,
+                           0, "Fragment Fail %I>%I Protocol %u D=%u M=%u ID=%x Ofs=%x", source, 0u, destination, 0u,
                            protocol, ipHdrDontFragment(ip) ? 1u : 0u, ipHdrMoreFragments(ip) ? 1u : 0u,
                            static_cast<uint32_t>(ip[4] << 8 | ip[5]), ipHdrFragOffset(ip));
         Free(packet, &ipCounters_g.inDiscards);
@@ -135,8 +135,8 @@ void ipgReceive(switchPktT *packet)
         if (spoofLogged_f < SPOOF_LOG_LIMIT_f) {
             ++spoofLogged_f;
             logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr,
-                               0, 0, "Spoofed packet Fail %I>%I Prot=%u Int=%i", source, destination, protocol,
-                               IfIdOf(index));
+                               0, 0, "Spoofed packet Fail %I>%I Prot=%u Int=%i", source, 0u, destination, 0u,
+                               protocol, IfIdOf(index), 0);
         }
         Free(packet, &ipCounters_g.inDiscards);
         return;
@@ -157,8 +157,8 @@ void ipgReceive(switchPktT *packet)
     if (BadDestination(destination, addressClass, arrival)) {
         InDiscard(arrival);
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_DA_f, LOG_SEVERITY_f, nullptr,
-                           0, 0, "Received invalid DA %I>%I Prot=%u Int=%i", source, destination, protocol,
-                           IfIdOf(index));
+                           0, 0, "Received invalid DA %I>%I Prot=%u Int=%i", source, 0u, destination, 0u, protocol,
+                           IfIdOf(index), 0);
         Free(packet, &ipCounters_g.inAddrErrors);
         return;
     }

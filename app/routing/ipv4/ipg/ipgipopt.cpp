@@ -120,7 +120,7 @@ uint32_t ipOptionsProcess(switchPktT *packet, const ipLogIntT *arrival, uint32_t
         switch (type) {
         case OPT_RECORD_f:
             logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_RECORD_f, LOG_SEVERITY_f,
-                               nullptr, 0, 0, "Record Route %I>%I %s", ipHdrSource(ip), ipHdrDestination(ip), text);
+                               nullptr, 0, 0, "Record Route %I>%I %s", ipHdrSource(ip), 0u, ipHdrDestination(ip), 0u, text);
             if (pointer < 4) {
                 error = at;
                 break;
@@ -140,8 +140,8 @@ uint32_t ipOptionsProcess(switchPktT *packet, const ipLogIntT *arrival, uint32_t
             const bool strict = type == OPT_STRICT_f;
             if ((ipGlobal_g.srcRoute & (strict ? IP_SRCROUTE_STRICT : IP_SRCROUTE_LOOSE)) == 0) {
                 logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_SRCROUTE_f,
-                                   LOG_SEVERITY_f, nullptr, 0, 0, "Deny SrcRouted %I>%I %s", ipHdrSource(ip),
-                                   ipHdrDestination(ip), text);
+                                   LOG_SEVERITY_f, nullptr, 0, 0, "Deny SrcRouted %I>%I %s", ipHdrSource(ip), 0u,
+                                   ipHdrDestination(ip), 0u, text);
                 return 0;
             }
             if (pointer < 4) {
@@ -159,8 +159,8 @@ uint32_t ipOptionsProcess(switchPktT *packet, const ipLogIntT *arrival, uint32_t
             }
             if (strict && (next & out->mask) != (out->address & out->mask)) {
                 logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_SRCROUTE_f,
-                                   LOG_SEVERITY_f, nullptr, 0, 0, "Deny SrcRouted %I>%I %s", ipHdrSource(ip),
-                                   ipHdrDestination(ip), text);
+                                   LOG_SEVERITY_f, nullptr, 0, 0, "Deny SrcRouted %I>%I %s", ipHdrSource(ip), 0u,
+                                   ipHdrDestination(ip), 0u, text);
                 return 0;
             }
             ipPut32(ip + 16, next);

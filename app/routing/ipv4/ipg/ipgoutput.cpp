@@ -104,6 +104,22 @@ void ipOutputSinkSet(ipOutputSinkT sink)
     sink_f = sink;
 }
 
+switchPktT *ipPktFromData(const uint8_t *data, uint32_t length)
+{
+    constexpr uint32_t room = 100;
+    switchPktT *packet = length <= MONO_APP_BUFFER_USER_SIZE - IP_PKT_DATA_START - room ? ipPktNew(room) : nullptr;
+    if (packet == nullptr) {
+        ++ipCounters_g.outDiscards;
+        return nullptr;
+    }
+    std::memcpy(packet->data, data, length);
+    packet->length = static_cast<uint16_t>(length);
+    packet->totalLength = length;
+    ipPktInfo(packet)->rxIpIndex = IP_INT_LOCAL_INDEX;
+    ipPktInfo(packet)->flags = IP_PKT_OWN;
+    return packet;
+}
+
 uint32_t ipOutputNoRoutesGet()
 {
     return ipCounters_g.outNoRoutes;

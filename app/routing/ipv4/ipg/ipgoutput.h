@@ -66,3 +66,8 @@ void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind);
 struct ipLogIntT;
 using ipLinkSinkT = void (*)(switchPktT *packet, const ipLogIntT *logInt, uint32_t nextHop);
 void ipLinkSinkSet(ipLinkSinkT sink);
+
+// A new one-buffer packet holding a copy of the datagram's bytes, its IP
+// fields set for the router's own datagram; nullptr (an output discard
+// counted) when the datagram does not fit one buffer or the pool is empty.
+switchPktT *ipPktFromData(const uint8_t *data, uint32_t length);
