@@ -118,3 +118,30 @@ TEST_F(IpEthPeers, TheHostsPingsAreAnsweredFromTheInterfaceAddressWithTtl64)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IpEthPeers, LargePingsAreReassembledAndAnsweredInFragmentsUpToTheLimit)
+{
+    std::string output;
+    // 1660 data bytes: a 1688-byte datagram, the most reassembly holds.
+    EXPECT_TRUE(RunBeside({"ping", "-c", "1", "-W", "2", "-s", "1660", "198.18.255.1"}, 5s, &output)) << output;
+    EXPECT_NE(output.find("1 received"), std::string::npos) << output;
+    EXPECT_NE(output.find("1668 bytes from 198.18.255.1"), std::string::npos) << output;
+    EXPECT_EQ(ipCounters_g.reasmOKs, 1u);
+    EXPECT_EQ(ipCounters_g.fragCreates, 2u);
+    RunBeside({"ping", "-c", "1", "-W", "1", "-s", "1661", "198.18.255.1"}, 4s, &output);
+    EXPECT_NE(output.find("0 received"), std::string::npos) << output;
+}
+
+TEST_F(IpEthPeers, RecordRouteAndTimestampOptionsAreFilledIn)
+{
+    std::string output;
+    EXPECT_TRUE(RunBeside({"ping", "-R", "-c", "1", "-W", "2", "198.18.255.1"}, 5s, &output)) << output;
+    EXPECT_NE(output.find("RR:"), std::string::npos) << output;
+    EXPECT_NE(output.find("198.18.255.1"), std::string::npos) << output;
+    EXPECT_TRUE(RunBeside({"ping", "-T", "tsonly", "-c", "1", "-W", "2", "198.18.255.1"}, 5s, &output)) << output;
+    EXPECT_NE(output.find("TS:"), std::string::npos) << output;
+}
+
+}  // namespace
