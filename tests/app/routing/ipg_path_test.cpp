@@ -224,11 +224,19 @@ TEST_F(ipgPathTest, AnEchoRequestIsAnsweredFromTheAddressItWasSentTo)
     EXPECT_EQ(std::vector<uint8_t>(r.begin() + 28, r.end()), std::vector<uint8_t>(d.payload.begin() + 8, d.payload.end()));
     EXPECT_EQ(ipIcmpCounters_g.outEchoReps, 1u);
 
-    // To the subnet broadcast: answered from the interface's own address.
+    // To the subnet broadcast (as a link broadcast too): answered from the
+    // interface's own address.
     d.destination = ipgAddr(198, 18, 1, 255);
     Receive(Build(d), vlan1_);
-    ASSERT_EQ(own_f.size(), 2u);
+    Receive(Build(d), vlan1_, IP_L2_BROADCAST);
+    ASSERT_EQ(own_f.size(), 3u);
     EXPECT_EQ(Get32(&own_f[1].bytes[12]), OWN1);
+    EXPECT_EQ(Get32(&own_f[2].bytes[12]), OWN1);
+
+    // A link broadcast naming another host is not for the router.
+    d.destination = H2;
+    Receive(Build(d), vlan1_, IP_L2_BROADCAST);
+    EXPECT_EQ(own_f.size(), 3u);
 }
 
 TEST_F(ipgPathTest, TimestampAndMaskRequestsTooShortForTheirReplyAreNotAnswered)

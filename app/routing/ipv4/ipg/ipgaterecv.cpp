@@ -188,7 +188,7 @@ void ipgReceive(switchPktT *packet)
             ipInt != nullptr && ipIfIdType(ipInt->ifId) != IP_IF_TYPE_ETH &&
             monoAppBufferFreeCountGet() > monoAppBufferLevel1Get() + monoAppBufferLevel3Get())
             copy = ipPktCopy(packet);
-        ipDeliverLocal(packet, addressClass, info->l2Class);
+        ipDeliverLocal(packet, info->l2Class);
         if (copy != nullptr)
             ipForward(copy, arrival);
         return;
@@ -201,7 +201,7 @@ void ipgReceive(switchPktT *packet)
         monoAppBufferChainFree(packet);
         return;
     default:
-        ipDeliverLocal(packet, addressClass, info->l2Class);
+        ipDeliverLocal(packet, info->l2Class);
         return;
     }
     // A unicast datagram sent as link broadcast is never forwarded, nor is

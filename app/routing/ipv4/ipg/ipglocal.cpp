@@ -126,7 +126,7 @@ void UdpDeliver(switchPktT *packet)
 
 }  // namespace
 
-void ipDeliverLocal(switchPktT *packet, uint32_t addressClass, uint32_t l2Class)
+void ipDeliverLocal(switchPktT *packet, uint32_t l2Class)
 {
     const uint8_t *ip = packet->data;
     const uint32_t destination = ipHdrDestination(ip);
@@ -144,7 +144,7 @@ void ipDeliverLocal(switchPktT *packet, uint32_t addressClass, uint32_t l2Class)
     // A unicast datagram in a link broadcast is taken only when it names one
     // of the router's addresses or subnet broadcasts (UDP goes by its port).
     if (l2Class == IP_L2_BROADCAST && destination != 0xFFFFFFFF && !ipIsMulticast(destination) &&
-        ip[9] != PROTO_UDP_f && addressClass != IP_CLASS_LOCAL && addressClass != IP_CLASS_SPC_BCAST) {
+        ip[9] != PROTO_UDP_f && ipAddressIsOwn(destination) == 0 && ipAddressIsSubnetBroadcast(destination) == 0) {
         Discard(packet, &ipCounters_g.inDiscards);
         return;
     }

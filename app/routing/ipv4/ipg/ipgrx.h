@@ -109,7 +109,7 @@ uint32_t ipOptionsProcess(switchPktT *packet, const ipLogIntT *arrival, uint32_t
 const char *ipSrcRouteModeName(uint32_t mode);
 
 // Hands a datagram for the router to its protocol; always consumes.
-void ipDeliverLocal(switchPktT *packet, uint32_t addressClass, uint32_t l2Class);
+void ipDeliverLocal(switchPktT *packet, uint32_t l2Class);
 
 // Forwards a received datagram (class Forward) that arrived on `arrival`.
 // Always consumes.
