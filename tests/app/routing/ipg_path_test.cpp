@@ -702,3 +702,31 @@ TEST_F(ipgPathTest, UdpSendsACopyToIpOutputFromTheAddressTowardsTheDestination)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ipgPathTest, ShowIpArpListsTheEntriesInAscendingAddressOrderBetweenRules)
+{
+    const uint8_t mac1[6] = {0x02, 0, 0, 0, 0, 0x20};
+    const uint8_t mac2[6] = {0x02, 0, 0, 0, 0, 0x10};
+    ASSERT_NE(ipArpAdd(mac1, H2, vlan1_->ipInt->index, 0, IP_ARP_HW_SWITCH_PORT, IP_ARP_TYPE_STATIC, 2,
+                       IP_ARP_ADD_NO_HW),
+              nullptr);
+    ASSERT_NE(ipArpAdd(mac2, H1, vlan1_->ipInt->index, 0, IP_ARP_HW_SWITCH_PORT, IP_ARP_TYPE_STATIC, 1,
+                       IP_ARP_ADD_NO_HW),
+              nullptr);
+    const std::string shown = cmdDriverRun("show ip arp").text();
+    const std::string rule(80, '-');
+    const size_t header = shown.find("  Interface        IP Address       Physical Address      ARP Type    Status\r\n" + rule);
+    ASSERT_NE(header, std::string::npos) << shown;
+    const size_t first = shown.find("198.18.1.10 ");
+    const size_t second = shown.find("198.18.1.20 ");
+    ASSERT_NE(first, std::string::npos) << shown;
+    ASSERT_NE(second, std::string::npos) << shown;
+    EXPECT_LT(first, second) << shown;
+    EXPECT_NE(shown.find("vlan1("), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Static      active"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(rule + "\r\n", second), std::string::npos) << shown;
+}
+
+}  // namespace
