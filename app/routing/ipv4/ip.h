@@ -1,5 +1,6 @@
-// The least of the IPv4 module: UDP send (recorded, no host socket), local
-// interfaces and the logical-interface count the print conversions read.
+// The IPv4 module as other modules reach it: UDP send and port
+// registrations, local interfaces and the logical-interface count the print
+// conversions read.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +18,12 @@ inline constexpr uint32_t IP_UDP_DATA_MAX = 1472;
 
 // Sends `dataLength` bytes found at buffer + IP_UDP_DATA_OFFSET as a UDP
 // datagram to `destination` (host order). Writes the UDP and IP headers
-// (big-endian) in front of the data. Returns 1 and the caller keeps its
-// buffer. A datagram to 255.255.255.255 without an options record, a null
-// buffer or a data length above IP_UDP_DATA_MAX is refused: the buffer is
-// given back (freed) here and 0 is returned. `result` (may be nullptr)
+// (big-endian) in front of the data, the source address being the one set
+// with ipUdpSourceAddressSet or else the one IP output uses towards the
+// destination, and hands a copy to IP output. Returns 1 and the caller keeps
+// its buffer. A datagram to 255.255.255.255 without an options record, a
+// null buffer or a data length above IP_UDP_DATA_MAX is refused (an output
+// discard): the buffer is given back (freed) here and 0 is returned. `result` (may be nullptr)
 // receives 0 on success, 1 when refused.
 uint32_t ipUdpSendPkt(void *buffer, uint32_t destination, uint16_t sourcePort,
                       uint16_t destinationPort, uint32_t dataLength, bool checksum,
@@ -33,7 +36,8 @@ struct ipUdpSentT {
     uint16_t destinationPort;
     std::vector<uint8_t> packet;  // IP header, UDP header, data
 };
-// The datagrams sent since the last take, in order; taking empties the record.
+// The datagrams sent since the last take (the last 256 at most), in order;
+// taking empties the record.
 std::vector<ipUdpSentT> ipUdpSentTake();
 // The source address written into sent datagrams (0 until set).
 void ipUdpSourceAddressSet(uint32_t address);
@@ -54,8 +58,9 @@ struct ipUdpRegistrationT {
     uint32_t sourceAddress;  // the source address the last send used
     bool used;
 };
-// Registers `receive` for datagrams to `localPort`. An existing registration
-// of the same local port is returned as it is; nullptr when all
+// Registers `receive` for datagrams to `localPort`. The same owner and
+// callback registering the port again get their registration back;
+// nullptr when another owner or callback holds the port, when all
 // IP_UDP_REGISTRATION_MAX registrations are in use or receive is nullptr.
 ipUdpRegistrationT *ipUdpPortT(ipUdpReceiveT receive, uint16_t localPort, uint16_t remotePort,
                                const char *owner);
@@ -65,6 +70,8 @@ uint32_t ipUdpClose(ipUdpRegistrationT *registration);
 // the callback's result, 0 when no registration has the port.
 uint32_t ipUdpDeliver(const uint8_t *data, uint32_t length, uint32_t source, uint32_t destination,
                       uint16_t sourcePort, uint16_t destinationPort);
+// 1 when a registration holds the local port.
+uint32_t ipUdpPortFind(uint16_t localPort);
 // Registrations in use.
 uint32_t ipUdpRegistrationCountGet();
 

@@ -17,8 +17,10 @@ ipUdpRegistrationT *ipUdpPortT(ipUdpReceiveT receive, uint16_t localPort, uint16
         return nullptr;
     ipUdpRegistrationT *free = nullptr;
     for (ipUdpRegistrationT &entry : registrations_f) {
+        // The same owner opening again gets its registration back; a port
+        // another owner or callback holds is not handed over.
         if (entry.used && entry.localPort == localPort)
-            return &entry;
+            return entry.receive == receive && entry.owner == owner ? &entry : nullptr;
         if (!entry.used && free == nullptr)
             free = &entry;
     }
@@ -46,6 +48,14 @@ uint32_t ipUdpDeliver(const uint8_t *data, uint32_t length, uint32_t source, uin
         if (entry.used && entry.localPort == destinationPort)
             return entry.receive(data, length, source, destination, sourcePort, destinationPort);
     }
+    return 0;
+}
+
+uint32_t ipUdpPortFind(uint16_t localPort)
+{
+    for (const ipUdpRegistrationT &entry : registrations_f)
+        if (entry.used && entry.localPort == localPort)
+            return 1;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "ipglocal.h"
 #include "ipgoutput.h"
+#include "ipgrx.h"
 
 namespace {
 
@@ -292,25 +293,24 @@ TEST_F(tcpDeliveryTest, LocalDeliveryHandsTcpToItsQueueAndCountsTheRest)
     syn.flags = TCP_SYN;
     syn.destinationPort = 2300;
     std::vector<uint8_t> bytes = tcpTestDatagram(syn);
-    ipLocalDeliver(tcpTestPacket(bytes));
+    ipDeliverLocal(tcpTestPacket(bytes), IP_L2_UNICAST);
     EXPECT_EQ(ipInDeliversGet(), delivered + 1);
     EXPECT_NE(tcpWork_g & TCP_WORK_INPUT4, 0u);
     settle();
     ASSERT_EQ(sent().size(), 1u);  // the RST of a port nobody listens on
 
     const uint32_t unknown = ipInUnknownProtosGet();
-    bytes[9] = 17;
-    ipLocalDeliver(tcpTestPacket(bytes));
+    bytes[9] = 99;  // a protocol the router does not run
+    ipDeliverLocal(tcpTestPacket(bytes), IP_L2_UNICAST);
     EXPECT_EQ(ipInUnknownProtosGet(), unknown + 1);
     EXPECT_EQ(ipInDeliversGet(), delivered + 1);
 
-    // Without a path on, what TCP sends is counted and freed.
+    // Without the test's capture, what TCP answers goes to IP output and
+    // no buffer is kept.
     ipOutputSinkSet(nullptr);
-    const uint32_t dropped = ipOutputNoRoutesGet();
     const uint32_t freeCount = monoAppBufferFreeCountGet();
-    ipLocalDeliver(tcpTestPacket(tcpTestDatagram(syn)));
+    ipDeliverLocal(tcpTestPacket(tcpTestDatagram(syn)), IP_L2_UNICAST);
     settle();
-    EXPECT_EQ(ipOutputNoRoutesGet(), dropped + 1);
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeCount);
 }
 

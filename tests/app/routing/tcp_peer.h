@@ -14,6 +14,10 @@
 
 inline constexpr uint32_t TCP_TEST_OWN = 0xC6120101;   // 198.18.1.1
 inline constexpr uint32_t TCP_TEST_PEER = 0xC612010A;  // 198.18.1.10
+// The router's own address TCP_TEST_OWN on a local interface, and its removal.
+void tcpTestOwnAddressAdd();
+void tcpTestOwnAddressRemove();
+
 
 // A segment as the peer sends it or as TCP sent it to IP output.
 struct tcpTestSegT {

@@ -104,7 +104,7 @@ void GiveUp(ipArpPendingT *entry)
         return;
     }
     switchPktT *packet = entry->packet;
-    if (packet != nullptr && ipPktInfo(packet)->rxIfIndex != IP_ARP_LOCAL_INT &&
+    if (packet != nullptr && ipPktInfo(packet)->rxIpIndex != IP_ARP_LOCAL_INT &&
         monoAppBufferFreeCountGet() > monoAppBufferLevel1Get() + monoAppBufferLevel3Get())
         ipIcmpErrorSend(packet, 0, 1, 3);  // destination unreachable, host unreachable
     if (packet != nullptr) {

@@ -129,5 +129,7 @@ int32_t ipgSrcRouteDisable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgIcmpReplyMsgEnable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgIcmpReplyMsgDisable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgIcmpReplyMsgShow(cmdContextT *context, const utlCmdRecordT *record);
+// SHOW IP ARP.
+int32_t ipgArpShow(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgDscpOverrideSet(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgDnsRelayInterfaceSet(cmdContextT *context, const utlCmdRecordT *record);

@@ -48,6 +48,9 @@ uint32_t ethRegister_f(ipIntT *ipInt, uint32_t unit, const uint16_t *type, ethRx
     request.moduleId = IP_MODULE_ID;
     request.typeValue = type;
     request.encapsulation = ETH_ENCAP_ETHII;
+    // IP and ARP read their own headers: ETH strips the link header on
+    // receive and builds it from the packet's fields on send.
+    request.buildHeader = 1;
     request.receive = receive;
     request.linkChange = link;
     ethProtocolAttach(&request);

@@ -1,38 +1,187 @@
-// Local delivery of IPv4 datagrams addressed to the router, by protocol.
+// Local delivery: a datagram for the router goes to its protocol by number.
+#include "ip.h"
+#include "ipg.h"
+#include "ipgip.h"
 #include "ipglocal.h"
-
 #include "ipgoutput.h"
+#include "ipgpkt.h"
+#include "ipgrx.h"
+#include "ipgutl.h"
+#include "mono.h"
 #include "tcp.h"
+
+ipUdpCountersT ipUdpCounters_g{};
 
 namespace {
 
-uint32_t inDelivers_f = 0;
-uint32_t unknownProtos_f = 0;
+constexpr uint32_t PROTO_ICMP_f = 1;
+constexpr uint32_t PROTO_TCP_f = 6;
+constexpr uint32_t PROTO_UDP_f = 17;
+constexpr uint32_t UDP_HEADER_f = 8;
+constexpr uint32_t UDP_ICMP_PORT_MIN_f = 1024;
+
+void Discard(switchPktT *packet, uint32_t *counter)
+{
+    ++*counter;
+    monoAppBufferChainFree(packet);
+}
+
+bool IsBroadcastOrMulticast(uint32_t address)
+{
+    return address == 0xFFFFFFFF || address == 0 || ipIsMulticast(address) ||
+           ipAddressIsSubnetBroadcast(address) != 0;
+}
+
+// The ICMP checksum of the message (IP total length less the header) checks.
+bool IcmpChecks(const uint8_t *ip)
+{
+    const uint32_t header = ipHdrLength(ip);
+    return ipChecksum(ip + header, ipHdrTotal(ip) - header) == 0;
+}
+
+void IcmpDeliver(switchPktT *packet)
+{
+    const uint8_t *ip = packet->data;
+    const uint32_t header = ipHdrLength(ip);
+    const uint32_t length = ipHdrTotal(ip) - header;
+    ipgIcmpCountersT &icmp = ipIcmpCounters_g;
+    ++icmp.inMsgs;
+    if (length < 4 || !IcmpChecks(ip)) {
+        ++icmp.inErrors;
+        Discard(packet, &ipCounters_g.inDiscards);
+        return;
+    }
+    const bool local = ipPktInfo(packet)->rxIpIndex == IP_INT_LOCAL_INDEX;
+    uint32_t reply = 0xFF;
+    switch (ip[header]) {
+    case 0: ++icmp.inEchoReps; break;
+    case 3: ++icmp.inDestUnreachs; ++ipCounters_g.inDelivers; break;
+    case 4: ++icmp.inSrcQuenchs; break;
+    case 5: ++icmp.inRedirects; break;
+    case 8:
+        ++icmp.inEchos;
+        if (ipGlobal_g.echoReply != 0) {
+            ++ipCounters_g.inDelivers;
+            reply = 0;
+        }
+        break;
+    case 11: ++icmp.inTimeExcds; ++ipCounters_g.inDelivers; break;
+    case 12: ++icmp.inParamProbs; break;
+    case 13: ++icmp.inTimestamps; ++ipCounters_g.inDelivers; reply = local ? 0xFF : 14; break;
+    case 14: ++icmp.inTimestampReps; break;
+    case 17: ++icmp.inAddrMasks; ++ipCounters_g.inDelivers; reply = local ? 0xFF : 18; break;
+    case 18: ++icmp.inAddrMaskReps; break;
+    default: break;
+    }
+    if (reply != 0xFF && ipgIcmpReplySend(packet, reply) != 0)
+        return;
+    monoAppBufferChainFree(packet);
+}
+
+uint16_t Get16(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+// The UDP checksum over the pseudo header, header and data: 0 when it checks.
+uint16_t UdpChecksum(const uint8_t *ip, uint32_t udpLength)
+{
+    const uint8_t *udp = ip + ipHdrLength(ip);
+    uint8_t pseudo[12] = {ip[12], ip[13], ip[14], ip[15], ip[16], ip[17], ip[18], ip[19], 0, PROTO_UDP_f,
+                          static_cast<uint8_t>(udpLength >> 8), static_cast<uint8_t>(udpLength)};
+    uint32_t sum = ipChecksumAdd(0, pseudo, sizeof pseudo);
+    sum = ipChecksumAdd(sum, udp, udpLength);
+    return static_cast<uint16_t>(~sum);
+}
+
+void UdpDeliver(switchPktT *packet)
+{
+    const uint8_t *ip = packet->data;
+    const uint32_t header = ipHdrLength(ip);
+    const uint32_t total = ipHdrTotal(ip);
+    // The datagram must be whole in one buffer, its UDP length at least the
+    // header and exactly what the IP length leaves.
+    if (packet->nextBuffer != nullptr || packet->length < total || total < header + UDP_HEADER_f) {
+        Discard(packet, &ipUdpCounters_g.inErrors);
+        return;
+    }
+    const uint8_t *udp = ip + header;
+    const uint32_t udpLength = Get16(udp + 4);
+    if (udpLength < UDP_HEADER_f || udpLength + header != total ||
+        (Get16(udp + 6) != 0 && UdpChecksum(ip, udpLength) != 0)) {
+        Discard(packet, &ipUdpCounters_g.inErrors);
+        return;
+    }
+    const uint16_t destinationPort = Get16(udp + 2);
+    if (ipUdpPortFind(destinationPort) == 0) {
+        const uint32_t destination = ipHdrDestination(ip);
+        if (destinationPort >= UDP_ICMP_PORT_MIN_f && !IsBroadcastOrMulticast(destination))
+            ipIcmpErrorSend(packet, 0, 3, 3);
+        Discard(packet, &ipUdpCounters_g.noPorts);
+        return;
+    }
+    ++ipCounters_g.inDelivers;
+    ++ipUdpCounters_g.inDatagrams;
+    ipUdpDeliver(udp + UDP_HEADER_f, udpLength - UDP_HEADER_f, ipHdrSource(ip), ipHdrDestination(ip),
+                 Get16(udp), destinationPort);
+    monoAppBufferChainFree(packet);
+}
 
 }  // namespace
 
-void ipLocalDeliver(switchPktT *packet)
+void ipDeliverLocal(switchPktT *packet, uint32_t l2Class)
 {
-    if (packet->length >= 20 && packet->data[9] == IP_PROTOCOL_TCP) {
-        ++inDelivers_f;
+    const uint8_t *ip = packet->data;
+    const uint32_t destination = ipHdrDestination(ip);
+    // The protocols read the datagram in one buffer.
+    if (packet->nextBuffer != nullptr) {
+        Discard(packet, &ipCounters_g.inDiscards);
+        return;
+    }
+    if (ipHdrMoreFragments(ip) || ipHdrFragOffset(ip) != 0) {
+        packet = ipReasmAdd(packet);
+        if (packet == nullptr)
+            return;
+        ip = packet->data;
+    }
+    // A unicast datagram in a link broadcast is taken only when it names one
+    // of the router's addresses or subnet broadcasts (UDP goes by its port).
+    if (l2Class == IP_L2_BROADCAST && destination != 0xFFFFFFFF && !ipIsMulticast(destination) &&
+        ip[9] != PROTO_UDP_f && ipAddressIsOwn(destination) == 0 && ipAddressIsSubnetBroadcast(destination) == 0) {
+        Discard(packet, &ipCounters_g.inDiscards);
+        return;
+    }
+    switch (ip[9]) {
+    case PROTO_ICMP_f:
+        IcmpDeliver(packet);
+        return;
+    case PROTO_TCP_f: {
+        const uint32_t source = ipHdrSource(ip);
+        if (IsBroadcastOrMulticast(destination) || source == 0xFFFFFFFF || source == 0 || ipIsMulticast(source)) {
+            Discard(packet, &ipCounters_g.inDiscards);
+            return;
+        }
+        ++ipCounters_g.inDelivers;
         tcpInputEnqueue(packet);
         return;
     }
-    ++unknownProtos_f;
-    monoAppBufferChainFree(packet);
+    case PROTO_UDP_f:
+        UdpDeliver(packet);
+        return;
+    default:
+        Discard(packet, &ipCounters_g.inUnknownProtos);
+        return;
+    }
 }
 
 uint32_t ipInDeliversGet()
 {
-    return inDelivers_f;
+    return ipCounters_g.inDelivers;
 }
 
 void ipInDeliversAdd()
 {
-    ++inDelivers_f;
+    ++ipCounters_g.inDelivers;
 }
 
 uint32_t ipInUnknownProtosGet()
 {
-    return unknownProtos_f;
+    return ipCounters_g.inUnknownProtos;
 }

@@ -1,15 +1,13 @@
-// Local delivery of IPv4 datagrams addressed to the router, by protocol.
+// The counters of local delivery as the transport protocols reach them.
 #pragma once
 
 #include <cstdint>
 
 #include "utlpkt.h"
 
-// Hands a datagram for the router (data pointer at its IPv4 header) to its
-// protocol: TCP's input queue for protocol 6; others are counted and freed
-// until their receivers exist. The packet is consumed; `inDelivers` counts
-// each datagram handed to a protocol.
-void ipLocalDeliver(switchPktT *packet);
+// Datagrams handed to a protocol of the router, and a protocol that takes
+// one itself (TCP's datagrams to itself) counting it.
 uint32_t ipInDeliversGet();
 void ipInDeliversAdd();
+// Datagrams for protocols the router does not run.
 uint32_t ipInUnknownProtosGet();

@@ -6,6 +6,7 @@
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgroute.h"
+#include "ipgrx.h"
 
 ipGlobalT ipGlobal_g{};
 
@@ -40,6 +41,7 @@ void ipgModuleInit()
     ipgipInit();
     ipFlowTableInit();
     ipRouteDeferredInit();
+    ipgRxInit();
     ipgMessagesInstall();
 }
 

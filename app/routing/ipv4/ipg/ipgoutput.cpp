@@ -1,16 +1,35 @@
-// IPv4 header building, the Internet checksum and the datagram output call.
+// IPv4 header building, the Internet checksum sum and the output of the
+// router's own datagrams.
 #include "ipgoutput.h"
 
 #include <cstring>
 
+#include "ip.h"
+#include "ipg.h"
 #include "ipgip.h"
-#include "ipgpktinfo.h"
+#include "ipgroute.h"
+#include "ipgrx.h"
+#include "mono.h"
 
 namespace {
 
 ipOutputSinkT sink_f = nullptr;
-uint32_t noRoutes_f = 0;
 uint16_t identification_f = 0;
+
+uint32_t Drop(switchPktT *packet, uint32_t *counter)
+{
+    ++*counter;
+    monoAppBufferChainFree(packet);
+    return 0;
+}
+
+uint32_t ownSubnetBroadcast_f(ipLogIntT *logInt, uintptr_t address, uintptr_t)
+{
+    return logInt->address != 0 && logInt->mask != 0xFFFFFFFF &&
+                   ((logInt->address & logInt->mask) | ~logInt->mask) == address
+               ? 1
+               : 0;
+}
 
 }  // namespace
 
@@ -55,14 +74,41 @@ uint32_t ipPktOutputIntSet(switchPktT *packet, uint32_t source)
 
 uint32_t ipPacketOutput(switchPktT *packet, uint32_t destination)
 {
-    (void)destination;
     if (sink_f != nullptr) {
         sink_f(packet);
         return 1;
     }
-    ++noRoutes_f;
-    monoAppBufferChainFree(packet);
-    return 0;
+    if (ipIsEnabled() == 0)
+        return Drop(packet, &ipCounters_g.outDiscards);
+    const uint8_t *ip = packet->data;
+    if (packet->length < 20 || ip[8] == 0)
+        return Drop(packet, &ipCounters_g.inHdrErrors);
+    ipPktInfoT *info = ipPktInfo(packet);
+    info->flags |= IP_PKT_OWN;
+    // To the router itself: in again through the local pseudo interface.
+    if (ipAddressIsOwn(destination) != 0 || (destination & 0x7F000001) == 0x7F000001) {
+        info->rxLogInt = 0;
+        ipRxEnqueue(packet, IP_INT_LOCAL_INDEX, 0, IP_L2_UNICAST);
+        return 1;
+    }
+    const ipLogIntT *requested = ipLogIntGet(info->txIpIndex, info->txLogInt);
+    const bool broadcast = destination == 0xFFFFFFFF || ipLogIntFind(ownSubnetBroadcast_f, destination, 0) != nullptr;
+    if (requested != nullptr && (broadcast || ipIsMulticast(destination))) {
+        // An own broadcast leaves by the interface the sender named.
+        ipRouteT direct{};
+        direct.dest = destination;
+        direct.mask = 0xFFFFFFFF;
+        direct.ipIntIndex = requested->ipInt->index;
+        direct.logIntNumber = requested->number;
+        direct.type = IP_ROUTE_DIRECT;
+        ipPacketSend(packet, &direct, IP_KIND_BROADCAST);
+        return 1;
+    }
+    const ipRouteT *route = ipRouteLookup(destination, IP_TOS_ANY, 0);
+    if (route == nullptr || route->type == IP_ROUTE_BLACKHOLE)
+        return Drop(packet, &ipCounters_g.outNoRoutes);
+    ipPacketSend(packet, route, broadcast ? IP_KIND_BROADCAST : IP_KIND_UNICAST);
+    return 1;
 }
 
 void ipOutputSinkSet(ipOutputSinkT sink)
@@ -70,7 +116,23 @@ void ipOutputSinkSet(ipOutputSinkT sink)
     sink_f = sink;
 }
 
+switchPktT *ipPktFromData(const uint8_t *data, uint32_t length)
+{
+    constexpr uint32_t room = 100;
+    switchPktT *packet = length <= MONO_APP_BUFFER_USER_SIZE - IP_PKT_DATA_START - room ? ipPktNew(room) : nullptr;
+    if (packet == nullptr) {
+        ++ipCounters_g.outDiscards;
+        return nullptr;
+    }
+    std::memcpy(packet->data, data, length);
+    packet->length = static_cast<uint16_t>(length);
+    packet->totalLength = length;
+    ipPktInfo(packet)->rxIpIndex = IP_INT_LOCAL_INDEX;
+    ipPktInfo(packet)->flags = IP_PKT_OWN;
+    return packet;
+}
+
 uint32_t ipOutputNoRoutesGet()
 {
-    return noRoutes_f;
+    return ipCounters_g.outNoRoutes;
 }

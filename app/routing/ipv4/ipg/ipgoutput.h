@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ipgutl.h"
+#include "ipgutl.h"  // ipChecksum
 #include "utlpkt.h"
 
 inline constexpr uint32_t IP_PROTOCOL_TCP = 6;
@@ -45,12 +45,34 @@ void ipHeaderBuild(uint8_t *header, uint32_t totalLength, uint32_t protocol, uin
 // address. 1 when one holds it, else 0 (the fields stay 0).
 uint32_t ipPktOutputIntSet(switchPktT *packet, uint32_t source);
 
-// Sends a datagram whose data pointer addresses its IPv4 header; the packet
-// is consumed. Until the forwarding path exists the datagram goes to the
-// output sink when one is set (the sink then owns it) and is otherwise
-// counted and freed. Returns 1 when handed on, 0 when dropped.
+// Sends a datagram of the router itself whose data pointer addresses its
+// IPv4 header; the packet is consumed. An own address or the loopback
+// pattern comes back in through the receive queue; anything else is routed
+// (a limited broadcast needs the output interface in txIpIndex/txLogInt)
+// and goes to the link output. While a test's output sink is set the sink
+// takes every datagram instead. Returns 1 when handed on, 0 when dropped.
 using ipOutputSinkT = void (*)(switchPktT *packet);
 uint32_t ipPacketOutput(switchPktT *packet, uint32_t destination);
 void ipOutputSinkSet(ipOutputSinkT sink);
-// Datagrams dropped for want of a path.
+// Datagrams dropped for want of a route.
 uint32_t ipOutputNoRoutesGet();
+
+struct ipRouteT;
+// Output kinds: unicast through ARP, or a link broadcast.
+inline constexpr uint32_t IP_KIND_UNICAST = 0;
+inline constexpr uint32_t IP_KIND_BROADCAST = 1;
+// The link output of a routed datagram: counters, MTU (fragmenting or
+// refusing with ICMP fragmentation needed), next-hop resolution and the
+// transmit. Always consumes.
+void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind);
+// A test's capture of what the link output would transmit: the packet (the
+// sink owns it), the output logical interface and the next hop (all ones
+// for a broadcast or multicast). nullptr: transmit.
+struct ipLogIntT;
+using ipLinkSinkT = void (*)(switchPktT *packet, const ipLogIntT *logInt, uint32_t nextHop);
+void ipLinkSinkSet(ipLinkSinkT sink);
+
+// A new one-buffer packet holding a copy of the datagram's bytes, its IP
+// fields set for the router's own datagram; nullptr (an output discard
+// counted) when the datagram does not fit one buffer or the pool is empty.
+switchPktT *ipPktFromData(const uint8_t *data, uint32_t length);

@@ -6,28 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "utlpkt.h"
-
-// The IP layer's words: they follow the packet record in its first buffer,
-// past the words the switch and ETH layers keep there, and before any frame.
-struct ipPktInfoT {
-    uint32_t flags;       // IP_PKT_HAS_BASE
-    uint32_t rxIfIndex;   // the IP interface the packet came in on; 4094 for the router's own
-    uint32_t frameLength;
-    uint32_t spare;
-    switchPktT *base;     // the packet this one was built from, or null
-};
-inline constexpr uint32_t IP_PKT_HAS_BASE = 0x10000;
-inline constexpr size_t IP_PKT_INFO_OFFSET = sizeof(switchPktT) + 128;
-static_assert(IP_PKT_INFO_OFFSET + sizeof(ipPktInfoT) <= 290, "the IP words end before any frame data");
-inline ipPktInfoT *ipPktInfo(switchPktT *packet)
-{
-    return reinterpret_cast<ipPktInfoT *>(reinterpret_cast<uint8_t *>(packet) + IP_PKT_INFO_OFFSET);
-}
-inline const ipPktInfoT *ipPktInfo(const switchPktT *packet)
-{
-    return reinterpret_cast<const ipPktInfoT *>(reinterpret_cast<const uint8_t *>(packet) + IP_PKT_INFO_OFFSET);
-}
+#include "ipgpktinfo.h"
 
 // A new one-buffer packet with the same data at the same place, the lengths
 // and the packet information copied; nullptr when the packet does not fit
@@ -40,8 +19,9 @@ void ipPktInfoCopy(const switchPktT *from, switchPktT *to);
 void ipPktFreeWithBase(switchPktT *packet);
 
 // Sends an ICMP error of that type and code about the packet (value: the
-// next-hop MTU for type 3 code 4). No ICMP sender exists yet: each request
-// is kept, newest last, for its callers to read back.
+// parameter word: the gateway, the pointer or the next-hop MTU), unless the
+// ICMP sender's rules keep it back; the packet stays the caller's. The last
+// 32 requests are kept, newest last, for the callers' checks to read back.
 void ipIcmpErrorSend(const switchPktT *packet, uint32_t value, uint32_t code, uint32_t type);
 struct ipIcmpErrorRequestT {
     const switchPktT *packet;

@@ -3,6 +3,7 @@
 // fixed offset after them, so every layer finds its fields at one place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -10,21 +11,34 @@
 #include "utlpkt.h"
 
 struct ipPktInfoT {
-    uint32_t rxIpIndex;   // IP interface index the packet arrived on (0xffe: the local interface)
-    uint32_t rxLogInt;    // logical interface number, or for IPv6 the address index
-    uint32_t txIpIndex;   // output interface chosen by the sender, 0 when none
+    uint32_t rxIpIndex;    // IP interface index the packet arrived on (0xffe: the local interface)
+    uint32_t rxLogInt;     // logical interface number, or for IPv6 the address index
+    uint32_t txIpIndex;    // output interface chosen by the sender, 0 when none
     uint32_t txLogInt;
-    uint32_t priority;    // transmit priority
-    uint32_t flags;
+    uint32_t priority;     // transmit priority
+    uint32_t flags;        // IP_PKT_*
+    uint32_t frameLength;  // length of a packet built from a base packet, when built
+    uint32_t l2Class;      // link-layer class of the received frame (IP_L2_*)
+    uint32_t addrClass;    // address class of the destination (IP_CLASS_*)
+    uint32_t rxPort;       // switch port the frame arrived on, 0 on an Ethernet port
+    switchPktT *base;      // the packet this one was built from, or null
 };
+inline constexpr uint32_t IP_PKT_HAS_BASE = 0x10000;
 
+// Where the IP fields lie: right after the link layer's fields.
+inline constexpr size_t IP_PKT_INFO_OFFSET = sizeof(switchPktT) + sizeof(ethPktInfoT);
 // Where the packet's data area starts in its buffer: after the three records.
-inline constexpr uint32_t IP_PKT_DATA_START = 208;
-static_assert(sizeof(switchPktT) + sizeof(ethPktInfoT) + sizeof(ipPktInfoT) <= IP_PKT_DATA_START);
+inline constexpr uint32_t IP_PKT_DATA_START = 224;
+static_assert(IP_PKT_INFO_OFFSET + sizeof(ipPktInfoT) <= IP_PKT_DATA_START);
+static_assert(IP_PKT_DATA_START <= ETH_PKT_DATA_OFFSET, "the IP fields end before any received frame");
 
 inline ipPktInfoT *ipPktInfo(switchPktT *packet)
 {
-    return reinterpret_cast<ipPktInfoT *>(ethPktInfo(packet) + 1);
+    return reinterpret_cast<ipPktInfoT *>(reinterpret_cast<uint8_t *>(packet) + IP_PKT_INFO_OFFSET);
+}
+inline const ipPktInfoT *ipPktInfo(const switchPktT *packet)
+{
+    return reinterpret_cast<const ipPktInfoT *>(reinterpret_cast<const uint8_t *>(packet) + IP_PKT_INFO_OFFSET);
 }
 
 // A new one-buffer packet whose data pointer lies `room` bytes into the data

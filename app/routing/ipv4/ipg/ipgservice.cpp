@@ -2,13 +2,36 @@
 // and the module's enable word other modules read.
 #include "ip.h"
 #include "ipg.h"
+#include "ipgarp.h"
 #include "ipgroute.h"
+#include "ipgrx.h"
 
 volatile uint32_t ipWork_g = 0;
 
 namespace {
 
+constexpr uint32_t IP_WORK_TICK_f = 0x1;
+constexpr uint32_t IP_WORK_RECEIVE_f = 0x2;
 constexpr uint32_t IP_WORK_DEFERRED_f = 0x8;
+constexpr uint32_t SPOOF_RESET_TICKS_f = 500;  // 10 s of 20 ms ticks
+
+constexpr uint32_t SECOND_TICKS_f = 50;
+
+uint32_t spoofTicks_f = 0;
+uint32_t secondTicks_f = 0;
+
+void Tick()
+{
+    ipArpTick();
+    if (++secondTicks_f >= SECOND_TICKS_f) {
+        secondTicks_f = 0;
+        ipReasmTick();
+    }
+    if (++spoofTicks_f >= SPOOF_RESET_TICKS_f) {
+        spoofTicks_f = 0;
+        ipgRxSpoofLimitReset();
+    }
+}
 
 }  // namespace
 
@@ -20,6 +43,10 @@ void ipService()
 {
     const uint32_t work = ipWork_g;
     ipWork_g = work & IP_WORK_DEFERRED_f;
+    if ((work & IP_WORK_TICK_f) != 0)
+        Tick();
     if ((work & IP_WORK_DEFERRED_f) != 0)
         ipRouteDeferredService();
+    if ((work & IP_WORK_RECEIVE_f) != 0)
+        ipRxQueueProcess();
 }

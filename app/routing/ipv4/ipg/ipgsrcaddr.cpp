@@ -1,32 +1,31 @@
-// The router's own IPv4 addresses and the choice of a source address.
+// The choice of a source address over the logical interfaces and routes.
 #include "ipgsrcaddr.h"
 
 #include "ipgip.h"
+#include "ipgroute.h"
+#include "ipgutl.h"
+
+uint32_t ipAddressIsLocalIntAddress(uint32_t address)
+{
+    return address != 0 && ipLocalIntAddressExists(address) != 0 ? 1 : 0;
+}
 
 uint32_t ipSourceAddressGet(uint32_t destination, uint32_t tos, uint32_t *source)
 {
-    (void)tos;
-    if (ipAddressPtIsOwn(&destination) != 0) {
+    if (destination != 0 && ipAddressIsOwn(destination) != 0) {
         *source = destination;
         return 1;
     }
-    if (const ipLogIntT *match = ipLogIntMatch(destination); match != nullptr && match->address != 0) {
-        *source = match->address;
-        return 1;
-    }
-    const ipLogIntT *local = nullptr;
-    for (const ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next) {
-        if (logInt->address == 0)
-            continue;
-        if (logInt->ipInt != nullptr && logInt->ipInt->index != IP_INT_LOCAL_INDEX) {
+    if (const ipRouteT *route = ipRouteLookup(destination, tos & 0xFF, 0); route != nullptr) {
+        const ipLogIntT *logInt = ipLogIntGet(route->ipIntIndex, route->logIntNumber);
+        if (logInt != nullptr && logInt->address != 0) {
             *source = logInt->address;
             return 1;
         }
-        if (local == nullptr)
-            local = logInt;
     }
-    if (local == nullptr)
+    const uint32_t first = ipFirstAddressGet();
+    if (first == 0)
         return 0;
-    *source = local->address;
+    *source = first;
     return 1;
 }

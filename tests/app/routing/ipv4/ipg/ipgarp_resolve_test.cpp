@@ -15,7 +15,7 @@ protected:
         packet->data += 18;  // at the IP header
         packet->length = 20;
         packet->totalLength = 20;
-        ipPktInfo(packet)->rxIfIndex = rxIfIndex;
+        ipPktInfo(packet)->rxIpIndex = rxIfIndex;
         return packet;
     }
     uint32_t Queue(uint32_t address, uint32_t rxIfIndex = 7)

@@ -1,0 +1,111 @@
+// Address classification: what a received datagram's destination is to the
+// router, and the logical interface it is taken to have arrived on.
+#include "ipgip.h"
+#include "ipgroute.h"
+#include "ipgrx.h"
+
+namespace {
+
+constexpr uint32_t LIMITED_BROADCAST_f = 0xFFFFFFFF;
+
+bool InSubnet(const ipLogIntT *logInt, uint32_t address)
+{
+    return logInt->address != 0 && (logInt->address & logInt->mask) == (address & logInt->mask);
+}
+
+// The first logical interface of the IP interface whose subnet holds the address.
+ipLogIntT *SubnetOf(const ipIntT *ipInt, uint32_t address)
+{
+    for (ipLogIntT *logInt : ipInt->logInts)
+        if (logInt != nullptr && InSubnet(logInt, address))
+            return logInt;
+    return nullptr;
+}
+
+ipLogIntT *DefaultOf(const ipIntT *ipInt)
+{
+    return ipInt->primary;
+}
+
+bool IsLinkLocalGroup(uint32_t group)
+{
+    switch (group) {
+    case 0xE0000001: case 0xE0000002: case 0xE0000004: case 0xE0000005:
+    case 0xE0000006: case 0xE0000009: case 0xE000000D: case 0xE0000012:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The arrival logical interface of unicast traffic.
+ipLogIntT *Arrival(const ipIntT *ipInt, uint32_t source)
+{
+    if (ipLogIntT *logInt = SubnetOf(ipInt, source); logInt != nullptr)
+        return logInt;
+    if (const ipRouteT *back = ipRouteLookup(source, IP_TOS_ANY, 0); back != nullptr && back->ipIntIndex == ipInt->index) {
+        if (ipLogIntT *logInt = ipLogIntGet(back->ipIntIndex, back->logIntNumber); logInt != nullptr)
+            return logInt;
+    }
+    for (ipLogIntT *logInt : ipInt->logInts)
+        if (logInt != nullptr && logInt->enabled != 0)
+            return logInt;
+    return DefaultOf(ipInt);
+}
+
+}  // namespace
+
+uint32_t ipAddressClassify(uint32_t destination, uint32_t source, uint32_t l2Class, uint32_t ipIntIndex,
+                           ipLogIntT **arrival)
+{
+    const bool local = ipIntIndex == IP_INT_LOCAL_INDEX;
+    const ipIntT *ipInt = local ? nullptr : ipIntGet(ipIntIndex);
+    ipLogIntT *localZero = ipLocalLogIntGet();
+    if (l2Class == IP_L2_BROADCAST || destination == LIMITED_BROADCAST_f) {
+        if (ipInt == nullptr) {
+            *arrival = localZero;
+        } else {
+            ipLogIntT *match = SubnetOf(ipInt, destination == LIMITED_BROADCAST_f ? source : destination);
+            *arrival = match != nullptr ? match : DefaultOf(ipInt);
+        }
+        return IP_CLASS_GEN_BCAST;
+    }
+    if (ipIsMulticast(destination)) {
+        if (ipInt == nullptr) {
+            *arrival = localZero;
+            return IP_CLASS_MULT_LOCL;
+        }
+        ipLogIntT *match = SubnetOf(ipInt, source);
+        *arrival = match != nullptr ? match : DefaultOf(ipInt);
+        return l2Class == IP_L2_OSPF_ALL || l2Class == IP_L2_RIP2 || IsLinkLocalGroup(destination)
+                   ? IP_CLASS_MULT_LMTD
+                   : IP_CLASS_MULT_NORM;
+    }
+    uint32_t addressClass = IP_CLASS_FORWARD;
+    for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next) {
+        if (logInt->address == 0)
+            continue;
+        const uint32_t network = logInt->address & logInt->mask;
+        const uint32_t broadcast = network | ~logInt->mask;
+        uint32_t found = IP_CLASS_FORWARD;
+        if (destination == logInt->address)
+            found = IP_CLASS_LOCAL;
+        else if (logInt->mask != 0xFFFFFFFF && destination == broadcast)
+            found = IP_CLASS_SPC_BCAST;
+        if (found == IP_CLASS_FORWARD)
+            continue;
+        if (logInt->ipInt != nullptr && logInt->ipInt->index == ipIntIndex) {
+            *arrival = logInt;
+            return found;
+        }
+        addressClass = found;
+        break;
+    }
+    // The loopback pattern: first octet 127 or 255 with an odd last octet.
+    if (addressClass == IP_CLASS_FORWARD && (destination & 0x7F000001) == 0x7F000001) {
+        *arrival = localZero;
+        return IP_CLASS_LOCAL;
+    }
+    *arrival = ipInt == nullptr ? localZero : Arrival(ipInt, source);
+    return addressClass;
+}

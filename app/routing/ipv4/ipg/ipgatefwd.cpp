@@ -1,0 +1,91 @@
+// Forwarding of a received datagram: TTL, route, redirect, directed
+// broadcast, then the link output.
+#include "ipg.h"
+#include "ipgip.h"
+#include "ipgoutput.h"
+#include "ipgpkt.h"
+#include "ipgroute.h"
+#include "ipgrx.h"
+#include "log.h"
+#include "mono.h"
+
+namespace {
+
+constexpr const char *SOURCE_f = "ipgate";
+constexpr uint32_t LOG_TYPE_f = 23;
+constexpr uint32_t LOG_SUBTYPE_f = 4;
+constexpr uint32_t LOG_SEVERITY_f = 3;
+
+void Drop(switchPktT *packet, uint32_t *counter, ipLogIntT *logInt, uint32_t which)
+{
+    ++*counter;
+    if (logInt != nullptr)
+        ++logInt->counters[which];
+    monoAppBufferChainFree(packet);
+}
+
+bool InSubnet(const ipLogIntT *logInt, uint32_t address)
+{
+    return logInt->address != 0 && (logInt->address & logInt->mask) == (address & logInt->mask);
+}
+
+}  // namespace
+
+void ipForward(switchPktT *packet, ipLogIntT *arrival)
+{
+    uint8_t *ip = packet->data;
+    const uint32_t header = ipHdrLength(ip);
+    const uint32_t source = ipHdrSource(ip);
+    const uint32_t destination = ipHdrDestination(ip);
+    if (ip[8] != 0)
+        --ip[8];
+    ip[10] = ip[11] = 0;
+    ipPut16(ip + 10, ipChecksum(ip, header));
+    if (ip[8] == 0) {
+        ++ipCounters_g.inHdrErrors;
+        if (!ipIsMulticast(destination))
+            ipIcmpErrorSend(packet, 0, 0, 11);
+        Drop(packet, &ipCounters_g.inDiscards, arrival, IP_CNT_IN_DISCARDS);
+        return;
+    }
+    ++ipCounters_g.forwDatagrams;
+    const ipRouteT *route = ipRouteLookup(destination, IP_TOS_ANY, 0);
+    if (route == nullptr) {
+        ipIcmpErrorSend(packet, 0, 0, 3);
+        Drop(packet, &ipCounters_g.outNoRoutes, arrival, IP_CNT_IN_DISCARDS);
+        return;
+    }
+    if (route->type == IP_ROUTE_BLACKHOLE) {
+        monoAppBufferChainFree(packet);
+        return;
+    }
+    ipIntT *outInt = ipIntGet(route->ipIntIndex);
+    ipLogIntT *out = ipLogIntGet(route->ipIntIndex, route->logIntNumber);
+    // Nothing is routed out of the CPU's own Ethernet port.
+    if (outInt == nullptr || out == nullptr || ipIfIdType(outInt->ifId) == IP_IF_TYPE_ETH) {
+        Drop(packet, &ipCounters_g.outDiscards, arrival, IP_CNT_IN_DISCARDS);
+        return;
+    }
+    if (out->enabled == 0) {
+        Drop(packet, &ipCounters_g.outDiscards, out, IP_CNT_OUT_DISCARDS);
+        return;
+    }
+    // Back out of the subnet it came from: tell the sender the better hop.
+    if (arrival != nullptr && arrival == out && InSubnet(out, source)) {
+        const uint32_t gateway = route->nextHop != 0 ? route->nextHop : destination;
+        ipIcmpErrorSend(packet, gateway, 1, 5);
+    }
+    const bool directedBroadcast =
+        out->mask != 0xFFFFFFFF && destination == ((out->address & out->mask) | ~out->mask);
+    if (directedBroadcast && out->directedBroadcast == 0) {
+        ++ipCounters_g.dirBroadcasts;
+        char name[24];
+        ipLogIntNameGet(out, name, sizeof name);
+        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr, 0,
+                           0, "DirBcast Fail %I>%I Prot=%u Int=%s", source, 0u, destination, 0u,
+                           static_cast<uint32_t>(ip[9]), name);
+        Drop(packet, &ipCounters_g.outDiscards, out, IP_CNT_OUT_DISCARDS);
+        return;
+    }
+    ipPacketSend(packet, route, directedBroadcast ? IP_KIND_BROADCAST : IP_KIND_UNICAST);
+}

@@ -1,0 +1,218 @@
+// The receive decision for one queued datagram: link-layer consistency,
+// classification, spoof, source and destination checks, then local
+// delivery or forwarding.
+#include "ip.h"
+#include "ipg.h"
+#include "ipgip.h"
+#include "ipgpkt.h"
+#include "ipgrx.h"
+#include "ipgutl.h"
+#include "log.h"
+#include "mono.h"
+
+namespace {
+
+constexpr const char *SOURCE_f = "ipgate";
+constexpr uint32_t LOG_TYPE_f = 23;
+constexpr uint32_t LOG_SUBTYPE_f = 4;
+constexpr uint32_t LOG_SUBTYPE_DA_f = 3;
+constexpr uint32_t LOG_SEVERITY_f = 3;
+constexpr uint32_t SPOOF_LOG_LIMIT_f = 100;
+constexpr uint32_t PROTO_TCP_f = 6;
+
+uint32_t spoofLogged_f = 0;
+
+void Free(switchPktT *packet, uint32_t *counter)
+{
+    if (counter != nullptr)
+        ++*counter;
+    monoAppBufferChainFree(packet);
+}
+
+void InDiscard(ipLogIntT *logInt)
+{
+    if (logInt != nullptr)
+        ++logInt->counters[IP_CNT_IN_DISCARDS];
+}
+
+bool BadSource(uint32_t source, uint32_t destination, const ipLogIntT *logInt)
+{
+    if (source == 0)
+        return destination != 0xFFFFFFFF;
+    if ((source & 0xF0000000) == 0xF0000000 || (source >> 24) == 127 || ipIsMulticast(source))
+        return true;
+    if (logInt == nullptr || logInt->address == 0)
+        return false;
+    const uint32_t network = logInt->address & logInt->mask;
+    return source == logInt->classfulNetwork ||
+           (logInt->mask != 0xFFFFFFFF && source == (network | ~logInt->mask));
+}
+
+bool BadDestination(uint32_t destination, uint32_t addressClass, const ipLogIntT *logInt)
+{
+    if (destination == 0 || (destination >> 24) == 0)
+        return true;
+    if ((destination & 0xF0000000) == 0xF0000000 && destination != 0xFFFFFFFF)
+        return true;
+    // The loopback network never comes from a link: only the router's own
+    // loopback addresses (class Local) are taken, nothing of it is forwarded.
+    if ((destination >> 24) == 127 && addressClass != IP_CLASS_LOCAL)
+        return true;
+    if (logInt != nullptr && logInt->address != 0 && destination == logInt->classfulNetwork)
+        return true;
+    return addressClass != IP_CLASS_LOCAL && ipLogIntSubnetNetworkIs(destination) != 0;
+}
+
+interfaceIdT IfIdOf(uint32_t ipIntIndex)
+{
+    return ipIntIndex == IP_INT_LOCAL_INDEX ? IP_IF_ID_LOCAL : ipIntGetIfId(ipIntIndex);
+}
+
+}  // namespace
+
+void ipgRxSpoofLimitReset()
+{
+    spoofLogged_f = 0;
+}
+
+void ipgReceive(switchPktT *packet)
+{
+    ipPktInfoT *info = ipPktInfo(packet);
+    const uint32_t index = info->rxIpIndex;
+    const ipIntT *ipInt = index == IP_INT_LOCAL_INDEX ? nullptr : ipIntGet(index);
+    if (ipInt == nullptr && index != IP_INT_LOCAL_INDEX) {
+        monoAppBufferChainFree(packet);
+        return;
+    }
+    const uint8_t *ip = packet->data;
+    const uint32_t source = ipHdrSource(ip);
+    const uint32_t destination = ipHdrDestination(ip);
+    const uint32_t protocol = ip[9];
+    const bool multicast = ipIsMulticast(destination);
+    // The frame's link-layer destination must agree with the datagram's.
+    if (ipInt != nullptr && ipGlobal_g.macDisparity == 0) {
+        const uint32_t type = ipIfIdType(ipInt->ifId);
+        if ((type == IP_IF_TYPE_ETH || type == IP_IF_TYPE_VLAN) &&
+            (multicast ? info->l2Class < IP_L2_MULTICAST : info->l2Class > IP_L2_BROADCAST)) {
+            Free(packet, &ipCounters_g.inDiscards);
+            return;
+        }
+    }
+    // A TCP fragment at offset 1 could rewrite the first fragment's header.
+    if (protocol == PROTO_TCP_f && ipGlobal_g.foFilter != 0 && ipHdrFragOffset(ip) == 1) {
+        ++ipCounters_g.tinyFragments;
+        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr, 0,
+                           0, "Fragment Fail %I>%I Protocol %u D=%u M=%u ID=%x Ofs=%x", source, 0u, destination, 0u,
+                           protocol, ipHdrDontFragment(ip) ? 1u : 0u, ipHdrMoreFragments(ip) ? 1u : 0u,
+                           static_cast<uint32_t>(ip[4] << 8 | ip[5]), ipHdrFragOffset(ip));
+        Free(packet, &ipCounters_g.inDiscards);
+        return;
+    }
+    ipLogIntT *arrival = nullptr;
+    const uint32_t addressClass = ipAddressClassify(destination, source, info->l2Class, index, &arrival);
+    info->addrClass = addressClass;
+    if ((addressClass == IP_CLASS_GEN_BCAST || addressClass == IP_CLASS_SPC_BCAST ||
+         addressClass == IP_CLASS_MULT_NORM) &&
+        monoAppBufferFreeCountGet() <= monoAppBufferLevel1Get() + monoAppBufferLevel3Get()) {
+        InDiscard(arrival);
+        Free(packet, &ipCounters_g.inDiscards);
+        return;
+    }
+    // A re-queued datagram keeps the logical interface it was given.
+    if (info->flags != 0) {
+        if (ipLogIntT *given = ipLogIntLookup(index, info->rxLogInt); given != nullptr)
+            arrival = given;
+    }
+    if (arrival == nullptr) {
+        Free(packet, &ipCounters_g.inDiscards);
+        return;
+    }
+    info->rxLogInt = arrival->number;
+    // Spoof check: a datagram from the wire claiming one of our addresses.
+    if (ipGlobal_g.spoofCheck != 0 && (info->flags & IP_PKT_OWN) == 0 && source != 0 &&
+        index != IP_INT_LOCAL_INDEX && ipAddressIsOwn(source) != 0) {
+        ++ipCounters_g.spoofedPkts;
+        if (spoofLogged_f < SPOOF_LOG_LIMIT_f) {
+            ++spoofLogged_f;
+            logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr,
+                               0, 0, "Spoofed packet Fail %I>%I Prot=%u Int=%i", source, 0u, destination, 0u,
+                               protocol, IfIdOf(index), 0);
+        }
+        Free(packet, &ipCounters_g.inDiscards);
+        return;
+    }
+    ++arrival->counters[IP_CNT_IN_PKTS];
+    ++arrival->counters[addressClass == IP_CLASS_FORWARD || addressClass == IP_CLASS_LOCAL ? IP_CNT_IN_UCAST
+                                                                                          : IP_CNT_IN_BCAST];
+    if (arrival->enabled == 0 && index != IP_INT_LOCAL_INDEX) {
+        InDiscard(arrival);
+        Free(packet, &ipCounters_g.inDiscards);
+        return;
+    }
+    if (BadSource(source, destination, arrival)) {
+        InDiscard(arrival);
+        Free(packet, &ipCounters_g.inAddrErrors);
+        return;
+    }
+    if (BadDestination(destination, addressClass, arrival)) {
+        InDiscard(arrival);
+        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_DA_f, LOG_SEVERITY_f, nullptr,
+                           0, 0, "Received invalid DA %I>%I Prot=%u Int=%i", source, 0u, destination, 0u, protocol,
+                           IfIdOf(index), 0);
+        Free(packet, &ipCounters_g.inAddrErrors);
+        return;
+    }
+    if (ipHdrLength(ip) > 20 && (info->flags & IP_PKT_OPTIONS_DONE) == 0) {
+        uint32_t sourceRouted = 0;
+        if (ipOptionsProcess(packet, arrival, &sourceRouted) == 0) {
+            ++ipCounters_g.invalHdrOption;
+            monoAppBufferChainFree(packet);
+            return;
+        }
+        // The source route named the next hop: evaluate it again.
+        if (sourceRouted != 0) {
+            ipRxEnqueue(packet, index, 0, IP_L2_UNICAST);
+            return;
+        }
+    }
+    switch (addressClass) {
+    case IP_CLASS_SPC_BCAST: {
+        // A broadcast of a subnet the datagram came from is for the router
+        // only; one of another subnet is also forwarded (the output path
+        // decides whether that subnet takes directed broadcasts).
+        const bool onArrivalSubnet = arrival->address != 0 &&
+                                     (destination & arrival->mask) == (arrival->address & arrival->mask) &&
+                                     (source & arrival->mask) == (arrival->address & arrival->mask);
+        switchPktT *copy = nullptr;
+        if (!onArrivalSubnet && info->l2Class != IP_L2_BROADCAST && ipGlobal_g.forwarding == 1 &&
+            ipInt != nullptr && ipIfIdType(ipInt->ifId) != IP_IF_TYPE_ETH &&
+            monoAppBufferFreeCountGet() > monoAppBufferLevel1Get() + monoAppBufferLevel3Get())
+            copy = ipPktCopy(packet);
+        ipDeliverLocal(packet, info->l2Class);
+        if (copy != nullptr)
+            ipForward(copy, arrival);
+        return;
+    }
+    case IP_CLASS_FORWARD:
+        break;
+    case IP_CLASS_MULT_NORM:
+    case IP_CLASS_MULT_LOCL:
+        // Multicast forwarding runs in the switch; nothing here takes it.
+        monoAppBufferChainFree(packet);
+        return;
+    default:
+        ipDeliverLocal(packet, info->l2Class);
+        return;
+    }
+    // A unicast datagram sent as link broadcast is never forwarded, nor is
+    // anything that came in on the CPU's own Ethernet port.
+    if (info->l2Class == IP_L2_BROADCAST) {
+        monoAppBufferChainFree(packet);
+        return;
+    }
+    if (ipGlobal_g.forwarding != 1 || (ipInt != nullptr && ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH)) {
+        Free(packet, &ipCounters_g.outDiscards);
+        return;
+    }
+    ipForward(packet, arrival);
+}

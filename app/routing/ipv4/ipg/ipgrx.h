@@ -1,0 +1,126 @@
+// The IPv4 packet path: the receive callbacks and queue, the receive
+// decision, address classification, local delivery, forwarding and link
+// output, and the IP and ICMP counters they keep.
+#pragma once
+
+#include <cstdint>
+
+#include "ipgpktinfo.h"
+
+struct ipLogIntT;
+struct ipRouteT;
+
+// The IP counters, MIB-II order, then the gateway discards.
+struct ipCountersT {
+    uint32_t defaultTtl;
+    uint32_t inReceives, inHdrErrors, inAddrErrors, forwDatagrams, inUnknownProtos, inDiscards, inDelivers;
+    uint32_t outRequests, outDiscards, outNoRoutes;
+    uint32_t reasmTimeout, reasmReqds, reasmOKs, reasmFails, fragOKs, fragFails, fragCreates;
+    uint32_t routingDiscards;
+    uint32_t tinyFragments, spoofedPkts, invalHdrOption, dirBroadcasts, saSpoofedPkts, saBlockedPkts, saEncodeFails;
+};
+extern ipCountersT ipCounters_g;
+
+// The ICMP counters, MIB-II order.
+struct ipgIcmpCountersT {
+    uint32_t inMsgs, inErrors, inDestUnreachs, inTimeExcds, inParamProbs, inSrcQuenchs, inRedirects, inEchos,
+        inEchoReps, inTimestamps, inTimestampReps, inAddrMasks, inAddrMaskReps;
+    uint32_t outMsgs, outErrors, outDestUnreachs, outTimeExcds, outParamProbs, outSrcQuenchs, outRedirects,
+        outEchos, outEchoReps, outTimestamps, outTimestampReps, outAddrMasks, outAddrMaskReps;
+};
+extern ipgIcmpCountersT ipIcmpCounters_g;
+void ipgIcmpCountersClear();
+
+// Link-layer classes of a received frame's destination MAC.
+inline constexpr uint32_t IP_L2_UNICAST = 0;
+inline constexpr uint32_t IP_L2_BROADCAST = 1;
+inline constexpr uint32_t IP_L2_MULTICAST = 2;
+inline constexpr uint32_t IP_L2_OSPF_ALL = 3;
+inline constexpr uint32_t IP_L2_OSPF_DR = 4;
+inline constexpr uint32_t IP_L2_RIP2 = 5;
+uint32_t ipL2ClassOf(const uint8_t *mac);
+
+// Address classes of a destination.
+inline constexpr uint32_t IP_CLASS_FORWARD = 0;
+inline constexpr uint32_t IP_CLASS_LOCAL = 1;
+inline constexpr uint32_t IP_CLASS_GEN_BCAST = 2;
+inline constexpr uint32_t IP_CLASS_SPC_BCAST = 3;
+inline constexpr uint32_t IP_CLASS_MULT_LMTD = 5;
+inline constexpr uint32_t IP_CLASS_MULT_NORM = 6;
+inline constexpr uint32_t IP_CLASS_MULT_LOCL = 7;
+
+// Packet flags (ipPktInfoT::flags) of the packet path.
+inline constexpr uint32_t IP_PKT_OWN = 0x80;  // the router's own datagram: exempt from the spoof check
+inline constexpr uint32_t IP_PKT_OPTIONS_DONE = 0x80000;  // its options were processed
+
+// Header fields of an IPv4 header at `ip`.
+inline uint32_t ipHdrLength(const uint8_t *ip) { return (ip[0] & 0x0Fu) * 4; }
+inline uint32_t ipHdrTotal(const uint8_t *ip) { return static_cast<uint32_t>(ip[2] << 8 | ip[3]); }
+inline uint32_t ipHdrFragOffset(const uint8_t *ip) { return static_cast<uint32_t>((ip[6] & 0x1F) << 8 | ip[7]); }
+inline bool ipHdrMoreFragments(const uint8_t *ip) { return (ip[6] & 0x20) != 0; }
+inline bool ipHdrDontFragment(const uint8_t *ip) { return (ip[6] & 0x40) != 0; }
+inline uint32_t ipHdrSource(const uint8_t *ip)
+{
+    return static_cast<uint32_t>(ip[12]) << 24 | ip[13] << 16 | ip[14] << 8 | ip[15];
+}
+inline uint32_t ipHdrDestination(const uint8_t *ip)
+{
+    return static_cast<uint32_t>(ip[16]) << 24 | ip[17] << 16 | ip[18] << 8 | ip[19];
+}
+inline bool ipIsMulticast(uint32_t address) { return (address & 0xF0000000) == 0xE0000000; }
+
+// The receive callback of the CPU's own Ethernet port (data at the IP
+// header, the frame's addresses in the ETH fields). Always consumes.
+void ipRxEthInput(switchPktT *packet);
+// Checks the header and queues the packet for the IP service; always consumes.
+void ipRxEnqueue(switchPktT *packet, uint32_t ipIntIndex, uint32_t port, uint32_t l2Class);
+// Runs the queue through ipgReceive until it is empty.
+void ipRxQueueProcess();
+// Decides one queued packet's fate: drop, local delivery or forwarding.
+void ipgReceive(switchPktT *packet);
+// Empties the receive queue and installs the receive callbacks.
+void ipgRxInit();
+// Lets the spoof log speak again (every 10 s).
+void ipgRxSpoofLimitReset();
+
+// The class of a destination and the logical interface the datagram is
+// taken to have arrived on.
+uint32_t ipAddressClassify(uint32_t destination, uint32_t source, uint32_t l2Class, uint32_t ipIntIndex,
+                           ipLogIntT **arrival);
+
+// Takes a fragment of a datagram for the router (the packet is reassembly's
+// from then on): the whole datagram in one buffer once its last missing
+// fragment came, else nullptr.
+switchPktT *ipReasmAdd(switchPktT *packet);
+// Once a second: partial datagrams 60 s after their last fragment go.
+void ipReasmTick();
+// Drops every partial datagram.
+void ipReasmInit();
+// Partial datagrams held.
+uint32_t ipReasmCount();
+
+// Processes the options of a received datagram with a header longer than 20
+// bytes, in place: 1 go on, 0 drop it (a malformed option has drawn a
+// parameter problem, or the source-routing policy refused it).
+// *sourceRouted: 1 when the datagram's destination became the next address
+// of its source route.
+uint32_t ipOptionsProcess(switchPktT *packet, const ipLogIntT *arrival, uint32_t *sourceRouted);
+// The display name of a source-routing policy value.
+const char *ipSrcRouteModeName(uint32_t mode);
+
+// Hands a datagram for the router to its protocol; always consumes.
+void ipDeliverLocal(switchPktT *packet, uint32_t l2Class);
+
+// Forwards a received datagram (class Forward) that arrived on `arrival`.
+// Always consumes.
+void ipForward(switchPktT *packet, ipLogIntT *arrival);
+
+// The UDP counters (MIB-II udp group, receive side).
+struct ipUdpCountersT {
+    uint32_t inDatagrams, noPorts, inErrors, outDatagrams;
+};
+extern ipUdpCountersT ipUdpCounters_g;
+
+// Answers a received ICMP request (reply type 0, 14 or 18), reusing the
+// packet; 1 when the packet was consumed, 0 when it stays the caller's.
+uint32_t ipgIcmpReplySend(switchPktT *packet, uint32_t replyType);

@@ -1,0 +1,147 @@
+// IPv4 on eth0 facing a Linux host: the ETH module and TSEC driver in this
+// process over the controller model, TSEC1 on a veth end in a namespace of
+// its own and the host hm (198.18.255.2/24) on the other end; the IP
+// interface 198.18.255.1/24 on eth0 started by the IP module itself. The
+// host's pings are answered with TTL 64 from the interface's address. As
+// root; skipped otherwise.
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "eth_unit.h"
+#include "ip.h"
+#include "ipg.h"
+#include "ipgarp.h"
+#include "ipgip.h"
+#include "ipgrx.h"
+#include "test_netns.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t OWN = 198u << 24 | 18u << 16 | 255u << 8 | 1;
+
+class IpEthPeers : public ethUnitTest {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = TestNetnsMissing();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        ethUnitTest::SetUp();
+        host_ = std::make_unique<TestNetns>("ihm");
+        modelSide_ = std::make_unique<TestNetns>("ims");
+        ASSERT_TRUE(host_->Made());
+        ASSERT_TRUE(modelSide_->Made());
+        veth_ = std::make_unique<TestVeth>(*host_, "e0", *modelSide_, "tsec1");
+        const ::testing::AssertionResult made = veth_->Made();
+        if (!made && std::string(made.message()).find("Unknown device type") != std::string::npos)
+            GTEST_SKIP() << "this kernel has no veth pairs";
+        ASSERT_TRUE(made);
+        Boot();
+        {
+            TestNetnsEnter enter(*modelSide_);
+            ASSERT_TRUE(enter.Entered());
+            boardEthernetPortT port;
+            port.kind = boardEthernetAttachKindT::Interface;
+            port.name = "tsec1";
+            std::string reason;
+            ASSERT_EQ(EthModelAttach(ethModelControllerT::Tsec1, port, &reason), ethModelStatusT::Ok) << reason;
+        }
+        ASSERT_TRUE(host_->Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
+        ASSERT_TRUE(host_->Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
+        ASSERT_TRUE(host_->AddressAdd("e0", "198.18.255.2/24"));
+        LinkUp();
+        ipgipInit();
+        ipArpInit();
+        ipgRxInit();
+        ipgGlobalDefaults();
+        ipEnabledSet(1);
+        ipIntConfigT config = ipIntConfigDefault(ipIfIdEth(0), 0);
+        config.address = OWN;
+        config.mask = 0xFFFFFF00;
+        ipLogIntT *logInt = nullptr;
+        ASSERT_EQ(ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &logInt), IP_ADD_STARTED);
+        ASSERT_NE(logInt, nullptr);
+    }
+    void TearDown() override
+    {
+        if (host_ != nullptr) {
+            ipEnabledSet(0);
+            ipArpReset();
+            ipgipInit();
+            ipgRxInit();
+            ethUnitTest::TearDown();
+        }
+        veth_.reset();
+        modelSide_.reset();
+        host_.reset();
+    }
+    // Runs the host's command beside the ETH and IP services, bounded.
+    bool RunBeside(const std::vector<std::string> &command, std::chrono::seconds limit, std::string *output)
+    {
+        std::atomic<bool> stop = false;
+        std::thread loop([&] {
+            const auto end = std::chrono::steady_clock::now() + limit + 2s;
+            while (!stop && std::chrono::steady_clock::now() < end) {
+                ServeFor(10ms);
+                if (ipWork_g != 0)
+                    ipService();
+            }
+        });
+        TestProcess process(command, host_.get());
+        int status = -1;
+        const bool ended = process.Wait(limit, &status, output);
+        stop = true;
+        loop.join();
+        return ended && status == 0;
+    }
+    std::unique_ptr<TestNetns> host_;
+    std::unique_ptr<TestNetns> modelSide_;
+    std::unique_ptr<TestVeth> veth_;
+};
+
+TEST_F(IpEthPeers, TheHostsPingsAreAnsweredFromTheInterfaceAddressWithTtl64)
+{
+    std::string output;
+    EXPECT_TRUE(RunBeside({"ping", "-c", "3", "-i", "0.2", "-W", "2", "198.18.255.1"}, 8s, &output)) << output;
+    EXPECT_NE(output.find("3 received"), std::string::npos) << output;
+    EXPECT_NE(output.find("from 198.18.255.1: icmp_seq=1 ttl=64"), std::string::npos) << output;
+    EXPECT_EQ(ipIcmpCounters_g.inEchos, 3u);
+    EXPECT_EQ(ipIcmpCounters_g.outEchoReps, 3u);
+    const ipLogIntT *logInt = ipLogIntMatch(OWN);
+    ASSERT_NE(logInt, nullptr);
+    EXPECT_GE(logInt->counters[IP_CNT_IN_PKTS], 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IpEthPeers, LargePingsAreReassembledAndAnsweredInFragmentsUpToTheLimit)
+{
+    std::string output;
+    // 1660 data bytes: a 1688-byte datagram, the most reassembly holds.
+    EXPECT_TRUE(RunBeside({"ping", "-c", "1", "-W", "2", "-s", "1660", "198.18.255.1"}, 5s, &output)) << output;
+    EXPECT_NE(output.find("1 received"), std::string::npos) << output;
+    EXPECT_NE(output.find("1668 bytes from 198.18.255.1"), std::string::npos) << output;
+    EXPECT_EQ(ipCounters_g.reasmOKs, 1u);
+    EXPECT_EQ(ipCounters_g.fragCreates, 2u);
+    RunBeside({"ping", "-c", "1", "-W", "1", "-s", "1661", "198.18.255.1"}, 4s, &output);
+    EXPECT_NE(output.find("0 received"), std::string::npos) << output;
+}
+
+TEST_F(IpEthPeers, RecordRouteAndTimestampOptionsAreFilledIn)
+{
+    std::string output;
+    EXPECT_TRUE(RunBeside({"ping", "-R", "-c", "1", "-W", "2", "198.18.255.1"}, 5s, &output)) << output;
+    EXPECT_NE(output.find("RR:"), std::string::npos) << output;
+    EXPECT_NE(output.find("198.18.255.1"), std::string::npos) << output;
+    EXPECT_TRUE(RunBeside({"ping", "-T", "tsonly", "-c", "1", "-W", "2", "198.18.255.1"}, 5s, &output)) << output;
+    EXPECT_NE(output.find("TS:"), std::string::npos) << output;
+}
+
+}  // namespace
