@@ -107,6 +107,26 @@ TEST_F(SwmxSlots, ResetWithCountersFlagAddsThemUpThenZeroesAll31)
     EXPECT_EQ(left, 0u) << "the update read (and so cleared) the hardware counter";
 }
 
+TEST_F(SwmxSlots, PortCountersShowTheFramesReceivedSinceTheLastLook)
+{
+    ASSERT_EQ(SwitchKitPortLinkSet(0, 4, true), GT_OK);
+    const std::vector<uint8_t> frame = Frame64(1);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(SwitchKitPortFrameIn(0, 4, frame.data(), frame.size()), GT_OK);
+    SwitchKitTestStep();
+    switchPortT *port = Port(0, 4);
+    Console();
+    Instance(0)->rtn.portShowCounters(Instance(0), port, SWITCH_CONSOLE);
+    const std::string out = Console();
+    const std::string heading = "\r\nPort " + std::to_string(port->displayNum) + ". Ethernet MAC counters:";
+    EXPECT_NE(out.find(heading), std::string::npos) << out;
+    // The receive column of the packets line, then the transmit label.
+    const size_t at = out.find("\r\n  Pkts ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string line = out.substr(at, out.find("\r\n", at + 2) - at);
+    EXPECT_NE(line.find(" 100 Pkts "), std::string::npos) << line;
+}
+
 TEST_F(SwmxSlots, OperationDisablesTheMacAndWithLinkDisableForcesTheLinkDown)
 {
     switchPortT *port = Port(0, 2);
