@@ -9,6 +9,7 @@
 #include "char_session.h"
 #include "main.h"
 #include "os.h"
+#include "tcp.h"
 #include "utl_string.h"
 
 namespace {
@@ -47,6 +48,8 @@ void MainTestHooksRead()
     const char *thread = std::getenv(MAIN_TEST_UNLOAD_VARIABLE);
     if (thread != nullptr)
         UtlStringCopyBounded(testUnloadThread_f, thread, OS_TASK_NAME_MAX);
+    // TCP's echo service for tests opens when TCP initialises.
+    tcpEchoConfigure(std::getenv(TCP_ECHO_VARIABLE));
 }
 
 svrUnloadCallbackT MainUnloadCallbackGet(const char *threadName)

@@ -6,6 +6,7 @@
 #include "ethcmd.h"
 #include "gui.h"
 #include "hostrec.h"
+#include "ipg.h"
 #include "if_table.h"
 #include "log.h"
 #include "logcmd.h"
@@ -16,6 +17,7 @@
 #include "shim_file.h"
 #include "switch.h"
 #include "sys.h"
+#include "tcp.h"
 #include "trg.h"
 #include "trgshow.h"
 #include "tty.h"
@@ -328,7 +330,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*   2 */ {},
     /*   3 */ {},
     /*   4 */ {},
-    /*   5 */ {},
+    /*   5 */ {ipgModuleInit, nullptr, ipgConfigWrite, ipgPurge, nullptr, nullptr},
     /*   6 */ {},
     /*   7 */ {},
     /*   8 */ {},
@@ -345,7 +347,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  19 */ {},
     /*  20 */ {},
     /*  21 */ {},
-    /*  22 */ {},
+    /*  22 */ {tcpInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  23 */ {ethModuleInit, nullptr, ethConfigWrite, nullptr, nullptr, ethGuiPageGet},
     /*  24 */ {},
     /*  25 */ {},

@@ -17,7 +17,6 @@ constexpr uint32_t UPTIME_TICKS_PER_STEP = MONO_APP_TICK_MS / 10;
 // A tick that finds the clock this far past the mark counts two steps.
 constexpr uint32_t DOUBLE_STEP_LAG_MS = 2 * MONO_APP_TICK_MS;
 constexpr uint32_t IP_WORK_TICK = 1;
-constexpr uint32_t TCP_WORK_TICK = 1;
 
 // Counts the 100 ms divider down once, twice for a double step; each time
 // it reaches 0 it is reloaded and one 100 ms step is owed. A double step

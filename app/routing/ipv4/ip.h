@@ -105,3 +105,8 @@ uint32_t vrrpMacIsVirtual(const uint8_t *mac);
 // The IPv4 module's work word (set by receive and the 20 ms tick) and its service.
 extern volatile uint32_t ipWork_g;
 void ipService();
+
+// 1 while VRRP runs. VRRP is not in this image, so it reads 0 until a test
+// claims it runs.
+uint32_t vrrpIsEnabled();
+void vrrpEnabledSet(uint32_t enabled);

@@ -1,0 +1,31 @@
+// What the SSL layer offers TCP: its contexts and the connection events of
+// TCBs that carry an SSL connection. Until the SSL engine exists no context
+// is known and the events find no SSL connection to act on.
+#pragma once
+
+#include <cstdint>
+
+struct tcpTcbT;
+
+// The SSL context object for a context identifier, nullptr when none.
+void *sslContextGet(uint32_t contextId);
+// The connection events; role 0 client, 1 server.
+void sslTcpConnected(tcpTcbT *tcb, uint32_t role);
+void sslTcpDataReceived(tcpTcbT *tcb);
+void sslTcpSendReady(tcpTcbT *tcb);
+void sslTcpFinReceived(tcpTcbT *tcb);
+void sslTcpCloseRequest(tcpTcbT *tcb);
+void sslTcpClosed(tcpTcbT *tcb);
+
+// The table the events go through; tests put a double of the SSL layer in
+// its place (nullptr restores the engine's own).
+struct sslTcpOpsT {
+    void *(*contextGet)(uint32_t contextId);
+    void (*connected)(tcpTcbT *tcb, uint32_t role);
+    void (*dataReceived)(tcpTcbT *tcb);
+    void (*sendReady)(tcpTcbT *tcb);
+    void (*finReceived)(tcpTcbT *tcb);
+    void (*closeRequest)(tcpTcbT *tcb);
+    void (*closed)(tcpTcbT *tcb);
+};
+void sslTcpOpsSet(const sslTcpOpsT *ops);
