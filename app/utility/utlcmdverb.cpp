@@ -11,6 +11,7 @@
 #include "portcmd.h"
 #include "scr.h"
 #include "tcpcmd.h"
+#include "telnet.h"
 #include "shim_rtc.h"
 #include "shell_cmd_config.h"
 #include "shell_cmd_debug.h"
@@ -177,6 +178,8 @@ const utlCmdEntryT disableTable_f[] = {
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
      "Disable system security mode, and delete all sensitive data files", disableSystemTable_f},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Disable TCP debugging", &tcpDisableRecord_g},
+    {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Disable the telnet server or telnet debugging",
+     &telnetDisableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Disable the trigger facility, or the specified trigger", &trgCmdDisableRecord_g},
     END_f,
@@ -193,6 +196,8 @@ const utlCmdEntryT enableTable_f[] = {
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
      "Turn on system security to protect sensitive files, such as keys", enableSystemTable_f},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Enable TCP debugging", &tcpEnableRecord_g},
+    {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Enable the telnet server or telnet debugging",
+     &telnetEnableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Enable the trigger facility, or the specified trigger", &trgCmdEnableRecord_g},
     END_f,
@@ -278,6 +283,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Change the stacking settings of this unit",
      nullptr},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f, "Set general system information", setSystemTable_f},
+    {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f,
+     "Change the telnet server's port, limits and timeout, or the client's settings", &telnetSetRecord_g},
     {"\004TIME", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system time", &rtcSetDateTimeRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, TRIGGER_f, "Modify the definition of a trigger",
      &trgCmdSetValues_g},
@@ -373,6 +380,8 @@ const utlCmdEntryT showTable_f[] = {
     {"\004TIME", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the system time", &rtcShowTimeRecord_g},
     {"\003TCP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TCP_f,
      "Display the TCP MIB, counters and connections, or one connection", &tcpShowRecord_g},
+    {"\003TELNET", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TELNET_f, "Display the telnet module's configuration",
+     &telnetShowRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Display general trigger settings, or info about specific triggers", &trgCmdShowRecord_g},
     {"\002TTY", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f,
