@@ -153,7 +153,7 @@ telnetSessionT *telnetAccept(tcpTcbT *tcb)
     record->rxState = 0;
     record->outputQueue = nullptr;
     if (telnetConfig_g.idleTimeout != 0) {
-        utlTimerTimeoutSet(&record->idleTimer, telnetConfig_g.idleTimeout * 10);
+        utlTimerTimeoutSet(&record->idleTimer, telnetConfig_g.idleTimeout);
         utlTimerStart(&record->idleTimer);
     }
     telnetOptionsReset(record, true);

@@ -175,7 +175,7 @@ void telnetIdleTimeoutSet(uint32_t seconds)
         if (record.inUse == 0 || record.serverSide == 0 || record.tty == 0)
             continue;
         if (seconds != 0) {
-            utlTimerTimeoutSet(&record.idleTimer, seconds * 10);
+            utlTimerTimeoutSet(&record.idleTimer, seconds);
             utlTimerStart(&record.idleTimer);
         } else {
             utlTimerStop(&record.idleTimer);

@@ -194,7 +194,7 @@ switchPktT *telnetTtyRead(uint32_t number)
         }
     }
     if (record->serverSide != 0 && telnetConfig_g.idleTimeout != 0) {
-        utlTimerTimeoutSet(&record->idleTimer, telnetConfig_g.idleTimeout * 10);
+        utlTimerTimeoutSet(&record->idleTimer, telnetConfig_g.idleTimeout);
         utlTimerStart(&record->idleTimer);
     }
     if (urgent != 0) {
