@@ -19,6 +19,8 @@ void telnetTest::SetUp()
     unsetenv(USER_MANAGER_PASSWORD_ENV);
     ttyModuleInit();
     userModuleInit();
+    // The console's number is taken, as on a unit: telnet sessions get the next.
+    ttySessionAllocate(TTY_FIRST);
     telnetModuleInit();
     logRecordedTake();
 }
