@@ -143,6 +143,9 @@ uint32_t userSecOffCountGet();
 // The remote IPv4 address of a network login's peer; 0 when unknown or
 // not IPv4.
 uint32_t userTtyPeerAddressGet(uint32_t tty);
+// 1 when TACACS+ grants the user of the TTY outgoing telnet; no TACACS+
+// client exists, so always 0.
+uint32_t tacpTelnetPrivilegeCheck(uint32_t tty);
 // The peer of a network login with its family (IPv4 or IPv6): 1, or 0 and
 // an empty address when the session has none.
 uint32_t userTtyPeerGet(uint32_t tty, userAddressT *address);

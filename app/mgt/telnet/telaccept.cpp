@@ -86,7 +86,11 @@ void closed_f(telnetSessionT *record, tcpTcbT *tcb, uint32_t oldState)
     if (tty != 0) {
         userLogoff(tty);
         uint16_t kind = 0;
-        if (outgoing && ttySessionOwnerGet(caller, nullptr, &kind, nullptr) != 0 && kind == TTY_KIND_ASYN)
+        // A port's user sees the session's last output before it ends; a
+        // connection that never came up ends at once, so that the port
+        // hears why.
+        if (outgoing && oldState != TCP_STATE_SYN_SENT && ttySessionOwnerGet(caller, nullptr, &kind, nullptr) != 0 &&
+            kind == TTY_KIND_ASYN)
             ttyCloseDelayStart(caller, tty);
         else
             ttySessionClose(tty);
