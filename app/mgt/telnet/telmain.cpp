@@ -65,6 +65,15 @@ void openListen6_f()
     tcb->userData = &telnetListen6_g;
 }
 
+// Debug output of a session that ends goes back to the console, off.
+void debugRelease_f(uint32_t tty)
+{
+    if (telnetConfig_g.debugTty != tty)
+        return;
+    telnetConfig_g.debugFlags = 0;
+    telnetConfig_g.debugTty = UTL_PRINT_HANDLE_CONSOLE;
+}
+
 }  // namespace
 
 void telnetDebugLine(const char *file, uint32_t line, const char *text, uint32_t value, uint32_t value2)
@@ -105,7 +114,8 @@ void telnetModuleInit()
     telnetListen6_g = telnetSessionT{};
     telnetMessagesInstall();
     telnetListenOpen(0);
-    shellDebugModuleRegister(TELNET_MODULE_ID, nullptr, telnetDebugShow, "DIS RTELNET DEB=ALL");
+    shellDebugModuleRegister(TELNET_MODULE_ID, nullptr, telnetDebugShow, "DIS TELNET DEB=ALL");
+    ttyDebugReleaseRegister(debugRelease_f);
 }
 
 void telnetModulePurge()

@@ -9,6 +9,7 @@
 #include "cmd_driver.h"
 #include "telnet.h"
 #include "telnet_peer.h"
+#include "tty.h"
 #include "utlprint.h"
 
 namespace {
@@ -151,6 +152,14 @@ TEST_F(telnetCmdTest, DebugOptionsGoToTheEnteringTty)
     const std::string lines = cmdDriverCollect().text(40);
     EXPECT_NE(lines.find("OPTION:SEND: WILL Echo"), std::string::npos) << lines;
     Run("disable telnet debug=all");
+    EXPECT_EQ(telnetConfig_g.debugFlags, 0u);
+    EXPECT_EQ(telnetConfig_g.debugTty, UTL_PRINT_HANDLE_CONSOLE);
+
+    // The end of the session that switched debugging on switches it off.
+    cmdDriverRun("enable telnet debug=config", how);
+    ttySessionEndNotify(41);
+    EXPECT_EQ(telnetConfig_g.debugFlags, TELNET_DEBUG_CONFIG);
+    ttySessionEndNotify(40);
     EXPECT_EQ(telnetConfig_g.debugFlags, 0u);
     EXPECT_EQ(telnetConfig_g.debugTty, UTL_PRINT_HANDLE_CONSOLE);
 }
