@@ -249,6 +249,12 @@ uint32_t userLoginSuccess(uint32_t tty, const char *name, uint32_t)
     ttyInputHandlerSet(tty, nullptr, 0);
     utlPrint(tty, "\r\n\r\n");
     ttyLoginAttemptRecord(tty, TTY_LOGIN_SUCCEEDED, nullptr);
+    // A reverse-telnet user reaches the port once logged in.
+    if (telnetRevIsRtelnetSessionDevice(tty) != 0) {
+        ttyPromptModeSet(tty, TTY_PROMPT_NONE);
+        telnetRevEstablishRtelnetSession(tty);
+        return 0;
+    }
     // An ordinary user's login runs the login script, when there is one.
     if (record != nullptr && record->manager == 0)
         scrScriptActivate(tty, USER_LOGIN_SCRIPT, nullptr);

@@ -72,12 +72,17 @@ void arrived_f(tcpTcbT *tcb)
     telnetOptionsOffer(record);
     ttyOutputQueueFlush(record->tty);
     ttyOutputRetry(record->tty);
+    // A reverse-telnet session joined at once shows nothing of its own.
+    if (telnetRevIsRtelnetSession(record) != 0 && telnetConfig_g.rtelnetAuthentication == 0)
+        return;
     ttyPromptTimerStart(record->tty);
     utlPrint(record->tty, "%s", ESTABLISHED_f);
 }
 
 void closed_f(telnetSessionT *record, tcpTcbT *tcb, uint32_t oldState)
 {
+    if (record->inUse != 0 && record->rtelnetListen == 0 && telnetRevIsRtelnetSession(record) != 0)
+        telnetRevDisconnectSessionFromPort(record);
     if (record->number < TELNET_SESSION_MAX)
         utlTimerStop(&record->idleTimer);
     const uint32_t tty = record->tty;
@@ -140,7 +145,12 @@ telnetSessionT *telnetAccept(tcpTcbT *tcb)
     const uint32_t tty = ttyAttach(&params);
     if (tty == 0)
         return nullptr;
-    ttyAttentionSet(tty, 2, 0x10);
+    // A reverse-telnet tunnel passes every octet: no attention character.
+    const bool reverse = telnetRevIsRtelnetListenPort(TCP_GetLocalPort(tcb)) != 0;
+    if (reverse)
+        ttyAttentionSet(tty, 0, 0);
+    else
+        ttyAttentionSet(tty, 2, 0x10);
     char description[16];
     utlSnprint(description, sizeof description, "Telnet %u", number);
     ttyDescriptionSet(tty, description);
@@ -159,6 +169,22 @@ telnetSessionT *telnetAccept(tcpTcbT *tcb)
     if (telnetConfig_g.idleTimeout != 0) {
         utlTimerTimeoutSet(&record->idleTimer, telnetConfig_g.idleTimeout);
         utlTimerStart(&record->idleTimer);
+    }
+    if (reverse) {
+        bool refused = telnetRevCheckAsynPortAvailable(record) != 0;
+        if (!refused && telnetConfig_g.rtelnetAuthentication == 0) {
+            ttyLoginTimerStop(tty);
+            ttyPromptModeSet(tty, TTY_PROMPT_NONE);
+            refused = telnetRevEstablishRtelnetSession(tty) != 0;
+        }
+        if (refused) {
+            record->inUse = 0;
+            record->tty = 0;
+            record->tcb = nullptr;
+            utlTimerStop(&record->idleTimer);
+            ttySessionClose(tty);
+            return nullptr;
+        }
     }
     telnetOptionsReset(record, true);
     logMessageGenerate(FILE_f, __LINE__, TELNET_MODULE_ID, LOG_TYPE_AUTH_f, LOG_SUBTYPE_OK_f, 3, peer, tty, 0,
@@ -215,6 +241,9 @@ void telnetSessionClose(uint32_t number)
     if (number >= TELNET_SESSION_MAX || telnetSessionTable_g[number].inUse == 0)
         return;
     telnetSessionT &record = telnetSessionTable_g[number];
+    if (record.rtelnetListen != 0)
+        return;
+    telnetRevDisconnectSessionFromPort(&record);
     const uint32_t tty = record.tty;
     if (tty != 0)
         scrScriptsOfTtyStop(tty);

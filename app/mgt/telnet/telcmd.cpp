@@ -31,6 +31,10 @@ constexpr uint32_t MSG_SUCCESS_f = 3;
 constexpr uint32_t MSG_MISSING_f = 7;
 constexpr uint32_t MSG_PORT_IN_USE_f = 260;
 constexpr uint32_t MSG_BELOW_CURRENT_f = 261;
+constexpr uint32_t MSG_REV_CANNOT_START_f = 262;
+constexpr uint32_t MSG_ALREADY_ENABLED_f = 110;
+constexpr uint32_t MSG_ALREADY_DISABLED_f = 111;
+constexpr char FEATURE_f[] = "Com Port Control";
 constexpr const char *TEXTS_f[] = {
     "Attempting Telnet connection to %s, Please wait ...",
     "The TELNET termtype is set to : %s",
@@ -38,6 +42,7 @@ constexpr const char *TEXTS_f[] = {
     "There are no free sessions available",
     "Parameter LISTENPORT, Port is already in use",
     "Cannot set MAXSESSIONS below the number of current sessions",
+    "Reverse telnet cannot start: %s",
 };
 
 // Parameter slots.
@@ -47,9 +52,11 @@ enum : uint8_t {
     P_SERVER = 2,
     P_TELNET = 3,
     P_LISTENPORT = 4,
+    P_RTELNET = 7,
     P_DEBUG = 8,
     P_MAXSESSIONS = 9,
     P_IDLETIMEOUT = 10,
+    P_AUTHENTICATION = 11,
     P_COUNT = 12,
 };
 
@@ -176,7 +183,7 @@ void debugSet_f(bool on, uint32_t bits, uint32_t tty)
 
 int32_t enable_f(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (!given_f(P_SERVER) && !given_f(P_DEBUG)) {
+    if (!given_f(P_SERVER) && !given_f(P_DEBUG) && !given_f(P_RTELNET)) {
         message_f(context, UTL_MSG_SEVERITY_ERROR, MSG_MISSING_f);
         return 0;
     }
@@ -185,7 +192,19 @@ int32_t enable_f(cmdContextT *context, const utlCmdRecordT *)
         message_f(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS_f);
     }
     if (given_f(P_DEBUG)) {
+        // The RTELNET keyword only names the module here.
         debugSet_f(true, params_f.slots[P_DEBUG].value, context->handle);
+        message_f(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS_f);
+    } else if (given_f(P_RTELNET)) {
+        const uint32_t code = telnetRtelnetEnable(context->handle);
+        if (code == TELNET_REV_RUNNING) {
+            message_f(context, UTL_MSG_SEVERITY_INFO, MSG_ALREADY_ENABLED_f, FEATURE_f);
+            return 0;
+        }
+        if (code != 0) {
+            message_f(context, UTL_MSG_SEVERITY_ERROR, MSG_REV_CANNOT_START_f, telnetRevCodeText(code));
+            return 0;
+        }
         message_f(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS_f);
     }
     return 1;
@@ -193,14 +212,29 @@ int32_t enable_f(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t disable_f(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (!given_f(P_SERVER) && !given_f(P_DEBUG)) {
+    if (!given_f(P_SERVER) && !given_f(P_DEBUG) && !given_f(P_RTELNET)) {
         message_f(context, UTL_MSG_SEVERITY_ERROR, MSG_MISSING_f);
         return 0;
     }
     if (given_f(P_SERVER))
         telnetServerDisable();
-    if (given_f(P_DEBUG))
+    if (given_f(P_DEBUG)) {
         debugSet_f(false, params_f.slots[P_DEBUG].value, UTL_PRINT_HANDLE_CONSOLE);
+    } else if (given_f(P_RTELNET) && telnetRtelnetDisable() == TELNET_REV_STOPPED) {
+        message_f(context, UTL_MSG_SEVERITY_INFO, MSG_ALREADY_DISABLED_f, FEATURE_f);
+        return 0;
+    }
+    message_f(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS_f);
+    return 1;
+}
+
+int32_t setRtelnet_f(cmdContextT *context, const utlCmdRecordT *)
+{
+    if (!given_f(P_AUTHENTICATION)) {
+        message_f(context, UTL_MSG_SEVERITY_ERROR, MSG_MISSING_f);
+        return 0;
+    }
+    telnetConfig_g.rtelnetAuthentication = params_f.slots[P_AUTHENTICATION].value != 0 ? 1 : 0;
     message_f(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS_f);
     return 1;
 }
@@ -240,8 +274,17 @@ constexpr utlCmdParamT SET_PARAMS_f[] = {
     END_P,
 };
 constexpr utlCmdParamT SHOW_PARAMS_f[] = {TELNET_P, END_P};
+constexpr utlCmdParamT RTELNET_P{"\003RTELNET", EXACT_f, 0, T_FLAG_f, P_RTELNET, NO_VALUE_f, 0, 0, 0, nullptr,
+                                 nullptr};
+constexpr utlCmdParamT SET_RTELNET_PARAMS_f[] = {
+    RTELNET_P,
+    {"\001AUTHENTICATION", EXACT_f, 0, T_KEYWORD_f, P_AUTHENTICATION, REQUIRED_f, ON_OFF_f, 0, 0,
+     "Whether a reverse-telnet user logs in before reaching the port", nullptr},
+    END_P,
+};
 constexpr utlCmdParamT SWITCH_PARAMS_f[] = {
     TELNET_P,
+    RTELNET_P,
     {"\001SERVER", EXACT_f, 0, T_FLAG_f, P_SERVER, NO_VALUE_f, 0, 0, 0, "The telnet server", nullptr},
     {"\001DEBUG", EXACT_f, 0, T_KEYWORD_f, P_DEBUG, REQUIRED_f, DEBUG_VALUES_f, 0, 0,
      "Telnet debugging options", nullptr},
@@ -254,6 +297,8 @@ const utlCmdRecordT telnetSetRecord_g{"SET TELNET", SET_PARAMS_f, begin_f, item_
 const utlCmdRecordT telnetShowRecord_g{"SHOW TELNET", SHOW_PARAMS_f, begin_f, item_f, show_f, nullptr};
 const utlCmdRecordT telnetEnableRecord_g{"ENABLE TELNET", SWITCH_PARAMS_f, begin_f, item_f, enable_f, nullptr};
 const utlCmdRecordT telnetDisableRecord_g{"DISABLE TELNET", SWITCH_PARAMS_f, begin_f, item_f, disable_f, nullptr};
+const utlCmdRecordT telnetSetRtelnetRecord_g{"SET RTELNET", SET_RTELNET_PARAMS_f, begin_f, item_f, setRtelnet_f,
+                                             nullptr};
 
 void telnetShow(uint32_t handle)
 {

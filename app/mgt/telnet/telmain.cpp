@@ -114,13 +114,14 @@ void telnetModuleInit()
     telnetListen6_g = telnetSessionT{};
     telnetMessagesInstall();
     telnetListenOpen(0);
-    shellDebugModuleRegister(TELNET_MODULE_ID, nullptr, telnetDebugShow, "DIS TELNET DEB=ALL");
+    shellDebugModuleRegister(TELNET_MODULE_ID, nullptr, telnetDebugShow, "DIS RTELNET DEB=ALL");
     ttyDebugReleaseRegister(debugRelease_f);
 }
 
 void telnetModulePurge()
 {
     telnetListenClose(0);
+    telnetRtelnetDisable();
     for (telnetSessionT &record : telnetSessionTable_g) {
         if (record.inUse == 0)
             continue;
@@ -246,7 +247,9 @@ void telnetServerEnable()
 
 void telnetServerDisable()
 {
-    if (telnetConfig_g.serverEnabled == 1)
+    if (telnetConfig_g.serverEnabled == 1) {
+        telnetRtelnetDisable();
         telnetListenClose(TELNET_LISTEN_HELD_CONFIG);
+    }
     telnetConfig_g.serverEnabled = 0;
 }

@@ -82,6 +82,9 @@ struct telnetSessionT {
     tcpTcbT *tcb;
     uint8_t rxState;
     uint8_t binaryMode;     // outgoing binary session: Control-D is data
+    uint8_t rtelnetListen;  // 1: a reverse-telnet listen session
+    uint32_t portTty;       // reverse telnet: the joined asyn port's TTY, 0 none
+    tcpTcbT *listenTcb4;    // reverse-telnet listen session: its IPv4 listen
     uint32_t callerTty;     // the user's TTY of an outgoing session
     uint32_t tty;           // the session's own TTY; 0 in listens
     uint32_t number;        // index; 33 / 34 for the listens
@@ -143,6 +146,42 @@ switchPktT *telnetReceiveDecode(telnetSessionT *record, const uint8_t *octets, u
 // 1 when the output queue is empty afterwards.
 uint32_t telnetOutputFlush(telnetSessionT *record);
 
+// ---------------------------------------------------------------- reverse telnet
+
+inline constexpr uint32_t TELNET_RTELNET_PORT_BASE = 2000;
+// Result codes of the reverse-telnet operations (0 success) and their texts.
+inline constexpr uint32_t TELNET_REV_FAILURE = 1;
+inline constexpr uint32_t TELNET_REV_LISTEN_FAILED = 3;
+inline constexpr uint32_t TELNET_REV_NOT_FOUND = 4;
+inline constexpr uint32_t TELNET_REV_NULL_TCB = 7;
+inline constexpr uint32_t TELNET_REV_SESSION_LIMIT = 8;
+inline constexpr uint32_t TELNET_REV_TTY_UNAVAILABLE = 9;
+inline constexpr uint32_t TELNET_REV_TTY_CONNECT_FAILED = 11;
+inline constexpr uint32_t TELNET_REV_PORT_UNAVAILABLE = 12;
+const char *telnetRevCodeText(uint32_t code);
+
+// Opens a listen on TCP port 2000 + N for each asyn port N but 0 and the
+// port of an asyn session that gave the command. 0, or the failure's code.
+uint32_t telnetRevInitialise(uint32_t tty);
+// Closes every reverse-telnet record, listens and connections. 0.
+uint32_t telnetRevCloseAllSessions();
+uint32_t telnetRevIsRtelnetListenPort(uint32_t port);
+uint32_t telnetRevIsRtelnetSession(const telnetSessionT *record);
+uint32_t telnetRevIsRtelnetSessionDevice(uint32_t tty);
+// 0 when the connection's port is free for it, else 9.
+uint32_t telnetRevCheckAsynPortAvailable(const telnetSessionT *record);
+// Joins the connection session of network TTY `tty` to its port.
+uint32_t telnetRevEstablishRtelnetSession(uint32_t tty);
+uint32_t telnetRevDisconnectSessionFromPort(telnetSessionT *record);
+// ENABLE and DISABLE RTELNET: 0 started / stopped, else why not (a
+// reverse-telnet code, or TELNET_REV_SERVER_DISABLED, TELNET_REV_RUNNING,
+// TELNET_REV_STOPPED).
+inline constexpr uint32_t TELNET_REV_SERVER_DISABLED = 100;
+inline constexpr uint32_t TELNET_REV_RUNNING = 101;
+inline constexpr uint32_t TELNET_REV_STOPPED = 102;
+uint32_t telnetRtelnetEnable(uint32_t tty);
+uint32_t telnetRtelnetDisable();
+
 // ---------------------------------------------------------------- client
 
 // Opens an outgoing session for callerTty to port 23 of the address.
@@ -156,6 +195,7 @@ extern const utlCmdRecordT telnetShowRecord_g;
 extern const utlCmdRecordT telnetEnableRecord_g;
 extern const utlCmdRecordT telnetDisableRecord_g;
 extern const utlCmdRecordT telnetTelnetRecord_g;
+extern const utlCmdRecordT telnetSetRtelnetRecord_g;
 void telnetShow(uint32_t handle);
 void telnetConfigWrite(uint16_t handle, uint8_t pass);
 uint32_t telnetGuiPage(uint8_t page);

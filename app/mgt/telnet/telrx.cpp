@@ -135,8 +135,10 @@ switchPktT *telnetReceiveDecode(telnetSessionT *record, const uint8_t *octets, u
         return nullptr;
     uint8_t *out = buffer->data;
     uint32_t i = 0;
+    // Control-D is data on binary sessions and in reverse-telnet tunnels.
+    const bool controlDData = record->binaryMode != 0 || telnetRevIsRtelnetSession(record) != 0;
     if (record->rxState == RX_DATA) {
-        while (i < count && octets[i] != TELNET_IAC && (record->binaryMode != 0 || octets[i] != CONTROL_D_f))
+        while (i < count && octets[i] != TELNET_IAC && (controlDData || octets[i] != CONTROL_D_f))
             ++i;
         std::memcpy(out, octets, i);
         out += i;

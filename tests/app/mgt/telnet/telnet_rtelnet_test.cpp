@@ -1,0 +1,173 @@
+// Reverse telnet from TCP port 2001 onto asyn port 1 (a fake owner here):
+// starting and stopping with its messages, the join after a login or at
+// once, the transparent tunnel both ways, one connection per port, and the
+// configuration lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cmd_driver.h"
+#include "telnet.h"
+#include "telnet_peer.h"
+#include "tty.h"
+#include "tty_owner.h"
+#include "utlprint.h"
+
+namespace {
+
+constexpr int IAC = 255;
+std::string portShown_f;
+
+uint32_t portWrite_f(uint32_t, switchPktT *chain)
+{
+    portShown_f += TtyChainTake(chain);
+    return 1;
+}
+
+class telnetRtelnetTest : public telnetTest {
+protected:
+    void SetUp() override
+    {
+        telnetTest::SetUp();
+        portShown_f.clear();
+        const ttySessionParamsT params = {TTY_STATE_COMMAND, TTY_OWNER_TERMINAL_SERVER, TTY_KIND_ASYN, 1,
+                                          portWrite_f, nullptr, nullptr, nullptr, nullptr, 0};
+        port_ = ttyAttach(&params);
+    }
+    static std::string Run(const std::string &line, uint16_t handle = 16)
+    {
+        cmdDriverLineT how;
+        how.handle = handle;
+        const std::string text = cmdDriverRun(line, how).text(handle);
+        return text;
+    }
+    static std::string PortShown()
+    {
+        TtyServe();
+        std::string taken;
+        taken.swap(portShown_f);
+        return taken;
+    }
+    // Bytes arriving on the asyn port.
+    void FromPort(const std::string &bytes)
+    {
+        ttyReceive(port_, TtyReceivedMake(bytes));
+        run();
+    }
+    // A connection to port 2001 past the option offer.
+    tcpTcbT *Joined()
+    {
+        tcpTcbT *client = dial(2001);
+        seconds(1);
+        received();
+        return client;
+    }
+
+    uint32_t port_ = 0;
+};
+
+TEST_F(telnetRtelnetTest, EnableAndDisableWithTheirMessages)
+{
+    ASSERT_NE(port_, 0u);
+    EXPECT_NE(Run("enable rtelnet").find("Operation successful"), std::string::npos);
+    EXPECT_NE(TCP_FindListener(2001), nullptr);
+    EXPECT_EQ(TCP_FindListener(2000), nullptr);
+    EXPECT_EQ(TCP_FindListener(2002), nullptr);
+    EXPECT_NE(Run("show telnet").find("Telnet Com Port Control ........ Enabled"), std::string::npos);
+    EXPECT_NE(Run("enable rtelnet").find("The Com Port Control feature is already enabled"), std::string::npos);
+
+    tcpTcbT *client = dial(2001);
+    EXPECT_NE(Run("disable rtelnet").find("Operation successful"), std::string::npos);
+    run();
+    EXPECT_EQ(TCP_FindListener(2001), nullptr);
+    EXPECT_EQ(clientState(client), TCP_STATE_CLOSE_WAIT);
+    EXPECT_NE(Run("disable rtelnet").find("The Com Port Control feature is already disabled"), std::string::npos);
+
+    // Disabling the server stops reverse telnet; a disabled server cannot start it.
+    Run("enable rtelnet");
+    Run("disable telnet server");
+    EXPECT_EQ(telnetConfig_g.rtelnetEnabled, 0u);
+    EXPECT_EQ(TCP_FindListener(2001), nullptr);
+    const std::string refused = Run("enable rtelnet");
+    EXPECT_NE(refused.find("Reverse telnet cannot start: the telnet server is disabled"), std::string::npos)
+        << refused;
+}
+
+TEST_F(telnetRtelnetTest, FromATelnetSessionEveryPortListens)
+{
+    dial();
+    dial();
+    const uint32_t second = ttyOf(1);  // its owner context is 1, the number of a port too
+    ASSERT_NE(second, 0u);
+    Run("enable rtelnet", static_cast<uint16_t>(second));
+    EXPECT_NE(TCP_FindListener(2001), nullptr);
+}
+
+TEST_F(telnetRtelnetTest, WithoutAuthenticationEveryOctetPassesBothWays)
+{
+    Run("enable rtelnet");
+    Run("set rtelnet authentication=off");
+    tcpTcbT *client = dial(2001);
+    seconds(1);
+    const std::string offer = received();
+    EXPECT_EQ(offer.find("ESTABLISHED"), std::string::npos) << offer;
+    EXPECT_EQ(offer.find("login"), std::string::npos) << offer;
+    PortShown();
+
+    std::string all;
+    std::string sent;
+    for (int value = 0; value < 256; ++value) {
+        all.push_back(static_cast<char>(value));
+        sent.push_back(static_cast<char>(value));
+        if (value == IAC)
+            sent.push_back(static_cast<char>(IAC));
+    }
+    type(client, sent);
+    EXPECT_EQ(PortShown(), all);
+    FromPort(all);
+    EXPECT_EQ(received(), sent);
+    EXPECT_EQ(clientState(client), TCP_STATE_ESTABLISHED);
+
+    // One connection a port: a second one is closed without data.
+    tcpTcbT *second = dial(2001);
+    EXPECT_EQ(received(), "");
+    EXPECT_EQ(clientState(second), TCP_STATE_CLOSE_WAIT);
+    type(client, "still");
+    EXPECT_EQ(PortShown(), "still");
+
+    // After the first ends a new one joins.
+    TCP_Close(client);
+    seconds(1);
+    tcpTcbT *third = dial(2001);
+    received();
+    PortShown();  // the port's own line end after the first left
+    type(third, "again");
+    EXPECT_EQ(PortShown(), "again");
+}
+
+TEST_F(telnetRtelnetTest, WithAuthenticationThePortIsJoinedAfterTheLogin)
+{
+    Run("enable rtelnet");
+    tcpTcbT *client = dial(2001);
+    seconds(1);
+    EXPECT_NE(received().find("login:"), std::string::npos);
+    login(client);
+    seconds(1);
+    received();
+    PortShown();
+    type(client, "to port");
+    EXPECT_EQ(PortShown(), "to port");
+    FromPort("from port");
+    EXPECT_EQ(received(), "from port");
+}
+
+TEST_F(telnetRtelnetTest, ConfigurationLines)
+{
+    Run("enable rtelnet");
+    Run("set rtelnet authentication=off");
+    telnetConfigWrite(UTL_PRINT_HANDLE_CONSOLE, 1);
+    const std::string config = cmdDriverCollect().text();
+    EXPECT_NE(config.find("enable rtelnet\r\nset rtelnet authentication=off\r\n"), std::string::npos) << config;
+}
+
+}  // namespace
