@@ -85,6 +85,11 @@ struct telnetSessionT {
     uint8_t rtelnetListen;  // 1: a reverse-telnet listen session
     uint32_t portTty;       // reverse telnet: the joined asyn port's TTY, 0 none
     tcpTcbT *listenTcb4;    // reverse-telnet listen session: its IPv4 listen
+    uint8_t lineStateMask;  // com-port option masks, stored and echoed
+    uint8_t modemStateMask;
+    uint8_t comCode;        // com-port command being received
+    uint8_t comCount;       // its value octets so far (at most comParams' size)
+    uint8_t comParams[40];
     uint32_t callerTty;     // the user's TTY of an outgoing session
     uint32_t tty;           // the session's own TTY; 0 in listens
     uint32_t number;        // index; 33 / 34 for the listens
@@ -181,6 +186,13 @@ inline constexpr uint32_t TELNET_REV_RUNNING = 101;
 inline constexpr uint32_t TELNET_REV_STOPPED = 102;
 uint32_t telnetRtelnetEnable(uint32_t tty);
 uint32_t telnetRtelnetDisable();
+
+// The com-port control option of reverse-telnet sessions: the receive
+// states from IAC SB 44 to IAC SE.
+inline constexpr uint8_t TELNET_RX_COM_CODE = 100;
+inline constexpr uint8_t TELNET_RX_COM_VALUE = 101;
+inline constexpr uint8_t TELNET_RX_COM_IAC = 102;
+void telnetComPortOctet(telnetSessionT *record, uint8_t octet);
 
 // ---------------------------------------------------------------- client
 

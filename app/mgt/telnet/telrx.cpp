@@ -106,9 +106,15 @@ void telnetInputOctet(telnetSessionT *record, uint8_t octet, uint8_t **out)
         return;
     case RX_SB:
         // A sub-negotiation this end takes no part in is skipped to IAC SE
-        // without a word to the peer.
-        record->rxState =
-            octet == TELNET_OPT_TTYPE && record->localOptions[TELNET_OPT_TTYPE].enabled != 0 ? RX_TTYPE : RX_SKIP;
+        // without a word to the peer; the com-port option only once the
+        // peer asked for it on a reverse-telnet session.
+        if (octet == TELNET_OPT_TTYPE && record->localOptions[TELNET_OPT_TTYPE].enabled != 0)
+            record->rxState = RX_TTYPE;
+        else if (octet == TELNET_OPT_COM_PORT && record->localOptions[TELNET_OPT_COM_PORT].enabled != 0 &&
+                 telnetRevIsRtelnetSession(record) != 0)
+            record->rxState = TELNET_RX_COM_CODE;
+        else
+            record->rxState = RX_SKIP;
         return;
     case RX_TTYPE:
         if (octet == TTYPE_SEND_f)
@@ -121,6 +127,11 @@ void telnetInputOctet(telnetSessionT *record, uint8_t octet, uint8_t **out)
         return;
     case RX_SKIP_IAC:
         record->rxState = octet == TELNET_SE ? RX_DATA : RX_SKIP;
+        return;
+    case TELNET_RX_COM_CODE:
+    case TELNET_RX_COM_VALUE:
+    case TELNET_RX_COM_IAC:
+        telnetComPortOctet(record, octet);
         return;
     default:
         record->rxState = RX_DATA;

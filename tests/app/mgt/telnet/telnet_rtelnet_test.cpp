@@ -161,6 +161,73 @@ TEST_F(telnetRtelnetTest, WithAuthenticationThePortIsJoinedAfterTheLogin)
     EXPECT_EQ(received(), "from port");
 }
 
+TEST_F(telnetRtelnetTest, ComPortOptionExchanges)
+{
+    constexpr int SB = 250, SE = 240, DO = 253, WILL = 251;
+    Run("enable rtelnet");
+    Run("set rtelnet authentication=off");
+    tcpTcbT *client = Joined();
+    PortShown();
+    // Before the peer asked for the option its sub-negotiation is skipped.
+    type(client, telnetBytes({IAC, SB, 44, 0, IAC, SE}));
+    EXPECT_EQ(received(), "");
+    type(client, telnetBytes({IAC, DO, 44, IAC, WILL, 44}));
+    EXPECT_EQ(received(), telnetBytes({IAC, WILL, 44, IAC, DO, 44}));
+
+    std::string signature = telnetBytes({IAC, SB, 44, 100});
+    signature += "Telnet Access Server";
+    signature += telnetBytes({IAC, SE});
+    std::string sixty = telnetBytes({IAC, SB, 44, 0});
+    sixty += std::string(60, 'S');
+    sixty += telnetBytes({IAC, SE});
+    struct caseT {
+        const char *what;
+        std::string sent;
+        std::string answer;
+    };
+    const caseT cases[] = {
+        {"signature request", telnetBytes({IAC, SB, 44, 0, IAC, SE}), signature},
+        {"a peer's signature is not answered", sixty, ""},
+        {"modem-state mask 255 sent doubled, answered doubled",
+         telnetBytes({IAC, SB, 44, 11, IAC, IAC, IAC, SE}), telnetBytes({IAC, SB, 44, 111, IAC, IAC, IAC, SE})},
+        {"line-state mask", telnetBytes({IAC, SB, 44, 10, 7, IAC, SE}), telnetBytes({IAC, SB, 44, 110, 7, IAC, SE})},
+        {"purge data", telnetBytes({IAC, SB, 44, 12, 1, IAC, SE}), telnetBytes({IAC, SB, 44, 112, 1, IAC, SE})},
+        {"data size 4", telnetBytes({IAC, SB, 44, 2, 4, IAC, SE}), telnetBytes({IAC, SB, 44, 102, 0, IAC, SE})},
+        {"baud rate 300", telnetBytes({IAC, SB, 44, 1, 0, 0, 1, 44, IAC, SE}), telnetBytes({IAC, SB, 44, 101, IAC, SE})},
+        {"request BREAK state", telnetBytes({IAC, SB, 44, 5, 4, IAC, SE}), telnetBytes({IAC, SB, 44, 105, 0, IAC, SE})},
+        {"request DTR", telnetBytes({IAC, SB, 44, 5, 7, IAC, SE}), telnetBytes({IAC, SB, 44, 105, 0, IAC, SE})},
+        {"request RTS", telnetBytes({IAC, SB, 44, 5, 10, IAC, SE}), telnetBytes({IAC, SB, 44, 105, 0, IAC, SE})},
+        {"BREAK off", telnetBytes({IAC, SB, 44, 5, 6, IAC, SE}), telnetBytes({IAC, SB, 44, 105, 6, IAC, SE})},
+        {"notify line state", telnetBytes({IAC, SB, 44, 6, 0, IAC, SE}), ""},
+        {"flow-control suspend", telnetBytes({IAC, SB, 44, 8, IAC, SE}), ""},
+    };
+    for (const caseT &c : cases) {
+        type(client, c.sent);
+        EXPECT_EQ(received(), c.answer) << c.what;
+    }
+    // A command split over two segments.
+    type(client, telnetBytes({IAC, SB, 44, 10}));
+    EXPECT_EQ(received(), "");
+    type(client, telnetBytes({3, IAC, SE}));
+    EXPECT_EQ(received(), telnetBytes({IAC, SB, 44, 110, 3, IAC, SE}));
+    EXPECT_EQ(PortShown(), "") << "no octet of the exchanges reached the port";
+    type(client, "x");
+    EXPECT_EQ(PortShown(), "x");
+}
+
+TEST_F(telnetRtelnetTest, ComPortCommandsWaitForTheJoin)
+{
+    constexpr int SB = 250, SE = 240, DO = 253;
+    Run("enable rtelnet");
+    tcpTcbT *client = Joined();  // at the login prompt
+    type(client, telnetBytes({IAC, DO, 44}));
+    received();
+    type(client, telnetBytes({IAC, SB, 44, 5, 5, IAC, SE}));
+    EXPECT_EQ(received(), telnetBytes({IAC, SB, 44, 105, 0, IAC, SE}));
+    type(client, telnetBytes({IAC, SB, 44, 1, 0, 0, 37, 128, IAC, SE}));
+    EXPECT_EQ(received(), telnetBytes({IAC, SB, 44, 101, IAC, SE}));
+}
+
 TEST_F(telnetRtelnetTest, ConfigurationLines)
 {
     Run("enable rtelnet");
