@@ -120,6 +120,20 @@ TEST_F(telnetServerTest, ControlD)
     EXPECT_EQ(clientState(second), TCP_STATE_ESTABLISHED);
 }
 
+TEST_F(telnetServerTest, UrgentDataIsDroppedButItsCommandsAreActedOn)
+{
+    tcpTcbT *client = dial();
+    login(client);
+    received();
+    // As a client sends an interrupt: the data, then IAC Data Mark as urgent.
+    const std::string octets = "ab" + telnetBytes({IAC, DO, 31}) + "cd" + telnetBytes({IAC, 242});
+    TCP_SendData(client, reinterpret_cast<const uint8_t *>(octets.data()), static_cast<uint32_t>(octets.size()), 1);
+    run();
+    EXPECT_EQ(received(), telnetBytes({IAC, WONT, 31}));
+    type(client, "e");
+    EXPECT_EQ(received(), "e");
+}
+
 TEST_F(telnetServerTest, LongOutputLeavesInOrderInPieces)
 {
     tcpTcbT *client = dial();
