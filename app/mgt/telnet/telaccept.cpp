@@ -116,6 +116,20 @@ void closed_f(telnetSessionT *record, tcpTcbT *tcb, uint32_t oldState)
 
 }  // namespace
 
+uint32_t telnetTtyAttach(telnetSessionT *record, uint32_t number, uint16_t kind)
+{
+    ttySessionParamsT params{};
+    params.state = TTY_STATE_COMMAND;
+    params.ownerModule = TELNET_MODULE_ID;
+    params.kind = kind;
+    params.ownerContext = number;
+    params.writeFn = telnetTtyWrite;
+    params.readFn = telnetTtyRead;
+    params.closeFn = telnetSessionClose;
+    params.ownerRecord = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record));
+    return ttyAttach(&params);
+}
+
 telnetSessionT *telnetAccept(tcpTcbT *tcb)
 {
     char peer[48];
@@ -133,16 +147,7 @@ telnetSessionT *telnetAccept(tcpTcbT *tcb)
         return nullptr;
     }
     const uint32_t number = static_cast<uint32_t>(record - telnetSessionTable_g);
-    ttySessionParamsT params{};
-    params.state = TTY_STATE_COMMAND;
-    params.ownerModule = TELNET_MODULE_ID;
-    params.kind = TTY_KIND_NETWORK;
-    params.ownerContext = number;
-    params.writeFn = telnetTtyWrite;
-    params.readFn = telnetTtyRead;
-    params.closeFn = telnetSessionClose;
-    params.ownerRecord = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record));
-    const uint32_t tty = ttyAttach(&params);
+    const uint32_t tty = telnetTtyAttach(record, number, TTY_KIND_NETWORK);
     if (tty == 0)
         return nullptr;
     // A reverse-telnet tunnel passes every octet: no attention character.

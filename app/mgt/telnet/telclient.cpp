@@ -50,16 +50,7 @@ void telnetClientConnect(uint32_t callerTty, const telnetAddressT *address, cons
         return;
     }
     const uint32_t number = static_cast<uint32_t>(record - telnetSessionTable_g);
-    ttySessionParamsT params{};
-    params.state = TTY_STATE_COMMAND;
-    params.ownerModule = TELNET_MODULE_ID;
-    params.kind = TTY_KIND_TELNET_OUT;
-    params.ownerContext = number;
-    params.writeFn = telnetTtyWrite;
-    params.readFn = telnetTtyRead;
-    params.closeFn = telnetSessionClose;
-    params.ownerRecord = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record));
-    const uint32_t tty = ttyAttach(&params);
+    const uint32_t tty = telnetTtyAttach(record, number, TTY_KIND_TELNET_OUT);
     if (tty == 0) {
         tcb->userData = nullptr;
         TCP_Close(tcb);

@@ -17,6 +17,9 @@ void telnetDebugLine(const char *file, uint32_t line, const char *text, uint32_t
 void telnetOptionsReset(telnetSessionT *record, bool incoming);
 // The record of a TCB's user data, null when none.
 telnetSessionT *telnetRecordOf(const tcpTcbT *tcb);
+// A TTY session of the record's kind (network login or outgoing) with
+// the telnet owner operations: its number, or 0.
+uint32_t telnetTtyAttach(telnetSessionT *record, uint32_t number, uint16_t kind);
 // Accepts a connection on a listen: the new record, or null.
 telnetSessionT *telnetAccept(tcpTcbT *tcb);
 // Frees the session's queued output.

@@ -69,6 +69,34 @@ void turnOff_f(telnetSessionT *record, telnetOptionT *table, uint8_t option, uin
     telnetOptionSend(record, answer, option, nullptr, 0);
 }
 
+// WILL and DO: a supported option is granted unless this answers our own
+// request or is the echo the session keeps to one side; option 44 while
+// reverse telnet is stopped gets no answer; any other is refused.
+void turnOn_f(telnetSessionT *record, telnetOptionT *table, uint8_t option, bool echoRefused, uint8_t yes,
+              uint8_t no)
+{
+    if (option == TELNET_OPT_COM_PORT && telnetConfig_g.rtelnetEnabled == 0)
+        return;
+    if (!supported_f(option)) {
+        telnetOptionSend(record, no, option, nullptr, 0);
+        return;
+    }
+    telnetOptionT &entry = table[option];
+    if (entry.enabled != 0)
+        return;
+    entry.enabled = 1;
+    if (entry.requested != 0) {
+        entry.requested = 0;
+        return;
+    }
+    if (echoRefused && option == TELNET_OPT_ECHO) {
+        entry.enabled = 0;
+        telnetOptionSend(record, no, option, nullptr, 0);
+    } else {
+        telnetOptionSend(record, yes, option, nullptr, 0);
+    }
+}
+
 }  // namespace
 
 void telnetOptionsReset(telnetSessionT *record, bool incoming)
@@ -121,53 +149,15 @@ void telnetOptionSend(telnetSessionT *record, uint8_t command, uint8_t option, c
 void telnetOptionWillReceived(telnetSessionT *record, uint8_t option)
 {
     optionLine_f("RECV", TELNET_WILL, option);
-    if (option == TELNET_OPT_COM_PORT && telnetConfig_g.rtelnetEnabled == 0)
-        return;
-    if (!supported_f(option)) {
-        telnetOptionSend(record, TELNET_DONT, option, nullptr, 0);
-        return;
-    }
-    telnetOptionT &entry = record->remoteOptions[option];
-    if (entry.enabled != 0)
-        return;
-    entry.enabled = 1;
-    if (entry.requested != 0) {
-        entry.requested = 0;
-        return;
-    }
-    if (record->serverSide != 0 && option == TELNET_OPT_ECHO) {
-        // This end echoes: the client may not.
-        entry.enabled = 0;
-        telnetOptionSend(record, TELNET_DONT, option, nullptr, 0);
-    } else {
-        telnetOptionSend(record, TELNET_DO, option, nullptr, 0);
-    }
+    // This end echoes on an incoming session: the client may not.
+    turnOn_f(record, record->remoteOptions, option, record->serverSide != 0, TELNET_DO, TELNET_DONT);
 }
 
 void telnetOptionDoReceived(telnetSessionT *record, uint8_t option)
 {
     optionLine_f("RECV", TELNET_DO, option);
-    if (option == TELNET_OPT_COM_PORT && telnetConfig_g.rtelnetEnabled == 0)
-        return;
-    if (!supported_f(option)) {
-        telnetOptionSend(record, TELNET_WONT, option, nullptr, 0);
-        return;
-    }
-    telnetOptionT &entry = record->localOptions[option];
-    if (entry.enabled != 0)
-        return;
-    entry.enabled = 1;
-    if (entry.requested != 0) {
-        entry.requested = 0;
-        return;
-    }
-    if (record->serverSide == 0 && option == TELNET_OPT_ECHO) {
-        // The server echoes: this end does not.
-        entry.enabled = 0;
-        telnetOptionSend(record, TELNET_WONT, option, nullptr, 0);
-    } else {
-        telnetOptionSend(record, TELNET_WILL, option, nullptr, 0);
-    }
+    // The server echoes for an outgoing session: this end does not.
+    turnOn_f(record, record->localOptions, option, record->serverSide == 0, TELNET_WILL, TELNET_WONT);
 }
 
 void telnetOptionWontReceived(telnetSessionT *record, uint8_t option)
