@@ -17,24 +17,13 @@ namespace {
 
 constexpr int IAC = 255, DO = 253, WILL = 251;
 
-std::string callerShown_f;
-
-uint32_t callerWrite_f(uint32_t, switchPktT *chain)
-{
-    callerShown_f += TtyChainTake(chain);
-    return 1;
-}
-
 class telnetClientTest : public telnetTest {
 protected:
     void SetUp() override
     {
         telnetTest::SetUp();
         ipGlobal_g.enabled = 1;
-        callerShown_f.clear();
-        const ttySessionParamsT params = {TTY_STATE_COMMAND, TTY_OWNER_TERMINAL_SERVER, TTY_KIND_ASYN, 0,
-                                          callerWrite_f, nullptr, nullptr, nullptr, nullptr, 0};
-        caller_ = ttyAttach(&params);
+        caller_ = telnetPortAttach(0);
         ttyLoginNameSet(caller_, "manager");
         ttyLoggedInSet(caller_, 1);
     }
@@ -56,9 +45,7 @@ protected:
     std::string Shown()
     {
         run();
-        std::string taken;
-        taken.swap(callerShown_f);
-        return taken;
+        return telnetPortShownTake();
     }
     // The caller types on its own line: joined, it goes to the session.
     void Typed(const std::string &bytes)
@@ -119,12 +106,10 @@ TEST_F(telnetClientTest, RefusedConnectionIsUnableToConnect)
 
 TEST_F(telnetClientTest, CommandRefusals)
 {
-    // Five busy connection slots.
-    for (int i = 0; i < 5; ++i) {
-        const ttySessionParamsT params = {TTY_STATE_COMMAND, TTY_OWNER_TERMINAL_SERVER, TTY_KIND_REDIRECT, 0,
-                                          callerWrite_f, nullptr, nullptr, nullptr, nullptr, 0};
-        ASSERT_EQ(ttyConnect(caller_, ttyAttach(&params)), 1u) << i;
-    }
+    // Five busy connection slots (the caller's output then goes to its
+    // current peer, which the same fake owner writes).
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(ttyConnect(caller_, telnetPortAttach(0, TTY_KIND_REDIRECT)), 1u) << i;
     const std::string full = Telnet("198.18.1.1");
     EXPECT_NE(full.find("There are no free sessions available"), std::string::npos) << full;
     ttyConnectionsRelease(caller_);

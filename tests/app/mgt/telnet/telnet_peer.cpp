@@ -108,6 +108,35 @@ std::string telnetTest::logs()
     return text;
 }
 
+namespace {
+
+std::string portShown_f;
+
+uint32_t portWrite_f(uint32_t, switchPktT *chain)
+{
+    portShown_f += TtyChainTake(chain);
+    return 1;
+}
+
+}  // namespace
+
+std::string telnetPortShownTake()
+{
+    TtyServe();
+    std::string taken;
+    taken.swap(portShown_f);
+    return taken;
+}
+
+uint32_t telnetPortAttach(uint32_t port, uint16_t kind)
+{
+    if (kind == TTY_KIND_ASYN)
+        portShown_f.clear();
+    const ttySessionParamsT params = {TTY_STATE_COMMAND, TTY_OWNER_TERMINAL_SERVER, kind, port,
+                                      portWrite_f, nullptr, nullptr, nullptr, nullptr, 0};
+    return ttyAttach(&params);
+}
+
 std::string telnetBytes(std::initializer_list<int> values)
 {
     std::string octets;

@@ -39,5 +39,11 @@ protected:
     threadRecordT *shell_ = nullptr;
 };
 
+// The fake owner of asyn port sessions (and of other kinds of session): what
+// it was given to write since the last take, and a session attached to it
+// (its TTY, or 0).
+std::string telnetPortShownTake();
+uint32_t telnetPortAttach(uint32_t port, uint16_t kind = 1);
+
 // Octets from a list of byte values.
 std::string telnetBytes(std::initializer_list<int> values);

@@ -16,23 +16,12 @@
 namespace {
 
 constexpr int IAC = 255;
-std::string portShown_f;
-
-uint32_t portWrite_f(uint32_t, switchPktT *chain)
-{
-    portShown_f += TtyChainTake(chain);
-    return 1;
-}
-
 class telnetRtelnetTest : public telnetTest {
 protected:
     void SetUp() override
     {
         telnetTest::SetUp();
-        portShown_f.clear();
-        const ttySessionParamsT params = {TTY_STATE_COMMAND, TTY_OWNER_TERMINAL_SERVER, TTY_KIND_ASYN, 1,
-                                          portWrite_f, nullptr, nullptr, nullptr, nullptr, 0};
-        port_ = ttyAttach(&params);
+        port_ = telnetPortAttach(1);
     }
     static std::string Run(const std::string &line, uint16_t handle = 16)
     {
@@ -41,13 +30,7 @@ protected:
         const std::string text = cmdDriverRun(line, how).text(handle);
         return text;
     }
-    static std::string PortShown()
-    {
-        TtyServe();
-        std::string taken;
-        taken.swap(portShown_f);
-        return taken;
-    }
+    static std::string PortShown() { return telnetPortShownTake(); }
     // Bytes arriving on the asyn port.
     void FromPort(const std::string &bytes)
     {
