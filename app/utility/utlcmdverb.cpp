@@ -462,7 +462,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\007RESTART", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Perform a cold or warm restart of the device",
      &sysRestartRecord_g},
     {"\003RTELNET", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TELNET_f,
-     "Use remote telnet to connect to an asyn port and control it", nullptr},
+     "Use remote telnet to connect to an asyn port and control it", &telnetRtelnetRecord_g},
     {"\003SET", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Change the values of existing parameter settings", setTable_f},
     {"\002SHOW", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Display states and settings of all parameters and objects",
      showTable_f},

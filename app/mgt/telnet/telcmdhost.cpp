@@ -146,12 +146,21 @@ int32_t telnet_f(cmdContextT *context, const utlCmdRecordT *)
     }
 }
 
+constexpr utlCmdParamT HOST_P{"", 0, 0, T_CUSTOM_f, 6, 0, hostParse_f, 0, 0, "The host: an IP address or a host name",
+                              "host"};
+constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 constexpr utlCmdParamT TELNET_PARAMS_f[] = {
     {"\003TELNET", EXACT_f, 0, T_FLAG_f, 5, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0, nullptr, nullptr},
-    {"", 0, 0, T_CUSTOM_f, 6, 0, hostParse_f, 0, 0, "The host: an IP address or a host name", "host"},
-    {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr},
+    HOST_P,
+    END_P,
+};
+constexpr utlCmdParamT RTELNET_PARAMS_f[] = {
+    {"\003RTELNET", EXACT_f, 0, T_FLAG_f, 7, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0, nullptr, nullptr},
+    HOST_P,
+    END_P,
 };
 
 }  // namespace
 
 const utlCmdRecordT telnetTelnetRecord_g{"TELNET", TELNET_PARAMS_f, begin_f, store_f, telnet_f, nullptr};
+const utlCmdRecordT telnetRtelnetRecord_g{"RTELNET", RTELNET_PARAMS_f, begin_f, store_f, telnet_f, nullptr};

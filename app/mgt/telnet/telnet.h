@@ -207,6 +207,7 @@ extern const utlCmdRecordT telnetShowRecord_g;
 extern const utlCmdRecordT telnetEnableRecord_g;
 extern const utlCmdRecordT telnetDisableRecord_g;
 extern const utlCmdRecordT telnetTelnetRecord_g;
+extern const utlCmdRecordT telnetRtelnetRecord_g;
 extern const utlCmdRecordT telnetSetRtelnetRecord_g;
 void telnetShow(uint32_t handle);
 void telnetConfigWrite(uint16_t handle, uint8_t pass);

@@ -114,10 +114,18 @@ TEST_F(telnetClientTest, CommandRefusals)
     EXPECT_NE(full.find("There are no free sessions available"), std::string::npos) << full;
     ttyConnectionsRelease(caller_);
 
-    // No telnet permission.
+    // No telnet permission, for TELNET and RTELNET alike.
     userFindByName("manager")->telnet = 0;
     EXPECT_NE(Telnet("198.18.1.1").find("Outbound Telnet connections not permitted"), std::string::npos);
+    cmdDriverLineT how;
+    how.handle = static_cast<uint16_t>(caller_);
+    cmdDriverRun("rtelnet 198.18.1.1", how);
+    EXPECT_NE(Shown().find("Outbound Telnet connections not permitted"), std::string::npos);
     userFindByName("manager")->telnet = 1;
+    // No logged-in user.
+    ttyLoginNameSet(caller_, "");
+    EXPECT_NE(Telnet("198.18.1.1").find("Outbound Telnet connections not permitted"), std::string::npos);
+    ttyLoginNameSet(caller_, "manager");
 
     // No name server for a name; with one the name is looked up.
     EXPECT_NE(Telnet("nosuchhost").find("(3005323)"), std::string::npos);
