@@ -18,6 +18,7 @@
 #include "switch.h"
 #include "sys.h"
 #include "tcp.h"
+#include "telnet.h"
 #include "trg.h"
 #include "trgshow.h"
 #include "tty.h"
@@ -359,7 +360,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  30 */ {},
     /*  31 */ {},
     /*  32 */ {},
-    /*  33 */ {},
+    /*  33 */ {telnetModuleInit, nullptr, telnetConfigWrite, telnetModulePurge, nullptr, telnetGuiPage},
     /*  34 */ {sysInitialise, nullptr, sysConfigWrite, nullptr, sysTriggerHandler, nullptr},
     /*  35 */ {cmdInitialise, nullptr, utlCmdConfigWrite, nullptr, nullptr, nullptr},
     /*  36 */ {[] { ttyModuleInit(); }, nullptr, ttyConfigWrite, [] { ttyModulePurge(); }, nullptr, nullptr},

@@ -140,9 +140,15 @@ void userSessionEnded(uint32_t tty);
 void userSecOffCountUpdate(uint32_t change);
 // The number of active security officers.
 uint32_t userSecOffCountGet();
-// The remote IPv4 address of a network login's peer; 0 when unknown (no
-// telnet server exists yet, so always 0 now).
+// The remote IPv4 address of a network login's peer; 0 when unknown or
+// not IPv4.
 uint32_t userTtyPeerAddressGet(uint32_t tty);
+// 1 when TACACS+ grants the user of the TTY outgoing telnet; no TACACS+
+// client exists, so always 0.
+uint32_t tacpTelnetPrivilegeCheck(uint32_t tty);
+// The peer of a network login with its family (IPv4 or IPv6): 1, or 0 and
+// an empty address when the session has none.
+uint32_t userTtyPeerGet(uint32_t tty, userAddressT *address);
 
 // 1 when the command may run: always for a non-interactive command, in
 // normal mode and for a line without a session here; in secure mode only

@@ -7,6 +7,7 @@
 
 #include "log.h"
 #include "scr.h"
+#include "telnet.h"
 #include "tty.h"
 #include "tty_login.h"
 #include "user.h"
@@ -248,6 +249,12 @@ uint32_t userLoginSuccess(uint32_t tty, const char *name, uint32_t)
     ttyInputHandlerSet(tty, nullptr, 0);
     utlPrint(tty, "\r\n\r\n");
     ttyLoginAttemptRecord(tty, TTY_LOGIN_SUCCEEDED, nullptr);
+    // A reverse-telnet user reaches the port once logged in.
+    if (telnetRevIsRtelnetSessionDevice(tty) != 0) {
+        ttyPromptModeSet(tty, TTY_PROMPT_NONE);
+        telnetRevEstablishRtelnetSession(tty);
+        return 0;
+    }
     // An ordinary user's login runs the login script, when there is one.
     if (record != nullptr && record->manager == 0)
         scrScriptActivate(tty, USER_LOGIN_SCRIPT, nullptr);
@@ -322,8 +329,36 @@ uint32_t userSecOffCountGet()
     return secOffCount_f;
 }
 
-uint32_t userTtyPeerAddressGet(uint32_t)
+namespace {
+
+// The telnet session number of a network login, or TELNET_SESSION_MAX.
+uint32_t telnetNumberOf_f(uint32_t tty)
 {
-    // No telnet server answers network logins yet, so no session has a peer.
-    return 0;
+    uint32_t context = 0;
+    uint16_t kind = 0;
+    uint32_t owner = 0;
+    if (ttySessionOwnerGet(tty, &context, &kind, &owner) == 0 || owner != TELNET_MODULE_ID ||
+        kind != TTY_KIND_NETWORK)
+        return TELNET_SESSION_MAX;
+    return context;
+}
+
+}  // namespace
+
+uint32_t userTtyPeerAddressGet(uint32_t tty)
+{
+    return telnetSessionRemoteIpGet(telnetNumberOf_f(tty));
+}
+
+uint32_t userTtyPeerGet(uint32_t tty, userAddressT *address)
+{
+    *address = userAddressT{};
+    const uint8_t *peer = telnetSessionRemoteAddrGet(telnetNumberOf_f(tty));
+    if (peer == nullptr)
+        return 0;
+    uint32_t family = 0;
+    std::memcpy(&family, peer, sizeof family);
+    address->family = family == TELNET_FAMILY_IPV6 ? USER_ADDRESS_IPV6 : USER_ADDRESS_IPV4;
+    std::memcpy(address->bytes, peer + 4, family == TELNET_FAMILY_IPV6 ? 16 : 4);
+    return 1;
 }

@@ -245,6 +245,8 @@ void ttyIpxNetworkSet(uint32_t tty, uint32_t value);
 uint32_t ttyPeerGet(uint32_t tty);
 uint32_t ttyConnectionActiveGet(uint32_t tty);
 uint32_t ttyConnectedGet(uint32_t tty);
+// 1 when the session has a free one of its five connection slots.
+uint32_t ttyConnectionSlotFreeGet(uint32_t tty);
 // 1 when there is no session or nothing is queued.
 uint32_t ttyOutputQueueEmpty(uint32_t tty);
 // The line being edited, when not empty; else both 0.

@@ -39,6 +39,18 @@ uint32_t ttyConnectedGet(uint32_t tty)
     return session != nullptr ? session->connected : 0;
 }
 
+uint32_t ttyConnectionSlotFreeGet(uint32_t tty)
+{
+    const ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return 0;
+    for (const ttyConnectionT &slot : session->connections) {
+        if (slot.peerModule == 0)
+            return 1;
+    }
+    return 0;
+}
+
 uint32_t ttyOutputQueueEmpty(uint32_t tty)
 {
     const ttySessionT *session = ttySessionFind(tty);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "log.h"
+#include "telnet.h"
 #include "tty_connect.h"
 
 utlListT ttyServiceList_g = nullptr;
@@ -89,8 +90,16 @@ void ttyDefaultServiceConnect(ttySessionT *session)
         logTextGenerate(LOG_LEVEL_SERVICE, UNKNOWN_NAME, port);
         return;
     }
-    // Telnet services need the outgoing telnet client; until it exists only
-    // host-port services are connected.
+    // Telnet services open an outgoing telnet session to the service's
+    // address, the option kind in binary mode.
+    if (service->type == TTY_SERVICE_TYPE_TELNET || service->type == TTY_SERVICE_TYPE_TELNET_OPTION) {
+        telnetAddressT address{};
+        address.family = TELNET_FAMILY_IPV4;
+        address.ipv4 = service->ipAddress;
+        telnetClientConnect(session->ttyNumber, &address, service->name,
+                            service->type == TTY_SERVICE_TYPE_TELNET_OPTION ? 1 : 0, 0);
+        return;
+    }
     if (service->type != TTY_SERVICE_TYPE_HOST_PORT)
         return;
     const uint32_t hostPort = ttyHostPortFind(service->name);

@@ -37,14 +37,9 @@ void lockout_f(ttySessionT *session)
 {
     session->lockedOut = 1;
     if (session->kind == TTY_KIND_NETWORK) {
-        const uint32_t peer = userTtyPeerAddressGet(session->ttyNumber);
         userAddressT address{};
-        address.family = USER_ADDRESS_IPV4;
-        address.bytes[0] = static_cast<uint8_t>(peer >> 24);
-        address.bytes[1] = static_cast<uint8_t>(peer >> 16);
-        address.bytes[2] = static_cast<uint8_t>(peer >> 8);
-        address.bytes[3] = static_cast<uint8_t>(peer);
-        userLockoutAddressAdd(&address);
+        if (userTtyPeerGet(session->ttyNumber, &address) != 0)
+            userLockoutAddressAdd(&address);
     } else {
         utlTimerStart(&session->lockoutTimer);
     }

@@ -206,7 +206,7 @@ TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
         const char *line;
         const char *expected;
     } cases[] = {
-        {"telnet 1.2.3.4", "Error (3033078): Telnet module unavailable on this product"},
+        {"ssh 1.2.3.4", "Error (3075078): SSH module unavailable on this product"},
         {"set dhcp", "Error (3070078): DHCP module unavailable on this product"},
         {"set stack", "Error (3120078): Stack module unavailable on this product"},
         {"ping 1.2.3.4", "Error (3058078): Ping module unavailable on this product"},

@@ -1,0 +1,147 @@
+// The telnet client from a logged-in session: the TELNET command's checks
+// and messages, an outgoing session to our own telnet server or to a
+// test-side host on port 23, its offer, CR NUL, and the close messages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cmd_driver.h"
+#include "ipg.h"
+#include "telnet.h"
+#include "telnet_peer.h"
+#include "tty.h"
+#include "tty_owner.h"
+#include "user.h"
+
+namespace {
+
+constexpr int IAC = 255, DO = 253, WILL = 251;
+
+class telnetClientTest : public telnetTest {
+protected:
+    void SetUp() override
+    {
+        telnetTest::SetUp();
+        ipGlobal_g.enabled = 1;
+        caller_ = telnetPortAttach(0);
+        ttyLoginNameSet(caller_, "manager");
+        ttyLoggedInSet(caller_, 1);
+    }
+    void TearDown() override
+    {
+        ipGlobal_g.enabled = 0;
+        ipGlobal_g.primaryNameServer = 0;
+        telnetTest::TearDown();
+    }
+    std::string Telnet(const std::string &host)
+    {
+        cmdDriverLineT how;
+        how.handle = static_cast<uint16_t>(caller_);
+        how.privilege = 0;
+        cmdDriverRun("telnet " + host, how);
+        run();
+        return Shown();
+    }
+    std::string Shown()
+    {
+        run();
+        return telnetPortShownTake();
+    }
+    // The caller types on its own line: joined, it goes to the session.
+    void Typed(const std::string &bytes)
+    {
+        ttyReceive(caller_, TtyReceivedMake(bytes));
+        run();
+    }
+
+    uint32_t caller_ = 0;
+};
+
+TEST_F(telnetClientTest, ToOurOwnServerReachesItsLoginPrompt)
+{
+    const std::string shown = Telnet("198.18.1.1");
+    EXPECT_NE(shown.find("Info (1033256): Attempting Telnet connection to 198.18.1.1, Please wait ..."),
+              std::string::npos)
+        << shown;
+    seconds(1);
+    const std::string remote = shown + Shown();
+    EXPECT_NE(remote.find("TELNET session now in ESTABLISHED state"), std::string::npos) << remote;
+    EXPECT_NE(remote.find("login:"), std::string::npos) << remote;
+    EXPECT_EQ(telnetSessionCount(), 2u) << "the outgoing and the incoming session";
+    EXPECT_NE(ttyConnectedGet(caller_), 0u);
+}
+
+TEST_F(telnetClientTest, OfferCrNulAndCloseAtAHostOnPort23)
+{
+    telnetListenClose(TELNET_LISTEN_HELD_CONFIG);
+    ASSERT_NE(listen(23), nullptr);
+    telnetConfig_g.insertNull = 1;
+    Telnet("198.18.1.1");
+    EXPECT_EQ(received(), telnetBytes({IAC, DO, 1, IAC, WILL, 3, IAC, DO, 3}));
+    // An outgoing session lets the server echo and refuses to echo itself.
+    tcpTcbT *host = user_.tcbs.back();
+    ASSERT_EQ(host->tcpConnState, TCP_STATE_ESTABLISHED);
+    TCP_SendData(host, reinterpret_cast<const uint8_t *>("\xff\xfd\x01"), 3, 0);
+    run();
+    EXPECT_EQ(received(), telnetBytes({IAC, 252, 1}));
+
+    Typed("ls\r");
+    EXPECT_EQ(received(), std::string("ls\r\0", 4));
+
+    TCP_Close(host);
+    seconds(2);
+    EXPECT_NE(Shown().find("TELNET session now CLOSED."), std::string::npos);
+    EXPECT_EQ(ttyConnectedGet(caller_), 0u);
+}
+
+TEST_F(telnetClientTest, RefusedConnectionIsUnableToConnect)
+{
+    telnetListenClose(TELNET_LISTEN_HELD_CONFIG);
+    std::string shown = Telnet("198.18.1.1");
+    ticks(50);
+    shown += Shown();
+    EXPECT_NE(shown.find("TELNET session unable to connect to remote host."), std::string::npos) << shown;
+    EXPECT_EQ(telnetSessionCount(), 0u);
+}
+
+TEST_F(telnetClientTest, CommandRefusals)
+{
+    // Five busy connection slots (the caller's output then goes to its
+    // current peer, which the same fake owner writes).
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(ttyConnect(caller_, telnetPortAttach(0, TTY_KIND_REDIRECT)), 1u) << i;
+    const std::string full = Telnet("198.18.1.1");
+    EXPECT_NE(full.find("There are no free sessions available"), std::string::npos) << full;
+    ttyConnectionsRelease(caller_);
+
+    // No telnet permission, for TELNET and RTELNET alike.
+    userFindByName("manager")->telnet = 0;
+    EXPECT_NE(Telnet("198.18.1.1").find("Outbound Telnet connections not permitted"), std::string::npos);
+    cmdDriverLineT how;
+    how.handle = static_cast<uint16_t>(caller_);
+    cmdDriverRun("rtelnet 198.18.1.1", how);
+    EXPECT_NE(Shown().find("Outbound Telnet connections not permitted"), std::string::npos);
+    userFindByName("manager")->telnet = 1;
+    // No logged-in user.
+    ttyLoginNameSet(caller_, "");
+    EXPECT_NE(Telnet("198.18.1.1").find("Outbound Telnet connections not permitted"), std::string::npos);
+    ttyLoginNameSet(caller_, "manager");
+
+    // No name server for a name; with one the name is looked up.
+    EXPECT_NE(Telnet("nosuchhost").find("(3005323)"), std::string::npos);
+    ipGlobal_g.primaryNameServer = 0xC6120102;
+    const std::string looked = Telnet("nosuchhost");
+    EXPECT_NE(looked.find("(1005327)"), std::string::npos) << looked;
+    EXPECT_NE(looked.find("(3005322)"), std::string::npos) << looked;
+    EXPECT_EQ(ttyStateGet(caller_), TTY_STATE_COMMAND);
+
+    // No free record.
+    for (telnetSessionT &record : telnetSessionTable_g)
+        record.inUse = 1;
+    EXPECT_NE(Telnet("198.18.1.1").find("\r\nTELNET. No free host ports\r\n"), std::string::npos);
+    for (telnetSessionT &record : telnetSessionTable_g)
+        record.inUse = 0;
+    EXPECT_EQ(telnetSessionCount(), 0u);
+}
+
+}  // namespace
