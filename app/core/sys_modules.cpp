@@ -22,6 +22,7 @@
 #include "user.h"
 
 #include "utlcmd.h"
+#include "vlan.h"
 
 const char *const moduleNames_g[MODULE_COUNT] = {
     /*   0 */ "Unused",
@@ -414,7 +415,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  86 */ {},
     /*  87 */ {switchInitialise, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  88 */ {},
-    /*  89 */ {},
+    /*  89 */ {vlanInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  90 */ {},
     /*  91 */ {},
     /*  92 */ {},

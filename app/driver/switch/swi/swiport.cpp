@@ -173,6 +173,7 @@ void switchPortInitialise(switchInstanceT *instance, absPortNumT port, uint32_t 
     record->siModeReq = record->defaultMode;
     record->siModeAct = record->fixedSpeed == 0 ? (record->siModeAct | STATUS_PUSH) : STATUS_FIXED;
     utlTimerInitInQueue(&record->linkUpTimer, &switchDebugQueue_g, nullptr, 0);
+    utlTimerInitInQueue(&record->thrashTimer, &switchDebugQueue_g, nullptr, 0);
     record->resetHold = 0;
     record->learnLimit = 0;
     record->relearn = 0;
