@@ -15,8 +15,10 @@
 #include "vlan.h"
 
 // The module's numbered message "Internal error: %s" (error).
-inline constexpr uint32_t VLAN_MSG_INTERNAL_ERROR = 256;
+inline constexpr uint32_t VLAN_MSG_INTERNAL_ERROR = 333;
 void vlanInternalError(uint32_t out, const char *text);
+// Prints the module's numbered message with its arguments.
+void vlanMsg(uint32_t out, uint32_t severity, uint32_t number, ...);
 void vlanMsgTableInstall();
 
 // The source name the receive messages carry.

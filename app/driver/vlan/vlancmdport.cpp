@@ -1,0 +1,96 @@
+// ADD VLAN PORT, DELETE VLAN PORT and SET VLAN PORT FRAME: membership and
+// tagging changes by command, after their checks.
+#include "user.h"
+#include "utlmsg.h"
+#include "utlstr.h"
+#include "vlancmdint.h"
+#include "vlancmdparam.h"
+
+namespace {
+
+// The VLAN the command names; ALL is refused with 274.
+vlanRecordT *commandVlan_f(uint32_t out)
+{
+    const vlanKeyT &key = vlanCmdParams_g.key;
+    if (utlStringCaseCompare(key.name, "ALL") == 0) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_ALL_VLANS);
+        return nullptr;
+    }
+    vlanRecordT *vlan = vlanListFind(&key);
+    if (vlan == nullptr)
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NO_VLAN);
+    return vlan;
+}
+
+bool portsGiven_f(uint32_t out)
+{
+    if (vlanCmdGiven(VLAN_PAR_PORT) && switchPortMapIsEmpty(&vlanCmdParams_g.ports) == 0)
+        return true;
+    vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_CMSG_REQUIRED, "PORT");
+    return false;
+}
+
+}  // namespace
+
+int32_t vlanCmdAdd(cmdContextT *context, const utlCmdRecordT *)
+{
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    const uint32_t out = vlanCmdOut(context);
+    vlanRecordT *vlan = commandVlan_f(out);
+    if (vlan == nullptr || !portsGiven_f(out))
+        return 0;
+    const vlanCmdParamsT &params = vlanCmdParams_g;
+    const uint32_t tagged = params.frame == VLAN_FRAME_TAGGED ? 1 : 0;
+    const uint32_t uplink = vlanCmdGiven(VLAN_PAR_UPLINK) ? 1 : 0;
+    if (vlan->isNested != 0 && tagged != 0) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NOT_ALLOWED_VLAN, "NESTED");
+        return 0;
+    }
+    if (vlanCmdPortAddCheck(vlan, &params.ports, tagged, uplink, &params, out) == 0)
+        return 0;
+    if (vlanAddPorts(vlan, &params.ports, tagged, uplink, out, 1, 0) == 0)
+        return 0;
+    if (vlan->isNested != 0) {
+        switchPortMapMerge(&params.ports,
+                           params.nestedType == VLAN_NESTED_CORE ? &vlan->corePorts : &vlan->customerPorts);
+    }
+    return vlanCmdSuccess(context);
+}
+
+int32_t vlanCmdDelete(cmdContextT *context, const utlCmdRecordT *)
+{
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    const uint32_t out = vlanCmdOut(context);
+    vlanRecordT *vlan = commandVlan_f(out);
+    if (vlan == nullptr || !portsGiven_f(out))
+        return 0;
+    const switchPortMapT &ports = vlanCmdParams_g.ports;
+    if (vlanCmdPortDeleteCheck(vlan, &ports, out) == 0)
+        return 0;
+    if (vlanDeletePorts(vlan, &ports, out, 1, 0) == 0)
+        return 0;
+    switchPortMapSubtract(&ports, &vlan->corePorts);
+    switchPortMapSubtract(&ports, &vlan->customerPorts);
+    return vlanCmdSuccess(context);
+}
+
+int32_t vlanCmdSet(cmdContextT *context, const utlCmdRecordT *)
+{
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    const uint32_t out = vlanCmdOut(context);
+    vlanRecordT *vlan = commandVlan_f(out);
+    if (vlan == nullptr || !portsGiven_f(out))
+        return 0;
+    if (vlan->isNested != 0) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NOT_ALLOWED_VLAN, "nested");
+        return 0;
+    }
+    const uint32_t tagged = vlanCmdParams_g.frame == VLAN_FRAME_TAGGED ? 1 : 0;
+    if (vlanCmdPortFrameCheck(vlan, &vlanCmdParams_g.ports, tagged, out) == 0)
+        return 0;
+    vlanPortsTaggingChange(vlan, &vlanCmdParams_g.ports, tagged, out);
+    return vlanCmdSuccess(context);
+}
