@@ -78,6 +78,9 @@ TEST_F(SystemTtyEditTest, HelpOnAHalfTypedLineGivesTheLineBack)
 {
     const size_t from = Mark();
     ASSERT_TRUE(SystemInputWrite(&launcher_, "show ?"));
+    // SHOW's options fill more than a page: the pager runs on.
+    ASSERT_TRUE(Shows(MORE, from));
+    ASSERT_TRUE(SystemInputWrite(&launcher_, "c"));
     ASSERT_TRUE(Shows("TTY", from)) << "the help lists SHOW's options";
     ASSERT_TRUE(Shows("Manager > show ", from));
     EXPECT_TRUE(Type("tty\r", "Instance .................. 16"));

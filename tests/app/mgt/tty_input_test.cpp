@@ -318,14 +318,15 @@ TEST_F(ttyInputTest, HistorySearchFindsTheNewestEntryBeginningWithTheLine)
 
 TEST_F(ttyInputTest, HelpHandsTheLineOverAndGivesItBack)
 {
-    Type("show ?");
+    // A verb whose options fit one page.
+    Type("reset ?");
     const std::string output = Written();
-    const std::string back = std::string("\r\n") + PROMPT + "show ";
+    const std::string back = std::string("\r\n") + PROMPT + "reset ";
     ASSERT_GE(output.size(), back.size());
-    EXPECT_EQ(output.rfind("show \r\n", 0), 0u) << output;
+    EXPECT_EQ(output.rfind("reset \r\n", 0), 0u) << output;
     EXPECT_EQ(output.substr(output.size() - back.size()), back) << output;
-    EXPECT_GT(output.size(), std::string("show \r\n").size() + back.size()) << "help was printed";
-    EXPECT_EQ(Line(), (lineT{"show ", 0}));
+    EXPECT_GT(output.size(), std::string("reset \r\n").size() + back.size()) << "help was printed";
+    EXPECT_EQ(Line(), (lineT{"reset ", 0}));
 
     // At the password prompt '?' is a character like any other.
     Type("\x15");
