@@ -178,6 +178,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable system security mode, and delete all sensitive data files", disableSystemTable_f},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Disable the trigger facility, or the specified trigger", &trgCmdDisableRecord_g},
+    {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
+     "Disable packet or all debugging for one or all VLANs", &vlanCmdDisableRecord_g},
     END_f,
 };
 
@@ -191,6 +193,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Turn on system security to protect sensitive files, such as keys", enableSystemTable_f},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Enable the trigger facility, or the specified trigger", &trgCmdEnableRecord_g},
+    {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
+     "Enable packet or all debugging for one or all VLANs", &vlanCmdEnableRecord_g},
     END_f,
 };
 

@@ -10,6 +10,8 @@ extern const utlCmdRecordT vlanCmdAddRecord_g;
 extern const utlCmdRecordT vlanCmdCreateRecord_g;
 extern const utlCmdRecordT vlanCmdDeleteRecord_g;
 extern const utlCmdRecordT vlanCmdDestroyRecord_g;
+extern const utlCmdRecordT vlanCmdDisableRecord_g;
+extern const utlCmdRecordT vlanCmdEnableRecord_g;
 extern const utlCmdRecordT vlanCmdSetRecord_g;
 extern const utlCmdRecordT vlanCmdShowRecord_g;
 

@@ -12,6 +12,9 @@
 inline constexpr uint8_t VLAN_PAR_VLAN = 0;
 inline constexpr uint8_t VLAN_PAR_PORT = 1;
 inline constexpr uint8_t VLAN_PAR_FRAME = 2;
+inline constexpr uint8_t VLAN_PAR_DEBUG = 3;
+inline constexpr uint8_t VLAN_PAR_OUTPUT = 4;
+inline constexpr uint8_t VLAN_PAR_TIMEOUT = 5;
 inline constexpr uint8_t VLAN_PAR_VID = 6;
 inline constexpr uint8_t VLAN_PAR_PRIVATE = 24;
 inline constexpr uint8_t VLAN_PAR_UPLINK = 25;
@@ -86,6 +89,9 @@ struct vlanCmdParamsT {
     switchPortMapT ports;
     uint32_t portsAll;
     uint32_t frame;
+    uint32_t debug;
+    uint32_t output;
+    uint32_t timeout;
     uint32_t nestedType;
     uint8_t present[VLAN_PAR_SLOTS];
 };

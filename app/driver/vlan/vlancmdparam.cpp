@@ -162,6 +162,7 @@ int32_t vlanCmdParamsReset(cmdContextT *context, const utlCmdRecordT *)
     context->module = VLAN_MODULE_ID;
     vlanCmdParams_g = vlanCmdParamsT{};
     vlanCmdParams_g.nestedType = VLAN_NESTED_NONE;
+    vlanCmdParams_g.output = VLAN_CONSOLE;
     return 1;
 }
 
@@ -189,6 +190,15 @@ int32_t vlanCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
             portListStore_f(context, static_cast<const uint32_t *>(value), size, &params.ports));
     case VLAN_PAR_FRAME:
         params.frame = valueOf_f(value, size);
+        return 1;
+    case VLAN_PAR_DEBUG:
+        params.debug = valueOf_f(value, size);
+        return 1;
+    case VLAN_PAR_OUTPUT:
+        params.output = valueOf_f(value, size);
+        return 1;
+    case VLAN_PAR_TIMEOUT:
+        params.timeout = valueOf_f(value, size);
         return 1;
     case VLAN_PAR_NESTED:
         params.nestedType = given ? valueOf_f(value, size) : VLAN_NESTED_NONE;

@@ -19,3 +19,7 @@ int32_t vlanCmdDelete(cmdContextT *context, const utlCmdRecordT *record);
 int32_t vlanCmdDestroy(cmdContextT *context, const utlCmdRecordT *record);
 int32_t vlanCmdSet(cmdContextT *context, const utlCmdRecordT *record);
 int32_t vlanCmdShow(cmdContextT *context, const utlCmdRecordT *record);
+int32_t vlanCmdEnableDebug(cmdContextT *context, const utlCmdRecordT *record);
+int32_t vlanCmdDisableDebug(cmdContextT *context, const utlCmdRecordT *record);
+// SHOW VLAN DEBUG, which SHOW VLAN hands over to.
+int32_t vlanCmdShowDebug(cmdContextT *context);

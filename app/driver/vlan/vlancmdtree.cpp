@@ -10,6 +10,7 @@ constexpr uint8_t TYPE_DECIMAL = 0;
 constexpr uint8_t TYPE_STRING = 2;
 constexpr uint8_t TYPE_KEYWORD = 9;
 constexpr uint8_t TYPE_CUSTOM = 10;
+constexpr uint8_t TYPE_DECIMAL_OR_KEYWORD = 13;
 constexpr uint32_t REQUIRED = UTL_CMD_PARAM_VALUE_REQUIRED;
 constexpr uint32_t NO_VALUE = UTL_CMD_PARAM_NO_VALUE;
 // Letters, digits, "-" and "_": the word characters.
@@ -19,6 +20,10 @@ const utlKeywordT frames_f[] = {
     {"\005UNTAGGED", EXACT, 0, VLAN_FRAME_UNTAGGED}, {"\003TAGGED", EXACT, 0, VLAN_FRAME_TAGGED}, {nullptr, 0, 0, 0}};
 const utlKeywordT nestedTypes_f[] = {
     {"\003CUSTOMER", EXACT, 0, VLAN_NESTED_CUSTOMER}, {"\003CORE", EXACT, 0, VLAN_NESTED_CORE}, {nullptr, 0, 0, 0}};
+
+const utlKeywordT debugModes_f[] = {{"\003ALL", EXACT, 0, 15}, {"\003PKT", EXACT, 0, VLAN_DEBUG_PKT}, {nullptr, 0, 0, 0}};
+const utlKeywordT outputs_f[] = {{"\003CONSOLE", EXACT, 0, VLAN_CONSOLE}, {nullptr, 0, 0, 0}};
+const utlKeywordT timeoutNone_f[] = {{"\004NONE", EXACT, 0, 0}, {nullptr, 0, 0, 0}};
 
 constexpr utlCmdParamT VLAN_P{"\004VLAN", EXACT, 0, TYPE_STRING, VLAN_PAR_VLAN,
                               REQUIRED | UTL_CMD_PARAM_CHAR_CLASSES, NAME_CLASS, 0, 0,
@@ -47,6 +52,20 @@ constexpr utlCmdParamT UPLINK_P{"\003UPLINK", EXACT, 0, TYPE_KEYWORD, VLAN_PAR_U
                                 "Specifies that ports are to be added to the VLAN as uplink ports", nullptr};
 constexpr utlCmdParamT NESTEDTYPE_P{"\003NESTEDTYPE", EXACT, 0, TYPE_KEYWORD, VLAN_PAR_NESTED, 0, nestedTypes_f, 0,
                                     0, "The role of the ports in a nested VLAN", nullptr};
+// DISABLE and ENABLE take a VLAN name of any characters.
+constexpr utlCmdParamT DEBUG_VLAN_P{"\004VLAN", EXACT, 0, TYPE_STRING, VLAN_PAR_VLAN, REQUIRED, 0, 0, 0,
+                                    "The name or VID of the VLAN, or ALL", nullptr};
+constexpr utlCmdParamT DISABLE_DEBUG_P{"\003DEBUG", EXACT, 0, TYPE_KEYWORD, VLAN_PAR_DEBUG, REQUIRED, debugModes_f,
+                                       0, 0, "Specifies the VLAN debugging mode to be disabled", nullptr};
+constexpr utlCmdParamT ENABLE_DEBUG_P{"\003DEBUG", EXACT, 0, TYPE_KEYWORD, VLAN_PAR_DEBUG, REQUIRED, debugModes_f, 0,
+                                      0, "Specifies the VLAN debugging mode to be enabled", nullptr};
+constexpr utlCmdParamT OUTPUT_P{"\003OUTPUT", EXACT, 0, TYPE_KEYWORD, VLAN_PAR_OUTPUT, REQUIRED, outputs_f, 0, 0,
+                                "Specifies that debugging information produced is sent to console", nullptr};
+constexpr utlCmdParamT TIMEOUT_P{"\005TIMEOUT", EXACT, 0, TYPE_DECIMAL_OR_KEYWORD, VLAN_PAR_TIMEOUT,
+                                 REQUIRED | UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX, timeoutNone_f, 1, 4000000000u,
+                                 "Time in seconds when debugging is enabled on the specified VLAN", nullptr};
+constexpr utlCmdParamT SHOW_DEBUG_P{"\003DEBUG", EXACT, 0, TYPE_KEYWORD, VLAN_PAR_DEBUG, NO_VALUE, 0, 0, 0,
+                                    "Displays debugging information for all Vlans", nullptr};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
 constexpr utlCmdParamT addParams_f[] = {VLAN_P, ADD_PORT_P, ADD_FRAME_P, UPLINK_P, NESTEDTYPE_P, END_P};
@@ -54,7 +73,9 @@ constexpr utlCmdParamT createParams_f[] = {VLAN_P, VID_P, PRIVATE_P, NESTED_P, E
 constexpr utlCmdParamT deleteParams_f[] = {VLAN_P, DELETE_PORT_P, END_P};
 constexpr utlCmdParamT destroyParams_f[] = {VLAN_P, END_P};
 constexpr utlCmdParamT setParams_f[] = {VLAN_P, SET_PORT_P, SET_FRAME_P, END_P};
-constexpr utlCmdParamT showParams_f[] = {SHOW_VLAN_P, SHOW_PORT_P, END_P};
+constexpr utlCmdParamT showParams_f[] = {SHOW_VLAN_P, SHOW_PORT_P, SHOW_DEBUG_P, END_P};
+constexpr utlCmdParamT disableParams_f[] = {DEBUG_VLAN_P, DISABLE_DEBUG_P, END_P};
+constexpr utlCmdParamT enableParams_f[] = {DEBUG_VLAN_P, ENABLE_DEBUG_P, OUTPUT_P, TIMEOUT_P, END_P};
 
 }  // namespace
 
@@ -70,3 +91,7 @@ const utlCmdRecordT vlanCmdSetRecord_g{"SET VLAN", setParams_f, vlanCmdParamsRes
                                        nullptr};
 const utlCmdRecordT vlanCmdShowRecord_g{"SHOW VLAN", showParams_f, vlanCmdParamsReset, vlanCmdParamStore,
                                         vlanCmdShow, nullptr};
+const utlCmdRecordT vlanCmdDisableRecord_g{"DISABLE VLAN", disableParams_f, vlanCmdParamsReset, vlanCmdParamStore,
+                                           vlanCmdDisableDebug, nullptr};
+const utlCmdRecordT vlanCmdEnableRecord_g{"ENABLE VLAN", enableParams_f, vlanCmdParamsReset, vlanCmdParamStore,
+                                          vlanCmdEnableDebug, nullptr};

@@ -192,7 +192,7 @@ void portDetail_f(uint32_t out, absPortNumT port, const vlanRecordT *vlan)
 
 bool allVlans_f()
 {
-    return !vlanCmdGiven(VLAN_PAR_VLAN) || vlanCmdParams_g.key.name[0] == '\0' && vlanCmdParams_g.key.vid == 0 ||
+    return !vlanCmdGiven(VLAN_PAR_VLAN) || (vlanCmdParams_g.key.name[0] == '\0' && vlanCmdParams_g.key.vid == 0) ||
            utlStringCaseCompare(vlanCmdParams_g.key.name, "ALL") == 0;
 }
 
@@ -255,6 +255,8 @@ int32_t showPorts_f(uint32_t out)
 int32_t vlanCmdShow(cmdContextT *context, const utlCmdRecordT *)
 {
     const uint32_t out = vlanCmdOut(context);
+    if (vlanCmdGiven(VLAN_PAR_DEBUG))
+        return vlanCmdShowDebug(context);
     if (vlanCmdGiven(VLAN_PAR_PORT))
         return showPorts_f(out);
     if (allVlans_f()) {

@@ -171,6 +171,37 @@ TEST_F(VlanCmd, ShowVlanPrintsTheVlansBlock)
     EXPECT_EQ(ports.find(" Port .......................... 4\r\n"), std::string::npos) << ports;
 }
 
+TEST_F(VlanCmd, DebugCommandsSetEachVlansModesOutputAndTimer)
+{
+    Ok("create vlan=sales vid=10");
+    Ok("enable vlan=all debug=pkt timeout=60");
+    for (uint32_t vid : {1u, 10u}) {
+        const vlanRecordT *vlan = vlanGetVlanPt(vid);
+        EXPECT_EQ(vlan->debugFlags, VLAN_DEBUG_PKT);
+        EXPECT_EQ(vlan->debugOutput, VLAN_CONSOLE);
+        EXPECT_EQ(vlan->debugTimeout, 60u);
+        EXPECT_EQ(utlTimerIsRunning(&vlan->debugTimer), 1u);
+    }
+    EXPECT_EQ(Run("enable vlan=10 debug=pkt timeout=0").find("Operation successful"), std::string::npos);
+    const std::string shown = Run("show vlan debug");
+    const std::string row = "  Vlan1     PKT" + std::string(23, ' ') + "16         60        \r\n";
+    EXPECT_NE(shown.find("\r\n  Vlan      Enabled Debug Modes       Output     Timeout\r\n  " + std::string(76, '-') +
+                         "\r\n" + row + "  " + std::string(76, '-') + "\r\n"),
+              std::string::npos)
+        << shown;
+    Ok("disable vlan=10 debug=all");
+    const vlanRecordT *vlan = vlanGetVlanPt(10);
+    EXPECT_EQ(vlan->debugFlags, 0u);
+    EXPECT_EQ(vlan->debugTimeout, 60u);
+    EXPECT_EQ(utlTimerIsRunning(&vlan->debugTimer), 1u);
+    EXPECT_NE(Run("show vlan debug").find("  Vlan10    None\r\n"), std::string::npos);
+    Ok("enable vlan=10 debug=pkt timeout=none");
+    EXPECT_EQ(utlTimerIsRunning(&vlan->debugTimer), 0u);
+    EXPECT_EQ(vlan->debugTimeout, 0u);
+    EXPECT_NE(Run("show vlan=10 debug").find("A value was given for parameter VLAN, but it does not accept values"),
+              std::string::npos);
+}
+
 TEST_F(VlanCmd, TheConfigurationRebuildsTheSameVlans)
 {
     EXPECT_EQ(Config(1), "\r\n# VLAN general configuration\r\n");
