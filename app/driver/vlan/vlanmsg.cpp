@@ -176,6 +176,8 @@ void vlanMsgTableInstall()
 
 void vlanMsg(uint32_t out, uint32_t severity, uint32_t number, ...)
 {
+    if (out == VLAN_SILENT)
+        return;
     va_list arguments;
     va_start(arguments, number);
     utlMsgPrintV(static_cast<utlPrintHandleT>(out), utlMsgCodeMake(severity, VLAN_MODULE_ID, number), arguments);
