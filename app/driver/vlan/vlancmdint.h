@@ -107,6 +107,9 @@ int32_t vlanCmdSuccess(const cmdContextT *context);
 
 // The display number of a port, as the messages print it.
 uint32_t vlanPortDisplay(absPortNumT port);
+// Adds the ports first..last (display numbers, either order) when every one
+// is a switch port; else 0 after message 260 or 272 naming the first that is not.
+uint32_t vlanPortRangeAdd(uint32_t out, uint64_t first, uint64_t last, switchPortMapT *map);
 
 // The command checks: 1 allows, 0 refused after its message.
 uint32_t vlanCmdCreateCheck(const vlanKeyT *key, uint32_t refuseGarpNames, uint32_t print, uint32_t out);

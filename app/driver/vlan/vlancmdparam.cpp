@@ -1,5 +1,6 @@
 // The VLAN commands' parameters: the record the parser fills, the store
 // callbacks that check each value, and the PORT= value parser.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -43,44 +44,13 @@ uint32_t numberOf_f(const char *text, uint32_t length)
     return number > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(number);
 }
 
-// The lowest and highest display numbers of the switch ports.
-void portBounds_f(uint32_t *low, uint32_t *high)
-{
-    *low = 0;
-    *high = 0;
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        const uint32_t shown = switchPortGetDisplayNum(port);
-        if (*low == 0 || shown < *low)
-            *low = shown;
-        if (shown > *high)
-            *high = shown;
-    }
-}
-
-// Converts pairs of display numbers into the port map; 0 after message
-// 260 or 272 for a number naming no switch port.
+// Converts pairs of display numbers into the port map; 0 after the refusal
+// of a number naming no switch port.
 uint32_t portListStore_f(const cmdContextT *context, const uint32_t *list, uint32_t words, switchPortMapT *map)
 {
-    uint32_t low = 0;
-    uint32_t high = 0;
-    portBounds_f(&low, &high);
-    const uint32_t out = vlanCmdOut(context);
     for (uint32_t i = 0; i + 1 < words; i += 2) {
-        for (uint64_t shown = list[i]; shown <= list[i + 1]; ++shown) {
-            if (shown < low) {
-                vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PORT_MIN, static_cast<uint32_t>(shown), low);
-                return 0;
-            }
-            const absPortNumT port = shown > high ? SWITCH_PORT_NONE
-                                                  : switchPortGetAbsPortNum(static_cast<uint32_t>(shown));
-            if (port == SWITCH_PORT_NONE || switchPortIsValid(port) == 0) {
-                vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PORT_MAX, static_cast<uint32_t>(shown), high);
-                return 0;
-            }
-            switchPortMapAddPort(map, port);
-        }
+        if (vlanPortRangeAdd(vlanCmdOut(context), list[i], list[i + 1], map) == 0)
+            return 0;
     }
     return 1;
 }
@@ -155,6 +125,38 @@ int32_t vlanCmdSuccess(const cmdContextT *context)
 uint32_t vlanPortDisplay(absPortNumT port)
 {
     return switchPortGetDisplayNum(port);
+}
+
+uint32_t vlanPortRangeAdd(uint32_t out, uint64_t first, uint64_t last, switchPortMapT *map)
+{
+    uint32_t low = 0;
+    uint32_t high = 0;
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        const uint32_t shown = switchPortGetDisplayNum(port);
+        if (low == 0 || shown < low)
+            low = shown;
+        if (shown > high)
+            high = shown;
+    }
+    if (first > last)
+        std::swap(first, last);
+    if (first < low) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PORT_MIN, static_cast<uint32_t>(first), low);
+        return 0;
+    }
+    for (uint64_t shown = first; shown <= last; ++shown) {
+        const absPortNumT named = shown > high ? SWITCH_PORT_NONE : switchPortGetAbsPortNum(static_cast<uint32_t>(shown));
+        if (named == SWITCH_PORT_NONE || switchPortIsValid(named) == 0) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PORT_MAX, static_cast<uint32_t>(std::min<uint64_t>(shown, 0xFFFFFFFFu)),
+                    high);
+            return 0;
+        }
+    }
+    for (uint64_t shown = first; shown <= last; ++shown)
+        switchPortMapAddPort(map, switchPortGetAbsPortNum(static_cast<uint32_t>(shown)));
+    return 1;
 }
 
 int32_t vlanCmdParamsReset(cmdContextT *context, const utlCmdRecordT *)

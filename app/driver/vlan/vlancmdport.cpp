@@ -22,24 +22,30 @@ vlanRecordT *commandVlan_f(uint32_t out)
     return vlan;
 }
 
-bool portsGiven_f(uint32_t out)
+// The opening of the three commands: the privilege check, the VLAN and
+// its ports; nullptr after a refusal.
+vlanRecordT *opening_f(cmdContextT *context)
 {
+    if (userSecurityOfficerCheck(context) == 0)
+        return nullptr;
+    const uint32_t out = vlanCmdOut(context);
+    vlanRecordT *vlan = commandVlan_f(out);
+    if (vlan == nullptr)
+        return nullptr;
     if (vlanCmdGiven(VLAN_PAR_PORT) && switchPortMapIsEmpty(&vlanCmdParams_g.ports) == 0)
-        return true;
+        return vlan;
     vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_CMSG_REQUIRED, "PORT");
-    return false;
+    return nullptr;
 }
 
 }  // namespace
 
 int32_t vlanCmdAdd(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (userSecurityOfficerCheck(context) == 0)
+    vlanRecordT *vlan = opening_f(context);
+    if (vlan == nullptr)
         return 0;
     const uint32_t out = vlanCmdOut(context);
-    vlanRecordT *vlan = commandVlan_f(out);
-    if (vlan == nullptr || !portsGiven_f(out))
-        return 0;
     const vlanCmdParamsT &params = vlanCmdParams_g;
     const uint32_t tagged = params.frame == VLAN_FRAME_TAGGED ? 1 : 0;
     const uint32_t uplink = vlanCmdGiven(VLAN_PAR_UPLINK) ? 1 : 0;
@@ -60,12 +66,10 @@ int32_t vlanCmdAdd(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t vlanCmdDelete(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (userSecurityOfficerCheck(context) == 0)
+    vlanRecordT *vlan = opening_f(context);
+    if (vlan == nullptr)
         return 0;
     const uint32_t out = vlanCmdOut(context);
-    vlanRecordT *vlan = commandVlan_f(out);
-    if (vlan == nullptr || !portsGiven_f(out))
-        return 0;
     const switchPortMapT &ports = vlanCmdParams_g.ports;
     if (vlanCmdPortDeleteCheck(vlan, &ports, out) == 0)
         return 0;
@@ -78,12 +82,10 @@ int32_t vlanCmdDelete(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t vlanCmdSet(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (userSecurityOfficerCheck(context) == 0)
+    vlanRecordT *vlan = opening_f(context);
+    if (vlan == nullptr)
         return 0;
     const uint32_t out = vlanCmdOut(context);
-    vlanRecordT *vlan = commandVlan_f(out);
-    if (vlan == nullptr || !portsGiven_f(out))
-        return 0;
     if (vlan->isNested != 0) {
         vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NOT_ALLOWED_VLAN, "nested");
         return 0;

@@ -2,63 +2,18 @@
 // a wanted change, and the planner that turns the wanted untagged and
 // tagged members into the changes to make. Refusals go to handle 9, which
 // the message system hands to the GUI as the command response.
+#include <algorithm>
+
 #include "utlmsg.h"
 #include "vlancmdint.h"
 #include "vlangui.h"
 
 namespace {
 
-// Numbers above this are no port of any unit: the parse refuses them
-// before they are added up any further.
+// No port of any unit has a number this large: longer numbers stop here.
 constexpr uint64_t NUMBER_LIMIT = 100000;
 
 enum class stateT { START, NUMBER, RANGE_START, RANGE_LAST, SKIP_NUMBER, SKIP_LAST };
-
-// The switch's lowest and highest display numbers.
-void bounds_f(uint32_t *low, uint32_t *high)
-{
-    *low = 0;
-    *high = 0;
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        const uint32_t shown = switchPortGetDisplayNum(port);
-        if (*low == 0 || shown < *low)
-            *low = shown;
-        if (shown > *high)
-            *high = shown;
-    }
-}
-
-// Adds ports first..last (display numbers) when every one exists; else the
-// refusal naming the first that does not.
-bool rangeAdd_f(uint64_t first, uint64_t last, switchPortMapT *map)
-{
-    uint32_t low = 0;
-    uint32_t high = 0;
-    bounds_f(&low, &high);
-    if (first > last) {
-        const uint64_t swap = first;
-        first = last;
-        last = swap;
-    }
-    if (first < low) {
-        vlanMsg(VLAN_GUI_HANDLE, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PORT_MIN, static_cast<uint32_t>(first), low);
-        return false;
-    }
-    for (uint64_t shown = first; shown <= last; ++shown) {
-        const absPortNumT port =
-            shown > high ? SWITCH_PORT_NONE : switchPortGetAbsPortNum(static_cast<uint32_t>(shown));
-        if (port == SWITCH_PORT_NONE || switchPortIsValid(port) == 0) {
-            const uint32_t named = shown >= NUMBER_LIMIT ? static_cast<uint32_t>(NUMBER_LIMIT) : static_cast<uint32_t>(shown);
-            vlanMsg(VLAN_GUI_HANDLE, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PORT_MAX, named, high);
-            return false;
-        }
-    }
-    for (uint64_t shown = first; shown <= last; ++shown)
-        switchPortMapAddPort(map, switchPortGetAbsPortNum(static_cast<uint32_t>(shown)));
-    return true;
-}
 
 vlanRecordT *vlanOfVid_f(uint32_t vid)
 {
@@ -105,13 +60,9 @@ uint32_t vlanGuiPortListParse(const char *text, switchPortMapT *map)
                 state = stateT::NUMBER;
             else if (state == stateT::RANGE_START)
                 state = stateT::RANGE_LAST;
-            number = number * 10 + static_cast<uint64_t>(c - '0');
+            // Held at the limit, which names no port: the range add refuses it.
+            number = std::min<uint64_t>(number * 10 + static_cast<uint64_t>(c - '0'), NUMBER_LIMIT);
             digits = true;
-            if (number >= NUMBER_LIMIT) {
-                vlanMsg(VLAN_GUI_HANDLE, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PORT_MAX,
-                        static_cast<uint32_t>(NUMBER_LIMIT), 0u);
-                return 0;
-            }
             continue;
         }
         const bool end = c == '\0';
@@ -130,9 +81,9 @@ uint32_t vlanGuiPortListParse(const char *text, switchPortMapT *map)
             continue;
         }
         if (end || c == ',') {
-            if (state == stateT::NUMBER && digits && !rangeAdd_f(number, number, &parsed))
+            if (state == stateT::NUMBER && digits && !vlanPortRangeAdd(VLAN_GUI_HANDLE, number, number, &parsed))
                 return 0;
-            if (state == stateT::RANGE_LAST && digits && !rangeAdd_f(first, number, &parsed))
+            if (state == stateT::RANGE_LAST && digits && !vlanPortRangeAdd(VLAN_GUI_HANDLE, first, number, &parsed))
                 return 0;
             if (end)
                 break;
