@@ -26,6 +26,7 @@
 
 #include "utlcmd.h"
 #include "vlan.h"
+#include "vlancmd.h"
 
 const char *const moduleNames_g[MODULE_COUNT] = {
     /*   0 */ "Unused",
@@ -418,7 +419,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  86 */ {},
     /*  87 */ {switchInitialise, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  88 */ {},
-    /*  89 */ {vlanInit, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, nullptr},
     /*  90 */ {},
     /*  91 */ {},
     /*  92 */ {},

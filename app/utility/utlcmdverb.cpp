@@ -34,6 +34,7 @@
 #include "user.h"
 #include "utlcmd.h"
 #include "utlgen.h"
+#include "vlancmd.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ constexpr uint8_t IP_f = 5;
 constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t STACK_f = 120;
 constexpr uint8_t ETH_f = ETH_MODULE_ID;
+constexpr uint8_t VLAN_f = 89;
 
 constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
@@ -91,6 +93,8 @@ const utlCmdEntryT addTable_f[] = {
      &scrAddRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Add a script, to specify the commands to run when triggered", &trgCmdAddRecord_g},
+    {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
+     "Add ports to the specified VLAN or enable bridging for the VLAN", &vlanCmdAddRecord_g},
     END_f,
 };
 
@@ -116,6 +120,8 @@ const utlCmdEntryT deleteTable_f[] = {
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Close or abort a TCP connection", &tcpDeleteRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Delete a script from a trigger",
      &trgCmdDeleteRecord_g},
+    {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
+     "Delete ports from a VLAN or disable bridging for the VLAN", &vlanCmdDeleteRecord_g},
     END_f,
 };
 
@@ -139,6 +145,8 @@ const utlCmdEntryT createTable_f[] = {
      "Create an output definition for filtering log messages", &logCmdCreateRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, TRIGGER_f,
      "Create a new trigger and define activation events and conditions", &trgCmdCreateValues_g},
+    {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
+     "Create a VLAN with unique name and VID, and assign to default STP", &vlanCmdCreateRecord_g},
     END_f,
 };
 
@@ -149,6 +157,8 @@ const utlCmdEntryT destroyTable_f[] = {
      "Destroy the specified output definition", &logCmdDestroyRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Destroy the specified trigger",
      &trgCmdDestroyRecord_g},
+    {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
+     "Destroy the specified static VLAN or all static VLANs", &vlanCmdDestroyRecord_g},
     END_f,
 };
 
@@ -184,6 +194,8 @@ const utlCmdEntryT disableTable_f[] = {
      &telnetDisableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Disable the trigger facility, or the specified trigger", &trgCmdDisableRecord_g},
+    {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
+     "Disable packet or all debugging for one or all VLANs", &vlanCmdDisableRecord_g},
     END_f,
 };
 
@@ -204,6 +216,8 @@ const utlCmdEntryT enableTable_f[] = {
      &telnetEnableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Enable the trigger facility, or the specified trigger", &trgCmdEnableRecord_g},
+    {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
+     "Enable packet or all debugging for one or all VLANs", &vlanCmdEnableRecord_g},
     END_f,
 };
 
@@ -300,6 +314,8 @@ const utlCmdEntryT setTable_f[] = {
      "Set the default values for TTY devices created for Telnet sessions", &ttyTtySetRecord_g},
     {"\003USER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f, "Change the security settings of user logins",
      &userSetRecord_g},
+    {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
+     "Change VLANs from tagged to untagged, or from untagged to tagged", &vlanCmdSetRecord_g},
     END_f,
 };
 
@@ -394,6 +410,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display information about one or all of the TTY devices present", &ttyTtyShowRecord_g},
     {"\003USER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f,
      "Display the user accounts, or the security settings of user logins", &userShowRecord_g},
+    {"\004VLAN", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, VLAN_f,
+     "Display information about the specified VLAN or the debug mode", &vlanCmdShowRecord_g},
     END_f,
 };
 

@@ -41,6 +41,8 @@ TEST_F(SystemInterfaceTest, SummaryRefusalsAndDynamicTrapConfiguration)
     text = SystemPagedCommand(launcher, "enable interface=dynamic linktrap");
     EXPECT_TRUE(has(text, "Info (1071003): Operation successful.")) << text;
     SystemPagedCommand(launcher, "set interface=dynamic traplimit=7");
+    // One page: the pager's prompt stays out of the lines checked.
+    SystemPagedCommand(launcher, "set asyn=0 page=off");
     text = SystemPagedCommand(launcher, "show config dynamic");
     EXPECT_TRUE(has(text,
                     "# INTERFACE configuration\r\n#\r\nenable int=dynamic linktrap\r\n"

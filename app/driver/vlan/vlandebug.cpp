@@ -1,6 +1,5 @@
 // The module's debugging: the packet dump of receive and transmit, the
-// debug show, the debug timer; the MTU lines of the configuration and the
-// module's numbered messages.
+// debug show, the debug timer and the MTU lines of the configuration.
 #include <array>
 #include <cstdio>
 
@@ -13,19 +12,7 @@ namespace {
 
 constexpr uint32_t DUMP_BYTES_MAX = 72;
 
-std::array<const char *, 1> texts_f{"Internal error: %s"};
-
 }  // namespace
-
-void vlanMsgTableInstall()
-{
-    utlMsgModuleTableSet(VLAN_MODULE_ID, utlMsgTableT(texts_f.data(), texts_f.size()));
-}
-
-void vlanInternalError(uint32_t out, const char *text)
-{
-    utlMsgPrint(out, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, VLAN_MODULE_ID, VLAN_MSG_INTERNAL_ERROR), text);
-}
 
 void vlanDebugPktDump(const vlanRecordT *vlan, const switchPktT *packet, uint32_t direction)
 {

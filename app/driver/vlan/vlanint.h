@@ -15,8 +15,12 @@
 #include "vlan.h"
 
 // The module's numbered message "Internal error: %s" (error).
-inline constexpr uint32_t VLAN_MSG_INTERNAL_ERROR = 256;
+inline constexpr uint32_t VLAN_MSG_INTERNAL_ERROR = 333;
 void vlanInternalError(uint32_t out, const char *text);
+// An output handle that prints nothing: checks run for their answer only.
+inline constexpr uint32_t VLAN_SILENT = 0xFFFFFFFF;
+// Prints the module's numbered message with its arguments (nothing for VLAN_SILENT).
+void vlanMsg(uint32_t out, uint32_t severity, uint32_t number, ...);
 void vlanMsgTableInstall();
 
 // The source name the receive messages carry.

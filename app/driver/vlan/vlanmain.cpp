@@ -9,6 +9,7 @@
 #include "utlprint.h"
 #include "utlstr.h"
 #include "vlanint.h"
+#include "vlanmib.h"
 
 vlanRecordT *vlanTable_g[VLAN_VID_LIMIT] = {};
 uint32_t vlanRuleIdCounter_g = 0;
@@ -209,6 +210,7 @@ uint32_t vlanFindByVid(uint32_t vid, vlanRecordT **record)
 void vlanInit()
 {
     vlanMsgTableInstall();
+    vlanMibRegister();
     if (records_f.magic == 0) {
         utlFreeListCreate(&records_f, sizeof(vlanRecordT));
         utlFreeListCreate(&portMaps_f, sizeof(switchPortMapT));

@@ -318,21 +318,15 @@ TEST_F(ttyInputTest, HistorySearchFindsTheNewestEntryBeginningWithTheLine)
 
 TEST_F(ttyInputTest, HelpHandsTheLineOverAndGivesItBack)
 {
-    // The whole of SHOW's help, unpaged, ahead of the line given back.
-    ttyPageLengthSet(tty_, 0);
-    Type("show ?");
-    std::string output = Written();
-    // SHOW's options may be longer than a page: the rest without stopping.
-    if (output.find("--More--") != std::string::npos) {
-        Type("c");
-        output += Written();
-    }
-    const std::string back = std::string("\r\n") + PROMPT + "show ";
+    // A verb whose options fit one page.
+    Type("reset ?");
+    const std::string output = Written();
+    const std::string back = std::string("\r\n") + PROMPT + "reset ";
     ASSERT_GE(output.size(), back.size());
-    EXPECT_EQ(output.rfind("show \r\n", 0), 0u) << output;
+    EXPECT_EQ(output.rfind("reset \r\n", 0), 0u) << output;
     EXPECT_EQ(output.substr(output.size() - back.size()), back) << output;
-    EXPECT_GT(output.size(), std::string("show \r\n").size() + back.size()) << "help was printed";
-    EXPECT_EQ(Line(), (lineT{"show ", 0}));
+    EXPECT_GT(output.size(), std::string("reset \r\n").size() + back.size()) << "help was printed";
+    EXPECT_EQ(Line(), (lineT{"reset ", 0}));
 
     // At the password prompt '?' is a character like any other.
     Type("\x15");

@@ -1,0 +1,124 @@
+// What the VLAN command files share: the parameter record the store
+// callback fills, the parameter ids, and the checks the handlers run.
+#pragma once
+
+#include <cstdint>
+
+#include "cmd.h"
+#include "vlancmd.h"
+#include "vlanint.h"
+
+// Parameter ids (slots of the record).
+inline constexpr uint8_t VLAN_PAR_VLAN = 0;
+inline constexpr uint8_t VLAN_PAR_PORT = 1;
+inline constexpr uint8_t VLAN_PAR_FRAME = 2;
+inline constexpr uint8_t VLAN_PAR_DEBUG = 3;
+inline constexpr uint8_t VLAN_PAR_OUTPUT = 4;
+inline constexpr uint8_t VLAN_PAR_TIMEOUT = 5;
+inline constexpr uint8_t VLAN_PAR_VID = 6;
+inline constexpr uint8_t VLAN_PAR_PRIVATE = 24;
+inline constexpr uint8_t VLAN_PAR_UPLINK = 25;
+inline constexpr uint8_t VLAN_PAR_NESTED = 26;
+inline constexpr uint32_t VLAN_PAR_SLOTS = 27;
+
+inline constexpr uint32_t VLAN_FRAME_UNTAGGED = 0;
+inline constexpr uint32_t VLAN_FRAME_TAGGED = 1;
+inline constexpr uint32_t VLAN_NESTED_CUSTOMER = 0;
+inline constexpr uint32_t VLAN_NESTED_CORE = 1;
+inline constexpr uint32_t VLAN_NESTED_NONE = 2;
+
+// Common messages the commands print under module 89.
+inline constexpr uint32_t VLAN_CMSG_TWICE = 0;
+inline constexpr uint32_t VLAN_CMSG_SUCCESS = 3;
+inline constexpr uint32_t VLAN_CMSG_TOO_HIGH = 17;
+inline constexpr uint32_t VLAN_CMSG_REQUIRED = 59;
+
+// Numbered messages of the module the command files print.
+enum : uint32_t {
+    VLAN_MSG_TOO_LONG = 256,
+    VLAN_MSG_VALUE_HIGH = 257,
+    VLAN_MSG_VALUE_LOW = 258,
+    VLAN_MSG_NUMERIC_NAME = 259,
+    VLAN_MSG_PORT_MIN = 260,
+    VLAN_MSG_EXISTS = 261,
+    VLAN_MSG_NO_VLAN = 262,
+    VLAN_MSG_NOT_CREATED = 263,
+    VLAN_MSG_NONE_TO_DESTROY = 264,
+    VLAN_MSG_DEFAULT = 265,
+    VLAN_MSG_USERS = 266,
+    VLAN_MSG_HAS_PORTS = 267,
+    VLAN_MSG_PORT_BELONGS = 268,
+    VLAN_MSG_PORT_NOT_MEMBER = 269,
+    VLAN_MSG_MAX_VLANS = 270,
+    VLAN_MSG_TWO_STPS = 271,
+    VLAN_MSG_PORT_MAX = 272,
+    VLAN_MSG_BAD_NAME = 273,
+    VLAN_MSG_ALL_VLANS = 274,
+    VLAN_MSG_UNTAGGED_ELSEWHERE = 275,
+    VLAN_MSG_NO_STATIC = 276,
+    VLAN_MSG_NOT_TAGGED = 278,
+    VLAN_MSG_NOT_UNTAGGED = 279,
+    VLAN_MSG_NAME_NUMBER = 281,
+    VLAN_MSG_TRUNK = 282,
+    VLAN_MSG_MIRROR = 283,
+    VLAN_MSG_GARP_VLAN = 284,
+    VLAN_MSG_GARP_NAME = 285,
+    VLAN_MSG_DYNAMIC = 286,
+    VLAN_MSG_NOT_ON_RULE = 319,
+    VLAN_MSG_PORT_RULE = 322,
+    VLAN_MSG_RULES_LEFT = 324,
+    VLAN_MSG_DEFAULT_TAGGED = 337,
+    VLAN_MSG_DYN_PORT = 340,
+    VLAN_MSG_NOT_PRIVATE = 383,
+    VLAN_MSG_HAS_UPLINK = 384,
+    VLAN_MSG_IN_NON_PRIVATE = 385,
+    VLAN_MSG_PRIVATE_PORT = 386,
+    VLAN_MSG_NO_UPLINK = 387,
+    VLAN_MSG_IN_PRIVATE = 389,
+    VLAN_MSG_UPLINK_PORT = 390,
+    VLAN_MSG_UPLINK_TRUNK = 392,
+    VLAN_MSG_HAS_PRIVATE = 393,
+    VLAN_MSG_NOT_ALLOWED_VLAN = 394,
+    VLAN_MSG_NESTED_BELONGS = 395,
+    VLAN_MSG_NOT_ALLOWED_PORT = 396,
+};
+
+// The command's parameters as the store callback leaves them.
+struct vlanCmdParamsT {
+    vlanKeyT key;
+    switchPortMapT ports;
+    uint32_t portsAll;
+    uint32_t frame;
+    uint32_t debug;
+    uint32_t output;
+    uint32_t timeout;
+    uint32_t nestedType;
+    uint8_t present[VLAN_PAR_SLOTS];
+};
+extern vlanCmdParamsT vlanCmdParams_g;
+
+inline bool vlanCmdGiven(uint8_t id)
+{
+    return vlanCmdParams_g.present[id] != 0;
+}
+uint32_t vlanCmdOut(const cmdContextT *context);
+// Common message 3 and 1.
+int32_t vlanCmdSuccess(const cmdContextT *context);
+
+// The display number of a port, as the messages print it.
+uint32_t vlanPortDisplay(absPortNumT port);
+// Adds the ports first..last (display numbers, either order) when every one
+// is a switch port; else 0 after message 260 or 272 naming the first that is not.
+uint32_t vlanPortRangeAdd(uint32_t out, uint64_t first, uint64_t last, switchPortMapT *map);
+
+// The command checks: 1 allows, 0 refused after its message.
+uint32_t vlanCmdCreateCheck(const vlanKeyT *key, uint32_t refuseGarpNames, uint32_t print, uint32_t out);
+uint32_t vlanCmdDestroyCheck(const vlanRecordT *vlan, uint32_t print, uint32_t out);
+uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t tagged,
+                             uint32_t uplink, const vlanCmdParamsT *params, uint32_t out);
+uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t out);
+uint32_t vlanCmdPortFrameCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t tagged,
+                               uint32_t out);
+// 1 when every trunk group met by the ports is wholly inside them (groups
+// named "lacp..." are exempt); else 282 and 0.
+uint32_t vlanCmdTrunkCheck(const switchPortMapT *ports, uint32_t out);

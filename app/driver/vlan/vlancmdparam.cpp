@@ -1,0 +1,266 @@
+// The VLAN commands' parameters: the record the parser fills, the store
+// callbacks that check each value, and the PORT= value parser.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "utlmsg.h"
+#include "utlparam.h"
+#include "utlstr.h"
+#include "utlval.h"
+#include "vlancmdint.h"
+#include "vlancmdparam.h"
+
+vlanCmdParamsT vlanCmdParams_g{};
+
+namespace {
+
+constexpr uint32_t PORT_LIST_WORDS = 64;
+
+uint32_t valueOf_f(const void *value, uint32_t size)
+{
+    uint32_t number = 0;
+    if (value != nullptr && size == sizeof number)
+        std::memcpy(&number, value, sizeof number);
+    return number;
+}
+
+bool isNumber_f(const char *text, uint32_t length)
+{
+    if (length == 0 || length > 10)
+        return false;
+    for (uint32_t i = 0; i < length; ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i])) == 0)
+            return false;
+    }
+    return true;
+}
+
+uint32_t numberOf_f(const char *text, uint32_t length)
+{
+    uint64_t number = 0;
+    for (uint32_t i = 0; i < length; ++i)
+        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
+    return number > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(number);
+}
+
+// Converts pairs of display numbers into the port map; 0 after the refusal
+// of a number naming no switch port.
+uint32_t portListStore_f(const cmdContextT *context, const uint32_t *list, uint32_t words, switchPortMapT *map)
+{
+    for (uint32_t i = 0; i + 1 < words; i += 2) {
+        if (vlanPortRangeAdd(vlanCmdOut(context), list[i], list[i + 1], map) == 0)
+            return 0;
+    }
+    return 1;
+}
+
+void allPorts_f(switchPortMapT *map)
+{
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0)
+        switchPortMapAddPort(map, port);
+}
+
+// The VLAN= of every command but CREATE: a VID, ALL, or the name of a VLAN.
+int32_t vlanValueStore_f(const cmdContextT *context, const char *text, uint32_t length)
+{
+    vlanCmdParamsT &params = vlanCmdParams_g;
+    const uint32_t out = vlanCmdOut(context);
+    if (isNumber_f(text, length)) {
+        const uint32_t vid = numberOf_f(text, length);
+        if (vid > VLAN_VID_MAX) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_VALUE_HIGH, "VLAN", VLAN_VID_MAX);
+            return 0;
+        }
+        if (vid < 1) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_VALUE_LOW, "VLAN", 1u);
+            return 0;
+        }
+        params.key.vid = vid;
+        params.present[VLAN_PAR_VID] = 1;
+    } else {
+        if (length > VLAN_NAME_MAX) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_TOO_LONG, "VLAN");
+            return 0;
+        }
+        std::memcpy(params.key.name, text, length);
+        params.key.name[length] = '\0';
+        if (utlStringCaseCompare(params.key.name, "ALL") == 0)
+            return 1;
+        params.key.vid = vlanGetVidByName(params.key.name);
+    }
+    if (vlanListFind(&params.key) == nullptr) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NO_VLAN);
+        return 0;
+    }
+    return 1;
+}
+
+bool once_f(const cmdContextT *context, const utlCmdParamT *param)
+{
+    uint8_t &seen = vlanCmdParams_g.present[param->id < VLAN_PAR_SLOTS ? param->id : 0];
+    if (seen != 0) {
+        vlanMsg(vlanCmdOut(context), UTL_MSG_SEVERITY_ERROR, VLAN_CMSG_TWICE, utlCmdParamName(param));
+        return false;
+    }
+    seen = 1;
+    return true;
+}
+
+}  // namespace
+
+uint32_t vlanCmdOut(const cmdContextT *context)
+{
+    return context->handle;
+}
+
+int32_t vlanCmdSuccess(const cmdContextT *context)
+{
+    vlanMsg(vlanCmdOut(context), UTL_MSG_SEVERITY_INFO, VLAN_CMSG_SUCCESS);
+    return 1;
+}
+
+uint32_t vlanPortDisplay(absPortNumT port)
+{
+    return switchPortGetDisplayNum(port);
+}
+
+uint32_t vlanPortRangeAdd(uint32_t out, uint64_t first, uint64_t last, switchPortMapT *map)
+{
+    uint32_t low = 0;
+    uint32_t high = 0;
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        const uint32_t shown = switchPortGetDisplayNum(port);
+        if (low == 0 || shown < low)
+            low = shown;
+        if (shown > high)
+            high = shown;
+    }
+    if (first > last)
+        std::swap(first, last);
+    if (first < low) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PORT_MIN, static_cast<uint32_t>(first), low);
+        return 0;
+    }
+    for (uint64_t shown = first; shown <= last; ++shown) {
+        const absPortNumT named = shown > high ? SWITCH_PORT_NONE : switchPortGetAbsPortNum(static_cast<uint32_t>(shown));
+        if (named == SWITCH_PORT_NONE || switchPortIsValid(named) == 0) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PORT_MAX, static_cast<uint32_t>(std::min<uint64_t>(shown, 0xFFFFFFFFu)),
+                    high);
+            return 0;
+        }
+    }
+    for (uint64_t shown = first; shown <= last; ++shown)
+        switchPortMapAddPort(map, switchPortGetAbsPortNum(static_cast<uint32_t>(shown)));
+    return 1;
+}
+
+int32_t vlanCmdParamsReset(cmdContextT *context, const utlCmdRecordT *)
+{
+    context->module = VLAN_MODULE_ID;
+    vlanCmdParams_g = vlanCmdParamsT{};
+    vlanCmdParams_g.nestedType = VLAN_NESTED_NONE;
+    vlanCmdParams_g.output = VLAN_CONSOLE;
+    return 1;
+}
+
+int32_t vlanCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                          uint32_t size, uint32_t)
+{
+    if (!once_f(context, param))
+        return 0;
+    vlanCmdParamsT &params = vlanCmdParams_g;
+    const bool given = present != 0;
+    switch (param->id) {
+    case VLAN_PAR_VLAN:
+        if (!given)
+            return 1;
+        return vlanValueStore_f(context, static_cast<const char *>(value), size);
+    case VLAN_PAR_PORT:
+        if (!given)
+            return 1;
+        if (value == nullptr) {
+            allPorts_f(&params.ports);
+            params.portsAll = 1;
+            return 1;
+        }
+        return static_cast<int32_t>(
+            portListStore_f(context, static_cast<const uint32_t *>(value), size, &params.ports));
+    case VLAN_PAR_FRAME:
+        params.frame = valueOf_f(value, size);
+        return 1;
+    case VLAN_PAR_DEBUG:
+        params.debug = valueOf_f(value, size);
+        return 1;
+    case VLAN_PAR_OUTPUT:
+        params.output = valueOf_f(value, size);
+        return 1;
+    case VLAN_PAR_TIMEOUT:
+        params.timeout = valueOf_f(value, size);
+        return 1;
+    case VLAN_PAR_NESTED:
+        params.nestedType = given ? valueOf_f(value, size) : VLAN_NESTED_NONE;
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+int32_t vlanCmdCreateParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                const void *value, uint32_t size, uint32_t op)
+{
+    const uint32_t out = vlanCmdOut(context);
+    vlanCmdParamsT &params = vlanCmdParams_g;
+    if (param->id == VLAN_PAR_VLAN && present != 0) {
+        if (vlanCmdParams_g.present[VLAN_PAR_VLAN] != 0)
+            return once_f(context, param) ? 1 : 0;
+        const auto *text = static_cast<const char *>(value);
+        if (size > VLAN_NAME_MAX) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_TOO_LONG, "VLAN");
+            return 0;
+        }
+        if (isNumber_f(text, size) || (size > 10 && std::strspn(text, "0123456789") >= size)) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NUMERIC_NAME);
+            return 0;
+        }
+        std::memcpy(params.key.name, text, size);
+        params.key.name[size] = '\0';
+        params.present[VLAN_PAR_VLAN] = 1;
+        return 1;
+    }
+    if (param->id == VLAN_PAR_VID && present != 0) {
+        if (!once_f(context, param))
+            return 0;
+        const uint32_t vid = valueOf_f(value, size);
+        if (vid > VLAN_VID_MAX) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_CMSG_TOO_HIGH, "VID", VLAN_VID_MAX);
+            return 0;
+        }
+        params.key.vid = vid;
+        return 1;
+    }
+    return vlanCmdParamStore(context, param, present, value, size, op);
+}
+
+int32_t vlanCmdPortParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                         utlCmdItemT *item)
+{
+    const bool hasValue = item->value.length > 0 || item->error == UTL_CMD_ERR_QUOTED;
+    if (!hasValue)
+        return record->store(context, param, 0, nullptr, 0, item->op);
+    static const utlKeywordT all[] = {{"\003ALL", 1, 0, 1}, {nullptr, 0, 0, 0}};
+    if (utlCmdKeywordMatch(&item->value, all) != nullptr)
+        return record->store(context, param, 1, nullptr, 1, item->op);
+    uint32_t list[PORT_LIST_WORDS];
+    uint32_t count = 0;
+    const uint32_t code = utlCmdPortListParse(&item->value, list, PORT_LIST_WORDS, &count);
+    if (code != UTL_CMD_LIST_OK) {
+        utlCmdListErrorReport(context, utlCmdParamName(param), code);
+        return 0;
+    }
+    return record->store(context, param, 1, list, count, item->op);
+}

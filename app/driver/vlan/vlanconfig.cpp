@@ -1,0 +1,169 @@
+// The VLAN section of a saved configuration: the VLANs as CREATE VLAN
+// lines, then their members as ADD, SET and DELETE VLAN PORT lines that
+// rebuild the same membership when run in order.
+#include "utllayout.h"
+#include "utlprint.h"
+#include "vlancmdint.h"
+
+namespace {
+
+struct portTextT {
+    char text[SWITCH_PORT_STRING_LIMIT];
+};
+
+// The map's port text; false when it names no port.
+bool portText_f(const switchPortMapT *map, portTextT *buffer)
+{
+    buffer->text[0] = '\0';
+    if (switchPortMapIsEmpty(map) != 0)
+        return false;
+    switchMakePortStringIncDormant(map, buffer->text, sizeof buffer->text, SWITCH_SCOPE_PLAIN);
+    return buffer->text[0] != '\0';
+}
+
+void generalWrite_f(uint32_t out, const vlanRecordT *vlan)
+{
+    if (vlan->vid == VLAN_DEFAULT_VID)
+        return;
+    if (vlan->isPrivate != 0)
+        utlPrint(out, "create %z=\"%s\" %z=%u %z\r\n", "VLAN", vlan->name, "VID", vlan->vid, "PRIVATE");
+    else if (vlan->isNested != 0)
+        utlPrint(out, "create %z=\"%s\" %z=%u %z\r\n", "VLAN", vlan->name, "VID", vlan->vid, "NESTED");
+    else
+        utlPrint(out, "create %z=\"%s\" %z=%u\r\n", "VLAN", vlan->name, "VID", vlan->vid);
+}
+
+void nestedPortsWrite_f(uint32_t out, const vlanRecordT *vlan)
+{
+    portTextT buffer;
+    if (vlan->portAssocMap != nullptr && portText_f(vlan->portAssocMap, &buffer))
+        utlPrint(out, "add vlan=\"%u\" port=%s nestedtype=customer\r\n", vlan->vid, buffer.text);
+    if (portText_f(&vlan->corePorts, &buffer))
+        utlPrint(out, "add vlan=\"%u\" port=%s nestedtype=core\r\n", vlan->vid, buffer.text);
+}
+
+void untaggedWrite_f(uint32_t out, const vlanRecordT *vlan)
+{
+    portTextT buffer;
+    if (vlan->isPrivate != 0 && switchPortMapIsEmpty(&vlan->taggedPorts) == 0) {
+        switchPortMapT uplinks = vlan->taggedPorts;
+        switchPortMapSubtract(&vlan->dynTaggedPorts, &uplinks);
+        switchPortMapT only{};
+        switchPortMapAnd(&uplinks, &vlan->uplinkPorts, &only);
+        if (portText_f(&only, &buffer))
+            utlPrint(out, "add %z=\"%u\" %z=%s %z=%z %z\r\n", "VLAN", vlan->vid, "PORT", buffer.text, "FRAME",
+                     "TAGGED", "UPLINK");
+    }
+    if (vlan->vid == VLAN_DEFAULT_VID || vlan->portAssocMap == nullptr)
+        return;
+    // The untagged members come from the port association, without the
+    // ports that port assignment placed here.
+    switchPortMapT ports = *vlan->portAssocMap;
+    vlanAssignPortFilter(&ports, vlan->vid);
+    switchPortMapSubtract(&vlan->dynUntaggedPorts, &ports);
+    if (vlan->isPrivate != 0) {
+        switchPortMapT uplinks{};
+        switchPortMapAnd(&ports, &vlan->uplinkPorts, &uplinks);
+        if (portText_f(&uplinks, &buffer))
+            utlPrint(out, "add %z=\"%u\" %z=%s %z\r\n", "VLAN", vlan->vid, "PORT", buffer.text, "UPLINK");
+        switchPortMapSubtract(&vlan->uplinkPorts, &ports);
+    }
+    if (portText_f(&ports, &buffer))
+        utlPrint(out, "add %z=\"%u\" %z=%s\r\n", "VLAN", vlan->vid, "PORT", buffer.text);
+}
+
+void taggedWrite_f(uint32_t out, const vlanRecordT *vlan)
+{
+    if (vlan->vid == VLAN_DEFAULT_VID || vlan->isNested != 0 || switchPortMapIsEmpty(&vlan->taggedPorts) != 0)
+        return;
+    switchPortMapT ports = vlan->taggedPorts;
+    switchPortMapSubtract(&vlan->dynTaggedPorts, &ports);
+    if (vlan->isPrivate != 0)
+        switchPortMapSubtract(&vlan->uplinkPorts, &ports);
+    portTextT buffer;
+    if (portText_f(&ports, &buffer))
+        utlPrint(out, "add %z=\"%u\" %z=%s %z=%z\r\n", "VLAN", vlan->vid, "PORT", buffer.text, "FRAME", "TAGGED");
+}
+
+bool untaggedSomewhere_f(absPortNumT port)
+{
+    for (const vlanRecordT *vlan = vlanListFirst(); vlan != nullptr; vlan = vlan->listNext) {
+        if (switchPortMapIsMember(&vlan->untaggedPorts, port) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The default VLAN's lines: ports tagged there, and the ports that are in
+// it nowhere (deleted after the other VLANs took them).
+void defaultWrite_f(uint32_t out)
+{
+    const vlanRecordT *vlan = vlanGetVlanPt(VLAN_DEFAULT_VID);
+    if (vlan == nullptr)
+        return;
+    switchPortMapT configured = vlan->untaggedPorts;
+    vlanAssignPortFilter(&configured, VLAN_DEFAULT_VID);
+    switchPortMapT added{};
+    switchPortMapT set{};
+    switchPortMapT deleted{};
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNextIncDormant(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        if (switchPortMapIsMember(&configured, port) != 0 || switchPortIsMirrorPort(port) != 0)
+            continue;
+        const bool taggedHere = switchPortMapIsMember(&vlan->taggedPorts, port) != 0;
+        if (!untaggedSomewhere_f(port)) {
+            if (taggedHere)
+                switchPortMapAddPort(&set, port);
+            else if (vlanPortIsNestedMember(port) == 0 && vlanPortIsPrivateMember(port) == 0)
+                switchPortMapAddPort(&deleted, port);
+        } else if (taggedHere) {
+            switchPortMapAddPort(&added, port);
+        }
+    }
+    portTextT buffer;
+    if (vlan->isPrivate != 0) {
+        switchPortMapT uplinks{};
+        switchPortMapAnd(&added, &vlan->uplinkPorts, &uplinks);
+        if (portText_f(&uplinks, &buffer)) {
+            utlPrint(out, "add %z=\"%u\" %z=%s %z=%z %z\r\n", "VLAN", 1u, "PORT", buffer.text, "FRAME", "TAGGED",
+                     "UPLINK");
+            switchPortMapSubtract(&uplinks, &added);
+        }
+    }
+    if (portText_f(&added, &buffer))
+        utlPrint(out, "add %z=\"%u\" %z=%s %z=%z\r\n", "VLAN", 1u, "PORT", buffer.text, "FRAME", "TAGGED");
+    if (portText_f(&set, &buffer))
+        utlPrint(out, "set %z=\"%u\" %z=%s %z=%z\r\n", "VLAN", 1u, "PORT", buffer.text, "FRAME", "TAGGED");
+    if (portText_f(&deleted, &buffer))
+        utlPrint(out, "delete %z=\"%u\" %z=%s\r\n", "VLAN", 1u, "PORT", buffer.text);
+}
+
+}  // namespace
+
+void vlanConfigWrite(uint16_t handle, uint8_t pass)
+{
+    const uint32_t out = handle;
+    const bool general = pass == 0 || pass == 1;
+    const bool ports = pass == 0 || pass == 2;
+    printConfigHeader(out, pass == 2 ? "VLAN port" : "VLAN general");
+    for (const vlanRecordT *vlan = vlanListFirst(); vlan != nullptr; vlan = vlan->listNext) {
+        if (vlan->isStatic == 0)
+            continue;
+        if (general)
+            generalWrite_f(out, vlan);
+        if (!ports)
+            continue;
+        if (vlan->isNested != 0)
+            nestedPortsWrite_f(out, vlan);
+        else
+            untaggedWrite_f(out, vlan);
+    }
+    if (!ports)
+        return;
+    for (const vlanRecordT *vlan = vlanListFirst(); vlan != nullptr; vlan = vlan->listNext) {
+        if (vlan->isStatic != 0)
+            taggedWrite_f(out, vlan);
+    }
+    defaultWrite_f(out);
+}
