@@ -11,14 +11,10 @@
 
 #include "bench_support.h"
 #include "mono.h"
-#include "shim_board_info.h"
-#include "swiint.h"
+#include "switch_bench_unit.h"
 #include "swmxmain.h"
-#include "switchkit_device.h"
 #include "switchkit_fdb.h"
-#include "switchkit_init.h"
 #include "switchkit_log.h"
-#include "switchkit_path.h"
 #include "sys.h"
 
 namespace {
@@ -28,7 +24,6 @@ constexpr uint32_t FLUSH_ADDRESSES = 16384;
 constexpr uint16_t VID = 1;
 constexpr uint8_t STATION[6] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
 
-std::array<swmxDynT, 2> dyn_f{};
 std::vector<std::array<uint8_t, 6>> stations_f;
 
 std::array<uint8_t, 6> station_f(uint32_t n)
@@ -52,7 +47,7 @@ gtMacEntryT entry_f(const uint8_t *mac)
     gtMacEntryT entry{};
     std::copy(mac, mac + 6, entry.macAddr);
     entry.vid = VID;
-    entry.destination = swmxPortWord(&dyn_f[0], 1);
+    entry.destination = swmxPortWord(&SwitchBenchDyn()[0], 1);
     entry.srcTc = switchSettings_g.priorityQueue[0];
     entry.dstTc = entry.srcTc;
     return entry;
@@ -117,55 +112,6 @@ void BM_KitDeletes(benchmark::State &state)
     state.counters["addresses"] = static_cast<double>(stations_f.size());
 }
 
-// The reference board's two instances over the model's two devices, each
-// with its chip data as the device initialisation leaves it.
-bool unitStart_f()
-{
-    boardRecordT board{};
-    board.typeCode = BOARD_TYPE_BASE_24;
-    swiIdentityT identity{};
-    swiConfig(&board, &identity, 0);
-    utlTimerQueueInit(&switchLostTxQueue_g, UTL_TIMER_TICK_100MS, nullptr, 125);
-    utlTimerQueueInit(&switchLinkUpdateQueue_g, UTL_TIMER_TICK_100MS, nullptr, 0);
-    utlTimerQueueInit(&switchCountersQueue_g, UTL_TIMER_TICK_100MS, nullptr, 0);
-    utlTimerQueueInit(&switchDebugQueue_g, UTL_TIMER_TICK_1S, nullptr, 0);
-    switchSettingsDefaultsSet();
-    switchPortTableInitialise();
-    switchUnit_g = switchUnitT{1, 0x0FFFFFFF, 0, 0, 5, 0};
-    for (absPortNumT &slot : switchCreatedPorts_g)
-        slot = SWITCH_PORT_NONE;
-    if (SwitchKitBoardCreate(255) != GT_OK)
-        return false;
-    for (uint8_t device = 0; device < 2; ++device) {
-        kitPpPhase1ParamsT params{};
-        params.devNum = device;
-        params.deviceType = 0x00D111AB;
-        uint32_t answered = 0;
-        if (corePpPhase1Init(params, &answered) != GT_OK || SwitchKitPathDeviceCreate(device, 12) != GT_OK)
-            return false;
-    }
-    SwitchKitPathKitInitialisedSet(true);
-    // The kit's devices are made above: the instances come up without the
-    // kit's system start, and take their chip data below.
-    swmxDriverFuncs_g.deviceInitialise = [](switchInstanceT *) { return SWITCH_OK; };
-    for (uint32_t index = 0; index < 2; ++index) {
-        switchCreateInstance(index);
-        switchInstanceT *instance = switchInstTable_g[index];
-        if (instance == nullptr)
-            return false;
-        swmxDynT &dyn = dyn_f[index];
-        dyn.switchInstPt = instance;
-        dyn.cfgPt = instance->dev;
-        dyn.unitNum = instance->dev->unitNumber;
-        dyn.devNum = instance->dev->chip[SWMX_CFG_DEVICE_NUMBER] & 0xFF;
-        dyn.devInitialised = 1;
-        dyn.maxVid = SWMX_VID_RANGE;
-        instance->dev->mxDynPt = &dyn;
-        swmxDevTable[dyn.devNum] = &dyn;
-    }
-    return true;
-}
-
 }  // namespace
 
 BENCHMARK(BM_LayerAddDelete);
@@ -181,7 +127,7 @@ int main(int argc, char **argv)
     if (!monoAppBufferPoolCreate(POOL_BUFFERS))
         return 1;
     sysUtilitiesInitialise();
-    if (!unitStart_f())
+    if (!SwitchBenchUnitStart())
         return 1;
     BenchPairRatioReporter reporter("switch forwarding database",
                                     {{"slot 86 + 87 / kit add + delete", "BM_LayerAddDelete", "BM_KitAddDelete"},

@@ -10,6 +10,7 @@ namespace {
 
 uint32_t hostId_f = 0;
 bool stackingEnabled_f = false;
+uint32_t stackVlan_f = 0;
 std::vector<instStkCfgDataT> cfgData_f;
 
 // Stack trace lines go to the console.
@@ -18,6 +19,7 @@ constexpr utlPrintHandleT STK_TRACE_HANDLE = 16;
 }  // namespace
 
 uint32_t ifIndexHighest_g = 0;
+
 uint32_t sysHostIdSetFlag_g = 0;
 uint32_t stkTraceFlags_g = 0;
 
@@ -32,6 +34,10 @@ void sysHostIdSet(uint32_t hostId)
 bool stkApiIsEnabled() { return stackingEnabled_f; }
 
 void stkApiEnabledSet(bool enabled) { stackingEnabled_f = enabled; }
+
+uint32_t stkApiStackVlanGet() { return stackVlan_f; }
+
+void stkApiStackVlanSet(uint32_t vid) { stackVlan_f = vid; }
 
 void stkUtilTracePrint(const char *function, const char *sourceFile, const char *format, uintptr_t argument1,
                        uintptr_t argument2, uintptr_t argument3)

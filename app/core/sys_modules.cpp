@@ -6,6 +6,7 @@
 #include "ethcmd.h"
 #include "gui.h"
 #include "hostrec.h"
+#include "ipg.h"
 #include "if_table.h"
 #include "log.h"
 #include "logcmd.h"
@@ -22,6 +23,7 @@
 #include "user.h"
 
 #include "utlcmd.h"
+#include "vlan.h"
 
 const char *const moduleNames_g[MODULE_COUNT] = {
     /*   0 */ "Unused",
@@ -328,7 +330,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*   2 */ {},
     /*   3 */ {},
     /*   4 */ {},
-    /*   5 */ {},
+    /*   5 */ {ipgModuleInit, nullptr, ipgConfigWrite, ipgPurge, nullptr, nullptr},
     /*   6 */ {},
     /*   7 */ {},
     /*   8 */ {},
@@ -414,7 +416,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  86 */ {},
     /*  87 */ {switchInitialise, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  88 */ {},
-    /*  89 */ {},
+    /*  89 */ {vlanInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  90 */ {},
     /*  91 */ {},
     /*  92 */ {},

@@ -66,6 +66,9 @@ extern uint32_t sysHostIdSetFlag_g;
 // TRUE when stacking is enabled; tests switch it.
 bool stkApiIsEnabled();
 void stkApiEnabledSet(bool enabled);
+// The VID of the stacking VLAN, 0 when there is none; tests set it.
+uint32_t stkApiStackVlanGet();
+void stkApiStackVlanSet(uint32_t vid);
 // The stacking module's trace-flags word; bit 0x04 traces the command walk.
 inline constexpr uint32_t STK_TRACE_COMMAND = 0x04;
 extern uint32_t stkTraceFlags_g;

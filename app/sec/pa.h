@@ -19,3 +19,7 @@ void userEapolSwitchPortProcess(switchPktT *packet, absPortNumT port);
 // Told of the interface of a switch port that came up after start-up. No
 // port authenticates, so the port needs no record here.
 void paPortAdd(uint32_t ifIndex);
+// Told that the VLAN set-up changed (ifIndex 0, flag 1): port access would
+// re-apply port control; the calls are counted while none is active.
+extern uint32_t paPortLinkChanges_g;
+void paPortLinkChange(uint32_t ifIndex, uint32_t flag);

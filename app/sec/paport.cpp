@@ -19,3 +19,10 @@ void userEapolSwitchPortProcess(switchPktT *packet, absPortNumT)
 }
 
 void paPortAdd(uint32_t) {}
+
+uint32_t paPortLinkChanges_g = 0;
+
+void paPortLinkChange(uint32_t, uint32_t)
+{
+    ++paPortLinkChanges_g;
+}

@@ -6,6 +6,7 @@
 // the line runs.
 #include "edit.h"
 #include "ethcmd.h"
+#include "ipgcmd.h"
 #include "logcmd.h"
 #include "portcmd.h"
 #include "scr.h"
@@ -79,6 +80,8 @@ const utlCmdEntryT addTable_f[] = {
      &ttyAliasAddRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f,
      "Run a command or script and append its output to a text file", &redirAddRecord_g},
+    {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f, "Add an IP address, subnet, route, filter, or other IP setting",
+     ipgAddTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Add an output log filter or an entry to the log reception table", &logCmdAddRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
@@ -101,6 +104,8 @@ const utlCmdEntryT deleteTable_f[] = {
      &fileDeleteRecord_g},
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f,
      "Delete a specific install from the install information", &installDeleteRecord_g},
+    {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
+     "Remove an IP address, subnet, route, filter, or other IP setting", ipgDeleteTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Delete filter entry, or log receive entry", &logCmdDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
@@ -161,6 +166,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable active debug or a subset of active debug currently enabled", &shellDebugDisableRecord_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Stop generating link up/down traps for the specified interface", &intDisableRecord_g},
+    {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
+     "Disable IP, IGMP or various advanced IP and multicast functions", ipgDisableTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Stop logging, log generation, reception or an output definition", &logCmdDisableRecord_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
@@ -175,6 +182,8 @@ const utlCmdEntryT enableTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Enable a disabled asyn port", &asynEnableRecord_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Start generating link up/down traps for the specified interface", &intEnableRecord_g},
+    {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
+     "Start IP, IGMP or various advanced IP and multicast functions", ipgEnableTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Enable logging, log generation, reception or an output definition", &logCmdEnableRecord_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
@@ -193,6 +202,8 @@ const utlCmdEntryT flushTable_f[] = {
 const utlCmdEntryT purgeTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Return asyn ports to their default settings",
      &asynPurgeRecord_g},
+    {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
+     "Purge all IP routing module configuration and reinitialise", ipgPurgeTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, TRIGGER_f, "Erase the trigger facility configuration",
@@ -215,6 +226,8 @@ const utlCmdEntryT resetTable_f[] = {
      &redirResetRecord_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Reset the counters for the interface specified or all interfaces", &intResetRecord_g},
+    {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
+     "Reinitialise dynamic IP data structures, counters, or interfaces", ipgResetTable_g},
     END_f,
 };
 
@@ -246,7 +259,8 @@ const utlCmdEntryT setTable_f[] = {
      "Set up release, GUI and patch information for use on restart", &installSetRecord_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Set the MTU value or the max link up/down traps in one minute", &intSetRecord_g},
-    {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f, "Change IP module settings", nullptr},
+    {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
+     "Change an IP address, route, filter, IGMP, MVR or other IP setting", ipgSetTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Modify an output definition, filter, reception entry or UTC offset", &logCmdSetRecord_g},
     {"\003MANAGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Set the semi-permanent manager asyn port",
@@ -335,6 +349,8 @@ const utlCmdEntryT showTable_f[] = {
      installShowCmd},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Display the contents of the interface MIB or counters", &intShowRecord_g},
+    {"\002IP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, IP_f,
+     "Display IP address, route, filter, IGMP or other IP settings", ipgShowTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Display log messages, counters, output, queues, receive or status", &logShowRecord_g},
     {"\003MANAGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Display the semi-permanent manager asyn port",

@@ -1,6 +1,7 @@
 // Pointer plausibility and deep copies of packets.
 #include "utlpkt.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "os.h"
@@ -77,6 +78,8 @@ void HeaderFieldsCopy(const switchPktT *from, switchPktT *to)
     to->switchOrigin = from->switchOrigin;
     to->carried[0] = from->carried[0];
     to->carried[1] = from->carried[1];
+    // The VLAN layer's words, from ifWord to the end of the record.
+    std::memcpy(&to->ifWord, &from->ifWord, sizeof(switchPktT) - offsetof(switchPktT, ifWord));
 }
 
 switchPktT *Duplicate(const switchPktT *packet, uint32_t (*placement)(uint32_t offset, uint32_t length))

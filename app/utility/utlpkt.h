@@ -18,6 +18,16 @@ struct switchPktT {
     uint32_t totalLength;
     uint32_t switchOrigin;
     uint32_t carried[2];
+    uint32_t ifWord;        // receive: the attachment's user data; transmit: the VID or unit
+    uint32_t flagsWord;     // transmit flags; on VLAN delivery the VID
+    uint32_t port;          // receive: the switch port; on delivery the protocol slot
+    uint8_t txSlot;         // transmit: the protocol slot of the sending attachment
+    uint8_t releaseOnTx;    // 1: a refused transmit frees the packet
+    uint16_t protoWord;     // cleared on delivery
+    uint8_t dstMac[6];      // copies of the frame's addresses
+    uint8_t srcMac[6];
+    uint8_t typeField[10];  // type/length, with the LLC and SNAP header for SNAP
+    uint8_t tagCopy[4];     // the 802.1Q tag
 };
 static_assert(offsetof(switchPktT, nextBuffer) == MONO_APP_BUFFER_CHAIN_OFFSET);
 static_assert(sizeof(switchPktT) <= MONO_APP_BUFFER_USER_SIZE);

@@ -12,6 +12,12 @@ std::mutex logLock_f;
 constexpr size_t LOG_LIMIT = 1 << 16;
 std::deque<switchKitCallT> callLog_f;
 std::map<std::string, GT_STATUS, std::less<>> callFaults_f;
+// One-time faults: the call answers the status after passing `skip` calls.
+struct onceFaultT {
+    uint32_t skip;
+    GT_STATUS status;
+};
+std::map<std::string, onceFaultT, std::less<>> onceFaults_f;
 
 }  // namespace
 
@@ -46,10 +52,17 @@ void SwitchKitCallFaultSet(const std::string &name, GT_STATUS status)
         callFaults_f[name] = status;
 }
 
+void SwitchKitCallFaultOnce(const std::string &name, GT_STATUS status, uint32_t skip)
+{
+    std::lock_guard guard(logLock_f);
+    onceFaults_f[name] = onceFaultT{skip, status};
+}
+
 void SwitchKitCallFaultsClear()
 {
     std::lock_guard guard(logLock_f);
     callFaults_f.clear();
+    onceFaults_f.clear();
 }
 
 switchKitCallScope::switchKitCallScope(const char *name, std::initializer_list<uint32_t> args,
@@ -63,7 +76,18 @@ switchKitCallScope::switchKitCallScope(const char *name, std::initializer_list<u
     if (fault != callFaults_f.end()) {
         faulted_ = true;
         status_ = fault->second;
+        return;
     }
+    auto once = onceFaults_f.find(call_.name);
+    if (once == onceFaults_f.end())
+        return;
+    if (once->second.skip > 0) {
+        --once->second.skip;
+        return;
+    }
+    faulted_ = true;
+    status_ = once->second.status;
+    onceFaults_f.erase(once);
 }
 
 GT_STATUS switchKitCallScope::answer(GT_STATUS status)

@@ -27,6 +27,8 @@ std::vector<std::string> SwitchKitCallNamesGet();
 
 // From now on the named call answers `status` without acting; GT_OK clears it.
 void SwitchKitCallFaultSet(const std::string &name, GT_STATUS status);
+// The named call answers `status` once, after `skip` calls that act as usual.
+void SwitchKitCallFaultOnce(const std::string &name, GT_STATUS status, uint32_t skip);
 void SwitchKitCallFaultsClear();
 
 // One kit call in progress: logs the call when it answers. A call whose name

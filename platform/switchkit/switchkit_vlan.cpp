@@ -245,6 +245,25 @@ GT_STATUS gvlnVlanExists(uint16_t vid, uint32_t *exists)
     return call.answer(GT_OK);
 }
 
+GT_STATUS gvlnVlanInvalidate(uint16_t vid)
+{
+    switchKitCallScope call("gvlnVlanInvalidate", {vid});
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
+    if (!vidUsable(vid)) {
+        return call.answer(GT_BAD_PARAM);
+    }
+    std::lock_guard<std::mutex> guard(skGlobal().vlanWriteLock);
+    for (uint8_t d = 0; d < SWITCHKIT_MAX_DEVICES; d++) {
+        skDeviceT *device = skDevice(d);
+        if (device != nullptr) {
+            skVlanWrite(*device, vid, vlanWordsT{});
+        }
+    }
+    return call.answer(GT_OK);
+}
+
 GT_STATUS coreGetVlanStpId(uint16_t vid, uint16_t *stpId)
 {
     switchKitCallScope call("coreGetVlanStpId", {vid});

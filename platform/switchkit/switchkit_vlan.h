@@ -50,6 +50,9 @@ GT_STATUS coreVlanEntryWrite(uint16_t vid, uint8_t device, const uint8_t *portCo
 GT_STATUS gvlnSetVlanAttribute(uint16_t vid, uint32_t value);
 // 1 in *exists when the VLAN is valid on the devices.
 GT_STATUS gvlnVlanExists(uint16_t vid, uint32_t *exists);
+// Takes the VLAN out of every device: no members, not valid (frames of
+// the VID are dropped as of an unknown VLAN).
+GT_STATUS gvlnVlanInvalidate(uint16_t vid);
 // The VLAN's spanning-tree instance; 0x0B when the VLAN does not exist.
 GT_STATUS coreGetVlanStpId(uint16_t vid, uint16_t *stpId);
 // Binds a VLAN to a spanning-tree instance on every device.

@@ -36,8 +36,8 @@ TEST_F(SystemCmdConfigTest, AcceptedSettingsSurviveTheRebootAndTheOthersAreRefus
     SystemCheckedCommand(launcher, "set asyn=0 page=off");
 
     // Commands whose module or command is not in the image.
-    std::string shown = SystemCheckedCommand(launcher, "set ip address=10.0.0.1");
-    EXPECT_TRUE(Holds(shown, "Error (3005078): IP module unavailable on this product.")) << shown;
+    std::string shown = SystemCheckedCommand(launcher, "telnet 198.18.0.1");
+    EXPECT_TRUE(Holds(shown, "Error (3033078): Telnet module unavailable on this product.")) << shown;
     shown = SystemCheckedCommand(launcher, "set password");
     EXPECT_TRUE(Holds(shown, "Error (3045090): Command unavailable on this product.")) << shown;
 

@@ -36,6 +36,8 @@ extern sysGroupT sysGroup_g;
 // (through the software manager; version 0.0.0 when it cannot tell) and the
 // base board's product.
 void sysGroupInit();
+// The system location text (sysLocation), empty when not set.
+const char *sysLocationGet();
 // Stores a text of the block (cut to 255 characters).
 void sysGroupTextSet(sysGroupTextT *field, const char *text, uint32_t length);
 // Empties the receive-address table and puts its one row back; called by

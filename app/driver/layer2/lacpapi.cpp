@@ -10,7 +10,7 @@ void lacpApiRxPkt(switchPktT *packet, absPortNumT)
 
 uint32_t lacpApiLacpEnabledGet()
 {
-    return 0;
+    return lacpApiState_g.enabled;
 }
 
 uint32_t lacpApiPortManagedByLacpGet(const switchPortT *)
@@ -21,4 +21,23 @@ uint32_t lacpApiPortManagedByLacpGet(const switchPortT *)
 uint32_t lacpApiPortCollectingGet(absPortNumT)
 {
     return 1;
+}
+
+lacpApiStateT lacpApiState_g{};
+
+void lacpApiDisablePortTrunkingAbility(absPortNumT port)
+{
+    switchPortMapAddPort(&lacpApiState_g.noTrunking, port);
+    ++lacpApiState_g.disables;
+}
+
+void lacpApiEnablePortTrunkingAbility(absPortNumT port)
+{
+    switchPortMapRemovePort(&lacpApiState_g.noTrunking, port);
+    ++lacpApiState_g.enables;
+}
+
+void lacpApiKeyChanged(absPortNumT)
+{
+    ++lacpApiState_g.keyChanges;
 }

@@ -15,3 +15,34 @@ uint32_t lacpApiPortManagedByLacpGet(const switchPortT *port);
 uint32_t lacpApiPortCollectingGet(absPortNumT port);
 // Takes a received ring-protection frame; freed while no ring domain exists.
 void zoltApiRxPktPort(switchPktT *packet, absPortNumT port);
+
+// LACP's state as the VLAN module sees it: whether LACP runs, and the ports
+// whose trunking ability is switched off now, with the counts of switches.
+struct lacpApiStateT {
+    uint32_t enabled;
+    switchPortMapT noTrunking;
+    uint32_t disables;
+    uint32_t enables;
+    uint32_t keyChanges;
+};
+extern lacpApiStateT lacpApiState_g;
+void lacpApiDisablePortTrunkingAbility(absPortNumT port);
+void lacpApiEnablePortTrunkingAbility(absPortNumT port);
+void lacpApiKeyChanged(absPortNumT port);
+
+// GARP as the VLAN module tells it of VLANs and their ports: GARP is not
+// enabled, so it only counts what it was told.
+struct vlanKeyT;
+struct garpApiCallsT {
+    uint32_t registered;    // VLANs registered and not deregistered
+    uint32_t portAdds;
+    uint32_t portDeletes;
+    uint32_t deregistrations;
+};
+extern garpApiCallsT garpApiCalls_g;
+inline constexpr uint32_t GARP_MODULE_ID = 91;
+void garpRegisterVlan(const vlanKeyT *key);
+void garpDeregisterVlan(const vlanKeyT *key);
+void garpAddVlanPorts(uint32_t vid, const char *stpName, const switchPortMapT *ports, uint32_t flag);
+void garpDeleteVlanPorts(uint32_t vid, const char *stpName, const switchPortMapT *ports);
+void garpVlanDeregisterAttribute(uint32_t vid, const char *stpName, const switchPortMapT *ports);

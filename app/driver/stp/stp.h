@@ -1,6 +1,6 @@
 // The least of spanning tree the switch layer calls: the BPDU receive
 // entry and the forwarding map of a VLAN. No spanning-tree instance runs
-// yet: every VLAN is in one instance whose every port forwards.
+// yet: every VLAN is in one instance whose ports forward (see below).
 #pragma once
 
 #include <cstdint>
@@ -20,3 +20,30 @@ uint32_t stpPortLearnAllowed(absPortNumT port);
 // 1 with the name of the first (first 1) or next spanning-tree instance
 // holding the port; 0 when there is none: no named instance exists yet.
 uint32_t stpPortStpNameGet(absPortNumT port, uint32_t first, char *name);
+
+// The one spanning-tree instance, "default" (number 0): it holds every port
+// and forwards everywhere while `forwarding` is 1. The VLANs' adds, deletes
+// and moves of ports are counted.
+struct vlanKeyT;
+inline constexpr uint32_t STP_DEFAULT_INSTANCE = 0;
+inline constexpr uint32_t STP_NAME_SIZE = 16;
+struct stpDefaultInstanceT {
+    uint32_t forwarding;
+    uint32_t vlanCount;
+    uint32_t portAdds;
+    uint32_t portDeletes;
+    uint32_t portMoves;
+};
+extern stpDefaultInstanceT stpDefault_g;
+// 1 when the port may pass frames of the VLAN in the instance.
+uint32_t stpPortForwardingGet(uint32_t instance, uint32_t vid, absPortNumT port);
+// The instance a new VLAN belongs to.
+uint32_t stpVlanInstanceGet(uint32_t vid);
+// The instance's name into a buffer of STP_NAME_SIZE bytes; "None" when there is none.
+void stpInstanceNameGet(uint32_t instance, char *name);
+void stpDefaultVlanAdd(const vlanKeyT *key);
+void stpVlanRemove(const char *instanceName, const vlanKeyT *key);
+void stpVlanPortsAdd(const vlanKeyT *key, const char *instanceName, const switchPortMapT *ports, uint32_t flag);
+void stpVlanPortsDelete(const vlanKeyT *key, const char *instanceName, const switchPortMapT *ports);
+void stpVlanPortsMove(uint32_t vid, const char *instanceName, const switchPortMapT *ports, uint32_t joined);
+uint32_t mstpApiMstpEnabledGet();

@@ -8,8 +8,10 @@ void stpRxPkt(switchPktT *packet, absPortNumT)
     monoAppBufferChainFree(packet);
 }
 
-uint32_t stpVlanForwardingPortMapApply(uint32_t, switchPortMapT *)
+uint32_t stpVlanForwardingPortMapApply(uint32_t, switchPortMapT *map)
 {
+    if (stpDefault_g.forwarding == 0)
+        switchPortMapClear(map);
     return 1;
 }
 

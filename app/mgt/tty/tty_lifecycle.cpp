@@ -10,6 +10,7 @@
 #include "scr.h"
 #include "tty_int.h"
 #include "user.h"
+#include "vlan.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ void ttySessionClose(uint32_t tty)
     ttySessionT *session = ttySessionFind(tty);
     if (session == nullptr)
         return;
+    vlanDebugOutputClose(tty);
     if (session->editorState != nullptr) {
         editFree(tty);
         session = ttySessionFind(tty);

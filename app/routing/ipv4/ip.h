@@ -84,24 +84,29 @@ void ipLocalIntSet(uint32_t n, bool exists);
 // IP logical interfaces configured beyond the first of an interface.
 extern uint32_t ipLogIntExtraCount_g;
 
-// Drops the ARP entries learned on a switch port (the static ones too when
-// staticToo is not 0). No ARP entry is learned yet, so nothing is dropped.
-void ipArpQueueDeleteBySwitchPort(uint32_t port, uint32_t staticToo);
-
-// Removes the dynamic ARP entries of a MAC address on the VLAN interface of
-// a VID. No ARP entry is learned yet: each request is only kept, newest last,
-// so that the callers' requests can be read back.
-void ipArpDeleteByMacAndVlan(const uint8_t *mac, uint32_t vid);
-struct ipArpMacVlanRequestT {
-    uint8_t mac[6];
-    uint32_t vid;
-};
-// The requests so far; taking them empties the record.
-std::vector<ipArpMacVlanRequestT> ipArpDeleteByMacAndVlanTake();
-
 // 1 when the MAC address is a VRRP virtual router address (00-00-5E-00-01-xx).
 uint32_t vrrpMacIsVirtual(const uint8_t *mac);
+// VRRP as ARP reaches it. VRRP does not run yet: it takes no received ARP
+// packet and has no master virtual router.
+struct switchPktT;
+struct ipIntT;
+struct ipLogIntT;
+// Non-zero when VRRP has taken the received ARP packet.
+uint32_t vrrpArpReceive(switchPktT *packet, const ipIntT *ipInt, const ipLogIntT *logInt, uint32_t port,
+                        uint32_t gratuitous);
+// The master virtual router (1..255) on the interface that owns the address
+// (any for 0), else 0.
+uint32_t vrrpMasterFind(uint32_t address, uint32_t interfaceNumber);
+// The virtual router's MAC address.
+const uint8_t *vrrpVirtualMacGet(uint32_t router);
+// VRRP answers a proxy ARP request (the ARP packet) with the router's MAC address.
+void vrrpArpProxyReply(const uint8_t *request, const ipIntT *ipInt, uint32_t router, uint32_t port);
 
 // The IPv4 module's work word (set by receive and the 20 ms tick) and its service.
 extern volatile uint32_t ipWork_g;
 void ipService();
+
+// 1 while VRRP runs. VRRP is not in this image, so it reads 0 until a test
+// claims it runs.
+uint32_t vrrpIsEnabled();
+void vrrpEnabledSet(uint32_t enabled);

@@ -221,7 +221,7 @@ TEST_F(ttyInputTest, BufferIsEditedInSlicesEachEchoedAsOneWrite)
     ttyPromptModeSet(tty_, TTY_PROMPT_NONE);
     Type("\x15");
     Written();
-    Type(std::string(1994, 'a') + std::string(6, '\x7f'));
+    Type(std::string(1900, 'a') + std::string(6, '\x7f'));
     Serve();
     std::string first;
     for (uint32_t i = 1; i <= 997; ++i)
@@ -229,7 +229,8 @@ TEST_F(ttyInputTest, BufferIsEditedInSlicesEachEchoedAsOneWrite)
     std::string last;
     for (int i = 0; i < 6; ++i)
         last += "\b \b";
-    EXPECT_EQ(writes_f, (std::vector<std::string>{first, "aaa", last}));
+    // The second slice holds the rest of the letters and the deletes: one write.
+    EXPECT_EQ(writes_f, (std::vector<std::string>{first, "aaa" + last}));
     EXPECT_EQ(Line().text, std::string(994, 'a'));
 }
 
@@ -317,6 +318,8 @@ TEST_F(ttyInputTest, HistorySearchFindsTheNewestEntryBeginningWithTheLine)
 
 TEST_F(ttyInputTest, HelpHandsTheLineOverAndGivesItBack)
 {
+    // The whole of SHOW's help, unpaged, ahead of the line given back.
+    ttyPageLengthSet(tty_, 0);
     Type("show ?");
     const std::string output = Written();
     const std::string back = std::string("\r\n") + PROMPT + "show ";

@@ -206,7 +206,7 @@ TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
         const char *line;
         const char *expected;
     } cases[] = {
-        {"set ip address=1.1.1.1", "Error (3005078): IP module unavailable on this product"},
+        {"telnet 1.2.3.4", "Error (3033078): Telnet module unavailable on this product"},
         {"set dhcp", "Error (3070078): DHCP module unavailable on this product"},
         {"set stack", "Error (3120078): Stack module unavailable on this product"},
         {"ping 1.2.3.4", "Error (3058078): Ping module unavailable on this product"},
@@ -218,7 +218,7 @@ TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
         EXPECT_NE(result.text().find(c.expected), std::string::npos) << result.text();
     }
     // Help on such a command prints no error.
-    const cmdDriverResultT help = cmdDriverRun("set ip ?");
+    const cmdDriverResultT help = cmdDriverRun("set dhcp ?");
     EXPECT_EQ(help.text().find("unavailable"), std::string::npos) << help.text();
 }
 

@@ -130,6 +130,7 @@ TEST_F(UtlPkt, ThreeBuffersCopyInOrderWithHeaderFieldsInTheFirstOnly)
 
 TEST_F(UtlPkt, AlignedCopyPlacesDataOnWordsWithinTheBuffer)
 {
+    constexpr uint32_t RECORD = sizeof(switchPktT);
     struct {
         uint32_t offset;
         uint16_t length;
@@ -137,7 +138,8 @@ TEST_F(UtlPkt, AlignedCopyPlacesDataOnWordsWithinTheBuffer)
     } const cases[] = {
         {102, 40, 104},    // 2 bytes into a word: up to the next one
         {100, 40, 100},    // aligned already
-        {57, 2011, 56},    // rounding up would pass the end
+        // just after the record, rounding up would pass the end
+        {RECORD + 1, MONO_APP_BUFFER_USER_SIZE - RECORD - 1, RECORD},
         {2065, 3, 2064},   // ends at the last byte
         {2067, 1, 2064},
         {2066, 0, 2068},   // nothing to copy still fits at the end

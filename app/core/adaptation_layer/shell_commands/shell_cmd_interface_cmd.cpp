@@ -4,6 +4,7 @@
 #include "shell_cmd_interface.h"
 #include "shell_cmd_interface_int.h"
 #include "utlmsg.h"
+#include "vlan.h"
 
 namespace {
 
@@ -91,21 +92,18 @@ int32_t disableExecute_f(cmdContextT *context, const utlCmdRecordT *)
 
 // MTU: the Ethernet layer takes it for its interfaces (ifType 6 and 7);
 // no other layer takes an MTU setting yet.
-bool mtuSet_f(const cmdContextT *context, const intCmdBlockT *block)
+enum class mtuOutcomeT { set, range, invalid };
+
+// Reports an MTU setting: done, out of the interface's range, or an
+// interface that takes no MTU.
+bool mtuReport_f(const cmdContextT *context, const intCmdBlockT *block, mtuOutcomeT outcome, uint32_t minimum,
+                 uint32_t maximum)
 {
-    ifRecordT *record = block->dynamic || !block->interfaceValued ? nullptr : intCmdRecordGet(block->ifIndex, false);
-    if (record == nullptr ||
-        (record->ifType != IF_TYPE_ETHERNET_CSMACD && record->ifType != IF_TYPE_ISO88023)) {
-        intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
-        return false;
-    }
-    uint32_t minimum = 0;
-    uint32_t maximum = 0;
-    switch (ethMtuSet(record, block->mtu, &minimum, &maximum)) {
-    case ETH_MTU_SET:
+    switch (outcome) {
+    case mtuOutcomeT::set:
         intCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, INT_MSG_SUCCESS);
         return true;
-    case ETH_MTU_RANGE:
+    case mtuOutcomeT::range:
         if (block->mtu < minimum)
             intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_TOO_LOW, "MTU", minimum);
         else
@@ -115,6 +113,29 @@ bool mtuSet_f(const cmdContextT *context, const intCmdBlockT *block)
         intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
         return false;
     }
+}
+
+bool mtuSet_f(const cmdContextT *context, const intCmdBlockT *block)
+{
+    ifRecordT *record = block->dynamic || !block->interfaceValued ? nullptr : intCmdRecordGet(block->ifIndex, false);
+    uint32_t minimum = 0;
+    uint32_t maximum = 0;
+    // A VLAN interface's MTU: 0 set, 1 not a VLAN interface, 2 out of range.
+    if (record != nullptr && record->ifType == IF_TYPE_L2VLAN) {
+        const uint32_t result = vlanMtuSet(record, block->mtu, &minimum, &maximum);
+        return mtuReport_f(context, block,
+                           result == 0 ? mtuOutcomeT::set : result == 2 ? mtuOutcomeT::range : mtuOutcomeT::invalid,
+                           minimum, maximum);
+    }
+    if (record == nullptr ||
+        (record->ifType != IF_TYPE_ETHERNET_CSMACD && record->ifType != IF_TYPE_ISO88023))
+        return mtuReport_f(context, block, mtuOutcomeT::invalid, 0, 0);
+    const uint32_t result = ethMtuSet(record, block->mtu, &minimum, &maximum);
+    return mtuReport_f(context, block,
+                       result == ETH_MTU_SET     ? mtuOutcomeT::set
+                       : result == ETH_MTU_RANGE ? mtuOutcomeT::range
+                                                 : mtuOutcomeT::invalid,
+                       minimum, maximum);
 }
 
 bool trapLimitSet_f(const cmdContextT *context, const intCmdBlockT *block)

@@ -1,10 +1,11 @@
 // The INTERFACE module's configuration writer: link traps and trap limits
 // of every interface and of the dynamic interfaces, and the Ethernet
-// interfaces' MTUs.
+// and VLAN interfaces' MTUs.
 #include "eth.h"
 #include "if_table.h"
 #include "shell_cmd_interface_int.h"
 #include "utlprint.h"
+#include "vlan.h"
 
 void intConfigWrite(uint16_t handle, uint8_t)
 {
@@ -21,6 +22,7 @@ void intConfigWrite(uint16_t handle, uint8_t)
             utlPrint(handle, "set int=%s traplimit=%u\r\n", name, record->trapLimit);
     }
     ethMtuConfigWrite(handle);
+    vlanMtuConfigWrite(handle);
     if (ifDynamicTrap_g.enable == IF_ENABLED) {
         utlPrint(handle, "enable int=dynamic linktrap\r\n");
         if (ifDynamicTrap_g.limit != IF_TRAP_LIMIT_DEFAULT)

@@ -86,6 +86,8 @@ struct switchPortMapT {
 struct switchInstanceT;
 struct switchPortT;
 struct switchTrunkT;
+struct vlanKeyT;
+struct vlanAssocT;
 
 // The driver function table: 173 slots, each taking the instance first; a
 // result below 0 is a failure and a null slot is skipped by every caller.
@@ -104,11 +106,39 @@ struct switchDriverFuncsT {
     int32_t (*dmaGetRxdPkt)(switchInstanceT *instance, switchPktT **chain, uint32_t *count);
     int32_t (*portBitmapMake)(switchInstanceT *instance, uint32_t *pair, uint32_t devicePort);  // 26
     int32_t (*portReset)(switchInstanceT *instance, switchPortT *port, uint32_t flag);         // 27
-    switchSlotFnT slots28[13];
+    switchSlotFnT slots28[5];
+    int32_t (*portSetMode)(switchInstanceT *instance, switchPortT *port, uint32_t mode);  // 33
+    switchSlotFnT slots34[7];
     int32_t (*portLinkStateUpdate)(switchInstanceT *instance);  // 41
-    switchSlotFnT slots42[21];
+    switchSlotFnT slots42[4];
+    void (*portShowPort)(switchInstanceT *instance, switchPortT *port, uint32_t handle);      // 46
+    void (*portShowCounters)(switchInstanceT *instance, switchPortT *port, uint32_t handle);  // 47
+    switchSlotFnT slots48[3];
+    int32_t (*jumboSet)(switchInstanceT *instance, uint32_t enable);  // 51
+    switchSlotFnT slots52[9];
+    int32_t (*trunkGroup)(switchInstanceT *instance, switchTrunkT *trunk, uint32_t action, uint32_t *groupId,
+                          uint32_t value);                                                               // 61
+    int32_t (*trunkPort)(switchInstanceT *instance, switchTrunkT *trunk, absPortNumT port, uint32_t action);  // 62
     int32_t (*trunkGetMasterPort)(switchInstanceT *instance, switchTrunkT *trunk, absPortNumT *master);  // 63
-    switchSlotFnT slots64[20];
+    int32_t (*vlanCreate)(switchInstanceT *instance, const vlanKeyT *key, uint32_t type, uint32_t noLists);  // 64
+    int32_t (*vlanDestroy)(switchInstanceT *instance, const vlanKeyT *key, uint32_t type);                  // 65
+    int32_t (*vlanSetStp)(switchInstanceT *instance, uint32_t vid, uint32_t stpId);                         // 66
+    int32_t (*vlanSetPortMap)(switchInstanceT *instance, const vlanKeyT *key, const switchPortMapT *untagged,
+                              const switchPortMapT *tagged);                                              // 67
+    int32_t (*vlanPortSetTagging)(switchInstanceT *instance, uint32_t vid, uint32_t word2, uint32_t word3);  // 68
+    int32_t (*vlanCheckAddAssoc)(switchInstanceT *instance, const vlanAssocT *rule, absPortNumT port);      // 69
+    int32_t (*vlanAddAssoc)(switchInstanceT *instance, const vlanKeyT *key, const vlanAssocT *rule);        // 70
+    int32_t (*vlanDeleteAssoc)(switchInstanceT *instance, const vlanKeyT *key, const vlanAssocT *rule);     // 71
+    int32_t (*vlanGetMaxNumVlans)(switchInstanceT *instance);                                                // 72
+    int32_t (*vlanGetHighestVlanId)(switchInstanceT *instance);                                              // 73
+    int32_t (*vlanGetBitmaps)(switchInstanceT *instance, uint32_t vid);                                      // 74
+    int32_t (*vlanPrivateSetPorts)(switchInstanceT *instance, const switchPortMapT *privateMap,
+                                   const switchPortMapT *uplinkMap, uint32_t enable);                       // 75
+    int32_t (*vlanNestedEnable)(switchInstanceT *instance, uint32_t on);                                     // 76
+    int32_t (*vlanSetEtherType)(switchInstanceT *instance, uint32_t etherType);                              // 77
+    int32_t (*vlanAddNestedPort)(switchInstanceT *instance, switchPortT *port, uint32_t role);               // 78
+    int32_t (*vlanDeleteNestedPort)(switchInstanceT *instance, switchPortT *port);                           // 79
+    switchSlotFnT slots80[4];
     int32_t (*macStaticCpuAdd)(const uint8_t *mac, uint32_t vid);                                // 84
     int32_t (*macStaticCpuDelete)(const uint8_t *mac, uint32_t vid);                             // 85
     int32_t (*macAdd)(switchInstanceT *instance, const uint8_t *mac, uint32_t vid, absPortNumT port,
@@ -305,6 +335,11 @@ struct switchPortT {
     uint32_t bcscRateLimit;  // the broadcast limit in force (0 none)
     uint32_t learnedCount;   // addresses learned on the port, against its learn limit
     uint8_t learnState;      // 1 while the chips learn on the port
+    uint8_t gbicPort;         // an SFP/GBIC cage without a copper PHY of its own
+    uint8_t xcvrPresent;      // a transceiver is plugged into the cage
+    uint8_t linkPollAllowed;  // the port may join the chip layer's link-update set
+    uint8_t fibreGigMode;     // the fibre PHY's forced-gigabit bit is set
+    uint32_t modeApplied;     // 1 once the chip layer applied a mode
 };
 
 // ---------------------------------------------------------------- instances

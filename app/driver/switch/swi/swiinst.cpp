@@ -4,6 +4,7 @@
 
 #include "if_table.h"
 #include "ip.h"
+#include "ipgarp.h"
 #include "mono.h"
 #include "mono_app_main.h"
 #include "pa.h"

@@ -2,6 +2,7 @@
 #include "swistatic.h"
 
 #include "swiidle.h"
+#include "switrunk.h"
 
 uint32_t switchStaticAddressCountGet()
 {
@@ -13,12 +14,55 @@ const switchStaticEntryT *switchStaticLookup(const uint8_t *, uint32_t)
     return nullptr;
 }
 
-void switchTrunkReduceToMasters(switchPortMapT *) {}
+namespace {
 
-uint32_t switchPortGetTrunkPortMap(absPortNumT, switchPortMapT *map)
+// The trunk's master port: the chip's answer, else its first member.
+bool trunkMaster_f(switchTrunkT *trunk, absPortNumT *master)
+{
+    absPortNumT first = 0;
+    absPortNumT cursor = SWITCH_PORT_START;
+    if (switchPortMapGetNextPort(&trunk->memberMap, &cursor) != 0)
+        return false;
+    first = cursor;
+    const switchPortT *record = switchPortGet(first);
+    switchInstanceT *instance = record != nullptr ? record->switchInstPt : nullptr;
+    if (instance != nullptr && instance->rtn.trunkGetMasterPort != nullptr &&
+        instance->rtn.trunkGetMasterPort(instance, trunk, master) >= 0)
+        return true;
+    *master = first;
+    return true;
+}
+
+}  // namespace
+
+void switchTrunkReduceToMasters(switchPortMapT *map)
+{
+    if (switchTrunkList_g == nullptr)
+        return;
+    utlListIterT walk{};
+    utlListIterInit(&walk, switchTrunkList_g);
+    while (utlListIterValid(&walk)) {
+        auto *trunk = reinterpret_cast<switchTrunkT *>(utlListIterNext(&walk));
+        if (trunk == nullptr)
+            break;
+        if (switchPortMapIntersects(map, &trunk->memberMap) == 0)
+            continue;
+        absPortNumT master = 0;
+        if (!trunkMaster_f(trunk, &master))
+            continue;
+        switchPortMapSubtract(&trunk->memberMap, map);
+        switchPortMapAddPort(map, master);
+    }
+}
+
+uint32_t switchPortGetTrunkPortMap(absPortNumT port, switchPortMapT *map)
 {
     switchPortMapClear(map);
-    return 0;
+    const switchPortT *record = switchPortGet(port);
+    if (record == nullptr || record->trunkMember == 0 || record->trunk == nullptr)
+        return 0;
+    switchPortMapCopy(&static_cast<const switchTrunkT *>(record->trunk)->memberMap, map);
+    return 1;
 }
 
 void switchPortMapTxPkt(switchPktT *packet, absPortNumT source, const switchPortMapT *untagged,

@@ -1,5 +1,6 @@
 // Static address entries of ports and trunk groups, as far as transmit and
-// the port maps use them: no static entry and no trunk exists yet.
+// the port maps use them: no static entry exists yet; trunks are those of
+// the trunk list.
 #pragma once
 
 #include <cstdint>

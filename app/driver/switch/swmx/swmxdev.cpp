@@ -2,7 +2,7 @@
 // processor, the per-module device initialisers, and on the first device
 // the kit's initialisation of the whole system.
 #include "pssVekApp.h"
-#include "swmxint.h"
+#include "swmxvlan.h"
 
 namespace {
 
@@ -27,13 +27,6 @@ int32_t swmxIpv4DeviceInitialise(swmxDynT *)
 
 int32_t swmxHwFilterDeviceInitialise(swmxDynT *)
 {
-    return SWITCH_OK;
-}
-
-int32_t swmxVlanDeviceInitialise(swmxDynT *dyn)
-{
-    dyn->protocolEntryCount = 0;
-    dyn->subnetEntryCount = 0;
     return SWITCH_OK;
 }
 

@@ -1,6 +1,7 @@
 // The forwarding database straight from a device's hardware MAC table, and
 // the ARP side of a station that moved.
 #include "ip.h"
+#include "ipgarp.h"
 #include "swmxmain.h"
 #include "swmxshow.h"
 #include "switchkit_fdb.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "swmx.h"
+#include "swmxvlantab.h"
 #include "utlfree.h"
 #include "utllist.h"
 
@@ -28,6 +29,9 @@ struct swmxDynT {
     utlListT assocRuleTable;
     uint32_t subnetEntryCount;
     uint32_t protocolEntryCount;
+    std::array<swmxProtocolEntryT, SWMX_CLASS_ENTRIES> protocolEntries;
+    std::array<swmxSubnetEntryT, SWMX_CLASS_ENTRIES> subnetEntries;
+    std::array<swmxVlanEntryT, SWMX_VLAN_ENTRIES> vlanTable;
     std::array<uint32_t, 2> linkUpdatePorts;
     std::array<uint32_t, 2> modeBit4Ports;
     uint32_t l2VidxCapacity;

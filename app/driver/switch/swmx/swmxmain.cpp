@@ -1,6 +1,7 @@
 // The chip layer's driver start, its driver function table and the calls
 // the application core makes into it.
-#include "swmxmain.h"
+#include "swmxportmode.h"
+#include "swmxvlan.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ switchDriverFuncsT driverFuncs_f()
     funcs.deviceInitialise = swmxDeviceInitialise;
     funcs.portBitmapMake = swmxPortBitmapMake;
     swmxMainSlotsFill(&funcs);
+    swmxVlanSlotsFill(&funcs);
+    swmxPortSlotsFill(&funcs);
     return funcs;
 }
 

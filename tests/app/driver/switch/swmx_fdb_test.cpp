@@ -7,11 +7,13 @@
 #include <functional>
 
 #include "ip.h"
+#include "ipgarp.h"
 #include "swmx_main_unit.h"
 #include "switchkit_fdb.h"
 #include "switchkit_l2ctrl.h"
 #include "switchkit_reg.h"
 #include "utllist.h"
+#include "utlprint.h"
 
 namespace {
 
@@ -280,14 +282,17 @@ TEST_F(SwmxFdb, AMovedStationIsResolvedAgain)
 {
     Extended();
     Console();
-    ipArpDeleteByMacAndVlanTake();
+    // ARP is told, as its debug output shows.
+    constexpr uint32_t ARP_DEBUG = 0x1F02;
+    ipArpInit();
+    ipArpDebugOutputSet(ARP_DEBUG);
+    utlPrintCaptureSet(true);
+    utlPrintCaptureTake(ARP_DEBUG);
     swmxL2StationMovement(A.data(), 1, 0x0104, 0x0005);
     EXPECT_EQ(Console(), "\r\nSWI TRACE: swmxL2StationMovement():\r\n    macAddrIn = 02-00-00-00-00-0a, vidIn = 1, "
                          "oldLPort = 0x104, newLPort = 0x5\r\n");
-    const auto requests = ipArpDeleteByMacAndVlanTake();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_TRUE(std::equal(A.begin(), A.end(), requests[0].mac));
-    EXPECT_EQ(requests[0].vid, 1u);
+    EXPECT_EQ(utlPrintCaptureTake(ARP_DEBUG), "\r\nipArpDeleteByMacAndVlan():\r\n    macAddrIn = 02-00-00-00-00-0a, vidIn = 1\r\n");
+    ipArpDebugOutputSet(0);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// What the VLAN module's files share: the neighbours they tell, the
+// internal-error message and the walks over the ports of a map.
+#pragma once
+
+#include <cstdint>
+
+#include "if_table.h"
+#include "igmp_snoop.h"
+#include "ipv6vlan.h"
+#include "layer2.h"
+#include "stp.h"
+#include "swiidle.h"
+#include "swiprim.h"
+#include "swistatic.h"
+#include "vlan.h"
+
+// The module's numbered message "Internal error: %s" (error).
+inline constexpr uint32_t VLAN_MSG_INTERNAL_ERROR = 256;
+void vlanInternalError(uint32_t out, const char *text);
+void vlanMsgTableInstall();
+
+// The source name the receive messages carry.
+inline constexpr const char *VLAN_SOURCE = "vlanprim";
+
+// Calls fn(port) for every port of scope 3 in the map, in port order.
+template <typename Fn>
+void vlanForEachPort(const switchPortMapT *map, Fn fn)
+{
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        if (switchPortMapIsMember(map, port) != 0)
+            fn(port);
+    }
+}
+
+// The untagged and tagged members together.
+switchPortMapT vlanMembers(const vlanRecordT *vlan);
+// 1 when a switch port of the map has its link up.
+uint32_t vlanMapAnyPortUp(const switchPortMapT *map);
+// Sets the VLAN's interface up (1) or down (2), raises the trigger and tells
+// the attached protocols.
+void vlanInterfaceStateSet(vlanRecordT *vlan, uint32_t state);
+// Every attachment's membership callback.
+void vlanProtocolsMembershipNotify(vlanRecordT *vlan, uint32_t joined);
+// Reprograms the VLANs whose member ports have a classifier, then tells IGMP.
+void vlanClassifiedPortsRefresh();
+// The VLAN's subnet rules name the port.
+uint32_t vlanRulesNamePort(const vlanRecordT *vlan, absPortNumT port);
+// Frees the receive addresses and secondary addresses of a record.
+void vlanRxAddrListFree(vlanRecordT *vlan);
+// A cleared port map from the module's free list, and its return.
+switchPortMapT *vlanPortMapTake();
+void vlanPortMapPut(switchPortMapT *map);

@@ -1,0 +1,7 @@
+// IGMP snooping as the software flood of multicast frames asks it: not running.
+#include "igmp.h"
+
+uint32_t igmpSnoopFloodFilterApplies(const switchPktT *, uint32_t)
+{
+    return 0;
+}

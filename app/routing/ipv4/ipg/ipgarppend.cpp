@@ -1,0 +1,279 @@
+// Packets and resolution requests waiting for a neighbour: the pending
+// list in arrival order (the oldest entry of an address is its leader, the
+// only one that asks), the callbacks of the requests and the once-a-second timer.
+#include <cstring>
+
+#include "ipgarppkt.h"
+#include "ipgflowarp.h"
+#include "ipgpkt.h"
+#include "mono.h"
+#include "swiip4.h"
+
+namespace {
+
+constexpr uint32_t TOO_MANY_PER_ADDRESS = 6;
+constexpr uint32_t OWN_ALLOWED_PER_ADDRESS = 100;
+
+ipArpPendingT *Pending(utlQueueT *at)
+{
+    return arpRecordOf<ipArpPendingT>(at);
+}
+
+template <typename VisitT>
+void ForEachPending(VisitT visit)
+{
+    utlQueueT *at = ipArp_g.pending.next;
+    while (at != &ipArp_g.pending) {
+        utlQueueT *next = at->next;
+        visit(Pending(at));
+        at = next;
+    }
+}
+
+uint32_t CountFor(uint32_t address)
+{
+    uint32_t count = 0;
+    ForEachPending([&](ipArpPendingT *entry) { count += entry->address == address ? 1 : 0; });
+    return count;
+}
+
+// A leader leaving the list hands the leadership to the next entry of its address.
+void LeadershipHandOn(ipArpPendingT *entry)
+{
+    if (entry->follower != 0)
+        return;
+    for (utlQueueT *at = entry->links.next; at != &ipArp_g.pending; at = at->next) {
+        if (Pending(at)->address == entry->address) {
+            Pending(at)->follower = 0;
+            return;
+        }
+    }
+}
+
+void FlowCountLower(uint32_t *flow)
+{
+    if (flow != nullptr && *flow != 0)
+        --*flow;
+}
+
+void EntryFree(ipArpPendingT *entry)
+{
+    utlQueueUnlink(&entry->links);
+    std::memset(entry, 0, sizeof *entry);
+    utlFreeListPut(&ipArp_g.pendingRecords, entry);
+}
+
+// The hardware host route of the address, through the cache entry of the route's next hop.
+void HostRouteOfRouteDelete(const ipArpPendingT *entry)
+{
+    const ipArpEntryT *hop = arpRouteNextHopEntry(entry->route);
+    switchIp4RouteDelete(entry->address, hop != nullptr ? hop->hwAddress : nullptr, entry->ifNumber,
+                         hop != nullptr ? hop->port : IP_ARP_NO_PORT);
+}
+
+bool IsVlanInterface(uint32_t ifIndex)
+{
+    const ipIntT *ipInt = arpIntGet(ifIndex);
+    return ipInt != nullptr && arpIdIsVlan(arpIntId(ipInt));
+}
+
+// Calls the first callback of the address (all of them when resolved).
+void Notify(uint32_t address, uint32_t result)
+{
+    utlQueueT *at = ipArp_g.callbacks.next;
+    while (at != &ipArp_g.callbacks) {
+        utlQueueT *next = at->next;
+        auto *record = arpRecordOf<ipArpCallbackT>(at);
+        if (record->address == address) {
+            record->result = result;
+            utlQueueUnlink(&record->links);
+            record->callback(record);
+            if (result == 0)
+                return;
+        }
+        at = next;
+    }
+}
+
+void GiveUp(ipArpPendingT *entry)
+{
+    LeadershipHandOn(entry);
+    if (entry->kind == IP_ARP_PENDING_RESOLVE) {
+        Notify(entry->address, 0);
+        EntryFree(entry);
+        return;
+    }
+    switchPktT *packet = entry->packet;
+    if (packet != nullptr && ipPktInfo(packet)->rxIfIndex != IP_ARP_LOCAL_INT &&
+        monoAppBufferFreeCountGet() > monoAppBufferLevel1Get() + monoAppBufferLevel3Get())
+        ipIcmpErrorSend(packet, 0, 1, 3);  // destination unreachable, host unreachable
+    if (packet != nullptr) {
+        FlowCountLower(entry->flow);
+        monoAppBufferChainFree(packet);
+        if (entry->flow != nullptr && *entry->flow == 0 && IsVlanInterface(entry->ifIndex) &&
+            entry->route != nullptr && arpRouteNextHopEntry(entry->route) != nullptr)
+            HostRouteOfRouteDelete(entry);
+    }
+    EntryFree(entry);
+}
+
+}  // namespace
+
+void ipArpCallbackFree(ipArpCallbackT *record)
+{
+    utlFreeListPut(&ipArp_g.callbackRecords, record);
+}
+
+uint32_t ipArpPendingCount()
+{
+    return utlFreeListInUseGet(&ipArp_g.pendingRecords);
+}
+
+uint32_t ipArpPendingAdd(uint32_t kind, switchPktT *packet, uint32_t ifNumber, uint32_t ifIndex,
+                         uint32_t logIntNumber, uint32_t address, ipRouteT *route, uint32_t *flow)
+{
+    if (kind == IP_ARP_PENDING_PACKET && utlFreeListInUseGet(&ipArp_g.pendingRecords) >= IP_ARP_PENDING_LIMIT)
+        return 0;
+    const bool follower = CountFor(address) != 0;
+    auto *entry = static_cast<ipArpPendingT *>(utlFreeListGetZeroed(&ipArp_g.pendingRecords));
+    entry->kind = kind;
+    entry->ifIndex = ifIndex;
+    entry->logIntNumber = logIntNumber;
+    entry->ifNumber = ifNumber;
+    entry->address = address;
+    entry->packet = packet;
+    entry->countdown = entry->interval = arpWaitTimeoutGet();
+    entry->requestsLeft = 0;
+    entry->route = route;
+    entry->flow = flow;
+    entry->follower = follower ? 1 : 0;
+    utlQueueAppend(&ipArp_g.pending, &entry->links);
+    return 1;
+}
+
+uint32_t ipArpPendingTooMany(uint32_t address)
+{
+    return CountFor(address) > TOO_MANY_PER_ADDRESS ? 1 : 0;
+}
+
+uint32_t ipArpPendingOwnAllowed(const uint32_t *address)
+{
+    return ipAddressPtIsOwn(address) != 0 && CountFor(*address) <= OWN_ALLOWED_PER_ADDRESS ? 1 : 0;
+}
+
+uint32_t ipArpResolve(uint32_t address, uint32_t ifIndex, uint32_t logIntNumber, uint32_t requests, void *context,
+                      ipArpCallbackFnT callback)
+{
+    ipArpSendRequest(ifIndex, logIntNumber, address);
+    const ipIntT *ipInt = arpIntGet(ifIndex);
+    const uint32_t number = ipInt != nullptr ? arpIdNumber(arpIntId(ipInt)) : 0;
+    if (ipArpPendingAdd(IP_ARP_PENDING_RESOLVE, nullptr, number, ifIndex, logIntNumber, address, nullptr, nullptr) == 0)
+        return 0;
+    ipArpPendingT *entry = Pending(ipArp_g.pending.prev);
+    entry->requestsLeft = requests != 0 ? requests - 1 : 0;
+    auto *record = static_cast<ipArpCallbackT *>(utlFreeListGetZeroed(&ipArp_g.callbackRecords));
+    record->address = address;
+    record->callback = callback;
+    record->context = context;
+    record->result = 0;
+    utlQueueAppend(&ipArp_g.callbacks, &record->links);
+    return 1;
+}
+
+void ipArpPendingResolved(uint32_t address, const uint8_t *mac, uint32_t ifIndex, absPortNumT port, ipArpEntryT *,
+                          uint32_t learn, const ipLogIntT *logInt)
+{
+    const ipIntT *ipInt = arpIntGet(ifIndex);
+    if (ipInt == nullptr)
+        return;
+    const bool eth = arpIdIsEth(arpIntId(ipInt));
+    bool learned = false;
+    ForEachPending([&](ipArpPendingT *pending) {
+        if (pending->address != address || pending->ifIndex != ifIndex)
+            return;
+        if (learn != 0 && !learned && logInt != nullptr) {
+            learned = true;
+            if (eth)
+                ipArpAdd(mac, address, ifIndex, logInt->number, IP_ARP_HW_ETHERNET, IP_ARP_TYPE_DYNAMIC,
+                         IP_ARP_NO_PORT, IP_ARP_ADD_NO_HW);
+            else
+                ipArpAdd(mac, address, ifIndex, logInt->number, IP_ARP_HW_SWITCH_PORT,
+                         IP_ARP_TYPE_DYNAMIC, port, 0);
+        }
+        if (pending->kind == IP_ARP_PENDING_PACKET) {
+            if (pending->flow != nullptr)
+                *pending->flow = 0;
+            switchPktT *packet = pending->packet;
+            pending->packet = nullptr;
+            pending->route = nullptr;
+            if (packet != nullptr)
+                arpPendingTransmit(ipInt, packet, pending->ifNumber, mac, port);
+        } else {
+            Notify(address, 1);
+        }
+        EntryFree(pending);
+    });
+}
+
+void ipArpPendingTimer()
+{
+    ForEachPending([](ipArpPendingT *entry) {
+        if (entry->countdown != 0 && --entry->countdown != 0)
+            return;
+        if (entry->requestsLeft != 0) {
+            if (entry->follower == 0)
+                ipArpSendRequest(entry->ifIndex, entry->logIntNumber, entry->address);
+            entry->countdown = entry->interval;
+            --entry->requestsLeft;
+            return;
+        }
+        GiveUp(entry);
+    });
+}
+
+void ipArpPendingDeleteByLogInt(uint32_t ifIndex, uint32_t logIntNumber)
+{
+    ForEachPending([&](ipArpPendingT *entry) {
+        if (entry->kind != IP_ARP_PENDING_PACKET || entry->ifIndex != ifIndex || entry->logIntNumber != logIntNumber)
+            return;
+        LeadershipHandOn(entry);
+        if (entry->packet != nullptr) {
+            FlowCountLower(entry->flow);
+            monoAppBufferChainFree(entry->packet);
+        }
+        EntryFree(entry);
+    });
+}
+
+void ipArpPendingDeleteByRoute(const ipRouteT *route)
+{
+    ForEachPending([&](ipArpPendingT *entry) {
+        if (entry->route != route)
+            return;
+        LeadershipHandOn(entry);
+        if (entry->packet != nullptr) {
+            FlowCountLower(entry->flow);
+            monoAppBufferChainFree(entry->packet);
+        }
+        EntryFree(entry);
+    });
+}
+
+void ipArpPendingFlushAll()
+{
+    ForEachPending([](ipArpPendingT *entry) {
+        if (entry->kind == IP_ARP_PENDING_RESOLVE) {
+            Notify(entry->address, 0);
+            EntryFree(entry);
+            return;
+        }
+        if (entry->packet != nullptr) {
+            if (entry->flow != nullptr)
+                *entry->flow = 0;
+            if (entry->flow != nullptr && IsVlanInterface(entry->ifIndex) && entry->route != nullptr)
+                HostRouteOfRouteDelete(entry);
+            monoAppBufferChainFree(entry->packet);
+        }
+        EntryFree(entry);
+    });
+}

@@ -1,0 +1,159 @@
+// IP interface state events, the IP module's stop and restart, and address
+// assignment from a remote source (the DHCP client).
+#include "ip.h"
+#include "ipg.h"
+#include "ipgflow.h"
+#include "ipgipint.h"
+#include "ipgroute.h"
+#include "log.h"
+
+namespace {
+
+constexpr const char *SOURCE_f = "ipgate";
+constexpr uint32_t LOG_TYPE_f = 6;
+constexpr uint32_t LOG_SUBTYPE_f = 6;
+constexpr uint32_t LOG_REFUSED_f = 5;
+constexpr uint32_t LOG_ACCEPTED_f = 3;
+
+void linkChange_f(uint32_t index, uint32_t linkUp, uint32_t type)
+{
+    ipIntT *ipInt = ipIntGet(index);
+    // The interface tracks its link while its receive handlers are attached.
+    if (ipInt == nullptr || ipIfIdType(ipInt->ifId) != type || ipInt->attached == 0)
+        return;
+    ipIntStateChange(ipInt, linkUp != 0 ? IP_INT_EVENT_UP : IP_INT_EVENT_DOWN, 0);
+}
+
+void logIntName_f(const ipLogIntT *logInt, char *name, uint32_t size)
+{
+    if (logInt != nullptr)
+        ipLogIntNameGet(logInt, name, size);
+    else
+        name[0] = '\0';
+}
+
+ipLogIntT *logIntOf_f(interfaceIdT ifId, uint32_t number)
+{
+    ipLogIntT *logInt = nullptr;
+    return ipLogIntGetByIfId(ifId, number, &logInt) != 0 ? logInt : nullptr;
+}
+
+void addressApply_f(ipLogIntT *logInt, uint32_t address, uint32_t mask)
+{
+    ipIntConfigT config{};
+    ipLogIntConfigGet(logInt->ipInt, &config, logInt);
+    config.address = address;
+    config.mask = mask;
+    ipLogIntModify(logInt, &config);
+}
+
+}  // namespace
+
+void ipIntStateChange(ipIntT *ipInt, uint32_t event, uint32_t)
+{
+    if (ipInt == nullptr)
+        return;
+    ipInt->linkUp = event == IP_INT_EVENT_UP ? 1 : 0;
+    if (event == IP_INT_EVENT_DOWN && ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH) {
+        const ipgArpOpsT *arp = ipgArpOps();
+        for (const ipLogIntT *logInt : ipInt->logInts) {
+            if (logInt != nullptr && arp->deleteDynamicByLogInt != nullptr)
+                arp->deleteDynamicByLogInt(ipInt->index, logInt->number);
+        }
+    }
+    if (event == IP_INT_EVENT_DOWN_REMOVE && ipInt->origin == IP_INT_ORIGIN_DYNAMIC) {
+        ipIntDeleteDynamic(ipInt->mibIfIndex);
+        return;
+    }
+    ipRouteRefreshByInterface(ipInt->index, 0xFFFFFFFF, ipInt->linkUp);
+}
+
+void ipIntEthLinkChange(uint32_t index, uint32_t linkUp) { linkChange_f(index, linkUp, IP_IF_TYPE_ETH); }
+
+void ipIntVlanLinkChange(uint32_t index, uint32_t linkUp) { linkChange_f(index, linkUp, IP_IF_TYPE_VLAN); }
+
+void ipModuleStop()
+{
+    ipLogIntStopAll();
+    ipRouteCacheClear();
+    ipRouteFlushNonStatic();
+    const ipgArpOpsT *arp = ipgArpOps();
+    if (arp->requestQueueFlush != nullptr)
+        arp->requestQueueFlush();
+}
+
+void ipModuleRestart() { ipLogIntStartAll(); }
+
+uint32_t ipRemoteAddressCheck(interfaceIdT ifId, uint32_t number, uint32_t address)
+{
+    ipLogIntT *logInt = logIntOf_f(ifId, number);
+    char name[40];
+    logIntName_f(logInt, name, sizeof name);
+    if (logInt == nullptr || ipIsEnabled() == 0 || address == 0) {
+        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
+                           "Illegal interface %x, cannot set requested IP %I", ifId, address);
+        return 0;
+    }
+    if (ipGlobal_g.remoteAssign == 0) {
+        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
+                           "Remote request to set %s IP to %I refused, feature is disabled", name, address);
+        return 0;
+    }
+    if (logInt->ipInt == nullptr || logInt->ipInt->ifId == 0 || logInt->address != 0) {
+        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
+                           "Interface %s nonexistant/numbered (%u/%I), cannot set IP %I", name,
+                           logInt->ipInt != nullptr ? logInt->ipInt->index : 0, logInt->address, address);
+        return 0;
+    }
+    if (ipAddressPtIsOwn(&address) != 0) {
+        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
+                           "Remote request to set %s IP to %I refused, duplicate address", name, address);
+        return 0;
+    }
+    return 1;
+}
+
+uint32_t ipRemoteAddressSet(interfaceIdT ifId, uint32_t number, uint32_t address, uint32_t mask, uint32_t gateway)
+{
+    if (ipRemoteAddressCheck(ifId, number, address) == 0)
+        return 0;
+    ipLogIntT *logInt = logIntOf_f(ifId, number);
+    addressApply_f(logInt, address, mask);
+    logInt->remoteAssigned = 1;
+    char name[40];
+    logIntName_f(logInt, name, sizeof name);
+    logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_ACCEPTED_f, nullptr, 0, 0,
+                       "Remote request to set %s IP to %I accepted", name, address);
+    if (gateway != 0) {
+        ipRouteT *old = ipRouteFind(0, 0, 0, 0, 0, 0, IP_TOS_ANY);
+        if (old != nullptr && old->protocol != IP_PROTO_STATIC)
+            ipRouteDelete(old);
+        ipRouteAdd(0, 0, gateway, 1, IP_METRIC_NONE, logInt->ipInt->index, logInt->number, IP_PROTO_STATIC, 0,
+                   0xFFFFFFFF, 0, IP_ROUTE_INDIRECT, IP_PREFERENCE_DEFAULT, 0, IP_ROUTE_PARAM_REMOTE);
+    }
+    return 1;
+}
+
+uint32_t ipLocalAddressReset(interfaceIdT ifId, uint32_t number, uint32_t gateway)
+{
+    ipLogIntT *logInt = logIntOf_f(ifId, number);
+    if (logInt == nullptr || ipIsEnabled() == 0)
+        return 0;
+    if (logInt->remoteAssigned == 0) {
+        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
+                           "Interface %x is not renumbered, cannot reset IP address", ifId);
+        return 0;
+    }
+    if (gateway != 0) {
+        ipRouteT *route = ipRouteFind(0, 0, gateway, 0, 0, IP_PROTO_STATIC, IP_TOS_ANY);
+        if (route != nullptr)
+            ipRouteDelete(route);
+    }
+    addressApply_f(logInt, 0, 0);
+    logInt->remoteAssigned = 0;
+    char name[40];
+    logIntName_f(logInt, name, sizeof name);
+    logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_ACCEPTED_f, nullptr, 0, 0,
+                       "Local request to reset %s IP accepted", name);
+    return 1;
+}

@@ -1,0 +1,177 @@
+// The IP command parameter block, its initialiser and item handler, and the
+// IP module's numbered messages.
+#include <array>
+#include <cstdarg>
+#include <cstring>
+
+#include "ipg.h"
+#include "ipgcmd.h"
+#include "ipgip.h"
+#include "utlmsg.h"
+
+ipCmdParamsT ipCmd_g;
+
+namespace {
+
+constexpr uint32_t FIRST_f = 256;
+constexpr uint32_t LAST_f = 427;
+constexpr uint32_t MSG_TWICE_f = 0;
+constexpr uint32_t MSG_BAD_LOGICAL_f = 320;
+
+struct textT {
+    uint32_t number;
+    const char *text;
+};
+// The module's own texts.
+constexpr textT TEXTS_f[] = {
+    {257, "Must specify %s"},
+    {258, "Operation not available for %s"},
+    {261, "Specified IP interface does not exist"},
+    {263, "Interface is already attached to IP module"},
+    {264, "%s already exists"},
+    {265, "Specified IP address and netmask values are inconsistent"},
+    {267, "The IP module is not enabled"},
+    {271, "Internal Error: %s"},
+    {272, "%s successfully deleted"},
+    {273, "No more %s may be added"},
+    {275, "%s successfully added"},
+    {281, "Source-routed IP packets will now be %s"},
+    {282, "%s successfully updated"},
+    {283, "%s is already enabled"},
+    {284, "%s is already disabled"},
+    {285, "IP address %I already assigned to another interface"},
+    {286, "Interface not attached to IP module"},
+    {287, "%s has been enabled"},
+    {288, "%s has been disabled"},
+    {289, "IP module configuration has been reset"},
+    {290, "IP module has been reset"},
+    {291, "%s not supported on %s interfaces"},
+    {293, "Network %I already used on another interface"},
+    {294, "Invalid IP address %I"},
+    {313, "Filter %u has not been defined"},
+    {320, "Invalid IP logical interface number, must be between 0 and %u"},
+    {347, "Cannot disable IP while VRRP is enabled"},
+    {425, "Filter %u is not a %s type filter"},
+};
+
+constexpr std::array<const char *, LAST_f - FIRST_f + 1> table_f = [] {
+    std::array<const char *, LAST_f - FIRST_f + 1> table{};
+    for (const textT &entry : TEXTS_f)
+        table[entry.number - FIRST_f] = entry.text;
+    return table;
+}();
+
+uint32_t word_f(const void *value, uint32_t size)
+{
+    uint32_t word = 0;
+    if (value != nullptr && size >= sizeof word)
+        std::memcpy(&word, value, sizeof word);
+    return word;
+}
+
+void text_f(char *target, uint32_t limit, const void *value, uint32_t size)
+{
+    uint32_t length = 0;
+    const auto *bytes = static_cast<const char *>(value);
+    while (bytes != nullptr && length < limit && length < size && bytes[length] != '\0') {
+        target[length] = bytes[length];
+        ++length;
+    }
+    target[length] = '\0';
+}
+
+}  // namespace
+
+void ipgMessagesInstall() { utlMsgModuleTableSet(IP_MODULE_ID, utlMsgTableT(table_f.data(), table_f.size())); }
+
+void ipgCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...)
+{
+    va_list arguments;
+    va_start(arguments, number);
+    utlMsgPrintV(static_cast<utlPrintHandleT>(context->handle), utlMsgCodeMake(severity, IP_MODULE_ID, number),
+                 arguments);
+    va_end(arguments);
+}
+
+int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
+{
+    context->module = IP_MODULE_ID;
+    ipCmd_g = ipCmdParamsT{};
+    ipCmd_g.filter = ipCmd_g.policyFilter = ipCmd_g.priorityFilter = IP_FILTER_NONE;
+    ipCmd_g.multicast = 1;
+    ipCmd_g.size = 1001;
+    ipCmd_g.inverseArp = 1;
+    ipCmd_g.dscpOverride = 0xFFFFFFFF;
+    ipCmd_g.qualifier = 0xFFFFFFFF;
+    ipCmd_g.srcRoute = 3;
+    ipCmd_g.refreshArp = 1;
+    return 1;
+}
+
+int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                         uint32_t size, uint32_t)
+{
+    const uint32_t id = param->id;
+    if (id >= IP_CMD_PARAM_IDS)
+        return 1;
+    if (ipCmd_g.present[id] != 0) {
+        ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TWICE_f, param->keyword + 1);
+        return 0;
+    }
+    ipCmd_g.present[id] = 1;
+    const bool given = present != 0 && value != nullptr;
+    if (given)
+        ipCmd_g.valued[id] = 1;
+    if (!given || id > IP_CMD_PARAM_STORED_MAX)
+        return 1;
+    const uint32_t word = word_f(value, size);
+    switch (id) {
+    case IP_P_INTERFACE:
+    case IP_P_SECOND_INTERFACE: {
+        uint32_t pair[2] = {0, 0};
+        if (size >= sizeof pair)
+            std::memcpy(pair, value, sizeof pair);
+        if (pair[1] >= IP_LOG_INT_MAX && pair[1] != IP_CMD_NO_INTERFACE) {
+            ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BAD_LOGICAL_f, IP_LOG_INT_MAX - 1);
+            return 0;
+        }
+        (id == IP_P_INTERFACE ? ipCmd_g.ifId : ipCmd_g.secondIfId) = pair[0];
+        (id == IP_P_INTERFACE ? ipCmd_g.logNumber : ipCmd_g.secondLogNumber) = pair[1];
+        return 1;
+    }
+    case IP_P_ADDRESS_TEXT:
+        text_f(ipCmd_g.addressText, sizeof ipCmd_g.addressText - 1, value, size);
+        return 1;
+    case IP_P_DEBUG:
+        ipCmd_g.number |= word;
+        return 1;
+    case IP_P_ICMPREPLYMSG:
+    case IP_P_COUNTER:
+        ipCmd_g.number = word;
+        return 1;
+    case IP_P_ADDRESS:
+    case IP_P_NAMESERVER:
+    case IP_P_SECONDARYNAMESERVER:
+        ipCmd_g.address = word;
+        return 1;
+    case IP_P_MASK: ipCmd_g.mask = word; return 1;
+    case IP_P_FILTER: ipCmd_g.filter = word; return 1;
+    case IP_P_POLICYFILTER: ipCmd_g.policyFilter = word; return 1;
+    case IP_P_PRIORITYFILTER: ipCmd_g.priorityFilter = word; return 1;
+    case IP_P_METRIC: ipCmd_g.metric = word; return 1;
+    case IP_P_OSPFMETRIC: ipCmd_g.ospfMetric = word; return 1;
+    case IP_P_BROADCAST: ipCmd_g.broadcast = static_cast<uint8_t>(word); return 1;
+    case IP_P_PROXYARP: ipCmd_g.proxyArp = static_cast<uint8_t>(word); return 1;
+    case IP_P_GRATUITOUSARP: ipCmd_g.gratuitousArp = static_cast<uint8_t>(word); return 1;
+    case IP_P_INVERSEARP: ipCmd_g.inverseArp = static_cast<uint8_t>(word); return 1;
+    case IP_P_VJC: ipCmd_g.vjc = static_cast<uint8_t>(word); return 1;
+    case IP_P_DIRECTEDBROADCAST: ipCmd_g.directedBroadcast = word; return 1;
+    case IP_P_MULTICAST: ipCmd_g.multicast = word; return 1;
+    case IP_P_FRAGMENT: ipCmd_g.fragment = word; return 1;
+    case IP_P_IGMPPROXY: ipCmd_g.igmpProxy = word; return 1;
+    case IP_P_SRCROUTE: ipCmd_g.srcRoute = word; return 1;
+    case IP_P_DSCPOVERRIDE: ipCmd_g.dscpOverride = word; return 1;
+    default:
+        return 1;
+    }
+}

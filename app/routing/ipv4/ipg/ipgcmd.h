@@ -1,0 +1,133 @@
+// The IP command base: the parameter block the parser fills for the IP
+// commands, its initialiser and item handler, the module's numbered
+// messages and the IP subtrees of the command tables.
+#pragma once
+
+#include <cstdint>
+
+#include "cmd.h"
+#include "utlcmd.h"
+
+inline constexpr uint32_t IP_CMD_PARAM_IDS = 131;
+inline constexpr uint32_t IP_CMD_PARAM_STORED_MAX = 123;
+
+// Parameter ids.
+enum : uint8_t {
+    IP_P_BROADCAST = 5,
+    IP_P_COUNTER = 7,
+    IP_P_DEBUG = 8,
+    IP_P_FILTER = 13,
+    IP_P_INTERFACE = 17,
+    IP_P_ADDRESS = 18,
+    IP_P_MASK = 20,
+    IP_P_NAMESERVER = 21,
+    IP_P_OSPFMETRIC = 23,
+    IP_P_PROXYARP = 24,
+    IP_P_METRIC = 26,
+    IP_P_VJC = 34,
+    IP_P_SECOND_INTERFACE = 52,
+    IP_P_POLICYFILTER = 58,
+    IP_P_PRIORITYFILTER = 59,
+    IP_P_DIRECTEDBROADCAST = 60,
+    IP_P_MULTICAST = 61,
+    IP_P_FRAGMENT = 72,
+    IP_P_SECONDARYNAMESERVER = 73,
+    IP_P_IGMPPROXY = 84,
+    IP_P_DNSRELAY = 86,
+    IP_P_GRATUITOUSARP = 94,
+    IP_P_ICMPREPLYMSG = 106,
+    IP_P_DSCPOVERRIDE = 107,
+    IP_P_SRCROUTE = 111,
+    IP_P_INVERSEARP = 114,
+    IP_P_ADDRESS_TEXT = 115,
+};
+
+inline constexpr uint32_t IP_CMD_NO_INTERFACE = 0xFFFFFFFF;
+inline constexpr uint32_t IP_CMD_OSPF_DEFAULT = 0xFFFFFF;
+
+// The parameter block of one IP command line.
+struct ipCmdParamsT {
+    uint8_t present[IP_CMD_PARAM_IDS];
+    uint8_t valued[IP_CMD_PARAM_IDS];
+    uint32_t address;
+    char addressText[17];
+    uint32_t secondAddress;
+    uint32_t number;
+    char name[81];
+    uint32_t nameLength;
+    uint32_t mask;
+    uint32_t nextHop;
+    uint32_t filter, policyFilter, priorityFilter;
+    uint32_t metric, ospfMetric;
+    uint8_t broadcast, proxyArp, gratuitousArp, inverseArp, vjc;
+    uint32_t ifId, logNumber;
+    uint32_t secondIfId, secondLogNumber;
+    uint32_t directedBroadcast, multicast, fragment;
+    uint32_t igmpProxy;
+    uint32_t size;
+    uint32_t srcRoute;
+    uint32_t dscpOverride;
+    uint32_t refreshArp;
+    uint32_t qualifier;
+};
+extern ipCmdParamsT ipCmd_g;
+
+// 1 when the parameter id was given (with or without a value) / with a value.
+inline bool ipCmdGiven(uint32_t id) { return id < IP_CMD_PARAM_IDS && ipCmd_g.present[id] != 0; }
+inline bool ipCmdValued(uint32_t id) { return id < IP_CMD_PARAM_IDS && ipCmd_g.valued[id] != 0; }
+
+int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                         uint32_t size, uint32_t op);
+// Prints an IP message (numbers from 256) or a common one to the session.
+void ipgCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
+
+// The IP entries' next tables under each verb.
+extern const utlCmdEntryT ipgAddTable_g[];
+extern const utlCmdEntryT ipgDeleteTable_g[];
+extern const utlCmdEntryT ipgDisableTable_g[];
+extern const utlCmdEntryT ipgEnableTable_g[];
+extern const utlCmdEntryT ipgPurgeTable_g[];
+extern const utlCmdEntryT ipgResetTable_g[];
+extern const utlCmdEntryT ipgSetTable_g[];
+extern const utlCmdEntryT ipgShowTable_g[];
+
+// Post handlers of the IP interface commands.
+int32_t ipIntCmdAdd(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipIntCmdSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipIntCmdDelete(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipIntCmdReset(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipIntCmdEnable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipIntCmdDisable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipIntCmdShow(cmdContextT *context, const utlCmdRecordT *record);
+
+// The module switches and global options.
+int32_t ipCmdEnableIp(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdDisableIp(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdResetIp(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdPurgeIp(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdEnableForwarding(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdDisableForwarding(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdEnableSpoofCheck(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdDisableSpoofCheck(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdEnableMulticastSwitching(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdDisableMulticastSwitching(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdEnableRemoteAssign(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdDisableRemoteAssign(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdEnableDebug(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdDisableDebug(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdSetNameServer(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdSetSecondaryNameServer(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgEchoReplyEnable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgEchoReplyDisable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgFragOffsetFilterEnable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgFragOffsetFilterDisable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgDnsRelayEnable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgDnsRelayDisable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgSrcRouteEnable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgSrcRouteDisable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgIcmpReplyMsgEnable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgIcmpReplyMsgDisable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgIcmpReplyMsgShow(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgDscpOverrideSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgDnsRelayInterfaceSet(cmdContextT *context, const utlCmdRecordT *record);

@@ -1,0 +1,284 @@
+// The IP subtrees of the command tables: the keyword entries under each
+// verb, the command records and their parameter descriptors.
+#include "ipgcmd.h"
+
+namespace {
+
+constexpr uint8_t EXACT_f = 1;
+constexpr uint8_t IP_f = 5;
+constexpr uint8_t T_DECIMAL_f = 0;
+constexpr uint8_t T_STRING_f = 2;
+constexpr uint8_t T_ADDRESS_f = 4;
+constexpr uint8_t T_KEYWORD_f = 9;
+constexpr uint8_t T_INTERFACE_f = 12;
+constexpr uint8_t T_KEYWORD_OR_DECIMAL_f = 13;
+constexpr uint8_t T_FLAG_f = 20;
+constexpr uint8_t T_KEYWORD_LIST_f = 26;
+constexpr uint32_t RANGE_f = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX;
+constexpr uint32_t REQUIRED_f = UTL_CMD_PARAM_VALUE_REQUIRED;
+constexpr uint32_t NO_VALUE_f = UTL_CMD_PARAM_NO_VALUE;
+
+constexpr utlKeywordT proxyArpValues_f[] = {
+    {"\003OFF", EXACT_f, 0, 0}, {"\002NO", EXACT_f, 0, 0},   {"\005FALSE", EXACT_f, 0, 0},
+    {"\006STRICT", EXACT_f, 0, 1}, {"\002ON", EXACT_f, 0, 1}, {"\003YES", EXACT_f, 0, 1},
+    {"\004TRUE", EXACT_f, 0, 1}, {"\010DEFROUTE", EXACT_f, 0, 2}, {nullptr, 0, 0, 0},
+};
+constexpr utlKeywordT onOffValues_f[] = {
+    {"\003OFF", EXACT_f, 0, 0}, {"\002NO", EXACT_f, 0, 0},  {"\005FALSE", EXACT_f, 0, 0},
+    {"\002ON", EXACT_f, 0, 1},  {"\003YES", EXACT_f, 0, 1}, {"\004TRUE", EXACT_f, 0, 1},
+    {nullptr, 0, 0, 0},
+};
+constexpr utlKeywordT broadcastValues_f[] = {{"\0011", EXACT_f, 0, 1}, {"\0010", EXACT_f, 0, 0}, {nullptr, 0, 0, 0}};
+constexpr utlKeywordT multicastValues_f[] = {
+    {"\003OFF", EXACT_f, 0, 0},     {"\004NONE", EXACT_f, 0, 0}, {"\002NO", EXACT_f, 0, 0},
+    {"\007RECEIVE", EXACT_f, 0, 1}, {"\004SEND", EXACT_f, 0, 2}, {"\002ON", EXACT_f, 0, 3},
+    {"\004BOTH", EXACT_f, 0, 3},    {"\003YES", EXACT_f, 0, 3},  {nullptr, 0, 0, 0},
+};
+constexpr utlKeywordT fragmentValues_f[] = {
+    {"\002NO", EXACT_f, 0, 0}, {"\003OFF", EXACT_f, 0, 0}, {"\003YES", EXACT_f, 0, 1},
+    {"\002ON", EXACT_f, 0, 1}, {nullptr, 0, 0, 0},
+};
+constexpr utlKeywordT igmpProxyValues_f[] = {
+    {"\003OFF", EXACT_f, 0, 0}, {"\010UPSTREAM", EXACT_f, 0, 1}, {"\012DOWNSTREAM", EXACT_f, 0, 2},
+    {nullptr, 0, 0, 0},
+};
+constexpr utlKeywordT noneValue_f[] = {{"\004NONE", EXACT_f, 0, 0xFFFF}, {nullptr, 0, 0, 0}};
+constexpr utlKeywordT ospfDefault_f[] = {{"\007DEFAULT", EXACT_f, 0, IP_CMD_OSPF_DEFAULT}, {nullptr, 0, 0, 0}};
+constexpr utlKeywordT debugValues_f[] = {
+    {"\003PACKET", EXACT_f, 0, 1}, {"\003ARP", EXACT_f, 0, 2}, {"\003ALL", EXACT_f, 0, 127}, {nullptr, 0, 0, 0},
+};
+constexpr utlKeywordT srcRouteValues_f[] = {
+    {"\002STRICT", EXACT_f, 0, 1}, {"\005LOOSE", EXACT_f, 0, 2}, {"\003ALL", EXACT_f, 0, 3}, {nullptr, 0, 0, 0},
+};
+constexpr utlKeywordT icmpValues_f[] = {
+    {"\003NETUNREACHABLE", EXACT_f, 0, 1}, {"\004HOSTUNREACHABLE", EXACT_f, 0, 2},
+    {"\003REDIRECT", EXACT_f, 0, 4},       {"\003ALL", EXACT_f, 0, 7},
+    {nullptr, 0, 0, 0},
+};
+constexpr utlKeywordT dscpNone_f[] = {{"\004NONE", EXACT_f, 0, 0xFFFFFFFF}, {nullptr, 0, 0, 0}};
+
+constexpr utlCmdParamT INTERFACE_P{"\003INTERFACE", EXACT_f, 0, T_INTERFACE_f, IP_P_INTERFACE, REQUIRED_f, 0, 0, 0,
+                                   "The name of the logical interface", nullptr};
+constexpr utlCmdParamT INTERFACE_OPT_P{"\003INTERFACE", EXACT_f, 0, T_INTERFACE_f, IP_P_INTERFACE, 0, 0, 0, 0,
+                                       "The name of the logical interface", nullptr};
+constexpr utlCmdParamT IPADDRESS_P{"\002IPADDRESS", EXACT_f, 0, T_STRING_f, IP_P_ADDRESS_TEXT,
+                                   REQUIRED_f | UTL_CMD_PARAM_MAX, 0, 0, 16,
+                                   "Specifies the IP address of the logical interface", nullptr};
+constexpr utlCmdParamT MASK_P{"\004MASK", EXACT_f, 0, T_ADDRESS_f, IP_P_MASK, REQUIRED_f, 0, 0, 0,
+                              "The subnet mask for the logical interface", nullptr};
+constexpr utlCmdParamT NETMASK_P{"\003NETMASK", EXACT_f, 0, T_ADDRESS_f, IP_P_MASK, REQUIRED_f, 0, 0, 0,
+                                 "The subnet mask for the network interface ", nullptr};
+constexpr utlCmdParamT METRIC_P{"\003METRIC", EXACT_f, 0, T_DECIMAL_f, IP_P_METRIC, RANGE_f | REQUIRED_f, 0, 1, 16,
+                                "The cost of crossing this logical interface", nullptr};
+constexpr utlCmdParamT RIPMETRIC_P{"\004RIPMETRIC", EXACT_f, 0, T_DECIMAL_f, IP_P_METRIC, RANGE_f | REQUIRED_f, 0,
+                                   1, 16, "The cost of crossing the logical interface for RIP", nullptr};
+constexpr utlCmdParamT OSPFMETRIC_P{"\004OSPFMETRIC", EXACT_f, 0, T_DECIMAL_f, IP_P_OSPFMETRIC,
+                                    RANGE_f | REQUIRED_f, 0, 1, 65534,
+                                    "The cost of crossing the logical interface for OSPF", nullptr};
+constexpr utlCmdParamT OSPFMETRIC_SET_P{"\004OSPFMETRIC", EXACT_f, 0, T_KEYWORD_OR_DECIMAL_f, IP_P_OSPFMETRIC,
+                                        RANGE_f | REQUIRED_f, ospfDefault_f, 1, 65534,
+                                        "The cost of crossing the logical interface for OSPF", nullptr};
+constexpr utlCmdParamT PROXYARP_P{"\003PROXYARP", EXACT_f, 0, T_KEYWORD_f, IP_P_PROXYARP, REQUIRED_f,
+                                  proxyArpValues_f, 0, 0, "Enables/Disables proxy ARP responses to ARP requests",
+                                  nullptr};
+constexpr utlCmdParamT GRATUITOUSARP_P{"\003GRATUITOUSARP", EXACT_f, 0, T_KEYWORD_f, IP_P_GRATUITOUSARP, REQUIRED_f,
+                                       onOffValues_f, 0, 0,
+                                       "Enables/Disables acceptance of gratuitous ARP request or reply", nullptr};
+constexpr utlCmdParamT INVERSEARP_P{"\003INVERSEARP", EXACT_f, 0, T_KEYWORD_f, IP_P_INVERSEARP, REQUIRED_f,
+                                    onOffValues_f, 0, 0, "Enable/Disable Inverse ARP operation on ATM interfaces",
+                                    nullptr};
+constexpr utlCmdParamT VJC_P{"\003VJC", EXACT_f, 0, T_KEYWORD_f, IP_P_VJC, REQUIRED_f, onOffValues_f, 0, 0,
+                             "If Van Jacobson header compression is to be used on Layer 2 INT", nullptr};
+constexpr utlCmdParamT BROADCAST_P{"\003BROADCAST", EXACT_f, 0, T_KEYWORD_f, IP_P_BROADCAST, REQUIRED_f,
+                                   broadcastValues_f, 0, 0,
+                                   "Whether to use a broadcast address with all 1s or all 0s", nullptr};
+constexpr utlCmdParamT FILTER_P{"\003FILTER", EXACT_f, 0, T_KEYWORD_OR_DECIMAL_f, IP_P_FILTER, RANGE_f | REQUIRED_f,
+                                noneValue_f, 0, 999, "Traffic filter to apply to IP packets transmitted or received",
+                                nullptr};
+constexpr utlCmdParamT POLICYFILTER_P{"\003POLICYFILTER", EXACT_f, 0, T_KEYWORD_OR_DECIMAL_f, IP_P_POLICYFILTER,
+                                      RANGE_f | REQUIRED_f, noneValue_f, 0, 999,
+                                      "Policy filter to apply to IP packets received", nullptr};
+constexpr utlCmdParamT PRIORITYFILTER_P{"\003PRIORITYFILTER", EXACT_f, 0, T_KEYWORD_OR_DECIMAL_f,
+                                        IP_P_PRIORITYFILTER, RANGE_f | REQUIRED_f, noneValue_f, 0, 999,
+                                        "Priority filter to apply to IP packets transmitted", nullptr};
+constexpr utlCmdParamT DIRECTEDBROADCAST_P{"\003DIRECTEDBROADCAST", EXACT_f, 0, T_KEYWORD_f, IP_P_DIRECTEDBROADCAST,
+                                           REQUIRED_f, onOffValues_f, 0, 0,
+                                           "If broadcasting to network directly attached to INTerface is allowed",
+                                           nullptr};
+constexpr utlCmdParamT MULTICAST_P{"\003MULTICAST", EXACT_f, 0, T_KEYWORD_f, IP_P_MULTICAST, REQUIRED_f,
+                                   multicastValues_f, 0, 0,
+                                   "If multicast packets received/forwarded when DVMRP - PIM disabled", nullptr};
+constexpr utlCmdParamT FRAGMENT_P{"\003FRAGMENT", EXACT_f, 0, T_KEYWORD_f, IP_P_FRAGMENT, REQUIRED_f,
+                                  fragmentValues_f, 0, 0,
+                                  "If \x93" "Do not fragment\x94 bit obeyed for out packets larger than MTU", nullptr};
+constexpr utlCmdParamT IGMPPROXY_P{"\005IGMPPROXY", EXACT_f, 0, T_KEYWORD_f, IP_P_IGMPPROXY, REQUIRED_f,
+                                   igmpProxyValues_f, 0, 0,
+                                   "Specifies status of IGMP proxying for the specified interface", nullptr};
+constexpr utlCmdParamT COUNTER_P{"\003COUNTER", EXACT_f, 0, T_FLAG_f, IP_P_COUNTER, NO_VALUE_f, 0, 0, 0,
+                                 "Displays interface counters", nullptr};
+constexpr utlCmdParamT DEBUG_P{"\003DEBUG", EXACT_f, 0, T_KEYWORD_LIST_f, IP_P_DEBUG, 0, debugValues_f, 0, 127,
+                               "The IP debugging options", nullptr};
+constexpr utlCmdParamT SRCROUTE_P{"\004SRCROUTE", EXACT_f, 0, T_KEYWORD_f, IP_P_SRCROUTE, 0, srcRouteValues_f, 0, 0,
+                                  "The source-routed packets concerned", nullptr};
+constexpr utlCmdParamT ICMPREPLYMSG_P{"\004ICMPREPLYMSG", EXACT_f, 0, T_KEYWORD_f, IP_P_ICMPREPLYMSG, REQUIRED_f,
+                                      icmpValues_f, 0, 0, "The ICMP reply messages concerned", nullptr};
+constexpr utlCmdParamT DSCPOVERRIDE_P{"\005DSCPOVERRIDE", EXACT_f, 0, T_KEYWORD_OR_DECIMAL_f, IP_P_DSCPOVERRIDE,
+                                      REQUIRED_f, dscpNone_f, 0, 0, "The DSCP value written into routed packets",
+                                      nullptr};
+constexpr utlCmdParamT DNSRELAY_P{"\004DNSRELAY", EXACT_f, 0, T_FLAG_f, IP_P_DNSRELAY, NO_VALUE_f, 0, 0, 0,
+                                  "Specify the interface that the router learns remote DNS server address", nullptr};
+constexpr utlCmdParamT DNS_INTERFACE_P{"\003INTERFACE", EXACT_f, 0, T_INTERFACE_f, IP_P_INTERFACE, 0, 0, 0, 0,
+                                       "Interface router uses to learn remote DNS server addresses", nullptr};
+constexpr utlCmdParamT NAMESERVER_P{"\004NAMESERVER", EXACT_f, 0, T_ADDRESS_f, IP_P_NAMESERVER, REQUIRED_f, 0, 0, 0,
+                                    "The primary name server", nullptr};
+constexpr utlCmdParamT SECONDARYNAMESERVER_P{"\004SECONDARYNAMESERVER", EXACT_f, 0, T_ADDRESS_f,
+                                             IP_P_SECONDARYNAMESERVER, REQUIRED_f, 0, 0, 0,
+                                             "The secondary name server", nullptr};
+constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
+
+constexpr utlCmdParamT addIntParams_f[] = {
+    INTERFACE_P, IPADDRESS_P,    MASK_P,           NETMASK_P,           METRIC_P,    RIPMETRIC_P, OSPFMETRIC_P,
+    PROXYARP_P,  GRATUITOUSARP_P, INVERSEARP_P,    VJC_P,               BROADCAST_P, FILTER_P,    POLICYFILTER_P,
+    PRIORITYFILTER_P, DIRECTEDBROADCAST_P, MULTICAST_P, FRAGMENT_P, IGMPPROXY_P, END_P,
+};
+constexpr utlCmdParamT setIntParams_f[] = {
+    INTERFACE_OPT_P, IPADDRESS_P,    MASK_P,        NETMASK_P,        METRIC_P,    RIPMETRIC_P, OSPFMETRIC_SET_P,
+    PROXYARP_P,      GRATUITOUSARP_P, INVERSEARP_P, VJC_P,            BROADCAST_P, FILTER_P,    POLICYFILTER_P,
+    PRIORITYFILTER_P, DIRECTEDBROADCAST_P, MULTICAST_P, FRAGMENT_P, IGMPPROXY_P, END_P,
+};
+constexpr utlCmdParamT interfaceParams_f[] = {INTERFACE_OPT_P, END_P};
+constexpr utlCmdParamT showIntParams_f[] = {INTERFACE_OPT_P, COUNTER_P, END_P};
+constexpr utlCmdParamT debugParams_f[] = {DEBUG_P, END_P};
+constexpr utlCmdParamT srcRouteParams_f[] = {SRCROUTE_P, END_P};
+constexpr utlCmdParamT icmpParams_f[] = {ICMPREPLYMSG_P, END_P};
+constexpr utlCmdParamT dscpParams_f[] = {DSCPOVERRIDE_P, END_P};
+constexpr utlCmdParamT dnsRelayParams_f[] = {DNSRELAY_P, DNS_INTERFACE_P, END_P};
+constexpr utlCmdParamT nameServerParams_f[] = {NAMESERVER_P, END_P};
+constexpr utlCmdParamT secondaryParams_f[] = {SECONDARYNAMESERVER_P, END_P};
+
+#define IP_RECORD(name, verb, params, post) \
+    constexpr utlCmdRecordT name{verb, params, ipgCmdParamsInit, ipgCmdParamsItem, post, nullptr}
+
+IP_RECORD(addIntRecord_f, "ADD IP INTERFACE", addIntParams_f, ipIntCmdAdd);
+IP_RECORD(setIntRecord_f, "SET IP INTERFACE", setIntParams_f, ipIntCmdSet);
+IP_RECORD(deleteIntRecord_f, "DELETE IP INTERFACE", interfaceParams_f, ipIntCmdDelete);
+IP_RECORD(resetIntRecord_f, "RESET IP INTERFACE", interfaceParams_f, ipIntCmdReset);
+IP_RECORD(enableIntRecord_f, "ENABLE IP INTERFACE", interfaceParams_f, ipIntCmdEnable);
+IP_RECORD(disableIntRecord_f, "DISABLE IP INTERFACE", interfaceParams_f, ipIntCmdDisable);
+IP_RECORD(showIntRecord_f, "SHOW IP INTERFACE", showIntParams_f, ipIntCmdShow);
+IP_RECORD(enableDebugRecord_f, "ENABLE IP DEBUG", debugParams_f, ipCmdEnableDebug);
+IP_RECORD(disableDebugRecord_f, "DISABLE IP DEBUG", debugParams_f, ipCmdDisableDebug);
+IP_RECORD(enableSrcRouteRecord_f, "ENABLE IP SRCROUTE", srcRouteParams_f, ipgSrcRouteEnable);
+IP_RECORD(disableSrcRouteRecord_f, "DISABLE IP SRCROUTE", srcRouteParams_f, ipgSrcRouteDisable);
+IP_RECORD(enableIcmpRecord_f, "ENABLE IP ICMPREPLYMSG", icmpParams_f, ipgIcmpReplyMsgEnable);
+IP_RECORD(disableIcmpRecord_f, "DISABLE IP ICMPREPLYMSG", icmpParams_f, ipgIcmpReplyMsgDisable);
+IP_RECORD(setDscpRecord_f, "SET IP DSCPOVERRIDE", dscpParams_f, ipgDscpOverrideSet);
+IP_RECORD(setDnsRelayRecord_f, "SET IP DNSRELAY", dnsRelayParams_f, ipgDnsRelayInterfaceSet);
+IP_RECORD(setNameServerRecord_f, "SET IP NAMESERVER", nameServerParams_f, ipCmdSetNameServer);
+IP_RECORD(setSecondaryRecord_f, "SET IP SECONDARYNAMESERVER", secondaryParams_f, ipCmdSetSecondaryNameServer);
+
+#undef IP_RECORD
+
+// A command without parameters: the parameter block is prepared, then the handler runs.
+template <int32_t (*handler)(cmdContextT *, const utlCmdRecordT *)>
+int32_t plain_f(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
+{
+    ipgCmdParamsInit(context, nullptr);
+    return handler(context, nullptr);
+}
+
+constexpr uint8_t RECORD_f = UTL_CMD_KIND_RECORD;
+constexpr uint8_t PLAIN_f = UTL_CMD_KIND_HANDLER_END;
+constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
+
+}  // namespace
+
+const utlCmdEntryT ipgAddTable_g[] = {
+    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
+    END_f,
+};
+
+const utlCmdEntryT ipgDeleteTable_g[] = {
+    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
+     &deleteIntRecord_f},
+    END_f,
+};
+
+const utlCmdEntryT ipgEnableTable_g[] = {
+    {"\003DEBUG", EXACT_f, 0x02, RECORD_f, IP_f, "Enables IP debugging", &enableDebugRecord_f},
+    {"\004DNSRELAY", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables the DNS relay agent", plain_f<ipgDnsRelayEnable>},
+    {"\003ECHOREPLY", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables ICMP echo reply in response to echo request messages",
+     plain_f<ipgEchoReplyEnable>},
+    {"\003FOFILTER", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables filtering of IP packets with a fragment offset of 1",
+     plain_f<ipgFragOffsetFilterEnable>},
+    {"\003FORWARDING", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables IP packet forwarding", plain_f<ipCmdEnableForwarding>},
+    {"\004ICMPREPLYMSG", EXACT_f, 0x02, RECORD_f, IP_f, "Enables ICMP reply messages", &enableIcmpRecord_f},
+    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Enables a logical IP interface", &enableIntRecord_f},
+    {"\004MULTICASTSWITCHING", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables multicast switching in hardware",
+     plain_f<ipCmdEnableMulticastSwitching>},
+    {"\003REMOTEASSIGN", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables remote IP address assignment",
+     plain_f<ipCmdEnableRemoteAssign>},
+    {"\002SPOOFCHECK", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables the IP source address spoof check",
+     plain_f<ipCmdEnableSpoofCheck>},
+    {"\004SRCROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Enables the forwarding of source-routed IP packets",
+     &enableSrcRouteRecord_f},
+    {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables the IP module", plain_f<ipCmdEnableIp>},
+    END_f,
+};
+
+const utlCmdEntryT ipgDisableTable_g[] = {
+    {"\003DEBUG", EXACT_f, 0x02, RECORD_f, IP_f, "Disables IP debugging", &disableDebugRecord_f},
+    {"\004DNSRELAY", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables the DNS relay agent", plain_f<ipgDnsRelayDisable>},
+    {"\003ECHOREPLY", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables ICMP echo reply in response to echo request message",
+     plain_f<ipgEchoReplyDisable>},
+    {"\003FOFILTER", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables filtering of IP packets with a fragment offset of 1",
+     plain_f<ipgFragOffsetFilterDisable>},
+    {"\003FORWARDING", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables IP packet forwarding",
+     plain_f<ipCmdDisableForwarding>},
+    {"\004ICMPREPLYMSG", EXACT_f, 0x02, RECORD_f, IP_f, "Disables ICMP reply messages", &disableIcmpRecord_f},
+    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Temporarily disables a logical IP interface",
+     &disableIntRecord_f},
+    {"\004MULTICASTSWITCHING", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables multicast switching in hardware",
+     plain_f<ipCmdDisableMulticastSwitching>},
+    {"\003REMOTEASSIGN", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables remote IP address assignment",
+     plain_f<ipCmdDisableRemoteAssign>},
+    {"\002SPOOFCHECK", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables the IP source address spoof check",
+     plain_f<ipCmdDisableSpoofCheck>},
+    {"\004SRCROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Disables the forwarding of source-routed IP packets",
+     &disableSrcRouteRecord_f},
+    {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables the IP module", plain_f<ipCmdDisableIp>},
+    END_f,
+};
+
+const utlCmdEntryT ipgPurgeTable_g[] = {
+    {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Purge all IP routing module configuration and reinitialise",
+     plain_f<ipCmdPurgeIp>},
+    END_f,
+};
+
+const utlCmdEntryT ipgResetTable_g[] = {
+    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Specifies the name of the logical interface to be reset",
+     &resetIntRecord_f},
+    {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Reinitialise dynamic IP data structures", plain_f<ipCmdResetIp>},
+    END_f,
+};
+
+const utlCmdEntryT ipgSetTable_g[] = {
+    {"\004DNSRELAY", EXACT_f, 0x02, RECORD_f, IP_f, "Set the interface the DNS relay learns servers on",
+     &setDnsRelayRecord_f},
+    {"\005DSCPOVERRIDE", EXACT_f, 0x02, RECORD_f, IP_f, "Set the DSCP override of routed packets", &setDscpRecord_f},
+    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Configuration of a logical interface used by the IP module",
+     &setIntRecord_f},
+    {"\004NAMESERVER", EXACT_f, 0x02, RECORD_f, IP_f, "Set the primary name server", &setNameServerRecord_f},
+    {"\004SECONDARYNAMESERVER", EXACT_f, 0x02, RECORD_f, IP_f, "Set the secondary name server",
+     &setSecondaryRecord_f},
+    END_f,
+};
+
+const utlCmdEntryT ipgShowTable_g[] = {
+    {"\004ICMPREPLYMSG", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the ICMP reply message settings",
+     plain_f<ipgIcmpReplyMsgShow>},
+    {"\003INTERFACE", EXACT_f, 0x00, RECORD_f, IP_f, "Displays interface configuration information",
+     &showIntRecord_f},
+    END_f,
+};

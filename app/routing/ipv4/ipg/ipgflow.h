@@ -1,0 +1,96 @@
+// The IP flow table: per flow and direction the decisions of the receive and
+// forwarding paths, so that later packets of the flow skip them. A fixed
+// population of flows is recycled least recently used first.
+#pragma once
+
+#include <cstdint>
+
+struct ipRouteT;
+struct ipLogIntT;
+struct ipIntT;
+
+inline constexpr uint32_t IP_FLOW_BUCKETS = 2048;
+inline constexpr uint32_t IP_FLOW_DEFAULT_MAX = 4000;
+inline constexpr uint32_t IP_FLOW_UNUSED = 0;
+inline constexpr uint32_t IP_FLOW_RELEASED = 1;
+inline constexpr uint32_t IP_FLOW_HALF1 = 0x2;
+inline constexpr uint32_t IP_FLOW_HALF2 = 0x4;
+inline constexpr uint32_t IP_FLOW_DECISION_NO_ROUTE = 1;
+inline constexpr uint32_t IP_FLOW_DECISION_RPF_FAIL = 12;
+
+struct ipFlowHalfT {
+    uint32_t dropCached;
+    uint32_t decision;
+    uint32_t mcast;
+    uint32_t destClass;
+    uint32_t txPriority;
+    uint32_t port;
+    uint32_t inIpIntIndex;      // 0xFFFFFFFF until set up
+    uint32_t inLogIntNum;
+    uint32_t outIfId;
+    uint32_t bcast;
+    uint32_t arpWaitCount;
+    uint32_t lastLogTime;
+    uint32_t packets;
+    ipLogIntT *inLogInt;
+    ipLogIntT *outLogInt;
+    ipIntT *outIpInt;
+    ipRouteT *route;
+    void *mroute;
+    void *arpEntry;
+};
+
+struct ipFlowT {
+    ipFlowT *lruNext;           // flow list, most recently used first
+    ipFlowT *lruPrev;
+    ipFlowT *hashNext;          // bucket chain
+    ipFlowT *hashPrev;
+    uint32_t hash;
+    uint32_t state;
+    uint32_t hits;
+    uint32_t flags;
+    uint32_t addrA, addrB;
+    uint32_t portA, portB;
+    uint32_t protocol;
+    ipFlowHalfT half[2];
+    bool onNoRouteList;
+    ipFlowT *noRouteNext;
+    ipFlowT *noRoutePrev;
+};
+
+// A route's reference to one flow that cached it.
+struct ipFlowRefT {
+    ipFlowRefT *next;
+    ipFlowRefT *prev;
+    ipFlowT *flow;
+    uint32_t halfIndex;
+};
+
+void ipFlowTableInit();
+void ipFlowTableResize(uint32_t maximum);
+uint32_t ipFlowTableMax();
+// Flows in use (neither unused nor released).
+uint32_t ipFlowInUseCount();
+void ipFlowReset(ipFlowT *flow);
+void ipFlowRelease(ipFlowT *flow, uint32_t unlink, uint32_t clearLinks);
+
+// The flow of a packet: its half (1 or 2) in *half, nullptr when none.
+ipFlowT *ipFlowFind(uint32_t source, uint32_t destination, uint32_t protocol, uint32_t sourcePort,
+                    uint32_t destinationPort, uint32_t inIpIntIndex, uint32_t *half);
+// A new flow for a packet in the least recently used flow's place.
+ipFlowT *ipFlowCreate(uint32_t source, uint32_t destination, uint32_t protocol, uint32_t sourcePort,
+                      uint32_t destinationPort);
+// Caches a route (or a no-route decision when route is nullptr) in a half (1 or 2).
+void ipFlowRouteSet(ipFlowT *flow, uint32_t half, ipRouteT *route);
+void ipFlowRouteLinkAdd(ipFlowT *flow, uint32_t half, ipRouteT *route);
+void ipFlowRouteLinkRemove(ipFlowT *flow);
+// Route back-references held by flows.
+uint32_t ipFlowRouteRefCount();
+
+void ipFlowFlushAll();
+void ipFlowFlushByRoute(ipRouteT *route);
+void ipFlowFlushNoRoute();
+void ipFlowFlushByIpInt(uint32_t index);
+void ipFlowFlushByLogInt(const ipLogIntT *logInt);
+void ipFlowFlushByFilter(uint32_t filter);
+void ipFlowFlushRpfFail();

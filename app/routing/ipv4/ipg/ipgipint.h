@@ -1,0 +1,40 @@
+// The IP interface module's own state: the interface table, the lists, the
+// subnet index and the broadcast table, shared by the interface files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "ipgip.h"
+
+inline constexpr uint32_t IP_BCAST_BUCKETS = 256;
+
+struct ipgIpStateT {
+    std::array<ipIntT *, IP_INT_TABLE_SIZE> table{};
+    uint32_t count = 0;
+    ipIntT *intFirst = nullptr;   // IP interface list
+    ipIntT *intLast = nullptr;
+    ipLogIntT *logFirst = nullptr;  // logical interface list (local 0 excluded)
+    ipLogIntT *logLast = nullptr;
+    // Subnet index: per prefix length, the logical interfaces of each
+    // network in order of entry.
+    std::array<std::map<uint32_t, std::vector<ipLogIntT *>>, 33> subnets;
+    std::array<std::vector<ipLogIntT *>, IP_BCAST_BUCKETS> broadcast;
+    uint32_t hwInterfaces = 0;   // routing interfaces in the switch
+    uint32_t filterUsers = 0;    // logical interfaces with an IP filter
+    ipLogIntT localZero{};       // the router's own logical interface 0
+};
+extern ipgIpStateT ipgIp_g;
+
+// Address index upkeep of one logical interface.
+void ipLogIntAddressTablesEnter(ipLogIntT *logInt);
+void ipLogIntAddressTablesLeave(ipLogIntT *logInt);
+void ipLogIntBroadcastRecompute(ipLogIntT *logInt);
+
+// Lists.
+void ipgIntListAppend(ipIntT *ipInt);
+void ipgIntListUnlink(ipIntT *ipInt);
+void ipgLogListAppend(ipLogIntT *logInt);
+void ipgLogListUnlink(ipLogIntT *logInt);

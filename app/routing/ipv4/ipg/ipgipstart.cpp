@@ -1,0 +1,303 @@
+// Starting and stopping logical interfaces: the attach of IP's receive
+// handlers to the lower layer, the routing interface in the switch and the
+// interface route; and the per-logical-interface enable and disable.
+#include <array>
+#include <cstring>
+
+#include "eth.h"
+#include "ip.h"
+#include "ipg.h"
+#include "ipgaddrc.h"
+#include "ipgflow.h"
+#include "ipgipint.h"
+#include "ipgroute.h"
+#include "mono.h"
+#include "swi.h"
+
+namespace {
+
+constexpr uint16_t ETHERTYPE_IP = 0x0800;
+constexpr uint16_t ETHERTYPE_ARP = 0x0806;
+constexpr uint32_t IF_OPER_UP = 1;
+constexpr uint32_t ARP_KIND_DYNAMIC = 3;
+constexpr uint32_t ARP_KIND_STATIC = 4;
+// The groups of OSPF and RIP version 2 a VLAN or port receives.
+constexpr uint8_t MULTICAST_MACS[3][6] = {
+    {0x01, 0x00, 0x5e, 0x00, 0x00, 0x05}, {0x01, 0x00, 0x5e, 0x00, 0x00, 0x06}, {0x01, 0x00, 0x5e, 0x00, 0x00, 0x09}};
+
+std::array<std::array<uint8_t, 6>, ETH_UNIT_LIMIT> portMacs_f{};
+
+void freeFrame_f(switchPktT *packet) { monoAppBufferChainFree(packet); }
+constexpr ipgRxEntriesT FREE_ENTRIES_f{freeFrame_f, freeFrame_f};
+const ipgRxEntriesT *rxEntries_f = &FREE_ENTRIES_f;
+
+void ethIpReceive_f(switchPktT *packet) { rxEntries_f->ethIp(packet); }
+void ethArpReceive_f(switchPktT *packet) { rxEntries_f->ethArp(packet); }
+
+void ethLinkChange_f(uint32_t word, uint32_t operState)
+{
+    ipIntEthLinkChange(word, operState == IF_OPER_UP ? 1 : 0);
+}
+
+uint32_t ethRegister_f(ipIntT *ipInt, uint32_t unit, const uint16_t *type, ethRxCallbackT receive,
+                       ethLinkCallbackT link, uint32_t *linkUp, uint8_t *mac)
+{
+    ethProtocolAttachT request{};
+    request.instance = unit;
+    request.userData = ipInt->index;
+    request.moduleId = IP_MODULE_ID;
+    request.typeValue = type;
+    request.encapsulation = ETH_ENCAP_ETHII;
+    request.receive = receive;
+    request.linkChange = link;
+    ethProtocolAttach(&request);
+    if (request.result != ETH_ATTACH_OK)
+        return ETH_SLOT_NONE;
+    *linkUp = request.linkUp;
+    if (mac != nullptr)
+        std::memcpy(mac, request.macAddress, 6);
+    return request.encapsulation;
+}
+
+uint32_t ethAttach_f(ipIntT *ipInt)
+{
+    const uint32_t unit = ipIfIdNumber(ipInt->ifId);
+    if (unit >= ETH_UNIT_LIMIT)
+        return 0;
+    uint32_t linkUp = 0;
+    uint32_t arpLinkUp = 0;
+    const uint32_t ipSlot =
+        ethRegister_f(ipInt, unit, &ETHERTYPE_IP, ethIpReceive_f, ethLinkChange_f, &linkUp, portMacs_f[unit].data());
+    if (ipSlot == ETH_SLOT_NONE)
+        return 0;
+    const uint32_t arpSlot = ethRegister_f(ipInt, unit, &ETHERTYPE_ARP, ethArpReceive_f, nullptr, &arpLinkUp, nullptr);
+    if (arpSlot == ETH_SLOT_NONE) {
+        ethProtocolDetach(ipSlot, unit);
+        return 0;
+    }
+    ipInt->ethIpHandle = static_cast<uint16_t>(ipSlot);
+    ipInt->ethArpHandle = static_cast<uint16_t>(arpSlot);
+    ipInt->attached = 1;
+    ipInt->linkUp = linkUp;
+    ethMcastAllEnable(unit);
+    return 1;
+}
+
+void multicastFilter_f(const ipIntT *ipInt, bool add)
+{
+    if (ipIfIdType(ipInt->ifId) != IP_IF_TYPE_ETH)
+        return;
+    for (const auto &mac : MULTICAST_MACS) {
+        if (add)
+            ethMulticastAddressAdd(mac, ipIfIdNumber(ipInt->ifId));
+        else
+            ethMulticastAddressDelete(mac, ipIfIdNumber(ipInt->ifId));
+    }
+}
+
+uint32_t hwVid_f(const ipIntT *ipInt)
+{
+    return ipIfIdType(ipInt->ifId) == IP_IF_TYPE_VLAN ? ipIfIdNumber(ipInt->ifId) : 0;
+}
+
+// Creates the routing interface of a logical interface in the switch.
+void hwInstall_f(ipLogIntT *logInt, uint32_t vid)
+{
+    ipIntT *ipInt = logInt->ipInt;
+    const ipgSwitchOpsT *sw = ipgSwitchOps();
+    uint32_t handle = ipInt->hwHandle == IP_INT_HW_NONE ? 0 : ipInt->hwHandle;
+    if (sw->intfAdd != nullptr &&
+        sw->intfAdd(switchGetMacAddress(), vid, logInt->address, logInt->mask, &handle) != 0)
+        return;
+    ipInt->hwHandle = handle;
+    logInt->hwInstalled = 1;
+    ++ipgIp_g.hwInterfaces;
+}
+
+void hwRemove_f(ipLogIntT *logInt)
+{
+    const ipgSwitchOpsT *sw = ipgSwitchOps();
+    if (sw->intfDelete != nullptr)
+        sw->intfDelete(logInt->ipInt->hwHandle, logInt->address, logInt->mask);
+    if (ipgIp_g.hwInterfaces > 0)
+        --ipgIp_g.hwInterfaces;
+}
+
+uint32_t onlyLogInt_f(const ipIntT *ipInt) { return ipInt->logIntCount <= 1 ? 1 : 0; }
+
+}  // namespace
+
+void ipgRxEntriesSet(const ipgRxEntriesT *entries) { rxEntries_f = entries != nullptr ? entries : &FREE_ENTRIES_f; }
+
+const uint8_t *ipIntPortMacGet(uint32_t unit) { return unit < ETH_UNIT_LIMIT ? portMacs_f[unit].data() : nullptr; }
+
+uint32_t ipIntAttach(ipIntT *ipInt)
+{
+    if (ipInt == nullptr)
+        return 0;
+    // VLAN interfaces attach through the VLAN layer's registration once it
+    // offers one; until then only Ethernet units carry IP.
+    if (ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH)
+        return ethAttach_f(ipInt);
+    return 0;
+}
+
+void ipIntDetach(ipIntT *ipInt)
+{
+    if (ipInt == nullptr || ipInt->ifId == 0)
+        return;
+    ipInt->detaching = 1;
+    if (ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH && ipInt->attached != 0) {
+        const uint32_t unit = ipIfIdNumber(ipInt->ifId);
+        ethProtocolDetach(ipInt->ethArpHandle, unit);
+        ethProtocolDetach(ipInt->ethIpHandle, unit);
+        ethMcastAllDisable(unit);
+    }
+    ipInt->attached = 0;
+    ipInt->linkUp = 0;
+    ipInt->detaching = 0;
+}
+
+uint32_t ipLogIntStart(ipLogIntT *logInt, uint32_t force)
+{
+    ipIntT *ipInt = logInt != nullptr ? logInt->ipInt : nullptr;
+    if (ipInt == nullptr || (ipInt->origin != IP_INT_ORIGIN_CONFIG && ipInt->origin != IP_INT_ORIGIN_DYNAMIC) ||
+        ipInt->ifId == 0)
+        return 0;
+    uint32_t mibIfIndex = 0;
+    if (ipIfIdToIfIndex(ipInt->ifId, &mibIfIndex) != 0 || mibIfIndex != ipInt->mibIfIndex)
+        return 0;
+    if (ipInt->attached == 0 || force != 0) {
+        if (ipIntAttach(ipInt) == 0)
+            return 0;
+    }
+    if (logInt->hwInstalled == 0)
+        hwInstall_f(logInt, hwVid_f(ipInt));
+    if (logInt->address != 0) {
+        const uint32_t type = logInt->ripMetric < 2 ? IP_ROUTE_DIRECT : IP_ROUTE_INDIRECT;
+        ipRouteAdd(logInt->address, logInt->mask, 0, logInt->ripMetric, IP_METRIC_NONE, ipInt->index, logInt->number,
+                   IP_PROTO_INTERFACE, 0, 0xFFFFFFFF, 0, type, IP_PREFERENCE_DEFAULT, 0, 0);
+    }
+    const uint32_t type = ipIfIdType(ipInt->ifId);
+    if (type == IP_IF_TYPE_ETH || type == IP_IF_TYPE_VLAN) {
+        const ipgArpOpsT *arp = ipgArpOps();
+        if (arp->broadcastAdd != nullptr && logInt->address != 0)
+            arp->broadcastAdd(logInt->broadcast, ipInt->index, logInt->number);
+        if (onlyLogInt_f(ipInt) != 0)
+            multicastFilter_f(ipInt, true);
+    }
+    if (type == IP_IF_TYPE_VLAN) {
+        if (ipInt->linkUp == 0) {
+            ipIntVlanLinkChange(ipInt->index, 0);
+            return 1;
+        }
+        if (logInt->enabled != 0) {
+            if (ipgArpOps()->staticHardwareSet != nullptr)
+                ipgArpOps()->staticHardwareSet(ipInt->index, logInt->number, 1);
+            ipRouteDeferredAdd(ipRouteRefreshSwitchByInterface, ipInt->index, logInt->number,
+                               IP_DEFERRED_CALLS_PER_PASS);
+        }
+    }
+    return 1;
+}
+
+uint32_t ipLogIntStop(ipLogIntT *logInt, uint32_t mode, uint32_t force)
+{
+    ipIntT *ipInt = logInt != nullptr ? logInt->ipInt : nullptr;
+    if (ipInt == nullptr || (ipInt->origin != IP_INT_ORIGIN_CONFIG && ipInt->origin != IP_INT_ORIGIN_DYNAMIC))
+        return 0;
+    const ipgArpOpsT *arp = ipgArpOps();
+    if (ipInt->index == IP_INT_LOCAL_INDEX) {
+        if (mode == IP_STOP_MODE_STOP)
+            return 1;
+        ipRouteT *route = ipRouteFind(logInt->address, logInt->mask, 0, IP_INT_LOCAL_INDEX, logInt->number,
+                                      IP_PROTO_INTERFACE, 0);
+        if (route != nullptr)
+            ipRouteDelete(route);
+        if (logInt->hwInstalled != 0) {
+            hwRemove_f(logInt);
+            logInt->hwInstalled = 0;
+        }
+        return 1;
+    }
+    if (ipInt->hwHandle != IP_INT_HW_NONE && arp->staticHardwareSet != nullptr)
+        arp->staticHardwareSet(ipInt->index, logInt->number, 0);
+    const bool only = onlyLogInt_f(ipInt) != 0;
+    if (logInt->hwInstalled != 0 && ipInt->hwHandle != IP_INT_HW_NONE &&
+        (only || ipInt->attached != 0 || force != 0)) {
+        hwRemove_f(logInt);
+        logInt->hwInstalled = 0;
+        if (only)
+            ipInt->hwHandle = IP_INT_HW_NONE;
+    }
+    ipAddressCacheDeleteByLogInt(logInt);
+    ipFlowFlushByLogInt(logInt);
+    ipRouteT *route = ipRouteFind(logInt->address & logInt->mask, logInt->mask, 0, ipInt->index, logInt->number, 0,
+                                  IP_TOS_ANY);
+    if (route != nullptr && route->protocol == IP_PROTO_INTERFACE)
+        ipRouteDelete(route);
+    if (mode != IP_STOP_MODE_STOP)
+        ipRouteTraverse3(ipRouteDeleteOnInterface, ipInt->index, logInt->number, mode == IP_STOP_MODE_DELETE ? 1 : 0);
+    if (arp->deleteDynamicByLogInt != nullptr)
+        arp->deleteDynamicByLogInt(ipInt->index, logInt->number);
+    if (only) {
+        multicastFilter_f(ipInt, false);
+        if (force != 0 && arp->deleteByLogIntKind != nullptr)
+            arp->deleteByLogIntKind(ipInt->index, logInt->number, ARP_KIND_STATIC);
+        if (ipInt->attached != 0)
+            ipIntDetach(ipInt);
+    } else if (force != 0 && arp->deleteByLogIntKind != nullptr) {
+        arp->deleteByLogIntKind(ipInt->index, logInt->number, ARP_KIND_STATIC);
+    }
+    return 1;
+}
+
+void ipLogIntStartAll()
+{
+    for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next) {
+        if (logInt->ipInt != nullptr && logInt->ipInt->index == IP_INT_LOCAL_INDEX) {
+            // Local interfaces are not started; their host routes stand for them.
+            if (logInt->address != 0 && ipRouteFind(logInt->address, logInt->mask, 0, IP_INT_LOCAL_INDEX,
+                                                    logInt->number, IP_PROTO_INTERFACE, 0) == nullptr)
+                ipRouteAdd(logInt->address, logInt->mask, 0, 1, IP_METRIC_NONE, IP_INT_LOCAL_INDEX, logInt->number,
+                           IP_PROTO_INTERFACE, 0, 0xFFFFFFFF, 0, IP_ROUTE_DIRECT, IP_PREFERENCE_DEFAULT, 0, 0);
+            continue;
+        }
+        ipLogIntStart(logInt, 0);
+    }
+}
+
+void ipLogIntStopAll()
+{
+    for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr;) {
+        ipLogIntT *next = logInt->next;
+        ipLogIntStop(logInt, IP_STOP_MODE_STOP, 0);
+        logInt = next;
+    }
+}
+
+uint32_t ipLogIntEnable(ipLogIntT *logInt)
+{
+    ipIntT *ipInt = logInt->ipInt;
+    if (logInt->hwInstalled == 0 && ipInt->hwHandle != IP_INT_HW_NONE) {
+        const uint32_t number = ipIfIdType(ipInt->ifId) == IP_IF_TYPE_VLAN ? ipIfIdNumber(ipInt->ifId)
+                                                                           : (ipInt->ifId & 0xFF);
+        hwInstall_f(logInt, number);
+    }
+    logInt->enabled = 1;
+    ipRouteRefreshByInterface(ipInt->index, logInt->number, 1);
+    ipAddressCacheFlush();
+    ipFlowFlushByLogInt(logInt);
+    return 1;
+}
+
+uint32_t ipLogIntDisable(ipLogIntT *logInt)
+{
+    ipIntT *ipInt = logInt->ipInt;
+    logInt->enabled = 0;
+    ipAddressCacheFlush();
+    ipRouteRefreshByInterface(ipInt->index, logInt->number, 0);
+    if (ipgArpOps()->deleteByLogIntKind != nullptr)
+        ipgArpOps()->deleteByLogIntKind(ipInt->index, logInt->number, ARP_KIND_DYNAMIC);
+    return 1;
+}

@@ -1,0 +1,60 @@
+// The IP module's life cycle: the initialiser of module 5, the purge, the
+// counter reset and the global settings' defaults.
+#include "ip.h"
+#include "ipg.h"
+#include "ipgaddrc.h"
+#include "ipgflow.h"
+#include "ipgip.h"
+#include "ipgroute.h"
+
+ipGlobalT ipGlobal_g{};
+
+void ipgGlobalDefaults()
+{
+    ipGlobal_g = ipGlobalT{};
+    ipGlobal_g.forwarding = 1;
+    ipGlobal_g.spoofCheck = 1;
+    ipGlobal_g.foFilter = 1;
+    ipGlobal_g.echoReply = 1;
+    ipGlobal_g.dscpOverride = IP_DSCP_NONE;
+    ipGlobal_g.arpWaitTimeout = 1;
+    ipGlobal_g.defaultTtl = 64;
+    ipGlobal_g.reassemblyTimeout = 60;
+}
+
+void ipgCountersReset()
+{
+    for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next)
+        ipgCountersClear(logInt);
+}
+
+void ipgModuleInit()
+{
+    ipWork_g = 0;
+    ipgGlobalDefaults();
+    ipgCountersReset();
+    const ipgArpOpsT *arp = ipgArpOps();
+    if (arp->init != nullptr)
+        arp->init();
+    ipRouteTableInit();
+    ipgipInit();
+    ipFlowTableInit();
+    ipRouteDeferredInit();
+    ipgMessagesInstall();
+}
+
+void ipgPurge()
+{
+    const ipgArpOpsT *arp = ipgArpOps();
+    if (arp->requestQueueFlush != nullptr)
+        arp->requestQueueFlush();
+    ipAddressCacheFlush();
+    ipFlowFlushAll();
+    ipIntReset();
+    ipRouteSwitchBlackholesRemove();
+    ipRouteFlushAll();
+    if (arp->reset != nullptr)
+        arp->reset();
+    ipgGlobalDefaults();
+    ipRoutePreferenceReset();
+}

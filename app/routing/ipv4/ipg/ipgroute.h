@@ -1,0 +1,196 @@
+// The IPv4 route table: routes in a PATRICIA tree keyed by destination and
+// prefix length, ranked preference first, with equal-cost groups, a route
+// cache in front of the look-ups, best routes offered to the switch and
+// deferred whole-table operations.
+#pragma once
+
+#include <cstdint>
+
+#include "ipglower.h"
+
+inline constexpr uint32_t IP_ROUTE_TAG = 0x524F5554;  // "ROUT"
+
+// Protocol ids.
+inline constexpr uint32_t IP_PROTO_INTERFACE = 1;
+inline constexpr uint32_t IP_PROTO_STATIC = 2;
+inline constexpr uint32_t IP_PROTO_MANAGEMENT = 3;
+inline constexpr uint32_t IP_PROTO_ICMP = 4;
+inline constexpr uint32_t IP_PROTO_EGP = 5;
+inline constexpr uint32_t IP_PROTO_HELLO = 7;
+inline constexpr uint32_t IP_PROTO_RIP = 8;
+inline constexpr uint32_t IP_PROTO_ISIS = 9;
+inline constexpr uint32_t IP_PROTO_OSPF = 13;
+inline constexpr uint32_t IP_PROTO_BGP = 14;
+inline constexpr uint32_t IP_PROTO_BLACKHOLE = 15;
+
+// Route types.
+inline constexpr uint32_t IP_ROUTE_INVALID = 2;
+inline constexpr uint32_t IP_ROUTE_DIRECT = 3;
+inline constexpr uint32_t IP_ROUTE_INDIRECT = 4;
+inline constexpr uint32_t IP_ROUTE_BLACKHOLE = 5;
+
+inline constexpr uint32_t IP_TOS_ANY = 0xFF;
+inline constexpr uint32_t IP_METRIC_NONE = 0xFFFFFFFF;
+inline constexpr uint32_t IP_PREFERENCE_DEFAULT = 0xFFFFFFFF;
+inline constexpr uint32_t IP_ROUTE_PARAM_REMOTE = 0x10000000;
+inline constexpr int32_t IP_SWITCH_DISCARD_PORT = 61;
+
+struct ipRouteNodeT;
+struct ipRouteGroupT;
+struct ipRouteCacheEntryT;
+struct ipFlowRefT;
+
+struct ipRouteT {
+    ipRouteT *next;          // the node's route list, rank order
+    ipRouteT *prev;
+    uint32_t dest;
+    uint32_t mask;
+    uint32_t tos;
+    uint32_t nextHop;
+    uint32_t ifIndex;
+    uint32_t type;
+    uint32_t subType;
+    uint32_t protocol;
+    uint32_t createdSecs;
+    uint32_t info;
+    uint32_t metric1;
+    uint32_t metric2;
+    uint32_t ipIntIndex;
+    uint32_t logIntNumber;
+    uint32_t preference;
+    uint32_t port;
+    uint32_t octetsIn;
+    uint32_t octetsOut;
+    ipRouteNodeT *node;
+    ipRouteCacheEntryT *cacheRefs;  // cache entries resolving to the route
+    ipRouteT *groupNext;            // members of its equal-cost group
+    ipRouteT *groupPrev;
+    ipRouteGroupT *group;
+    uint32_t multipath;
+    uint32_t inactive;
+    uint32_t inSwitch;
+    ipFlowRefT *flowRefs;           // flows that forward through the route
+    uint8_t remoteAssigned;
+    uint8_t switchPending;
+    uint64_t createdSeq;            // order of creation, for deferred walks
+    uint32_t tag;
+    void *ripInfo;
+    void *ospfInfo;
+    void *egpInfo;
+    uint32_t recordTag;             // IP_ROUTE_TAG while in use
+};
+
+struct ipRouteGroupT {
+    ipRouteGroupT *next;     // the node's group list
+    ipRouteT *first;         // members, through groupNext
+    uint32_t keyMetric;
+    uint32_t preference;
+    uint32_t tos;
+    ipRouteT *current;       // the next handed out by round robin
+    uint32_t count;
+};
+
+struct ipRouteNodeT {
+    ipRouteT *routes;        // rank order; nullptr for a branching node
+    ipRouteGroupT *groups;
+    ipRouteNodeT *child0;
+    ipRouteNodeT *child1;
+    ipRouteNodeT *parent;
+    uint32_t key;            // the prefix's bits (destination of its routes)
+    uint16_t bitLen;
+    uint8_t byteIndex;
+    uint8_t bitMask;
+};
+
+// Protocol callbacks: slots 1 RIP, 2 OSPF, 3 EGP, 4 BGP, 5..7 free.
+using ipRouteNotifyT = void (*)(ipRouteT *route, uint32_t param);
+struct ipRouteCallbacksT {
+    ipRouteNotifyT added;
+    ipRouteNotifyT changed;
+    ipRouteNotifyT deleted;
+    ipRouteNotifyT flushed;
+};
+inline constexpr uint32_t IP_ROUTE_SLOTS = 8;
+void ipRouteCallbacksSet(uint32_t slot, const ipRouteCallbacksT *callbacks, uint32_t enabled);
+
+// Table settings.
+struct ipRouteSettingsT {
+    uint32_t cacheMode;      // 1024 on, 0 off
+    uint32_t byteCounting;
+    uint32_t debugHandle;    // 0 off
+    uint32_t multipath;      // 1 on
+};
+extern ipRouteSettingsT ipRouteSettings_g;
+
+// Preference table: RIP, OSPF-INTRA, OSPF-INTER, OSPF-EXT1, OSPF-EXT2, OSPF-OTHER, BGP-INT, BGP-EXT.
+inline constexpr uint32_t IP_PREF_COUNT = 8;
+extern uint32_t ipRoutePreferences_g[IP_PREF_COUNT];
+void ipRoutePreferenceReset();
+
+void ipRouteTableInit();
+ipRouteT *ipRouteAdd(uint32_t dest, uint32_t mask, uint32_t nextHop, uint32_t metric1, uint32_t metric2,
+                     uint32_t ipIntIndex, uint32_t logIntNumber, uint32_t protocol, uint32_t tos, uint32_t info,
+                     uint32_t port, uint32_t type, uint32_t preference, uint32_t tag, uint32_t param);
+void ipRouteDelete(ipRouteT *route);
+void ipRouteUpdate(ipRouteT *route, uint32_t metric1);
+void ipRoutePreferenceSet(ipRouteT *route, uint32_t preference);
+// nextHop 0, ipIntIndex 0 and protocol 0 match any, tos IP_TOS_ANY any;
+// protocol 15 any blackhole route.
+ipRouteT *ipRouteFind(uint32_t dest, uint32_t mask, uint32_t nextHop, uint32_t ipIntIndex, uint32_t logIntNumber,
+                      uint32_t protocol, uint32_t tos);
+ipRouteNodeT *ipRouteNodeFind(uint32_t dest, uint32_t mask);
+using ipRouteFnT = uint32_t (*)(ipRouteT *route, uintptr_t a, uintptr_t b);
+using ipRouteFn3T = uint32_t (*)(ipRouteT *route, uintptr_t a, uintptr_t b, uintptr_t c);
+// Sum of fn over every route; fn may delete the route it is given.
+uint32_t ipRouteTraverse(ipRouteFnT fn, uintptr_t a, uintptr_t b);
+uint32_t ipRouteTraverse3(ipRouteFn3T fn, uintptr_t a, uintptr_t b, uintptr_t c);
+// Traverse callback: deletes a route on (index, number) that is not OSPF and,
+// unless all is set, not an interface or static route; 1 when deleted.
+uint32_t ipRouteDeleteOnInterface(ipRouteT *route, uintptr_t ipIntIndex, uintptr_t logIntNumber, uintptr_t all);
+void ipRouteFlushNonStatic();
+void ipRouteFlushAll();
+uint32_t ipRouteCount();
+uint32_t ipRouteNodeCount();
+uint32_t ipRouteGetMetric(const ipRouteT *route);
+uint32_t ipRouteDefaultPreference(uint32_t protocol, uint32_t subType, uint32_t dest, uint32_t mask);
+
+// Look-ups and the route cache.
+inline constexpr uint32_t IP_ROUTE_CACHE_SIZE = 1024;
+ipRouteT *ipRouteLookup(uint32_t dest, uint32_t tos, uint32_t protocol);
+ipRouteT *ipRouteLookupEx(uint32_t dest, uint32_t tos, uint32_t protocol, uint32_t requireUp);
+ipRouteT *ipRouteLookupMultipath(uint32_t dest, uint32_t tos, uint32_t protocol);
+ipRouteT *ipRouteLookupHighestNextHop(uint32_t dest, uint32_t tos, uint32_t protocol);
+// The cache slot a look-up of (dest, tos) uses.
+uint32_t ipRouteCacheIndex(uint32_t dest, uint32_t tos);
+ipRouteT *ipRouteCacheFind(uint32_t dest, uint32_t tos);
+void ipRouteCacheAdd(uint32_t dest, ipRouteT *route, uint32_t tos);
+void ipRouteCacheInvalidate(ipRouteT *route);
+void ipRouteCacheDrop(ipRouteT *route, ipRouteT *replacement);
+void ipRouteCacheClear();
+struct ipRouteCacheStatsT {
+    uint32_t hits;
+    uint32_t misses;
+};
+ipRouteCacheStatsT ipRouteCacheStats();
+
+// Best routes in the switch.
+uint32_t ipRouteSwitchUpdate(ipRouteT *route, uint32_t addNew);
+uint32_t ipRouteSwitchAdd(ipRouteT *route, const ipgArpHopT *hop, uint32_t addNew);
+void ipRouteSwitchRemove(ipRouteT *route);
+ipRouteT *ipRouteSwitchBest(uint32_t dest, uint32_t mask);
+int32_t ipRouteSwitchCompare(const ipRouteT *route1, const ipRouteT *route2, uint32_t dest);
+uint32_t ipRouteUpdateBestRouteWithArpToSwitch(ipRouteT *route, uintptr_t address, uintptr_t force);
+void ipRouteRefreshByInterface(uint32_t ipIntIndex, uint32_t logIntNumber, uint32_t up);
+uint32_t ipRouteRefreshSwitchByInterface(ipRouteT *route, uintptr_t ipIntIndex, uintptr_t logIntNumber);
+uint32_t ipRouteRouteRefreshInterface(ipRouteT *route, uintptr_t ipIntIndex, uintptr_t logIntNumber);
+void ipRouteSwitchBlackholesRemove();
+// The MAC programmed for routes whose next hop is not resolved yet.
+inline constexpr uint8_t IP_SWITCH_PENDING_MAC[6] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+
+// Deferred operations: fn over every route, callsPerPass nodes a pass.
+inline constexpr uint32_t IP_DEFERRED_CALLS_PER_PASS = 256;
+uint32_t ipRouteDeferredAdd(ipRouteFnT fn, uintptr_t firstArg, uintptr_t secondArg, uint32_t callsPerPass);
+uint32_t ipRouteDeferredService();
+void ipRouteDeferredFlush();
+void ipRouteDeferredInit();
+uint32_t ipRouteDeferredPending();

@@ -1,0 +1,221 @@
+// A VLAN's interface: its state follows its members' links and the
+// attached protocols hear it, its speed averages its untagged members with
+// link, its MTU; the services of GVRP and the port tests; debugging.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cmd_driver.h"
+#include "igmp_snoop.h"
+#include "switch_fixture.h"
+#include "trg.h"
+
+namespace {
+
+std::vector<uint32_t> links_f;
+
+class VlanInterface : public switchFixture {
+protected:
+    void SetUp() override
+    {
+        switchFixture::SetUp();
+        links_f.clear();
+        vlan_ = MakeVlan(10, "ten", {1, 2});
+        vlanProtocolAttachT request{};
+        const uint16_t ip = 0x0800;
+        request.vid = 10;
+        request.typeValue = &ip;
+        request.receive = A;
+        request.linkChange = [](uint32_t, uint32_t status) { links_f.push_back(status); };
+        vlanProtocolAttach(&request);
+        ASSERT_EQ(request.result, VLAN_ATTACH_DONE);
+    }
+    static void Link(uint32_t display, uint32_t state)
+    {
+        switchPortGet(Port(display))->ifEntry->ifOperStatus = state;
+        vlanPortLinkStateChange(Port(display), state);
+    }
+    // The port's status word for a link up at a speed (Mbit/s), or down.
+    static void Speed(uint32_t display, uint32_t mbps)
+    {
+        switchPortT *record = switchPortGet(Port(display));
+        record->siModeAct &= ~0x7040u;
+        if (mbps != 0)
+            record->siModeAct |= 0x40 | (mbps == 10000 ? 0x6000 : mbps == 1000 ? 0x4000 : 0x2000);
+    }
+    vlanRecordT *vlan_ = nullptr;
+};
+
+TEST_F(VlanInterface, TheInterfaceGoesDownWithItsLastMemberAndUpWithItsFirst)
+{
+    Link(1, IF_STATUS_UP);
+    Link(2, IF_STATUS_UP);
+    EXPECT_EQ(vlan_->ifEntry->ifOperStatus, IF_STATUS_UP);
+    links_f.clear();
+    const uint32_t snoopDeletes = igmpSnoopCalls_g.portDeletes;
+    Link(1, IF_STATUS_DOWN);
+    EXPECT_EQ(vlan_->ifEntry->ifOperStatus, IF_STATUS_UP);
+    EXPECT_TRUE(links_f.empty());
+    EXPECT_EQ(igmpSnoopCalls_g.portDeletes, snoopDeletes + 1);
+    Link(2, IF_STATUS_DOWN);
+    EXPECT_EQ(vlan_->ifEntry->ifOperStatus, IF_STATUS_DOWN);
+    EXPECT_EQ(links_f, (std::vector<uint32_t>{IF_STATUS_DOWN}));
+    Link(1, IF_STATUS_UP);
+    EXPECT_EQ(vlan_->ifEntry->ifOperStatus, IF_STATUS_UP);
+    EXPECT_EQ(links_f, (std::vector<uint32_t>{IF_STATUS_DOWN, IF_STATUS_UP}));
+    // A port of another VLAN changes nothing here.
+    Link(7, IF_STATUS_DOWN);
+    EXPECT_EQ(links_f.size(), 2u);
+}
+
+std::vector<std::string> triggerRuns_f;
+
+TEST_F(VlanInterface, TheInterfaceTriggersRunOnceForEachChangeOfState)
+{
+    static constexpr trgOpsT ops = {
+        [](utlDateTimeT *) -> uint32_t { return 0; },
+        [](uint32_t *) -> uint32_t { return 0; },
+        [](uint32_t *) -> uint32_t { return 0; },
+        [](uint32_t *, uint32_t *) -> uint32_t { return 0; },
+        [](const char *) { return true; },
+        [](utlPrintHandleT, const char *name, const trgArgsT *args) {
+            triggerRuns_f.push_back(std::string(name) + " " + (args != nullptr && args->count > 1 ? args->values[1] : ""));
+        },
+        [](uint32_t, uint32_t, uint32_t) {},
+    };
+    triggerRuns_f.clear();
+    trgOpsSet(&ops);
+    trgInit();
+    for (uint32_t event : {TRG_EVENT_DOWN, TRG_EVENT_UP}) {
+        trgTriggerT trigger{};
+        trigger.enabled = 1;
+        trigger.type = TRG_TYPE_INTERFACE;
+        trigger.repeat = TRG_REPEAT_FOREVER;
+        trigger.scriptCount = 1;
+        std::strcpy(trigger.scripts[0], event == TRG_EVENT_DOWN ? "down.scp" : "up.scp");
+        trigger.params.window = {TRG_TIME_NOT_SET, TRG_TIME_NOT_SET};
+        trigger.params.interface.days = TRG_DAYS_ALL;
+        trigger.params.interface.ifId = vlanInterfaceId(10);
+        trigger.params.interface.events = event;
+        ASSERT_EQ(trgTriggerAdd(event, &trigger), 1u);
+    }
+    trgModuleEnable();
+    Link(1, IF_STATUS_UP);
+    Link(2, IF_STATUS_UP);
+    Link(1, IF_STATUS_DOWN);  // a flap of one port while the other stays up runs neither
+    Link(1, IF_STATUS_UP);
+    Link(1, IF_STATUS_DOWN);
+    Link(2, IF_STATUS_DOWN);
+    EXPECT_EQ(triggerRuns_f, (std::vector<std::string>{"up.scp UP", "down.scp DOWN"}));
+    trgModuleDisable();
+    trgTriggersPurge();
+    trgOpsSet(nullptr);
+}
+
+TEST_F(VlanInterface, TheSpeedAveragesTheUntaggedMembersWithLink)
+{
+    vlanRecordT *big = MakeVlan(11, "eleven", {3, 4}, {5});
+    struct {
+        uint32_t a;
+        uint32_t b;
+        uint32_t high;
+        uint32_t speed;
+    } const cases[] = {
+        {1000, 100, 550, 550000000},
+        {10000, 10000, 10000, 4294967295},
+        {1000, 0, 1000, 1000000000},
+        {0, 0, 0, 0},
+    };
+    Speed(5, 10000);
+    for (const auto &c : cases) {
+        Speed(3, c.a);
+        Speed(4, c.b);
+        EXPECT_EQ(vlanPortMibIfSpeedCalc(big->ifEntry->ifIndex), 1u);
+        EXPECT_EQ(big->ifHighSpeed, c.high) << c.a << " " << c.b;
+        EXPECT_EQ(big->ifEntry->ifSpeed, c.speed) << c.a << " " << c.b;
+    }
+    EXPECT_EQ(vlanPortMibIfSpeedCalc(4499), 0u);
+}
+
+TEST_F(VlanInterface, TheMtuIsSetWithinItsRange)
+{
+    uint32_t min = 0;
+    uint32_t max = 0;
+    EXPECT_EQ(vlanMtuSet(vlan_->ifEntry, 1500, &min, &max), 0u);
+    EXPECT_EQ(vlanMtuSet(vlan_->ifEntry, 1501, &min, &max), 2u);
+    EXPECT_EQ(min, 256u);
+    EXPECT_EQ(max, 1500u);
+    EXPECT_EQ(vlanMtuSet(vlan_->ifEntry, 255, &min, &max), 2u);
+    EXPECT_EQ(vlanMtuSet(switchPortGet(Port(1))->ifEntry, 1400, &min, &max), 1u);
+    EXPECT_EQ(vlanMtuSet(vlan_->ifEntry, 1400, &min, &max), 0u);
+    EXPECT_EQ(vlan_->ifEntry->ifMtu, 1400u);
+    vlanMtuConfigWrite(VLAN_CONSOLE);
+    EXPECT_EQ(Console(), "set int=vlan10 mtu=1400\r\n");
+}
+
+TEST_F(VlanInterface, SetInterfaceSetsTheMtuAndTheConfigurationKeepsIt)
+{
+    const auto run = [](const char *line) { return cmdDriverRun(line).text(VLAN_CONSOLE); };
+    EXPECT_NE(run("set interface=vlan10 mtu=1400").find("Operation successful"), std::string::npos);
+    EXPECT_EQ(vlan_->ifEntry->ifMtu, 1400u);
+    EXPECT_NE(run("set interface=vlan10 mtu=1501").find("Parameter MTU, value too high; maximum is 1500"),
+              std::string::npos);
+    EXPECT_NE(run("set interface=vlan10 mtu=255").find("Parameter MTU, value too low; minimum is 256"),
+              std::string::npos);
+    EXPECT_EQ(vlan_->ifEntry->ifMtu, 1400u);
+    cmdDriverDiscard();
+    intConfigWrite(VLAN_CONSOLE, 1);
+    const std::string config = cmdDriverCollect().text(VLAN_CONSOLE);
+    EXPECT_NE(config.find("set int=vlan10 mtu=1400\r\n"), std::string::npos) << config;
+    EXPECT_EQ(config.find("vlan1 "), std::string::npos) << config;
+}
+
+TEST_F(VlanInterface, GvrpAndThePortTestsMakeAndTakeVlans)
+{
+    const vlanKeyT staticKey{"ten", 10};
+    EXPECT_EQ(vlanDynamicDestroy(&staticKey, 0, 0, VLAN_CONSOLE), 0u);
+    EXPECT_EQ(vlanExists(&staticKey), 1u);
+    const vlanKeyT defaultKey{"DEFAULT", 0};
+    EXPECT_EQ(vlanDynamicDestroy(&defaultKey, 1, 0, VLAN_CONSOLE), 0u);
+    const vlanKeyT gvrp{"gvrp40", 40};
+    EXPECT_EQ(vlanDynamicCreate(&gvrp, 0, 0, VLAN_CONSOLE), 1u);
+    EXPECT_EQ(vlanDynamicCreate(&gvrp, 0, 0, VLAN_CONSOLE), 0u);
+    EXPECT_EQ(vlanDynamicDestroy(&gvrp, 0, 0, VLAN_CONSOLE), 1u);
+    EXPECT_EQ(vlanGetVlanPt(40), nullptr);
+
+    const absPortNumT port = Port(5);
+    EXPECT_EQ(vlanTestVlanCreate(port), 1u);
+    vlanRecordT *test = vlanGetVlanPt(port + 101);
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(std::string(test->name), "Test" + std::to_string(switchPortGetDisplayNum(port)));
+    EXPECT_TRUE(Has(test->untaggedPorts, 5));
+    EXPECT_EQ(vlanTestVlanCreate(port), 0u);
+    EXPECT_EQ(vlanTestVlanDelete(port), 1u);
+    EXPECT_EQ(vlanGetVlanPt(port + 101), nullptr);
+    EXPECT_TRUE(Has(vlanGetVlanPt(1)->untaggedPorts, 5));
+}
+
+TEST_F(VlanInterface, ThePacketDumpShowsTheFirstBytesAndDebugEnds)
+{
+    vlan_->debugFlags = VLAN_DEBUG_PKT;
+    vlan_->debugOutput = VLAN_CONSOLE;
+    switchPktT *packet = RxFrame(10, 1, MAC, {0x08, 0x00, 0x45}, 100);
+    vlanRxPkt(0, packet);
+    const std::string dump = Console();
+    ASSERT_EQ(dump.rfind("\r\nVLAN 10 Rx: \r\n    00112233 44550200 00000044 8100000a 08004500", 0), 0u) << dump;
+    // 72 bytes: three lines of up to 32, in groups of 4 with a blank between.
+    EXPECT_EQ(dump.size(), std::string("\r\nVLAN 10 Rx: ").size() + 3 * 6 + 72 * 2 + 15 + 2) << dump;
+    vlan_->debugOutput = 5;
+    vlanDebugTimerExpired(reinterpret_cast<uintptr_t>(vlan_));
+    EXPECT_EQ(vlan_->debugFlags, 0u);
+    EXPECT_EQ(vlan_->debugOutput, VLAN_CONSOLE);
+    vlan_->debugFlags = VLAN_DEBUG_MISC;
+    vlan_->debugOutput = 5;
+    vlanDebugOutputClose(5);
+    EXPECT_EQ(vlan_->debugFlags, 0u);
+    EXPECT_EQ(vlan_->debugOutput, VLAN_CONSOLE);
+}
+
+}  // namespace

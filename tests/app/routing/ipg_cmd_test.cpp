@@ -1,0 +1,143 @@
+// The IP module's switches and global options through the command line, and
+// their configuration lines.
+#include <string>
+#include <vector>
+
+#include "ip.h"
+#include "ipg.h"
+#include "ipg_fixture.h"
+#include "utlcmd.h"
+
+namespace {
+
+constexpr uint16_t CONSOLE = 16;
+constexpr uint16_t CONFIG_HANDLE = 40;
+
+class ipgCmdTest : public ipgTest {
+protected:
+    void SetUp() override
+    {
+        ipgTest::SetUp();
+        ipEnabledSet(0);
+        cmdDriverCollect();
+    }
+    void TearDown() override
+    {
+        vrrpEnabledSet(0);
+        ipgTest::TearDown();
+    }
+    static std::string Run(const std::string &line) { return cmdDriverRun(line).text(CONSOLE); }
+    static bool Refused(const std::string &line) { return cmdDriverRun(line).walkResult == UTL_CMD_WALK_REPORTED; }
+    // The IP module's configuration lines, without the module header.
+    static std::vector<std::string> Config()
+    {
+        ipgConfigWrite(CONFIG_HANDLE, 1);
+        const std::string text = cmdDriverCollect().text(CONFIG_HANDLE);
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+            const std::string line = text.substr(start, end - start);
+            if (!line.empty() && line[0] != '#')
+                lines.push_back(line);
+            start = end + 2;
+        }
+        return lines;
+    }
+};
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+TEST_F(ipgCmdTest, EnableAndDisableReportTheirStateAndVrrpKeepsIpEnabled)
+{
+    EXPECT_TRUE(Config().empty());
+    EXPECT_TRUE(has(Run("enable ip"), "Info (1005287): IP module has been enabled."));
+    EXPECT_TRUE(has(Run("enable ip"), "Error (3005283): IP module is already enabled."));
+    vrrpEnabledSet(1);
+    EXPECT_TRUE(has(Run("disable ip"), "Error (3005347): Cannot disable IP while VRRP is enabled."));
+    EXPECT_EQ(ipIsEnabled(), 1u);
+    vrrpEnabledSet(0);
+    EXPECT_TRUE(has(Run("disable ip"), "IP module has been disabled"));
+    EXPECT_EQ(ipIsEnabled(), 0u);
+}
+
+TEST_F(ipgCmdTest, ForwardingOnADisabledModuleIsOnlyStored)
+{
+    EXPECT_TRUE(has(Run("disable ip forwarding"), "IP packet forwarding has been disabled"));
+    EXPECT_EQ(ipIsEnabled(), 0u);
+    EXPECT_EQ(ipGlobal_g.forwarding, 2u);
+    EXPECT_EQ(Config(), std::vector<std::string>{"disable ip forwarding"});
+    Run("enable ip");
+    EXPECT_TRUE(has(Run("enable ip forwarding"), "IP packet forwarding has been enabled"));
+    EXPECT_EQ(ipIsEnabled(), 1u);
+}
+
+TEST_F(ipgCmdTest, EveryListedDebugOptionIsAppliedWithItsOwnMessage)
+{
+    const std::string on = Run("enable ip debug=packet,arp");
+    EXPECT_TRUE(has(on, "IP Packet debugging has been enabled")) << on;
+    EXPECT_TRUE(has(on, "IP ARP debugging has been enabled")) << on;
+    EXPECT_EQ(ipGlobal_g.debug & (IP_DEBUG_PACKET | IP_DEBUG_ARP), IP_DEBUG_PACKET | IP_DEBUG_ARP);
+    const std::string off = Run("disable ip debug=arp");
+    EXPECT_TRUE(has(off, "IP ARP debugging has been disabled")) << off;
+    EXPECT_EQ(ipGlobal_g.debug & (IP_DEBUG_PACKET | IP_DEBUG_ARP), IP_DEBUG_PACKET);
+    EXPECT_TRUE(has(Run("enable ip debug=all"), "All IP debugging has been enabled"));
+    EXPECT_EQ(ipGlobal_g.debug & (IP_DEBUG_PACKET | IP_DEBUG_ARP), IP_DEBUG_PACKET | IP_DEBUG_ARP);
+}
+
+TEST_F(ipgCmdTest, GlobalOptionsReportAndWriteTheirLines)
+{
+    EXPECT_TRUE(has(Run("enable ip spoofcheck"), "Error (3005283): IP SPOOFCHECK is already enabled."));
+    EXPECT_TRUE(has(Run("enable ip echoreply"), "IP Echo Reply is already enabled"));
+    EXPECT_TRUE(has(Run("enable ip srcroute"), "Source-routed IP packets will now be Forwarded."));
+    EXPECT_TRUE(has(Run("disable ip srcroute=strict"), "Source-routed IP packets will now be Loose Forwarded."));
+    Run("disable ip icmpreplymsg=all");
+    Run("enable ip icmpreplymsg=redirect");
+    const std::string shown = Run("show ip icmpreplymsg");
+    EXPECT_TRUE(has(shown, "  Network Unreachable ... DISABLED\r\n")) << shown;
+    EXPECT_TRUE(has(shown, "  Host Unreachable ...... DISABLED\r\n"));
+    EXPECT_TRUE(has(shown, "  Redirect .............. ENABLED\r\n"));
+    EXPECT_TRUE(has(Run("set ip dscpoverride=64"), "Parameter DSCPOVERRIDE, value too high; maximum is 63"));
+    EXPECT_TRUE(Refused("set ip dnsrelay"));
+    EXPECT_TRUE(has(Run("set ip dnsrelay"), "Error (3005257): Must specify DNSRELAY and INTERFACE."));
+    EXPECT_EQ(Config(), (std::vector<std::string>{"enable ip srcroute=loose", "disable ip icmp=net",
+                                                  "disable ip icmp=host"}));
+}
+
+TEST_F(ipgCmdTest, InterfaceRefusalsReturnRefusedAndChangeNothing)
+{
+    ipLocalIntSet(1, true);
+    const struct {
+        const char *line;
+        const char *message;
+    } cases[] = {
+        {"set ip interface=local1",
+         "Must specify at least one of IPADDRESS, MASK, RMETRIC, OMETRIC, PROXYARP, INVERSEARP, VJC, FILTER, "
+         "POFILTER, PRFILTER, SAMODE, SACACHE, MULTICAST, DIRECTEDBROADCAST, BROADCAST, FRAGMENT or IGMPPROXY"},
+        {"set ip interface=local1 filter=5", "Interface not attached to IP module"},
+        {"add ip interface=local1 ipaddress=198.18.3.1 mask=255.255.255.0 netmask=255.255.255.0",
+         "Parameter NETMASK was incorrectly entered twice on the command line"},
+        {"enable ip interface=local2", "Invalid interface"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const cmdDriverResultT result = cmdDriverRun(c.line);
+        EXPECT_TRUE(has(result.text(CONSOLE), c.message)) << result.text(CONSOLE);
+        EXPECT_EQ(result.walkResult, UTL_CMD_WALK_REPORTED);
+    }
+    EXPECT_EQ(ipLocalIntGetAddress(1), 0u);
+}
+
+TEST_F(ipgCmdTest, PurgeLeavesOnlyTheLocalRow)
+{
+    Run("enable ip");
+    ipLocalIntSet(2, true);
+    EXPECT_TRUE(has(Run("purge ip"), "IP module configuration has been reset"));
+    const std::string shown = Run("show ip interface");
+    EXPECT_TRUE(has(shown, "Interface     Type     IP Address       Bc Fr PArp  Filt RIP Met.")) << shown;
+    EXPECT_TRUE(has(shown, "LOCAL         ---      Not set")) << shown;
+    EXPECT_FALSE(has(shown, "local2")) << shown;
+    EXPECT_TRUE(has(shown, "The IP module is not enabled")) << shown;
+    EXPECT_TRUE(Config().empty());
+}
+
+}  // namespace
