@@ -292,11 +292,12 @@ void switchIdleEntry()
     if (workTake_f(SWITCH_WORK_PORT_RESET))
         portResets_f();
     // The address flush, the chip layer's deferred work, the kit's interrupt
-    // scheduler, the route queue and the update retry poll have no work yet
-    // in this build: their bits are cleared when served.
+    // scheduler and the update retry poll have no work yet in this build:
+    // their bits are cleared when served.
     workTake_f(SWITCH_WORK_ADDRESS_FLUSH);
     workTake_f(SWITCH_WORK_CHIP_DEFERRED);
     workTake_f(SWITCH_WORK_KIT_INTERRUPTS);
-    workTake_f(SWITCH_WORK_ROUTE_QUEUE);
+    if (workTake_f(SWITCH_WORK_ROUTE_QUEUE))
+        swmxIp4RouteDeferSynchronise(0);
     workTake_f(SWITCH_WORK_HW_RETRY);
 }

@@ -79,6 +79,8 @@ int32_t swmxPortBitmapMake(switchInstanceT *instance, uint32_t *pair, uint32_t d
 
 extern volatile uint32_t swmxWorkFlags_g;
 void swmxService();
+// The deferred hardware route queue's drain (0 scheduled, 1 forced).
+void swmxIp4RouteDeferSynchronise(uint32_t force);
 // Takes every switch port down before a restart.
 void swmxPortsDisableAll();
 // The PCI set-up of a packet processor the application core's PCI list has

@@ -66,8 +66,6 @@ uint32_t swmxPhyWriteDataToRegister(const swmxDynT *dyn, const switchPortT *port
     return corePhyRegWrite(device, p, static_cast<uint8_t>(reg), written);
 }
 
-void swmxIpv4MllBaseEntryInit(uint8_t) {}
-
 int32_t swmxQosGlobalInitialise()
 {
     return SWITCH_OK;

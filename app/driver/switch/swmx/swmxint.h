@@ -8,6 +8,7 @@
 
 #include "swmx.h"
 #include "swmxvlantab.h"
+#include "switchkit_sl.h"
 #include "utlfree.h"
 #include "utllist.h"
 
@@ -37,6 +38,9 @@ struct swmxDynT {
     uint32_t l2VidxCapacity;
     uint32_t l2VidxInUse;
     std::array<uint32_t, SWMX_INTR_COUNTERS> intrCounters;
+    kitSlListT *ip4IntfList;     // the hardware IP interfaces (swmxIp4IntfEntryT)
+    kitSlListT *ip4McGroupList;  // the IPv4 multicast groups
+    kitIdGenT *ip4McIdGen;       // their identifiers
 };
 
 // Each packet processor's record by its kit device number.
