@@ -44,6 +44,9 @@ int32_t swmxCfgDevConfigCreate(switchDevConfigT *record, const boardRecordT *boa
 void swmxCfgClear();
 int32_t swmxCfgDeviceInitialise(switchDevConfigT *record);
 int32_t swmxCfgGlobalParamsSet();
+// The unit-wide table memory's global parameter id (3 IPv4 next hops, 4
+// IPv4 prefixes, 5 IPv4 multicast routes); 0 for an unknown id.
+uint32_t swmxCfgMemoryGet(uint32_t id);
 // The chip layer's start: its global state, the kit's application layer
 // and the kit event callbacks; 0, or -200 when the kit's set-up failed.
 int32_t swmxDriverInitialise();

@@ -76,7 +76,7 @@ uint32_t addEcmp_f(uint32_t ipAddr, uint32_t prefixLength, uint32_t nextHop, con
         return GT_NOT_FOUND;
     }
     if (status != GT_OK) {
-        switchTraceError("swmxIp4InternalRouteAddEcmp():\r\n    ipGetUcNextHop() returned %x\r\n", status);
+        switchTraceError("swmxIp4InternalRouteAddEcmp():\r\n    ipGetUcNextHop() returned %y\r\n", status);
         return SWMX_BLOCK_FAILED;
     }
     if (old.length >= SWMX_ECMP_ROUTE_ENTRIES) {
@@ -232,7 +232,7 @@ int32_t swmxIp4InternalRouteAdd(uint32_t ipAddr, uint32_t netMask, uint32_t next
             return SWMX_ERR_NO_MEMORY;
         }
         if (added != 0) {
-            switchTraceError("swmxIp4InternalRouteAdd():\r\n    Failed to add ECMP route. retVal = %x\r\n", added);
+            switchTraceError("swmxIp4InternalRouteAdd():\r\n    Failed to add ECMP route. retVal = %y\r\n", added);
             return SWMX_ERR_NO_MEMORY;
         }
         return SWITCH_OK;
@@ -250,7 +250,7 @@ int32_t swmxIp4InternalRouteAdd(uint32_t ipAddr, uint32_t netMask, uint32_t next
         const uint32_t result =
             swmxIp4InternalAddRouteEntry(ipAddr == 0 ? 1 : 0, &list, entryNextHop, mac, vid12, port, &reuse, &id);
         if (result != 0) {
-            switchTraceError("swmxIp4InternalRouteAdd():\r\n    Failed to add Route Entry to list. retVal = %x\r\n",
+            switchTraceError("swmxIp4InternalRouteAdd():\r\n    Failed to add Route Entry to list. retVal = %y\r\n",
                              result);
             return SWMX_ERR_NO_MEMORY;
         }
@@ -286,7 +286,7 @@ int32_t swmxIp4InternalRouteDelete(uint32_t ipAddr, uint32_t netMask, uint32_t n
             return SWMX_ERR_ABSENT;
         }
         if (status != GT_OK) {
-            switchTraceError("swmxIp4InternalRouteDelete():\r\n    coreIpv4SearchIpUcEntry() returned %x\r\n", status);
+            switchTraceError("swmxIp4InternalRouteDelete():\r\n    coreIpv4SearchIpUcEntry() returned %y\r\n", status);
             return SWMX_ERR_KIT;
         }
         switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4InternalRouteDelete():\r\n    Trying to delete default route and no "
@@ -302,7 +302,7 @@ int32_t swmxIp4InternalRouteDelete(uint32_t ipAddr, uint32_t netMask, uint32_t n
             return SWMX_ERR_ABSENT;
         }
         if (status != GT_OK) {
-            switchTraceError("swmxIp4InternalRouteDelete():\r\n    ipGetUcNextHop() returned %x\r\n", status);
+            switchTraceError("swmxIp4InternalRouteDelete():\r\n    ipGetUcNextHop() returned %y\r\n", status);
             return SWMX_ERR_KIT;
         }
         if (list.length >= 2) {
@@ -322,7 +322,7 @@ int32_t swmxIp4InternalRouteDelete(uint32_t ipAddr, uint32_t netMask, uint32_t n
                 return SWMX_ERR_NO_MEMORY;
             }
             if (removed != 0) {
-                switchTraceError("swmxIp4InternalRouteDelete():\r\n    ECMP route delete failed. retVal = %x\r\n", removed);
+                switchTraceError("swmxIp4InternalRouteDelete():\r\n    ECMP route delete failed. retVal = %y\r\n", removed);
                 return SWMX_ERR_KIT;
             }
             return SWITCH_OK;
@@ -351,7 +351,7 @@ int32_t swmxIp4InternalRouteDelete(uint32_t ipAddr, uint32_t netMask, uint32_t n
             return SWMX_ERR_ABSENT;
         }
         if (status != GT_OK) {
-            switchTraceError("swmxIp4InternalRouteDelete():\r\n    ipv4DelUcPrefix() returned %x\r\n", status);
+            switchTraceError("swmxIp4InternalRouteDelete():\r\n    ipv4DelUcPrefix() returned %y\r\n", status);
             return SWMX_ERR_KIT;
         }
     } else {
@@ -359,7 +359,7 @@ int32_t swmxIp4InternalRouteDelete(uint32_t ipAddr, uint32_t netMask, uint32_t n
         status = ipv4PrefixBind(ROUTED_VR, 0, 0, SWMX_NH_DEFAULT, 1);
         if (status != GT_OK) {
             switchTraceError("swmxIp4InternalRouteDelete():\r\n    Failed to re-bind default IP Prefix (0.0.0.0) to NH "
-                             "%u. retVal = %x\r\n",
+                             "%u. retVal = %y\r\n",
                              SWMX_NH_DEFAULT, status);
             return SWMX_ERR_NO_MEMORY;
         }

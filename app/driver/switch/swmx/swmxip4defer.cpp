@@ -79,9 +79,9 @@ void failureKeep_f(const swmxIp4RouteDeferEntryT &entry, int32_t result)
                                                               entry.operation, result};
     ++f.length;
     logMessageGenerate(SWMX_IP4_SOURCE, __LINE__, SWITCH_MODULE_ID, LOG_TYPE_SWITCH, LOG_SUBTYPE_ROUTE,
-                       LOG_SEVERITY_ROUTE, nullptr, 0, 0, "Hardware route %s of %I/%I failed (%d)",
+                       LOG_SEVERITY_ROUTE, nullptr, 0, 0, "Hardware route %s of %I/%I failed (%s%u)",
                        entry.operation == OPERATION_ADD ? "add" : "delete", entry.ipAddr, 0U, entry.netMask, 0U,
-                       result);
+                       result < 0 ? "-" : "", static_cast<uint32_t>(result < 0 ? -result : result));
 }
 
 // Carries out one queued change. An add the hardware refuses by rule (the

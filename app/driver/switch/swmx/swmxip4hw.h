@@ -154,3 +154,27 @@ uint32_t swmxIp4InternalAddRouteToHw(uint32_t ipAddr, uint32_t prefixLength, con
 uint32_t swmxIp4InternalDeleteNextHopFromHw(uint32_t nextHopId, const swmxIp4RouteListT &list, uint32_t index);
 // The kit's route entries of a next hop: 0, or the kit's status.
 uint32_t swmxIp4NextHopRead(uint32_t nextHopId, swmxIp4RouteListT *list, uint32_t *kind);
+
+// ---------------------------------------------------------------- displays
+
+// The kit's next hops (NHSW; only their total without `rows`, NHSWCOUNT)
+// and prefixes (IPSW, IPSWCOUNT) from ordinal `first`, `count` of them (0:
+// up to the table limit).
+void swmxShowIpNexthopSWTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count,
+                              uint32_t rows);
+void swmxShowL3IpRouteSWTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count,
+                              uint32_t rows);
+// The route table with its route entries (IP, `route` 1) or the hardware
+// next-hop table (NH, 0) from index `first`.
+void swmxShowIpHwTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count, uint32_t route);
+// The device's non-empty next-hop entries from number `first` (from 1),
+// `count` of them, decoded field by field while the trace asks for this
+// function. 0, or 1 when a table read failed.
+uint32_t swmxDisplayNextHopFromHW_Decode(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first,
+                                         uint32_t count);
+// The multicast route table (IPMULTI, `route` 1) or link-list table
+// (MCLINKLIST, 0), and the kit's multicast route database (IPMSW; 1 when
+// virtual router 0 is missing).
+void swmxShowIpMcHwTables(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count,
+                          uint32_t route);
+uint32_t swmxShowIpMcRouteSWTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count);

@@ -144,7 +144,7 @@ uint32_t swmxIp4NhSearchListAddEntry(uint32_t nextHopId, const kitNextHopEntryT 
         switchTraceError("swmxIp4NhSearchListAddEntry():\r\n    Failed to add a search entry in the Next Hop search "
                          "database for\r\n    %I\r\n",
                          record->nhIpAddr, 0U);
-        switchTraceError("swmxIp4NhSearchListAddEntry():\r\n    %E %x\r\n", record->macAddr, record->outLifIndex);
+        switchTraceError("swmxIp4NhSearchListAddEntry():\r\n    %E %y\r\n", record->macAddr, record->outLifIndex);
         delete record;
         return SWMX_BLOCK_FAILED;
     }
@@ -181,7 +181,7 @@ uint32_t swmxIp4NhSearchListRemoveEntry(uint32_t nhIpAddr, uint32_t outLifIndex,
     auto *record = static_cast<swmxIp4NhSearchEntryT *>(slFind(swmxNhSearchList, &key));
     if (record == nullptr) {
         switchTraceError("swmxIp4NhSearchListRemoveEntry():\r\n    Next Hop search database entry could not be found "
-                         "for\r\n %E %x\r\n",
+                         "for\r\n %E %y\r\n",
                          mac, outLifIndex);
         return SWMX_BLOCK_FAILED;
     }
@@ -200,7 +200,7 @@ uint32_t swmxIp4EcmpNhSearchListAddEntry(uint32_t nextHopId, const swmxIp4RouteL
     auto *record = new swmxIp4EcmpNhSearchT(ecmpKey_f(list, nextHopId));
     if (slAdd(swmxEcmpNhSearchList, record, nullptr) != GT_OK) {
         switchTraceError("swmxIp4EcmpNhSearchListAddEntry():\r\n    Failed to add a search entry in the Next Hop "
-                         "search database for\r\n    %E %x and others\r\n",
+                         "search database for\r\n    %E %y and others\r\n",
                          record->routeEntries[0].macAddr, record->routeEntries[0].ifIndex);
         delete record;
         return SWMX_BLOCK_FAILED;
@@ -228,7 +228,7 @@ uint32_t swmxIp4EcmpNhSearchListRemoveEntry(const swmxIp4RouteListT &list, uint3
     auto *record = static_cast<swmxIp4EcmpNhSearchT *>(slFind(swmxEcmpNhSearchList, &key));
     if (record == nullptr) {
         switchTraceError("swmxIp4EcmpNhSearchListRemoveEntry():\r\n    Next Hop search database entry could not be "
-                         "found for\r\n %E %x\r\n",
+                         "found for\r\n %E %y\r\n",
                          key.routeEntries[0].macAddr, key.routeEntries[0].ifIndex);
         return SWMX_BLOCK_FAILED;
     }
@@ -299,7 +299,7 @@ uint32_t swmxIp4InternalAddRouteEntry(uint32_t isDefaultRoute, swmxIp4RouteListT
     if (search == GT_OK)
         return 0;
     if (search != GT_NO_MORE) {
-        switchTraceError("swmxIp4InternalAddRouteEntry():\r\n    Search for matching outLif failed. retVal = %x\r\n",
+        switchTraceError("swmxIp4InternalAddRouteEntry():\r\n    Search for matching outLif failed. retVal = %y\r\n",
                          search);
         return SWMX_BLOCK_FAILED;
     }
@@ -316,7 +316,7 @@ uint32_t swmxIp4InternalAddRouteEntry(uint32_t isDefaultRoute, swmxIp4RouteListT
     }
     const GT_STATUS created = linkLayerLifCreate(outLif, description);
     if (created != GT_OK) {
-        switchTraceError("swmxIp4InternalAddRouteEntry():\r\n    Failed to create an outLif. retVal = %x\r\n", created);
+        switchTraceError("swmxIp4InternalAddRouteEntry():\r\n    Failed to create an outLif. retVal = %y\r\n", created);
         return SWMX_BLOCK_FAILED;
     }
     return 0;
@@ -345,7 +345,7 @@ uint32_t swmxIp4InternalAddRouteToHw(uint32_t ipAddr, uint32_t prefixLength, con
             return SWMX_BLOCK_FAILED;
         }
         if (status != GT_OK) {
-            switchTraceError("swmxIp4InternalAddRouteToHw():\r\n    Failed to create Next Hop. retVal = %x\r\n", status);
+            switchTraceError("swmxIp4InternalAddRouteToHw():\r\n    Failed to create Next Hop. retVal = %y\r\n", status);
             return SWMX_BLOCK_FAILED;
         }
         const uint32_t added = list.length == 1 ? swmxIp4NhSearchListAddEntry(id, list.entry[0])
@@ -383,7 +383,7 @@ uint32_t swmxIp4InternalAddRouteToHw(uint32_t ipAddr, uint32_t prefixLength, con
         const GT_STATUS deleted = ipv4NextHopDelete(id);
         if (deleted != GT_OK) {
             switchTraceError("swmxIp4InternalAddRouteToHw():\r\n    Failed to delete unused Next Hop. Error code = "
-                             "%x\r\n",
+                             "%y\r\n",
                              deleted);
             return SWMX_BLOCK_FAILED;
         }
@@ -402,7 +402,7 @@ uint32_t swmxIp4InternalDeleteNextHopFromHw(uint32_t nextHopId, const swmxIp4Rou
     const GT_STATUS deleted = ipv4NextHopDelete(nextHopId);
     if (deleted != GT_OK) {
         switchTraceError("swmxIp4InternalDeleteNextHopFromHw():\r\n    Next Hop %u could not be deleted. retVal = "
-                         "%x\r\n",
+                         "%y\r\n",
                          nextHopId, deleted);
         return SWMX_BLOCK_FAILED;
     }
@@ -413,14 +413,14 @@ uint32_t swmxIp4InternalDeleteNextHopFromHw(uint32_t nextHopId, const swmxIp4Rou
         return SWMX_BLOCK_FAILED;
     }
     if (uses != 0) {
-        switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4InternalDeleteNextHopFromHw():\r\n    outLif (outLifIndex = %x) still "
+        switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4InternalDeleteNextHopFromHw():\r\n    outLif (outLifIndex = %y) still "
                                          "in use so not deleted",
                         outLif);
         return 0;
     }
     const GT_STATUS removed = linkLayerOutLifDelete(outLif);
     if (removed != GT_OK) {
-        switchTraceError("swmxIp4InternalDeleteNextHopFromHw():\r\n    Failed to delete outLif. retVal = %x\r\n", removed);
+        switchTraceError("swmxIp4InternalDeleteNextHopFromHw():\r\n    Failed to delete outLif. retVal = %y\r\n", removed);
         return SWMX_BLOCK_FAILED;
     }
     return 0;

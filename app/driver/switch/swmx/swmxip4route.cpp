@@ -197,7 +197,7 @@ uint32_t swmxIp4SetMacEntryRouting(swmxDynT *dyn, uint32_t daRoute, uint32_t vid
     const GT_STATUS removed = gtFdbDelMacEntry(vid16, switchSettings_g.mac, &wasStatic, 1);
     if (removed != GT_OK) {
         switchTraceError("swmxIp4SetMacEntryRouting():\r\n    Failed to delete L3 MAC entry from MAC table. retVal = "
-                         "%x\r\n",
+                         "%y\r\n",
                          removed);
         return SWMX_BLOCK_FAILED;
     }
@@ -207,7 +207,7 @@ uint32_t swmxIp4SetMacEntryRouting(swmxDynT *dyn, uint32_t daRoute, uint32_t vid
     const GT_STATUS added = gfdbAddMacEntry(&changed, 1);
     if (added != GT_OK) {
         switchTraceError("swmxIp4SetMacEntryRouting():\r\n    Failed to add modified L3 MAC entry into MAC table. "
-                         "retVal = %x\r\n",
+                         "retVal = %y\r\n",
                          added);
         // The VLAN's frames to the switch must still reach it: the entry
         // goes back as it was.
