@@ -12,6 +12,7 @@
 #include "stp.h"
 #include "swiint.h"
 #include "switch.h"
+#include "swiip6.h"
 #include "switrace.h"
 #include "utlprint.h"
 #include "vlan.h"
@@ -291,13 +292,14 @@ void switchIdleEntry()
         counters_f();
     if (workTake_f(SWITCH_WORK_PORT_RESET))
         portResets_f();
-    // The address flush, the chip layer's deferred work, the kit's interrupt
-    // scheduler and the update retry poll have no work yet in this build:
-    // their bits are cleared when served.
+    // The address flush, the chip layer's deferred work and the kit's
+    // interrupt scheduler have no work yet in this build: their bits are
+    // cleared when served.
     workTake_f(SWITCH_WORK_ADDRESS_FLUSH);
     workTake_f(SWITCH_WORK_CHIP_DEFERRED);
     workTake_f(SWITCH_WORK_KIT_INTERRUPTS);
     if (workTake_f(SWITCH_WORK_ROUTE_QUEUE))
         swmxIp4RouteDeferSynchronise(0);
-    workTake_f(SWITCH_WORK_HW_RETRY);
+    if (workTake_f(SWITCH_WORK_HW_RETRY))
+        switchHwUpdateQueuePoll();
 }
