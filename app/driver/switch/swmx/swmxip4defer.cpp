@@ -57,14 +57,22 @@ void workClear_f()
     monoAppIntUnlock();
 }
 
-// A free entry; null when the free list is empty and the pool has no buffer
-// left for it (the free list would end the application).
-swmxIp4RouteDeferEntryT *entryGet_f()
+// A new entry with its destination, next hop and operation; null (reported)
+// when the free list is empty and the pool has no buffer left for it (the
+// free list would end the application).
+swmxIp4RouteDeferEntryT *entryNew_f(uint32_t ipAddr, uint32_t netMask, uint32_t nextHop, uint32_t operation)
 {
     utlFreeListT *list = &queue_f().entryFreeList;
-    if (utlFreeListFreeCountGet(list) == 0 && monoAppBufferFreeCountGet() == 0)
+    if (utlFreeListFreeCountGet(list) == 0 && monoAppBufferFreeCountGet() == 0) {
+        switchTraceError("swmxIp4InternalRouteAdd_defer():\r\n    No memory to defer Add\r\n");
         return nullptr;
-    return static_cast<swmxIp4RouteDeferEntryT *>(utlFreeListGetZeroed(list));
+    }
+    auto *entry = static_cast<swmxIp4RouteDeferEntryT *>(utlFreeListGetZeroed(list));
+    entry->ipAddr = ipAddr;
+    entry->netMask = netMask;
+    entry->nextHopIpAddr = nextHop;
+    entry->operation = operation;
+    return entry;
 }
 
 void failureKeep_f(const swmxIp4RouteDeferEntryT &entry, int32_t result)
@@ -168,18 +176,12 @@ int32_t swmxIp4InternalRouteAdd_Defer(uint32_t ipAddr, uint32_t netMask, uint32_
             return SWMX_ERR_INVALID;
         }
     }
-    swmxIp4RouteDeferEntryT *entry = entryGet_f();
-    if (entry == nullptr) {
-        switchTraceError("swmxIp4InternalRouteAdd_defer():\r\n    No memory to defer Add\r\n");
+    swmxIp4RouteDeferEntryT *entry = entryNew_f(ipAddr, netMask, nextHop, OPERATION_ADD);
+    if (entry == nullptr)
         return SWMX_ERR_NO_MEMORY;
-    }
-    entry->ipAddr = ipAddr;
-    entry->netMask = netMask;
     std::memcpy(entry->macAddr, mac, sizeof entry->macAddr);
     entry->vid = vid;
     entry->absPortNum = port;
-    entry->nextHopIpAddr = nextHop;
-    entry->operation = OPERATION_ADD;
     return enqueue_f(entry, "swmxIp4InternalRouteAdd_defer():\r\n    %u queued\r\n");
 }
 
@@ -197,15 +199,9 @@ int32_t swmxIp4InternalRouteDelete_Defer(uint32_t ipAddr, uint32_t netMask, uint
         switchTraceError("swmxIp4InternalRouteDelete_Defer():\r\n    ipAddrIn = 0, but netMaskIn is not 0\r\n");
         return SWMX_ERR_INVALID;
     }
-    swmxIp4RouteDeferEntryT *entry = entryGet_f();
-    if (entry == nullptr) {
-        switchTraceError("swmxIp4InternalRouteAdd_defer():\r\n    No memory to defer Add\r\n");
+    swmxIp4RouteDeferEntryT *entry = entryNew_f(ipAddr, netMask, nextHop, OPERATION_DELETE);
+    if (entry == nullptr)
         return SWMX_ERR_NO_MEMORY;
-    }
-    entry->ipAddr = ipAddr;
-    entry->netMask = netMask;
-    entry->nextHopIpAddr = nextHop;
-    entry->operation = OPERATION_DELETE;
     return enqueue_f(entry, "swmxIp4InternalRouteDelete_Defer():\r\n    %u queued");
 }
 

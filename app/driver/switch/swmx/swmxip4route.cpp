@@ -12,9 +12,26 @@ namespace {
 constexpr uint32_t HOST_MASK = 0xFFFFFFFF;
 constexpr uint32_t VID_BITS = 0xFFFF;
 
-swmxDynT *dynOf_f(switchInstanceT *instance)
+// The checks every add and delete slot starts with: the instance, its chip
+// data (reported under the slot's name) and a finished device
+// initialisation. True when the slot goes on; *result otherwise.
+bool slotReady_f(switchInstanceT *instance, const char *name, int32_t *result)
 {
-    return static_cast<swmxDynT *>(instance->dev != nullptr ? instance->dev->mxDynPt : nullptr);
+    if (instance == nullptr) {
+        *result = SWMX_ERR_NO_INSTANCE;
+        return false;
+    }
+    const swmxDynT *dyn = swmxDynGet(instance);
+    if (dyn == nullptr) {
+        switchTraceError("%s(): switchInstPt->dev.mxDynPt is invalid\r\n", name);
+        *result = SWMX_ERR_KIT;
+        return false;
+    }
+    if (dyn->devInitialised == 0) {
+        *result = SWMX_NOT_INITIALISED;
+        return false;
+    }
+    return true;
 }
 
 
@@ -53,15 +70,9 @@ int32_t swmxIp4RouteAdd(switchInstanceT *instance, uint32_t ipAddr, uint32_t net
         switchTraceError("swmxIp4RouteAdd(): nextHop passed in = %I, but\r\n    should be 0\r\n", nextHop, 0U);
         return SWMX_ERR_KIT;
     }
-    if (instance == nullptr)
-        return SWMX_ERR_NO_INSTANCE;
-    swmxDynT *dyn = dynOf_f(instance);
-    if (dyn == nullptr) {
-        switchTraceError("swmxIp4RouteAdd(): switchInstPt->dev.mxDynPt is invalid\r\n");
-        return SWMX_ERR_KIT;
-    }
-    if (dyn->devInitialised == 0)
-        return SWMX_NOT_INITIALISED;
+    int32_t result = SWITCH_OK;
+    if (!slotReady_f(instance, "swmxIp4RouteAdd", &result))
+        return result;
     switchTraceLine(SWMX_IP4_SOURCE, "%s():       Dest %I / %I\r\n%rNH %I  MAC %E  VID %U  Port %u\r\n",
                     "swmxIp4RouteAdd", ipAddr, 0U, HOST_MASK, 0U, ' ', 12, 0U, 0U, mac, vid, 0, port);
     switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4RouteAdd():\r\n    Add IP = %I", ipAddr, 0U);
@@ -71,15 +82,9 @@ int32_t swmxIp4RouteAdd(switchInstanceT *instance, uint32_t ipAddr, uint32_t net
 int32_t swmxIp4RouteDelete(switchInstanceT *instance, uint32_t ipAddr, const uint8_t *mac, uint32_t vid,
                            absPortNumT port)
 {
-    if (instance == nullptr)
-        return SWMX_ERR_NO_INSTANCE;
-    swmxDynT *dyn = dynOf_f(instance);
-    if (dyn == nullptr) {
-        switchTraceError("swmxIp4RouteDelete(): switchInstPt->dev.mxDynPt is invalid\r\n");
-        return SWMX_ERR_KIT;
-    }
-    if (dyn->devInitialised == 0)
-        return SWMX_NOT_INITIALISED;
+    int32_t result = SWITCH_OK;
+    if (!slotReady_f(instance, "swmxIp4RouteDelete", &result))
+        return result;
     switchTraceLine(SWMX_IP4_SOURCE, "%s():    Dest %I\r\n%rNH                  MAC %E  VID %U  Port %u\r\n",
                     "swmxIp4RouteDelete", ipAddr, 0U, ' ', 12, mac, vid, 0, port);
     // A host route is known by its address alone.
@@ -90,15 +95,9 @@ int32_t swmxIp4DefRouteAdd(switchInstanceT *instance, uint32_t ipAddr, uint32_t 
                            const uint8_t *mac, uint8_t, uint32_t vid, absPortNumT port, uint8_t, uint8_t toCpu,
                            uint32_t, const void *)
 {
-    if (instance == nullptr)
-        return SWMX_ERR_NO_INSTANCE;
-    swmxDynT *dyn = dynOf_f(instance);
-    if (dyn == nullptr) {
-        switchTraceError("swmxIp4DefRouteAdd(): switchInstPt->dev.mxDynPt is invalid\r\n");
-        return SWMX_ERR_KIT;
-    }
-    if (dyn->devInitialised == 0)
-        return SWMX_NOT_INITIALISED;
+    int32_t result = SWITCH_OK;
+    if (!slotReady_f(instance, "swmxIp4DefRouteAdd", &result))
+        return result;
     switchTraceLine(SWMX_IP4_SOURCE, "%s():    Dest %I / %I\r\n%rNH %I  MAC %E  VID %U  Port %u\r\n",
                     "swmxIp4DefRouteAdd", ipAddr, 0U, netMask, 0U, ' ', 12, nextHop, 0U, mac, vid, 0, port);
     switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4DefRouteAdd():\r\n    Add IP = %I", ipAddr, 0U);
@@ -111,15 +110,9 @@ int32_t swmxIp4DefRouteAdd(switchInstanceT *instance, uint32_t ipAddr, uint32_t 
 
 int32_t swmxIp4DefRouteDelete(switchInstanceT *instance, uint32_t ipAddr, uint32_t netMask, uint32_t nextHop)
 {
-    if (instance == nullptr)
-        return SWMX_ERR_NO_INSTANCE;
-    swmxDynT *dyn = dynOf_f(instance);
-    if (dyn == nullptr) {
-        switchTraceError("swmxIp4DefRouteDelete(): switchInstPt->dev.mxDynPt is invalid\r\n");
-        return SWMX_ERR_KIT;
-    }
-    if (dyn->devInitialised == 0)
-        return SWMX_NOT_INITIALISED;
+    int32_t result = SWITCH_OK;
+    if (!slotReady_f(instance, "swmxIp4DefRouteDelete", &result))
+        return result;
     switchTraceLine(SWMX_IP4_SOURCE, "%s(): Dest %I / %I\r\n%rNH %I\r\n", "swmxIp4DefRouteDelete", ipAddr, 0U,
                     netMask, 0U, ' ', 12, nextHop, 0U);
     switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4DefRouteDelete():\r\n    Delete IP = %I", ipAddr, 0U);
@@ -128,7 +121,7 @@ int32_t swmxIp4DefRouteDelete(switchInstanceT *instance, uint32_t ipAddr, uint32
     switchTraceLine(SWMX_IP4_SOURCE, "\r\n      %r swmxIp4DefRouteDelete():\r\n    nextHopIpAddr = %I", '.', 3,
                     nextHop, 0U);
     // An IP interface's subnet route belongs to the interface.
-    if (interfaceSubnet_f(dyn, ipAddr, netMask)) {
+    if (interfaceSubnet_f(swmxDynGet(instance), ipAddr, netMask)) {
         switchTraceLine(SWMX_IP4_SOURCE,
                         "swmxIp4DefRouteDelete():\r\n    Route matches an interface so delete not applicable");
         return SWMX_NOT_INITIALISED;
