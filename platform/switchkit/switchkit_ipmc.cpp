@@ -159,6 +159,21 @@ GT_STATUS ipv4GetMcRouteDsNum(uint32_t vrId, uint32_t group, uint32_t groupLengt
     return GT_OK;
 }
 
+GT_STATUS ipv4GetMcRouteDs(uint32_t vrId, uint32_t group, uint32_t groupLength, uint32_t source,
+                           uint32_t sourceLength, uint32_t ordinal, kitMcDownstreamIfT *downstream)
+{
+    if (downstream == nullptr)
+        return GT_BAD_PARAM;
+    std::lock_guard guard(mcLock_f);
+    auto route = routes_f.find({vrId, group, groupLength, source, sourceLength});
+    if (route == routes_f.end())
+        return GT_NOT_FOUND;
+    if (ordinal >= route->second.downstream.size())
+        return GT_NO_MORE;
+    *downstream = route->second.downstream[ordinal];
+    return GT_OK;
+}
+
 GT_STATUS ipv4GetMcRouteNext(uint32_t vrId, uint32_t *group, uint32_t *source)
 {
     if (group == nullptr || source == nullptr)

@@ -17,6 +17,13 @@ struct kitMcRouteEntryT {
 };
 constexpr uint32_t SWITCHKIT_MC_WORD_RPF_CHECK = 2;
 constexpr uint32_t SWITCHKIT_MC_WORD_RPF_VLAN = 3;
+// What the route displays show of the rest: the counter set, TTL
+// decrement, forced CoS, priority and drop precedence.
+constexpr uint32_t SWITCHKIT_MC_WORD_COUNTER_SET = 1;
+constexpr uint32_t SWITCHKIT_MC_WORD_TTL_DECREMENT = 4;
+constexpr uint32_t SWITCHKIT_MC_WORD_FORCE_COS = 5;
+constexpr uint32_t SWITCHKIT_MC_WORD_PRIORITY = 6;
+constexpr uint32_t SWITCHKIT_MC_WORD_DROP_PRECEDENCE = 7;
 // A downstream interface: its out-lif, TTL threshold, whether the source
 // VLAN is excluded, its MTU.
 struct kitMcDownstreamIfT {
@@ -43,6 +50,10 @@ GT_STATUS ipv4AddDelMcDownStreamIf(uint32_t vrId, uint32_t group, uint32_t group
 GT_STATUS ipv4GetMcRouteNum(uint32_t vrId, uint32_t *count);
 GT_STATUS ipv4GetMcRouteDsNum(uint32_t vrId, uint32_t group, uint32_t groupLength, uint32_t source,
                               uint32_t sourceLength, uint32_t *count);
+// A route's downstream interface by ordinal from 0: GT_NOT_FOUND for a
+// route not added, GT_NO_MORE past its last interface.
+GT_STATUS ipv4GetMcRouteDs(uint32_t vrId, uint32_t group, uint32_t groupLength, uint32_t source,
+                           uint32_t sourceLength, uint32_t ordinal, kitMcDownstreamIfT *downstream);
 // The walk of a virtual router's routes in (group, source) order: the key
 // after the one given (all zero words start it); GT_NO_MORE past the last.
 GT_STATUS ipv4GetMcRouteNext(uint32_t vrId, uint32_t *group, uint32_t *source);

@@ -13,6 +13,7 @@
 #include "swiint.h"
 #include "switch.h"
 #include "swmxport.h"
+#include "swiip6.h"
 #include "switrace.h"
 #include "utlprint.h"
 #include "vlan.h"
@@ -302,7 +303,8 @@ void switchIdleEntry()
         swmxBrgAddrUpdateRun();
     if (workTake_f(SWITCH_WORK_KIT_INTERRUPTS))
         swmxIntIdleRun();
-    // The route queue and the update retry poll have no work yet either.
-    workTake_f(SWITCH_WORK_ROUTE_QUEUE);
-    workTake_f(SWITCH_WORK_HW_RETRY);
+    if (workTake_f(SWITCH_WORK_ROUTE_QUEUE))
+        swmxIp4RouteDeferSynchronise(0);
+    if (workTake_f(SWITCH_WORK_HW_RETRY))
+        switchHwUpdateQueuePoll();
 }

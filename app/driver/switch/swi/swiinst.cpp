@@ -12,6 +12,7 @@
 #include "shim_board_info.h"
 #include "stp.h"
 #include "swiint.h"
+#include "swiip6.h"
 #include "switch.h"
 #include "switrace.h"
 #include "swmx.h"
@@ -314,6 +315,7 @@ void switchInitialise()
     utlTimerQueueInit(&switchLostTxQueue_g, UTL_TIMER_TICK_100MS, nullptr, LOST_TX_TICKS);
     utlTimerQueueInit(&switchLinkUpdateQueue_g, UTL_TIMER_TICK_100MS, nullptr, 0);
     switchReceiveInitialise();
+    switchHwUpdateQueueInit();
     utlTimerQueueInit(&switchCountersQueue_g, UTL_TIMER_TICK_100MS, nullptr, 0);
     utlTimerQueueInit(&switchDebugQueue_g, UTL_TIMER_TICK_1S, nullptr, 0);
     switchTrace_g = switchTraceT{0, {}, SWITCH_CONSOLE, 0};

@@ -44,6 +44,9 @@ int32_t swmxCfgDevConfigCreate(switchDevConfigT *record, const boardRecordT *boa
 void swmxCfgClear();
 int32_t swmxCfgDeviceInitialise(switchDevConfigT *record);
 int32_t swmxCfgGlobalParamsSet();
+// The unit-wide table memory's global parameter id (3 IPv4 next hops, 4
+// IPv4 prefixes, 5 IPv4 multicast routes); 0 for an unknown id.
+uint32_t swmxCfgMemoryGet(uint32_t id);
 // The chip layer's start: its global state, the kit's application layer
 // and the kit event callbacks; 0, or -200 when the kit's set-up failed.
 int32_t swmxDriverInitialise();
@@ -81,6 +84,8 @@ int32_t swmxPortBitmapMake(switchInstanceT *instance, uint32_t *pair, uint32_t d
 
 extern volatile uint32_t swmxWorkFlags_g;
 void swmxService();
+// The deferred hardware route queue's drain (0 scheduled, 1 forced).
+void swmxIp4RouteDeferSynchronise(uint32_t force);
 // Takes every switch port down before a restart.
 void swmxPortsDisableAll();
 // The PCI set-up of a packet processor the application core's PCI list has

@@ -371,6 +371,11 @@ int32_t swmxCfgGlobalParamsSet()
     return SWITCH_OK;
 }
 
+uint32_t swmxCfgMemoryGet(uint32_t id)
+{
+    return id < memory_f.size() ? memory_f[id] : 0;
+}
+
 uint32_t swmxCfgDevicePpMapBuild(uint8_t *devMap, uint32_t)
 {
     if (devMap == nullptr)

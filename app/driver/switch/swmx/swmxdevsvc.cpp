@@ -74,8 +74,6 @@ uint32_t swmxPhyWriteDataToRegister(const swmxDynT *dyn, const switchPortT *port
     return status;
 }
 
-void swmxIpv4MllBaseEntryInit(uint8_t) {}
-
 int32_t swmxQosGlobalInitialise()
 {
     return SWITCH_OK;

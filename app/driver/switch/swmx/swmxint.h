@@ -8,6 +8,7 @@
 
 #include "swmx.h"
 #include "swmxvlantab.h"
+#include "switchkit_sl.h"
 #include "utlfree.h"
 #include "utllist.h"
 #include "utlqueue.h"
@@ -67,6 +68,9 @@ struct swmxDynT {
     uint32_t queryReply;
     // The device's 10-gigabit port (SWMX_NO_XG_PORT: none).
     uint32_t xgPort;
+    kitSlListT *ip4IntfList;     // the hardware IP interfaces (swmxIp4IntfEntryT)
+    kitSlListT *ip4McGroupList;  // the IPv4 multicast groups
+    kitIdGenT *ip4McIdGen;       // their identifiers
 };
 inline constexpr uint32_t SWMX_NO_XG_PORT = 0xFFFFFFFF;
 

@@ -1,5 +1,6 @@
 // The chip layer's driver start, its driver function table and the calls
 // the application core makes into it.
+#include "swmxip4hw.h"
 #include "swmxportmode.h"
 #include "swmxvlan.h"
 #include "swmxmain.h"
@@ -20,6 +21,7 @@ switchDriverFuncsT driverFuncs_f()
     swmxMainSlotsFill(&funcs);
     swmxVlanSlotsFill(&funcs);
     swmxPortSlotsFill(&funcs);
+    swmxIp4SlotsFill(&funcs);
     return funcs;
 }
 

@@ -58,7 +58,8 @@ uint32_t swmxPhySoftReset(const swmxDynT *dyn, uint32_t p);
 // Writes `count` bits from bit `first` of a PHY register of the port; the kit's answer.
 uint32_t swmxPhyWriteDataToRegister(const swmxDynT *dyn, const switchPortT *port, uint32_t reg, uint32_t value,
                                     uint32_t first, uint32_t count);
-// The multicast link list base entry of the device; no set-up is needed yet.
+// Puts 1 in the first entry of the device's IPv4 multicast link list (the
+// entry the base address register names).
 void swmxIpv4MllBaseEntryInit(uint8_t device);
 // The chip QoS layer's and the PCL manager's start; 0.
 int32_t swmxQosGlobalInitialise();

@@ -1,5 +1,6 @@
 // The chip table display dispatcher, and the port configuration and memory
 // displays of a device.
+#include "swmxip4hw.h"
 #include "swmxmain.h"
 #include "swmxshow.h"
 #include "swmxshowfdb.h"
@@ -20,12 +21,21 @@ enum tableTypeT : uint32_t {
     TABLE_PORT = 3,
     TABLE_VLAN = 4,
     TABLE_COSMARKING = 9,
+    TABLE_IP = 10,
+    TABLE_NH = 11,
+    TABLE_IPMULTI = 12,
+    TABLE_MCLINKLIST = 13,
     TABLE_INTERFACE = 15,
     TABLE_OUTLIF = 16,
     TABLE_MEMORY = 17,
     TABLE_COSREMARKING = 18,
     TABLE_MACFULL = 19,
     TABLE_FDB = 20,
+    TABLE_IPSW = 21,
+    TABLE_IPSWCOUNT = 22,
+    TABLE_NHSW = 23,
+    TABLE_NHSWCOUNT = 24,
+    TABLE_IPMSW = 25,
 };
 
 void registerLine_f(utlPrintHandleT handle, uint8_t device, const char *format, uint32_t address)
@@ -75,6 +85,25 @@ void swmxShowSwitchTable(utlPrintHandleT handle, switchInstanceT *instance, uint
         break;
     case TABLE_FDB:
         swmxShowFdbSWTableByIndex(dyn, handle, entry, number);
+        break;
+    case TABLE_IP:
+    case TABLE_NH:
+        swmxShowIpHwTable(dyn, handle, entry, number, type == TABLE_IP ? 1 : 0);
+        break;
+    case TABLE_IPMULTI:
+    case TABLE_MCLINKLIST:
+        swmxShowIpMcHwTables(dyn, handle, entry, number, type == TABLE_IPMULTI ? 1 : 0);
+        break;
+    case TABLE_IPSW:
+    case TABLE_IPSWCOUNT:
+        swmxShowL3IpRouteSWTable(dyn, handle, entry, number, type == TABLE_IPSW ? 1 : 0);
+        break;
+    case TABLE_NHSW:
+    case TABLE_NHSWCOUNT:
+        swmxShowIpNexthopSWTable(dyn, handle, entry, number, type == TABLE_NHSW ? 1 : 0);
+        break;
+    case TABLE_IPMSW:
+        swmxShowIpMcRouteSWTable(dyn, handle, entry, number);
         break;
     default:
         // The other tables' displays come with the parts that keep them.

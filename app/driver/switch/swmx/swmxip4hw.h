@@ -1,0 +1,180 @@
+// IPv4 unicast routes in the packet processors: the driver-table route
+// slots, the queue that holds route changes back from the hardware, and the
+// next hops, route entries and prefix bindings the queue's drain writes.
+#pragma once
+
+#include <cstdint>
+
+#include "swmxip4.h"
+#include "swmxmain.h"
+#include "switchkit_ipv4.h"
+#include "switrace.h"
+
+// The two special ports of a route: its packets go to the CPU (next hop 1)
+// or are dropped (next hop 2).
+inline constexpr absPortNumT SWMX_BLACKHOLE_PORT = 61;
+inline constexpr uint32_t SWMX_NH_RESERVED = 0;
+inline constexpr uint32_t SWMX_NH_DEFAULT = 1;
+inline constexpr uint32_t SWMX_NH_BLACKHOLE = 2;
+
+// Results of the route operations beyond the shared ones.
+inline constexpr int32_t SWMX_IP4_QUEUED = 7;
+inline constexpr int32_t SWMX_ERR_REFUSED = -192;
+inline constexpr int32_t SWMX_ERR_NO_INSTANCE = -195;
+inline constexpr int32_t SWMX_ERR_KIT = -198;
+inline constexpr int32_t SWMX_ERR_ABSENT = -199;
+inline constexpr int32_t SWMX_ERR_NO_MEMORY = -200;
+inline constexpr int32_t SWMX_IP4_HIT = 4;
+inline constexpr int32_t SWMX_IP4_NOT_HIT = 1;
+
+// The results of the building blocks: 0 done, 1 failed (reported), 4 bad
+// arguments, or the kit's own status.
+inline constexpr uint32_t SWMX_BLOCK_FAILED = 1;
+inline constexpr uint32_t SWMX_BLOCK_BAD_ARGUMENT = 4;
+
+// One source path for the IPv4 files, so that a trace filter naming it
+// selects each of them.
+inline constexpr char SWMX_IP4_SOURCE[] = "driver/switch/swmx/swmxip4";
+
+// The hardware learn delay that switches deferral off.
+inline constexpr uint32_t SWMX_LEARN_DELAY_OFF = 0xFFFFFFFF;
+
+// ---------------------------------------------------------------- route slots
+
+int32_t swmxIp4RouteAdd(switchInstanceT *instance, uint32_t ipAddr, uint32_t netMask, uint32_t nextHop,
+                        const uint8_t *mac, uint8_t unused, uint32_t vid, absPortNumT port, uint32_t word,
+                        const void *arpEntry);
+int32_t swmxIp4RouteDelete(switchInstanceT *instance, uint32_t ipAddr, const uint8_t *mac, uint32_t vid,
+                           absPortNumT port);
+int32_t swmxIp4DefRouteAdd(switchInstanceT *instance, uint32_t ipAddr, uint32_t netMask, uint32_t nextHop,
+                           const uint8_t *mac, uint8_t prefixLength, uint32_t vid, absPortNumT port, uint8_t spare,
+                           uint8_t toCpu, uint32_t word, const void *route);
+// Keeps the route unless it is an IP interface's subnet (answer 2).
+int32_t swmxIp4DefRouteDelete(switchInstanceT *instance, uint32_t ipAddr, uint32_t netMask, uint32_t nextHop);
+// The delete-all slots only trace: 0, -195 without an instance.
+int32_t swmxIp4RouteDeleteAllByArpPt(switchInstanceT *instance, const void *arpEntry);
+int32_t swmxIp4RouteDeleteAllByRoutePt(switchInstanceT *instance, const void *route);
+int32_t swmxIp4RouteDeleteAllByIntf(switchInstanceT *instance, uint32_t vid);
+int32_t swmxIp4RouteDeleteAllByPort(switchInstanceT *instance, absPortNumT port);
+int32_t swmxIp4RouteDeleteAllDynamic(switchInstanceT *instance);
+int32_t swmxIp4DefDeleteAllByIntf(switchInstanceT *instance, uint32_t vid);
+// Slot 117: 4 when the data path routed by the address's /32 route since
+// the last question, 1 when not, 2 before device initialisation, -199 no
+// such route in hardware.
+int32_t swmxIp4RouteHitFlagCheck(switchInstanceT *instance, uint32_t ipAddr);
+// Routing on (1) or off (0) for the switch's own MAC entry of a VLAN: 0, or
+// 1 when a kit call failed; the entry is never left out of the table.
+uint32_t swmxIp4SetMacEntryRouting(swmxDynT *dyn, uint32_t daRoute, uint32_t vid);
+// Fills the route slots of the driver table.
+void swmxIp4SlotsFill(switchDriverFuncsT *funcs);
+
+// An IP interface of an instance's hardware, as the interface operations
+// keep them in the record's interface list.
+struct swmxIp4IntfEntryT {
+    uint32_t ipAddr;
+    uint32_t netMask;
+    uint32_t vid;
+};
+// The instance's IPv4 objects: the interface list, the multicast group list
+// and the multicast identifier generator. 0, or -200 when one could not be
+// made (nothing is left behind).
+int32_t swmxIpv4DeviceInitialise(swmxDynT *dyn);
+
+// ---------------------------------------------------------------- deferred queue
+
+// The producers: 7 queued (or, with deferral off, the operation's own
+// result); -194, -195 or -200 refused, nothing queued.
+int32_t swmxIp4InternalRouteAdd_Defer(uint32_t ipAddr, uint32_t netMask, uint32_t nextHop, const uint8_t *mac,
+                                      uint16_t vid, absPortNumT port);
+int32_t swmxIp4InternalRouteDelete_Defer(uint32_t ipAddr, uint32_t netMask, uint32_t nextHop);
+// The drain: force 0 from the switch idle entry (waits for the learn delay
+// without a new request), 1 when the queue is at its allocation.
+void swmxIp4RouteDeferSynchronise(uint32_t force);
+uint32_t swmxIp4RouteDeferCount();
+// Queue length x 100 / allocation.
+uint32_t swmxIp4RouteDeferPercent();
+// The microsecond clock of the queue (the system's; tests step their own).
+extern uint32_t (*swmxIp4RouteDeferClock_g)();
+// The drain's record of queued changes the hardware refused: how many, and
+// the latest ones (oldest first), for the route table to offer again.
+struct swmxIp4RouteFailureT {
+    uint32_t ipAddr;
+    uint32_t netMask;
+    uint32_t nextHop;
+    uint32_t operation;  // 0 add, 1 delete
+    int32_t result;
+};
+inline constexpr uint32_t SWMX_ROUTE_FAILURES_KEPT = 64;
+uint32_t swmxIp4RouteDeferFailureCount();
+// Takes the oldest kept failure: 1 and the record, 0 when none is kept.
+uint32_t swmxIp4RouteDeferFailureTake(swmxIp4RouteFailureT *failure);
+
+// ---------------------------------------------------------------- route machinery
+
+// 0 in hardware; -192 refused (the path exists, or an existing prefix may
+// not be changed so); -194 VID; -195 port; -200 any other failure.
+int32_t swmxIp4InternalRouteAdd(uint32_t ipAddr, uint32_t netMask, uint32_t nextHop, const uint8_t *mac,
+                                uint32_t vid, absPortNumT port);
+// 0 removed; -194 address 0 with a mask; -199 not in hardware; -198 kit
+// error or a next hop of unexpected shape; -200 other failures.
+int32_t swmxIp4InternalRouteDelete(uint32_t ipAddr, uint32_t netMask, uint32_t nextHop);
+
+// A list of up to 8 route entries: one a regular next hop, 2-8 an ECMP group.
+struct swmxIp4RouteListT {
+    std::array<kitNextHopEntryT, SWMX_ECMP_ROUTE_ENTRIES> entry{};
+    uint32_t length = 0;
+};
+// The outLif index of a route through a port (its trunk when a member).
+uint32_t swmxIp4OutLifIndex(const switchPortT *port, uint32_t vid);
+// 1 with the id when a regular next hop / ECMP group with exactly these
+// route entries exists, else 0.
+uint32_t swmxIp4NhSearchListFindEntry(uint32_t nhIpAddr, uint32_t outLifIndex, const uint8_t *mac,
+                                      uint32_t *nextHopId);
+uint32_t swmxIp4EcmpNhSearchListFindEntry(const swmxIp4RouteListT &list, uint32_t *nextHopId);
+// The search record of a next hop: 0 or 1.
+uint32_t swmxIp4NhSearchListAddEntry(uint32_t nextHopId, const kitNextHopEntryT &entry);
+uint32_t swmxIp4NhSearchListRemoveEntry(uint32_t nhIpAddr, uint32_t outLifIndex, const uint8_t *mac,
+                                        uint32_t nextHopId);
+uint32_t swmxIp4EcmpNhSearchListAddEntry(uint32_t nextHopId, const swmxIp4RouteListT &list);
+uint32_t swmxIp4EcmpNhSearchListRemoveEntry(const swmxIp4RouteListT &list, uint32_t nextHopId);
+// The number of prefixes bound to the next hop (0, 1 or 2 for more): 0, or
+// 1 when it is shared or unknown.
+uint32_t swmxIp4NextHopIsReused(uint32_t nextHopId, uint32_t *useCount);
+// Appends a route entry; *reuse 1 with the id when a next hop with the
+// whole list exists, else its outLif is made sure of. 0, 1, 4.
+uint32_t swmxIp4InternalAddRouteEntry(uint32_t isDefaultRoute, swmxIp4RouteListT *list, uint32_t nextHop,
+                                      const uint8_t *mac, uint32_t vid, absPortNumT port, uint32_t *reuse,
+                                      uint32_t *nextHopId);
+// Binds the prefix, creating the next hop of the list unless reused (a
+// created one goes again when the binding fails). 0, 1, 4, or 0x1B.
+uint32_t swmxIp4InternalAddRouteToHw(uint32_t ipAddr, uint32_t prefixLength, const swmxIp4RouteListT &list,
+                                     uint32_t reuse, uint32_t nextHopId, uint32_t override);
+// Deletes a next hop with the outLif of entry `index` when nothing else
+// uses it. 0 or 1.
+uint32_t swmxIp4InternalDeleteNextHopFromHw(uint32_t nextHopId, const swmxIp4RouteListT &list, uint32_t index);
+// The kit's route entries of a next hop: 0, or the kit's status.
+uint32_t swmxIp4NextHopRead(uint32_t nextHopId, swmxIp4RouteListT *list, uint32_t *kind);
+
+// ---------------------------------------------------------------- displays
+
+// The kit's next hops (NHSW; only their total without `rows`, NHSWCOUNT)
+// and prefixes (IPSW, IPSWCOUNT) from ordinal `first`, `count` of them (0:
+// up to the table limit).
+void swmxShowIpNexthopSWTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count,
+                              uint32_t rows);
+void swmxShowL3IpRouteSWTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count,
+                              uint32_t rows);
+// The route table with its route entries (IP, `route` 1) or the hardware
+// next-hop table (NH, 0) from index `first`.
+void swmxShowIpHwTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count, uint32_t route);
+// The device's non-empty next-hop entries from number `first` (from 1),
+// `count` of them, decoded field by field while the trace asks for this
+// function. 0, or 1 when a table read failed.
+uint32_t swmxDisplayNextHopFromHW_Decode(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first,
+                                         uint32_t count);
+// The multicast route table (IPMULTI, `route` 1) or link-list table
+// (MCLINKLIST, 0), and the kit's multicast route database (IPMSW; 1 when
+// virtual router 0 is missing).
+void swmxShowIpMcHwTables(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count,
+                          uint32_t route);
+uint32_t swmxShowIpMcRouteSWTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count);
