@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "system_boardctl.h"
 #include "system_console.h"
 #include "system_launch.h"
 #include "system_session.h"
@@ -146,6 +147,10 @@ TEST_F(UnitSwitchCmdPeersTest, FdbPortsAgeingAndPortDisable)
     EXPECT_TRUE(has(text, "Ageing timer unchanged")) << text;
     text = Show("set switch ageingtimer=15");
     EXPECT_TRUE(has(text, "Parameter AGEINGTIMER, value has been rounded to 10")) << text;
+    // The chips got the rounded time, the one the settings hold.
+    const std::string calls = Boardctl({"--board", board_, "switch", "calls", "gfdbSetDevAgingTime"}).reply;
+    EXPECT_TRUE(has(calls, ",10],")) << calls;
+    EXPECT_FALSE(has(calls, ",15]")) << calls;
     text = Show("enable switch ageingtimer");
     EXPECT_TRUE(has(text, "AGEING TIMER already enabled")) << text;
     fdb = WaitFor("show switch fdb", macs[0], false, 25s);
