@@ -15,6 +15,7 @@
 #include "portcmd.h"
 #include "shim_asyn.h"
 #include "shim_file.h"
+#include "swicmd.h"
 #include "switch.h"
 #include "sys.h"
 #include "tcp.h"
@@ -415,7 +416,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  84 */ {},
     /*  85 */ {},
     /*  86 */ {},
-    /*  87 */ {switchInitialise, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  87 */ {switchInitialise, nullptr, switchConfigWrite, nullptr, nullptr, nullptr},
     /*  88 */ {},
     /*  89 */ {vlanInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  90 */ {},

@@ -69,6 +69,11 @@ void switchCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number
 // "Operation successful".
 void switchCmdSuccess(const cmdContextT *context);
 
+// The module's configuration output for a sequence: 0 the module alone, 1
+// before the VLANs, 2 after them, 3 after IP (the heading only), 4 the
+// stacking copy (no heading).
+void switchConfigWrite(uint16_t output, uint8_t sequence);
+
 // The SWITCH entries' next tables under each verb that has commands so far.
 extern const utlCmdEntryT switchCmdDisableTable_g[];
 extern const utlCmdEntryT switchCmdEnableTable_g[];

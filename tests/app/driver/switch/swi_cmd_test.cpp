@@ -114,3 +114,45 @@ TEST_F(SwitchCmdPorts, AllAndAListOfEveryPortSetTheAllPortsFlag)
 }
 
 }  // namespace
+
+namespace {
+
+class SwitchConfig : public switchUnitTest {
+protected:
+    void SetUp() override
+    {
+        switchUnitTest::SetUp();
+        Boot(255);
+        utlPrintCaptureSet(true);
+    }
+    static std::string Write(uint8_t sequence)
+    {
+        switchConfigWrite(OUT, sequence);
+        return utlPrintCaptureTake(OUT);
+    }
+};
+
+TEST_F(SwitchConfig, DefaultsWriteOnlyTheHeadingsAndChangesTheirCommands)
+{
+    EXPECT_EQ(Write(1), "\r\n# SWITCH (pre-VLAN) configuration\r\n");
+    EXPECT_EQ(Write(2), "\r\n# SWITCH (post-VLAN) configuration\r\n");
+    EXPECT_EQ(Write(3), "\r\n# SWITCH (post-IP) configuration\r\n");
+    EXPECT_EQ(Write(4), "");
+    EXPECT_EQ(Write(0).rfind("\r\n# L3 switch configuration\r\n", 0), 0u);
+
+    switchSettings_g.ageingEnabled = 0;
+    switchSettings_g.ageingTime = 200;
+    for (const uint32_t display : {3u, 4u, 7u}) {
+        switchPortT *port = switchPortGet(switchPortGetAbsPortNum(display));
+        ASSERT_NE(port, nullptr);
+        port->enabled = 0;
+        port->linkMode = display == 7 ? SWITCH_LINK_MODE_DISABLE : SWITCH_LINK_MODE_ENABLE;
+    }
+    const std::string lines = "disable switch ageingtimer\r\nset switch ageingtimer=200\r\n"
+                              "disable switch port=3-4 \r\ndisable switch port=7 link=disable \r\n";
+    EXPECT_EQ(Write(1), "\r\n# SWITCH (pre-VLAN) configuration\r\n" + lines);
+    EXPECT_EQ(Write(4), lines);
+    EXPECT_EQ(Write(2), "\r\n# SWITCH (post-VLAN) configuration\r\n");
+}
+
+}  // namespace
