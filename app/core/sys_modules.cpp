@@ -15,6 +15,7 @@
 #include "portcmd.h"
 #include "shim_asyn.h"
 #include "shim_file.h"
+#include "swicmd.h"
 #include "switch.h"
 #include "sys.h"
 #include "tcp.h"
@@ -417,7 +418,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  84 */ {},
     /*  85 */ {},
     /*  86 */ {},
-    /*  87 */ {switchInitialise, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  87 */ {switchInitialise, nullptr, switchConfigWrite, nullptr, nullptr, nullptr},
     /*  88 */ {},
     /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, nullptr},
     /*  90 */ {},

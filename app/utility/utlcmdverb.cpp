@@ -29,6 +29,7 @@
 #include "shell_cmd_system_ctl_int.h"
 #include "shell_cmd_system_exception.h"
 #include "sho.h"
+#include "swicmd.h"
 #include "trgcmd.h"
 #include "tty_cmd.h"
 #include "user.h"
@@ -66,6 +67,7 @@ constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t STACK_f = 120;
 constexpr uint8_t ETH_f = ETH_MODULE_ID;
 constexpr uint8_t VLAN_f = 89;
+constexpr uint8_t SWITCH_f = SWITCH_MODULE_ID;
 
 constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
@@ -187,6 +189,8 @@ const utlCmdEntryT disableTable_f[] = {
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Stop reverse telnet, or telnet debugging",
      &telnetDisableRecord_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
+    {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Disable ageing, debug, learning or ports",
+     switchCmdDisableTable_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
      "Disable system security mode, and delete all sensitive data files", disableSystemTable_f},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Disable TCP debugging", &tcpDisableRecord_g},
@@ -209,6 +213,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Enable logging, log generation, reception or an output definition", &logCmdEnableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Start reverse telnet, or telnet debugging",
      &telnetEnableRecord_g},
+    {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Enable ageing, BIST, debug, filters, learning, mirroring or ports",
+     switchCmdEnableTable_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
      "Turn on system security to protect sensitive files, such as keys", enableSystemTable_f},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Enable TCP debugging", &tcpEnableRecord_g},
@@ -302,6 +308,8 @@ const utlCmdEntryT setTable_f[] = {
      "Change the contents of a script file while in command line mode", &scrSetRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Change the stacking settings of this unit",
      nullptr},
+    {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Set ageing timer, filters, mirroring, port(s), QoS, trunk group",
+     switchCmdSetTable_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f, "Set general system information", setSystemTable_f},
     {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f,
      "Change the telnet server's port, limits and timeout, or the client's settings", &telnetSetRecord_g},
@@ -397,6 +405,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display the list of scripts, or the contents of the script file", &scrShowRecord_g},
     {"\003SESSIONS", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
      "Display the status of the five sessions for a port or Telnet login", ttyCmdSessionsShow},
+    {"\003SWITCH", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, SWITCH_f, "Display configuration information for the switch functions",
+     switchCmdShowTable_g},
     {"\002SYSTEM", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, SYSTEM_f, "Display general system information",
      showSystemTable_f},
     {"\004TIME", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the system time", &rtcShowTimeRecord_g},

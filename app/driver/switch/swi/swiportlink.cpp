@@ -8,6 +8,7 @@
 #include "ip.h"
 #include "ipgarp.h"
 #include "switrace.h"
+#include "utlmsg.h"
 #include "vlan.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr uint32_t JACK_FIBRE_LC = 12;
 constexpr uint32_t MAU_OPERATIONAL = 3;
 constexpr uint32_t MAU_STANDBY = 4;
 constexpr uint32_t REASON_SECURITY = 1;
+constexpr uint32_t MSG_SECURITY_DISABLED = 312;
 // MAU types by speed and duplex code, for copper and for fibre.
 constexpr uint32_t MAU_COPPER[] = {10, 11, 15, 16, 29, 30};
 constexpr uint32_t MAU_FIBRE[] = {12, 13, 17, 18, 25, 26};
@@ -89,6 +91,23 @@ void switchPortOperDisable(absPortNumT port, uint32_t reason)
         record->learnLocked = 0;
     }
     ipArpQueueDeleteBySwitchPort(port, 0);
+}
+
+uint32_t switchPortOperEnable(absPortNumT port, uint32_t handle)
+{
+    switchPortT *record = switchPortGet(port);
+    if (record == nullptr || record->switchInstPt == nullptr)
+        return 0;
+    if (record->securityDisabled != 0 && handle != 0) {
+        utlMsgPrint(static_cast<utlPrintHandleT>(handle),
+                    utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SWITCH_MODULE_ID, MSG_SECURITY_DISABLED),
+                    switchPortGetDisplayNum(port));
+        return 0;
+    }
+    switchInstanceT *instance = record->switchInstPt;
+    if (instance->rtn.portSetOperation != nullptr)
+        instance->rtn.portSetOperation(instance, record, 1);
+    return 1;
 }
 
 void switchPortLinkUpTimeout(uintptr_t argument)

@@ -19,6 +19,9 @@ int32_t switchPortStaticMacReAdd(absPortNumT port, uint32_t mode);
 // Takes a port down for a reason (1 port security): its MAC disabled, its
 // learnt addresses and queued ARP entries dropped.
 void switchPortOperDisable(absPortNumT port, uint32_t reason);
+// Brings a port back into service; 1 done, 0 for no port or a port that
+// port security took down (reported to handle; handle 0 enables it anyway).
+uint32_t switchPortOperEnable(absPortNumT port, uint32_t handle);
 // The link-up timer's expiry: a port whose link is still up and whose
 // interface is not administratively down becomes operationally up.
 void switchPortLinkUpTimeout(uintptr_t argument);

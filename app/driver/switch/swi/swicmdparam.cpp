@@ -1,0 +1,345 @@
+// The switch commands' parameter record: its begin and store callbacks, the
+// port-list parser, the port-list check and the module's message calls.
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "swicmd.h"
+#include "sysmod.h"
+#include "utlmsg.h"
+#include "utlval.h"
+#include "vlan.h"
+
+switchCmdParamsT switchCmd_g;
+
+namespace {
+
+constexpr uint32_t MSG_TWICE = 0;
+constexpr uint32_t MSG_NOT_FOUND = 61;
+constexpr uint32_t MSG_TOO_LONG = 256;
+constexpr uint32_t MSG_TOO_HIGH = 257;
+constexpr uint32_t MSG_ABOVE_MAX_PORT = 258;
+constexpr uint32_t MSG_NOT_EXIST = 259;
+constexpr uint32_t MSG_BELOW_MIN_PORT = 260;
+constexpr uint32_t MSG_NOT_INSTALLED = 289;
+constexpr uint32_t MSG_NOT_THIS_HOST = 377;
+constexpr uint32_t MSG_RANGE_NOT_THIS_HOST = 378;
+constexpr uint32_t MSG_SUCCESS = 3;
+constexpr uint32_t AGEING_DEFAULT = 300;
+constexpr uint32_t FDB_DEFAULT = 2;
+constexpr uint32_t LINK_DEFAULT = 1;
+constexpr uint32_t HOST_SHIFT = 12;
+constexpr uint32_t HOST_MASK = 0xF;
+constexpr uint32_t BAY_SHIFT = 8;
+constexpr uint32_t BAY_MASK = 0xF;
+constexpr uint32_t PORT_MASK = 0xFF;
+// Boards whose front ports may be missing when a command names them.
+constexpr uint32_t ABSENT_BOARDS[] = {255, 270, 271, 280};
+
+uint32_t word_f(const void *value, uint32_t size)
+{
+    uint32_t word = 0;
+    if (value != nullptr && size >= sizeof word)
+        std::memcpy(&word, value, sizeof word);
+    return word;
+}
+
+bool portsCanBeAbsent_f()
+{
+    for (const uint32_t board : ABSENT_BOARDS) {
+        if (switchInstBoardType_g[0] == board)
+            return true;
+    }
+    return false;
+}
+
+// Every port of scope 4, the map PORT=ALL stands for.
+void allPortsMap_f(switchPortMapT *map)
+{
+    switchPortMapClear(map);
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_WITH_40000, &cursor, &port) != 0)
+        switchPortMapAddPort(map, port);
+}
+
+// A port the command may name: one that exists (absent ones only on boards
+// that allow them, checked before this).
+bool portKnown_f(uint32_t displayNum) { return switchPortGetAbsPortNum(displayNum) != SWITCH_PORT_NONE; }
+
+// The last port's display number.
+uint32_t lastDisplayNum_f()
+{
+    uint32_t last = 0;
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_WITH_40000, &cursor, &port) != 0) {
+        const uint32_t number = switchPortGetDisplayNum(port);
+        if (number > last)
+            last = number;
+    }
+    return last;
+}
+
+// Adds low..high (display numbers) to the map, by absolute port number.
+void mapAddRange_f(switchPortMapT *map, uint32_t low, uint32_t high)
+{
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_WITH_40000, &cursor, &port) != 0) {
+        const uint32_t number = switchPortGetDisplayNum(port);
+        if (number >= low && number <= high)
+            switchPortMapAddPort(map, port);
+    }
+}
+
+// One end's checks on a board whose ports all exist: true accepted.
+bool endCheck_f(const cmdContextT *context, uint32_t end, uint32_t last)
+{
+    if (end > last) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_ABOVE_MAX_PORT, end, last);
+        return false;
+    }
+    if (end < 1) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BELOW_MIN_PORT, end, 1u);
+        return false;
+    }
+    if (!portKnown_f(end)) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_INSTALLED, end);
+        return false;
+    }
+    return true;
+}
+
+bool endsCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
+{
+    const uint32_t last = lastDisplayNum_f();
+    return endCheck_f(context, low, last) && (high == low || endCheck_f(context, high, last));
+}
+
+// The checks where ports may be absent or the unit is stacked: 1 accepted.
+bool absentCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
+{
+    const bool bayGiven = (low >> BAY_SHIFT & BAY_MASK) != 0 || (high >> BAY_SHIFT & BAY_MASK) != 0;
+    if (bayGiven || (low & PORT_MASK) == 0) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, "The specified port(s) were");
+        return false;
+    }
+    if (portKnown_f(low) && portKnown_f(high))
+        return true;
+    char text[64];
+    if (low == high)
+        std::snprintf(text, sizeof text, "Port %u was", low);
+    else
+        std::snprintf(text, sizeof text, "The specified ports %u-%u were", low, high);
+    switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, text);
+    return false;
+}
+
+bool textCopy_f(const cmdContextT *context, const utlCmdParamT *param, char *target, uint32_t max,
+                const void *value, uint32_t size)
+{
+    const auto *bytes = static_cast<const char *>(value);
+    uint32_t length = 0;
+    while (length < size && bytes[length] != '\0')
+        ++length;
+    if (length > max) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TOO_LONG, param->keyword + 1);
+        return false;
+    }
+    std::memcpy(target, bytes, length);
+    target[length] = '\0';
+    return true;
+}
+
+bool allDigits_f(const char *text)
+{
+    if (*text == '\0')
+        return false;
+    for (; *text != '\0'; ++text) {
+        if (std::isdigit(static_cast<unsigned char>(*text)) == 0)
+            return false;
+    }
+    return true;
+}
+
+bool vlanStore_f(const cmdContextT *context, const utlCmdParamT *param, const void *value, uint32_t size)
+{
+    char text[SWITCH_CMD_VLAN_NAME_MAX + 1];
+    if (!textCopy_f(context, param, text, SWITCH_CMD_VLAN_NAME_MAX, value, size))
+        return false;
+    if (allDigits_f(text)) {
+        const unsigned long vid = std::strtoul(text, nullptr, 10);
+        if (std::strlen(text) > 4 || vid > SWITCH_CMD_VID_MAX) {
+            switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TOO_HIGH, param->keyword + 1, SWITCH_CMD_VID_MAX);
+            return false;
+        }
+        switchCmd_g.vid = static_cast<uint32_t>(vid);
+        switchCmd_g.vlanByNumber = 1;
+        return true;
+    }
+    std::memcpy(switchCmd_g.vlanName, text, sizeof text);
+    if (strcasecmp(text, "ALL") == 0)
+        return true;
+    const uint32_t vid = vlanGetVidByName(text);
+    if (vid == 0) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_EXIST, "VLAN");
+        return false;
+    }
+    switchCmd_g.vid = vid;
+    return true;
+}
+
+bool portStore_f(cmdContextT *context, const void *value, uint32_t size)
+{
+    switchPortMapT all;
+    allPortsMap_f(&all);
+    if (size == sizeof(uint32_t) && word_f(value, size) == SWITCH_CMD_PORT_ALL) {
+        switchPortMapCopy(&all, &switchCmd_g.portMap);
+        switchCmd_g.allPorts = 1;
+        return true;
+    }
+    uint32_t list[SWITCH_CMD_PORT_LIST_MAX];
+    const uint32_t words = size / sizeof(uint32_t) < SWITCH_CMD_PORT_LIST_MAX ? size / sizeof(uint32_t)
+                                                                                : SWITCH_CMD_PORT_LIST_MAX;
+    std::memcpy(list, value, words * sizeof(uint32_t));
+    if (switchCmdProcessPortNumList(context, list, words, 1, &switchCmd_g.portMap) == 0)
+        return false;
+    if (switchPortMapEqual(&switchCmd_g.portMap, &all) != 0)
+        switchCmd_g.allPorts = 1;
+    return true;
+}
+
+}  // namespace
+
+void switchCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...)
+{
+    va_list arguments;
+    va_start(arguments, number);
+    utlMsgPrintV(static_cast<utlPrintHandleT>(context->handle), utlMsgCodeMake(severity, SWITCH_MODULE_ID, number),
+                 arguments);
+    va_end(arguments);
+}
+
+void switchCmdSuccess(const cmdContextT *context) { switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS); }
+
+int32_t switchCmdParamsBegin(cmdContextT *context, const utlCmdRecordT *)
+{
+    context->module = SWITCH_MODULE_ID;
+    switchCmd_g = switchCmdParamsT{};
+    switchCmd_g.value[SWITCH_P_AGEINGTIMER] = AGEING_DEFAULT;
+    switchCmd_g.value[SWITCH_P_FDB] = FDB_DEFAULT;
+    switchCmd_g.value[SWITCH_P_LINK] = LINK_DEFAULT;
+    return 1;
+}
+
+int32_t switchCmdPortParamsBegin(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                 const void *value, uint32_t size, uint32_t op)
+{
+    switchCmdParamsBegin(context, nullptr);
+    return switchCmdParamStore(context, param, present, value, size, op);
+}
+
+int32_t switchCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                            uint32_t size, uint32_t)
+{
+    const uint32_t id = param->id;
+    if (id >= SWITCH_CMD_SLOTS)
+        return 1;
+    if (switchCmd_g.present[id] != 0) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TWICE, param->keyword + 1);
+        return 0;
+    }
+    if (present == 0 || value == nullptr) {
+        switchCmd_g.present[id] = 1;
+        return 1;
+    }
+    bool stored = true;
+    switch (id) {
+    case SWITCH_P_COUNTER:
+        stored = textCopy_f(context, param, switchCmd_g.counter, SWITCH_CMD_COUNTER_MAX, value, size);
+        break;
+    case SWITCH_P_VLAN: stored = vlanStore_f(context, param, value, size); break;
+    case SWITCH_P_ADDRESS:
+        if (size >= sizeof switchCmd_g.mac)
+            std::memcpy(switchCmd_g.mac, value, sizeof switchCmd_g.mac);
+        break;
+    case SWITCH_P_PORT: stored = portStore_f(context, value, size); break;
+    default: switchCmd_g.value[id] = word_f(value, size); break;
+    }
+    if (!stored)
+        return 0;
+    switchCmd_g.present[id] = 1;
+    switchCmd_g.valued[id] = 1;
+    return 1;
+}
+
+int32_t switchCmdPortListParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                               utlCmdItemT *item)
+{
+    if (record->store == nullptr)
+        return 1;
+    if (item->value.length == 0)
+        return record->store(context, param, 0, nullptr, 0, item->op);
+    if (item->value.length == 3 && strncasecmp(item->value.strPt, "ALL", 3) == 0) {
+        const uint32_t all = SWITCH_CMD_PORT_ALL;
+        return record->store(context, param, 1, &all, sizeof all, item->op);
+    }
+    uint32_t list[SWITCH_CMD_PORT_LIST_MAX];
+    uint32_t count = 0;
+    const uint32_t code = utlCmdPortListParse(&item->value, list, SWITCH_CMD_PORT_LIST_MAX, &count);
+    if (code != UTL_CMD_LIST_OK) {
+        utlCmdListErrorReport(context, param->keyword + 1, code);
+        return 0;
+    }
+    return record->store(context, param, 1, list, count * sizeof(uint32_t), item->op);
+}
+
+uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint32_t words, uint32_t rangeList,
+                                     switchPortMapT *map)
+{
+    const uint32_t hostId = sysHostIdGet();
+    const uint32_t pairs = rangeList != 0 ? words / 2 : (words > 0 ? 1 : 0);
+    uint32_t result = 0;
+    for (uint32_t i = 0; i < pairs; ++i) {
+        uint32_t &lowWord = list[rangeList != 0 ? 2 * i : 0];
+        uint32_t &highWord = list[rangeList != 0 ? 2 * i + 1 : 0];
+        const uint32_t lowHost = lowWord >> HOST_SHIFT & HOST_MASK;
+        const uint32_t highHost = highWord >> HOST_SHIFT & HOST_MASK;
+        lowWord &= ~(HOST_MASK << HOST_SHIFT);
+        highWord &= ~(HOST_MASK << HOST_SHIFT);
+        uint32_t low = lowWord;
+        uint32_t high = highWord;
+        if (hostId != 0) {
+            if (lowHost == 0)
+                return 0;
+            if (hostId < lowHost || hostId > highHost) {
+                if (low == high && lowHost == highHost)
+                    switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_NOT_THIS_HOST, lowHost, low >> BAY_SHIFT & BAY_MASK,
+                                 low & PORT_MASK);
+                else
+                    switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_RANGE_NOT_THIS_HOST, lowHost,
+                                 low >> BAY_SHIFT & BAY_MASK, low & PORT_MASK, highHost, high >> BAY_SHIFT & BAY_MASK,
+                                 high & PORT_MASK);
+                continue;
+            }
+            if (lowHost < hostId)
+                low = 1;
+            if (highHost > hostId)
+                high = lastDisplayNum_f();
+        }
+        if (portsCanBeAbsent_f() || hostId != 0) {
+            if (!absentCheck_f(context, low, high))
+                return 0;
+        } else if (!endsCheck_f(context, low, high)) {
+            return 0;
+        }
+        result = 1;
+        if (map != nullptr)
+            mapAddRange_f(map, low, high);
+    }
+    return result;
+}
