@@ -1,0 +1,81 @@
+// A booted unit with hosts h1 and h2 on the veths of front ports 1 and 2,
+// untagged in VLAN 1: with IP enabled and 198.18.1.1/24 on vlan1 from the
+// console, the hosts' ARP requests and pings are answered by the unit and
+// SHOW IP ARP lists h1 on its port. As root; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "system_console.h"
+#include "system_launch.h"
+#include "system_session.h"
+#include "test_netns.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+class UnitVlanIpPeersTest : public SystemBoardTest {};
+
+TEST_F(UnitVlanIpPeersTest, Vlan1AnswersArpAndPingAndListsTheHost)
+{
+    const std::string missing = TestNetnsMissing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    TestNetns unit("viunit");
+    ASSERT_TRUE(unit.Made());
+    std::unique_ptr<TestNetns> hosts[2];
+    std::unique_ptr<TestVeth> wires[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i + 1);
+        hosts[i] = std::make_unique<TestNetns>("vih" + n);
+        ASSERT_TRUE(hosts[i]->Made());
+        wires[i] = std::make_unique<TestVeth>(unit, "sw" + n, *hosts[i], "eth0");
+        ASSERT_TRUE(wires[i]->Made());
+        ASSERT_TRUE(hosts[i]->Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}));
+        ASSERT_TRUE(hosts[i]->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}));
+        ASSERT_TRUE(hosts[i]->AddressAdd("eth0", "198.18.1." + n + "0/24"));
+    }
+    std::ofstream(board_ + "/board.json") << "{\"switch\": {\"ports\": {\"0.1\": \"if:sw1\", \"0.2\": \"if:sw2\"}}}\n";
+    systemProcessT *launcher = nullptr;
+    {
+        TestNetnsEnter inside(unit);
+        ASSERT_TRUE(inside.Entered());
+        launcher = Boot({"--app", QUILLON_PATH});
+    }
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+
+    std::string text = SystemPagedCommand(launcher, "enable ip");
+    EXPECT_TRUE(has(text, "IP module has been enabled")) << text;
+    text = SystemPagedCommand(launcher, "add ip interface=vlan1 ipaddress=198.18.1.1 mask=255.255.255.0");
+    EXPECT_TRUE(has(text, "interface successfully added")) << text;
+    EXPECT_FALSE(has(text, "Error")) << text;
+
+    std::string output;
+    EXPECT_TRUE(hosts[0]->Run({"arping", "-c", "3", "-w", "5", "-I", "eth0", "198.18.1.1"}, &output, 10s))
+        << output;
+    EXPECT_TRUE(has(output, "Received 3 response")) << output;
+    output.clear();
+    EXPECT_TRUE(hosts[0]->Run({"ping", "-c", "3", "-i", "0.3", "-W", "2", "198.18.1.1"}, &output, 15s)) << output;
+    EXPECT_TRUE(has(output, "3 received")) << output;
+    EXPECT_TRUE(has(output, "from 198.18.1.1: icmp_seq=1 ttl=64")) << output;
+    output.clear();
+    EXPECT_TRUE(hosts[1]->Run({"ping", "-c", "2", "-i", "0.3", "-W", "2", "198.18.1.1"}, &output, 15s)) << output;
+
+    text = SystemPagedCommand(launcher, "show ip arp");
+    EXPECT_TRUE(has(text, "198.18.1.10")) << text;
+    EXPECT_TRUE(has(text, "198.18.1.20")) << text;
+
+    text = SystemPagedCommand(launcher, "disable ip");
+    EXPECT_TRUE(has(text, "IP module has been disabled")) << text;
+    output.clear();
+    EXPECT_FALSE(hosts[0]->Run({"ping", "-c", "1", "-W", "1", "198.18.1.1"}, &output, 5s)) << output;
+    PowerOff(launcher);
+}
+
+}  // namespace
