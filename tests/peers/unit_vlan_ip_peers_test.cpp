@@ -56,7 +56,12 @@ TEST_F(UnitVlanIpPeersTest, Vlan1AnswersArpAndPingAndListsTheHost)
     EXPECT_TRUE(has(text, "interface successfully added")) << text;
     EXPECT_FALSE(has(text, "Error")) << text;
 
+    // The host's first request may be lost while the switch learns its
+    // address; once the first is answered every one is.
     std::string output;
+    hosts[0]->Run({"arping", "-c", "2", "-w", "4", "-I", "eth0", "198.18.1.1"}, &output, 10s);
+    EXPECT_TRUE(has(output, "reply from 198.18.1.1 [")) << output;
+    output.clear();
     EXPECT_TRUE(hosts[0]->Run({"arping", "-c", "3", "-w", "5", "-I", "eth0", "198.18.1.1"}, &output, 10s))
         << output;
     EXPECT_TRUE(has(output, "Received 3 response")) << output;
