@@ -1,7 +1,8 @@
 // A booted unit with hosts h1 and h2 on the veths of front ports 1 and 2,
 // untagged in VLAN 1: with IP enabled and 198.18.1.1/24 on vlan1 from the
 // console, the hosts' ARP requests and pings are answered by the unit and
-// SHOW IP ARP lists h1 on its port. As root; skipped otherwise.
+// SHOW IP ARP lists the hosts; ARP's log switch is a command and a line of
+// the configuration. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -75,6 +76,17 @@ TEST_F(UnitVlanIpPeersTest, Vlan1AnswersArpAndPingAndListsTheHost)
     text = SystemPagedCommand(launcher, "show ip arp");
     EXPECT_TRUE(has(text, "198.18.1.10")) << text;
     EXPECT_TRUE(has(text, "198.18.1.20")) << text;
+
+    // ARP's commands and configuration lines sit in the IP module's.
+    text = SystemPagedCommand(launcher, "enable ip arp log");
+    EXPECT_TRUE(has(text, "Arp logging has been enabled")) << text;
+    text = SystemPagedCommand(launcher, "enable ip arp");
+    EXPECT_TRUE(has(text, "LOG or AGEPOLL")) << text;
+    text = SystemPagedCommand(launcher, "show config dynamic=ip");
+    EXPECT_TRUE(has(text, "add ip int=vlan1 ip=198.18.1.1")) << text;
+    EXPECT_TRUE(has(text, "enable ip arp log\r\n")) << text;
+    text = SystemPagedCommand(launcher, "disable ip arp log");
+    EXPECT_TRUE(has(text, "Arp logging has been disabled")) << text;
 
     text = SystemPagedCommand(launcher, "disable ip");
     EXPECT_TRUE(has(text, "IP module has been disabled")) << text;

@@ -82,7 +82,7 @@ void requestQueueFlush_f()
 
 constexpr ipgArpOpsT ARP_OPS_f{find_f,      resolve_f,           broadcastAdd_f,      ipArpDeleteDynamicByLogInt,
                                deleteByLogIntKind_f, staticHardwareSet_f, refresh_f, requestQueueFlush_f,
-                               ipArpReset,  ipArpInit};
+                               ipArpReset,  ipArpInit,          ipArpConfigWrite};
 
 // ---------------------------------------------------------------- the IP core for ARP
 
