@@ -57,8 +57,9 @@ TEST_F(UnitVlanIpPeersTest, Vlan1AnswersArpAndPingAndListsTheHost)
     EXPECT_TRUE(has(text, "interface successfully added")) << text;
     EXPECT_FALSE(has(text, "Error")) << text;
 
-    // The host's first request may be lost while the switch learns its
-    // address; once the first is answered every one is.
+    // ARP refuses frames from a port whose link the switch layer has not
+    // yet seen come up: at present the first frame of a port that was up
+    // before the boot still meets that state. Once one is answered, all are.
     std::string output;
     hosts[0]->Run({"arping", "-c", "2", "-w", "4", "-I", "eth0", "198.18.1.1"}, &output, 10s);
     EXPECT_TRUE(has(output, "reply from 198.18.1.1 [")) << output;
