@@ -74,9 +74,17 @@ TEST_F(UnitVlanIpPeersTest, Vlan1AnswersArpAndPingAndListsTheHost)
     output.clear();
     EXPECT_TRUE(hosts[1]->Run({"ping", "-c", "2", "-i", "0.3", "-W", "2", "198.18.1.1"}, &output, 15s)) << output;
 
+    // Each host's row names VLAN 1 and the front port it arrived on: two
+    // hosts, two different ports.
     text = SystemPagedCommand(launcher, "show ip arp");
-    EXPECT_TRUE(has(text, "198.18.1.10")) << text;
-    EXPECT_TRUE(has(text, "198.18.1.20")) << text;
+    const auto portOf = [&text](const std::string &address) {
+        const size_t at = text.find(address);
+        const size_t open = at == std::string::npos ? std::string::npos : text.rfind("vlan1(", at);
+        return open == std::string::npos ? std::string() : text.substr(open, text.find(')', open) - open + 1);
+    };
+    EXPECT_FALSE(portOf("198.18.1.10").empty()) << text;
+    EXPECT_FALSE(portOf("198.18.1.20").empty()) << text;
+    EXPECT_NE(portOf("198.18.1.10"), portOf("198.18.1.20")) << text;
 
     // ARP's commands and configuration lines sit in the IP module's.
     text = SystemPagedCommand(launcher, "enable ip arp log");
