@@ -334,7 +334,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*   2 */ {},
     /*   3 */ {},
     /*   4 */ {},
-    /*   5 */ {ipgModuleInit, nullptr, ipgConfigWrite, ipgPurge, nullptr, nullptr},
+    /*   5 */ {ipgModuleStart, nullptr, ipgConfigWrite, ipgPurge, nullptr, nullptr},
     /*   6 */ {},
     /*   7 */ {},
     /*   8 */ {},

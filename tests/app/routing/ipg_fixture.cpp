@@ -64,7 +64,7 @@ void arpResolve_f(ipRouteT *, uint32_t, uint32_t, uint32_t, uint32_t address)
 constexpr ipgSwitchOpsT SWITCH_f{intfAdd_f, intfDelete_f, nullptr, nullptr, routeAdd_f, routeDelete_f,
                                  nullptr, nullptr, nullptr};
 constexpr ipgArpOpsT ARP_f{arpFind_f, arpResolve_f, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr};
+                           nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 

@@ -55,6 +55,11 @@ extern ipGlobalT ipGlobal_g;
 void ipgGlobalDefaults();
 
 void ipgModuleInit();
+// The unit's start of the IP module: the switch instance layer's operations
+// installed as IP's switch table, then ipgModuleInit.
+void ipgModuleStart();
+struct ipgSwitchOpsT;
+const ipgSwitchOpsT *ipgSwitchLayerOps();
 void ipgConfigWrite(uint16_t handle, uint8_t pass);
 void ipgPurge();
 void ipgCountersReset();

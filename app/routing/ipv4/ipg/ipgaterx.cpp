@@ -53,7 +53,7 @@ void TrimTo(switchPktT *packet, uint32_t total)
     packet->totalLength = total;
 }
 
-constexpr ipgRxEntriesT ENTRIES_f{ipRxEthInput, ipArpEthReceive};
+constexpr ipgRxEntriesT ENTRIES_f{ipRxEthInput, ipArpEthReceive, ipRxVlanInput, ipArpVlanReceive};
 
 }  // namespace
 
@@ -76,12 +76,28 @@ uint32_t ipL2ClassOf(const uint8_t *mac)
 
 void ipRxEthInput(switchPktT *packet)
 {
+    const ethPktInfoT *eth = ethPktInfo(packet);
+    ipRxLinkInput(packet, eth->userWord, 0, eth->destination);
+}
+
+void ipRxVlanInput(switchPktT *chain, uint32_t port)
+{
+    // The VLAN layer gives the IP interface index in the attachment's word
+    // and the frame's destination MAC in the packet record.
+    while (chain != nullptr) {
+        switchPktT *packet = chain;
+        chain = chain->next;
+        packet->next = nullptr;
+        ipRxLinkInput(packet, packet->ifWord, port, packet->dstMac);
+    }
+}
+
+void ipRxLinkInput(switchPktT *packet, uint32_t ipIntIndex, uint32_t port, const uint8_t *mac)
+{
     if (ipIsEnabled() == 0) {
         Drop(packet, &ipCounters_g.inDiscards);
         return;
     }
-    const ethPktInfoT *eth = ethPktInfo(packet);
-    const uint8_t *mac = eth->destination;
     const bool wellKnownGroup = mac[0] == 0x01 && mac[1] == 0x00 && mac[2] == 0x5E && mac[3] == 0 && mac[4] == 0;
     const uint32_t free = monoAppBufferFreeCountGet();
     // Other group traffic waits for buffers to spare; everything else keeps
@@ -103,7 +119,7 @@ void ipRxEthInput(switchPktT *packet)
     if (held > ipHdrTotal(packet->data))
         TrimTo(packet, ipHdrTotal(packet->data));
     ipPktInfo(packet)->flags = 0;
-    ipRxEnqueue(packet, eth->userWord, 0, ipL2ClassOf(mac));
+    ipRxEnqueue(packet, ipIntIndex, port, ipL2ClassOf(mac));
 }
 
 void ipRxEnqueue(switchPktT *packet, uint32_t ipIntIndex, uint32_t port, uint32_t l2Class)

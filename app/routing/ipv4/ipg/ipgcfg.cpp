@@ -3,6 +3,7 @@
 // lines that restore them when run.
 #include "ip.h"
 #include "ipg.h"
+#include "ipglower.h"
 #include "ipgip.h"
 #include "utllayout.h"
 #include "utlprint.h"
@@ -168,4 +169,7 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     printConfigHeaderModule(out, IP_MODULE_ID);
     globalsWrite_f(out);
     ipIntConfigWrite(out);
+    // ARP's settings and static entries follow the interfaces they name.
+    if (const ipgArpOpsT *arp = ipgArpOps(); arp->configWrite != nullptr)
+        arp->configWrite(out);
 }

@@ -4,6 +4,7 @@
 // DSCPOVERRIDE).
 #include "ip.h"
 #include "ipg.h"
+#include "ipgarp.h"
 #include "ipgcmd.h"
 #include "ipgflow.h"
 #include "ipgip.h"
@@ -117,6 +118,12 @@ constexpr debugOptionT DEBUG_OPTIONS_f[] = {{IP_DEBUG_PACKET, "IP Packet debuggi
                                             {IP_DEBUG_ARP, "IP ARP debugging"}};
 
 // Every option listed is applied, one message each; ALL reports once.
+// ARP writes its debug lines to the terminal that turned ARP debugging on.
+void arpDebugSync_f(uint32_t handle)
+{
+    ipArpDebugOutputSet((ipGlobal_g.debug & IP_DEBUG_ARP) != 0 ? handle : 0);
+}
+
 int32_t debug_f(cmdContextT *context, bool on)
 {
     if (userSecurityOfficerCheck(context) == 0)
@@ -128,6 +135,7 @@ int32_t debug_f(cmdContextT *context, bool on)
             return 1;
         }
         ipGlobal_g.debug = on ? ipGlobal_g.debug | IP_DEBUG_ROUTE : 0;
+        arpDebugSync_f(context->handle);
         ipgCmdMsg(context, INFO_f, on ? MSG_ENABLED_f : MSG_DISABLED_f, "IP debugging");
         return 1;
     }
@@ -146,6 +154,7 @@ int32_t debug_f(cmdContextT *context, bool on)
             ipgCmdMsg(context, INFO_f, on ? MSG_ENABLED_f : MSG_DISABLED_f, option.name);
     }
     ipGlobal_g.debugHandle = ipGlobal_g.debug != 0 ? context->handle : 0;
+    arpDebugSync_f(context->handle);
     if (all)
         ipgCmdMsg(context, INFO_f, on ? MSG_ENABLED_f : MSG_DISABLED_f, "All IP debugging");
     return 1;

@@ -1,5 +1,7 @@
 // The IP subtrees of the command tables: the keyword entries under each
 // verb, the command records and their parameter descriptors.
+#include "ipg.h"
+#include "ipgarp.h"
 #include "ipgcmd.h"
 
 namespace {
@@ -179,6 +181,42 @@ IP_RECORD(setSecondaryRecord_f, "SET IP SECONDARYNAMESERVER", secondaryParams_f,
 
 #undef IP_RECORD
 
+// ENABLE and DISABLE IP ARP LOG|AGEPOLL fill ARP's own parameter block.
+constexpr uint32_t ARP_P_LOG_f = 1;
+constexpr uint32_t ARP_P_AGEPOLL_f = 2;
+constexpr uint32_t ARP_P_ARP_f = 3;
+// The record's keyword is its first parameter.
+constexpr utlCmdParamT arpFlagParams_f[] = {
+    {"\003ARP", EXACT_f, 0, T_FLAG_f, ARP_P_ARP_f, NO_VALUE_f, 0, 0, 0, "ARP", nullptr},
+    {"\003LOG", EXACT_f, 0, T_FLAG_f, ARP_P_LOG_f, NO_VALUE_f, 0, 0, 0, "ARP log messages", nullptr},
+    {"\003AGEPOLL", EXACT_f, 0, T_FLAG_f, ARP_P_AGEPOLL_f, NO_VALUE_f, 0, 0, 0, "ARP age polling", nullptr},
+    END_P};
+ipArpCmdParamsT arpOwn_f{};
+int32_t arpParamsInit_f(cmdContextT *context, const utlCmdRecordT *)
+{
+    context->module = IP_MODULE_ID;
+    *cmdValuesOf(context, &arpOwn_f) = ipArpCmdParamsT{};
+    return 1;
+}
+int32_t arpParamsItem_f(cmdContextT *context, const utlCmdParamT *param, int32_t, const void *, uint32_t, uint32_t)
+{
+    ipArpCmdParamsT *params = cmdValuesOf(context, &arpOwn_f);
+    if (param->id == ARP_P_LOG_f)
+        params->log = 1;
+    else if (param->id == ARP_P_AGEPOLL_f)
+        params->agePoll = 1;
+    return 1;
+}
+int32_t arpEnable_f(cmdContextT *context, const utlCmdRecordT *) { return static_cast<int32_t>(ipArpEnableCmd(context)); }
+int32_t arpDisable_f(cmdContextT *context, const utlCmdRecordT *)
+{
+    return static_cast<int32_t>(ipArpDisableCmd(context));
+}
+constexpr utlCmdRecordT enableArpRecord_f{"ENABLE IP ARP", arpFlagParams_f, arpParamsInit_f, arpParamsItem_f,
+                                          arpEnable_f, nullptr};
+constexpr utlCmdRecordT disableArpRecord_f{"DISABLE IP ARP", arpFlagParams_f, arpParamsInit_f, arpParamsItem_f,
+                                           arpDisable_f, nullptr};
+
 // A command without parameters: the parameter block is prepared, then the handler runs.
 template <int32_t (*handler)(cmdContextT *, const utlCmdRecordT *)>
 int32_t plain_f(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
@@ -205,6 +243,7 @@ const utlCmdEntryT ipgDeleteTable_g[] = {
 };
 
 const utlCmdEntryT ipgEnableTable_g[] = {
+    {"\003ARP", EXACT_f, 0x02, RECORD_f, IP_f, "Enables ARP logging or age polling", &enableArpRecord_f},
     {"\003DEBUG", EXACT_f, 0x02, RECORD_f, IP_f, "Enables IP debugging", &enableDebugRecord_f},
     {"\004DNSRELAY", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables the DNS relay agent", plain_f<ipgDnsRelayEnable>},
     {"\003ECHOREPLY", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables ICMP echo reply in response to echo request messages",
@@ -227,6 +266,7 @@ const utlCmdEntryT ipgEnableTable_g[] = {
 };
 
 const utlCmdEntryT ipgDisableTable_g[] = {
+    {"\003ARP", EXACT_f, 0x02, RECORD_f, IP_f, "Disables ARP logging or age polling", &disableArpRecord_f},
     {"\003DEBUG", EXACT_f, 0x02, RECORD_f, IP_f, "Disables IP debugging", &disableDebugRecord_f},
     {"\004DNSRELAY", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables the DNS relay agent", plain_f<ipgDnsRelayDisable>},
     {"\003ECHOREPLY", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables ICMP echo reply in response to echo request message",

@@ -279,9 +279,12 @@ uint32_t ipLogIntDisable(ipLogIntT *logInt);
 // The receive entries the attach registers with the lower layers; the
 // receive path and ARP install theirs (until then frames are freed).
 struct switchPktT;
+// On a VLAN the arrival port comes with each packet (or chain of packets).
 struct ipgRxEntriesT {
     void (*ethIp)(switchPktT *packet);
     void (*ethArp)(switchPktT *packet);
+    void (*vlanIp)(switchPktT *chain, uint32_t port);
+    void (*vlanArp)(switchPktT *chain, uint32_t port);
 };
 void ipgRxEntriesSet(const ipgRxEntriesT *entries);
 // The source MAC of frames routed out of an Ethernet unit (per-port table).

@@ -8,11 +8,13 @@
 #include "ip.h"
 #include "ipg.h"
 #include "ipgaddrc.h"
+#include "ipgarpint.h"
 #include "ipgflow.h"
 #include "ipgipint.h"
 #include "ipgroute.h"
 #include "mono.h"
 #include "swi.h"
+#include "vlan.h"
 
 namespace {
 
@@ -28,11 +30,28 @@ constexpr uint8_t MULTICAST_MACS[3][6] = {
 std::array<std::array<uint8_t, 6>, ETH_UNIT_LIMIT> portMacs_f{};
 
 void freeFrame_f(switchPktT *packet) { monoAppBufferChainFree(packet); }
-constexpr ipgRxEntriesT FREE_ENTRIES_f{freeFrame_f, freeFrame_f};
+void freeChain_f(switchPktT *chain, uint32_t)
+{
+    while (chain != nullptr) {
+        switchPktT *next = chain->next;
+        chain->next = nullptr;
+        monoAppBufferChainFree(chain);
+        chain = next;
+    }
+}
+constexpr ipgRxEntriesT FREE_ENTRIES_f{freeFrame_f, freeFrame_f, freeChain_f, freeChain_f};
 const ipgRxEntriesT *rxEntries_f = &FREE_ENTRIES_f;
 
 void ethIpReceive_f(switchPktT *packet) { rxEntries_f->ethIp(packet); }
 void ethArpReceive_f(switchPktT *packet) { rxEntries_f->ethArp(packet); }
+
+void vlanIpReceive_f(switchPktT *chain, absPortNumT port) { rxEntries_f->vlanIp(chain, port); }
+void vlanArpReceive_f(switchPktT *chain, absPortNumT port) { rxEntries_f->vlanArp(chain, port); }
+
+void vlanLinkChange_f(uint32_t word, uint32_t status)
+{
+    ipIntVlanLinkChange(word, status == IF_OPER_UP ? 1 : 0);
+}
 
 void ethLinkChange_f(uint32_t word, uint32_t operState)
 {
@@ -83,6 +102,45 @@ uint32_t ethAttach_f(ipIntT *ipInt)
     ipInt->attached = 1;
     ipInt->linkUp = linkUp;
     ethMcastAllEnable(unit);
+    return 1;
+}
+
+uint32_t vlanRegister_f(const ipIntT *ipInt, uint32_t vid, uint32_t moduleId, const uint16_t *type,
+                        vlanReceiveFnT receive, vlanLinkChangeFnT link)
+{
+    vlanProtocolAttachT request{};
+    request.moduleId = moduleId;
+    request.userData = ipInt->index;
+    request.vid = vid;
+    request.encapsulation = VLAN_ENCAP_ETHII;
+    request.typeValue = type;
+    // IP and ARP read their own headers: the VLAN layer strips the link
+    // header on receive and builds it from the packet's addresses on send.
+    request.buildHeader = 1;
+    request.receive = receive;
+    request.linkChange = link;
+    vlanProtocolAttach(&request);
+    return request.result == VLAN_ATTACH_DONE ? request.slot : VLAN_SLOT_COUNT;
+}
+
+uint32_t vlanAttach_f(ipIntT *ipInt)
+{
+    const uint32_t vid = ipIfIdNumber(ipInt->ifId);
+    const vlanRecordT *vlan = vlanGetVlanPt(vid);
+    if (vlan == nullptr)
+        return 0;
+    const uint32_t ipSlot = vlanRegister_f(ipInt, vid, IP_MODULE_ID, &ETHERTYPE_IP, vlanIpReceive_f, vlanLinkChange_f);
+    if (ipSlot == VLAN_SLOT_COUNT)
+        return 0;
+    const uint32_t arpSlot = vlanRegister_f(ipInt, vid, IP_ARP_MODULE_ID, &ETHERTYPE_ARP, vlanArpReceive_f, nullptr);
+    if (arpSlot == VLAN_SLOT_COUNT) {
+        vlanProtocolDetach(ipSlot, vid);
+        return 0;
+    }
+    ipInt->vlanIpHandle = static_cast<uint16_t>(ipSlot);
+    ipInt->vlanArpHandle = static_cast<uint16_t>(arpSlot);
+    ipInt->attached = 1;
+    ipInt->linkUp = vlan->ifEntry != nullptr && vlan->ifEntry->ifOperStatus == IF_OPER_UP ? 1 : 0;
     return 1;
 }
 
@@ -138,10 +196,10 @@ uint32_t ipIntAttach(ipIntT *ipInt)
 {
     if (ipInt == nullptr)
         return 0;
-    // VLAN interfaces attach through the VLAN layer's registration once it
-    // offers one; until then only Ethernet units carry IP.
     if (ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH)
         return ethAttach_f(ipInt);
+    if (ipIfIdType(ipInt->ifId) == IP_IF_TYPE_VLAN)
+        return vlanAttach_f(ipInt);
     return 0;
 }
 
@@ -155,6 +213,11 @@ void ipIntDetach(ipIntT *ipInt)
         ethProtocolDetach(ipInt->ethArpHandle, unit);
         ethProtocolDetach(ipInt->ethIpHandle, unit);
         ethMcastAllDisable(unit);
+    }
+    if (ipIfIdType(ipInt->ifId) == IP_IF_TYPE_VLAN && ipInt->attached != 0) {
+        const uint32_t vid = ipIfIdNumber(ipInt->ifId);
+        vlanProtocolDetach(ipInt->vlanArpHandle, vid);
+        vlanProtocolDetach(ipInt->vlanIpHandle, vid);
     }
     ipInt->attached = 0;
     ipInt->linkUp = 0;

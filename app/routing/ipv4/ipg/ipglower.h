@@ -60,6 +60,8 @@ struct ipgArpOpsT {
     void (*requestQueueFlush)();
     void (*reset)();
     void (*init)();
+    // ARP's configuration lines, after the interfaces'.
+    void (*configWrite)(uint32_t handle);
 };
 void ipgArpOpsSet(const ipgArpOpsT *ops);
 const ipgArpOpsT *ipgArpOps();

@@ -3,6 +3,7 @@
 #include "ip.h"
 #include "ipg.h"
 #include "ipgaddrc.h"
+#include "ipgarp.h"
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgroute.h"
@@ -27,6 +28,7 @@ void ipgCountersReset()
 {
     for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next)
         ipgCountersClear(logInt);
+    ipArpCountersClear();
 }
 
 void ipgModuleInit()

@@ -72,6 +72,12 @@ inline bool ipIsMulticast(uint32_t address) { return (address & 0xF0000000) == 0
 // The receive callback of the CPU's own Ethernet port (data at the IP
 // header, the frame's addresses in the ETH fields). Always consumes.
 void ipRxEthInput(switchPktT *packet);
+// The receive callback of a VLAN attachment: each packet of the chain
+// (data at the IP header) arrived on `port`. Always consumes.
+void ipRxVlanInput(switchPktT *chain, uint32_t port);
+// The link input both share: the buffer-level gates, the length against the
+// header's total (padding cut), then the queue. Always consumes.
+void ipRxLinkInput(switchPktT *packet, uint32_t ipIntIndex, uint32_t port, const uint8_t *mac);
 // Checks the header and queues the packet for the IP service; always consumes.
 void ipRxEnqueue(switchPktT *packet, uint32_t ipIntIndex, uint32_t port, uint32_t l2Class);
 // Runs the queue through ipgReceive until it is empty.

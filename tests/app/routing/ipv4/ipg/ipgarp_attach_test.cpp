@@ -1,0 +1,134 @@
+// IP's own attach of a VLAN interface: the ARP and IPv4 handlers registered
+// with the VLAN layer (requests answered out of the arrival port, the VLAN's
+// link state taken) and removed again on detach; and the routing interface
+// created and removed through the switch instance layer's slots.
+#include <vector>
+
+#include "ipgarp_fixture.h"
+#include "ipg.h"
+#include "ipglower.h"
+#include "swiip4intf.h"
+
+namespace {
+
+struct intfCallT {
+    std::string what;
+    uint32_t vid;
+    uint32_t address;
+    uint32_t mask;
+};
+std::vector<intfCallT> intfCalls_f;
+
+int32_t IntfAdd_f(switchInstanceT *instance, uint32_t *, const uint8_t *, uint32_t vid, uint32_t address,
+                  uint32_t mask)
+{
+    if (instance->index == 0)
+        intfCalls_f.push_back({"add", vid, address, mask});
+    return 0;
+}
+
+int32_t IntfDelete_f(switchInstanceT *instance, uint32_t address)
+{
+    if (instance->index == 0)
+        intfCalls_f.push_back({"delete", 0, address, 0});
+    return 0;
+}
+
+void SlotSet(uint32_t slot, void *function)
+{
+    for (switchInstanceT *instance : switchInstTable_g) {
+        if (instance != nullptr)
+            reinterpret_cast<void **>(&instance->rtn)[slot] = function;
+    }
+}
+
+class IpVlanAttach : public arpFixture {
+protected:
+    void SetUp() override
+    {
+        arpFixture::SetUp();
+        // The fixture's hand-made ARP attachment gives way to IP's own.
+        ipIntDetach(Int());
+        intfCalls_f.clear();
+    }
+    void TearDown() override
+    {
+        SlotSet(SWITCH_SLOT_IP4_INTF_ADD, nullptr);
+        SlotSet(SWITCH_SLOT_IP4_INTF_DELETE, nullptr);
+        ipgSwitchOpsSet(nullptr);
+        ipIntDetach(Int());
+        arpFixture::TearDown();
+    }
+    static uint32_t Attached(uint32_t moduleId)
+    {
+        const vlanKeyT key{"", 1};
+        return vlanHasModuleAttached(&key, moduleId);
+    }
+};
+
+TEST_F(IpVlanAttach, RequestsAreAnsweredOnlyWhileAttached)
+{
+    Request(2, MAC_H1, H1, OWN);
+    EXPECT_TRUE(ArpSent().empty()) << "nothing is attached";
+    EXPECT_EQ(Attached(IP_ARP_MODULE_ID), 0u);
+
+    vlanRecordT *vlan = vlanGetVlanPt(1);
+    ASSERT_NE(vlan, nullptr);
+    vlan->ifEntry->ifOperStatus = IF_STATUS_UP;
+    ASSERT_EQ(ipIntAttach(Int()), 1u);
+    EXPECT_EQ(Int()->attached, 1u);
+    EXPECT_EQ(Int()->linkUp, 1u) << "the VLAN's link state is taken at the attach";
+    EXPECT_NE(Int()->vlanIpHandle, Int()->vlanArpHandle);
+    Request(2, MAC_H1, H1, OWN);
+    const auto sent = ArpSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].display, 2u);
+    EXPECT_EQ(sent[0].op, 2);
+    EXPECT_EQ(sent[0].dst, MAC_H1);
+    EXPECT_EQ(sent[0].spa, OWN);
+    const ipArpEntryT *entry = ipArpFind(H1, nullptr);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->port, Port(2));
+
+    // The VLAN's link changes reach the interface.
+    vlanProtocolsLinkNotify(vlan, IF_STATUS_DOWN);
+    EXPECT_EQ(Int()->linkUp, 0u);
+    vlanProtocolsLinkNotify(vlan, IF_STATUS_UP);
+    EXPECT_EQ(Int()->linkUp, 1u);
+
+    ipIntDetach(Int());
+    EXPECT_EQ(Int()->attached, 0u);
+    EXPECT_EQ(Attached(IP_ARP_MODULE_ID), 0u);
+    Request(2, MAC_H1, H1, OWN);
+    EXPECT_TRUE(ArpSent().empty()) << "detached: no answer";
+    // A second attach after the detach finds both slots free again.
+    ASSERT_EQ(ipIntAttach(Int()), 1u);
+    Request(3, MAC_H2, H2, OWN);
+    EXPECT_EQ(ArpSent().size(), 1u);
+}
+
+TEST_F(IpVlanAttach, TheRoutingInterfaceGoesThroughTheSwitchSlots)
+{
+    ipgSwitchOpsSet(ipgSwitchLayerOps());
+    SlotSet(SWITCH_SLOT_IP4_INTF_ADD, reinterpret_cast<void *>(&IntfAdd_f));
+    SlotSet(SWITCH_SLOT_IP4_INTF_DELETE, reinterpret_cast<void *>(&IntfDelete_f));
+    vlanGetVlanPt(1)->ifEntry->ifOperStatus = IF_STATUS_UP;
+    ipLogIntT *logInt = ipLogIntGet(IfIndex(), 0);
+    ASSERT_NE(logInt, nullptr);
+    ASSERT_EQ(ipLogIntStart(logInt, 1), 1u);
+    ASSERT_EQ(intfCalls_f.size(), 1u);
+    EXPECT_EQ(intfCalls_f[0].what, "add");
+    EXPECT_EQ(intfCalls_f[0].vid, 1u);
+    EXPECT_EQ(intfCalls_f[0].address, OWN);
+    EXPECT_EQ(intfCalls_f[0].mask, MASK24);
+    EXPECT_EQ(Int()->hwHandle, 1u) << "the VLAN's VID is the hardware interface";
+    EXPECT_EQ(logInt->hwInstalled, 1u);
+
+    ipLogIntStop(logInt, IP_STOP_MODE_STOP, 0);
+    ASSERT_EQ(intfCalls_f.size(), 2u);
+    EXPECT_EQ(intfCalls_f[1].what, "delete");
+    EXPECT_EQ(intfCalls_f[1].address, OWN);
+    EXPECT_EQ(Int()->attached, 0u) << "its only logical interface stopped: detached";
+}
+
+}  // namespace
