@@ -45,11 +45,16 @@ uint32_t fallbackMarkerDelete_f()
 }
 
 // The installation records choose the release and build its image list; in
-// development mode the image list is the launcher's application image.
+// development mode the image list is the launcher's application image. The
+// boot configuration is chosen either way: the configuration name files live
+// on flash, not in the installation records, so a unit started from a host
+// image still runs the script SET CONFIG named.
 uint32_t releaseChoose_f()
 {
-    if (SmsDevelopmentModeIs())
+    if (SmsDevelopmentModeIs()) {
+        SmsBootConfigChoose();
         return SmsDevelopmentImageListBuild();
+    }
     return SmsInstallInfoRead() ? SMS_STATUS_SUCCESS : STATUS_FAILED;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "file_interface.h"
 #include "system_client.h"
@@ -110,6 +111,37 @@ TEST_F(SystemBootConfigTest, RebootTriggerFromTheBootConfigurationRunsItsScriptO
     const std::string console = SystemOutputGet(launcher);
     EXPECT_NE(console.find("1:x\r\n"), std::string::npos) << console;
     EXPECT_EQ(console.find("2:x"), std::string::npos) << console;
+    PowerOff(launcher);
+}
+
+// A unit started from a host application image (as the peers tests start
+// theirs) runs the configuration SET CONFIG chose at its next boot, and
+// reports it as the current one, as a unit started from a package does.
+TEST_F(SystemBootConfigTest, HostImageBootRunsTheConfigurationSetConfigChose)
+{
+    const std::vector<std::string> hostImage = {"--app", QUILLON_PATH};
+    systemProcessT *launcher = Boot(hostImage);
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    SystemCheckedCommand(launcher, "set asyn=0 page=off");
+    std::string shown = SystemCheckedCommand(launcher, "create config=host.cfg");
+    EXPECT_NE(shown.find("Operation successful"), std::string::npos) << shown;
+    shown = SystemCheckedCommand(launcher, "set config=host.cfg");
+    EXPECT_NE(shown.find("Operation successful"), std::string::npos) << shown;
+    PowerOff(launcher);
+
+    launcher = Boot(hostImage);
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    const std::string console = SystemOutputGet(launcher);
+    EXPECT_TRUE(SystemInOrder(console, {" Executing configuration script <host.cfg>", " Switch startup complete"}))
+        << console;
+    EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 0u) << console;
+    // The pager is off again only when the script ran: SHOW SYSTEM's pages
+    // run on to the prompt.
+    shown = SystemCheckedCommand(launcher, "show system");
+    EXPECT_NE(shown.find("\r\nBoot configuration file: host.cfg (exists)\r\n"
+                         "Current configuration: host.cfg\r\n"),
+              std::string::npos)
+        << shown;
     PowerOff(launcher);
 }
 
