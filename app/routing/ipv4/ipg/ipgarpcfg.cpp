@@ -63,6 +63,9 @@ void ipArpConfigWrite(uint32_t handle)
     if (arpRefreshGet() == 0)
         utlPrint(handle, "set ip %k %k=%k\r\n", KEYWORD_ARP, KEYWORD_REFRESHARP, KEYWORD_NO);
     for (utlQueueT &bucket : ipArp_g.buckets) {
+        // Buckets are rings once ARP has started; before that there is nothing to write.
+        if (bucket.next == nullptr)
+            continue;
         for (utlQueueT *at = bucket.next; at != &bucket; at = at->next) {
             const ipArpEntryT *entry = arpRecordOf<ipArpEntryT>(at);
             if (entry->entryType == IP_ARP_TYPE_STATIC)
