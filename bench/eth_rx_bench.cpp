@@ -7,8 +7,6 @@
 // root; not a test.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <thread>
 

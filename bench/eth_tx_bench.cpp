@@ -6,8 +6,6 @@
 // end. Needs root; not a test.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <thread>
 
