@@ -30,14 +30,8 @@ protected:
 
 TEST_F(EthUnitArpPeersTest, TheHostsArpingIsAnsweredFromEth0)
 {
-    TestNetns unitNs("aun");
-    TestNetns hm("ahm");
-    ASSERT_TRUE(unitNs.Made());
-    ASSERT_TRUE(hm.Made());
-    TestVeth veth(unitNs, "t1", hm, "e0");
-    ASSERT_TRUE(veth.Made());
-    ASSERT_TRUE(hm.Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
-    ASSERT_NO_FATAL_FAILURE(Boot(unitNs, hm));
+    ASSERT_NO_FATAL_FAILURE(Boot("aun", "ahm", false));
+    TestNetns &hm = Host();
     const std::string enabled = Command("enable ip");
     ASSERT_FALSE(has(enabled, "Error")) << enabled;
     const std::string added = Command("add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0");

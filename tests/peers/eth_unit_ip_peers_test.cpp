@@ -21,14 +21,8 @@ protected:
 
 TEST_F(EthUnitIpPeersTest, TheHostsPingsToEth0AreAnswered)
 {
-    TestNetns unitNs("uip");
-    TestNetns hm("hip");
-    ASSERT_TRUE(unitNs.Made());
-    ASSERT_TRUE(hm.Made());
-    TestVeth veth(unitNs, "t1", hm, "e0");
-    ASSERT_TRUE(veth.Made());
-    ASSERT_TRUE(hm.Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
-    ASSERT_NO_FATAL_FAILURE(Boot(unitNs, hm));
+    ASSERT_NO_FATAL_FAILURE(Boot("uip", "hip", false));
+    TestNetns &hm = Host();
     Command("set asyn page=off");
     ASSERT_TRUE(CommandUntil("show eth=0 state", "    Link ............................ up"));
     std::string shown = Command("enable ip");

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -43,23 +44,38 @@ protected:
     {
         SystemUnitKill(unitId_);
         SystemProcessEnd(&launcher_);
+        veth_.reset();
+        hm_.reset();
+        unitNs_.reset();
         if (!board_.empty())
             std::filesystem::remove_all(board_);
     }
-    // Gives hm's e0 its address, then boots the unit in `unitNs` with TSEC1
-    // on its "t1" and logs in on the console.
-    void Boot(const TestNetns &unitNs, TestNetns &hm)
+    // Makes the unit's namespace `unitTag`, the host's `hostTag` and the veth
+    // pair between them; gives the host's e0 its address (IPv6 off unless
+    // `hostIpv6`), then boots the unit with TSEC1 on "t1" and logs in on the
+    // console.
+    void Boot(const char *unitTag, const char *hostTag, bool hostIpv6 = true)
     {
-        ASSERT_TRUE(hm.AddressAdd("e0", "198.18.255.2/24"));
-        ASSERT_TRUE(hm.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
+        unitNs_ = std::make_unique<TestNetns>(unitTag);
+        hm_ = std::make_unique<TestNetns>(hostTag);
+        ASSERT_TRUE(unitNs_->Made());
+        ASSERT_TRUE(hm_->Made());
+        veth_ = std::make_unique<TestVeth>(*unitNs_, "t1", *hm_, "e0");
+        ASSERT_TRUE(veth_->Made());
+        if (!hostIpv6)
+            ASSERT_TRUE(hm_->Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
+        ASSERT_TRUE(hm_->AddressAdd("e0", "198.18.255.2/24"));
+        ASSERT_TRUE(hm_->Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
         std::ofstream(board_ + "/board.json")
             << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } } }\n";
         ASSERT_TRUE(SystemProcessStart(&launcher_,
-                                       {IP_PATH, "netns", "exec", unitNs.Name(), VORNAK_PATH, "--unit", unitId_,
+                                       {IP_PATH, "netns", "exec", unitNs_->Name(), VORNAK_PATH, "--unit", unitId_,
                                         "--app", QUILLON_PATH},
                                        unitId_, {"QUILLON_BOARD_DIR=" + board_}));
         ASSERT_TRUE(ConsoleLogin(&launcher_, BOOT_LIMIT)) << SystemOutputGet(&launcher_);
     }
+    // The host's namespace (after Boot).
+    TestNetns &Host() { return *hm_; }
     std::string Command(const std::string &line)
     {
         const size_t from = SystemOutputGet(&launcher_).size();
@@ -91,4 +107,7 @@ protected:
 
 private:
     std::string tempTag_;
+    std::unique_ptr<TestNetns> unitNs_;
+    std::unique_ptr<TestNetns> hm_;
+    std::unique_ptr<TestVeth> veth_;
 };

@@ -51,13 +51,8 @@ protected:
 
 TEST_F(EthUnitPeersTest, ShowEthShowsTheNegotiatedLinkAndCountsThePeersBroadcasts)
 {
-    TestNetns unitNs("un");
-    TestNetns hm("hm");
-    ASSERT_TRUE(unitNs.Made());
-    ASSERT_TRUE(hm.Made());
-    TestVeth veth(unitNs, "t1", hm, "e0");
-    ASSERT_TRUE(veth.Made());
-    ASSERT_NO_FATAL_FAILURE(Boot(unitNs, hm));
+    ASSERT_NO_FATAL_FAILURE(Boot("un", "hm"));
+    TestNetns &hm = Host();
     // The counters are longer than a page.
     Command("set asyn page=off");
 

@@ -29,13 +29,8 @@ protected:
 
 TEST_F(IpUnitPeersTest, InterfacesOnEth0FollowTheCommandsAndTheLink)
 {
-    TestNetns unitNs("un");
-    TestNetns hm("hm");
-    ASSERT_TRUE(unitNs.Made());
-    ASSERT_TRUE(hm.Made());
-    TestVeth veth(unitNs, "t1", hm, "e0");
-    ASSERT_TRUE(veth.Made());
-    ASSERT_NO_FATAL_FAILURE(Boot(unitNs, hm));
+    ASSERT_NO_FATAL_FAILURE(Boot("un", "hm"));
+    TestNetns &hm = Host();
     Command("set asyn page=off");
 
     std::string shown = Command("add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0");
