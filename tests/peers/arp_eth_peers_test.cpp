@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "eth_veth_peers.h"
+#include "ipgarp_eth_attach.h"
 #include "ipgarp.h"
 #include "ipgarppkt.h"
 #include "ipgip.h"
@@ -40,26 +41,7 @@ protected:
         ethVethPeersTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ipgipInit();
-        ipArpInit();
-        ipIntConfigT config = ipIntConfigDefault(ipIfIdEth(0), 0);
-        config.address = OWN;
-        config.mask = 0xFFFFFF00;
-        ipLogIntT *logInt = nullptr;
-        ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &logInt);
-        ASSERT_NE(logInt, nullptr);
-        const uint16_t type = IP_ARP_ETHERTYPE;
-        ethProtocolAttachT request{};
-        request.userData = logInt->ipInt->index;
-        request.moduleId = 5;
-        request.typeValue = &type;
-        request.encapsulation = ETH_ENCAP_ETHII;
-        request.buildHeader = 1;
-        request.receive = ipArpEthReceive;
-        ethProtocolAttach(&request);
-        ASSERT_EQ(request.result, ETH_ATTACH_OK);
-        logInt->ipInt->ethArpHandle = request.encapsulation;
-        logInt->ipInt->attached = 1;
+        ASSERT_NO_FATAL_FAILURE(IpgArpEthInterfaceAdd(OWN));
     }
     void TearDown() override
     {
