@@ -7,8 +7,6 @@
 // root; not a test.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <thread>
 
@@ -30,27 +28,10 @@ void countReceive_f(switchPktT *packet)
 
 void BM_EthRxThroughEth(benchmark::State &state)
 {
-    ethWireRigT rig;
-    std::string reason;
-    ethWireUnitT unit;
-    if (!rig.Make(&reason) || !unit.Start(rig.Model(), &reason)) {
-        state.SkipWithError(reason.c_str());
+    ethWireBenchT bench;
+    if (!bench.Start(state, true, countReceive_f, nullptr))
         return;
-    }
-    uint16_t type = ETH_WIRE_TYPE;
-    ethProtocolAttachT request{};
-    request.moduleId = 18;
-    request.typeValue = &type;
-    request.encapsulation = ETH_ENCAP_ETHII;
-    request.buildHeader = 1;
-    request.receive = countReceive_f;
-    ethProtocolAttach(&request);
-    const int sender = EthWireSocket(rig.Host(), "e0");
-    if (request.result != ETH_ATTACH_OK || sender < 0) {
-        state.SkipWithError("no attachment or no sender socket");
-        unit.Stop();
-        return;
-    }
+    const int sender = bench.socket;
     ethWireRunT run;
     for (auto _ : state) {
         counted_f = 0;
@@ -80,9 +61,7 @@ void BM_EthRxThroughEth(benchmark::State &state)
         state.SetIterationTime(run.seconds);
     }
     EthWireReport(state, run);
-    close(sender);
-    ethProtocolDetach(request.encapsulation, 0);
-    unit.Stop();
+    bench.Stop();
 }
 BENCHMARK(BM_EthRxThroughEth)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,8 +6,6 @@
 // end. Needs root; not a test.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <thread>
 
@@ -30,29 +28,12 @@ void transmitDone_f(switchPktT *packet)
 
 void BM_EthTxThroughEth(benchmark::State &state)
 {
-    ethWireRigT rig;
-    std::string reason;
-    ethWireUnitT unit;
-    if (!rig.Make(&reason) || !unit.Start(rig.Model(), &reason)) {
-        state.SkipWithError(reason.c_str());
+    ethWireBenchT bench;
+    // The frames carry their own header.
+    if (!bench.Start(state, false, [](switchPktT *packet) { monoAppBufferChainFree(packet); }, transmitDone_f))
         return;
-    }
-    uint16_t type = ETH_WIRE_TYPE;
-    ethProtocolAttachT request{};
-    request.moduleId = 18;
-    request.typeValue = &type;
-    request.encapsulation = ETH_ENCAP_ETHII;
-    request.buildHeader = 0;  // the frames carry their own header
-    request.receive = [](switchPktT *packet) { monoAppBufferChainFree(packet); };
-    request.transmitDone = transmitDone_f;
-    ethProtocolAttach(&request);
-    const int counter = EthWireSocket(rig.Host(), "e0");
-    if (request.result != ETH_ATTACH_OK || counter < 0) {
-        state.SkipWithError("no attachment or no counting socket");
-        unit.Stop();
-        return;
-    }
-    const uint32_t slot = request.encapsulation;
+    const int counter = bench.socket;
+    const uint32_t slot = bench.Slot();
     ethWireRunT run;
     for (auto _ : state) {
         done_f = 0;
@@ -81,9 +62,7 @@ void BM_EthTxThroughEth(benchmark::State &state)
         state.SetIterationTime(run.seconds);
     }
     EthWireReport(state, run);
-    close(counter);
-    ethProtocolDetach(slot, 0);
-    unit.Stop();
+    bench.Stop();
 }
 BENCHMARK(BM_EthTxThroughEth)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,16 @@
 // The ETH component tests' unit for the Ethernet benchmarks: board 255's
 // TSEC1 on the rig's "tsec1" veth end, the benchmark's thread as the main
-// loop.
+// loop; and the set-up both directions share around it.
 #pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <string>
 
 #include "eth_unit.h"
+#include "eth_wire_rig.h"
 #include "ethint.h"
 #include "if_table.h"
 #include "test_netns.h"
@@ -49,5 +54,52 @@ public:
     {
         static const uint8_t broadcast[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
         return Packet(Frame(broadcast, ETH_WIRE_TYPE, ETH_WIRE_FRAME), slot);
+    }
+};
+
+// The rig, the unit on it, an ETH attachment for ETH_WIRE_TYPE and a packet
+// socket on host hm's e0: what a benchmark of either direction runs on.
+struct ethWireBenchT {
+    ethWireRigT rig;
+    ethWireUnitT unit;
+    uint16_t type = ETH_WIRE_TYPE;
+    ethProtocolAttachT request{};
+    int socket = -1;
+
+    // Makes all of it, attaching with `receive` and `transmitDone` (ETH
+    // builds the header when `buildHeader`); false with the benchmark
+    // skipped, what was made taken down again.
+    bool Start(benchmark::State &state, bool buildHeader, ethRxCallbackT receive, ethTxDoneCallbackT transmitDone)
+    {
+        std::string reason;
+        if (!rig.Make(&reason) || !unit.Start(rig.Model(), &reason)) {
+            state.SkipWithError(reason.c_str());
+            return false;
+        }
+        request.moduleId = 18;
+        request.typeValue = &type;
+        request.encapsulation = ETH_ENCAP_ETHII;
+        request.buildHeader = buildHeader ? 1 : 0;
+        request.receive = receive;
+        request.transmitDone = transmitDone;
+        ethProtocolAttach(&request);
+        socket = EthWireSocket(rig.Host(), "e0");
+        if (request.result != ETH_ATTACH_OK || socket < 0) {
+            state.SkipWithError("no attachment or no socket on e0");
+            Stop();
+            return false;
+        }
+        return true;
+    }
+    // The attachment's slot (its encapsulation handle).
+    uint32_t Slot() const { return request.encapsulation; }
+    void Stop()
+    {
+        if (socket >= 0)
+            close(socket);
+        socket = -1;
+        if (request.result == ETH_ATTACH_OK)
+            ethProtocolDetach(request.encapsulation, 0);
+        unit.Stop();
     }
 };

@@ -11,11 +11,11 @@
 #include <memory>
 #include <thread>
 
-#include "eth_unit.h"
+#include "eth_veth_peers.h"
+#include "ipgarp_eth_attach.h"
 #include "ipgarp.h"
 #include "ipgarppkt.h"
 #include "ipgip.h"
-#include "test_netns.h"
 
 namespace {
 
@@ -31,74 +31,26 @@ std::string MacText(const uint8_t *mac)
     return text;
 }
 
-class ArpEthPeers : public ethUnitTest {
+class ArpEthPeers : public ethVethPeersTest {
 protected:
+    ArpEthPeers() : ethVethPeersTest("ahm", "ams") {}
     void SetUp() override
     {
-        const std::string missing = TestNetnsMissing();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
         if (access("/usr/sbin/arping", X_OK) != 0 && access("/usr/bin/arping", X_OK) != 0)
             GTEST_SKIP() << "no arping (iputils-arping; tools/install-deps installs it)";
-        ethUnitTest::SetUp();
-        host_ = std::make_unique<TestNetns>("ahm");
-        modelSide_ = std::make_unique<TestNetns>("ams");
-        ASSERT_TRUE(host_->Made());
-        ASSERT_TRUE(modelSide_->Made());
-        veth_ = std::make_unique<TestVeth>(*host_, "e0", *modelSide_, "tsec1");
-        const ::testing::AssertionResult made = veth_->Made();
-        if (!made && std::string(made.message()).find("Unknown device type") != std::string::npos)
-            GTEST_SKIP() << "this kernel has no veth pairs";
-        ASSERT_TRUE(made);
-        Boot();
-        {
-            TestNetnsEnter enter(*modelSide_);
-            ASSERT_TRUE(enter.Entered());
-            boardEthernetPortT port;
-            port.kind = boardEthernetAttachKindT::Interface;
-            port.name = "tsec1";
-            std::string reason;
-            ASSERT_EQ(EthModelAttach(ethModelControllerT::Tsec1, port, &reason), ethModelStatusT::Ok) << reason;
-        }
-        ASSERT_TRUE(host_->Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
-        ASSERT_TRUE(host_->Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
-        ASSERT_TRUE(host_->AddressAdd("e0", "198.18.255.2/24"));
-        LinkUp();
-        ipgipInit();
-        ipArpInit();
-        ipIntConfigT config = ipIntConfigDefault(ipIfIdEth(0), 0);
-        config.address = OWN;
-        config.mask = 0xFFFFFF00;
-        ipLogIntT *logInt = nullptr;
-        ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &logInt);
-        ASSERT_NE(logInt, nullptr);
-        const uint16_t type = IP_ARP_ETHERTYPE;
-        ethProtocolAttachT request{};
-        request.userData = logInt->ipInt->index;
-        request.moduleId = 5;
-        request.typeValue = &type;
-        request.encapsulation = ETH_ENCAP_ETHII;
-        request.buildHeader = 1;
-        request.receive = ipArpEthReceive;
-        ethProtocolAttach(&request);
-        ASSERT_EQ(request.result, ETH_ATTACH_OK);
-        logInt->ipInt->ethArpHandle = request.encapsulation;
-        logInt->ipInt->attached = 1;
+        ethVethPeersTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(IpgArpEthInterfaceAdd(OWN));
     }
     void TearDown() override
     {
-        if (host_ != nullptr) {
+        if (Started()) {
             ipArpReset();
             ipgipInit();
-            ethUnitTest::TearDown();
         }
-        veth_.reset();
-        modelSide_.reset();
-        host_.reset();
+        ethVethPeersTest::TearDown();
     }
-    std::unique_ptr<TestNetns> host_;
-    std::unique_ptr<TestNetns> modelSide_;
-    std::unique_ptr<TestVeth> veth_;
 };
 
 TEST_F(ArpEthPeers, ArpingFromTheHostIsAnsweredAndBothSidesLearn)

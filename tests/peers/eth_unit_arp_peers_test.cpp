@@ -7,75 +7,31 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "system_console.h"
-#include "system_unit.h"
-#include "test_netns.h"
+#include "eth_unit_peers_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto BOOT_LIMIT = 30s;
-constexpr auto COMMAND_LIMIT = 10s;
-constexpr const char *IP_PATH = "/usr/sbin/ip";
-
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-class EthUnitArpPeersTest : public ::testing::Test {
+class EthUnitArpPeersTest : public EthUnitPeersFixture {
 protected:
+    EthUnitArpPeersTest() : EthUnitPeersFixture("eth-arp") {}
     void SetUp() override
     {
-        const std::string missing = TestNetnsMissing();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
+        EthUnitPeersFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         if (access("/usr/sbin/arping", X_OK) != 0 && access("/usr/bin/arping", X_OK) != 0)
             GTEST_SKIP() << "no arping (iputils-arping; tools/install-deps installs it)";
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/eth-arp-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        board_ = pattern;
     }
-    void TearDown() override
-    {
-        SystemUnitKill(unitId_);
-        SystemProcessEnd(&launcher_);
-        if (!board_.empty())
-            std::filesystem::remove_all(board_);
-    }
-    std::string Command(const std::string &line)
-    {
-        const size_t from = SystemOutputGet(&launcher_).size();
-        const size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
-        SystemInputWrite(&launcher_, line + "\r");
-        SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1);
-        return SystemOutputGet(&launcher_).substr(from);
-    }
-    std::string unitId_ = SystemUnitIdMake();
-    std::string board_;
-    systemProcessT launcher_;
 };
 
 TEST_F(EthUnitArpPeersTest, TheHostsArpingIsAnsweredFromEth0)
 {
-    TestNetns unitNs("aun");
-    TestNetns hm("ahm");
-    ASSERT_TRUE(unitNs.Made());
-    ASSERT_TRUE(hm.Made());
-    TestVeth veth(unitNs, "t1", hm, "e0");
-    ASSERT_TRUE(veth.Made());
-    ASSERT_TRUE(hm.Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
-    ASSERT_TRUE(hm.AddressAdd("e0", "198.18.255.2/24"));
-    ASSERT_TRUE(hm.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
-    std::ofstream(board_ + "/board.json")
-        << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } } }\n";
-    ASSERT_TRUE(SystemProcessStart(&launcher_,
-                                   {IP_PATH, "netns", "exec", unitNs.Name(), VORNAK_PATH, "--unit", unitId_,
-                                    "--app", QUILLON_PATH},
-                                   unitId_, {"QUILLON_BOARD_DIR=" + board_}));
-    ASSERT_TRUE(ConsoleLogin(&launcher_, BOOT_LIMIT)) << SystemOutputGet(&launcher_);
+    ASSERT_NO_FATAL_FAILURE(Boot("aun", "ahm", false));
+    TestNetns &hm = Host();
     const std::string enabled = Command("enable ip");
     ASSERT_FALSE(has(enabled, "Error")) << enabled;
     const std::string added = Command("add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0");

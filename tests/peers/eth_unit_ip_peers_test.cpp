@@ -6,85 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 
-#include "system_console.h"
-#include "system_unit.h"
-#include "test_netns.h"
+#include "eth_unit_peers_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto BOOT_LIMIT = 30s;
-constexpr auto COMMAND_LIMIT = 10s;
-constexpr const char *IP_PATH = "/usr/sbin/ip";
-
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-class EthUnitIpPeersTest : public ::testing::Test {
+class EthUnitIpPeersTest : public EthUnitPeersFixture {
 protected:
-    void SetUp() override
-    {
-        const std::string missing = TestNetnsMissing();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/eth-ip-peers-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        board_ = pattern;
-    }
-    void TearDown() override
-    {
-        SystemUnitKill(unitId_);
-        SystemProcessEnd(&launcher_);
-        if (!board_.empty())
-            std::filesystem::remove_all(board_);
-    }
-    std::string Command(const std::string &line)
-    {
-        const size_t from = SystemOutputGet(&launcher_).size();
-        const size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
-        SystemInputWrite(&launcher_, line + "\r");
-        SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1);
-        return SystemOutputGet(&launcher_).substr(from);
-    }
-    // Repeats the command until its output holds `part` (bounded).
-    bool CommandUntil(const std::string &line, const std::string &part)
-    {
-        const auto limit = std::chrono::steady_clock::now() + COMMAND_LIMIT;
-        while (std::chrono::steady_clock::now() < limit) {
-            if (has(Command(line), part))
-                return true;
-            std::this_thread::sleep_for(200ms);
-        }
-        return false;
-    }
-    std::string unitId_ = SystemUnitIdMake();
-    std::string board_;
-    systemProcessT launcher_;
+    EthUnitIpPeersTest() : EthUnitPeersFixture("eth-ip-peers") {}
 };
 
 TEST_F(EthUnitIpPeersTest, TheHostsPingsToEth0AreAnswered)
 {
-    TestNetns unitNs("uip");
-    TestNetns hm("hip");
-    ASSERT_TRUE(unitNs.Made());
-    ASSERT_TRUE(hm.Made());
-    TestVeth veth(unitNs, "t1", hm, "e0");
-    ASSERT_TRUE(veth.Made());
-    ASSERT_TRUE(hm.Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
-    ASSERT_TRUE(hm.AddressAdd("e0", "198.18.255.2/24"));
-    ASSERT_TRUE(hm.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
-    std::ofstream(board_ + "/board.json")
-        << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } } }\n";
-    ASSERT_TRUE(SystemProcessStart(&launcher_,
-                                   {IP_PATH, "netns", "exec", unitNs.Name(), VORNAK_PATH, "--unit", unitId_,
-                                    "--app", QUILLON_PATH},
-                                   unitId_, {"QUILLON_BOARD_DIR=" + board_}));
-    ASSERT_TRUE(ConsoleLogin(&launcher_, BOOT_LIMIT)) << SystemOutputGet(&launcher_);
+    ASSERT_NO_FATAL_FAILURE(Boot("uip", "hip", false));
+    TestNetns &hm = Host();
     Command("set asyn page=off");
     ASSERT_TRUE(CommandUntil("show eth=0 state", "    Link ............................ up"));
     std::string shown = Command("enable ip");

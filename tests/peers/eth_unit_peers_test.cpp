@@ -7,32 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 #include <string>
 #include <utility>
 
-#include "system_console.h"
-#include "system_unit.h"
-#include "test_netns.h"
+#include "eth_unit_peers_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto BOOT_LIMIT = 30s;
-constexpr auto COMMAND_LIMIT = 10s;
 // Longer than the link debounce (2.5 s).
 constexpr auto DEBOUNCE_PAST = 3500ms;
 // eth0's row of SHOW INTERFACE (administrative, then operational status).
 constexpr const char *ETH0_UP = "eth0           Up              Up ";
 constexpr const char *ETH0_DOWN = "eth0           Up              Down ";
-// The host program that runs the unit inside its namespace.
-constexpr const char *IP_PATH = "/usr/sbin/ip";
-
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // Five 60-byte broadcasts of type 0x88B5 from the namespace's e0, through
 // a packet socket (no address needed).
@@ -44,44 +33,9 @@ const char *const BROADCASTS =
     "for _ in range(5):\n"
     "    s.send(frame)\n";
 
-class EthUnitPeersTest : public ::testing::Test {
+class EthUnitPeersTest : public EthUnitPeersFixture {
 protected:
-    void SetUp() override
-    {
-        const std::string missing = TestNetnsMissing();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/eth-peers-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        board_ = pattern;
-    }
-    void TearDown() override
-    {
-        SystemUnitKill(unitId_);
-        SystemProcessEnd(&launcher_);
-        if (!board_.empty())
-            std::filesystem::remove_all(board_);
-    }
-    std::string Command(const std::string &line)
-    {
-        const size_t from = SystemOutputGet(&launcher_).size();
-        const size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
-        SystemInputWrite(&launcher_, line + "\r");
-        SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1);
-        return SystemOutputGet(&launcher_).substr(from);
-    }
-    // Repeats the command until its output holds `part` (bounded).
-    bool CommandUntil(const std::string &line, const std::string &part, std::string *last)
-    {
-        const auto limit = std::chrono::steady_clock::now() + COMMAND_LIMIT;
-        while (std::chrono::steady_clock::now() < limit) {
-            *last = Command(line);
-            if (has(*last, part))
-                return true;
-            std::this_thread::sleep_for(200ms);
-        }
-        return false;
-    }
+    EthUnitPeersTest() : EthUnitPeersFixture("eth-peers") {}
     // The "Last change at" seconds of SHOW ETH=0 COUNTERS; empty when missing.
     std::string LastChange()
     {
@@ -93,28 +47,12 @@ protected:
         const size_t from = shown.find_first_not_of(' ', at + label.size());
         return shown.substr(from, shown.find(' ', from) - from);
     }
-    std::string unitId_ = SystemUnitIdMake();
-    std::string board_;
-    systemProcessT launcher_;
 };
 
 TEST_F(EthUnitPeersTest, ShowEthShowsTheNegotiatedLinkAndCountsThePeersBroadcasts)
 {
-    TestNetns unitNs("un");
-    TestNetns hm("hm");
-    ASSERT_TRUE(unitNs.Made());
-    ASSERT_TRUE(hm.Made());
-    TestVeth veth(unitNs, "t1", hm, "e0");
-    ASSERT_TRUE(veth.Made());
-    ASSERT_TRUE(hm.AddressAdd("e0", "198.18.255.2/24"));
-    ASSERT_TRUE(hm.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
-    std::ofstream(board_ + "/board.json")
-        << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } } }\n";
-    ASSERT_TRUE(SystemProcessStart(&launcher_,
-                                   {IP_PATH, "netns", "exec", unitNs.Name(), VORNAK_PATH, "--unit", unitId_,
-                                    "--app", QUILLON_PATH},
-                                   unitId_, {"QUILLON_BOARD_DIR=" + board_}));
-    ASSERT_TRUE(ConsoleLogin(&launcher_, BOOT_LIMIT)) << SystemOutputGet(&launcher_);
+    ASSERT_NO_FATAL_FAILURE(Boot("un", "hm"));
+    TestNetns &hm = Host();
     // The counters are longer than a page.
     Command("set asyn page=off");
 

@@ -10,13 +10,12 @@
 #include <memory>
 #include <thread>
 
-#include "eth_unit.h"
+#include "eth_veth_peers.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgip.h"
 #include "ipgrx.h"
-#include "test_netns.h"
 
 namespace {
 
@@ -24,37 +23,14 @@ using namespace std::chrono_literals;
 
 constexpr uint32_t OWN = 198u << 24 | 18u << 16 | 255u << 8 | 1;
 
-class IpEthPeers : public ethUnitTest {
+class IpEthPeers : public ethVethPeersTest {
 protected:
+    IpEthPeers() : ethVethPeersTest("ihm", "ims") {}
     void SetUp() override
     {
-        const std::string missing = TestNetnsMissing();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        ethUnitTest::SetUp();
-        host_ = std::make_unique<TestNetns>("ihm");
-        modelSide_ = std::make_unique<TestNetns>("ims");
-        ASSERT_TRUE(host_->Made());
-        ASSERT_TRUE(modelSide_->Made());
-        veth_ = std::make_unique<TestVeth>(*host_, "e0", *modelSide_, "tsec1");
-        const ::testing::AssertionResult made = veth_->Made();
-        if (!made && std::string(made.message()).find("Unknown device type") != std::string::npos)
-            GTEST_SKIP() << "this kernel has no veth pairs";
-        ASSERT_TRUE(made);
-        Boot();
-        {
-            TestNetnsEnter enter(*modelSide_);
-            ASSERT_TRUE(enter.Entered());
-            boardEthernetPortT port;
-            port.kind = boardEthernetAttachKindT::Interface;
-            port.name = "tsec1";
-            std::string reason;
-            ASSERT_EQ(EthModelAttach(ethModelControllerT::Tsec1, port, &reason), ethModelStatusT::Ok) << reason;
-        }
-        ASSERT_TRUE(host_->Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
-        ASSERT_TRUE(host_->Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
-        ASSERT_TRUE(host_->AddressAdd("e0", "198.18.255.2/24"));
-        LinkUp();
+        ethVethPeersTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ipgipInit();
         ipArpInit();
         ipgRxInit();
@@ -69,16 +45,13 @@ protected:
     }
     void TearDown() override
     {
-        if (host_ != nullptr) {
+        if (Started()) {
             ipEnabledSet(0);
             ipArpReset();
             ipgipInit();
             ipgRxInit();
-            ethUnitTest::TearDown();
         }
-        veth_.reset();
-        modelSide_.reset();
-        host_.reset();
+        ethVethPeersTest::TearDown();
     }
     // Runs the host's command beside the ETH and IP services, bounded.
     bool RunBeside(const std::vector<std::string> &command, std::chrono::seconds limit, std::string *output)
@@ -99,9 +72,6 @@ protected:
         loop.join();
         return ended && status == 0;
     }
-    std::unique_ptr<TestNetns> host_;
-    std::unique_ptr<TestNetns> modelSide_;
-    std::unique_ptr<TestVeth> veth_;
 };
 
 TEST_F(IpEthPeers, TheHostsPingsAreAnsweredFromTheInterfaceAddressWithTtl64)

@@ -5,26 +5,11 @@
 // configuration the unit writes. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 
-#include "system_console.h"
-#include "system_unit.h"
-#include "test_netns.h"
+#include "eth_unit_peers_fixture.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-
-constexpr auto BOOT_LIMIT = 30s;
-constexpr auto COMMAND_LIMIT = 10s;
-constexpr const char *IP_PATH = "/usr/sbin/ip";
-
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // SHOW IP INTERFACE's table, from its header to its closing rule.
 std::string Table(const std::string &shown)
@@ -37,65 +22,15 @@ std::string Table(const std::string &shown)
     return shown.substr(first, last + rule.size() - first);
 }
 
-class IpUnitPeersTest : public ::testing::Test {
+class IpUnitPeersTest : public EthUnitPeersFixture {
 protected:
-    void SetUp() override
-    {
-        const std::string missing = TestNetnsMissing();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/ip-peers-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        board_ = pattern;
-    }
-    void TearDown() override
-    {
-        SystemUnitKill(unitId_);
-        SystemProcessEnd(&launcher_);
-        if (!board_.empty())
-            std::filesystem::remove_all(board_);
-    }
-    std::string Command(const std::string &line)
-    {
-        const size_t from = SystemOutputGet(&launcher_).size();
-        const size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
-        SystemInputWrite(&launcher_, line + "\r");
-        SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1);
-        return SystemOutputGet(&launcher_).substr(from);
-    }
-    bool CommandUntil(const std::string &line, const std::string &part, bool present, std::string *last)
-    {
-        const auto limit = std::chrono::steady_clock::now() + COMMAND_LIMIT;
-        while (std::chrono::steady_clock::now() < limit) {
-            *last = Command(line);
-            if (has(*last, part) == present)
-                return true;
-            std::this_thread::sleep_for(200ms);
-        }
-        return false;
-    }
-    std::string unitId_ = SystemUnitIdMake();
-    std::string board_;
-    systemProcessT launcher_;
+    IpUnitPeersTest() : EthUnitPeersFixture("ip-peers") {}
 };
 
 TEST_F(IpUnitPeersTest, InterfacesOnEth0FollowTheCommandsAndTheLink)
 {
-    TestNetns unitNs("un");
-    TestNetns hm("hm");
-    ASSERT_TRUE(unitNs.Made());
-    ASSERT_TRUE(hm.Made());
-    TestVeth veth(unitNs, "t1", hm, "e0");
-    ASSERT_TRUE(veth.Made());
-    ASSERT_TRUE(hm.AddressAdd("e0", "198.18.255.2/24"));
-    ASSERT_TRUE(hm.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
-    std::ofstream(board_ + "/board.json")
-        << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } } }\n";
-    ASSERT_TRUE(SystemProcessStart(&launcher_,
-                                   {IP_PATH, "netns", "exec", unitNs.Name(), VORNAK_PATH, "--unit", unitId_,
-                                    "--app", QUILLON_PATH},
-                                   unitId_, {"QUILLON_BOARD_DIR=" + board_}));
-    ASSERT_TRUE(ConsoleLogin(&launcher_, BOOT_LIMIT)) << SystemOutputGet(&launcher_);
+    ASSERT_NO_FATAL_FAILURE(Boot("un", "hm"));
+    TestNetns &hm = Host();
     Command("set asyn page=off");
 
     std::string shown = Command("add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0");
@@ -138,7 +73,7 @@ TEST_F(IpUnitPeersTest, InterfacesOnEth0FollowTheCommandsAndTheLink)
     // Without MASK the natural mask; then the table with its rows.
     EXPECT_TRUE(has(Command("add ip int=eth0-1 ip=198.18.2.1"), "interface successfully added"));
     // eth0's link comes up a debounce after the boot.
-    EXPECT_TRUE(CommandUntil("show ip interface", "#", false, &shown)) << shown;
+    EXPECT_TRUE(CommandUntil("show ip interface", "#", &shown, false)) << shown;
     for (const char *line :
          {"Interface     Type     IP Address       Bc Fr PArp  Filt RIP Met.\r\n",
           "Pri. Filt     Pol.Filt Network Mask     MTU   VJC   GRE  OSPF Met.  DBcast  Mul.\r\n", "LOCAL         ---",
@@ -147,10 +82,10 @@ TEST_F(IpUnitPeersTest, InterfacesOnEth0FollowTheCommandsAndTheLink)
 
     // The peer going down marks both rows of eth0 after the link debounce.
     ASSERT_TRUE(hm.Run({"ip", "link", "set", "e0", "down"}));
-    EXPECT_TRUE(CommandUntil("show ip interface", "eth0-1#", true, &shown)) << shown;
+    EXPECT_TRUE(CommandUntil("show ip interface", "eth0-1#", &shown)) << shown;
     EXPECT_TRUE(has(shown, "eth0-0#")) << shown;
     ASSERT_TRUE(hm.Run({"ip", "link", "set", "e0", "up"}));
-    EXPECT_TRUE(CommandUntil("show ip interface", "#", false, &shown)) << shown;
+    EXPECT_TRUE(CommandUntil("show ip interface", "#", &shown, false)) << shown;
 
     shown = Command("show ip interface counter");
     EXPECT_TRUE(has(shown, "IP Interface Counters")) << shown;
@@ -163,7 +98,7 @@ TEST_F(IpUnitPeersTest, InterfacesOnEth0FollowTheCommandsAndTheLink)
         EXPECT_TRUE(has(shown, line)) << line << "\n" << shown;
 
     // The saved configuration, run on a purged module, gives the same table.
-    ASSERT_TRUE(CommandUntil("show ip interface", "eth0-0#", false, &shown)) << shown;
+    ASSERT_TRUE(CommandUntil("show ip interface", "eth0-0#", &shown, false)) << shown;
     const std::string before = shown;
     shown = Command("create config=ipcheck.cfg");
     EXPECT_TRUE(has(shown, "Operation successful")) << shown;
@@ -171,7 +106,7 @@ TEST_F(IpUnitPeersTest, InterfacesOnEth0FollowTheCommandsAndTheLink)
     shown = Command("activate script=ipcheck.cfg");
     EXPECT_FALSE(has(shown, "Error")) << shown;
     // The script runs on in the background: its last IP line disables eth0-1.
-    EXPECT_TRUE(CommandUntil("show ip interface", "eth0-1#", true, &shown)) << shown;
+    EXPECT_TRUE(CommandUntil("show ip interface", "eth0-1#", &shown)) << shown;
     EXPECT_EQ(Table(Command("show ip interface")), Table(before)) << Command("show config dynamic=ip");
 
     EXPECT_TRUE(has(Command("enable ip interface=eth0-1"), "IP interface has been enabled"));

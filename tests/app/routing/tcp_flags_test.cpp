@@ -7,23 +7,13 @@ namespace {
 
 using tcpFlagsTest = tcpTest;
 
-tcpTestSegT peer(uint32_t seq, uint32_t ack, uint8_t flags, const std::string &data = "")
-{
-    tcpTestSegT seg;
-    seg.seq = seq;
-    seg.ack = ack;
-    seg.flags = flags;
-    seg.data.assign(data.begin(), data.end());
-    return seg;
-}
-
 TEST_F(tcpFlagsTest, UrgentReadStopsAtTheUrgentPointer)
 {
     uint32_t next = 0;
     tcpTcbT *tcb = accepted(&next);
     ASSERT_NE(tcb, nullptr);
     user_.read = false;
-    tcpTestSegT urgent = peer(1001, next, TCP_ACK | TCP_URG | TCP_PSH, "abcdefgh");
+    tcpTestSegT urgent = tcpTestPeerSeg(1001, next, TCP_ACK | TCP_URG | TCP_PSH, "abcdefgh");
     urgent.urgent = 3;
     send(urgent);
     uint8_t buffer[16];
@@ -41,7 +31,7 @@ TEST_F(tcpFlagsTest, DeferredWindowHoldsTheBytesUntilProcessed)
     uint32_t next = 0;
     tcpTcbT *tcb = accepted(&next, 5840, TCP_FLAG_PACKET | TCP_FLAG_DEFERRED_WINDOW);
     ASSERT_NE(tcb, nullptr);
-    send(peer(1001, next, TCP_ACK | TCP_PSH, std::string(1000, 'd')));
+    send(tcpTestPeerSeg(1001, next, TCP_ACK | TCP_PSH, std::string(1000, 'd')));
     EXPECT_EQ(user_.received.size(), 1000u);
     EXPECT_EQ(tcb->rcvCount, 1000u);
     EXPECT_EQ(TCP_ReceiveSpaceGet(tcb), 4840u);
@@ -57,7 +47,7 @@ TEST_F(tcpFlagsTest, IdleConnectionIsDeletedAfterFortyMinutes)
     tcpTcbT *tcb = accepted(&next, 1024, TCP_FLAG_IDLE_TIMEOUT);
     ASSERT_NE(tcb, nullptr);
     ticks(100);
-    send(peer(1001, next, TCP_ACK, "x"));  // restarts the timer
+    send(tcpTestPeerSeg(1001, next, TCP_ACK, "x"));  // restarts the timer
     EXPECT_EQ(tcpTimerRemaining(tcb, TCP_EV_DELETE), TCP_IDLE_TIMEOUT);
     ticks(TCP_IDLE_TIMEOUT - 1);
     EXPECT_EQ(used(), 2u);
@@ -82,7 +72,7 @@ TEST_F(tcpFlagsTest, TimeWaitLastsItsFlaggedTime)
         ASSERT_EQ(TCP_Close(tcb), 1);
         settle();
         sent();
-        tcpTestSegT finAck = peer(1001, next + 1, TCP_FIN | TCP_ACK);
+        tcpTestSegT finAck = tcpTestPeerSeg(1001, next + 1, TCP_FIN | TCP_ACK);
         finAck.sourcePort = port++;
         send(finAck);
         const auto out = sent();
@@ -104,8 +94,8 @@ TEST_F(tcpFlagsTest, RawInputListenerHandsEverySegmentToItsUser)
     tcpTcbT *listener = listen(7, 1024, TCP_FLAG_RAW_INPUT);
     ASSERT_NE(listener, nullptr);
     user_.read = false;
-    send(peer(1, 2, TCP_ACK, "raw"));
-    send(peer(5, 0, TCP_SYN));
+    send(tcpTestPeerSeg(1, 2, TCP_ACK, "raw"));
+    send(tcpTestPeerSeg(5, 0, TCP_SYN));
     EXPECT_EQ(user_.dataCalls, 2u);
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(used(), 1u);

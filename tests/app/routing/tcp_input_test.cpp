@@ -11,19 +11,9 @@ namespace {
 
 using tcpInputTest = tcpTest;
 
-tcpTestSegT peer(uint32_t seq, uint32_t ack, uint8_t flags, const std::string &data = "")
-{
-    tcpTestSegT seg;
-    seg.seq = seq;
-    seg.ack = ack;
-    seg.flags = flags;
-    seg.data.assign(data.begin(), data.end());
-    return seg;
-}
-
 TEST_F(tcpInputTest, NoListenerDrawsRstWithAckOfTheSyn)
 {
-    tcpTestSegT syn = peer(5000, 0, TCP_SYN);
+    tcpTestSegT syn = tcpTestPeerSeg(5000, 0, TCP_SYN);
     syn.destinationPort = 2300;
     send(syn);
     const auto out = sent();
@@ -60,7 +50,7 @@ TEST_F(tcpInputTest, MalformedSegmentsAreDroppedAndCounted)
         {"option past the header", [](std::vector<uint8_t> &b) { b[41] = 40; }},
     };
     for (const caseT &c : cases) {
-        tcpTestSegT seg = peer(1001, next, TCP_ACK | TCP_PSH, "abcd");
+        tcpTestSegT seg = tcpTestPeerSeg(1001, next, TCP_ACK | TCP_PSH, "abcd");
         seg.options = {8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};  // a timestamp option, two NOPs
         std::vector<uint8_t> bytes = tcpTestDatagram(seg);
         c.spoil(bytes);
@@ -79,7 +69,7 @@ TEST_F(tcpInputTest, MalformedSegmentsAreDroppedAndCounted)
     }
     EXPECT_TRUE(user_.received.empty());
     // The unknown options themselves are skipped: the same segment unspoilt is taken.
-    tcpTestSegT good = peer(1001, next, TCP_ACK | TCP_PSH, "abcd");
+    tcpTestSegT good = tcpTestPeerSeg(1001, next, TCP_ACK | TCP_PSH, "abcd");
     good.options = {8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
     send(good);
     EXPECT_EQ(user_.received, "abcd");
@@ -91,7 +81,7 @@ TEST_F(tcpInputTest, NonSynToAnAddressBoundListenerOnlyDrawsRst)
     uint32_t remote = 0;
     ASSERT_NE(TCP_Open(179, &local, 0, &remote, 1024, 103, nullptr, nullptr, nullptr, nullptr, TCP_FLAG_BOUND_LOCAL),
               nullptr);
-    tcpTestSegT ack = peer(77, 99, TCP_ACK);
+    tcpTestSegT ack = tcpTestPeerSeg(77, 99, TCP_ACK);
     ack.destinationPort = 179;
     send(ack);
     auto out = sent();
@@ -99,7 +89,7 @@ TEST_F(tcpInputTest, NonSynToAnAddressBoundListenerOnlyDrawsRst)
     EXPECT_EQ(out[0].flags, TCP_RST);
     EXPECT_EQ(out[0].seq, 99u);
     // A SYN to another address of the router finds no listener either.
-    tcpTestSegT syn = peer(77, 0, TCP_SYN);
+    tcpTestSegT syn = tcpTestPeerSeg(77, 0, TCP_SYN);
     syn.destinationPort = 179;
     syn.destination = 0xC6120102;
     send(syn);
@@ -112,7 +102,7 @@ TEST_F(tcpInputTest, NonSynToAnAddressBoundListenerOnlyDrawsRst)
 TEST_F(tcpInputTest, SmallMssOptionBecomes28)
 {
     listen(7);
-    tcpTestSegT syn = peer(1000, 0, TCP_SYN);
+    tcpTestSegT syn = tcpTestPeerSeg(1000, 0, TCP_SYN);
     syn.options = {2, 4, 0, 10};
     send(syn);
     ASSERT_EQ(sent().size(), 1u);
@@ -127,13 +117,13 @@ TEST_F(tcpInputTest, OutOfOrderDataIsDeliveredInOrderWithOneCallback)
     uint32_t next = 0;
     tcpTcbT *tcb = accepted(&next);
     ASSERT_NE(tcb, nullptr);
-    send(peer(1006, next, TCP_ACK | TCP_PSH, "world"));
+    send(tcpTestPeerSeg(1006, next, TCP_ACK | TCP_PSH, "world"));
     EXPECT_EQ(user_.dataCalls, 0u);
     EXPECT_EQ(tcb->rcvNxt, 1001u);
     auto out = sent();
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back().ack, 1001u);  // the gap is told at once
-    send(peer(1001, next, TCP_ACK, "hello"));
+    send(tcpTestPeerSeg(1001, next, TCP_ACK, "hello"));
     EXPECT_EQ(user_.dataCalls, 1u);
     EXPECT_EQ(user_.received, "helloworld");
     EXPECT_EQ(tcb->rcvNxt, 1011u);
@@ -145,9 +135,9 @@ TEST_F(tcpInputTest, FinAheadOfMissingDataWaitsForTheGap)
     uint32_t next = 0;
     tcpTcbT *tcb = accepted(&next);
     ASSERT_NE(tcb, nullptr);
-    send(peer(1004, next, TCP_ACK | TCP_FIN, "def"));
+    send(tcpTestPeerSeg(1004, next, TCP_ACK | TCP_FIN, "def"));
     EXPECT_EQ(tcb->tcpConnState, TCP_STATE_ESTABLISHED);
-    send(peer(1001, next, TCP_ACK, "abc"));
+    send(tcpTestPeerSeg(1001, next, TCP_ACK, "abc"));
     EXPECT_EQ(user_.received, "abcdef");
     EXPECT_EQ(tcb->tcpConnState, TCP_STATE_CLOSE_WAIT);
     EXPECT_EQ(tcb->rcvNxt, 1008u);
@@ -159,7 +149,7 @@ TEST_F(tcpInputTest, ZeroWindowTakesTheAckAndDropsTheData)
     tcpTcbT *tcb = accepted(&next);
     ASSERT_NE(tcb, nullptr);
     user_.read = false;
-    send(peer(1001, next, TCP_ACK | TCP_PSH, std::string(1024, 'x')));
+    send(tcpTestPeerSeg(1001, next, TCP_ACK | TCP_PSH, std::string(1024, 'x')));
     ASSERT_EQ(tcb->rcvCount, 1024u);
     ASSERT_EQ(TCP_SendData(tcb, reinterpret_cast<const uint8_t *>("hi"), 2, 0), 2);
     settle();
@@ -168,7 +158,7 @@ TEST_F(tcpInputTest, ZeroWindowTakesTheAckAndDropsTheData)
     EXPECT_EQ(out.back().data.size(), 2u);
     EXPECT_EQ(out.back().window, 0u);
     EXPECT_EQ(tcb->sndUna, next);
-    send(peer(2025, next + 2, TCP_ACK | TCP_PSH, "more"));
+    send(tcpTestPeerSeg(2025, next + 2, TCP_ACK | TCP_PSH, "more"));
     EXPECT_EQ(tcb->sndUna, next + 2);  // the acknowledgement counted
     EXPECT_EQ(tcb->rcvNxt, 2025u);     // the data did not
     EXPECT_EQ(tcb->rcvCount, 1024u);
@@ -186,11 +176,11 @@ TEST_F(tcpInputTest, FinWaitOneFinWithAckOfOurDataLeadsToClosingOneLower)
     ASSERT_EQ(fin[0].flags & TCP_FIN, TCP_FIN);
     ASSERT_EQ(tcb->sndNxt, next + 1);
     // The peer's FIN acknowledges up to our FIN but not the FIN itself.
-    send(peer(1001, next, TCP_ACK | TCP_FIN));
+    send(tcpTestPeerSeg(1001, next, TCP_ACK | TCP_FIN));
     EXPECT_EQ(tcb->tcpConnState, TCP_STATE_CLOSING);
     EXPECT_EQ(tcb->sndNxt, next);
     // Its ACK then ends CLOSING in TIME-WAIT.
-    send(peer(1002, next, TCP_ACK));
+    send(tcpTestPeerSeg(1002, next, TCP_ACK));
     EXPECT_EQ(tcb->tcpConnState, TCP_STATE_TIME_WAIT);
 }
 
@@ -199,7 +189,7 @@ TEST_F(tcpInputTest, PeerCloseRunsThroughCloseWaitAndLastAck)
     uint32_t next = 0;
     tcpTcbT *tcb = accepted(&next);
     ASSERT_NE(tcb, nullptr);
-    send(peer(1001, next, TCP_ACK | TCP_FIN));
+    send(tcpTestPeerSeg(1001, next, TCP_ACK | TCP_FIN));
     EXPECT_EQ(tcb->tcpConnState, TCP_STATE_CLOSE_WAIT);
     EXPECT_EQ(TCP_Close(tcb), 1);
     EXPECT_EQ(tcb->tcpConnState, TCP_STATE_LAST_ACK);
@@ -208,7 +198,7 @@ TEST_F(tcpInputTest, PeerCloseRunsThroughCloseWaitAndLastAck)
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back().flags & TCP_FIN, TCP_FIN);
     user_.states.clear();
-    send(peer(1002, next + 1, TCP_ACK));
+    send(tcpTestPeerSeg(1002, next + 1, TCP_ACK));
     EXPECT_EQ(used(), 1u);
     ASSERT_EQ(user_.states.size(), 2u);
     EXPECT_EQ(user_.states[0], std::make_pair(TCP_STATE_LAST_ACK, TCP_STATE_CLOSED));
@@ -224,13 +214,13 @@ TEST_F(tcpInputTest, UserThatCannotBeToldAnswersAFinWithItsOwn)
     uint32_t next = 0;
     tcpTcbT *tcb = accepted(&next);
     ASSERT_NE(tcb, nullptr);
-    send(peer(1001, next, TCP_ACK | TCP_FIN));
+    send(tcpTestPeerSeg(1001, next, TCP_ACK | TCP_FIN));
     EXPECT_EQ(tcb->tcpConnState, TCP_STATE_LAST_ACK);
     const auto out = sent();
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back().flags, TCP_FIN | TCP_ACK);
     EXPECT_EQ(out.back().ack, 1002u);
-    send(peer(1002, next + 1, TCP_ACK));
+    send(tcpTestPeerSeg(1002, next + 1, TCP_ACK));
     EXPECT_EQ(used(), 1u);
 }
 
@@ -240,14 +230,14 @@ TEST_F(tcpInputTest, SynSentTakesOnlyAnAcknowledgingRst)
     ASSERT_NE(tcb, nullptr);
     settle();
     sent();
-    tcpTestSegT blind = peer(9, 0, TCP_RST);
+    tcpTestSegT blind = tcpTestPeerSeg(9, 0, TCP_RST);
     blind.sourcePort = 80;
     blind.destinationPort = tcb->tcpConnLocalPort;
     send(blind);
     EXPECT_EQ(tcb->tcpConnState, TCP_STATE_SYN_SENT);
     EXPECT_TRUE(user_.reasons.empty());
 
-    tcpTestSegT refused = peer(0, tcb->iss + 1, TCP_RST | TCP_ACK);
+    tcpTestSegT refused = tcpTestPeerSeg(0, tcb->iss + 1, TCP_RST | TCP_ACK);
     refused.sourcePort = 80;
     refused.destinationPort = tcb->tcpConnLocalPort;
     send(refused);
@@ -264,7 +254,7 @@ TEST_F(tcpInputTest, ActiveOpenCompletesOnSynAck)
     settle();
     const auto syn = sent();
     ASSERT_EQ(syn.size(), 1u);
-    tcpTestSegT synAck = peer(7000, syn[0].seq + 1, TCP_SYN | TCP_ACK);
+    tcpTestSegT synAck = tcpTestPeerSeg(7000, syn[0].seq + 1, TCP_SYN | TCP_ACK);
     synAck.sourcePort = 80;
     synAck.destinationPort = syn[0].sourcePort;
     synAck.options = {2, 4, 0x02, 0x00};

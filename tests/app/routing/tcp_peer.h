@@ -37,6 +37,17 @@ struct tcpTestSegT {
     std::vector<uint8_t> raw;  // parsed: the whole datagram
 };
 
+// A segment from the peer with these numbers, flags and data.
+inline tcpTestSegT tcpTestPeerSeg(uint32_t seq, uint32_t ack, uint8_t flags, const std::string &data = "")
+{
+    tcpTestSegT seg;
+    seg.seq = seq;
+    seg.ack = ack;
+    seg.flags = flags;
+    seg.data.assign(data.begin(), data.end());
+    return seg;
+}
+
 // The output interface IP output last received a segment for.
 extern uint32_t tcpTestOutputIndex_g;
 

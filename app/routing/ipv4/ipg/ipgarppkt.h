@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ipgarpint.h"
+#include "ipgbytes.h"
 
 inline constexpr uint16_t IP_ARP_HTYPE_ETHERNET = 1;
 inline constexpr uint16_t IP_ARP_PTYPE_IPV4 = 0x0800;
@@ -27,55 +28,33 @@ struct arpPacketT {
     uint32_t tpa;
 };
 
-inline uint16_t arpGet16(const uint8_t *p)
-{
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-inline uint32_t arpGet32(const uint8_t *p)
-{
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-inline void arpPut16(uint8_t *p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
-inline void arpPut32(uint8_t *p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
 // Decodes the 28 bytes of an ARP packet.
 inline arpPacketT arpDecode(const uint8_t *bytes)
 {
     arpPacketT packet{};
-    packet.hardwareType = arpGet16(bytes);
-    packet.protocolType = arpGet16(bytes + 2);
+    packet.hardwareType = ipGet16(bytes);
+    packet.protocolType = ipGet16(bytes + 2);
     packet.hardwareLength = bytes[4];
     packet.protocolLength = bytes[5];
-    packet.operation = arpGet16(bytes + 6);
+    packet.operation = ipGet16(bytes + 6);
     std::memcpy(packet.sha, bytes + 8, 6);
-    packet.spa = arpGet32(bytes + 14);
+    packet.spa = ipGet32(bytes + 14);
     std::memcpy(packet.tha, bytes + 18, 6);
-    packet.tpa = arpGet32(bytes + 24);
+    packet.tpa = ipGet32(bytes + 24);
     return packet;
 }
 
 inline void arpEncode(const arpPacketT &packet, uint8_t *bytes)
 {
-    arpPut16(bytes, packet.hardwareType);
-    arpPut16(bytes + 2, packet.protocolType);
+    ipPut16(bytes, packet.hardwareType);
+    ipPut16(bytes + 2, packet.protocolType);
     bytes[4] = packet.hardwareLength;
     bytes[5] = packet.protocolLength;
-    arpPut16(bytes + 6, packet.operation);
+    ipPut16(bytes + 6, packet.operation);
     std::memcpy(bytes + 8, packet.sha, 6);
-    arpPut32(bytes + 14, packet.spa);
+    ipPut32(bytes + 14, packet.spa);
     std::memcpy(bytes + 18, packet.tha, 6);
-    arpPut32(bytes + 24, packet.tpa);
+    ipPut32(bytes + 24, packet.tpa);
 }
 
 inline constexpr uint32_t IP_ARP_LINK_HEADER = 14;  // destination, source, type

@@ -57,7 +57,7 @@ void EthTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const u
 void arpLinkHeaderStrip(switchPktT *packet)
 {
     uint32_t header = IP_ARP_LINK_HEADER;
-    if (packet->length >= IP_ARP_LINK_HEADER && arpGet16(packet->data + 12) == 0x8100)
+    if (packet->length >= IP_ARP_LINK_HEADER && ipGet16(packet->data + 12) == 0x8100)
         header += IP_ARP_TAG_SIZE;
     header = header < packet->length ? header : packet->length;
     packet->data += header;
@@ -74,11 +74,11 @@ void arpLinkHeaderBuild(switchPktT *packet, const uint8_t *dstMac, const uint8_t
     std::memcpy(packet->data + 6, srcMac, 6);
     uint8_t *at = packet->data + 12;
     if (vid != 0) {
-        arpPut16(at, 0x8100);
-        arpPut16(at + 2, static_cast<uint16_t>(vid));
+        ipPut16(at, 0x8100);
+        ipPut16(at + 2, static_cast<uint16_t>(vid));
         at += IP_ARP_TAG_SIZE;
     }
-    arpPut16(at, type);
+    ipPut16(at, type);
     packet->length = static_cast<uint16_t>(packet->length + header);
     packet->totalLength += header;
 }

@@ -12,6 +12,28 @@ namespace {
 
 bool indexValid_f(uint32_t index) { return index >= 1 && index <= IP_INT_INDEX_MAX; }
 
+// The IP interfaces and the logical interfaces are each a doubly linked list
+// in order of creation, with first and last held in ipgIp_g.
+template <typename T>
+void listAppend_f(T *item, T *&first, T *&last)
+{
+    item->next = nullptr;
+    item->prev = last;
+    if (last != nullptr)
+        last->next = item;
+    else
+        first = item;
+    last = item;
+}
+
+template <typename T>
+void listUnlink_f(T *item, T *&first, T *&last)
+{
+    (item->prev != nullptr ? item->prev->next : first) = item->next;
+    (item->next != nullptr ? item->next->prev : last) = item->prev;
+    item->next = item->prev = nullptr;
+}
+
 }  // namespace
 
 ipIntT *ipIntGet(uint32_t index)
@@ -269,38 +291,10 @@ void ipLogIntNameGet(const ipLogIntT *logInt, char *buffer, uint32_t size)
     buffer[size - 1] = '\0';
 }
 
-void ipgIntListAppend(ipIntT *ipInt)
-{
-    ipInt->next = nullptr;
-    ipInt->prev = ipgIp_g.intLast;
-    if (ipgIp_g.intLast != nullptr)
-        ipgIp_g.intLast->next = ipInt;
-    else
-        ipgIp_g.intFirst = ipInt;
-    ipgIp_g.intLast = ipInt;
-}
+void ipgIntListAppend(ipIntT *ipInt) { listAppend_f(ipInt, ipgIp_g.intFirst, ipgIp_g.intLast); }
 
-void ipgIntListUnlink(ipIntT *ipInt)
-{
-    (ipInt->prev != nullptr ? ipInt->prev->next : ipgIp_g.intFirst) = ipInt->next;
-    (ipInt->next != nullptr ? ipInt->next->prev : ipgIp_g.intLast) = ipInt->prev;
-    ipInt->next = ipInt->prev = nullptr;
-}
+void ipgIntListUnlink(ipIntT *ipInt) { listUnlink_f(ipInt, ipgIp_g.intFirst, ipgIp_g.intLast); }
 
-void ipgLogListAppend(ipLogIntT *logInt)
-{
-    logInt->next = nullptr;
-    logInt->prev = ipgIp_g.logLast;
-    if (ipgIp_g.logLast != nullptr)
-        ipgIp_g.logLast->next = logInt;
-    else
-        ipgIp_g.logFirst = logInt;
-    ipgIp_g.logLast = logInt;
-}
+void ipgLogListAppend(ipLogIntT *logInt) { listAppend_f(logInt, ipgIp_g.logFirst, ipgIp_g.logLast); }
 
-void ipgLogListUnlink(ipLogIntT *logInt)
-{
-    (logInt->prev != nullptr ? logInt->prev->next : ipgIp_g.logFirst) = logInt->next;
-    (logInt->next != nullptr ? logInt->next->prev : ipgIp_g.logLast) = logInt->prev;
-    logInt->next = logInt->prev = nullptr;
-}
+void ipgLogListUnlink(ipLogIntT *logInt) { listUnlink_f(logInt, ipgIp_g.logFirst, ipgIp_g.logLast); }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "eth_unit.h"
+#include "ipgarp_eth_attach.h"
 #include "ipgarp.h"
 #include "ipgarppkt.h"
 #include "ipgfwd.h"
@@ -20,28 +21,7 @@ protected:
         ethUnitTest::SetUp();
         Boot();
         LinkUp();
-        ipgipInit();
-        ipArpInit();
-        ipIntConfigT config = ipIntConfigDefault(ipIfIdEth(0), 0);
-        config.address = OWN;
-        config.mask = 0xFFFFFF00;
-        ipLogIntT *logInt = nullptr;
-        ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &logInt);
-        ASSERT_NE(logInt, nullptr);
-        ipInt_ = logInt->ipInt;
-        const uint16_t type = IP_ARP_ETHERTYPE;
-        ethProtocolAttachT request{};
-        request.instance = 0;
-        request.userData = ipInt_->index;
-        request.moduleId = 5;
-        request.typeValue = &type;
-        request.encapsulation = ETH_ENCAP_ETHII;
-        request.buildHeader = 1;
-        request.receive = ipArpEthReceive;
-        ethProtocolAttach(&request);
-        ASSERT_EQ(request.result, ETH_ATTACH_OK);
-        ipInt_->ethArpHandle = request.encapsulation;
-        ipInt_->attached = 1;
+        ASSERT_NO_FATAL_FAILURE(IpgArpEthInterfaceAdd(OWN, &ipInt_));
         Sent();
     }
     void TearDown() override

@@ -1,0 +1,113 @@
+// A booted unit of board 255 whose TSEC1 is attached to the veth end "t1"
+// in a namespace of its own, the other end "e0" (198.18.255.2/24) in a host
+// namespace: the unit's board directory, its start through the launcher
+// inside that namespace, console commands, and its end (also on failure).
+// As root; skipped otherwise.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "system_console.h"
+#include "system_unit.h"
+#include "test_netns.h"
+
+class EthUnitPeersFixture : public ::testing::Test {
+protected:
+    static constexpr std::chrono::seconds BOOT_LIMIT{30};
+    static constexpr std::chrono::seconds COMMAND_LIMIT{10};
+    // The host program that runs the unit inside its namespace.
+    static constexpr const char *IP_PATH = "/usr/sbin/ip";
+
+    // `tempTag` names the board directory made under the temporary directory.
+    explicit EthUnitPeersFixture(const char *tempTag) : tempTag_(tempTag) {}
+
+    static bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+    void SetUp() override
+    {
+        const std::string missing = TestNetnsMissing();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/" + tempTag_ + "-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        board_ = pattern;
+    }
+    void TearDown() override
+    {
+        SystemUnitKill(unitId_);
+        SystemProcessEnd(&launcher_);
+        veth_.reset();
+        hm_.reset();
+        unitNs_.reset();
+        if (!board_.empty())
+            std::filesystem::remove_all(board_);
+    }
+    // Makes the unit's namespace `unitTag`, the host's `hostTag` and the veth
+    // pair between them; gives the host's e0 its address (IPv6 off unless
+    // `hostIpv6`), then boots the unit with TSEC1 on "t1" and logs in on the
+    // console.
+    void Boot(const char *unitTag, const char *hostTag, bool hostIpv6 = true)
+    {
+        unitNs_ = std::make_unique<TestNetns>(unitTag);
+        hm_ = std::make_unique<TestNetns>(hostTag);
+        ASSERT_TRUE(unitNs_->Made());
+        ASSERT_TRUE(hm_->Made());
+        veth_ = std::make_unique<TestVeth>(*unitNs_, "t1", *hm_, "e0");
+        ASSERT_TRUE(veth_->Made());
+        if (!hostIpv6)
+            ASSERT_TRUE(hm_->Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
+        ASSERT_TRUE(hm_->AddressAdd("e0", "198.18.255.2/24"));
+        ASSERT_TRUE(hm_->Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
+        std::ofstream(board_ + "/board.json")
+            << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } } }\n";
+        ASSERT_TRUE(SystemProcessStart(&launcher_,
+                                       {IP_PATH, "netns", "exec", unitNs_->Name(), VORNAK_PATH, "--unit", unitId_,
+                                        "--app", QUILLON_PATH},
+                                       unitId_, {"QUILLON_BOARD_DIR=" + board_}));
+        ASSERT_TRUE(ConsoleLogin(&launcher_, BOOT_LIMIT)) << SystemOutputGet(&launcher_);
+    }
+    // The host's namespace (after Boot).
+    TestNetns &Host() { return *hm_; }
+    std::string Command(const std::string &line)
+    {
+        const size_t from = SystemOutputGet(&launcher_).size();
+        const size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
+        SystemInputWrite(&launcher_, line + "\r");
+        SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1);
+        return SystemOutputGet(&launcher_).substr(from);
+    }
+    // Repeats the command until `part` is in its output (or, with `present`
+    // false, until it is not), bounded; the last output goes to `last`.
+    bool CommandUntil(const std::string &line, const std::string &part, std::string *last = nullptr,
+                      bool present = true)
+    {
+        const auto limit = std::chrono::steady_clock::now() + COMMAND_LIMIT;
+        while (std::chrono::steady_clock::now() < limit) {
+            const std::string shown = Command(line);
+            if (last != nullptr)
+                *last = shown;
+            if (has(shown, part) == present)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+
+    std::string unitId_ = SystemUnitIdMake();
+    std::string board_;
+    systemProcessT launcher_;
+
+private:
+    std::string tempTag_;
+    std::unique_ptr<TestNetns> unitNs_;
+    std::unique_ptr<TestNetns> hm_;
+    std::unique_ptr<TestVeth> veth_;
+};
