@@ -18,7 +18,10 @@ inline std::array<swmxDynT, 2> &SwitchBenchDyn()
     return dyn;
 }
 
-inline bool SwitchBenchUnitStart()
+// The switch layer of the reference board configured as at start-up, its
+// timer queues and settings set, before any instance is made; the settings
+// files are not read (there is no file server in a benchmark).
+inline void SwitchBenchLayerPrepare()
 {
     boardRecordT board{};
     board.typeCode = BOARD_TYPE_BASE_24;
@@ -33,6 +36,11 @@ inline bool SwitchBenchUnitStart()
     switchUnit_g = switchUnitT{1, 0x0FFFFFFF, 0, 0, 5, 0};
     for (absPortNumT &slot : switchCreatedPorts_g)
         slot = SWITCH_PORT_NONE;
+}
+
+inline bool SwitchBenchUnitStart()
+{
+    SwitchBenchLayerPrepare();
     if (SwitchKitBoardCreate(255) != GT_OK)
         return false;
     for (uint8_t device = 0; device < 2; ++device) {

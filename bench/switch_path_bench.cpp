@@ -21,6 +21,7 @@
 #include "mono.h"
 #include "shim_board_info.h"
 #include "swiidle.h"
+#include "switch_bench_unit.h"
 #include "swiint.h"
 #include "switch.h"
 #include "sys.h"
@@ -152,23 +153,10 @@ void BM_MapIsMember(benchmark::State &state)
     }
 }
 
-// The reference board's two instances, every port up and active; the
-// settings files are not read (there is no file server here).
+// The reference board's two instances, every port up and active.
 bool unitStart_f()
 {
-    boardRecordT board{};
-    board.typeCode = BOARD_TYPE_BASE_24;
-    swiIdentityT identity{};
-    swiConfig(&board, &identity, 0);
-    utlTimerQueueInit(&switchLostTxQueue_g, UTL_TIMER_TICK_100MS, nullptr, 125);
-    utlTimerQueueInit(&switchLinkUpdateQueue_g, UTL_TIMER_TICK_100MS, nullptr, 0);
-    utlTimerQueueInit(&switchCountersQueue_g, UTL_TIMER_TICK_100MS, nullptr, 0);
-    utlTimerQueueInit(&switchDebugQueue_g, UTL_TIMER_TICK_1S, nullptr, 0);
-    switchSettingsDefaultsSet();
-    switchPortTableInitialise();
-    switchUnit_g = switchUnitT{1, 0x0FFFFFFF, 0, 0, 5, 0};
-    for (absPortNumT &slot : switchCreatedPorts_g)
-        slot = SWITCH_PORT_NONE;
+    SwitchBenchLayerPrepare();
     for (uint32_t index = 0; index < 2; ++index) {
         switchCreateInstance(index);
         switchStartInstance(index, 0);

@@ -291,8 +291,9 @@ struct ipArpCoreOpsT {
     void (*routeDelete)(ipRouteT *route);
 };
 void ipArpCoreOpsSet(const ipArpCoreOpsT *ops);
-// Installs ARP's operations and its receive entry of ETH units in the IP
-// core, and the IP core's operations in ARP.
+// Installs ARP's operations in the IP
+// core, and the IP core's operations in ARP (the IP receive start installs
+// ARP's receive entries).
 void ipArpIpgInstall();
 // ARP's share of the IP service's 20 ms tick: the resolution service every
 // 5th tick, the pending timer every 50th, one ageing step every ARP timeout

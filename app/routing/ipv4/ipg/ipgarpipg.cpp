@@ -151,25 +151,6 @@ constexpr ipArpCoreOpsT CORE_OPS_f{forwarding_f,  waitTimeout_f,      refreshOn_
                                    routeUpdateDefer_f, routeLookup_f, routeView_f, routeInstalledClear_f,
                                    routeBestToSwitch_f, ipRouteDelete};
 
-// The receive entries of IP's attachments to ETH units and VLANs: ARP's
-// for type 0x0806; IPv4 frames are freed until the IP receive path takes them.
-void ipFrameFree_f(switchPktT *packet)
-{
-    monoAppBufferChainFree(packet);
-}
-
-void ipVlanFramesFree_f(switchPktT *chain, uint32_t)
-{
-    while (chain != nullptr) {
-        switchPktT *next = chain->next;
-        chain->next = nullptr;
-        monoAppBufferChainFree(chain);
-        chain = next;
-    }
-}
-
-constexpr ipgRxEntriesT RX_ENTRIES_f{ipFrameFree_f, ipArpEthReceive, ipVlanFramesFree_f, ipArpVlanReceive};
-
 uint32_t ticks_f = 0;
 uint32_t ageTicks_f = 0;
 
@@ -179,7 +160,6 @@ void ipArpIpgInstall()
 {
     ipgArpOpsSet(&ARP_OPS_f);
     ipArpCoreOpsSet(&CORE_OPS_f);
-    ipgRxEntriesSet(&RX_ENTRIES_f);
 }
 
 void ipArpTick()

@@ -2,6 +2,7 @@
 #include "ipgarp_fixture.h"
 
 #include "ipgarppkt.h"
+#include "ipgrx.h"
 
 namespace {
 
@@ -100,6 +101,8 @@ void arpFixture::SetUp()
 
     ipgipInit();
     ipArpInit();
+    // IP's receive entries, ARP's among them, as the module start installs them.
+    ipgRxInit();
     ipIntConfigT config = ipIntConfigDefault(ipIfIdVlan(1), 0);
     config.address = OWN;
     config.mask = MASK24;
