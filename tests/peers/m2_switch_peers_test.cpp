@@ -187,6 +187,27 @@ protected:
 
     static const TestNetns &Host(uint32_t h) { return *unit_f->hosts[h]; }
 
+    // h1 and h2 ping each other, knowing nothing of each other before: the
+    // pings cross, both stations are learnt on their ports in VLAN 1 and h3
+    // hears the broadcast ARP and none of the pings. What h3 heard.
+    static std::string SwitchingHolds()
+    {
+        for (uint32_t h = 0; h < HOSTS; ++h)
+            EXPECT_TRUE(Host(h).Run({"ip", "neigh", "flush", "dev", "eth0"}));
+        const std::string heard = HeardWhile({2}, {}, [] {
+            std::string out;
+            EXPECT_TRUE(Host(0).Run({"ping", "-c", "5", "-i", "0.2", "-W", "2", hostAddress(1)}, &out, 15s)) << out;
+            EXPECT_TRUE(Host(1).Run({"ping", "-c", "5", "-i", "0.2", "-W", "2", hostAddress(0)}, &out, 15s)) << out;
+        })[0];
+        EXPECT_TRUE(has(heard, unit_f->macs[0] + " > ff:ff:ff:ff:ff:ff")) << heard;
+        EXPECT_TRUE(has(heard, "Request who-has " + hostAddress(1))) << heard;
+        EXPECT_FALSE(has(heard, "ICMP")) << heard;
+        const std::string fdb = WaitFor("show switch fdb", FdbMac(1), true, 5s);
+        for (uint32_t h = 0; h < 2; ++h)
+            EXPECT_TRUE(FdbRow(fdb, h, h + 1)) << fdb;
+        return heard;
+    }
+
     // What tcpdump (with the filter words) heard on each of the hosts while
     // the traffic ran.
     static std::vector<std::string> HeardWhile(const std::vector<uint32_t> &hosts,
@@ -243,6 +264,31 @@ protected:
         const std::string text = Show("show switch counter");
         return NumberAfter(text, "  Packets", text.find("Switch instance:        0"));
     }
+    // The lines of a file on flash as SHOW FILE numbers them, without their numbers.
+    static std::vector<std::string> FileLines(const std::string &name)
+    {
+        const std::string shown = Show("show file=flash:" + name);
+        std::vector<std::string> lines;
+        for (size_t at = shown.find("\r\n1:"); at != std::string::npos;) {
+            const size_t colon = shown.find(':', at);
+            const size_t end = shown.find("\r\n", colon);
+            if (end == std::string::npos)
+                break;
+            lines.push_back(shown.substr(colon + 1, end - colon - 1));
+            at = shown.compare(end + 2, std::to_string(lines.size() + 1).size() + 1,
+                               std::to_string(lines.size() + 1) + ":") == 0
+                     ? end
+                     : std::string::npos;
+        }
+        return lines;
+    }
+    // Instance 0's receive interrupts (SHOW SWITCH COUNTER=INTR).
+    static int64_t RxInterrupts()
+    {
+        const std::string text = Show("show switch counter=intr");
+        const size_t at = text.find("      Rx packet ", text.find("Switch instance:        0"));
+        return at == std::string::npos ? -1 : NumberAfter(text, ".", text.find_last_of('.', text.find('\r', at)));
+    }
     // The packets a front port received (SHOW SWITCH PORT COUNTER).
     static int64_t PortReceived(uint32_t front)
     {
@@ -291,19 +337,10 @@ TEST_F(M2SwitchPeersTest, ThePortsShowTheirLinksFromStartUp)
 TEST_F(M2SwitchPeersTest, HostsPingEachOtherAndTheChipsLearnThemWithoutFlooding)
 {
     const int64_t cpuBefore = CpuReceived();
-    const std::string heard = HeardWhile({2}, {}, [] {
-        std::string out;
-        EXPECT_TRUE(Host(0).Run({"ping", "-c", "5", "-i", "0.2", "-W", "2", hostAddress(1)}, &out, 15s)) << out;
-        EXPECT_TRUE(Host(1).Run({"ping", "-c", "5", "-i", "0.2", "-W", "2", hostAddress(0)}, &out, 15s)) << out;
-    })[0];
-    EXPECT_TRUE(has(heard, unit_f->macs[0] + " > ff:ff:ff:ff:ff:ff")) << heard;
-    EXPECT_TRUE(has(heard, "Request who-has " + hostAddress(1))) << heard;
-    EXPECT_FALSE(has(heard, "ICMP")) << heard;
-
-    const std::string fdb = WaitFor("show switch fdb", FdbMac(1), true, 5s);
-    for (uint32_t h = 0; h < 2; ++h)
-        EXPECT_TRUE(FdbRow(fdb, h, h + 1)) << fdb;
-
+    const int64_t interruptsBefore = RxInterrupts();
+    const std::string heard = SwitchingHolds();
+    // Broadcasts reach the CPU through its receive interrupt.
+    EXPECT_GT(RxInterrupts(), interruptsBefore);
     // The CPU's receive count grew by the broadcasts h3 heard, not by the pings.
     const int64_t cpuAfter = CpuReceived();
     if (cpuBefore < 0 || cpuAfter < 0)
@@ -340,6 +377,8 @@ TEST_F(M2SwitchPeersTest, SilentStationsAgeOutAndTheNextPingFloodsAndRelearns)
         EXPECT_TRUE(FdbRow(text, h, h + 1)) << text;
     text = Show("set switch ageingtimer=300");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
+    for (uint32_t h = 0; h < 2; ++h)
+        EXPECT_TRUE(Host(h).Run({"ip", "neigh", "del", hostAddress(1 - h), "dev", "eth0"}));
 }
 
 // h2's link goes: port 2 shows it, h2's station is flushed at once, h1's stays.
@@ -418,6 +457,44 @@ TEST_F(M2SwitchPeersTest, ADisabledPortDropsItsLinkAndComesBackWhenEnabled)
     text = WaitFor("show switch port=3", LINK_UP, true, 5s);
     EXPECT_TRUE(has(text, LINK_UP)) << text;
     EXPECT_TRUE(Host(0).Run({"ping", "-c", "2", "-i", "0.2", "-W", "2", hostAddress(2)}, &out, 15s)) << out;
+}
+
+// The switch settings go into a configuration that the unit boots with:
+// after `boardctl reset` they are back, switching holds as before, and a
+// second CREATE CONFIG writes the same file.
+TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
+{
+    systemProcessT *launcher = &unit_f->launcher;
+    EXPECT_TRUE(has(Show("set switch ageingtimer=200"), "Operation successful"));
+    EXPECT_TRUE(has(Show("disable switch port=5 link=disable"), "Operation successful"));
+    std::string text = Show("create config=m2sw.cfg");
+    EXPECT_TRUE(has(text, "Operation successful")) << text;
+    text = Show("set config=m2sw.cfg");
+    EXPECT_TRUE(has(text, "Operation successful")) << text;
+    const std::vector<std::string> written = FileLines("m2sw.cfg");
+    EXPECT_NE(std::find(written.begin(), written.end(), "set switch ageingtimer=200"), written.end());
+
+    const size_t logins = SystemOutputCount(launcher, "login: ");
+    const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
+    ASSERT_EQ(Boardctl({"--board", unit_f->board, "reset"}).reply, "{\"ok\":\"reset\"}\n");
+    ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemOutputWait(launcher, "login: ", BOOT_LIMIT, logins + 1)) << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemInputWrite(launcher, "manager\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, "Password: ", BOOT_LIMIT, 2));
+    ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, BOOT_LIMIT, prompts + 1))
+        << SystemOutputGet(launcher);
+    Show("set asyn page=off");
+    EXPECT_EQ(SystemOutputCount(launcher, " Executing configuration script <m2sw.cfg>"), 1u);
+
+    text = Show("show config dynamic=switch");
+    EXPECT_TRUE(has(text, "\r\nset switch ageingtimer=200\r\n")) << text;
+    EXPECT_TRUE(has(text, "\r\ndisable switch port=5 link=disable \r\n")) << text;
+    SwitchingHolds();
+    text = Show("create config=m2sw2.cfg");
+    EXPECT_TRUE(has(text, "Operation successful")) << text;
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(FileLines("m2sw2.cfg"), written);
 }
 
 }  // namespace
