@@ -282,6 +282,13 @@ protected:
         }
         return lines;
     }
+    // The free buffers of the pool (SHOW BUFFER).
+    static int64_t FreeBuffers()
+    {
+        const std::string text = Show("show buffer");
+        const size_t at = text.find("  Free buffers ");
+        return at == std::string::npos ? -1 : NumberAfter(text, ".", text.find_last_of('.', text.find(" (", at)));
+    }
     // Instance 0's receive interrupts (SHOW SWITCH COUNTER=INTR).
     static int64_t RxInterrupts()
     {
@@ -459,14 +466,42 @@ TEST_F(M2SwitchPeersTest, ADisabledPortDropsItsLinkAndComesBackWhenEnabled)
     EXPECT_TRUE(Host(0).Run({"ping", "-c", "2", "-i", "0.2", "-W", "2", hostAddress(2)}, &out, 15s)) << out;
 }
 
+// A burst of broadcasts from h1 reaches h2 and h3 whole and the CPU's
+// share of it leaves no buffer behind.
+TEST_F(M2SwitchPeersTest, ABurstOfBroadcastsReachesEveryHostAndLeavesNoBufferTaken)
+{
+    if (!Host(0).Run({PYTHON, "-c", "import scapy.all"}))
+        GTEST_SKIP() << "needs scapy (python3-scapy)";
+    constexpr uint32_t FRAMES = 300;
+    const int64_t freeBefore = FreeBuffers();
+    const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
+                               "sendp(Ether(src='" + unit_f->macs[0] + "', dst='ff:ff:ff:ff:ff:ff')/IP(src='" +
+                               hostAddress(0) + "', dst='198.18.1.255')/UDP(sport=9, dport=9)/b'burst', "
+                               "iface='eth0', count=" + std::to_string(FRAMES) + ", verbose=False)\n";
+    const std::vector<std::string> heard = HeardWhile({1, 2}, {"udp", "port", "9"}, [&] {
+        std::string out;
+        EXPECT_TRUE(Host(0).Run({PYTHON, "-c", script}, &out, 30s)) << out;
+    });
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(countOf(heard[i], "> ff:ff:ff:ff:ff:ff"), FRAMES) << "h" << i + 2;
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    int64_t freeAfter = FreeBuffers();
+    while (freeAfter < freeBefore && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(200ms);
+        freeAfter = FreeBuffers();
+    }
+    EXPECT_GE(freeAfter, freeBefore) << Show("show buffer");
+}
+
 // The switch settings go into a configuration that the unit boots with:
-// after `boardctl reset` they are back, switching holds as before, and a
-// second CREATE CONFIG writes the same file.
+// after `boardctl reset` they are back (port 3 still down, h3 without
+// carrier), switching holds as before, and a second CREATE CONFIG writes
+// the same file.
 TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
 {
     systemProcessT *launcher = &unit_f->launcher;
     EXPECT_TRUE(has(Show("set switch ageingtimer=200"), "Operation successful"));
-    EXPECT_TRUE(has(Show("disable switch port=5 link=disable"), "Operation successful"));
+    EXPECT_TRUE(has(Show("disable switch port=3 link=disable"), "Operation successful"));
     std::string text = Show("create config=m2sw.cfg");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     text = Show("set config=m2sw.cfg");
@@ -489,8 +524,14 @@ TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
 
     text = Show("show config dynamic=switch");
     EXPECT_TRUE(has(text, "\r\nset switch ageingtimer=200\r\n")) << text;
-    EXPECT_TRUE(has(text, "\r\ndisable switch port=5 link=disable \r\n")) << text;
+    EXPECT_TRUE(has(text, "\r\ndisable switch port=3 link=disable \r\n")) << text;
+    EXPECT_TRUE(Carrier(2, false)) << "port 3 came back up";
+    std::string out;
+    EXPECT_FALSE(Host(0).Run({"ping", "-c", "2", "-i", "0.2", "-W", "1", hostAddress(2)}, &out, 10s)) << out;
+    EXPECT_TRUE(has(Show("enable switch port=3"), "Operation successful"));
+    EXPECT_TRUE(Carrier(2, true));
     SwitchingHolds();
+    EXPECT_TRUE(has(Show("disable switch port=3 link=disable"), "Operation successful"));
     text = Show("create config=m2sw2.cfg");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     EXPECT_FALSE(written.empty());

@@ -74,8 +74,9 @@ void linkDown_f(switchInstanceT *instance, switchPortT *port)
 void linkUp_f(switchInstanceT *instance, switchPortT *port, uint32_t speed)
 {
     activeMaskSet_f(instance, port->portOnDevice, true);
-    // Nothing holds a port whose link came up.
-    port->resetHold = 0;
+    // Nothing holds a port whose link came up, unless the port was taken down.
+    if (port->enabled != 0)
+        port->resetHold = 0;
     // The interface comes up once the link has stayed up for the timer.
     utlTimerStart(&port->linkUpTimer);
     switchPortBandwidthLimitCheck(port, speedClass_f(speed), BANDWIDTH_CHECK);

@@ -66,6 +66,10 @@ int32_t swmxPortSetOperation(switchInstanceT *instance, switchPortT *port, uint3
     if (status != GT_OK)
         return SWITCH_ERR_GENERAL;
     port->enabled = static_cast<uint8_t>(on);
+    // A port held down stays out of the port reset pass, whose mode reset
+    // would enable it again (a boot script's DISABLE comes before it).
+    if (on == 0)
+        port->resetHold = 1;
     return SWITCH_OK;
 }
 

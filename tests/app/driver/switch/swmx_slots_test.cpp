@@ -1,6 +1,7 @@
 // The driver slots and contract operations of the chip layer over the kit
 // model in step mode: what each answers for its edge arguments and what it
 // leaves in the kit and the port records.
+#include <algorithm>
 #include <cstring>
 
 #include "if_table.h"
@@ -283,6 +284,33 @@ TEST_F(SwmxSlots, ALinkGoingDownFlushesThePortsLearntStationsOnly)
     EXPECT_EQ(gfdbMacDbLookup(1, learnt, &record), GT_NO_MORE);
     EXPECT_EQ(gfdbMacDbLookup(1, fixed, &record), GT_OK) << "a static entry stays";
     EXPECT_EQ(gfdbMacDbLookup(1, elsewhere, &record), GT_OK) << "another port's station stays";
+}
+
+TEST_F(SwmxSlots, APortTakenDownIsLeftOutOfThePortResetPass)
+{
+    switchPortT *port = Port(0, 5);
+    ASSERT_EQ(swmxPortSetOperation(Instance(0), port, 0), 0);
+    EXPECT_EQ(port->resetHold, 1u);
+    // Its link coming up does not let the pass at it.
+    port->siModeAct &= ~LINK_UP;
+    ASSERT_EQ(SwitchKitPortLinkSet(0, 5, true), GT_OK);
+    swmxPortUpdate(Instance(0), &Dyn(0), port, 0);
+    EXPECT_EQ(port->resetHold, 1u);
+    fake_g.calls.clear();
+    switchWorkSet(SWITCH_WORK_PORT_RESET);
+    switchIdleEntry();
+    const auto reset = [](uint32_t k) {
+        return std::count(fake_g.calls.begin(), fake_g.calls.end(), "slot27 0 " + std::to_string(k));
+    };
+    EXPECT_EQ(reset(5), 0);
+    EXPECT_EQ(reset(4), 1) << "the other ports are reset";
+    // Enabled again, its next link-up frees it.
+    ASSERT_EQ(swmxPortSetOperation(Instance(0), port, 1), 0);
+    ASSERT_EQ(SwitchKitPortLinkSet(0, 5, false), GT_OK);
+    swmxPortUpdate(Instance(0), &Dyn(0), port, 0);
+    ASSERT_EQ(SwitchKitPortLinkSet(0, 5, true), GT_OK);
+    swmxPortUpdate(Instance(0), &Dyn(0), port, 0);
+    EXPECT_EQ(port->resetHold, 0u);
 }
 
 TEST_F(SwmxSlots, LinkPollUpdatesChangedPortsAndRestartsItsTimer)
