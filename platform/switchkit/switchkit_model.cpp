@@ -36,7 +36,7 @@ GT_STATUS controlCarrier(void *, uint8_t device, uint8_t port, bool up, std::str
 {
     const GT_STATUS status = SwitchKitModelPortCarrierSet(device, port, up);
     if (status != GT_OK)
-        *reason = "the port's wire has no carrier to set (attach an in-process link or a TAP)";
+        *reason = "the port's wire has no carrier to set (attach an interface, an in-process link or a TAP)";
     return status;
 }
 
