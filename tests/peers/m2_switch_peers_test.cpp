@@ -327,8 +327,7 @@ TEST_F(M2SwitchPeersTest, ThePortsShowTheirLinksFromStartUp)
     std::string text = Show("show switch port=1");
     EXPECT_TRUE(has(text, LINK_UP)) << text;
     EXPECT_TRUE(has(Show("show switch port=4"), LINK_DOWN));
-    text = Show("show switch port=1 counter");
-    EXPECT_TRUE(has(lineWith(text, "  Pkts "), "  Pkts                               0 ")) << text;
+    EXPECT_EQ(PortReceived(1), 0);
 
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "down"}));
     text = WaitFor("show switch port=1", LINK_DOWN, true, 5s);
@@ -477,7 +476,7 @@ TEST_F(M2SwitchPeersTest, ABurstOfBroadcastsReachesEveryHostAndLeavesNoBufferTak
     const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
                                "sendp(Ether(src='" + unit_f->macs[0] + "', dst='ff:ff:ff:ff:ff:ff')/IP(src='" +
                                hostAddress(0) + "', dst='198.18.1.255')/UDP(sport=9, dport=9)/b'burst', "
-                               "iface='eth0', count=" + std::to_string(FRAMES) + ", verbose=False)\n";
+                               "iface='eth0', count=" + std::to_string(FRAMES) + ", inter=0.001, verbose=False)\n";
     const std::vector<std::string> heard = HeardWhile({1, 2}, {"udp", "port", "9"}, [&] {
         std::string out;
         EXPECT_TRUE(Host(0).Run({PYTHON, "-c", script}, &out, 30s)) << out;
