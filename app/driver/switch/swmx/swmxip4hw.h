@@ -75,6 +75,33 @@ struct swmxIp4IntfEntryT {
     uint32_t netMask;
     uint32_t vid;
 };
+// The new settings of a logical IP interface that a change of its address
+// passes: address, mask and the IP interface's index.
+struct swmxIp4IntfConfigT {
+    uint32_t ipAddr;
+    uint32_t netMask;
+    uint32_t ipIntIndex;
+};
+// Slot 103: the interface's record, routing for its VLAN's router MAC entry
+// (VID 1-4094; 0 leaves the MAC entries alone) and the kit's interface. 0;
+// 0 without address or mask; 2 before device initialisation; -195, -198 (no
+// chip data, VID 4095); -200 present already or a step failed, nothing left.
+int32_t swmxIp4IntfAdd(switchInstanceT *instance, uint32_t *hwInterface, const uint8_t *mac, uint32_t vlanTag,
+                       uint32_t ipAddr, uint32_t netMask);
+// Slot 104: the interface by address, its subnet route and, with the
+// VLAN's last interface, the MAC entry's routing. -200 unknown or a step
+// failed (the record is kept).
+int32_t swmxIp4IntfDelete(switchInstanceT *instance, uint32_t ifL3Intf);
+// Slot 106: the old interface deleted (none when its address or mask is
+// 0), the new one added (none when its address or mask is 0).
+int32_t swmxIp4IntfSetL3Properties(switchInstanceT *instance, uint32_t oldIpAddr, uint32_t oldIpNetMask,
+                                   const swmxIp4IntfConfigT *configPt);
+// Slots 105, 107 and 108 have no effect in hardware: 0, -195 without an
+// instance. Slot 102 (a VLAN's all-routers group timed out): 0.
+int32_t swmxIp4IntfSetL2Properties(switchInstanceT *instance, uint32_t, uint32_t, uint32_t);
+int32_t swmxIp4IntfVrrpAdd(switchInstanceT *instance, uint32_t, uint32_t);
+int32_t swmxIp4IntfVrrpDelete(switchInstanceT *instance, uint32_t, uint32_t);
+int32_t swmxIp4AllRoutersTimedOut(switchInstanceT *instance, uint32_t vid);
 // The instance's IPv4 objects: the interface list, the multicast group list
 // and the multicast identifier generator. 0, or -200 when one could not be
 // made (nothing is left behind).

@@ -1,4 +1,5 @@
-// The driver-table slots of IPv4 unicast routes, by their slot numbers.
+// The driver-table slots of IPv4 interfaces and unicast routes, by their
+// slot numbers.
 #include <cstring>
 
 #include "swmxip4hw.h"
@@ -19,6 +20,13 @@ void slot_f(switchDriverFuncsT *funcs, uint32_t n, FnT function)
 
 void swmxIp4SlotsFill(switchDriverFuncsT *funcs)
 {
+    slot_f(funcs, 102, swmxIp4AllRoutersTimedOut);
+    slot_f(funcs, 103, swmxIp4IntfAdd);
+    slot_f(funcs, 104, swmxIp4IntfDelete);
+    slot_f(funcs, 105, swmxIp4IntfSetL2Properties);
+    slot_f(funcs, 106, swmxIp4IntfSetL3Properties);
+    slot_f(funcs, 107, swmxIp4IntfVrrpAdd);
+    slot_f(funcs, 108, swmxIp4IntfVrrpDelete);
     slot_f(funcs, 109, swmxIp4RouteAdd);
     slot_f(funcs, 110, swmxIp4RouteDelete);
     slot_f(funcs, 111, swmxIp4RouteDeleteAllByArpPt);
