@@ -92,8 +92,10 @@ int32_t swmxIp4IntfAdd(switchInstanceT *instance, uint32_t *, const uint8_t *, u
         }
         switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4IntfAdd():\r\n    L3 MAC entry set for IPv4 routing OK.\r\n");
     }
+    // The kit's interfaces are the unit's, not a device's: the first
+    // instance makes it, the others find it there.
     const GT_STATUS created = ipv4IfCreate(0, &ipAddr, ipMaskToPrefixLen(netMask));
-    if (created != GT_OK) {
+    if (created != GT_OK && created != GT_ALREADY_EXIST) {
         switchTraceError("swmxIp4IntfAdd():\r\n    Failed to create IP interface. retVal = %x\r\n", created, 2);
         // Nothing of the failed add stays behind: the VLAN stops routing
         // unless another interface of it remains.
@@ -145,7 +147,8 @@ int32_t swmxIp4IntfDelete(switchInstanceT *instance, uint32_t ifL3Intf)
         switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4IntfDelete():\r\n    L3 MAC entry set for no IPv4 routing OK.\r\n");
     }
     // The kit's interface goes with the record, so the address can be
-    // added again; one already gone is not a failure.
+    // added again; one already gone (another instance's delete took the
+    // unit's) is not a failure.
     ipv4IfDelete(0, &kept.ipAddr);
     // The subnet route goes through the route queue, behind any change of
     // it still queued.

@@ -2,7 +2,7 @@
 // record, the router MAC entry's routing and the kit's interface; the
 // refusals; a failed step that leaves nothing behind so a retry works; a
 // failed delete that keeps the record; two interfaces sharing a VLAN; the
-// address change; and the slots without hardware effect.
+// kit's interface shared by the instances; the address change; and the slots without hardware effect.
 #include <cstring>
 
 #include "switchkit_fdb.h"
@@ -24,8 +24,10 @@ protected:
     }
     void TearDown() override
     {
-        while (void *record = slGetFirst(Dyn(0).ip4IntfList))
-            ASSERT_EQ(swmxIp4IntfDelete(Instance(0), static_cast<swmxIp4IntfEntryT *>(record)->ipAddr), 0);
+        for (uint32_t i = 0; i < 2; ++i) {
+            while (void *record = slGetFirst(Dyn(i).ip4IntfList))
+                ASSERT_EQ(swmxIp4IntfDelete(Instance(i), static_cast<swmxIp4IntfEntryT *>(record)->ipAddr), 0);
+        }
         swmxIp4Test::TearDown();
     }
     // The switch's own MAC entry on a VLAN, as the VLAN create makes it.
@@ -83,17 +85,14 @@ TEST_F(SwmxIp4Intf, AnInterfaceRoutesItsVlanAndTheKitTrapsItsAddress)
     EXPECT_EQ(Find(ADDR_10)->netMask, MASK_24);
     EXPECT_EQ(DaRoute(20), 0);
 
-    // The subnet route of the interface goes with it; the MAC entry stays.
-    ASSERT_EQ(swmxIp4DefRouteAdd(Instance(0), Ip4(198, 18, 10, 0), MASK_24, 0, MAC_R1, 24, 10, P(1), 0, 1, 0,
-                                 nullptr),
-              7);
-    Advance(5000);
-    Drain();
-    ASSERT_NE(Bound(Ip4(198, 18, 10, 0), 24), 0U);
+    // The interface's subnet traps in the kit until the interface goes;
+    // the MAC entry stays.
+    uint32_t id = 0;
+    EXPECT_EQ(coreIpv4SearchIpUcEntry(0, Ip4(198, 18, 10, 0), 24, &id), GT_OK);
     ASSERT_EQ(swmxIp4IntfDelete(Instance(0), ADDR_10), 0);
     Advance(5000);
     Drain();
-    EXPECT_EQ(Bound(Ip4(198, 18, 10, 0), 24), 0U);
+    EXPECT_EQ(coreIpv4SearchIpUcEntry(0, Ip4(198, 18, 10, 0), 24, &id), GT_NOT_FOUND);
     EXPECT_EQ(Find(ADDR_10), nullptr);
     EXPECT_EQ(DaRoute(10), 0);
     EXPECT_FALSE(KitIf(ADDR_10));
@@ -186,6 +185,18 @@ TEST_F(SwmxIp4Intf, AVlanRoutesWhileOneOfItsInterfacesRemains)
     EXPECT_EQ(DaRoute(10), 1);
     ASSERT_EQ(swmxIp4IntfDelete(Instance(0), Ip4(198, 18, 11, 254)), 0);
     EXPECT_EQ(DaRoute(10), 0);
+}
+
+TEST_F(SwmxIp4Intf, TheInstancesShareTheUnitsKitInterface)
+{
+    ASSERT_EQ(Add(10, ADDR_10), 0);
+    ASSERT_EQ(swmxIp4IntfAdd(Instance(1), nullptr, nullptr, 10, ADDR_10, MASK_24), 0) << "found in the kit";
+    EXPECT_NE(slFind(Dyn(1).ip4IntfList, Find(ADDR_10)), nullptr);
+    EXPECT_EQ(DaRoute(10), 1);
+    ASSERT_EQ(swmxIp4IntfDelete(Instance(0), ADDR_10), 0);
+    EXPECT_FALSE(KitIf(ADDR_10));
+    EXPECT_EQ(swmxIp4IntfDelete(Instance(1), ADDR_10), 0) << "the unit's interface is gone already";
+    EXPECT_EQ(slCount(Dyn(1).ip4IntfList), 0U);
 }
 
 TEST_F(SwmxIp4Intf, AnAddressChangeIsADeleteAndAnAdd)

@@ -1,0 +1,264 @@
+// A booted board-255 unit routing IPv4 in its switch chips: VLAN 10 on
+// front port 1 and VLAN 20 on front port 3, made at the console, with IP
+// interfaces 198.18.10.1/24 and 198.18.20.1/24; host h1 (198.18.10.10) and
+// host h3 (198.18.20.10) use the unit as their gateway. The hosts reach
+// each other with TTL 63 and the router's MAC as source, the chips hold the
+// interface prefixes and the hosts' routes from ARP, and a hundred pings
+// cross while vlan10's interface receives almost nothing of them. One unit for the
+// whole file, as root; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "swi.h"
+#include "system_boardctl.h"
+#include "system_console.h"
+#include "system_session.h"
+#include "system_unit.h"
+#include "test_netns.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto BOOT_LIMIT = 30s;
+constexpr uint32_t BOARD = 255;
+constexpr uint32_t PORTS_PER_DEVICE = 12;
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// The board description's "D.P" of a front port of device 0, from the
+// switch layer's own board table.
+std::string devicePort(uint32_t front)
+{
+    for (uint32_t p = 0; p < PORTS_PER_DEVICE; ++p) {
+        if (switchBayPortPosition(BOARD, p) == static_cast<int32_t>(front - 1))
+            return "0." + std::to_string(p);
+    }
+    return "";
+}
+
+struct hostT {
+    const char *name;
+    uint32_t front;
+    uint32_t vid;
+    std::string address;
+    std::string gateway;
+};
+const hostT HOSTS[] = {{"h1", 1, 10, "198.18.10.10", "198.18.10.1"}, {"h3", 3, 20, "198.18.20.10", "198.18.20.1"}};
+
+// Everything the file's one unit needs, made once and removed at the end.
+struct unitT {
+    std::string missing;  // why the tests cannot run here
+    std::unique_ptr<TestNetns> unitNs;
+    std::vector<std::unique_ptr<TestNetns>> hosts;
+    std::vector<std::unique_ptr<TestVeth>> wires;
+    std::string unitId = SystemUnitIdMake();
+    std::string board;
+    systemProcessT launcher;
+    bool booted = false;
+    std::string console;  // what the set-up commands answered
+};
+
+unitT *unit_f = nullptr;
+
+class M2RoutePeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_f = new unitT;
+        unitT &u = *unit_f;
+        u.missing = TestNetnsMissing();
+        if (!u.missing.empty())
+            return;
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/route-peers-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            u.missing = "no board directory";
+            return;
+        }
+        u.board = pattern;
+        u.unitNs = std::make_unique<TestNetns>("ru");
+        if (!u.unitNs->Made())
+            return;
+        std::string ports;
+        for (const hostT &h : HOSTS) {
+            u.hosts.push_back(std::make_unique<TestNetns>("r" + std::string(h.name)));
+            const TestNetns &host = *u.hosts.back();
+            const std::string veth = "rp" + std::to_string(h.front);
+            if (!host.Made())
+                return;
+            u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, veth, host, "eth0"));
+            if (!u.wires.back()->Made() || !host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
+                !host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) ||
+                !host.AddressAdd("eth0", h.address + "/24") ||
+                !host.Run({"ip", "route", "add", "default", "via", h.gateway}))
+                return;
+            ports += std::string(ports.empty() ? "" : ", ") + "\"" + devicePort(h.front) + "\": \"if:" + veth + "\"";
+        }
+        std::ofstream(u.board + "/board.json")
+            << "{\"main_board_type\": 255, \"switch\": {\"ports\": {" << ports << "}}}\n";
+        u.booted = SystemProcessStart(&u.launcher,
+                                      {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit",
+                                       u.unitId, "--app", QUILLON_PATH},
+                                      u.unitId, {"QUILLON_BOARD_DIR=" + u.board}) &&
+                   ConsoleLogin(&u.launcher, BOOT_LIMIT);
+        if (!u.booted)
+            return;
+        for (const char *line :
+             {"create vlan=v10 vid=10", "add vlan=10 port=1", "create vlan=v20 vid=20", "add vlan=20 port=3",
+              "enable ip", "add ip interface=vlan10 ipaddress=198.18.10.1 mask=255.255.255.0",
+              "add ip interface=vlan20 ipaddress=198.18.20.1 mask=255.255.255.0"})
+            u.console += SystemPagedCommand(&u.launcher, line);
+    }
+
+    static void TearDownTestSuite()
+    {
+        unitT &u = *unit_f;
+        if (u.booted)
+            Boardctl({"--board", u.board, "power-off"});
+        SystemUnitKill(u.unitId);
+        SystemProcessEnd(&u.launcher);
+        u.wires.clear();
+        u.hosts.clear();
+        u.unitNs.reset();
+        if (!u.board.empty())
+            std::filesystem::remove_all(u.board);
+        delete unit_f;
+        unit_f = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!unit_f->missing.empty())
+            GTEST_SKIP() << unit_f->missing;
+        ASSERT_TRUE(unit_f->booted) << SystemOutputGet(&unit_f->launcher);
+    }
+
+    static const TestNetns &Host(uint32_t i) { return *unit_f->hosts[i]; }
+    static boardctlRunT Switch(const std::vector<std::string> &words)
+    {
+        std::vector<std::string> all = {"--board", unit_f->board, "switch"};
+        all.insert(all.end(), words.begin(), words.end());
+        return Boardctl(all);
+    }
+    // A dotted address as the kit's call log prints it.
+    static std::string Number(const std::string &dotted)
+    {
+        uint32_t value = 0;
+        size_t at = 0;
+        for (int i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<uint32_t>(std::stoul(dotted.substr(at)));
+            at = dotted.find('.', at) + 1;
+        }
+        return std::to_string(value);
+    }
+    static std::string Command(const std::string &line) { return SystemPagedCommand(&unit_f->launcher, line); }
+
+    // The unicast packets the CPU received on a VLAN's interface.
+    static uint64_t CpuReceived(const std::string &vlan)
+    {
+        const std::string text = Command("show interface=" + vlan + " counters");
+        const size_t at = text.find("ifInUcastPkts");
+        if (at == std::string::npos)
+            return 0;
+        const size_t digits = text.find_first_of("0123456789", at + 13);
+        return digits == std::string::npos ? 0 : std::strtoull(text.c_str() + digits, nullptr, 10);
+    }
+};
+
+TEST_F(M2RoutePeersTest, HostsReachEachOtherRoutedWithTtl63AndTheRouterMac)
+{
+    EXPECT_FALSE(has(unit_f->console, "Error")) << unit_f->console;
+    std::string out;
+    // The first exchange resolves both hosts (and may cross the CPU).
+    Host(0).Run({"ping", "-c", "2", "-i", "0.3", "-W", "2", HOSTS[1].address}, &out, 10s);
+    TestProcess listen({"tcpdump", "-e", "-n", "-t", "-v", "-l", "-i", "eth0", "icmp"}, &Host(1));
+    ASSERT_TRUE(listen.WaitForOutput("listening on eth0", 5s));
+    out.clear();
+    EXPECT_TRUE(Host(0).Run({"ping", "-c", "3", "-i", "0.3", "-W", "2", HOSTS[1].address}, &out, 10s)) << out;
+    EXPECT_TRUE(has(out, "ttl=63")) << out;
+    out.clear();
+    EXPECT_TRUE(Host(1).Run({"ping", "-c", "3", "-i", "0.3", "-W", "2", HOSTS[0].address}, &out, 10s)) << out;
+    EXPECT_TRUE(has(out, "ttl=63")) << out;
+    std::this_thread::sleep_for(300ms);
+    int status = 0;
+    std::string heard;
+    listen.Wait(0ms, &status, &heard);
+
+    // h3 sees h1's echo requests from the router's MAC (its gateway's
+    // address in h3's neighbour table), one hop down.
+    std::string neighbour;
+    ASSERT_TRUE(Host(1).Run({"ip", "neigh", "show", HOSTS[1].gateway}, &neighbour));
+    const size_t at = neighbour.find("lladdr ");
+    ASSERT_NE(at, std::string::npos) << neighbour;
+    const std::string routerMac = neighbour.substr(at + 7, 17);
+    bool seen = false;
+    for (size_t line = 0; line < heard.size();) {
+        const size_t end = heard.find('\n', line);
+        const std::string row = heard.substr(line, end == std::string::npos ? std::string::npos : end - line);
+        line = end == std::string::npos ? heard.size() : end + 1;
+        if (row.rfind(routerMac + " > ", 0) == 0 && has(row, "ttl 63"))
+            seen = true;
+    }
+    EXPECT_TRUE(seen) << routerMac << "\n" << heard;
+    EXPECT_TRUE(has(heard, HOSTS[0].address + " > " + HOSTS[1].address + ": ICMP echo request")) << heard;
+    EXPECT_FALSE(has(heard, "bad cksum")) << heard;
+}
+
+TEST_F(M2RoutePeersTest, TheChipsHoldTheInterfacePrefixesAndTheHostRoutes)
+{
+    std::string out;
+    Host(0).Run({"ping", "-c", "2", "-i", "0.3", "-W", "2", HOSTS[1].address}, &out, 10s);
+    // The route queue hands its changes to the chips 4 ms after the last.
+    std::this_thread::sleep_for(100ms);
+    const std::string interfaces = Switch({"calls", "ipv4IfCreate"}).reply;
+    const std::string binds = Switch({"calls", "ipv4PrefixBind"}).reply;
+    const std::string deletes = Switch({"calls", "ipv4DelUcPrefix"}).reply;
+    // The interfaces with their /24 (whose subnet traps to the CPU), and
+    // each host's /32 bound to a next hop and not deleted since.
+    for (const hostT &h : HOSTS) {
+        EXPECT_TRUE(has(interfaces, "[0," + Number(h.gateway) + ",24]")) << h.gateway << " " << interfaces;
+        const std::string host = "[0," + Number(h.address) + ",32";
+        EXPECT_TRUE(has(binds, host + ",")) << h.address << " " << binds;
+        EXPECT_FALSE(has(deletes, host + "]")) << deletes;
+    }
+}
+
+TEST_F(M2RoutePeersTest, TheSwitchTableDisplaysListThem)
+{
+    std::string out;
+    Host(0).Run({"ping", "-c", "1", "-W", "2", HOSTS[1].address}, &out, 5s);
+    const std::string ip = Command("show switch table=ip instance=0");
+    if (has(ip, "\"table\" was not recognised"))
+        GTEST_SKIP() << "SHOW SWITCH TABLE is not in this build";
+    for (const char *prefix : {"198.18.10.0", "198.18.20.0", "198.18.10.10", "198.18.20.10"})
+        EXPECT_TRUE(has(ip, prefix)) << prefix << "\n" << ip;
+    const std::string nh = Command("show switch table=nh instance=0");
+    EXPECT_TRUE(has(nh, "IPv4 Next Hop Table")) << nh;
+}
+
+TEST_F(M2RoutePeersTest, AHundredPingsCrossWithoutTheCpu)
+{
+    std::string out;
+    // Both hosts resolved first.
+    Host(0).Run({"ping", "-c", "2", "-i", "0.3", "-W", "2", HOSTS[1].address}, &out, 10s);
+    // What the CPU receives is counted: pings of the unit's own address.
+    uint64_t before = CpuReceived("vlan10");
+    EXPECT_TRUE(Host(0).Run({"ping", "-c", "5", "-i", "0.05", "-W", "2", HOSTS[0].gateway}, &out, 10s)) << out;
+    EXPECT_GE(CpuReceived("vlan10") - before, 5U) << Command("show interface=vlan10 counters");
+    before = CpuReceived("vlan10");
+    out.clear();
+    EXPECT_TRUE(Host(0).Run({"ping", "-c", "100", "-i", "0.01", "-W", "2", HOSTS[1].address}, &out, 20s)) << out;
+    EXPECT_TRUE(has(out, "100 received")) << out;
+    const uint64_t received = CpuReceived("vlan10") - before;
+    EXPECT_LT(received, 10U) << "vlan10 received " << received << " packets";
+}
+
+}  // namespace
