@@ -102,6 +102,35 @@ int32_t swmxIp4IntfSetL2Properties(switchInstanceT *instance, uint32_t, uint32_t
 int32_t swmxIp4IntfVrrpAdd(switchInstanceT *instance, uint32_t, uint32_t);
 int32_t swmxIp4IntfVrrpDelete(switchInstanceT *instance, uint32_t, uint32_t);
 int32_t swmxIp4AllRoutersTimedOut(switchInstanceT *instance, uint32_t vid);
+// ---------------------------------------------------------------- multicast routes
+
+// A downstream interface of a hardware multicast route, in the instance's
+// downstream list (ip4McGroupList) by source, group, VID and instance.
+struct swmxIp4McDsEntryT {
+    uint32_t srcAddr;
+    uint32_t grpAddr;
+    uint32_t vid;
+    uint32_t instNum;
+    uint32_t outLifIndex;  // SWMX_MC_NO_OUTLIF: a CPU membership kept without one
+};
+inline constexpr uint32_t SWMX_MC_NO_OUTLIF = 0xFFFFFFFF;
+// The out-lif index of an id of the instance's out-lif generator.
+uint32_t swmxIp4McOutLifIndex(uint32_t instance, uint32_t id);
+// Takes a record out of the list and frees it with its out-lif, id and
+// VIDX; a record the list does not give up is kept, not freed. 0 or -200.
+int32_t swmxIp4McDsRelease(swmxDynT *dyn, swmxIp4McDsEntryT *record);
+// Slot 126: the route with RPF by its VLAN, without downstream interfaces;
+// the VLAN must exist and the incoming port be one of instance 0's. Slot
+// 127: the route and every downstream record of it (-200 when one could not
+// be released). Slot 128: the downstream VLAN's interface made, its VIDX
+// rewritten or, for an empty map, taken away. 0, 2 before device
+// initialisation, -195 without an instance, -200 otherwise.
+int32_t swmxIp4MulticastAdd(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid,
+                            absPortNumT port, uint32_t config);
+int32_t swmxIp4MulticastDelete(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid);
+int32_t swmxIp4MulticastUpdatePortMap(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid,
+                                      uint32_t word, const switchPortMapT *map, uint32_t dsVid, uint32_t spare);
+
 // The instance's IPv4 objects: the interface list, the multicast group list
 // and the multicast identifier generator. 0, or -200 when one could not be
 // made (nothing is left behind).

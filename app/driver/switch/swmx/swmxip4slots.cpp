@@ -1,5 +1,5 @@
-// The driver-table slots of IPv4 interfaces and unicast routes, by their
-// slot numbers.
+// The driver-table slots of IPv4 interfaces, unicast routes and multicast
+// routes, by their slot numbers.
 #include <cstring>
 
 #include "swmxip4hw.h"
@@ -38,4 +38,7 @@ void swmxIp4SlotsFill(switchDriverFuncsT *funcs)
     slot_f(funcs, 119, swmxIp4DefRouteAdd);
     slot_f(funcs, 120, swmxIp4DefRouteDelete);
     slot_f(funcs, 123, swmxIp4DefDeleteAllByIntf);
+    slot_f(funcs, 126, swmxIp4MulticastAdd);
+    slot_f(funcs, 127, swmxIp4MulticastDelete);
+    slot_f(funcs, 128, swmxIp4MulticastUpdatePortMap);
 }
