@@ -119,6 +119,15 @@ uint32_t swmxIp4McOutLifIndex(uint32_t instance, uint32_t id);
 // Takes a record out of the list and frees it with its out-lif, id and
 // VIDX; a record the list does not give up is kept, not freed. 0 or -200.
 int32_t swmxIp4McDsRelease(swmxDynT *dyn, swmxIp4McDsEntryT *record);
+// Whether virtual router 0 has the (source, group) route.
+bool swmxIp4McRouteExists(uint32_t source, uint32_t group);
+swmxIp4McDsEntryT *swmxIp4McDsFind(swmxDynT *dyn, uint32_t source, uint32_t group, uint32_t vid, uint32_t instance);
+// Attaches (add 1) or detaches (0) a downstream out-lif of a route.
+GT_STATUS swmxIp4McDsAttach(uint32_t source, uint32_t group, uint32_t outLif, uint32_t add);
+// A new record in the list with its VIDX (the ports; the CPU with
+// cpuMember 1), id and out-lif of the VID: 0, or -200 with nothing left.
+int32_t swmxIp4McDsCreate(swmxDynT *dyn, uint32_t instance, uint32_t source, uint32_t group, uint32_t vid,
+                          const uint32_t *ports, uint32_t count, uint32_t cpuMember, swmxIp4McDsEntryT **created);
 // Slot 126: the route with RPF by its VLAN, without downstream interfaces;
 // the VLAN must exist and the incoming port be one of instance 0's. Slot
 // 127: the route and every downstream record of it (-200 when one could not
@@ -130,6 +139,23 @@ int32_t swmxIp4MulticastAdd(switchInstanceT *instance, uint32_t source, uint32_t
 int32_t swmxIp4MulticastDelete(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid);
 int32_t swmxIp4MulticastUpdatePortMap(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid,
                                       uint32_t word, const switchPortMapT *map, uint32_t dsVid, uint32_t spare);
+
+// Whether IGMP snooping is on in the chips: the CPU's memberships of the
+// multicast routes are then attached in hardware, else only remembered.
+extern uint32_t swmxIgmpSnoopStatus_g;
+// Slot 129: the CPU joins (flag 1) or leaves (0) a route: with snooping on
+// through a CPU-only VIDX attached to the route, with it off as a record
+// without out-lif. -200 for a group of the 224.0.0.0/24 MAC range or a
+// route not in the kit; 2 before device initialisation.
+int32_t swmxIp4MulticastSetCPU(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid,
+                               uint32_t word, uint32_t cpuFlag);
+// Slot 130: IPv4 multicast routing of every port of the device on or off,
+// in port order; -200 at the first port refused (later ones unchanged).
+int32_t swmxIp4MulticastStatusSet(switchInstanceT *instance, uint32_t enable);
+int32_t swmxIp4MulticastAddDefaultRoute(switchInstanceT *instance);
+int32_t swmxIp4MulticastDeleteDefaultRoute(switchInstanceT *instance);
+// Slot 131: the chips take none of the configuration; 0, -195.
+int32_t swmxIp4MulticastConfigSet(switchInstanceT *instance, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 
 // The instance's IPv4 objects: the interface list, the multicast group list
 // and the multicast identifier generator. 0, or -200 when one could not be

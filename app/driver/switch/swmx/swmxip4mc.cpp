@@ -30,13 +30,6 @@ bool vlanExists_f(uint32_t vid)
     return gvlnVlanExists(static_cast<uint16_t>(vid & VID_BITS), &exists) == GT_OK && exists != 0;
 }
 
-bool routeExists_f(uint32_t source, uint32_t group)
-{
-    kitMcRouteEntryT entry{};
-    return ipv4GetMcRoute(0, group, HOST_LENGTH, source, HOST_LENGTH, &entry) == GT_OK;
-}
-
-kitMcDownstreamIfT downstream_f(uint32_t outLif) { return kitMcDownstreamIfT{outLif, 1, 0, DOWNSTREAM_MTU, 0}; }
 
 // Whether the route has the out-lif as a downstream interface already.
 bool attached_f(uint32_t source, uint32_t group, uint32_t outLif)
@@ -47,12 +40,6 @@ bool attached_f(uint32_t source, uint32_t group, uint32_t outLif)
             return true;
     }
     return false;
-}
-
-swmxIp4McDsEntryT *recordFind_f(swmxDynT *dyn, uint32_t source, uint32_t group, uint32_t vid, uint32_t instance)
-{
-    const swmxIp4McDsEntryT key{source, group, vid, instance, SWMX_MC_NO_OUTLIF};
-    return static_cast<swmxIp4McDsEntryT *>(slFind(dyn->ip4McGroupList, &key));
 }
 
 // The kit port words of a member map, each trunk that has a member in it
@@ -111,6 +98,57 @@ bool resourcesRelease_f(swmxDynT *dyn, uint32_t outLif, uint16_t vidx)
 uint32_t swmxIp4McOutLifIndex(uint32_t instance, uint32_t id)
 {
     return OUTLIF_BASE | (instance & 0xFF) << 16 | (id & OUTLIF_ID_BITS);
+}
+
+bool swmxIp4McRouteExists(uint32_t source, uint32_t group)
+{
+    kitMcRouteEntryT entry{};
+    return ipv4GetMcRoute(0, group, HOST_LENGTH, source, HOST_LENGTH, &entry) == GT_OK;
+}
+
+swmxIp4McDsEntryT *swmxIp4McDsFind(swmxDynT *dyn, uint32_t source, uint32_t group, uint32_t vid, uint32_t instance)
+{
+    const swmxIp4McDsEntryT key{source, group, vid, instance, SWMX_MC_NO_OUTLIF};
+    return static_cast<swmxIp4McDsEntryT *>(slFind(dyn->ip4McGroupList, &key));
+}
+
+GT_STATUS swmxIp4McDsAttach(uint32_t source, uint32_t group, uint32_t outLif, uint32_t add)
+{
+    const kitMcDownstreamIfT downstream{outLif, 1, 0, DOWNSTREAM_MTU, 0};
+    return ipv4AddDelMcDownStreamIf(0, group, HOST_LENGTH, source, HOST_LENGTH, downstream, add);
+}
+
+int32_t swmxIp4McDsCreate(swmxDynT *dyn, uint32_t instance, uint32_t source, uint32_t group, uint32_t vid,
+                          const uint32_t *ports, uint32_t count, uint32_t cpuMember, swmxIp4McDsEntryT **created)
+{
+    uint16_t vidx = 0;
+    if (gmcSetVidxEgress(ports, count, cpuMember, &vidx) != GT_OK)
+        return SWMX_ERR_NO_MEMORY;
+    uint32_t id = 0;
+    if (idGenAlloc(dyn->ip4McIdGen, &id) != GT_OK) {
+        gmcDelVidx(vidx);
+        return SWMX_ERR_NO_MEMORY;
+    }
+    const uint32_t outLif = swmxIp4McOutLifIndex(instance, id);
+    kitOutLifDescT description{};
+    description.vid = static_cast<uint16_t>(vid & VID_BITS);
+    description.type = OUTLIF_TYPE_VIDX;
+    description.vidx = vidx;
+    if (linkLayerLifCreate(outLif, description) != GT_OK) {
+        idGenFree(dyn->ip4McIdGen, id);
+        gmcDelVidx(vidx);
+        return SWMX_ERR_NO_MEMORY;
+    }
+    auto *record = static_cast<swmxIp4McDsEntryT *>(std::malloc(sizeof(swmxIp4McDsEntryT)));
+    if (record != nullptr)
+        *record = swmxIp4McDsEntryT{source, group, vid, instance, outLif};
+    if (record == nullptr || slAdd(dyn->ip4McGroupList, record, nullptr) != GT_OK) {
+        std::free(record);
+        resourcesRelease_f(dyn, outLif, vidx);
+        return SWMX_ERR_NO_MEMORY;
+    }
+    *created = record;
+    return SWITCH_OK;
 }
 
 int32_t swmxIp4McDsRelease(swmxDynT *dyn, swmxIp4McDsEntryT *record)
@@ -176,7 +214,7 @@ int32_t swmxIp4MulticastDelete(switchInstanceT *instance, uint32_t source, uint3
     for (uint32_t v = 1; v <= dyn->maxVid; ++v) {
         if (!vlanExists_f(v))
             continue;
-        swmxIp4McDsEntryT *record = recordFind_f(dyn, source, group, v, instance->index);
+        swmxIp4McDsEntryT *record = swmxIp4McDsFind(dyn, source, group, v, instance->index);
         if (record != nullptr && swmxIp4McDsRelease(dyn, record) != SWITCH_OK)
             result = SWMX_ERR_NO_MEMORY;
     }
@@ -201,9 +239,9 @@ int32_t swmxIp4MulticastUpdatePortMap(switchInstanceT *instance, uint32_t source
         return SWMX_ERR_NO_MEMORY;
     if (dyn->devInitialised == 0)
         return SWMX_NOT_INITIALISED;
-    if (!routeExists_f(source, group) || map == nullptr)
+    if (!swmxIp4McRouteExists(source, group) || map == nullptr)
         return SWMX_ERR_NO_MEMORY;
-    swmxIp4McDsEntryT *record = recordFind_f(dyn, source, group, ds, instance->index);
+    swmxIp4McDsEntryT *record = swmxIp4McDsFind(dyn, source, group, ds, instance->index);
 
     if (switchPortMapIsEmpty(map) != 0) {
         // No members: the downstream interface goes; none to take away is
@@ -212,8 +250,7 @@ int32_t swmxIp4MulticastUpdatePortMap(switchInstanceT *instance, uint32_t source
             return SWITCH_OK;
         bool ok = true;
         if (record->outLifIndex != SWMX_MC_NO_OUTLIF)
-            ok = ipv4AddDelMcDownStreamIf(0, group, HOST_LENGTH, source, HOST_LENGTH,
-                                          downstream_f(record->outLifIndex), 0) == GT_OK;
+            ok = swmxIp4McDsAttach(source, group, record->outLifIndex, 0) == GT_OK;
         return swmxIp4McDsRelease(dyn, record) == SWITCH_OK && ok ? SWITCH_OK : SWMX_ERR_NO_MEMORY;
     }
 
@@ -242,38 +279,14 @@ int32_t swmxIp4MulticastUpdatePortMap(switchInstanceT *instance, uint32_t source
                 return SWMX_ERR_NO_MEMORY;
             record = nullptr;
         }
-        uint16_t vidx = 0;
-        if (gmcSetVidxEgress(ports.data(), count, 0, &vidx) != GT_OK)
+        if (swmxIp4McDsCreate(dyn, instance->index, source, group, ds, ports.data(), count, 0, &record) !=
+            SWITCH_OK)
             return SWMX_ERR_NO_MEMORY;
-        uint32_t id = 0;
-        if (idGenAlloc(dyn->ip4McIdGen, &id) != GT_OK) {
-            gmcDelVidx(vidx);
-            return SWMX_ERR_NO_MEMORY;
-        }
-        const uint32_t outLif = swmxIp4McOutLifIndex(instance->index, id);
-        kitOutLifDescT description{};
-        description.vid = static_cast<uint16_t>(ds);
-        description.type = OUTLIF_TYPE_VIDX;
-        description.vidx = vidx;
-        if (linkLayerLifCreate(outLif, description) != GT_OK) {
-            idGenFree(dyn->ip4McIdGen, id);
-            gmcDelVidx(vidx);
-            return SWMX_ERR_NO_MEMORY;
-        }
-        record = static_cast<swmxIp4McDsEntryT *>(std::malloc(sizeof(swmxIp4McDsEntryT)));
-        if (record != nullptr)
-            *record = swmxIp4McDsEntryT{source, group, ds, instance->index, outLif};
-        if (record == nullptr || slAdd(dyn->ip4McGroupList, record, nullptr) != GT_OK) {
-            std::free(record);
-            resourcesRelease_f(dyn, outLif, vidx);
-            return SWMX_ERR_NO_MEMORY;
-        }
     }
     // An interface attached already stays so: only a new one is attached.
     if (attached_f(source, group, record->outLifIndex))
         return SWITCH_OK;
-    if (ipv4AddDelMcDownStreamIf(0, group, HOST_LENGTH, source, HOST_LENGTH, downstream_f(record->outLifIndex), 1) !=
-        GT_OK) {
+    if (swmxIp4McDsAttach(source, group, record->outLifIndex, 1) != GT_OK) {
         swmxIp4McDsRelease(dyn, record);
         return SWMX_ERR_NO_MEMORY;
     }

@@ -41,4 +41,7 @@ void swmxIp4SlotsFill(switchDriverFuncsT *funcs)
     slot_f(funcs, 126, swmxIp4MulticastAdd);
     slot_f(funcs, 127, swmxIp4MulticastDelete);
     slot_f(funcs, 128, swmxIp4MulticastUpdatePortMap);
+    slot_f(funcs, 129, swmxIp4MulticastSetCPU);
+    slot_f(funcs, 130, swmxIp4MulticastStatusSet);
+    slot_f(funcs, 131, swmxIp4MulticastConfigSet);
 }

@@ -1,7 +1,9 @@
 // IPv4 multicast routes in the kit model: the route with RPF by its VLAN,
 // a downstream VLAN's out-lif with the VIDX of its members, the same map
 // again, an emptied map, the refusals, and a route's delete that releases
-// every downstream record even when one release fails.
+// every downstream record even when one release fails; the CPU's
+// membership remembered or attached by the snooping status; the per-port
+// routing switch.
 #include <vector>
 
 #include "switchkit_ipmc.h"
@@ -28,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        swmxIgmpSnoopStatus_g = 0;
         swmxIp4MulticastDelete(Instance(0), SRC, GRP, 10);
         swmxIp4Test::TearDown();
     }
@@ -147,6 +150,83 @@ TEST_F(SwmxIp4Mc, ADeleteReleasesEveryDownstreamRecord)
     kitMcRouteEntryT entry{};
     EXPECT_EQ(ipv4GetMcRoute(0, GRP, 32, SRC, 32, &entry), GT_NOT_FOUND);
     linkLayerOutLifDelete(first);
+}
+
+TEST_F(SwmxIp4Mc, GroupsOfTheReservedMacRangeNeverReachTheCpuByRoute)
+{
+    for (uint32_t group : {Ip4(224, 0, 0, 5), Ip4(225, 0, 0, 9), Ip4(239, 128, 0, 1)}) {
+        SwitchKitCallLogClear();
+        EXPECT_EQ(swmxIp4MulticastSetCPU(Instance(0), SRC, group, 10, 61, 1), -200);
+        EXPECT_TRUE(SwitchKitCallLogGet().empty());
+    }
+    const uint32_t allowed = Ip4(224, 0, 1, 5);
+    ASSERT_EQ(swmxIp4MulticastAdd(Instance(0), SRC, allowed, 10, P(1), 0), 0);
+    EXPECT_EQ(swmxIp4MulticastSetCPU(Instance(0), SRC, allowed, 10, 61, 1), 0);
+    EXPECT_EQ(swmxIp4MulticastDelete(Instance(0), SRC, allowed, 10), 0);
+    EXPECT_EQ(swmxIp4MulticastSetCPU(nullptr, SRC, GRP, 10, 61, 1), -195);
+    EXPECT_EQ(swmxIp4MulticastSetCPU(Instance(0), SRC, Ip4(239, 1, 1, 9), 10, 61, 1), -200) << "no route";
+}
+
+TEST_F(SwmxIp4Mc, TheCpuIsRememberedWithSnoopingOffAndAttachedWithItOn)
+{
+    // Off: a record without out-lif and nothing in the kit.
+    SwitchKitCallLogClear();
+    ASSERT_EQ(swmxIp4MulticastSetCPU(Instance(0), SRC, GRP, 10, 61, 1), 0);
+    ASSERT_NE(Record(10), nullptr);
+    EXPECT_EQ(Record(10)->outLifIndex, SWMX_MC_NO_OUTLIF);
+    EXPECT_TRUE(Calls("gmcSetVidxEgress").empty());
+    EXPECT_TRUE(Calls("linkLayerLifCreate").empty());
+    ASSERT_EQ(swmxIp4MulticastSetCPU(Instance(0), SRC, GRP, 10, 61, 1), 0);
+    EXPECT_EQ(slCount(Dyn(0).ip4McGroupList), 1U);
+    EXPECT_EQ(Downstreams(), 0U);
+
+    // On: the remembered membership becomes a CPU-only VIDX on the route.
+    swmxIgmpSnoopStatus_g = 1;
+    ASSERT_EQ(swmxIp4MulticastSetCPU(Instance(0), SRC, GRP, 10, 61, 1), 0);
+    ASSERT_NE(Record(10)->outLifIndex, SWMX_MC_NO_OUTLIF);
+    const uint32_t outLif = Record(10)->outLifIndex;
+    kitOutLifDescT info{};
+    ASSERT_EQ(linkLayerOutLifInfoGet(outLif, &info), GT_OK);
+    std::vector<uint32_t> ports;
+    bool cpu = false;
+    ASSERT_TRUE(SwitchKitVidxGet(info.vidx, &ports, &cpu));
+    EXPECT_TRUE(cpu);
+    EXPECT_TRUE(ports.empty());
+    EXPECT_EQ(Downstreams(), 1U);
+    ASSERT_EQ(swmxIp4MulticastSetCPU(Instance(0), SRC, GRP, 10, 61, 1), 0);
+    EXPECT_EQ(Downstreams(), 1U) << "attached once";
+
+    // Off again: detached and released, the membership remembered.
+    swmxIgmpSnoopStatus_g = 0;
+    ASSERT_EQ(swmxIp4MulticastSetCPU(Instance(0), SRC, GRP, 10, 61, 1), 0);
+    EXPECT_EQ(Record(10)->outLifIndex, SWMX_MC_NO_OUTLIF);
+    EXPECT_EQ(Downstreams(), 0U);
+    EXPECT_EQ(linkLayerOutLifSearch(outLif), GT_NO_MORE);
+
+    // The CPU leaves.
+    ASSERT_EQ(swmxIp4MulticastSetCPU(Instance(0), SRC, GRP, 10, 61, 0), 0);
+    EXPECT_EQ(Record(10), nullptr);
+    EXPECT_EQ(swmxIp4MulticastSetCPU(Instance(0), SRC, GRP, 10, 61, 0), 0) << "no membership to take away";
+}
+
+TEST_F(SwmxIp4Mc, RoutingIsSwitchedPortByPort)
+{
+    ASSERT_EQ(swmxIp4MulticastStatusSet(Instance(0), 1), 0);
+    const auto calls = Calls("inlifIpv4McEnable");
+    ASSERT_EQ(calls.size(), 12U);
+    for (uint32_t port = 0; port < calls.size(); ++port) {
+        EXPECT_EQ(calls[port].args[0] & 0xFF, port);
+        EXPECT_EQ(calls[port].args[1], 1U);
+    }
+    SwitchKitCallLogClear();
+    SwitchKitCallFaultOnce("inlifIpv4McEnable", GT_FAIL, 4);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(swmxIp4MulticastStatusSet(Instance(0), 0), -200);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("lifSetInlifParam - failed 1"), std::string::npos);
+    EXPECT_EQ(Calls("inlifIpv4McEnable").size(), 5U) << "ports after the failure are left alone";
+    EXPECT_EQ(swmxIp4MulticastStatusSet(nullptr, 1), -195);
+    EXPECT_EQ(swmxIp4MulticastConfigSet(Instance(0), 1, 2, 3, 4, 5), 0);
+    EXPECT_EQ(swmxIp4MulticastConfigSet(nullptr, 1, 2, 3, 4, 5), -195);
 }
 
 }  // namespace
