@@ -157,6 +157,17 @@ int32_t swmxIp4MulticastDeleteDefaultRoute(switchInstanceT *instance);
 // Slot 131: the chips take none of the configuration; 0, -195.
 int32_t swmxIp4MulticastConfigSet(switchInstanceT *instance, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 
+// ---------------------------------------------------------------- snooping
+
+// IGMP snooping on or off in every port of the instance's device (in port
+// order; -200 at the first refused, the status then clear), the status set
+// on a good filter command, and the CPU memberships of the multicast routes
+// made again under it. -200 also without virtual router 0 (the status is
+// set then). -195 without an instance.
+int32_t swmxIgmpSnoopingStatusSet(switchInstanceT *instance, uint32_t status);
+// ARP broadcast trapping of a port on its own device: 0, or -200.
+int32_t swmxArpSecurityStatusSet(absPortNumT port, uint32_t status);
+
 // The instance's IPv4 objects: the interface list, the multicast group list
 // and the multicast identifier generator. 0, or -200 when one could not be
 // made (nothing is left behind).

@@ -3,8 +3,15 @@
 // again, an emptied map, the refusals, and a route's delete that releases
 // every downstream record even when one release fails; the CPU's
 // membership remembered or attached by the snooping status; the per-port
-// routing switch.
+// routing switch; IGMP snooping switching the ports and re-applying the
+// CPU memberships; ARP trapping of a port on its own device.
+#include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
+
+#include "switchkit_ip_frames.h"
+#include "switchkit_test.h"
 
 #include "switchkit_ipmc.h"
 #include "switchkit_log.h"
@@ -22,9 +29,14 @@ protected:
     void SetUp() override
     {
         swmxIp4Test::SetUp();
-        for (uint16_t vid : {10, 20, 30, 40}) {
-            const uint32_t ports[] = {Word(0, vid / 10), Word(0, vid / 10 + 4)};
+        // VLAN 10 = ports 1 and 2, 20 = 3 and 5, 30 = 4 and 6, 40 = 7 and 8.
+        const std::pair<uint16_t, std::array<uint32_t, 2>> vlans[] = {
+            {10, {1, 2}}, {20, {3, 5}}, {30, {4, 6}}, {40, {7, 8}}};
+        for (const auto &[vid, members] : vlans) {
+            const uint32_t ports[] = {Word(0, members[0]), Word(0, members[1])};
             ASSERT_EQ(gvlnSetVlanPorts(vid, ports, 2, nullptr, 1), GT_OK);
+            for (uint32_t k : members)
+                ASSERT_EQ(gvlnSetPvid(Word(0, k), vid), GT_OK);
         }
         ASSERT_EQ(swmxIp4MulticastAdd(Instance(0), SRC, GRP, 10, P(1), 0), 0);
     }
@@ -104,6 +116,33 @@ TEST_F(SwmxIp4Mc, ADownstreamVlanGetsAnOutLifWithTheVidxOfItsMembers)
     EXPECT_EQ(linkLayerOutLifSearch(outLif), GT_NO_MORE);
     ASSERT_EQ(Update(30, {3}), 0);
     EXPECT_EQ(Record(30)->outLifIndex, outLif) << "the same id again";
+}
+
+TEST_F(SwmxIp4Mc, AStreamIsCopiedToTheDownstreamMembersOnceItPassesRpf)
+{
+    ASSERT_EQ(Update(20, {3, 5}), 0);
+    ASSERT_EQ(swmxIp4MulticastStatusSet(Instance(0), 1), 0);
+    const auto device = static_cast<uint8_t>(Dyn(0).devNum);
+    SwitchKitTestPortsCapture(device);
+    SwitchKitTestFramesTake();
+    const macT groupMac{0x01, 0x00, 0x5E, 0x01, 0x01, 0x01};
+    const std::vector<uint8_t> frame = UdpFrame(groupMac, Station(1), ipFlowT{SRC, GRP});
+    ASSERT_EQ(SwitchKitPortFrameIn(device, Port(0, 1)->portOnDevice, frame.data(), uint32_t(frame.size())), GT_OK);
+    SwitchKitTestStep();
+    std::vector<uint32_t> ports;
+    for (const switchKitTestFrameT &out : SwitchKitTestFramesTake()) {
+        ports.push_back(out.port);
+        EXPECT_EQ(out.data[14 + 8], 63) << "one TTL less on port " << out.port;
+        EXPECT_EQ(IpChecksum(out.data.data() + 14, 20), 0) << out.port;
+    }
+    std::sort(ports.begin(), ports.end());
+    EXPECT_EQ(ports, (std::vector<uint32_t>{Port(0, 3)->portOnDevice, Port(0, 5)->portOnDevice}));
+
+    // From VLAN 20 the route's RPF check fails: nothing is routed.
+    ASSERT_EQ(SwitchKitPortFrameIn(device, Port(0, 3)->portOnDevice, frame.data(), uint32_t(frame.size())), GT_OK);
+    SwitchKitTestStep();
+    for (const switchKitTestFrameT &out : SwitchKitTestFramesTake())
+        EXPECT_NE(out.data[14 + 8], 63) << "routed to port " << out.port;
 }
 
 TEST_F(SwmxIp4Mc, Refusals)
@@ -227,6 +266,52 @@ TEST_F(SwmxIp4Mc, RoutingIsSwitchedPortByPort)
     EXPECT_EQ(swmxIp4MulticastStatusSet(nullptr, 1), -195);
     EXPECT_EQ(swmxIp4MulticastConfigSet(Instance(0), 1, 2, 3, 4, 5), 0);
     EXPECT_EQ(swmxIp4MulticastConfigSet(nullptr, 1, 2, 3, 4, 5), -195);
+}
+
+TEST_F(SwmxIp4Mc, IgmpSnoopingSwitchesThePortsAndTheCpuMemberships)
+{
+    ASSERT_EQ(swmxIp4MulticastSetCPU(Instance(0), SRC, GRP, 10, 61, 1), 0);
+    ASSERT_EQ(Update(20, {3}), 0);
+    const uint32_t vlanOutLif = Record(20)->outLifIndex;
+    SwitchKitCallLogClear();
+    ASSERT_EQ(swmxIgmpSnoopingStatusSet(Instance(0), 1), 0);
+    const auto calls = Calls("gbrgIgmpSnoopPortEnable");
+    ASSERT_EQ(calls.size(), 12U);
+    for (uint32_t port = 0; port < calls.size(); ++port)
+        EXPECT_EQ(calls[port].args[0], Word(0, port));
+    EXPECT_EQ(swmxIgmpSnoopStatus_g, 1U);
+    EXPECT_NE(Record(10)->outLifIndex, SWMX_MC_NO_OUTLIF) << "the CPU attached in hardware";
+    EXPECT_EQ(Record(20)->outLifIndex, vlanOutLif) << "a VLAN's interface is left alone";
+    EXPECT_EQ(Downstreams(), 2U);
+
+    ASSERT_EQ(swmxIgmpSnoopingStatusSet(Instance(0), 0), 0);
+    EXPECT_EQ(swmxIgmpSnoopStatus_g, 0U);
+    EXPECT_EQ(Record(10)->outLifIndex, SWMX_MC_NO_OUTLIF) << "remembered again";
+    EXPECT_EQ(Record(20)->outLifIndex, vlanOutLif);
+    EXPECT_EQ(Downstreams(), 1U);
+
+    // A port refused: the ports before it switched, the status clear.
+    SwitchKitCallLogClear();
+    SwitchKitCallFaultOnce("gbrgIgmpSnoopPortEnable", GT_FAIL, 5);
+    EXPECT_EQ(swmxIgmpSnoopingStatusSet(Instance(0), 1), -200);
+    EXPECT_EQ(Calls("gbrgIgmpSnoopPortEnable").size(), 6U);
+    EXPECT_EQ(swmxIgmpSnoopStatus_g, 0U);
+    EXPECT_EQ(Record(10)->outLifIndex, SWMX_MC_NO_OUTLIF);
+    EXPECT_EQ(swmxIgmpSnoopingStatusSet(nullptr, 1), -195);
+}
+
+TEST_F(SwmxIp4Mc, ArpTrappingAddressesThePortOnItsOwnDevice)
+{
+    for (uint32_t index : {0U, 1U}) {
+        SwitchKitCallLogClear();
+        ASSERT_EQ(swmxArpSecurityStatusSet(Instance(index)->absPort[3], 1), 0);
+        const auto calls = Calls("gbrgArpBcTrapEnable");
+        ASSERT_EQ(calls.size(), 1U);
+        EXPECT_EQ(calls[0].args[0], Word(index, Port(index, 3)->portOnDevice)) << "instance " << index;
+    }
+    SwitchKitCallFaultOnce("gbrgArpBcTrapEnable", GT_FAIL, 0);
+    EXPECT_EQ(swmxArpSecurityStatusSet(P(3), 0), -200);
+    EXPECT_EQ(swmxArpSecurityStatusSet(0xFFF, 1), -200) << "no such port";
 }
 
 }  // namespace
