@@ -8,6 +8,7 @@
 // whole file, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -229,6 +230,45 @@ TEST_F(M2RoutePeersTest, TheChipsHoldTheInterfacePrefixesAndTheHostRoutes)
         EXPECT_TRUE(has(binds, host + ",")) << h.address << " " << binds;
         EXPECT_FALSE(has(deletes, host + "]")) << deletes;
     }
+}
+
+// The router's MAC entry of a VLAN as the model's table lists it; empty
+// when there is none.
+std::string routerEntry(const std::string &fdb, const std::string &mac, uint32_t vid)
+{
+    std::string dashed = mac;
+    std::replace(dashed.begin(), dashed.end(), ':', '-');
+    const size_t at = fdb.find("{\"mac\":\"" + dashed + "\",\"vid\":" + std::to_string(vid) + ",");
+    return at == std::string::npos ? std::string() : fdb.substr(at, fdb.find('}', at) - at + 1);
+}
+
+TEST_F(M2RoutePeersTest, AnInterfaceRoutesItsVlanUntilItIsDeleted)
+{
+    std::string out;
+    Host(0).Run({"ping", "-c", "1", "-W", "2", HOSTS[0].gateway}, &out, 5s);
+    std::string neighbour;
+    ASSERT_TRUE(Host(0).Run({"ip", "neigh", "show", HOSTS[0].gateway}, &neighbour));
+    const size_t at = neighbour.find("lladdr ");
+    ASSERT_NE(at, std::string::npos) << neighbour;
+    const std::string routerMac = neighbour.substr(at + 7, 17);
+    std::string fdb = Switch({"fdb"}).reply;
+    for (uint32_t vid : {10U, 20U}) {
+        const std::string entry = routerEntry(fdb, routerMac, vid);
+        EXPECT_TRUE(has(entry, "\"daRoute\":true")) << vid << " " << fdb;
+        EXPECT_TRUE(has(entry, ".63\"")) << "to the CPU: " << entry;
+    }
+    // Deleted, the interface's VLAN is bridged again; the MAC entry stays.
+    EXPECT_TRUE(has(Command("delete ip interface=vlan20"), "successfully deleted"));
+    fdb = Switch({"fdb"}).reply;
+    const std::string entry = routerEntry(fdb, routerMac, 20);
+    EXPECT_FALSE(entry.empty()) << fdb;
+    EXPECT_FALSE(has(entry, "daRoute")) << entry;
+    EXPECT_TRUE(has(routerEntry(fdb, routerMac, 10), "\"daRoute\":true")) << fdb;
+    EXPECT_TRUE(has(Switch({"calls", "ipv4IfDelete"}).reply, "[0," + Number(HOSTS[1].gateway) + "]"));
+    // And it comes back.
+    EXPECT_TRUE(has(Command("add ip interface=vlan20 ipaddress=198.18.20.1 mask=255.255.255.0"),
+                    "interface successfully added"));
+    EXPECT_TRUE(has(routerEntry(Switch({"fdb"}).reply, routerMac, 20), "\"daRoute\":true"));
 }
 
 TEST_F(M2RoutePeersTest, TheSwitchTableDisplaysListThem)
