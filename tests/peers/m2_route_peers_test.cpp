@@ -1,7 +1,9 @@
 // A booted board-255 unit routing IPv4 in its switch chips: VLAN 10 on
 // front port 1 and VLAN 20 on front port 3, made at the console, with IP
 // interfaces 198.18.10.1/24 and 198.18.20.1/24; host h1 (198.18.10.10) and
-// host h3 (198.18.20.10) use the unit as their gateway. The hosts reach
+// host h3 (198.18.20.10) use the unit as their gateway. On VLAN 1 (front
+// port 2, 198.18.1.254/24) host h4 forwards to h5 (198.18.3.10), which
+// the unit reaches by a static route through h4. The hosts reach
 // each other with TTL 63 and the router's MAC as source, the chips hold the
 // interface prefixes and the hosts' routes from ARP, and a hundred pings
 // cross while vlan10's interface receives almost nothing of them. One unit for the
@@ -49,11 +51,14 @@ std::string devicePort(uint32_t front)
 struct hostT {
     const char *name;
     uint32_t front;
-    uint32_t vid;
     std::string address;
     std::string gateway;
 };
-const hostT HOSTS[] = {{"h1", 1, 10, "198.18.10.10", "198.18.10.1"}, {"h3", 3, 20, "198.18.20.10", "198.18.20.1"}};
+// h1 in VLAN 10 and h3 in VLAN 20; h4 in VLAN 1 routes to h5's subnet
+// 198.18.3.0/24 behind it.
+const hostT HOSTS[] = {{"h1", 1, "198.18.10.10", "198.18.10.1"}, {"h3", 3, "198.18.20.10", "198.18.20.1"}};
+const hostT GATEWAY_HOST{"h4", 2, "198.18.1.4", "198.18.1.254"};
+const std::string FAR_HOST = "198.18.3.10";
 
 // Everything the file's one unit needs, made once and removed at the end.
 struct unitT {
@@ -89,20 +94,37 @@ protected:
         if (!u.unitNs->Made())
             return;
         std::string ports;
-        for (const hostT &h : HOSTS) {
+        // A host namespace on a front port's veth, with its address and gateway.
+        const auto hostMake = [&u, &ports](const hostT &h) {
             u.hosts.push_back(std::make_unique<TestNetns>("r" + std::string(h.name)));
             const TestNetns &host = *u.hosts.back();
             const std::string veth = "rp" + std::to_string(h.front);
             if (!host.Made())
-                return;
+                return false;
             u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, veth, host, "eth0"));
-            if (!u.wires.back()->Made() || !host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
-                !host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) ||
-                !host.AddressAdd("eth0", h.address + "/24") ||
-                !host.Run({"ip", "route", "add", "default", "via", h.gateway}))
-                return;
             ports += std::string(ports.empty() ? "" : ", ") + "\"" + devicePort(h.front) + "\": \"if:" + veth + "\"";
+            return u.wires.back()->Made() && host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) &&
+                   host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) &&
+                   host.AddressAdd("eth0", h.address + "/24") &&
+                   host.Run({"ip", "route", "add", "default", "via", h.gateway});
+        };
+        for (const hostT &h : HOSTS) {
+            if (!hostMake(h))
+                return;
         }
+        if (!hostMake(GATEWAY_HOST))
+            return;
+        // h5 behind h4, which forwards.
+        const TestNetns &h4 = *u.hosts.back();
+        u.hosts.push_back(std::make_unique<TestNetns>("rh5"));
+        const TestNetns &h5 = *u.hosts.back();
+        if (!h5.Made())
+            return;
+        u.wires.push_back(std::make_unique<TestVeth>(h4, "eth1", h5, "eth0"));
+        if (!u.wires.back()->Made() || !h4.AddressAdd("eth1", "198.18.3.1/24") ||
+            !h4.Run({"sysctl", "-qw", "net.ipv4.ip_forward=1"}) || !h5.AddressAdd("eth0", FAR_HOST + "/24") ||
+            !h5.Run({"ip", "route", "add", "default", "via", "198.18.3.1"}))
+            return;
         std::ofstream(u.board + "/board.json")
             << "{\"main_board_type\": 255, \"switch\": {\"ports\": {" << ports << "}}}\n";
         u.booted = SystemProcessStart(&u.launcher,
@@ -115,7 +137,8 @@ protected:
         for (const char *line :
              {"create vlan=v10 vid=10", "add vlan=10 port=1", "create vlan=v20 vid=20", "add vlan=20 port=3",
               "enable ip", "add ip interface=vlan10 ipaddress=198.18.10.1 mask=255.255.255.0",
-              "add ip interface=vlan20 ipaddress=198.18.20.1 mask=255.255.255.0"})
+              "add ip interface=vlan20 ipaddress=198.18.20.1 mask=255.255.255.0",
+              "add ip interface=vlan1 ipaddress=198.18.1.254 mask=255.255.255.0"})
             u.console += SystemPagedCommand(&u.launcher, line);
     }
 
@@ -282,6 +305,39 @@ TEST_F(M2RoutePeersTest, TheSwitchTableDisplaysListThem)
         EXPECT_TRUE(has(ip, prefix)) << prefix << "\n" << ip;
     const std::string nh = Command("show switch table=nh instance=0");
     EXPECT_TRUE(has(nh, "IPv4 Next Hop Table")) << nh;
+}
+
+TEST_F(M2RoutePeersTest, ARouteThroughANextHopIsRoutedByTheChips)
+{
+    const std::string added = Command("add ip route=198.18.3.0 mask=255.255.255.0 interface=vlan1 nexthop=198.18.1.4");
+    if (has(added, "\"route\" was not recognised"))
+        GTEST_SKIP() << "ADD IP ROUTE is not in this build";
+    EXPECT_FALSE(has(added, "Error")) << added;
+    std::string out;
+    // The first exchange resolves the next hop.
+    Host(0).Run({"ping", "-c", "2", "-i", "0.3", "-W", "2", FAR_HOST}, &out, 10s);
+    TestProcess listen({"tcpdump", "-e", "-n", "-t", "-v", "-l", "-i", "eth0", "icmp"}, &Host(2));
+    ASSERT_TRUE(listen.WaitForOutput("listening on eth0", 5s));
+    const uint64_t before = CpuReceived("vlan10");
+    out.clear();
+    EXPECT_TRUE(Host(0).Run({"ping", "-c", "20", "-i", "0.02", "-W", "2", FAR_HOST}, &out, 10s)) << out;
+    EXPECT_TRUE(has(out, "ttl=62")) << "two routers on the way: " << out;
+    EXPECT_LT(CpuReceived("vlan10") - before, 10U);
+    std::this_thread::sleep_for(300ms);
+    int status = 0;
+    std::string heard;
+    listen.Wait(0ms, &status, &heard);
+    std::string neighbour;
+    ASSERT_TRUE(Host(2).Run({"ip", "neigh", "show", GATEWAY_HOST.gateway}, &neighbour));
+    const size_t at = neighbour.find("lladdr ");
+    ASSERT_NE(at, std::string::npos) << neighbour;
+    const std::string routerMac = neighbour.substr(at + 7, 17);
+    // h4 receives the requests from the router's MAC, one hop down.
+    EXPECT_TRUE(has(heard, routerMac + " > ")) << routerMac << "\n" << heard;
+    EXPECT_TRUE(has(heard, "ttl 63")) << heard;
+    EXPECT_TRUE(has(heard, HOSTS[0].address + " > " + FAR_HOST + ": ICMP echo request")) << heard;
+    // The network route is bound in the model to a next hop.
+    EXPECT_TRUE(has(Switch({"calls", "ipv4PrefixBind"}).reply, "[0," + Number("198.18.3.0") + ",24,"));
 }
 
 TEST_F(M2RoutePeersTest, AHundredPingsCrossWithoutTheCpu)
