@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "switchkit_mcrouteint.h"
+#include "switchkit_routeint.h"
 
 namespace {
 
@@ -208,7 +209,10 @@ bool skMcRouteFrame(skDeviceT &device, const skFrameT &f)
     }
     // One rewritten frame (the TTL one less) for every copy; each copy
     // takes its downstream VLAN.
-    skFrameT copy = skRoutedFrame(device, f, f.addresses, f.addresses + 6, 0);
+    // The copies come from the router's MAC address once it is known.
+    uint8_t router[6];
+    const uint8_t *source = skRouterMac(router) ? router : f.addresses + 6;
+    skFrameT copy = skRoutedFrame(device, f, f.addresses, source, 0);
     for (uint32_t i = 0; i < route.count; i++) {
         const skMcDownstreamT &d = route.downstream[i];
         if (ip[IP_TTL] <= d.ttlThreshold || (d.excludeSourceVlan && d.vid == f.vid)) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "switchkit_fdb.h"
 #include "switchkit_ip_frames.h"
 #include "switchkit_test.h"
 
@@ -122,6 +123,14 @@ TEST_F(SwmxIp4Mc, AStreamIsCopiedToTheDownstreamMembersOnceItPassesRpf)
 {
     ASSERT_EQ(Update(20, {3, 5}), 0);
     ASSERT_EQ(swmxIp4MulticastStatusSet(Instance(0), 1), 0);
+    // The router's MAC entry of VLAN 10, as an IP interface makes it.
+    gtMacEntryT own{};
+    std::copy(switchSettings_g.mac, switchSettings_g.mac + 6, own.macAddr);
+    own.vid = 10;
+    own.destination = Word(0, SWMX_CPU_PORT);
+    own.daCommand = GT_MAC_CMD_CPU;
+    own.daRoute = 1;
+    ASSERT_EQ(gfdbAddMacEntry(&own, 1), GT_OK);
     const auto device = static_cast<uint8_t>(Dyn(0).devNum);
     SwitchKitTestPortsCapture(device);
     SwitchKitTestFramesTake();
@@ -133,6 +142,9 @@ TEST_F(SwmxIp4Mc, AStreamIsCopiedToTheDownstreamMembersOnceItPassesRpf)
     for (const switchKitTestFrameT &out : SwitchKitTestFramesTake()) {
         ports.push_back(out.port);
         EXPECT_EQ(out.data[14 + 8], 63) << "one TTL less on port " << out.port;
+        EXPECT_TRUE(std::equal(switchSettings_g.mac, switchSettings_g.mac + 6, out.data.begin() + 6))
+            << "from the router's MAC on port " << out.port;
+        EXPECT_EQ(out.data[0], 0x01) << "to the group's MAC";
         EXPECT_EQ(IpChecksum(out.data.data() + 14, 20), 0) << out.port;
     }
     std::sort(ports.begin(), ports.end());
