@@ -119,6 +119,8 @@ uint32_t swmxIp4McOutLifIndex(uint32_t instance, uint32_t id);
 // Takes a record out of the list and frees it with its out-lif, id and
 // VIDX; a record the list does not give up is kept, not freed. 0 or -200.
 int32_t swmxIp4McDsRelease(swmxDynT *dyn, swmxIp4McDsEntryT *record);
+// Whether the VLAN exists in the chips.
+bool swmxIp4McVlanExists(uint32_t vid);
 // Whether virtual router 0 has the (source, group) route.
 bool swmxIp4McRouteExists(uint32_t source, uint32_t group);
 swmxIp4McDsEntryT *swmxIp4McDsFind(swmxDynT *dyn, uint32_t source, uint32_t group, uint32_t vid, uint32_t instance);

@@ -24,12 +24,6 @@ constexpr uint32_t DOWNSTREAM_MTU = 0x600;
 constexpr uint32_t VID_BITS = 0xFFFF;
 constexpr uint32_t MAX_EGRESS = SWITCH_INST_MAX * SWITCH_DEV_PORT_MAX;
 
-bool vlanExists_f(uint32_t vid)
-{
-    uint32_t exists = 0;
-    return gvlnVlanExists(static_cast<uint16_t>(vid & VID_BITS), &exists) == GT_OK && exists != 0;
-}
-
 
 // Whether the route has the out-lif as a downstream interface already.
 bool attached_f(uint32_t source, uint32_t group, uint32_t outLif)
@@ -94,6 +88,12 @@ bool resourcesRelease_f(swmxDynT *dyn, uint32_t outLif, uint16_t vidx)
 }
 
 }  // namespace
+
+bool swmxIp4McVlanExists(uint32_t vid)
+{
+    uint32_t exists = 0;
+    return gvlnVlanExists(static_cast<uint16_t>(vid & VID_BITS), &exists) == GT_OK && exists != 0;
+}
 
 uint32_t swmxIp4McOutLifIndex(uint32_t instance, uint32_t id)
 {
@@ -180,7 +180,7 @@ int32_t swmxIp4MulticastAdd(switchInstanceT *instance, uint32_t source, uint32_t
         return SWMX_ERR_NO_MEMORY;
     if (dyn->devInitialised == 0)
         return SWMX_NOT_INITIALISED;
-    if (!vlanExists_f(vid) || ((port >> 8) & 0xF) != 0 || switchPortGet(port) == nullptr)
+    if (!swmxIp4McVlanExists(vid) || ((port >> 8) & 0xF) != 0 || switchPortGet(port) == nullptr)
         return SWMX_ERR_NO_MEMORY;
     kitMcRouteEntryT entry{};
     entry.words[0] = 1;
@@ -212,7 +212,7 @@ int32_t swmxIp4MulticastDelete(switchInstanceT *instance, uint32_t source, uint3
     // released: the route is gone and nothing would find them again.
     int32_t result = SWITCH_OK;
     for (uint32_t v = 1; v <= dyn->maxVid; ++v) {
-        if (!vlanExists_f(v))
+        if (!swmxIp4McVlanExists(v))
             continue;
         swmxIp4McDsEntryT *record = swmxIp4McDsFind(dyn, source, group, v, instance->index);
         if (record != nullptr && swmxIp4McDsRelease(dyn, record) != SWITCH_OK)

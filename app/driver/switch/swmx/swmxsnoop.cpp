@@ -11,7 +11,6 @@
 #include "switchkit_mcgroup.h"
 #include "switchkit_reg.h"
 #include "switchkit_regaddr.h"
-#include "switchkit_vlan.h"
 
 namespace {
 
@@ -20,12 +19,6 @@ constexpr uint32_t FILTER_BITS = 2;
 constexpr uint32_t FILTER_COMMANDS = 4;
 // The unread port word IGMP snooping hands the CPU operation.
 constexpr uint32_t SNOOP_PORT_WORD = 61;
-
-bool vlanExists_f(uint32_t vid)
-{
-    uint32_t exists = 0;
-    return gvlnVlanExists(static_cast<uint16_t>(vid), &exists) == GT_OK && exists != 0;
-}
 
 // Whether a downstream record stands for the CPU: without out-lif, or with
 // one whose VIDX holds the CPU.
@@ -47,7 +40,7 @@ void cpuMembersReapply_f(switchInstanceT *instance, swmxDynT *dyn)
     uint32_t source = 0;
     while (ipv4GetMcRouteNext(0, &group, &source) == GT_OK) {
         for (uint32_t vid = 1; vid <= dyn->maxVid; ++vid) {
-            if (!vlanExists_f(vid))
+            if (!swmxIp4McVlanExists(vid))
                 continue;
             const swmxIp4McDsEntryT *record = swmxIp4McDsFind(dyn, source, group, vid, instance->index);
             if (record != nullptr && cpuMember_f(dyn, record))
