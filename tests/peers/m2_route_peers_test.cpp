@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,13 +52,14 @@ std::string devicePort(uint32_t front)
 struct hostT {
     const char *name;
     uint32_t front;
+    uint32_t vid;
     std::string address;
     std::string gateway;
 };
 // h1 in VLAN 10 and h3 in VLAN 20; h4 in VLAN 1 routes to h5's subnet
 // 198.18.3.0/24 behind it.
-const hostT HOSTS[] = {{"h1", 1, "198.18.10.10", "198.18.10.1"}, {"h3", 3, "198.18.20.10", "198.18.20.1"}};
-const hostT GATEWAY_HOST{"h4", 2, "198.18.1.4", "198.18.1.254"};
+const hostT HOSTS[] = {{"h1", 1, 10, "198.18.10.10", "198.18.10.1"}, {"h3", 3, 20, "198.18.20.10", "198.18.20.1"}};
+const hostT GATEWAY_HOST{"h4", 2, 1, "198.18.1.4", "198.18.1.254"};
 const std::string FAR_HOST = "198.18.3.10";
 
 // Everything the file's one unit needs, made once and removed at the end.
@@ -183,6 +185,27 @@ protected:
         }
         return std::to_string(value);
     }
+    // The records of a call log reply, as bytes.
+    static std::vector<std::vector<uint8_t>> Records(const std::string &reply)
+    {
+        std::vector<std::vector<uint8_t>> records;
+        const std::string key = "\"record\":\"";
+        for (size_t at = reply.find(key); at != std::string::npos; at = reply.find(key, at + 1)) {
+            const size_t from = at + key.size();
+            const std::string hex = reply.substr(from, reply.find('"', from) - from);
+            std::vector<uint8_t> bytes;
+            for (size_t i = 0; i + 1 < hex.size(); i += 2)
+                bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+            records.push_back(bytes);
+        }
+        return records;
+    }
+    // Word i of a record, as the kit lays it out (little-endian).
+    static uint32_t Word(const std::vector<uint8_t> &bytes, size_t i)
+    {
+        return uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16 |
+               uint32_t(bytes[4 * i + 3]) << 24;
+    }
     static std::string Command(const std::string &line) { return SystemPagedCommand(&unit_f->launcher, line); }
 
     // The unicast packets the CPU received on a VLAN's interface.
@@ -252,6 +275,27 @@ TEST_F(M2RoutePeersTest, TheChipsHoldTheInterfacePrefixesAndTheHostRoutes)
         const std::string host = "[0," + Number(h.address) + ",32";
         EXPECT_TRUE(has(binds, host + ",")) << h.address << " " << binds;
         EXPECT_FALSE(has(deletes, host + "]")) << deletes;
+    }
+    // Each host's next hop: its MAC, its VLAN and its front port's device port.
+    const std::string hops = Switch({"calls", "ipv4NextHopCreate"}).reply;
+    for (uint32_t i = 0; i < 2; ++i) {
+        const hostT &h = HOSTS[i];
+        std::string mac;
+        Host(i).Run({"cat", "/sys/class/net/eth0/address"}, &mac);
+        bool found = false;
+        for (const std::vector<uint8_t> &entry : Records(hops)) {
+            if (entry.size() < 32 || Word(entry, 7) != std::stoul(Number(h.address)))
+                continue;
+            found = true;
+            char text[18];
+            std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", entry[12], entry[13], entry[14],
+                          entry[15], entry[16], entry[17]);
+            EXPECT_EQ(text, mac.substr(0, 17)) << h.name;
+            const uint32_t outLif = Word(entry, 1);
+            EXPECT_EQ((outLif >> 16) & 0xFFF, h.vid) << h.name;
+            EXPECT_EQ("0." + std::to_string(outLif & 0xFF), devicePort(h.front)) << h.name;
+        }
+        EXPECT_TRUE(found) << h.name << " " << hops;
     }
 }
 
