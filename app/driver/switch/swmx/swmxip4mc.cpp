@@ -273,10 +273,11 @@ int32_t swmxIp4MulticastUpdatePortMap(switchInstanceT *instance, uint32_t source
         if (record != nullptr) {
             // A record whose out-lif the kit has lost (or a CPU record)
             // makes way for a new one.
-            if (record->outLifIndex != SWMX_MC_NO_OUTLIF)
-                idGenFree(dyn->ip4McIdGen, record->outLifIndex & OUTLIF_ID_BITS);
+            const uint32_t lost = record->outLifIndex;
             if (!recordUnlink_f(dyn, record))
                 return SWMX_ERR_NO_MEMORY;
+            if (lost != SWMX_MC_NO_OUTLIF)
+                idGenFree(dyn->ip4McIdGen, lost & OUTLIF_ID_BITS);
             record = nullptr;
         }
         if (swmxIp4McDsCreate(dyn, instance->index, source, group, ds, ports.data(), count, 0, &record) !=
