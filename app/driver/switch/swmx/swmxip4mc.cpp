@@ -5,6 +5,7 @@
 // port-map changes and the route's delete find and release it. A record
 // is freed only after it left the list; a route's delete releases every
 // downstream record, whatever one release answers.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -65,6 +66,8 @@ bool egressList_f(const switchPortMapT &map, std::array<uint32_t, MAX_EGRESS> *p
             return false;
         (*ports)[(*count)++] = swmxPortWord(owner, port->portOnDevice);
     }
+    // Device by device, each in its port order.
+    std::sort(ports->begin(), ports->begin() + *count);
     return true;
 }
 

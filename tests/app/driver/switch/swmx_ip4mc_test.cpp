@@ -1,7 +1,8 @@
 // IPv4 multicast routes in the kit model: the route with RPF by its VLAN,
 // a downstream VLAN's out-lif with the VIDX of its members, the same map
-// again, an emptied map, the refusals, and a route's delete that releases
-// every downstream record even when one release fails; the CPU's
+// again, a trunk member bringing its trunk, an emptied map, the refusals,
+// and a route's delete that releases every downstream record even when
+// one release fails; a stream copied by the route; the CPU's
 // membership remembered or attached by the snooping status; the per-port
 // routing switch; IGMP snooping switching the ports and re-applying the
 // CPU memberships; ARP trapping of a port on its own device.
@@ -19,6 +20,7 @@
 #include "switchkit_mcgroup.h"
 #include "switchkit_vlan.h"
 #include "swmx_ip4_unit.h"
+#include "switrunk.h"
 
 namespace {
 
@@ -117,6 +119,21 @@ TEST_F(SwmxIp4Mc, ADownstreamVlanGetsAnOutLifWithTheVidxOfItsMembers)
     EXPECT_EQ(linkLayerOutLifSearch(outLif), GT_NO_MORE);
     ASSERT_EQ(Update(30, {3}), 0);
     EXPECT_EQ(Record(30)->outLifIndex, outLif) << "the same id again";
+}
+
+TEST_F(SwmxIp4Mc, AMemberInATrunkBringsTheWholeTrunk)
+{
+    switchTrunkT trunk{};
+    for (uint32_t k : {4U, 6U}) {
+        Port(0, k)->trunkMember = 1;
+        switchPortMapAddPort(&trunk.memberMap, P(k));
+    }
+    switchTrunkList_g = utlListCreate(2, nullptr, nullptr);
+    utlListAddTail(switchTrunkList_g, reinterpret_cast<uintptr_t>(&trunk));
+    ASSERT_EQ(Update(20, {3, 4}), 0);
+    EXPECT_EQ(Members(20), (std::vector<uint32_t>{Word(0, 3), Word(0, 4), Word(0, 6)}));
+    utlListDestroy(switchTrunkList_g);
+    switchTrunkList_g = nullptr;
 }
 
 TEST_F(SwmxIp4Mc, AStreamIsCopiedToTheDownstreamMembersOnceItPassesRpf)
