@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "switchkit_mcgroupint.h"
 #include "switchkit_mcrouteint.h"
 #include "switchkit_routeint.h"
 
@@ -213,16 +214,22 @@ bool skMcRouteFrame(skDeviceT &device, const skFrameT &f)
     uint8_t router[6];
     const uint8_t *source = skRouterMac(router) ? router : f.addresses + 6;
     skFrameT copy = skRoutedFrame(device, f, f.addresses, source, 0);
+    bool toCpu = false;
     for (uint32_t i = 0; i < route.count; i++) {
         const skMcDownstreamT &d = route.downstream[i];
         if (ip[IP_TTL] <= d.ttlThreshold || (d.excludeSourceVlan && d.vid == f.vid)) {
             continue;
         }
+        // A downstream group holding the CPU gives it the frame (once).
+        toCpu = toCpu || skGroupEntryCpu(skGroupRead(device, d.vidx));
         copy.vid = d.vid;
         skPathScratchReset(device.routeScratch);
         std::array<uint32_t, SK_VLAN_WORDS> vlan;
         skVlanRead(device, d.vid, &vlan);
         skPathGroupOut(device, copy, vlan, d.vidx);
+    }
+    if (toCpu) {
+        skPathCpuSend(device, f, CPU_CODE_IPV4_MULTICAST);
     }
     return true;
 }
