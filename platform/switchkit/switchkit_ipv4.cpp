@@ -435,14 +435,6 @@ GT_STATUS ipv4IfCreate(uint32_t vrId, const uint32_t *address, uint32_t prefixLe
         return call.answer(GT_ALREADY_EXIST);
     if (vrId == ROUTED_VR)
         skRouterAddressSet(*address, true);
-    // The interface's subnet traps to the CPU (which resolves its hosts)
-    // unless a route of the same prefix is bound already; a default route
-    // through a next hop never takes the subnet's unresolved hosts.
-    auto &prefixes = kitDevModel().prefixes;
-    const prefixKeyT subnet{vrId, *address & PrefixMask(prefixLength), prefixLength};
-    if (prefixLength != 0 && !prefixes.contains(subnet) && prefixes.size() < kitDevModel().sysLogical.prefixes &&
-        (vrId != ROUTED_VR || skPrefixWrite(subnet[1], prefixLength, SK_NEXT_HOP_TRAP)))
-        prefixes[subnet] = SK_NEXT_HOP_TRAP;
     return call.answer(GT_OK);
 }
 
@@ -453,21 +445,10 @@ GT_STATUS ipv4IfDelete(uint32_t vrId, const uint32_t *address)
         return call.faultStatus();
     if (address == nullptr)
         return call.answer(GT_BAD_PARAM);
-    auto found = kitDevModel().ipInterfaces.find({vrId, *address});
-    if (found == kitDevModel().ipInterfaces.end())
+    if (kitDevModel().ipInterfaces.erase({vrId, *address}) == 0)
         return call.answer(GT_NOT_FOUND);
-    const uint32_t prefixLength = found->second;
-    kitDevModel().ipInterfaces.erase(found);
     if (vrId == ROUTED_VR)
         skRouterAddressSet(*address, false);
-    // Its subnet's trap goes with it; a route bound there since stays.
-    auto &prefixes = kitDevModel().prefixes;
-    auto subnet = prefixes.find({vrId, *address & PrefixMask(prefixLength), prefixLength});
-    if (prefixLength != 0 && subnet != prefixes.end() && subnet->second == SK_NEXT_HOP_TRAP) {
-        prefixes.erase(subnet);
-        if (vrId == ROUTED_VR)
-            skPrefixRemove(*address & PrefixMask(prefixLength), prefixLength);
-    }
     return call.answer(GT_OK);
 }
 

@@ -133,9 +133,6 @@ GT_STATUS linkLayerOutLifLookup(uint32_t outLifIndex, kitOutLifDescT *descriptio
 GT_STATUS linkLayerOutLifNextGet(uint32_t *cursor, kitOutLifDescT *description);
 
 // The IP interfaces of the kit's virtual router: address and prefix length.
-// Frames to the address trap; the subnet's prefix traps too (next hop 0)
-// unless a route of that prefix is bound, and goes with the interface
-// while it still traps.
 GT_STATUS ipv4IfCreate(uint32_t vrId, const uint32_t *address, uint32_t prefixLength);
 GT_STATUS ipv4IfDelete(uint32_t vrId, const uint32_t *address);
 bool SwitchKitIpIfGet(uint32_t vrId, uint32_t address, uint32_t *prefixLength);

@@ -268,10 +268,12 @@ TEST_F(M2RoutePeersTest, TheChipsHoldTheInterfacePrefixesAndTheHostRoutes)
     const std::string interfaces = Switch({"calls", "ipv4IfCreate"}).reply;
     const std::string binds = Switch({"calls", "ipv4PrefixBind"}).reply;
     const std::string deletes = Switch({"calls", "ipv4DelUcPrefix"}).reply;
-    // The interfaces with their /24 (whose subnet traps to the CPU), and
-    // each host's /32 bound to a next hop and not deleted since.
+    // The interfaces with their /24, whose subnet goes to the CPU (next
+    // hop 1), and each host's /32 bound to a next hop and not deleted since.
     for (const hostT &h : HOSTS) {
         EXPECT_TRUE(has(interfaces, "[0," + Number(h.gateway) + ",24]")) << h.gateway << " " << interfaces;
+        const std::string subnet = "[0," + std::to_string(std::stoul(Number(h.gateway)) & 0xFFFFFF00) + ",24,1,";
+        EXPECT_TRUE(has(binds, subnet)) << subnet << " " << binds;
         const std::string host = "[0," + Number(h.address) + ",32";
         EXPECT_TRUE(has(binds, host + ",")) << h.address << " " << binds;
         EXPECT_FALSE(has(deletes, host + "]")) << deletes;

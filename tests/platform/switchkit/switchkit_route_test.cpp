@@ -205,40 +205,6 @@ TEST_F(SwitchKitRoute, WhatTheRouterCannotForwardGoesToTheCpuOrIsDropped)
     EXPECT_EQ(SwitchKitTestCpuFramesTake().size(), 1u);
 }
 
-TEST_F(SwitchKitRoute, AnInterfacesSubnetTrapsWhateverTheDefaultRoute)
-{
-    // The default route leads to a next hop; the interface's hosts still go
-    // to the CPU, which resolves them.
-    ASSERT_EQ(ipv4PrefixBind(0, 0, 0, hop_, 1), GT_OK);
-    uint32_t address = Ip(198, 18, 40, 1);
-    ASSERT_EQ(ipv4IfCreate(0, &address, 24), GT_OK);
-    EXPECT_EQ(SwitchKitPrefixNextHopGet(0, Ip(198, 18, 40, 0), 24), 0u);
-    uint32_t id = 99;
-    EXPECT_EQ(coreIpv4SearchIpUcEntry(0, Ip(198, 18, 40, 0), 24, &id), GT_OK);
-    EXPECT_EQ(id, 0u);
-    In(0, 1, ToRouter(Ip(198, 18, 40, 7)));
-    EXPECT_TRUE(SwitchKitTestFramesTake().empty());
-    EXPECT_EQ(SwitchKitTestCpuFramesTake().size(), 1u);
-    // A host route in the subnet is routed.
-    ASSERT_EQ(ipv4PrefixBind(0, Ip(198, 18, 40, 7), 32, hop_, 0), GT_OK);
-    In(0, 1, ToRouter(Ip(198, 18, 40, 7)));
-    EXPECT_EQ(SwitchKitTestFramesTake().size(), 1u);
-    // The trap goes with the interface; the default route takes over.
-    ASSERT_EQ(ipv4IfDelete(0, &address), GT_OK);
-    EXPECT_EQ(coreIpv4SearchIpUcEntry(0, Ip(198, 18, 40, 0), 24, &id), GT_NOT_FOUND);
-    In(0, 1, ToRouter(Ip(198, 18, 40, 8)));
-    EXPECT_EQ(SwitchKitTestFramesTake().size(), 1u);
-    EXPECT_TRUE(SwitchKitTestCpuFramesTake().empty());
-
-    // An interface whose subnet is routed already leaves that route bound,
-    // also when it goes.
-    address = Ip(198, 18, 20, 1);
-    ASSERT_EQ(ipv4IfCreate(0, &address, 24), GT_OK);
-    EXPECT_EQ(SwitchKitPrefixNextHopGet(0, NET_20, 24), hop_);
-    ASSERT_EQ(ipv4IfDelete(0, &address), GT_OK);
-    EXPECT_EQ(SwitchKitPrefixNextHopGet(0, NET_20, 24), hop_);
-}
-
 TEST_F(SwitchKitRoute, AnEcmpGroupSplitsFlowsOverItsMembers)
 {
     const kitNextHopEntryT members[] = {RouteEntry(SWITCHKIT_ROUTE_CMD_ROUTE, OutLif(20, 1, 2), HOST_2),

@@ -1,7 +1,7 @@
 // The IPv4 interfaces of an instance's hardware: the record in the
 // instance's interface list, routing switched on for the router's own MAC
-// entry of the interface's VLAN, and the kit's IP interface, whose address
-// the data path traps to the CPU. An add that fails part way takes back
+// entry of the interface's VLAN, the kit's IP interface, whose address the
+// data path traps to the CPU, and the subnet's prefix bound to the CPU. An add that fails part way takes back
 // what it did; a delete removes the record last, so a failed delete can be
 // repeated.
 #include <cstdlib>
@@ -94,11 +94,28 @@ int32_t swmxIp4IntfAdd(switchInstanceT *instance, uint32_t *, const uint8_t *, u
     }
     // The kit's interfaces are the unit's, not a device's: the first
     // instance makes it, the others find it there.
-    const GT_STATUS created = ipv4IfCreate(0, &ipAddr, ipMaskToPrefixLen(netMask));
-    if (created != GT_OK && created != GT_ALREADY_EXIST) {
+    const uint32_t length = ipMaskToPrefixLen(netMask);
+    const GT_STATUS created = ipv4IfCreate(0, &ipAddr, length);
+    const bool present = created == GT_OK || created == GT_ALREADY_EXIST;
+    if (!present)
         switchTraceError("swmxIp4IntfAdd():\r\n    Failed to create IP interface. retVal = %x\r\n", created, 2);
+    // The subnet's hosts go to the CPU, which resolves them, until each has
+    // its own route; a route bound to the prefix already stays.
+    GT_STATUS bound = GT_OK;
+    if (present) {
+        bound = ipv4PrefixBind(0, ipAddr & netMask, length, SWMX_NH_DEFAULT, 0);
+        if (bound == GT_ALREADY_EXIST)
+            bound = GT_OK;
+        else if (bound != GT_OK)
+            switchTraceError("swmxIp4IntfAdd():\r\n    Failed to bind the interface's subnet to the CPU. retVal = "
+                             "%x\r\n",
+                             bound, 2);
+    }
+    if (!present || bound != GT_OK) {
         // Nothing of the failed add stays behind: the VLAN stops routing
         // unless another interface of it remains.
+        if (created == GT_OK)
+            ipv4IfDelete(0, &ipAddr);
         if (vid != 0 && !vidShared_f(dyn, record))
             swmxIp4SetMacEntryRouting(dyn, 0, vid);
         recordRemove_f(dyn, record);
@@ -150,10 +167,10 @@ int32_t swmxIp4IntfDelete(switchInstanceT *instance, uint32_t ifL3Intf)
     // added again; one already gone (another instance's delete took the
     // unit's) is not a failure.
     ipv4IfDelete(0, &kept.ipAddr);
-    // The subnet route goes through the route queue, behind any change of
-    // it still queued.
-    const int32_t routed = swmxIp4InternalRouteDelete_Defer(kept.ipAddr & kept.netMask, kept.netMask, 0);
-    if (routed != SWITCH_OK && routed != SWMX_IP4_QUEUED)
+    // The subnet's route to the CPU goes with it, at once as the add made it
+    // (another instance's delete may have taken it already).
+    const int32_t routed = swmxIp4InternalRouteDelete(kept.ipAddr & kept.netMask, kept.netMask, 0);
+    if (routed != SWITCH_OK)
         switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4IntfDelete():\r\n    swmxIp4InternalRouteDelete() returned %x\r\n",
                         static_cast<uint32_t>(routed), 2);
     if (!recordRemove_f(dyn, record)) {

@@ -85,14 +85,11 @@ TEST_F(SwmxIp4Intf, AnInterfaceRoutesItsVlanAndTheKitTrapsItsAddress)
     EXPECT_EQ(Find(ADDR_10)->netMask, MASK_24);
     EXPECT_EQ(DaRoute(20), 0);
 
-    // The interface's subnet traps in the kit until the interface goes;
-    // the MAC entry stays.
-    uint32_t id = 0;
-    EXPECT_EQ(coreIpv4SearchIpUcEntry(0, Ip4(198, 18, 10, 0), 24, &id), GT_OK);
+    // The interface's subnet goes to the CPU (next hop 1) until the
+    // interface goes; the MAC entry stays.
+    EXPECT_EQ(Bound(Ip4(198, 18, 10, 0), 24), SWMX_NH_DEFAULT);
     ASSERT_EQ(swmxIp4IntfDelete(Instance(0), ADDR_10), 0);
-    Advance(5000);
-    Drain();
-    EXPECT_EQ(coreIpv4SearchIpUcEntry(0, Ip4(198, 18, 10, 0), 24, &id), GT_NOT_FOUND);
+    EXPECT_EQ(Bound(Ip4(198, 18, 10, 0), 24), 0U);
     EXPECT_EQ(Find(ADDR_10), nullptr);
     EXPECT_EQ(DaRoute(10), 0);
     EXPECT_FALSE(KitIf(ADDR_10));
@@ -175,6 +172,25 @@ TEST_F(SwmxIp4Intf, AFailedStepLeavesNothingBehind)
     EXPECT_EQ(DaRoute(10), 1);
     EXPECT_EQ(swmxIp4IntfDelete(Instance(0), ADDR_10), 0);
     EXPECT_EQ(DaRoute(10), 0);
+}
+
+TEST_F(SwmxIp4Intf, TheSubnetTrapsWhateverTheDefaultRouteAndARoutedSubnetStays)
+{
+    // A default route through a next hop does not take the subnet's hosts.
+    ASSERT_EQ(swmxIp4InternalRouteAdd(0, 0, Ip4(198, 18, 20, 5), MAC_R1, 20, P(4)), 0);
+    ASSERT_EQ(Add(10, ADDR_10), 0);
+    EXPECT_EQ(Bound(Ip4(198, 18, 10, 0), 24), SWMX_NH_DEFAULT);
+    // A subnet routed already keeps its route.
+    ASSERT_EQ(swmxIp4InternalRouteAdd(Ip4(198, 18, 11, 0), MASK_24, Ip4(198, 18, 20, 5), MAC_R1, 20, P(4)), 0);
+    const uint32_t routed = Bound(Ip4(198, 18, 11, 0), 24);
+    ASSERT_EQ(Add(10, Ip4(198, 18, 11, 254)), 0);
+    EXPECT_EQ(Bound(Ip4(198, 18, 11, 0), 24), routed);
+    // A refused binding takes the whole add back.
+    SwitchKitCallFaultOnce("ipv4PrefixBind", GT_FAIL, 0);
+    EXPECT_EQ(Add(20, Ip4(198, 18, 12, 254)), -200);
+    EXPECT_EQ(Find(Ip4(198, 18, 12, 254)), nullptr);
+    EXPECT_FALSE(KitIf(Ip4(198, 18, 12, 254)));
+    EXPECT_EQ(DaRoute(20), 0);
 }
 
 TEST_F(SwmxIp4Intf, AVlanRoutesWhileOneOfItsInterfacesRemains)
