@@ -70,6 +70,7 @@ struct switchKitControlFdbT {
     uint8_t device;
     uint8_t portOrTrunk;
     bool isStatic;
+    bool daRoute = false;  // frames to it on its VID are routed
 };
 
 // What the model does for each command; each answers GT_OK, or another

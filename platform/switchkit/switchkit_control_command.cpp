@@ -172,7 +172,8 @@ std::string fdb_f(const std::vector<switchKitControlFdbT> &entries)
         reply += std::string("\"mac\":\"") + mac + "\",\"vid\":" + std::to_string(e.vid) + ",";
         reply += e.trunk ? "\"trunk\":" + std::to_string(e.portOrTrunk)
                          : "\"port\":\"" + std::to_string(e.device) + "." + std::to_string(e.portOrTrunk) + "\"";
-        reply += std::string(",\"static\":") + (e.isStatic ? "true" : "false") + "}";
+        reply += std::string(",\"static\":") + (e.isStatic ? "true" : "false") + (e.daRoute ? ",\"daRoute\":true" : "") +
+                 "}";
     }
     return reply + "]}";
 }

@@ -6,6 +6,7 @@
 #include "switchkit_fdb.h"
 #include "switchkit_log.h"
 #include "switchkit_pathint.h"
+#include "switchkit_routeint.h"
 
 namespace {
 
@@ -124,7 +125,11 @@ GT_STATUS gfdbAddMacEntry(const gtMacEntryT *entry, uint32_t isStatic)
     e.daRoute = entry->daRoute != 0;
     e.srcTc = entry->srcTc;
     e.dstTc = entry->dstTc;
-    return call.answer(skFdbStore(e, destination, {0, 0}));
+    const GT_STATUS status = skFdbStore(e, destination, {0, 0});
+    // A routed entry names the router's own MAC address.
+    if (status == GT_OK && e.daRoute)
+        skRouterMacSet(e.mac);
+    return call.answer(status);
 }
 
 GT_STATUS gtFdbDelMacEntry(uint16_t vid, const uint8_t *mac, uint32_t *wasStatic, uint32_t allDevices)

@@ -6,6 +6,7 @@
 
 #include "switchkit_int.h"
 #include "switchkit_log.h"
+#include "switchkit_mcrouteint.h"
 #include "switchkit_routeint.h"
 
 namespace {
@@ -132,7 +133,11 @@ GT_STATUS inlifBridgeEnable(uint16_t lifId, uint32_t enable)
 GT_STATUS inlifIpv4McEnable(uint16_t lifId, uint32_t enable)
 {
     switchKitCallScope call("inlifIpv4McEnable", {lifId, enable});
-    return LifSetting(call, lifId, &kitDevLifT::ipv4Mc, enable);
+    GT_STATUS status = LifSetting(call, lifId, &kitDevLifT::ipv4Mc, enable);
+    // The LIF's port routes IPv4 multicast by the (source, group) routes.
+    if (status == GT_OK)
+        skMcRoutingPortSet(uint8_t((lifId >> LIF_DEVICE_SHIFT) & 0x7F), uint8_t(lifId), enable != 0);
+    return status;
 }
 
 GT_STATUS inlifPortSet(uint16_t lifId, uint32_t port)

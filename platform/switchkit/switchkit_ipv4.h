@@ -25,6 +25,7 @@ GT_STATUS linkLayerLifCreate(uint16_t lifId, const kitInLifConfigT &config);
 GT_STATUS ipv4BindIfToVrid(uint16_t lifId, uint32_t vrId);
 // The three further settings of a port's LIF.
 GT_STATUS inlifBridgeEnable(uint16_t lifId, uint32_t enable);
+// IPv4 multicast routing of the LIF's port in the data path.
 GT_STATUS inlifIpv4McEnable(uint16_t lifId, uint32_t enable);
 GT_STATUS inlifPortSet(uint16_t lifId, uint32_t port);
 // Whether a LIF was created, and its virtual router (0xFFFFFFFF unbound).

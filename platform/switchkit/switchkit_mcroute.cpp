@@ -4,7 +4,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "switchkit_mcgroupint.h"
 #include "switchkit_mcrouteint.h"
+#include "switchkit_routeint.h"
 
 namespace {
 
@@ -208,17 +210,26 @@ bool skMcRouteFrame(skDeviceT &device, const skFrameT &f)
     }
     // One rewritten frame (the TTL one less) for every copy; each copy
     // takes its downstream VLAN.
-    skFrameT copy = skRoutedFrame(device, f, f.addresses, f.addresses + 6, 0);
+    // The copies come from the router's MAC address once it is known.
+    uint8_t router[6];
+    const uint8_t *source = skRouterMac(router) ? router : f.addresses + 6;
+    skFrameT copy = skRoutedFrame(device, f, f.addresses, source, 0);
+    bool toCpu = false;
     for (uint32_t i = 0; i < route.count; i++) {
         const skMcDownstreamT &d = route.downstream[i];
         if (ip[IP_TTL] <= d.ttlThreshold || (d.excludeSourceVlan && d.vid == f.vid)) {
             continue;
         }
+        // A downstream group holding the CPU gives it the frame (once).
+        toCpu = toCpu || skGroupEntryCpu(skGroupRead(device, d.vidx));
         copy.vid = d.vid;
         skPathScratchReset(device.routeScratch);
         std::array<uint32_t, SK_VLAN_WORDS> vlan;
         skVlanRead(device, d.vid, &vlan);
         skPathGroupOut(device, copy, vlan, d.vidx);
+    }
+    if (toCpu) {
+        skPathCpuSend(device, f, CPU_CODE_IPV4_MULTICAST);
     }
     return true;
 }

@@ -23,7 +23,7 @@ GT_STATUS skModelFdb(void *, std::vector<switchKitControlFdbT> *entries, std::st
     for (uint32_t index = 0; index < SWITCHKIT_FDB_ENTRIES; index++) {
         skFdbEntryT e{};
         if (skFdbAt(index, &e))
-            entries->push_back({e.mac, e.vid, e.trunk, e.device, e.portOrTrunk, e.isStatic});
+            entries->push_back({e.mac, e.vid, e.trunk, e.device, e.portOrTrunk, e.isStatic, e.daRoute});
     }
     return GT_OK;
 }

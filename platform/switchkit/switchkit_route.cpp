@@ -35,6 +35,10 @@ std::array<std::atomic<uint32_t>, ROUTER_ADDRESSES> routerAddresses_f{};
 std::atomic<uint32_t> routerAddressCount_f{0};
 std::array<std::array<std::atomic<bool>, SWITCHKIT_MAX_PORTS>, SWITCHKIT_MAX_DEVICES> routingPorts_f{};
 std::atomic<bool> routerOn_f{false};
+// The router's MAC address (the source of the frames it sends by multicast
+// routes) in the low 48 bits, with a set mark above them; 0 while unknown.
+constexpr uint64_t ROUTER_MAC_SET = 1;
+std::atomic<uint64_t> routerMac_f{0};
 
 uint32_t maskOf(uint32_t length)
 {
@@ -279,6 +283,24 @@ void skRouterEnable(bool enable)
     routerOn_f.store(enable);
 }
 
+void skRouterMacSet(const skMacT &mac)
+{
+    uint64_t word = ROUTER_MAC_SET;
+    for (uint8_t byte : mac)
+        word = word << 8 | byte;
+    routerMac_f.store(word, std::memory_order_release);
+}
+
+bool skRouterMac(uint8_t *mac)
+{
+    uint64_t word = routerMac_f.load(std::memory_order_acquire);
+    if ((word & ROUTER_MAC_SET << 48) == 0)
+        return false;
+    for (int i = 5; i >= 0; --i, word >>= 8)
+        mac[i] = uint8_t(word);
+    return true;
+}
+
 void skRouteTablesClear()
 {
     for (uint32_t id = 0; id < SK_NEXT_HOP_SLOTS; id++) {
@@ -296,4 +318,5 @@ void skRouteTablesClear()
         }
     }
     routerOn_f.store(false);
+    routerMac_f.store(0);
 }

@@ -59,6 +59,11 @@ void skPortRoutingSet(uint8_t device, uint8_t port, bool routing);
 bool skPortRouting(uint8_t device, uint8_t port);
 void skRouterEnable(bool enable);
 
+// The router's own MAC address, as its routed MAC entries name it: the
+// source of the copies the multicast routes send. False while none was set.
+void skRouterMacSet(const skMacT &mac);
+bool skRouterMac(uint8_t *mac);
+
 // Forgets every table (a new board).
 void skRouteTablesClear();
 

@@ -78,7 +78,9 @@ GT_STATUS callsFake(void *context, const std::string &name, std::vector<switchKi
 GT_STATUS fdbFake(void *context, std::vector<switchKitControlFdbT> *entries, std::string *)
 {
     static_cast<fakeModelT *>(context)->calls.push_back("fdb");
-    *entries = {{{0x02, 0, 0, 0, 0, 0x0A}, 1, false, 0, 4, false}, {{0, 0, 0x5E, 0, 1, 0x2A}, 4095, true, 0, 3, true}};
+    *entries = {{{0x02, 0, 0, 0, 0, 0x0A}, 1, false, 0, 4, false},
+                {{0, 0, 0x5E, 0, 1, 0x2A}, 4095, true, 0, 3, true},
+                {{0x02, 0, 0, 0, 0, 0x0B}, 10, false, 0, 63, true, true}};
     return GT_OK;
 }
 
@@ -182,7 +184,8 @@ TEST_F(SwitchKitAttachControlTest, CommandsReachTheirRoutinesAndAnswerInJson)
         {"calls gfdbFlush", R"({"calls":[]})", "calls gfdbFlush"},
         {"fdb",
          R"({"fdb":[{"mac":"02-00-00-00-00-0a","vid":1,"port":"0.4","static":false},)"
-         R"({"mac":"00-00-5e-00-01-2a","vid":4095,"trunk":3,"static":true}]})",
+         R"({"mac":"00-00-5e-00-01-2a","vid":4095,"trunk":3,"static":true},)"
+         R"({"mac":"02-00-00-00-00-0b","vid":10,"port":"0.63","static":true,"daRoute":true}]})",
          "fdb"},
         {"vlan 1 0.4,1.11", R"({"ok":"vlan"})", "vlan 1 0.4 1.11"},
         {"vlan 4095 none", R"({"ok":"vlan"})", "vlan 4095"},

@@ -1,9 +1,13 @@
 // IPv4 multicast routing in the data path: a (source, group) route with
 // its RPF VLAN sends a copy per downstream interface to its VIDX's ports in
-// its VLAN with the TTL one less; a miss follows the unregistered-multicast
-// command.
+// its VLAN with the TTL one less, from the router's MAC once a routed MAC
+// entry names it, and the CPU the frame once when a downstream VIDX holds
+// it; a miss follows the unregistered-multicast command.
+#include <algorithm>
+
 #include "switchkit_bridge.h"
 #include "switchkit_device.h"
+#include "switchkit_fdb.h"
 #include "switchkit_ip_frames.h"
 #include "switchkit_ipmc.h"
 #include "switchkit_ipv4.h"
@@ -60,6 +64,34 @@ protected:
         return UdpFrame(mac, STATION_A, flow);
     }
 };
+
+TEST_F(SwitchKitMcRoute, CopiesComeFromTheRouterAndTheCpuGetsTheFrameOnce)
+{
+    constexpr macT ROUTER = {0x00, 0xE0, 0x2B, 0x00, 0x00, 0x01};
+    gtMacEntryT router{};
+    std::copy(ROUTER.begin(), ROUTER.end(), router.macAddr);
+    router.destination = SWITCHKIT_CPU_PORT;
+    router.vid = 10;
+    router.daRoute = 1;
+    ASSERT_EQ(gfdbAddMacEntry(&router, 1), GT_OK);
+    // The CPU as a further downstream interface, through a VIDX of its own.
+    uint16_t cpuVidx = 0;
+    ASSERT_EQ(gmcSetVidxEgress(nullptr, 0, 1, &cpuVidx), GT_OK);
+    constexpr uint32_t LIF_CPU = 0x40000003;
+    ASSERT_EQ(linkLayerLifCreate(LIF_CPU, kitOutLifDescT{10, 5, cpuVidx, 0}), GT_OK);
+    ASSERT_EQ(ipv4AddDelMcDownStreamIf(0, GROUP, 32, SOURCE, 32, {LIF_CPU, 1, 0, 1536, 0}, 1), GT_OK);
+    const std::vector<uint8_t> sent = ToGroup();
+    In(0, 1, sent);
+    const std::vector<switchKitTestFrameT> out = SwitchKitTestFramesTake();
+    EXPECT_EQ(OutPorts(out), (portSetT{{1, 2}, {0, 3}, {0, 4}}));
+    for (const switchKitTestFrameT &f : out) {
+        EXPECT_TRUE(std::equal(ROUTER.begin(), ROUTER.end(), f.data.begin() + 6)) << int(f.port);
+        EXPECT_TRUE(std::equal(GROUP_MAC.begin(), GROUP_MAC.end(), f.data.begin())) << int(f.port);
+    }
+    const std::vector<switchKitTestCpuFrameT> cpu = SwitchKitTestCpuFramesTake();
+    ASSERT_EQ(cpu.size(), 1u);
+    EXPECT_EQ(cpu[0].data[14 + 4 + 8], 64) << "as it arrived";
+}
 
 TEST_F(SwitchKitMcRoute, ARouteSendsACopyPerDownstreamInterface)
 {

@@ -69,8 +69,8 @@ struct swmxDynT {
     // The device's 10-gigabit port (SWMX_NO_XG_PORT: none).
     uint32_t xgPort;
     kitSlListT *ip4IntfList;     // the hardware IP interfaces (swmxIp4IntfEntryT)
-    kitSlListT *ip4McGroupList;  // the IPv4 multicast groups
-    kitIdGenT *ip4McIdGen;       // their identifiers
+    kitSlListT *ip4McGroupList;  // the downstream interfaces of the IPv4 multicast routes (swmxIp4McDsEntryT)
+    kitIdGenT *ip4McIdGen;       // the ids of their out-lifs
 };
 inline constexpr uint32_t SWMX_NO_XG_PORT = 0xFFFFFFFF;
 

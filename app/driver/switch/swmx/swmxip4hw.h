@@ -75,6 +75,101 @@ struct swmxIp4IntfEntryT {
     uint32_t netMask;
     uint32_t vid;
 };
+// The new settings of a logical IP interface that a change of its address
+// passes: address, mask and the IP interface's index.
+struct swmxIp4IntfConfigT {
+    uint32_t ipAddr;
+    uint32_t netMask;
+    uint32_t ipIntIndex;
+};
+// Slot 103: the interface's record, routing for its VLAN's router MAC entry
+// (VID 1-4094; 0 leaves the MAC entries alone) and the kit's interface. 0;
+// 0 without address or mask; 2 before device initialisation; -195, -198 (no
+// chip data, VID 4095); -200 present already or a step failed, nothing left.
+int32_t swmxIp4IntfAdd(switchInstanceT *instance, uint32_t *hwInterface, const uint8_t *mac, uint32_t vlanTag,
+                       uint32_t ipAddr, uint32_t netMask);
+// Slot 104: the interface by address, its subnet route and, with the
+// VLAN's last interface, the MAC entry's routing. -200 unknown or a step
+// failed (the record is kept).
+int32_t swmxIp4IntfDelete(switchInstanceT *instance, uint32_t ifL3Intf);
+// Slot 106: the old interface deleted (none when its address or mask is
+// 0), the new one added (none when its address or mask is 0).
+int32_t swmxIp4IntfSetL3Properties(switchInstanceT *instance, uint32_t oldIpAddr, uint32_t oldIpNetMask,
+                                   const swmxIp4IntfConfigT *configPt);
+// Slots 105, 107 and 108 have no effect in hardware: 0, -195 without an
+// instance. Slot 102 (a VLAN's all-routers group timed out): 0.
+int32_t swmxIp4IntfSetL2Properties(switchInstanceT *instance, uint32_t, uint32_t, uint32_t);
+int32_t swmxIp4IntfVrrpAdd(switchInstanceT *instance, uint32_t, uint32_t);
+int32_t swmxIp4IntfVrrpDelete(switchInstanceT *instance, uint32_t, uint32_t);
+int32_t swmxIp4AllRoutersTimedOut(switchInstanceT *instance, uint32_t vid);
+// ---------------------------------------------------------------- multicast routes
+
+// A downstream interface of a hardware multicast route, in the instance's
+// downstream list (ip4McGroupList) by source, group, VID and instance.
+struct swmxIp4McDsEntryT {
+    uint32_t srcAddr;
+    uint32_t grpAddr;
+    uint32_t vid;
+    uint32_t instNum;
+    uint32_t outLifIndex;  // SWMX_MC_NO_OUTLIF: a CPU membership kept without one
+};
+inline constexpr uint32_t SWMX_MC_NO_OUTLIF = 0xFFFFFFFF;
+// The out-lif index of an id of the instance's out-lif generator.
+uint32_t swmxIp4McOutLifIndex(uint32_t instance, uint32_t id);
+// Takes a record out of the list and frees it with its out-lif, id and
+// VIDX; a record the list does not give up is kept, not freed. 0 or -200.
+int32_t swmxIp4McDsRelease(swmxDynT *dyn, swmxIp4McDsEntryT *record);
+// Whether the VLAN exists in the chips.
+bool swmxIp4McVlanExists(uint32_t vid);
+// Whether virtual router 0 has the (source, group) route.
+bool swmxIp4McRouteExists(uint32_t source, uint32_t group);
+swmxIp4McDsEntryT *swmxIp4McDsFind(swmxDynT *dyn, uint32_t source, uint32_t group, uint32_t vid, uint32_t instance);
+// Attaches (add 1) or detaches (0) a downstream out-lif of a route.
+GT_STATUS swmxIp4McDsAttach(uint32_t source, uint32_t group, uint32_t outLif, uint32_t add);
+// A new record in the list with its VIDX (the ports; the CPU with
+// cpuMember 1), id and out-lif of the VID: 0, or -200 with nothing left.
+int32_t swmxIp4McDsCreate(swmxDynT *dyn, uint32_t instance, uint32_t source, uint32_t group, uint32_t vid,
+                          const uint32_t *ports, uint32_t count, uint32_t cpuMember, swmxIp4McDsEntryT **created);
+// Slot 126: the route with RPF by its VLAN, without downstream interfaces;
+// the VLAN must exist and the incoming port be one of instance 0's. Slot
+// 127: the route and every downstream record of it (-200 when one could not
+// be released). Slot 128: the downstream VLAN's interface made, its VIDX
+// rewritten or, for an empty map, taken away. 0, 2 before device
+// initialisation, -195 without an instance, -200 otherwise.
+int32_t swmxIp4MulticastAdd(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid,
+                            absPortNumT port, uint32_t config);
+int32_t swmxIp4MulticastDelete(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid);
+int32_t swmxIp4MulticastUpdatePortMap(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid,
+                                      uint32_t word, const switchPortMapT *map, uint32_t dsVid, uint32_t spare);
+
+// Whether IGMP snooping is on in the chips: the CPU's memberships of the
+// multicast routes are then attached in hardware, else only remembered.
+extern uint32_t swmxIgmpSnoopStatus_g;
+// Slot 129: the CPU joins (flag 1) or leaves (0) a route: with snooping on
+// through a CPU-only VIDX attached to the route, with it off as a record
+// without out-lif. -200 for a group of the 224.0.0.0/24 MAC range or a
+// route not in the kit; 2 before device initialisation.
+int32_t swmxIp4MulticastSetCPU(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid,
+                               uint32_t word, uint32_t cpuFlag);
+// Slot 130: IPv4 multicast routing of every port of the device on or off,
+// in port order; -200 at the first port refused (later ones unchanged).
+int32_t swmxIp4MulticastStatusSet(switchInstanceT *instance, uint32_t enable);
+int32_t swmxIp4MulticastAddDefaultRoute(switchInstanceT *instance);
+int32_t swmxIp4MulticastDeleteDefaultRoute(switchInstanceT *instance);
+// Slot 131: the chips take none of the configuration; 0, -195.
+int32_t swmxIp4MulticastConfigSet(switchInstanceT *instance, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+
+// ---------------------------------------------------------------- snooping
+
+// IGMP snooping on or off in every port of the instance's device (in port
+// order; -200 at the first refused, the status then clear), the status set
+// on a good filter command, and the CPU memberships of the multicast routes
+// made again under it. -200 also without virtual router 0 (the status is
+// set then). -195 without an instance.
+int32_t swmxIgmpSnoopingStatusSet(switchInstanceT *instance, uint32_t status);
+// ARP broadcast trapping of a port on its own device: 0, or -200.
+int32_t swmxArpSecurityStatusSet(absPortNumT port, uint32_t status);
+
 // The instance's IPv4 objects: the interface list, the multicast group list
 // and the multicast identifier generator. 0, or -200 when one could not be
 // made (nothing is left behind).

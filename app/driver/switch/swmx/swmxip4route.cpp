@@ -35,6 +35,20 @@ bool slotReady_f(switchInstanceT *instance, const char *name, int32_t *result)
 }
 
 
+// The kit's route tables are the unit's, not a device's: the first active
+// instance hands each change on, and the others answer as it does when it
+// accepts, so that a change is queued (or made) once.
+bool unitOwner_f(const switchInstanceT *instance)
+{
+    for (const switchInstanceT *first : switchInstTable_g) {
+        if (first != nullptr && first->failed == 0)
+            return first == instance;
+    }
+    return true;
+}
+
+int32_t handedOn_f() { return switchHwLearnDelay_g == SWMX_LEARN_DELAY_OFF ? SWITCH_OK : SWMX_IP4_QUEUED; }
+
 // The hardware IP interface whose subnet is exactly the route's prefix.
 bool interfaceSubnet_f(const swmxDynT *dyn, uint32_t ipAddr, uint32_t netMask)
 {
@@ -76,6 +90,8 @@ int32_t swmxIp4RouteAdd(switchInstanceT *instance, uint32_t ipAddr, uint32_t net
     switchTraceLine(SWMX_IP4_SOURCE, "%s():       Dest %I / %I\r\n%rNH %I  MAC %E  VID %U  Port %u\r\n",
                     "swmxIp4RouteAdd", ipAddr, 0U, HOST_MASK, 0U, ' ', 12, 0U, 0U, mac, vid, 0, port);
     switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4RouteAdd():\r\n    Add IP = %I", ipAddr, 0U);
+    if (!unitOwner_f(instance))
+        return handedOn_f();
     return swmxIp4InternalRouteAdd_Defer(ipAddr, HOST_MASK, 0, mac, static_cast<uint16_t>(vid & VID_BITS), port);
 }
 
@@ -87,6 +103,8 @@ int32_t swmxIp4RouteDelete(switchInstanceT *instance, uint32_t ipAddr, const uin
         return result;
     switchTraceLine(SWMX_IP4_SOURCE, "%s():    Dest %I\r\n%rNH                  MAC %E  VID %U  Port %u\r\n",
                     "swmxIp4RouteDelete", ipAddr, 0U, ' ', 12, mac, vid, 0, port);
+    if (!unitOwner_f(instance))
+        return handedOn_f();
     // A host route is known by its address alone.
     return swmxIp4InternalRouteDelete_Defer(ipAddr, HOST_MASK, 0);
 }
@@ -104,6 +122,8 @@ int32_t swmxIp4DefRouteAdd(switchInstanceT *instance, uint32_t ipAddr, uint32_t 
     switchTraceLine(SWMX_IP4_SOURCE, "\r\n      %r swmxIp4DefRouteAdd():\r\n    netMask = %I", '.', 3, netMask, 0U);
     switchTraceLine(SWMX_IP4_SOURCE, "\r\n      %r swmxIp4DefRouteAdd():\r\n    nextHop = %I\r\n", '.', 3, nextHop,
                     0U);
+    if (!unitOwner_f(instance))
+        return handedOn_f();
     const absPortNumT target = toCpu != 0 ? SWMX_PORT_CPU : port;
     return swmxIp4InternalRouteAdd_Defer(ipAddr, netMask, nextHop, mac, static_cast<uint16_t>(vid & VID_BITS), target);
 }
@@ -126,6 +146,8 @@ int32_t swmxIp4DefRouteDelete(switchInstanceT *instance, uint32_t ipAddr, uint32
                         "swmxIp4DefRouteDelete():\r\n    Route matches an interface so delete not applicable");
         return SWMX_NOT_INITIALISED;
     }
+    if (!unitOwner_f(instance))
+        return handedOn_f();
     return swmxIp4InternalRouteDelete_Defer(ipAddr, netMask, nextHop);
 }
 

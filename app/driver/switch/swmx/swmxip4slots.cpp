@@ -1,4 +1,5 @@
-// The driver-table slots of IPv4 unicast routes, by their slot numbers.
+// The driver-table slots of IPv4 interfaces, unicast routes and multicast
+// routes, by their slot numbers.
 #include <cstring>
 
 #include "swmxip4hw.h"
@@ -19,6 +20,13 @@ void slot_f(switchDriverFuncsT *funcs, uint32_t n, FnT function)
 
 void swmxIp4SlotsFill(switchDriverFuncsT *funcs)
 {
+    slot_f(funcs, 102, swmxIp4AllRoutersTimedOut);
+    slot_f(funcs, 103, swmxIp4IntfAdd);
+    slot_f(funcs, 104, swmxIp4IntfDelete);
+    slot_f(funcs, 105, swmxIp4IntfSetL2Properties);
+    slot_f(funcs, 106, swmxIp4IntfSetL3Properties);
+    slot_f(funcs, 107, swmxIp4IntfVrrpAdd);
+    slot_f(funcs, 108, swmxIp4IntfVrrpDelete);
     slot_f(funcs, 109, swmxIp4RouteAdd);
     slot_f(funcs, 110, swmxIp4RouteDelete);
     slot_f(funcs, 111, swmxIp4RouteDeleteAllByArpPt);
@@ -30,4 +38,10 @@ void swmxIp4SlotsFill(switchDriverFuncsT *funcs)
     slot_f(funcs, 119, swmxIp4DefRouteAdd);
     slot_f(funcs, 120, swmxIp4DefRouteDelete);
     slot_f(funcs, 123, swmxIp4DefDeleteAllByIntf);
+    slot_f(funcs, 126, swmxIp4MulticastAdd);
+    slot_f(funcs, 127, swmxIp4MulticastDelete);
+    slot_f(funcs, 128, swmxIp4MulticastUpdatePortMap);
+    slot_f(funcs, 129, swmxIp4MulticastSetCPU);
+    slot_f(funcs, 130, swmxIp4MulticastStatusSet);
+    slot_f(funcs, 131, swmxIp4MulticastConfigSet);
 }

@@ -22,6 +22,8 @@ protected:
         params.maxVid = 4095;
         params.nextHops = 64;
         params.prefixes = 64;
+        params.vidxCount = 64;
+        params.mcRoutes = 64;
         ASSERT_EQ(coreSysLogicalInit(params, nullptr, 0), GT_OK);
         for (uint32_t index = 0; index < 2; ++index)
             Dyn(index).boardType = Instance(index)->dev->chip[SWMX_CFG_BOARD_TYPE];

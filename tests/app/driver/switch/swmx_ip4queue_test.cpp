@@ -89,6 +89,33 @@ TEST_F(SwmxIp4Queue, RouteAddsRefusedAndQueued)
     EXPECT_EQ(swmxIp4RouteDeferCount(), queued);
 }
 
+TEST_F(SwmxIp4Queue, EachChangeIsHandedOnOnceForTheWholeUnit)
+{
+    // The switch layer calls every instance; the unit's tables take the
+    // change once.
+    const uint32_t host = Ip4(198, 18, 20, 3);
+    for (uint32_t index : {0U, 1U})
+        EXPECT_EQ(swmxIp4RouteAdd(Instance(index), host, 0xFFFFFFFF, 0, MAC_R1, 0, 20, P(3), 0, nullptr), 7);
+    EXPECT_EQ(swmxIp4RouteDeferCount(), 1U);
+    for (uint32_t index : {0U, 1U})
+        EXPECT_EQ(swmxIp4DefRouteAdd(Instance(index), Ip4(198, 18, 99, 0), 0xFFFFFF00, Ip4(198, 18, 20, 5), MAC_R1,
+                                     24, 20, P(4), 0, 0, 0, nullptr),
+                  7);
+    EXPECT_EQ(swmxIp4RouteDeferCount(), 2U);
+
+    // With deferral off the second instance does not answer a refusal for
+    // what the first one made.
+    switchHwLearnDelay_g = SWMX_LEARN_DELAY_OFF;
+    for (uint32_t index : {0U, 1U})
+        EXPECT_EQ(swmxIp4RouteDelete(Instance(index), host, MAC_R1, 20, P(3)), 0) << index;
+    EXPECT_EQ(Bound(host, 32), 0U);
+    EXPECT_NE(Bound(Ip4(198, 18, 99, 0), 24), 0U) << "the queued add went first";
+    for (uint32_t index : {0U, 1U})
+        EXPECT_EQ(swmxIp4DefRouteDelete(Instance(index), Ip4(198, 18, 99, 0), 0xFFFFFF00, Ip4(198, 18, 20, 5)), 0)
+            << index;
+    EXPECT_EQ(Bound(Ip4(198, 18, 99, 0), 24), 0U);
+}
+
 TEST_F(SwmxIp4Queue, TheToCpuFlagQueuesTheCpuPortAndTracesThePortPassed)
 {
     Extended();
