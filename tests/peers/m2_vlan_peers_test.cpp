@@ -1,0 +1,327 @@
+// Two VLANs on a booted board-255 unit, made at its console: VLAN 10 holds
+// front ports 1 and 2, VLAN 20 ports 3 and 4, and port 5 is a tagged member
+// of both. Hosts h1 to h4 share one subnet (198.18.1.0/24) yet reach only
+// the host of their own VLAN; h5 on port 5 captures and sends tagged frames
+// with scapy's raw sockets (the kernel has no 802.1Q module). The saved
+// configuration, made the boot script, brings the same VLANs back after a
+// reset of the board. One unit for the whole file, as root; skipped
+// otherwise.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "swi.h"
+#include "system_boardctl.h"
+#include "system_console.h"
+#include "system_session.h"
+#include "system_unit.h"
+#include "test_netns.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto BOOT_LIMIT = 30s;
+constexpr auto COMMAND_LIMIT = 20s;
+constexpr uint32_t BOARD = 255;
+constexpr uint32_t HOSTS = 5;
+constexpr uint32_t BAY_PORTS = 12;
+constexpr char PYTHON[] = "/usr/bin/python3";
+constexpr char SCRIPT[] = "m2vlan.cfg";
+constexpr char SECOND_SCRIPT[] = "m2vlan2.cfg";
+// The console commands that make the VLANs, in order.
+const std::vector<std::string> VLAN_COMMANDS = {
+    "create vlan=v10 vid=10",        "create vlan=v20 vid=20",          "add vlan=10 port=1-2",
+    "add vlan=20 port=3-4",          "add vlan=10 port=5 frame=tagged", "add vlan=20 port=5 frame=tagged"};
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+std::string hostName(uint32_t h) { return "h" + std::to_string(h + 1); }
+std::string hostAddress(uint32_t h) { return "198.18.1." + std::to_string(h + 1); }
+
+// The "D.P" device port behind front port h + 1 on device 0, from the
+// switch layer's own board table.
+std::string frontPort(uint32_t h)
+{
+    for (uint32_t k = 0; k < BAY_PORTS; k++)
+        if (switchBayPortPosition(BOARD, k) == static_cast<int32_t>(h))
+            return "0." + std::to_string(k);
+    return "";
+}
+
+// The lines of the output of `tcpdump -e` (or any text) holding `part`.
+std::vector<std::string> linesWith(const std::string &text, const std::string &part)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        if (has(line, part))
+            lines.push_back(line);
+    return lines;
+}
+
+// The text lines SHOW FILE=name displayed, without their "N:" numbers.
+std::vector<std::string> shownFileLines(const std::string &shown, const std::string &name)
+{
+    std::vector<std::string> lines;
+    const std::string heading = "\r\nFile : " + name + "\r\n\r\n";
+    const size_t start = shown.find(heading);
+    if (start == std::string::npos)
+        return lines;
+    size_t at = start + heading.size();
+    for (unsigned number = 1;; ++number) {
+        const std::string prefix = std::to_string(number) + ":";
+        const size_t end = shown.find("\r\n", at);
+        if (shown.compare(at, prefix.size(), prefix) != 0 || end == std::string::npos)
+            return lines;
+        lines.push_back(shown.substr(at + prefix.size(), end - at - prefix.size()));
+        at = end + 2;
+    }
+}
+
+// Everything the file's one unit needs, made once and removed at the end.
+struct unitT {
+    std::string missing;  // why the tests cannot run here
+    std::unique_ptr<TestNetns> unitNs;
+    std::vector<std::unique_ptr<TestNetns>> hosts;
+    std::vector<std::unique_ptr<TestVeth>> wires;
+    std::vector<std::string> macs;
+    std::vector<std::string> replies;  // of VLAN_COMMANDS
+    std::string unitId = SystemUnitIdMake();
+    std::string board;
+    systemProcessT launcher;
+    bool booted = false;
+};
+
+unitT *unit_f = nullptr;
+
+class M2VlanPeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_f = new unitT;
+        unitT &u = *unit_f;
+        u.missing = TestNetnsMissing();
+        if (!u.missing.empty())
+            return;
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/m2vlan-peers-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            u.missing = "no board directory";
+            return;
+        }
+        u.board = pattern;
+        u.unitNs = std::make_unique<TestNetns>("mvu");
+        if (!u.unitNs->Made())
+            return;
+        std::string ports;
+        for (uint32_t h = 0; h < HOSTS; h++) {
+            u.hosts.push_back(std::make_unique<TestNetns>("mv" + hostName(h)));
+            const TestNetns &host = *u.hosts.back();
+            if (!host.Made())
+                return;
+            u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, "mvp" + std::to_string(h + 1), host, "eth0"));
+            // No IPv6 chatter in the captures; h5 only captures and sends raw.
+            if (!u.wires.back()->Made() || !host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
+                !host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) ||
+                (h < 4 && !host.AddressAdd("eth0", hostAddress(h) + "/24")))
+                return;
+            std::string mac;
+            host.Run({"cat", "/sys/class/net/eth0/address"}, &mac);
+            u.macs.push_back(mac.substr(0, 17));
+            ports += std::string(h == 0 ? "" : ", ") + "\"" + frontPort(h) + "\": \"if:mvp" + std::to_string(h + 1) +
+                     "\"";
+        }
+        std::ofstream(u.board + "/board.json")
+            << "{\"main_board_type\": " << BOARD << ", \"switch\": {\"ports\": {" << ports << "}}}\n";
+        u.booted = SystemProcessStart(&u.launcher,
+                                      {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit",
+                                       u.unitId, "--app", QUILLON_PATH},
+                                      u.unitId, {"QUILLON_BOARD_DIR=" + u.board}) &&
+                   ConsoleLogin(&u.launcher, BOOT_LIMIT);
+        if (!u.booted)
+            return;
+        SystemCommand(&u.launcher, "set asyn=0 page=off", COMMAND_LIMIT);
+        for (const std::string &command : VLAN_COMMANDS)
+            u.replies.push_back(SystemCommand(&u.launcher, command, COMMAND_LIMIT));
+    }
+
+    static void TearDownTestSuite()
+    {
+        unitT &u = *unit_f;
+        if (u.booted)
+            Boardctl({"--board", u.board, "power-off"});
+        SystemUnitKill(u.unitId);
+        SystemProcessEnd(&u.launcher);
+        u.wires.clear();
+        u.hosts.clear();
+        u.unitNs.reset();
+        if (!u.board.empty())
+            std::filesystem::remove_all(u.board);
+        delete unit_f;
+        unit_f = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!unit_f->missing.empty())
+            GTEST_SKIP() << unit_f->missing;
+        ASSERT_TRUE(unit_f->booted) << SystemOutputGet(&unit_f->launcher);
+        if (!Host(4).Run({PYTHON, "-c", "import scapy.all"}))
+            GTEST_SKIP() << "needs scapy (python3-scapy) for the tagged host";
+    }
+
+    static const TestNetns &Host(uint32_t h) { return *unit_f->hosts[h]; }
+    static const std::string &Mac(uint32_t h) { return unit_f->macs[h]; }
+    static std::string Command(const std::string &line)
+    {
+        return SystemCheckedCommand(&unit_f->launcher, line, COMMAND_LIMIT);
+    }
+
+    // SHOW VLAN=vid for each VLAN of the file.
+    static std::vector<std::string> VlansShown()
+    {
+        std::vector<std::string> shown;
+        for (const char *vid : {"1", "10", "20"})
+            shown.push_back(Command(std::string("show vlan=") + vid));
+        return shown;
+    }
+
+    // A capture of every frame on the host's eth0 with its link header,
+    // once it listens.
+    static std::unique_ptr<TestProcess> Capture(uint32_t h, const std::string &filter = "")
+    {
+        std::vector<std::string> argv = {"tcpdump", "-i", "eth0", "-nn", "-e", "-l", "-p"};
+        if (!filter.empty())
+            argv.push_back(filter);
+        auto capture = std::make_unique<TestProcess>(argv, &Host(h));
+        EXPECT_TRUE(capture->WaitForOutput("listening on", 10s));
+        return capture;
+    }
+    static std::string CaptureEnd(std::unique_ptr<TestProcess> &capture, std::chrono::milliseconds after = 1s)
+    {
+        int status = -1;
+        std::string output;
+        capture->Wait(after, &status, &output);
+        capture.reset();
+        return output;
+    }
+
+    // The checks of the VLANs' traffic, run before and after the reboot.
+    static void HostsOfAVlanReachOnlyEachOther()
+    {
+        std::string output;
+        // The first frames of a port may meet its link not yet seen up:
+        // one round to wake each port, then the counted pings.
+        for (uint32_t h : {0u, 2u})
+            Host(h).Run({"ping", "-c", "2", "-i", "0.2", "-W", "1", hostAddress(h + 1)}, &output, 10s);
+        output.clear();
+        EXPECT_TRUE(Host(0).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", hostAddress(1)}, &output, 15s))
+            << output;
+        output.clear();
+        EXPECT_TRUE(Host(2).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", hostAddress(3)}, &output, 15s))
+            << output;
+        output.clear();
+        EXPECT_FALSE(Host(0).Run({"arping", "-c", "2", "-w", "3", "-I", "eth0", hostAddress(2)}, &output, 10s))
+            << output;
+        EXPECT_FALSE(has(output, "reply from")) << output;
+    }
+
+    static void TheTaggedPortCarriesBothVlans()
+    {
+        // h1's and h3's broadcast ARP reach h5 tagged with their VLANs.
+        auto capture = Capture(4, "arp or (vlan and arp)");
+        std::string output;
+        Host(0).Run({"arping", "-c", "1", "-w", "1", "-I", "eth0", "198.18.1.200"}, &output, 5s);
+        Host(2).Run({"arping", "-c", "1", "-w", "1", "-I", "eth0", "198.18.1.201"}, &output, 5s);
+        const std::string seen = CaptureEnd(capture);
+        const std::vector<std::string> fromH1 = linesWith(seen, Mac(0) + " > ff:ff:ff:ff:ff:ff");
+        const std::vector<std::string> fromH3 = linesWith(seen, Mac(2) + " > ff:ff:ff:ff:ff:ff");
+        ASSERT_FALSE(fromH1.empty()) << seen;
+        ASSERT_FALSE(fromH3.empty()) << seen;
+        for (const std::string &line : fromH1)
+            EXPECT_TRUE(has(line, "vlan 10,")) << line;
+        for (const std::string &line : fromH3)
+            EXPECT_TRUE(has(line, "vlan 20,")) << line;
+
+        // A broadcast tagged 20 from h5 reaches h3 untagged and never h1.
+        auto atH3 = Capture(2, "udp port 7");
+        auto atH1 = Capture(0, "udp port 7 or (vlan and udp port 7)");
+        const std::string script = "from scapy.all import Ether, Dot1Q, IP, UDP, sendp\n"
+                                   "sendp(Ether(src='" +
+                                   Mac(4) +
+                                   "', dst='ff:ff:ff:ff:ff:ff')/Dot1Q(vlan=20)/"
+                                   "IP(src='198.18.1.5', dst='198.18.1.255')/UDP(sport=7, dport=7)/b'tagged20', "
+                                   "iface='eth0', count=3, inter=0.1, verbose=False)\n";
+        EXPECT_TRUE(Host(4).Run({PYTHON, "-c", script}, &output, 20s)) << output;
+        const std::string h3Seen = CaptureEnd(atH3);
+        const std::string h1Seen = CaptureEnd(atH1, 0ms);
+        const std::vector<std::string> atH3Lines = linesWith(h3Seen, Mac(4));
+        EXPECT_EQ(atH3Lines.size(), 3u) << h3Seen;
+        for (const std::string &line : atH3Lines)
+            EXPECT_FALSE(has(line, "vlan")) << line;
+        EXPECT_TRUE(linesWith(h1Seen, Mac(4)).empty()) << h1Seen;
+    }
+};
+
+TEST_F(M2VlanPeersTest, TwoVlansSeparateOneSubnetAndThePortTaggedInBothCarriesEach)
+{
+    ASSERT_EQ(unit_f->replies.size(), VLAN_COMMANDS.size());
+    for (size_t i = 0; i < VLAN_COMMANDS.size(); i++)
+        EXPECT_TRUE(has(unit_f->replies[i], "Operation successful")) << VLAN_COMMANDS[i] << unit_f->replies[i];
+    const std::string shown = Command("show vlan=20");
+    EXPECT_TRUE(has(shown, " Untagged ports ..... 3-4\r\n")) << shown;
+    EXPECT_TRUE(has(shown, " Tagged ports ....... 5\r\n")) << shown;
+    HostsOfAVlanReachOnlyEachOther();
+    TheTaggedPortCarriesBothVlans();
+}
+
+// The last test of the file: it reboots the unit.
+TEST_F(M2VlanPeersTest, TheSavedConfigurationBringsTheSameVlansBackAfterAReset)
+{
+    systemProcessT *launcher = &unit_f->launcher;
+    const std::vector<std::string> before = VlansShown();
+    std::string shown = Command(std::string("create config=") + SCRIPT);
+    EXPECT_TRUE(has(shown, "Operation successful")) << shown;
+    const std::vector<std::string> written = shownFileLines(Command(std::string("show file=flash:") + SCRIPT),
+                                                            std::string("flash:") + SCRIPT);
+    ASSERT_FALSE(written.empty());
+    shown = Command(std::string("set config=") + SCRIPT);
+    EXPECT_TRUE(has(shown, "Operation successful")) << shown;
+
+    const size_t started = SystemOutputCount(launcher, " Switch startup complete");
+    const size_t logins = SystemOutputCount(launcher, "login: ");
+    const size_t passwords = SystemOutputCount(launcher, "Password: ");
+    const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
+    const boardctlRunT reset = Boardctl({"--board", unit_f->board, "reset"});
+    ASSERT_EQ(reset.status, 0) << reset.reply;
+    ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT, started + 1))
+        << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemOutputWait(launcher, "login: ", BOOT_LIMIT, logins + 1)) << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemInputWrite(launcher, "manager\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, "Password: ", COMMAND_LIMIT, passwords + 1));
+    ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
+        << SystemOutputGet(launcher);
+    Command("set asyn=0 page=off");
+
+    const std::vector<std::string> after = VlansShown();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); i++)
+        EXPECT_EQ(after[i], before[i]);
+    HostsOfAVlanReachOnlyEachOther();
+    TheTaggedPortCarriesBothVlans();
+
+    shown = Command(std::string("create config=") + SECOND_SCRIPT);
+    EXPECT_TRUE(has(shown, "Operation successful")) << shown;
+    EXPECT_EQ(shownFileLines(Command(std::string("show file=flash:") + SECOND_SCRIPT),
+                             std::string("flash:") + SECOND_SCRIPT),
+              written);
+}
+
+}  // namespace
