@@ -277,6 +277,12 @@ TEST_F(M2VlanPeersTest, TwoVlansSeparateOneSubnetAndThePortTaggedInBothCarriesEa
     const std::string shown = Command("show vlan=20");
     EXPECT_TRUE(has(shown, " Untagged ports ..... 3-4\r\n")) << shown;
     EXPECT_TRUE(has(shown, " Tagged ports ....... 5\r\n")) << shown;
+    // The switch layer's port display names the port's VLANs as the VLAN
+    // module keeps them.
+    const std::string port = Command("show switch port=5");
+    EXPECT_TRUE(has(port, "   VLAN(s) ....................... default (1)\r\n" + std::string(35, ' ') +
+                              "v10 (10)\r\n" + std::string(35, ' ') + "v20 (20)\r\n"))
+        << port;
     HostsOfAVlanReachOnlyEachOther();
     TheTaggedPortCarriesBothVlans();
 }
