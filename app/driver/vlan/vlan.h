@@ -96,6 +96,11 @@ struct vlanSubnetRuleT {
     vlanAssocSubnetT rule;
     vlanSubnetRuleT *next;
 };
+// A protocol rule of a VLAN (the rule commands make them).
+struct vlanProtocolRuleT {
+    vlanAssocProtocolT rule;
+    vlanProtocolRuleT *next;
+};
 
 // One protocol value a discriminator knows, and the slot that took it.
 struct vlanDiscrimEntryT {
@@ -138,7 +143,9 @@ struct vlanRecordT {
     uint32_t portAssocRuleId;
     void *limitedProtocolRules;  // never made
     void *macRules;              // never made
-    void *protocolRules;         // the VLAN commands' rule list, or nullptr
+    // The rules in list order (nullptr: none); a kind's list exists once
+    // assocPresent marks it.
+    vlanProtocolRuleT *protocolRules;
     vlanSubnetRuleT *subnetRules;
     vlanAttachmentT *protocolSlots[VLAN_SLOT_COUNT];
     vlanDiscrimT ethIIDiscrim;

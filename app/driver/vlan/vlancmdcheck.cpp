@@ -187,7 +187,7 @@ uint32_t vlanCmdTrunkCheck(const switchPortMapT *ports, uint32_t out)
 }
 
 uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t tagged,
-                             uint32_t uplink, const vlanCmdParamsT *params, uint32_t out)
+                             uint32_t uplink, uint32_t kind, const vlanCmdParamsT *params, uint32_t out)
 {
     if (params != nullptr && nestedCheck_f(vlan, ports, params, out) == 0)
         return 0;
@@ -195,14 +195,38 @@ uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *port
         vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_DYNAMIC);
         return 0;
     }
+    const bool byRule = kind == VLAN_TYPE_PROTOCOL || kind == VLAN_TYPE_SUBNET;
+    if (byRule && vlan->assocPresent[kind] == 0) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_WRONG_KIND, vlanRuleKindKeyword(kind));
+        return 0;
+    }
+    // Rules name existing rules whatever the addition (nothing is found to
+    // put the ports on otherwise).
+    if (byRule && (params == nullptr || vlanCmdRuleSelectionCheck(vlan, kind, params, out) == 0))
+        return 0;
     switchPortMapT configured = vlan->untaggedPorts;
     vlanAssignPortFilter(&configured, vlan->vid);
+    const bool ruleChecked = tagged == 0 && vlanHwClassifyReady_g != 0;
     const absPortNumT member = firstPort_f(ports, [&](absPortNumT port) {
-        return switchPortMapIsMember(&vlan->taggedPorts, port) != 0 || switchPortMapIsMember(&configured, port) != 0;
+        return switchPortMapIsMember(&vlan->taggedPorts, port) != 0 ||
+               (!ruleChecked && switchPortMapIsMember(&configured, port) != 0);
     });
     if (refused_f(member, out, VLAN_MSG_PORT_BELONGS))
         return 0;
-    if (tagged == 0) {
+    if (ruleChecked) {
+        uint32_t allowed = 1;
+        vlanForEachPort(ports, [&](absPortNumT port) {
+            if (allowed != 0 && vlanCmdPortRuleAddCheck(vlan, port, kind, params, out) == 0)
+                allowed = 0;
+        });
+        if (allowed == 0)
+            return 0;
+    }
+    if (tagged == 0 && byRule) {
+        if (refused_f(firstPort_f(ports, [](absPortNumT port) { return !untaggedAnywhere_f(port, nullptr); }), out,
+                      VLAN_MSG_NEEDS_PORT_RULE))
+            return 0;
+    } else if (tagged == 0) {
         const vlanRecordT *holder = nullptr;
         const absPortNumT associated = firstPort_f(ports, [&](absPortNumT port) {
             holder = otherVlan_f(nullptr, true, [&](const vlanRecordT *other) {
@@ -227,11 +251,26 @@ uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *port
     return privateCheck_f(vlan, ports, uplink, out);
 }
 
-uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t out)
+uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t kind,
+                                const vlanCmdParamsT *params, uint32_t out)
 {
     if (vlan->isStatic == 0) {
         vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_DYNAMIC);
         return 0;
+    }
+    const bool byRule = kind == VLAN_TYPE_PROTOCOL || kind == VLAN_TYPE_SUBNET;
+    if (byRule) {
+        if (vlan->assocPresent[kind] == 0) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_WRONG_KIND, vlanRuleKindKeyword(kind));
+            return 0;
+        }
+        const bool empty = kind == VLAN_TYPE_PROTOCOL ? vlan->protocolRules == nullptr : vlan->subnetRules == nullptr;
+        if (empty) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NO_RULES, vlanRuleKindKeyword(kind));
+            return 0;
+        }
+        if (params == nullptr || vlanCmdRuleSelectionCheck(vlan, kind, params, out) == 0)
+            return 0;
     }
     switchPortMapT configured = vlan->untaggedPorts;
     vlanAssignPortFilter(&configured, vlan->vid);
@@ -240,6 +279,15 @@ uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *p
     });
     if (refused_f(outside, out, VLAN_MSG_PORT_NOT_MEMBER))
         return 0;
+    if (byRule) {
+        uint32_t allowed = 1;
+        vlanForEachPort(ports, [&](absPortNumT port) {
+            if (allowed != 0 && switchPortMapIsMember(&configured, port) != 0 &&
+                vlanCmdPortRuleDeleteCheck(vlan, port, kind, params, out) == 0)
+                allowed = 0;
+        });
+        return allowed != 0 ? vlanCmdTrunkCheck(ports, out) : 0;
+    }
     const absPortNumT stranded = firstPort_f(ports, [&](absPortNumT port) {
         if (switchPortMapIsMember(&vlan->taggedPorts, port) != 0)
             return !untaggedAnywhere_f(port, nullptr) && !taggedInOtherStatic_f(port, vlan) &&

@@ -139,10 +139,12 @@ void detail_f(uint32_t out, const vlanRecordT *vlan)
     }
     if (vlan->type != VLAN_TYPE_PORT) {
         utlPrint(out, " Associations");
-        if (!hasRules_f(vlan))
+        if (!hasRules_f(vlan)) {
             utlPrint(out, " %r Port only\r\n", '.', 7);
-        else
+        } else {
             utlPrint(out, ":\r\n");
+            vlanShowRules(out, vlan);
+        }
     }
     if (vlanHwClassifyReady_g != 0 && vlan->portAssocMap != nullptr) {
         utlPrint(out, " Port associations %r ", '.', 2);
