@@ -4,7 +4,9 @@
 // before the socket sees it and leaves the checksums of locally sent
 // TCP/UDP packets to the hardware; both come back from the socket's
 // auxiliary data, so the port sees the frame as it was on the wire.
-// Frames are received in batches, and sent in batches when queued.
+// Frames are received in batches, and sent in batches when queued. The
+// far end's carrier follows the interface's up flag (a veth's peer has its
+// carrier while this end is up).
 #include <algorithm>
 #include <arpa/inet.h>
 #include <array>
@@ -14,6 +16,7 @@
 #include <linux/if_packet.h>
 #include <mutex>
 #include <net/if.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include "switchkit_attach_int.h"
@@ -187,8 +190,25 @@ GT_STATUS packetFlush_f(switchKitAttachmentT *attachment)
     return queueSend_f(attachment) ? GT_OK : GT_FAIL;
 }
 
-constexpr switchKitAttachOpsT packetOps_f = {packetSend_f, packetReceive_f, nullptr, packetQueue_f,
-                                             packetFlush_f};
+// Takes the interface administratively down or up; a flag already as
+// asked is left alone.
+GT_STATUS packetCarrierSet_f(switchKitAttachmentT *attachment, bool up)
+{
+    // The socket's own namespace names the interface, whichever thread asks.
+    ifreq request{};
+    request.ifr_ifindex = attachment->ifIndex;
+    if (ioctl(attachment->dataFd.Get(), SIOCGIFNAME, &request) != 0 ||
+        ioctl(attachment->dataFd.Get(), SIOCGIFFLAGS, &request) != 0)
+        return GT_FAIL;
+    const bool isUp = (request.ifr_flags & IFF_UP) != 0;
+    if (isUp == up)
+        return GT_OK;
+    request.ifr_flags = static_cast<short>(up ? request.ifr_flags | IFF_UP : request.ifr_flags & ~IFF_UP);
+    return ioctl(attachment->dataFd.Get(), SIOCSIFFLAGS, &request) == 0 ? GT_OK : GT_FAIL;
+}
+
+constexpr switchKitAttachOpsT packetOps_f = {packetSend_f, packetReceive_f, packetCarrierSet_f,
+                                             packetQueue_f, packetFlush_f};
 
 bool optionSet_f(int fd, int option)
 {

@@ -40,6 +40,13 @@ GT_STATUS controlCarrier(void *, uint8_t device, uint8_t port, bool up, std::str
     return status;
 }
 
+// A forced link-down reaches the port's wire; a port without a wire, or
+// whose wire has no carrier of its own, has nothing to follow it.
+void carrierFollow(uint8_t device, uint8_t port, bool up)
+{
+    SwitchKitModelPortCarrierSet(device, port, up);
+}
+
 GT_STATUS controlFault(void *, const switchKitControlFaultT &fault, std::string *reason)
 {
     switch (fault.kind) {
@@ -94,6 +101,7 @@ GT_STATUS SwitchKitModelCreate(uint32_t boardType, std::span<const switchKitDevi
     }
     SwitchKitDeviceSideSet(SwitchKitDeviceSideGet());
     SwitchKitDevTransmitRoutineSet(SwitchKitPathCpuTransmit);
+    SwitchKitPortCarrierRoutineSet(carrierFollow);
     return GT_OK;
 }
 

@@ -1,5 +1,8 @@
 // The kit's spanning-tree and port calls: the state of each (group, port),
-// port enable, forced link down, link status and port type.
+// port enable, forced link down (which the port's wire follows), link
+// status and port type.
+#include <atomic>
+
 #include "switchkit_log.h"
 #include "switchkit_pathint.h"
 #include "switchkit_vlan.h"
@@ -11,7 +14,14 @@ constexpr uint32_t STP_MODE_MULTIPLE = 1;
 constexpr uint32_t PORT_TYPE_GIGABIT = 1;
 constexpr uint32_t PORT_TYPE_TENGIGABIT = 3;
 
+std::atomic<switchKitCarrierRoutineT> carrier_f{nullptr};
+
 }  // namespace
+
+void SwitchKitPortCarrierRoutineSet(switchKitCarrierRoutineT routine)
+{
+    carrier_f.store(routine);
+}
 
 GT_STATUS gstpSetMode(uint32_t mode, uint32_t groupCount)
 {
@@ -91,11 +101,15 @@ GT_STATUS gprtForceLinkDown(uint32_t portWord, uint32_t down)
     }
     skPortT &p = device->ports[port];
     bool wasUp = p.linkUp.load() && !p.forcedDown.load();
-    p.forcedDown.store(down == 1);
+    const bool wasForced = p.forcedDown.exchange(down == 1);
     bool isUp = p.linkUp.load() && down == 0;
     const switchKitDeviceSideT *side = skDeviceSide();
     if (wasUp != isUp && side != nullptr && side->causeRaise != nullptr) {
         side->causeRaise(device->number, skLinkCause(device->family, port));
+    }
+    const switchKitCarrierRoutineT carrier = carrier_f.load();
+    if (wasForced != (down == 1) && carrier != nullptr) {
+        carrier(device->number, port, down == 0);
     }
     return call.answer(GT_OK);
 }

@@ -128,3 +128,9 @@ GT_STATUS SwitchKitPortLinkSet(uint8_t device, uint8_t port, bool up);
 using switchKitEgressRoutineT = void (*)(void *context, const uint8_t *frame, uint32_t length);
 GT_STATUS SwitchKitPortEgressSet(uint8_t device, uint8_t port, switchKitEgressRoutineT routine,
                                  void *context);
+
+// What the kit calls when a port's forced link-down changes: the port's
+// wire drops its carrier while the link is forced down and gets it back
+// after, so the far end sees the link go. Null (the default) calls nothing.
+using switchKitCarrierRoutineT = void (*)(uint8_t device, uint8_t port, bool up);
+void SwitchKitPortCarrierRoutineSet(switchKitCarrierRoutineT routine);

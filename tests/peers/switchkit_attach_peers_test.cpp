@@ -314,6 +314,27 @@ TEST_F(SwitchKitAttachVethTest, TheLinkFollowsTheInterface)
     EXPECT_TRUE(host_->Run({"ping", "-c", "1", "-W", "2", "198.18.0.2"}, &output)) << output;
 }
 
+// The carrier the attachment sets is the host's: its end of the veth
+// loses the carrier while the switch side's end is down.
+TEST_F(SwitchKitAttachVethTest, TheHostsCarrierFollowsTheCarrierSet)
+{
+    ASSERT_TRUE(station_.LinkLast());
+    const auto carrier = [this] {
+        std::string out;
+        host_->Run({"cat", "/sys/class/net/eth0/carrier"}, &out);
+        return out.substr(0, 1);
+    };
+    ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, false), GT_OK);
+    EXPECT_TRUE(station_.LinkWait(false));
+    EXPECT_EQ(carrier(), "0");
+    ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, false), GT_OK) << "already down";
+    ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, true), GT_OK);
+    EXPECT_TRUE(station_.LinkWait(true));
+    EXPECT_EQ(carrier(), "1");
+    std::string output;
+    EXPECT_TRUE(host_->Run({"ping", "-c", "1", "-W", "2", "198.18.0.2"}, &output)) << output;
+}
+
 // The TAP case: the attachment makes the TAP qtap0 in the host's
 // namespace, which gives it 198.18.1.1.
 class SwitchKitAttachTapTest : public ::testing::Test {

@@ -329,6 +329,23 @@ TEST_F(SwitchKitPath, LinkChangesRaiseTheLinkCause)
     }
 }
 
+// The port's wire is told when the forced link-down changes, not when it
+// is set again as it was.
+TEST_F(SwitchKitPath, AForcedLinkDownReachesThePortsWire)
+{
+    static std::vector<std::string> told;
+    told.clear();
+    SwitchKitPortCarrierRoutineSet([](uint8_t device, uint8_t port, bool up) {
+        told.push_back(std::to_string(device) + "." + std::to_string(port) + (up ? " up" : " down"));
+    });
+    for (const uint32_t down : {1u, 1u, 0u, 0u})
+        ASSERT_EQ(gprtForceLinkDown(PortWord(0, 4), down), GT_OK);
+    SwitchKitPortCarrierRoutineSet(nullptr);
+    ASSERT_EQ(gprtForceLinkDown(PortWord(0, 4), 1), GT_OK);
+    ASSERT_EQ(gprtForceLinkDown(PortWord(0, 4), 0), GT_OK);
+    EXPECT_EQ(told, (std::vector<std::string>{"0.4 down", "0.4 up"}));
+}
+
 TEST_F(SwitchKitPath, CpuTransmitTagsPerPortAndPads)
 {
     uint32_t members[] = {PortWord(0, 2), PortWord(0, 3)};

@@ -108,6 +108,18 @@ void hotInsertNotify_f(switchInstanceT *instance)
     }
 }
 
+// The links of every started instance's ports, read once when the devices
+// are set up: the ports show their link from the end of start-up on, not
+// only from the first poll a period later. Each read restarts the poll.
+void linksRead_f()
+{
+    for (uint32_t index = 0; index < SWITCH_INST_MAX; ++index) {
+        switchInstanceT *instance = switchInstActiveGet(index);
+        if (instance != nullptr && switchInstStarted_g[index] != 0)
+            switchLinkUpdateTimeout(reinterpret_cast<uintptr_t>(instance));
+    }
+}
+
 // Slot 0, the device start: on failure the instance goes dormant.
 void deviceStart_f(switchInstanceT *instance)
 {
@@ -346,6 +358,7 @@ void switchInitialise()
         switchStartInstance(index, 0);
     }
     swmxChipOps_g.postDeviceInitialise();
+    linksRead_f();
     switchDebugPersistentApply();
     swmxChipOps_g.cpuBroadcastFilterSet();
     switchInitComplete_g = 1;

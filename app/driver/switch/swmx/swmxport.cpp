@@ -61,6 +61,10 @@ void linkDown_f(switchInstanceT *instance, switchPortT *port)
     if (port->ifEntry != nullptr)
         ifOperStatusSet(port->ifEntry->ifIndex, IF_STATUS_DOWN);
     switchTraceError("swmxPortUpdate: Port:%P Link Down\r\n", port->displayNum);
+    // The stations learnt on the port are no longer behind it: frames to
+    // them flood until they are learnt again wherever they are now.
+    if (instance->rtn.macDeleteAllByPort != nullptr)
+        instance->rtn.macDeleteAllByPort(instance, port->absPort, 0);
     switchPortUpdateMauType(port);
     switchTrunkPortChange(port->absPort, 0);
     vlanPortLinkStateChange(port->absPort, 0);

@@ -149,6 +149,21 @@ TEST_F(SwitchInstances, AFailedDeviceStaysDormantUntilAStartSucceeds)
     EXPECT_EQ(switchInstStarted_g[1], 1U);
 }
 
+TEST_F(SwitchInstances, StartUpReadsTheLinksOfEveryStartedInstanceOnce)
+{
+    // Instance 1's device does not start: it has no links to read.
+    fake_g.deviceStart[1] = {-200, -200};
+    swmxDriverFuncs_g.portLinkStateUpdate = [](switchInstanceT *instance) {
+        fake_g.calls.push_back("slot41 " + std::to_string(instance->index));
+        return 0;
+    };
+    Boot(255);
+    const std::vector<std::string> expected = {"slot0 0", "slot0 1", "slot0 1", "slot41 0"};
+    EXPECT_EQ(fake_g.calls, expected);
+    // The poll goes on from there.
+    EXPECT_TRUE(utlTimerIsRunning(&switchInstTable_g[0]->linkUpdateTimer));
+}
+
 TEST_F(SwitchInstances, AnInstanceOfAnotherDriverTypeHasNoSlots)
 {
     Configure(255);

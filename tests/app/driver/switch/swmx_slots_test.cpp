@@ -265,6 +265,26 @@ TEST_F(SwmxSlots, PortUpdateFollowsTheKitsLinkWhateverTheCaller)
               std::string::npos);
 }
 
+TEST_F(SwmxSlots, ALinkGoingDownFlushesThePortsLearntStationsOnly)
+{
+    switchPortT *port = Port(0, 2);
+    const uint8_t learnt[6] = {0x02, 0, 0, 0, 0, 0x21};
+    const uint8_t fixed[6] = {0x02, 0, 0, 0, 0, 0x22};
+    const uint8_t elsewhere[6] = {0x02, 0, 0, 0, 0, 0x23};
+    ASSERT_EQ(swmxMacAdd(Instance(0), learnt, 1, port->absPort, 0, 0, 0), 0);
+    ASSERT_EQ(swmxMacAdd(Instance(0), fixed, 1, port->absPort, 1, 0, 0), 0);
+    ASSERT_EQ(swmxMacAdd(Instance(0), elsewhere, 1, Port(0, 4)->absPort, 0, 0, 0), 0);
+    ASSERT_EQ(SwitchKitPortLinkSet(0, 2, true), GT_OK);
+    swmxPortUpdate(Instance(0), &Dyn(0), port, 0);
+    gfdbMacDbRecordT record{};
+    EXPECT_EQ(gfdbMacDbLookup(1, learnt, &record), GT_OK) << "a link coming up flushes nothing";
+    ASSERT_EQ(SwitchKitPortLinkSet(0, 2, false), GT_OK);
+    swmxPortUpdate(Instance(0), &Dyn(0), port, 0);
+    EXPECT_EQ(gfdbMacDbLookup(1, learnt, &record), GT_NO_MORE);
+    EXPECT_EQ(gfdbMacDbLookup(1, fixed, &record), GT_OK) << "a static entry stays";
+    EXPECT_EQ(gfdbMacDbLookup(1, elsewhere, &record), GT_OK) << "another port's station stays";
+}
+
 TEST_F(SwmxSlots, LinkPollUpdatesChangedPortsAndRestartsItsTimer)
 {
     for (uint32_t k = 0; k < Instance(0)->portSlotCount; ++k)

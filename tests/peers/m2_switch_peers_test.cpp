@@ -1,0 +1,423 @@
+// Switching between real hosts in a booted board-255 unit: hosts h1, h2 and
+// h3 (198.18.1.10, .20, .30/24) on front ports 1 to 3, each port's device
+// port found through the switch layer's board table. The link poll reads the
+// ports' links from the start, before any frame; the hosts reach each other
+// through the chips, which learn the stations, age them out, flood to an
+// unknown station, flush a station whose link went, count the frames of a
+// port and stop a disabled port's traffic. One unit for the whole file, as
+// root; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "swi.h"
+#include "system_boardctl.h"
+#include "system_console.h"
+#include "system_session.h"
+#include "system_unit.h"
+#include "test_netns.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto BOOT_LIMIT = 30s;
+constexpr uint32_t BOARD = 255;
+constexpr uint32_t HOSTS = 3;
+constexpr uint32_t DEVICE_PORTS = 12;
+constexpr char PYTHON[] = "/usr/bin/python3";
+constexpr char LINK_UP[] = "   Link State .................... Up";
+constexpr char LINK_DOWN[] = "   Link State .................... Down";
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+size_t countOf(const std::string &text, const std::string &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The line of text that holds part ("" when none).
+std::string lineWith(const std::string &text, const std::string &part)
+{
+    const size_t at = text.find(part);
+    if (at == std::string::npos)
+        return "";
+    const size_t start = text.rfind('\n', at);
+    const size_t end = text.find('\r', at);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end == std::string::npos ? end : end - start - 1);
+}
+
+// Device 0's port behind a front port (1..12) of board 255, from the
+// switch layer's board table.
+std::string devicePortOf(uint32_t front)
+{
+    for (uint32_t k = 0; k < DEVICE_PORTS; ++k) {
+        if (switchBayPortPosition(BOARD, k) == static_cast<int32_t>(front - 1))
+            return "0." + std::to_string(k);
+    }
+    return "";
+}
+
+std::string hostAddress(uint32_t h) { return "198.18.1." + std::to_string((h + 1) * 10); }
+
+// Everything the file's one unit needs, made once and removed at the end.
+struct unitT {
+    std::string missing;  // why the tests cannot run here
+    std::unique_ptr<TestNetns> unitNs;
+    std::vector<std::unique_ptr<TestNetns>> hosts;
+    std::vector<std::unique_ptr<TestVeth>> wires;
+    std::vector<std::string> macs;  // "aa:bb:..." as the hosts print them
+    std::string unitId = SystemUnitIdMake();
+    std::string board;
+    systemProcessT launcher;
+    bool booted = false;
+};
+
+unitT *unit_f = nullptr;
+
+// The namespaces take no IPv6 before their interfaces exist: nothing but
+// the test's own frames reaches the unit.
+bool quiet_f(const TestNetns &ns)
+{
+    return ns.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}) &&
+           ns.Run({"sysctl", "-qw", "net.ipv6.conf.default.disable_ipv6=1"});
+}
+
+class M2SwitchPeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_f = new unitT;
+        unitT &u = *unit_f;
+        u.missing = TestNetnsMissing();
+        if (!u.missing.empty())
+            return;
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/m2sw-peers-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            u.missing = "no board directory";
+            return;
+        }
+        u.board = pattern;
+        u.unitNs = std::make_unique<TestNetns>("mu");
+        if (!u.unitNs->Made() || !quiet_f(*u.unitNs))
+            return;
+        std::string ports;
+        for (uint32_t h = 0; h < HOSTS; h++) {
+            const std::string n = std::to_string(h + 1);
+            u.hosts.push_back(std::make_unique<TestNetns>("mh" + n));
+            const TestNetns &host = *u.hosts.back();
+            if (!host.Made() || !quiet_f(host))
+                return;
+            u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, "mp" + n, host, "eth0"));
+            if (!u.wires.back()->Made() || !host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) ||
+                !host.AddressAdd("eth0", hostAddress(h) + "/24"))
+                return;
+            std::string mac;
+            host.Run({"cat", "/sys/class/net/eth0/address"}, &mac);
+            u.macs.push_back(mac.substr(0, 17));
+            ports += std::string(h == 0 ? "" : ", ") + "\"" + devicePortOf(h + 1) + "\": \"if:mp" + n + "\"";
+        }
+        std::ofstream(u.board + "/board.json")
+            << "{\"main_board_type\": " << BOARD << ", \"switch\": {\"ports\": {" << ports << "}}}\n";
+        u.booted = SystemProcessStart(&u.launcher,
+                                      {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit",
+                                       u.unitId, "--app", QUILLON_PATH},
+                                      u.unitId, {"QUILLON_BOARD_DIR=" + u.board}) &&
+                   ConsoleLogin(&u.launcher, BOOT_LIMIT);
+        if (u.booted)
+            SystemPagedCommand(&u.launcher, "set asyn page=off");
+    }
+
+    static void TearDownTestSuite()
+    {
+        unitT &u = *unit_f;
+        if (u.booted)
+            Boardctl({"--board", u.board, "power-off"});
+        SystemUnitKill(u.unitId);
+        SystemProcessEnd(&u.launcher);
+        u.wires.clear();
+        u.hosts.clear();
+        u.unitNs.reset();
+        if (!u.board.empty())
+            std::filesystem::remove_all(u.board);
+        delete unit_f;
+        unit_f = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!unit_f->missing.empty())
+            GTEST_SKIP() << unit_f->missing;
+        ASSERT_TRUE(unit_f->booted) << SystemOutputGet(&unit_f->launcher);
+    }
+
+    static std::string Show(const std::string &line) { return SystemPagedCommand(&unit_f->launcher, line); }
+
+    // Repeats a command (bounded) until its output holds part, or with
+    // present false no longer holds it; the last output.
+    static std::string WaitFor(const std::string &line, const std::string &part, bool present,
+                               std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        std::string text = Show(line);
+        while (has(text, part) != present && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(200ms);
+            text = Show(line);
+        }
+        return text;
+    }
+
+    static boardctlRunT Switch(const std::vector<std::string> &words)
+    {
+        std::vector<std::string> all = {"--board", unit_f->board, "switch"};
+        all.insert(all.end(), words.begin(), words.end());
+        return Boardctl(all);
+    }
+
+    static const TestNetns &Host(uint32_t h) { return *unit_f->hosts[h]; }
+
+    // What tcpdump (with the filter words) heard on each of the hosts while
+    // the traffic ran.
+    static std::vector<std::string> HeardWhile(const std::vector<uint32_t> &hosts,
+                                               const std::vector<std::string> &filter,
+                                               const std::function<void()> &traffic)
+    {
+        std::vector<std::string> argv = {"tcpdump", "-e", "-n", "-l", "-i", "eth0"};
+        argv.insert(argv.end(), filter.begin(), filter.end());
+        std::vector<std::unique_ptr<TestProcess>> listeners;
+        for (uint32_t h : hosts) {
+            listeners.push_back(std::make_unique<TestProcess>(argv, &Host(h)));
+            EXPECT_TRUE(listeners.back()->WaitForOutput("listening on eth0", 5s));
+        }
+        traffic();
+        std::this_thread::sleep_for(300ms);
+        std::vector<std::string> heard(hosts.size());
+        for (size_t i = 0; i < hosts.size(); ++i) {
+            int status = 0;
+            listeners[i]->Wait(0ms, &status, &heard[i]);
+        }
+        return heard;
+    }
+
+    // Whether a host's end shows the carrier state within a bounded wait.
+    static bool Carrier(uint32_t h, bool up)
+    {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        do {
+            std::string out;
+            Host(h).Run({"cat", "/sys/class/net/eth0/carrier"}, &out);
+            if ((out.rfind("1", 0) == 0) == up)
+                return true;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    // The number after the first "  label" at or after `from` in text; -1
+    // when there is none.
+    static int64_t NumberAfter(const std::string &text, const std::string &label, size_t from = 0)
+    {
+        size_t at = text.find(label, from);
+        if (at == std::string::npos)
+            return -1;
+        at = text.find_first_not_of(' ', at + label.size());
+        const size_t end = at == std::string::npos ? at : text.find_first_not_of("0123456789", at);
+        if (end == at || end == std::string::npos || (text[end] != ' ' && text[end] != '\r'))
+            return -1;
+        return std::stoll(text.substr(at, end - at));
+    }
+    // The CPU's received packets of instance 0 (SHOW SWITCH COUNTER).
+    static int64_t CpuReceived()
+    {
+        const std::string text = Show("show switch counter");
+        return NumberAfter(text, "  Packets", text.find("Switch instance:        0"));
+    }
+    // The packets a front port received (SHOW SWITCH PORT COUNTER).
+    static int64_t PortReceived(uint32_t front)
+    {
+        const std::string text = Show("show switch port=" + std::to_string(front) + " counter");
+        return NumberAfter(text, "  Pkts", text.find(" General Counters:"));
+    }
+    // Whether SHOW SWITCH FDB has host h's station, dynamic, on the front port in VLAN 1.
+    static ::testing::AssertionResult FdbRow(const std::string &fdb, uint32_t h, uint32_t front)
+    {
+        const std::string row = lineWith(fdb, FdbMac(h));
+        if (row.rfind("  1    " + FdbMac(h) + "  " + std::to_string(front) + " ", 0) == 0 && has(row, "dynamic"))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "host " << h + 1 << " not on port " << front << ": " << row;
+    }
+    // A host's MAC as SHOW SWITCH FDB prints it.
+    static std::string FdbMac(uint32_t h)
+    {
+        std::string mac = unit_f->macs[h];
+        std::replace(mac.begin(), mac.end(), ':', '-');
+        return mac;
+    }
+};
+
+// Right after start-up and before any frame, the ports show the links the
+// kit reads; a host's link going and coming back is seen by the poll.
+TEST_F(M2SwitchPeersTest, ThePortsShowTheirLinksFromStartUp)
+{
+    // The first display, with nothing sent: the link was read at start-up.
+    std::string text = Show("show switch port=1");
+    EXPECT_TRUE(has(text, LINK_UP)) << text;
+    EXPECT_TRUE(has(Show("show switch port=4"), LINK_DOWN));
+    text = Show("show switch port=1 counter");
+    EXPECT_TRUE(has(lineWith(text, "  Pkts "), "  Pkts                               0 ")) << text;
+
+    ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "down"}));
+    text = WaitFor("show switch port=1", LINK_DOWN, true, 5s);
+    EXPECT_TRUE(has(text, LINK_DOWN)) << text;
+    ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "up"}));
+    text = WaitFor("show switch port=1", LINK_UP, true, 5s);
+    EXPECT_TRUE(has(text, LINK_UP)) << text;
+}
+
+// h1 and h2 ping each other through the chips: both stations are learnt on
+// their ports, h3 hears only the broadcast ARP, and the CPU only the
+// broadcasts.
+TEST_F(M2SwitchPeersTest, HostsPingEachOtherAndTheChipsLearnThemWithoutFlooding)
+{
+    const int64_t cpuBefore = CpuReceived();
+    const std::string heard = HeardWhile({2}, {}, [] {
+        std::string out;
+        EXPECT_TRUE(Host(0).Run({"ping", "-c", "5", "-i", "0.2", "-W", "2", hostAddress(1)}, &out, 15s)) << out;
+        EXPECT_TRUE(Host(1).Run({"ping", "-c", "5", "-i", "0.2", "-W", "2", hostAddress(0)}, &out, 15s)) << out;
+    })[0];
+    EXPECT_TRUE(has(heard, unit_f->macs[0] + " > ff:ff:ff:ff:ff:ff")) << heard;
+    EXPECT_TRUE(has(heard, "Request who-has " + hostAddress(1))) << heard;
+    EXPECT_FALSE(has(heard, "ICMP")) << heard;
+
+    const std::string fdb = WaitFor("show switch fdb", FdbMac(1), true, 5s);
+    for (uint32_t h = 0; h < 2; ++h)
+        EXPECT_TRUE(FdbRow(fdb, h, h + 1)) << fdb;
+
+    // The CPU's receive count grew by the broadcasts h3 heard, not by the pings.
+    const int64_t cpuAfter = CpuReceived();
+    if (cpuBefore < 0 || cpuAfter < 0)
+        GTEST_SKIP() << "SHOW SWITCH COUNTER prints no receive count:\n" << Show("show switch counter");
+    EXPECT_EQ(cpuAfter - cpuBefore, static_cast<int64_t>(countOf(heard, " > ff:ff:ff:ff:ff:ff"))) << heard;
+}
+
+// With a 10 s ageing time and no traffic both stations go; the next ping
+// floods to h3 and both are learnt again.
+TEST_F(M2SwitchPeersTest, SilentStationsAgeOutAndTheNextPingFloodsAndRelearns)
+{
+    // The hosts keep each other's addresses: no ARP breaks the silence.
+    for (uint32_t h = 0; h < 2; ++h)
+        ASSERT_TRUE(Host(h).Run({"ip", "neigh", "replace", hostAddress(1 - h), "lladdr", unit_f->macs[1 - h], "dev",
+                                 "eth0", "nud", "permanent"}));
+    std::string out;
+    ASSERT_TRUE(Host(0).Run({"ping", "-c", "1", "-W", "2", hostAddress(1)}, &out, 5s)) << out;
+    std::string text = Show("set switch ageingtimer=10");
+    EXPECT_TRUE(has(text, "Operation successful")) << text;
+    const auto silence = std::chrono::steady_clock::now();
+    text = WaitFor("show switch fdb", FdbMac(0), false, 25s);
+    const auto left = 25s - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - silence);
+    text = WaitFor("show switch fdb", FdbMac(1), false, std::max(left, std::chrono::milliseconds(0)));
+    EXPECT_FALSE(has(text, FdbMac(0))) << text;
+    EXPECT_FALSE(has(text, FdbMac(1))) << text;
+
+    const std::string heard = HeardWhile({2}, {"icmp"}, [&out] {
+        EXPECT_TRUE(Host(0).Run({"ping", "-c", "1", "-W", "2", hostAddress(1)}, &out, 5s)) << out;
+    })[0];
+    EXPECT_TRUE(has(heard, hostAddress(0) + " > " + hostAddress(1) + ": ICMP echo request")) << heard;
+    EXPECT_FALSE(has(heard, "echo reply")) << heard;
+    text = Show("show switch fdb");
+    for (uint32_t h = 0; h < 2; ++h)
+        EXPECT_TRUE(FdbRow(text, h, h + 1)) << text;
+    text = Show("set switch ageingtimer=300");
+    EXPECT_TRUE(has(text, "Operation successful")) << text;
+}
+
+// h2's link goes: port 2 shows it, h2's station is flushed at once, h1's stays.
+TEST_F(M2SwitchPeersTest, ALinkGoingDownFlushesItsStationsOnly)
+{
+    std::string out;
+    ASSERT_TRUE(Host(0).Run({"ping", "-c", "1", "-W", "2", hostAddress(1)}, &out, 5s)) << out;
+    std::string text = WaitFor("show switch fdb", FdbMac(1), true, 5s);
+    ASSERT_TRUE(FdbRow(text, 1, 2)) << text;
+    ASSERT_TRUE(Host(1).Run({"ip", "link", "set", "eth0", "down"}));
+    text = WaitFor("show switch port=2", LINK_DOWN, true, 5s);
+    EXPECT_TRUE(has(text, LINK_DOWN)) << text;
+    text = Show("show switch fdb");
+    EXPECT_FALSE(has(text, FdbMac(1))) << text;
+    EXPECT_TRUE(FdbRow(text, 0, 1)) << text;
+    ASSERT_TRUE(Host(1).Run({"ip", "link", "set", "eth0", "up"}));
+    text = WaitFor("show switch port=2", LINK_UP, true, 5s);
+    EXPECT_TRUE(has(text, LINK_UP)) << text;
+}
+
+// Frames from h1 to a station not yet seen reach every other host; once
+// the station has sent from h3's port they reach h3 only. Port 1 counted
+// every frame h1 sent.
+TEST_F(M2SwitchPeersTest, AnUnknownStationIsFloodedUntilItIsLearnt)
+{
+    if (!Host(0).Run({PYTHON, "-c", "import scapy.all"}))
+        GTEST_SKIP() << "needs scapy (python3-scapy)";
+    constexpr char STATION[] = "02:00:5e:10:00:99";
+    constexpr uint32_t FRAMES = 10;
+    const auto send = [](uint32_t h, const std::string &source, const std::string &destination, uint32_t count) {
+        const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
+                                   "sendp(Ether(src='" + source + "', dst='" + destination +
+                                   "')/IP(src='" + hostAddress(h) + "', dst='198.18.1.99')/UDP(sport=9, dport=9)/"
+                                   "b'm2sw', iface='eth0', count=" + std::to_string(count) +
+                                   ", inter=0.01, verbose=False)\n";
+        std::string out;
+        EXPECT_TRUE(Host(h).Run({PYTHON, "-c", script}, &out, 20s)) << out;
+    };
+    // The frames h1 sends to the station that h2 and h3 hear.
+    const auto heardFromH1 = [&] {
+        const std::vector<std::string> heard =
+            HeardWhile({1, 2}, {"ether", "dst", STATION}, [&] { send(0, unit_f->macs[0], STATION, FRAMES); });
+        return std::vector<size_t>{countOf(heard[0], std::string("> ") + STATION),
+                                   countOf(heard[1], std::string("> ") + STATION)};
+    };
+
+    const int64_t before = PortReceived(1);
+    EXPECT_EQ(heardFromH1(), (std::vector<size_t>{FRAMES, FRAMES}));
+    // The counters are copied from the chips every few seconds.
+    const auto limit = std::chrono::steady_clock::now() + 6s;
+    while (PortReceived(1) - before < FRAMES && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(PortReceived(1) - before, FRAMES) << Show("show switch port=1 counter");
+
+    send(2, STATION, unit_f->macs[0], 1);
+    std::string fdb = WaitFor("show switch fdb", "02-00-5e-10-00-99", true, 5s);
+    EXPECT_TRUE(has(lineWith(fdb, "02-00-5e-10-00-99"), "02-00-5e-10-00-99  3 ")) << fdb;
+    EXPECT_EQ(heardFromH1(), (std::vector<size_t>{0, FRAMES}));
+}
+
+// A port disabled with LINK=DISABLE passes nothing and takes its link down:
+// h3's end loses its carrier; enabled again, both come back.
+TEST_F(M2SwitchPeersTest, ADisabledPortDropsItsLinkAndComesBackWhenEnabled)
+{
+    std::string text = Show("disable switch port=3 link=disable");
+    EXPECT_TRUE(has(text, "Operation successful")) << text;
+    EXPECT_TRUE(Carrier(2, false)) << "h3 still has a carrier";
+    text = WaitFor("show switch port=3", LINK_DOWN, true, 5s);
+    EXPECT_TRUE(has(text, LINK_DOWN)) << text;
+    std::string out;
+    EXPECT_FALSE(Host(0).Run({"ping", "-c", "2", "-i", "0.2", "-W", "1", hostAddress(2)}, &out, 10s)) << out;
+
+    text = Show("enable switch port=3");
+    EXPECT_TRUE(has(text, "Operation successful")) << text;
+    EXPECT_TRUE(Carrier(2, true)) << "h3 has no carrier";
+    text = WaitFor("show switch port=3", LINK_UP, true, 5s);
+    EXPECT_TRUE(has(text, LINK_UP)) << text;
+    EXPECT_TRUE(Host(0).Run({"ping", "-c", "2", "-i", "0.2", "-W", "2", hostAddress(2)}, &out, 15s)) << out;
+}
+
+}  // namespace
