@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "swi.h"
@@ -336,6 +337,31 @@ TEST_F(M2VlanPeersTest, APortsProtocolRuleClassifiesItsFramesIntoTheRulesVlan)
     EXPECT_TRUE(has(shown, "    0    ETHII        IPX               8137  4\r\n")) << shown;
     EXPECT_TRUE(has(shown, " Untagged ports ..... 4\r\n")) << shown;
     TheProtocolRuleTakesOnlyItsFrames();
+}
+
+// VLAN 1 keeps only port 5 of the attached ports (1 to 4 went to VLANs 10
+// and 20): its interface goes down with h5's link and up again with it,
+// while VLAN 10 keeps its other members up.
+TEST_F(M2VlanPeersTest, AVlansInterfaceFollowsItsMembersLinks)
+{
+    const auto status = [](const char *vlan, const char *state) {
+        const std::string line = std::string("  ifOperStatus............. ") + state;
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        std::string shown;
+        while (std::chrono::steady_clock::now() < limit) {
+            shown = Command(std::string("show interface=") + vlan);
+            if (has(shown, line))
+                return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(200ms);
+        }
+        return ::testing::AssertionFailure() << vlan << " not " << state << ":\n" << shown;
+    };
+    EXPECT_TRUE(status("vlan1", "Up"));
+    ASSERT_TRUE(Host(4).Run({"ip", "link", "set", "eth0", "down"}));
+    EXPECT_TRUE(status("vlan1", "Down"));
+    EXPECT_TRUE(status("vlan10", "Up"));
+    ASSERT_TRUE(Host(4).Run({"ip", "link", "set", "eth0", "up"}));
+    EXPECT_TRUE(status("vlan1", "Up"));
 }
 
 // The last test of the file: it reboots the unit.
