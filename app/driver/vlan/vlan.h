@@ -258,7 +258,37 @@ int32_t vlanPrivateNestedLeaveDefault(vlanRecordT *vlan, const switchPortMapT *p
                                       uint32_t out);
 void vlanNestedPortsClear(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t out);
 // Port assignment: removes from the map the ports it controls for the VID.
-void vlanAssignPortFilter(switchPortMapT *ports, uint32_t vid);
+
+// ---------------------------------------------------------------- port assignment
+
+// Port authentication's assignment of a port to a VLAN. Every switch port
+// gets its record at start-up: assignment off, configured in VLAN 1, not
+// assigned. The queries answer 0 for a port without a record.
+void vlanAssignPortInit();
+uint32_t vlanAssignPortIsEnabled(absPortNumT port);
+uint32_t vlanAssignPortGetAssignedVlan(absPortNumT port);
+// The VLAN the port is configured in.
+uint32_t vlanAssignPortGetDefaultVlan(absPortNumT port);
+// The VLAN the port is in now: the assigned one while enabled and assigned.
+uint32_t vlanAssignPortGetVlan(absPortNumT port);
+// The configured view of VLAN vid's map, in place: without the ports
+// assigned anywhere, with those configured in vid and assigned elsewhere.
+void vlanAssignPortConfiguredMap(uint32_t vid, switchPortMapT *map);
+// Enable (after vlanAssignPortCheckEnable) and disable (reverting first).
+void vlanAssignPortEnable(absPortNumT port);
+void vlanAssignPortDisable(absPortNumT port);
+// Moves an enabled port into VLAN vid, and back to its configured VLAN: 1
+// done, 0 refused or failed.
+uint32_t vlanAssignPortAssign(absPortNumT port, uint32_t vid);
+uint32_t vlanAssignPortRevert(absPortNumT port);
+// Membership of the ports in VLAN vid is being changed by configuration:
+// their configured VLAN becomes vid, and the assigned ones are taken out of
+// the map (message 404 names them).
+void vlanAssignPortConfigure(uint32_t vid, switchPortMapT *ports, uint32_t out);
+// 1 when assignment may be enabled on the port; else 0 after message 406.
+uint32_t vlanAssignPortCheckEnable(absPortNumT port, uint32_t out);
+// 1 when the VLAN exists and classifies by port only.
+uint32_t vlanIsPortClassificationOnly(uint32_t vid);
 
 // ---------------------------------------------------------------- attachment
 

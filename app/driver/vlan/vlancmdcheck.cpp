@@ -205,7 +205,7 @@ uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *port
     if (byRule && (params == nullptr || vlanCmdRuleSelectionCheck(vlan, kind, params, out) == 0))
         return 0;
     switchPortMapT configured = vlan->untaggedPorts;
-    vlanAssignPortFilter(&configured, vlan->vid);
+    vlanAssignPortConfiguredMap(vlan->vid, &configured);
     const bool ruleChecked = tagged == 0 && vlanHwClassifyReady_g != 0;
     const absPortNumT member = firstPort_f(ports, [&](absPortNumT port) {
         return switchPortMapIsMember(&vlan->taggedPorts, port) != 0 ||
@@ -230,7 +230,12 @@ uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *port
         const vlanRecordT *holder = nullptr;
         const absPortNumT associated = firstPort_f(ports, [&](absPortNumT port) {
             holder = otherVlan_f(nullptr, true, [&](const vlanRecordT *other) {
-                return other->portAssocMap != nullptr && switchPortMapIsMember(other->portAssocMap, port) != 0;
+                if (other->portAssocMap == nullptr)
+                    return false;
+                // A port assigned there is configured elsewhere.
+                switchPortMapT configuredAssoc = *other->portAssocMap;
+                vlanAssignPortConfiguredMap(other->vid, &configuredAssoc);
+                return switchPortMapIsMember(&configuredAssoc, port) != 0;
             });
             return holder != nullptr;
         });
@@ -273,7 +278,7 @@ uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *p
             return 0;
     }
     switchPortMapT configured = vlan->untaggedPorts;
-    vlanAssignPortFilter(&configured, vlan->vid);
+    vlanAssignPortConfiguredMap(vlan->vid, &configured);
     const absPortNumT outside = firstPort_f(ports, [&](absPortNumT port) {
         return switchPortMapIsMember(&configured, port) == 0 && switchPortMapIsMember(&vlan->taggedPorts, port) == 0;
     });

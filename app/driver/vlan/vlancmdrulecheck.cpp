@@ -247,7 +247,7 @@ uint32_t vlanCmdPortRuleAddCheck(const vlanRecordT *vlan, absPortNumT port, uint
 {
     if (kind == VLAN_TYPE_PORT) {
         switchPortMapT configured = vlan->portAssocMap != nullptr ? *vlan->portAssocMap : switchPortMapT{};
-        vlanAssignPortFilter(&configured, vlan->vid);
+        vlanAssignPortConfiguredMap(vlan->vid, &configured);
         if (switchPortMapIsMember(&configured, port) != 0)
             return portRefused_f(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_ON_RULE, port, "Port VLAN classification");
         return 1;
@@ -315,7 +315,7 @@ uint32_t vlanCmdPortRuleDeleteCheck(const vlanRecordT *vlan, absPortNumT port, u
 {
     if (kind == VLAN_TYPE_PORT) {
         switchPortMapT configured = vlan->portAssocMap != nullptr ? *vlan->portAssocMap : switchPortMapT{};
-        vlanAssignPortFilter(&configured, vlan->vid);
+        vlanAssignPortConfiguredMap(vlan->vid, &configured);
         if (switchPortMapIsMember(&configured, port) == 0)
             return portRefused_f(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NOT_ON_RULE, port, "Port VLAN classification");
         return 1;

@@ -110,7 +110,7 @@ void untaggedWrite_f(uint32_t out, const vlanRecordT *vlan)
     // The untagged members come from the port association, without the
     // ports that port assignment placed here.
     switchPortMapT ports = *vlan->portAssocMap;
-    vlanAssignPortFilter(&ports, vlan->vid);
+    vlanAssignPortConfiguredMap(vlan->vid, &ports);
     switchPortMapSubtract(&vlan->dynUntaggedPorts, &ports);
     if (vlan->isPrivate != 0) {
         switchPortMapT uplinks{};
@@ -153,7 +153,7 @@ void defaultWrite_f(uint32_t out)
     if (vlan == nullptr)
         return;
     switchPortMapT configured = vlan->untaggedPorts;
-    vlanAssignPortFilter(&configured, VLAN_DEFAULT_VID);
+    vlanAssignPortConfiguredMap(VLAN_DEFAULT_VID, &configured);
     switchPortMapT added{};
     switchPortMapT set{};
     switchPortMapT deleted{};

@@ -217,6 +217,7 @@ void vlanInit()
     std::memset(vlanTable_g, 0, sizeof(vlanTable_g));
     shellDebugModuleRegister(VLAN_MODULE_ID, vlanDebugDisableAll, vlanDebugShow, "DIS VLAN=ALL DEB=ALL");
 
+    vlanAssignPortInit();
     if (switchGetLastPortNum() == 0)
         return;
     vlanKeyT key{};

@@ -344,7 +344,7 @@ uint32_t vlanAddPorts(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t t
 {
     switchPortMapT m = *ports;
     if (skipAssignCheck == 0) {
-        vlanAssignPortFilter(&m, vlan->vid);
+        vlanAssignPortConfigure(vlan->vid, &m, out);
         if (switchPortMapIsEmpty(&m) != 0)
             return 1;
     }
@@ -355,7 +355,7 @@ uint32_t vlanAddPorts(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t t
         if (vlanPrivateNestedLeaveDefault(vlan, &m, skipAssignCheck, out) < 0)
             return 0;
         if (skipAssignCheck == 0)
-            vlanAssignPortFilter(&m, vlan->vid);
+            vlanAssignPortConfigure(vlan->vid, &m, out);
     } else if (tagged == 0 && defaultVlan != nullptr && defaultVlan != vlan) {
         switchPortMapT leaving{};
         switchPortMapAnd(&m, defaultVlan->portAssocMap, &leaving);
@@ -383,7 +383,7 @@ uint32_t vlanDeletePorts(vlanRecordT *vlan, const switchPortMapT *ports, uint32_
 {
     switchPortMapT m = *ports;
     if (skipAssignCheck == 0) {
-        vlanAssignPortFilter(&m, VLAN_DEFAULT_VID);
+        vlanAssignPortConfigure(VLAN_DEFAULT_VID, &m, out);
         if (switchPortMapIsEmpty(&m) != 0)
             return 1;
     }

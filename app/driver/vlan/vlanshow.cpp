@@ -116,7 +116,7 @@ void detail_f(uint32_t out, const vlanRecordT *vlan)
     utlPrint(out, " Private %r %s\r\n", '.', 12, vlan->isPrivate != 0 ? "Yes" : "No");
     utlPrint(out, " Nested %r %s\r\n", '.', 13, vlan->isNested != 0 ? "Yes" : "No");
     switchPortMapT configured = vlan->untaggedPorts;
-    vlanAssignPortFilter(&configured, vlan->vid);
+    vlanAssignPortConfiguredMap(vlan->vid, &configured);
     if (switchPortMapEqual(&configured, &vlan->untaggedPorts) != 0) {
         utlPrint(out, " Untagged ports %r ", '.', 5);
         portList_f(out, &vlan->untaggedPorts, 22);
