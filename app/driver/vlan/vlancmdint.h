@@ -186,8 +186,10 @@ int32_t vlanCmdDeleteRule(cmdContextT *context, vlanRecordT *vlan);
 int32_t vlanCmdAddPortRule(cmdContextT *context, vlanRecordT *vlan);
 int32_t vlanCmdDeletePortRule(cmdContextT *context, vlanRecordT *vlan);
 
-// SHOW VLAN's rule sections of the VLAN's rule lists.
+// SHOW VLAN's rule sections of the VLAN's rule lists, and SHOW VLAN PORT's
+// of the rules that hold the port.
 void vlanShowRules(uint32_t out, const vlanRecordT *vlan);
+void vlanShowPortRules(uint32_t out, absPortNumT port, const vlanRecordT *vlan);
 
 // 1 when every trunk group met by the ports is wholly inside them (groups
 // named "lacp..." are exempt); else 282 and 0.

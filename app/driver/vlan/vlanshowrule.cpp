@@ -1,6 +1,6 @@
 // The classification rules in SHOW VLAN: each rule list the VLAN has, its
 // subnets with their masks or its protocols by index, and the ports on
-// each rule.
+// each rule; in SHOW VLAN PORT, the rules that hold the port.
 #include "utllayout.h"
 #include "utlprint.h"
 #include "vlancmdint.h"
@@ -60,7 +60,54 @@ void protocols_f(uint32_t out, const vlanRecordT *vlan)
     utlPrint(out, "\r\n");
 }
 
+bool holds_f(const switchPortMapT *map, absPortNumT port)
+{
+    return map != nullptr && switchPortMapIsMember(map, port) != 0;
+}
+
 }  // namespace
+
+void vlanShowPortRules(uint32_t out, absPortNumT port, const vlanRecordT *vlan)
+{
+    if (vlan->assocPresent[VLAN_TYPE_SUBNET] != 0) {
+        utlPrint(out, "   IP Address         Network Mask\r\n   %r\r\n", '-', 34);
+        bool any = false;
+        for (const vlanSubnetRuleT *rule = vlan->subnetRules; rule != nullptr; rule = rule->next) {
+            if (!holds_f(rule->rule.portMap, port))
+                continue;
+            utlPrint(out, "   %I    %I\r\n", rule->rule.subnet, 1u, rule->rule.mask, 1u);
+            any = true;
+        }
+        if (!any)
+            utlPrint(out, "   None\r\n");
+    }
+    if (vlan->assocPresent[VLAN_TYPE_PROTOCOL] != 0) {
+        utlPrint(out, "   Index   Encapsulation     Protocol     Name\r\n   %r\r\n", '-', 55);
+        bool any = false;
+        uint32_t index = 0;
+        for (const vlanProtocolRuleT *rule = vlan->protocolRules; rule != nullptr; rule = rule->next, ++index) {
+            if (!holds_f(rule->rule.portMap, port))
+                continue;
+            const vlanAssocProtocolT &r = rule->rule;
+            const uint32_t encap = r.encapsulation < 4 ? r.encapsulation : VLAN_ENCAP_NETWARERAW;
+            const uint8_t *v = r.value;
+            utlPrint(out, "   %U    %s        ", index, 4, ENCAP_NAMES[encap]);
+            if (encap == VLAN_ENCAP_SAP)
+                utlPrint(out, "%x           ", static_cast<uint32_t>(v[0]), 2);
+            else if (encap == VLAN_ENCAP_SNAP)
+                utlPrint(out, "%x%x   ",
+                         static_cast<uint32_t>(v[0]) << 24 | static_cast<uint32_t>(v[1]) << 16 |
+                             static_cast<uint32_t>(v[2]) << 8 | v[3],
+                         8, static_cast<uint32_t>(v[4]), 2);
+            else
+                utlPrint(out, "%x         ", static_cast<uint32_t>(v[0] << 8 | v[1]), 4);
+            utlPrint(out, "%s\r\n", r.name);
+            any = true;
+        }
+        if (!any)
+            utlPrint(out, "   None\r\n");
+    }
+}
 
 void vlanShowRules(uint32_t out, const vlanRecordT *vlan)
 {

@@ -114,6 +114,14 @@ TEST_F(VlanAssign, AnAssignedPortStaysWhileItsConfiguredVlanMovesAndRevertsThere
         << shown;
     EXPECT_NE(Run("show vlan=20").find(" Untagged Ports \r\n   Configured ....... 7\r\n   Actual ........... None\r\n"),
               std::string::npos);
+    // Under its configured VLAN and under its assigned one the port shows
+    // the assigned VLAN with both names.
+    for (const char *vid : {"10", "20"}) {
+        const std::string port = Run(std::string("show vlan=") + vid + " port=7");
+        EXPECT_NE(port.find("   Assigned VLAN Name ............ v10\r\n   Configured VLAN Name .......... v20\r\n"),
+                  std::string::npos)
+            << vid << "\n" << port;
+    }
     cmdDriverDiscard();
     vlanConfigWrite(VLAN_CONSOLE, 2);
     const std::string config = Collected();

@@ -114,6 +114,14 @@ TEST_F(VlanRuleCmd, PortsGoOnTheRulesTheIndexesNameAndEveryIndexIsChecked)
     EXPECT_EQ(RulePorts(20, 3), "");
     EXPECT_EQ(RulePorts(20, 4), "4");
     EXPECT_EQ(Calls("rule+ 20 3 4"), 3u);
+    const std::string port = Run("show vlan=20 port=4");
+    EXPECT_NE(port.find("   Associations:\r\n   IP Address         Network Mask\r\n   " + std::string(34, '-') +
+                        "\r\n   None\r\n   Index   Encapsulation     Protocol     Name\r\n   " +
+                        std::string(55, '-') + "\r\n      1    ETHII             0806         ARP\r\n"
+                        "      2    ETHII             8137         IPX\r\n      4    ETHII             9000         -\r\n"
+                        "   Port association .............. No\r\n"),
+              std::string::npos)
+        << port;
     // Untagged in VLAN 20 by its rules, still in VLAN 1 by its association.
     EXPECT_TRUE(Has(vlanGetVlanPt(20)->untaggedPorts, 4));
     EXPECT_TRUE(Has(vlanGetVlanPt(1)->untaggedPorts, 4));
