@@ -1,9 +1,10 @@
 // VLANs on a booted board-255 unit, made at its console: VLAN 10 holds
-// front ports 1 and 2, VLAN 20 ports 3 and 4, port 5 is a tagged member of
-// both, and VLAN 40 takes port 4's IPX frames by a protocol rule (port 5
-// tagged there too). Hosts h1 to h4 share one subnet (198.18.1.0/24) yet reach only
-// the host of their own VLAN; h5 on port 5 captures and sends tagged frames
-// with scapy's raw sockets (the kernel has no 802.1Q module). The saved
+// front ports 1 and 2, VLAN 20 ports 3 and 4, and port 5 is a tagged member
+// of both; VLAN 30 takes port 4's IPv4 from 198.18.30.0/24 by a subnet rule
+// and VLAN 40 its IPX frames by a protocol rule (port 5 tagged in both).
+// Hosts h1 to h4 share one subnet (198.18.1.0/24) yet reach only the host
+// of their own VLAN; h5 on port 5 captures and sends tagged frames with
+// scapy's raw sockets (the kernel has no 802.1Q module). The saved
 // configuration, made the boot script, brings the same VLANs back after a
 // reset of the board. One unit for the whole file, as root; skipped
 // otherwise.
@@ -38,13 +39,16 @@ constexpr char PYTHON[] = "/usr/bin/python3";
 constexpr char SCRIPT[] = "m2vlan.cfg";
 constexpr char SECOND_SCRIPT[] = "m2vlan2.cfg";
 // The console commands that make the VLANs, in order.
-// VLAN 40 takes port 4's IPX frames by a protocol rule; port 5 is
-// tagged in it too.
+// VLAN 30 takes port 4's IPv4 from 198.18.30.0/24 by a subnet rule and
+// VLAN 40 its IPX frames by a protocol rule; port 5 is tagged in both.
 const std::vector<std::string> VLAN_COMMANDS = {
-    "create vlan=v10 vid=10",        "create vlan=v20 vid=20",          "add vlan=10 port=1-2",
-    "add vlan=20 port=3-4",          "add vlan=10 port=5 frame=tagged", "add vlan=20 port=5 frame=tagged",
-    "create vlan=v40 vid=40",        "add vlan=40 protocol=ipx",        "add vlan=40 port=4 protocol=ipx",
-    "add vlan=40 port=5 frame=tagged"};
+    "create vlan=v10 vid=10",           "create vlan=v20 vid=20",
+    "add vlan=10 port=1-2",             "add vlan=20 port=3-4",
+    "add vlan=10 port=5 frame=tagged",  "add vlan=20 port=5 frame=tagged",
+    "create vlan=v30 vid=30",           "add vlan=30 subnet=198.18.30.0",
+    "add vlan=30 port=4 subnet=198.18.30.0", "add vlan=30 port=5 frame=tagged",
+    "create vlan=v40 vid=40",           "add vlan=40 protocol=ipx",
+    "add vlan=40 port=4 protocol=ipx",  "add vlan=40 port=5 frame=tagged"};
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
@@ -193,7 +197,7 @@ protected:
     static std::vector<std::string> VlansShown()
     {
         std::vector<std::string> shown;
-        for (const char *vid : {"1", "10", "20", "40"})
+        for (const char *vid : {"1", "10", "20", "30", "40"})
             shown.push_back(Command(std::string("show vlan=") + vid));
         return shown;
     }
@@ -274,42 +278,49 @@ protected:
         EXPECT_TRUE(linesWith(h1Seen, Mac(4)).empty()) << h1Seen;
     }
 
-    // Frames h4 sends with scapy: three broadcasts of the Ethernet type,
-    // UDP to port 7 for IPv4.
-    static void SendFromH4(const std::string &type)
+    // Frames h4 sends with scapy: three broadcasts of IPX, or of UDP to
+    // port 7 from the source address given.
+    static void SendFromH4(const std::string &source)
     {
-        const std::string payload = type == "ipv4" ? "IP(src='198.18.1.4', dst='198.18.1.255')/UDP(sport=7, dport=7)/"
-                                                     "b'from h4'"
-                                                   : "Raw(b'ipx from h4' + bytes(40))";
+        const bool ipv4 = !source.empty();
+        const std::string payload = ipv4 ? "IP(src='" + source + "', dst='255.255.255.255')/UDP(sport=7, dport=7)/"
+                                                                 "b'from h4'"
+                                         : "Raw(b'ipx from h4' + bytes(40))";
         const std::string script = "from scapy.all import Ether, IP, UDP, Raw, sendp\n"
                                    "sendp(Ether(src='" +
-                                   Mac(3) + "', dst='ff:ff:ff:ff:ff:ff'" + (type == "ipv4" ? "" : ", type=0x8137") +
+                                   Mac(3) + "', dst='ff:ff:ff:ff:ff:ff'" + (ipv4 ? "" : ", type=0x8137") +
                                    ")/" + payload + ", iface='eth0', count=3, inter=0.1, verbose=False)\n";
         std::string output;
         EXPECT_TRUE(Host(3).Run({PYTHON, "-c", script}, &output, 20s)) << output;
     }
 
-    // Port 4's IPX frames go to VLAN 40 by its protocol rule: h5 sees them
-    // tagged 40 and h3 (VLAN 20, port 4's own) never; its IPv4 stays in
-    // VLAN 20.
-    static void TheProtocolRuleTakesOnlyItsFrames()
+    // Port 4's IPX frames go to VLAN 40 by its protocol rule and its IPv4
+    // from 198.18.30.0/24 to VLAN 30 by its subnet rule: h5 sees them
+    // tagged so and h3 (VLAN 20, port 4's own) never; its other IPv4 stays
+    // in VLAN 20.
+    static void TheRulesTakeOnlyTheirFrames()
     {
         auto atH5 = Capture(4);
         auto atH3 = Capture(2);
-        SendFromH4("ipx");
-        SendFromH4("ipv4");
+        SendFromH4("");
+        SendFromH4("198.18.30.4");
+        SendFromH4("198.18.1.4");
         const std::string h5Seen = CaptureEnd(atH5);
         const std::string h3Seen = CaptureEnd(atH3, 0ms);
-        const std::vector<std::string> ipxAtH5 = linesWith(h5Seen, "(0x8137)");
-        EXPECT_EQ(ipxAtH5.size(), 3u) << h5Seen;
-        for (const std::string &line : ipxAtH5)
-            EXPECT_TRUE(has(line, Mac(3)) && has(line, "vlan 40,")) << line;
-        EXPECT_TRUE(linesWith(h3Seen, "(0x8137)").empty()) << h3Seen;
-        const std::vector<std::string> udpAtH5 = linesWith(h5Seen, "198.18.1.4.7 > 198.18.1.255.7");
-        EXPECT_EQ(udpAtH5.size(), 3u) << h5Seen;
-        for (const std::string &line : udpAtH5)
-            EXPECT_TRUE(has(line, "vlan 20,")) << line;
-        EXPECT_EQ(linesWith(h3Seen, "198.18.1.4.7 > 198.18.1.255.7").size(), 3u) << h3Seen;
+        const struct {
+            const char *frame;  // as tcpdump shows it
+            const char *tag;    // on port 5; nullptr: never at h3
+            bool atH3;
+        } kinds[] = {{"(0x8137)", "vlan 40,", false},
+                     {"198.18.30.4.7 > 255.255.255.255.7", "vlan 30,", false},
+                     {"198.18.1.4.7 > 255.255.255.255.7", "vlan 20,", true}};
+        for (const auto &kind : kinds) {
+            const std::vector<std::string> atPort5 = linesWith(h5Seen, kind.frame);
+            EXPECT_EQ(atPort5.size(), 3u) << kind.frame << "\n" << h5Seen;
+            for (const std::string &line : atPort5)
+                EXPECT_TRUE(has(line, Mac(3)) && has(line, kind.tag)) << line;
+            EXPECT_EQ(linesWith(h3Seen, kind.frame).size(), kind.atH3 ? 3u : 0u) << kind.frame << "\n" << h3Seen;
+        }
     }
 };
 
@@ -331,12 +342,14 @@ TEST_F(M2VlanPeersTest, TwoVlansSeparateOneSubnetAndThePortTaggedInBothCarriesEa
     TheTaggedPortCarriesBothVlans();
 }
 
-TEST_F(M2VlanPeersTest, APortsProtocolRuleClassifiesItsFramesIntoTheRulesVlan)
+TEST_F(M2VlanPeersTest, APortsRulesClassifyItsFramesIntoTheRulesVlans)
 {
-    const std::string shown = Command("show vlan=40");
+    std::string shown = Command("show vlan=40");
     EXPECT_TRUE(has(shown, "    0    ETHII        IPX               8137  4\r\n")) << shown;
     EXPECT_TRUE(has(shown, " Untagged ports ..... 4\r\n")) << shown;
-    TheProtocolRuleTakesOnlyItsFrames();
+    shown = Command("show vlan=30");
+    EXPECT_TRUE(has(shown, " 198.18.30.0          255.255.255.0     4\r\n")) << shown;
+    TheRulesTakeOnlyTheirFrames();
 }
 
 // VLAN 1 keeps only port 5 of the attached ports (1 to 4 went to VLANs 10
@@ -399,7 +412,7 @@ TEST_F(M2VlanPeersTest, TheSavedConfigurationBringsTheSameVlansBackAfterAReset)
         EXPECT_EQ(after[i], before[i]);
     HostsOfAVlanReachOnlyEachOther();
     TheTaggedPortCarriesBothVlans();
-    TheProtocolRuleTakesOnlyItsFrames();
+    TheRulesTakeOnlyTheirFrames();
 
     shown = Command(std::string("create config=") + SECOND_SCRIPT);
     EXPECT_TRUE(has(shown, "Operation successful")) << shown;
