@@ -271,23 +271,35 @@ void protocolTextSet_f(const char *digits, uint32_t length)
     params.ruleValueKind = VLAN_SELECT_VALUE;
 }
 
+// The opening of PROTOCOL= and SUBNET=: the parameter marked given (once
+// only) and ALL taken. The value's token when it is for the caller to
+// read, else nullptr with the answer in *result.
+const utlTokenT *ruleValueOpen_f(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                                 const utlCmdItemT *item, int32_t *result)
+{
+    const bool hasValue = item->value.length > 0;
+    *result = record->store(context, param, hasValue ? 1 : 0, nullptr, 0, item->op);
+    if (*result == 0 || !hasValue)
+        return nullptr;
+    ruleTokenKeep_f(item->value);
+    if (utlCmdKeywordMatch(&item->value, allKeyword_f) != nullptr) {
+        vlanCmdParams_g.ruleValueKind = VLAN_SELECT_ALL;
+        return nullptr;
+    }
+    return &item->value;
+}
+
 }  // namespace
 
 int32_t vlanCmdProtocolParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                              utlCmdItemT *item)
 {
-    const bool hasValue = item->value.length > 0;
-    if (record->store(context, param, hasValue ? 1 : 0, nullptr, 0, item->op) == 0)
-        return 0;
-    if (!hasValue)
-        return 1;
-    const utlTokenT &token = item->value;
-    ruleTokenKeep_f(token);
+    int32_t result = 0;
+    const utlTokenT *value = ruleValueOpen_f(context, record, param, item, &result);
+    if (value == nullptr)
+        return result;
+    const utlTokenT &token = *value;
     vlanCmdParamsT &params = vlanCmdParams_g;
-    if (utlCmdKeywordMatch(&token, allKeyword_f) != nullptr) {
-        params.ruleValueKind = VLAN_SELECT_ALL;
-        return 1;
-    }
     if (const utlKeywordT *named = utlCmdKeywordMatch(&token, vlanProtocolKeywords_g); named != nullptr) {
         const char *digits = vlanProtocolKeywordText(named->value);
         protocolTextSet_f(digits, static_cast<uint32_t>(std::strlen(digits)));
@@ -330,17 +342,10 @@ int32_t vlanCmdProtocolParse(cmdContextT *context, const utlCmdRecordT *record, 
 int32_t vlanCmdSubnetParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                            utlCmdItemT *item)
 {
-    const bool hasValue = item->value.length > 0;
-    if (record->store(context, param, hasValue ? 1 : 0, nullptr, 0, item->op) == 0)
-        return 0;
-    if (!hasValue)
-        return 1;
-    ruleTokenKeep_f(item->value);
+    int32_t result = 0;
+    if (ruleValueOpen_f(context, record, param, item, &result) == nullptr)
+        return result;
     vlanCmdParamsT &params = vlanCmdParams_g;
-    if (utlCmdKeywordMatch(&item->value, allKeyword_f) != nullptr) {
-        params.ruleValueKind = VLAN_SELECT_ALL;
-        return 1;
-    }
     if (utlCmdIpAddrGet(&item->value, &params.subnet) == 0) {
         vlanMsg(vlanCmdOut(context), UTL_MSG_SEVERITY_ERROR, VLAN_CMSG_BAD_ADDRESS, "SUBNET", item->value.strPt,
                 item->value.length, item->value.length);

@@ -84,6 +84,27 @@ uint32_t indexRefused_f(uint32_t out, uint32_t index)
     return refuse_f(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NO_SUCH_RULE, "PROTOCOL", shown);
 }
 
+// The rule a one-value PROTOCOL= names (nullptr for the other forms).
+const vlanProtocolRuleT *namedRule_f(const vlanRecordT *vlan, const vlanCmdParamsT *params, uint32_t out,
+                                     bool *refused)
+{
+    *refused = false;
+    return params->ruleValueKind == VLAN_SELECT_VALUE ? valueRule_f(vlan, params, out, refused) : nullptr;
+}
+
+// "PROTOCOL=" and the rule's text, as the port messages name a rule.
+struct ruleTextT {
+    char text[VLAN_NAME_MAX + 10];
+};
+ruleTextT ruleText_f(const vlanProtocolRuleT &rule)
+{
+    char name[VLAN_NAME_MAX];
+    vlanProtocolRuleText(&rule.rule, name);
+    ruleTextT shown{};
+    utlSnprint(shown.text, sizeof shown.text, "PROTOCOL=%s", name);
+    return shown;
+}
+
 // Calls visit(rule, text) for every protocol rule the selection names.
 template <typename visitT>
 void protocolSelected_f(const vlanRecordT *vlan, const vlanCmdParamsT *params, const vlanProtocolRuleT *only,
@@ -201,8 +222,7 @@ uint32_t vlanCmdRuleDeleteCheck(const vlanRecordT *vlan, uint32_t kind, const vl
         return 1;
     }
     bool refusedValue = false;
-    const vlanProtocolRuleT *only =
-        params->ruleValueKind == VLAN_SELECT_VALUE ? valueRule_f(vlan, params, VLAN_SILENT, &refusedValue) : nullptr;
+    const vlanProtocolRuleT *only = namedRule_f(vlan, params, VLAN_SILENT, &refusedValue);
     uint32_t allowed = 1;
     protocolSelected_f(vlan, params, only, [&](const vlanProtocolRuleT &rule) {
         if (allowed == 0 || switchPortMapIsEmpty(rule.rule.portMap) != 0)
@@ -276,18 +296,15 @@ uint32_t vlanCmdPortRuleAddCheck(const vlanRecordT *vlan, absPortNumT port, uint
     if (vlan->protocolRules == nullptr)
         return refuse_f(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NO_RULES, "PROTOCOL");
     bool refusedValue = false;
-    const vlanProtocolRuleT *only =
-        params->ruleValueKind == VLAN_SELECT_VALUE ? valueRule_f(vlan, params, out, &refusedValue) : nullptr;
+    const vlanProtocolRuleT *only = namedRule_f(vlan, params, out, &refusedValue);
     if (refusedValue)
         return 0;
     uint32_t allowed = 1;
     protocolSelected_f(vlan, params, only, [&](const vlanProtocolRuleT &rule) {
         if (allowed == 0)
             return;
-        char text[VLAN_NAME_MAX + 10];
-        char name[VLAN_NAME_MAX];
-        vlanProtocolRuleText(&rule.rule, name);
-        utlSnprint(text, sizeof text, "PROTOCOL=%s", name);
+        const ruleTextT shown = ruleText_f(rule);
+        const char *text = shown.text;
         if (onRule_f(rule.rule.portMap, port)) {
             portRefused_f(out, all ? UTL_MSG_SEVERITY_INFO : UTL_MSG_SEVERITY_ERROR, VLAN_MSG_ON_RULE, port, text);
             if (!all) {
@@ -349,19 +366,14 @@ uint32_t vlanCmdPortRuleDeleteCheck(const vlanRecordT *vlan, absPortNumT port, u
         return 1;
     }
     bool refusedValue = false;
-    const vlanProtocolRuleT *only =
-        params->ruleValueKind == VLAN_SELECT_VALUE ? valueRule_f(vlan, params, out, &refusedValue) : nullptr;
+    const vlanProtocolRuleT *only = namedRule_f(vlan, params, out, &refusedValue);
     if (refusedValue)
         return 0;
     uint32_t allowed = 1;
     protocolSelected_f(vlan, params, only, [&](const vlanProtocolRuleT &rule) {
         if (allowed == 0 || onRule_f(rule.rule.portMap, port))
             return;
-        char name[VLAN_NAME_MAX];
-        char text[VLAN_NAME_MAX + 10];
-        vlanProtocolRuleText(&rule.rule, name);
-        utlSnprint(text, sizeof text, "PROTOCOL=%s", name);
-        allowed = portRefused_f(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NOT_ON_RULE, port, text);
+        allowed = portRefused_f(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NOT_ON_RULE, port, ruleText_f(rule).text);
     });
     return allowed;
 }

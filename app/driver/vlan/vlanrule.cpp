@@ -75,6 +75,23 @@ uint32_t listFree_f(ruleT **head, takeT take, freeT release)
     return freed;
 }
 
+// A new rule record with its own cleared port map; nullptr when either
+// cannot be had (nothing kept).
+template <typename ruleT>
+ruleT *ruleMake_f()
+{
+    auto *rule = new (std::nothrow) ruleT{};
+    switchPortMapT *map = vlanPortMapTake();
+    if (rule != nullptr && map != nullptr) {
+        rule->rule.portMap = map;
+        return rule;
+    }
+    delete rule;
+    if (map != nullptr)
+        vlanPortMapPut(map);
+    return nullptr;
+}
+
 }  // namespace
 
 uint32_t vlanRuleListLargest(const vlanRuleListT *list)
@@ -114,15 +131,10 @@ void vlanRuleListSort(uint32_t *pairs, uint32_t words)
 
 uint32_t vlanSubnetRuleCreate(vlanRecordT *vlan, uint32_t address, uint32_t mask)
 {
-    auto *rule = new (std::nothrow) vlanSubnetRuleT{};
-    switchPortMapT *map = vlanPortMapTake();
-    if (rule == nullptr || map == nullptr) {
-        delete rule;
-        if (map != nullptr)
-            vlanPortMapPut(map);
+    auto *rule = ruleMake_f<vlanSubnetRuleT>();
+    if (rule == nullptr)
         return 0;
-    }
-    rule->rule = vlanAssocSubnetT{address, mask, map, vlanRuleIdCounter_g++};
+    rule->rule = vlanAssocSubnetT{address, mask, rule->rule.portMap, vlanRuleIdCounter_g++};
     vlanSubnetRuleT **link = &vlan->subnetRules;
     while (*link != nullptr && ((*link)->rule.subnet & (*link)->rule.mask) <= (address & mask))
         link = &(*link)->next;
@@ -136,14 +148,10 @@ uint32_t vlanProtocolRuleCreate(vlanRecordT *vlan, const char *text, uint32_t di
     vlanAssocProtocolT parsed{};
     if (vlanProtocolValueParse(&parsed, digits, text) == 0)
         return 0;
-    auto *rule = new (std::nothrow) vlanProtocolRuleT{};
-    switchPortMapT *map = vlanPortMapTake();
-    if (rule == nullptr || map == nullptr) {
-        delete rule;
-        if (map != nullptr)
-            vlanPortMapPut(map);
+    auto *rule = ruleMake_f<vlanProtocolRuleT>();
+    if (rule == nullptr)
         return 0;
-    }
+    switchPortMapT *map = rule->rule.portMap;
     rule->rule = parsed;
     std::snprintf(rule->rule.name, sizeof rule->rule.name, "%s", name);
     rule->rule.portMap = map;

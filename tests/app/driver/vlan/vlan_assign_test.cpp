@@ -9,24 +9,17 @@
 
 #include "cmd_driver.h"
 #include "layer2.h"
-#include "switch_fixture.h"
-#include "vlancmd.h"
+#include "vlan_cmd_fixture.h"
 
 namespace {
 
-class VlanAssign : public switchFixture {
+class VlanAssign : public vlanCmdFixture {
 protected:
     void TearDown() override
     {
         for (uint32_t display = 1; display <= 24; ++display)
             garpPortGvrpStatusSet(Port(display), 0);
-        switchFixture::TearDown();
-    }
-    static std::string Run(const std::string &line) { return cmdDriverRun(line).text(VLAN_CONSOLE); }
-    static void Ok(const std::string &line)
-    {
-        const std::string text = Run(line);
-        EXPECT_NE(text.find("Operation successful"), std::string::npos) << line << "\n" << text;
+        vlanCmdFixture::TearDown();
     }
     static std::string Collected()
     {
@@ -122,9 +115,7 @@ TEST_F(VlanAssign, AnAssignedPortStaysWhileItsConfiguredVlanMovesAndRevertsThere
                   std::string::npos)
             << vid << "\n" << port;
     }
-    cmdDriverDiscard();
-    vlanConfigWrite(VLAN_CONSOLE, 2);
-    const std::string config = Collected();
+    const std::string config = Config(2);
     EXPECT_EQ(config.find("add vlan=\"10\" port"), std::string::npos) << config;
     EXPECT_NE(Run("destroy vlan=10").find("Cannot destroy the v10 VLAN, it contains dynamically assigned ports"),
               std::string::npos);

@@ -8,32 +8,19 @@
 #include <string>
 
 #include "cmd_driver.h"
-#include "switch_fixture.h"
-#include "vlancmd.h"
+#include "vlan_cmd_fixture.h"
 #include "vlancmdint.h"
 #include "vlanrule.h"
 
 namespace {
 
-class VlanRuleCmd : public switchFixture {
+class VlanRuleCmd : public vlanCmdFixture {
 protected:
     void SetUp() override
     {
-        switchFixture::SetUp();
+        vlanCmdFixture::SetUp();
         for (const char *line : {"create vlan=v20 vid=20", "create vlan=v30 vid=30", "create vlan=v40 vid=40"})
             Ok(line);
-    }
-    static std::string Run(const std::string &line) { return cmdDriverRun(line).text(VLAN_CONSOLE); }
-    static void Ok(const std::string &line)
-    {
-        const std::string text = Run(line);
-        EXPECT_NE(text.find("Operation successful"), std::string::npos) << line << "\n" << text;
-    }
-    static std::string Config(uint8_t pass)
-    {
-        cmdDriverDiscard();
-        vlanConfigWrite(VLAN_CONSOLE, pass);
-        return cmdDriverCollect().text(VLAN_CONSOLE);
     }
     static size_t Calls(const std::string &call)
     {
@@ -259,16 +246,8 @@ TEST_F(VlanRuleCmd, TheConfigurationWritesTheRulesAndThePortsOnThemAndRebuildsTh
     Ok("delete vlan=30 subnet=all");
     Ok("destroy vlan=all");
     ASSERT_EQ(vlanListCount(), 1u);
-    for (const std::string &text : {general, ports}) {
-        size_t start = 0;
-        while (start < text.size()) {
-            const size_t end = text.find("\r\n", start);
-            const std::string line = text.substr(start, end - start);
-            if (!line.empty() && line[0] != '#')
-                Ok(line);
-            start = end == std::string::npos ? text.size() : end + 2;
-        }
-    }
+    RunLines(general);
+    RunLines(ports);
     EXPECT_EQ(Run("show vlan"), before);
     EXPECT_EQ(Config(1) + Config(2), general + ports);
 }
