@@ -354,9 +354,27 @@ TEST_F(M2VlanPeersTest, APortsRulesClassifyItsFramesIntoTheRulesVlans)
 
 // VLAN 1 keeps only port 5 of the attached ports (1 to 4 went to VLANs 10
 // and 20): its interface goes down with h5's link and up again with it,
-// while VLAN 10 keeps its other members up.
+// running its down and up triggers once each, while VLAN 10 keeps its
+// other members up and runs neither.
 TEST_F(M2VlanPeersTest, AVlansInterfaceFollowsItsMembersLinks)
 {
+    // Each script adds a line to its log script when it runs.
+    for (const char *name : {"down", "up", "flap"})
+        Command(std::string("add script=") + name + " text=\"add script=" + name + "s text=x\"");
+    Command("enable trigger");
+    for (const char *line : {"create trigger=2 interface=vlan1 event=down script=down.scp",
+                             "create trigger=3 interface=vlan1 event=up script=up.scp",
+                             "create trigger=4 interface=vlan10 event=down script=flap.scp",
+                             "create trigger=5 interface=vlan10 event=up script=flap.scp"})
+        EXPECT_TRUE(has(Command(line), "Trigger successfully added")) << line;
+    // How many times the script ran: the lines of its log.
+    const auto runs = [](const char *name) {
+        const std::string shown = Command(std::string("show script=") + name + "s");
+        size_t count = 0;
+        for (size_t at = shown.find(":x\r\n"); at != std::string::npos; at = shown.find(":x\r\n", at + 1))
+            ++count;
+        return count;
+    };
     const auto status = [](const char *vlan, const char *state) {
         const std::string line = std::string("  ifOperStatus............. ") + state;
         const auto limit = std::chrono::steady_clock::now() + 10s;
@@ -375,6 +393,14 @@ TEST_F(M2VlanPeersTest, AVlansInterfaceFollowsItsMembersLinks)
     EXPECT_TRUE(status("vlan10", "Up"));
     ASSERT_TRUE(Host(4).Run({"ip", "link", "set", "eth0", "up"}));
     EXPECT_TRUE(status("vlan1", "Up"));
+    // The scripts run from the trigger poll: bounded wait for the up run.
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (runs("up") == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(runs("down"), 1u);
+    EXPECT_EQ(runs("up"), 1u);
+    EXPECT_EQ(runs("flap"), 0u);
+    Command("disable trigger");
 }
 
 // The last test of the file: it reboots the unit.
