@@ -188,7 +188,8 @@ void vlanDestroy(vlanRecordT *vlan)
     }
     if (vlan->portAssocMap != nullptr)
         utlFreeListPut(&portMaps_f, vlan->portAssocMap);
-    vlanRulesFreeAll(vlan);
+    vlanRulesFree(vlan, VLAN_TYPE_SUBNET);
+    vlanRulesFree(vlan, VLAN_TYPE_PROTOCOL);
     switchVlanDestroy(&key, vlan->type);
     utlFreeListPut(&records_f, vlan);
 }

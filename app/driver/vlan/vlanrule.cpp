@@ -203,7 +203,7 @@ vlanSubnetRuleT *vlanSubnetRuleFind(const vlanRecordT *vlan, uint32_t address, u
 uint32_t vlanSubnetRuleFree(vlanRecordT *vlan, uint32_t selector, uint32_t address)
 {
     if (selector == VLAN_SELECT_ALL) {
-        listFree_f(&vlan->subnetRules, [](const vlanSubnetRuleT &, uint32_t) { return true; }, subnetFree_f);
+        vlanRulesFree(vlan, VLAN_TYPE_SUBNET);
     } else if (selector == VLAN_SELECT_VALUE) {
         const vlanSubnetRuleT *found = vlanSubnetRuleFind(vlan, address, 0, false);
         if (found == nullptr)
@@ -221,7 +221,7 @@ uint32_t vlanProtocolRuleFree(vlanRecordT *vlan, uint32_t selector, const char *
                               const vlanRuleListT *list)
 {
     if (selector == VLAN_SELECT_ALL) {
-        listFree_f(&vlan->protocolRules, [](const vlanProtocolRuleT &, uint32_t) { return true; }, protocolFree_f);
+        vlanRulesFree(vlan, VLAN_TYPE_PROTOCOL);
     } else if (selector == VLAN_SELECT_LIST) {
         if (list == nullptr || vlanRuleListLargest(list) >= vlanProtocolRuleCount(vlan))
             return 0;
@@ -244,10 +244,12 @@ uint32_t vlanProtocolRuleFree(vlanRecordT *vlan, uint32_t selector, const char *
     return 1;
 }
 
-void vlanRulesFreeAll(vlanRecordT *vlan)
+void vlanRulesFree(vlanRecordT *vlan, uint32_t kind)
 {
-    listFree_f(&vlan->subnetRules, [](const vlanSubnetRuleT &, uint32_t) { return true; }, subnetFree_f);
-    listFree_f(&vlan->protocolRules, [](const vlanProtocolRuleT &, uint32_t) { return true; }, protocolFree_f);
+    if (kind == VLAN_TYPE_SUBNET)
+        listFree_f(&vlan->subnetRules, [](const vlanSubnetRuleT &, uint32_t) { return true; }, subnetFree_f);
+    else if (kind == VLAN_TYPE_PROTOCOL)
+        listFree_f(&vlan->protocolRules, [](const vlanProtocolRuleT &, uint32_t) { return true; }, protocolFree_f);
 }
 
 void vlanDefaultTypeAssocSet(vlanRecordT *vlan, uint32_t kind, uint32_t add)

@@ -61,8 +61,8 @@ vlanSubnetRuleT *vlanSubnetRuleFind(const vlanRecordT *vlan, uint32_t address, u
 uint32_t vlanSubnetRuleFree(vlanRecordT *vlan, uint32_t selector, uint32_t address);
 uint32_t vlanProtocolRuleFree(vlanRecordT *vlan, uint32_t selector, const char *text, uint32_t digits,
                               const vlanRuleListT *list);
-// Frees every rule of both lists (the VLAN is going).
-void vlanRulesFreeAll(vlanRecordT *vlan);
+// Frees every rule of the kind's list (3 protocol, 4 subnet).
+void vlanRulesFree(vlanRecordT *vlan, uint32_t kind);
 
 // 1 once the default VLAN's kind-wide associations have been added.
 extern uint32_t vlanDefaultTypeAssocDone_g;
