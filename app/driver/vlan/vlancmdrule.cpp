@@ -19,8 +19,9 @@ uint32_t notAllowed_f(uint32_t out, const char *keyword)
     return 0;
 }
 
-// The VLAN-level PROTOCOL= names one protocol; ALL and index lists are ports' forms.
-uint32_t oneProtocol_f(uint32_t out)
+// The VLAN-level PROTOCOL= and SUBNET= name one value; ALL and index lists
+// are the forms with ports.
+uint32_t oneValue_f(uint32_t out)
 {
     const vlanCmdParamsT &params = vlanCmdParams_g;
     if (params.ruleValueKind == VLAN_SELECT_VALUE)
@@ -113,14 +114,9 @@ uint32_t vlanCmdRuleFormCheck(uint32_t out, bool withPorts)
 int32_t vlanCmdAddRule(cmdContextT *context, vlanRecordT *vlan)
 {
     const uint32_t out = vlanCmdOut(context);
-    if (ruleKind_f() == VLAN_TYPE_SUBNET) {
-        if (vlanCmdParams_g.ruleValueKind != VLAN_SELECT_VALUE)
-            return oneProtocol_f(out);
-        return addSubnet_f(context, vlan, out);
-    }
-    if (oneProtocol_f(out) == 0)
+    if (oneValue_f(out) == 0)
         return 0;
-    return addProtocol_f(context, vlan, out);
+    return ruleKind_f() == VLAN_TYPE_SUBNET ? addSubnet_f(context, vlan, out) : addProtocol_f(context, vlan, out);
 }
 
 int32_t vlanCmdDeleteRule(cmdContextT *context, vlanRecordT *vlan)
