@@ -346,5 +346,13 @@ uint32_t vlanCmdPortFrameCheck(const vlanRecordT *vlan, const switchPortMapT *po
                 "Port VLAN classification");
         return 0;
     }
-    return 1;
+    // A tagged port is classified by its tag only: no rule may hold it, and
+    // no other VLAN may have it untagged.
+    if (refused_f(firstPort_f(ports, [&](absPortNumT port) { return vlanRulesNamePort(vlan, port) != 0; }), out,
+                  VLAN_MSG_RULE_PORT_ONLY))
+        return 0;
+    return refused_f(firstPort_f(ports, [&](absPortNumT port) { return untaggedAnywhere_f(port, vlan); }), out,
+                     VLAN_MSG_UNTAGGED_ONE_VLAN)
+               ? 0
+               : 1;
 }

@@ -54,6 +54,7 @@ protected:
         swmxDriverFuncs_g.vlanSetPortMap = PortMapSet;
         swmxDriverFuncs_g.vlanAddAssoc = AssocAdd;
         swmxDriverFuncs_g.vlanDeleteAssoc = AssocDelete;
+        swmxDriverFuncs_g.vlanCheckAddAssoc = AssocCheck;
         swmxDriverFuncs_g.macAdd = MacAdd;
         swmxDriverFuncs_g.macDelete = MacDelete;
         Boot(255);
@@ -309,6 +310,8 @@ private:
         }
         return 0;
     }
+    // The chips take every rule on any port.
+    static int32_t AssocCheck(switchInstanceT *, const vlanAssocT *, absPortNumT) { return 0; }
     static int32_t AssocDelete(switchInstanceT *instance, const vlanKeyT *key, const vlanAssocT *rule)
     {
         if (rule->type != VLAN_TYPE_PORT && instance->index == 0)

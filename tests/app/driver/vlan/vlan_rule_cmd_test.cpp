@@ -169,8 +169,24 @@ TEST_F(VlanRuleCmd, PortsLeaveTheirRulesAndRulesGoOnlyWithoutPorts)
     Ok("add vlan=30 port=4 subnet=198.18.30.7");
     EXPECT_EQ(RulePorts(20, 0), "4");
     EXPECT_EQ(RulePorts(20, 1), "4");
+    // Tagging a port asks that only its port association holds it: not a
+    // rule alone, not a rule beside it, not another VLAN untagged.
+    Ok("add vlan=20 port=5");
+    Ok("add vlan=30 port=5 subnet=all");
+    std::string text = Run("set vlan=30 port=4 frame=tagged");
+    EXPECT_NE(text.find("Port 4 is not associated with Port VLAN classification rule"), std::string::npos) << text;
+    text = Run("set vlan=20 port=5 frame=tagged");
+    EXPECT_NE(text.find("Port 5 must belong untagged to only one VLAN"), std::string::npos) << text;
+    Ok("delete vlan=30 port=5 subnet=all");
+    vlanHwClassifyReady_g = 1;
+    Ok("add vlan=20 port=5 protocol=ip");
+    text = Run("set vlan=20 port=5 frame=tagged");
+    EXPECT_NE(text.find("Port 5 must only be associated with Port VCR of VLAN"), std::string::npos) << text;
+    Ok("delete vlan=20 port=5 protocol=ip");
+    vlanHwClassifyReady_g = 0;
+    Ok("set vlan=20 port=5 frame=tagged");
 
-    std::string text = Run("delete vlan=20 protocol=all");
+    text = Run("delete vlan=20 protocol=all");
     EXPECT_NE(text.find("Cannot delete the PROTOCOL=IP rule; ports are still associated to it"), std::string::npos)
         << text;
     text = Run("delete vlan=30 subnet=all");
