@@ -284,15 +284,18 @@ uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *p
     });
     if (refused_f(outside, out, VLAN_MSG_PORT_NOT_MEMBER))
         return 0;
-    if (byRule) {
-        uint32_t allowed = 1;
-        vlanForEachPort(ports, [&](absPortNumT port) {
-            if (allowed != 0 && switchPortMapIsMember(&configured, port) != 0 &&
-                vlanCmdPortRuleDeleteCheck(vlan, port, kind, params, out) == 0)
-                allowed = 0;
-        });
-        return allowed != 0 ? vlanCmdTrunkCheck(ports, out) : 0;
-    }
+    // An untagged port leaves what the command names: its rules, or its
+    // port association (a port only rules hold has none to leave).
+    uint32_t allowed = 1;
+    vlanForEachPort(ports, [&](absPortNumT port) {
+        if (allowed != 0 && switchPortMapIsMember(&configured, port) != 0 &&
+            vlanCmdPortRuleDeleteCheck(vlan, port, kind, params, out) == 0)
+            allowed = 0;
+    });
+    if (allowed == 0)
+        return 0;
+    if (byRule)
+        return vlanCmdTrunkCheck(ports, out);
     const absPortNumT stranded = firstPort_f(ports, [&](absPortNumT port) {
         if (switchPortMapIsMember(&vlan->taggedPorts, port) != 0)
             return !untaggedAnywhere_f(port, nullptr) && !taggedInOtherStatic_f(port, vlan) &&

@@ -173,8 +173,13 @@ TEST_F(VlanRuleCmd, PortsLeaveTheirRulesAndRulesGoOnlyWithoutPorts)
     // rule alone, not a rule beside it, not another VLAN untagged.
     Ok("add vlan=20 port=5");
     Ok("add vlan=30 port=5 subnet=all");
-    std::string text = Run("set vlan=30 port=4 frame=tagged");
-    EXPECT_NE(text.find("Port 4 is not associated with Port VLAN classification rule"), std::string::npos) << text;
+    for (const char *line : {"set vlan=30 port=4 frame=tagged", "delete vlan=30 port=4"}) {
+        const std::string text = Run(line);
+        EXPECT_NE(text.find("Port 4 is not associated with Port VLAN classification rule"), std::string::npos)
+            << line << "\n" << text;
+    }
+    EXPECT_TRUE(Has(vlanGetVlanPt(30)->untaggedPorts, 4));
+    std::string text;
     text = Run("set vlan=20 port=5 frame=tagged");
     EXPECT_NE(text.find("Port 5 must belong untagged to only one VLAN"), std::string::npos) << text;
     Ok("delete vlan=30 port=5 subnet=all");
