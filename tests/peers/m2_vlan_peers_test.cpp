@@ -40,7 +40,8 @@ constexpr char SCRIPT[] = "m2vlan.cfg";
 constexpr char SECOND_SCRIPT[] = "m2vlan2.cfg";
 // The console commands that make the VLANs, in order.
 // VLAN 30 takes port 4's IPv4 from 198.18.30.0/24 by a subnet rule and
-// VLAN 40 its IPX frames by a protocol rule; port 5 is tagged in both.
+// VLAN 40 its IPX frames by a protocol rule; port 5 is tagged in both. The
+// default VLAN gets a rule of its own, without ports.
 const std::vector<std::string> VLAN_COMMANDS = {
     "create vlan=v10 vid=10",           "create vlan=v20 vid=20",
     "add vlan=10 port=1-2",             "add vlan=20 port=3-4",
@@ -48,7 +49,8 @@ const std::vector<std::string> VLAN_COMMANDS = {
     "create vlan=v30 vid=30",           "add vlan=30 subnet=198.18.30.0",
     "add vlan=30 port=4 subnet=198.18.30.0", "add vlan=30 port=5 frame=tagged",
     "create vlan=v40 vid=40",           "add vlan=40 protocol=ipx",
-    "add vlan=40 port=4 protocol=ipx",  "add vlan=40 port=5 frame=tagged"};
+    "add vlan=40 port=4 protocol=ipx",  "add vlan=40 port=5 frame=tagged",
+    "add vlan=1 protocol=arp"};
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
@@ -349,6 +351,10 @@ TEST_F(M2VlanPeersTest, APortsRulesClassifyItsFramesIntoTheRulesVlans)
     EXPECT_TRUE(has(shown, " Untagged ports ..... 4\r\n")) << shown;
     shown = Command("show vlan=30");
     EXPECT_TRUE(has(shown, " 198.18.30.0          255.255.255.0     4\r\n")) << shown;
+    // The default VLAN's rule made it a VLAN of several kinds.
+    shown = Command("show vlan=1");
+    EXPECT_TRUE(has(shown, " Type ............... Multiple Type\r\n")) << shown;
+    EXPECT_TRUE(has(shown, "    0    ETHII        ARP               0806  None\r\n")) << shown;
     TheRulesTakeOnlyTheirFrames();
 }
 
