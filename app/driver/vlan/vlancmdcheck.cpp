@@ -82,6 +82,11 @@ uint32_t nestedCheck_f(const vlanRecordT *vlan, const switchPortMapT *ports, con
     if (!typeGiven)
         return 1;
     const bool core = params->nestedType == VLAN_NESTED_CORE;
+    // A core port carries tags only: no rule classifies onto it.
+    if (core && (params->present[VLAN_PAR_PROTOCOL] != 0 || params->present[VLAN_PAR_SUBNET] != 0)) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NOT_ALLOWED_PORT, "NESTEDTYPE");
+        return 0;
+    }
     const vlanRecordT *clash = otherVlan_f(nullptr, true, [&](const vlanRecordT *other) {
         return switchPortMapIntersects(core ? &other->customerPorts : &other->corePorts, ports) != 0;
     });
@@ -160,6 +165,29 @@ uint32_t privateCheck_f(const vlanRecordT *vlan, const switchPortMapT *ports, ui
         return holder != nullptr;
     });
     return refused_f(member, out, VLAN_MSG_IN_PRIVATE, holder != nullptr ? holder->vid : 0) ? 0 : 1;
+}
+
+// Ports under VLAN port assignment join a VLAN untagged, by port only.
+uint32_t assignedCheck_f(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t tagged, uint32_t uplink,
+                         uint32_t kind, uint32_t out)
+{
+    const absPortNumT enabled =
+        firstPort_f(ports, [](absPortNumT port) { return vlanAssignPortIsEnabled(port) != 0; });
+    if (enabled == SWITCH_PORT_NONE)
+        return 1;
+    const char *why = nullptr;
+    if (tagged != 0)
+        why = "not be tagged";
+    else if (vlan->isNested != 0)
+        why = "not be added to a nested VLAN";
+    else if (uplink != 0)
+        why = "not be an uplink port";
+    else if (vlanIsPortClassificationOnly(vlan->vid) == 0 || kind != VLAN_TYPE_PORT)
+        why = "only be added to a Port classification VLAN";
+    if (why == nullptr)
+        return 1;
+    vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_ASSIGNED_PORT, vlanPortDisplay(enabled), why);
+    return 0;
 }
 
 }  // namespace
@@ -253,6 +281,8 @@ uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *port
     if (refused_f(firstPort_f(ports, [](absPortNumT port) { return switchPortIsMirrorPort(port) != 0; }), out,
                   VLAN_MSG_MIRROR))
         return 0;
+    if (assignedCheck_f(vlan, ports, tagged, uplink, kind, out) == 0)
+        return 0;
     return privateCheck_f(vlan, ports, uplink, out);
 }
 
@@ -335,6 +365,12 @@ uint32_t vlanCmdPortFrameCheck(const vlanRecordT *vlan, const switchPortMapT *po
                          VLAN_MSG_UNTAGGED_ELSEWHERE)
                    ? 0
                    : 1;
+    }
+    if (const absPortNumT enabled =
+            firstPort_f(ports, [](absPortNumT port) { return vlanAssignPortIsEnabled(port) != 0; });
+        enabled != SWITCH_PORT_NONE) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_ASSIGNED_PORT, vlanPortDisplay(enabled), "not be tagged");
+        return 0;
     }
     if (refused_f(firstPort_f(ports, [&](absPortNumT port) {
                       return switchPortMapIsMember(&vlan->untaggedPorts, port) == 0;

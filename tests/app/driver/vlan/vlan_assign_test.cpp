@@ -127,6 +127,13 @@ TEST_F(VlanAssign, AnAssignedPortStaysWhileItsConfiguredVlanMovesAndRevertsThere
     EXPECT_EQ(Pvid(7), 20u);
     EXPECT_EQ(vlanAssignPortGetAssignedVlan(seven), 0u);
 
+    // An enabled port is never tagged.
+    for (const char *line : {"add vlan=10 port=7 frame=tagged", "set vlan=20 port=7 frame=tagged"}) {
+        const std::string text = Run(line);
+        EXPECT_NE(text.find("Port 7 is enabled for VLAN Assignment and can not be tagged"), std::string::npos)
+            << line << "\n" << text;
+    }
+
     // Disabled while assigned, a port goes back first; a disabled port is
     // never assigned.
     EXPECT_EQ(vlanAssignPortAssign(seven, 10), 1u);

@@ -158,6 +158,10 @@ TEST_F(VlanRuleCmd, PortsGoOnTheRulesTheIndexesNameAndEveryIndexIsChecked)
         }
     }
     EXPECT_EQ(switchFixtureChip_g.calls.size(), calls);
+    // A core port of a nested VLAN carries tags only: no rule puts it there.
+    Ok("create vlan=n60 vid=60 nested");
+    const std::string text = Run("add vlan=60 port=6 protocol=0 nestedtype=core");
+    EXPECT_NE(text.find("Operation not allowed on a NESTEDTYPE port"), std::string::npos) << text;
 }
 
 TEST_F(VlanRuleCmd, PortsLeaveTheirRulesAndRulesGoOnlyWithoutPorts)
