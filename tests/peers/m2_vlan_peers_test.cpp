@@ -11,37 +11,28 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "swi.h"
-#include "system_boardctl.h"
-#include "system_console.h"
-#include "system_session.h"
-#include "system_unit.h"
-#include "test_netns.h"
+#include "front_hosts_unit.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto BOOT_LIMIT = 30s;
-constexpr auto COMMAND_LIMIT = 20s;
-constexpr uint32_t BOARD = 255;
+constexpr auto BOOT_LIMIT = frontHostsUnitT::BOOT_LIMIT;
+constexpr auto COMMAND_LIMIT = frontHostsUnitT::COMMAND_LIMIT;
 constexpr uint32_t HOSTS = 5;
-constexpr uint32_t BAY_PORTS = 12;
+// h1 to h4 have addresses; h5 only captures and sends raw.
+constexpr uint32_t ADDRESSED = 4;
 constexpr char PYTHON[] = "/usr/bin/python3";
 constexpr char SCRIPT[] = "m2vlan.cfg";
 constexpr char SECOND_SCRIPT[] = "m2vlan2.cfg";
-// The console commands that make the VLANs, in order.
-// VLAN 30 takes port 4's IPv4 from 198.18.30.0/24 by a subnet rule and
-// VLAN 40 its IPX frames by a protocol rule; port 5 is tagged in both. The
-// default VLAN gets a rule of its own, without ports.
+// The console commands that make the VLANs, in order. VLAN 30 takes port
+// 4's IPv4 from 198.18.30.0/24 by a subnet rule and VLAN 40 its IPX frames
+// by a protocol rule; port 5 is tagged in both. The default VLAN gets a
+// rule of its own, without ports.
 const std::vector<std::string> VLAN_COMMANDS = {
     "create vlan=v10 vid=10",           "create vlan=v20 vid=20",
     "add vlan=10 port=1-2",             "add vlan=20 port=3-4",
@@ -51,32 +42,6 @@ const std::vector<std::string> VLAN_COMMANDS = {
     "create vlan=v40 vid=40",           "add vlan=40 protocol=ipx",
     "add vlan=40 port=4 protocol=ipx",  "add vlan=40 port=5 frame=tagged",
     "add vlan=1 protocol=arp"};
-
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-std::string hostName(uint32_t h) { return "h" + std::to_string(h + 1); }
-std::string hostAddress(uint32_t h) { return "198.18.1." + std::to_string(h + 1); }
-
-// The "D.P" device port behind front port h + 1 on device 0, from the
-// switch layer's own board table.
-std::string frontPort(uint32_t h)
-{
-    for (uint32_t k = 0; k < BAY_PORTS; k++)
-        if (switchBayPortPosition(BOARD, k) == static_cast<int32_t>(h))
-            return "0." + std::to_string(k);
-    return "";
-}
-
-// The lines of the output of `tcpdump -e` (or any text) holding `part`.
-std::vector<std::string> linesWith(const std::string &text, const std::string &part)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        if (has(line, part))
-            lines.push_back(line);
-    return lines;
-}
 
 // The text lines SHOW FILE=name displayed, without their "N:" numbers.
 std::vector<std::string> shownFileLines(const std::string &shown, const std::string &name)
@@ -97,18 +62,9 @@ std::vector<std::string> shownFileLines(const std::string &shown, const std::str
     }
 }
 
-// Everything the file's one unit needs, made once and removed at the end.
-struct unitT {
-    std::string missing;  // why the tests cannot run here
-    std::unique_ptr<TestNetns> unitNs;
-    std::vector<std::unique_ptr<TestNetns>> hosts;
-    std::vector<std::unique_ptr<TestVeth>> wires;
-    std::vector<std::string> macs;
+// The file's one unit, made once and removed at the end.
+struct unitT : frontHostsUnitT {
     std::vector<std::string> replies;  // of VLAN_COMMANDS
-    std::string unitId = SystemUnitIdMake();
-    std::string board;
-    systemProcessT launcher;
-    bool booted = false;
 };
 
 unitT *unit_f = nullptr;
@@ -118,63 +74,16 @@ protected:
     static void SetUpTestSuite()
     {
         unit_f = new unitT;
-        unitT &u = *unit_f;
-        u.missing = TestNetnsMissing();
-        if (!u.missing.empty())
+        FrontHostsUnitStart(*unit_f, "mv", HOSTS, ADDRESSED);
+        if (!unit_f->booted)
             return;
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/m2vlan-peers-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            u.missing = "no board directory";
-            return;
-        }
-        u.board = pattern;
-        u.unitNs = std::make_unique<TestNetns>("mvu");
-        if (!u.unitNs->Made())
-            return;
-        std::string ports;
-        for (uint32_t h = 0; h < HOSTS; h++) {
-            u.hosts.push_back(std::make_unique<TestNetns>("mv" + hostName(h)));
-            const TestNetns &host = *u.hosts.back();
-            if (!host.Made())
-                return;
-            u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, "mvp" + std::to_string(h + 1), host, "eth0"));
-            // No IPv6 chatter in the captures; h5 only captures and sends raw.
-            if (!u.wires.back()->Made() || !host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
-                !host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) ||
-                (h < 4 && !host.AddressAdd("eth0", hostAddress(h) + "/24")))
-                return;
-            std::string mac;
-            host.Run({"cat", "/sys/class/net/eth0/address"}, &mac);
-            u.macs.push_back(mac.substr(0, 17));
-            ports += std::string(h == 0 ? "" : ", ") + "\"" + frontPort(h) + "\": \"if:mvp" + std::to_string(h + 1) +
-                     "\"";
-        }
-        std::ofstream(u.board + "/board.json")
-            << "{\"main_board_type\": " << BOARD << ", \"switch\": {\"ports\": {" << ports << "}}}\n";
-        u.booted = SystemProcessStart(&u.launcher,
-                                      {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit",
-                                       u.unitId, "--app", QUILLON_PATH},
-                                      u.unitId, {"QUILLON_BOARD_DIR=" + u.board}) &&
-                   ConsoleLogin(&u.launcher, BOOT_LIMIT);
-        if (!u.booted)
-            return;
-        SystemCommand(&u.launcher, "set asyn=0 page=off", COMMAND_LIMIT);
         for (const std::string &command : VLAN_COMMANDS)
-            u.replies.push_back(SystemCommand(&u.launcher, command, COMMAND_LIMIT));
+            unit_f->replies.push_back(SystemCommand(&unit_f->launcher, command, COMMAND_LIMIT));
     }
 
     static void TearDownTestSuite()
     {
-        unitT &u = *unit_f;
-        if (u.booted)
-            Boardctl({"--board", u.board, "power-off"});
-        SystemUnitKill(u.unitId);
-        SystemProcessEnd(&u.launcher);
-        u.wires.clear();
-        u.hosts.clear();
-        u.unitNs.reset();
-        if (!u.board.empty())
-            std::filesystem::remove_all(u.board);
+        FrontHostsUnitEnd(*unit_f);
         delete unit_f;
         unit_f = nullptr;
     }
@@ -204,24 +113,13 @@ protected:
         return shown;
     }
 
-    // A capture of every frame on the host's eth0 with its link header,
-    // once it listens.
     static std::unique_ptr<TestProcess> Capture(uint32_t h, const std::string &filter = "")
     {
-        std::vector<std::string> argv = {"tcpdump", "-i", "eth0", "-nn", "-e", "-l", "-p"};
-        if (!filter.empty())
-            argv.push_back(filter);
-        auto capture = std::make_unique<TestProcess>(argv, &Host(h));
-        EXPECT_TRUE(capture->WaitForOutput("listening on", 10s));
-        return capture;
+        return FrontHostsCapture(Host(h), filter);
     }
     static std::string CaptureEnd(std::unique_ptr<TestProcess> &capture, std::chrono::milliseconds after = 1s)
     {
-        int status = -1;
-        std::string output;
-        capture->Wait(after, &status, &output);
-        capture.reset();
-        return output;
+        return FrontHostsCaptureEnd(capture, after);
     }
 
     // The checks of the VLANs' traffic, run before and after the reboot.
@@ -231,17 +129,17 @@ protected:
         // The first frames of a port may meet its link not yet seen up:
         // one round to wake each port, then the counted pings.
         for (uint32_t h : {0u, 2u})
-            Host(h).Run({"ping", "-c", "2", "-i", "0.2", "-W", "1", hostAddress(h + 1)}, &output, 10s);
+            Host(h).Run({"ping", "-c", "2", "-i", "0.2", "-W", "1", FrontHostsAddress(h + 1)}, &output, 10s);
         output.clear();
-        EXPECT_TRUE(Host(0).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", hostAddress(1)}, &output, 15s))
+        EXPECT_TRUE(Host(0).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", FrontHostsAddress(1)}, &output, 15s))
             << output;
         output.clear();
-        EXPECT_TRUE(Host(2).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", hostAddress(3)}, &output, 15s))
+        EXPECT_TRUE(Host(2).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", FrontHostsAddress(3)}, &output, 15s))
             << output;
         output.clear();
-        EXPECT_FALSE(Host(0).Run({"arping", "-c", "2", "-w", "3", "-I", "eth0", hostAddress(2)}, &output, 10s))
+        EXPECT_FALSE(Host(0).Run({"arping", "-c", "2", "-w", "3", "-I", "eth0", FrontHostsAddress(2)}, &output, 10s))
             << output;
-        EXPECT_FALSE(has(output, "reply from")) << output;
+        EXPECT_FALSE(FrontHostsHas(output, "reply from")) << output;
     }
 
     static void TheTaggedPortCarriesBothVlans()
@@ -252,14 +150,14 @@ protected:
         Host(0).Run({"arping", "-c", "1", "-w", "1", "-I", "eth0", "198.18.1.200"}, &output, 5s);
         Host(2).Run({"arping", "-c", "1", "-w", "1", "-I", "eth0", "198.18.1.201"}, &output, 5s);
         const std::string seen = CaptureEnd(capture);
-        const std::vector<std::string> fromH1 = linesWith(seen, Mac(0) + " > ff:ff:ff:ff:ff:ff");
-        const std::vector<std::string> fromH3 = linesWith(seen, Mac(2) + " > ff:ff:ff:ff:ff:ff");
+        const std::vector<std::string> fromH1 = FrontHostsLinesWith(seen, Mac(0) + " > ff:ff:ff:ff:ff:ff");
+        const std::vector<std::string> fromH3 = FrontHostsLinesWith(seen, Mac(2) + " > ff:ff:ff:ff:ff:ff");
         ASSERT_FALSE(fromH1.empty()) << seen;
         ASSERT_FALSE(fromH3.empty()) << seen;
         for (const std::string &line : fromH1)
-            EXPECT_TRUE(has(line, "vlan 10,")) << line;
+            EXPECT_TRUE(FrontHostsHas(line, "vlan 10,")) << line;
         for (const std::string &line : fromH3)
-            EXPECT_TRUE(has(line, "vlan 20,")) << line;
+            EXPECT_TRUE(FrontHostsHas(line, "vlan 20,")) << line;
 
         // A broadcast tagged 20 from h5 reaches h3 untagged and never h1.
         auto atH3 = Capture(2, "udp port 7");
@@ -273,11 +171,11 @@ protected:
         EXPECT_TRUE(Host(4).Run({PYTHON, "-c", script}, &output, 20s)) << output;
         const std::string h3Seen = CaptureEnd(atH3);
         const std::string h1Seen = CaptureEnd(atH1, 0ms);
-        const std::vector<std::string> atH3Lines = linesWith(h3Seen, Mac(4));
+        const std::vector<std::string> atH3Lines = FrontHostsLinesWith(h3Seen, Mac(4));
         EXPECT_EQ(atH3Lines.size(), 3u) << h3Seen;
         for (const std::string &line : atH3Lines)
-            EXPECT_FALSE(has(line, "vlan")) << line;
-        EXPECT_TRUE(linesWith(h1Seen, Mac(4)).empty()) << h1Seen;
+            EXPECT_FALSE(FrontHostsHas(line, "vlan")) << line;
+        EXPECT_TRUE(FrontHostsLinesWith(h1Seen, Mac(4)).empty()) << h1Seen;
     }
 
     // Frames h4 sends with scapy: three broadcasts of IPX, or of UDP to
@@ -317,11 +215,11 @@ protected:
                      {"198.18.30.4.7 > 255.255.255.255.7", "vlan 30,", false},
                      {"198.18.1.4.7 > 255.255.255.255.7", "vlan 20,", true}};
         for (const auto &kind : kinds) {
-            const std::vector<std::string> atPort5 = linesWith(h5Seen, kind.frame);
+            const std::vector<std::string> atPort5 = FrontHostsLinesWith(h5Seen, kind.frame);
             EXPECT_EQ(atPort5.size(), 3u) << kind.frame << "\n" << h5Seen;
             for (const std::string &line : atPort5)
-                EXPECT_TRUE(has(line, Mac(3)) && has(line, kind.tag)) << line;
-            EXPECT_EQ(linesWith(h3Seen, kind.frame).size(), kind.atH3 ? 3u : 0u) << kind.frame << "\n" << h3Seen;
+                EXPECT_TRUE(FrontHostsHas(line, Mac(3)) && FrontHostsHas(line, kind.tag)) << line;
+            EXPECT_EQ(FrontHostsLinesWith(h3Seen, kind.frame).size(), kind.atH3 ? 3u : 0u) << kind.frame << "\n" << h3Seen;
         }
     }
 };
@@ -330,14 +228,14 @@ TEST_F(M2VlanPeersTest, TwoVlansSeparateOneSubnetAndThePortTaggedInBothCarriesEa
 {
     ASSERT_EQ(unit_f->replies.size(), VLAN_COMMANDS.size());
     for (size_t i = 0; i < VLAN_COMMANDS.size(); i++)
-        EXPECT_TRUE(has(unit_f->replies[i], "Operation successful")) << VLAN_COMMANDS[i] << unit_f->replies[i];
+        EXPECT_TRUE(FrontHostsHas(unit_f->replies[i], "Operation successful")) << VLAN_COMMANDS[i] << unit_f->replies[i];
     const std::string shown = Command("show vlan=20");
-    EXPECT_TRUE(has(shown, " Untagged ports ..... 3-4\r\n")) << shown;
-    EXPECT_TRUE(has(shown, " Tagged ports ....... 5\r\n")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, " Untagged ports ..... 3-4\r\n")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, " Tagged ports ....... 5\r\n")) << shown;
     // The switch layer's port display names the port's VLANs as the VLAN
     // module keeps them.
     const std::string port = Command("show switch port=5");
-    EXPECT_TRUE(has(port, "   VLAN(s) ....................... default (1)\r\n" + std::string(35, ' ') +
+    EXPECT_TRUE(FrontHostsHas(port, "   VLAN(s) ....................... default (1)\r\n" + std::string(35, ' ') +
                               "v10 (10)\r\n" + std::string(35, ' ') + "v20 (20)\r\n"))
         << port;
     HostsOfAVlanReachOnlyEachOther();
@@ -347,14 +245,14 @@ TEST_F(M2VlanPeersTest, TwoVlansSeparateOneSubnetAndThePortTaggedInBothCarriesEa
 TEST_F(M2VlanPeersTest, APortsRulesClassifyItsFramesIntoTheRulesVlans)
 {
     std::string shown = Command("show vlan=40");
-    EXPECT_TRUE(has(shown, "    0    ETHII        IPX               8137  4\r\n")) << shown;
-    EXPECT_TRUE(has(shown, " Untagged ports ..... 4\r\n")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, "    0    ETHII        IPX               8137  4\r\n")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, " Untagged ports ..... 4\r\n")) << shown;
     shown = Command("show vlan=30");
-    EXPECT_TRUE(has(shown, " 198.18.30.0          255.255.255.0     4\r\n")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, " 198.18.30.0          255.255.255.0     4\r\n")) << shown;
     // The default VLAN's rule made it a VLAN of several kinds.
     shown = Command("show vlan=1");
-    EXPECT_TRUE(has(shown, " Type ............... Multiple Type\r\n")) << shown;
-    EXPECT_TRUE(has(shown, "    0    ETHII        ARP               0806  None\r\n")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, " Type ............... Multiple Type\r\n")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, "    0    ETHII        ARP               0806  None\r\n")) << shown;
     TheRulesTakeOnlyTheirFrames();
 }
 
@@ -372,7 +270,7 @@ TEST_F(M2VlanPeersTest, AVlansInterfaceFollowsItsMembersLinks)
                              "create trigger=3 interface=vlan1 event=up script=up.scp",
                              "create trigger=4 interface=vlan10 event=down script=flap.scp",
                              "create trigger=5 interface=vlan10 event=up script=flap.scp"})
-        EXPECT_TRUE(has(Command(line), "Trigger successfully added")) << line;
+        EXPECT_TRUE(FrontHostsHas(Command(line), "Trigger successfully added")) << line;
     // How many times the script ran: the lines of its log.
     const auto runs = [](const char *name) {
         const std::string shown = Command(std::string("show script=") + name + "s");
@@ -387,7 +285,7 @@ TEST_F(M2VlanPeersTest, AVlansInterfaceFollowsItsMembersLinks)
         std::string shown;
         while (std::chrono::steady_clock::now() < limit) {
             shown = Command(std::string("show interface=") + vlan);
-            if (has(shown, line))
+            if (FrontHostsHas(shown, line))
                 return ::testing::AssertionSuccess();
             std::this_thread::sleep_for(200ms);
         }
@@ -415,12 +313,12 @@ TEST_F(M2VlanPeersTest, TheSavedConfigurationBringsTheSameVlansBackAfterAReset)
     systemProcessT *launcher = &unit_f->launcher;
     const std::vector<std::string> before = VlansShown();
     std::string shown = Command(std::string("create config=") + SCRIPT);
-    EXPECT_TRUE(has(shown, "Operation successful")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, "Operation successful")) << shown;
     const std::vector<std::string> written = shownFileLines(Command(std::string("show file=flash:") + SCRIPT),
                                                             std::string("flash:") + SCRIPT);
     ASSERT_FALSE(written.empty());
     shown = Command(std::string("set config=") + SCRIPT);
-    EXPECT_TRUE(has(shown, "Operation successful")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, "Operation successful")) << shown;
 
     const size_t started = SystemOutputCount(launcher, " Switch startup complete");
     const size_t logins = SystemOutputCount(launcher, "login: ");
@@ -447,7 +345,7 @@ TEST_F(M2VlanPeersTest, TheSavedConfigurationBringsTheSameVlansBackAfterAReset)
     TheRulesTakeOnlyTheirFrames();
 
     shown = Command(std::string("create config=") + SECOND_SCRIPT);
-    EXPECT_TRUE(has(shown, "Operation successful")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, "Operation successful")) << shown;
     EXPECT_EQ(shownFileLines(Command(std::string("show file=flash:") + SECOND_SCRIPT),
                              std::string("flash:") + SECOND_SCRIPT),
               written);
