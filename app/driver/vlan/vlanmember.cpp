@@ -105,6 +105,9 @@ void vlanPortsInsert(vlanRecordT *vlan, const switchPortMapT *map, uint32_t tagg
             vlanForEachPort(map, [](absPortNumT port) { switchPortTaggedVlanCountUpdate(port, 1); });
     } else {
         vlanForEachPort(map, [&](absPortNumT port) {
+            // A port a rule already made a member counts once.
+            if (switchPortMapIsMember(&vlan->untaggedPorts, port) != 0)
+                return;
             if (taggedNowhereUntagged_f(port))
                 switchPortSetAcceptable(port, SWITCH_ACCEPT_ALL, out);
             switchPortMapAddPort(&vlan->untaggedPorts, port);

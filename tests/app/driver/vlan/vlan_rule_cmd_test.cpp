@@ -113,6 +113,7 @@ TEST_F(VlanRuleCmd, PortsGoOnTheRulesTheIndexesNameAndEveryIndexIsChecked)
     EXPECT_TRUE(Has(vlanGetVlanPt(20)->untaggedPorts, 4));
     EXPECT_TRUE(Has(vlanGetVlanPt(1)->untaggedPorts, 4));
     EXPECT_EQ(Pvid(4), 1u);
+    EXPECT_EQ(switchPortGet(Port(4))->untaggedCount, 2u);
 
     // An index beyond the rules is refused, and nothing changes.
     const size_t calls = switchFixtureChip_g.calls.size();
@@ -158,6 +159,15 @@ TEST_F(VlanRuleCmd, PortsGoOnTheRulesTheIndexesNameAndEveryIndexIsChecked)
         }
     }
     EXPECT_EQ(switchFixtureChip_g.calls.size(), calls);
+    // Its port association too (with hardware classification): VLAN 20
+    // only, counted once.
+    vlanHwClassifyReady_g = 1;
+    Ok("add vlan=20 port=4");
+    vlanHwClassifyReady_g = 0;
+    EXPECT_FALSE(Has(vlanGetVlanPt(1)->untaggedPorts, 4));
+    EXPECT_EQ(Pvid(4), 20u);
+    EXPECT_EQ(switchPortGet(Port(4))->untaggedCount, 1u);
+
     // A core port of a nested VLAN carries tags only: no rule puts it there.
     Ok("create vlan=n60 vid=60 nested");
     const std::string text = Run("add vlan=60 port=6 protocol=0 nestedtype=core");
