@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "swi.h"
 #include "system_console.h"
 #include "system_launch.h"
 #include "system_session.h"
@@ -23,6 +24,16 @@ constexpr int HOSTS = 4;
 bool has(const std::string &text, const std::string &part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// The "D.P" device port behind front port n (1 to 12) of board 255, from
+// the switch layer's own board table.
+std::string frontPort(uint32_t n)
+{
+    for (uint32_t k = 0; k < 12; k++)
+        if (switchBayPortPosition(255, k) == static_cast<int32_t>(n - 1))
+            return "0." + std::to_string(k);
+    return "";
 }
 
 class UnitVlanCmdPeersTest : public SystemBoardTest {
@@ -64,9 +75,9 @@ TEST_F(UnitVlanCmdPeersTest, ConsoleVlansSeparateTheHostsAndAreWrittenAsCommands
         ASSERT_TRUE(wires[i]->Made());
         ASSERT_TRUE(hosts_[i]->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}));
         ASSERT_TRUE(hosts_[i]->AddressAdd("eth0", "198.18.1." + n + "/24"));
-        ports += std::string(i == 0 ? "" : ", ") + "\"0." + n + "\": \"if:vcs" + n + "\"";
+        ports += std::string(i == 0 ? "" : ", ") + "\"" + frontPort(i + 1) + "\": \"if:vcs" + n + "\"";
     }
-    std::ofstream(board_ + "/board.json") << "{\"switch\": {\"ports\": {" << ports << "}}}\n";
+    std::ofstream(board_ + "/board.json") << "{\"main_board_type\": 255, \"switch\": {\"ports\": {" << ports << "}}}\n";
     systemProcessT *launcher = nullptr;
     {
         TestNetnsEnter inside(unit);

@@ -28,3 +28,23 @@ void garpVlanDeregisterAttribute(uint32_t, const char *, const switchPortMapT *)
 {
     ++garpApiCalls_g.deregistrations;
 }
+
+namespace {
+
+// The ports GVRP is enabled on (the MIB's port GVRP status sets them).
+switchPortMapT gvrpPorts_f{};
+
+}  // namespace
+
+void garpPortGvrpStatusSet(absPortNumT port, uint32_t enable)
+{
+    if (enable != 0)
+        switchPortMapAddPort(&gvrpPorts_f, port);
+    else
+        switchPortMapRemovePort(&gvrpPorts_f, port);
+}
+
+uint32_t garpPortIsGvrpEnabled(absPortNumT port)
+{
+    return switchPortMapIsMember(&gvrpPorts_f, port) != 0 ? 1 : 0;
+}

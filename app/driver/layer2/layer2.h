@@ -46,3 +46,6 @@ void garpDeregisterVlan(const vlanKeyT *key);
 void garpAddVlanPorts(uint32_t vid, const char *stpName, const switchPortMapT *ports, uint32_t flag);
 void garpDeleteVlanPorts(uint32_t vid, const char *stpName, const switchPortMapT *ports);
 void garpVlanDeregisterAttribute(uint32_t vid, const char *stpName, const switchPortMapT *ports);
+// GVRP on a port: enable (1) or disable (0); 1 while enabled.
+void garpPortGvrpStatusSet(absPortNumT port, uint32_t enable);
+uint32_t garpPortIsGvrpEnabled(absPortNumT port);

@@ -96,6 +96,11 @@ struct vlanSubnetRuleT {
     vlanAssocSubnetT rule;
     vlanSubnetRuleT *next;
 };
+// A protocol rule of a VLAN (the rule commands make them).
+struct vlanProtocolRuleT {
+    vlanAssocProtocolT rule;
+    vlanProtocolRuleT *next;
+};
 
 // One protocol value a discriminator knows, and the slot that took it.
 struct vlanDiscrimEntryT {
@@ -138,7 +143,9 @@ struct vlanRecordT {
     uint32_t portAssocRuleId;
     void *limitedProtocolRules;  // never made
     void *macRules;              // never made
-    void *protocolRules;         // the VLAN commands' rule list, or nullptr
+    // The rules in list order (nullptr: none); a kind's list exists once
+    // assocPresent marks it.
+    vlanProtocolRuleT *protocolRules;
     vlanSubnetRuleT *subnetRules;
     vlanAttachmentT *protocolSlots[VLAN_SLOT_COUNT];
     vlanDiscrimT ethIIDiscrim;
@@ -251,7 +258,37 @@ int32_t vlanPrivateNestedLeaveDefault(vlanRecordT *vlan, const switchPortMapT *p
                                       uint32_t out);
 void vlanNestedPortsClear(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t out);
 // Port assignment: removes from the map the ports it controls for the VID.
-void vlanAssignPortFilter(switchPortMapT *ports, uint32_t vid);
+
+// ---------------------------------------------------------------- port assignment
+
+// Port authentication's assignment of a port to a VLAN. Every switch port
+// gets its record at start-up: assignment off, configured in VLAN 1, not
+// assigned. The queries answer 0 for a port without a record.
+void vlanAssignPortInit();
+uint32_t vlanAssignPortIsEnabled(absPortNumT port);
+uint32_t vlanAssignPortGetAssignedVlan(absPortNumT port);
+// The VLAN the port is configured in.
+uint32_t vlanAssignPortGetDefaultVlan(absPortNumT port);
+// The VLAN the port is in now: the assigned one while enabled and assigned.
+uint32_t vlanAssignPortGetVlan(absPortNumT port);
+// The configured view of VLAN vid's map, in place: without the ports
+// assigned anywhere, with those configured in vid and assigned elsewhere.
+void vlanAssignPortConfiguredMap(uint32_t vid, switchPortMapT *map);
+// Enable (after vlanAssignPortCheckEnable) and disable (reverting first).
+void vlanAssignPortEnable(absPortNumT port);
+void vlanAssignPortDisable(absPortNumT port);
+// Moves an enabled port into VLAN vid, and back to its configured VLAN: 1
+// done, 0 refused or failed.
+uint32_t vlanAssignPortAssign(absPortNumT port, uint32_t vid);
+uint32_t vlanAssignPortRevert(absPortNumT port);
+// Membership of the ports in VLAN vid is being changed by configuration:
+// their configured VLAN becomes vid, and the assigned ones are taken out of
+// the map (message 404 names them).
+void vlanAssignPortConfigure(uint32_t vid, switchPortMapT *ports, uint32_t out);
+// 1 when assignment may be enabled on the port; else 0 after message 406.
+uint32_t vlanAssignPortCheckEnable(absPortNumT port, uint32_t out);
+// 1 when the VLAN exists and classifies by port only.
+uint32_t vlanIsPortClassificationOnly(uint32_t vid);
 
 // ---------------------------------------------------------------- attachment
 

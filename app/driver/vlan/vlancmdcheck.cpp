@@ -82,6 +82,11 @@ uint32_t nestedCheck_f(const vlanRecordT *vlan, const switchPortMapT *ports, con
     if (!typeGiven)
         return 1;
     const bool core = params->nestedType == VLAN_NESTED_CORE;
+    // A core port carries tags only: no rule classifies onto it.
+    if (core && (params->present[VLAN_PAR_PROTOCOL] != 0 || params->present[VLAN_PAR_SUBNET] != 0)) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NOT_ALLOWED_PORT, "NESTEDTYPE");
+        return 0;
+    }
     const vlanRecordT *clash = otherVlan_f(nullptr, true, [&](const vlanRecordT *other) {
         return switchPortMapIntersects(core ? &other->customerPorts : &other->corePorts, ports) != 0;
     });
@@ -162,6 +167,29 @@ uint32_t privateCheck_f(const vlanRecordT *vlan, const switchPortMapT *ports, ui
     return refused_f(member, out, VLAN_MSG_IN_PRIVATE, holder != nullptr ? holder->vid : 0) ? 0 : 1;
 }
 
+// Ports under VLAN port assignment join a VLAN untagged, by port only.
+uint32_t assignedCheck_f(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t tagged, uint32_t uplink,
+                         uint32_t kind, uint32_t out)
+{
+    const absPortNumT enabled =
+        firstPort_f(ports, [](absPortNumT port) { return vlanAssignPortIsEnabled(port) != 0; });
+    if (enabled == SWITCH_PORT_NONE)
+        return 1;
+    const char *why = nullptr;
+    if (tagged != 0)
+        why = "not be tagged";
+    else if (vlan->isNested != 0)
+        why = "not be added to a nested VLAN";
+    else if (uplink != 0)
+        why = "not be an uplink port";
+    else if (vlanIsPortClassificationOnly(vlan->vid) == 0 || kind != VLAN_TYPE_PORT)
+        why = "only be added to a Port classification VLAN";
+    if (why == nullptr)
+        return 1;
+    vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_ASSIGNED_PORT, vlanPortDisplay(enabled), why);
+    return 0;
+}
+
 }  // namespace
 
 uint32_t vlanCmdTrunkCheck(const switchPortMapT *ports, uint32_t out)
@@ -187,7 +215,7 @@ uint32_t vlanCmdTrunkCheck(const switchPortMapT *ports, uint32_t out)
 }
 
 uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t tagged,
-                             uint32_t uplink, const vlanCmdParamsT *params, uint32_t out)
+                             uint32_t uplink, uint32_t kind, const vlanCmdParamsT *params, uint32_t out)
 {
     if (params != nullptr && nestedCheck_f(vlan, ports, params, out) == 0)
         return 0;
@@ -195,18 +223,47 @@ uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *port
         vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_DYNAMIC);
         return 0;
     }
+    const bool byRule = kind == VLAN_TYPE_PROTOCOL || kind == VLAN_TYPE_SUBNET;
+    if (byRule && vlan->assocPresent[kind] == 0) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_WRONG_KIND, vlanRuleKindKeyword(kind));
+        return 0;
+    }
+    // Rules name existing rules whatever the addition (nothing is found to
+    // put the ports on otherwise).
+    if (byRule && (params == nullptr || vlanCmdRuleSelectionCheck(vlan, kind, params, out) == 0))
+        return 0;
     switchPortMapT configured = vlan->untaggedPorts;
-    vlanAssignPortFilter(&configured, vlan->vid);
+    vlanAssignPortConfiguredMap(vlan->vid, &configured);
+    const bool ruleChecked = tagged == 0 && vlanHwClassifyReady_g != 0;
     const absPortNumT member = firstPort_f(ports, [&](absPortNumT port) {
-        return switchPortMapIsMember(&vlan->taggedPorts, port) != 0 || switchPortMapIsMember(&configured, port) != 0;
+        return switchPortMapIsMember(&vlan->taggedPorts, port) != 0 ||
+               (!ruleChecked && switchPortMapIsMember(&configured, port) != 0);
     });
     if (refused_f(member, out, VLAN_MSG_PORT_BELONGS))
         return 0;
-    if (tagged == 0) {
+    if (ruleChecked) {
+        uint32_t allowed = 1;
+        vlanForEachPort(ports, [&](absPortNumT port) {
+            if (allowed != 0 && vlanCmdPortRuleAddCheck(vlan, port, kind, params, out) == 0)
+                allowed = 0;
+        });
+        if (allowed == 0)
+            return 0;
+    }
+    if (tagged == 0 && byRule) {
+        if (refused_f(firstPort_f(ports, [](absPortNumT port) { return !untaggedAnywhere_f(port, nullptr); }), out,
+                      VLAN_MSG_NEEDS_PORT_RULE))
+            return 0;
+    } else if (tagged == 0) {
         const vlanRecordT *holder = nullptr;
         const absPortNumT associated = firstPort_f(ports, [&](absPortNumT port) {
             holder = otherVlan_f(nullptr, true, [&](const vlanRecordT *other) {
-                return other->portAssocMap != nullptr && switchPortMapIsMember(other->portAssocMap, port) != 0;
+                if (other->portAssocMap == nullptr)
+                    return false;
+                // A port assigned there is configured elsewhere.
+                switchPortMapT configuredAssoc = *other->portAssocMap;
+                vlanAssignPortConfiguredMap(other->vid, &configuredAssoc);
+                return switchPortMapIsMember(&configuredAssoc, port) != 0;
             });
             return holder != nullptr;
         });
@@ -224,22 +281,51 @@ uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *port
     if (refused_f(firstPort_f(ports, [](absPortNumT port) { return switchPortIsMirrorPort(port) != 0; }), out,
                   VLAN_MSG_MIRROR))
         return 0;
+    if (assignedCheck_f(vlan, ports, tagged, uplink, kind, out) == 0)
+        return 0;
     return privateCheck_f(vlan, ports, uplink, out);
 }
 
-uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t out)
+uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t kind,
+                                const vlanCmdParamsT *params, uint32_t out)
 {
     if (vlan->isStatic == 0) {
         vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_DYNAMIC);
         return 0;
     }
+    const bool byRule = kind == VLAN_TYPE_PROTOCOL || kind == VLAN_TYPE_SUBNET;
+    if (byRule) {
+        if (vlan->assocPresent[kind] == 0) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_WRONG_KIND, vlanRuleKindKeyword(kind));
+            return 0;
+        }
+        const bool empty = kind == VLAN_TYPE_PROTOCOL ? vlan->protocolRules == nullptr : vlan->subnetRules == nullptr;
+        if (empty) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NO_RULES, vlanRuleKindKeyword(kind));
+            return 0;
+        }
+        if (params == nullptr || vlanCmdRuleSelectionCheck(vlan, kind, params, out) == 0)
+            return 0;
+    }
     switchPortMapT configured = vlan->untaggedPorts;
-    vlanAssignPortFilter(&configured, vlan->vid);
+    vlanAssignPortConfiguredMap(vlan->vid, &configured);
     const absPortNumT outside = firstPort_f(ports, [&](absPortNumT port) {
         return switchPortMapIsMember(&configured, port) == 0 && switchPortMapIsMember(&vlan->taggedPorts, port) == 0;
     });
     if (refused_f(outside, out, VLAN_MSG_PORT_NOT_MEMBER))
         return 0;
+    // An untagged port leaves what the command names: its rules, or its
+    // port association (a port only rules hold has none to leave).
+    uint32_t allowed = 1;
+    vlanForEachPort(ports, [&](absPortNumT port) {
+        if (allowed != 0 && switchPortMapIsMember(&configured, port) != 0 &&
+            vlanCmdPortRuleDeleteCheck(vlan, port, kind, params, out) == 0)
+            allowed = 0;
+    });
+    if (allowed == 0)
+        return 0;
+    if (byRule)
+        return vlanCmdTrunkCheck(ports, out);
     const absPortNumT stranded = firstPort_f(ports, [&](absPortNumT port) {
         if (switchPortMapIsMember(&vlan->taggedPorts, port) != 0)
             return !untaggedAnywhere_f(port, nullptr) && !taggedInOtherStatic_f(port, vlan) &&
@@ -280,6 +366,12 @@ uint32_t vlanCmdPortFrameCheck(const vlanRecordT *vlan, const switchPortMapT *po
                    ? 0
                    : 1;
     }
+    if (const absPortNumT enabled =
+            firstPort_f(ports, [](absPortNumT port) { return vlanAssignPortIsEnabled(port) != 0; });
+        enabled != SWITCH_PORT_NONE) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_ASSIGNED_PORT, vlanPortDisplay(enabled), "not be tagged");
+        return 0;
+    }
     if (refused_f(firstPort_f(ports, [&](absPortNumT port) {
                       return switchPortMapIsMember(&vlan->untaggedPorts, port) == 0;
                   }),
@@ -293,5 +385,13 @@ uint32_t vlanCmdPortFrameCheck(const vlanRecordT *vlan, const switchPortMapT *po
                 "Port VLAN classification");
         return 0;
     }
-    return 1;
+    // A tagged port is classified by its tag only: no rule may hold it, and
+    // no other VLAN may have it untagged.
+    if (refused_f(firstPort_f(ports, [&](absPortNumT port) { return vlanRulesNamePort(vlan, port) != 0; }), out,
+                  VLAN_MSG_RULE_PORT_ONLY))
+        return 0;
+    return refused_f(firstPort_f(ports, [&](absPortNumT port) { return untaggedAnywhere_f(port, vlan); }), out,
+                     VLAN_MSG_UNTAGGED_ONE_VLAN)
+               ? 0
+               : 1;
 }

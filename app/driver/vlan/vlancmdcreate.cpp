@@ -74,7 +74,7 @@ uint32_t vlanCmdDestroyCheck(const vlanRecordT *vlan, uint32_t print, uint32_t o
     const char *kind = nullptr;
     if (switchPortMapIsEmpty(&vlan->untaggedPorts) == 0) {
         switchPortMapT configured = vlan->untaggedPorts;
-        vlanAssignPortFilter(&configured, vlan->vid);
+        vlanAssignPortConfiguredMap(vlan->vid, &configured);
         message = VLAN_MSG_HAS_PORTS;
         kind = switchPortMapIsEmpty(&configured) == 0 ? "untagged" : "dynamically assigned";
     } else if (switchPortMapIsEmpty(&vlan->taggedPorts) == 0) {

@@ -7,6 +7,7 @@
 #include "cmd.h"
 #include "vlancmd.h"
 #include "vlanint.h"
+#include "vlanrule.h"
 
 // Parameter ids (slots of the record).
 inline constexpr uint8_t VLAN_PAR_VLAN = 0;
@@ -16,6 +17,9 @@ inline constexpr uint8_t VLAN_PAR_DEBUG = 3;
 inline constexpr uint8_t VLAN_PAR_OUTPUT = 4;
 inline constexpr uint8_t VLAN_PAR_TIMEOUT = 5;
 inline constexpr uint8_t VLAN_PAR_VID = 6;
+inline constexpr uint8_t VLAN_PAR_MASK = 13;
+inline constexpr uint8_t VLAN_PAR_PROTOCOL = 16;
+inline constexpr uint8_t VLAN_PAR_SUBNET = 18;
 inline constexpr uint8_t VLAN_PAR_PRIVATE = 24;
 inline constexpr uint8_t VLAN_PAR_UPLINK = 25;
 inline constexpr uint8_t VLAN_PAR_NESTED = 26;
@@ -29,6 +33,11 @@ inline constexpr uint32_t VLAN_NESTED_NONE = 2;
 
 // Common messages the commands print under module 89.
 inline constexpr uint32_t VLAN_CMSG_TWICE = 0;
+inline constexpr uint32_t VLAN_CMSG_INTERNAL = 1;
+inline constexpr uint32_t VLAN_CMSG_NOT_ALLOWED = 11;
+inline constexpr uint32_t VLAN_CMSG_BAD_HEX = 18;
+inline constexpr uint32_t VLAN_CMSG_BAD_ADDRESS = 25;
+inline constexpr uint32_t VLAN_CMSG_NOT_RECOGNISED = 31;
 inline constexpr uint32_t VLAN_CMSG_SUCCESS = 3;
 inline constexpr uint32_t VLAN_CMSG_TOO_HIGH = 17;
 inline constexpr uint32_t VLAN_CMSG_REQUIRED = 59;
@@ -64,8 +73,22 @@ enum : uint32_t {
     VLAN_MSG_GARP_VLAN = 284,
     VLAN_MSG_GARP_NAME = 285,
     VLAN_MSG_DYNAMIC = 286,
+    VLAN_MSG_PROTOCOL_DIGITS = 307,
+    VLAN_MSG_BAD_SUBNET = 310,
+    VLAN_MSG_WRONG_KIND = 311,
+    VLAN_MSG_RULE_EXISTS = 312,
+    VLAN_MSG_NO_SUCH_RULE = 313,
+    VLAN_MSG_RULE_HAS_PORTS = 314,
+    VLAN_MSG_SUBNET_OVERLAP = 316,
+    VLAN_MSG_NO_RULES = 317,
+    VLAN_MSG_ON_RULE = 318,
     VLAN_MSG_NOT_ON_RULE = 319,
     VLAN_MSG_PORT_RULE = 322,
+    VLAN_MSG_NEEDS_PORT_RULE = 323,
+    VLAN_MSG_ON_OTHER_RULE = 326,
+    VLAN_MSG_RULE_PORT_ONLY = 334,
+    VLAN_MSG_UNTAGGED_ONE_VLAN = 335,
+    VLAN_MSG_NO_UNTAGGED = 341,
     VLAN_MSG_RULES_LEFT = 324,
     VLAN_MSG_DEFAULT_TAGGED = 337,
     VLAN_MSG_DYN_PORT = 340,
@@ -81,7 +104,10 @@ enum : uint32_t {
     VLAN_MSG_NOT_ALLOWED_VLAN = 394,
     VLAN_MSG_NESTED_BELONGS = 395,
     VLAN_MSG_NOT_ALLOWED_PORT = 396,
+    VLAN_MSG_ASSIGNED_PORT = 405,
 };
+
+inline constexpr uint32_t VLAN_RULE_LIST_WORDS = 64;
 
 // The command's parameters as the store callback leaves them.
 struct vlanCmdParamsT {
@@ -93,6 +119,18 @@ struct vlanCmdParamsT {
     uint32_t output;
     uint32_t timeout;
     uint32_t nestedType;
+    // PROTOCOL= and SUBNET=: how the value was given (a selector, or none),
+    // the protocol's hexadecimal digits, the index ranges (sorted pairs),
+    // the subnet and the mask, and the value's text as typed.
+    uint32_t ruleValueKind;
+    char protocolText[12];
+    uint32_t protocolTextLength;
+    uint32_t ruleList[VLAN_RULE_LIST_WORDS];
+    uint32_t ruleListCount;
+    uint32_t subnet;
+    uint32_t mask;
+    char ruleToken[VLAN_NAME_SIZE];
+    uint32_t ruleTokenLength;
     uint8_t present[VLAN_PAR_SLOTS];
 };
 extern vlanCmdParamsT vlanCmdParams_g;
@@ -114,11 +152,48 @@ uint32_t vlanPortRangeAdd(uint32_t out, uint64_t first, uint64_t last, switchPor
 // The command checks: 1 allows, 0 refused after its message.
 uint32_t vlanCmdCreateCheck(const vlanKeyT *key, uint32_t refuseGarpNames, uint32_t print, uint32_t out);
 uint32_t vlanCmdDestroyCheck(const vlanRecordT *vlan, uint32_t print, uint32_t out);
+// kind is the classification the ports join or leave: 0 the port
+// association, 3 protocol rules, 4 subnet rules (named by params).
 uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t tagged,
-                             uint32_t uplink, const vlanCmdParamsT *params, uint32_t out);
-uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t out);
+                             uint32_t uplink, uint32_t kind, const vlanCmdParamsT *params, uint32_t out);
+uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t kind,
+                                const vlanCmdParamsT *params, uint32_t out);
 uint32_t vlanCmdPortFrameCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t tagged,
                                uint32_t out);
+// The rule checks. SUBNET= and MASK= of a rule (the class mask filled in
+// when MASK= is missing); a new subnet against every VLAN's; a rule
+// deletion; whether PROTOCOL= or SUBNET= names rules the VLAN has; one
+// port put on or taken off the named rules. The texts that name a rule.
+uint32_t vlanCmdRuleParamCheck(vlanCmdParamsT *params, uint32_t out);
+uint32_t vlanCmdSubnetCheck(uint32_t address, uint32_t mask, uint32_t out);
+uint32_t vlanCmdRuleDeleteCheck(const vlanRecordT *vlan, uint32_t kind, const vlanCmdParamsT *params, uint32_t out);
+uint32_t vlanCmdRuleSelectionCheck(const vlanRecordT *vlan, uint32_t kind, const vlanCmdParamsT *params,
+                                   uint32_t out);
+uint32_t vlanCmdPortRuleAddCheck(const vlanRecordT *vlan, absPortNumT port, uint32_t kind,
+                                 const vlanCmdParamsT *params, uint32_t out);
+uint32_t vlanCmdPortRuleDeleteCheck(const vlanRecordT *vlan, absPortNumT port, uint32_t kind,
+                                    const vlanCmdParamsT *params, uint32_t out);
+// The keyword of the kind: "PROTOCOL" or "SUBNET".
+const char *vlanRuleKindKeyword(uint32_t kind);
+// The name of the PROTOCOL= value: its keyword, else "0x" and its digits.
+void vlanCmdProtocolValueName(const vlanCmdParamsT *params, char *text);
+// The index ranges of PROTOCOL= as the rule operations take them.
+vlanRuleListT vlanCmdRuleList(const vlanCmdParamsT *params);
+
+// The rule forms of ADD and DELETE VLAN (with ports or without), after the
+// opening of the membership commands. vlanCmdRuleFormCheck refuses
+// parameters the form does not take.
+uint32_t vlanCmdRuleFormCheck(uint32_t out, bool withPorts);
+int32_t vlanCmdAddRule(cmdContextT *context, vlanRecordT *vlan);
+int32_t vlanCmdDeleteRule(cmdContextT *context, vlanRecordT *vlan);
+int32_t vlanCmdAddPortRule(cmdContextT *context, vlanRecordT *vlan);
+int32_t vlanCmdDeletePortRule(cmdContextT *context, vlanRecordT *vlan);
+
+// SHOW VLAN's rule sections of the VLAN's rule lists, and SHOW VLAN PORT's
+// of the rules that hold the port.
+void vlanShowRules(uint32_t out, const vlanRecordT *vlan);
+void vlanShowPortRules(uint32_t out, absPortNumT port, const vlanRecordT *vlan);
+
 // 1 when every trunk group met by the ports is wholly inside them (groups
 // named "lacp..." are exempt); else 282 and 0.
 uint32_t vlanCmdTrunkCheck(const switchPortMapT *ports, uint32_t out);

@@ -205,6 +205,9 @@ int32_t vlanCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
     case VLAN_PAR_NESTED:
         params.nestedType = given ? valueOf_f(value, size) : VLAN_NESTED_NONE;
         return 1;
+    case VLAN_PAR_MASK:
+        params.mask = valueOf_f(value, size);
+        return 1;
     default:
         return 1;
     }
@@ -246,14 +249,119 @@ int32_t vlanCmdCreateParamStore(cmdContextT *context, const utlCmdParamT *param,
     return vlanCmdParamStore(context, param, present, value, size, op);
 }
 
+namespace {
+
+const utlKeywordT allKeyword_f[] = {{"\003ALL", 1, 0, 1}, {nullptr, 0, 0, 0}};
+
+// The value as typed, for the messages that quote it.
+void ruleTokenKeep_f(const utlTokenT &token)
+{
+    vlanCmdParamsT &params = vlanCmdParams_g;
+    params.ruleTokenLength = std::min<uint32_t>(token.length, sizeof params.ruleToken - 1);
+    std::memcpy(params.ruleToken, token.strPt, params.ruleTokenLength);
+    params.ruleToken[params.ruleTokenLength] = '\0';
+}
+
+void protocolTextSet_f(const char *digits, uint32_t length)
+{
+    vlanCmdParamsT &params = vlanCmdParams_g;
+    std::memcpy(params.protocolText, digits, length);
+    params.protocolText[length] = '\0';
+    params.protocolTextLength = length;
+    params.ruleValueKind = VLAN_SELECT_VALUE;
+}
+
+// The opening of PROTOCOL= and SUBNET=: the parameter marked given (once
+// only) and ALL taken. The value's token when it is for the caller to
+// read, else nullptr with the answer in *result.
+const utlTokenT *ruleValueOpen_f(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                                 const utlCmdItemT *item, int32_t *result)
+{
+    const bool hasValue = item->value.length > 0;
+    *result = record->store(context, param, hasValue ? 1 : 0, nullptr, 0, item->op);
+    if (*result == 0 || !hasValue)
+        return nullptr;
+    ruleTokenKeep_f(item->value);
+    if (utlCmdKeywordMatch(&item->value, allKeyword_f) != nullptr) {
+        vlanCmdParams_g.ruleValueKind = VLAN_SELECT_ALL;
+        return nullptr;
+    }
+    return &item->value;
+}
+
+}  // namespace
+
+int32_t vlanCmdProtocolParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                             utlCmdItemT *item)
+{
+    int32_t result = 0;
+    const utlTokenT *value = ruleValueOpen_f(context, record, param, item, &result);
+    if (value == nullptr)
+        return result;
+    const utlTokenT &token = *value;
+    vlanCmdParamsT &params = vlanCmdParams_g;
+    if (const utlKeywordT *named = utlCmdKeywordMatch(&token, vlanProtocolKeywords_g); named != nullptr) {
+        const char *digits = vlanProtocolKeywordText(named->value);
+        protocolTextSet_f(digits, static_cast<uint32_t>(std::strlen(digits)));
+        return 1;
+    }
+    const uint32_t out = vlanCmdOut(context);
+    if (token.length >= 2 && token.strPt[0] == '0' && (token.strPt[1] == 'x' || token.strPt[1] == 'X')) {
+        const uint32_t digits = token.length - 2;
+        if (digits != 2 && digits != 4 && digits != 10) {
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PROTOCOL_DIGITS, "PROTOCOL", "1, 2 or 5 byte");
+            return 0;
+        }
+        for (uint32_t i = 0; i < digits; ++i) {
+            if (std::isxdigit(static_cast<unsigned char>(token.strPt[2 + i])) == 0) {
+                vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_CMSG_BAD_HEX, "PROTOCOL", token.strPt, token.length,
+                        token.length);
+                return 0;
+            }
+        }
+        protocolTextSet_f(token.strPt + 2, digits);
+        return 1;
+    }
+    if (std::isdigit(static_cast<unsigned char>(token.strPt[0])) == 0) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_CMSG_NOT_RECOGNISED, "PROTOCOL", token.strPt, token.length,
+                token.length);
+        return 0;
+    }
+    uint32_t count = 0;
+    const uint32_t code = utlCmdNumberListParse(&token, params.ruleList, VLAN_RULE_LIST_WORDS, &count);
+    if (code != UTL_CMD_LIST_OK) {
+        utlCmdListErrorReport(context, "PROTOCOL", code);
+        return 0;
+    }
+    vlanRuleListSort(params.ruleList, count);
+    params.ruleListCount = count;
+    params.ruleValueKind = VLAN_SELECT_LIST;
+    return 1;
+}
+
+int32_t vlanCmdSubnetParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                           utlCmdItemT *item)
+{
+    int32_t result = 0;
+    if (ruleValueOpen_f(context, record, param, item, &result) == nullptr)
+        return result;
+    vlanCmdParamsT &params = vlanCmdParams_g;
+    if (utlCmdIpAddrGet(&item->value, &params.subnet) == 0) {
+        vlanMsg(vlanCmdOut(context), UTL_MSG_SEVERITY_ERROR, VLAN_CMSG_BAD_ADDRESS, "SUBNET", item->value.strPt,
+                item->value.length, item->value.length);
+        return 0;
+    }
+    params.ruleValueKind = VLAN_SELECT_VALUE;
+    return 1;
+}
+
 int32_t vlanCmdPortParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                          utlCmdItemT *item)
 {
     const bool hasValue = item->value.length > 0 || item->error == UTL_CMD_ERR_QUOTED;
     if (!hasValue)
         return record->store(context, param, 0, nullptr, 0, item->op);
-    static const utlKeywordT all[] = {{"\003ALL", 1, 0, 1}, {nullptr, 0, 0, 0}};
-    if (utlCmdKeywordMatch(&item->value, all) != nullptr)
+    if (utlCmdKeywordMatch(&item->value, allKeyword_f) != nullptr)
         return record->store(context, param, 1, nullptr, 1, item->op);
     uint32_t list[PORT_LIST_WORDS];
     uint32_t count = 0;

@@ -10,6 +10,12 @@ int32_t vlanCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
                           uint32_t size, uint32_t op);
 int32_t vlanCmdCreateParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
                                 const void *value, uint32_t size, uint32_t op);
+// PROTOCOL=: ALL, a protocol keyword, "0x" and 2, 4 or 10 hexadecimal
+// digits, or a list of rule indexes. SUBNET=: ALL or an address.
+int32_t vlanCmdProtocolParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                             utlCmdItemT *item);
+int32_t vlanCmdSubnetParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                           utlCmdItemT *item);
 int32_t vlanCmdPortParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                          utlCmdItemT *item);
 

@@ -22,26 +22,58 @@ vlanRecordT *commandVlan_f(uint32_t out)
     return vlan;
 }
 
-// The opening of the three commands: the privilege check, the VLAN and
-// its ports; nullptr after a refusal.
-vlanRecordT *opening_f(cmdContextT *context)
+// The opening of the three commands: the privilege check and the VLAN;
+// nullptr after a refusal.
+vlanRecordT *vlanOpening_f(cmdContextT *context)
 {
     if (userSecurityOfficerCheck(context) == 0)
         return nullptr;
-    const uint32_t out = vlanCmdOut(context);
-    vlanRecordT *vlan = commandVlan_f(out);
-    if (vlan == nullptr)
-        return nullptr;
+    return commandVlan_f(vlanCmdOut(context));
+}
+
+// The ports a membership command needs; false after message 59.
+bool portsGiven_f(uint32_t out)
+{
     if (vlanCmdGiven(VLAN_PAR_PORT) && switchPortMapIsEmpty(&vlanCmdParams_g.ports) == 0)
-        return vlan;
+        return true;
     vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_CMSG_REQUIRED, "PORT");
-    return nullptr;
+    return false;
+}
+
+vlanRecordT *opening_f(cmdContextT *context)
+{
+    vlanRecordT *vlan = vlanOpening_f(context);
+    return vlan != nullptr && portsGiven_f(vlanCmdOut(context)) ? vlan : nullptr;
+}
+
+bool ruleGiven_f()
+{
+    return vlanCmdGiven(VLAN_PAR_PROTOCOL) || vlanCmdGiven(VLAN_PAR_SUBNET) || vlanCmdGiven(VLAN_PAR_MASK);
+}
+
+// The rule forms of ADD and DELETE; -1 when the command is not one.
+int32_t ruleForm_f(cmdContextT *context, bool add)
+{
+    if (!ruleGiven_f())
+        return -1;
+    vlanRecordT *vlan = vlanOpening_f(context);
+    if (vlan == nullptr)
+        return 0;
+    const uint32_t out = vlanCmdOut(context);
+    const bool withPorts = vlanCmdGiven(VLAN_PAR_PORT);
+    if (vlanCmdRuleFormCheck(out, withPorts) == 0 || (withPorts && !portsGiven_f(out)))
+        return 0;
+    if (withPorts)
+        return add ? vlanCmdAddPortRule(context, vlan) : vlanCmdDeletePortRule(context, vlan);
+    return add ? vlanCmdAddRule(context, vlan) : vlanCmdDeleteRule(context, vlan);
 }
 
 }  // namespace
 
 int32_t vlanCmdAdd(cmdContextT *context, const utlCmdRecordT *)
 {
+    if (const int32_t done = ruleForm_f(context, true); done >= 0)
+        return done;
     vlanRecordT *vlan = opening_f(context);
     if (vlan == nullptr)
         return 0;
@@ -53,7 +85,7 @@ int32_t vlanCmdAdd(cmdContextT *context, const utlCmdRecordT *)
         vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NOT_ALLOWED_VLAN, "NESTED");
         return 0;
     }
-    if (vlanCmdPortAddCheck(vlan, &params.ports, tagged, uplink, &params, out) == 0)
+    if (vlanCmdPortAddCheck(vlan, &params.ports, tagged, uplink, VLAN_TYPE_PORT, &params, out) == 0)
         return 0;
     if (vlanAddPorts(vlan, &params.ports, tagged, uplink, out, 1, 0) == 0)
         return 0;
@@ -66,12 +98,14 @@ int32_t vlanCmdAdd(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t vlanCmdDelete(cmdContextT *context, const utlCmdRecordT *)
 {
+    if (const int32_t done = ruleForm_f(context, false); done >= 0)
+        return done;
     vlanRecordT *vlan = opening_f(context);
     if (vlan == nullptr)
         return 0;
     const uint32_t out = vlanCmdOut(context);
     const switchPortMapT &ports = vlanCmdParams_g.ports;
-    if (vlanCmdPortDeleteCheck(vlan, &ports, out) == 0)
+    if (vlanCmdPortDeleteCheck(vlan, &ports, VLAN_TYPE_PORT, &vlanCmdParams_g, out) == 0)
         return 0;
     if (vlanDeletePorts(vlan, &ports, out, 1, 0) == 0)
         return 0;

@@ -8,6 +8,7 @@ namespace {
 constexpr uint8_t EXACT = 1;
 constexpr uint8_t TYPE_DECIMAL = 0;
 constexpr uint8_t TYPE_STRING = 2;
+constexpr uint8_t TYPE_ADDRESS = 4;
 constexpr uint8_t TYPE_KEYWORD = 9;
 constexpr uint8_t TYPE_CUSTOM = 10;
 constexpr uint8_t TYPE_DECIMAL_OR_KEYWORD = 13;
@@ -52,6 +53,20 @@ constexpr utlCmdParamT UPLINK_P{"\003UPLINK", EXACT, 0, TYPE_KEYWORD, VLAN_PAR_U
                                 "Specifies that ports are to be added to the VLAN as uplink ports", nullptr};
 constexpr utlCmdParamT NESTEDTYPE_P{"\003NESTEDTYPE", EXACT, 0, TYPE_KEYWORD, VLAN_PAR_NESTED, 0, nestedTypes_f, 0,
                                     0, "The role of the ports in a nested VLAN", nullptr};
+constexpr utlCmdParamT ADD_PROTOCOL_P{"\003PROTOCOL", EXACT, 0, TYPE_CUSTOM, VLAN_PAR_PROTOCOL, REQUIRED,
+                                      vlanCmdProtocolParse, 0, 0,
+                                      "The protocol of a rule, or (with PORT) the rules the ports are put on", nullptr};
+constexpr utlCmdParamT DELETE_PROTOCOL_P{"\003PROTOCOL", EXACT, 0, TYPE_CUSTOM, VLAN_PAR_PROTOCOL, REQUIRED,
+                                         vlanCmdProtocolParse, 0, 0,
+                                         "The protocol rules to delete, or (with PORT) to take the ports off", nullptr};
+constexpr utlCmdParamT ADD_SUBNET_P{"\003SUBNET", EXACT, 0, TYPE_CUSTOM, VLAN_PAR_SUBNET, REQUIRED,
+                                    vlanCmdSubnetParse, 0, 0,
+                                    "The IP subnet of a rule, or (with PORT) the rules the ports are put on", nullptr};
+constexpr utlCmdParamT DELETE_SUBNET_P{"\003SUBNET", EXACT, 0, TYPE_CUSTOM, VLAN_PAR_SUBNET, REQUIRED,
+                                       vlanCmdSubnetParse, 0, 0,
+                                       "The IP subnet rules to delete, or (with PORT) to take the ports off", nullptr};
+constexpr utlCmdParamT MASK_P{"\002MASK", EXACT, 0, TYPE_ADDRESS, VLAN_PAR_MASK, REQUIRED, 0, 0, 0,
+                              "The network mask of the IP subnet rule", nullptr};
 // DISABLE and ENABLE take a VLAN name of any characters.
 constexpr utlCmdParamT DEBUG_VLAN_P{"\004VLAN", EXACT, 0, TYPE_STRING, VLAN_PAR_VLAN, REQUIRED, 0, 0, 0,
                                     "The name or VID of the VLAN, or ALL", nullptr};
@@ -68,9 +83,10 @@ constexpr utlCmdParamT SHOW_DEBUG_P{"\003DEBUG", EXACT, 0, TYPE_KEYWORD, VLAN_PA
                                     "Displays debugging information for all Vlans", nullptr};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
-constexpr utlCmdParamT addParams_f[] = {VLAN_P, ADD_PORT_P, ADD_FRAME_P, UPLINK_P, NESTEDTYPE_P, END_P};
+constexpr utlCmdParamT addParams_f[] = {VLAN_P,       ADD_PORT_P,     ADD_FRAME_P,  UPLINK_P, NESTEDTYPE_P,
+                                        ADD_PROTOCOL_P, ADD_SUBNET_P, MASK_P,       END_P};
 constexpr utlCmdParamT createParams_f[] = {VLAN_P, VID_P, PRIVATE_P, NESTED_P, END_P};
-constexpr utlCmdParamT deleteParams_f[] = {VLAN_P, DELETE_PORT_P, END_P};
+constexpr utlCmdParamT deleteParams_f[] = {VLAN_P, DELETE_PORT_P, DELETE_PROTOCOL_P, DELETE_SUBNET_P, END_P};
 constexpr utlCmdParamT destroyParams_f[] = {VLAN_P, END_P};
 constexpr utlCmdParamT setParams_f[] = {VLAN_P, SET_PORT_P, SET_FRAME_P, END_P};
 constexpr utlCmdParamT showParams_f[] = {SHOW_VLAN_P, SHOW_PORT_P, SHOW_DEBUG_P, END_P};

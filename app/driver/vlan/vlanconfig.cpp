@@ -1,6 +1,7 @@
 // The VLAN section of a saved configuration: the VLANs as CREATE VLAN
-// lines, then their members as ADD, SET and DELETE VLAN PORT lines that
-// rebuild the same membership when run in order.
+// lines with their classification rules, then their members and the ports
+// on their rules as ADD, SET and DELETE VLAN PORT lines that rebuild the
+// same membership when run in order.
 #include "utllayout.h"
 #include "utlprint.h"
 #include "vlancmdint.h"
@@ -21,7 +22,7 @@ bool portText_f(const switchPortMapT *map, portTextT *buffer)
     return buffer->text[0] != '\0';
 }
 
-void generalWrite_f(uint32_t out, const vlanRecordT *vlan)
+void createWrite_f(uint32_t out, const vlanRecordT *vlan)
 {
     if (vlan->vid == VLAN_DEFAULT_VID)
         return;
@@ -31,6 +32,56 @@ void generalWrite_f(uint32_t out, const vlanRecordT *vlan)
         utlPrint(out, "create %z=\"%s\" %z=%u %z\r\n", "VLAN", vlan->name, "VID", vlan->vid, "NESTED");
     else
         utlPrint(out, "create %z=\"%s\" %z=%u\r\n", "VLAN", vlan->name, "VID", vlan->vid);
+}
+
+// The protocol and subnet rules of a VLAN (onPorts false), or which ports
+// are on each (onPorts true; a private VLAN's uplink ports on their own line).
+void rulesWrite_f(uint32_t out, const vlanRecordT *vlan, bool onPorts)
+{
+    // Each rule line: the lead, then the rule itself.
+    const auto lines = [&](const switchPortMapT *map, auto &&rule) {
+        if (!onPorts) {
+            utlPrint(out, "add %z=\"%u\" ", "VLAN", vlan->vid);
+            rule();
+            utlPrint(out, "\r\n");
+            return;
+        }
+        for (const bool uplink : {true, false}) {
+            if (uplink && vlan->isPrivate == 0)
+                continue;
+            switchPortMapT ports = *map;
+            if (vlan->isPrivate != 0) {
+                switchPortMapT uplinks{};
+                switchPortMapAnd(map, &vlan->uplinkPorts, &uplinks);
+                if (uplink)
+                    ports = uplinks;
+                else
+                    switchPortMapSubtract(&uplinks, &ports);
+            }
+            portTextT buffer;
+            if (!portText_f(&ports, &buffer))
+                continue;
+            utlPrint(out, "add %z=\"%u\" %z=%s ", "VLAN", vlan->vid, "PORT", buffer.text);
+            rule();
+            if (uplink)
+                utlPrint(out, " %z", "UPLINK");
+            if (vlan->isNested != 0)
+                utlPrint(out, " %z=%s", "NESTEDTYPE", "customer");
+            utlPrint(out, "\r\n");
+        }
+    };
+    for (const vlanSubnetRuleT *rule = vlan->subnetRules; rule != nullptr; rule = rule->next) {
+        lines(rule->rule.portMap, [&] {
+            utlPrint(out, "%z=%I", "SUBNET", rule->rule.subnet, 0u);
+            if (!onPorts)
+                utlPrint(out, " %z=%I", "MASK", rule->rule.mask, 0u);
+        });
+    }
+    for (const vlanProtocolRuleT *rule = vlan->protocolRules; rule != nullptr; rule = rule->next) {
+        char value[VLAN_PROTOCOL_TEXT_SIZE];
+        vlanProtocolValueText(&rule->rule, value);
+        lines(rule->rule.portMap, [&] { utlPrint(out, "%z=%s", "PROTOCOL", value); });
+    }
 }
 
 void nestedPortsWrite_f(uint32_t out, const vlanRecordT *vlan)
@@ -59,7 +110,7 @@ void untaggedWrite_f(uint32_t out, const vlanRecordT *vlan)
     // The untagged members come from the port association, without the
     // ports that port assignment placed here.
     switchPortMapT ports = *vlan->portAssocMap;
-    vlanAssignPortFilter(&ports, vlan->vid);
+    vlanAssignPortConfiguredMap(vlan->vid, &ports);
     switchPortMapSubtract(&vlan->dynUntaggedPorts, &ports);
     if (vlan->isPrivate != 0) {
         switchPortMapT uplinks{};
@@ -102,7 +153,7 @@ void defaultWrite_f(uint32_t out)
     if (vlan == nullptr)
         return;
     switchPortMapT configured = vlan->untaggedPorts;
-    vlanAssignPortFilter(&configured, VLAN_DEFAULT_VID);
+    vlanAssignPortConfiguredMap(VLAN_DEFAULT_VID, &configured);
     switchPortMapT added{};
     switchPortMapT set{};
     switchPortMapT deleted{};
@@ -150,8 +201,10 @@ void vlanConfigWrite(uint16_t handle, uint8_t pass)
     for (const vlanRecordT *vlan = vlanListFirst(); vlan != nullptr; vlan = vlan->listNext) {
         if (vlan->isStatic == 0)
             continue;
-        if (general)
-            generalWrite_f(out, vlan);
+        if (general) {
+            createWrite_f(out, vlan);
+            rulesWrite_f(out, vlan, false);
+        }
         if (!ports)
             continue;
         if (vlan->isNested != 0)
@@ -162,8 +215,12 @@ void vlanConfigWrite(uint16_t handle, uint8_t pass)
     if (!ports)
         return;
     for (const vlanRecordT *vlan = vlanListFirst(); vlan != nullptr; vlan = vlan->listNext) {
-        if (vlan->isStatic != 0)
-            taggedWrite_f(out, vlan);
+        if (vlan->isStatic == 0 || vlan->vid == VLAN_DEFAULT_VID)
+            continue;
+        taggedWrite_f(out, vlan);
+        rulesWrite_f(out, vlan, true);
     }
     defaultWrite_f(out);
+    if (const vlanRecordT *vlan = vlanGetVlanPt(VLAN_DEFAULT_VID); vlan != nullptr)
+        rulesWrite_f(out, vlan, true);
 }

@@ -109,7 +109,7 @@ void vlanGuiCheckPortChange(uint32_t vid, const char *untaggedText, const char *
     if (vlan != nullptr) {
         g = vlan->taggedPorts;
         k = vlan->untaggedPorts;
-        vlanAssignPortFilter(&k, vid);
+        vlanAssignPortConfiguredMap(vid, &k);
     }
     switchPortMapT d1{};
     switchPortMapT d2{};

@@ -40,6 +40,19 @@ void vlanForEachPort(const switchPortMapT *map, Fn fn)
 
 // The untagged and tagged members together.
 switchPortMapT vlanMembers(const vlanRecordT *vlan);
+// The members of the VLAN of that VID (none without one).
+switchPortMapT vlanMembersOf(uint32_t vid);
+// The membership steps the port operations share: insert the ports as
+// untagged (tagged 0) or tagged members and program the VLAN; remove them
+// (telling GARP with notifyGarp); the spanning tree and GARP update after a
+// change, from the default VLAN's members (d) and the VLAN's (v) before (0)
+// and after (1); the return of ports left in no VLAN to the default VLAN.
+void vlanPortsInsert(vlanRecordT *vlan, const switchPortMapT *map, uint32_t tagged, uint32_t uplink, uint32_t out);
+void vlanPortsRemove(vlanRecordT *vlan, const switchPortMapT *map, uint32_t out, uint32_t notifyGarp);
+void vlanStpGarpUpdate(vlanRecordT *vlan, const switchPortMapT *m, const switchPortMapT &d0, const switchPortMapT &d1,
+                       const switchPortMapT &v0, const switchPortMapT &v1, bool add, uint32_t notifyGarp);
+uint32_t vlanDefaultPortsReturn(vlanRecordT *vlan, const switchPortMapT *untaggedRemoved,
+                                const switchPortMapT *taggedRemoved, uint32_t out);
 // 1 when a switch port of the map has its link up.
 uint32_t vlanMapAnyPortUp(const switchPortMapT *map);
 // Sets the VLAN's interface up (1) or down (2), raises the trigger and tells
@@ -49,7 +62,7 @@ void vlanInterfaceStateSet(vlanRecordT *vlan, uint32_t state);
 void vlanProtocolsMembershipNotify(vlanRecordT *vlan, uint32_t joined);
 // Reprograms the VLANs whose member ports have a classifier, then tells IGMP.
 void vlanClassifiedPortsRefresh();
-// The VLAN's subnet rules name the port.
+// A protocol or subnet rule of the VLAN names the port.
 uint32_t vlanRulesNamePort(const vlanRecordT *vlan, absPortNumT port);
 // Frees the receive addresses and secondary addresses of a record.
 void vlanRxAddrListFree(vlanRecordT *vlan);

@@ -10,6 +10,7 @@
 #include "utlstr.h"
 #include "vlanint.h"
 #include "vlanmib.h"
+#include "vlanrule.h"
 
 vlanRecordT *vlanTable_g[VLAN_VID_LIMIT] = {};
 uint32_t vlanRuleIdCounter_g = 0;
@@ -187,13 +188,8 @@ void vlanDestroy(vlanRecordT *vlan)
     }
     if (vlan->portAssocMap != nullptr)
         utlFreeListPut(&portMaps_f, vlan->portAssocMap);
-    for (vlanSubnetRuleT *rule = vlan->subnetRules; rule != nullptr;) {
-        vlanSubnetRuleT *next = rule->next;
-        if (rule->rule.portMap != nullptr)
-            vlanPortMapPut(rule->rule.portMap);
-        delete rule;
-        rule = next;
-    }
+    vlanRulesFree(vlan, VLAN_TYPE_SUBNET);
+    vlanRulesFree(vlan, VLAN_TYPE_PROTOCOL);
     switchVlanDestroy(&key, vlan->type);
     utlFreeListPut(&records_f, vlan);
 }
@@ -217,10 +213,12 @@ void vlanInit()
     }
     list_f = nullptr;
     vlanRuleIdCounter_g = 0;
+    vlanDefaultTypeAssocDone_g = 0;
     vlanHwClassifyReady_g = switchAnyInstanceDeviceReady();
     std::memset(vlanTable_g, 0, sizeof(vlanTable_g));
     shellDebugModuleRegister(VLAN_MODULE_ID, vlanDebugDisableAll, vlanDebugShow, "DIS VLAN=ALL DEB=ALL");
 
+    vlanAssignPortInit();
     if (switchGetLastPortNum() == 0)
         return;
     vlanKeyT key{};

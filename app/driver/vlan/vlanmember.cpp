@@ -93,9 +93,7 @@ void vlanProtocolsMembershipNotify(vlanRecordT *vlan, uint32_t joined)
     }
 }
 
-namespace {
-
-void portsInsert_f(vlanRecordT *vlan, const switchPortMapT *map, uint32_t tagged, uint32_t uplink, uint32_t out)
+void vlanPortsInsert(vlanRecordT *vlan, const switchPortMapT *map, uint32_t tagged, uint32_t uplink, uint32_t out)
 {
     const uint32_t wasStatus = operStatus_f(vlan);
     switchPortMapT held{};
@@ -107,6 +105,9 @@ void portsInsert_f(vlanRecordT *vlan, const switchPortMapT *map, uint32_t tagged
             vlanForEachPort(map, [](absPortNumT port) { switchPortTaggedVlanCountUpdate(port, 1); });
     } else {
         vlanForEachPort(map, [&](absPortNumT port) {
+            // A port a rule already made a member counts once.
+            if (switchPortMapIsMember(&vlan->untaggedPorts, port) != 0)
+                return;
             if (taggedNowhereUntagged_f(port))
                 switchPortSetAcceptable(port, SWITCH_ACCEPT_ALL, out);
             switchPortMapAddPort(&vlan->untaggedPorts, port);
@@ -129,7 +130,7 @@ void portsInsert_f(vlanRecordT *vlan, const switchPortMapT *map, uint32_t tagged
     lacpRelease_f(&held);
 }
 
-void portsRemove_f(vlanRecordT *vlan, const switchPortMapT *map, uint32_t out, uint32_t notifyGarp)
+void vlanPortsRemove(vlanRecordT *vlan, const switchPortMapT *map, uint32_t out, uint32_t notifyGarp)
 {
     if (notifyGarp != 0)
         garpVlanDeregisterAttribute(vlan->vid, vlan->stpName, map);
@@ -172,6 +173,8 @@ void portsRemove_f(vlanRecordT *vlan, const switchPortMapT *map, uint32_t out, u
     lacpRelease_f(&held);
 }
 
+namespace {
+
 void portsChangeNotify_f(uint32_t vid, const switchPortMapT *ports, uint32_t joined)
 {
     vlanForEachPort(ports, [&](absPortNumT port) {
@@ -183,6 +186,10 @@ void portsChangeNotify_f(uint32_t vid, const switchPortMapT *ports, uint32_t joi
     paPortLinkChange(0, 1);
 }
 
+}  // namespace
+
+namespace {
+
 void snoopLeave_f(uint32_t vid, const switchPortMapT *ports)
 {
     if (igmpSnoopActive() == 0)
@@ -190,8 +197,10 @@ void snoopLeave_f(uint32_t vid, const switchPortMapT *ports)
     vlanForEachPort(ports, [vid](absPortNumT port) { igmpSnoopPortDelete(vid, port); });
 }
 
+}  // namespace
+
 // Spanning tree and GARP after a change of membership.
-void stpGarpUpdate_f(vlanRecordT *vlan, const switchPortMapT *m, const switchPortMapT &d0, const switchPortMapT &d1,
+void vlanStpGarpUpdate(vlanRecordT *vlan, const switchPortMapT *m, const switchPortMapT &d0, const switchPortMapT &d1,
                      const switchPortMapT &v0, const switchPortMapT &v1, bool add, uint32_t notifyGarp)
 {
     switchPortMapT x = add ? d0 : d1;
@@ -226,13 +235,13 @@ void stpGarpUpdate_f(vlanRecordT *vlan, const switchPortMapT *m, const switchPor
     }
 }
 
-switchPortMapT membersOf_f(uint32_t vid)
+switchPortMapT vlanMembersOf(uint32_t vid)
 {
     const vlanRecordT *vlan = vlanGetVlanPt(vid);
     return vlan != nullptr ? vlanMembers(vlan) : switchPortMapT{};
 }
 
-uint32_t defaultPortsReturn_f(vlanRecordT *vlan, const switchPortMapT *untaggedRemoved,
+uint32_t vlanDefaultPortsReturn(vlanRecordT *vlan, const switchPortMapT *untaggedRemoved,
                               const switchPortMapT *taggedRemoved, uint32_t out)
 {
     if (vlan->isNested != 0 || vlan->vid == VLAN_DEFAULT_VID)
@@ -260,11 +269,10 @@ uint32_t defaultPortsReturn_f(vlanRecordT *vlan, const switchPortMapT *untaggedR
         vlanInternalError(out, "returning port is a tagged member of the default VLAN");
         return 0;
     }
-    portsInsert_f(defaultVlan, &returning, 0, 0, out);
+    vlanPortsInsert(defaultVlan, &returning, 0, 0, out);
     return vlanPortAssocAdd(defaultVlan, &returning, out);
 }
 
-}  // namespace
 
 int32_t vlanPortAcceptableFramesUpdate(absPortNumT port)
 {
@@ -329,7 +337,7 @@ uint32_t vlanUntaggedPortsRemove(vlanRecordT *vlan, const switchPortMapT *ports,
                 switchPortMapAddPort(&unclassified, port);
         });
         if (switchPortMapIsEmpty(&unclassified) == 0)
-            portsRemove_f(vlan, &unclassified, out, notifyGarp);
+            vlanPortsRemove(vlan, &unclassified, out, notifyGarp);
     }
     return 1;
 }
@@ -339,18 +347,18 @@ uint32_t vlanAddPorts(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t t
 {
     switchPortMapT m = *ports;
     if (skipAssignCheck == 0) {
-        vlanAssignPortFilter(&m, vlan->vid);
+        vlanAssignPortConfigure(vlan->vid, &m, out);
         if (switchPortMapIsEmpty(&m) != 0)
             return 1;
     }
-    const switchPortMapT d0 = membersOf_f(VLAN_DEFAULT_VID);
+    const switchPortMapT d0 = vlanMembersOf(VLAN_DEFAULT_VID);
     const switchPortMapT v0 = vlanMembers(vlan);
     vlanRecordT *defaultVlan = vlanGetVlanPt(VLAN_DEFAULT_VID);
     if (vlan->isPrivate != 0) {
         if (vlanPrivateNestedLeaveDefault(vlan, &m, skipAssignCheck, out) < 0)
             return 0;
         if (skipAssignCheck == 0)
-            vlanAssignPortFilter(&m, vlan->vid);
+            vlanAssignPortConfigure(vlan->vid, &m, out);
     } else if (tagged == 0 && defaultVlan != nullptr && defaultVlan != vlan) {
         switchPortMapT leaving{};
         switchPortMapAnd(&m, defaultVlan->portAssocMap, &leaving);
@@ -359,13 +367,13 @@ uint32_t vlanAddPorts(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t t
             return 0;
     }
     snoopLeave_f(VLAN_DEFAULT_VID, &m);
-    portsInsert_f(vlan, &m, tagged, uplink, out);
+    vlanPortsInsert(vlan, &m, tagged, uplink, out);
     if (tagged == 0 && vlanPortAssocAdd(vlan, &m, out) == 0)
         return 0;
     igmpVlanPortsChanged();
-    const switchPortMapT d1 = membersOf_f(VLAN_DEFAULT_VID);
+    const switchPortMapT d1 = vlanMembersOf(VLAN_DEFAULT_VID);
     const switchPortMapT v1 = vlanMembers(vlan);
-    stpGarpUpdate_f(vlan, &m, d0, d1, v0, v1, true, notifyGarp);
+    vlanStpGarpUpdate(vlan, &m, d0, d1, v0, v1, true, notifyGarp);
     portsChangeNotify_f(vlan->vid, &m, 1);
     mldSnoopVlanPortsChanged(vlan);
     vlanClassifiedPortsRefresh();
@@ -378,12 +386,12 @@ uint32_t vlanDeletePorts(vlanRecordT *vlan, const switchPortMapT *ports, uint32_
 {
     switchPortMapT m = *ports;
     if (skipAssignCheck == 0) {
-        vlanAssignPortFilter(&m, VLAN_DEFAULT_VID);
+        vlanAssignPortConfigure(VLAN_DEFAULT_VID, &m, out);
         if (switchPortMapIsEmpty(&m) != 0)
             return 1;
     }
     snoopLeave_f(vlan->vid, &m);
-    const switchPortMapT d0 = membersOf_f(VLAN_DEFAULT_VID);
+    const switchPortMapT d0 = vlanMembersOf(VLAN_DEFAULT_VID);
     const switchPortMapT v0 = vlanMembers(vlan);
     switchPortMapT u{};
     switchPortMapT t{};
@@ -396,7 +404,7 @@ uint32_t vlanDeletePorts(vlanRecordT *vlan, const switchPortMapT *ports, uint32_
         return 0;
     }
     if (switchPortMapIsEmpty(&t) == 0)
-        portsRemove_f(vlan, &t, out, notifyGarp);
+        vlanPortsRemove(vlan, &t, out, notifyGarp);
     if (switchPortMapIsEmpty(&u) == 0) {
         // Ports held only by a classification rule are not in the association.
         switchPortMapT associated{};
@@ -407,14 +415,14 @@ uint32_t vlanDeletePorts(vlanRecordT *vlan, const switchPortMapT *ports, uint32_
             vlanUntaggedPortsRemove(vlan, &associated, out, notifyGarp, 1) == 0)
             return 0;
         if (switchPortMapIsEmpty(&byRule) == 0)
-            portsRemove_f(vlan, &byRule, out, notifyGarp);
+            vlanPortsRemove(vlan, &byRule, out, notifyGarp);
     }
-    if (defaultPortsReturn_f(vlan, &u, &t, out) == 0)
+    if (vlanDefaultPortsReturn(vlan, &u, &t, out) == 0)
         return 0;
     igmpVlanPortsChanged();
-    const switchPortMapT d1 = membersOf_f(VLAN_DEFAULT_VID);
+    const switchPortMapT d1 = vlanMembersOf(VLAN_DEFAULT_VID);
     const switchPortMapT v1 = vlanMembers(vlan);
-    stpGarpUpdate_f(vlan, &m, d0, d1, v0, v1, false, notifyGarp);
+    vlanStpGarpUpdate(vlan, &m, d0, d1, v0, v1, false, notifyGarp);
     portsChangeNotify_f(vlan->vid, &m, 0);
     mldSnoopVlanPortsChanged(vlan);
     vlanClassifiedPortsRefresh();

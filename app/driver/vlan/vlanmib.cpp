@@ -155,9 +155,9 @@ uint32_t vlanMibPvidSet(absPortNumT port, uint32_t vid, uint32_t phase)
     switchPortMapAddPort(&ports, port);
     if (phase == SNMP_SET_CHECK) {
         // What the membership commands would refuse, refused here before anything changes.
-        if (from != nullptr && vlanCmdPortDeleteCheck(from, &ports, VLAN_SILENT) == 0)
+        if (from != nullptr && vlanCmdPortDeleteCheck(from, &ports, VLAN_TYPE_PORT, nullptr, VLAN_SILENT) == 0)
             return ERR_INCONSISTENT_VALUE;
-        if (to != nullptr && vlanCmdPortAddCheck(to, &ports, 0, 0, nullptr, VLAN_SILENT) == 0)
+        if (to != nullptr && vlanCmdPortAddCheck(to, &ports, 0, 0, VLAN_TYPE_PORT, nullptr, VLAN_SILENT) == 0)
             return ERR_INCONSISTENT_VALUE;
         return SNMP_ERR_NONE;
     }

@@ -274,6 +274,10 @@ uint32_t vlanRulesNamePort(const vlanRecordT *vlan, absPortNumT port)
         if (rule->rule.portMap != nullptr && switchPortMapIsMember(rule->rule.portMap, port) != 0)
             return 1;
     }
+    for (const vlanProtocolRuleT *rule = vlan->protocolRules; rule != nullptr; rule = rule->next) {
+        if (rule->rule.portMap != nullptr && switchPortMapIsMember(rule->rule.portMap, port) != 0)
+            return 1;
+    }
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "utlprint.h"
 #include "utlstr.h"
 #include "vlanint.h"
+#include "vlanrule.h"
 
 namespace {
 
@@ -66,15 +67,10 @@ uint32_t vlanExternalDeletePort(const vlanKeyT *key, absPortNumT port, uint32_t 
 void vlanAssocRulesClear(const vlanKeyT *key, uint32_t kind)
 {
     vlanRecordT *vlan = vlanGetVlanPtByKey(key);
-    if (vlan == nullptr || kind != VLAN_TYPE_SUBNET)
+    if (vlan == nullptr || (kind != VLAN_TYPE_SUBNET && kind != VLAN_TYPE_PROTOCOL))
         return;
-    while (vlan->subnetRules != nullptr) {
-        vlanSubnetRuleT *next = vlan->subnetRules->next;
-        if (vlan->subnetRules->rule.portMap != nullptr)
-            vlanPortMapPut(vlan->subnetRules->rule.portMap);
-        delete vlan->subnetRules;
-        vlan->subnetRules = next;
-    }
+    vlanRulesFree(vlan, kind);
+    vlan->assocPresent[kind] = 0;
 }
 
 void vlanSetType(uint32_t type)
@@ -90,6 +86,9 @@ void vlanSetType(uint32_t type)
         utlPrint(VLAN_CONSOLE, "vlanSetType: Error, default VLAN still contains IP subnet rules\r\n");
         return;
     }
+    const vlanKeyT key = vlanKeyOf(vlan);
+    vlanAssocRulesClear(&key, VLAN_TYPE_SUBNET);
+    vlanAssocRulesClear(&key, VLAN_TYPE_PROTOCOL);
     vlan->type = type;
 }
 

@@ -116,7 +116,7 @@ void detail_f(uint32_t out, const vlanRecordT *vlan)
     utlPrint(out, " Private %r %s\r\n", '.', 12, vlan->isPrivate != 0 ? "Yes" : "No");
     utlPrint(out, " Nested %r %s\r\n", '.', 13, vlan->isNested != 0 ? "Yes" : "No");
     switchPortMapT configured = vlan->untaggedPorts;
-    vlanAssignPortFilter(&configured, vlan->vid);
+    vlanAssignPortConfiguredMap(vlan->vid, &configured);
     if (switchPortMapEqual(&configured, &vlan->untaggedPorts) != 0) {
         utlPrint(out, " Untagged ports %r ", '.', 5);
         portList_f(out, &vlan->untaggedPorts, 22);
@@ -139,10 +139,12 @@ void detail_f(uint32_t out, const vlanRecordT *vlan)
     }
     if (vlan->type != VLAN_TYPE_PORT) {
         utlPrint(out, " Associations");
-        if (!hasRules_f(vlan))
+        if (!hasRules_f(vlan)) {
             utlPrint(out, " %r Port only\r\n", '.', 7);
-        else
+        } else {
             utlPrint(out, ":\r\n");
+            vlanShowRules(out, vlan);
+        }
     }
     if (vlanHwClassifyReady_g != 0 && vlan->portAssocMap != nullptr) {
         utlPrint(out, " Port associations %r ", '.', 2);
@@ -164,9 +166,24 @@ void detail_f(uint32_t out, const vlanRecordT *vlan)
     attachments_f(out, vlan);
 }
 
-void portDetail_f(uint32_t out, absPortNumT port, const vlanRecordT *vlan)
+void portDetail_f(uint32_t out, absPortNumT port, const vlanRecordT *shownVlan)
 {
-    utlPrint(out, "   VLAN Name %r %s\r\n", '.', 21, vlan->name);
+    // An assigned port shows its assigned VLAN under that VLAN and under
+    // its configured one, with both names, and nothing under any other.
+    const vlanRecordT *vlan = shownVlan;
+    if (const uint32_t assigned = vlanAssignPortGetAssignedVlan(port); assigned != 0) {
+        const uint32_t configured = vlanAssignPortGetDefaultVlan(port);
+        if (shownVlan->vid != assigned && shownVlan->vid != configured)
+            return;
+        vlan = vlanGetVlanPt(assigned);
+        if (vlan == nullptr)
+            return;
+        utlPrint(out, "   Assigned VLAN Name %r %s\r\n", '.', 12, vlan->name);
+        if (const vlanRecordT *home = vlanGetVlanPt(configured); home != nullptr)
+            utlPrint(out, "   Configured VLAN Name %r %s\r\n", '.', 10, home->name);
+    } else {
+        utlPrint(out, "   VLAN Name %r %s\r\n", '.', 21, vlan->name);
+    }
     utlPrint(out, "   Type %r %s\r\n", '.', 26, TYPE_NAMES[vlan->type < VLAN_TYPE_COUNT ? vlan->type : 0]);
     if (vlan->isNested != 0 && switchPortMapIsMember(&vlan->customerPorts, port) != 0)
         utlPrint(out, "   Nestedtype %r %s\r\n", '.', 20, "CUSTOMER");
@@ -183,10 +200,12 @@ void portDetail_f(uint32_t out, absPortNumT port, const vlanRecordT *vlan)
     utlPrint(out, "untagged\r\n");
     const bool associated = vlan->portAssocMap != nullptr && switchPortMapIsMember(vlan->portAssocMap, port) != 0;
     utlPrint(out, "   Associations");
-    if (!hasRules_f(vlan))
+    if (!hasRules_f(vlan)) {
         utlPrint(out, " %r %s\r\n", '.', 18, associated ? "Port only" : "None");
-    else
-        utlPrint(out, ":\r\n   None\r\n");
+    } else {
+        utlPrint(out, ":\r\n");
+        vlanShowPortRules(out, port, vlan);
+    }
     utlPrint(out, "   Port association %r %s\r\n\r\n", '.', 14, associated ? "Yes" : "No");
 }
 
@@ -222,7 +241,11 @@ int32_t showPorts_f(uint32_t out)
         vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NO_VLAN);
         return 0;
     }
-    const switchPortMapT members = vlanMembers(vlan);
+    // The members, with the ports configured here and assigned elsewhere.
+    switchPortMapT members = vlanMembers(vlan);
+    switchPortMapT configured = members;
+    vlanAssignPortConfiguredMap(vlan->vid, &configured);
+    switchPortMapMerge(&configured, &members);
     const switchPortMapT &shown = showAll ? members : params.ports;
     if (!showAll) {
         switchPortMapT outside = params.ports;

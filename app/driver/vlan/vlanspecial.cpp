@@ -1,9 +1,5 @@
-// Private and nested VLANs as the membership engine meets them, and the
-// port assignment filter: no port is under port assignment, so every port
-// passes it.
+// Private and nested VLANs as the membership engine meets them.
 #include "vlanint.h"
-
-void vlanAssignPortFilter(switchPortMapT *, uint32_t) {}
 
 uint32_t vlanPortIsNestedMember(absPortNumT port)
 {

@@ -54,6 +54,7 @@ protected:
         swmxDriverFuncs_g.vlanSetPortMap = PortMapSet;
         swmxDriverFuncs_g.vlanAddAssoc = AssocAdd;
         swmxDriverFuncs_g.vlanDeleteAssoc = AssocDelete;
+        swmxDriverFuncs_g.vlanCheckAddAssoc = AssocCheck;
         swmxDriverFuncs_g.macAdd = MacAdd;
         swmxDriverFuncs_g.macDelete = MacDelete;
         Boot(255);
@@ -242,13 +243,36 @@ private:
             switchFixtureChip_g.fdb.push_back("delete " + std::to_string(vid));
         return 0;
     }
-    static int32_t Create(switchInstanceT *instance, const vlanKeyT *key, uint32_t, uint32_t)
+    static int32_t Create(switchInstanceT *instance, const vlanKeyT *key, uint32_t type, uint32_t noLists)
     {
         switchFixtureChip_g.calls.push_back("create " + std::to_string(key->vid) + " " + std::to_string(instance->index));
         if (auto refused = switchFixtureChip_g.refuseCreate.find(key->vid); refused != switchFixtureChip_g.refuseCreate.end())
             return refused->second;
         switchFixtureChip_g.vlans.insert(key->vid);
+        // As the chips do, a VLAN of several kinds gets its rule lists.
+        if (noLists == 0 && type == VLAN_TYPE_MULTIPLE && instance->index == 0) {
+            vlanAssocListCreate(key, VLAN_TYPE_SUBNET);
+            vlanAssocListCreate(key, VLAN_TYPE_PROTOCOL);
+        }
         return 0;
+    }
+    // A protocol or subnet rule's ports ("rule+ 20 3 4,5" in display
+    // numbers), or the default VLAN's kind-wide association ("kind+ 1 3").
+    static std::string RuleCall(const char *sign, const vlanKeyT *key, const vlanAssocT *rule)
+    {
+        std::string call = std::string(rule->data == nullptr ? "kind" : "rule") + sign + " " +
+                           std::to_string(key->vid) + " " + std::to_string(rule->type);
+        if (rule->data == nullptr)
+            return call;
+        const switchPortMapT *map = rule->type == VLAN_TYPE_PROTOCOL
+                                        ? static_cast<const vlanAssocProtocolT *>(rule->data)->portMap
+                                        : static_cast<const vlanAssocSubnetT *>(rule->data)->portMap;
+        std::string ports;
+        for (uint32_t display = 1; display <= 24; ++display) {
+            if (switchPortMapIsMember(map, switchPortGetAbsPortNum(display)) != 0)
+                ports += (ports.empty() ? "" : ",") + std::to_string(display);
+        }
+        return call + " " + ports;
     }
     static int32_t Destroy(switchInstanceT *instance, const vlanKeyT *key, uint32_t)
     {
@@ -271,6 +295,14 @@ private:
     }
     static int32_t AssocAdd(switchInstanceT *instance, const vlanKeyT *key, const vlanAssocT *rule)
     {
+        if (rule->type != VLAN_TYPE_PORT && instance->index == 0) {
+            switchFixtureChip_g.calls.push_back(RuleCall("+", key, rule));
+            if (rule->data == nullptr && key->vid == VLAN_DEFAULT_VID) {
+                vlanSetType(VLAN_TYPE_MULTIPLE);
+                vlanAssocListCreate(key, VLAN_TYPE_SUBNET);
+                vlanAssocListCreate(key, VLAN_TYPE_PROTOCOL);
+            }
+        }
         if (rule->type == VLAN_TYPE_PORT && instance->index == 0) {
             const auto *portRule = static_cast<const vlanAssocPortT *>(rule->data);
             switchPortMapMerge(portRule->portMap, &switchFixtureChip_g.association[key->vid]);
@@ -278,8 +310,12 @@ private:
         }
         return 0;
     }
+    // The chips take every rule on any port.
+    static int32_t AssocCheck(switchInstanceT *, const vlanAssocT *, absPortNumT) { return 0; }
     static int32_t AssocDelete(switchInstanceT *instance, const vlanKeyT *key, const vlanAssocT *rule)
     {
+        if (rule->type != VLAN_TYPE_PORT && instance->index == 0)
+            switchFixtureChip_g.calls.push_back(RuleCall("-", key, rule));
         if (rule->type == VLAN_TYPE_PORT && instance->index == 0) {
             const auto *portRule = static_cast<const vlanAssocPortT *>(rule->data);
             switchPortMapSubtract(portRule->portMap, &switchFixtureChip_g.association[key->vid]);

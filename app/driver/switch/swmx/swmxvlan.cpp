@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "mono.h"
+#include "swiprim.h"
 #include "swmxvlan.h"
 #include "switchkit_device.h"
 #include "switchkit_fdb.h"
 #include "switrace.h"
-#include "utlsprint.h"
 
 namespace {
 
@@ -19,26 +19,14 @@ constexpr uint32_t WORK_MIRROR_TAG = 0x1;
 constexpr uint32_t FDB_STATIC = 1;
 constexpr uint16_t VID_MASK_ALL = 0xFFF;
 
-void listCreateNone_f(const vlanKeyT *, uint32_t) {}
-int32_t setTypeNone_f(uint32_t)
+const char *vlanName_f(uint32_t vid)
 {
-    return SWITCH_OK;
+    const vlanRecordT *vlan = vlanGetVlanPt(vid);
+    return vlan != nullptr ? vlan->name : nullptr;
 }
-uint32_t vidsOfPortNone_f(absPortNumT, uint32_t *)
+uint32_t portIsMember_f(absPortNumT port, uint32_t vid)
 {
-    return 0;
-}
-const char *vlanNameNone_f(uint32_t)
-{
-    return nullptr;
-}
-void nameFormatNone_f(uint32_t vid, uint32_t width, char *buffer)
-{
-    utlSnprint(buffer, width, "(%u)", vid);
-}
-uint32_t portIsMemberNone_f(absPortNumT, uint32_t)
-{
-    return 0;
+    return switchPortIsVlanDisabled(port, vid) == 0 ? 1 : 0;
 }
 
 // The chip data and VLAN entry a VLAN operation works on; the result to
@@ -88,8 +76,8 @@ void workMirrorTagSet_f()
 
 }  // namespace
 
-swmxVlanLayerT swmxVlanLayer_g{listCreateNone_f, setTypeNone_f,    vidsOfPortNone_f,
-                               vlanNameNone_f,   nameFormatNone_f, portIsMemberNone_f};
+swmxVlanLayerT swmxVlanLayer_g{vlanAssocListCreate, vlanSetType,    vlanGetVidsOfPort,
+                               vlanName_f,          vlanNameFormat, portIsMember_f};
 
 uint32_t swmxDevPortCount(const swmxDynT *dyn)
 {

@@ -22,20 +22,21 @@ inline constexpr int32_t SWMX_ERR_VLAN_STATE = -450;
 inline constexpr uint32_t SWMX_MAX_VLANS = 4094;
 
 // The VLAN layer's services these operations call, in a table so that the
-// tests play the VLAN layer. Until the VLAN layer grows them they keep no
-// rule lists and know no VLAN.
+// tests play the VLAN layer; the VLAN module's own by default.
 struct swmxVlanLayerT {
     // Creates the VLAN's rule list of a kind (3 protocol, 4 subnet).
     void (*assocListCreate)(const vlanKeyT *key, uint32_t kind);
-    // Sets the default VLAN's classification type; 0 or the layer's refusal.
-    int32_t (*setType)(uint32_t type);
+    // Sets the default VLAN's classification type (the layer refuses while
+    // the default VLAN still holds rules).
+    void (*setType)(uint32_t type);
     // The VLANs a port belongs to, into vids (4094 at most); their number.
     uint32_t (*vidsOfPort)(absPortNumT port, uint32_t *vids);
     // The VLAN's name; null when there is no such VLAN.
     const char *(*vlanName)(uint32_t vid);
     // "name (vid) " or "(vid)" into a buffer of `width` bytes.
     void (*nameFormat)(uint32_t vid, uint32_t width, char *buffer);
-    // 1 when the port is in the VLAN's port map.
+    // 1 when the port is in the VLAN's port map: the switch layer has not
+    // taken it out of the VLAN.
     uint32_t (*portIsMember)(absPortNumT port, uint32_t vid);
 };
 extern swmxVlanLayerT swmxVlanLayer_g;

@@ -27,7 +27,6 @@ protected:
         };
         swmxVlanLayer_g.setType = [](uint32_t type) {
             layerCalls_().push_back("type " + std::to_string(type));
-            return 0;
         };
         swmxWorkFlags_g = 0;
     }

@@ -6,26 +6,11 @@
 #include <string>
 
 #include "cmd_driver.h"
-#include "switch_fixture.h"
-#include "vlancmd.h"
+#include "vlan_cmd_fixture.h"
 
 namespace {
 
-class VlanCmd : public switchFixture {
-protected:
-    static std::string Run(const std::string &line) { return cmdDriverRun(line).text(VLAN_CONSOLE); }
-    static void Ok(const std::string &line)
-    {
-        const std::string text = Run(line);
-        EXPECT_NE(text.find("Operation successful"), std::string::npos) << line << "\n" << text;
-    }
-    static std::string Config(uint8_t pass)
-    {
-        cmdDriverDiscard();
-        vlanConfigWrite(VLAN_CONSOLE, pass);
-        return cmdDriverCollect().text(VLAN_CONSOLE);
-    }
-};
+using VlanCmd = vlanCmdFixture;
 
 struct refusalT {
     const char *setup;  // run first, each line ending in ';'
@@ -228,16 +213,8 @@ TEST_F(VlanCmd, TheConfigurationRebuildsTheSameVlans)
     Ok("delete vlan=10 port=3");
     Ok("destroy vlan=all");
     ASSERT_EQ(vlanListCount(), 1u);
-    for (const std::string &text : {general, ports}) {
-        size_t start = 0;
-        while (start < text.size()) {
-            const size_t end = text.find("\r\n", start);
-            const std::string line = text.substr(start, end - start);
-            if (!line.empty() && line[0] != '#')
-                Ok(line);
-            start = end == std::string::npos ? text.size() : end + 2;
-        }
-    }
+    RunLines(general);
+    RunLines(ports);
     EXPECT_EQ(Run("show vlan"), before);
 }
 

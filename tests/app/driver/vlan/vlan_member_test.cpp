@@ -154,7 +154,7 @@ TEST_F(VlanMembership, TheDefaultVlanKeepsItsTypeWhileItHoldsRules)
 {
     vlanRecordT *vlan = Default();
     vlanHwClassifyReady_g = 1;
-    int rules = 0;
+    vlanProtocolRuleT rules{};
     vlan->protocolRules = &rules;
     vlanSetType(VLAN_TYPE_SUBNET);
     EXPECT_EQ(vlan->type, VLAN_TYPE_PORT);

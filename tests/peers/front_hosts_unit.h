@@ -1,0 +1,154 @@
+// A booted board-255 unit whose front ports 1 to N are veth ends, the other
+// ends eth0 of hosts h1 to hN in namespaces of their own (IPv6 off, GSO
+// capped at 1500, 198.18.1.n/24 on the hosts given an address): the board
+// directory, the namespaces and veths, the launcher inside the unit's
+// namespace, console commands, captures on the hosts, and the end of it
+// all (on failure too). The front ports' device ports come from the switch
+// layer's own board table. As root; `missing` says why not otherwise.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "swi.h"
+#include "system_boardctl.h"
+#include "system_console.h"
+#include "system_session.h"
+#include "system_unit.h"
+#include "test_netns.h"
+
+struct frontHostsUnitT {
+    static constexpr uint32_t BOARD = 255;
+    static constexpr std::chrono::seconds BOOT_LIMIT{30};
+    static constexpr std::chrono::seconds COMMAND_LIMIT{20};
+
+    std::string missing;  // why the unit cannot run here
+    std::unique_ptr<TestNetns> unitNs;
+    std::vector<std::unique_ptr<TestNetns>> hosts;
+    std::vector<std::unique_ptr<TestVeth>> wires;
+    std::vector<std::string> macs;  // of the hosts' eth0
+    std::string unitId = SystemUnitIdMake();
+    std::string board;
+    systemProcessT launcher;
+    bool booted = false;
+};
+
+inline bool FrontHostsHas(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Host h's address (h from 0).
+inline std::string FrontHostsAddress(uint32_t h)
+{
+    return "198.18.1." + std::to_string(h + 1);
+}
+
+// The "D.P" device port behind front port h + 1 on device 0.
+inline std::string FrontHostsPort(uint32_t h)
+{
+    constexpr uint32_t BAY_PORTS = 12;
+    for (uint32_t k = 0; k < BAY_PORTS; k++)
+        if (switchBayPortPosition(frontHostsUnitT::BOARD, k) == static_cast<int32_t>(h))
+            return "0." + std::to_string(k);
+    return "";
+}
+
+// Makes the namespaces and veths (names start with `tag`), addresses the
+// first `addressed` hosts, boots the unit and logs in at its console.
+inline void FrontHostsUnitStart(frontHostsUnitT &u, const std::string &tag, uint32_t hosts, uint32_t addressed)
+{
+    u.missing = TestNetnsMissing();
+    if (!u.missing.empty())
+        return;
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/" + tag + "-peers-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        u.missing = "no board directory";
+        return;
+    }
+    u.board = pattern;
+    u.unitNs = std::make_unique<TestNetns>(tag + "u");
+    if (!u.unitNs->Made())
+        return;
+    std::string ports;
+    for (uint32_t h = 0; h < hosts; h++) {
+        const std::string n = std::to_string(h + 1);
+        u.hosts.push_back(std::make_unique<TestNetns>(tag + "h" + n));
+        const TestNetns &host = *u.hosts.back();
+        if (!host.Made())
+            return;
+        u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, tag + "p" + n, host, "eth0"));
+        if (!u.wires.back()->Made() || !host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
+            !host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) ||
+            (h < addressed && !host.AddressAdd("eth0", FrontHostsAddress(h) + "/24")))
+            return;
+        std::string mac;
+        host.Run({"cat", "/sys/class/net/eth0/address"}, &mac);
+        u.macs.push_back(mac.substr(0, 17));
+        ports += std::string(h == 0 ? "" : ", ") + "\"" + FrontHostsPort(h) + "\": \"if:" + tag + "p" + n + "\"";
+    }
+    std::ofstream(u.board + "/board.json")
+        << "{\"main_board_type\": " << frontHostsUnitT::BOARD << ", \"switch\": {\"ports\": {" << ports << "}}}\n";
+    u.booted = SystemProcessStart(&u.launcher,
+                                  {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit",
+                                   u.unitId, "--app", QUILLON_PATH},
+                                  u.unitId, {"QUILLON_BOARD_DIR=" + u.board}) &&
+               ConsoleLogin(&u.launcher, frontHostsUnitT::BOOT_LIMIT);
+    if (u.booted)
+        SystemCommand(&u.launcher, "set asyn=0 page=off", frontHostsUnitT::COMMAND_LIMIT);
+}
+
+// Powers the unit off and removes everything FrontHostsUnitStart made.
+inline void FrontHostsUnitEnd(frontHostsUnitT &u)
+{
+    if (u.booted)
+        Boardctl({"--board", u.board, "power-off"});
+    SystemUnitKill(u.unitId);
+    SystemProcessEnd(&u.launcher);
+    u.wires.clear();
+    u.hosts.clear();
+    u.unitNs.reset();
+    if (!u.board.empty())
+        std::filesystem::remove_all(u.board);
+}
+
+// A capture of every frame on the host's eth0 with its link header, once it listens.
+inline std::unique_ptr<TestProcess> FrontHostsCapture(const TestNetns &host, const std::string &filter = "")
+{
+    std::vector<std::string> argv = {"tcpdump", "-i", "eth0", "-nn", "-e", "-l", "-p"};
+    if (!filter.empty())
+        argv.push_back(filter);
+    auto capture = std::make_unique<TestProcess>(argv, &host);
+    EXPECT_TRUE(capture->WaitForOutput("listening on", std::chrono::seconds(10)));
+    return capture;
+}
+
+// What the capture printed, `after` more of it first.
+inline std::string FrontHostsCaptureEnd(std::unique_ptr<TestProcess> &capture,
+                                        std::chrono::milliseconds after = std::chrono::seconds(1))
+{
+    int status = -1;
+    std::string output;
+    capture->Wait(after, &status, &output);
+    capture.reset();
+    return output;
+}
+
+// The lines of the text holding `part`.
+inline std::vector<std::string> FrontHostsLinesWith(const std::string &text, const std::string &part)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        if (FrontHostsHas(line, part))
+            lines.push_back(line);
+    return lines;
+}
