@@ -67,12 +67,6 @@ void switchTrunkPortChange(absPortNumT port, uint32_t up)
     // a port outside a trunk has nothing more to do.
 }
 
-int32_t switchPortStaticMacReAdd(absPortNumT, uint32_t)
-{
-    // No port holds a static address entry yet: nothing to write back.
-    return SWITCH_OK;
-}
-
 void switchPortOperDisable(absPortNumT port, uint32_t reason)
 {
     switchPortT *record = switchPortGet(port);
