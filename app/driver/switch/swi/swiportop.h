@@ -68,12 +68,13 @@ void switchJumboSetAll(uint32_t value);
 int32_t switchPortSetLoopback(absPortNumT port, uint32_t mode);
 uint32_t switchPortEnableEgressQueue(absPortNumT port, uint32_t queue, uint32_t enable);
 void switchPortLinkForce(absPortNumT port, uint32_t value);
+// Slot 37 (empty in this driver) with the value; 1, 0 for no port.
+uint32_t switchPortSlot37(absPortNumT port, uint32_t value);
 // The driver's result, -195 no port, -200 a trunk member, -197 no bandwidth limiting.
 int32_t switchPortSetMaxBandwidth(absPortNumT port, uint32_t handle, uint32_t value, uint32_t extra);
 uint32_t switchPortSpeedBelowMax(absPortNumT port);
 void switchPrintUnitValue(uint32_t handle, uint32_t value, uint32_t rate);
 void switchPortSetStpState(absPortNumT port, uint32_t stpIndex, uint32_t state);
 void switchPortSetMauDefaultType(switchPortT *record);
-uint32_t switchPortGetIfSpeed(absPortNumT port, uint32_t *ifSpeed, uint32_t *ifHighSpeed);
 // The chip layer's clamp of a rate to the port's line rate: 0 or -200.
 int32_t switchPortRateConvert(absPortNumT port, uint32_t rate, uint32_t *result);
