@@ -14,6 +14,7 @@
 #include "swiint.h"
 #include "swiip6.h"
 #include "swiprimflush.h"
+#include "switrunk.h"
 #include "switch.h"
 #include "switrace.h"
 #include "swmx.h"
@@ -324,6 +325,7 @@ void switchInitialise()
     switchMsgTableInstall();
     switchPortTableInitialise();
     switchDeferredFlushClear();
+    switchTrunkInitialise();
     for (uint32_t i = 0; i < SWITCH_INST_MAX; ++i) {
         switchInstTable_g[i] = nullptr;
         switchInstDormant_g[i] = nullptr;

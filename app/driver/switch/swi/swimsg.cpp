@@ -31,6 +31,7 @@ constexpr textT TEXTS[] = {
     {288, "Switch operation failed"},
     {289, "Port %P has not been installed"},
     {291, "All ports in a trunk group must have the same VLAN configuration"},
+    {298, "Switch port %P ACCEPTABLE parameter set to %s"},
     {299, "Port %P cannot be set to the specified speed or duplex mode"},
     {301, "The mirror port must be only a member of the default VLAN"},
     {308, "Ageing timer unchanged"},
@@ -50,10 +51,15 @@ constexpr textT TEXTS[] = {
     {391, "Auto MDI/MDI-X is not able to be controlled for this port"},
     {394, "Auto MDI/MDI-X can not be enabled when speed/duplex is forced"},
     {398, "Port %P is already an uplink port in private VLAN %u"},
+    {401, "Ingress filtering has been turned on for port %P"},
     {SWITCH_MSG_NO_FREE_RESOURCE, "Insufficient free resource for the %s"},
     {425, "Port %P belongs to a QOS port group.  It cannot be added to a trunk"},
+    {426, "Ingress filtering has been turned %s for port(s) %s"},
     {427, "Cannot specify ALL for parameter %s"},
+    {429, "Cannot turn ingress filtering off because %s"},
+    {430, "All ports in trunk %s have been %s for VLAN %s"},
     {432, "Port %P is an ZOLT ring port and cannot be added to the trunk"},
+    {433, "Port %P is disabled for VLAN %u by ZOLT and cannot be enabled"},
 };
 
 constexpr std::array<const char *, LAST - UTL_MSG_MODULE_BASE + 1> texts_f = [] {
