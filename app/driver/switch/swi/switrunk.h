@@ -45,6 +45,13 @@ struct switchTrunkT {
     uint8_t *thrashPerVlan;
 };
 
+// The QoS and queue-profile updates of a port joining a trunk (1 done).
+struct switchTrunkJoinCallsT {
+    uint32_t (*policyUpdate)(absPortNumT port, uint32_t tgid, uint32_t step);
+    uint32_t (*queueProfileAdd)(absPortNumT port, const switchPortMapT *members);
+};
+extern switchTrunkJoinCallsT switchTrunkJoinCalls_g;
+
 // Every trunk group, walked from the first; null until the switch starts.
 extern utlListT switchTrunkList_g;
 // Non-zero: the trunk debug lines go to the console.

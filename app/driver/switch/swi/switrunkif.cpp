@@ -193,7 +193,9 @@ void switchTrunkMakeConfigCmd(const switchTrunkT *trunk, uint32_t handle)
     char ports[SWITCH_PORT_STRING_LIMIT];
     if (switchPortMapIsEmpty(&trunk->memberMap) == 0 && switchMakePortString(&trunk->memberMap, ports, sizeof ports) != 0)
         utlPrint(h, " %z=%s", "PORT", ports);
-    if (trunk->speed != 0 && trunk->speed < std::size(SPEED_KEYWORD))
+    // A speed the trunk took from its first member is taken again when the
+    // ports are added back; only a commanded one is written.
+    if (trunk->speedByCommand != 0 && trunk->speed != 0 && trunk->speed < std::size(SPEED_KEYWORD))
         utlPrint(h, " %z=%k", "SPEED", SPEED_KEYWORD[trunk->speed]);
     if (trunk->selection != SWITCH_TRUNK_SELECT_MACBOTH && trunk->selection != 0 &&
         trunk->selection < std::size(SELECT_KEYWORD))

@@ -246,6 +246,8 @@ bool uplinkFind_f(const switchPortMapT *ports, absPortNumT *port, uint32_t *vid)
 
 }  // namespace
 
+switchTrunkJoinCallsT switchTrunkJoinCalls_g{qosPortTrunkPolicyUpdate, swmxQspTrunkPortAdd};
+
 uint32_t switchTrunkCheckPorts(const switchPortMapT *map, uint32_t handle, const switchPortMapT *members,
                                uint32_t hwMemberCount, uint32_t speed, const char *name)
 {
@@ -366,7 +368,7 @@ uint32_t switchTrunkAddPorts(const switchPortMapT *map, switchTrunkT *trunk)
         if (switchPortMapIsMember(map, port) == 0)
             continue;
         switchPortT *record = switchPortGet(port);
-        if (qosPortTrunkPolicyUpdate(port, trunk->tgid, POLICY_BEFORE_JOIN) == 0) {
+        if (switchTrunkJoinCalls_g.policyUpdate(port, trunk->tgid, POLICY_BEFORE_JOIN) == 0) {
             switchTraceError("switchTrunkAddPorts - Failed to update policy for port prior to trunk add");
             failed = true;
             break;
@@ -379,10 +381,10 @@ uint32_t switchTrunkAddPorts(const switchPortMapT *map, switchTrunkT *trunk)
         switchPortMapAddPort(&added, port);
         switchTrunkMemberSnapshotTake(trunk, record->ifEntry);
         stack_f(trunk, record, true);
-        if (qosPortTrunkPolicyUpdate(port, trunk->tgid, POLICY_MEMBER) == 0) {
+        if (switchTrunkJoinCalls_g.policyUpdate(port, trunk->tgid, POLICY_MEMBER) == 0) {
             switchTraceError("switchTrunkAddPorts - Failed to update policy for trunk");
             failed = true;
-        } else if (swmxQspTrunkPortAdd(port, &trunk->memberMap) == 0) {
+        } else if (switchTrunkJoinCalls_g.queueProfileAdd(port, &trunk->memberMap) == 0) {
             switchTraceError("switchTrunkAddPorts: (%u)\r\n  Failed to update QSP with newly added trunk port %P\r\n",
                              __LINE__, switchPortGetDisplayNum(port));
             failed = true;
@@ -395,7 +397,7 @@ uint32_t switchTrunkAddPorts(const switchPortMapT *map, switchTrunkT *trunk)
             if (switchPortMapIsMember(&added, port) == 0)
                 continue;
             memberLeave_f(trunk, port);
-            qosPortTrunkPolicyUpdate(port, trunk->tgid, POLICY_LEAVE);
+            switchTrunkJoinCalls_g.policyUpdate(port, trunk->tgid, POLICY_LEAVE);
         }
         return 0;
     }
@@ -417,6 +419,7 @@ uint32_t switchTrunkAddPorts(const switchPortMapT *map, switchTrunkT *trunk)
         switchPortMapIngressFilterEnable(map, SWITCH_CONSOLE);
     }
     swmxTrunkPortsUpdate(map, trunk, 1);
+    switchTrunkIfOperStatusUpdate(trunk);
     debug_f("\r\nswitchTrunkAddPorts: calling switchTrunkUpdateStp() ...\r\n");
     switchTrunkUpdateStp(trunk);
     return 1;
@@ -446,6 +449,7 @@ void switchTrunkDeletePorts(const switchPortMapT *map, switchTrunkT *trunk)
             switchPortSetSpeedMode(port, record->autoneg, record->cfgSpeed, record->cfgDuplex, record->autonegAtSpeed);
     }
     swmxTrunkPortsUpdate(map, trunk, 0);
+    switchTrunkIfOperStatusUpdate(trunk);
     debug_f("\r\nswitchTrunkDelete: calling switchTrunkUpdateStp() ...\r\n");
     switchTrunkUpdateStp(trunk);
 }
