@@ -14,6 +14,7 @@
 #include "swiint.h"
 #include "swiip6.h"
 #include "swiprimflush.h"
+#include "swiporttrg.h"
 #include "switrunk.h"
 #include "switch.h"
 #include "switrace.h"
@@ -326,6 +327,7 @@ void switchInitialise()
     switchPortTableInitialise();
     switchDeferredFlushClear();
     switchTrunkInitialise();
+    switchTriggerRegister();
     for (uint32_t i = 0; i < SWITCH_INST_MAX; ++i) {
         switchInstTable_g[i] = nullptr;
         switchInstDormant_g[i] = nullptr;
