@@ -28,8 +28,6 @@ constexpr uint32_t MSG_TRUNK_VLAN = 430;
 constexpr uint32_t MSG_RING_BLOCKED = 433;
 constexpr uint32_t COMMON_INTERNAL_ERROR = 1;
 
-switchPortMapT userDisabled_f[SWITCH_VID_COUNT]{};
-
 using portValueFnT = int32_t (*)(switchInstanceT *instance, uint32_t devicePort, uint32_t value);
 
 void slotCall_f(const switchPortT *record, uint32_t n, uint32_t value)
@@ -100,11 +98,6 @@ void mapFilter_f(const switchPortMapT *map, uint32_t handle, uint32_t on)
 }
 
 }  // namespace
-
-switchPortMapT *switchVlanUserDisabledMapGet(uint32_t vid)
-{
-    return vid < SWITCH_VID_COUNT ? &userDisabled_f[vid] : nullptr;
-}
 
 void switchPortSetIngressFilter(absPortNumT port, uint32_t mode, uint32_t report, uint32_t user)
 {
