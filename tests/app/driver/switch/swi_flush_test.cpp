@@ -42,19 +42,12 @@ protected:
         Boot(255);
         for (uint32_t index = 0; index < 2; ++index) {
             ASSERT_NE(switchInstTable_g[index], nullptr);
-            SlotSet(switchInstTable_g[index], 115, reinterpret_cast<void *>(routeSlot_f<115>));
-            SlotSet(switchInstTable_g[index], 124, reinterpret_cast<void *>(routeSlot_f<124>));
+            InstanceSlotSet(switchInstTable_g[index], 115, reinterpret_cast<void *>(routeSlot_f<115>));
+            InstanceSlotSet(switchInstTable_g[index], 124, reinterpret_cast<void *>(routeSlot_f<124>));
         }
         flushes_f.clear();
         routes_f.clear();
         fake_g.neighbours.clear();
-    }
-    static void SlotSet(switchInstanceT *instance, uint32_t n, void *function)
-    {
-        void *slots[SWITCH_DRIVER_SLOTS];
-        std::memcpy(slots, &instance->rtn, sizeof slots);
-        slots[n] = function;
-        std::memcpy(&instance->rtn, slots, sizeof slots);
     }
     // The instance's pair of words with the ports' device bits.
     static std::vector<uint32_t> Pair(const std::vector<absPortNumT> &ports)

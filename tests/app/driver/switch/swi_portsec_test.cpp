@@ -89,7 +89,7 @@ protected:
             instance->rtn.macDelete = slot87_f;
             instance->rtn.macLearningSet = slot95_f;
             instance->rtn.macAgeingTimerSet = slot97_f;
-            SlotSet(instance, 58, reinterpret_cast<void *>(slot58_f));
+            InstanceSlotSet(instance, 58, reinterpret_cast<void *>(slot58_f));
         }
         slots_f.clear();
         std::memset(ageingAnswer_f, 0, sizeof ageingAnswer_f);
@@ -105,13 +105,6 @@ protected:
             switchPortIntrusionListClear(record);
         }
         switchFixture::TearDown();
-    }
-    static void SlotSet(switchInstanceT *instance, uint32_t n, void *function)
-    {
-        void *slots[SWITCH_DRIVER_SLOTS];
-        std::memcpy(slots, &instance->rtn, sizeof slots);
-        slots[n] = function;
-        std::memcpy(&instance->rtn, slots, sizeof slots);
     }
     static std::vector<uint8_t> Mac(uint8_t last) { return {0x02, 0x00, 0x00, 0x00, 0x01, last}; }
     // Entries 0..count-1 on the port, MAC ending in 10 + index.

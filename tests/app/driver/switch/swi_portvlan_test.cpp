@@ -35,17 +35,10 @@ protected:
     {
         switchFixture::SetUp();
         for (uint32_t index = 0; index < 2; ++index) {
-            SlotSet(switchInstTable_g[index], 35, reinterpret_cast<void *>(slot35_f));
-            SlotSet(switchInstTable_g[index], 36, reinterpret_cast<void *>(slot36_f));
+            InstanceSlotSet(switchInstTable_g[index], 35, reinterpret_cast<void *>(slot35_f));
+            InstanceSlotSet(switchInstTable_g[index], 36, reinterpret_cast<void *>(slot36_f));
         }
         portSlots_f.clear();
-    }
-    static void SlotSet(switchInstanceT *instance, uint32_t n, void *function)
-    {
-        void *slots[SWITCH_DRIVER_SLOTS];
-        std::memcpy(slots, &instance->rtn, sizeof slots);
-        slots[n] = function;
-        std::memcpy(&instance->rtn, slots, sizeof slots);
     }
 };
 
