@@ -64,6 +64,11 @@ int32_t slot87_f(switchInstanceT *instance, const uint8_t *mac, uint32_t)
         slots_f.push_back("delete " + std::to_string(mac[5]));
     return macDeleteAnswer_f;
 }
+int32_t slot89_f(switchInstanceT *, absPortNumT port, uint32_t)
+{
+    slots_f.push_back("flush " + std::to_string(switchPortGetDisplayNum(port)));
+    return 0;
+}
 int32_t slot95_f(switchInstanceT *instance, uint32_t enable)
 {
     slots_f.push_back("learning " + std::to_string(instance->index) + " " + std::to_string(enable));
@@ -88,6 +93,7 @@ protected:
             instance->rtn.macAdd = slot86_f;
             instance->rtn.macDelete = slot87_f;
             instance->rtn.macLearningSet = slot95_f;
+            instance->rtn.macDeleteAllByPort = slot89_f;
             instance->rtn.macAgeingTimerSet = slot97_f;
             InstanceSlotSet(instance, 58, reinterpret_cast<void *>(slot58_f));
         }
@@ -232,6 +238,18 @@ TEST_F(PortSecurity, RemovingTheLimitOfADisabledPortEnablesItQuietly)
     const std::vector<std::string> calls = Slots();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "oper 8 1"), calls.end());
     EXPECT_EQ(Console(), "");
+}
+
+TEST_F(PortSecurity, TakingAPortDownKeepsWhatARelearningLimitedPortLearnt)
+{
+    switchPortSetLearnLimit(Port(10), 4);
+    switchPortGet(Port(10))->relearn = 1;
+    Slots();
+    switchPortOperDisable(Port(10), 0);
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"oper 10 0"}));
+    // A port-security disable flushes it.
+    switchPortOperDisable(Port(10), 1);
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"oper 10 0", "flush 10"}));
 }
 
 TEST_F(PortSecurity, DisablingLearningWarnsOnceOfInoperativeSecurity)

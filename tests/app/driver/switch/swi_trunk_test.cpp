@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "if_table.h"
+#include "swiportlink.h"
 #include "swiportop.h"
 #include "swiportvlan.h"
 #include "swistatic.h"
@@ -332,6 +333,24 @@ TEST_F(Trunks, TheInterfaceCountsWhatItsMembersCarriedAcrossWrapsAndResets)
     switchPortGet(Port(1))->siModeAct &= ~0x40U;
     switchTrunkPortSetActive(Port(1), 0);
     EXPECT_EQ(entry->ifOperStatus, IF_STATUS_DOWN);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Trunks, TakingAMemberDownTouchesTheTrunkOnlyWhenItsLinkWasUp)
+{
+    Make("t1", 0, {1, 2});
+    Taken();
+    switchPortOperDisable(Port(1), 0);
+    EXPECT_EQ(Taken(), "port 1 8");
+    switchPortT *two = switchPortGet(Port(2));
+    two->siModeAct &= ~0x40U;
+    switchPortOperDisable(Port(2), 0);
+    EXPECT_EQ(Taken(), "") << "a member whose link was down leaves the trunk alone";
+    EXPECT_EQ(switchPortOperEnable(Port(1), SWITCH_CONSOLE), 1u);
+    EXPECT_EQ(Taken(), "port 1 7");
 }
 
 }  // namespace
