@@ -354,3 +354,28 @@ TEST_F(Trunks, TakingAMemberDownTouchesTheTrunkOnlyWhenItsLinkWasUp)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Trunks, TheThrashTimeoutShowsWhatIsLeftOfItsTimer)
+{
+    switchTrunkT *trunk = Make("t1");
+    trunk->thrashTimeout = 30;
+    utlTimerTimeoutSet(&trunk->thrashTimer, 5);
+    utlTimerStart(&trunk->thrashTimer);
+    switchTrunkShow(trunk, SWITCH_CONSOLE);
+    EXPECT_NE(Console().find("   Address learn thrash timeout ........ 30 seconds (< 1 remaining)\r\n"),
+              std::string::npos);
+    utlTimerStop(&trunk->thrashTimer);
+    utlTimerTimeoutSet(&trunk->thrashTimer, 250);
+    utlTimerStart(&trunk->thrashTimer);
+    switchTrunkShow(trunk, SWITCH_CONSOLE);
+    EXPECT_NE(Console().find("30 seconds (25 remaining)\r\n"), std::string::npos);
+    utlTimerStop(&trunk->thrashTimer);
+    trunk->thrashAction = 2;
+    switchPortGet(Port(1))->disabledByThrash = 0;
+    switchTrunkShow(trunk, SWITCH_CONSOLE);
+    EXPECT_EQ(Console().find("Not Applicable"), std::string::npos) << "port-disable lists the held ports";
+}
+
+}  // namespace
