@@ -41,3 +41,12 @@ void lacpApiKeyChanged(absPortNumT)
 {
     ++lacpApiState_g.keyChanges;
 }
+
+void lacpApiToggleIsMirror(absPortNumT, uint32_t) {}
+
+void lacpApiTrunkDestroyed() {}
+
+uint32_t lacpApiThrashActionGet()
+{
+    return 0;
+}

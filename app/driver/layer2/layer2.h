@@ -49,3 +49,14 @@ void garpVlanDeregisterAttribute(uint32_t vid, const char *stpName, const switch
 // GVRP on a port: enable (1) or disable (0); 1 while enabled.
 void garpPortGvrpStatusSet(absPortNumT port, uint32_t enable);
 uint32_t garpPortIsGvrpEnabled(absPortNumT port);
+
+// A port LACP manages became (1) or stopped being (0) the mirror port, and
+// a trunk was destroyed: nothing for LACP to do while it manages no port.
+void lacpApiToggleIsMirror(absPortNumT port, uint32_t isMirror);
+void lacpApiTrunkDestroyed();
+// 1 when the port is a ring port of ring protection: no ring domain exists.
+uint32_t zoltApiIsRingPort(absPortNumT port);
+// LACP's thrash action (0 none): LACP runs no trunk, so none.
+uint32_t lacpApiThrashActionGet();
+// 1 when ring protection holds the port blocked in a ring domain covering the VID: none exists.
+uint32_t zoltApiPortBlockedForVlan(absPortNumT port, uint32_t vid);

@@ -11,6 +11,8 @@
 #include "pa.h"
 #include "stp.h"
 #include "swiint.h"
+#include "swiprimflush.h"
+#include "switrunk.h"
 #include "switch.h"
 #include "swmxport.h"
 #include "swiip6.h"
@@ -225,6 +227,8 @@ void counters_f()
         if (instance->rtn.deviceStatsCopyMacCntrs != nullptr)
             instance->rtn.deviceStatsCopyMacCntrs(instance);
     }
+    // Every 2 seconds: well before a member's 32-bit counter can wrap twice.
+    switchTrunkCountersSample();
 }
 
 void portResets_f()
@@ -297,8 +301,8 @@ void switchIdleEntry()
         counters_f();
     if (workTake_f(SWITCH_WORK_PORT_RESET))
         portResets_f();
-    // The address flush has no work yet in this build: its bit is cleared when served.
-    workTake_f(SWITCH_WORK_ADDRESS_FLUSH);
+    if (workTake_f(SWITCH_WORK_ADDRESS_FLUSH))
+        switchDeleteFDBFromDeferredPortmap();
     if (workTake_f(SWITCH_WORK_CHIP_DEFERRED))
         swmxBrgAddrUpdateRun();
     if (workTake_f(SWITCH_WORK_KIT_INTERRUPTS))

@@ -13,6 +13,9 @@
 #include "stp.h"
 #include "swiint.h"
 #include "swiip6.h"
+#include "swiprimflush.h"
+#include "swiporttrg.h"
+#include "switrunk.h"
 #include "switch.h"
 #include "switrace.h"
 #include "swmx.h"
@@ -334,6 +337,9 @@ void switchInitialise()
     switchSettingsDefaultsSet();
     switchMsgTableInstall();
     switchPortTableInitialise();
+    switchDeferredFlushClear();
+    switchTrunkInitialise();
+    switchTriggerRegister();
     for (uint32_t i = 0; i < SWITCH_INST_MAX; ++i) {
         switchInstTable_g[i] = nullptr;
         switchInstDormant_g[i] = nullptr;

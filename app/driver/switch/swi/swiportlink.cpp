@@ -7,8 +7,16 @@
 #include "if_table.h"
 #include "ip.h"
 #include "ipgarp.h"
+#include "layer2.h"
+#include "qos.h"
+#include "swiportflush.h"
 #include "switrace.h"
+#include "switrunk.h"
+#include "swmxqsp.h"
+#include "swmxthrashport.h"
+#include "sys.h"
 #include "utlmsg.h"
+#include "utlprint.h"
 #include "vlan.h"
 
 namespace {
@@ -23,7 +31,11 @@ constexpr uint32_t JACK_FIBRE_LC = 12;
 constexpr uint32_t MAU_OPERATIONAL = 3;
 constexpr uint32_t MAU_STANDBY = 4;
 constexpr uint32_t REASON_SECURITY = 1;
+constexpr uint32_t REASON_THRASH = 3;
+constexpr uint32_t REASON_STORM = 4;
 constexpr uint32_t MSG_SECURITY_DISABLED = 312;
+constexpr uint32_t MSG_BELOW_MAX = 350;
+constexpr uint32_t WARN_TICKS = 400;
 // MAU types by speed and duplex code, for copper and for fibre.
 constexpr uint32_t MAU_COPPER[] = {10, 11, 15, 16, 29, 30};
 constexpr uint32_t MAU_FIBRE[] = {12, 13, 17, 18, 25, 26};
@@ -35,7 +47,19 @@ bool interfaceUp_f(const switchPortT *port)
 
 }  // namespace
 
-void switchPortBandwidthLimitCheck(switchPortT *, uint32_t, uint32_t) {}
+void switchPortBandwidthLimitCheck(switchPortT *port, uint32_t speedClass, uint32_t check)
+{
+    // At most one warning per WARN_TICKS per port.
+    const uint32_t now = sysUptimeTicksGet();
+    uint32_t policy = 0;
+    if (port == nullptr || check == 0 || (now - port->timeStamp < WARN_TICKS && now >= WARN_TICKS))
+        return;
+    if (speedClass == port->maxSpeedClass || qosPortPolicyGet(port->absPort, &policy) == 0)
+        return;
+    utlMsgPrint(SWITCH_CONSOLE, utlMsgCodeMake(UTL_MSG_SEVERITY_WARNING, SWITCH_MODULE_ID, MSG_BELOW_MAX),
+                port->displayNum, policy);
+    port->timeStamp = now;
+}
 
 void switchPortUpdateMauType(switchPortT *port)
 {
@@ -63,14 +87,18 @@ void switchTrunkPortChange(absPortNumT port, uint32_t up)
 {
     switchTraceLine(SOURCE, "switchTrunkPortChange PortNum:%P Link:%s", switchPortGetDisplayNum(port),
                     up != 0 ? "Up" : "Down");
-    // Trunk members' activity follows their link once trunks can be made;
-    // a port outside a trunk has nothing more to do.
-}
-
-int32_t switchPortStaticMacReAdd(absPortNumT, uint32_t)
-{
-    // No port holds a static address entry yet: nothing to write back.
-    return SWITCH_OK;
+    const switchPortT *record = switchPortGet(port);
+    switchTrunkT *trunk = switchPortGetTrunk(port);
+    if (record == nullptr || trunk == nullptr || record->enabled == 0 || lacpApiPortCollectingGet(port) == 0)
+        return;
+    if (const switchTrunkT *named = switchTrunkFindByName(trunk->name);
+        named != nullptr && switchPortMapIsMember(&named->memberMap, port) == 0)
+        return;
+    switchTrunkPortSetActive(port, up);
+    if (switchTrunkDebug_g != 0)
+        utlPrint(SWITCH_CONSOLE, "\r\nswitchTrunkPortChange: Port %u, link %s, calling switchTrunkUpdateStp() ...\r\n",
+                 record->displayNum, up != 0 ? "up" : "down");
+    switchTrunkUpdateStp(trunk);
 }
 
 void switchPortOperDisable(absPortNumT port, uint32_t reason)
@@ -78,9 +106,19 @@ void switchPortOperDisable(absPortNumT port, uint32_t reason)
     switchPortT *record = switchPortGet(port);
     if (record == nullptr || record->switchInstPt == nullptr)
         return;
+    const bool wasUp = (record->siModeAct & STATUS_LINK_UP) != 0;
     switchInstanceT *instance = record->switchInstPt;
     if (instance->rtn.portSetOperation != nullptr)
         instance->rtn.portSetOperation(instance, record, 0);
+    if (reason != REASON_THRASH)
+        swmxPortThrashClear(record, 0);
+    const bool member = record->trunkMember != 0 && record->trunk != nullptr;
+    if (member && wasUp && lacpApiPortCollectingGet(port) != 0)
+        switchTrunkPortSetActive(port, 0);
+    if (reason != REASON_STORM)
+        swmxQspStateClearState(port, 0, 0);
+    if (member && wasUp)
+        switchTrunkUpdateStp(static_cast<switchTrunkT *>(record->trunk));
     if (record->learnLimit != 0 && record->relearn != 0 && reason != REASON_SECURITY)
         return;
     if (instance->rtn.macDeleteAllByPort != nullptr)
@@ -91,6 +129,8 @@ void switchPortOperDisable(absPortNumT port, uint32_t reason)
         record->learnLocked = 0;
     }
     ipArpQueueDeleteBySwitchPort(port, 0);
+    switchPortIp4RouteDeleteAll(port);
+    switchPortIp4DefRouteDeleteAll(port);
 }
 
 uint32_t switchPortOperEnable(absPortNumT port, uint32_t handle)
@@ -107,6 +147,13 @@ uint32_t switchPortOperEnable(absPortNumT port, uint32_t handle)
     switchInstanceT *instance = record->switchInstPt;
     if (instance->rtn.portSetOperation != nullptr)
         instance->rtn.portSetOperation(instance, record, 1);
+    swmxPortThrashClear(record, 1);
+    const bool member = record->trunkMember != 0 && record->trunk != nullptr;
+    if (member && lacpApiPortCollectingGet(port) != 0)
+        switchTrunkPortSetActive(port, 1);
+    swmxQspStateClearState(port, 1, 0);
+    if (member && (record->siModeAct & STATUS_LINK_UP) != 0)
+        switchTrunkUpdateStp(static_cast<switchTrunkT *>(record->trunk));
     return 1;
 }
 

@@ -3,15 +3,27 @@
 #include "swiprim.h"
 
 #include "swiint.h"
+#include "swiportop.h"
+#include "swiportvlan.h"
 #include "swistatic.h"
+#include "switrace.h"
 #include "switrunk.h"
 
-int32_t switchPortSetAcceptable(absPortNumT port, uint32_t acceptable, uint32_t)
+int32_t switchPortSetAcceptable(absPortNumT port, uint32_t acceptable, uint32_t out)
 {
-    switchPortT *record = switchPortGet(port);
-    if (record == nullptr)
+    constexpr uint32_t MSG_ACCEPTABLE = 298;
+    constexpr uint32_t LINE = __LINE__;
+    const switchPortT *record = switchPortGet(port);
+    if (record == nullptr || record->acceptable == 0) {
+        switchTraceError("%s, line %u - Failed to determine acceptable frames state for port %P",
+                         "switchPortSetAcceptable", LINE, switchPortGetDisplayNum(port));
         return SWITCH_ERR_NO_PORT;
-    record->acceptable = acceptable;
+    }
+    if (acceptable == record->acceptable || (acceptable != SWITCH_ACCEPT_ALL && acceptable != SWITCH_ACCEPT_TAGGED))
+        return SWITCH_OK;
+    switchMsg(out, UTL_MSG_SEVERITY_INFO, MSG_ACCEPTABLE, switchPortGetDisplayNum(port),
+              acceptable == SWITCH_ACCEPT_ALL ? "Admit All Frames" : "Admit Only VLAN-tagged Frames");
+    switchPortSetAcceptableHw(port, acceptable);
     return SWITCH_OK;
 }
 

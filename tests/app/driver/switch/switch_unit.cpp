@@ -154,6 +154,14 @@ void switchUnitTest::Drain(uint32_t free)
         drained_f.push_back(monoAppBufferGet());
 }
 
+void switchUnitTest::InstanceSlotSet(switchInstanceT *instance, uint32_t n, void *function)
+{
+    void *slots[SWITCH_DRIVER_SLOTS];
+    std::memcpy(slots, &instance->rtn, sizeof slots);
+    slots[n] = function;
+    std::memcpy(&instance->rtn, slots, sizeof slots);
+}
+
 void switchUnitTest::Give()
 {
     for (void *buffer : drained_f)

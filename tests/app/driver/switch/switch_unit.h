@@ -69,4 +69,6 @@ protected:
     // Takes pool buffers until fewer than `free` are left; Give puts them back.
     static void Drain(uint32_t free);
     static void Give();
+    // Puts a function into driver slot n of an instance's table.
+    static void InstanceSlotSet(switchInstanceT *instance, uint32_t n, void *function);
 };
