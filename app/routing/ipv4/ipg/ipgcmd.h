@@ -129,6 +129,13 @@ int32_t ipgSrcRouteDisable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgIcmpReplyMsgEnable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgIcmpReplyMsgDisable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgIcmpReplyMsgShow(cmdContextT *context, const utlCmdRecordT *record);
+// The route commands' records (their own parameter block).
+extern const utlCmdRecordT ipRouteAddRecord_g;
+extern const utlCmdRecordT ipRouteSetRecord_g;
+extern const utlCmdRecordT ipRouteDeleteRecord_g;
+extern const utlCmdRecordT ipRouteEnableRecord_g;
+extern const utlCmdRecordT ipRouteDisableRecord_g;
+extern const utlCmdRecordT ipRouteShowRecord_g;
 // SHOW IP ARP.
 int32_t ipgArpShow(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgDscpOverrideSet(cmdContextT *context, const utlCmdRecordT *record);

@@ -233,12 +233,16 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
 const utlCmdEntryT ipgAddTable_g[] = {
     {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
+    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Add a static, blackhole route, template or filter",
+     &ipRouteAddRecord_g},
     END_f,
 };
 
 const utlCmdEntryT ipgDeleteTable_g[] = {
     {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
      &deleteIntRecord_f},
+    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Delete a static or blackhole route, template or filter",
+     &ipRouteDeleteRecord_g},
     END_f,
 };
 
@@ -261,6 +265,8 @@ const utlCmdEntryT ipgEnableTable_g[] = {
      plain_f<ipCmdEnableSpoofCheck>},
     {"\004SRCROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Enables the forwarding of source-routed IP packets",
      &enableSrcRouteRecord_f},
+    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Enables route caching, counting, debugging or multipath",
+     &ipRouteEnableRecord_g},
     {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables the IP module", plain_f<ipCmdEnableIp>},
     END_f,
 };
@@ -286,6 +292,8 @@ const utlCmdEntryT ipgDisableTable_g[] = {
      plain_f<ipCmdDisableSpoofCheck>},
     {"\004SRCROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Disables the forwarding of source-routed IP packets",
      &disableSrcRouteRecord_f},
+    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Disables route caching, counting, debugging or multipath",
+     &ipRouteDisableRecord_g},
     {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables the IP module", plain_f<ipCmdDisableIp>},
     END_f,
 };
@@ -312,6 +320,8 @@ const utlCmdEntryT ipgSetTable_g[] = {
     {"\004NAMESERVER", EXACT_f, 0x02, RECORD_f, IP_f, "Set the primary name server", &setNameServerRecord_f},
     {"\004SECONDARYNAMESERVER", EXACT_f, 0x02, RECORD_f, IP_f, "Set the secondary name server",
      &setSecondaryRecord_f},
+    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Change a route, template, filter or route preference",
+     &ipRouteSetRecord_g},
     END_f,
 };
 
@@ -321,5 +331,6 @@ const utlCmdEntryT ipgShowTable_g[] = {
      plain_f<ipgIcmpReplyMsgShow>},
     {"\003INTERFACE", EXACT_f, 0x00, RECORD_f, IP_f, "Displays interface configuration information",
      &showIntRecord_f},
+    {"\003ROUTE", EXACT_f, 0x00, RECORD_f, IP_f, "Display the IP routes", &ipRouteShowRecord_g},
     END_f,
 };

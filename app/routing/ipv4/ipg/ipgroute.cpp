@@ -209,6 +209,11 @@ uint32_t ipRouteDefaultPreference(uint32_t protocol, uint32_t subType, uint32_t 
     return defaultPreference_f(protocol, &subType, dest, mask);
 }
 
+uint32_t ipRoutePreferenceDefault(uint32_t entry)
+{
+    return entry < IP_PREF_COUNT ? DEFAULT_PREFERENCES_f[entry] : 0;
+}
+
 void ipRoutePreferenceReset()
 {
     for (uint32_t entry = 0; entry < IP_PREF_COUNT; ++entry)

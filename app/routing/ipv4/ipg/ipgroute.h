@@ -126,6 +126,8 @@ extern ipRouteSettingsT ipRouteSettings_g;
 inline constexpr uint32_t IP_PREF_COUNT = 8;
 extern uint32_t ipRoutePreferences_g[IP_PREF_COUNT];
 void ipRoutePreferenceReset();
+// The default of a preference table entry.
+uint32_t ipRoutePreferenceDefault(uint32_t entry);
 
 void ipRouteTableInit();
 ipRouteT *ipRouteAdd(uint32_t dest, uint32_t mask, uint32_t nextHop, uint32_t metric1, uint32_t metric2,
@@ -194,3 +196,26 @@ uint32_t ipRouteDeferredService();
 void ipRouteDeferredFlush();
 void ipRouteDeferredInit();
 uint32_t ipRouteDeferredPending();
+
+// Displays, the preference setting and the configuration lines of the table.
+// Address 0 with mask 0: every route; mask 0xFFFFFFFF... as the commands ask:
+// matchMask IP_ROUTE_SHOW_COVERING lists the routes covering the address.
+inline constexpr uint32_t IP_ROUTE_SHOW_COVERING = 0xFFFFFFFF;
+void ipRouteShow(uint32_t handle, uint32_t address, uint32_t mask, uint32_t bestOnly, uint32_t full);
+void ipRouteCountersShow(uint32_t handle, uint32_t address, uint32_t mask);
+void ipRouteCacheShow(uint32_t handle, uint32_t address, uint32_t mask);
+void ipRouteRadixShow(uint32_t handle);
+void ipRouteInfoShow(uint32_t handle);
+void ipRoutePreferenceShow(uint32_t handle);
+const char *ipRouteProtocolName(uint32_t protocol);
+// Preference entry 0..7, or IP_PREF_COUNT for all; value 1..65535 or
+// IP_PREF_VALUE_DEFAULT. 1 applied (the routes re-ranked), 0 already so
+// (message 393 printed to handle).
+inline constexpr uint32_t IP_PREF_VALUE_DEFAULT = 0x10000;
+uint32_t ipRoutePreferenceSetCmd(uint32_t handle, uint32_t entry, uint32_t value);
+void ipRoutePreferenceConfigWrite(uint32_t handle);
+void ipRouteConfigWrite(uint32_t handle);
+void ipRouteMultipathOn();
+void ipRouteMultipathOff();
+// The cache entry of a slot: 1 and its destination and route, 0 when empty.
+uint32_t ipRouteCacheEntryGet(uint32_t slot, uint32_t *dest, const ipRouteT **route);

@@ -1,0 +1,192 @@
+// The route commands through the command line: static and blackhole routes,
+// preferences, the table's switches, the displays and the configuration
+// lines that restore them.
+#include <string>
+#include <vector>
+
+#include "ip.h"
+#include "ipg.h"
+#include "ipg_fixture.h"
+#include "utlcmd.h"
+#include "vlan.h"
+
+namespace {
+
+constexpr uint16_t CONSOLE = 16;
+constexpr uint16_t CONFIG_HANDLE = 40;
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+class ipgRouteCmdTest : public ipgTest {
+protected:
+    void SetUp() override
+    {
+        ipgTest::SetUp();
+        vlanInit();
+        vlanKeyT key{};
+        std::snprintf(key.name, sizeof key.name, "default");
+        key.vid = 1;
+        int32_t status = 1;
+        vlan_ = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
+        ASSERT_NE(vlan_, nullptr) << status;
+        vlanListAdd(vlan_);
+        VlanLogInt(1, 0, ipgAddr(198, 18, 1, 1), 0xFFFFFF00);
+        VlanLogInt(1, 1, ipgAddr(198, 18, 2, 1), 0xFFFFFF00);
+        // Names carry the logical number once a second logical interface exists.
+        ipLogIntExtraCount_g = 1;
+        cmdDriverCollect();
+    }
+    void TearDown() override
+    {
+        if (vlan_ != nullptr) {
+            const vlanKeyT key = vlanKeyOf(vlan_);
+            vlanListFindRemove(&key);
+            vlanDestroy(vlan_);
+        }
+        ipgTest::TearDown();
+    }
+    vlanRecordT *vlan_ = nullptr;
+    static std::string Run(const std::string &line) { return cmdDriverRun(line).text(CONSOLE); }
+    // The route lines of the configuration.
+    static std::vector<std::string> Config()
+    {
+        ipRouteConfigWrite(CONFIG_HANDLE);
+        ipRoutePreferenceConfigWrite(CONFIG_HANDLE);
+        const std::string text = cmdDriverCollect().text(CONFIG_HANDLE);
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+            lines.push_back(text.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
+    }
+};
+
+constexpr const char *ADD_F = "add ip route=198.18.3.0 mask=255.255.255.0 interface=vlan1-1 nexthop=198.18.2.20";
+
+TEST_F(ipgRouteCmdTest, StaticRouteIsAddedShownWrittenAndDeleted)
+{
+    EXPECT_TRUE(has(Run(ADD_F), "IP route successfully added")) << Run("show ip route");
+    ipRouteT *route = ipRouteFind(ipgAddr(198, 18, 3, 0), 0xFFFFFF00, 0, 0, 0, IP_PROTO_STATIC, IP_TOS_ANY);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->type, IP_ROUTE_DIRECT);
+    EXPECT_EQ(route->preference, 60u);
+    // Without PORT a VLAN route names no port.
+    EXPECT_EQ(route->port, 0xFFFFFFFFu);
+    EXPECT_TRUE(has(Run(ADD_F), "IP route already exists or not allowed by route filter"));
+    EXPECT_TRUE(has(Run("add ip route=198.18.5.0 mask=255.255.255.0 interface=vlan1 nexthop=198.18.1.30 metric=2"),
+                    "IP route successfully added"));
+
+    const std::string shown = Run("show ip route");
+    EXPECT_TRUE(has(shown, "Destination       Mask              NextHop             Interface           Age")) << shown;
+    EXPECT_TRUE(has(shown, "198.18.3.0        255.255.255.0     198.18.2.20         vlan1-1")) << shown;
+    EXPECT_TRUE(has(shown, "direct   0        static     0        1            60\r\n")) << shown;
+    EXPECT_TRUE(has(shown, "remote   0        static     0        2            60\r\n")) << shown;
+    const std::string one = Run("show ip route=198.18.3.7");
+    EXPECT_TRUE(has(one, "198.18.3.0")) << one;
+    EXPECT_FALSE(has(one, "198.18.5.0")) << one;
+
+    EXPECT_EQ(Config(), (std::vector<std::string>{
+                            "add ip rou=198.18.3.0 mask=255.255.255.0 int=vlan1-1 next=198.18.2.20 ",
+                            "add ip rou=198.18.5.0 mask=255.255.255.0 int=vlan1-0 next=198.18.1.30 metric1=2 ",
+                        }));
+    EXPECT_TRUE(has(Run("delete ip route=198.18.3.0 interface=vlan1-1 nexthop=198.18.2.20 mask=255.255.255.0"),
+                    "IP route successfully deleted"));
+    EXPECT_EQ(ipRouteFind(ipgAddr(198, 18, 3, 0), 0xFFFFFF00, 0, 0, 0, IP_PROTO_STATIC, IP_TOS_ANY), nullptr);
+}
+
+TEST_F(ipgRouteCmdTest, RefusalsNameTheirReasonAndAddNothing)
+{
+    const struct {
+        const char *line;
+        const char *message;
+    } cases[] = {
+        {"add ip route=198.18.3.0 blackhole nexthop=198.18.2.20",
+         "Parameters BLACKHOLE and NEXTHOP are mutually exclusive"},
+        {"add ip route=198.18.3.0 mask=255.255.255.0 nexthop=198.18.2.20", "Must specify INTERFACE and NEXTHOP"},
+        {"add ip route=198.18.3.0 mask=255.255.0.255 interface=vlan1 nexthop=198.18.1.9",
+         "Specified IP address and netmask values are inconsistent"},
+        {"add ip route=198.18.3.0 mask=255.255.255.0 interface=vlan1-5 nexthop=198.18.1.9",
+         "Specified IP interface does not exist"},
+        {"add ip route mask=255.255.255.0 interface=vlan1 nexthop=198.18.1.9", "Must specify ROUTE with a value"},
+        {"delete ip route=198.18.3.0 interface=vlan1-1 nexthop=198.18.2.20", "Must specify INTERFACE, NEXTHOP and MASK"},
+        {"delete ip route=198.18.3.0 interface=vlan1-1 nexthop=198.18.2.20 mask=255.255.255.0",
+         "No matching static route found"},
+        {"delete ip route=198.18.4.0 blackhole preference=5",
+         "Parameters BLACKHOLE and PREFERENCE (when deleting a blackhole route) are mutually exclusive"},
+        {"set ip route=198.18.3.0 interface=vlan1-1 nexthop=198.18.2.20 metric=3", "No matching ROUTE found"},
+        {"set ip route preference=50", "Parameter PROTOCOL was required in the command line but not given"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(has(text, c.message)) << text;
+    }
+    EXPECT_TRUE(Config().empty());
+    EXPECT_EQ(ipRoutePreferences_g[0], 100u);
+}
+
+TEST_F(ipgRouteCmdTest, BlackholeRouteIsShownAsDiscardingAndWritten)
+{
+    EXPECT_TRUE(has(Run("add ip route=198.18.4.0 mask=255.255.255.0 blackhole"), "IP Blackhole route successfully added"));
+    const std::string shown = Run("show ip route");
+    EXPECT_TRUE(has(shown, "198.18.4.0        255.255.255.0     0.0.0.0             ---")) << shown;
+    EXPECT_TRUE(has(shown, "---      0        blackhole  0        1            5\r\n")) << shown;
+    EXPECT_TRUE(has(Run("set ip route=198.18.4.0 mask=255.255.255.0 blackhole preference=7"),
+                    "Blackhole Route successfully updated"));
+    EXPECT_EQ(Config(), std::vector<std::string>{"add ip rou=198.18.4.0 bla mask=255.255.255.0 pref=7 "});
+    EXPECT_TRUE(has(Run("delete ip route=198.18.4.0 mask=255.255.255.0 blackhole"),
+                    "IP Blackhole route successfully deleted"));
+    EXPECT_TRUE(has(Run("delete ip route=198.18.4.0 mask=255.255.255.0 blackhole"), "No matching blackhole route found"));
+}
+
+TEST_F(ipgRouteCmdTest, DefaultRouteTakesItsOwnPreferenceAndAChangedOneIsWritten)
+{
+    Run("add ip route=0.0.0.0 mask=0.0.0.0 interface=vlan1 nexthop=198.18.1.254");
+    EXPECT_TRUE(has(Run("show ip route"), "remote   0        static     0        1            360\r\n") ||
+                has(Run("show ip route"), "direct   0        static     0        1            360\r\n"));
+    EXPECT_EQ(Config(), std::vector<std::string>{"add ip rou=0.0.0.0 mask=0.0.0.0 int=vlan1-0 next=198.18.1.254 "});
+    EXPECT_TRUE(has(Run("set ip route=0.0.0.0 mask=0.0.0.0 interface=vlan1 nexthop=198.18.1.254 preference=50"),
+                    "Route successfully updated"));
+    EXPECT_EQ(Config().back(), "set ip rou=0.0.0.0 mask=0.0.0.0 int=vlan1-0 next=198.18.1.254 pref=50");
+}
+
+TEST_F(ipgRouteCmdTest, PreferencesAreShownSetAndWrittenAsOneLineWhenAllAgree)
+{
+    EXPECT_TRUE(has(Run("set ip route preference=100 protocol=rip"), "RIP preference already set to 100"));
+    const std::string shown = Run("show ip route preference");
+    EXPECT_TRUE(has(shown, " RIP ............................... 100 (default)\r\n")) << shown;
+    EXPECT_TRUE(has(Run("set ip route preference=120 protocol=rip"), "Operation successful"));
+    EXPECT_EQ(Config(), std::vector<std::string>{"set ip route preference=120 protocol=rip"});
+    EXPECT_TRUE(has(Run("set ip route preference=5 protocol=ospf-inter"),
+                    "OSPF-INTER must be between OSPF-INTRA (10) and OSPF-EXT1 (150)"));
+    EXPECT_EQ(ipRoutePreferences_g[2], 5u);
+    Run("set ip route preference=50 protocol=all");
+    EXPECT_EQ(Config(), std::vector<std::string>{"set ip route preference=50 protocol=all"});
+    Run("set ip route preference=default protocol=all");
+    EXPECT_TRUE(Config().empty());
+}
+
+TEST_F(ipgRouteCmdTest, SwitchesReportAndTheCacheEmptiesWhenDisabled)
+{
+    const std::string general = Run("show ip route general");
+    EXPECT_TRUE(has(general, "IP Route General Information")) << general;
+    EXPECT_TRUE(has(general, "Cache size ..................... 1024")) << general;
+    EXPECT_TRUE(has(general, "Multipath routing .............. YES")) << general;
+    Run(ADD_F);
+    ipRouteLookup(ipgAddr(198, 18, 3, 9), IP_TOS_ANY, 0);
+    EXPECT_TRUE(has(Run("show ip route cache"), "198.18.3.9"));
+    const std::string off = Run("disable ip route cache multipath");
+    EXPECT_TRUE(has(off, "Route caching has been disabled")) << off;
+    EXPECT_TRUE(has(off, "Multipath routing has been disabled")) << off;
+    EXPECT_TRUE(has(Run("show ip route cache"), "Route cache is empty or no matching entry"));
+    EXPECT_TRUE(has(Run("enable ip route"), "One or more parameters may be missing"));
+    EXPECT_EQ(Config().front(), "disable ip rou cac");
+    EXPECT_EQ(Config()[1], "disable ip rou mul");
+    Run("enable ip route cache multipath");
+    EXPECT_EQ(ipRouteSettings_g.cacheMode, IP_ROUTE_CACHE_SIZE);
+    EXPECT_EQ(ipRouteSettings_g.multipath, 1u);
+}
+
+}  // namespace
