@@ -40,6 +40,7 @@ struct ipGlobalT {
     uint32_t dscpOverride;
     uint32_t arpWaitTimeout;
     uint32_t macDisparity;
+    uint32_t arpRefresh;        // ARP entries refreshed by their use
     uint32_t multicastSwitching;
     uint32_t debug;             // IP_DEBUG_* bits
     uint32_t debugHandle;

@@ -7,6 +7,7 @@
 #include "ipg.h"
 #include "ipgcmd.h"
 #include "ipgip.h"
+#include "swi.h"
 #include "utlmsg.h"
 
 ipCmdParamsT ipCmd_g;
@@ -17,6 +18,8 @@ constexpr uint32_t FIRST_f = 256;
 constexpr uint32_t LAST_f = 427;
 constexpr uint32_t MSG_TWICE_f = 0;
 constexpr uint32_t MSG_BAD_LOGICAL_f = 320;
+// A port list word without its host part is the port's display number.
+constexpr uint32_t PORT_DISPLAY_MASK_f = 0xFFF;
 
 struct textT {
     uint32_t number;
@@ -122,6 +125,7 @@ int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
     ipCmd_g.qualifier = 0xFFFFFFFF;
     ipCmd_g.srcRoute = 3;
     ipCmd_g.refreshArp = 1;
+    ipCmd_g.port = 0xFFFFFFFF;
     return 1;
 }
 
@@ -166,6 +170,15 @@ int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_
     case IP_P_COUNTER:
         ipCmd_g.number = word;
         return 1;
+    case IP_P_ETHERNET:
+        if (size >= sizeof ipCmd_g.ethernet)
+            std::memcpy(ipCmd_g.ethernet, value, sizeof ipCmd_g.ethernet);
+        return 1;
+    case IP_P_PORT: ipCmd_g.port = switchPortGetAbsPortNum(word & PORT_DISPLAY_MASK_f); return 1;
+    case IP_P_TIMEOUT: ipCmd_g.timeout = word; return 1;
+    case IP_P_REFRESHARP: ipCmd_g.refreshArp = word; return 1;
+    case IP_P_ARPWAITTIMEOUT: ipCmd_g.number = word; return 1;
+    case IP_P_ARP:
     case IP_P_ADDRESS:
     case IP_P_NAMESERVER:
     case IP_P_SECONDARYNAMESERVER:

@@ -13,9 +13,11 @@ inline constexpr uint32_t IP_CMD_PARAM_STORED_MAX = 123;
 
 // Parameter ids.
 enum : uint8_t {
+    IP_P_ARP = 1,
     IP_P_BROADCAST = 5,
     IP_P_COUNTER = 7,
     IP_P_DEBUG = 8,
+    IP_P_ETHERNET = 10,
     IP_P_FILTER = 13,
     IP_P_INTERFACE = 17,
     IP_P_ADDRESS = 18,
@@ -25,6 +27,7 @@ enum : uint8_t {
     IP_P_PROXYARP = 24,
     IP_P_METRIC = 26,
     IP_P_VJC = 34,
+    IP_P_PORT = 49,
     IP_P_SECOND_INTERFACE = 52,
     IP_P_POLICYFILTER = 58,
     IP_P_PRIORITYFILTER = 59,
@@ -32,6 +35,7 @@ enum : uint8_t {
     IP_P_MULTICAST = 61,
     IP_P_FRAGMENT = 72,
     IP_P_SECONDARYNAMESERVER = 73,
+    IP_P_TIMEOUT = 78,
     IP_P_IGMPPROXY = 84,
     IP_P_DNSRELAY = 86,
     IP_P_GRATUITOUSARP = 94,
@@ -40,6 +44,8 @@ enum : uint8_t {
     IP_P_SRCROUTE = 111,
     IP_P_INVERSEARP = 114,
     IP_P_ADDRESS_TEXT = 115,
+    IP_P_REFRESHARP = 118,
+    IP_P_ARPWAITTIMEOUT = 121,
 };
 
 inline constexpr uint32_t IP_CMD_NO_INTERFACE = 0xFFFFFFFF;
@@ -68,6 +74,9 @@ struct ipCmdParamsT {
     uint32_t srcRoute;
     uint32_t dscpOverride;
     uint32_t refreshArp;
+    uint8_t ethernet[6];
+    uint32_t port;      // absolute port of PORT, all ones for none
+    uint32_t timeout;
     uint32_t qualifier;
 };
 extern ipCmdParamsT ipCmd_g;
@@ -136,7 +145,18 @@ extern const utlCmdRecordT ipRouteDeleteRecord_g;
 extern const utlCmdRecordT ipRouteEnableRecord_g;
 extern const utlCmdRecordT ipRouteDisableRecord_g;
 extern const utlCmdRecordT ipRouteShowRecord_g;
-// SHOW IP ARP.
+// The ARP commands.
 int32_t ipgArpShow(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdAddArpPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdSetArpPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdDeleteArpPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdSetArpWaitTimeoutPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+// Type-10 parser of DELETE IP ARP's value: ALLDYNAMIC (address 0) or an address.
+int32_t ipCmdArpValueParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                           utlCmdItemT *item);
+// One line of the ARP display, and the display of one address's entry.
+struct ipArpEntryT;
+void ipArpEntryPrint(const ipArpEntryT *entry, uint32_t handle);
+void ipArpEntryShow(uint32_t address, uint32_t handle);
 int32_t ipgDscpOverrideSet(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgDnsRelayInterfaceSet(cmdContextT *context, const utlCmdRecordT *record);

@@ -11,6 +11,7 @@
 #include "swi.h"
 #include "swicmd.h"
 #include "utlmsg.h"
+#include "utlval.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ constexpr uint32_t MSG_TWICE_f = 0;
 constexpr uint32_t MSG_SUCCESS_f = 3;
 constexpr uint32_t MSG_MISSING_f = 7;
 constexpr uint32_t MSG_NEEDS_VALUE_f = 10;
+constexpr uint32_t MSG_BAD_ADDRESS_f = 25;
 constexpr uint32_t MSG_REQUIRED_f = 59;
 constexpr uint32_t MSG_EXCLUSIVE_f = 93;
 constexpr uint32_t MSG_MUST_SPECIFY_f = 257;
@@ -109,39 +111,9 @@ int32_t wildcardParse_f(cmdContextT *context, const utlCmdRecordT *record, const
     if (item->value.length == 0)
         return record->store(context, param, 0, nullptr, 0, item->op);
     uint32_t pair[2] = {0, 0};
-    uint32_t part = 0;
-    uint32_t parts = 0;
-    bool digits = false;
-    bool star = false;
-    const auto close = [&]() {
-        if ((!digits && !star) || (digits && star) || parts >= 4)
-            return false;
-        pair[0] = pair[0] << 8 | (star ? 0 : part);
-        pair[1] = pair[1] << 8 | (star ? 0 : 0xFF);
-        ++parts;
-        part = 0;
-        digits = star = false;
-        return true;
-    };
-    bool good = true;
-    for (uint32_t i = 0; i < item->value.length && good; ++i) {
-        const char c = item->value.strPt[i];
-        if (c >= '0' && c <= '9') {
-            part = part * 10 + static_cast<uint32_t>(c - '0');
-            digits = true;
-            good = part <= 255 && !star;
-        } else if (c == '*') {
-            good = !digits && !star;
-            star = true;
-        } else if (c == '.') {
-            good = close();
-        } else {
-            good = false;
-        }
-    }
-    if (!good || !close() || parts != 4) {
+    if (utlCmdIpWildcardGet(&item->value, &pair[0], &pair[1]) == 0) {
         utlMsgPrint(static_cast<utlPrintHandleT>(context->handle),
-                    utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, IP_MODULE_ID, 25), param->keyword + 1);
+                    utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, IP_MODULE_ID, MSG_BAD_ADDRESS_f), param->keyword + 1);
         return 0;
     }
     return record->store(context, param, 1, pair, sizeof pair, item->op);

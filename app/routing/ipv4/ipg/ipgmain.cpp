@@ -20,6 +20,7 @@ void ipgGlobalDefaults()
     ipGlobal_g.echoReply = 1;
     ipGlobal_g.dscpOverride = IP_DSCP_NONE;
     ipGlobal_g.arpWaitTimeout = 1;
+    ipGlobal_g.arpRefresh = 1;
     ipGlobal_g.defaultTtl = 64;
     ipGlobal_g.reassemblyTimeout = 60;
 }

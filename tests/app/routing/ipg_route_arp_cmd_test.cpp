@@ -1,4 +1,4 @@
-// The route commands through the command line: static and blackhole routes,
+// The route and ARP commands through the command line: static and blackhole routes,
 // preferences, the table's switches, the displays and the configuration
 // lines that restore them.
 #include <string>
@@ -6,6 +6,7 @@
 
 #include "ip.h"
 #include "ipg.h"
+#include "ipgarpint.h"
 #include "ipg_fixture.h"
 #include "utlcmd.h"
 #include "vlan.h"
@@ -17,7 +18,7 @@ constexpr uint16_t CONFIG_HANDLE = 40;
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-class ipgRouteCmdTest : public ipgTest {
+class ipgRouteArpCmdTest : public ipgTest {
 protected:
     void SetUp() override
     {
@@ -30,6 +31,8 @@ protected:
         vlan_ = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
         ASSERT_NE(vlan_, nullptr) << status;
         vlanListAdd(vlan_);
+        if (ipArp_g.buckets[0].next == nullptr)
+            ipArpInit();
         VlanLogInt(1, 0, ipgAddr(198, 18, 1, 1), 0xFFFFFF00);
         VlanLogInt(1, 1, ipgAddr(198, 18, 2, 1), 0xFFFFFF00);
         // Names carry the logical number once a second logical interface exists.
@@ -43,6 +46,8 @@ protected:
             vlanListFindRemove(&key);
             vlanDestroy(vlan_);
         }
+        ipArpReset();
+        ipgGlobalDefaults();
         ipgTest::TearDown();
     }
     vlanRecordT *vlan_ = nullptr;
@@ -65,7 +70,7 @@ protected:
 
 constexpr const char *ADD_F = "add ip route=198.18.3.0 mask=255.255.255.0 interface=vlan1-1 nexthop=198.18.2.20";
 
-TEST_F(ipgRouteCmdTest, StaticRouteIsAddedShownWrittenAndDeleted)
+TEST_F(ipgRouteArpCmdTest, StaticRouteIsAddedShownWrittenAndDeleted)
 {
     EXPECT_TRUE(has(Run(ADD_F), "IP route successfully added")) << Run("show ip route");
     ipRouteT *route = ipRouteFind(ipgAddr(198, 18, 3, 0), 0xFFFFFF00, 0, 0, 0, IP_PROTO_STATIC, IP_TOS_ANY);
@@ -96,7 +101,7 @@ TEST_F(ipgRouteCmdTest, StaticRouteIsAddedShownWrittenAndDeleted)
     EXPECT_EQ(ipRouteFind(ipgAddr(198, 18, 3, 0), 0xFFFFFF00, 0, 0, 0, IP_PROTO_STATIC, IP_TOS_ANY), nullptr);
 }
 
-TEST_F(ipgRouteCmdTest, RefusalsNameTheirReasonAndAddNothing)
+TEST_F(ipgRouteArpCmdTest, RefusalsNameTheirReasonAndAddNothing)
 {
     const struct {
         const char *line;
@@ -127,7 +132,7 @@ TEST_F(ipgRouteCmdTest, RefusalsNameTheirReasonAndAddNothing)
     EXPECT_EQ(ipRoutePreferences_g[0], 100u);
 }
 
-TEST_F(ipgRouteCmdTest, BlackholeRouteIsShownAsDiscardingAndWritten)
+TEST_F(ipgRouteArpCmdTest, BlackholeRouteIsShownAsDiscardingAndWritten)
 {
     EXPECT_TRUE(has(Run("add ip route=198.18.4.0 mask=255.255.255.0 blackhole"), "IP Blackhole route successfully added"));
     const std::string shown = Run("show ip route");
@@ -141,7 +146,7 @@ TEST_F(ipgRouteCmdTest, BlackholeRouteIsShownAsDiscardingAndWritten)
     EXPECT_TRUE(has(Run("delete ip route=198.18.4.0 mask=255.255.255.0 blackhole"), "No matching blackhole route found"));
 }
 
-TEST_F(ipgRouteCmdTest, DefaultRouteTakesItsOwnPreferenceAndAChangedOneIsWritten)
+TEST_F(ipgRouteArpCmdTest, DefaultRouteTakesItsOwnPreferenceAndAChangedOneIsWritten)
 {
     Run("add ip route=0.0.0.0 mask=0.0.0.0 interface=vlan1 nexthop=198.18.1.254");
     EXPECT_TRUE(has(Run("show ip route"), "remote   0        static     0        1            360\r\n") ||
@@ -152,7 +157,7 @@ TEST_F(ipgRouteCmdTest, DefaultRouteTakesItsOwnPreferenceAndAChangedOneIsWritten
     EXPECT_EQ(Config().back(), "set ip rou=0.0.0.0 mask=0.0.0.0 int=vlan1-0 next=198.18.1.254 pref=50");
 }
 
-TEST_F(ipgRouteCmdTest, PreferencesAreShownSetAndWrittenAsOneLineWhenAllAgree)
+TEST_F(ipgRouteArpCmdTest, PreferencesAreShownSetAndWrittenAsOneLineWhenAllAgree)
 {
     EXPECT_TRUE(has(Run("set ip route preference=100 protocol=rip"), "RIP preference already set to 100"));
     const std::string shown = Run("show ip route preference");
@@ -168,7 +173,7 @@ TEST_F(ipgRouteCmdTest, PreferencesAreShownSetAndWrittenAsOneLineWhenAllAgree)
     EXPECT_TRUE(Config().empty());
 }
 
-TEST_F(ipgRouteCmdTest, SwitchesReportAndTheCacheEmptiesWhenDisabled)
+TEST_F(ipgRouteArpCmdTest, SwitchesReportAndTheCacheEmptiesWhenDisabled)
 {
     const std::string general = Run("show ip route general");
     EXPECT_TRUE(has(general, "IP Route General Information")) << general;
@@ -187,6 +192,62 @@ TEST_F(ipgRouteCmdTest, SwitchesReportAndTheCacheEmptiesWhenDisabled)
     Run("enable ip route cache multipath");
     EXPECT_EQ(ipRouteSettings_g.cacheMode, IP_ROUTE_CACHE_SIZE);
     EXPECT_EQ(ipRouteSettings_g.multipath, 1u);
+}
+
+constexpr uint8_t MAC_A_F[6] = {0x00, 0x00, 0x5e, 0x00, 0x53, 0x01};
+
+TEST_F(ipgRouteArpCmdTest, ArpCommandsCheckTheirParametersInOrder)
+{
+    const struct {
+        const char *line;
+        const char *message;
+    } cases[] = {
+        {"add ip arp=198.18.1.99 interface=vlan1 ethernet=00-00-5e-00-53-01",
+         "Parameter PORT required for vlan interfaces"},
+        // No switch port exists in this process.
+        {"add ip arp=198.18.1.99 interface=vlan1 ethernet=00-00-5e-00-53-01 port=2", "Port value is invalid"},
+        {"add ip arp=198.18.1.99 ethernet=00-00-5e-00-53-01",
+         "Must specify ARP, INTERFACE and one of ETHERNET, DLCI or CIRCUIT"},
+        {"set ip arp timeout=5 interface=vlan1", "Invalid parameter combination"},
+        {"set ip arp=198.18.1.99 interface=vlan1 ethernet=00-00-5e-00-53-01", "No matching ARP found"},
+        {"delete ip arp=198.18.1.99", "No matching ARP found"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(has(text, c.message)) << text;
+    }
+    EXPECT_EQ(ipArpTimeoutGet(), 4u);
+}
+
+TEST_F(ipgRouteArpCmdTest, ArpSettingsAreStored)
+{
+    EXPECT_TRUE(has(Run("set ip arp timeout=5"), "ARP aging timer successfully updated"));
+    EXPECT_EQ(ipArpTimeoutGet(), 5u);
+    EXPECT_TRUE(has(Run("set ip arp refresharp=off"), "ARP refresh successfully updated"));
+    EXPECT_EQ(ipGlobal_g.arpRefresh, 0u);
+    Run("set ip arpwaittimeout=7");
+    EXPECT_EQ(ipGlobal_g.arpWaitTimeout, 7u);
+}
+
+TEST_F(ipgRouteArpCmdTest, OnlyStaticEntriesChangeAndTheLearnedOnesGoTogether)
+{
+    const uint32_t index = ipIntGetIndexByIfId(ipIfIdVlan(1));
+    ASSERT_NE(ipArpAdd(MAC_A_F, ipgAddr(198, 18, 1, 10), index, 0, IP_ARP_HW_SWITCH_PORT, IP_ARP_TYPE_DYNAMIC,
+                       IP_ARP_NO_PORT, 0),
+              nullptr);
+    ASSERT_NE(ipArpAdd(MAC_A_F, ipgAddr(198, 18, 1, 11), index, 0, IP_ARP_HW_SWITCH_PORT, IP_ARP_TYPE_STATIC,
+                       IP_ARP_NO_PORT, 0),
+              nullptr);
+    EXPECT_TRUE(has(Run("set ip arp=198.18.1.10 interface=vlan1 ethernet=00-00-5e-00-53-02"),
+                    "Operation restricted to static ARPs only"));
+    const std::string changed = Run("set ip arp=198.18.1.11 interface=vlan1 ethernet=00-00-5e-00-53-02");
+    EXPECT_TRUE(has(changed, "198.18.1.11      00-00-5e-00-53-02     Static")) << changed;
+    EXPECT_TRUE(has(Run("delete ip arp=alldynamic"), "All Dynamic ARP entries successfully deleted"));
+    EXPECT_EQ(ipArpFind(ipgAddr(198, 18, 1, 10), nullptr), nullptr);
+    EXPECT_NE(ipArpFind(ipgAddr(198, 18, 1, 11), nullptr), nullptr);
+    EXPECT_TRUE(has(Run("delete ip arp=198.18.1.11"), "ARP entry successfully deleted"));
+    EXPECT_EQ(ipArpFind(ipgAddr(198, 18, 1, 11), nullptr), nullptr);
 }
 
 }  // namespace
