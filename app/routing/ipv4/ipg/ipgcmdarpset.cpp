@@ -164,10 +164,6 @@ int32_t ipCmdAddArpPostHandler(cmdContextT *context, const utlCmdRecordT *)
         msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_TYPE_UNKNOWN_f);
         return 0;
     }
-    if (ipArpFind(address, nullptr) != nullptr) {
-        msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_EXISTS_f, "ARP");
-        return 0;
-    }
     const uint32_t number = ipCmd_g.logNumber == IP_CMD_NO_INTERFACE ? 0 : ipCmd_g.logNumber;
     const ipLogIntT *logInt = ipLogIntGet(index, number);
     if (logInt == nullptr) {
@@ -177,6 +173,12 @@ int32_t ipCmdAddArpPostHandler(cmdContextT *context, const utlCmdRecordT *)
     if ((address & logInt->mask) == (logInt->address & logInt->mask) &&
         ((address & ~logInt->mask) == 0 || (address | logInt->mask) == 0xFFFFFFFF)) {
         msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_SUBNET_ADDRESS_f, address, 0u);
+        return 0;
+    }
+    // The subnet's own addresses are refused first: the unit keeps entries
+    // of its own for them.
+    if (ipArpFind(address, nullptr) != nullptr) {
+        msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_EXISTS_f, "ARP");
         return 0;
     }
     const bool vlan = kind == kindT::vlan;
