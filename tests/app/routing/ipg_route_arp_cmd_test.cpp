@@ -250,4 +250,76 @@ TEST_F(ipgRouteArpCmdTest, OnlyStaticEntriesChangeAndTheLearnedOnesGoTogether)
     EXPECT_EQ(ipArpFind(ipgAddr(198, 18, 1, 11), nullptr), nullptr);
 }
 
+TEST_F(ipgRouteArpCmdTest, FiltersDecideWhichLearnedRoutesEnter)
+{
+    const ipLogIntT *vlan1 = ipLogIntGet(ipIntGetIndexByIfId(ipIfIdVlan(1)), 0);
+    EXPECT_TRUE(has(Run("add ip route filter ip=10.*.*.* mask=255.0.0.0 action=include protocol=rip"),
+                    "IP route filter successfully added"));
+    // A Send entry takes no part in what enters the table.
+    EXPECT_TRUE(has(Run("add ip route filter ip=20.*.*.* mask=*.*.*.* action=include direction=send"),
+                    "IP route filter successfully added"));
+    EXPECT_TRUE(has(Run("add ip route filter ip=10.*.*.* mask=255.0.0.0 action=exclude protocol=rip"),
+                    "Route filter already exists"));
+    EXPECT_NE(Route(ipgAddr(10, 0, 0, 0), 0xFF000000, ipgAddr(198, 18, 1, 9), vlan1, IP_PROTO_RIP), nullptr);
+    ipRouteT *refused = Route(ipgAddr(20, 0, 0, 0), 0xFF000000, ipgAddr(198, 18, 1, 9), vlan1, IP_PROTO_RIP);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_NE(Route(ipgAddr(20, 0, 0, 0), 0xFF000000, ipgAddr(198, 18, 1, 9), vlan1, IP_PROTO_STATIC), nullptr);
+    // An interface route passes even an Exclude entry that matches everything.
+    Run("add ip route filter=1 ip=255.255.255.255 mask=*.*.*.* action=exclude");
+    EXPECT_NE(Route(ipgAddr(198, 18, 7, 0), 0xFFFFFF00, 0, vlan1, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT), nullptr);
+    EXPECT_EQ(Route(ipgAddr(10, 1, 0, 0), 0xFFFF0000, ipgAddr(198, 18, 1, 9), vlan1, IP_PROTO_RIP), nullptr);
+
+    const std::string shown = Run("show ip route filter");
+    EXPECT_TRUE(has(shown, "IP Route Filters")) << shown;
+    EXPECT_TRUE(has(shown, "Exclude")) << shown;
+    const std::vector<std::string> lines = Config();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "add ip rou fil ip=255.255.255.255 mask=*.*.*.* ac=Exclude ");
+    EXPECT_EQ(lines[lines.size() - 2], "add ip rou fil ip=10.*.*.* mask=255.0.0.0 ac=Include prot=RIP ");
+    EXPECT_EQ(lines[lines.size() - 1], "add ip rou fil ip=20.*.*.* mask=*.*.*.* ac=Include di=Send ");
+
+    EXPECT_TRUE(has(Run("delete ip route filter=1"), "IP route filter successfully deleted"));
+    EXPECT_TRUE(has(Run("set ip route filter=2 action=switch"), "Route filter successfully updated"));
+    ASSERT_NE(ipRouteFilterGet(2), nullptr);
+    EXPECT_EQ(ipRouteFilterGet(2)->action, IP_FILTER_SWITCH);
+    EXPECT_TRUE(has(Run("set ip route filter=3 action=include"), "Specified route filter not found"));
+    for (uint32_t n = 3; n <= IP_ROUTE_FILTER_MAX; ++n)
+        Run("add ip route filter ip=30.0.0." + std::to_string(n) + " mask=*.*.*.* action=include");
+    EXPECT_TRUE(has(Run("add ip route filter ip=31.0.0.1 mask=*.*.*.* action=include"),
+                    "No more route filters may be added"));
+}
+
+TEST_F(ipgRouteArpCmdTest, TemplatesAreFoundCaselesslyAndWrittenWithTheirChanges)
+{
+    EXPECT_TRUE(has(Run("add ip route template=Alpha interface=vlan1-1 nexthop=198.18.2.9"),
+                    "IP route template successfully added"));
+    EXPECT_TRUE(has(Run("add ip route template=ALPHA interface=vlan1 nexthop=198.18.1.9"),
+                    "Route template already exists"));
+    EXPECT_EQ(Config(), std::vector<std::string>{"add ip rou temp=Alpha int=vlan1-1 next=198.18.2.9"});
+    EXPECT_TRUE(has(Run("set ip route template=alpha metric=3"), "Route template successfully updated"));
+    EXPECT_EQ(Config().back(), "set ip rou temp=Alpha metric1=3");
+    const std::string one = Run("show ip route template=alpha");
+    EXPECT_TRUE(has(one, "  IP route template ................... Alpha\r\n  Interface ........................... vlan1-1"))
+        << one;
+    EXPECT_TRUE(has(one, "  Rip metric .......................... 3\r\n")) << one;
+    EXPECT_TRUE(has(Run("show ip route template"), "  Alpha"));
+    EXPECT_FALSE(has(Run("show ip route all"), "Template"));
+    EXPECT_TRUE(has(Run("delete ip route template=ALPHA"), "IP route template successfully deleted"));
+    EXPECT_TRUE(has(Run("delete ip route template=alpha"), "Specified route template not found"));
+}
+
+TEST_F(ipgRouteArpCmdTest, TheThirtyThirdTrustedRouterIsRefusedUntilOneGoes)
+{
+    for (uint32_t n = 1; n <= IP_TRUSTED_MAX; ++n)
+        EXPECT_TRUE(has(Run("add ip trusted=198.18.9." + std::to_string(n)), "Trusted entry successfully added"));
+    EXPECT_TRUE(has(Run("add ip trusted=198.18.9.1"), "Trusted host entry already exists"));
+    EXPECT_TRUE(has(Run("add ip trusted=198.18.9.33"), "No more trusted routers may be added"));
+    EXPECT_EQ(ipTrustedIs(ipgAddr(198, 18, 9, 33)), 0u);
+    EXPECT_TRUE(has(Run("delete ip trusted=198.18.9.5"), "trusted entry successfully deleted"));
+    EXPECT_TRUE(has(Run("add ip trusted=198.18.9.33"), "Trusted entry successfully added"));
+    const std::string shown = Run("show ip trusted");
+    EXPECT_LT(shown.find("   198.18.9.4\r\n"), shown.find("   198.18.9.33\r\n")) << shown;
+    EXPECT_EQ(Config().back(), "add ip trusted=198.18.9.33");
+}
+
 }  // namespace

@@ -179,6 +179,7 @@ int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_
     case IP_P_REFRESHARP: ipCmd_g.refreshArp = word; return 1;
     case IP_P_ARPWAITTIMEOUT: ipCmd_g.number = word; return 1;
     case IP_P_ARP:
+    case IP_P_TRUSTED:
     case IP_P_ADDRESS:
     case IP_P_NAMESERVER:
     case IP_P_SECONDARYNAMESERVER:

@@ -22,6 +22,7 @@ enum : uint8_t {
     IP_P_INTERFACE = 17,
     IP_P_ADDRESS = 18,
     IP_P_MASK = 20,
+    IP_P_TRUSTED = 32,
     IP_P_NAMESERVER = 21,
     IP_P_OSPFMETRIC = 23,
     IP_P_PROXYARP = 24,
@@ -145,6 +146,10 @@ extern const utlCmdRecordT ipRouteDeleteRecord_g;
 extern const utlCmdRecordT ipRouteEnableRecord_g;
 extern const utlCmdRecordT ipRouteDisableRecord_g;
 extern const utlCmdRecordT ipRouteShowRecord_g;
+// The trusted router commands.
+int32_t ipCmdAddTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdDeleteTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdShowTrustedHandler(cmdContextT *context, const utlCmdRecordT *record);
 // The ARP commands.
 int32_t ipgArpShow(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipCmdAddArpPostHandler(cmdContextT *context, const utlCmdRecordT *record);

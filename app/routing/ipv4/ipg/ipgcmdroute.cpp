@@ -1,7 +1,7 @@
 // The route commands: their own parameter block and item handler, the
 // records of ADD, SET, DELETE, ENABLE, DISABLE and SHOW IP ROUTE, and the
-// handlers of the static, blackhole and preference forms, the table's
-// switches and the displays.
+// handlers of the static, blackhole, filter, template and preference forms,
+// the table's switches and the displays.
 #include <cstring>
 
 #include "ipg.h"
@@ -18,16 +18,17 @@ namespace {
 // Parameter ids of the route commands.
 enum : uint8_t {
     R_ROUTE = 0, R_INTERFACE = 1, R_NEXTHOP = 2, R_METRIC1 = 3, R_METRIC2 = 4, R_POLICY = 5, R_MASK = 6,
-    R_DEBUG = 9, R_CACHE = 10, R_COUNT = 11, R_FILTER = 12, R_PROTOCOL = 16, R_COMMAND = 17, R_DUMP = 18,
+    R_DEBUG = 9, R_CACHE = 10, R_COUNT = 11, R_FILTER = 12, R_ACTION = 14, R_DIRECTION = 15, R_PROTOCOL = 16, R_COMMAND = 17, R_DUMP = 18,
     R_MULTIPATH = 19, R_GENERAL = 20, R_ALL = 21, R_PREFERENCE = 22, R_SHOW_ROUTE = 23, R_TEMPLATE = 25,
-    R_PORT = 26, R_FULL = 27, R_MULTICAST = 28, R_TAG = 29, R_BLACKHOLE = 30, R_METRIC = 31, R_IDS = 34,
+    R_PORT = 26, R_FULL = 27, R_MULTICAST = 28, R_TAG = 29, R_BLACKHOLE = 30, R_METRIC = 31, R_IP = 32, R_IDS = 34,
 };
 
 struct paramsT {
     uint8_t seen[R_IDS];
     uint8_t valued[R_IDS];
     uint32_t route, routeWild;
-    uint32_t mask;
+    uint32_t mask, maskWild;
+    uint32_t ip, ipWild;
     uint32_t ifId, logNumber;
     uint32_t nextHop;
     uint32_t metric1, metric2;
@@ -37,6 +38,10 @@ struct paramsT {
     uint32_t debug;
     uint32_t port;
     uint32_t tag;
+    uint32_t filter;
+    uint32_t action;
+    uint32_t direction;
+    char name[IP_ROUTE_TEMPLATE_NAME_MAX + 1];
 };
 paramsT p_f;
 
@@ -45,6 +50,7 @@ bool valued_f(uint32_t id) { return p_f.valued[id] != 0; }
 
 constexpr uint8_t EXACT_f = 1;
 constexpr uint8_t T_DECIMAL_f = 0;
+constexpr uint8_t T_STRING_f = 2;
 constexpr uint8_t T_ADDRESS_f = 4;
 constexpr uint8_t T_KEYWORD_f = 9;
 constexpr uint8_t T_CUSTOM_f = 10;
@@ -66,6 +72,9 @@ constexpr uint32_t MSG_EXCLUSIVE_f = 93;
 constexpr uint32_t MSG_MUST_SPECIFY_f = 257;
 constexpr uint32_t MSG_INVALID_FOR_f = 260;
 constexpr uint32_t MSG_NO_INTERFACE_f = 261;
+constexpr uint32_t MSG_EXISTS_f = 264;
+constexpr uint32_t MSG_NOT_FOUND_f = 266;
+constexpr uint32_t MSG_NO_MORE_f = 273;
 constexpr uint32_t MSG_INCONSISTENT_f = 265;
 constexpr uint32_t MSG_NO_MATCH_f = 268;
 constexpr uint32_t MSG_DELETED_f = 272;
@@ -86,14 +95,33 @@ constexpr uint32_t BLACKHOLE_MARK_f = 0x20000000;
 constexpr uint32_t DEBUG_ROUTE_f = 1;
 constexpr uint32_t PORT_DISPLAY_MASK_f = 0xFFF;
 
-// PROTOCOL of SET IP ROUTE PREFERENCE: the preference entry + 1 in bits 8-15.
-constexpr uint32_t prefEntry_f(uint32_t entry) { return (entry + 1) << 8; }
+// PROTOCOL serves filters (a route protocol id in bits 0-7, NOT_FILTER_f
+// for none) and SET IP ROUTE PREFERENCE (the preference entry + 1 in bits
+// 8-15, 0 for none).
+constexpr uint32_t NOT_FILTER_f = 0xFF;
+constexpr uint32_t prefEntry_f(uint32_t entry) { return (entry + 1) << 8 | NOT_FILTER_f; }
 constexpr utlKeywordT protocolValues_f[] = {
-    {"\003RIP", EXACT_f, 0, prefEntry_f(0)},         {"\011OSPF-INTRA", EXACT_f, 0, prefEntry_f(1)},
-    {"\011OSPF-INTER", EXACT_f, 0, prefEntry_f(2)},  {"\011OSPF-EXT1", EXACT_f, 0, prefEntry_f(3)},
-    {"\011OSPF-EXT2", EXACT_f, 0, prefEntry_f(4)},   {"\006OSPF-OTHER", EXACT_f, 0, prefEntry_f(5)},
-    {"\005BGP-INT", EXACT_f, 0, prefEntry_f(6)},     {"\005BGP-EXT", EXACT_f, 0, prefEntry_f(7)},
-    {"\003ALL", EXACT_f, 0, prefEntry_f(IP_PREF_COUNT)}, {nullptr, 0, 0, 0},
+    {"\003ANY", EXACT_f, 0, 0},
+    {"\003RIP", EXACT_f, 0, (prefEntry_f(0) & ~NOT_FILTER_f) | IP_PROTO_RIP},
+    {"\004OSPF", EXACT_f, 0, IP_PROTO_OSPF},
+    {"\003EGP", EXACT_f, 0, IP_PROTO_EGP},
+    {"\011OSPF-INTRA", EXACT_f, 0, prefEntry_f(1)},
+    {"\011OSPF-INTER", EXACT_f, 0, prefEntry_f(2)},
+    {"\011OSPF-EXT1", EXACT_f, 0, prefEntry_f(3)},
+    {"\011OSPF-EXT2", EXACT_f, 0, prefEntry_f(4)},
+    {"\006OSPF-OTHER", EXACT_f, 0, prefEntry_f(5)},
+    {"\005BGP-INT", EXACT_f, 0, prefEntry_f(6)},
+    {"\005BGP-EXT", EXACT_f, 0, prefEntry_f(7)},
+    {"\003ALL", EXACT_f, 0, prefEntry_f(IP_PREF_COUNT)},
+    {nullptr, 0, 0, 0},
+};
+constexpr utlKeywordT actionValues_f[] = {
+    {"\004INCLUDE", EXACT_f, 0, IP_FILTER_INCLUDE}, {"\004EXCLUDE", EXACT_f, 0, IP_FILTER_EXCLUDE},
+    {"\003SWITCH", EXACT_f, 0, IP_FILTER_SWITCH},   {nullptr, 0, 0, 0},
+};
+constexpr utlKeywordT directionValues_f[] = {
+    {"\003RECEIVE", EXACT_f, 0, IP_FILTER_RECEIVE}, {"\003SEND", EXACT_f, 0, IP_FILTER_SEND},
+    {"\004BOTH", EXACT_f, 0, IP_FILTER_BOTH},       {nullptr, 0, 0, 0},
 };
 constexpr utlKeywordT preferenceDefault_f[] = {{"\007DEFAULT", EXACT_f, 0, IP_PREF_VALUE_DEFAULT}, {nullptr, 0, 0, 0}};
 constexpr utlKeywordT debugValues_f[] = {
@@ -137,6 +165,9 @@ int32_t init_f(cmdContextT *context, const utlCmdRecordT *)
     p_f.preference = IP_PREFERENCE_DEFAULT;
     p_f.routeWild = 0xFFFFFFFF;
     p_f.port = PORT_NONE_f;
+    p_f.maskWild = 0xFFFFFFFF;
+    p_f.action = IP_FILTER_EXCLUDE;
+    p_f.direction = IP_FILTER_BOTH;
     return 1;
 }
 
@@ -182,7 +213,28 @@ int32_t item_f(cmdContextT *context, const utlCmdParamT *param, int32_t present,
     case R_METRIC: p_f.metric1 = word; break;
     case R_METRIC2: p_f.metric2 = word; break;
     case R_POLICY: p_f.policy = word; break;
-    case R_MASK: p_f.mask = word; break;
+    case R_MASK:
+    case R_IP: {
+        uint32_t pair[2] = {0, 0};
+        if (size >= sizeof pair)
+            std::memcpy(pair, value, sizeof pair);
+        (id == R_MASK ? p_f.mask : p_f.ip) = pair[0];
+        (id == R_MASK ? p_f.maskWild : p_f.ipWild) = pair[1];
+        break;
+    }
+    case R_FILTER: p_f.filter = word; break;
+    case R_ACTION: p_f.action = word; break;
+    case R_DIRECTION: p_f.direction = word; break;
+    case R_TEMPLATE: {
+        const auto *text = static_cast<const char *>(value);
+        uint32_t length = 0;
+        while (length < size && length < IP_ROUTE_TEMPLATE_NAME_MAX && text[length] != '\0') {
+            p_f.name[length] = text[length];
+            ++length;
+        }
+        p_f.name[length] = '\0';
+        break;
+    }
     case R_DEBUG: p_f.debug |= word; break;
     case R_PROTOCOL: p_f.protocol = word; break;
     case R_PREFERENCE: p_f.preference = word; break;
@@ -206,8 +258,18 @@ constexpr utlCmdParamT INTERFACE_P{"\003INTERFACE", EXACT_f, 0, T_INTERFACE_f, R
                                    "The logical interface of the route", nullptr};
 constexpr utlCmdParamT NEXTHOP_P{"\004NEXTHOP", EXACT_f, 0, T_ADDRESS_f, R_NEXTHOP, REQUIRED_f, 0, 0, 0,
                                  "The next hop of the route", nullptr};
-constexpr utlCmdParamT MASK_P{"\004MASK", EXACT_f, 0, T_ADDRESS_f, R_MASK, REQUIRED_f, 0, 0, 0,
+constexpr utlCmdParamT MASK_P{"\004MASK", EXACT_f, 0, T_CUSTOM_f, R_MASK, REQUIRED_f, wildcardParse_f, 0, 0,
                               "The network mask of the route", nullptr};
+constexpr utlCmdParamT IP_P{"\002IP", EXACT_f, 0, T_CUSTOM_f, R_IP, REQUIRED_f, wildcardParse_f, 0, 0,
+                            "The destinations a route filter matches", nullptr};
+constexpr utlCmdParamT FILTER_P{"\003FILTER", EXACT_f, 0, T_DECIMAL_f, R_FILTER, RANGE_f, 0, 1, IP_ROUTE_FILTER_MAX,
+                                "The route filter entry", nullptr};
+constexpr utlCmdParamT TEMPLATE_P{"\004TEMPLATE", EXACT_f, 0, T_STRING_f, R_TEMPLATE, RANGE_f, 0, 1,
+                                  IP_ROUTE_TEMPLATE_NAME_MAX, "The name of the route template", nullptr};
+constexpr utlCmdParamT ACTION_P{"\002ACTION", EXACT_f, 0, T_KEYWORD_f, R_ACTION, REQUIRED_f, actionValues_f, 0, 0,
+                                "What the route filter does with the routes it matches", nullptr};
+constexpr utlCmdParamT DIRECTION_P{"\002DIRECTION", EXACT_f, 0, T_KEYWORD_f, R_DIRECTION, REQUIRED_f,
+                                   directionValues_f, 0, 0, "The routes a route filter applies to", nullptr};
 constexpr utlCmdParamT METRIC_P{"\003METRIC", EXACT_f, 0, T_DECIMAL_f, R_METRIC, RANGE_f | REQUIRED_f, 0, 1, 16,
                                 "The metric of the route", nullptr};
 constexpr utlCmdParamT METRIC1_P{"\007METRIC1", EXACT_f, 0, T_DECIMAL_f, R_METRIC1, RANGE_f | REQUIRED_f, 0, 1, 16,
@@ -235,8 +297,9 @@ constexpr utlCmdParamT BLACKHOLE_P = flag_f("\003BLACKHOLE", R_BLACKHOLE, "The r
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
 constexpr utlCmdParamT changeParams_f[] = {
-    ROUTE_P,  INTERFACE_P, NEXTHOP_P, MASK_P,       METRIC_P, METRIC1_P, MET1_P, METRIC2_P,
-    MET2_P,   POLICY_P,    PREFERENCE_P, TAG_P,     PORT_P,   PROTOCOL_P, BLACKHOLE_P, END_P,
+    ROUTE_P,    INTERFACE_P, NEXTHOP_P, MASK_P,   METRIC_P,    METRIC1_P, MET1_P,      METRIC2_P,   MET2_P,
+    POLICY_P,   PREFERENCE_P, TAG_P,    PORT_P,   PROTOCOL_P,  BLACKHOLE_P, FILTER_P,  TEMPLATE_P,  IP_P,
+    ACTION_P,   DIRECTION_P, END_P,
 };
 constexpr utlCmdParamT switchParams_f[] = {
     flag_f("\003ROUTE", R_ROUTE, "IP routes"),
@@ -253,6 +316,8 @@ constexpr utlCmdParamT showParams_f[] = {
     flag_f("\003COUNT", R_COUNT, "The route counters"),
     flag_f("\003CACHE", R_CACHE, "The route cache"),
     flag_f("\003MULTICAST", R_MULTICAST, "The multicast routes"),
+    flag_f("\003FILTER", R_FILTER, "The route filters"),
+    TEMPLATE_P,
     flag_f("\003COMMAND", R_COMMAND, "The route configuration commands"),
     flag_f("\004DUMP", R_DUMP, "The route tree"),
     flag_f("\003ALL", R_ALL, "Every route display"),
@@ -280,7 +345,8 @@ uint32_t maskRule_f(uint32_t *mask, bool byInterface)
 {
     if (seen_f(R_MASK)) {
         const bool contiguous = (~p_f.mask & (~p_f.mask + 1)) == 0;
-        if (!contiguous || (p_f.route & ~p_f.mask) != 0 || (p_f.route == 0) != (p_f.mask == 0)) {
+        if (!contiguous || p_f.maskWild != 0xFFFFFFFF || (p_f.route & ~p_f.mask) != 0 ||
+            (p_f.route == 0) != (p_f.mask == 0)) {
             msg_f(UTL_MSG_SEVERITY_ERROR, MSG_INCONSISTENT_f);
             return 0;
         }
@@ -376,9 +442,236 @@ int32_t addBlackhole_f()
     return 1;
 }
 
+
+// ---------------------------------------------------------------- filters
+
+// The filter the parameters describe, over `base` for the fields not given.
+// 0 when PROTOCOL names no route protocol (reported).
+uint32_t filterFields_f(ipRouteFilterT *f)
+{
+    if (seen_f(R_IP)) {
+        f->address = p_f.ip;
+        f->addressMask = p_f.ipWild;
+    }
+    if (seen_f(R_MASK)) {
+        f->routeMask = p_f.mask;
+        f->routeMaskMask = p_f.maskWild;
+    }
+    if (seen_f(R_ACTION))
+        f->action = p_f.action;
+    if (seen_f(R_DIRECTION))
+        f->direction = p_f.direction;
+    if (seen_f(R_INTERFACE)) {
+        f->ifId = p_f.ifId;
+        f->logIntNumber = p_f.logNumber;
+    }
+    if (seen_f(R_NEXTHOP))
+        f->nextHop = p_f.nextHop;
+    if (seen_f(R_PROTOCOL)) {
+        if ((p_f.protocol & NOT_FILTER_f) == NOT_FILTER_f) {
+            msg_f(UTL_MSG_SEVERITY_ERROR, MSG_COMBINATION_f);
+            return 0;
+        }
+        f->protocol = p_f.protocol & NOT_FILTER_f;
+    }
+    if (seen_f(R_POLICY))
+        f->policy = p_f.policy;
+    return 1;
+}
+
+ipRouteFilterT filterDefaults_f()
+{
+    ipRouteFilterT f{};
+    f.action = IP_FILTER_EXCLUDE;
+    f.direction = IP_FILTER_BOTH;
+    f.logIntNumber = 0xFFFFFFFF;
+    f.policy = IP_TOS_ANY;
+    return f;
+}
+
+uint32_t routeWithoutValue_f()
+{
+    if (valued_f(R_ROUTE)) {
+        error_f(MSG_MUST_SPECIFY_f, "ROUTE without a value");
+        return 0;
+    }
+    return 1;
+}
+
+int32_t addFilter_f()
+{
+    if (routeWithoutValue_f() == 0)
+        return 0;
+    if (!seen_f(R_IP) || !seen_f(R_MASK) || !seen_f(R_ACTION)) {
+        error_f(MSG_MUST_SPECIFY_f, "IP, MASK and ACTION");
+        return 0;
+    }
+    ipRouteFilterT f = filterDefaults_f();
+    if (filterFields_f(&f) == 0)
+        return 0;
+    if (ipRouteFilterFind(&f) != nullptr) {
+        error_f(MSG_EXISTS_f, "Route filter");
+        return 0;
+    }
+    if (seen_f(R_INTERFACE) && logIntOf_f() == nullptr)
+        return 0;
+    if (ipRouteFilterFull() != 0) {
+        error_f(MSG_NO_MORE_f, "route filters");
+        return 0;
+    }
+    ipRouteFilterAdd(&f, valued_f(R_FILTER) ? p_f.filter : 0);
+    if (f.action == IP_FILTER_SWITCH)
+        ipRouteSwitchReoffer();
+    info_f(MSG_ADDED_f, "IP route filter");
+    return 1;
+}
+
+int32_t setFilter_f()
+{
+    if (routeWithoutValue_f() == 0)
+        return 0;
+    if (!valued_f(R_FILTER)) {
+        error_f(MSG_MUST_SPECIFY_f, "Filter entry number");
+        return 0;
+    }
+    ipRouteFilterT *entry = ipRouteFilterGet(p_f.filter);
+    if (entry == nullptr) {
+        error_f(MSG_NOT_FOUND_f, "Specified route filter");
+        return 0;
+    }
+    if (seen_f(R_INTERFACE) && logIntOf_f() == nullptr)
+        return 0;
+    static constexpr uint32_t FIELDS[] = {R_IP,       R_MASK,     R_ACTION, R_DIRECTION,
+                                          R_INTERFACE, R_NEXTHOP, R_PROTOCOL, R_POLICY};
+    bool any = false;
+    for (uint32_t id : FIELDS)
+        any = any || seen_f(id);
+    if (!any) {
+        error_f(MSG_MUST_SPECIFY_f, "a Parameter to set");
+        return 0;
+    }
+    ipRouteFilterT changed = *entry;
+    if (filterFields_f(&changed) == 0)
+        return 0;
+    const ipRouteFilterT *same = ipRouteFilterFind(&changed);
+    if (same != nullptr && same != entry && same->action == changed.action && same->policy == changed.policy) {
+        error_f(MSG_EXISTS_f, "Route filter");
+        return 0;
+    }
+    const bool switchChanged = (entry->action == IP_FILTER_SWITCH) != (changed.action == IP_FILTER_SWITCH);
+    *entry = changed;
+    info_f(MSG_UPDATED_f, "Route filter");
+    if (switchChanged)
+        ipRouteSwitchReoffer();
+    return 1;
+}
+
+int32_t deleteFilter_f()
+{
+    ipRouteFilterT *entry = nullptr;
+    if (valued_f(R_FILTER)) {
+        entry = ipRouteFilterGet(p_f.filter);
+    } else {
+        if (!seen_f(R_IP) || !seen_f(R_MASK)) {
+            error_f(MSG_MUST_SPECIFY_f, "IP and MASK or filter value");
+            return 0;
+        }
+        ipRouteFilterT f = filterDefaults_f();
+        if (filterFields_f(&f) == 0)
+            return 0;
+        entry = ipRouteFilterFind(&f);
+    }
+    if (entry == nullptr) {
+        error_f(MSG_NOT_FOUND_f, "Specified route filter");
+        return 0;
+    }
+    const bool wasSwitch = entry->action == IP_FILTER_SWITCH;
+    ipRouteFilterDelete(entry);
+    if (wasSwitch)
+        ipRouteSwitchReoffer();
+    info_f(MSG_DELETED_f, "IP route filter");
+    return 1;
+}
+
+// ---------------------------------------------------------------- templates
+
+int32_t addTemplate_f()
+{
+    if (routeWithoutValue_f() == 0)
+        return 0;
+    if (!seen_f(R_INTERFACE) || !seen_f(R_NEXTHOP)) {
+        error_f(MSG_MUST_SPECIFY_f, "INTERFACE and NEXTHOP");
+        return 0;
+    }
+    if (ipIfIdType(p_f.ifId) == IP_IF_TYPE_LOCAL) {
+        msg_f(UTL_MSG_SEVERITY_ERROR, MSG_LOCAL_f);
+        return 0;
+    }
+    const ipLogIntT *logInt = logIntOf_f();
+    if (logInt == nullptr)
+        return 0;
+    if (ipRouteTemplateFind(p_f.name) != nullptr) {
+        error_f(MSG_EXISTS_f, "Route template");
+        return 0;
+    }
+    ipRouteTemplateT t{};
+    std::memcpy(t.name, p_f.name, sizeof t.name);
+    t.ifId = p_f.ifId;
+    t.logIntNumber = logInt->number;
+    t.nextHop = p_f.nextHop;
+    t.metric1 = p_f.metric1;
+    t.metric2 = p_f.metric2;
+    t.policy = p_f.policy;
+    t.preference = p_f.preference;
+    t.port = seen_f(R_PORT) ? p_f.port : 0;
+    ipRouteTemplateAdd(&t);
+    info_f(MSG_ADDED_f, "IP route template");
+    return 1;
+}
+
+int32_t setTemplate_f()
+{
+    if (routeWithoutValue_f() == 0)
+        return 0;
+    ipRouteTemplateT *t = ipRouteTemplateFind(p_f.name);
+    if (t == nullptr) {
+        error_f(MSG_NOT_FOUND_f, "Specified route template");
+        return 0;
+    }
+    if (seen_f(R_NEXTHOP))
+        t->nextHop = p_f.nextHop;
+    if (seen_f(R_METRIC1) || seen_f(R_METRIC))
+        t->metric1 = p_f.metric1;
+    if (seen_f(R_METRIC2))
+        t->metric2 = p_f.metric2;
+    if (seen_f(R_POLICY))
+        t->policy = p_f.policy;
+    if (seen_f(R_PREFERENCE))
+        t->preference = p_f.preference == IP_PREF_VALUE_DEFAULT ? IP_PREFERENCE_DEFAULT : p_f.preference;
+    if (seen_f(R_PORT))
+        t->port = p_f.port;
+    info_f(MSG_UPDATED_f, "Route template");
+    return 1;
+}
+
+int32_t deleteTemplate_f()
+{
+    if (ipRouteTemplateFind(p_f.name) == nullptr) {
+        error_f(MSG_NOT_FOUND_f, "Specified route template");
+        return 0;
+    }
+    ipRouteTemplateDelete(p_f.name);
+    info_f(MSG_DELETED_f, "IP route template");
+    return 1;
+}
+
 int32_t add_f(cmdContextT *context, const utlCmdRecordT *)
 {
     context_f = context;
+    if (seen_f(R_FILTER))
+        return addFilter_f();
+    if (seen_f(R_TEMPLATE))
+        return addTemplate_f();
     if (seen_f(R_BLACKHOLE))
         return addBlackhole_f();
     if (!valued_f(R_ROUTE)) {
@@ -442,6 +735,10 @@ int32_t setPreference_f()
         msg_f(UTL_MSG_SEVERITY_ERROR, MSG_COMBINATION_f);
         return 0;
     }
+    if ((p_f.protocol >> 8) == 0) {
+        msg_f(UTL_MSG_SEVERITY_ERROR, MSG_COMBINATION_f);
+        return 0;
+    }
     const uint32_t entry = (p_f.protocol >> 8) - 1;
     if (ipRoutePreferenceSetCmd(context_f->handle, entry, p_f.preference) == 0)
         return 0;
@@ -452,6 +749,10 @@ int32_t setPreference_f()
 int32_t set_f(cmdContextT *context, const utlCmdRecordT *)
 {
     context_f = context;
+    if (seen_f(R_FILTER))
+        return setFilter_f();
+    if (seen_f(R_TEMPLATE))
+        return setTemplate_f();
     if (seen_f(R_BLACKHOLE))
         return setBlackhole_f();
     if (!valued_f(R_ROUTE) && seen_f(R_PREFERENCE) && !seen_f(R_INTERFACE) && !seen_f(R_NEXTHOP))
@@ -508,6 +809,10 @@ int32_t deleteBlackhole_f()
 int32_t delete_f(cmdContextT *context, const utlCmdRecordT *)
 {
     context_f = context;
+    if (seen_f(R_FILTER))
+        return deleteFilter_f();
+    if (seen_f(R_TEMPLATE))
+        return deleteTemplate_f();
     if (seen_f(R_BLACKHOLE))
         return deleteBlackhole_f();
     if (!valued_f(R_ROUTE)) {
@@ -516,6 +821,10 @@ int32_t delete_f(cmdContextT *context, const utlCmdRecordT *)
     }
     if (!seen_f(R_INTERFACE) || !seen_f(R_NEXTHOP) || !seen_f(R_MASK)) {
         error_f(MSG_MUST_SPECIFY_f, "INTERFACE, NEXTHOP and MASK");
+        return 0;
+    }
+    if (p_f.maskWild != 0xFFFFFFFF) {
+        msg_f(UTL_MSG_SEVERITY_ERROR, MSG_INCONSISTENT_f);
         return 0;
     }
     const ipLogIntT *logInt = logIntOf_f();
@@ -589,6 +898,14 @@ int32_t show_f(cmdContextT *context, const utlCmdRecordT *)
     when(R_CACHE, [&] { ipRouteCacheShow(out, address, mask); });
     // No multicast routing runs in this image: its display has no routes.
     when(R_MULTICAST, [] {});
+    when(R_FILTER, [&] { ipRouteFilterShow(out); });
+    if (seen_f(R_TEMPLATE)) {
+        if (valued_f(R_TEMPLATE))
+            ipRouteTemplateShow(out, p_f.name);
+        else
+            ipRouteTemplateListShow(out);
+        printed = true;
+    }
     if (seen_f(R_COMMAND)) {
         ipRouteConfigWrite(out);
         printed = true;

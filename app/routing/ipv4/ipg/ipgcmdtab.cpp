@@ -163,6 +163,8 @@ constexpr utlCmdParamT REFRESHARP_P{"\003REFRESHARP", EXACT_f, 0, T_KEYWORD_f, I
 constexpr utlCmdParamT ARPWAITTIMEOUT_P{"\007ARPWAITTIMEOUT", EXACT_f, 0, T_DECIMAL_f, IP_P_ARPWAITTIMEOUT,
                                         RANGE_f | REQUIRED_f, 0, 1, 30,
                                         "Seconds a packet waits for its next hop's ARP reply", nullptr};
+constexpr utlCmdParamT TRUSTED_P{"\002TRUSTED", EXACT_f, 0, T_ADDRESS_f, IP_P_TRUSTED, REQUIRED_f, 0, 0, 0,
+                                 "The address of a router whose routing information is accepted", nullptr};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
 constexpr utlCmdParamT addIntParams_f[] = {
@@ -189,6 +191,7 @@ constexpr utlCmdParamT setArpParams_f[] = {ARP_OPT_P,  TIMEOUT_P, ARP_INTERFACE_
                                            PORT_P,     REFRESHARP_P, END_P};
 constexpr utlCmdParamT deleteArpParams_f[] = {ARP_DELETE_P, END_P};
 constexpr utlCmdParamT arpWaitParams_f[] = {ARPWAITTIMEOUT_P, END_P};
+constexpr utlCmdParamT trustedParams_f[] = {TRUSTED_P, END_P};
 
 #define IP_RECORD(name, verb, params, post) \
     constexpr utlCmdRecordT name{verb, params, ipgCmdParamsInit, ipgCmdParamsItem, post, nullptr}
@@ -214,6 +217,8 @@ IP_RECORD(addArpRecord_f, "ADD IP ARP", addArpParams_f, ipCmdAddArpPostHandler);
 IP_RECORD(setArpRecord_f, "SET IP ARP", setArpParams_f, ipCmdSetArpPostHandler);
 IP_RECORD(deleteArpRecord_f, "DELETE IP ARP", deleteArpParams_f, ipCmdDeleteArpPostHandler);
 IP_RECORD(arpWaitRecord_f, "SET IP ARPWAITTIMEOUT", arpWaitParams_f, ipCmdSetArpWaitTimeoutPostHandler);
+IP_RECORD(addTrustedRecord_f, "ADD IP TRUSTED", trustedParams_f, ipCmdAddTrustedPostHandler);
+IP_RECORD(deleteTrustedRecord_f, "DELETE IP TRUSTED", trustedParams_f, ipCmdDeleteTrustedPostHandler);
 
 #undef IP_RECORD
 
@@ -272,6 +277,7 @@ const utlCmdEntryT ipgAddTable_g[] = {
     {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
     {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Add a static, blackhole route, template or filter",
      &ipRouteAddRecord_g},
+    {"\002TRUSTED", EXACT_f, 0x02, RECORD_f, IP_f, "Add a trusted router", &addTrustedRecord_f},
     END_f,
 };
 
@@ -281,6 +287,7 @@ const utlCmdEntryT ipgDeleteTable_g[] = {
      &deleteIntRecord_f},
     {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Delete a static or blackhole route, template or filter",
      &ipRouteDeleteRecord_g},
+    {"\002TRUSTED", EXACT_f, 0x02, RECORD_f, IP_f, "Delete a trusted router", &deleteTrustedRecord_f},
     END_f,
 };
 
@@ -374,5 +381,6 @@ const utlCmdEntryT ipgShowTable_g[] = {
     {"\003INTERFACE", EXACT_f, 0x00, RECORD_f, IP_f, "Displays interface configuration information",
      &showIntRecord_f},
     {"\003ROUTE", EXACT_f, 0x00, RECORD_f, IP_f, "Display the IP routes", &ipRouteShowRecord_g},
+    {"\002TRUSTED", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the trusted routers", plain_f<ipCmdShowTrustedHandler>},
     END_f,
 };

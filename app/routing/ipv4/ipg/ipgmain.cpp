@@ -58,6 +58,7 @@ void ipgPurge()
     ipIntReset();
     ipRouteSwitchBlackholesRemove();
     ipRouteFlushAll();
+    ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
     ipgGlobalDefaults();

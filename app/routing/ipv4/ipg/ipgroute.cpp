@@ -305,6 +305,11 @@ ipRouteT *ipRouteAdd(uint32_t dest, uint32_t mask, uint32_t nextHop, uint32_t me
         release_f(route);
         return nullptr;
     }
+    if (ipRouteFilterCheck(route) == IP_FILTER_EXCLUDE) {
+        ipRouteTrace("~ filtered\r\n");
+        release_f(route);
+        return nullptr;
+    }
     ipRouteNodeT *node = ipRouteTreeInsert(route->dest, ipMaskToPrefixLen(mask));
     if (node == nullptr) {
         ipRouteTrace("~ internal\r\n");
@@ -483,6 +488,8 @@ void ipRouteFlushNonStatic()
 
 void ipRouteFlushAll()
 {
+    ipRouteFilterDeleteAll();
+    ipTrustedFlush();
     releaseSubtree_f(ipRouteTable_g.root);
     ipRouteTable_g.root = nullptr;
     ipRouteTable_g.nodeCount = 0;

@@ -1,6 +1,6 @@
 // The route table's configuration lines: its switches that differ from the
 // defaults, then the static and blackhole routes as the commands that add
-// them.
+// them, the route filters, the templates and the trusted routers.
 #include "ipgip.h"
 #include "ipgrouteint.h"
 #include "utlprint.h"
@@ -83,4 +83,7 @@ void ipRouteConfigWrite(uint32_t out)
                 staticWrite_f(out, route);
         }
     }
+    ipRouteFilterConfigWrite(out);
+    ipRouteTemplateConfigWrite(out);
+    ipTrustedConfigWrite(out);
 }

@@ -1,5 +1,6 @@
 // The route preference table as the operator sets it, its configuration
-// lines, and the multipath switch's effect on the routes in the switch.
+// lines, and the routes offered to the switch again when the multipath
+// setting or a Switch filter changes.
 #include <cstdarg>
 #include <string>
 #include <vector>
@@ -77,14 +78,6 @@ void orderCheck_f(uint32_t handle, uint32_t entry)
     }
 }
 
-void nodesRefresh_f()
-{
-    for (ipRouteNodeT *node = ipRouteTable_g.root; node != nullptr; node = ipRouteTreeNext(node)) {
-        if (node->routes != nullptr)
-            ipRouteSwitchUpdate(node->routes, 0);
-    }
-}
-
 }  // namespace
 
 uint32_t ipRoutePreferenceSetCmd(uint32_t handle, uint32_t entry, uint32_t value)
@@ -142,6 +135,14 @@ void ipRoutePreferenceShow(uint32_t handle)
     utlPrint(handle, "%r\r\n", '-', 80);
 }
 
-void ipRouteMultipathOn() { nodesRefresh_f(); }
+void ipRouteSwitchReoffer()
+{
+    for (ipRouteNodeT *node = ipRouteTable_g.root; node != nullptr; node = ipRouteTreeNext(node)) {
+        if (node->routes != nullptr)
+            ipRouteSwitchUpdate(node->routes, 0);
+    }
+}
 
-void ipRouteMultipathOff() { nodesRefresh_f(); }
+void ipRouteMultipathOn() { ipRouteSwitchReoffer(); }
+
+void ipRouteMultipathOff() { ipRouteSwitchReoffer(); }
