@@ -665,19 +665,37 @@ int32_t deleteTemplate_f()
     return 1;
 }
 
-int32_t add_f(cmdContextT *context, const utlCmdRecordT *)
+// The forms of one verb: the parameters pick filter, template, blackhole,
+// or the static route, which needs ROUTE's value (without it, `unvalued`
+// when the verb has such a form).
+struct formsT {
+    int32_t (*filter)();
+    int32_t (*routeTemplate)();
+    int32_t (*blackhole)();
+    int32_t (*unvalued)();
+    int32_t (*route)();
+};
+
+int32_t dispatch_f(cmdContextT *context, const formsT &forms)
 {
     context_f = context;
     if (seen_f(R_FILTER))
-        return addFilter_f();
+        return forms.filter();
     if (seen_f(R_TEMPLATE))
-        return addTemplate_f();
+        return forms.routeTemplate();
     if (seen_f(R_BLACKHOLE))
-        return addBlackhole_f();
+        return forms.blackhole();
+    if (!valued_f(R_ROUTE) && forms.unvalued != nullptr)
+        return forms.unvalued();
     if (!valued_f(R_ROUTE)) {
         error_f(MSG_MUST_SPECIFY_f, "ROUTE with a value");
         return 0;
     }
+    return forms.route();
+}
+
+int32_t addRoute_f()
+{
     if (!seen_f(R_INTERFACE) || !seen_f(R_NEXTHOP)) {
         error_f(MSG_MUST_SPECIFY_f, "INTERFACE and NEXTHOP");
         return 0;
@@ -746,21 +764,17 @@ int32_t setPreference_f()
     return 1;
 }
 
-int32_t set_f(cmdContextT *context, const utlCmdRecordT *)
+// SET IP ROUTE without a route: the preference form.
+int32_t setUnvalued_f()
 {
-    context_f = context;
-    if (seen_f(R_FILTER))
-        return setFilter_f();
-    if (seen_f(R_TEMPLATE))
-        return setTemplate_f();
-    if (seen_f(R_BLACKHOLE))
-        return setBlackhole_f();
-    if (!valued_f(R_ROUTE) && seen_f(R_PREFERENCE) && !seen_f(R_INTERFACE) && !seen_f(R_NEXTHOP))
+    if (seen_f(R_PREFERENCE) && !seen_f(R_INTERFACE) && !seen_f(R_NEXTHOP))
         return setPreference_f();
-    if (!valued_f(R_ROUTE)) {
-        error_f(MSG_MUST_SPECIFY_f, "ROUTE with a value");
-        return 0;
-    }
+    error_f(MSG_MUST_SPECIFY_f, "ROUTE with a value");
+    return 0;
+}
+
+int32_t setRoute_f()
+{
     if (!seen_f(R_INTERFACE) || !seen_f(R_NEXTHOP)) {
         error_f(MSG_MUST_SPECIFY_f, "INTERFACE and NEXTHOP");
         return 0;
@@ -806,19 +820,8 @@ int32_t deleteBlackhole_f()
     return 1;
 }
 
-int32_t delete_f(cmdContextT *context, const utlCmdRecordT *)
+int32_t deleteRoute_f()
 {
-    context_f = context;
-    if (seen_f(R_FILTER))
-        return deleteFilter_f();
-    if (seen_f(R_TEMPLATE))
-        return deleteTemplate_f();
-    if (seen_f(R_BLACKHOLE))
-        return deleteBlackhole_f();
-    if (!valued_f(R_ROUTE)) {
-        error_f(MSG_MUST_SPECIFY_f, "ROUTE with a value");
-        return 0;
-    }
     if (!seen_f(R_INTERFACE) || !seen_f(R_NEXTHOP) || !seen_f(R_MASK)) {
         error_f(MSG_MUST_SPECIFY_f, "INTERFACE, NEXTHOP and MASK");
         return 0;
@@ -839,6 +842,21 @@ int32_t delete_f(cmdContextT *context, const utlCmdRecordT *)
     ipRouteDelete(route);
     info_f(MSG_DELETED_f, "IP route");
     return 1;
+}
+
+int32_t add_f(cmdContextT *context, const utlCmdRecordT *)
+{
+    return dispatch_f(context, {addFilter_f, addTemplate_f, addBlackhole_f, nullptr, addRoute_f});
+}
+
+int32_t set_f(cmdContextT *context, const utlCmdRecordT *)
+{
+    return dispatch_f(context, {setFilter_f, setTemplate_f, setBlackhole_f, setUnvalued_f, setRoute_f});
+}
+
+int32_t delete_f(cmdContextT *context, const utlCmdRecordT *)
+{
+    return dispatch_f(context, {deleteFilter_f, deleteTemplate_f, deleteBlackhole_f, nullptr, deleteRoute_f});
 }
 
 int32_t switches_f(cmdContextT *context, bool on)

@@ -17,8 +17,6 @@ namespace {
 constexpr uint32_t PROTO_ICMP_f = 1;
 constexpr uint32_t PROTO_TCP_f = 6;
 constexpr uint32_t PROTO_UDP_f = 17;
-constexpr uint32_t UDP_HEADER_f = 8;
-constexpr uint32_t UDP_ICMP_PORT_MIN_f = 1024;
 
 void Discard(switchPktT *packet, uint32_t *counter)
 {
@@ -78,52 +76,6 @@ void IcmpDeliver(switchPktT *packet)
     monoAppBufferChainFree(packet);
 }
 
-uint16_t Get16(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-
-// The UDP checksum over the pseudo header, header and data: 0 when it checks.
-uint16_t UdpChecksum(const uint8_t *ip, uint32_t udpLength)
-{
-    const uint8_t *udp = ip + ipHdrLength(ip);
-    uint8_t pseudo[12] = {ip[12], ip[13], ip[14], ip[15], ip[16], ip[17], ip[18], ip[19], 0, PROTO_UDP_f,
-                          static_cast<uint8_t>(udpLength >> 8), static_cast<uint8_t>(udpLength)};
-    uint32_t sum = ipChecksumAdd(0, pseudo, sizeof pseudo);
-    sum = ipChecksumAdd(sum, udp, udpLength);
-    return static_cast<uint16_t>(~sum);
-}
-
-void UdpDeliver(switchPktT *packet)
-{
-    const uint8_t *ip = packet->data;
-    const uint32_t header = ipHdrLength(ip);
-    const uint32_t total = ipHdrTotal(ip);
-    // The datagram must be whole in one buffer, its UDP length at least the
-    // header and exactly what the IP length leaves.
-    if (packet->nextBuffer != nullptr || packet->length < total || total < header + UDP_HEADER_f) {
-        Discard(packet, &ipUdpCounters_g.inErrors);
-        return;
-    }
-    const uint8_t *udp = ip + header;
-    const uint32_t udpLength = Get16(udp + 4);
-    if (udpLength < UDP_HEADER_f || udpLength + header != total ||
-        (Get16(udp + 6) != 0 && UdpChecksum(ip, udpLength) != 0)) {
-        Discard(packet, &ipUdpCounters_g.inErrors);
-        return;
-    }
-    const uint16_t destinationPort = Get16(udp + 2);
-    if (ipUdpPortFind(destinationPort) == 0) {
-        const uint32_t destination = ipHdrDestination(ip);
-        if (destinationPort >= UDP_ICMP_PORT_MIN_f && !IsBroadcastOrMulticast(destination))
-            ipIcmpErrorSend(packet, 0, 3, 3);
-        Discard(packet, &ipUdpCounters_g.noPorts);
-        return;
-    }
-    ++ipCounters_g.inDelivers;
-    ++ipUdpCounters_g.inDatagrams;
-    ipUdpDeliver(udp + UDP_HEADER_f, udpLength - UDP_HEADER_f, ipHdrSource(ip), ipHdrDestination(ip),
-                 Get16(udp), destinationPort);
-    monoAppBufferChainFree(packet);
-}
-
 }  // namespace
 
 void ipDeliverLocal(switchPktT *packet, uint32_t l2Class)
@@ -162,9 +114,13 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class)
         tcpInputEnqueue(packet);
         return;
     }
-    case PROTO_UDP_f:
-        UdpDeliver(packet);
+    case PROTO_UDP_f: {
+        // Broadcasts and multicasts never draw a port unreachable.
+        const ipPktInfoT *info = ipPktInfo(packet);
+        ipUdpReceive(packet, info->rxIpIndex, info->rxLogInt, nullptr, IsBroadcastOrMulticast(destination) ? 1 : 0,
+                     nullptr);
         return;
+    }
     default:
         Discard(packet, &ipCounters_g.inUnknownProtos);
         return;

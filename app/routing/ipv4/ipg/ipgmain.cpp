@@ -30,6 +30,7 @@ void ipgCountersReset()
     for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next)
         ipgCountersClear(logInt);
     ipArpCountersClear();
+    ipUdpCountersReset();
 }
 
 void ipgModuleInit()
