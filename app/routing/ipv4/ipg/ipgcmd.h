@@ -146,6 +146,8 @@ extern const utlCmdRecordT ipRouteDeleteRecord_g;
 extern const utlCmdRecordT ipRouteEnableRecord_g;
 extern const utlCmdRecordT ipRouteDisableRecord_g;
 extern const utlCmdRecordT ipRouteShowRecord_g;
+// SHOW IP CACHE.
+int32_t ipCmdShowCacheHandler(cmdContextT *context, const utlCmdRecordT *record);
 // The trusted router commands.
 int32_t ipCmdAddTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipCmdDeleteTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);

@@ -376,6 +376,7 @@ const utlCmdEntryT ipgSetTable_g[] = {
 
 const utlCmdEntryT ipgShowTable_g[] = {
     {"\003ARP", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the ARP cache", plain_f<ipgArpShow>},
+    {"\003CACHE", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the IP address cache", plain_f<ipCmdShowCacheHandler>},
     {"\004ICMPREPLYMSG", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the ICMP reply message settings",
      plain_f<ipgIcmpReplyMsgShow>},
     {"\003INTERFACE", EXACT_f, 0x00, RECORD_f, IP_f, "Displays interface configuration information",

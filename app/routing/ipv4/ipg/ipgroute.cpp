@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ip.h"
+#include "ipgaddrc.h"
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgrouteint.h"
@@ -318,6 +319,8 @@ ipRouteT *ipRouteAdd(uint32_t dest, uint32_t mask, uint32_t nextHop, uint32_t me
     }
     ipRouteListInsert(node, route);
     ++ipRouteTable_g.routeCount;
+    // Arrival interfaces found through the route back to a source may change.
+    ipAddressCacheFlush();
     // Protocols learn of the route only once the table holds it.
     notify_f(route, eventT::added, param);
     ipRouteGroupJoin(route);
@@ -344,6 +347,7 @@ void ipRouteDelete(ipRouteT *route)
     ipRouteCacheInvalidate(route);
     ipRouteCacheRouteGone(route);
     ipFlowFlushByRoute(route);
+    ipAddressCacheFlush();
     notify_f(route, eventT::deleted, 0);
     ipRouteNodeT *node = route->node;
     // Let the switch take the prefix's next best route before this one goes.
