@@ -129,7 +129,7 @@ void ipUdpReceive(switchPktT *packet, uint32_t ipIntIndex, uint32_t logIntNumber
     if (packet->nextBuffer != nullptr || packet->length < total || total < header + IP_UDP_HEADER_SIZE ||
         udpLength < IP_UDP_HEADER_SIZE || udpLength + header != total) {
         ++ipUdpCounters_g.inErrors;
-        monoAppBufferChainFree(packet);
+        ipDebugQueueAdd(packet, ipIntIndex, IP_DEBUG_REASON_TRUNCATED);
         return;
     }
     const uint8_t *udp = ip + header;

@@ -54,6 +54,7 @@ constexpr textT TEXTS_f[] = {
     {289, "IP module configuration has been reset"},
     {290, "IP module has been reset"},
     {291, "%s not supported on %s interfaces"},
+    {292, "There are no packets in the IP debug queue"},
     {293, "Network %I already used on another interface"},
     {294, "Invalid IP address %I"},
     {295, "Operation restricted to static ARPs only"},

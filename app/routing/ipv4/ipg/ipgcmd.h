@@ -146,6 +146,8 @@ extern const utlCmdRecordT ipRouteDeleteRecord_g;
 extern const utlCmdRecordT ipRouteEnableRecord_g;
 extern const utlCmdRecordT ipRouteDisableRecord_g;
 extern const utlCmdRecordT ipRouteShowRecord_g;
+// SHOW IP DEBUG[=n].
+int32_t ipCmdShowDebugPostHandler(cmdContextT *context, const utlCmdRecordT *record);
 // SHOW IP CACHE.
 int32_t ipCmdShowCacheHandler(cmdContextT *context, const utlCmdRecordT *record);
 // The trusted router commands.

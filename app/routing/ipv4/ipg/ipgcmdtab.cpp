@@ -3,6 +3,7 @@
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
+#include "ipgrx.h"
 #include "swicmd.h"
 
 namespace {
@@ -165,6 +166,8 @@ constexpr utlCmdParamT ARPWAITTIMEOUT_P{"\007ARPWAITTIMEOUT", EXACT_f, 0, T_DECI
                                         "Seconds a packet waits for its next hop's ARP reply", nullptr};
 constexpr utlCmdParamT TRUSTED_P{"\002TRUSTED", EXACT_f, 0, T_ADDRESS_f, IP_P_TRUSTED, REQUIRED_f, 0, 0, 0,
                                  "The address of a router whose routing information is accepted", nullptr};
+constexpr utlCmdParamT SHOW_DEBUG_P{"\003DEBUG", EXACT_f, 0, T_DECIMAL_f, IP_P_DEBUG, RANGE_f, 0, 1,
+                                    IP_DEBUG_QUEUE_SLOTS, "The entry of the IP debug queue to show", nullptr};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
 constexpr utlCmdParamT addIntParams_f[] = {
@@ -192,6 +195,7 @@ constexpr utlCmdParamT setArpParams_f[] = {ARP_OPT_P,  TIMEOUT_P, ARP_INTERFACE_
 constexpr utlCmdParamT deleteArpParams_f[] = {ARP_DELETE_P, END_P};
 constexpr utlCmdParamT arpWaitParams_f[] = {ARPWAITTIMEOUT_P, END_P};
 constexpr utlCmdParamT trustedParams_f[] = {TRUSTED_P, END_P};
+constexpr utlCmdParamT showDebugParams_f[] = {SHOW_DEBUG_P, END_P};
 
 #define IP_RECORD(name, verb, params, post) \
     constexpr utlCmdRecordT name{verb, params, ipgCmdParamsInit, ipgCmdParamsItem, post, nullptr}
@@ -219,6 +223,7 @@ IP_RECORD(deleteArpRecord_f, "DELETE IP ARP", deleteArpParams_f, ipCmdDeleteArpP
 IP_RECORD(arpWaitRecord_f, "SET IP ARPWAITTIMEOUT", arpWaitParams_f, ipCmdSetArpWaitTimeoutPostHandler);
 IP_RECORD(addTrustedRecord_f, "ADD IP TRUSTED", trustedParams_f, ipCmdAddTrustedPostHandler);
 IP_RECORD(deleteTrustedRecord_f, "DELETE IP TRUSTED", trustedParams_f, ipCmdDeleteTrustedPostHandler);
+IP_RECORD(showDebugRecord_f, "SHOW IP DEBUG", showDebugParams_f, ipCmdShowDebugPostHandler);
 
 #undef IP_RECORD
 
@@ -377,6 +382,7 @@ const utlCmdEntryT ipgSetTable_g[] = {
 const utlCmdEntryT ipgShowTable_g[] = {
     {"\003ARP", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the ARP cache", plain_f<ipgArpShow>},
     {"\003CACHE", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the IP address cache", plain_f<ipCmdShowCacheHandler>},
+    {"\003DEBUG", EXACT_f, 0x00, RECORD_f, IP_f, "Display the IP debug queue", &showDebugRecord_f},
     {"\004ICMPREPLYMSG", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the ICMP reply message settings",
      plain_f<ipgIcmpReplyMsgShow>},
     {"\003INTERFACE", EXACT_f, 0x00, RECORD_f, IP_f, "Displays interface configuration information",
