@@ -1,10 +1,13 @@
 // A booted unit of board 255 as an IP host and router for Linux hosts: h1 on
 // front port 1 (198.18.1.10, gateway vlan1 198.18.1.1), h3 on front port 2
-// (198.18.2.10, gateway vlan1-1 198.18.2.1) and hm on eth0's veth
+// (198.18.2.10, gateway vlan1-1 198.18.2.1), h4 on front port 3
+// (198.18.2.20, routing to h5 198.18.3.10 behind it) and hm on eth0's veth
 // (198.18.255.2, the unit 198.18.255.1). Each host's arping and ping of the
-// unit's address on its side are answered, and traceroute from h1 through
-// the unit lists the unit's address then h3, or ends at the unit with its
-// port unreachable. As root; skipped otherwise.
+// unit's address on its side are answered; traceroute from h1 through the
+// unit lists the unit's address then h3, or ends at the unit with its port
+// unreachable; the unit's time exceeded and net unreachable reach h1; and a
+// static route through h4 takes h1's pings to h5. As root; skipped
+// otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -45,10 +48,21 @@ protected:
 
 TEST_F(IpUnitHostPeersTest, HostsReachTheUnitAndTraceRoutesThroughIt)
 {
-    ASSERT_NO_FATAL_FAILURE(Boot("uhs", "hmh", false, {"h1h", "h3h"}));
+    ASSERT_NO_FATAL_FAILURE(Boot("uhs", "hmh", false, {"h1h", "h3h", "h4h"}));
     TestNetns &hm = Host();
     TestNetns &h1 = FrontHost(1);
     TestNetns &h3 = FrontHost(2);
+    TestNetns &h4 = FrontHost(3);
+    TestNetns h5("h5h");
+    ASSERT_TRUE(h5.Made());
+    TestVeth far(h4, "e5", h5, "eth0");
+    ASSERT_TRUE(far.Made());
+    ASSERT_TRUE(h4.AddressAdd("eth0", "198.18.2.20/24"));
+    ASSERT_TRUE(h4.AddressAdd("e5", "198.18.3.1/24"));
+    ASSERT_TRUE(h4.Run({"sysctl", "-qw", "net.ipv4.ip_forward=1"}));
+    ASSERT_TRUE(h4.Run({"ip", "route", "add", "198.18.1.0/24", "via", "198.18.2.1"}));
+    ASSERT_TRUE(h5.AddressAdd("eth0", "198.18.3.10/24"));
+    ASSERT_TRUE(h5.Run({"ip", "route", "add", "default", "via", "198.18.3.1"}));
     ASSERT_TRUE(h1.AddressAdd("eth0", "198.18.1.10/24"));
     ASSERT_TRUE(h1.Run({"ip", "route", "add", "default", "via", "198.18.1.1"}));
     ASSERT_TRUE(h3.AddressAdd("eth0", "198.18.2.10/24"));
@@ -83,6 +97,21 @@ TEST_F(IpUnitHostPeersTest, HostsReachTheUnitAndTraceRoutesThroughIt)
     EXPECT_TRUE(h1.Run({"traceroute", "-n", "-q", "1", "-w", "2", "-m", "4", "198.18.2.1"}, &output, 20s)) << output;
     EXPECT_TRUE(has(output, "\n 1  198.18.1.1 ")) << output;
     EXPECT_FALSE(has(output, "\n 2 ")) << output;
+
+    // The unit's own errors about h1's datagrams, from its address towards h1.
+    output.clear();
+    h1.Run({"ping", "-c", "1", "-t", "1", "-W", "2", "198.18.2.10"}, &output, 5s);
+    EXPECT_TRUE(has(output, "From 198.18.1.1 icmp_seq=1 Time to live exceeded")) << output;
+    output.clear();
+    h1.Run({"ping", "-c", "1", "-W", "2", "198.18.9.9"}, &output, 5s);
+    EXPECT_TRUE(has(output, "From 198.18.1.1 icmp_seq=1 Destination Net Unreachable")) << output;
+
+    // A static route through h4 reaches h5, two routers away.
+    shown = Command("add ip route=198.18.3.0 mask=255.255.255.0 interface=vlan1-1 nexthop=198.18.2.20");
+    EXPECT_TRUE(has(shown, "IP route successfully added")) << shown;
+    output.clear();
+    EXPECT_TRUE(h1.Run({"ping", "-c", "3", "-i", "0.3", "-W", "2", "198.18.3.10"}, &output, 15s)) << output;
+    EXPECT_TRUE(has(output, "ttl=62")) << output;
 }
 
 }  // namespace
