@@ -1,5 +1,7 @@
-// Local delivery: a datagram for the router goes to its protocol by number.
+// Local delivery: a datagram for the router goes to its protocol by number;
+// echo replies and the errors about trace-route probes go to the ping module.
 #include "ip.h"
+#include "ip_ping.h"
 #include "ipg.h"
 #include "ipgip.h"
 #include "ipglocal.h"
@@ -8,6 +10,7 @@
 #include "ipgrx.h"
 #include "ipgutl.h"
 #include "mono.h"
+#include "sys.h"
 #include "tcp.h"
 
 ipUdpCountersT ipUdpCounters_g{};
@@ -37,6 +40,37 @@ bool IcmpChecks(const uint8_t *ip)
     return ipChecksum(ip + header, ipHdrTotal(ip) - header) == 0;
 }
 
+// An echo reply goes to the ping module: its identifier, the time since the
+// send time in its first data word, its sequence number.
+void EchoReplyTake(const uint8_t *icmp, uint32_t length)
+{
+    if (length < 12)
+        return;
+    pingEchoReplyProcess(ipGet16(icmp + 4), sysMicrosecondsGet() - ipGet32(icmp + 8), ipGet16(icmp + 6));
+}
+
+// An error about a datagram the router sent: a quoted UDP probe of a
+// trace-route session goes to it, found by its source port. The quoted
+// header and ports are read only when the error holds them.
+void TraceErrorTake(const uint8_t *ip, const uint8_t *icmp, uint32_t length)
+{
+    constexpr uint32_t QUOTE_OFFSET = 8;
+    constexpr uint32_t SESSION_PORT_BASE = 17050;
+    constexpr uint32_t SESSION_PORT_STEP = 100;
+    if (length < QUOTE_OFFSET + 20)
+        return;
+    const uint8_t *quoted = icmp + QUOTE_OFFSET;
+    const uint32_t quotedHeader = ipHdrLength(quoted);
+    if ((quoted[0] >> 4) != 4 || quotedHeader < 20 || quoted[9] != PROTO_UDP_f ||
+        length < QUOTE_OFFSET + quotedHeader + 4)
+        return;
+    const uint16_t sourcePort = ipGet16(quoted + quotedHeader);
+    const int32_t session = (static_cast<int32_t>(sourcePort) - static_cast<int32_t>(SESSION_PORT_BASE)) /
+                            static_cast<int32_t>(SESSION_PORT_STEP);
+    pingTraceReplyProcess(session, icmp[0], icmp[1], ipHdrSource(ip), sourcePort,
+                          ipGet16(quoted + quotedHeader + 2));
+}
+
 void IcmpDeliver(switchPktT *packet)
 {
     const uint8_t *ip = packet->data;
@@ -52,8 +86,15 @@ void IcmpDeliver(switchPktT *packet)
     const bool local = ipPktInfo(packet)->rxIpIndex == IP_INT_LOCAL_INDEX;
     uint32_t reply = 0xFF;
     switch (ip[header]) {
-    case 0: ++icmp.inEchoReps; break;
-    case 3: ++icmp.inDestUnreachs; ++ipCounters_g.inDelivers; break;
+    case 0:
+        ++icmp.inEchoReps;
+        EchoReplyTake(ip + header, length);
+        break;
+    case 3:
+        ++icmp.inDestUnreachs;
+        ++ipCounters_g.inDelivers;
+        TraceErrorTake(ip, ip + header, length);
+        break;
     case 4: ++icmp.inSrcQuenchs; break;
     case 5: ++icmp.inRedirects; break;
     case 8:
@@ -63,7 +104,11 @@ void IcmpDeliver(switchPktT *packet)
             reply = 0;
         }
         break;
-    case 11: ++icmp.inTimeExcds; ++ipCounters_g.inDelivers; break;
+    case 11:
+        ++icmp.inTimeExcds;
+        ++ipCounters_g.inDelivers;
+        TraceErrorTake(ip, ip + header, length);
+        break;
     case 12: ++icmp.inParamProbs; break;
     case 13: ++icmp.inTimestamps; ++ipCounters_g.inDelivers; reply = local ? 0xFF : 14; break;
     case 14: ++icmp.inTimestampReps; break;

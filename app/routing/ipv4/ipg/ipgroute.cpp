@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ip.h"
+#include "ip_ping.h"
 #include "ipgaddrc.h"
 #include "ipgflow.h"
 #include "ipgip.h"
@@ -348,6 +349,7 @@ void ipRouteDelete(ipRouteT *route)
     ipRouteCacheRouteGone(route);
     ipFlowFlushByRoute(route);
     ipAddressCacheFlush();
+    pingRouteCacheClear(route);
     notify_f(route, eventT::deleted, 0);
     ipRouteNodeT *node = route->node;
     // Let the switch take the prefix's next best route before this one goes.
@@ -492,6 +494,7 @@ void ipRouteFlushNonStatic()
 
 void ipRouteFlushAll()
 {
+    pingRouteCacheClear(nullptr);
     ipRouteFilterDeleteAll();
     ipTrustedFlush();
     releaseSubtree_f(ipRouteTable_g.root);
