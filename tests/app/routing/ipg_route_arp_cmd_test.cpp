@@ -322,4 +322,29 @@ TEST_F(ipgRouteArpCmdTest, TheThirtyThirdTrustedRouterIsRefusedUntilOneGoes)
     EXPECT_EQ(Config().back(), "add ip trusted=198.18.9.33");
 }
 
+TEST_F(ipgRouteArpCmdTest, TheRouteLinesRestoreWhatTheyDescribe)
+{
+    for (const char *line : {
+             "add ip route=198.18.3.0 mask=255.255.255.0 interface=vlan1-1 nexthop=198.18.2.20 metric=3 tag=7",
+             "add ip route=0.0.0.0 mask=0.0.0.0 interface=vlan1 nexthop=198.18.1.254 preference=20",
+             "add ip route=198.18.4.0 mask=255.255.255.0 blackhole preference=9",
+             "add ip route filter ip=10.*.*.* mask=255.0.0.0 action=include protocol=rip direction=receive",
+             "add ip route template=Alpha interface=vlan1-1 nexthop=198.18.2.9 metric=2",
+             "add ip trusted=198.18.2.9",
+             "set ip route preference=120 protocol=ospf-ext1",
+             "disable ip route multipath",
+         })
+        EXPECT_FALSE(has(Run(line), "Error")) << line;
+    const std::vector<std::string> written = Config();
+    ASSERT_EQ(written.size(), 10u);
+    ipRouteFlushAll();
+    ipRouteTemplateDeleteAll();
+    ipRoutePreferenceReset();
+    ipRouteSettings_g.multipath = 1;
+    ASSERT_TRUE(Config().empty());
+    for (const std::string &line : written)
+        EXPECT_FALSE(has(Run(line), "Error")) << line;
+    EXPECT_EQ(Config(), written);
+}
+
 }  // namespace
