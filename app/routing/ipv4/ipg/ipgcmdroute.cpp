@@ -400,9 +400,13 @@ uint32_t blackholeCheck_f(formT form)
     return 1;
 }
 
-// The blackhole route of the destination, or nullptr after message 268.
-ipRouteT *blackholeFind_f(uint32_t mask, const char *absent)
+// The blackhole route the parameters name, or nullptr after the message
+// that refuses them (268 with `absent` when there is none).
+ipRouteT *blackholeOf_f(formT form, const char *absent)
 {
+    uint32_t mask = 0;
+    if (blackholeCheck_f(form) == 0 || maskRule_f(&mask, false) == 0)
+        return nullptr;
     ipRouteT *route = ipRouteFind(p_f.route & mask, mask, 0, IP_INT_LOCAL_INDEX, 0, 0, IP_TOS_ANY);
     if (route == nullptr) {
         error_f(MSG_NO_MATCH_f, absent);
@@ -729,10 +733,7 @@ int32_t addRoute_f()
 
 int32_t setBlackhole_f()
 {
-    uint32_t mask = 0;
-    if (blackholeCheck_f(formT::set) == 0 || maskRule_f(&mask, false) == 0)
-        return 0;
-    ipRouteT *route = blackholeFind_f(mask, "ROUTE");
+    ipRouteT *route = blackholeOf_f(formT::set, "ROUTE");
     if (route == nullptr)
         return 0;
     if (seen_f(R_PREFERENCE))
@@ -809,10 +810,7 @@ int32_t setRoute_f()
 
 int32_t deleteBlackhole_f()
 {
-    uint32_t mask = 0;
-    if (blackholeCheck_f(formT::remove) == 0 || maskRule_f(&mask, false) == 0)
-        return 0;
-    ipRouteT *route = blackholeFind_f(mask, "blackhole route");
+    ipRouteT *route = blackholeOf_f(formT::remove, "blackhole route");
     if (route == nullptr)
         return 0;
     ipRouteDelete(route);
