@@ -204,8 +204,15 @@ void ipgReceive(switchPktT *packet)
     case IP_CLASS_FORWARD:
         break;
     case IP_CLASS_MULT_NORM:
+        if (ipGlobal_g.forwarding == 1 && index != IP_INT_LOCAL_INDEX &&
+            (ipInt == nullptr || ipIfIdType(ipInt->ifId) != IP_IF_TYPE_ETH)) {
+            ipMcastForward(packet, arrival);
+            return;
+        }
+        monoAppBufferChainFree(packet);
+        return;
     case IP_CLASS_MULT_LOCL:
-        // Multicast forwarding runs in the switch; nothing here takes it.
+        // The router's own multicasts left through IP output already.
         monoAppBufferChainFree(packet);
         return;
     default:

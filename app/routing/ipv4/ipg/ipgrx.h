@@ -148,3 +148,8 @@ switchPktT *ipDebugQueueAdd(switchPktT *packet, uint32_t ipIntIndex, uint32_t re
 uint32_t ipDebugQueueCount();
 void ipDebugQueueFlush();
 
+// Forwards a datagram classified MultNorm that arrived on `arrival`: with no
+// multicast routing running, a copy to every other IP interface that allows
+// multicast output (its TTL decremented; an expired one goes silently).
+// Consumes the packet.
+void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival);
