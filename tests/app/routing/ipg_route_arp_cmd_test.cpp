@@ -152,7 +152,8 @@ TEST_F(ipgRouteArpCmdTest, DefaultRouteTakesItsOwnPreferenceAndAChangedOneIsWrit
     EXPECT_TRUE(has(Run("show ip route"), "remote   0        static     0        1            360\r\n") ||
                 has(Run("show ip route"), "direct   0        static     0        1            360\r\n"));
     EXPECT_EQ(Config(), std::vector<std::string>{"add ip rou=0.0.0.0 mask=0.0.0.0 int=vlan1-0 next=198.18.1.254 "});
-    EXPECT_TRUE(has(Run("set ip route=0.0.0.0 mask=0.0.0.0 interface=vlan1 nexthop=198.18.1.254 preference=50"),
+    // Without MASK the default route keeps its empty mask.
+    EXPECT_TRUE(has(Run("set ip route=0.0.0.0 interface=vlan1 nexthop=198.18.1.254 preference=50"),
                     "Route successfully updated"));
     EXPECT_EQ(Config().back(), "set ip rou=0.0.0.0 mask=0.0.0.0 int=vlan1-0 next=198.18.1.254 pref=50");
 }

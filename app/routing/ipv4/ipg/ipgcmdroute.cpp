@@ -354,7 +354,7 @@ uint32_t maskRule_f(uint32_t *mask, bool byInterface)
         return 1;
     }
     *mask = ipAddressNaturalMask(p_f.route);
-    if (byInterface) {
+    if (byInterface && *mask != 0) {
         for (const ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next) {
             if (logInt->address != 0 && (logInt->address & *mask) == (p_f.route & *mask)) {
                 *mask = logInt->mask;
