@@ -270,6 +270,14 @@ TEST_F(ipgPathTest, AForwardedDatagramLosesOneTtlAndLeavesForItsNextHop)
     EXPECT_EQ(ipChecksum(linked_f[0].bytes.data(), 20), 0);
     EXPECT_EQ(ipCounters_g.forwDatagrams, 1u);
     EXPECT_TRUE(own_f.empty());
+
+    // With route byte counting on, the route carrying it counts its bytes.
+    ipRouteSettings_g.byteCounting = 1;
+    Receive(Build(d), vlan1_);
+    ipRouteSettings_g.byteCounting = 0;
+    const ipRouteT *route = ipRouteLookup(H3, IP_TOS_ANY, 0);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->octetsOut, linked_f[0].bytes.size());
 }
 
 TEST_F(ipgPathTest, WhatIsNeverForwarded)
