@@ -35,8 +35,8 @@ bool packetSend_f(utlGenSettingsT *settings)
     utlBytesPutU32(buffer + IP_UDP_DATA_OFFSET, settings->sent);
     const uint32_t destination = settings->ipAddress + settings->addressOffset;
     // A refused datagram's buffer has already been given back by the send.
-    if (ipUdpSendPkt(buffer, destination, SOURCE_PORT, UTL_GEN_DESTINATION_PORT, settings->size, true, nullptr,
-                     nullptr) == 1) {
+    if (ipUdpSendPkt(buffer, destination, SOURCE_PORT, UTL_GEN_DESTINATION_PORT, settings->size, IP_UDP_FLAG_CHECKSUM,
+                     nullptr, nullptr) == 1) {
         monoAppBufferFree(buffer);
     }
     settings->addressOffset++;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "system_console.h"
 #include "system_unit.h"
@@ -46,6 +47,8 @@ protected:
         SystemProcessEnd(&launcher_);
         veth_.reset();
         hm_.reset();
+        frontWires_.clear();
+        frontHosts_.clear();
         unitNs_.reset();
         if (!board_.empty())
             std::filesystem::remove_all(board_);
@@ -53,8 +56,11 @@ protected:
     // Makes the unit's namespace `unitTag`, the host's `hostTag` and the veth
     // pair between them; gives the host's e0 its address (IPv6 off unless
     // `hostIpv6`), then boots the unit with TSEC1 on "t1" and logs in on the
-    // console.
-    void Boot(const char *unitTag, const char *hostTag, bool hostIpv6 = true)
+    // console. Each of `frontTags` names a further host namespace whose
+    // "eth0" is on front port k (1, 2, ...) through the veth end "swk", IPv6
+    // off and gso_max_size 1500.
+    void Boot(const char *unitTag, const char *hostTag, bool hostIpv6 = true,
+              const std::vector<std::string> &frontTags = {})
     {
         unitNs_ = std::make_unique<TestNetns>(unitTag);
         hm_ = std::make_unique<TestNetns>(hostTag);
@@ -66,16 +72,29 @@ protected:
             ASSERT_TRUE(hm_->Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
         ASSERT_TRUE(hm_->AddressAdd("e0", "198.18.255.2/24"));
         ASSERT_TRUE(hm_->Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
+        std::string ports;
+        for (size_t k = 1; k <= frontTags.size(); ++k) {
+            const std::string n = std::to_string(k);
+            frontHosts_.push_back(std::make_unique<TestNetns>(frontTags[k - 1].c_str()));
+            ASSERT_TRUE(frontHosts_.back()->Made());
+            frontWires_.push_back(std::make_unique<TestVeth>(*unitNs_, "sw" + n, *frontHosts_.back(), "eth0"));
+            ASSERT_TRUE(frontWires_.back()->Made());
+            ASSERT_TRUE(frontHosts_.back()->Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}));
+            ASSERT_TRUE(frontHosts_.back()->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}));
+            ports += (k > 1 ? ", \"0." : "\"0.") + n + "\": \"if:sw" + n + "\"";
+        }
         std::ofstream(board_ + "/board.json")
-            << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } } }\n";
+            << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } }"
+            << (ports.empty() ? std::string() : ", \"switch\": {\"ports\": {" + ports + "}}") << " }\n";
         ASSERT_TRUE(SystemProcessStart(&launcher_,
                                        {IP_PATH, "netns", "exec", unitNs_->Name(), VORNAK_PATH, "--unit", unitId_,
                                         "--app", QUILLON_PATH},
                                        unitId_, {"QUILLON_BOARD_DIR=" + board_}));
         ASSERT_TRUE(ConsoleLogin(&launcher_, BOOT_LIMIT)) << SystemOutputGet(&launcher_);
     }
-    // The host's namespace (after Boot).
+    // The host's namespace (after Boot), and the host on front port k.
     TestNetns &Host() { return *hm_; }
+    TestNetns &FrontHost(size_t k) { return *frontHosts_.at(k - 1); }
     std::string Command(const std::string &line)
     {
         const size_t from = SystemOutputGet(&launcher_).size();
@@ -110,4 +129,6 @@ private:
     std::unique_ptr<TestNetns> unitNs_;
     std::unique_ptr<TestNetns> hm_;
     std::unique_ptr<TestVeth> veth_;
+    std::vector<std::unique_ptr<TestNetns>> frontHosts_;
+    std::vector<std::unique_ptr<TestVeth>> frontWires_;
 };

@@ -3,7 +3,8 @@
 // the console, the hosts' ARP requests and pings are answered, h1 and h2
 // (one in each subnet) reach each other routed by the unit, and
 // SHOW IP ARP lists the hosts; ARP's log switch is a command and a line of
-// the configuration. As root; skipped otherwise.
+// the configuration; static ARP entries and static and blackhole routes are
+// added from the console, shown and written. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -111,6 +112,38 @@ TEST_F(UnitVlanIpPeersTest, Vlan1AnswersArpAndPingAndListsTheHost)
     EXPECT_TRUE(has(text, "enable ip arp log\r\n")) << text;
     text = SystemPagedCommand(launcher, "disable ip arp log");
     EXPECT_TRUE(has(text, "Arp logging has been disabled")) << text;
+
+    // A static ARP entry on a VLAN names its port; learned entries are not
+    // changed by hand, and go all at once.
+    text = SystemPagedCommand(launcher, "add ip arp=198.18.1.99 interface=vlan1 ethernet=00-00-5e-00-53-01");
+    EXPECT_TRUE(has(text, "Parameter PORT required for vlan interfaces")) << text;
+    text = SystemPagedCommand(launcher, "add ip arp=198.18.1.99 interface=vlan1 ethernet=00-00-5e-00-53-01 port=2");
+    EXPECT_TRUE(has(text, "ARP successfully added")) << text;
+    text = SystemPagedCommand(launcher, "add ip arp=198.18.1.255 interface=vlan1 ethernet=00-00-5e-00-53-01 port=2");
+    EXPECT_TRUE(has(text, "(3005387)")) << text;
+    text = SystemPagedCommand(launcher, "set ip arp=198.18.1.10 interface=vlan1 ethernet=00-00-5e-00-53-02");
+    EXPECT_TRUE(has(text, "Operation restricted to static ARPs only")) << text;
+    text = SystemPagedCommand(launcher, "show ip arp");
+    EXPECT_TRUE(has(text, "198.18.1.99      00-00-5e-00-53-01     Static      active")) << text;
+    text = SystemPagedCommand(launcher, "delete ip arp=alldynamic");
+    EXPECT_TRUE(has(text, "All Dynamic ARP entries successfully deleted")) << text;
+    text = SystemPagedCommand(launcher, "show log");
+    EXPECT_TRUE(has(text, "Dynamic IP ARP table has been manually reset")) << text;
+
+    // Static and blackhole routes from the console, in SHOW IP ROUTE and the configuration.
+    text = SystemPagedCommand(launcher,
+                              "add ip route=198.18.3.0 mask=255.255.255.0 interface=vlan1-1 nexthop=198.18.2.20");
+    EXPECT_TRUE(has(text, "IP route successfully added")) << text;
+    text = SystemPagedCommand(launcher, "add ip route=198.18.4.0 mask=255.255.255.0 blackhole");
+    EXPECT_TRUE(has(text, "IP Blackhole route successfully added")) << text;
+    text = SystemPagedCommand(launcher, "show ip route");
+    EXPECT_TRUE(has(text, "198.18.3.0        255.255.255.0     198.18.2.20         vlan1-1")) << text;
+    EXPECT_TRUE(has(text, "direct   0        static     0        1            60")) << text;
+    EXPECT_TRUE(has(text, "blackhole")) << text;
+    text = SystemPagedCommand(launcher, "show config dynamic=ip");
+    EXPECT_TRUE(has(text, "add ip rou=198.18.3.0 mask=255.255.255.0 int=vlan1-1 next=198.18.2.20")) << text;
+    EXPECT_TRUE(has(text, "add ip rou=198.18.4.0 bla mask=255.255.255.0")) << text;
+    EXPECT_TRUE(has(text, "add ip arp=198.18.1.99 int=vlan1-0 eth=00-00-5e-00-53-01 port=")) << text;
 
     text = SystemPagedCommand(launcher, "disable ip");
     EXPECT_TRUE(has(text, "IP module has been disabled")) << text;

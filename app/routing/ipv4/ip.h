@@ -16,64 +16,102 @@ inline constexpr uint32_t IP_UDP_DATA_OFFSET = IP_HEADER_SIZE + IP_UDP_HEADER_SI
 // Largest UDP data length one pool buffer carries without fragmenting.
 inline constexpr uint32_t IP_UDP_DATA_MAX = 1472;
 
-// Sends `dataLength` bytes found at buffer + IP_UDP_DATA_OFFSET as a UDP
-// datagram to `destination` (host order). Writes the UDP and IP headers
-// (big-endian) in front of the data, the source address being the one set
-// with ipUdpSourceAddressSet or else the one IP output uses towards the
-// destination, and hands a copy to IP output. Returns 1 and the caller keeps
-// its buffer. A datagram to 255.255.255.255 without an options record, a
-// null buffer or a data length above IP_UDP_DATA_MAX is refused (an output
-// discard): the buffer is given back (freed) here and 0 is returned. `result` (may be nullptr)
-// receives 0 on success, 1 when refused.
-uint32_t ipUdpSendPkt(void *buffer, uint32_t destination, uint16_t sourcePort,
-                      uint16_t destinationPort, uint32_t dataLength, bool checksum,
-                      const void *options, uint32_t *result);
+struct switchPktT;
+struct ipLogIntT;
 
-// One datagram as the send recorded it: the whole IP packet, headers included.
-struct ipUdpSentT {
+// Sends `dataLength` bytes found at buffer + IP_UDP_DATA_OFFSET as a UDP
+// datagram to `destination` (host order): the UDP and IP headers
+// (big-endian) are written in front of the data and a copy of the datagram
+// goes to IP output, leaving by `logInt` when given. The source address is
+// that of `logInt`, or, when it has none (or none is given), the one chosen
+// towards the destination; `sourceOut` (may be nullptr) receives it. Flags
+// bit 0 asks for the checksum. Returns 1 and the caller keeps its buffer
+// (it frees it); a null buffer, a data length above IP_UDP_DATA_MAX or a
+// datagram to 255.255.255.255 without `logInt` is refused (a send-side
+// discard): the buffer is freed here and 0 returned.
+inline constexpr uint32_t IP_UDP_FLAG_CHECKSUM = 0x1;
+uint32_t ipUdpSendPkt(void *buffer, uint32_t destination, uint16_t sourcePort, uint16_t destinationPort,
+                      uint32_t dataLength, uint32_t flags, const ipLogIntT *logInt, uint32_t *sourceOut);
+// Sends `length` bytes of data as a UDP datagram (at most IP_UDP_SEND_MAX;
+// longer data sends nothing and returns 0). The source: the router's local
+// address when it has one and the source port is not 520, else the logical
+// interface (ifId, ifNumber) when ifId is given (0 when it does not exist),
+// else the one chosen towards the destination; a nonzero `source` overrides
+// it; `sourceOut` receives the one used. 1 when handed to IP output.
+inline constexpr uint32_t IP_UDP_SEND_MAX = 1660;
+uint32_t ipUdpSend(const uint8_t *data, uint32_t destination, uint32_t ifId, uint32_t ifNumber, uint16_t sourcePort,
+                   uint16_t destinationPort, uint32_t source, uint32_t length, uint32_t checksum, uint32_t *sourceOut);
+
+// A receive callback: the datagram's IPv4 header (the UDP header follows it
+// at its header length), the arrival IP interface index and logical
+// interface number and the receive path's context. The packet is freed when
+// it returns: a receiver copies what it keeps.
+using ipUdpReceiveT = uint32_t (*)(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t logIntNumber,
+                                   void *context);
+// What a receiver reads of its datagram: the data after the UDP header and
+// its length, the addresses and ports (host order).
+struct ipUdpDatagramT {
+    const uint8_t *data;
+    uint32_t length;
+    uint32_t source;
     uint32_t destination;
     uint16_t sourcePort;
     uint16_t destinationPort;
-    std::vector<uint8_t> packet;  // IP header, UDP header, data
 };
-// The datagrams sent since the last take (the last 256 at most), in order;
-// taking empties the record.
-std::vector<ipUdpSentT> ipUdpSentTake();
-// The source address written into sent datagrams (0 until set).
-void ipUdpSourceAddressSet(uint32_t address);
-
-// A UDP registration's receive callback, called on the main loop with the
-// data of each datagram for its port: the data and its length, the source
-// and destination addresses and ports (host order). Returns 1 when the
-// datagram was taken, 0 when it was dropped.
-using ipUdpReceiveT = uint32_t (*)(const uint8_t *data, uint32_t length, uint32_t source,
-                                   uint32_t destination, uint16_t sourcePort, uint16_t destinationPort);
+// The view of a datagram that reached a receiver (its lengths checked).
+inline ipUdpDatagramT ipUdpDatagramOf(const uint8_t *ipHeader)
+{
+    const auto get32 = [](const uint8_t *p) {
+        return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+               static_cast<uint32_t>(p[2]) << 8 | p[3];
+    };
+    const auto get16 = [](const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); };
+    const uint8_t *udp = ipHeader + (ipHeader[0] & 0x0F) * 4;
+    return {udp + IP_UDP_HEADER_SIZE, static_cast<uint32_t>(get16(udp + 4) - IP_UDP_HEADER_SIZE),
+            get32(ipHeader + 12), get32(ipHeader + 16), get16(udp), get16(udp + 2)};
+}
 inline constexpr uint32_t IP_UDP_REGISTRATION_MAX = 128;
-// One registration of a local UDP port.
-struct ipUdpRegistrationT {
-    ipUdpReceiveT receive;
+inline constexpr uint32_t IP_UDP_OWNER_SIZE = 12;
+// One registration slot of a local UDP port.
+struct ipUdpPortT {
+    uint32_t address;         // cleared on open; the MIB walk orders by it
     uint16_t localPort;
-    uint16_t remotePort;     // 0: any
-    const char *owner;       // the owner's name, for displays
-    uint32_t sourceAddress;  // the source address the last send used
-    bool used;
+    uint16_t remotePort;      // 0: any
+    uint32_t inUse;
+    char owner[IP_UDP_OWNER_SIZE];
+    ipUdpReceiveT receive;
+    ipUdpPortT *hashNext;     // the chain of its local port
+    ipUdpPortT *hashPrev;
 };
-// Registers `receive` for datagrams to `localPort`. The same owner and
-// callback registering the port again get their registration back;
-// nullptr when another owner or callback holds the port, when all
-// IP_UDP_REGISTRATION_MAX registrations are in use or receive is nullptr.
-ipUdpRegistrationT *ipUdpPortT(ipUdpReceiveT receive, uint16_t localPort, uint16_t remotePort,
-                               const char *owner);
+// Registers `receive` for datagrams to `localPort` (0: an ephemeral port,
+// from 2051 up, 2050 after 65535, ports in use skipped). The same owner and
+// callback registering the port again get their registration back; none
+// when another owner or callback holds the port, when all
+// IP_UDP_REGISTRATION_MAX slots are in use or receive is nullptr.
+ipUdpPortT *ipUdpOpen(ipUdpReceiveT receive, uint16_t remotePort, uint16_t localPort, const char *owner);
 // Releases a registration; 1 when it was one in use, else 0.
-uint32_t ipUdpClose(ipUdpRegistrationT *registration);
-// Hands a received datagram to the registration of its destination port:
-// the callback's result, 0 when no registration has the port.
-uint32_t ipUdpDeliver(const uint8_t *data, uint32_t length, uint32_t source, uint32_t destination,
-                      uint16_t sourcePort, uint16_t destinationPort);
-// 1 when a registration holds the local port.
-uint32_t ipUdpPortFind(uint16_t localPort);
+uint32_t ipUdpClose(ipUdpPortT *port);
+// With next 0 the registration of (address, port); else the one with the
+// smallest (address, local port) above it.
+ipUdpPortT *ipUdpFindNext(uint32_t address, uint16_t port, uint32_t next);
+// A received UDP datagram (one buffer, its data at the IPv4 header) for the
+// router: checked, then handed to the registration of its destination port;
+// a port of 1024 or above without one draws port unreachable unless noIcmp
+// is set. Consumes the packet; `result` (may be nullptr) receives the
+// receiver's result, 0 when there was none.
+void ipUdpReceive(switchPktT *packet, uint32_t ipIntIndex, uint32_t logIntNumber, void *context, uint32_t noIcmp,
+                  uint32_t *result);
+// The first registration of the local port, or none.
+ipUdpPortT *ipUdpPortFind(uint16_t localPort);
 // Registrations in use.
 uint32_t ipUdpRegistrationCountGet();
+void ipUdpCountersReset();
+
+// A test's capture of the datagrams the router hands to IP output (off
+// unless a test turns it on): copies of the whole datagrams, the last 256
+// at most, taken in order.
+void ipOutputCaptureSet(uint32_t on);
+std::vector<std::vector<uint8_t>> ipOutputCaptureTake();
 
 // 1 when the IP module is enabled. There is no IPv4 stack yet, so it reads
 // 0 until a test (or the stack's ENABLE IP) sets it.

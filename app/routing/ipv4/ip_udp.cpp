@@ -1,127 +1,162 @@
-// UDP send: the headers are written into the caller's pool buffer and a
-// copy of the finished datagram goes to IP output; the caller keeps its
-// buffer. The last datagrams sent are kept for the callers' checks.
+// UDP send and receive: the headers written in front of the caller's data
+// and a copy of the datagram handed to IP output; received datagrams
+// checked and handed to the registration of their destination port.
 #include <algorithm>
+#include <array>
 
 #include "ip.h"
+#include "ipgip.h"
+#include "ipglower.h"
 #include "ipgoutput.h"
+#include "ipgpkt.h"
 #include "ipgrx.h"
 #include "ipgsrcaddr.h"
+#include "ipgutl.h"
 #include "mono.h"
-#include "utlstr.h"
 
 namespace {
 
-constexpr uint8_t IP_VERSION_IHL = 0x45;
-constexpr uint8_t IP_TTL = 64;
-constexpr uint8_t IP_PROTOCOL_UDP = 17;
+constexpr uint8_t PROTOCOL_UDP_f = 17;
+constexpr uint16_t RIP_PORT_f = 520;
+constexpr uint32_t ICMP_PORT_MIN_f = 1024;
 
-constexpr size_t SENT_KEPT_f = 256;
+uint16_t get16_f(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
-uint32_t sourceAddress_f = 0;
-uint16_t identification_f = 0;
-std::vector<ipUdpSentT> sent_f;
-uint32_t datagramSource_f = 0;  // the source address of the datagram being built
-
-// One's-complement sum of 16-bit big-endian words, folded.
-uint32_t checksumAdd_f(uint32_t sum, const uint8_t *bytes, uint32_t length)
+// The UDP checksum over the pseudo header, header and data of the datagram
+// at `ip`: 0 when a received one checks.
+uint16_t checksum_f(const uint8_t *ip, uint32_t udpLength)
 {
-    for (uint32_t i = 0; i + 1 < length; i += 2) {
-        sum += static_cast<uint32_t>(bytes[i]) << 8 | bytes[i + 1];
-    }
-    if ((length & 1) != 0) {
-        sum += static_cast<uint32_t>(bytes[length - 1]) << 8;
-    }
-    return sum;
+    const uint8_t *udp = ip + ipHdrLength(ip);
+    const uint8_t pseudo[12] = {ip[12], ip[13], ip[14], ip[15], ip[16], ip[17], ip[18], ip[19], 0, PROTOCOL_UDP_f,
+                                static_cast<uint8_t>(udpLength >> 8), static_cast<uint8_t>(udpLength)};
+    return static_cast<uint16_t>(~ipChecksumAdd(ipChecksumAdd(0, pseudo, sizeof pseudo), udp, udpLength));
 }
 
-uint16_t checksumFold_f(uint32_t sum)
-{
-    while ((sum >> 16) != 0) {
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    }
-    return static_cast<uint16_t>(~sum & 0xFFFF);
-}
-
-void ipHeaderWrite_f(uint8_t *header, uint32_t destination, uint32_t totalLength)
-{
-    std::fill_n(header, IP_HEADER_SIZE, 0);
-    header[0] = IP_VERSION_IHL;
-    utlBytesPutU16(header + 2, static_cast<uint16_t>(totalLength));
-    utlBytesPutU16(header + 4, identification_f++);
-    header[8] = IP_TTL;
-    header[9] = IP_PROTOCOL_UDP;
-    utlBytesPutU32(header + 12, datagramSource_f);
-    utlBytesPutU32(header + 16, destination);
-    utlBytesPutU16(header + 10, checksumFold_f(checksumAdd_f(0, header, IP_HEADER_SIZE)));
-}
-
-void udpHeaderWrite_f(uint8_t *header, uint32_t destination, uint16_t sourcePort, uint16_t destinationPort,
-                      uint32_t dataLength, bool checksum)
+// Writes the UDP and IP headers in front of the data at packet + 28 and
+// hands a copy to IP output, leaving by (index, number) when index is set.
+void datagramSend_f(uint8_t *packet, uint32_t destination, uint32_t source, uint16_t sourcePort,
+                    uint16_t destinationPort, uint32_t dataLength, bool checksum, uint32_t index, uint32_t number)
 {
     const uint32_t udpLength = IP_UDP_HEADER_SIZE + dataLength;
-    utlBytesPutU16(header, sourcePort);
-    utlBytesPutU16(header + 2, destinationPort);
-    utlBytesPutU16(header + 4, static_cast<uint16_t>(udpLength));
-    utlBytesPutU16(header + 6, 0);
-    if (!checksum) {
-        return;
+    const uint32_t total = IP_HEADER_SIZE + udpLength;
+    uint8_t *udp = packet + IP_HEADER_SIZE;
+    ipPut16(udp, sourcePort);
+    ipPut16(udp + 2, destinationPort);
+    ipPut16(udp + 4, static_cast<uint16_t>(udpLength));
+    ipPut16(udp + 6, 0);
+    ipHeaderBuild(packet, total, PROTOCOL_UDP_f, source, destination, 0, 0);
+    if (checksum) {
+        const uint16_t sum = checksum_f(packet, udpLength);
+        // A computed 0 is sent as all ones: 0 means "no checksum".
+        ipPut16(udp + 6, sum == 0 ? 0xFFFF : sum);
     }
-    // Pseudo-header: addresses, protocol and UDP length.
-    uint8_t pseudo[12];
-    utlBytesPutU32(pseudo, datagramSource_f);
-    utlBytesPutU32(pseudo + 4, destination);
-    pseudo[8] = 0;
-    pseudo[9] = IP_PROTOCOL_UDP;
-    utlBytesPutU16(pseudo + 10, static_cast<uint16_t>(udpLength));
-    uint16_t sum = checksumFold_f(checksumAdd_f(checksumAdd_f(0, pseudo, sizeof(pseudo)), header, udpLength));
-    // A computed 0 is sent as all ones: 0 means "no checksum".
-    utlBytesPutU16(header + 6, sum == 0 ? 0xFFFF : sum);
+    ++ipCounters_g.outRequests;
+    ++ipUdpCounters_g.outDatagrams;
+    switchPktT *copy = ipPktFromData(packet, total);
+    if (copy == nullptr)
+        return;
+    ipPktInfo(copy)->txIpIndex = index;
+    ipPktInfo(copy)->txLogInt = number;
+    ipPacketOutput(copy, destination);
+}
+
+uint32_t sourceFor_f(uint32_t destination, const ipLogIntT *logInt)
+{
+    if (logInt != nullptr && logInt->address != 0)
+        return logInt->address;
+    uint32_t source = 0;
+    return ipSourceAddressGet(destination, 0, &source) != 0 ? source : 0;
 }
 
 }  // namespace
 
 uint32_t ipUdpSendPkt(void *buffer, uint32_t destination, uint16_t sourcePort, uint16_t destinationPort,
-                      uint32_t dataLength, bool checksum, const void *options, uint32_t *result)
+                      uint32_t dataLength, uint32_t flags, const ipLogIntT *logInt, uint32_t *sourceOut)
 {
-    const bool refused = buffer == nullptr || dataLength > IP_UDP_DATA_MAX ||
-                         (destination == IP_ADDRESS_BROADCAST && options == nullptr);
-    if (refused) {
-        // A send-side refusal: counted as an output discard.
+    if (buffer == nullptr || dataLength > IP_UDP_DATA_MAX ||
+        (destination == IP_ADDRESS_BROADCAST && logInt == nullptr)) {
         ++ipCounters_g.outDiscards;
-        if (buffer != nullptr) {
+        if (buffer != nullptr)
             monoAppBufferFree(buffer);
-        }
-        if (result != nullptr) {
-            *result = 1;
-        }
         return 0;
     }
-    auto *packet = static_cast<uint8_t *>(buffer);
-    const uint32_t totalLength = IP_UDP_DATA_OFFSET + dataLength;
-    datagramSource_f = sourceAddress_f;
-    if (datagramSource_f == 0 && ipSourceAddressGet(destination, 0, &datagramSource_f) == 0)
-        datagramSource_f = 0;
-    udpHeaderWrite_f(packet + IP_HEADER_SIZE, destination, sourcePort, destinationPort, dataLength, checksum);
-    ipHeaderWrite_f(packet, destination, totalLength);
-    if (sent_f.size() >= SENT_KEPT_f)
-        sent_f.erase(sent_f.begin());
-    sent_f.push_back({destination, sourcePort, destinationPort, std::vector<uint8_t>(packet, packet + totalLength)});
-    ++ipCounters_g.outRequests;
-    ++ipUdpCounters_g.outDatagrams;
-    if (switchPktT *copy = ipPktFromData(packet, totalLength); copy != nullptr)
-        ipPacketOutput(copy, destination);
-    if (result != nullptr) {
-        *result = 0;
-    }
+    const uint32_t source = sourceFor_f(destination, logInt);
+    if (sourceOut != nullptr)
+        *sourceOut = source;
+    const uint32_t index = logInt != nullptr && logInt->ipInt != nullptr ? logInt->ipInt->index : 0;
+    datagramSend_f(static_cast<uint8_t *>(buffer), destination, source, sourcePort, destinationPort, dataLength,
+                   (flags & IP_UDP_FLAG_CHECKSUM) != 0, index, logInt != nullptr ? logInt->number : 0);
     return 1;
 }
 
-std::vector<ipUdpSentT> ipUdpSentTake()
+uint32_t ipUdpSend(const uint8_t *data, uint32_t destination, uint32_t ifId, uint32_t ifNumber, uint16_t sourcePort,
+                   uint16_t destinationPort, uint32_t source, uint32_t length, uint32_t checksum, uint32_t *sourceOut)
 {
-    std::vector<ipUdpSentT> taken;
-    taken.swap(sent_f);
-    return taken;
+    if (length > IP_UDP_SEND_MAX || (data == nullptr && length != 0))
+        return 0;
+    const ipLogIntT *logInt = nullptr;
+    const ipLogIntT *local = ipLocalLogIntGet();
+    if (local != nullptr && local->address != 0 && sourcePort != RIP_PORT_f) {
+        logInt = local;
+    } else if (ifId != 0) {
+        ipLogIntT *found = nullptr;
+        if (ipLogIntGetByIfId(ifId, ifNumber, &found) == 0 || found == nullptr)
+            return 0;
+        logInt = found;
+    }
+    const uint32_t used = source != 0 ? source : sourceFor_f(destination, logInt);
+    if (sourceOut != nullptr)
+        *sourceOut = used;
+    std::array<uint8_t, IP_UDP_DATA_OFFSET + IP_UDP_SEND_MAX> packet;
+    std::copy_n(data, length, packet.data() + IP_UDP_DATA_OFFSET);
+    const uint32_t index = logInt != nullptr && logInt->ipInt != nullptr ? logInt->ipInt->index : 0;
+    datagramSend_f(packet.data(), destination, used, sourcePort, destinationPort, length, checksum != 0, index,
+                   logInt != nullptr ? logInt->number : 0);
+    return 1;
 }
 
-void ipUdpSourceAddressSet(uint32_t address) { sourceAddress_f = address; }
+void ipUdpReceive(switchPktT *packet, uint32_t ipIntIndex, uint32_t logIntNumber, void *context, uint32_t noIcmp,
+                  uint32_t *result)
+{
+    if (result != nullptr)
+        *result = 0;
+    const uint8_t *ip = packet->data;
+    const uint32_t header = ipHdrLength(ip);
+    const uint32_t total = ipHdrTotal(ip);
+    // The datagram must be whole in one buffer, its UDP length at least the
+    // header and exactly what the IP length leaves.
+    const uint32_t udpLength = total >= header + IP_UDP_HEADER_SIZE ? get16_f(ip + header + 4) : 0;
+    if (packet->nextBuffer != nullptr || packet->length < total || total < header + IP_UDP_HEADER_SIZE ||
+        udpLength < IP_UDP_HEADER_SIZE || udpLength + header != total) {
+        ++ipUdpCounters_g.inErrors;
+        ipDebugQueueAdd(packet, ipIntIndex, IP_DEBUG_REASON_TRUNCATED);
+        return;
+    }
+    const uint8_t *udp = ip + header;
+    if (get16_f(udp + 6) != 0 && checksum_f(ip, udpLength) != 0) {
+        ++ipUdpCounters_g.inErrors;
+        monoAppBufferChainFree(packet);
+        return;
+    }
+    const uint16_t port = get16_f(udp + 2);
+    const ipUdpPortT *registration = ipUdpPortFind(port);
+    if (registration == nullptr) {
+        if (noIcmp == 0 && port >= ICMP_PORT_MIN_f)
+            ipIcmpErrorSend(packet, 0, 3, 3);
+        ++ipUdpCounters_g.noPorts;
+        monoAppBufferChainFree(packet);
+        return;
+    }
+    ++ipUdpCounters_g.inDatagrams;
+    ++ipCounters_g.inDelivers;
+    if (registration->receive == nullptr) {
+        ++ipUdpCounters_g.inErrors;
+    } else {
+        const uint32_t taken = registration->receive(ip, ipIntIndex, logIntNumber, context);
+        if (result != nullptr)
+            *result = taken;
+    }
+    monoAppBufferChainFree(packet);
+}
+
+void ipUdpCountersReset() { ipUdpCounters_g = ipUdpCountersT{}; }

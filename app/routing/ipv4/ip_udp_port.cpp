@@ -1,68 +1,139 @@
-// UDP port registrations: which owner's receive callback takes the
-// datagrams of a local port.
+// UDP port registrations: a fixed table of slots, each local port's chain
+// in a hash of 256, and the ephemeral port counter.
 #include <array>
+#include <cstring>
 
 #include "ip.h"
 
 namespace {
 
-std::array<ipUdpRegistrationT, IP_UDP_REGISTRATION_MAX> registrations_f{};
+constexpr uint32_t CHAINS_f = 256;
+constexpr uint16_t EPHEMERAL_FIRST_f = 2050;
+
+std::array<ipUdpPortT, IP_UDP_REGISTRATION_MAX> slots_f{};
+std::array<ipUdpPortT *, CHAINS_f> chains_f{};
+uint16_t ephemeral_f = EPHEMERAL_FIRST_f;
+
+uint32_t chainOf_f(uint16_t port) { return ((port >> 8) + (port & 0xFF)) % CHAINS_f; }
+
+bool portUsed_f(uint16_t port)
+{
+    for (const ipUdpPortT *at = chains_f[chainOf_f(port)]; at != nullptr; at = at->hashNext) {
+        if (at->localPort == port)
+            return true;
+    }
+    return false;
+}
+
+uint16_t ephemeralNext_f()
+{
+    do {
+        ++ephemeral_f;
+        if (ephemeral_f == 0)
+            ephemeral_f = EPHEMERAL_FIRST_f;
+    } while (portUsed_f(ephemeral_f));
+    return ephemeral_f;
+}
+
+void append_f(ipUdpPortT *slot)
+{
+    ipUdpPortT **link = &chains_f[chainOf_f(slot->localPort)];
+    ipUdpPortT *last = nullptr;
+    while (*link != nullptr) {
+        last = *link;
+        link = &(*link)->hashNext;
+    }
+    *link = slot;
+    slot->hashPrev = last;
+    slot->hashNext = nullptr;
+}
 
 }  // namespace
 
-ipUdpRegistrationT *ipUdpPortT(ipUdpReceiveT receive, uint16_t localPort, uint16_t remotePort,
-                               const char *owner)
+ipUdpPortT *ipUdpOpen(ipUdpReceiveT receive, uint16_t remotePort, uint16_t localPort, const char *owner)
 {
     if (receive == nullptr)
         return nullptr;
-    ipUdpRegistrationT *free = nullptr;
-    for (ipUdpRegistrationT &entry : registrations_f) {
-        // The same owner opening again gets its registration back; a port
-        // another owner or callback holds is not handed over.
-        if (entry.used && entry.localPort == localPort)
-            return entry.receive == receive && entry.owner == owner ? &entry : nullptr;
-        if (!entry.used && free == nullptr)
-            free = &entry;
-    }
-    if (free == nullptr)
-        return nullptr;
-    *free = {receive, localPort, remotePort, owner, 0, true};
-    return free;
-}
-
-uint32_t ipUdpClose(ipUdpRegistrationT *registration)
-{
-    for (ipUdpRegistrationT &entry : registrations_f) {
-        if (&entry == registration && entry.used) {
-            entry = {};
-            return 1;
+    const char *name = owner != nullptr ? owner : "";
+    if (localPort != 0) {
+        for (ipUdpPortT *at = chains_f[chainOf_f(localPort)]; at != nullptr; at = at->hashNext) {
+            if (at->localPort != localPort || (remotePort != 0 && at->remotePort != remotePort))
+                continue;
+            // The same service opening again gets its registration back; a
+            // port another service holds is not handed over.
+            const bool same = at->receive == receive && std::strncmp(at->owner, name, IP_UDP_OWNER_SIZE - 1) == 0;
+            return same ? at : nullptr;
         }
     }
-    return 0;
-}
-
-uint32_t ipUdpDeliver(const uint8_t *data, uint32_t length, uint32_t source, uint32_t destination,
-                      uint16_t sourcePort, uint16_t destinationPort)
-{
-    for (const ipUdpRegistrationT &entry : registrations_f) {
-        if (entry.used && entry.localPort == destinationPort)
-            return entry.receive(data, length, source, destination, sourcePort, destinationPort);
+    ipUdpPortT *slot = nullptr;
+    for (ipUdpPortT &each : slots_f) {
+        if (each.inUse == 0) {
+            slot = &each;
+            break;
+        }
     }
-    return 0;
+    if (slot == nullptr)
+        return nullptr;
+    *slot = ipUdpPortT{};
+    slot->remotePort = remotePort;
+    slot->receive = receive;
+    slot->localPort = localPort != 0 ? localPort : ephemeralNext_f();
+    slot->inUse = 1;
+    std::strncpy(slot->owner, name, IP_UDP_OWNER_SIZE - 1);
+    append_f(slot);
+    return slot;
 }
 
-uint32_t ipUdpPortFind(uint16_t localPort)
+uint32_t ipUdpClose(ipUdpPortT *port)
 {
-    for (const ipUdpRegistrationT &entry : registrations_f)
-        if (entry.used && entry.localPort == localPort)
-            return 1;
-    return 0;
+    if (port == nullptr || port < slots_f.data() || port >= slots_f.data() + slots_f.size() || port->inUse == 0)
+        return 0;
+    if (port->hashPrev != nullptr)
+        port->hashPrev->hashNext = port->hashNext;
+    else
+        chains_f[chainOf_f(port->localPort)] = port->hashNext;
+    if (port->hashNext != nullptr)
+        port->hashNext->hashPrev = port->hashPrev;
+    port->hashNext = port->hashPrev = nullptr;
+    port->inUse = 0;
+    return 1;
+}
+
+ipUdpPortT *ipUdpFindNext(uint32_t address, uint16_t port, uint32_t next)
+{
+    const uint64_t key = static_cast<uint64_t>(address) << 16 | port;
+    ipUdpPortT *best = nullptr;
+    uint64_t bestKey = 0;
+    for (ipUdpPortT &slot : slots_f) {
+        if (slot.inUse == 0)
+            continue;
+        const uint64_t slotKey = static_cast<uint64_t>(slot.address) << 16 | slot.localPort;
+        if (next == 0) {
+            if (slotKey == key)
+                return &slot;
+            continue;
+        }
+        if (slotKey > key && (best == nullptr || slotKey < bestKey)) {
+            best = &slot;
+            bestKey = slotKey;
+        }
+    }
+    return best;
+}
+
+ipUdpPortT *ipUdpPortFind(uint16_t localPort)
+{
+    for (ipUdpPortT *at = chains_f[chainOf_f(localPort)]; at != nullptr; at = at->hashNext) {
+        if (at->localPort == localPort)
+            return at;
+    }
+    return nullptr;
 }
 
 uint32_t ipUdpRegistrationCountGet()
 {
     uint32_t count = 0;
-    for (const ipUdpRegistrationT &entry : registrations_f)
-        count += entry.used ? 1 : 0;
+    for (const ipUdpPortT &slot : slots_f)
+        count += slot.inUse != 0 ? 1 : 0;
     return count;
 }

@@ -12,6 +12,8 @@
 
 #include "cmd_driver.h"
 #include "ip.h"
+#include "ip_capture.h"
+#include "ipgoutput.h"
 #include "logint.h"
 #include "sys.h"
 #include "utldate.h"
@@ -214,6 +216,27 @@ protected:
     static uint32_t Output(uint32_t number, const logRecordT &record)
     {
         return logRouterOutput(number, &record);
+    }
+
+    // The datagram from SERVER to the unit's port as the IP receive path
+    // hands it to UDP: the receiver's result, 0 when nothing took it.
+    static uint32_t Deliver(const std::vector<uint8_t> &data, uint16_t port)
+    {
+        std::vector<uint8_t> ip(IP_UDP_DATA_OFFSET, 0);
+        ip.insert(ip.end(), data.begin(), data.end());
+        ip[0] = 0x45;
+        utlBytesPutU16(ip.data() + 2, static_cast<uint16_t>(ip.size()));
+        ip[8] = 64;
+        ip[9] = 17;
+        utlBytesPutU32(ip.data() + 12, SERVER);
+        utlBytesPutU32(ip.data() + 16, UNIT);
+        utlBytesPutU16(ip.data() + 20, port);
+        utlBytesPutU16(ip.data() + 22, port);
+        utlBytesPutU16(ip.data() + 24, static_cast<uint16_t>(data.size() + IP_UDP_HEADER_SIZE));
+        switchPktT *packet = ipPktFromData(ip.data(), static_cast<uint32_t>(ip.size()));
+        uint32_t result = 0;
+        ipUdpReceive(packet, 1, 0, nullptr, 1, &result);
+        return result;
     }
 
     static uint32_t ReceiveNew(const std::vector<uint8_t> &datagram, uint32_t source = SERVER)
@@ -624,15 +647,11 @@ TEST_F(LogRouter, PortsRegisterAndCloseAndTheIpModuleGatesSending)
     // A datagram to a registered port reaches its receive routine.
     Accept(0, LOG_PROTOCOL_ALL);
     const std::vector<uint8_t> datagram = Frame(RecordBlock(Record("delivered"), 1, 1), UNIT, "");
-    EXPECT_EQ(ipUdpDeliver(datagram.data(), static_cast<uint32_t>(datagram.size()), SERVER, UNIT,
-                           LOG_ROUTER_NEW_PORT, LOG_ROUTER_NEW_PORT),
-              1u);
+    EXPECT_EQ(Deliver(datagram, LOG_ROUTER_NEW_PORT), 1u);
     EXPECT_EQ(logRouterClose(), 1u);
     EXPECT_EQ(logSyslogClose(), 1u);
     EXPECT_EQ(ipUdpRegistrationCountGet(), before);
-    EXPECT_EQ(ipUdpDeliver(datagram.data(), static_cast<uint32_t>(datagram.size()), SERVER, UNIT,
-                           LOG_ROUTER_NEW_PORT, LOG_ROUTER_NEW_PORT),
-              0u);
+    EXPECT_EQ(Deliver(datagram, LOG_ROUTER_NEW_PORT), 0u);
 
     // Without the IP module nothing is sent and the entry waits.
     ipEnabledSet(0);
@@ -693,16 +712,16 @@ TEST(LogRouterSeed, SettingComesFromTheEnvironment)
 
 TEST(LogIpLeast, RegistrationsAreBoundedAndSharedPerPort)
 {
-    auto receive = [](const uint8_t *, uint32_t, uint32_t, uint32_t, uint16_t, uint16_t) -> uint32_t { return 1; };
+    auto receive = [](const uint8_t *, uint32_t, uint32_t, void *) -> uint32_t { return 1; };
     const uint32_t before = ipUdpRegistrationCountGet();
-    ipUdpRegistrationT *first = ipUdpPortT(receive, 40000, 0, "TEST");
+    ipUdpPortT *first = ipUdpOpen(receive, 0, 40000, "TEST");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(ipUdpPortT(receive, 40000, 0, "TEST"), first);
-    std::vector<ipUdpRegistrationT *> taken{first};
+    EXPECT_EQ(ipUdpOpen(receive, 0, 40000, "TEST"), first);
+    std::vector<ipUdpPortT *> taken{first};
     for (uint16_t port = 40001; ipUdpRegistrationCountGet() < IP_UDP_REGISTRATION_MAX; ++port)
-        taken.push_back(ipUdpPortT(receive, port, 0, "TEST"));
-    EXPECT_EQ(ipUdpPortT(receive, 50000, 0, "TEST"), nullptr);
-    for (ipUdpRegistrationT *registration : taken)
+        taken.push_back(ipUdpOpen(receive, 0, port, "TEST"));
+    EXPECT_EQ(ipUdpOpen(receive, 0, 50000, "TEST"), nullptr);
+    for (ipUdpPortT *registration : taken)
         EXPECT_EQ(ipUdpClose(registration), 1u);
     EXPECT_EQ(ipUdpClose(first), 0u);
     EXPECT_EQ(ipUdpRegistrationCountGet(), before);

@@ -9,6 +9,7 @@
 
 #include "cmd_driver.h"
 #include "ip.h"
+#include "ip_capture.h"
 #include "logint.h"
 #include "mono.h"
 #include "mib_ii.h"

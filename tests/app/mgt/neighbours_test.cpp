@@ -6,6 +6,7 @@
 
 #include "cmd_driver.h"
 #include "ip.h"
+#include "ip_capture.h"
 #include "ipv6.h"
 #include "mono.h"
 #include "sysmod.h"
@@ -81,14 +82,12 @@ TEST_F(neighboursTest, TtySinkKeepsChunksPerSessionAndDropsWithoutOne)
     monoAppBufferFree(state);
 }
 
-TEST_F(neighboursTest, UdpSendWritesHeadersAndRefusesBroadcastWithoutOptions)
+TEST_F(neighboursTest, UdpSendWritesHeadersAndRefusesBroadcastWithoutAnInterface)
 {
     const uint32_t freeBefore = monoAppBufferFreeCountGet();
     auto *buffer = static_cast<uint8_t *>(monoAppBufferGet());
     std::memcpy(buffer + IP_UDP_DATA_OFFSET, "\x01\x02\x03\x04", 4);
-    uint32_t status = 9;
-    EXPECT_EQ(ipUdpSendPkt(buffer, 0x0A000001, 1000, 9, 4, true, nullptr, &status), 1u);
-    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(ipUdpSendPkt(buffer, 0x0A000001, 1000, 9, 4, IP_UDP_FLAG_CHECKSUM, nullptr, nullptr), 1u);
     monoAppBufferFree(buffer);
     std::vector<ipUdpSentT> sent = ipUdpSentTake();
     ASSERT_EQ(sent.size(), 1u);
@@ -104,9 +103,11 @@ TEST_F(neighboursTest, UdpSendWritesHeadersAndRefusesBroadcastWithoutOptions)
     EXPECT_NE(p[26] << 8 | p[27], 0);   // checksum present
 
     // Refused: the send gives the buffer back itself.
-    EXPECT_EQ(ipUdpSendPkt(monoAppBufferGet(), IP_ADDRESS_BROADCAST, 0, 9, 4, true, nullptr, &status), 0u);
-    EXPECT_EQ(status, 1u);
-    EXPECT_EQ(ipUdpSendPkt(monoAppBufferGet(), 0x0A000001, 0, 9, IP_UDP_DATA_MAX + 1, true, nullptr, &status), 0u);
+    EXPECT_EQ(ipUdpSendPkt(monoAppBufferGet(), IP_ADDRESS_BROADCAST, 0, 9, 4, IP_UDP_FLAG_CHECKSUM, nullptr, nullptr),
+              0u);
+    EXPECT_EQ(ipUdpSendPkt(monoAppBufferGet(), 0x0A000001, 0, 9, IP_UDP_DATA_MAX + 1, IP_UDP_FLAG_CHECKSUM, nullptr,
+                           nullptr),
+              0u);
     EXPECT_TRUE(ipUdpSentTake().empty());
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
 }

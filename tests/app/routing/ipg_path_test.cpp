@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ip.h"
+#include "ip_capture.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
 #include "ipgarp.h"
@@ -269,6 +270,14 @@ TEST_F(ipgPathTest, AForwardedDatagramLosesOneTtlAndLeavesForItsNextHop)
     EXPECT_EQ(ipChecksum(linked_f[0].bytes.data(), 20), 0);
     EXPECT_EQ(ipCounters_g.forwDatagrams, 1u);
     EXPECT_TRUE(own_f.empty());
+
+    // With route byte counting on, the route carrying it counts its bytes.
+    ipRouteSettings_g.byteCounting = 1;
+    Receive(Build(d), vlan1_);
+    ipRouteSettings_g.byteCounting = 0;
+    const ipRouteT *route = ipRouteLookup(H3, IP_TOS_ANY, 0);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->octetsOut, linked_f[0].bytes.size());
 }
 
 TEST_F(ipgPathTest, WhatIsNeverForwarded)
@@ -443,16 +452,18 @@ TEST_F(ipgPathTest, FragmentsThroughASmallMtuCarryTheirOwnHeaderLength)
 }
 
 uint32_t received_f = 0;
-uint32_t udpReceive_f(const uint8_t *, uint32_t, uint32_t, uint32_t, uint16_t, uint16_t)
+uint32_t receivedIndex_f = 0;
+uint32_t udpReceive_f(const uint8_t *ip, uint32_t ipIntIndex, uint32_t, void *)
 {
     ++received_f;
-    return 1;
+    receivedIndex_f = ipIntIndex;
+    return ipUdpDatagramOf(ip).length;
 }
-uint32_t udpOther_f(const uint8_t *, uint32_t, uint32_t, uint32_t, uint16_t, uint16_t) { return 1; }
+uint32_t udpOther_f(const uint8_t *, uint32_t, uint32_t, void *) { return 1; }
 
 TEST_F(ipgPathTest, UdpDatagramsAreCheckedThenGoToTheirPortOrDrawPortUnreachable)
 {
-    ipUdpRegistrationT *mine = ipUdpPortT(udpReceive_f, 5001, 0, "test");
+    ipUdpPortT *mine = ipUdpOpen(udpReceive_f, 0, 5001, "test");
     ASSERT_NE(mine, nullptr);
     received_f = 0;
     DatagramT d;
@@ -460,6 +471,8 @@ TEST_F(ipgPathTest, UdpDatagramsAreCheckedThenGoToTheirPortOrDrawPortUnreachable
     d.payload = Udp(5001, 10);  // checksum 0: taken unverified
     Receive(Build(d), vlan1_);
     EXPECT_EQ(received_f, 1u);
+    // The receiver learns the arrival interface.
+    EXPECT_EQ(receivedIndex_f, vlan1_->ipInt->index);
 
     const uint32_t errors = ipUdpCounters_g.inErrors;
     d.payload = Udp(5001, 10, 4);  // below the header
@@ -479,9 +492,10 @@ TEST_F(ipgPathTest, UdpDatagramsAreCheckedThenGoToTheirPortOrDrawPortUnreachable
     EXPECT_EQ(own_f[0].bytes[21], 3);
 
     // The port is not handed to another owner, whose close cannot take it.
-    EXPECT_EQ(ipUdpPortT(udpOther_f, 5001, 0, "other"), nullptr);
-    EXPECT_EQ(ipUdpPortT(udpReceive_f, 5001, 0, "test"), mine);
+    EXPECT_EQ(ipUdpOpen(udpOther_f, 0, 5001, "other"), nullptr);
+    EXPECT_EQ(ipUdpOpen(udpReceive_f, 0, 5001, "test"), mine);
     EXPECT_EQ(ipUdpClose(mine), 1u);
+    EXPECT_EQ(ipUdpClose(mine), 0u);
 }
 
 }  // namespace
@@ -676,11 +690,10 @@ namespace {
 
 TEST_F(ipgPathTest, UdpSendsACopyToIpOutputFromTheAddressTowardsTheDestination)
 {
-    ipUdpSourceAddressSet(0);
     ipUdpSentTake();
     auto *buffer = static_cast<uint8_t *>(monoAppBufferGet());
     std::memset(buffer + IP_UDP_DATA_OFFSET, 0x61, 10);
-    EXPECT_EQ(ipUdpSendPkt(buffer, H3, 514, 514, 10, true, nullptr, nullptr), 1u);
+    EXPECT_EQ(ipUdpSendPkt(buffer, H3, 514, 514, 10, IP_UDP_FLAG_CHECKSUM, nullptr, nullptr), 1u);
     ASSERT_EQ(own_f.size(), 1u);
     const std::vector<uint8_t> &u = own_f[0].bytes;
     ASSERT_EQ(u.size(), 38u);
@@ -691,7 +704,7 @@ TEST_F(ipgPathTest, UdpSendsACopyToIpOutputFromTheAddressTowardsTheDestination)
 
     // A broadcast without an interface is a send-side discard.
     const uint32_t discards = ipCounters_g.outDiscards;
-    EXPECT_EQ(ipUdpSendPkt(buffer, 0xFFFFFFFF, 514, 514, 10, true, nullptr, nullptr), 0u);
+    EXPECT_EQ(ipUdpSendPkt(buffer, 0xFFFFFFFF, 514, 514, 10, IP_UDP_FLAG_CHECKSUM, nullptr, nullptr), 0u);
     EXPECT_EQ(ipCounters_g.outDiscards, discards + 1);
     EXPECT_EQ(own_f.size(), 1u);
 

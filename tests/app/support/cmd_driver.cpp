@@ -1,6 +1,8 @@
 // The command-line test driver.
 #include "cmd_driver.h"
 
+#include "ip_capture.h"
+
 #include "ip.h"
 #include "mono.h"
 #include "scr.h"

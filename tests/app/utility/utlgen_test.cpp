@@ -5,6 +5,7 @@
 
 #include "cmd_driver.h"
 #include "ip.h"
+#include "ip_capture.h"
 #include "sysmod.h"
 #include "tty.h"
 #include "utlcmd.h"

@@ -223,6 +223,8 @@ uint32_t logSyslogClose();
 // SYSLOG becomes a SYSLOG record. 1 taken, 0 dropped.
 uint32_t logSyslogReceive(const uint8_t *data, uint32_t length, uint32_t source, uint32_t destination,
                           uint16_t sourcePort, uint16_t destinationPort);
+// The receiver registered on the syslog port: the datagram to logSyslogReceive.
+uint32_t logSyslogUdpReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t logIntNumber, void *context);
 
 // The log reception table: which hosts may send by which protocol.
 inline constexpr uint32_t LOG_PROTOCOL_OLD = 1;
@@ -363,6 +365,9 @@ uint32_t logRouterReceiveNew(const uint8_t *data, uint32_t length, uint32_t sour
                              uint16_t sourcePort, uint16_t destinationPort);
 uint32_t logRouterReceiveOld(const uint8_t *data, uint32_t length, uint32_t source, uint32_t destination,
                              uint16_t sourcePort, uint16_t destinationPort);
+// The receivers registered on the two log router ports.
+uint32_t logRouterUdpReceiveNew(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t logIntNumber, void *context);
+uint32_t logRouterUdpReceiveOld(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t logIntNumber, void *context);
 // Queues an acknowledgement to receiver: OLD names ack->sequence, NEW the
 // whole body; sets work bit LOG_WORK_ROUTER_ACK. 0 when the queue is full.
 inline constexpr uint32_t LOG_ROUTER_ACK_OLD = 1;

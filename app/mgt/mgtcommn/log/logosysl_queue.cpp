@@ -21,7 +21,7 @@ std::array<syslogDatagramT, LOG_SYSLOG_QUEUE_MAX> queue_f{};
 uint32_t head_f = 0;
 uint32_t count_f = 0;
 bool ready_f = false;
-ipUdpRegistrationT *registration_f = nullptr;
+ipUdpPortT *registration_f = nullptr;
 
 constexpr char OWNER_NAME[] = "SYSLOG";
 
@@ -84,7 +84,7 @@ uint32_t logSyslogTransmit()
         if (ipIsEnabled() == 0 || datagram.length == 0) {
             monoAppBufferFree(datagram.buffer);
         } else if (ipUdpSendPkt(datagram.buffer, datagram.server, LOG_SYSLOG_PORT, LOG_SYSLOG_PORT,
-                                datagram.length, true, nullptr, nullptr) == 1) {
+                                datagram.length, IP_UDP_FLAG_CHECKSUM, nullptr, nullptr) == 1) {
             ++logProtocolCounters_g.syslogTransmitted;
             monoAppBufferFree(datagram.buffer);
         }
@@ -102,7 +102,7 @@ uint32_t logSyslogQueueCountGet()
 
 uint32_t logSyslogOpen()
 {
-    registration_f = ipUdpPortT(logSyslogReceive, LOG_SYSLOG_PORT, 0, OWNER_NAME);
+    registration_f = ipUdpOpen(logSyslogUdpReceive, 0, LOG_SYSLOG_PORT, OWNER_NAME);
     return registration_f != nullptr ? 1 : 0;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "ip.h"
 #include "logint.h"
 
 namespace {
@@ -78,4 +79,10 @@ uint32_t logSyslogReceive(const uint8_t *data, uint32_t length, uint32_t source,
     logMessageGenerate(SOURCE_NAME, __LINE__, LOG_MODULE_LOG, LOG_TYPE_SYSLOG, message.subtype, message.severity, "",
                        0, source, "%s", text.data());
     return 1;
+}
+
+uint32_t logSyslogUdpReceive(const uint8_t *ipHeader, uint32_t, uint32_t, void *)
+{
+    const ipUdpDatagramT d = ipUdpDatagramOf(ipHeader);
+    return logSyslogReceive(d.data, d.length, d.source, d.destination, d.sourcePort, d.destinationPort);
 }

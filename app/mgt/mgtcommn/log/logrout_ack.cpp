@@ -45,7 +45,7 @@ uint32_t oldAckSend_f(const ackT &ack)
     utlBytesPutU16(data + OLD_LENGTH_OFFSET, static_cast<uint16_t>(textLength));
     // A refused datagram's buffer is given back by the send itself.
     if (ipUdpSendPkt(buffer, ack.receiver, LOG_ROUTER_OLD_PORT, LOG_ROUTER_OLD_PORT, OLD_TEXT_OFFSET + textLength,
-                     false, nullptr, nullptr) == 0)
+                     0, nullptr, nullptr) == 0)
         return 0;
     monoAppBufferFree(buffer);
     ++logProtocolCounters_g.oldAcksSent;

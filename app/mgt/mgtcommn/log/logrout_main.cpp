@@ -8,8 +8,8 @@ namespace {
 
 constexpr char NEW_OWNER[] = "SRLP LOG";
 constexpr char OLD_OWNER[] = "NETM LOG";
-ipUdpRegistrationT *newPort_f = nullptr;
-ipUdpRegistrationT *oldPort_f = nullptr;
+ipUdpPortT *newPort_f = nullptr;
+ipUdpPortT *oldPort_f = nullptr;
 
 constexpr uint32_t PASS_PERIOD_SECONDS = 60;
 utlTimerT passTimer_f{};
@@ -38,8 +38,8 @@ void passTimerStart_f()
 
 uint32_t logRouterOpen()
 {
-    newPort_f = ipUdpPortT(logRouterReceiveNew, LOG_ROUTER_NEW_PORT, 0, NEW_OWNER);
-    oldPort_f = ipUdpPortT(logRouterReceiveOld, LOG_ROUTER_OLD_PORT, 0, OLD_OWNER);
+    newPort_f = ipUdpOpen(logRouterUdpReceiveNew, 0, LOG_ROUTER_NEW_PORT, NEW_OWNER);
+    oldPort_f = ipUdpOpen(logRouterUdpReceiveOld, 0, LOG_ROUTER_OLD_PORT, OLD_OWNER);
     return newPort_f != nullptr && oldPort_f != nullptr ? 1 : 0;
 }
 

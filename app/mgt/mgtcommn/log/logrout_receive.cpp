@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ip.h"
 #include "logint.h"
 #include "utlstr.h"
 
@@ -180,4 +181,16 @@ uint32_t logRouterReceiveOld(const uint8_t *data, uint32_t length, uint32_t sour
                                          hexDigit_f(text[OLD_SEQUENCE_OFFSET + 1]));
     logRouterAckQueue(LOG_ROUTER_ACK_OLD, &ack, source);
     return 1;
+}
+
+uint32_t logRouterUdpReceiveNew(const uint8_t *ipHeader, uint32_t, uint32_t, void *)
+{
+    const ipUdpDatagramT d = ipUdpDatagramOf(ipHeader);
+    return logRouterReceiveNew(d.data, d.length, d.source, d.destination, d.sourcePort, d.destinationPort);
+}
+
+uint32_t logRouterUdpReceiveOld(const uint8_t *ipHeader, uint32_t, uint32_t, void *)
+{
+    const ipUdpDatagramT d = ipUdpDatagramOf(ipHeader);
+    return logRouterReceiveOld(d.data, d.length, d.source, d.destination, d.sourcePort, d.destinationPort);
 }

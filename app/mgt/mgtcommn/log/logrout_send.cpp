@@ -71,7 +71,7 @@ uint32_t logRouterSend(uint32_t server, const logRecordT *record, const logRoute
                                                                LOG_ROUTER_DIGEST_SIZE));
     const uint32_t total = BLOCK_OFFSET + length + CHECKSUM_SIZE + LOG_ROUTER_DIGEST_SIZE;
     // A refused datagram's buffer is given back by the send itself.
-    if (ipUdpSendPkt(buffer, server, LOG_ROUTER_NEW_PORT, LOG_ROUTER_NEW_PORT, total, false, nullptr, nullptr) == 0)
+    if (ipUdpSendPkt(buffer, server, LOG_ROUTER_NEW_PORT, LOG_ROUTER_NEW_PORT, total, 0, nullptr, nullptr) == 0)
         return 0;
     monoAppBufferFree(buffer);
     return 1;

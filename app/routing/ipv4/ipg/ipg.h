@@ -20,7 +20,7 @@ inline constexpr uint32_t IP_DSCP_NONE = 0xFFFFFFFF;
 // Debug options of ENABLE/DISABLE IP DEBUG.
 inline constexpr uint32_t IP_DEBUG_PACKET = 0x01;
 inline constexpr uint32_t IP_DEBUG_ARP = 0x02;
-inline constexpr uint32_t IP_DEBUG_ROUTE = 0x04;
+inline constexpr uint32_t IP_DEBUG_QUEUE = 0x04;  // "IP debugging": the debug queue keeps rejects
 inline constexpr uint32_t IP_DEBUG_ALL = 0x7F;
 
 // The IP module's global settings.
@@ -40,6 +40,7 @@ struct ipGlobalT {
     uint32_t dscpOverride;
     uint32_t arpWaitTimeout;
     uint32_t macDisparity;
+    uint32_t arpRefresh;        // ARP entries refreshed by their use
     uint32_t multicastSwitching;
     uint32_t debug;             // IP_DEBUG_* bits
     uint32_t debugHandle;

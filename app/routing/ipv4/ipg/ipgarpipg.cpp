@@ -96,10 +96,9 @@ uint32_t waitTimeout_f()
     return ipGlobal_g.arpWaitTimeout;
 }
 
-// The IP module keeps no ARP refresh setting yet: refresh is on.
 uint32_t refreshOn_f()
 {
-    return 1;
+    return ipGlobal_g.arpRefresh;
 }
 
 uint32_t anyFilterSet_f()

@@ -1,5 +1,7 @@
 // Address classification: what a received datagram's destination is to the
-// router, and the logical interface it is taken to have arrived on.
+// router, and the logical interface it is taken to have arrived on, kept in
+// the IP address cache.
+#include "ipgaddrc.h"
 #include "ipgip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
@@ -53,10 +55,8 @@ ipLogIntT *Arrival(const ipIntT *ipInt, uint32_t source)
     return DefaultOf(ipInt);
 }
 
-}  // namespace
-
-uint32_t ipAddressClassify(uint32_t destination, uint32_t source, uint32_t l2Class, uint32_t ipIntIndex,
-                           ipLogIntT **arrival)
+// The classification itself, walking the logical interfaces.
+uint32_t classify_f(uint32_t destination, uint32_t source, uint32_t l2Class, uint32_t ipIntIndex, ipLogIntT **arrival)
 {
     const bool local = ipIntIndex == IP_INT_LOCAL_INDEX;
     const ipIntT *ipInt = local ? nullptr : ipIntGet(ipIntIndex);
@@ -107,5 +107,25 @@ uint32_t ipAddressClassify(uint32_t destination, uint32_t source, uint32_t l2Cla
         return IP_CLASS_LOCAL;
     }
     *arrival = ipInt == nullptr ? localZero : Arrival(ipInt, source);
+    return addressClass;
+}
+
+}  // namespace
+
+uint32_t ipAddressClassify(uint32_t destination, uint32_t source, uint32_t l2Class, uint32_t ipIntIndex,
+                           ipLogIntT **arrival)
+{
+    if (const ipAddressCacheEntryT *hit = ipAddressCacheLookup(ipIntIndex, source, destination); hit != nullptr) {
+        // A multicast answer holds only for multicast destinations, any other
+        // only for the others; and only for frames of the link-layer class
+        // that made it (a unicast datagram in a link broadcast is GenBcast).
+        if ((hit->addressClass == IP_CLASS_MULT_NORM) == ipIsMulticast(destination) && hit->l2Class == l2Class) {
+            *arrival = hit->logInt;
+            return hit->addressClass;
+        }
+        ipAddressCacheDelete(hit);
+    }
+    const uint32_t addressClass = classify_f(destination, source, l2Class, ipIntIndex, arrival);
+    ipAddressCacheAdd(ipIntIndex, source, destination, addressClass, l2Class, *arrival);
     return addressClass;
 }

@@ -49,7 +49,7 @@ void ipForward(switchPktT *packet, ipLogIntT *arrival)
         return;
     }
     ++ipCounters_g.forwDatagrams;
-    const ipRouteT *route = ipRouteLookup(destination, IP_TOS_ANY, 0);
+    ipRouteT *route = ipRouteLookup(destination, IP_TOS_ANY, 0);
     if (route == nullptr) {
         ipIcmpErrorSend(packet, 0, 0, 3);
         Drop(packet, &ipCounters_g.outNoRoutes, arrival, IP_CNT_IN_DISCARDS);
@@ -87,5 +87,8 @@ void ipForward(switchPktT *packet, ipLogIntT *arrival)
         Drop(packet, &ipCounters_g.outDiscards, out, IP_CNT_OUT_DISCARDS);
         return;
     }
+    // Route byte counting: the bytes the route carried out.
+    if (ipRouteSettings_g.byteCounting != 0)
+        route->octetsOut += ipHdrTotal(ip);
     ipPacketSend(packet, route, directedBroadcast ? IP_KIND_BROADCAST : IP_KIND_UNICAST);
 }

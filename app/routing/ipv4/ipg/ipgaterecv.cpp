@@ -22,6 +22,14 @@ constexpr uint32_t PROTO_TCP_f = 6;
 
 uint32_t spoofLogged_f = 0;
 
+// A bad address: counted, parked in the debug queue or freed.
+void Park(switchPktT *packet, uint32_t index, uint32_t *counter)
+{
+    ++*counter;
+    if (switchPktT *untaken = ipDebugQueueAdd(packet, index, IP_DEBUG_REASON_ADDRESS); untaken != nullptr)
+        monoAppBufferChainFree(untaken);
+}
+
 void Free(switchPktT *packet, uint32_t *counter)
 {
     if (counter != nullptr)
@@ -151,7 +159,7 @@ void ipgReceive(switchPktT *packet)
     }
     if (BadSource(source, destination, arrival)) {
         InDiscard(arrival);
-        Free(packet, &ipCounters_g.inAddrErrors);
+        Park(packet, index, &ipCounters_g.inAddrErrors);
         return;
     }
     if (BadDestination(destination, addressClass, arrival)) {
@@ -159,7 +167,7 @@ void ipgReceive(switchPktT *packet)
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_DA_f, LOG_SEVERITY_f, nullptr,
                            0, 0, "Received invalid DA %I>%I Prot=%u Int=%i", source, 0u, destination, 0u, protocol,
                            IfIdOf(index), 0);
-        Free(packet, &ipCounters_g.inAddrErrors);
+        Park(packet, index, &ipCounters_g.inAddrErrors);
         return;
     }
     if (ipHdrLength(ip) > 20 && (info->flags & IP_PKT_OPTIONS_DONE) == 0) {
@@ -196,8 +204,15 @@ void ipgReceive(switchPktT *packet)
     case IP_CLASS_FORWARD:
         break;
     case IP_CLASS_MULT_NORM:
+        if (ipGlobal_g.forwarding == 1 && index != IP_INT_LOCAL_INDEX &&
+            (ipInt == nullptr || ipIfIdType(ipInt->ifId) != IP_IF_TYPE_ETH)) {
+            ipMcastForward(packet, arrival);
+            return;
+        }
+        monoAppBufferChainFree(packet);
+        return;
     case IP_CLASS_MULT_LOCL:
-        // Multicast forwarding runs in the switch; nothing here takes it.
+        // The router's own multicasts left through IP output already.
         monoAppBufferChainFree(packet);
         return;
     default:

@@ -26,6 +26,23 @@ void Drop(switchPktT *packet, uint32_t *counter)
     monoAppBufferChainFree(packet);
 }
 
+uint32_t HeldLength(const switchPktT *packet);
+
+// Why the header is refused (a debug queue reason), 0 when it is sound.
+uint32_t HeaderFault(const switchPktT *packet)
+{
+    const uint8_t *ip = packet->data;
+    if (packet->length < 20)
+        return IP_DEBUG_REASON_TRUNCATED;
+    if (ipHdrLength(ip) < 20)
+        return IP_DEBUG_REASON_SHORT_HEADER;
+    if ((ip[0] >> 4) != 4)
+        return IP_DEBUG_REASON_VERSION;
+    if (ipHdrLength(ip) > packet->length || ipHdrTotal(ip) < ipHdrLength(ip) || ipHdrTotal(ip) > HeldLength(packet))
+        return IP_DEBUG_REASON_TRUNCATED;
+    return ipChecksum(ip, ipHdrLength(ip)) != 0 ? IP_DEBUG_REASON_CHECKSUM : 0;
+}
+
 // Bytes of the datagram held by the packet's buffers.
 uint32_t HeldLength(const switchPktT *packet)
 {
@@ -134,12 +151,10 @@ void ipRxEnqueue(switchPktT *packet, uint32_t ipIntIndex, uint32_t port, uint32_
     info->rxIpIndex = ipIntIndex;
     info->l2Class = l2Class;
     info->rxPort = port;
-    const uint8_t *ip = packet->data;
     // The header must lie in the first buffer and the datagram must hold it.
-    if (packet->length < 20 || (ip[0] >> 4) != 4 || ipHdrLength(ip) < 20 || ipHdrLength(ip) > packet->length ||
-        ipHdrTotal(ip) < ipHdrLength(ip) || ipHdrTotal(ip) > HeldLength(packet) ||
-        ipChecksum(ip, ipHdrLength(ip)) != 0) {
-        Drop(packet, &ipCounters_g.inHdrErrors);
+    if (const uint32_t reason = HeaderFault(packet); reason != 0) {
+        ++ipCounters_g.inHdrErrors;
+        ipDebugQueueAdd(packet, ipIntIndex, reason);
         return;
     }
     packet->next = nullptr;
@@ -176,6 +191,7 @@ void ipgRxInit()
     ipCounters_g.defaultTtl = 64;
     ipCounters_g.reasmTimeout = 60;
     ipgIcmpCountersClear();
+    ipDebugQueueFlush();
     ipReasmInit();
     ipgRxEntriesSet(&ENTRIES_f);
 }

@@ -5,6 +5,7 @@
 #include "ipg.h"
 #include "ipglower.h"
 #include "ipgip.h"
+#include "ipgroute.h"
 #include "utllayout.h"
 #include "utlprint.h"
 
@@ -172,4 +173,6 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     // ARP's settings and static entries follow the interfaces they name.
     if (const ipgArpOpsT *arp = ipgArpOps(); arp->configWrite != nullptr)
         arp->configWrite(out);
+    ipRouteConfigWrite(out);
+    ipRoutePreferenceConfigWrite(out);
 }

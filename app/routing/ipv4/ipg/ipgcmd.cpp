@@ -7,6 +7,7 @@
 #include "ipg.h"
 #include "ipgcmd.h"
 #include "ipgip.h"
+#include "swi.h"
 #include "utlmsg.h"
 
 ipCmdParamsT ipCmd_g;
@@ -17,6 +18,8 @@ constexpr uint32_t FIRST_f = 256;
 constexpr uint32_t LAST_f = 427;
 constexpr uint32_t MSG_TWICE_f = 0;
 constexpr uint32_t MSG_BAD_LOGICAL_f = 320;
+// A port list word without its host part is the port's display number.
+constexpr uint32_t PORT_DISPLAY_MASK_f = 0xFFF;
 
 struct textT {
     uint32_t number;
@@ -26,11 +29,16 @@ struct textT {
 constexpr textT TEXTS_f[] = {
     {257, "Must specify %s"},
     {258, "Operation not available for %s"},
+    {259, "Parameter%s required for %s interfaces"},
+    {260, "Parameter%s invalid for %s interfaces"},
     {261, "Specified IP interface does not exist"},
+    {262, "Interface type not known or not supported by IP module"},
     {263, "Interface is already attached to IP module"},
     {264, "%s already exists"},
     {265, "Specified IP address and netmask values are inconsistent"},
+    {266, "%s not found"},
     {267, "The IP module is not enabled"},
+    {268, "No matching %s found"},
     {271, "Internal Error: %s"},
     {272, "%s successfully deleted"},
     {273, "No more %s may be added"},
@@ -46,11 +54,24 @@ constexpr textT TEXTS_f[] = {
     {289, "IP module configuration has been reset"},
     {290, "IP module has been reset"},
     {291, "%s not supported on %s interfaces"},
+    {292, "There are no packets in the IP debug queue"},
     {293, "Network %I already used on another interface"},
     {294, "Invalid IP address %I"},
+    {295, "Operation restricted to static ARPs only"},
     {313, "Filter %u has not been defined"},
+    {319, "IP route already exists or not allowed by route filter"},
     {320, "Invalid IP logical interface number, must be between 0 and %u"},
+    {336, "IP Route %s is %s"},
+    {338, "Port value is invalid"},
+    {339, "Invalid parameter combination"},
     {347, "Cannot disable IP while VRRP is enabled"},
+    {387, "IP address %I is the network or broadcast address of the interface"},
+    {390, "%s must be greater than %s (%u)"},
+    {391, "%s must be less than %s (%u)"},
+    {392, "%s must be between %s (%u) and %s (%u)"},
+    {393, "%s preference already set to %u"},
+    {408, "The mac address provided is the mac address %s"},
+    {421, "Cannot configure route out local interface"},
     {425, "Filter %u is not a %s type filter"},
 };
 
@@ -105,6 +126,7 @@ int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
     ipCmd_g.qualifier = 0xFFFFFFFF;
     ipCmd_g.srcRoute = 3;
     ipCmd_g.refreshArp = 1;
+    ipCmd_g.port = 0xFFFFFFFF;
     return 1;
 }
 
@@ -149,6 +171,16 @@ int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_
     case IP_P_COUNTER:
         ipCmd_g.number = word;
         return 1;
+    case IP_P_ETHERNET:
+        if (size >= sizeof ipCmd_g.ethernet)
+            std::memcpy(ipCmd_g.ethernet, value, sizeof ipCmd_g.ethernet);
+        return 1;
+    case IP_P_PORT: ipCmd_g.port = switchPortGetAbsPortNum(word & PORT_DISPLAY_MASK_f); return 1;
+    case IP_P_TIMEOUT: ipCmd_g.timeout = word; return 1;
+    case IP_P_REFRESHARP: ipCmd_g.refreshArp = word; return 1;
+    case IP_P_ARPWAITTIMEOUT: ipCmd_g.number = word; return 1;
+    case IP_P_ARP:
+    case IP_P_TRUSTED:
     case IP_P_ADDRESS:
     case IP_P_NAMESERVER:
     case IP_P_SECONDARYNAMESERVER:

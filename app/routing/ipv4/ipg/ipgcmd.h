@@ -13,18 +13,22 @@ inline constexpr uint32_t IP_CMD_PARAM_STORED_MAX = 123;
 
 // Parameter ids.
 enum : uint8_t {
+    IP_P_ARP = 1,
     IP_P_BROADCAST = 5,
     IP_P_COUNTER = 7,
     IP_P_DEBUG = 8,
+    IP_P_ETHERNET = 10,
     IP_P_FILTER = 13,
     IP_P_INTERFACE = 17,
     IP_P_ADDRESS = 18,
     IP_P_MASK = 20,
+    IP_P_TRUSTED = 32,
     IP_P_NAMESERVER = 21,
     IP_P_OSPFMETRIC = 23,
     IP_P_PROXYARP = 24,
     IP_P_METRIC = 26,
     IP_P_VJC = 34,
+    IP_P_PORT = 49,
     IP_P_SECOND_INTERFACE = 52,
     IP_P_POLICYFILTER = 58,
     IP_P_PRIORITYFILTER = 59,
@@ -32,6 +36,7 @@ enum : uint8_t {
     IP_P_MULTICAST = 61,
     IP_P_FRAGMENT = 72,
     IP_P_SECONDARYNAMESERVER = 73,
+    IP_P_TIMEOUT = 78,
     IP_P_IGMPPROXY = 84,
     IP_P_DNSRELAY = 86,
     IP_P_GRATUITOUSARP = 94,
@@ -40,6 +45,8 @@ enum : uint8_t {
     IP_P_SRCROUTE = 111,
     IP_P_INVERSEARP = 114,
     IP_P_ADDRESS_TEXT = 115,
+    IP_P_REFRESHARP = 118,
+    IP_P_ARPWAITTIMEOUT = 121,
 };
 
 inline constexpr uint32_t IP_CMD_NO_INTERFACE = 0xFFFFFFFF;
@@ -68,6 +75,9 @@ struct ipCmdParamsT {
     uint32_t srcRoute;
     uint32_t dscpOverride;
     uint32_t refreshArp;
+    uint8_t ethernet[6];
+    uint32_t port;      // absolute port of PORT, all ones for none
+    uint32_t timeout;
     uint32_t qualifier;
 };
 extern ipCmdParamsT ipCmd_g;
@@ -129,7 +139,33 @@ int32_t ipgSrcRouteDisable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgIcmpReplyMsgEnable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgIcmpReplyMsgDisable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgIcmpReplyMsgShow(cmdContextT *context, const utlCmdRecordT *record);
-// SHOW IP ARP.
+// The route commands' records (their own parameter block).
+extern const utlCmdRecordT ipRouteAddRecord_g;
+extern const utlCmdRecordT ipRouteSetRecord_g;
+extern const utlCmdRecordT ipRouteDeleteRecord_g;
+extern const utlCmdRecordT ipRouteEnableRecord_g;
+extern const utlCmdRecordT ipRouteDisableRecord_g;
+extern const utlCmdRecordT ipRouteShowRecord_g;
+// SHOW IP DEBUG[=n].
+int32_t ipCmdShowDebugPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+// SHOW IP CACHE.
+int32_t ipCmdShowCacheHandler(cmdContextT *context, const utlCmdRecordT *record);
+// The trusted router commands.
+int32_t ipCmdAddTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdDeleteTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdShowTrustedHandler(cmdContextT *context, const utlCmdRecordT *record);
+// The ARP commands.
 int32_t ipgArpShow(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdAddArpPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdSetArpPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdDeleteArpPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdSetArpWaitTimeoutPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+// Type-10 parser of DELETE IP ARP's value: ALLDYNAMIC (address 0) or an address.
+int32_t ipCmdArpValueParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                           utlCmdItemT *item);
+// One line of the ARP display, and the display of one address's entry.
+struct ipArpEntryT;
+void ipArpEntryPrint(const ipArpEntryT *entry, uint32_t handle);
+void ipArpEntryShow(uint32_t address, uint32_t handle);
 int32_t ipgDscpOverrideSet(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgDnsRelayInterfaceSet(cmdContextT *context, const utlCmdRecordT *record);

@@ -1,4 +1,5 @@
-// SHOW IP ARP: the ARP cache in ascending address order.
+// SHOW IP ARP: the ARP cache in ascending address order, and the lines
+// that show one entry.
 #include "ipgarp.h"
 #include "ipgcmd.h"
 #include "ipgip.h"
@@ -16,8 +17,17 @@ const char *KindText(uint32_t kind)
     return kind < 5 ? TEXTS[kind] : TEXTS[0];
 }
 
-void EntryPrint(utlPrintHandleT out, const ipArpEntryT *entry)
+void header_f(utlPrintHandleT out)
 {
+    utlPrint(out, "%s\r\n%r\r\n", "\r\n  Interface        IP Address       Physical Address      ARP Type    Status", '-',
+             RULE_f);
+}
+
+}  // namespace
+
+void ipArpEntryPrint(const ipArpEntryT *entry, uint32_t handle)
+{
+    const auto out = static_cast<utlPrintHandleT>(handle);
     const ipIntT *ipInt = ipArpEntryIntGet(entry);
     const uint32_t ifId = ipInt != nullptr ? ipInt->ifId : entry->interfaceId;
     char name[32];
@@ -45,18 +55,24 @@ void EntryPrint(utlPrintHandleT out, const ipArpEntryT *entry)
     }
 }
 
-}  // namespace
+void ipArpEntryShow(uint32_t address, uint32_t handle)
+{
+    const auto out = static_cast<utlPrintHandleT>(handle);
+    header_f(out);
+    if (const ipArpEntryT *entry = ipArpFind(address, nullptr); entry != nullptr)
+        ipArpEntryPrint(entry, handle);
+    utlPrint(out, "%r\r\n", '-', RULE_f);
+}
 
 int32_t ipgArpShow(cmdContextT *context, const utlCmdRecordT *)
 {
     const auto out = static_cast<utlPrintHandleT>(context->handle);
-    utlPrint(out, "%s\r\n%r\r\n", "\r\n  Interface        IP Address       Physical Address      ARP Type    Status", '-',
-             RULE_f);
+    header_f(out);
     uint32_t cursor = 0;
     ipArpEntryT *entry = nullptr;
     while (ipArpGetNextByAddress(cursor, &entry) != 0) {
         cursor = entry->ipAddress;
-        EntryPrint(out, entry);
+        ipArpEntryPrint(entry, context->handle);
     }
     utlPrint(out, "%r\r\n", '-', RULE_f);
     return 1;

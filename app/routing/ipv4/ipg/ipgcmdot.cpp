@@ -134,7 +134,7 @@ int32_t debug_f(cmdContextT *context, bool on)
             ipgCmdMsg(context, ERROR_f, on ? MSG_ALREADY_ON_f : MSG_ALREADY_OFF_f, "IP debugging");
             return 1;
         }
-        ipGlobal_g.debug = on ? ipGlobal_g.debug | IP_DEBUG_ROUTE : 0;
+        ipGlobal_g.debug = on ? ipGlobal_g.debug | IP_DEBUG_QUEUE : 0;
         arpDebugSync_f(context->handle);
         ipgCmdMsg(context, INFO_f, on ? MSG_ENABLED_f : MSG_DISABLED_f, "IP debugging");
         return 1;

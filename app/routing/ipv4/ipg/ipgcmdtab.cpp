@@ -3,6 +3,8 @@
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
+#include "ipgrx.h"
+#include "swicmd.h"
 
 namespace {
 
@@ -10,8 +12,10 @@ constexpr uint8_t EXACT_f = 1;
 constexpr uint8_t IP_f = 5;
 constexpr uint8_t T_DECIMAL_f = 0;
 constexpr uint8_t T_STRING_f = 2;
+constexpr uint8_t T_MAC_f = 3;
 constexpr uint8_t T_ADDRESS_f = 4;
 constexpr uint8_t T_KEYWORD_f = 9;
+constexpr uint8_t T_CUSTOM_f = 10;
 constexpr uint8_t T_INTERFACE_f = 12;
 constexpr uint8_t T_KEYWORD_OR_DECIMAL_f = 13;
 constexpr uint8_t T_FLAG_f = 20;
@@ -136,6 +140,34 @@ constexpr utlCmdParamT NAMESERVER_P{"\004NAMESERVER", EXACT_f, 0, T_ADDRESS_f, I
 constexpr utlCmdParamT SECONDARYNAMESERVER_P{"\004SECONDARYNAMESERVER", EXACT_f, 0, T_ADDRESS_f,
                                              IP_P_SECONDARYNAMESERVER, REQUIRED_f, 0, 0, 0,
                                              "The secondary name server", nullptr};
+constexpr utlKeywordT refreshValues_f[] = {
+    {"\003OFF", EXACT_f, 0, 0}, {"\002NO", EXACT_f, 0, 0},  {"\001FALSE", EXACT_f, 0, 0},
+    {"\002ON", EXACT_f, 0, 1},  {"\003YES", EXACT_f, 0, 1}, {"\001TRUE", EXACT_f, 0, 1},
+    {nullptr, 0, 0, 0},
+};
+constexpr utlCmdParamT ARP_P{"\003ARP", EXACT_f, 0, T_ADDRESS_f, IP_P_ARP, REQUIRED_f, 0, 0, 0,
+                             "The IP address of the ARP entry", nullptr};
+constexpr utlCmdParamT ARP_OPT_P{"\003ARP", EXACT_f, 0, T_ADDRESS_f, IP_P_ARP, 0, 0, 0, 0,
+                                 "The IP address of the ARP entry", nullptr};
+constexpr utlCmdParamT ARP_DELETE_P{"\003ARP", EXACT_f, 0, T_CUSTOM_f, IP_P_ARP, REQUIRED_f, ipCmdArpValueParse, 0,
+                                    0, "The IP address of the ARP entry, or ALLDYNAMIC", nullptr};
+constexpr utlCmdParamT ARP_INTERFACE_P{"\003INTERFACE", EXACT_f, 0, T_INTERFACE_f, IP_P_INTERFACE, REQUIRED_f, 0, 0,
+                                       0, "The interface of the ARP entry", nullptr};
+constexpr utlCmdParamT ETHERNET_P{"\003ETHERNET", EXACT_f, 0, T_MAC_f, IP_P_ETHERNET, REQUIRED_f, 0, 0, 0,
+                                  "The Ethernet address of the ARP entry", nullptr};
+constexpr utlCmdParamT PORT_P{"\002PORT", EXACT_f, 0, T_CUSTOM_f, IP_P_PORT, REQUIRED_f, switchCmdPortListParse, 0,
+                              0, "The switch port of the ARP entry", nullptr};
+constexpr utlCmdParamT TIMEOUT_P{"\005TIMEOUT", EXACT_f, 0, T_DECIMAL_f, IP_P_TIMEOUT, RANGE_f | REQUIRED_f, 0, 1,
+                                 1023, "The ARP aging multiplier", nullptr};
+constexpr utlCmdParamT REFRESHARP_P{"\003REFRESHARP", EXACT_f, 0, T_KEYWORD_f, IP_P_REFRESHARP, REQUIRED_f,
+                                    refreshValues_f, 0, 0, "Whether the use of an ARP entry refreshes it", nullptr};
+constexpr utlCmdParamT ARPWAITTIMEOUT_P{"\007ARPWAITTIMEOUT", EXACT_f, 0, T_DECIMAL_f, IP_P_ARPWAITTIMEOUT,
+                                        RANGE_f | REQUIRED_f, 0, 1, 30,
+                                        "Seconds a packet waits for its next hop's ARP reply", nullptr};
+constexpr utlCmdParamT TRUSTED_P{"\002TRUSTED", EXACT_f, 0, T_ADDRESS_f, IP_P_TRUSTED, REQUIRED_f, 0, 0, 0,
+                                 "The address of a router whose routing information is accepted", nullptr};
+constexpr utlCmdParamT SHOW_DEBUG_P{"\003DEBUG", EXACT_f, 0, T_DECIMAL_f, IP_P_DEBUG, RANGE_f, 0, 1,
+                                    IP_DEBUG_QUEUE_SLOTS, "The entry of the IP debug queue to show", nullptr};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
 constexpr utlCmdParamT addIntParams_f[] = {
@@ -157,6 +189,13 @@ constexpr utlCmdParamT dscpParams_f[] = {DSCPOVERRIDE_P, END_P};
 constexpr utlCmdParamT dnsRelayParams_f[] = {DNSRELAY_P, DNS_INTERFACE_P, END_P};
 constexpr utlCmdParamT nameServerParams_f[] = {NAMESERVER_P, END_P};
 constexpr utlCmdParamT secondaryParams_f[] = {SECONDARYNAMESERVER_P, END_P};
+constexpr utlCmdParamT addArpParams_f[] = {ARP_P, ARP_INTERFACE_P, ETHERNET_P, PORT_P, END_P};
+constexpr utlCmdParamT setArpParams_f[] = {ARP_OPT_P,  TIMEOUT_P, ARP_INTERFACE_P, ETHERNET_P,
+                                           PORT_P,     REFRESHARP_P, END_P};
+constexpr utlCmdParamT deleteArpParams_f[] = {ARP_DELETE_P, END_P};
+constexpr utlCmdParamT arpWaitParams_f[] = {ARPWAITTIMEOUT_P, END_P};
+constexpr utlCmdParamT trustedParams_f[] = {TRUSTED_P, END_P};
+constexpr utlCmdParamT showDebugParams_f[] = {SHOW_DEBUG_P, END_P};
 
 #define IP_RECORD(name, verb, params, post) \
     constexpr utlCmdRecordT name{verb, params, ipgCmdParamsInit, ipgCmdParamsItem, post, nullptr}
@@ -178,6 +217,13 @@ IP_RECORD(setDscpRecord_f, "SET IP DSCPOVERRIDE", dscpParams_f, ipgDscpOverrideS
 IP_RECORD(setDnsRelayRecord_f, "SET IP DNSRELAY", dnsRelayParams_f, ipgDnsRelayInterfaceSet);
 IP_RECORD(setNameServerRecord_f, "SET IP NAMESERVER", nameServerParams_f, ipCmdSetNameServer);
 IP_RECORD(setSecondaryRecord_f, "SET IP SECONDARYNAMESERVER", secondaryParams_f, ipCmdSetSecondaryNameServer);
+IP_RECORD(addArpRecord_f, "ADD IP ARP", addArpParams_f, ipCmdAddArpPostHandler);
+IP_RECORD(setArpRecord_f, "SET IP ARP", setArpParams_f, ipCmdSetArpPostHandler);
+IP_RECORD(deleteArpRecord_f, "DELETE IP ARP", deleteArpParams_f, ipCmdDeleteArpPostHandler);
+IP_RECORD(arpWaitRecord_f, "SET IP ARPWAITTIMEOUT", arpWaitParams_f, ipCmdSetArpWaitTimeoutPostHandler);
+IP_RECORD(addTrustedRecord_f, "ADD IP TRUSTED", trustedParams_f, ipCmdAddTrustedPostHandler);
+IP_RECORD(deleteTrustedRecord_f, "DELETE IP TRUSTED", trustedParams_f, ipCmdDeleteTrustedPostHandler);
+IP_RECORD(showDebugRecord_f, "SHOW IP DEBUG", showDebugParams_f, ipCmdShowDebugPostHandler);
 
 #undef IP_RECORD
 
@@ -232,13 +278,21 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 }  // namespace
 
 const utlCmdEntryT ipgAddTable_g[] = {
+    {"\003ARP", EXACT_f, 0x02, RECORD_f, IP_f, "Add a static ARP entry", &addArpRecord_f},
     {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
+    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Add a static, blackhole route, template or filter",
+     &ipRouteAddRecord_g},
+    {"\002TRUSTED", EXACT_f, 0x02, RECORD_f, IP_f, "Add a trusted router", &addTrustedRecord_f},
     END_f,
 };
 
 const utlCmdEntryT ipgDeleteTable_g[] = {
+    {"\003ARP", EXACT_f, 0x02, RECORD_f, IP_f, "Delete an ARP entry or all dynamic ones", &deleteArpRecord_f},
     {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
      &deleteIntRecord_f},
+    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Delete a static or blackhole route, template or filter",
+     &ipRouteDeleteRecord_g},
+    {"\002TRUSTED", EXACT_f, 0x02, RECORD_f, IP_f, "Delete a trusted router", &deleteTrustedRecord_f},
     END_f,
 };
 
@@ -261,6 +315,8 @@ const utlCmdEntryT ipgEnableTable_g[] = {
      plain_f<ipCmdEnableSpoofCheck>},
     {"\004SRCROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Enables the forwarding of source-routed IP packets",
      &enableSrcRouteRecord_f},
+    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Enables route caching, counting, debugging or multipath",
+     &ipRouteEnableRecord_g},
     {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables the IP module", plain_f<ipCmdEnableIp>},
     END_f,
 };
@@ -286,6 +342,8 @@ const utlCmdEntryT ipgDisableTable_g[] = {
      plain_f<ipCmdDisableSpoofCheck>},
     {"\004SRCROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Disables the forwarding of source-routed IP packets",
      &disableSrcRouteRecord_f},
+    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Disables route caching, counting, debugging or multipath",
+     &ipRouteDisableRecord_g},
     {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables the IP module", plain_f<ipCmdDisableIp>},
     END_f,
 };
@@ -304,6 +362,10 @@ const utlCmdEntryT ipgResetTable_g[] = {
 };
 
 const utlCmdEntryT ipgSetTable_g[] = {
+    {"\003ARP", EXACT_f, 0x02, RECORD_f, IP_f, "Change a static ARP entry, the ARP aging or refresh",
+     &setArpRecord_f},
+    {"\007ARPWAITTIMEOUT", EXACT_f, 0x02, RECORD_f, IP_f, "Set how long packets wait for ARP resolution",
+     &arpWaitRecord_f},
     {"\004DNSRELAY", EXACT_f, 0x02, RECORD_f, IP_f, "Set the interface the DNS relay learns servers on",
      &setDnsRelayRecord_f},
     {"\005DSCPOVERRIDE", EXACT_f, 0x02, RECORD_f, IP_f, "Set the DSCP override of routed packets", &setDscpRecord_f},
@@ -312,14 +374,20 @@ const utlCmdEntryT ipgSetTable_g[] = {
     {"\004NAMESERVER", EXACT_f, 0x02, RECORD_f, IP_f, "Set the primary name server", &setNameServerRecord_f},
     {"\004SECONDARYNAMESERVER", EXACT_f, 0x02, RECORD_f, IP_f, "Set the secondary name server",
      &setSecondaryRecord_f},
+    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Change a route, template, filter or route preference",
+     &ipRouteSetRecord_g},
     END_f,
 };
 
 const utlCmdEntryT ipgShowTable_g[] = {
     {"\003ARP", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the ARP cache", plain_f<ipgArpShow>},
+    {"\003CACHE", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the IP address cache", plain_f<ipCmdShowCacheHandler>},
+    {"\003DEBUG", EXACT_f, 0x00, RECORD_f, IP_f, "Display the IP debug queue", &showDebugRecord_f},
     {"\004ICMPREPLYMSG", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the ICMP reply message settings",
      plain_f<ipgIcmpReplyMsgShow>},
     {"\003INTERFACE", EXACT_f, 0x00, RECORD_f, IP_f, "Displays interface configuration information",
      &showIntRecord_f},
+    {"\003ROUTE", EXACT_f, 0x00, RECORD_f, IP_f, "Display the IP routes", &ipRouteShowRecord_g},
+    {"\002TRUSTED", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the trusted routers", plain_f<ipCmdShowTrustedHandler>},
     END_f,
 };

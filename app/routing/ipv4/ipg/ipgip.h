@@ -84,6 +84,9 @@ struct ipIntT {
     uint32_t igmpProxy;         // 0 off, 1 upstream, 2 downstream
 };
 
+// The IP interface's multicast counters (multicastCounters), in this order.
+enum ipIntMulticastCounterT : uint32_t { IP_MCNT_OUT_PKTS, IP_MCNT_OUT_DISCARDS, IP_MCNT_IN_DISCARDS };
+
 // Per-logical-interface counters, in this order.
 enum ipLogIntCounterT : uint32_t {
     IP_CNT_OUT_PKTS, IP_CNT_OUT_BCAST, IP_CNT_OUT_UCAST, IP_CNT_OUT_DISCARDS,

@@ -1,5 +1,7 @@
-// Local delivery: a datagram for the router goes to its protocol by number.
+// Local delivery: a datagram for the router goes to its protocol by number;
+// echo replies and the errors about trace-route probes go to the ping module.
 #include "ip.h"
+#include "ip_ping.h"
 #include "ipg.h"
 #include "ipgip.h"
 #include "ipglocal.h"
@@ -8,6 +10,7 @@
 #include "ipgrx.h"
 #include "ipgutl.h"
 #include "mono.h"
+#include "sys.h"
 #include "tcp.h"
 
 ipUdpCountersT ipUdpCounters_g{};
@@ -17,8 +20,6 @@ namespace {
 constexpr uint32_t PROTO_ICMP_f = 1;
 constexpr uint32_t PROTO_TCP_f = 6;
 constexpr uint32_t PROTO_UDP_f = 17;
-constexpr uint32_t UDP_HEADER_f = 8;
-constexpr uint32_t UDP_ICMP_PORT_MIN_f = 1024;
 
 void Discard(switchPktT *packet, uint32_t *counter)
 {
@@ -39,6 +40,37 @@ bool IcmpChecks(const uint8_t *ip)
     return ipChecksum(ip + header, ipHdrTotal(ip) - header) == 0;
 }
 
+// An echo reply goes to the ping module: its identifier, the time since the
+// send time in its first data word, its sequence number.
+void EchoReplyTake(const uint8_t *icmp, uint32_t length)
+{
+    if (length < 12)
+        return;
+    pingEchoReplyProcess(ipGet16(icmp + 4), sysMicrosecondsGet() - ipGet32(icmp + 8), ipGet16(icmp + 6));
+}
+
+// An error about a datagram the router sent: a quoted UDP probe of a
+// trace-route session goes to it, found by its source port. The quoted
+// header and ports are read only when the error holds them.
+void TraceErrorTake(const uint8_t *ip, const uint8_t *icmp, uint32_t length)
+{
+    constexpr uint32_t QUOTE_OFFSET = 8;
+    constexpr uint32_t SESSION_PORT_BASE = 17050;
+    constexpr uint32_t SESSION_PORT_STEP = 100;
+    if (length < QUOTE_OFFSET + 20)
+        return;
+    const uint8_t *quoted = icmp + QUOTE_OFFSET;
+    const uint32_t quotedHeader = ipHdrLength(quoted);
+    if ((quoted[0] >> 4) != 4 || quotedHeader < 20 || quoted[9] != PROTO_UDP_f ||
+        length < QUOTE_OFFSET + quotedHeader + 4)
+        return;
+    const uint16_t sourcePort = ipGet16(quoted + quotedHeader);
+    const int32_t session = (static_cast<int32_t>(sourcePort) - static_cast<int32_t>(SESSION_PORT_BASE)) /
+                            static_cast<int32_t>(SESSION_PORT_STEP);
+    pingTraceReplyProcess(session, icmp[0], icmp[1], ipHdrSource(ip), sourcePort,
+                          ipGet16(quoted + quotedHeader + 2));
+}
+
 void IcmpDeliver(switchPktT *packet)
 {
     const uint8_t *ip = packet->data;
@@ -54,8 +86,15 @@ void IcmpDeliver(switchPktT *packet)
     const bool local = ipPktInfo(packet)->rxIpIndex == IP_INT_LOCAL_INDEX;
     uint32_t reply = 0xFF;
     switch (ip[header]) {
-    case 0: ++icmp.inEchoReps; break;
-    case 3: ++icmp.inDestUnreachs; ++ipCounters_g.inDelivers; break;
+    case 0:
+        ++icmp.inEchoReps;
+        EchoReplyTake(ip + header, length);
+        break;
+    case 3:
+        ++icmp.inDestUnreachs;
+        ++ipCounters_g.inDelivers;
+        TraceErrorTake(ip, ip + header, length);
+        break;
     case 4: ++icmp.inSrcQuenchs; break;
     case 5: ++icmp.inRedirects; break;
     case 8:
@@ -65,7 +104,11 @@ void IcmpDeliver(switchPktT *packet)
             reply = 0;
         }
         break;
-    case 11: ++icmp.inTimeExcds; ++ipCounters_g.inDelivers; break;
+    case 11:
+        ++icmp.inTimeExcds;
+        ++ipCounters_g.inDelivers;
+        TraceErrorTake(ip, ip + header, length);
+        break;
     case 12: ++icmp.inParamProbs; break;
     case 13: ++icmp.inTimestamps; ++ipCounters_g.inDelivers; reply = local ? 0xFF : 14; break;
     case 14: ++icmp.inTimestampReps; break;
@@ -75,52 +118,6 @@ void IcmpDeliver(switchPktT *packet)
     }
     if (reply != 0xFF && ipgIcmpReplySend(packet, reply) != 0)
         return;
-    monoAppBufferChainFree(packet);
-}
-
-uint16_t Get16(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-
-// The UDP checksum over the pseudo header, header and data: 0 when it checks.
-uint16_t UdpChecksum(const uint8_t *ip, uint32_t udpLength)
-{
-    const uint8_t *udp = ip + ipHdrLength(ip);
-    uint8_t pseudo[12] = {ip[12], ip[13], ip[14], ip[15], ip[16], ip[17], ip[18], ip[19], 0, PROTO_UDP_f,
-                          static_cast<uint8_t>(udpLength >> 8), static_cast<uint8_t>(udpLength)};
-    uint32_t sum = ipChecksumAdd(0, pseudo, sizeof pseudo);
-    sum = ipChecksumAdd(sum, udp, udpLength);
-    return static_cast<uint16_t>(~sum);
-}
-
-void UdpDeliver(switchPktT *packet)
-{
-    const uint8_t *ip = packet->data;
-    const uint32_t header = ipHdrLength(ip);
-    const uint32_t total = ipHdrTotal(ip);
-    // The datagram must be whole in one buffer, its UDP length at least the
-    // header and exactly what the IP length leaves.
-    if (packet->nextBuffer != nullptr || packet->length < total || total < header + UDP_HEADER_f) {
-        Discard(packet, &ipUdpCounters_g.inErrors);
-        return;
-    }
-    const uint8_t *udp = ip + header;
-    const uint32_t udpLength = Get16(udp + 4);
-    if (udpLength < UDP_HEADER_f || udpLength + header != total ||
-        (Get16(udp + 6) != 0 && UdpChecksum(ip, udpLength) != 0)) {
-        Discard(packet, &ipUdpCounters_g.inErrors);
-        return;
-    }
-    const uint16_t destinationPort = Get16(udp + 2);
-    if (ipUdpPortFind(destinationPort) == 0) {
-        const uint32_t destination = ipHdrDestination(ip);
-        if (destinationPort >= UDP_ICMP_PORT_MIN_f && !IsBroadcastOrMulticast(destination))
-            ipIcmpErrorSend(packet, 0, 3, 3);
-        Discard(packet, &ipUdpCounters_g.noPorts);
-        return;
-    }
-    ++ipCounters_g.inDelivers;
-    ++ipUdpCounters_g.inDatagrams;
-    ipUdpDeliver(udp + UDP_HEADER_f, udpLength - UDP_HEADER_f, ipHdrSource(ip), ipHdrDestination(ip),
-                 Get16(udp), destinationPort);
     monoAppBufferChainFree(packet);
 }
 
@@ -162,9 +159,13 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class)
         tcpInputEnqueue(packet);
         return;
     }
-    case PROTO_UDP_f:
-        UdpDeliver(packet);
+    case PROTO_UDP_f: {
+        // Broadcasts and multicasts never draw a port unreachable.
+        const ipPktInfoT *info = ipPktInfo(packet);
+        ipUdpReceive(packet, info->rxIpIndex, info->rxLogInt, nullptr, IsBroadcastOrMulticast(destination) ? 1 : 0,
+                     nullptr);
         return;
+    }
     default:
         Discard(packet, &ipCounters_g.inUnknownProtos);
         return;

@@ -20,6 +20,7 @@ void ipgGlobalDefaults()
     ipGlobal_g.echoReply = 1;
     ipGlobal_g.dscpOverride = IP_DSCP_NONE;
     ipGlobal_g.arpWaitTimeout = 1;
+    ipGlobal_g.arpRefresh = 1;
     ipGlobal_g.defaultTtl = 64;
     ipGlobal_g.reassemblyTimeout = 60;
 }
@@ -29,6 +30,7 @@ void ipgCountersReset()
     for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next)
         ipgCountersClear(logInt);
     ipArpCountersClear();
+    ipUdpCountersReset();
 }
 
 void ipgModuleInit()
@@ -57,6 +59,7 @@ void ipgPurge()
     ipIntReset();
     ipRouteSwitchBlackholesRemove();
     ipRouteFlushAll();
+    ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
     ipgGlobalDefaults();

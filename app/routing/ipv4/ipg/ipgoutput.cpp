@@ -1,8 +1,9 @@
 // IPv4 header building, the Internet checksum sum and the output of the
-// router's own datagrams.
+// router's own datagrams (with a capture of them that tests turn on).
 #include "ipgoutput.h"
 
 #include <cstring>
+#include <vector>
 
 #include "ip.h"
 #include "ipg.h"
@@ -15,6 +16,15 @@ namespace {
 
 ipOutputSinkT sink_f = nullptr;
 uint16_t identification_f = 0;
+// A test's capture of the datagrams handed to IP output.
+constexpr size_t CAPTURE_KEPT_f = 256;
+bool captureOn_f = false;
+// Made on first use: a test binary turns the capture on while starting.
+std::vector<std::vector<uint8_t>> &captured_f()
+{
+    static std::vector<std::vector<uint8_t>> captured;
+    return captured;
+}
 
 uint32_t Drop(switchPktT *packet, uint32_t *counter)
 {
@@ -74,6 +84,12 @@ uint32_t ipPktOutputIntSet(switchPktT *packet, uint32_t source)
 
 uint32_t ipPacketOutput(switchPktT *packet, uint32_t destination)
 {
+    if (captureOn_f && packet->length <= packet->totalLength) {
+        std::vector<std::vector<uint8_t>> &captured = captured_f();
+        if (captured.size() >= CAPTURE_KEPT_f)
+            captured.erase(captured.begin());
+        captured.emplace_back(packet->data, packet->data + packet->length);
+    }
     if (sink_f != nullptr) {
         sink_f(packet);
         return 1;
@@ -109,6 +125,19 @@ uint32_t ipPacketOutput(switchPktT *packet, uint32_t destination)
         return Drop(packet, &ipCounters_g.outNoRoutes);
     ipPacketSend(packet, route, broadcast ? IP_KIND_BROADCAST : IP_KIND_UNICAST);
     return 1;
+}
+
+void ipOutputCaptureSet(uint32_t on)
+{
+    captureOn_f = on != 0;
+    captured_f().clear();
+}
+
+std::vector<std::vector<uint8_t>> ipOutputCaptureTake()
+{
+    std::vector<std::vector<uint8_t>> taken;
+    taken.swap(captured_f());
+    return taken;
 }
 
 void ipOutputSinkSet(ipOutputSinkT sink)

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "ip.h"
+#include "ip_ping.h"
+#include "ipgaddrc.h"
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgrouteint.h"
@@ -209,6 +211,11 @@ uint32_t ipRouteDefaultPreference(uint32_t protocol, uint32_t subType, uint32_t 
     return defaultPreference_f(protocol, &subType, dest, mask);
 }
 
+uint32_t ipRoutePreferenceDefault(uint32_t entry)
+{
+    return entry < IP_PREF_COUNT ? DEFAULT_PREFERENCES_f[entry] : 0;
+}
+
 void ipRoutePreferenceReset()
 {
     for (uint32_t entry = 0; entry < IP_PREF_COUNT; ++entry)
@@ -300,6 +307,11 @@ ipRouteT *ipRouteAdd(uint32_t dest, uint32_t mask, uint32_t nextHop, uint32_t me
         release_f(route);
         return nullptr;
     }
+    if (ipRouteFilterCheck(route) == IP_FILTER_EXCLUDE) {
+        ipRouteTrace("~ filtered\r\n");
+        release_f(route);
+        return nullptr;
+    }
     ipRouteNodeT *node = ipRouteTreeInsert(route->dest, ipMaskToPrefixLen(mask));
     if (node == nullptr) {
         ipRouteTrace("~ internal\r\n");
@@ -308,6 +320,8 @@ ipRouteT *ipRouteAdd(uint32_t dest, uint32_t mask, uint32_t nextHop, uint32_t me
     }
     ipRouteListInsert(node, route);
     ++ipRouteTable_g.routeCount;
+    // Arrival interfaces found through the route back to a source may change.
+    ipAddressCacheFlush();
     // Protocols learn of the route only once the table holds it.
     notify_f(route, eventT::added, param);
     ipRouteGroupJoin(route);
@@ -334,6 +348,8 @@ void ipRouteDelete(ipRouteT *route)
     ipRouteCacheInvalidate(route);
     ipRouteCacheRouteGone(route);
     ipFlowFlushByRoute(route);
+    ipAddressCacheFlush();
+    pingRouteCacheClear(route);
     notify_f(route, eventT::deleted, 0);
     ipRouteNodeT *node = route->node;
     // Let the switch take the prefix's next best route before this one goes.
@@ -478,6 +494,9 @@ void ipRouteFlushNonStatic()
 
 void ipRouteFlushAll()
 {
+    pingRouteCacheClear(nullptr);
+    ipRouteFilterDeleteAll();
+    ipTrustedFlush();
     releaseSubtree_f(ipRouteTable_g.root);
     ipRouteTable_g.root = nullptr;
     ipRouteTable_g.nodeCount = 0;

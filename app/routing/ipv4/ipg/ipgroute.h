@@ -126,6 +126,8 @@ extern ipRouteSettingsT ipRouteSettings_g;
 inline constexpr uint32_t IP_PREF_COUNT = 8;
 extern uint32_t ipRoutePreferences_g[IP_PREF_COUNT];
 void ipRoutePreferenceReset();
+// The default of a preference table entry.
+uint32_t ipRoutePreferenceDefault(uint32_t entry);
 
 void ipRouteTableInit();
 ipRouteT *ipRouteAdd(uint32_t dest, uint32_t mask, uint32_t nextHop, uint32_t metric1, uint32_t metric2,
@@ -194,3 +196,101 @@ uint32_t ipRouteDeferredService();
 void ipRouteDeferredFlush();
 void ipRouteDeferredInit();
 uint32_t ipRouteDeferredPending();
+
+// Displays, the preference setting and the configuration lines of the table.
+// Address 0 with mask 0: every route; mask 0xFFFFFFFF... as the commands ask:
+// matchMask IP_ROUTE_SHOW_COVERING lists the routes covering the address.
+inline constexpr uint32_t IP_ROUTE_SHOW_COVERING = 0xFFFFFFFF;
+void ipRouteShow(uint32_t handle, uint32_t address, uint32_t mask, uint32_t bestOnly, uint32_t full);
+void ipRouteCountersShow(uint32_t handle, uint32_t address, uint32_t mask);
+void ipRouteCacheShow(uint32_t handle, uint32_t address, uint32_t mask);
+void ipRouteRadixShow(uint32_t handle);
+void ipRouteInfoShow(uint32_t handle);
+void ipRoutePreferenceShow(uint32_t handle);
+const char *ipRouteProtocolName(uint32_t protocol);
+// Preference entry 0..7, or IP_PREF_COUNT for all; value 1..65535 or
+// IP_PREF_VALUE_DEFAULT. 1 applied (the routes re-ranked), 0 already so
+// (message 393 printed to handle).
+inline constexpr uint32_t IP_PREF_VALUE_DEFAULT = 0x10000;
+uint32_t ipRoutePreferenceSetCmd(uint32_t handle, uint32_t entry, uint32_t value);
+void ipRoutePreferenceConfigWrite(uint32_t handle);
+void ipRouteConfigWrite(uint32_t handle);
+void ipRouteMultipathOn();
+void ipRouteMultipathOff();
+// The cache entry of a slot: 1 and its destination and route, 0 when empty.
+uint32_t ipRouteCacheEntryGet(uint32_t slot, uint32_t *dest, const ipRouteT **route);
+
+// Route filters (at most IP_ROUTE_FILTER_MAX, numbered from 1 in list order).
+inline constexpr uint32_t IP_ROUTE_FILTER_MAX = 100;
+inline constexpr uint32_t IP_FILTER_INCLUDE = 1;
+inline constexpr uint32_t IP_FILTER_EXCLUDE = 2;
+inline constexpr uint32_t IP_FILTER_SWITCH = 3;
+inline constexpr uint32_t IP_FILTER_RECEIVE = 1;
+inline constexpr uint32_t IP_FILTER_SEND = 2;
+inline constexpr uint32_t IP_FILTER_BOTH = 3;
+struct ipRouteFilterT {
+    uint32_t address;        // 0xFFFFFFFF: every route
+    uint32_t addressMask;
+    uint32_t routeMask;
+    uint32_t routeMaskMask;
+    uint32_t action;
+    uint32_t direction;
+    uint32_t ifId;           // 0 any
+    uint32_t logIntNumber;   // all ones any
+    uint32_t nextHop;        // 0 any
+    uint32_t protocol;       // 0 any
+    uint32_t policy;         // IP_TOS_ANY any
+    uint32_t matched;
+};
+// 3 (Switch), 1 (Include) or 2 (Exclude: the route is refused).
+uint32_t ipRouteFilterCheck(const ipRouteT *route);
+// 1 when the route may be advertised.
+uint32_t ipRouteFilterCheckSend(const ipRouteT *route, uint32_t ifId, uint32_t logIntNumber, uint32_t nextHop,
+                                uint32_t protocol, uint32_t policy);
+// Inserted before entry `position` (1-based), appended for 0 or beyond the end.
+uint32_t ipRouteFilterAdd(const ipRouteFilterT *entry, uint32_t position);
+// The entry equal in the match fields and direction.
+ipRouteFilterT *ipRouteFilterFind(const ipRouteFilterT *match);
+ipRouteFilterT *ipRouteFilterGet(uint32_t number);
+uint32_t ipRouteFilterNumber(const ipRouteFilterT *entry);
+uint32_t ipRouteFilterDelete(ipRouteFilterT *entry);
+void ipRouteFilterDeleteAll();
+uint32_t ipRouteFilterFull();
+void ipRouteFilterShow(uint32_t handle);
+void ipRouteFilterConfigWrite(uint32_t handle);
+const char *ipRouteFilterActionName(uint32_t action);
+// Every route offered to the switch again (after a Switch filter changes,
+// or the multipath setting).
+void ipRouteSwitchReoffer();
+
+// Route templates: named static-route parameters, found caselessly.
+inline constexpr uint32_t IP_ROUTE_TEMPLATE_NAME_MAX = 31;
+struct ipRouteTemplateT {
+    char name[IP_ROUTE_TEMPLATE_NAME_MAX + 1];
+    uint32_t ifId;
+    uint32_t logIntNumber;
+    uint32_t nextHop;
+    uint32_t metric1;        // default 1
+    uint32_t metric2;        // default IP_METRIC_NONE
+    uint32_t policy;         // default 0
+    uint32_t preference;     // default IP_PREFERENCE_DEFAULT
+    uint32_t port;
+};
+ipRouteTemplateT *ipRouteTemplateAdd(const ipRouteTemplateT *model);
+ipRouteTemplateT *ipRouteTemplateFind(const char *name);
+void ipRouteTemplateDelete(const char *name);
+void ipRouteTemplateDeleteAll();
+void ipRouteTemplateConfigWrite(uint32_t handle);
+void ipRouteTemplateListShow(uint32_t handle);
+void ipRouteTemplateShow(uint32_t handle, const char *name);
+
+// Trusted routers: at most IP_TRUSTED_MAX, in the order added.
+inline constexpr uint32_t IP_TRUSTED_MAX = 32;
+// 1 added (or already listed), 0 when the table is full (logged).
+uint32_t ipTrustedAdd(uint32_t address);
+void ipTrustedDelete(uint32_t address);
+uint32_t ipTrustedIs(uint32_t address);
+uint32_t ipTrustedCount();
+void ipTrustedFlush();
+void ipTrustedShow(uint32_t handle);
+void ipTrustedConfigWrite(uint32_t handle);

@@ -240,3 +240,12 @@ ipRouteT *ipRouteLookupHighestNextHop(uint32_t dest, uint32_t tos, uint32_t prot
     }
     return highest;
 }
+
+uint32_t ipRouteCacheEntryGet(uint32_t slot, uint32_t *dest, const ipRouteT **route)
+{
+    if (slot >= IP_ROUTE_CACHE_SIZE || cache_f[slot].route == nullptr)
+        return 0;
+    *dest = cache_f[slot].dest;
+    *route = cache_f[slot].route;
+    return 1;
+}

@@ -130,3 +130,26 @@ extern ipUdpCountersT ipUdpCounters_g;
 // Answers a received ICMP request (reply type 0, 14 or 18), reusing the
 // packet; 1 when the packet was consumed, 0 when it stays the caller's.
 uint32_t ipgIcmpReplySend(switchPktT *packet, uint32_t replyType);
+
+// The IP debug queue of rejected datagrams (kept while IP debugging is on).
+inline constexpr uint32_t IP_DEBUG_QUEUE_SLOTS = 40;
+inline constexpr uint32_t IP_DEBUG_REASON_MTU = 1;
+inline constexpr uint32_t IP_DEBUG_REASON_SHORT_HEADER = 2;
+inline constexpr uint32_t IP_DEBUG_REASON_VERSION = 4;
+inline constexpr uint32_t IP_DEBUG_REASON_CHECKSUM = 8;
+inline constexpr uint32_t IP_DEBUG_REASON_ADDRESS = 16;
+inline constexpr uint32_t IP_DEBUG_REASON_MISALIGNED = 17;
+inline constexpr uint32_t IP_DEBUG_REASON_TRUNCATED = 18;
+// Parks the rejected packet (its first buffer; the queue full, the oldest
+// goes) or frees it: nullptr. A bad address (reason 16) from the local
+// pseudo interface or with the queue off is not taken: the packet comes
+// back for the caller to free.
+switchPktT *ipDebugQueueAdd(switchPktT *packet, uint32_t ipIntIndex, uint32_t reason);
+uint32_t ipDebugQueueCount();
+void ipDebugQueueFlush();
+
+// Forwards a datagram classified MultNorm that arrived on `arrival`: with no
+// multicast routing running, a copy to every other IP interface that allows
+// multicast output (its TTL decremented; an expired one goes silently).
+// Consumes the packet.
+void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival);

@@ -2,6 +2,7 @@
 // and the module's enable word other modules read.
 #include "ip.h"
 #include "ipg.h"
+#include "ipgaddrc.h"
 #include "ipgarp.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
@@ -16,9 +17,11 @@ constexpr uint32_t IP_WORK_DEFERRED_f = 0x8;
 constexpr uint32_t SPOOF_RESET_TICKS_f = 500;  // 10 s of 20 ms ticks
 
 constexpr uint32_t SECOND_TICKS_f = 50;
+constexpr uint32_t CACHE_AGE_TICKS_f = 3000;  // a minute of 20 ms ticks
 
 uint32_t spoofTicks_f = 0;
 uint32_t secondTicks_f = 0;
+uint32_t cacheTicks_f = 0;
 
 void Tick()
 {
@@ -26,6 +29,10 @@ void Tick()
     if (++secondTicks_f >= SECOND_TICKS_f) {
         secondTicks_f = 0;
         ipReasmTick();
+    }
+    if (++cacheTicks_f >= CACHE_AGE_TICKS_f) {
+        cacheTicks_f = 0;
+        ipAddressCacheAge();
     }
     if (++spoofTicks_f >= SPOOF_RESET_TICKS_f) {
         spoofTicks_f = 0;

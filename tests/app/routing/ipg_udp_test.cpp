@@ -1,0 +1,75 @@
+// The UDP registry's ephemeral ports and the send from data: its length
+// bound and the source address it chooses.
+#include <vector>
+
+#include "ip.h"
+#include "ip_capture.h"
+#include "ipg_fixture.h"
+
+namespace {
+
+uint32_t nothing_f(const uint8_t *, uint32_t, uint32_t, void *) { return 0; }
+
+uint32_t sourceOf(const ipUdpSentT &sent)
+{
+    const std::vector<uint8_t> &p = sent.packet;
+    return static_cast<uint32_t>(p[12]) << 24 | static_cast<uint32_t>(p[13]) << 16 |
+           static_cast<uint32_t>(p[14]) << 8 | p[15];
+}
+
+class ipgUdpTest : public ipgTest {};
+
+TEST_F(ipgUdpTest, EphemeralPortsWrapTo2050AndSkipHeldPorts)
+{
+    ipUdpPortT *held = ipUdpOpen(nothing_f, 0, 2051, "HELD");
+    ASSERT_NE(held, nullptr);
+    // Open and close until the counter hands out 65535.
+    uint16_t port = 0;
+    for (uint32_t n = 0; n < 70000 && port != 65535; ++n) {
+        ipUdpPortT *slot = ipUdpOpen(nothing_f, 0, 0, "EPH");
+        ASSERT_NE(slot, nullptr);
+        port = slot->localPort;
+        EXPECT_GE(port, 2050u);
+        ipUdpClose(slot);
+    }
+    ASSERT_EQ(port, 65535u);
+    ipUdpPortT *wrapped = ipUdpOpen(nothing_f, 0, 0, "EPH");
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->localPort, 2050u);
+    ipUdpPortT *next = ipUdpOpen(nothing_f, 0, 0, "EPH");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->localPort, 2052u);
+    for (ipUdpPortT *slot : {held, wrapped, next})
+        EXPECT_EQ(ipUdpClose(slot), 1u);
+}
+
+TEST_F(ipgUdpTest, SendFromDataIsBoundedAndTheLocalAddressSparesRip)
+{
+    VlanLogInt(1, 0, ipgAddr(198, 18, 1, 1), 0xFFFFFF00);
+    ipUdpSentTake();
+    const std::vector<uint8_t> data(IP_UDP_SEND_MAX + 1, 0x5A);
+    uint32_t source = 0;
+    EXPECT_EQ(ipUdpSend(data.data(), ipgAddr(198, 18, 1, 9), 0, 0, 5000, 5000, 0, IP_UDP_SEND_MAX, 1, &source), 1u);
+    EXPECT_EQ(ipUdpSend(data.data(), ipgAddr(198, 18, 1, 9), 0, 0, 5000, 5000, 0, IP_UDP_SEND_MAX + 1, 1, &source),
+              0u);
+    std::vector<ipUdpSentT> sent = ipUdpSentTake();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].packet.size(), IP_UDP_DATA_OFFSET + IP_UDP_SEND_MAX);
+    EXPECT_EQ(sourceOf(sent[0]), ipgAddr(198, 18, 1, 1));
+
+    // With the router's local address set it is the source, except for RIP.
+    ipLocalLogIntGet()->address = ipgAddr(198, 18, 200, 1);
+    ipUdpSend(data.data(), ipgAddr(198, 18, 1, 9), ipIfIdVlan(1), 0, 5000, 5000, 0, 4, 0, nullptr);
+    ipUdpSend(data.data(), ipgAddr(198, 18, 1, 9), ipIfIdVlan(1), 0, 520, 520, 0, 4, 0, &source);
+    ipLocalLogIntGet()->address = 0;
+    sent = ipUdpSentTake();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sourceOf(sent[0]), ipgAddr(198, 18, 200, 1));
+    EXPECT_EQ(sourceOf(sent[1]), ipgAddr(198, 18, 1, 1));
+    EXPECT_EQ(source, ipgAddr(198, 18, 1, 1));
+    // A logical interface that does not exist sends nothing.
+    EXPECT_EQ(ipUdpSend(data.data(), ipgAddr(198, 18, 1, 9), ipIfIdVlan(1), 3, 520, 520, 0, 4, 0, nullptr), 0u);
+    EXPECT_TRUE(ipUdpSentTake().empty());
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// The UDP datagrams the router handed to IP output, read from IP output's
+// test capture (on in every test binary that links this support).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// One datagram: the whole IP packet, headers included.
+struct ipUdpSentT {
+    uint32_t destination;
+    uint16_t sourcePort;
+    uint16_t destinationPort;
+    std::vector<uint8_t> packet;  // IP header, UDP header, data
+};
+// The UDP datagrams handed to IP output since the last take (the last 256
+// datagrams of any kind at most), in order; taking empties the capture.
+std::vector<ipUdpSentT> ipUdpSentTake();
