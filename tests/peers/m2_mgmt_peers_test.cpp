@@ -48,13 +48,7 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerAndTheTelnetClientReache
         systemTmuxPaneT telnet(unitId_);
         telnet.Start("ip netns exec " + hm.Name() + " telnet 198.18.255.1");
         ASSERT_TRUE(telnet.Shows("TELNET session now in ESTABLISHED state"));
-        ASSERT_TRUE(telnet.Shows(" login: "));
-        size_t from = telnet.Mark();
-        telnet.Line("manager");
-        ASSERT_TRUE(telnet.Shows("Password: ", from));
-        from = telnet.Mark();
-        telnet.Line(SYSTEM_MANAGER_PASSWORD);
-        ASSERT_TRUE(telnet.Shows("Manager > ", from));
+        ASSERT_TRUE(telnet.ManagerLogin());
 
         const std::string table = Command("show tcp");
         EXPECT_TRUE(std::regex_search(table, std::regex("IPv4 +LISTN *\r\n +23  0\\.0\\.0\\.0\r\n"))) << table;
@@ -62,7 +56,7 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerAndTheTelnetClientReache
             table, std::regex("IPv4 +ESTAB *\r\n +23  198\\.18\\.255\\.1\r\n +[0-9]+  198\\.18\\.255\\.2\r\n")))
             << table;
 
-        from = telnet.Mark();
+        const size_t from = telnet.Mark();
         telnet.Line("logoff");
         EXPECT_TRUE(telnet.Shows("Connection closed by foreign host.", from));
         std::string last;

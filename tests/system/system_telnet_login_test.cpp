@@ -137,16 +137,10 @@ TEST_F(SystemTelnetLoginTest, DebianTelnetLogsInThroughTheForwardAndLogoffFreesT
     systemTmuxPaneT telnet(unitId_);
     telnet.Start("telnet 127.0.0.1 " + std::to_string(port));
     ASSERT_TRUE(telnet.Shows("TELNET session now in ESTABLISHED state"));
-    ASSERT_TRUE(telnet.Shows(" login: "));
-    size_t from = telnet.Mark();
-    telnet.Line("manager");
-    ASSERT_TRUE(telnet.Shows("Password: ", from));
-    from = telnet.Mark();
-    telnet.Line(SYSTEM_MANAGER_PASSWORD);
-    ASSERT_TRUE(telnet.Shows("Manager > ", from));
+    ASSERT_TRUE(telnet.ManagerLogin());
 
     // The first page of the port's block holds its link state.
-    from = telnet.Mark();
+    size_t from = telnet.Mark();
     telnet.Line("show switch port=1");
     ASSERT_TRUE(telnet.Shows("--More--", from)) << "the block fills a page";
     EXPECT_TRUE(has(telnet.Output().substr(from), "   Link State .................... Down\r\n"));

@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include "system_console.h"
+
 class systemTmuxPaneT {
 public:
     // The server is named with `tag` (the unit id), so parallel tests never
@@ -83,6 +85,21 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // A telnet client's session: waits for the unit's login prompt and logs
+    // in as manager with the default password, up to the manager's prompt.
+    ::testing::AssertionResult ManagerLogin()
+    {
+        if (auto shown = Shows(" login: "); !shown)
+            return shown;
+        size_t from = Mark();
+        Line("manager");
+        if (auto shown = Shows("Password: ", from); !shown)
+            return shown;
+        from = Mark();
+        Line(SYSTEM_MANAGER_PASSWORD);
+        return Shows("Manager > ", from);
     }
 
 private:
