@@ -3,8 +3,17 @@
 // unit 198.18.255.1/24. Debian's telnet in a terminal logs in while SHOW TCP
 // lists the connection; a port nobody listens on refuses netcat; the unit's
 // own TELNET command reaches a netcat listener in hm and comes back to the
-// prompt when the host hangs up. As root; skipped otherwise.
+// prompt when the host hangs up; the test echo service gives back 200 KB
+// byte for byte through its 1,024-byte rings, with Linux's connection at
+// MSS 1024 and without timestamps, SACK or window scaling. As root; skipped
+// otherwise.
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <regex>
@@ -22,9 +31,59 @@ protected:
     M2MgmtPeersTest() : EthUnitPeersFixture("m2-mgmt-peers") {}
 };
 
+constexpr uint16_t ECHO_PORT = 7;
+constexpr size_t ECHO_BYTES = 200 * 1024;
+
+// Sends the bytes to the unit's echo port from inside hm and reads them back
+// (bounded in time); before closing, `ss -tin` of the connection goes to
+// *info. What came back.
+std::string Echo(TestNetns &hm, const std::string &sent, std::string *info)
+{
+    TestNetnsEnter inside(hm);
+    if (!inside.Entered())
+        return "";
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(ECHO_PORT);
+    inet_pton(AF_INET, "198.18.255.1", &to.sin_addr);
+    std::string received;
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return received;
+    }
+    size_t written = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (received.size() < sent.size() && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, static_cast<short>(POLLIN | (written < sent.size() ? POLLOUT : 0)), 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        if ((ready.revents & POLLOUT) != 0) {
+            const ssize_t n = send(fd, sent.data() + written, std::min<size_t>(sent.size() - written, 4096),
+                                   MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0)
+                written += static_cast<size_t>(n);
+        }
+        if ((ready.revents & POLLIN) != 0) {
+            char chunk[4096];
+            const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n == 0)
+                break;
+            if (n > 0)
+                received.append(chunk, static_cast<size_t>(n));
+        }
+        if ((ready.revents & (POLLERR | POLLHUP)) != 0)
+            break;
+    }
+    hm.Run({"ss", "-tinH", "dst", "198.18.255.1"}, info);
+    close(fd);
+    return received;
+}
+
 TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerAndTheTelnetClientReachesThem)
 {
-    ASSERT_NO_FATAL_FAILURE(Boot("umg", "hmg", false));
+    ASSERT_NO_FATAL_FAILURE(Boot("umg", "hmg", false, {"QUILLON_TEST_TCP_ECHO=" + std::to_string(ECHO_PORT)}));
     TestNetns &hm = Host();
     Command("set asyn page=off");
     ASSERT_TRUE(CommandUntil("show eth=0 state", "    Link ............................ up"));
@@ -85,6 +144,32 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerAndTheTelnetClientReache
     }
     std::string last;
     EXPECT_TRUE(CommandUntil("show tcp", "ESTAB", &last, false)) << last;
+
+    std::string sent(ECHO_BYTES, '\0');
+    for (size_t at = 0; at < sent.size(); ++at)
+        sent[at] = static_cast<char>(at * 7 + at / 1021);
+    // The unit's SYN-ACK as tcpdump in hm sees it.
+    TestProcess capture({"tcpdump", "-n", "-l", "-i", "e0", "-c", "1",
+                         "src host 198.18.255.1 and tcp[tcpflags] & tcp-syn != 0"},
+                        &hm);
+    ASSERT_TRUE(capture.WaitForOutput("listening on", 5s));
+    std::string info;
+    const std::string back = Echo(hm, sent, &info);
+    EXPECT_EQ(back.size(), sent.size());
+    EXPECT_TRUE(back == sent) << "the echo differs";
+    int status = -1;
+    std::string synAck;
+    EXPECT_TRUE(capture.Wait(5s, &status, &synAck)) << synAck;
+    EXPECT_TRUE(has(synAck, "options [mss 1024]")) << synAck;
+    // Linux keeps to none of the options the unit does not offer, and the
+    // unit's segments fill its MSS (Linux's own send MSS is half the
+    // unit's 1,024-byte window).
+    EXPECT_TRUE(has(info, " rcvmss:1024 ")) << info;
+    for (const char *option : {" ts ", " sack ", " wscale:"})
+        EXPECT_FALSE(has(info, option)) << option << " in " << info;
+    // Linux's partial checksums on the veth are completed before the unit
+    // sees them: nothing was counted as a bad segment.
+    EXPECT_TRUE(std::regex_search(Command("show tcp"), std::regex("In Segs Error: +0\r\n")));
 }
 
 }  // namespace
