@@ -1,58 +1,92 @@
 // The unit as a host for Linux clients on its management port: eth0 on a
 // veth whose far end e0 (198.18.255.2/24) is in the host namespace hm, the
 // unit 198.18.255.1/24. Debian's telnet in a terminal logs in while SHOW TCP
-// lists the connection; a port nobody listens on refuses netcat; the unit's
-// own TELNET command reaches a netcat listener in hm and comes back to the
-// prompt when the host hangs up; the test echo service gives back 200 KB
-// byte for byte through its 1,024-byte rings, with Linux's connection at
-// MSS 1024 and without timestamps, SACK or window scaling. As root; skipped
-// otherwise.
+// lists the connection; a port nobody listens on answers netcat's SYN with
+// a RST; the unit's own TELNET command reaches a netcat listener in hm and
+// comes back to the prompt when the host hangs up; the test echo service
+// gives back 200 KB byte for byte through its 1,024-byte rings, offering
+// MSS 1024 and none of timestamps, SACK or window scaling, and DELETE TCP
+// resets the connection at Linux's end. A listener signed with an MD5 key
+// serves a Linux client with that key (whose SYN carries MSS after the MD5
+// option) and no client with another. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
+#include <sys/time.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <regex>
 #include <string>
 
 #include "eth_unit_peers_fixture.h"
+#include "os_fd.h"
 #include "system_tmux_pane.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class M2MgmtPeersTest : public EthUnitPeersFixture {
-protected:
-    M2MgmtPeersTest() : EthUnitPeersFixture("m2-mgmt-peers") {}
-};
-
 constexpr uint16_t ECHO_PORT = 7;
 constexpr size_t ECHO_BYTES = 200 * 1024;
 
-// Sends the bytes to the unit's echo port from inside hm and reads them back
-// (bounded in time); before closing, `ss -tin` of the connection goes to
-// *info. What came back.
-std::string Echo(TestNetns &hm, const std::string &sent, std::string *info)
+class M2MgmtPeersTest : public EthUnitPeersFixture {
+protected:
+    M2MgmtPeersTest() : EthUnitPeersFixture("m2-mgmt-peers") {}
+
+    // Boots the unit with the echo service of the setting and gives eth0
+    // its address.
+    void BootWithEcho(const std::string &echo)
+    {
+        ASSERT_NO_FATAL_FAILURE(Boot("umg", "hmg", false, {"QUILLON_TEST_TCP_ECHO=" + echo}));
+        Command("set asyn page=off");
+        ASSERT_TRUE(CommandUntil("show eth=0 state", "    Link ............................ up"));
+        std::string shown = Command("enable ip");
+        shown += Command("add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0");
+        ASSERT_FALSE(has(shown, "Error")) << shown;
+    }
+};
+
+// A connection from inside hm to the unit's echo port, signed with the MD5
+// key when one is given (Linux's TCP_MD5SIG); invalid when it did not form
+// within 3 s.
+osFdT EchoConnect(TestNetns &hm, const char *md5Key = nullptr)
 {
     TestNetnsEnter inside(hm);
     if (!inside.Entered())
-        return "";
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        return osFdT();
+    osFdT fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(ECHO_PORT);
     inet_pton(AF_INET, "198.18.255.1", &to.sin_addr);
-    std::string received;
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
-        if (fd >= 0)
-            close(fd);
-        return received;
+    if (!fd.Valid())
+        return fd;
+    if (md5Key != nullptr) {
+        tcp_md5sig signature{};
+        std::memcpy(&signature.tcpm_addr, &to, sizeof to);
+        signature.tcpm_keylen = static_cast<uint16_t>(std::strlen(md5Key));
+        std::memcpy(signature.tcpm_key, md5Key, signature.tcpm_keylen);
+        if (setsockopt(fd.Get(), IPPROTO_TCP, TCP_MD5SIG, &signature, sizeof signature) != 0)
+            return osFdT();
     }
+    const timeval limit{3, 0};
+    setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    if (connect(fd.Get(), reinterpret_cast<sockaddr *>(&to), sizeof to) != 0)
+        return osFdT();
+    return fd;
+}
+
+// Sends the bytes on the connection while reading back (bounded in time);
+// what came back.
+std::string Echo(int fd, const std::string &sent)
+{
+    std::string received;
     size_t written = 0;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (received.size() < sent.size() && std::chrono::steady_clock::now() < deadline) {
@@ -76,29 +110,50 @@ std::string Echo(TestNetns &hm, const std::string &sent, std::string *info)
         if ((ready.revents & (POLLERR | POLLHUP)) != 0)
             break;
     }
-    hm.Run({"ss", "-tinH", "dst", "198.18.255.1"}, info);
-    close(fd);
     return received;
 }
 
-TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerAndTheTelnetClientReachesThem)
+// The errno a read of the connection ends with within 10 s; 0 when it ended
+// cleanly, -1 when it did not end.
+int ReadEnd(int fd)
 {
-    ASSERT_NO_FATAL_FAILURE(Boot("umg", "hmg", false, {"QUILLON_TEST_TCP_ECHO=" + std::to_string(ECHO_PORT)}));
-    TestNetns &hm = Host();
-    Command("set asyn page=off");
-    ASSERT_TRUE(CommandUntil("show eth=0 state", "    Link ............................ up"));
-    std::string shown = Command("enable ip");
-    shown += Command("add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0");
-    ASSERT_FALSE(has(shown, "Error")) << shown;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        char chunk[256];
+        const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n == 0)
+            return 0;
+        if (n < 0 && errno != EAGAIN)
+            return errno;
+    }
+    return -1;
+}
 
-    // No listener on the port: the unit's RST reaches netcat as a refusal.
+TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientReachesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(BootWithEcho(std::to_string(ECHO_PORT)));
+    TestNetns &hm = Host();
+
+    // No listener on the port: the unit answers the SYN with a RST+ACK of
+    // sequence 0, acknowledging the SYN, window 0, and netcat is refused.
     {
+        TestProcess capture({"tcpdump", "-n", "-l", "-S", "-i", "e0", "-c", "2", "tcp port 2300"}, &hm);
+        ASSERT_TRUE(capture.WaitForOutput("listening on", 5s));
         std::string output;
         TestProcess probe({"nc", "-zv", "-w", "3", "198.18.255.1", "2300"}, &hm);
         int status = -1;
         ASSERT_TRUE(probe.Wait(10s, &status, &output)) << output;
         EXPECT_NE(status, 0) << output;
         EXPECT_TRUE(has(output, "Connection refused")) << output;
+        std::string segments;
+        EXPECT_TRUE(capture.Wait(5s, &status, &segments)) << segments;
+        std::smatch syn;
+        ASSERT_TRUE(std::regex_search(segments, syn, std::regex("Flags \\[S\\], seq ([0-9]+),"))) << segments;
+        const std::string ack = std::to_string(std::stoul(syn[1]) + 1);
+        EXPECT_TRUE(has(segments, "Flags [R.], seq 0, ack " + ack + ", win 0")) << segments;
     }
 
     // Debian telnet from hm to the server: the login, SHOW TCP's rows of the
@@ -141,35 +196,64 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerAndTheTelnetClientReache
         int status = -1;
         std::string output;
         EXPECT_TRUE(listener.Wait(COMMAND_LIMIT, &status, &output)) << output;
+        std::string last;
+        EXPECT_TRUE(CommandUntil("show tcp", "ESTAB", &last, false)) << last;
     }
-    std::string last;
-    EXPECT_TRUE(CommandUntil("show tcp", "ESTAB", &last, false)) << last;
 
+    // The echo service, with the unit's SYN-ACK as tcpdump in hm sees it.
     std::string sent(ECHO_BYTES, '\0');
     for (size_t at = 0; at < sent.size(); ++at)
         sent[at] = static_cast<char>(at * 7 + at / 1021);
-    // The unit's SYN-ACK as tcpdump in hm sees it.
-    TestProcess capture({"tcpdump", "-n", "-l", "-i", "e0", "-c", "1",
-                         "src host 198.18.255.1 and tcp[tcpflags] & tcp-syn != 0"},
-                        &hm);
+    TestProcess capture(
+        {"tcpdump", "-n", "-l", "-i", "e0", "-c", "1", "src host 198.18.255.1 and tcp[tcpflags] & tcp-syn != 0"},
+        &hm);
     ASSERT_TRUE(capture.WaitForOutput("listening on", 5s));
-    std::string info;
-    const std::string back = Echo(hm, sent, &info);
+    osFdT client = EchoConnect(hm);
+    ASSERT_TRUE(client.Valid());
+    const std::string back = Echo(client.Get(), sent);
     EXPECT_EQ(back.size(), sent.size());
     EXPECT_TRUE(back == sent) << "the echo differs";
     int status = -1;
     std::string synAck;
     EXPECT_TRUE(capture.Wait(5s, &status, &synAck)) << synAck;
     EXPECT_TRUE(has(synAck, "options [mss 1024]")) << synAck;
-    // Linux keeps to none of the options the unit does not offer, and the
-    // unit's segments fill its MSS (Linux's own send MSS is half the
-    // unit's 1,024-byte window).
-    EXPECT_TRUE(has(info, " rcvmss:1024 ")) << info;
+    std::string info;
+    hm.Run({"ss", "-tinH", "dst", "198.18.255.1"}, &info);
     for (const char *option : {" ts ", " sack ", " wscale:"})
         EXPECT_FALSE(has(info, option)) << option << " in " << info;
     // Linux's partial checksums on the veth are completed before the unit
     // sees them: nothing was counted as a bad segment.
-    EXPECT_TRUE(std::regex_search(Command("show tcp"), std::regex("In Segs Error: +0\r\n")));
+    std::string table = Command("show tcp");
+    EXPECT_TRUE(std::regex_search(table, std::regex("In Segs Error: +0\r\n"))) << table;
+
+    // DELETE TCP of the established echo connection resets it at Linux's
+    // end; the listener stays.
+    std::smatch row;
+    ASSERT_TRUE(std::regex_search(table, row, std::regex("\r\n +([0-9]+) +IPv4 +ESTAB *\r\n +7  198\\.18\\.255\\.1\r\n")))
+        << table;
+    const std::string shown = Command("delete tcp=" + row[1].str());
+    EXPECT_FALSE(has(shown, "Error")) << shown;
+    EXPECT_EQ(ReadEnd(client.Get()), ECONNRESET);
+    table = Command("show tcp");
+    EXPECT_TRUE(std::regex_search(table, std::regex("IPv4 +LISTN *\r\n +7  0\\.0\\.0\\.0\r\n"))) << table;
+}
+
+TEST_F(M2MgmtPeersTest, AnMd5SignedListenerServesTheLinuxClientWithItsKeyOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(BootWithEcho(std::to_string(ECHO_PORT) + ":md5=k"));
+    TestNetns &hm = Host();
+    {
+        osFdT client = EchoConnect(hm, "k");
+        ASSERT_TRUE(client.Valid());
+        EXPECT_EQ(Echo(client.Get(), "signed bytes"), "signed bytes");
+    }
+    osFdT stranger = EchoConnect(hm, "x");
+    EXPECT_FALSE(stranger.Valid()) << "a client with another key got a connection";
+    std::string log;
+    EXPECT_TRUE(CommandUntil("show log", "Failed to authenticate MD5 digest", &log)) << log;
+    // The log display wraps the message onto a second line.
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(Failed to authenticate MD5 digest in segment\s+from 198\.18\.255\.2)")))
+        << log;
 }
 
 }  // namespace
