@@ -236,6 +236,30 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
     EXPECT_EQ(ReadEnd(client.Get()), ECONNRESET);
     table = Command("show tcp");
     EXPECT_TRUE(std::regex_search(table, std::regex("IPv4 +LISTN *\r\n +7  0\\.0\\.0\\.0\r\n"))) << table;
+
+    // MAIL to an SMTP server in hm played by netcat with paced replies.
+    {
+        TestProcess server({"sh", "-c",
+                            "(printf '220 hm\\r\\n'; sleep 1; printf '250 hm\\r\\n'; sleep 0.5; printf '250 ok\\r\\n';"
+                            " sleep 0.5; printf '250 ok\\r\\n'; sleep 0.5; printf '354 go\\r\\n'; sleep 1;"
+                            " printf '250 queued\\r\\n'; sleep 0.5; printf '221 bye\\r\\n'; sleep 1)"
+                            " | nc -N -l 198.18.255.2 25"},
+                           &hm);
+        std::this_thread::sleep_for(300ms);
+        std::string mail = Command("set mail hostname=unit.example smtpserver=198.18.255.2");
+        mail += Command("mail to=ops@example.net subject=booted message=\"hello from the unit\"");
+        EXPECT_TRUE(has(mail, "Operation successful")) << mail;
+        int status = -1;
+        std::string session;
+        EXPECT_TRUE(server.Wait(COMMAND_LIMIT, &status, &session)) << session;
+        for (const char *line : {"HELO unit.example\r\n", "MAIL FROM:<manager@unit.example>\r\n",
+                                 "RCPT TO:<ops@example.net>\r\n", "DATA\r\n", "Subject: booted\r\n",
+                                 "\r\n\r\nhello from the unit\r\n.\r\n", "QUIT\r\n"})
+            EXPECT_TRUE(has(session, line)) << line << " missing in:\n" << session;
+        std::string last;
+        EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 1\r\n", &last)) << last;
+        EXPECT_TRUE(has(last, "no current entries")) << last;
+    }
 }
 
 TEST_F(M2MgmtPeersTest, AnMd5SignedListenerServesTheLinuxClientWithItsKeyOnly)
