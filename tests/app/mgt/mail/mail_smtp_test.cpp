@@ -15,6 +15,8 @@
 #include "log.h"
 #include "mail.h"
 #include "mailint.h"
+#include "sys.h"
+#include "utltimer.h"
 #include "tcp_peer.h"
 #include "utlprint.h"
 
@@ -68,6 +70,17 @@ protected:
         cmdDriverLineT how;
         how.privilege = privilege;
         return cmdDriverRun(line, how).text();
+    }
+    // Timer periods of the mailer (60 s: six ticks of the 10 s queue).
+    void Periods(uint32_t n)
+    {
+        for (uint32_t tick = 0; tick < n * MAIL_TIMER_TICKS; ++tick) {
+            sysTimerFlagsSet(UTL_TIMER_FLAG_TICK_10S);
+            utlTimerProcess();
+            for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
+                utlTimerProcess();
+            settle();
+        }
     }
     static std::string Logs()
     {
@@ -216,6 +229,36 @@ TEST_F(mailSmtpTest, TheCommandsCheckTheirParametersAndARefusedMailSaysWhy)
     mailConfigWrite(UTL_PRINT_HANDLE_CONSOLE, 1);
     EXPECT_NE(cmdDriverCollect().text().find("set mail hostname=unit.example smtpserver=198.18.1.1\r\n"),
               std::string::npos);
+}
+
+// No server on the port: each refused attempt waits 60 periods, SHOW MAIL
+// counts them, and the twentieth ends the mail. A server that greets and
+// then says nothing: the mail ends 16 periods after the last command.
+TEST_F(mailSmtpTest, RefusedConnectionsAreRetriedAndASilentServerTimesOut)
+{
+    TCP_CloseListener(MAIL_SMTP_PORT);
+    settle();
+    ASSERT_EQ(mailSubmit("ops@example.net", 0, "retry", nullptr, nullptr, "hello"), 1u);
+    settle();
+    mailEntryT *entry = mailEntryFirst();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->retries, 1u);
+    EXPECT_EQ(entry->countdown, MAIL_RETRY_PERIODS);
+    Periods(MAIL_RETRY_PERIODS);
+    ASSERT_EQ(mailEntryFirst(), entry);
+    EXPECT_EQ(entry->retries, 2u);
+    EXPECT_NE(Run("show mail").find("ops@example.net      retry                Connect    2\r\n"), std::string::npos);
+    Periods(MAIL_RETRY_PERIODS * (MAIL_RETRIES_MAX - 2));
+    EXPECT_EQ(mailEntryFirst(), nullptr) << "the twentieth attempt ends the mail";
+
+    server_ = listen(MAIL_SMTP_PORT);
+    ASSERT_EQ(mailSubmit("ops@example.net", 0, nullptr, nullptr, nullptr, "hello"), 1u);
+    settle();
+    EXPECT_EQ(Reply("220 ready\r\n"), std::string("HELO ") + HOST + "\r\n");
+    Periods(MAIL_REPLY_PERIODS - 1);
+    EXPECT_NE(mailEntryFirst(), nullptr);
+    Periods(1);
+    EXPECT_EQ(mailEntryFirst(), nullptr);
 }
 
 TEST(mailReplyParse, FinalLinesContinuationsAndNonReplies)
