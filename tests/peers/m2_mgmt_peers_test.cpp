@@ -6,7 +6,9 @@
 // comes back to the prompt when the host hangs up; the test echo service
 // gives back 200 KB byte for byte through its 1,024-byte rings, offering
 // MSS 1024 and none of timestamps, SACK or window scaling, and DELETE TCP
-// resets the connection at Linux's end. A listener signed with an MD5 key
+// resets the connection at Linux's end; MAIL reaches a netcat SMTP server
+// in hm; reverse telnet carries octets both ways between a Linux client
+// and serial port 1 as they are. A listener signed with an MD5 key
 // serves a Linux client with that key (whose SYN carries MSS after the MD5
 // option) and no client with another. As root; skipped otherwise.
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 
 #include "eth_unit_peers_fixture.h"
 #include "os_fd.h"
+#include "system_port.h"
 #include "system_tmux_pane.h"
 
 namespace {
@@ -52,10 +55,10 @@ protected:
     }
 };
 
-// A connection from inside hm to the unit's echo port, signed with the MD5
-// key when one is given (Linux's TCP_MD5SIG); invalid when it did not form
-// within 3 s.
-osFdT EchoConnect(TestNetns &hm, const char *md5Key = nullptr)
+// A connection from inside hm to the unit's port (the echo port unless
+// given), signed with the MD5 key when one is given (Linux's TCP_MD5SIG);
+// invalid when it did not form within 3 s.
+osFdT EchoConnect(TestNetns &hm, const char *md5Key = nullptr, uint16_t port = ECHO_PORT)
 {
     TestNetnsEnter inside(hm);
     if (!inside.Entered())
@@ -63,7 +66,7 @@ osFdT EchoConnect(TestNetns &hm, const char *md5Key = nullptr)
     osFdT fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(ECHO_PORT);
+    to.sin_port = htons(port);
     inet_pton(AF_INET, "198.18.255.1", &to.sin_addr);
     if (!fd.Valid())
         return fd;
@@ -259,6 +262,37 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         std::string last;
         EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 1\r\n", &last)) << last;
         EXPECT_TRUE(has(last, "no current entries")) << last;
+    }
+
+    // Reverse telnet from hm onto serial port 1 (TCP port 2001) without
+    // authentication: the octets pass both ways as they are, 0x10 and
+    // Control-D among them.
+    {
+        systemPortT port;
+        ASSERT_TRUE(SystemPortOpen(&port, board_));
+        std::string shown = Command("set rtelnet authentication=off");
+        shown += Command("enable rtelnet");
+        EXPECT_FALSE(has(shown, "Error")) << shown;
+        osFdT client = EchoConnect(hm, nullptr, 2001);
+        ASSERT_TRUE(client.Valid()) << shown;
+        const std::string toPort("to the port \x10\x04 end", 19);
+        ASSERT_EQ(send(client.Get(), toPort.data(), toPort.size(), MSG_NOSIGNAL), static_cast<ssize_t>(toPort.size()));
+        EXPECT_TRUE(SystemPortWait(&port, toPort, 0, COMMAND_LIMIT)) << SystemPortRead(&port);
+        const std::string fromPort("from the port \x10\x04 end", 21);
+        ASSERT_TRUE(SystemPortWrite(&port, fromPort));
+        std::string received;
+        const auto deadline = std::chrono::steady_clock::now() + COMMAND_LIMIT;
+        while (!has(received, fromPort) && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{client.Get(), POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            char chunk[512];
+            const ssize_t n = recv(client.Get(), chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            received.append(chunk, static_cast<size_t>(n));
+        }
+        EXPECT_TRUE(has(received, fromPort)) << received.size() << " octets";
     }
 }
 
