@@ -1,7 +1,9 @@
 // The unit as a host for Linux clients on its management port: eth0 on a
 // veth whose far end e0 (198.18.255.2/24) is in the host namespace hm, the
 // unit 198.18.255.1/24. Debian's telnet in a terminal logs in while SHOW TCP
-// lists the connection; a port nobody listens on answers netcat's SYN with
+// lists the connection; raw clients see the opening options, Control-D at
+// the login prompt, the session limit, DISABLE TELNET SERVER and a moved
+// LISTENPORT at work; a port nobody listens on answers netcat's SYN with
 // a RST; the unit's own TELNET command reaches a netcat listener in hm and
 // comes back to the prompt when the host hangs up; the test echo service
 // gives back 200 KB byte for byte through its 1,024-byte rings, offering
@@ -176,6 +178,55 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         const size_t from = telnet.Mark();
         telnet.Line("logoff");
         EXPECT_TRUE(telnet.Shows("Connection closed by foreign host.", from));
+        std::string last;
+        EXPECT_TRUE(CommandUntil("show tcp", "ESTAB", &last, false)) << last;
+    }
+
+    // Raw clients of the server: its opening options, Control-D at the login
+    // prompt, the session limit, DISABLE TELNET SERVER and LISTENPORT.
+    {
+        const std::string opening("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03", 9);
+        osFdT first = EchoConnect(hm, nullptr, 23);
+        ASSERT_TRUE(first.Valid());
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + COMMAND_LIMIT;
+        while (!has(got, " login: ") && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{first.Get(), POLLIN, 0};
+            char chunk[512];
+            const ssize_t n = poll(&ready, 1, 100) > 0 ? recv(first.Get(), chunk, sizeof chunk, MSG_DONTWAIT) : -1;
+            if (n == 0)
+                break;
+            if (n > 0)
+                got.append(chunk, static_cast<size_t>(n));
+        }
+        EXPECT_EQ(got.substr(0, opening.size()), opening);
+        EXPECT_TRUE(has(got, " login: ")) << got;
+
+        std::string shown = Command("set telnet maxsessions=1");
+        EXPECT_TRUE(has(shown, "Telnet Session Limit ........... 1\r\n")) << shown;
+        osFdT second = EchoConnect(hm, nullptr, 23);
+        ASSERT_TRUE(second.Valid());
+        char octet = 0;
+        EXPECT_EQ(ReadEnd(second.Get()), 0) << "the second connection ends without data";
+        EXPECT_EQ(recv(second.Get(), &octet, 1, MSG_DONTWAIT), 0);
+        std::string log;
+        EXPECT_TRUE(CommandUntil("show log", "Rejecting telnet connection from 198.18.255.2", &log)) << log;
+        shown = Command("set telnet maxsessions=0 idletimeout=30");
+        EXPECT_TRUE(has(shown, "Cannot set MAXSESSIONS below the number of current sessions")) << shown;
+        EXPECT_TRUE(has(Command("show telnet"), "Telnet Idle Timeout ............ Off\r\n"));
+
+        ASSERT_EQ(send(first.Get(), "\x04", 1, MSG_NOSIGNAL), 1);
+        EXPECT_EQ(ReadEnd(first.Get()), 0) << "Control-D at the login prompt ends the session";
+        Command("set telnet maxsessions=32");
+
+        Command("disable telnet server");
+        EXPECT_FALSE(EchoConnect(hm, nullptr, 23).Valid()) << "a disabled server takes no connection";
+        Command("enable telnet server");
+        Command("set telnet listenport=2323");
+        EXPECT_FALSE(EchoConnect(hm, nullptr, 23).Valid());
+        EXPECT_TRUE(EchoConnect(hm, nullptr, 2323).Valid());
+        Command("set telnet listenport=23");
+        EXPECT_TRUE(EchoConnect(hm, nullptr, 23).Valid());
         std::string last;
         EXPECT_TRUE(CommandUntil("show tcp", "ESTAB", &last, false)) << last;
     }
