@@ -8,7 +8,8 @@
 // comes back to the prompt when the host hangs up; the test echo service
 // gives back 200 KB byte for byte through its 1,024-byte rings, offering
 // MSS 1024 and none of timestamps, SACK or window scaling, and DELETE TCP
-// resets the connection at Linux's end; MAIL reaches a netcat SMTP server
+// resets the connection at Linux's end; MAIL (a message, and a text file: the
+// configuration the unit writes) reaches a netcat SMTP server
 // in hm; reverse telnet carries octets both ways between a Linux client
 // and serial port 1 as they are. A listener signed with an MD5 key
 // serves a Linux client with that key (whose SYN carries MSS after the MD5
@@ -313,6 +314,25 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         std::string last;
         EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 1\r\n", &last)) << last;
         EXPECT_TRUE(has(last, "no current entries")) << last;
+    }
+    // A text file as the body: the configuration the unit writes.
+    {
+        TestProcess server({"sh", "-c",
+                            "(printf '220 hm\\r\\n'; sleep 0.5; printf '250 hm\\r\\n'; sleep 0.3; printf '250 ok\\r\\n';"
+                            " sleep 0.3; printf '250 ok\\r\\n'; sleep 0.3; printf '354 go\\r\\n'; sleep 1;"
+                            " printf '250 queued\\r\\n'; sleep 0.3; printf '221 bye\\r\\n'; sleep 0.5)"
+                            " | nc -N -l 198.18.255.2 25"},
+                           &hm);
+        std::this_thread::sleep_for(300ms);
+        std::string mail = Command("create config=mailed.cfg");
+        mail += Command("mail to=ops@example.net subject=config file=mailed.cfg");
+        EXPECT_TRUE(has(mail, "Operation successful")) << mail;
+        int status = -1;
+        std::string session;
+        EXPECT_TRUE(server.Wait(COMMAND_LIMIT, &status, &session)) << session;
+        EXPECT_TRUE(has(session, "Subject: config\r\n")) << session;
+        EXPECT_TRUE(has(session, "set mail hostname=unit.example smtpserver=198.18.255.2\r\n")) << session;
+        EXPECT_TRUE(has(session, "\r\n.\r\nQUIT\r\n")) << session;
     }
 
     // Reverse telnet from hm onto serial port 1 (TCP port 2001) without
