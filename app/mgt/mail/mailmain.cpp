@@ -11,6 +11,7 @@
 #include "mailint.h"
 #include "shell_cmd_debug.h"
 #include "sys.h"
+#include "tty.h"
 #include "utlsprint.h"
 
 mailConfigT mailConfig_g{};
@@ -129,6 +130,15 @@ void headerBuild_f(mailEntryT *entry)
     headerAppend_f(entry, "\r\n");
 }
 
+// The session that gets the debug lines has ended: debugging stops.
+void debugRelease_f(uint32_t tty)
+{
+    if (mailConfig_g.debug == 0 || mailConfig_g.debugTty != tty)
+        return;
+    mailConfig_g.debug = 0;
+    mailConfig_g.debugTty = 0;
+}
+
 void timerExpiry_f(uintptr_t)
 {
     mailDebug("\r\nMAIL - mail timer event");
@@ -229,6 +239,7 @@ void mailModuleInit()
     utlTimerInit(&mailConfig_g.timer, MAIL_TICK_QUEUE, timerExpiry_f, 0);
     utlTimerTimeoutSet(&mailConfig_g.timer, MAIL_TIMER_TICKS);
     shellDebugModuleRegister(MAIL_MODULE_ID, nullptr, mailDebugShow, "DIS MAIL DEB");
+    ttyDebugReleaseRegister(debugRelease_f);
     mailMessagesInstall();
 }
 

@@ -16,6 +16,7 @@
 #include "mail.h"
 #include "mailint.h"
 #include "sys.h"
+#include "tty.h"
 #include "utltimer.h"
 #include "tcp_peer.h"
 #include "utlprint.h"
@@ -225,6 +226,12 @@ TEST_F(mailSmtpTest, TheCommandsCheckTheirParametersAndARefusedMailSaysWhy)
     EXPECT_STREQ(mailConfig_g.hostName, "unit.example");
     EXPECT_EQ(mailConfig_g.debug, 0u);
     EXPECT_NE(Run("show mail", 0).find("  Host Name ............ unit.example\r\n"), std::string::npos);
+
+    // Debug lines go to the session that asked, until that session ends.
+    EXPECT_NE(Run("enable mail debug").find("Operation successful"), std::string::npos);
+    EXPECT_EQ(mailConfig_g.debug, 1u);
+    ttySessionEndNotify(mailConfig_g.debugTty);
+    EXPECT_EQ(mailConfig_g.debug, 0u);
 
     mailConfigWrite(UTL_PRINT_HANDLE_CONSOLE, 1);
     EXPECT_NE(cmdDriverCollect().text().find("set mail hostname=unit.example smtpserver=198.18.1.1\r\n"),
