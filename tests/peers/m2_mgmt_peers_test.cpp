@@ -11,7 +11,8 @@
 // resets the connection at Linux's end; MAIL (a message, and a text file: the
 // configuration the unit writes) reaches a netcat SMTP server
 // in hm; reverse telnet carries octets both ways between a Linux client
-// and serial port 1 as they are. A listener signed with an MD5 key
+// and serial port 1 as they are; the third wrong password locks hm out.
+// A listener signed with an MD5 key
 // serves a Linux client with that key (whose SYN carries MSS after the MD5
 // option) and no client with another. As root; skipped otherwise.
 #include <gtest/gtest.h>
@@ -364,6 +365,49 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
             received.append(chunk, static_cast<size_t>(n));
         }
         EXPECT_TRUE(has(received, fromPort)) << received.size() << " octets";
+    }
+
+    // Login lockout (last, as it shuts hm out): the third wrong password,
+    // sent with more text in its segment, locks the address out and ends the
+    // session; the next connection from there ends at once without data.
+    {
+        Command("set user loginfail=3 lockoutpd=20");
+        osFdT client = EchoConnect(hm, nullptr, 23);
+        ASSERT_TRUE(client.Valid());
+        std::string got;
+        // Reads until the text arrives at or after `from`, bounded.
+        const auto until = [&](const std::string &text, size_t from) {
+            const auto deadline = std::chrono::steady_clock::now() + COMMAND_LIMIT;
+            while (got.find(text, from) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+                pollfd ready{client.Get(), POLLIN, 0};
+                char chunk[512];
+                const ssize_t n = poll(&ready, 1, 100) > 0 ? recv(client.Get(), chunk, sizeof chunk, MSG_DONTWAIT) : -1;
+                if (n == 0)
+                    break;
+                if (n > 0)
+                    got.append(chunk, static_cast<size_t>(n));
+            }
+            return got.find(text, from) != std::string::npos;
+        };
+        ASSERT_TRUE(until(" login: ", 0)) << got;
+        for (const char *password : {"wrong\r", "wrong\r", "bad\rmore"}) {
+            const size_t from = got.size();
+            ASSERT_EQ(send(client.Get(), "manager\r", 8, MSG_NOSIGNAL), 8);
+            ASSERT_TRUE(until("Password: ", from)) << got;
+            ASSERT_EQ(send(client.Get(), password, std::strlen(password), MSG_NOSIGNAL),
+                      static_cast<ssize_t>(std::strlen(password)));
+            if (std::strcmp(password, "wrong\r") == 0) {
+                ASSERT_TRUE(until(" login: ", from + 1)) << got;
+            }
+        }
+        EXPECT_TRUE(until("This device is locked out temporarily (login-lockout).", 0)) << got;
+        EXPECT_EQ(ReadEnd(client.Get()), 0) << got;
+        osFdT shutOut = EchoConnect(hm, nullptr, 23);
+        ASSERT_TRUE(shutOut.Valid());
+        char octet = 0;
+        EXPECT_EQ(ReadEnd(shutOut.Get()), 0);
+        EXPECT_EQ(recv(shutOut.Get(), &octet, 1, MSG_DONTWAIT), 0) << "no data before the end";
+        EXPECT_TRUE(has(Command("show tcp"), "LISTN")) << "the server listens on";
     }
 }
 
