@@ -236,6 +236,36 @@ TEST_F(mailSmtpTest, TheCommandsCheckTheirParametersAndARefusedMailSaysWhy)
     mailConfigWrite(UTL_PRINT_HANDLE_CONSOLE, 1);
     EXPECT_NE(cmdDriverCollect().text().find("set mail hostname=unit.example smtpserver=198.18.1.1\r\n"),
               std::string::npos);
+    // 0.0.0.0 removes the server; a line with only the host name keeps its blank.
+    Run("set mail smtpserver=0.0.0.0");
+    EXPECT_EQ(mailConfig_g.smtpServer, 0u);
+    mailConfigWrite(UTL_PRINT_HANDLE_CONSOLE, 1);
+    EXPECT_NE(cmdDriverCollect().text().find("set mail hostname=unit.example \r\n"), std::string::npos);
+    Run("set mail hostname=none");
+    mailConfigWrite(UTL_PRINT_HANDLE_CONSOLE, 1);
+    EXPECT_EQ(cmdDriverCollect().text().find("set mail"), std::string::npos);
+}
+
+TEST(mailBracketAddress, OnlyADottedAddressOfEightToSixteenCharactersCounts)
+{
+    struct caseT {
+        const char *to;
+        uint32_t address;
+    };
+    const caseT cases[] = {
+        {"ops@[198.18.1.10]", 0xC612010A},
+        {"ops@[1.2.3.4]", 0},  // 7 characters
+        {"ops@[198.18.100.100]", 0xC6126464},
+        {"ops@[0.000.0.0]", 0},            // the address 0
+        {"ops@[198.18.1.256]", 0},
+        {"ops@[198.18.1]", 0},
+        {"ops@[198.18.1.1.1]", 0},
+        {"ops@[mail.example]", 0},
+        {"ops@]198.18.1.10[", 0},
+        {"ops@example.net", 0},
+    };
+    for (const caseT &c : cases)
+        EXPECT_EQ(mailBracketAddress(c.to), c.address) << c.to;
 }
 
 // No server on the port: each refused attempt waits 60 periods, SHOW MAIL
