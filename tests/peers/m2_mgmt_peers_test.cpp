@@ -11,7 +11,8 @@
 // resets the connection at Linux's end; MAIL (a message, and a text file: the
 // configuration the unit writes) reaches a netcat SMTP server
 // in hm; reverse telnet carries octets both ways between a Linux client
-// and serial port 1 as they are; the third wrong password locks hm out.
+// and serial port 1 as they are, and pyserial's RFC 2217 client sets the
+// port's speed; the third wrong password locks hm out.
 // A listener signed with an MD5 key
 // serves a Linux client with that key (whose SYN carries MSS after the MD5
 // option) and no client with another. As root; skipped otherwise.
@@ -365,6 +366,28 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
             received.append(chunk, static_cast<size_t>(n));
         }
         EXPECT_TRUE(has(received, fromPort)) << received.size() << " octets";
+    }
+    // A standard RFC 2217 client (pyserial) sets the port's speed, which
+    // the unit acknowledges, and writes to it.
+    {
+        systemPortT port;
+        ASSERT_TRUE(SystemPortOpen(&port, board_));
+        TestProcess client({"/usr/bin/python3", "-c",
+                            "import serial, time\n"
+                            "s = serial.serial_for_url('rfc2217://198.18.255.1:2001', baudrate=19200, timeout=3)\n"
+                            "s.write(b'via rfc2217')\n"
+                            "s.flush()\n"
+                            "time.sleep(1)\n"
+                            "s.close()\n"
+                            "print('closed')\n"},
+                           &hm);
+        int status = -1;
+        std::string output;
+        EXPECT_TRUE(client.Wait(15s, &status, &output)) << output;
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_TRUE(SystemPortWait(&port, "via rfc2217", 0, COMMAND_LIMIT)) << SystemPortRead(&port);
+        const std::string asyn = Command("show asyn=1");
+        EXPECT_TRUE(has(asyn, "19200")) << asyn;
     }
 
     // Login lockout (last, as it shuts hm out): the third wrong password,
