@@ -57,6 +57,11 @@ protected:
         std::string shown = Command("enable ip");
         shown += Command("add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0");
         ASSERT_FALSE(has(shown, "Error")) << shown;
+        // The unit answers on eth0 (and both ends know each other's MAC)
+        // before the checks time their connections.
+        std::string ping;
+        ASSERT_TRUE(Host().Run({"ping", "-c", "1", "-w", "10", "198.18.255.1"}, &ping, std::chrono::seconds(12)))
+            << ping;
     }
 };
 
