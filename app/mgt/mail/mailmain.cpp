@@ -39,11 +39,14 @@ bool tagged_f(const mailEntryT *entry)
     return std::memcmp(entry->tag, TAG_f, sizeof TAG_f) == 0;
 }
 
-// An error of the submission checks: at most one log a timer period.
-void submitError_f(const char *debugText, const char *format, const char *argument = nullptr)
+// An error of the submission checks: at most one log a timer period, and
+// none for log output, so that a mail of log messages that cannot go makes
+// no new log messages to mail.
+void submitError_f(const switchPktT *bodyBuffers, const char *debugText, const char *format,
+                   const char *argument = nullptr)
 {
     mailDebug("%s", debugText);
-    if (mailConfig_g.errorLogged != 0)
+    if (mailConfig_g.errorLogged != 0 || bodyBuffers != nullptr)
         return;
     mailConfig_g.errorLogged = 1;
     utlTimerStart(&mailConfig_g.timer);
@@ -256,12 +259,12 @@ uint32_t submit_f(const char *to, uint32_t serverAddress, const char *subject, c
     };
     if (to == nullptr || to[0] == '\0' || std::strlen(to) > MAIL_ADDRESS_MAX ||
         bodyCount_f(fileName, bodyBuffers, message) != 1) {
-        submitError_f("\r\nMAIL - invalid input to mailer", "Mail error - %s",
+        submitError_f(bodyBuffers, "\r\nMAIL - invalid input to mailer", "Mail error - %s",
                       to == nullptr || to[0] == '\0' ? "bad to field" : "bad combination of parameters");
         return refuse();
     }
     if (bodyBuffers != nullptr && !chainInside_f(bodyBuffers)) {
-        submitError_f("\r\nMAIL - invalid input to mailer", "Mail error - %s", "bad combination of parameters");
+        submitError_f(bodyBuffers, "\r\nMAIL - invalid input to mailer", "Mail error - %s", "bad combination of parameters");
         return refuse();
     }
     if (recording_f) {
@@ -274,7 +277,7 @@ uint32_t submit_f(const char *to, uint32_t serverAddress, const char *subject, c
     if (serverAddress == 0)
         serverAddress = mailConfig_g.smtpServer;
     if (mailConfig_g.hostName[0] == '\0' || (serverAddress == 0 && ipgDnsServerGet() == 0)) {
-        submitError_f("\r\nMAIL - mail hostname or name server not set", "Mail error - %s",
+        submitError_f(bodyBuffers, "\r\nMAIL - mail hostname or name server not set", "Mail error - %s",
                       mailConfig_g.hostName[0] == '\0' ? "mail hostname not set"
                                                         : "bad ip address or name server not set");
         return refuse();
@@ -284,11 +287,11 @@ uint32_t submit_f(const char *to, uint32_t serverAddress, const char *subject, c
         return refuse();
     }
     if (message != nullptr && std::strlen(message) > MAIL_MESSAGE_MAX) {
-        submitError_f("\r\nMAIL - invalid input to mailer", "Mail error - %s", "bad combination of parameters");
+        submitError_f(bodyBuffers, "\r\nMAIL - invalid input to mailer", "Mail error - %s", "bad combination of parameters");
         return refuse();
     }
     if (mailConfig_g.queuedCount >= MAIL_QUEUE_MAX) {
-        submitError_f("\r\nMAIL - mail queue is full", "Mail error - queue length exceeded, to %s", to);
+        submitError_f(bodyBuffers, "\r\nMAIL - mail queue is full", "Mail error - queue length exceeded, to %s", to);
         return refuse();
     }
     auto *entry = static_cast<mailEntryT *>(monoAppBufferGet());

@@ -246,6 +246,21 @@ TEST_F(mailSmtpTest, TheCommandsCheckTheirParametersAndARefusedMailSaysWhy)
     EXPECT_EQ(cmdDriverCollect().text().find("set mail"), std::string::npos);
 }
 
+// A log batch that cannot be queued is refused without a log message of
+// its own (it would only make more mail); a one-line mail logs its refusal.
+TEST_F(mailSmtpTest, ARefusedLogBatchLogsNothing)
+{
+    mailConfig_g.hostName[0] = '\0';
+    auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
+    buffer->data = reinterpret_cast<uint8_t *>(buffer) + sizeof(switchPktT);
+    buffer->length = 4;
+    std::memcpy(buffer->data, "log\n", 4);
+    EXPECT_EQ(mailSubmit("ops@example.net", 0, "Log messages", nullptr, buffer, nullptr), 0u);
+    EXPECT_EQ(Logs(), "");
+    EXPECT_EQ(mailSubmit("ops@example.net", 0, nullptr, nullptr, nullptr, "hello"), 0u);
+    EXPECT_EQ(Logs(), "Mail error - mail hostname not set\n");
+}
+
 TEST(mailBracketAddress, OnlyADottedAddressOfEightToSixteenCharactersCounts)
 {
     struct caseT {
