@@ -360,16 +360,18 @@ uint32_t mailGuiPage(uint8_t page)
 {
     if (page != 1)
         return 0;
-    static uint8_t octets[8];
+    // The name server's and the SMTP server's octets, one field each.
+    uint8_t octets[8];
     const uint32_t nameServer = ipgDnsServerGet();
     for (uint32_t i = 0; i < 4; ++i) {
         octets[i] = static_cast<uint8_t>(nameServer >> (24 - 8 * i));
         octets[4 + i] = static_cast<uint8_t>(mailConfig_g.smtpServer >> (24 - 8 * i));
     }
     guiStartObject(MAIL_MODULE_ID, 1);
-    guiAddField(1, static_cast<uint32_t>(std::strlen(mailConfig_g.hostName)), 1, mailConfig_g.hostName, 0);
+    guiAddField(1, static_cast<uint32_t>(std::strlen(mailConfig_g.hostName)), GUI_FIELD_TEXT, mailConfig_g.hostName,
+                0);
     for (uint32_t i = 0; i < 8; ++i)
-        guiAddField(2 + i, 1, 5, &octets[i], 0);
+        guiAddField(2 + i, 1, GUI_FIELD_NUMBER, &octets[i], 0);
     guiEndObject();
     return 1;
 }

@@ -54,6 +54,8 @@ protected:
     void TearDown() override
     {
         mailHandOverRecordSet(false);
+        // The next start of the module finds its timer off every queue.
+        utlTimerStop(&mailConfig_g.timer);
         // The log's records of refused mails are not the mailer's buffers.
         logModuleInit();
         logStoreNvsPresenceSet(nullptr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "guiobject.h"
 #include "log.h"
 #include "mail.h"
 #include "mailint.h"
@@ -41,6 +42,8 @@ protected:
     {
         while (mailEntryT *entry = mailEntryFirst())
             mailDelete(entry);
+        // The next start of the module finds its timer off every queue.
+        utlTimerStop(&mailConfig_g.timer);
         settle();
         tcpTest::TearDown();
     }
@@ -259,6 +262,25 @@ TEST_F(mailSmtpTest, ARefusedLogBatchLogsNothing)
     EXPECT_EQ(Logs(), "");
     EXPECT_EQ(mailSubmit("ops@example.net", 0, nullptr, nullptr, nullptr, "hello"), 0u);
     EXPECT_EQ(Logs(), "Mail error - mail hostname not set\n");
+}
+
+TEST_F(mailSmtpTest, TheGuiPageHoldsTheHostNameAndTheServersOctets)
+{
+    EXPECT_EQ(mailGuiPage(2), 0u);
+    ASSERT_EQ(mailGuiPage(1), 1u);
+    const std::vector<guiObjectT> objects = guiObjectsTake();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].module, MAIL_MODULE_ID);
+    const std::vector<guiFieldT> &fields = objects[0].fields;
+    ASSERT_EQ(fields.size(), 9u);
+    EXPECT_EQ(fields[0].kind, GUI_FIELD_TEXT);
+    EXPECT_EQ(std::string(fields[0].value.begin(), fields[0].value.end()), HOST);
+    const uint8_t smtp[] = {198, 18, 1, 1};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(fields[5 + i].field, 6 + i);
+        EXPECT_EQ(fields[5 + i].kind, GUI_FIELD_NUMBER);
+        EXPECT_EQ(fields[5 + i].value, std::vector<uint8_t>{smtp[i]});
+    }
 }
 
 TEST(mailBracketAddress, OnlyADottedAddressOfEightToSixteenCharactersCounts)
