@@ -20,6 +20,7 @@
 #include "swiporttrg.h"
 #include "sys.h"
 #include "tcp.h"
+#include "mail.h"
 #include "telnet.h"
 #include "trg.h"
 #include "trgshow.h"
@@ -410,7 +411,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  75 */ {},
     /*  76 */ {},
     /*  77 */ {},
-    /*  78 */ {},
+    /*  78 */ {mailModuleInit, nullptr, mailConfigWrite, nullptr, nullptr, mailGuiPage},
     /*  79 */ {},
     /*  80 */ {},
     /*  81 */ {},

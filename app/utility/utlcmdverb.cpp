@@ -11,6 +11,7 @@
 #include "portcmd.h"
 #include "scr.h"
 #include "tcpcmd.h"
+#include "mail.h"
 #include "telnet.h"
 #include "shim_rtc.h"
 #include "shell_cmd_config.h"
@@ -117,6 +118,8 @@ const utlCmdEntryT deleteTable_f[] = {
      "Remove an IP address, subnet, route, filter, or other IP setting", ipgDeleteTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Delete filter entry, or log receive entry", &logCmdDeleteRecord_g},
+    {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Delete a specified mail message from the transmission queue",
+     &mailDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Close or abort a TCP connection", &tcpDeleteRecord_g},
@@ -186,6 +189,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable IP, IGMP or various advanced IP and multicast functions", ipgDisableTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Stop logging, log generation, reception or an output definition", &logCmdDisableRecord_g},
+    {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f,
+     "Disable the display of debugging information for email", &mailDisableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Stop reverse telnet, or telnet debugging",
      &telnetDisableRecord_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
@@ -211,6 +216,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Start IP, IGMP or various advanced IP and multicast functions", ipgEnableTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Enable logging, log generation, reception or an output definition", &logCmdEnableRecord_g},
+    {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Start debugging the progress of email messages",
+     &mailEnableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Start reverse telnet, or telnet debugging",
      &telnetEnableRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Enable ageing, BIST, debug, filters, learning, mirroring or ports",
@@ -262,6 +269,7 @@ const utlCmdEntryT resetTable_f[] = {
      "Reset the counters for the interface specified or all interfaces", &intResetRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
      "Reinitialise dynamic IP data structures, counters, or interfaces", ipgResetTable_g},
+    {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Reset the email configuration", &mailResetRecord_g},
     END_f,
 };
 
@@ -297,6 +305,8 @@ const utlCmdEntryT setTable_f[] = {
      "Change an IP address, route, filter, IGMP, MVR or other IP setting", ipgSetTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Modify an output definition, filter, reception entry or UTC offset", &logCmdSetRecord_g},
+    {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f,
+     "Set the mail system host name and the SMTP server IP address", &mailSetRecord_g},
     {"\003MANAGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Set the semi-permanent manager asyn port",
      &asynSetManagerRecord_g},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
@@ -395,6 +405,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display IP address, route, filter, IGMP or other IP settings", ipgShowTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Display log messages, counters, output, queues, receive or status", &logShowRecord_g},
+    {"\004MAIL", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, MAIL_f,
+     "Display the current configuration and any queued email messages", &mailShowRecord_g},
     {"\003MANAGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Display the semi-permanent manager asyn port",
      &asynShowManagerRecord_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,
@@ -476,7 +488,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\002LOGOUT", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER_END, USER_f,
      "Log off the CLI, to prevent unauthorised access to the CLI", userLogoffCommand},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Send an SMTP email message to a specified email address",
-     nullptr},
+     &mailMailRecord_g},
     {"\004PING", EXACT_f, 0x60, UTL_CMD_KIND_RECORD, PING_f, "PING an IP, IPv6, IPX, OSI or AppleTalk address",
      nullptr},
     {"\003PURGE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Clear a module's configurable data and disable it",

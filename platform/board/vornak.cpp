@@ -81,12 +81,14 @@ struct vornakOptionsT {
     bool development = false;  // --kernel or --app given
     std::string package;       // package mode: the package the flash gets when it lacks it
     bool packageGiven = false; // --package given: a different copy in the flash is replaced
+    bool factoryConfig = true; // a new flash volume gets the factory boot configuration
 };
 
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: vornak [--unit ID] [--board DIR] [--package PKG | [--app PATH] [--kernel PATH]]\n"
+                 "usage: vornak [--unit ID] [--board DIR] [--no-factory-config]\n"
+                 "              [--package PKG | [--app PATH] [--kernel PATH]]\n"
                  "  ID: 1 to 32 of A-Z a-z 0-9 _ -\n");
 }
 
@@ -95,6 +97,10 @@ bool OptionsParse(int argc, char **argv, vornakOptionsT *options)
     options->package = VORNAK_PACKAGE_PATH;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--no-factory-config") {
+            options->factoryConfig = false;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         if (option == "--unit") {
@@ -177,6 +183,7 @@ struct vornakLauncherT {
     vornakStateT state;
     std::string package;
     bool packageReplace = false;
+    bool factoryConfig = true;    // a flash volume formatted for the package gets boot.cfg
     bool packageChecked = false;  // once per run of the launcher
     uint32_t failedBoots = 0;     // boots in a row that ended before the start-up completed
     std::string bootProblem = {};  // what the boot loader found wrong at the last boot
@@ -232,7 +239,8 @@ bool FlashProvision(vornakLauncherT *launcher, const vornakBoardT &board, std::s
     if (launcher->package.empty() || launcher->packageChecked)
         return true;
     const boardPackageInstallT install{launcher->package, launcher->packageReplace,
-                                       board.scratchSize - VORNAK_SCRATCH_HEADER};
+                                       board.scratchSize - VORNAK_SCRATCH_HEADER,
+                                       launcher->factoryConfig};
     bool changed = false;
     if (!BoardPackageInstall(launcher->boardDirectory, install, &changed, error))
         return false;
@@ -954,7 +962,8 @@ int main(int argc, char **argv)
         options.boardDirectory,
         {},
         options.development ? std::string() : options.package,
-        options.packageGiven};
+        options.packageGiven,
+        options.factoryConfig};
     vornakUnitT &unit = launcher.unit;
     std::string reason;
     if (!VornakStateLoad(launcher.boardDirectory, &launcher.state, &reason)) {

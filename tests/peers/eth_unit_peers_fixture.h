@@ -55,12 +55,13 @@ protected:
     }
     // Makes the unit's namespace `unitTag`, the host's `hostTag` and the veth
     // pair between them; gives the host's e0 its address (IPv6 off unless
-    // `hostIpv6`), then boots the unit with TSEC1 on "t1" and logs in on the
-    // console. Each of `frontTags` names a further host namespace whose
-    // "eth0" is on front port k (1, 2, ...) through the veth end "swk", IPv6
-    // off and gso_max_size 1500.
+    // `hostIpv6`), then boots the unit with TSEC1 on "t1" and the extra
+    // "NAME=value" variables, and logs in on the console. Each of
+    // `frontTags` names a further host namespace whose "eth0" is on device
+    // port 0.k (k = 1, 2, ...) through the veth end "swk", IPv6 off and
+    // gso_max_size 1500.
     void Boot(const char *unitTag, const char *hostTag, bool hostIpv6 = true,
-              const std::vector<std::string> &frontTags = {})
+              const std::vector<std::string> &frontTags = {}, const std::vector<std::string> &environment = {})
     {
         unitNs_ = std::make_unique<TestNetns>(unitTag);
         hm_ = std::make_unique<TestNetns>(hostTag);
@@ -68,8 +69,9 @@ protected:
         ASSERT_TRUE(hm_->Made());
         veth_ = std::make_unique<TestVeth>(*unitNs_, "t1", *hm_, "e0");
         ASSERT_TRUE(veth_->Made());
-        if (!hostIpv6)
+        if (!hostIpv6) {
             ASSERT_TRUE(hm_->Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
+        }
         ASSERT_TRUE(hm_->AddressAdd("e0", "198.18.255.2/24"));
         ASSERT_TRUE(hm_->Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
         std::string ports;
@@ -86,13 +88,15 @@ protected:
         std::ofstream(board_ + "/board.json")
             << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } }"
             << (ports.empty() ? std::string() : ", \"switch\": {\"ports\": {" + ports + "}}") << " }\n";
+        std::vector<std::string> variables = {"QUILLON_BOARD_DIR=" + board_};
+        variables.insert(variables.end(), environment.begin(), environment.end());
         ASSERT_TRUE(SystemProcessStart(&launcher_,
                                        {IP_PATH, "netns", "exec", unitNs_->Name(), VORNAK_PATH, "--unit", unitId_,
                                         "--app", QUILLON_PATH},
-                                       unitId_, {"QUILLON_BOARD_DIR=" + board_}));
+                                       unitId_, variables));
         ASSERT_TRUE(ConsoleLogin(&launcher_, BOOT_LIMIT)) << SystemOutputGet(&launcher_);
     }
-    // The host's namespace (after Boot), and the host on front port k.
+    // The host's namespace (after Boot), and the host of frontTags[k - 1].
     TestNetns &Host() { return *hm_; }
     TestNetns &FrontHost(size_t k) { return *frontHosts_.at(k - 1); }
     std::string Command(const std::string &line)

@@ -1,6 +1,6 @@
 // A booted unit of board 255 as an IP host and router for Linux hosts: h1 on
-// front port 1 (198.18.1.10, gateway vlan1 198.18.1.1), h3 on front port 2
-// (198.18.2.10, gateway vlan1-1 198.18.2.1), h4 on front port 3
+// device port 0.1 (198.18.1.10, gateway vlan1 198.18.1.1), h3 on 0.2
+// (198.18.2.10, gateway vlan1-1 198.18.2.1), h4 on 0.3
 // (198.18.2.20, routing to h5 198.18.3.10 behind it) and hm on eth0's veth
 // (198.18.255.2, the unit 198.18.255.1). Each host's arping and ping of the
 // unit's address on its side are answered; traceroute from h1 through the

@@ -87,11 +87,15 @@ protected:
 
     // Starts a launcher on the board with the extra arguments and "NAME=value"
     // variables; the boot information of this boot is then read with BootInfo.
+    // A flash volume the launcher formats stays empty (no factory boot
+    // configuration) unless factoryConfig_ is set.
     systemProcessT *Boot(const std::vector<std::string> &arguments = {},
                          const std::vector<std::string> &environment = {})
     {
         std::filesystem::remove(board_ + "/bootinfo.bin");
         std::vector<std::string> argv = {VORNAK_PATH, "--unit", unitId_};
+        if (!factoryConfig_)
+            argv.push_back("--no-factory-config");
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<std::string> variables = {"QUILLON_BOARD_DIR=" + board_};
         variables.insert(variables.end(), environment.begin(), environment.end());
@@ -137,5 +141,6 @@ protected:
 
     std::string unitId_ = SystemUnitIdMake();
     std::string board_;
+    bool factoryConfig_ = false;
     std::deque<systemProcessT> launchers_;
 };

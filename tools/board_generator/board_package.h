@@ -40,16 +40,26 @@ bool BoardPackageImagesSize(const std::string &path, uint64_t *largest, uint32_t
 bool BoardPackageCheck(const std::string &path, uint64_t downloadSize, uint64_t fileSystemSize,
                        std::string *error);
 
+// The factory boot configuration a new board's volume gets: "enable ip"
+// and eth0's address on the default user-mode network (198.18.254.15/24).
+inline constexpr char BOARD_FACTORY_CONFIG_FILE[] = "boot.cfg";
+
 // What putting a package into a board's flash volume takes.
 struct boardPackageInstallT {
     std::string package;        // the host file; it keeps its base name in the volume
     bool replace = false;       // a different file of that name in the volume is replaced
     uint64_t downloadSize = 0;  // bytes of the download area
+    bool factoryConfig = true;  // a volume formatted now gets the factory boot configuration
 };
+
+// Writes the factory boot configuration into the open flash volume. False
+// with the reason.
+bool BoardFactoryConfigWrite(std::string *error);
 
 // Puts the package into the flash volume of the board directory (which must
 // have its flash.bin and no running unit), formatting the file-system area
-// first when it is blank (erased or zeroed); an area that holds data but no
+// first when it is blank (erased or zeroed) and then, unless factoryConfig
+// is cleared, writing the factory boot configuration; an area that holds data but no
 // FAT volume is refused with the reason and how to format it on purpose. A
 // file of the same name that is equal (or different, unless replace is set)
 // is kept; when the package was put, "prefer.ins" naming "flash:/<name>" is

@@ -181,8 +181,9 @@ bool InstallationMend(const std::string &name, bool *changed, std::string *error
 }
 
 // A flash without a FAT volume gets one only while its file-system area
-// is blank, as the board generator leaves it.
-bool VolumeMake(const std::string &directory, bool *changed, std::string *error)
+// is blank, as the board generator leaves it; a volume made so is new, and
+// holds no file yet.
+bool VolumeMake(const std::string &directory, bool *changed, bool *made, std::string *error)
 {
     const fatDriveEntryT *drive = fatDriveEntryFind(QfilesState().driveNumber);
     bool refused = false;
@@ -193,6 +194,7 @@ bool VolumeMake(const std::string &directory, bool *changed, std::string *error)
     if (!QfilesFormat("", error))
         return false;
     *changed = true;
+    *made = true;
     return true;
 }
 
@@ -201,7 +203,10 @@ bool InstallOnVolume(const std::string &directory, const boardPackageInstallT &r
                      const std::string &name, bool *changed, std::string *error)
 {
     qfilesStateT &state = QfilesState();
-    if (!VolumeMake(directory, changed, error))
+    bool made = false;
+    if (!VolumeMake(directory, changed, &made, error))
+        return false;
+    if (made && request.factoryConfig && !BoardFactoryConfigWrite(error))
         return false;
     const uint64_t fileSystemSize = uint64_t{state.sectorCount} * FAT_SECTOR_SIZE;
     if (!BoardPackageCheck(request.package, request.downloadSize, fileSystemSize, error))

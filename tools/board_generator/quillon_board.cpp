@@ -1,6 +1,6 @@
 // quillon-board: provisions a board directory's flash image.
 //
-//   quillon-board [--type N] [--unit ID] [--force] [--package PKG]
+//   quillon-board [--type N] [--unit ID] [--force] [--package PKG] [--no-factory-config]
 //                 [--fallback PKG] [--fallback-size BYTES] [--scratch-size BYTES] DIR
 //
 // N is the main board's type (default 255); ID seeds the serial number and
@@ -11,7 +11,9 @@
 // that holds it). --package puts a release package into the flash volume
 // (replacing a different file of its name) and writes "prefer.ins" naming
 // it when there is none; its images must fit the download area of a
-// scratch area of the given size (default that of a new board.json).
+// scratch area of the given size (default that of a new board.json). A
+// volume formatted for the package gets the factory boot configuration
+// "boot.cfg" unless --no-factory-config is given.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@ constexpr uint64_t SCRATCH_HEADER = 36;  // reason word and boot record before t
 struct optionsT {
     boardGeneratorFlashT flash;
     bool force = false;
+    bool factoryConfig = true;
     std::string package;
     std::string fallback;
     uint64_t scratchSize = DEFAULT_SCRATCH_SIZE;
@@ -42,7 +45,7 @@ struct optionsT {
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: quillon-board [--type N] [--unit ID] [--force] [--package PKG]\n"
+    std::fprintf(stderr, "usage: quillon-board [--type N] [--unit ID] [--force] [--package PKG] [--no-factory-config]\n"
                          "         [--fallback PKG] [--fallback-size BYTES] [--scratch-size BYTES] DIR\n");
 }
 
@@ -64,6 +67,8 @@ bool OptionsParse(int argc, char **argv, optionsT *options)
         uint64_t number = 0;
         if (option == "--force") {
             options->force = true;
+        } else if (option == "--no-factory-config") {
+            options->factoryConfig = false;
         } else if (option == "--type" && valued && NumberParse(argv[at + 1], UINT16_MAX, &number)) {
             options->flash.mainBoardType = static_cast<uint32_t>(number);
             ++at;
@@ -161,7 +166,7 @@ int main(int argc, char **argv)
         return EXIT_SUCCESS;
     bool changed = false;
     const boardPackageInstallT install{options.package, true,
-                                       options.scratchSize - SCRATCH_HEADER};
+                                       options.scratchSize - SCRATCH_HEADER, options.factoryConfig};
     if (!BoardPackageInstall(options.directory, install, &changed, &error)) {
         std::fprintf(stderr, "quillon-board: %s\n", error.c_str());
         return EXIT_FAILURE;

@@ -1,12 +1,18 @@
-// The mailer (module 78, "Mail"): the hand-over of a mail to be sent. So far
-// nothing is sent: each accepted mail is recorded whole, its body read out
-// and its buffers given back, and the record can be taken.
+// The mailer (module 78, "Mail"): short e-mail messages sent with SMTP. A
+// mail comes from the MAIL command (a one-line text or a text file) or from
+// the log's EMAIL output (a chain of pool buffers) and becomes a queued
+// entry that runs its own SMTP session to the mail server (the configured
+// one, or an address in brackets in the recipient): HELO, MAIL FROM, RCPT
+// TO, DATA, the header and body, the end-of-data dot and QUIT. An entry can
+// carry an ETRN request instead. The module has its commands, a SHOW
+// display, a configuration line, a GUI page and a debug switch.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "utlcmd.h"
 #include "utlpkt.h"
 
 inline constexpr uint32_t MAIL_MODULE_ID = 78;
@@ -16,22 +22,27 @@ inline constexpr uint32_t MAIL_SUBJECT_MAX = 131;
 
 // What a mail's body is.
 inline constexpr uint16_t MAIL_CONTENT_MESSAGE = 0;  // a one-line text
-inline constexpr uint16_t MAIL_CONTENT_FILE = 1;     // a file of the file system
+inline constexpr uint16_t MAIL_CONTENT_FILE = 1;     // a text file of the file system
 inline constexpr uint16_t MAIL_CONTENT_BUFFERS = 2;  // a chain of pool buffers (log output)
 
-// Hands a mail over: to `to` (1 to MAIL_ADDRESS_MAX characters), through
-// `serverAddress` (0 lets the mailer choose), with `subject` (cut to
-// MAIL_SUBJECT_MAX characters; nullptr for none) and exactly one body:
-// the name of a file, a chain of pool buffers, or a one-line message.
-// The chain is a packet: pool buffers linked through nextBuffer, each
-// holding `length` bytes of text at `data` inside that same buffer. The
-// mailer takes the chain over whatever the outcome and gives it back to
-// the pool. 1 taken, 0 refused: no or too long an address, not exactly one
-// body, or a buffer whose text does not lie inside it.
-uint32_t mailSubmit(const char *to, uint32_t serverAddress, const char *subject,
-                    const char *fileName, switchPktT *bodyBuffers, const char *message);
+// Queues a mail to `to` (1 to MAIL_ADDRESS_MAX characters; "<address>" is
+// taken without its brackets), through `serverAddress` (0 lets the mailer
+// choose), with `subject` (cut to MAIL_SUBJECT_MAX characters; nullptr for
+// none) and exactly one body: the name of a text file, a chain of pool
+// buffers (linked through nextBuffer, each holding `length` octets at
+// `data`), or a one-line message. The mailer takes the chain over whatever
+// the outcome. 1 queued, 0 refused (the reason goes to the debug lines and,
+// at most once a minute, the log).
+uint32_t mailSubmit(const char *to, uint32_t serverAddress, const char *subject, const char *fileName,
+                    switchPktT *bodyBuffers, const char *message);
+// Queues an ETRN request for the domain (RFC 1985) to the server of `to`:
+// EHLO, "ETRN domain", QUIT. 1 queued, 0 refused.
+uint32_t mailEtrnSubmit(const char *to, uint32_t serverAddress, const char *domain);
 
-// One mail as the hand-over took it: a file body is kept as its name.
+// For tests of the mailer's callers: while recording is on, a mail that
+// passes the input checks (an address, exactly one body, every buffer's
+// text inside its pool buffer) is recorded whole in place of being queued,
+// its buffers given back. A file body is kept as its name.
 struct mailHandedOverT {
     std::string to;
     uint32_t serverAddress;
@@ -39,5 +50,18 @@ struct mailHandedOverT {
     uint16_t content;  // MAIL_CONTENT_*
     std::string body;
 };
-// The mails handed over since the last take, in order; taking empties the record.
+void mailHandOverRecordSet(bool on);
+// The mails recorded since the last take, in order; taking empties the record.
 std::vector<mailHandedOverT> mailHandedOverTake();
+
+void mailModuleInit();
+void mailConfigWrite(uint16_t handle, uint8_t pass);
+uint32_t mailGuiPage(uint8_t page);
+
+extern const utlCmdRecordT mailMailRecord_g;
+extern const utlCmdRecordT mailSetRecord_g;
+extern const utlCmdRecordT mailShowRecord_g;
+extern const utlCmdRecordT mailDeleteRecord_g;
+extern const utlCmdRecordT mailResetRecord_g;
+extern const utlCmdRecordT mailEnableRecord_g;
+extern const utlCmdRecordT mailDisableRecord_g;

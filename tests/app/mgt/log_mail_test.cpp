@@ -29,14 +29,14 @@ protected:
         cmdDriverTest::SetUp();
         logStoreNvsPresenceSet(Absent);
         logModuleInit();
-        mailHandedOverTake();
+        mailHandOverRecordSet(true);
         freeBefore_ = monoAppBufferFreeCountGet();
     }
     void TearDown() override
     {
         logStoreNvsPresenceSet(nullptr);
         logModuleInit();
-        mailHandedOverTake();
+        mailHandOverRecordSet(false);
     }
     // EMAIL definition 3 taking every record.
     static void Create(uint32_t messages, uint32_t maxQueueSeverity = LOG_OUTPUT_SEVERITY_MAX,

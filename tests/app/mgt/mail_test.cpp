@@ -1,16 +1,26 @@
-// The mailer's hand-over: a mail with its body, as the log's e-mail output
-// hands over a batch in a chain of pool buffers, is recorded whole and its
-// buffers go back to the pool, whether it was taken or refused.
+// The mailer's input checks, seen through its hand-over record: a mail with
+// its body, as the log's e-mail output hands over a batch in a chain of
+// pool buffers, is recorded whole and its buffers go back to the pool,
+// whether it was taken or refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cmd_driver.h"
+#include "log.h"
+#include "logint.h"
 #include "mail.h"
+#include "mailint.h"
 #include "mono.h"
 
 namespace {
+
+bool Absent()
+{
+    return false;
+}
 
 // A chain of pool buffers, one per text, each text stored after the
 // buffer's own record.
@@ -29,16 +39,29 @@ switchPktT *Chain(const std::vector<std::string> &texts)
     return first;
 }
 
-class mailTest : public ::testing::Test {
+class mailTest : public cmdDriverTest {
 protected:
-    static void SetUpTestSuite() { monoAppBufferPoolCreate(monoAppBufferPoolSizeGet()); }
     void SetUp() override
     {
-        mailHandedOverTake();
+        cmdDriverTest::SetUp();
+        logStoreNvsPresenceSet(Absent);
+        logModuleInit();
+        mailModuleInit();
+        mailHandOverRecordSet(true);
         free_ = monoAppBufferFreeCountGet();
     }
     // Every buffer handed over came back.
-    void TearDown() override { EXPECT_EQ(monoAppBufferFreeCountGet(), free_); }
+    void TearDown() override
+    {
+        mailHandOverRecordSet(false);
+        // The next start of the module finds its timer off every queue.
+        utlTimerStop(&mailConfig_g.timer);
+        // The log's records of refused mails are not the mailer's buffers.
+        logModuleInit();
+        logStoreNvsPresenceSet(nullptr);
+        EXPECT_EQ(monoAppBufferFreeCountGet(), free_);
+        cmdDriverTest::TearDown();
+    }
 
     uint32_t free_ = 0;
 };
@@ -97,7 +120,7 @@ TEST_F(mailTest, ARefusedMailIsNotRecordedAndItsBuffersAreFreed)
         switchPktT *chain = c.chain ? Chain({"text"}) : nullptr;
         EXPECT_EQ(mailSubmit(c.to, 0, "Log messages", nullptr, chain, c.message), c.taken) << c.why;
         EXPECT_EQ(mailHandedOverTake().size(), c.taken) << c.why;
-        EXPECT_EQ(monoAppBufferFreeCountGet(), free_) << c.why;
+        EXPECT_EQ(mailConfig_g.queuedCount, 0u) << c.why;
     }
 }
 

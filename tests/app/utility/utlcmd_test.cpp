@@ -210,7 +210,7 @@ TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
         {"set dhcp", "Error (3070078): DHCP module unavailable on this product"},
         {"set stack", "Error (3120078): Stack module unavailable on this product"},
         {"ping 1.2.3.4", "Error (3058078): Ping module unavailable on this product"},
-        {"mail to=a@b", "Error (3078078): Mail module unavailable on this product"},
+        {"finger 1.2.3.4", "Error (3083078): Finger module unavailable on this product"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

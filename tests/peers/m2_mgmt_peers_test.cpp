@@ -1,0 +1,460 @@
+// The unit as a host for Linux clients on its management port: eth0 on a
+// veth whose far end e0 (198.18.255.2/24) is in the host namespace hm, the
+// unit 198.18.255.1/24. Debian's telnet in a terminal logs in while SHOW TCP
+// lists the connection; raw clients see the opening options, Control-D at
+// the login prompt, the session limit, DISABLE TELNET SERVER and a moved
+// LISTENPORT at work; a port nobody listens on answers netcat's SYN with
+// a RST; the unit's own TELNET command reaches a netcat listener in hm and
+// comes back to the prompt when the host hangs up; the test echo service
+// gives back 200 KB byte for byte through its 1,024-byte rings, offering
+// MSS 1024 and none of timestamps, SACK or window scaling, and DELETE TCP
+// resets the connection at Linux's end; MAIL (a message, and a text file: the
+// configuration the unit writes) reaches a netcat SMTP server
+// in hm; reverse telnet carries octets both ways between a Linux client
+// and serial port 1 as they are, and pyserial's RFC 2217 client sets the
+// port's speed; the third wrong password locks hm out.
+// A listener signed with an MD5 key
+// serves a Linux client with that key (whose SYN carries MSS after the MD5
+// option) and no client with another. As root; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <regex>
+#include <string>
+
+#include "eth_unit_peers_fixture.h"
+#include "os_fd.h"
+#include "system_port.h"
+#include "system_tmux_pane.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint16_t ECHO_PORT = 7;
+constexpr size_t ECHO_BYTES = 200 * 1024;
+
+class M2MgmtPeersTest : public EthUnitPeersFixture {
+protected:
+    M2MgmtPeersTest() : EthUnitPeersFixture("m2-mgmt-peers") {}
+
+    // Boots the unit with the echo service of the setting and gives eth0
+    // its address.
+    void BootWithEcho(const std::string &echo)
+    {
+        ASSERT_NO_FATAL_FAILURE(Boot("umg", "hmg", false, {}, {"QUILLON_TEST_TCP_ECHO=" + echo}));
+        Command("set asyn page=off");
+        ASSERT_TRUE(CommandUntil("show eth=0 state", "    Link ............................ up"));
+        std::string shown = Command("enable ip");
+        shown += Command("add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0");
+        ASSERT_FALSE(has(shown, "Error")) << shown;
+        // The unit answers on eth0 (and both ends know each other's MAC)
+        // before the checks time their connections.
+        std::string ping;
+        ASSERT_TRUE(Host().Run({"ping", "-c", "1", "-w", "10", "198.18.255.1"}, &ping, std::chrono::seconds(12)))
+            << ping;
+    }
+};
+
+// A connection from inside hm to the unit's port (the echo port unless
+// given), signed with the MD5 key when one is given (Linux's TCP_MD5SIG);
+// invalid when it did not form within 3 s.
+osFdT EchoConnect(TestNetns &hm, const char *md5Key = nullptr, uint16_t port = ECHO_PORT)
+{
+    TestNetnsEnter inside(hm);
+    if (!inside.Entered())
+        return osFdT();
+    osFdT fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    inet_pton(AF_INET, "198.18.255.1", &to.sin_addr);
+    if (!fd.Valid())
+        return fd;
+    if (md5Key != nullptr) {
+        tcp_md5sig signature{};
+        std::memcpy(&signature.tcpm_addr, &to, sizeof to);
+        signature.tcpm_keylen = static_cast<uint16_t>(std::strlen(md5Key));
+        std::memcpy(signature.tcpm_key, md5Key, signature.tcpm_keylen);
+        if (setsockopt(fd.Get(), IPPROTO_TCP, TCP_MD5SIG, &signature, sizeof signature) != 0)
+            return osFdT();
+    }
+    const timeval limit{3, 0};
+    setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    if (connect(fd.Get(), reinterpret_cast<sockaddr *>(&to), sizeof to) != 0)
+        return osFdT();
+    return fd;
+}
+
+// Sends the bytes on the connection while reading back (bounded in time);
+// what came back.
+std::string Echo(int fd, const std::string &sent)
+{
+    std::string received;
+    size_t written = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (received.size() < sent.size() && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, static_cast<short>(POLLIN | (written < sent.size() ? POLLOUT : 0)), 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        if ((ready.revents & POLLOUT) != 0) {
+            const ssize_t n = send(fd, sent.data() + written, std::min<size_t>(sent.size() - written, 4096),
+                                   MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0)
+                written += static_cast<size_t>(n);
+        }
+        if ((ready.revents & POLLIN) != 0) {
+            char chunk[4096];
+            const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n == 0)
+                break;
+            if (n > 0)
+                received.append(chunk, static_cast<size_t>(n));
+        }
+        if ((ready.revents & (POLLERR | POLLHUP)) != 0)
+            break;
+    }
+    return received;
+}
+
+// The errno a read of the connection ends with within 10 s; 0 when it ended
+// cleanly, -1 when it did not end.
+int ReadEnd(int fd)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        char chunk[256];
+        const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n == 0)
+            return 0;
+        if (n < 0 && errno != EAGAIN)
+            return errno;
+    }
+    return -1;
+}
+
+TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientReachesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(BootWithEcho(std::to_string(ECHO_PORT)));
+    TestNetns &hm = Host();
+
+    // No listener on the port: the unit answers the SYN with a RST+ACK of
+    // sequence 0, acknowledging the SYN, window 0, and netcat is refused.
+    {
+        TestProcess capture({"tcpdump", "-n", "-l", "-S", "-i", "e0", "-c", "2", "tcp port 2300"}, &hm);
+        ASSERT_TRUE(capture.WaitForOutput("listening on", 5s));
+        std::string output;
+        TestProcess probe({"nc", "-zv", "-w", "3", "198.18.255.1", "2300"}, &hm);
+        int status = -1;
+        ASSERT_TRUE(probe.Wait(10s, &status, &output)) << output;
+        EXPECT_NE(status, 0) << output;
+        EXPECT_TRUE(has(output, "Connection refused")) << output;
+        std::string segments;
+        EXPECT_TRUE(capture.Wait(5s, &status, &segments)) << segments;
+        std::smatch syn;
+        ASSERT_TRUE(std::regex_search(segments, syn, std::regex("Flags \\[S\\], seq ([0-9]+),"))) << segments;
+        const std::string ack = std::to_string(std::stoul(syn[1]) + 1);
+        EXPECT_TRUE(has(segments, "Flags [R.], seq 0, ack " + ack + ", win 0")) << segments;
+    }
+
+    // Debian telnet from hm to the server: the login, SHOW TCP's rows of the
+    // listen and the connection, LOGOFF.
+    {
+        systemTmuxPaneT telnet(unitId_);
+        telnet.Start("ip netns exec " + hm.Name() + " telnet 198.18.255.1");
+        ASSERT_TRUE(telnet.Shows("TELNET session now in ESTABLISHED state"));
+        ASSERT_TRUE(telnet.ManagerLogin());
+
+        const std::string table = Command("show tcp");
+        EXPECT_TRUE(std::regex_search(table, std::regex("IPv4 +LISTN *\r\n +23  0\\.0\\.0\\.0\r\n"))) << table;
+        EXPECT_TRUE(std::regex_search(
+            table, std::regex("IPv4 +ESTAB *\r\n +23  198\\.18\\.255\\.1\r\n +[0-9]+  198\\.18\\.255\\.2\r\n")))
+            << table;
+
+        const size_t from = telnet.Mark();
+        telnet.Line("logoff");
+        EXPECT_TRUE(telnet.Shows("Connection closed by foreign host.", from));
+        std::string last;
+        EXPECT_TRUE(CommandUntil("show tcp", "ESTAB", &last, false)) << last;
+    }
+
+    // Raw clients of the server: its opening options, Control-D at the login
+    // prompt, the session limit, DISABLE TELNET SERVER and LISTENPORT.
+    {
+        const std::string opening("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03", 9);
+        osFdT first = EchoConnect(hm, nullptr, 23);
+        ASSERT_TRUE(first.Valid());
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + COMMAND_LIMIT;
+        while (!has(got, " login: ") && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{first.Get(), POLLIN, 0};
+            char chunk[512];
+            const ssize_t n = poll(&ready, 1, 100) > 0 ? recv(first.Get(), chunk, sizeof chunk, MSG_DONTWAIT) : -1;
+            if (n == 0)
+                break;
+            if (n > 0)
+                got.append(chunk, static_cast<size_t>(n));
+        }
+        EXPECT_EQ(got.substr(0, opening.size()), opening);
+        EXPECT_TRUE(has(got, " login: ")) << got;
+
+        std::string shown = Command("set telnet maxsessions=1");
+        EXPECT_TRUE(has(shown, "Telnet Session Limit ........... 1\r\n")) << shown;
+        osFdT second = EchoConnect(hm, nullptr, 23);
+        ASSERT_TRUE(second.Valid());
+        char octet = 0;
+        EXPECT_EQ(ReadEnd(second.Get()), 0) << "the second connection ends without data";
+        EXPECT_EQ(recv(second.Get(), &octet, 1, MSG_DONTWAIT), 0);
+        std::string log;
+        EXPECT_TRUE(CommandUntil("show log", "Rejecting telnet connection from 198.18.255.2", &log)) << log;
+        shown = Command("set telnet maxsessions=0 idletimeout=30");
+        EXPECT_TRUE(has(shown, "Cannot set MAXSESSIONS below the number of current sessions")) << shown;
+        EXPECT_TRUE(has(Command("show telnet"), "Telnet Idle Timeout ............ Off\r\n"));
+
+        ASSERT_EQ(send(first.Get(), "\x04", 1, MSG_NOSIGNAL), 1);
+        EXPECT_EQ(ReadEnd(first.Get()), 0) << "Control-D at the login prompt ends the session";
+        Command("set telnet maxsessions=32");
+
+        Command("disable telnet server");
+        EXPECT_FALSE(EchoConnect(hm, nullptr, 23).Valid()) << "a disabled server takes no connection";
+        Command("enable telnet server");
+        Command("set telnet listenport=2323");
+        EXPECT_FALSE(EchoConnect(hm, nullptr, 23).Valid());
+        EXPECT_TRUE(EchoConnect(hm, nullptr, 2323).Valid());
+        Command("set telnet listenport=23");
+        EXPECT_TRUE(EchoConnect(hm, nullptr, 23).Valid());
+        std::string last;
+        EXPECT_TRUE(CommandUntil("show tcp", "ESTAB", &last, false)) << last;
+    }
+
+    // The unit's telnet client to a listener in hm: what is typed at the
+    // console reaches it, what it sends shows at the console, and its
+    // hang-up brings the console back to the prompt.
+    {
+        TestProcess listener(
+            {"sh", "-c", "(sleep 2; printf 'from the host\\r\\n'; sleep 2) | nc -N -l 198.18.255.2 23"}, &hm);
+        std::this_thread::sleep_for(300ms);
+        const size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
+        SystemInputWrite(&launcher_, "telnet 198.18.255.2\r");
+        EXPECT_TRUE(SystemOutputWait(&launcher_, "Attempting Telnet connection to 198.18.255.2", COMMAND_LIMIT))
+            << SystemOutputGet(&launcher_);
+        EXPECT_TRUE(SystemOutputWait(&launcher_, "from the host", COMMAND_LIMIT)) << SystemOutputGet(&launcher_);
+        SystemInputWrite(&launcher_, "typed at the unit\r");
+        EXPECT_TRUE(listener.WaitForOutput("typed at the unit", COMMAND_LIMIT));
+        EXPECT_TRUE(SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
+            << SystemOutputGet(&launcher_);
+        int status = -1;
+        std::string output;
+        EXPECT_TRUE(listener.Wait(COMMAND_LIMIT, &status, &output)) << output;
+        std::string last;
+        EXPECT_TRUE(CommandUntil("show tcp", "ESTAB", &last, false)) << last;
+    }
+
+    // The echo service, with the unit's SYN-ACK as tcpdump in hm sees it.
+    std::string sent(ECHO_BYTES, '\0');
+    for (size_t at = 0; at < sent.size(); ++at)
+        sent[at] = static_cast<char>(at * 7 + at / 1021);
+    TestProcess capture(
+        {"tcpdump", "-n", "-l", "-i", "e0", "-c", "1", "src host 198.18.255.1 and tcp[tcpflags] & tcp-syn != 0"},
+        &hm);
+    ASSERT_TRUE(capture.WaitForOutput("listening on", 5s));
+    osFdT client = EchoConnect(hm);
+    ASSERT_TRUE(client.Valid());
+    const std::string back = Echo(client.Get(), sent);
+    EXPECT_EQ(back.size(), sent.size());
+    EXPECT_TRUE(back == sent) << "the echo differs";
+    int status = -1;
+    std::string synAck;
+    EXPECT_TRUE(capture.Wait(5s, &status, &synAck)) << synAck;
+    EXPECT_TRUE(has(synAck, "options [mss 1024]")) << synAck;
+    std::string info;
+    hm.Run({"ss", "-tinH", "dst", "198.18.255.1"}, &info);
+    for (const char *option : {" ts ", " sack ", " wscale:"})
+        EXPECT_FALSE(has(info, option)) << option << " in " << info;
+    // Linux's partial checksums on the veth are completed before the unit
+    // sees them: nothing was counted as a bad segment.
+    std::string table = Command("show tcp");
+    EXPECT_TRUE(std::regex_search(table, std::regex("In Segs Error: +0\r\n"))) << table;
+
+    // DELETE TCP of the established echo connection resets it at Linux's
+    // end; the listener stays.
+    std::smatch row;
+    ASSERT_TRUE(std::regex_search(table, row, std::regex("\r\n +([0-9]+) +IPv4 +ESTAB *\r\n +7  198\\.18\\.255\\.1\r\n")))
+        << table;
+    const std::string shown = Command("delete tcp=" + row[1].str());
+    EXPECT_FALSE(has(shown, "Error")) << shown;
+    EXPECT_EQ(ReadEnd(client.Get()), ECONNRESET);
+    table = Command("show tcp");
+    EXPECT_TRUE(std::regex_search(table, std::regex("IPv4 +LISTN *\r\n +7  0\\.0\\.0\\.0\r\n"))) << table;
+
+    // MAIL to an SMTP server in hm played by netcat with paced replies.
+    {
+        TestProcess server({"sh", "-c",
+                            "(printf '220 hm\\r\\n'; sleep 1; printf '250 hm\\r\\n'; sleep 0.5; printf '250 ok\\r\\n';"
+                            " sleep 0.5; printf '250 ok\\r\\n'; sleep 0.5; printf '354 go\\r\\n'; sleep 1;"
+                            " printf '250 queued\\r\\n'; sleep 0.5; printf '221 bye\\r\\n'; sleep 1)"
+                            " | nc -N -l 198.18.255.2 25"},
+                           &hm);
+        std::this_thread::sleep_for(300ms);
+        std::string mail = Command("set mail hostname=unit.example smtpserver=198.18.255.2");
+        mail += Command("mail to=ops@example.net subject=booted message=\"hello from the unit\"");
+        EXPECT_TRUE(has(mail, "Operation successful")) << mail;
+        int status = -1;
+        std::string session;
+        EXPECT_TRUE(server.Wait(COMMAND_LIMIT, &status, &session)) << session;
+        for (const char *line : {"HELO unit.example\r\n", "MAIL FROM:<manager@unit.example>\r\n",
+                                 "RCPT TO:<ops@example.net>\r\n", "DATA\r\n", "Subject: booted\r\n",
+                                 "\r\n\r\nhello from the unit\r\n.\r\n", "QUIT\r\n"})
+            EXPECT_TRUE(has(session, line)) << line << " missing in:\n" << session;
+        std::string last;
+        EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 1\r\n", &last)) << last;
+        EXPECT_TRUE(has(last, "no current entries")) << last;
+    }
+    // A text file as the body: the configuration the unit writes.
+    {
+        TestProcess server({"sh", "-c",
+                            "(printf '220 hm\\r\\n'; sleep 0.5; printf '250 hm\\r\\n'; sleep 0.3; printf '250 ok\\r\\n';"
+                            " sleep 0.3; printf '250 ok\\r\\n'; sleep 0.3; printf '354 go\\r\\n'; sleep 1;"
+                            " printf '250 queued\\r\\n'; sleep 0.3; printf '221 bye\\r\\n'; sleep 0.5)"
+                            " | nc -N -l 198.18.255.2 25"},
+                           &hm);
+        std::this_thread::sleep_for(300ms);
+        std::string mail = Command("create config=mailed.cfg");
+        mail += Command("mail to=ops@example.net subject=config file=mailed.cfg");
+        EXPECT_TRUE(has(mail, "Operation successful")) << mail;
+        int status = -1;
+        std::string session;
+        EXPECT_TRUE(server.Wait(COMMAND_LIMIT, &status, &session)) << session;
+        EXPECT_TRUE(has(session, "Subject: config\r\n")) << session;
+        EXPECT_TRUE(has(session, "set mail hostname=unit.example smtpserver=198.18.255.2\r\n")) << session;
+        EXPECT_TRUE(has(session, "\r\n.\r\nQUIT\r\n")) << session;
+    }
+
+    // Reverse telnet from hm onto serial port 1 (TCP port 2001) without
+    // authentication: the octets pass both ways as they are, 0x10 and
+    // Control-D among them.
+    {
+        systemPortT port;
+        ASSERT_TRUE(SystemPortOpen(&port, board_));
+        std::string shown = Command("set rtelnet authentication=off");
+        shown += Command("enable rtelnet");
+        EXPECT_FALSE(has(shown, "Error")) << shown;
+        osFdT client = EchoConnect(hm, nullptr, 2001);
+        ASSERT_TRUE(client.Valid()) << shown;
+        const std::string toPort("to the port \x10\x04 end", 19);
+        ASSERT_EQ(send(client.Get(), toPort.data(), toPort.size(), MSG_NOSIGNAL), static_cast<ssize_t>(toPort.size()));
+        EXPECT_TRUE(SystemPortWait(&port, toPort, 0, COMMAND_LIMIT)) << SystemPortRead(&port);
+        const std::string fromPort("from the port \x10\x04 end", 21);
+        ASSERT_TRUE(SystemPortWrite(&port, fromPort));
+        std::string received;
+        const auto deadline = std::chrono::steady_clock::now() + COMMAND_LIMIT;
+        while (!has(received, fromPort) && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{client.Get(), POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            char chunk[512];
+            const ssize_t n = recv(client.Get(), chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            received.append(chunk, static_cast<size_t>(n));
+        }
+        EXPECT_TRUE(has(received, fromPort)) << received.size() << " octets";
+    }
+    // A standard RFC 2217 client (pyserial) sets the port's speed, which
+    // the unit acknowledges, and writes to it.
+    {
+        systemPortT port;
+        ASSERT_TRUE(SystemPortOpen(&port, board_));
+        TestProcess client({"/usr/bin/python3", "-c",
+                            "import serial, time\n"
+                            "s = serial.serial_for_url('rfc2217://198.18.255.1:2001', baudrate=19200, timeout=3)\n"
+                            "s.write(b'via rfc2217')\n"
+                            "s.flush()\n"
+                            "time.sleep(1)\n"
+                            "s.close()\n"
+                            "print('closed')\n"},
+                           &hm);
+        int status = -1;
+        std::string output;
+        EXPECT_TRUE(client.Wait(15s, &status, &output)) << output;
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_TRUE(SystemPortWait(&port, "via rfc2217", 0, COMMAND_LIMIT)) << SystemPortRead(&port);
+        const std::string asyn = Command("show asyn=1");
+        EXPECT_TRUE(has(asyn, "19200")) << asyn;
+    }
+
+    // Login lockout (last, as it shuts hm out): the third wrong password,
+    // sent with more text in its segment, locks the address out and ends the
+    // session; the next connection from there ends at once without data.
+    {
+        Command("set user loginfail=3 lockoutpd=20");
+        osFdT client = EchoConnect(hm, nullptr, 23);
+        ASSERT_TRUE(client.Valid());
+        std::string got;
+        // Reads until the text arrives at or after `from`, bounded.
+        const auto until = [&](const std::string &text, size_t from) {
+            const auto deadline = std::chrono::steady_clock::now() + COMMAND_LIMIT;
+            while (got.find(text, from) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+                pollfd ready{client.Get(), POLLIN, 0};
+                char chunk[512];
+                const ssize_t n = poll(&ready, 1, 100) > 0 ? recv(client.Get(), chunk, sizeof chunk, MSG_DONTWAIT) : -1;
+                if (n == 0)
+                    break;
+                if (n > 0)
+                    got.append(chunk, static_cast<size_t>(n));
+            }
+            return got.find(text, from) != std::string::npos;
+        };
+        ASSERT_TRUE(until(" login: ", 0)) << got;
+        for (const char *password : {"wrong\r", "wrong\r", "bad\rmore"}) {
+            const size_t from = got.size();
+            ASSERT_EQ(send(client.Get(), "manager\r", 8, MSG_NOSIGNAL), 8);
+            ASSERT_TRUE(until("Password: ", from)) << got;
+            ASSERT_EQ(send(client.Get(), password, std::strlen(password), MSG_NOSIGNAL),
+                      static_cast<ssize_t>(std::strlen(password)));
+            if (std::strcmp(password, "wrong\r") == 0) {
+                ASSERT_TRUE(until(" login: ", from + 1)) << got;
+            }
+        }
+        EXPECT_TRUE(until("This device is locked out temporarily (login-lockout).", 0)) << got;
+        EXPECT_EQ(ReadEnd(client.Get()), 0) << got;
+        osFdT shutOut = EchoConnect(hm, nullptr, 23);
+        ASSERT_TRUE(shutOut.Valid());
+        char octet = 0;
+        EXPECT_EQ(ReadEnd(shutOut.Get()), 0);
+        EXPECT_EQ(recv(shutOut.Get(), &octet, 1, MSG_DONTWAIT), 0) << "no data before the end";
+        EXPECT_TRUE(has(Command("show tcp"), "LISTN")) << "the server listens on";
+    }
+}
+
+TEST_F(M2MgmtPeersTest, AnMd5SignedListenerServesTheLinuxClientWithItsKeyOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(BootWithEcho(std::to_string(ECHO_PORT) + ":md5=k"));
+    TestNetns &hm = Host();
+    {
+        osFdT client = EchoConnect(hm, "k");
+        ASSERT_TRUE(client.Valid());
+        EXPECT_EQ(Echo(client.Get(), "signed bytes"), "signed bytes");
+    }
+    osFdT stranger = EchoConnect(hm, "x");
+    EXPECT_FALSE(stranger.Valid()) << "a client with another key got a connection";
+    std::string log;
+    EXPECT_TRUE(CommandUntil("show log", "Failed to authenticate MD5 digest", &log)) << log;
+    // The log display wraps the message onto a second line.
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(Failed to authenticate MD5 digest in segment\s+from 198\.18\.255\.2)")))
+        << log;
+}
+
+}  // namespace
