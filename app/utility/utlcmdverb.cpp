@@ -93,6 +93,8 @@ const utlCmdEntryT addTable_f[] = {
      "Add an output log filter or an entry to the log reception table", &logCmdAddRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
      &scrAddRecord_g},
+    {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
+     "Define filters, add filters to ports or add ports to trunk groups", switchCmdAddTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Add a script, to specify the commands to run when triggered", &trgCmdAddRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
@@ -119,6 +121,8 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete filter entry, or log receive entry", &logCmdDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
+    {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
+     "Delete filters from ports or ports from trunk groups", switchCmdDeleteTable_g},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Close or abort a TCP connection", &tcpDeleteRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Delete a script from a trigger",
      &trgCmdDeleteRecord_g},
@@ -262,6 +266,8 @@ const utlCmdEntryT resetTable_f[] = {
      "Reset the counters for the interface specified or all interfaces", &intResetRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
      "Reinitialise dynamic IP data structures, counters, or interfaces", ipgResetTable_g},
+    {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Reset switch module, a port, or group of ports",
+     switchCmdResetTable_g},
     END_f,
 };
 

@@ -21,9 +21,50 @@ enum : uint8_t {
     SWITCH_P_COUNTER = 6,
     SWITCH_P_INSTANCE = 7,
     SWITCH_P_LINK = 8,
+    SWITCH_P_CPUTXPRIORITY = 9,
+    SWITCH_P_CPUTXQUEUE = 10,
+    SWITCH_P_HWLEARNDELAY = 11,
+    SWITCH_P_HWROUTEUPDATE = 12,
+    SWITCH_P_JUMBO = 13,
+    SWITCH_P_DLFLIMIT = 14,
+    SWITCH_P_NESTEDTPID = 15,
+    SWITCH_P_ENHANCEDMODE = 16,
+    SWITCH_P_THRASHLIMIT = 17,
+    SWITCH_P_MIRROR = 18,
+    SWITCH_P_HASH = 19,
+    SWITCH_P_BIST = 20,
+    SWITCH_P_FULL = 21,
+    SWITCH_P_DEBUG = 22,
+    SWITCH_P_ENTRY = 23,
+    SWITCH_P_TRACE = 24,
+    SWITCH_P_DEPTH = 25,
+    SWITCH_P_OUTPUT = 26,
+    SWITCH_P_TIMEOUT = 27,
+    SWITCH_P_PERSISTENT = 28,
+    SWITCH_P_REGISTER = 29,
+    SWITCH_P_REGVALUE = 30,
+    SWITCH_P_TABLE = 31,
+    SWITCH_P_NUMBER = 32,
+    SWITCH_P_INTMEMORY = 33,
+    SWITCH_P_SWTABLE = 34,
+    SWITCH_P_FILTER = 35,
+    SWITCH_P_ACTION = 36,
+    SWITCH_P_LEARN = 37,
+    SWITCH_P_TRUNK = 38,
+    SWITCH_P_DESCRIPTION = 39,
+    SWITCH_P_FILTER_PORT = 40,
 };
 inline constexpr uint32_t SWITCH_CMD_SLOTS = 121;
 inline constexpr uint32_t SWITCH_CMD_COUNTER_MAX = 8;
+inline constexpr uint32_t SWITCH_CMD_TRACE_MAX = 40;
+inline constexpr uint32_t SWITCH_CMD_DESCRIPTION_MAX = 47;
+inline constexpr uint32_t SWITCH_CMD_TRUNK_MAX = 15;
+inline constexpr uint32_t SWITCH_CMD_REGISTER_MAX = 128;
+inline constexpr uint32_t SWITCH_CMD_ENTRIES = 320;
+// The single-port value of NONE (MIRROR=NONE).
+inline constexpr uint32_t SWITCH_CMD_PORT_NONE = 255;
+// HWLEARNDELAY=OFF as the parser hands it on.
+inline constexpr uint32_t SWITCH_CMD_OFF = 0xFFFFFFFF;
 inline constexpr uint32_t SWITCH_CMD_VLAN_NAME_MAX = 32;
 inline constexpr uint32_t SWITCH_CMD_VID_MAX = 4094;
 // The value the port-list parser hands on for PORT=ALL (a list is pairs of words).
@@ -38,7 +79,14 @@ struct switchCmdParamsT {
     uint8_t vlanByNumber;
     uint32_t vid;
     uint8_t mac[6];
+    char description[SWITCH_CMD_DESCRIPTION_MAX + 1];
+    char trunk[SWITCH_CMD_TRUNK_MAX + 1];
+    uint8_t entry[SWITCH_CMD_ENTRIES];  // the ENTRY list's selection
+    uint32_t entryRanges;
+    uint32_t entryHighest;
+    char registerName[SWITCH_CMD_REGISTER_MAX + 1];
     char counter[SWITCH_CMD_COUNTER_MAX + 1];
+    char trace[SWITCH_CMD_TRACE_MAX + 1];
     uint32_t value[SWITCH_CMD_SLOTS];
     uint8_t present[SWITCH_CMD_SLOTS];
     uint8_t valued[SWITCH_CMD_SLOTS];
@@ -56,6 +104,18 @@ int32_t switchCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int
 // The short records' store of their leading PORT: the record cleared first.
 int32_t switchCmdPortParamsBegin(cmdContextT *context, const utlCmdParamT *param, int32_t present,
                                  const void *value, uint32_t size, uint32_t op);
+// The store callback of the records whose ENTRY is a list of filter entries.
+int32_t switchCmdFilterEntryParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                       const void *value, uint32_t size, uint32_t op);
+// Type-10 parser of one port or NONE (255), stored as the absolute port number.
+int32_t switchCmdMirrorPortParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                                 utlCmdItemT *item);
+// Type-10 parser of up to four hexadecimal digits, optionally after "0x".
+int32_t switchCmdNestedTpidParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                                 utlCmdItemT *item);
+// Type-10 parser of a MAC address written with '-' between its octets.
+int32_t switchCmdMacParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                          utlCmdItemT *item);
 // Type-10 parser of port-list parameters: ALL, or ports and ranges in dotted form.
 int32_t switchCmdPortListParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                                utlCmdItemT *item);
@@ -75,6 +135,9 @@ void switchCmdSuccess(const cmdContextT *context);
 void switchConfigWrite(uint16_t output, uint8_t sequence);
 
 // The SWITCH entries' next tables under each verb that has commands so far.
+extern const utlCmdEntryT switchCmdAddTable_g[];
+extern const utlCmdEntryT switchCmdDeleteTable_g[];
+extern const utlCmdEntryT switchCmdResetTable_g[];
 extern const utlCmdEntryT switchCmdDisableTable_g[];
 extern const utlCmdEntryT switchCmdEnableTable_g[];
 extern const utlCmdEntryT switchCmdSetTable_g[];
@@ -84,6 +147,32 @@ extern const utlCmdEntryT switchCmdShowTable_g[];
 int32_t switchCmdSetAgeingTimer(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdEnableAgeingTimer(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdDisableAgeingTimer(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdEnableLearning(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdDisableLearning(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdEnableMcLimiting(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdDisableMcLimiting(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdEnableStpForward(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdDisableStpForward(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetCpuTxPriority(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetCpuTxQueue(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetHwLearnDelay(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetHwRouteUpdate(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetJumbo(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetDlfLimit(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetNestedTpid(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetEnhancedMode(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetThrashLimit(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdEnableHash(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdDisableHash(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdEnableBist(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetRegister(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdReset(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdEnableDebug(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdDisableDebug(cmdContextT *context, const utlCmdRecordT *record);
+
+
+
+
 // Ports.
 int32_t switchCmdEnablePort(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdDisablePort(cmdContextT *context, const utlCmdRecordT *record);
@@ -92,3 +181,13 @@ int32_t switchCmdShowFdb(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdShowCounter(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdShowPort(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdShowPortCounter(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdShow(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdShowDebug(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdShowTable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdShowSwTable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdShowRegister(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdShowBist(cmdContextT *context, const utlCmdRecordT *record);
+// 1 when the index names an existing instance.
+bool switchCmdInstanceValid(uint32_t index);
+// The number of instances of the unit.
+uint32_t switchCmdInstanceCount();

@@ -10,6 +10,7 @@
 #include "swicmd.h"
 #include "sysmod.h"
 #include "utlmsg.h"
+#include "utlparam.h"
 #include "utlval.h"
 #include "vlan.h"
 
@@ -18,6 +19,15 @@ switchCmdParamsT switchCmd_g;
 namespace {
 
 constexpr uint32_t MSG_TWICE = 0;
+constexpr uint32_t MSG_BAD_HEX = 18;
+constexpr uint32_t MSG_SEPARATOR = 48;
+constexpr uint8_t T_MAC = 3;
+constexpr uint32_t MSG_NEEDS_NUMBER = 396;
+constexpr uint32_t TPID_DIGITS = 4;
+constexpr uint32_t MAC_TEXT = 17;
+constexpr uint32_t MIRROR_DEFAULT = SWITCH_CMD_PORT_NONE;
+constexpr uint32_t ACTION_DEFAULT = 2;
+constexpr uint32_t OUTPUT_DEFAULT = SWITCH_CONSOLE;
 constexpr uint32_t MSG_NOT_FOUND = 61;
 constexpr uint32_t MSG_TOO_LONG = 256;
 constexpr uint32_t MSG_TOO_HIGH = 257;
@@ -213,6 +223,61 @@ bool portStore_f(cmdContextT *context, const void *value, uint32_t size)
     return true;
 }
 
+// A type-44 value: the keyword's value or the rate.
+bool quantityStore_f(const void *value, uint32_t size)
+{
+    struct {
+        uint32_t isQuantity;
+        uint32_t value;
+        uint32_t unit;
+        uint32_t scale;
+        uint32_t keywordValue;
+    } quantity{};
+    if (size < sizeof quantity)
+        return false;
+    std::memcpy(&quantity, value, sizeof quantity);
+    switchCmd_g.value[SWITCH_P_DLFLIMIT] = quantity.isQuantity != 0 ? quantity.value : quantity.keywordValue;
+    return true;
+}
+
+// A single port (MIRROR, the filter commands' PORT): its absolute number.
+bool singlePortStore_f(cmdContextT *context, const void *value, uint32_t size, uint32_t id)
+{
+    uint32_t list[2] = {word_f(value, size), 0};
+    if (list[0] == SWITCH_CMD_PORT_NONE) {
+        switchCmd_g.value[id] = SWITCH_CMD_PORT_NONE;
+        return true;
+    }
+    if (switchCmdProcessPortNumList(context, list, 1, 0, nullptr) == 0)
+        return false;
+    const absPortNumT port = switchPortGetAbsPortNum(list[0]);
+    if (port == SWITCH_PORT_NONE) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_EXIST, "PORT");
+        return false;
+    }
+    switchCmd_g.value[id] = port;
+    return true;
+}
+
+int32_t hexDigit_f(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper >= 'A' && upper <= 'F' ? upper - 'A' + 10 : -1;
+}
+
+const char *separatorName_f(char separator)
+{
+    switch (separator) {
+    case ':': return "colon";
+    case '.': return "full stop";
+    case '_': return "underscore";
+    case ' ': return "space";
+    default: return "character";
+    }
+}
+
 }  // namespace
 
 void switchCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...)
@@ -233,6 +298,9 @@ int32_t switchCmdParamsBegin(cmdContextT *context, const utlCmdRecordT *)
     switchCmd_g.value[SWITCH_P_AGEINGTIMER] = AGEING_DEFAULT;
     switchCmd_g.value[SWITCH_P_FDB] = FDB_DEFAULT;
     switchCmd_g.value[SWITCH_P_LINK] = LINK_DEFAULT;
+    switchCmd_g.value[SWITCH_P_MIRROR] = MIRROR_DEFAULT;
+    switchCmd_g.value[SWITCH_P_ACTION] = ACTION_DEFAULT;
+    switchCmd_g.value[SWITCH_P_OUTPUT] = OUTPUT_DEFAULT;
     return 1;
 }
 
@@ -262,12 +330,27 @@ int32_t switchCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int
     case SWITCH_P_COUNTER:
         stored = textCopy_f(context, param, switchCmd_g.counter, SWITCH_CMD_COUNTER_MAX, value, size);
         break;
+    case SWITCH_P_TRACE:
+        stored = textCopy_f(context, param, switchCmd_g.trace, SWITCH_CMD_TRACE_MAX, value, size);
+        break;
+    case SWITCH_P_DESCRIPTION:
+        stored = textCopy_f(context, param, switchCmd_g.description, SWITCH_CMD_DESCRIPTION_MAX, value, size);
+        break;
+    case SWITCH_P_TRUNK:
+        stored = textCopy_f(context, param, switchCmd_g.trunk, SWITCH_CMD_TRUNK_MAX, value, size);
+        break;
+    case SWITCH_P_REGISTER:
+        stored = textCopy_f(context, param, switchCmd_g.registerName, SWITCH_CMD_REGISTER_MAX, value, size);
+        break;
     case SWITCH_P_VLAN: stored = vlanStore_f(context, param, value, size); break;
+    case SWITCH_P_DLFLIMIT: stored = quantityStore_f(value, size); break;
     case SWITCH_P_ADDRESS:
         if (size >= sizeof switchCmd_g.mac)
             std::memcpy(switchCmd_g.mac, value, sizeof switchCmd_g.mac);
         break;
     case SWITCH_P_PORT: stored = portStore_f(context, value, size); break;
+    case SWITCH_P_MIRROR:
+    case SWITCH_P_FILTER_PORT: stored = singlePortStore_f(context, value, size, id); break;
     default: switchCmd_g.value[id] = word_f(value, size); break;
     }
     if (!stored)
@@ -342,4 +425,107 @@ uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint3
             mapAddRange_f(map, low, high);
     }
     return result;
+}
+
+int32_t switchCmdFilterEntryParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                       const void *value, uint32_t size, uint32_t op)
+{
+    if (param->id != SWITCH_P_ENTRY || present == 0 || value == nullptr)
+        return switchCmdParamStore(context, param, present, value, size, op);
+    if (switchCmd_g.present[SWITCH_P_ENTRY] != 0) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TWICE, param->keyword + 1);
+        return 0;
+    }
+    // Pairs of low and high entry numbers; size counts the words.
+    const auto *pairs = static_cast<const uint32_t *>(value);
+    const uint32_t count = size / 2;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t low = pairs[2 * i];
+        const uint32_t high = pairs[2 * i + 1];
+        if (high >= SWITCH_CMD_ENTRIES || low > high) {
+            switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_EXIST, "filter entry");
+            return 0;
+        }
+        for (uint32_t entry = low; entry <= high; ++entry)
+            switchCmd_g.entry[entry] = 1;
+        if (high > switchCmd_g.entryHighest)
+            switchCmd_g.entryHighest = high;
+    }
+    switchCmd_g.entryRanges = count;
+    switchCmd_g.present[SWITCH_P_ENTRY] = 1;
+    switchCmd_g.valued[SWITCH_P_ENTRY] = 1;
+    return 1;
+}
+
+int32_t switchCmdMirrorPortParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                                 utlCmdItemT *item)
+{
+    if (record->store == nullptr)
+        return 1;
+    if (item->value.length == 0)
+        return record->store(context, param, 0, nullptr, 0, item->op);
+    if (item->value.length == 4 && strncasecmp(item->value.strPt, "NONE", 4) == 0) {
+        const uint32_t none = SWITCH_CMD_PORT_NONE;
+        return record->store(context, param, 1, &none, sizeof none, item->op);
+    }
+    uint32_t list[SWITCH_CMD_PORT_LIST_MAX];
+    uint32_t count = 0;
+    const uint32_t code = utlCmdPortListParse(&item->value, list, SWITCH_CMD_PORT_LIST_MAX, &count);
+    if (code != UTL_CMD_LIST_OK || count != 2 || list[0] != list[1]) {
+        utlCmdListErrorReport(context, param->keyword + 1, code != UTL_CMD_LIST_OK ? code : UTL_CMD_LIST_BAD_CHAR);
+        return 0;
+    }
+    return record->store(context, param, 1, list, sizeof list[0], item->op);
+}
+
+int32_t switchCmdNestedTpidParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                                 utlCmdItemT *item)
+{
+    if (record->store == nullptr)
+        return 1;
+    if (item->value.length == 0)
+        return record->store(context, param, 0, nullptr, 0, item->op);
+    const char *text = item->value.strPt;
+    uint32_t length = item->value.length;
+    if (length >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text += 2;
+        length -= 2;
+    }
+    if (length > TPID_DIGITS) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NEEDS_NUMBER, param->keyword + 1, "2 bytes hexadecimal");
+        return 0;
+    }
+    uint32_t tpid = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        const int32_t digit = hexDigit_f(text[i]);
+        if (digit < 0) {
+            length = 0;
+            break;
+        }
+        tpid = tpid << 4 | static_cast<uint32_t>(digit);
+    }
+    if (length == 0) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BAD_HEX, param->keyword + 1, item->value.strPt,
+                     item->value.length);
+        return 0;
+    }
+    return record->store(context, param, 1, &tpid, sizeof tpid, item->op);
+}
+
+int32_t switchCmdMacParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                          utlCmdItemT *item)
+{
+    if (record->store == nullptr)
+        return 1;
+    if (item->value.length == 0)
+        return record->store(context, param, 0, nullptr, 0, item->op);
+    const utlTokenT &value = item->value;
+    // Octets between one separator other than '-': the form is right, the separator is not.
+    if (value.length == MAC_TEXT && value.strPt[2] != '-' && std::isxdigit(static_cast<unsigned char>(value.strPt[2])) == 0) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_SEPARATOR, param->keyword + 1,
+                     separatorName_f(value.strPt[2]));
+        return 0;
+    }
+    // Anything else is the MAC parser's to take or refuse.
+    return utlCmdTypeParserGet(T_MAC)(context, record, param, item);
 }

@@ -20,11 +20,6 @@ utlPrintHandleT handle_f(const cmdContextT *context) { return static_cast<utlPri
 
 void rule_f(utlPrintHandleT handle) { utlPrint(handle, "%r\r\n", '-', RULE); }
 
-bool instanceValid_f(uint32_t index)
-{
-    return index <= switchLastInstIndex_g && index < SWITCH_INST_MAX && switchInstTable_g[index] != nullptr;
-}
-
 void cpuCounters_f(utlPrintHandleT handle, const switchInstanceT *instance)
 {
     const uint32_t *c = instance->cpuPortMib != nullptr ? instance->cpuPortMib->counter
@@ -80,6 +75,19 @@ int32_t portBlocks_f(const cmdContextT *context, const char *title, bool counter
 
 }  // namespace
 
+bool switchCmdInstanceValid(uint32_t index)
+{
+    return index <= switchLastInstIndex_g && index < SWITCH_INST_MAX && switchInstTable_g[index] != nullptr;
+}
+
+uint32_t switchCmdInstanceCount()
+{
+    uint32_t count = 0;
+    for (const switchInstanceT *instance : switchInstTable_g)
+        count += instance != nullptr ? 1 : 0;
+    return count;
+}
+
 int32_t switchCmdShowFdb(cmdContextT *context, const utlCmdRecordT *)
 {
     const bool vlanGiven = switchCmdValued(SWITCH_P_VLAN);
@@ -122,14 +130,14 @@ int32_t switchCmdShowCounter(cmdContextT *context, const utlCmdRecordT *)
     uint32_t last = switchLastInstIndex_g;
     if (switchCmdValued(SWITCH_P_INSTANCE)) {
         first = last = switchCmd_g.value[SWITCH_P_INSTANCE];
-        if (!instanceValid_f(first)) {
+        if (!switchCmdInstanceValid(first)) {
             switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_EXIST, "INSTANCE");
             return 0;
         }
     }
     utlPrint(handle, "\r\nSwitch Counters\r\n");
     for (uint32_t index = first; index <= last; ++index) {
-        if (!instanceValid_f(index))
+        if (!switchCmdInstanceValid(index))
             continue;
         switchInstanceT *instance = switchInstTable_g[index];
         rule_f(handle);

@@ -1,0 +1,278 @@
+// The SWITCH commands through the command processor over the in-process
+// switch of board 255 (two instances): the parameter rules of the store
+// callback, the switch-wide settings with what the chips were told, the
+// debug modes and their persistent record, and the chip displays.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cmd_driver.h"
+#include "swicmd.h"
+#include "switch_fixture.h"
+#include "switrace.h"
+#include "swmxint.h"
+#include "sys.h"
+
+namespace {
+
+constexpr uint16_t TELNET = 0x1F05;
+
+// What the chips' setting slots were asked, one text per call.
+std::vector<std::string> chips_f;
+int32_t rateResult_f = 0;
+
+int32_t ageing_f(switchInstanceT *instance, uint32_t action, uint32_t seconds, uint32_t check)
+{
+    if (check == 0)
+        chips_f.push_back("ageing " + std::to_string(instance->index) + " " + std::to_string(action) + " " +
+                          std::to_string(seconds));
+    return 0;
+}
+int32_t rate_f(switchInstanceT *instance, const uint32_t *, uint32_t, uint32_t multicast, uint32_t dlf, uint32_t)
+{
+    chips_f.push_back("rate " + std::to_string(instance->index) + " " + std::to_string(static_cast<int32_t>(multicast)) +
+                      " " + std::to_string(static_cast<int32_t>(dlf)));
+    return rateResult_f;
+}
+int32_t hash_f(switchInstanceT *instance, uint32_t operation, uint32_t mode)
+{
+    chips_f.push_back("hash " + std::to_string(instance->index) + " " + std::to_string(operation) + " " +
+                      std::to_string(mode));
+    return 0;
+}
+int32_t learning_f(switchInstanceT *instance, uint32_t enable)
+{
+    chips_f.push_back("learn " + std::to_string(instance->index) + " " + std::to_string(enable));
+    return 0;
+}
+int32_t etherType_f(switchInstanceT *instance, uint32_t type)
+{
+    chips_f.push_back("tpid " + std::to_string(instance->index) + " " + std::to_string(type));
+    return 0;
+}
+int32_t bist_f(switchInstanceT *instance, uint32_t full)
+{
+    chips_f.push_back("bist " + std::to_string(instance->index) + " " + std::to_string(full));
+    return 0;
+}
+
+class SwitchCmdLine : public switchFixture {
+protected:
+    void SetUp() override
+    {
+        switchFixture::SetUp();
+        // The instances' own tables: the driver's stays as the next test expects it.
+        for (switchInstanceT *instance : switchInstTable_g) {
+            if (instance == nullptr)
+                continue;
+            instance->rtn.macAgeingTimerSet = ageing_f;
+            instance->rtn.bcscRateLimitsSetAll = rate_f;
+            instance->rtn.deviceSetHashMode = hash_f;
+            instance->rtn.macLearningSet = learning_f;
+            instance->rtn.vlanSetEtherType = etherType_f;
+            instance->rtn.deviceActivateBist = bist_f;
+        }
+        chips_f.clear();
+        rateResult_f = 0;
+    }
+    static std::string Run(const std::string &line, uint16_t handle = 16)
+    {
+        cmdDriverLineT how;
+        how.handle = handle;
+        return cmdDriverRun(line, how).text(handle);
+    }
+    static bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+};
+
+struct lineT {
+    const char *line;
+    const char *text;       // part of what it prints
+    const char *notText;    // nullptr, or a part it must not print
+};
+
+TEST_F(SwitchCmdLine, TheStoreCallbackRefusesBadValuesBeforeAnyHandlerRuns)
+{
+    const std::string longName(129, 'r');
+    const lineT cases[] = {
+        {"set switch ageingtimer=200 ageingtimer=300", "Parameter AGEINGTIMER was incorrectly entered twice",
+         "Operation successful"},
+        {"show switch fdb vlan=4095", "Parameter VLAN, value too high; maximum is 4094", nullptr},
+        {"show switch fdb vlan=nosuch", "The VLAN specified does not exist", nullptr},
+        // ALL is taken as it is; the display then refuses it.
+        {"show switch fdb vlan=all", "Cannot specify ALL for parameter VLAN", "does not exist"},
+        {"show switch fdb address=00:11:22:33:44:55", "Parameter ADDRESS had an invalid separator in it \"colon\"",
+         nullptr},
+        {"set switch nestedtpid=188a8", "The NESTEDTPID parameter requires a 2 bytes hexadecimal number", nullptr},
+        {"set switch nestedtpid=0x88g8", "Parameter NESTEDTPID, invalid HEX integer", nullptr},
+    };
+    for (const lineT &c : cases) {
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(Has(text, c.text)) << c.line << "\n" << text;
+        if (c.notText != nullptr)
+            EXPECT_FALSE(Has(text, c.notText)) << c.line << "\n" << text;
+    }
+    EXPECT_TRUE(Has(Run("set switch register=" + longName + " value=1 instance=0"), "Parameter REGISTER, too long"));
+    EXPECT_TRUE(chips_f.empty());
+    EXPECT_EQ(switchSettings_g.ageingTime, 300u);
+    EXPECT_FALSE(Has(Run("show switch fdb address=00-11-22-33-44-55"), "ADDRESS"));
+
+    // A trunk name of 16 characters is one too long.
+    cmdContextT context{};
+    context.handle = 16;
+    switchCmdParamsBegin(&context, nullptr);
+    const utlCmdParamT trunk{"\002TRUNK", 1, 0, 2, SWITCH_P_TRUNK, 0, {}, 0, 0, nullptr, nullptr};
+    const std::string sixteen(16, 't');
+    cmdDriverDiscard();
+    EXPECT_EQ(switchCmdParamStore(&context, &trunk, 1, sixteen.data(), 16, 0), 0);
+    EXPECT_TRUE(Has(cmdDriverCollect().text(16), "Parameter TRUNK, too long"));
+    EXPECT_EQ(switchCmdParamStore(&context, &trunk, 1, sixteen.data(), 15, 0), 1);
+    EXPECT_STREQ(switchCmd_g.trunk, std::string(15, 't').c_str());
+}
+
+TEST_F(SwitchCmdLine, AgeingIsRoundedBeforeTheChipsGetItAndNeverSwitchedOnByANewTime)
+{
+    std::string text = Run("set switch ageingtimer=300");
+    EXPECT_TRUE(Has(text, "Ageing timer unchanged")) << text;
+    EXPECT_TRUE(Has(text, "Operation successful")) << text;
+    EXPECT_TRUE(chips_f.empty());
+
+    text = Run("disable switch ageingtimer");
+    EXPECT_TRUE(Has(text, "Operation successful")) << text;
+    chips_f.clear();
+    // The chips get the stored time, with the action that leaves ageing off.
+    text = Run("set switch ageingtimer=305");
+    EXPECT_TRUE(Has(text, "Parameter AGEINGTIMER, value has been rounded to 300")) << text;
+    EXPECT_EQ(chips_f, (std::vector<std::string>{"ageing 0 3 300", "ageing 1 3 300"}));
+    EXPECT_EQ(switchSettings_g.ageingTime, 300u);
+    EXPECT_TRUE(Has(Run("disable switch ageingtimer"), "AGEING TIMER already disabled"));
+    EXPECT_TRUE(Has(Run("enable switch ageingtimer"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("enable switch ageingtimer"), "AGEING TIMER already enabled"));
+}
+
+TEST_F(SwitchCmdLine, SwitchWideSettingsTellTheChipsAndRefuseWhatIsAlreadySo)
+{
+    const lineT already[] = {
+        {"enable switch learning", "LEARNING already enabled", "Operation successful"},
+        {"disable switch stpforward", "STP BPDU Forwarding already disabled", "Operation successful"},
+        {"set switch jumbo=off", "JUMBO already disabled", "Operation successful"},
+        {"set switch nestedtpid=8100", "NESTEDTPID is already set to that value", "Operation successful"},
+    };
+    for (const lineT &c : already) {
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(Has(text, c.text)) << c.line << "\n" << text;
+        EXPECT_FALSE(Has(text, c.notText)) << c.line << "\n" << text;
+    }
+    EXPECT_TRUE(chips_f.empty());
+
+    EXPECT_TRUE(Has(Run("enable switch stpforward"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("enable switch stpforward"), "STP BPDU Forwarding already enabled"));
+    EXPECT_TRUE(Has(Run("set switch jumbo=on"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("set switch jumbo=on"), "JUMBO already enabled"));
+    EXPECT_TRUE(Has(Run("disable switch learning"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("set switch nestedtpid=0x88a8"), "Operation successful"));
+    EXPECT_EQ(switchSettings_g.tpid, 0x88a8);
+    EXPECT_EQ(chips_f, (std::vector<std::string>{"learn 0 0", "learn 1 0", "tpid 0 34984", "tpid 1 34984"}));
+
+    chips_f.clear();
+    std::string text = Run("set switch dlflimit=150");
+    EXPECT_TRUE(Has(text, "Parameter DLFLIMIT, value has been rounded to 200")) << text;
+    EXPECT_LT(text.find("rounded"), text.find("Operation successful")) << text;
+    EXPECT_EQ(chips_f, (std::vector<std::string>{"rate 0 -1 200", "rate 1 -1 200"}));
+
+    chips_f.clear();
+    text = Run("disable switch hash=l2,l3");
+    EXPECT_TRUE(Has(text, "Disabling L2 Hashing is unavailable on this product")) << text;
+    EXPECT_TRUE(chips_f.empty());
+    EXPECT_TRUE(Has(Run("disable switch hash=l3"), "Operation successful"));
+    EXPECT_EQ(chips_f, (std::vector<std::string>{"hash 0 1 2", "hash 1 1 2"}));
+
+    Run("set switch hwlearndelay=off");
+    EXPECT_EQ(switchHwLearnDelay_g, 0xFFFFFFFFu);
+    Run("set switch hwlearndelay=10");
+    EXPECT_EQ(switchHwLearnDelay_g, 10000u);
+    Run("set switch cputxpriorityoverride=5");
+    EXPECT_EQ(switchSettings_g.cpuTxPriorityGiven, 1u);
+    EXPECT_EQ(switchSettings_g.cpuTxPriority, 5);
+    Run("set switch cputxpriorityoverride=none");
+    EXPECT_EQ(switchSettings_g.cpuTxPriorityGiven, 0u);
+    EXPECT_EQ(switchSettings_g.cpuTxPriority, -1);
+}
+
+TEST_F(SwitchCmdLine, AFailedMulticastLimitIsAFailure)
+{
+    rateResult_f = -200;
+    const std::string text = Run("enable switch mclimiting");
+    EXPECT_TRUE(Has(text, "Switch operation failed")) << text;
+    EXPECT_FALSE(Has(text, "Operation successful")) << text;
+    rateResult_f = 0;
+    EXPECT_TRUE(Has(Run("enable switch mclimiting"), "Operation successful"));
+    EXPECT_EQ(switchInstTable_g[0]->rateLimitByte, 1);
+}
+
+TEST_F(SwitchCmdLine, TheRouteQueueAllocationIsBoundByTheMemorySize)
+{
+    sysMemorySizeSet(128);
+    swmxIp4RouteDeferMaxSet(200000);
+    swmxIp4RouteDeferDefaultSet(200000);
+    const std::string text = Run("set switch hwrouteupdate=200001");
+    EXPECT_TRUE(Has(text, "Parameter HWROUTEUPDATE, value too high; maximum is 200000")) << text;
+    EXPECT_TRUE(Has(text, "\r\nFor this memory size (128MB), the maximum hardware route update queue\r\n"
+                          "allocation is 200000 entries.  The default hardware route update queue\r\n"
+                          "allocation is 200000 entries.\r\n"))
+        << text;
+    EXPECT_TRUE(Has(Run("set switch hwrouteupdate=5000"), "Operation successful"));
+    EXPECT_EQ(swmxIp4RouteDeferQueue_f.allocation, 5000u);
+    sysMemorySizeSet(0);
+}
+
+TEST_F(SwitchCmdLine, InstanceParametersOfATwoInstanceUnit)
+{
+    const lineT cases[] = {
+        {"enable switch bist", "A switch chip number must be specified on the INSTANCE parameter", nullptr},
+        {"enable switch bist instance=3", "The INSTANCE specified does not exist", nullptr},
+        {"set switch register value=1", "Parameter REGISTER was required in the command line but not given",
+         nullptr},
+        {"set switch register=x", "Parameter REGVALUE was required in the command line but not given", nullptr},
+        {"set switch register=x value=1", "Parameter INSTANCE was required in the command line but not given",
+         nullptr},
+        {"show switch register", "Parameter INSTANCE was required in the command line but not given", nullptr},
+        {"show switch counter instance=2", "The INSTANCE specified does not exist", nullptr},
+        // Index 4 would be the first dormant instance.
+        {"show switch table=vlan instance=4", "The INSTANCE specified does not exist", nullptr},
+        {"show switch table=vlan instance=5", "The INSTANCE specified does not exist", nullptr},
+    };
+    for (const lineT &c : cases) {
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(Has(text, c.text)) << c.line << "\n" << text;
+    }
+    EXPECT_TRUE(chips_f.empty());
+    Run("enable switch bist instance=1 full");
+    EXPECT_EQ(chips_f, (std::vector<std::string>{"bist 1 1"}));
+    EXPECT_EQ(Run("show switch bist"), "");
+}
+
+TEST_F(SwitchCmdLine, DebugModesShowAndArePersistentOnlyFromTheConsole)
+{
+    const std::string heading = "\r\n Enabled Switch Debug Modes                                   Output  Timeout\r\n" +
+                                std::string(80, '-') + "\r\n";
+    EXPECT_EQ(Run("show switch debug"), heading + " None\r\n" + std::string(80, '-') + "\r\n");
+
+    EXPECT_TRUE(Has(Run("enable switch debug=dma"), "Operation successful"));
+    Run("enable switch debug=qos");
+    EXPECT_EQ(Run("show switch debug"),
+              heading + " DMA, QOS" + std::string(53, ' ') + "16      None\r\n" + std::string(80, '-') + "\r\n");
+
+    Run("enable switch debug=all persistent", TELNET);
+    EXPECT_EQ(switchInstTable_g[0]->debugFlags & 6655u, 6655u);
+    EXPECT_EQ(switchBootWordGet(&switchBootOptions_g, SWITCH_BOOT_PERSISTENT), 0u);
+    Run("enable switch debug=all persistent");
+    EXPECT_EQ(switchBootWordGet(&switchBootOptions_g, SWITCH_BOOT_PERSISTENT), 1u);
+    EXPECT_EQ(switchBootWordGet(&switchBootOptions_g, SWITCH_BOOT_DEBUG_SETTINGS) & 6655u, 6655u);
+    Run("disable switch debug=all persistent");
+    EXPECT_EQ(switchBootWordGet(&switchBootOptions_g, SWITCH_BOOT_PERSISTENT), 0u);
+    EXPECT_EQ(switchInstTable_g[0]->debugFlags & 6655u, 0u);
+    switchDebugDisableAll();
+}
+
+}  // namespace
