@@ -186,16 +186,6 @@ void switchVlanPortsLeave(const vlanKeyT *key, const switchPortMapT *ports, uint
     }
 }
 
-uint32_t switchAnyInstanceDeviceReady()
-{
-    for (uint32_t index = 0; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX; ++index) {
-        const switchInstanceT *instance = switchInstActiveGet(index);
-        if (instance != nullptr && instance->deviceReady == 1)
-            return 1;
-    }
-    return 0;
-}
-
 int32_t switchMacAdd(const uint8_t *mac, uint32_t vid, absPortNumT port, uint32_t isStatic, uint32_t discard,
                      uint32_t sourceCommand)
 {

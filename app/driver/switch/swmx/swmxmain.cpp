@@ -4,7 +4,10 @@
 #include "swmxportmode.h"
 #include "swmxvlan.h"
 #include "swmxmain.h"
+#include "mono.h"
+#include "swmxmirror.h"
 #include "swmxport.h"
+#include "swmxportcfg.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ switchDriverFuncsT driverFuncs_f()
     swmxVlanSlotsFill(&funcs);
     swmxPortSlotsFill(&funcs);
     swmxIp4SlotsFill(&funcs);
+    swmxPortCfgSlotsFill(&funcs);
     return funcs;
 }
 
@@ -51,7 +55,13 @@ volatile uint32_t swmxWorkFlags_g = 0;
 
 void swmxService()
 {
+    monoAppIntLock();
+    const uint32_t flags = swmxWorkFlags_g;
     swmxWorkFlags_g = 0;
+    monoAppIntUnlock();
+    // Bit 0: the mirror port's VLANs changed. No other bit has work yet.
+    if ((flags & SWMX_WORK_MIRROR_TAG) != 0)
+        swmxMirrorSetMirrorPortTagMode();
 }
 
 void swmxPortsDisableAll() {}
