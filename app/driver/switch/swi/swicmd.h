@@ -167,12 +167,19 @@ int32_t switchCmdDisableHash(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdEnableBist(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdSetRegister(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdReset(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetMirror(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdEnableMirror(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdDisableMirror(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdEnableDebug(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdDisableDebug(cmdContextT *context, const utlCmdRecordT *record);
 
 
 
 
+// Static filter entries.
+int32_t switchCmdAddFilter(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdDeleteFilter(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdShowFilter(cmdContextT *context, const utlCmdRecordT *record);
 // Ports.
 int32_t switchCmdEnablePort(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdDisablePort(cmdContextT *context, const utlCmdRecordT *record);

@@ -2,6 +2,7 @@
 // built-in self test, register writes and displays, the reset of every
 // counter, the device configuration display and the chip table displays.
 #include "swicmd.h"
+#include "swiportop.h"
 #include "swmxdevcmd.h"
 #include "swmxmain.h"
 #include "user.h"
@@ -152,12 +153,8 @@ int32_t switchCmdReset(cmdContextT *context, const utlCmdRecordT *)
     }
     absPortNumT cursor = SWITCH_PORT_START;
     absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        switchPortT *record = switchPortGet(port);
-        switchInstanceT *instance = record != nullptr ? record->switchInstPt : nullptr;
-        if (instance != nullptr && instance->rtn.portReset != nullptr)
-            instance->rtn.portReset(instance, record, PORT_RESET_KIND);
-    }
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0)
+        switchPortReset(port, PORT_RESET_KIND);
     switchCmdSuccess(context);
     return 1;
 }

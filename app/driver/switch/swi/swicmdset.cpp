@@ -5,6 +5,7 @@
 #include "swiageing.h"
 #include "swicmd.h"
 #include "swiini.h"
+#include "swiportop.h"
 #include "user.h"
 #include "utlmsg.h"
 
@@ -52,14 +53,10 @@ int32_t ageingEnable_f(cmdContextT *context, uint32_t enable)
     });
 }
 
-// The learning state goes to every port through each instance's chips.
 int32_t learningEnable_f(cmdContextT *context, uint32_t enable)
 {
-    return flagSet_f(context, &switchSettings_g.learningEnabled, enable, "LEARNING", [enable] {
-        for (switchInstanceT *instance : switchInstTable_g) {
-            if (instance != nullptr && instance->rtn.macLearningSet != nullptr)
-                instance->rtn.macLearningSet(instance, enable);
-        }
+    return flagSet_f(context, &switchSettings_g.learningEnabled, enable, "LEARNING", [context, enable] {
+        switchMacLearningSet(enable, context->handle);
         return true;
     });
 }
@@ -160,11 +157,7 @@ int32_t switchCmdSetJumbo(cmdContextT *context, const utlCmdRecordT *)
     }
     const uint32_t on = switchCmd_g.value[SWITCH_P_JUMBO];
     return flagSet_f(context, &switchSettings_g.jumbo, on, "JUMBO", [on] {
-        // Every port's largest frame follows the setting.
-        for (switchInstanceT *instance : switchInstTable_g) {
-            if (instance != nullptr && instance->rtn.jumboSet != nullptr)
-                instance->rtn.jumboSet(instance, on);
-        }
+        switchJumboSetAll(on);
         return true;
     });
 }

@@ -150,6 +150,12 @@ constexpr utlCmdParamT enableDebugParams[] = {DEBUG_P,  TRACE_P,   DEPTH_P,     
                                               OUTPUT_P, TIMEOUT_P, PERSISTENT_P, END_P};
 constexpr utlCmdParamT disableDebugParams[] = {DEBUG_P, PORT_P, PERSISTENT_P, END_P};
 constexpr utlCmdParamT setRegisterParams[] = {REGISTER_P, REGVALUE_P, INSTANCE_3_P, END_P};
+constexpr utlCmdParamT mirrorFlagParams[] = {MIRROR_FLAG_P, END_P};
+constexpr utlCmdParamT addFilterParams[] = {FILTER_P,   ENTRY_ADD_P, DESTADDRESS_P, VLAN_P,
+                                            ONE_PORT_P, ACTION_P,    LEARN_P,       END_P};
+constexpr utlCmdParamT deleteFilterParams[] = {FILTER_P, ENTRY_LIST_P, ONE_PORT_P, END_P};
+constexpr utlCmdParamT showFilterParams[] = {FILTER_P,   ENTRY_LIST_P, VLAN_P, DESTADDRESS_P,
+                                             PORT_OPT_P, ACTION_P,     END_P};
 constexpr utlCmdParamT showBistParams[] = {BIST_P, END_P};
 constexpr utlCmdParamT showRegisterParams[] = {REGISTER_P, INSTANCE_P, END_P};
 constexpr utlCmdParamT showTableParams[] = {TABLE_P, INSTANCE_P, ENTRY_P, NUMBER_P, INTMEMORY_P, END_P};
@@ -185,6 +191,13 @@ SWITCH_RECORD(showRegisterRecord, "SHOW SWITCH", showRegisterParams, switchCmdSh
 SWITCH_RECORD(showTableRecord, "SHOW SWITCH", showTableParams, switchCmdShowTable);
 SWITCH_RECORD(showSwTableRecord, "SHOW SWITCH", showSwTableParams, switchCmdShowSwTable);
 
+SWITCH_RECORD(setMirrorRecord, "SET SWITCH", mirrorSetParams, switchCmdSetMirror);
+SWITCH_RECORD(enableMirrorRecord, "ENABLE SWITCH", mirrorFlagParams, switchCmdEnableMirror);
+SWITCH_RECORD(disableMirrorRecord, "DISABLE SWITCH", mirrorFlagParams, switchCmdDisableMirror);
+SWITCH_RECORD(addFilterRecord, "ADD SWITCH", addFilterParams, switchCmdAddFilter);
+SWITCH_ENTRY_RECORD(deleteFilterRecord, "DELETE SWITCH", deleteFilterParams, switchCmdDeleteFilter);
+SWITCH_ENTRY_RECORD(showFilterRecord, "SHOW SWITCH", showFilterParams, switchCmdShowFilter);
+
 #undef SWITCH_RECORD
 #undef SWITCH_ENTRY_RECORD
 
@@ -215,10 +228,12 @@ constexpr utlCmdValueTableT showPortValues{"SHOW SWITCH", &PORT_OPT_P, switchCmd
 }  // namespace
 
 const utlCmdEntryT switchCmdAddTable_g[] = {
+    {"\003FILTER", EXACT, 0x02, RECORD, SWITCH, "Add a static filter entry to a port", &addFilterRecord},
     END,
 };
 
 const utlCmdEntryT switchCmdDeleteTable_g[] = {
+    {"\003FILTER", EXACT, 0x02, RECORD, SWITCH, "Delete static filter entries from a port", &deleteFilterRecord},
     END,
 };
 
@@ -234,6 +249,7 @@ const utlCmdEntryT switchCmdDisableTable_g[] = {
     {"\004HASH", EXACT, 0x02, RECORD, SWITCH, "Disable hashing on layers", &disableHashRecord},
     {"\002LEARNING", EXACT, 0x02, PLAIN, SWITCH, "Disable learning", plain<switchCmdDisableLearning>},
     {"\002MCLIMITING", EXACT, 0x02, PLAIN, SWITCH, "Disable multicast limiting", plain<switchCmdDisableMcLimiting>},
+    {"\004MIRROR", EXACT, 0x02, RECORD, SWITCH, "Disable port mirroring", &disableMirrorRecord},
     {"\002PORT", EXACT, 0x02, RECORD, SWITCH, "Disable ports", &disablePortRecord},
     {"\004STPFORWARD", EXACT, 0x02, PLAIN, SWITCH, "Disable the forwarding of STP BPDUs",
      plain<switchCmdDisableStpForward>},
@@ -248,6 +264,7 @@ const utlCmdEntryT switchCmdEnableTable_g[] = {
     {"\004HASH", EXACT, 0x02, RECORD, SWITCH, "Enable hashing on layers", &enableHashRecord},
     {"\002LEARNING", EXACT, 0x02, PLAIN, SWITCH, "Enable learning", plain<switchCmdEnableLearning>},
     {"\002MCLIMITING", EXACT, 0x02, PLAIN, SWITCH, "Enable multicast limiting", plain<switchCmdEnableMcLimiting>},
+    {"\004MIRROR", EXACT, 0x02, RECORD, SWITCH, "Enable port mirroring", &enableMirrorRecord},
     {"\002PORT", EXACT, 0x02, RECORD, SWITCH, "Enable ports", &enablePortRecord},
     {"\004STPFORWARD", EXACT, 0x02, PLAIN, SWITCH, "Enable the forwarding of STP BPDUs",
      plain<switchCmdEnableStpForward>},
@@ -261,6 +278,7 @@ const utlCmdEntryT switchCmdSetTable_g[] = {
      &setCpuTxPriorityRecord},
     {"\006CPUTXQUEUEOVERRIDE", EXACT, 0x02, RECORD, SWITCH, "Set the queue of frames the CPU sends",
      &setCpuTxQueueRecord},
+    {"\004MIRROR", EXACT, 0x02, RECORD, SWITCH, "Set the mirror port", &setMirrorRecord},
     {"\003REGISTER", EXACT, 0x02, RECORD, SWITCH, "Write a switch chip register", &setRegisterRecord},
     {"\003HWLEARNDELAY", EXACT, 0x02, RECORD, SWITCH, "Set the delay of hardware route updates",
      &setHwLearnDelayRecord},
@@ -280,6 +298,7 @@ const utlCmdEntryT switchCmdShowTable_g[] = {
     {"\003COUNTER", EXACT, 0x00, RECORD, SWITCH, "Display the switch counters", &showCounterRecord},
     {"\003DEBUG", EXACT, 0x00, PLAIN, SWITCH, "Display the enabled switch debug modes", plain<switchCmdShowDebug>},
     {"\003FDB", EXACT, 0x00, RECORD, SWITCH, "Display the forwarding database", &showFdbRecord},
+    {"\003FILTER", EXACT, 0x00, RECORD, SWITCH, "Display the static filter entries", &showFilterRecord},
     {"\002PORT", EXACT, 0x00, VALUE, SWITCH, "Display port information or counters", &showPortValues},
     {"\003REGISTER", EXACT, 0x02, RECORD, SWITCH, "Display switch chip registers", &showRegisterRecord},
     {"\002SWTABLE", EXACT, 0x02, RECORD, SWITCH, "Display a software table", &showSwTableRecord},

@@ -9,6 +9,8 @@
 
 #include "cmd_driver.h"
 #include "swicmd.h"
+#include "swistatic.h"
+#include "swistaticlist.h"
 #include "switch_fixture.h"
 #include "switrace.h"
 #include "swmxint.h"
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr uint16_t TELNET = 0x1F05;
+constexpr uint32_t SWITCH_MIRROR_BOTH_TEST = 3;
 
 // What the chips' setting slots were asked, one text per call.
 std::vector<std::string> chips_f;
@@ -75,6 +78,15 @@ protected:
         }
         chips_f.clear();
         rateResult_f = 0;
+    }
+    void TearDown() override
+    {
+        // Static entries count switch-wide: none outlives the test.
+        absPortNumT cursor = SWITCH_PORT_START;
+        absPortNumT port = 0;
+        while (switchPortGetNext(SWITCH_SCOPE_ALL, &cursor, &port) != 0)
+            switchStaticMacDeleteByMac(port, nullptr);
+        switchFixture::TearDown();
     }
     static std::string Run(const std::string &line, uint16_t handle = 16)
     {
@@ -273,6 +285,117 @@ TEST_F(SwitchCmdLine, DebugModesShowAndArePersistentOnlyFromTheConsole)
     EXPECT_EQ(switchBootWordGet(&switchBootOptions_g, SWITCH_BOOT_PERSISTENT), 0u);
     EXPECT_EQ(switchInstTable_g[0]->debugFlags & 6655u, 0u);
     switchDebugDisableAll();
+}
+
+TEST_F(SwitchCmdLine, AddSwitchFilterRefusesInOrderAndKeepsOneEntryPerAddressAndVlan)
+{
+    Run("create vlan=v10 vid=10");
+    Run("add vlan=10 port=6 frame=tagged");
+    Run("delete vlan=1 port=6");
+    Run("set switch mirror=4");
+    // Port 5 full: 320 entries.
+    const absPortNumT five = switchPortGetAbsPortNum(5);
+    for (uint32_t i = 0; i < SWITCH_STATIC_LIST_MAX; ++i) {
+        const uint8_t mac[6] = {0x06, 0, 0, 0, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)};
+        ASSERT_EQ(switchStaticMacAdd(i, mac, 1, five, SWITCH_STATIC_FORWARD, 0, 1, 1), 1u);
+    }
+    const lineT cases[] = {
+        {"add switch filter", "Parameter DESTADDRESS was required", nullptr},
+        {"add switch filter dest=02-00-00-00-01-01", "Parameter PORT was required", nullptr},
+        {"add switch filter dest=02-00-00-00-01-01 po=1", "Parameter ACTION was required", nullptr},
+        {"add switch filter dest=02-00-00-00-01-01 po=4 ac=forward", "No change, this port is currently the mirror port",
+         nullptr},
+        {"add switch filter dest=ff-ff-ff-ff-ff-ff po=5 ac=forward vlan=all",
+         "The Permanent Database contains the maximum number of filter entries", nullptr},
+        {"add switch filter ent=1 dest=02-00-00-00-01-01 po=1 ac=forward", "The filter entry specified does not exist",
+         nullptr},
+        {"add switch filter dest=ff-ff-ff-ff-ff-ff po=1 ac=forward", "Broadcast MAC addresses are not allowed", nullptr},
+        {"add switch filter dest=01-00-5e-00-00-01 po=1 ac=forward", "Multicast MAC addresses are not allowed", nullptr},
+        {"add switch filter dest=00-11-22-33-44-55 po=1 ac=forward",
+         "Parameter DESTADDRESS cannot have the same value as the MAC address of this device", nullptr},
+        {"add switch filter dest=02-00-00-00-01-01 po=1 ac=forward vlan=all", "Cannot specify ALL for parameter VLAN",
+         nullptr},
+        {"add switch filter dest=02-00-00-00-01-01 po=1 ac=forward vlan=10",
+         "The port specified does not belong to the VLAN specified", nullptr},
+        {"add switch filter dest=02-00-00-00-01-01 po=6 ac=forward",
+         "Port 6 does not belong to any VLAN as an untagged port", nullptr},
+        // The same address and VLAN as one of port 5's entries.
+        {"add switch filter dest=06-00-00-00-00-07 po=1 ac=discard",
+         "A filter entry already exists for the VID and MAC address", nullptr},
+    };
+    for (const lineT &c : cases) {
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(Has(text, c.text)) << c.line << "\n" << text;
+        EXPECT_FALSE(Has(text, "Operation successful")) << c.line << "\n" << text;
+    }
+    const switchPortT *one = switchPortGet(switchPortGetAbsPortNum(1));
+    EXPECT_EQ(one->staticListCount, 0u);
+    // The entry count itself appends; another VLAN takes the same address.
+    EXPECT_TRUE(Has(Run("add switch filter ent=0 dest=02-00-00-00-01-01 po=1 ac=forward"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("add switch filter dest=06-00-00-00-00-07 po=6 vlan=10 ac=discard learn"),
+                    "Operation successful"));
+    EXPECT_TRUE(Has(Run("add switch filter dest=02-00-00-00-02-02 po=1 ac=discard"), "Operation successful"));
+    EXPECT_EQ(one->staticListCount, 2u);
+    EXPECT_EQ(one->staticList->next->kind, SWITCH_STATIC_DISCARD);
+
+    EXPECT_TRUE(Has(Run("delete switch filter entry=0-2 po=1"), "Filter entry 2 does not exist"));
+    EXPECT_TRUE(Has(Run("delete switch filter entry=320 po=1"), "The filter entry specified does not exist"));
+    EXPECT_EQ(one->staticListCount, 2u);
+    EXPECT_TRUE(Has(Run("delete switch filter entry=0 po=1"), "Operation successful"));
+    ASSERT_EQ(one->staticListCount, 1u);
+    EXPECT_EQ(one->staticList->index, 0u);
+    EXPECT_EQ(one->staticList->mac[5], 0x02);
+}
+
+TEST_F(SwitchCmdLine, ShowSwitchFilterCentresTheVlanAndNamesAVlanThatIsGoneByItsVid)
+{
+    const std::string rule = std::string(75, '-') + "\r\n";
+    const std::string heading = "\r\n Switch Filters\r\n" + rule + " Entry " + std::string(10, ' ') + "VLAN" +
+                                std::string(10, ' ') + " Destination Address   Port  Action  Source\r\n" + rule;
+    EXPECT_EQ(Run("show switch filter"), heading + " No filter entries\r\n" + rule);
+    Run("create vlan=v10 vid=10");
+    Run("add vlan=10 port=2");
+    Run("add switch filter dest=02-00-00-00-00-01 po=1 ac=forward");
+    Run("add switch filter dest=02-00-00-00-00-02 po=2 ac=discard");
+    std::string text = Run("show switch filter");
+    // "default (1)" is 11 characters: 6 blanks before, 7 after.
+    EXPECT_TRUE(Has(text, "     0   " + std::string(6, ' ') + "default (1)" + std::string(7, ' ') + " 02-00-00-00-00-01     1     Forward Static\r\n\r\n"))
+        << text;
+    EXPECT_EQ(Run("show switch filter action=forward vlan=10"), heading + " No matching filter entries found\r\n" + rule);
+    // The VLAN goes; its entry stays and shows the VID alone.
+    Run("delete vlan=10 port=2");
+    Run("destroy vlan=10");
+    text = Run("show switch filter po=2");
+    EXPECT_TRUE(Has(text, "   " + std::string(10, ' ') + "(10)" + std::string(10, ' ') + " 02-00-00-00-00-02     2     Discard Static"))
+        << text;
+}
+
+TEST_F(SwitchCmdLine, TheMirrorPortMustBeAPlainPort)
+{
+    switchPortT *one = switchPortGet(switchPortGetAbsPortNum(1));
+    switchPortT *five = switchPortGet(switchPortGetAbsPortNum(5));
+    one->mirroring = SWITCH_MIRROR_BOTH_TEST;
+    EXPECT_TRUE(Has(Run("set switch mirror=1"), "The MIRROR parameter for port 1 is not set to NONE"));
+    std::string text = Run("enable switch mirror");
+    EXPECT_TRUE(Has(text, "No mirror port has been set for ports 1")) << text;
+    EXPECT_TRUE(Has(Run("set switch mirror=4"), "Operation successful"));
+    EXPECT_EQ(switchInstTable_g[0]->mirrorPort, switchPortGetAbsPortNum(4));
+    EXPECT_TRUE(Has(Run("set switch mirror=4"), "No change, this port is currently the mirror port"));
+    five->learnLimit = 3;
+    EXPECT_TRUE(Has(Run("set switch mirror=5"), "The requested mirror port has a learn limit set."));
+    five->learnLimit = 0;
+    Run("add switch filter dest=02-00-00-00-00-01 po=2 ac=forward");
+    EXPECT_TRUE(Has(Run("set switch mirror=2"), "The requested mirror port has a filter set."));
+    for (const uint32_t display : {6u, 7u, 8u})
+        switchPortGet(switchPortGetAbsPortNum(display))->mirroring = SWITCH_MIRROR_BOTH_TEST;
+    text = Run("enable switch mirror");
+    EXPECT_TRUE(Has(text, "For optimal performance, mirror three ports or less")) << text;
+    EXPECT_EQ(switchInstTable_g[0]->mirrorEnabled, 1u);
+    EXPECT_TRUE(Has(Run("set switch mirror=none"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("set switch mirror=none"), "Operation successful"));
+    EXPECT_EQ(switchInstTable_g[0]->mirrorPort, 255u);
+    for (const uint32_t display : {1u, 6u, 7u, 8u})
+        switchPortGet(switchPortGetAbsPortNum(display))->mirroring = 0;
 }
 
 }  // namespace
