@@ -42,6 +42,13 @@ int32_t hash_f(switchInstanceT *instance, uint32_t operation, uint32_t mode)
 {
     chips_f.push_back("hash " + std::to_string(instance->index) + " " + std::to_string(operation) + " " +
                       std::to_string(mode));
+    (mode == 2 ? instance->hashL3Disabled : instance->hashL4Disabled) = operation;
+    return 0;
+}
+// The chips take a port out of service and back as asked.
+int32_t operation_f(switchInstanceT *, switchPortT *port, uint32_t enable)
+{
+    port->enabled = static_cast<uint8_t>(enable != 0 ? 1 : 0);
     return 0;
 }
 int32_t learning_f(switchInstanceT *instance, uint32_t enable)
@@ -75,6 +82,7 @@ protected:
             instance->rtn.macLearningSet = learning_f;
             instance->rtn.vlanSetEtherType = etherType_f;
             instance->rtn.deviceActivateBist = bist_f;
+            instance->rtn.portSetOperation = operation_f;
         }
         chips_f.clear();
         rateResult_f = 0;
@@ -95,6 +103,14 @@ protected:
         return cmdDriverRun(line, how).text(handle);
     }
     static bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+    // Sequences 1 and 2 of the module's configuration, as CREATE CONFIG writes them.
+    static std::string Config()
+    {
+        cmdDriverDiscard();
+        switchConfigWrite(16, 1);
+        switchConfigWrite(16, 2);
+        return cmdDriverCollect().text(16);
+    }
 };
 
 struct lineT {
@@ -396,6 +412,54 @@ TEST_F(SwitchCmdLine, TheMirrorPortMustBeAPlainPort)
     EXPECT_EQ(switchInstTable_g[0]->mirrorPort, 255u);
     for (const uint32_t display : {1u, 6u, 7u, 8u})
         switchPortGet(switchPortGetAbsPortNum(display))->mirroring = 0;
+}
+
+TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
+{
+    swmxIp4RouteDeferMaxSet(200000);
+    const char *const settings[] = {
+        "disable switch ageingtimer",         "set switch ageingtimer=200",
+        "set switch hwlearndelay=10",         "set switch hwrouteupdate=5000",
+        "set switch jumbo=on",                "disable switch hash=l3",
+        "set switch cputxpriorityoverride=5", "set switch cputxqueueoverride=none",
+        "disable switch learning",            "set switch mirror=4",
+        "enable switch mirror",               "set switch dlflimit=300",
+        "enable switch mclimiting",           "disable switch port=3",
+        "disable switch port=5 link=disable", "enable switch stpforward",
+        "set switch nestedtpid=88a8",         "set switch thrashlimit=20",
+        "add switch filter dest=02-00-00-00-00-01 po=1 ac=forward",
+        "add switch filter dest=02-00-00-00-00-02 po=2 ac=discard learn",
+    };
+    for (const char *line : settings)
+        EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
+    const std::string config = Config();
+    EXPECT_EQ(config,
+              "\r\n# SWITCH (pre-VLAN) configuration\r\n"
+              "disable switch ageingtimer\r\nset switch ageingtimer=200\r\nset switch jumbo=on\r\n"
+              "set switch hwlearndelay=10\r\nset switch hwrouteupdate=5000\r\ndisable switch hash=l3\r\n"
+              "set switch cputxpriority=5\r\ndisable switch learning\r\nset switch mirror=4\r\n"
+              "enable switch mirror\r\nset switch dlflimit=300\r\nenable switch mclimiting\r\n"
+              "disable switch port=3 \r\ndisable switch port=5 link=disable \r\nenable switch stpforward\r\n"
+              "set swi nestedtpid=0x88a8\r\nset swi thrashl=20\r\n"
+              "\r\n# SWITCH (post-VLAN) configuration\r\n"
+              "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-01 po=1 ac=forward\r\n"
+              "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-02 po=2 ac=discard learn\r\n");
+
+    // A fresh unit runs the script and writes it again, line for line.
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Config(), "\r\n# SWITCH (pre-VLAN) configuration\r\n\r\n# SWITCH (post-VLAN) configuration\r\n");
+    size_t start = 0;
+    while (start < config.size()) {
+        const size_t end = config.find("\r\n", start);
+        const std::string line = config.substr(start, end - start);
+        start = end + 2;
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::string text = Run(line);
+        EXPECT_FALSE(Has(text, "Error")) << line << "\n" << text;
+    }
+    EXPECT_EQ(Config(), config);
 }
 
 }  // namespace
