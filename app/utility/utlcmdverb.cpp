@@ -77,6 +77,8 @@ const utlCmdEntryT emptyTable_f[] = {END_f};
 const utlCmdEntryT activateTable_f[] = {
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Execute the commands in a script, which is a scp or cfg file", &scrActivateRecord_g},
+    {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Start autonegotiation of port speed and duplex mode",
+     switchCmdActivateTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Activate the specified trigger, even if it has been disabled", &trgCmdActivateRecord_g},
     END_f,

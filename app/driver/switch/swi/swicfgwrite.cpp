@@ -179,9 +179,11 @@ void partA_f(utlPrintHandleT handle, uint32_t output)
     mirror_f(handle);
     limits_f(handle);
     disabledPortsLine_f(handle, SWITCH_LINK_MODE_ENABLE, "");
+    switchConfigEgressQueueLines(handle);
     disabledPortsLine_f(handle, SWITCH_LINK_MODE_DISABLE, "link=disable ");
     if (switchSettings_g.stpForwarding != 0)
         utlPrint(handle, "enable switch stpforward\r\n");
+    switchConfigPortLines(handle);
     eachInstance_f([output](switchInstanceT *instance) {
         if (instance->rtn.deviceMakeConfigCmds != nullptr)
             instance->rtn.deviceMakeConfigCmds(instance, output);

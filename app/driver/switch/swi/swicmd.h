@@ -53,6 +53,23 @@ enum : uint8_t {
     SWITCH_P_TRUNK = 38,
     SWITCH_P_DESCRIPTION = 39,
     SWITCH_P_FILTER_PORT = 40,
+    SWITCH_P_SPEED = 41,
+    SWITCH_P_MODE = 42,
+    SWITCH_P_POLARITY = 43,
+    SWITCH_P_ACCEPTABLE = 44,
+    SWITCH_P_LEARNLIMIT = 45,
+    SWITCH_P_RELEARN = 46,
+    SWITCH_P_INTRUSIONACTION = 47,
+    SWITCH_P_PORT_THRASHLIMIT = 48,
+    SWITCH_P_THRASHREFILL = 49,
+    SWITCH_P_THRASHTIMEOUT = 50,
+    SWITCH_P_PORT_MIRROR = 51,
+    SWITCH_P_VLANSTATUSTRAP = 52,
+    SWITCH_P_LOOPBACK = 53,
+    SWITCH_P_BCLIMIT = 54,
+    SWITCH_P_FLOW = 55,
+    SWITCH_P_AUTOMDI = 56,
+    SWITCH_P_EGRESSQUEUE = 57,
 };
 inline constexpr uint32_t SWITCH_CMD_SLOTS = 121;
 inline constexpr uint32_t SWITCH_CMD_COUNTER_MAX = 8;
@@ -61,6 +78,7 @@ inline constexpr uint32_t SWITCH_CMD_DESCRIPTION_MAX = 47;
 inline constexpr uint32_t SWITCH_CMD_TRUNK_MAX = 15;
 inline constexpr uint32_t SWITCH_CMD_REGISTER_MAX = 128;
 inline constexpr uint32_t SWITCH_CMD_ENTRIES = 320;
+inline constexpr uint32_t SWITCH_CMD_QUEUES_MAX = 16;
 // The single-port value of NONE (MIRROR=NONE).
 inline constexpr uint32_t SWITCH_CMD_PORT_NONE = 255;
 // HWLEARNDELAY=OFF as the parser hands it on.
@@ -87,6 +105,8 @@ struct switchCmdParamsT {
     char registerName[SWITCH_CMD_REGISTER_MAX + 1];
     char counter[SWITCH_CMD_COUNTER_MAX + 1];
     char trace[SWITCH_CMD_TRACE_MAX + 1];
+    uint32_t egressQueue[SWITCH_CMD_QUEUES_MAX];  // the EGRESSQUEUE list
+    uint32_t egressQueueCount;
     uint32_t value[SWITCH_CMD_SLOTS];
     uint8_t present[SWITCH_CMD_SLOTS];
     uint8_t valued[SWITCH_CMD_SLOTS];
@@ -133,8 +153,15 @@ void switchCmdSuccess(const cmdContextT *context);
 // before the VLANs, 2 after them, 3 after IP (the heading only), 4 the
 // stacking copy (no heading).
 void switchConfigWrite(uint16_t output, uint8_t sequence);
+// Its per-port lines, and the lines of ports with egress queues disabled.
+void switchConfigPortLines(utlPrintHandleT handle);
+void switchConfigEgressQueueLines(utlPrintHandleT handle);
+
+// The SPEED keywords of SET SWITCH PORT and their values.
+extern const utlKeywordT switchCmdSpeedValues_g[];
 
 // The SWITCH entries' next tables under each verb that has commands so far.
+extern const utlCmdEntryT switchCmdActivateTable_g[];
 extern const utlCmdEntryT switchCmdAddTable_g[];
 extern const utlCmdEntryT switchCmdDeleteTable_g[];
 extern const utlCmdEntryT switchCmdResetTable_g[];
@@ -183,6 +210,10 @@ int32_t switchCmdShowFilter(cmdContextT *context, const utlCmdRecordT *record);
 // Ports.
 int32_t switchCmdEnablePort(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdDisablePort(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetPort(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdResetPort(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdActivatePortAutoneg(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdActivatePortLock(cmdContextT *context, const utlCmdRecordT *record);
 // Displays.
 int32_t switchCmdShowFdb(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdShowCounter(cmdContextT *context, const utlCmdRecordT *record);

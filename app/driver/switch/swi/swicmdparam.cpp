@@ -224,7 +224,7 @@ bool portStore_f(cmdContextT *context, const void *value, uint32_t size)
 }
 
 // A type-44 value: the keyword's value or the rate.
-bool quantityStore_f(const void *value, uint32_t size)
+bool quantityStore_f(uint32_t id, const void *value, uint32_t size)
 {
     struct {
         uint32_t isQuantity;
@@ -236,8 +236,16 @@ bool quantityStore_f(const void *value, uint32_t size)
     if (size < sizeof quantity)
         return false;
     std::memcpy(&quantity, value, sizeof quantity);
-    switchCmd_g.value[SWITCH_P_DLFLIMIT] = quantity.isQuantity != 0 ? quantity.value : quantity.keywordValue;
+    switchCmd_g.value[id] = quantity.isQuantity != 0 ? quantity.value : quantity.keywordValue;
     return true;
+}
+
+// The EGRESSQUEUE list; size counts the words.
+void queuesStore_f(const void *value, uint32_t size)
+{
+    const uint32_t count = size < SWITCH_CMD_QUEUES_MAX ? size : SWITCH_CMD_QUEUES_MAX;
+    std::memcpy(switchCmd_g.egressQueue, value, count * sizeof(uint32_t));
+    switchCmd_g.egressQueueCount = count;
 }
 
 // A single port (MIRROR, the filter commands' PORT): its absolute number.
@@ -343,7 +351,9 @@ int32_t switchCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int
         stored = textCopy_f(context, param, switchCmd_g.registerName, SWITCH_CMD_REGISTER_MAX, value, size);
         break;
     case SWITCH_P_VLAN: stored = vlanStore_f(context, param, value, size); break;
-    case SWITCH_P_DLFLIMIT: stored = quantityStore_f(value, size); break;
+    case SWITCH_P_DLFLIMIT:
+    case SWITCH_P_BCLIMIT: stored = quantityStore_f(id, value, size); break;
+    case SWITCH_P_EGRESSQUEUE: queuesStore_f(value, size); break;
     case SWITCH_P_ADDRESS:
         if (size >= sizeof switchCmd_g.mac)
             std::memcpy(switchCmd_g.mac, value, sizeof switchCmd_g.mac);

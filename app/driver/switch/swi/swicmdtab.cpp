@@ -16,6 +16,7 @@ constexpr uint8_t T_CUSTOM = 10;
 constexpr uint8_t T_DECIMAL_OR_KEYWORD = 13;
 constexpr uint8_t T_FLAG = 20;
 constexpr uint8_t T_KEYWORD_LIST = 26;
+constexpr uint8_t T_BYTE_LIST = 27;
 constexpr uint8_t T_RANGE_LIST = 33;
 constexpr uint8_t T_QUANTITY_OR_KEYWORD = 44;
 constexpr uint32_t RANGE = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX;
@@ -60,6 +61,31 @@ constexpr utlKeywordT tableValues[] = {
     END_K};
 constexpr utlKeywordT swTableValues[] = {END_K};
 constexpr utlCmdQuantityArgT dlfLimits{{0, 100, 95300}, dlfValues};
+constexpr utlCmdQuantityArgT bcLimits{{0, 100, 95300}, dlfValues};
+}  // namespace
+
+const utlKeywordT switchCmdSpeedValues_g[] = {
+    {"\004AUTONEGOTIATE", EXACT, 0, 0}, {"\00610MHALF", EXACT, 0, 2},      {"\00510MFULL", EXACT, 0, 3},
+    {"\007100MHALF", EXACT, 0, 4},      {"\006100MFULL", EXACT, 0, 5},     {"\0101000MHALF", EXACT, 0, 8},
+    {"\0061000MFULL", EXACT, 0, 9},     {"\00610MHAUTO", EXACT, 0, 130},   {"\00510MFAUTO", EXACT, 0, 131},
+    {"\00610MAUTO", EXACT, 0, 194},     {"\007100MHAUTO", EXACT, 0, 132},  {"\006100MFAUTO", EXACT, 0, 133},
+    {"\006100MAUTO", EXACT, 0, 196},    {"\0101000MHAUTO", EXACT, 0, 136}, {"\0071000MFAUTO", EXACT, 0, 137},
+    END_K};
+
+namespace {
+
+constexpr const utlKeywordT *speedValues = switchCmdSpeedValues_g;
+constexpr utlKeywordT modeValues[] = {
+    {"\004AUTONEGOTIATE", EXACT, 0, 3}, {"\004MASTER", EXACT, 0, 1}, {"\003SLAVE", EXACT, 0, 2}, END_K};
+constexpr utlKeywordT polarityValues[] = {{"\004MDIX", EXACT, 0, 1}, {"\003MDI", EXACT, 0, 2}, END_K};
+constexpr utlKeywordT acceptableValues[] = {{"\003ALL", EXACT, 0, 1}, {"\004VLAN", EXACT, 0, 2}, END_K};
+constexpr utlKeywordT learnValues[] = {{"\004NONE", EXACT, 0, 0}, END_K};
+constexpr utlKeywordT onOffPortValues[] = {{"\003OFF", EXACT, 0, 0}, {"\002ON", EXACT, 0, 1}, END_K};
+constexpr utlKeywordT intrusionValues[] = {
+    {"\003DISCARD", EXACT, 0, 1}, {"\002TRAP", EXACT, 0, 2}, {"\004DISABLE", EXACT, 0, 3}, END_K};
+constexpr utlKeywordT portMirrorValues[] = {
+    {"\004NONE", EXACT, 0, 0}, {"\002RX", EXACT, 0, 1}, {"\002TX", EXACT, 0, 2}, {"\004BOTH", EXACT, 0, 3}, END_K};
+constexpr utlKeywordT flowValues[] = {{"\003JAMMING", EXACT, 0, 1}, {"\003PAUSE", EXACT, 0, 2}, END_K};
 
 constexpr utlCmdParamT param(const char *keyword, uint8_t type, uint8_t id, uint32_t flags,
                              utlCmdParamArgT arg = {}, uint32_t min = 0, uint32_t max = 0,
@@ -129,9 +155,45 @@ constexpr utlCmdParamT FILTER_P = param("\003FILTER", T_FLAG, SWITCH_P_FILTER, N
 constexpr utlCmdParamT ACTION_P = param("\002ACTION", T_KEYWORD, SWITCH_P_ACTION, REQUIRED, actionValues);
 constexpr utlCmdParamT LEARN_P = param("\004LEARN", T_FLAG, SWITCH_P_LEARN, NO_VALUE);
 
+constexpr utlCmdParamT DESCRIPTION_P = param("\004DESCRIPTION", T_STRING, SWITCH_P_DESCRIPTION, 0);
+constexpr utlCmdParamT SPEED_P = param("\002SPEED", T_KEYWORD, SWITCH_P_SPEED, REQUIRED, speedValues);
+constexpr utlCmdParamT MODE_P = param("\003MODE", T_KEYWORD, SWITCH_P_MODE, REQUIRED, modeValues);
+constexpr utlCmdParamT POLARITY_P = param("\003POLARITY", T_KEYWORD, SWITCH_P_POLARITY, REQUIRED, polarityValues);
+constexpr utlCmdParamT ACCEPTABLE_P = param("\003ACCEPTABLE", T_KEYWORD, SWITCH_P_ACCEPTABLE, REQUIRED,
+                                            acceptableValues);
+constexpr utlCmdParamT LEARNLIMIT_P = param("\004LEARN", T_DECIMAL_OR_KEYWORD, SWITCH_P_LEARNLIMIT,
+                                            RANGE | REQUIRED, learnValues, 0, 256);
+constexpr utlCmdParamT RELEARN_P = param("\003RELEARN", T_KEYWORD, SWITCH_P_RELEARN, REQUIRED, onOffPortValues);
+constexpr utlCmdParamT INTRUSION_P = param("\004INTRUSIONACTION", T_KEYWORD, SWITCH_P_INTRUSIONACTION, REQUIRED,
+                                           intrusionValues);
+constexpr utlCmdParamT PORT_THRASHLIMIT_P = param("\007THRASHLIMIT", T_DECIMAL_OR_KEYWORD, SWITCH_P_PORT_THRASHLIMIT,
+                                                  RANGE | REQUIRED, learnValues, 5, 65536, "Deprecated parameter");
+constexpr utlCmdParamT THRASHREFILL_P = param("\007THRASHREFILL", T_DECIMAL, SWITCH_P_THRASHREFILL, RANGE | REQUIRED,
+                                              {}, 4, 65536, "Deprecated parameter");
+constexpr utlCmdParamT THRASHTIMEOUT_P =
+    param("\007THRASHTIMEOUT", T_DECIMAL_OR_KEYWORD, SWITCH_P_THRASHTIMEOUT, RANGE | REQUIRED, learnValues, 1, 86400,
+          "Time(secs) that a port remains disabled after thrashing detected");
+constexpr utlCmdParamT PORT_MIRROR_P = param("\004MIRROR", T_KEYWORD, SWITCH_P_PORT_MIRROR, REQUIRED,
+                                             portMirrorValues);
+constexpr utlCmdParamT VLANSTATUSTRAP_P =
+    param("\007VLANSTATUSTRAP", T_KEYWORD, SWITCH_P_VLANSTATUSTRAP, REQUIRED, onOffPortValues,
+          0, 0, "Whether a trap is generated when port enabled/disabled for a VLAN");
+constexpr utlCmdParamT LOOPBACK_P = param("\002LOOPBACK", T_KEYWORD, SWITCH_P_LOOPBACK, REQUIRED, onOffPortValues);
+constexpr utlCmdParamT BCLIMIT_P = param("\003BCLIMIT", T_QUANTITY_OR_KEYWORD, SWITCH_P_BCLIMIT, REQUIRED,
+                                         &bcLimits);
+constexpr utlCmdParamT FLOW_P = param("\003FLOW", T_KEYWORD_LIST, SWITCH_P_FLOW, REQUIRED, flowValues);
+constexpr utlCmdParamT AUTOMDI_P = param("\004AUTOMDI", T_FLAG, SWITCH_P_AUTOMDI, NO_VALUE);
+constexpr utlCmdParamT EGRESSQUEUE_P = param("\003EGRESSQUEUE", T_BYTE_LIST, SWITCH_P_EGRESSQUEUE, REQUIRED);
+constexpr utlCmdParamT COUNTER_FLAG_P = param("\003COUNTER", T_FLAG, SWITCH_P_COUNTER, NO_VALUE);
+
 constexpr utlCmdParamT ageingParams[] = {AGEINGTIMER_P, END_P};
-constexpr utlCmdParamT enablePortParams[] = {PORT_P, END_P};
-constexpr utlCmdParamT disablePortParams[] = {PORT_P, LINK_P, END_P};
+constexpr utlCmdParamT enablePortParams[] = {PORT_P, FLOW_P, AUTOMDI_P, EGRESSQUEUE_P, END_P};
+constexpr utlCmdParamT disablePortParams[] = {PORT_P, FLOW_P, AUTOMDI_P, EGRESSQUEUE_P, LINK_P, END_P};
+constexpr utlCmdParamT setPortParams[] = {
+    PORT_P,        BCLIMIT_P,        LEARNLIMIT_P,   RELEARN_P,     INTRUSION_P,   PORT_THRASHLIMIT_P,
+    THRASHREFILL_P, THRASHTIMEOUT_P, PORT_MIRROR_P,  SPEED_P,       MODE_P,        POLARITY_P,
+    ACCEPTABLE_P,  DESCRIPTION_P,    LOOPBACK_P,     VLANSTATUSTRAP_P, END_P};
+constexpr utlCmdParamT resetPortParams[] = {PORT_P, COUNTER_FLAG_P, END_P};
 constexpr utlCmdParamT showFdbParams[] = {FDB_P, VLAN_P, ADDRESS_P, PORT_OPT_P, STATUS_P, END_P};
 constexpr utlCmdParamT showCounterParams[] = {COUNTER_P, INSTANCE_P, END_P};
 constexpr utlCmdParamT cpuTxPriorityParams[] = {CPUTXPRIORITY_P, END_P};
@@ -183,6 +245,8 @@ SWITCH_RECORD(enableBistRecord, "ENABLE SWITCH", bistParams, switchCmdEnableBist
 SWITCH_RECORD(enableDebugRecord, "ENABLE SWITCH", enableDebugParams, switchCmdEnableDebug);
 SWITCH_RECORD(disableDebugRecord, "DISABLE SWITCH", disableDebugParams, switchCmdDisableDebug);
 SWITCH_RECORD(enablePortRecord, "ENABLE SWITCH", enablePortParams, switchCmdEnablePort);
+SWITCH_RECORD(setPortRecord, "SET SWITCH", setPortParams, switchCmdSetPort);
+SWITCH_RECORD(resetPortRecord, "RESET SWITCH", resetPortParams, switchCmdResetPort);
 SWITCH_RECORD(disablePortRecord, "DISABLE SWITCH", disablePortParams, switchCmdDisablePort);
 SWITCH_RECORD(showFdbRecord, "SHOW SWITCH", showFdbParams, switchCmdShowFdb);
 SWITCH_RECORD(showCounterRecord, "SHOW SWITCH", showCounterParams, switchCmdShowCounter);
@@ -225,7 +289,22 @@ constexpr utlCmdEntryT showPortTable[] = {
 };
 constexpr utlCmdValueTableT showPortValues{"SHOW SWITCH", &PORT_OPT_P, switchCmdPortParamsBegin, showPortTable};
 
+// ACTIVATE SWITCH PORT=list, then AUTONEGOTIATE or LOCK.
+constexpr utlCmdEntryT activatePortTable[] = {
+    {"\004AUTONEGOTIATE", EXACT, 0x00, PLAIN, SWITCH, "Restart autonegotiation on the ports",
+     afterPort<switchCmdActivatePortAutoneg>},
+    {"\004LOCK", EXACT, 0x00, PLAIN, SWITCH, "Lock learning on the ports", afterPort<switchCmdActivatePortLock>},
+    END,
+};
+constexpr utlCmdValueTableT activatePortValues{"ACTIVATE SWITCH", &PORT_P, switchCmdPortParamsBegin,
+                                               activatePortTable};
+
 }  // namespace
+
+const utlCmdEntryT switchCmdActivateTable_g[] = {
+    {"\002PORT", EXACT, 0x02, VALUE, SWITCH, "Start autonegotiation or lock learning on ports", &activatePortValues},
+    END,
+};
 
 const utlCmdEntryT switchCmdAddTable_g[] = {
     {"\003FILTER", EXACT, 0x02, RECORD, SWITCH, "Add a static filter entry to a port", &addFilterRecord},
@@ -239,6 +318,7 @@ const utlCmdEntryT switchCmdDeleteTable_g[] = {
 
 const utlCmdEntryT switchCmdResetTable_g[] = {
     {"\000", EXACT, 0x02, PLAIN, SWITCH, nullptr, plain<switchCmdReset>},
+    {"\002PORT", EXACT, 0x02, RECORD, SWITCH, "Reset ports or their counters", &resetPortRecord},
     END,
 };
 
@@ -279,6 +359,7 @@ const utlCmdEntryT switchCmdSetTable_g[] = {
     {"\006CPUTXQUEUEOVERRIDE", EXACT, 0x02, RECORD, SWITCH, "Set the queue of frames the CPU sends",
      &setCpuTxQueueRecord},
     {"\004MIRROR", EXACT, 0x02, RECORD, SWITCH, "Set the mirror port", &setMirrorRecord},
+    {"\002PORT", EXACT, 0x02, RECORD, SWITCH, "Set port settings", &setPortRecord},
     {"\003REGISTER", EXACT, 0x02, RECORD, SWITCH, "Write a switch chip register", &setRegisterRecord},
     {"\003HWLEARNDELAY", EXACT, 0x02, RECORD, SWITCH, "Set the delay of hardware route updates",
      &setHwLearnDelayRecord},

@@ -9,6 +9,7 @@
 
 #include "cmd_driver.h"
 #include "swicmd.h"
+#include "swiportop.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
 #include "switch_fixture.h"
@@ -32,8 +33,13 @@ int32_t ageing_f(switchInstanceT *instance, uint32_t action, uint32_t seconds, u
                           std::to_string(seconds));
     return 0;
 }
-int32_t rate_f(switchInstanceT *instance, const uint32_t *, uint32_t, uint32_t multicast, uint32_t dlf, uint32_t)
+int32_t rate_f(switchInstanceT *instance, const uint32_t *pair, uint32_t bc, uint32_t multicast, uint32_t dlf, uint32_t)
 {
+    // The chips keep a broadcast limit on the ports of the pair.
+    for (uint32_t k = 0; pair != nullptr && k < 32; ++k) {
+        if ((pair[1] & 1u << k) != 0)
+            switchPortGet(instance->absPort[k])->bcscRateLimit = bc;
+    }
     chips_f.push_back("rate " + std::to_string(instance->index) + " " + std::to_string(static_cast<int32_t>(multicast)) +
                       " " + std::to_string(static_cast<int32_t>(dlf)));
     return rateResult_f;
@@ -137,8 +143,9 @@ TEST_F(SwitchCmdLine, TheStoreCallbackRefusesBadValuesBeforeAnyHandlerRuns)
     for (const lineT &c : cases) {
         const std::string text = Run(c.line);
         EXPECT_TRUE(Has(text, c.text)) << c.line << "\n" << text;
-        if (c.notText != nullptr)
+        if (c.notText != nullptr) {
             EXPECT_FALSE(Has(text, c.notText)) << c.line << "\n" << text;
+        }
     }
     EXPECT_TRUE(Has(Run("set switch register=" + longName + " value=1 instance=0"), "Parameter REGISTER, too long"));
     EXPECT_TRUE(chips_f.empty());
@@ -414,6 +421,77 @@ TEST_F(SwitchCmdLine, TheMirrorPortMustBeAPlainPort)
         switchPortGet(switchPortGetAbsPortNum(display))->mirroring = 0;
 }
 
+TEST_F(SwitchCmdLine, SetSwitchPortChecksTheWholeListBeforeAnyPortChanges)
+{
+    Run("create vlan=v10 vid=10");
+    Run("add vlan=10 port=6 frame=tagged");
+    Run("delete vlan=1 port=6");
+    Run("set switch mirror=4");
+    const lineT cases[] = {
+        {"set switch port=1", "Additional parameter(s) required for this command", nullptr},
+        // The thrash action starts as LEARNDISABLE.
+        {"set switch port=1-2 thrashtimeout=none description=x",
+         "The THRASHTIMEOUT parameter cannot be set to NONE while THRASHACTION is LEARNDISABLE", nullptr},
+        {"set switch port=5-6 acceptable=all description=x", "Port 6 does not belong to any VLAN as an untagged port",
+         nullptr},
+        {"set switch port=3-4 mirror=both description=x", "Port 4 is the mirror port. Cannot set mirroring on it",
+         nullptr},
+        {"set switch port=7-15 mirror=rx description=x",
+         "A maximum of 8 egress ports and/or 8 ingress ports can be\r\nmirrored", nullptr},
+        {"enable switch port=1 egressqueue=8", "Parameter EGRESSQUEUE, value too high; maximum is 7", nullptr},
+        {"disable switch port=1 flow=pause link=disable", "Cannot use Flow and Link parameters together", nullptr},
+        {"activate switch port=1 lock", "Port Security off: LEARN parameter has not been set on port 1", nullptr},
+    };
+    for (const lineT &c : cases) {
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(Has(text, c.text)) << c.line << "\n" << text;
+        EXPECT_FALSE(Has(text, "Operation successful")) << c.line << "\n" << text;
+    }
+    for (const uint32_t display : {1u, 2u, 3u, 5u})
+        EXPECT_STREQ(switchPortGet(switchPortGetAbsPortNum(display))->description, "") << display;
+    EXPECT_EQ(switchPortGet(switchPortGetAbsPortNum(3))->mirroring, 0u);
+
+    EXPECT_TRUE(Has(Run("set switch port=1 description=\"to the core\" learn=4 intrusionaction=trap"),
+                    "Operation successful"));
+    const switchPortT *one = switchPortGet(switchPortGetAbsPortNum(1));
+    EXPECT_STREQ(one->description, "to the core");
+    EXPECT_EQ(one->learnLimit, 4u);
+    EXPECT_EQ(one->intrusionAction, 2u);
+    EXPECT_TRUE(Has(Run("activate switch port=1 lock"), "Operation successful"));
+    EXPECT_EQ(one->learnLocked, 1);
+}
+
+TEST_F(SwitchCmdLine, ForcedSpeedsTurnAutomaticMdiOffAndAutonegotiationAtASpeedIsReported)
+{
+    // A copper port with automatic MDI/MDI-X on.
+    switchPortT *one = switchPortGet(switchPortGetAbsPortNum(1));
+    one->capability |= 0x1000000;
+    one->siModeReq |= 0x800;
+    std::string text = Run("set switch port=1 speed=100mfull");
+    EXPECT_TRUE(Has(text, "Auto MDI/MDI-X is disabled by default when a port is set to a\r\n"
+                          "fixed mode. The port polarity defaults to MDI-X"))
+        << text;
+    EXPECT_LT(text.find("Auto MDI"), text.find("Operation successful")) << text;
+    EXPECT_EQ(one->siModeReq & 0x800, 0u);
+    EXPECT_EQ(one->cfgSpeed, 2u);
+    EXPECT_EQ(one->cfgDuplex, 2u);
+    EXPECT_EQ(one->autoneg, 0u);
+    EXPECT_TRUE(Has(Run("activate switch port=1 autonegotiate"), "Autonegotiation has not been configured on port 1"));
+
+    text = Run("set switch port=1-4 speed=100mauto");
+    EXPECT_TRUE(Has(text, "Specified ports have been configured to use autonegotiation at the specified speed"))
+        << text;
+    EXPECT_EQ(one->autonegAtSpeed, 1u);
+    EXPECT_TRUE(Has(Run("activate switch port=1 autonegotiate"), "Operation successful"));
+
+    // FLOW decides: automatic MDI/MDI-X stays as it is.
+    const uint32_t mode = one->siModeReq & 0x800;
+    text = Run("enable switch port=1 flow=pause automdi");
+    EXPECT_TRUE(Has(text, "Operation successful")) << text;
+    EXPECT_EQ(one->flowControl & 2u, 2u);
+    EXPECT_EQ(one->siModeReq & 0x800, mode);
+}
+
 TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
 {
     swmxIp4RouteDeferMaxSet(200000);
@@ -429,6 +507,11 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
         "set switch nestedtpid=88a8",         "set switch thrashlimit=20",
         "add switch filter dest=02-00-00-00-00-01 po=1 ac=forward",
         "add switch filter dest=02-00-00-00-00-02 po=2 ac=discard learn",
+        "set switch port=6 speed=100mfull",   "set switch port=7 speed=100mauto",
+        "set switch port=8 description=\"to the core\" learn=5 intrusionaction=trap relearn=on",
+        "set switch port=9 mirror=rx",        "set switch port=10 thrashtimeout=30 vlanstatustrap=on",
+        "disable switch port=11 egressqueue=1,4", "enable switch port=12 flow=pause",
+        "set switch port=1 bclimit=300",
     };
     for (const char *line : settings)
         EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
@@ -439,7 +522,13 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
               "set switch hwlearndelay=10\r\nset switch hwrouteupdate=5000\r\ndisable switch hash=l3\r\n"
               "set switch cputxpriority=5\r\ndisable switch learning\r\nset switch mirror=4\r\n"
               "enable switch mirror\r\nset switch dlflimit=300\r\nenable switch mclimiting\r\n"
-              "disable switch port=3 \r\ndisable switch port=5 link=disable \r\nenable switch stpforward\r\n"
+              "disable switch port=3 \r\ndisable switch port=11 egressqueue=1,4\r\n"
+              "disable switch port=5 link=disable \r\nenable switch stpforward\r\n"
+              "set switch port=1 bclimit=300\r\nset switch port=6 speed=100mfull\r\n"
+              "set switch port=7 speed=100mauto\r\nset switch port=8 description=\"to the core\"\r\n"
+              "set switch port=8 intrusionaction=trap learn=5 relearn=ON\r\nset switch port=9 mirror=rx \r\n"
+              "set switch port=10 thrashtimeout=30\r\nset switch port=10 vlanstatustrap=on\r\n"
+              "enable switch port=12 flow=pause\r\n"
               "set swi nestedtpid=0x88a8\r\nset swi thrashl=20\r\n"
               "\r\n# SWITCH (post-VLAN) configuration\r\n"
               "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-01 po=1 ac=forward\r\n"
