@@ -12,6 +12,7 @@
 #include "shim_board_info.h"
 #include "stp.h"
 #include "swiint.h"
+#include "swiprim.h"
 #include "swiip6.h"
 #include "switch.h"
 #include "switrace.h"
@@ -316,6 +317,7 @@ void switchInitialise()
     utlTimerQueueInit(&switchLinkUpdateQueue_g, UTL_TIMER_TICK_100MS, nullptr, 0);
     switchReceiveInitialise();
     switchHwUpdateQueueInit();
+    switchFailedPortCmdClear();
     utlTimerQueueInit(&switchCountersQueue_g, UTL_TIMER_TICK_100MS, nullptr, 0);
     utlTimerQueueInit(&switchDebugQueue_g, UTL_TIMER_TICK_1S, nullptr, 0);
     switchTrace_g = switchTraceT{0, {}, SWITCH_CONSOLE, 0};
