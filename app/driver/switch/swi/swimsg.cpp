@@ -24,6 +24,7 @@ constexpr textT TEXTS[] = {
     {289, "Port %P has not been installed"},
     {308, "Ageing timer unchanged"},
     {312, "Port %P has been disabled by the Port Security feature"},
+    {341, "Insufficient space in the hardware packet classifier tables"},
     {377, "Port %u.%u.%u not applicable to this host"},
     {378, "Ports %u.%u.%u-%u.%u.%u not applicable to this host"},
     {SWITCH_MSG_NO_FREE_RESOURCE, "Insufficient free resource for the %s"},

@@ -2,6 +2,7 @@
 // processor, the per-module device initialisers, and on the first device
 // the kit's initialisation of the whole system.
 #include "pssVekApp.h"
+#include "swmxhwf.h"
 #include "swmxip4hw.h"
 #include "swmxvlan.h"
 
@@ -14,14 +15,9 @@ constexpr uint32_t RELOAD_EEPROM = 0;
 
 swmxDynT dynRecords_f[SWITCH_INST_MAX]{};
 
-// Layer-2 multicast groups and hardware filters each set up their part of
-// the record as they are built; until then nothing.
+// Layer-2 multicast groups set up their part of the record as they are
+// built; until then nothing.
 int32_t swmxL2MCDeviceInitialise(swmxDynT *)
-{
-    return SWITCH_OK;
-}
-
-int32_t swmxHwFilterDeviceInitialise(swmxDynT *)
 {
     return SWITCH_OK;
 }
