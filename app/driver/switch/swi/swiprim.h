@@ -129,8 +129,9 @@ inline constexpr uint32_t SWITCH_L2MC_ENTRY_WORDS = 8;
 struct switchL2McEntryT {
     uint32_t word[SWITCH_L2MC_ENTRY_WORDS];
 };
+// Slot 98: the group's member map and the VLAN's untagged ports.
 using switchL2McAddFnT = int32_t (*)(switchInstanceT *instance, const uint8_t *group, uint32_t vid,
-                                     const switchPortMapT *map, uint32_t value);
+                                     const switchPortMapT *map, const switchPortMapT *untagged);
 using switchL2McDeleteFnT = int32_t (*)(switchInstanceT *instance, const uint8_t *group, uint32_t vid);
 using switchL2McSearchFnT = int32_t (*)(switchInstanceT *instance, const uint8_t *group, uint32_t vid,
                                         switchL2McEntryT *entry);
@@ -239,9 +240,11 @@ int32_t switchIp4MulticastSetCPU(uint32_t a, uint32_t b, uint32_t c, uint32_t d,
 int32_t switchIp4MulticastStatusSet(uint32_t on);
 int32_t switchIp4MulticastConfigSet(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
 int32_t switchIp4MulticastAddRoutePostHotswap(switchInstanceT *instance, uint32_t a, uint32_t b);
-int32_t switchL2MulticastAdd(const uint8_t *group, uint32_t vid, const switchPortMapT *map, uint32_t value);
+int32_t switchL2MulticastAdd(const uint8_t *group, uint32_t vid, const switchPortMapT *map,
+                             const switchPortMapT *untagged);
 // Each instance gets the map with the CPU ports of it and every instance before it.
-int32_t switchL2MulticastAddWithCpu(const uint8_t *group, uint32_t vid, const switchPortMapT *map, uint32_t value);
+int32_t switchL2MulticastAddWithCpu(const uint8_t *group, uint32_t vid, const switchPortMapT *map,
+                                    const switchPortMapT *untagged);
 int32_t switchL2MulticastDelete(const uint8_t *group, uint32_t vid);
 // 1 when no instance answered 0 or less, else the last such answer.
 int32_t switchL2MulticastSearch(const uint8_t *group, uint32_t vid, switchL2McEntryT *entry);

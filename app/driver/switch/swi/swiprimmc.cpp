@@ -65,13 +65,16 @@ int32_t switchIp4MulticastAddRoutePostHotswap(switchInstanceT *instance, uint32_
     return slot(instance, a, b);
 }
 
-int32_t switchL2MulticastAdd(const uint8_t *group, uint32_t vid, const switchPortMapT *map, uint32_t value)
+int32_t switchL2MulticastAdd(const uint8_t *group, uint32_t vid, const switchPortMapT *map,
+                             const switchPortMapT *untagged)
 {
-    return switchWalkStatus(switchWalkAll<switchL2McAddFnT>(
-        SWITCH_SLOT_L2MC_ADD, [&](auto slot, switchInstanceT *instance) { return slot(instance, group, vid, map, value); }));
+    return switchWalkStatus(switchWalkAll<switchL2McAddFnT>(SWITCH_SLOT_L2MC_ADD, [&](auto slot, switchInstanceT *instance) {
+        return slot(instance, group, vid, map, untagged);
+    }));
 }
 
-int32_t switchL2MulticastAddWithCpu(const uint8_t *group, uint32_t vid, const switchPortMapT *map, uint32_t value)
+int32_t switchL2MulticastAddWithCpu(const uint8_t *group, uint32_t vid, const switchPortMapT *map,
+                                    const switchPortMapT *untagged)
 {
     // The CPU ports gather: each instance sees its own and those before it.
     switchPortMapT withCpu = *map;
@@ -87,7 +90,7 @@ int32_t switchL2MulticastAddWithCpu(const uint8_t *group, uint32_t vid, const sw
         }
         const switchPortMapT copy = withCpu;
         if (auto slot = switchSlotOf<switchL2McAddFnT>(instance, SWITCH_SLOT_L2MC_ADD);
-            slot != nullptr && slot(instance, group, vid, &copy, value) < 0)
+            slot != nullptr && slot(instance, group, vid, &copy, untagged) < 0)
             ok = 0;
     }
     return switchWalkStatus(ok);

@@ -154,7 +154,7 @@ std::vector<rowT> allRows_f()
         {"switchIp4MulticastStatusSet", 130, rec_f<130, switchValueFnT>(), [] { return switchIp4MulticastStatusSet(1); }, {1}, 0, -200},
         {"switchIp4MulticastConfigSet", 131, rec_f<131, switchValue5FnT>(), [] { return switchIp4MulticastConfigSet(1, 2, 3, 4, 5); }, {1, 2, 3, 4, 5}, 0, -200},
         {"switchL2MulticastAdd", 98, rec_f<98, switchL2McAddFnT>(),
-         [] { return switchL2MulticastAdd(GROUP, 9, &switchPortMapEmpty_g, 3); }, {word_f(GROUP), 9, word_f(&switchPortMapEmpty_g), 3}, 0, -200},
+         [] { return switchL2MulticastAdd(GROUP, 9, &switchPortMapEmpty_g, nullptr); }, {word_f(GROUP), 9, word_f(&switchPortMapEmpty_g), 0}, 0, -200},
         {"switchL2MulticastDelete", 99, rec_f<99, switchL2McDeleteFnT>(), [] { return switchL2MulticastDelete(GROUP, 9); }, {group, 9}, 0, -200},
         {"switchL2MulticastUpdate", 101, rec_f<101, switchL2McUpdateFnT>(), [] { return switchL2MulticastUpdate(GROUP, 9); },
          {group, 0xFFFFFFFF, 9, 1, word_f(&switchPortMapIsMember)}, 1, 0},
