@@ -41,3 +41,7 @@ void lacpApiKeyChanged(absPortNumT)
 {
     ++lacpApiState_g.keyChanges;
 }
+
+void lacpApiToggleIsMirror(absPortNumT, uint32_t) {}
+
+void lacpApiTrunkDestroyed() {}

@@ -46,3 +46,8 @@ void garpDeregisterVlan(const vlanKeyT *key);
 void garpAddVlanPorts(uint32_t vid, const char *stpName, const switchPortMapT *ports, uint32_t flag);
 void garpDeleteVlanPorts(uint32_t vid, const char *stpName, const switchPortMapT *ports);
 void garpVlanDeregisterAttribute(uint32_t vid, const char *stpName, const switchPortMapT *ports);
+
+// A port LACP manages became (1) or stopped being (0) the mirror port, and
+// a trunk was destroyed: nothing for LACP to do while it manages no port.
+void lacpApiToggleIsMirror(absPortNumT port, uint32_t isMirror);
+void lacpApiTrunkDestroyed();

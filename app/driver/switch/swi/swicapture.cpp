@@ -7,7 +7,7 @@
 #include "swiidle.h"
 #include "swiint.h"
 #include "swiprim.h"
-#include "swiprimwalk.h"
+#include "swiportop.h"
 #include "vlan.h"
 
 switchCaptureVlanOpsT switchCaptureVlanOps_g{};
@@ -27,8 +27,7 @@ bool timerMade_f = false;
 void learningSet_f(uint32_t enable)
 {
     switchSettings_g.learningEnabled = enable;
-    switchWalkAll<switchValueFnT>(SWITCH_SLOT_MAC_LEARNING,
-                                  [&](auto slot, switchInstanceT *instance) { return slot(instance, enable); });
+    switchMacLearningSet(enable, SWITCH_CONSOLE);
 }
 
 // The port's VLANs programmed again, with the port as the VLAN table has it.

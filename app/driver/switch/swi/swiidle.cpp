@@ -11,6 +11,7 @@
 #include "pa.h"
 #include "stp.h"
 #include "swiint.h"
+#include "swiprimflush.h"
 #include "switch.h"
 #include "swmxport.h"
 #include "swiip6.h"
@@ -297,8 +298,8 @@ void switchIdleEntry()
         counters_f();
     if (workTake_f(SWITCH_WORK_PORT_RESET))
         portResets_f();
-    // The address flush has no work yet in this build: its bit is cleared when served.
-    workTake_f(SWITCH_WORK_ADDRESS_FLUSH);
+    if (workTake_f(SWITCH_WORK_ADDRESS_FLUSH))
+        switchDeleteFDBFromDeferredPortmap();
     if (workTake_f(SWITCH_WORK_CHIP_DEFERRED))
         swmxBrgAddrUpdateRun();
     if (workTake_f(SWITCH_WORK_KIT_INTERRUPTS))

@@ -16,6 +16,7 @@
 #include "swiint.h"
 #include "swiprim.h"
 #include "swiip6.h"
+#include "swiprimflush.h"
 #include "switch.h"
 #include "switrace.h"
 #include "swmx.h"
@@ -328,6 +329,7 @@ void switchInitialise()
     switchSettingsDefaultsSet();
     switchMsgTableInstall();
     switchPortTableInitialise();
+    switchDeferredFlushClear();
     for (uint32_t i = 0; i < SWITCH_INST_MAX; ++i) {
         switchInstTable_g[i] = nullptr;
         switchInstDormant_g[i] = nullptr;

@@ -7,7 +7,9 @@
 #include "if_table.h"
 #include "ip.h"
 #include "ipgarp.h"
+#include "qos.h"
 #include "switrace.h"
+#include "sys.h"
 #include "utlmsg.h"
 #include "vlan.h"
 
@@ -24,6 +26,8 @@ constexpr uint32_t MAU_OPERATIONAL = 3;
 constexpr uint32_t MAU_STANDBY = 4;
 constexpr uint32_t REASON_SECURITY = 1;
 constexpr uint32_t MSG_SECURITY_DISABLED = 312;
+constexpr uint32_t MSG_BELOW_MAX = 350;
+constexpr uint32_t WARN_TICKS = 400;
 // MAU types by speed and duplex code, for copper and for fibre.
 constexpr uint32_t MAU_COPPER[] = {10, 11, 15, 16, 29, 30};
 constexpr uint32_t MAU_FIBRE[] = {12, 13, 17, 18, 25, 26};
@@ -35,7 +39,19 @@ bool interfaceUp_f(const switchPortT *port)
 
 }  // namespace
 
-void switchPortBandwidthLimitCheck(switchPortT *, uint32_t, uint32_t) {}
+void switchPortBandwidthLimitCheck(switchPortT *port, uint32_t speedClass, uint32_t check)
+{
+    // At most one warning per WARN_TICKS per port.
+    const uint32_t now = sysUptimeTicksGet();
+    uint32_t policy = 0;
+    if (port == nullptr || check == 0 || (now - port->timeStamp < WARN_TICKS && now >= WARN_TICKS))
+        return;
+    if (speedClass == port->maxSpeedClass || qosPortPolicyGet(port->absPort, &policy) == 0)
+        return;
+    utlMsgPrint(SWITCH_CONSOLE, utlMsgCodeMake(UTL_MSG_SEVERITY_WARNING, SWITCH_MODULE_ID, MSG_BELOW_MAX),
+                port->displayNum, policy);
+    port->timeStamp = now;
+}
 
 void switchPortUpdateMauType(switchPortT *port)
 {
@@ -65,12 +81,6 @@ void switchTrunkPortChange(absPortNumT port, uint32_t up)
                     up != 0 ? "Up" : "Down");
     // Trunk members' activity follows their link once trunks can be made;
     // a port outside a trunk has nothing more to do.
-}
-
-int32_t switchPortStaticMacReAdd(absPortNumT, uint32_t)
-{
-    // No port holds a static address entry yet: nothing to write back.
-    return SWITCH_OK;
 }
 
 void switchPortOperDisable(absPortNumT port, uint32_t reason)

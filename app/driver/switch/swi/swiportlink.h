@@ -6,8 +6,8 @@
 
 #include "swi.h"
 
-// Warns when a port in a QoS policy runs below its policy's speed; no port
-// is in a policy on this system yet, so nothing is said.
+// Warns (at most once per 400 ticks) when a port in a QoS policy runs
+// below its maximum speed.
 void switchPortBandwidthLimitCheck(switchPortT *port, uint32_t speedClass, uint32_t check);
 // The interface's MAU type and status from the port's status word.
 void switchPortUpdateMauType(switchPortT *port);

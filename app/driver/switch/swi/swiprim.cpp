@@ -4,6 +4,8 @@
 
 #include "swiint.h"
 #include "swiprimwalk.h"
+#include "swistatic.h"
+#include "swistaticlist.h"
 #include "utlmsg.h"
 #include "vlan.h"
 
@@ -193,9 +195,20 @@ void switchVlanRemovePorts(uint32_t vid, const switchPortMapT *map, uint32_t)
         switchInstanceT *instance = record != nullptr ? record->switchInstPt : nullptr;
         if (instance == nullptr || instance->index >= SWITCH_INST_MAX)
             continue;
+        constexpr uint32_t VID_BITS = 0x0FFF;
+        uint8_t flags[SWITCH_STATIC_FLAGS] = {};
+        bool flagged = false;
+        for (const switchStaticAddrT *entry = record->staticList; entry != nullptr; entry = entry->next) {
+            if ((entry->vid & VID_BITS) == vid && entry->index < SWITCH_STATIC_FLAGS) {
+                flags[entry->index] = 1;
+                flagged = true;
+            }
+        }
+        if (flagged)
+            switchStaticMacDeleteFlagged(flags, port);
         // One flush of the learned addresses per instance. Static entries
-        // stay: those of this VLAN are deleted by VID, those of other VLANs
-        // must survive.
+        // stay: those of this VLAN went above, those of other VLANs must
+        // survive.
         if (!flushed[instance->index]) {
             flushed[instance->index] = true;
             if (instance->rtn.macDeleteAllByPortMapSwitch != nullptr)
@@ -243,16 +256,6 @@ int32_t switchVlanCheckAddAssoc(const vlanAssocT *rule, absPortNumT port)
         return REFUSED_REPORTED;
     }
     return SWITCH_OK;
-}
-
-uint32_t switchAnyInstanceDeviceReady()
-{
-    for (uint32_t index = 0; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX; ++index) {
-        const switchInstanceT *instance = switchInstActiveGet(index);
-        if (instance != nullptr && instance->deviceReady == 1)
-            return 1;
-    }
-    return 0;
 }
 
 int32_t switchMacAdd(const uint8_t *mac, uint32_t vid, absPortNumT port, uint32_t isStatic, uint32_t discard,

@@ -81,7 +81,6 @@ inline constexpr uint32_t SWITCH_SLOT_MAC_DELETE_BY_PORT_MAP = 90;
 inline constexpr uint32_t SWITCH_SLOT_MAC_DELETE_BY_VLAN = 91;
 inline constexpr uint32_t SWITCH_SLOT_MAC_DELETE_BY_VLAN_PORT = 92;
 inline constexpr uint32_t SWITCH_SLOT_MAC_PORT_NUM = 94;
-inline constexpr uint32_t SWITCH_SLOT_MAC_LEARNING = 95;
 inline constexpr uint32_t SWITCH_SLOT_L2MC_ADD = 98;
 inline constexpr uint32_t SWITCH_SLOT_L2MC_DELETE = 99;
 inline constexpr uint32_t SWITCH_SLOT_L2MC_SEARCH = 100;

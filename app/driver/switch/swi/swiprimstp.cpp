@@ -2,6 +2,7 @@
 #include "swiageing.h"
 #include "swiprim.h"
 #include "swiprimwalk.h"
+#include "swistatic.h"
 #include "swistaticlist.h"
 #include "switrace.h"
 
@@ -11,9 +12,6 @@ namespace {
 constexpr uint32_t BOARD_SINGLE_STP = 216;
 constexpr uint32_t STP_ROUNDING = 8;
 constexpr uint32_t VID_MASK = 0x0FFF;
-// The static entry's words: in use, and its mode (1: discard).
-constexpr uint32_t WORD_IN_USE = 2;
-constexpr uint32_t WORD_MODE = 3;
 
 }  // namespace
 
@@ -140,9 +138,6 @@ void switchPortRestoreStaticMacs(absPortNumT port)
     const switchPortT *record = switchPortGet(port);
     if (record == nullptr)
         return;
-    for (const switchStaticAddrT *entry = record->staticList; entry != nullptr; entry = entry->next) {
-        if (entry->words[WORD_IN_USE] == 0)
-            continue;
-        switchMacAdd(entry->mac, entry->vid & VID_MASK, entry->port, 1, entry->words[WORD_MODE] == 1 ? 1 : 0, 0);
-    }
+    for (const switchStaticAddrT *entry = record->staticList; entry != nullptr; entry = entry->next)
+        switchMacAdd(entry->mac, entry->vid & VID_MASK, entry->port, 1, entry->kind == SWITCH_STATIC_DISCARD ? 1 : 0, 0);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "swiportlink.h"
+#include "swistatic.h"
 #include "swistaticlist.h"
 #include "swmxmain.h"
 #include "swmxport.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr uint32_t INTRUSION_DISABLE = 3;
 constexpr uint32_t REASON_SECURITY = 1;
-constexpr uint32_t ENTRY_WORDS[] = {2, 1, 1, 0};
 
 switchPortT *messagePort_f(const swmxDynT *dyn, const switchKitAuMessageT *message)
 {
@@ -112,7 +112,10 @@ uint32_t swmxPortLearnedAddressAdd(const uint8_t *mac, uint16_t vid, switchPortT
     std::memcpy(entry->mac, mac, sizeof entry->mac);
     entry->vid = vid;
     entry->port = port->absPort;
-    std::memcpy(entry->words, ENTRY_WORDS, sizeof entry->words);
+    // Forwarded to the port and counted against its limit; the keep mark is clear.
+    entry->kind = SWITCH_STATIC_FORWARD;
+    entry->counted = 1;
+    entry->passThrough[0] = 1;
     switchPortStaticListInsert(port, entry);
     return 1;
 }

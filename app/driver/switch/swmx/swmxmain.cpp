@@ -5,7 +5,10 @@
 #include "swmxportmode.h"
 #include "swmxvlan.h"
 #include "swmxmain.h"
+#include "mono.h"
+#include "swmxmirror.h"
 #include "swmxport.h"
+#include "swmxportcfg.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ switchDriverFuncsT driverFuncs_f()
     swmxPortSlotsFill(&funcs);
     swmxIp4SlotsFill(&funcs);
     swmxHwfSlotsFill(&funcs);
+    swmxPortCfgSlotsFill(&funcs);
     return funcs;
 }
 
@@ -53,7 +57,13 @@ volatile uint32_t swmxWorkFlags_g = 0;
 
 void swmxService()
 {
+    monoAppIntLock();
+    const uint32_t flags = swmxWorkFlags_g;
     swmxWorkFlags_g = 0;
+    monoAppIntUnlock();
+    // Bit 0: the mirror port's VLANs changed. No other bit has work yet.
+    if ((flags & SWMX_WORK_MIRROR_TAG) != 0)
+        swmxMirrorSetMirrorPortTagMode();
 }
 
 void swmxPortsDisableAll() {}
