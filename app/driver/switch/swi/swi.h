@@ -283,6 +283,7 @@ struct switchInstanceT {
     uint32_t hashL4Disabled;  // non-zero: the layer-4 fields are left out of the hash
     uint8_t bcscIncludesMulticast;  // the broadcast limit counts multicast too
     uint32_t egressLimitSupported;  // the ports have an egress rate limit
+    uint16_t stpCapacity;           // spanning-tree instances the device supports
 };
 
 // The port record.

@@ -69,6 +69,7 @@ constexpr textT TEXTS[] = {
     {322, "Port %P is in a trunk group; cannot set maximum bandwidth"},
     {328, "All ports in a trunk group must belong to the same switch\r\ninstance"},
     {329, "The mirror port must belong only to the Port VCR of the default VLAN"},
+    {341, "Insufficient space in the hardware packet classifier tables"},
     {348, "Port(s) can not work in specified speed"},
     {350, "Port %P is operating at less than its maximum speed:\r\nthis may affect QoS policy %u"},
     {353, "Port value is invalid"},
