@@ -7,9 +7,7 @@
 
 inline constexpr uint32_t SWITCH_AGEING_DISABLE = 0;
 inline constexpr uint32_t SWITCH_AGEING_ENABLE = 1;
-// The chips' "time only" action: their action 2 also switches ageing on,
-// which a new time must not do while ageing is disabled.
-inline constexpr uint32_t SWITCH_AGEING_SET_TIME = 3;
+inline constexpr uint32_t SWITCH_AGEING_SET_TIME = 2;
 
 // Kind SWITCH_AGEING_*; value the time in seconds for SET_TIME. 1 when every
 // active instance accepted (with testOnly only the chips' check runs), 0

@@ -20,6 +20,9 @@ constexpr uint32_t MSG_FAILED = 288;
 constexpr uint32_t MSG_AGEING_UNCHANGED = 308;
 constexpr uint32_t MSG_ALREADY_SET = 397;
 constexpr uint32_t AGEING_STEP = 10;
+// The chips' action that sets the time alone: their set-time action 2 also
+// switches ageing on, which a new time must not do while ageing is disabled.
+constexpr uint32_t AGEING_TIME_ONLY = 3;
 constexpr int32_t ENHANCED_REPORTED = -193;
 // Base boards that carry jumbo frames.
 constexpr uint32_t JUMBO_BOARDS_LOW = 217;
@@ -96,7 +99,7 @@ int32_t switchCmdSetAgeingTimer(cmdContextT *context, const utlCmdRecordT *)
     // down to the timer's step. No spanning tree runs here, so nothing else
     // holds the chips' time for a while.
     const uint32_t time = asked - asked % AGEING_STEP;
-    if (switchMacAgeingTimerSet(SWITCH_AGEING_SET_TIME, time, 0) == 0) {
+    if (switchMacAgeingTimerSet(AGEING_TIME_ONLY, time, 0) == 0) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_FAILED);
         return 0;
     }

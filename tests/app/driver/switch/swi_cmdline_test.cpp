@@ -385,9 +385,13 @@ TEST_F(SwitchCmdLine, ShowSwitchFilterCentresTheVlanAndNamesAVlanThatIsGoneByIts
     EXPECT_TRUE(Has(text, "     0   " + std::string(6, ' ') + "default (1)" + std::string(7, ' ') + " 02-00-00-00-00-01     1     Forward Static\r\n\r\n"))
         << text;
     EXPECT_EQ(Run("show switch filter action=forward vlan=10"), heading + " No matching filter entries found\r\n" + rule);
-    // The VLAN goes; its entry stays and shows the VID alone.
-    Run("delete vlan=10 port=2");
-    Run("destroy vlan=10");
+    // The VLAN record goes while an entry of it is still there: the entry
+    // shows the VID alone.
+    vlanRecordT *vlan = vlanGetVlanPt(10);
+    ASSERT_NE(vlan, nullptr);
+    const vlanKeyT key = vlanKeyOf(vlan);
+    vlanListFindRemove(&key);
+    vlanDestroy(vlan);
     text = Run("show switch filter po=2");
     EXPECT_TRUE(Has(text, "   " + std::string(10, ' ') + "(10)" + std::string(10, ' ') + " 02-00-00-00-00-02     2     Discard Static"))
         << text;
