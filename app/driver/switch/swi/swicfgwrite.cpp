@@ -1,7 +1,11 @@
 // The switch module's configuration output: the command lines that bring a
 // freshly started switch back to the settings the commands made. Every line
 // is one the SWITCH commands take back, with ports written as %P.
+#include <cstring>
+#include <strings.h>
+
 #include "swicmd.h"
+#include "swiprim.h"
 #include "swiint.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
@@ -213,6 +217,39 @@ void partB_f(utlPrintHandleT handle)
     }
 }
 
+// A line holds the text in any case.
+bool holds_f(const char *line, const char *part)
+{
+    for (; *line != '\0'; ++line) {
+        if (strncasecmp(line, part, std::strlen(part)) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The lines kept while the boot configuration named ports not there yet:
+// those that need the VLANs (or a trunk or filter) after them, the others
+// before; all for the module alone.
+void storedCommands_f(utlPrintHandleT handle, uint8_t sequence)
+{
+    bool any = false;
+    for (uint32_t n = 0; switchFailedPortCmdGet(n) != nullptr; ++n)
+        any = any || holds_f(switchFailedPortCmdGet(n), " switch ");
+    if (!any)
+        return;
+    printConfigHeader(handle, sequence == SEQUENCE_MODULE     ? "SWITCH swapped out"
+                              : sequence == SEQUENCE_PRE_VLAN ? "SWITCH (pre-VLAN) swapped out"
+                                                              : "SWITCH (post-VLAN) swapped out");
+    for (uint32_t n = 0; const char *line = switchFailedPortCmdGet(n); ++n) {
+        if (switchRestoreFailedPortCmd(line) == 0 || !holds_f(line, " switch "))
+            continue;
+        const bool late = holds_f(line, " vlan") || holds_f(line, " trunk") || holds_f(line, "filter");
+        if (sequence == SEQUENCE_MODULE || late == (sequence == SEQUENCE_POST_VLAN))
+            utlPrint(handle, "\r\n%s", line);
+    }
+    utlPrint(handle, "\r\n");
+}
+
 }  // namespace
 
 void switchConfigWrite(uint16_t output, uint8_t sequence)
@@ -229,4 +266,6 @@ void switchConfigWrite(uint16_t output, uint8_t sequence)
         partA_f(handle, output);
     if (sequence == SEQUENCE_MODULE || sequence == SEQUENCE_POST_VLAN || sequence == SEQUENCE_STACK_COPY)
         partB_f(handle);
+    if (sequence != SEQUENCE_STACK_COPY)
+        storedCommands_f(handle, sequence);
 }

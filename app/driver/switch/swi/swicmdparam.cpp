@@ -8,9 +8,12 @@
 #include <strings.h>
 
 #include "swicmd.h"
+#include "scr.h"
+#include "swiprim.h"
 #include "sysmod.h"
 #include "utlmsg.h"
 #include "utlparam.h"
+#include "utlsprint.h"
 #include "utlval.h"
 #include "vlan.h"
 
@@ -46,8 +49,6 @@ constexpr uint32_t HOST_MASK = 0xF;
 constexpr uint32_t BAY_SHIFT = 8;
 constexpr uint32_t BAY_MASK = 0xF;
 constexpr uint32_t PORT_MASK = 0xFF;
-// Boards whose front ports may be missing when a command names them.
-constexpr uint32_t ABSENT_BOARDS[] = {255, 270, 271, 280};
 
 uint32_t word_f(const void *value, uint32_t size)
 {
@@ -57,14 +58,7 @@ uint32_t word_f(const void *value, uint32_t size)
     return word;
 }
 
-bool portsCanBeAbsent_f()
-{
-    for (const uint32_t board : ABSENT_BOARDS) {
-        if (switchInstBoardType_g[0] == board)
-            return true;
-    }
-    return false;
-}
+bool portsCanBeAbsent_f() { return switchPortsCanBeAbsent() != 0; }
 
 // Every port of scope 4, the map PORT=ALL stands for.
 void allPortsMap_f(switchPortMapT *map)
@@ -130,23 +124,41 @@ bool endsCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
     return endCheck_f(context, low, last) && (high == low || endCheck_f(context, high, last));
 }
 
-// The checks where ports may be absent or the unit is stacked: 1 accepted.
-bool absentCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
+bool bootScript_f() { return scrBootConfigActive_g != 0; }
+
+// The whole line of the command, as it was queued.
+const char *lineOf_f(const cmdContextT *context)
+{
+    return context->record != nullptr ? context->record->textStart : context->line;
+}
+
+enum class pairT { ACCEPTED, SKIPPED, REFUSED };
+
+// The checks where ports may be absent or the unit is stacked. While the
+// boot configuration runs a refused pair is skipped, and a line naming
+// ports that are not there yet is kept for when they come.
+pairT absentCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
 {
     const bool bayGiven = (low >> BAY_SHIFT & BAY_MASK) != 0 || (high >> BAY_SHIFT & BAY_MASK) != 0;
     if (bayGiven || (low & PORT_MASK) == 0) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, "The specified port(s) were");
-        return false;
+        return bootScript_f() ? pairT::SKIPPED : pairT::REFUSED;
     }
     if (portKnown_f(low) && portKnown_f(high))
-        return true;
+        return pairT::ACCEPTED;
     char text[64];
     if (low == high)
-        std::snprintf(text, sizeof text, "Port %u was", low);
+        utlSnprint(text, sizeof text, "Port %P was", low);
     else
-        std::snprintf(text, sizeof text, "The specified ports %u-%u were", low, high);
+        utlSnprint(text, sizeof text, "The specified ports %P-%P were", low, high);
+    if (!bootScript_f()) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, text);
+        return pairT::REFUSED;
+    }
+    if (const char *line = lineOf_f(context); line != nullptr)
+        switchSaveFailedPortCmd(low, low == high ? 0 : high, line);
     switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, text);
-    return false;
+    return pairT::SKIPPED;
 }
 
 bool textCopy_f(const cmdContextT *context, const utlCmdParamT *param, char *target, uint32_t max,
@@ -410,6 +422,8 @@ uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint3
             if (lowHost == 0)
                 return 0;
             if (hostId < lowHost || hostId > highHost) {
+                if (bootScript_f())
+                    continue;
                 if (low == high && lowHost == highHost)
                     switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_NOT_THIS_HOST, lowHost, low >> BAY_SHIFT & BAY_MASK,
                                  low & PORT_MASK);
@@ -425,8 +439,11 @@ uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint3
                 high = lastDisplayNum_f();
         }
         if (portsCanBeAbsent_f() || hostId != 0) {
-            if (!absentCheck_f(context, low, high))
+            const pairT checked = absentCheck_f(context, low, high);
+            if (checked == pairT::REFUSED)
                 return 0;
+            if (checked == pairT::SKIPPED)
+                continue;
         } else if (!endsCheck_f(context, low, high)) {
             return 0;
         }

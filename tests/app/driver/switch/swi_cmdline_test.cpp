@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "scr.h"
 #include "swicmd.h"
+#include "swiprim.h"
 #include "swiportop.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
@@ -16,6 +18,7 @@
 #include "switrace.h"
 #include "swmxint.h"
 #include "sys.h"
+#include "sysmod.h"
 
 namespace {
 
@@ -494,6 +497,32 @@ TEST_F(SwitchCmdLine, ForcedSpeedsTurnAutomaticMdiOffAndAutonegotiationAtASpeedI
     EXPECT_TRUE(Has(text, "Operation successful")) << text;
     EXPECT_EQ(one->flowControl & 2u, 2u);
     EXPECT_EQ(one->siModeReq & 0x800, mode);
+}
+
+TEST_F(SwitchCmdLine, BootScriptLinesNamingPortsNotThereAreKeptAndWrittenBack)
+{
+    cmdDriverLineT script;
+    script.fromScript = true;
+    scrBootConfigActive_g = 1;
+    cmdDriverRun("set switch port=25 speed=100mfull", script);
+    cmdDriverRun("add switch filter dest=02-00-00-00-00-09 po=30 ac=forward", script);
+    // Another stack member's ports are passed over without a word.
+    sysHostIdSet(1);
+    cmdContextT context{};
+    context.handle = 16;
+    cmdDriverDiscard();
+    uint32_t list[] = {0x2001, 0x2005};
+    EXPECT_EQ(switchCmdProcessPortNumList(&context, list, 2, 1, nullptr), 0u);
+    EXPECT_EQ(cmdDriverCollect().text(16), "");
+    sysHostIdSet(0);
+    scrBootConfigActive_g = 0;
+    EXPECT_EQ(Config(), "\r\n# SWITCH (pre-VLAN) configuration\r\n"
+                        "\r\n# SWITCH (pre-VLAN) swapped out configuration\r\n"
+                        "\r\nset switch port=25 speed=100mfull\r\n"
+                        "\r\n# SWITCH (post-VLAN) configuration\r\n"
+                        "\r\n# SWITCH (post-VLAN) swapped out configuration\r\n"
+                        "\r\nadd switch filter dest=02-00-00-00-00-09 port=30 ac=forward\r\n");
+    switchFailedPortCmdClear();
 }
 
 TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
