@@ -17,6 +17,7 @@
 #include "shim_file.h"
 #include "swicmd.h"
 #include "switch.h"
+#include "swiporttrg.h"
 #include "sys.h"
 #include "tcp.h"
 #include "telnet.h"
@@ -418,7 +419,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  84 */ {},
     /*  85 */ {},
     /*  86 */ {},
-    /*  87 */ {switchInitialise, nullptr, switchConfigWrite, nullptr, nullptr, nullptr},
+    /*  87 */ {switchInitialise, nullptr, switchConfigWrite, nullptr, switchLinkTriggerHandler, nullptr},
     /*  88 */ {},
     /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, nullptr},
     /*  90 */ {},

@@ -23,3 +23,5 @@ void paPortAdd(uint32_t ifIndex);
 // re-apply port control; the calls are counted while none is active.
 extern uint32_t paPortLinkChanges_g;
 void paPortLinkChange(uint32_t ifIndex, uint32_t flag);
+// 1 when port authentication is configured on the port's interface: never yet.
+uint32_t paPortAuthConfigured(uint32_t ifIndex);

@@ -45,3 +45,8 @@ void lacpApiKeyChanged(absPortNumT)
 void lacpApiToggleIsMirror(absPortNumT, uint32_t) {}
 
 void lacpApiTrunkDestroyed() {}
+
+uint32_t lacpApiThrashActionGet()
+{
+    return 0;
+}

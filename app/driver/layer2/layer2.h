@@ -51,3 +51,9 @@ void garpVlanDeregisterAttribute(uint32_t vid, const char *stpName, const switch
 // a trunk was destroyed: nothing for LACP to do while it manages no port.
 void lacpApiToggleIsMirror(absPortNumT port, uint32_t isMirror);
 void lacpApiTrunkDestroyed();
+// 1 when the port is a ring port of ring protection: no ring domain exists.
+uint32_t zoltApiIsRingPort(absPortNumT port);
+// LACP's thrash action (0 none): LACP runs no trunk, so none.
+uint32_t lacpApiThrashActionGet();
+// 1 when ring protection holds the port blocked in a ring domain covering the VID: none exists.
+uint32_t zoltApiPortBlockedForVlan(absPortNumT port, uint32_t vid);

@@ -7,3 +7,13 @@ void zoltApiRxPktPort(switchPktT *packet, absPortNumT)
 {
     monoAppBufferChainFree(packet);
 }
+
+uint32_t zoltApiIsRingPort(absPortNumT)
+{
+    return 0;
+}
+
+uint32_t zoltApiPortBlockedForVlan(absPortNumT, uint32_t)
+{
+    return 0;
+}

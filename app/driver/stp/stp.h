@@ -47,3 +47,11 @@ void stpVlanPortsAdd(const vlanKeyT *key, const char *instanceName, const switch
 void stpVlanPortsDelete(const vlanKeyT *key, const char *instanceName, const switchPortMapT *ports);
 void stpVlanPortsMove(uint32_t vid, const char *instanceName, const switchPortMapT *ports, uint32_t joined);
 uint32_t mstpApiMstpEnabledGet();
+
+// A trunk member is (1) or is not (0) its trunk's master, or left trunking.
+void stpTrunkingUpdatePort(absPortNumT port, uint32_t master);
+void stpTrunkingDeletePort(absPortNumT port);
+// 1 when the ports' spanning-tree settings are equal: the one instance holds every port alike.
+uint32_t stpPortMapSettingsMatch(const switchPortMapT *ports);
+// 1 while spanning tree ages addresses fast after a topology change: never here.
+uint32_t stpFastAgeingActive();

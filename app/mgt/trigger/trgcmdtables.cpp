@@ -278,6 +278,13 @@ constexpr utlCmdRecordT plainRecord_f(const char *name, const utlCmdParamT *para
 
 }  // namespace
 
+// The common settings a module's CREATE and SET records end with.
+const utlCmdParamT trgModuleCreateCommon_g[TRG_MODULE_CREATE_COMMON] = {DATE_f,   DAYS_f,   AFTER_f,
+                                                                         BEFORE_f, SCRIPT_f, NAME_f,
+                                                                         REPEAT_f, STATE_f,  TEST_f};
+const utlCmdParamT trgModuleSetCommon_g[TRG_MODULE_SET_COMMON] = {DATE_f,   DAYS_f,   AFTER_f, BEFORE_f,
+                                                                   NAME_f, REPEAT_f, TEST_f};
+
 utlCmdEntryT trgSetTypeTable[2] = {SET_TEMPLATE_f, ENTRY_END_f};
 
 const utlCmdEntryT trgCmdCreateTypeTable_g[] = {

@@ -58,6 +58,14 @@ uint32_t trgModuleEventNameGet(uint32_t moduleId, uint32_t event, uint32_t n, ch
 uint32_t trgModuleParamsShow(utlPrintHandleT out, uint32_t moduleId, uint32_t event, uint32_t n);
 uint32_t trgModuleParamsWrite(utlPrintHandleT out, uint32_t moduleId, uint32_t event, uint32_t n);
 
+// The common parameters (DATE, DAYS, AFTER, BEFORE, SCRIPT, NAME, REPEAT,
+// STATE, TEST; SET without SCRIPT and STATE) with which a module's CREATE
+// and SET records end, after the module's own.
+inline constexpr size_t TRG_MODULE_CREATE_COMMON = 9;
+inline constexpr size_t TRG_MODULE_SET_COMMON = 7;
+extern const utlCmdParamT trgModuleCreateCommon_g[TRG_MODULE_CREATE_COMMON];
+extern const utlCmdParamT trgModuleSetCommon_g[TRG_MODULE_SET_COMMON];
+
 // The owning module's CREATE handler, after its own checks and with
 // moduleIdValue set: adds trigger triggerNumber from the collected common
 // parameters. 1 created; 0 refused, with message 259 or 260 printed.

@@ -12,6 +12,7 @@
 #include "stp.h"
 #include "swiint.h"
 #include "swiprimflush.h"
+#include "switrunk.h"
 #include "switch.h"
 #include "swmxport.h"
 #include "swiip6.h"
@@ -226,6 +227,8 @@ void counters_f()
         if (instance->rtn.deviceStatsCopyMacCntrs != nullptr)
             instance->rtn.deviceStatsCopyMacCntrs(instance);
     }
+    // Every 2 seconds: well before a member's 32-bit counter can wrap twice.
+    switchTrunkCountersSample();
 }
 
 void portResets_f()

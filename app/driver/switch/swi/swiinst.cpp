@@ -17,6 +17,8 @@
 #include "swiprim.h"
 #include "swiip6.h"
 #include "swiprimflush.h"
+#include "swiporttrg.h"
+#include "switrunk.h"
 #include "switch.h"
 #include "switrace.h"
 #include "swmx.h"
@@ -330,6 +332,8 @@ void switchInitialise()
     switchMsgTableInstall();
     switchPortTableInitialise();
     switchDeferredFlushClear();
+    switchTrunkInitialise();
+    switchTriggerRegister();
     for (uint32_t i = 0; i < SWITCH_INST_MAX; ++i) {
         switchInstTable_g[i] = nullptr;
         switchInstDormant_g[i] = nullptr;

@@ -7,10 +7,16 @@
 #include "if_table.h"
 #include "ip.h"
 #include "ipgarp.h"
+#include "layer2.h"
 #include "qos.h"
+#include "swiportflush.h"
 #include "switrace.h"
+#include "switrunk.h"
+#include "swmxqsp.h"
+#include "swmxthrashport.h"
 #include "sys.h"
 #include "utlmsg.h"
+#include "utlprint.h"
 #include "vlan.h"
 
 namespace {
@@ -25,6 +31,8 @@ constexpr uint32_t JACK_FIBRE_LC = 12;
 constexpr uint32_t MAU_OPERATIONAL = 3;
 constexpr uint32_t MAU_STANDBY = 4;
 constexpr uint32_t REASON_SECURITY = 1;
+constexpr uint32_t REASON_THRASH = 3;
+constexpr uint32_t REASON_STORM = 4;
 constexpr uint32_t MSG_SECURITY_DISABLED = 312;
 constexpr uint32_t MSG_BELOW_MAX = 350;
 constexpr uint32_t WARN_TICKS = 400;
@@ -79,8 +87,18 @@ void switchTrunkPortChange(absPortNumT port, uint32_t up)
 {
     switchTraceLine(SOURCE, "switchTrunkPortChange PortNum:%P Link:%s", switchPortGetDisplayNum(port),
                     up != 0 ? "Up" : "Down");
-    // Trunk members' activity follows their link once trunks can be made;
-    // a port outside a trunk has nothing more to do.
+    const switchPortT *record = switchPortGet(port);
+    switchTrunkT *trunk = switchPortGetTrunk(port);
+    if (record == nullptr || trunk == nullptr || record->enabled == 0 || lacpApiPortCollectingGet(port) == 0)
+        return;
+    if (const switchTrunkT *named = switchTrunkFindByName(trunk->name);
+        named != nullptr && switchPortMapIsMember(&named->memberMap, port) == 0)
+        return;
+    switchTrunkPortSetActive(port, up);
+    if (switchTrunkDebug_g != 0)
+        utlPrint(SWITCH_CONSOLE, "\r\nswitchTrunkPortChange: Port %u, link %s, calling switchTrunkUpdateStp() ...\r\n",
+                 record->displayNum, up != 0 ? "up" : "down");
+    switchTrunkUpdateStp(trunk);
 }
 
 void switchPortOperDisable(absPortNumT port, uint32_t reason)
@@ -88,9 +106,19 @@ void switchPortOperDisable(absPortNumT port, uint32_t reason)
     switchPortT *record = switchPortGet(port);
     if (record == nullptr || record->switchInstPt == nullptr)
         return;
+    const bool wasUp = (record->siModeAct & STATUS_LINK_UP) != 0;
     switchInstanceT *instance = record->switchInstPt;
     if (instance->rtn.portSetOperation != nullptr)
         instance->rtn.portSetOperation(instance, record, 0);
+    if (reason != REASON_THRASH)
+        swmxPortThrashClear(record, 0);
+    const bool member = record->trunkMember != 0 && record->trunk != nullptr;
+    if (member && wasUp && lacpApiPortCollectingGet(port) != 0)
+        switchTrunkPortSetActive(port, 0);
+    if (reason != REASON_STORM)
+        swmxQspStateClearState(port, 0, 0);
+    if (member && wasUp)
+        switchTrunkUpdateStp(static_cast<switchTrunkT *>(record->trunk));
     if (record->learnLimit != 0 && record->relearn != 0 && reason != REASON_SECURITY)
         return;
     if (instance->rtn.macDeleteAllByPort != nullptr)
@@ -101,6 +129,8 @@ void switchPortOperDisable(absPortNumT port, uint32_t reason)
         record->learnLocked = 0;
     }
     ipArpQueueDeleteBySwitchPort(port, 0);
+    switchPortIp4RouteDeleteAll(port);
+    switchPortIp4DefRouteDeleteAll(port);
 }
 
 uint32_t switchPortOperEnable(absPortNumT port, uint32_t handle)
@@ -117,6 +147,13 @@ uint32_t switchPortOperEnable(absPortNumT port, uint32_t handle)
     switchInstanceT *instance = record->switchInstPt;
     if (instance->rtn.portSetOperation != nullptr)
         instance->rtn.portSetOperation(instance, record, 1);
+    swmxPortThrashClear(record, 1);
+    const bool member = record->trunkMember != 0 && record->trunk != nullptr;
+    if (member && lacpApiPortCollectingGet(port) != 0)
+        switchTrunkPortSetActive(port, 1);
+    swmxQspStateClearState(port, 1, 0);
+    if (member && (record->siModeAct & STATUS_LINK_UP) != 0)
+        switchTrunkUpdateStp(static_cast<switchTrunkT *>(record->trunk));
     return 1;
 }
 

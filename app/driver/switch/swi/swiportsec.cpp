@@ -7,6 +7,7 @@
 #include "swiprim.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
+#include "switrunk.h"
 #include "utlprint.h"
 
 namespace {
@@ -224,6 +225,8 @@ void switchPortReset(absPortNumT port, uint32_t kind)
     if (record == nullptr || record->switchInstPt == nullptr)
         return;
     switchInstanceT *instance = record->switchInstPt;
+    // The member's counters start again from 0: its trunk keeps what it counted.
+    switchTrunkMemberStatsRebase(port);
     if (instance->rtn.portReset != nullptr)
         instance->rtn.portReset(instance, record, kind);
     if (kind % 2 == 0)

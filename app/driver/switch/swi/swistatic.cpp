@@ -162,45 +162,29 @@ const switchStaticEntryT *switchStaticLookup(const uint8_t *mac, uint32_t vid)
     absPortNumT port = 0;
     return switchStaticMacFind(mac, vid, &port) != 0 ? &found_f : nullptr;
 }
-namespace {
-
-// The trunk's master port: the chip's answer, else its first member.
-bool trunkMaster_f(switchTrunkT *trunk, absPortNumT *master)
-{
-    absPortNumT first = 0;
-    absPortNumT cursor = SWITCH_PORT_START;
-    if (switchPortMapGetNextPort(&trunk->memberMap, &cursor) != 0)
-        return false;
-    first = cursor;
-    const switchPortT *record = switchPortGet(first);
-    switchInstanceT *instance = record != nullptr ? record->switchInstPt : nullptr;
-    if (instance != nullptr && instance->rtn.trunkGetMasterPort != nullptr &&
-        instance->rtn.trunkGetMasterPort(instance, trunk, master) >= 0)
-        return true;
-    *master = first;
-    return true;
-}
-
-}  // namespace
-
-void switchTrunkReduceToMasters(switchPortMapT *map)
+uint32_t switchTrunkReduceToMasters(switchPortMapT *map)
 {
     if (switchTrunkList_g == nullptr)
-        return;
+        return 0;
+    uint32_t replaced = 0;
     utlListIterT walk{};
     utlListIterInit(&walk, switchTrunkList_g);
     while (utlListIterValid(&walk)) {
         auto *trunk = reinterpret_cast<switchTrunkT *>(utlListIterNext(&walk));
         if (trunk == nullptr)
             break;
-        if (switchPortMapIntersects(map, &trunk->memberMap) == 0)
+        switchInstanceT *instance = trunk->hwInstances[0];
+        if (switchPortMapIsEmpty(&trunk->memberMap) != 0 || switchPortMapIntersects(map, &trunk->memberMap) == 0 ||
+            instance == nullptr || instance->rtn.trunkGetMasterPort == nullptr)
             continue;
         absPortNumT master = 0;
-        if (!trunkMaster_f(trunk, &master))
+        if (instance->rtn.trunkGetMasterPort(instance, trunk, &master) != SWITCH_OK)
             continue;
         switchPortMapSubtract(&trunk->memberMap, map);
         switchPortMapAddPort(map, master);
+        replaced = 1;
     }
+    return replaced;
 }
 
 uint32_t switchPortGetTrunkPortMap(absPortNumT port, switchPortMapT *map)

@@ -34,8 +34,9 @@ uint32_t switchStaticMacFind(const uint8_t *mac, uint32_t vid, absPortNumT *port
 uint32_t switchStaticMacCounted(const switchPortT *record, uint32_t given);
 // The static entry of a destination MAC address in a VLAN; nullptr when none.
 const switchStaticEntryT *switchStaticLookup(const uint8_t *mac, uint32_t vid);
-// Replaces each trunk's members in the map by its master port.
-void switchTrunkReduceToMasters(switchPortMapT *map);
+// Replaces each trunk's members in the map by its master port; 1 when
+// some trunk's were.
+uint32_t switchTrunkReduceToMasters(switchPortMapT *map);
 // 1 and the map of the port's trunk; 0 (and an empty map) when the port is in none.
 uint32_t switchPortGetTrunkPortMap(absPortNumT port, switchPortMapT *map);
 // Sends a packet out of every port of a map, each trunk once, never back

@@ -1,4 +1,7 @@
-// The trunk group record and the list of all trunk groups.
+// The trunk group record, the list of all trunk groups and the trunk
+// operations: creating and destroying trunks, the checks ports pass before
+// they join, adding and removing members in the records and the hardware,
+// the active members, the master, the speed and the accessors.
 #pragma once
 
 #include <cstdint>
@@ -10,26 +13,31 @@
 inline constexpr uint32_t SWITCH_TRUNK_NAME_SIZE = 16;
 inline constexpr uint32_t SWITCH_TRUNK_PORTS_MAX = 16;
 inline constexpr uint32_t SWITCH_TRUNK_TGID_NONE = 0xFFFF;
+inline constexpr int32_t SWITCH_TRUNK_POLICY_NONE = -1;
+inline constexpr int32_t SWITCH_TRUNK_NOT_FOUND = -199;
+inline constexpr uint32_t SWITCH_TRUNK_SELECT_MACBOTH = 3;
+inline constexpr uint32_t SWITCH_TRUNK_THRASH_LEARNDISABLE = 1;
 
 struct ifRecordT;
+struct switchTrunkSnapshotT;
 
 struct switchTrunkT {
     char name[SWITCH_TRUNK_NAME_SIZE];
     uint32_t hwMemberCount;  // ports in the hardware trunk groups
     uint32_t numPorts;       // ports added and not yet deleted
-    uint32_t speed;
+    uint32_t speed;          // 0 none, SWITCH_SPEED_*
     uint32_t speedByCommand;
-    uint32_t selection;
-    uint32_t groupId;  // the hardware trunk group
-    uint16_t tgid16;   // the trunk key as a 16-bit value
-    uint32_t tgid;     // the trunk key; SWITCH_TRUNK_TGID_NONE while there is none
+    uint32_t selection;  // 1 MACSRC .. 6 IPBOTH
+    uint32_t groupId;    // the hardware trunk group
+    uint16_t tgid16;     // the trunk key as a 16-bit value
+    uint32_t tgid;       // the trunk key; SWITCH_TRUNK_TGID_NONE while there is none
     switchInstanceT *hwInstances[SWITCH_INST_MAX];
     switchPortMapT memberMap;
-    absPortNumT activeMembers[SWITCH_TRUNK_PORTS_MAX];
+    absPortNumT activeMembers[SWITCH_TRUNK_PORTS_MAX];  // ascending, -1 in the free places
     uint32_t activeCount;
     int32_t qosPolicy;
     ifRecordT *ifEntry;
-    void *memberSnapshots[SWITCH_TRUNK_PORTS_MAX];
+    switchTrunkSnapshotT *memberSnapshots[SWITCH_TRUNK_PORTS_MAX];
     uint32_t thrashing;
     uint8_t thrashAction;
     uint32_t thrashTimeout;
@@ -37,5 +45,77 @@ struct switchTrunkT {
     uint8_t *thrashPerVlan;
 };
 
-// Every trunk group, walked from the first; null until the first trunk.
+// The QoS and queue-profile updates of a port joining a trunk (1 done).
+struct switchTrunkJoinCallsT {
+    uint32_t (*policyUpdate)(absPortNumT port, uint32_t tgid, uint32_t step);
+    uint32_t (*queueProfileAdd)(absPortNumT port, const switchPortMapT *members);
+};
+extern switchTrunkJoinCallsT switchTrunkJoinCalls_g;
+
+// Every trunk group, walked from the first; null until the switch starts.
 extern utlListT switchTrunkList_g;
+// Non-zero: the trunk debug lines go to the console.
+extern uint32_t switchTrunkDebug_g;
+// Creates the trunk list and the record stores (at switch initialisation).
+void switchTrunkInitialise();
+
+// A new record (not on the list) through *result, null when none can be had.
+void switchTrunkCreate(const char *name, uint32_t speed, uint32_t selection, uint32_t thrashAction,
+                       uint32_t thrashTimeout, switchTrunkT **result, uint32_t handle);
+// Releases a record the caller took off the list.
+void switchTrunkDestroy(switchTrunkT *trunk);
+void switchTrunkListAdd(switchTrunkT *trunk);
+void switchTrunkListRemove(const char *name);
+switchTrunkT *switchTrunkFindByName(const char *name);
+switchTrunkT *switchTrunkFindByTgid(uint32_t tgid);
+switchTrunkT *switchTrunkFindByGroupId(uint32_t groupId);
+// 1 for a trunk that link aggregation made (its name begins with "lacp").
+uint32_t switchTrunkIsLacp(const char *name);
+
+// 1 when the ports may join the trunk, else 0 after a message.
+uint32_t switchTrunkCheckPorts(const switchPortMapT *map, uint32_t handle, const switchPortMapT *members,
+                               uint32_t hwMemberCount, uint32_t speed, const char *name);
+uint32_t switchTrunkPortsOnOneInstance(const switchPortMapT *map, const switchTrunkT *trunk);
+// 1; 0 when a QoS or queue-profile update failed (the ports of this call
+// are taken out again).
+uint32_t switchTrunkAddPorts(const switchPortMapT *map, switchTrunkT *trunk);
+void switchTrunkDeletePorts(const switchPortMapT *map, switchTrunkT *trunk);
+// 1 when every member supports the speed and every hardware group took it.
+uint32_t switchTrunkSetSpeed(switchTrunkT *trunk, uint32_t speed);
+void switchTrunkPortSetActive(absPortNumT port, uint32_t active);
+void switchTrunkUpdateStp(switchTrunkT *trunk);
+
+switchTrunkT *switchPortGetTrunk(absPortNumT port);
+uint32_t switchPortGetTrunkMasterPort(absPortNumT port, absPortNumT *master);
+uint32_t switchPortGetTrunkFirstPort(absPortNumT port, absPortNumT *first);
+int32_t switchPortGetTrunkTgid(absPortNumT port, uint32_t *tgid);
+// kbit/s: the port's speed outside a trunk, the trunk's otherwise.
+uint32_t switchPortGetTrunkBandwidth(absPortNumT port);
+uint32_t switchTrunkGetPortMap(const char *name, switchPortMapT *map);
+int32_t switchTrunkGetGroupId(uint32_t tgid, uint32_t *groupId);
+int32_t switchTrunkGetActiveCount(uint32_t tgid, uint32_t *count);
+int32_t switchTrunkGetName(uint32_t tgid, char *name);
+int32_t switchTrunkSetQosPolicy(uint32_t tgid, int32_t policy);
+int32_t switchTrunkGetQosPolicy(uint32_t tgid, int32_t *policy);
+// The learnt addresses of the port's trunk (the port enabled and a member).
+void switchMacDeleteAllByTrunk(absPortNumT port, uint32_t flag);
+
+// ---------------------------------------------------------------- display, configuration and interface
+
+void switchTrunkShow(const switchTrunkT *trunk, uint32_t handle);
+void switchTrunkMakeConfigCmd(const switchTrunkT *trunk, uint32_t handle);
+void switchTrunkIfEntryInit(switchTrunkT *trunk);
+void switchTrunkIfOperStatusUpdate(switchTrunkT *trunk);
+// A member's counters when it joins (in the trunk's first free place; none
+// when there is no place or no record).
+void switchTrunkMemberSnapshotTake(switchTrunkT *trunk, const ifRecordT *member);
+// Adds a leaving member's growth to the trunk and gives its snapshot back.
+void switchTrunkMemberSnapshotRelease(switchTrunkT *trunk, const ifRecordT *member);
+// Every trunk's members' growth since the last pass added to the trunk;
+// the counters pass of the idle entry runs it, often enough that no
+// 32-bit counter wraps twice in between.
+void switchTrunkCountersSample();
+// For a member whose counters are about to start from 0: its growth is
+// added and its snapshot starts from 0.
+void switchTrunkMemberStatsRebase(absPortNumT port);
+inline constexpr uint32_t SWITCH_TRUNK_IF_TYPE = 161;

@@ -10,3 +10,18 @@ uint32_t swmxQspPortIsDisabledByVlan(absPortNumT, uint32_t)
 {
     return 0;
 }
+
+uint32_t swmxQspStateClearState(absPortNumT, uint32_t, uint32_t)
+{
+    return 1;
+}
+
+uint32_t swmxQspTrunkPortAdd(absPortNumT, const switchPortMapT *)
+{
+    return 1;
+}
+
+uint32_t swmxQspTrunkPortDelete(absPortNumT, const switchPortMapT *)
+{
+    return 1;
+}

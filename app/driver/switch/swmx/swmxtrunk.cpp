@@ -115,6 +115,10 @@ int32_t memberAdd_f(switchTrunkT *trunk, switchPortT *port, uint32_t member)
         trunk->groupId = id & ID_MASK;
         trunk->tgid16 = static_cast<uint16_t>(id & ID_MASK);
         trunk->tgid = id;
+        // The member selection the trunk was made with (MACBOTH unless set).
+        const uint32_t selection = trunk->selection != 0 ? trunk->selection : SWITCHKIT_TRUNK_HASH_MACBOTH;
+        if (coreTrunkHashModeSet(id, selection) != GT_OK)
+            switchTraceError("(%u) swmxTrunkPort - Trunk selection %u not set\r\n", 1, selection);
     } else {
         const GT_STATUS status = coreTrunkMemberAdd(trunk->tgid, member);
         if (status != GT_OK) {
