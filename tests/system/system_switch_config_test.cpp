@@ -54,6 +54,7 @@ TEST_F(SystemSwitchConfigTest, SwitchSettingsComeBackFromTheBootScriptAndAreWrit
         "set switch port=7 description=\"to the core\" learn=5",
         "set switch mirror=4",
         "add switch filter dest=02-00-00-00-00-01 po=1 ac=forward",
+        "create switch trunk=t1 port=9-10",
     };
     for (const char *line : settings) {
         const std::string shown = SystemCheckedCommand(launcher, line);
@@ -69,7 +70,7 @@ TEST_F(SystemSwitchConfigTest, SwitchSettingsComeBackFromTheBootScriptAndAreWrit
         "set switch hwlearndelay=10", "set switch mirror=4", "disable switch port=5 link=disable ",
         "set switch port=3 speed=100mfull", "set switch port=7 description=\"to the core\"",
         "set switch port=7 learn=5 ", "set swi thrashl=20", "# SWITCH (post-VLAN) configuration",
-        "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-01 po=1 ac=forward"};
+        "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-01 po=1 ac=forward", "create switch trunk=t1 port=9-10"};
     size_t at = 0;
     for (const std::string &line : expected) {
         while (at < first.size() && first[at] != line)

@@ -36,6 +36,8 @@ constexpr uint32_t SPEED_100 = 0x04;
 constexpr const char *MASTER_SLAVE_NAMES[] = {"AUTONEGOTIATE", "MASTER", "SLAVE", "AUTONEGOTIATE"};
 constexpr const char *MIRROR_NAMES[] = {"none", "rx", "tx", "both"};
 constexpr const char *INTRUSION_NAMES[] = {"", "discard", "trap", "disable"};
+constexpr uint32_t THRASH_ACTION_DEFAULT = 1;
+constexpr const char *THRASH_ACTION_NAMES[] = {"none", "learndisable", "portdisable", "vlandisable", "linkdown"};
 
 // The SPEED keyword of a mode word; nullptr for plain autonegotiation.
 const char *speedKeyword_f(uint32_t mode)
@@ -78,6 +80,21 @@ void securityLine_f(utlPrintHandleT handle, const switchPortT &record, uint32_t 
     utlPrint(handle, "\r\n");
 }
 
+// The thrash action other than LEARNDISABLE and a timeout (none at start).
+void thrashLine_f(utlPrintHandleT handle, const switchPortT &record, uint32_t port)
+{
+    const uint32_t action = record.thrashAction[0];
+    const bool actionSet = action != THRASH_ACTION_DEFAULT && action < 5;
+    if (!actionSet && record.thrashTimeout == 0)
+        return;
+    utlPrint(handle, "set switch port=%P ", port);
+    if (actionSet)
+        utlPrint(handle, "thrashaction=%s ", THRASH_ACTION_NAMES[action]);
+    if (record.thrashTimeout != 0)
+        utlPrint(handle, "thrashtimeout=%u ", record.thrashTimeout);
+    utlPrint(handle, "\r\n");
+}
+
 void mirrorLine_f(utlPrintHandleT handle, const switchPortT &record, uint32_t port)
 {
     const bool mirror = record.mirroring != 0 && record.mirroring < 4;
@@ -117,8 +134,7 @@ void portLines_f(utlPrintHandleT handle, const switchPortT &record)
         utlPrint(handle, "set switch port=%P description=\"%s\"\r\n", port, record.description);
     securityLine_f(handle, record, port);
     mirrorLine_f(handle, record, port);
-    if (record.thrashTimeout != 0)
-        utlPrint(handle, "set switch port=%P thrashtimeout=%u\r\n", port, record.thrashTimeout);
+    thrashLine_f(handle, record, port);
     if (record.vlanStatusTrap != 0)
         utlPrint(handle, "set switch port=%P vlanstatustrap=on\r\n", port);
     physicalLines_f(handle, record, port);

@@ -9,6 +9,8 @@
 #include "swiint.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
+#include "switrunk.h"
+#include "utllist.h"
 #include "swmxdevcmd.h"
 #include "swmxqsp.h"
 #include "utllayout.h"
@@ -198,8 +200,23 @@ void partA_f(utlPrintHandleT handle, uint32_t output)
         utlPrint(handle, "set swi thrashl=%u\r\n", switchSettings_g.thrashLimit);
 }
 
-// The settings that need the VLANs: the ports' static filter entries.
-void partB_f(utlPrintHandleT handle)
+// The trunks in list order: the script makes them again in the same order,
+// so that the next configuration is the same (last-first would reverse
+// them at every save and boot).
+void trunkLines_f(uint32_t output)
+{
+    if (switchTrunkList_g == nullptr)
+        return;
+    utlListIterT walk{};
+    utlListIterInit(&walk, switchTrunkList_g);
+    while (utlListIterValid(&walk)) {
+        if (const auto *trunk = reinterpret_cast<const switchTrunkT *>(utlListIterNext(&walk)); trunk != nullptr)
+            switchTrunkMakeConfigCmd(trunk, output);
+    }
+}
+
+// The settings that need the VLANs: the ports' static filter entries and the trunks.
+void partB_f(utlPrintHandleT handle, uint32_t output, uint8_t sequence)
 {
     absPortNumT cursor = SWITCH_PORT_START;
     absPortNumT port = 0;
@@ -215,6 +232,8 @@ void partB_f(utlPrintHandleT handle)
                      entry->counted != 0 ? " learn" : "");
         }
     }
+    if (sequence != SEQUENCE_STACK_COPY)
+        trunkLines_f(output);
 }
 
 // A line holds the text in any case.
@@ -265,7 +284,7 @@ void switchConfigWrite(uint16_t output, uint8_t sequence)
     if (sequence == SEQUENCE_MODULE || sequence == SEQUENCE_PRE_VLAN || sequence == SEQUENCE_STACK_COPY)
         partA_f(handle, output);
     if (sequence == SEQUENCE_MODULE || sequence == SEQUENCE_POST_VLAN || sequence == SEQUENCE_STACK_COPY)
-        partB_f(handle);
+        partB_f(handle, output, sequence);
     if (sequence != SEQUENCE_STACK_COPY)
         storedCommands_f(handle, sequence);
 }

@@ -70,6 +70,8 @@ enum : uint8_t {
     SWITCH_P_FLOW = 55,
     SWITCH_P_AUTOMDI = 56,
     SWITCH_P_EGRESSQUEUE = 57,
+    SWITCH_P_TRUNK_SPEED = 58,
+    SWITCH_P_THRASHACTION = 59,
 };
 inline constexpr uint32_t SWITCH_CMD_SLOTS = 121;
 inline constexpr uint32_t SWITCH_CMD_COUNTER_MAX = 8;
@@ -163,7 +165,9 @@ extern const utlKeywordT switchCmdSpeedValues_g[];
 // The SWITCH entries' next tables under each verb that has commands so far.
 extern const utlCmdEntryT switchCmdActivateTable_g[];
 extern const utlCmdEntryT switchCmdAddTable_g[];
+extern const utlCmdEntryT switchCmdCreateTable_g[];
 extern const utlCmdEntryT switchCmdDeleteTable_g[];
+extern const utlCmdEntryT switchCmdDestroyTable_g[];
 extern const utlCmdEntryT switchCmdResetTable_g[];
 extern const utlCmdEntryT switchCmdDisableTable_g[];
 extern const utlCmdEntryT switchCmdEnableTable_g[];
@@ -203,6 +207,13 @@ int32_t switchCmdDisableDebug(cmdContextT *context, const utlCmdRecordT *record)
 
 
 
+// Trunk groups.
+int32_t switchCmdCreateTrunk(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdSetTrunk(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdAddTrunk(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdDeleteTrunk(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdDestroyTrunk(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdShowTrunk(cmdContextT *context, const utlCmdRecordT *record);
 // Static filter entries.
 int32_t switchCmdAddFilter(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdDeleteFilter(cmdContextT *context, const utlCmdRecordT *record);

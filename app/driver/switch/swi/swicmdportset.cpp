@@ -8,6 +8,7 @@
 #include "swiportop.h"
 #include "swiprim.h"
 #include "swmxmirror.h"
+#include "swmxthrashport.h"
 #include "user.h"
 #include "utlmsg.h"
 #include "vlan.h"
@@ -46,7 +47,8 @@ constexpr uint32_t CAP_AUTO_MDI = 0x1000000;
 constexpr uint8_t SETTINGS[] = {
     SWITCH_P_SPEED,         SWITCH_P_MODE,          SWITCH_P_POLARITY,         SWITCH_P_ACCEPTABLE,
     SWITCH_P_DESCRIPTION,   SWITCH_P_LEARNLIMIT,    SWITCH_P_RELEARN,          SWITCH_P_INTRUSIONACTION,
-    SWITCH_P_PORT_THRASHLIMIT, SWITCH_P_THRASHREFILL, SWITCH_P_THRASHTIMEOUT, SWITCH_P_PORT_MIRROR,
+    SWITCH_P_PORT_THRASHLIMIT, SWITCH_P_THRASHREFILL, SWITCH_P_THRASHACTION, SWITCH_P_THRASHTIMEOUT,
+    SWITCH_P_PORT_MIRROR,
     SWITCH_P_VLANSTATUSTRAP, SWITCH_P_LOOPBACK,     SWITCH_P_BCLIMIT,
 };
 
@@ -180,8 +182,13 @@ bool listCheck_f(const cmdContextT *context, switchPortMapT *autoAtSpeed)
     if (switchCmdValued(SWITCH_P_LEARNLIMIT) && value_f(SWITCH_P_LEARNLIMIT) != 0 &&
         switchSettings_g.learningEnabled == 0)
         switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_LEARNING_OFF);
+    // THRASHTIMEOUT=NONE needs a thrash action other than LEARNDISABLE: the one given, else each port's.
+    const bool actionGiven = switchCmdValued(SWITCH_P_THRASHACTION);
     if (switchCmdValued(SWITCH_P_THRASHTIMEOUT) && value_f(SWITCH_P_THRASHTIMEOUT) == 0 &&
-        !eachPort_f([](absPortNumT, const switchPortT *record) { return record->thrashAction[0] != THRASH_LEARN_DISABLE; })) {
+        (actionGiven ? value_f(SWITCH_P_THRASHACTION) == THRASH_LEARN_DISABLE
+                     : !eachPort_f([](absPortNumT, const switchPortT *record) {
+                           return record->thrashAction[0] != THRASH_LEARN_DISABLE;
+                       }))) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_CANNOT_WHILE, "The THRASHTIMEOUT parameter", "set to NONE",
                      "THRASHACTION is LEARNDISABLE");
         return false;
@@ -239,10 +246,15 @@ bool portApply_f(const cmdContextT *context, absPortNumT port, switchPortT *reco
         switchPortSetRelearn(port, value_f(SWITCH_P_RELEARN));
     if (switchCmdValued(SWITCH_P_INTRUSIONACTION))
         switchPortSetIntrusionAction(port, value_f(SWITCH_P_INTRUSIONACTION));
+    if (switchCmdValued(SWITCH_P_THRASHACTION) &&
+        swmxPortThrashActionSet(record, value_f(SWITCH_P_THRASHACTION), context->handle) == 0) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_FAILED);
+        return false;
+    }
     if (switchCmdValued(SWITCH_P_THRASHTIMEOUT)) {
         record->thrashTimeout = value_f(SWITCH_P_THRASHTIMEOUT);
         utlTimerStop(&record->thrashTimer);
-        if (record->thrashTimeout != 0 && record->disabledByThrash != 0) {
+        if (record->thrashTimeout != 0 && swmxPortThrashDisabledGet(record) != 0) {
             utlTimerTimeoutSet(&record->thrashTimer, record->thrashTimeout * TICKS_PER_SECOND);
             utlTimerStart(&record->thrashTimer);
         }

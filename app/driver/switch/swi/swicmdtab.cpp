@@ -85,6 +85,11 @@ constexpr utlKeywordT intrusionValues[] = {
     {"\003DISCARD", EXACT, 0, 1}, {"\002TRAP", EXACT, 0, 2}, {"\004DISABLE", EXACT, 0, 3}, END_K};
 constexpr utlKeywordT portMirrorValues[] = {
     {"\004NONE", EXACT, 0, 0}, {"\002RX", EXACT, 0, 1}, {"\002TX", EXACT, 0, 2}, {"\004BOTH", EXACT, 0, 3}, END_K};
+constexpr utlKeywordT trunkSpeedValues[] = {
+    {"\00310M", EXACT, 0, 1}, {"\004100M", EXACT, 0, 2}, {"\0051000M", EXACT, 0, 3}, {"\00310G", EXACT, 0, 4}, END_K};
+constexpr utlKeywordT thrashActionValues[] = {
+    {"\002LEARNDISABLE", EXACT, 0, 1}, {"\005LINKDOWN", EXACT, 0, 4},    {"\004NONE", EXACT, 0, 0},
+    {"\002PORTDISABLE", EXACT, 0, 2},  {"\004VLANDISABLE", EXACT, 0, 3}, END_K};
 constexpr utlKeywordT flowValues[] = {{"\003JAMMING", EXACT, 0, 1}, {"\003PAUSE", EXACT, 0, 2}, END_K};
 
 constexpr utlCmdParamT param(const char *keyword, uint8_t type, uint8_t id, uint32_t flags,
@@ -184,6 +189,18 @@ constexpr utlCmdParamT BCLIMIT_P = param("\003BCLIMIT", T_QUANTITY_OR_KEYWORD, S
 constexpr utlCmdParamT FLOW_P = param("\003FLOW", T_KEYWORD_LIST, SWITCH_P_FLOW, REQUIRED, flowValues);
 constexpr utlCmdParamT AUTOMDI_P = param("\004AUTOMDI", T_FLAG, SWITCH_P_AUTOMDI, NO_VALUE);
 constexpr utlCmdParamT EGRESSQUEUE_P = param("\003EGRESSQUEUE", T_BYTE_LIST, SWITCH_P_EGRESSQUEUE, REQUIRED);
+constexpr utlCmdParamT TRUNK_P = param("\002TRUNK", T_STRING, SWITCH_P_TRUNK, REQUIRED);
+constexpr utlCmdParamT TRUNK_OPT_P = param("\002TRUNK", T_STRING, SWITCH_P_TRUNK, 0);
+constexpr utlCmdParamT TRUNK_SPEED_P = param("\002SPEED", T_KEYWORD, SWITCH_P_TRUNK_SPEED, REQUIRED,
+                                             trunkSpeedValues);
+constexpr utlCmdParamT TRUNK_THRASHACTION_P = param("\007THRASHACTION", T_KEYWORD, SWITCH_P_THRASHACTION, REQUIRED,
+                                                    thrashActionValues, 0, 0,
+                                                    "Action to take when trunk is thrashing");
+constexpr utlCmdParamT TRUNK_THRASHTIMEOUT_P =
+    param("\007THRASHTIMEOUT", T_DECIMAL_OR_KEYWORD, SWITCH_P_THRASHTIMEOUT, RANGE | REQUIRED, learnValues, 1, 86400,
+          "Time(secs) that a trunk remains disabled after thrashing detected");
+constexpr utlCmdParamT PORT_THRASHACTION_P = param("\007THRASHACTION", T_KEYWORD, SWITCH_P_THRASHACTION, REQUIRED,
+                                                   thrashActionValues, 0, 0, "Action to take when port is thrashing");
 constexpr utlCmdParamT COUNTER_FLAG_P = param("\003COUNTER", T_FLAG, SWITCH_P_COUNTER, NO_VALUE);
 
 constexpr utlCmdParamT ageingParams[] = {AGEINGTIMER_P, END_P};
@@ -191,9 +208,15 @@ constexpr utlCmdParamT enablePortParams[] = {PORT_P, FLOW_P, AUTOMDI_P, EGRESSQU
 constexpr utlCmdParamT disablePortParams[] = {PORT_P, FLOW_P, AUTOMDI_P, EGRESSQUEUE_P, LINK_P, END_P};
 constexpr utlCmdParamT setPortParams[] = {
     PORT_P,        BCLIMIT_P,        LEARNLIMIT_P,   RELEARN_P,     INTRUSION_P,   PORT_THRASHLIMIT_P,
-    THRASHREFILL_P, THRASHTIMEOUT_P, PORT_MIRROR_P,  SPEED_P,       MODE_P,        POLARITY_P,
+    THRASHREFILL_P, PORT_THRASHACTION_P, THRASHTIMEOUT_P, PORT_MIRROR_P, SPEED_P, MODE_P, POLARITY_P,
     ACCEPTABLE_P,  DESCRIPTION_P,    LOOPBACK_P,     VLANSTATUSTRAP_P, END_P};
 constexpr utlCmdParamT resetPortParams[] = {PORT_P, COUNTER_FLAG_P, END_P};
+constexpr utlCmdParamT createTrunkParams[] = {TRUNK_P, PORT_P, TRUNK_SPEED_P, TRUNK_THRASHACTION_P,
+                                              TRUNK_THRASHTIMEOUT_P, END_P};
+constexpr utlCmdParamT setTrunkParams[] = {TRUNK_P, TRUNK_SPEED_P, TRUNK_THRASHACTION_P, TRUNK_THRASHTIMEOUT_P, END_P};
+constexpr utlCmdParamT trunkPortsParams[] = {TRUNK_P, PORT_OPT_P, END_P};
+constexpr utlCmdParamT trunkParams[] = {TRUNK_P, END_P};
+constexpr utlCmdParamT showTrunkParams[] = {TRUNK_OPT_P, END_P};
 constexpr utlCmdParamT showFdbParams[] = {FDB_P, VLAN_P, ADDRESS_P, PORT_OPT_P, STATUS_P, END_P};
 constexpr utlCmdParamT showCounterParams[] = {COUNTER_P, INSTANCE_P, END_P};
 constexpr utlCmdParamT cpuTxPriorityParams[] = {CPUTXPRIORITY_P, END_P};
@@ -255,6 +278,12 @@ SWITCH_RECORD(showRegisterRecord, "SHOW SWITCH", showRegisterParams, switchCmdSh
 SWITCH_RECORD(showTableRecord, "SHOW SWITCH", showTableParams, switchCmdShowTable);
 SWITCH_RECORD(showSwTableRecord, "SHOW SWITCH", showSwTableParams, switchCmdShowSwTable);
 
+SWITCH_RECORD(createTrunkRecord, "CREATE SWITCH", createTrunkParams, switchCmdCreateTrunk);
+SWITCH_RECORD(setTrunkRecord, "SET SWITCH", setTrunkParams, switchCmdSetTrunk);
+SWITCH_RECORD(addTrunkRecord, "ADD SWITCH", trunkPortsParams, switchCmdAddTrunk);
+SWITCH_RECORD(deleteTrunkRecord, "DELETE SWITCH", trunkPortsParams, switchCmdDeleteTrunk);
+SWITCH_RECORD(destroyTrunkRecord, "DESTROY SWITCH", trunkParams, switchCmdDestroyTrunk);
+SWITCH_RECORD(showTrunkRecord, "SHOW SWITCH", showTrunkParams, switchCmdShowTrunk);
 SWITCH_RECORD(setMirrorRecord, "SET SWITCH", mirrorSetParams, switchCmdSetMirror);
 SWITCH_RECORD(enableMirrorRecord, "ENABLE SWITCH", mirrorFlagParams, switchCmdEnableMirror);
 SWITCH_RECORD(disableMirrorRecord, "DISABLE SWITCH", mirrorFlagParams, switchCmdDisableMirror);
@@ -308,11 +337,23 @@ const utlCmdEntryT switchCmdActivateTable_g[] = {
 
 const utlCmdEntryT switchCmdAddTable_g[] = {
     {"\003FILTER", EXACT, 0x02, RECORD, SWITCH, "Add a static filter entry to a port", &addFilterRecord},
+    {"\002TRUNK", EXACT, 0x02, RECORD, SWITCH, "Add ports to a trunk group", &addTrunkRecord},
+    END,
+};
+
+const utlCmdEntryT switchCmdCreateTable_g[] = {
+    {"\002TRUNK", EXACT, 0x02, RECORD, SWITCH, "Create a trunk group", &createTrunkRecord},
     END,
 };
 
 const utlCmdEntryT switchCmdDeleteTable_g[] = {
     {"\003FILTER", EXACT, 0x02, RECORD, SWITCH, "Delete static filter entries from a port", &deleteFilterRecord},
+    {"\002TRUNK", EXACT, 0x02, RECORD, SWITCH, "Delete ports from a trunk group", &deleteTrunkRecord},
+    END,
+};
+
+const utlCmdEntryT switchCmdDestroyTable_g[] = {
+    {"\002TRUNK", EXACT, 0x02, RECORD, SWITCH, "Destroy a trunk group", &destroyTrunkRecord},
     END,
 };
 
@@ -370,6 +411,7 @@ const utlCmdEntryT switchCmdSetTable_g[] = {
     {"\004NESTEDTPID", EXACT, 0x02, RECORD, SWITCH, "Set the nested VLAN TPID", &setNestedTpidRecord},
     {"\003ENHANCEDMODE", EXACT, 0x02, RECORD, SWITCH, "Set the enhanced operating mode", &setEnhancedModeRecord},
     {"\007THRASHLIMIT", EXACT, 0x02, RECORD, SWITCH, "Set the MAC thrash limit", &setThrashLimitRecord},
+    {"\002TRUNK", EXACT, 0x02, RECORD, SWITCH, "Set trunk group settings", &setTrunkRecord},
     END,
 };
 
@@ -384,5 +426,6 @@ const utlCmdEntryT switchCmdShowTable_g[] = {
     {"\003REGISTER", EXACT, 0x02, RECORD, SWITCH, "Display switch chip registers", &showRegisterRecord},
     {"\002SWTABLE", EXACT, 0x02, RECORD, SWITCH, "Display a software table", &showSwTableRecord},
     {"\002TABLE", EXACT, 0x02, RECORD, SWITCH, "Display a switch chip table", &showTableRecord},
+    {"\002TRUNK", EXACT, 0x00, RECORD, SWITCH, "Display the trunk groups", &showTrunkRecord},
     END,
 };

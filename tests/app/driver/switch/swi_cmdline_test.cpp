@@ -16,6 +16,7 @@
 #include "swistaticlist.h"
 #include "switch_fixture.h"
 #include "switrace.h"
+#include "switrunk.h"
 #include "swmxint.h"
 #include "sys.h"
 #include "sysmod.h"
@@ -525,6 +526,68 @@ TEST_F(SwitchCmdLine, BootScriptLinesNamingPortsNotThereAreKeptAndWrittenBack)
     switchFailedPortCmdClear();
 }
 
+TEST_F(SwitchCmdLine, TrunkCommandsRefuseWhatTheChecksForbidAndLeaveNoRecordBehind)
+{
+    const std::string rule = std::string(75, '-') + "\r\n";
+    EXPECT_EQ(Run("show switch trunk"),
+              "\r\n Switch Trunk Groups\r\n" + rule + " No trunk groups configured\r\n" + rule);
+    Run("set switch mirror=4");
+    const lineT cases[] = {
+        {"create switch trunk=lacp1", "Trunk names beginning with lacp are reserved", nullptr},
+        {"create switch trunk=LACPx", "Trunk names beginning with lacp are reserved", nullptr},
+        {"create switch trunk=t1 thrashtimeout=none",
+         "The THRASHTIMEOUT parameter cannot be set to NONE while THRASHACTION is LEARNDISABLE", nullptr},
+        {"create switch trunk=abcdefghijklmnop", "Parameter TRUNK, too long", nullptr},
+        // The mirror port cannot join: the new record goes again.
+        {"create switch trunk=t2 port=4", "The mirror port (port 4) cannot be added to a trunk group", nullptr},
+        {"set switch trunk=t2 speed=100m", "The TRUNK specified does not exist", nullptr},
+    };
+    for (const lineT &c : cases) {
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(Has(text, c.text)) << c.line << "\n" << text;
+        EXPECT_FALSE(Has(text, "Operation successful")) << c.line << "\n" << text;
+    }
+    EXPECT_EQ(switchTrunkFindByName("t2"), nullptr);
+    EXPECT_TRUE(Has(Run("create switch trunk=t1 thrashtimeout=none thrashaction=portdisable"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("create switch trunk=t1"), "The TRUNK specified already exists"));
+    EXPECT_TRUE(Has(Run("destroy switch trunk=t1"), "Operation successful"));
+
+    EXPECT_TRUE(Has(Run("create switch trunk=t1 port=5-6"), "Operation successful"));
+    std::string text = Run("show switch trunk");
+    EXPECT_TRUE(Has(text, " Trunk group name " + std::string(22, '.') + " t1\r\n")) << text;
+    EXPECT_TRUE(Has(text, "   Ports " + std::string(31, '.') + " 5-6\r\n")) << text;
+    const lineT members[] = {
+        {"set switch trunk=t1", "Additional parameter(s) required for this command", nullptr},
+        {"add switch trunk=t1", "Parameter PORT was required in the command line but not given", nullptr},
+        {"delete switch trunk=t1 port=3", "Port 3 does not belong to the trunk group specified", nullptr},
+        {"destroy switch trunk=t1", "A trunk group must be empty of ports before it can be destroyed", nullptr},
+    };
+    for (const lineT &c : members) {
+        text = Run(c.line);
+        EXPECT_TRUE(Has(text, c.text)) << c.line << "\n" << text;
+    }
+    EXPECT_TRUE(Has(Run("delete switch trunk=t1 port=all"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("destroy switch trunk=t1"), "Operation successful"));
+
+    // Board 255 holds twelve trunk groups.
+    for (uint32_t n = 0; n < switchTrunkMaxGroupsGet(); ++n)
+        EXPECT_TRUE(Has(Run("create switch trunk=g" + std::to_string(n)), "Operation successful")) << n;
+    EXPECT_TRUE(Has(Run("create switch trunk=extra"), "Creating the TRUNK would exceed the maximum number allowed"));
+    for (uint32_t n = 0; n < switchTrunkMaxGroupsGet(); ++n)
+        Run("destroy switch trunk=g" + std::to_string(n));
+    EXPECT_EQ(switchTrunkFindByName("g0"), nullptr);
+
+    // A trunk of link aggregation's is not the commands' to change.
+    switchTrunkT *lacp = nullptr;
+    switchTrunkCreate("lacp9", 0, 3, 1, 1, &lacp, 16);
+    ASSERT_NE(lacp, nullptr);
+    switchTrunkListAdd(lacp);
+    EXPECT_TRUE(Has(Run("set switch trunk=lacp9 speed=100m"), "LACP trunks cannot be directly modified"));
+    EXPECT_TRUE(Has(Run("destroy switch trunk=lacp9"), "LACP trunks cannot be directly modified"));
+    switchTrunkListRemove("lacp9");
+    switchTrunkDestroy(lacp);
+}
+
 TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
 {
     swmxIp4RouteDeferMaxSet(200000);
@@ -545,6 +608,7 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
         "set switch port=9 mirror=rx",        "set switch port=10 thrashtimeout=30 vlanstatustrap=on",
         "disable switch port=11 egressqueue=1,4", "enable switch port=12 flow=pause",
         "set switch port=1 bclimit=300",
+        "create switch trunk=t1 port=13-14",  "create switch trunk=t2 thrashaction=portdisable thrashtimeout=none",
     };
     for (const char *line : settings)
         EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
@@ -560,12 +624,14 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
               "set switch port=1 bclimit=300\r\nset switch port=6 speed=100mfull\r\n"
               "set switch port=7 speed=100mauto\r\nset switch port=8 description=\"to the core\"\r\n"
               "set switch port=8 intrusionaction=trap learn=5 relearn=ON\r\nset switch port=9 mirror=rx \r\n"
-              "set switch port=10 thrashtimeout=30\r\nset switch port=10 vlanstatustrap=on\r\n"
+              "set switch port=10 thrashtimeout=30 \r\nset switch port=10 vlanstatustrap=on\r\n"
               "enable switch port=12 flow=pause\r\n"
               "set swi nestedtpid=0x88a8\r\nset swi thrashl=20\r\n"
               "\r\n# SWITCH (post-VLAN) configuration\r\n"
               "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-01 po=1 ac=forward\r\n"
-              "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-02 po=2 ac=discard learn\r\n");
+              "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-02 po=2 ac=discard learn\r\n"
+              "create switch trunk=t1 port=13-14\r\n"
+              "create switch trunk=t2 thrashaction=portdisable thrashtimeout=none\r\n");
 
     // A fresh unit runs the script and writes it again, line for line.
     TearDown();
