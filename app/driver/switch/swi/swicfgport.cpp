@@ -99,13 +99,16 @@ void mirrorLine_f(utlPrintHandleT handle, const switchPortT &record, uint32_t po
 {
     const bool mirror = record.mirroring != 0 && record.mirroring < 4;
     const bool acceptable = record.acceptable != ACCEPTABLE_DEFAULT;
-    if (!mirror && !acceptable)
+    const bool filtering = record.ingressFilter != 0 && record.ingressFilterUser != 0;
+    if (!mirror && !acceptable && !filtering)
         return;
     utlPrint(handle, "set switch port=%P ", port);
     if (mirror)
         utlPrint(handle, "mirror=%s ", MIRROR_NAMES[record.mirroring]);
     if (acceptable)
         utlPrint(handle, "acceptable=vlan ");
+    if (filtering)
+        utlPrint(handle, "infiltering=on ");
     utlPrint(handle, "\r\n");
 }
 

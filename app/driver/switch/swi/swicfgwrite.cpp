@@ -9,12 +9,14 @@
 #include "swiint.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
+#include "swiportvlan.h"
 #include "switrunk.h"
 #include "utllist.h"
 #include "swmxdevcmd.h"
 #include "swmxqsp.h"
 #include "utllayout.h"
 #include "utlprint.h"
+#include "vlan.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ constexpr uint16_t TPID_DEFAULT = 0x8100;
 constexpr uint32_t TPID_DIGITS = 4;
 constexpr uint8_t THRASH_LIMIT_DEFAULT = 10;
 constexpr absPortNumT MIRROR_NONE = 255;
+constexpr uint32_t VID_SLOTS = 4096;
 constexpr uint8_t SEQUENCE_MODULE = 0;
 constexpr uint8_t SEQUENCE_PRE_VLAN = 1;
 constexpr uint8_t SEQUENCE_POST_VLAN = 2;
@@ -215,6 +218,21 @@ void trunkLines_f(uint32_t output)
     }
 }
 
+// The ports the administrator took out of each VLAN, in VLAN list order.
+void vlanDisabledLines_f(utlPrintHandleT handle)
+{
+    static uint32_t vids[VID_SLOTS];
+    const uint32_t count = vlanGetAllVids(vids);
+    for (uint32_t i = 0; i < count && i < VID_SLOTS; ++i) {
+        const switchPortMapT *map = switchVlanUserDisabledMapGet(vids[i]);
+        if (map == nullptr || switchPortMapIsEmpty(map) != 0)
+            continue;
+        char list[SWITCH_PORT_STRING_LIMIT];
+        switchMakePortString(map, list, sizeof list);
+        utlPrint(handle, "disable switch port=%s vlan=%u \r\n", list, vids[i]);
+    }
+}
+
 // The settings that need the VLANs: the ports' static filter entries and the trunks.
 void partB_f(utlPrintHandleT handle, uint32_t output, uint8_t sequence)
 {
@@ -234,6 +252,7 @@ void partB_f(utlPrintHandleT handle, uint32_t output, uint8_t sequence)
     }
     if (sequence != SEQUENCE_STACK_COPY)
         trunkLines_f(output);
+    vlanDisabledLines_f(handle);
 }
 
 // A line holds the text in any case.

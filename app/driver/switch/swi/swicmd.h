@@ -72,6 +72,7 @@ enum : uint8_t {
     SWITCH_P_EGRESSQUEUE = 57,
     SWITCH_P_TRUNK_SPEED = 58,
     SWITCH_P_THRASHACTION = 59,
+    SWITCH_P_INFILTERING = 60,
 };
 inline constexpr uint32_t SWITCH_CMD_SLOTS = 121;
 inline constexpr uint32_t SWITCH_CMD_COUNTER_MAX = 8;
@@ -221,6 +222,11 @@ int32_t switchCmdShowFilter(cmdContextT *context, const utlCmdRecordT *record);
 // Ports.
 int32_t switchCmdEnablePort(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdDisablePort(cmdContextT *context, const utlCmdRecordT *record);
+// VLAN with ENABLE or DISABLE SWITCH PORT: true refused (a parameter
+// that does not go with VLAN, a port outside the named VLAN).
+bool switchCmdPortVlanRefused(const cmdContextT *context, bool withLink);
+// The listed ports back into (enable) or out of the named VLAN or each of theirs.
+int32_t switchCmdPortVlanSet(cmdContextT *context, uint32_t enable);
 int32_t switchCmdSetPort(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdResetPort(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdActivatePortAutoneg(cmdContextT *context, const utlCmdRecordT *record);
@@ -230,6 +236,7 @@ int32_t switchCmdShowFdb(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdShowCounter(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdShowPort(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdShowPortCounter(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdShowPortIntrusion(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdShow(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdShowDebug(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdShowTable(cmdContextT *context, const utlCmdRecordT *record);

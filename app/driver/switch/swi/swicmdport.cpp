@@ -91,6 +91,8 @@ int32_t switchCmdEnablePort(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     if (!optionsCheck_f(context))
         return 0;
+    if (switchCmdGiven(SWITCH_P_VLAN))
+        return switchCmdPortVlanRefused(context, false) ? 0 : switchCmdPortVlanSet(context, 1);
     const bool done = eachPort_f([context](absPortNumT port, switchPortT *record) {
         bool ok = true;
         if (optionApply_f(port, record, 1, &ok))
@@ -108,12 +110,16 @@ int32_t switchCmdDisablePort(cmdContextT *context, const utlCmdRecordT *)
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
     const bool link = switchCmdValued(SWITCH_P_LINK);
+    if (switchCmdGiven(SWITCH_P_VLAN) && switchCmdPortVlanRefused(context, true))
+        return 0;
     if (link && switchCmdValued(SWITCH_P_FLOW)) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_FLOW_AND_LINK);
         return 0;
     }
     if (!optionsCheck_f(context))
         return 0;
+    if (switchCmdGiven(SWITCH_P_VLAN))
+        return switchCmdPortVlanSet(context, 0);
     const bool done = eachPort_f([link](absPortNumT port, switchPortT *record) {
         if (link)
             record->linkMode = switchCmd_g.value[SWITCH_P_LINK];

@@ -6,6 +6,7 @@
 
 #include "swicmd.h"
 #include "swiportop.h"
+#include "swiportvlan.h"
 #include "swiprim.h"
 #include "swmxmirror.h"
 #include "swmxthrashport.h"
@@ -48,7 +49,7 @@ constexpr uint8_t SETTINGS[] = {
     SWITCH_P_SPEED,         SWITCH_P_MODE,          SWITCH_P_POLARITY,         SWITCH_P_ACCEPTABLE,
     SWITCH_P_DESCRIPTION,   SWITCH_P_LEARNLIMIT,    SWITCH_P_RELEARN,          SWITCH_P_INTRUSIONACTION,
     SWITCH_P_PORT_THRASHLIMIT, SWITCH_P_THRASHREFILL, SWITCH_P_THRASHACTION, SWITCH_P_THRASHTIMEOUT,
-    SWITCH_P_PORT_MIRROR,
+    SWITCH_P_PORT_MIRROR, SWITCH_P_INFILTERING,
     SWITCH_P_VLANSTATUSTRAP, SWITCH_P_LOOPBACK,     SWITCH_P_BCLIMIT,
 };
 
@@ -166,6 +167,11 @@ bool mirrorCheck_f(const cmdContextT *context)
 // The checks over the whole list; false after the refusal's message.
 bool listCheck_f(const cmdContextT *context, switchPortMapT *autoAtSpeed)
 {
+    if (switchCmdValued(SWITCH_P_INFILTERING) && value_f(SWITCH_P_INFILTERING) == 0 &&
+        !eachPort_f([context](absPortNumT port, const switchPortT *) {
+            return switchPortIngressFilterCanDisable(port, context->handle, 0) != 0;
+        }))
+        return false;
     if (!speedCheck_f(context, autoAtSpeed))
         return false;
     if (switchCmdValued(SWITCH_P_ACCEPTABLE) && value_f(SWITCH_P_ACCEPTABLE) == ACCEPTABLE_ALL &&
@@ -244,6 +250,8 @@ bool portApply_f(const cmdContextT *context, absPortNumT port, switchPortT *reco
         switchPortSetLearnLimit(port, value_f(SWITCH_P_LEARNLIMIT));
     if (switchCmdValued(SWITCH_P_RELEARN))
         switchPortSetRelearn(port, value_f(SWITCH_P_RELEARN));
+    if (switchCmdValued(SWITCH_P_INFILTERING))
+        switchPortSetIngressFilter(port, value_f(SWITCH_P_INFILTERING), 0, 1);
     if (switchCmdValued(SWITCH_P_INTRUSIONACTION))
         switchPortSetIntrusionAction(port, value_f(SWITCH_P_INTRUSIONACTION));
     if (switchCmdValued(SWITCH_P_THRASHACTION) &&

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "swicmd.h"
+#include "swiportop.h"
 #include "swmxmain.h"
 #include "swmxshowfdb.h"
 #include "utlmsg.h"
@@ -158,4 +159,25 @@ int32_t switchCmdShowPort(cmdContextT *context, const utlCmdRecordT *)
 int32_t switchCmdShowPortCounter(cmdContextT *context, const utlCmdRecordT *)
 {
     return portBlocks_f(context, "\r\n Switch Port Counters\r\n", true);
+}
+
+int32_t switchCmdShowPortIntrusion(cmdContextT *context, const utlCmdRecordT *)
+{
+    const utlPrintHandleT handle = handle_f(context);
+    const bool every = !switchCmdValued(SWITCH_P_PORT);
+    utlPrint(handle, "\r\n Switch Port Information\r\n");
+    rule_f(handle);
+    bool first = true;
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        if (!every && switchPortMapIsMember(&switchCmd_g.portMap, port) == 0)
+            continue;
+        if (!first)
+            utlPrint(handle, "\r\n");
+        first = false;
+        switchPortIntrusionShow(context->handle, port);
+    }
+    rule_f(handle);
+    return 1;
 }

@@ -201,15 +201,18 @@ constexpr utlCmdParamT TRUNK_THRASHTIMEOUT_P =
           "Time(secs) that a trunk remains disabled after thrashing detected");
 constexpr utlCmdParamT PORT_THRASHACTION_P = param("\007THRASHACTION", T_KEYWORD, SWITCH_P_THRASHACTION, REQUIRED,
                                                    thrashActionValues, 0, 0, "Action to take when port is thrashing");
+constexpr utlCmdParamT INFILTERING_P = param("\006INFILTERING", T_KEYWORD, SWITCH_P_INFILTERING, REQUIRED,
+                                             onOffPortValues);
 constexpr utlCmdParamT COUNTER_FLAG_P = param("\003COUNTER", T_FLAG, SWITCH_P_COUNTER, NO_VALUE);
 
 constexpr utlCmdParamT ageingParams[] = {AGEINGTIMER_P, END_P};
-constexpr utlCmdParamT enablePortParams[] = {PORT_P, FLOW_P, AUTOMDI_P, EGRESSQUEUE_P, END_P};
-constexpr utlCmdParamT disablePortParams[] = {PORT_P, FLOW_P, AUTOMDI_P, EGRESSQUEUE_P, LINK_P, END_P};
+constexpr utlCmdParamT VLAN_OPT_P = param("\004VLAN", T_STRING, SWITCH_P_VLAN, 0);
+constexpr utlCmdParamT enablePortParams[] = {PORT_P, FLOW_P, AUTOMDI_P, EGRESSQUEUE_P, VLAN_OPT_P, END_P};
+constexpr utlCmdParamT disablePortParams[] = {PORT_P, FLOW_P, AUTOMDI_P, EGRESSQUEUE_P, LINK_P, VLAN_OPT_P, END_P};
 constexpr utlCmdParamT setPortParams[] = {
     PORT_P,        BCLIMIT_P,        LEARNLIMIT_P,   RELEARN_P,     INTRUSION_P,   PORT_THRASHLIMIT_P,
     THRASHREFILL_P, PORT_THRASHACTION_P, THRASHTIMEOUT_P, PORT_MIRROR_P, SPEED_P, MODE_P, POLARITY_P,
-    ACCEPTABLE_P,  DESCRIPTION_P,    LOOPBACK_P,     VLANSTATUSTRAP_P, END_P};
+    ACCEPTABLE_P,  DESCRIPTION_P,    INFILTERING_P,  LOOPBACK_P,    VLANSTATUSTRAP_P, END_P};
 constexpr utlCmdParamT resetPortParams[] = {PORT_P, COUNTER_FLAG_P, END_P};
 constexpr utlCmdParamT createTrunkParams[] = {TRUNK_P, PORT_P, TRUNK_SPEED_P, TRUNK_THRASHACTION_P,
                                               TRUNK_THRASHTIMEOUT_P, END_P};
@@ -313,6 +316,8 @@ int32_t afterPort(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 // SHOW SWITCH PORT[=list], then nothing or COUNTER.
 constexpr utlCmdEntryT showPortTable[] = {
     {"\003COUNTER", EXACT, 0x00, PLAIN, SWITCH, "Display the counters of the ports", afterPort<switchCmdShowPortCounter>},
+    {"\004INTRUSION", EXACT, 0x00, PLAIN, SWITCH, "Display the intrusions of the ports",
+     afterPort<switchCmdShowPortIntrusion>},
     {"\000", EXACT, 0x00, PLAIN, SWITCH, nullptr, afterPort<switchCmdShowPort>},
     END,
 };

@@ -12,6 +12,7 @@
 #include "swicmd.h"
 #include "swiprim.h"
 #include "swiportop.h"
+#include "swiportvlan.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
 #include "switch_fixture.h"
@@ -104,6 +105,9 @@ protected:
         absPortNumT port = 0;
         while (switchPortGetNext(SWITCH_SCOPE_ALL, &cursor, &port) != 0)
             switchStaticMacDeleteByMac(port, nullptr);
+        // So are the ports the administrator took out of VLANs.
+        for (uint32_t vid = 0; vid < SWITCH_VID_COUNT; ++vid)
+            switchPortMapClear(switchVlanUserDisabledMapGet(vid));
         switchFixture::TearDown();
     }
     static std::string Run(const std::string &line, uint16_t handle = 16)
@@ -588,6 +592,28 @@ TEST_F(SwitchCmdLine, TrunkCommandsRefuseWhatTheChecksForbidAndLeaveNoRecordBehi
     switchTrunkDestroy(lacp);
 }
 
+TEST_F(SwitchCmdLine, PortsTakenOutOfAVlanByCommandComeBackByCommand)
+{
+    Run("create vlan=v10 vid=10");
+    const lineT cases[] = {
+        {"enable switch port=2 vlan=1 flow=pause", "VLAN and FLOW cannot be used together", nullptr},
+        {"disable switch port=2 vlan=1 link=disable", "VLAN and LINK cannot be used together", nullptr},
+        {"disable switch port=2 vlan=10", "Port 2 is not a member of the specified VLAN", nullptr},
+    };
+    for (const lineT &c : cases) {
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(Has(text, c.text)) << c.line << "\n" << text;
+    }
+    const absPortNumT two = switchPortGetAbsPortNum(2);
+    EXPECT_TRUE(Has(Run("disable switch port=2 vlan=1"), "Operation successful"));
+    ASSERT_NE(switchVlanUserDisabledMapGet(1), nullptr);
+    EXPECT_NE(switchPortMapIsMember(switchVlanUserDisabledMapGet(1), two), 0u);
+    EXPECT_TRUE(Has(Config(), "\r\ndisable switch port=2 vlan=1 \r\n"));
+    EXPECT_TRUE(Has(Run("enable switch port=2 vlan=all"), "Operation successful"));
+    EXPECT_EQ(switchPortMapIsMember(switchVlanUserDisabledMapGet(1), two), 0u);
+    EXPECT_TRUE(Has(Run("show switch port=2 intrusion"), " Switch Port Information"));
+}
+
 TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
 {
     swmxIp4RouteDeferMaxSet(200000);
@@ -609,6 +635,7 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
         "disable switch port=11 egressqueue=1,4", "enable switch port=12 flow=pause",
         "set switch port=1 bclimit=300",
         "create switch trunk=t1 port=13-14",  "create switch trunk=t2 thrashaction=portdisable thrashtimeout=none",
+        "set switch port=15 infiltering=on",  "disable switch port=16 vlan=1",
     };
     for (const char *line : settings)
         EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
@@ -625,13 +652,14 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
               "set switch port=7 speed=100mauto\r\nset switch port=8 description=\"to the core\"\r\n"
               "set switch port=8 intrusionaction=trap learn=5 relearn=ON\r\nset switch port=9 mirror=rx \r\n"
               "set switch port=10 thrashtimeout=30 \r\nset switch port=10 vlanstatustrap=on\r\n"
-              "enable switch port=12 flow=pause\r\n"
+              "enable switch port=12 flow=pause\r\nset switch port=15 infiltering=on \r\n"
               "set swi nestedtpid=0x88a8\r\nset swi thrashl=20\r\n"
               "\r\n# SWITCH (post-VLAN) configuration\r\n"
               "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-01 po=1 ac=forward\r\n"
               "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-02 po=2 ac=discard learn\r\n"
               "create switch trunk=t1 port=13-14\r\n"
-              "create switch trunk=t2 thrashaction=portdisable thrashtimeout=none\r\n");
+              "create switch trunk=t2 thrashaction=portdisable thrashtimeout=none\r\n"
+              "disable switch port=16 vlan=1 \r\n");
 
     // A fresh unit runs the script and writes it again, line for line.
     TearDown();
