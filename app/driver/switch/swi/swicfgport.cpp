@@ -24,14 +24,7 @@ constexpr uint32_t CODE_10_ANY = 8;
 constexpr uint32_t CODE_100_ANY = 9;
 constexpr uint32_t MODE_SPEED = MODE_AUTONEG | MODE_AUTO_AT_SPEED | MODE_CODE;
 // Capability bits.
-constexpr uint32_t CAP_AUTO_MDI = 0x1000000;
 constexpr uint32_t CAP_MDI = 0x2000000;
-// SPEED keyword value bits.
-constexpr uint32_t SPEED_FULL = 0x01;
-constexpr uint32_t SPEED_EITHER_DUPLEX = 0x40;
-constexpr uint32_t SPEED_AUTO_AT = 0x80;
-constexpr uint32_t SPEED_10 = 0x02;
-constexpr uint32_t SPEED_100 = 0x04;
 // MODE keywords by the mode word's master/slave bits.
 constexpr const char *MASTER_SLAVE_NAMES[] = {"AUTONEGOTIATE", "MASTER", "SLAVE", "AUTONEGOTIATE"};
 constexpr const char *MIRROR_NAMES[] = {"none", "rx", "tx", "both"};
@@ -46,13 +39,13 @@ const char *speedKeyword_f(uint32_t mode)
     if ((mode & MODE_AUTONEG) != 0 && !autoAtSpeed)
         return nullptr;
     const uint32_t code = (mode & MODE_CODE) >> CODE_SHIFT;
-    uint32_t value = autoAtSpeed ? SPEED_AUTO_AT : 0;
+    uint32_t value = autoAtSpeed ? SWITCH_CMD_SPEED_AUTO_AT : 0;
     if (code == CODE_10_ANY || code == CODE_100_ANY) {
-        value |= code == CODE_10_ANY ? SPEED_10 : SPEED_100;
-        value |= autoAtSpeed ? SPEED_EITHER_DUPLEX : SPEED_FULL;
+        value |= code == CODE_10_ANY ? SWITCH_CMD_SPEED_10 : SWITCH_CMD_SPEED_100;
+        value |= autoAtSpeed ? SWITCH_CMD_SPEED_EITHER_DUPLEX : SWITCH_CMD_SPEED_FULL;
     } else {
         value |= 1u << (code / 2 + 1);
-        value |= (code & 1) != 0 ? SPEED_FULL : 0;
+        value |= (code & 1) != 0 ? SWITCH_CMD_SPEED_FULL : 0;
     }
     return utlCmdKeywordNameGet(value, switchCmdSpeedValues_g);
 }
@@ -122,12 +115,13 @@ void physicalLines_f(utlPrintHandleT handle, const switchPortT &record, uint32_t
     if (masterSlave != ((record.defaultMode & MODE_MASTER_SLAVE) >> MODE_MASTER_SLAVE_SHIFT))
         utlPrint(handle, "set switch port=%P mode=%s\r\n", port, MASTER_SLAVE_NAMES[masterSlave]);
     const bool autoneg = (record.siModeReq & MODE_AUTONEG) != 0;
-    if ((record.capability & CAP_AUTO_MDI) != 0 && (record.siModeReq & MODE_AUTO_MDI) == 0 && autoneg &&
+    if ((record.capability & SWITCH_CMD_CAP_AUTO_MDI) != 0 && (record.siModeReq & MODE_AUTO_MDI) == 0 && autoneg &&
         (record.defaultMode & MODE_AUTO_MDI) != 0)
         utlPrint(handle, "disable switch port=%P automdi\r\n", port);
     if ((record.capability & CAP_MDI) != 0 && (record.siModeReq & MODE_AUTO_MDI) == 0 &&
         (record.siModeReq & MODE_MDIX) != (record.defaultMode & MODE_MDIX))
-        utlPrint(handle, "set switch port=%P polarity=%s\r\n", port, (record.siModeReq & MODE_MDIX) != 0 ? "MDIX" : "MDI");
+        utlPrint(handle, "set switch port=%P polarity=%s\r\n", port,
+                 (record.siModeReq & MODE_MDIX) != 0 ? "MDIX" : "MDI");
 }
 
 void portLines_f(utlPrintHandleT handle, const switchPortT &record)

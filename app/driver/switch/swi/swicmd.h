@@ -116,6 +116,21 @@ struct switchCmdParamsT {
 };
 extern switchCmdParamsT switchCmd_g;
 
+// The ports of scope 3 in the command's port map, in port order, with
+// their records; false when the action stopped the walk.
+template <typename actionT>
+bool switchCmdEachPort(actionT action)
+{
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        switchPortT *record = switchPortGet(port);
+        if (record != nullptr && switchPortMapIsMember(&switchCmd_g.portMap, port) != 0 && !action(port, record))
+            return false;
+    }
+    return true;
+}
+
 inline bool switchCmdGiven(uint32_t id) { return id < SWITCH_CMD_SLOTS && switchCmd_g.present[id] != 0; }
 inline bool switchCmdValued(uint32_t id) { return id < SWITCH_CMD_SLOTS && switchCmd_g.valued[id] != 0; }
 
@@ -160,6 +175,16 @@ void switchConfigWrite(uint16_t output, uint8_t sequence);
 void switchConfigPortLines(utlPrintHandleT handle);
 void switchConfigEgressQueueLines(utlPrintHandleT handle);
 
+// The SPEED keyword values' bits: full duplex, 10, 100 and 1000 Mbit/s,
+// either duplex, autonegotiation at that speed (0 is plain autonegotiation).
+inline constexpr uint32_t SWITCH_CMD_SPEED_FULL = 0x01;
+inline constexpr uint32_t SWITCH_CMD_SPEED_10 = 0x02;
+inline constexpr uint32_t SWITCH_CMD_SPEED_100 = 0x04;
+inline constexpr uint32_t SWITCH_CMD_SPEED_1000 = 0x08;
+inline constexpr uint32_t SWITCH_CMD_SPEED_EITHER_DUPLEX = 0x40;
+inline constexpr uint32_t SWITCH_CMD_SPEED_AUTO_AT = 0x80;
+// The port capability of automatic MDI/MDI-X control.
+inline constexpr uint32_t SWITCH_CMD_CAP_AUTO_MDI = 0x1000000;
 // The SPEED keywords of SET SWITCH PORT and their values.
 extern const utlKeywordT switchCmdSpeedValues_g[];
 

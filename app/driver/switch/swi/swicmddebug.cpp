@@ -42,18 +42,6 @@ void timerSet_f(uint32_t *timeout, utlTimerT *timer)
     }
 }
 
-template <typename actionT>
-void eachMappedPort_f(actionT action)
-{
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        switchPortT *record = switchPortGet(port);
-        if (record != nullptr && switchPortMapIsMember(&switchCmd_g.portMap, port) != 0)
-            action(record);
-    }
-}
-
 // Saves the boot options; "Internal error" when the save failed.
 void bootSave_f(const cmdContextT *context)
 {
@@ -86,10 +74,11 @@ int32_t switchCmdEnableDebug(cmdContextT *context, const utlCmdRecordT *)
     const uint32_t modes = switchCmd_g.value[SWITCH_P_DEBUG];
     const uint32_t output = outputOf_f(context);
     if (switchCmdValued(SWITCH_P_PORT)) {
-        eachMappedPort_f([modes, output](switchPortT *port) {
+        switchCmdEachPort([modes, output](absPortNumT, switchPortT *port) {
             port->debugModes |= modes;
             port->debugHandle = output;
             timerSet_f(&port->debugWord, &port->debugTimer);
+            return true;
         });
     } else {
         switchTraceFilterSet(switchCmd_g.trace, SWITCH_CMD_TRACE_MAX);
@@ -118,7 +107,10 @@ int32_t switchCmdDisableDebug(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     const uint32_t modes = switchCmd_g.value[SWITCH_P_DEBUG];
     if (switchCmdValued(SWITCH_P_PORT)) {
-        eachMappedPort_f([modes](switchPortT *port) { port->debugModes &= ~modes; });
+        switchCmdEachPort([modes](absPortNumT, switchPortT *port) {
+            port->debugModes &= ~modes;
+            return true;
+        });
     } else {
         for (switchInstanceT *instance : switchInstTable_g) {
             if (instance == nullptr)

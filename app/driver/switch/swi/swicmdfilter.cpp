@@ -141,7 +141,8 @@ void entryLine_f(utlPrintHandleT handle, const switchStaticAddrT &entry, uint32_
     char port[PORT_TEXT];
     utlSnprint(port, sizeof port, "%P", displayNum);
     const char *kind = entry.kind < sizeof KIND_NAMES / sizeof KIND_NAMES[0] ? KIND_NAMES[entry.kind] : "null";
-    utlPrint(handle, "%E     %w  %s %s\r\n", entry.mac, port, PORT_WIDTH, kind, entry.counted == 0 ? "Static" : "Learn");
+    utlPrint(handle, "%E     %w  %s %s\r\n", entry.mac, port, PORT_WIDTH, kind,
+             entry.counted == 0 ? "Static" : "Learn");
 }
 
 }  // namespace
@@ -170,7 +171,8 @@ int32_t switchCmdAddFilter(cmdContextT *context, const utlCmdRecordT *)
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_FULL, "Permanent Database", "filter entries");
         return 0;
     }
-    const uint32_t index = switchCmdValued(SWITCH_P_ENTRY) ? switchCmd_g.value[SWITCH_P_ENTRY] : record->staticListCount;
+    const uint32_t index =
+        switchCmdValued(SWITCH_P_ENTRY) ? switchCmd_g.value[SWITCH_P_ENTRY] : record->staticListCount;
     if (index > record->staticListCount) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_EXIST, "filter entry");
         return 0;

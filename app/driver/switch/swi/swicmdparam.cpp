@@ -425,8 +425,8 @@ uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint3
                 if (bootScript_f())
                     continue;
                 if (low == high && lowHost == highHost)
-                    switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_NOT_THIS_HOST, lowHost, low >> BAY_SHIFT & BAY_MASK,
-                                 low & PORT_MASK);
+                    switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_NOT_THIS_HOST, lowHost,
+                                 low >> BAY_SHIFT & BAY_MASK, low & PORT_MASK);
                 else
                     switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_RANGE_NOT_THIS_HOST, lowHost,
                                  low >> BAY_SHIFT & BAY_MASK, low & PORT_MASK, highHost, high >> BAY_SHIFT & BAY_MASK,
@@ -548,9 +548,10 @@ int32_t switchCmdMacParse(cmdContextT *context, const utlCmdRecordT *record, con
         return record->store(context, param, 0, nullptr, 0, item->op);
     const utlTokenT &value = item->value;
     // Octets between one separator other than '-': the form is right, the separator is not.
-    if (value.length == MAC_TEXT && value.strPt[2] != '-' && std::isxdigit(static_cast<unsigned char>(value.strPt[2])) == 0) {
+    const char separator = value.length == MAC_TEXT ? value.strPt[2] : '-';
+    if (separator != '-' && std::isxdigit(static_cast<unsigned char>(separator)) == 0) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_SEPARATOR, param->keyword + 1,
-                     separatorName_f(value.strPt[2]));
+                     separatorName_f(separator));
         return 0;
     }
     // Anything else is the MAC parser's to take or refuse.

@@ -19,30 +19,14 @@ constexpr uint32_t MSG_FLOW_AND_LINK = 381;
 constexpr uint32_t MSG_GIGABIT_MDI = 388;
 constexpr uint32_t QUEUE_MAX = 7;
 constexpr uint32_t FLOW_KINDS[] = {1, 2};  // jamming, pause: the FLOW bits and the flow-control kinds
-constexpr uint32_t CAP_AUTO_MDI = 0x1000000;
 constexpr uint32_t RESET_COUNTERS = 2;
 constexpr uint32_t RESET_PORT = 3;
-
-// The ports of scope 3 in the command's map, in port order; false when the
-// action stopped the walk.
-template <typename actionT>
-bool eachPort_f(actionT action)
-{
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        switchPortT *record = switchPortGet(port);
-        if (record != nullptr && switchPortMapIsMember(&switchCmd_g.portMap, port) != 0 && !action(port, record))
-            return false;
-    }
-    return true;
-}
 
 // The checks ENABLE and DISABLE share: automatic MDI/MDI-X control and the queue numbers.
 bool optionsCheck_f(const cmdContextT *context)
 {
-    if (switchCmdGiven(SWITCH_P_AUTOMDI) && !eachPort_f([context](absPortNumT, const switchPortT *record) {
-            if ((record->capability & CAP_AUTO_MDI) != 0)
+    if (switchCmdGiven(SWITCH_P_AUTOMDI) && !switchCmdEachPort([context](absPortNumT, const switchPortT *record) {
+            if ((record->capability & SWITCH_CMD_CAP_AUTO_MDI) != 0)
                 return true;
             switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_GIGABIT_MDI, record->displayNum);
             return false;
@@ -93,7 +77,7 @@ int32_t switchCmdEnablePort(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     if (switchCmdGiven(SWITCH_P_VLAN))
         return switchCmdPortVlanRefused(context, false) ? 0 : switchCmdPortVlanSet(context, 1);
-    const bool done = eachPort_f([context](absPortNumT port, switchPortT *record) {
+    const bool done = switchCmdEachPort([context](absPortNumT port, switchPortT *record) {
         bool ok = true;
         if (optionApply_f(port, record, 1, &ok))
             return ok;
@@ -120,7 +104,7 @@ int32_t switchCmdDisablePort(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     if (switchCmdGiven(SWITCH_P_VLAN))
         return switchCmdPortVlanSet(context, 0);
-    const bool done = eachPort_f([link](absPortNumT port, switchPortT *record) {
+    const bool done = switchCmdEachPort([link](absPortNumT port, switchPortT *record) {
         if (link)
             record->linkMode = switchCmd_g.value[SWITCH_P_LINK];
         bool ok = true;
@@ -157,7 +141,7 @@ int32_t switchCmdResetPort(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t switchCmdActivatePortAutoneg(cmdContextT *context, const utlCmdRecordT *)
 {
-    const bool refused = !eachPort_f([context](absPortNumT, const switchPortT *record) {
+    const bool refused = !switchCmdEachPort([context](absPortNumT, const switchPortT *record) {
         if (record->autoneg == 0) {
             switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NO_AUTONEG, record->displayNum);
             return false;
@@ -170,7 +154,7 @@ int32_t switchCmdActivatePortAutoneg(cmdContextT *context, const utlCmdRecordT *
     });
     if (refused)
         return 0;
-    eachPort_f([](absPortNumT port, const switchPortT *) {
+    switchCmdEachPort([](absPortNumT port, const switchPortT *) {
         switchPortAutonegRestart(port);
         return true;
     });
@@ -180,7 +164,7 @@ int32_t switchCmdActivatePortAutoneg(cmdContextT *context, const utlCmdRecordT *
 
 int32_t switchCmdActivatePortLock(cmdContextT *context, const utlCmdRecordT *)
 {
-    const bool refused = !eachPort_f([context](absPortNumT, const switchPortT *record) {
+    const bool refused = !switchCmdEachPort([context](absPortNumT, const switchPortT *record) {
         if (record->learnLimit != 0)
             return true;
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NO_LEARN_LIMIT, record->displayNum);
@@ -188,7 +172,7 @@ int32_t switchCmdActivatePortLock(cmdContextT *context, const utlCmdRecordT *)
     });
     if (refused)
         return 0;
-    eachPort_f([](absPortNumT port, switchPortT *record) {
+    switchCmdEachPort([](absPortNumT port, switchPortT *record) {
         record->lockedByCommand = 1;
         switchPortLearnLock(port);
         return true;

@@ -42,7 +42,6 @@ constexpr uint32_t BC_STEP = 100;
 constexpr uint32_t NO_CHANGE = 0xFFFFFFFF;
 constexpr uint32_t TICKS_PER_SECOND = 10;
 constexpr uint32_t ACCEPTABLE_ALL = 1;
-constexpr uint32_t CAP_AUTO_MDI = 0x1000000;
 
 // The parameters that make a SET SWITCH PORT command do something.
 constexpr uint8_t SETTINGS[] = {
@@ -60,41 +59,23 @@ struct speedT {
     uint32_t duplex;      // 0 any, 1 half, 2 full
     uint32_t autoAtSpeed;
 };
-constexpr uint32_t SPEED_FULL = 0x01;
-constexpr uint32_t SPEED_10 = 0x02;
-constexpr uint32_t SPEED_100 = 0x04;
-constexpr uint32_t SPEED_1000 = 0x08;
-constexpr uint32_t SPEED_EITHER_DUPLEX = 0x40;
-constexpr uint32_t SPEED_AUTO_AT = 0x80;
 constexpr uint32_t DUPLEX_HALF = 1;
 constexpr uint32_t DUPLEX_FULL = 2;
 
 speedT speedDecode_f(uint32_t value)
 {
     speedT speed{};
-    speed.autoAtSpeed = (value & SPEED_AUTO_AT) != 0 ? 1 : 0;
+    speed.autoAtSpeed = (value & SWITCH_CMD_SPEED_AUTO_AT) != 0 ? 1 : 0;
     speed.autoneg = value == 0 || speed.autoAtSpeed != 0 ? 1 : 0;
-    speed.speedClass = (value & SPEED_10) != 0     ? SWITCH_SPEED_10
-                       : (value & SPEED_100) != 0  ? SWITCH_SPEED_100
-                       : (value & SPEED_1000) != 0 ? SWITCH_SPEED_1000
+    speed.speedClass = (value & SWITCH_CMD_SPEED_10) != 0     ? SWITCH_SPEED_10
+                       : (value & SWITCH_CMD_SPEED_100) != 0  ? SWITCH_SPEED_100
+                       : (value & SWITCH_CMD_SPEED_1000) != 0 ? SWITCH_SPEED_1000
                                                    : 0;
     if (value != 0)
-        speed.duplex = (value & SPEED_EITHER_DUPLEX) != 0 ? 0 : (value & SPEED_FULL) != 0 ? DUPLEX_FULL : DUPLEX_HALF;
+        speed.duplex = (value & SWITCH_CMD_SPEED_EITHER_DUPLEX) != 0 ? 0
+                       : (value & SWITCH_CMD_SPEED_FULL) != 0        ? DUPLEX_FULL
+                                                                     : DUPLEX_HALF;
     return speed;
-}
-
-// The ports of scope 3 in the command's map, in port order; false when the action stopped the walk.
-template <typename actionT>
-bool eachPort_f(actionT action)
-{
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        switchPortT *record = switchPortGet(port);
-        if (record != nullptr && switchPortMapIsMember(&switchCmd_g.portMap, port) != 0 && !action(port, record))
-            return false;
-    }
-    return true;
 }
 
 bool anySetting_f()
@@ -116,7 +97,7 @@ bool speedCheck_f(const cmdContextT *context, switchPortMapT *autoAtSpeed)
         return true;
     const speedT speed = speedDecode_f(value_f(SWITCH_P_SPEED));
     const bool speedGiven = switchCmdValued(SWITCH_P_SPEED);
-    return eachPort_f([&](absPortNumT port, const switchPortT *record) {
+    return switchCmdEachPort([&](absPortNumT port, const switchPortT *record) {
         const uint32_t mode = switchCmdValued(SWITCH_P_MODE) ? value_f(SWITCH_P_MODE) : 0;
         const uint32_t mdi = switchCmdValued(SWITCH_P_POLARITY) ? value_f(SWITCH_P_POLARITY) : 0;
         if (switchPortCheckSpeedModeRequest(port, context->handle, speedGiven ? speed.autoneg : record->autoneg,
@@ -139,7 +120,7 @@ bool mirrorCheck_f(const cmdContextT *context)
     uint32_t ingress = 0;
     uint32_t egress = 0;
     bool counted = false;
-    const bool ok = eachPort_f([&](absPortNumT port, const switchPortT *record) {
+    const bool ok = switchCmdEachPort([&](absPortNumT port, const switchPortT *record) {
         if (record->switchInstPt != nullptr && record->switchInstPt->mirrorPort == port) {
             switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_MIRROR_PORT, record->displayNum);
             return false;
@@ -168,14 +149,14 @@ bool mirrorCheck_f(const cmdContextT *context)
 bool listCheck_f(const cmdContextT *context, switchPortMapT *autoAtSpeed)
 {
     if (switchCmdValued(SWITCH_P_INFILTERING) && value_f(SWITCH_P_INFILTERING) == 0 &&
-        !eachPort_f([context](absPortNumT port, const switchPortT *) {
+        !switchCmdEachPort([context](absPortNumT port, const switchPortT *) {
             return switchPortIngressFilterCanDisable(port, context->handle, 0) != 0;
         }))
         return false;
     if (!speedCheck_f(context, autoAtSpeed))
         return false;
     if (switchCmdValued(SWITCH_P_ACCEPTABLE) && value_f(SWITCH_P_ACCEPTABLE) == ACCEPTABLE_ALL &&
-        !eachPort_f([context](absPortNumT port, const switchPortT *record) {
+        !switchCmdEachPort([context](absPortNumT port, const switchPortT *record) {
             uint32_t vid = 0;
             if (vlanGetPortUntaggedVid(port, &vid) != 0)
                 return true;
@@ -192,7 +173,7 @@ bool listCheck_f(const cmdContextT *context, switchPortMapT *autoAtSpeed)
     const bool actionGiven = switchCmdValued(SWITCH_P_THRASHACTION);
     if (switchCmdValued(SWITCH_P_THRASHTIMEOUT) && value_f(SWITCH_P_THRASHTIMEOUT) == 0 &&
         (actionGiven ? value_f(SWITCH_P_THRASHACTION) == THRASH_LEARN_DISABLE
-                     : !eachPort_f([](absPortNumT, const switchPortT *record) {
+                     : !switchCmdEachPort([](absPortNumT, const switchPortT *record) {
                            return record->thrashAction[0] != THRASH_LEARN_DISABLE;
                        }))) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_CANNOT_WHILE, "The THRASHTIMEOUT parameter", "set to NONE",
@@ -218,7 +199,7 @@ bool speedApply_f(absPortNumT port, switchPortT *record, const switchPortMapT &a
     record->cfgSpeed = plainAutoneg ? 0 : speed.speedClass;
     record->cfgDuplex = plainAutoneg ? 0 : speed.duplex;
     if (record->trunkMember == 0 && record->gbicPort == 0 && speed.speedClass < SWITCH_SPEED_1000 &&
-        (record->capability & CAP_AUTO_MDI) != 0) {
+        (record->capability & SWITCH_CMD_CAP_AUTO_MDI) != 0) {
         const bool autoMdiOn = switchPortIsAutoMdiOff(port) == 0;
         if (speed.autoneg == 0 && autoMdiOn) {
             if (switchPortSetAutoMdi(port, 0, 0) == 0)
@@ -360,7 +341,7 @@ int32_t switchCmdSetPort(cmdContextT *context, const utlCmdRecordT *)
     if (!listCheck_f(context, &autoAtSpeed))
         return 0;
     bool mdiOff = false;
-    if (!eachPort_f([&](absPortNumT port, switchPortT *record) {
+    if (!switchCmdEachPort([&](absPortNumT port, switchPortT *record) {
             return portApply_f(context, port, record, autoAtSpeed, &mdiOff);
         }))
         return 0;

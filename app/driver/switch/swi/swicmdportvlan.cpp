@@ -42,19 +42,6 @@ bool eachVid_f(absPortNumT port, actionT action)
     return true;
 }
 
-template <typename actionT>
-bool eachPort_f(actionT action)
-{
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        const switchPortT *record = switchPortGet(port);
-        if (record != nullptr && switchPortMapIsMember(&switchCmd_g.portMap, port) != 0 && !action(port, record))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool switchCmdPortVlanRefused(const cmdContextT *context, bool withLink)
@@ -68,7 +55,7 @@ bool switchCmdPortVlanRefused(const cmdContextT *context, bool withLink)
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TOGETHER, "VLAN", other);
         return true;
     }
-    return !eachPort_f([context](absPortNumT port, const switchPortT *record) {
+    return !switchCmdEachPort([context](absPortNumT port, const switchPortT *record) {
         if (member_f(port))
             return true;
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_VLAN_MEMBER, record->displayNum);
@@ -79,14 +66,14 @@ bool switchCmdPortVlanRefused(const cmdContextT *context, bool withLink)
 int32_t switchCmdPortVlanSet(cmdContextT *context, uint32_t enable)
 {
     // Ring protection may hold a port out: then nothing changes.
-    if (enable != 0 && !eachPort_f([context](absPortNumT port, const switchPortT *) {
+    if (enable != 0 && !switchCmdEachPort([context](absPortNumT port, const switchPortT *) {
             return eachVid_f(port, [context, port](uint32_t vid) {
                 return switchPortVlanEnableAllowed(port, vid, SWITCH_VLAN_REASON_ADMIN, context->handle,
                                                    UTL_MSG_SEVERITY_ERROR) != 0;
             });
         }))
         return 0;
-    eachPort_f([context, enable](absPortNumT port, const switchPortT *) {
+    switchCmdEachPort([context, enable](absPortNumT port, const switchPortT *) {
         return eachVid_f(port, [context, enable, port](uint32_t vid) {
             // The administrator's own record of what they took out, which the configuration writes.
             switchPortMapT *user = switchVlanUserDisabledMapGet(vid);

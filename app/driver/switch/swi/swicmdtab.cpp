@@ -315,7 +315,8 @@ int32_t afterPort(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 
 // SHOW SWITCH PORT[=list], then nothing or COUNTER.
 constexpr utlCmdEntryT showPortTable[] = {
-    {"\003COUNTER", EXACT, 0x00, PLAIN, SWITCH, "Display the counters of the ports", afterPort<switchCmdShowPortCounter>},
+    {"\003COUNTER", EXACT, 0x00, PLAIN, SWITCH, "Display the counters of the ports",
+     afterPort<switchCmdShowPortCounter>},
     {"\004INTRUSION", EXACT, 0x00, PLAIN, SWITCH, "Display the intrusions of the ports",
      afterPort<switchCmdShowPortIntrusion>},
     {"\000", EXACT, 0x00, PLAIN, SWITCH, nullptr, afterPort<switchCmdShowPort>},

@@ -85,20 +85,6 @@ bool speedCapable_f(absPortNumT port, uint32_t speed)
     return switchPortIs10GigCapable(port) == 0;
 }
 
-// The listed ports of scope 3 in port order; false when the action stopped the walk.
-template <typename actionT>
-bool eachPort_f(actionT action)
-{
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        const switchPortT *record = switchPortGet(port);
-        if (record != nullptr && switchPortMapIsMember(&switchCmd_g.portMap, port) != 0 && !action(port, record))
-            return false;
-    }
-    return true;
-}
-
 void timeoutSet_f(switchTrunkT *trunk)
 {
     trunk->thrashTimeout = switchCmd_g.value[SWITCH_P_THRASHTIMEOUT];
@@ -133,7 +119,8 @@ int32_t switchCmdCreateTrunk(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     const uint32_t speed = switchCmdValued(SWITCH_P_TRUNK_SPEED) ? switchCmd_g.value[SWITCH_P_TRUNK_SPEED] : 0;
     const bool ports = switchCmdValued(SWITCH_P_PORT);
-    if (ports && !eachPort_f([speed](absPortNumT port, const switchPortT *) { return speedCapable_f(port, speed); })) {
+    const auto capable = [speed](absPortNumT port, const switchPortT *) { return speedCapable_f(port, speed); };
+    if (ports && !switchCmdEachPort(capable)) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_SPEED_PORTS);
         return 0;
     }
@@ -216,7 +203,7 @@ int32_t switchCmdAddTrunk(cmdContextT *context, const utlCmdRecordT *)
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_ONE_INSTANCE);
         return 0;
     }
-    const bool fit = eachPort_f([context, trunk](absPortNumT port, const switchPortT *record) {
+    const bool fit = switchCmdEachPort([context, trunk](absPortNumT port, const switchPortT *record) {
         if (!speedCapable_f(port, trunk->speed)) {
             switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TRUNK_SPEED_PORTS);
             return false;
@@ -253,7 +240,7 @@ int32_t switchCmdDeleteTrunk(cmdContextT *context, const utlCmdRecordT *)
     if (switchCmd_g.allPorts != 0) {
         switchPortMapCopy(&trunk->memberMap, &ports);
     } else {
-        const bool members = eachPort_f([context, trunk](absPortNumT, const switchPortT *record) {
+        const bool members = switchCmdEachPort([context, trunk](absPortNumT, const switchPortT *record) {
             if (record->trunkMember != 0 && strcasecmp(record->trunkName, trunk->name) == 0)
                 return true;
             switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_MEMBER, record->displayNum);
