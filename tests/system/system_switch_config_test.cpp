@@ -2,7 +2,8 @@
 // configuration: the SWITCH commands change the defaults, CREATE CONFIG
 // writes them, SET CONFIG makes the file the boot script, and after RESTART
 // REBOOT the script's run takes every line back without an error and a
-// second CREATE CONFIG writes the same file.
+// second CREATE CONFIG writes the same file; debugging made persistent on
+// the console is on again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +56,8 @@ TEST_F(SystemSwitchConfigTest, SwitchSettingsComeBackFromTheBootScriptAndAreWrit
         "set switch mirror=4",
         "add switch filter dest=02-00-00-00-00-01 po=1 ac=forward",
         "create switch trunk=t1 port=9-10",
+        // Debugging made persistent on the console is on again after the reboot.
+        "enable switch debug=dma persistent",
     };
     for (const char *line : settings) {
         const std::string shown = SystemCheckedCommand(launcher, line);
@@ -93,6 +96,9 @@ TEST_F(SystemSwitchConfigTest, SwitchSettingsComeBackFromTheBootScriptAndAreWrit
     ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
     ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, BOOT_LIMIT, prompts + 1)) << SystemOutputGet(launcher);
     SystemCheckedCommand(launcher, "set asyn=0 page=off");
+    shown = SystemCheckedCommand(launcher, "show switch debug");
+    EXPECT_TRUE(Holds(shown, "\r\n DMA ")) << shown;
+    SystemCheckedCommand(launcher, "disable switch debug=dma persistent");
     shown = SystemCheckedCommand(launcher, "create config=sw2.cfg");
     ASSERT_TRUE(Holds(shown, "Operation successful")) << shown;
     const std::vector<std::string> second = ShownLines(SystemCheckedCommand(launcher, "show file=flash:sw2.cfg"),
