@@ -471,6 +471,8 @@ TEST_F(SwitchCmdLine, SetSwitchPortChecksTheWholeListBeforeAnyPortChanges)
     EXPECT_EQ(one->intrusionAction, 2u);
     EXPECT_TRUE(Has(Run("activate switch port=1 lock"), "Operation successful"));
     EXPECT_EQ(one->learnLocked, 1);
+    EXPECT_TRUE(Has(Run("reset switch port=1 counter"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("reset switch"), "Operation successful"));
 }
 
 TEST_F(SwitchCmdLine, ForcedSpeedsTurnAutomaticMdiOffAndAutonegotiationAtASpeedIsReported)
