@@ -16,6 +16,12 @@ constexpr uint32_t MSG_NO_AUTONEG = 279;
 constexpr uint32_t MSG_TRUNK_AUTONEG = 280;
 constexpr uint32_t MSG_NO_LEARN_LIMIT = 311;
 constexpr uint32_t MSG_FLOW_AND_LINK = 381;
+constexpr uint32_t MSG_LINK_COPPER_ONLY = 407;
+constexpr uint32_t MSG_LINK_FIXED_ONLY = 408;
+// Base boards on which every port may drop its link when disabled.
+constexpr uint32_t LINK_BOARDS[] = {133, 134, 146, 148, 156, 157, 164, 165, 185, 186, 201, 202, 203,
+                                    204, 217, 218, 219, 220, 221, 222, 223, 224, 225, 255, 270, 271,
+                                    278, 280};
 constexpr uint32_t MSG_GIGABIT_MDI = 388;
 constexpr uint32_t QUEUE_MAX = 7;
 constexpr uint32_t FLOW_KINDS[] = {1, 2};  // jamming, pause: the FLOW bits and the flow-control kinds
@@ -39,6 +45,27 @@ bool optionsCheck_f(const cmdContextT *context)
         }
     }
     return true;
+}
+
+// LINK=DISABLE elsewhere than on the boards that allow it on every port:
+// only on fixed copper ports (not a module's, not an SFP cage's).
+bool linkRefused_f(const cmdContextT *context)
+{
+    if (switchCmd_g.value[SWITCH_P_LINK] != SWITCH_LINK_MODE_DISABLE)
+        return false;
+    for (const uint32_t board : LINK_BOARDS) {
+        if (switchInstBoardType_g[0] == board)
+            return false;
+    }
+    return !switchCmdEachPort([context](absPortNumT, const switchPortT *record) {
+        if (record->modulePort != 0)
+            switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_LINK_FIXED_ONLY);
+        else if (record->gbicPort != 0)
+            switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_LINK_COPPER_ONLY);
+        else
+            return true;
+        return false;
+    });
 }
 
 // FLOW, AUTOMDI or EGRESSQUEUE, the first given, on one port: true when
@@ -100,7 +127,7 @@ int32_t switchCmdDisablePort(cmdContextT *context, const utlCmdRecordT *)
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_FLOW_AND_LINK);
         return 0;
     }
-    if (!optionsCheck_f(context))
+    if (!optionsCheck_f(context) || (link && linkRefused_f(context)))
         return 0;
     if (switchCmdGiven(SWITCH_P_VLAN))
         return switchCmdPortVlanSet(context, 0);

@@ -471,6 +471,20 @@ TEST_F(SwitchCmdLine, SetSwitchPortChecksTheWholeListBeforeAnyPortChanges)
     EXPECT_EQ(one->intrusionAction, 2u);
     EXPECT_TRUE(Has(Run("activate switch port=1 lock"), "Operation successful"));
     EXPECT_EQ(one->learnLocked, 1);
+    // Outside the boards that allow it everywhere, LINK=DISABLE needs a fixed copper port.
+    const uint32_t board = switchInstBoardType_g[0];
+    switchInstBoardType_g[0] = 100;
+    switchPortT *nine = switchPortGet(switchPortGetAbsPortNum(9));
+    nine->modulePort = 1;
+    EXPECT_TRUE(Has(Run("disable switch port=9 link=disable"),
+                    "The parameter LINK=disable can only be used on fixed ports"));
+    nine->modulePort = 0;
+    nine->gbicPort = 1;
+    EXPECT_TRUE(Has(Run("disable switch port=9 link=disable"),
+                    "The LINK parameter can only be used with copper non-uplink ports"));
+    EXPECT_EQ(nine->linkMode, SWITCH_LINK_MODE_ENABLE);
+    nine->gbicPort = 0;
+    switchInstBoardType_g[0] = board;
     EXPECT_TRUE(Has(Run("reset switch port=1 counter"), "Operation successful"));
     EXPECT_TRUE(Has(Run("reset switch"), "Operation successful"));
 }
