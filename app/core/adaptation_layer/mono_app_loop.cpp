@@ -1,6 +1,7 @@
 // One pass of the main loop, and the loop itself: the work rows in their
-// fixed order, at most 51 framework events, the command thread, one owed
-// 100 ms step, and the idle sleep when the pass found nothing to do.
+// fixed order, at most 51 framework events (or the budget set for the
+// pass), the command thread, one owed 100 ms step, and the idle sleep when
+// the pass found nothing to do.
 #include "mono_app_int.h"
 #include "mono_app_main.h"
 #include "shim_thread.h"
@@ -27,7 +28,8 @@ bool monoAppMainLoopPass(const monoAppLoopT &loop)
         }
     }
     uint32_t events = 0;
-    while (events < MONO_APP_EVENTS_PER_PASS && loop.frameworkEventHandle())
+    const uint32_t budget = monoAppLoopBudgetTake();
+    while (events < budget && loop.frameworkEventHandle())
         ++events;
     if (events != 0)
         monoAppIdleWordSet(0);

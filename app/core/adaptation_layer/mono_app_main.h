@@ -65,6 +65,11 @@ struct monoAppLoopT {
 
 // The most framework events one pass handles.
 inline constexpr uint32_t MONO_APP_EVENTS_PER_PASS = 51;
+// The most framework events the next pass handles (0: the default); the
+// pass after it is back to MONO_APP_EVENTS_PER_PASS.
+void monoAppLoopBudgetSet(uint32_t events);
+// The next pass's budget; the budget goes back to the default.
+uint32_t monoAppLoopBudgetTake();
 
 // The application's own pass: the modules' work words in their fixed order.
 extern const monoAppLoopT monoAppLoop_g;

@@ -107,6 +107,16 @@ TEST_F(MonoAppLoopPass, FrameworkEventsAreTakenFiftyOneAPass)
     EXPECT_EQ(ran_f, std::vector<std::string>{"sleep"});
 }
 
+TEST_F(MonoAppLoopPass, ABudgetLetsTheNextPassTakeMoreEventsAndThenLapses)
+{
+    eventsWaiting_f = 20000;
+    monoAppLoopBudgetSet(15000);
+    monoAppMainLoopPass(recorder_f);
+    EXPECT_EQ(eventsWaiting_f, 5000u);
+    monoAppMainLoopPass(recorder_f);
+    EXPECT_EQ(eventsWaiting_f, 5000u - MONO_APP_EVENTS_PER_PASS);
+}
+
 TEST_F(MonoAppLoopPass, OwedTenthStepsRunOneAPassAndNoneOfThosePassesSleeps)
 {
     tenthOwed_f = 3;

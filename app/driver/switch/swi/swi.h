@@ -95,11 +95,16 @@ struct switchStaticAddrT;
 using switchSlotFnT = int32_t (*)(switchInstanceT *instance);
 struct switchDriverFuncsT {
     int32_t (*deviceInitialise)(switchInstanceT *instance);  // 0
-    switchSlotFnT slots1[3];
+    switchSlotFnT slot1;
+    int32_t (*deviceActivateBist)(switchInstanceT *instance, uint32_t full);  // 2
+    switchSlotFnT slot3;
     int32_t (*deviceSetHashMode)(switchInstanceT *instance, uint32_t operation, uint32_t mode);  // 4
     switchSlotFnT slots5[2];
     int32_t (*deviceStatsCopyMacCntrs)(switchInstanceT *instance);  // 7
-    switchSlotFnT slots8[14];
+    int32_t (*deviceResetCounters)(switchInstanceT *instance);                   // 8
+    int32_t (*deviceShowConfig)(switchInstanceT *instance, uint32_t handle);      // 9
+    int32_t (*deviceMakeConfigCmds)(switchInstanceT *instance, uint32_t handle);  // 10
+    switchSlotFnT slots11[11];
     int32_t (*dmaTxPkt)(switchInstanceT *instance, switchPktT *first);      // 22
     int32_t (*dmaTxAbort)(switchInstanceT *instance);                       // 23
     int32_t (*dmaIsPktTxd)(switchInstanceT *instance, switchPktT *packet);  // 24
@@ -278,6 +283,7 @@ struct switchInstanceT {
     uint32_t hashL4Disabled;  // non-zero: the layer-4 fields are left out of the hash
     uint8_t bcscIncludesMulticast;  // the broadcast limit counts multicast too
     uint32_t egressLimitSupported;  // the ports have an egress rate limit
+    uint16_t stpCapacity;           // spanning-tree instances the device supports
 };
 
 // The port record.

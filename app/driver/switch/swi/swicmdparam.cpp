@@ -8,8 +8,12 @@
 #include <strings.h>
 
 #include "swicmd.h"
+#include "scr.h"
+#include "swiprim.h"
 #include "sysmod.h"
 #include "utlmsg.h"
+#include "utlparam.h"
+#include "utlsprint.h"
 #include "utlval.h"
 #include "vlan.h"
 
@@ -18,6 +22,15 @@ switchCmdParamsT switchCmd_g;
 namespace {
 
 constexpr uint32_t MSG_TWICE = 0;
+constexpr uint32_t MSG_BAD_HEX = 18;
+constexpr uint32_t MSG_SEPARATOR = 48;
+constexpr uint8_t T_MAC = 3;
+constexpr uint32_t MSG_NEEDS_NUMBER = 396;
+constexpr uint32_t TPID_DIGITS = 4;
+constexpr uint32_t MAC_TEXT = 17;
+constexpr uint32_t MIRROR_DEFAULT = SWITCH_CMD_PORT_NONE;
+constexpr uint32_t ACTION_DEFAULT = 2;
+constexpr uint32_t OUTPUT_DEFAULT = SWITCH_CONSOLE;
 constexpr uint32_t MSG_NOT_FOUND = 61;
 constexpr uint32_t MSG_TOO_LONG = 256;
 constexpr uint32_t MSG_TOO_HIGH = 257;
@@ -36,8 +49,6 @@ constexpr uint32_t HOST_MASK = 0xF;
 constexpr uint32_t BAY_SHIFT = 8;
 constexpr uint32_t BAY_MASK = 0xF;
 constexpr uint32_t PORT_MASK = 0xFF;
-// Boards whose front ports may be missing when a command names them.
-constexpr uint32_t ABSENT_BOARDS[] = {255, 270, 271, 280};
 
 uint32_t word_f(const void *value, uint32_t size)
 {
@@ -47,14 +58,7 @@ uint32_t word_f(const void *value, uint32_t size)
     return word;
 }
 
-bool portsCanBeAbsent_f()
-{
-    for (const uint32_t board : ABSENT_BOARDS) {
-        if (switchInstBoardType_g[0] == board)
-            return true;
-    }
-    return false;
-}
+bool portsCanBeAbsent_f() { return switchPortsCanBeAbsent() != 0; }
 
 // Every port of scope 4, the map PORT=ALL stands for.
 void allPortsMap_f(switchPortMapT *map)
@@ -120,23 +124,41 @@ bool endsCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
     return endCheck_f(context, low, last) && (high == low || endCheck_f(context, high, last));
 }
 
-// The checks where ports may be absent or the unit is stacked: 1 accepted.
-bool absentCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
+bool bootScript_f() { return scrBootConfigActive_g != 0; }
+
+// The whole line of the command, as it was queued.
+const char *lineOf_f(const cmdContextT *context)
+{
+    return context->record != nullptr ? context->record->textStart : context->line;
+}
+
+enum class pairT { ACCEPTED, SKIPPED, REFUSED };
+
+// The checks where ports may be absent or the unit is stacked. While the
+// boot configuration runs a refused pair is skipped, and a line naming
+// ports that are not there yet is kept for when they come.
+pairT absentCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
 {
     const bool bayGiven = (low >> BAY_SHIFT & BAY_MASK) != 0 || (high >> BAY_SHIFT & BAY_MASK) != 0;
     if (bayGiven || (low & PORT_MASK) == 0) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, "The specified port(s) were");
-        return false;
+        return bootScript_f() ? pairT::SKIPPED : pairT::REFUSED;
     }
     if (portKnown_f(low) && portKnown_f(high))
-        return true;
+        return pairT::ACCEPTED;
     char text[64];
     if (low == high)
-        std::snprintf(text, sizeof text, "Port %u was", low);
+        utlSnprint(text, sizeof text, "Port %P was", low);
     else
-        std::snprintf(text, sizeof text, "The specified ports %u-%u were", low, high);
+        utlSnprint(text, sizeof text, "The specified ports %P-%P were", low, high);
+    if (!bootScript_f()) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, text);
+        return pairT::REFUSED;
+    }
+    if (const char *line = lineOf_f(context); line != nullptr)
+        switchSaveFailedPortCmd(low, low == high ? 0 : high, line);
     switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, text);
-    return false;
+    return pairT::SKIPPED;
 }
 
 bool textCopy_f(const cmdContextT *context, const utlCmdParamT *param, char *target, uint32_t max,
@@ -213,6 +235,69 @@ bool portStore_f(cmdContextT *context, const void *value, uint32_t size)
     return true;
 }
 
+// A type-44 value: the keyword's value or the rate.
+bool quantityStore_f(uint32_t id, const void *value, uint32_t size)
+{
+    struct {
+        uint32_t isQuantity;
+        uint32_t value;
+        uint32_t unit;
+        uint32_t scale;
+        uint32_t keywordValue;
+    } quantity{};
+    if (size < sizeof quantity)
+        return false;
+    std::memcpy(&quantity, value, sizeof quantity);
+    switchCmd_g.value[id] = quantity.isQuantity != 0 ? quantity.value : quantity.keywordValue;
+    return true;
+}
+
+// The EGRESSQUEUE list; size counts the words.
+void queuesStore_f(const void *value, uint32_t size)
+{
+    const uint32_t count = size < SWITCH_CMD_QUEUES_MAX ? size : SWITCH_CMD_QUEUES_MAX;
+    std::memcpy(switchCmd_g.egressQueue, value, count * sizeof(uint32_t));
+    switchCmd_g.egressQueueCount = count;
+}
+
+// A single port (MIRROR, the filter commands' PORT): its absolute number.
+bool singlePortStore_f(cmdContextT *context, const void *value, uint32_t size, uint32_t id)
+{
+    uint32_t list[2] = {word_f(value, size), 0};
+    if (list[0] == SWITCH_CMD_PORT_NONE) {
+        switchCmd_g.value[id] = SWITCH_CMD_PORT_NONE;
+        return true;
+    }
+    if (switchCmdProcessPortNumList(context, list, 1, 0, nullptr) == 0)
+        return false;
+    const absPortNumT port = switchPortGetAbsPortNum(list[0]);
+    if (port == SWITCH_PORT_NONE) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_EXIST, "PORT");
+        return false;
+    }
+    switchCmd_g.value[id] = port;
+    return true;
+}
+
+int32_t hexDigit_f(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper >= 'A' && upper <= 'F' ? upper - 'A' + 10 : -1;
+}
+
+const char *separatorName_f(char separator)
+{
+    switch (separator) {
+    case ':': return "colon";
+    case '.': return "full stop";
+    case '_': return "underscore";
+    case ' ': return "space";
+    default: return "character";
+    }
+}
+
 }  // namespace
 
 void switchCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...)
@@ -233,6 +318,9 @@ int32_t switchCmdParamsBegin(cmdContextT *context, const utlCmdRecordT *)
     switchCmd_g.value[SWITCH_P_AGEINGTIMER] = AGEING_DEFAULT;
     switchCmd_g.value[SWITCH_P_FDB] = FDB_DEFAULT;
     switchCmd_g.value[SWITCH_P_LINK] = LINK_DEFAULT;
+    switchCmd_g.value[SWITCH_P_MIRROR] = MIRROR_DEFAULT;
+    switchCmd_g.value[SWITCH_P_ACTION] = ACTION_DEFAULT;
+    switchCmd_g.value[SWITCH_P_OUTPUT] = OUTPUT_DEFAULT;
     return 1;
 }
 
@@ -262,12 +350,29 @@ int32_t switchCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int
     case SWITCH_P_COUNTER:
         stored = textCopy_f(context, param, switchCmd_g.counter, SWITCH_CMD_COUNTER_MAX, value, size);
         break;
+    case SWITCH_P_TRACE:
+        stored = textCopy_f(context, param, switchCmd_g.trace, SWITCH_CMD_TRACE_MAX, value, size);
+        break;
+    case SWITCH_P_DESCRIPTION:
+        stored = textCopy_f(context, param, switchCmd_g.description, SWITCH_CMD_DESCRIPTION_MAX, value, size);
+        break;
+    case SWITCH_P_TRUNK:
+        stored = textCopy_f(context, param, switchCmd_g.trunk, SWITCH_CMD_TRUNK_MAX, value, size);
+        break;
+    case SWITCH_P_REGISTER:
+        stored = textCopy_f(context, param, switchCmd_g.registerName, SWITCH_CMD_REGISTER_MAX, value, size);
+        break;
     case SWITCH_P_VLAN: stored = vlanStore_f(context, param, value, size); break;
+    case SWITCH_P_DLFLIMIT:
+    case SWITCH_P_BCLIMIT: stored = quantityStore_f(id, value, size); break;
+    case SWITCH_P_EGRESSQUEUE: queuesStore_f(value, size); break;
     case SWITCH_P_ADDRESS:
         if (size >= sizeof switchCmd_g.mac)
             std::memcpy(switchCmd_g.mac, value, sizeof switchCmd_g.mac);
         break;
     case SWITCH_P_PORT: stored = portStore_f(context, value, size); break;
+    case SWITCH_P_MIRROR:
+    case SWITCH_P_FILTER_PORT: stored = singlePortStore_f(context, value, size, id); break;
     default: switchCmd_g.value[id] = word_f(value, size); break;
     }
     if (!stored)
@@ -317,9 +422,11 @@ uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint3
             if (lowHost == 0)
                 return 0;
             if (hostId < lowHost || hostId > highHost) {
+                if (bootScript_f())
+                    continue;
                 if (low == high && lowHost == highHost)
-                    switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_NOT_THIS_HOST, lowHost, low >> BAY_SHIFT & BAY_MASK,
-                                 low & PORT_MASK);
+                    switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_NOT_THIS_HOST, lowHost,
+                                 low >> BAY_SHIFT & BAY_MASK, low & PORT_MASK);
                 else
                     switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_RANGE_NOT_THIS_HOST, lowHost,
                                  low >> BAY_SHIFT & BAY_MASK, low & PORT_MASK, highHost, high >> BAY_SHIFT & BAY_MASK,
@@ -332,8 +439,11 @@ uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint3
                 high = lastDisplayNum_f();
         }
         if (portsCanBeAbsent_f() || hostId != 0) {
-            if (!absentCheck_f(context, low, high))
+            const pairT checked = absentCheck_f(context, low, high);
+            if (checked == pairT::REFUSED)
                 return 0;
+            if (checked == pairT::SKIPPED)
+                continue;
         } else if (!endsCheck_f(context, low, high)) {
             return 0;
         }
@@ -342,4 +452,108 @@ uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint3
             mapAddRange_f(map, low, high);
     }
     return result;
+}
+
+int32_t switchCmdFilterEntryParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                       const void *value, uint32_t size, uint32_t op)
+{
+    if (param->id != SWITCH_P_ENTRY || present == 0 || value == nullptr)
+        return switchCmdParamStore(context, param, present, value, size, op);
+    if (switchCmd_g.present[SWITCH_P_ENTRY] != 0) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TWICE, param->keyword + 1);
+        return 0;
+    }
+    // Pairs of low and high entry numbers; size counts the words.
+    const auto *pairs = static_cast<const uint32_t *>(value);
+    const uint32_t count = size / 2;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t low = pairs[2 * i];
+        const uint32_t high = pairs[2 * i + 1];
+        if (high >= SWITCH_CMD_ENTRIES || low > high) {
+            switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_EXIST, "filter entry");
+            return 0;
+        }
+        for (uint32_t entry = low; entry <= high; ++entry)
+            switchCmd_g.entry[entry] = 1;
+        if (high > switchCmd_g.entryHighest)
+            switchCmd_g.entryHighest = high;
+    }
+    switchCmd_g.entryRanges = count;
+    switchCmd_g.present[SWITCH_P_ENTRY] = 1;
+    switchCmd_g.valued[SWITCH_P_ENTRY] = 1;
+    return 1;
+}
+
+int32_t switchCmdMirrorPortParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                                 utlCmdItemT *item)
+{
+    if (record->store == nullptr)
+        return 1;
+    if (item->value.length == 0)
+        return record->store(context, param, 0, nullptr, 0, item->op);
+    if (item->value.length == 4 && strncasecmp(item->value.strPt, "NONE", 4) == 0) {
+        const uint32_t none = SWITCH_CMD_PORT_NONE;
+        return record->store(context, param, 1, &none, sizeof none, item->op);
+    }
+    uint32_t list[SWITCH_CMD_PORT_LIST_MAX];
+    uint32_t count = 0;
+    const uint32_t code = utlCmdPortListParse(&item->value, list, SWITCH_CMD_PORT_LIST_MAX, &count);
+    if (code != UTL_CMD_LIST_OK || count != 2 || list[0] != list[1]) {
+        utlCmdListErrorReport(context, param->keyword + 1, code != UTL_CMD_LIST_OK ? code : UTL_CMD_LIST_BAD_CHAR);
+        return 0;
+    }
+    return record->store(context, param, 1, list, sizeof list[0], item->op);
+}
+
+int32_t switchCmdNestedTpidParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                                 utlCmdItemT *item)
+{
+    if (record->store == nullptr)
+        return 1;
+    if (item->value.length == 0)
+        return record->store(context, param, 0, nullptr, 0, item->op);
+    const char *text = item->value.strPt;
+    uint32_t length = item->value.length;
+    if (length >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text += 2;
+        length -= 2;
+    }
+    if (length > TPID_DIGITS) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NEEDS_NUMBER, param->keyword + 1, "2 bytes hexadecimal");
+        return 0;
+    }
+    uint32_t tpid = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        const int32_t digit = hexDigit_f(text[i]);
+        if (digit < 0) {
+            length = 0;
+            break;
+        }
+        tpid = tpid << 4 | static_cast<uint32_t>(digit);
+    }
+    if (length == 0) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BAD_HEX, param->keyword + 1, item->value.strPt,
+                     item->value.length);
+        return 0;
+    }
+    return record->store(context, param, 1, &tpid, sizeof tpid, item->op);
+}
+
+int32_t switchCmdMacParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                          utlCmdItemT *item)
+{
+    if (record->store == nullptr)
+        return 1;
+    if (item->value.length == 0)
+        return record->store(context, param, 0, nullptr, 0, item->op);
+    const utlTokenT &value = item->value;
+    // Octets between one separator other than '-': the form is right, the separator is not.
+    const char separator = value.length == MAC_TEXT ? value.strPt[2] : '-';
+    if (separator != '-' && std::isxdigit(static_cast<unsigned char>(separator)) == 0) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_SEPARATOR, param->keyword + 1,
+                     separatorName_f(separator));
+        return 0;
+    }
+    // Anything else is the MAC parser's to take or refuse.
+    return utlCmdTypeParserGet(T_MAC)(context, record, param, item);
 }

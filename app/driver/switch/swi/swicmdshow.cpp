@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "swicmd.h"
+#include "swiportop.h"
 #include "swmxmain.h"
 #include "swmxshowfdb.h"
 #include "utlmsg.h"
@@ -19,11 +20,6 @@ constexpr int32_t RULE = 75;
 utlPrintHandleT handle_f(const cmdContextT *context) { return static_cast<utlPrintHandleT>(context->handle); }
 
 void rule_f(utlPrintHandleT handle) { utlPrint(handle, "%r\r\n", '-', RULE); }
-
-bool instanceValid_f(uint32_t index)
-{
-    return index <= switchLastInstIndex_g && index < SWITCH_INST_MAX && switchInstTable_g[index] != nullptr;
-}
 
 void cpuCounters_f(utlPrintHandleT handle, const switchInstanceT *instance)
 {
@@ -80,6 +76,19 @@ int32_t portBlocks_f(const cmdContextT *context, const char *title, bool counter
 
 }  // namespace
 
+bool switchCmdInstanceValid(uint32_t index)
+{
+    return index <= switchLastInstIndex_g && index < SWITCH_INST_MAX && switchInstTable_g[index] != nullptr;
+}
+
+uint32_t switchCmdInstanceCount()
+{
+    uint32_t count = 0;
+    for (const switchInstanceT *instance : switchInstTable_g)
+        count += instance != nullptr ? 1 : 0;
+    return count;
+}
+
 int32_t switchCmdShowFdb(cmdContextT *context, const utlCmdRecordT *)
 {
     const bool vlanGiven = switchCmdValued(SWITCH_P_VLAN);
@@ -122,14 +131,14 @@ int32_t switchCmdShowCounter(cmdContextT *context, const utlCmdRecordT *)
     uint32_t last = switchLastInstIndex_g;
     if (switchCmdValued(SWITCH_P_INSTANCE)) {
         first = last = switchCmd_g.value[SWITCH_P_INSTANCE];
-        if (!instanceValid_f(first)) {
+        if (!switchCmdInstanceValid(first)) {
             switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_EXIST, "INSTANCE");
             return 0;
         }
     }
     utlPrint(handle, "\r\nSwitch Counters\r\n");
     for (uint32_t index = first; index <= last; ++index) {
-        if (!instanceValid_f(index))
+        if (!switchCmdInstanceValid(index))
             continue;
         switchInstanceT *instance = switchInstTable_g[index];
         rule_f(handle);
@@ -150,4 +159,25 @@ int32_t switchCmdShowPort(cmdContextT *context, const utlCmdRecordT *)
 int32_t switchCmdShowPortCounter(cmdContextT *context, const utlCmdRecordT *)
 {
     return portBlocks_f(context, "\r\n Switch Port Counters\r\n", true);
+}
+
+int32_t switchCmdShowPortIntrusion(cmdContextT *context, const utlCmdRecordT *)
+{
+    const utlPrintHandleT handle = handle_f(context);
+    const bool every = !switchCmdValued(SWITCH_P_PORT);
+    utlPrint(handle, "\r\n Switch Port Information\r\n");
+    rule_f(handle);
+    bool first = true;
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        if (!every && switchPortMapIsMember(&switchCmd_g.portMap, port) == 0)
+            continue;
+        if (!first)
+            utlPrint(handle, "\r\n");
+        first = false;
+        switchPortIntrusionShow(context->handle, port);
+    }
+    rule_f(handle);
+    return 1;
 }

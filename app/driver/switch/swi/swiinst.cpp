@@ -11,7 +11,10 @@
 #include "shell_cmd_debug.h"
 #include "shim_board_info.h"
 #include "stp.h"
+#include "swicapture.h"
+#include "swihwf.h"
 #include "swiint.h"
+#include "swiprim.h"
 #include "swiip6.h"
 #include "swiprimflush.h"
 #include "swiporttrg.h"
@@ -331,6 +334,9 @@ void switchInitialise()
     utlTimerQueueInit(&switchLinkUpdateQueue_g, UTL_TIMER_TICK_100MS, nullptr, 0);
     switchReceiveInitialise();
     switchHwUpdateQueueInit();
+    switchFailedPortCmdClear();
+    switchHwFilterListClear();
+    switchCaptureClear();
     utlTimerQueueInit(&switchCountersQueue_g, UTL_TIMER_TICK_100MS, nullptr, 0);
     utlTimerQueueInit(&switchDebugQueue_g, UTL_TIMER_TICK_1S, nullptr, 0);
     switchTrace_g = switchTraceT{0, {}, SWITCH_CONSOLE, 0};

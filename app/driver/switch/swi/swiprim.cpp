@@ -3,6 +3,10 @@
 #include "swiprim.h"
 
 #include "swiint.h"
+#include "swiprimwalk.h"
+#include "swistatic.h"
+#include "swistaticlist.h"
+#include "utlmsg.h"
 #include "vlan.h"
 
 namespace {
@@ -172,18 +176,86 @@ uint32_t switchVlanPrivateSetPorts(const switchPortMapT *privatePorts, const swi
     return 1;
 }
 
-void switchVlanPortsLeave(const vlanKeyT *key, const switchPortMapT *ports, uint32_t)
+void switchVlanPortsLeave(const vlanKeyT *key, const switchPortMapT *ports, uint32_t out)
+{
+    switchVlanRemovePorts(key->vid, ports, out);
+}
+
+void switchVlanRemovePorts(uint32_t vid, const switchPortMapT *map, uint32_t)
+{
+    if (switchPortMapT *takenOut = switchVlanDisabledMapGet(vid); takenOut != nullptr)
+        switchPortMapSubtract(map, takenOut);
+    bool flushed[SWITCH_INST_MAX] = {};
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        if (switchPortMapIsMember(map, port) == 0)
+            continue;
+        switchPortT *record = switchPortGet(port);
+        switchInstanceT *instance = record != nullptr ? record->switchInstPt : nullptr;
+        if (instance == nullptr || instance->index >= SWITCH_INST_MAX)
+            continue;
+        constexpr uint32_t VID_BITS = 0x0FFF;
+        uint8_t flags[SWITCH_STATIC_FLAGS] = {};
+        bool flagged = false;
+        for (const switchStaticAddrT *entry = record->staticList; entry != nullptr; entry = entry->next) {
+            if ((entry->vid & VID_BITS) == vid && entry->index < SWITCH_STATIC_FLAGS) {
+                flags[entry->index] = 1;
+                flagged = true;
+            }
+        }
+        if (flagged)
+            switchStaticMacDeleteFlagged(flags, port);
+        // One flush of the learned addresses per instance. Static entries
+        // stay: those of this VLAN went above, those of other VLANs must
+        // survive.
+        if (!flushed[instance->index]) {
+            flushed[instance->index] = true;
+            if (instance->rtn.macDeleteAllByPortMapSwitch != nullptr)
+                instance->rtn.macDeleteAllByPortMapSwitch(instance, &map->word[2 * instance->index], 0);
+        }
+        if (auto slot = switchSlotOf<switchIp4ByValueFnT>(instance, SWITCH_SLOT_IP4_ROUTE_DELETE_ALL_BY_PORT))
+            slot(instance, port);
+    }
+}
+
+void switchVlanPortSetTagging(uint32_t value, const switchPortMapT *map, uint32_t value2)
 {
     absPortNumT cursor = SWITCH_PORT_START;
     absPortNumT port = 0;
     while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        if (switchPortMapIsMember(ports, port) == 0)
+        if (switchPortMapIsMember(map, port) == 0)
             continue;
-        switchPortT *record = switchPortGet(port);
+        const switchPortT *record = switchPortGet(port);
         switchInstanceT *instance = record != nullptr ? record->switchInstPt : nullptr;
-        if (instance != nullptr && instance->rtn.macDeleteAllByVlanAndPort != nullptr)
-            instance->rtn.macDeleteAllByVlanAndPort(instance, key->vid, port, 0);
+        if (instance != nullptr && instance->rtn.vlanPortSetTagging != nullptr)
+            instance->rtn.vlanPortSetTagging(instance, value, port, value2);
     }
+}
+
+int32_t switchVlanCheckAddAssoc(const vlanAssocT *rule, absPortNumT port)
+{
+    constexpr int32_t REFUSED_REPORTED = -193;
+    constexpr int32_t RULES_FULL = -449;
+    constexpr uint32_t MSG_RULES_FULL = 382;
+    const switchPortT *record = switchPortGet(port);
+    for (uint32_t index = 0; index < SWITCH_INST_MAX; ++index) {
+        switchInstanceT *instance = switchWalkInstance(index);
+        if (instance == nullptr || record == nullptr || record->switchInstPt != instance ||
+            instance->rtn.vlanCheckAddAssoc == nullptr)
+            continue;
+        const int32_t result = instance->rtn.vlanCheckAddAssoc(instance, rule, port);
+        if (result >= 0)
+            continue;
+        const auto handle = static_cast<utlPrintHandleT>(instance->debugHandle);
+        if (result == RULES_FULL)
+            utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, VLAN_MODULE_ID, MSG_RULES_FULL),
+                        "protocol or subnet");
+        else if (result != REFUSED_REPORTED)
+            utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SWITCH_MODULE_ID, SWITCH_MSG_INTERNAL));
+        return REFUSED_REPORTED;
+    }
+    return SWITCH_OK;
 }
 
 int32_t switchMacAdd(const uint8_t *mac, uint32_t vid, absPortNumT port, uint32_t isStatic, uint32_t discard,

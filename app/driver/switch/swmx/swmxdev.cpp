@@ -2,6 +2,8 @@
 // processor, the per-module device initialisers, and on the first device
 // the kit's initialisation of the whole system.
 #include "pssVekApp.h"
+#include "swmxhwf.h"
+#include "swmxl2mc.h"
 #include "swmxip4hw.h"
 #include "swmxvlan.h"
 
@@ -13,18 +15,6 @@ constexpr uint32_t LOCAL_UNIT = 0;
 constexpr uint32_t RELOAD_EEPROM = 0;
 
 swmxDynT dynRecords_f[SWITCH_INST_MAX]{};
-
-// Layer-2 multicast groups and hardware filters each set up their part of
-// the record as they are built; until then nothing.
-int32_t swmxL2MCDeviceInitialise(swmxDynT *)
-{
-    return SWITCH_OK;
-}
-
-int32_t swmxHwFilterDeviceInitialise(swmxDynT *)
-{
-    return SWITCH_OK;
-}
 
 using deviceInitialiserT = int32_t (*)(swmxDynT *dyn);
 constexpr deviceInitialiserT DEVICE_INITIALISERS[] = {swmxVlanDeviceInitialise, swmxL2MCDeviceInitialise,

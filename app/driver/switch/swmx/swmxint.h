@@ -54,6 +54,11 @@ struct swmxDynT {
     std::array<uint32_t, 2> modeBit4Ports;
     uint32_t l2VidxCapacity;
     uint32_t l2VidxInUse;
+    // By multicast group number: its device port mask and untagged mask
+    // (ports 32..63, 0..31), and 1 when the CPU is a member.
+    uint32_t (*vidxPortMapShadow)[2];
+    uint32_t (*vidxUntaggedPortMapShadow)[2];
+    uint8_t *vidxCpuShadow;
     std::array<uint32_t, SWMX_INTR_COUNTERS> intrCounters;
     // Each device port's MAC counters as accumulated from the clear-on-read registers.
     std::array<std::array<uint64_t, SWMX_MAC_COUNTERS>, SWITCH_DEV_PORT_MAX> macCounters;

@@ -1,5 +1,6 @@
 // The chip layer's driver start, its driver function table and the calls
 // the application core makes into it.
+#include "swmxhwf.h"
 #include "swmxip4hw.h"
 #include "swmxportmode.h"
 #include "swmxvlan.h"
@@ -25,6 +26,7 @@ switchDriverFuncsT driverFuncs_f()
     swmxVlanSlotsFill(&funcs);
     swmxPortSlotsFill(&funcs);
     swmxIp4SlotsFill(&funcs);
+    swmxHwfSlotsFill(&funcs);
     swmxPortCfgSlotsFill(&funcs);
     return funcs;
 }

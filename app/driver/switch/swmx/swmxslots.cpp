@@ -1,5 +1,6 @@
 // The driver-table slots of device health, the forwarding database, storm
 // limits and the trunk master.
+#include "swmxdevcmd.h"
 #include "swmxmain.h"
 
 void swmxMainSlotsFill(switchDriverFuncsT *funcs)
@@ -20,4 +21,5 @@ void swmxMainSlotsFill(switchDriverFuncsT *funcs)
     funcs->macLearningSet = swmxMacLearningSet;
     funcs->macAgeingTimerSet = swmxMacAgeingTimerSet;
     funcs->bcscRateLimitsSetAll = swmxBcscRateLimitsSetAll;
+    swmxDevCmdSlotsFill(funcs);
 }

@@ -1,0 +1,163 @@
+// The policy-rule manager over the packet processors' policy tables: the
+// rules of kind 4 (hardware filters) of each device, in order from table
+// index 0, rewritten from the changed index on whenever one is inserted or
+// deleted so that the tables always hold them in the manager's order.
+#include "swmxpcl.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "class.h"
+#include "swmxint.h"
+#include "switchkit_policy.h"
+#include "utlprint.h"
+
+namespace {
+
+constexpr int32_t BAD = -198;
+constexpr uint32_t RULE_WORD_DEFAULT = 3;
+constexpr uint32_t MAC_BYTES = 6;
+constexpr uint8_t VID_HIGH_MASK = 0x0F;
+// Where the IPv6 fields of the templates sit: the next header byte of the
+// IPv6 header, and the first byte of the header after it.
+constexpr uint32_t IPV6_NEXT_OFFSET = 6;
+
+struct kitRuleT {
+    std::array<kitPclMatchT, SWITCHKIT_POLICY_MATCHES> matches;
+    kitPclActionT action;
+};
+std::array<std::vector<kitRuleT>, SWMX_MAX_DEVICES> rules_f;
+bool fieldsDefined_f = false;
+
+void matchesFromClass_f(const classRuleT &rule, std::array<kitPclMatchT, SWITCHKIT_POLICY_MATCHES> *matches)
+{
+    uint32_t n = 0;
+    if ((rule.fields & CLASS_FIELD_DST_MAC) != 0) {
+        kitPclMatchT &m = (*matches)[n++];
+        m = {1, SWMX_PCL_FIELD_DA, {}, {}};
+        std::copy(rule.dstMac, rule.dstMac + MAC_BYTES, m.value.begin());
+        std::fill(m.mask.begin(), m.mask.begin() + MAC_BYTES, 0xFF);
+    }
+    if ((rule.fields & CLASS_FIELD_VID) != 0) {
+        kitPclMatchT &m = (*matches)[n++];
+        m = {1, SWMX_PCL_FIELD_VID, {static_cast<uint8_t>(rule.vid >> 8 & VID_HIGH_MASK), static_cast<uint8_t>(rule.vid)},
+             {VID_HIGH_MASK, 0xFF}};
+    }
+}
+
+void matchesFromTemplate_f(const swmxPclTemplateT &info, std::array<kitPclMatchT, SWITCHKIT_POLICY_MATCHES> *matches)
+{
+    for (uint32_t i = 0; i < SWMX_PCL_MATCHES; ++i) {
+        const swmxPclMatchT &from = info.match[i];
+        kitPclMatchT &to = (*matches)[i];
+        to.inUse = from.inUse;
+        to.field = from.field;
+        std::copy(from.value, from.value + sizeof from.value, to.value.begin());
+        std::copy(from.mask, from.mask + sizeof from.mask, to.mask.begin());
+    }
+}
+
+// The user-defined fields the templates match on, once for every device.
+void fieldsDefine_f()
+{
+    if (fieldsDefined_f)
+        return;
+    pclUserDefinedFieldSet(SWMX_PCL_FIELD_IPV6_NEXT, SWITCHKIT_ANCHOR_L3, IPV6_NEXT_OFFSET, 1);
+    pclUserDefinedFieldSet(SWMX_PCL_FIELD_ICMP6_HBH, SWITCHKIT_ANCHOR_IPV6_NEXT, 0, 1);
+    fieldsDefined_f = true;
+}
+
+// Writes the device's rules from `from` on, and invalidates the one behind
+// the last when the table shrank.
+int32_t tablesWrite_f(uint8_t device, uint32_t from, bool shrank)
+{
+    const std::vector<kitRuleT> &rules = rules_f[device];
+    for (uint32_t index = from; index < rules.size(); ++index) {
+        if (pclRuleWrite(device, index, rules[index].matches, rules[index].action) != GT_OK)
+            return SWITCH_ERR_GENERAL;
+    }
+    if (shrank)
+        pclRuleInvalidate(device, static_cast<uint32_t>(rules.size()));
+    return SWITCH_OK;
+}
+
+}  // namespace
+
+int32_t swmxPclInitialisePclInfo(swmxPclInfoT *info)
+{
+    if (info == nullptr)
+        return BAD;
+    *info = swmxPclInfoT{};
+    info->ruleWord = RULE_WORD_DEFAULT;
+    info->packetCmd = SWMX_PCL_FORWARD;
+    return SWITCH_OK;
+}
+
+int32_t swmxPclCheckClassifier(uint32_t handle, const classRuleT *rule, const swmxPclCheckT *check)
+{
+    constexpr uint32_t KNOWN = CLASS_FIELD_DST_MAC | CLASS_FIELD_VID;
+    if (rule == nullptr || check == nullptr || check->kind != SWMX_PCL_CHECK_KIND || rule->fields == 0 ||
+        (rule->fields & ~KNOWN) != 0) {
+        utlPrint(handle, "Classifier rule %u cannot be programmed into the switch hardware\r\n",
+                 rule != nullptr ? rule->number : 0U);
+        return BAD;
+    }
+    return SWITCH_OK;
+}
+
+int32_t swmxPclRuleAdd(swmxDynT *dyn, uint32_t kind, uint32_t index, const swmxPclInfoT *info, uint32_t)
+{
+    if (dyn == nullptr || kind != SWMX_PCL_KIND_HWFILTER || info == nullptr || dyn->devNum >= SWMX_MAX_DEVICES)
+        return BAD;
+    std::vector<kitRuleT> &rules = rules_f[dyn->devNum];
+    if (index > rules.size() || (info->classRule == nullptr && info->matchInfo == nullptr))
+        return BAD;
+    if (rules.size() >= SWMX_PCL_HWFILTER_RULES)
+        return SWMX_PCL_TABLE_FULL;
+    fieldsDefine_f();
+    kitRuleT rule{};
+    if (info->classRule != nullptr)
+        matchesFromClass_f(*info->classRule, &rule.matches);
+    else
+        matchesFromTemplate_f(*info->matchInfo, &rule.matches);
+    rule.action.mainCmd = info->packetCmd;
+    rule.action.copyToCpu = info->mirrorToCpu;
+    rule.action.markCmd = info->qosMark;
+    rule.action.dp = info->qos[SWMX_PCL_QOS_BANDWIDTH];
+    rule.action.tc = info->qos[SWMX_PCL_QOS_QUEUE];
+    rule.action.up = info->qos[SWMX_PCL_QOS_PRIORITY];
+    rules.insert(rules.begin() + index, rule);
+    if (tablesWrite_f(static_cast<uint8_t>(dyn->devNum), index, false) != SWITCH_OK) {
+        rules.erase(rules.begin() + index);
+        tablesWrite_f(static_cast<uint8_t>(dyn->devNum), index, true);
+        return BAD;
+    }
+    return SWITCH_OK;
+}
+
+int32_t swmxPclRuleDelete(swmxDynT *dyn, uint32_t kind, uint32_t index)
+{
+    if (dyn == nullptr || kind != SWMX_PCL_KIND_HWFILTER || dyn->devNum >= SWMX_MAX_DEVICES)
+        return BAD;
+    std::vector<kitRuleT> &rules = rules_f[dyn->devNum];
+    if (index >= rules.size())
+        return BAD;
+    rules.erase(rules.begin() + index);
+    return tablesWrite_f(static_cast<uint8_t>(dyn->devNum), index, true);
+}
+
+uint32_t swmxPclRuleCount(const swmxDynT *dyn, uint32_t kind)
+{
+    if (dyn == nullptr || kind != SWMX_PCL_KIND_HWFILTER || dyn->devNum >= SWMX_MAX_DEVICES)
+        return 0;
+    return static_cast<uint32_t>(rules_f[dyn->devNum].size());
+}
+
+void swmxPclClear()
+{
+    for (std::vector<kitRuleT> &rules : rules_f)
+        rules.clear();
+    fieldsDefined_f = false;
+}
