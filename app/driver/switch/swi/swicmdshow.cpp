@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t MSG_NOT_EXIST = 259;
 constexpr uint32_t MSG_NO_ALL = 427;
 constexpr int32_t RULE = 75;
+constexpr int32_t COUNT_WIDTH = 10;  // the CPU counters are right-aligned in ten columns
 
 utlPrintHandleT handle_f(const cmdContextT *context) { return static_cast<utlPrintHandleT>(context->handle); }
 
@@ -27,22 +28,22 @@ void cpuCounters_f(utlPrintHandleT handle, const switchInstanceT *instance)
                                                          : instance->cpuPortMibRecord.counter;
     utlPrint(handle, "Packet DMA counters:\r\n\n");
     utlPrint(handle, " Receive:%rTransmit:\r\n", ' ', 31);
-    utlPrint(handle, "  Packets%r%10U     Packets%r%10U\r\n", ' ', 17, c[5], ' ', 17, c[0]);
-    utlPrint(handle, "  Discards%r%10U     Discards%r%10U\r\n", ' ', 16, c[6], ' ', 16, c[1]);
-    utlPrint(handle, "  TooFewBuffers           %10U     Aborts%r%10U\r\n", c[7], ' ', 18, c[2]);
-    utlPrint(handle, "  DescriptorsExhausteds   %10U     DescriptorAreaFilleds   %10U\r\n", c[8], c[3]);
-    utlPrint(handle, "  QueueLength             %10U     QueueLength             %10U\r\n\n", c[9], c[4]);
+    utlPrint(handle, "  Packets%r%U     Packets%r%U\r\n", ' ', 17, c[5], COUNT_WIDTH, ' ', 17, c[0], COUNT_WIDTH);
+    utlPrint(handle, "  Discards%r%U     Discards%r%U\r\n", ' ', 16, c[6], COUNT_WIDTH, ' ', 16, c[1], COUNT_WIDTH);
+    utlPrint(handle, "  TooFewBuffers           %U     Aborts%r%U\r\n", c[7], COUNT_WIDTH, ' ', 18, c[2], COUNT_WIDTH);
+    utlPrint(handle, "  DescriptorsExhausteds   %U     DescriptorAreaFilleds   %U\r\n", c[8], COUNT_WIDTH, c[3], COUNT_WIDTH);
+    utlPrint(handle, "  QueueLength             %U     QueueLength             %U\r\n\n", c[9], COUNT_WIDTH, c[4], COUNT_WIDTH);
     utlPrint(handle, "PCI bus counters:\r\n");
-    utlPrint(handle, "  ParityErrors            %10U     ErrorChannel            %10U\r\n", c[11], c[13]);
-    utlPrint(handle, "  FatalErrors             %10U     ErrorResets             %10U\r\n", c[12], c[14]);
+    utlPrint(handle, "  ParityErrors            %U     ErrorChannel            %U\r\n", c[11], COUNT_WIDTH, c[13], COUNT_WIDTH);
+    utlPrint(handle, "  FatalErrors             %U     ErrorResets             %U\r\n", c[12], COUNT_WIDTH, c[14], COUNT_WIDTH);
     if (instance->chipKind == SWITCH_CHIP_KIND_2) {
-        utlPrint(handle, "  MasterParityErrors      %10U     DetectedParityErrors    %10U\r\n", c[15], c[16]);
-        utlPrint(handle, "  SignalledTargetAborts   %10U     ReceivedTargetAborts    %10U\r\n", c[17], c[18]);
-        utlPrint(handle, "  ReceivedMasterAborts    %10U\r\n", c[19]);
+        utlPrint(handle, "  MasterParityErrors      %U     DetectedParityErrors    %U\r\n", c[15], COUNT_WIDTH, c[16], COUNT_WIDTH);
+        utlPrint(handle, "  SignalledTargetAborts   %U     ReceivedTargetAborts    %U\r\n", c[17], COUNT_WIDTH, c[18], COUNT_WIDTH);
+        utlPrint(handle, "  ReceivedMasterAborts    %U\r\n", c[19], COUNT_WIDTH);
     }
     utlPrint(handle, "\r\n");
     utlPrint(handle, "General counters:\r\n");
-    utlPrint(handle, "  Resets%r%10U\r\n", ' ', 18, c[10]);
+    utlPrint(handle, "  Resets%r%U\r\n", ' ', 18, c[10], COUNT_WIDTH);
 }
 
 // The port blocks of SHOW SWITCH PORT under a title; counters picks slot 47.

@@ -695,3 +695,15 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
 }
 
 }  // namespace
+
+TEST_F(SwitchCmdLine, TheCpuCountersAreNumbersRightAlignedInTenColumns)
+{
+    switchInstanceT *instance = switchInstActiveGet(0);
+    ASSERT_NE(instance, nullptr);
+    switchCpuPortMibT *mib = instance->cpuPortMib != nullptr ? instance->cpuPortMib : &instance->cpuPortMibRecord;
+    mib->counter[5] = 1234;  // received packets
+    mib->counter[0] = 56;    // transmitted packets
+    const std::string text = Run("show switch counter instance=0");
+    EXPECT_TRUE(Has(text, "  Packets                       1234     Packets                         56\r\n")) << text;
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+}
