@@ -11,6 +11,7 @@
 #include "swiip4.h"
 #include "swiip4intf.h"
 #include "swiprim.h"
+#include "swistatic.h"
 #include "switch_unit.h"
 #include "utlsprint.h"
 #include "vlan.h"
@@ -697,7 +698,13 @@ TEST_F(SwiPrim, PortsLeavingAVlanKeepTheirStaticEntries)
     for (uint32_t d : {2, 3, 14})
         switchPortMapAddPort(&map, Port(d));
     switchPortMapAddPort(switchVlanDisabledMapGet(10), Port(3));
+    const uint8_t station[6] = {0x02, 0, 0, 0, 0, 0x10};
+    ASSERT_EQ(switchStaticMacAdd(0, station, 10, Port(2), SWITCH_STATIC_FORWARD, 0, 0, 0), 1u);
+    ASSERT_EQ(switchStaticMacAdd(1, station, 20, Port(2), SWITCH_STATIC_FORWARD, 0, 0, 0), 1u);
     switchVlanRemovePorts(10, &map, SWITCH_CONSOLE);
+    absPortNumT holder = 0;
+    EXPECT_EQ(switchStaticMacFind(station, 10, &holder), 0u) << "the VLAN's own static entry goes";
+    EXPECT_EQ(switchStaticMacFind(station, 20, &holder), 1u) << "another VLAN's stays";
     EXPECT_EQ(switchPortMapIsEmpty(switchVlanDisabledMapGet(10)), 1u);
     std::vector<callT> flushes;
     uint32_t routes = 0;
