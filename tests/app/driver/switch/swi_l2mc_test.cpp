@@ -67,9 +67,9 @@ protected:
             table.clear();
         writes_f = deletes_f = 0;
         for (uint32_t index = 0; index < 2; ++index) {
-            SlotSet(index, SWITCH_SLOT_L2MC_ADD, reinterpret_cast<void *>(add_f));
-            SlotSet(index, SWITCH_SLOT_L2MC_DELETE, reinterpret_cast<void *>(delete_f));
-            SlotSet(index, SWITCH_SLOT_L2MC_SEARCH, reinterpret_cast<void *>(search_f));
+            DriverSlotSet(index, SWITCH_SLOT_L2MC_ADD, reinterpret_cast<void *>(add_f));
+            DriverSlotSet(index, SWITCH_SLOT_L2MC_DELETE, reinterpret_cast<void *>(delete_f));
+            DriverSlotSet(index, SWITCH_SLOT_L2MC_SEARCH, reinterpret_cast<void *>(search_f));
             switchInstTable_g[index]->cpuDevPort = 63;
         }
         igmpSwitchInputsClear();
@@ -81,14 +81,6 @@ protected:
         igmpSnoopEnabled_g[0] = 0;
         switchL2McChipOps_g = {};
         switchFixture::TearDown();
-    }
-    static void SlotSet(uint32_t index, uint32_t n, void *function)
-    {
-        switchInstanceT *instance = switchInstTable_g[index];
-        void *slots[SWITCH_DRIVER_SLOTS];
-        std::memcpy(slots, &instance->rtn, sizeof slots);
-        slots[n] = function;
-        std::memcpy(&instance->rtn, slots, sizeof slots);
     }
     // The device port bit of a front port in its instance's pair.
     static uint32_t Bit(uint32_t display)
