@@ -8,6 +8,8 @@
 #include "igmp_snoop.h"
 #include "igmp_switch.h"
 #include "swil2mc.h"
+#include "switrunk.h"
+#include "utllist.h"
 #include "switch_fixture.h"
 
 namespace {
@@ -122,6 +124,31 @@ TEST_F(SwiL2Mc, AnIgmpJoinWritesThePortTheRoutersLessExclusionsAndTheCpuOnEveryI
     EXPECT_EQ(tables_f[0].count(other), 0u);
     EXPECT_EQ(tables_f[1].count(other), 0u);
     EXPECT_EQ(deletes_f, 3u);
+}
+
+TEST_F(SwiL2Mc, ATrunkMemberJoinsAsItsMasterAndItsTrunkStaysWhenItLeaves)
+{
+    switchTrunkT trunk{};
+    trunk.memberMap = Ports({7, 8});
+    for (uint32_t d : {7, 8}) {
+        switchPortGet(Port(d))->trunkMember = 1;
+        switchPortGet(Port(d))->trunk = &trunk;
+    }
+    switchTrunkList_g = utlListCreate(2, nullptr, nullptr);
+    utlListAddTail(switchTrunkList_g, reinterpret_cast<uintptr_t>(&trunk));
+    ASSERT_EQ(switchIgmpPortAdd(Port(8), 1, Group(0x010203), 0), 0);
+    const keyT key{"01-00-5E-01-02-03", 1};
+    EXPECT_EQ(tables_f[0][key].pair[1], Bit(7)) << "the master port";
+    const switchPortMapT leaving = Ports({7, 8});
+    ASSERT_EQ(switchIgmpPortRemove(Port(7), 1, Group(0x010203), &leaving, 0), 0);
+    EXPECT_EQ(tables_f[0].count(key), 0u);
+    utlListRemoveFirst(switchTrunkList_g);
+    utlListDestroy(switchTrunkList_g);
+    switchTrunkList_g = nullptr;
+    for (uint32_t d : {7, 8}) {
+        switchPortGet(Port(d))->trunkMember = 0;
+        switchPortGet(Port(d))->trunk = nullptr;
+    }
 }
 
 TEST_F(SwiL2Mc, ReservedGroupsAreNeverWritten)
