@@ -155,6 +155,16 @@ uint32_t swmxPclRuleCount(const swmxDynT *dyn, uint32_t kind)
     return static_cast<uint32_t>(rules_f[dyn->devNum].size());
 }
 
+void swmxPclDeviceClear(const swmxDynT *dyn)
+{
+    if (dyn == nullptr || dyn->devNum >= SWMX_MAX_DEVICES)
+        return;
+    std::vector<kitRuleT> &rules = rules_f[dyn->devNum];
+    for (uint32_t index = 0; index < rules.size(); ++index)
+        pclRuleInvalidate(static_cast<uint8_t>(dyn->devNum), index);
+    rules.clear();
+}
+
 void swmxPclClear()
 {
     for (std::vector<kitRuleT> &rules : rules_f)

@@ -69,5 +69,7 @@ int32_t swmxPclRuleAdd(swmxDynT *dyn, uint32_t kind, uint32_t index, const swmxP
 int32_t swmxPclRuleDelete(swmxDynT *dyn, uint32_t kind, uint32_t index);
 // The rules of a kind a device holds.
 uint32_t swmxPclRuleCount(const swmxDynT *dyn, uint32_t kind);
+// Forgets the device's rules of kind 4 and takes them out of its tables (device start).
+void swmxPclDeviceClear(const swmxDynT *dyn);
 // Forgets every device's rules (the model's tables are cleared with the board).
 void swmxPclClear();

@@ -11,6 +11,7 @@
 #include "igmp_switch.h"
 #include "swiprim.h"
 #include "swiprimwalk.h"
+#include "swistatic.h"
 #include "vlan.h"
 
 namespace {
@@ -142,6 +143,28 @@ int32_t groupUpdate_f(const changeT &change)
     return SWITCH_OK;
 }
 
+// The port as the hardware groups know it: a trunk member as its trunk's master.
+absPortNumT master_f(absPortNumT port)
+{
+    switchPortMapT map{};
+    switchPortMapAddPort(&map, port);
+    switchTrunkReduceToMasters(&map);
+    absPortNumT cursor = SWITCH_PORT_START;
+    return switchPortMapGetNextPort(&map, &cursor) == 0 ? cursor : port;
+}
+
+// The leaving ports less the other members of the port's trunk, which stay.
+switchPortMapT leaving_f(absPortNumT port, const switchPortMapT *leaving)
+{
+    switchPortMapT kept = *leaving;
+    switchPortMapT trunk{};
+    if (switchPortGetTrunkPortMap(port, &trunk) != 0) {
+        switchPortMapRemovePort(&trunk, port);
+        switchPortMapSubtract(&trunk, &kept);
+    }
+    return kept;
+}
+
 // IGMP operations wait while snooping is off and multicast routing has the groups.
 bool igmpIdle_f()
 {
@@ -173,7 +196,7 @@ int32_t switchIgmpPortAdd(absPortNumT port, uint32_t vid, uint32_t group, uint32
     igmpGroupMacMake(group, mac);
     if (igmpIdle_f() || switchIgmpMacIsReserved(mac, shortTest) != 0)
         return SWITCH_OK;
-    return groupUpdate_f({kindT::igmp, mac, vid, port, true, nullptr, true, false, cpuT::add});
+    return groupUpdate_f({kindT::igmp, mac, vid, master_f(port), true, nullptr, true, false, cpuT::add});
 }
 
 int32_t switchIgmpPortRemove(absPortNumT port, uint32_t vid, uint32_t group, const switchPortMapT *leaving,
@@ -183,7 +206,10 @@ int32_t switchIgmpPortRemove(absPortNumT port, uint32_t vid, uint32_t group, con
     igmpGroupMacMake(group, mac);
     if (igmpIdle_f() || switchIgmpMacIsReserved(mac, shortTest) != 0)
         return SWITCH_OK;
-    return groupUpdate_f({kindT::igmp, mac, vid, port, false, leaving, true, false, cpuT::keep});
+    const absPortNumT master = master_f(port);
+    const switchPortMapT going = leaving != nullptr ? leaving_f(master, leaving) : switchPortMapT{};
+    return groupUpdate_f({kindT::igmp, mac, vid, master, false, leaving != nullptr ? &going : nullptr, true, false,
+                          cpuT::keep});
 }
 
 int32_t switchIgmpGroupCpuSet(uint32_t vid, const uint8_t *mac, uint32_t shortTest, uint32_t on)
@@ -297,7 +323,9 @@ int32_t switchMldPortRemove(absPortNumT port, uint32_t vid, const uint8_t *addre
         return SWITCH_OK;
     uint8_t mac[6];
     switchMldGroupMacMake(mac, address);
-    return groupUpdate_f({kindT::mld, mac, vid, port, false, leaving, true, false, cpuT::keep});
+    const switchPortMapT going = leaving != nullptr ? leaving_f(port, leaving) : switchPortMapT{};
+    return groupUpdate_f({kindT::mld, mac, vid, port, false, leaving != nullptr ? &going : nullptr, true, false,
+                          cpuT::keep});
 }
 
 int32_t switchMldGroupCpuSet(uint32_t vid, const uint8_t *mac, uint32_t skip, uint32_t on)

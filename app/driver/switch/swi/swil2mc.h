@@ -10,7 +10,8 @@
 inline constexpr uint32_t SWITCH_MSG_PCL_FULL = 341;
 
 // The IGMP operations; each does nothing while IGMP snooping is off and
-// multicast routing is on. 0, or the first negative slot result.
+// multicast routing is on. A trunk member counts as its trunk's master; the
+// ports of a leaving port's trunk stay. 0, or the first negative slot result.
 uint32_t switchIgmpMacIsReserved(const uint8_t *mac, uint32_t shortTest);
 int32_t switchIgmpPortAdd(absPortNumT port, uint32_t vid, uint32_t group, uint32_t shortTest);
 int32_t switchIgmpPortRemove(absPortNumT port, uint32_t vid, uint32_t group, const switchPortMapT *leaving,

@@ -186,15 +186,9 @@ void switchVlanRemovePorts(uint32_t vid, const switchPortMapT *map, uint32_t)
     if (switchPortMapT *takenOut = switchVlanDisabledMapGet(vid); takenOut != nullptr)
         switchPortMapSubtract(map, takenOut);
     bool flushed[SWITCH_INST_MAX] = {};
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        if (switchPortMapIsMember(map, port) == 0)
-            continue;
-        switchPortT *record = switchPortGet(port);
-        switchInstanceT *instance = record != nullptr ? record->switchInstPt : nullptr;
+    switchMapPortsEach(map, [&](absPortNumT port, switchPortT *record, switchInstanceT *instance) {
         if (instance == nullptr || instance->index >= SWITCH_INST_MAX)
-            continue;
+            return true;
         constexpr uint32_t VID_BITS = 0x0FFF;
         uint8_t flags[SWITCH_STATIC_FLAGS] = {};
         bool flagged = false;
@@ -216,21 +210,17 @@ void switchVlanRemovePorts(uint32_t vid, const switchPortMapT *map, uint32_t)
         }
         if (auto slot = switchSlotOf<switchIp4ByValueFnT>(instance, SWITCH_SLOT_IP4_ROUTE_DELETE_ALL_BY_PORT))
             slot(instance, port);
-    }
+        return true;
+    });
 }
 
 void switchVlanPortSetTagging(uint32_t value, const switchPortMapT *map, uint32_t value2)
 {
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        if (switchPortMapIsMember(map, port) == 0)
-            continue;
-        const switchPortT *record = switchPortGet(port);
-        switchInstanceT *instance = record != nullptr ? record->switchInstPt : nullptr;
+    switchMapPortsEach(map, [&](absPortNumT port, switchPortT *, switchInstanceT *instance) {
         if (instance != nullptr && instance->rtn.vlanPortSetTagging != nullptr)
             instance->rtn.vlanPortSetTagging(instance, value, port, value2);
-    }
+        return true;
+    });
 }
 
 int32_t switchVlanCheckAddAssoc(const vlanAssocT *rule, absPortNumT port)

@@ -62,23 +62,13 @@ uint32_t switchVlanAddNestedPort(const switchPortMapT *map, uint32_t state, uint
 {
     switchTraceLine(SWITCH_PRIM_SOURCE, "switchVlanAddNestedPort - state: %u", state);
     int32_t result = SWITCH_ERR_GENERAL;
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        if (switchPortMapIsMember(map, port) == 0)
-            continue;
-        switchPortT *record = switchPortGet(port);
-        switchInstanceT *instance = record != nullptr ? record->switchInstPt : nullptr;
-        if (instance == nullptr || instance->rtn.vlanAddNestedPort == nullptr) {
-            if (result != SWITCH_OK)
-                break;
-            continue;
-        }
+    switchMapPortsEach(map, [&](absPortNumT, switchPortT *record, switchInstanceT *instance) {
+        if (instance == nullptr || instance->rtn.vlanAddNestedPort == nullptr)
+            return result == SWITCH_OK;
         result = instance->rtn.vlanAddNestedPort(instance, record, state);
         record->nestedType = state;
-        if (result != SWITCH_OK)
-            break;
-    }
+        return result == SWITCH_OK;
+    });
     return nestedResult_f(result, handle);
 }
 

@@ -95,6 +95,22 @@ uint32_t switchWalkMap(uint32_t n, const switchPortMapT *map, CallT call)
     return ok;
 }
 
+// Each port of scope 3 in the map, in port order, with its record and
+// instance (the instance may be null); `call` answers false to end the walk.
+template <typename CallT>
+void switchMapPortsEach(const switchPortMapT *map, CallT call)
+{
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        if (switchPortMapIsMember(map, port) == 0)
+            continue;
+        switchPortT *record = switchPortGet(port);
+        if (record != nullptr && !call(port, record, record->switchInstPt))
+            return;
+    }
+}
+
 // The 0/-200 answer of a walk's 1/0.
 constexpr int32_t switchWalkStatus(uint32_t ok)
 {

@@ -174,7 +174,9 @@ int32_t swmxHwFilterDeviceInitialise(swmxDynT *dyn)
     std::vector<entryT> *list = list_f(dyn);
     if (list == nullptr)
         return SWITCH_ERR_GENERAL;
+    // The list and the device's filter rules start empty together.
     list->clear();
+    swmxPclDeviceClear(dyn);
     return SWITCH_OK;
 }
 

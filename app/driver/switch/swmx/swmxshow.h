@@ -27,3 +27,13 @@ void swmxShowIntInterface(const swmxDynT *dyn, utlPrintHandleT handle);
 // generation (2 or 3); another generation prints nothing.
 void swmxCfgXbarCountersShow(utlPrintHandleT handle, uint32_t device);
 void swmxCfgFaCountersShow(utlPrintHandleT handle, uint32_t device);
+
+// The layer-2 multicast group and VLAN flood entries of the forwarding
+// table with their member ports: `first` qualifying entries passed over,
+// `count` printed (0 all). 1 without a record or with `first` outside the
+// table, else the status of the last device read.
+int32_t swmxShowL2McGroupTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count);
+// The generic flow (classifier) table from 1-based position `first` (0 as
+// 1) over `count` positions (0 to the end). 1 without a record or with
+// `first` outside the table, else 0.
+int32_t swmxShowGenericFlowTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first, uint32_t count);

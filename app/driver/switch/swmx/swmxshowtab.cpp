@@ -18,8 +18,10 @@ constexpr uint32_t TYPE_LAST = 27;
 
 enum tableTypeT : uint32_t {
     TABLE_MACADDR = 1,
+    TABLE_L2MULTICAST = 2,
     TABLE_PORT = 3,
     TABLE_VLAN = 4,
+    TABLE_CLASSIFIER = 6,
     TABLE_COSMARKING = 9,
     TABLE_IP = 10,
     TABLE_NH = 11,
@@ -62,8 +64,14 @@ void swmxShowSwitchTable(utlPrintHandleT handle, switchInstanceT *instance, uint
     case TABLE_MACFULL:
         swmxShowMacAddressTable(dyn, handle, entry, number, type == TABLE_MACFULL ? 1 : 0);
         break;
+    case TABLE_L2MULTICAST:
+        swmxShowL2McGroupTable(dyn, handle, entry, number);
+        break;
     case TABLE_PORT:
         swmxShowPortConfig(dyn, handle);
+        break;
+    case TABLE_CLASSIFIER:
+        swmxShowGenericFlowTable(dyn, handle, entry, number);
         break;
     case TABLE_VLAN:
         swmxShowVlanTagTable(dyn, handle, entry, number);

@@ -72,8 +72,8 @@ protected:
             chip = chipT{};
         deletes_f = 0;
         for (uint32_t index = 0; index < 2; ++index) {
-            SlotSet(index, SWITCH_SLOT_HWF_ADD, reinterpret_cast<void *>(addSlot_f));
-            SlotSet(index, SWITCH_SLOT_HWF_DELETE, reinterpret_cast<void *>(deleteSlot_f));
+            DriverSlotSet(index, SWITCH_SLOT_HWF_ADD, reinterpret_cast<void *>(addSlot_f));
+            DriverSlotSet(index, SWITCH_SLOT_HWF_DELETE, reinterpret_cast<void *>(deleteSlot_f));
         }
         classRulesClear();
         for (uint32_t number : {A, B, C}) {
@@ -89,14 +89,6 @@ protected:
         switchHwFilterListClear();
         classRulesClear();
         switchUnitTest::TearDown();
-    }
-    static void SlotSet(uint32_t index, uint32_t n, void *function)
-    {
-        switchInstanceT *instance = switchInstTable_g[index];
-        void *slots[SWITCH_DRIVER_SLOTS];
-        std::memcpy(slots, &instance->rtn, sizeof slots);
-        slots[n] = function;
-        std::memcpy(&instance->rtn, slots, sizeof slots);
     }
     static int32_t Add(uint32_t filter, std::initializer_list<uint32_t> rules)
     {

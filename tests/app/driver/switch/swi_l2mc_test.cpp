@@ -8,6 +8,8 @@
 #include "igmp_snoop.h"
 #include "igmp_switch.h"
 #include "swil2mc.h"
+#include "switrunk.h"
+#include "utllist.h"
 #include "switch_fixture.h"
 
 namespace {
@@ -67,9 +69,9 @@ protected:
             table.clear();
         writes_f = deletes_f = 0;
         for (uint32_t index = 0; index < 2; ++index) {
-            SlotSet(index, SWITCH_SLOT_L2MC_ADD, reinterpret_cast<void *>(add_f));
-            SlotSet(index, SWITCH_SLOT_L2MC_DELETE, reinterpret_cast<void *>(delete_f));
-            SlotSet(index, SWITCH_SLOT_L2MC_SEARCH, reinterpret_cast<void *>(search_f));
+            DriverSlotSet(index, SWITCH_SLOT_L2MC_ADD, reinterpret_cast<void *>(add_f));
+            DriverSlotSet(index, SWITCH_SLOT_L2MC_DELETE, reinterpret_cast<void *>(delete_f));
+            DriverSlotSet(index, SWITCH_SLOT_L2MC_SEARCH, reinterpret_cast<void *>(search_f));
             switchInstTable_g[index]->cpuDevPort = 63;
         }
         igmpSwitchInputsClear();
@@ -81,14 +83,6 @@ protected:
         igmpSnoopEnabled_g[0] = 0;
         switchL2McChipOps_g = {};
         switchFixture::TearDown();
-    }
-    static void SlotSet(uint32_t index, uint32_t n, void *function)
-    {
-        switchInstanceT *instance = switchInstTable_g[index];
-        void *slots[SWITCH_DRIVER_SLOTS];
-        std::memcpy(slots, &instance->rtn, sizeof slots);
-        slots[n] = function;
-        std::memcpy(&instance->rtn, slots, sizeof slots);
     }
     // The device port bit of a front port in its instance's pair.
     static uint32_t Bit(uint32_t display)
@@ -130,6 +124,31 @@ TEST_F(SwiL2Mc, AnIgmpJoinWritesThePortTheRoutersLessExclusionsAndTheCpuOnEveryI
     EXPECT_EQ(tables_f[0].count(other), 0u);
     EXPECT_EQ(tables_f[1].count(other), 0u);
     EXPECT_EQ(deletes_f, 3u);
+}
+
+TEST_F(SwiL2Mc, ATrunkMemberJoinsAsItsMasterAndItsTrunkStaysWhenItLeaves)
+{
+    switchTrunkT trunk{};
+    trunk.memberMap = Ports({7, 8});
+    for (uint32_t d : {7, 8}) {
+        switchPortGet(Port(d))->trunkMember = 1;
+        switchPortGet(Port(d))->trunk = &trunk;
+    }
+    switchTrunkList_g = utlListCreate(2, nullptr, nullptr);
+    utlListAddTail(switchTrunkList_g, reinterpret_cast<uintptr_t>(&trunk));
+    ASSERT_EQ(switchIgmpPortAdd(Port(8), 1, Group(0x010203), 0), 0);
+    const keyT key{"01-00-5E-01-02-03", 1};
+    EXPECT_EQ(tables_f[0][key].pair[1], Bit(7)) << "the master port";
+    const switchPortMapT leaving = Ports({7, 8});
+    ASSERT_EQ(switchIgmpPortRemove(Port(7), 1, Group(0x010203), &leaving, 0), 0);
+    EXPECT_EQ(tables_f[0].count(key), 0u);
+    utlListRemoveFirst(switchTrunkList_g);
+    utlListDestroy(switchTrunkList_g);
+    switchTrunkList_g = nullptr;
+    for (uint32_t d : {7, 8}) {
+        switchPortGet(Port(d))->trunkMember = 0;
+        switchPortGet(Port(d))->trunk = nullptr;
+    }
 }
 
 TEST_F(SwiL2Mc, ReservedGroupsAreNeverWritten)

@@ -11,6 +11,7 @@
 #include "swiip4.h"
 #include "swiip4intf.h"
 #include "swiprim.h"
+#include "swistatic.h"
 #include "switch_unit.h"
 #include "utlsprint.h"
 #include "vlan.h"
@@ -87,18 +88,10 @@ protected:
         switchBistOps_g = saved_;
         switchUnitTest::TearDown();
     }
-    static void SlotSet(uint32_t index, uint32_t n, void *function)
-    {
-        switchInstanceT *instance = switchInstTable_g[index];
-        void *slots[SWITCH_DRIVER_SLOTS];
-        std::memcpy(slots, &instance->rtn, sizeof slots);
-        slots[n] = function;
-        std::memcpy(&instance->rtn, slots, sizeof slots);
-    }
     static void SlotBoth(uint32_t n, void *function)
     {
-        SlotSet(0, n, function);
-        SlotSet(1, n, function);
+        DriverSlotSet(0, n, function);
+        DriverSlotSet(1, n, function);
     }
     static absPortNumT Port(uint32_t display) { return switchPortGetAbsPortNum(display); }
     static void Trace()
@@ -193,11 +186,11 @@ TEST_F(SwiPrim, AllWalksCallEveryInstanceInOrderAndFoldTheResults)
         // A null slot is skipped: only instance 1 is called, and it accepts.
         answers_f.clear();
         calls_f.clear();
-        SlotSet(0, row.slot, nullptr);
+        DriverSlotSet(0, row.slot, nullptr);
         EXPECT_EQ(row.run(), row.good);
         ASSERT_EQ(calls_f.size(), 1u);
         EXPECT_EQ(calls_f[0].instance, bare ? -1 : 1);
-        SlotSet(1, row.slot, nullptr);
+        DriverSlotSet(1, row.slot, nullptr);
         // An empty walk gives the success result.
         calls_f.clear();
         EXPECT_EQ(row.run(), row.good);
@@ -286,7 +279,7 @@ TEST_F(SwiPrim, MapPortAndOneWalksCallOnlyTheInstancesConcerned)
     // The self test of one index: the slot's answer; 2 without the slot;
     // -194 for an index without an active instance.
     calls_f.clear();
-    SlotSet(1, 2, rec_f<2, switchValue3FnT>());
+    DriverSlotSet(1, 2, rec_f<2, switchValue3FnT>());
     answers_f = {{{2, 1}, 9}};
     EXPECT_EQ(switchDeviceActivateBist(1, 4, 5, 6), 9);
     EXPECT_EQ(calls_f, (std::vector<callT>{{2, 1, {4, 5, 6}}}));
@@ -328,15 +321,15 @@ TEST_F(SwiPrim, MapPortAndOneWalksCallOnlyTheInstancesConcerned)
 
 TEST_F(SwiPrim, FirstWalksAskTheFirstInstanceWithTheSlot)
 {
-    SlotSet(1, 72, rec_f<72, switchInstFnT>());
-    SlotSet(1, 73, rec_f<73, switchInstFnT>());
+    DriverSlotSet(1, 72, rec_f<72, switchInstFnT>());
+    DriverSlotSet(1, 73, rec_f<73, switchInstFnT>());
     answers_f = {{{72, 1}, 4094}, {{73, 1}, 4095}};
     EXPECT_EQ(switchVlanGetMaxNumVlans(), 4094u);
     EXPECT_EQ(switchVlanGetHighestVlanId(), 4095u);
-    SlotSet(0, 73, rec_f<73, switchInstFnT>());
+    DriverSlotSet(0, 73, rec_f<73, switchInstFnT>());
     EXPECT_EQ(switchVlanGetHighestVlanId(), 0u);
-    SlotSet(0, 73, nullptr);
-    SlotSet(1, 73, nullptr);
+    DriverSlotSet(0, 73, nullptr);
+    DriverSlotSet(1, 73, nullptr);
     EXPECT_EQ(switchVlanGetHighestVlanId(), 0u);
 
     // The filter state: 1 at the first instance that answers non-zero.
@@ -655,7 +648,7 @@ int32_t bistSlot_f(switchInstanceT *, uint32_t, uint32_t, uint32_t again)
 TEST_F(SwiPrim, SelfTestPollsWithTheWatchdogSuspended)
 {
     switchBistOps_g = {watchdogEnabled_f, watchdogSuspend_f, watchdogResume_f, [] { return 1; }};
-    SlotSet(0, 2, reinterpret_cast<void *>(bistSlot_f));
+    DriverSlotSet(0, 2, reinterpret_cast<void *>(bistSlot_f));
     EXPECT_EQ(switchDeviceRunBist(0, 1, 1), 0);
     EXPECT_EQ(watchdog_f, (std::vector<std::string>{"enabled?", "suspend", "bist 0", "bist 1", "bist 1", "resume"}));
 }
@@ -697,7 +690,13 @@ TEST_F(SwiPrim, PortsLeavingAVlanKeepTheirStaticEntries)
     for (uint32_t d : {2, 3, 14})
         switchPortMapAddPort(&map, Port(d));
     switchPortMapAddPort(switchVlanDisabledMapGet(10), Port(3));
+    const uint8_t station[6] = {0x02, 0, 0, 0, 0, 0x10};
+    ASSERT_EQ(switchStaticMacAdd(0, station, 10, Port(2), SWITCH_STATIC_FORWARD, 0, 0, 0), 1u);
+    ASSERT_EQ(switchStaticMacAdd(1, station, 20, Port(2), SWITCH_STATIC_FORWARD, 0, 0, 0), 1u);
     switchVlanRemovePorts(10, &map, SWITCH_CONSOLE);
+    absPortNumT holder = 0;
+    EXPECT_EQ(switchStaticMacFind(station, 10, &holder), 0u) << "the VLAN's own static entry goes";
+    EXPECT_EQ(switchStaticMacFind(station, 20, &holder), 1u) << "another VLAN's stays";
     EXPECT_EQ(switchPortMapIsEmpty(switchVlanDisabledMapGet(10)), 1u);
     std::vector<callT> flushes;
     uint32_t routes = 0;

@@ -274,6 +274,15 @@ switchPktT *switchUnitTest::Frame(const std::vector<uint8_t> &head, uint32_t len
     return packet;
 }
 
+void switchUnitTest::DriverSlotSet(uint32_t index, uint32_t n, void *function)
+{
+    switchInstanceT *instance = switchInstAnyGet(index);
+    void *slots[SWITCH_DRIVER_SLOTS];
+    std::memcpy(slots, &instance->rtn, sizeof slots);
+    slots[n] = function;
+    std::memcpy(&instance->rtn, slots, sizeof slots);
+}
+
 void switchUnitTest::PortUp(uint32_t index, uint32_t devicePort)
 {
     switchInstanceT *instance = switchInstAnyGet(index);

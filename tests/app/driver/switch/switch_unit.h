@@ -61,6 +61,8 @@ protected:
     static std::string Console();
     // A tagged frame of `length` bytes (the first bytes from `head`) on a pool buffer.
     static switchPktT *Frame(const std::vector<uint8_t> &head, uint32_t length = 64);
+    // Puts a function into driver slot n of an instance (nullptr empties it).
+    static void DriverSlotSet(uint32_t index, uint32_t n, void *function);
     // Lets the port of device port k of an instance be up and active.
     static void PortUp(uint32_t index, uint32_t devicePort);
     static const uint8_t MAC[6];

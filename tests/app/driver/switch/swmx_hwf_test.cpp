@@ -91,6 +91,10 @@ TEST_F(SwmxHwFilter, EntriesKeepFilterOrderAndADeleteTakesItsOwnRule)
     ASSERT_EQ(Add(0, 1, 0, RULE_Y, SWITCH_HWF_DISCARD), 0);
     EXPECT_EQ(Entries(0), (std::vector<std::string>{"1:2", "2:1", "2:3"}));
     EXPECT_EQ(swmxHwFilterDelete(Instance(0), SWITCH_CONSOLE, 1, 0, RULE_X), SWITCH_ERR_BAD_CONFIG);
+    // A device start empties the list and the rules alike.
+    ASSERT_EQ(swmxHwFilterDeviceInitialise(&Dyn(0)), 0);
+    EXPECT_TRUE(Entries(0).empty());
+    EXPECT_EQ(swmxPclRuleCount(&Dyn(0), SWMX_PCL_KIND_HWFILTER), 0u);
 }
 
 TEST_F(SwmxHwFilter, ActionsDecideTheFateOfFramesFirstMatchWinning)
