@@ -130,6 +130,14 @@ TEST_F(SwiL2Mc, ATrunkMemberJoinsAsItsMasterAndItsTrunkStaysWhenItLeaves)
 {
     switchTrunkT trunk{};
     trunk.memberMap = Ports({7, 8});
+    // The chips name the trunk's master: its lowest member.
+    trunk.hwInstances[0] = switchInstTable_g[0];
+    auto master = [](switchInstanceT *, switchTrunkT *, absPortNumT *port) -> int32_t {
+        *port = Port(7);
+        return SWITCH_OK;
+    };
+    auto *const kept = switchInstTable_g[0]->rtn.trunkGetMasterPort;
+    switchInstTable_g[0]->rtn.trunkGetMasterPort = master;
     for (uint32_t d : {7, 8}) {
         switchPortGet(Port(d))->trunkMember = 1;
         switchPortGet(Port(d))->trunk = &trunk;
@@ -145,6 +153,7 @@ TEST_F(SwiL2Mc, ATrunkMemberJoinsAsItsMasterAndItsTrunkStaysWhenItLeaves)
     utlListRemoveFirst(switchTrunkList_g);
     utlListDestroy(switchTrunkList_g);
     switchTrunkList_g = nullptr;
+    switchInstTable_g[0]->rtn.trunkGetMasterPort = kept;
     for (uint32_t d : {7, 8}) {
         switchPortGet(Port(d))->trunkMember = 0;
         switchPortGet(Port(d))->trunk = nullptr;
