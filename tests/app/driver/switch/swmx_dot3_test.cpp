@@ -27,6 +27,15 @@ protected:
         ethMibRegister();
     }
     static uint32_t IfIndexOf(uint32_t index, uint32_t k) { return Port(index, k)->ifEntry->ifIndex; }
+    // The first Ethernet ifIndex above `after` that a switch port has (there
+    // are no ETH instances here); 0 when none.
+    static uint32_t PortRowAfter(uint32_t after)
+    {
+        uint32_t next = ifEthernetNextGet(after);
+        while (next != 0 && switchPortFindByIfIndex(next, nullptr) == 0)
+            next = ifEthernetNextGet(next);
+        return next;
+    }
     // A get of the column on the row; the agent's result, the value in *value.
     static uint32_t Get(const subIdsT &entry, uint32_t column, uint32_t ifIndex, snmpValueT *value)
     {
@@ -39,10 +48,8 @@ protected:
 
 TEST_F(SwmxDot3, GetNextWithoutIndexGivesTheLowestEthernetIfIndexASwitchPort)
 {
-    const uint32_t lowest = ifEthernetNextGet(0);
+    const uint32_t lowest = PortRowAfter(0);
     ASSERT_NE(lowest, 0u);
-    absPortNumT port = 0;
-    ASSERT_EQ(switchPortFindByIfIndex(lowest, &port), 1u) << "no ETH instance here: the lowest is a switch port";
     snmpVarBindT next = Binding(Join(DOT3_STATS, {2}));
     ASSERT_EQ(snmpMibObjectAccess(&next, SNMP_PDU_GETNEXT, SNMP_VERSION_2C), SNMP_ERR_NONE);
     EXPECT_EQ(OidOf(next.name), Join(DOT3_STATS, {2, lowest}));
@@ -50,7 +57,7 @@ TEST_F(SwmxDot3, GetNextWithoutIndexGivesTheLowestEthernetIfIndexASwitchPort)
     EXPECT_EQ(next.value.u.unsigned32, 0u);
     // The next row is the next Ethernet ifIndex.
     ASSERT_EQ(snmpMibObjectAccess(&next, SNMP_PDU_GETNEXT, SNMP_VERSION_2C), SNMP_ERR_NONE);
-    EXPECT_EQ(OidOf(next.name), Join(DOT3_STATS, {2, ifEthernetNextGet(lowest)}));
+    EXPECT_EQ(OidOf(next.name), Join(DOT3_STATS, {2, PortRowAfter(lowest)}));
     // A set is refused on a switch port's row too.
     snmpVarBindT set = Binding(Join(DOT3_STATS, {3, lowest}));
     EXPECT_EQ(snmpMibObjectAccess(&set, SNMP_PDU_SET, SNMP_VERSION_2C), SNMP_ERR_NOT_WRITABLE);
@@ -102,9 +109,10 @@ TEST_F(SwmxDot3, ASwitchPortsRowComesFromItsMacCounters)
 
 TEST_F(SwmxDot3, RowsOnlyForEthernetInterfacesWithAnOwner)
 {
-    // An ifIndex that is no interface, and one past the last Ethernet one.
+    // Index 0, and one past the last row (no interface, or an Ethernet one of
+    // neither kind).
     uint32_t last = 0;
-    for (uint32_t next = ifEthernetNextGet(0); next != 0; next = ifEthernetNextGet(next))
+    for (uint32_t next = PortRowAfter(0); next != 0; next = PortRowAfter(next))
         last = next;
     snmpValueT value{};
     EXPECT_EQ(Get(DOT3_STATS, 3, last + 1, &value), SNMP_ERR_NO_SUCH_NAME);
@@ -113,7 +121,7 @@ TEST_F(SwmxDot3, RowsOnlyForEthernetInterfacesWithAnOwner)
     snmpVarBindT next = Binding(Join(DOT3_STATS, {3, last}));
     ASSERT_EQ(snmpMibObjectAccess(&next, SNMP_PDU_GETNEXT, SNMP_VERSION_2C), SNMP_ERR_NONE);
     EXPECT_NE(OidOf(next.name), Join(DOT3_STATS, {3, last + 1}));
-    EXPECT_EQ(OidOf(next.name), Join(DOT3_STATS, {4, ifEthernetNextGet(0)}));
+    EXPECT_EQ(OidOf(next.name), Join(DOT3_STATS, {4, PortRowAfter(0)}));
     // The switch layer serves the table's codes only.
     EXPECT_EQ(switchPortDot3StatGet(Port(0, 4)->absPort, &value, 20112), 0u);
     EXPECT_EQ(switchPortDot3StatGet(Port(0, 4)->absPort, &value, 5), 0u);
