@@ -31,8 +31,8 @@ struct kitRelayCookieT {
     uint8_t device;
 };
 
-// Whether the device is of the relaying kinds (none unless a test or the
-// board says so).
+// Whether the device is of the relaying kinds (none unless a test sets one;
+// the boards' devices do not relay, and the kit's CPU-port mode is 1).
 bool coreDeviceRelays(uint8_t device);
 void SwitchKitDeviceRelaysSet(uint8_t device, bool relays);
 
