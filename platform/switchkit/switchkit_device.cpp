@@ -4,6 +4,7 @@
 
 #include "switchkit_int.h"
 #include "switchkit_log.h"
+#include "switchkit_relay.h"
 #include "switchkit_sdma.h"
 #include "switchkit_settings.h"
 #include "switchkit_ipmc.h"
@@ -77,6 +78,7 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
             board = &candidate;
     if (board == nullptr)
         return GT_BAD_PARAM;
+    SwitchKitRelayReset();
     model_f = std::make_unique<kitDevModelT>();
     model_f->board = *board;
     model_f->boardMade = true;

@@ -461,7 +461,8 @@ GT_STATUS coreTxPacketSend(const kitTxParamsT &params, uint8_t *const *buffers, 
     kitSwDescT *desc = first;
     for (uint32_t i = 0; i < count; ++i, desc = desc->next) {
         uint32_t word0 = SWITCHKIT_DESC_OWNED | (i == 0 ? SWITCHKIT_DESC_FIRST : 0) |
-                         (i + 1 == count ? SWITCHKIT_DESC_LAST : 0);
+                         (i + 1 == count ? SWITCHKIT_DESC_LAST : 0) |
+                         static_cast<uint32_t>(params.command & 7) << SWITCHKIT_TX_COMMAND_SHIFT;
         SwitchKitDescWordSet(desc->hwDesc, 1, lengths[i]);
         SwitchKitDescWordSet(desc->hwDesc, 2, physical[i]);
         SwitchKitDescWordSet(desc->hwDesc, 0, word0);
@@ -481,7 +482,7 @@ GT_STATUS coreTxPacketSend(const kitTxParamsT &params, uint8_t *const *buffers, 
     }
     switchKitTxTargetT target{params.usePortMask, params.port, params.memberMask, params.taggedMask, params.vid,
                               queue};
-    if (kitDevModel().transmit != nullptr)
+    if (kitDevModel().transmit != nullptr && params.command != SWITCHKIT_TX_COMMAND_RELAY)
         kitDevModel().transmit(params.device, state->txFrame.data(), total, target);
     desc = first;
     for (uint32_t i = 0; i < count; ++i, desc = desc->next)

@@ -24,6 +24,7 @@ constexpr uint32_t SWITCHKIT_RX_CPU_CODE_SHIFT = 2;
 constexpr uint32_t SWITCHKIT_RX_BUFFER_SIZE_MASK = 0x3FF8;  // word 1 bits 3-13, in bytes
 constexpr uint32_t SWITCHKIT_RX_BYTE_COUNT_SHIFT = 16;      // word 1 bits 16-29
 constexpr uint32_t SWITCHKIT_TX_COMMAND_SHIFT = 16;         // word 0 bits 16-18
+constexpr uint8_t SWITCHKIT_TX_COMMAND_RELAY = 7;          // the kit relays the frame itself
 // Received data starts this far into each buffer.
 constexpr uint32_t SWITCHKIT_RX_DATA_OFFSET = 2;
 constexpr uint32_t SWITCHKIT_RX_CRC_SIZE = 4;
@@ -65,7 +66,9 @@ GT_STATUS coreRxQueueCtrlGet(uint8_t device, uint8_t queue, kitRxQueueCtrlT **co
 GT_STATUS coreTxQueueCtrlGet(uint8_t device, uint8_t queue, kitTxQueueCtrlT **control);
 
 // CPU transmit: the sender's cookie, class in flag bits 8-10 (the transmit
-// queue), one port or a member mask with a tagged bit per port, the VID.
+// queue), one port or a member mask with a tagged bit per port, the VID; the
+// command field of the descriptors (7: the kit relays the frame itself, it
+// goes to no port).
 constexpr uint32_t SWITCHKIT_TX_CLASS_SHIFT = 8;
 struct kitTxParamsT {
     void *cookie;
@@ -76,6 +79,7 @@ struct kitTxParamsT {
     uint64_t memberMask;
     uint64_t taggedMask;
     uint16_t vid;
+    uint8_t command;
 };
 // Puts the packet's buffers on the class's transmit ring and sends it:
 // GT_NO_RESOURCE when the ring has too few free descriptors, GT_BAD_PARAM

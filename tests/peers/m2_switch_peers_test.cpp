@@ -4,8 +4,10 @@
 // ports' links from the start, before any frame; the hosts reach each other
 // through the chips, which learn the stations, age them out, flood to an
 // unknown station, flush a station whose link went, count the frames of a
-// port and stop a disabled port's traffic. One unit for the whole file, as
-// root; skipped otherwise.
+// port and stop a disabled port's traffic; spanning-tree frames reach the
+// CPU and no other host, the CPU's own frames reach each host's port once,
+// and with switch debugging on a link going down is announced on the
+// console. One unit for the whole file, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -535,6 +537,101 @@ TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     EXPECT_FALSE(written.empty());
     EXPECT_EQ(FileLines("m2sw2.cfg"), written);
+}
+
+// The checks below run after the reset above (port 3 still disabled): they
+// take port 3 back first.
+void PortThreeBack()
+{
+    std::string text = SystemPagedCommand(&unit_f->launcher, "enable switch port=3");
+    EXPECT_TRUE(has(text, "Operation successful")) << text;
+}
+
+// Spanning-tree frames from h1 are trapped to the CPU and forwarded to no
+// other host: h2 and h3 hear none of them and the CPU's receive interrupt
+// counts each once.
+TEST_F(M2SwitchPeersTest, BpdusReachTheCpuAndNoOtherHost)
+{
+    if (!Host(0).Run({PYTHON, "-c", "import scapy.all"}))
+        GTEST_SKIP() << "needs scapy (python3-scapy)";
+    PortThreeBack();
+    ASSERT_TRUE(Carrier(2, true)) << "h3 has no carrier";
+    WaitFor("show switch port=3", LINK_UP, true, 5s);
+    constexpr int64_t BPDUS = 5;
+    constexpr char STP_GROUP[] = "01:80:c2:00:00:00";
+    const int64_t cpuBefore = RxInterrupts();
+    const std::string script = "from scapy.all import Dot3, LLC, STP, sendp\n"
+                               "sendp(Dot3(src='" + unit_f->macs[0] + "', dst='" + STP_GROUP +
+                               "')/LLC(dsap=0x42, ssap=0x42, ctrl=3)/STP(), iface='eth0', count=" +
+                               std::to_string(BPDUS) + ", inter=0.05, verbose=False)\n";
+    const std::vector<std::string> heard =
+        HeardWhile({1, 2}, {"ether", "src", unit_f->macs[0], "and", "ether", "dst", STP_GROUP}, [&] {
+            std::string out;
+            EXPECT_TRUE(Host(0).Run({PYTHON, "-c", script}, &out, 20s)) << out;
+        });
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(countOf(heard[i], std::string("> ") + STP_GROUP), 0u) << "h" << i + 2 << ":\n" << heard[i];
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    int64_t cpuAfter = RxInterrupts();
+    while (cpuAfter - cpuBefore < BPDUS && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(200ms);
+        cpuAfter = RxInterrupts();
+    }
+    if (cpuBefore < 0 || cpuAfter < 0)
+        GTEST_SKIP() << "SHOW SWITCH COUNTER=INTR prints no Rx packet count:\n" << Show("show switch counter=intr");
+    EXPECT_EQ(cpuAfter - cpuBefore, BPDUS) << Show("show switch counter=intr");
+}
+
+// With switch debugging on, a host's link going down is announced on the
+// console once, naming the front port.
+TEST_F(M2SwitchPeersTest, ALinkGoingDownIsAnnouncedOnTheSwitchDebugOutput)
+{
+    systemProcessT *launcher = &unit_f->launcher;
+    const std::string text = Show("enable switch debug=extended");
+    if (!has(text, "Operation successful"))
+        GTEST_SKIP() << "needs ENABLE SWITCH DEBUG: " << text;
+    struct debugOffT {
+        ~debugOffT() { SystemPagedCommand(&unit_f->launcher, "disable switch debug=extended"); }
+    } debugOff;
+    constexpr char LINE[] = "swmxPortUpdate: Port:2 Link Down\r\n";
+    const size_t before = SystemOutputCount(launcher, LINE);
+    ASSERT_TRUE(Host(1).Run({"ip", "link", "set", "eth0", "down"}));
+    EXPECT_TRUE(SystemOutputWait(launcher, LINE, 5s, before + 1)) << SystemOutputGet(launcher);
+    EXPECT_TRUE(has(WaitFor("show switch port=2", LINK_DOWN, true, 5s), LINK_DOWN));
+    ASSERT_TRUE(Host(1).Run({"ip", "link", "set", "eth0", "up"}));
+    EXPECT_TRUE(has(WaitFor("show switch port=2", LINK_UP, true, 5s), LINK_UP));
+    EXPECT_EQ(SystemOutputCount(launcher, LINE), before + 1);
+}
+
+// The unit's own frames leave through the CPU's transmit path: with an IP
+// interface on vlan1 each host's pings to the unit are answered on that
+// host's port, once each, and the other hosts hear none of the replies.
+TEST_F(M2SwitchPeersTest, TheCpuTransmitsToEachHostsPortOnce)
+{
+    PortThreeBack();
+    ASSERT_TRUE(Carrier(2, true)) << "h3 has no carrier";
+    WaitFor("show switch port=3", LINK_UP, true, 5s);
+    std::string text = Show("enable ip");
+    text = Show("add ip interface=vlan1 ipaddress=198.18.1.1 mask=255.255.255.0");
+    ASSERT_TRUE(has(text, "successful")) << text;
+    struct ipOffT {
+        ~ipOffT()
+        {
+            SystemPagedCommand(&unit_f->launcher, "delete ip interface=vlan1");
+            SystemPagedCommand(&unit_f->launcher, "disable ip");
+        }
+    } ipOff;
+    for (uint32_t h = 0; h < HOSTS; ++h) {
+        const std::vector<uint32_t> others = {(h + 1) % HOSTS, (h + 2) % HOSTS};
+        std::string out;
+        const std::vector<std::string> heard = HeardWhile(others, {"icmp"}, [&] {
+            EXPECT_TRUE(Host(h).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", "198.18.1.1"}, &out, 15s)) << out;
+        });
+        EXPECT_TRUE(has(out, "3 received")) << "h" << h + 1 << ": " << out;
+        EXPECT_FALSE(has(out, "DUP!")) << "h" << h + 1 << ": " << out;
+        for (size_t i = 0; i < others.size(); ++i)
+            EXPECT_FALSE(has(heard[i], "echo reply")) << "h" << others[i] + 1 << ":\n" << heard[i];
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The Ethernet-like MIB of the CPU's own Ethernet interfaces: the dot3
-// statistics and collision-frequency tables and the private table of board
-// position and duplex, rows by MIB ifIndex.
+// The Ethernet-like MIB: the dot3 statistics table and the private table of
+// board position and duplex, rows by MIB ifIndex over the CPU's own Ethernet
+// interfaces and the switch ports, and the collision-frequency table of the
+// CPU's own ones.
 #include <algorithm>
 #include <initializer_list>
 
@@ -8,10 +9,12 @@
 #include "ethcmd.h"
 #include "ethfec.h"
 #include "ethint.h"
+#include "if_table.h"
 #include "mib_ii_int.h"
 #include "shim_board_info_slot.h"
 #include "snmp_mib.h"
 #include "snmp_oid.h"
+#include "swidot3.h"
 #include "sys_product.h"
 
 namespace {
@@ -85,6 +88,54 @@ uint32_t duplexOf_f(ethInstanceT *eth)
     }
 }
 
+// A dot3 statistics row: the ETH instance whose interface has the ifIndex,
+// or else the switch port that has it.
+struct dot3RowT {
+    uint32_t ifIndex;
+    ethInstanceT *eth;
+    absPortNumT port;
+};
+
+bool dot3RowOwner_f(dot3RowT *row)
+{
+    row->eth = ethByIfIndex_f(row->ifIndex);
+    return row->eth != nullptr || switchPortFindByIfIndex(row->ifIndex, &row->port) != 0;
+}
+
+// The row of the first Ethernet ifIndex above `after` that has an owner
+// (an Ethernet interface of neither kind is passed over); false at the end.
+bool dot3RowAfter_f(uint32_t after, dot3RowT *row)
+{
+    for (row->ifIndex = ifEthernetNextGet(after); row->ifIndex != 0; row->ifIndex = ifEthernetNextGet(row->ifIndex))
+        if (dot3RowOwner_f(row))
+            return true;
+    return false;
+}
+
+bool dot3RowExact_f(uint32_t ifIndex, dot3RowT *row)
+{
+    row->ifIndex = ifIndex;
+    return ifIndex != 0 && ifEthernetNextGet(ifIndex - 1) == ifIndex && dot3RowOwner_f(row);
+}
+
+uint32_t ethDot3Value_f(ethInstanceT *eth, uint32_t ifIndex, uint32_t code)
+{
+    if (eth->ops.statsRefresh != nullptr)
+        eth->ops.statsRefresh(eth);
+    if (code == CODE_INDEX || code == 1)
+        return ifIndex;
+    if (code == 2)
+        return static_cast<uint32_t>(boardIfInstanceGet(ifIndex) + 1);
+    if (code == 3)
+        return boardIfNumberGet(ifIndex);
+    if (code == CODE_DUPLEX)
+        return duplexOf_f(eth);
+    for (const dot3ColumnT &column : DOT3_COLUMNS)
+        if (code == 20100 + column.column)
+            return eth->dot3[column.counter];
+    return 1;
+}
+
 uint32_t ethMibDot3Stats(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType, uint32_t mode,
                          snmpValueT *value)
 {
@@ -92,41 +143,26 @@ uint32_t ethMibDot3Stats(const snmpMibObjectT *descriptor, snmpVarBindT *binding
     mibInstanceGet(descriptor, binding, &instance);
     if ((mode == SNMP_MODE_EXACT && instance.count != 1) || (mode == SNMP_MODE_NEXT && instance.count > 1))
         return SNMP_HANDLER_BAD_INDEX;
-    // The rows are the ETH instances' Ethernet interfaces; switch ports
-    // answer through the switch layer once it keeps dot3 statistics.
-    ethInstanceT *eth = nullptr;
+    dot3RowT row{};
+    bool found = false;
     if (mode == SNMP_MODE_FIRST)
-        eth = ethAfter_f(0);
+        found = dot3RowAfter_f(0, &row);
     else if (mode == SNMP_MODE_NEXT)
-        eth = ethAfter_f(instance.count == 0 ? 0 : instance.subIds[0]);
+        found = dot3RowAfter_f(instance.count == 0 ? 0 : instance.subIds[0], &row);
     else
-        eth = ethByIfIndex_f(instance.subIds[0]);
-    if (eth == nullptr)
+        found = dot3RowExact_f(instance.subIds[0], &row);
+    if (!found)
         return noRow_f(pduType);
     if (pduType == SNMP_PDU_SET)
         return mibSetAccess(descriptor);
-    const uint32_t ifIndex = eth->ifRecord->ifIndex;
-    if (mode != SNMP_MODE_EXACT)
-        mibBindingNameSet(descriptor, binding, &ifIndex, 1);
-    if (eth->ops.statsRefresh != nullptr)
-        eth->ops.statsRefresh(eth);
-    value->type = descriptor->type;
-    const uint32_t code = descriptor->tag;
-    uint32_t result = 1;
-    if (code == CODE_INDEX || code == 1) {
-        result = ifIndex;
-    } else if (code == 2) {
-        result = static_cast<uint32_t>(boardIfInstanceGet(ifIndex) + 1);
-    } else if (code == 3) {
-        result = boardIfNumberGet(ifIndex);
-    } else if (code == CODE_DUPLEX) {
-        result = duplexOf_f(eth);
-    } else {
-        for (const dot3ColumnT &column : DOT3_COLUMNS)
-            if (code == 20100 + column.column)
-                result = eth->dot3[column.counter];
+    if (row.eth != nullptr) {
+        value->u.unsigned32 = ethDot3Value_f(row.eth, row.ifIndex, descriptor->tag);
+    } else if (switchPortDot3StatGet(row.port, value, descriptor->tag) == 0) {
+        return SNMP_HANDLER_NO_INSTANCE;
     }
-    value->u.unsigned32 = result;
+    value->type = descriptor->type;
+    if (mode != SNMP_MODE_EXACT)
+        mibBindingNameSet(descriptor, binding, &row.ifIndex, 1);
     return SNMP_HANDLER_OK;
 }
 

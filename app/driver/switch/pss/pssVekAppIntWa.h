@@ -64,8 +64,20 @@ struct pssVekAppRxDropsT {
     uint32_t noBuffer;
     uint32_t withoutFirst;
     uint32_t recoveries;
+    uint32_t noRelayRecord;
 };
 extern pssVekAppRxDropsT pssVekAppRxDrops_g;
+// The diversion of CPU-port mode 2 on a device of the relaying kinds: an ARP
+// frame (CPU code 248), an IPv4 multicast one (frame byte 36 0xE0-0xEF, code
+// 154) or one of code 21 that fits the kit's buffer limit with 6 bytes more
+// goes to the kit's relay instead of the receive list. True when the packet
+// was taken (relayed, taken by the kit's pool-empty handler, or dropped and
+// counted for want of a cookie record) with the receive callback's result in
+// *result; false when it goes the normal way. bufferSize is each receive
+// buffer's size.
+bool pssVekAppRxDivert(const switchKitRxPacketT &packet, uint32_t bufferSize, GT_STATUS *result);
+// The kit's relay completion: a relayed packet's buffers back to the pool.
+void pssVekAppRelayHook();
 
 // ---------------------------------------------------------------- address updates
 

@@ -14,6 +14,7 @@
 #include "swmxport.h"
 #include "switchkit_device.h"
 #include "switchkit_init.h"
+#include "switchkit_relay.h"
 #include "switchkit_rxcb.h"
 #include "utlprint.h"
 
@@ -229,6 +230,10 @@ GT_STATUS pssVek_coreRxIntCb(kitIntNodeT *node, kitSwDescT *first, uint32_t coun
     delivered.sourcePort = sourcePort;
     delivered.vid = packet.vid;
     delivered.cpuCode = cpuCode;
+    GT_STATUS diverted = GT_OK;
+    if (coreCpuPortModeGet() == SWITCHKIT_CPU_PORT_MODE_RELAY && coreDeviceRelays(device) &&
+        pssVekAppRxDivert(delivered, bufferSize, &diverted))
+        return diverted;
     if (coreRxPacketDeliver(delivered) != GT_OK) {
         // Nothing took it: its buffers go back to the pool.
         for (uint32_t i = 0; i < packet.count; ++i)
@@ -281,16 +286,42 @@ GT_STATUS rxPacketTaken_f(const switchKitRxPacketT &packet)
 
 GT_STATUS kitRxCpuPacketHook()
 {
+    pssVekAppRelayHook();
     const GT_STATUS status = coreRxCallbackRegister(0, rxPacketTaken_f);
     if (status != GT_OK)
         return status;
     return coreRxCallbackRegister(1, rxPacketIgnored_f);
 }
 
+namespace {
+
+// With every descriptor of the queue back the device's transmit is idle.
+void txIdleCheck_f(swmxDynT *dyn, const kitTxQueueCtrlT *control)
+{
+    if (control->freeCount == control->total && dyn != nullptr) {
+        monoAppIntLock();
+        dyn->txIdle = 1;
+        monoAppIntUnlock();
+        switchWorkSet(SWITCH_WORK_TRANSMIT);
+    }
+}
+
+}  // namespace
+
 GT_STATUS pssVekAppTxEndDispatch(kitIntNodeT *node, kitSwDescT *first, uint32_t count)
 {
-    // Packets the kit relays itself in CPU-port mode 2 never leave through
-    // this system's queues: every transmit end is the switch layer's.
+    // A packet the kit relayed itself (CPU-port mode 2) goes back to the
+    // kit; it was never one of the switch layer's packet records.
+    if (node != nullptr && first != nullptr && coreCpuPortModeGet() == SWITCHKIT_CPU_PORT_MODE_RELAY &&
+        (first->word0 >> SWITCHKIT_TX_COMMAND_SHIFT & 7) == SWITCHKIT_TX_COMMAND_RELAY &&
+        coreDeviceRelays(node->device) && first->cookie != nullptr &&
+        static_cast<const kitRelayCookieT *>(first->cookie)->marker == SWITCHKIT_RELAY_MARKER) {
+        coreRelayTxDone(node->device, node->queue, first, count);
+        kitTxQueueCtrlT *control = nullptr;
+        if (coreTxQueueCtrlGet(node->device, node->queue, &control) == GT_OK)
+            txIdleCheck_f(swmxDevDyn(node->device), control);
+        return GT_OK;
+    }
     pssVek_coreTxEndIntCbRegular(node, first, count);
     return GT_OK;
 }
@@ -320,11 +351,6 @@ void pssVek_coreTxEndIntCbRegular(kitIntNodeT *node, kitSwDescT *first, uint32_t
     if (instance != nullptr && (instance->debugFlags & SWITCH_DEBUG_DMA) != 0)
         utlPrint(instance->debugHandle, "pssVek_coreTxEndIntCbRegular - free %u total %u\r\n", control->freeCount,
                  control->total);
-    if (control->freeCount == control->total && dyn != nullptr) {
-        monoAppIntLock();
-        dyn->txIdle = 1;
-        monoAppIntUnlock();
-        switchWorkSet(SWITCH_WORK_TRANSMIT);
-    }
+    txIdleCheck_f(dyn, control);
     coreTxEndNotify(device, node->family, node->cause, cookie, node->queue);
 }

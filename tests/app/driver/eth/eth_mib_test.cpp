@@ -1,10 +1,9 @@
 // The Ethernet-like MIB of the CPU's Ethernet interfaces through the agent's
 // object access, over the TSEC model.
-#include <vector>
-
 #include "eth85xxT.h"
 #include "eth_unit.h"
 #include "ethint.h"
+#include "mib_binding.h"
 #include "snmp_mib.h"
 #include "snmp_oid.h"
 #include "snmp_varbind.h"
@@ -12,26 +11,9 @@
 
 namespace {
 
-using subIdsT = std::vector<uint32_t>;
 const subIdsT DOT3_STATS = {1, 3, 6, 1, 2, 1, 10, 7, 2, 1};
 const subIdsT DOT3_COLL = {1, 3, 6, 1, 2, 1, 10, 7, 5, 1, 3};
 const subIdsT PRIVATE_ENTRY = {1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1, 8, 4, 4, 4, 23, 1, 1};
-
-subIdsT Join(subIdsT oid, std::initializer_list<uint32_t> more)
-{
-    oid.insert(oid.end(), more);
-    return oid;
-}
-
-snmpVarBindT Binding(const subIdsT &oid)
-{
-    snmpVarBindT binding{};
-    for (uint32_t sub : oid)
-        binding.name.subIds[binding.name.count++] = sub;
-    return binding;
-}
-
-subIdsT OidOf(const snmpOidT &oid) { return subIdsT(oid.subIds, oid.subIds + oid.count); }
 
 class EthMibTest : public ethUnitTest {
 protected:

@@ -2,6 +2,7 @@
 // 255: a trapped frame from the wire to the spanning-tree entry step by
 // step, the receive work-arounds' edge cases, the transmit slots, and the
 // scheduler pass and its budget.
+#include <algorithm>
 #include <cstring>
 
 #include "pssVekAppIntWa.h"
@@ -11,6 +12,7 @@
 #include "switchkit_device.h"
 #include "switchkit_init.h"
 #include "switchkit_regaddr.h"
+#include "switchkit_relay.h"
 #include "switchkit_seam.h"
 #include "switchkit_test.h"
 
@@ -368,6 +370,144 @@ TEST_F(SwmxCpu, TheReceiveDmaRestartsOnlyBelow32WithTheErrorFlagClear)
     }
     backlog = 0;
     Dyn0().rxErrInterrupt[2] = 0;
+}
+
+// CPU-port mode 2 on device 0, of the relaying kinds here.
+class SwmxRelay : public SwmxCpu {
+protected:
+    void SetUp() override
+    {
+        SwmxCpu::SetUp();
+        mode_ = coreCpuPortModeGet();
+        SwitchKitCpuPortModeSet(SWITCHKIT_CPU_PORT_MODE_RELAY);
+        SwitchKitDeviceRelaysSet(0, true);
+    }
+    void TearDown() override
+    {
+        SwitchKitCpuPortModeSet(mode_);
+        SwitchKitRelayReset();
+        SwmxCpu::TearDown();
+    }
+    // A 60-byte frame of that EtherType to dst, from 02-00-00-00-00-07.
+    static std::vector<uint8_t> Frame60(const std::vector<uint8_t> &dst, uint8_t type0, uint8_t type1)
+    {
+        std::vector<uint8_t> frame(60, 0);
+        std::copy(dst.begin(), dst.end(), frame.begin());
+        frame[6] = 0x02;
+        frame[11] = 0x07;
+        frame[12] = type0;
+        frame[13] = type1;
+        return frame;
+    }
+    // The frame trapped from device port 3 with the CPU code, laid in queue
+    // 0's next descriptor and taken by the receive handler.
+    static void Trapped(const std::vector<uint8_t> &frame, uint8_t cpuCode)
+    {
+        ringT ring = Ring();
+        kitSwDescT *desc = ring.control->next;
+        std::memcpy(BufferOf(desc) + 2, frame.data(), frame.size());
+        Received(desc,
+                 SWITCHKIT_DESC_FIRST | SWITCHKIT_DESC_LAST | uint32_t{cpuCode} << SWITCHKIT_RX_CPU_CODE_SHIFT |
+                     3u << SWITCHKIT_RX_SOURCE_PORT_SHIFT,
+                 static_cast<uint32_t>(frame.size()) + SWITCHKIT_RX_TRAILER_SIZE, ring.size);
+        ASSERT_EQ(pssVekApp_intHandlerRx(ring.rxNode), SWITCHKIT_AGAIN);
+    }
+    uint32_t mode_ = 0;
+};
+
+const std::vector<uint8_t> BROADCAST = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+TEST_F(SwmxRelay, AnArpFrameGoesToTheKitAndComesBackToThePoolAtItsTransmitEnd)
+{
+    const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    const uint32_t sentBefore = Dyn0().intrCounters[SWMX_INTR_TX_PACKET];
+    Trapped(Frame60(BROADCAST, 0x08, 0x06), 248);
+    Idle();
+    EXPECT_TRUE(caught_f.empty());
+    EXPECT_EQ(Backlog(), 0u) << "never on the receive list";
+    EXPECT_EQ(SwitchKitRelayCookiesFree(), SWITCHKIT_RELAY_RECORDS - 1) << "held until the transmit end";
+    const std::vector<switchKitRelayedT> relayed = SwitchKitRelayedTake();
+    ASSERT_EQ(relayed.size(), 1u);
+    EXPECT_EQ(relayed[0].destinationKind, SWITCHKIT_RELAY_BROADCAST);
+    const std::vector<uint8_t> &frame = relayed[0].frame;
+    ASSERT_EQ(frame.size(), 66u);
+    EXPECT_EQ(frame[12], 0xBE);
+    EXPECT_EQ(frame[13], 0xEF);
+    EXPECT_EQ(std::vector<uint8_t>(frame.end() - 6, frame.end() - 2), (std::vector<uint8_t>{0x08, 0x06, 3, 0}))
+        << "its EtherType, source port and device appended";
+    // The transmit end releases it to the kit: the switch layer's transmit
+    // count is untouched and every buffer is back.
+    Interrupt();
+    Idle();
+    EXPECT_EQ(SwitchKitRelayCookiesFree(), SWITCHKIT_RELAY_RECORDS);
+    EXPECT_EQ(Dyn0().intrCounters[SWMX_INTR_TX_PACKET], sentBefore);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
+}
+
+TEST_F(SwmxRelay, OtherPacketsAndOtherSettingsGoTheNormalWay)
+{
+    const std::vector<uint8_t> MULTICAST = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x05};
+    std::vector<uint8_t> ipMulticast = Frame60(MULTICAST, 0x08, 0x00);
+    ipMulticast[36] = 0xE0;
+    const struct {
+        const char *name;
+        std::vector<uint8_t> frame;
+        uint8_t cpuCode;
+        uint32_t mode;
+        bool relays;
+        bool relayed;
+    } cases[] = {
+        {"IPv4 multicast, code 154", ipMulticast, 154, SWITCHKIT_CPU_PORT_MODE_RELAY, true, true},
+        {"ARP with another code", Frame60(BROADCAST, 0x08, 0x06), 247, SWITCHKIT_CPU_PORT_MODE_RELAY, true, false},
+        {"not ARP, code 248", Frame60(BROADCAST, 0x08, 0x00), 248, SWITCHKIT_CPU_PORT_MODE_RELAY, true, false},
+        {"CPU-port mode 1", Frame60(BROADCAST, 0x08, 0x06), 248, 1, true, false},
+        {"a device that does not relay", Frame60(BROADCAST, 0x08, 0x06), 248, SWITCHKIT_CPU_PORT_MODE_RELAY, false,
+         false},
+    };
+    for (const auto &c : cases) {
+        SwitchKitCpuPortModeSet(c.mode);
+        SwitchKitDeviceRelaysSet(0, c.relays);
+        caught_f.clear();
+        Instance0()->cpuPortMib->counter[SWITCH_MIB_RX_QUEUE_LENGTH] = 0;
+        Trapped(c.frame, c.cpuCode);
+        const std::vector<switchKitRelayedT> relayed = SwitchKitRelayedTake();
+        EXPECT_EQ(relayed.size(), c.relayed ? 1u : 0u) << c.name;
+        if (c.relayed) {
+            EXPECT_EQ(relayed[0].destinationKind, SWITCHKIT_RELAY_MULTICAST) << c.name;
+        }
+        EXPECT_EQ(Backlog(), c.relayed ? 0u : 1u) << c.name;
+        SwitchKitCpuPortModeSet(SWITCHKIT_CPU_PORT_MODE_RELAY);
+        Interrupt();
+        Idle();
+    }
+}
+
+TEST_F(SwmxRelay, WithoutACookieRecordThePacketIsOfferedThenDropped)
+{
+    SwitchKitRelayPoolSizeSet(0);
+    const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    const uint32_t droppedBefore = pssVekAppRxDrops_g.noRelayRecord;
+    Trapped(Frame60(BROADCAST, 0x08, 0x06), 248);
+    Idle();
+    EXPECT_TRUE(caught_f.empty());
+    EXPECT_EQ(Backlog(), 0u);
+    EXPECT_TRUE(SwitchKitRelayedTake().empty());
+    EXPECT_EQ(pssVekAppRxDrops_g.noRelayRecord, droppedBefore + 1);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore) << "its buffer back in the pool";
+    // A pool-empty handler that takes the packet keeps it from being counted.
+    static uint32_t offered = 0;
+    offered = 0;
+    coreRelayPoolEmptyHandlerSet([](uint8_t, uint8_t *const *frames, const uint32_t *, uint32_t count) -> uint32_t {
+        offered += count;
+        for (uint32_t i = 0; i < count; ++i)
+            monoAppBufferFree(frames[i] - SWMX_RX_FRAME_OFFSET - SWMX_RX_BUFFER_OFFSET);
+        return 1;
+    });
+    Trapped(Frame60(BROADCAST, 0x08, 0x06), 248);
+    EXPECT_EQ(offered, 1u);
+    EXPECT_EQ(pssVekAppRxDrops_g.noRelayRecord, droppedBefore + 1);
+    EXPECT_EQ(Backlog(), 0u);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "swmx_main_unit.h"
 #include "swmxshowfdb.h"
 #include "switchkit_fdb.h"
+#include "switchkit_init.h"
+#include "switchkit_mcgroup.h"
 #include "switchkit_reg.h"
 #include "switchkit_regaddr.h"
 
@@ -82,6 +84,33 @@ TEST_F(SwmxShowFdb, TheWalkShowsPortsAndTrunks)
     none.vid = 9;
     swmxShowFdbSWTable(Instance(0), SWITCH_CONSOLE, none);
     EXPECT_NE(Console().find("No MAC shadow entries to display\r\n"), std::string::npos);
+}
+
+// A forwarding entry of a multicast group the kit holds names the group's
+// VIDX in the Port/Vidx column: the sixth group made, 0x1005, shows 4101.
+TEST_F(SwmxShowFdb, AGroupEntryShowsItsVidx)
+{
+    kitSysLogicalParamsT logical{};
+    logical.maxVid = 4095;
+    logical.vidxCount = 64;
+    ASSERT_EQ(coreSysLogicalInit(logical, nullptr, 0), GT_OK);
+    const uint32_t ports[] = {1, 2};
+    for (uint8_t group = 0; group < 6; ++group) {
+        const switchKitMcMacT mac = {0x01, 0x00, 0x5E, 0x00, 0x00, group};
+        ASSERT_EQ(gmcAddMcGroupEntry(mac, 1, ports, 2, 0), GT_OK);
+    }
+    uint16_t vidx = 0;
+    ASSERT_EQ(gmcGetVidxGroup({0x01, 0x00, 0x5E, 0x00, 0x00, 5}, 1, &vidx), GT_OK);
+    ASSERT_EQ(vidx, 0x1005);
+    // The group's MAC in the forwarding database, on the CPU port.
+    const uint8_t group5[6] = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x05};
+    Entry(group5, 1, Word(0, SWMX_CPU_PORT));
+    Console();
+    swmxShowFdbSWTable(Instance(0), SWITCH_CONSOLE, VlanAndMac(1, group5));
+    const std::string out = Console();
+    EXPECT_NE(out.find("  1    01-00-5e-00-00-05  4101      "), std::string::npos) << out;
+    for (uint8_t group = 0; group < 6; ++group)
+        EXPECT_EQ(gmcDelMcGroupEntry({0x01, 0x00, 0x5E, 0x00, 0x00, group}, 1), GT_OK);
 }
 
 TEST_F(SwmxShowFdb, TheDumpByIndex)

@@ -1,0 +1,26 @@
+// The dot3 statistics of a port from its 31 accumulated MAC counters: the
+// MAC counts CRC errors, oversize frames, late and excessive collisions and
+// its own transmit and receive errors; it does not tell single from
+// multiple collisions, nor count alignment, SQE, deferral or carrier errors.
+#include "swmxdot3.h"
+
+#include "swmxmain.h"
+#include "swmxport.h"
+#include "switchkit_seam.h"
+
+int32_t swmxPortDot3CountersGet(switchInstanceT *instance, const switchPortT *port, switchPortDot3T *dot3)
+{
+    swmxDynT *dyn = swmxGetMxDynPt(instance);
+    if (dyn == nullptr || port == nullptr || port->portOnDevice >= SWITCH_DEV_PORT_MAX)
+        return SWITCH_ERR_NO_PORT;
+    swmxPortMacCountersUpdate(dyn, port->portOnDevice);
+    const auto &c = dyn->macCounters[port->portOnDevice];
+    const auto at = [&c](switchKitMacCounterT which) { return c[static_cast<uint32_t>(which)]; };
+    dot3->fcsErrors = at(switchKitMacCounterT::BadCrc);
+    dot3->frameTooLongs = at(switchKitMacCounterT::OversizePkts);
+    dot3->lateCollisions = at(switchKitMacCounterT::LateCollisions);
+    dot3->excessiveCollisions = at(switchKitMacCounterT::ExcessiveCollisions);
+    dot3->macTxErrors = at(switchKitMacCounterT::MacTxError);
+    dot3->macRxErrors = at(switchKitMacCounterT::MacRcvError);
+    return SWITCH_OK;
+}
