@@ -17,6 +17,9 @@
 //   vlan VID PORT[,PORT...]  writes the VLAN's entry on every device: the ports untagged
 //                            members ("none" for no port), the CPU a member, as the
 //                            chip layer's VLAN module writes it
+//   vlans                    the valid VLANs of the devices' tables with their untagged
+//                            and tagged ports and the devices whose CPU is a member,
+//                            and every port's PVID
 //
 // The server carries a command out through the routines the model
 // registers, so it runs with any routines a test gives it.
@@ -73,6 +76,21 @@ struct switchKitControlFdbT {
     bool daRoute = false;  // frames to it on its VID are routed
 };
 
+// One valid VLAN as `vlans` gives it, its ports as (device, port).
+struct switchKitControlVlanT {
+    uint16_t vid;
+    std::vector<uint8_t> cpuDevices;  // the devices whose CPU is a member
+    std::vector<std::pair<uint8_t, uint8_t>> untagged;
+    std::vector<std::pair<uint8_t, uint8_t>> tagged;
+};
+
+// One port's PVID as `vlans` gives it.
+struct switchKitControlPvidT {
+    uint8_t device;
+    uint8_t port;
+    uint16_t pvid;
+};
+
 // What the model does for each command; each answers GT_OK, or another
 // status with the reason (a text for the user) in *reason. The server
 // calls them from its own thread, one at a time.
@@ -91,6 +109,9 @@ struct switchKitControlRoutinesT {
     GT_STATUS (*fdb)(void *context, std::vector<switchKitControlFdbT> *entries, std::string *reason);
     GT_STATUS(*vlan)
     (void *context, uint16_t vid, const std::vector<std::pair<uint8_t, uint8_t>> &ports, std::string *reason);
+    GT_STATUS(*vlans)
+    (void *context, std::vector<switchKitControlVlanT> *vlans, std::vector<switchKitControlPvidT> *pvids,
+     std::string *reason);
 };
 
 // Starts serving the socket in the directory on a thread of its own (one
@@ -104,6 +125,7 @@ GT_STATUS SwitchKitControlStart(const std::string &directory,
 void SwitchKitControlStop();
 
 // Carries one command line out through the routines and gives the reply:
-// {"ok":"COMMAND"}, {"ports":[...]} for show, or {"error":TEXT}.
+// {"ok":"COMMAND"}, {"ports":[...]} for show, {"vlans":[...],"pvids":[...]}
+// for vlans, or {"error":TEXT}.
 std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
                                   const std::string &line);

@@ -20,6 +20,7 @@ constexpr char errorShow_f[] = "show takes no argument";
 constexpr char errorCalls_f[] = "calls takes: NAME";
 constexpr char errorFdb_f[] = "fdb takes no argument";
 constexpr char errorVlan_f[] = "vlan takes: VID PORT[,PORT...] or VID none";
+constexpr char errorVlans_f[] = "vlans takes no argument";
 constexpr char errorNoRoutine_f[] = "the switch model does not serve this command";
 
 using wordsT = std::vector<std::string_view>;
@@ -178,6 +179,33 @@ std::string fdb_f(const std::vector<switchKitControlFdbT> &entries)
     return reply + "]}";
 }
 
+std::string portsText_f(const std::vector<std::pair<uint8_t, uint8_t>> &ports)
+{
+    std::string text = "[";
+    for (const auto &[device, port] : ports)
+        text += (text.size() == 1 ? "\"" : ",\"") + std::to_string(device) + "." + std::to_string(port) + "\"";
+    return text + "]";
+}
+
+std::string vlans_f(const std::vector<switchKitControlVlanT> &vlans, const std::vector<switchKitControlPvidT> &pvids)
+{
+    std::string reply = "{\"vlans\":[";
+    for (const switchKitControlVlanT &v : vlans) {
+        reply += &v == &vlans.front() ? "{" : ",{";
+        reply += "\"vid\":" + std::to_string(v.vid) + ",\"cpu\":[";
+        for (size_t i = 0; i < v.cpuDevices.size(); i++)
+            reply += (i == 0 ? "" : ",") + std::to_string(v.cpuDevices[i]);
+        reply += "],\"untagged\":" + portsText_f(v.untagged) + ",\"tagged\":" + portsText_f(v.tagged) + "}";
+    }
+    reply += "],\"pvids\":[";
+    for (const switchKitControlPvidT &p : pvids) {
+        reply += &p == &pvids.front() ? "{" : ",{";
+        reply += "\"port\":\"" + std::to_string(p.device) + "." + std::to_string(p.port) +
+                 "\",\"pvid\":" + std::to_string(p.pvid) + "}";
+    }
+    return reply + "]}";
+}
+
 // "VID PORT[,PORT...]" or "VID none".
 bool vlanParse_f(const wordsT &words, uint16_t *vid, std::vector<std::pair<uint8_t, uint8_t>> *ports)
 {
@@ -279,6 +307,16 @@ std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
         if (routines.vlan == nullptr)
             return error_f(errorNoRoutine_f);
         return answer_f("vlan", routines.vlan(context, vid, ports, &reason), reason);
+    }
+    if (command == "vlans") {
+        if (words.size() != 1)
+            return error_f(errorVlans_f);
+        if (routines.vlans == nullptr)
+            return error_f(errorNoRoutine_f);
+        std::vector<switchKitControlVlanT> vlans;
+        std::vector<switchKitControlPvidT> pvids;
+        const GT_STATUS status = routines.vlans(context, &vlans, &pvids, &reason);
+        return status == GT_OK ? vlans_f(vlans, pvids) : answer_f("vlans", status, reason);
     }
     return error_f(errorUnknown_f);
 }

@@ -1,7 +1,8 @@
 // The control socket's look-ups of the model's state (the call log, the
 // hardware MAC table) and its VLAN write, which sets a VLAN's members up as
-// the chip layer's VLAN module writes them.
+// the chip layer's VLAN module writes them, and the VLAN tables' read-back.
 #include <array>
+#include <utility>
 
 #include "switchkit_control.h"
 #include "switchkit_fdb.h"
@@ -51,6 +52,40 @@ GT_STATUS skModelVlan(void *, uint16_t vid, const std::vector<std::pair<uint8_t,
             *reason = "the VLAN entry write of device " + std::to_string(device) + " answered " + std::to_string(status);
             return status;
         }
+    }
+    return GT_OK;
+}
+
+GT_STATUS skModelVlans(void *, std::vector<switchKitControlVlanT> *vlans, std::vector<switchKitControlPvidT> *pvids,
+                       std::string *)
+{
+    for (uint16_t vid = 0; vid < SWITCHKIT_VLAN_ENTRIES; vid++) {
+        switchKitControlVlanT vlan{vid, {}, {}, {}};
+        bool valid = false;
+        for (uint8_t number = 0; number < SWITCHKIT_MAX_DEVICES; number++) {
+            const skDeviceT *device = skDevice(number);
+            if (device == nullptr)
+                continue;
+            std::array<uint32_t, SK_VLAN_WORDS> words{};
+            skVlanRead(*device, vid, &words);
+            if ((words[0] & SWITCHKIT_VLAN_VALID) == 0)
+                continue;
+            valid = true;
+            if ((words[0] & SWITCHKIT_VLAN_CPU) != 0)
+                vlan.cpuDevices.push_back(number);
+            for (uint8_t port = 0; port < device->portCount; port++)
+                if (skVlanMember(words, port))
+                    (skVlanTagged(words, port) ? vlan.tagged : vlan.untagged).emplace_back(number, port);
+        }
+        if (valid)
+            vlans->push_back(std::move(vlan));
+    }
+    for (uint8_t number = 0; number < SWITCHKIT_MAX_DEVICES; number++) {
+        const skDeviceT *device = skDevice(number);
+        if (device == nullptr)
+            continue;
+        for (uint8_t port = 0; port < device->portCount; port++)
+            pvids->push_back({number, port, device->ports[port].pvid.load()});
     }
     return GT_OK;
 }

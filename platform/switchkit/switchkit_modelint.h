@@ -16,3 +16,7 @@ GT_STATUS skModelCalls(void *context, const std::string &name, std::vector<switc
 GT_STATUS skModelFdb(void *context, std::vector<switchKitControlFdbT> *entries, std::string *reason);
 GT_STATUS skModelVlan(void *context, uint16_t vid, const std::vector<std::pair<uint8_t, uint8_t>> &ports,
                       std::string *reason);
+// The valid VLANs of the devices' tables and the ports' PVIDs, read without
+// a kit call, so the call log stays as the chip layer left it.
+GT_STATUS skModelVlans(void *context, std::vector<switchKitControlVlanT> *vlans,
+                       std::vector<switchKitControlPvidT> *pvids, std::string *reason);

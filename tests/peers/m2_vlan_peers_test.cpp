@@ -335,6 +335,10 @@ TEST_F(M2VlanPeersTest, TheSavedConfigurationBringsTheSameVlansBackAfterAReset)
     ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
         << SystemOutputGet(launcher);
     Command("set asyn=0 page=off");
+    // The boot script gave VLAN 10 its ports before start-up completed,
+    // their links up: the VLAN's interface is up without a link event.
+    shown = Command("show interface=vlan10");
+    EXPECT_TRUE(FrontHostsHas(shown, "  ifOperStatus............. Up")) << shown;
 
     const std::vector<std::string> after = VlansShown();
     ASSERT_EQ(after.size(), before.size());

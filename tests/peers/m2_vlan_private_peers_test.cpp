@@ -2,6 +2,7 @@
 // with front port 3 as its uplink and ports 1 and 2 as private ports. Hosts
 // h1 and h2 (198.18.1.1 and .2/24) each reach h3 on the uplink but never
 // each other, not even by broadcast; the VLAN is shown and written as made.
+// Before it, a VLAN made and given port 3 while its link is up is up at once.
 // One unit for the whole file, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -48,6 +49,22 @@ protected:
         return Host(from).Run({"ping", "-c", "2", "-i", "0.2", "-W", "1", FrontHostsAddress(to)}, &output, 10s);
     }
 };
+
+// A port whose link is up when it joins a VLAN brings the VLAN's
+// interface up at once: no later link event is needed. The port goes back
+// to the default VLAN afterwards.
+TEST_F(M2VlanPrivatePeersTest, APortJoiningWithItsLinkUpBringsTheVlanUp)
+{
+    // Traffic first, so port 3's link is seen up before it joins.
+    Pings(0, 2);
+    ASSERT_TRUE(Pings(0, 2));
+    EXPECT_TRUE(FrontHostsHas(Command("create vlan=v60 vid=60"), "Operation successful"));
+    EXPECT_TRUE(FrontHostsHas(Command("add vlan=60 port=3"), "Operation successful"));
+    const std::string text = Command("show interface=vlan60");
+    EXPECT_TRUE(FrontHostsHas(text, "  ifOperStatus............. Up")) << text;
+    EXPECT_TRUE(FrontHostsHas(Command("delete vlan=60 port=3"), "Operation successful"));
+    EXPECT_TRUE(FrontHostsHas(Command("destroy vlan=60"), "Operation successful"));
+}
 
 TEST_F(M2VlanPrivatePeersTest, PrivatePortsReachTheUplinkAndNeverEachOther)
 {

@@ -8,6 +8,7 @@
 #include "sho.h"
 #include "sys.h"
 #include "utl_trap.h"
+#include "vlan.h"
 
 volatile uint32_t monoAppMainLoopStarted_g = 0;
 
@@ -52,6 +53,7 @@ void monoAppMainLoop()
 {
     shoStartupComplete();
     monoAppMainLoopStarted_g = 1;
+    vlanStartupInterfacesUp();
     monoAppIdleWordSet(1);
     utlDateTimeT now{};
     rtcDateTimeGet(&now);

@@ -381,6 +381,9 @@ void vlanTxPktOnPorts(switchPktT *packet, uint32_t vid, absPortNumT ingress, con
 // ---------------------------------------------------------------- interface state and services
 
 int32_t vlanPortLinkStateChange(absPortNumT port, uint32_t state);
+// When start-up completes: every VLAN that gained a member with link before
+// it, while no interface-up event could be raised, comes up now.
+void vlanStartupInterfacesUp();
 uint32_t vlanPortMibIfSpeedCalc(uint32_t ifIndex);
 // 0 set; 1 not a VLAN interface; 2 out of range (min and max written).
 uint32_t vlanMtuSet(ifRecordT *entry, uint32_t mtu, uint32_t *min, uint32_t *max);

@@ -65,6 +65,17 @@ int32_t vlanPortLinkStateChange(absPortNumT port, uint32_t linkState)
     return -1;
 }
 
+void vlanStartupInterfacesUp()
+{
+    for (vlanRecordT *vlan = vlanListFirst(); vlan != nullptr; vlan = vlan->listNext) {
+        if (vlan->ifEntry == nullptr || vlan->ifEntry->ifOperStatus == IF_STATUS_UP)
+            continue;
+        const switchPortMapT members = vlanMembers(vlan);
+        if (vlanMapAnyPortUp(&members) != 0)
+            vlanInterfaceStateSet(vlan, IF_STATUS_UP);
+    }
+}
+
 uint32_t vlanPortMibIfSpeedCalc(uint32_t ifIndex)
 {
     uint32_t vid = 0;

@@ -3,9 +3,11 @@
 // port counts and acceptable frames, the port association, the hardware,
 // the default VLAN, spanning tree, GARP, snooping, ARP, LACP and the VLAN
 // interface's state.
+#include "dvmrp.h"
 #include "ipgarp.h"
 #include "trg.h"
 #include "pa.h"
+#include "pim.h"
 #include "sys.h"
 #include "utlstr.h"
 #include "vlanint.h"
@@ -190,11 +192,23 @@ void portsChangeNotify_f(uint32_t vid, const switchPortMapT *ports, uint32_t joi
 
 namespace {
 
+// IGMP snooping, PIM and DVMRP hear of the ports leaving the VLAN while
+// each is active.
 void snoopLeave_f(uint32_t vid, const switchPortMapT *ports)
 {
-    if (igmpSnoopActive() == 0)
+    const bool igmp = igmpSnoopActive() != 0;
+    const bool pim = pim4Enabled_g != 0;
+    const bool dvmrp = dvmrpEnabled_g != 0;
+    if (!igmp && !pim && !dvmrp)
         return;
-    vlanForEachPort(ports, [vid](absPortNumT port) { igmpSnoopPortDelete(vid, port); });
+    vlanForEachPort(ports, [&](absPortNumT port) {
+        if (igmp)
+            igmpSnoopPortDelete(vid, port);
+        if (pim)
+            pimVlanPortLeave(vid, port);
+        if (dvmrp)
+            dvmrpVlanPortLeave(vid, port);
+    });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "board_description.h"
 #include "switchkit_control.h"
+#include "switchkit_log.h"
 #include "switchkit_model.h"
 #include "switchkit_path.h"
 #include "switchkit_dev_fixture.h"
@@ -154,6 +155,34 @@ TEST_F(SwitchKitModelTest, TheControlCommandsReachThePorts)
     EXPECT_NE(SwitchKitControlServe(routines, "detach 1.2").find("ok"), std::string::npos);
     // Withholding needs the device side's device, which start-up makes.
     EXPECT_EQ(SwitchKitControlServe(routines, "fault withhold 0 3"), R"({"error":"no device 0"})");
+}
+
+TEST_F(SwitchKitModelTest, TheVlanListingReadsBackTheTablesAndPvids)
+{
+    // VLAN 5: 0.1 untagged and 1.3 tagged, the CPU a member of device 1 only.
+    for (uint8_t device = 0; device < 2; device++) {
+        std::array<uint8_t, 16> codes{};
+        codes[0] = device == 0 ? SWITCHKIT_PORT_CODE_UNTAGGED << 2 : SWITCHKIT_PORT_CODE_TAGGED << 6;
+        const gvlnKitFlagsT flags{0, 1, uint8_t(device), 1};
+        ASSERT_EQ(coreVlanEntryWrite(5, device, codes.data(), &flags, 0), GT_OK);
+    }
+    ASSERT_EQ(gvlnSetPvid(1, 5), GT_OK);
+    const size_t logged = SwitchKitCallLogGet().size();
+    const std::string shown = SwitchKitControlServe(SwitchKitModelControlRoutines(), "vlans");
+    std::string vlan1 = R"({"vid":1,"cpu":[],"untagged":[)";
+    for (uint8_t device = 0; device < 2; device++)
+        for (uint8_t port = 0; port < 12; port++)
+            vlan1 += (device + port == 0 ? "\"" : ",\"") + std::to_string(device) + "." + std::to_string(port) + "\"";
+    vlan1 += R"(],"tagged":[]})";
+    EXPECT_EQ(shown.rfind(R"({"vlans":[)" + vlan1 + R"(,{"vid":5,"cpu":[1],"untagged":["0.1"],"tagged":["1.3"]}],"pvids":[{"port":"0.0","pvid":1},{"port":"0.1","pvid":5},{"port":"0.2","pvid":1},)",
+                          0),
+              0u)
+        << shown;
+    EXPECT_NE(shown.find(R"({"port":"1.11","pvid":1}]})"), std::string::npos) << shown;
+    // The listing makes no kit call of its own.
+    EXPECT_EQ(SwitchKitCallLogGet().size(), logged);
+    EXPECT_EQ(SwitchKitControlServe(SwitchKitModelControlRoutines(), "vlans 1"),
+              R"({"error":"vlans takes no argument"})");
 }
 
 }  // namespace

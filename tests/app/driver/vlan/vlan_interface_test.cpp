@@ -9,6 +9,7 @@
 
 #include "cmd_driver.h"
 #include "igmp_snoop.h"
+#include "mono_app_main.h"
 #include "switch_fixture.h"
 #include "trg.h"
 
@@ -68,6 +69,37 @@ TEST_F(VlanInterface, TheInterfaceGoesDownWithItsLastMemberAndUpWithItsFirst)
     // A port of another VLAN changes nothing here.
     Link(7, IF_STATUS_DOWN);
     EXPECT_EQ(links_f.size(), 2u);
+}
+
+// A port whose link is already up brings the VLAN's interface up as it
+// joins, tagged or untagged, with no later link event. Before start-up
+// completes no up event is raised: the VLAN comes up when it completes.
+TEST_F(VlanInterface, APortJoiningWithItsLinkUpBringsTheInterfaceUp)
+{
+    const auto join = [](uint32_t vid, const char *name, uint32_t display, uint32_t tagged) {
+        vlanRecordT *vlan = MakeVlan(vid, name);
+        Link(display, IF_STATUS_UP);
+        EXPECT_EQ(vlan->ifEntry->ifOperStatus, IF_STATUS_DOWN);
+        switchPortMapT ports{};
+        switchPortMapAddPort(&ports, Port(display));
+        EXPECT_EQ(vlanAddPorts(vlan, &ports, tagged, 0, VLAN_CONSOLE, 1, 0), 1u);
+        return vlan;
+    };
+    vlanRecordT *early = join(12, "twelve", 3, 0);
+    EXPECT_EQ(early->ifEntry->ifOperStatus, IF_STATUS_DOWN);
+    const struct loopRunningT {
+        loopRunningT() { monoAppMainLoopStarted_g = 1; }
+        ~loopRunningT() { monoAppMainLoopStarted_g = 0; }
+    } running;
+    vlanStartupInterfacesUp();
+    EXPECT_EQ(early->ifEntry->ifOperStatus, IF_STATUS_UP);
+    // VLAN 10's members have no link: it stays down.
+    EXPECT_EQ(vlan_->ifEntry->ifOperStatus, IF_STATUS_DOWN);
+    EXPECT_TRUE(links_f.empty());
+    for (const uint32_t tagged : {0u, 1u}) {
+        const vlanRecordT *vlan = join(13 + tagged, tagged != 0 ? "fourteen" : "thirteen", 4 + tagged, tagged);
+        EXPECT_EQ(vlan->ifEntry->ifOperStatus, IF_STATUS_UP) << tagged;
+    }
 }
 
 std::vector<std::string> triggerRuns_f;

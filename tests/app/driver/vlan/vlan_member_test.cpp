@@ -1,11 +1,14 @@
 // Port membership: untagged ports move out of the default VLAN and back,
 // tagged ones leave it alone, acceptable frames follow the memberships, and
-// LACP trunk ports lose their trunking ability during a change only.
+// LACP trunk ports lose their trunking ability during a change only; PIM
+// and DVMRP hear of the ports that leave a VLAN.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "dvmrp.h"
 #include "layer2.h"
+#include "pim.h"
 #include "switch_fixture.h"
 #include "switrunk.h"
 
@@ -40,6 +43,40 @@ TEST_F(VlanMembership, AnUntaggedPortMovesOutOfTheDefaultVlanAndBack)
     EXPECT_EQ(Pvid(5), 1u);
     EXPECT_TRUE(Has(switchFixtureChip_g.untagged[1], 5));
     EXPECT_EQ(switchPortGet(Port(5))->untaggedCount, 1u);
+}
+
+// PIM and DVMRP hear of a port leaving a VLAN only while each is enabled:
+// an untagged add takes it out of VLAN 1, a delete out of its own VLAN.
+TEST_F(VlanMembership, PimAndDvmrpHearOfPortsLeavingWhileEnabled)
+{
+    struct heardT {
+        uint32_t leaves;
+        uint32_t vid;
+        absPortNumT port;
+        bool operator==(const heardT &) const = default;
+    };
+    const auto pim = [] { return heardT{pimVlanCalls_g.portLeaves, pimVlanCalls_g.lastVid, pimVlanCalls_g.lastPort}; };
+    const auto dvmrp = [] {
+        return heardT{dvmrpVlanCalls_g.portLeaves, dvmrpVlanCalls_g.lastVid, dvmrpVlanCalls_g.lastPort};
+    };
+    pimVlanCalls_g = {};
+    dvmrpVlanCalls_g = {};
+    MakeVlan(20, "twenty", {4});
+    EXPECT_EQ(pim().leaves + dvmrp().leaves, 0u);
+
+    struct enabledT {
+        uint32_t &word;
+        ~enabledT() { word = 0; }
+    } const pimOn{pim4Enabled_g}, dvmrpOn{dvmrpEnabled_g};
+    pim4Enabled_g = 1;
+    vlanRecordT *vlan = MakeVlan(10, "ten", {5});
+    EXPECT_EQ(pim(), (heardT{1, 1, Port(5)}));
+    EXPECT_EQ(dvmrp().leaves, 0u);
+    dvmrpEnabled_g = 1;
+    const switchPortMapT five = Ports({5});
+    EXPECT_EQ(vlanDeletePorts(vlan, &five, VLAN_CONSOLE, 1, 0), 1u);
+    EXPECT_EQ(pim(), (heardT{2, 10, Port(5)}));
+    EXPECT_EQ(dvmrp(), (heardT{1, 10, Port(5)}));
 }
 
 TEST_F(VlanMembership, ATaggedPortStaysInTheDefaultVlan)
