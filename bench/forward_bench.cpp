@@ -84,43 +84,6 @@ void report(const char *name, const pathT &unit, const pathT &linux)
     std::fflush(stdout);
 }
 
-bool hostsAddress(const forwardRigT &rig, std::string *why)
-{
-    const struct {
-        uint32_t host;
-        const char *cidr;
-    } addresses[] = {{1, "198.18.1.10/24"}, {1, "198.18.10.10/24"}, {2, "198.18.1.20/24"}, {3, "198.18.20.10/24"}};
-    for (const auto &address : addresses) {
-        const ::testing::AssertionResult added = ForwardHost(rig, address.host).AddressAdd("eth0", address.cidr);
-        if (!added) {
-            *why = added.message();
-            return false;
-        }
-    }
-    const ::testing::AssertionResult there =
-        ForwardHost(rig, 1).Run({"ip", "route", "add", "198.18.20.0/24", "via", "198.18.10.1"});
-    const ::testing::AssertionResult back =
-        there ? ForwardHost(rig, 3).Run({"ip", "route", "add", "198.18.10.0/24", "via", "198.18.20.1"}) : there;
-    if (!back)
-        *why = back.message();
-    return static_cast<bool>(back);
-}
-
-// The unit's routed set-up: port 1 in VLAN 10, port 3 in VLAN 20, IP on
-// both VLAN interfaces; "" or the first answer that was not a success.
-std::string unitRouterMake(forwardRigT *rig)
-{
-    for (const char *line : {"create vlan=v10 vid=10", "create vlan=v20 vid=20", "add vlan=10 port=1",
-                             "add vlan=20 port=3", "enable ip",
-                             "add ip interface=vlan10 ipaddress=198.18.10.1 mask=255.255.255.0",
-                             "add ip interface=vlan20 ipaddress=198.18.20.1 mask=255.255.255.0"}) {
-        const std::string said = ForwardCommand(rig, line);
-        if (said.empty() || said.find("Error") != std::string::npos)
-            return std::string(line) + ": " + (said.empty() ? "no prompt" : said);
-    }
-    return "";
-}
-
 // The neighbours each host learnt on the way are forgotten between paths.
 void neighboursFlush(const forwardRigT &rig)
 {
@@ -140,7 +103,7 @@ int main(int argc, char **argv)
     ForwardStopHandle();
     forwardRigT rig;
     std::string why;
-    if (!ForwardRigMake(&rig, HOSTS, &why) || !hostsAddress(rig, &why)) {
+    if (!ForwardRigMake(&rig, HOSTS, &why) || !ForwardHostsAddress(rig, true, &why)) {
         std::fprintf(stderr, "forward_bench: %s\n", why.c_str());
         return 1;
     }
@@ -177,7 +140,9 @@ int main(int argc, char **argv)
     if (forwardStop_f)
         return 1;
     neighboursFlush(rig);
-    const std::string refused = unitRouterMake(&rig);
+    std::string refused = ForwardUnitVlansMake(&rig);
+    if (refused.empty())
+        refused = ForwardUnitRouterMake(&rig);
     if (!refused.empty()) {
         std::fprintf(stderr, "forward_bench: routed set-up: %s\n", refused.c_str());
         return 1;

@@ -38,14 +38,15 @@ void onStop(int) { forwardStop_f = true; }
 
 std::string wireName(uint32_t port) { return "fp" + std::to_string(port); }
 
-// The device port "D.P" behind a front port of board 255, from the switch
-// layer's board table; "" when no port of either device has that position.
+// The device port "D.P" behind a front port of board 255 (1..12 on device
+// 0, 13..24 on device 1, each device's ports in the order of the switch
+// layer's board table); "" when there is none.
 std::string devicePortOf(uint32_t front)
 {
-    for (uint32_t device = 0; device < 2; ++device)
-        for (uint32_t k = 0; k < DEVICE_PORTS; ++k)
-            if (switchBayPortPosition(BOARD, device * DEVICE_PORTS + k) == static_cast<int32_t>(front - 1))
-                return std::to_string(device) + "." + std::to_string(k);
+    const uint32_t device = (front - 1) / DEVICE_PORTS;
+    for (uint32_t k = 0; k < DEVICE_PORTS; ++k)
+        if (switchBayPortPosition(BOARD, k) == static_cast<int32_t>((front - 1) % DEVICE_PORTS))
+            return std::to_string(device) + "." + std::to_string(k);
     return "";
 }
 
@@ -69,25 +70,6 @@ std::string fileText(const std::string &path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-// User plus system ticks from a /proc stat line, counted from the name's
-// closing parenthesis (the name may hold spaces); 0 when unreadable.
-long long statTicks(const std::string &path)
-{
-    const std::string stat = fileText(path);
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    const char *at = stat.c_str() + close + 1;
-    for (int field = 0; field < 11; ++field) {
-        at = std::strchr(at + 1, ' ');
-        if (at == nullptr)
-            return 0;
-    }
-    char *end = nullptr;
-    const long long user = std::strtoll(at, &end, 10);
-    return user + std::strtoll(end, nullptr, 10);
 }
 
 // The number after `key` in text (after `after` when given); -1 when none.
@@ -258,11 +240,30 @@ bool ForwardUnitBoot(forwardRigT *rig, std::string *why)
 
 std::string ForwardCommand(forwardRigT *rig, const std::string &line) { return SystemCommand(&rig->launcher, line); }
 
+// User plus system ticks from a /proc stat line, counted from the name's
+// closing parenthesis (the name may hold spaces); 0 when unreadable.
+long long ForwardProcessTicks(pid_t pid)
+{
+    const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    const char *at = stat.c_str() + close + 1;
+    for (int field = 0; field < 11; ++field) {
+        at = std::strchr(at + 1, ' ');
+        if (at == nullptr)
+            return 0;
+    }
+    char *end = nullptr;
+    const long long user = std::strtoll(at, &end, 10);
+    return user + std::strtoll(end, nullptr, 10);
+}
+
 long long ForwardUnitTicks(const forwardRigT &rig)
 {
     long long ticks = 0;
     for (const pid_t pid : SystemUnitProcesses(rig.unitId))
-        ticks += statTicks("/proc/" + std::to_string(pid) + "/stat");
+        ticks += ForwardProcessTicks(pid);
     return ticks;
 }
 
@@ -310,4 +311,59 @@ double ForwardPingMs(const TestNetns &from, const std::string &address, uint32_t
         return -1;
     const size_t slash = said.find('/', equals + 23);
     return slash == std::string::npos ? -1 : std::strtod(said.c_str() + slash + 1, nullptr);
+}
+
+bool ForwardHostsAddress(const forwardRigT &rig, bool routed, std::string *why)
+{
+    for (uint32_t h = 1; h <= rig.hosts.size(); ++h) {
+        const ::testing::AssertionResult added = ForwardHost(rig, h).AddressAdd("eth0", ForwardHostAddress(h) + "/24");
+        if (!added) {
+            *why = added.message();
+            return false;
+        }
+    }
+    if (!routed)
+        return true;
+    const struct {
+        uint32_t host;
+        const char *cidr;
+        const char *other;
+        const char *gateway;
+    } routes[] = {{1, "198.18.10.10/24", "198.18.20.0/24", "198.18.10.1"},
+                  {3, "198.18.20.10/24", "198.18.10.0/24", "198.18.20.1"}};
+    for (const auto &route : routes) {
+        const TestNetns &host = ForwardHost(rig, route.host);
+        ::testing::AssertionResult done = host.AddressAdd("eth0", route.cidr);
+        if (done)
+            done = host.Run({"ip", "route", "add", route.other, "via", route.gateway});
+        if (!done) {
+            *why = done.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ForwardHostAddress(uint32_t number) { return "198.18.1." + std::to_string(number * 10); }
+
+std::string ForwardUnitVlansMake(forwardRigT *rig)
+{
+    for (const char *line : {"create vlan=v10 vid=10", "create vlan=v20 vid=20"}) {
+        const std::string said = ForwardCommand(rig, line);
+        if (said.empty() || said.find("Error") != std::string::npos)
+            return std::string(line) + ": " + (said.empty() ? "no prompt" : said);
+    }
+    return "";
+}
+
+std::string ForwardUnitRouterMake(forwardRigT *rig)
+{
+    for (const char *line : {"add vlan=10 port=1", "add vlan=20 port=3", "enable ip",
+                             "add ip interface=vlan10 ipaddress=198.18.10.1 mask=255.255.255.0",
+                             "add ip interface=vlan20 ipaddress=198.18.20.1 mask=255.255.255.0"}) {
+        const std::string said = ForwardCommand(rig, line);
+        if (said.empty() || said.find("Error") != std::string::npos)
+            return std::string(line) + ": " + (said.empty() ? "no prompt" : said);
+    }
+    return "";
 }

@@ -61,8 +61,22 @@ void ForwardRouterRemove(const forwardRigT &rig, const std::vector<uint32_t> &po
 bool ForwardUnitBoot(forwardRigT *rig, std::string *why);
 // A command line at the unit's console; what it showed ("" on no prompt).
 std::string ForwardCommand(forwardRigT *rig, const std::string &line);
-// User plus system clock ticks of all the unit's processes.
+// User plus system clock ticks of all the unit's processes, and of one
+// process (0 when it cannot be read).
 long long ForwardUnitTicks(const forwardRigT &rig);
+long long ForwardProcessTicks(pid_t pid);
+
+// Gives host N its address in 198.18.1.0/24 (ForwardHostAddress(N)); with
+// routed, h1 also 198.18.10.10/24 and h3 198.18.20.10/24, each with a route
+// to the other's subnet by the router's address there (.1).
+bool ForwardHostsAddress(const forwardRigT &rig, bool routed, std::string *why);
+std::string ForwardHostAddress(uint32_t number);  // h1..h24: .10 to .240
+// The unit's routed set-up: VLANs 10 and 20 made (ForwardUnitVlansMake),
+// then port 1 in VLAN 10, port 3 in VLAN 20 and IP on both VLAN interfaces
+// (198.18.10.1 and 198.18.20.1); "" or the first answer that was not a
+// success.
+std::string ForwardUnitVlansMake(forwardRigT *rig);
+std::string ForwardUnitRouterMake(forwardRigT *rig);
 
 // One bounded 64-byte UDP blast (one sender, 2 s) from `from` to `address`
 // in `to`: frames/s that arrived, and frames/s offered and received in
