@@ -9,7 +9,12 @@
 //  - transmit: 100,000 frames sent by the switch layer to port 0, and
 //    flooded untagged to all 24 ports (every port up, only port 0 wired),
 //    counted as they reach h1, against an AF_PACKET writer on sw1 sending
-//    as many frames.
+//    as many frames;
+//  - learning: 10,000 broadcasts from h1, each from a new source address,
+//    learnt through the CPU's address-update path (controlled learning, a
+//    learn limit on port 0) against the model learning them itself; the
+//    addresses found in the forwarding database afterwards per second of
+//    the run.
 // Frames per second from the first send to the last frame counted; one
 // run, reported, never checked. The namespaces go at the end, also on a
 // failure.
@@ -26,6 +31,7 @@
 #include "swmx_boot_unit.h"
 #include "swmxmain.h"
 #include "switchkit_attach.h"
+#include "switchkit_fdb.h"
 #include "switchkit_seam.h"
 #include "switchkit_test.h"
 #include "test_netns.h"
@@ -43,6 +49,7 @@ constexpr auto QUIET = std::chrono::milliseconds(200);
 constexpr uint16_t ETH_P_EVERY = 0x0003;
 constexpr uint16_t FRAME_TYPE = 0x88B5;
 constexpr uint32_t FRONT_PORTS = 24;
+constexpr uint32_t LEARN_SOURCES = 10'000;
 
 uint64_t trapped_f = 0;
 
@@ -251,6 +258,50 @@ double transmit_f(cpuBenchUnitT &unit, switchKitAttachmentT *attachment, const T
     return rate_f(*arrived, start, arrivals.last);
 }
 
+// LEARN_SOURCES broadcasts from new sources (from sourceBase on), the main
+// loop run until quiet; the addresses found in VLAN 1 afterwards per second
+// from the first send to the loop's last pass with work, their count in
+// *learnt.
+double learn_f(switchKitAttachmentT *attachment, const TestNetns &h1, uint32_t sourceBase, uint64_t *learnt)
+{
+    std::atomic<bool> done{false};
+    forwardFrameT frame{};
+    std::memset(frame.data(), 0xff, 6);
+    frame[12] = FRAME_TYPE >> 8;
+    frame[13] = FRAME_TYPE & 0xff;
+    std::thread sender([&] {
+        TestNetnsEnter inside(h1);
+        const int fd = ForwardPacketSocket("eth0", ETH_P_EVERY);
+        if (fd >= 0) {
+            ForwardRawSend(fd, frame, sourceBase, LEARN_SOURCES, TRAP_SECONDS);
+            close(fd);
+        }
+        done = true;
+    });
+    const auto start = cpuClockT::now();
+    auto last = start;
+    auto quietSince = start;
+    while (cpuClockT::now() - start < RUN_LIMIT) {
+        const uint32_t work = switchWork_g;
+        step_f(attachment);
+        const auto now = cpuClockT::now();
+        if (work != 0 || switchWork_g != 0 || !done)
+            last = quietSince = now;
+        else if (now - quietSince > QUIET)
+            break;
+    }
+    sender.join();
+    *learnt = 0;
+    for (uint32_t n = 0; n < LEARN_SOURCES; ++n) {
+        const uint32_t number = sourceBase + n;
+        const uint8_t mac[6] = {0x02, 0x5b, uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8),
+                                uint8_t(number)};
+        gfdbMacDbRecordT record{};
+        *learnt += gfdbMacDbLookup(1, mac, &record) == GT_OK ? 1 : 0;
+    }
+    return rate_f(*learnt, start, last);
+}
+
 double ratio_f(double ours, double theirs) { return theirs > 0 ? ours / theirs : 0; }
 
 }  // namespace
@@ -305,6 +356,15 @@ int main()
     uint64_t flooded = 0;
     const double transmitOne = transmit_f(unit, attachment, h1, false, &toPort);
     const double transmitAll = transmit_f(unit, attachment, h1, true, &flooded);
+    uint64_t modelLearnt = 0;
+    const double modelLearning = learn_f(attachment, h1, 0x10000, &modelLearnt);
+    uint64_t cpuLearnt = 0;
+    switchPortT *port = switchInstTable_g[0]->dev->ports[0];
+    const bool controlled = gfdbSetControlledLearning(1) == GT_OK;
+    port->learnLimit = LEARN_SOURCES * 2;
+    port->relearn = 0;
+    const double cpuLearning = controlled ? learn_f(attachment, h1, 0x20000, &cpuLearnt) : 0;
+    gfdbSetControlledLearning(0);
     SwitchKitPortEgressSet(0, 0, nullptr, nullptr);
     SwitchKitAttachClose(attachment);
     unit.End();
@@ -322,6 +382,11 @@ int main()
     std::printf("  %-52s %12llu / %llu of %llu\n", "  frames reaching h1, to port 0 / flooded",
                 static_cast<unsigned long long>(toPort), static_cast<unsigned long long>(flooded),
                 static_cast<unsigned long long>(TX_FRAMES));
+    std::printf("  %-52s %12.0f %12.0f %8.2f\n", "new sources learnt/s: address updates / model's own",
+                cpuLearning, modelLearning, ratio_f(cpuLearning, modelLearning));
+    std::printf("  %-52s %12llu / %llu of %u\n", "  addresses learnt, address updates / model's own",
+                static_cast<unsigned long long>(cpuLearnt), static_cast<unsigned long long>(modelLearnt),
+                LEARN_SOURCES);
     // The test unit's exit handler ends the process without flushing.
     std::fflush(stdout);
     return 0;
