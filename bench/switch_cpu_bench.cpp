@@ -14,7 +14,10 @@
 //    learnt through the CPU's address-update path (controlled learning, a
 //    learn limit on port 0) against the model learning them itself; the
 //    addresses found in the forwarding database afterwards per second of
-//    the run.
+//    the run;
+//  - the display: SHOW SWITCH FDB through the command processor over what
+//    the learning runs left in the forwarding database (about 16K
+//    addresses), its time and lines.
 // Frames per second from the first send to the last frame counted; one
 // run, reported, never checked. The namespaces go at the end, also on a
 // failure.
@@ -32,6 +35,7 @@
 #include "swmxmain.h"
 #include "switchkit_attach.h"
 #include "switchkit_fdb.h"
+#include "cmd_driver.h"
 #include "switchkit_seam.h"
 #include "switchkit_test.h"
 #include "test_netns.h"
@@ -365,6 +369,12 @@ int main()
     port->relearn = 0;
     const double cpuLearning = controlled ? learn_f(attachment, h1, 0x20000, &cpuLearnt) : 0;
     gfdbSetControlledLearning(0);
+    const auto shown = cpuClockT::now();
+    const std::string display = cmdDriverRun("show switch fdb").text();
+    const double displaySeconds = std::chrono::duration<double>(cpuClockT::now() - shown).count();
+    size_t displayLines = 0;
+    for (const char c : display)
+        displayLines += c == '\n';
     SwitchKitPortEgressSet(0, 0, nullptr, nullptr);
     SwitchKitAttachClose(attachment);
     unit.End();
@@ -387,6 +397,8 @@ int main()
     std::printf("  %-52s %12llu / %llu of %u\n", "  addresses learnt, address updates / model's own",
                 static_cast<unsigned long long>(cpuLearnt), static_cast<unsigned long long>(modelLearnt),
                 LEARN_SOURCES);
+    std::printf("  %-52s %12.3f s, %zu lines\n", "SHOW SWITCH FDB over the learnt addresses", displaySeconds,
+                displayLines);
     // The test unit's exit handler ends the process without flushing.
     std::fflush(stdout);
     return 0;
