@@ -342,13 +342,27 @@ TEST_F(M2RoutePeersTest, AnInterfaceRoutesItsVlanUntilItIsDeleted)
 
 TEST_F(M2RoutePeersTest, TheSwitchTableDisplaysListThem)
 {
+    const std::vector<std::string> prefixes = {"198.18.10.0", "198.18.20.0", "198.18.10.10", "198.18.20.10"};
+    const auto listsAll = [&prefixes](const std::string &table) {
+        return std::all_of(prefixes.begin(), prefixes.end(), [&table](const std::string &p) { return has(table, p); });
+    };
+    // The interface prefixes come once their VLANs' links are up, the hosts'
+    // routes with their ARP entries, and the chips take routes from the
+    // route queue once it has been quiet for 4 ms: the exchange is repeated
+    // until the display lists them all, for a bounded time.
     std::string out;
-    Host(0).Run({"ping", "-c", "1", "-W", "2", HOSTS[1].address}, &out, 5s);
-    const std::string ip = Command("show switch table=ip instance=0");
-    if (has(ip, "\"table\" was not recognised"))
-        GTEST_SKIP() << "SHOW SWITCH TABLE is not in this build";
-    for (const char *prefix : {"198.18.10.0", "198.18.20.0", "198.18.10.10", "198.18.20.10"})
-        EXPECT_TRUE(has(ip, prefix)) << prefix << "\n" << ip;
+    std::string ip;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    do {
+        out.clear();
+        Host(0).Run({"ping", "-c", "1", "-W", "1", HOSTS[1].address}, &out, 5s);
+        std::this_thread::sleep_for(50ms);
+        ip = Command("show switch table=ip instance=0");
+        if (has(ip, "\"table\" was not recognised"))
+            GTEST_SKIP() << "SHOW SWITCH TABLE is not in this build";
+    } while (!listsAll(ip) && std::chrono::steady_clock::now() < deadline);
+    for (const std::string &prefix : prefixes)
+        EXPECT_TRUE(has(ip, prefix)) << prefix << "\n" << ip << "\n" << out;
     const std::string nh = Command("show switch table=nh instance=0");
     EXPECT_TRUE(has(nh, "IPv4 Next Hop Table")) << nh;
 }

@@ -46,9 +46,11 @@ int32_t swmxIp4RouteAdd(switchInstanceT *instance, uint32_t ipAddr, uint32_t net
                         const void *arpEntry);
 int32_t swmxIp4RouteDelete(switchInstanceT *instance, uint32_t ipAddr, const uint8_t *mac, uint32_t vid,
                            absPortNumT port);
+// The switch layer's network route add (its slot type): the to-CPU flag
+// follows the port.
 int32_t swmxIp4DefRouteAdd(switchInstanceT *instance, uint32_t ipAddr, uint32_t netMask, uint32_t nextHop,
-                           const uint8_t *mac, uint8_t prefixLength, uint32_t vid, absPortNumT port, uint8_t spare,
-                           uint8_t toCpu, uint32_t word, const void *route);
+                           const uint8_t *mac, uint8_t prefixLength, uint32_t vid, absPortNumT port, uint8_t toCpu,
+                           uint32_t word, const void *route);
 // Keeps the route unless it is an IP interface's subnet (answer 2).
 int32_t swmxIp4DefRouteDelete(switchInstanceT *instance, uint32_t ipAddr, uint32_t netMask, uint32_t nextHop);
 // The delete-all slots only trace: 0, -195 without an instance.

@@ -110,8 +110,8 @@ int32_t swmxIp4RouteDelete(switchInstanceT *instance, uint32_t ipAddr, const uin
 }
 
 int32_t swmxIp4DefRouteAdd(switchInstanceT *instance, uint32_t ipAddr, uint32_t netMask, uint32_t nextHop,
-                           const uint8_t *mac, uint8_t, uint32_t vid, absPortNumT port, uint8_t, uint8_t toCpu,
-                           uint32_t, const void *)
+                           const uint8_t *mac, uint8_t, uint32_t vid, absPortNumT port, uint8_t toCpu, uint32_t,
+                           const void *)
 {
     int32_t result = SWITCH_OK;
     if (!slotReady_f(instance, "swmxIp4DefRouteAdd", &result))

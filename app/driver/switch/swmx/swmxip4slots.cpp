@@ -2,6 +2,8 @@
 // routes, by their slot numbers.
 #include <cstring>
 
+#include "swiip4.h"
+#include "swiip4intf.h"
 #include "swmxip4hw.h"
 
 namespace {
@@ -16,28 +18,37 @@ void slot_f(switchDriverFuncsT *funcs, uint32_t n, FnT function)
     std::memcpy(funcs, slots, sizeof slots);
 }
 
+// A slot the switch layer calls through its own type: a function whose
+// parameters differ from that type does not compile, so no argument lands
+// in another's place.
+template <typename FnT>
+void typedSlot_f(switchDriverFuncsT *funcs, uint32_t n, FnT function)
+{
+    slot_f(funcs, n, function);
+}
+
 }  // namespace
 
 void swmxIp4SlotsFill(switchDriverFuncsT *funcs)
 {
     slot_f(funcs, 102, swmxIp4AllRoutersTimedOut);
-    slot_f(funcs, 103, swmxIp4IntfAdd);
-    slot_f(funcs, 104, swmxIp4IntfDelete);
+    typedSlot_f<switchIp4IntfAddFnT>(funcs, 103, swmxIp4IntfAdd);
+    typedSlot_f<switchIp4IntfDeleteFnT>(funcs, 104, swmxIp4IntfDelete);
     slot_f(funcs, 105, swmxIp4IntfSetL2Properties);
     slot_f(funcs, 106, swmxIp4IntfSetL3Properties);
     slot_f(funcs, 107, swmxIp4IntfVrrpAdd);
     slot_f(funcs, 108, swmxIp4IntfVrrpDelete);
-    slot_f(funcs, 109, swmxIp4RouteAdd);
-    slot_f(funcs, 110, swmxIp4RouteDelete);
-    slot_f(funcs, 111, swmxIp4RouteDeleteAllByArpPt);
+    typedSlot_f<switchIp4RouteAddFnT>(funcs, 109, swmxIp4RouteAdd);
+    typedSlot_f<switchIp4RouteDeleteFnT>(funcs, 110, swmxIp4RouteDelete);
+    typedSlot_f<switchIp4ByPointerFnT>(funcs, 111, swmxIp4RouteDeleteAllByArpPt);
     slot_f(funcs, 112, swmxIp4RouteDeleteAllByRoutePt);
-    slot_f(funcs, 113, swmxIp4RouteDeleteAllByIntf);
+    typedSlot_f<switchIp4ByValueFnT>(funcs, 113, swmxIp4RouteDeleteAllByIntf);
     slot_f(funcs, 115, swmxIp4RouteDeleteAllByPort);
-    slot_f(funcs, 116, swmxIp4RouteDeleteAllDynamic);
-    slot_f(funcs, 117, swmxIp4RouteHitFlagCheck);
-    slot_f(funcs, 119, swmxIp4DefRouteAdd);
-    slot_f(funcs, 120, swmxIp4DefRouteDelete);
-    slot_f(funcs, 123, swmxIp4DefDeleteAllByIntf);
+    typedSlot_f<switchIp4NoArgumentFnT>(funcs, 116, swmxIp4RouteDeleteAllDynamic);
+    typedSlot_f<switchIp4ByValueFnT>(funcs, 117, swmxIp4RouteHitFlagCheck);
+    typedSlot_f<switchIp4DefRouteAddFnT>(funcs, 119, swmxIp4DefRouteAdd);
+    typedSlot_f<switchIp4DefRouteDeleteFnT>(funcs, 120, swmxIp4DefRouteDelete);
+    typedSlot_f<switchIp4ByValueFnT>(funcs, 123, swmxIp4DefDeleteAllByIntf);
     slot_f(funcs, 126, swmxIp4MulticastAdd);
     slot_f(funcs, 127, swmxIp4MulticastDelete);
     slot_f(funcs, 128, swmxIp4MulticastUpdatePortMap);

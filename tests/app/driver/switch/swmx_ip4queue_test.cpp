@@ -8,6 +8,7 @@
 #include "switch.h"
 #include "switchkit_fdb.h"
 #include "swiip4.h"
+#include "swiip4intf.h"
 #include "swmx_ip4_unit.h"
 
 namespace {
@@ -21,7 +22,7 @@ protected:
     int32_t Net(uint32_t address, uint32_t mask, uint32_t nextHop, absPortNumT port, uint32_t vid = 20,
                 uint8_t toCpu = 0)
     {
-        return swmxIp4DefRouteAdd(Instance(0), address, mask, nextHop, MAC_R1, 24, vid, port, 0, toCpu, 0, nullptr);
+        return swmxIp4DefRouteAdd(Instance(0), address, mask, nextHop, MAC_R1, 24, vid, port, toCpu, 0, nullptr);
     }
 };
 
@@ -99,7 +100,7 @@ TEST_F(SwmxIp4Queue, EachChangeIsHandedOnOnceForTheWholeUnit)
     EXPECT_EQ(swmxIp4RouteDeferCount(), 1U);
     for (uint32_t index : {0U, 1U})
         EXPECT_EQ(swmxIp4DefRouteAdd(Instance(index), Ip4(198, 18, 99, 0), 0xFFFFFF00, Ip4(198, 18, 20, 5), MAC_R1,
-                                     24, 20, P(4), 0, 0, 0, nullptr),
+                                     24, 20, P(4), 0, 0, nullptr),
                   7);
     EXPECT_EQ(swmxIp4RouteDeferCount(), 2U);
 
@@ -124,6 +125,31 @@ TEST_F(SwmxIp4Queue, TheToCpuFlagQueuesTheCpuPortAndTracesThePortPassed)
     Advance(4000);
     EXPECT_EQ(Drain(), 1U);
     EXPECT_EQ(Bound(Ip4(198, 18, 99, 0), 24), SWMX_NH_DEFAULT);
+}
+
+TEST_F(SwmxIp4Queue, TheSwitchLayerReachesTheNetworkRouteSlotWithItsFlagsInPlace)
+{
+    // Called through the switch layer's slot type with the IP module's
+    // values: the to-CPU flag is the pending flag and the word after it is
+    // always 1. Only a pending route goes to the CPU.
+    const switchIp4DefRouteAddFnT slot = swmxIp4DefRouteAdd;
+    const struct {
+        uint32_t address;
+        uint8_t pending;
+        bool toCpu;
+    } cases[] = {{Ip4(198, 18, 98, 0), 0, false}, {Ip4(198, 18, 99, 0), 1, true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(slot(Instance(0), c.address, 0xFFFFFF00, Ip4(198, 18, 20, 5), MAC_R1, 24, 20, P(4), c.pending, 1,
+                       nullptr),
+                  7);
+    Advance(4000);
+    EXPECT_EQ(Drain(), 2U);
+    for (const auto &c : cases) {
+        const uint32_t id = Bound(c.address, 24);
+        EXPECT_EQ(id == SWMX_NH_DEFAULT, c.toCpu) << std::hex << c.address;
+        if (!c.toCpu)
+            EXPECT_GT(id, SWMX_NH_BLACKHOLE) << "a next hop of its own";
+    }
 }
 
 TEST_F(SwmxIp4Queue, AnInterfaceSubnetIsNotDeleted)
