@@ -431,6 +431,22 @@ const ipLogIntT *logIntOf_f()
     return logInt;
 }
 
+// The logical interface of a route or template added with INTERFACE and
+// NEXTHOP given, on an interface that is not the local one; nullptr, after
+// the message, otherwise.
+const ipLogIntT *nextHopLogInt_f()
+{
+    if (!seen_f(R_INTERFACE) || !seen_f(R_NEXTHOP)) {
+        error_f(MSG_MUST_SPECIFY_f, "INTERFACE and NEXTHOP");
+        return nullptr;
+    }
+    if (ipIfIdType(p_f.ifId) == IP_IF_TYPE_LOCAL) {
+        msg_f(UTL_MSG_SEVERITY_ERROR, MSG_LOCAL_f);
+        return nullptr;
+    }
+    return logIntOf_f();
+}
+
 int32_t addBlackhole_f()
 {
     uint32_t mask = 0;
@@ -603,15 +619,7 @@ int32_t addTemplate_f()
 {
     if (routeWithoutValue_f() == 0)
         return 0;
-    if (!seen_f(R_INTERFACE) || !seen_f(R_NEXTHOP)) {
-        error_f(MSG_MUST_SPECIFY_f, "INTERFACE and NEXTHOP");
-        return 0;
-    }
-    if (ipIfIdType(p_f.ifId) == IP_IF_TYPE_LOCAL) {
-        msg_f(UTL_MSG_SEVERITY_ERROR, MSG_LOCAL_f);
-        return 0;
-    }
-    const ipLogIntT *logInt = logIntOf_f();
+    const ipLogIntT *logInt = nextHopLogInt_f();
     if (logInt == nullptr)
         return 0;
     if (ipRouteTemplateFind(p_f.name) != nullptr) {
@@ -700,15 +708,7 @@ int32_t dispatch_f(cmdContextT *context, const formsT &forms)
 
 int32_t addRoute_f()
 {
-    if (!seen_f(R_INTERFACE) || !seen_f(R_NEXTHOP)) {
-        error_f(MSG_MUST_SPECIFY_f, "INTERFACE and NEXTHOP");
-        return 0;
-    }
-    if (ipIfIdType(p_f.ifId) == IP_IF_TYPE_LOCAL) {
-        msg_f(UTL_MSG_SEVERITY_ERROR, MSG_LOCAL_f);
-        return 0;
-    }
-    const ipLogIntT *logInt = logIntOf_f();
+    const ipLogIntT *logInt = nextHopLogInt_f();
     if (logInt == nullptr)
         return 0;
     const bool vlan = ipIfIdType(p_f.ifId) == IP_IF_TYPE_VLAN;
