@@ -200,6 +200,26 @@ inline constexpr uint32_t UTL_CMD_PARAM_NO_HELP = 0x80;
 // Parameter types run 0..46.
 inline constexpr uint8_t UTL_CMD_TYPE_COUNT = 47;
 
+// Short names for the cells of a module's command tables, taken by its
+// table file with `using namespace utlCmdRow;`: the exact-match mark, the
+// parameter types the modules use, and the usual descriptor flags.
+namespace utlCmdRow {
+inline constexpr uint8_t EXACT = 1;  // the token may not be longer than the keyword
+inline constexpr uint8_t T_DECIMAL = 0;
+inline constexpr uint8_t T_STRING = 2;
+inline constexpr uint8_t T_MAC = 3;
+inline constexpr uint8_t T_ADDRESS = 4;
+inline constexpr uint8_t T_KEYWORD = 9;
+inline constexpr uint8_t T_CUSTOM = 10;
+inline constexpr uint8_t T_INTERFACE = 12;
+inline constexpr uint8_t T_KEYWORD_OR_DECIMAL = 13;
+inline constexpr uint8_t T_FLAG = 20;
+inline constexpr uint8_t T_KEYWORD_LIST = 26;
+inline constexpr uint32_t RANGE = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX;
+inline constexpr uint32_t REQUIRED = UTL_CMD_PARAM_VALUE_REQUIRED;
+inline constexpr uint32_t NO_VALUE = UTL_CMD_PARAM_NO_VALUE;
+}  // namespace utlCmdRow
+
 // A parameter descriptor; a record's list ends with one whose keyword is nullptr.
 struct utlCmdParamT {
     const char *keyword;  // empty keyword with exact 0: positional

@@ -13,6 +13,7 @@
 #include "ip.h"
 #include "ipgarp.h"
 #include "pssVekAppIntWa.h"
+#include "switch_model_step.h"
 #include "swmx_boot_unit.h"
 #include "swmxmain.h"
 #include "swmxport.h"
@@ -146,23 +147,7 @@ protected:
     template <typename F>
     bool RunUntil(F done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + TRAFFIC_LIMIT;
-        while (std::chrono::steady_clock::now() < deadline) {
-            uint32_t frames = 0;
-            SwitchKitAttachReceive(attachment_, &frames);
-            if (second_ != nullptr)
-                SwitchKitAttachReceive(second_, &frames);
-            SwitchKitTestStep();
-            monoAppIntLock();
-            pssVekAppPpIntService(0);
-            monoAppIntUnlock();
-            for (int pass = 0; pass < 10 && switchWork_g != 0; ++pass)
-                switchIdleEntry();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+        return SwitchModelRunUntil({attachment_, second_}, done, TRAFFIC_LIMIT);
     }
     // Attaches device port k to the unit's end of a veth.
     void Attach(const TestNetns &unit, const std::string &name, uint32_t k, switchKitAttachmentT **attachment)

@@ -14,6 +14,7 @@
 #include "swicapture.h"
 #include "swiprim.h"
 #include "swihwf.h"
+#include "switch_model_step.h"
 #include "swmx_boot_unit.h"
 #include "swmxmain.h"
 #include "switchkit_attach.h"
@@ -112,22 +113,7 @@ protected:
     template <typename F>
     bool RunUntil(F done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + TRAFFIC_LIMIT;
-        while (std::chrono::steady_clock::now() < deadline) {
-            uint32_t frames = 0;
-            for (switchKitAttachmentT *attachment : attachments_)
-                SwitchKitAttachReceive(attachment, &frames);
-            SwitchKitTestStep();
-            monoAppIntLock();
-            pssVekAppPpIntService(0);
-            monoAppIntUnlock();
-            for (int pass = 0; pass < 10 && switchWork_g != 0; ++pass)
-                switchIdleEntry();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+        return SwitchModelRunUntil({attachments_[0], attachments_[1]}, done, TRAFFIC_LIMIT);
     }
     void Attach(const TestNetns &unit, const std::string &name, uint32_t k)
     {

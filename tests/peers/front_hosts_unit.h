@@ -1,6 +1,6 @@
 // A booted board-255 unit whose front ports 1 to N are veth ends, the other
 // ends eth0 of hosts h1 to hN in namespaces of their own (IPv6 off, GSO
-// capped at 1500, 198.18.1.n/24 on the hosts given an address): the board
+// capped at 1500, 198.18.1.n/24 by default on the hosts given an address): the board
 // directory, the namespaces and veths, the launcher inside the unit's
 // namespace, console commands, captures on the hosts, and the end of it
 // all (on failure too). The front ports' device ports come from the switch
@@ -62,9 +62,26 @@ inline std::string FrontHostsPort(uint32_t h)
     return "";
 }
 
+// How FrontHostsUnitStart makes the unit and its hosts.
+struct frontHostsSetupT {
+    uint32_t hosts = 0;
+    uint32_t addressed = 0;  // the first hosts given an address
+    std::string (*address)(uint32_t h) = FrontHostsAddress;
+    std::string switchMembers;  // members of board.json's "switch" before "ports", each with its ", "
+    std::string settings = "set asyn=0 page=off";  // the console command after login, none when empty
+};
+
+// The namespace takes no IPv6 before its interfaces exist: nothing but the
+// test's own frames reaches the unit.
+inline bool FrontHostsQuiet(const TestNetns &ns)
+{
+    return ns.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}) &&
+           ns.Run({"sysctl", "-qw", "net.ipv6.conf.default.disable_ipv6=1"});
+}
+
 // Makes the namespaces and veths (names start with `tag`), addresses the
-// first `addressed` hosts, boots the unit and logs in at its console.
-inline void FrontHostsUnitStart(frontHostsUnitT &u, const std::string &tag, uint32_t hosts, uint32_t addressed)
+// first `setup.addressed` hosts, boots the unit and logs in at its console.
+inline void FrontHostsUnitStart(frontHostsUnitT &u, const std::string &tag, const frontHostsSetupT &setup)
 {
     u.missing = TestNetnsMissing();
     if (!u.missing.empty())
@@ -76,34 +93,34 @@ inline void FrontHostsUnitStart(frontHostsUnitT &u, const std::string &tag, uint
     }
     u.board = pattern;
     u.unitNs = std::make_unique<TestNetns>(tag + "u");
-    if (!u.unitNs->Made())
+    if (!u.unitNs->Made() || !FrontHostsQuiet(*u.unitNs))
         return;
     std::string ports;
-    for (uint32_t h = 0; h < hosts; h++) {
+    for (uint32_t h = 0; h < setup.hosts; h++) {
         const std::string n = std::to_string(h + 1);
         u.hosts.push_back(std::make_unique<TestNetns>(tag + "h" + n));
         const TestNetns &host = *u.hosts.back();
-        if (!host.Made())
+        if (!host.Made() || !FrontHostsQuiet(host))
             return;
         u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, tag + "p" + n, host, "eth0"));
         if (!u.wires.back()->Made() || !host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
             !host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) ||
-            (h < addressed && !host.AddressAdd("eth0", FrontHostsAddress(h) + "/24")))
+            (h < setup.addressed && !host.AddressAdd("eth0", setup.address(h) + "/24")))
             return;
         std::string mac;
         host.Run({"cat", "/sys/class/net/eth0/address"}, &mac);
         u.macs.push_back(mac.substr(0, 17));
         ports += std::string(h == 0 ? "" : ", ") + "\"" + FrontHostsPort(h) + "\": \"if:" + tag + "p" + n + "\"";
     }
-    std::ofstream(u.board + "/board.json")
-        << "{\"main_board_type\": " << frontHostsUnitT::BOARD << ", \"switch\": {\"ports\": {" << ports << "}}}\n";
+    std::ofstream(u.board + "/board.json") << "{\"main_board_type\": " << frontHostsUnitT::BOARD << ", \"switch\": {"
+                                           << setup.switchMembers << "\"ports\": {" << ports << "}}}\n";
     u.booted = SystemProcessStart(&u.launcher,
                                   {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit",
                                    u.unitId, "--app", QUILLON_PATH},
                                   u.unitId, {"QUILLON_BOARD_DIR=" + u.board}) &&
                ConsoleLogin(&u.launcher, frontHostsUnitT::BOOT_LIMIT);
-    if (u.booted)
-        SystemCommand(&u.launcher, "set asyn=0 page=off", frontHostsUnitT::COMMAND_LIMIT);
+    if (u.booted && !setup.settings.empty())
+        SystemCommand(&u.launcher, setup.settings, frontHostsUnitT::COMMAND_LIMIT);
 }
 
 // Powers the unit off and removes everything FrontHostsUnitStart made.

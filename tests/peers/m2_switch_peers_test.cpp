@@ -12,29 +12,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "swi.h"
-#include "system_boardctl.h"
-#include "system_console.h"
-#include "system_session.h"
-#include "system_unit.h"
-#include "test_netns.h"
+#include "front_hosts_unit.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto BOOT_LIMIT = 30s;
-constexpr uint32_t BOARD = 255;
+constexpr auto BOOT_LIMIT = frontHostsUnitT::BOOT_LIMIT;
 constexpr uint32_t HOSTS = 3;
-constexpr uint32_t DEVICE_PORTS = 12;
 constexpr char PYTHON[] = "/usr/bin/python3";
 constexpr char LINK_UP[] = "   Link State .................... Up";
 constexpr char LINK_DOWN[] = "   Link State .................... Down";
@@ -60,99 +51,22 @@ std::string lineWith(const std::string &text, const std::string &part)
     return text.substr(start == std::string::npos ? 0 : start + 1, end == std::string::npos ? end : end - start - 1);
 }
 
-// Device 0's port behind a front port (1..12) of board 255, from the
-// switch layer's board table.
-std::string devicePortOf(uint32_t front)
-{
-    for (uint32_t k = 0; k < DEVICE_PORTS; ++k) {
-        if (switchBayPortPosition(BOARD, k) == static_cast<int32_t>(front - 1))
-            return "0." + std::to_string(k);
-    }
-    return "";
-}
-
 std::string hostAddress(uint32_t h) { return "198.18.1." + std::to_string((h + 1) * 10); }
 
-// Everything the file's one unit needs, made once and removed at the end.
-struct unitT {
-    std::string missing;  // why the tests cannot run here
-    std::unique_ptr<TestNetns> unitNs;
-    std::vector<std::unique_ptr<TestNetns>> hosts;
-    std::vector<std::unique_ptr<TestVeth>> wires;
-    std::vector<std::string> macs;  // "aa:bb:..." as the hosts print them
-    std::string unitId = SystemUnitIdMake();
-    std::string board;
-    systemProcessT launcher;
-    bool booted = false;
-};
-
-unitT *unit_f = nullptr;
-
-// The namespaces take no IPv6 before their interfaces exist: nothing but
-// the test's own frames reaches the unit.
-bool quiet_f(const TestNetns &ns)
-{
-    return ns.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}) &&
-           ns.Run({"sysctl", "-qw", "net.ipv6.conf.default.disable_ipv6=1"});
-}
+frontHostsUnitT *unit_f = nullptr;
 
 class M2SwitchPeersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        unit_f = new unitT;
-        unitT &u = *unit_f;
-        u.missing = TestNetnsMissing();
-        if (!u.missing.empty())
-            return;
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/m2sw-peers-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            u.missing = "no board directory";
-            return;
-        }
-        u.board = pattern;
-        u.unitNs = std::make_unique<TestNetns>("mu");
-        if (!u.unitNs->Made() || !quiet_f(*u.unitNs))
-            return;
-        std::string ports;
-        for (uint32_t h = 0; h < HOSTS; h++) {
-            const std::string n = std::to_string(h + 1);
-            u.hosts.push_back(std::make_unique<TestNetns>("mh" + n));
-            const TestNetns &host = *u.hosts.back();
-            if (!host.Made() || !quiet_f(host))
-                return;
-            u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, "mp" + n, host, "eth0"));
-            if (!u.wires.back()->Made() || !host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) ||
-                !host.AddressAdd("eth0", hostAddress(h) + "/24"))
-                return;
-            std::string mac;
-            host.Run({"cat", "/sys/class/net/eth0/address"}, &mac);
-            u.macs.push_back(mac.substr(0, 17));
-            ports += std::string(h == 0 ? "" : ", ") + "\"" + devicePortOf(h + 1) + "\": \"if:mp" + n + "\"";
-        }
-        std::ofstream(u.board + "/board.json")
-            << "{\"main_board_type\": " << BOARD << ", \"switch\": {\"ports\": {" << ports << "}}}\n";
-        u.booted = SystemProcessStart(&u.launcher,
-                                      {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit",
-                                       u.unitId, "--app", QUILLON_PATH},
-                                      u.unitId, {"QUILLON_BOARD_DIR=" + u.board}) &&
-                   ConsoleLogin(&u.launcher, BOOT_LIMIT);
-        if (u.booted)
-            SystemPagedCommand(&u.launcher, "set asyn page=off");
+        unit_f = new frontHostsUnitT;
+        FrontHostsUnitStart(*unit_f, "m", {.hosts = HOSTS, .addressed = HOSTS, .address = hostAddress,
+                                           .settings = "set asyn page=off"});
     }
 
     static void TearDownTestSuite()
     {
-        unitT &u = *unit_f;
-        if (u.booted)
-            Boardctl({"--board", u.board, "power-off"});
-        SystemUnitKill(u.unitId);
-        SystemProcessEnd(&u.launcher);
-        u.wires.clear();
-        u.hosts.clear();
-        u.unitNs.reset();
-        if (!u.board.empty())
-            std::filesystem::remove_all(u.board);
+        FrontHostsUnitEnd(*unit_f);
         delete unit_f;
         unit_f = nullptr;
     }

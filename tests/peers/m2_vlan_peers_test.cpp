@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "system_shown_file.h"
 
 namespace {
 
@@ -43,25 +44,6 @@ const std::vector<std::string> VLAN_COMMANDS = {
     "add vlan=40 port=4 protocol=ipx",  "add vlan=40 port=5 frame=tagged",
     "add vlan=1 protocol=arp"};
 
-// The text lines SHOW FILE=name displayed, without their "N:" numbers.
-std::vector<std::string> shownFileLines(const std::string &shown, const std::string &name)
-{
-    std::vector<std::string> lines;
-    const std::string heading = "\r\nFile : " + name + "\r\n\r\n";
-    const size_t start = shown.find(heading);
-    if (start == std::string::npos)
-        return lines;
-    size_t at = start + heading.size();
-    for (unsigned number = 1;; ++number) {
-        const std::string prefix = std::to_string(number) + ":";
-        const size_t end = shown.find("\r\n", at);
-        if (shown.compare(at, prefix.size(), prefix) != 0 || end == std::string::npos)
-            return lines;
-        lines.push_back(shown.substr(at + prefix.size(), end - at - prefix.size()));
-        at = end + 2;
-    }
-}
-
 // The file's one unit, made once and removed at the end.
 struct unitT : frontHostsUnitT {
     std::vector<std::string> replies;  // of VLAN_COMMANDS
@@ -74,7 +56,7 @@ protected:
     static void SetUpTestSuite()
     {
         unit_f = new unitT;
-        FrontHostsUnitStart(*unit_f, "mv", HOSTS, ADDRESSED);
+        FrontHostsUnitStart(*unit_f, "mv", {.hosts = HOSTS, .addressed = ADDRESSED});
         if (!unit_f->booted)
             return;
         for (const std::string &command : VLAN_COMMANDS)
@@ -314,8 +296,8 @@ TEST_F(M2VlanPeersTest, TheSavedConfigurationBringsTheSameVlansBackAfterAReset)
     const std::vector<std::string> before = VlansShown();
     std::string shown = Command(std::string("create config=") + SCRIPT);
     EXPECT_TRUE(FrontHostsHas(shown, "Operation successful")) << shown;
-    const std::vector<std::string> written = shownFileLines(Command(std::string("show file=flash:") + SCRIPT),
-                                                            std::string("flash:") + SCRIPT);
+    const std::vector<std::string> written =
+        SystemShownFileLines(Command(std::string("show file=flash:") + SCRIPT), std::string("flash:") + SCRIPT);
     ASSERT_FALSE(written.empty());
     shown = Command(std::string("set config=") + SCRIPT);
     EXPECT_TRUE(FrontHostsHas(shown, "Operation successful")) << shown;
@@ -350,8 +332,8 @@ TEST_F(M2VlanPeersTest, TheSavedConfigurationBringsTheSameVlansBackAfterAReset)
 
     shown = Command(std::string("create config=") + SECOND_SCRIPT);
     EXPECT_TRUE(FrontHostsHas(shown, "Operation successful")) << shown;
-    EXPECT_EQ(shownFileLines(Command(std::string("show file=flash:") + SECOND_SCRIPT),
-                             std::string("flash:") + SECOND_SCRIPT),
+    EXPECT_EQ(SystemShownFileLines(Command(std::string("show file=flash:") + SECOND_SCRIPT),
+                                   std::string("flash:") + SECOND_SCRIPT),
               written);
 }
 

@@ -24,7 +24,7 @@ protected:
     static void SetUpTestSuite()
     {
         unit_f = new frontHostsUnitT;
-        FrontHostsUnitStart(*unit_f, "mp", HOSTS, HOSTS);
+        FrontHostsUnitStart(*unit_f, "mp", {.hosts = HOSTS, .addressed = HOSTS});
     }
     static void TearDownTestSuite()
     {

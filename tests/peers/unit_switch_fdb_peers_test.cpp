@@ -11,23 +11,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "system_boardctl.h"
-#include "system_console.h"
-#include "system_unit.h"
-#include "test_netns.h"
+#include "front_hosts_unit.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto BOOT_LIMIT = 30s;
 constexpr auto COMMAND_LIMIT = 10s;
 constexpr uint32_t HOSTS = 4;
 // The device-0 port behind front ports 1 to 4: the positions of board 255's
@@ -46,80 +40,26 @@ size_t countOf(const std::string &text, const std::string &part)
     return count;
 }
 
-std::string hostName(uint32_t h) { return "h" + std::to_string(h + 1); }
 std::string frontPort(uint32_t h) { return "0." + std::to_string(FRONT_DEVICE_PORT[h]); }
-std::string hostAddress(uint32_t h) { return "198.18.1." + std::to_string(h + 1); }
 
-// Everything the file's one unit needs, made once and removed at the end.
-struct unitT {
-    std::string missing;  // why the tests cannot run here
-    std::unique_ptr<TestNetns> unitNs;
-    std::vector<std::unique_ptr<TestNetns>> hosts;
-    std::vector<std::unique_ptr<TestVeth>> wires;
-    std::vector<std::string> macs;
-    std::string unitId = SystemUnitIdMake();
-    std::string board;
-    systemProcessT launcher;
-    bool booted = false;
-};
-
-unitT *unit_f = nullptr;
+frontHostsUnitT *unit_f = nullptr;
 
 class UnitSwitchFdbPeersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        unit_f = new unitT;
-        unitT &u = *unit_f;
-        u.missing = TestNetnsMissing();
-        if (!u.missing.empty())
-            return;
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/fdb-peers-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            u.missing = "no board directory";
-            return;
-        }
-        u.board = pattern;
-        u.unitNs = std::make_unique<TestNetns>("fu");
-        if (!u.unitNs->Made())
-            return;
-        std::string ports;
-        for (uint32_t h = 0; h < HOSTS; h++) {
-            u.hosts.push_back(std::make_unique<TestNetns>("f" + hostName(h)));
-            const TestNetns &host = *u.hosts.back();
-            if (!host.Made())
-                return;
-            u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, "fp" + std::to_string(h + 1), host, "eth0"));
-            if (!u.wires.back()->Made() || !host.AddressAdd("eth0", hostAddress(h) + "/24"))
-                return;
-            std::string mac;
-            host.Run({"cat", "/sys/class/net/eth0/address"}, &mac);
-            u.macs.push_back(mac.substr(0, 17));
-            ports += std::string(h == 0 ? "" : ", ") + "\"" + frontPort(h) + "\": \"if:fp" + std::to_string(h + 1) + "\"";
-        }
-        std::ofstream(u.board + "/board.json")
-            << "{\"main_board_type\": 255, \"switch\": {\"devices\": {\"0\": {\"revision\": 1}, "
-               "\"1\": {\"revision\": 1, \"lockup_probe_fails\": true}}, \"ports\": {"
-            << ports << "}}}\n";
-        u.booted = SystemProcessStart(&u.launcher,
-                                      {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit",
-                                       u.unitId, "--app", QUILLON_PATH},
-                                      u.unitId, {"QUILLON_BOARD_DIR=" + u.board}) &&
-                   ConsoleLogin(&u.launcher, BOOT_LIMIT);
+        unit_f = new frontHostsUnitT;
+        FrontHostsUnitStart(*unit_f, "f",
+                            {.hosts = HOSTS,
+                             .addressed = HOSTS,
+                             .switchMembers = "\"devices\": {\"0\": {\"revision\": 1}, "
+                                              "\"1\": {\"revision\": 1, \"lockup_probe_fails\": true}}, ",
+                             .settings = ""});
     }
 
     static void TearDownTestSuite()
     {
-        unitT &u = *unit_f;
-        if (u.booted)
-            Boardctl({"--board", u.board, "power-off"});
-        SystemUnitKill(u.unitId);
-        SystemProcessEnd(&u.launcher);
-        u.wires.clear();
-        u.hosts.clear();
-        u.unitNs.reset();
-        if (!u.board.empty())
-            std::filesystem::remove_all(u.board);
+        FrontHostsUnitEnd(*unit_f);
         delete unit_f;
         unit_f = nullptr;
     }
@@ -237,16 +177,16 @@ TEST_F(UnitSwitchFdbPeersTest, HostsOnFrontPortsReachEachOtherAndUnicastIsNotFlo
     TestProcess listen({"tcpdump", "-e", "-n", "-l", "-i", "eth0", "not", "ip6"}, &Host(2));
     ASSERT_TRUE(listen.WaitForOutput("listening on eth0", 5s));
     std::string out;
-    EXPECT_TRUE(Host(0).Run({"ping", "-c", "25", "-i", "0.2", "-W", "1", hostAddress(1)}, &out, 8s)) << out;
-    EXPECT_TRUE(Host(1).Run({"ping", "-c", "5", "-i", "0.2", "-W", "1", hostAddress(0)}, &out, 4s)) << out;
+    EXPECT_TRUE(Host(0).Run({"ping", "-c", "25", "-i", "0.2", "-W", "1", FrontHostsAddress(1)}, &out, 8s)) << out;
+    EXPECT_TRUE(Host(1).Run({"ping", "-c", "5", "-i", "0.2", "-W", "1", FrontHostsAddress(0)}, &out, 4s)) << out;
     std::this_thread::sleep_for(500ms);
     int status = 0;
     std::string heard;
     listen.Wait(0ms, &status, &heard);
     EXPECT_TRUE(has(heard, unit_f->macs[0] + " > ff:ff:ff:ff:ff:ff")) << heard;
-    EXPECT_TRUE(has(heard, "Request who-has " + hostAddress(1))) << heard;
+    EXPECT_TRUE(has(heard, "Request who-has " + FrontHostsAddress(1))) << heard;
     EXPECT_FALSE(has(heard, "ICMP echo")) << heard;
-    EXPECT_FALSE(has(heard, "Reply " + hostAddress(1))) << heard;
+    EXPECT_FALSE(has(heard, "Reply " + FrontHostsAddress(1))) << heard;
 
     // Both stations are in the hardware table on their ports with VID 1.
     const std::string fdb = Switch({"fdb"}).reply;

@@ -21,6 +21,7 @@
 #include "system_console.h"
 #include "system_launch.h"
 #include "system_session.h"
+#include "system_shown_file.h"
 
 namespace {
 
@@ -51,27 +52,6 @@ std::vector<std::string> Lines(const std::string &text)
         lines.push_back(line);
     }
     return lines;
-}
-
-// The lines SHOW FILE=name displayed, each without its "N:" number: those
-// between the blank line after "File : name" and the blank line before the
-// prompt.
-std::vector<std::string> ShownLines(const std::string &shown, const std::string &name)
-{
-    std::vector<std::string> lines;
-    const std::string heading = "\r\nFile : " + name + "\r\n\r\n";
-    const size_t start = shown.find(heading);
-    if (start == std::string::npos)
-        return lines;
-    size_t at = start + heading.size();
-    for (unsigned number = 1;; ++number) {
-        const std::string prefix = std::to_string(number) + ":";
-        const size_t end = shown.find("\r\n", at);
-        if (shown.compare(at, prefix.size(), prefix) != 0 || end == std::string::npos)
-            return lines;
-        lines.push_back(shown.substr(at + prefix.size(), end - at - prefix.size()));
-        at = end + 2;
-    }
 }
 
 class SystemMilestoneConfigTest : public SystemBoardTest {
@@ -121,7 +101,7 @@ TEST_F(SystemMilestoneConfigTest, ConfigurationIsWrittenRebootedIntoAndReadOffTh
     // A name without its device is a pattern: the matching files are listed.
     const std::string listed = SystemCheckedCommand(launcher, "show file=test.cfg");
     const std::string script = SystemCheckedCommand(launcher, "show file=flash:test.cfg");
-    const std::vector<std::string> shownLines = ShownLines(script, "flash:test.cfg");
+    const std::vector<std::string> shownLines = SystemShownFileLines(script, "flash:test.cfg");
     ASSERT_FALSE(shownLines.empty()) << script;
     EXPECT_TRUE(Holds(script, ":set system name=\"milestone\"\r\n")) << script;
     EXPECT_TRUE(Holds(script, ":# Command Handler configuration\r\n")) << script;

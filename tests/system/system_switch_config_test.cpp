@@ -12,31 +12,13 @@
 #include "system_console.h"
 #include "system_launch.h"
 #include "system_session.h"
+#include "system_shown_file.h"
 
 namespace {
 
 constexpr char STARTED[] = " Switch startup complete";
 
 bool Holds(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-// The lines SHOW FILE=name displayed, each without its "N:" number.
-std::vector<std::string> ShownLines(const std::string &shown, const std::string &name)
-{
-    std::vector<std::string> lines;
-    const std::string heading = "\r\nFile : " + name + "\r\n\r\n";
-    const size_t start = shown.find(heading);
-    if (start == std::string::npos)
-        return lines;
-    size_t at = start + heading.size();
-    for (unsigned number = 1;; ++number) {
-        const std::string prefix = std::to_string(number) + ":";
-        const size_t end = shown.find("\r\n", at);
-        if (shown.compare(at, prefix.size(), prefix) != 0 || end == std::string::npos)
-            return lines;
-        lines.push_back(shown.substr(at + prefix.size(), end - at - prefix.size()));
-        at = end + 2;
-    }
-}
 
 class SystemSwitchConfigTest : public SystemBoardTest {};
 
@@ -65,8 +47,8 @@ TEST_F(SystemSwitchConfigTest, SwitchSettingsComeBackFromTheBootScriptAndAreWrit
     }
     std::string shown = SystemCheckedCommand(launcher, "create config=sw.cfg");
     ASSERT_TRUE(Holds(shown, "Operation successful")) << shown;
-    const std::vector<std::string> first = ShownLines(SystemCheckedCommand(launcher, "show file=flash:sw.cfg"),
-                                                      "flash:sw.cfg");
+    const std::vector<std::string> first =
+        SystemShownFileLines(SystemCheckedCommand(launcher, "show file=flash:sw.cfg"), "flash:sw.cfg");
     ASSERT_FALSE(first.empty());
     const std::vector<std::string> expected = {
         "# SWITCH (pre-VLAN) configuration", "disable switch ageingtimer", "set switch ageingtimer=200",
@@ -101,8 +83,8 @@ TEST_F(SystemSwitchConfigTest, SwitchSettingsComeBackFromTheBootScriptAndAreWrit
     SystemCheckedCommand(launcher, "disable switch debug=dma persistent");
     shown = SystemCheckedCommand(launcher, "create config=sw2.cfg");
     ASSERT_TRUE(Holds(shown, "Operation successful")) << shown;
-    const std::vector<std::string> second = ShownLines(SystemCheckedCommand(launcher, "show file=flash:sw2.cfg"),
-                                                       "flash:sw2.cfg");
+    const std::vector<std::string> second =
+        SystemShownFileLines(SystemCheckedCommand(launcher, "show file=flash:sw2.cfg"), "flash:sw2.cfg");
     EXPECT_EQ(second, first);
 }
 

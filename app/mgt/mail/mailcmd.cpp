@@ -18,14 +18,7 @@
 
 namespace {
 
-constexpr uint8_t EXACT_f = 1;
-constexpr uint8_t T_DECIMAL_f = 0;
-constexpr uint8_t T_STRING_f = 2;
-constexpr uint8_t T_ADDRESS_f = 4;
-constexpr uint8_t T_FLAG_f = 20;
-constexpr uint32_t RANGE_f = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX;
-constexpr uint32_t REQUIRED_f = UTL_CMD_PARAM_VALUE_REQUIRED;
-constexpr uint32_t NO_VALUE_f = UTL_CMD_PARAM_NO_VALUE;
+using namespace utlCmdRow;
 
 constexpr uint32_t MSG_TWICE_f = 0;
 constexpr uint32_t MSG_SUCCESS_f = 3;
@@ -294,40 +287,40 @@ int32_t disable_f(cmdContextT *context, const utlCmdRecordT *)
     return debug_f(context, false);
 }
 
-constexpr utlCmdParamT MAIL_P{"\004MAIL", EXACT_f, 0, T_FLAG_f, P_MAIL, NO_VALUE_f, 0, 0, 0, nullptr, nullptr};
+constexpr utlCmdParamT MAIL_P{"\004MAIL", EXACT, 0, T_FLAG, P_MAIL, NO_VALUE, 0, 0, 0, nullptr, nullptr};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
 constexpr utlCmdParamT MAIL_PARAMS_f[] = {
     MAIL_P,
-    {"\002TO", EXACT_f, 0, T_STRING_f, P_TO, RANGE_f | REQUIRED_f, 0, 3, MAIL_ADDRESS_MAX,
+    {"\002TO", EXACT, 0, T_STRING, P_TO, RANGE | REQUIRED, 0, 3, MAIL_ADDRESS_MAX,
      "The recipient's e-mail address", nullptr},
-    {"\003SUBJECT", EXACT_f, 0, T_STRING_f, P_SUBJECT, RANGE_f | REQUIRED_f, 0, 1, MAIL_SUBJECT_MAX,
+    {"\003SUBJECT", EXACT, 0, T_STRING, P_SUBJECT, RANGE | REQUIRED, 0, 1, MAIL_SUBJECT_MAX,
      "The subject of the message", nullptr},
-    {"\002FILE", EXACT_f, 0, T_STRING_f, P_FILE, RANGE_f | REQUIRED_f, 0, 1, MAIL_FILENAME_MAX,
+    {"\002FILE", EXACT, 0, T_STRING, P_FILE, RANGE | REQUIRED, 0, 1, MAIL_FILENAME_MAX,
      "A text file sent as the message", nullptr},
-    {"\004MESSAGE", EXACT_f, 0, T_STRING_f, P_MESSAGE, RANGE_f | REQUIRED_f, 0, 1, MAIL_MESSAGE_MAX,
+    {"\004MESSAGE", EXACT, 0, T_STRING, P_MESSAGE, RANGE | REQUIRED, 0, 1, MAIL_MESSAGE_MAX,
      "A one-line message", nullptr},
-    {"\004ETRN", EXACT_f, 0, T_STRING_f, P_ETRN, RANGE_f | REQUIRED_f, 0, 3, MAIL_ETRN_MAX,
+    {"\004ETRN", EXACT, 0, T_STRING, P_ETRN, RANGE | REQUIRED, 0, 3, MAIL_ETRN_MAX,
      "Ask the server to start its queue for this domain", nullptr},
     END_P,
 };
 constexpr utlCmdParamT SET_PARAMS_f[] = {
     MAIL_P,
-    {"\004HOSTNAME", EXACT_f, 0, T_STRING_f, P_HOSTNAME, RANGE_f | REQUIRED_f, 0, 1, MAIL_HOSTNAME_MAX,
+    {"\004HOSTNAME", EXACT, 0, T_STRING, P_HOSTNAME, RANGE | REQUIRED, 0, 1, MAIL_HOSTNAME_MAX,
      "The mail host name of this device, or NONE", nullptr},
-    {"\004SMTPSERVER", EXACT_f, 0, T_ADDRESS_f, P_SMTPSERVER, REQUIRED_f, 0, 0, 0,
+    {"\004SMTPSERVER", EXACT, 0, T_ADDRESS, P_SMTPSERVER, REQUIRED, 0, 0, 0,
      "The SMTP server's IP address (0.0.0.0 for none)", nullptr},
     END_P,
 };
 constexpr utlCmdParamT SHOW_PARAMS_f[] = {MAIL_P, END_P};
 constexpr utlCmdParamT DELETE_PARAMS_f[] = {
-    {"\004MAIL", EXACT_f, 0, T_DECIMAL_f, P_MAIL, RANGE_f | REQUIRED_f, 0, 0, 65535,
+    {"\004MAIL", EXACT, 0, T_DECIMAL, P_MAIL, RANGE | REQUIRED, 0, 0, 65535,
      "The id of the queued mail (SHOW MAIL)", nullptr},
     END_P,
 };
 constexpr utlCmdParamT DEBUG_PARAMS_f[] = {
     MAIL_P,
-    {"\003DEBUG", EXACT_f, 0, T_FLAG_f, P_DEBUG, NO_VALUE_f, 0, 0, 0, "The mailer's debug lines", nullptr},
+    {"\003DEBUG", EXACT, 0, T_FLAG, P_DEBUG, NO_VALUE, 0, 0, 0, "The mailer's debug lines", nullptr},
     END_P,
 };
 

@@ -17,14 +17,7 @@
 
 namespace {
 
-constexpr uint8_t EXACT_f = 1;
-constexpr uint8_t T_DECIMAL_f = 0;
-constexpr uint8_t T_STRING_f = 2;
-constexpr uint8_t T_KEYWORD_f = 9;
-constexpr uint8_t T_FLAG_f = 20;
-constexpr uint32_t RANGE_f = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX;
-constexpr uint32_t REQUIRED_f = UTL_CMD_PARAM_VALUE_REQUIRED;
-constexpr uint32_t NO_VALUE_f = UTL_CMD_PARAM_NO_VALUE;
+using namespace utlCmdRow;
 
 constexpr uint32_t MSG_TWICE_f = 0;
 constexpr uint32_t MSG_SUCCESS_f = 3;
@@ -240,53 +233,53 @@ int32_t setRtelnet_f(cmdContextT *context, const utlCmdRecordT *)
 }
 
 constexpr utlKeywordT ON_OFF_f[] = {
-    {"\002ON", EXACT_f, 0, 1},  {"\001YES", EXACT_f, 0, 1}, {"\001TRUE", EXACT_f, 0, 1},
-    {"\002OFF", EXACT_f, 0, 0}, {"\001NO", EXACT_f, 0, 0},  {"\001FALSE", EXACT_f, 0, 0},
+    {"\002ON", EXACT, 0, 1},  {"\001YES", EXACT, 0, 1}, {"\001TRUE", EXACT, 0, 1},
+    {"\002OFF", EXACT, 0, 0}, {"\001NO", EXACT, 0, 0},  {"\001FALSE", EXACT, 0, 0},
     {nullptr, 0, 0, 0},
 };
 constexpr utlKeywordT DEBUG_VALUES_f[] = {
-    {"\001ALL", EXACT_f, 0, DEBUG_ALL_f},
-    {"\001ERRORCODE", EXACT_f, 0, TELNET_DEBUG_ERRORCODE},
-    {"\001CONFIG", EXACT_f, 0, TELNET_DEBUG_CONFIG},
-    {"\001OPTIONS", EXACT_f, 0, TELNET_DEBUG_OPTIONS},
-    {"\001DATA", EXACT_f, 0, TELNET_DEBUG_DATA},
-    {"\001TRACE", EXACT_f, 0, TELNET_DEBUG_TRACE},
-    {"\001PANIC", EXACT_f, 0, TELNET_DEBUG_PANIC},
+    {"\001ALL", EXACT, 0, DEBUG_ALL_f},
+    {"\001ERRORCODE", EXACT, 0, TELNET_DEBUG_ERRORCODE},
+    {"\001CONFIG", EXACT, 0, TELNET_DEBUG_CONFIG},
+    {"\001OPTIONS", EXACT, 0, TELNET_DEBUG_OPTIONS},
+    {"\001DATA", EXACT, 0, TELNET_DEBUG_DATA},
+    {"\001TRACE", EXACT, 0, TELNET_DEBUG_TRACE},
+    {"\001PANIC", EXACT, 0, TELNET_DEBUG_PANIC},
     {nullptr, 0, 0, 0},
 };
 
-constexpr utlCmdParamT TELNET_P{"\003TELNET", EXACT_f, 0, T_FLAG_f, P_TELNET, NO_VALUE_f, 0, 0, 0, nullptr,
+constexpr utlCmdParamT TELNET_P{"\003TELNET", EXACT, 0, T_FLAG, P_TELNET, NO_VALUE, 0, 0, 0, nullptr,
                                 nullptr};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
 constexpr utlCmdParamT SET_PARAMS_f[] = {
     TELNET_P,
-    {"\001TERMTYPE", EXACT_f, 0, T_STRING_f, P_TERMTYPE, UTL_CMD_PARAM_MAX, 0, 0, TELNET_TERMTYPE_MAX,
+    {"\001TERMTYPE", EXACT, 0, T_STRING, P_TERMTYPE, UTL_CMD_PARAM_MAX, 0, 0, TELNET_TERMTYPE_MAX,
      "The terminal type reported to a telnet server", nullptr},
-    {"\002INSERTNULL", EXACT_f, 0, T_KEYWORD_f, P_INSERTNULL, REQUIRED_f, ON_OFF_f, 0, 0,
+    {"\002INSERTNULL", EXACT, 0, T_KEYWORD, P_INSERTNULL, REQUIRED, ON_OFF_f, 0, 0,
      "Send a NUL after every CR on outgoing sessions", nullptr},
-    {"\001LISTENPORT", EXACT_f, 0, T_DECIMAL_f, P_LISTENPORT, RANGE_f | REQUIRED_f, 0, 1, 65535,
+    {"\001LISTENPORT", EXACT, 0, T_DECIMAL, P_LISTENPORT, RANGE | REQUIRED, 0, 1, 65535,
      "The TCP port the telnet server listens on", nullptr},
-    {"\001MAXSESSIONS", EXACT_f, 0, T_DECIMAL_f, P_MAXSESSIONS, RANGE_f | REQUIRED_f, 0, 0, TELNET_SESSION_MAX,
+    {"\001MAXSESSIONS", EXACT, 0, T_DECIMAL, P_MAXSESSIONS, RANGE | REQUIRED, 0, 0, TELNET_SESSION_MAX,
      "The most incoming telnet sessions", nullptr},
-    {"\002IDLETIMEOUT", EXACT_f, 0, T_DECIMAL_f, P_IDLETIMEOUT, REQUIRED_f, 0, 0, 0,
+    {"\002IDLETIMEOUT", EXACT, 0, T_DECIMAL, P_IDLETIMEOUT, REQUIRED, 0, 0, 0,
      "Seconds an incoming session may stay idle, 0 for none", nullptr},
     END_P,
 };
 constexpr utlCmdParamT SHOW_PARAMS_f[] = {TELNET_P, END_P};
-constexpr utlCmdParamT RTELNET_P{"\003RTELNET", EXACT_f, 0, T_FLAG_f, P_RTELNET, NO_VALUE_f, 0, 0, 0, nullptr,
+constexpr utlCmdParamT RTELNET_P{"\003RTELNET", EXACT, 0, T_FLAG, P_RTELNET, NO_VALUE, 0, 0, 0, nullptr,
                                  nullptr};
 constexpr utlCmdParamT SET_RTELNET_PARAMS_f[] = {
     RTELNET_P,
-    {"\001AUTHENTICATION", EXACT_f, 0, T_KEYWORD_f, P_AUTHENTICATION, REQUIRED_f, ON_OFF_f, 0, 0,
+    {"\001AUTHENTICATION", EXACT, 0, T_KEYWORD, P_AUTHENTICATION, REQUIRED, ON_OFF_f, 0, 0,
      "Whether a reverse-telnet user logs in before reaching the port", nullptr},
     END_P,
 };
 constexpr utlCmdParamT SWITCH_PARAMS_f[] = {
     TELNET_P,
     RTELNET_P,
-    {"\001SERVER", EXACT_f, 0, T_FLAG_f, P_SERVER, NO_VALUE_f, 0, 0, 0, "The telnet server", nullptr},
-    {"\001DEBUG", EXACT_f, 0, T_KEYWORD_f, P_DEBUG, REQUIRED_f, DEBUG_VALUES_f, 0, 0,
+    {"\001SERVER", EXACT, 0, T_FLAG, P_SERVER, NO_VALUE, 0, 0, 0, "The telnet server", nullptr},
+    {"\001DEBUG", EXACT, 0, T_KEYWORD, P_DEBUG, REQUIRED, DEBUG_VALUES_f, 0, 0,
      "Telnet debugging options", nullptr},
     END_P,
 };

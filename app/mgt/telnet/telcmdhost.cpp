@@ -16,9 +16,8 @@
 
 namespace {
 
-constexpr uint8_t EXACT_f = 1;
-constexpr uint8_t T_CUSTOM_f = 10;
-constexpr uint8_t T_FLAG_f = 20;
+using namespace utlCmdRow;
+
 constexpr uint32_t MSG_MISSING_f = 7;
 constexpr uint32_t MSG_MODULE_NOT_ENABLED_f = 49;
 constexpr uint32_t MSG_NOT_PERMITTED_f = 258;
@@ -146,16 +145,16 @@ int32_t telnet_f(cmdContextT *context, const utlCmdRecordT *)
     }
 }
 
-constexpr utlCmdParamT HOST_P{"", 0, 0, T_CUSTOM_f, 6, 0, hostParse_f, 0, 0, "The host: an IP address or a host name",
+constexpr utlCmdParamT HOST_P{"", 0, 0, T_CUSTOM, 6, 0, hostParse_f, 0, 0, "The host: an IP address or a host name",
                               "host"};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 constexpr utlCmdParamT TELNET_PARAMS_f[] = {
-    {"\003TELNET", EXACT_f, 0, T_FLAG_f, 5, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0, nullptr, nullptr},
+    {"\003TELNET", EXACT, 0, T_FLAG, 5, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0, nullptr, nullptr},
     HOST_P,
     END_P,
 };
 constexpr utlCmdParamT RTELNET_PARAMS_f[] = {
-    {"\003RTELNET", EXACT_f, 0, T_FLAG_f, 7, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0, nullptr, nullptr},
+    {"\003RTELNET", EXACT, 0, T_FLAG, 7, UTL_CMD_PARAM_NO_VALUE, 0, 0, 0, nullptr, nullptr},
     HOST_P,
     END_P,
 };

@@ -272,3 +272,5 @@ int32_t switchCmdShowBist(cmdContextT *context, const utlCmdRecordT *record);
 bool switchCmdInstanceValid(uint32_t index);
 // The number of instances of the unit.
 uint32_t switchCmdInstanceCount();
+// The number of plain ports being mirrored.
+uint32_t switchCmdMirroredPortCount();

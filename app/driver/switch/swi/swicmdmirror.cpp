@@ -41,18 +41,6 @@ bool refused_f(const cmdContextT *context, absPortNumT port)
     return true;
 }
 
-uint32_t mirroredPortCount_f()
-{
-    uint32_t count = 0;
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        const switchPortT *record = switchPortGet(port);
-        count += record != nullptr && record->mirroring != 0 ? 1 : 0;
-    }
-    return count;
-}
-
 void mirroringSet_f(uint32_t enabled)
 {
     for (switchInstanceT *instance : switchInstTable_g) {
@@ -63,6 +51,18 @@ void mirroringSet_f(uint32_t enabled)
 }
 
 }  // namespace
+
+uint32_t switchCmdMirroredPortCount()
+{
+    uint32_t count = 0;
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        const switchPortT *record = switchPortGet(port);
+        count += record != nullptr && record->mirroring != 0 ? 1 : 0;
+    }
+    return count;
+}
 
 int32_t switchCmdSetMirror(cmdContextT *context, const utlCmdRecordT *)
 {
@@ -84,7 +84,7 @@ int32_t switchCmdEnableMirror(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     switchMirrorMissingWarn(context->handle);
     mirroringSet_f(1);
-    if (mirroredPortCount_f() >= MIRRORED_PORTS_WARN)
+    if (switchCmdMirroredPortCount() >= MIRRORED_PORTS_WARN)
         switchCmdMsg(context, UTL_MSG_SEVERITY_WARNING, MSG_MIRRORED_PORTS);
     switchCmdSuccess(context);
     return 1;

@@ -302,18 +302,6 @@ bool bcLimit_f(const cmdContextT *context)
     return true;
 }
 
-uint32_t mirroredPorts_f()
-{
-    uint32_t count = 0;
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        const switchPortT *record = switchPortGet(port);
-        count += record != nullptr && record->mirroring != 0 ? 1 : 0;
-    }
-    return count;
-}
-
 // Message 319 for the ports that autonegotiate at the requested speed.
 void autoAtSpeedReport_f(const cmdContextT *context, const switchPortMapT &collected)
 {
@@ -352,7 +340,7 @@ int32_t switchCmdSetPort(cmdContextT *context, const utlCmdRecordT *)
         switchCmdMsg(context, UTL_MSG_SEVERITY_WARNING, MSG_DEPRECATED, "THRASHREFILL");
     if (switchCmdValued(SWITCH_P_BCLIMIT) && !bcLimit_f(context))
         return 0;
-    if (switchCmdValued(SWITCH_P_PORT_MIRROR) && mirroredPorts_f() >= MIRRORED_PORTS_WARN)
+    if (switchCmdValued(SWITCH_P_PORT_MIRROR) && switchCmdMirroredPortCount() >= MIRRORED_PORTS_WARN)
         switchCmdMsg(context, UTL_MSG_SEVERITY_WARNING, MSG_MIRRORED_PORTS);
     if (switchCmdValued(SWITCH_P_LOOPBACK))
         switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_LOOPBACK);

@@ -97,6 +97,20 @@ void timeoutSet_f(switchTrunkT *trunk)
 
 utlPrintHandleT handle_f(const cmdContextT *context) { return static_cast<utlPrintHandleT>(context->handle); }
 
+// The trunk whose ports ADD or DELETE TRUNK changes: the command of a
+// security officer, with PORT given, on a trunk that may change; nullptr,
+// after the message, otherwise.
+switchTrunkT *portsTrunk_f(cmdContextT *context)
+{
+    if (userSecurityOfficerCheck(context) == 0)
+        return nullptr;
+    if (!switchCmdValued(SWITCH_P_PORT)) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRED, "PORT");
+        return nullptr;
+    }
+    return changeable_f(context);
+}
+
 }  // namespace
 
 int32_t switchCmdCreateTrunk(cmdContextT *context, const utlCmdRecordT *)
@@ -186,13 +200,7 @@ int32_t switchCmdSetTrunk(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t switchCmdAddTrunk(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (userSecurityOfficerCheck(context) == 0)
-        return 0;
-    if (!switchCmdValued(SWITCH_P_PORT)) {
-        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRED, "PORT");
-        return 0;
-    }
-    switchTrunkT *trunk = changeable_f(context);
+    switchTrunkT *trunk = portsTrunk_f(context);
     if (trunk == nullptr)
         return 0;
     if (trunk->numPorts >= switchTrunkMaxPortsGet()) {
@@ -227,13 +235,7 @@ int32_t switchCmdAddTrunk(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t switchCmdDeleteTrunk(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (userSecurityOfficerCheck(context) == 0)
-        return 0;
-    if (!switchCmdValued(SWITCH_P_PORT)) {
-        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRED, "PORT");
-        return 0;
-    }
-    switchTrunkT *trunk = changeable_f(context);
+    switchTrunkT *trunk = portsTrunk_f(context);
     if (trunk == nullptr)
         return 0;
     switchPortMapT ports{};

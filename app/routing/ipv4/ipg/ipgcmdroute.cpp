@@ -48,19 +48,7 @@ paramsT p_f;
 bool seen_f(uint32_t id) { return p_f.seen[id] != 0; }
 bool valued_f(uint32_t id) { return p_f.valued[id] != 0; }
 
-constexpr uint8_t EXACT_f = 1;
-constexpr uint8_t T_DECIMAL_f = 0;
-constexpr uint8_t T_STRING_f = 2;
-constexpr uint8_t T_ADDRESS_f = 4;
-constexpr uint8_t T_KEYWORD_f = 9;
-constexpr uint8_t T_CUSTOM_f = 10;
-constexpr uint8_t T_INTERFACE_f = 12;
-constexpr uint8_t T_KEYWORD_OR_DECIMAL_f = 13;
-constexpr uint8_t T_FLAG_f = 20;
-constexpr uint8_t T_KEYWORD_LIST_f = 26;
-constexpr uint32_t RANGE_f = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX;
-constexpr uint32_t REQUIRED_f = UTL_CMD_PARAM_VALUE_REQUIRED;
-constexpr uint32_t NO_VALUE_f = UTL_CMD_PARAM_NO_VALUE;
+using namespace utlCmdRow;
 
 constexpr uint32_t MSG_TWICE_f = 0;
 constexpr uint32_t MSG_SUCCESS_f = 3;
@@ -101,32 +89,32 @@ constexpr uint32_t PORT_DISPLAY_MASK_f = 0xFFF;
 constexpr uint32_t NOT_FILTER_f = 0xFF;
 constexpr uint32_t prefEntry_f(uint32_t entry) { return (entry + 1) << 8 | NOT_FILTER_f; }
 constexpr utlKeywordT protocolValues_f[] = {
-    {"\003ANY", EXACT_f, 0, 0},
-    {"\003RIP", EXACT_f, 0, (prefEntry_f(0) & ~NOT_FILTER_f) | IP_PROTO_RIP},
-    {"\004OSPF", EXACT_f, 0, IP_PROTO_OSPF},
-    {"\003EGP", EXACT_f, 0, IP_PROTO_EGP},
-    {"\011OSPF-INTRA", EXACT_f, 0, prefEntry_f(1)},
-    {"\011OSPF-INTER", EXACT_f, 0, prefEntry_f(2)},
-    {"\011OSPF-EXT1", EXACT_f, 0, prefEntry_f(3)},
-    {"\011OSPF-EXT2", EXACT_f, 0, prefEntry_f(4)},
-    {"\006OSPF-OTHER", EXACT_f, 0, prefEntry_f(5)},
-    {"\005BGP-INT", EXACT_f, 0, prefEntry_f(6)},
-    {"\005BGP-EXT", EXACT_f, 0, prefEntry_f(7)},
-    {"\003ALL", EXACT_f, 0, prefEntry_f(IP_PREF_COUNT)},
+    {"\003ANY", EXACT, 0, 0},
+    {"\003RIP", EXACT, 0, (prefEntry_f(0) & ~NOT_FILTER_f) | IP_PROTO_RIP},
+    {"\004OSPF", EXACT, 0, IP_PROTO_OSPF},
+    {"\003EGP", EXACT, 0, IP_PROTO_EGP},
+    {"\011OSPF-INTRA", EXACT, 0, prefEntry_f(1)},
+    {"\011OSPF-INTER", EXACT, 0, prefEntry_f(2)},
+    {"\011OSPF-EXT1", EXACT, 0, prefEntry_f(3)},
+    {"\011OSPF-EXT2", EXACT, 0, prefEntry_f(4)},
+    {"\006OSPF-OTHER", EXACT, 0, prefEntry_f(5)},
+    {"\005BGP-INT", EXACT, 0, prefEntry_f(6)},
+    {"\005BGP-EXT", EXACT, 0, prefEntry_f(7)},
+    {"\003ALL", EXACT, 0, prefEntry_f(IP_PREF_COUNT)},
     {nullptr, 0, 0, 0},
 };
 constexpr utlKeywordT actionValues_f[] = {
-    {"\004INCLUDE", EXACT_f, 0, IP_FILTER_INCLUDE}, {"\004EXCLUDE", EXACT_f, 0, IP_FILTER_EXCLUDE},
-    {"\003SWITCH", EXACT_f, 0, IP_FILTER_SWITCH},   {nullptr, 0, 0, 0},
+    {"\004INCLUDE", EXACT, 0, IP_FILTER_INCLUDE}, {"\004EXCLUDE", EXACT, 0, IP_FILTER_EXCLUDE},
+    {"\003SWITCH", EXACT, 0, IP_FILTER_SWITCH},   {nullptr, 0, 0, 0},
 };
 constexpr utlKeywordT directionValues_f[] = {
-    {"\003RECEIVE", EXACT_f, 0, IP_FILTER_RECEIVE}, {"\003SEND", EXACT_f, 0, IP_FILTER_SEND},
-    {"\004BOTH", EXACT_f, 0, IP_FILTER_BOTH},       {nullptr, 0, 0, 0},
+    {"\003RECEIVE", EXACT, 0, IP_FILTER_RECEIVE}, {"\003SEND", EXACT, 0, IP_FILTER_SEND},
+    {"\004BOTH", EXACT, 0, IP_FILTER_BOTH},       {nullptr, 0, 0, 0},
 };
-constexpr utlKeywordT preferenceDefault_f[] = {{"\007DEFAULT", EXACT_f, 0, IP_PREF_VALUE_DEFAULT}, {nullptr, 0, 0, 0}};
+constexpr utlKeywordT preferenceDefault_f[] = {{"\007DEFAULT", EXACT, 0, IP_PREF_VALUE_DEFAULT}, {nullptr, 0, 0, 0}};
 constexpr utlKeywordT debugValues_f[] = {
-    {"\005ROUTE", EXACT_f, 0, 1}, {"\003RIP", EXACT_f, 0, 2}, {"\006RIPRAW", EXACT_f, 0, 48},
-    {"\011MULTICAST", EXACT_f, 0, 64}, {"\003ALL", EXACT_f, 0, 255}, {nullptr, 0, 0, 0},
+    {"\005ROUTE", EXACT, 0, 1}, {"\003RIP", EXACT, 0, 2}, {"\006RIPRAW", EXACT, 0, 48},
+    {"\011MULTICAST", EXACT, 0, 64}, {"\003ALL", EXACT, 0, 255}, {nullptr, 0, 0, 0},
 };
 
 // The wildcard form a.b.c.d, each part 0-255 or "*": the address and a mask
@@ -247,51 +235,51 @@ int32_t item_f(cmdContextT *context, const utlCmdParamT *param, int32_t present,
 
 constexpr utlCmdParamT flag_f(const char *keyword, uint8_t id, const char *help)
 {
-    return {keyword, EXACT_f, 0, T_FLAG_f, id, NO_VALUE_f, 0, 0, 0, help, nullptr};
+    return {keyword, EXACT, 0, T_FLAG, id, NO_VALUE, 0, 0, 0, help, nullptr};
 }
 
-constexpr utlCmdParamT ROUTE_P{"\003ROUTE", EXACT_f, 0, T_ADDRESS_f, R_ROUTE, 0, 0, 0, 0,
+constexpr utlCmdParamT ROUTE_P{"\003ROUTE", EXACT, 0, T_ADDRESS, R_ROUTE, 0, 0, 0, 0,
                                "The destination IP address of the route", nullptr};
-constexpr utlCmdParamT SHOW_ROUTE_P{"\003ROUTE", EXACT_f, 0, T_CUSTOM_f, R_SHOW_ROUTE, 0, wildcardParse_f, 0, 0,
+constexpr utlCmdParamT SHOW_ROUTE_P{"\003ROUTE", EXACT, 0, T_CUSTOM, R_SHOW_ROUTE, 0, wildcardParse_f, 0, 0,
                                     "The destination of the routes shown", nullptr};
-constexpr utlCmdParamT INTERFACE_P{"\003INTERFACE", EXACT_f, 0, T_INTERFACE_f, R_INTERFACE, REQUIRED_f, 0, 0, 0,
+constexpr utlCmdParamT INTERFACE_P{"\003INTERFACE", EXACT, 0, T_INTERFACE, R_INTERFACE, REQUIRED, 0, 0, 0,
                                    "The logical interface of the route", nullptr};
-constexpr utlCmdParamT NEXTHOP_P{"\004NEXTHOP", EXACT_f, 0, T_ADDRESS_f, R_NEXTHOP, REQUIRED_f, 0, 0, 0,
+constexpr utlCmdParamT NEXTHOP_P{"\004NEXTHOP", EXACT, 0, T_ADDRESS, R_NEXTHOP, REQUIRED, 0, 0, 0,
                                  "The next hop of the route", nullptr};
-constexpr utlCmdParamT MASK_P{"\004MASK", EXACT_f, 0, T_CUSTOM_f, R_MASK, REQUIRED_f, wildcardParse_f, 0, 0,
+constexpr utlCmdParamT MASK_P{"\004MASK", EXACT, 0, T_CUSTOM, R_MASK, REQUIRED, wildcardParse_f, 0, 0,
                               "The network mask of the route", nullptr};
-constexpr utlCmdParamT IP_P{"\002IP", EXACT_f, 0, T_CUSTOM_f, R_IP, REQUIRED_f, wildcardParse_f, 0, 0,
+constexpr utlCmdParamT IP_P{"\002IP", EXACT, 0, T_CUSTOM, R_IP, REQUIRED, wildcardParse_f, 0, 0,
                             "The destinations a route filter matches", nullptr};
-constexpr utlCmdParamT FILTER_P{"\003FILTER", EXACT_f, 0, T_DECIMAL_f, R_FILTER, RANGE_f, 0, 1, IP_ROUTE_FILTER_MAX,
+constexpr utlCmdParamT FILTER_P{"\003FILTER", EXACT, 0, T_DECIMAL, R_FILTER, RANGE, 0, 1, IP_ROUTE_FILTER_MAX,
                                 "The route filter entry", nullptr};
-constexpr utlCmdParamT TEMPLATE_P{"\004TEMPLATE", EXACT_f, 0, T_STRING_f, R_TEMPLATE, RANGE_f, 0, 1,
+constexpr utlCmdParamT TEMPLATE_P{"\004TEMPLATE", EXACT, 0, T_STRING, R_TEMPLATE, RANGE, 0, 1,
                                   IP_ROUTE_TEMPLATE_NAME_MAX, "The name of the route template", nullptr};
-constexpr utlCmdParamT ACTION_P{"\002ACTION", EXACT_f, 0, T_KEYWORD_f, R_ACTION, REQUIRED_f, actionValues_f, 0, 0,
+constexpr utlCmdParamT ACTION_P{"\002ACTION", EXACT, 0, T_KEYWORD, R_ACTION, REQUIRED, actionValues_f, 0, 0,
                                 "What the route filter does with the routes it matches", nullptr};
-constexpr utlCmdParamT DIRECTION_P{"\002DIRECTION", EXACT_f, 0, T_KEYWORD_f, R_DIRECTION, REQUIRED_f,
+constexpr utlCmdParamT DIRECTION_P{"\002DIRECTION", EXACT, 0, T_KEYWORD, R_DIRECTION, REQUIRED,
                                    directionValues_f, 0, 0, "The routes a route filter applies to", nullptr};
-constexpr utlCmdParamT METRIC_P{"\003METRIC", EXACT_f, 0, T_DECIMAL_f, R_METRIC, RANGE_f | REQUIRED_f, 0, 1, 16,
+constexpr utlCmdParamT METRIC_P{"\003METRIC", EXACT, 0, T_DECIMAL, R_METRIC, RANGE | REQUIRED, 0, 1, 16,
                                 "The metric of the route", nullptr};
-constexpr utlCmdParamT METRIC1_P{"\007METRIC1", EXACT_f, 0, T_DECIMAL_f, R_METRIC1, RANGE_f | REQUIRED_f, 0, 1, 16,
+constexpr utlCmdParamT METRIC1_P{"\007METRIC1", EXACT, 0, T_DECIMAL, R_METRIC1, RANGE | REQUIRED, 0, 1, 16,
                                  "The first metric of the route", nullptr};
-constexpr utlCmdParamT MET1_P{"\004MET1", EXACT_f, 0, T_DECIMAL_f, R_METRIC1, RANGE_f | REQUIRED_f, 0, 1, 16,
+constexpr utlCmdParamT MET1_P{"\004MET1", EXACT, 0, T_DECIMAL, R_METRIC1, RANGE | REQUIRED, 0, 1, 16,
                               "The first metric of the route", nullptr};
-constexpr utlCmdParamT METRIC2_P{"\007METRIC2", EXACT_f, 0, T_DECIMAL_f, R_METRIC2, RANGE_f | REQUIRED_f, 0, 1,
+constexpr utlCmdParamT METRIC2_P{"\007METRIC2", EXACT, 0, T_DECIMAL, R_METRIC2, RANGE | REQUIRED, 0, 1,
                                  0xFFFFFFFF, "The second metric of the route", nullptr};
-constexpr utlCmdParamT MET2_P{"\004MET2", EXACT_f, 0, T_DECIMAL_f, R_METRIC2, RANGE_f | REQUIRED_f, 0, 1, 0xFFFFFFFF,
+constexpr utlCmdParamT MET2_P{"\004MET2", EXACT, 0, T_DECIMAL, R_METRIC2, RANGE | REQUIRED, 0, 1, 0xFFFFFFFF,
                               "The second metric of the route", nullptr};
-constexpr utlCmdParamT POLICY_P{"\004POLICY", EXACT_f, 0, T_DECIMAL_f, R_POLICY, RANGE_f | REQUIRED_f, 0, 0, 7,
+constexpr utlCmdParamT POLICY_P{"\004POLICY", EXACT, 0, T_DECIMAL, R_POLICY, RANGE | REQUIRED, 0, 0, 7,
                                 "The type of service of the route", nullptr};
-constexpr utlCmdParamT PREFERENCE_P{"\004PREFERENCE", EXACT_f, 0, T_KEYWORD_OR_DECIMAL_f, R_PREFERENCE,
-                                    RANGE_f | REQUIRED_f, preferenceDefault_f, 0, 65535,
+constexpr utlCmdParamT PREFERENCE_P{"\004PREFERENCE", EXACT, 0, T_KEYWORD_OR_DECIMAL, R_PREFERENCE,
+                                    RANGE | REQUIRED, preferenceDefault_f, 0, 65535,
                                     "The preference of the route", nullptr};
-constexpr utlCmdParamT TAG_P{"\003TAG", EXACT_f, 0, T_DECIMAL_f, R_TAG, RANGE_f | REQUIRED_f, 0, 1, 65535,
+constexpr utlCmdParamT TAG_P{"\003TAG", EXACT, 0, T_DECIMAL, R_TAG, RANGE | REQUIRED, 0, 1, 65535,
                              "The tag of the route", nullptr};
-constexpr utlCmdParamT PORT_P{"\002PORT", EXACT_f, 0, T_CUSTOM_f, R_PORT, REQUIRED_f, switchCmdPortListParse, 0, 0,
+constexpr utlCmdParamT PORT_P{"\002PORT", EXACT, 0, T_CUSTOM, R_PORT, REQUIRED, switchCmdPortListParse, 0, 0,
                               "The switch port of the next hop", nullptr};
-constexpr utlCmdParamT PROTOCOL_P{"\004PROTOCOL", EXACT_f, 0, T_KEYWORD_f, R_PROTOCOL, REQUIRED_f, protocolValues_f,
+constexpr utlCmdParamT PROTOCOL_P{"\004PROTOCOL", EXACT, 0, T_KEYWORD, R_PROTOCOL, REQUIRED, protocolValues_f,
                                   0, 0, "The routing protocol", nullptr};
-constexpr utlCmdParamT DEBUG_P{"\003DEBUG", EXACT_f, 0, T_KEYWORD_LIST_f, R_DEBUG, 0, debugValues_f, 0, 255,
+constexpr utlCmdParamT DEBUG_P{"\003DEBUG", EXACT, 0, T_KEYWORD_LIST, R_DEBUG, 0, debugValues_f, 0, 255,
                                "The route debugging options", nullptr};
 constexpr utlCmdParamT BLACKHOLE_P = flag_f("\003BLACKHOLE", R_BLACKHOLE, "The route discards its packets");
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
@@ -429,6 +417,22 @@ const ipLogIntT *logIntOf_f()
         return nullptr;
     }
     return logInt;
+}
+
+// The logical interface of a route or template added with INTERFACE and
+// NEXTHOP given, on an interface that is not the local one; nullptr, after
+// the message, otherwise.
+const ipLogIntT *nextHopLogInt_f()
+{
+    if (!seen_f(R_INTERFACE) || !seen_f(R_NEXTHOP)) {
+        error_f(MSG_MUST_SPECIFY_f, "INTERFACE and NEXTHOP");
+        return nullptr;
+    }
+    if (ipIfIdType(p_f.ifId) == IP_IF_TYPE_LOCAL) {
+        msg_f(UTL_MSG_SEVERITY_ERROR, MSG_LOCAL_f);
+        return nullptr;
+    }
+    return logIntOf_f();
 }
 
 int32_t addBlackhole_f()
@@ -603,15 +607,7 @@ int32_t addTemplate_f()
 {
     if (routeWithoutValue_f() == 0)
         return 0;
-    if (!seen_f(R_INTERFACE) || !seen_f(R_NEXTHOP)) {
-        error_f(MSG_MUST_SPECIFY_f, "INTERFACE and NEXTHOP");
-        return 0;
-    }
-    if (ipIfIdType(p_f.ifId) == IP_IF_TYPE_LOCAL) {
-        msg_f(UTL_MSG_SEVERITY_ERROR, MSG_LOCAL_f);
-        return 0;
-    }
-    const ipLogIntT *logInt = logIntOf_f();
+    const ipLogIntT *logInt = nextHopLogInt_f();
     if (logInt == nullptr)
         return 0;
     if (ipRouteTemplateFind(p_f.name) != nullptr) {
@@ -700,15 +696,7 @@ int32_t dispatch_f(cmdContextT *context, const formsT &forms)
 
 int32_t addRoute_f()
 {
-    if (!seen_f(R_INTERFACE) || !seen_f(R_NEXTHOP)) {
-        error_f(MSG_MUST_SPECIFY_f, "INTERFACE and NEXTHOP");
-        return 0;
-    }
-    if (ipIfIdType(p_f.ifId) == IP_IF_TYPE_LOCAL) {
-        msg_f(UTL_MSG_SEVERITY_ERROR, MSG_LOCAL_f);
-        return 0;
-    }
-    const ipLogIntT *logInt = logIntOf_f();
+    const ipLogIntT *logInt = nextHopLogInt_f();
     if (logInt == nullptr)
         return 0;
     const bool vlan = ipIfIdType(p_f.ifId) == IP_IF_TYPE_VLAN;

@@ -8,165 +8,153 @@
 
 namespace {
 
-constexpr uint8_t EXACT_f = 1;
+using namespace utlCmdRow;
+
 constexpr uint8_t IP_f = 5;
-constexpr uint8_t T_DECIMAL_f = 0;
-constexpr uint8_t T_STRING_f = 2;
-constexpr uint8_t T_MAC_f = 3;
-constexpr uint8_t T_ADDRESS_f = 4;
-constexpr uint8_t T_KEYWORD_f = 9;
-constexpr uint8_t T_CUSTOM_f = 10;
-constexpr uint8_t T_INTERFACE_f = 12;
-constexpr uint8_t T_KEYWORD_OR_DECIMAL_f = 13;
-constexpr uint8_t T_FLAG_f = 20;
-constexpr uint8_t T_KEYWORD_LIST_f = 26;
-constexpr uint32_t RANGE_f = UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX;
-constexpr uint32_t REQUIRED_f = UTL_CMD_PARAM_VALUE_REQUIRED;
-constexpr uint32_t NO_VALUE_f = UTL_CMD_PARAM_NO_VALUE;
 
 constexpr utlKeywordT proxyArpValues_f[] = {
-    {"\003OFF", EXACT_f, 0, 0}, {"\002NO", EXACT_f, 0, 0},   {"\005FALSE", EXACT_f, 0, 0},
-    {"\006STRICT", EXACT_f, 0, 1}, {"\002ON", EXACT_f, 0, 1}, {"\003YES", EXACT_f, 0, 1},
-    {"\004TRUE", EXACT_f, 0, 1}, {"\010DEFROUTE", EXACT_f, 0, 2}, {nullptr, 0, 0, 0},
+    {"\003OFF", EXACT, 0, 0}, {"\002NO", EXACT, 0, 0},   {"\005FALSE", EXACT, 0, 0},
+    {"\006STRICT", EXACT, 0, 1}, {"\002ON", EXACT, 0, 1}, {"\003YES", EXACT, 0, 1},
+    {"\004TRUE", EXACT, 0, 1}, {"\010DEFROUTE", EXACT, 0, 2}, {nullptr, 0, 0, 0},
 };
 constexpr utlKeywordT onOffValues_f[] = {
-    {"\003OFF", EXACT_f, 0, 0}, {"\002NO", EXACT_f, 0, 0},  {"\005FALSE", EXACT_f, 0, 0},
-    {"\002ON", EXACT_f, 0, 1},  {"\003YES", EXACT_f, 0, 1}, {"\004TRUE", EXACT_f, 0, 1},
+    {"\003OFF", EXACT, 0, 0}, {"\002NO", EXACT, 0, 0},  {"\005FALSE", EXACT, 0, 0},
+    {"\002ON", EXACT, 0, 1},  {"\003YES", EXACT, 0, 1}, {"\004TRUE", EXACT, 0, 1},
     {nullptr, 0, 0, 0},
 };
-constexpr utlKeywordT broadcastValues_f[] = {{"\0011", EXACT_f, 0, 1}, {"\0010", EXACT_f, 0, 0}, {nullptr, 0, 0, 0}};
+constexpr utlKeywordT broadcastValues_f[] = {{"\0011", EXACT, 0, 1}, {"\0010", EXACT, 0, 0}, {nullptr, 0, 0, 0}};
 constexpr utlKeywordT multicastValues_f[] = {
-    {"\003OFF", EXACT_f, 0, 0},     {"\004NONE", EXACT_f, 0, 0}, {"\002NO", EXACT_f, 0, 0},
-    {"\007RECEIVE", EXACT_f, 0, 1}, {"\004SEND", EXACT_f, 0, 2}, {"\002ON", EXACT_f, 0, 3},
-    {"\004BOTH", EXACT_f, 0, 3},    {"\003YES", EXACT_f, 0, 3},  {nullptr, 0, 0, 0},
+    {"\003OFF", EXACT, 0, 0},     {"\004NONE", EXACT, 0, 0}, {"\002NO", EXACT, 0, 0},
+    {"\007RECEIVE", EXACT, 0, 1}, {"\004SEND", EXACT, 0, 2}, {"\002ON", EXACT, 0, 3},
+    {"\004BOTH", EXACT, 0, 3},    {"\003YES", EXACT, 0, 3},  {nullptr, 0, 0, 0},
 };
 constexpr utlKeywordT fragmentValues_f[] = {
-    {"\002NO", EXACT_f, 0, 0}, {"\003OFF", EXACT_f, 0, 0}, {"\003YES", EXACT_f, 0, 1},
-    {"\002ON", EXACT_f, 0, 1}, {nullptr, 0, 0, 0},
+    {"\002NO", EXACT, 0, 0}, {"\003OFF", EXACT, 0, 0}, {"\003YES", EXACT, 0, 1},
+    {"\002ON", EXACT, 0, 1}, {nullptr, 0, 0, 0},
 };
 constexpr utlKeywordT igmpProxyValues_f[] = {
-    {"\003OFF", EXACT_f, 0, 0}, {"\010UPSTREAM", EXACT_f, 0, 1}, {"\012DOWNSTREAM", EXACT_f, 0, 2},
+    {"\003OFF", EXACT, 0, 0}, {"\010UPSTREAM", EXACT, 0, 1}, {"\012DOWNSTREAM", EXACT, 0, 2},
     {nullptr, 0, 0, 0},
 };
-constexpr utlKeywordT noneValue_f[] = {{"\004NONE", EXACT_f, 0, 0xFFFF}, {nullptr, 0, 0, 0}};
-constexpr utlKeywordT ospfDefault_f[] = {{"\007DEFAULT", EXACT_f, 0, IP_CMD_OSPF_DEFAULT}, {nullptr, 0, 0, 0}};
+constexpr utlKeywordT noneValue_f[] = {{"\004NONE", EXACT, 0, 0xFFFF}, {nullptr, 0, 0, 0}};
+constexpr utlKeywordT ospfDefault_f[] = {{"\007DEFAULT", EXACT, 0, IP_CMD_OSPF_DEFAULT}, {nullptr, 0, 0, 0}};
 constexpr utlKeywordT debugValues_f[] = {
-    {"\003PACKET", EXACT_f, 0, 1}, {"\003ARP", EXACT_f, 0, 2}, {"\003ALL", EXACT_f, 0, 127}, {nullptr, 0, 0, 0},
+    {"\003PACKET", EXACT, 0, 1}, {"\003ARP", EXACT, 0, 2}, {"\003ALL", EXACT, 0, 127}, {nullptr, 0, 0, 0},
 };
 constexpr utlKeywordT srcRouteValues_f[] = {
-    {"\002STRICT", EXACT_f, 0, 1}, {"\005LOOSE", EXACT_f, 0, 2}, {"\003ALL", EXACT_f, 0, 3}, {nullptr, 0, 0, 0},
+    {"\002STRICT", EXACT, 0, 1}, {"\005LOOSE", EXACT, 0, 2}, {"\003ALL", EXACT, 0, 3}, {nullptr, 0, 0, 0},
 };
 constexpr utlKeywordT icmpValues_f[] = {
-    {"\003NETUNREACHABLE", EXACT_f, 0, 1}, {"\004HOSTUNREACHABLE", EXACT_f, 0, 2},
-    {"\003REDIRECT", EXACT_f, 0, 4},       {"\003ALL", EXACT_f, 0, 7},
+    {"\003NETUNREACHABLE", EXACT, 0, 1}, {"\004HOSTUNREACHABLE", EXACT, 0, 2},
+    {"\003REDIRECT", EXACT, 0, 4},       {"\003ALL", EXACT, 0, 7},
     {nullptr, 0, 0, 0},
 };
-constexpr utlKeywordT dscpNone_f[] = {{"\004NONE", EXACT_f, 0, 0xFFFFFFFF}, {nullptr, 0, 0, 0}};
+constexpr utlKeywordT dscpNone_f[] = {{"\004NONE", EXACT, 0, 0xFFFFFFFF}, {nullptr, 0, 0, 0}};
 
-constexpr utlCmdParamT INTERFACE_P{"\003INTERFACE", EXACT_f, 0, T_INTERFACE_f, IP_P_INTERFACE, REQUIRED_f, 0, 0, 0,
+constexpr utlCmdParamT INTERFACE_P{"\003INTERFACE", EXACT, 0, T_INTERFACE, IP_P_INTERFACE, REQUIRED, 0, 0, 0,
                                    "The name of the logical interface", nullptr};
-constexpr utlCmdParamT INTERFACE_OPT_P{"\003INTERFACE", EXACT_f, 0, T_INTERFACE_f, IP_P_INTERFACE, 0, 0, 0, 0,
+constexpr utlCmdParamT INTERFACE_OPT_P{"\003INTERFACE", EXACT, 0, T_INTERFACE, IP_P_INTERFACE, 0, 0, 0, 0,
                                        "The name of the logical interface", nullptr};
-constexpr utlCmdParamT IPADDRESS_P{"\002IPADDRESS", EXACT_f, 0, T_STRING_f, IP_P_ADDRESS_TEXT,
-                                   REQUIRED_f | UTL_CMD_PARAM_MAX, 0, 0, 16,
+constexpr utlCmdParamT IPADDRESS_P{"\002IPADDRESS", EXACT, 0, T_STRING, IP_P_ADDRESS_TEXT,
+                                   REQUIRED | UTL_CMD_PARAM_MAX, 0, 0, 16,
                                    "Specifies the IP address of the logical interface", nullptr};
-constexpr utlCmdParamT MASK_P{"\004MASK", EXACT_f, 0, T_ADDRESS_f, IP_P_MASK, REQUIRED_f, 0, 0, 0,
+constexpr utlCmdParamT MASK_P{"\004MASK", EXACT, 0, T_ADDRESS, IP_P_MASK, REQUIRED, 0, 0, 0,
                               "The subnet mask for the logical interface", nullptr};
-constexpr utlCmdParamT NETMASK_P{"\003NETMASK", EXACT_f, 0, T_ADDRESS_f, IP_P_MASK, REQUIRED_f, 0, 0, 0,
+constexpr utlCmdParamT NETMASK_P{"\003NETMASK", EXACT, 0, T_ADDRESS, IP_P_MASK, REQUIRED, 0, 0, 0,
                                  "The subnet mask for the network interface ", nullptr};
-constexpr utlCmdParamT METRIC_P{"\003METRIC", EXACT_f, 0, T_DECIMAL_f, IP_P_METRIC, RANGE_f | REQUIRED_f, 0, 1, 16,
+constexpr utlCmdParamT METRIC_P{"\003METRIC", EXACT, 0, T_DECIMAL, IP_P_METRIC, RANGE | REQUIRED, 0, 1, 16,
                                 "The cost of crossing this logical interface", nullptr};
-constexpr utlCmdParamT RIPMETRIC_P{"\004RIPMETRIC", EXACT_f, 0, T_DECIMAL_f, IP_P_METRIC, RANGE_f | REQUIRED_f, 0,
+constexpr utlCmdParamT RIPMETRIC_P{"\004RIPMETRIC", EXACT, 0, T_DECIMAL, IP_P_METRIC, RANGE | REQUIRED, 0,
                                    1, 16, "The cost of crossing the logical interface for RIP", nullptr};
-constexpr utlCmdParamT OSPFMETRIC_P{"\004OSPFMETRIC", EXACT_f, 0, T_DECIMAL_f, IP_P_OSPFMETRIC,
-                                    RANGE_f | REQUIRED_f, 0, 1, 65534,
+constexpr utlCmdParamT OSPFMETRIC_P{"\004OSPFMETRIC", EXACT, 0, T_DECIMAL, IP_P_OSPFMETRIC,
+                                    RANGE | REQUIRED, 0, 1, 65534,
                                     "The cost of crossing the logical interface for OSPF", nullptr};
-constexpr utlCmdParamT OSPFMETRIC_SET_P{"\004OSPFMETRIC", EXACT_f, 0, T_KEYWORD_OR_DECIMAL_f, IP_P_OSPFMETRIC,
-                                        RANGE_f | REQUIRED_f, ospfDefault_f, 1, 65534,
+constexpr utlCmdParamT OSPFMETRIC_SET_P{"\004OSPFMETRIC", EXACT, 0, T_KEYWORD_OR_DECIMAL, IP_P_OSPFMETRIC,
+                                        RANGE | REQUIRED, ospfDefault_f, 1, 65534,
                                         "The cost of crossing the logical interface for OSPF", nullptr};
-constexpr utlCmdParamT PROXYARP_P{"\003PROXYARP", EXACT_f, 0, T_KEYWORD_f, IP_P_PROXYARP, REQUIRED_f,
+constexpr utlCmdParamT PROXYARP_P{"\003PROXYARP", EXACT, 0, T_KEYWORD, IP_P_PROXYARP, REQUIRED,
                                   proxyArpValues_f, 0, 0, "Enables/Disables proxy ARP responses to ARP requests",
                                   nullptr};
-constexpr utlCmdParamT GRATUITOUSARP_P{"\003GRATUITOUSARP", EXACT_f, 0, T_KEYWORD_f, IP_P_GRATUITOUSARP, REQUIRED_f,
+constexpr utlCmdParamT GRATUITOUSARP_P{"\003GRATUITOUSARP", EXACT, 0, T_KEYWORD, IP_P_GRATUITOUSARP, REQUIRED,
                                        onOffValues_f, 0, 0,
                                        "Enables/Disables acceptance of gratuitous ARP request or reply", nullptr};
-constexpr utlCmdParamT INVERSEARP_P{"\003INVERSEARP", EXACT_f, 0, T_KEYWORD_f, IP_P_INVERSEARP, REQUIRED_f,
+constexpr utlCmdParamT INVERSEARP_P{"\003INVERSEARP", EXACT, 0, T_KEYWORD, IP_P_INVERSEARP, REQUIRED,
                                     onOffValues_f, 0, 0, "Enable/Disable Inverse ARP operation on ATM interfaces",
                                     nullptr};
-constexpr utlCmdParamT VJC_P{"\003VJC", EXACT_f, 0, T_KEYWORD_f, IP_P_VJC, REQUIRED_f, onOffValues_f, 0, 0,
+constexpr utlCmdParamT VJC_P{"\003VJC", EXACT, 0, T_KEYWORD, IP_P_VJC, REQUIRED, onOffValues_f, 0, 0,
                              "If Van Jacobson header compression is to be used on Layer 2 INT", nullptr};
-constexpr utlCmdParamT BROADCAST_P{"\003BROADCAST", EXACT_f, 0, T_KEYWORD_f, IP_P_BROADCAST, REQUIRED_f,
+constexpr utlCmdParamT BROADCAST_P{"\003BROADCAST", EXACT, 0, T_KEYWORD, IP_P_BROADCAST, REQUIRED,
                                    broadcastValues_f, 0, 0,
                                    "Whether to use a broadcast address with all 1s or all 0s", nullptr};
-constexpr utlCmdParamT FILTER_P{"\003FILTER", EXACT_f, 0, T_KEYWORD_OR_DECIMAL_f, IP_P_FILTER, RANGE_f | REQUIRED_f,
+constexpr utlCmdParamT FILTER_P{"\003FILTER", EXACT, 0, T_KEYWORD_OR_DECIMAL, IP_P_FILTER, RANGE | REQUIRED,
                                 noneValue_f, 0, 999, "Traffic filter to apply to IP packets transmitted or received",
                                 nullptr};
-constexpr utlCmdParamT POLICYFILTER_P{"\003POLICYFILTER", EXACT_f, 0, T_KEYWORD_OR_DECIMAL_f, IP_P_POLICYFILTER,
-                                      RANGE_f | REQUIRED_f, noneValue_f, 0, 999,
+constexpr utlCmdParamT POLICYFILTER_P{"\003POLICYFILTER", EXACT, 0, T_KEYWORD_OR_DECIMAL, IP_P_POLICYFILTER,
+                                      RANGE | REQUIRED, noneValue_f, 0, 999,
                                       "Policy filter to apply to IP packets received", nullptr};
-constexpr utlCmdParamT PRIORITYFILTER_P{"\003PRIORITYFILTER", EXACT_f, 0, T_KEYWORD_OR_DECIMAL_f,
-                                        IP_P_PRIORITYFILTER, RANGE_f | REQUIRED_f, noneValue_f, 0, 999,
+constexpr utlCmdParamT PRIORITYFILTER_P{"\003PRIORITYFILTER", EXACT, 0, T_KEYWORD_OR_DECIMAL,
+                                        IP_P_PRIORITYFILTER, RANGE | REQUIRED, noneValue_f, 0, 999,
                                         "Priority filter to apply to IP packets transmitted", nullptr};
-constexpr utlCmdParamT DIRECTEDBROADCAST_P{"\003DIRECTEDBROADCAST", EXACT_f, 0, T_KEYWORD_f, IP_P_DIRECTEDBROADCAST,
-                                           REQUIRED_f, onOffValues_f, 0, 0,
+constexpr utlCmdParamT DIRECTEDBROADCAST_P{"\003DIRECTEDBROADCAST", EXACT, 0, T_KEYWORD, IP_P_DIRECTEDBROADCAST,
+                                           REQUIRED, onOffValues_f, 0, 0,
                                            "If broadcasting to network directly attached to INTerface is allowed",
                                            nullptr};
-constexpr utlCmdParamT MULTICAST_P{"\003MULTICAST", EXACT_f, 0, T_KEYWORD_f, IP_P_MULTICAST, REQUIRED_f,
+constexpr utlCmdParamT MULTICAST_P{"\003MULTICAST", EXACT, 0, T_KEYWORD, IP_P_MULTICAST, REQUIRED,
                                    multicastValues_f, 0, 0,
                                    "If multicast packets received/forwarded when DVMRP - PIM disabled", nullptr};
-constexpr utlCmdParamT FRAGMENT_P{"\003FRAGMENT", EXACT_f, 0, T_KEYWORD_f, IP_P_FRAGMENT, REQUIRED_f,
+constexpr utlCmdParamT FRAGMENT_P{"\003FRAGMENT", EXACT, 0, T_KEYWORD, IP_P_FRAGMENT, REQUIRED,
                                   fragmentValues_f, 0, 0,
                                   "If \x93" "Do not fragment\x94 bit obeyed for out packets larger than MTU", nullptr};
-constexpr utlCmdParamT IGMPPROXY_P{"\005IGMPPROXY", EXACT_f, 0, T_KEYWORD_f, IP_P_IGMPPROXY, REQUIRED_f,
+constexpr utlCmdParamT IGMPPROXY_P{"\005IGMPPROXY", EXACT, 0, T_KEYWORD, IP_P_IGMPPROXY, REQUIRED,
                                    igmpProxyValues_f, 0, 0,
                                    "Specifies status of IGMP proxying for the specified interface", nullptr};
-constexpr utlCmdParamT COUNTER_P{"\003COUNTER", EXACT_f, 0, T_FLAG_f, IP_P_COUNTER, NO_VALUE_f, 0, 0, 0,
+constexpr utlCmdParamT COUNTER_P{"\003COUNTER", EXACT, 0, T_FLAG, IP_P_COUNTER, NO_VALUE, 0, 0, 0,
                                  "Displays interface counters", nullptr};
-constexpr utlCmdParamT DEBUG_P{"\003DEBUG", EXACT_f, 0, T_KEYWORD_LIST_f, IP_P_DEBUG, 0, debugValues_f, 0, 127,
+constexpr utlCmdParamT DEBUG_P{"\003DEBUG", EXACT, 0, T_KEYWORD_LIST, IP_P_DEBUG, 0, debugValues_f, 0, 127,
                                "The IP debugging options", nullptr};
-constexpr utlCmdParamT SRCROUTE_P{"\004SRCROUTE", EXACT_f, 0, T_KEYWORD_f, IP_P_SRCROUTE, 0, srcRouteValues_f, 0, 0,
+constexpr utlCmdParamT SRCROUTE_P{"\004SRCROUTE", EXACT, 0, T_KEYWORD, IP_P_SRCROUTE, 0, srcRouteValues_f, 0, 0,
                                   "The source-routed packets concerned", nullptr};
-constexpr utlCmdParamT ICMPREPLYMSG_P{"\004ICMPREPLYMSG", EXACT_f, 0, T_KEYWORD_f, IP_P_ICMPREPLYMSG, REQUIRED_f,
+constexpr utlCmdParamT ICMPREPLYMSG_P{"\004ICMPREPLYMSG", EXACT, 0, T_KEYWORD, IP_P_ICMPREPLYMSG, REQUIRED,
                                       icmpValues_f, 0, 0, "The ICMP reply messages concerned", nullptr};
-constexpr utlCmdParamT DSCPOVERRIDE_P{"\005DSCPOVERRIDE", EXACT_f, 0, T_KEYWORD_OR_DECIMAL_f, IP_P_DSCPOVERRIDE,
-                                      REQUIRED_f, dscpNone_f, 0, 0, "The DSCP value written into routed packets",
+constexpr utlCmdParamT DSCPOVERRIDE_P{"\005DSCPOVERRIDE", EXACT, 0, T_KEYWORD_OR_DECIMAL, IP_P_DSCPOVERRIDE,
+                                      REQUIRED, dscpNone_f, 0, 0, "The DSCP value written into routed packets",
                                       nullptr};
-constexpr utlCmdParamT DNSRELAY_P{"\004DNSRELAY", EXACT_f, 0, T_FLAG_f, IP_P_DNSRELAY, NO_VALUE_f, 0, 0, 0,
+constexpr utlCmdParamT DNSRELAY_P{"\004DNSRELAY", EXACT, 0, T_FLAG, IP_P_DNSRELAY, NO_VALUE, 0, 0, 0,
                                   "Specify the interface that the router learns remote DNS server address", nullptr};
-constexpr utlCmdParamT DNS_INTERFACE_P{"\003INTERFACE", EXACT_f, 0, T_INTERFACE_f, IP_P_INTERFACE, 0, 0, 0, 0,
+constexpr utlCmdParamT DNS_INTERFACE_P{"\003INTERFACE", EXACT, 0, T_INTERFACE, IP_P_INTERFACE, 0, 0, 0, 0,
                                        "Interface router uses to learn remote DNS server addresses", nullptr};
-constexpr utlCmdParamT NAMESERVER_P{"\004NAMESERVER", EXACT_f, 0, T_ADDRESS_f, IP_P_NAMESERVER, REQUIRED_f, 0, 0, 0,
+constexpr utlCmdParamT NAMESERVER_P{"\004NAMESERVER", EXACT, 0, T_ADDRESS, IP_P_NAMESERVER, REQUIRED, 0, 0, 0,
                                     "The primary name server", nullptr};
-constexpr utlCmdParamT SECONDARYNAMESERVER_P{"\004SECONDARYNAMESERVER", EXACT_f, 0, T_ADDRESS_f,
-                                             IP_P_SECONDARYNAMESERVER, REQUIRED_f, 0, 0, 0,
+constexpr utlCmdParamT SECONDARYNAMESERVER_P{"\004SECONDARYNAMESERVER", EXACT, 0, T_ADDRESS,
+                                             IP_P_SECONDARYNAMESERVER, REQUIRED, 0, 0, 0,
                                              "The secondary name server", nullptr};
 constexpr utlKeywordT refreshValues_f[] = {
-    {"\003OFF", EXACT_f, 0, 0}, {"\002NO", EXACT_f, 0, 0},  {"\001FALSE", EXACT_f, 0, 0},
-    {"\002ON", EXACT_f, 0, 1},  {"\003YES", EXACT_f, 0, 1}, {"\001TRUE", EXACT_f, 0, 1},
+    {"\003OFF", EXACT, 0, 0}, {"\002NO", EXACT, 0, 0},  {"\001FALSE", EXACT, 0, 0},
+    {"\002ON", EXACT, 0, 1},  {"\003YES", EXACT, 0, 1}, {"\001TRUE", EXACT, 0, 1},
     {nullptr, 0, 0, 0},
 };
-constexpr utlCmdParamT ARP_P{"\003ARP", EXACT_f, 0, T_ADDRESS_f, IP_P_ARP, REQUIRED_f, 0, 0, 0,
+constexpr utlCmdParamT ARP_P{"\003ARP", EXACT, 0, T_ADDRESS, IP_P_ARP, REQUIRED, 0, 0, 0,
                              "The IP address of the ARP entry", nullptr};
-constexpr utlCmdParamT ARP_OPT_P{"\003ARP", EXACT_f, 0, T_ADDRESS_f, IP_P_ARP, 0, 0, 0, 0,
+constexpr utlCmdParamT ARP_OPT_P{"\003ARP", EXACT, 0, T_ADDRESS, IP_P_ARP, 0, 0, 0, 0,
                                  "The IP address of the ARP entry", nullptr};
-constexpr utlCmdParamT ARP_DELETE_P{"\003ARP", EXACT_f, 0, T_CUSTOM_f, IP_P_ARP, REQUIRED_f, ipCmdArpValueParse, 0,
+constexpr utlCmdParamT ARP_DELETE_P{"\003ARP", EXACT, 0, T_CUSTOM, IP_P_ARP, REQUIRED, ipCmdArpValueParse, 0,
                                     0, "The IP address of the ARP entry, or ALLDYNAMIC", nullptr};
-constexpr utlCmdParamT ARP_INTERFACE_P{"\003INTERFACE", EXACT_f, 0, T_INTERFACE_f, IP_P_INTERFACE, REQUIRED_f, 0, 0,
+constexpr utlCmdParamT ARP_INTERFACE_P{"\003INTERFACE", EXACT, 0, T_INTERFACE, IP_P_INTERFACE, REQUIRED, 0, 0,
                                        0, "The interface of the ARP entry", nullptr};
-constexpr utlCmdParamT ETHERNET_P{"\003ETHERNET", EXACT_f, 0, T_MAC_f, IP_P_ETHERNET, REQUIRED_f, 0, 0, 0,
+constexpr utlCmdParamT ETHERNET_P{"\003ETHERNET", EXACT, 0, T_MAC, IP_P_ETHERNET, REQUIRED, 0, 0, 0,
                                   "The Ethernet address of the ARP entry", nullptr};
-constexpr utlCmdParamT PORT_P{"\002PORT", EXACT_f, 0, T_CUSTOM_f, IP_P_PORT, REQUIRED_f, switchCmdPortListParse, 0,
+constexpr utlCmdParamT PORT_P{"\002PORT", EXACT, 0, T_CUSTOM, IP_P_PORT, REQUIRED, switchCmdPortListParse, 0,
                               0, "The switch port of the ARP entry", nullptr};
-constexpr utlCmdParamT TIMEOUT_P{"\005TIMEOUT", EXACT_f, 0, T_DECIMAL_f, IP_P_TIMEOUT, RANGE_f | REQUIRED_f, 0, 1,
+constexpr utlCmdParamT TIMEOUT_P{"\005TIMEOUT", EXACT, 0, T_DECIMAL, IP_P_TIMEOUT, RANGE | REQUIRED, 0, 1,
                                  1023, "The ARP aging multiplier", nullptr};
-constexpr utlCmdParamT REFRESHARP_P{"\003REFRESHARP", EXACT_f, 0, T_KEYWORD_f, IP_P_REFRESHARP, REQUIRED_f,
+constexpr utlCmdParamT REFRESHARP_P{"\003REFRESHARP", EXACT, 0, T_KEYWORD, IP_P_REFRESHARP, REQUIRED,
                                     refreshValues_f, 0, 0, "Whether the use of an ARP entry refreshes it", nullptr};
-constexpr utlCmdParamT ARPWAITTIMEOUT_P{"\007ARPWAITTIMEOUT", EXACT_f, 0, T_DECIMAL_f, IP_P_ARPWAITTIMEOUT,
-                                        RANGE_f | REQUIRED_f, 0, 1, 30,
+constexpr utlCmdParamT ARPWAITTIMEOUT_P{"\007ARPWAITTIMEOUT", EXACT, 0, T_DECIMAL, IP_P_ARPWAITTIMEOUT,
+                                        RANGE | REQUIRED, 0, 1, 30,
                                         "Seconds a packet waits for its next hop's ARP reply", nullptr};
-constexpr utlCmdParamT TRUSTED_P{"\002TRUSTED", EXACT_f, 0, T_ADDRESS_f, IP_P_TRUSTED, REQUIRED_f, 0, 0, 0,
+constexpr utlCmdParamT TRUSTED_P{"\002TRUSTED", EXACT, 0, T_ADDRESS, IP_P_TRUSTED, REQUIRED, 0, 0, 0,
                                  "The address of a router whose routing information is accepted", nullptr};
-constexpr utlCmdParamT SHOW_DEBUG_P{"\003DEBUG", EXACT_f, 0, T_DECIMAL_f, IP_P_DEBUG, RANGE_f, 0, 1,
+constexpr utlCmdParamT SHOW_DEBUG_P{"\003DEBUG", EXACT, 0, T_DECIMAL, IP_P_DEBUG, RANGE, 0, 1,
                                     IP_DEBUG_QUEUE_SLOTS, "The entry of the IP debug queue to show", nullptr};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
@@ -233,9 +221,9 @@ constexpr uint32_t ARP_P_AGEPOLL_f = 2;
 constexpr uint32_t ARP_P_ARP_f = 3;
 // The record's keyword is its first parameter.
 constexpr utlCmdParamT arpFlagParams_f[] = {
-    {"\003ARP", EXACT_f, 0, T_FLAG_f, ARP_P_ARP_f, NO_VALUE_f, 0, 0, 0, "ARP", nullptr},
-    {"\003LOG", EXACT_f, 0, T_FLAG_f, ARP_P_LOG_f, NO_VALUE_f, 0, 0, 0, "ARP log messages", nullptr},
-    {"\003AGEPOLL", EXACT_f, 0, T_FLAG_f, ARP_P_AGEPOLL_f, NO_VALUE_f, 0, 0, 0, "ARP age polling", nullptr},
+    {"\003ARP", EXACT, 0, T_FLAG, ARP_P_ARP_f, NO_VALUE, 0, 0, 0, "ARP", nullptr},
+    {"\003LOG", EXACT, 0, T_FLAG, ARP_P_LOG_f, NO_VALUE, 0, 0, 0, "ARP log messages", nullptr},
+    {"\003AGEPOLL", EXACT, 0, T_FLAG, ARP_P_AGEPOLL_f, NO_VALUE, 0, 0, 0, "ARP age polling", nullptr},
     END_P};
 ipArpCmdParamsT arpOwn_f{};
 int32_t arpParamsInit_f(cmdContextT *context, const utlCmdRecordT *)
@@ -278,116 +266,116 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 }  // namespace
 
 const utlCmdEntryT ipgAddTable_g[] = {
-    {"\003ARP", EXACT_f, 0x02, RECORD_f, IP_f, "Add a static ARP entry", &addArpRecord_f},
-    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
-    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Add a static, blackhole route, template or filter",
+    {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Add a static ARP entry", &addArpRecord_f},
+    {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
+    {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Add a static, blackhole route, template or filter",
      &ipRouteAddRecord_g},
-    {"\002TRUSTED", EXACT_f, 0x02, RECORD_f, IP_f, "Add a trusted router", &addTrustedRecord_f},
+    {"\002TRUSTED", EXACT, 0x02, RECORD_f, IP_f, "Add a trusted router", &addTrustedRecord_f},
     END_f,
 };
 
 const utlCmdEntryT ipgDeleteTable_g[] = {
-    {"\003ARP", EXACT_f, 0x02, RECORD_f, IP_f, "Delete an ARP entry or all dynamic ones", &deleteArpRecord_f},
-    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
+    {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Delete an ARP entry or all dynamic ones", &deleteArpRecord_f},
+    {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
      &deleteIntRecord_f},
-    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Delete a static or blackhole route, template or filter",
+    {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Delete a static or blackhole route, template or filter",
      &ipRouteDeleteRecord_g},
-    {"\002TRUSTED", EXACT_f, 0x02, RECORD_f, IP_f, "Delete a trusted router", &deleteTrustedRecord_f},
+    {"\002TRUSTED", EXACT, 0x02, RECORD_f, IP_f, "Delete a trusted router", &deleteTrustedRecord_f},
     END_f,
 };
 
 const utlCmdEntryT ipgEnableTable_g[] = {
-    {"\003ARP", EXACT_f, 0x02, RECORD_f, IP_f, "Enables ARP logging or age polling", &enableArpRecord_f},
-    {"\003DEBUG", EXACT_f, 0x02, RECORD_f, IP_f, "Enables IP debugging", &enableDebugRecord_f},
-    {"\004DNSRELAY", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables the DNS relay agent", plain_f<ipgDnsRelayEnable>},
-    {"\003ECHOREPLY", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables ICMP echo reply in response to echo request messages",
+    {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Enables ARP logging or age polling", &enableArpRecord_f},
+    {"\003DEBUG", EXACT, 0x02, RECORD_f, IP_f, "Enables IP debugging", &enableDebugRecord_f},
+    {"\004DNSRELAY", EXACT, 0x02, PLAIN_f, IP_f, "Enables the DNS relay agent", plain_f<ipgDnsRelayEnable>},
+    {"\003ECHOREPLY", EXACT, 0x02, PLAIN_f, IP_f, "Enables ICMP echo reply in response to echo request messages",
      plain_f<ipgEchoReplyEnable>},
-    {"\003FOFILTER", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables filtering of IP packets with a fragment offset of 1",
+    {"\003FOFILTER", EXACT, 0x02, PLAIN_f, IP_f, "Enables filtering of IP packets with a fragment offset of 1",
      plain_f<ipgFragOffsetFilterEnable>},
-    {"\003FORWARDING", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables IP packet forwarding", plain_f<ipCmdEnableForwarding>},
-    {"\004ICMPREPLYMSG", EXACT_f, 0x02, RECORD_f, IP_f, "Enables ICMP reply messages", &enableIcmpRecord_f},
-    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Enables a logical IP interface", &enableIntRecord_f},
-    {"\004MULTICASTSWITCHING", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables multicast switching in hardware",
+    {"\003FORWARDING", EXACT, 0x02, PLAIN_f, IP_f, "Enables IP packet forwarding", plain_f<ipCmdEnableForwarding>},
+    {"\004ICMPREPLYMSG", EXACT, 0x02, RECORD_f, IP_f, "Enables ICMP reply messages", &enableIcmpRecord_f},
+    {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Enables a logical IP interface", &enableIntRecord_f},
+    {"\004MULTICASTSWITCHING", EXACT, 0x02, PLAIN_f, IP_f, "Enables multicast switching in hardware",
      plain_f<ipCmdEnableMulticastSwitching>},
-    {"\003REMOTEASSIGN", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables remote IP address assignment",
+    {"\003REMOTEASSIGN", EXACT, 0x02, PLAIN_f, IP_f, "Enables remote IP address assignment",
      plain_f<ipCmdEnableRemoteAssign>},
-    {"\002SPOOFCHECK", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables the IP source address spoof check",
+    {"\002SPOOFCHECK", EXACT, 0x02, PLAIN_f, IP_f, "Enables the IP source address spoof check",
      plain_f<ipCmdEnableSpoofCheck>},
-    {"\004SRCROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Enables the forwarding of source-routed IP packets",
+    {"\004SRCROUTE", EXACT, 0x02, RECORD_f, IP_f, "Enables the forwarding of source-routed IP packets",
      &enableSrcRouteRecord_f},
-    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Enables route caching, counting, debugging or multipath",
+    {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Enables route caching, counting, debugging or multipath",
      &ipRouteEnableRecord_g},
-    {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Enables the IP module", plain_f<ipCmdEnableIp>},
+    {"\000", EXACT, 0x02, PLAIN_f, IP_f, "Enables the IP module", plain_f<ipCmdEnableIp>},
     END_f,
 };
 
 const utlCmdEntryT ipgDisableTable_g[] = {
-    {"\003ARP", EXACT_f, 0x02, RECORD_f, IP_f, "Disables ARP logging or age polling", &disableArpRecord_f},
-    {"\003DEBUG", EXACT_f, 0x02, RECORD_f, IP_f, "Disables IP debugging", &disableDebugRecord_f},
-    {"\004DNSRELAY", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables the DNS relay agent", plain_f<ipgDnsRelayDisable>},
-    {"\003ECHOREPLY", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables ICMP echo reply in response to echo request message",
+    {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Disables ARP logging or age polling", &disableArpRecord_f},
+    {"\003DEBUG", EXACT, 0x02, RECORD_f, IP_f, "Disables IP debugging", &disableDebugRecord_f},
+    {"\004DNSRELAY", EXACT, 0x02, PLAIN_f, IP_f, "Disables the DNS relay agent", plain_f<ipgDnsRelayDisable>},
+    {"\003ECHOREPLY", EXACT, 0x02, PLAIN_f, IP_f, "Disables ICMP echo reply in response to echo request message",
      plain_f<ipgEchoReplyDisable>},
-    {"\003FOFILTER", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables filtering of IP packets with a fragment offset of 1",
+    {"\003FOFILTER", EXACT, 0x02, PLAIN_f, IP_f, "Disables filtering of IP packets with a fragment offset of 1",
      plain_f<ipgFragOffsetFilterDisable>},
-    {"\003FORWARDING", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables IP packet forwarding",
+    {"\003FORWARDING", EXACT, 0x02, PLAIN_f, IP_f, "Disables IP packet forwarding",
      plain_f<ipCmdDisableForwarding>},
-    {"\004ICMPREPLYMSG", EXACT_f, 0x02, RECORD_f, IP_f, "Disables ICMP reply messages", &disableIcmpRecord_f},
-    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Temporarily disables a logical IP interface",
+    {"\004ICMPREPLYMSG", EXACT, 0x02, RECORD_f, IP_f, "Disables ICMP reply messages", &disableIcmpRecord_f},
+    {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Temporarily disables a logical IP interface",
      &disableIntRecord_f},
-    {"\004MULTICASTSWITCHING", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables multicast switching in hardware",
+    {"\004MULTICASTSWITCHING", EXACT, 0x02, PLAIN_f, IP_f, "Disables multicast switching in hardware",
      plain_f<ipCmdDisableMulticastSwitching>},
-    {"\003REMOTEASSIGN", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables remote IP address assignment",
+    {"\003REMOTEASSIGN", EXACT, 0x02, PLAIN_f, IP_f, "Disables remote IP address assignment",
      plain_f<ipCmdDisableRemoteAssign>},
-    {"\002SPOOFCHECK", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables the IP source address spoof check",
+    {"\002SPOOFCHECK", EXACT, 0x02, PLAIN_f, IP_f, "Disables the IP source address spoof check",
      plain_f<ipCmdDisableSpoofCheck>},
-    {"\004SRCROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Disables the forwarding of source-routed IP packets",
+    {"\004SRCROUTE", EXACT, 0x02, RECORD_f, IP_f, "Disables the forwarding of source-routed IP packets",
      &disableSrcRouteRecord_f},
-    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Disables route caching, counting, debugging or multipath",
+    {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Disables route caching, counting, debugging or multipath",
      &ipRouteDisableRecord_g},
-    {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Disables the IP module", plain_f<ipCmdDisableIp>},
+    {"\000", EXACT, 0x02, PLAIN_f, IP_f, "Disables the IP module", plain_f<ipCmdDisableIp>},
     END_f,
 };
 
 const utlCmdEntryT ipgPurgeTable_g[] = {
-    {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Purge all IP routing module configuration and reinitialise",
+    {"\000", EXACT, 0x02, PLAIN_f, IP_f, "Purge all IP routing module configuration and reinitialise",
      plain_f<ipCmdPurgeIp>},
     END_f,
 };
 
 const utlCmdEntryT ipgResetTable_g[] = {
-    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Specifies the name of the logical interface to be reset",
+    {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Specifies the name of the logical interface to be reset",
      &resetIntRecord_f},
-    {"\000", EXACT_f, 0x02, PLAIN_f, IP_f, "Reinitialise dynamic IP data structures", plain_f<ipCmdResetIp>},
+    {"\000", EXACT, 0x02, PLAIN_f, IP_f, "Reinitialise dynamic IP data structures", plain_f<ipCmdResetIp>},
     END_f,
 };
 
 const utlCmdEntryT ipgSetTable_g[] = {
-    {"\003ARP", EXACT_f, 0x02, RECORD_f, IP_f, "Change a static ARP entry, the ARP aging or refresh",
+    {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Change a static ARP entry, the ARP aging or refresh",
      &setArpRecord_f},
-    {"\007ARPWAITTIMEOUT", EXACT_f, 0x02, RECORD_f, IP_f, "Set how long packets wait for ARP resolution",
+    {"\007ARPWAITTIMEOUT", EXACT, 0x02, RECORD_f, IP_f, "Set how long packets wait for ARP resolution",
      &arpWaitRecord_f},
-    {"\004DNSRELAY", EXACT_f, 0x02, RECORD_f, IP_f, "Set the interface the DNS relay learns servers on",
+    {"\004DNSRELAY", EXACT, 0x02, RECORD_f, IP_f, "Set the interface the DNS relay learns servers on",
      &setDnsRelayRecord_f},
-    {"\005DSCPOVERRIDE", EXACT_f, 0x02, RECORD_f, IP_f, "Set the DSCP override of routed packets", &setDscpRecord_f},
-    {"\003INTERFACE", EXACT_f, 0x02, RECORD_f, IP_f, "Configuration of a logical interface used by the IP module",
+    {"\005DSCPOVERRIDE", EXACT, 0x02, RECORD_f, IP_f, "Set the DSCP override of routed packets", &setDscpRecord_f},
+    {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Configuration of a logical interface used by the IP module",
      &setIntRecord_f},
-    {"\004NAMESERVER", EXACT_f, 0x02, RECORD_f, IP_f, "Set the primary name server", &setNameServerRecord_f},
-    {"\004SECONDARYNAMESERVER", EXACT_f, 0x02, RECORD_f, IP_f, "Set the secondary name server",
+    {"\004NAMESERVER", EXACT, 0x02, RECORD_f, IP_f, "Set the primary name server", &setNameServerRecord_f},
+    {"\004SECONDARYNAMESERVER", EXACT, 0x02, RECORD_f, IP_f, "Set the secondary name server",
      &setSecondaryRecord_f},
-    {"\003ROUTE", EXACT_f, 0x02, RECORD_f, IP_f, "Change a route, template, filter or route preference",
+    {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Change a route, template, filter or route preference",
      &ipRouteSetRecord_g},
     END_f,
 };
 
 const utlCmdEntryT ipgShowTable_g[] = {
-    {"\003ARP", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the ARP cache", plain_f<ipgArpShow>},
-    {"\003CACHE", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the IP address cache", plain_f<ipCmdShowCacheHandler>},
-    {"\003DEBUG", EXACT_f, 0x00, RECORD_f, IP_f, "Display the IP debug queue", &showDebugRecord_f},
-    {"\004ICMPREPLYMSG", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the ICMP reply message settings",
+    {"\003ARP", EXACT, 0x00, PLAIN_f, IP_f, "Display the ARP cache", plain_f<ipgArpShow>},
+    {"\003CACHE", EXACT, 0x00, PLAIN_f, IP_f, "Display the IP address cache", plain_f<ipCmdShowCacheHandler>},
+    {"\003DEBUG", EXACT, 0x00, RECORD_f, IP_f, "Display the IP debug queue", &showDebugRecord_f},
+    {"\004ICMPREPLYMSG", EXACT, 0x00, PLAIN_f, IP_f, "Display the ICMP reply message settings",
      plain_f<ipgIcmpReplyMsgShow>},
-    {"\003INTERFACE", EXACT_f, 0x00, RECORD_f, IP_f, "Displays interface configuration information",
+    {"\003INTERFACE", EXACT, 0x00, RECORD_f, IP_f, "Displays interface configuration information",
      &showIntRecord_f},
-    {"\003ROUTE", EXACT_f, 0x00, RECORD_f, IP_f, "Display the IP routes", &ipRouteShowRecord_g},
-    {"\002TRUSTED", EXACT_f, 0x00, PLAIN_f, IP_f, "Display the trusted routers", plain_f<ipCmdShowTrustedHandler>},
+    {"\003ROUTE", EXACT, 0x00, RECORD_f, IP_f, "Display the IP routes", &ipRouteShowRecord_g},
+    {"\002TRUSTED", EXACT, 0x00, PLAIN_f, IP_f, "Display the trusted routers", plain_f<ipCmdShowTrustedHandler>},
     END_f,
 };
