@@ -1,0 +1,98 @@
+// A booted unit between Linux hosts, for the benchmarks that set its
+// forwarding against Linux's on the same wires: a namespace for the unit
+// (the launcher runs inside it) and hosts h1..hN in namespaces of their own,
+// each on a veth pair whose unit-side end fpN is front port N (its device
+// port from the switch layer's board table). The same veth ends can instead
+// be joined by a Linux bridge or routed by Linux in the unit's namespace
+// while no unit is up. Everything is removed by the rig's destructor (the
+// unit powered off and its processes ended first). Addresses 198.18.0.0/15
+// only; every traffic run is bounded in count and time.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "system_unit.h"
+#include "test_netns.h"
+
+// Set by the benchmarks' SIGINT/SIGTERM handler; the rig's waits end early.
+extern std::atomic<bool> forwardStop_f;
+
+struct forwardRigT {
+    std::string unitId;
+    std::string board;  // the unit's temporary board directory
+    std::unique_ptr<TestNetns> unitNs;
+    std::vector<std::unique_ptr<TestNetns>> hosts;
+    std::vector<std::unique_ptr<TestVeth>> wires;
+    systemProcessT launcher;
+    bool booted = false;
+
+    forwardRigT() = default;
+    forwardRigT(const forwardRigT &) = delete;
+    forwardRigT &operator=(const forwardRigT &) = delete;
+    ~forwardRigT();
+};
+
+// Installs the stop handler for SIGINT, SIGTERM and SIGHUP.
+void ForwardStopHandle();
+
+// Makes the unit's namespace and `hosts` host namespaces with their veth
+// pairs (host ends eth0, GSO capped at 1500 bytes, offloads off, no IPv6);
+// false with the reason in *why.
+bool ForwardRigMake(forwardRigT *rig, uint32_t hosts, std::string *why);
+const TestNetns &ForwardHost(const forwardRigT &rig, uint32_t number);  // h1 is 1
+
+// Joins the unit-side ends of the listed front ports in a Linux bridge
+// (STP off); ForwardBridgeRemove takes it away again.
+bool ForwardBridgeMake(const forwardRigT &rig, const std::vector<uint32_t> &ports, std::string *why);
+void ForwardBridgeRemove(const forwardRigT &rig);
+// Gives the unit-side ends of the front ports the CIDR addresses and turns
+// IPv4 forwarding on in the unit's namespace; ForwardRouterRemove undoes it.
+bool ForwardRouterMake(const forwardRigT &rig, const std::vector<std::pair<uint32_t, std::string>> &ports,
+                       std::string *why);
+void ForwardRouterRemove(const forwardRigT &rig, const std::vector<uint32_t> &ports);
+
+// Boots the unit in development mode with its front ports on the rig's
+// wires, logs in, turns the pager off and waits (bounded) for every port's
+// link; false with the reason in *why.
+bool ForwardUnitBoot(forwardRigT *rig, std::string *why);
+// A command line at the unit's console; what it showed ("" on no prompt).
+std::string ForwardCommand(forwardRigT *rig, const std::string &line);
+// User plus system clock ticks of all the unit's processes, and of one
+// process (0 when it cannot be read).
+long long ForwardUnitTicks(const forwardRigT &rig);
+long long ForwardProcessTicks(pid_t pid);
+
+// Gives host N its address in 198.18.1.0/24 (ForwardHostAddress(N)); with
+// routed, h1 also 198.18.10.10/24 and h3 198.18.20.10/24, each with a route
+// to the other's subnet by the router's address there (.1).
+bool ForwardHostsAddress(const forwardRigT &rig, bool routed, std::string *why);
+std::string ForwardHostAddress(uint32_t number);  // h1..h24: .10 to .240
+// The unit's routed set-up: VLANs 10 and 20 made (ForwardUnitVlansMake),
+// then port 1 in VLAN 10, port 3 in VLAN 20 and IP on both VLAN interfaces
+// (198.18.10.1 and 198.18.20.1); "" or the first answer that was not a
+// success.
+std::string ForwardUnitVlansMake(forwardRigT *rig);
+std::string ForwardUnitRouterMake(forwardRigT *rig);
+
+// One bounded 64-byte UDP blast (one sender, 2 s) from `from` to `address`
+// in `to`: frames/s that arrived, and frames/s offered and received in
+// total; false when nothing arrived.
+struct forwardUdpT {
+    double rate = 0;
+    double offered = 0;
+    uint64_t received = 0;
+    uint64_t sent = 0;
+};
+bool ForwardUdp(const TestNetns &from, const TestNetns &to, const std::string &address, forwardUdpT *result);
+// iperf3 TCP from `from` to the server on `address` in `to`, `streams`
+// parallel streams for `seconds`: the receiver's Mbit/s, 0 when it failed.
+double ForwardTcpMbit(const TestNetns &from, const TestNetns &to, const std::string &address, uint32_t streams,
+                      uint32_t seconds);
+// `count` pings at `interval` (seconds, as ping takes it): the average
+// round trip in ms and the share lost in percent; -1 when ping said nothing.
+double ForwardPingMs(const TestNetns &from, const std::string &address, uint32_t count, const char *interval,
+                     double *lostPercent = nullptr);
