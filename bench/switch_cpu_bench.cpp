@@ -2,7 +2,7 @@
 // started in this process over the switch-chip model in step mode, device
 // 0's port 0 attached to veth end sw1 whose peer is host h1's eth0, the
 // bench's thread as the main loop (the attachment, the model, the
-// interrupt and the idle entry in turn, never sleeping).
+// interrupts of both devices and the idle entry in turn, never sleeping).
 //  - trapped: h1 blasts BPDUs (at most 200,000 in 2 s) and the spanning-tree
 //    entry counts those that reach it, against a plain AF_PACKET reader on
 //    sw1 counting the same blast;
@@ -96,8 +96,11 @@ void step_f(switchKitAttachmentT *attachment)
     uint32_t frames = 0;
     SwitchKitAttachReceive(attachment, &frames);
     SwitchKitTestStep();
+    // Both devices' interrupts, as the unit's interrupt dispatch serves
+    // them: a device left out never has its transmit ends handled.
     monoAppIntLock();
-    pssVekAppPpIntService(0);
+    for (uintptr_t device = 0; device < 2; ++device)
+        pssVekAppPpIntService(device);
     monoAppIntUnlock();
     for (int pass = 0; pass < 10 && switchWork_g != 0; ++pass)
         switchIdleEntry();

@@ -316,7 +316,9 @@ GT_STATUS pssVekApp_intHandlerRxRecError(kitIntNodeT *node)
         monoAppIntLock();
         dyn->rxErrInterrupt[queue] = 0;
         monoAppIntUnlock();
-        swmxRxSdmaReEnable(dyn->switchInstPt, queue);
+        // With the backlog still long the queue stays stopped, marked
+        // throttled: the receive path restarts it once the backlog is short.
+        dyn->rxThrottled[queue] = swmxRxSdmaReEnable(dyn->switchInstPt, queue) ? 0 : 1;
     }
     control->drain = 0;
     return GT_OK;

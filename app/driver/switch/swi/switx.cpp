@@ -411,6 +411,7 @@ void switchTxPkt(switchPktT *packet, const switchPortMapT *tagged, const switchP
         switchPortMapSubtract(takenOut_f(vid), &all);
     }
     bool sent = false;
+    bool starved = false;
     switchInstanceT *noPorts = nullptr;
     switchInstanceT *last = first;
     for (uint32_t index = 0; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX && packet != nullptr; ++index) {
@@ -432,10 +433,12 @@ void switchTxPkt(switchPktT *packet, const switchPortMapT *tagged, const switchP
         for (uint32_t k = 0; k < slots && packet != nullptr; ++k) {
             if (!pairHas_f(mask, k))
                 continue;
-            if (!copyAllowed_f()) {
+            // Once the pool is short no more copies are taken: the packet
+            // each port left over loses is counted on its instance.
+            if (starved || !copyAllowed_f()) {
+                starved = true;
                 ++counter_f(instance, SWITCH_MIB_TX_DISCARDED);
-                monoAppBufferChainFree(packet);
-                return;
+                continue;
             }
             switchPktT *copy = switchPktCopy(packet);
             switchPktInfo(packet)->flags |= SWITCH_PKT_PER_PORT;

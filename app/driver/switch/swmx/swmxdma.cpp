@@ -108,7 +108,10 @@ kitIntNodeT *rxNode_f(uint8_t device, uint32_t queue)
     return family != nullptr ? coreIntNodeGet(device, family->rxCause + queue) : nullptr;
 }
 
-// Below the low mark every throttled queue is drained and let go.
+// Below the low mark every throttled queue is drained and its DMA
+// restarted (a queue the receive-error handler stopped waits for this); a
+// queue whose restart is refused, the drain having made the backlog long
+// again or an error pending, stays throttled for the next pass.
 void throttledResume_f(swmxDynT *dyn)
 {
     const auto device = static_cast<uint8_t>(dyn->devNum);
@@ -124,6 +127,7 @@ void throttledResume_f(swmxDynT *dyn)
         while (pssVekApp_intHandlerRx(node) == SWITCHKIT_AGAIN) {
         }
         control->drain = 0;
+        dyn->rxThrottled[q] = swmxRxSdmaReEnable(dyn->switchInstPt, q) ? 0 : 1;
     }
 }
 

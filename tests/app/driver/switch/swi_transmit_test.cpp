@@ -278,16 +278,20 @@ TEST_F(SwitchTransmit, PortsTakenOutOfTheVlanSendNothingButControlFrames)
     EXPECT_EQ(Queue(0).size(), 8U);
 }
 
-TEST_F(SwitchTransmit, CopiesStopWhenThePoolIsShort)
+TEST_F(SwitchTransmit, CopiesStopWhenThePoolIsShortAndEachPortLeftOverCountsADiscard)
 {
     AllPortsUp();
-    const switchPortMapT tagged = Map(1, 12);
+    const switchPortMapT tagged = Map(1, 24);  // both instances' ports
+    const uint32_t free = monoAppBufferFreeCountGet();
     switchPktT *packet = Tagged();
     Drain(monoAppBufferLevel3Get() + 2);  // room for two copies
     switchTxPkt(packet, &tagged, &switchPortMapEmpty_g);
     Give();
     EXPECT_EQ(Queue(0).size(), 2U);
-    EXPECT_EQ(Mib(0, SWITCH_MIB_TX_DISCARDED), 1U);
+    EXPECT_TRUE(Queue(1).empty());
+    EXPECT_EQ(Mib(0, SWITCH_MIB_TX_DISCARDED), 10U);
+    EXPECT_EQ(Mib(1, SWITCH_MIB_TX_DISCARDED), 12U);
+    EXPECT_EQ(monoAppBufferFreeCountGet() + 2, free) << "only the queued packets hold buffers";
 }
 
 TEST_F(SwitchTransmit, SinglePortSendsDropQuietlyUnlessThePortIsMissing)

@@ -350,6 +350,35 @@ TEST_F(SwmxCpu, ATwoBufferPacketLeavesNoBufferBehind)
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore) << "both buffers back, both descriptors re-armed";
 }
 
+TEST_F(SwmxCpu, AfterABurstOverflowsTheRingLaterFramesStillArrive)
+{
+    const ringT ring = Ring();
+    ASSERT_NE(ring.control, nullptr);
+    const uint32_t total = ring.control->total;
+    const uint32_t recoveries = pssVekAppRxDrops_g.recoveries;
+    // Two bursts, each twice the ring, before the main loop runs: the ring's
+    // worth is taken, the rest lost on a resource error and the queue
+    // recovered; each time a frame sent afterwards reaches the entry.
+    for (uint32_t burst = 1; burst <= 2; ++burst) {
+        caught_f.clear();
+        for (uint32_t i = 0; i < 2 * total; ++i)
+            Wire(Bpdu(static_cast<uint8_t>(i)));
+        Interrupt();
+        Idle();
+        EXPECT_EQ(caught_f.size(), total) << "burst " << burst;
+        EXPECT_EQ(pssVekAppRxDrops_g.recoveries, recoveries + burst);
+        EXPECT_EQ(Backlog(), 0u);
+        Wire(Bpdu(0x77));
+        Interrupt();
+        Idle();
+        ASSERT_EQ(caught_f.size(), total + 1) << "burst " << burst << ": the queue runs again";
+        EXPECT_EQ(caught_f.back().frame[11], 0x77);
+    }
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxQueueDisabled, 0u) << "no frame met a stopped queue";
+    for (uint8_t flag : Dyn0().rxThrottled)
+        EXPECT_EQ(flag, 0);
+}
+
 TEST_F(SwmxCpu, TheReceiveDmaRestartsOnlyBelow32WithTheErrorFlagClear)
 {
     const switchKitRegAddrT *db = coreRegAddrGet(0);
