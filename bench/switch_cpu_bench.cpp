@@ -23,6 +23,10 @@
 // failure.
 //
 //   switch_cpu_bench
+//
+// The display's instruction count: run it under
+//   valgrind --tool=callgrind --toggle-collect='swmxShowFdbSWTable*' switch_cpu_bench
+// (the blasts' rates mean nothing in that run).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
