@@ -714,6 +714,7 @@ namespace {
 
 // What the chips' hardware filter slots were asked, one text per call.
 std::vector<std::string> hwfChips_f;
+int32_t hwfAddResult_f = 0;  // what instance 1 answers to an add
 
 int32_t hwfAdd_f(switchInstanceT *instance, uint32_t, uint32_t filter, uint32_t, uint32_t rule,
                  const switchHwFilterActionT *action, uint32_t, uint32_t)
@@ -722,7 +723,7 @@ int32_t hwfAdd_f(switchInstanceT *instance, uint32_t, uint32_t filter, uint32_t,
                          std::to_string(rule) + " ac " + std::to_string(action->actions) + " prio " +
                          std::to_string(action->priority) + " queue " + std::to_string(action->queue) + " bw " +
                          std::to_string(action->bandwidthClass));
-    return 0;
+    return instance->index == 1 ? hwfAddResult_f : 0;
 }
 int32_t hwfDelete_f(switchInstanceT *instance, uint32_t, uint32_t filter, uint32_t, uint32_t rule)
 {
@@ -750,6 +751,7 @@ protected:
             ASSERT_EQ(classRuleCreate(&rule), 0);
         }
         hwfChips_f.clear();
+        hwfAddResult_f = 0;
     }
     void TearDown() override
     {
@@ -804,6 +806,20 @@ TEST_F(SwitchHwFilterCmdLine, RefusalsChangeNoFilterAndTellTheChipsNothing)
     }
     EXPECT_TRUE(hwfChips_f.empty());
     EXPECT_EQ(Filters(), "1:1 2:2 ");
+}
+
+TEST_F(SwitchHwFilterCmdLine, AChipRefusalMakesNoFilterAndIsReportedUnlessAlreadySo)
+{
+    hwfAddResult_f = -5;
+    std::string text = Run("add switch hwf class=1 ac=for");
+    EXPECT_TRUE(Has(text, "Switch operation failed")) << text;
+    // A full policy table was reported by the chip layer itself.
+    hwfAddResult_f = -193;
+    text = Run("add switch hwf class=1 ac=for");
+    EXPECT_FALSE(Has(text, "Switch operation failed")) << text;
+    EXPECT_FALSE(Has(text, "Operation successful")) << text;
+    EXPECT_EQ(Filters(), "");
+    EXPECT_EQ(hwfChips_f.back(), "delete 0 hwf 1 rule 1");
 }
 
 TEST_F(SwitchHwFilterCmdLine, FiltersAreNumberedAsAskedOrByTheFirstGapAndReachEveryChip)
