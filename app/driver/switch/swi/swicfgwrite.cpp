@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "swicmd.h"
+#include "swihwf.h"
 #include "swiprim.h"
 #include "swiint.h"
 #include "swistatic.h"
@@ -27,6 +28,7 @@ constexpr uint32_t US_PER_MS = 1000;
 constexpr uint16_t TPID_DEFAULT = 0x8100;
 constexpr uint32_t TPID_DIGITS = 4;
 constexpr uint8_t THRASH_LIMIT_DEFAULT = 10;
+constexpr uint8_t BANDWIDTH_CLASS_DEFAULT = 1;
 constexpr absPortNumT MIRROR_NONE = 255;
 constexpr uint32_t VID_SLOTS = 4096;
 constexpr uint8_t SEQUENCE_MODULE = 0;
@@ -233,7 +235,45 @@ void vlanDisabledLines_f(utlPrintHandleT handle)
     }
 }
 
-// The settings that need the VLANs: the ports' static filter entries and the trunks.
+// The hardware filters, one line per classifier rule; the stacking copy
+// takes the first filter only.
+void hwFilterLines_f(utlPrintHandleT handle, uint8_t sequence)
+{
+    static constexpr struct {
+        uint32_t bit;
+        const char *keyword;
+    } ACTIONS[] = {{SWITCH_HWF_FORWARD, "for"}, {SWITCH_HWF_DISCARD, "dis"}, {SWITCH_HWF_COPY, "cop"},
+                   {SWITCH_HWF_SETL2QOS, "setl"}};
+    uint32_t filter = 0;
+    while (switchHwFilterNext(filter, &filter) != 0) {
+        uint32_t rule = 0;
+        switchHwFilterActionT action{};
+        for (uint32_t n = 0; switchHwFilterEntryAction(filter, n, &rule, &action) != 0; ++n) {
+            utlPrint(handle, "add switch hwf=%u class=%u ac=", filter, rule);
+            const char *separator = "";
+            for (const auto &name : ACTIONS) {
+                if ((action.actions & name.bit) == 0)
+                    continue;
+                utlPrint(handle, "%s%s", separator, name.keyword);
+                separator = ",";
+            }
+            if ((action.actions & SWITCH_HWF_SETL2QOS) != 0) {
+                if (action.queue != 0)
+                    utlPrint(handle, " l2qo=%u", action.queue);
+                if (action.bandwidthClass != BANDWIDTH_CLASS_DEFAULT)
+                    utlPrint(handle, " band=%u", action.bandwidthClass);
+                if (action.priority != 0)
+                    utlPrint(handle, " prio=%u", action.priority);
+            }
+            utlPrint(handle, "\r\n");
+        }
+        if (sequence == SEQUENCE_STACK_COPY)
+            return;
+    }
+}
+
+// The settings that need the VLANs: the ports' static filter entries, the
+// trunks and the hardware filters.
 void partB_f(utlPrintHandleT handle, uint32_t output, uint8_t sequence)
 {
     absPortNumT cursor = SWITCH_PORT_START;
@@ -252,6 +292,7 @@ void partB_f(utlPrintHandleT handle, uint32_t output, uint8_t sequence)
     }
     if (sequence != SEQUENCE_STACK_COPY)
         trunkLines_f(output);
+    hwFilterLines_f(handle, sequence);
     vlanDisabledLines_f(handle);
 }
 

@@ -73,6 +73,13 @@ enum : uint8_t {
     SWITCH_P_TRUNK_SPEED = 58,
     SWITCH_P_THRASHACTION = 59,
     SWITCH_P_INFILTERING = 60,
+    SWITCH_P_HWFILTER = 61,       // ADD: one filter number
+    SWITCH_P_HWFILTER_LIST = 62,  // DELETE and SHOW: ranges of filter numbers
+    SWITCH_P_CLASSIFIER = 63,     // a classifier rule (the first of a list)
+    SWITCH_P_HWF_ACTION = 64,
+    SWITCH_P_L2QOSQUEUE = 65,
+    SWITCH_P_PRIORITY = 66,
+    SWITCH_P_BANDWIDTHCLASS = 67,
 };
 inline constexpr uint32_t SWITCH_CMD_SLOTS = 121;
 inline constexpr uint32_t SWITCH_CMD_COUNTER_MAX = 8;
@@ -82,6 +89,7 @@ inline constexpr uint32_t SWITCH_CMD_TRUNK_MAX = 15;
 inline constexpr uint32_t SWITCH_CMD_REGISTER_MAX = 128;
 inline constexpr uint32_t SWITCH_CMD_ENTRIES = 320;
 inline constexpr uint32_t SWITCH_CMD_QUEUES_MAX = 16;
+inline constexpr uint32_t SWITCH_CMD_HWF_RANGES_MAX = 64;
 // The single-port value of NONE (MIRROR=NONE).
 inline constexpr uint32_t SWITCH_CMD_PORT_NONE = 255;
 // HWLEARNDELAY=OFF as the parser hands it on.
@@ -110,6 +118,8 @@ struct switchCmdParamsT {
     char trace[SWITCH_CMD_TRACE_MAX + 1];
     uint32_t egressQueue[SWITCH_CMD_QUEUES_MAX];  // the EGRESSQUEUE list
     uint32_t egressQueueCount;
+    uint32_t hwFilterRanges[2 * SWITCH_CMD_HWF_RANGES_MAX];  // the HWFILTER list: pairs of first and last
+    uint32_t hwFilterRangeCount;
     uint32_t value[SWITCH_CMD_SLOTS];
     uint8_t present[SWITCH_CMD_SLOTS];
     uint8_t valued[SWITCH_CMD_SLOTS];
@@ -244,6 +254,10 @@ int32_t switchCmdShowTrunk(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdAddFilter(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdDeleteFilter(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdShowFilter(cmdContextT *context, const utlCmdRecordT *record);
+// Hardware filters.
+int32_t switchCmdAddHwFilter(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdDeleteHwFilter(cmdContextT *context, const utlCmdRecordT *record);
+int32_t switchCmdShowHwFilter(cmdContextT *context, const utlCmdRecordT *record);
 // Ports.
 int32_t switchCmdEnablePort(cmdContextT *context, const utlCmdRecordT *record);
 int32_t switchCmdDisablePort(cmdContextT *context, const utlCmdRecordT *record);

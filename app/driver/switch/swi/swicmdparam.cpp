@@ -25,12 +25,14 @@ constexpr uint32_t MSG_TWICE = 0;
 constexpr uint32_t MSG_BAD_HEX = 18;
 constexpr uint32_t MSG_SEPARATOR = 48;
 constexpr uint8_t T_MAC = 3;
+constexpr uint8_t T_RANGE_LIST = 33;
 constexpr uint32_t MSG_NEEDS_NUMBER = 396;
 constexpr uint32_t TPID_DIGITS = 4;
 constexpr uint32_t MAC_TEXT = 17;
 constexpr uint32_t MIRROR_DEFAULT = SWITCH_CMD_PORT_NONE;
 constexpr uint32_t ACTION_DEFAULT = 2;
 constexpr uint32_t OUTPUT_DEFAULT = SWITCH_CONSOLE;
+constexpr uint32_t BANDWIDTH_CLASS_DEFAULT = 1;
 constexpr uint32_t MSG_NOT_FOUND = 61;
 constexpr uint32_t MSG_TOO_LONG = 256;
 constexpr uint32_t MSG_TOO_HIGH = 257;
@@ -252,6 +254,19 @@ bool quantityStore_f(uint32_t id, const void *value, uint32_t size)
     return true;
 }
 
+// The HWFILTER list: pairs of first and last; size counts the words.
+bool hwFilterRangesStore_f(const cmdContextT *context, const utlCmdParamT *param, const void *value, uint32_t size)
+{
+    const uint32_t pairs = size / 2;
+    if (pairs > SWITCH_CMD_HWF_RANGES_MAX) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TOO_LONG, param->keyword + 1);
+        return false;
+    }
+    std::memcpy(switchCmd_g.hwFilterRanges, value, 2 * pairs * sizeof(uint32_t));
+    switchCmd_g.hwFilterRangeCount = pairs;
+    return true;
+}
+
 // The EGRESSQUEUE list; size counts the words.
 void queuesStore_f(const void *value, uint32_t size)
 {
@@ -321,6 +336,7 @@ int32_t switchCmdParamsBegin(cmdContextT *context, const utlCmdRecordT *)
     switchCmd_g.value[SWITCH_P_MIRROR] = MIRROR_DEFAULT;
     switchCmd_g.value[SWITCH_P_ACTION] = ACTION_DEFAULT;
     switchCmd_g.value[SWITCH_P_OUTPUT] = OUTPUT_DEFAULT;
+    switchCmd_g.value[SWITCH_P_BANDWIDTHCLASS] = BANDWIDTH_CLASS_DEFAULT;
     return 1;
 }
 
@@ -366,6 +382,12 @@ int32_t switchCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int
     case SWITCH_P_DLFLIMIT:
     case SWITCH_P_BCLIMIT: stored = quantityStore_f(id, value, size); break;
     case SWITCH_P_EGRESSQUEUE: queuesStore_f(value, size); break;
+    case SWITCH_P_HWFILTER_LIST: stored = hwFilterRangesStore_f(context, param, value, size); break;
+    case SWITCH_P_CLASSIFIER:
+        // A number, or a list of which only the first number counts (size counts its words).
+        switchCmd_g.value[id] = param->type == T_RANGE_LIST && size > 0 ? *static_cast<const uint32_t *>(value)
+                                                                        : word_f(value, size);
+        break;
     case SWITCH_P_ADDRESS:
         if (size >= sizeof switchCmd_g.mac)
             std::memcpy(switchCmd_g.mac, value, sizeof switchCmd_g.mac);

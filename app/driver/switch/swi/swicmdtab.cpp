@@ -1,6 +1,7 @@
 // The SWITCH subtrees of the command tables: the third-level keywords under
 // each verb, the command records and their parameter descriptors.
 #include "swicmd.h"
+#include "swihwf.h"
 #include "swistatic.h"
 #include "utlparam.h"
 
@@ -60,6 +61,9 @@ constexpr utlKeywordT tableValues[] = {
     {"\003MEMORY", EXACT, 0, 17},     {"\004COSREMARKING", EXACT, 0, 18}, {"\003FDB", EXACT, 0, 20},
     END_K};
 constexpr utlKeywordT swTableValues[] = {END_K};
+constexpr utlKeywordT hwfActionValues[] = {
+    {"\003FORWARD", EXACT, 0, SWITCH_HWF_FORWARD}, {"\003DISCARD", EXACT, 0, SWITCH_HWF_DISCARD},
+    {"\003COPY", EXACT, 0, SWITCH_HWF_COPY},       {"\004SETL2QOS", EXACT, 0, SWITCH_HWF_SETL2QOS}, END_K};
 constexpr utlCmdQuantityArgT dlfLimits{{0, 100, 95300}, dlfValues};
 constexpr utlCmdQuantityArgT bcLimits{{0, 100, 95300}, dlfValues};
 }  // namespace
@@ -205,6 +209,20 @@ constexpr utlCmdParamT INFILTERING_P = param("\006INFILTERING", T_KEYWORD, SWITC
                                              onOffPortValues);
 constexpr utlCmdParamT COUNTER_FLAG_P = param("\003COUNTER", T_FLAG, SWITCH_P_COUNTER, NO_VALUE);
 
+constexpr utlCmdParamT HWFILTER_P = param("\003HWFILTER", T_DECIMAL, SWITCH_P_HWFILTER, RANGE, {}, 1, 1024);
+constexpr utlCmdParamT HWFILTER_LIST_P = param("\003HWFILTER", T_RANGE_LIST, SWITCH_P_HWFILTER_LIST, REQUIRED);
+constexpr utlCmdParamT HWFILTER_LIST_OPT_P = param("\003HWFILTER", T_RANGE_LIST, SWITCH_P_HWFILTER_LIST, 0);
+constexpr utlCmdParamT CLASSIFIER_P = param("\005CLASSIFIER", T_DECIMAL, SWITCH_P_CLASSIFIER, REQUIRED);
+// Only the first number of the list is used.
+constexpr utlCmdParamT CLASSIFIER_LIST_P = param("\005CLASSIFIER", T_RANGE_LIST, SWITCH_P_CLASSIFIER, REQUIRED);
+constexpr utlCmdParamT HWF_ACTION_P = param("\002ACTION", T_KEYWORD_LIST, SWITCH_P_HWF_ACTION, REQUIRED,
+                                            hwfActionValues);
+constexpr utlCmdParamT L2QOSQUEUE_P = param("\004L2QOSQUEUE", T_DECIMAL, SWITCH_P_L2QOSQUEUE, RANGE | REQUIRED, {},
+                                            0, 7);
+constexpr utlCmdParamT PRIORITY_P = param("\004PRIORITY", T_DECIMAL, SWITCH_P_PRIORITY, RANGE | REQUIRED, {}, 0, 7);
+constexpr utlCmdParamT BANDWIDTHCLASS_P = param("\004BANDWIDTHCLASS", T_DECIMAL, SWITCH_P_BANDWIDTHCLASS,
+                                                RANGE | REQUIRED, {}, 1, 3);
+
 constexpr utlCmdParamT ageingParams[] = {AGEINGTIMER_P, END_P};
 constexpr utlCmdParamT VLAN_OPT_P = param("\004VLAN", T_STRING, SWITCH_P_VLAN, 0);
 constexpr utlCmdParamT enablePortParams[] = {PORT_P, FLOW_P, AUTOMDI_P, EGRESSQUEUE_P, VLAN_OPT_P, END_P};
@@ -244,6 +262,10 @@ constexpr utlCmdParamT addFilterParams[] = {FILTER_P,   ENTRY_ADD_P, DESTADDRESS
 constexpr utlCmdParamT deleteFilterParams[] = {FILTER_P, ENTRY_LIST_P, ONE_PORT_P, END_P};
 constexpr utlCmdParamT showFilterParams[] = {FILTER_P,   ENTRY_LIST_P, VLAN_P, DESTADDRESS_P,
                                              PORT_OPT_P, ACTION_P,     END_P};
+constexpr utlCmdParamT addHwFilterParams[] = {HWFILTER_P,   CLASSIFIER_P, HWF_ACTION_P,    L2QOSQUEUE_P,
+                                              PRIORITY_P,   BANDWIDTHCLASS_P, END_P};
+constexpr utlCmdParamT deleteHwFilterParams[] = {HWFILTER_LIST_P, END_P};
+constexpr utlCmdParamT showHwFilterParams[] = {HWFILTER_LIST_OPT_P, CLASSIFIER_LIST_P, END_P};
 constexpr utlCmdParamT showBistParams[] = {BIST_P, END_P};
 constexpr utlCmdParamT showRegisterParams[] = {REGISTER_P, INSTANCE_P, END_P};
 constexpr utlCmdParamT showTableParams[] = {TABLE_P, INSTANCE_P, ENTRY_P, NUMBER_P, INTMEMORY_P, END_P};
@@ -293,6 +315,9 @@ SWITCH_RECORD(disableMirrorRecord, "DISABLE SWITCH", mirrorFlagParams, switchCmd
 SWITCH_RECORD(addFilterRecord, "ADD SWITCH", addFilterParams, switchCmdAddFilter);
 SWITCH_ENTRY_RECORD(deleteFilterRecord, "DELETE SWITCH", deleteFilterParams, switchCmdDeleteFilter);
 SWITCH_ENTRY_RECORD(showFilterRecord, "SHOW SWITCH", showFilterParams, switchCmdShowFilter);
+SWITCH_RECORD(addHwFilterRecord, "ADD SWITCH", addHwFilterParams, switchCmdAddHwFilter);
+SWITCH_RECORD(deleteHwFilterRecord, "DELETE SWITCH", deleteHwFilterParams, switchCmdDeleteHwFilter);
+SWITCH_RECORD(showHwFilterRecord, "SHOW SWITCH", showHwFilterParams, switchCmdShowHwFilter);
 
 #undef SWITCH_RECORD
 #undef SWITCH_ENTRY_RECORD
@@ -344,6 +369,7 @@ const utlCmdEntryT switchCmdActivateTable_g[] = {
 const utlCmdEntryT switchCmdAddTable_g[] = {
     {"\003FILTER", EXACT, 0x02, RECORD, SWITCH, "Add a static filter entry to a port", &addFilterRecord},
     {"\002TRUNK", EXACT, 0x02, RECORD, SWITCH, "Add ports to a trunk group", &addTrunkRecord},
+    {"\003HWFILTER", EXACT, 0x02, RECORD, SWITCH, "Add a classifier rule to a hardware filter", &addHwFilterRecord},
     END,
 };
 
@@ -355,6 +381,7 @@ const utlCmdEntryT switchCmdCreateTable_g[] = {
 const utlCmdEntryT switchCmdDeleteTable_g[] = {
     {"\003FILTER", EXACT, 0x02, RECORD, SWITCH, "Delete static filter entries from a port", &deleteFilterRecord},
     {"\002TRUNK", EXACT, 0x02, RECORD, SWITCH, "Delete ports from a trunk group", &deleteTrunkRecord},
+    {"\003HWFILTER", EXACT, 0x02, RECORD, SWITCH, "Delete hardware filters", &deleteHwFilterRecord},
     END,
 };
 
@@ -428,6 +455,7 @@ const utlCmdEntryT switchCmdShowTable_g[] = {
     {"\003DEBUG", EXACT, 0x00, PLAIN, SWITCH, "Display the enabled switch debug modes", plain<switchCmdShowDebug>},
     {"\003FDB", EXACT, 0x00, RECORD, SWITCH, "Display the forwarding database", &showFdbRecord},
     {"\003FILTER", EXACT, 0x00, RECORD, SWITCH, "Display the static filter entries", &showFilterRecord},
+    {"\003HWFILTER", EXACT, 0x00, RECORD, SWITCH, "Display the hardware filters", &showHwFilterRecord},
     {"\002PORT", EXACT, 0x00, VALUE, SWITCH, "Display port information or counters", &showPortValues},
     {"\003REGISTER", EXACT, 0x02, RECORD, SWITCH, "Display switch chip registers", &showRegisterRecord},
     {"\002SWTABLE", EXACT, 0x02, RECORD, SWITCH, "Display a software table", &showSwTableRecord},

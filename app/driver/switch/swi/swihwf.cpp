@@ -219,6 +219,31 @@ uint32_t switchHwFilterEntryGet(uint32_t filter, uint32_t n, uint32_t *count, ui
     return 1;
 }
 
+uint32_t switchHwFilterEntryAction(uint32_t filter, uint32_t n, uint32_t *rule, switchHwFilterActionT *action)
+{
+    const auto found = filters_f.find(filter);
+    if (found == filters_f.end() || n >= found->second.size())
+        return 0;
+    *rule = found->second[n].rule;
+    *action = found->second[n].action;
+    action->ruleData = nullptr;
+    return 1;
+}
+
+uint32_t switchHwFilterNext(uint32_t after, uint32_t *filter)
+{
+    const auto found = filters_f.upper_bound(after);
+    if (found == filters_f.end())
+        return 0;
+    *filter = found->first;
+    return 1;
+}
+
+uint32_t switchHwFilterCount()
+{
+    return static_cast<uint32_t>(filters_f.size());
+}
+
 uint32_t switchHwFilterEntryTotal()
 {
     return entryTotal_f;

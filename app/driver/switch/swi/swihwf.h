@@ -71,6 +71,14 @@ uint32_t switchClassifierRuleCheck(uint32_t rule);
 // The filters' entries for the displays: 1 and the filter's entry count
 // and the rule of entry n; 0 when the filter or the entry is not there.
 uint32_t switchHwFilterEntryGet(uint32_t filter, uint32_t n, uint32_t *count, uint32_t *rule);
+// Entry n of the filter as the commands show and write it: 1 and its
+// classifier rule and action (marking included, no rule data); 0 when the
+// filter or the entry is not there.
+uint32_t switchHwFilterEntryAction(uint32_t filter, uint32_t n, uint32_t *rule, switchHwFilterActionT *action);
+// The lowest filter number above `after`: 1 and the number; 0 when there is none.
+uint32_t switchHwFilterNext(uint32_t after, uint32_t *filter);
+// The filters there are.
+uint32_t switchHwFilterCount();
 // The entries programmed into the hardware, over all filters.
 uint32_t switchHwFilterEntryTotal();
 // Forgets every filter (module start).

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "class.h"
 #include "scr.h"
 #include "swicmd.h"
+#include "swihwf.h"
 #include "swiprim.h"
 #include "swiportop.h"
 #include "swiportvlan.h"
@@ -707,3 +709,206 @@ TEST_F(SwitchCmdLine, TheCpuCountersAreNumbersRightAlignedInTenColumns)
     EXPECT_TRUE(Has(text, "  Packets                       1234     Packets                         56\r\n")) << text;
     EXPECT_EQ(text.find('\0'), std::string::npos);
 }
+
+namespace {
+
+// What the chips' hardware filter slots were asked, one text per call.
+std::vector<std::string> hwfChips_f;
+int32_t hwfAddResult_f = 0;  // what instance 1 answers to an add
+
+int32_t hwfAdd_f(switchInstanceT *instance, uint32_t, uint32_t filter, uint32_t, uint32_t rule,
+                 const switchHwFilterActionT *action, uint32_t, uint32_t)
+{
+    hwfChips_f.push_back("add " + std::to_string(instance->index) + " hwf " + std::to_string(filter) + " rule " +
+                         std::to_string(rule) + " ac " + std::to_string(action->actions) + " prio " +
+                         std::to_string(action->priority) + " queue " + std::to_string(action->queue) + " bw " +
+                         std::to_string(action->bandwidthClass));
+    return instance->index == 1 ? hwfAddResult_f : 0;
+}
+int32_t hwfDelete_f(switchInstanceT *instance, uint32_t, uint32_t filter, uint32_t, uint32_t rule)
+{
+    hwfChips_f.push_back("delete " + std::to_string(instance->index) + " hwf " + std::to_string(filter) + " rule " +
+                         std::to_string(rule));
+    return 0;
+}
+
+// The SWITCH commands with classifier rules 1 to 7 and chips that take hardware filters.
+class SwitchHwFilterCmdLine : public SwitchCmdLine {
+protected:
+    void SetUp() override
+    {
+        SwitchCmdLine::SetUp();
+        for (uint32_t index = 0; index < 2; ++index) {
+            DriverSlotSet(index, SWITCH_SLOT_HWF_ADD, reinterpret_cast<void *>(hwfAdd_f));
+            DriverSlotSet(index, SWITCH_SLOT_HWF_DELETE, reinterpret_cast<void *>(hwfDelete_f));
+        }
+        classRulesClear();
+        for (uint32_t number = 1; number <= 7; ++number) {
+            classRuleT rule{};
+            rule.number = number;
+            rule.fields = CLASS_FIELD_VID;
+            rule.vid = static_cast<uint16_t>(number);
+            ASSERT_EQ(classRuleCreate(&rule), 0);
+        }
+        hwfChips_f.clear();
+        hwfAddResult_f = 0;
+    }
+    void TearDown() override
+    {
+        switchHwFilterListClear();
+        classRulesClear();
+        SwitchCmdLine::TearDown();
+    }
+    // The filters and their rules, "filter:rule" in order.
+    static std::string Filters()
+    {
+        std::string text;
+        uint32_t filter = 0;
+        while (switchHwFilterNext(filter, &filter) != 0) {
+            uint32_t rule = 0;
+            switchHwFilterActionT action{};
+            for (uint32_t n = 0; switchHwFilterEntryAction(filter, n, &rule, &action) != 0; ++n)
+                text += std::to_string(filter) + ":" + std::to_string(rule) + " ";
+        }
+        return text;
+    }
+};
+
+TEST_F(SwitchHwFilterCmdLine, RefusalsChangeNoFilterAndTellTheChipsNothing)
+{
+    EXPECT_TRUE(Has(Run("add switch hwf=2 class=1 ac=for"), "Parameter HWFILTER, value too high; maximum is 1"));
+    ASSERT_TRUE(Has(Run("add switch hwf=1 class=1 ac=for"), "Operation successful"));
+    ASSERT_TRUE(Has(Run("add switch hwf=2 class=2 ac=dis"), "Operation successful"));
+    hwfChips_f.clear();
+    const lineT refused[] = {
+        {"add switch hwfilter action=forward", "Parameter CLASSIFIER was required", nullptr},
+        {"add switch hwfilter classifier=5", "Parameter ACTION was required", nullptr},
+        {"add switch hwf class=99 ac=for", "CLASSIFIER=99 not found", nullptr},
+        {"add switch hwf class=5 ac=forward,discard", "ACTION=DISCARD and ACTION=FORWARD cannot be used together",
+         nullptr},
+        {"add switch hwf class=5 ac=copy,forward", "ACTION=COPY and ACTION=FORWARD cannot be used together", nullptr},
+        {"add switch hwf class=5 ac=discard,setl2qos", "ACTION=DISCARD and ACTION=SETL2QOS cannot be used together",
+         nullptr},
+        {"add switch hwf=4 class=5 ac=for", "Parameter HWFILTER, value too high; maximum is 3", nullptr},
+        {"add switch hwf=3 class=2 ac=for", "CLASSIFIER=2 has already been added to HWFILTER=2", nullptr},
+        {"delete switch hwf=2,9", "HWFILTER=9 not found", nullptr},
+        {"show switch hwf=1 class=1", "A value was given for parameter HWFILTER with CLASSIFIER specified",
+         "Switch Hardware Filter"},
+        {"show switch hwf class=5", "HWFILTER with CLASSIFIER=5 not found", "Switch Hardware Filter"},
+        {"show switch hwf=1-3", "HWFILTER=3 not found", "Switch Hardware Filter"},
+    };
+    for (const lineT &line : refused) {
+        const std::string text = Run(line.line);
+        EXPECT_TRUE(Has(text, line.text)) << line.line << "\n" << text;
+        EXPECT_FALSE(Has(text, "Operation successful")) << line.line;
+        if (line.notText != nullptr)
+            EXPECT_FALSE(Has(text, line.notText)) << line.line;
+    }
+    EXPECT_TRUE(hwfChips_f.empty());
+    EXPECT_EQ(Filters(), "1:1 2:2 ");
+}
+
+TEST_F(SwitchHwFilterCmdLine, AChipRefusalMakesNoFilterAndIsReportedUnlessAlreadySo)
+{
+    hwfAddResult_f = -5;
+    std::string text = Run("add switch hwf class=1 ac=for");
+    EXPECT_TRUE(Has(text, "Switch operation failed")) << text;
+    // A full policy table was reported by the chip layer itself.
+    hwfAddResult_f = -193;
+    text = Run("add switch hwf class=1 ac=for");
+    EXPECT_FALSE(Has(text, "Switch operation failed")) << text;
+    EXPECT_FALSE(Has(text, "Operation successful")) << text;
+    EXPECT_EQ(Filters(), "");
+    EXPECT_EQ(hwfChips_f.back(), "delete 0 hwf 1 rule 1");
+}
+
+TEST_F(SwitchHwFilterCmdLine, FiltersAreNumberedAsAskedOrByTheFirstGapAndReachEveryChip)
+{
+    for (const char *line : {"add switch hwf=1 class=1 ac=for", "add switch hwf=2 class=2 ac=for",
+                             "add switch hwf=3 class=3 ac=dis,cop", "add switch hwf=3 class=4 ac=cop",
+                             "delete switch hwf=2", "add switch hwf class=5 ac=for,setl l2qo=3 prio=5 band=2",
+                             "add switch hwf class=6 ac=setl"})
+        ASSERT_TRUE(Has(Run(line), "Operation successful")) << line;
+    // Filter 2 again from the gap; the next new one after the last.
+    EXPECT_EQ(Filters(), "1:1 2:5 3:3 3:4 4:6 ");
+    const std::vector<std::string> told(hwfChips_f.end() - 4, hwfChips_f.end());
+    EXPECT_EQ(told, (std::vector<std::string>{"add 0 hwf 2 rule 5 ac 8193 prio 5 queue 3 bw 2",
+                                              "add 1 hwf 2 rule 5 ac 8193 prio 5 queue 3 bw 2",
+                                              "add 0 hwf 4 rule 6 ac 8192 prio 0 queue 0 bw 1",
+                                              "add 1 hwf 4 rule 6 ac 8192 prio 0 queue 0 bw 1"}));
+
+    // The filters listed go whole, in ascending order whatever the list's order.
+    hwfChips_f.clear();
+    ASSERT_TRUE(Has(Run("delete switch hwf=3,1"), "Operation successful"));
+    EXPECT_EQ(Filters(), "2:5 4:6 ");
+    EXPECT_EQ(hwfChips_f.front(), "delete 0 hwf 1 rule 1");
+    EXPECT_EQ(hwfChips_f.size(), 6u);
+}
+
+TEST_F(SwitchHwFilterCmdLine, TheDisplaySummarisesOrDetailsTheFilters)
+{
+    const std::string rule(75, '-');
+    EXPECT_EQ(Run("show switch hwf"),
+              "\r\nSwitch Hardware Filter Summary Information\r\n" + rule + "\r\n Nothing to display.\r\n" + rule +
+                  "\r\n");
+    for (const char *line : {"add switch hwf class=5 ac=for,setl l2qo=3 prio=5", "add switch hwf=1 class=6 ac=dis,cop",
+                             "add switch hwf class=7 ac=for"})
+        ASSERT_TRUE(Has(Run(line), "Operation successful")) << line;
+    EXPECT_EQ(Run("show switch hwf"), "\r\nSwitch Hardware Filter Summary Information\r\n" + rule +
+                                          "\r\nNumber of Filters ..... 2\r\nStatus ................. ENABLED\r\n\r\n"
+                                          "Filter ................. 1\r\n"
+                                          "  Classifier ........... 5\r\n\r\n  Classifier ........... 6\r\n\r\n"
+                                          "Filter ................. 2\r\n  Classifier ........... 7\r\n\r\n" +
+                                          rule + "\r\n");
+    const std::string filter1 = "Filter ................. 1\r\n"
+                                "  Classifier ........... 5\r\n"
+                                "  Action ............... FORWARD, SETL2QOS\r\n"
+                                "  Priority ............. 5\r\n"
+                                "  TC(queue)............. 3\r\n"
+                                "  BW class ............. 1\r\n\r\n"
+                                "  Classifier ........... 6\r\n"
+                                "  Action ............... DISCARD, COPY\r\n\r\n";
+    const std::string filter2 = "Filter ................. 2\r\n"
+                                "  Classifier ........... 7\r\n"
+                                "  Action ............... FORWARD\r\n\r\n";
+    const std::string head = "\r\nSwitch Hardware Filter Information\r\n" + rule + "\r\n";
+    // Listed filters in the list's order; by classifier the filter that holds it.
+    EXPECT_EQ(Run("show switch hwf=2,1"), head + filter2 + filter1 + rule + "\r\n");
+    EXPECT_EQ(Run("show switch hwf class=6"), head + filter1 + rule + "\r\n");
+}
+
+TEST_F(SwitchHwFilterCmdLine, TheConfigurationLinesBuildTheSameFiltersOnAFreshUnit)
+{
+    for (const char *line : {"add switch hwf class=5 ac=for,setl l2qo=3 prio=5", "add switch hwf=1 class=6 ac=dis,cop",
+                             "add switch hwf class=7 ac=setl band=3", "add switch hwf class=2 ac=cop,setl prio=0"})
+        ASSERT_TRUE(Has(Run(line), "Operation successful")) << line;
+    const std::string config = Config();
+    EXPECT_EQ(config, "\r\n# SWITCH (pre-VLAN) configuration\r\n"
+                      "\r\n# SWITCH (post-VLAN) configuration\r\n"
+                      "add switch hwf=1 class=5 ac=for,setl l2qo=3 prio=5\r\n"
+                      "add switch hwf=1 class=6 ac=dis,cop\r\n"
+                      "add switch hwf=2 class=7 ac=setl band=3\r\n"
+                      "add switch hwf=3 class=2 ac=cop,setl\r\n");
+    // The stacking copy takes the first filter only.
+    cmdDriverDiscard();
+    switchConfigWrite(16, 4);
+    const std::string copy = cmdDriverCollect().text(16);
+    EXPECT_TRUE(Has(copy, "add switch hwf=1 class=6 ac=dis,cop\r\n"));
+    EXPECT_FALSE(Has(copy, "hwf=2"));
+
+    const std::string show = Run("show switch hwf=1-3");
+    TearDown();
+    SetUp();
+    size_t start = 0;
+    while (start < config.size()) {
+        const size_t end = config.find("\r\n", start);
+        const std::string line = config.substr(start, end - start);
+        start = end + 2;
+        if (!line.empty() && line[0] != '#')
+            EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
+    }
+    EXPECT_EQ(Run("show switch hwf=1-3"), show);
+    EXPECT_EQ(Config(), config);
+}
+
+}  // namespace
