@@ -105,6 +105,15 @@ TEST_F(VlanNested, FilteringStaysOnWhereTheOperatorOrAnotherNestedVlanWantsIt)
     EXPECT_EQ(vlanIsPortTagged(1, Port(6)), 0u);
 }
 
+TEST_F(VlanNested, ACustomerPortOnARuleTakesItsRoleInTheChips)
+{
+    Ok("add vlan=60 protocol=ip");
+    Ok("add vlan=60 port=6 protocol=ip nestedtype=customer");
+    EXPECT_EQ(switchFixtureChip_g.nestedRole.count(6), 1u);
+    EXPECT_EQ(NestedType(6), 0u);
+    EXPECT_TRUE(Has(vlanGetVlanPt(60)->customerPorts, 6));
+}
+
 TEST_F(VlanNested, ARefusalOfTheChipsLeavesThePortWhereItWas)
 {
     switchFixtureChip_g.nestedAddResult = SWITCH_ERR_GENERAL;
