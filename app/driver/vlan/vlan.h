@@ -257,6 +257,11 @@ uint32_t vlanPortIsPrivateMember(absPortNumT port);
 int32_t vlanPrivateNestedLeaveDefault(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t skipAssignCheck,
                                       uint32_t out);
 void vlanNestedPortsClear(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t out);
+// Ports into a nested VLAN's roles (type 0 customer, 1 core) and the hardware:
+// 1 when the chips took the role, else 0.
+uint32_t vlanNestedPortsAdd(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t nestedType, uint32_t out);
+// A port's nested handling reset in the hardware: 1 when the chips took it, else 0.
+uint32_t vlanNestedPortReset(absPortNumT port, uint32_t out);
 // Port assignment: removes from the map the ports it controls for the VID.
 
 // ---------------------------------------------------------------- port assignment

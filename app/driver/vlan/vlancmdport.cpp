@@ -2,6 +2,7 @@
 // tagging changes by command, after their checks.
 #include "user.h"
 #include "utlmsg.h"
+#include "utlprint.h"
 #include "utlstr.h"
 #include "vlancmdint.h"
 #include "vlancmdparam.h"
@@ -68,6 +69,25 @@ int32_t ruleForm_f(cmdContextT *context, bool add)
     return add ? vlanCmdAddRule(context, vlan) : vlanCmdDeleteRule(context, vlan);
 }
 
+// ADD VLAN PORT NESTEDTYPE: a core port joins tagged, a customer port
+// untagged, after the hardware took their roles.
+bool addNested_f(vlanRecordT *vlan, uint32_t out)
+{
+    const vlanCmdParamsT &params = vlanCmdParams_g;
+    if (params.nestedType != VLAN_NESTED_CUSTOMER && params.nestedType != VLAN_NESTED_CORE) {
+        utlPrint(VLAN_CONSOLE, "ERROR: nested type not recognised\r\n");
+        return false;
+    }
+    const uint32_t tagged = params.nestedType == VLAN_NESTED_CORE ? 1 : 0;
+    if (vlanCmdPortAddCheck(vlan, &params.ports, tagged, 0, VLAN_TYPE_PORT, &params, out) == 0)
+        return false;
+    if (vlanNestedPortsAdd(vlan, &params.ports, params.nestedType, out) == 0) {
+        vlanInternalError(out, "Hardware error adding nested port(s)");
+        return false;
+    }
+    return vlanAddPorts(vlan, &params.ports, tagged, 0, out, 1, 0) != 0;
+}
+
 }  // namespace
 
 int32_t vlanCmdAdd(cmdContextT *context, const utlCmdRecordT *)
@@ -85,14 +105,12 @@ int32_t vlanCmdAdd(cmdContextT *context, const utlCmdRecordT *)
         vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_NOT_ALLOWED_VLAN, "NESTED");
         return 0;
     }
+    if (params.nestedType != VLAN_NESTED_NONE)
+        return addNested_f(vlan, out) ? vlanCmdSuccess(context) : 0;
     if (vlanCmdPortAddCheck(vlan, &params.ports, tagged, uplink, VLAN_TYPE_PORT, &params, out) == 0)
         return 0;
     if (vlanAddPorts(vlan, &params.ports, tagged, uplink, out, 1, 0) == 0)
         return 0;
-    if (vlan->isNested != 0) {
-        switchPortMapMerge(&params.ports,
-                           params.nestedType == VLAN_NESTED_CORE ? &vlan->corePorts : &vlan->customerPorts);
-    }
     return vlanCmdSuccess(context);
 }
 

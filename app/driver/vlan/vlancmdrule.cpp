@@ -178,8 +178,9 @@ int32_t vlanCmdAddPortRule(cmdContextT *context, vlanRecordT *vlan)
                 return 0;
         }
     }
-    if (params.nestedType != VLAN_NESTED_NONE) {
-        switchPortMapMerge(&params.ports, tagged != 0 ? &vlan->corePorts : &vlan->customerPorts);
+    if (params.nestedType != VLAN_NESTED_NONE && vlanNestedPortsAdd(vlan, &params.ports, params.nestedType, out) == 0) {
+        vlanInternalError(out, "Hardware error adding nested port(s)");
+        return 0;
     }
     return vlanCmdSuccess(context);
 }

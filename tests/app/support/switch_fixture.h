@@ -30,6 +30,12 @@ struct switchFixtureChipT {
     std::vector<std::string> fdb;                         // "add 30 4" (VID, front port), "delete 1"
     // Called inside slot 67 (port map programming), for checks during a change.
     void (*onPortMap)(uint32_t vid) = nullptr;
+    // By front port: the largest received frame (slot 34), ingress filtering
+    // (slot 36) and the nested role (slot 78; 2 after the reset of slot 79).
+    std::map<uint32_t, uint32_t> rxSize;
+    std::map<uint32_t, uint32_t> inFilter;
+    std::map<uint32_t, uint32_t> nestedRole;
+    int32_t nestedAddResult = 0;  // what slot 78 answers
 };
 inline switchFixtureChipT switchFixtureChip_g;
 
@@ -57,6 +63,10 @@ protected:
         swmxDriverFuncs_g.vlanCheckAddAssoc = AssocCheck;
         swmxDriverFuncs_g.macAdd = MacAdd;
         swmxDriverFuncs_g.macDelete = MacDelete;
+        swmxDriverFuncs_g.slots34[0] = reinterpret_cast<switchSlotFnT>(MaxFrameSet);
+        swmxDriverFuncs_g.slots34[2] = reinterpret_cast<switchSlotFnT>(InFilterSet);
+        swmxDriverFuncs_g.vlanAddNestedPort = NestedAdd;
+        swmxDriverFuncs_g.vlanDeleteNestedPort = NestedDelete;
         Boot(255);
         switchRxDelivery_g.vlan = vlanRxPkt;
         for (uint32_t index = 0; index < 2; ++index) {
@@ -229,6 +239,31 @@ protected:
     }
 
 private:
+    static int32_t MaxFrameSet(switchInstanceT *, switchPortT *port, uint32_t size)
+    {
+        switchFixtureChip_g.rxSize[port->displayNum] = size;
+        port->maxFrameSize = size;
+        return 0;
+    }
+    static int32_t InFilterSet(switchInstanceT *instance, uint32_t devicePort, uint32_t on)
+    {
+        const switchDevConfigT *config = switchDevConfigGet(instance->index);
+        if (config == nullptr || devicePort >= SWITCH_DEV_PORT_MAX || config->ports[devicePort] == nullptr)
+            return SWITCH_ERR_NO_PORT;
+        switchFixtureChip_g.inFilter[config->ports[devicePort]->displayNum] = on;
+        return 0;
+    }
+    static int32_t NestedAdd(switchInstanceT *, switchPortT *port, uint32_t role)
+    {
+        if (switchFixtureChip_g.nestedAddResult == 0)
+            switchFixtureChip_g.nestedRole[port->displayNum] = role;
+        return switchFixtureChip_g.nestedAddResult;
+    }
+    static int32_t NestedDelete(switchInstanceT *, switchPortT *port)
+    {
+        switchFixtureChip_g.nestedRole[port->displayNum] = 2;
+        return 0;
+    }
     static int32_t MacAdd(switchInstanceT *instance, const uint8_t *, uint32_t vid, absPortNumT port, uint32_t,
                           uint32_t, uint32_t)
     {

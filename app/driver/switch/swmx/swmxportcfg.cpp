@@ -86,12 +86,12 @@ int32_t swmxPortSetMaxFrameSize(switchInstanceT *instance, switchPortT *port, ui
     return SWITCH_OK;
 }
 
-int32_t swmxPortSetInFiltering(switchInstanceT *instance, switchPortT *port, uint32_t on)
+int32_t swmxPortSetInFiltering(switchInstanceT *instance, uint32_t devicePort, uint32_t on)
 {
     const swmxDynT *dyn = swmxGetMxDynPt(instance);
-    if (dyn == nullptr || port == nullptr)
+    if (dyn == nullptr || devicePort >= instance->portCount || devicePort >= SWITCH_DEV_PORT_MAX)
         return SWITCH_ERR_NO_PORT;
-    return result_f(gvlnSetPortIngressFiltering(swmxPortWord(dyn, port->portOnDevice), on != 0 ? 1 : 0));
+    return result_f(gvlnSetPortIngressFiltering(swmxPortWord(dyn, devicePort), on != 0 ? 1 : 0));
 }
 
 int32_t swmxPortLoopbackSlot(switchInstanceT *instance, switchPortT *port, uint32_t on)

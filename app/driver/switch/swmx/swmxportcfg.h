@@ -15,8 +15,9 @@ int32_t swmxDeviceSetFlowControl(switchInstanceT *instance, uint32_t on);
 // Slot 34: the port's largest received frame, rounded up to the next size
 // the chip offers; 0, -195 no port, -62 above the largest, -200 refused.
 int32_t swmxPortSetMaxFrameSize(switchInstanceT *instance, switchPortT *port, uint32_t size);
-// Slot 36: ingress filtering (frames of VLANs the port is not in dropped).
-int32_t swmxPortSetInFiltering(switchInstanceT *instance, switchPortT *port, uint32_t on);
+// Slot 36: ingress filtering (frames of VLANs the port is not in dropped) of
+// the instance's device port; 0, -195 no such port, -200 refused.
+int32_t swmxPortSetInFiltering(switchInstanceT *instance, uint32_t devicePort, uint32_t on);
 // Slot 40: loopback in the port's PHY.
 int32_t swmxPortLoopbackSlot(switchInstanceT *instance, switchPortT *port, uint32_t on);
 // Slot 50: the port's link held down (1) or let up (0).

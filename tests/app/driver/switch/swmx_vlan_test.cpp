@@ -3,7 +3,9 @@
 // VLAN's frames, and the refusals.
 #include <cstring>
 
+#include "swiportvlan.h"
 #include "swmx_vlan_unit.h"
+#include "switchkit_log.h"
 
 namespace {
 
@@ -228,6 +230,26 @@ TEST_F(SwmxVlan, FramesFollowTheVlan)
     out = In(3, EthFrame(STATION_A, STATION_B, ETHERTYPE_TEST, 10));
     EXPECT_TRUE(out.empty()) << "a VID 10 frame after the destroy";
     EXPECT_TRUE(SwitchKitTestCpuFramesTake().empty());
+}
+
+TEST_F(SwmxVlan, IngressFilteringReachesTheKitPortItIsSetOn)
+{
+    const switchPortT *port = Port(0, 3);
+    SwitchKitCallLogClear();
+    switchPortSetIngressFilter(port->absPort, 1, 0, 0);
+    uint32_t calls = 0;
+    for (const switchKitCallT &call : SwitchKitCallLogGet()) {
+        if (call.name != "gvlnSetPortIngressFiltering")
+            continue;
+        ++calls;
+        EXPECT_EQ(call.args[0], swmxPortWord(&Dyn(0), 3));
+        EXPECT_EQ(call.args[1], 1u);
+    }
+    EXPECT_EQ(calls, 1u);
+
+    using filterFnT = int32_t (*)(switchInstanceT *instance, uint32_t devicePort, uint32_t on);
+    const auto slot = reinterpret_cast<filterFnT>(Slots().slots34[2]);
+    EXPECT_EQ(slot(Instance(0), Instance(0)->portCount, 1), SWITCH_ERR_NO_PORT) << "beyond the device's ports";
 }
 
 }  // namespace
