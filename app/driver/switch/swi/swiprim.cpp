@@ -3,9 +3,11 @@
 #include "swiprim.h"
 
 #include "swiint.h"
+#include "swiportvlan.h"
 #include "swiprimwalk.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
+#include "swmxthrashport.h"
 #include "utlmsg.h"
 #include "vlan.h"
 
@@ -181,10 +183,15 @@ void switchVlanPortsLeave(const vlanKeyT *key, const switchPortMapT *ports, uint
     switchVlanRemovePorts(key->vid, ports, out);
 }
 
-void switchVlanRemovePorts(uint32_t vid, const switchPortMapT *map, uint32_t)
+void switchVlanRemovePorts(uint32_t vid, const switchPortMapT *map, uint32_t handle)
 {
-    if (switchPortMapT *takenOut = switchVlanDisabledMapGet(vid); takenOut != nullptr)
-        switchPortMapSubtract(map, takenOut);
+    // Ports out of the VLAN are no longer taken out of it, by the
+    // administrator or for any other reason; with that, ingress filtering
+    // may go off where nothing else holds it on.
+    for (switchPortMapT *takenOut : {switchVlanUserDisabledMapGet(vid), switchVlanDisabledMapGet(vid)})
+        if (takenOut != nullptr)
+            switchPortMapSubtract(map, takenOut);
+    switchPortMapIngressFilterDisable(map, handle);
     bool flushed[SWITCH_INST_MAX] = {};
     switchMapPortsEach(map, [&](absPortNumT port, switchPortT *record, switchInstanceT *instance) {
         if (instance == nullptr || instance->index >= SWITCH_INST_MAX)
@@ -210,6 +217,7 @@ void switchVlanRemovePorts(uint32_t vid, const switchPortMapT *map, uint32_t)
         }
         if (auto slot = switchSlotOf<switchIp4ByValueFnT>(instance, SWITCH_SLOT_IP4_ROUTE_DELETE_ALL_BY_PORT))
             slot(instance, port);
+        swmxThrashVlanStateClear(record, vid, 0);
         return true;
     });
 }

@@ -10,6 +10,7 @@
 
 #include "swiip4.h"
 #include "swiip4intf.h"
+#include "swiportvlan.h"
 #include "swiprim.h"
 #include "swistatic.h"
 #include "switch_unit.h"
@@ -707,6 +708,40 @@ TEST_F(SwiPrim, PortsLeavingAVlanKeepTheirStaticEntries)
     }
     EXPECT_EQ(flushes, (std::vector<callT>{{90, 0, {word_f(&map.word[0]), 0}}, {90, 1, {word_f(&map.word[2]), 0}}}));
     EXPECT_EQ(routes, 3u);
+}
+
+// Ports leaving a VLAN are no longer taken out of it by the administrator,
+// and their ingress filtering goes off unless the administrator set it.
+TEST_F(SwiPrim, PortsLeavingAVlanLeaveTheUserDisabledMapAndTheirFiltering)
+{
+    using filterFnT = int32_t (*)(switchInstanceT *, uint32_t, uint32_t);
+    SlotBoth(36, rec_f<36, filterFnT>());
+    switchPortMapT map{};
+    for (uint32_t d : {2, 3, 14})
+        switchPortMapAddPort(&map, Port(d));
+    switchPortMapT *user = switchVlanUserDisabledMapGet(10);
+    switchPortMapAddPort(user, Port(2));
+    switchPortMapAddPort(user, Port(5));
+    switchPortSetIngressFilter(Port(2), 1, 0, 0);
+    switchPortSetIngressFilter(Port(3), 1, 0, 1);  // the administrator's
+    switchPortSetIngressFilter(Port(14), 1, 0, 0);
+    calls_f.clear();
+    Console();
+    switchVlanRemovePorts(10, &map, SWITCH_CONSOLE);
+    EXPECT_EQ(switchPortMapIsMember(user, Port(2)), 0u);
+    EXPECT_EQ(switchPortMapIsMember(user, Port(5)), 1u) << "a port staying in the VLAN stays out of it";
+    EXPECT_EQ(switchPortGet(Port(2))->ingressFilter, 0u);
+    EXPECT_EQ(switchPortGet(Port(3))->ingressFilter, 1u);
+    EXPECT_EQ(switchPortGet(Port(14))->ingressFilter, 0u);
+    std::vector<callT> filters;
+    for (const callT &call : calls_f)
+        if (call.slot == 36)
+            filters.push_back(call);
+    const switchPortT *two = switchPortGet(Port(2));
+    const switchPortT *fourteen = switchPortGet(Port(14));
+    EXPECT_EQ(filters, (std::vector<callT>{{36, two->switchInstPt->index, {two->portOnDevice, 0}},
+                                            {36, fourteen->switchInstPt->index, {fourteen->portOnDevice, 0}}}));
+    EXPECT_NE(Console().find("Ingress filtering has been turned off for port(s) 2,14"), std::string::npos);
 }
 
 }  // namespace
