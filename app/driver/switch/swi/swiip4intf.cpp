@@ -24,6 +24,15 @@ uint32_t switchIp4IntfDelete(uint32_t address)
     });
 }
 
+uint32_t switchIp4IntfAddressChange(uint32_t oldAddress, uint32_t oldMask, uint32_t address, uint32_t mask,
+                                    uint32_t ipIntIndex)
+{
+    const switchIp4IntfConfigT config{address, mask, ipIntIndex};
+    return switchForEachSlot<switchIp4IntfAddressChangeFnT>(
+        SWITCH_SLOT_IP4_INTF_ADDRESS_CHANGE,
+        [&](auto slot, switchInstanceT *instance) { return slot(instance, oldAddress, oldMask, &config); });
+}
+
 uint32_t switchIp4RouteDeleteAllDynamic()
 {
     return switchForEachSlot<switchIp4NoArgumentFnT>(SWITCH_SLOT_IP4_ROUTE_DELETE_ALL_DYNAMIC,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "swiip4intf.h"
 #include "swmxip4.h"
 #include "swmxmain.h"
 #include "switchkit_ipv4.h"
@@ -79,11 +80,7 @@ struct swmxIp4IntfEntryT {
 };
 // The new settings of a logical IP interface that a change of its address
 // passes: address, mask and the IP interface's index.
-struct swmxIp4IntfConfigT {
-    uint32_t ipAddr;
-    uint32_t netMask;
-    uint32_t ipIntIndex;
-};
+using swmxIp4IntfConfigT = switchIp4IntfConfigT;
 // Slot 103: the interface's record, routing for its VLAN's router MAC entry
 // (VID 1-4094; 0 leaves the MAC entries alone) and the kit's interface. 0;
 // 0 without address or mask; 2 before device initialisation; -195, -198 (no

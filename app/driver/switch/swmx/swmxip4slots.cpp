@@ -35,7 +35,7 @@ void swmxIp4SlotsFill(switchDriverFuncsT *funcs)
     typedSlot_f<switchIp4IntfAddFnT>(funcs, 103, swmxIp4IntfAdd);
     typedSlot_f<switchIp4IntfDeleteFnT>(funcs, 104, swmxIp4IntfDelete);
     slot_f(funcs, 105, swmxIp4IntfSetL2Properties);
-    slot_f(funcs, 106, swmxIp4IntfSetL3Properties);
+    typedSlot_f<switchIp4IntfAddressChangeFnT>(funcs, 106, swmxIp4IntfSetL3Properties);
     slot_f(funcs, 107, swmxIp4IntfVrrpAdd);
     slot_f(funcs, 108, swmxIp4IntfVrrpDelete);
     typedSlot_f<switchIp4RouteAddFnT>(funcs, 109, swmxIp4RouteAdd);

@@ -376,7 +376,8 @@ uint32_t ipLogIntModify(ipLogIntT *logInt, const ipIntConfigT *config)
     ipFlowFlushByLogInt(logInt);
     if ((addressChange || metricChange) && enabled && type == IP_IF_TYPE_VLAN && ipInt->hwHandle != IP_INT_HW_NONE &&
         ipgSwitchOps()->intfAddressChange != nullptr)
-        ipgSwitchOps()->intfAddressChange(ipInt->hwHandle, oldAddress, oldMask, logInt->address, logInt->mask);
+        ipgSwitchOps()->intfAddressChange(ipInt->hwHandle, oldAddress, oldMask, logInt->address, logInt->mask,
+                                          ipInt->index);
     ipFilterUseUpdate();
     return 1;
 }

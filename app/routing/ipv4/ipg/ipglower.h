@@ -27,8 +27,10 @@ struct ipgSwitchOpsT {
     // Creates the routing interface; stores the switch's handle. 0 success.
     uint32_t (*intfAdd)(const uint8_t *mac, uint32_t vid, uint32_t address, uint32_t mask, uint32_t *hwHandle);
     uint32_t (*intfDelete)(uint32_t hwHandle, uint32_t address, uint32_t mask);
+    // Moves the routing interface to a logical interface's new address; the
+    // IP interface's index gives its VLAN when it had no address. 0 success.
     uint32_t (*intfAddressChange)(uint32_t hwHandle, uint32_t oldAddress, uint32_t oldMask, uint32_t address,
-                                  uint32_t mask);
+                                  uint32_t mask, uint32_t ipIntIndex);
     // The most routing interfaces the switch holds.
     uint32_t (*intfMaxGet)();
     // Network routes: 0 success.

@@ -17,6 +17,12 @@ uint32_t intfDelete_f(uint32_t, uint32_t address, uint32_t)
     return switchIp4IntfDelete(address) != 0 ? 0 : 1;
 }
 
+uint32_t intfAddressChange_f(uint32_t, uint32_t oldAddress, uint32_t oldMask, uint32_t address, uint32_t mask,
+                             uint32_t ipIntIndex)
+{
+    return switchIp4IntfAddressChange(oldAddress, oldMask, address, mask, ipIntIndex) != 0 ? 0 : 1;
+}
+
 uint32_t prefixMask_f(uint32_t prefixLength)
 {
     return prefixLength == 0 ? 0 : prefixLength >= 32 ? 0xFFFFFFFF : ~(0xFFFFFFFFu >> prefixLength);
@@ -39,10 +45,10 @@ uint32_t defRouteDelete_f(uint32_t destination, uint32_t mask, uint32_t nextHop)
 
 void routeDeleteAllDynamic_f() { switchIp4RouteDeleteAllDynamic(); }
 
-// The switch has no operation of its own for an address change, the
-// interface count or ICMP redirects: those slots stay empty.
-constexpr ipgSwitchOpsT SWITCH_OPS_f{intfAdd_f,     intfDelete_f, nullptr, nullptr, defRouteAdd_f, defRouteDelete_f,
-                                     nullptr, routeDeleteAllDynamic_f, nullptr};
+// The switch has no operation of its own for the interface count or ICMP
+// redirects: those slots stay empty.
+constexpr ipgSwitchOpsT SWITCH_OPS_f{intfAdd_f,        intfDelete_f, intfAddressChange_f,     nullptr, defRouteAdd_f,
+                                     defRouteDelete_f, nullptr,      routeDeleteAllDynamic_f, nullptr};
 
 }  // namespace
 

@@ -2,9 +2,11 @@
 // record, the router MAC entry's routing and the kit's interface; the
 // refusals; a failed step that leaves nothing behind so a retry works; a
 // failed delete that keeps the record; two interfaces sharing a VLAN; the
-// kit's interface shared by the instances; the address change; and the slots without hardware effect.
+// kit's interface shared by the instances; the address change, also as the
+// switch layer makes it on every instance; and the slots without hardware effect.
 #include <cstring>
 
+#include "swiip4intf.h"
 #include "switchkit_fdb.h"
 #include "swmx_ip4_unit.h"
 
@@ -244,6 +246,32 @@ TEST_F(SwmxIp4Intf, AnAddressChangeIsADeleteAndAnAdd)
     ASSERT_EQ(swmxIp4IntfSetL3Properties(Instance(0), 0, 0, &config), 0);
     ASSERT_NE(Find(moved), nullptr);
     EXPECT_EQ(Find(moved)->vid, 0U);
+}
+
+TEST_F(SwmxIp4Intf, TheSwitchLayersAddressChangeMovesTheSubnetToTheCpuOnEveryInstance)
+{
+    const uint32_t moved = Ip4(198, 18, 11, 254);
+    ASSERT_EQ(switchIp4IntfAdd(nullptr, nullptr, 10, ADDR_10, MASK_24), 1U);
+    ASSERT_EQ(Bound(Ip4(198, 18, 10, 0), 24), SWMX_NH_DEFAULT);
+    ASSERT_EQ(switchIp4IntfAddressChange(ADDR_10, MASK_24, moved, MASK_24, 0), 1U);
+    EXPECT_EQ(Bound(Ip4(198, 18, 11, 0), 24), SWMX_NH_DEFAULT) << "the new subnet goes to the CPU";
+    EXPECT_EQ(Bound(Ip4(198, 18, 10, 0), 24), 0U) << "the old subnet is gone";
+    EXPECT_TRUE(KitIf(moved));
+    EXPECT_FALSE(KitIf(ADDR_10));
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const swmxIp4IntfEntryT key{moved, 0, 0};
+        const auto *record = static_cast<const swmxIp4IntfEntryT *>(slFind(Dyn(i).ip4IntfList, &key));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->vid, 10U);
+        EXPECT_EQ(slCount(Dyn(i).ip4IntfList), 1U);
+    }
+    EXPECT_EQ(DaRoute(10), 1);
+
+    // An old address the chips never had: refused and nothing added.
+    EXPECT_EQ(switchIp4IntfAddressChange(ADDR_10, MASK_24, Ip4(198, 18, 12, 254), MASK_24, 0), 0U);
+    EXPECT_FALSE(KitIf(Ip4(198, 18, 12, 254)));
+    EXPECT_EQ(Bound(Ip4(198, 18, 12, 0), 24), 0U);
 }
 
 }  // namespace

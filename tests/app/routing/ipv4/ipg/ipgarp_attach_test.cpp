@@ -1,7 +1,8 @@
 // IP's own attach of a VLAN interface: the ARP and IPv4 handlers registered
 // with the VLAN layer (requests answered out of the arrival port, the VLAN's
 // link state taken) and removed again on detach; and the routing interface
-// created and removed through the switch instance layer's slots.
+// created, moved to a new address and removed through the switch instance
+// layer's slots.
 #include <vector>
 
 #include "ipgarp_fixture.h"
@@ -34,6 +35,21 @@ int32_t IntfDelete_f(switchInstanceT *instance, uint32_t address)
     return 0;
 }
 
+struct addressChangeT {
+    uint32_t oldAddress;
+    uint32_t oldMask;
+    switchIp4IntfConfigT config;
+};
+std::vector<addressChangeT> addressChanges_f;
+
+int32_t IntfAddressChange_f(switchInstanceT *instance, uint32_t oldAddress, uint32_t oldMask,
+                            const switchIp4IntfConfigT *config)
+{
+    if (instance->index == 0)
+        addressChanges_f.push_back({oldAddress, oldMask, *config});
+    return 0;
+}
+
 void SlotSet(uint32_t slot, void *function)
 {
     for (switchInstanceT *instance : switchInstTable_g) {
@@ -50,11 +66,14 @@ protected:
         // The fixture's hand-made ARP attachment gives way to IP's own.
         ipIntDetach(Int());
         intfCalls_f.clear();
+        addressChanges_f.clear();
     }
     void TearDown() override
     {
         SlotSet(SWITCH_SLOT_IP4_INTF_ADD, nullptr);
         SlotSet(SWITCH_SLOT_IP4_INTF_DELETE, nullptr);
+        SlotSet(SWITCH_SLOT_IP4_INTF_ADDRESS_CHANGE, nullptr);
+        ipGlobal_g.enabled = enabledKept_;
         ipgSwitchOpsSet(nullptr);
         ipIntDetach(Int());
         arpFixture::TearDown();
@@ -64,6 +83,7 @@ protected:
         const vlanKeyT key{"", 1};
         return vlanHasModuleAttached(&key, moduleId);
     }
+    uint32_t enabledKept_ = ipGlobal_g.enabled;
 };
 
 TEST_F(IpVlanAttach, RequestsAreAnsweredOnlyWhileAttached)
@@ -129,6 +149,39 @@ TEST_F(IpVlanAttach, TheRoutingInterfaceGoesThroughTheSwitchSlots)
     EXPECT_EQ(intfCalls_f[1].what, "delete");
     EXPECT_EQ(intfCalls_f[1].address, OWN);
     EXPECT_EQ(Int()->attached, 0u) << "its only logical interface stopped: detached";
+}
+
+TEST_F(IpVlanAttach, ANewAddressMovesTheRoutingInterfaceInTheSwitch)
+{
+    ipgSwitchOpsSet(ipgSwitchLayerOps());
+    SlotSet(SWITCH_SLOT_IP4_INTF_ADD, reinterpret_cast<void *>(&IntfAdd_f));
+    SlotSet(SWITCH_SLOT_IP4_INTF_DELETE, reinterpret_cast<void *>(&IntfDelete_f));
+    SlotSet(SWITCH_SLOT_IP4_INTF_ADDRESS_CHANGE, reinterpret_cast<void *>(&IntfAddressChange_f));
+    ipGlobal_g.enabled = 1;
+    vlanGetVlanPt(1)->ifEntry->ifOperStatus = IF_STATUS_UP;
+    ipLogIntT *logInt = ipLogIntGet(IfIndex(), 0);
+    ASSERT_NE(logInt, nullptr);
+    ASSERT_EQ(ipLogIntStart(logInt, 1), 1u);
+    ASSERT_EQ(intfCalls_f.size(), 1u);
+
+    // SET IP INTERFACE=vlan1 IPADDRESS=198.18.2.254 MASK=255.255.0.0
+    const uint32_t moved = ArpIp(198, 18, 2, 254);
+    ipIntConfigT config{};
+    ipLogIntConfigGet(logInt->ipInt, &config, logInt);
+    config.address = moved;
+    config.mask = 0xFFFF0000;
+    ASSERT_EQ(ipLogIntModify(logInt, &config), 1u);
+    ASSERT_EQ(addressChanges_f.size(), 1u);
+    EXPECT_EQ(addressChanges_f[0].oldAddress, OWN);
+    EXPECT_EQ(addressChanges_f[0].oldMask, MASK24);
+    EXPECT_EQ(addressChanges_f[0].config.ipAddr, moved);
+    EXPECT_EQ(addressChanges_f[0].config.netMask, 0xFFFF0000u);
+    EXPECT_EQ(addressChanges_f[0].config.ipIntIndex, IfIndex());
+    EXPECT_EQ(intfCalls_f.size(), 1u) << "no separate add or delete";
+
+    // The same address again changes nothing in the switch.
+    ASSERT_EQ(ipLogIntModify(logInt, &config), 1u);
+    EXPECT_EQ(addressChanges_f.size(), 1u);
 }
 
 }  // namespace
