@@ -123,6 +123,32 @@ inline void FrontHostsUnitStart(frontHostsUnitT &u, const std::string &tag, cons
         SystemCommand(&u.launcher, setup.settings, frontHostsUnitT::COMMAND_LIMIT);
 }
 
+// Resets the board with boardctl, waits for the start-up that follows and
+// logs in at the console again, giving it the console settings after login.
+inline ::testing::AssertionResult FrontHostsUnitReset(frontHostsUnitT &u,
+                                                      const std::string &settings = "set asyn=0 page=off")
+{
+    systemProcessT *launcher = &u.launcher;
+    const size_t started = SystemOutputCount(launcher, " Switch startup complete");
+    const size_t logins = SystemOutputCount(launcher, "login: ");
+    const size_t passwords = SystemOutputCount(launcher, "Password: ");
+    const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
+    const boardctlRunT reset = Boardctl({"--board", u.board, "reset"});
+    if (reset.status != 0)
+        return ::testing::AssertionFailure() << "reset failed: " << reset.reply;
+    if (!SystemOutputWait(launcher, " Switch startup complete", frontHostsUnitT::BOOT_LIMIT, started + 1) ||
+        !SystemOutputWait(launcher, "login: ", frontHostsUnitT::BOOT_LIMIT, logins + 1))
+        return ::testing::AssertionFailure() << "no start-up after the reset:\n" << SystemOutputGet(launcher);
+    if (!SystemInputWrite(launcher, "manager\r") ||
+        !SystemOutputWait(launcher, "Password: ", frontHostsUnitT::COMMAND_LIMIT, passwords + 1) ||
+        !SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r") ||
+        !SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, frontHostsUnitT::COMMAND_LIMIT, prompts + 1))
+        return ::testing::AssertionFailure() << "no login after the reset:\n" << SystemOutputGet(launcher);
+    if (!settings.empty())
+        SystemCommand(launcher, settings, frontHostsUnitT::COMMAND_LIMIT);
+    return ::testing::AssertionSuccess();
+}
+
 // Powers the unit off and removes everything FrontHostsUnitStart made.
 inline void FrontHostsUnitEnd(frontHostsUnitT &u)
 {
@@ -157,6 +183,20 @@ inline std::string FrontHostsCaptureEnd(std::unique_ptr<TestProcess> &capture,
     capture->Wait(after, &status, &output);
     capture.reset();
     return output;
+}
+
+// Three broadcasts of UDP to port 7 from `source`, tagged with `vid`, sent
+// from the host's eth0 with scapy's raw sockets (the kernel has no 802.1Q
+// module); false with scapy's words in `output` where they were not sent.
+inline bool FrontHostsSendTagged(const TestNetns &host, const std::string &mac, uint32_t vid,
+                                 const std::string &source, const std::string &destination, std::string *output)
+{
+    const std::string script = "from scapy.all import Ether, Dot1Q, IP, UDP, sendp\n"
+                               "sendp(Ether(src='" + mac + "', dst='ff:ff:ff:ff:ff:ff')/Dot1Q(vlan=" +
+                               std::to_string(vid) + ")/IP(src='" + source + "', dst='" + destination +
+                               "')/UDP(sport=7, dport=7)/b'tagged', iface='eth0', count=3, inter=0.1, "
+                               "verbose=False)\n";
+    return host.Run({"/usr/bin/python3", "-c", script}, output, std::chrono::seconds(20));
 }
 
 // The lines of the text holding `part`.

@@ -22,7 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto BOOT_LIMIT = frontHostsUnitT::BOOT_LIMIT;
 constexpr auto COMMAND_LIMIT = frontHostsUnitT::COMMAND_LIMIT;
 constexpr uint32_t HOSTS = 5;
 // h1 to h4 have addresses; h5 only captures and sends raw.
@@ -144,13 +143,7 @@ protected:
         // A broadcast tagged 20 from h5 reaches h3 untagged and never h1.
         auto atH3 = Capture(2, "udp port 7");
         auto atH1 = Capture(0, "udp port 7 or (vlan and udp port 7)");
-        const std::string script = "from scapy.all import Ether, Dot1Q, IP, UDP, sendp\n"
-                                   "sendp(Ether(src='" +
-                                   Mac(4) +
-                                   "', dst='ff:ff:ff:ff:ff:ff')/Dot1Q(vlan=20)/"
-                                   "IP(src='198.18.1.5', dst='198.18.1.255')/UDP(sport=7, dport=7)/b'tagged20', "
-                                   "iface='eth0', count=3, inter=0.1, verbose=False)\n";
-        EXPECT_TRUE(Host(4).Run({PYTHON, "-c", script}, &output, 20s)) << output;
+        EXPECT_TRUE(FrontHostsSendTagged(Host(4), Mac(4), 20, "198.18.1.5", "198.18.1.255", &output)) << output;
         const std::string h3Seen = CaptureEnd(atH3);
         const std::string h1Seen = CaptureEnd(atH1, 0ms);
         const std::vector<std::string> atH3Lines = FrontHostsLinesWith(h3Seen, Mac(4));
@@ -292,7 +285,6 @@ TEST_F(M2VlanPeersTest, AVlansInterfaceFollowsItsMembersLinks)
 // The last test of the file: it reboots the unit.
 TEST_F(M2VlanPeersTest, TheSavedConfigurationBringsTheSameVlansBackAfterAReset)
 {
-    systemProcessT *launcher = &unit_f->launcher;
     const std::vector<std::string> before = VlansShown();
     std::string shown = Command(std::string("create config=") + SCRIPT);
     EXPECT_TRUE(FrontHostsHas(shown, "Operation successful")) << shown;
@@ -302,21 +294,7 @@ TEST_F(M2VlanPeersTest, TheSavedConfigurationBringsTheSameVlansBackAfterAReset)
     shown = Command(std::string("set config=") + SCRIPT);
     EXPECT_TRUE(FrontHostsHas(shown, "Operation successful")) << shown;
 
-    const size_t started = SystemOutputCount(launcher, " Switch startup complete");
-    const size_t logins = SystemOutputCount(launcher, "login: ");
-    const size_t passwords = SystemOutputCount(launcher, "Password: ");
-    const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
-    const boardctlRunT reset = Boardctl({"--board", unit_f->board, "reset"});
-    ASSERT_EQ(reset.status, 0) << reset.reply;
-    ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT, started + 1))
-        << SystemOutputGet(launcher);
-    ASSERT_TRUE(SystemOutputWait(launcher, "login: ", BOOT_LIMIT, logins + 1)) << SystemOutputGet(launcher);
-    ASSERT_TRUE(SystemInputWrite(launcher, "manager\r"));
-    ASSERT_TRUE(SystemOutputWait(launcher, "Password: ", COMMAND_LIMIT, passwords + 1));
-    ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
-    ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
-        << SystemOutputGet(launcher);
-    Command("set asyn=0 page=off");
+    ASSERT_TRUE(FrontHostsUnitReset(*unit_f));
     // The boot script gave VLAN 10 its ports before start-up completed,
     // their links up: the VLAN's interface is up without a link event.
     shown = Command("show interface=vlan10");
