@@ -60,8 +60,12 @@ protected:
     static void SetUpTestSuite()
     {
         unit_f = new frontHostsUnitT;
-        FrontHostsUnitStart(*unit_f, "m", {.hosts = HOSTS, .addressed = HOSTS, .address = hostAddress,
-                                           .settings = "set asyn page=off"});
+        frontHostsSetupT setup;
+        setup.hosts = HOSTS;
+        setup.addressed = HOSTS;
+        setup.address = hostAddress;
+        setup.settings = "set asyn page=off";
+        FrontHostsUnitStart(*unit_f, "m", setup);
     }
 
     static void TearDownTestSuite()

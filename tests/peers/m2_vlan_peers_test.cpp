@@ -55,7 +55,10 @@ protected:
     static void SetUpTestSuite()
     {
         unit_f = new unitT;
-        FrontHostsUnitStart(*unit_f, "mv", {.hosts = HOSTS, .addressed = ADDRESSED});
+        frontHostsSetupT setup;
+        setup.hosts = HOSTS;
+        setup.addressed = ADDRESSED;
+        FrontHostsUnitStart(*unit_f, "mv", setup);
         if (!unit_f->booted)
             return;
         for (const std::string &command : VLAN_COMMANDS)

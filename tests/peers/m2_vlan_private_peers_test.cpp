@@ -24,7 +24,10 @@ protected:
     static void SetUpTestSuite()
     {
         unit_f = new frontHostsUnitT;
-        FrontHostsUnitStart(*unit_f, "mp", {.hosts = HOSTS, .addressed = HOSTS});
+        frontHostsSetupT setup;
+        setup.hosts = HOSTS;
+        setup.addressed = HOSTS;
+        FrontHostsUnitStart(*unit_f, "mp", setup);
     }
     static void TearDownTestSuite()
     {
