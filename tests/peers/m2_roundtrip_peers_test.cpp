@@ -6,8 +6,9 @@
 // sends tagged frames with scapy's raw sockets (the kernel has no 802.1Q
 // module). CREATE CONFIG and SET CONFIG make the running configuration the
 // boot script; after a reset of the board the hosts reach each other
-// again, nothing retyped, and the configuration written anew is the same
-// file. One unit for the whole file, as root; skipped otherwise.
+// again and Debian telnet from h1 logs in at vlan10's address, nothing
+// retyped, and the configuration written anew is the same file. One unit
+// for the whole file, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include "front_hosts_unit.h"
 #include "system_shown_file.h"
+#include "system_tmux_pane.h"
 
 namespace {
 
@@ -117,6 +119,19 @@ protected:
         }
     }
 
+    // Debian telnet from h1 to vlan10's address: the login prompt, the
+    // manager's login, and LOGOFF closing the connection.
+    static void TelnetFromH1LogsIn()
+    {
+        systemTmuxPaneT telnet(unit_f->unitId);
+        telnet.Start("ip netns exec " + Host(0).Name() + " telnet 198.18.10.1");
+        ASSERT_TRUE(telnet.Shows("TELNET session now in ESTABLISHED state"));
+        ASSERT_TRUE(telnet.ManagerLogin());
+        const size_t from = telnet.Mark();
+        telnet.Line("logoff");
+        EXPECT_TRUE(telnet.Shows("Connection closed by foreign host.", from));
+    }
+
     // Three broadcasts tagged 20 from h3 reach h2 untagged.
     static void AFrameTagged20ReachesVlan20Untagged()
     {
@@ -143,6 +158,7 @@ TEST_F(M2RoundtripPeersTest, TheSavedConfigurationRoutesAndTagsAgainAfterAResetA
         EXPECT_TRUE(FrontHostsHas(unit_f->replies[i], SETUP_COMMANDS[i].answer))
             << SETUP_COMMANDS[i].line << unit_f->replies[i];
     TheVlansRouteToEachOther();
+    TelnetFromH1LogsIn();
 
     const std::vector<std::string> written = ConfigWritten(SCRIPT);
     ASSERT_FALSE(written.empty());
@@ -151,6 +167,7 @@ TEST_F(M2RoundtripPeersTest, TheSavedConfigurationRoutesAndTagsAgainAfterAResetA
 
     ASSERT_TRUE(FrontHostsUnitReset(*unit_f));
     TheVlansRouteToEachOther();
+    TelnetFromH1LogsIn();
     EXPECT_EQ(ConfigWritten(SECOND_SCRIPT), written);
     // Last: it skips where scapy is missing.
     AFrameTagged20ReachesVlan20Untagged();
