@@ -40,7 +40,7 @@ void BM_EthTxThroughEth(benchmark::State &state)
         run.sent = 0;
         std::atomic<bool> senderDone{false};
         auto last = ethWireClockT::now();
-        std::thread count([&] { run.received = EthWireCount(counter, senderDone, &last); });
+        std::thread count([&] { run.received = BatchCount(counter, senderDone, ETH_WIRE_SECONDS, &last); });
         const auto start = ethWireClockT::now();
         const auto end = start + ETH_WIRE_TIME;
         while (run.sent < ETH_WIRE_LIMIT && ethWireClockT::now() < end) {

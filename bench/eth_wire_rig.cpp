@@ -90,37 +90,6 @@ uint64_t EthWireSend(int fd, uint64_t limit)
     return sent;
 }
 
-uint64_t EthWireCount(int fd, const std::atomic<bool> &senderDone, ethWireClockT::time_point *last)
-{
-    std::array<std::array<uint8_t, 128>, BATCH> buffers{};
-    std::array<iovec, BATCH> vectors{};
-    std::array<mmsghdr, BATCH> messages{};
-    for (size_t i = 0; i < BATCH; i++) {
-        vectors[i] = {buffers[i].data(), buffers[i].size()};
-        messages[i].msg_hdr.msg_iov = &vectors[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-    }
-    uint64_t received = 0;
-    const auto deadline = ethWireClockT::now() + ETH_WIRE_TIME + std::chrono::seconds(5);
-    auto quietSince = ethWireClockT::now();
-    while (ethWireClockT::now() < deadline) {
-        pollfd wait{fd, POLLIN, 0};
-        if (poll(&wait, 1, 20) == 1) {
-            const int got = recvmmsg(fd, messages.data(), BATCH, MSG_DONTWAIT, nullptr);
-            if (got > 0) {
-                received += static_cast<uint64_t>(got);
-                *last = quietSince = ethWireClockT::now();
-                continue;
-            }
-        }
-        if (!senderDone.load(std::memory_order_acquire))
-            quietSince = ethWireClockT::now();
-        else if (ethWireClockT::now() - quietSince >= ETH_WIRE_DRAIN)
-            break;
-    }
-    return received;
-}
-
 void EthWireReport(benchmark::State &state, const ethWireRunT &run)
 {
     const double seconds = run.seconds > 0 ? run.seconds : 1e-9;
@@ -147,7 +116,7 @@ void EthWireSocketBench(benchmark::State &state, bool towardModel)
             std::atomic<bool> senderDone{false};
             const auto start = ethWireClockT::now();
             auto last = start;
-            std::thread count([&] { run.received = EthWireCount(counter, senderDone, &last); });
+            std::thread count([&] { run.received = BatchCount(counter, senderDone, ETH_WIRE_SECONDS, &last); });
             run.sent = EthWireSend(sender, ETH_WIRE_LIMIT);
             senderDone.store(true, std::memory_order_release);
             count.join();

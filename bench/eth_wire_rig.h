@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "batch_count.h"
 #include "test_netns.h"
 
 using ethWireClockT = std::chrono::steady_clock;
@@ -23,6 +24,7 @@ inline constexpr uint16_t ETH_WIRE_TYPE = 0x88B5;
 inline constexpr uint32_t ETH_WIRE_FRAME = 60;
 inline constexpr uint64_t ETH_WIRE_LIMIT = 1'000'000;  // frames a run at most
 inline constexpr auto ETH_WIRE_TIME = std::chrono::seconds(2);
+inline constexpr double ETH_WIRE_SECONDS = std::chrono::duration<double>(ETH_WIRE_TIME).count();
 // A receiver stops this long after its sender when nothing more comes.
 inline constexpr auto ETH_WIRE_DRAIN = std::chrono::milliseconds(200);
 
@@ -53,9 +55,6 @@ int EthWireSocket(const TestNetns &netns, const char *interface);
 // Broadcasts of ETH_WIRE_FRAME bytes in batches until the limit or the time
 // is up; the frames sent.
 uint64_t EthWireSend(int fd, uint64_t limit);
-// Counts frames until `senderDone` and nothing more for ETH_WIRE_DRAIN
-// (bounded); the time of the last one in *last.
-uint64_t EthWireCount(int fd, const std::atomic<bool> &senderDone, ethWireClockT::time_point *last);
 // The run's counters.
 void EthWireReport(benchmark::State &state, const ethWireRunT &run);
 // The reference of both directions: the frames sent by a bare packet socket

@@ -2,6 +2,8 @@
 // and receives, bounded in count and time).
 #include "forward_raw.h"
 
+#include "batch_count.h"
+
 #include <arpa/inet.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
@@ -23,8 +25,6 @@ using rawClockT = std::chrono::steady_clock;
 
 constexpr uint16_t FRAME_TYPE = 0x88B5;
 constexpr size_t BATCH = 64;
-// The receiver stops this long after the sender when nothing more comes.
-constexpr auto DRAIN_TIME = std::chrono::milliseconds(200);
 
 }  // namespace
 
@@ -44,38 +44,6 @@ int ForwardPacketSocket(const char *interface, uint16_t protocol)
         return -1;
     }
     return fd;
-}
-
-uint64_t ForwardRawCount(int fd, const std::atomic<bool> &senderDone, double seconds,
-                         std::chrono::steady_clock::time_point *last)
-{
-    uint64_t received = 0;
-    std::array<std::array<uint8_t, 128>, BATCH> buffers{};
-    std::array<iovec, BATCH> vectors{};
-    std::array<mmsghdr, BATCH> messages{};
-    for (size_t i = 0; i < BATCH; i++) {
-        vectors[i] = {buffers[i].data(), buffers[i].size()};
-        messages[i].msg_hdr.msg_iov = &vectors[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-    }
-    const auto deadline = rawClockT::now() + std::chrono::duration<double>(seconds + 5);
-    rawClockT::time_point quietSince = rawClockT::now();
-    while (rawClockT::now() < deadline) {
-        pollfd wait{fd, POLLIN, 0};
-        if (poll(&wait, 1, 20) == 1) {
-            const int got = recvmmsg(fd, messages.data(), BATCH, MSG_DONTWAIT, nullptr);
-            if (got > 0) {
-                received += static_cast<uint64_t>(got);
-                *last = quietSince = rawClockT::now();
-                continue;
-            }
-        }
-        if (!senderDone.load(std::memory_order_acquire))
-            quietSince = rawClockT::now();
-        else if (rawClockT::now() - quietSince >= DRAIN_TIME)
-            break;
-    }
-    return received;
 }
 
 uint64_t ForwardRawSend(int fd, const forwardFrameT &frame, uint32_t sourceBase, uint64_t limit, double seconds)
@@ -144,7 +112,7 @@ bool ForwardRawBlast(const TestNetns &from, const TestNetns &to, const forwardMa
         failed = fd < 0;
         ready.store(true, std::memory_order_release);
         if (fd >= 0) {
-            result->received = ForwardRawCount(fd, senderDone, seconds, &last);
+            result->received = BatchCount(fd, senderDone, seconds, &last);
             close(fd);
         }
     });

@@ -39,10 +39,7 @@ bool ForwardMacOf(const TestNetns &host, forwardMacT *mac);
 // calling thread inside the namespace): a packet socket for the protocol
 // (ETH_P_ALL for every frame) bound to the interface with a large receive
 // buffer, -1 on failure; the frames sent on it, copies of `frame` (with
-// sourceBase as above), at most `limit` for at most `seconds`; and the
-// frames a socket receives until the sender is done and nothing more comes
-// for 200 ms, the time of the last one in *last.
+// sourceBase as above), at most `limit` for at most `seconds` (the
+// receiving side is BatchCount, batch_count.h).
 int ForwardPacketSocket(const char *interface, uint16_t protocol);
 uint64_t ForwardRawSend(int fd, const forwardFrameT &frame, uint32_t sourceBase, uint64_t limit, double seconds);
-uint64_t ForwardRawCount(int fd, const std::atomic<bool> &senderDone, double seconds,
-                         std::chrono::steady_clock::time_point *last);

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <thread>
 
+#include "batch_count.h"
 #include "forward_raw.h"
 #include "pssVekAppIntWa.h"
 #include "swmx_boot_unit.h"
@@ -136,7 +137,7 @@ double trapReference_f(const TestNetns &unit, const TestNetns &h1)
         const int fd = inside.Entered() ? ForwardPacketSocket("sw1", ETH_P_EVERY) : -1;
         ready = true;
         if (fd >= 0) {
-            counted = ForwardRawCount(fd, done, TRAP_SECONDS, &last);
+            counted = BatchCount(fd, done, TRAP_SECONDS, &last);
             close(fd);
         }
     });
@@ -205,7 +206,7 @@ struct arrivalsT {
               const int fd = inside.Entered() ? ForwardPacketSocket("eth0", FRAME_TYPE) : -1;
               ready = true;
               if (fd >= 0) {
-                  counted = ForwardRawCount(fd, done, 30, &last);
+                  counted = BatchCount(fd, done, 30, &last);
                   close(fd);
               }
           })

@@ -2,6 +2,8 @@
 // bounded in count and time).
 #include "switchkit_blast.h"
 
+#include "batch_count.h"
+
 #include <arpa/inet.h>
 #include <array>
 #include <atomic>
@@ -23,39 +25,6 @@ constexpr size_t PAYLOAD = 18;
 constexpr size_t BATCH = 64;
 constexpr uint64_t SEND_LIMIT = 4'000'000;
 constexpr auto SEND_TIME = std::chrono::seconds(2);
-// The receiver stops this long after the sender when nothing more comes.
-constexpr auto DRAIN_TIME = std::chrono::milliseconds(200);
-
-// The receiving side: counts datagrams until the sender is done and
-// nothing more comes for DRAIN_TIME; the time of the last one in *last.
-void receive(int fd, const std::atomic<bool> &senderDone, uint64_t *received, clockT::time_point *last)
-{
-    std::array<std::array<uint8_t, 64>, BATCH> buffers{};
-    std::array<iovec, BATCH> vectors{};
-    std::array<mmsghdr, BATCH> messages{};
-    for (size_t i = 0; i < BATCH; i++) {
-        vectors[i] = {buffers[i].data(), buffers[i].size()};
-        messages[i].msg_hdr.msg_iov = &vectors[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-    }
-    const auto deadline = clockT::now() + SEND_TIME + std::chrono::seconds(5);
-    clockT::time_point quietSince = clockT::now();
-    while (clockT::now() < deadline) {
-        pollfd wait{fd, POLLIN, 0};
-        if (poll(&wait, 1, 20) == 1) {
-            const int got = recvmmsg(fd, messages.data(), BATCH, MSG_DONTWAIT, nullptr);
-            if (got > 0) {
-                *received += static_cast<uint64_t>(got);
-                *last = quietSince = clockT::now();
-                continue;
-            }
-        }
-        if (!senderDone.load(std::memory_order_acquire))
-            quietSince = clockT::now();
-        else if (clockT::now() - quietSince >= DRAIN_TIME)
-            break;
-    }
-}
 
 // A sender: 64-byte frames in batches until its count or the time is up.
 uint64_t send(int fd, uint64_t limit)
@@ -107,7 +76,7 @@ bool SwitchKitBlast(const TestNetns &from, const TestNetns &to, const char *addr
             failed = true;
         ready.store(true, std::memory_order_release);
         if (!failed)
-            receive(fd, senderDone, &result->received, &last);
+            result->received = BatchCount(fd, senderDone, std::chrono::duration<double>(SEND_TIME).count(), &last);
         if (fd >= 0)
             close(fd);
     });

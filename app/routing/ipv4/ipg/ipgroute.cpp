@@ -112,17 +112,6 @@ void release_f(ipRouteT *route)
     delete route;
 }
 
-// Takes a route out of its node (and the tree when the node empties).
-void unhang_f(ipRouteT *route)
-{
-    ipRouteNodeT *node = route->node;
-    ipRouteGroupLeave(route);
-    ipRouteListUnlink(route);
-    route->node = nullptr;
-    if (node != nullptr && node->routes == nullptr)
-        ipRouteTreeNodeRelease(node);
-}
-
 // Re-ranks a route within its node after a change of metric or preference.
 void rerank_f(ipRouteT *route)
 {

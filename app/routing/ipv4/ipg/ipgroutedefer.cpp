@@ -41,7 +41,7 @@ uint32_t ipRouteDeferredAdd(ipRouteFnT fn, uintptr_t firstArg, uintptr_t secondA
         return 0;
     queue_f.push_back(operationT{fn, firstArg, secondArg, callsPerPass != 0 ? callsPerPass : 1,
                                  ipRouteTable_g.sequence});
-    ipWork_g |= IP_WORK_DEFERRED_f;
+    ipWork_g = ipWork_g | IP_WORK_DEFERRED_f;
     return 1;
 }
 
@@ -50,7 +50,7 @@ uint32_t ipRouteDeferredPending() { return static_cast<uint32_t>(queue_f.size())
 uint32_t ipRouteDeferredService()
 {
     if (queue_f.empty()) {
-        ipWork_g &= ~IP_WORK_DEFERRED_f;
+        ipWork_g = ipWork_g & ~IP_WORK_DEFERRED_f;
         return 1;
     }
     const operationT operation = queue_f.front();
@@ -85,7 +85,7 @@ uint32_t ipRouteDeferredService()
     if (ended || cursor.node == nullptr)
         complete_f();
     if (queue_f.empty())
-        ipWork_g &= ~IP_WORK_DEFERRED_f;
+        ipWork_g = ipWork_g & ~IP_WORK_DEFERRED_f;
     return 1;
 }
 
@@ -93,5 +93,5 @@ void ipRouteDeferredFlush()
 {
     queue_f.clear();
     ipRouteTable_g.deferred = ipRouteCursorT{};
-    ipWork_g &= ~IP_WORK_DEFERRED_f;
+    ipWork_g = ipWork_g & ~IP_WORK_DEFERRED_f;
 }
