@@ -143,9 +143,12 @@ TEST_F(SystemSecModeTest, EnabledModeKeepsTheFilesUntilAnOfficerDisablesIt)
     from = Mark();
     ASSERT_TRUE(Type("logoff\r", "login: "));
     ASSERT_TRUE(LoginAs(OFFICER_NAME, OFFICER_PASSWORD, from, OFFICER_PROMPT));
-    // A warm restart with a configuration waits for its answer; N keeps the unit running.
+    // A warm restart with a configuration waits for its answer; N keeps the
+    // unit running, and the prompt comes back however long the answer took
+    // (here well past the prompt's 0.2 s redraw after the question).
     ASSERT_TRUE(Type("restart router config=none\r", RESTART_QUESTION));
     ASSERT_TRUE(Type("x\r", RESTART_QUESTION));
+    std::this_thread::sleep_for(1s);
     ASSERT_TRUE(Type("n\r", OFFICER_PROMPT));
 
     // Once the security window has closed the officer gives the password
@@ -155,7 +158,10 @@ TEST_F(SystemSecModeTest, EnabledModeKeepsTheFilesUntilAnOfficerDisablesIt)
     ASSERT_TRUE(Type(std::string(DISABLE) + "\r", "enter your password at the prompt"));
     ASSERT_TRUE(Type(std::string(OFFICER_PASSWORD) + "\r", QUESTION));
     ASSERT_TRUE(Type("x\r", QUESTION));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(Type("n\r", OFFICER_PROMPT));
     ASSERT_TRUE(FilesAre(true, MARKER));
+    ASSERT_TRUE(Type(std::string(DISABLE) + "\r", QUESTION));
     ASSERT_TRUE(Type("y\r", "Info (1034003): Operation successful."));
     EXPECT_TRUE(FilesAre(false, ""));
     EXPECT_NE(RunAsOfficer("show log").find("Security Mode disabled"), std::string::npos);

@@ -217,6 +217,9 @@ uint32_t sysRestartConfirm(uint32_t tty, const char *line)
         answerEnd_f(tty);
         if (request_f.handle == tty)
             request_f = restartRequestT{};
+        // N prints nothing: the prompt comes back as after any other
+        // output, however long the operator took to answer.
+        ttyPromptTimerStart(tty);
     } else {
         ask_f(tty);
     }

@@ -96,5 +96,9 @@ uint32_t cmdConfirmAnswer(uint32_t tty, const char *line)
     ttyPromptModeSet(tty, TTY_PROMPT_RESTORE);
     ttyInputHandlerSet(tty, nullptr, INPUT_MODE_NORMAL);
     answered.callback(first == 'Y' ? 1 : 0, answered.argument1, answered.argument2);
+    // A No leaves nothing on the screen: the prompt comes back as after any
+    // other output, however long the operator took to answer.
+    if (first == 'N')
+        ttyPromptTimerStart(tty);
     return 0;
 }
