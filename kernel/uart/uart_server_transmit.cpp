@@ -6,13 +6,11 @@
 // and a long output still leaves one chunk per 32-character period, the
 // pace the console's readers (the boot run's error echo among them) are
 // built for. The cap is why output longer than 32 characters leaves faster
-// than a real line would carry it, and it has to stay: a dialogue's answer
-// that prints nothing (RESTART's N) gets its prompt back only from the
-// 0.2 s redraw that the question's output started, so a question of some
-// 140 characters must be on the screen well inside those 0.2 s, where a
-// real 9600 bit/s line would take about 160 ms over it. The callers' promise holds: a write drains at once unless
-// the pacing timer runs, and each expiry drains one chunk. A chunk the
-// driver refuses (its FIFO has no room for it whole) is offered again one
+// than a real line would carry it: a long listing (a MIB walk, a whole
+// configuration) at 9600 bit/s would otherwise hold the console for
+// minutes. The callers' promise holds: a write drains at once unless the
+// pacing timer runs, and each expiry drains one chunk. A chunk the driver
+// refuses (its FIFO has no room for it whole) is offered again one
 // 32-character period later.
 #include <algorithm>
 #include <vector>
