@@ -192,6 +192,7 @@ TEST_F(VlanCmd, DebugCommandsSetEachVlansModesOutputAndTimer)
 TEST_F(VlanCmd, TheConfigurationRebuildsTheSameVlans)
 {
     EXPECT_EQ(Config(1), "\r\n# VLAN general configuration\r\n");
+    EXPECT_EQ(Config(2), "\r\n# VLAN port configuration\r\n");
     Ok("create vlan=sales vid=10");
     Ok("create vlan=priv vid=50 private");
     Ok("create vlan=n60 vid=60 nested");
