@@ -30,6 +30,7 @@
 #include "utlcmd.h"
 #include "vlan.h"
 #include "vlancmd.h"
+#include "vlangui.h"
 
 const char *const moduleNames_g[MODULE_COUNT] = {
     /*   0 */ "Unused",
@@ -422,7 +423,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  86 */ {},
     /*  87 */ {switchInitialise, nullptr, switchConfigWrite, nullptr, switchLinkTriggerHandler, nullptr},
     /*  88 */ {},
-    /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, nullptr},
+    /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, vlanGuiPageGet},
     /*  90 */ {},
     /*  91 */ {},
     /*  92 */ {},

@@ -25,3 +25,6 @@ extern uint32_t paPortLinkChanges_g;
 void paPortLinkChange(uint32_t ifIndex, uint32_t flag);
 // 1 when port authentication is configured on the port's interface: never yet.
 uint32_t paPortAuthConfigured(uint32_t ifIndex);
+// 1 when a port of the map is configured as an authenticator port: none is
+// while port authentication has no configuration.
+uint32_t portAuthPortMapHasAuthenticator(const switchPortMapT *ports);

@@ -1,7 +1,13 @@
-// Port authentication's configuration of a port as the trunk checks ask it.
+// Port authentication's configuration of ports as the trunk and VLAN checks
+// ask it.
 #include "pa.h"
 
 uint32_t paPortAuthConfigured(uint32_t)
+{
+    return 0;
+}
+
+uint32_t portAuthPortMapHasAuthenticator(const switchPortMapT *)
 {
     return 0;
 }

@@ -43,7 +43,10 @@ protected:
     {
         const std::string text = SystemCheckedCommand(launcher, "show vlan=10");
         for (const char *line : {" Name ............... sales\r\n", " Identifier ......... 10\r\n",
-                                 " Untagged ports ..... 1-2\r\n", " Tagged ports ....... None\r\n"})
+                                 " Untagged ports ..... 1-2\r\n", " Tagged ports ....... None\r\n",
+                                 // With classification in the chips: the type and the port associations.
+                                 " Type ............... Multiple Type\r\n", " Associations ....... Port only\r\n",
+                                 " Port associations .. 1-2\r\n"})
             EXPECT_TRUE(has(text, line)) << line << "\n" << text;
     }
     // h1 reaches h2 in VLAN 10; h1 does not reach h4, left in VLAN 1.

@@ -1,4 +1,6 @@
 // GARP as the VLAN module reaches it; GARP is not enabled.
+#include <algorithm>
+
 #include "layer2.h"
 
 garpApiCallsT garpApiCalls_g{};
@@ -47,4 +49,14 @@ void garpPortGvrpStatusSet(absPortNumT port, uint32_t enable)
 uint32_t garpPortIsGvrpEnabled(absPortNumT port)
 {
     return switchPortMapIsMember(&gvrpPorts_f, port) != 0 ? 1 : 0;
+}
+
+uint32_t garpPortFailedRegistrationsGet(absPortNumT)
+{
+    return 0;
+}
+
+void garpPortLastPduOriginGet(absPortNumT, uint8_t mac[6])
+{
+    std::fill_n(mac, 6, uint8_t{0});
 }

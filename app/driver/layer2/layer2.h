@@ -49,6 +49,10 @@ void garpVlanDeregisterAttribute(uint32_t vid, const char *stpName, const switch
 // GVRP on a port: enable (1) or disable (0); 1 while enabled.
 void garpPortGvrpStatusSet(absPortNumT port, uint32_t enable);
 uint32_t garpPortIsGvrpEnabled(absPortNumT port);
+// GVRP's failed registrations on the port, and the source MAC of the last
+// GARP PDU received on it: none while GARP runs no application.
+uint32_t garpPortFailedRegistrationsGet(absPortNumT port);
+void garpPortLastPduOriginGet(absPortNumT port, uint8_t mac[6]);
 
 // A port LACP manages became (1) or stopped being (0) the mirror port, and
 // a trunk was destroyed: nothing for LACP to do while it manages no port.

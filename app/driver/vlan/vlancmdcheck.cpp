@@ -3,6 +3,7 @@
 // before anything changes.
 #include <cstring>
 
+#include "pa.h"
 #include "utlmsg.h"
 #include "utlstr.h"
 #include "vlancmdint.h"
@@ -281,6 +282,11 @@ uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *port
     if (refused_f(firstPort_f(ports, [](absPortNumT port) { return switchPortIsMirrorPort(port) != 0; }), out,
                   VLAN_MSG_MIRROR))
         return 0;
+    // An authenticator port carries one VLAN only.
+    if (tagged != 0 && portAuthPortMapHasAuthenticator(ports) != 0) {
+        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_AUTHENTICATOR);
+        return 0;
+    }
     if (assignedCheck_f(vlan, ports, tagged, uplink, kind, out) == 0)
         return 0;
     return privateCheck_f(vlan, ports, uplink, out);

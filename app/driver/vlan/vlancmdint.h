@@ -89,6 +89,7 @@ enum : uint32_t {
     VLAN_MSG_RULE_PORT_ONLY = 334,
     VLAN_MSG_UNTAGGED_ONE_VLAN = 335,
     VLAN_MSG_NO_UNTAGGED = 341,
+    VLAN_MSG_AUTHENTICATOR = 351,
     VLAN_MSG_RULES_LEFT = 324,
     VLAN_MSG_DEFAULT_TAGGED = 337,
     VLAN_MSG_DYN_PORT = 340,
@@ -193,6 +194,11 @@ int32_t vlanCmdDeletePortRule(cmdContextT *context, vlanRecordT *vlan);
 // of the rules that hold the port.
 void vlanShowRules(uint32_t out, const vlanRecordT *vlan);
 void vlanShowPortRules(uint32_t out, absPortNumT port, const vlanRecordT *vlan);
+// The names SHOW VLAN gives a classification type, an attachment's format
+// and a rule's encapsulation (padded as the tables print them).
+const char *vlanTypeName(uint32_t type);
+const char *vlanFormatName(uint32_t encapsulation);
+const char *vlanEncapName(uint32_t encapsulation);
 
 // 1 when every trunk group met by the ports is wholly inside them (groups
 // named "lacp..." are exempt); else 282 and 0.

@@ -2,6 +2,7 @@
 // lines with their classification rules, then their members and the ports
 // on their rules as ADD, SET and DELETE VLAN PORT lines that rebuild the
 // same membership when run in order.
+#include "ipv6mldcfg.h"
 #include "utllayout.h"
 #include "utlprint.h"
 #include "vlancmdint.h"
@@ -212,6 +213,9 @@ void vlanConfigWrite(uint16_t handle, uint8_t pass)
         else
             untaggedWrite_f(out, vlan);
     }
+    // The MLD snooping commands are this module's: their section follows the general part.
+    if (general)
+        mldSnoopConfigWrite(out, pass);
     if (!ports)
         return;
     for (const vlanRecordT *vlan = vlanListFirst(); vlan != nullptr; vlan = vlan->listNext) {

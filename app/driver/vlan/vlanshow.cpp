@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr const char *TYPE_NAMES[VLAN_TYPE_COUNT] = {"Port-based",     "Limited protocol-based",
-                                                     "MAC address-based", "Protocol-based",
-                                                     "IP subnet-based", "Multiple Type"};
-constexpr const char *FORMAT_NAMES[4] = {"Ethernet", "802.2   ", "SNAP    ", "Novell  "};
 constexpr uint32_t RULE_WIDTH = 75;
 constexpr uint32_t ATTACH_RULE_WIDTH = 67;
 
@@ -75,28 +71,28 @@ void attachments_f(uint32_t out, const vlanRecordT *vlan)
         const vlanDiscrimEntryT *entry = attachment->discrimEntry;
         switch (encap) {
         case VLAN_ENCAP_ETHII:
-            utlPrint(out, " %w  ", FORMAT_NAMES[0], 8);
+            utlPrint(out, " %w  ", vlanFormatName(VLAN_ENCAP_ETHII), 8);
             if (vlan->ethIIDiscrim.allFlag != 0 || entry == nullptr)
                 utlPrint(out, "all         ");
             else
                 utlPrint(out, "%x        ", entry->value, 4);
             break;
         case VLAN_ENCAP_SAP:
-            utlPrint(out, " %w  ", FORMAT_NAMES[1], 8);
+            utlPrint(out, " %w  ", vlanFormatName(VLAN_ENCAP_SAP), 8);
             if (vlan->llcDiscrim.allFlag != 0 || entry == nullptr)
                 utlPrint(out, "all         ");
             else
                 utlPrint(out, "%x          ", entry->value, 2);
             break;
         case VLAN_ENCAP_SNAP:
-            utlPrint(out, "%w  ", FORMAT_NAMES[2], 8);
+            utlPrint(out, "%w  ", vlanFormatName(VLAN_ENCAP_SNAP), 8);
             if (vlan->snapDiscrim.allFlag != 0 || entry == nullptr)
                 utlPrint(out, "all         ");
             else
                 utlPrint(out, "%x%x  ", entry->value, 6, static_cast<uint32_t>(entry->protocolId), 4);
             break;
         default:
-            utlPrint(out, " %w  ", FORMAT_NAMES[3], 8);
+            utlPrint(out, " %w  ", vlanFormatName(VLAN_ENCAP_NETWARERAW), 8);
             break;
         }
         utlPrint(out, "   -\r\n");
@@ -112,7 +108,7 @@ void detail_f(uint32_t out, const vlanRecordT *vlan)
     utlPrint(out, " Identifier %r %u\r\n", '.', 9, vlan->vid);
     utlPrint(out, " Status %r %s\r\n", '.', 13, vlan->isStatic != 0 ? "static" : "dynamic");
     if (vlanHwClassifyReady_g != 0)
-        utlPrint(out, " Type %r %s\r\n", '.', 15, TYPE_NAMES[vlan->type < VLAN_TYPE_COUNT ? vlan->type : 0]);
+        utlPrint(out, " Type %r %s\r\n", '.', 15, vlanTypeName(vlan->type));
     utlPrint(out, " Private %r %s\r\n", '.', 12, vlan->isPrivate != 0 ? "Yes" : "No");
     utlPrint(out, " Nested %r %s\r\n", '.', 13, vlan->isNested != 0 ? "Yes" : "No");
     switchPortMapT configured = vlan->untaggedPorts;
@@ -184,7 +180,7 @@ void portDetail_f(uint32_t out, absPortNumT port, const vlanRecordT *shownVlan)
     } else {
         utlPrint(out, "   VLAN Name %r %s\r\n", '.', 21, vlan->name);
     }
-    utlPrint(out, "   Type %r %s\r\n", '.', 26, TYPE_NAMES[vlan->type < VLAN_TYPE_COUNT ? vlan->type : 0]);
+    utlPrint(out, "   Type %r %s\r\n", '.', 26, vlanTypeName(vlan->type));
     if (vlan->isNested != 0 && switchPortMapIsMember(&vlan->customerPorts, port) != 0)
         utlPrint(out, "   Nestedtype %r %s\r\n", '.', 20, "CUSTOMER");
     else if (vlan->isNested != 0 && switchPortMapIsMember(&vlan->corePorts, port) != 0)
@@ -274,6 +270,20 @@ int32_t showPorts_f(uint32_t out)
 }
 
 }  // namespace
+
+const char *vlanTypeName(uint32_t type)
+{
+    static constexpr const char *NAMES[VLAN_TYPE_COUNT] = {"Port-based",     "Limited protocol-based",
+                                                           "MAC address-based", "Protocol-based",
+                                                           "IP subnet-based", "Multiple Type"};
+    return NAMES[type < VLAN_TYPE_COUNT ? type : VLAN_TYPE_PORT];
+}
+
+const char *vlanFormatName(uint32_t encapsulation)
+{
+    static constexpr const char *NAMES[4] = {"Ethernet", "802.2   ", "SNAP    ", "Novell  "};
+    return NAMES[encapsulation < 4 ? encapsulation : VLAN_ENCAP_NETWARERAW];
+}
 
 int32_t vlanCmdShow(cmdContextT *context, const utlCmdRecordT *)
 {

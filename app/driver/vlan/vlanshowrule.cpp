@@ -10,7 +10,6 @@ namespace {
 constexpr uint32_t RULE_WIDTH = 70;
 constexpr uint32_t SUBNET_PORTS_INDENT = 40;
 constexpr uint32_t PROTOCOL_PORTS_INDENT = 46;
-constexpr const char *ENCAP_NAMES[4] = {"ETHII     ", "SAP       ", "SNAP      ", "NETWARERAW"};
 
 void portsWrapped_f(uint32_t out, const switchPortMapT *map, uint32_t indent)
 {
@@ -46,7 +45,7 @@ void protocols_f(uint32_t out, const vlanRecordT *vlan)
     for (const vlanProtocolRuleT *rule = vlan->protocolRules; rule != nullptr; rule = rule->next, ++index) {
         const vlanAssocProtocolT &r = rule->rule;
         const uint32_t encap = r.encapsulation < 4 ? r.encapsulation : VLAN_ENCAP_NETWARERAW;
-        utlPrint(out, " %U    %s   %w  ", index, 4, ENCAP_NAMES[encap], r.name, 16);
+        utlPrint(out, " %U    %s   %w  ", index, 4, vlanEncapName(encap), r.name, 16);
         const uint8_t *v = r.value;
         if (encap == VLAN_ENCAP_SAP)
             utlPrint(out, "%x  ", static_cast<uint32_t>(v[0]), 2);
@@ -66,6 +65,12 @@ bool holds_f(const switchPortMapT *map, absPortNumT port)
 }
 
 }  // namespace
+
+const char *vlanEncapName(uint32_t encapsulation)
+{
+    static constexpr const char *NAMES[4] = {"ETHII     ", "SAP       ", "SNAP      ", "NETWARERAW"};
+    return NAMES[encapsulation < 4 ? encapsulation : VLAN_ENCAP_NETWARERAW];
+}
 
 void vlanShowPortRules(uint32_t out, absPortNumT port, const vlanRecordT *vlan)
 {
@@ -91,7 +96,7 @@ void vlanShowPortRules(uint32_t out, absPortNumT port, const vlanRecordT *vlan)
             const vlanAssocProtocolT &r = rule->rule;
             const uint32_t encap = r.encapsulation < 4 ? r.encapsulation : VLAN_ENCAP_NETWARERAW;
             const uint8_t *v = r.value;
-            utlPrint(out, "   %U    %s        ", index, 4, ENCAP_NAMES[encap]);
+            utlPrint(out, "   %U    %s        ", index, 4, vlanEncapName(encap));
             if (encap == VLAN_ENCAP_SAP)
                 utlPrint(out, "%x           ", static_cast<uint32_t>(v[0]), 2);
             else if (encap == VLAN_ENCAP_SNAP)

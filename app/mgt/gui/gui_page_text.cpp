@@ -29,6 +29,7 @@ std::string guiFieldText(const guiFieldT &field)
 {
     switch (field.kind) {
     case GUI_FIELD_TEXT:
+    case GUI_FIELD_DATA_MESSAGE:
         return textOf_f(field.value);
     case GUI_FIELD_ADDRESS:
         return dottedOf_f(guiFieldNumber(field));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mono.h"
+#include "utldtmsg.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ bool lengthFits_f(uint32_t kind, uint32_t length)
         return length == 4;
     case GUI_FIELD_NUMBER:
         return length == 1 || length == 2 || length == 4;
+    case GUI_FIELD_DATA_MESSAGE:
+        return true;
     default:
         return false;
     }
@@ -52,6 +55,20 @@ uint32_t guiAddField(uint32_t field, uint32_t length, uint32_t kind, const void 
     if (value == nullptr || !lengthFits_f(kind, length) || poolShort_f()) {
         builder_f.failed = true;
         return 0;
+    }
+    if (kind == GUI_FIELD_DATA_MESSAGE) {
+        // The message's bytes, block by block; its length must be the one given.
+        const auto *message = static_cast<const utlDtmsgT *>(value);
+        if (utlDtmsgIsValid(message) == 0 || utlDtmsgLengthGet(message) != length) {
+            builder_f.failed = true;
+            return 0;
+        }
+        std::vector<uint8_t> bytes;
+        bytes.reserve(length);
+        for (const utlDtmsgBlockT *block = message->first; block != nullptr; block = block->next)
+            bytes.insert(bytes.end(), block->data, block->data + block->length);
+        builder_f.object.fields.push_back({field, kind, std::move(bytes)});
+        return 1;
     }
     const auto *bytes = static_cast<const uint8_t *>(value);
     builder_f.object.fields.push_back({field, kind, std::vector<uint8_t>(bytes, bytes + length)});

@@ -11,6 +11,9 @@ inline constexpr uint32_t GUI_FIELD_TEXT = 1;
 inline constexpr uint32_t GUI_FIELD_ADDRESS = 2;  // IPv4 address, 4 bytes
 inline constexpr uint32_t GUI_FIELD_NUMBER = 5;   // unsigned, 1, 2 or 4 bytes
 inline constexpr uint32_t GUI_FIELD_FLAG = 6;     // boolean, 4 bytes
+// A utility data message (utlDtmsgT); the length is the message's, the
+// value points at the message, whose bytes are copied.
+inline constexpr uint32_t GUI_FIELD_DATA_MESSAGE = 0x100;
 // The longest text a field takes.
 inline constexpr uint32_t GUI_FIELD_TEXT_MAX = 2000;
 
@@ -29,8 +32,8 @@ struct guiObjectT {
 // 1, or 0 when one was left open.
 uint32_t guiStartObject(uint32_t module, uint32_t kind);
 // Adds one field to the open object, copying the value. A missing value, an
-// unknown kind, a length the kind does not take or a text longer than
-// GUI_FIELD_TEXT_MAX marks the object failed instead, and so does a buffer
+// unknown kind, a length the kind does not take (a data message's own
+// length), a text longer than GUI_FIELD_TEXT_MAX marks the object failed instead, and so does a buffer
 // pool down to its level-2 reserve. 1 added, else 0.
 uint32_t guiAddField(uint32_t field, uint32_t length, uint32_t kind, const void *value, uint32_t reserved);
 // Finishes the open object and adds it to the page's list; a failed

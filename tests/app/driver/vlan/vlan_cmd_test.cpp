@@ -139,14 +139,16 @@ TEST_F(VlanCmd, ShowVlanPrintsTheVlansBlock)
           std::string(" Identifier ......... 10\r\n"), std::string(" Status ............. static\r\n"),
           std::string(" Private ............ No\r\n"), std::string(" Nested ............. No\r\n"),
           std::string(" Untagged ports ..... 1-2\r\n"), std::string(" Tagged ports ....... 3\r\n"),
-          std::string(" Associations ....... Port only\r\n"), std::string(" Disabled Ports ..... None\r\n"),
+          std::string(" Associations ....... Port only\r\n"), std::string(" Spanning Tree ...... default\r\n"), std::string(" Disabled Ports ..... None\r\n"),
           std::string(" Trunk ports ........ None\r\n"), std::string(" Mirror port ........ None\r\n"),
           std::string(" Attachments:\r\n"),
           " " + dashes67 + "\r\n   -                 -               -          -           -\r\n " + dashes67 +
               "\r\n" + dashes75 + "\r\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
-    EXPECT_EQ(Run("show vlan=1").find(" Associations"), std::string::npos);
+    const std::string defaultVlan = Run("show vlan=1");
+    EXPECT_EQ(defaultVlan.find(" Associations"), std::string::npos);
+    EXPECT_NE(defaultVlan.find(" Mirror port ........ "), std::string::npos);
     EXPECT_NE(Run("show vlan=99").find("The VLAN specified does not exist"), std::string::npos);
     EXPECT_NE(Run("show vlan=10 port=7").find("Port 7 does not belong to the VLAN specified"), std::string::npos);
     Ok("create vlan=empty vid=70");
@@ -190,6 +192,7 @@ TEST_F(VlanCmd, DebugCommandsSetEachVlansModesOutputAndTimer)
 TEST_F(VlanCmd, TheConfigurationRebuildsTheSameVlans)
 {
     EXPECT_EQ(Config(1), "\r\n# VLAN general configuration\r\n");
+    EXPECT_EQ(Config(2), "\r\n# VLAN port configuration\r\n");
     Ok("create vlan=sales vid=10");
     Ok("create vlan=priv vid=50 private");
     Ok("create vlan=n60 vid=60 nested");
