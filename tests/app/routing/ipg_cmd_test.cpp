@@ -86,6 +86,7 @@ TEST_F(ipgCmdTest, EveryListedDebugOptionIsAppliedWithItsOwnMessage)
 
 TEST_F(ipgCmdTest, GlobalOptionsReportAndWriteTheirLines)
 {
+    EXPECT_EQ(ipGlobal_g.srcRoute, 0u) << "source-routed packets are discarded by default";
     EXPECT_TRUE(has(Run("enable ip spoofcheck"), "Error (3005283): IP SPOOFCHECK is already enabled."));
     EXPECT_TRUE(has(Run("enable ip echoreply"), "IP Echo Reply is already enabled"));
     EXPECT_TRUE(has(Run("enable ip srcroute"), "Source-routed IP packets will now be Forwarded."));

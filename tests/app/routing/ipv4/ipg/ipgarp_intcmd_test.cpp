@@ -1,0 +1,63 @@
+// The IP interface commands typed against vlan1 of the in-process switch:
+// every refusal is reported as refused to the command walk (scripts and
+// triggers see it) and leaves the interface table as it was.
+#include "cmd_driver.h"
+#include "ipg.h"
+#include "ipgarp_fixture.h"
+#include "utlcmd.h"
+
+namespace {
+
+class IpIntCmd : public arpFixture {
+protected:
+    void SetUp() override
+    {
+        arpFixture::SetUp();
+        ipgMessagesInstall();
+        cmdDriverDiscard();
+    }
+};
+
+TEST_F(IpIntCmd, RefusalsAreReportedAsRefusedAndChangeNothing)
+{
+    const struct {
+        const char *line;
+        const char *message;
+    } cases[] = {
+        {"add ip int=vlan1-1 ip=198.18.1.0 mask=255.255.255.0", "Error (3005294): Invalid IP address 198.18.1.0."},
+        {"add ip int=vlan1-2 ip=198.18.1.50 mask=255.255.255.0",
+         "Error (3005293): Network 198.18.1.0 already used on another interface."},
+        {"add ip int=vlan1-2 ip=198.18.1.254 mask=255.255.255.255",
+         "Error (3005285): IP address 198.18.1.254 already assigned to another interface."},
+        {"add ip int=vlan1-16 ip=198.18.3.1",
+         "Error (3005320): Invalid IP logical interface number, must be between 0 and 15."},
+        {"add ip int=vlan1 ip=198.18.3.1", "Error (3005263): Interface is already attached to IP module."},
+        {"set ip int=vlan1", "Error (3005257): Must specify at least one of IPADDRESS"},
+        {"set ip int=vlan1 filter=5", "Error (3005313): Filter 5 has not been defined."},
+        {"set ip int=vlan1-4 ripmetric=2", "Error (3005286): Interface not attached to IP module."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const cmdDriverResultT result = cmdDriverRun(c.line);
+        const std::string text = result.text(16);
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_EQ(result.walkResult, UTL_CMD_WALK_REPORTED);
+    }
+    EXPECT_EQ(Int()->logIntCount, 1u);
+    const ipLogIntT *logInt = ipLogIntGet(IfIndex(), 0);
+    ASSERT_NE(logInt, nullptr);
+    EXPECT_EQ(logInt->address, OWN);
+    EXPECT_EQ(logInt->mask, MASK24);
+    EXPECT_EQ(logInt->ripMetric, 1u);
+    EXPECT_EQ(logInt->filter, IP_FILTER_NONE);
+
+    // Done, the same walk reports success.
+    const cmdDriverResultT added = cmdDriverRun("add ip int=vlan1-1 ip=198.18.2.254");
+    EXPECT_NE(added.text(16).find("interface successfully added"), std::string::npos) << added.text(16);
+    EXPECT_NE(added.walkResult, UTL_CMD_WALK_REPORTED);
+    const ipLogIntT *second = ipLogIntGet(IfIndex(), 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->mask, MASK24) << "the natural mask";
+}
+
+}  // namespace
