@@ -1,9 +1,11 @@
 // The IP interface commands typed against vlan1 of the in-process switch:
 // every refusal is reported as refused to the command walk (scripts and
-// triggers see it) and leaves the interface table as it was.
+// triggers see it) and leaves the interface table as it was; turning
+// forwarding off restarts the module.
 #include "cmd_driver.h"
 #include "ipg.h"
 #include "ipgarp_fixture.h"
+#include "ipgroute.h"
 #include "utlcmd.h"
 
 namespace {
@@ -58,6 +60,30 @@ TEST_F(IpIntCmd, RefusalsAreReportedAsRefusedAndChangeNothing)
     const ipLogIntT *second = ipLogIntGet(IfIndex(), 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->mask, MASK24) << "the natural mask";
+}
+
+TEST_F(IpIntCmd, ForwardingOffRestartsTheModuleFlushingLearnedRoutesAndKeepingInterfaceRoutes)
+{
+    // IP's own attach in place of the fixture's hand-made one.
+    ipIntDetach(Int());
+    ipGlobal_g.enabled = 1;
+    vlanGetVlanPt(1)->ifEntry->ifOperStatus = IF_STATUS_UP;
+    ipLogIntT *logInt = ipLogIntGet(IfIndex(), 0);
+    ASSERT_EQ(ipLogIntStart(logInt, 0), 1u);
+    const uint32_t far = ArpIp(198, 19, 0, 0);
+    ASSERT_NE(ipRouteAdd(far, 0xFFFF0000, ArpIp(198, 18, 1, 9), 2, IP_METRIC_NONE, IfIndex(), 0, IP_PROTO_RIP, 0,
+                         0xFFFFFFFF, 0, IP_ROUTE_INDIRECT, IP_PREFERENCE_DEFAULT, 0, 0),
+              nullptr);
+    const cmdDriverResultT result = cmdDriverRun("disable ip forwarding");
+    EXPECT_NE(result.text(16).find("IP packet forwarding has been disabled"), std::string::npos) << result.text(16);
+    EXPECT_EQ(ipRouteFind(far, 0xFFFF0000, 0, 0, 0, IP_PROTO_RIP, IP_TOS_ANY), nullptr) << "learned route flushed";
+    EXPECT_NE(ipRouteFind(SUBNET, MASK24, 0, IfIndex(), 0, IP_PROTO_INTERFACE, IP_TOS_ANY), nullptr)
+        << "the interface route is back";
+    EXPECT_EQ(ipGlobal_g.enabled, 1u);
+    EXPECT_EQ(Int()->attached, 1u);
+    cmdDriverRun("enable ip forwarding");
+    ipIntDetach(Int());
+    ipGlobal_g.enabled = 0;
 }
 
 }  // namespace
