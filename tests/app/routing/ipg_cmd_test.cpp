@@ -6,6 +6,8 @@
 #include "ip.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
+#include "ipgarp.h"
+#include "ipgrx.h"
 #include "utlcmd.h"
 
 namespace {
@@ -139,6 +141,25 @@ TEST_F(ipgCmdTest, PurgeLeavesOnlyTheLocalRow)
     EXPECT_FALSE(has(shown, "local2")) << shown;
     EXPECT_TRUE(has(shown, "The IP module is not enabled")) << shown;
     EXPECT_TRUE(Config().empty());
+}
+
+TEST_F(ipgCmdTest, ResetClearsTheCountersButNotTheTtlAndReassemblyTimeout)
+{
+    Run("enable ip");
+    ipCounters_g.defaultTtl = 64;
+    ipCounters_g.reasmTimeout = 60;
+    ipCounters_g.inReceives = 5;
+    ipCounters_g.routingDiscards = 2;
+    ipCounters_g.spoofedPkts = 3;
+    ipCounters_g.saEncodeFails = 1;
+    ipIcmpCounters_g.inMsgs = 7;
+    ipArpCounters_g.arpRxPkts = 4;
+    EXPECT_TRUE(has(Run("reset ip"), "IP module has been reset"));
+    EXPECT_EQ(ipCounters_g.defaultTtl, 64u);
+    EXPECT_EQ(ipCounters_g.reasmTimeout, 60u);
+    for (const uint32_t counter : {ipCounters_g.inReceives, ipCounters_g.routingDiscards, ipCounters_g.spoofedPkts,
+                                   ipCounters_g.saEncodeFails, ipIcmpCounters_g.inMsgs, ipArpCounters_g.arpRxPkts})
+        EXPECT_EQ(counter, 0u);
 }
 
 }  // namespace
