@@ -65,6 +65,8 @@ constexpr textT TEXTS_f[] = {
     {338, "Port value is invalid"},
     {339, "Invalid parameter combination"},
     {347, "Cannot disable IP while VRRP is enabled"},
+    {363, "Can only have one upstream interface"},
+    {364, "IGMPPROXY already %s"},
     {387, "IP address %I is the network or broadcast address of the interface"},
     {390, "%s must be greater than %s (%u)"},
     {391, "%s must be less than %s (%u)"},

@@ -1,7 +1,8 @@
 // The IP interface commands typed against vlan1 of the in-process switch:
 // every refusal is reported as refused to the command walk (scripts and
 // triggers see it) and leaves the interface table as it was; turning
-// forwarding off restarts the module.
+// forwarding off restarts the module; IGMP proxying has one upstream
+// interface; IP goes only on configured VLANs.
 #include "cmd_driver.h"
 #include "ipg.h"
 #include "ipgarp_fixture.h"
@@ -84,6 +85,42 @@ TEST_F(IpIntCmd, ForwardingOffRestartsTheModuleFlushingLearnedRoutesAndKeepingIn
     cmdDriverRun("enable ip forwarding");
     ipIntDetach(Int());
     ipGlobal_g.enabled = 0;
+}
+
+TEST_F(IpIntCmd, OneUpstreamProxyInterfaceAndOnlyConfiguredVlans)
+{
+    const auto refused = [](const std::string &line, const std::string &message) {
+        const cmdDriverResultT result = cmdDriverRun(line);
+        EXPECT_NE(result.text(16).find(message), std::string::npos) << line << "\n" << result.text(16);
+        return result.walkResult == UTL_CMD_WALK_REPORTED;
+    };
+    EXPECT_FALSE(refused("set ip int=vlan1 igmpproxy=upstream", "198.18.1.254 "));
+    EXPECT_EQ(Int()->igmpProxy, 1u);
+    EXPECT_FALSE(refused("set ip int=vlan1 igmpproxy=upstream", "Error (3005364): IGMPPROXY already Upstream."));
+    cmdDriverDiscard();
+    ipgConfigWrite(16, 1);
+    const std::string config = cmdDriverCollect().text(16);
+    EXPECT_NE(config.find("add ip int=vlan1 ip=198.18.1.254 igmpp=upstream\r\n"), std::string::npos) << config;
+
+    EXPECT_NE(cmdDriverRun("create vlan=v2 vid=2").text(16).find("Operation successful"), std::string::npos);
+    EXPECT_FALSE(refused("add ip int=vlan2 ip=198.18.5.1 mask=255.255.255.0", "interface successfully added"));
+    const ipIntT *vlan2 = ipIntGet(ipIntGetIndexByIfId(ipIfIdVlan(2)));
+    ASSERT_NE(vlan2, nullptr);
+    EXPECT_TRUE(refused("set ip int=vlan2 igmpproxy=upstream", "Error (3005363): Can only have one upstream interface."));
+    EXPECT_EQ(vlan2->igmpProxy, 0u);
+    EXPECT_FALSE(refused("set ip int=vlan2 igmpproxy=downstream", "198.18.5.1 "));
+    EXPECT_EQ(vlan2->igmpProxy, 2u);
+    // Once vlan1 is no longer upstream, vlan2 may be.
+    EXPECT_FALSE(refused("set ip int=vlan1 igmpproxy=off", "198.18.1.254 "));
+    EXPECT_FALSE(refused("set ip int=vlan2 igmpproxy=upstream", "198.18.5.1 "));
+
+    // A VLAN learned rather than configured takes no IP interface.
+    vlanRecordT *vlan = vlanGetVlanPt(2);
+    ASSERT_NE(vlan, nullptr);
+    vlan->isStatic = 0;
+    EXPECT_TRUE(refused("add ip int=vlan2-1 ip=198.18.6.1 mask=255.255.255.0", "Invalid interface"));
+    vlan->isStatic = 1;
+    EXPECT_EQ(vlan2->logIntCount, 1u);
 }
 
 }  // namespace
