@@ -6,6 +6,7 @@
 #include "ip.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
+#include "ipgcmd.h"
 #include "ipgarp.h"
 #include "ipgrx.h"
 #include "utlcmd.h"
@@ -160,6 +161,26 @@ TEST_F(ipgCmdTest, ResetClearsTheCountersButNotTheTtlAndReassemblyTimeout)
     for (const uint32_t counter : {ipCounters_g.inReceives, ipCounters_g.routingDiscards, ipCounters_g.spoofedPkts,
                                    ipCounters_g.saEncodeFails, ipIcmpCounters_g.inMsgs, ipArpCounters_g.arpRxPkts})
         EXPECT_EQ(counter, 0u);
+}
+
+TEST_F(ipgCmdTest, AContextMadeOutsideTheParserShowsWithTheDefaults)
+{
+    Run("enable ip");
+    ipLocalIntSet(2, true);
+    Run("show ip interface counter");
+    cmdContextT context{};
+    ipgCmdContextInit(&context, CONSOLE, 1);
+    EXPECT_EQ(context.handle, CONSOLE);
+    EXPECT_TRUE(ipCmdGiven(IP_P_INTERFACE));
+    EXPECT_FALSE(ipCmdValued(IP_P_INTERFACE));
+    EXPECT_FALSE(ipCmdGiven(IP_P_COUNTER)) << "nothing kept from the last command";
+    cmdDriverDiscard();
+    EXPECT_EQ(ipIntCmdShow(&context, nullptr), 1);
+    const std::string shown = cmdDriverCollect().text(CONSOLE);
+    EXPECT_TRUE(has(shown, "Interface     Type     IP Address       Bc Fr PArp  Filt RIP Met.")) << shown;
+    EXPECT_TRUE(has(shown, "local2")) << shown;
+    ipgCmdContextInit(&context, CONSOLE, 0);
+    EXPECT_FALSE(ipCmdGiven(IP_P_INTERFACE));
 }
 
 }  // namespace

@@ -132,6 +132,14 @@ int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
     return 1;
 }
 
+void ipgCmdContextInit(cmdContextT *context, uint32_t handle, uint32_t withInterface)
+{
+    ipgCmdParamsInit(context, nullptr);
+    if (withInterface == 1)
+        ipCmd_g.present[IP_P_INTERFACE] = 1;
+    context->handle = handle;
+}
+
 int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                          uint32_t size, uint32_t)
 {

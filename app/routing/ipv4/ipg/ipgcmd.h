@@ -89,6 +89,10 @@ inline bool ipCmdValued(uint32_t id) { return id < IP_CMD_PARAM_IDS && ipCmd_g.v
 int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                          uint32_t size, uint32_t op);
+// A context for calling an IP show handler from outside the parser (the
+// module debug routines): the parameters at their defaults, INTERFACE given
+// without a value when `withInterface` is 1, output to `handle`.
+void ipgCmdContextInit(cmdContextT *context, uint32_t handle, uint32_t withInterface);
 // Prints an IP message (numbers from 256) or a common one to the session.
 void ipgCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
 
