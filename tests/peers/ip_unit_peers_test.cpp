@@ -5,8 +5,8 @@
 // The IP module's enable, ARP answered with the unit's MACs, the interface
 // commands' refusals, SHOW IP INTERFACE with its link mark following the
 // VLAN's member ports, the logical interface switches, the configuration the
-// unit writes and boots with, the detach of a VLAN's last logical
-// interface, and the module switches. As root; skipped otherwise.
+// unit writes and boots with, a station move dropping its ARP entry, the
+// detach of a VLAN's last logical interface, and the module switches. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -214,6 +214,24 @@ TEST_F(IpUnitPeersTest, InterfacesOnVlan1AndEth0FollowTheCommandsTheLinksAndTheB
     EXPECT_FALSE(has(shown, "vlan1-1#")) << shown;
     for (size_t k = 2; k <= 4; ++k)
         ASSERT_TRUE(FrontHost(k).Run({"ip", "link", "set", "eth0", "up"}));
+
+    // h1's MAC turning up on h2's port moves the station: h1's entry goes.
+    EXPECT_TRUE(has(Arping(h1, "eth0", "198.18.1.1"), "Received 3 response"));
+    EXPECT_TRUE(CommandUntil("show ip arp", "198.18.1.10 ", &shown)) << shown;
+    std::string h1Mac;
+    ASSERT_TRUE(h1.Run({"cat", "/sys/class/net/eth0/address"}, &h1Mac));
+    h1Mac = h1Mac.substr(0, 17);
+    const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
+                               "sendp(Ether(src='" + h1Mac + "', dst='ff:ff:ff:ff:ff:ff')/IP(src='198.18.1.20', "
+                               "dst='198.18.1.255')/UDP(sport=9, dport=9), iface='eth0', count=3, inter=0.2, "
+                               "verbose=False)\n";
+    std::string scapy;
+    if (FrontHost(2).Run({"/usr/bin/python3", "-c", "import scapy.all"}, &scapy)) {
+        EXPECT_TRUE(FrontHost(2).Run({"/usr/bin/python3", "-c", script}, &scapy, 20s)) << scapy;
+        EXPECT_TRUE(CommandUntil("show ip arp", "198.18.1.10 ", &shown, false)) << shown;
+    } else {
+        ADD_FAILURE() << "the station move needs scapy (python3-scapy)";
+    }
 
     shown = Command("show ip interface counter");
     EXPECT_TRUE(has(shown, "IP Interface Counters")) << shown;
