@@ -183,4 +183,29 @@ TEST_F(ipgCmdTest, AContextMadeOutsideTheParserShowsWithTheDefaults)
     EXPECT_FALSE(ipCmdGiven(IP_P_INTERFACE));
 }
 
+TEST_F(ipgCmdTest, CounterGroupsShowTheirBlocksAndAllShowsEveryOne)
+{
+    ipLocalIntSet(2, true);
+    ipCounters_g.inReceives = 5;
+    ipCounters_g.spoofedPkts = 3;
+    ipIcmpCounters_g.outEchoReps = 7;
+    ipArpCounters_g.arpRxPkts = 4;
+    const std::string arp = Run("show ip counter=arp");
+    EXPECT_TRUE(has(arp, "\r\nIP ARP counters\r\n")) << arp;
+    EXPECT_FALSE(has(arp, "IP counters")) << arp;
+    EXPECT_TRUE(has(arp, "Warning (2005267): The IP module is not enabled.")) << arp;
+    const std::string ip = Run("show ip counter=ip");
+    EXPECT_TRUE(has(ip, "\r\nIP counters\r\n")) << ip;
+    EXPECT_TRUE(has(ip, "IP Gateway Discards\r\n")) << ip;
+    EXPECT_FALSE(has(ip, "ICMP counters")) << ip;
+    Run("enable ip");
+    const std::string all = Run("show ip counter");
+    for (const char *part : {"Management Information Block Counters", "IP Interface Counters", "\r\nIP counters\r\n",
+                             "IP Gateway Discards", "\r\nICMP counters\r\n", "\r\nUDP counters\r\n",
+                             "\r\nIP ARP counters\r\n", "hits", "inReceives", "outEchoReps", "arpRxPkts"})
+        EXPECT_TRUE(has(all, part)) << part << "\n" << all;
+    EXPECT_FALSE(has(all, "not enabled")) << all;
+    EXPECT_EQ(Run("show ip counter=all"), all);
+}
+
 }  // namespace

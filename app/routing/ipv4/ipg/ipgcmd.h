@@ -154,6 +154,15 @@ extern const utlCmdRecordT ipRouteShowRecord_g;
 int32_t ipCmdShowDebugPostHandler(cmdContextT *context, const utlCmdRecordT *record);
 // SHOW IP CACHE.
 int32_t ipCmdShowCacheHandler(cmdContextT *context, const utlCmdRecordT *record);
+// SHOW IP COUNTER[=group]: the values of the COUNTER keyword.
+inline constexpr uint32_t IP_COUNTER_INTERFACE = 2;
+inline constexpr uint32_t IP_COUNTER_ICMP = 8;
+inline constexpr uint32_t IP_COUNTER_UDP = 16;
+inline constexpr uint32_t IP_COUNTER_ARP = 128;
+inline constexpr uint32_t IP_COUNTER_IP = 256;
+inline constexpr uint32_t IP_COUNTER_CACHE = 1024;
+inline constexpr uint32_t IP_COUNTER_ALL = 0xFFFF;
+int32_t ipCmdShowCounterPostHandler(cmdContextT *context, const utlCmdRecordT *record);
 // The trusted router commands.
 int32_t ipCmdAddTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipCmdDeleteTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);
