@@ -18,25 +18,6 @@ namespace {
 constexpr uint32_t MSG_NOT_ENABLED_f = 267;
 constexpr uint32_t WARNING_f = UTL_MSG_SEVERITY_WARNING;
 
-// Two counters of one row: column 1, then column 2 (none: the row holds one).
-struct rowT {
-    const char *label1;
-    uint32_t value1;
-    const char *label2;
-    uint32_t value2;
-};
-
-template <size_t N>
-void rows_f(utlPrintHandleT out, const char *title, const rowT (&rows)[N])
-{
-    utlPrint(out, "%s", title);
-    for (const rowT &row : rows) {
-        printCounterVar(out, 1, 1, nullptr, row.label1, "%u", row.value1);
-        if (row.label2 != nullptr)
-            printCounterVar(out, 2, 1, nullptr, row.label2, "%u", row.value2);
-    }
-}
-
 void interfaces_f(utlPrintHandleT out)
 {
     ipIntCountersHeaderShow(out);
@@ -50,7 +31,7 @@ void interfaces_f(utlPrintHandleT out)
 void ip_f(utlPrintHandleT out)
 {
     const ipCountersT &c = ipCounters_g;
-    const rowT group[] = {
+    const ipgCounterRowT group[] = {
         {"inReceives", c.inReceives, "outRequests", c.outRequests},
         {"inHdrErrors", c.inHdrErrors, "outDiscards", c.outDiscards},
         {"inAddrErrors", c.inAddrErrors, "outNoRoutes", c.outNoRoutes},
@@ -61,21 +42,21 @@ void ip_f(utlPrintHandleT out)
         {"reasmOKs", c.reasmOKs, "fragOKs", c.fragOKs},
         {"reasmFails", c.reasmFails, "fragFails", c.fragFails},
     };
-    rows_f(out, "\r\nIP counters\r\n", group);
-    const rowT discards[] = {
+    ipgCounterRowsShow(out, "\r\nIP counters\r\n", group);
+    const ipgCounterRowT discards[] = {
         {"tinyFragments", c.tinyFragments, "spoofedPkts", c.spoofedPkts},
         {"invalHdrOption", c.invalHdrOption, "dirBroadcasts", c.dirBroadcasts},
         {"saSpoofedPkts", c.saSpoofedPkts, "saBlockedPkts", c.saBlockedPkts},
         {"saEncodeFails", c.saEncodeFails, nullptr, 0},
     };
-    rows_f(out, "\r\n\r\nIP Gateway Discards\r\n", discards);
+    ipgCounterRowsShow(out, "\r\n\r\nIP Gateway Discards\r\n", discards);
     utlPrint(out, "\r\n\r\n");
 }
 
 void icmp_f(utlPrintHandleT out)
 {
     const ipgIcmpCountersT &c = ipIcmpCounters_g;
-    const rowT rows[] = {
+    const ipgCounterRowT rows[] = {
         {"inMsgs", c.inMsgs, "outMsgs", c.outMsgs},
         {"inErrors", c.inErrors, "outErrors", c.outErrors},
         {"inDestUnreachs", c.inDestUnreachs, "outDestUnreachs", c.outDestUnreachs},
@@ -90,22 +71,32 @@ void icmp_f(utlPrintHandleT out)
         {"inAddrMasks", c.inAddrMasks, "outAddrMasks", c.outAddrMasks},
         {"inAddrMaskReps", c.inAddrMaskReps, "outAddrMaskReps", c.outAddrMaskReps},
     };
-    rows_f(out, "\r\nICMP counters\r\n", rows);
+    ipgCounterRowsShow(out, "\r\nICMP counters\r\n", rows);
     utlPrint(out, "\r\n\r\n");
 }
 
 void udp_f(utlPrintHandleT out)
 {
     const ipUdpCountersT &c = ipUdpCounters_g;
-    const rowT rows[] = {
+    const ipgCounterRowT rows[] = {
         {"inDatagrams", c.inDatagrams, "outDatagrams", c.outDatagrams},
         {"inErrors", c.inErrors, "noPorts", c.noPorts},
     };
-    rows_f(out, "\r\nUDP counters\r\n", rows);
+    ipgCounterRowsShow(out, "\r\nUDP counters\r\n", rows);
     utlPrint(out, "\r\n\r\n");
 }
 
 }  // namespace
+
+void ipgCounterRowsShow(utlPrintHandleT out, const char *title, std::span<const ipgCounterRowT> rows)
+{
+    utlPrint(out, "%s", title);
+    for (const ipgCounterRowT &row : rows) {
+        printCounterVar(out, 1, 1, nullptr, row.label1, "%u", row.value1);
+        if (row.label2 != nullptr)
+            printCounterVar(out, 2, 1, nullptr, row.label2, "%u", row.value2);
+    }
+}
 
 int32_t ipCmdShowCounterPostHandler(cmdContextT *context, const utlCmdRecordT *)
 {
