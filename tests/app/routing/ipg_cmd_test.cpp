@@ -6,6 +6,7 @@
 #include "ip.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
+#include "ipgaddrc.h"
 #include "ipgcmd.h"
 #include "ipgarp.h"
 #include "ipgrx.h"
@@ -155,7 +156,11 @@ TEST_F(ipgCmdTest, ResetClearsTheCountersButNotTheTtlAndReassemblyTimeout)
     ipCounters_g.saEncodeFails = 1;
     ipIcmpCounters_g.inMsgs = 7;
     ipArpCounters_g.arpRxPkts = 4;
+    ipAddressCacheAdd(1, ipgAddr(198, 18, 1, 10), ipgAddr(198, 18, 1, 1), 1, 0, nullptr);
+    ipAddressCacheLookup(1, ipgAddr(198, 18, 1, 10), ipgAddr(198, 18, 1, 1));
+    ASSERT_EQ(ipAddressCacheStats().hits, 1u);
     EXPECT_TRUE(has(Run("reset ip"), "IP module has been reset"));
+    EXPECT_EQ(ipAddressCacheStats().hits, 0u);
     EXPECT_EQ(ipCounters_g.defaultTtl, 64u);
     EXPECT_EQ(ipCounters_g.reasmTimeout, 60u);
     for (const uint32_t counter : {ipCounters_g.inReceives, ipCounters_g.routingDiscards, ipCounters_g.spoofedPkts,
