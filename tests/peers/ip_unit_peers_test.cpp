@@ -240,6 +240,11 @@ TEST_F(IpUnitPeersTest, InterfacesOnVlan1AndEth0FollowTheCommandsTheLinksAndTheB
     for (const char *row : {"vlan1-0", "vlan1-1", "eth0-0"})
         EXPECT_TRUE(has(shown, row)) << row << "\n" << shown;
 
+    // ARP's counters in the IP counters display: the requests answered so far.
+    shown = Command("show ip counter=arp");
+    EXPECT_TRUE(has(shown, "\r\nIP ARP counters\r\n")) << shown;
+    EXPECT_FALSE(has(shown, "arpRxReqPkts .................... 0 ")) << shown;
+
     EXPECT_TRUE(has(Command("disable ip interface=vlan1-1"), "IP interface has been disabled"));
     EXPECT_TRUE(has(Command("enable ip interface=vlan1-1"), "IP interface has been enabled"));
 
