@@ -6,6 +6,10 @@
 #include "ip.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
+#include "ipgaddrc.h"
+#include "ipgcmd.h"
+#include "ipgarp.h"
+#include "ipgrx.h"
 #include "utlcmd.h"
 
 namespace {
@@ -86,6 +90,7 @@ TEST_F(ipgCmdTest, EveryListedDebugOptionIsAppliedWithItsOwnMessage)
 
 TEST_F(ipgCmdTest, GlobalOptionsReportAndWriteTheirLines)
 {
+    EXPECT_EQ(ipGlobal_g.srcRoute, 0u) << "source-routed packets are discarded by default";
     EXPECT_TRUE(has(Run("enable ip spoofcheck"), "Error (3005283): IP SPOOFCHECK is already enabled."));
     EXPECT_TRUE(has(Run("enable ip echoreply"), "IP Echo Reply is already enabled"));
     EXPECT_TRUE(has(Run("enable ip srcroute"), "Source-routed IP packets will now be Forwarded."));
@@ -138,6 +143,74 @@ TEST_F(ipgCmdTest, PurgeLeavesOnlyTheLocalRow)
     EXPECT_FALSE(has(shown, "local2")) << shown;
     EXPECT_TRUE(has(shown, "The IP module is not enabled")) << shown;
     EXPECT_TRUE(Config().empty());
+}
+
+TEST_F(ipgCmdTest, ResetClearsTheCountersButNotTheTtlAndReassemblyTimeout)
+{
+    Run("enable ip");
+    ipCounters_g.defaultTtl = 64;
+    ipCounters_g.reasmTimeout = 60;
+    ipCounters_g.inReceives = 5;
+    ipCounters_g.routingDiscards = 2;
+    ipCounters_g.spoofedPkts = 3;
+    ipCounters_g.saEncodeFails = 1;
+    ipIcmpCounters_g.inMsgs = 7;
+    ipArpCounters_g.arpRxPkts = 4;
+    ipAddressCacheAdd(1, ipgAddr(198, 18, 1, 10), ipgAddr(198, 18, 1, 1), 1, 0, nullptr);
+    ipAddressCacheLookup(1, ipgAddr(198, 18, 1, 10), ipgAddr(198, 18, 1, 1));
+    ASSERT_EQ(ipAddressCacheStats().hits, 1u);
+    EXPECT_TRUE(has(Run("reset ip"), "IP module has been reset"));
+    EXPECT_EQ(ipAddressCacheStats().hits, 0u);
+    EXPECT_EQ(ipCounters_g.defaultTtl, 64u);
+    EXPECT_EQ(ipCounters_g.reasmTimeout, 60u);
+    for (const uint32_t counter : {ipCounters_g.inReceives, ipCounters_g.routingDiscards, ipCounters_g.spoofedPkts,
+                                   ipCounters_g.saEncodeFails, ipIcmpCounters_g.inMsgs, ipArpCounters_g.arpRxPkts})
+        EXPECT_EQ(counter, 0u);
+}
+
+TEST_F(ipgCmdTest, AContextMadeOutsideTheParserShowsWithTheDefaults)
+{
+    Run("enable ip");
+    ipLocalIntSet(2, true);
+    Run("show ip interface counter");
+    cmdContextT context{};
+    ipgCmdContextInit(&context, CONSOLE, 1);
+    EXPECT_EQ(context.handle, CONSOLE);
+    EXPECT_TRUE(ipCmdGiven(IP_P_INTERFACE));
+    EXPECT_FALSE(ipCmdValued(IP_P_INTERFACE));
+    EXPECT_FALSE(ipCmdGiven(IP_P_COUNTER)) << "nothing kept from the last command";
+    cmdDriverDiscard();
+    EXPECT_EQ(ipIntCmdShow(&context, nullptr), 1);
+    const std::string shown = cmdDriverCollect().text(CONSOLE);
+    EXPECT_TRUE(has(shown, "Interface     Type     IP Address       Bc Fr PArp  Filt RIP Met.")) << shown;
+    EXPECT_TRUE(has(shown, "local2")) << shown;
+    ipgCmdContextInit(&context, CONSOLE, 0);
+    EXPECT_FALSE(ipCmdGiven(IP_P_INTERFACE));
+}
+
+TEST_F(ipgCmdTest, CounterGroupsShowTheirBlocksAndAllShowsEveryOne)
+{
+    ipLocalIntSet(2, true);
+    ipCounters_g.inReceives = 5;
+    ipCounters_g.spoofedPkts = 3;
+    ipIcmpCounters_g.outEchoReps = 7;
+    ipArpCounters_g.arpRxPkts = 4;
+    const std::string arp = Run("show ip counter=arp");
+    EXPECT_TRUE(has(arp, "\r\nIP ARP counters\r\n")) << arp;
+    EXPECT_FALSE(has(arp, "IP counters")) << arp;
+    EXPECT_TRUE(has(arp, "Warning (2005267): The IP module is not enabled.")) << arp;
+    const std::string ip = Run("show ip counter=ip");
+    EXPECT_TRUE(has(ip, "\r\nIP counters\r\n")) << ip;
+    EXPECT_TRUE(has(ip, "IP Gateway Discards\r\n")) << ip;
+    EXPECT_FALSE(has(ip, "ICMP counters")) << ip;
+    Run("enable ip");
+    const std::string all = Run("show ip counter");
+    for (const char *part : {"Management Information Block Counters", "IP Interface Counters", "\r\nIP counters\r\n",
+                             "IP Gateway Discards", "\r\nICMP counters\r\n", "\r\nUDP counters\r\n",
+                             "\r\nIP ARP counters\r\n", "hits", "inReceives", "outEchoReps", "arpRxPkts"})
+        EXPECT_TRUE(has(all, part)) << part << "\n" << all;
+    EXPECT_FALSE(has(all, "not enabled")) << all;
+    EXPECT_EQ(Run("show ip counter=all"), all);
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ struct ipgSwitchOpsT;
 const ipgSwitchOpsT *ipgSwitchLayerOps();
 void ipgConfigWrite(uint16_t handle, uint8_t pass);
 void ipgPurge();
+// The IP group and gateway discard counters, with ARP's.
 void ipgCountersReset();
+// Those and the ICMP, UDP, logical interface and address cache counters
+// (module start and RESET IP).
+void ipgAllCountersReset();
 // Installs the module's message table and command texts.
 void ipgMessagesInstall();

@@ -2,6 +2,7 @@
 // counters display.
 #include "cmd.h"
 #include "ipgarpint.h"
+#include "ipgcmdint.h"
 #include "utllayout.h"
 #include "utlmsg.h"
 
@@ -61,24 +62,14 @@ uint32_t ipArpDisableCmd(cmdContextT *context)
 
 void ipArpCountersShow(uint32_t handle)
 {
-    struct rowT {
-        const char *label1;
-        uint32_t value1;
-        const char *label2;
-        uint32_t value2;
-    };
     const ipArpCountersT &c = ipArpCounters_g;
-    const rowT rows[] = {
+    const ipgCounterRowT rows[] = {
         {"arpRxPkts", c.arpRxPkts, "arpTxPkts", c.arpTxPkts},
         {"arpRxReqPkts", c.arpRxReqPkts, "arpTxReqPkts", c.arpTxReqPkts},
         {"arpRxRespPkts", c.arpRxRespPkts, "arpTxRespPkts", c.arpTxRespPkts},
         {"arpRxDiscPkts", c.arpRxDiscPkts, "arpTxDiscPkts", c.arpTxDiscPkts},
     };
-    utlPrint(handle, "\r\nIP ARP counters\r\n");
-    for (const rowT &row : rows) {
-        printCounterVar(handle, 1, 1, nullptr, row.label1, "%u", row.value1);
-        printCounterVar(handle, 2, 1, nullptr, row.label2, "%u", row.value2);
-    }
+    ipgCounterRowsShow(handle, "\r\nIP ARP counters\r\n", rows);
     utlPrint(handle, "\r\n");
 }
 

@@ -65,6 +65,8 @@ constexpr textT TEXTS_f[] = {
     {338, "Port value is invalid"},
     {339, "Invalid parameter combination"},
     {347, "Cannot disable IP while VRRP is enabled"},
+    {363, "Can only have one upstream interface"},
+    {364, "IGMPPROXY already %s"},
     {387, "IP address %I is the network or broadcast address of the interface"},
     {390, "%s must be greater than %s (%u)"},
     {391, "%s must be less than %s (%u)"},
@@ -128,6 +130,14 @@ int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
     ipCmd_g.refreshArp = 1;
     ipCmd_g.port = 0xFFFFFFFF;
     return 1;
+}
+
+void ipgCmdContextInit(cmdContextT *context, uint32_t handle, uint32_t withInterface)
+{
+    ipgCmdParamsInit(context, nullptr);
+    if (withInterface == 1)
+        ipCmd_g.present[IP_P_INTERFACE] = 1;
+    context->handle = handle;
 }
 
 int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,

@@ -89,6 +89,10 @@ inline bool ipCmdValued(uint32_t id) { return id < IP_CMD_PARAM_IDS && ipCmd_g.v
 int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                          uint32_t size, uint32_t op);
+// A context for calling an IP show handler from outside the parser (the
+// module debug routines): the parameters at their defaults, INTERFACE given
+// without a value when `withInterface` is 1, output to `handle`.
+void ipgCmdContextInit(cmdContextT *context, uint32_t handle, uint32_t withInterface);
 // Prints an IP message (numbers from 256) or a common one to the session.
 void ipgCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
 
@@ -150,6 +154,15 @@ extern const utlCmdRecordT ipRouteShowRecord_g;
 int32_t ipCmdShowDebugPostHandler(cmdContextT *context, const utlCmdRecordT *record);
 // SHOW IP CACHE.
 int32_t ipCmdShowCacheHandler(cmdContextT *context, const utlCmdRecordT *record);
+// SHOW IP COUNTER[=group]: the values of the COUNTER keyword.
+inline constexpr uint32_t IP_COUNTER_INTERFACE = 2;
+inline constexpr uint32_t IP_COUNTER_ICMP = 8;
+inline constexpr uint32_t IP_COUNTER_UDP = 16;
+inline constexpr uint32_t IP_COUNTER_ARP = 128;
+inline constexpr uint32_t IP_COUNTER_IP = 256;
+inline constexpr uint32_t IP_COUNTER_CACHE = 1024;
+inline constexpr uint32_t IP_COUNTER_ALL = 0xFFFF;
+int32_t ipCmdShowCounterPostHandler(cmdContextT *context, const utlCmdRecordT *record);
 // The trusted router commands.
 int32_t ipCmdAddTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipCmdDeleteTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);

@@ -1,6 +1,7 @@
 // ADD, SET, DELETE, RESET, ENABLE, DISABLE and SHOW IP INTERFACE.
 #include <cstring>
 
+#include "igmp_proxy.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgaddrc.h"
@@ -12,6 +13,7 @@
 #include "utlmsg.h"
 #include "utlstr.h"
 #include "utlval.h"
+#include "vlan.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ constexpr uint32_t MSG_NOT_SUPPORTED_f = 291;
 constexpr uint32_t MSG_NETWORK_TAKEN_f = 293;
 constexpr uint32_t MSG_INVALID_ADDRESS_f = 294;
 constexpr uint32_t MSG_NO_FILTER_f = 313;
+constexpr uint32_t MSG_ONE_UPSTREAM_f = 363;
+constexpr uint32_t MSG_PROXY_ALREADY_f = 364;
 constexpr uint32_t ERROR_f = UTL_MSG_SEVERITY_ERROR;
 constexpr uint32_t WARNING_f = UTL_MSG_SEVERITY_WARNING;
 constexpr uint32_t INFO_f = UTL_MSG_SEVERITY_INFO;
@@ -176,6 +180,26 @@ void settingsApply_f(ipIntConfigT *config)
         config->fragment = ipCmd_g.fragment;
 }
 
+// IGMPPROXY given: the direction set through IGMP; false after its refusal
+// (a second upstream interface). The direction already in effect is told
+// and counts as done.
+bool igmpProxyApply_f(const cmdContextT *context, ipIntT *ipInt)
+{
+    if (!ipCmdGiven(IP_P_IGMPPROXY))
+        return true;
+    constexpr const char *NAMES[] = {"Off", "Upstream", "Downstream"};
+    const uint32_t mode = ipCmd_g.igmpProxy;
+    if (mode <= IGMP_PROXY_DOWNSTREAM && igmpProxyModeGet(ipInt) == mode) {
+        ipgCmdMsg(context, ERROR_f, MSG_PROXY_ALREADY_f, NAMES[mode]);
+        return true;
+    }
+    if (igmpProxyModeSet(ipInt, mode) == 0) {
+        ipgCmdMsg(context, ERROR_f, MSG_ONE_UPSTREAM_f);
+        return false;
+    }
+    return true;
+}
+
 void ruleClose_f(const cmdContextT *context)
 {
     utlPrint(static_cast<utlPrintHandleT>(context->handle), "%r\r\n\r\n", '-', 80);
@@ -199,6 +223,14 @@ int32_t ipIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
     if (ifId == IP_CMD_NO_INTERFACE || ifId == IP_IF_ID_LOCAL) {
         ipgCmdMsg(context, ERROR_f, MSG_INVALID_INTERFACE_f);
         return 0;
+    }
+    // IP runs only on VLANs that are configured, not on ones learned (GVRP).
+    if (isType_f(ifId, IP_IF_TYPE_VLAN)) {
+        const vlanKeyT key{"", ipIfIdNumber(ifId)};
+        if (vlanIsStatic(&key) == 0) {
+            ipgCmdMsg(context, ERROR_f, MSG_INVALID_INTERFACE_f);
+            return 0;
+        }
     }
     ipLogIntT *existing = nullptr;
     if (ipLogIntGetByIfId(ifId, ipCmd_g.logNumber, &existing) != 0) {
@@ -254,6 +286,8 @@ int32_t ipIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
         logInt->dhcp = 1;
     ipAddressCacheFlush();
     ipgCmdMsg(context, INFO_f, MSG_ADDED_f, "interface");
+    if (logInt != nullptr && !igmpProxyApply_f(context, logInt->ipInt))
+        return 0;
     return 1;
 }
 
@@ -309,6 +343,8 @@ int32_t ipIntCmdSet(cmdContextT *context, const utlCmdRecordT *)
         config.address = address;
         config.mask = mask;
     }
+    if (!igmpProxyApply_f(context, logInt->ipInt))
+        return 0;
     settingsApply_f(&config);
     ipLogIntModify(logInt, &config);
     if (dhcp) {

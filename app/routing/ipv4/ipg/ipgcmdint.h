@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "ipgip.h"
 #include "utlprint.h"
@@ -16,3 +17,14 @@ void ipIntRowShow(utlPrintHandleT out, const ipLogIntT *logInt);
 // The rows of the local pseudo interface's logical interfaces; number -1: all.
 void ipIntLocalRowsShow(utlPrintHandleT out, int32_t number);
 void ipIntCountersRowShow(utlPrintHandleT out, const ipLogIntT *logInt);
+
+// One row of a counter group: column 1, then column 2 (label2 nullptr: the
+// row holds one counter).
+struct ipgCounterRowT {
+    const char *label1;
+    uint32_t value1;
+    const char *label2;
+    uint32_t value2;
+};
+// The title, then the rows through the counter columns.
+void ipgCounterRowsShow(utlPrintHandleT out, const char *title, std::span<const ipgCounterRowT> rows);

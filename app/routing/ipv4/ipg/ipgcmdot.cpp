@@ -235,7 +235,7 @@ int32_t ipCmdResetIp(cmdContextT *context, const utlCmdRecordT *)
         ipgCmdMsg(context, ERROR_f, MSG_NOT_ENABLED_f);
         return 0;
     }
-    ipgCountersReset();
+    ipgAllCountersReset();
     restart_f();
     snmpTrapSend(nullptr, TRAP_WARM_START_f, nullptr);
     ipgCmdMsg(context, INFO_f, MSG_RESET_f);

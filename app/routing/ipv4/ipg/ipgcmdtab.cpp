@@ -184,6 +184,15 @@ constexpr utlCmdParamT deleteArpParams_f[] = {ARP_DELETE_P, END_P};
 constexpr utlCmdParamT arpWaitParams_f[] = {ARPWAITTIMEOUT_P, END_P};
 constexpr utlCmdParamT trustedParams_f[] = {TRUSTED_P, END_P};
 constexpr utlCmdParamT showDebugParams_f[] = {SHOW_DEBUG_P, END_P};
+constexpr utlKeywordT counterGroups_f[] = {
+    {"\002ICMP", EXACT, 0, IP_COUNTER_ICMP},   {"\002INTERFACE", EXACT, 0, IP_COUNTER_INTERFACE},
+    {"\002IP", EXACT, 0, IP_COUNTER_IP},       {"\002UDP", EXACT, 0, IP_COUNTER_UDP},
+    {"\003ARP", EXACT, 0, IP_COUNTER_ARP},     {"\003CACHE", EXACT, 0, IP_COUNTER_CACHE},
+    {"\003ALL", EXACT, 0, IP_COUNTER_ALL},     {nullptr, 0, 0, 0},
+};
+constexpr utlCmdParamT SHOW_COUNTER_P{"\003COUNTER", EXACT, 0, T_KEYWORD, IP_P_COUNTER, 0, counterGroups_f, 0, 0,
+                                      "The group of counters to show", nullptr};
+constexpr utlCmdParamT showCounterParams_f[] = {SHOW_COUNTER_P, END_P};
 
 #define IP_RECORD(name, verb, params, post) \
     constexpr utlCmdRecordT name{verb, params, ipgCmdParamsInit, ipgCmdParamsItem, post, nullptr}
@@ -212,6 +221,7 @@ IP_RECORD(arpWaitRecord_f, "SET IP ARPWAITTIMEOUT", arpWaitParams_f, ipCmdSetArp
 IP_RECORD(addTrustedRecord_f, "ADD IP TRUSTED", trustedParams_f, ipCmdAddTrustedPostHandler);
 IP_RECORD(deleteTrustedRecord_f, "DELETE IP TRUSTED", trustedParams_f, ipCmdDeleteTrustedPostHandler);
 IP_RECORD(showDebugRecord_f, "SHOW IP DEBUG", showDebugParams_f, ipCmdShowDebugPostHandler);
+IP_RECORD(showCounterRecord_f, "SHOW IP COUNTER", showCounterParams_f, ipCmdShowCounterPostHandler);
 
 #undef IP_RECORD
 
@@ -370,6 +380,7 @@ const utlCmdEntryT ipgSetTable_g[] = {
 const utlCmdEntryT ipgShowTable_g[] = {
     {"\003ARP", EXACT, 0x00, PLAIN_f, IP_f, "Display the ARP cache", plain_f<ipgArpShow>},
     {"\003CACHE", EXACT, 0x00, PLAIN_f, IP_f, "Display the IP address cache", plain_f<ipCmdShowCacheHandler>},
+    {"\003COUNTER", EXACT, 0x00, RECORD_f, IP_f, "Display the IP counters", &showCounterRecord_f},
     {"\003DEBUG", EXACT, 0x00, RECORD_f, IP_f, "Display the IP debug queue", &showDebugRecord_f},
     {"\004ICMPREPLYMSG", EXACT, 0x00, PLAIN_f, IP_f, "Display the ICMP reply message settings",
      plain_f<ipgIcmpReplyMsgShow>},

@@ -340,6 +340,13 @@ void ipLogIntStopAll()
         ipLogIntStop(logInt, IP_STOP_MODE_STOP, 0);
         logInt = next;
     }
+    // A stop detaches only an interface's sole logical interface; with IP
+    // stopped none of them may answer, so interfaces with several go too
+    // (the restart attaches them again).
+    for (ipIntT *ipInt = ipgIp_g.intFirst; ipInt != nullptr; ipInt = ipInt->next) {
+        if (ipInt->attached != 0 && ipInt->index != IP_INT_LOCAL_INDEX)
+            ipIntDetach(ipInt);
+    }
 }
 
 uint32_t ipLogIntEnable(ipLogIntT *logInt)

@@ -27,17 +27,31 @@ void ipgGlobalDefaults()
 
 void ipgCountersReset()
 {
+    // The IP group from the input counters to the routing discards, then the
+    // gateway discards; the default TTL and reassembly timeout are settings.
+    const uint32_t ttl = ipCounters_g.defaultTtl;
+    const uint32_t reassembly = ipCounters_g.reasmTimeout;
+    ipCounters_g = ipCountersT{};
+    ipCounters_g.defaultTtl = ttl;
+    ipCounters_g.reasmTimeout = reassembly;
+    ipArpCountersClear();
+}
+
+void ipgAllCountersReset()
+{
+    ipgCountersReset();
+    ipgIcmpCountersClear();
+    ipUdpCountersReset();
     for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next)
         ipgCountersClear(logInt);
-    ipArpCountersClear();
-    ipUdpCountersReset();
+    ipAddressCacheCountersClear();
 }
 
 void ipgModuleInit()
 {
     ipWork_g = 0;
     ipgGlobalDefaults();
-    ipgCountersReset();
+    ipgAllCountersReset();
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
         arp->init();

@@ -184,4 +184,41 @@ TEST_F(IpVlanAttach, ANewAddressMovesTheRoutingInterfaceInTheSwitch)
     EXPECT_EQ(addressChanges_f.size(), 1u);
 }
 
+TEST_F(IpVlanAttach, StoppingIpDetachesAnInterfaceWithSeveralLogicalInterfaces)
+{
+    ipGlobal_g.enabled = 1;
+    vlanGetVlanPt(1)->ifEntry->ifOperStatus = IF_STATUS_UP;
+    ASSERT_EQ(ipIntAttach(Int()), 1u);
+    AddLogInt(1, ArpIp(198, 18, 2, 254), MASK24);
+    Request(2, MAC_H1, H1, OWN);
+    EXPECT_EQ(ArpSent().size(), 1u);
+
+    ipModuleStop();
+    EXPECT_EQ(Int()->attached, 0u);
+    EXPECT_EQ(Attached(IP_ARP_MODULE_ID), 0u);
+    Request(2, MAC_H1, H1, OWN);
+    EXPECT_TRUE(ArpSent().empty()) << "IP stopped: no answer";
+
+    ipModuleRestart();
+    EXPECT_EQ(Int()->attached, 1u);
+    Request(2, MAC_H1, H1, OWN);
+    EXPECT_EQ(ArpSent().size(), 1u);
+}
+
+TEST_F(IpVlanAttach, ThePrimaryIsTheLowestNumberAfterEachAddAndDelete)
+{
+    const uint32_t index = IfIndex();
+    AddLogInt(3, ArpIp(198, 18, 3, 254), MASK24);
+    EXPECT_EQ(ipLogIntPrimaryGet(Int())->number, 0u);
+    ASSERT_EQ(ipLogIntDelete(ipLogIntGet(index, 0)), 1u);
+    EXPECT_EQ(ipLogIntPrimaryGet(Int())->number, 3u);
+    // A lower number added beside a higher one becomes the primary.
+    AddLogInt(1, ArpIp(198, 18, 2, 254), MASK24);
+    EXPECT_EQ(ipLogIntPrimaryGet(Int())->number, 1u);
+    AddLogInt(0, OWN, MASK24);
+    EXPECT_EQ(ipLogIntPrimaryGet(Int())->number, 0u);
+    ASSERT_EQ(ipLogIntDelete(ipLogIntGet(index, 1)), 1u);
+    EXPECT_EQ(ipLogIntPrimaryGet(Int())->number, 0u);
+}
+
 }  // namespace

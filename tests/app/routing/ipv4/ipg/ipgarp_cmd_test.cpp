@@ -40,12 +40,12 @@ TEST_F(ArpCmd, EnableAndDisableLogAndAgePoll)
         const char *text;
     };
     const caseT cases[] = {
-        {ipArpEnableCmd, 1, 0, 1, "Arp logging has been enabled"},
-        {ipArpEnableCmd, 1, 0, 1, "Arp logging is already enabled"},
-        {ipArpEnableCmd, 0, 0, 0, "Must specify LOG or AGEPOLL"},
-        {ipArpDisableCmd, 1, 0, 1, "Arp logging has been disabled"},
-        {ipArpDisableCmd, 1, 0, 1, "Arp logging is already disabled"},
-        {ipArpDisableCmd, 0, 0, 0, "Must specify LOG or AGEPOLL"},
+        {ipArpEnableCmd, 1, 0, 1, "Info (1005287): Arp logging has been enabled."},
+        {ipArpEnableCmd, 1, 0, 1, "Info (1005283): Arp logging is already enabled."},
+        {ipArpEnableCmd, 0, 0, 0, "Error (3005257): Must specify LOG or AGEPOLL."},
+        {ipArpDisableCmd, 1, 0, 1, "Info (1005288): Arp logging has been disabled."},
+        {ipArpDisableCmd, 1, 0, 1, "Info (1005284): Arp logging is already disabled."},
+        {ipArpDisableCmd, 0, 0, 0, "Error (3005257): Must specify LOG or AGEPOLL."},
         {ipArpEnableCmd, 0, 1, 1, "Arp age polling has been enabled"},
         {ipArpDisableCmd, 0, 1, 1, "Arp age polling has been disabled"},
     };

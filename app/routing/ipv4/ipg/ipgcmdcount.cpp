@@ -1,0 +1,131 @@
+// SHOW IP COUNTER: the interface, IP, ICMP and UDP counter groups, ARP's
+// counters and the address cache's, one group or all of them.
+#include "cmd.h"
+#include "ip.h"
+#include "ipg.h"
+#include "ipgaddrc.h"
+#include "ipgarp.h"
+#include "ipgcmd.h"
+#include "ipgcmdint.h"
+#include "ipgip.h"
+#include "ipgrx.h"
+#include "utllayout.h"
+#include "utlmsg.h"
+#include "utlprint.h"
+
+namespace {
+
+constexpr uint32_t MSG_NOT_ENABLED_f = 267;
+constexpr uint32_t WARNING_f = UTL_MSG_SEVERITY_WARNING;
+
+void interfaces_f(utlPrintHandleT out)
+{
+    ipIntCountersHeaderShow(out);
+    for (const ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next) {
+        if (logInt->ipInt != nullptr && logInt->ipInt->index != IP_INT_LOCAL_INDEX)
+            ipIntCountersRowShow(out, logInt);
+    }
+    utlPrint(out, "%r\r\n\r\n", '-', 80);
+}
+
+void ip_f(utlPrintHandleT out)
+{
+    const ipCountersT &c = ipCounters_g;
+    const ipgCounterRowT group[] = {
+        {"inReceives", c.inReceives, "outRequests", c.outRequests},
+        {"inHdrErrors", c.inHdrErrors, "outDiscards", c.outDiscards},
+        {"inAddrErrors", c.inAddrErrors, "outNoRoutes", c.outNoRoutes},
+        {"inUnknownProtos", c.inUnknownProtos, "forwDatagrams", c.forwDatagrams},
+        {"inDiscards", c.inDiscards, "routingDiscards", c.routingDiscards},
+        {"inDelivers", c.inDelivers, nullptr, 0},
+        {"reasmReqds", c.reasmReqds, "fragCreates", c.fragCreates},
+        {"reasmOKs", c.reasmOKs, "fragOKs", c.fragOKs},
+        {"reasmFails", c.reasmFails, "fragFails", c.fragFails},
+    };
+    ipgCounterRowsShow(out, "\r\nIP counters\r\n", group);
+    const ipgCounterRowT discards[] = {
+        {"tinyFragments", c.tinyFragments, "spoofedPkts", c.spoofedPkts},
+        {"invalHdrOption", c.invalHdrOption, "dirBroadcasts", c.dirBroadcasts},
+        {"saSpoofedPkts", c.saSpoofedPkts, "saBlockedPkts", c.saBlockedPkts},
+        {"saEncodeFails", c.saEncodeFails, nullptr, 0},
+    };
+    ipgCounterRowsShow(out, "\r\n\r\nIP Gateway Discards\r\n", discards);
+    utlPrint(out, "\r\n\r\n");
+}
+
+void icmp_f(utlPrintHandleT out)
+{
+    const ipgIcmpCountersT &c = ipIcmpCounters_g;
+    const ipgCounterRowT rows[] = {
+        {"inMsgs", c.inMsgs, "outMsgs", c.outMsgs},
+        {"inErrors", c.inErrors, "outErrors", c.outErrors},
+        {"inDestUnreachs", c.inDestUnreachs, "outDestUnreachs", c.outDestUnreachs},
+        {"inTimeExcds", c.inTimeExcds, "outTimeExcds", c.outTimeExcds},
+        {"inParamProbs", c.inParamProbs, "outParamProbs", c.outParamProbs},
+        {"inSrcQuenchs", c.inSrcQuenchs, "outSrcQuenchs", c.outSrcQuenchs},
+        {"inRedirects", c.inRedirects, "outRedirects", c.outRedirects},
+        {"inEchos", c.inEchos, "outEchos", c.outEchos},
+        {"inEchoReps", c.inEchoReps, "outEchoReps", c.outEchoReps},
+        {"inTimestamps", c.inTimestamps, "outTimestamps", c.outTimestamps},
+        {"inTimestampReps", c.inTimestampReps, "outTimestampReps", c.outTimestampReps},
+        {"inAddrMasks", c.inAddrMasks, "outAddrMasks", c.outAddrMasks},
+        {"inAddrMaskReps", c.inAddrMaskReps, "outAddrMaskReps", c.outAddrMaskReps},
+    };
+    ipgCounterRowsShow(out, "\r\nICMP counters\r\n", rows);
+    utlPrint(out, "\r\n\r\n");
+}
+
+void udp_f(utlPrintHandleT out)
+{
+    const ipUdpCountersT &c = ipUdpCounters_g;
+    const ipgCounterRowT rows[] = {
+        {"inDatagrams", c.inDatagrams, "outDatagrams", c.outDatagrams},
+        {"inErrors", c.inErrors, "noPorts", c.noPorts},
+    };
+    ipgCounterRowsShow(out, "\r\nUDP counters\r\n", rows);
+    utlPrint(out, "\r\n\r\n");
+}
+
+}  // namespace
+
+void ipgCounterRowsShow(utlPrintHandleT out, const char *title, std::span<const ipgCounterRowT> rows)
+{
+    utlPrint(out, "%s", title);
+    for (const ipgCounterRowT &row : rows) {
+        printCounterVar(out, 1, 1, nullptr, row.label1, "%u", row.value1);
+        if (row.label2 != nullptr)
+            printCounterVar(out, 2, 1, nullptr, row.label2, "%u", row.value2);
+    }
+}
+
+int32_t ipCmdShowCounterPostHandler(cmdContextT *context, const utlCmdRecordT *)
+{
+    const auto out = static_cast<utlPrintHandleT>(context->handle);
+    const uint32_t group = ipCmdValued(IP_P_COUNTER) ? ipCmd_g.number : IP_COUNTER_ALL;
+    if (group == IP_COUNTER_ALL) {
+        utlPrint(out, "%s", "\r\n\r\nManagement Information Block Counters\r\n");
+        utlPrint(out, "%r\r\n", '-', 79);
+        interfaces_f(out);
+        ip_f(out);
+        icmp_f(out);
+        udp_f(out);
+        utlPrint(out, "\r\n%r\r\n\r\n", '-', 79);
+        ipArpCountersShow(out);
+        ipAddressCacheCountersShow(out);
+    } else if (group == IP_COUNTER_INTERFACE) {
+        interfaces_f(out);
+    } else if (group == IP_COUNTER_IP) {
+        ip_f(out);
+    } else if (group == IP_COUNTER_ICMP) {
+        icmp_f(out);
+    } else if (group == IP_COUNTER_UDP) {
+        udp_f(out);
+    } else if (group == IP_COUNTER_ARP) {
+        ipArpCountersShow(out);
+    } else if (group == IP_COUNTER_CACHE) {
+        ipAddressCacheCountersShow(out);
+    }
+    if (ipIsEnabled() == 0)
+        ipgCmdMsg(context, WARNING_f, MSG_NOT_ENABLED_f);
+    return 1;
+}
