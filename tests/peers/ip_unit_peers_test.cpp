@@ -209,6 +209,8 @@ TEST_F(IpUnitPeersTest, InterfacesOnVlan1AndEth0FollowTheCommandsTheLinksAndTheB
     EXPECT_TRUE(CommandUntil("show ip interface", "vlan1-1#", &shown)) << shown;
     EXPECT_TRUE(has(shown, "vlan1-0#")) << shown;
     EXPECT_FALSE(has(shown, "eth0-0#")) << shown;
+    // h1's link going down takes the ARP entry learnt on its port.
+    EXPECT_TRUE(CommandUntil("show ip arp", "198.18.1.10 ", &shown, false)) << shown;
     ASSERT_TRUE(h1.Run({"ip", "link", "set", "eth0", "up"}));
     EXPECT_TRUE(CommandUntil("show ip interface", "vlan1-0#", &shown, false)) << shown;
     EXPECT_FALSE(has(shown, "vlan1-1#")) << shown;

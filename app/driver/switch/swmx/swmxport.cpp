@@ -2,6 +2,7 @@
 #include "swmxport.h"
 
 #include "if_table.h"
+#include "ipgarp.h"
 #include "swiportlink.h"
 #include "switrace.h"
 #include "swmxmain.h"
@@ -65,6 +66,8 @@ void linkDown_f(switchInstanceT *instance, switchPortT *port)
     // them flood until they are learnt again wherever they are now.
     if (instance->rtn.macDeleteAllByPort != nullptr)
         instance->rtn.macDeleteAllByPort(instance, port->absPort, 0);
+    // Nor are the hosts ARP learnt there: their entries and host routes go.
+    ipArpQueueDeleteBySwitchPort(port->absPort, 0);
     switchPortUpdateMauType(port);
     switchTrunkPortChange(port->absPort, 0);
     vlanPortLinkStateChange(port->absPort, 0);
