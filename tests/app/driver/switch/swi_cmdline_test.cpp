@@ -14,6 +14,7 @@
 #include "swihwf.h"
 #include "swiprim.h"
 #include "swiportop.h"
+#include "swiportrate.h"
 #include "swiportvlan.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
@@ -491,6 +492,50 @@ TEST_F(SwitchCmdLine, SetSwitchPortChecksTheWholeListBeforeAnyPortChanges)
     EXPECT_TRUE(Has(Run("reset switch"), "Operation successful"));
 }
 
+// The multicast mode and the egress limit are settings of their own; a
+// rounded egress limit is reported and the broadcast limit after it is
+// still set.
+TEST_F(SwitchCmdLine, MulticastModeAndEgressLimitAreSetAndARoundedLimitStopsNothingAfterIt)
+{
+    EXPECT_TRUE(Has(Run("set switch port=1"), "Additional parameter(s) required for this command"));
+    const switchPortT *one = switchPortGet(switchPortGetAbsPortNum(1));
+    EXPECT_EQ(switchPortMulticastModeGet(one), SWITCH_MULTICAST_MODE_B);
+    EXPECT_TRUE(Has(Run("set switch port=1 multicastmode=a"), "Operation successful"));
+    EXPECT_EQ(switchPortMulticastModeGet(one), SWITCH_MULTICAST_MODE_A);
+
+    // Without an egress shaper only "no limit" is taken.
+    switchPortT *two = switchPortGet(switchPortGetAbsPortNum(2));
+    std::string text = Run("set switch port=2 egresslimit=1000 bclimit=150");
+    EXPECT_TRUE(Has(text, "Switch operation failed")) << text;
+    EXPECT_EQ(two->egressRateLimit, 0u);
+    EXPECT_TRUE(Has(Run("set switch port=2 egresslimit=none"), "Operation successful"));
+
+    for (switchInstanceT *instance : switchInstTable_g) {
+        if (instance != nullptr)
+            instance->egressLimitSupported = 1;
+    }
+    text = Run("set switch port=2 egresslimit=1000 bclimit=150");
+    EXPECT_TRUE(Has(text, "Parameter EGRESSLIMIT, value has been rounded to 960")) << text;
+    EXPECT_TRUE(Has(text, "Parameter BCLIMIT, value has been rounded to 200")) << text;
+    EXPECT_TRUE(Has(text, "Operation successful")) << text;
+    EXPECT_EQ(two->egressRateLimit, 960u);
+    EXPECT_EQ(two->bcscRateLimit, 200u);
+    text = Run("set switch port=2 egresslimit=960");
+    EXPECT_FALSE(Has(text, "rounded")) << text;
+    const std::string config = Config();
+    EXPECT_TRUE(Has(config, "\r\nset switch port=1 multicastmode=A\r\n")) << config;
+    EXPECT_TRUE(Has(config, "\r\nset switch port=2 egresslimit=960\r\nset switch port=2 bclimit=200\r\n"))
+        << config;
+    EXPECT_TRUE(Has(Run("set switch port=2 egresslimit=default multicastmode=b"), "Operation successful"));
+    EXPECT_EQ(two->egressRateLimit, 0u);
+    Run("set switch port=1 multicastmode=b");
+    EXPECT_FALSE(Has(Config(), "multicastmode")) << Config();
+    for (switchInstanceT *instance : switchInstTable_g) {
+        if (instance != nullptr)
+            instance->egressLimitSupported = 0;
+    }
+}
+
 TEST_F(SwitchCmdLine, ForcedSpeedsTurnAutomaticMdiOffAndAutonegotiationAtASpeedIsReported)
 {
     // A copper port with automatic MDI/MDI-X on.
@@ -654,6 +699,7 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
         "set switch port=1 bclimit=300",
         "create switch trunk=t1 port=13-14",  "create switch trunk=t2 thrashaction=portdisable thrashtimeout=none",
         "set switch port=15 infiltering=on",  "disable switch port=16 vlan=1",
+        "set switch port=4 multicastmode=c",
     };
     for (const char *line : settings)
         EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
@@ -666,7 +712,8 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
               "enable switch mirror\r\nset switch dlflimit=300\r\nenable switch mclimiting\r\n"
               "disable switch port=3 \r\ndisable switch port=11 egressqueue=1,4\r\n"
               "disable switch port=5 link=disable \r\nenable switch stpforward\r\n"
-              "set switch port=1 bclimit=300\r\nset switch port=6 speed=100mfull\r\n"
+              "set switch port=1 bclimit=300\r\nset switch port=4 multicastmode=C\r\n"
+              "set switch port=6 speed=100mfull\r\n"
               "set switch port=7 speed=100mauto\r\nset switch port=8 description=\"to the core\"\r\n"
               "set switch port=8 intrusionaction=trap learn=5 relearn=ON\r\nset switch port=9 mirror=rx \r\n"
               "set switch port=10 thrashtimeout=30 \r\nset switch port=10 vlanstatustrap=on\r\n"
