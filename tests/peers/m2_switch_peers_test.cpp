@@ -1,10 +1,12 @@
-// Switching between real hosts in a booted board-255 unit: hosts h1, h2 and
-// h3 (198.18.1.10, .20, .30/24) on front ports 1 to 3, each port's device
+// Switching between real hosts in a booted board-255 unit: hosts h1 to h6
+// (198.18.1.10 to .60/24) on front ports 1 to 6, each port's device
 // port found through the switch layer's board table. The link poll reads the
 // ports' links from the start, before any frame; the hosts reach each other
 // through the chips, which learn the stations, age them out, flood to an
 // unknown station, flush a station whose link went, count the frames of a
-// port and stop a disabled port's traffic; spanning-tree frames reach the
+// port and stop a disabled port's traffic; a trunk on ports 5 and 6 spreads
+// flows over its members, mirroring copies a port's traffic to the mirror
+// port and a discarding filter drops a station's frames; spanning-tree frames reach the
 // CPU and no other host, the CPU's own frames reach each host's port once,
 // and with switch debugging on a link going down is announced on the
 // console. One unit for the whole file, as root; skipped otherwise.
@@ -14,6 +16,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +29,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto BOOT_LIMIT = frontHostsUnitT::BOOT_LIMIT;
-constexpr uint32_t HOSTS = 3;
+constexpr uint32_t HOSTS = 6;
+// The hosts the CPU's replies are checked on.
+constexpr uint32_t PINGED = 3;
 constexpr char PYTHON[] = "/usr/bin/python3";
 constexpr char LINK_UP[] = "   Link State .................... Up";
 constexpr char LINK_DOWN[] = "   Link State .................... Down";
@@ -246,7 +252,7 @@ TEST_F(M2SwitchPeersTest, ThePortsShowTheirLinksFromStartUp)
     // The first display, with nothing sent: the link was read at start-up.
     std::string text = Show("show switch port=1");
     EXPECT_TRUE(has(text, LINK_UP)) << text;
-    EXPECT_TRUE(has(Show("show switch port=4"), LINK_DOWN));
+    EXPECT_TRUE(has(Show("show switch port=7"), LINK_DOWN));
     EXPECT_EQ(PortReceived(1), 0);
 
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "down"}));
@@ -325,8 +331,8 @@ TEST_F(M2SwitchPeersTest, ALinkGoingDownFlushesItsStationsOnly)
     EXPECT_TRUE(has(text, LINK_UP)) << text;
 }
 
-// Frames from h1 to a station not yet seen reach every other host; once
-// the station has sent from h3's port they reach h3 only. Port 1 counted
+// Frames from h1 to a station not yet seen reach every other host (h2 to
+// h6); once the station has sent from h3's port they reach h3 only. Port 1 counted
 // every frame h1 sent.
 TEST_F(M2SwitchPeersTest, AnUnknownStationIsFloodedUntilItIsLearnt)
 {
@@ -343,16 +349,18 @@ TEST_F(M2SwitchPeersTest, AnUnknownStationIsFloodedUntilItIsLearnt)
         std::string out;
         EXPECT_TRUE(Host(h).Run({PYTHON, "-c", script}, &out, 20s)) << out;
     };
-    // The frames h1 sends to the station that h2 and h3 hear.
+    // The frames h1 sends to the station that h2 to h6 hear.
     const auto heardFromH1 = [&] {
         const std::vector<std::string> heard =
-            HeardWhile({1, 2}, {"ether", "dst", STATION}, [&] { send(0, unit_f->macs[0], STATION, FRAMES); });
-        return std::vector<size_t>{countOf(heard[0], std::string("> ") + STATION),
-                                   countOf(heard[1], std::string("> ") + STATION)};
+            HeardWhile({1, 2, 3, 4, 5}, {"ether", "dst", STATION}, [&] { send(0, unit_f->macs[0], STATION, FRAMES); });
+        std::vector<size_t> counts;
+        for (const std::string &one : heard)
+            counts.push_back(countOf(one, std::string("> ") + STATION));
+        return counts;
     };
 
     const int64_t before = PortReceived(1);
-    EXPECT_EQ(heardFromH1(), (std::vector<size_t>{FRAMES, FRAMES}));
+    EXPECT_EQ(heardFromH1(), (std::vector<size_t>{FRAMES, FRAMES, FRAMES, FRAMES, FRAMES}));
     // The counters are copied from the chips every few seconds.
     const auto limit = std::chrono::steady_clock::now() + 6s;
     while (PortReceived(1) - before < FRAMES && std::chrono::steady_clock::now() < limit)
@@ -362,7 +370,7 @@ TEST_F(M2SwitchPeersTest, AnUnknownStationIsFloodedUntilItIsLearnt)
     send(2, STATION, unit_f->macs[0], 1);
     std::string fdb = WaitFor("show switch fdb", "02-00-5e-10-00-99", true, 5s);
     EXPECT_TRUE(has(lineWith(fdb, "02-00-5e-10-00-99"), "02-00-5e-10-00-99  3 ")) << fdb;
-    EXPECT_EQ(heardFromH1(), (std::vector<size_t>{0, FRAMES}));
+    EXPECT_EQ(heardFromH1(), (std::vector<size_t>{0, FRAMES, 0, 0, 0}));
 }
 
 // A port disabled with LINK=DISABLE passes nothing and takes its link down:
@@ -410,6 +418,155 @@ TEST_F(M2SwitchPeersTest, ABurstOfBroadcastsReachesEveryHostAndLeavesNoBufferTak
         freeAfter = FreeBuffers();
     }
     EXPECT_GE(freeAfter, freeBefore) << Show("show buffer");
+}
+
+// Runs a scapy script on host h that sends `frames` (a Python expression
+// of a frame list) from its eth0.
+bool SendFrames(uint32_t h, const std::string &frames)
+{
+    const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
+                               "sendp(" + frames + ", iface='eth0', inter=0.002, verbose=False)\n";
+    std::string out;
+    const bool sent = unit_f->hosts[h]->Run({PYTHON, "-c", script}, &out, 30s);
+    EXPECT_TRUE(sent) << out;
+    return sent;
+}
+
+// A UDP frame from host h as a Python expression.
+std::string Frame(uint32_t h, const std::string &source, const std::string &destination)
+{
+    return "Ether(src='" + source + "', dst='" + destination + "')/IP(src='" + hostAddress(h) +
+           "', dst='198.18.1.99')/UDP(sport=9, dport=9)/b'm2sw'";
+}
+
+// The source MACs of the frames a capture printed ("SRC > DST" after the time).
+std::multiset<std::string> SourcesHeard(const std::string &heard)
+{
+    std::multiset<std::string> sources;
+    std::istringstream lines(heard);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string time, source, arrow;
+        if (words >> time >> source >> arrow && arrow == ">")
+            sources.insert(source);
+    }
+    return sources;
+}
+
+// Trunk t1 of ports 5 and 6 (h5 and h6): SHOW SWITCH TRUNK names it and its
+// ports; flows from 64 source MACs to a station behind the trunk use both
+// members, each flow one; a broadcast leaves the trunk once; what comes in
+// on one member never goes out on the other; with member 5 down every flow
+// goes through member 6.
+TEST_F(M2SwitchPeersTest, ATrunkSpreadsFlowsOverItsMembersAndKeepsToOneWhenTheOtherGoes)
+{
+    if (!Host(0).Run({PYTHON, "-c", "import scapy.all"}))
+        GTEST_SKIP() << "needs scapy (python3-scapy)";
+    std::string text = Show("create switch trunk=t1 port=5-6");
+    ASSERT_TRUE(has(text, "Operation successful")) << text;
+    struct trunkOffT {
+        ~trunkOffT()
+        {
+            unit_f->hosts[4]->Run({"ip", "link", "set", "eth0", "up"});
+            SystemPagedCommand(&unit_f->launcher, "delete switch trunk=t1 port=all");
+            SystemPagedCommand(&unit_f->launcher, "destroy switch trunk=t1");
+        }
+    } trunkOff;
+    text = Show("show switch trunk");
+    EXPECT_TRUE(has(text, " Trunk group name " + std::string(22, '.') + " t1\r\n")) << text;
+    EXPECT_TRUE(has(text, "   Ports " + std::string(31, '.') + " 5-6\r\n")) << text;
+
+    constexpr char STATION[] = "02:00:5e:20:00:99";
+    constexpr uint32_t FLOWS = 64;
+    ASSERT_TRUE(SendFrames(4, "[" + Frame(4, STATION, unit_f->macs[0]) + "]"));
+    WaitFor("show switch fdb", "02-00-5e-20-00-99", true, 5s);
+    const std::string flows = "[" + Frame(0, "02:00:5e:21:00:%02x' % i + '", STATION) +
+                              " for i in range(" + std::to_string(FLOWS) + ")] * 2";
+    std::vector<std::string> heard =
+        HeardWhile({4, 5}, {"ether", "dst", STATION}, [&] { SendFrames(0, flows); });
+    const std::multiset<std::string> five = SourcesHeard(heard[0]);
+    const std::multiset<std::string> six = SourcesHeard(heard[1]);
+    EXPECT_EQ(five.size() + six.size(), 2 * FLOWS) << heard[0] << heard[1];
+    EXPECT_FALSE(five.empty()) << heard[1];
+    EXPECT_FALSE(six.empty()) << heard[0];
+    for (const std::string &source : five)
+        EXPECT_EQ(six.count(source), 0u) << source << " on both members";
+
+    // A broadcast from h1 leaves the trunk once.
+    constexpr uint32_t BROADCASTS = 5;
+    heard = HeardWhile({4, 5}, {"ether", "src", unit_f->macs[0], "and", "ether", "broadcast"}, [&] {
+        SendFrames(0, "[" + Frame(0, unit_f->macs[0], "ff:ff:ff:ff:ff:ff") + "] * " + std::to_string(BROADCASTS));
+    });
+    EXPECT_EQ(SourcesHeard(heard[0]).size() + SourcesHeard(heard[1]).size(), BROADCASTS) << heard[0] << heard[1];
+    // What h5 sends into the trunk reaches h1 and never h6.
+    heard = HeardWhile({0, 5}, {"ether", "src", unit_f->macs[4]}, [&] {
+        SendFrames(4, "[" + Frame(4, unit_f->macs[4], "ff:ff:ff:ff:ff:ff") + "] * " + std::to_string(BROADCASTS));
+    });
+    EXPECT_EQ(SourcesHeard(heard[0]).size(), BROADCASTS) << heard[0];
+    EXPECT_EQ(SourcesHeard(heard[1]).size(), 0u) << heard[1];
+
+    ASSERT_TRUE(Host(4).Run({"ip", "link", "set", "eth0", "down"}));
+    text = WaitFor("show switch port=5", LINK_DOWN, true, 5s);
+    EXPECT_TRUE(has(text, LINK_DOWN)) << text;
+    heard = HeardWhile({5}, {"ether", "dst", STATION}, [&] { SendFrames(0, flows); });
+    EXPECT_EQ(SourcesHeard(heard[0]).size(), 2 * FLOWS) << heard[0];
+}
+
+// Port 1 mirrored both ways to port 4: h4 sees h1's pings to h2 and h2's
+// replies. With trunk t1 and the mirror port set, ADD VLAN refuses part of
+// a trunk and the mirror port.
+TEST_F(M2SwitchPeersTest, TheMirrorPortSeesAPortsTrafficBothWaysAndVlansRefuseIt)
+{
+    for (const char *line : {"set switch mirror=4", "set switch port=1 mirror=both", "enable switch mirror"}) {
+        const std::string text = Show(line);
+        EXPECT_TRUE(has(text, "Operation successful")) << line << "\n" << text;
+    }
+    struct mirrorOffT {
+        ~mirrorOffT()
+        {
+            for (const char *line : {"destroy vlan=10", "delete switch trunk=t1 port=all", "destroy switch trunk=t1",
+                                     "set switch port=1 mirror=none", "disable switch mirror", "set switch mirror=none"})
+                SystemPagedCommand(&unit_f->launcher, line);
+        }
+    } mirrorOff;
+    std::string out;
+    const std::string heard = HeardWhile({3}, {"icmp"}, [&] {
+        EXPECT_TRUE(Host(0).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", hostAddress(1)}, &out, 15s)) << out;
+    })[0];
+    EXPECT_EQ(countOf(heard, hostAddress(0) + " > " + hostAddress(1) + ": ICMP echo request"), 3u) << heard;
+    EXPECT_EQ(countOf(heard, hostAddress(1) + " > " + hostAddress(0) + ": ICMP echo reply"), 3u) << heard;
+
+    EXPECT_TRUE(has(Show("create switch trunk=t1 port=5-6"), "Operation successful"));
+    EXPECT_TRUE(has(Show("create vlan=v10 vid=10"), "Operation successful"));
+    std::string text = Show("add vlan=10 port=5");
+    EXPECT_TRUE(has(text, "Must specify all or none of the ports in trunk group t1")) << text;
+    text = Show("add vlan=10 port=4");
+    EXPECT_TRUE(has(text, "Port 4 is the mirror port for the switch")) << text;
+}
+
+// A discarding filter for a station on port 2: h1's frames to it reach no
+// host; without the filter they flood again.
+TEST_F(M2SwitchPeersTest, ADiscardingFilterDropsFramesToItsStation)
+{
+    if (!Host(0).Run({PYTHON, "-c", "import scapy.all"}))
+        GTEST_SKIP() << "needs scapy (python3-scapy)";
+    constexpr char STATION[] = "02:00:5e:30:00:77";
+    constexpr uint32_t FRAMES = 10;
+    std::string text = Show("add switch filter dest=02-00-5e-30-00-77 port=2 action=discard");
+    ASSERT_TRUE(has(text, "Operation successful")) << text;
+    const auto heard = [&] {
+        const std::vector<std::string> all = HeardWhile({1, 2, 3, 4, 5}, {"ether", "dst", STATION}, [&] {
+            SendFrames(0, "[" + Frame(0, unit_f->macs[0], STATION) + "] * " + std::to_string(FRAMES));
+        });
+        std::vector<size_t> counts;
+        for (const std::string &one : all)
+            counts.push_back(SourcesHeard(one).size());
+        return counts;
+    };
+    EXPECT_EQ(heard(), (std::vector<size_t>{0, 0, 0, 0, 0}));
+    text = Show("delete switch filter entry=0 port=2");
+    EXPECT_TRUE(has(text, "Operation successful")) << text;
+    EXPECT_EQ(heard(), (std::vector<size_t>{FRAMES, FRAMES, FRAMES, FRAMES, FRAMES}));
 }
 
 // The switch settings go into a configuration that the unit boots with:
@@ -539,8 +696,8 @@ TEST_F(M2SwitchPeersTest, TheCpuTransmitsToEachHostsPortOnce)
             SystemPagedCommand(&unit_f->launcher, "disable ip");
         }
     } ipOff;
-    for (uint32_t h = 0; h < HOSTS; ++h) {
-        const std::vector<uint32_t> others = {(h + 1) % HOSTS, (h + 2) % HOSTS};
+    for (uint32_t h = 0; h < PINGED; ++h) {
+        const std::vector<uint32_t> others = {(h + 1) % PINGED, (h + 2) % PINGED};
         std::string out;
         const std::vector<std::string> heard = HeardWhile(others, {"icmp"}, [&] {
             EXPECT_TRUE(Host(h).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", "198.18.1.1"}, &out, 15s)) << out;
