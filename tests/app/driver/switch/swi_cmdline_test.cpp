@@ -9,6 +9,7 @@
 
 #include "cmd_driver.h"
 #include "class.h"
+#include "classcmd.h"
 #include "scr.h"
 #include "swicmd.h"
 #include "swihwf.h"
@@ -922,6 +923,50 @@ TEST_F(SwitchHwFilterCmdLine, TheDisplaySummarisesOrDetailsTheFilters)
     // Listed filters in the list's order; by classifier the filter that holds it.
     EXPECT_EQ(Run("show switch hwf=2,1"), head + filter2 + filter1 + rule + "\r\n");
     EXPECT_EQ(Run("show switch hwf class=6"), head + filter1 + rule + "\r\n");
+}
+
+// CREATE CLASSIFIER makes the rules a hardware filter takes, refuses what
+// would give two rules one number or one specification, and its
+// configuration line makes the same rule again.
+TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
+{
+    classRulesClear();
+    const lineT refused[] = {
+        {"create classifier=9 vlan=nosuch", "VLAN=nosuch not found", nullptr},
+        {"create classifier=9 vlan=4095", "Parameter VLAN, value too high; maximum is 4094", nullptr},
+        {"create classifier=9 macdaddr=00-00-00-00-00-00", "Parameter MACDADDR, invalid Ethernet address", nullptr},
+        {"create classifier=9 vlan=1 vlan=1", "Parameter VLAN was incorrectly entered twice", nullptr},
+    };
+    for (const lineT &c : refused) {
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(Has(text, c.text)) << c.line << "\n" << text;
+    }
+    EXPECT_EQ(classRuleExists(9), 0u);
+    EXPECT_TRUE(Has(Run("create classifier=9 macdaddr=02-00-5e-40-00-01 vlan=default"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("create classifier=9 vlan=1"), "A classifier with a rule id of 9 already exists"));
+    EXPECT_TRUE(Has(Run("create classifier=12 vlan=1 macdaddr=02-00-5e-40-00-01"),
+                    "A classifier (id=9) with the same specification already exists"));
+    EXPECT_TRUE(Has(Run("create classifier=12 vlan=1"), "Operation successful"));
+    classRuleT rule{};
+    ASSERT_EQ(classRuleGet(9, &rule), 1u);
+    EXPECT_EQ(rule.fields, CLASS_FIELD_DST_MAC | CLASS_FIELD_VID);
+    EXPECT_EQ(rule.vid, 1u);
+    EXPECT_EQ(rule.dstMac[5], 0x01);
+    EXPECT_TRUE(Has(Run("add switch hwf class=9 ac=dis"), "Operation successful"));
+
+    cmdDriverDiscard();
+    classConfigWrite(16, 1);
+    const std::string config = cmdDriverCollect().text(16);
+    EXPECT_EQ(config, "\r\n# CLASSIFR configuration\r\n"
+                      "create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01 \r\n"
+                      "create classifier=12 vlan=1 \r\n");
+    switchHwFilterListClear();
+    classRulesClear();
+    for (const char *line : {"create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01 ", "create classifier=12 vlan=1 "})
+        EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
+    cmdDriverDiscard();
+    classConfigWrite(16, 1);
+    EXPECT_EQ(cmdDriverCollect().text(16), config);
 }
 
 TEST_F(SwitchHwFilterCmdLine, TheConfigurationLinesBuildTheSameFiltersOnAFreshUnit)
