@@ -656,6 +656,41 @@ TEST_F(SwitchCmdLine, TrunkCommandsRefuseWhatTheChecksForbidAndLeaveNoRecordBehi
     switchTrunkDestroy(lacp);
 }
 
+// Lines given on output handle 15 fill the trunk of that name as it is;
+// there is no trunk to make there. A whole trunk taken out of a VLAN and
+// back is reported once for the trunk.
+TEST_F(SwitchCmdLine, HandleFifteenFillsAnExistingTrunkAndATrunkLeavesAVlanAsOne)
+{
+    constexpr uint16_t REUSE = 15;
+    // What handle 15 prints goes to no terminal: the records tell.
+    Run("create switch trunk=t3 port=13-14", REUSE);
+    EXPECT_EQ(switchTrunkFindByName("t3"), nullptr);
+    ASSERT_TRUE(Has(Run("create switch trunk=t3 speed=100m"), "Operation successful"));
+    Run("create switch trunk=t3 port=13-14", REUSE);
+    switchTrunkT *trunk = switchTrunkFindByName("t3");
+    ASSERT_NE(trunk, nullptr);
+    EXPECT_EQ(trunk->numPorts, 2u);
+    EXPECT_EQ(trunk->speed, 2u);
+    EXPECT_TRUE(Has(Run("show switch trunk"), "   Ports " + std::string(31, '.') + " 13-14\r\n"));
+    // A refused port list leaves the trunk that was there.
+    Run("set switch mirror=4");
+    Run("create switch trunk=t3 port=4", REUSE);
+    EXPECT_EQ(switchTrunkFindByName("t3"), trunk);
+    EXPECT_EQ(trunk->numPorts, 2u);
+    Run("set switch mirror=none");
+
+    std::string text = Run("disable switch port=13-14 vlan=1");
+    EXPECT_EQ(text.find("All ports in trunk t3 have been disabled for VLAN default"),
+              text.rfind("All ports in trunk t3 have been disabled for VLAN default"))
+        << text;
+    EXPECT_TRUE(Has(text, "All ports in trunk t3 have been disabled for VLAN default")) << text;
+    text = Run("enable switch port=13 vlan=1");
+    EXPECT_TRUE(Has(text, "All ports in trunk t3 have been enabled for VLAN default")) << text;
+    EXPECT_TRUE(Has(text, "Operation successful")) << text;
+    Run("delete switch trunk=t3 port=all");
+    Run("destroy switch trunk=t3");
+}
+
 TEST_F(SwitchCmdLine, PortsTakenOutOfAVlanByCommandComeBackByCommand)
 {
     Run("create vlan=v10 vid=10");
