@@ -271,6 +271,8 @@ TEST_F(M2SwitchPeersTest, HostsPingEachOtherAndTheChipsLearnThemWithoutFlooding)
     const int64_t cpuBefore = CpuReceived();
     const int64_t interruptsBefore = RxInterrupts();
     const std::string heard = SwitchingHolds();
+    // The chips' table and the software's view of it are one table.
+    EXPECT_EQ(Show("show switch fdb fdb=hw"), Show("show switch fdb fdb=sw"));
     // Broadcasts reach the CPU through its receive interrupt.
     EXPECT_GT(RxInterrupts(), interruptsBefore);
     // The CPU's receive count grew by the broadcasts h3 heard, not by the pings.
@@ -570,23 +572,40 @@ TEST_F(M2SwitchPeersTest, ADiscardingFilterDropsFramesToItsStation)
 }
 
 // The switch settings go into a configuration that the unit boots with:
-// after `boardctl reset` they are back (port 3 still down, h3 without
-// carrier), switching holds as before, and a second CREATE CONFIG writes
-// the same file.
+// after `boardctl reset` they are back without an error (port 5 still down,
+// h5 without carrier; the trunk, the filters, the mirror port), switching
+// holds as before, and a second CREATE CONFIG writes the same file.
 TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
 {
     systemProcessT *launcher = &unit_f->launcher;
-    EXPECT_TRUE(has(Show("set switch ageingtimer=200"), "Operation successful"));
-    EXPECT_TRUE(has(Show("disable switch port=3 link=disable"), "Operation successful"));
+    const char *const settings[] = {
+        "set switch ageingtimer=200",
+        "disable switch ageingtimer",
+        "set switch hwlearndelay=10",
+        "set switch thrashlimit=20",
+        "set switch port=3 speed=100mfull",
+        "disable switch port=5 link=disable",
+        "create switch trunk=t1 port=9-10",
+        "add switch filter dest=02-00-5e-50-00-01 port=1 action=forward",
+        "create classifier=5 macdaddr=02-00-5e-50-00-02 vlan=1",
+        "add switch hwfilter=1 classifier=5 action=forward,setl2qos l2qosqueue=3 priority=5",
+        "set switch mirror=4",
+    };
+    for (const char *line : settings) {
+        const std::string shown = Show(line);
+        EXPECT_TRUE(has(shown, "Operation successful")) << line << "\n" << shown;
+    }
     std::string text = Show("create config=m2sw.cfg");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     text = Show("set config=m2sw.cfg");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     const std::vector<std::string> written = FileLines("m2sw.cfg");
-    EXPECT_NE(std::find(written.begin(), written.end(), "set switch ageingtimer=200"), written.end());
+    for (const char *line : {"set switch ageingtimer=200", "create classifier=5 vlan=1 macdaddr=02-00-5e-50-00-02 "})
+        EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line;
 
     const size_t logins = SystemOutputCount(launcher, "login: ");
     const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
+    const size_t before = SystemOutputGet(launcher).size();
     ASSERT_EQ(Boardctl({"--board", unit_f->board, "reset"}).reply, "{\"ok\":\"reset\"}\n");
     ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
     ASSERT_TRUE(SystemOutputWait(launcher, "login: ", BOOT_LIMIT, logins + 1)) << SystemOutputGet(launcher);
@@ -598,27 +617,36 @@ TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
     Show("set asyn page=off");
     EXPECT_EQ(SystemOutputCount(launcher, " Executing configuration script <m2sw.cfg>"), 1u);
 
+    const std::string booted = SystemOutputGet(launcher).substr(before);
+    EXPECT_FALSE(has(booted, "Error (")) << booted;
+    EXPECT_FALSE(has(booted, "ERR : ")) << booted;
     text = Show("show config dynamic=switch");
-    EXPECT_TRUE(has(text, "\r\nset switch ageingtimer=200\r\n")) << text;
-    EXPECT_TRUE(has(text, "\r\ndisable switch port=3 link=disable \r\n")) << text;
-    EXPECT_TRUE(Carrier(2, false)) << "port 3 came back up";
+    for (const char *line : {"disable switch ageingtimer", "set switch ageingtimer=200", "set switch hwlearndelay=10",
+                             "set switch mirror=4", "disable switch port=5 link=disable ",
+                             "set switch port=3 speed=100mfull", "set swi thrashl=20",
+                             "add switch fil ent=0 vlan=1 dest=02-00-5e-50-00-01 po=1 ac=forward",
+                             "add switch hwf=1 class=5 ac=for,setl l2qo=3 prio=5", "create switch trunk=t1 port=9-10"})
+        EXPECT_TRUE(has(text, std::string("\r\n") + line + "\r\n")) << line << "\n" << text;
+    text = Show("show switch hwfilter");
+    EXPECT_TRUE(has(text, "Number of Filters ..... 1")) << text;
+    EXPECT_TRUE(Carrier(4, false)) << "port 5 came back up:\n" << Show("show config dynamic=switch");
     std::string out;
-    EXPECT_FALSE(Host(0).Run({"ping", "-c", "2", "-i", "0.2", "-W", "1", hostAddress(2)}, &out, 10s)) << out;
-    EXPECT_TRUE(has(Show("enable switch port=3"), "Operation successful"));
-    EXPECT_TRUE(Carrier(2, true));
+    EXPECT_FALSE(Host(0).Run({"ping", "-c", "2", "-i", "0.2", "-W", "1", hostAddress(4)}, &out, 10s)) << out;
+    EXPECT_TRUE(has(Show("enable switch port=5"), "Operation successful"));
+    EXPECT_TRUE(Carrier(4, true));
     SwitchingHolds();
-    EXPECT_TRUE(has(Show("disable switch port=3 link=disable"), "Operation successful"));
+    EXPECT_TRUE(has(Show("disable switch port=5 link=disable"), "Operation successful"));
     text = Show("create config=m2sw2.cfg");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     EXPECT_FALSE(written.empty());
     EXPECT_EQ(FileLines("m2sw2.cfg"), written);
 }
 
-// The checks below run after the reset above (port 3 still disabled): they
-// take port 3 back first.
+// The checks below run after the reset above (port 5 still disabled, port 3
+// at a fixed speed): they take port 3 back to autonegotiation first.
 void PortThreeBack()
 {
-    std::string text = SystemPagedCommand(&unit_f->launcher, "enable switch port=3");
+    std::string text = SystemPagedCommand(&unit_f->launcher, "set switch port=3 speed=autonegotiate");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
 }
 

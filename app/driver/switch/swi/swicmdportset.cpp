@@ -212,6 +212,12 @@ bool speedApply_f(absPortNumT port, switchPortT *record, const switchPortMapT &a
         }
     }
     switchPortSetSpeedMode(port, record->autoneg, record->cfgSpeed, record->cfgDuplex, record->autonegAtSpeed);
+    // The chips take a new mode with the link up: a port that is out of
+    // service stays so, its link as its LINK mode says (a boot script sets
+    // speeds after it disabled ports).
+    switchInstanceT *instance = record->switchInstPt;
+    if (record->enabled == 0 && instance != nullptr && instance->rtn.portSetOperation != nullptr)
+        instance->rtn.portSetOperation(instance, record, 0);
     return true;
 }
 

@@ -60,10 +60,12 @@ int32_t hash_f(switchInstanceT *instance, uint32_t operation, uint32_t mode)
     (mode == 2 ? instance->hashL3Disabled : instance->hashL4Disabled) = operation;
     return 0;
 }
-// The chips take a port out of service and back as asked.
+// The chips take a port out of service and back as asked; the calls, "display enable".
+std::vector<std::string> operations_f;
 int32_t operation_f(switchInstanceT *, switchPortT *port, uint32_t enable)
 {
     port->enabled = static_cast<uint8_t>(enable != 0 ? 1 : 0);
+    operations_f.push_back(std::to_string(port->displayNum) + " " + std::to_string(enable));
     return 0;
 }
 int32_t learning_f(switchInstanceT *instance, uint32_t enable)
@@ -568,6 +570,23 @@ TEST_F(SwitchCmdLine, ForcedSpeedsTurnAutomaticMdiOffAndAutonegotiationAtASpeedI
     EXPECT_EQ(one->siModeReq & 0x800, mode);
 }
 
+// A boot script disables ports before it sets their speeds: a new speed
+// leaves a disabled port out of service, its link as LINK said.
+TEST_F(SwitchCmdLine, ANewSpeedLeavesADisabledPortOutOfService)
+{
+    ASSERT_TRUE(Has(Run("disable switch port=9 link=disable"), "Operation successful"));
+    switchPortT *nine = switchPortGet(switchPortGetAbsPortNum(9));
+    EXPECT_EQ(nine->enabled, 0u);
+    operations_f.clear();
+    EXPECT_TRUE(Has(Run("set switch port=9 speed=100mfull"), "Operation successful"));
+    EXPECT_EQ(operations_f, (std::vector<std::string>{"9 0"}));
+    EXPECT_EQ(nine->enabled, 0u);
+    operations_f.clear();
+    EXPECT_TRUE(Has(Run("set switch port=10 speed=100mfull"), "Operation successful"));
+    EXPECT_TRUE(operations_f.empty());
+    Run("enable switch port=9");
+}
+
 TEST_F(SwitchCmdLine, BootScriptLinesNamingPortsNotThereAreKeptAndWrittenBack)
 {
     cmdDriverLineT script;
@@ -689,6 +708,22 @@ TEST_F(SwitchCmdLine, HandleFifteenFillsAnExistingTrunkAndATrunkLeavesAVlanAsOne
     EXPECT_TRUE(Has(text, "Operation successful")) << text;
     Run("delete switch trunk=t3 port=all");
     Run("destroy switch trunk=t3");
+}
+
+TEST_F(SwitchCmdLine, AFullTrunkTakesNoMorePortsAndAThrashActionKeepsItsSpeed)
+{
+    const uint32_t most = switchTrunkMaxPortsGet();
+    ASSERT_LT(most, 20u);
+    ASSERT_TRUE(Has(Run("create switch trunk=t4 speed=100m port=1-" + std::to_string(most)), "Operation successful"));
+    const std::string text = Run("add switch trunk=t4 port=" + std::to_string(most + 1));
+    EXPECT_TRUE(Has(text, "The trunk group contains the maximum number of ports")) << text;
+    switchTrunkT *trunk = switchTrunkFindByName("t4");
+    ASSERT_NE(trunk, nullptr);
+    EXPECT_EQ(trunk->numPorts, most);
+    EXPECT_TRUE(Has(Run("set switch trunk=t4 thrashaction=none"), "Operation successful"));
+    EXPECT_EQ(trunk->speed, 2u);
+    Run("delete switch trunk=t4 port=all");
+    Run("destroy switch trunk=t4");
 }
 
 TEST_F(SwitchCmdLine, PortsTakenOutOfAVlanByCommandComeBackByCommand)
