@@ -271,8 +271,11 @@ TEST_F(M2SwitchPeersTest, HostsPingEachOtherAndTheChipsLearnThemWithoutFlooding)
     const int64_t cpuBefore = CpuReceived();
     const int64_t interruptsBefore = RxInterrupts();
     const std::string heard = SwitchingHolds();
-    // The chips' table and the software's view of it are one table.
-    EXPECT_EQ(Show("show switch fdb fdb=hw"), Show("show switch fdb fdb=sw"));
+    // The chips' table and the software's view of it are one table (the
+    // command's keyword is its FDB parameter).
+    const std::string hw = Show("show switch fdb=hw");
+    EXPECT_TRUE(FdbRow(hw, 0, 1)) << hw;
+    EXPECT_EQ(hw.substr(hw.find("\r\n")), Show("show switch fdb=sw").substr(hw.find("\r\n")));
     // Broadcasts reach the CPU through its receive interrupt.
     EXPECT_GT(RxInterrupts(), interruptsBefore);
     // The CPU's receive count grew by the broadcasts h3 heard, not by the pings.
