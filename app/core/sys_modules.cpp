@@ -2,6 +2,7 @@
 // filled so far.
 #include "sysmod.h"
 
+#include "classcmd.h"
 #include "cmd.h"
 #include "ethcmd.h"
 #include "gui.h"
@@ -434,7 +435,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  97 */ {},
     /*  98 */ {},
     /*  99 */ {},
-    /* 100 */ {},
+    /* 100 */ {nullptr, nullptr, classConfigWrite, nullptr, nullptr, nullptr},
     /* 101 */ {},
     /* 102 */ {},
     /* 103 */ {},

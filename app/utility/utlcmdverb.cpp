@@ -4,6 +4,7 @@
 // answers it with a numbered error (naming the module when the module
 // itself is not built), but the entry's stack action already decides where
 // the line runs.
+#include "classcmd.h"
 #include "edit.h"
 #include "ethcmd.h"
 #include "ipgcmd.h"
@@ -146,6 +147,8 @@ const utlCmdEntryT clearTable_f[] = {
 };
 
 const utlCmdEntryT createTable_f[] = {
+    {"\005CLASSIFIER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, CLASS_MODULE_ID, "Create a classifier rule",
+     &classCmdCreateRecord_g},
     {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Write the running configuration to a script file", &shellConfigCreateRecord_g},
     {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f, "Create a Virtual Ethernet interface over an ATM interface",

@@ -1,10 +1,12 @@
-// Switching between real hosts in a booted board-255 unit: hosts h1, h2 and
-// h3 (198.18.1.10, .20, .30/24) on front ports 1 to 3, each port's device
+// Switching between real hosts in a booted board-255 unit: hosts h1 to h6
+// (198.18.1.10 to .60/24) on front ports 1 to 6, each port's device
 // port found through the switch layer's board table. The link poll reads the
 // ports' links from the start, before any frame; the hosts reach each other
 // through the chips, which learn the stations, age them out, flood to an
 // unknown station, flush a station whose link went, count the frames of a
-// port and stop a disabled port's traffic; spanning-tree frames reach the
+// port and stop a disabled port's traffic; a trunk on ports 5 and 6 spreads
+// flows over its members, mirroring copies a port's traffic to the mirror
+// port and a discarding filter drops a station's frames; spanning-tree frames reach the
 // CPU and no other host, the CPU's own frames reach each host's port once,
 // and with switch debugging on a link going down is announced on the
 // console. One unit for the whole file, as root; skipped otherwise.
@@ -14,6 +16,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +29,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto BOOT_LIMIT = frontHostsUnitT::BOOT_LIMIT;
-constexpr uint32_t HOSTS = 3;
+constexpr uint32_t HOSTS = 6;
+// The hosts the CPU's replies are checked on.
+constexpr uint32_t PINGED = 3;
 constexpr char PYTHON[] = "/usr/bin/python3";
 constexpr char LINK_UP[] = "   Link State .................... Up";
 constexpr char LINK_DOWN[] = "   Link State .................... Down";
@@ -246,7 +252,7 @@ TEST_F(M2SwitchPeersTest, ThePortsShowTheirLinksFromStartUp)
     // The first display, with nothing sent: the link was read at start-up.
     std::string text = Show("show switch port=1");
     EXPECT_TRUE(has(text, LINK_UP)) << text;
-    EXPECT_TRUE(has(Show("show switch port=4"), LINK_DOWN));
+    EXPECT_TRUE(has(Show("show switch port=7"), LINK_DOWN));
     EXPECT_EQ(PortReceived(1), 0);
 
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "down"}));
@@ -265,6 +271,11 @@ TEST_F(M2SwitchPeersTest, HostsPingEachOtherAndTheChipsLearnThemWithoutFlooding)
     const int64_t cpuBefore = CpuReceived();
     const int64_t interruptsBefore = RxInterrupts();
     const std::string heard = SwitchingHolds();
+    // The chips' table and the software's view of it are one table (the
+    // command's keyword is its FDB parameter).
+    const std::string hw = Show("show switch fdb=hw");
+    EXPECT_TRUE(FdbRow(hw, 0, 1)) << hw;
+    EXPECT_EQ(hw.substr(hw.find("\r\n")), Show("show switch fdb=sw").substr(hw.find("\r\n")));
     // Broadcasts reach the CPU through its receive interrupt.
     EXPECT_GT(RxInterrupts(), interruptsBefore);
     // The CPU's receive count grew by the broadcasts h3 heard, not by the pings.
@@ -325,8 +336,8 @@ TEST_F(M2SwitchPeersTest, ALinkGoingDownFlushesItsStationsOnly)
     EXPECT_TRUE(has(text, LINK_UP)) << text;
 }
 
-// Frames from h1 to a station not yet seen reach every other host; once
-// the station has sent from h3's port they reach h3 only. Port 1 counted
+// Frames from h1 to a station not yet seen reach every other host (h2 to
+// h6); once the station has sent from h3's port they reach h3 only. Port 1 counted
 // every frame h1 sent.
 TEST_F(M2SwitchPeersTest, AnUnknownStationIsFloodedUntilItIsLearnt)
 {
@@ -343,16 +354,18 @@ TEST_F(M2SwitchPeersTest, AnUnknownStationIsFloodedUntilItIsLearnt)
         std::string out;
         EXPECT_TRUE(Host(h).Run({PYTHON, "-c", script}, &out, 20s)) << out;
     };
-    // The frames h1 sends to the station that h2 and h3 hear.
+    // The frames h1 sends to the station that h2 to h6 hear.
     const auto heardFromH1 = [&] {
         const std::vector<std::string> heard =
-            HeardWhile({1, 2}, {"ether", "dst", STATION}, [&] { send(0, unit_f->macs[0], STATION, FRAMES); });
-        return std::vector<size_t>{countOf(heard[0], std::string("> ") + STATION),
-                                   countOf(heard[1], std::string("> ") + STATION)};
+            HeardWhile({1, 2, 3, 4, 5}, {"ether", "dst", STATION}, [&] { send(0, unit_f->macs[0], STATION, FRAMES); });
+        std::vector<size_t> counts;
+        for (const std::string &one : heard)
+            counts.push_back(countOf(one, std::string("> ") + STATION));
+        return counts;
     };
 
     const int64_t before = PortReceived(1);
-    EXPECT_EQ(heardFromH1(), (std::vector<size_t>{FRAMES, FRAMES}));
+    EXPECT_EQ(heardFromH1(), (std::vector<size_t>{FRAMES, FRAMES, FRAMES, FRAMES, FRAMES}));
     // The counters are copied from the chips every few seconds.
     const auto limit = std::chrono::steady_clock::now() + 6s;
     while (PortReceived(1) - before < FRAMES && std::chrono::steady_clock::now() < limit)
@@ -362,7 +375,7 @@ TEST_F(M2SwitchPeersTest, AnUnknownStationIsFloodedUntilItIsLearnt)
     send(2, STATION, unit_f->macs[0], 1);
     std::string fdb = WaitFor("show switch fdb", "02-00-5e-10-00-99", true, 5s);
     EXPECT_TRUE(has(lineWith(fdb, "02-00-5e-10-00-99"), "02-00-5e-10-00-99  3 ")) << fdb;
-    EXPECT_EQ(heardFromH1(), (std::vector<size_t>{0, FRAMES}));
+    EXPECT_EQ(heardFromH1(), (std::vector<size_t>{0, FRAMES, 0, 0, 0}));
 }
 
 // A port disabled with LINK=DISABLE passes nothing and takes its link down:
@@ -412,24 +425,190 @@ TEST_F(M2SwitchPeersTest, ABurstOfBroadcastsReachesEveryHostAndLeavesNoBufferTak
     EXPECT_GE(freeAfter, freeBefore) << Show("show buffer");
 }
 
+// Runs a scapy script on host h that sends `frames` (a Python expression
+// of a frame list) from its eth0.
+bool SendFrames(uint32_t h, const std::string &frames)
+{
+    const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
+                               "sendp(" + frames + ", iface='eth0', inter=0.002, verbose=False)\n";
+    std::string out;
+    const bool sent = unit_f->hosts[h]->Run({PYTHON, "-c", script}, &out, 30s);
+    EXPECT_TRUE(sent) << out;
+    return sent;
+}
+
+// A UDP frame from host h as a Python expression.
+std::string Frame(uint32_t h, const std::string &source, const std::string &destination)
+{
+    return "Ether(src='" + source + "', dst='" + destination + "')/IP(src='" + hostAddress(h) +
+           "', dst='198.18.1.99')/UDP(sport=9, dport=9)/b'm2sw'";
+}
+
+// The source MACs of the frames a capture printed ("SRC > DST" after the time).
+std::multiset<std::string> SourcesHeard(const std::string &heard)
+{
+    std::multiset<std::string> sources;
+    std::istringstream lines(heard);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string time, source, arrow;
+        if (words >> time >> source >> arrow && arrow == ">")
+            sources.insert(source);
+    }
+    return sources;
+}
+
+// Trunk t1 of ports 5 and 6 (h5 and h6): SHOW SWITCH TRUNK names it and its
+// ports; flows from 64 source MACs to a station behind the trunk use both
+// members, each flow one; a broadcast leaves the trunk once; what comes in
+// on one member never goes out on the other; with member 5 down every flow
+// goes through member 6.
+TEST_F(M2SwitchPeersTest, ATrunkSpreadsFlowsOverItsMembersAndKeepsToOneWhenTheOtherGoes)
+{
+    if (!Host(0).Run({PYTHON, "-c", "import scapy.all"}))
+        GTEST_SKIP() << "needs scapy (python3-scapy)";
+    std::string text = Show("create switch trunk=t1 port=5-6");
+    ASSERT_TRUE(has(text, "Operation successful")) << text;
+    struct trunkOffT {
+        ~trunkOffT()
+        {
+            unit_f->hosts[4]->Run({"ip", "link", "set", "eth0", "up"});
+            SystemPagedCommand(&unit_f->launcher, "delete switch trunk=t1 port=all");
+            SystemPagedCommand(&unit_f->launcher, "destroy switch trunk=t1");
+        }
+    } trunkOff;
+    text = Show("show switch trunk");
+    EXPECT_TRUE(has(text, " Trunk group name " + std::string(22, '.') + " t1\r\n")) << text;
+    EXPECT_TRUE(has(text, "   Ports " + std::string(31, '.') + " 5-6\r\n")) << text;
+
+    constexpr char STATION[] = "02:00:5e:20:00:99";
+    constexpr uint32_t FLOWS = 64;
+    ASSERT_TRUE(SendFrames(4, "[" + Frame(4, STATION, unit_f->macs[0]) + "]"));
+    WaitFor("show switch fdb", "02-00-5e-20-00-99", true, 5s);
+    const std::string flows = "[" + Frame(0, "02:00:5e:21:00:%02x' % i + '", STATION) +
+                              " for i in range(" + std::to_string(FLOWS) + ")] * 2";
+    std::vector<std::string> heard =
+        HeardWhile({4, 5}, {"ether", "dst", STATION}, [&] { SendFrames(0, flows); });
+    const std::multiset<std::string> five = SourcesHeard(heard[0]);
+    const std::multiset<std::string> six = SourcesHeard(heard[1]);
+    EXPECT_EQ(five.size() + six.size(), 2 * FLOWS) << heard[0] << heard[1];
+    EXPECT_FALSE(five.empty()) << heard[1];
+    EXPECT_FALSE(six.empty()) << heard[0];
+    for (const std::string &source : five)
+        EXPECT_EQ(six.count(source), 0u) << source << " on both members";
+
+    // A broadcast from h1 leaves the trunk once.
+    constexpr uint32_t BROADCASTS = 5;
+    heard = HeardWhile({4, 5}, {"ether", "src", unit_f->macs[0], "and", "ether", "broadcast"}, [&] {
+        SendFrames(0, "[" + Frame(0, unit_f->macs[0], "ff:ff:ff:ff:ff:ff") + "] * " + std::to_string(BROADCASTS));
+    });
+    EXPECT_EQ(SourcesHeard(heard[0]).size() + SourcesHeard(heard[1]).size(), BROADCASTS) << heard[0] << heard[1];
+    // What h5 sends into the trunk reaches h1 and never h6.
+    heard = HeardWhile({0, 5}, {"ether", "src", unit_f->macs[4]}, [&] {
+        SendFrames(4, "[" + Frame(4, unit_f->macs[4], "ff:ff:ff:ff:ff:ff") + "] * " + std::to_string(BROADCASTS));
+    });
+    EXPECT_EQ(SourcesHeard(heard[0]).size(), BROADCASTS) << heard[0];
+    EXPECT_EQ(SourcesHeard(heard[1]).size(), 0u) << heard[1];
+
+    ASSERT_TRUE(Host(4).Run({"ip", "link", "set", "eth0", "down"}));
+    text = WaitFor("show switch port=5", LINK_DOWN, true, 5s);
+    EXPECT_TRUE(has(text, LINK_DOWN)) << text;
+    heard = HeardWhile({5}, {"ether", "dst", STATION}, [&] { SendFrames(0, flows); });
+    EXPECT_EQ(SourcesHeard(heard[0]).size(), 2 * FLOWS) << heard[0];
+}
+
+// Port 1 mirrored both ways to port 4: h4 sees h1's pings to h2 and h2's
+// replies. With trunk t1 and the mirror port set, ADD VLAN refuses part of
+// a trunk and the mirror port.
+TEST_F(M2SwitchPeersTest, TheMirrorPortSeesAPortsTrafficBothWaysAndVlansRefuseIt)
+{
+    for (const char *line : {"set switch mirror=4", "set switch port=1 mirror=both", "enable switch mirror"}) {
+        const std::string text = Show(line);
+        EXPECT_TRUE(has(text, "Operation successful")) << line << "\n" << text;
+    }
+    struct mirrorOffT {
+        ~mirrorOffT()
+        {
+            for (const char *line : {"destroy vlan=10", "delete switch trunk=t1 port=all", "destroy switch trunk=t1",
+                                     "set switch port=1 mirror=none", "disable switch mirror", "set switch mirror=none"})
+                SystemPagedCommand(&unit_f->launcher, line);
+        }
+    } mirrorOff;
+    std::string out;
+    const std::string heard = HeardWhile({3}, {"icmp"}, [&] {
+        EXPECT_TRUE(Host(0).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", hostAddress(1)}, &out, 15s)) << out;
+    })[0];
+    EXPECT_EQ(countOf(heard, hostAddress(0) + " > " + hostAddress(1) + ": ICMP echo request"), 3u) << heard;
+    EXPECT_EQ(countOf(heard, hostAddress(1) + " > " + hostAddress(0) + ": ICMP echo reply"), 3u) << heard;
+
+    EXPECT_TRUE(has(Show("create switch trunk=t1 port=5-6"), "Operation successful"));
+    EXPECT_TRUE(has(Show("create vlan=v10 vid=10"), "Operation successful"));
+    std::string text = Show("add vlan=10 port=5");
+    EXPECT_TRUE(has(text, "Must specify all or none of the ports in trunk group t1")) << text;
+    text = Show("add vlan=10 port=4");
+    EXPECT_TRUE(has(text, "Port 4 is the mirror port for the switch")) << text;
+}
+
+// A discarding filter for a station on port 2: h1's frames to it reach no
+// host; without the filter they flood again.
+TEST_F(M2SwitchPeersTest, ADiscardingFilterDropsFramesToItsStation)
+{
+    if (!Host(0).Run({PYTHON, "-c", "import scapy.all"}))
+        GTEST_SKIP() << "needs scapy (python3-scapy)";
+    constexpr char STATION[] = "02:00:5e:30:00:77";
+    constexpr uint32_t FRAMES = 10;
+    std::string text = Show("add switch filter dest=02-00-5e-30-00-77 port=2 action=discard");
+    ASSERT_TRUE(has(text, "Operation successful")) << text;
+    const auto heard = [&] {
+        const std::vector<std::string> all = HeardWhile({1, 2, 3, 4, 5}, {"ether", "dst", STATION}, [&] {
+            SendFrames(0, "[" + Frame(0, unit_f->macs[0], STATION) + "] * " + std::to_string(FRAMES));
+        });
+        std::vector<size_t> counts;
+        for (const std::string &one : all)
+            counts.push_back(SourcesHeard(one).size());
+        return counts;
+    };
+    EXPECT_EQ(heard(), (std::vector<size_t>{0, 0, 0, 0, 0}));
+    text = Show("delete switch filter entry=0 port=2");
+    EXPECT_TRUE(has(text, "Operation successful")) << text;
+    EXPECT_EQ(heard(), (std::vector<size_t>{FRAMES, FRAMES, FRAMES, FRAMES, FRAMES}));
+}
+
 // The switch settings go into a configuration that the unit boots with:
-// after `boardctl reset` they are back (port 3 still down, h3 without
-// carrier), switching holds as before, and a second CREATE CONFIG writes
-// the same file.
+// after `boardctl reset` they are back without an error (port 5 still down,
+// h5 without carrier; the trunk, the filters, the mirror port), switching
+// holds as before, and a second CREATE CONFIG writes the same file.
 TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
 {
     systemProcessT *launcher = &unit_f->launcher;
-    EXPECT_TRUE(has(Show("set switch ageingtimer=200"), "Operation successful"));
-    EXPECT_TRUE(has(Show("disable switch port=3 link=disable"), "Operation successful"));
+    const char *const settings[] = {
+        "set switch ageingtimer=200",
+        "disable switch ageingtimer",
+        "set switch hwlearndelay=10",
+        "set switch thrashlimit=20",
+        "set switch port=3 speed=100mfull",
+        "disable switch port=5 link=disable",
+        "create switch trunk=t1 port=9-10",
+        "add switch filter dest=02-00-5e-50-00-01 port=1 action=forward",
+        "create classifier=5 macdaddr=02-00-5e-50-00-02 vlan=1",
+        "add switch hwfilter=1 classifier=5 action=forward,setl2qos l2qosqueue=3 priority=5",
+        "set switch mirror=4",
+    };
+    for (const char *line : settings) {
+        const std::string shown = Show(line);
+        EXPECT_TRUE(has(shown, "Operation successful")) << line << "\n" << shown;
+    }
     std::string text = Show("create config=m2sw.cfg");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     text = Show("set config=m2sw.cfg");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     const std::vector<std::string> written = FileLines("m2sw.cfg");
-    EXPECT_NE(std::find(written.begin(), written.end(), "set switch ageingtimer=200"), written.end());
+    for (const char *line : {"set switch ageingtimer=200", "create classifier=5 vlan=1 macdaddr=02-00-5e-50-00-02 "})
+        EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line;
 
     const size_t logins = SystemOutputCount(launcher, "login: ");
     const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
+    const size_t before = SystemOutputGet(launcher).size();
     ASSERT_EQ(Boardctl({"--board", unit_f->board, "reset"}).reply, "{\"ok\":\"reset\"}\n");
     ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
     ASSERT_TRUE(SystemOutputWait(launcher, "login: ", BOOT_LIMIT, logins + 1)) << SystemOutputGet(launcher);
@@ -441,27 +620,36 @@ TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
     Show("set asyn page=off");
     EXPECT_EQ(SystemOutputCount(launcher, " Executing configuration script <m2sw.cfg>"), 1u);
 
+    const std::string booted = SystemOutputGet(launcher).substr(before);
+    EXPECT_FALSE(has(booted, "Error (")) << booted;
+    EXPECT_FALSE(has(booted, "ERR : ")) << booted;
     text = Show("show config dynamic=switch");
-    EXPECT_TRUE(has(text, "\r\nset switch ageingtimer=200\r\n")) << text;
-    EXPECT_TRUE(has(text, "\r\ndisable switch port=3 link=disable \r\n")) << text;
-    EXPECT_TRUE(Carrier(2, false)) << "port 3 came back up";
+    for (const char *line : {"disable switch ageingtimer", "set switch ageingtimer=200", "set switch hwlearndelay=10",
+                             "set switch mirror=4", "disable switch port=5 link=disable ",
+                             "set switch port=3 speed=100mfull", "set swi thrashl=20",
+                             "add switch fil ent=0 vlan=1 dest=02-00-5e-50-00-01 po=1 ac=forward",
+                             "add switch hwf=1 class=5 ac=for,setl l2qo=3 prio=5", "create switch trunk=t1 port=9-10"})
+        EXPECT_TRUE(has(text, std::string("\r\n") + line + "\r\n")) << line << "\n" << text;
+    text = Show("show switch hwfilter");
+    EXPECT_TRUE(has(text, "Number of Filters ..... 1")) << text;
+    EXPECT_TRUE(Carrier(4, false)) << "port 5 came back up:\n" << Show("show config dynamic=switch");
     std::string out;
-    EXPECT_FALSE(Host(0).Run({"ping", "-c", "2", "-i", "0.2", "-W", "1", hostAddress(2)}, &out, 10s)) << out;
-    EXPECT_TRUE(has(Show("enable switch port=3"), "Operation successful"));
-    EXPECT_TRUE(Carrier(2, true));
+    EXPECT_FALSE(Host(0).Run({"ping", "-c", "2", "-i", "0.2", "-W", "1", hostAddress(4)}, &out, 10s)) << out;
+    EXPECT_TRUE(has(Show("enable switch port=5"), "Operation successful"));
+    EXPECT_TRUE(Carrier(4, true));
     SwitchingHolds();
-    EXPECT_TRUE(has(Show("disable switch port=3 link=disable"), "Operation successful"));
+    EXPECT_TRUE(has(Show("disable switch port=5 link=disable"), "Operation successful"));
     text = Show("create config=m2sw2.cfg");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     EXPECT_FALSE(written.empty());
     EXPECT_EQ(FileLines("m2sw2.cfg"), written);
 }
 
-// The checks below run after the reset above (port 3 still disabled): they
-// take port 3 back first.
+// The checks below run after the reset above (port 5 still disabled, port 3
+// at a fixed speed): they take port 3 back to autonegotiation first.
 void PortThreeBack()
 {
-    std::string text = SystemPagedCommand(&unit_f->launcher, "enable switch port=3");
+    std::string text = SystemPagedCommand(&unit_f->launcher, "set switch port=3 speed=autonegotiate");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
 }
 
@@ -539,8 +727,8 @@ TEST_F(M2SwitchPeersTest, TheCpuTransmitsToEachHostsPortOnce)
             SystemPagedCommand(&unit_f->launcher, "disable ip");
         }
     } ipOff;
-    for (uint32_t h = 0; h < HOSTS; ++h) {
-        const std::vector<uint32_t> others = {(h + 1) % HOSTS, (h + 2) % HOSTS};
+    for (uint32_t h = 0; h < PINGED; ++h) {
+        const std::vector<uint32_t> others = {(h + 1) % PINGED, (h + 2) % PINGED};
         std::string out;
         const std::vector<std::string> heard = HeardWhile(others, {"icmp"}, [&] {
             EXPECT_TRUE(Host(h).Run({"ping", "-c", "3", "-i", "0.2", "-W", "2", "198.18.1.1"}, &out, 15s)) << out;

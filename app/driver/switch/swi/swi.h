@@ -411,6 +411,8 @@ struct switchPortT {
     uint32_t linkUpTrigger;    // the trigger a link gain raises (0 none)
     switchStaticAddrT *staticList;  // the port's static address entries, by index
     uint32_t staticListCount;
+    uint8_t multicastModeSet;  // 0: the default mode B; 1: multicastMode holds the mode
+    uint8_t multicastMode;     // SWITCH_MULTICAST_MODE_A..C
 };
 
 // ---------------------------------------------------------------- instances

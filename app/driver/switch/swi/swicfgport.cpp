@@ -2,6 +2,7 @@
 // DISABLE SWITCH PORT changed on each port, written as those commands take
 // it back, with the port as %P.
 #include "swicmd.h"
+#include "swiportrate.h"
 #include "utlcmd.h"
 #include "utlprint.h"
 
@@ -30,6 +31,7 @@ constexpr const char *MASTER_SLAVE_NAMES[] = {"AUTONEGOTIATE", "MASTER", "SLAVE"
 constexpr const char *MIRROR_NAMES[] = {"none", "rx", "tx", "both"};
 constexpr const char *INTRUSION_NAMES[] = {"", "discard", "trap", "disable"};
 constexpr uint32_t THRASH_ACTION_DEFAULT = 1;
+constexpr const char *MULTICAST_MODE_NAMES[] = {"A", "B", "C"};
 constexpr const char *THRASH_ACTION_NAMES[] = {"none", "learndisable", "portdisable", "vlandisable", "linkdown"};
 
 // The SPEED keyword of a mode word; nullptr for plain autonegotiation.
@@ -135,6 +137,12 @@ void portLines_f(utlPrintHandleT handle, const switchPortT &record)
     if (record.vlanStatusTrap != 0)
         utlPrint(handle, "set switch port=%P vlanstatustrap=on\r\n", port);
     physicalLines_f(handle, record, port);
+    const uint32_t multicastMode = switchPortMulticastModeGet(&record);
+    if (multicastMode != SWITCH_MULTICAST_MODE_B)
+        utlPrint(handle, "set switch port=%P multicastmode=%s\r\n", port, MULTICAST_MODE_NAMES[multicastMode]);
+    // The egress limit alone: SET SWITCH PORT takes no ingress limit.
+    if (record.egressRateLimit != 0)
+        utlPrint(handle, "set switch port=%P egresslimit=%u\r\n", port, record.egressRateLimit);
     if (record.bcscRateLimit != 0)
         utlPrint(handle, "set switch port=%P bclimit=%u\r\n", port, record.bcscRateLimit);
     if ((record.flowControl & FLOW_PAUSE) != 0)

@@ -80,6 +80,8 @@ enum : uint8_t {
     SWITCH_P_L2QOSQUEUE = 65,
     SWITCH_P_PRIORITY = 66,
     SWITCH_P_BANDWIDTHCLASS = 67,
+    SWITCH_P_EGRESSLIMIT = 68,
+    SWITCH_P_MULTICASTMODE = 69,
 };
 inline constexpr uint32_t SWITCH_CMD_SLOTS = 121;
 inline constexpr uint32_t SWITCH_CMD_COUNTER_MAX = 8;

@@ -6,6 +6,7 @@
 
 #include "swicmd.h"
 #include "swiportop.h"
+#include "swiportrate.h"
 #include "swiportvlan.h"
 #include "swiprim.h"
 #include "swmxmirror.h"
@@ -49,7 +50,8 @@ constexpr uint8_t SETTINGS[] = {
     SWITCH_P_DESCRIPTION,   SWITCH_P_LEARNLIMIT,    SWITCH_P_RELEARN,          SWITCH_P_INTRUSIONACTION,
     SWITCH_P_PORT_THRASHLIMIT, SWITCH_P_THRASHREFILL, SWITCH_P_THRASHACTION, SWITCH_P_THRASHTIMEOUT,
     SWITCH_P_PORT_MIRROR, SWITCH_P_INFILTERING,
-    SWITCH_P_VLANSTATUSTRAP, SWITCH_P_LOOPBACK,     SWITCH_P_BCLIMIT,
+    SWITCH_P_VLANSTATUSTRAP, SWITCH_P_LOOPBACK,     SWITCH_P_BCLIMIT,       SWITCH_P_EGRESSLIMIT,
+    SWITCH_P_MULTICASTMODE,
 };
 
 // The SPEED keyword's value split into its parts.
@@ -210,12 +212,18 @@ bool speedApply_f(absPortNumT port, switchPortT *record, const switchPortMapT &a
         }
     }
     switchPortSetSpeedMode(port, record->autoneg, record->cfgSpeed, record->cfgDuplex, record->autonegAtSpeed);
+    // The chips take a new mode with the link up: a port that is out of
+    // service stays so, its link as its LINK mode says (a boot script sets
+    // speeds after it disabled ports).
+    switchInstanceT *instance = record->switchInstPt;
+    if (record->enabled == 0 && instance != nullptr && instance->rtn.portSetOperation != nullptr)
+        instance->rtn.portSetOperation(instance, record, 0);
     return true;
 }
 
 // One port's settings in the order they are made; false stops the command.
 bool portApply_f(const cmdContextT *context, absPortNumT port, switchPortT *record,
-                 const switchPortMapT &autoAtSpeed, bool *mdiOff)
+                 const switchPortMapT &autoAtSpeed, bool *mdiOff, bool *egressRounded)
 {
     const switchInstanceT *instance = record->switchInstPt;
     if (switchCmdValued(SWITCH_P_LEARNLIMIT) && value_f(SWITCH_P_LEARNLIMIT) != 0 && instance != nullptr &&
@@ -248,6 +256,14 @@ bool portApply_f(const cmdContextT *context, absPortNumT port, switchPortT *reco
             utlTimerStart(&record->thrashTimer);
         }
     }
+    if (switchCmdValued(SWITCH_P_EGRESSLIMIT)) {
+        if (switchPortSetEgressLimit(port, value_f(SWITCH_P_EGRESSLIMIT)) == 0) {
+            switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_FAILED);
+            return false;
+        }
+        if (record->egressRateLimit != value_f(SWITCH_P_EGRESSLIMIT))
+            *egressRounded = true;
+    }
     if (switchCmdValued(SWITCH_P_PORT_MIRROR)) {
         if (instance != nullptr && instance->boardType == BOARD_10GE) {
             if (value_f(SWITCH_P_PORT_MIRROR) != 0)
@@ -256,6 +272,8 @@ bool portApply_f(const cmdContextT *context, absPortNumT port, switchPortT *reco
         }
         switchPortSetMirroring(port, value_f(SWITCH_P_PORT_MIRROR));
     }
+    if (switchCmdValued(SWITCH_P_MULTICASTMODE))
+        switchPortSetMulticastMode(port, value_f(SWITCH_P_MULTICASTMODE));
     if (switchCmdValued(SWITCH_P_MODE)) {
         record->masterSlave = value_f(SWITCH_P_MODE);
         switchPortSetMasterSlave(port, record->masterSlave);
@@ -329,10 +347,18 @@ int32_t switchCmdSetPort(cmdContextT *context, const utlCmdRecordT *)
     if (!listCheck_f(context, &autoAtSpeed))
         return 0;
     bool mdiOff = false;
+    bool egressRounded = false;
+    uint32_t egressLimit = 0;
     if (!switchCmdEachPort([&](absPortNumT port, switchPortT *record) {
-            return portApply_f(context, port, record, autoAtSpeed, &mdiOff);
+            if (!portApply_f(context, port, record, autoAtSpeed, &mdiOff, &egressRounded))
+                return false;
+            egressLimit = record->egressRateLimit;
+            return true;
         }))
         return 0;
+    // A rounded egress limit is reported; the settings after it are still made.
+    if (egressRounded)
+        switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_ROUNDED, "EGRESSLIMIT", egressLimit);
     if (switchCmdValued(SWITCH_P_PORT_THRASHLIMIT))
         switchCmdMsg(context, UTL_MSG_SEVERITY_WARNING, MSG_DEPRECATED_USE, "SET SWITCH PORT THRASHLIMIT",
                      "SET SWITCH THRASHLIMIT");

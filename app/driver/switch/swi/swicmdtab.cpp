@@ -94,6 +94,9 @@ constexpr utlKeywordT trunkSpeedValues[] = {
 constexpr utlKeywordT thrashActionValues[] = {
     {"\002LEARNDISABLE", EXACT, 0, 1}, {"\005LINKDOWN", EXACT, 0, 4},    {"\004NONE", EXACT, 0, 0},
     {"\002PORTDISABLE", EXACT, 0, 2},  {"\004VLANDISABLE", EXACT, 0, 3}, END_K};
+constexpr utlKeywordT egressLimitValues[] = {{"\003DEFAULT", EXACT, 0, 0}, {"\004NONE", EXACT, 0, 0}, END_K};
+constexpr utlKeywordT multicastModeValues[] = {
+    {"\001A", EXACT, 0, 0}, {"\001B", EXACT, 0, 1}, {"\001C", EXACT, 0, 2}, END_K};
 constexpr utlKeywordT flowValues[] = {{"\003JAMMING", EXACT, 0, 1}, {"\003PAUSE", EXACT, 0, 2}, END_K};
 
 constexpr utlCmdParamT param(const char *keyword, uint8_t type, uint8_t id, uint32_t flags,
@@ -207,6 +210,10 @@ constexpr utlCmdParamT PORT_THRASHACTION_P = param("\007THRASHACTION", T_KEYWORD
                                                    thrashActionValues, 0, 0, "Action to take when port is thrashing");
 constexpr utlCmdParamT INFILTERING_P = param("\006INFILTERING", T_KEYWORD, SWITCH_P_INFILTERING, REQUIRED,
                                              onOffPortValues);
+constexpr utlCmdParamT EGRESSLIMIT_P = param("\003EGRESSLIMIT", T_DECIMAL_OR_KEYWORD, SWITCH_P_EGRESSLIMIT,
+                                             RANGE | REQUIRED, egressLimitValues, 1, 10000000);
+constexpr utlCmdParamT MULTICASTMODE_P = param("\004MULTICASTMODE", T_KEYWORD, SWITCH_P_MULTICASTMODE, REQUIRED,
+                                               multicastModeValues);
 constexpr utlCmdParamT COUNTER_FLAG_P = param("\003COUNTER", T_FLAG, SWITCH_P_COUNTER, NO_VALUE);
 
 constexpr utlCmdParamT HWFILTER_P = param("\003HWFILTER", T_DECIMAL, SWITCH_P_HWFILTER, RANGE, {}, 1, 1024);
@@ -230,7 +237,8 @@ constexpr utlCmdParamT disablePortParams[] = {PORT_P, FLOW_P, AUTOMDI_P, EGRESSQ
 constexpr utlCmdParamT setPortParams[] = {
     PORT_P,        BCLIMIT_P,        LEARNLIMIT_P,   RELEARN_P,     INTRUSION_P,   PORT_THRASHLIMIT_P,
     THRASHREFILL_P, PORT_THRASHACTION_P, THRASHTIMEOUT_P, PORT_MIRROR_P, SPEED_P, MODE_P, POLARITY_P,
-    ACCEPTABLE_P,  DESCRIPTION_P,    INFILTERING_P,  LOOPBACK_P,    VLANSTATUSTRAP_P, END_P};
+    EGRESSLIMIT_P, ACCEPTABLE_P,     DESCRIPTION_P,  INFILTERING_P, MULTICASTMODE_P, LOOPBACK_P,
+    VLANSTATUSTRAP_P, END_P};
 constexpr utlCmdParamT resetPortParams[] = {PORT_P, COUNTER_FLAG_P, END_P};
 constexpr utlCmdParamT createTrunkParams[] = {TRUNK_P, PORT_P, TRUNK_SPEED_P, TRUNK_THRASHACTION_P,
                                               TRUNK_THRASHTIMEOUT_P, END_P};

@@ -37,6 +37,7 @@ constexpr uint32_t SELECTION_DEFAULT = 3;
 constexpr uint32_t SPEED_1000 = 3;
 constexpr uint32_t SPEED_10G = 4;
 constexpr uint32_t BOARD_10GE = 216;
+constexpr uint16_t HANDLE_REUSE = 15;
 constexpr uint32_t TICKS_PER_SECOND = 10;
 constexpr int32_t RULE = 75;
 constexpr int32_t NO_POLICY = -1;
@@ -121,7 +122,11 @@ int32_t switchCmdCreateTrunk(cmdContextT *context, const utlCmdRecordT *)
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TOO_MANY, "TRUNK");
         return 0;
     }
-    if (switchTrunkFindByName(name_f()) != nullptr) {
+    // The output handle of the commands that restore trunks takes the
+    // trunk of that name as it is.
+    const bool reuse = context->handle == HANDLE_REUSE;
+    switchTrunkT *existing = switchTrunkFindByName(name_f());
+    if (existing != nullptr && !reuse) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_EXISTS, "TRUNK");
         return 0;
     }
@@ -138,26 +143,37 @@ int32_t switchCmdCreateTrunk(cmdContextT *context, const utlCmdRecordT *)
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_SPEED_PORTS);
         return 0;
     }
-    switchTrunkT *trunk = nullptr;
-    switchTrunkCreate(name_f(), speed, SELECTION_DEFAULT,
-                      switchCmdValued(SWITCH_P_THRASHACTION) ? switchCmd_g.value[SWITCH_P_THRASHACTION]
-                                                             : THRASH_LEARN_DISABLE,
-                      switchCmdValued(SWITCH_P_THRASHTIMEOUT) ? switchCmd_g.value[SWITCH_P_THRASHTIMEOUT]
-                                                              : THRASH_TIMEOUT_DEFAULT,
-                      &trunk, context->handle);
+    switchTrunkT *trunk = existing;
+    if (reuse) {
+        if (trunk == nullptr) {
+            switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_EXIST, "TRUNK");
+            return 0;
+        }
+    } else {
+        switchTrunkCreate(name_f(), speed, SELECTION_DEFAULT,
+                          switchCmdValued(SWITCH_P_THRASHACTION) ? switchCmd_g.value[SWITCH_P_THRASHACTION]
+                                                                 : THRASH_LEARN_DISABLE,
+                          switchCmdValued(SWITCH_P_THRASHTIMEOUT) ? switchCmd_g.value[SWITCH_P_THRASHTIMEOUT]
+                                                                  : THRASH_TIMEOUT_DEFAULT,
+                          &trunk, context->handle);
+    }
+    // A refused port list leaves nothing behind: a new record goes again.
+    if (trunk != nullptr && ports &&
+        switchTrunkCheckPorts(&switchCmd_g.portMap, context->handle, &trunk->memberMap, 0, trunk->speed,
+                              trunk->name) == 0) {
+        if (trunk != existing)
+            switchTrunkDestroy(trunk);
+        return 0;
+    }
     if (trunk == nullptr) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_CREATED, "TRUNK");
         return 0;
     }
-    // A refused port list leaves nothing behind: the new record goes again.
-    if (ports && switchTrunkCheckPorts(&switchCmd_g.portMap, context->handle, &trunk->memberMap, 0, trunk->speed,
-                                       trunk->name) == 0) {
-        switchTrunkDestroy(trunk);
-        return 0;
+    if (trunk != existing) {
+        if (switchCmdValued(SWITCH_P_TRUNK_SPEED))
+            trunk->speedByCommand = 1;
+        switchTrunkListAdd(trunk);
     }
-    if (switchCmdValued(SWITCH_P_TRUNK_SPEED))
-        trunk->speedByCommand = 1;
-    switchTrunkListAdd(trunk);
     if (ports && switchTrunkAddPorts(&switchCmd_g.portMap, trunk) == 0) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_FAILED);
         return 0;

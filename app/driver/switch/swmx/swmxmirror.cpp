@@ -111,7 +111,11 @@ void swmxMirrorSetMirrorPortTagMode()
         const switchPortT *record = switchPortGet(instance->mirrorPort);
         if (dyn == nullptr || record == nullptr)
             continue;
-        coreMirrorAnalyzerSet(static_cast<uint8_t>(dyn->devNum), swmxPortWord(dyn, record->portOnDevice));
+        // Every instance names the unit's one mirror port; only the
+        // instance that holds it sets the analyser, the others mirror
+        // their ports to it across the fabric.
+        if (record->switchInstPt == instance)
+            coreMirrorAnalyzerSet(static_cast<uint8_t>(dyn->devNum), swmxPortWord(dyn, record->portOnDevice));
         ports_f(instance, dyn, instance->mirrorEnabled != 0);
     }
 }

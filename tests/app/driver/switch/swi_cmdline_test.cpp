@@ -9,11 +9,13 @@
 
 #include "cmd_driver.h"
 #include "class.h"
+#include "classcmd.h"
 #include "scr.h"
 #include "swicmd.h"
 #include "swihwf.h"
 #include "swiprim.h"
 #include "swiportop.h"
+#include "swiportrate.h"
 #include "swiportvlan.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
@@ -58,10 +60,12 @@ int32_t hash_f(switchInstanceT *instance, uint32_t operation, uint32_t mode)
     (mode == 2 ? instance->hashL3Disabled : instance->hashL4Disabled) = operation;
     return 0;
 }
-// The chips take a port out of service and back as asked.
+// The chips take a port out of service and back as asked; the calls, "display enable".
+std::vector<std::string> operations_f;
 int32_t operation_f(switchInstanceT *, switchPortT *port, uint32_t enable)
 {
     port->enabled = static_cast<uint8_t>(enable != 0 ? 1 : 0);
+    operations_f.push_back(std::to_string(port->displayNum) + " " + std::to_string(enable));
     return 0;
 }
 int32_t learning_f(switchInstanceT *instance, uint32_t enable)
@@ -491,6 +495,50 @@ TEST_F(SwitchCmdLine, SetSwitchPortChecksTheWholeListBeforeAnyPortChanges)
     EXPECT_TRUE(Has(Run("reset switch"), "Operation successful"));
 }
 
+// The multicast mode and the egress limit are settings of their own; a
+// rounded egress limit is reported and the broadcast limit after it is
+// still set.
+TEST_F(SwitchCmdLine, MulticastModeAndEgressLimitAreSetAndARoundedLimitStopsNothingAfterIt)
+{
+    EXPECT_TRUE(Has(Run("set switch port=1"), "Additional parameter(s) required for this command"));
+    const switchPortT *one = switchPortGet(switchPortGetAbsPortNum(1));
+    EXPECT_EQ(switchPortMulticastModeGet(one), SWITCH_MULTICAST_MODE_B);
+    EXPECT_TRUE(Has(Run("set switch port=1 multicastmode=a"), "Operation successful"));
+    EXPECT_EQ(switchPortMulticastModeGet(one), SWITCH_MULTICAST_MODE_A);
+
+    // Without an egress shaper only "no limit" is taken.
+    switchPortT *two = switchPortGet(switchPortGetAbsPortNum(2));
+    std::string text = Run("set switch port=2 egresslimit=1000 bclimit=150");
+    EXPECT_TRUE(Has(text, "Switch operation failed")) << text;
+    EXPECT_EQ(two->egressRateLimit, 0u);
+    EXPECT_TRUE(Has(Run("set switch port=2 egresslimit=none"), "Operation successful"));
+
+    for (switchInstanceT *instance : switchInstTable_g) {
+        if (instance != nullptr)
+            instance->egressLimitSupported = 1;
+    }
+    text = Run("set switch port=2 egresslimit=1000 bclimit=150");
+    EXPECT_TRUE(Has(text, "Parameter EGRESSLIMIT, value has been rounded to 960")) << text;
+    EXPECT_TRUE(Has(text, "Parameter BCLIMIT, value has been rounded to 200")) << text;
+    EXPECT_TRUE(Has(text, "Operation successful")) << text;
+    EXPECT_EQ(two->egressRateLimit, 960u);
+    EXPECT_EQ(two->bcscRateLimit, 200u);
+    text = Run("set switch port=2 egresslimit=960");
+    EXPECT_FALSE(Has(text, "rounded")) << text;
+    const std::string config = Config();
+    EXPECT_TRUE(Has(config, "\r\nset switch port=1 multicastmode=A\r\n")) << config;
+    EXPECT_TRUE(Has(config, "\r\nset switch port=2 egresslimit=960\r\nset switch port=2 bclimit=200\r\n"))
+        << config;
+    EXPECT_TRUE(Has(Run("set switch port=2 egresslimit=default multicastmode=b"), "Operation successful"));
+    EXPECT_EQ(two->egressRateLimit, 0u);
+    Run("set switch port=1 multicastmode=b");
+    EXPECT_FALSE(Has(Config(), "multicastmode")) << Config();
+    for (switchInstanceT *instance : switchInstTable_g) {
+        if (instance != nullptr)
+            instance->egressLimitSupported = 0;
+    }
+}
+
 TEST_F(SwitchCmdLine, ForcedSpeedsTurnAutomaticMdiOffAndAutonegotiationAtASpeedIsReported)
 {
     // A copper port with automatic MDI/MDI-X on.
@@ -520,6 +568,23 @@ TEST_F(SwitchCmdLine, ForcedSpeedsTurnAutomaticMdiOffAndAutonegotiationAtASpeedI
     EXPECT_TRUE(Has(text, "Operation successful")) << text;
     EXPECT_EQ(one->flowControl & 2u, 2u);
     EXPECT_EQ(one->siModeReq & 0x800, mode);
+}
+
+// A boot script disables ports before it sets their speeds: a new speed
+// leaves a disabled port out of service, its link as LINK said.
+TEST_F(SwitchCmdLine, ANewSpeedLeavesADisabledPortOutOfService)
+{
+    ASSERT_TRUE(Has(Run("disable switch port=9 link=disable"), "Operation successful"));
+    switchPortT *nine = switchPortGet(switchPortGetAbsPortNum(9));
+    EXPECT_EQ(nine->enabled, 0u);
+    operations_f.clear();
+    EXPECT_TRUE(Has(Run("set switch port=9 speed=100mfull"), "Operation successful"));
+    EXPECT_EQ(operations_f, (std::vector<std::string>{"9 0"}));
+    EXPECT_EQ(nine->enabled, 0u);
+    operations_f.clear();
+    EXPECT_TRUE(Has(Run("set switch port=10 speed=100mfull"), "Operation successful"));
+    EXPECT_TRUE(operations_f.empty());
+    Run("enable switch port=9");
 }
 
 TEST_F(SwitchCmdLine, BootScriptLinesNamingPortsNotThereAreKeptAndWrittenBack)
@@ -610,6 +675,57 @@ TEST_F(SwitchCmdLine, TrunkCommandsRefuseWhatTheChecksForbidAndLeaveNoRecordBehi
     switchTrunkDestroy(lacp);
 }
 
+// Lines given on output handle 15 fill the trunk of that name as it is;
+// there is no trunk to make there. A whole trunk taken out of a VLAN and
+// back is reported once for the trunk.
+TEST_F(SwitchCmdLine, HandleFifteenFillsAnExistingTrunkAndATrunkLeavesAVlanAsOne)
+{
+    constexpr uint16_t REUSE = 15;
+    // What handle 15 prints goes to no terminal: the records tell.
+    Run("create switch trunk=t3 port=13-14", REUSE);
+    EXPECT_EQ(switchTrunkFindByName("t3"), nullptr);
+    ASSERT_TRUE(Has(Run("create switch trunk=t3 speed=100m"), "Operation successful"));
+    Run("create switch trunk=t3 port=13-14", REUSE);
+    switchTrunkT *trunk = switchTrunkFindByName("t3");
+    ASSERT_NE(trunk, nullptr);
+    EXPECT_EQ(trunk->numPorts, 2u);
+    EXPECT_EQ(trunk->speed, 2u);
+    EXPECT_TRUE(Has(Run("show switch trunk"), "   Ports " + std::string(31, '.') + " 13-14\r\n"));
+    // A refused port list leaves the trunk that was there.
+    Run("set switch mirror=4");
+    Run("create switch trunk=t3 port=4", REUSE);
+    EXPECT_EQ(switchTrunkFindByName("t3"), trunk);
+    EXPECT_EQ(trunk->numPorts, 2u);
+    Run("set switch mirror=none");
+
+    std::string text = Run("disable switch port=13-14 vlan=1");
+    EXPECT_EQ(text.find("All ports in trunk t3 have been disabled for VLAN default"),
+              text.rfind("All ports in trunk t3 have been disabled for VLAN default"))
+        << text;
+    EXPECT_TRUE(Has(text, "All ports in trunk t3 have been disabled for VLAN default")) << text;
+    text = Run("enable switch port=13 vlan=1");
+    EXPECT_TRUE(Has(text, "All ports in trunk t3 have been enabled for VLAN default")) << text;
+    EXPECT_TRUE(Has(text, "Operation successful")) << text;
+    Run("delete switch trunk=t3 port=all");
+    Run("destroy switch trunk=t3");
+}
+
+TEST_F(SwitchCmdLine, AFullTrunkTakesNoMorePortsAndAThrashActionKeepsItsSpeed)
+{
+    const uint32_t most = switchTrunkMaxPortsGet();
+    ASSERT_LT(most, 20u);
+    ASSERT_TRUE(Has(Run("create switch trunk=t4 speed=100m port=1-" + std::to_string(most)), "Operation successful"));
+    const std::string text = Run("add switch trunk=t4 port=" + std::to_string(most + 1));
+    EXPECT_TRUE(Has(text, "The trunk group contains the maximum number of ports")) << text;
+    switchTrunkT *trunk = switchTrunkFindByName("t4");
+    ASSERT_NE(trunk, nullptr);
+    EXPECT_EQ(trunk->numPorts, most);
+    EXPECT_TRUE(Has(Run("set switch trunk=t4 thrashaction=none"), "Operation successful"));
+    EXPECT_EQ(trunk->speed, 2u);
+    Run("delete switch trunk=t4 port=all");
+    Run("destroy switch trunk=t4");
+}
+
 TEST_F(SwitchCmdLine, PortsTakenOutOfAVlanByCommandComeBackByCommand)
 {
     Run("create vlan=v10 vid=10");
@@ -654,6 +770,7 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
         "set switch port=1 bclimit=300",
         "create switch trunk=t1 port=13-14",  "create switch trunk=t2 thrashaction=portdisable thrashtimeout=none",
         "set switch port=15 infiltering=on",  "disable switch port=16 vlan=1",
+        "set switch port=4 multicastmode=c",
     };
     for (const char *line : settings)
         EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
@@ -666,7 +783,8 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
               "enable switch mirror\r\nset switch dlflimit=300\r\nenable switch mclimiting\r\n"
               "disable switch port=3 \r\ndisable switch port=11 egressqueue=1,4\r\n"
               "disable switch port=5 link=disable \r\nenable switch stpforward\r\n"
-              "set switch port=1 bclimit=300\r\nset switch port=6 speed=100mfull\r\n"
+              "set switch port=1 bclimit=300\r\nset switch port=4 multicastmode=C\r\n"
+              "set switch port=6 speed=100mfull\r\n"
               "set switch port=7 speed=100mauto\r\nset switch port=8 description=\"to the core\"\r\n"
               "set switch port=8 intrusionaction=trap learn=5 relearn=ON\r\nset switch port=9 mirror=rx \r\n"
               "set switch port=10 thrashtimeout=30 \r\nset switch port=10 vlanstatustrap=on\r\n"
@@ -875,6 +993,50 @@ TEST_F(SwitchHwFilterCmdLine, TheDisplaySummarisesOrDetailsTheFilters)
     // Listed filters in the list's order; by classifier the filter that holds it.
     EXPECT_EQ(Run("show switch hwf=2,1"), head + filter2 + filter1 + rule + "\r\n");
     EXPECT_EQ(Run("show switch hwf class=6"), head + filter1 + rule + "\r\n");
+}
+
+// CREATE CLASSIFIER makes the rules a hardware filter takes, refuses what
+// would give two rules one number or one specification, and its
+// configuration line makes the same rule again.
+TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
+{
+    classRulesClear();
+    const lineT refused[] = {
+        {"create classifier=9 vlan=nosuch", "VLAN=nosuch not found", nullptr},
+        {"create classifier=9 vlan=4095", "Parameter VLAN, value too high; maximum is 4094", nullptr},
+        {"create classifier=9 macdaddr=00-00-00-00-00-00", "Parameter MACDADDR, invalid Ethernet address", nullptr},
+        {"create classifier=9 vlan=1 vlan=1", "Parameter VLAN was incorrectly entered twice", nullptr},
+    };
+    for (const lineT &c : refused) {
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(Has(text, c.text)) << c.line << "\n" << text;
+    }
+    EXPECT_EQ(classRuleExists(9), 0u);
+    EXPECT_TRUE(Has(Run("create classifier=9 macdaddr=02-00-5e-40-00-01 vlan=default"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("create classifier=9 vlan=1"), "A classifier with a rule id of 9 already exists"));
+    EXPECT_TRUE(Has(Run("create classifier=12 vlan=1 macdaddr=02-00-5e-40-00-01"),
+                    "A classifier (id=9) with the same specification already exists"));
+    EXPECT_TRUE(Has(Run("create classifier=12 vlan=1"), "Operation successful"));
+    classRuleT rule{};
+    ASSERT_EQ(classRuleGet(9, &rule), 1u);
+    EXPECT_EQ(rule.fields, CLASS_FIELD_DST_MAC | CLASS_FIELD_VID);
+    EXPECT_EQ(rule.vid, 1u);
+    EXPECT_EQ(rule.dstMac[5], 0x01);
+    EXPECT_TRUE(Has(Run("add switch hwf class=9 ac=dis"), "Operation successful"));
+
+    cmdDriverDiscard();
+    classConfigWrite(16, 1);
+    const std::string config = cmdDriverCollect().text(16);
+    EXPECT_EQ(config, "\r\n# CLASSIFR configuration\r\n"
+                      "create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01 \r\n"
+                      "create classifier=12 vlan=1 \r\n");
+    switchHwFilterListClear();
+    classRulesClear();
+    for (const char *line : {"create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01 ", "create classifier=12 vlan=1 "})
+        EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
+    cmdDriverDiscard();
+    classConfigWrite(16, 1);
+    EXPECT_EQ(cmdDriverCollect().text(16), config);
 }
 
 TEST_F(SwitchHwFilterCmdLine, TheConfigurationLinesBuildTheSameFiltersOnAFreshUnit)
