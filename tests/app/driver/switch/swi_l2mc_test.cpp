@@ -76,14 +76,16 @@ protected:
         }
         igmpSwitchInputsClear();
         igmpSnoopEnabled_g[0] = 1;
+        chipOps_ = switchL2McChipOps_g;
     }
     void TearDown() override
     {
         igmpSwitchInputsClear();
         igmpSnoopEnabled_g[0] = 0;
-        switchL2McChipOps_g = {};
+        switchL2McChipOps_g = chipOps_;
         switchFixture::TearDown();
     }
+    switchL2McChipOpsT chipOps_{};
     // The device port bit of a front port in its instance's pair.
     static uint32_t Bit(uint32_t display)
     {
