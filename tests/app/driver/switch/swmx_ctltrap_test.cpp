@@ -7,6 +7,7 @@
 
 #include "swmx_vlan_unit.h"
 #include "swmxhwf.h"
+#include "swmxip4hw.h"
 #include "swmxpcl.h"
 #include "swmxtrap.h"
 
@@ -34,6 +35,21 @@ std::vector<uint8_t> Ipv6Frame(uint8_t next, bool hopByHop)
         f.insert(f.end(), {next, 0, 0x05, 0x02, 0, 0, 0x01, 0x00});
     f.insert(f.end(), {143, 0, 0, 0, 0, 0, 0, 0});
     f.resize(std::max<size_t>(f.size(), 60), 0);
+    return f;
+}
+
+// An IGMPv2 report for 239.1.1.1 from 198.18.1.2.
+std::vector<uint8_t> IgmpReport()
+{
+    std::vector<uint8_t> f = EthFrame({0x01, 0x00, 0x5E, 0x01, 0x01, 0x01}, STATION_A, 0x0800);
+    const uint8_t ip[] = {0x45, 0, 0, 28, 0, 1, 0, 0, 1, 2, 0, 0, 198, 18, 1, 2, 239, 1, 1, 1};
+    std::copy(std::begin(ip), std::end(ip), f.begin() + 14);
+    const uint16_t sum = IpChecksum(f.data() + 14, 20);
+    f[24] = uint8_t(sum >> 8), f[25] = uint8_t(sum);
+    const uint8_t igmp[] = {0x16, 0, 0, 0, 239, 1, 1, 1};
+    std::copy(std::begin(igmp), std::end(igmp), f.begin() + 34);
+    const uint16_t igmpSum = IpChecksum(f.data() + 34, 8);
+    f[36] = uint8_t(igmpSum >> 8), f[37] = uint8_t(igmpSum);
     return f;
 }
 
@@ -133,6 +149,21 @@ TEST_F(SwmxCtlTrap, MldSnoopingTrapsMldReportsAndNothingElse)
     EXPECT_EQ(swmxMLDSnoopingStatusSet(nullptr, 1), -195);
     Instance(1)->dev->mxDynPt = nullptr;
     EXPECT_EQ(swmxMLDSnoopingStatusSet(Instance(1), 1), -200);
+}
+
+TEST_F(SwmxCtlTrap, IgmpSnoopingTrapsReportsToTheCpu)
+{
+    EXPECT_TRUE(Fate(IgmpReport()).first.contains(2)) << "flooded while snooping is off";
+    // This unit has no IPv4 virtual router: the ports are switched and the
+    // status set all the same, the answer -200.
+    EXPECT_EQ(swmxIgmpSnoopingStatusSet(Instance(0), 1), -200);
+    EXPECT_EQ(swmxIgmpSnoopStatus_g, 1U);
+    const auto [ports, cpu] = Fate(IgmpReport());
+    EXPECT_TRUE(ports.empty()) << "trapped: h3 sees nothing";
+    EXPECT_EQ(cpu, 1U) << "the report reaches the CPU";
+    EXPECT_EQ(swmxIgmpSnoopingStatusSet(Instance(0), 0), -200);
+    EXPECT_EQ(swmxIgmpSnoopStatus_g, 0U);
+    EXPECT_TRUE(Fate(IgmpReport()).first.contains(2));
 }
 
 TEST_F(SwmxCtlTrap, ARingControlVlanTrapsOnAMasterAndCopiesOnATransitNode)
