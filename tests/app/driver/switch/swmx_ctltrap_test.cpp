@@ -91,6 +91,7 @@ protected:
     void TearDown() override
     {
         swmxPclOps_g = saved_;
+        switchTrace_g.flags = 0;
         swmxZoltRulesClear();
         swmxPclClear();
         swmxVlanTest::TearDown();
