@@ -199,6 +199,19 @@ TEST_F(SwmxL2McGroup, DeletesAndSearches)
     EXPECT_EQ(Dyn(1).l2VidxInUse, 0U);
     EXPECT_EQ(Add(GROUP, {2}, 1), 0) << "new groups are still taken";
 
+    // The kit holds a new group but cannot say where: it is counted all
+    // the same, so that its delete does not find the count at 0.
+    ASSERT_EQ(swmxL2MulticastDelete(Instance(1), GROUP, 1), 0);
+    EXPECT_EQ(Dyn(1).l2VidxInUse, 0U);
+    const uint32_t counted = Dyn(0).l2VidxInUse;
+    SwitchKitCallFaultOnce("gmcGetVidxGroup", GT_FAIL, 1);
+    ASSERT_EQ(Add(GROUP, {3}), 0);
+    EXPECT_EQ(Dyn(0).l2VidxInUse, counted + 1);
+    EXPECT_EQ(Dyn(0).vidxPortMapShadow[Vidx(GROUP) - 0x1000][1], 0U) << "no shadow without the index";
+    ASSERT_EQ(swmxL2MulticastDelete(Instance(0), GROUP, 1), 0);
+    EXPECT_EQ(Dyn(0).l2VidxInUse, counted);
+    ASSERT_EQ(Add(GROUP, {2}, 1), 0);
+
     SwitchKitCallFaultOnce("gmcDelMcGroupEntry", GT_FAIL, 0);
     EXPECT_EQ(swmxL2MulticastDelete(Instance(1), GROUP, 1), -200);
     EXPECT_NE(Vidx(GROUP), 0);
