@@ -170,6 +170,19 @@ GT_STATUS gmcVidxCpuMemberGet(uint16_t vidx, uint32_t *cpuMember)
     return GT_OK;
 }
 
+GT_STATUS SwitchKitMcGroupFloodSet(const switchKitMcMacT &mac, uint16_t vid)
+{
+    if ((mac[0] & 1) == 0 || vid == 0 || vid > 4095)
+        return GT_BAD_PARAM;
+    std::lock_guard guard(groupLock_f);
+    if (entries_f.contains({mac, vid}))
+        return GT_ALREADY_EXIST;
+    if (GroupEntryWrite(mac, vid, vid) != GT_OK)
+        return GT_NO_RESOURCE;
+    entries_f[{mac, vid}] = vid;
+    return GT_OK;
+}
+
 GT_STATUS gmcDelMcGroupEntry(const switchKitMcMacT &mac, uint16_t vid)
 {
     switchKitCallScope call("gmcDelMcGroupEntry", {MacHigh(mac), MacLow(mac), vid});

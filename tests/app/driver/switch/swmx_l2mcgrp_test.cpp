@@ -3,6 +3,7 @@
 // count, a trunk member bringing its trunk, the CPU as member, the
 // capacity, and the delete's count that never wraps.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "igmp_switch.h"
@@ -13,6 +14,7 @@
 #include "swmx_ip4_unit.h"
 #include "swmxl2mc.h"
 #include "switrunk.h"
+#include "vlan.h"
 
 namespace {
 
@@ -215,6 +217,26 @@ TEST_F(SwmxL2McGroup, DeletesAndSearches)
     SwitchKitCallFaultOnce("gmcDelMcGroupEntry", GT_FAIL, 0);
     EXPECT_EQ(swmxL2MulticastDelete(Instance(1), GROUP, 1), -200);
     EXPECT_NE(Vidx(GROUP), 0);
+}
+
+TEST_F(SwmxL2McGroup, AGroupOnTheVlansFloodEntryIsReadFromTheChip)
+{
+    switchKitMcMacT key{};
+    std::copy(GROUP, GROUP + 6, key.begin());
+    ASSERT_EQ(SwitchKitMcGroupFloodSet(key, 1), GT_OK);
+    // The VLAN layer's VLAN 1 sends ports 2 and 3 untagged.
+    vlanRecordT vlan{};
+    for (uint32_t k : {2U, 3U})
+        switchPortMapAddPort(&vlan.untaggedPorts, P(k));
+    vlanRecordT *saved = std::exchange(vlanTable_g[1], &vlan);
+    switchL2McEntryT entry{};
+    const int32_t found = swmxL2MulticastSearch(Instance(0), GROUP, 1, &entry);
+    vlanTable_g[1] = saved;
+    ASSERT_EQ(found, 0);
+    EXPECT_EQ(entry.word[3], 0x1EU) << "ports 1 to 4, the VLAN's flood entry";
+    EXPECT_EQ(entry.word[5], 1U << 2 | 1U << 3) << "those the VLAN sends untagged";
+    EXPECT_EQ(entry.word[6], 1U) << "the CPU floods with them";
+    EXPECT_EQ(swmxL2MulticastSearch(Instance(0), GROUP, 1, nullptr), 0);
 }
 
 }  // namespace
