@@ -58,13 +58,16 @@ struct pclCallT {
     uint32_t index;
     uint32_t multiDevice;
     bool add;
+    swmxPclInfoT info;  // the rule added (its match copied below)
+    swmxPclTemplateT match;
 };
 std::vector<pclCallT> calls_f;
 int32_t addFault_f = 0;
 
 int32_t add_f(swmxDynT *dyn, uint32_t kind, uint32_t index, const swmxPclInfoT *info, uint32_t multiDevice)
 {
-    calls_f.push_back({kind, index, multiDevice, true});
+    calls_f.push_back({kind, index, multiDevice, true, *info, info->matchInfo != nullptr ? *info->matchInfo
+                                                                                        : swmxPclTemplateT{}});
     if (addFault_f != 0)
         return std::exchange(addFault_f, 0);
     return swmxPclRuleAdd(dyn, kind, index, info, multiDevice);
@@ -72,7 +75,7 @@ int32_t add_f(swmxDynT *dyn, uint32_t kind, uint32_t index, const swmxPclInfoT *
 
 int32_t delete_f(swmxDynT *dyn, uint32_t kind, uint32_t index)
 {
-    calls_f.push_back({kind, index, 0, false});
+    calls_f.push_back({kind, index, 0, false, {}, {}});
     return swmxPclRuleDelete(dyn, kind, index);
 }
 
@@ -146,6 +149,17 @@ TEST_F(SwmxCtlTrap, MldSnoopingTrapsMldReportsAndNothingElse)
     EXPECT_EQ(calls_f[0].kind, 0U);
     EXPECT_EQ(calls_f[0].index, 0U);
     EXPECT_EQ(calls_f[0].multiDevice, 0U);
+    // Trap, green, traffic class and priority 7; IPv6 next header 0 (hop by
+    // hop) followed by 58 (ICMPv6).
+    const swmxPclInfoT &rule = calls_f[0].info;
+    EXPECT_EQ(rule.packetCmd, SWMX_PCL_TRAP);
+    EXPECT_EQ(rule.mirrorToCpu, 0);
+    EXPECT_EQ(rule.qosMark, 1);
+    EXPECT_EQ((std::vector<uint32_t>{rule.qos[0], rule.qos[1], rule.qos[2]}), (std::vector<uint32_t>{1, 7, 7}));
+    const swmxPclTemplateT &match = calls_f[0].match;
+    EXPECT_EQ((std::vector<uint32_t>{match.match[0].field, match.match[0].value[0], match.match[1].field,
+                                     match.match[1].value[0]}),
+              (std::vector<uint32_t>{34, 0, 37, 58}));
 
     EXPECT_EQ(swmxMLDSnoopingStatusSet(nullptr, 1), -195);
     Instance(1)->dev->mxDynPt = nullptr;
@@ -176,6 +190,10 @@ TEST_F(SwmxCtlTrap, ARingControlVlanTrapsOnAMasterAndCopiesOnATransitNode)
     EXPECT_EQ(calls_f[0].kind, 2U);
     EXPECT_EQ(calls_f[0].index, 0U);
     EXPECT_EQ(calls_f[0].multiDevice, 1U);
+    EXPECT_EQ(calls_f[0].info.packetCmd, SWMX_PCL_TRAP);
+    EXPECT_EQ(calls_f[0].info.mirrorToCpu, 0);
+    EXPECT_EQ((std::vector<uint32_t>{calls_f[0].info.qos[0], calls_f[0].info.qos[1], calls_f[0].info.qos[2]}),
+              (std::vector<uint32_t>{1, 7, 7}));
     auto [ports, cpu] = Fate(control);
     EXPECT_FALSE(ports.contains(2)) << "a master takes the control frame off the ring";
     EXPECT_EQ(cpu, 1U);
@@ -184,6 +202,8 @@ TEST_F(SwmxCtlTrap, ARingControlVlanTrapsOnAMasterAndCopiesOnATransitNode)
     ASSERT_EQ(swmxZoltControlVlanDisable(Instance(0), 100), 0);
 
     ASSERT_EQ(swmxZoltControlVlanEnable(Instance(0), 2, 100), 0);
+    EXPECT_EQ(calls_f.back().info.packetCmd, SWMX_PCL_FORWARD);
+    EXPECT_EQ(calls_f.back().info.mirrorToCpu, 1);
     std::tie(ports, cpu) = Fate(control);
     EXPECT_TRUE(ports.contains(2)) << "a transit node passes it on";
     EXPECT_EQ(cpu, 1U) << "and copies it to the CPU";
