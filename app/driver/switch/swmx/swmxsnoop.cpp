@@ -22,6 +22,9 @@ constexpr uint32_t FILTER_BITS = 2;
 constexpr uint32_t FILTER_COMMANDS = 4;
 // The unread port word IGMP snooping hands the CPU operation.
 constexpr uint32_t SNOOP_PORT_WORD = 61;
+// The MLD rule marks what it traps green, with traffic class and priority 7.
+constexpr uint8_t MLD_GREEN = 1;
+constexpr uint8_t MLD_PRIORITY = 7;
 
 // Whether a downstream record stands for the CPU: without out-lif, or with
 // one whose VIDX holds the CPU.
@@ -119,9 +122,9 @@ int32_t swmxMLDSnoopingStatusSet(switchInstanceT *instance, uint32_t status)
         info.ruleWord = 0;
         info.packetCmd = SWMX_PCL_TRAP;
         info.qosMark = 1;
-        info.qos[SWMX_PCL_QOS_BANDWIDTH] = 1;
-        info.qos[SWMX_PCL_QOS_QUEUE] = 7;
-        info.qos[SWMX_PCL_QOS_PRIORITY] = 7;
+        info.qos[SWMX_PCL_QOS_BANDWIDTH] = MLD_GREEN;
+        info.qos[SWMX_PCL_QOS_QUEUE] = MLD_PRIORITY;
+        info.qos[SWMX_PCL_QOS_PRIORITY] = MLD_PRIORITY;
         result = swmxPclMatchInfoForMLDSnoop(SWMX_PCL_KIND_MLDSNOOP, &match);
         if (result < 0) {
             switchTraceLine(SWMX_IP4_SOURCE,
