@@ -228,8 +228,9 @@ int32_t swmxL2MulticastAdd(switchInstanceT *instance, const uint8_t *mac, uint32
     } else {
         status = gmcAddMcGroupEntry(key, static_cast<uint16_t>(vid), ports.data(), count, cpu);
     }
-    switchTraceLine(SOURCE, "swmxL2MulticastAdd   map=%x:%x \r\n", own[0], 8, own[1], 8);
-    switchTraceLine(SOURCE, "swmxL2MulticastAdd utmap=%x:%x \r\n", untaggedOwn[0], 8, untaggedOwn[1], 8);
+    switchTraceLine(SOURCE, "\r\n      %r swmxL2MulticastAdd   map=%x:%x \r\n", '.', 3, own[0], 8, own[1], 8);
+    switchTraceLine(SOURCE, "\r\n      %r swmxL2MulticastAdd utmap=%x:%x \r\n", '.', 3, untaggedOwn[0], 8,
+                    untaggedOwn[1], 8);
     if (status != GT_OK) {
         switchTraceError("(%u) swmxL2MulticastAdd [%u] - mac %E vlan %u failed \r\n", uint32_t(status), index, mac,
                          vid);

@@ -158,6 +158,7 @@ TEST_F(SwmxL2McGroup, AtCapacityOnlyUpdatesSucceed)
     EXPECT_NE(Console().find("swmxL2MulticastAdd [0] - no VIDX spare"), std::string::npos);
     EXPECT_EQ(Vidx(GROUP6), 0);
     EXPECT_EQ(Add(GROUP, {2, 3}), 0) << "an update needs no spare VIDX";
+    EXPECT_NE(Console().find("... swmxL2MulticastAdd   map=00000000:0000000c"), std::string::npos);
     // The rule reads the first instance's record: instance 1 is refused too.
     EXPECT_EQ(Add(GROUP6, {3}, 1), -200);
 
