@@ -81,14 +81,17 @@ GT_STATUS GroupEntryWrite(const switchKitMcMacT &mac, uint16_t vid, uint16_t vid
 
 GT_STATUS gmcGetVidxGroup(const switchKitMcMacT &mac, uint16_t vid, uint16_t *vidx)
 {
+    switchKitCallScope call("gmcGetVidxGroup", {MacHigh(mac), MacLow(mac), vid});
+    if (call.faulted())
+        return call.faultStatus();
     if (vidx == nullptr)
-        return GT_BAD_PARAM;
+        return call.answer(GT_BAD_PARAM);
     std::lock_guard guard(groupLock_f);
     auto found = entries_f.find({mac, vid});
     if (found == entries_f.end())
-        return GT_NOT_FOUND;
+        return call.answer(GT_NOT_FOUND);
     *vidx = found->second;
-    return GT_OK;
+    return call.answer(GT_OK);
 }
 
 GT_STATUS gmcAddMcGroupEntry(const switchKitMcMacT &mac, uint16_t vid, const uint32_t *ports, uint32_t count,
@@ -164,6 +167,19 @@ GT_STATUS gmcVidxCpuMemberGet(uint16_t vidx, uint32_t *cpuMember)
     if (found == vidxs_f.end())
         return GT_NOT_FOUND;
     *cpuMember = found->second.cpuMember ? 1 : 0;
+    return GT_OK;
+}
+
+GT_STATUS SwitchKitMcGroupFloodSet(const switchKitMcMacT &mac, uint16_t vid)
+{
+    if ((mac[0] & 1) == 0 || vid == 0 || vid > 4095)
+        return GT_BAD_PARAM;
+    std::lock_guard guard(groupLock_f);
+    if (entries_f.contains({mac, vid}))
+        return GT_ALREADY_EXIST;
+    if (GroupEntryWrite(mac, vid, vid) != GT_OK)
+        return GT_NO_RESOURCE;
+    entries_f[{mac, vid}] = vid;
     return GT_OK;
 }
 

@@ -35,5 +35,9 @@ GT_STATUS gmcDelMcGroupEntry(const switchKitMcMacT &mac, uint16_t vid);
 
 // For the data path: the members of a VIDX; false when it is not in use.
 bool SwitchKitVidxGet(uint16_t vidx, std::vector<uint32_t> *ports, bool *cpuMember);
+// A group entry that names the VLAN's own flood entry (its VIDX is the
+// VID), as a user of the chip other than the chip layer may leave one;
+// GT_ALREADY_EXIST for an entry there already.
+GT_STATUS SwitchKitMcGroupFloodSet(const switchKitMcMacT &mac, uint16_t vid);
 // Forgets every group (a new board).
 void SwitchKitMcGroupsClear();

@@ -10,6 +10,7 @@ constexpr uint32_t GROUP_LOW_BITS = 0x7FFFFF;
 
 struct inputsT {
     uint32_t routing = 0;
+    uint32_t active = 0;
     // By VID, then instance: the router ports' two words.
     std::vector<std::array<std::array<uint32_t, 2>, IGMP_SWITCH_INSTANCES>> routers =
         std::vector<std::array<std::array<uint32_t, 2>, IGMP_SWITCH_INSTANCES>>(IGMP_SWITCH_VIDS);
@@ -27,6 +28,16 @@ uint32_t igmpMcRoutingOnGet()
 void igmpMcRoutingOnSet(uint32_t on)
 {
     inputs_f.routing = on != 0 ? 1 : 0;
+}
+
+uint32_t igmpActiveGet()
+{
+    return inputs_f.active;
+}
+
+void igmpActiveSet(uint32_t on)
+{
+    inputs_f.active = on != 0 ? 1 : 0;
 }
 
 void igmpRouterPortMaskGet(uint32_t vid, uint32_t index, uint32_t *pair)

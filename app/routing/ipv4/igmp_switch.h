@@ -12,6 +12,10 @@ inline constexpr uint32_t IGMP_SWITCH_VIDS = 4096;
 
 uint32_t igmpMcRoutingOnGet();
 void igmpMcRoutingOnSet(uint32_t on);
+// Non-zero while IGMP runs on at least one IP interface: the CPU is then a
+// member of every layer-2 group the chips make.
+uint32_t igmpActiveGet();
+void igmpActiveSet(uint32_t on);
 // The VLAN's router ports on an instance: its two words of a port map
 // (ports 32..63, 0..31); zero for a VID or index out of range.
 void igmpRouterPortMaskGet(uint32_t vid, uint32_t index, uint32_t *pair);

@@ -1,7 +1,8 @@
 // The policy-rule manager over the packet processors' policy tables: the
-// rules of kind 4 (hardware filters) of each device, in order from table
-// index 0, rewritten from the changed index on whenever one is inserted or
-// deleted so that the tables always hold them in the manager's order.
+// rules of each device by kind (user), numbered by position within their
+// kind, the kinds in ascending order from table index 0; the table is
+// rewritten from the changed index on whenever a rule is inserted or
+// deleted so that it always holds them in the manager's order.
 #include "swmxpcl.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ constexpr uint8_t VID_HIGH_MASK = 0x0F;
 constexpr uint32_t IPV6_NEXT_OFFSET = 6;
 
 struct kitRuleT {
+    uint32_t kind;
     std::array<kitPclMatchT, SWITCHKIT_POLICY_MATCHES> matches;
     kitPclActionT action;
 };
@@ -83,6 +85,20 @@ int32_t tablesWrite_f(uint8_t device, uint32_t from, bool shrank)
     return SWITCH_OK;
 }
 
+// The rules of a kind, and the table index of a kind's rule by position.
+uint32_t kindCount_f(const std::vector<kitRuleT> &rules, uint32_t kind)
+{
+    return static_cast<uint32_t>(
+        std::count_if(rules.begin(), rules.end(), [kind](const kitRuleT &rule) { return rule.kind == kind; }));
+}
+
+uint32_t tableIndex_f(const std::vector<kitRuleT> &rules, uint32_t kind, uint32_t index)
+{
+    const auto before =
+        std::count_if(rules.begin(), rules.end(), [kind](const kitRuleT &rule) { return rule.kind < kind; });
+    return static_cast<uint32_t>(before) + index;
+}
+
 }  // namespace
 
 int32_t swmxPclInitialisePclInfo(swmxPclInfoT *info)
@@ -109,15 +125,16 @@ int32_t swmxPclCheckClassifier(uint32_t handle, const classRuleT *rule, const sw
 
 int32_t swmxPclRuleAdd(swmxDynT *dyn, uint32_t kind, uint32_t index, const swmxPclInfoT *info, uint32_t)
 {
-    if (dyn == nullptr || kind != SWMX_PCL_KIND_HWFILTER || info == nullptr || dyn->devNum >= SWMX_MAX_DEVICES)
+    if (dyn == nullptr || kind >= SWMX_PCL_KINDS || info == nullptr || dyn->devNum >= SWMX_MAX_DEVICES)
         return BAD;
     std::vector<kitRuleT> &rules = rules_f[dyn->devNum];
-    if (index > rules.size() || (info->classRule == nullptr && info->matchInfo == nullptr))
+    if (index > kindCount_f(rules, kind) || (info->classRule == nullptr && info->matchInfo == nullptr))
         return BAD;
-    if (rules.size() >= SWMX_PCL_HWFILTER_RULES)
+    if (kindCount_f(rules, kind) >= SWMX_PCL_HWFILTER_RULES)
         return SWMX_PCL_TABLE_FULL;
     fieldsDefine_f();
     kitRuleT rule{};
+    rule.kind = kind;
     if (info->classRule != nullptr)
         matchesFromClass_f(*info->classRule, &rule.matches);
     else
@@ -128,10 +145,11 @@ int32_t swmxPclRuleAdd(swmxDynT *dyn, uint32_t kind, uint32_t index, const swmxP
     rule.action.dp = info->qos[SWMX_PCL_QOS_BANDWIDTH];
     rule.action.tc = info->qos[SWMX_PCL_QOS_QUEUE];
     rule.action.up = info->qos[SWMX_PCL_QOS_PRIORITY];
-    rules.insert(rules.begin() + index, rule);
-    if (tablesWrite_f(static_cast<uint8_t>(dyn->devNum), index, false) != SWITCH_OK) {
-        rules.erase(rules.begin() + index);
-        tablesWrite_f(static_cast<uint8_t>(dyn->devNum), index, true);
+    const uint32_t at = tableIndex_f(rules, kind, index);
+    rules.insert(rules.begin() + at, rule);
+    if (tablesWrite_f(static_cast<uint8_t>(dyn->devNum), at, false) != SWITCH_OK) {
+        rules.erase(rules.begin() + at);
+        tablesWrite_f(static_cast<uint8_t>(dyn->devNum), at, true);
         return BAD;
     }
     return SWITCH_OK;
@@ -139,20 +157,21 @@ int32_t swmxPclRuleAdd(swmxDynT *dyn, uint32_t kind, uint32_t index, const swmxP
 
 int32_t swmxPclRuleDelete(swmxDynT *dyn, uint32_t kind, uint32_t index)
 {
-    if (dyn == nullptr || kind != SWMX_PCL_KIND_HWFILTER || dyn->devNum >= SWMX_MAX_DEVICES)
+    if (dyn == nullptr || kind >= SWMX_PCL_KINDS || dyn->devNum >= SWMX_MAX_DEVICES)
         return BAD;
     std::vector<kitRuleT> &rules = rules_f[dyn->devNum];
-    if (index >= rules.size())
+    if (index >= kindCount_f(rules, kind))
         return BAD;
-    rules.erase(rules.begin() + index);
-    return tablesWrite_f(static_cast<uint8_t>(dyn->devNum), index, true);
+    const uint32_t at = tableIndex_f(rules, kind, index);
+    rules.erase(rules.begin() + at);
+    return tablesWrite_f(static_cast<uint8_t>(dyn->devNum), at, true);
 }
 
 uint32_t swmxPclRuleCount(const swmxDynT *dyn, uint32_t kind)
 {
-    if (dyn == nullptr || kind != SWMX_PCL_KIND_HWFILTER || dyn->devNum >= SWMX_MAX_DEVICES)
+    if (dyn == nullptr || kind >= SWMX_PCL_KINDS || dyn->devNum >= SWMX_MAX_DEVICES)
         return 0;
-    return static_cast<uint32_t>(rules_f[dyn->devNum].size());
+    return kindCount_f(rules_f[dyn->devNum], kind);
 }
 
 void swmxPclDeviceClear(const swmxDynT *dyn)

@@ -9,9 +9,14 @@
 struct classRuleT;
 struct swmxDynT;
 
+// Kinds (users) of rules: MLD snooping, ring protection control VLANs,
+// hardware filters; every kind is below SWMX_PCL_KINDS.
+inline constexpr uint32_t SWMX_PCL_KIND_MLDSNOOP = 0;
+inline constexpr uint32_t SWMX_PCL_KIND_RING = 2;
 inline constexpr uint32_t SWMX_PCL_KIND_HWFILTER = 4;
+inline constexpr uint32_t SWMX_PCL_KINDS = 6;
 inline constexpr uint32_t SWMX_PCL_CHECK_KIND = 3;
-// The policy rules of kind 4 a device holds.
+// The policy rules of one kind a device holds.
 inline constexpr uint32_t SWMX_PCL_HWFILTER_RULES = 256;
 inline constexpr int32_t SWMX_PCL_TABLE_FULL = -299;
 inline constexpr uint32_t SWMX_PCL_MATCHES = 16;
@@ -62,14 +67,16 @@ int32_t swmxPclInitialisePclInfo(swmxPclInfoT *info);
 // 0 when the classifier rule can be a policy rule on the device; -198 when
 // it cannot (reported to the handle).
 int32_t swmxPclCheckClassifier(uint32_t handle, const classRuleT *rule, const swmxPclCheckT *check);
-// Adds a rule at an index of its kind: the rules from there on move up one.
+// Adds a rule at an index of its kind: the kind's rules from there on move
+// up one; a kind's rules sit in the table after those of lower kinds.
 // 0; -299 when the kind's table is full; -198 a bad kind, index or record.
 int32_t swmxPclRuleAdd(swmxDynT *dyn, uint32_t kind, uint32_t index, const swmxPclInfoT *info, uint32_t multiDevice);
-// Deletes the rule at an index; the rules behind it close up. 0; -198 none there.
+// Deletes the rule at an index of its kind; the kind's later rules close up.
+// 0; -198 none there.
 int32_t swmxPclRuleDelete(swmxDynT *dyn, uint32_t kind, uint32_t index);
 // The rules of a kind a device holds.
 uint32_t swmxPclRuleCount(const swmxDynT *dyn, uint32_t kind);
-// Forgets the device's rules of kind 4 and takes them out of its tables (device start).
+// Forgets the device's rules and takes them out of its tables (device start).
 void swmxPclDeviceClear(const swmxDynT *dyn);
 // Forgets every device's rules (the model's tables are cleared with the board).
 void swmxPclClear();

@@ -220,6 +220,24 @@ int32_t switchIgmpGroupCpuSet(uint32_t vid, const uint8_t *mac, uint32_t shortTe
                           on != 0 ? cpuT::add : cpuT::remove});
 }
 
+int32_t switchIgmpGroupRefresh(absPortNumT port, uint32_t vid, uint32_t group, uint32_t shortTest)
+{
+    uint8_t mac[6];
+    igmpGroupMacMake(group, mac);
+    if (igmpIdle_f() || switchIgmpMacIsReserved(mac, shortTest) != 0)
+        return SWITCH_OK;
+    const switchPortT *record = switchPortGet(port);
+    if (record != nullptr && record->switchInstPt != nullptr) {
+        uint32_t excluded[2];
+        igmpStaticExclusionGet(record->switchInstPt->index, excluded);
+        uint32_t bit[2] = {0, 0};
+        bitSet_f(bit, record->portOnDevice, true);
+        if ((excluded[0] & bit[0]) != 0 || (excluded[1] & bit[1]) != 0)
+            return SWITCH_OK;
+    }
+    return switchWalkStatus(switchL2MulticastRefresh(mac, vid));
+}
+
 int32_t switchIgmpGroupDelete(uint32_t vid, uint32_t group)
 {
     if (igmpIdle_f())

@@ -18,6 +18,10 @@ int32_t switchIgmpPortRemove(absPortNumT port, uint32_t vid, uint32_t group, con
                              uint32_t shortTest);
 int32_t switchIgmpGroupCpuSet(uint32_t vid, const uint8_t *mac, uint32_t shortTest, uint32_t on);
 int32_t switchIgmpGroupDelete(uint32_t vid, uint32_t group);
+// Asks every instance (slot 101) to refresh a group's entry, unless the
+// group is reserved or the port never joins groups; 0, or -200 when an
+// instance failed.
+int32_t switchIgmpGroupRefresh(absPortNumT port, uint32_t vid, uint32_t group, uint32_t shortTest);
 // Takes the members of the VLAN's IPv4 all-routers entry out of both maps.
 void switchIgmpRouterPortsExclude(uint32_t vid, switchPortMapT *a, switchPortMapT *b);
 

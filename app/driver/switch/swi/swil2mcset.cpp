@@ -1,11 +1,15 @@
 // The switch-wide chip settings: snooping status, the ring-protection
 // control VLAN and the rate limits, each pushed into every instance in
-// index order until the first failure.
+// index order until the first failure; the chip layer's operations by
+// default.
 #include "swil2mc.h"
 #include "swiprim.h"
 #include "swiprimwalk.h"
+#include "swmxip4hw.h"
+#include "swmxtrap.h"
 
-switchL2McChipOpsT switchL2McChipOps_g{};
+switchL2McChipOpsT switchL2McChipOps_g{swmxIgmpSnoopingStatusSet, swmxMLDSnoopingStatusSet, swmxZoltControlVlanEnable,
+                                         swmxZoltControlVlanDisable};
 
 namespace {
 

@@ -54,6 +54,7 @@ struct swmxDynT {
     std::array<uint32_t, 2> modeBit4Ports;
     uint32_t l2VidxCapacity;
     uint32_t l2VidxInUse;
+    uint32_t l2VidxSlots;  // the entries of each shadow
     // By multicast group number: its device port mask and untagged mask
     // (ports 32..63, 0..31), and 1 when the CPU is a member.
     uint32_t (*vidxPortMapShadow)[2];

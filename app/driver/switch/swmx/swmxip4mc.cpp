@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "swmxip4hw.h"
+#include "swmxl2mc.h"
 #include "switchkit_ipmc.h"
 #include "switchkit_mcgroup.h"
 #include "switchkit_vlan.h"
@@ -42,19 +43,7 @@ bool attached_f(uint32_t source, uint32_t group, uint32_t outLif)
 bool egressList_f(const switchPortMapT &map, std::array<uint32_t, MAX_EGRESS> *ports, uint32_t *count)
 {
     switchPortMapT copy = map;
-    for (switchTrunkT *trunk = swmxTrunkFirst(); trunk != nullptr; trunk = swmxTrunkNext()) {
-        switchPortMapT common{};
-        if (switchPortMapIsEmpty(&trunk->memberMap) != 0 ||
-            switchPortMapIsEmpty(switchPortMapAnd(&trunk->memberMap, &copy, &common)) != 0)
-            continue;
-        absPortNumT cursor = 0x0FFFFFFF;
-        while (switchPortMapGetNextPort(&common, &cursor) == 0) {
-            if (switchPortInTrunk(cursor) != 0) {
-                switchPortMapMerge(&trunk->memberMap, &copy);
-                break;
-            }
-        }
-    }
+    swmxMcTrunksExpand(&copy);
     *count = 0;
     absPortNumT cursor = 0x0FFFFFFF;
     while (switchPortMapGetNextPort(&copy, &cursor) == 0) {

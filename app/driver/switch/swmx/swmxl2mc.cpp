@@ -19,6 +19,7 @@ void shadowsFree_f(swmxDynT *dyn)
     dyn->vidxPortMapShadow = nullptr;
     dyn->vidxUntaggedPortMapShadow = nullptr;
     dyn->vidxCpuShadow = nullptr;
+    dyn->l2VidxSlots = 0;
 }
 
 }  // namespace
@@ -46,5 +47,6 @@ int32_t swmxL2MCDeviceInitialise(swmxDynT *dyn)
         shadowsFree_f(dyn);
         return SWITCH_ERR_GENERAL;
     }
+    dyn->l2VidxSlots = groups;
     return SWITCH_OK;
 }

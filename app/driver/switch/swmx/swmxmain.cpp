@@ -4,6 +4,7 @@
 #include "swmxip4hw.h"
 #include "swmxportmode.h"
 #include "swmxvlan.h"
+#include "swmxl2mc.h"
 #include "swmxmain.h"
 #include "mono.h"
 #include "swmxmirror.h"
@@ -27,6 +28,7 @@ switchDriverFuncsT driverFuncs_f()
     swmxPortSlotsFill(&funcs);
     swmxIp4SlotsFill(&funcs);
     swmxHwfSlotsFill(&funcs);
+    swmxL2McSlotsFill(&funcs);
     swmxPortCfgSlotsFill(&funcs);
     return funcs;
 }

@@ -1,10 +1,13 @@
 // IGMP snooping in the chips: every port's IGMP trap switched, the status
 // the CPU memberships of the multicast routes follow, and those
-// memberships re-applied; ARP broadcast trapping of one port. Ports are
+// memberships re-applied; MLD snooping's trap rule; ARP broadcast trapping
+// of one port. Ports are
 // named through the configuration's port table, so each is addressed on
 // its own device.
 #include "swmxip4hw.h"
+#include "swmxhwf.h"
 #include "swmxshow.h"
+#include "swmxtrap.h"
 #include "switchkit_bridge.h"
 #include "switchkit_device.h"
 #include "switchkit_ipmc.h"
@@ -19,6 +22,9 @@ constexpr uint32_t FILTER_BITS = 2;
 constexpr uint32_t FILTER_COMMANDS = 4;
 // The unread port word IGMP snooping hands the CPU operation.
 constexpr uint32_t SNOOP_PORT_WORD = 61;
+// The MLD rule marks what it traps green, with traffic class and priority 7.
+constexpr uint8_t MLD_GREEN = 1;
+constexpr uint8_t MLD_PRIORITY = 7;
 
 // Whether a downstream record stands for the CPU: without out-lif, or with
 // one whose VIDX holds the CPU.
@@ -87,6 +93,63 @@ int32_t swmxIgmpSnoopingStatusSet(switchInstanceT *instance, uint32_t status)
         return SWMX_ERR_NO_MEMORY;
     }
     cpuMembersReapply_f(instance, dyn);
+    return SWITCH_OK;
+}
+
+int32_t swmxMLDSnoopingStatusSet(switchInstanceT *instance, uint32_t status)
+{
+    switchTraceLine(SWMX_IP4_SOURCE, "swmxMLDSnoopingStatusSet [%u] - MLDStatus %s",
+                    instance != nullptr ? uint32_t{instance->index} : 0U, status != 0 ? "enable" : "disable");
+    if (instance == nullptr)
+        return SWMX_ERR_NO_INSTANCE;
+    swmxDynT *dyn = swmxDynGet(instance);
+    if (dyn == nullptr)
+        return SWMX_ERR_NO_MEMORY;
+    // The rules are numbered by position: a second rule at index 0 would
+    // stay behind after one delete, so the rule is added and deleted once.
+    const bool installed = swmxPclRuleCount(dyn, SWMX_PCL_KIND_MLDSNOOP) != 0;
+    if ((status != 0) == installed)
+        return SWITCH_OK;
+    int32_t result = SWITCH_OK;
+    if (status != 0) {
+        swmxPclInfoT info{};
+        swmxPclTemplateT match{};
+        result = swmxPclInitialisePclInfo(&info);
+        if (result < 0) {
+            switchTraceLine(SWMX_IP4_SOURCE, "swmxMLDSnoopingStatusSet - swmxPclInitialisePclInfo() failed!\r\n");
+            return result;
+        }
+        info.ruleWord = 0;
+        info.packetCmd = SWMX_PCL_TRAP;
+        info.qosMark = 1;
+        info.qos[SWMX_PCL_QOS_BANDWIDTH] = MLD_GREEN;
+        info.qos[SWMX_PCL_QOS_QUEUE] = MLD_PRIORITY;
+        info.qos[SWMX_PCL_QOS_PRIORITY] = MLD_PRIORITY;
+        result = swmxPclMatchInfoForMLDSnoop(SWMX_PCL_KIND_MLDSNOOP, &match);
+        if (result < 0) {
+            switchTraceLine(SWMX_IP4_SOURCE,
+                            "swmxMLDSnoopingStatusSet - swmxPclMatchInfoForMLDSnoop(SWMX_PCL_MLDSNOOP_RULE_ID) failed!\r\n");
+            return result;
+        }
+        info.matchInfo = &match;
+        result = swmxPclOps_g.ruleAdd(dyn, SWMX_PCL_KIND_MLDSNOOP, 0, &info, dyn->devInitialised != 0 ? 1 : 0);
+        if (result < 0) {
+            switchTraceLine(SWMX_IP4_SOURCE,
+                            "swmxMLDSnoopingStatusSet - swmxPclRuleAdd(SWMX_PCL_MLDSNOOP_RULE_ID) failed!\r\n");
+            return result;
+        }
+    } else {
+        result = swmxPclOps_g.ruleDelete(dyn, SWMX_PCL_KIND_MLDSNOOP, 0);
+        if (result < 0) {
+            switchTraceLine(SWMX_IP4_SOURCE,
+                            "swmxMLDSnoopingStatusSet - swmxPclRuleDelete(SWMX_PCL_MLDSNOOP_RULE_ID) failed!\r\n");
+            return result;
+        }
+    }
+    if (result != SWITCH_OK) {
+        switchTraceError("(%u) swmxMLDSnoopingStatusSet() update failed\r\n", uint32_t(result));
+        return SWMX_ERR_NO_MEMORY;
+    }
     return SWITCH_OK;
 }
 

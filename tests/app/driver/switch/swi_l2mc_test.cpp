@@ -76,14 +76,16 @@ protected:
         }
         igmpSwitchInputsClear();
         igmpSnoopEnabled_g[0] = 1;
+        chipOps_ = switchL2McChipOps_g;
     }
     void TearDown() override
     {
         igmpSwitchInputsClear();
         igmpSnoopEnabled_g[0] = 0;
-        switchL2McChipOps_g = {};
+        switchL2McChipOps_g = chipOps_;
         switchFixture::TearDown();
     }
+    switchL2McChipOpsT chipOps_{};
     // The device port bit of a front port in its instance's pair.
     static uint32_t Bit(uint32_t display)
     {
@@ -220,6 +222,35 @@ TEST_F(SwiL2Mc, NothingIsWrittenWhileSnoopingIsOffAndRoutingOn)
     EXPECT_EQ(switchIgmpGroupCpuSet(1, reinterpret_cast<const uint8_t *>("\x01\x00\x5E\x01\x02\x03"), 0, 1), 0);
     EXPECT_EQ(switchIgmpGroupDelete(1, Group(0x010203)), 0);
     EXPECT_EQ(writes_f + deletes_f, 0u);
+}
+
+std::vector<std::string> refreshes_f;
+int32_t refresh_f(switchInstanceT *instance, const uint8_t *group, uint32_t, uint32_t vid, uint32_t mode,
+                  switchPortMemberFnT)
+{
+    refreshes_f.push_back(std::to_string(instance->index) + " " + Mac(group) + " " + std::to_string(vid) + " " +
+                          std::to_string(mode));
+    return 0;
+}
+
+TEST_F(SwiL2Mc, AGroupRefreshAsksEveryInstanceUnlessReservedOrExcluded)
+{
+    EXPECT_EQ(switchIgmpGroupRefresh(Port(2), 1, Group(0x010203), 0), 0) << "no instance has the slot";
+    for (uint32_t index = 0; index < 2; ++index)
+        DriverSlotSet(index, SWITCH_SLOT_L2MC_UPDATE, reinterpret_cast<void *>(refresh_f));
+    refreshes_f.clear();
+    ASSERT_EQ(switchIgmpGroupRefresh(Port(2), 1, Group(0x010203), 0), 0);
+    EXPECT_EQ(refreshes_f, (std::vector<std::string>{"0 01-00-5E-01-02-03 1 2", "1 01-00-5E-01-02-03 1 2"}));
+
+    refreshes_f.clear();
+    ASSERT_EQ(switchIgmpGroupRefresh(Port(2), 1, Group(0x04), 0), 0);
+    const uint32_t excluded[2] = {0, Bit(2)};
+    igmpStaticExclusionSet(switchPortGet(Port(2))->switchInstPt->index, excluded);
+    ASSERT_EQ(switchIgmpGroupRefresh(Port(2), 1, Group(0x010203), 0), 0);
+    igmpSnoopEnabled_g[0] = 0;
+    igmpMcRoutingOnSet(1);
+    ASSERT_EQ(switchIgmpGroupRefresh(Port(3), 1, Group(0x010203), 0), 0);
+    EXPECT_TRUE(refreshes_f.empty()) << "reserved, excluded, or snooping off with routing on";
 }
 
 std::vector<std::string> chipCalls_f;
