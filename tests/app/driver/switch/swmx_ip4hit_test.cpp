@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "swiip4.h"
 #include "swmx_ip4_unit.h"
 #include "switchkit_fdb.h"
 #include "switchkit_ip_frames.h"
@@ -90,6 +91,10 @@ TEST_F(SwmxIp4Hit, ARoutedFrameIsReportedOnce)
     EXPECT_EQ(out[0].data[14 + 8], 63) << "one TTL less";
     EXPECT_EQ(swmxIp4RouteHitFlagCheck(Instance(0), host), 4);
     EXPECT_EQ(swmxIp4RouteHitFlagCheck(Instance(0), host), 1) << "no traffic since the last question";
+    // The switch layer's question over every instance: 1 after traffic, then 0.
+    ASSERT_EQ(Send(ipFlowT{Ip4(198, 18, 10, 1), host}).size(), 1U);
+    EXPECT_EQ(switchIp4RouteHitFlagCheck(host), 1U);
+    EXPECT_EQ(switchIp4RouteHitFlagCheck(host), 0U);
 }
 
 TEST_F(SwmxIp4Hit, EcmpFlowsSpreadStayAndFollowTheRemainingPath)

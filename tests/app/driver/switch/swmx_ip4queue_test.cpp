@@ -12,6 +12,7 @@
 #include "swiip4fail.h"
 #include "swiip4intf.h"
 #include "swmx_ip4_unit.h"
+#include "sys.h"
 
 namespace {
 
@@ -246,6 +247,26 @@ TEST_F(SwmxIp4Queue, AQueueAtItsAllocationCarriesOutABatchFirst)
     EXPECT_EQ(Host(Ip4(198, 18, 21, 101), P(3)), 7);
     EXPECT_EQ(swmxIp4RouteDeferCount(), 1U);
     EXPECT_NE(Bound(Ip4(198, 18, 21, 100), 32), 0U);
+}
+
+TEST_F(SwmxIp4Queue, TheQueueAllocationFollowsTheMemorySize)
+{
+    struct caseT {
+        uint32_t megabytes;
+        uint32_t defaultAllocation;
+        uint32_t allocation;
+        uint32_t maxAllocation;
+    };
+    for (const caseT &c : {caseT{128, 200000, 200000, 200000}, caseT{256, 1000000, 1000000, 1500000},
+                           caseT{512, 3000000, 3000000, 4000000}}) {
+        sysMemorySizeSet(c.megabytes);
+        ASSERT_EQ(swmxDriverGlobalInitialise(), 0);
+        const swmxIp4RouteDeferQueueT &queue = swmxIp4RouteDeferQueue_f;
+        EXPECT_EQ(queue.defaultAllocation, c.defaultAllocation) << c.megabytes;
+        EXPECT_EQ(queue.allocation, c.allocation) << c.megabytes;
+        EXPECT_EQ(queue.maxAllocation, c.maxAllocation) << c.megabytes;
+    }
+    sysMemorySizeSet(0);
 }
 
 TEST_F(SwmxIp4Queue, AnAddThenADeleteLeavesTheRouteAbsent)
