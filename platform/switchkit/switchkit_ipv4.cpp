@@ -202,11 +202,16 @@ GT_STATUS ipv4NextHopCreate(std::span<const kitNextHopEntryT> list, uint32_t kin
         return call.answer(GT_BAD_PARAM);
     std::map<uint32_t, kitDevNextHopT> &hops = kitDevModel().nextHops;
     uint32_t capacity = std::min(kitDevModel().sysLogical.nextHops, SK_NEXT_HOP_SLOTS - 1);
+    // The lowest free id: past the end when ids 1..n are all taken (no walk).
     uint32_t id = 1;
-    for (const auto &[taken, unused] : hops) {
-        if (taken != id)
-            break;
-        ++id;
+    if (!hops.empty() && hops.rbegin()->first == hops.size()) {
+        id = uint32_t(hops.size()) + 1;
+    } else {
+        for (const auto &[taken, unused] : hops) {
+            if (taken != id)
+                break;
+            ++id;
+        }
     }
     if (id > capacity)
         return call.answer(GT_OUT_OF_CPU_MEM);
