@@ -41,12 +41,7 @@ protected:
         device_ = static_cast<uint8_t>(Dyn(0).devNum);
         in_ = static_cast<uint8_t>(Port(0, 1)->portOnDevice);
         ASSERT_EQ(gvlnSetPvid(Word(0, in_), 10), GT_OK);
-        gtMacEntryT own{};
-        std::memcpy(own.macAddr, switchSettings_g.mac, 6);
-        own.vid = 10;
-        own.destination = Word(0, SWMX_CPU_PORT);
-        own.daCommand = GT_MAC_CMD_CPU;
-        ASSERT_EQ(gfdbAddMacEntry(&own, 1), GT_OK);
+        ASSERT_EQ(RouterMacEntryAdd(10), GT_OK);
         ASSERT_EQ(swmxIp4SetMacEntryRouting(&Dyn(0), 1, 10), 0U);
         std::copy(switchSettings_g.mac, switchSettings_g.mac + 6, router_.begin());
         SwitchKitTestPortsCapture(device_);

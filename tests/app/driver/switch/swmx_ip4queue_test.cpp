@@ -335,12 +335,7 @@ TEST_F(SwmxIp4Queue, AnEmptyPoolRefusesTheRequestAndKeepsTheQueue)
 
 TEST_F(SwmxIp4Queue, RoutingForTheRoutersMacEntry)
 {
-    gtMacEntryT own{};
-    std::memcpy(own.macAddr, switchSettings_g.mac, 6);
-    own.vid = 10;
-    own.destination = Word(0, SWMX_CPU_PORT);
-    own.daCommand = GT_MAC_CMD_CPU;
-    ASSERT_EQ(gfdbAddMacEntry(&own, 1), GT_OK);
+    ASSERT_EQ(RouterMacEntryAdd(10), GT_OK);
     gfdbMacDbRecordT record{};
 
     Dyn(0).devInitialised = 0;
