@@ -17,7 +17,7 @@
 #include <fstream>
 #include <string>
 
-#include "swmx_ip4_unit.h"
+#include "route_hw_unit.h"
 #include "test_netns.h"
 
 namespace {
@@ -30,43 +30,6 @@ constexpr uint32_t BASE = Ip4(198, 18, 0, 0);
 constexpr uint32_t SHARES[] = {1, 10, 1000};
 constexpr uint32_t VID = 20;
 constexpr auto BATCH_LIMIT = std::chrono::seconds(120);
-
-// The component tests' unit with tables sized for the bench.
-class routeBenchUnitT : public swmxMainTest {
-public:
-    void TestBody() override {}
-    bool Begin()
-    {
-        SetUpTestSuite();
-        SetUp();
-        boardRecords_g[0].typeCode = 255;
-        boardUsed_g[0] = true;
-        swmxGlobals_g.hwInitialised = 1;
-        kitSysLogicalParamsT params{};
-        params.maxVid = 4095;
-        params.nextHops = 8192;
-        params.prefixes = 131072;
-        if (coreSysLogicalInit(params, nullptr, 0) != GT_OK)
-            return false;
-        for (uint32_t index = 0; index < 2; ++index)
-            Dyn(index).boardType = Instance(index)->dev->chip[SWMX_CFG_BOARD_TYPE];
-        if (swmxDriverPostDeviceInitialise() != 0 || swmxDriverGlobalInitialise() != 0)
-            return false;
-        for (uint32_t index = 0; index < 2; ++index)
-            if (swmxIpv4DeviceInitialise(&Dyn(index)) != 0)
-                return false;
-        switchWork_g = 0;
-        return !::testing::Test::HasFailure();
-    }
-    void End()
-    {
-        boardRecords_g[0] = boardRecordT{};
-        boardUsed_g[0] = false;
-        swmxGlobals_g = swmxGlobalsT{};
-        TearDown();
-    }
-    static absPortNumT Port4() { return Instance(0)->absPort[4]; }
-};
 
 std::string dotted(uint32_t address)
 {

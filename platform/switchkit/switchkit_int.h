@@ -6,6 +6,7 @@
 #include <atomic>
 #include <bitset>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -119,6 +120,8 @@ struct kitDevModelT {
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> ipInterfaces;  // (vr, address) -> prefix length
     std::map<uint32_t, kitDevNextHopT> nextHops;
     std::map<std::array<uint32_t, 3>, uint32_t> prefixes;  // (vr, address, length) -> next hop
+    // Each next hop's prefixes, in the order of `prefixes` (kept with it).
+    std::map<uint32_t, std::set<std::array<uint32_t, 3>>> nextHopPrefixes;
     std::array<uint32_t, 2> nhCounterSets{};
     switchKitTransmitRoutineT transmit = nullptr;
 };

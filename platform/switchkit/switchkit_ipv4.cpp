@@ -3,6 +3,8 @@
 #include "switchkit_ipv4.h"
 
 #include <cstring>
+#include <iterator>
+#include <set>
 
 #include "switchkit_int.h"
 #include "switchkit_log.h"
@@ -56,6 +58,34 @@ void OutLifUse(const kitDevNextHopT &hop, int delta)
 uint32_t PrefixMask(uint32_t prefixLength)
 {
     return prefixLength == 0 ? 0 : 0xFFFFFFFFu << (32 - prefixLength);
+}
+
+// A prefix (re)bound to a next hop, with the next hops' prefix sets.
+void PrefixNextHopSet(const prefixKeyT &key, uint32_t nextHopId)
+{
+    kitDevModelT &model = kitDevModel();
+    auto [found, made] = model.prefixes.try_emplace(key, nextHopId);
+    if (!made) {
+        auto old = model.nextHopPrefixes.find(found->second);
+        if (old != model.nextHopPrefixes.end() && old->second.erase(key) != 0 && old->second.empty())
+            model.nextHopPrefixes.erase(old);
+        found->second = nextHopId;
+    }
+    model.nextHopPrefixes[nextHopId].insert(key);
+}
+
+// 1 when the prefix was bound, 0 otherwise.
+size_t PrefixErase(const prefixKeyT &key)
+{
+    kitDevModelT &model = kitDevModel();
+    auto found = model.prefixes.find(key);
+    if (found == model.prefixes.end())
+        return 0;
+    auto bound = model.nextHopPrefixes.find(found->second);
+    if (bound != model.nextHopPrefixes.end() && bound->second.erase(key) != 0 && bound->second.empty())
+        model.nextHopPrefixes.erase(bound);
+    model.prefixes.erase(found);
+    return 1;
 }
 
 GT_STATUS LifSetting(switchKitCallScope &call, uint16_t lifId, uint32_t kitDevLifT::*field, uint32_t value)
@@ -172,11 +202,16 @@ GT_STATUS ipv4NextHopCreate(std::span<const kitNextHopEntryT> list, uint32_t kin
         return call.answer(GT_BAD_PARAM);
     std::map<uint32_t, kitDevNextHopT> &hops = kitDevModel().nextHops;
     uint32_t capacity = std::min(kitDevModel().sysLogical.nextHops, SK_NEXT_HOP_SLOTS - 1);
+    // The lowest free id: past the end when ids 1..n are all taken (no walk).
     uint32_t id = 1;
-    for (const auto &[taken, unused] : hops) {
-        if (taken != id)
-            break;
-        ++id;
+    if (!hops.empty() && hops.rbegin()->first == hops.size()) {
+        id = uint32_t(hops.size()) + 1;
+    } else {
+        for (const auto &[taken, unused] : hops) {
+            if (taken != id)
+                break;
+            ++id;
+        }
     }
     if (id > capacity)
         return call.answer(GT_OUT_OF_CPU_MEM);
@@ -207,12 +242,15 @@ GT_STATUS ipv4NextHopDelete(uint32_t nextHopId)
         return call.answer(GT_NOT_FOUND);
     // Prefixes still bound to it go to the CPU, never to whatever next hop
     // takes its id later.
-    for (auto &[key, hop] : kitDevModel().prefixes) {
-        if (hop != nextHopId)
-            continue;
-        hop = SK_NEXT_HOP_TRAP;
-        if (key[0] == ROUTED_VR)
-            skPrefixWrite(key[1], key[2], SK_NEXT_HOP_TRAP);
+    auto bound = kitDevModel().nextHopPrefixes.find(nextHopId);
+    if (bound != kitDevModel().nextHopPrefixes.end()) {
+        const std::set<prefixKeyT> keys = std::move(bound->second);
+        kitDevModel().nextHopPrefixes.erase(bound);
+        for (const prefixKeyT &key : keys) {
+            PrefixNextHopSet(key, SK_NEXT_HOP_TRAP);
+            if (key[0] == ROUTED_VR)
+                skPrefixWrite(key[1], key[2], SK_NEXT_HOP_TRAP);
+        }
     }
     OutLifUse(found->second, -1);
     kitDevModel().nextHops.erase(found);
@@ -254,14 +292,13 @@ GT_STATUS ipv4NextHopPrefixGet(uint32_t nextHopId, uint32_t ordinal, uint32_t *a
         return GT_BAD_PARAM;
     if (!kitDevModel().nextHops.contains(nextHopId))
         return GT_NO_MORE;
-    for (const auto &[key, hop] : kitDevModel().prefixes) {
-        if (hop == nextHopId && ordinal-- == 0) {
-            *address = key[1];
-            *prefixLength = key[2];
-            return GT_OK;
-        }
-    }
-    return GT_NO_MORE;
+    const auto bound = kitDevModel().nextHopPrefixes.find(nextHopId);
+    if (bound == kitDevModel().nextHopPrefixes.end() || ordinal >= bound->second.size())
+        return GT_NO_MORE;
+    const prefixKeyT &key = *std::next(bound->second.begin(), ordinal);
+    *address = key[1];
+    *prefixLength = key[2];
+    return GT_OK;
 }
 
 GT_STATUS ipv4NextHopHitGet(uint32_t vrId, uint32_t nextHopId, uint32_t *hit)
@@ -293,7 +330,7 @@ GT_STATUS ipv4PrefixBind(uint32_t vrId, uint32_t address, uint32_t prefixLength,
         return call.answer(GT_OUT_OF_CPU_MEM);
     if (vrId == ROUTED_VR && !skPrefixWrite(key[1], prefixLength, uint16_t(nextHopId)))
         return call.answer(GT_OUT_OF_CPU_MEM);
-    prefixes[key] = nextHopId;
+    PrefixNextHopSet(key, nextHopId);
     return call.answer(GT_OK);
 }
 
@@ -332,7 +369,7 @@ GT_STATUS ipv4DelUcPrefix(uint32_t vrId, uint32_t address, uint32_t prefixLength
         return call.faultStatus();
     if (prefixLength > 32)
         return call.answer(GT_BAD_PARAM);
-    size_t erased = kitDevModel().prefixes.erase({vrId, address & PrefixMask(prefixLength), prefixLength});
+    const size_t erased = PrefixErase({vrId, address & PrefixMask(prefixLength), prefixLength});
     if (erased != 0 && vrId == ROUTED_VR)
         skPrefixRemove(address, prefixLength);
     return call.answer(erased != 0 ? GT_OK : GT_NO_MORE);

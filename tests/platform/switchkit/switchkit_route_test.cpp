@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "switchkit_init.h"
 #include "switchkit_device.h"
@@ -310,6 +312,44 @@ TEST_F(SwitchKitRoute, PrefixesOfADeletedNextHopTrapUntilBoundAgain)
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].device, 0);
     EXPECT_EQ(out[0].port, 3);
+}
+
+TEST_F(SwitchKitRoute, EachNextHopListsItsPrefixesThroughReBindsAndDeletes)
+{
+    // The prefixes of a next hop, in address order.
+    auto listed = [](uint32_t nextHop) {
+        std::vector<std::pair<uint32_t, uint32_t>> prefixes;
+        uint32_t address = 0, length = 0;
+        while (ipv4NextHopPrefixGet(nextHop, uint32_t(prefixes.size()), &address, &length) == GT_OK)
+            prefixes.emplace_back(address, length);
+        return prefixes;
+    };
+    using list = std::vector<std::pair<uint32_t, uint32_t>>;
+    const uint32_t net21 = Ip(198, 18, 21, 0), net22 = Ip(198, 18, 22, 0);
+    ASSERT_EQ(ipv4PrefixBind(0, net22, 24, hop_, 0), GT_OK);
+    ASSERT_EQ(ipv4PrefixBind(0, net21, 24, hop_, 0), GT_OK);
+    EXPECT_EQ(listed(hop_), (list{{NET_20, 24}, {net21, 24}, {net22, 24}}));
+    uint32_t other = 0;
+    ASSERT_EQ(ipv4NextHopCreate(RouteEntry(SWITCHKIT_ROUTE_CMD_ROUTE, OutLif(20, 0, 3), HOST_3), 1, 2, 0, &other),
+              GT_OK);
+    ASSERT_EQ(ipv4PrefixBind(0, net21, 24, other, 1), GT_OK);
+    EXPECT_EQ(listed(hop_), (list{{NET_20, 24}, {net22, 24}})) << "a re-bound prefix leaves its old next hop";
+    EXPECT_EQ(listed(other), (list{{net21, 24}}));
+    ASSERT_EQ(ipv4DelUcPrefix(0, net22, 24), GT_OK);
+    EXPECT_EQ(listed(hop_), (list{{NET_20, 24}}));
+    // A deleted next hop's prefixes trap, bound to no next hop, and its id
+    // comes back with none.
+    ASSERT_EQ(ipv4NextHopDelete(hop_), GT_OK);
+    uint32_t found = 1;
+    ASSERT_EQ(coreIpv4SearchIpUcEntry(0, NET_20, 24, &found), GT_OK);
+    EXPECT_EQ(found, 0u);
+    EXPECT_EQ(listed(1), (list{{0, 0}}));
+    uint32_t again = 0;
+    ASSERT_EQ(ipv4NextHopCreate(RouteEntry(SWITCHKIT_ROUTE_CMD_ROUTE, OutLif(20, 0, 3), HOST_3), 1, 2, 0, &again),
+              GT_OK);
+    EXPECT_EQ(again, hop_);
+    EXPECT_TRUE(listed(again).empty());
+    EXPECT_EQ(listed(other), (list{{net21, 24}}));
 }
 
 TEST_F(SwitchKitRoute, RoutesRewrittenUnderThreadedTrafficAreNeverTorn)

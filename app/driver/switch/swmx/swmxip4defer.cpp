@@ -7,6 +7,7 @@
 #include "log.h"
 #include "mono.h"
 #include "switch.h"
+#include "swiip4fail.h"
 #include "swmxip4hw.h"
 #include "sys.h"
 
@@ -29,16 +30,6 @@ struct swmxIp4RouteDeferEntryT {
     uint32_t operation;
 };
 static_assert(sizeof(swmxIp4RouteDeferEntryT) == 28);
-
-// The changes the hardware refused, kept for the route table (the oldest
-// go when more arrive).
-struct failuresT {
-    std::array<swmxIp4RouteFailureT, SWMX_ROUTE_FAILURES_KEPT> kept;
-    uint32_t first;
-    uint32_t length;
-    uint32_t count;
-};
-failuresT failures_f{};
 
 swmxIp4RouteDeferQueueT &queue_f()
 {
@@ -75,26 +66,23 @@ swmxIp4RouteDeferEntryT *entryNew_f(uint32_t ipAddr, uint32_t netMask, uint32_t 
     return entry;
 }
 
-void failureKeep_f(const swmxIp4RouteDeferEntryT &entry, int32_t result)
+// A queued change the hardware refused: logged, and reported to the switch
+// layer, whose listener (the route table) offers the route again.
+void failureReport_f(const swmxIp4RouteDeferEntryT &entry, int32_t result)
 {
-    failuresT &f = failures_f;
-    ++f.count;
-    if (f.length == SWMX_ROUTE_FAILURES_KEPT) {
-        f.first = (f.first + 1) % SWMX_ROUTE_FAILURES_KEPT;
-        --f.length;
-    }
-    f.kept[(f.first + f.length) % SWMX_ROUTE_FAILURES_KEPT] = {entry.ipAddr, entry.netMask, entry.nextHopIpAddr,
-                                                              entry.operation, result};
-    ++f.length;
     logMessageGenerate(SWMX_IP4_SOURCE, __LINE__, SWITCH_MODULE_ID, LOG_TYPE_SWITCH, LOG_SUBTYPE_ROUTE,
                        LOG_SEVERITY_ROUTE, nullptr, 0, 0, "Hardware route %s of %I/%I failed (%s%u)",
                        entry.operation == OPERATION_ADD ? "add" : "delete", entry.ipAddr, 0U, entry.netMask, 0U,
                        result < 0 ? "-" : "", static_cast<uint32_t>(result < 0 ? -result : result));
+    switchIp4RouteFailed({entry.ipAddr, entry.netMask, entry.nextHopIpAddr,
+                          entry.operation == OPERATION_ADD ? SWITCH_IP4_ROUTE_FAILED_ADD
+                                                           : SWITCH_IP4_ROUTE_FAILED_DELETE,
+                          result});
 }
 
 // Carries out one queued change. An add the hardware refuses by rule (the
 // path or prefix already there, -192) and a delete of a route that is not
-// there (-199) leave the hardware as asked; any other failure is kept.
+// there (-199) leave the hardware as asked; any other failure is reported.
 void apply_f(const swmxIp4RouteDeferEntryT &entry)
 {
     if (entry.operation == OPERATION_ADD) {
@@ -105,7 +93,7 @@ void apply_f(const swmxIp4RouteDeferEntryT &entry)
                             "swmxIp4RouteDeferSynchronise():\r\n    deferred swmxIp4InternalRouteAdd() returned %s%u\r\n",
                             result < 0 ? "-" : "", static_cast<uint32_t>(result < 0 ? -result : result));
         if (result < 0 && result != SWMX_ERR_REFUSED)
-            failureKeep_f(entry, result);
+            failureReport_f(entry, result);
     } else if (entry.operation == OPERATION_DELETE) {
         const int32_t result = swmxIp4InternalRouteDelete(entry.ipAddr, entry.netMask, entry.nextHopIpAddr);
         if (result != 0)
@@ -114,7 +102,7 @@ void apply_f(const swmxIp4RouteDeferEntryT &entry)
                 "swmxIp4RouteDeferSynchronise():\r\n    deferred swmxIp4InternalRouteDelete() returned %s%u\r\n",
                 result < 0 ? "-" : "", static_cast<uint32_t>(result < 0 ? -result : result));
         if (result < 0 && result != SWMX_ERR_ABSENT)
-            failureKeep_f(entry, result);
+            failureReport_f(entry, result);
     }
 }
 
@@ -263,20 +251,4 @@ uint32_t swmxIp4RouteDeferPercent()
 {
     const uint32_t allocation = queue_f().allocation;
     return allocation == 0 ? 0 : static_cast<uint32_t>(uint64_t{swmxIp4RouteDeferCount()} * 100 / allocation);
-}
-
-uint32_t swmxIp4RouteDeferFailureCount()
-{
-    return failures_f.count;
-}
-
-uint32_t swmxIp4RouteDeferFailureTake(swmxIp4RouteFailureT *failure)
-{
-    failuresT &f = failures_f;
-    if (f.length == 0)
-        return 0;
-    *failure = f.kept[f.first];
-    f.first = (f.first + 1) % SWMX_ROUTE_FAILURES_KEPT;
-    --f.length;
-    return 1;
 }

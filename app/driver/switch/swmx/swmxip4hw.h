@@ -189,19 +189,8 @@ uint32_t swmxIp4RouteDeferCount();
 uint32_t swmxIp4RouteDeferPercent();
 // The microsecond clock of the queue (the system's; tests step their own).
 extern uint32_t (*swmxIp4RouteDeferClock_g)();
-// The drain's record of queued changes the hardware refused: how many, and
-// the latest ones (oldest first), for the route table to offer again.
-struct swmxIp4RouteFailureT {
-    uint32_t ipAddr;
-    uint32_t netMask;
-    uint32_t nextHop;
-    uint32_t operation;  // 0 add, 1 delete
-    int32_t result;
-};
-inline constexpr uint32_t SWMX_ROUTE_FAILURES_KEPT = 64;
-uint32_t swmxIp4RouteDeferFailureCount();
-// Takes the oldest kept failure: 1 and the record, 0 when none is kept.
-uint32_t swmxIp4RouteDeferFailureTake(swmxIp4RouteFailureT *failure);
+// A queued change the hardware refuses is logged and reported with
+// switchIp4RouteFailed (swiip4fail.h).
 
 // ---------------------------------------------------------------- route machinery
 

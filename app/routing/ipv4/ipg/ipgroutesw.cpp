@@ -2,6 +2,8 @@
 // would choose goes into the switch with its next hop's MAC and port, and
 // every more specific route that a covering route beats comes out, so that
 // the switch's longest-prefix match never overrides a better, shorter route.
+// A change the switch accepted but later refused is offered again.
+#include <array>
 #include <cstring>
 
 #include "ip.h"
@@ -9,7 +11,9 @@
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgrouteint.h"
+#include "ipgroutesw.h"
 #include "swi.h"
+#include "sys.h"
 
 namespace {
 
@@ -380,3 +384,128 @@ uint32_t blackholeRemove_f(ipRouteT *route, uintptr_t, uintptr_t)
 }  // namespace
 
 void ipRouteSwitchBlackholesRemove() { ipRouteTraverse(blackholeRemove_f, 0, 0); }
+
+// ---------------------------------------------------------------- refused changes
+
+namespace {
+
+constexpr uint32_t RETRY_RECORDS_f = 64;
+
+// One refused change and how often it has been offered again.
+struct retryT {
+    uint32_t dest;
+    uint32_t mask;
+    uint32_t nextHop;
+    uint32_t operation;
+    uint32_t tries;
+    uint32_t lastFailure;  // clock of the latest refusal
+    bool due;              // to be offered on the next deferred pass
+};
+
+struct retriesT {
+    std::array<retryT, RETRY_RECORDS_f> records;
+    uint32_t used;
+    bool scheduled;  // a deferred walk will offer the due records
+};
+retriesT retries_f{};
+
+ipRouteT *switchRouteFind_f(uint32_t dest, uint32_t mask, uint32_t nextHop)
+{
+    ipRouteNodeT *node = ipRouteNodeFind(dest, mask);
+    for (ipRouteT *route = node != nullptr ? node->routes : nullptr; route != nullptr; route = route->next) {
+        if (route->mask == mask && route->nextHop == nextHop && route->inSwitch != 0)
+            return route;
+    }
+    return nullptr;
+}
+
+// The record of a change, made (or the least recent one re-used) when new.
+retryT &retryRecord_f(const switchIp4RouteFailureT &failure, uint32_t now)
+{
+    retriesT &r = retries_f;
+    retryT *oldest = nullptr;
+    for (uint32_t i = 0; i < r.used; ++i) {
+        retryT &record = r.records[i];
+        if (record.dest == failure.destination && record.mask == failure.mask &&
+            record.nextHop == failure.nextHop && record.operation == failure.operation) {
+            if (now - record.lastFailure >= IP_SWITCH_RETRY_FORGET_US)
+                record.tries = 0;
+            return record;
+        }
+        if (!record.due && (oldest == nullptr || now - record.lastFailure > now - oldest->lastFailure))
+            oldest = &record;
+    }
+    retryT *record = r.used < RETRY_RECORDS_f ? &r.records[r.used++] : oldest != nullptr ? oldest : &r.records[0];
+    *record = retryT{failure.destination, failure.mask, failure.nextHop, failure.operation, 0, now, false};
+    return *record;
+}
+
+void offer_f(retryT &record)
+{
+    record.due = false;
+    if (record.operation == SWITCH_IP4_ROUTE_FAILED_DELETE) {
+        // Still wanted out: no route of the table holds it in the switch.
+        if (switchRouteFind_f(record.dest, record.mask, record.nextHop) == nullptr) {
+            const ipgSwitchOpsT *sw = ipgSwitchOps();
+            if (sw->defRouteDelete != nullptr)
+                sw->defRouteDelete(record.dest, record.mask, record.nextHop);
+        }
+        return;
+    }
+    ipRouteNodeT *node = ipRouteNodeFind(record.dest, record.mask);
+    for (ipRouteT *route = node != nullptr ? node->routes : nullptr; route != nullptr; route = route->next) {
+        if (route->mask == record.mask && route->nextHop == record.nextHop && route->inSwitch == 0) {
+            ipRouteTrace("~ offer route = %I(%I) next = %I to switch again\r\n", route->dest, route->mask,
+                         route->nextHop);
+            ipRouteSwitchUpdate(route, 0);
+            return;
+        }
+    }
+}
+
+// A deferred walk's step: its first call offers every due record; the rest
+// of the walk finds none. (A table with IP up holds its interfaces' subnet
+// routes, so the walk has a route to call on.)
+uint32_t offerDue_f(ipRouteT *, uintptr_t, uintptr_t)
+{
+    retriesT &r = retries_f;
+    if (!r.scheduled)
+        return 1;
+    r.scheduled = false;
+    for (uint32_t i = 0; i < r.used; ++i) {
+        if (r.records[i].due)
+            offer_f(r.records[i]);
+    }
+    return 1;
+}
+
+}  // namespace
+
+uint32_t (*ipRouteSwitchRetryClock_g)() = sysMicrosecondsGet;
+
+void ipRouteSwitchRetryReset() { retries_f = retriesT{}; }
+
+void ipRouteSwitchFailed(const switchIp4RouteFailureT &failure)
+{
+    if (failure.operation == SWITCH_IP4_ROUTE_FAILED_ADD) {
+        ipRouteT *route = switchRouteFind_f(failure.destination, failure.mask, failure.nextHop);
+        if (route == nullptr)
+            return;  // the table no longer wants it in the switch
+        // What the table believes must be what the switch holds.
+        route->inSwitch = 0;
+        route->switchPending = 0;
+    }
+    const uint32_t now = ipRouteSwitchRetryClock_g();
+    retryT &record = retryRecord_f(failure, now);
+    record.lastFailure = now;
+    if (record.tries >= IP_SWITCH_RETRIES) {
+        ipRouteTrace("~ switch refused route = %I(%I) next = %I again; not offered\r\n", failure.destination,
+                     failure.mask, failure.nextHop);
+        return;
+    }
+    ++record.tries;
+    record.due = true;
+    retriesT &r = retries_f;
+    if (!r.scheduled || ipRouteDeferredPending() == 0)
+        r.scheduled = ipRouteDeferredAdd(offerDue_f, 0, 0, IP_DEFERRED_CALLS_PER_PASS) != 0;
+}

@@ -1,7 +1,9 @@
 // The switch instance layer's IPv4 operations as the IP module's switch
-// table, installed when the unit starts the IP module.
+// table, installed when the unit starts the IP module, with the route
+// table listening for the changes the switch refuses later.
 #include "ipg.h"
 #include "ipglower.h"
+#include "ipgroutesw.h"
 #include "swiip4.h"
 #include "swiip4intf.h"
 
@@ -57,5 +59,7 @@ const ipgSwitchOpsT *ipgSwitchLayerOps() { return &SWITCH_OPS_f; }
 void ipgModuleStart()
 {
     ipgSwitchOpsSet(&SWITCH_OPS_f);
+    ipRouteSwitchRetryReset();
+    switchIp4RouteFailedListenerSet(ipRouteSwitchFailed);
     ipgModuleInit();
 }

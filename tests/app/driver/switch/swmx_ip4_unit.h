@@ -4,7 +4,10 @@
 // instance's IPv4 lists, and a clock of the queue the test moves.
 #pragma once
 
+#include <cstring>
+
 #include "shim_board_info_int.h"
+#include "switchkit_fdb.h"
 #include "swmx_main_unit.h"
 #include "swmxip4hw.h"
 #include "switchkit_init.h"
@@ -65,6 +68,16 @@ protected:
         uint32_t kind = 0;
         swmxIp4NextHopRead(id, &list, &kind);
         return list;
+    }
+    // The router's own MAC entry of a VLAN, to the CPU, as the switch start makes it.
+    GT_STATUS RouterMacEntryAdd(uint16_t vid)
+    {
+        gtMacEntryT own{};
+        std::memcpy(own.macAddr, switchSettings_g.mac, 6);
+        own.vid = vid;
+        own.destination = Word(0, SWMX_CPU_PORT);
+        own.daCommand = GT_MAC_CMD_CPU;
+        return gfdbAddMacEntry(&own, 1);
     }
     static uint32_t Drain()
     {

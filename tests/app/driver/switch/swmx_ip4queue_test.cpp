@@ -1,15 +1,18 @@
 // The IPv4 route slots and the deferred route queue: the slots' checks and
 // what they queue, the delete-all slots, the drain after the learn delay in
-// batches of 20, a full queue, deferral switched off, failures kept for the
-// route table, and routing for the router's own MAC entry.
+// batches of 20, a full queue, deferral switched off, failures reported to
+// the route table, and routing for the router's own MAC entry.
 #include <cstring>
+#include <vector>
 
 #include "mono.h"
 #include "switch.h"
 #include "switchkit_fdb.h"
 #include "swiip4.h"
+#include "swiip4fail.h"
 #include "swiip4intf.h"
 #include "swmx_ip4_unit.h"
+#include "sys.h"
 
 namespace {
 
@@ -147,8 +150,9 @@ TEST_F(SwmxIp4Queue, TheSwitchLayerReachesTheNetworkRouteSlotWithItsFlagsInPlace
     for (const auto &c : cases) {
         const uint32_t id = Bound(c.address, 24);
         EXPECT_EQ(id == SWMX_NH_DEFAULT, c.toCpu) << std::hex << c.address;
-        if (!c.toCpu)
+        if (!c.toCpu) {
             EXPECT_GT(id, SWMX_NH_BLACKHOLE) << "a next hop of its own";
+        }
     }
 }
 
@@ -245,6 +249,26 @@ TEST_F(SwmxIp4Queue, AQueueAtItsAllocationCarriesOutABatchFirst)
     EXPECT_NE(Bound(Ip4(198, 18, 21, 100), 32), 0U);
 }
 
+TEST_F(SwmxIp4Queue, TheQueueAllocationFollowsTheMemorySize)
+{
+    struct caseT {
+        uint32_t megabytes;
+        uint32_t defaultAllocation;
+        uint32_t allocation;
+        uint32_t maxAllocation;
+    };
+    for (const caseT &c : {caseT{128, 200000, 200000, 200000}, caseT{256, 1000000, 1000000, 1500000},
+                           caseT{512, 3000000, 3000000, 4000000}}) {
+        sysMemorySizeSet(c.megabytes);
+        ASSERT_EQ(swmxDriverGlobalInitialise(), 0);
+        const swmxIp4RouteDeferQueueT &queue = swmxIp4RouteDeferQueue_f;
+        EXPECT_EQ(queue.defaultAllocation, c.defaultAllocation) << c.megabytes;
+        EXPECT_EQ(queue.allocation, c.allocation) << c.megabytes;
+        EXPECT_EQ(queue.maxAllocation, c.maxAllocation) << c.megabytes;
+    }
+    sysMemorySizeSet(0);
+}
+
 TEST_F(SwmxIp4Queue, AnAddThenADeleteLeavesTheRouteAbsent)
 {
     ASSERT_EQ(Host(Ip4(198, 18, 20, 3), P(3)), 7);
@@ -271,25 +295,25 @@ TEST_F(SwmxIp4Queue, WithDeferralOffTheOperationAnswersAfterWhatWasQueued)
     EXPECT_EQ(Console().find("queued"), std::string::npos);
 }
 
-TEST_F(SwmxIp4Queue, AChangeTheHardwareRefusesIsKeptForTheRouteTable)
+TEST_F(SwmxIp4Queue, AChangeTheHardwareRefusesIsReportedToTheRouteTable)
 {
-    swmxIp4RouteFailureT failure{};
-    while (swmxIp4RouteDeferFailureTake(&failure) != 0) {
-    }
-    const uint32_t before = swmxIp4RouteDeferFailureCount();
+    static std::vector<switchIp4RouteFailureT> heard;
+    heard.clear();
+    switchIp4RouteFailedListenerSet([](const switchIp4RouteFailureT &failure) { heard.push_back(failure); });
+    const uint32_t before = switchIp4RouteFailedCount();
     SwitchKitCallFaultSet("ipv4NextHopCreate", GT_OUT_OF_CPU_MEM);
     ASSERT_EQ(Host(Ip4(198, 18, 20, 3), P(3)), 7);
     // A second instance's copy of a delete of a route not there is no failure.
     ASSERT_EQ(swmxIp4RouteDelete(Instance(0), Ip4(198, 18, 20, 9), MAC_R1, 20, P(3)), 7);
     Advance(4000);
     EXPECT_EQ(Drain(), 2U);
-    EXPECT_EQ(swmxIp4RouteDeferFailureCount(), before + 1);
-    ASSERT_EQ(swmxIp4RouteDeferFailureTake(&failure), 1U);
-    EXPECT_EQ(failure.ipAddr, Ip4(198, 18, 20, 3));
-    EXPECT_EQ(failure.netMask, 0xFFFFFFFFU);
-    EXPECT_EQ(failure.operation, 0U);
-    EXPECT_EQ(failure.result, -200);
-    EXPECT_EQ(swmxIp4RouteDeferFailureTake(&failure), 0U);
+    switchIp4RouteFailedListenerSet(nullptr);
+    EXPECT_EQ(switchIp4RouteFailedCount(), before + 1);
+    ASSERT_EQ(heard.size(), 1U);
+    EXPECT_EQ(heard[0].destination, Ip4(198, 18, 20, 3));
+    EXPECT_EQ(heard[0].mask, 0xFFFFFFFFU);
+    EXPECT_EQ(heard[0].operation, SWITCH_IP4_ROUTE_FAILED_ADD);
+    EXPECT_EQ(heard[0].result, -200);
 }
 
 TEST_F(SwmxIp4Queue, AnEmptyPoolRefusesTheRequestAndKeepsTheQueue)
@@ -311,12 +335,7 @@ TEST_F(SwmxIp4Queue, AnEmptyPoolRefusesTheRequestAndKeepsTheQueue)
 
 TEST_F(SwmxIp4Queue, RoutingForTheRoutersMacEntry)
 {
-    gtMacEntryT own{};
-    std::memcpy(own.macAddr, switchSettings_g.mac, 6);
-    own.vid = 10;
-    own.destination = Word(0, SWMX_CPU_PORT);
-    own.daCommand = GT_MAC_CMD_CPU;
-    ASSERT_EQ(gfdbAddMacEntry(&own, 1), GT_OK);
+    ASSERT_EQ(RouterMacEntryAdd(10), GT_OK);
     gfdbMacDbRecordT record{};
 
     Dyn(0).devInitialised = 0;

@@ -3,6 +3,7 @@
 // old next hop goes, the refusals, full tables, and the hit check.
 #include <cstring>
 
+#include "switrunk.h"
 #include "swmx_ip4_unit.h"
 
 namespace {
@@ -64,6 +65,27 @@ TEST_F(SwmxIp4Route, RouteEntriesOfAHostAndOfTheDefaultRoute)
     EXPECT_EQ(Bound(0, 0), SWMX_NH_DEFAULT) << "the default prefix stays, trapping";
     EXPECT_EQ(Read(defaultHop).length, 0U) << "its next hop went";
     EXPECT_EQ(swmxIp4InternalRouteDelete(0, 0, R1), -199);
+}
+
+TEST_F(SwmxIp4Route, ARouteThroughATrunkMemberUsesTheTrunk)
+{
+    switchTrunkT trunk{};
+    trunk.groupId = 0x2A;
+    for (uint32_t k : {4U, 6U}) {
+        Port(0, k)->trunkMember = 1;
+        Port(0, k)->trunk = &trunk;
+    }
+    ASSERT_EQ(Add(NET_99, MASK_24, R1, MAC_R1, P(6)), 0);
+    const swmxIp4RouteListT list = Read(Bound(NET_99, 24));
+    ASSERT_EQ(list.length, 1U);
+    EXPECT_EQ(list.entry[0].words[SWITCHKIT_ROUTE_WORD_OUTLIF], 3U << 28 | 20U << 16 | 0x2AU) << "kind 3, the trunk";
+    // Through the other member the route entry is the same: the next hop is reused.
+    ASSERT_EQ(Add(NET_98, MASK_24, R1, MAC_R1, P(4)), 0);
+    EXPECT_EQ(Bound(NET_98, 24), Bound(NET_99, 24));
+    for (uint32_t k : {4U, 6U}) {
+        Port(0, k)->trunkMember = 0;
+        Port(0, k)->trunk = nullptr;
+    }
 }
 
 TEST_F(SwmxIp4Route, PrefixesThroughOneNextHopShareIt)

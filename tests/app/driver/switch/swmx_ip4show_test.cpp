@@ -3,6 +3,7 @@
 // with its route entries, the hardware next-hop table and its decode, and
 // the multicast tables without routes.
 #include "swmx_ip4_unit.h"
+#include "switchkit_int.h"
 #include "switchkit_ipmc.h"
 
 namespace {
@@ -104,6 +105,25 @@ TEST_F(SwmxIp4Show, MulticastTablesWithoutRoutes)
     shown = Show(IPMSW);
     EXPECT_TRUE(Has(shown, "IPv4 Multicast Routing Table - From Software\r\n"));
     EXPECT_TRUE(Has(shown, "\r\nTotal IPMC route number is 0."));
+    // Without virtual router 0 the display says so.
+    auto &routers = kitDevModel().vrEnabled;
+    const auto kept = routers;
+    routers.erase(0);
+    shown = Show(IPMSW);
+    routers = kept;
+    EXPECT_TRUE(Has(shown, "the vr doesn't exists")) << shown;
+}
+
+TEST_F(SwmxIp4Show, ASecondPathMakesTheNextHopEcmp)
+{
+    ASSERT_EQ(swmxIp4InternalRouteAdd(NET_99, 0xFFFFFF00, Ip4(198, 18, 20, 5), MAC_R1, 20, P(4)), 0);
+    EXPECT_TRUE(Has(Show(NHSW), "REG  ROUT  "));
+    ASSERT_EQ(swmxIp4InternalRouteAdd(NET_99, 0xFFFFFF00, Ip4(198, 18, 20, 6), MAC_R2, 20, P(3)), 0);
+    const std::string shown = Show(NHSW);
+    EXPECT_TRUE(Has(shown, "  Total number of Next Hops = 3\r\n")) << shown;
+    EXPECT_TRUE(Has(shown, "ECMP")) << shown;
+    EXPECT_TRUE(Has(shown, "02-00-00-00-20-05")) << shown;
+    EXPECT_TRUE(Has(shown, "02-00-00-00-20-06")) << shown;
 }
 
 }  // namespace
