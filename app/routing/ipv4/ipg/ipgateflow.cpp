@@ -240,6 +240,48 @@ uint32_t ipFlowInUseCount()
     return count;
 }
 
+void ipFlowPortsOf(const uint8_t *ip, uint32_t *sourcePort, uint32_t *destinationPort)
+{
+    *sourcePort = *destinationPort = 0;
+    const uint32_t header = (ip[0] & 0x0Fu) * 4;
+    const uint32_t total = static_cast<uint32_t>(ip[2] << 8 | ip[3]);
+    if ((((ip[6] & 0x1F) << 8) | ip[7]) != 0 || total < header)
+        return;
+    const uint32_t payload = total - header;
+    const uint8_t *l4 = ip + header;
+    switch (ip[9]) {
+    case 1:
+        if (payload >= 4) {
+            *sourcePort = l4[0];
+            *destinationPort = l4[1];
+        }
+        return;
+    case 6:
+        if (payload < 20 || (l4[12] >> 4) < 5 || (l4[12] >> 4) * 4u > payload)
+            return;
+        break;
+    case 17:
+        if (payload < 8)
+            return;
+        break;
+    default:
+        return;
+    }
+    *sourcePort = static_cast<uint32_t>(l4[0] << 8 | l4[1]);
+    *destinationPort = static_cast<uint32_t>(l4[2] << 8 | l4[3]);
+}
+
+uint32_t ipFlowHalfValid(const ipFlowT *flow, uint32_t half)
+{
+    return inUse_f(flow) && (flow->state & (half == 1 ? IP_FLOW_HALF1 : IP_FLOW_HALF2)) != 0 ? 1 : 0;
+}
+
+void ipFlowHalfStart(ipFlowT *flow, uint32_t half, uint32_t inIpIntIndex)
+{
+    flow->state |= half == 1 ? IP_FLOW_HALF1 : IP_FLOW_HALF2;
+    flow->half[half - 1].inIpIntIndex = inIpIntIndex;
+}
+
 ipFlowT *ipFlowFind(uint32_t source, uint32_t destination, uint32_t protocol, uint32_t sourcePort,
                     uint32_t destinationPort, uint32_t inIpIntIndex, uint32_t *half)
 {
@@ -256,13 +298,13 @@ ipFlowT *ipFlowFind(uint32_t source, uint32_t destination, uint32_t protocol, ui
             const uint32_t pb = forward ? destinationPort : sourcePort;
             if (flow->addrA != a || flow->addrB != b)
                 continue;
-            if (!noPorts) {
-                if (flow->portA != pa || flow->portB != pb)
-                    continue;
-                const uint32_t in = flow->half[h].inIpIntIndex;
-                if (in != 0xFFFFFFFF && in != inIpIntIndex)
-                    continue;
-            }
+            if (!noPorts && (flow->portA != pa || flow->portB != pb))
+                continue;
+            // Port-less traffic too: a half set up on one interface never
+            // answers for packets of another, which must meet the checks.
+            const uint32_t in = flow->half[h].inIpIntIndex;
+            if (in != 0xFFFFFFFF && in != inIpIntIndex)
+                continue;
             if (half != nullptr)
                 *half = h + 1;
             if (++flow->hits % LRU_MOVE_EVERY_f == 0) {

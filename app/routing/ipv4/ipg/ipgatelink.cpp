@@ -5,6 +5,7 @@
 
 #include "ipgarp.h"
 #include "ipgarppkt.h"
+#include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgoutput.h"
 #include "ipgpkt.h"
@@ -29,7 +30,8 @@ void Drop(switchPktT *packet, uint32_t *counter, ipLogIntT *logInt)
     monoAppBufferChainFree(packet);
 }
 
-void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT *logInt, uint32_t kind)
+void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT *logInt, uint32_t kind,
+            ipFlowHalfT *half)
 {
     const uint32_t number = ipIfIdNumber(ipInt->ifId);
     const uint32_t destination = ipHdrDestination(packet->data);
@@ -50,7 +52,27 @@ void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT 
         return;
     }
     if (const ipArpEntryT *entry = ipArpFind(target, nullptr); entry != nullptr) {
+        if (half != nullptr)
+            half->arpWaitCount = 0;
         arpPendingTransmit(ipInt, packet, number, entry->hwAddress, entry->port);
+        return;
+    }
+    // Unresolved, for a flow direction: its first packets wait for the
+    // answer, the first few asking again; once too many wait the sender
+    // learns the host is unreachable.
+    if (half != nullptr) {
+        if (++half->arpWaitCount > IP_FLOW_ARP_WAIT_MAX) {
+            ipIcmpErrorSend(packet, 0, 1, 3);
+            Drop(packet, &ipCounters_g.outDiscards, logInt);
+            return;
+        }
+        if (ipArpPendingAdd(IP_ARP_PENDING_PACKET, packet, number, ipInt->index, logInt->number, target,
+                            const_cast<ipRouteT *>(route), nullptr) == 0) {
+            Drop(packet, &ipCounters_g.outDiscards, logInt);
+            return;
+        }
+        if (half->arpWaitCount <= IP_FLOW_ARP_ASK_MAX)
+            ipArpSendRequest(ipInt->index, logInt->number, target);
         return;
     }
     // Unresolved: a few datagrams wait for the answer (more for the router's
@@ -101,7 +123,7 @@ uint32_t OptionsCopy(const uint8_t *header, uint32_t headerLength, uint8_t *out)
 // Cuts a one-buffer datagram into fragments of at most `mtu` bytes and
 // sends each; every fragment's header length says what it carries.
 void FragmentSend(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT *logInt, uint32_t kind,
-                  uint32_t mtu)
+                  uint32_t mtu, ipFlowHalfT *half)
 {
     const uint8_t *ip = packet->data;
     const uint32_t header = ipHdrLength(ip);
@@ -142,7 +164,7 @@ void FragmentSend(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLo
         fragment->length = static_cast<uint16_t>(headLength + data);
         fragment->totalLength = headLength + data;
         ++ipCounters_g.fragCreates;
-        L2Send(fragment, route, ipInt, logInt, kind);
+        L2Send(fragment, route, ipInt, logInt, kind, half);
         at += data;
         first = false;
     }
@@ -157,7 +179,7 @@ void ipLinkSinkSet(ipLinkSinkT sink)
     linkSink_f = sink;
 }
 
-void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind)
+void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind, ipFlowHalfT *half)
 {
     ipIntT *ipInt = ipIntGet(route->ipIntIndex);
     ipLogIntT *logInt = ipLogIntGet(route->ipIntIndex, route->logIntNumber);
@@ -187,8 +209,8 @@ void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind)
             return;
         }
         ip[6] &= 0xBF;
-        FragmentSend(packet, route, ipInt, logInt, kind, mtu);
+        FragmentSend(packet, route, ipInt, logInt, kind, mtu, half);
         return;
     }
-    L2Send(packet, route, ipInt, logInt, kind);
+    L2Send(packet, route, ipInt, logInt, kind, half);
 }

@@ -44,8 +44,11 @@ inline constexpr uint32_t IP_KIND_UNICAST = 0;
 inline constexpr uint32_t IP_KIND_BROADCAST = 1;
 // The link output of a routed datagram: counters, MTU (fragmenting or
 // refusing with ICMP fragmentation needed), next-hop resolution and the
-// transmit. Always consumes.
-void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind);
+// transmit. With a flow half, an unresolved next hop queues at most
+// IP_FLOW_ARP_WAIT_MAX of the half's packets (the first ones asking ARP
+// again) and answers later ones with host unreachable. Always consumes.
+struct ipFlowHalfT;
+void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind, ipFlowHalfT *half = nullptr);
 // A test's capture of what the link output would transmit: the packet (the
 // sink owns it), the output logical interface and the next hop (all ones
 // for a broadcast or multicast). nullptr: transmit.
