@@ -90,6 +90,16 @@ void noRouteRemove_f(ipFlowT *flow)
     flow->onNoRouteList = false;
 }
 
+// Takes a route's reference to a flow off the route's list and frees it.
+void refUnlink_f(ipFlowRefT *ref)
+{
+    (ref->prev != nullptr ? ref->prev->next : ref->route->flowRefs) = ref->next;
+    if (ref->next != nullptr)
+        ref->next->prev = ref->prev;
+    delete ref;
+    --routeRefs_f;
+}
+
 bool inUse_f(const ipFlowT *flow) { return flow->state != IP_FLOW_UNUSED && flow->state != IP_FLOW_RELEASED; }
 
 template <typename matchT>
@@ -137,37 +147,36 @@ void ipFlowReset(ipFlowT *flow)
 
 void ipFlowRouteLinkAdd(ipFlowT *flow, uint32_t half, ipRouteT *route)
 {
+    if (half < 1 || half > 2)
+        return;
     auto *ref = new (std::nothrow) ipFlowRefT{};
     if (ref == nullptr)
         return;
     ref->flow = flow;
     ref->halfIndex = half;
+    ref->route = route;
     ref->next = route->flowRefs;
     if (route->flowRefs != nullptr)
         route->flowRefs->prev = ref;
     route->flowRefs = ref;
     ++routeRefs_f;
+    // A half refers to one route: an earlier reference goes.
+    ipFlowHalfT &target = flow->half[half - 1];
+    if (target.routeRef != nullptr)
+        refUnlink_f(target.routeRef);
+    target.routeRef = ref;
 }
 
 uint32_t ipFlowRouteRefCount() { return routeRefs_f; }
 
+// Each half holds its reference: taking it off its route's list is quick
+// however many flows share the route.
 void ipFlowRouteLinkRemove(ipFlowT *flow)
 {
     for (ipFlowHalfT &half : flow->half) {
-        ipRouteT *route = half.route;
-        if (route == nullptr)
-            continue;
-        for (ipFlowRefT *ref = route->flowRefs; ref != nullptr;) {
-            ipFlowRefT *next = ref->next;
-            if (ref->flow == flow) {
-                (ref->prev != nullptr ? ref->prev->next : route->flowRefs) = ref->next;
-                if (ref->next != nullptr)
-                    ref->next->prev = ref->prev;
-                delete ref;
-                --routeRefs_f;
-            }
-            ref = next;
-        }
+        if (half.routeRef != nullptr)
+            refUnlink_f(half.routeRef);
+        half.routeRef = nullptr;
         half.route = nullptr;
     }
 }

@@ -50,6 +50,7 @@ struct ipFlowHalfT {
     ipLogIntT *outLogInt;
     ipIntT *outIpInt;
     ipRouteT *route;
+    struct ipFlowRefT *routeRef;  // the route's reference to this half
     void *mroute;
     void *arpEntry;
 };
@@ -78,6 +79,7 @@ struct ipFlowRefT {
     ipFlowRefT *prev;
     ipFlowT *flow;
     uint32_t halfIndex;
+    ipRouteT *route;
 };
 
 void ipFlowTableInit();
