@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "if_table.h"
 #include "ipgarp.h"
 #include "ipgarppkt.h"
 #include "ipgflow.h"
@@ -200,7 +201,9 @@ void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind, ipFl
     }
     ++logInt->counters[IP_CNT_OUT_PKTS];
     ++logInt->counters[kind == IP_KIND_UNICAST && !ipIsMulticast(destination) ? IP_CNT_OUT_UCAST : IP_CNT_OUT_BCAST];
-    const uint32_t mtu = ipInt->mtu != 0 ? ipInt->mtu : 1500;
+    // The link's MTU (SET INTERFACE MTU changes it), else the interface's own.
+    const ifRecordT *row = ifRecordGet(ipInt->mibIfIndex);
+    const uint32_t mtu = row != nullptr && row->ifMtu != 0 ? row->ifMtu : ipInt->mtu != 0 ? ipInt->mtu : 1500;
     if (ipHdrTotal(ip) > mtu) {
         if (ipHdrDontFragment(ip) && logInt->fragment == 0) {
             ++ipCounters_g.fragFails;
