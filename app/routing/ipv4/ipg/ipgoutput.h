@@ -18,8 +18,13 @@ uint32_t ipChecksumAdd(uint32_t sum, const uint8_t *data, uint32_t length);
 // Writes a 20-byte IPv4 header at `header`: total length, protocol, the
 // addresses (host order), TOS and TTL (0: the default), a fresh
 // identification and the header checksum.
+// While the DSCP override is on, TOS is the override's DSCP << 2.
 void ipHeaderBuild(uint8_t *header, uint32_t totalLength, uint32_t protocol, uint32_t source,
                    uint32_t destination, uint32_t tos, uint32_t ttl);
+// The same as a 24-byte header carrying the Router Alert option; its TOS
+// is the argument whatever the DSCP override says.
+void ipHeaderBuildRouterAlert(uint8_t *header, uint32_t totalLength, uint32_t protocol, uint32_t source,
+                              uint32_t destination, uint32_t tos, uint32_t ttl);
 
 // Stamps the output interface into the packet: the IP interface index and
 // logical interface number of the logical interface holding the source
