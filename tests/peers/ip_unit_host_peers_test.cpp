@@ -5,7 +5,8 @@
 // (198.18.255.2, the unit 198.18.255.1). Each host's arping and ping of the
 // unit's address on its side are answered; traceroute from h1 through the
 // unit lists the unit's address then h3, or ends at the unit with its port
-// unreachable; the unit's time exceeded and net unreachable reach h1; and a
+// unreachable; the unit's time exceeded and net unreachable reach h1; the
+// operator's ARP commands act on the table the pings filled; and a
 // static route through h4 takes h1's pings to h5. Forwarded datagrams
 // carry the router's MAC and one TTL less; the unit's own errors, redirects,
 // directed broadcasts, blackhole and preferred routes reach the hosts as
@@ -78,6 +79,40 @@ protected:
         EXPECT_TRUE(has(h1Trace, "198.18.1.20 > 198.18.1.10: ICMP echo reply")) << h1Trace;
         h1.Run({"ip", "route", "del", "198.18.1.20/32"});
         (void)h2;
+    }
+
+    // The ARP table after h1's pings, and the operator's ARP commands.
+    void ArpCommands()
+    {
+        std::string shown = Command("show ip arp");
+        const std::string rule(80, '-');
+        EXPECT_TRUE(has(shown, "  Interface        IP Address       Physical Address      ARP Type    Status\r\n" + rule))
+            << shown;
+        const size_t h1Line = shown.find("198.18.1.10 ");
+        ASSERT_NE(h1Line, std::string::npos) << shown;
+        const std::string line = shown.substr(shown.rfind('\n', h1Line) + 1, 80);
+        EXPECT_TRUE(has(line, "  vlan1-0(")) << line;
+        EXPECT_TRUE(has(line, "Dynamic     active")) << line;
+        const struct {
+            const char *command;
+            const char *answer;
+        } cases[] = {
+            {"add ip arp=198.18.1.99 interface=vlan1 ethernet=00-00-5e-00-53-01",
+             "Parameter PORT required for vlan interfaces"},
+            {"add ip arp=198.18.1.99 interface=vlan1 ethernet=00-00-5e-00-53-01 port=2", "ARP successfully added"},
+            {"add ip arp=198.18.1.255 interface=vlan1 ethernet=00-00-5e-00-53-01 port=2", "005387"},
+            {"set ip arp=198.18.1.10 interface=vlan1 ethernet=00-00-5e-00-53-02",
+             "Operation restricted to static ARPs only"},
+            {"set ip arp timeout=5 interface=vlan1", "Invalid parameter combination"},
+            {"delete ip arp=alldynamic", "All Dynamic ARP entries successfully deleted"},
+            {"set ip arp timeout=5", "ARP aging timer successfully updated"},
+            {"show log", "Dynamic IP ARP table has been manually reset"},
+            {"delete ip arp=198.18.1.99", "ARP entry successfully deleted"},
+        };
+        for (const auto &c : cases) {
+            shown = Command(c.command);
+            EXPECT_TRUE(has(shown, c.answer)) << c.command << "\n" << shown;
+        }
     }
 
     // Blackhole routes swallow, a preferred route beats a longer prefix.
@@ -241,6 +276,7 @@ TEST_F(IpUnitHostPeersTest, HostsReachTheUnitAndTraceRoutesThroughIt)
     EXPECT_TRUE(h1.Run({"ping", "-c", "3", "-i", "0.3", "-W", "2", "198.18.3.10"}, &output, 15s)) << output;
     EXPECT_TRUE(has(output, "ttl=62")) << output;
 
+    ArpCommands();
     ForwardedAndErrors(h1, h2, h3, hm);
     RoutesDecide(h1, h3);
     DirectedBroadcasts(h1, h3);
