@@ -343,7 +343,7 @@ TEST_F(ipgPathTest, TtlExpiryDrawsTimeExceededQuotingTheHeaderAndEightBytes)
     EXPECT_EQ(own_f[0].bytes.size(), 20u + 8 + 24);
 }
 
-TEST_F(ipgPathTest, NoIcmpErrorAboutLaterFragmentsIcmpErrorsOrWhenSwitchedOff)
+TEST_F(ipgPathTest, NoIcmpErrorAboutLaterFragmentsIcmpErrorsOwnDatagramsOrWhenSwitchedOff)
 {
     DatagramT d;
     d.destination = ipgAddr(198, 18, 9, 9);  // no route
@@ -364,6 +364,26 @@ TEST_F(ipgPathTest, NoIcmpErrorAboutLaterFragmentsIcmpErrorsOrWhenSwitchedOff)
     Receive(Build(d), vlan1_);
     EXPECT_TRUE(own_f.empty());
     EXPECT_EQ(ipCounters_g.outNoRoutes, 4u);
+
+    // Nothing about a datagram of the router itself.
+    const std::vector<uint8_t> bytes = Build(d);
+    switchPktT *own = ipPktFromData(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_NE(own, nullptr);
+    ipPktInfo(own)->rxIpIndex = IP_INT_LOCAL_INDEX;
+    ipGlobal_g.icmpOff = 0;
+    ipIcmpErrorSend(own, 0, 0, 3);
+    monoAppBufferChainFree(own);
+    EXPECT_TRUE(own_f.empty());
+
+    // Redirects switched off leave port unreachables alone.
+    ipGlobal_g.icmpOff = IP_ICMP_OFF_REDIRECT;
+    d.destination = OWN1;
+    d.protocol = 17;
+    d.payload = Udp(5000, 4);
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(own_f.size(), 1u);
+    EXPECT_EQ(own_f[0].bytes[20], 3);
+    EXPECT_EQ(own_f[0].bytes[21], 3);
 }
 
 TEST_F(ipgPathTest, RoutedBackOutOfItsSubnetDrawsARedirectAndStillLeaves)
@@ -909,6 +929,44 @@ TEST_F(ipgPathTest, TheThirtyFourthPacketToAnUnresolvedNextHopOfAFlowDrawsHostUn
     EXPECT_EQ(own_f[0].bytes[20], 3);
     EXPECT_EQ(own_f[0].bytes[21], 1);
     EXPECT_EQ(Get32(&own_f[0].bytes[16]), H1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ipgPathTest, ATcpFragmentAtOffset1IsDroppedWhileFragmentOffsetFilteringIsOn)
+{
+    DatagramT d;
+    d.protocol = 6;
+    d.payload = std::vector<uint8_t>(16);
+    ipGlobal_g.foFilter = 1;
+    LogTexts();
+    for (const uint32_t offset : {1u, 2u}) {
+        d.flagsOffset = offset;
+        Receive(Build(d), vlan1_);
+    }
+    EXPECT_EQ(ipCounters_g.tinyFragments, 1u);
+    const std::vector<std::string> texts = LogTexts();
+    EXPECT_TRUE(Logged(texts, "Fragment Fail 198.18.1.10>198.18.1.1 Protocol 6 D=0 M=0 ID=1234 Ofs=0001"))
+        << (texts.empty() ? std::string("(none)") : texts[0]);
+    EXPECT_EQ(ipReasmCount(), 1u) << "offset 2 went on to reassembly";
+    ipGlobal_g.foFilter = 0;
+    d.flagsOffset = 1;
+    Receive(Build(d), vlan1_);
+    EXPECT_EQ(ipCounters_g.tinyFragments, 1u);
+    ipReasmInit();
+}
+
+TEST_F(ipgPathTest, RefusedRemoteAddressesAreLoggedWithTheirInterface)
+{
+    LogTexts();
+    EXPECT_EQ(ipRemoteAddressCheck(ipIfIdVlan(99), 0, ipgAddr(198, 18, 1, 5)), 0u);
+    EXPECT_EQ(ipLocalAddressReset(vlan1_->ipInt->ifId, 0, OWN1), 0u);
+    const std::vector<std::string> texts = LogTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Illegal interface 00638000, cannot set requested IP 198.18.1.5");
+    EXPECT_EQ(texts[1], "Interface 00018000 is not renumbered, cannot reset IP address");
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ void ipgReceive(switchPktT *packet)
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr, 0,
                            0, "Fragment Fail %I>%I Protocol %u D=%u M=%u ID=%x Ofs=%x", source, 0u, destination, 0u,
                            protocol, ipHdrDontFragment(ip) ? 1u : 0u, ipHdrMoreFragments(ip) ? 1u : 0u,
-                           static_cast<uint32_t>(ip[4] << 8 | ip[5]), ipHdrFragOffset(ip));
+                           static_cast<uint32_t>(ip[4] << 8 | ip[5]), 4, ipHdrFragOffset(ip), 4);
         Free(packet, &ipCounters_g.inDiscards);
         return;
     }
