@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,70 @@ protected:
         EXPECT_TRUE(has(h1Trace, "198.18.1.20 > 198.18.1.10: ICMP echo reply")) << h1Trace;
         h1.Run({"ip", "route", "del", "198.18.1.20/32"});
         (void)h2;
+    }
+
+    // Runs a scapy script in the host (frames to the unit's MAC on eth0);
+    // what it printed, or nothing when scapy is missing.
+    static std::string Scapy(TestNetns &host, const std::string &routerMac, const std::string &body)
+    {
+        const std::string script = "from scapy.all import *\n"
+                                   "conf.verb = 0\n"
+                                   "R = '" + routerMac + "'\n"
+                                   "def ask(p, timeout=2):\n"
+                                   "    return srp1(Ether(dst=R)/p, iface='eth0', timeout=timeout)\n" +
+                                   body;
+        std::string output;
+        host.Run({"/usr/bin/python3", "-c", script}, &output, 30s);
+        return output;
+    }
+
+    // Options, spoofed sources and link broadcasts from a raw sender.
+    void RawSenders(TestNetns &h1, TestNetns &h3)
+    {
+        const std::string routerMac = Mac(h1, "198.18.1.1");
+        std::string output = Scapy(h1, routerMac, "print('scapy ready')\n");
+        if (!has(output, "scapy ready")) {
+            std::cout << "[ SKIPPED  ] raw-sender checks: needs scapy (python3-scapy)\n" << output;
+            return;
+        }
+        output = Scapy(h1, routerMac,
+                       "r = ask(IP(dst='198.18.1.1', options=[IPOption_RR(pointer=3, routers=['0.0.0.0'])])/ICMP())\n"
+                       "print('RR', r[ICMP].type, r[ICMP].ptr) if r else print('RR none')\n"
+                       "r = ask(IP(dst='198.18.1.1')/ICMP(type=13, ts_ori=1000, ts_rx=0, ts_tx=0))\n"
+                       "print('TS', r[ICMP].type, r[ICMP].ts_rx >> 31, r[ICMP].ts_tx >> 31, "
+                       "r[ICMP].ts_rx == r[ICMP].ts_tx) if r else print('TS none')\n"
+                       "r = ask(IP(dst='198.18.1.1', options=[IPOption_LSRR(routers=['198.18.2.10'])])/ICMP())\n"
+                       "print('LSRR', 'answered' if r else 'none')\n"
+                       "r = srp1(Ether(dst='ff:ff:ff:ff:ff:ff')/IP(dst='198.18.1.1')/ICMP(), iface='eth0', timeout=2)\n"
+                       "print('BCAST', r[ICMP].type if r else 'none')\n");
+        EXPECT_TRUE(has(output, "RR 12 20")) << output;
+        EXPECT_TRUE(has(output, "TS 14 1 1 True")) << output;
+        EXPECT_TRUE(has(output, "LSRR none")) << output;
+        EXPECT_TRUE(has(output, "BCAST 0")) << output;
+        std::string log = Command("show log");
+        EXPECT_TRUE(has(log, "Deny SrcRouted 198.18.1.10>198.18.1.1 ICMP 8/0")) << log;
+
+        // Never forwarded (the unit would ask for 198.18.2.99 on h3's side):
+        // spoofed sources, a unicast datagram in a link broadcast. A strict
+        // source route stays denied, a loose one once allowed reaches h3.
+        Command("enable ip srcroute=loose");
+        auto h3Seen = Capture(h3, "icmp or arp");
+        Scapy(h1, routerMac,
+              "sendp(Ether(dst=R)/IP(src='198.18.2.1', dst='198.18.2.99')/ICMP(), iface='eth0', count=2, inter=0.2)\n"
+              "sendp(Ether(dst=R)/IP(src='127.0.0.1', dst='198.18.2.99')/ICMP(id=2), iface='eth0')\n"
+              "sendp(Ether(dst='ff:ff:ff:ff:ff:ff')/IP(dst='198.18.2.99')/ICMP(id=3), iface='eth0')\n"
+              "sendp(Ether(dst=R)/IP(dst='198.18.1.1', options=[IPOption_SSRR(routers=['198.18.2.10'])])/ICMP(id=4),"
+              " iface='eth0')\n"
+              "sendp(Ether(dst=R)/IP(dst='198.18.1.1', options=[IPOption_LSRR(routers=['198.18.2.10'])])/ICMP(id=5),"
+              " iface='eth0')\n");
+        output = CaptureEnd(h3Seen);
+        EXPECT_FALSE(has(output, "who-has 198.18.2.99")) << output;
+        EXPECT_FALSE(has(output, "id 4,")) << output;
+        EXPECT_TRUE(has(output, "LSRR 198.18.2.1")) << output;
+        EXPECT_TRUE(has(output, "198.18.1.10 > 198.18.2.10: ICMP echo request, id 5,")) << output;
+        log = Command("show log");
+        EXPECT_TRUE(has(log, "Spoofed packet Fail 198.18.2.1>198.18.2.99")) << log;
+        EXPECT_TRUE(has(log, "Spoofed packet Fail2 198.18.2.1>198.18.2.99")) << log;
     }
 
     // The ARP table after h1's pings, and the operator's ARP commands.
@@ -280,6 +345,7 @@ TEST_F(IpUnitHostPeersTest, HostsReachTheUnitAndTraceRoutesThroughIt)
     ForwardedAndErrors(h1, h2, h3, hm);
     RoutesDecide(h1, h3);
     DirectedBroadcasts(h1, h3);
+    RawSenders(h1, h3);
 }
 
 }  // namespace
