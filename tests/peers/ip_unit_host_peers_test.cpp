@@ -1,7 +1,8 @@
 // A booted unit of board 255 as an IP host and router for Linux hosts: h1 on
 // device port 0.1 (198.18.1.10, gateway vlan1 198.18.1.1), h3 on 0.2
 // (198.18.2.10, gateway vlan1-1 198.18.2.1), h4 on 0.3
-// (198.18.2.20, routing to h5 198.18.3.10 behind it) and hm on eth0's veth
+// (198.18.2.20, routing to h5 198.18.3.10 behind it), h2 on 0.4
+// (198.18.1.20) and hm on eth0's veth
 // (198.18.255.2, the unit 198.18.255.1). Each host's arping and ping of the
 // unit's address on its side are answered; traceroute from h1 through the
 // unit lists the unit's address then h3, or ends at the unit with its port
@@ -10,7 +11,8 @@
 // static route through h4 takes h1's pings to h5. Forwarded datagrams
 // carry the router's MAC and one TTL less; the unit's own errors, redirects,
 // directed broadcasts, blackhole and preferred routes reach the hosts as
-// Linux sees them (tcpdump on the hosts).
+// Linux sees them (tcpdump on the hosts); raw datagrams from scapy in h1
+// meet the option, source-route, spoof and link-broadcast checks.
 // As root; skipped otherwise.
 #include <gtest/gtest.h>
 
