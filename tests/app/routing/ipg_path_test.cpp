@@ -970,3 +970,38 @@ TEST_F(ipgPathTest, RefusedRemoteAddressesAreLoggedWithTheirInterface)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ipgPathTest, AUnicastFloodLeavesTheBufferReserveAlone)
+{
+    const uint8_t unicast[6] = {0x02, 0, 0, 0, 0, 1};
+    DatagramT d;
+    d.payload = Icmp(8);
+    const std::vector<uint8_t> bytes = Build(d);
+    // Take buffers until only the reserve is left, as a flood would.
+    std::vector<switchPktT *> held;
+    while (monoAppBufferFreeCountGet() > monoAppBufferLevel3Get() + 1)
+        held.push_back(ipPktNew(0));
+    switchPktT *packet = ipPktNew(100);
+    std::memcpy(packet->data, bytes.data(), bytes.size());
+    packet->length = static_cast<uint16_t>(bytes.size());
+    packet->totalLength = static_cast<uint32_t>(bytes.size());
+    const uint32_t discards = ipCounters_g.inDiscards;
+    ipRxLinkInput(packet, vlan1_->ipInt->index, 3, unicast);
+    ipRxQueueProcess();
+    EXPECT_EQ(ipCounters_g.inDiscards, discards + 1);
+    EXPECT_TRUE(own_f.empty());
+    for (switchPktT *buffer : held)
+        monoAppBufferChainFree(buffer);
+    // With buffers to spare the same frame is answered.
+    packet = ipPktNew(100);
+    std::memcpy(packet->data, bytes.data(), bytes.size());
+    packet->length = static_cast<uint16_t>(bytes.size());
+    packet->totalLength = static_cast<uint32_t>(bytes.size());
+    ipRxLinkInput(packet, vlan1_->ipInt->index, 3, unicast);
+    ipRxQueueProcess();
+    EXPECT_EQ(own_f.size(), 1u);
+}
+
+}  // namespace
