@@ -1005,3 +1005,29 @@ TEST_F(ipgPathTest, AUnicastFloodLeavesTheBufferReserveAlone)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ipgPathTest, AnEchoRequestInTwoBuffersIsADiscardNotAnOverrun)
+{
+    DatagramT d;
+    d.payload = Icmp(8, 2080);  // 2100 bytes: more than one buffer's data area
+    const std::vector<uint8_t> bytes = Build(d);
+    switchPktT *first = ipPktNew(100);
+    switchPktT *second = ipPktNew(100);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    std::memcpy(first->data, bytes.data(), 1600);
+    first->length = 1600;
+    std::memcpy(second->data, bytes.data() + 1600, bytes.size() - 1600);
+    second->length = static_cast<uint16_t>(bytes.size() - 1600);
+    first->nextBuffer = second;
+    first->totalLength = static_cast<uint32_t>(bytes.size());
+    const uint32_t discards = ipCounters_g.inDiscards;
+    ipRxEnqueue(first, vlan1_->ipInt->index, 3, IP_L2_UNICAST);
+    ipRxQueueProcess();
+    EXPECT_EQ(ipCounters_g.inDiscards, discards + 1);
+    EXPECT_TRUE(own_f.empty());
+}
+
+}  // namespace
