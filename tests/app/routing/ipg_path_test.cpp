@@ -141,13 +141,21 @@ protected:
     // the receive queue.
     void Receive(const std::vector<uint8_t> &bytes, const ipLogIntT *on, uint32_t l2Class = IP_L2_UNICAST)
     {
-        switchPktT *packet = ipPktNew(100);
+        switchPktT *packet = Packet(bytes);
         ASSERT_NE(packet, nullptr);
+        ipRxEnqueue(packet, on->ipInt->index, 3, l2Class);
+        ipRxQueueProcess();
+    }
+    // A one-buffer packet of the bytes as the link layer hands it on.
+    static switchPktT *Packet(const std::vector<uint8_t> &bytes)
+    {
+        switchPktT *packet = ipPktNew(100);
+        if (packet == nullptr)
+            return nullptr;
         std::memcpy(packet->data, bytes.data(), bytes.size());
         packet->length = static_cast<uint16_t>(bytes.size());
         packet->totalLength = static_cast<uint32_t>(bytes.size());
-        ipRxEnqueue(packet, on->ipInt->index, 3, l2Class);
-        ipRxQueueProcess();
+        return packet;
     }
     ipLogIntT *vlan1_ = nullptr;
     ipLogIntT *vlan2_ = nullptr;
@@ -983,23 +991,15 @@ TEST_F(ipgPathTest, AUnicastFloodLeavesTheBufferReserveAlone)
     std::vector<switchPktT *> held;
     while (monoAppBufferFreeCountGet() > monoAppBufferLevel3Get() + 1)
         held.push_back(ipPktNew(0));
-    switchPktT *packet = ipPktNew(100);
-    std::memcpy(packet->data, bytes.data(), bytes.size());
-    packet->length = static_cast<uint16_t>(bytes.size());
-    packet->totalLength = static_cast<uint32_t>(bytes.size());
     const uint32_t discards = ipCounters_g.inDiscards;
-    ipRxLinkInput(packet, vlan1_->ipInt->index, 3, unicast);
+    ipRxLinkInput(Packet(bytes), vlan1_->ipInt->index, 3, unicast);
     ipRxQueueProcess();
     EXPECT_EQ(ipCounters_g.inDiscards, discards + 1);
     EXPECT_TRUE(own_f.empty());
     for (switchPktT *buffer : held)
         monoAppBufferChainFree(buffer);
     // With buffers to spare the same frame is answered.
-    packet = ipPktNew(100);
-    std::memcpy(packet->data, bytes.data(), bytes.size());
-    packet->length = static_cast<uint16_t>(bytes.size());
-    packet->totalLength = static_cast<uint32_t>(bytes.size());
-    ipRxLinkInput(packet, vlan1_->ipInt->index, 3, unicast);
+    ipRxLinkInput(Packet(bytes), vlan1_->ipInt->index, 3, unicast);
     ipRxQueueProcess();
     EXPECT_EQ(own_f.size(), 1u);
 }

@@ -58,27 +58,19 @@ void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT 
         arpPendingTransmit(ipInt, packet, number, entry->hwAddress, entry->port);
         return;
     }
-    // Unresolved, for a flow direction: its first packets wait for the
-    // answer, the first few asking again; once too many wait the sender
-    // learns the host is unreachable.
+    // Unresolved: the datagram waits for the answer. For a flow direction
+    // its first packets wait, the first few asking again, and once too many
+    // wait the sender learns the host is unreachable; otherwise a few wait
+    // per address (more for the router's own addresses), each asking.
+    bool ask = true;
     if (half != nullptr) {
         if (++half->arpWaitCount > IP_FLOW_ARP_WAIT_MAX) {
             ipIcmpErrorSend(packet, 0, 1, 3);
             Drop(packet, &ipCounters_g.outDiscards, logInt);
             return;
         }
-        if (ipArpPendingAdd(IP_ARP_PENDING_PACKET, packet, number, ipInt->index, logInt->number, target,
-                            const_cast<ipRouteT *>(route), nullptr) == 0) {
-            Drop(packet, &ipCounters_g.outDiscards, logInt);
-            return;
-        }
-        if (half->arpWaitCount <= IP_FLOW_ARP_ASK_MAX)
-            ipArpSendRequest(ipInt->index, logInt->number, target);
-        return;
-    }
-    // Unresolved: a few datagrams wait for the answer (more for the router's
-    // own addresses), each of the first ones asking again.
-    if (ipArpPendingTooMany(target) != 0 && ipArpPendingOwnAllowed(&target) == 0) {
+        ask = half->arpWaitCount <= IP_FLOW_ARP_ASK_MAX;
+    } else if (ipArpPendingTooMany(target) != 0 && ipArpPendingOwnAllowed(&target) == 0) {
         Drop(packet, &ipCounters_g.outDiscards, logInt);
         return;
     }
@@ -87,7 +79,8 @@ void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT 
         Drop(packet, &ipCounters_g.outDiscards, logInt);
         return;
     }
-    ipArpSendRequest(ipInt->index, logInt->number, target);
+    if (ask)
+        ipArpSendRequest(ipInt->index, logInt->number, target);
 }
 
 // The header of a later fragment at `out`: the fixed part and the options
