@@ -3,6 +3,8 @@
 #include "ipg_fixture.h"
 #include "ipgaddrc.h"
 #include "ipgrx.h"
+#include "sys.h"
+#include "utldate.h"
 
 namespace {
 
@@ -49,6 +51,14 @@ TEST_F(ipgAddrCacheTest, RepeatsAreHitsAndUnusedEntriesAgeOut)
 
 TEST_F(ipgAddrCacheTest, AFullCacheStillClassifiesAndCountsRejects)
 {
+    utlDateTimeT now{};
+    now.hour = 12;
+    now.second = 5;
+    now.year = 26;
+    now.month = 12;
+    now.day = 7;
+    now.kind = UTL_DATE_TIME_KIND_DATE_TIME;
+    rtcFixtureSet(&now, 0);
     for (uint32_t n = 0; n < IP_ADDRESS_CACHE_MAX; ++n)
         Classify(ipgAddr(198, 19, 0, 0) + n, H1);
     EXPECT_EQ(ipAddressCacheStats().entries, IP_ADDRESS_CACHE_MAX);
@@ -58,6 +68,14 @@ TEST_F(ipgAddrCacheTest, AFullCacheStillClassifiesAndCountsRejects)
     EXPECT_EQ(ipAddressCacheStats().entries, IP_ADDRESS_CACHE_MAX);
     EXPECT_EQ(ipAddressCacheStats().rejects, 2u);
     EXPECT_EQ(ipAddressCacheStats().maxEntries, IP_ADDRESS_CACHE_MAX);
+    // The display tells when the last entry went in and the last was refused.
+    const std::string shown = cmdDriverRun("show ip cache").text();
+    EXPECT_NE(shown.find("Last Addition .............. 12:00:05 on Monday "), std::string::npos)
+        << shown.substr(0, 400);
+    EXPECT_NE(shown.find("Last Rejection ............. 12:00:05 on Monday "), std::string::npos)
+        << shown.substr(0, 400);
+    const utlDateTimeT unset{};
+    rtcFixtureSet(&unset, 0);
 }
 
 TEST_F(ipgAddrCacheTest, AnEntryOfALinkBroadcastDoesNotAnswerUnicastFrames)

@@ -87,3 +87,54 @@ TEST_F(ipgMcastTest, AnExpiredGroupDatagramGoesSilently)
 }
 
 }  // namespace
+
+// Hardware multicast routing follows the protocols that have interfaces.
+#include "dvmrp.h"
+#include "igmp_switch.h"
+#include "ipgmchw.h"
+#include "pim.h"
+#include "swi.h"
+
+namespace {
+
+TEST(ipgMcastHwTest, OnOnlyWhileAnEnabledProtocolHasAnInterface)
+{
+    switchSettings_g.ip4McSwitching = 1;
+    ipMcastHwParams_g[0] = 7;
+    // PIM enabled without an interface, DVMRP off: enabling does nothing.
+    pim4Enabled_g = 1;
+    EXPECT_EQ(ipMcastHwRoutingUpdate(1), 0);
+    EXPECT_EQ(ipMcastHwRouting_g, 0u);
+    EXPECT_EQ(switchSettings_g.ip4McStatus, 0u);
+
+    pim4InterfaceCount_g = 1;
+    EXPECT_EQ(ipMcastHwRoutingUpdate(1), 0);
+    EXPECT_EQ(ipMcastHwRouting_g, 1u);
+    EXPECT_EQ(switchSettings_g.ip4McStatus, 1u);
+    EXPECT_EQ(switchSettings_g.ip4McConfig[0], 7u);
+    EXPECT_EQ(igmpMcRoutingOnGet(), 1u);
+
+    // PIM gone but DVMRP with an interface: disabling leaves it on.
+    pim4Enabled_g = 0;
+    pim4InterfaceCount_g = 0;
+    dvmrpEnabled_g = 1;
+    dvmrpInterfaceCount_g = 1;
+    ipMcastHwRoutingUpdate(0);
+    EXPECT_EQ(ipMcastHwRouting_g, 1u);
+    dvmrpInterfaceCount_g = 0;
+    ipMcastHwRoutingUpdate(0);
+    EXPECT_EQ(ipMcastHwRouting_g, 0u);
+    EXPECT_EQ(switchSettings_g.ip4McStatus, 0u);
+    EXPECT_EQ(igmpMcRoutingOnGet(), 0u);
+
+    // A switch that cannot route multicast is never switched.
+    switchSettings_g.ip4McSwitching = 0;
+    dvmrpInterfaceCount_g = 1;
+    ipMcastHwRoutingUpdate(1);
+    EXPECT_EQ(ipMcastHwRouting_g, 0u);
+    dvmrpEnabled_g = 0;
+    dvmrpInterfaceCount_g = 0;
+    ipMcastHwParams_g[0] = 0;
+}
+
+}  // namespace

@@ -141,13 +141,21 @@ protected:
     // the receive queue.
     void Receive(const std::vector<uint8_t> &bytes, const ipLogIntT *on, uint32_t l2Class = IP_L2_UNICAST)
     {
-        switchPktT *packet = ipPktNew(100);
+        switchPktT *packet = Packet(bytes);
         ASSERT_NE(packet, nullptr);
+        ipRxEnqueue(packet, on->ipInt->index, 3, l2Class);
+        ipRxQueueProcess();
+    }
+    // A one-buffer packet of the bytes as the link layer hands it on.
+    static switchPktT *Packet(const std::vector<uint8_t> &bytes)
+    {
+        switchPktT *packet = ipPktNew(100);
+        if (packet == nullptr)
+            return nullptr;
         std::memcpy(packet->data, bytes.data(), bytes.size());
         packet->length = static_cast<uint16_t>(bytes.size());
         packet->totalLength = static_cast<uint32_t>(bytes.size());
-        ipRxEnqueue(packet, on->ipInt->index, 3, l2Class);
-        ipRxQueueProcess();
+        return packet;
     }
     ipLogIntT *vlan1_ = nullptr;
     ipLogIntT *vlan2_ = nullptr;
@@ -343,7 +351,7 @@ TEST_F(ipgPathTest, TtlExpiryDrawsTimeExceededQuotingTheHeaderAndEightBytes)
     EXPECT_EQ(own_f[0].bytes.size(), 20u + 8 + 24);
 }
 
-TEST_F(ipgPathTest, NoIcmpErrorAboutLaterFragmentsIcmpErrorsOrWhenSwitchedOff)
+TEST_F(ipgPathTest, NoIcmpErrorAboutLaterFragmentsIcmpErrorsOwnDatagramsOrWhenSwitchedOff)
 {
     DatagramT d;
     d.destination = ipgAddr(198, 18, 9, 9);  // no route
@@ -364,6 +372,26 @@ TEST_F(ipgPathTest, NoIcmpErrorAboutLaterFragmentsIcmpErrorsOrWhenSwitchedOff)
     Receive(Build(d), vlan1_);
     EXPECT_TRUE(own_f.empty());
     EXPECT_EQ(ipCounters_g.outNoRoutes, 4u);
+
+    // Nothing about a datagram of the router itself.
+    const std::vector<uint8_t> bytes = Build(d);
+    switchPktT *own = ipPktFromData(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_NE(own, nullptr);
+    ipPktInfo(own)->rxIpIndex = IP_INT_LOCAL_INDEX;
+    ipGlobal_g.icmpOff = 0;
+    ipIcmpErrorSend(own, 0, 0, 3);
+    monoAppBufferChainFree(own);
+    EXPECT_TRUE(own_f.empty());
+
+    // Redirects switched off leave port unreachables alone.
+    ipGlobal_g.icmpOff = IP_ICMP_OFF_REDIRECT;
+    d.destination = OWN1;
+    d.protocol = 17;
+    d.payload = Udp(5000, 4);
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(own_f.size(), 1u);
+    EXPECT_EQ(own_f[0].bytes[20], 3);
+    EXPECT_EQ(own_f[0].bytes[21], 3);
 }
 
 TEST_F(ipgPathTest, RoutedBackOutOfItsSubnetDrawsARedirectAndStillLeaves)
@@ -740,6 +768,266 @@ TEST_F(ipgPathTest, ShowIpArpListsTheEntriesInAscendingAddressOrderBetweenRules)
     EXPECT_NE(shown.find("vlan1("), std::string::npos) << shown;
     EXPECT_NE(shown.find("Static      active"), std::string::npos) << shown;
     EXPECT_NE(shown.find(rule + "\r\n", second), std::string::npos) << shown;
+}
+
+}  // namespace
+
+// The flow table in the forwarding path: a flow direction's later packets
+// take its cached decision or route.
+#include "ipgflow.h"
+#include "ipgroute.h"
+#include "mono_app_int.h"
+
+namespace {
+
+TEST_F(ipgPathTest, LaterPacketsOfAFlowFollowItsCachedRouteUntilTheRouteGoes)
+{
+    const uint32_t far = ipgAddr(198, 18, 9, 10);
+    ipRouteT *route = Route(ipgAddr(198, 18, 9, 0), MASK24, H3, vlan2_, IP_PROTO_STATIC);
+    DatagramT d;
+    d.destination = far;
+    d.protocol = 17;
+    d.payload = Udp(5001, 10);
+    for (int i = 0; i < 3; ++i)
+        Receive(Build(d), vlan1_);
+    ASSERT_EQ(linked_f.size(), 3u);
+    for (const SentT &sent : linked_f) {
+        EXPECT_EQ(sent.nextHop, H3);
+        EXPECT_EQ(sent.bytes[8], 63);
+        EXPECT_EQ(ipChecksum(sent.bytes.data(), 20), 0) << "the fast path's checksum update";
+    }
+    EXPECT_EQ(ipCounters_g.forwDatagrams, 3u);
+    EXPECT_EQ(ipFlowRouteRefCount(), 1u);
+
+    // TTL 1 expires on the fast path too.
+    d.ttl = 1;
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(own_f.size(), 1u);
+    EXPECT_EQ(own_f[0].bytes[20], 11);
+    EXPECT_EQ(linked_f.size(), 3u);
+
+    // The route gone, the flow forgets it: net unreachable, twice (the
+    // second from the cached no-route decision), then a new route is used.
+    ipRouteDelete(route);
+    EXPECT_EQ(ipFlowRouteRefCount(), 0u);
+    own_f.clear();
+    d.ttl = 64;
+    Receive(Build(d), vlan1_);
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(own_f.size(), 2u);
+    EXPECT_EQ(own_f[1].bytes[20], 3);
+    EXPECT_EQ(own_f[1].bytes[21], 0);
+    EXPECT_EQ(linked_f.size(), 3u);
+    Route(ipgAddr(198, 18, 9, 0), MASK24, ipgAddr(198, 18, 2, 20), vlan2_, IP_PROTO_STATIC);
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(linked_f.size(), 4u);
+    EXPECT_EQ(linked_f[3].nextHop, ipgAddr(198, 18, 2, 20));
+}
+
+TEST_F(ipgPathTest, FlowPortsComeOnlyFromAFirstFragmentThatHoldsThem)
+{
+    struct CaseT {
+        const char *name;
+        uint32_t protocol;
+        uint32_t flagsOffset;
+        std::vector<uint8_t> payload;
+        uint32_t sourcePort, destinationPort;
+    };
+    std::vector<uint8_t> tcp(20);
+    ipPut16(&tcp[0], 40000);
+    ipPut16(&tcp[2], 23);
+    tcp[12] = 0x50;
+    std::vector<uint8_t> tcpBadOffset = tcp;
+    tcpBadOffset[12] = 0x60;  // 24 bytes of header in a 20-byte segment
+    const CaseT cases[] = {
+        {"UDP", 17, 0, Udp(53, 0), 40000, 53},
+        {"UDP in a later fragment", 17, 0x0001, Udp(53, 0), 0, 0},
+        {"UDP shorter than its header", 17, 0, {0x9c, 0x40, 0, 53}, 0, 0},
+        {"TCP", 6, 0x2000, tcp, 40000, 23},
+        {"TCP with a data offset past the segment", 6, 0, tcpBadOffset, 0, 0},
+        {"TCP of 19 bytes", 6, 0, std::vector<uint8_t>(tcp.begin(), tcp.end() - 1), 0, 0},
+        {"ICMP", 1, 0, Icmp(8, 8), 8, 0},
+        {"ICMP of 3 bytes", 1, 0, {8, 0, 0}, 0, 0},
+        {"another protocol", 47, 0, Udp(53, 0), 0, 0},
+    };
+    for (const CaseT &c : cases) {
+        DatagramT d;
+        d.protocol = c.protocol;
+        d.flagsOffset = c.flagsOffset;
+        d.payload = c.payload;
+        const std::vector<uint8_t> bytes = Build(d);
+        uint32_t sourcePort = 1;
+        uint32_t destinationPort = 1;
+        ipFlowPortsOf(bytes.data(), &sourcePort, &destinationPort);
+        EXPECT_EQ(sourcePort, c.sourcePort) << c.name;
+        EXPECT_EQ(destinationPort, c.destinationPort) << c.name;
+    }
+}
+
+TEST_F(ipgPathTest, APortlessFlowSetUpOnOneInterfaceIsCheckedAfreshOnAnother)
+{
+    // Protocol 47 from H3's side to H1: forwarded and cached on vlan2.
+    DatagramT d;
+    d.source = H3;
+    d.destination = H1;
+    d.protocol = 47;
+    d.payload = std::vector<uint8_t>(16);
+    Receive(Build(d), vlan2_);
+    Receive(Build(d), vlan2_);
+    ASSERT_EQ(linked_f.size(), 2u);
+    // The same datagram on the disabled vlan1 meets vlan1's checks.
+    vlan1_->enabled = 0;
+    const uint32_t discards = ipCounters_g.inDiscards;
+    Receive(Build(d), vlan1_);
+    EXPECT_EQ(linked_f.size(), 2u);
+    EXPECT_EQ(ipCounters_g.inDiscards, discards + 1);
+    vlan1_->enabled = 1;
+}
+
+TEST_F(ipgPathTest, ASpoofedFlowsLaterPacketsAreDroppedFromTheCacheWithTheirOwnMessage)
+{
+    DatagramT d;
+    d.source = OWN2;
+    d.destination = ipgAddr(198, 18, 1, 30);
+    d.payload = Icmp(8);
+    LogTexts();
+    Receive(Build(d), vlan1_);
+    Receive(Build(d), vlan1_);
+    const std::vector<std::string> texts = LogTexts();
+    EXPECT_TRUE(Logged(texts, "Spoofed packet Fail 198.18.2.1>198.18.1.30 Prot=1 Int=vlan1"));
+    EXPECT_TRUE(Logged(texts, "Spoofed packet Fail2 198.18.2.1>198.18.1.30 Prot=1 Int=vlan1"));
+    EXPECT_EQ(ipCounters_g.spoofedPkts, 2u);
+    EXPECT_TRUE(linked_f.empty());
+}
+
+TEST_F(ipgPathTest, AFlowsRefusedDirectedBroadcastsAreLoggedWithTheirCountAtMostEvery10s)
+{
+    DatagramT d;
+    d.destination = ipgAddr(198, 18, 2, 255);
+    d.payload = Icmp(8);
+    LogTexts();
+    Receive(Build(d), vlan1_);
+    std::vector<std::string> texts = LogTexts();
+    EXPECT_TRUE(Logged(texts, "DirBcast Fail 198.18.1.10>198.18.2.255 Prot=1 Int=vlan2")) << texts.size();
+    Receive(Build(d), vlan1_);
+    EXPECT_TRUE(LogTexts().empty()) << "within 10 s";
+    monoAppTickState_g.uptimeTicks += 1000;
+    Receive(Build(d), vlan1_);
+    texts = LogTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(" (2)"), std::string::npos) << texts[0];
+    EXPECT_EQ(ipCounters_g.dirBroadcasts, 3u);
+    // Each one is still answered by the router.
+    EXPECT_EQ(own_f.size(), 3u);
+    EXPECT_TRUE(linked_f.empty());
+}
+
+TEST_F(ipgPathTest, TheThirtyFourthPacketToAnUnresolvedNextHopOfAFlowDrawsHostUnreachable)
+{
+    ipLinkSinkSet(nullptr);
+    DatagramT d;
+    d.destination = ipgAddr(198, 18, 2, 77);  // never answers ARP
+    d.protocol = 17;
+    d.payload = Udp(5001, 10);
+    for (int i = 0; i < 33; ++i)
+        Receive(Build(d), vlan1_);
+    EXPECT_TRUE(own_f.empty());
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(own_f.size(), 1u);
+    EXPECT_EQ(own_f[0].bytes[20], 3);
+    EXPECT_EQ(own_f[0].bytes[21], 1);
+    EXPECT_EQ(Get32(&own_f[0].bytes[16]), H1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ipgPathTest, ATcpFragmentAtOffset1IsDroppedWhileFragmentOffsetFilteringIsOn)
+{
+    DatagramT d;
+    d.protocol = 6;
+    d.payload = std::vector<uint8_t>(16);
+    ipGlobal_g.foFilter = 1;
+    LogTexts();
+    for (const uint32_t offset : {1u, 2u}) {
+        d.flagsOffset = offset;
+        Receive(Build(d), vlan1_);
+    }
+    EXPECT_EQ(ipCounters_g.tinyFragments, 1u);
+    const std::vector<std::string> texts = LogTexts();
+    EXPECT_TRUE(Logged(texts, "Fragment Fail 198.18.1.10>198.18.1.1 Protocol 6 D=0 M=0 ID=1234 Ofs=0001"))
+        << (texts.empty() ? std::string("(none)") : texts[0]);
+    EXPECT_EQ(ipReasmCount(), 1u) << "offset 2 went on to reassembly";
+    ipGlobal_g.foFilter = 0;
+    d.flagsOffset = 1;
+    Receive(Build(d), vlan1_);
+    EXPECT_EQ(ipCounters_g.tinyFragments, 1u);
+    ipReasmInit();
+}
+
+TEST_F(ipgPathTest, RefusedRemoteAddressesAreLoggedWithTheirInterface)
+{
+    LogTexts();
+    EXPECT_EQ(ipRemoteAddressCheck(ipIfIdVlan(99), 0, ipgAddr(198, 18, 1, 5)), 0u);
+    EXPECT_EQ(ipLocalAddressReset(vlan1_->ipInt->ifId, 0, OWN1), 0u);
+    const std::vector<std::string> texts = LogTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Illegal interface 00638000, cannot set requested IP 198.18.1.5");
+    EXPECT_EQ(texts[1], "Interface 00018000 is not renumbered, cannot reset IP address");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ipgPathTest, AUnicastFloodLeavesTheBufferReserveAlone)
+{
+    const uint8_t unicast[6] = {0x02, 0, 0, 0, 0, 1};
+    DatagramT d;
+    d.payload = Icmp(8);
+    const std::vector<uint8_t> bytes = Build(d);
+    // Take buffers until only the reserve is left, as a flood would.
+    std::vector<switchPktT *> held;
+    while (monoAppBufferFreeCountGet() > monoAppBufferLevel3Get() + 1)
+        held.push_back(ipPktNew(0));
+    const uint32_t discards = ipCounters_g.inDiscards;
+    ipRxLinkInput(Packet(bytes), vlan1_->ipInt->index, 3, unicast);
+    ipRxQueueProcess();
+    EXPECT_EQ(ipCounters_g.inDiscards, discards + 1);
+    EXPECT_TRUE(own_f.empty());
+    for (switchPktT *buffer : held)
+        monoAppBufferChainFree(buffer);
+    // With buffers to spare the same frame is answered.
+    ipRxLinkInput(Packet(bytes), vlan1_->ipInt->index, 3, unicast);
+    ipRxQueueProcess();
+    EXPECT_EQ(own_f.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ipgPathTest, AnEchoRequestInTwoBuffersIsADiscardNotAnOverrun)
+{
+    DatagramT d;
+    d.payload = Icmp(8, 2080);  // 2100 bytes: more than one buffer's data area
+    const std::vector<uint8_t> bytes = Build(d);
+    switchPktT *first = ipPktNew(100);
+    switchPktT *second = ipPktNew(100);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    std::memcpy(first->data, bytes.data(), 1600);
+    first->length = 1600;
+    std::memcpy(second->data, bytes.data() + 1600, bytes.size() - 1600);
+    second->length = static_cast<uint16_t>(bytes.size() - 1600);
+    first->nextBuffer = second;
+    first->totalLength = static_cast<uint32_t>(bytes.size());
+    const uint32_t discards = ipCounters_g.inDiscards;
+    ipRxEnqueue(first, vlan1_->ipInt->index, 3, IP_L2_UNICAST);
+    ipRxQueueProcess();
+    EXPECT_EQ(ipCounters_g.inDiscards, discards + 1);
+    EXPECT_TRUE(own_f.empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The UDP registry's ephemeral ports and the send from data: its length
-// bound and the source address it chooses.
+// The UDP registry's 128 slots, its ephemeral ports and the send from
+// data: its length bound and the source address it chooses.
 #include <vector>
 
 #include "ip.h"
@@ -18,6 +18,23 @@ uint32_t sourceOf(const ipUdpSentT &sent)
 }
 
 class ipgUdpTest : public ipgTest {};
+
+TEST_F(ipgUdpTest, TheRegistryHolds128PortsAndAClosedOneIsFreeAgain)
+{
+    std::vector<ipUdpPortT *> open;
+    for (uint32_t n = 0; n < IP_UDP_REGISTRATION_MAX; ++n) {
+        open.push_back(ipUdpOpen(nothing_f, 0, static_cast<uint16_t>(6000 + n), "FILL"));
+        ASSERT_NE(open.back(), nullptr) << n;
+    }
+    EXPECT_EQ(ipUdpOpen(nothing_f, 0, 7000, "FILL"), nullptr);
+    EXPECT_EQ(ipUdpClose(open[5]), 1u);
+    ipUdpPortT *again = ipUdpOpen(nothing_f, 0, 7000, "FILL");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->localPort, 7000u);
+    open[5] = again;
+    for (ipUdpPortT *slot : open)
+        EXPECT_EQ(ipUdpClose(slot), 1u);
+}
 
 TEST_F(ipgUdpTest, EphemeralPortsWrapTo2050AndSkipHeldPorts)
 {

@@ -8,6 +8,8 @@
 #include "swi.h"
 
 extern uint32_t dvmrpEnabled_g;
+// DVMRP interface records (none yet).
+extern uint32_t dvmrpInterfaceCount_g;
 
 struct dvmrpVlanCallsT {
     uint32_t portLeaves;

@@ -10,6 +10,9 @@
 #include "ipgcmd.h"
 #include "ipgip.h"
 #include "ipgrx.h"
+#include "sys.h"
+#include "utl_calendar.h"
+#include "utldate.h"
 #include "utlprint.h"
 
 namespace {
@@ -17,8 +20,33 @@ namespace {
 constexpr uint32_t BUCKETS_f = 2048;
 constexpr uint32_t AGE_LIMIT_f = 4;
 
+constexpr const char *DAY_NAMES_f[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
 std::array<std::vector<ipAddressCacheEntryT *>, BUCKETS_f> buckets_f;
 ipAddressCacheStatsT stats_f{};
+// When the last entry went in and the last one was refused (kind NONE: never).
+utlDateTimeT lastAddition_f{};
+utlDateTimeT lastRejection_f{};
+
+void stamp_f(utlDateTimeT *when)
+{
+    rtcDateTimeGet(when);
+    // A clock never set still tells that it happened.
+    if (when->kind == UTL_DATE_TIME_KIND_NONE)
+        when->kind = UTL_DATE_TIME_KIND_TIME;
+}
+
+// "Last Addition ....... 12:00:05 on Monday 07-Dec-2026", or "-" when never.
+void whenShow_f(uint32_t handle, const char *label, uint32_t dots, const utlDateTimeT &when)
+{
+    utlPrint(handle, "%s %r ", label, '.', dots);
+    if (when.kind == UTL_DATE_TIME_KIND_NONE) {
+        utlPrint(handle, "-\r\n");
+        return;
+    }
+    const uint32_t day = UtlDateDayOfWeek(utlDateTimeFullYear(when.year), when.month, when.day);
+    utlPrint(handle, "%T on %s %D\r\n", &when, day < 7 ? DAY_NAMES_f[day] : "???", &when);
+}
 
 uint32_t bucketOf_f(uint32_t ipIntIndex, uint32_t source, uint32_t destination)
 {
@@ -73,8 +101,10 @@ void ipAddressCacheAdd(uint32_t ipIntIndex, uint32_t source, uint32_t destinatio
 {
     if (stats_f.entries >= IP_ADDRESS_CACHE_MAX) {
         ++stats_f.rejects;
+        stamp_f(&lastRejection_f);
         return;
     }
+    stamp_f(&lastAddition_f);
     buckets_f[bucketOf_f(ipIntIndex, source, destination)].push_back(
         new ipAddressCacheEntryT{ipIntIndex, source, destination, addressClass, logInt, 0, 0, l2Class});
     if (++stats_f.entries > stats_f.maxEntries)
@@ -130,6 +160,8 @@ void ipAddressCacheShow(uint32_t handle)
     utlPrint(handle, "\r\nIP Address Cache\r\n%r\r\n", '-', 79);
     utlPrint(handle, "Entries %r %u\r\n", '.', 20, stats_f.entries);
     utlPrint(handle, "Max Entries %r %u\r\n", '.', 16, stats_f.maxEntries);
+    whenShow_f(handle, "Last Addition", 14, lastAddition_f);
+    whenShow_f(handle, "Last Rejection", 13, lastRejection_f);
     utlPrint(handle, "Source%rDestination%rInterface%rType%rAge  Count\r\n%r\r\n", ' ', 11, ' ', 6, ' ', 4, ' ', 8,
              '-', 79);
     for (const std::vector<ipAddressCacheEntryT *> &bucket : buckets_f) {

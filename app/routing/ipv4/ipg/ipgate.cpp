@@ -91,7 +91,7 @@ uint32_t ipRemoteAddressCheck(interfaceIdT ifId, uint32_t number, uint32_t addre
     logIntName_f(logInt, name, sizeof name);
     if (logInt == nullptr || ipIsEnabled() == 0 || address == 0) {
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
-                           "Illegal interface %x, cannot set requested IP %I", ifId, address);
+                           "Illegal interface %x, cannot set requested IP %I", ifId, 8, address, 0u);
         return 0;
     }
     if (ipGlobal_g.remoteAssign == 0) {
@@ -141,7 +141,7 @@ uint32_t ipLocalAddressReset(interfaceIdT ifId, uint32_t number, uint32_t gatewa
         return 0;
     if (logInt->remoteAssigned == 0) {
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
-                           "Interface %x is not renumbered, cannot reset IP address", ifId);
+                           "Interface %x is not renumbered, cannot reset IP address", ifId, 8);
         return 0;
     }
     if (gateway != 0) {

@@ -90,6 +90,16 @@ void noRouteRemove_f(ipFlowT *flow)
     flow->onNoRouteList = false;
 }
 
+// Takes a route's reference to a flow off the route's list and frees it.
+void refUnlink_f(ipFlowRefT *ref)
+{
+    (ref->prev != nullptr ? ref->prev->next : ref->route->flowRefs) = ref->next;
+    if (ref->next != nullptr)
+        ref->next->prev = ref->prev;
+    delete ref;
+    --routeRefs_f;
+}
+
 bool inUse_f(const ipFlowT *flow) { return flow->state != IP_FLOW_UNUSED && flow->state != IP_FLOW_RELEASED; }
 
 template <typename matchT>
@@ -137,37 +147,36 @@ void ipFlowReset(ipFlowT *flow)
 
 void ipFlowRouteLinkAdd(ipFlowT *flow, uint32_t half, ipRouteT *route)
 {
+    if (half < 1 || half > 2)
+        return;
     auto *ref = new (std::nothrow) ipFlowRefT{};
     if (ref == nullptr)
         return;
     ref->flow = flow;
     ref->halfIndex = half;
+    ref->route = route;
     ref->next = route->flowRefs;
     if (route->flowRefs != nullptr)
         route->flowRefs->prev = ref;
     route->flowRefs = ref;
     ++routeRefs_f;
+    // A half refers to one route: an earlier reference goes.
+    ipFlowHalfT &target = flow->half[half - 1];
+    if (target.routeRef != nullptr)
+        refUnlink_f(target.routeRef);
+    target.routeRef = ref;
 }
 
 uint32_t ipFlowRouteRefCount() { return routeRefs_f; }
 
+// Each half holds its reference: taking it off its route's list is quick
+// however many flows share the route.
 void ipFlowRouteLinkRemove(ipFlowT *flow)
 {
     for (ipFlowHalfT &half : flow->half) {
-        ipRouteT *route = half.route;
-        if (route == nullptr)
-            continue;
-        for (ipFlowRefT *ref = route->flowRefs; ref != nullptr;) {
-            ipFlowRefT *next = ref->next;
-            if (ref->flow == flow) {
-                (ref->prev != nullptr ? ref->prev->next : route->flowRefs) = ref->next;
-                if (ref->next != nullptr)
-                    ref->next->prev = ref->prev;
-                delete ref;
-                --routeRefs_f;
-            }
-            ref = next;
-        }
+        if (half.routeRef != nullptr)
+            refUnlink_f(half.routeRef);
+        half.routeRef = nullptr;
         half.route = nullptr;
     }
 }
@@ -240,6 +249,48 @@ uint32_t ipFlowInUseCount()
     return count;
 }
 
+void ipFlowPortsOf(const uint8_t *ip, uint32_t *sourcePort, uint32_t *destinationPort)
+{
+    *sourcePort = *destinationPort = 0;
+    const uint32_t header = (ip[0] & 0x0Fu) * 4;
+    const uint32_t total = static_cast<uint32_t>(ip[2] << 8 | ip[3]);
+    if ((((ip[6] & 0x1F) << 8) | ip[7]) != 0 || total < header)
+        return;
+    const uint32_t payload = total - header;
+    const uint8_t *l4 = ip + header;
+    switch (ip[9]) {
+    case 1:
+        if (payload >= 4) {
+            *sourcePort = l4[0];
+            *destinationPort = l4[1];
+        }
+        return;
+    case 6:
+        if (payload < 20 || (l4[12] >> 4) < 5 || (l4[12] >> 4) * 4u > payload)
+            return;
+        break;
+    case 17:
+        if (payload < 8)
+            return;
+        break;
+    default:
+        return;
+    }
+    *sourcePort = static_cast<uint32_t>(l4[0] << 8 | l4[1]);
+    *destinationPort = static_cast<uint32_t>(l4[2] << 8 | l4[3]);
+}
+
+uint32_t ipFlowHalfValid(const ipFlowT *flow, uint32_t half)
+{
+    return inUse_f(flow) && (flow->state & (half == 1 ? IP_FLOW_HALF1 : IP_FLOW_HALF2)) != 0 ? 1 : 0;
+}
+
+void ipFlowHalfStart(ipFlowT *flow, uint32_t half, uint32_t inIpIntIndex)
+{
+    flow->state |= half == 1 ? IP_FLOW_HALF1 : IP_FLOW_HALF2;
+    flow->half[half - 1].inIpIntIndex = inIpIntIndex;
+}
+
 ipFlowT *ipFlowFind(uint32_t source, uint32_t destination, uint32_t protocol, uint32_t sourcePort,
                     uint32_t destinationPort, uint32_t inIpIntIndex, uint32_t *half)
 {
@@ -256,13 +307,13 @@ ipFlowT *ipFlowFind(uint32_t source, uint32_t destination, uint32_t protocol, ui
             const uint32_t pb = forward ? destinationPort : sourcePort;
             if (flow->addrA != a || flow->addrB != b)
                 continue;
-            if (!noPorts) {
-                if (flow->portA != pa || flow->portB != pb)
-                    continue;
-                const uint32_t in = flow->half[h].inIpIntIndex;
-                if (in != 0xFFFFFFFF && in != inIpIntIndex)
-                    continue;
-            }
+            if (!noPorts && (flow->portA != pa || flow->portB != pb))
+                continue;
+            // Port-less traffic too: a half set up on one interface never
+            // answers for packets of another, which must meet the checks.
+            const uint32_t in = flow->half[h].inIpIntIndex;
+            if (in != 0xFFFFFFFF && in != inIpIntIndex)
+                continue;
             if (half != nullptr)
                 *half = h + 1;
             if (++flow->hits % LRU_MOVE_EVERY_f == 0) {

@@ -1,6 +1,7 @@
 // Forwarding of a received datagram: TTL, route, redirect, directed
 // broadcast, then the link output.
 #include "ipg.h"
+#include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgoutput.h"
 #include "ipgpkt.h"
@@ -8,6 +9,7 @@
 #include "ipgrx.h"
 #include "log.h"
 #include "mono.h"
+#include "sys.h"
 
 namespace {
 
@@ -15,6 +17,8 @@ constexpr const char *SOURCE_f = "ipgate";
 constexpr uint32_t LOG_TYPE_f = 23;
 constexpr uint32_t LOG_SUBTYPE_f = 4;
 constexpr uint32_t LOG_SEVERITY_f = 3;
+// A flow's refused directed broadcasts are logged at most once per 10 s (uptime in 10 ms).
+constexpr uint32_t DIR_BCAST_LOG_EVERY_f = 1000;
 
 void Drop(switchPktT *packet, uint32_t *counter, ipLogIntT *logInt, uint32_t which)
 {
@@ -29,10 +33,41 @@ bool InSubnet(const ipLogIntT *logInt, uint32_t address)
     return logInt->address != 0 && (logInt->address & logInt->mask) == (address & logInt->mask);
 }
 
+// A directed broadcast the output interface refuses: counted and logged, a
+// flow direction's later ones with their number since the last message, at
+// most once per 10 s.
+void DirectedBroadcastRefuse(switchPktT *packet, ipLogIntT *out, ipFlowHalfT *half)
+{
+    const uint8_t *ip = packet->data;
+    ++ipCounters_g.dirBroadcasts;
+    char name[24];
+    ipLogIntNameGet(out, name, sizeof name);
+    const uint32_t now = sysUptimeTicksGet();
+    if (half == nullptr || half->decision != IP_FLOW_DECISION_DIR_BCAST) {
+        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr, 0,
+                           0, "DirBcast Fail %I>%I Prot=%u Int=%s", ipHdrSource(ip), 0u, ipHdrDestination(ip), 0u,
+                           static_cast<uint32_t>(ip[9]), name);
+        if (half != nullptr) {
+            half->decision = IP_FLOW_DECISION_DIR_BCAST;
+            half->outLogInt = out;
+            half->lastLogTime = now;
+            half->packets = 0;
+        }
+    } else if (++half->packets, now - half->lastLogTime >= DIR_BCAST_LOG_EVERY_f) {
+        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr, 0,
+                           0, "DirBcast Fail %I>%I Prot=%u Int=%s (%u)", ipHdrSource(ip), 0u, ipHdrDestination(ip),
+                           0u, static_cast<uint32_t>(ip[9]), name, half->packets);
+        half->lastLogTime = now;
+        half->packets = 0;
+    }
+    Drop(packet, &ipCounters_g.outDiscards, out, IP_CNT_OUT_DISCARDS);
+}
+
 }  // namespace
 
-void ipForward(switchPktT *packet, ipLogIntT *arrival)
+void ipForward(switchPktT *packet, ipLogIntT *arrival, ipFlowT *flow, uint32_t half)
 {
+    ipFlowHalfT *record = flow != nullptr && half >= 1 && half <= 2 ? &flow->half[half - 1] : nullptr;
     uint8_t *ip = packet->data;
     const uint32_t header = ipHdrLength(ip);
     const uint32_t source = ipHdrSource(ip);
@@ -51,6 +86,9 @@ void ipForward(switchPktT *packet, ipLogIntT *arrival)
     ++ipCounters_g.forwDatagrams;
     ipRouteT *route = ipRouteLookup(destination, IP_TOS_ANY, 0);
     if (route == nullptr) {
+        // Cached until a route comes: the flow waits on the no-route list.
+        if (record != nullptr)
+            ipFlowRouteSet(flow, half, nullptr);
         ipIcmpErrorSend(packet, 0, 0, 3);
         Drop(packet, &ipCounters_g.outNoRoutes, arrival, IP_CNT_IN_DISCARDS);
         return;
@@ -70,25 +108,29 @@ void ipForward(switchPktT *packet, ipLogIntT *arrival)
         Drop(packet, &ipCounters_g.outDiscards, out, IP_CNT_OUT_DISCARDS);
         return;
     }
-    // Back out of the subnet it came from: tell the sender the better hop.
+    // Back out of the subnet it came from: tell the sender the better hop
+    // (every packet of such a flow takes this path and draws its redirect).
     if (arrival != nullptr && arrival == out && InSubnet(out, source)) {
         const uint32_t gateway = route->nextHop != 0 ? route->nextHop : destination;
         ipIcmpErrorSend(packet, gateway, 1, 5);
+        if (flow != nullptr)
+            flow->flags |= IP_FLOW_FLAG_REDIRECT;
     }
     const bool directedBroadcast =
         out->mask != 0xFFFFFFFF && destination == ((out->address & out->mask) | ~out->mask);
     if (directedBroadcast && out->directedBroadcast == 0) {
-        ++ipCounters_g.dirBroadcasts;
-        char name[24];
-        ipLogIntNameGet(out, name, sizeof name);
-        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr, 0,
-                           0, "DirBcast Fail %I>%I Prot=%u Int=%s", source, 0u, destination, 0u,
-                           static_cast<uint32_t>(ip[9]), name);
-        Drop(packet, &ipCounters_g.outDiscards, out, IP_CNT_OUT_DISCARDS);
+        DirectedBroadcastRefuse(packet, out, record);
         return;
     }
     // Route byte counting: the bytes the route carried out.
     if (ipRouteSettings_g.byteCounting != 0)
         route->octetsOut += ipHdrTotal(ip);
-    ipPacketSend(packet, route, directedBroadcast ? IP_KIND_BROADCAST : IP_KIND_UNICAST);
+    // The flow's later packets go the fast way, through this route and interface.
+    if (record != nullptr && !directedBroadcast && record->route == nullptr) {
+        ipFlowRouteSet(flow, half, route);
+        record->outLogInt = out;
+        record->outIpInt = outInt;
+        record->outIfId = outInt->ifId;
+    }
+    ipPacketSend(packet, route, directedBroadcast ? IP_KIND_BROADCAST : IP_KIND_UNICAST, record);
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "if_table.h"
 #include "ipgarp.h"
 #include "ipgarppkt.h"
+#include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgoutput.h"
 #include "ipgpkt.h"
@@ -29,7 +31,8 @@ void Drop(switchPktT *packet, uint32_t *counter, ipLogIntT *logInt)
     monoAppBufferChainFree(packet);
 }
 
-void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT *logInt, uint32_t kind)
+void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT *logInt, uint32_t kind,
+            ipFlowHalfT *half)
 {
     const uint32_t number = ipIfIdNumber(ipInt->ifId);
     const uint32_t destination = ipHdrDestination(packet->data);
@@ -50,12 +53,24 @@ void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT 
         return;
     }
     if (const ipArpEntryT *entry = ipArpFind(target, nullptr); entry != nullptr) {
+        if (half != nullptr)
+            half->arpWaitCount = 0;
         arpPendingTransmit(ipInt, packet, number, entry->hwAddress, entry->port);
         return;
     }
-    // Unresolved: a few datagrams wait for the answer (more for the router's
-    // own addresses), each of the first ones asking again.
-    if (ipArpPendingTooMany(target) != 0 && ipArpPendingOwnAllowed(&target) == 0) {
+    // Unresolved: the datagram waits for the answer. For a flow direction
+    // its first packets wait, the first few asking again, and once too many
+    // wait the sender learns the host is unreachable; otherwise a few wait
+    // per address (more for the router's own addresses), each asking.
+    bool ask = true;
+    if (half != nullptr) {
+        if (++half->arpWaitCount > IP_FLOW_ARP_WAIT_MAX) {
+            ipIcmpErrorSend(packet, 0, 1, 3);
+            Drop(packet, &ipCounters_g.outDiscards, logInt);
+            return;
+        }
+        ask = half->arpWaitCount <= IP_FLOW_ARP_ASK_MAX;
+    } else if (ipArpPendingTooMany(target) != 0 && ipArpPendingOwnAllowed(&target) == 0) {
         Drop(packet, &ipCounters_g.outDiscards, logInt);
         return;
     }
@@ -64,7 +79,8 @@ void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT 
         Drop(packet, &ipCounters_g.outDiscards, logInt);
         return;
     }
-    ipArpSendRequest(ipInt->index, logInt->number, target);
+    if (ask)
+        ipArpSendRequest(ipInt->index, logInt->number, target);
 }
 
 // The header of a later fragment at `out`: the fixed part and the options
@@ -101,7 +117,7 @@ uint32_t OptionsCopy(const uint8_t *header, uint32_t headerLength, uint8_t *out)
 // Cuts a one-buffer datagram into fragments of at most `mtu` bytes and
 // sends each; every fragment's header length says what it carries.
 void FragmentSend(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT *logInt, uint32_t kind,
-                  uint32_t mtu)
+                  uint32_t mtu, ipFlowHalfT *half)
 {
     const uint8_t *ip = packet->data;
     const uint32_t header = ipHdrLength(ip);
@@ -142,7 +158,7 @@ void FragmentSend(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLo
         fragment->length = static_cast<uint16_t>(headLength + data);
         fragment->totalLength = headLength + data;
         ++ipCounters_g.fragCreates;
-        L2Send(fragment, route, ipInt, logInt, kind);
+        L2Send(fragment, route, ipInt, logInt, kind, half);
         at += data;
         first = false;
     }
@@ -157,7 +173,7 @@ void ipLinkSinkSet(ipLinkSinkT sink)
     linkSink_f = sink;
 }
 
-void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind)
+void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind, ipFlowHalfT *half)
 {
     ipIntT *ipInt = ipIntGet(route->ipIntIndex);
     ipLogIntT *logInt = ipLogIntGet(route->ipIntIndex, route->logIntNumber);
@@ -178,7 +194,9 @@ void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind)
     }
     ++logInt->counters[IP_CNT_OUT_PKTS];
     ++logInt->counters[kind == IP_KIND_UNICAST && !ipIsMulticast(destination) ? IP_CNT_OUT_UCAST : IP_CNT_OUT_BCAST];
-    const uint32_t mtu = ipInt->mtu != 0 ? ipInt->mtu : 1500;
+    // The link's MTU (SET INTERFACE MTU changes it), else the interface's own.
+    const ifRecordT *row = ifRecordGet(ipInt->mibIfIndex);
+    const uint32_t mtu = row != nullptr && row->ifMtu != 0 ? row->ifMtu : ipInt->mtu != 0 ? ipInt->mtu : 1500;
     if (ipHdrTotal(ip) > mtu) {
         if (ipHdrDontFragment(ip) && logInt->fragment == 0) {
             ++ipCounters_g.fragFails;
@@ -187,8 +205,8 @@ void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind)
             return;
         }
         ip[6] &= 0xBF;
-        FragmentSend(packet, route, ipInt, logInt, kind, mtu);
+        FragmentSend(packet, route, ipInt, logInt, kind, mtu, half);
         return;
     }
-    L2Send(packet, route, ipInt, logInt, kind);
+    L2Send(packet, route, ipInt, logInt, kind, half);
 }

@@ -3,10 +3,12 @@
 // delivery or forwarding.
 #include "ip.h"
 #include "ipg.h"
+#include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgpkt.h"
 #include "ipgrx.h"
 #include "ipgutl.h"
+#include "ipgroute.h"
 #include "log.h"
 #include "mono.h"
 
@@ -76,6 +78,78 @@ interfaceIdT IfIdOf(uint32_t ipIntIndex)
     return ipIntIndex == IP_INT_LOCAL_INDEX ? IP_IF_ID_LOCAL : ipIntGetIfId(ipIntIndex);
 }
 
+void SpoofLog(const char *format, uint32_t source, uint32_t destination, uint32_t protocol, uint32_t index)
+{
+    if (spoofLogged_f >= SPOOF_LOG_LIMIT_f)
+        return;
+    ++spoofLogged_f;
+    logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr, 0, 0,
+                       format, source, 0u, destination, 0u, protocol, IfIdOf(index), 0);
+}
+
+// A packet of a set-up flow direction: a cached drop decision acted on, or
+// the fast path when the half holds a route. true: the packet is consumed;
+// false: it takes the full evaluation (a decision whose reason may have
+// gone releases the flow first).
+bool FlowCachedTake(switchPktT *packet, ipFlowT *flow, uint32_t halfNumber, bool multicast)
+{
+    ipFlowHalfT &half = flow->half[halfNumber - 1];
+    const uint8_t *ip = packet->data;
+    ipPktInfoT *info = ipPktInfo(packet);
+    switch (half.decision) {
+    case IP_FLOW_DECISION_SPOOFED:
+        if (ipGlobal_g.spoofCheck == 0)
+            break;
+        ++ipCounters_g.spoofedPkts;
+        SpoofLog("Spoofed packet Fail2 %I>%I Prot=%u Int=%i", ipHdrSource(ip), ipHdrDestination(ip), ip[9],
+                 info->rxIpIndex);
+        Free(packet, &ipCounters_g.inDiscards);
+        return true;
+    case IP_FLOW_DECISION_BAD_SOURCE:
+    case IP_FLOW_DECISION_BAD_DESTINATION:
+        InDiscard(half.inLogInt);
+        Park(packet, info->rxIpIndex, &ipCounters_g.inAddrErrors);
+        return true;
+    case IP_FLOW_DECISION_NO_ROUTE:
+        InDiscard(half.inLogInt);
+        ipIcmpErrorSend(packet, 0, 0, 3);
+        Free(packet, &ipCounters_g.outNoRoutes);
+        return true;
+    default:
+        if (half.decision == 0 && half.route != nullptr && half.outLogInt != nullptr && flow->flags == 0 &&
+            half.destClass == IP_CLASS_FORWARD && !multicast && info->l2Class == IP_L2_UNICAST &&
+            ipHdrLength(ip) == 20 && ipGlobal_g.forwarding == 1 && half.inLogInt != nullptr &&
+            half.inLogInt->enabled != 0) {
+            ++half.inLogInt->counters[IP_CNT_IN_PKTS];
+            ++half.inLogInt->counters[IP_CNT_IN_UCAST];
+            info->addrClass = IP_CLASS_FORWARD;
+            ipFlowFastForward(packet, flow, halfNumber);
+            return true;
+        }
+        return false;
+    }
+    ipFlowRelease(flow, 1, 1);
+    return false;
+}
+
+// Records in the half what the full evaluation found out about the arrival.
+void FlowHalfArrival(ipFlowT *flow, uint32_t halfNumber, uint32_t addressClass, ipLogIntT *arrival, uint32_t port)
+{
+    if (flow == nullptr)
+        return;
+    ipFlowHalfT &half = flow->half[halfNumber - 1];
+    half.destClass = addressClass;
+    half.inLogInt = arrival;
+    half.inLogIntNum = arrival->number;
+    half.port = port;
+}
+
+void FlowDecide(ipFlowT *flow, uint32_t halfNumber, uint32_t decision)
+{
+    if (flow != nullptr)
+        flow->half[halfNumber - 1].decision = decision;
+}
+
 }  // namespace
 
 void ipgRxSpoofLimitReset()
@@ -112,9 +186,33 @@ void ipgReceive(switchPktT *packet)
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr, 0,
                            0, "Fragment Fail %I>%I Protocol %u D=%u M=%u ID=%x Ofs=%x", source, 0u, destination, 0u,
                            protocol, ipHdrDontFragment(ip) ? 1u : 0u, ipHdrMoreFragments(ip) ? 1u : 0u,
-                           static_cast<uint32_t>(ip[4] << 8 | ip[5]), ipHdrFragOffset(ip));
+                           static_cast<uint32_t>(ip[4] << 8 | ip[5]), 4, ipHdrFragOffset(ip), 4);
         Free(packet, &ipCounters_g.inDiscards);
         return;
+    }
+    // Fresh unicast arrivals go through the flow table: a set-up direction
+    // meets its cached decision or takes the fast path; a new flow is made
+    // in the least recently used one's place. Re-queued and own datagrams
+    // always take the full evaluation.
+    ipFlowT *flow = nullptr;
+    uint32_t halfNumber = 0;
+    if (info->flags == 0 && !multicast && index != IP_INT_LOCAL_INDEX) {
+        uint32_t sourcePort = 0;
+        uint32_t destinationPort = 0;
+        ipFlowPortsOf(ip, &sourcePort, &destinationPort);
+        flow = ipFlowFind(source, destination, protocol, sourcePort, destinationPort, index, &halfNumber);
+        if (flow != nullptr && ipFlowHalfValid(flow, halfNumber) != 0) {
+            if (FlowCachedTake(packet, flow, halfNumber, multicast))
+                return;
+            if (!ipFlowHalfValid(flow, halfNumber))
+                flow = nullptr;  // released: made afresh below
+        }
+        if (flow == nullptr) {
+            flow = ipFlowCreate(source, destination, protocol, sourcePort, destinationPort);
+            halfNumber = 1;
+        }
+        if (flow != nullptr)
+            ipFlowHalfStart(flow, halfNumber, index);
     }
     ipLogIntT *arrival = nullptr;
     const uint32_t addressClass = ipAddressClassify(destination, source, info->l2Class, index, &arrival);
@@ -136,16 +234,13 @@ void ipgReceive(switchPktT *packet)
         return;
     }
     info->rxLogInt = arrival->number;
+    FlowHalfArrival(flow, halfNumber, addressClass, arrival, info->rxPort);
     // Spoof check: a datagram from the wire claiming one of our addresses.
     if (ipGlobal_g.spoofCheck != 0 && (info->flags & IP_PKT_OWN) == 0 && source != 0 &&
         index != IP_INT_LOCAL_INDEX && ipAddressIsOwn(source) != 0) {
         ++ipCounters_g.spoofedPkts;
-        if (spoofLogged_f < SPOOF_LOG_LIMIT_f) {
-            ++spoofLogged_f;
-            logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_SEVERITY_f, nullptr,
-                               0, 0, "Spoofed packet Fail %I>%I Prot=%u Int=%i", source, 0u, destination, 0u,
-                               protocol, IfIdOf(index), 0);
-        }
+        SpoofLog("Spoofed packet Fail %I>%I Prot=%u Int=%i", source, destination, protocol, index);
+        FlowDecide(flow, halfNumber, IP_FLOW_DECISION_SPOOFED);
         Free(packet, &ipCounters_g.inDiscards);
         return;
     }
@@ -158,11 +253,13 @@ void ipgReceive(switchPktT *packet)
         return;
     }
     if (BadSource(source, destination, arrival)) {
+        FlowDecide(flow, halfNumber, IP_FLOW_DECISION_BAD_SOURCE);
         InDiscard(arrival);
         Park(packet, index, &ipCounters_g.inAddrErrors);
         return;
     }
     if (BadDestination(destination, addressClass, arrival)) {
+        FlowDecide(flow, halfNumber, IP_FLOW_DECISION_BAD_DESTINATION);
         InDiscard(arrival);
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_DA_f, LOG_SEVERITY_f, nullptr,
                            0, 0, "Received invalid DA %I>%I Prot=%u Int=%i", source, 0u, destination, 0u, protocol,
@@ -171,6 +268,8 @@ void ipgReceive(switchPktT *packet)
         return;
     }
     if (ipHdrLength(ip) > 20 && (info->flags & IP_PKT_OPTIONS_DONE) == 0) {
+        if (flow != nullptr)
+            flow->flags |= IP_FLOW_FLAG_OPTIONS;
         uint32_t sourceRouted = 0;
         if (ipOptionsProcess(packet, arrival, &sourceRouted) == 0) {
             ++ipCounters_g.invalHdrOption;
@@ -196,9 +295,11 @@ void ipgReceive(switchPktT *packet)
             ipInt != nullptr && ipIfIdType(ipInt->ifId) != IP_IF_TYPE_ETH &&
             monoAppBufferFreeCountGet() > monoAppBufferLevel1Get() + monoAppBufferLevel3Get())
             copy = ipPktCopy(packet);
+        if (flow != nullptr)
+            flow->flags |= IP_FLOW_FLAG_DIR_BCAST;
         ipDeliverLocal(packet, info->l2Class);
         if (copy != nullptr)
-            ipForward(copy, arrival);
+            ipForward(copy, arrival, flow, halfNumber);
         return;
     }
     case IP_CLASS_FORWARD:
@@ -229,5 +330,5 @@ void ipgReceive(switchPktT *packet)
         Free(packet, &ipCounters_g.outDiscards);
         return;
     }
-    ipForward(packet, arrival);
+    ipForward(packet, arrival, flow, halfNumber);
 }

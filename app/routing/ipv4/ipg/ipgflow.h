@@ -15,8 +15,22 @@ inline constexpr uint32_t IP_FLOW_UNUSED = 0;
 inline constexpr uint32_t IP_FLOW_RELEASED = 1;
 inline constexpr uint32_t IP_FLOW_HALF1 = 0x2;
 inline constexpr uint32_t IP_FLOW_HALF2 = 0x4;
+// Decisions a flow half caches: later packets of the direction meet them
+// without the checks that made them.
 inline constexpr uint32_t IP_FLOW_DECISION_NO_ROUTE = 1;
+inline constexpr uint32_t IP_FLOW_DECISION_SPOOFED = 2;
+inline constexpr uint32_t IP_FLOW_DECISION_BAD_SOURCE = 4;
+inline constexpr uint32_t IP_FLOW_DECISION_BAD_DESTINATION = 5;
+inline constexpr uint32_t IP_FLOW_DECISION_DIR_BCAST = 9;
 inline constexpr uint32_t IP_FLOW_DECISION_RPF_FAIL = 12;
+// Flow flags: the flow's packets take the full path every time.
+inline constexpr uint32_t IP_FLOW_FLAG_DIR_BCAST = 0x100;
+inline constexpr uint32_t IP_FLOW_FLAG_OPTIONS = 0x80000;
+inline constexpr uint32_t IP_FLOW_FLAG_REDIRECT = 0x1000000;  // each packet draws its redirect
+// Packets of one unresolved next hop a half queues; later ones draw host unreachable.
+inline constexpr uint32_t IP_FLOW_ARP_WAIT_MAX = 33;
+// ARP requests sent for the first packets that wait.
+inline constexpr uint32_t IP_FLOW_ARP_ASK_MAX = 6;
 
 struct ipFlowHalfT {
     uint32_t dropCached;
@@ -36,6 +50,7 @@ struct ipFlowHalfT {
     ipLogIntT *outLogInt;
     ipIntT *outIpInt;
     ipRouteT *route;
+    struct ipFlowRefT *routeRef;  // the route's reference to this half
     void *mroute;
     void *arpEntry;
 };
@@ -64,6 +79,7 @@ struct ipFlowRefT {
     ipFlowRefT *prev;
     ipFlowT *flow;
     uint32_t halfIndex;
+    ipRouteT *route;
 };
 
 void ipFlowTableInit();
@@ -74,7 +90,17 @@ uint32_t ipFlowInUseCount();
 void ipFlowReset(ipFlowT *flow);
 void ipFlowRelease(ipFlowT *flow, uint32_t unlink, uint32_t clearLinks);
 
-// The flow of a packet: its half (1 or 2) in *half, nullptr when none.
+// The flow-key ports of a datagram: TCP and UDP ports, ICMP type and code,
+// read only from a first fragment whose payload holds them (TCP 20 bytes
+// with a sound data offset, UDP 8, ICMP 4); 0 and 0 otherwise.
+void ipFlowPortsOf(const uint8_t *ip, uint32_t *sourcePort, uint32_t *destinationPort);
+// 1 when the half (1 or 2) of a flow is set up.
+uint32_t ipFlowHalfValid(const ipFlowT *flow, uint32_t half);
+// Sets a half up for packets arriving on the IP interface.
+void ipFlowHalfStart(ipFlowT *flow, uint32_t half, uint32_t inIpIntIndex);
+
+// The flow of a packet: its half (1 or 2) in *half, nullptr when none. A
+// half that knows its arrival IP interface matches only packets from it.
 ipFlowT *ipFlowFind(uint32_t source, uint32_t destination, uint32_t protocol, uint32_t sourcePort,
                     uint32_t destinationPort, uint32_t inIpIntIndex, uint32_t *half);
 // A new flow for a packet in the least recently used flow's place.

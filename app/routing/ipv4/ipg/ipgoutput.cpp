@@ -60,7 +60,8 @@ void ipHeaderBuild(uint8_t *header, uint32_t totalLength, uint32_t protocol, uin
 {
     std::memset(header, 0, 20);
     header[0] = 0x45;
-    header[1] = static_cast<uint8_t>(tos);
+    // The DSCP override marks every header the router builds itself.
+    header[1] = static_cast<uint8_t>(ipGlobal_g.dscpOverrideOn != 0 ? ipGlobal_g.dscpOverride << 2 : tos);
     ipPut16(header + 2, totalLength);
     ipPut16(header + 4, ++identification_f);
     header[8] = static_cast<uint8_t>(ttl != 0 ? ttl : IP_TTL_DEFAULT);
@@ -68,6 +69,19 @@ void ipHeaderBuild(uint8_t *header, uint32_t totalLength, uint32_t protocol, uin
     ipPut32(header + 12, source);
     ipPut32(header + 16, destination);
     ipPut16(header + 10, ipChecksum(header, 20));
+}
+
+void ipHeaderBuildRouterAlert(uint8_t *header, uint32_t totalLength, uint32_t protocol, uint32_t source,
+                              uint32_t destination, uint32_t tos, uint32_t ttl)
+{
+    ipHeaderBuild(header, totalLength, protocol, source, destination, tos, ttl);
+    header[0] = 0x46;
+    header[1] = static_cast<uint8_t>(tos);
+    header[10] = header[11] = 0;
+    header[20] = 0x94;  // Router Alert, copied in every fragment
+    header[21] = 4;
+    header[22] = header[23] = 0;
+    ipPut16(header + 10, ipChecksum(header, 24));
 }
 
 uint32_t ipPktOutputIntSet(switchPktT *packet, uint32_t source)

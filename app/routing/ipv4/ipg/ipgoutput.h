@@ -18,8 +18,13 @@ uint32_t ipChecksumAdd(uint32_t sum, const uint8_t *data, uint32_t length);
 // Writes a 20-byte IPv4 header at `header`: total length, protocol, the
 // addresses (host order), TOS and TTL (0: the default), a fresh
 // identification and the header checksum.
+// While the DSCP override is on, TOS is the override's DSCP << 2.
 void ipHeaderBuild(uint8_t *header, uint32_t totalLength, uint32_t protocol, uint32_t source,
                    uint32_t destination, uint32_t tos, uint32_t ttl);
+// The same as a 24-byte header carrying the Router Alert option; its TOS
+// is the argument whatever the DSCP override says.
+void ipHeaderBuildRouterAlert(uint8_t *header, uint32_t totalLength, uint32_t protocol, uint32_t source,
+                              uint32_t destination, uint32_t tos, uint32_t ttl);
 
 // Stamps the output interface into the packet: the IP interface index and
 // logical interface number of the logical interface holding the source
@@ -44,8 +49,11 @@ inline constexpr uint32_t IP_KIND_UNICAST = 0;
 inline constexpr uint32_t IP_KIND_BROADCAST = 1;
 // The link output of a routed datagram: counters, MTU (fragmenting or
 // refusing with ICMP fragmentation needed), next-hop resolution and the
-// transmit. Always consumes.
-void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind);
+// transmit. With a flow half, an unresolved next hop queues at most
+// IP_FLOW_ARP_WAIT_MAX of the half's packets (the first ones asking ARP
+// again) and answers later ones with host unreachable. Always consumes.
+struct ipFlowHalfT;
+void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind, ipFlowHalfT *half = nullptr);
 // A test's capture of what the link output would transmit: the packet (the
 // sink owns it), the output logical interface and the next hop (all ones
 // for a broadcast or multicast). nullptr: transmit.

@@ -117,9 +117,15 @@ const char *ipSrcRouteModeName(uint32_t mode);
 // Hands a datagram for the router to its protocol; always consumes.
 void ipDeliverLocal(switchPktT *packet, uint32_t l2Class);
 
+struct ipFlowT;
 // Forwards a received datagram (class Forward) that arrived on `arrival`.
-// Always consumes.
-void ipForward(switchPktT *packet, ipLogIntT *arrival);
+// With a flow half (1 or 2) the outcome is recorded in it for the flow's
+// later packets: the route and output interface, or the refusal. Always
+// consumes.
+void ipForward(switchPktT *packet, ipLogIntT *arrival, ipFlowT *flow = nullptr, uint32_t half = 0);
+// Forwards a later packet of a flow direction whose route and output
+// interface the half holds: TTL, counters, the link output. Always consumes.
+void ipFlowFastForward(switchPktT *packet, ipFlowT *flow, uint32_t half);
 
 // The UDP counters (MIB-II udp group, receive side).
 struct ipUdpCountersT {

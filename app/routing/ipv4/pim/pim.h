@@ -8,6 +8,8 @@
 #include "swi.h"
 
 extern uint32_t pim4Enabled_g;
+// PIM interface records (none yet).
+extern uint32_t pim4InterfaceCount_g;
 
 struct pimVlanCallsT {
     uint32_t portLeaves;

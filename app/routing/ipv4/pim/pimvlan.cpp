@@ -2,6 +2,7 @@
 #include "pim.h"
 
 uint32_t pim4Enabled_g = 0;
+uint32_t pim4InterfaceCount_g = 0;
 pimVlanCallsT pimVlanCalls_g{};
 
 void pimVlanPortLeave(uint32_t vid, absPortNumT port)
