@@ -3,6 +3,8 @@
 #include "ip_capture.h"
 
 #include "ip.h"
+#include "ipgoutput.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -30,4 +32,21 @@ std::vector<ipUdpSentT> ipUdpSentTake()
                         static_cast<uint16_t>(udp[2] << 8 | udp[3]), std::move(packet)});
     }
     return sent;
+}
+
+void ipUdpTestDeliver(const std::vector<uint8_t> &data, uint32_t source, uint16_t sourcePort, uint32_t destination,
+                      uint16_t destinationPort)
+{
+    std::vector<uint8_t> ip(IP_UDP_DATA_OFFSET, 0);
+    ip.insert(ip.end(), data.begin(), data.end());
+    ip[0] = 0x45;
+    utlBytesPutU16(ip.data() + 2, static_cast<uint16_t>(ip.size()));
+    ip[8] = 64;
+    ip[9] = 17;
+    utlBytesPutU32(ip.data() + 12, source);
+    utlBytesPutU32(ip.data() + 16, destination);
+    utlBytesPutU16(ip.data() + 20, sourcePort);
+    utlBytesPutU16(ip.data() + 22, destinationPort);
+    utlBytesPutU16(ip.data() + 24, static_cast<uint16_t>(data.size() + IP_UDP_HEADER_SIZE));
+    ipUdpReceive(ipPktFromData(ip.data(), static_cast<uint32_t>(ip.size())), 1, 0, nullptr, 1, nullptr);
 }
