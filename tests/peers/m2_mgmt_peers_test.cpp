@@ -25,14 +25,20 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "eth_unit_peers_fixture.h"
 #include "os_fd.h"
+#include "system_boardctl.h"
 #include "system_port.h"
 #include "system_tmux_pane.h"
 
@@ -42,6 +48,51 @@ using namespace std::chrono_literals;
 
 constexpr uint16_t ECHO_PORT = 7;
 constexpr size_t ECHO_BYTES = 200 * 1024;
+
+// A name server for hm's names, run in hm: A records of hm.test and
+// mail.sw1.test, the MX record of sw1.test (its exchange's address left for
+// a second look-up), a name error for every other name; each query is
+// printed. At most 50 queries.
+constexpr char NAME_SERVER[] = R"(
+import socket, struct
+A = {'hm.test': '198.18.255.2', 'mail.sw1.test': '198.18.255.2'}
+MX = {'sw1.test': 'mail.sw1.test'}
+def wire(name):
+    return b''.join(bytes([len(l)]) + l.encode() for l in name.split('.')) + b'\0'
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(('198.18.255.2', 53))
+print('ready', flush=True)
+for _ in range(50):
+    q, peer = s.recvfrom(512)
+    at, labels = 12, []
+    while q[at]:
+        labels.append(q[at + 1:at + 1 + q[at]].decode())
+        at += 1 + q[at]
+    name, qtype, end = '.'.join(labels).lower(), struct.unpack('>H', q[at + 1:at + 3])[0], at + 5
+    print('query', qtype, name, flush=True)
+    rr = b''
+    if qtype == 1 and name in A:
+        rr = b'\xc0\x0c' + struct.pack('>HHIH', 1, 1, 60, 4) + socket.inet_aton(A[name])
+    if qtype == 15 and name in MX:
+        x = struct.pack('>H', 10) + wire(MX[name])
+        rr = b'\xc0\x0c' + struct.pack('>HHIH', 15, 1, 60, len(x)) + x
+    rcode = 0 if name in A or name in MX else 3
+    s.sendto(q[:2] + struct.pack('>HHHHH', 0x8180 | rcode, 1, 1 if rr else 0, 0, 0) + q[12:end] + rr, peer)
+)";
+
+// Ends the processes of the namespace whose command is one of the names.
+void NamespaceProcessesEnd(const TestNetns &ns, const std::vector<std::string> &names)
+{
+    std::string pids;
+    ns.Run({"ip", "netns", "pids", ns.Name()}, &pids);
+    std::istringstream list(pids);
+    for (pid_t pid = 0; list >> pid;) {
+        std::string comm;
+        std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), comm);
+        if (std::find(names.begin(), names.end(), comm) != names.end())
+            kill(pid, SIGTERM);
+    }
+}
 
 class M2MgmtPeersTest : public EthUnitPeersFixture {
 protected:
@@ -262,6 +313,66 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         EXPECT_TRUE(CommandUntil("show tcp", "ESTAB", &last, false)) << last;
     }
 
+    // Host names through the name server in hm: TELNET hm.test reaches
+    // Linux's telnetd under inetd, shows its login prompt and comes back
+    // when Linux ends the session; a name the server does not know is
+    // refused; MAIL without an SMTP server finds aiosmtpd in hm by the
+    // recipient domain's MX record and the exchange's A record.
+    {
+        TestProcess names({"/usr/bin/python3", "-u", "-c", NAME_SERVER}, &hm);
+        ASSERT_TRUE(names.WaitForOutput("ready", 5s));
+        const std::string conf = board_ + "/inetd.conf";
+        std::ofstream(conf) << "telnet stream tcp nowait root /usr/sbin/telnetd telnetd\n";
+        TestProcess inetd({"/usr/sbin/inetd", "-d", conf}, &hm);
+        ASSERT_TRUE(inetd.WaitForOutput("ADD: telnet", 5s));
+        EXPECT_FALSE(has(Command("set ip nameserver=198.18.255.2"), "Error"));
+
+        size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
+        const size_t logins = SystemOutputCount(&launcher_, " login: ");
+        SystemInputWrite(&launcher_, "telnet hm.test\r");
+        for (const char *line : {"Info (1005327): Resolving host name \"hm.test\" to IP address.",
+                                 "Info (1005328): Host name resolved to 198.18.255.2.",
+                                 "Info (1033256): Attempting Telnet connection to hm.test, Please wait ...."})
+            EXPECT_TRUE(SystemOutputWait(&launcher_, line, COMMAND_LIMIT)) << line << SystemOutputGet(&launcher_);
+        EXPECT_TRUE(SystemOutputWait(&launcher_, " login: ", COMMAND_LIMIT, logins + 1)) << SystemOutputGet(&launcher_);
+        NamespaceProcessesEnd(hm, {"telnetd", "login"});
+        EXPECT_TRUE(SystemOutputWait(&launcher_, "TELNET session now CLOSED.", COMMAND_LIMIT))
+            << SystemOutputGet(&launcher_);
+        EXPECT_TRUE(SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1));
+
+        prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
+        SystemInputWrite(&launcher_, "telnet nosuchhost.test\r");
+        EXPECT_TRUE(SystemOutputWait(&launcher_, "Error (3005322): Unable to resolve host name to IP address.",
+                                     COMMAND_LIMIT))
+            << SystemOutputGet(&launcher_);
+        EXPECT_TRUE(SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1));
+
+        TestProcess smtp({"/usr/bin/python3", "-u", "-m", "aiosmtpd", "-n", "-l", "198.18.255.2:25"}, &hm);
+        ASSERT_TRUE(hm.Run({"sh", "-c",
+                            "for i in $(seq 50); do ss -ltnH 'sport = :25' | grep -q . && exit 0; sleep 0.1; done;"
+                            " exit 1"}));
+        std::string mail = Command("set mail hostname=sw1.test");
+        mail += Command("mail to=ops@sw1.test subject=hi message=.x");
+        EXPECT_EQ(mail.find("Error"), std::string::npos) << mail;
+        EXPECT_TRUE(smtp.WaitForOutput("END MESSAGE", COMMAND_LIMIT));
+        int status = -1;
+        std::string delivered;
+        smtp.Wait(0ms, &status, &delivered);
+        for (const char *line : {"From: <manager@sw1.test>", "To: <ops@sw1.test>", "Subject: hi", "Date: ",
+                                 "\n.x\n", "X-MailFrom: manager@sw1.test", "X-RcptTo: ops@sw1.test"})
+            EXPECT_TRUE(has(delivered, line)) << line << " missing in:\n" << delivered;
+        std::string asked;
+        names.Wait(0ms, &status, &asked);
+        EXPECT_TRUE(has(asked, "query 15 sw1.test\nquery 1 mail.sw1.test\n")) << asked;
+        std::string last;
+        EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 1\r\n", &last)) << last;
+        const std::string log = Command("show log");
+        for (const char *record : {"to ops@sw1\\.test\\s+submitted", "connection to\\s+ops@sw1\\.test\\s+established",
+                                   "connection to\\s+ops@sw1\\.test\\s+closed"})
+            EXPECT_TRUE(std::regex_search(log, std::regex(std::string("Mail [0-9a-f]{4}\\s+") + record)))
+                << record << "\n" << log;
+    }
+
     // The echo service, with the unit's SYN-ACK as tcpdump in hm sees it.
     std::string sent(ECHO_BYTES, '\0');
     for (size_t at = 0; at < sent.size(); ++at)
@@ -319,7 +430,7 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
                                  "\r\n\r\nhello from the unit\r\n.\r\n", "QUIT\r\n"})
             EXPECT_TRUE(has(session, line)) << line << " missing in:\n" << session;
         std::string last;
-        EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 1\r\n", &last)) << last;
+        EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 2\r\n", &last)) << last;
         EXPECT_TRUE(has(last, "no current entries")) << last;
     }
     // A text file as the body: the configuration the unit writes.
@@ -372,27 +483,68 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         }
         EXPECT_TRUE(has(received, fromPort)) << received.size() << " octets";
     }
-    // A standard RFC 2217 client (pyserial) sets the port's speed, which
-    // the unit acknowledges, and writes to it.
+    // A standard RFC 2217 client (pyserial) opens the port at 9600 and
+    // moves it to 19200, which the unit keeps in the port's configuration,
+    // drops DTR, sends a break and writes to the port. It waits at each
+    // step for the test's go (a file), bounded.
     {
         systemPortT port;
         ASSERT_TRUE(SystemPortOpen(&port, board_));
-        TestProcess client({"/usr/bin/python3", "-c",
-                            "import serial, time\n"
-                            "s = serial.serial_for_url('rfc2217://198.18.255.1:2001', baudrate=19200, timeout=3)\n"
+        const std::string go = board_ + "/go-";
+        TestProcess client({"/usr/bin/python3", "-u", "-c",
+                            "import os, serial, sys, time\n"
+                            "def step(name):\n"
+                            "    print(name, flush=True)\n"
+                            "    for _ in range(200):\n"
+                            "        if os.path.exists(sys.argv[1] + name):\n"
+                            "            return\n"
+                            "        time.sleep(0.1)\n"
+                            "    sys.exit(2)\n"
+                            "s = serial.serial_for_url('rfc2217://198.18.255.1:2001', baudrate=9600, timeout=3)\n"
+                            "step('opened')\n"
+                            "s.baudrate = 19200\n"
+                            "step('faster')\n"
+                            "s.dtr = False\n"
+                            "step('dtr')\n"
+                            "s.break_condition = True\n"
+                            "step('break')\n"
                             "s.write(b'via rfc2217')\n"
                             "s.flush()\n"
                             "time.sleep(1)\n"
                             "s.close()\n"
-                            "print('closed')\n"},
+                            "print('closed')\n",
+                            go},
                            &hm);
+        const auto next = [&](const std::string &name) { std::ofstream(go + name) << "\n"; };
+        const auto lines = [&] { return Boardctl({"--board", board_, "uart1", "lines"}).reply; };
+        ASSERT_TRUE(client.WaitForOutput("opened", 15s));
+        std::string asyn = Command("show asyn=1");
+        EXPECT_TRUE(has(asyn, "Data rate ................. 9600")) << asyn;
+        next("opened");
+        ASSERT_TRUE(client.WaitForOutput("faster", 15s));
+        asyn = Command("show asyn=1");
+        EXPECT_TRUE(has(asyn, "Data rate ................. 19200")) << asyn;
+        Command("create config=rfc2217.cfg");
+        const std::string config = Command("show file=flash:rfc2217.cfg");
+        EXPECT_TRUE(has(config, "set asyn=1 speed=19200")) << config;
+        next("faster");
+        ASSERT_TRUE(client.WaitForOutput("dtr", 15s));
+        EXPECT_TRUE(has(lines(), "\"dtr\":false")) << lines();
+        // The break holds the line's break condition for 100 ms: the lines
+        // are read again and again from the go on (bounded) to catch it.
+        next("dtr");
+        bool broke = false;
+        for (const auto until = std::chrono::steady_clock::now() + 5s;
+             !broke && std::chrono::steady_clock::now() < until;)
+            broke = has(lines(), "\"break\":true");
+        EXPECT_TRUE(broke) << "no break seen on the line";
+        ASSERT_TRUE(client.WaitForOutput("break", 15s));
+        next("break");
         int status = -1;
         std::string output;
         EXPECT_TRUE(client.Wait(15s, &status, &output)) << output;
         EXPECT_EQ(status, 0) << output;
         EXPECT_TRUE(SystemPortWait(&port, "via rfc2217", 0, COMMAND_LIMIT)) << SystemPortRead(&port);
-        const std::string asyn = Command("show asyn=1");
-        EXPECT_TRUE(has(asyn, "19200")) << asyn;
     }
 
     // Login lockout (last, as it shuts hm out): the third wrong password,
