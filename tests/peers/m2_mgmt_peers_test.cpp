@@ -26,10 +26,12 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -39,6 +41,7 @@
 #include "eth_unit_peers_fixture.h"
 #include "os_fd.h"
 #include "system_boardctl.h"
+#include "system_session.h"
 #include "system_port.h"
 #include "system_tmux_pane.h"
 
@@ -589,6 +592,112 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         EXPECT_EQ(recv(shutOut.Get(), &octet, 1, MSG_DONTWAIT), 0) << "no data before the end";
         EXPECT_TRUE(has(Command("show tcp"), "LISTN")) << "the server listens on";
     }
+}
+
+// A second unit in hm on e0, the far end of the first unit's veth; ended
+// and its board directory removed with the object.
+struct farUnitT {
+    std::string id = SystemUnitIdMake();
+    std::string board;
+    systemProcessT launcher;
+    ~farUnitT()
+    {
+        SystemUnitKill(id);
+        SystemProcessEnd(&launcher);
+        if (!board.empty())
+            std::filesystem::remove_all(board);
+    }
+};
+
+// The octets of each TCP segment tcpdump printed with -x, as hex text
+// (two digits an octet, from the IP header on).
+std::vector<std::string> SegmentsHex(const std::string &dump)
+{
+    std::vector<std::string> segments;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(":  ");
+        if (line.rfind("\t0x", 0) != 0 || colon == std::string::npos) {
+            segments.emplace_back();
+            continue;
+        }
+        if (segments.empty())
+            segments.emplace_back();
+        for (char c : line.substr(colon + 3))
+            if (std::isxdigit(static_cast<unsigned char>(c)))
+                segments.back() += c;
+    }
+    return segments;
+}
+
+// Two units on the two ends of one veth pair: TELNET from the first reaches
+// the second's login prompt and logs in, every CR typed leaving as CR NUL
+// with INSERTNULL on; LOGOFF there brings the first back to its prompt.
+TEST_F(M2MgmtPeersTest, TelnetFromOneUnitLogsInOnAnotherWithCrNul)
+{
+    ASSERT_NO_FATAL_FAILURE(Boot("umt", "hmt", false));
+    TestNetns &hm = Host();
+    Command("set asyn page=off");
+    std::string shown = Command("enable ip");
+    shown += Command("add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0");
+    shown += Command("set telnet insertnull=on");
+    ASSERT_FALSE(has(shown, "Error")) << shown;
+
+    farUnitT far;
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/m2-far-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    far.board = pattern;
+    std::ofstream(far.board + "/board.json")
+        << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:e0\" } } }\n";
+    ASSERT_TRUE(SystemProcessStart(&far.launcher,
+                                   {IP_PATH, "netns", "exec", hm.Name(), VORNAK_PATH, "--unit", far.id, "--app",
+                                    QUILLON_PATH},
+                                   far.id, {"QUILLON_BOARD_DIR=" + far.board}));
+    ASSERT_TRUE(ConsoleLogin(&far.launcher, BOOT_LIMIT)) << SystemOutputGet(&far.launcher);
+    shown = SystemCheckedCommand(&far.launcher, "enable ip", COMMAND_LIMIT);
+    shown += SystemCheckedCommand(&far.launcher, "add ip interface=eth0 ipaddress=198.18.255.3 mask=255.255.255.0",
+                                  COMMAND_LIMIT);
+    ASSERT_FALSE(has(shown, "Error")) << shown;
+
+    TestProcess capture({"tcpdump", "-n", "-l", "-x", "-i", "e0", "tcp and dst host 198.18.255.3 and dst port 23"},
+                        &hm);
+    ASSERT_TRUE(capture.WaitForOutput("listening on", 5s));
+    const size_t logins = SystemOutputCount(&launcher_, " login: ");
+    const size_t passwords = SystemOutputCount(&launcher_, "Password: ");
+    const size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
+    SystemInputWrite(&launcher_, "telnet 198.18.255.3\r");
+    ASSERT_TRUE(SystemOutputWait(&launcher_, " login: ", 2 * COMMAND_LIMIT, logins + 1)) << SystemOutputGet(&launcher_);
+    SystemInputWrite(&launcher_, "manager\r");
+    ASSERT_TRUE(SystemOutputWait(&launcher_, "Password: ", COMMAND_LIMIT, passwords + 1)) << SystemOutputGet(&launcher_);
+    SystemInputWrite(&launcher_, "friend\r");
+    ASSERT_TRUE(SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
+        << SystemOutputGet(&launcher_);
+    std::string log = SystemCheckedCommand(&far.launcher, "show log", COMMAND_LIMIT);
+    EXPECT_TRUE(std::regex_search(log, std::regex("Telnet connection accepted from 198\\.18\\.255\\.1\\s+\\(TTY")))
+        << log;
+    SystemInputWrite(&launcher_, "logoff\r");
+    EXPECT_TRUE(SystemOutputWait(&launcher_, "TELNET session now CLOSED.", COMMAND_LIMIT)) << SystemOutputGet(&launcher_);
+    EXPECT_TRUE(SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 2));
+
+    int status = -1;
+    std::string dump;
+    capture.Wait(500ms, &status, &dump);
+    // Each typed line ended in CR NUL on the wire, and no CR went alone.
+    uint32_t crNul = 0, crAlone = 0;
+    for (const std::string &segment : SegmentsHex(dump)) {
+        if (segment.size() < 80)
+            continue;
+        const size_t data = (std::stoul(segment.substr(1, 1), nullptr, 16) +
+                             (std::stoul(segment.substr(64, 1), nullptr, 16) /* TCP data offset */)) *
+                            8;
+        for (size_t at = data; at + 2 <= segment.size(); at += 2) {
+            if (segment.compare(at, 2, "0d") != 0)
+                continue;
+            ++(segment.compare(at + 2, 2, "00") == 0 ? crNul : crAlone);
+        }
+    }
+    EXPECT_GE(crNul, 3u) << dump;
+    EXPECT_EQ(crAlone, 0u) << dump;
 }
 
 TEST_F(M2MgmtPeersTest, AnMd5SignedListenerServesTheLinuxClientWithItsKeyOnly)
