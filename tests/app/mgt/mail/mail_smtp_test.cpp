@@ -214,9 +214,17 @@ TEST_F(mailSmtpTest, TheCommandsCheckTheirParametersAndARefusedMailSaysWhy)
     settle();
 
     std::string shown = Run("show mail");
-    EXPECT_NE(shown.find("  Host Name ............ unit.example\r\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("  SMTP Server .......... 198.18.1.1\r\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("\r\nno current entries\r\n"), std::string::npos) << shown;
+    const std::string rule(78, '-');
+    EXPECT_NE(shown.find("\r\n\r\nMAIL\r\n"
+                         "  Host Name ............ unit.example\r\n"
+                         "  SMTP Server .......... 198.18.1.1\r\n"
+                         "  State ................ name server not set\r\n"
+                         "  Debug ................ disabled\r\n"
+                         "  Mails Sent ........... 0\r\n"
+                         "\r\nDate/Time   Id    To                   Subject              State      Retries\r\n" +
+                         rule + "\r\nno current entries\r\n" + rule + "\r\n"),
+              std::string::npos)
+        << shown;
     EXPECT_NE(Run("mail to=ops@example.net subject=test message=hi").find("Operation successful"), std::string::npos);
     shown = Run("show mail");
     EXPECT_NE(shown.find("ops@example.net      test                 Connect    0\r\n"), std::string::npos) << shown;
