@@ -9,6 +9,7 @@
 #include "cmd_driver.h"
 #include "ip.h"
 #include "ip_capture.h"
+#include "mib_ii.h"
 #include "ipg.h"
 #include "telnet.h"
 #include "telnet_peer.h"
@@ -175,11 +176,14 @@ TEST_F(telnetClientTest, AHostNameIsLookedUpAtTheNameServer)
     EXPECT_NE(shown.find("(3005322)"), std::string::npos) << shown;
     EXPECT_EQ(ttyStateGet(caller_), TTY_STATE_COMMAND);
 
+    // A name without a dot takes the domain of the system name.
+    sysGroupTextSet(&sysGroup_g.sysName, "sw1.example.test", 16);
     Telnet("ourselves");
+    sysGroupTextSet(&sysGroup_g.sysName, "", 0);
     answer(TCP_TEST_OWN);
     shown = Shown();
     EXPECT_NE(shown.find("(1005328)"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Attempting Telnet connection to ourselves"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Attempting Telnet connection to ourselves.example.test"), std::string::npos) << shown;
     seconds(1);
     EXPECT_NE(Shown().find("login:"), std::string::npos);
     EXPECT_EQ(telnetSessionCount(), 2u);
