@@ -383,17 +383,8 @@ TEST_F(mailSmtpTest, TheServerIsFoundByTheDomainsMxThenARecord)
     const auto answer = [&](uint8_t type, uint32_t address) {
         const std::vector<ipUdpSentT> sent = ipUdpSentTake();
         ASSERT_EQ(sent.size(), 1u);
-        std::vector<uint8_t> reply(sent[0].packet.begin() + IP_UDP_DATA_OFFSET, sent[0].packet.end());
-        ASSERT_EQ(reply[reply.size() - 3], type);
-        reply[2] = 0x81;
-        reply[3] = 0x80;
-        if (address != 0) {
-            reply[7] = 1;
-            reply.insert(reply.end(), {0xC0, 12, 0, 1, 0, 1, 0, 0, 1, 0, 0, 4});
-            for (int shift = 24; shift >= 0; shift -= 8)
-                reply.push_back(static_cast<uint8_t>(address >> shift));
-        }
-        ipUdpTestDeliver(reply, NAME_SERVER, 53, TCP_TEST_OWN, sent[0].sourcePort);
+        ASSERT_EQ(sent[0].packet[sent[0].packet.size() - 3], type);
+        ipUdpTestDeliver(ipDnsTestReply(sent[0], address), NAME_SERVER, 53, TCP_TEST_OWN, sent[0].sourcePort);
         settle();
     };
     ipUdpSentTake();

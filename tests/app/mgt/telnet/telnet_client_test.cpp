@@ -155,16 +155,8 @@ TEST_F(telnetClientTest, AHostNameIsLookedUpAtTheNameServer)
         const std::vector<ipUdpSentT> sent = ipUdpSentTake();
         ASSERT_EQ(sent.size(), 1u);
         ASSERT_EQ(sent[0].destination, SERVER);
-        std::vector<uint8_t> reply(sent[0].packet.begin() + IP_UDP_DATA_OFFSET, sent[0].packet.end());
-        reply[2] = 0x81;
-        reply[3] = address != 0 ? 0x80 : 0x83;
-        if (address != 0) {
-            reply[7] = 1;
-            reply.insert(reply.end(), {0xC0, 12, 0, 1, 0, 1, 0, 0, 1, 0, 0, 4});
-            for (int shift = 24; shift >= 0; shift -= 8)
-                reply.push_back(static_cast<uint8_t>(address >> shift));
-        }
-        ipUdpTestDeliver(reply, SERVER, 53, TCP_TEST_OWN, sent[0].sourcePort);
+        ipUdpTestDeliver(ipDnsTestReply(sent[0], address, address != 0 ? 0 : 3), SERVER, 53, TCP_TEST_OWN,
+                         sent[0].sourcePort);
         run();
     };
     ipUdpSentTake();
