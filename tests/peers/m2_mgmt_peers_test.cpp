@@ -356,6 +356,7 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
                             " exit 1"}));
         // The temporary log keeps the mailer's informational records too.
         std::string mail = Command("add log output=temporary filter=2 all");
+        mail += Command("set time=10:00:00 date=01-jan-2024");
         mail += Command("set mail hostname=sw1.test");
         mail += Command("mail to=ops@sw1.test subject=hi message=.x");
         EXPECT_EQ(mail.find("Error"), std::string::npos) << mail;
@@ -363,8 +364,8 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         int status = -1;
         std::string delivered;
         smtp.Wait(0ms, &status, &delivered);
-        // (No date line: the unit's clock is not set.)
-        for (const char *line : {"From: <manager@sw1.test>\nTo: <ops@sw1.test>\nSubject: hi\n", "\n\n.x\n"})
+        for (const char *line :
+             {"From: <manager@sw1.test>\nTo: <ops@sw1.test>\nSubject: hi\nDate: Mon, 01 Jan 2024 10:0", "\n\n.x\n"})
             EXPECT_TRUE(has(delivered, line)) << line << " missing in:\n" << delivered;
         std::string asked;
         names.Wait(0ms, &status, &asked);
