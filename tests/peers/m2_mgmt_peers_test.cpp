@@ -552,11 +552,12 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         EXPECT_EQ(status, 0) << output;
     }
 
-    // Login lockout (last, as it shuts hm out): the third wrong password,
-    // sent with more text in its segment, locks the address out and ends the
-    // session; the next connection from there ends at once without data.
+    // Login lockout (last, as it shuts hm out for 8 s): the third wrong
+    // password, sent with more text in its segment, locks the address out
+    // and ends the session; the next connection from there ends at once
+    // without data, and after the period one gets the login prompt again.
     {
-        Command("set user loginfail=3 lockoutpd=20");
+        Command("set user loginfail=3 lockoutpd=8");
         osFdT client = EchoConnect(hm, nullptr, 23);
         ASSERT_TRUE(client.Valid());
         std::string got;
@@ -593,6 +594,28 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         EXPECT_EQ(ReadEnd(shutOut.Get()), 0);
         EXPECT_EQ(recv(shutOut.Get(), &octet, 1, MSG_DONTWAIT), 0) << "no data before the end";
         EXPECT_TRUE(has(Command("show tcp"), "LISTN")) << "the server listens on";
+
+        // Once the lockout period is over the address logs in again.
+        const auto lockedAt = std::chrono::steady_clock::now();
+        bool prompted = false;
+        while (!prompted && std::chrono::steady_clock::now() < lockedAt + 20s) {
+            osFdT again = EchoConnect(hm, nullptr, 23);
+            std::string text;
+            for (const auto until = std::chrono::steady_clock::now() + 1s;
+                 again.Valid() && !has(text, " login: ") && std::chrono::steady_clock::now() < until;) {
+                pollfd ready{again.Get(), POLLIN, 0};
+                char chunk[512];
+                const ssize_t n = poll(&ready, 1, 100) > 0 ? recv(again.Get(), chunk, sizeof chunk, MSG_DONTWAIT) : -1;
+                if (n == 0)
+                    break;
+                if (n > 0)
+                    text.append(chunk, static_cast<size_t>(n));
+            }
+            prompted = has(text, " login: ");
+            if (!prompted)
+                std::this_thread::sleep_for(500ms);
+        }
+        EXPECT_TRUE(prompted) << "still locked out after the period";
     }
 }
 
