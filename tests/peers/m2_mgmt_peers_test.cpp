@@ -25,14 +25,23 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "eth_unit_peers_fixture.h"
 #include "os_fd.h"
+#include "system_boardctl.h"
+#include "system_session.h"
 #include "system_port.h"
 #include "system_tmux_pane.h"
 
@@ -42,6 +51,51 @@ using namespace std::chrono_literals;
 
 constexpr uint16_t ECHO_PORT = 7;
 constexpr size_t ECHO_BYTES = 200 * 1024;
+
+// A name server for hm's names, run in hm: A records of hm.test and
+// mail.sw1.test, the MX record of sw1.test (its exchange's address left for
+// a second look-up), a name error for every other name; each query is
+// printed. At most 50 queries.
+constexpr char NAME_SERVER[] = R"(
+import socket, struct
+A = {'hm.test': '198.18.255.2', 'mail.sw1.test': '198.18.255.2'}
+MX = {'sw1.test': 'mail.sw1.test'}
+def wire(name):
+    return b''.join(bytes([len(l)]) + l.encode() for l in name.split('.')) + b'\0'
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(('198.18.255.2', 53))
+print('ready', flush=True)
+for _ in range(50):
+    q, peer = s.recvfrom(512)
+    at, labels = 12, []
+    while q[at]:
+        labels.append(q[at + 1:at + 1 + q[at]].decode())
+        at += 1 + q[at]
+    name, qtype, end = '.'.join(labels).lower(), struct.unpack('>H', q[at + 1:at + 3])[0], at + 5
+    print('query', qtype, name, flush=True)
+    rr = b''
+    if qtype == 1 and name in A:
+        rr = b'\xc0\x0c' + struct.pack('>HHIH', 1, 1, 60, 4) + socket.inet_aton(A[name])
+    if qtype == 15 and name in MX:
+        x = struct.pack('>H', 10) + wire(MX[name])
+        rr = b'\xc0\x0c' + struct.pack('>HHIH', 15, 1, 60, len(x)) + x
+    rcode = 0 if name in A or name in MX else 3
+    s.sendto(q[:2] + struct.pack('>HHHHH', 0x8180 | rcode, 1, 1 if rr else 0, 0, 0) + q[12:end] + rr, peer)
+)";
+
+// Ends the processes of the namespace whose command is one of the names.
+void NamespaceProcessesEnd(const TestNetns &ns, const std::vector<std::string> &names)
+{
+    std::string pids;
+    ns.Run({"ip", "netns", "pids", ns.Name()}, &pids);
+    std::istringstream list(pids);
+    for (pid_t pid = 0; list >> pid;) {
+        std::string comm;
+        std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), comm);
+        if (std::find(names.begin(), names.end(), comm) != names.end())
+            kill(pid, SIGTERM);
+    }
+}
 
 class M2MgmtPeersTest : public EthUnitPeersFixture {
 protected:
@@ -262,6 +316,69 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         EXPECT_TRUE(CommandUntil("show tcp", "ESTAB", &last, false)) << last;
     }
 
+    // Host names through the name server in hm: TELNET hm.test reaches
+    // Linux's telnetd under inetd, shows its login prompt and comes back
+    // when Linux ends the session; a name the server does not know is
+    // refused; MAIL without an SMTP server finds aiosmtpd in hm by the
+    // recipient domain's MX record and the exchange's A record.
+    {
+        TestProcess names({"/usr/bin/python3", "-u", "-c", NAME_SERVER}, &hm);
+        ASSERT_TRUE(names.WaitForOutput("ready", 5s));
+        const std::string conf = board_ + "/inetd.conf";
+        std::ofstream(conf) << "telnet stream tcp nowait root /usr/sbin/telnetd telnetd\n";
+        TestProcess inetd({"/usr/sbin/inetd", "-d", conf}, &hm);
+        ASSERT_TRUE(inetd.WaitForOutput("ADD: telnet", 5s));
+        EXPECT_FALSE(has(Command("set ip nameserver=198.18.255.2"), "Error"));
+
+        size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
+        const size_t logins = SystemOutputCount(&launcher_, " login: ");
+        SystemInputWrite(&launcher_, "telnet hm.test\r");
+        for (const char *line : {"Info (1005327): Resolving host name \"hm.test\" to IP address.",
+                                 "Info (1005328): Host name resolved to 198.18.255.2.",
+                                 "Info (1033256): Attempting Telnet connection to hm.test, Please wait ...."})
+            EXPECT_TRUE(SystemOutputWait(&launcher_, line, COMMAND_LIMIT)) << line << SystemOutputGet(&launcher_);
+        EXPECT_TRUE(SystemOutputWait(&launcher_, " login: ", COMMAND_LIMIT, logins + 1)) << SystemOutputGet(&launcher_);
+        NamespaceProcessesEnd(hm, {"telnetd", "login"});
+        EXPECT_TRUE(SystemOutputWait(&launcher_, "TELNET session now CLOSED.", COMMAND_LIMIT))
+            << SystemOutputGet(&launcher_);
+        EXPECT_TRUE(SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1));
+
+        prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
+        SystemInputWrite(&launcher_, "telnet nosuchhost.test\r");
+        EXPECT_TRUE(SystemOutputWait(&launcher_, "Error (3005322): Unable to resolve host name to IP address.",
+                                     COMMAND_LIMIT))
+            << SystemOutputGet(&launcher_);
+        EXPECT_TRUE(SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1));
+
+        TestProcess smtp({"/usr/bin/python3", "-u", "-m", "aiosmtpd", "-n", "-l", "198.18.255.2:25"}, &hm);
+        ASSERT_TRUE(hm.Run({"sh", "-c",
+                            "for i in $(seq 50); do ss -ltnH 'sport = :25' | grep -q . && exit 0; sleep 0.1; done;"
+                            " exit 1"}));
+        // The temporary log keeps the mailer's informational records too.
+        std::string mail = Command("add log output=temporary filter=2 all");
+        mail += Command("set time=10:00:00 date=01-jan-2024");
+        mail += Command("set mail hostname=sw1.test");
+        mail += Command("mail to=ops@sw1.test subject=hi message=.x");
+        EXPECT_EQ(mail.find("Error"), std::string::npos) << mail;
+        EXPECT_TRUE(smtp.WaitForOutput("END MESSAGE", COMMAND_LIMIT));
+        int status = -1;
+        std::string delivered;
+        smtp.Wait(0ms, &status, &delivered);
+        for (const char *line :
+             {"From: <manager@sw1.test>\nTo: <ops@sw1.test>\nSubject: hi\nDate: Mon, 01 Jan 2024 10:0", "\n\n.x\n"})
+            EXPECT_TRUE(has(delivered, line)) << line << " missing in:\n" << delivered;
+        std::string asked;
+        names.Wait(0ms, &status, &asked);
+        EXPECT_TRUE(has(asked, "query 15 sw1.test\nquery 1 mail.sw1.test\n")) << asked;
+        std::string last;
+        EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 1\r\n", &last)) << last;
+        const std::string log = Command("show log");
+        for (const char *record : {"to ops@sw1\\.test\\s+submitted", "connection to\\s+ops@sw1\\.test\\s+established",
+                                   "connection to\\s+ops@sw1\\.test\\s+closed"})
+            EXPECT_TRUE(std::regex_search(log, std::regex(std::string("Mail [0-9a-f]{4}\\s+") + record)))
+                << record << "\n" << log;
+    }
+
     // The echo service, with the unit's SYN-ACK as tcpdump in hm sees it.
     std::string sent(ECHO_BYTES, '\0');
     for (size_t at = 0; at < sent.size(); ++at)
@@ -319,7 +436,7 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
                                  "\r\n\r\nhello from the unit\r\n.\r\n", "QUIT\r\n"})
             EXPECT_TRUE(has(session, line)) << line << " missing in:\n" << session;
         std::string last;
-        EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 1\r\n", &last)) << last;
+        EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 2\r\n", &last)) << last;
         EXPECT_TRUE(has(last, "no current entries")) << last;
     }
     // A text file as the body: the configuration the unit writes.
@@ -372,34 +489,75 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         }
         EXPECT_TRUE(has(received, fromPort)) << received.size() << " octets";
     }
-    // A standard RFC 2217 client (pyserial) sets the port's speed, which
-    // the unit acknowledges, and writes to it.
+    // A standard RFC 2217 client (pyserial) opens the port at 9600 and
+    // moves it to 19200, which the unit keeps in the port's configuration,
+    // writes to the port, drops DTR and sends a break. It waits at each
+    // step for the test's go (a file), bounded.
     {
         systemPortT port;
         ASSERT_TRUE(SystemPortOpen(&port, board_));
-        TestProcess client({"/usr/bin/python3", "-c",
-                            "import serial, time\n"
-                            "s = serial.serial_for_url('rfc2217://198.18.255.1:2001', baudrate=19200, timeout=3)\n"
+        const std::string go = board_ + "/go-";
+        TestProcess client({"/usr/bin/python3", "-u", "-c",
+                            "import os, serial, sys, time\n"
+                            "def step(name):\n"
+                            "    print(name, flush=True)\n"
+                            "    for _ in range(200):\n"
+                            "        if os.path.exists(sys.argv[1] + name):\n"
+                            "            return\n"
+                            "        time.sleep(0.1)\n"
+                            "    sys.exit(2)\n"
+                            "s = serial.serial_for_url('rfc2217://198.18.255.1:2001', baudrate=9600, timeout=3)\n"
+                            "step('opened')\n"
+                            "s.baudrate = 19200\n"
                             "s.write(b'via rfc2217')\n"
                             "s.flush()\n"
-                            "time.sleep(1)\n"
+                            "step('faster')\n"
+                            "s.dtr = False\n"
+                            "step('dtr')\n"
+                            "s.break_condition = True\n"
+                            "step('break')\n"
                             "s.close()\n"
-                            "print('closed')\n"},
+                            "print('closed')\n",
+                            go},
                            &hm);
+        const auto next = [&](const std::string &name) { std::ofstream(go + name) << "\n"; };
+        const auto lines = [&] { return Boardctl({"--board", board_, "uart1", "lines"}).reply; };
+        ASSERT_TRUE(client.WaitForOutput("opened", 15s));
+        std::string asyn = Command("show asyn=1");
+        EXPECT_TRUE(has(asyn, "Data rate ................. 9600")) << asyn;
+        next("opened");
+        ASSERT_TRUE(client.WaitForOutput("faster", 15s));
+        asyn = Command("show asyn=1");
+        EXPECT_TRUE(has(asyn, "Data rate ................. 19200")) << asyn;
+        Command("create config=rfc2217.cfg");
+        const std::string config = Command("show file=flash:rfc2217.cfg");
+        EXPECT_TRUE(has(config, "set asyn=1 speed=19200")) << config;
+        EXPECT_TRUE(SystemPortWait(&port, "via rfc2217", 0, COMMAND_LIMIT)) << SystemPortRead(&port);
+        next("faster");
+        ASSERT_TRUE(client.WaitForOutput("dtr", 15s));
+        EXPECT_TRUE(has(lines(), "\"dtr\":false")) << lines();
+        // The break holds the line's break condition for 100 ms: the lines
+        // are read again and again from the go on (bounded) to catch it.
+        next("dtr");
+        bool broke = false;
+        for (const auto until = std::chrono::steady_clock::now() + 5s;
+             !broke && std::chrono::steady_clock::now() < until;)
+            broke = has(lines(), "\"break\":true");
+        EXPECT_TRUE(broke) << "no break seen on the line";
+        ASSERT_TRUE(client.WaitForOutput("break", 15s));
+        next("break");
         int status = -1;
         std::string output;
         EXPECT_TRUE(client.Wait(15s, &status, &output)) << output;
         EXPECT_EQ(status, 0) << output;
-        EXPECT_TRUE(SystemPortWait(&port, "via rfc2217", 0, COMMAND_LIMIT)) << SystemPortRead(&port);
-        const std::string asyn = Command("show asyn=1");
-        EXPECT_TRUE(has(asyn, "19200")) << asyn;
     }
 
-    // Login lockout (last, as it shuts hm out): the third wrong password,
-    // sent with more text in its segment, locks the address out and ends the
-    // session; the next connection from there ends at once without data.
+    // Login lockout (last, as it shuts hm out for 8 s): the third wrong
+    // password, sent with more text in its segment, locks the address out
+    // and ends the session; the next connection from there ends at once
+    // without data, and after the period one gets the login prompt again.
     {
-        Command("set user loginfail=3 lockoutpd=20");
+        Command("set user loginfail=3 lockoutpd=8");
         osFdT client = EchoConnect(hm, nullptr, 23);
         ASSERT_TRUE(client.Valid());
         std::string got;
@@ -436,7 +594,135 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         EXPECT_EQ(ReadEnd(shutOut.Get()), 0);
         EXPECT_EQ(recv(shutOut.Get(), &octet, 1, MSG_DONTWAIT), 0) << "no data before the end";
         EXPECT_TRUE(has(Command("show tcp"), "LISTN")) << "the server listens on";
+
+        // Once the lockout period is over the address logs in again.
+        const auto lockedAt = std::chrono::steady_clock::now();
+        bool prompted = false;
+        while (!prompted && std::chrono::steady_clock::now() < lockedAt + 20s) {
+            osFdT again = EchoConnect(hm, nullptr, 23);
+            std::string text;
+            for (const auto until = std::chrono::steady_clock::now() + 1s;
+                 again.Valid() && !has(text, " login: ") && std::chrono::steady_clock::now() < until;) {
+                pollfd ready{again.Get(), POLLIN, 0};
+                char chunk[512];
+                const ssize_t n = poll(&ready, 1, 100) > 0 ? recv(again.Get(), chunk, sizeof chunk, MSG_DONTWAIT) : -1;
+                if (n == 0)
+                    break;
+                if (n > 0)
+                    text.append(chunk, static_cast<size_t>(n));
+            }
+            prompted = has(text, " login: ");
+            if (!prompted)
+                std::this_thread::sleep_for(500ms);
+        }
+        EXPECT_TRUE(prompted) << "still locked out after the period";
     }
+}
+
+// A second unit in hm on e0, the far end of the first unit's veth; ended
+// and its board directory removed with the object.
+struct farUnitT {
+    std::string id = SystemUnitIdMake();
+    std::string board;
+    systemProcessT launcher;
+    ~farUnitT()
+    {
+        SystemUnitKill(id);
+        SystemProcessEnd(&launcher);
+        if (!board.empty())
+            std::filesystem::remove_all(board);
+    }
+};
+
+// The octets of each TCP segment tcpdump printed with -x, as hex text
+// (two digits an octet, from the IP header on).
+std::vector<std::string> SegmentsHex(const std::string &dump)
+{
+    std::vector<std::string> segments;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(":  ");
+        if (line.rfind("\t0x", 0) != 0 || colon == std::string::npos) {
+            segments.emplace_back();
+            continue;
+        }
+        if (segments.empty())
+            segments.emplace_back();
+        for (char c : line.substr(colon + 3))
+            if (std::isxdigit(static_cast<unsigned char>(c)))
+                segments.back() += c;
+    }
+    return segments;
+}
+
+// Two units on the two ends of one veth pair: TELNET from the first reaches
+// the second's login prompt and logs in, every CR typed leaving as CR NUL
+// with INSERTNULL on; LOGOFF there brings the first back to its prompt.
+TEST_F(M2MgmtPeersTest, TelnetFromOneUnitLogsInOnAnotherWithCrNul)
+{
+    ASSERT_NO_FATAL_FAILURE(Boot("umt", "hmt", false));
+    TestNetns &hm = Host();
+    Command("set asyn page=off");
+    std::string shown = Command("enable ip");
+    shown += Command("add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0");
+    shown += Command("set telnet insertnull=on");
+    ASSERT_FALSE(has(shown, "Error")) << shown;
+
+    farUnitT far;
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/m2-far-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    far.board = pattern;
+    std::ofstream(far.board + "/board.json")
+        << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:e0\" } } }\n";
+    ASSERT_TRUE(SystemProcessStart(&far.launcher,
+                                   {IP_PATH, "netns", "exec", hm.Name(), VORNAK_PATH, "--unit", far.id, "--app",
+                                    QUILLON_PATH},
+                                   far.id, {"QUILLON_BOARD_DIR=" + far.board}));
+    ASSERT_TRUE(ConsoleLogin(&far.launcher, BOOT_LIMIT)) << SystemOutputGet(&far.launcher);
+    shown = SystemCheckedCommand(&far.launcher, "enable ip", COMMAND_LIMIT);
+    shown += SystemCheckedCommand(&far.launcher, "add ip interface=eth0 ipaddress=198.18.255.3 mask=255.255.255.0",
+                                  COMMAND_LIMIT);
+    ASSERT_FALSE(has(shown, "Error")) << shown;
+
+    TestProcess capture({"tcpdump", "-n", "-l", "-x", "-i", "e0", "tcp and dst host 198.18.255.3 and dst port 23"},
+                        &hm);
+    ASSERT_TRUE(capture.WaitForOutput("listening on", 5s));
+    const size_t logins = SystemOutputCount(&launcher_, " login: ");
+    const size_t passwords = SystemOutputCount(&launcher_, "Password: ");
+    const size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
+    SystemInputWrite(&launcher_, "telnet 198.18.255.3\r");
+    ASSERT_TRUE(SystemOutputWait(&launcher_, " login: ", 2 * COMMAND_LIMIT, logins + 1)) << SystemOutputGet(&launcher_);
+    SystemInputWrite(&launcher_, "manager\r");
+    ASSERT_TRUE(SystemOutputWait(&launcher_, "Password: ", COMMAND_LIMIT, passwords + 1)) << SystemOutputGet(&launcher_);
+    SystemInputWrite(&launcher_, "friend\r");
+    ASSERT_TRUE(SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
+        << SystemOutputGet(&launcher_);
+    std::string log = SystemCheckedCommand(&far.launcher, "show log", COMMAND_LIMIT);
+    EXPECT_TRUE(std::regex_search(log, std::regex("Telnet connection accepted from 198\\.18\\.255\\.1\\s+\\(TTY")))
+        << log;
+    SystemInputWrite(&launcher_, "logoff\r");
+    EXPECT_TRUE(SystemOutputWait(&launcher_, "TELNET session now CLOSED.", COMMAND_LIMIT)) << SystemOutputGet(&launcher_);
+    EXPECT_TRUE(SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 2));
+
+    int status = -1;
+    std::string dump;
+    capture.Wait(500ms, &status, &dump);
+    // Each typed line ended in CR NUL on the wire, and no CR went alone.
+    uint32_t crNul = 0, crAlone = 0;
+    for (const std::string &segment : SegmentsHex(dump)) {
+        if (segment.size() < 80)
+            continue;
+        const size_t data = (std::stoul(segment.substr(1, 1), nullptr, 16) +
+                             (std::stoul(segment.substr(64, 1), nullptr, 16) /* TCP data offset */)) *
+                            8;
+        for (size_t at = data; at + 2 <= segment.size(); at += 2) {
+            if (segment.compare(at, 2, "0d") != 0)
+                continue;
+            ++(segment.compare(at + 2, 2, "00") == 0 ? crNul : crAlone);
+        }
+    }
+    EXPECT_GE(crNul, 3u) << dump;
+    EXPECT_EQ(crAlone, 0u) << dump;
 }
 
 TEST_F(M2MgmtPeersTest, AnMd5SignedListenerServesTheLinuxClientWithItsKeyOnly)

@@ -6,8 +6,9 @@
 // the unit reaches by a static route through h4. The hosts reach
 // each other with TTL 63 and the router's MAC as source, the chips hold the
 // interface prefixes and the hosts' routes from ARP, and a hundred pings
-// cross while vlan10's interface receives almost nothing of them. One unit for the
-// whole file, as root; skipped otherwise.
+// cross while vlan10's interface receives almost nothing of them; Debian
+// telnet from h3 logs in at vlan20's address. One unit for the whole file,
+// as root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "system_boardctl.h"
 #include "system_console.h"
 #include "system_session.h"
+#include "system_tmux_pane.h"
 #include "system_unit.h"
 #include "test_netns.h"
 
@@ -257,6 +259,19 @@ TEST_F(M2RoutePeersTest, HostsReachEachOtherRoutedWithTtl63AndTheRouterMac)
     EXPECT_TRUE(seen) << routerMac << "\n" << heard;
     EXPECT_TRUE(has(heard, HOSTS[0].address + " > " + HOSTS[1].address + ": ICMP echo request")) << heard;
     EXPECT_FALSE(has(heard, "bad cksum")) << heard;
+}
+
+// The unit as a host on a routed VLAN: Debian telnet from h3 to vlan20's
+// address reaches the login prompt, logs in, and LOGOFF ends it.
+TEST_F(M2RoutePeersTest, DebianTelnetFromH3LogsInAtVlan20sAddress)
+{
+    systemTmuxPaneT telnet(unit_f->unitId);
+    telnet.Start("ip netns exec " + Host(1).Name() + " telnet " + HOSTS[1].gateway);
+    ASSERT_TRUE(telnet.Shows("TELNET session now in ESTABLISHED state"));
+    ASSERT_TRUE(telnet.ManagerLogin());
+    const size_t from = telnet.Mark();
+    telnet.Line("logoff");
+    EXPECT_TRUE(telnet.Shows("Connection closed by foreign host.", from));
 }
 
 TEST_F(M2RoutePeersTest, TheChipsHoldTheInterfacePrefixesAndTheHostRoutes)

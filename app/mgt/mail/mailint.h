@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ipgdns.h"
 #include "mail.h"
 #include "mono.h"
 #include "shim_file.h"
@@ -71,6 +72,7 @@ struct mailEntryT {
     uint16_t contentKind;  // MAIL_CONTENT_*
     uint16_t id;
     uint32_t serverAddress;
+    ipDnsRequestT dns;  // the MX or A look-up of the recipient's domain
     uint32_t retries;
     uint32_t countdown;  // timer periods left; 0 none
     tcpTcbT *tcb;

@@ -368,6 +368,51 @@ uint32_t mailEtrnSubmit(const char *to, uint32_t serverAddress, const char *doma
     return submit_f(to, serverAddress, nullptr, nullptr, nullptr, "", domain);
 }
 
+namespace {
+
+void dnsDone_f(ipDnsRequestT *request);
+
+// Starts the look-up of the type for the recipient's domain.
+uint32_t lookUp_f(mailEntryT *entry, uint32_t queryType)
+{
+    entry->dns = {entry, MAIL_MODULE_ID, dnsDone_f, 0, queryType, 0, std::strchr(entry->to, '@') + 1};
+    return ipDnsResolve(&entry->dns);
+}
+
+void unresolved_f(mailEntryT *entry)
+{
+    mailDebug("\r\nMAIL - DNS problem, unable to resolve destination");
+    if (entry->contentKind != MAIL_CONTENT_BUFFERS)
+        mailLog(MAIL_LOG_ERROR, 4, "Mail error - %x unable to resolve %s", entry->id, 4, entry->to);
+    mailDelete(entry);
+}
+
+// The look-up's answer: the server found connects; no MX answer tries the
+// domain's A record, no A answer ends the mail.
+void dnsDone_f(ipDnsRequestT *request)
+{
+    mailEntryT *entry = static_cast<mailEntryT *>(request->owner);
+    if (std::memcmp(entry->tag, "MAIL", 4) != 0 ||
+        (entry->state != MAIL_STATE_GET_MX && entry->state != MAIL_STATE_GET_IP)) {
+        mailDebug("\r\nMAIL - DNS problem, invalid mail structure %x:%x state %u", entry->id, 4, entry->state, 4,
+                  entry->state);
+        return;
+    }
+    if (request->result != 0) {
+        entry->serverAddress = request->address;
+        mailProcess(entry);
+        return;
+    }
+    if (entry->state == MAIL_STATE_GET_MX) {
+        entry->state = MAIL_STATE_GET_IP;
+        if (lookUp_f(entry, IP_DNS_TYPE_A) != 0)
+            return;
+    }
+    unresolved_f(entry);
+}
+
+}  // namespace
+
 void mailProcess(mailEntryT *entry)
 {
     switch (entry->state) {
@@ -379,16 +424,11 @@ void mailProcess(mailEntryT *entry)
                 mailDelete(entry);
                 return;
             }
-            // The resolver answers at once: the domain's address, or none.
-            uint32_t found = 0;
-            if (ipDnsResolve(std::strchr(entry->to, '@') + 1, &found) == 0 || found == 0) {
-                mailDebug("\r\nMAIL - DNS problem, unable to resolve destination");
-                if (entry->contentKind != MAIL_CONTENT_BUFFERS)
-                    mailLog(MAIL_LOG_ERROR, 4, "Mail error - %x unable to resolve %s", entry->id, 4, entry->to);
+            if (lookUp_f(entry, IP_DNS_TYPE_MX) == 0) {
+                mailDebug("\r\nMAIL - DNS problem, request rejected");
                 mailDelete(entry);
-                return;
             }
-            entry->serverAddress = found;
+            return;
         }
         [[fallthrough]];
     case MAIL_STATE_GET_MX:
@@ -429,6 +469,7 @@ void mailDelete(mailEntryT *entry)
     --mailConfig_g.queuedCount;
     utlQueueRemove(&entry->link);
     std::memset(entry->tag, 0, sizeof entry->tag);
+    ipDnsCancel(&entry->dns);
     if (entry->bodyBuffers != nullptr)
         monoAppBufferChainFree(entry->bodyBuffers);
     if (entry->rxBuffer != nullptr)

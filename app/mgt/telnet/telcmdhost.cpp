@@ -1,12 +1,14 @@
 // The TELNET command: the host parameter (an IPv4 or IPv6 address, a name
 // to resolve) with the checks of the calling session, and the handler that
 // opens the outgoing session or starts the name's look-up.
+#include <cstdio>
 #include <cstring>
 
 #include "cmd.h"
 #include "ipg.h"
 #include "ipgdns.h"
 #include "ipv6.h"
+#include "mib_ii.h"
 #include "telint.h"
 #include "tty.h"
 #include "user.h"
@@ -33,8 +35,30 @@ struct hostT {
     uint32_t kind;
     telnetAddressT address;
     char text[HOST_TEXT_MAX_f + 1];
+    char name[IP_DNS_NAME_MAX + 1];  // the name to look up
 };
 hostT host_f{};
+
+// The name looked up for a token: a token without a dot takes the domain of
+// a system name such as "sw1.example.net" (at least 4 characters, a dot
+// not at its end, only lower-case letters, digits, "-", "_" and ".").
+void lookupNameMake_f(const char *token, char (&name)[IP_DNS_NAME_MAX + 1])
+{
+    const sysGroupTextT &system = sysGroup_g.sysName;
+    const uint32_t length = system.length < sizeof system.text ? system.length : 0;
+    const char *dot = static_cast<const char *>(std::memchr(system.text, '.', length));
+    bool usable = std::strchr(token, '.') == nullptr && length >= 4 && dot != nullptr &&
+                  dot != system.text + length - 1;
+    for (uint32_t i = 0; usable && i < length; ++i) {
+        const char c = system.text[i];
+        usable = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+    }
+    if (usable)
+        std::snprintf(name, sizeof name, "%s.%.*s", token, static_cast<int>(system.text + length - dot - 1),
+                      dot + 1);
+    else
+        std::snprintf(name, sizeof name, "%s", token);
+}
 
 template <typename... Args>
 void message_f(const cmdContextT *context, uint32_t severity, uint32_t module, uint32_t number, Args... arguments)
@@ -115,7 +139,8 @@ int32_t hostParse_f(cmdContextT *context, const utlCmdRecordT *, const utlCmdPar
         message_f(context, UTL_MSG_SEVERITY_ERROR, IP_MODULE_ID, IP_MSG_NO_NAMESERVER);
         return 0;
     }
-    message_f(context, UTL_MSG_SEVERITY_INFO, IP_MODULE_ID, IP_MSG_RESOLVING, host_f.text);
+    lookupNameMake_f(host_f.text, host_f.name);
+    message_f(context, UTL_MSG_SEVERITY_INFO, IP_MODULE_ID, IP_MSG_RESOLVING, host_f.name);
     host_f.kind = KIND_NAME;
     return 1;
 }
@@ -137,7 +162,7 @@ int32_t telnet_f(cmdContextT *context, const utlCmdRecordT *)
         utlPrintFlush();
         ttyPromptModeSet(tty, TTY_PROMPT_NONE);
         ttyStateSet(tty, TTY_STATE_BUSY);
-        ipDnsTtyLookup(1, tty, host_f.text);
+        ipDnsTtyLookup(1, tty, host_f.name);
         return 1;
     default:
         message_f(context, UTL_MSG_SEVERITY_ERROR, TELNET_MODULE_ID, MSG_MISSING_f);

@@ -152,7 +152,7 @@ bool control_f(telnetSessionT *record, uint32_t port)
     case 3:
         if (asynLineFlowModesGet(port, &inFlow, &outFlow) != ASYN_OK || !settingOf_f(FLOWS_f, value, &mode))
             return false;
-        asynLineFlowModesSet(port, inFlow, mode);
+        asynPortFlowControlSet(port, inFlow, mode);
         break;
     case 5:
         asynLineBreakSend(port);

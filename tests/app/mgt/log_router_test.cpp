@@ -13,7 +13,6 @@
 #include "cmd_driver.h"
 #include "ip.h"
 #include "ip_capture.h"
-#include "ipgoutput.h"
 #include "logint.h"
 #include "sys.h"
 #include "utldate.h"
@@ -222,21 +221,7 @@ protected:
     // hands it to UDP: the receiver's result, 0 when nothing took it.
     static uint32_t Deliver(const std::vector<uint8_t> &data, uint16_t port)
     {
-        std::vector<uint8_t> ip(IP_UDP_DATA_OFFSET, 0);
-        ip.insert(ip.end(), data.begin(), data.end());
-        ip[0] = 0x45;
-        utlBytesPutU16(ip.data() + 2, static_cast<uint16_t>(ip.size()));
-        ip[8] = 64;
-        ip[9] = 17;
-        utlBytesPutU32(ip.data() + 12, SERVER);
-        utlBytesPutU32(ip.data() + 16, UNIT);
-        utlBytesPutU16(ip.data() + 20, port);
-        utlBytesPutU16(ip.data() + 22, port);
-        utlBytesPutU16(ip.data() + 24, static_cast<uint16_t>(data.size() + IP_UDP_HEADER_SIZE));
-        switchPktT *packet = ipPktFromData(ip.data(), static_cast<uint32_t>(ip.size()));
-        uint32_t result = 0;
-        ipUdpReceive(packet, 1, 0, nullptr, 1, &result);
-        return result;
+        return ipUdpTestDeliver(data, SERVER, port, UNIT, port);
     }
 
     static uint32_t ReceiveNew(const std::vector<uint8_t> &datagram, uint32_t source = SERVER)

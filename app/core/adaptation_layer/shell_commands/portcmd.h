@@ -33,6 +33,9 @@ uint32_t asynPortPurge(uint32_t handle, uint32_t port, uint32_t startPromptTimer
 // without a new session; a bad port is ignored.
 void asynPortDtrModeSet(uint32_t port, uint8_t mode);
 void asynPortFlowSet(uint32_t port, uint8_t flow);
+// The flow control of each direction (0 none, 1 XON/XOFF, 2 hardware) as
+// the port's one flow setting.
+void asynPortFlowControlSet(uint32_t port, uint8_t inFlow, uint8_t outFlow);
 void asynPortStopBitsSet(uint32_t port, uint8_t stop);
 void asynPortParitySet(uint32_t port, uint8_t parity);
 void asynPortDataBitsSet(uint32_t port, uint8_t dataBits);

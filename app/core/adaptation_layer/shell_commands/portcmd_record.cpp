@@ -179,6 +179,12 @@ void asynPortFlowSet(uint32_t port, uint8_t flow)
     fieldSet_f(port, [flow](asynPortRecordT *record) { record->flow = flow; });
 }
 
+void asynPortFlowControlSet(uint32_t port, uint8_t inFlow, uint8_t outFlow)
+{
+    if (inFlow <= ASYN_FLOW_PLAIN_MAX && outFlow <= ASYN_FLOW_PLAIN_MAX)
+        asynPortFlowSet(port, asynFlowCombine(inFlow, outFlow));
+}
+
 void asynPortStopBitsSet(uint32_t port, uint8_t stop)
 {
     fieldSet_f(port, [stop](asynPortRecordT *record) { record->stopBits = stop; });

@@ -13,6 +13,9 @@
 
 #include "cmd_driver.h"
 #include "guiobject.h"
+#include "ip.h"
+#include "ip_capture.h"
+#include "ipg.h"
 #include "log.h"
 #include "mail.h"
 #include "mailint.h"
@@ -211,9 +214,17 @@ TEST_F(mailSmtpTest, TheCommandsCheckTheirParametersAndARefusedMailSaysWhy)
     settle();
 
     std::string shown = Run("show mail");
-    EXPECT_NE(shown.find("  Host Name ............ unit.example\r\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("  SMTP Server .......... 198.18.1.1\r\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("\r\nno current entries\r\n"), std::string::npos) << shown;
+    const std::string rule(78, '-');
+    EXPECT_NE(shown.find("\r\n\r\nMAIL\r\n"
+                         "  Host Name ............ unit.example\r\n"
+                         "  SMTP Server .......... 198.18.1.1\r\n"
+                         "  State ................ name server not set\r\n"
+                         "  Debug ................ disabled\r\n"
+                         "  Mails Sent ........... 0\r\n"
+                         "\r\nDate/Time   Id    To                   Subject              State      Retries\r\n" +
+                         rule + "\r\nno current entries\r\n" + rule + "\r\n"),
+              std::string::npos)
+        << shown;
     EXPECT_NE(Run("mail to=ops@example.net subject=test message=hi").find("Operation successful"), std::string::npos);
     shown = Run("show mail");
     EXPECT_NE(shown.find("ops@example.net      test                 Connect    0\r\n"), std::string::npos) << shown;
@@ -357,6 +368,47 @@ TEST(mailReplyParse, FinalLinesContinuationsAndNonReplies)
             EXPECT_EQ(code, c.code) << c.text;
         }
     }
+}
+
+// Without an SMTP server the recipient's domain is looked up at the name
+// server: its MX record, and when it has none its A record; a domain
+// without either ends the mail with the error log.
+TEST_F(mailSmtpTest, TheServerIsFoundByTheDomainsMxThenARecord)
+{
+    constexpr uint32_t NAME_SERVER = 0xC6120135;  // 198.18.1.53
+    mailConfig_g.smtpServer = 0;
+    ipGlobal_g.enabled = 1;
+    ipGlobal_g.primaryNameServer = NAME_SERVER;
+    // Answers the one query sent, of the type, with the address (0: none).
+    const auto answer = [&](uint8_t type, uint32_t address) {
+        const std::vector<ipUdpSentT> sent = ipUdpSentTake();
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent[0].packet[sent[0].packet.size() - 3], type);
+        ipUdpTestDeliver(ipDnsTestReply(sent[0], address), NAME_SERVER, 53, TCP_TEST_OWN, sent[0].sourcePort);
+        settle();
+    };
+    ipUdpSentTake();
+    ASSERT_EQ(mailSubmit("ops@example.net", 0, "found", nullptr, nullptr, "hello"), 1u);
+    settle();
+    ASSERT_NE(mailEntryFirst(), nullptr);
+    EXPECT_EQ(mailEntryFirst()->state, static_cast<uint32_t>(MAIL_STATE_GET_MX));
+    answer(15, 0);
+    EXPECT_EQ(mailEntryFirst()->state, static_cast<uint32_t>(MAIL_STATE_GET_IP));
+    answer(1, TCP_TEST_OWN);
+    EXPECT_EQ(Reply("220 mail.example ready\r\n"), std::string("HELO ") + HOST + "\r\n");
+    mailDelete(mailEntryFirst());
+    settle();
+    Logs();
+
+    ASSERT_EQ(mailSubmit("ops@nowhere.example", 0, "lost", nullptr, nullptr, "hello"), 1u);
+    settle();
+    answer(15, 0);
+    answer(1, 0);
+    EXPECT_EQ(mailEntryFirst(), nullptr);
+    const std::string logs = Logs();
+    EXPECT_NE(logs.find("Mail error - 0002 unable to resolve ops@nowhere.example"), std::string::npos) << logs;
+    ipGlobal_g.primaryNameServer = 0;
+    ipGlobal_g.enabled = 0;
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cmd_driver.h"
+#include "ip.h"
+#include "ip_capture.h"
+#include "mib_ii.h"
 #include "ipg.h"
 #include "telnet.h"
 #include "telnet_peer.h"
@@ -127,13 +131,8 @@ TEST_F(telnetClientTest, CommandRefusals)
     EXPECT_NE(Telnet("198.18.1.1").find("Outbound Telnet connections not permitted"), std::string::npos);
     ttyLoginNameSet(caller_, "manager");
 
-    // No name server for a name; with one the name is looked up.
+    // No name server for a name.
     EXPECT_NE(Telnet("nosuchhost").find("(3005323)"), std::string::npos);
-    ipGlobal_g.primaryNameServer = 0xC6120102;
-    const std::string looked = Telnet("nosuchhost");
-    EXPECT_NE(looked.find("(1005327)"), std::string::npos) << looked;
-    EXPECT_NE(looked.find("(3005322)"), std::string::npos) << looked;
-    EXPECT_EQ(ttyStateGet(caller_), TTY_STATE_COMMAND);
 
     // No free record.
     for (telnetSessionT &record : telnetSessionTable_g)
@@ -142,6 +141,44 @@ TEST_F(telnetClientTest, CommandRefusals)
     for (telnetSessionT &record : telnetSessionTable_g)
         record.inUse = 0;
     EXPECT_EQ(telnetSessionCount(), 0u);
+}
+
+// A host name: the TTY waits for the name server's answer; a name error
+// brings it back with 322, an address connects to it after 328.
+TEST_F(telnetClientTest, AHostNameIsLookedUpAtTheNameServer)
+{
+    constexpr uint32_t SERVER = 0xC6120135;  // 198.18.1.53
+    ipGlobal_g.primaryNameServer = SERVER;
+    // The answer to the one query sent: its question, then the address
+    // when there is one (else a name error).
+    const auto answer = [&](uint32_t address) {
+        const std::vector<ipUdpSentT> sent = ipUdpSentTake();
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent[0].destination, SERVER);
+        ipUdpTestDeliver(ipDnsTestReply(sent[0], address, address != 0 ? 0 : 3), SERVER, 53, TCP_TEST_OWN,
+                         sent[0].sourcePort);
+        run();
+    };
+    ipUdpSentTake();
+    std::string shown = Telnet("nosuchhost");
+    EXPECT_NE(shown.find("(1005327)"), std::string::npos) << shown;
+    EXPECT_EQ(ttyStateGet(caller_), TTY_STATE_BUSY);
+    answer(0);
+    shown = Shown();
+    EXPECT_NE(shown.find("(3005322)"), std::string::npos) << shown;
+    EXPECT_EQ(ttyStateGet(caller_), TTY_STATE_COMMAND);
+
+    // A name without a dot takes the domain of the system name.
+    sysGroupTextSet(&sysGroup_g.sysName, "sw1.example.test", 16);
+    Telnet("ourselves");
+    sysGroupTextSet(&sysGroup_g.sysName, "", 0);
+    answer(TCP_TEST_OWN);
+    shown = Shown();
+    EXPECT_NE(shown.find("(1005328)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Attempting Telnet connection to ourselves.example.test"), std::string::npos) << shown;
+    seconds(1);
+    EXPECT_NE(Shown().find("login:"), std::string::npos);
+    EXPECT_EQ(telnetSessionCount(), 2u);
 }
 
 }  // namespace

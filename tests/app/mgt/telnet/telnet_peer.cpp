@@ -49,7 +49,9 @@ void telnetTest::run()
 void telnetTest::seconds(uint32_t n)
 {
     for (uint32_t i = 0; i < n * 10; ++i) {
-        sysTimerFlagsSet(UTL_TIMER_FLAG_TICK_100MS | (i % 10 == 9 ? UTL_TIMER_FLAG_TICK_1S : 0));
+        ++tick_;
+        sysTimerFlagsSet(UTL_TIMER_FLAG_TICK_100MS | (tick_ % 10 == 0 ? UTL_TIMER_FLAG_TICK_1S : 0) |
+                         (tick_ % 100 == 0 ? UTL_TIMER_FLAG_TICK_10S : 0));
         utlTimerProcess();
         for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
             utlTimerProcess();

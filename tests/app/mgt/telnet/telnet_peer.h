@@ -19,7 +19,8 @@ protected:
 
     // TCP and TTY passes until neither has work (bounded).
     void run();
-    // Seconds of the 100 ms tick queue, with the passes each needs.
+    // Seconds of the 100 ms tick queue (with the 1 s and 10 s ticks as they
+    // fall due), with the passes each needs.
     void seconds(uint32_t n);
     // A client connection to the server's port on our own address.
     tcpTcbT *dial(uint32_t port = 23);
@@ -37,6 +38,7 @@ protected:
     static std::string logs();
 
     threadRecordT *shell_ = nullptr;
+    uint32_t tick_ = 0;  // 100 ms ticks played
 };
 
 // The fake owner of asyn port sessions (and of other kinds of session): what

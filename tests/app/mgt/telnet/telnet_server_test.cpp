@@ -11,6 +11,7 @@
 #include "telnet_peer.h"
 #include "tty.h"
 #include "user.h"
+#include "userint.h"
 #include "utlprint.h"
 
 namespace {
@@ -197,6 +198,47 @@ TEST_F(telnetServerTest, LockoutClosesTheSessionAndRefusesThePeer)
     EXPECT_NE(clientState(again), TCP_STATE_ESTABLISHED);
     EXPECT_EQ(telnetSessionCount(), 0u);
     EXPECT_EQ(logs().find("Telnet connection accepted"), std::string::npos);
+}
+
+TEST_F(telnetServerTest, NoLoginWithinSixtySecondsEndsTheConnection)
+{
+    tcpTcbT *client = dial();
+    received();
+    type(client, "manager\r");
+    seconds(55);
+    EXPECT_EQ(telnetSessionCount(), 1u);
+    EXPECT_EQ(clientState(client), TCP_STATE_ESTABLISHED);
+    seconds(10);
+    EXPECT_EQ(telnetSessionCount(), 0u);
+    EXPECT_EQ(clientState(client), TCP_STATE_CLOSE_WAIT);
+}
+
+// A lockout period of 20 s (as SET USER LOCKOUTPD=20 leaves it): the
+// address is refused for 20 s, then a login works again.
+TEST_F(telnetServerTest, TheLockoutEndsAfterItsPeriod)
+{
+    userSecurityParamsT *params = const_cast<userSecurityParamsT *>(userSecurityParamsGet());
+    params->loginFail = 3;
+    params->lockoutPeriod = 20;
+    userLockoutQueueTimeoutSet(20 * 10);
+    tcpTcbT *client = dial();
+    received();
+    type(client, "manager\rwrong\rmanager\rwrong\rmanager\rwrong\r");
+    ASSERT_EQ(userLockoutCount(), 1u);
+    seconds(15);
+    received();
+    tcpTcbT *refused = dial();
+    EXPECT_EQ(received(), "");
+    EXPECT_NE(clientState(refused), TCP_STATE_ESTABLISHED);
+    seconds(6);
+    EXPECT_EQ(userLockoutCount(), 0u);
+    tcpTcbT *again = dial();
+    seconds(1);
+    EXPECT_NE(received().find("login:"), std::string::npos);
+    login(again);
+    seconds(1);
+    EXPECT_NE(received().find("Manager > "), std::string::npos);
+    EXPECT_EQ(clientState(client), TCP_STATE_CLOSE_WAIT);
 }
 
 TEST_F(telnetServerTest, SessionLimitRejectsAndLogs)
