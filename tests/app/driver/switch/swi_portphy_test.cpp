@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "if_table.h"
+#include "mono_app_int.h"
+#include "qos.h"
 #include "swiportlink.h"
 #include "swiportop.h"
 #include "switch_unit.h"
@@ -142,6 +144,34 @@ TEST_F(PortPhy, TheRateIsClampedToTheLineRate)
     }
     uint32_t clamped = 0;
     EXPECT_EQ(switchPortRateConvert(99, 1, &clamped), -200);
+}
+
+TEST_F(PortPhy, ASlowerPortOfAPolicyWarnsAtMostOncePer400Ticks)
+{
+    record_->maxSpeedClass = SWITCH_SPEED_1000;
+    const uint32_t start = monoAppTickState_g.uptimeTicks;
+    monoAppTickState_g.uptimeTicks = 10000;
+    record_->timeStamp = 0;
+    const std::string warning = "Port 3 is operating at less than its maximum speed:\r\nthis may affect QoS policy 7";
+    switchPortBandwidthLimitCheck(record_, SWITCH_SPEED_100, 1);
+    EXPECT_EQ(Console().find("less than its maximum"), std::string::npos) << "no policy, no warning";
+    ASSERT_EQ(qosPortPolicySet(2, 7), 1u);
+    struct caseT {
+        uint32_t tick;
+        uint32_t speed;
+        bool warned;
+    };
+    const caseT cases[] = {{10000, SWITCH_SPEED_100, true},  {10399, SWITCH_SPEED_100, false},
+                           {10400, SWITCH_SPEED_1000, false}, {10400, SWITCH_SPEED_10, true},
+                           {10500, SWITCH_SPEED_10, false}};
+    for (const caseT &c : cases) {
+        monoAppTickState_g.uptimeTicks = c.tick;
+        switchPortBandwidthLimitCheck(record_, c.speed, 1);
+        const std::string text = Console();
+        EXPECT_EQ(text.find(warning) != std::string::npos, c.warned) << c.tick << " " << c.speed << " " << text;
+    }
+    qosPortPolicySet(2, QOS_NONE);
+    monoAppTickState_g.uptimeTicks = start;
 }
 
 TEST_F(PortPhy, MauTypesFollowTheLinkAndTheJack)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "if_table.h"
+#include "qos.h"
 #include "swiportlink.h"
 #include "swiportop.h"
 #include "swiportvlan.h"
@@ -157,6 +158,22 @@ TEST_F(Trunks, ChecksRefuseOneMessageEachInOrder)
     const switchPortMapT mixed = Ports({2, 3});
     EXPECT_EQ(switchTrunkCheckPorts(&mixed, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
     EXPECT_NE(Console().find("All ports in a trunk group must have the same VLAN configuration"), std::string::npos);
+
+    // A port in a QoS port group is refused; an egress limit is only a
+    // warning.
+    const switchPortMapT pair = Ports({1, 2});
+    ASSERT_EQ(qosPortGroupSet(Port(2), 1), 1u);
+    switchPortGet(Port(1))->egressRateLimit = 1000;
+    EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
+    std::string text = Console();
+    EXPECT_NE(text.find("Port 2 belongs to a QOS port group.  It cannot be added to a trunk"), std::string::npos) << text;
+    qosPortGroupSet(Port(2), QOS_NONE);
+    EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 1u);
+    text = Console();
+    EXPECT_NE(text.find("Adding Port 1 to a trunk group will cause the previous\r\negress port limit to be over written"),
+              std::string::npos)
+        << text;
+    switchPortGet(Port(1))->egressRateLimit = 0;
 }
 
 TEST_F(Trunks, PortsJoinTheHardwareGroupAndTheActiveListInOrder)
