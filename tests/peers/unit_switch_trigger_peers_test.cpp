@@ -100,9 +100,10 @@ TEST_F(UnitSwitchTriggerPeersTest, ALinkDownTriggerOnPort2RunsItsScriptOnce)
     EXPECT_FALSE(has(SystemPagedCommand(launcher, "show script=hits"), "2:x")) << "the script runs once";
 
     // Port security on the same port: a learn limit of 2 with intrusion
-    // action DISABLE; the third source address h2 sends takes the port
-    // down, and a command cannot enable it again.
-    if (!h2.Run({"python3", "-c", "import scapy.all"})) {
+    // action DISABLE; the third source address h2 sends disables the port
+    // (its link stays up: only LINK=DISABLE takes the wire down), and a
+    // command cannot enable it again.
+    if (!h2.Run({"/usr/bin/python3", "-c", "import scapy.all"})) {
         PowerOff(launcher);
         GTEST_SKIP() << "needs scapy (python3-scapy) for the port-security frames";
     }
@@ -116,9 +117,9 @@ TEST_F(UnitSwitchTriggerPeersTest, ALinkDownTriggerOnPort2RunsItsScriptOnce)
                                 "    sendp(Ether(src='02:00:00:00:71:%02x' % n, dst='02:00:00:00:72:01', type=0x88b5)"
                                 "/Raw(b'psec'), iface='eth0', verbose=False)\n"
                                 "    time.sleep(0.5)\n";
-    ASSERT_TRUE(h2.Run({"python3", "-c", sources}, nullptr, 20s));
-    last = Await(launcher, "show interface=port2", "ifOperStatus............. Down ");
-    EXPECT_TRUE(has(last, "ifOperStatus............. Down ")) << last;
+    ASSERT_TRUE(h2.Run({"/usr/bin/python3", "-c", sources}, nullptr, 20s));
+    last = Await(launcher, "show switch port=2", "Status ........................ DISABLED");
+    EXPECT_TRUE(has(last, "Status ........................ DISABLED")) << last;
     const std::string refused = SystemCheckedCommand(launcher, "enable switch port=2");
     EXPECT_TRUE(has(refused, "Port 2 has been disabled by the Port Security feature")) << refused;
     PowerOff(launcher);
