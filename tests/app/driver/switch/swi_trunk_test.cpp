@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "if_table.h"
+#include "layer2.h"
 #include "qos.h"
 #include "swiportlink.h"
 #include "swiportop.h"
@@ -174,6 +175,10 @@ TEST_F(Trunks, ChecksRefuseOneMessageEachInOrder)
               std::string::npos)
         << text;
     switchPortGet(Port(1))->egressRateLimit = 0;
+    switchPortMapAddPort(&zoltApiState_g.ringPorts, Port(2));
+    EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
+    EXPECT_NE(Console().find("Port 2 is an ZOLT ring port and cannot be added to the trunk"), std::string::npos);
+    zoltApiState_g = zoltApiStateT{};
 }
 
 TEST_F(Trunks, PortsJoinTheHardwareGroupAndTheActiveListInOrder)
