@@ -14,6 +14,7 @@
 #include "switchkit_seam.h"
 #include "switchkit_test.h"
 #include "switchkit_vlan.h"
+#include "trg.h"
 
 namespace {
 
@@ -264,6 +265,29 @@ TEST_F(SwmxSlots, PortUpdateFollowsTheKitsLinkWhateverTheCaller)
     EXPECT_EQ(port->ifEntry->ifOperStatus, IF_STATUS_DOWN);
     EXPECT_NE(Console().find("swmxPortUpdate: Port:" + std::to_string(port->displayNum) + " Link Down\r\n"),
               std::string::npos);
+}
+
+TEST_F(SwmxSlots, EachLinkChangeRaisesOneEventForThePortsTrigger)
+{
+    switchPortT *port = Port(0, 2);
+    port->linkDownTrigger = 7;
+    port->linkUpTrigger = 8;
+    trgModuleEventsTake();
+    ASSERT_EQ(SwitchKitPortLinkSet(0, 2, true), GT_OK);
+    swmxPortUpdate(Instance(0), &Dyn(0), port, 0);
+    ASSERT_EQ(SwitchKitPortLinkSet(0, 2, false), GT_OK);
+    swmxPortUpdate(Instance(0), &Dyn(0), port, 0);
+    swmxPortUpdate(Instance(0), &Dyn(0), port, 0);
+    const std::vector<trgModuleEventT> events = trgModuleEventsTake();
+    ASSERT_EQ(events.size(), 2u) << "a link that did not change raises nothing";
+    EXPECT_EQ(events[0].trigger, 8u);
+    EXPECT_EQ(events[0].module, SWITCH_MODULE_ID);
+    EXPECT_EQ(events[0].event, 1u) << "LINKUP";
+    EXPECT_EQ(events[0].argument, 1u) << "the port's display number";
+    EXPECT_EQ(events[1].trigger, 7u);
+    EXPECT_EQ(events[1].event, 0u) << "LINKDOWN";
+    port->linkDownTrigger = 0;
+    port->linkUpTrigger = 0;
 }
 
 TEST_F(SwmxSlots, ALinkGoingDownFlushesThePortsLearntStationsOnly)
