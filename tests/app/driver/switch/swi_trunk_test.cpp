@@ -175,6 +175,13 @@ TEST_F(Trunks, ChecksRefuseOneMessageEachInOrder)
               std::string::npos)
         << text;
     switchPortGet(Port(1))->egressRateLimit = 0;
+    vlanRecordT *forty = MakeVlan(40, "forty");
+    ASSERT_NE(forty, nullptr);
+    switchPortMapAddPort(&forty->uplinkPorts, Port(2));
+    EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
+    text = Console();
+    EXPECT_NE(text.find("Port 2 is already an uplink port in private VLAN 40"), std::string::npos) << text;
+    switchPortMapClear(&forty->uplinkPorts);
     switchPortMapAddPort(&zoltApiState_g.ringPorts, Port(2));
     EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
     EXPECT_NE(Console().find("Port 2 is an ZOLT ring port and cannot be added to the trunk"), std::string::npos);
