@@ -13,6 +13,7 @@
 #include "swiprim.h"
 #include "switch_fixture.h"
 #include "switrunk.h"
+#include "utlmsg.h"
 
 namespace {
 
@@ -144,8 +145,10 @@ TEST_F(PortVlan, OnlyTheRingMayEnableAPortTheRingHoldsBlocked)
     switchPortVlanDisable(Port(9), 30, SWITCH_VLAN_REASON_THRASH, 0);
     ASSERT_EQ(switchPortIsVlanDisabled(Port(9), 30), 1u);
     for (uint32_t reason : {SWITCH_VLAN_REASON_ADMIN, SWITCH_VLAN_REASON_THRASH, SWITCH_VLAN_REASON_STORM}) {
-        EXPECT_EQ(switchPortVlanEnable(Port(9), 30, reason, SWITCH_CONSOLE), 0u) << reason;
+        EXPECT_EQ(switchPortVlanEnableAllowed(Port(9), 30, reason, SWITCH_CONSOLE, UTL_MSG_SEVERITY_ERROR), 0u)
+            << reason;
         const std::string text = Console();
+        EXPECT_EQ(switchPortVlanEnable(Port(9), 30, reason, SWITCH_CONSOLE), 0u) << reason;
         EXPECT_NE(text.find("Port 9 is disabled for VLAN 30 by ZOLT and cannot be enabled"), std::string::npos)
             << reason << " " << text;
         EXPECT_EQ(switchPortIsVlanDisabled(Port(9), 30), 1u);
