@@ -99,6 +99,21 @@ int32_t switchTrunkSetQosPolicy(uint32_t tgid, int32_t policy);
 int32_t switchTrunkGetQosPolicy(uint32_t tgid, int32_t *policy);
 // The learnt addresses of the port's trunk (the port enabled and a member).
 void switchMacDeleteAllByTrunk(absPortNumT port, uint32_t flag);
+// The first trunk whose interface has the index, or null.
+switchTrunkT *switchTrunkFindByIfIndex(uint32_t ifIndex);
+// 1 when a member is an uplink port of a private VLAN.
+uint32_t switchTrunkHasUplinkPort(const switchTrunkT *trunk);
+// 1 and the key of the master of the port's trunk, else 0.
+uint32_t switchTrunkGetMasterHwKey(const switchPortT *port, uint32_t *key);
+// Slot 61's operation 4 with the value on every hardware instance; 1 when all took it.
+uint32_t switchTrunkGroupOp4(switchTrunkT *trunk, uint32_t value);
+// Adds to result, for each trunk member in the map, its trunk's members
+// that the map leaves out.
+void switchTrunkGetPortsInTrunks(const switchPortMapT *map, switchPortMapT *result);
+// Link aggregation's thrash action and timeout (seconds, 0 none) for every
+// trunk it made.
+void switchTrunkLacpSetThrashAction(uint32_t action);
+void switchTrunkLacpSetThrashTimeout(uint32_t seconds);
 
 // ---------------------------------------------------------------- display, configuration and interface
 

@@ -408,3 +408,50 @@ TEST_F(Trunks, TheThrashTimeoutShowsWhatIsLeftOfItsTimer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Trunks, AccessorsFindTrunksKeysAndTheMembersAMapLeavesOut)
+{
+    switchTrunkT *trunk = Make("t1", 0, {1, 2, 3});
+    switchTrunkT *lacp = Make("LACP4", 0, {9});
+    Taken();
+    ASSERT_NE(trunk->ifEntry, nullptr);
+    EXPECT_EQ(switchTrunkFindByIfIndex(trunk->ifEntry->ifIndex), trunk);
+    EXPECT_EQ(switchTrunkFindByIfIndex(0xFFFFFF), nullptr);
+
+    switchPortMapT others{};
+    const switchPortMapT asked = Ports({1, 5});
+    switchTrunkGetPortsInTrunks(&asked, &others);
+    const switchPortMapT expected = Ports({2, 3});
+    EXPECT_EQ(switchPortMapEqual(&others, &expected), 1u);
+
+    uint32_t key = 0;
+    EXPECT_EQ(switchTrunkGetMasterHwKey(switchPortGet(Port(3)), &key), 0u) << "no key yet";
+    trunk->tgid = 6;
+    EXPECT_EQ(switchTrunkGetMasterHwKey(switchPortGet(Port(3)), &key), 1u);
+    EXPECT_EQ(key, 6u);
+    EXPECT_EQ(switchTrunkGetMasterHwKey(switchPortGet(Port(5)), &key), 0u) << "a port in no trunk";
+
+    EXPECT_EQ(switchTrunkGroupOp4(trunk, 9), 1u);
+    EXPECT_EQ(Taken(), "group 0 4, group 1 4") << "every instance holding the hardware group";
+
+    vlanRecordT *fifty = MakeVlan(50, "fifty");
+    ASSERT_NE(fifty, nullptr);
+    EXPECT_EQ(switchTrunkHasUplinkPort(trunk), 0u);
+    switchPortMapAddPort(&fifty->uplinkPorts, Port(2));
+    EXPECT_EQ(switchTrunkHasUplinkPort(trunk), 1u);
+    switchPortMapClear(&fifty->uplinkPorts);
+
+    // Link aggregation's settings reach only the trunks it made.
+    switchTrunkLacpSetThrashAction(3);
+    switchTrunkLacpSetThrashTimeout(30);
+    EXPECT_EQ(lacp->thrashAction, 3);
+    EXPECT_EQ(lacp->thrashTimeout, 30u);
+    EXPECT_EQ(trunk->thrashAction, SWITCH_TRUNK_THRASH_LEARNDISABLE);
+    EXPECT_EQ(trunk->thrashTimeout, 1u);
+    switchTrunkLacpSetThrashTimeout(0);
+    EXPECT_EQ(utlTimerIsRunning(&lacp->thrashTimer), 0u);
+}
+
+}  // namespace
