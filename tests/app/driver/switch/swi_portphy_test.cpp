@@ -204,3 +204,46 @@ TEST_F(PortPhy, MauTypesFollowTheLinkAndTheJack)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PortPhy, CountersByNumberComeFromTheBanksAndTheInterface)
+{
+    for (uint32_t n = 0; n < 24; ++n)
+        record_->counters[n] = 100 + n;  // first bank 100-111, second bank 112-123
+    ifRecordT *entry = record_->ifEntry;
+    ASSERT_NE(entry, nullptr);
+    entry->ifInOctets = 1000;
+    entry->ifOutOctets = 24;
+    entry->ifInUcastPkts = 1;
+    entry->ifInNUcastPkts = 2;
+    entry->ifOutUcastPkts = 4;
+    entry->ifOutNUcastPkts = 8;
+    entry->ifInErrors = 16;
+    struct caseT {
+        uint32_t id;
+        uint32_t ok;
+        uint32_t value;
+    };
+    const caseT cases[] = {{0, 0, 0},         {1, 1, 112},       {2, 1, 1024},      {3, 1, 31},
+                           {6, 1, 100 + 101}, {7, 1, 113},       {10, 1, 116},      {11, 1, 102 + 103},
+                           {12, 1, 118},      {17, 1, 123},      {18, 0, 0}};
+    for (const caseT &c : cases) {
+        uint32_t value = 0;
+        EXPECT_EQ(switchPortCounterGet(2, c.id, &value), c.ok) << c.id;
+        EXPECT_EQ(value, c.value) << c.id;
+    }
+    const caseT ifCases[] = {{1, 1, entry->ifIndex}, {20101, 1, entry->ifIndex}, {20102, 1, 100}, {20111, 1, 109},
+                             {20113, 1, 110},        {20116, 1, 111},            {20112, 0, 0},   {5, 0, 0}};
+    for (const caseT &c : ifCases) {
+        uint32_t value = 0;
+        EXPECT_EQ(switchPortIfCounterGet(2, &value, c.id), c.ok) << c.id;
+        EXPECT_EQ(value, c.value) << c.id;
+    }
+    uint32_t duplex = 0;
+    record_->siModeAct &= ~0x40U;
+    EXPECT_EQ(switchPortIfCounterGet(2, &duplex, 4), 1u);
+    EXPECT_EQ(duplex, 3u) << "link down";
+}
+
+}  // namespace
