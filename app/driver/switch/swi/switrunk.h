@@ -114,6 +114,14 @@ void switchTrunkGetPortsInTrunks(const switchPortMapT *map, switchPortMapT *resu
 // trunk it made.
 void switchTrunkLacpSetThrashAction(uint32_t action);
 void switchTrunkLacpSetThrashTimeout(uint32_t seconds);
+// An instance taken out and put back at an index: the trunks on the record
+// that stood there lose their keys, then their hardware places (a trunk on
+// no other instance is destroyed); the new instance takes the places back
+// and its member ports join again. 1, or 0 without the records (an error
+// trace) or when a join is refused.
+uint32_t switchTrunkSwapOutTrunkConfig(uint32_t index);
+uint32_t switchDestroyTrunkConfig(uint32_t index);
+uint32_t switchRestoreTrunkConfig(uint32_t index);
 
 // ---------------------------------------------------------------- display, configuration and interface
 

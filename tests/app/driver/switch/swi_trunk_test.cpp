@@ -13,6 +13,7 @@
 #include "swiportlink.h"
 #include "swiportop.h"
 #include "swiportvlan.h"
+#include "swiprim.h"
 #include "swistatic.h"
 #include "switch_fixture.h"
 #include "switrunk.h"
@@ -452,6 +453,49 @@ TEST_F(Trunks, AccessorsFindTrunksKeysAndTheMembersAMapLeavesOut)
     EXPECT_EQ(trunk->thrashTimeout, 1u);
     switchTrunkLacpSetThrashTimeout(0);
     EXPECT_EQ(utlTimerIsRunning(&lacp->thrashTimer), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Trunks, AnInstanceTakenOutAndPutBackKeepsItsTrunks)
+{
+    switchInstanceT *second = switchInstTable_g[1];
+    switchPrevInst_g[1] = nullptr;
+    EXPECT_EQ(switchTrunkSwapOutTrunkConfig(1), 0u);
+    EXPECT_EQ(switchDestroyTrunkConfig(1), 0u);
+    EXPECT_EQ(switchRestoreTrunkConfig(1), 0u);
+
+    switchTrunkT *trunk = Make("t1", 0, {1, 13, 14});
+    switchTrunkT *alone = Make("t3");
+    std::fill(std::begin(alone->hwInstances), std::end(alone->hwInstances), nullptr);
+    alone->hwInstances[0] = second;
+    trunk->tgid = 5;
+    switchPrevInst_g[1] = second;
+    Taken();
+    ASSERT_EQ(switchTrunkSwapOutTrunkConfig(1), 1u);
+    EXPECT_EQ(trunk->tgid, SWITCH_TRUNK_TGID_NONE);
+
+    // Put back: the new chip gets the group and the members that lie on it.
+    const uint32_t members = trunk->numPorts;
+    ASSERT_EQ(switchRestoreTrunkConfig(1), 1u);
+    const std::string taken = Taken();
+    EXPECT_NE(taken.find("group 1 1"), std::string::npos) << taken;
+    EXPECT_NE(taken.find("port 13 5"), std::string::npos) << taken;
+    EXPECT_EQ(taken.find("port 1 5"), std::string::npos) << "port 1 is on the other instance: " << taken;
+    EXPECT_EQ(trunk->numPorts, members);
+    EXPECT_EQ(trunk->activeCount, 3u);
+    const switchPortMapT all = Ports({1, 13, 14});
+    EXPECT_EQ(switchPortMapEqual(&trunk->memberMap, &all), 1u);
+
+    // Taken out for good: a trunk on no other instance goes.
+    ASSERT_EQ(switchDestroyTrunkConfig(1), 1u);
+    EXPECT_EQ(switchTrunkFindByName("t3"), nullptr);
+    EXPECT_EQ(switchTrunkFindByName("t1"), trunk);
+    for (const switchInstanceT *place : trunk->hwInstances)
+        EXPECT_NE(place, second);
+    switchPrevInst_g[1] = nullptr;
 }
 
 }  // namespace
