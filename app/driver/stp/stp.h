@@ -53,7 +53,13 @@ uint32_t mstpApiMstpEnabledGet();
 // A trunk member is (1) or is not (0) its trunk's master, or left trunking.
 void stpTrunkingUpdatePort(absPortNumT port, uint32_t master);
 void stpTrunkingDeletePort(absPortNumT port);
-// 1 when the ports' spanning-tree settings are equal: the one instance holds every port alike.
+// A port's priority and path cost in an instance (the bridge MIB sets
+// them; the default instance is the only one, so other instances are
+// ignored). 128 and 0 until set.
+void stpPortPrioritySet(uint32_t instance, absPortNumT port, uint8_t priority);
+void stpPortPathCostSet(uint32_t instance, absPortNumT port, uint32_t cost);
+// 1 when the ports' spanning-tree settings are equal: the one instance
+// holds every port, so their priorities and path costs decide.
 uint32_t stpPortMapSettingsMatch(const switchPortMapT *ports);
 // 1 while spanning tree ages addresses fast after a topology change: never here.
 uint32_t stpFastAgeingActive();
