@@ -141,4 +141,9 @@ void switchTrunkCountersSample();
 // For a member whose counters are about to start from 0: its growth is
 // added and its snapshot starts from 0.
 void switchTrunkMemberStatsRebase(absPortNumT port);
+// One interfaces-MIB column of the trunk's interface brought up to date from
+// its members: 20205 ifSpeed (the first member up times the active count),
+// 20207 ifAdminStatus, 20208 ifOperStatus, 20215 ifInUnknownProtos (0), and
+// the counter columns (the members' growth since their snapshots).
+void switchTrunkCalculateInterfaceValue(const char *name, uint32_t column);
 inline constexpr uint32_t SWITCH_TRUNK_IF_TYPE = 161;

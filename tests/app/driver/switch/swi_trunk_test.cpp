@@ -504,3 +504,37 @@ TEST_F(Trunks, AnInstanceTakenOutAndPutBackKeepsItsTrunks)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Trunks, OneInterfaceColumnIsBroughtUpToDateFromTheMembers)
+{
+    switchTrunkT *trunk = Make("t1", 0, {1, 2});
+    ifRecordT *entry = trunk->ifEntry;
+    ASSERT_NE(entry, nullptr);
+    ifRecordT *one = switchPortGet(Port(1))->ifEntry;
+    one->ifSpeed = 1000000000;
+    one->ifInOctets += 700;
+    const uint32_t before = entry->ifInOctets;
+    switchTrunkCalculateInterfaceValue("T1", 20210);
+    EXPECT_EQ(entry->ifInOctets, before + 700);
+    switchTrunkCalculateInterfaceValue("t1", 20210);
+    EXPECT_EQ(entry->ifInOctets, before + 700) << "growth counts once";
+
+    switchTrunkCalculateInterfaceValue("t1", 20205);
+    EXPECT_EQ(entry->ifSpeed, 2000000000u) << "the first member up times the two active members";
+    entry->ifAdminStatus = IF_STATUS_DOWN;
+    switchTrunkCalculateInterfaceValue("t1", 20207);
+    EXPECT_EQ(entry->ifAdminStatus, IF_STATUS_UP);
+    entry->ifInUnknownProtos = 9;
+    switchTrunkCalculateInterfaceValue("t1", 20215);
+    EXPECT_EQ(entry->ifInUnknownProtos, 0u);
+
+    switchTrunkDebug_g = 1;
+    Console();
+    switchTrunkCalculateInterfaceValue("t9", 20210);
+    EXPECT_NE(Console().find("switchTrunkCalculateInterfaceValue: NULL trunkPt or ifEntry t9\r\n"), std::string::npos);
+    switchTrunkDebug_g = 0;
+}
+
+}  // namespace
