@@ -132,8 +132,12 @@ GT_STATUS gfdbGetEntryByIndex(uint32_t index, uint32_t *usage, gfdbEntryT *entry
 // The number of indices of the forwarding table.
 GT_STATUS gfdbGetTableSize(uint32_t *size);
 
-// Learning on a port (learn 1 on). The third argument, the kit's learning
-// action, is 1 from every caller and changes nothing in the model.
+// Learning on a port (learn 1 on). The third argument is the kit's learning
+// action: with learning off, SWITCHKIT_LEARN_ACTION_REPORT sends each new
+// source to the CPU on the address-update queue without learning it (a
+// locked port); any other action (1 from the other callers) lets the port
+// learn and report nothing while its learning is off.
+constexpr uint32_t SWITCHKIT_LEARN_ACTION_REPORT = 2;
 GT_STATUS gfdbPortLearnEnable(uint32_t portWord, uint32_t learn, uint32_t action);
 // Controlled learning: the chips learn nothing themselves and send
 // new-address messages only; the CPU writes the entries.

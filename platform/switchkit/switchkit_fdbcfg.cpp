@@ -109,7 +109,12 @@ GT_STATUS gfdbPortMacFltEnable(uint32_t portWord, uint32_t enable)
 GT_STATUS gfdbPortLearnEnable(uint32_t portWord, uint32_t learn, uint32_t action)
 {
     switchKitCallScope call("gfdbPortLearnEnable", {portWord, learn, action});
-    return skPortFlagSet(call, portWord, learn, &skPortT::learn);
+    const GT_STATUS status = skPortFlagSet(call, portWord, learn, &skPortT::learn);
+    uint8_t port = 0;
+    skDeviceT *device = status == GT_OK ? skPortWord(portWord, &port) : nullptr;
+    if (device != nullptr)
+        device->ports[port].learnReport.store(learn == 0 && action == SWITCHKIT_LEARN_ACTION_REPORT);
+    return status;
 }
 
 GT_STATUS gfdbSetControlledLearning(uint32_t enable)

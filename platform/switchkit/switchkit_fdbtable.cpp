@@ -210,7 +210,7 @@ switchKitAuMessageT auMessage(switchKitAuKindT kind, uint8_t device, const skFdb
 
 }  // namespace
 
-void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &mac, uint16_t vid)
+void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &mac, uint16_t vid, bool reportOnly)
 {
     skGlobalT &g = skGlobal();
     skFdbEntryT learnt{};
@@ -222,7 +222,7 @@ void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &ma
     learnt.portOrTrunk = trunk != 0 ? trunk : port;
     switchKitAuKindT kind = g.secureLearning.load(std::memory_order_relaxed) ? switchKitAuKindT::SA
                                                                            : switchKitAuKindT::NA;
-    bool controlled = g.controlledLearning.load(std::memory_order_relaxed);
+    bool controlled = reportOnly || g.controlledLearning.load(std::memory_order_relaxed);
 
     uint32_t b = skFdbBucketOf(mac, vid);
     bool vlanKeyed = table_f.vlanKeyed.load(std::memory_order_relaxed);

@@ -5,7 +5,9 @@
 //   new-address message sent;
 // - controlled learning: the chip layer turns every port's learning off and
 //   the CPU writes the entries, so the device's learning bit alone decides,
-//   and the source is only reported on the address-update queue.
+//   and the source is only reported on the address-update queue;
+// - report (the port's learning off with the report action, a locked port):
+//   the source is only reported, as under controlled learning.
 #include "switchkit_learnctl.h"
 
 #include "switchkit_pathint.h"
@@ -34,5 +36,7 @@ skLearnModeT skLearnModeOf(const skDeviceT &device, const skPortT &port)
         return skLearnModeT::OFF;
     if (skGlobal().controlledLearning.load(std::memory_order_relaxed))
         return skLearnModeT::CONTROLLED;
-    return port.learn.load(std::memory_order_relaxed) ? skLearnModeT::HARDWARE : skLearnModeT::OFF;
+    if (port.learn.load(std::memory_order_relaxed))
+        return skLearnModeT::HARDWARE;
+    return port.learnReport.load(std::memory_order_relaxed) ? skLearnModeT::REPORT : skLearnModeT::OFF;
 }

@@ -686,10 +686,11 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     // 4. Learning.
     const skLearnModeT learning = skLearnModeOf(device, port);
     if (learning != skLearnModeT::OFF && !(source[0] & 1) &&
-        ((vlan[0] & SWITCHKIT_VLAN_LEARN) || learning == skLearnModeT::CONTROLLED)) {
+        ((vlan[0] & SWITCHKIT_VLAN_LEARN) || learning == skLearnModeT::CONTROLLED ||
+         learning == skLearnModeT::REPORT)) {
         skMacT mac;
         std::memcpy(mac.data(), source, 6);
-        skFdbLearn(device, portNumber, f.sourceTrunk, mac, f.vid);
+        skFdbLearn(device, portNumber, f.sourceTrunk, mac, f.vid, learning == skLearnModeT::REPORT);
     }
     if (state == GT_STP_LEARNING) {
         count(c.stpDropped);

@@ -134,6 +134,7 @@ struct skPortT {
     std::atomic<uint16_t> pvid{1};
     std::atomic<bool> ingressFilter{false};
     std::atomic<bool> learn{false};
+    std::atomic<bool> learnReport{false};
     std::atomic<bool> macFilter{false};
     std::atomic<bool> enabled{true};
     std::atomic<bool> forcedDown{false};
@@ -402,9 +403,14 @@ uint32_t skDeviceRun(skDeviceT &device, uint32_t budget);
 void skFdbAgeSweep(skDeviceT &device);
 // Learning of a source address seen on a port, or on the trunk (id, 0 for
 // none) the port is a member of (the pipeline's step).
-void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &mac, uint16_t vid);
-// How a port's new sources are learnt (switchkit_learnctl.cpp).
-enum class skLearnModeT { OFF, HARDWARE, CONTROLLED };
+// With reportOnly the source is only sent on the address-update queue, as
+// under controlled learning.
+void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &mac, uint16_t vid,
+                bool reportOnly = false);
+// How a port's new sources are learnt (switchkit_learnctl.cpp); REPORT: a
+// port whose learning is off with the report action, whose new sources go
+// to the CPU unlearnt.
+enum class skLearnModeT { OFF, HARDWARE, CONTROLLED, REPORT };
 skLearnModeT skLearnModeOf(const skDeviceT &device, const skPortT &port);
 // An address update onto a device's queue (counted when it is full).
 void skAuPush(skDeviceT &device, const switchKitAuMessageT &message);

@@ -2,7 +2,9 @@
 // front port 2 (device 0 port 3) is a veth end, the other end eth0 of host
 // h2 in a namespace of its own: the CREATE TRIGGER refusals, the trigger's
 // PORT in SHOW TRIGGER and the configuration, and h2's link going down
-// running the LINKDOWN trigger's script once. As root; skipped otherwise.
+// running the LINKDOWN trigger's script once; then port security on that
+// port taking it down at h2's third source address. As root; skipped
+// otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -96,6 +98,30 @@ TEST_F(UnitSwitchTriggerPeersTest, ALinkDownTriggerOnPort2RunsItsScriptOnce)
     EXPECT_TRUE(has(last, "1:x\r\n")) << last;
     std::this_thread::sleep_for(2s);
     EXPECT_FALSE(has(SystemPagedCommand(launcher, "show script=hits"), "2:x")) << "the script runs once";
+
+    // Port security on the same port: a learn limit of 2 with intrusion
+    // action DISABLE; the third source address h2 sends disables the port
+    // (its link stays up: only LINK=DISABLE takes the wire down), and a
+    // command cannot enable it again.
+    if (!h2.Run({"/usr/bin/python3", "-c", "import scapy.all"})) {
+        PowerOff(launcher);
+        GTEST_SKIP() << "needs scapy (python3-scapy) for the port-security frames";
+    }
+    ASSERT_TRUE(h2.Run({"ip", "link", "set", "eth0", "up"}));
+    last = Await(launcher, "show interface=port2", "ifOperStatus............. Up ");
+    ASSERT_TRUE(has(last, "ifOperStatus............. Up ")) << last;
+    SystemCheckedCommand(launcher, "set switch port=2 learn=2 intrusionaction=disable");
+    const std::string sources = "import time\n"
+                                "from scapy.all import Ether, Raw, sendp\n"
+                                "for n in range(1, 4):\n"
+                                "    sendp(Ether(src='02:00:00:00:71:%02x' % n, dst='02:00:00:00:72:01', type=0x88b5)"
+                                "/Raw(b'psec'), iface='eth0', verbose=False)\n"
+                                "    time.sleep(0.5)\n";
+    ASSERT_TRUE(h2.Run({"/usr/bin/python3", "-c", sources}, nullptr, 20s));
+    last = Await(launcher, "show switch port=2", "Status ........................ DISABLED");
+    EXPECT_TRUE(has(last, "Status ........................ DISABLED")) << last;
+    const std::string refused = SystemCheckedCommand(launcher, "enable switch port=2");
+    EXPECT_TRUE(has(refused, "Port 2 has been disabled by the Port Security feature")) << refused;
     PowerOff(launcher);
 }
 

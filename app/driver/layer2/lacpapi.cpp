@@ -13,9 +13,9 @@ uint32_t lacpApiLacpEnabledGet()
     return lacpApiState_g.enabled;
 }
 
-uint32_t lacpApiPortManagedByLacpGet(const switchPortT *)
+uint32_t lacpApiPortManagedByLacpGet(const switchPortT *port)
 {
-    return 0;
+    return port != nullptr && switchPortMapIsMember(&lacpApiState_g.managed, port->absPort) != 0 ? 1 : 0;
 }
 
 uint32_t lacpApiPortCollectingGet(absPortNumT)
@@ -48,5 +48,5 @@ void lacpApiTrunkDestroyed() {}
 
 uint32_t lacpApiThrashActionGet()
 {
-    return 0;
+    return lacpApiState_g.thrashAction;
 }

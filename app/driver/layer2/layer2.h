@@ -1,6 +1,8 @@
 // The least of link aggregation and the ring protection protocol the
-// switch layer calls: their receive entries and LACP's port queries. Neither
-// runs yet: LACP is disabled and manages no port.
+// switch layer calls: their receive entries, LACP's port queries and the
+// ring ports. Neither protocol runs yet: what they would hold (the ports
+// LACP manages, its thrash action, the ring ports and the ports a ring
+// holds blocked) is kept as given, empty at start.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,8 @@ struct lacpApiStateT {
     uint32_t disables;
     uint32_t enables;
     uint32_t keyChanges;
+    switchPortMapT managed;  // the ports LACP manages
+    uint32_t thrashAction;   // 0 none, else the trunk thrash actions' values
 };
 extern lacpApiStateT lacpApiState_g;
 void lacpApiDisablePortTrunkingAbility(absPortNumT port);
@@ -58,9 +62,17 @@ void garpPortLastPduOriginGet(absPortNumT port, uint8_t mac[6]);
 // a trunk was destroyed: nothing for LACP to do while it manages no port.
 void lacpApiToggleIsMirror(absPortNumT port, uint32_t isMirror);
 void lacpApiTrunkDestroyed();
-// 1 when the port is a ring port of ring protection: no ring domain exists.
+// 1 when the port is a ring port of ring protection.
 uint32_t zoltApiIsRingPort(absPortNumT port);
-// LACP's thrash action (0 none): LACP runs no trunk, so none.
+// LACP's thrash action (0 none).
 uint32_t lacpApiThrashActionGet();
-// 1 when ring protection holds the port blocked in a ring domain covering the VID: none exists.
+// 1 when ring protection holds the port blocked in a ring domain covering the VID.
 uint32_t zoltApiPortBlockedForVlan(absPortNumT port, uint32_t vid);
+
+// The ring ports and, for one VLAN, the ports a ring holds blocked.
+struct zoltApiStateT {
+    switchPortMapT ringPorts;
+    uint32_t blockedVid;
+    switchPortMapT blocked;
+};
+extern zoltApiStateT zoltApiState_g;

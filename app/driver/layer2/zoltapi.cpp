@@ -8,12 +8,14 @@ void zoltApiRxPktPort(switchPktT *packet, absPortNumT)
     monoAppBufferChainFree(packet);
 }
 
-uint32_t zoltApiIsRingPort(absPortNumT)
+zoltApiStateT zoltApiState_g{};
+
+uint32_t zoltApiIsRingPort(absPortNumT port)
 {
-    return 0;
+    return switchPortMapIsMember(&zoltApiState_g.ringPorts, port) != 0 ? 1 : 0;
 }
 
-uint32_t zoltApiPortBlockedForVlan(absPortNumT, uint32_t)
+uint32_t zoltApiPortBlockedForVlan(absPortNumT port, uint32_t vid)
 {
-    return 0;
+    return vid == zoltApiState_g.blockedVid && switchPortMapIsMember(&zoltApiState_g.blocked, port) != 0 ? 1 : 0;
 }

@@ -1,7 +1,6 @@
-// The least of QoS the switch layer asks: no port groups and no policies
-// exist yet, so no port is in a group or a policy and every policy update
-// of a trunk member succeeds; and the priority-to-queue map the switch
-// layer programmed.
+// The least of QoS the switch layer asks: the port group and the policy
+// each port is in (none until set), every policy update of a trunk member
+// succeeding, and the priority-to-queue map the switch layer programmed.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +8,16 @@
 #include "swi.h"
 
 inline constexpr uint32_t QOS_PRIORITIES = 8;
+inline constexpr uint32_t QOS_NONE = 0xFFFFFFFF;
 
 // 1 and the group when the port is in a QoS port group; 0 none.
 uint32_t qosPortGroupFind(absPortNumT port, uint32_t *group);
 // 1 and the policy number when the port is in a QoS policy; 0 none.
 uint32_t qosPortPolicyGet(absPortNumT port, uint32_t *policy);
+// Puts the port in a port group or a policy, or takes it out with QOS_NONE;
+// 1 done, 0 for a port number outside the table.
+uint32_t qosPortGroupSet(absPortNumT port, uint32_t group);
+uint32_t qosPortPolicySet(absPortNumT port, uint32_t policy);
 // The port's policy as it joins (2 before, 0 as a member) or leaves (2) a
 // trunk; 1 done, 0 refused.
 uint32_t qosPortTrunkPolicyUpdate(absPortNumT port, uint32_t tgid, uint32_t step);

@@ -22,8 +22,9 @@ uint32_t stpPortLearnAllowed(absPortNumT port);
 uint32_t stpPortStpNameGet(absPortNumT port, uint32_t first, char *name);
 
 // The one spanning-tree instance, "default" (number 0): it holds every port
-// and forwards everywhere while `forwarding` is 1. The VLANs' adds, deletes
-// and moves of ports are counted.
+// and forwards everywhere while `forwarding` is 1; `enabled` is 1 while the
+// protocol runs in it (never yet). The VLANs' adds, deletes and moves of
+// ports are counted.
 struct vlanKeyT;
 inline constexpr uint32_t STP_DEFAULT_INSTANCE = 0;
 inline constexpr uint32_t STP_NAME_SIZE = 16;
@@ -33,6 +34,7 @@ struct stpDefaultInstanceT {
     uint32_t portAdds;
     uint32_t portDeletes;
     uint32_t portMoves;
+    uint32_t enabled;
 };
 extern stpDefaultInstanceT stpDefault_g;
 // 1 when the port may pass frames of the VLAN in the instance.
@@ -51,7 +53,31 @@ uint32_t mstpApiMstpEnabledGet();
 // A trunk member is (1) or is not (0) its trunk's master, or left trunking.
 void stpTrunkingUpdatePort(absPortNumT port, uint32_t master);
 void stpTrunkingDeletePort(absPortNumT port);
-// 1 when the ports' spanning-tree settings are equal: the one instance holds every port alike.
+// A port's priority and path cost in an instance (the bridge MIB sets
+// them; the default instance is the only one, so other instances are
+// ignored). 128 and 0 until set.
+void stpPortPrioritySet(uint32_t instance, absPortNumT port, uint8_t priority);
+void stpPortPathCostSet(uint32_t instance, absPortNumT port, uint32_t cost);
+// 1 when the ports' spanning-tree settings are equal: the one instance
+// holds every port, so their priorities and path costs decide.
 uint32_t stpPortMapSettingsMatch(const switchPortMapT *ports);
 // 1 while spanning tree ages addresses fast after a topology change: never here.
 uint32_t stpFastAgeingActive();
+
+// A port in a spanning-tree instance: the instance's number, whether the
+// protocol runs in it, and the port's state there (2 blocking, 4 learning,
+// 5 forwarding).
+inline constexpr uint32_t STP_PORT_BLOCKING = 2;
+inline constexpr uint32_t STP_PORT_FORWARDING = 5;
+struct stpPortInstanceT {
+    uint32_t index;
+    uint32_t enabled;
+    uint32_t state;
+};
+// The first instance holding the port (first 1) or the one after `after`:
+// 1 and its values, 0 when there is none.
+uint32_t stpPortInstanceGet(absPortNumT port, uint32_t first, uint32_t after, stpPortInstanceT *out);
+// Records the LACP state (non-zero: LACP lets it carry traffic) of a port
+// forwarding in the instance; the map of such ports, null for an unknown instance.
+void stpLacpForwardingSet(uint32_t instance, absPortNumT port, uint32_t state);
+const switchPortMapT *stpLacpForwardingMapGet(uint32_t instance);

@@ -3,7 +3,7 @@
 
 #include "stp.h"
 
-stpDefaultInstanceT stpDefault_g{1, 0, 0, 0, 0};
+stpDefaultInstanceT stpDefault_g{1, 0, 0, 0, 0, 0};
 
 uint32_t stpPortForwardingGet(uint32_t, uint32_t, absPortNumT)
 {

@@ -12,8 +12,10 @@ struct classRuleT;
 
 inline constexpr uint32_t SWITCH_SLOT_HWF_ADD = 139;
 inline constexpr uint32_t SWITCH_SLOT_HWF_DELETE = 140;
-inline constexpr uint32_t SWITCH_HWF_FILTERS = 64;
-inline constexpr uint32_t SWITCH_HWF_ENTRIES = 256;
+// Filter records: one for each number the filter commands accept (1 to
+// 1024); entry records: enough for every filter to hold two rules.
+inline constexpr uint32_t SWITCH_HWF_FILTERS = 1024;
+inline constexpr uint32_t SWITCH_HWF_ENTRIES = 2 * SWITCH_HWF_FILTERS;
 inline constexpr int32_t SWITCH_ERR_NO_RECORD = -345;
 // The main-loop budget while a whole filter is taken out of the hardware.
 inline constexpr uint32_t SWITCH_HWF_LOOP_BUDGET = 15000;

@@ -11,6 +11,14 @@
 void switchPortBandwidthLimitCheck(switchPortT *port, uint32_t speedClass, uint32_t check);
 // The interface's MAU type and status from the port's status word.
 void switchPortUpdateMauType(switchPortT *port);
+// Counter id 1 to 17 of the port: second-bank counters, first-bank pair
+// sums or sums of its interface's counters; 1, or 0 for another id.
+uint32_t switchPortCounterGet(absPortNumT port, uint32_t id, uint32_t *value);
+// Interface value id of the port: 1 the interface index, 2 and 3 its board
+// interface (none: 0), 4 the duplex (1 full, 2 half, 3 link down), 20101
+// the index again and 20102 to 20111, 20113 and 20116 the first-bank
+// counters 1 to 12; 1, or 0 for another id.
+uint32_t switchPortIfCounterGet(absPortNumT port, uint32_t *value, uint32_t id);
 // A port's link went up or down: a trunk member becomes active or not.
 void switchTrunkPortChange(absPortNumT port, uint32_t up);
 // Writes the port's static address entries back into the chips (mode 1

@@ -10,6 +10,12 @@
 
 // A numbered message of module 87 to an output handle.
 void switchMsg(uint32_t handle, uint32_t severity, uint32_t number, ...);
+// A register of the port's PHY: 1 when slot 56 read it; written under a
+// mask, 1 when slot 55 wrote it (tried only where slot 56 exists).
+uint32_t switchPortPhyRead(absPortNumT port, uint32_t reg, uint32_t *value);
+uint32_t switchPortPhyWrite(absPortNumT port, uint32_t reg, uint32_t value, uint32_t mask);
+// Slot 52's answer to a cable test of the kind; no port: message 288 and 0.
+int32_t switchPortCableTestStart(absPortNumT port, uint32_t kind, uint32_t handle);
 
 // ---------------------------------------------------------------- mirroring
 

@@ -200,6 +200,11 @@ uint32_t switchStpAgeingTimeoutSupported();
 uint32_t switchStpBpduForwardingGet();
 void switchStpBpduForwardingClear();
 uint32_t switchStpGetMaxInstances();
+// LACP's state of the port to slot 32 for each spanning-tree instance that
+// holds it: a running instance only where the port forwards (states 4 and
+// 5), after spanning tree recorded it; the last non-zero slot result, 0 when
+// no instance holds the port, -200 without the slot.
+int32_t switchLacpStateSetPerStp(absPortNumT port, uint32_t state);
 void switchMacDeleteAllByVlan(uint32_t vid);
 void switchMacFlushByVlan(uint32_t vid);
 int32_t switchMacDeleteAllByVlanAndPort(uint32_t vid, absPortNumT port, uint32_t staticToo);

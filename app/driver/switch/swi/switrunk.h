@@ -99,6 +99,29 @@ int32_t switchTrunkSetQosPolicy(uint32_t tgid, int32_t policy);
 int32_t switchTrunkGetQosPolicy(uint32_t tgid, int32_t *policy);
 // The learnt addresses of the port's trunk (the port enabled and a member).
 void switchMacDeleteAllByTrunk(absPortNumT port, uint32_t flag);
+// The first trunk whose interface has the index, or null.
+switchTrunkT *switchTrunkFindByIfIndex(uint32_t ifIndex);
+// 1 when a member is an uplink port of a private VLAN.
+uint32_t switchTrunkHasUplinkPort(const switchTrunkT *trunk);
+// 1 and the key of the master of the port's trunk, else 0.
+uint32_t switchTrunkGetMasterHwKey(const switchPortT *port, uint32_t *key);
+// Slot 61's operation 4 with the value on every hardware instance; 1 when all took it.
+uint32_t switchTrunkGroupOp4(switchTrunkT *trunk, uint32_t value);
+// Adds to result, for each trunk member in the map, its trunk's members
+// that the map leaves out.
+void switchTrunkGetPortsInTrunks(const switchPortMapT *map, switchPortMapT *result);
+// Link aggregation's thrash action and timeout (seconds, 0 none) for every
+// trunk it made.
+void switchTrunkLacpSetThrashAction(uint32_t action);
+void switchTrunkLacpSetThrashTimeout(uint32_t seconds);
+// An instance taken out and put back at an index: the trunks on the record
+// that stood there lose their keys, then their hardware places (a trunk on
+// no other instance is destroyed); the new instance takes the places back
+// and its member ports join again. 1, or 0 without the records (an error
+// trace) or when a join is refused.
+uint32_t switchTrunkSwapOutTrunkConfig(uint32_t index);
+uint32_t switchDestroyTrunkConfig(uint32_t index);
+uint32_t switchRestoreTrunkConfig(uint32_t index);
 
 // ---------------------------------------------------------------- display, configuration and interface
 
@@ -118,4 +141,9 @@ void switchTrunkCountersSample();
 // For a member whose counters are about to start from 0: its growth is
 // added and its snapshot starts from 0.
 void switchTrunkMemberStatsRebase(absPortNumT port);
+// One interfaces-MIB column of the trunk's interface brought up to date from
+// its members: 20205 ifSpeed (the first member up times the active count),
+// 20207 ifAdminStatus, 20208 ifOperStatus, 20215 ifInUnknownProtos (0), and
+// the counter columns (the members' growth since their snapshots).
+void switchTrunkCalculateInterfaceValue(const char *name, uint32_t column);
 inline constexpr uint32_t SWITCH_TRUNK_IF_TYPE = 161;

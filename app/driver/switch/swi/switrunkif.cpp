@@ -315,3 +315,52 @@ void switchTrunkMemberStatsRebase(absPortNumT port)
     std::memset(snapshot->counters32, 0, sizeof snapshot->counters32);
     std::memset(snapshot->counters64, 0, sizeof snapshot->counters64);
 }
+
+void switchTrunkCalculateInterfaceValue(const char *name, uint32_t column)
+{
+    constexpr uint32_t COLUMN_SPEED = 20205;
+    constexpr uint32_t COLUMN_ADMIN = 20207;
+    constexpr uint32_t COLUMN_OPER = 20208;
+    constexpr uint32_t COLUMN_UNKNOWN_PROTOS = 20215;
+    switchTrunkT *trunk = name != nullptr ? switchTrunkFindByName(name) : nullptr;
+    if (trunk == nullptr || trunk->ifEntry == nullptr) {
+        if (switchTrunkDebug_g != 0)
+            utlPrint(SWITCH_CONSOLE, "switchTrunkCalculateInterfaceValue: NULL trunkPt or ifEntry %s\r\n",
+                     name != nullptr ? name : "");
+        return;
+    }
+    ifRecordT *entry = trunk->ifEntry;
+    if (column == COLUMN_OPER) {
+        switchTrunkIfOperStatusUpdate(trunk);
+        return;
+    }
+    if (column == COLUMN_UNKNOWN_PROTOS) {
+        entry->ifInUnknownProtos = 0;
+        return;
+    }
+    uint32_t seen = 0;
+    uint32_t speed = 0;
+    bool enabled = false;
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (seen < trunk->numPorts && switchPortGetNext(SWITCH_SCOPE_ALL, &cursor, &port) != 0) {
+        const switchPortT *record = switchPortGet(port);
+        if (switchPortMapIsMember(&trunk->memberMap, port) == 0 || record == nullptr || record->ifEntry == nullptr)
+            continue;
+        const int32_t place = find_f(trunk, record->ifEntry);
+        if (place < 0)
+            continue;
+        ++seen;
+        if (speed == 0 && switchPortIsLinkUp(port) != 0)
+            speed = record->ifEntry->ifSpeed;
+        enabled = enabled || switchPortIsEnabled(port) != 0;
+        // Counter columns: the member's growth since its snapshot (every
+        // column moves together, as the periodic sample keeps them).
+        if (column != COLUMN_SPEED && column != COLUMN_ADMIN)
+            accumulate_f(entry, record->ifEntry, trunk->memberSnapshots[place]);
+    }
+    if (column == COLUMN_SPEED)
+        entry->ifSpeed = speed * trunk->activeCount;
+    else if (column == COLUMN_ADMIN)
+        entry->ifAdminStatus = enabled ? IF_STATUS_UP : IF_STATUS_DOWN;
+}

@@ -246,6 +246,13 @@ bool uplinkFind_f(const switchPortMapT *ports, absPortNumT *port, uint32_t *vid)
 
 }  // namespace
 
+uint32_t switchTrunkHasUplinkPort(const switchTrunkT *trunk)
+{
+    absPortNumT port = 0;
+    uint32_t vid = 0;
+    return trunk != nullptr && uplinkFind_f(&trunk->memberMap, &port, &vid) ? 1 : 0;
+}
+
 switchTrunkJoinCallsT switchTrunkJoinCalls_g{qosPortTrunkPolicyUpdate, swmxQspTrunkPortAdd};
 
 uint32_t switchTrunkCheckPorts(const switchPortMapT *map, uint32_t handle, const switchPortMapT *members,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "swiportlink.h"
+#include "swiportop.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
 #include "swmxmain.h"
@@ -84,7 +85,10 @@ int32_t swmxPortMacLearningUpdate(swmxDynT *dyn, const switchKitAuMessageT *mess
                 port->securityDisabled = 1;
             }
         } else if (port->learnLimit != 0) {
-            ++port->learnedCount;
+            // The address that reaches the limit locks the port: the next
+            // new source is an intrusion.
+            if (++port->learnedCount == port->learnLimit)
+                switchPortLearnLock(port->absPort);
         }
         break;
     case switchKitAuKindT::AA:

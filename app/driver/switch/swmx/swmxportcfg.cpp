@@ -8,6 +8,7 @@
 #include "swmxmirror.h"
 #include "swmxport.h"
 #include "swmxportmode.h"
+#include "switchkit_phy.h"
 #include "switchkit_portmode.h"
 #include "switchkit_vlan.h"
 
@@ -44,6 +45,8 @@ void swmxPortCfgSlotsFill(switchDriverFuncsT *funcs)
     slot_f(funcs, 36, swmxPortSetInFiltering);
     slot_f(funcs, 40, swmxPortLoopbackSlot);
     slot_f(funcs, 50, swmxPortHwUpdate);
+    slot_f(funcs, 55, swmxPortPhyWriteReg);
+    slot_f(funcs, 56, swmxPortPhyReadReg);
     slot_f(funcs, 58, swmxMirrorPortSet);
     slot_f(funcs, 59, swmxMirrorEnable);
     slot_f(funcs, 60, swmxMirrorSetPortMode);
@@ -119,4 +122,26 @@ int32_t swmxPortRateLimitConvert(const switchPortT *port, uint32_t rate, uint32_
     const uint32_t line = code >= CODE_10G_FIRST ? SWMX_RATE_LIMIT_10GIG : SWMX_RATE_LIMIT_GIG;
     *result = rate < line ? rate : line;
     return SWITCH_OK;
+}
+
+int32_t swmxPortPhyReadReg(switchInstanceT *instance, switchPortT *port, uint32_t reg, uint32_t *value)
+{
+    const swmxDynT *dyn = swmxGetMxDynPt(instance);
+    uint16_t word = 0;
+    if (dyn == nullptr || port == nullptr || value == nullptr || reg > UINT8_MAX ||
+        corePhyRegRead(dyn->devNum, static_cast<uint8_t>(port->portOnDevice), static_cast<uint8_t>(reg), &word) !=
+            GT_OK)
+        return SWITCH_ERR_GENERAL;
+    *value = word;
+    return SWITCH_OK;
+}
+
+int32_t swmxPortPhyWriteReg(switchInstanceT *instance, switchPortT *port, uint32_t reg, uint32_t value, uint32_t mask)
+{
+    uint32_t old = 0;
+    if (swmxPortPhyReadReg(instance, port, reg, &old) != SWITCH_OK)
+        return SWITCH_ERR_GENERAL;
+    const auto word = static_cast<uint16_t>((old & ~mask) | (value & mask));
+    const swmxDynT *dyn = swmxGetMxDynPt(instance);
+    return result_f(corePhyRegWrite(dyn->devNum, static_cast<uint8_t>(port->portOnDevice), static_cast<uint8_t>(reg), word));
 }

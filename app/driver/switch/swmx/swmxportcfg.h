@@ -27,3 +27,8 @@ int32_t swmxPortHwUpdate(switchInstanceT *instance, switchPortT *port, uint32_t 
 inline constexpr uint32_t SWMX_RATE_LIMIT_GIG = 1000000;
 inline constexpr uint32_t SWMX_RATE_LIMIT_10GIG = 10000000;
 int32_t swmxPortRateLimitConvert(const switchPortT *port, uint32_t rate, uint32_t *result);
+// Slots 55 and 56: a register (0 to 31) of the port's PHY, written under a
+// mask (the bits of the mask take the value's) or read; 0, or -200 when the
+// PHY refuses.
+int32_t swmxPortPhyWriteReg(switchInstanceT *instance, switchPortT *port, uint32_t reg, uint32_t value, uint32_t mask);
+int32_t swmxPortPhyReadReg(switchInstanceT *instance, switchPortT *port, uint32_t reg, uint32_t *value);

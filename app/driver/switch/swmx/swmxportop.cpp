@@ -95,7 +95,8 @@ int32_t swmxPortSetLearnMode(switchInstanceT *instance, switchPortT *port, uint3
     // Locked: the chip learns nothing on the port and sends each new source
     // to the CPU, where the port's intrusion action meets it.
     const uint32_t learn = mode == SWMX_LEARN_NORMAL ? 1 : 0;
-    return swmxPortLearnEnableSet(instance, port, learn, LEARN_ACTION_CPU) == GT_OK ? SWITCH_OK
+    const uint32_t action = mode == SWMX_LEARN_NORMAL ? LEARN_ACTION_CPU : SWITCHKIT_LEARN_ACTION_REPORT;
+    return swmxPortLearnEnableSet(instance, port, learn, action) == GT_OK ? SWITCH_OK
                                                                                     : SWITCH_ERR_GENERAL;
 }
 

@@ -17,3 +17,11 @@ void swmxTrunkPortsUpdate(const switchPortMapT *ports, switchTrunkT *trunk, uint
         swmxMacDeleteAllByPort(record->switchInstPt, port, 0);
     }
 }
+
+void swmxTrunkAddPortsChangeStpTopology(switchTrunkT *trunk, const switchPortMapT *)
+{
+    if (trunk == nullptr)
+        return;
+    switchTraceLine(SWMX_MAIN_SOURCE, "swmxTrunkAddPortsChangeStpTopology - Trunk:%s", trunk->name);
+    swmxMacDeleteAllByTrunk(trunk, 0);
+}

@@ -9,3 +9,7 @@
 
 struct switchTrunkT;
 void swmxTrunkPortsUpdate(const switchPortMapT *ports, switchTrunkT *trunk, uint32_t joined);
+// Ports that joined a trunk with their link up changed the spanning-tree
+// topology: the trunk's learnt stations are forgotten, to be learnt again
+// where they are now.
+void swmxTrunkAddPortsChangeStpTopology(switchTrunkT *trunk, const switchPortMapT *ports);

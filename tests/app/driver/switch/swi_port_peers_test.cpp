@@ -1,18 +1,23 @@
 // Port properties over the chip layer and the switch-chip model on its
 // threads, between real hosts h1 to h4 behind veths into device ports 1 to
-// 4: port 4 as the mirror port sees h1's frames both ways, and static
-// entries discard or steer frames for their addresses. As root (scapy for
+// 4: port 4 as the mirror port sees h1's frames both ways, static entries
+// discard or steer frames for their addresses, and a station whose port
+// was flushed is flooded to again. As root (scapy for
 // the raw frames); skipped otherwise.
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <thread>
 
+#include "swiidle.h"
 #include "swiportop.h"
+#include "swiprimflush.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
 
 #include "swmx_vlan_unit.h"
 #include "swmxmirror.h"
+#include "switchkit_fdb.h"
 #include "switchkit_model.h"
 #include "test_netns.h"
 
@@ -107,6 +112,18 @@ protected:
         return text;
     }
     bool Scapy() { return hosts_[0]->Run({PYTHON, "-c", "import scapy.all"}); }
+    // Whether the chip holds the address in VLAN 1, waiting (bounded) for
+    // it to be as wanted.
+    static bool Learnt(const uint8_t *mac, bool wanted)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            gfdbEntryT entry{};
+            if ((gfdbGetEntry(GT_FDB_READ_EXACT, 1, mac, &entry) == GT_OK) == wanted)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
 
     std::unique_ptr<TestNetns> switchSide_;
     std::vector<std::unique_ptr<TestNetns>> hosts_;
@@ -149,6 +166,35 @@ TEST_F(SwitchPortPeers, StaticEntriesDiscardOrSteerFramesForTheirAddresses)
         else
             EXPECT_EQ(heard.find(Text(MAC_Y)), std::string::npos) << "h" << h + 1 << " heard " << heard;
     }
+}
+
+TEST_F(SwitchPortPeers, AFlushedStationIsFloodedToUntilItIsLearntAgain)
+{
+    if (!Scapy())
+        GTEST_SKIP() << "needs scapy (python3-scapy) for the raw frames";
+    std::string address;
+    ASSERT_TRUE(hosts_[1]->Run({"cat", "/sys/class/net/eth0/address"}, &address));
+    address = address.substr(0, 17);
+    uint8_t mac[6];
+    ASSERT_EQ(std::sscanf(address.c_str(), "%hhx:%hhx:%hhx:%hhx:%hhx:%hhx", &mac[0], &mac[1], &mac[2], &mac[3],
+                          &mac[4], &mac[5]),
+              6);
+    // h2's address as learning leaves it in the chip: dynamic, on port 2.
+    gtMacEntryT learnt{};
+    std::copy(mac, mac + 6, learnt.macAddr);
+    learnt.vid = 1;
+    learnt.destination = PortWord(0, 2);
+    ASSERT_EQ(gfdbAddMacEntry(&learnt, 0), GT_OK);
+    ASSERT_TRUE(Learnt(mac, true));
+    std::string heard = Heard(2, {"ether", "proto", "0x88b5"}, [&] { SendTo(0, address, 3); });
+    EXPECT_EQ(heard.find(address), std::string::npos) << "a known station is not flooded: " << heard;
+
+    // The flush waits for the idle entry; then the next frames flood.
+    switchDeleteFDBPerPort(Abs(2), 0);
+    switchIdleEntry();
+    ASSERT_TRUE(Learnt(mac, false)) << "h2's address flushed";
+    heard = Heard(2, {"ether", "proto", "0x88b5"}, [&] { SendTo(0, address, 3); });
+    EXPECT_NE(heard.find(address), std::string::npos) << "h3 hears the flooded frames: " << heard;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "if_table.h"
+#include "mono_app_int.h"
+#include "qos.h"
 #include "swiportlink.h"
 #include "swiportop.h"
 #include "switch_unit.h"
@@ -144,6 +146,34 @@ TEST_F(PortPhy, TheRateIsClampedToTheLineRate)
     EXPECT_EQ(switchPortRateConvert(99, 1, &clamped), -200);
 }
 
+TEST_F(PortPhy, ASlowerPortOfAPolicyWarnsAtMostOncePer400Ticks)
+{
+    record_->maxSpeedClass = SWITCH_SPEED_1000;
+    const uint32_t start = monoAppTickState_g.uptimeTicks;
+    monoAppTickState_g.uptimeTicks = 10000;
+    record_->timeStamp = 0;
+    const std::string warning = "Port 3 is operating at less than its maximum speed:\r\nthis may affect QoS policy 7";
+    switchPortBandwidthLimitCheck(record_, SWITCH_SPEED_100, 1);
+    EXPECT_EQ(Console().find("less than its maximum"), std::string::npos) << "no policy, no warning";
+    ASSERT_EQ(qosPortPolicySet(2, 7), 1u);
+    struct caseT {
+        uint32_t tick;
+        uint32_t speed;
+        bool warned;
+    };
+    const caseT cases[] = {{10000, SWITCH_SPEED_100, true},  {10399, SWITCH_SPEED_100, false},
+                           {10400, SWITCH_SPEED_1000, false}, {10400, SWITCH_SPEED_10, true},
+                           {10500, SWITCH_SPEED_10, false}};
+    for (const caseT &c : cases) {
+        monoAppTickState_g.uptimeTicks = c.tick;
+        switchPortBandwidthLimitCheck(record_, c.speed, 1);
+        const std::string text = Console();
+        EXPECT_EQ(text.find(warning) != std::string::npos, c.warned) << c.tick << " " << c.speed << " " << text;
+    }
+    qosPortPolicySet(2, QOS_NONE);
+    monoAppTickState_g.uptimeTicks = start;
+}
+
 TEST_F(PortPhy, MauTypesFollowTheLinkAndTheJack)
 {
     ifRecordT *entry = record_->ifEntry;
@@ -171,6 +201,49 @@ TEST_F(PortPhy, MauTypesFollowTheLinkAndTheJack)
     entry->mau.jackType = 2;
     switchPortSetMauDefaultType(record_);
     EXPECT_EQ(entry->mau.defaultType, 16u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PortPhy, CountersByNumberComeFromTheBanksAndTheInterface)
+{
+    for (uint32_t n = 0; n < 24; ++n)
+        record_->counters[n] = 100 + n;  // first bank 100-111, second bank 112-123
+    ifRecordT *entry = record_->ifEntry;
+    ASSERT_NE(entry, nullptr);
+    entry->ifInOctets = 1000;
+    entry->ifOutOctets = 24;
+    entry->ifInUcastPkts = 1;
+    entry->ifInNUcastPkts = 2;
+    entry->ifOutUcastPkts = 4;
+    entry->ifOutNUcastPkts = 8;
+    entry->ifInErrors = 16;
+    struct caseT {
+        uint32_t id;
+        uint32_t ok;
+        uint32_t value;
+    };
+    const caseT cases[] = {{0, 0, 0},         {1, 1, 112},       {2, 1, 1024},      {3, 1, 31},
+                           {6, 1, 100 + 101}, {7, 1, 113},       {10, 1, 116},      {11, 1, 102 + 103},
+                           {12, 1, 118},      {17, 1, 123},      {18, 0, 0}};
+    for (const caseT &c : cases) {
+        uint32_t value = 0;
+        EXPECT_EQ(switchPortCounterGet(2, c.id, &value), c.ok) << c.id;
+        EXPECT_EQ(value, c.value) << c.id;
+    }
+    const caseT ifCases[] = {{1, 1, entry->ifIndex}, {20101, 1, entry->ifIndex}, {20102, 1, 100}, {20111, 1, 109},
+                             {20113, 1, 110},        {20116, 1, 111},            {20112, 0, 0},   {5, 0, 0}};
+    for (const caseT &c : ifCases) {
+        uint32_t value = 0;
+        EXPECT_EQ(switchPortIfCounterGet(2, &value, c.id), c.ok) << c.id;
+        EXPECT_EQ(value, c.value) << c.id;
+    }
+    uint32_t duplex = 0;
+    record_->siModeAct &= ~0x40U;
+    EXPECT_EQ(switchPortIfCounterGet(2, &duplex, 4), 1u);
+    EXPECT_EQ(duplex, 3u) << "link down";
 }
 
 }  // namespace

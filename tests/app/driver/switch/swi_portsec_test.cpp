@@ -335,7 +335,10 @@ TEST_F(PortSecurity, TheMirrorPortIsAPortOnlyInTheDefaultVlanAndOutsideStaticTru
     EXPECT_EQ(switchMirrorPortSet(Port(5), 0, SWITCH_CONSOLE), 0u);
     EXPECT_NE(Console().find("The port belongs to a trunk group, it cannot be the mirror port"), std::string::npos);
     std::snprintf(member->trunkName, sizeof member->trunkName, "%s", "LaCp1");
+    lacpApiState_g.enabled = 1;
+    switchPortMapAddPort(&lacpApiState_g.managed, Port(5));
     EXPECT_EQ(switchMirrorPortSet(Port(5), 0, SWITCH_CONSOLE), 1u);
+    EXPECT_NE(Console().find("LACP disabled on Port(s) 5"), std::string::npos) << "LACP managed the port";
     EXPECT_EQ(switchPortGet(Port(4))->mirrorPortFlag, 0);
     EXPECT_EQ(lacpApiState_g.disables, 1u);
     EXPECT_EQ(lacpApiState_g.enables, 1u);

@@ -13,6 +13,7 @@
 #include "swiprim.h"
 #include "switch_fixture.h"
 #include "switrunk.h"
+#include "utlmsg.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ protected:
 
 TEST_F(PortVlan, IngressFilteringStaysOnForTheFirstReasonThatHolds)
 {
-    MakeVlan(10, "ten", {}, {3});
+    vlanRecordT *ten = MakeVlan(10, "ten", {}, {3});
+    ASSERT_NE(ten, nullptr);
     switchTrunkT trunk{};
     switchPortT *three = switchPortGet(Port(3));
     struct caseT {
@@ -67,6 +69,26 @@ TEST_F(PortVlan, IngressFilteringStaysOnForTheFirstReasonThatHolds)
              three->trunk = nullptr;
          },
          "Port 3 is in a trunk that has a thrashaction of vlandisable"},
+        {[] {
+             lacpApiState_g.enabled = 1;
+             switchPortMapAddPort(&lacpApiState_g.managed, Port(3));
+             lacpApiState_g.thrashAction = 3;
+         },
+         [] { lacpApiState_g = lacpApiStateT{}; },
+         "Port 3 is managed by LACP and LACP has a thrashaction of vlandisable"},
+        {[&] {
+             ten->isNested = 1;
+             switchPortMapAddPort(&ten->corePorts, Port(3));
+             three->nestedType = 1;
+         },
+         [&] {
+             ten->isNested = 0;
+             switchPortMapRemovePort(&ten->corePorts, Port(3));
+             three->nestedType = 0;
+         },
+         "Port 3 is in a nested VLAN with a core type"},
+        {[] { switchPortMapAddPort(&zoltApiState_g.ringPorts, Port(3)); },
+         [] { zoltApiState_g = zoltApiStateT{}; }, "Port 3 is in an ZOLT instance"},
         {[&] { three->ingressFilterUser = 1; }, [&] { three->ingressFilterUser = 0; }, nullptr},
     };
     for (const caseT &c : cases) {
@@ -113,6 +135,27 @@ TEST_F(PortVlan, AcceptableFramesAreReportedAndSetInTheChip)
     EXPECT_EQ(portSlots_f.size(), 1u);
     switchPortSetAcceptable(Port(2), SWITCH_ACCEPT_ALL, SWITCH_CONSOLE);
     EXPECT_NE(Console().find("set to Admit All Frames"), std::string::npos);
+}
+
+TEST_F(PortVlan, OnlyTheRingMayEnableAPortTheRingHoldsBlocked)
+{
+    MakeVlan(30, "thirty", {}, {9});
+    zoltApiState_g.blockedVid = 30;
+    switchPortMapAddPort(&zoltApiState_g.blocked, Port(9));
+    switchPortVlanDisable(Port(9), 30, SWITCH_VLAN_REASON_THRASH, 0);
+    ASSERT_EQ(switchPortIsVlanDisabled(Port(9), 30), 1u);
+    for (uint32_t reason : {SWITCH_VLAN_REASON_ADMIN, SWITCH_VLAN_REASON_THRASH, SWITCH_VLAN_REASON_STORM}) {
+        EXPECT_EQ(switchPortVlanEnableAllowed(Port(9), 30, reason, SWITCH_CONSOLE, UTL_MSG_SEVERITY_ERROR), 0u)
+            << reason;
+        const std::string text = Console();
+        EXPECT_EQ(switchPortVlanEnable(Port(9), 30, reason, SWITCH_CONSOLE), 0u) << reason;
+        EXPECT_NE(text.find("Port 9 is disabled for VLAN 30 by ZOLT and cannot be enabled"), std::string::npos)
+            << reason << " " << text;
+        EXPECT_EQ(switchPortIsVlanDisabled(Port(9), 30), 1u);
+    }
+    EXPECT_EQ(switchPortVlanEnable(Port(9), 30, SWITCH_VLAN_REASON_RING, SWITCH_CONSOLE), 1u);
+    EXPECT_EQ(switchPortIsVlanDisabled(Port(9), 30), 0u);
+    zoltApiState_g = zoltApiStateT{};
 }
 
 TEST_F(PortVlan, AnAdministratorsDisableHoldsAgainstTheOtherReasons)

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 #include <type_traits>
 #include <vector>
 
+#include "stp.h"
 #include "swiip4.h"
 #include "swiip4intf.h"
 #include "swiportvlan.h"
@@ -505,6 +507,57 @@ TEST_F(SwiPrim, CheckAddAssocReportsOnTheInstanceDebugHandle)
         else
             EXPECT_EQ(out, "");
     }
+}
+
+std::vector<std::string> lacpCalls_f;
+int32_t lacpAnswer_f = 0;
+
+int32_t lacpSlot_f(switchInstanceT *instance, switchPortT *port, uint32_t state, uint32_t stpIndex)
+{
+    lacpCalls_f.push_back(std::to_string(instance->index) + " " + std::to_string(port->displayNum) + " " +
+                          std::to_string(state) + " " + std::to_string(stpIndex));
+    return lacpAnswer_f;
+}
+
+TEST_F(SwiPrim, LacpStateGoesToThePortsInstanceForEachSpanningTreeThatHoldsIt)
+{
+    lacpCalls_f.clear();
+    lacpAnswer_f = 0;
+    const absPortNumT port = Port(14);
+    const uint32_t owner = switchPortGet(port)->switchInstPt->index;
+    EXPECT_EQ(switchLacpStateSetPerStp(port, 1), SWITCH_ERR_GENERAL) << "without slot 32";
+    SlotBoth(32, reinterpret_cast<void *>(lacpSlot_f));
+    struct caseT {
+        uint32_t enabled;
+        uint32_t forwarding;
+        int32_t answer;
+        int32_t result;
+        bool called;
+        bool recorded;
+    };
+    // A stopped instance hears of the port whatever its state; a running one
+    // only while the port forwards, after spanning tree recorded it.
+    const caseT cases[] = {{0, 0, 0, 0, true, false},
+                           {0, 1, 7, 7, true, false},
+                           {1, 0, 0, 0, false, false},
+                           {1, 1, 0, 0, true, true}};
+    const uint32_t enabled = stpDefault_g.enabled;
+    const uint32_t forwarding = stpDefault_g.forwarding;
+    for (const caseT &c : cases) {
+        stpDefault_g.enabled = c.enabled;
+        stpDefault_g.forwarding = c.forwarding;
+        lacpAnswer_f = c.answer;
+        lacpCalls_f.clear();
+        stpLacpForwardingSet(STP_DEFAULT_INSTANCE, port, 0);
+        EXPECT_EQ(switchLacpStateSetPerStp(port, 1), c.result) << c.enabled << c.forwarding;
+        EXPECT_EQ(lacpCalls_f, c.called ? std::vector<std::string>{std::to_string(owner) + " 14 1 0"}
+                                        : std::vector<std::string>{})
+            << c.enabled << c.forwarding;
+        EXPECT_EQ(switchPortMapIsMember(stpLacpForwardingMapGet(STP_DEFAULT_INSTANCE), port) != 0, c.recorded);
+    }
+    stpDefault_g.enabled = enabled;
+    stpDefault_g.forwarding = forwarding;
+    EXPECT_EQ(switchLacpStateSetPerStp(SWITCH_PORT_NONE, 1), 0) << "a port no instance holds";
 }
 
 TEST_F(SwiPrim, AgeingTimeoutOnlyWhileAgeingIsOn)

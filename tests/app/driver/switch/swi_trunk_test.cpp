@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "if_table.h"
+#include "layer2.h"
+#include "qos.h"
+#include "stp.h"
 #include "swiportlink.h"
 #include "swiportop.h"
 #include "swiportvlan.h"
+#include "swiprim.h"
 #include "swistatic.h"
 #include "switch_fixture.h"
 #include "switrunk.h"
@@ -157,6 +161,37 @@ TEST_F(Trunks, ChecksRefuseOneMessageEachInOrder)
     const switchPortMapT mixed = Ports({2, 3});
     EXPECT_EQ(switchTrunkCheckPorts(&mixed, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
     EXPECT_NE(Console().find("All ports in a trunk group must have the same VLAN configuration"), std::string::npos);
+
+    // A port in a QoS port group is refused; an egress limit is only a
+    // warning.
+    const switchPortMapT pair = Ports({1, 2});
+    ASSERT_EQ(qosPortGroupSet(Port(2), 1), 1u);
+    switchPortGet(Port(1))->egressRateLimit = 1000;
+    EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
+    std::string text = Console();
+    EXPECT_NE(text.find("Port 2 belongs to a QOS port group.  It cannot be added to a trunk"), std::string::npos) << text;
+    qosPortGroupSet(Port(2), QOS_NONE);
+    EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 1u);
+    text = Console();
+    EXPECT_NE(text.find("Adding Port 1 to a trunk group will cause the previous\r\negress port limit to be over written"),
+              std::string::npos)
+        << text;
+    switchPortGet(Port(1))->egressRateLimit = 0;
+    vlanRecordT *forty = MakeVlan(40, "forty");
+    ASSERT_NE(forty, nullptr);
+    switchPortMapAddPort(&forty->uplinkPorts, Port(2));
+    EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
+    text = Console();
+    EXPECT_NE(text.find("Port 2 is already an uplink port in private VLAN 40"), std::string::npos) << text;
+    switchPortMapClear(&forty->uplinkPorts);
+    stpPortPathCostSet(STP_DEFAULT_INSTANCE, Port(2), 4);
+    EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
+    EXPECT_NE(Console().find("All ports in a trunk group must have the same STP configuration"), std::string::npos);
+    stpPortPathCostSet(STP_DEFAULT_INSTANCE, Port(2), 0);
+    switchPortMapAddPort(&zoltApiState_g.ringPorts, Port(2));
+    EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
+    EXPECT_NE(Console().find("Port 2 is an ZOLT ring port and cannot be added to the trunk"), std::string::npos);
+    zoltApiState_g = zoltApiStateT{};
 }
 
 TEST_F(Trunks, PortsJoinTheHardwareGroupAndTheActiveListInOrder)
@@ -376,6 +411,130 @@ TEST_F(Trunks, TheThrashTimeoutShowsWhatIsLeftOfItsTimer)
     switchPortGet(Port(1))->disabledByThrash = 0;
     switchTrunkShow(trunk, SWITCH_CONSOLE);
     EXPECT_EQ(Console().find("Not Applicable"), std::string::npos) << "port-disable lists the held ports";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Trunks, AccessorsFindTrunksKeysAndTheMembersAMapLeavesOut)
+{
+    switchTrunkT *trunk = Make("t1", 0, {1, 2, 3});
+    switchTrunkT *lacp = Make("LACP4", 0, {9});
+    Taken();
+    ASSERT_NE(trunk->ifEntry, nullptr);
+    EXPECT_EQ(switchTrunkFindByIfIndex(trunk->ifEntry->ifIndex), trunk);
+    EXPECT_EQ(switchTrunkFindByIfIndex(0xFFFFFF), nullptr);
+
+    switchPortMapT others{};
+    const switchPortMapT asked = Ports({1, 5});
+    switchTrunkGetPortsInTrunks(&asked, &others);
+    const switchPortMapT expected = Ports({2, 3});
+    EXPECT_EQ(switchPortMapEqual(&others, &expected), 1u);
+
+    uint32_t key = 0;
+    EXPECT_EQ(switchTrunkGetMasterHwKey(switchPortGet(Port(3)), &key), 0u) << "no key yet";
+    trunk->tgid = 6;
+    EXPECT_EQ(switchTrunkGetMasterHwKey(switchPortGet(Port(3)), &key), 1u);
+    EXPECT_EQ(key, 6u);
+    EXPECT_EQ(switchTrunkGetMasterHwKey(switchPortGet(Port(5)), &key), 0u) << "a port in no trunk";
+
+    EXPECT_EQ(switchTrunkGroupOp4(trunk, 9), 1u);
+    EXPECT_EQ(Taken(), "group 0 4, group 1 4") << "every instance holding the hardware group";
+
+    vlanRecordT *fifty = MakeVlan(50, "fifty");
+    ASSERT_NE(fifty, nullptr);
+    EXPECT_EQ(switchTrunkHasUplinkPort(trunk), 0u);
+    switchPortMapAddPort(&fifty->uplinkPorts, Port(2));
+    EXPECT_EQ(switchTrunkHasUplinkPort(trunk), 1u);
+    switchPortMapClear(&fifty->uplinkPorts);
+
+    // Link aggregation's settings reach only the trunks it made.
+    switchTrunkLacpSetThrashAction(3);
+    switchTrunkLacpSetThrashTimeout(30);
+    EXPECT_EQ(lacp->thrashAction, 3);
+    EXPECT_EQ(lacp->thrashTimeout, 30u);
+    EXPECT_EQ(trunk->thrashAction, SWITCH_TRUNK_THRASH_LEARNDISABLE);
+    EXPECT_EQ(trunk->thrashTimeout, 1u);
+    switchTrunkLacpSetThrashTimeout(0);
+    EXPECT_EQ(utlTimerIsRunning(&lacp->thrashTimer), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Trunks, AnInstanceTakenOutAndPutBackKeepsItsTrunks)
+{
+    switchInstanceT *second = switchInstTable_g[1];
+    switchPrevInst_g[1] = nullptr;
+    EXPECT_EQ(switchTrunkSwapOutTrunkConfig(1), 0u);
+    EXPECT_EQ(switchDestroyTrunkConfig(1), 0u);
+    EXPECT_EQ(switchRestoreTrunkConfig(1), 0u);
+
+    switchTrunkT *trunk = Make("t1", 0, {1, 13, 14});
+    switchTrunkT *alone = Make("t3");
+    std::fill(std::begin(alone->hwInstances), std::end(alone->hwInstances), nullptr);
+    alone->hwInstances[0] = second;
+    trunk->tgid = 5;
+    switchPrevInst_g[1] = second;
+    Taken();
+    ASSERT_EQ(switchTrunkSwapOutTrunkConfig(1), 1u);
+    EXPECT_EQ(trunk->tgid, SWITCH_TRUNK_TGID_NONE);
+
+    // Put back: the new chip gets the group and the members that lie on it.
+    const uint32_t members = trunk->numPorts;
+    ASSERT_EQ(switchRestoreTrunkConfig(1), 1u);
+    const std::string taken = Taken();
+    EXPECT_NE(taken.find("group 1 1"), std::string::npos) << taken;
+    EXPECT_NE(taken.find("port 13 5"), std::string::npos) << taken;
+    EXPECT_EQ(taken.find("port 1 5"), std::string::npos) << "port 1 is on the other instance: " << taken;
+    EXPECT_EQ(trunk->numPorts, members);
+    EXPECT_EQ(trunk->activeCount, 3u);
+    const switchPortMapT all = Ports({1, 13, 14});
+    EXPECT_EQ(switchPortMapEqual(&trunk->memberMap, &all), 1u);
+
+    // Taken out for good: a trunk on no other instance goes.
+    ASSERT_EQ(switchDestroyTrunkConfig(1), 1u);
+    EXPECT_EQ(switchTrunkFindByName("t3"), nullptr);
+    EXPECT_EQ(switchTrunkFindByName("t1"), trunk);
+    for (const switchInstanceT *place : trunk->hwInstances)
+        EXPECT_NE(place, second);
+    switchPrevInst_g[1] = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Trunks, OneInterfaceColumnIsBroughtUpToDateFromTheMembers)
+{
+    switchTrunkT *trunk = Make("t1", 0, {1, 2});
+    ifRecordT *entry = trunk->ifEntry;
+    ASSERT_NE(entry, nullptr);
+    ifRecordT *one = switchPortGet(Port(1))->ifEntry;
+    one->ifSpeed = 1000000000;
+    one->ifInOctets += 700;
+    const uint32_t before = entry->ifInOctets;
+    switchTrunkCalculateInterfaceValue("T1", 20210);
+    EXPECT_EQ(entry->ifInOctets, before + 700);
+    switchTrunkCalculateInterfaceValue("t1", 20210);
+    EXPECT_EQ(entry->ifInOctets, before + 700) << "growth counts once";
+
+    switchTrunkCalculateInterfaceValue("t1", 20205);
+    EXPECT_EQ(entry->ifSpeed, 2000000000u) << "the first member up times the two active members";
+    entry->ifAdminStatus = IF_STATUS_DOWN;
+    switchTrunkCalculateInterfaceValue("t1", 20207);
+    EXPECT_EQ(entry->ifAdminStatus, IF_STATUS_UP);
+    entry->ifInUnknownProtos = 9;
+    switchTrunkCalculateInterfaceValue("t1", 20215);
+    EXPECT_EQ(entry->ifInUnknownProtos, 0u);
+
+    switchTrunkDebug_g = 1;
+    Console();
+    switchTrunkCalculateInterfaceValue("t9", 20210);
+    EXPECT_NE(Console().find("switchTrunkCalculateInterfaceValue: NULL trunkPt or ifEntry t9\r\n"), std::string::npos);
+    switchTrunkDebug_g = 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ip.h"
 #include "ipgarp.h"
 #include "swmx_main_unit.h"
+#include "swmxtrunkupd.h"
 #include "switchkit_fdb.h"
 #include "switchkit_l2ctrl.h"
 #include "switchkit_reg.h"
@@ -158,6 +159,11 @@ TEST_F(SwmxFdb, TrunkFlushesTakeTheTrunksAddressesOnly)
         std::function<int32_t()> flush;
     } cases[] = {
         {"by trunk", [&] { return swmxMacDeleteAllByTrunk(&trunk_, 0); }},
+        {"a topology change of its ports",
+         [&] {
+             swmxTrunkAddPortsChangeStpTopology(&trunk_, &trunk_.memberMap);
+             return 0;
+         }},
         {"by VLAN and member port", [&] { return swmxMacDeleteAllByVlanAndPort(Instance(0), 1, Instance(0)->absPort[1], 0); }},
         {"all of the instance", [&] { return swmxMacDeleteAll(Instance(0), 0); }},
     };

@@ -7,6 +7,7 @@
 #include "if_table.h"
 #include "swmx_main_unit.h"
 #include "swiportlink.h"
+#include "swiportop.h"
 #include "swmxport.h"
 #include "switchkit_fdb.h"
 #include "switchkit_phy.h"
@@ -14,6 +15,7 @@
 #include "switchkit_seam.h"
 #include "switchkit_test.h"
 #include "switchkit_vlan.h"
+#include "trg.h"
 
 namespace {
 
@@ -264,6 +266,48 @@ TEST_F(SwmxSlots, PortUpdateFollowsTheKitsLinkWhateverTheCaller)
     EXPECT_EQ(port->ifEntry->ifOperStatus, IF_STATUS_DOWN);
     EXPECT_NE(Console().find("swmxPortUpdate: Port:" + std::to_string(port->displayNum) + " Link Down\r\n"),
               std::string::npos);
+}
+
+TEST_F(SwmxSlots, EachLinkChangeRaisesOneEventForThePortsTrigger)
+{
+    switchPortT *port = Port(0, 2);
+    port->linkDownTrigger = 7;
+    port->linkUpTrigger = 8;
+    trgModuleEventsTake();
+    ASSERT_EQ(SwitchKitPortLinkSet(0, 2, true), GT_OK);
+    swmxPortUpdate(Instance(0), &Dyn(0), port, 0);
+    ASSERT_EQ(SwitchKitPortLinkSet(0, 2, false), GT_OK);
+    swmxPortUpdate(Instance(0), &Dyn(0), port, 0);
+    swmxPortUpdate(Instance(0), &Dyn(0), port, 0);
+    const std::vector<trgModuleEventT> events = trgModuleEventsTake();
+    ASSERT_EQ(events.size(), 2u) << "a link that did not change raises nothing";
+    EXPECT_EQ(events[0].trigger, 8u);
+    EXPECT_EQ(events[0].module, SWITCH_MODULE_ID);
+    EXPECT_EQ(events[0].event, 1u) << "LINKUP";
+    EXPECT_EQ(events[0].argument, 1u) << "the port's display number";
+    EXPECT_EQ(events[1].trigger, 7u);
+    EXPECT_EQ(events[1].event, 0u) << "LINKDOWN";
+    port->linkDownTrigger = 0;
+    port->linkUpTrigger = 0;
+}
+
+TEST_F(SwmxSlots, PhyRegistersAreReadAndWrittenUnderAMask)
+{
+    switchPortT *port = Port(0, 3);
+    ASSERT_EQ(corePhyRegWrite(0, 3, 4, 0x1234), GT_OK);
+    uint32_t value = 0;
+    ASSERT_EQ(switchPortPhyRead(port->absPort, 4, &value), 1u);
+    EXPECT_EQ(value, 0x1234u);
+    ASSERT_EQ(switchPortPhyWrite(port->absPort, 4, 0x0AB0, 0x0FF0), 1u);
+    ASSERT_EQ(switchPortPhyRead(port->absPort, 4, &value), 1u);
+    EXPECT_EQ(value, 0x1AB4u) << "only the masked bits change";
+    EXPECT_EQ(switchPortPhyRead(port->absPort, 32, &value), 0u) << "a register the PHY lacks";
+    EXPECT_EQ(switchPortPhyWrite(port->absPort, 32, 1, 1), 0u);
+    EXPECT_EQ(switchPortPhyRead(SWITCH_PORT_NONE, 4, &value), 0u);
+    EXPECT_EQ(switchPortCableTestStart(port->absPort, 1, 0), 0) << "no cable tester in this driver";
+    Console();
+    EXPECT_EQ(switchPortCableTestStart(SWITCH_PORT_NONE, 1, SWITCH_CONSOLE), 0);
+    EXPECT_NE(Console().find("Switch operation failed"), std::string::npos);
 }
 
 TEST_F(SwmxSlots, ALinkGoingDownFlushesThePortsLearntStationsOnly)
