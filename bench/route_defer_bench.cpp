@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "swiip4fail.h"
 #include "swmx_ip4_unit.h"
 #include "switchkit_ipmc.h"
 #include "switchkit_lif.h"
@@ -101,6 +102,7 @@ routeTimesT routeDefer_f(deferBenchUnitT &unit)
 {
     routeTimesT t;
     const absPortNumT port = unit.PortOf(4);
+    const uint32_t failedBefore = switchIp4RouteFailedCount();
     auto start = benchClockT::now();
     for (uint32_t i = 0; i < ROUTES; ++i) {
         if (swmxIp4DefRouteAdd(unit.Inst(), BASE + i, 0xFFFFFFFF, NEXT_HOP, MAC, 32, VID, port, 0, 0, nullptr) !=
@@ -111,7 +113,7 @@ routeTimesT routeDefer_f(deferBenchUnitT &unit)
         swmxIp4RouteDeferSynchronise(1);
     t.queued = since_f(start);
     // Changes the hardware refused while draining count as refused too.
-    t.refused += swmxIp4RouteDeferFailureCount();
+    t.refused += switchIp4RouteFailedCount() - failedBefore;
     uint32_t id = 0;
     if (coreIpv4SearchIpUcEntry(0, BASE + ROUTES - 1, 32, &id) != GT_OK)
         ++t.refused;
