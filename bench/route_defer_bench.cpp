@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "swiip4fail.h"
-#include "swmx_ip4_unit.h"
+#include "route_hw_unit.h"
 #include "switchkit_ipmc.h"
 #include "switchkit_lif.h"
 #include "switchkit_mcgroup.h"
@@ -36,42 +36,8 @@ constexpr uint32_t ROUTE_VID = 10;
 constexpr uint32_t DOWNSTREAM_VID = 20;
 constexpr uint32_t OUTLIF_KIT_ONLY = 0x40FF0000;
 
-class deferBenchUnitT : public swmxMainTest {
+class deferBenchUnitT : public routeBenchUnitT {
 public:
-    void TestBody() override {}
-    bool Begin()
-    {
-        SetUpTestSuite();
-        SetUp();
-        boardRecords_g[0].typeCode = 255;
-        boardUsed_g[0] = true;
-        swmxGlobals_g.hwInitialised = 1;
-        kitSysLogicalParamsT params{};
-        params.maxVid = 4095;
-        params.nextHops = 8192;
-        params.prefixes = 131072;
-        params.vidxCount = 4 * GROUPS;
-        params.mcRoutes = 2 * GROUPS;
-        params.mcOutLifIds = 4 * GROUPS;
-        if (coreSysLogicalInit(params, nullptr, 0) != GT_OK)
-            return false;
-        for (uint32_t index = 0; index < 2; ++index)
-            Dyn(index).boardType = Instance(index)->dev->chip[SWMX_CFG_BOARD_TYPE];
-        if (swmxDriverPostDeviceInitialise() != 0 || swmxDriverGlobalInitialise() != 0)
-            return false;
-        for (uint32_t index = 0; index < 2; ++index)
-            if (swmxIpv4DeviceInitialise(&Dyn(index)) != 0)
-                return false;
-        switchWork_g = 0;
-        return !::testing::Test::HasFailure();
-    }
-    void End()
-    {
-        boardRecords_g[0] = boardRecordT{};
-        boardUsed_g[0] = false;
-        swmxGlobals_g = swmxGlobalsT{};
-        TearDown();
-    }
     absPortNumT PortOf(uint32_t k) { return Instance(0)->absPort[k]; }
     uint32_t WordOf(uint32_t k) { return Word(0, k); }
     switchInstanceT *Inst() { return Instance(0); }
@@ -201,7 +167,7 @@ mcTimesT mcUpdate_f(deferBenchUnitT &unit)
 int main()
 {
     deferBenchUnitT unit;
-    if (!unit.Begin()) {
+    if (!unit.Begin(GROUPS)) {
         std::fprintf(stderr, "route_defer_bench: the chip layer did not start\n");
         return 1;
     }

@@ -1,7 +1,8 @@
 // Board 255's chip layer in the bench's own process over the switch-chip
 // model in step mode, after its IPv4 post-initialisation: the real search
 // lists and route queue, tables sized for 128K prefixes and the model's 8K
-// next hops. Shared by the route benches.
+// next hops (with room for that many multicast groups when asked). Shared
+// by the route benches.
 #pragma once
 
 #include "swmx_ip4_unit.h"
@@ -9,7 +10,7 @@
 class routeBenchUnitT : public swmxMainTest {
 public:
     void TestBody() override {}
-    bool Begin()
+    bool Begin(uint32_t multicastGroups = 0)
     {
         SetUpTestSuite();
         SetUp();
@@ -20,6 +21,9 @@ public:
         params.maxVid = 4095;
         params.nextHops = 8192;
         params.prefixes = 131072;
+        params.vidxCount = 4 * multicastGroups;
+        params.mcRoutes = 2 * multicastGroups;
+        params.mcOutLifIds = 4 * multicastGroups;
         if (coreSysLogicalInit(params, nullptr, 0) != GT_OK)
             return false;
         for (uint32_t index = 0; index < 2; ++index)
