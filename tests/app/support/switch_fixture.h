@@ -63,8 +63,8 @@ protected:
         swmxDriverFuncs_g.vlanCheckAddAssoc = AssocCheck;
         swmxDriverFuncs_g.macAdd = MacAdd;
         swmxDriverFuncs_g.macDelete = MacDelete;
-        swmxDriverFuncs_g.slots34[0] = reinterpret_cast<switchSlotFnT>(MaxFrameSet);
-        swmxDriverFuncs_g.slots34[2] = reinterpret_cast<switchSlotFnT>(InFilterSet);
+        swmxDriverFuncs_g.slots34[0] = reinterpret_cast<switchSlotFnT>(reinterpret_cast<void (*)()>(MaxFrameSet));
+        swmxDriverFuncs_g.slots34[2] = reinterpret_cast<switchSlotFnT>(reinterpret_cast<void (*)()>(InFilterSet));
         swmxDriverFuncs_g.vlanAddNestedPort = NestedAdd;
         swmxDriverFuncs_g.vlanDeleteNestedPort = NestedDelete;
         Boot(255);

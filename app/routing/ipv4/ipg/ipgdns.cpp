@@ -8,6 +8,7 @@
 #include "ip.h"
 #include "ipg.h"
 #include "ipgdns.h"
+#include "utl_string.h"
 #include "utltimer.h"
 
 namespace {
@@ -74,8 +75,7 @@ uint32_t send_f(slotT *slot)
 // Puts a new query on the slot: a fresh id, the first try.
 void ask_f(slotT *slot, const char *name, uint32_t queryType)
 {
-    std::strncpy(slot->name, name, IP_DNS_NAME_MAX);
-    slot->name[IP_DNS_NAME_MAX] = '\0';
+    UtlStringCopyBounded(slot->name, name, IP_DNS_NAME_MAX);
     slot->queryType = queryType;
     slot->id = static_cast<uint16_t>(++nextId_f * 40503u + utlTimerTickCountGet(UTL_TIMER_TICK_100MS));
     slot->tries = 0;

@@ -919,8 +919,9 @@ TEST_F(SwitchHwFilterCmdLine, RefusalsChangeNoFilterAndTellTheChipsNothing)
         const std::string text = Run(line.line);
         EXPECT_TRUE(Has(text, line.text)) << line.line << "\n" << text;
         EXPECT_FALSE(Has(text, "Operation successful")) << line.line;
-        if (line.notText != nullptr)
+        if (line.notText != nullptr) {
             EXPECT_FALSE(Has(text, line.notText)) << line.line;
+        }
     }
     EXPECT_TRUE(hwfChips_f.empty());
     EXPECT_EQ(Filters(), "1:1 2:2 ");
@@ -1066,8 +1067,9 @@ TEST_F(SwitchHwFilterCmdLine, TheConfigurationLinesBuildTheSameFiltersOnAFreshUn
         const size_t end = config.find("\r\n", start);
         const std::string line = config.substr(start, end - start);
         start = end + 2;
-        if (!line.empty() && line[0] != '#')
+        if (!line.empty() && line[0] != '#') {
             EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
+        }
     }
     EXPECT_EQ(Run("show switch hwf=1-3"), show);
     EXPECT_EQ(Config(), config);

@@ -248,7 +248,7 @@ TEST_F(SwmxVlan, IngressFilteringReachesTheKitPortItIsSetOn)
     EXPECT_EQ(calls, 1u);
 
     using filterFnT = int32_t (*)(switchInstanceT *instance, uint32_t devicePort, uint32_t on);
-    const auto slot = reinterpret_cast<filterFnT>(Slots().slots34[2]);
+    const auto slot = reinterpret_cast<filterFnT>(reinterpret_cast<void (*)()>(Slots().slots34[2]));
     EXPECT_EQ(slot(Instance(0), Instance(0)->portCount, 1), SWITCH_ERR_NO_PORT) << "beyond the device's ports";
 }
 
