@@ -358,6 +358,13 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
     if (watched < 0) {
         return IllegalObjectType;
     }
+    if (target->kind == osKindT::Connection) {
+        const osErrorT error =
+            OsConnectionWatchBegin(static_cast<osConnectionRecordT &>(*target));
+        if (error != Success) {
+            return error;
+        }
+    }
     osActivitySetT &set = *activity.set;
     std::lock_guard guard(set.lock);
     if (activity.state != osActivityStateT::Idle) {

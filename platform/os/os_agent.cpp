@@ -92,8 +92,12 @@ osErrorT AgentStart(osAgentT &agent)
 }  // namespace
 
 osErrorT OsAgentPost(const std::shared_ptr<osActivityRecordT> &activity,
-                     const osConnectionRecordT &connection, uint64_t *key)
+                     osConnectionRecordT &connection, uint64_t *key)
 {
+    osErrorT watching = OsConnectionWatchBegin(connection);
+    if (watching != Success) {
+        return watching;
+    }
     osAgentT &agent = Agent();
     std::lock_guard guard(agent.lock);
     osErrorT error = AgentStart(agent);

@@ -13,5 +13,5 @@
 // OsReceiveServe when it may hold a frame. The post is one-shot. *key
 // names it for OsAgentWithdraw.
 osErrorT OsAgentPost(const std::shared_ptr<osActivityRecordT> &activity,
-                     const osConnectionRecordT &connection, uint64_t *key);
+                     osConnectionRecordT &connection, uint64_t *key);
 void OsAgentWithdraw(uint64_t key);

@@ -63,20 +63,15 @@ osErrorT ReceiveData(const osFrameSourceT &source, const osFrameHeaderT &header,
         return BufferTooSmall;
     }
     uint8_t encoded[OS_FRAME_HEADER_SIZE];
-    iovec parts[2] = {{encoded, sizeof encoded}, {buffer.buffer, header.byteCount}};
-    msghdr message = {};
-    message.msg_iov = parts;
-    message.msg_iovlen = 2;
-    ssize_t received;
-    do {
-        received = ::recvmsg(source.data, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
-    } while (received < 0 && errno == EINTR);
+    int flags = 0;
+    const ssize_t received = OsConnectionFrameRead(
+        source, encoded, {static_cast<uint8_t *>(buffer.buffer), header.byteCount}, &flags);
     if (received < 0) {
         return OsErrorFromErrno(errno);
     }
     // The header's byte count must be the frame's true size.
     if (static_cast<size_t>(received) != OS_FRAME_HEADER_SIZE + header.byteCount ||
-        (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
+        (flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
         OsConnectionFrameAnswer(source.ack, header.sequence, FrameMalformed);
         return FrameMalformed;
     }

@@ -3,9 +3,11 @@
 // acknowledgement socket of the sender.
 #include "os_connection.h"
 
+#include <algorithm>
 #include <cstring>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 
 #include "os.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr size_t OS_FRAME_DESCRIPTORS_MAX = 4;
 constexpr uint64_t OS_CONNECTION_PEER_KEY = 0;
+constexpr uint64_t OS_CONNECTION_BELL_KEY = UINT64_MAX;  // members count from 1
 constexpr int OS_CONNECTION_EVENTS_MAX = 8;
 
 osErrorT SocketError(int error)
@@ -42,15 +45,50 @@ struct osHeldAnswerT {
 
 thread_local osHeldAnswerT heldAnswer_t;
 
+// Rings the bell of a watched connection while a frame is pending; call
+// with receiveLock held.
+void BellRing(osConnectionRecordT &connection)
+{
+    if (connection.bell.Valid() && !connection.rung && !connection.pending.empty()) {
+        connection.rung = ::eventfd_write(connection.bell.Get(), 1) == 0;
+    }
+}
+
+// Keeps the frame that came folded into an answer (the bytes after it) for
+// the next receive.
+void PendingPut(osConnectionRecordT &connection, const uint8_t *frame, size_t size)
+{
+    std::lock_guard guard(connection.receiveLock);
+    connection.pending.emplace_back(frame, frame + size);
+    BellRing(connection);
+}
+
+// Drops the first pending frame (taken or discarded); the bell falls silent
+// with the last. Call with receiveLock held.
+void PendingPop(osConnectionRecordT &connection)
+{
+    connection.pending.pop_front();
+    if (connection.pending.empty() && connection.rung) {
+        eventfd_t value;
+        ::eventfd_read(connection.bell.Get(), &value);
+        connection.rung = false;
+    }
+}
+
+// An answer with the longest frame the peer folds into it.
+constexpr size_t OS_FRAME_FOLDED_SIZE =
+    OS_FRAME_ACK_SIZE + OS_FRAME_HEADER_SIZE + OS_FRAME_FOLD_PAYLOAD_MAX;
+
 // Waits for the answer to frame `sequence`; answers to other frames (which
 // a well-behaved peer never sends) are skipped. An answer the thread holds
 // goes first, so that its peer, waiting for it, finds this thread's frame
-// already there.
+// already there. An answer longer than an answer carries the peer's next
+// frame, which is kept (PendingPut).
 osErrorT AwaitAnswer(osConnectionRecordT &connection, uint32_t sequence)
 {
     heldAnswer_t.Send();
     for (;;) {
-        uint8_t encoded[OS_FRAME_ACK_SIZE];
+        uint8_t encoded[OS_FRAME_FOLDED_SIZE];
         ssize_t received = ::recv(connection.ack.Get(), encoded, sizeof encoded, 0);
         if (received == 0) {
             return ConnectionClosed;
@@ -61,10 +99,16 @@ osErrorT AwaitAnswer(osConnectionRecordT &connection, uint32_t sequence)
             }
             return SocketError(errno);
         }
-        if (static_cast<size_t>(received) != sizeof encoded) {
+        if (static_cast<size_t>(received) < OS_FRAME_ACK_SIZE) {
             continue;
         }
-        osFrameAckT ack = OsFrameAckDecode(encoded);
+        if (static_cast<size_t>(received) > OS_FRAME_ACK_SIZE) {
+            PendingPut(connection, encoded + OS_FRAME_ACK_SIZE,
+                       static_cast<size_t>(received) - OS_FRAME_ACK_SIZE);
+        }
+        uint8_t answer[OS_FRAME_ACK_SIZE];
+        std::memcpy(answer, encoded, sizeof answer);
+        osFrameAckT ack = OsFrameAckDecode(answer);
         if (ack.sequence == sequence) {
             return ack.status;
         }
@@ -212,6 +256,51 @@ osErrorT FramePut(osConnectionRecordT &connection, osObjectT number, osFrameKind
 
 }  // namespace
 
+namespace {
+
+// Sends a data frame folded into the answer the thread holds for the same
+// connection: one datagram on the acknowledgement socket, the answer first,
+// which the peer (waiting for that answer) takes with the frame. Call with
+// sendLock held. False, with nothing sent and the answer still held, when
+// the frame does not fold or the datagram cannot go at once; the frame then
+// goes as usual.
+bool FramePutFolded(osConnectionRecordT &connection, osObjectT number, osFrameKindT kind,
+                    uint32_t byteCount, std::span<const uint8_t> payload,
+                    std::span<const int> descriptors, bool replyAwaited, uint32_t *sequence)
+{
+    if (heldAnswer_t.connection.get() != &connection || kind != osFrameKindT::Data ||
+        !descriptors.empty() || payload.size() > OS_FRAME_FOLD_PAYLOAD_MAX ||
+        byteCount != payload.size()) {
+        return false;
+    }
+    osFrameHeaderT header{kind, connection.sequence + 1, byteCount,
+                          replyAwaited ? OS_FRAME_REPLY_AWAITED : 0u};
+    uint8_t answer[OS_FRAME_ACK_SIZE];
+    OsFrameAckEncode(osFrameAckT{heldAnswer_t.sequence, Success}, answer);
+    uint8_t encoded[OS_FRAME_HEADER_SIZE];
+    OsFrameHeaderEncode(header, encoded);
+    iovec parts[3] = {{answer, sizeof answer},
+                      {encoded, sizeof encoded},
+                      {const_cast<uint8_t *>(payload.data()), payload.size()}};
+    msghdr message = {};
+    message.msg_iov = parts;
+    message.msg_iovlen = payload.empty() ? 2 : 3;
+    ssize_t sent;
+    do {
+        sent = ::sendmsg(connection.ack.Get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0) {
+        return false;
+    }
+    heldAnswer_t.connection = nullptr;
+    connection.sequence = header.sequence;
+    OsFrameTrace(number, header, encoded, payload);
+    *sequence = header.sequence;
+    return true;
+}
+
+}  // namespace
+
 osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
                                osFrameKindT kind, uint32_t byteCount,
                                std::span<const uint8_t> payload, std::span<const int> descriptors,
@@ -222,8 +311,13 @@ osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number
     }
     std::lock_guard guard(connection.sendLock);
     uint32_t sequence = 0;
+    replyAwaited = replyAwaited && kind == osFrameKindT::Data;
+    if (FramePutFolded(connection, number, kind, byteCount, payload, descriptors, replyAwaited,
+                       &sequence)) {
+        return AwaitAnswer(connection, sequence);
+    }
     osErrorT error = FramePut(connection, number, kind, byteCount, payload, descriptors, &sequence,
-                              replyAwaited && kind == osFrameKindT::Data);
+                              replyAwaited);
     if (error != Success) {
         heldAnswer_t.Send();
         return error;
@@ -249,6 +343,11 @@ namespace {
 // time as are there.
 struct osAnswerBatchT {
     uint8_t encoded[OS_CONNECTION_SERIES_WINDOW][OS_FRAME_ACK_SIZE];
+    // The frame an answer may carry folded (AwaitAnswer). A peer folds a
+    // frame only into the answer to one sent with OsConnectionSendAwaitingReply
+    // (never part of a series), and sends no further one before that frame
+    // is taken, so one place serves every answer of a call.
+    uint8_t folded[OS_FRAME_HEADER_SIZE + OS_FRAME_FOLD_PAYLOAD_MAX];
     uint32_t lengths[OS_CONNECTION_SERIES_WINDOW];
     unsigned count = 0;
     unsigned next = 0;
@@ -262,12 +361,13 @@ osErrorT AwaitAnswerBatched(osConnectionRecordT &connection, osAnswerBatchT &bat
     heldAnswer_t.Send();
     for (;;) {
         if (batch.next == batch.count) {
-            iovec parts[OS_CONNECTION_SERIES_WINDOW];
+            iovec parts[OS_CONNECTION_SERIES_WINDOW][2];
             mmsghdr messages[OS_CONNECTION_SERIES_WINDOW] = {};
             for (size_t index = 0; index < OS_CONNECTION_SERIES_WINDOW; ++index) {
-                parts[index] = {batch.encoded[index], OS_FRAME_ACK_SIZE};
-                messages[index].msg_hdr.msg_iov = &parts[index];
-                messages[index].msg_hdr.msg_iovlen = 1;
+                parts[index][0] = {batch.encoded[index], OS_FRAME_ACK_SIZE};
+                parts[index][1] = {batch.folded, sizeof batch.folded};
+                messages[index].msg_hdr.msg_iov = parts[index];
+                messages[index].msg_hdr.msg_iovlen = 2;
             }
             int received = ::recvmmsg(connection.ack.Get(), messages, OS_CONNECTION_SERIES_WINDOW,
                                       MSG_WAITFORONE, nullptr);
@@ -282,6 +382,10 @@ osErrorT AwaitAnswerBatched(osConnectionRecordT &connection, osAnswerBatchT &bat
             }
             for (int index = 0; index < received; ++index) {
                 batch.lengths[index] = messages[index].msg_len;
+                if (batch.lengths[index] > OS_FRAME_ACK_SIZE) {
+                    PendingPut(connection, batch.folded, batch.lengths[index] - OS_FRAME_ACK_SIZE);
+                    batch.lengths[index] = OS_FRAME_ACK_SIZE;
+                }
             }
             batch.count = static_cast<unsigned>(received);
             batch.next = 0;
@@ -291,7 +395,7 @@ osErrorT AwaitAnswerBatched(osConnectionRecordT &connection, osAnswerBatchT &bat
             batch.next = batch.count = 0;
             return ConnectionClosed;
         }
-        if (batch.lengths[index] != OS_FRAME_ACK_SIZE) {
+        if (batch.lengths[index] < OS_FRAME_ACK_SIZE) {
             continue;
         }
         osFrameAckT ack = OsFrameAckDecode(batch.encoded[index]);
@@ -346,9 +450,40 @@ osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT 
     return status;
 }
 
+namespace {
+
+// The first pending frame, as PeekHeader looks at a socket's. Only data
+// frames are folded, so a reader of any other kind is never handed one.
+osErrorT PendingHeader(osConnectionRecordT &connection, osFrameSourceT *source,
+                       osFrameHeaderT *header)
+{
+    *source = {connection.data.Get(), connection.ack.Get(), &connection};
+    const std::vector<uint8_t> &frame = connection.pending.front();
+    if (frame.size() < OS_FRAME_HEADER_SIZE) {
+        OsConnectionFrameDiscard(*source);
+        return FrameMalformed;
+    }
+    uint8_t encoded[OS_FRAME_HEADER_SIZE];
+    std::memcpy(encoded, frame.data(), sizeof encoded);
+    osErrorT error = OsFrameHeaderDecode(encoded, header);
+    if (error == Success && header->kind != osFrameKindT::Data) {
+        error = FrameMalformed;
+    }
+    if (error != Success) {
+        OsConnectionFrameDiscard(*source);
+        OsConnectionFrameAnswer(source->ack, header->sequence, error);
+    }
+    return error;
+}
+
+}  // namespace
+
 osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *source,
                                osFrameHeaderT *header)
 {
+    if (!connection.pending.empty()) {
+        return PendingHeader(connection, source, header);
+    }
     for (;;) {
         if (connection.peerGone && connection.members.empty()) {
             return ConnectionClosed;
@@ -403,20 +538,72 @@ osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *
     }
 }
 
+osErrorT OsConnectionWatchBegin(osConnectionRecordT &connection)
+{
+    std::lock_guard guard(connection.receiveLock);
+    if (!connection.bell.Valid()) {
+        osFdT bell(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+        if (!bell.Valid() || !Watch(connection, bell.Get(), OS_CONNECTION_BELL_KEY)) {
+            return OsErrorFromErrno(errno);
+        }
+        connection.bell = std::move(bell);
+    }
+    BellRing(connection);
+    return Success;
+}
+
 void OsConnectionFrameWait(osConnectionRecordT &connection)
 {
     heldAnswer_t.Send();
+    {
+        std::lock_guard guard(connection.receiveLock);
+        if (!connection.pending.empty()) {
+            return;
+        }
+    }
     pollfd ready = {connection.readable.Get(), POLLIN, 0};
     ::poll(&ready, 1, -1);
 }
 
 void OsConnectionFrameDiscard(const osFrameSourceT &source)
 {
+    if (source.pending != nullptr) {
+        PendingPop(*source.pending);
+        return;
+    }
     // A record read into a short buffer loses its remainder (and any
     // descriptors it carried).
     uint8_t byte;
     while (::recv(source.data, &byte, sizeof byte, MSG_DONTWAIT) < 0 && errno == EINTR) {
     }
+}
+
+ssize_t OsConnectionFrameRead(const osFrameSourceT &source,
+                              uint8_t (&header)[OS_FRAME_HEADER_SIZE], std::span<uint8_t> bytes,
+                              int *flags)
+{
+    if (source.pending != nullptr) {
+        const std::vector<uint8_t> frame = std::move(source.pending->pending.front());
+        PendingPop(*source.pending);
+        const size_t head = std::min(frame.size(), sizeof header);
+        std::memcpy(header, frame.data(), head);
+        const size_t body = std::min(frame.size() - head, bytes.size());
+        if (body != 0) {
+            std::memcpy(bytes.data(), frame.data() + head, body);
+        }
+        *flags = frame.size() > head + body ? MSG_TRUNC : 0;
+        return static_cast<ssize_t>(head + body);
+    }
+    iovec parts[2] = {{header, sizeof header}, {bytes.data(), bytes.size()}};
+    msghdr message = {};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    ssize_t received;
+    do {
+        received = ::recvmsg(source.data, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    } while (received < 0 && errno == EINTR);
+    *flags = message.msg_flags;
+    return received;
 }
 
 void OsConnectionFrameAnswer(int ack, uint32_t sequence, osErrorT status)

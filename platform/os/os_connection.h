@@ -6,10 +6,14 @@
 // the operating-system layer.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <vector>
+
+#include <sys/types.h>
 
 #include "os.h"
 #include "os_fd.h"
@@ -35,13 +39,28 @@ struct osConnectionRecordT : osRecordT {
     std::map<uint64_t, osConnectionMemberT> members;  // by epoll key (from 1)
     uint64_t nextMember = 1;
     bool peerGone = false;  // the data socket's peer has closed
+    // Frames of the peer that came folded into one of its answers (header
+    // and payload each), taken before anything on the sockets. The peer
+    // folds a frame only while it holds its sendLock with every earlier
+    // frame of its own answered, so these come first.
+    std::deque<std::vector<uint8_t>> pending;
+    // Once an activity or the agent has watched `readable`, an eventfd in
+    // it rings while a frame is pending, so that their epoll sees it too.
+    // A synchronous receive looks at `pending` itself and needs no bell.
+    osFdT bell;
+    bool rung = false;
 };
 
+// The longest payload a frame folded into an answer carries.
+inline constexpr size_t OS_FRAME_FOLD_PAYLOAD_MAX = 4096;
+
 // Where a frame waits: the socket it is read from and the one its answer
-// goes to.
+// goes to; or, with `pending`, the first of that record's pending frames
+// (read under its receiveLock) instead of the socket.
 struct osFrameSourceT {
     int data = -1;
     int ack = -1;
+    osConnectionRecordT *pending = nullptr;
 };
 
 // A frame received but not answered yet: the answer goes to `ack`.
@@ -90,10 +109,20 @@ osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT 
 // short for a header or of no known kind (it is dropped).
 osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *source,
                                osFrameHeaderT *header);
+// Makes `readable` report pending frames from now on (see `bell`); call
+// before an epoll of an activity or the agent watches it.
+osErrorT OsConnectionWatchBegin(osConnectionRecordT &connection);
 // Waits until a frame (or the end of a sender) may be there.
 void OsConnectionFrameWait(osConnectionRecordT &connection);
 // Drops the next frame of the source unread.
 void OsConnectionFrameDiscard(const osFrameSourceT &source);
+// Takes the source's next frame into `header` and `bytes` (its payload), as
+// a recvmsg without descriptors on its data socket does: the bytes taken
+// (header included) or -1 with errno set; *flags gets MSG_TRUNC when the
+// frame was longer.
+ssize_t OsConnectionFrameRead(const osFrameSourceT &source,
+                              uint8_t (&header)[OS_FRAME_HEADER_SIZE], std::span<uint8_t> bytes,
+                              int *flags);
 // Answers the frame of `sequence` on the acknowledgement socket `ack`.
 void OsConnectionFrameAnswer(int ack, uint32_t sequence, osErrorT status);
 
