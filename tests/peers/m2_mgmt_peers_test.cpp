@@ -36,6 +36,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eth_unit_peers_fixture.h"
@@ -48,6 +49,38 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// Waits until the last `text` in the unit's output has the manager prompt
+// after it: a prompt printed just before it (a closing session's) does not
+// count.
+bool PromptAfter(systemProcessT *unit, const std::string &text, std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::string output = SystemOutputGet(unit);
+        const size_t at = output.rfind(text);
+        if (at != std::string::npos && output.find(SYSTEM_MANAGER_PROMPT, at) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+// Presses Enter until the console answers with a prompt (at most ten
+// times, a second each): keys typed in the moment after a telnet session
+// the far end closed can be lost, so the next command waits for a console
+// that reads again.
+bool ConsoleAnswers(systemProcessT *unit)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const size_t prompts = SystemOutputCount(unit, SYSTEM_MANAGER_PROMPT);
+        SystemInputWrite(unit, "\r");
+        if (SystemOutputWait(unit, SYSTEM_MANAGER_PROMPT, 1s, prompts + 1))
+            return true;
+    }
+    return false;
+}
 
 constexpr uint16_t ECHO_PORT = 7;
 constexpr size_t ECHO_BYTES = 200 * 1024;
@@ -341,8 +374,9 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         NamespaceProcessesEnd(hm, {"telnetd", "login"});
         EXPECT_TRUE(SystemOutputWait(&launcher_, "TELNET session now CLOSED.", COMMAND_LIMIT))
             << SystemOutputGet(&launcher_);
-        EXPECT_TRUE(SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1));
+        EXPECT_TRUE(PromptAfter(&launcher_, "TELNET session now CLOSED.", COMMAND_LIMIT));
 
+        EXPECT_TRUE(ConsoleAnswers(&launcher_));
         prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
         SystemInputWrite(&launcher_, "telnet nosuchhost.test\r");
         EXPECT_TRUE(SystemOutputWait(&launcher_, "Error (3005322): Unable to resolve host name to IP address.",
