@@ -67,20 +67,6 @@ bool PromptAfter(systemProcessT *unit, const std::string &text, std::chrono::mil
     }
 }
 
-// Presses Enter until the console answers with a prompt (at most ten
-// times, a second each): keys typed in the moment after a telnet session
-// the far end closed can be lost, so the next command waits for a console
-// that reads again.
-bool ConsoleAnswers(systemProcessT *unit)
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const size_t prompts = SystemOutputCount(unit, SYSTEM_MANAGER_PROMPT);
-        SystemInputWrite(unit, "\r");
-        if (SystemOutputWait(unit, SYSTEM_MANAGER_PROMPT, 1s, prompts + 1))
-            return true;
-    }
-    return false;
-}
 
 constexpr uint16_t ECHO_PORT = 7;
 constexpr size_t ECHO_BYTES = 200 * 1024;
@@ -371,12 +357,14 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
                                  "Info (1033256): Attempting Telnet connection to hm.test, Please wait ...."})
             EXPECT_TRUE(SystemOutputWait(&launcher_, line, COMMAND_LIMIT)) << line << SystemOutputGet(&launcher_);
         EXPECT_TRUE(SystemOutputWait(&launcher_, " login: ", COMMAND_LIMIT, logins + 1)) << SystemOutputGet(&launcher_);
+        // The earlier session's notice is on the screen already: this one's
+        // is the next, and a line typed before it would go to Linux.
+        const size_t closed = SystemOutputCount(&launcher_, "TELNET session now CLOSED.");
         NamespaceProcessesEnd(hm, {"telnetd", "login"});
-        EXPECT_TRUE(SystemOutputWait(&launcher_, "TELNET session now CLOSED.", COMMAND_LIMIT))
+        EXPECT_TRUE(SystemOutputWait(&launcher_, "TELNET session now CLOSED.", COMMAND_LIMIT, closed + 1))
             << SystemOutputGet(&launcher_);
         EXPECT_TRUE(PromptAfter(&launcher_, "TELNET session now CLOSED.", COMMAND_LIMIT));
 
-        EXPECT_TRUE(ConsoleAnswers(&launcher_));
         prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
         SystemInputWrite(&launcher_, "telnet nosuchhost.test\r");
         EXPECT_TRUE(SystemOutputWait(&launcher_, "Error (3005322): Unable to resolve host name to IP address.",
