@@ -1,7 +1,7 @@
 // CREATE CLASSIFIER=rule [MACDADDR=mac] [VLAN=name or VID]: the parameter
 // store refuses a parameter given twice, a VLAN that does not exist and the
 // all-zero address; the handler refuses a missing or existing rule number
-// and a rule with the same specification as another.
+// and a rule that matches the same fields and values as another.
 #include "classcmd.h"
 
 #include <cctype>
@@ -131,7 +131,7 @@ classRuleT ruleOf_f()
     return rule;
 }
 
-bool sameSpecification_f(const classRuleT &a, const classRuleT &b)
+bool sameMatch_f(const classRuleT &a, const classRuleT &b)
 {
     return a.fields == b.fields &&
            ((a.fields & CLASS_FIELD_DST_MAC) == 0 || std::memcmp(a.dstMac, b.dstMac, sizeof a.dstMac) == 0) &&
@@ -155,8 +155,8 @@ int32_t create_f(cmdContextT *context, const utlCmdRecordT *)
     const classRuleT rule = ruleOf_f();
     for (uint32_t number = 1; number <= CLASS_RULE_MAX; ++number) {
         classRuleT other{};
-        if (classRuleGet(number, &other) != 0 && sameSpecification_f(rule, other)) {
-            std::snprintf(text, sizeof text, "A classifier (id=%u) with the same specification", number);
+        if (classRuleGet(number, &other) != 0 && sameMatch_f(rule, other)) {
+            std::snprintf(text, sizeof text, "A classifier (id=%u) with the same match fields", number);
             msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_EXISTS, text);
             return 0;
         }

@@ -997,7 +997,7 @@ TEST_F(SwitchHwFilterCmdLine, TheDisplaySummarisesOrDetailsTheFilters)
 }
 
 // CREATE CLASSIFIER makes the rules a hardware filter takes, refuses what
-// would give two rules one number or one specification, and its
+// would give two rules one number or the same match, and its
 // configuration line makes the same rule again.
 TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
 {
@@ -1016,7 +1016,7 @@ TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
     EXPECT_TRUE(Has(Run("create classifier=9 macdaddr=02-00-5e-40-00-01 vlan=default"), "Operation successful"));
     EXPECT_TRUE(Has(Run("create classifier=9 vlan=1"), "A classifier with a rule id of 9 already exists"));
     EXPECT_TRUE(Has(Run("create classifier=12 vlan=1 macdaddr=02-00-5e-40-00-01"),
-                    "A classifier (id=9) with the same specification already exists"));
+                    "A classifier (id=9) with the same match fields already exists"));
     EXPECT_TRUE(Has(Run("create classifier=12 vlan=1"), "Operation successful"));
     classRuleT rule{};
     ASSERT_EQ(classRuleGet(9, &rule), 1u);
