@@ -34,14 +34,17 @@ void transferEnd(svrMsgT *message)
 }
 
 // With replyAwaited the sender receives the answer next, so the receiver
-// may acknowledge the first block together with its reply.
+// may acknowledge the first block together with its reply; every receive on
+// a connection takes a block into a buffer of SVR_MSG_BUFFER_SIZE, so a reply
+// block folded into that acknowledgement is taken ahead.
 svrStatusT copyTransmit(svrMsgT *message, osObjectT connection, osBufferT *descriptor,
                         BOOL replyAwaited)
 {
     *descriptor = {OS_BUFFER_COPY, message->image.data(),
                    SVR_MSG_HEAD_SIZE + SvrMsgBlockUsed(&message->first), 0};
     osErrorT error = replyAwaited && message->first.next == nullptr
-                         ? OsConnectionSendAwaitingReply(connection, descriptor)
+                         ? OsConnectionSendAwaitingReply(connection, descriptor,
+                                                         SVR_MSG_BUFFER_SIZE)
                          : OsConnectionSend(connection, descriptor);
     // Once the receiver has taken the first block it takes the further ones
     // one after the other, so they go as one series: each is still its own

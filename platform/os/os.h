@@ -214,8 +214,15 @@ osErrorT OsConnectionSend(osObjectT connection, osBufferT *buffer);
 // receiver's reply: the receiver may acknowledge it just after its own next
 // frame (its reply) instead of at once, so that the sender wakes once for
 // both; the results are OsConnectionSend's. Other buffers are sent as
-// OsConnectionSend sends them.
-osErrorT OsConnectionSendAwaitingReply(osObjectT connection, osBufferT *buffer);
+// OsConnectionSend sends them. A `replyCapacity` other than 0 promises that
+// the sender takes its next frame on this connection into a buffer of at
+// least that many bytes (up to 65535): a reply that fits and comes with the
+// acknowledgement is then its receiver's at once, and its sender's send
+// returns Success without waiting for the sender here to take it (if it
+// breaks the promise, its receive says BufferTooSmall; the reply's sender
+// is not told).
+osErrorT OsConnectionSendAwaitingReply(osObjectT connection, osBufferT *buffer,
+                                       uint32_t replyCapacity = 0);
 // Sends the COPY buffers as consecutive frames, each acknowledged as
 // OsConnectionSend's is, but without waiting for each acknowledgement before
 // the next frame goes: the first result that is not Success is returned,

@@ -48,6 +48,7 @@ osErrorT SendReference(osConnectionRecordT &connection, osObjectT number, osBuff
 struct osHoldT {
     bool held = false;
     uint32_t sequence = 0;
+    uint32_t replyCapacity = 0;
 };
 
 // Takes a data frame whose header has been looked at into the buffer. The
@@ -59,7 +60,7 @@ osErrorT ReceiveData(const osFrameSourceT &source, const osFrameHeaderT &header,
     uint32_t capacity = buffer.buffer == nullptr ? 0 : buffer.length;
     if (header.byteCount > capacity) {
         OsConnectionFrameDiscard(source);
-        OsConnectionFrameAnswer(source.ack, header.sequence, BufferTooSmall);
+        OsConnectionSourceAnswer(source, header.sequence, BufferTooSmall);
         return BufferTooSmall;
     }
     uint8_t encoded[OS_FRAME_HEADER_SIZE];
@@ -72,17 +73,20 @@ osErrorT ReceiveData(const osFrameSourceT &source, const osFrameHeaderT &header,
     // The header's byte count must be the frame's true size.
     if (static_cast<size_t>(received) != OS_FRAME_HEADER_SIZE + header.byteCount ||
         (flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
-        OsConnectionFrameAnswer(source.ack, header.sequence, FrameMalformed);
+        OsConnectionSourceAnswer(source, header.sequence, FrameMalformed);
         return FrameMalformed;
     }
     buffer.type = OS_BUFFER_COPY | OS_BUFFER_RECEIVED;
     buffer.transferred = header.byteCount;
-    if (deferred != nullptr) {
+    if (source.takenAhead) {
+        // Its sender waits for no answer.
+    } else if (deferred != nullptr) {
         deferred->ack = OsFdDuplicate(source.ack);
         deferred->sequence = header.sequence;
     } else if (hold != nullptr && (header.objectCount & OS_FRAME_REPLY_AWAITED) != 0) {
         hold->held = true;
         hold->sequence = header.sequence;
+        hold->replyCapacity = header.objectCount & OS_FRAME_REPLY_CAPACITY;
     } else {
         OsConnectionFrameAnswer(source.ack, header.sequence, Success);
     }
@@ -175,7 +179,8 @@ osErrorT OsConnectionSend(osObjectT connection, osBufferT *buffer)
     return status;
 }
 
-osErrorT OsConnectionSendAwaitingReply(osObjectT connection, osBufferT *buffer)
+osErrorT OsConnectionSendAwaitingReply(osObjectT connection, osBufferT *buffer,
+                                       uint32_t replyCapacity)
 {
     if (buffer == nullptr || BaseType(buffer->type) != OS_BUFFER_COPY) {
         return OsConnectionSend(connection, buffer);
@@ -193,7 +198,7 @@ osErrorT OsConnectionSendAwaitingReply(osObjectT connection, osBufferT *buffer)
     }
     const osErrorT status = OsConnectionFrameSend(
         *record, connection, osFrameKindT::Data, buffer->length,
-        {static_cast<const uint8_t *>(buffer->buffer), buffer->length}, {}, true);
+        {static_cast<const uint8_t *>(buffer->buffer), buffer->length}, {}, true, replyCapacity);
     buffer->transferred = status == Success ? buffer->length : 0;
     return status;
 }
@@ -278,7 +283,7 @@ osErrorT OsConnectionReceiveForActivity(const std::shared_ptr<osRecordT> &connec
     const osErrorT status =
         ReceiveNext(static_cast<osConnectionRecordT &>(*connection), buffer, nullptr, &hold);
     if (hold.held) {
-        OsConnectionAnswerHold(connection, hold.sequence);
+        OsConnectionAnswerHold(connection, hold.sequence, hold.replyCapacity);
     }
     return status;
 }

@@ -30,6 +30,7 @@ osErrorT SocketError(int error)
 struct osHeldAnswerT {
     std::shared_ptr<osRecordT> connection;
     uint32_t sequence = 0;
+    uint32_t replyCapacity = 0;  // announced by the frame answered
     ~osHeldAnswerT() { Send(); }
     void Send()
     {
@@ -206,15 +207,14 @@ osErrorT OsConnectionRecordMake(osFdT data, osFdT ack, std::shared_ptr<osConnect
 namespace {
 
 // Sends one frame without waiting for its answer; call with sendLock held.
-// The frame's sequence goes into *sequence.
+// The frame's sequence goes into *sequence; a data frame's object count is
+// `marks` (OS_FRAME_REPLY_AWAITED and its capacity).
 osErrorT FramePut(osConnectionRecordT &connection, osObjectT number, osFrameKindT kind,
                   uint32_t byteCount, std::span<const uint8_t> payload,
-                  std::span<const int> descriptors, uint32_t *sequence, bool replyAwaited = false)
+                  std::span<const int> descriptors, uint32_t *sequence, uint32_t marks = 0)
 {
     osFrameHeaderT header{kind, ++connection.sequence, byteCount,
-                          kind == osFrameKindT::Object ? 1u
-                          : replyAwaited               ? OS_FRAME_REPLY_AWAITED
-                                                       : 0u};
+                          kind == osFrameKindT::Object ? 1u : marks};
     uint8_t encoded[OS_FRAME_HEADER_SIZE];
     OsFrameHeaderEncode(header, encoded);
 
@@ -263,18 +263,25 @@ namespace {
 // which the peer (waiting for that answer) takes with the frame. Call with
 // sendLock held. False, with nothing sent and the answer still held, when
 // the frame does not fold or the datagram cannot go at once; the frame then
-// goes as usual.
+// goes as usual. A frame that awaits no reply and fits the capacity the
+// answered frame announced goes taken ahead (*takenAhead): its receiver
+// promised to take it into a buffer that holds it, and it lies in the
+// receiver's process (in the pending queue of the end that waited for this
+// answer) from the moment the datagram is sent, so the answer it would give
+// is Success and nobody waits for it.
 bool FramePutFolded(osConnectionRecordT &connection, osObjectT number, osFrameKindT kind,
                     uint32_t byteCount, std::span<const uint8_t> payload,
-                    std::span<const int> descriptors, bool replyAwaited, uint32_t *sequence)
+                    std::span<const int> descriptors, uint32_t marks, uint32_t *sequence,
+                    bool *takenAhead)
 {
     if (heldAnswer_t.connection.get() != &connection || kind != osFrameKindT::Data ||
         !descriptors.empty() || payload.size() > OS_FRAME_FOLD_PAYLOAD_MAX ||
         byteCount != payload.size()) {
         return false;
     }
+    *takenAhead = marks == 0 && byteCount <= heldAnswer_t.replyCapacity;
     osFrameHeaderT header{kind, connection.sequence + 1, byteCount,
-                          replyAwaited ? OS_FRAME_REPLY_AWAITED : 0u};
+                          *takenAhead ? OS_FRAME_TAKEN_AHEAD : marks};
     uint8_t answer[OS_FRAME_ACK_SIZE];
     OsFrameAckEncode(osFrameAckT{heldAnswer_t.sequence, Success}, answer);
     uint8_t encoded[OS_FRAME_HEADER_SIZE];
@@ -304,20 +311,24 @@ bool FramePutFolded(osConnectionRecordT &connection, osObjectT number, osFrameKi
 osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
                                osFrameKindT kind, uint32_t byteCount,
                                std::span<const uint8_t> payload, std::span<const int> descriptors,
-                               bool replyAwaited)
+                               bool replyAwaited, uint32_t replyCapacity)
 {
     if (descriptors.size() > OS_FRAME_DESCRIPTORS_MAX) {
         return IllegalParameter;
     }
     std::lock_guard guard(connection.sendLock);
     uint32_t sequence = 0;
-    replyAwaited = replyAwaited && kind == osFrameKindT::Data;
-    if (FramePutFolded(connection, number, kind, byteCount, payload, descriptors, replyAwaited,
-                       &sequence)) {
-        return AwaitAnswer(connection, sequence);
+    const uint32_t marks = replyAwaited && kind == osFrameKindT::Data
+                               ? OS_FRAME_REPLY_AWAITED |
+                                     std::min(replyCapacity, OS_FRAME_REPLY_CAPACITY)
+                               : 0u;
+    bool takenAhead = false;
+    if (FramePutFolded(connection, number, kind, byteCount, payload, descriptors, marks,
+                       &sequence, &takenAhead)) {
+        return takenAhead ? Success : AwaitAnswer(connection, sequence);
     }
     osErrorT error = FramePut(connection, number, kind, byteCount, payload, descriptors, &sequence,
-                              replyAwaited);
+                              marks);
     if (error != Success) {
         heldAnswer_t.Send();
         return error;
@@ -325,10 +336,12 @@ osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number
     return AwaitAnswer(connection, sequence);
 }
 
-void OsConnectionAnswerHold(std::shared_ptr<osRecordT> connection, uint32_t sequence)
+void OsConnectionAnswerHold(std::shared_ptr<osRecordT> connection, uint32_t sequence,
+                            uint32_t replyCapacity)
 {
     heldAnswer_t.Send();
     heldAnswer_t.sequence = sequence;
+    heldAnswer_t.replyCapacity = replyCapacity;
     heldAnswer_t.connection = std::move(connection);
 }
 
@@ -466,12 +479,13 @@ osErrorT PendingHeader(osConnectionRecordT &connection, osFrameSourceT *source,
     uint8_t encoded[OS_FRAME_HEADER_SIZE];
     std::memcpy(encoded, frame.data(), sizeof encoded);
     osErrorT error = OsFrameHeaderDecode(encoded, header);
+    source->takenAhead = (header->objectCount & OS_FRAME_TAKEN_AHEAD) != 0;
     if (error == Success && header->kind != osFrameKindT::Data) {
         error = FrameMalformed;
     }
     if (error != Success) {
         OsConnectionFrameDiscard(*source);
-        OsConnectionFrameAnswer(source->ack, header->sequence, error);
+        OsConnectionSourceAnswer(*source, header->sequence, error);
     }
     return error;
 }
@@ -613,6 +627,13 @@ void OsConnectionFrameAnswer(int ack, uint32_t sequence, osErrorT status)
     // A sender that has gone needs no answer.
     while (::send(ack, encoded, sizeof encoded, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
            errno == EINTR) {
+    }
+}
+
+void OsConnectionSourceAnswer(const osFrameSourceT &source, uint32_t sequence, osErrorT status)
+{
+    if (!source.takenAhead) {
+        OsConnectionFrameAnswer(source.ack, sequence, status);
     }
 }
 

@@ -61,6 +61,9 @@ struct osFrameSourceT {
     int data = -1;
     int ack = -1;
     osConnectionRecordT *pending = nullptr;
+    // A pending frame marked OS_FRAME_TAKEN_AHEAD: its sender waits for no
+    // answer, so none goes (OsConnectionSourceAnswer).
+    bool takenAhead = false;
 };
 
 // A frame received but not answered yet: the answer goes to `ack`.
@@ -74,17 +77,20 @@ osErrorT OsConnectionRecordMake(osFdT data, osFdT ack, std::shared_ptr<osConnect
 
 // Sends one frame (its header, the payload and any descriptors) and waits
 // for the peer's answer, which is returned. `number` names the connection in
-// the frame trace.
+// the frame trace. A data frame sent with `replyAwaited` carries
+// `replyCapacity` (OS_FRAME_REPLY_CAPACITY).
 osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number,
                                osFrameKindT kind, uint32_t byteCount,
                                std::span<const uint8_t> payload, std::span<const int> descriptors,
-                               bool replyAwaited = false);
+                               bool replyAwaited = false, uint32_t replyCapacity = 0);
 
 // The answer a thread holds for a frame marked OS_FRAME_REPLY_AWAITED that
 // one of its activities took: sent with the thread's next frame (just after
 // it), before the thread waits for anything, and when it ends. Holding a
-// second answer sends the first.
-void OsConnectionAnswerHold(std::shared_ptr<osRecordT> connection, uint32_t sequence);
+// second answer sends the first. `replyCapacity` is the one the frame
+// announced: a next frame no longer than that goes taken ahead.
+void OsConnectionAnswerHold(std::shared_ptr<osRecordT> connection, uint32_t sequence,
+                            uint32_t replyCapacity);
 void OsConnectionAnswerRelease();
 
 // Takes the next frame for an activity of the calling thread (as
@@ -125,6 +131,8 @@ ssize_t OsConnectionFrameRead(const osFrameSourceT &source,
                               int *flags);
 // Answers the frame of `sequence` on the acknowledgement socket `ack`.
 void OsConnectionFrameAnswer(int ack, uint32_t sequence, osErrorT status);
+// Answers the source's frame of `sequence`, unless it came taken ahead.
+void OsConnectionSourceAnswer(const osFrameSourceT &source, uint32_t sequence, osErrorT status);
 
 // Takes the next frame into the buffer (as OsConnectionReceive does) without
 // waiting: WouldBlock when none waits. With `deferred`, a frame received

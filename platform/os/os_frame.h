@@ -23,6 +23,14 @@ inline constexpr size_t OS_FRAME_HEADER_SIZE = 16;
 // one as late as just after its own next frame or before it waits for
 // anything (the answer still says what it says, it only comes later).
 inline constexpr uint32_t OS_FRAME_REPLY_AWAITED = 0x80000000;
+// Also in the object count of a data frame marked OS_FRAME_REPLY_AWAITED:
+// the capacity of the buffer its sender takes its next frame on the
+// connection into (0 when it does not say).
+inline constexpr uint32_t OS_FRAME_REPLY_CAPACITY = 0x0000FFFF;
+// In the object count of a data frame folded into an answer: the frame
+// fits the capacity its receiver announced, so its sender returned Success
+// as soon as it went and waits for no answer (none is sent).
+inline constexpr uint32_t OS_FRAME_TAKEN_AHEAD = 0x40000000;
 // Acknowledgement: sequence and status; 4 bytes each, big-endian.
 inline constexpr size_t OS_FRAME_ACK_SIZE = 8;
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <poll.h>
 #include <thread>
 #include <vector>
 
@@ -170,32 +171,117 @@ TEST(OsConnectionFold, TheSenderTakesItsReplyFoldedIntoTheAnswer)
     }, 20000ms));
 }
 
-// A reply of several frames: the first folded, the rest as a series and
-// then alone, all taken in the order sent.
+// True when an answer waits on the end's acknowledgement socket.
+bool AnswerWaits(osObjectT end)
+{
+    std::shared_ptr<osConnectionRecordT> record;
+    if (OsObjectFindKind(end, osKindT::Connection, &record) != Success) {
+        return false;
+    }
+    pollfd ready = {record->ack.Get(), POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1;
+}
+
+// A request that announces the buffer its reply goes into: a reply that fits
+// is the asker's as soon as it is sent (its send returns before the asker
+// takes it, and no answer comes back for it); a longer one, or one that
+// itself awaits a reply, is answered when taken, as before. An asker that
+// takes the reply into a smaller buffer than it announced is refused alone.
+TEST(OsConnectionFold, AReplyThatFitsTheAnnouncedBufferIsTakenAhead)
+{
+    ASSERT_TRUE(RunBounded([] {
+        struct caseT {
+            const char *what;
+            size_t replySize;
+            uint32_t announced;
+            uint32_t capacity;  // of the asker's receive
+            bool awaitsReply;
+            bool ahead;
+            osErrorT sent;
+            osErrorT received;
+        };
+        const caseT cases[] = {
+            {"fits", 24, 64, 64, false, true, Success, Success},
+            {"fills it", 64, 64, 64, false, true, Success, Success},
+            {"longer", 65, 64, 128, false, false, Success, Success},
+            {"awaits a reply itself", 24, 64, 64, true, false, Success, Success},
+            {"nothing announced", 24, 0, 64, false, false, Success, Success},
+            {"promise broken", 24, 64, 16, false, true, Success, BufferTooSmall},
+        };
+        for (const caseT &item : cases) {
+            SCOPED_TRACE(item.what);
+            foldPairT pair;
+            std::vector<uint8_t> reply(item.replySize, 0x3C);
+            std::atomic<bool> sent{false};
+            std::thread client([&] {
+                osBufferT request = CopyOf("request");
+                ASSERT_EQ(OsConnectionSendAwaitingReply(pair.asking, &request, item.announced),
+                          Success);
+                if (item.ahead) {
+                    EXPECT_TRUE(WaitUntil([&] { return sent.load(); }));
+                } else {
+                    std::this_thread::sleep_for(50ms);
+                    EXPECT_FALSE(sent.load());
+                }
+                std::vector<uint8_t> bytes(item.capacity);
+                osBufferT in{OS_BUFFER_SUPPLIED, bytes.data(), item.capacity, 0};
+                EXPECT_EQ(OsConnectionReceive(pair.asking, &in), item.received);
+                if (item.received == Success) {
+                    EXPECT_EQ(in.transferred, item.replySize);
+                    EXPECT_TRUE(std::equal(reply.begin(), reply.end(), bytes.begin()));
+                }
+                if (item.ahead) {
+                    EXPECT_FALSE(AnswerWaits(pair.serving));
+                }
+                char next[16] = {};
+                osBufferT after{OS_BUFFER_SUPPLIED, next, sizeof next, 0};
+                EXPECT_EQ(OsConnectionReceive(pair.asking, &after), Success);
+                EXPECT_STREQ(next, "after");
+            });
+            ASSERT_EQ(pair.Serve(), Success);
+            osBufferT out{OS_BUFFER_COPY, reply.data(), static_cast<uint32_t>(reply.size()), 0};
+            EXPECT_EQ(item.awaitsReply ? OsConnectionSendAwaitingReply(pair.serving, &out)
+                                       : OsConnectionSend(pair.serving, &out),
+                      item.sent);
+            sent = true;
+            osBufferT after = CopyOf("after");
+            EXPECT_EQ(OsConnectionSend(pair.serving, &after), Success);
+            client.join();
+        }
+    }, 20000ms));
+}
+
+// A reply of several frames: the first folded (answered when taken, or
+// taken ahead), the rest as a series and then alone, all taken in the order
+// sent.
 TEST(OsConnectionFold, FramesAfterAFoldedFirstKeepTheirOrder)
 {
     ASSERT_TRUE(RunBounded([] {
-        foldPairT pair;
-        const char *const texts[] = {"first", "second", "third", "fourth", "last"};
-        std::thread client([&] {
-            osBufferT request = CopyOf("request");
-            ASSERT_EQ(OsConnectionSendAwaitingReply(pair.asking, &request), Success);
-            EXPECT_EQ(PendingFrames(pair.asking), 1u);
-            for (const char *text : texts) {
-                char bytes[16] = {};
-                osBufferT in{OS_BUFFER_SUPPLIED, bytes, sizeof bytes, 0};
-                EXPECT_EQ(OsConnectionReceive(pair.asking, &in), Success);
-                EXPECT_STREQ(bytes, text);
-            }
-        });
-        ASSERT_EQ(pair.Serve(), Success);
-        osBufferT first = CopyOf(texts[0]);
-        EXPECT_EQ(OsConnectionSend(pair.serving, &first), Success);
-        osBufferT series[] = {CopyOf(texts[1]), CopyOf(texts[2]), CopyOf(texts[3])};
-        EXPECT_EQ(OsConnectionSendSeries(pair.serving, series, 3), Success);
-        osBufferT last = CopyOf(texts[4]);
-        EXPECT_EQ(OsConnectionSend(pair.serving, &last), Success);
-        client.join();
+        for (const uint32_t announced : {0u, 16u}) {
+            SCOPED_TRACE(announced);
+            foldPairT pair;
+            const char *const texts[] = {"first", "second", "third", "fourth", "last"};
+            std::thread client([&] {
+                osBufferT request = CopyOf("request");
+                ASSERT_EQ(OsConnectionSendAwaitingReply(pair.asking, &request, announced),
+                          Success);
+                EXPECT_EQ(PendingFrames(pair.asking), 1u);
+                for (const char *text : texts) {
+                    char bytes[16] = {};
+                    osBufferT in{OS_BUFFER_SUPPLIED, bytes, sizeof bytes, 0};
+                    EXPECT_EQ(OsConnectionReceive(pair.asking, &in), Success);
+                    EXPECT_STREQ(bytes, text);
+                }
+            });
+            ASSERT_EQ(pair.Serve(), Success);
+            osBufferT first = CopyOf(texts[0]);
+            EXPECT_EQ(OsConnectionSend(pair.serving, &first), Success);
+            osBufferT series[] = {CopyOf(texts[1]), CopyOf(texts[2]), CopyOf(texts[3])};
+            EXPECT_EQ(OsConnectionSendSeries(pair.serving, series, 3), Success);
+            osBufferT last = CopyOf(texts[4]);
+            EXPECT_EQ(OsConnectionSend(pair.serving, &last), Success);
+            client.join();
+        }
     }, 10000ms));
 }
 
