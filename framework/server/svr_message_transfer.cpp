@@ -34,9 +34,10 @@ void transferEnd(svrMsgT *message)
 }
 
 // With replyAwaited the sender receives the answer next, so the receiver
-// may acknowledge the first block together with its reply; every receive on
-// a connection takes a block into a buffer of SVR_MSG_BUFFER_SIZE, so a reply
-// block folded into that acknowledgement is taken ahead.
+// may acknowledge the first block together with its reply. The sender takes
+// that reply with SvrMsgReceiveSynchronous, whose buffer holds
+// SVR_MSG_BUFFER_SIZE bytes, so it announces that size and a first reply
+// block folded into the acknowledgement is taken ahead.
 svrStatusT copyTransmit(svrMsgT *message, osObjectT connection, osBufferT *descriptor,
                         BOOL replyAwaited)
 {
