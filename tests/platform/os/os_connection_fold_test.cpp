@@ -290,19 +290,24 @@ TEST(OsConnectionFold, FramesAfterAFoldedFirstKeepTheirOrder)
 TEST(OsConnectionFold, AFoldedReplyToAGoneSenderFindsTheConnectionClosed)
 {
     ASSERT_TRUE(RunBounded([] {
-        foldPairT pair;
-        TestChild asker([&pair] {
-            osBufferT request = CopyOf("request");
-            return OsConnectionSendAwaitingReply(pair.asking, &request) == Success ? 0 : 2;
-        });
-        // Only the child holds the asking end now.
-        ASSERT_EQ(OsObjectClose(pair.asking), Success);
-        pair.asking = 0;
-        ASSERT_EQ(pair.Serve(), Success);
-        asker.Kill();
-        osBufferT reply = CopyOf("reply");
-        EXPECT_EQ(OsConnectionSend(pair.serving, &reply), ConnectionClosed);
-        EXPECT_EQ(OsConnectionSend(pair.serving, &reply), ConnectionClosed);
+        for (const uint32_t announced : {0u, 64u}) {
+            SCOPED_TRACE(announced);
+            foldPairT pair;
+            TestChild asker([&pair, announced] {
+                osBufferT request = CopyOf("request");
+                return OsConnectionSendAwaitingReply(pair.asking, &request, announced) == Success
+                           ? 0
+                           : 2;
+            });
+            // Only the child holds the asking end now.
+            ASSERT_EQ(OsObjectClose(pair.asking), Success);
+            pair.asking = 0;
+            ASSERT_EQ(pair.Serve(), Success);
+            asker.Kill();
+            osBufferT reply = CopyOf("reply");
+            EXPECT_EQ(OsConnectionSend(pair.serving, &reply), ConnectionClosed);
+            EXPECT_EQ(OsConnectionSend(pair.serving, &reply), ConnectionClosed);
+        }
     }, 10000ms));
 }
 
