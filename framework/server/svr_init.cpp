@@ -1,7 +1,6 @@
 // Thread contexts: creation, the task key through which a thread finds its
 // own, and the handles a thread hands out.
 #include <cstring>
-#include <mutex>
 
 #include "svr_context.h"
 #include "svr_init_int.h"
@@ -19,8 +18,6 @@ namespace {
 constexpr uint32_t handleSerialLimit_f = 0x01000000;
 constexpr uint32_t taskSettingValue_f = 1;
 
-std::once_flag threadKeyOnce_f;
-osErrorT threadKeyError_f = Success;
 
 svrStatusT tablesCreate(svrThreadContextT *context)
 {
@@ -55,11 +52,14 @@ svrStatusT tablesCreate(svrThreadContextT *context)
 
 osErrorT SvrThreadKeyEnsure()
 {
-    std::call_once(threadKeyOnce_f, [] {
-        const osErrorT error = OsTaskKeyCreate(&svrThreadKeyPt_g);
-        threadKeyError_f = error == ResourceAlreadyExists ? Success : error;
-    });
-    return threadKeyError_f;
+    // Created once, by the first caller; a function-local static is checked
+    // with one load afterwards (every look-up of the thread's context
+    // passes here).
+    static const osErrorT error = [] {
+        const osErrorT created = OsTaskKeyCreate(&svrThreadKeyPt_g);
+        return created == ResourceAlreadyExists ? Success : created;
+    }();
+    return error;
 }
 
 uint32_t SvrContextCompare(const void *item, const void *otherItem)

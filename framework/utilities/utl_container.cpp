@@ -26,6 +26,7 @@ void utlContainerDestroy(utlContainerT *container)
     chain->unindex = nullptr;
     while (chain->count != 0)
         utlChainRemove(chain, chain->head);
+    utlChainSpareFree(chain);
     UtlFree(chain);
     UtlFree(container);
 }

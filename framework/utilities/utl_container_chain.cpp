@@ -27,9 +27,29 @@ void utlChainLink(utlContainerChainT *chain, utlContainerNodeT *node, utlContain
     ++chain->count;
 }
 
+utlContainerNodeT *utlChainNodeTake(utlContainerChainT *chain, size_t size)
+{
+    utlContainerNodeT *node = chain->spare;
+    if (node == nullptr)
+        return static_cast<utlContainerNodeT *>(UtlMalloc(size));
+    chain->spare = node->next;
+    --chain->spareCount;
+    return node;
+}
+
+void utlChainSpareFree(utlContainerChainT *chain)
+{
+    while (chain->spare != nullptr) {
+        utlContainerNodeT *node = chain->spare;
+        chain->spare = node->next;
+        UtlFree(node);
+    }
+    chain->spareCount = 0;
+}
+
 void utlChainInsert(utlContainerChainT *chain, void *item, utlContainerNodeT *before)
 {
-    auto *node = static_cast<utlContainerNodeT *>(UtlMalloc(sizeof(utlContainerNodeT)));
+    utlContainerNodeT *node = utlChainNodeTake(chain, sizeof(utlContainerNodeT));
     node->item = item;
     utlChainLink(chain, node, before);
 }
@@ -50,7 +70,13 @@ void *utlChainRemove(utlContainerChainT *chain, utlContainerNodeT *node)
         node->next->previous = node->previous;
     }
     void *item = node->item;
-    UtlFree(node);
+    if (chain->spareCount < UTL_CHAIN_SPARE_MAX) {
+        node->next = chain->spare;
+        chain->spare = node;
+        ++chain->spareCount;
+    } else {
+        UtlFree(node);
+    }
     --chain->count;
     return item;
 }

@@ -22,7 +22,20 @@ struct utlContainerChainT {
     utlContainerNodeT *head;
     utlContainerNodeT *tail;
     void (*unindex)(utlContainerChainT *chain, utlContainerNodeT *node);
+    // Nodes the chain let go, kept (linked by next) for its next insertions:
+    // a table whose items come and go, as handle tables' do, then allocates
+    // nothing in the steady state. All nodes of one chain have one size.
+    utlContainerNodeT *spare;
+    uint32_t spareCount;
 };
+
+// The most nodes a chain keeps for reuse.
+inline constexpr uint32_t UTL_CHAIN_SPARE_MAX = 8;
+
+// A node of `size` bytes for the chain: a kept one, or a new one.
+utlContainerNodeT *utlChainNodeTake(utlContainerChainT *chain, size_t size);
+// Frees the nodes the chain keeps.
+void utlChainSpareFree(utlContainerChainT *chain);
 
 // The sorted container's chain with its compare and the root of the tree
 // that indexes the chain's nodes in the same order.

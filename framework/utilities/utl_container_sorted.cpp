@@ -114,7 +114,7 @@ static uint32_t utlSortedAdd_f(utlContainerT *container, void *item)
     if (utlSortedBusy_f(container))
         return UTL_CONTAINER_STATUS_BUSY;
     utlSortedStateT *state = utlSortedState_f(container);
-    auto *node = static_cast<utlTreeNodeT *>(UtlMalloc(sizeof(utlTreeNodeT)));
+    auto *node = reinterpret_cast<utlTreeNodeT *>(utlChainNodeTake(state, sizeof(utlTreeNodeT)));
     node->link.item = item;
     utlTreeNodeT *before = utlTreeInsert(&state->root, node, state->compare);
     utlChainLink(state, &node->link, before != nullptr ? &before->link : nullptr);
@@ -230,6 +230,8 @@ utlContainerT *UtlContainerSortedCreate(utlCompareFuncT compare)
     state->head = nullptr;
     state->tail = nullptr;
     state->unindex = utlSortedUnindex_f;
+    state->spare = nullptr;
+    state->spareCount = 0;
     state->compare = compare != nullptr ? compare : utlSortedComparePointers_f;
     state->root = nullptr;
     return utlContainerCreate(nullptr, &utlSortedSlots_f, state);

@@ -60,7 +60,8 @@ void BellRing(osConnectionRecordT &connection)
 void PendingPut(osConnectionRecordT &connection, const uint8_t *frame, size_t size)
 {
     std::lock_guard guard(connection.receiveLock);
-    connection.pending.emplace_back(frame, frame + size);
+    std::vector<uint8_t> &kept = connection.pending.emplace_back(std::move(connection.spare));
+    kept.assign(frame, frame + size);
     BellRing(connection);
 }
 
@@ -68,6 +69,7 @@ void PendingPut(osConnectionRecordT &connection, const uint8_t *frame, size_t si
 // with the last. Call with receiveLock held.
 void PendingPop(osConnectionRecordT &connection)
 {
+    connection.spare = std::move(connection.pending.front());
     connection.pending.pop_front();
     if (connection.pending.empty() && connection.rung) {
         eventfd_t value;
@@ -597,8 +599,7 @@ ssize_t OsConnectionFrameRead(const osFrameSourceT &source,
                               int *flags)
 {
     if (source.pending != nullptr) {
-        const std::vector<uint8_t> frame = std::move(source.pending->pending.front());
-        PendingPop(*source.pending);
+        const std::vector<uint8_t> &frame = source.pending->pending.front();
         const size_t head = std::min(frame.size(), sizeof header);
         std::memcpy(header, frame.data(), head);
         const size_t body = std::min(frame.size() - head, bytes.size());
@@ -606,6 +607,7 @@ ssize_t OsConnectionFrameRead(const osFrameSourceT &source,
             std::memcpy(bytes.data(), frame.data() + head, body);
         }
         *flags = frame.size() > head + body ? MSG_TRUNC : 0;
+        PendingPop(*source.pending);
         return static_cast<ssize_t>(head + body);
     }
     iovec parts[2] = {{header, sizeof header}, {bytes.data(), bytes.size()}};

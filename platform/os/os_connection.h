@@ -44,6 +44,7 @@ struct osConnectionRecordT : osRecordT {
     // folds a frame only while it holds its sendLock with every earlier
     // frame of its own answered, so these come first.
     std::deque<std::vector<uint8_t>> pending;
+    std::vector<uint8_t> spare;  // the storage of the last one let go, for the next
     // Once an activity or the agent has watched `readable`, an eventfd in
     // it rings while a frame is pending, so that their epoll sees it too.
     // A synchronous receive looks at `pending` itself and needs no bell.

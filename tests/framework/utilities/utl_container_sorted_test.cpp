@@ -273,3 +273,43 @@ TEST(UtlCompareFirstWord, OrderAndMatch)
     EXPECT_EQ(UtlMatchFirstWord(&high, &key), UTL_COMPARE_EQUAL);
     EXPECT_EQ(UtlMatchFirstWord(&low, &key), UTL_COMPARE_NO_MATCH);
 }
+
+// Items that come and go, as a handle table's do: nodes let go are taken
+// again by later additions (and past the number kept, freed), and the order,
+// the look-ups and the count stay those of a reference.
+TEST(UtlSortedRecords, ChurnKeepsOrderAndLookUps)
+{
+    std::mt19937 random(777);
+    std::vector<Record> records(64);
+    for (uint32_t serial = 0; serial < records.size(); ++serial)
+        records[serial] = Record{serial * 3 + 1, serial};
+    utlContainerT *container = UtlContainerSortedCreate(UtlCompareFirstWord);
+    std::vector<bool> held(records.size(), false);
+    for (int step = 0; step < 4000; ++step) {
+        Record &record = records[random() % records.size()];
+        const size_t index = &record - records.data();
+        if (held[index]) {
+            ASSERT_EQ(UtlContainerSortedRemoveByKey(container, &record.handle, UtlMatchFirstWord),
+                      &record);
+        } else {
+            ASSERT_EQ(UtlContainerSortedAdd(container, &record), UTL_CONTAINER_STATUS_OK);
+        }
+        held[index] = !held[index];
+        if (step % 250 != 0)
+            continue;
+        std::vector<const Record *> expected;
+        for (size_t i = 0; i < records.size(); ++i)
+            if (held[i])
+                expected.push_back(&records[i]);
+        ASSERT_EQ(UtlContainerSortedCount(container), expected.size());
+        utlContainerIteratorT iterator{};
+        UtlContainerSortedIteratorCreate(&iterator, container, UTL_ITERATOR_FORWARD);
+        for (const Record *each : expected)
+            ASSERT_EQ(UtlContainerSortedIteratorNext(&iterator), each);
+        EXPECT_EQ(UtlContainerSortedIteratorNext(&iterator), nullptr);
+        for (size_t i = 0; i < records.size(); ++i)
+            EXPECT_EQ(UtlContainerSortedGetByKey(container, &records[i].handle, UtlMatchFirstWord),
+                      held[i] ? &records[i] : nullptr);
+    }
+    UtlContainerSortedDestroy(container);
+}
