@@ -321,6 +321,11 @@ protected:
             return Loaded(PHYSICAL_CLASS, std::size(physicals_g) - 1) &&
                    Loaded(LOGICAL_CLASS, L_LOADED_COUNT - 1);
         }));
+        // A load pass looks for one more record after the last it loads; a
+        // request the driver answers comes after that look, so a record a
+        // test adds from now on is not picked up by the pass.
+        uint32_t value = 0;
+        ASSERT_EQ(RegisterIfaceRead(L_LOADED_COUNT + 50, 0, &value), REGISTER_STATUS_NO_REGISTER);
         Silence();
     }
 };
