@@ -18,7 +18,6 @@ namespace {
 constexpr uint32_t handleSerialLimit_f = 0x01000000;
 constexpr uint32_t taskSettingValue_f = 1;
 
-
 svrStatusT tablesCreate(svrThreadContextT *context)
 {
     utlContainerT **keyed[] = {
