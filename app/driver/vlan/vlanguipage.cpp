@@ -34,25 +34,12 @@ struct portTextT {
     char text[SWITCH_PORT_STRING_LIMIT];
 };
 
-void text_f(uint32_t field, const char *text)
-{
-    guiAddField(field, static_cast<uint32_t>(std::strlen(text)), GUI_FIELD_TEXT, text, 0);
-}
-void number4_f(uint32_t field, uint32_t value) { guiAddField(field, 4, GUI_FIELD_NUMBER, &value, 0); }
-void number1_f(uint32_t field, uint32_t value)
-{
-    const auto byte = static_cast<uint8_t>(value);
-    guiAddField(field, 1, GUI_FIELD_NUMBER, &byte, 0);
-}
-void address_f(uint32_t field, uint32_t address) { guiAddField(field, 4, GUI_FIELD_ADDRESS, &address, 0); }
-void flag_f(uint32_t field, uint32_t on) { guiAddField(field, 4, GUI_FIELD_FLAG, &on, 0); }
-
 void portList_f(uint32_t field, const switchPortMapT *map)
 {
     portTextT buffer;
     const switchPortMapT none{};
     switchMakePortString(map != nullptr ? map : &none, buffer.text, sizeof buffer.text);
-    text_f(field, buffer.text);
+    guiAddText(field, buffer.text);
 }
 
 // A port=value text as a data message field.
@@ -124,7 +111,7 @@ bool end_f()
 void switchObject_f()
 {
     guiStartObject(MODULE, KIND_SWITCH);
-    number4_f(150, sysHostIdGet());
+    guiAddNumber(150, sysHostIdGet());
     portTextT buffer;
     switchGuiPortMapsGet(buffer.text, sizeof buffer.text);
     dataText_f(148, buffer.text);
@@ -146,12 +133,12 @@ bool vlanObject_f(const vlanRecordT *vlan)
     char text[SHORT_TEXT];
     guiStartObject(MODULE, KIND_VLANS);
     utlSnprint(text, sizeof text, "%u.0.%u", host, vlan->vid);
-    text_f(101, text);
-    number4_f(150, host);
-    text_f(102, vlan->name);
-    number4_f(103, vlan->vid);
+    guiAddText(101, text);
+    guiAddNumber(150, host);
+    guiAddText(102, vlan->name);
+    guiAddNumber(103, vlan->vid);
     utlSnprint(text, sizeof text, "vlan%u", vlan->vid);
-    text_f(146, text);
+    guiAddText(146, text);
     const switchPortMapT untagged = configured_f(vlan);
     portList_f(104, &untagged);
     portList_f(105, &vlan->taggedPorts);
@@ -159,8 +146,8 @@ bool vlanObject_f(const vlanRecordT *vlan)
     switchPortMapT trunked{};
     switchPortMapTrunkMembersGet(vlan->vid, &members, &trunked);
     portList_f(106, &trunked);
-    text_f(107, vlan->stpName);
-    flag_f(109, carriesStp_f(vlan) ? 1 : 0);
+    guiAddText(107, vlan->stpName);
+    guiAddFlag(109, carriesStp_f(vlan) ? 1 : 0);
     portValues_f(108, {{untagged, 1}, {union_f(vlan->taggedPorts, mirrorPorts_f()), 9}}, 0);
     return end_f();
 }
@@ -168,9 +155,9 @@ bool vlanObject_f(const vlanRecordT *vlan)
 bool typeObject_f(const vlanRecordT *vlan)
 {
     guiStartObject(MODULE, KIND_TYPES);
-    number4_f(101, vlan->vid);
-    text_f(115, vlanTypeName(vlan->type));
-    number4_f(116, vlan->type);
+    guiAddNumber(101, vlan->vid);
+    guiAddText(115, vlanTypeName(vlan->type));
+    guiAddNumber(116, vlan->type);
     const switchPortMapT mirrors = mirrorPorts_f();
     portValues_f(145, {{configured_f(vlan), 0}}, 9);
     portValues_f(149, {{vlan->taggedPorts, 1}, {mirrors, 9}}, 0);
@@ -212,15 +199,15 @@ bool attachmentObjects_f(const vlanRecordT *vlan, uint8_t *counter)
         char text[SHORT_TEXT];
         guiStartObject(MODULE, KIND_ATTACHMENTS);
         utlSnprint(text, sizeof text, "%u", static_cast<uint32_t>((*counter)++));
-        text_f(110, text);
-        number4_f(103, vlan->vid);
+        guiAddText(110, text);
+        guiAddNumber(103, vlan->vid);
         const uint32_t module = attachment->moduleId;
-        text_f(111, module < MODULE_COUNT && moduleNames_g[module] != nullptr ? moduleNames_g[module] : "");
-        text_f(112, attachment->displayName != nullptr ? attachment->displayName : "");
-        text_f(113, vlanFormatName(attachment->encapsulation));
+        guiAddText(111, module < MODULE_COUNT && moduleNames_g[module] != nullptr ? moduleNames_g[module] : "");
+        guiAddText(112, attachment->displayName != nullptr ? attachment->displayName : "");
+        guiAddText(113, vlanFormatName(attachment->encapsulation));
         if (attachment->encapsulation < VLAN_ENCAP_NETWARERAW) {
             discriminatorText_f(vlan, attachment, text, sizeof text);
-            text_f(114, text);
+            guiAddText(114, text);
         }
         if (!end_f())
             return false;
@@ -231,7 +218,7 @@ bool attachmentObjects_f(const vlanRecordT *vlan, uint8_t *counter)
 void addressBytes_f(uint32_t firstField, uint32_t address)
 {
     for (uint32_t i = 0; i < 4; ++i)
-        number1_f(firstField + i, address >> (24 - 8 * i));
+        guiAddNumberByte(firstField + i, address >> (24 - 8 * i));
 }
 
 bool subnetObjects_f(const vlanRecordT *vlan)
@@ -242,17 +229,17 @@ bool subnetObjects_f(const vlanRecordT *vlan)
         const vlanAssocSubnetT &r = rule->rule;
         char text[SHORT_TEXT];
         guiStartObject(MODULE, KIND_SUBNETS);
-        text_f(102, vlan->name);
-        number4_f(103, vlan->vid);
-        text_f(142, "IP Subnet");
-        number1_f(144, 1);
+        guiAddText(102, vlan->name);
+        guiAddNumber(103, vlan->vid);
+        guiAddText(142, "IP Subnet");
+        guiAddNumberByte(144, 1);
         utlSnprint(text, sizeof text, "%I, %I", r.subnet, 0u, r.mask, 0u);
-        text_f(131, text);
+        guiAddText(131, text);
         utlSnprint(text, sizeof text, "subnet=%I", r.subnet, 0u);
-        text_f(132, text);
-        address_f(117, r.subnet);
+        guiAddText(132, text);
+        guiAddAddress(117, r.subnet);
         addressBytes_f(121, r.subnet);
-        address_f(118, r.mask);
+        guiAddAddress(118, r.mask);
         addressBytes_f(127, r.mask);
         portList_f(108, r.portMap);
         if (!end_f())
@@ -270,17 +257,17 @@ bool protocolObjects_f(const vlanRecordT *vlan)
         char text[SHORT_TEXT];
         char value[SHORT_TEXT];
         guiStartObject(MODULE, KIND_PROTOCOLS);
-        text_f(102, vlan->name);
-        number4_f(103, vlan->vid);
-        text_f(142, "Protocol");
-        number4_f(144, 2);
-        number4_f(110, index);
+        guiAddText(102, vlan->name);
+        guiAddNumber(103, vlan->vid);
+        guiAddText(142, "Protocol");
+        guiAddNumber(144, 2);
+        guiAddNumber(110, index);
         utlSnprint(text, sizeof text, "protocol=%u", index);
-        text_f(133, text);
-        text_f(119, vlanEncapName(r.encapsulation));
+        guiAddText(133, text);
+        guiAddText(119, vlanEncapName(r.encapsulation));
         portList_f(108, r.portMap);
         const char *name = r.name[0] == '-' ? "" : r.name;
-        text_f(112, name);
+        guiAddText(112, name);
         if (r.encapsulation == VLAN_ENCAP_SAP)
             utlSnprint(value, sizeof value, "%x", static_cast<uint32_t>(v[0]), 2);
         else if (r.encapsulation == VLAN_ENCAP_SNAP)
@@ -290,9 +277,9 @@ bool protocolObjects_f(const vlanRecordT *vlan)
                        8, static_cast<uint32_t>(v[4]), 2);
         else
             utlSnprint(value, sizeof value, "%x", static_cast<uint32_t>(v[0] << 8 | v[1]), 4);
-        text_f(113, value);
+        guiAddText(113, value);
         utlSnprint(text, sizeof text, "%s 0x%s", name, value);
-        text_f(134, text);
+        guiAddText(134, text);
         if (!end_f())
             return false;
     }
@@ -304,10 +291,10 @@ bool portRuleObject_f(const vlanRecordT *vlan)
     const switchPortMapT none{};
     const switchPortMapT &associated = vlan->portAssocMap != nullptr ? *vlan->portAssocMap : none;
     guiStartObject(MODULE, KIND_PORT_RULES);
-    text_f(102, vlan->name);
-    number4_f(103, vlan->vid);
-    text_f(142, "Port");
-    number1_f(144, 0);
+    guiAddText(102, vlan->name);
+    guiAddNumber(103, vlan->vid);
+    guiAddText(142, "Port");
+    guiAddNumberByte(144, 0);
     portValues_f(147, {{associated, 1}}, 0);
     portList_f(108, &associated);
     return end_f();

@@ -75,6 +75,32 @@ uint32_t guiAddField(uint32_t field, uint32_t length, uint32_t kind, const void 
     return 1;
 }
 
+uint32_t guiAddText(uint32_t field, const char *text)
+{
+    return guiAddField(field, static_cast<uint32_t>(std::strlen(text)), GUI_FIELD_TEXT, text, 0);
+}
+
+uint32_t guiAddNumber(uint32_t field, uint32_t value)
+{
+    return guiAddField(field, sizeof value, GUI_FIELD_NUMBER, &value, 0);
+}
+
+uint32_t guiAddNumberByte(uint32_t field, uint32_t value)
+{
+    const auto byte = static_cast<uint8_t>(value);
+    return guiAddField(field, sizeof byte, GUI_FIELD_NUMBER, &byte, 0);
+}
+
+uint32_t guiAddAddress(uint32_t field, uint32_t address)
+{
+    return guiAddField(field, sizeof address, GUI_FIELD_ADDRESS, &address, 0);
+}
+
+uint32_t guiAddFlag(uint32_t field, uint32_t on)
+{
+    return guiAddField(field, sizeof on, GUI_FIELD_FLAG, &on, 0);
+}
+
 uint32_t guiEndObject()
 {
     if (!builder_f.open)

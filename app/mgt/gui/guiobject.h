@@ -36,6 +36,13 @@ uint32_t guiStartObject(uint32_t module, uint32_t kind);
 // length), a text longer than GUI_FIELD_TEXT_MAX marks the object failed instead, and so does a buffer
 // pool down to its level-2 reserve. 1 added, else 0.
 uint32_t guiAddField(uint32_t field, uint32_t length, uint32_t kind, const void *value, uint32_t reserved);
+// The usual fields, each added by guiAddField: a text up to its NUL, a
+// 4-byte and a 1-byte number, an IPv4 address and a boolean (4 bytes).
+uint32_t guiAddText(uint32_t field, const char *text);
+uint32_t guiAddNumber(uint32_t field, uint32_t value);
+uint32_t guiAddNumberByte(uint32_t field, uint32_t value);
+uint32_t guiAddAddress(uint32_t field, uint32_t address);
+uint32_t guiAddFlag(uint32_t field, uint32_t on);
 // Finishes the open object and adds it to the page's list; a failed
 // object is discarded. 1 added, else 0.
 uint32_t guiEndObject();

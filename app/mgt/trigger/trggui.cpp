@@ -18,13 +18,6 @@ constexpr uint32_t OBJECT_TRIGGER = 1;
 constexpr uint32_t OBJECT_MODULE = 2;
 constexpr uint32_t DAY_HOURS = 24;
 
-void text_f(uint32_t field, const char *text)
-{
-    guiAddField(field, static_cast<uint32_t>(std::strlen(text)), GUI_FIELD_TEXT, text, 0);
-}
-void number_f(uint32_t field, uint32_t value) { guiAddField(field, sizeof value, GUI_FIELD_NUMBER, &value, 0); }
-void flag_f(uint32_t field, uint32_t value) { guiAddField(field, sizeof value, GUI_FIELD_FLAG, &value, 0); }
-
 // Fields 15-17 or 23-28: "HH:MM", its minutes and its hours.
 void clockFields_f(uint32_t first, uint32_t seconds, bool shown)
 {
@@ -36,9 +29,9 @@ void clockFields_f(uint32_t first, uint32_t seconds, bool shown)
         utlSnprint(minutes, sizeof minutes, "%d", trgMinutes(seconds), 2u);
         utlSnprint(hours, sizeof hours, "%d", trgHours(seconds), 2u);
     }
-    text_f(first, clock);
-    text_f(first + 1, minutes);
-    text_f(first + 2, hours);
+    guiAddText(first, clock);
+    guiAddText(first + 1, minutes);
+    guiAddText(first + 2, hours);
 }
 
 void scriptFields_f(const trgTriggerT *record)
@@ -51,12 +44,12 @@ void scriptFields_f(const trgTriggerT *record)
             joined += ", ";
         joined += trgScriptDisplayName(record->scripts[i], display);
     }
-    text_f(6, count == 0 ? "-No Script-" : joined.c_str());
-    number_f(39, record->scriptCount);
+    guiAddText(6, count == 0 ? "-No Script-" : joined.c_str());
+    guiAddNumber(39, record->scriptCount);
     // Script 5 down to 1 as fields 38 down to 34.
     for (uint32_t i = count; i-- > 0;) {
         char display[TRG_SCRIPT_DISPLAY_SIZE];
-        text_f(34 + i, trgScriptDisplayName(record->scripts[i], display));
+        guiAddText(34 + i, trgScriptDisplayName(record->scripts[i], display));
     }
 }
 
@@ -71,54 +64,54 @@ uint32_t typeFields_f(const trgTriggerT *record, bool *windowed)
     case TRG_TYPE_TIME:
         *windowed = false;
         clockFields_f(15, params.time.time, true);
-        text_f(2, "Time");
+        guiAddText(2, "Time");
         utlSnprint(text, sizeof text, "Time (%d:%d)", trgHours(params.time.time), 2u, trgMinutes(params.time.time), 2u);
-        text_f(31, text);
+        guiAddText(31, text);
         return params.time.days;
     case TRG_TYPE_REBOOT: {
         char names[TRG_DETAILS_SIZE];
         trgBitNamesFormat(names, sizeof names, params.reboot.rebootTypes, trgRebootTypeNames_g, 14, 0, ',', 1);
-        text_f(18, names);
-        text_f(2, "Reboot");
+        guiAddText(18, names);
+        guiAddText(2, "Reboot");
         utlSnprint(text, sizeof text, "Reboot (%s)", names);
-        text_f(31, text);
+        guiAddText(31, text);
         return params.reboot.days;
     }
     case TRG_TYPE_PERIODIC:
-        number_f(14, params.periodic.interval);
-        text_f(2, "Periodic");
+        guiAddNumber(14, params.periodic.interval);
+        guiAddText(2, "Periodic");
         utlSnprint(text, sizeof text, "Periodic (%u min)", params.periodic.interval);
-        text_f(31, text);
+        guiAddText(31, text);
         return params.periodic.days;
     case TRG_TYPE_INTERFACE: {
         const trgInterfaceParamsT &interface = params.interface;
         const char *event = trgEventName(interface.events);
         event = event != nullptr ? event : "";
         utlSnprint(text, sizeof text, "%i", interface.ifId, 0u);
-        text_f(11, text);
-        text_f(12, event);
+        guiAddText(11, text);
+        guiAddText(12, event);
         const char *cp = trgInterfaceKind(interface.ifId) == TRG_KIND_PPP ? trgCpName(interface.cp) : nullptr;
-        text_f(13, cp != nullptr ? cp : "-");
-        text_f(2, "Interface");
+        guiAddText(13, cp != nullptr ? cp : "-");
+        guiAddText(2, "Interface");
         utlSnprint(text, sizeof text, "Interface (%i,%s)", interface.ifId, 0u, event);
-        text_f(31, text);
+        guiAddText(31, text);
         return interface.days;
     }
     case TRG_TYPE_MODULE:
-        number_f(12, params.module.event);
-        text_f(2, "Module");
+        guiAddNumber(12, params.module.event);
+        guiAddText(2, "Module");
         utlSnprint(text, sizeof text, "Module %m", params.module.moduleId);
-        text_f(31, text);
+        guiAddText(31, text);
         return params.module.days;
     case TRG_TYPE_INVALID:
         *windowed = false;
-        text_f(2, "Invalid");
-        text_f(31, "-");
+        guiAddText(2, "Invalid");
+        guiAddText(31, "-");
         return 0;
     default:
         *windowed = false;
-        text_f(2, "Unknown");
-        text_f(31, "-");
+        guiAddText(2, "Unknown");
+        guiAddText(31, "-");
         return 0;
     }
 }
@@ -127,9 +120,9 @@ void daysFields_f(uint32_t days)
 {
     const bool set = trgDaysIsSet(days);
     if (set)
-        number_f(29, days);
-    text_f(22, set ? "Days" : "Date");
-    flag_f(21, set ? 1 : 0);
+        guiAddNumber(29, days);
+    guiAddText(22, set ? "Days" : "Date");
+    guiAddFlag(21, set ? 1 : 0);
 }
 
 void windowFields_f(const trgTriggerT *record, bool windowed)
@@ -146,15 +139,15 @@ void daysTextFields_f(uint32_t days)
 {
     char row[TRG_DAYS_TEXT_SIZE];
     trgDaysRowText(row, days);
-    text_f(7, row);
+    guiAddText(7, row);
     if (trgDaysIsSet(days)) {
         char names[TRG_DAYS_TEXT_SIZE];
         trgDaysNamesText(names, days);
-        text_f(42, "");
-        text_f(41, names);
+        guiAddText(42, "");
+        guiAddText(41, names);
     } else {
-        text_f(42, row);
-        text_f(41, "");
+        guiAddText(42, row);
+        guiAddText(41, "");
     }
 }
 
@@ -165,20 +158,20 @@ void trgGuiTriggerObject(uint32_t n, const trgTriggerT *record)
     if (record == nullptr)
         return;
     guiStartObject(TRG_MODULE_ID, OBJECT_TRIGGER);
-    number_f(1, n);
+    guiAddNumber(1, n);
     const bool never = record->repeat == 0 || record->repeat == 1;
     const bool forever = record->repeat == TRG_REPEAT_FOREVER;
-    text_f(19, never ? "No" : forever ? "Yes" : "Count");
+    guiAddText(19, never ? "No" : forever ? "Yes" : "Count");
     char count[12] = "";
     if (!never && !forever)
         utlSnprint(count, sizeof count, "%u", record->repeat);
-    text_f(33, count);
-    text_f(5, record->test != 0 ? "Yes" : "No");
-    number_f(40, record->test);
-    number_f(8, record->enabled);
-    text_f(4, record->enabled != 0 ? "Enabled" : "Disabled");
+    guiAddText(33, count);
+    guiAddText(5, record->test != 0 ? "Yes" : "No");
+    guiAddNumber(40, record->test);
+    guiAddNumber(8, record->enabled);
+    guiAddText(4, record->enabled != 0 ? "Enabled" : "Disabled");
     guiAddField(3, trgTextLength(record->name), GUI_FIELD_TEXT, record->name, 0);
-    number_f(32, record->activations);
+    guiAddNumber(32, record->activations);
     scriptFields_f(record);
     bool windowed = false;
     const uint32_t days = typeFields_f(record, &windowed);
@@ -202,8 +195,8 @@ void trgGuiTriggerList()
 void trgGuiModuleObject()
 {
     guiStartObject(TRG_MODULE_ID, OBJECT_MODULE);
-    number_f(45, 1);
-    text_f(46, trgState_g.enabled == 1 ? "1" : "0");
+    guiAddNumber(45, 1);
+    guiAddText(46, trgState_g.enabled == 1 ? "1" : "0");
     guiEndObject();
 }
 

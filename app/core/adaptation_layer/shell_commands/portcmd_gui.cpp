@@ -26,11 +26,6 @@ constexpr uint32_t FIELD_CD = 8;
 
 constexpr std::array<const char *, 3> FLOW_NAMES = {"none", "XON/XOFF", "Hardware"};
 
-void text_f(uint32_t field, const char *text)
-{
-    guiAddField(field, static_cast<uint32_t>(std::strlen(text)), GUI_FIELD_TEXT, text, 0);
-}
-
 void portObject_f(uint32_t port)
 {
     uint8_t speed = 0;
@@ -43,13 +38,13 @@ void portObject_f(uint32_t port)
     guiStartObject(GUI_MODULE_ASYN, REQUEST_PORTS);
     guiAddField(FIELD_INDEX, NUMBER_WIDTH, GUI_FIELD_NUMBER, &port, 0);
     guiAddField(FIELD_PORT, NUMBER_WIDTH, GUI_FIELD_NUMBER, &port, 0);
-    text_f(FIELD_SPEED, speed < ASYN_SPEED_NAME_COUNT ? asynSpeedNames_g[speed] : "?");
-    text_f(FIELD_OUT_FLOW, asynNameOf(FLOW_NAMES, outFlow));
-    text_f(FIELD_PARITY, asynNameOf(ASYN_PARITY_NAMES, parity));
-    text_f(FIELD_DATA_BITS, asynNameOf(ASYN_DATA_BITS_NAMES, dataBits));
-    text_f(FIELD_STOP_BITS, asynNameOf(ASYN_STOP_NAMES, stop));
-    text_f(FIELD_DTR, asynNameOf(ASYN_DTR_NAMES, dtr));
-    text_f(FIELD_CD, asynNameOf(ASYN_CD_NAMES, cd));
+    guiAddText(FIELD_SPEED, speed < ASYN_SPEED_NAME_COUNT ? asynSpeedNames_g[speed] : "?");
+    guiAddText(FIELD_OUT_FLOW, asynNameOf(FLOW_NAMES, outFlow));
+    guiAddText(FIELD_PARITY, asynNameOf(ASYN_PARITY_NAMES, parity));
+    guiAddText(FIELD_DATA_BITS, asynNameOf(ASYN_DATA_BITS_NAMES, dataBits));
+    guiAddText(FIELD_STOP_BITS, asynNameOf(ASYN_STOP_NAMES, stop));
+    guiAddText(FIELD_DTR, asynNameOf(ASYN_DTR_NAMES, dtr));
+    guiAddText(FIELD_CD, asynNameOf(ASYN_CD_NAMES, cd));
     guiEndObject();
 }
 

@@ -23,23 +23,12 @@ constexpr const char *MODE_NAMES[] = {"Auto-negotiate",        "10 Mbps half dup
                                       "100 Mbps half duplex",  "100 Mbps full duplex", "1000 Mbps full duplex"};
 constexpr const char *MODE_KEYWORDS[] = {"autonegotiate", "10mhalf", "10mfull", "100mhalf", "100mfull", "1000mfull"};
 
-void text_f(uint32_t field, const char *text)
-{
-    guiAddField(field, static_cast<uint32_t>(std::strlen(text)), GUI_FIELD_TEXT, text, 0);
-}
-void number4_f(uint32_t field, uint32_t value) { guiAddField(field, 4, GUI_FIELD_NUMBER, &value, 0); }
-void number1_f(uint32_t field, uint32_t value)
-{
-    const auto byte = static_cast<uint8_t>(value);
-    guiAddField(field, 1, GUI_FIELD_NUMBER, &byte, 0);
-}
-
 // A counter in megabytes with one decimal.
 void megabytes_f(uint32_t field, uint32_t counter)
 {
     char text[TEXT_SIZE];
     utlSprint(text, "%u.%u", counter >> 20, ((counter & 0xFFFFF) * 10) >> 20);
-    text_f(field, text);
+    guiAddText(field, text);
 }
 
 template <typename build>
@@ -62,24 +51,24 @@ void ethGuiIfObject_f(ethInstanceT *eth)
     const uint32_t high = uint32_t{mac[0]} << 24 | uint32_t{mac[1]} << 16 | uint32_t{mac[2]} << 8 | mac[3];
     const uint32_t low = uint32_t{mac[4]} << 8 | mac[5];
     char text[TEXT_SIZE];
-    number4_f(100, eth->unit);
+    guiAddNumber(100, eth->unit);
     utlSprint(text, "%x%x", high, 8, low, 4);
-    text_f(106, text);
+    guiAddText(106, text);
     utlSprint(text, "ETH%u: %x%x", eth->unit, high, 8, low, 4);
-    text_f(108, text);
+    guiAddText(108, text);
 }
 
 void ethGuiLinkObject_f(ethInstanceT *eth)
 {
     const uint32_t mode = eth->speedMode <= ETH_SPEED_1000_FULL ? eth->speedMode : ETH_SPEED_AUTO;
     char text[TEXT_SIZE];
-    number4_f(100, eth->unit);
-    number1_f(101, eth->unit);
+    guiAddNumber(100, eth->unit);
+    guiAddNumberByte(101, eth->unit);
     utlSprint(text, "eth%u", eth->unit);
-    text_f(107, text);
-    text_f(251, MODE_NAMES[mode]);
-    text_f(250, MODE_KEYWORDS[mode]);
-    number1_f(195, eth->config->controllerType);
+    guiAddText(107, text);
+    guiAddText(251, MODE_NAMES[mode]);
+    guiAddText(250, MODE_KEYWORDS[mode]);
+    guiAddNumberByte(195, eth->config->controllerType);
     uint8_t link = 0, speed = 0, duplex = 0, autoneg = 0;
     uint8_t partner[5] = {};
     if (eth->config->controllerType == ETH_CTRL_M85XXT) {
@@ -100,19 +89,19 @@ void ethGuiLinkObject_f(ethInstanceT *eth)
         autoneg = state.autonegState;
         std::memcpy(partner, state.partner, sizeof partner);
     } else {
-        text_f(240, eth->ifRecord->ifOperStatus == IF_STATUS_UP ? "Active" : "Inactive");
-        number1_f(241, 1);
-        number1_f(242, 1);
+        guiAddText(240, eth->ifRecord->ifOperStatus == IF_STATUS_UP ? "Active" : "Inactive");
+        guiAddNumberByte(241, 1);
+        guiAddNumberByte(242, 1);
         return;
     }
-    text_f(240, link == IF_STATUS_UP ? "Active" : "Inactive");
-    number1_f(241, speed);
-    number1_f(242, duplex);
-    number1_f(243, autoneg);
-    number1_f(244, eth->speedMode);
+    guiAddText(240, link == IF_STATUS_UP ? "Active" : "Inactive");
+    guiAddNumberByte(241, speed);
+    guiAddNumberByte(242, duplex);
+    guiAddNumberByte(243, autoneg);
+    guiAddNumberByte(244, eth->speedMode);
     if (eth->speedMode == ETH_SPEED_AUTO)
         for (uint32_t n = 0; n < 5; ++n)
-            number1_f(245 + n, partner[n]);
+            guiAddNumberByte(245 + n, partner[n]);
 }
 
 uint32_t delta_f(uint32_t value, uint32_t base) { return value - base; }
@@ -123,30 +112,30 @@ void ethGuiCounterObject_f(ethInstanceT *eth)
         eth->ops.statsRefresh(eth);
     const ifRecordT *r = eth->ifRecord;
     const uint32_t *b = eth->ifBase;
-    number4_f(100, eth->unit);
-    number1_f(101, eth->unit);
+    guiAddNumber(100, eth->unit);
+    guiAddNumberByte(101, eth->unit);
     // ifBase: ifInOctets, ifInUcastPkts, ifInNUcastPkts, ifInDiscards, ifInErrors, ifInUnknownProtos,
     // ifOutOctets, ifOutUcastPkts, ifOutNUcastPkts, ifOutDiscards, ifOutErrors.
     const uint32_t inOctets = delta_f(r->ifInOctets, b[0]);
     const uint32_t outOctets = delta_f(r->ifOutOctets, b[6]);
-    number4_f(110, inOctets);
-    number4_f(111, outOctets);
+    guiAddNumber(110, inOctets);
+    guiAddNumber(111, outOctets);
     megabytes_f(112, outOctets);
     megabytes_f(113, inOctets);
-    number4_f(114, delta_f(r->ifInUcastPkts, b[1]));
-    number4_f(115, delta_f(r->ifOutUcastPkts, b[7]));
-    number4_f(116, delta_f(r->ifInNUcastPkts, b[2]));
-    number4_f(117, delta_f(r->ifOutNUcastPkts, b[8]));
-    number4_f(118, delta_f(eth->rxMulticastOk, eth->extBase[2]));
-    number4_f(119, delta_f(eth->txMulticastOk, eth->extBase[0]));
-    number4_f(120, delta_f(eth->rxBroadcastOk, eth->extBase[3]));
-    number4_f(121, delta_f(eth->txBroadcastOk, eth->extBase[1]));
-    number4_f(122, delta_f(r->ifInDiscards, b[3]));
-    number4_f(123, delta_f(r->ifOutDiscards, b[9]));
-    number4_f(124, delta_f(r->ifInErrors, b[4]));
-    number4_f(125, delta_f(r->ifOutErrors, b[10]));
-    number4_f(126, delta_f(r->ifInUnknownProtos, b[5]));
-    number4_f(127, r->ifOutQLen);
+    guiAddNumber(114, delta_f(r->ifInUcastPkts, b[1]));
+    guiAddNumber(115, delta_f(r->ifOutUcastPkts, b[7]));
+    guiAddNumber(116, delta_f(r->ifInNUcastPkts, b[2]));
+    guiAddNumber(117, delta_f(r->ifOutNUcastPkts, b[8]));
+    guiAddNumber(118, delta_f(eth->rxMulticastOk, eth->extBase[2]));
+    guiAddNumber(119, delta_f(eth->txMulticastOk, eth->extBase[0]));
+    guiAddNumber(120, delta_f(eth->rxBroadcastOk, eth->extBase[3]));
+    guiAddNumber(121, delta_f(eth->txBroadcastOk, eth->extBase[1]));
+    guiAddNumber(122, delta_f(r->ifInDiscards, b[3]));
+    guiAddNumber(123, delta_f(r->ifOutDiscards, b[9]));
+    guiAddNumber(124, delta_f(r->ifInErrors, b[4]));
+    guiAddNumber(125, delta_f(r->ifOutErrors, b[10]));
+    guiAddNumber(126, delta_f(r->ifInUnknownProtos, b[5]));
+    guiAddNumber(127, r->ifOutQLen);
     const auto dot3 = [eth](uint32_t n) { return delta_f(eth->dot3[n], eth->dot3Base[n]); };
     const auto diag = [eth](uint32_t n) { return delta_f(eth->diag[n], eth->diagBase[n]); };
     const uint32_t dot3Fields[][2] = {
@@ -155,17 +144,17 @@ void ethGuiCounterObject_f(ethInstanceT *eth)
         {146, ETH_DOT3_FCS},    {147, ETH_DOT3_MULTIPLE_COLL},
     };
     for (const auto &[field, index] : dot3Fields)
-        number4_f(field, dot3(index));
-    number4_f(148, diag(ETH_DIAG_MISSED_FRAMES));
-    number4_f(149, dot3(ETH_DOT3_LATE_COLL));
-    number4_f(150, diag(ETH_DIAG_UNWANTED_BROAD));
-    number4_f(151, dot3(ETH_DOT3_EXCESSIVE_COLL));
-    number4_f(152, diag(ETH_DIAG_UNWANTED_MULTI));
-    number4_f(153, dot3(ETH_DOT3_CARRIER));
-    number4_f(154, eth->diag[ETH_DIAG_RX_QUEUE_LENGTH]);
-    number4_f(155, diag(ETH_DIAG_EXCESSIVE_DEFERRALS));
+        guiAddNumber(field, dot3(index));
+    guiAddNumber(148, diag(ETH_DIAG_MISSED_FRAMES));
+    guiAddNumber(149, dot3(ETH_DOT3_LATE_COLL));
+    guiAddNumber(150, diag(ETH_DIAG_UNWANTED_BROAD));
+    guiAddNumber(151, dot3(ETH_DOT3_EXCESSIVE_COLL));
+    guiAddNumber(152, diag(ETH_DIAG_UNWANTED_MULTI));
+    guiAddNumber(153, dot3(ETH_DOT3_CARRIER));
+    guiAddNumber(154, eth->diag[ETH_DIAG_RX_QUEUE_LENGTH]);
+    guiAddNumber(155, diag(ETH_DIAG_EXCESSIVE_DEFERRALS));
     for (uint32_t n = 1; n <= 16; ++n)
-        number4_f(159 + n, delta_f(eth->collisionFreq[n], eth->collisionBase[n]));
+        guiAddNumber(159 + n, delta_f(eth->collisionFreq[n], eth->collisionBase[n]));
     const uint32_t diagFields[][2] = {
         {180, ETH_DIAG_ETH_HIT},   {181, ETH_DIAG_ETH_MISS},   {182, ETH_DIAG_8022_HIT},
         {183, ETH_DIAG_8022_MISS}, {184, ETH_DIAG_SNAP_HIT},   {185, ETH_DIAG_SNAP_MISS},
@@ -175,26 +164,26 @@ void ethGuiCounterObject_f(ethInstanceT *eth)
         {194, ETH_DIAG_TX_LOST_INTERRUPT},
     };
     for (const auto &[field, index] : diagFields)
-        number4_f(field, diag(index));
+        guiAddNumber(field, diag(index));
     const uint8_t type = eth->config->controllerType;
-    number1_f(195, type);
+    guiAddNumberByte(195, type);
     const auto device = [eth](uint32_t n) { return delta_f(eth->device[n - 1], eth->deviceBase[n - 1]); };
     if (type == ETH_CTRL_68360) {
-        number4_f(196, device(1));
-        number4_f(197, device(2));
-        number4_f(198, eth->device[2]);
+        guiAddNumber(196, device(1));
+        guiAddNumber(197, device(2));
+        guiAddNumber(198, eth->device[2]);
     } else if (type == ETH_CTRL_M860F) {
-        number4_f(209, device(1));
-        number4_f(215, device(2));
-        number4_f(211, device(3));
-        number4_f(212, device(4));
+        guiAddNumber(209, device(1));
+        guiAddNumber(215, device(2));
+        guiAddNumber(211, device(3));
+        guiAddNumber(212, device(4));
     } else if (type == ETH_CTRL_M85XXT) {
-        number4_f(209, device(4));
-        number4_f(210, device(1));
-        number4_f(211, device(5));
-        number4_f(212, device(6));
-        number4_f(213, device(2));
-        number4_f(214, device(3));
+        guiAddNumber(209, device(4));
+        guiAddNumber(210, device(1));
+        guiAddNumber(211, device(5));
+        guiAddNumber(212, device(6));
+        guiAddNumber(213, device(2));
+        guiAddNumber(214, device(3));
     }
 }
 
@@ -214,7 +203,7 @@ uint32_t ethGuiPageGet(uint8_t kind)
         return 1;
     case KIND_NEW_UNIT:
         guiStartObject(ETH_MODULE_ID, kind);
-        number4_f(109, ethconfFreeUnit());
+        guiAddNumber(109, ethconfFreeUnit());
         guiEndObject();
         return 1;
     default:

@@ -129,6 +129,9 @@ void switchTrunkShow(const switchTrunkT *trunk, uint32_t handle);
 void switchTrunkMakeConfigCmd(const switchTrunkT *trunk, uint32_t handle);
 void switchTrunkIfEntryInit(switchTrunkT *trunk);
 void switchTrunkIfOperStatusUpdate(switchTrunkT *trunk);
+// Takes the port out of the trunk's active members (the later ones move up
+// a place); nothing when it is not one of them.
+void switchTrunkActiveMemberRemove(switchTrunkT *trunk, absPortNumT port);
 // A member's counters when it joins (in the trunk's first free place; none
 // when there is no place or no record).
 void switchTrunkMemberSnapshotTake(switchTrunkT *trunk, const ifRecordT *member);

@@ -84,18 +84,6 @@ void activeAdd_f(switchTrunkT *trunk, absPortNumT port)
     ++trunk->activeCount;
 }
 
-void activeRemove_f(switchTrunkT *trunk, absPortNumT port)
-{
-    for (uint32_t at = 0; at < SWITCH_TRUNK_PORTS_MAX; ++at) {
-        if (trunk->activeMembers[at] != port)
-            continue;
-        for (uint32_t i = at; i + 1 < SWITCH_TRUNK_PORTS_MAX; ++i)
-            trunk->activeMembers[i] = trunk->activeMembers[i + 1];
-        trunk->activeMembers[SWITCH_TRUNK_PORTS_MAX - 1] = SWITCH_PORT_NONE_1;
-        --trunk->activeCount;
-        return;
-    }
-}
 
 template <typename CallT>
 void forEachHw_f(switchTrunkT *trunk, CallT call)
@@ -134,7 +122,7 @@ void hwAddPort_f(switchTrunkT *trunk, absPortNumT port)
         activeAdd_f(trunk, port);
     } else {
         memberOp_f(trunk, port, PORT_DISABLE);
-        activeRemove_f(trunk, port);
+        switchTrunkActiveMemberRemove(trunk, port);
     }
 }
 
@@ -144,7 +132,7 @@ void hwDeletePort_f(switchTrunkT *trunk, absPortNumT port)
         --trunk->hwMemberCount;
     if (mayCarry_f(port))
         memberOp_f(trunk, port, PORT_DISABLE);
-    activeRemove_f(trunk, port);
+    switchTrunkActiveMemberRemove(trunk, port);
     memberOp_f(trunk, port, PORT_DELETE);
     if (trunk->hwMemberCount == 0) {
         if (trunk->speedByCommand == 0)
@@ -245,6 +233,19 @@ bool uplinkFind_f(const switchPortMapT *ports, absPortNumT *port, uint32_t *vid)
 }
 
 }  // namespace
+
+void switchTrunkActiveMemberRemove(switchTrunkT *trunk, absPortNumT port)
+{
+    for (uint32_t at = 0; at < SWITCH_TRUNK_PORTS_MAX; ++at) {
+        if (trunk->activeMembers[at] != port)
+            continue;
+        for (uint32_t i = at; i + 1 < SWITCH_TRUNK_PORTS_MAX; ++i)
+            trunk->activeMembers[i] = trunk->activeMembers[i + 1];
+        trunk->activeMembers[SWITCH_TRUNK_PORTS_MAX - 1] = SWITCH_PORT_NONE_1;
+        --trunk->activeCount;
+        return;
+    }
+}
 
 uint32_t switchTrunkHasUplinkPort(const switchTrunkT *trunk)
 {
@@ -490,7 +491,7 @@ void switchTrunkPortSetActive(absPortNumT port, uint32_t active)
     if (active != 0)
         activeAdd_f(trunk, port);
     else
-        activeRemove_f(trunk, port);
+        switchTrunkActiveMemberRemove(trunk, port);
     switchTrunkIfOperStatusUpdate(trunk);
     multicastHandover_f(trunk, port, active);
 }

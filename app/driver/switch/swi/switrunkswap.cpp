@@ -54,15 +54,7 @@ uint32_t readd_f(switchTrunkT *trunk, switchInstanceT *instance)
     while (switchPortGetNext(SWITCH_SCOPE_ALL, &cursor, &port) != 0) {
         if (switchPortMapIsMember(&moved, port) == 0)
             continue;
-        for (uint32_t at = 0; at < SWITCH_TRUNK_PORTS_MAX; ++at) {
-            if (trunk->activeMembers[at] != port)
-                continue;
-            for (uint32_t i = at; i + 1 < SWITCH_TRUNK_PORTS_MAX; ++i)
-                trunk->activeMembers[i] = trunk->activeMembers[i + 1];
-            trunk->activeMembers[SWITCH_TRUNK_PORTS_MAX - 1] = SWITCH_PORT_NONE_1;
-            --trunk->activeCount;
-            break;
-        }
+        switchTrunkActiveMemberRemove(trunk, port);
         // The join below counts the port and snapshots its counters again.
         if (const switchPortT *record = switchPortGet(port); record != nullptr)
             switchTrunkMemberSnapshotRelease(trunk, record->ifEntry);
