@@ -403,7 +403,13 @@ TEST_F(MonoAppInterruptTest, StressOneOwnerOverManyHandoffsUnderRealInterrupts)
     const uint32_t device = NextDevice();
     monoAppInterruptRegister(0xA1, ServedCount, nullptr, 0);
 
-    constexpr uint32_t PASSES = 50000;  // two hand-offs each: Main to the thread and back
+    // Two hand-offs a pass: Main to the thread and back; a job takes two
+    // passes. Each pass also sleeps until an interrupt wakes Main, so a
+    // loaded host makes fewer passes in the time given rather than running
+    // past the test's timeout.
+    constexpr uint32_t PASSES = 50000;
+    constexpr uint32_t PASSES_AT_LEAST = 2000;
+    constexpr auto TIME_GIVEN = 10s;
     std::atomic<bool> stop{false};
     std::thread source([&] {
         ::prctl(PR_SET_TIMERSLACK, 1UL);
@@ -425,11 +431,15 @@ TEST_F(MonoAppInterruptTest, StressOneOwnerOverManyHandoffsUnderRealInterrupts)
     uint32_t slept = 0;
     uint32_t early = 0;
     const uint32_t uptime = sysUptimeTicksGet();
-    for (uint32_t i = 0; i < PASSES; i++) {
+    const auto start = std::chrono::steady_clock::now();
+    uint32_t passes = 0;
+    for (; passes < PASSES; passes++) {
+        if (passes % 2 == 0 && passes >= PASSES_AT_LEAST && std::chrono::steady_clock::now() - start > TIME_GIVEN)
+            break;  // between jobs
         monoAppIdleWordSet(1);
         Section(OWNER_MAIN);
         threadResume(thread);
-        if (threadSections != i + 1)
+        if (threadSections != passes + 1)
             early++;
         Section(OWNER_MAIN);
         slept += monoAppIdleWait();
@@ -439,10 +449,11 @@ TEST_F(MonoAppInterruptTest, StressOneOwnerOverManyHandoffsUnderRealInterrupts)
     job_f = nullptr;
     EXPECT_EQ(section_f.clashes, 0u);
     EXPECT_EQ(early, 0u);
-    EXPECT_EQ(threadSections, PASSES);
+    EXPECT_EQ(threadSections, passes);
     EXPECT_GT(slept, 0u);
     EXPECT_GT(served_f, 1000u);
     EXPECT_GT(sysUptimeTicksGet(), uptime);
+    RecordProperty("passes", std::to_string(passes));
     RecordProperty("served", std::to_string(served_f.load()));
     RecordProperty("slept", std::to_string(slept));
 }

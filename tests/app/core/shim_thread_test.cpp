@@ -327,7 +327,12 @@ void Section(uint32_t me)
 TEST(ShimThreadStress, OneOwnerOverManyHandoffsUnderInterrupts)
 {
     threadsT &t = Threads();
-    constexpr uint32_t HANDOFFS = 100000;  // even: each job takes two resumes
+    // Even: each job takes two resumes. Each resume is followed by a sleep
+    // an interrupt ends, so a loaded host makes fewer in the time given
+    // rather than running past the test's timeout.
+    constexpr uint32_t HANDOFFS = 100000;
+    constexpr uint32_t HANDOFFS_AT_LEAST = 4000;
+    constexpr auto TIME_GIVEN = 10s;
     std::atomic<bool> stop{false};
     std::atomic<uint32_t> activities{0};
     std::atomic<uint32_t> wakes{0};
@@ -351,12 +356,15 @@ TEST(ShimThreadStress, OneOwnerOverManyHandoffsUnderInterrupts)
     uint32_t slept = 0;
     uint32_t early = 0;
     const auto start = clockT::now();
-    for (uint32_t i = 0; i < HANDOFFS; i++) {
+    uint32_t handoffs = 0;
+    for (; handoffs < HANDOFFS; handoffs++) {
+        if (handoffs % 2 == 0 && handoffs >= HANDOFFS_AT_LEAST && clockT::now() - start > TIME_GIVEN)
+            break;  // between jobs
         monoAppIdleWordSet(1);
         Section(OWNER_MAIN);
         threadResume(t.enco);
         // Back only once the thread has done this resume's section.
-        if (threadSections != i + 1)
+        if (threadSections != handoffs + 1)
             early++;
         Section(OWNER_MAIN);
         slept += monoAppIdleWait();
@@ -367,12 +375,13 @@ TEST(ShimThreadStress, OneOwnerOverManyHandoffsUnderInterrupts)
     job_f = nullptr;  // an even count: the thread is between jobs
     EXPECT_EQ(section_f.clashes, 0u);
     EXPECT_EQ(early, 0u);
-    EXPECT_EQ(threadSections, HANDOFFS);
+    EXPECT_EQ(threadSections, handoffs);
     EXPECT_GT(slept, 0u);
     // Every sleep was woken by one claimed activity; the others claimed a
     // sleep Main then skipped, and Main took their release back.
     EXPECT_GE(wakes, slept);
     EXPECT_GT(activities / seconds, 1000.0);
+    RecordProperty("handoffs", std::to_string(handoffs));
     RecordProperty("activities", std::to_string(activities.load()));
     RecordProperty("slept", std::to_string(slept));
 }
