@@ -208,6 +208,38 @@ osErrorT OsConnectionRecordMake(osFdT data, osFdT ack, std::shared_ptr<osConnect
 
 namespace {
 
+// Sends the message as one record, retrying when interrupted. A record
+// without descriptors of no more than OS_FRAME_FOLDED_SIZE bytes is gathered
+// here and goes by send(), which spares the kernel copying in the message
+// header and its vector.
+ssize_t SendRecord(int socket, const msghdr &message, int flags)
+{
+    ssize_t sent;
+    size_t total = 0;
+    for (size_t index = 0; index < message.msg_iovlen; ++index) {
+        total += message.msg_iov[index].iov_len;
+    }
+    if (message.msg_controllen == 0 && total <= OS_FRAME_FOLDED_SIZE) {
+        uint8_t gathered[OS_FRAME_FOLDED_SIZE];
+        size_t at = 0;
+        for (size_t index = 0; index < message.msg_iovlen; ++index) {
+            const iovec &part = message.msg_iov[index];
+            if (part.iov_len != 0) {
+                std::memcpy(gathered + at, part.iov_base, part.iov_len);
+                at += part.iov_len;
+            }
+        }
+        do {
+            sent = ::send(socket, gathered, total, flags);
+        } while (sent < 0 && errno == EINTR);
+        return sent;
+    }
+    do {
+        sent = ::sendmsg(socket, &message, flags);
+    } while (sent < 0 && errno == EINTR);
+    return sent;
+}
+
 // Sends one frame without waiting for its answer; call with sendLock held.
 // The frame's sequence goes into *sequence; a data frame's object count is
 // `marks` (OS_FRAME_REPLY_AWAITED and its capacity).
@@ -238,15 +270,10 @@ osErrorT FramePut(osConnectionRecordT &connection, osObjectT number, osFrameKind
     }
     // A send that would wait (the peer's queue is full) lets a held answer
     // go first: its peer may be the one that must drain the queue.
-    ssize_t sent;
-    do {
-        sent = ::sendmsg(connection.data.Get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-    } while (sent < 0 && errno == EINTR);
+    ssize_t sent = SendRecord(connection.data.Get(), message, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0 && errno == EAGAIN) {
         heldAnswer_t.Send();
-        do {
-            sent = ::sendmsg(connection.data.Get(), &message, MSG_NOSIGNAL);
-        } while (sent < 0 && errno == EINTR);
+        sent = SendRecord(connection.data.Get(), message, MSG_NOSIGNAL);
     }
     if (sent < 0) {
         return SocketError(errno);
@@ -294,11 +321,7 @@ bool FramePutFolded(osConnectionRecordT &connection, osObjectT number, osFrameKi
     msghdr message = {};
     message.msg_iov = parts;
     message.msg_iovlen = payload.empty() ? 2 : 3;
-    ssize_t sent;
-    do {
-        sent = ::sendmsg(connection.ack.Get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-    } while (sent < 0 && errno == EINTR);
-    if (sent < 0) {
+    if (SendRecord(connection.ack.Get(), message, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
         return false;
     }
     heldAnswer_t.connection = nullptr;
