@@ -201,6 +201,27 @@ bool TakeAtPost(osActivitySetT &set, osActivityRecordT &activity,
     return false;
 }
 
+// Serves one report of the task's epoll instance: the kick is drained, a
+// waiting activity's object is looked at.
+void Serve(osActivitySetT &set, const epoll_event &event)
+{
+    const uint64_t key = event.data.u64;
+    if (key == OS_ACTIVITY_KICK_KEY) {
+        eventfd_t value;
+        ::eventfd_read(set.kick.Get(), &value);
+        return;
+    }
+    auto found = set.waiting.find(key);
+    if (found == set.waiting.end()) {
+        return;
+    }
+    if (WatchesConnection(*found->second)) {
+        ServeConnection(set, *found->second);
+    } else {
+        CheckWaiting(set, *found->second);
+    }
+}
+
 // Moves every activity whose wait has come due to the ready list.
 void Collect(osActivitySetT &set)
 {
@@ -209,39 +230,45 @@ void Collect(osActivitySetT &set)
     do {
         count = ::epoll_wait(set.epoll.Get(), events, OS_ACTIVITY_EVENTS_MAX, 0);
         for (int i = 0; i < count; ++i) {
-            uint64_t key = events[i].data.u64;
-            if (key == OS_ACTIVITY_KICK_KEY) {
-                eventfd_t value;
-                ::eventfd_read(set.kick.Get(), &value);
-                continue;
-            }
-            auto found = set.waiting.find(key);
-            if (found == set.waiting.end()) {
-                continue;
-            }
-            if (WatchesConnection(*found->second)) {
-                ServeConnection(set, *found->second);
-            } else {
-                CheckWaiting(set, *found->second);
-            }
+            Serve(set, events[i]);
         }
     } while (count == OS_ACTIVITY_EVENTS_MAX);
 }
 
-// After a sleep: the look the waiting task takes, then the report that
-// woke it when that report disarmed a connection's registration (a
-// level-triggered one is reported again by the look). The connection comes
-// after the others, where a level-triggered registration reported by the
-// sleep would have come again.
-void CollectAfterSleep(osActivitySetT &set, const epoll_event &woke)
+// True for the report of a connection's registration that is still armed
+// (a report the sleep took disarmed it; one made stale meanwhile is not
+// served again).
+bool ArmedConnectionReport(osActivitySetT &set, const epoll_event &event)
 {
-    Collect(set);
-    set.passesUnlooked = 0;
-    auto found = set.waiting.find(woke.data.u64);
-    if (woke.data.u64 != OS_ACTIVITY_KICK_KEY && found != set.waiting.end() &&
-        WatchesConnection(*found->second) && found->second->armed) {
-        ServeConnection(set, *found->second);
+    auto found = set.waiting.find(event.data.u64);
+    return event.data.u64 != OS_ACTIVITY_KICK_KEY && found != set.waiting.end() &&
+           WatchesConnection(*found->second) && found->second->armed;
+}
+
+// After a sleep: the reports that ended it, as the look the task takes,
+// with those of connections after the others, where the look that followed
+// each sleep put them (the others, level-triggered, would be reported by it
+// again, a connection's one-shot registration not). A full batch is followed
+// by a look for the rest.
+void CollectAfterSleep(osActivitySetT &set, const epoll_event *events, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const uint64_t key = events[i].data.u64;
+        auto found = set.waiting.find(key);
+        if (key == OS_ACTIVITY_KICK_KEY || found == set.waiting.end() ||
+            !WatchesConnection(*found->second)) {
+            Serve(set, events[i]);
+        }
     }
+    for (int i = 0; i < count; ++i) {
+        if (ArmedConnectionReport(set, events[i])) {
+            ServeConnection(set, *set.waiting.find(events[i].data.u64)->second);
+        }
+    }
+    if (count == OS_ACTIVITY_EVENTS_MAX) {
+        Collect(set);
+    }
+    set.passesUnlooked = 0;
 }
 
 // Collect for a waiting task. While completions are in hand (a burst of
@@ -488,15 +515,19 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
     // in hand: the answer to a frame taken when its receive was posted
     // (TakeAtPost) then still goes with the reply, as it does for a frame
     // taken by the task's look.
-    epoll_event woke = {};
+    epoll_event woke[OS_ACTIVITY_EVENTS_MAX];
+    int reports = 0;
     bool slept = false;
     for (;;) {
         set->sleeping.store(true);
         {
             std::lock_guard guard(set->lock);
+            // With nothing in hand and no answer to send first, the sleep
+            // itself is the look: its epoll_wait returns at once with what
+            // is ready.
             if (slept) {
-                CollectAfterSleep(*set, woke);
-            } else {
+                CollectAfterSleep(*set, woke, reports);
+            } else if (!set->ready.empty() || OsConnectionAnswerHeld()) {
                 CollectDue(*set);
             }
             if (Pick(*set, identification, completionStatus)) {
@@ -505,15 +536,14 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
             }
         }
         OsConnectionAnswerRelease();
-        // Sleep until something is readable; the next pass looks at it
-        // under the lock (every level-triggered descriptor stays readable
-        // until consumed; the report of a one-shot one is kept in `woke`).
-        const int count = ::epoll_wait(set->epoll.Get(), &woke, 1, -1);
+        // Sleep until something is readable; the next pass serves the
+        // reports, kept in `woke`, under the lock.
+        reports = ::epoll_wait(set->epoll.Get(), woke, OS_ACTIVITY_EVENTS_MAX, -1);
         set->sleeping.store(false);
-        if (count < 0 && errno != EINTR) {
+        if (reports < 0 && errno != EINTR) {
             return OsErrorFromErrno(errno);
         }
-        slept = count == 1;
+        slept = reports > 0;
     }
 }
 

@@ -375,6 +375,11 @@ void OsConnectionAnswerRelease()
     heldAnswer_t.Send();
 }
 
+bool OsConnectionAnswerHeld()
+{
+    return heldAnswer_t.connection != nullptr;
+}
+
 namespace {
 
 // Answers of a series, taken from the acknowledgement socket as many at a

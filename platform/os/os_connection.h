@@ -93,6 +93,8 @@ osErrorT OsConnectionFrameSend(osConnectionRecordT &connection, osObjectT number
 void OsConnectionAnswerHold(std::shared_ptr<osRecordT> connection, uint32_t sequence,
                             uint32_t replyCapacity);
 void OsConnectionAnswerRelease();
+// True while the calling thread holds an answer.
+bool OsConnectionAnswerHeld();
 
 // Takes the next frame for an activity of the calling thread (as
 // OsConnectionReceiveNext without a deferred answer); the answer to a frame
