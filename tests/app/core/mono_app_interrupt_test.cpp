@@ -434,7 +434,8 @@ TEST_F(MonoAppInterruptTest, StressOneOwnerOverManyHandoffsUnderRealInterrupts)
     const auto start = std::chrono::steady_clock::now();
     uint32_t passes = 0;
     for (; passes < PASSES; passes++) {
-        if (passes % 2 == 0 && passes >= PASSES_AT_LEAST && std::chrono::steady_clock::now() - start > TIME_GIVEN)
+        if (passes % 2 == 0 && passes >= PASSES_AT_LEAST &&
+            std::chrono::steady_clock::now() - start > TIME_GIVEN)
             break;  // between jobs
         monoAppIdleWordSet(1);
         Section(OWNER_MAIN);

@@ -358,7 +358,8 @@ TEST(ShimThreadStress, OneOwnerOverManyHandoffsUnderInterrupts)
     const auto start = clockT::now();
     uint32_t handoffs = 0;
     for (; handoffs < HANDOFFS; handoffs++) {
-        if (handoffs % 2 == 0 && handoffs >= HANDOFFS_AT_LEAST && clockT::now() - start > TIME_GIVEN)
+        if (handoffs % 2 == 0 && handoffs >= HANDOFFS_AT_LEAST &&
+            clockT::now() - start > TIME_GIVEN)
             break;  // between jobs
         monoAppIdleWordSet(1);
         Section(OWNER_MAIN);
