@@ -235,34 +235,32 @@ void Collect(osActivitySetT &set)
     } while (count == OS_ACTIVITY_EVENTS_MAX);
 }
 
-// True for the report of a connection's registration that is still armed
-// (a report the sleep took disarmed it; one made stale meanwhile is not
-// served again).
-bool ArmedConnectionReport(osActivitySetT &set, const epoll_event &event)
+// The waiting activity on a connection that the report names, if any.
+osActivityRecordT *ReportedConnection(osActivitySetT &set, const epoll_event &event)
 {
     auto found = set.waiting.find(event.data.u64);
-    return event.data.u64 != OS_ACTIVITY_KICK_KEY && found != set.waiting.end() &&
-           WatchesConnection(*found->second) && found->second->armed;
+    return found != set.waiting.end() && WatchesConnection(*found->second) ? found->second
+                                                                            : nullptr;
 }
 
 // After a sleep: the reports that ended it, as the look the task takes,
 // with those of connections after the others, where the look that followed
 // each sleep put them (the others, level-triggered, would be reported by it
-// again, a connection's one-shot registration not). A full batch is followed
-// by a look for the rest.
+// again, a connection's one-shot registration not). A connection's report
+// is served only while its registration is armed: the sleep's report
+// disarmed it, and one made stale meanwhile is not served again. A full
+// batch is followed by a look for the rest.
 void CollectAfterSleep(osActivitySetT &set, const epoll_event *events, int count)
 {
     for (int i = 0; i < count; ++i) {
-        const uint64_t key = events[i].data.u64;
-        auto found = set.waiting.find(key);
-        if (key == OS_ACTIVITY_KICK_KEY || found == set.waiting.end() ||
-            !WatchesConnection(*found->second)) {
+        if (ReportedConnection(set, events[i]) == nullptr) {
             Serve(set, events[i]);
         }
     }
     for (int i = 0; i < count; ++i) {
-        if (ArmedConnectionReport(set, events[i])) {
-            ServeConnection(set, *set.waiting.find(events[i].data.u64)->second);
+        osActivityRecordT *activity = ReportedConnection(set, events[i]);
+        if (activity != nullptr && activity->armed) {
+            ServeConnection(set, *activity);
         }
     }
     if (count == OS_ACTIVITY_EVENTS_MAX) {
