@@ -57,6 +57,28 @@ uint32_t WatchEvents(const osRecordT &object)
 // Arms a connection's kept registration again. Arming a registration
 // reports a frame that is already there exactly as adding it would, so
 // completions come in the same order as with a new registration.
+// Lists the activity in the waiting table under its key, in the entry it
+// kept from its last listing when it has one.
+void List(osActivitySetT &set, osActivityRecordT &activity)
+{
+    if (activity.waitingEntry.empty()) {
+        set.waiting.emplace(activity.key, &activity);
+        return;
+    }
+    activity.waitingEntry.key() = activity.key;
+    activity.waitingEntry.mapped() = &activity;
+    set.waiting.insert(std::move(activity.waitingEntry));
+}
+
+// Takes the activity out of the waiting table and keeps its entry.
+void Unlist(osActivitySetT &set, osActivityRecordT &activity)
+{
+    auto entry = set.waiting.extract(activity.key);
+    if (!entry.empty()) {
+        activity.waitingEntry = std::move(entry);
+    }
+}
+
 bool Rearm(osActivitySetT &set, osActivityRecordT &activity)
 {
     epoll_event event = {};
@@ -87,7 +109,7 @@ void Unwatch(osActivitySetT &set, osActivityRecordT &activity)
         activity.watch.Reset(-1);
         activity.watchKept.reset();
     }
-    set.waiting.erase(activity.key);
+    Unlist(set, activity);
     if (activity.object != nullptr && activity.object->kind == osKindT::Semaphore) {
         OsSemaphoreWatchEnd(static_cast<osSemaphoreRecordT &>(*activity.object));
     }
@@ -190,12 +212,10 @@ bool TakeAtPost(osActivitySetT &set, osActivityRecordT &activity,
 {
     activity.object = target;
     activity.state = osActivityStateT::Waiting;
-    set.waiting.emplace(activity.key, &activity);
     CheckWaiting(set, activity);
     if (activity.state != osActivityStateT::Waiting) {
         return true;
     }
-    set.waiting.erase(activity.key);
     activity.object.reset();
     activity.state = osActivityStateT::Idle;
     return false;
@@ -434,7 +454,7 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
         if (Rearm(set, activity)) {
             activity.object = std::move(target);
             activity.state = osActivityStateT::Waiting;
-            set.waiting.emplace(activity.key, &activity);
+            List(set, activity);
             return Success;
         }
     }
@@ -465,7 +485,7 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
     activity.armed = true;
     activity.object = std::move(target);
     activity.state = osActivityStateT::Waiting;
-    set.waiting.emplace(key, &activity);
+    List(set, activity);
     return Success;
 }
 

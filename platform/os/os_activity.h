@@ -22,7 +22,8 @@ struct osActivitySetT {
     osFdT epoll;
     osFdT kick;
     uint64_t nextKey = 1;
-    std::unordered_map<uint64_t, osActivityRecordT *> waiting;
+    using waitingTableT = std::unordered_map<uint64_t, osActivityRecordT *>;
+    waitingTableT waiting;
     std::deque<osActivityRecordT *> ready;  // in order of completion
     // True from a waiting task's last look at the ready list until it wakes:
     // a completion made without the epoll instance kicks only then.
@@ -63,6 +64,9 @@ struct osActivityRecordT : osRecordT {
     bool armed = false;
     osErrorT status = Success;
     osBufferT *descriptor = nullptr;    // where a posted receive puts its frame
+    // The activity's entry in set->waiting while it is not listed there,
+    // kept so that listing it again allocates nothing.
+    osActivitySetT::waitingTableT::node_type waitingEntry;
 
     // A receive handler's activity; guarded by handlerLock.
     std::mutex handlerLock;
