@@ -67,6 +67,15 @@ static utlSortedOrderT utlSortedOrder_f(const utlSortedStateT *state, utlCompare
     return utlSortedOrderT::None;
 }
 
+// The node of the first item, from the head, whose first word is `word`,
+// in a container ordered by the first word.
+static utlContainerNodeT *utlSortedFindWord_f(const utlSortedStateT *state, uint32_t word)
+{
+    utlTreeNodeT *bound = utlTreeLowerBoundWord(state->root, word);
+    return bound != nullptr && utlTreeFirstWord(bound->link.item) == word ? &bound->link
+                                                                          : nullptr;
+}
+
 // The first node, from the head, on which callback(item, key) is a match.
 // Only the answer counts, not which items the callback is shown on the way,
 // so an ordered callback is answered from the tree.
@@ -75,13 +84,8 @@ static utlContainerNodeT *utlSortedFind_f(utlContainerT *container, const void *
 {
     const utlSortedStateT *state = utlSortedState_f(container);
     switch (utlSortedOrder_f(state, callback)) {
-    case utlSortedOrderT::FirstWord: {
-        const uint32_t word = *static_cast<const uint32_t *>(key);
-        utlTreeNodeT *bound = utlTreeLowerBoundWord(state->root, word);
-        return bound != nullptr && callback(bound->link.item, key) == UTL_COMPARE_EQUAL
-                   ? &bound->link
-                   : nullptr;
-    }
+    case utlSortedOrderT::FirstWord:
+        return utlSortedFindWord_f(state, *static_cast<const uint32_t *>(key));
     case utlSortedOrderT::Compare: {
         utlTreeNodeT *bound = utlTreeLowerBound(state->root, key, callback);
         if (bound == nullptr)
@@ -223,6 +227,17 @@ static constexpr utlSortedSlotsT utlSortedSlots_f{
 
 // ---------------------------------------------------------------- entry functions
 
+// A handle table, ordered by the first word and looked up by it, is
+// answered from the tree at once, without the slot table's calls: the
+// framework looks handles up several times for every message.
+static utlSortedStateT *utlSortedWordTable_f(utlContainerT *container, utlCompareFuncT match)
+{
+    if (container->sorted != &utlSortedSlots_f || match != UtlMatchFirstWord)
+        return nullptr;
+    utlSortedStateT *state = utlSortedState_f(container);
+    return state->compare == UtlCompareFirstWord ? state : nullptr;
+}
+
 utlContainerT *UtlContainerSortedCreate(utlCompareFuncT compare)
 {
     auto *state = static_cast<utlSortedStateT *>(UtlMalloc(sizeof(utlSortedStateT)));
@@ -265,6 +280,10 @@ uint32_t UtlContainerSortedAdd(utlContainerT *container, void *item)
 
 void *UtlContainerSortedGetByKey(utlContainerT *container, const void *key, utlCompareFuncT match)
 {
+    if (const utlSortedStateT *state = utlSortedWordTable_f(container, match)) {
+        utlContainerNodeT *node = utlSortedFindWord_f(state, *static_cast<const uint32_t *>(key));
+        return node != nullptr ? node->item : nullptr;
+    }
     return container->sorted->getByKey(container, key, match);
 }
 
@@ -294,6 +313,9 @@ void *UtlContainerSortedGetNextByKey(utlContainerT *container, const void *key,
 void *UtlContainerSortedRemoveByKey(utlContainerT *container, const void *key,
                                     utlCompareFuncT match)
 {
+    if (const utlSortedStateT *state = utlSortedWordTable_f(container, match))
+        return utlSortedRemoveNode_f(
+            container, utlSortedFindWord_f(state, *static_cast<const uint32_t *>(key)));
     return container->sorted->removeByKey(container, key, match);
 }
 

@@ -2,7 +2,6 @@
 // keep their items: iterators and callers holding a node stay valid while
 // the tree rotates around them.
 #include <algorithm>
-#include <cstring>
 
 #include "utl_container_tree.h"
 
@@ -84,13 +83,6 @@ void utlTreeRebalance_f(utlTreeNodeT **root, utlTreeNodeT *node)
     }
 }
 
-uint32_t utlTreeFirstWord_f(const void *item)
-{
-    uint32_t word = 0;
-    std::memcpy(&word, item, sizeof(word));
-    return word;
-}
-
 }  // namespace
 
 utlTreeNodeT *utlTreeInsert(utlTreeNodeT **root, utlTreeNodeT *node, utlCompareFuncT compare)
@@ -149,20 +141,6 @@ utlTreeNodeT *utlTreeLowerBound(utlTreeNodeT *root, const void *key, utlCompareF
     utlTreeNodeT *found = nullptr;
     while (root != nullptr) {
         if (compare(root->link.item, key) == UTL_COMPARE_LESS) {
-            root = root->right;
-        } else {
-            found = root;
-            root = root->left;
-        }
-    }
-    return found;
-}
-
-utlTreeNodeT *utlTreeLowerBoundWord(utlTreeNodeT *root, uint32_t key)
-{
-    utlTreeNodeT *found = nullptr;
-    while (root != nullptr) {
-        if (utlTreeFirstWord_f(root->link.item) < key) {
             root = root->right;
         } else {
             found = root;

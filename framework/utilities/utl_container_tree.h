@@ -3,6 +3,9 @@
 // walk; the tree finds an insertion position or a key in O(log n).
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "utl_container_int.h"
 
 // A sorted container's node: the chain node first, so that the chain, the
@@ -31,5 +34,25 @@ void utlTreeRemove(utlTreeNodeT **root, utlTreeNodeT *node);
 // UTL_COMPARE_LESS, nullptr when there is none. Valid for the compare the
 // tree is ordered by: the items it calls less form a prefix of the order.
 utlTreeNodeT *utlTreeLowerBound(utlTreeNodeT *root, const void *key, utlCompareFuncT compare);
-// The same for a tree ordered by UtlCompareFirstWord, with a key word.
-utlTreeNodeT *utlTreeLowerBoundWord(utlTreeNodeT *root, uint32_t key);
+// An item's first word, the key of a tree ordered by UtlCompareFirstWord.
+inline uint32_t utlTreeFirstWord(const void *item)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, item, sizeof(word));
+    return word;
+}
+// utlTreeLowerBound for a tree ordered by UtlCompareFirstWord, with a key
+// word. Inline: every handle look-up of the framework descends here.
+inline utlTreeNodeT *utlTreeLowerBoundWord(utlTreeNodeT *root, uint32_t key)
+{
+    utlTreeNodeT *found = nullptr;
+    while (root != nullptr) {
+        if (utlTreeFirstWord(root->link.item) < key) {
+            root = root->right;
+        } else {
+            found = root;
+            root = root->left;
+        }
+    }
+    return found;
+}
