@@ -2,6 +2,7 @@
 // stopping transactions and subscriptions, and the delivery of replies and
 // notifications that arrive through the thread's interrupt receive queue.
 #include "svr_communication_int.h"
+#include "svr_record_spares.h"
 #include "utl_memory.h"
 #include "utl_trap.h"
 
@@ -57,9 +58,9 @@ svrStatusT transactionStart(uint32_t kind, BOOL blocking, uint16_t primitive,
         return status;
     utlContainerT *table = SvrCommTable(&context->client.transactionTable);
     auto *transaction =
-        static_cast<svrClientTransactionT *>(UtlMallocNoTrap(sizeof(svrClientTransactionT)));
+        static_cast<svrClientTransactionT *>(SvrRecordTake<sizeof(svrClientTransactionT)>());
     if (table == nullptr || transaction == nullptr) {
-        UtlFree(transaction);
+        SvrRecordGive<sizeof(svrClientTransactionT)>(transaction);
         return SVR_STATUS_RESOURCE_EXHAUSTED;
     }
     const svrHandleT handle =
@@ -68,7 +69,7 @@ svrStatusT transactionStart(uint32_t kind, BOOL blocking, uint16_t primitive,
                     nullptr, nullptr, nullptr, nullptr};
     status = SvrContainerStatusConvert(UtlContainerSortedAdd(table, transaction));
     if (status != SVR_STATUS_SUCCESS) {
-        UtlFree(transaction);
+        SvrRecordGive<sizeof(svrClientTransactionT)>(transaction);
         return status;
     }
     if (occupiesChannel(transaction))
@@ -473,7 +474,7 @@ svrStatusT SvrIfaceTransactionStop(svrHandleT transactionHandle)
         if (subscription->stopped && subscription->openNotifications == 0)
             subscriptionDelete(context, subscription);
     }
-    UtlFree(transaction);
+    SvrRecordGive<sizeof(svrClientTransactionT)>(transaction);
     return SVR_STATUS_SUCCESS;
 }
 

@@ -1,6 +1,7 @@
 // Server side of channels: requests arriving on a channel and run by the
 // registered handlers, and the closing of channels whose client is gone.
 #include "svr_communication_int.h"
+#include "svr_record_spares.h"
 #include "utl_memory.h"
 #include "utl_trap.h"
 
@@ -32,9 +33,9 @@ void transactionRun(svrThreadContextT *context, svrServerChannelT *channel,
 {
     utlContainerT *table = SvrCommTable(&context->serverTransactionTable);
     auto *transaction =
-        static_cast<svrServerTransactionT *>(UtlMallocNoTrap(sizeof(svrServerTransactionT)));
+        static_cast<svrServerTransactionT *>(SvrRecordTake<sizeof(svrServerTransactionT)>());
     if (table == nullptr || transaction == nullptr) {
-        UtlFree(transaction);
+        SvrRecordGive<sizeof(svrServerTransactionT)>(transaction);
         requestDrop(context, channel, messageHandle);
         return;
     }
@@ -44,7 +45,7 @@ void transactionRun(svrThreadContextT *context, svrServerChannelT *channel,
                     header.type == SVR_MSG_TYPE_TWO_WAY_BLOCKING ? TRUE : FALSE,
                     channel, registration, nullptr};
     if (handle == 0 || UtlContainerSortedAdd(table, transaction) != UTL_CONTAINER_STATUS_OK) {
-        UtlFree(transaction);
+        SvrRecordGive<sizeof(svrServerTransactionT)>(transaction);
         requestDrop(context, channel, messageHandle);
         return;
     }

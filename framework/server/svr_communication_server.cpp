@@ -1,6 +1,7 @@
 // Server operations of the API object: registering handlers, answering,
 // further rounds and ending a transaction, opening a notification.
 #include "svr_communication_int.h"
+#include "svr_record_spares.h"
 #include "utl_memory.h"
 #include "utl_trap.h"
 
@@ -202,7 +203,7 @@ svrStatusT SvrTransactionStop(svrHandleT transactionHandle)
     }
     UtlContainerSortedRemoveByKey(context->serverTransactionTable, &transactionHandle,
                                   UtlMatchFirstWord);
-    UtlFree(transaction);
+    SvrRecordGive<sizeof(svrServerTransactionT)>(transaction);
     return status;
 }
 

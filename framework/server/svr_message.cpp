@@ -3,15 +3,17 @@
 #include <new>
 
 #include "svr_message_int.h"
+#include "svr_record_spares.h"
 #include "utl_container.h"
 #include "utl_memory.h"
 
 svrMsgT *SvrMsgAllocate(svrHandleT handle)
 {
-    void *memory = UtlMallocNoTrap(sizeof(svrMsgT));
+    void *memory = SvrRecordTake<sizeof(svrMsgT)>();
     if (memory == nullptr)
         return nullptr;
-    auto *message = new (memory) svrMsgT{};
+    // Every field is set by the initialisation (the image zeroed once).
+    auto *message = new (memory) svrMsgT;
     SvrMsgInitialise(message, handle);
     return message;
 }
@@ -49,7 +51,7 @@ void SvrMsgFree(svrMsgT *message)
 {
     SvrMsgFurtherBlocksFree(message);
     message->~svrMsgT();
-    UtlFree(message);
+    SvrRecordGive<sizeof(svrMsgT)>(message);
 }
 
 svrMsgT *SvrMsgFromImage(void *image)
