@@ -9,11 +9,14 @@
 #include "utl_memory.h"
 #include "utl_trap.h"
 
-static constexpr char utlSourceName_f[] = "svr_private";
-
 osTaskKeyT svrThreadKeyPt_g = 0;
 
 namespace {
+
+// The context the thread's task key holds, as the framework set it there:
+// every framework call looks its thread's context up, so the look-up is one
+// load rather than a call through the task key.
+constinit thread_local svrThreadContextT *threadContext_t = nullptr;
 
 constexpr uint32_t handleSerialLimit_f = 0x01000000;
 constexpr uint32_t taskSettingValue_f = 1;
@@ -95,13 +98,17 @@ svrStatusT SvrOsErrorKeep(svrThreadContextT *context, osErrorT error)
     return SVR_STATUS_OS_ERROR;
 }
 
+osErrorT SvrThreadContextSet(svrThreadContextT *context)
+{
+    const osErrorT error = SetTaskKey(svrThreadKeyPt_g, context);
+    if (error == Success)
+        threadContext_t = context;
+    return error;
+}
+
 svrThreadContextT *SvrThreadContextGet()
 {
-    if (SvrThreadKeyEnsure() != Success)
-        return nullptr;
-    svrThreadContextT *threadContextPt = nullptr;
-    UTL_ASSERT_OS(GetTaskKey( svrThreadKeyPt_g, (void **)&threadContextPt ));
-    return threadContextPt;
+    return threadContext_t;
 }
 
 svrStatusT SvrThreadContextCreate(osObjectT task, const char *name, uint32_t priority,

@@ -8,6 +8,10 @@
 // success).
 osErrorT SvrThreadKeyEnsure();
 
+// Makes the context the calling thread's task key value (and so what
+// SvrThreadContextGet answers on this thread).
+osErrorT SvrThreadContextSet(svrThreadContextT *context);
+
 // Creates and fills the context of a task: identification word, unique id,
 // the per-task setting, tables, interrupt receive queue and timer control.
 svrStatusT SvrThreadContextCreate(osObjectT task, const char *name, uint32_t priority,

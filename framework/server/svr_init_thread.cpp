@@ -17,8 +17,6 @@
 
 static constexpr char utlSourceName_f[] = "svr_init";
 
-extern osTaskKeyT svrThreadKeyPt_g;
-
 namespace {
 
 constexpr char threadMonitorThreadName_f[] = "Thread_Monitor";
@@ -153,7 +151,7 @@ svrStatusT callingThreadContextCreate(uint32_t watchdogSeconds, uint32_t rxQueue
                                                      rxQueueLength, overflowLimit, kind, &context);
     if (status != SVR_STATUS_SUCCESS)
         return status;
-    const osErrorT error = SetTaskKey(svrThreadKeyPt_g, context);
+    const osErrorT error = SvrThreadContextSet(context);
     if (error != Success)
         return SvrOsErrorKeep(context, error);
     *contextOut = context;
@@ -290,7 +288,7 @@ svrStatusT SvrInitialiseThread()
         return SVR_STATUS_OS_ERROR;
     osErrorT error = SvrThreadKeyEnsure();
     if (error == Success)
-        error = SetTaskKey(svrThreadKeyPt_g, context);
+        error = SvrThreadContextSet(context);
     if (error != Success)
         return SvrOsErrorKeep(context, error);
 
