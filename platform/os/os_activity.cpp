@@ -320,7 +320,12 @@ bool Pick(osActivitySetT &set, uintptr_t *identification, osErrorT *status)
         }
     }
     osActivityRecordT &activity = **best;
-    set.ready.erase(best);
+    // Most often the first completion is the one picked.
+    if (best == set.ready.begin()) {
+        set.ready.pop_front();
+    } else {
+        set.ready.erase(best);
+    }
     activity.object.reset();
     activity.state = osActivityStateT::Idle;
     *identification = activity.identification;
