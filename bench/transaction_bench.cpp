@@ -2,17 +2,21 @@
 // (start, send one value, receive the answer, stop) against the same
 // exchange over a bare socketpair (the floor) and over ZeroMQ REQ/REP on an
 // ipc:// endpoint, measured in one run. Each server is a forked child that
-// answers value + 1; all three are started before the client side opens
+// answers value + 1; all of them are started before the client side opens
 // anything, killed at the end, and die with this process if it dies first.
-// The closing table gives framework time / socketpair time and framework
-// time / ZeroMQ time.
+// A fourth round trip makes the framework's system calls alone, with its
+// frames' sizes and none of its work, to show what of the framework's time
+// its calls take. The closing table gives framework time / socketpair time,
+// framework time / ZeroMQ time and framework time / calls time.
 #include <benchmark/benchmark.h>
 #include <zmq.h>
 
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -74,6 +78,50 @@ int SocketpairServe(int socket, int ready)
             return 1;
     }
     return 0;
+}
+
+// The framework's frames for a request carrying one value: its header, the
+// request frame, the requester's answer with the reply folded in, and the
+// longest answer the requester takes.
+constexpr size_t frameHeaderSize_c = 16;
+constexpr size_t requestSize_c = 88;
+constexpr size_t replySize_c = 96;
+constexpr size_t answerRoom_c = 4120;
+
+// The framework server's calls for each request: a look at the frame's
+// header, the read of header and body, and the answer and reply sent in one
+// datagram on the requester's acknowledgement socket; with no request there
+// yet, the sleep in epoll_wait.
+int CallsServe(int data, int ack, int ready)
+{
+    const int epoll = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    if (epoll < 0 || epoll_ctl(epoll, EPOLL_CTL_ADD, data, &watch) != 0 || !BenchReadySignal(ready))
+        return 1;
+    std::array<uint8_t, frameHeaderSize_c> header{};
+    std::array<uint8_t, requestSize_c - frameHeaderSize_c> body{};
+    const std::array<uint8_t, replySize_c> reply{};
+    for (;;) {
+        const ssize_t looked = recv(data, header.data(), header.size(), MSG_PEEK | MSG_DONTWAIT);
+        if (looked < 0 && errno == EAGAIN) {
+            epoll_event woke{};
+            if (epoll_wait(epoll, &woke, 1, -1) < 0 && errno != EINTR)
+                return 1;
+            continue;
+        }
+        if (looked <= 0)
+            return 0;  // the client closed its end
+        iovec parts[2] = {{header.data(), header.size()}, {body.data(), body.size()}};
+        msghdr request{};
+        request.msg_iov = parts;
+        request.msg_iovlen = 2;
+        if (recvmsg(data, &request, MSG_CMSG_CLOEXEC | MSG_DONTWAIT) !=
+                static_cast<ssize_t>(requestSize_c) ||
+            send(ack, reply.data(), reply.size(), MSG_DONTWAIT | MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(replySize_c))
+            return 1;
+    }
 }
 
 int ZmqServe(const std::string &endpoint, int ready)
@@ -141,7 +189,10 @@ struct peersT {
     pid_t socketpairServer = -1;
     pid_t zmqServer = -1;
     pid_t frameworkServer = -1;
+    pid_t callsServer = -1;
     int socket = -1;
+    int callsData = -1;  // the requests' socket of the calls round trip
+    int callsAck = -1;   // its answers' socket
     void *zmqContext = nullptr;
     void *zmqSocket = nullptr;
     svrHandleT interface = 0;
@@ -174,10 +225,25 @@ bool PeersStart(peersT *peers)
     });
     close(pair[1]);
     peers->socket = pair[0];
+    int data[2] = {};
+    int ack[2] = {};
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, data) != 0 ||
+        socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ack) != 0)
+        return Fail("socketpair failed");
+    peers->callsServer = BenchServerStart([data, ack](int ready) {
+        close(data[0]);
+        close(ack[0]);
+        return CallsServe(data[1], ack[1], ready);
+    });
+    close(data[1]);
+    close(ack[1]);
+    peers->callsData = data[0];
+    peers->callsAck = ack[0];
     peers->zmqServer =
         BenchServerStart([endpoint](int ready) { return ZmqServe(endpoint, ready); });
     peers->frameworkServer = BenchServerStart(FrameworkServe);
-    if (peers->socketpairServer < 0 || peers->zmqServer < 0 || peers->frameworkServer < 0)
+    if (peers->socketpairServer < 0 || peers->zmqServer < 0 || peers->frameworkServer < 0 ||
+        peers->callsServer < 0)
         return Fail("a server did not start");
 
     const int timeout = replyTimeoutMs_c;
@@ -202,8 +268,10 @@ bool PeersStart(peersT *peers)
 // Closes the client ends, ends the servers and removes the endpoint's file.
 void PeersStop(peersT *peers)
 {
-    if (peers->socket >= 0)
-        close(peers->socket);
+    for (int end : {peers->socket, peers->callsData, peers->callsAck}) {
+        if (end >= 0)
+            close(end);
+    }
     if (peers->zmqSocket != nullptr)
         zmq_close(peers->zmqSocket);
     if (peers->zmqContext != nullptr)
@@ -211,6 +279,7 @@ void PeersStop(peersT *peers)
     BenchServerStop(peers->socketpairServer);
     BenchServerStop(peers->zmqServer);
     BenchServerStop(peers->frameworkServer);
+    BenchServerStop(peers->callsServer);
     unlink(ipcPath_f);
 }
 
@@ -224,6 +293,19 @@ bool SocketpairRoundTrip(uint32_t value)
         recv(peers_f.socket, image.data(), image.size(), 0) != static_cast<ssize_t>(image.size()))
         return false;
     return ValueDecode(image) == value + 1;
+}
+
+// The request frame with the value in its body; the answer's size is what
+// the calls server sends.
+bool CallsRoundTrip(uint32_t value)
+{
+    std::array<uint8_t, requestSize_c> request{};
+    UtlWirePutU32(request.data() + frameHeaderSize_c, value);
+    std::array<uint8_t, answerRoom_c> answer;
+    return send(peers_f.callsData, request.data(), request.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(request.size()) &&
+           recv(peers_f.callsAck, answer.data(), answer.size(), 0) ==
+               static_cast<ssize_t>(replySize_c);
 }
 
 bool ZmqRoundTrip(uint32_t value)
@@ -289,6 +371,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("roundtrip/zmq", RoundTrip, ZmqRoundTrip)->UseRealTime();
     benchmark::RegisterBenchmark("roundtrip/framework", RoundTrip, FrameworkRoundTrip)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("roundtrip/calls", RoundTrip, CallsRoundTrip)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -300,7 +383,8 @@ int main(int argc, char **argv)
     }
     BenchRatioReporter reporter("round trip", "roundtrip/framework",
                                 {{"framework / socketpair", "roundtrip/socketpair"},
-                                 {"framework / zmq", "roundtrip/zmq"}},
+                                 {"framework / zmq", "roundtrip/zmq"},
+                                 {"framework / calls", "roundtrip/calls"}},
                                 24);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
