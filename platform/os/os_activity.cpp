@@ -54,9 +54,6 @@ uint32_t WatchEvents(const osRecordT &object)
     return object.kind == osKindT::Connection ? EPOLLIN | EPOLLONESHOT : EPOLLIN;
 }
 
-// Arms a connection's kept registration again. Arming a registration
-// reports a frame that is already there exactly as adding it would, so
-// completions come in the same order as with a new registration.
 // Lists the activity in the waiting table under its key, in the entry it
 // kept from its last listing when it has one.
 void List(osActivitySetT &set, osActivityRecordT &activity)
@@ -79,6 +76,9 @@ void Unlist(osActivitySetT &set, osActivityRecordT &activity)
     }
 }
 
+// Arms a connection's kept registration again. Arming a registration
+// reports a frame that is already there exactly as adding it would, so
+// completions come in the same order as with a new registration.
 bool Rearm(osActivitySetT &set, osActivityRecordT &activity)
 {
     epoll_event event = {};
@@ -205,8 +205,9 @@ void ServeConnection(osActivitySetT &set, osActivityRecordT &activity)
 // completion joins the ready list now, and what else has come due meanwhile
 // is seen at that look, as if it had come due after this frame (the order
 // the waiting passes keep, see CollectDue). The registration, disarmed by
-// the report of the last frame, stays idle. FALSE, with the activity idle
-// again, when no frame waits.
+// the report of the last frame, stays idle, and the activity is not listed
+// in the waiting table: no report can name it meanwhile. FALSE, with the
+// activity idle again, when no frame waits.
 bool TakeAtPost(osActivitySetT &set, osActivityRecordT &activity,
                 const std::shared_ptr<osRecordT> &target)
 {
