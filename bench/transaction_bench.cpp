@@ -1,13 +1,14 @@
 // The round trip of a two-way blocking transaction between two processes
 // (start, send one value, receive the answer, stop) against the same
 // exchange over a bare socketpair (the floor) and over ZeroMQ REQ/REP on an
-// ipc:// endpoint, measured in one run. Each server is a forked child that
-// answers value + 1; all of them are started before the client side opens
-// anything, killed at the end, and die with this process if it dies first.
-// A fourth round trip makes the framework's system calls alone, with its
+// ipc:// endpoint, measured in one run; their servers answer value + 1. A
+// fourth round trip makes the framework's system calls alone, with its
 // frames' sizes and none of its work, to show what of the framework's time
-// its calls take. The closing table gives framework time / socketpair time,
-// framework time / ZeroMQ time and framework time / calls time.
+// its calls take (its server answers with a reply of the right size). Every
+// server is a forked child, started before the client side opens anything,
+// killed at the end, and dies with this process if it dies first. The
+// closing table gives framework time / socketpair time, framework time /
+// ZeroMQ time and framework time / calls time.
 #include <benchmark/benchmark.h>
 #include <zmq.h>
 

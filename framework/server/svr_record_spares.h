@@ -10,7 +10,7 @@
 
 #include "utl_memory.h"
 
-template <size_t recordSize>
+// The spares of one size; each size has its own per thread.
 struct svrRecordSparesT {
     std::array<void *, 4> records{};
     size_t count = 0;
@@ -23,9 +23,9 @@ struct svrRecordSparesT {
 };
 
 template <size_t recordSize>
-svrRecordSparesT<recordSize> &SvrRecordSpares()
+svrRecordSparesT &SvrRecordSpares()
 {
-    thread_local svrRecordSparesT<recordSize> spares_t;
+    thread_local svrRecordSparesT spares_t;
     return spares_t;
 }
 
@@ -34,7 +34,7 @@ svrRecordSparesT<recordSize> &SvrRecordSpares()
 template <size_t recordSize>
 void *SvrRecordTake()
 {
-    svrRecordSparesT<recordSize> &spares = SvrRecordSpares<recordSize>();
+    svrRecordSparesT &spares = SvrRecordSpares<recordSize>();
     if (spares.count != 0)
         return spares.records[--spares.count];
     return UtlMallocNoTrap(recordSize);
@@ -47,7 +47,7 @@ void SvrRecordGive(void *record)
 {
     if (record == nullptr)
         return;
-    svrRecordSparesT<recordSize> &spares = SvrRecordSpares<recordSize>();
+    svrRecordSparesT &spares = SvrRecordSpares<recordSize>();
     if (spares.count < spares.records.size())
         spares.records[spares.count++] = record;
     else
