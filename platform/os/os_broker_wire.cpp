@@ -51,18 +51,7 @@ osErrorT OsBrokerMessageReceive(int socket, std::span<uint8_t> buffer, size_t *s
     if (received <= 0) {
         return ConnectionClosed;  // gone, or silent past the timeout
     }
-    for (cmsghdr *item = CMSG_FIRSTHDR(&message); item != nullptr;
-         item = CMSG_NXTHDR(&message, item)) {
-        if (item->cmsg_level != SOL_SOCKET || item->cmsg_type != SCM_RIGHTS) {
-            continue;
-        }
-        size_t count = (item->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (size_t i = 0; i < count; ++i) {
-            int fd;
-            std::memcpy(&fd, CMSG_DATA(item) + i * sizeof(int), sizeof fd);
-            descriptors->emplace_back(fd);
-        }
-    }
+    OsFdsReceived(message, descriptors);
     if ((message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
         return ProtocolError;
     }

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "os.h"
@@ -51,27 +53,56 @@ struct osHoldT {
     uint32_t replyCapacity = 0;
 };
 
-// Takes a data frame whose header has been looked at into the buffer. The
-// answer goes at once unless it is deferred, or held when the sender awaits
-// a reply and `hold` allows it.
-osErrorT ReceiveData(const osFrameSourceT &source, const osFrameHeaderT &header,
-                     osBufferT &buffer, osDeferredAnswerT *deferred, osHoldT *hold)
+uint32_t Capacity(const osBufferT &buffer)
 {
-    uint32_t capacity = buffer.buffer == nullptr ? 0 : buffer.length;
-    if (header.byteCount > capacity) {
-        OsConnectionFrameDiscard(source);
+    return buffer.buffer == nullptr ? 0 : buffer.length;
+}
+
+// Copies a data frame read whole into the buffer as a read of it into the
+// buffer would have: the bytes that came, at most the header's byte count,
+// and MSG_TRUNC when more came. A data frame carries no descriptors: one
+// that came with some is cut short, as a read without room for them finds.
+size_t TakenDataCopy(const osFrameTakenT &taken, uint32_t byteCount, osBufferT &buffer,
+                     int *flags)
+{
+    const size_t copied = std::min<size_t>(taken.payload.size(), byteCount);
+    if (copied != 0) {
+        std::memcpy(buffer.buffer, taken.payload.data(), copied);
+    }
+    *flags = taken.flags | (taken.payload.size() > copied ? MSG_TRUNC : 0) |
+             (taken.descriptors ? MSG_CTRUNC : 0);
+    return OS_FRAME_HEADER_SIZE + copied;
+}
+
+// Takes a data frame whose header has been looked at (or which was read
+// whole: `taken`) into the buffer. The answer goes at once unless it is
+// deferred, or held when the sender awaits a reply and `hold` allows it.
+osErrorT ReceiveData(const osFrameSourceT &source, const osFrameHeaderT &header,
+                     osBufferT &buffer, osDeferredAnswerT *deferred, osHoldT *hold,
+                     const osFrameTakenT *taken)
+{
+    if (header.byteCount > Capacity(buffer)) {
+        if (taken == nullptr) {
+            OsConnectionFrameDiscard(source);
+        }
         OsConnectionSourceAnswer(source, header.sequence, BufferTooSmall);
         return BufferTooSmall;
     }
-    uint8_t encoded[OS_FRAME_HEADER_SIZE];
     int flags = 0;
-    const ssize_t received = OsConnectionFrameRead(
-        source, encoded, {static_cast<uint8_t *>(buffer.buffer), header.byteCount}, &flags);
-    if (received < 0) {
-        return OsErrorFromErrno(errno);
+    size_t received;
+    if (taken != nullptr) {
+        received = TakenDataCopy(*taken, header.byteCount, buffer, &flags);
+    } else {
+        uint8_t encoded[OS_FRAME_HEADER_SIZE];
+        const ssize_t got = OsConnectionFrameRead(
+            source, encoded, {static_cast<uint8_t *>(buffer.buffer), header.byteCount}, &flags);
+        if (got < 0) {
+            return OsErrorFromErrno(errno);
+        }
+        received = static_cast<size_t>(got);
     }
     // The header's byte count must be the frame's true size.
-    if (static_cast<size_t>(received) != OS_FRAME_HEADER_SIZE + header.byteCount ||
+    if (received != OS_FRAME_HEADER_SIZE + header.byteCount ||
         (flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
         OsConnectionSourceAnswer(source, header.sequence, FrameMalformed);
         return FrameMalformed;
@@ -112,19 +143,30 @@ osErrorT TakeReference(const uint8_t *payload, const osFrameHeaderT &header, osB
     return Success;
 }
 
+// Takes a reference frame whose header has been looked at (or which was
+// read whole: `taken`).
 osErrorT ReceiveReference(const osFrameSourceT &source, const osFrameHeaderT &header,
-                          osBufferT &buffer, osDeferredAnswerT *deferred)
+                          osBufferT &buffer, osDeferredAnswerT *deferred,
+                          const osFrameTakenT *taken)
 {
     uint8_t frame[OS_FRAME_HEADER_SIZE + OS_REFERENCE_PAYLOAD_SIZE + 1];
-    ssize_t received;
-    do {
-        received = ::recv(source.data, frame, sizeof frame, MSG_DONTWAIT);
-    } while (received < 0 && errno == EINTR);
-    if (received < 0) {
-        return OsErrorFromErrno(errno);
+    std::span<const uint8_t> payload;
+    if (taken != nullptr) {
+        payload = taken->payload;
+    } else {
+        ssize_t received;
+        do {
+            received = ::recv(source.data, frame, sizeof frame, MSG_DONTWAIT);
+        } while (received < 0 && errno == EINTR);
+        if (received < 0) {
+            return OsErrorFromErrno(errno);
+        }
+        payload = {frame + OS_FRAME_HEADER_SIZE,
+                   static_cast<size_t>(std::max<ssize_t>(received, OS_FRAME_HEADER_SIZE)) -
+                       OS_FRAME_HEADER_SIZE};
     }
-    osErrorT status = static_cast<size_t>(received) == sizeof frame - 1
-                          ? TakeReference(frame + OS_FRAME_HEADER_SIZE, header, buffer)
+    osErrorT status = payload.size() == OS_REFERENCE_PAYLOAD_SIZE
+                          ? TakeReference(payload.data(), header, buffer)
                           : FrameMalformed;
     if (status == Success && deferred != nullptr) {
         deferred->ack = OsFdDuplicate(source.ack);
@@ -235,8 +277,12 @@ osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32
 
 namespace {
 
+// Where this thread's receives read a frame whole.
+thread_local osFrameTakeAreaT takeArea_t;
+
 // OsConnectionReceiveNext; with `hold`, the answer to a frame of the peer
-// whose sender awaits a reply may be held.
+// whose sender awaits a reply may be held. The peer's frame is read whole
+// when it can be, with one call instead of a look at its header and a read.
 osErrorT ReceiveNext(osConnectionRecordT &connection, osBufferT &buffer,
                      osDeferredAnswerT *deferred, osHoldT *hold)
 {
@@ -247,9 +293,21 @@ osErrorT ReceiveNext(osConnectionRecordT &connection, osBufferT &buffer,
     std::lock_guard guard(connection.receiveLock);
     osFrameSourceT source;
     osFrameHeaderT header;
-    error = OsConnectionFrameNext(connection, &source, &header);
-    if (error != Success) {
-        return error;
+    osFrameTakenT whole;
+    const osFrameTakenT *taken = nullptr;
+    if (OsConnectionFrameTakeable(connection, Capacity(buffer)) &&
+        OsConnectionFrameTake(connection, takeArea_t, &whole, &error)) {
+        if (error != Success) {
+            return error;
+        }
+        source = {connection.data.Get(), connection.ack.Get()};
+        header = whole.header;
+        taken = &whole;
+    } else {
+        error = OsConnectionFrameNext(connection, &source, &header);
+        if (error != Success) {
+            return error;
+        }
     }
     // A member's sockets may go while the answer waits; the peer's stay
     // with the connection the held answer keeps.
@@ -258,9 +316,9 @@ osErrorT ReceiveNext(osConnectionRecordT &connection, osBufferT &buffer,
     }
     switch (header.kind) {
     case osFrameKindT::Data:
-        return ReceiveData(source, header, buffer, deferred, hold);
+        return ReceiveData(source, header, buffer, deferred, hold, taken);
     case osFrameKindT::Reference:
-        return ReceiveReference(source, header, buffer, deferred);
+        return ReceiveReference(source, header, buffer, deferred, taken);
     default:
         break;
     }

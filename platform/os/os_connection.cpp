@@ -12,6 +12,7 @@
 
 #include "os.h"
 #include "os_link.h"
+#include "os_transfer.h"
 
 namespace {
 
@@ -46,12 +47,29 @@ struct osHeldAnswerT {
 
 thread_local osHeldAnswerT heldAnswer_t;
 
-// Rings the bell of a watched connection while a frame is pending; call
+// Whether a frame is out of the sockets already, pending or kept; call
 // with receiveLock held.
+bool FrameHeld(const osConnectionRecordT &connection)
+{
+    return !connection.pending.empty() || connection.kept.has_value();
+}
+
+// Rings the bell of a watched connection while a frame is held; call with
+// receiveLock held.
 void BellRing(osConnectionRecordT &connection)
 {
-    if (connection.bell.Valid() && !connection.rung && !connection.pending.empty()) {
+    if (connection.bell.Valid() && !connection.rung && FrameHeld(connection)) {
         connection.rung = ::eventfd_write(connection.bell.Get(), 1) == 0;
+    }
+}
+
+// Silences the bell once no frame is held; call with receiveLock held.
+void BellSilence(osConnectionRecordT &connection)
+{
+    if (connection.rung && !FrameHeld(connection)) {
+        eventfd_t value;
+        ::eventfd_read(connection.bell.Get(), &value);
+        connection.rung = false;
     }
 }
 
@@ -66,16 +84,12 @@ void PendingPut(osConnectionRecordT &connection, const uint8_t *frame, size_t si
 }
 
 // Drops the first pending frame (taken or discarded); the bell falls silent
-// with the last. Call with receiveLock held.
+// with the last frame held. Call with receiveLock held.
 void PendingPop(osConnectionRecordT &connection)
 {
     connection.spare = std::move(connection.pending.front());
     connection.pending.pop_front();
-    if (connection.pending.empty() && connection.rung) {
-        eventfd_t value;
-        ::eventfd_read(connection.bell.Get(), &value);
-        connection.rung = false;
-    }
+    BellSilence(connection);
 }
 
 // An answer with the longest frame the peer folds into it.
@@ -525,6 +539,13 @@ osErrorT PendingHeader(osConnectionRecordT &connection, osFrameSourceT *source,
 osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *source,
                                osFrameHeaderT *header)
 {
+    // A kept frame was the socket's next when it was read; the peer folds no
+    // frame into an answer before that frame is answered.
+    if (connection.kept.has_value()) {
+        *source = {connection.data.Get(), connection.ack.Get(), nullptr, &connection};
+        *header = connection.kept->header;
+        return Success;
+    }
     if (!connection.pending.empty()) {
         return PendingHeader(connection, source, header);
     }
@@ -582,6 +603,86 @@ osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *
     }
 }
 
+bool OsConnectionFrameTakeable(const osConnectionRecordT &connection, uint32_t capacity)
+{
+    return capacity <= OS_FRAME_TAKE_PAYLOAD_MAX && !FrameHeld(connection) &&
+           connection.members.empty() && !connection.peerGone;
+}
+
+// What OsConnectionFrameNext does with a frame it looks at is done here with
+// the frame read: a frame too short for a header or with a header of no
+// known kind is dropped (the second answered), a link frame attaches its
+// member; a sender gone is dropped.
+bool OsConnectionFrameTake(osConnectionRecordT &connection, osFrameTakeAreaT &area,
+                           osFrameTakenT *taken, osErrorT *status)
+{
+    iovec part = {area.data(), area.size()};
+    // Room for as many descriptors as the read of an object frame has (a
+    // link frame's has as much), so that a kept frame is cut short as that
+    // read would cut it.
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * OS_OBJECT_DESCRIPTORS_MAX)];
+    msghdr message = {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t received;
+    do {
+        received = ::recvmsg(connection.data.Get(), &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0 && errno == EAGAIN) {
+        *status = WouldBlock;
+        return true;
+    }
+    if (received <= 0) {
+        DropSender(connection, OS_CONNECTION_PEER_KEY);
+        *status = ConnectionClosed;
+        return true;
+    }
+    std::vector<osFdT> descriptors;
+    OsFdsReceived(message, &descriptors);
+    const auto size = static_cast<size_t>(received);
+    if (size < OS_FRAME_HEADER_SIZE) {
+        *status = FrameMalformed;
+        return true;
+    }
+    uint8_t encoded[OS_FRAME_HEADER_SIZE];
+    std::memcpy(encoded, area.data(), sizeof encoded);
+    *status = OsFrameHeaderDecode(encoded, &taken->header);
+    if (*status != Success) {
+        OsConnectionFrameAnswer(connection.ack.Get(), taken->header.sequence, *status);
+        return true;
+    }
+    switch (taken->header.kind) {
+    case osFrameKindT::Link:
+        OsLinkMemberAdd(connection, size, std::move(descriptors));
+        return false;
+    case osFrameKindT::Object:
+        connection.kept = osKeptFrameT{taken->header,
+                                       {area.begin(), area.begin() + received},
+                                       std::move(descriptors),
+                                       message.msg_flags};
+        BellRing(connection);
+        *status = FrameKindMismatch;
+        return true;
+    case osFrameKindT::Data:
+    case osFrameKindT::Reference:
+        break;
+    }
+    taken->payload = {area.data() + OS_FRAME_HEADER_SIZE, size - OS_FRAME_HEADER_SIZE};
+    taken->flags = message.msg_flags;
+    taken->descriptors = !descriptors.empty();
+    return true;
+}
+
+osKeptFrameT OsConnectionKeptTake(osConnectionRecordT &connection)
+{
+    osKeptFrameT frame = std::move(*connection.kept);
+    connection.kept.reset();
+    BellSilence(connection);
+    return frame;
+}
+
 osErrorT OsConnectionWatchBegin(osConnectionRecordT &connection)
 {
     std::lock_guard guard(connection.receiveLock);
@@ -601,7 +702,7 @@ void OsConnectionFrameWait(osConnectionRecordT &connection)
     heldAnswer_t.Send();
     {
         std::lock_guard guard(connection.receiveLock);
-        if (!connection.pending.empty()) {
+        if (FrameHeld(connection)) {
             return;
         }
     }

@@ -6,10 +6,12 @@
 // the operating-system layer.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -24,6 +26,16 @@
 struct osConnectionMemberT {
     osFdT data;
     osFdT ack;
+};
+
+// An object frame of the peer that a receive of data read whole from the
+// socket (OsConnectionFrameTake): it stays, ahead of everything else, for
+// OsConnectionReceiveObject, as it would have stayed on the socket.
+struct osKeptFrameT {
+    osFrameHeaderT header{};
+    std::vector<uint8_t> bytes;  // header and payload as they came
+    std::vector<osFdT> descriptors;
+    int flags = 0;  // of the read: MSG_TRUNC, MSG_CTRUNC
 };
 
 struct osConnectionRecordT : osRecordT {
@@ -45,9 +57,10 @@ struct osConnectionRecordT : osRecordT {
     // frame of its own answered, so these come first.
     std::deque<std::vector<uint8_t>> pending;
     std::vector<uint8_t> spare;  // the storage of the last one let go, for the next
+    std::optional<osKeptFrameT> kept;  // taken before the pending frames
     // Once an activity or the agent has watched `readable`, an eventfd in
-    // it rings while a frame is pending, so that their epoll sees it too.
-    // A synchronous receive looks at `pending` itself and needs no bell.
+    // it rings while a frame is pending or kept, so that their epoll sees
+    // it too. A synchronous receive looks at them itself and needs no bell.
     osFdT bell;
     bool rung = false;
 };
@@ -57,11 +70,13 @@ inline constexpr size_t OS_FRAME_FOLD_PAYLOAD_MAX = 4096;
 
 // Where a frame waits: the socket it is read from and the one its answer
 // goes to; or, with `pending`, the first of that record's pending frames
-// (read under its receiveLock) instead of the socket.
+// (read under its receiveLock) instead of the socket; or, with `kept`, that
+// record's kept frame.
 struct osFrameSourceT {
     int data = -1;
     int ack = -1;
     osConnectionRecordT *pending = nullptr;
+    osConnectionRecordT *kept = nullptr;
     // A pending frame marked OS_FRAME_TAKEN_AHEAD: its sender waits for no
     // answer, so none goes (OsConnectionSourceAnswer).
     bool takenAhead = false;
@@ -112,12 +127,47 @@ inline constexpr size_t OS_CONNECTION_SERIES_WINDOW = 32;
 osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT number,
                                      std::span<const std::span<const uint8_t>> payloads);
 // Finds the next frame to take, without waiting; call with receiveLock held.
-// Link frames are taken on the way (their member is attached) and members
+// A kept frame comes first, then the pending ones. Link frames are taken on
+// the way (their member is attached) and members
 // whose sender has gone are dropped. WouldBlock when no frame waits;
 // ConnectionClosed when no sender is left; FrameMalformed for a frame too
 // short for a header or of no known kind (it is dropped).
 osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *source,
                                osFrameHeaderT *header);
+// The most payload bytes of a frame that OsConnectionFrameTake reads.
+inline constexpr size_t OS_FRAME_TAKE_PAYLOAD_MAX = 4096;
+// Where OsConnectionFrameTake reads a frame: its header, the most payload
+// it takes, and a byte more, so that a frame longer than its header says is
+// seen to be.
+using osFrameTakeAreaT = std::array<uint8_t, OS_FRAME_HEADER_SIZE + OS_FRAME_TAKE_PAYLOAD_MAX + 1>;
+
+// A frame read whole by OsConnectionFrameTake.
+struct osFrameTakenT {
+    osFrameHeaderT header{};
+    std::span<const uint8_t> payload;  // what came after the header, in the area
+    int flags = 0;                     // of the read: MSG_TRUNC, MSG_CTRUNC
+    bool descriptors = false;          // it came with descriptors (now closed)
+};
+
+// Whether a receive of data into `capacity` bytes may take the next frame
+// with OsConnectionFrameTake: the peer's socket is the only place a frame
+// can be (nothing kept or pending, no members) and the frame fits the area.
+// Call with receiveLock held.
+bool OsConnectionFrameTakeable(const osConnectionRecordT &connection, uint32_t capacity);
+// Reads the peer's next frame whole, with one call instead of a look at its
+// header and a read, for a receive of data; call with receiveLock held when
+// OsConnectionFrameTakeable. True when that receive has its outcome in
+// *status: Success with a data or reference frame in `area` (header first)
+// and *taken, which the caller takes or answers as a frame it had looked at;
+// FrameKindMismatch with an object frame, now kept; or what
+// OsConnectionFrameNext gives for a frame it drops, a sender gone or none
+// there. False when it was a link frame, whose member is now attached: the
+// caller looks for its frame with OsConnectionFrameNext.
+bool OsConnectionFrameTake(osConnectionRecordT &connection, osFrameTakeAreaT &area,
+                           osFrameTakenT *taken, osErrorT *status);
+// Takes the kept frame (call with receiveLock held).
+osKeptFrameT OsConnectionKeptTake(osConnectionRecordT &connection);
+
 // Makes `readable` report pending frames from now on (see `bell`); call
 // before an epoll of an activity or the agent watches it.
 osErrorT OsConnectionWatchBegin(osConnectionRecordT &connection);

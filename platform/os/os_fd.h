@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <unistd.h>
+#include <vector>
 
 #include "os_error.h"
 
@@ -50,6 +51,12 @@ osErrorT OsErrorFromErrno(int error);
 
 // A close-on-exec duplicate of `fd` (invalid on failure, errno kept).
 osFdT OsFdDuplicate(int fd);
+
+struct msghdr;
+
+// Takes every descriptor that came in the received message's control data
+// (SCM_RIGHTS) into *descriptors, which owns them from then on.
+void OsFdsReceived(msghdr &message, std::vector<osFdT> *descriptors);
 
 // True when `fd` is a Unix SOCK_SEQPACKET socket, as every socket the layer
 // passes between processes is.

@@ -88,19 +88,14 @@ void OsLinkMemberAttach(osConnectionRecordT &connection, const osFrameSourceT &s
         return;
     }
     std::vector<osFdT> descriptors;
-    for (cmsghdr *item = CMSG_FIRSTHDR(&message); item != nullptr;
-         item = CMSG_NXTHDR(&message, item)) {
-        if (item->cmsg_level != SOL_SOCKET || item->cmsg_type != SCM_RIGHTS) {
-            continue;
-        }
-        size_t count = (item->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (size_t i = 0; i < count; ++i) {
-            int fd;
-            std::memcpy(&fd, CMSG_DATA(item) + i * sizeof(int), sizeof fd);
-            descriptors.emplace_back(fd);
-        }
-    }
-    if (static_cast<size_t>(received) != OS_FRAME_HEADER_SIZE ||
+    OsFdsReceived(message, &descriptors);
+    OsLinkMemberAdd(connection, static_cast<size_t>(received), std::move(descriptors));
+}
+
+void OsLinkMemberAdd(osConnectionRecordT &connection, size_t received,
+                     std::vector<osFdT> descriptors)
+{
+    if (received != OS_FRAME_HEADER_SIZE ||
         descriptors.size() != OS_LINK_DESCRIPTORS ||
         !OsFdIsSeqPacketSocket(descriptors[0].Get()) ||
         !OsFdIsSeqPacketSocket(descriptors[1].Get())) {

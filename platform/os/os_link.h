@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "os_connection.h"
 
@@ -17,3 +18,8 @@ osErrorT OsLinkCreate(osConnectionRecordT &registered, std::shared_ptr<osRecordT
 // member of `connection` (call with receiveLock held). A malformed link
 // frame is dropped.
 void OsLinkMemberAttach(osConnectionRecordT &connection, const osFrameSourceT &source);
+// Attaches the sockets of a link frame already read (`received` bytes with
+// these descriptors) as a member, or drops a malformed one (call with
+// receiveLock held).
+void OsLinkMemberAdd(osConnectionRecordT &connection, size_t received,
+                     std::vector<osFdT> descriptors);

@@ -95,12 +95,38 @@ osErrorT OsObjectImport(uint32_t kind, std::vector<osFdT> &descriptors,
 
 namespace {
 
-// Reads the object frame whose header has been looked at; every descriptor
-// it carried is owned (and so closed on failure) from the moment it arrives.
+constexpr size_t OS_OBJECT_FRAME_SIZE = OS_FRAME_HEADER_SIZE + OS_OBJECT_PAYLOAD_SIZE;
+
+// Checks an object frame of `size` bytes read with `flags` and gives the
+// kind its payload names.
+osErrorT ObjectFrameCheck(const osFrameHeaderT &header, const uint8_t *frame, size_t size,
+                          int flags, const std::vector<osFdT> &descriptors, uint32_t *kind)
+{
+    if (size != OS_OBJECT_FRAME_SIZE || (flags & (MSG_TRUNC | MSG_CTRUNC)) != 0 ||
+        header.byteCount != OS_OBJECT_PAYLOAD_SIZE || header.objectCount != 1) {
+        return FrameMalformed;
+    }
+    const uint8_t *payload = frame + OS_FRAME_HEADER_SIZE;
+    if (OsGetU32(payload + 4) != descriptors.size()) {
+        return FrameMalformed;
+    }
+    *kind = OsGetU32(payload);
+    return Success;
+}
+
+// Reads the object frame whose header has been looked at, or takes it from
+// where a receive of data kept it; every descriptor it carried is owned
+// (and so closed on failure) from the moment it arrives.
 osErrorT ReadObjectFrame(const osFrameSourceT &source, const osFrameHeaderT &header,
                          uint32_t *kind, std::vector<osFdT> *descriptors)
 {
-    uint8_t frame[OS_FRAME_HEADER_SIZE + OS_OBJECT_PAYLOAD_SIZE + 1];
+    if (source.kept != nullptr) {
+        osKeptFrameT frame = OsConnectionKeptTake(*source.kept);
+        *descriptors = std::move(frame.descriptors);
+        return ObjectFrameCheck(header, frame.bytes.data(), frame.bytes.size(), frame.flags,
+                                *descriptors, kind);
+    }
+    uint8_t frame[OS_OBJECT_FRAME_SIZE + 1];
     iovec part = {frame, sizeof frame};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * OS_OBJECT_DESCRIPTORS_MAX)];
     msghdr message = {};
@@ -115,30 +141,9 @@ osErrorT ReadObjectFrame(const osFrameSourceT &source, const osFrameHeaderT &hea
     if (received < 0) {
         return OsErrorFromErrno(errno);
     }
-    for (cmsghdr *item = CMSG_FIRSTHDR(&message); item != nullptr;
-         item = CMSG_NXTHDR(&message, item)) {
-        if (item->cmsg_level != SOL_SOCKET || item->cmsg_type != SCM_RIGHTS) {
-            continue;
-        }
-        size_t count = (item->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        const unsigned char *data = CMSG_DATA(item);
-        for (size_t i = 0; i < count; ++i) {
-            int fd;
-            std::memcpy(&fd, data + i * sizeof(int), sizeof fd);
-            descriptors->emplace_back(fd);
-        }
-    }
-    if (static_cast<size_t>(received) != sizeof frame - 1 ||
-        (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0 ||
-        header.byteCount != OS_OBJECT_PAYLOAD_SIZE || header.objectCount != 1) {
-        return FrameMalformed;
-    }
-    const uint8_t *payload = frame + OS_FRAME_HEADER_SIZE;
-    if (OsGetU32(payload + 4) != descriptors->size()) {
-        return FrameMalformed;
-    }
-    *kind = OsGetU32(payload);
-    return Success;
+    OsFdsReceived(message, descriptors);
+    return ObjectFrameCheck(header, frame, static_cast<size_t>(received), message.msg_flags,
+                            *descriptors, kind);
 }
 
 }  // namespace
