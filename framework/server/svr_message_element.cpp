@@ -177,6 +177,35 @@ svrStatusT dataTake(svrMsgT *message, const svrMsgElementT &element, void *desti
     return room < element.length ? SVR_STATUS_PARAMETER_SIZE_TOO_SMALL : SVR_STATUS_SUCCESS;
 }
 
+// Takes, in one step, the next element when its header and data lie whole
+// in the read block, at an aligned position, with the expected tag and no
+// longer than the room: the same copy and read position as headerTake and
+// then dataTake give it. FALSE, with nothing taken, for any other element,
+// which takes that way.
+BOOL elementTakeInBlock(svrMsgT *message, uint16_t tag, void *destination, uint32_t size,
+                        uint32_t *length)
+{
+    svrMsgBlockT *block = message->readBlock;
+    const uint32_t position = SvrMsgBlockRead(block);
+    const uint32_t used = SvrMsgBlockUsed(block);
+    if (position % wordSize_f != 0 || position > used ||
+        used - position < SVR_MSG_ELEMENT_HEAD_SIZE)
+        return FALSE;
+    const uint8_t *header = SvrMsgBlockData(block) + position;
+    const uint32_t start = position + SVR_MSG_ELEMENT_HEAD_SIZE;
+    const uint32_t elementLength = UtlWireGetU32(header + 4);
+    if (tag == SVR_MSG_TAG_STRUCTURE_LINK || UtlWireGetU16(header) != tag ||
+        elementLength > size || elementLength > used - start)
+        return FALSE;
+    std::memcpy(destination, SvrMsgBlockData(block) + start, elementLength);
+    if (length != nullptr)
+        *length = elementLength;
+    const uint32_t padded = (start + elementLength + wordSize_f - 1) & ~(wordSize_f - 1);
+    SvrMsgBlockReadSet(block, std::min(padded, used));
+    SvrMsgBlockWordsSync(message);
+    return TRUE;
+}
+
 // Removes the next element of the expected tag into destination.
 svrStatusT elementRemove(svrHandleT handle, uint16_t tag, void *destination, uint32_t size,
                          uint32_t *length = nullptr)
@@ -185,6 +214,8 @@ svrStatusT elementRemove(svrHandleT handle, uint16_t tag, void *destination, uin
     svrStatusT status = SvrMsgFind(handle, nullptr, &message);
     if (status != SVR_STATUS_SUCCESS)
         return status;
+    if (elementTakeInBlock(message, tag, destination, size, length))
+        return SVR_STATUS_SUCCESS;
     svrMsgElementT element = {};
     status = headerTake(message, tag, &element);
     if (status != SVR_STATUS_SUCCESS)

@@ -89,6 +89,13 @@ bool Rearm(osActivitySetT &set, osActivityRecordT &activity)
     return activity.armed;
 }
 
+// Whether `kept` names `record` (compared by owner: no count is taken).
+// Nothing can name an owner that has gone while `kept` still names it.
+bool SameRecord(const std::weak_ptr<osRecordT> &kept, const std::shared_ptr<osRecordT> &record)
+{
+    return !kept.owner_before(record) && !record.owner_before(kept);
+}
+
 // Takes the activity out of the epoll instance and the waiting table. The
 // registration for a connection stays, with no events asked for, so that
 // the next receive on it needs neither a new duplicate nor a new
@@ -103,7 +110,9 @@ void Unwatch(osActivitySetT &set, osActivityRecordT &activity)
             ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_MOD, activity.watch.Get(), &idle);
             activity.armed = false;
         }
-        activity.watchKept = activity.object;
+        if (!SameRecord(activity.watchKept, activity.object)) {
+            activity.watchKept = activity.object;
+        }
     } else {
         ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_DEL, activity.watch.Get(), nullptr);
         activity.watch.Reset(-1);
@@ -207,17 +216,17 @@ void ServeConnection(osActivitySetT &set, osActivityRecordT &activity)
 // the waiting passes keep, see CollectDue). The registration, disarmed by
 // the report of the last frame, stays idle, and the activity is not listed
 // in the waiting table: no report can name it meanwhile. FALSE, with the
-// activity idle again, when no frame waits.
+// activity idle again and `target` given back, when no frame waits.
 bool TakeAtPost(osActivitySetT &set, osActivityRecordT &activity,
-                const std::shared_ptr<osRecordT> &target)
+                std::shared_ptr<osRecordT> &target)
 {
-    activity.object = target;
+    activity.object = std::move(target);
     activity.state = osActivityStateT::Waiting;
     CheckWaiting(set, activity);
     if (activity.state != osActivityStateT::Waiting) {
         return true;
     }
-    activity.object.reset();
+    target = std::move(activity.object);
     activity.state = osActivityStateT::Idle;
     return false;
 }
@@ -445,7 +454,7 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
     if (clock != nullptr && OsClockWaitBegin(*clock)) {
         activity.object = std::move(target);
         Complete(set, activity, Success);
-        if (set.sleeping.load()) {
+        if (set.sleeping.load(std::memory_order_relaxed)) {
             ::eventfd_write(set.kick.Get(), 1);
         }
         return Success;
@@ -453,7 +462,7 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
     // The connection this activity received from last: a frame there
     // already is taken at once when the task posts for itself, or its
     // registration is armed again.
-    if (activity.watch.Valid() && activity.watchKept.lock() == target) {
+    if (activity.watch.Valid() && SameRecord(activity.watchKept, target)) {
         if (current_t.get() == &set && TakeAtPost(set, activity, target)) {
             return Success;
         }
@@ -543,7 +552,7 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
     int reports = 0;
     bool slept = false;
     for (;;) {
-        set->sleeping.store(true);
+        set->sleeping.store(true, std::memory_order_relaxed);
         {
             std::lock_guard guard(set->lock);
             // With nothing in hand and no answer to send first, the sleep
@@ -555,7 +564,7 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
                 CollectDue(*set);
             }
             if (Pick(*set, identification, completionStatus)) {
-                set->sleeping.store(false);
+                set->sleeping.store(false, std::memory_order_relaxed);
                 return Success;
             }
         }
@@ -563,7 +572,7 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
         // Sleep until something is readable; the next pass serves the
         // reports, kept in `woke`, under the lock.
         reports = ::epoll_wait(set->epoll.Get(), woke, OS_ACTIVITY_EVENTS_MAX, -1);
-        set->sleeping.store(false);
+        set->sleeping.store(false, std::memory_order_relaxed);
         if (reports < 0 && errno != EINTR) {
             return OsErrorFromErrno(errno);
         }
@@ -622,7 +631,7 @@ osErrorT OsActivityOrSemaphoreWait(osObjectT semaphore, BOOL *taken)
         }
         // As OsActivityWaitAny looks before it sleeps, but the completions
         // found stay on the ready list.
-        set->sleeping.store(true);
+        set->sleeping.store(true, std::memory_order_relaxed);
         bool completed;
         {
             std::lock_guard guard(set->lock);
@@ -630,7 +639,7 @@ osErrorT OsActivityOrSemaphoreWait(osObjectT semaphore, BOOL *taken)
             completed = !set->ready.empty();
         }
         if (completed) {
-            set->sleeping.store(false);
+            set->sleeping.store(false, std::memory_order_relaxed);
             break;
         }
         OsConnectionAnswerRelease();
@@ -639,7 +648,7 @@ osErrorT OsActivityOrSemaphoreWait(osObjectT semaphore, BOOL *taken)
         // looks at both again.
         pollfd watched[2] = {{set->epoll.Get(), POLLIN, 0}, {record->doorbell.Get(), POLLIN, 0}};
         const int count = ::poll(watched, 2, -1);
-        set->sleeping.store(false);
+        set->sleeping.store(false, std::memory_order_relaxed);
         if (count < 0 && errno != EINTR) {
             error = OsErrorFromErrno(errno);
             break;

@@ -26,7 +26,9 @@ struct osActivitySetT {
     waitingTableT waiting;
     std::deque<osActivityRecordT *> ready;  // in order of completion
     // True from a waiting task's last look at the ready list until it wakes:
-    // a completion made without the epoll instance kicks only then.
+    // a completion made without the epoll instance kicks only then. Only the
+    // task sets it, each time before it takes `lock` to look; others read it
+    // under `lock`, so the lock orders it and the stores can be relaxed.
     std::atomic<bool> sleeping{false};
     // Passes of the waiting task since its last look at the descriptors.
     uint32_t passesUnlooked = 0;

@@ -685,6 +685,9 @@ osKeptFrameT OsConnectionKeptTake(osConnectionRecordT &connection)
 
 osErrorT OsConnectionWatchBegin(osConnectionRecordT &connection)
 {
+    if (connection.belled.load(std::memory_order_acquire)) {
+        return Success;
+    }
     std::lock_guard guard(connection.receiveLock);
     if (!connection.bell.Valid()) {
         osFdT bell(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
@@ -694,6 +697,7 @@ osErrorT OsConnectionWatchBegin(osConnectionRecordT &connection)
         connection.bell = std::move(bell);
     }
     BellRing(connection);
+    connection.belled.store(true, std::memory_order_release);
     return Success;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -63,6 +64,9 @@ struct osConnectionRecordT : osRecordT {
     // it too. A synchronous receive looks at them itself and needs no bell.
     osFdT bell;
     bool rung = false;
+    // Set once the bell is made: from then on every change of what is held
+    // rings or silences it, so a further watcher has nothing to set up.
+    std::atomic<bool> belled{false};
 };
 
 // The longest payload a frame folded into an answer carries.
