@@ -10,6 +10,7 @@
 #include "os_clock.h"
 #include "os_iodevice.h"
 #include "os_semaphore.h"
+#include "os_socket_call.h"
 #include "os_task.h"
 
 namespace {
@@ -258,7 +259,7 @@ void Collect(osActivitySetT &set)
     epoll_event events[OS_ACTIVITY_EVENTS_MAX];
     int count;
     do {
-        count = ::epoll_wait(set.epoll.Get(), events, OS_ACTIVITY_EVENTS_MAX, 0);
+        count = OsEpollWait(set.epoll.Get(), events, OS_ACTIVITY_EVENTS_MAX, 0);
         for (int i = 0; i < count; ++i) {
             Serve(set, events[i]);
         }
@@ -571,7 +572,7 @@ osErrorT OsActivityWaitAny(uintptr_t *identification, osErrorT *completionStatus
         OsConnectionAnswerRelease();
         // Sleep until something is readable; the next pass serves the
         // reports, kept in `woke`, under the lock.
-        reports = ::epoll_wait(set->epoll.Get(), woke, OS_ACTIVITY_EVENTS_MAX, -1);
+        reports = OsEpollWait(set->epoll.Get(), woke, OS_ACTIVITY_EVENTS_MAX, -1);
         set->sleeping.store(false, std::memory_order_relaxed);
         if (reports < 0 && errno != EINTR) {
             return OsErrorFromErrno(errno);

@@ -11,6 +11,7 @@
 #include "os.h"
 #include "os_connection.h"
 #include "os_reference.h"
+#include "os_socket_call.h"
 #include "os_wire.h"
 
 namespace {
@@ -156,7 +157,7 @@ osErrorT ReceiveReference(const osFrameSourceT &source, const osFrameHeaderT &he
     } else {
         ssize_t received;
         do {
-            received = ::recv(source.data, frame, sizeof frame, MSG_DONTWAIT);
+            received = OsSocketReceive(source.data, frame, sizeof frame, MSG_DONTWAIT);
         } while (received < 0 && errno == EINTR);
         if (received < 0) {
             return OsErrorFromErrno(errno);

@@ -12,6 +12,7 @@
 
 #include "os.h"
 #include "os_link.h"
+#include "os_socket_call.h"
 #include "os_transfer.h"
 
 namespace {
@@ -106,7 +107,7 @@ osErrorT AwaitAnswer(osConnectionRecordT &connection, uint32_t sequence)
     heldAnswer_t.Send();
     for (;;) {
         uint8_t encoded[OS_FRAME_FOLDED_SIZE];
-        ssize_t received = ::recv(connection.ack.Get(), encoded, sizeof encoded, 0);
+        ssize_t received = OsSocketReceive(connection.ack.Get(), encoded, sizeof encoded, 0);
         if (received == 0) {
             return ConnectionClosed;
         }
@@ -147,7 +148,7 @@ osErrorT PeekHeader(const osFrameSourceT &source, osFrameHeaderT *header)
     uint8_t encoded[OS_FRAME_HEADER_SIZE];
     ssize_t received;
     do {
-        received = ::recv(source.data, encoded, sizeof encoded, MSG_PEEK | MSG_DONTWAIT);
+        received = OsSocketReceive(source.data, encoded, sizeof encoded, MSG_PEEK | MSG_DONTWAIT);
     } while (received < 0 && errno == EINTR);
     if (received == 0) {
         return ConnectionClosed;
@@ -244,12 +245,12 @@ ssize_t SendRecord(int socket, const msghdr &message, int flags)
             }
         }
         do {
-            sent = ::send(socket, gathered, total, flags);
+            sent = OsSocketSend(socket, gathered, total, flags);
         } while (sent < 0 && errno == EINTR);
         return sent;
     }
     do {
-        sent = ::sendmsg(socket, &message, flags);
+        sent = OsSocketSendMessage(socket, &message, flags);
     } while (sent < 0 && errno == EINTR);
     return sent;
 }
@@ -572,7 +573,7 @@ osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *
             return status;
         }
         epoll_event events[OS_CONNECTION_EVENTS_MAX];
-        int count = ::epoll_wait(connection.readable.Get(), events, OS_CONNECTION_EVENTS_MAX, 0);
+        int count = OsEpollWait(connection.readable.Get(), events, OS_CONNECTION_EVENTS_MAX, 0);
         bool changed = false;
         for (int i = 0; i < count; ++i) {
             uint64_t key = events[i].data.u64;
@@ -628,7 +629,8 @@ bool OsConnectionFrameTake(osConnectionRecordT &connection, osFrameTakeAreaT &ar
     message.msg_controllen = sizeof control;
     ssize_t received;
     do {
-        received = ::recvmsg(connection.data.Get(), &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+        received = OsSocketReceiveMessage(connection.data.Get(), &message,
+                                          MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
     } while (received < 0 && errno == EINTR);
     if (received < 0 && errno == EAGAIN) {
         *status = WouldBlock;
@@ -723,7 +725,7 @@ void OsConnectionFrameDiscard(const osFrameSourceT &source)
     // A record read into a short buffer loses its remainder (and any
     // descriptors it carried).
     uint8_t byte;
-    while (::recv(source.data, &byte, sizeof byte, MSG_DONTWAIT) < 0 && errno == EINTR) {
+    while (OsSocketReceive(source.data, &byte, sizeof byte, MSG_DONTWAIT) < 0 && errno == EINTR) {
     }
 }
 
@@ -749,7 +751,7 @@ ssize_t OsConnectionFrameRead(const osFrameSourceT &source,
     message.msg_iovlen = 2;
     ssize_t received;
     do {
-        received = ::recvmsg(source.data, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+        received = OsSocketReceiveMessage(source.data, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
     } while (received < 0 && errno == EINTR);
     *flags = message.msg_flags;
     return received;
@@ -760,7 +762,7 @@ void OsConnectionFrameAnswer(int ack, uint32_t sequence, osErrorT status)
     uint8_t encoded[OS_FRAME_ACK_SIZE];
     OsFrameAckEncode(osFrameAckT{sequence, status}, encoded);
     // A sender that has gone needs no answer.
-    while (::send(ack, encoded, sizeof encoded, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+    while (OsSocketSend(ack, encoded, sizeof encoded, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
            errno == EINTR) {
     }
 }

@@ -98,13 +98,14 @@ TEST(OsConnectionTake, BadFramesAreRefusedAsWhenLookedAtFirst)
         {"count under its payload", data, 4, 2, 4, false, 0, FrameMalformed, true},
         {"data with a descriptor", data, 5, 4, 4, true, 0, FrameMalformed, true},
         {"longer than a whole read takes", data, 6, 64, area + 100, false, 0, FrameMalformed, true},
-        {"a reference from elsewhere",
-         static_cast<uint32_t>(osFrameKindT::Reference), 7, 16, 8, false, 0, ReferenceNotLocal, true},
+        {"a reference from elsewhere", static_cast<uint32_t>(osFrameKindT::Reference), 7, 16, 8,
+         false, 0, ReferenceNotLocal, true},
     };
     // A buffer the whole read serves, and one too large for it (looked at first).
     for (const uint32_t capacity : {64u, static_cast<uint32_t>(area + 1)}) {
         for (const rawFrameT &frame : frames) {
-            SCOPED_TRACE(std::string(frame.what) + (capacity == 64 ? ", read whole" : ", looked at"));
+            SCOPED_TRACE(std::string(frame.what) +
+                         (capacity == 64 ? ", read whole" : ", looked at"));
             osObjectT sending = 0;
             osObjectT receiving = 0;
             ASSERT_EQ(OsConnectionCreatePair(&sending, &receiving), Success);
