@@ -82,17 +82,20 @@ int SocketpairServe(int socket, int ready)
 }
 
 // The framework's frames for a request carrying one value: its header, the
-// request frame, the requester's answer with the reply folded in, and the
-// longest answer the requester takes.
+// room the server reads a frame into, the request frame, the requester's
+// answer with the reply folded in, and the longest answer the requester
+// takes.
 constexpr size_t frameHeaderSize_c = 16;
+constexpr size_t frameRoom_c = frameHeaderSize_c + 4096 + 1;
 constexpr size_t requestSize_c = 88;
 constexpr size_t replySize_c = 96;
 constexpr size_t answerRoom_c = 4120;
 
-// The framework server's calls for each request: a look at the frame's
-// header, the read of header and body, and the answer and reply sent in one
-// datagram on the requester's acknowledgement socket; with no request there
-// yet, the sleep in epoll_wait.
+// The framework server's calls for each request: the read of the whole
+// frame (into room for the longest frame read so, with room for
+// descriptors), and the answer and reply sent in one datagram on the
+// requester's acknowledgement socket; with no request there yet, the sleep
+// in epoll_wait.
 int CallsServe(int data, int ack, int ready)
 {
     const int epoll = epoll_create1(EPOLL_CLOEXEC);
@@ -100,25 +103,26 @@ int CallsServe(int data, int ack, int ready)
     watch.events = EPOLLIN;
     if (epoll < 0 || epoll_ctl(epoll, EPOLL_CTL_ADD, data, &watch) != 0 || !BenchReadySignal(ready))
         return 1;
-    std::array<uint8_t, frameHeaderSize_c> header{};
-    std::array<uint8_t, requestSize_c - frameHeaderSize_c> body{};
+    std::array<uint8_t, frameRoom_c> frame{};
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int) * 4)> control{};
     const std::array<uint8_t, replySize_c> reply{};
     for (;;) {
-        const ssize_t looked = recv(data, header.data(), header.size(), MSG_PEEK | MSG_DONTWAIT);
-        if (looked < 0 && errno == EAGAIN) {
+        iovec part = {frame.data(), frame.size()};
+        msghdr request{};
+        request.msg_iov = &part;
+        request.msg_iovlen = 1;
+        request.msg_control = control.data();
+        request.msg_controllen = control.size();
+        const ssize_t got = recvmsg(data, &request, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+        if (got < 0 && errno == EAGAIN) {
             epoll_event woke{};
             if (epoll_wait(epoll, &woke, 1, -1) < 0 && errno != EINTR)
                 return 1;
             continue;
         }
-        if (looked <= 0)
+        if (got <= 0)
             return 0;  // the client closed its end
-        iovec parts[2] = {{header.data(), header.size()}, {body.data(), body.size()}};
-        msghdr request{};
-        request.msg_iov = parts;
-        request.msg_iovlen = 2;
-        if (recvmsg(data, &request, MSG_CMSG_CLOEXEC | MSG_DONTWAIT) !=
-                static_cast<ssize_t>(requestSize_c) ||
+        if (got != static_cast<ssize_t>(requestSize_c) ||
             send(ack, reply.data(), reply.size(), MSG_DONTWAIT | MSG_NOSIGNAL) !=
                 static_cast<ssize_t>(replySize_c))
             return 1;
