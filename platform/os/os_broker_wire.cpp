@@ -37,22 +37,12 @@ osErrorT OsBrokerMessageSend(int socket, std::span<const uint8_t> bytes, std::sp
 osErrorT OsBrokerMessageReceive(int socket, std::span<uint8_t> buffer, size_t *size,
                                 std::vector<osFdT> *descriptors)
 {
-    iovec part = {buffer.data(), buffer.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * OS_OBJECT_DESCRIPTORS_MAX)];
-    msghdr message = {};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t received;
-    do {
-        received = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
-    } while (received < 0 && errno == EINTR);
+    int flags = 0;
+    const ssize_t received = OsRecordReceive(socket, buffer, 0, descriptors, &flags);
     if (received <= 0) {
         return ConnectionClosed;  // gone, or silent past the timeout
     }
-    OsFdsReceived(message, descriptors);
-    if ((message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
+    if ((flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
         return ProtocolError;
     }
     *size = static_cast<size_t>(received);

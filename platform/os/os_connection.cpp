@@ -13,7 +13,6 @@
 #include "os.h"
 #include "os_link.h"
 #include "os_socket_call.h"
-#include "os_transfer.h"
 
 namespace {
 
@@ -617,21 +616,12 @@ bool OsConnectionFrameTakeable(const osConnectionRecordT &connection, uint32_t c
 bool OsConnectionFrameTake(osConnectionRecordT &connection, osFrameTakeAreaT &area,
                            osFrameTakenT *taken, osErrorT *status)
 {
-    iovec part = {area.data(), area.size()};
-    // Room for as many descriptors as the read of an object frame has (a
-    // link frame's has as much), so that a kept frame is cut short as that
-    // read would cut it.
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * OS_OBJECT_DESCRIPTORS_MAX)];
-    msghdr message = {};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t received;
-    do {
-        received = OsSocketReceiveMessage(connection.data.Get(), &message,
-                                          MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
-    } while (received < 0 && errno == EINTR);
+    // The read has the room for descriptors that the read of an object or a
+    // link frame has, so a kept frame is cut short as that read cuts it.
+    std::vector<osFdT> descriptors;
+    int flags = 0;
+    const ssize_t received =
+        OsRecordReceive(connection.data.Get(), area, MSG_DONTWAIT, &descriptors, &flags);
     if (received < 0 && errno == EAGAIN) {
         *status = WouldBlock;
         return true;
@@ -641,8 +631,6 @@ bool OsConnectionFrameTake(osConnectionRecordT &connection, osFrameTakeAreaT &ar
         *status = ConnectionClosed;
         return true;
     }
-    std::vector<osFdT> descriptors;
-    OsFdsReceived(message, &descriptors);
     const auto size = static_cast<size_t>(received);
     if (size < OS_FRAME_HEADER_SIZE) {
         *status = FrameMalformed;
@@ -663,7 +651,7 @@ bool OsConnectionFrameTake(osConnectionRecordT &connection, osFrameTakeAreaT &ar
         connection.kept = osKeptFrameT{taken->header,
                                        {area.begin(), area.begin() + received},
                                        std::move(descriptors),
-                                       message.msg_flags};
+                                       flags};
         BellRing(connection);
         *status = FrameKindMismatch;
         return true;
@@ -672,7 +660,7 @@ bool OsConnectionFrameTake(osConnectionRecordT &connection, osFrameTakeAreaT &ar
         break;
     }
     taken->payload = {area.data() + OS_FRAME_HEADER_SIZE, size - OS_FRAME_HEADER_SIZE};
-    taken->flags = message.msg_flags;
+    taken->flags = flags;
     taken->descriptors = !descriptors.empty();
     return true;
 }

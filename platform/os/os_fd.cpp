@@ -5,13 +5,30 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 
+#include "os_socket_call.h"
+
 osFdT OsFdDuplicate(int fd)
 {
     return osFdT(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
 }
 
-void OsFdsReceived(msghdr &message, std::vector<osFdT> *descriptors)
+ssize_t OsRecordReceive(int socket, std::span<uint8_t> bytes, int flags,
+                        std::vector<osFdT> *descriptors, int *messageFlags)
 {
+    iovec part = {bytes.data(), bytes.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * OS_RECORD_DESCRIPTORS_MAX)];
+    msghdr message = {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t received;
+    do {
+        received = OsSocketReceiveMessage(socket, &message, flags | MSG_CMSG_CLOEXEC);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) {
+        return received;
+    }
     for (cmsghdr *item = CMSG_FIRSTHDR(&message); item != nullptr;
          item = CMSG_NXTHDR(&message, item)) {
         if (item->cmsg_level != SOL_SOCKET || item->cmsg_type != SCM_RIGHTS) {
@@ -24,6 +41,8 @@ void OsFdsReceived(msghdr &message, std::vector<osFdT> *descriptors)
             descriptors->emplace_back(fd);
         }
     }
+    *messageFlags = message.msg_flags;
+    return received;
 }
 
 bool OsFdIsSeqPacketSocket(int fd)

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <unistd.h>
 #include <vector>
 
@@ -52,11 +54,16 @@ osErrorT OsErrorFromErrno(int error);
 // A close-on-exec duplicate of `fd` (invalid on failure, errno kept).
 osFdT OsFdDuplicate(int fd);
 
-struct msghdr;
+// The most descriptors a record of the layer carries (an object's).
+inline constexpr size_t OS_RECORD_DESCRIPTORS_MAX = 4;
 
-// Takes every descriptor that came in the received message's control data
-// (SCM_RIGHTS) into *descriptors, which owns them from then on.
-void OsFdsReceived(msghdr &message, std::vector<osFdT> *descriptors);
+// Reads one record of `socket` into `bytes` with the descriptors it carries
+// (room for OS_RECORD_DESCRIPTORS_MAX), retrying when interrupted;
+// *descriptors owns them from then on, whatever else the read finds. The
+// bytes read, or -1 with errno set; *messageFlags gets the read's MSG_TRUNC
+// and MSG_CTRUNC.
+ssize_t OsRecordReceive(int socket, std::span<uint8_t> bytes, int flags,
+                        std::vector<osFdT> *descriptors, int *messageFlags);
 
 // True when `fd` is a Unix SOCK_SEQPACKET socket, as every socket the layer
 // passes between processes is.

@@ -73,22 +73,13 @@ osErrorT OsLinkCreate(osConnectionRecordT &registered, std::shared_ptr<osRecordT
 void OsLinkMemberAttach(osConnectionRecordT &connection, const osFrameSourceT &source)
 {
     uint8_t frame[OS_FRAME_HEADER_SIZE + 1];
-    iovec part = {frame, sizeof frame};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * (OS_LINK_DESCRIPTORS + 2))];
-    msghdr message = {};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t received;
-    do {
-        received = ::recvmsg(source.data, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
-    } while (received < 0 && errno == EINTR);
+    std::vector<osFdT> descriptors;
+    int flags = 0;
+    const ssize_t received =
+        OsRecordReceive(source.data, frame, MSG_DONTWAIT, &descriptors, &flags);
     if (received < 0) {
         return;
     }
-    std::vector<osFdT> descriptors;
-    OsFdsReceived(message, &descriptors);
     OsLinkMemberAdd(connection, static_cast<size_t>(received), std::move(descriptors));
 }
 

@@ -127,23 +127,14 @@ osErrorT ReadObjectFrame(const osFrameSourceT &source, const osFrameHeaderT &hea
                                 *descriptors, kind);
     }
     uint8_t frame[OS_OBJECT_FRAME_SIZE + 1];
-    iovec part = {frame, sizeof frame};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * OS_OBJECT_DESCRIPTORS_MAX)];
-    msghdr message = {};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t received;
-    do {
-        received = ::recvmsg(source.data, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
-    } while (received < 0 && errno == EINTR);
+    int flags = 0;
+    const ssize_t received =
+        OsRecordReceive(source.data, frame, MSG_DONTWAIT, descriptors, &flags);
     if (received < 0) {
         return OsErrorFromErrno(errno);
     }
-    OsFdsReceived(message, descriptors);
-    return ObjectFrameCheck(header, frame, static_cast<size_t>(received), message.msg_flags,
-                            *descriptors, kind);
+    return ObjectFrameCheck(header, frame, static_cast<size_t>(received), flags, *descriptors,
+                            kind);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "os_fd.h"
 #include "os_object.h"
 
-inline constexpr size_t OS_OBJECT_DESCRIPTORS_MAX = 4;
+inline constexpr size_t OS_OBJECT_DESCRIPTORS_MAX = OS_RECORD_DESCRIPTORS_MAX;
 
 // An object ready to be passed: the descriptors to send (borrowed from the
 // record or owned here, as the kind needs).
