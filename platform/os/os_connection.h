@@ -132,10 +132,10 @@ osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT 
                                      std::span<const std::span<const uint8_t>> payloads);
 // Finds the next frame to take, without waiting; call with receiveLock held.
 // A kept frame comes first, then the pending ones. Link frames are taken on
-// the way (their member is attached) and members
-// whose sender has gone are dropped. WouldBlock when no frame waits;
-// ConnectionClosed when no sender is left; FrameMalformed for a frame too
-// short for a header or of no known kind (it is dropped).
+// the way (their member is attached) and members whose sender has gone are
+// dropped. WouldBlock when no frame waits; ConnectionClosed when no sender
+// is left; FrameMalformed for a frame too short for a header or of no known
+// kind (it is dropped).
 osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *source,
                                osFrameHeaderT *header);
 // The most payload bytes of a frame that OsConnectionFrameTake reads.
@@ -143,7 +143,8 @@ inline constexpr size_t OS_FRAME_TAKE_PAYLOAD_MAX = 4096;
 // Where OsConnectionFrameTake reads a frame: its header, the most payload
 // it takes, and a byte more, so that a frame longer than its header says is
 // seen to be.
-using osFrameTakeAreaT = std::array<uint8_t, OS_FRAME_HEADER_SIZE + OS_FRAME_TAKE_PAYLOAD_MAX + 1>;
+using osFrameTakeAreaT =
+    std::array<uint8_t, OS_FRAME_HEADER_SIZE + OS_FRAME_TAKE_PAYLOAD_MAX + 1>;
 
 // A frame read whole by OsConnectionFrameTake.
 struct osFrameTakenT {
