@@ -48,11 +48,16 @@ bool WatchesConnection(const osActivityRecordT &activity)
     return activity.object != nullptr && activity.object->kind == osKindT::Connection;
 }
 
-// What a registration asks for: a connection's is one-shot, so that the
-// report of a frame leaves it idle without a further call.
+// What a registration asks for: a connection's is edge-triggered, reported
+// once for each frame that arrives, so that it stays registered between
+// receives with no call to disarm or arm it. Every receive posted on it, and
+// every report served, looks at the connection itself, so a frame that came
+// before it is found there and one that comes after it is reported.
+constexpr uint32_t OS_ACTIVITY_CONNECTION_EVENTS = EPOLLIN | EPOLLET;
+
 uint32_t WatchEvents(const osRecordT &object)
 {
-    return object.kind == osKindT::Connection ? EPOLLIN | EPOLLONESHOT : EPOLLIN;
+    return object.kind == osKindT::Connection ? OS_ACTIVITY_CONNECTION_EVENTS : EPOLLIN;
 }
 
 // Lists the activity in the waiting table under its key, in the entry it
@@ -77,17 +82,15 @@ void Unlist(osActivitySetT &set, osActivityRecordT &activity)
     }
 }
 
-// Arms a connection's kept registration again. Arming a registration
-// reports a frame that is already there exactly as adding it would, so
-// completions come in the same order as with a new registration.
+// Asks a connection's kept registration again for a frame that is already
+// there: the modification reports it exactly as adding the registration
+// would, so completions come in the same order as with a new registration.
 bool Rearm(osActivitySetT &set, osActivityRecordT &activity)
 {
     epoll_event event = {};
-    event.events = EPOLLIN | EPOLLONESHOT;
+    event.events = OS_ACTIVITY_CONNECTION_EVENTS;
     event.data.u64 = activity.key;
-    activity.armed =
-        ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_MOD, activity.watch.Get(), &event) == 0;
-    return activity.armed;
+    return ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_MOD, activity.watch.Get(), &event) == 0;
 }
 
 // Whether `kept` names `record` (compared by owner: no count is taken).
@@ -98,19 +101,13 @@ bool SameRecord(const std::weak_ptr<osRecordT> &kept, const std::shared_ptr<osRe
 }
 
 // Takes the activity out of the epoll instance and the waiting table. The
-// registration for a connection stays, with no events asked for, so that
-// the next receive on it needs neither a new duplicate nor a new
-// registration (a receive per frame would otherwise cost four calls); the
-// report that completed the receive has disarmed it already.
+// registration for a connection stays, so that the next receive on it needs
+// neither a new duplicate nor a new registration (a receive per frame would
+// otherwise cost four calls); a report of it while the activity is not
+// waiting names no waiting activity and is passed over.
 void Unwatch(osActivitySetT &set, osActivityRecordT &activity)
 {
     if (WatchesConnection(activity)) {
-        if (activity.armed) {
-            epoll_event idle = {};
-            idle.data.u64 = activity.key;
-            ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_MOD, activity.watch.Get(), &idle);
-            activity.armed = false;
-        }
         if (!SameRecord(activity.watchKept, activity.object)) {
             activity.watchKept = activity.object;
         }
@@ -198,26 +195,14 @@ void CheckWaiting(osActivitySetT &set, osActivityRecordT &activity)
     }
 }
 
-// Serves the report of a waiting connection's registration, which the
-// report disarmed: the frame is taken, or (the readiness was stale) the
-// registration is armed again.
-void ServeConnection(osActivitySetT &set, osActivityRecordT &activity)
-{
-    activity.armed = false;
-    CheckWaiting(set, activity);
-    if (activity.state == osActivityStateT::Waiting) {
-        Rearm(set, activity);
-    }
-}
-
 // A receive the task posts on the connection it received from last takes
 // a frame that waits there already, as the task's next look would: the
 // completion joins the ready list now, and what else has come due meanwhile
 // is seen at that look, as if it had come due after this frame (the order
-// the waiting passes keep, see CollectDue). The registration, disarmed by
-// the report of the last frame, stays idle, and the activity is not listed
-// in the waiting table: no report can name it meanwhile. FALSE, with the
-// activity idle again and `target` given back, when no frame waits.
+// the waiting passes keep, see CollectDue). The activity is not listed in
+// the waiting table, so a report of its registration meanwhile is passed
+// over. FALSE, with the activity idle again and `target` given back, when
+// no frame waits.
 bool TakeAtPost(osActivitySetT &set, osActivityRecordT &activity,
                 std::shared_ptr<osRecordT> &target)
 {
@@ -246,11 +231,7 @@ void Serve(osActivitySetT &set, const epoll_event &event)
     if (found == set.waiting.end()) {
         return;
     }
-    if (WatchesConnection(*found->second)) {
-        ServeConnection(set, *found->second);
-    } else {
-        CheckWaiting(set, *found->second);
-    }
+    CheckWaiting(set, *found->second);
 }
 
 // Moves every activity whose wait has come due to the ready list.
@@ -277,10 +258,8 @@ osActivityRecordT *ReportedConnection(osActivitySetT &set, const epoll_event &ev
 // After a sleep: the reports that ended it, as the look the task takes,
 // with those of connections after the others, where the look that followed
 // each sleep put them (the others, level-triggered, would be reported by it
-// again, a connection's one-shot registration not). A connection's report
-// is served only while its registration is armed: the sleep's report
-// disarmed it, and one made stale meanwhile is not served again. A full
-// batch is followed by a look for the rest.
+// again, a connection's edge-triggered registration not). A full batch is
+// followed by a look for the rest.
 void CollectAfterSleep(osActivitySetT &set, const epoll_event *events, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -290,8 +269,8 @@ void CollectAfterSleep(osActivitySetT &set, const epoll_event *events, int count
     }
     for (int i = 0; i < count; ++i) {
         osActivityRecordT *activity = ReportedConnection(set, events[i]);
-        if (activity != nullptr && activity->armed) {
-            ServeConnection(set, *activity);
+        if (activity != nullptr) {
+            CheckWaiting(set, *activity);
         }
     }
     if (count == OS_ACTIVITY_EVENTS_MAX) {
@@ -461,13 +440,15 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
         return Success;
     }
     // The connection this activity received from last: a frame there
-    // already is taken at once when the task posts for itself, or its
-    // registration is armed again.
+    // already is taken at once when the task posts for itself (with none
+    // there, the registration reports the next one that comes), or its
+    // registration is asked again for a frame already there.
     if (activity.watch.Valid() && SameRecord(activity.watchKept, target)) {
-        if (current_t.get() == &set && TakeAtPost(set, activity, target)) {
+        const bool own = current_t.get() == &set;
+        if (own && TakeAtPost(set, activity, target)) {
             return Success;
         }
-        if (Rearm(set, activity)) {
+        if (own || Rearm(set, activity)) {
             activity.object = std::move(target);
             activity.state = osActivityStateT::Waiting;
             List(set, activity);
@@ -498,7 +479,6 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
     }
     activity.key = key;
     activity.watch = std::move(watch);
-    activity.armed = true;
     activity.object = std::move(target);
     activity.state = osActivityStateT::Waiting;
     List(set, activity);

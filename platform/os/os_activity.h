@@ -57,13 +57,10 @@ struct osActivityRecordT : osRecordT {
     uint64_t key = 0;
     std::shared_ptr<osRecordT> object;  // what the posted wait is on, until reported
     osFdT watch;                        // the descriptor registered with epoll
-    // The connection `watch` was made for: its registration is kept, idle,
-    // between receives, and a receive posted on the same connection again
-    // re-arms it instead of making a new one.
+    // The connection `watch` was made for: its registration is kept between
+    // receives, and a receive posted on the same connection again uses it
+    // instead of making a new one.
     std::weak_ptr<osRecordT> watchKept;
-    // A connection's registration is one-shot: the report that names it
-    // disarms it. True while it is armed (asks for a report).
-    bool armed = false;
     osErrorT status = Success;
     osBufferT *descriptor = nullptr;    // where a posted receive puts its frame
     // The activity's entry in set->waiting while it is not listed there,

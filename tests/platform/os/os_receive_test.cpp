@@ -7,7 +7,10 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "os.h"
 #include "os_test_wait.h"
@@ -245,6 +248,64 @@ TEST(OsReceive, TwoReceivesOnOneConnectionTakeOneFrameEach)
         EXPECT_STREQ(bytes[1 - firstIndex], "two");
         for (osObjectT activity : activities)
             OsObjectClose(activity);
+        OsObjectClose(receiving);
+        OsObjectClose(sending);
+    }, 10000ms));
+}
+
+// Frames that wait together are reported once: each is still taken, by the
+// task's own next receive or by one another thread posts for it, and a
+// frame that comes while the task sleeps wakes it.
+TEST(OsReceive, FramesThatWaitTogetherAreEachTakenAndALaterOneWakesTheTask)
+{
+    ASSERT_TRUE(RunBounded([] {
+        osObjectT receiving = 0;
+        osObjectT sending = 0;
+        ASSERT_EQ(OsConnectionCreatePair(&receiving, &sending), Success);
+        osObjectT activity = 0;
+        ASSERT_EQ(OsActivityCreate(OsThreadCurrent(), 10, FALSE, 0x63, &activity), Success);
+        char bytes[16] = {};
+        osBufferT in{OS_BUFFER_SUPPLIED, bytes, sizeof bytes, 0};
+        const auto next = [&](const char *what) {
+            SCOPED_TRACE(what);
+            uintptr_t identification = 0;
+            osErrorT completion = Failure;
+            EXPECT_EQ(OsActivityWaitAny(&identification, &completion), Success);
+            EXPECT_EQ(identification, 0x63u);
+            EXPECT_EQ(completion, Success);
+            return std::string(bytes);
+        };
+        // The first receive is posted, so the registration is made, before
+        // three senders each leave a frame on the socket. Each is a process
+        // of its own, whose sends do not wait for one another's answers.
+        ASSERT_EQ(OsAsyncReceive(receiving, activity, &in), Success);
+        const char *const texts[] = {"one", "two", "three"};
+        std::vector<std::unique_ptr<TestChild>> senders;
+        for (const char *text : texts) {
+            senders.push_back(std::make_unique<TestChild>([sending, text] {
+                osBufferT frame = CopyOf(text);
+                return OsConnectionSend(sending, &frame) == Success ? 0 : 2;
+            }));
+        }
+        std::this_thread::sleep_for(100ms);
+        std::multiset<std::string> taken = {next("the report")};
+        ASSERT_EQ(OsAsyncReceive(receiving, activity, &in), Success);
+        taken.insert(next("the task's own receive"));
+        std::thread([&] { EXPECT_EQ(OsAsyncReceive(receiving, activity, &in), Success); }).join();
+        taken.insert(next("a receive posted by another thread"));
+        for (auto &sender : senders)
+            EXPECT_EQ(sender->Wait(), 0);
+        EXPECT_EQ(taken, (std::multiset<std::string>{"one", "two", "three"}));
+
+        ASSERT_EQ(OsAsyncReceive(receiving, activity, &in), Success);
+        std::thread late([sending] {
+            std::this_thread::sleep_for(50ms);
+            osBufferT frame = CopyOf("late");
+            EXPECT_EQ(OsConnectionSend(sending, &frame), Success);
+        });
+        EXPECT_EQ(next("a frame that comes during the sleep"), "late");
+        late.join();
+        OsObjectClose(activity);
         OsObjectClose(receiving);
         OsObjectClose(sending);
     }, 10000ms));
