@@ -19,6 +19,10 @@ namespace {
 constexpr char queueSourcePath_f[] = "framework/server/svr_event_queue.cpp";
 constexpr uint32_t receivedCopy_f = OS_BUFFER_COPY | OS_BUFFER_RECEIVED;            // 0xa1
 constexpr uint32_t receivedReference_f = OS_BUFFER_REFERENCE | OS_BUFFER_RECEIVED;  // 0xa0
+// How long a message that finds its queue full waits for the owner to take
+// one (roomAwait): 500 steps of 200 us, at least 100 ms.
+constexpr uint32_t roomWaitSteps_f = 500;
+constexpr uint32_t roomWaitStepMicroseconds_f = 200;
 
 uint32_t usedCountLoad(svrInterruptRxQueueT *queue)
 {
@@ -64,6 +68,26 @@ void overflowLimitTrap(const svrThreadContextT *context)
                            &record);
 }
 
+// Priorities order a thread's own events, not the host's threads: the owner
+// of a full queue may be ready to run, its semaphore released, while its
+// senders go on, where on the target its priority would have let it take a
+// message first. So a message that finds the queue full waits until the
+// owner has taken one, for at least roomWaitSteps_f steps; only a message
+// that still finds it full is refused, so an owner that takes nothing is
+// refused and trapped as before, later by the wait. An owner already past
+// its limit is parked and gets no wait.
+BOOL roomAwait(svrInterruptRxQueueT *queue, uint32_t queueLength)
+{
+    if (queue->consecutiveOverflows > queue->overflowLimit)
+        return FALSE;
+    for (uint32_t step = 0; step < roomWaitSteps_f; ++step) {
+        OsSleepMicroseconds(roomWaitStepMicroseconds_f);
+        if (usedCountLoad(queue) < queueLength)
+            return TRUE;
+    }
+    return FALSE;
+}
+
 // Run by the receive agent each time a message arrived in the armed slot.
 void receiveHandle(uintptr_t identification, osErrorT completion)
 {
@@ -79,7 +103,7 @@ void receiveHandle(uintptr_t identification, osErrorT completion)
     }
 
     const uint32_t queueLength = queue->slotCount - 1;
-    const BOOL dropped = usedCountLoad(queue) >= queueLength;
+    const BOOL dropped = usedCountLoad(queue) >= queueLength && !roomAwait(queue, queueLength);
     svrHandleT serverHandle = 0;
     uint16_t primitive = 0;
     if (dropped) {

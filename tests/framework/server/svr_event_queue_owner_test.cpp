@@ -95,3 +95,25 @@ TEST(SvrInterruptRxQueue, OverflowLimitParksTheOwnerAndOtherQueuesStillReceive)
               }),
               0);
 }
+
+// An owner that is slow to be scheduled is not an owner that takes nothing:
+// a burst to a queue of two, whose owner takes its messages only every 5 ms,
+// waits for room and is taken whole, with no refusal and no trap.
+TEST(SvrInterruptRxQueue, ABurstWaitsForAnOwnerThatTakesItsMessagesLate)
+{
+    EXPECT_EQ(runInChild([] {
+                  ASSERT_TRUE(TestStartupSemaphoresPublish());
+                  ASSERT_TRUE(SvrInitialise(1));
+                  queueOwnerT late;
+                  std::thread lateThread(ownerRun, &late, 2, 0, true);
+                  ASSERT_TRUE(TestWaitUntil([&] { return late.tid != 0; }));
+
+                  const std::vector<svrStatusT> sent = repliesSend(late.tid, 12);
+                  EXPECT_EQ(sent, std::vector<svrStatusT>(12, SVR_STATUS_SUCCESS));
+                  EXPECT_TRUE(TestWaitUntil([&] { return late.handled == 12; }));
+                  EXPECT_TRUE(ExceptionHistory().empty());
+                  late.stop = true;
+                  lateThread.join();
+              }),
+              0);
+}
