@@ -144,8 +144,11 @@ TEST_F(SystemTelnetLoginTest, DebianTelnetLogsInThroughTheForwardAndLogoffFreesT
     telnet.Line("show switch port=1");
     ASSERT_TRUE(telnet.Shows("--More--", from)) << "the block fills a page";
     EXPECT_TRUE(has(telnet.Output().substr(from), "   Link State .................... Down\r\n"));
+    // The mark comes before the key: the prompt may be back before a mark
+    // taken after it.
+    from = telnet.Mark();
     telnet.Text("q");
-    ASSERT_TRUE(telnet.Shows("Manager > ", telnet.Mark() - 1));
+    ASSERT_TRUE(telnet.Shows("Manager > ", from));
 
     // The lowest free TTY after the console's two serial ports, and the
     // peer as libslirp's host address.
