@@ -183,24 +183,32 @@ void boardDuartOutputsPublish(const boardDuartChannelT &channel)
     serial.speed.store(boardDuartSpeedOf(channel));
 }
 
-// What the launcher set for one channel that the model does not show yet.
+// What the launcher set for one channel that the model does not show yet:
+// the counts last played and the inputs word last applied.
 struct boardDuartFollowT {
     uint32_t breaks;
     uint32_t rings;
+    uint32_t inputs;
 };
 
 static void boardDuartFollowApply_f(boardPageT *page, uint32_t channel, boardDuartFollowT &seen)
 {
     boardPageSerialT &serial = page->serial[channel];
-    const uint8_t inputs = static_cast<uint8_t>(serial.inputs.load() & ~BOARD_PAGE_SERIAL_RI);
-    BoardModelDuartInputsSet(channel, inputs);
+    const uint32_t word = serial.inputs.load();
+    const auto levels = static_cast<uint8_t>(word & BOARD_PAGE_SERIAL_LEVELS & ~BOARD_PAGE_SERIAL_RI);
+    const auto between = static_cast<uint8_t>(BoardPageSerialLevelsBetween(seen.inputs, word) &
+                                              ~BOARD_PAGE_SERIAL_RI);
+    if (between != levels)
+        BoardModelDuartInputsSet(channel, between);
+    BoardModelDuartInputsSet(channel, levels);
+    seen.inputs = word;
     BoardModelDuartPeerSpeedSet(channel, serial.peerSpeed.load());
     for (const uint32_t breaks = serial.breaks.load(); seen.breaks != breaks; seen.breaks++)
         BoardModelDuartBreakReceive(channel);
     // A ring pulse: RI on, then off (its trailing edge is what the chip reports).
     for (const uint32_t rings = serial.rings.load(); seen.rings != rings; seen.rings++) {
-        BoardModelDuartInputsSet(channel, inputs | BOARD_DUART_INPUT_RI);
-        BoardModelDuartInputsSet(channel, inputs);
+        BoardModelDuartInputsSet(channel, levels | BOARD_DUART_INPUT_RI);
+        BoardModelDuartInputsSet(channel, levels);
     }
 }
 
@@ -230,7 +238,8 @@ BOOL BoardModelDuartPageFollow()
     const uint32_t changes = page->serialChanges.load();
     std::array<boardDuartFollowT, BOARD_DUART_CHANNELS> seen {};
     for (uint32_t channel = 0; channel < BOARD_DUART_CHANNELS; channel++) {
-        seen[channel] = {page->serial[channel].breaks.load(), page->serial[channel].rings.load()};
+        seen[channel] = {page->serial[channel].breaks.load(), page->serial[channel].rings.load(),
+                         page->serial[channel].inputs.load()};
         boardDuartFollowApply_f(page, channel, seen[channel]);
         std::lock_guard duart(boardDuartState().lock);
         boardDuartOutputsPublish(boardDuartState().channels[channel]);

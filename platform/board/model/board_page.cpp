@@ -259,14 +259,40 @@ static uint32_t boardPageCounterWait_f(std::atomic<uint32_t> *counter, uint32_t 
     }
 }
 
+// The change count of counted input `index` in an `inputs` word.
+static uint32_t boardPageSerialCountOf_f(uint32_t word, size_t index)
+{
+    return (word >> (8 * (index + 1))) & 0xFF;
+}
+
 bool BoardPageSerialInputsSet(boardPageT *page, uint32_t port, uint32_t inputs)
 {
     if (port >= BOARD_PAGE_SERIAL_PORTS)
         return false;
-    page->serial[port].inputs.store(inputs & (BOARD_PAGE_SERIAL_CTS | BOARD_PAGE_SERIAL_DSR |
-                                              BOARD_PAGE_SERIAL_RI | BOARD_PAGE_SERIAL_DCD));
+    std::atomic<uint32_t> &word = page->serial[port].inputs;
+    uint32_t before = word.load();
+    uint32_t after;
+    do {
+        after = inputs & BOARD_PAGE_SERIAL_LEVELS;
+        for (size_t index = 0; index < std::size(BOARD_PAGE_SERIAL_COUNTED); index++) {
+            const uint32_t changed = ((before ^ after) & BOARD_PAGE_SERIAL_COUNTED[index]) != 0;
+            after |= ((boardPageSerialCountOf_f(before, index) + changed) & 0xFF) << (8 * (index + 1));
+        }
+    } while (!word.compare_exchange_weak(before, after));
     boardPageCounterBump_f(&page->serialChanges);
     return true;
+}
+
+uint32_t BoardPageSerialLevelsBetween(uint32_t seen, uint32_t now)
+{
+    uint32_t between = now & BOARD_PAGE_SERIAL_LEVELS;
+    for (size_t index = 0; index < std::size(BOARD_PAGE_SERIAL_COUNTED); index++) {
+        const uint32_t input = BOARD_PAGE_SERIAL_COUNTED[index];
+        if (boardPageSerialCountOf_f(seen, index) != boardPageSerialCountOf_f(now, index) &&
+            ((seen ^ now) & input) == 0)
+            between ^= input;
+    }
+    return between;
 }
 
 bool BoardPageSerialPeerSpeedSet(boardPageT *page, uint32_t port, uint32_t speed)

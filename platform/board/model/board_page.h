@@ -89,13 +89,22 @@ inline constexpr uint32_t BOARD_PAGE_SERIAL_RI = 0x40;
 inline constexpr uint32_t BOARD_PAGE_SERIAL_DCD = 0x80;
 inline constexpr uint32_t BOARD_PAGE_SERIAL_INPUTS_DEFAULT =
     BOARD_PAGE_SERIAL_CTS | BOARD_PAGE_SERIAL_DSR | BOARD_PAGE_SERIAL_DCD;
+inline constexpr uint32_t BOARD_PAGE_SERIAL_LEVELS =
+    BOARD_PAGE_SERIAL_CTS | BOARD_PAGE_SERIAL_DSR | BOARD_PAGE_SERIAL_RI | BOARD_PAGE_SERIAL_DCD;
+// The inputs whose changes `inputs` counts, in the order of their count
+// bytes above the levels (each modulo 256).
+inline constexpr uint32_t BOARD_PAGE_SERIAL_COUNTED[] = {
+    BOARD_PAGE_SERIAL_CTS, BOARD_PAGE_SERIAL_DSR, BOARD_PAGE_SERIAL_DCD};
 
 // One serial port's far end as `boardctl uartN ...` sets it, and the
 // chip's outputs as the kernel last programmed them.
 struct boardPageSerialT {
     // Set by the launcher: the peer's modem inputs (a hardware state that a
     // reset keeps), and counts of the breaks and ring pulses the peer sent
-    // so far (the kernel plays each new one once).
+    // so far (the kernel plays each new one once). `inputs` holds the
+    // levels (BOARD_PAGE_SERIAL_LEVELS) and, in one word with them, how
+    // often each BOARD_PAGE_SERIAL_COUNTED input changed, so that an input
+    // that went and came back before the kernel looked is still seen.
     std::atomic<uint32_t> inputs;
     std::atomic<uint32_t> breaks;
     std::atomic<uint32_t> rings;
@@ -297,6 +306,10 @@ bool BoardPageSerialInputsSet(boardPageT *page, uint32_t port, uint32_t inputs);
 bool BoardPageSerialBreakSend(boardPageT *page, uint32_t port);
 bool BoardPageSerialRing(boardPageT *page, uint32_t port);
 bool BoardPageSerialPeerSpeedSet(boardPageT *page, uint32_t port, uint32_t speed);
+// The levels a follower of `inputs` plays before those of `now`, having
+// played `seen` last: each counted input that changed and came back in
+// between shows its other level, as a chip's change bit keeps the edge.
+uint32_t BoardPageSerialLevelsBetween(uint32_t seen, uint32_t now);
 // The kernel's side: waits until serialChanges differs from seen and
 // returns its value.
 uint32_t BoardPageSerialChangeWait(boardPageT *page, uint32_t seen);

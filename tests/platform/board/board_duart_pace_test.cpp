@@ -280,6 +280,15 @@ TEST_F(BoardDuartLine, FarEndFollowsTheBoardStatePage)
     EXPECT_FALSE(BoardPageSerialBreakSend(page, BOARD_PAGE_SERIAL_PORTS));
     ASSERT_TRUE(BoardPageSerialInputsSet(page, CHANNEL, BOARD_PAGE_SERIAL_INPUTS_DEFAULT));
     ASSERT_TRUE(WaitUntil([] { return (Reg(MSR) & 0xF0) == 0xB0; }));
+
+    // DSR dropped and back at once, before the model can look in between:
+    // the chip still shows the change.
+    Reg(MSR);
+    ASSERT_TRUE(BoardPageSerialInputsSet(page, CHANNEL,
+                                         BOARD_PAGE_SERIAL_INPUTS_DEFAULT & ~BOARD_PAGE_SERIAL_DSR));
+    ASSERT_TRUE(BoardPageSerialInputsSet(page, CHANNEL, BOARD_PAGE_SERIAL_INPUTS_DEFAULT));
+    ASSERT_TRUE(WaitUntil([&] { return ((status = Reg(MSR)) & 0x02) != 0; })) << "DSR changed";
+    EXPECT_EQ(status & 0xF0, 0xB0) << "and is on again";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // interrupt raise wakes the parent's wait.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -100,6 +101,40 @@ TEST_F(BoardPage, ResetAndWatchdogClear)
     EXPECT_EQ(page_->interruptLines.load(), 0u);
     EXPECT_EQ(page_->magic.load(), BOARD_PAGE_MAGIC);
     EXPECT_EQ(page_->timeBaseHz.load(), 33333000u) << "the kernel's clock survives a reset";
+}
+
+// A serial input that went and came back between two looks of the follower
+// shows its other level in between; one that changed once, or not at all,
+// needs nothing in between. Each input is counted apart, modulo 256.
+TEST_F(BoardPage, SerialInputThatCameBackShowsItsOtherLevelInBetween)
+{
+    constexpr uint32_t port = 0;
+    constexpr uint32_t levels = BOARD_PAGE_SERIAL_INPUTS_DEFAULT;
+    std::atomic<uint32_t> &word = page_->serial[port].inputs;
+    const auto between = [&](uint32_t seen) { return BoardPageSerialLevelsBetween(seen, word.load()); };
+
+    uint32_t seen = word.load();
+    EXPECT_EQ(between(seen), levels) << "nothing changed";
+    ASSERT_TRUE(BoardPageSerialInputsSet(page_, port, levels & ~BOARD_PAGE_SERIAL_DSR));
+    EXPECT_EQ(between(seen), levels & ~BOARD_PAGE_SERIAL_DSR) << "one change is the level itself";
+    ASSERT_TRUE(BoardPageSerialInputsSet(page_, port, levels));
+    EXPECT_EQ(between(seen), levels & ~BOARD_PAGE_SERIAL_DSR) << "DSR went and came back";
+    EXPECT_EQ(word.load() & 0xFF, levels) << "the levels are as set";
+
+    seen = word.load();
+    for (const uint32_t set : {levels & ~(BOARD_PAGE_SERIAL_CTS | BOARD_PAGE_SERIAL_DCD), levels})
+        ASSERT_TRUE(BoardPageSerialInputsSet(page_, port, set));
+    EXPECT_EQ(between(seen), levels & ~(BOARD_PAGE_SERIAL_CTS | BOARD_PAGE_SERIAL_DCD));
+
+    // Past a count's wrap: 254 more changes of DSR, then a drop and return.
+    for (int pair = 0; pair < 127; ++pair)
+        for (const uint32_t set : {levels & ~BOARD_PAGE_SERIAL_DSR, levels})
+            ASSERT_TRUE(BoardPageSerialInputsSet(page_, port, set));
+    seen = word.load();
+    for (const uint32_t set : {levels & ~BOARD_PAGE_SERIAL_DSR, levels})
+        ASSERT_TRUE(BoardPageSerialInputsSet(page_, port, set));
+    EXPECT_EQ(between(seen), levels & ~BOARD_PAGE_SERIAL_DSR);
+    EXPECT_FALSE(BoardPageSerialInputsSet(page_, BOARD_PAGE_SERIAL_PORTS, levels));
 }
 
 }  // namespace
