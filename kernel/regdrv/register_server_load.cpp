@@ -63,7 +63,8 @@ BOOL logicalLoad(uint32_t instance, const recordT &record)
 }
 
 // Adds a physical register from its record and starts it when its kind has
-// a start-up.
+// a start-up. One that an earlier pass added but could not start (its
+// component is still not loaded) is started again.
 BOOL physicalLoad(uint32_t instance, const recordT &record)
 {
     regPhysicalT physical{};
@@ -81,10 +82,10 @@ BOOL physicalLoad(uint32_t instance, const recordT &record)
     physical.readValue = physical.shadow;
     if (!RegisterLock())
         return FALSE;
-    const BOOL added = RegisterPhysicalAdd(physical);
+    RegisterPhysicalAdd(physical);
     regPhysicalT *kept = RegisterPhysicalFind(instance);
     RegisterUnlock();
-    if (added && kept->operations->Startup != nullptr)
+    if (kept != nullptr && kept->operations->Startup != nullptr)
         return kept->operations->Startup(kept) == REGISTER_STATUS_SUCCESS ? TRUE : FALSE;
     return TRUE;
 }
@@ -110,10 +111,12 @@ void RegisterClassLoad(uint32_t componentClass)
         recordT record{};
         if (UisComptGetConfig(componentClass, instance, record.data(), size) != UIS_STATUS_SUCCESS)
             return;
-        const BOOL loaded =
-            logical ? logicalLoad(instance, record) : physicalLoad(instance, record);
-        if (!loaded ||
-            UisOp38(componentClass, instance, UIS_STATE_LOADED) != UIS_STATUS_SUCCESS)
+        // A component that could not be loaded (an expander that did not
+        // answer its start-up) stays added for the next pass, and the
+        // components after it are loaded all the same.
+        if (!(logical ? logicalLoad(instance, record) : physicalLoad(instance, record)))
+            continue;
+        if (UisOp38(componentClass, instance, UIS_STATE_LOADED) != UIS_STATUS_SUCCESS)
             return;
     }
 }

@@ -546,4 +546,31 @@ TEST_F(RegisterServer, IndexKnownButNotLoadedAnswersTwo)
     EXPECT_TRUE(Loaded(LOGICAL_CLASS, late));
 }
 
+// An expander that does not answer its start-up stays not loaded without
+// keeping the registers after it from loading, and is started on the next
+// pass once it answers.
+TEST_F(RegisterServer, AFailedStartupLeavesTheRegistersAfterItLoaded)
+{
+    constexpr uint32_t dead = std::size(physicals_g);
+    constexpr uint32_t after = dead + 1;
+    constexpr uint32_t i2cLate = 12;
+    ASSERT_TRUE(PhysicalAdd(dead, {3, 0, 0, 0x5C, i2cLate}));  // initial value 0x5C
+    ASSERT_TRUE(PhysicalAdd(after, {1, DEVICE_FIRST + 14, 8, 0, 0}));
+    ASSERT_TRUE(UisOp36(UIS_NOTIFY_ADDED));
+    EXPECT_TRUE(TestWaitUntil([] { return Loaded(PHYSICAL_CLASS, after); }));
+    EXPECT_FALSE(Loaded(PHYSICAL_CLASS, dead));
+
+    // The next announcement of the class (a further register) is the next pass.
+    {
+        std::lock_guard guard(i2cLock_g);
+        i2cDevices_g[i2cLate] = {};
+    }
+    ASSERT_TRUE(PhysicalAdd(after + 1, {1, DEVICE_FIRST + 15, 8, 0, 0}));
+    ASSERT_TRUE(UisOp36(UIS_NOTIFY_ADDED));
+    EXPECT_TRUE(TestWaitUntil([] { return Loaded(PHYSICAL_CLASS, dead); }));
+    EXPECT_TRUE(Loaded(PHYSICAL_CLASS, after + 1));
+    std::lock_guard guard(i2cLock_g);
+    EXPECT_EQ(i2cDevices_g[i2cLate].pointer, 0x5C) << "the 8-bit expander took its initial value";
+}
+
 }  // namespace
