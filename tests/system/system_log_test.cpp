@@ -88,13 +88,16 @@ protected:
     }
 
     // Types the line at the console; what the console showed up to the
-    // next manager prompt ("" when none came).
+    // next manager prompt ("" when none came). The whole prompt is waited
+    // for: outputs are compared with the prompt that ends them, which may
+    // come in two writes.
     std::string Command(systemProcessT *launcher, const std::string &line)
     {
+        const std::string prompt = std::string(SYSTEM_MANAGER_PROMPT) + "> ";
         const size_t from = SystemOutputGet(launcher).size();
-        const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
+        const size_t prompts = SystemOutputCount(launcher, prompt);
         if (!SystemInputWrite(launcher, line + "\r") ||
-            !SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
+            !SystemOutputWait(launcher, prompt, COMMAND_LIMIT, prompts + 1))
             return "";
         return SystemOutputGet(launcher).substr(from);
     }
