@@ -71,11 +71,11 @@ void overflowLimitTrap(const svrThreadContextT *context)
 // Priorities order a thread's own events, not the host's threads: the owner
 // of a full queue may be ready to run, its semaphore released, while its
 // senders go on, where on the target its priority would have let it take a
-// message first. So a message that finds the queue full waits until the
-// owner has taken one, for at least roomWaitSteps_f steps; only a message
-// that still finds it full is refused, so an owner that takes nothing is
-// refused and trapped as before, later by the wait. An owner already past
-// its limit is parked and gets no wait.
+// message first. So a message that finds the queue full waits, for up to
+// roomWaitSteps_f steps, until the owner has taken one; only a message that
+// still finds it full is refused, so an owner that takes nothing is refused
+// and trapped as before, later by the wait. An owner already past its limit
+// is parked and gets no wait.
 BOOL roomAwait(svrInterruptRxQueueT *queue, uint32_t queueLength)
 {
     if (queue->consecutiveOverflows > queue->overflowLimit)
