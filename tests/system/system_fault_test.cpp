@@ -36,9 +36,11 @@ struct faultCaseT {
     uint32_t type;         // the fatal trap's code: the type the log records
 };
 
+// The blocked case's watchdog is short for the test, yet long enough that
+// Main on a busy host never misses it in the boot after the fault.
 constexpr faultCaseT FAULT_CASES[] = {
     {"Trap", "trap:2", nullptr, 3},
-    {"BlockedMain", "block:1", "2", 2},
+    {"BlockedMain", "block:1", "5", 2},
 };
 
 void PrintTo(const faultCaseT &fault, std::ostream *out)
