@@ -567,8 +567,8 @@ TEST_F(RegisterServer, AFailedStartupLeavesTheRegistersAfterItLoaded)
     }
     ASSERT_TRUE(PhysicalAdd(after + 1, {1, DEVICE_FIRST + 15, 8, 0, 0}));
     ASSERT_TRUE(UisOp36(UIS_NOTIFY_ADDED));
-    EXPECT_TRUE(TestWaitUntil([] { return Loaded(PHYSICAL_CLASS, dead); }));
-    EXPECT_TRUE(Loaded(PHYSICAL_CLASS, after + 1));
+    EXPECT_TRUE(TestWaitUntil(
+        [] { return Loaded(PHYSICAL_CLASS, dead) && Loaded(PHYSICAL_CLASS, after + 1); }));
     std::lock_guard guard(i2cLock_g);
     EXPECT_EQ(i2cDevices_g[i2cLate].pointer, 0x5C) << "the 8-bit expander took its initial value";
 }
