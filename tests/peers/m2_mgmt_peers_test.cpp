@@ -394,7 +394,9 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         EXPECT_TRUE(has(asked, "query 15 sw1.test\nquery 1 mail.sw1.test\n")) << asked;
         std::string last;
         EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 1\r\n", &last)) << last;
-        const std::string log = Command("show log");
+        // The mail counts as sent before its connection is closed and logged.
+        std::string log;
+        EXPECT_TRUE(CommandUntil("show log", "Mail 0001 connection to ops@sw1.test closed", &log)) << log;
         for (const char *record : {"to ops@sw1\\.test\\s+submitted", "connection to\\s+ops@sw1\\.test\\s+established",
                                    "connection to\\s+ops@sw1\\.test\\s+closed"})
             EXPECT_TRUE(std::regex_search(log, std::regex(std::string("Mail [0-9a-f]{4}\\s+") + record)))
