@@ -75,7 +75,8 @@ void overflowLimitTrap(const svrThreadContextT *context)
 // roomWaitSteps_f steps, until the owner has taken one; only a message that
 // still finds it full is refused, so an owner that takes nothing is refused
 // and trapped as before, later by the wait. An owner already past its limit
-// is parked and gets no wait.
+// is parked and gets no wait. The agent serves the process's other queues
+// once the wait is over, so only a full queue ever costs them time.
 BOOL roomAwait(svrInterruptRxQueueT *queue, uint32_t queueLength)
 {
     if (queue->consecutiveOverflows > queue->overflowLimit)

@@ -21,6 +21,7 @@
 #include "system_client.h"
 #include "system_console.h"
 #include "system_launch.h"
+#include "system_session.h"
 
 namespace {
 
@@ -88,18 +89,11 @@ protected:
     }
 
     // Types the line at the console; what the console showed up to the
-    // next manager prompt ("" when none came). The whole prompt is waited
-    // for: outputs are compared with the prompt that ends them, which may
-    // come in two writes.
+    // whole manager prompt after it (outputs are compared with the prompt
+    // that ends them, which may come in two writes).
     std::string Command(systemProcessT *launcher, const std::string &line)
     {
-        const std::string prompt = std::string(SYSTEM_MANAGER_PROMPT) + "> ";
-        const size_t from = SystemOutputGet(launcher).size();
-        const size_t prompts = SystemOutputCount(launcher, prompt);
-        if (!SystemInputWrite(launcher, line + "\r") ||
-            !SystemOutputWait(launcher, prompt, COMMAND_LIMIT, prompts + 1))
-            return "";
-        return SystemOutputGet(launcher).substr(from);
+        return SystemPagedCommand(launcher, line, COMMAND_LIMIT);
     }
 
     // The bytes of the PERMANENT block copied out of the exported NVS view.
