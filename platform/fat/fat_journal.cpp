@@ -1,6 +1,7 @@
 // The journal record of a flash block rewrite: header encoding, checks.
 #include "fat_journal.h"
 
+#include "fat_crc.h"
 #include "utl_crc.h"
 #include "utl_wire.h"
 
@@ -28,8 +29,8 @@ uint32_t Crc(const fatJournalHeaderT &header, const uint8_t *data)
     uint8_t covered[AT_CRC];
     CoveredEncode(header, covered);
     uint32_t crc = UTL_CRC32_INITIAL;
-    UtlCrc32Update(&crc, covered, sizeof covered);
-    UtlCrc32Update(&crc, data, header.length);
+    fatCrc32Update(&crc, covered, sizeof covered);
+    fatCrc32Update(&crc, data, header.length);
     return crc;
 }
 

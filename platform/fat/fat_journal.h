@@ -14,7 +14,8 @@
 // reserved area, at a fixed offset); journal offsets count from its start:
 //   0    header, big-endian words: magic, version, target block (counted
 //        from the file-system area's start), sequence, data length, CRC-32
-//        (the kernel's CRC) of header bytes 0-19 and the data
+//        (the kernel's CRC's value, fatCrc32Update) of header bytes 0-19
+//        and the data
 //   32   done word: 0xFFFFFFFF while the rewrite is unfinished
 //   512  the block's new data
 #pragma once
