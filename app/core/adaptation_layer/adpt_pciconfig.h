@@ -123,6 +123,20 @@ BOOL pciConfigWriteWord(void *unused, uint32_t host, uint32_t device, uint32_t f
 // fewer matches, for instance 0 or for a missing *found.
 BOOL pciDeviceFind(uint16_t vendor, uint16_t device, uint32_t instance, pciLocationT *found);
 
+// A function present on a host's bus: where, and its identifiers (vendor in
+// the low half, device in the high half).
+struct pciPresentT {
+    pciLocationT location;
+    uint32_t id;
+};
+// The most functions the hosts' buses can hold.
+inline constexpr uint32_t PCI_FUNCTIONS_PER_DEVICE = 8;
+inline constexpr uint32_t PCI_PRESENT_MAX = PCI_HOST_COUNT * PCI_SLOT_MAX * PCI_FUNCTIONS_PER_DEVICE;
+// Lists the functions present, in the order and by the reads of
+// pciDeviceFind's walk, into at most `room` entries: *count of them. FALSE
+// when more were present than fit (the list is then cut short).
+BOOL pciPresentList(pciPresentT *present, uint32_t room, uint32_t *count);
+
 // ---------------------------------------------------------------- device registry
 
 inline constexpr uint32_t PCI_REGISTRY_SLOTS = PCI_SLOT_MAX;

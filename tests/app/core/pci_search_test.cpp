@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "adpt_pciconfig.h"
@@ -174,6 +175,33 @@ TEST_F(PciSearch, OwnSlotAbsentFunctionZeroAndSingleFunctionDevicesAreNotLookedI
     EXPECT_TRUE(readAt_f(1, 31, 0));
     for (const accessT &read : reads_f)
         EXPECT_EQ(read.address >> 16, 0u) << "bus 0 only";
+}
+
+TEST_F(PciSearch, TheListHoldsWhatTheSearchSeesInItsOrderWithItsReads)
+{
+    ASSERT_TRUE(HostsSet({0, 1}));
+    pciLocationT found{};
+    EXPECT_FALSE(pciDeviceFind(VENDOR, DEVICE, 4, &found));
+    const std::vector<accessT> searchReads = reads_f;
+    reads_f.clear();
+    std::array<pciPresentT, PCI_PRESENT_MAX> present{};
+    uint32_t count = 0;
+    ASSERT_TRUE(pciPresentList(present.data(), PCI_PRESENT_MAX, &count));
+    const pciPresentT expected[] = {
+        {{0, 3, 0}, WANTED}, {{0, 7, 0}, OTHER}, {{0, 7, 2}, WANTED}, {{1, 1, 0}, WANTED}};
+    ASSERT_EQ(count, std::size(expected));
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_TRUE(present[i].location == expected[i].location) << i;
+        EXPECT_EQ(present[i].id, expected[i].id) << i;
+    }
+    ASSERT_EQ(reads_f.size(), searchReads.size());
+    for (size_t i = 0; i < reads_f.size(); ++i)
+        EXPECT_EQ(reads_f[i].address, searchReads[i].address) << i;
+
+    // Too little room: the list is cut short and says so.
+    EXPECT_FALSE(pciPresentList(present.data(), 2, &count));
+    EXPECT_EQ(count, 2u);
+    EXPECT_FALSE(pciPresentList(nullptr, 2, &count));
 }
 
 TEST_F(PciSearch, AbsentHostsAreSkipped)

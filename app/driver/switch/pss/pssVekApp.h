@@ -214,6 +214,9 @@ GT_STATUS pssVekExtDrvInit();
 // The instance-th PCI function of the vendor and device id: 0 found, 1 not.
 GT_STATUS pssVekExtDrvPciFindDevice(uint16_t vendorId, uint16_t deviceId, uint32_t instance, uint32_t *bus,
                                     uint32_t *device, uint32_t *function);
+// The finds between these answer from one reading of the buses.
+void pssVekExtDrvPciWalkBegin();
+void pssVekExtDrvPciWalkEnd();
 // A configuration word of a PCI function: 0, or 1 when the read failed.
 GT_STATUS pssVekExtDrvPciConfigRead(uint32_t bus, uint32_t device, uint32_t function, uint32_t reg,
                                     uint32_t *value);

@@ -72,6 +72,9 @@ GT_STATUS vekAppPciScan()
 {
     vekAppPciInfoT info{};
     uint32_t found = 0;
+    // The walk asks for each pair of the table in turn: the buses are read
+    // once for all of them.
+    pssVekExtDrvPciWalkBegin();
     for (GT_STATUS status = vekAppPciDevNextGet(1, &info); status == GT_OK;
          status = vekAppPciDevNextGet(0, &info)) {
         if (found >= VEK_APP_MAX_DEVICES)
@@ -86,5 +89,6 @@ GT_STATUS vekAppPciScan()
         entry.pciInfo = info;
         entry.inSystem = 1;
     }
+    pssVekExtDrvPciWalkEnd();
     return GT_OK;
 }

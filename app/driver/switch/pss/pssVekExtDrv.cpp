@@ -3,6 +3,7 @@
 // interrupt calls through the OS layer and the kit's board queries.
 #include "pssVekExtDrv.h"
 
+#include <array>
 #include <cstring>
 
 #include "adpt_pciconfig.h"
@@ -157,13 +158,52 @@ GT_STATUS pssVekExtDrvXbarIntConnect(uint8_t device)
     return coreIntConnect(device);
 }
 
+namespace {
+
+// The buses as read at the walk's begin; `held` while a walk runs.
+struct pciWalkT {
+    bool held;
+    uint32_t count;
+    std::array<pciPresentT, PCI_PRESENT_MAX> present;
+};
+pciWalkT pciWalk_f = {};
+
+// The instance-th (from 1) of the walk's functions with the identifiers,
+// in the search's order, as pciDeviceFind would find it.
+bool walkFind_f(uint16_t vendorId, uint16_t deviceId, uint32_t instance, pciLocationT *found)
+{
+    const uint32_t id = static_cast<uint32_t>(deviceId) << 16 | vendorId;
+    for (uint32_t index = 0; index < pciWalk_f.count; ++index) {
+        if (pciWalk_f.present[index].id == id && --instance == 0) {
+            *found = pciWalk_f.present[index].location;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void pssVekExtDrvPciWalkBegin()
+{
+    pciWalk_f.held = pciPresentList(pciWalk_f.present.data(), PCI_PRESENT_MAX, &pciWalk_f.count) == TRUE;
+}
+
+void pssVekExtDrvPciWalkEnd()
+{
+    pciWalk_f.held = false;
+}
+
 GT_STATUS pssVekExtDrvPciFindDevice(uint16_t vendorId, uint16_t deviceId, uint32_t instance, uint32_t *bus,
                                  uint32_t *device, uint32_t *function)
 {
     pciLocationT found{};
     // The core counts instances from 1.
-    if (bus == nullptr || device == nullptr || function == nullptr ||
-        !pciDeviceFind(vendorId, deviceId, instance + 1, &found))
+    if (bus == nullptr || device == nullptr || function == nullptr)
+        return GT_FAIL;
+    const bool located = pciWalk_f.held ? walkFind_f(vendorId, deviceId, instance + 1, &found)
+                                        : pciDeviceFind(vendorId, deviceId, instance + 1, &found) == TRUE;
+    if (!located)
         return GT_FAIL;
     *bus = found.host;
     *device = found.device;

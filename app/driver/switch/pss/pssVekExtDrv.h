@@ -44,6 +44,12 @@ GT_STATUS pssVekExtDrvXbarIntConnect(uint8_t device);
 // 0, or 1 not found / failed.
 GT_STATUS pssVekExtDrvPciFindDevice(uint16_t vendorId, uint16_t deviceId, uint32_t instance, uint32_t *bus,
                                  uint32_t *device, uint32_t *function);
+// Between these, the finds answer from one reading of the buses taken at
+// the begin, for a scan that asks for many devices in turn (each find
+// otherwise reads every slot of both hosts again); a device that comes or
+// goes meanwhile is seen at the next begin.
+void pssVekExtDrvPciWalkBegin();
+void pssVekExtDrvPciWalkEnd();
 GT_STATUS pssVekExtDrvPciConfigRead(uint32_t bus, uint32_t device, uint32_t function, uint32_t reg,
                                  uint32_t *value);
 GT_STATUS pssVekExtDrvPciConfigWrite(uint32_t bus, uint32_t device, uint32_t function, uint32_t reg,

@@ -39,12 +39,15 @@ struct pciFunctionT {
     uint32_t bar1;
 };
 std::vector<pciFunctionT> functions_f;
+uint32_t idReads_f = 0;  // reads of a function's identifiers (register 0)
 
 BOOL pciRead_f(uintptr_t, uint32_t address, uint32_t width, uint32_t *value)
 {
     const uint32_t device = address >> 11 & 0x1F;
     const uint32_t function = address >> 8 & 0x7;
     const uint32_t reg = address & 0xFF;
+    if (reg == 0x00)
+        ++idReads_f;
     *value = width == 4 ? 0xFFFFFFFF : width == 2 ? 0xFFFF : 0xFF;
     for (const pciFunctionT &f : functions_f) {
         if (f.device != device || function != 0)

@@ -86,6 +86,34 @@ TEST_F(SwmxBringUp, TheScanWalksTheTableToItsEnd)
     EXPECT_EQ(vekAppPciDevNextGet(1, &info), VEK_APP_NO_MORE_DEVICES);
 }
 
+TEST_F(SwmxBringUp, AWalkReadsTheBusesOnceForTheWholeTable)
+{
+    idReads_f = 0;
+    vekAppPciInfoT info{};
+    ASSERT_EQ(vekAppPciDevNextGet(1, &info), GT_OK);
+    ASSERT_EQ(vekAppPciDevNextGet(0, &info), GT_OK);
+    EXPECT_EQ(vekAppPciDevNextGet(0, &info), VEK_APP_NO_MORE_DEVICES);
+    const uint32_t unheld = idReads_f;
+
+    idReads_f = 0;
+    pssVekExtDrvPciWalkBegin();
+    ASSERT_EQ(vekAppPciDevNextGet(1, &info), GT_OK);
+    EXPECT_EQ(info.pciDevNum, 1u);
+    ASSERT_EQ(vekAppPciDevNextGet(0, &info), GT_OK);
+    EXPECT_EQ(info.pciDevNum, 2u);
+    EXPECT_EQ(info.header[0], 0x00D111ABu);
+    EXPECT_EQ(vekAppPciDevNextGet(0, &info), VEK_APP_NO_MORE_DEVICES);
+    // Each slot of the two hosts (their own aside) once, and the two
+    // devices' headers; each of the table's 66 pairs read them all before.
+    EXPECT_LE(idReads_f, 2u * PCI_SLOT_MAX + 2u);
+    EXPECT_GT(unheld, 66u * (PCI_SLOT_MAX - 1));
+
+    // After the walk's end a find reads the buses again.
+    pssVekExtDrvPciWalkEnd();
+    functions_f.clear();
+    EXPECT_EQ(vekAppPciDevNextGet(1, &info), VEK_APP_NO_MORE_DEVICES);
+}
+
 TEST_F(SwmxBringUp, PhaseOneRecordsCarryTheScanAndTheBoard)
 {
     Start();
