@@ -10,9 +10,9 @@ constexpr uint32_t CRC_SLICES = 8;
 
 using crcTablesT = std::array<std::array<uint32_t, 256>, CRC_SLICES>;
 
-// Slice 0 is the register after one byte of zero bits entered at index;
-// slice k is the same after k further zero bytes, so eight table reads
-// advance the register over eight bytes at once.
+// Slice 0 takes a register whose low byte is index (the rest zero) through
+// the eight steps of one byte; slice k then takes it through k more zero
+// bytes, so eight table reads advance the register over eight bytes.
 constexpr crcTablesT CrcTablesBuild()
 {
     crcTablesT tables{};

@@ -47,7 +47,7 @@ GT_STATUS pssVekExtDrvPciFindDevice(uint16_t vendorId, uint16_t deviceId, uint32
 // Between these, the finds answer from one reading of the buses taken at
 // the begin, for a scan that asks for many devices in turn (each find
 // otherwise reads every slot of both hosts again); a device that comes or
-// goes meanwhile is seen at the next begin.
+// goes meanwhile is seen by the finds after the end.
 void pssVekExtDrvPciWalkBegin();
 void pssVekExtDrvPciWalkEnd();
 GT_STATUS pssVekExtDrvPciConfigRead(uint32_t bus, uint32_t device, uint32_t function, uint32_t reg,
