@@ -116,10 +116,12 @@ TEST_F(UnitVlanPeersTest, TheDefaultVlanBridgesItsHostsAndKeepsItsMtu)
             shown = counters();
         return shown;
     };
+    // arping without a deadline sends exactly its count of requests (with
+    // one it keeps sending until the deadline, for replies that never come).
     constexpr uint32_t FRAMES = 3;
     long long discards = counter(text, "ifInDiscards");
     ASSERT_GE(discards, 0) << text;
-    hosts[0]->Run({"arping", "-c", std::to_string(FRAMES), "-w", "2", "-I", "eth0", "198.18.1.200"}, &output, 5s);
+    hosts[0]->Run({"arping", "-c", std::to_string(FRAMES), "-I", "eth0", "198.18.1.200"}, &output, 10s);
     text = risesTo("ifInDiscards", discards + FRAMES);
     EXPECT_EQ(counter(text, "ifInDiscards"), discards + FRAMES) << text;
 
@@ -130,7 +132,7 @@ TEST_F(UnitVlanPeersTest, TheDefaultVlanBridgesItsHostsAndKeepsItsMtu)
     text = counters();
     const long long nucast = counter(text, "ifInNUcastPkts");
     discards = counter(text, "ifInDiscards");
-    hosts[0]->Run({"arping", "-c", std::to_string(FRAMES), "-w", "2", "-I", "eth0", "198.18.1.200"}, &output, 5s);
+    hosts[0]->Run({"arping", "-c", std::to_string(FRAMES), "-I", "eth0", "198.18.1.200"}, &output, 10s);
     text = risesTo("ifInNUcastPkts", nucast + FRAMES);
     EXPECT_EQ(counter(text, "ifInNUcastPkts"), nucast + FRAMES) << text;
     EXPECT_EQ(counter(text, "ifInDiscards"), discards) << text;
