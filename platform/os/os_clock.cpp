@@ -82,12 +82,11 @@ bool OsClockWaitBegin(osClockRecordT &clock)
     return false;
 }
 
-bool OsClockWatchEnd(osClockRecordT &clock)
+void OsClockWatchEnd(osClockRecordT &clock)
 {
     std::lock_guard guard(clock.alarmLock);
     if (clock.watchers != 0)
         --clock.watchers;
-    return clock.watchers != 0;
 }
 
 osTimeT OsTimeNow()
