@@ -99,12 +99,28 @@ protected:
     // The host's namespace (after Boot), and the host of frontTags[k - 1].
     TestNetns &Host() { return *hm_; }
     TestNetns &FrontHost(size_t k) { return *frontHosts_.at(k - 1); }
+    // Types the line and waits for the prompt after its echo. A prompt that
+    // came before the echo (after a message of the console's own, such as
+    // its warning that the same user has just logged in on another session)
+    // is not the command's, so the wait goes on to the next one, for at most
+    // two such. The echo is looked for by the line's start, which a long
+    // line's wrap leaves as typed.
     std::string Command(const std::string &line)
     {
+        constexpr size_t echoLooked = 20;
+        constexpr size_t foreignPromptsMax = 2;
+        const std::string echo = line.substr(0, echoLooked);
         const size_t from = SystemOutputGet(&launcher_).size();
         const size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
         SystemInputWrite(&launcher_, line + "\r");
-        SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1);
+        for (size_t wanted = prompts + 1; wanted <= prompts + 1 + foreignPromptsMax; ++wanted) {
+            if (!SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, wanted))
+                break;
+            const std::string shown = SystemOutputGet(&launcher_).substr(from);
+            const size_t at = shown.find(echo);
+            if (at != std::string::npos && shown.find(SYSTEM_MANAGER_PROMPT, at) != std::string::npos)
+                break;
+        }
         return SystemOutputGet(&launcher_).substr(from);
     }
     // Repeats the command until `part` is in its output (or, with `present`
