@@ -383,6 +383,12 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         mail += Command("mail to=ops@sw1.test subject=hi message=.x");
         EXPECT_EQ(mail.find("Error"), std::string::npos) << mail;
         EXPECT_TRUE(smtp.WaitForOutput("END MESSAGE", COMMAND_LIMIT));
+        std::string last;
+        EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 1\r\n", &last)) << last;
+        // The mail counts as sent before its connection is closed and logged;
+        // the server stays until then, to answer the mailer's QUIT.
+        std::string log;
+        EXPECT_TRUE(CommandUntil("show log", "Mail 0001 connection to ops@sw1.test closed", &log)) << log;
         int status = -1;
         std::string delivered;
         smtp.Wait(0ms, &status, &delivered);
@@ -392,11 +398,6 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         std::string asked;
         names.Wait(0ms, &status, &asked);
         EXPECT_TRUE(has(asked, "query 15 sw1.test\nquery 1 mail.sw1.test\n")) << asked;
-        std::string last;
-        EXPECT_TRUE(CommandUntil("show mail", "  Mails Sent ........... 1\r\n", &last)) << last;
-        // The mail counts as sent before its connection is closed and logged.
-        std::string log;
-        EXPECT_TRUE(CommandUntil("show log", "Mail 0001 connection to ops@sw1.test closed", &log)) << log;
         for (const char *record : {"to ops@sw1\\.test\\s+submitted", "connection to\\s+ops@sw1\\.test\\s+established",
                                    "connection to\\s+ops@sw1\\.test\\s+closed"})
             EXPECT_TRUE(std::regex_search(log, std::regex(std::string("Mail [0-9a-f]{4}\\s+") + record)))
