@@ -103,13 +103,16 @@ TEST_F(SwmxBringUp, AWalkReadsTheBusesOnceForTheWholeTable)
     EXPECT_EQ(info.pciDevNum, 2u);
     EXPECT_EQ(info.header[0], 0x00D111ABu);
     EXPECT_EQ(vekAppPciDevNextGet(0, &info), VEK_APP_NO_MORE_DEVICES);
+    pssVekExtDrvPciWalkEnd();
     // Each slot of the two hosts (their own aside) once, and the two
     // devices' headers; each of the table's 66 pairs read them all before.
     EXPECT_LE(idReads_f, 2u * PCI_SLOT_MAX + 2u);
     EXPECT_GT(unheld, 66u * (PCI_SLOT_MAX - 1));
 
-    // After the walk's end a find reads the buses again.
-    pssVekExtDrvPciWalkEnd();
+    // The scan is such a walk, and after it a find reads the buses again.
+    idReads_f = 0;
+    EXPECT_EQ(vekAppPciScan(), GT_OK);
+    EXPECT_LE(idReads_f, 2u * PCI_SLOT_MAX + 2u);
     functions_f.clear();
     EXPECT_EQ(vekAppPciDevNextGet(1, &info), VEK_APP_NO_MORE_DEVICES);
 }
