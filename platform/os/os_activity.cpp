@@ -54,11 +54,25 @@ bool WatchesConnection(const osActivityRecordT &activity)
 // every report served, looks at the connection itself, so a frame that came
 // before it is found there and one that comes after it is reported.
 constexpr uint32_t OS_ACTIVITY_CONNECTION_EVENTS = EPOLLIN | EPOLLET;
+// A clock's is reported once and then rests until the next wait on it arms
+// it again (Rearm), which reports an alarm that fired meanwhile as a new
+// registration would: a periodic alarm nobody waits for is never reported
+// over and over, and a clock waited on again and again (a task's tick)
+// keeps one registration.
+constexpr uint32_t OS_ACTIVITY_CLOCK_EVENTS = EPOLLIN | EPOLLONESHOT;
 
 uint32_t WatchEvents(const osRecordT &object)
 {
-    return object.kind == osKindT::Connection ? OS_ACTIVITY_CONNECTION_EVENTS : EPOLLIN;
+    switch (object.kind) {
+    case osKindT::Connection:
+        return OS_ACTIVITY_CONNECTION_EVENTS;
+    case osKindT::Clock:
+        return OS_ACTIVITY_CLOCK_EVENTS;
+    default:
+        return EPOLLIN;
+    }
 }
+
 
 // Lists the activity in the waiting table under its key, in the entry it
 // kept from its last listing when it has one.
@@ -82,13 +96,14 @@ void Unlist(osActivitySetT &set, osActivityRecordT &activity)
     }
 }
 
-// Asks a connection's kept registration again for a frame that is already
-// there: the modification reports it exactly as adding the registration
-// would, so completions come in the same order as with a new registration.
-bool Rearm(osActivitySetT &set, osActivityRecordT &activity)
+// Asks a kept registration again for what is already there (a frame on a
+// connection, a fired alarm): the modification reports it exactly as adding
+// the registration would, so completions come in the same order as with a
+// new registration.
+bool Rearm(osActivitySetT &set, osActivityRecordT &activity, const osRecordT &target)
 {
     epoll_event event = {};
-    event.events = OS_ACTIVITY_CONNECTION_EVENTS;
+    event.events = WatchEvents(target);
     event.data.u64 = activity.key;
     return ::epoll_ctl(set.epoll.Get(), EPOLL_CTL_MOD, activity.watch.Get(), &event) == 0;
 }
@@ -101,13 +116,20 @@ bool SameRecord(const std::weak_ptr<osRecordT> &kept, const std::shared_ptr<osRe
 }
 
 // Takes the activity out of the epoll instance and the waiting table. The
-// registration for a connection stays, so that the next receive on it needs
-// neither a new duplicate nor a new registration (a receive per frame would
-// otherwise cost four calls); a report of it while the activity is not
-// waiting names no waiting activity and is passed over.
+// registration for a connection stays, and so does a clock's when no other
+// wait watches that clock, so that the next wait on it needs neither a new
+// duplicate nor a new registration (a receive per frame or a wait per tick
+// would otherwise cost four calls); a report of it while the activity is not
+// waiting names no waiting activity and is passed over. Waits that share a
+// clock each register anew, so that the one whose report comes first and
+// takes the expiry changes from wait to wait.
 void Unwatch(osActivitySetT &set, osActivityRecordT &activity)
 {
-    if (WatchesConnection(activity)) {
+    bool keep = WatchesConnection(activity);
+    if (activity.object != nullptr && activity.object->kind == osKindT::Clock) {
+        keep = !OsClockWatchEnd(static_cast<osClockRecordT &>(*activity.object));
+    }
+    if (keep) {
         if (!SameRecord(activity.watchKept, activity.object)) {
             activity.watchKept = activity.object;
         }
@@ -119,9 +141,6 @@ void Unwatch(osActivitySetT &set, osActivityRecordT &activity)
     Unlist(set, activity);
     if (activity.object != nullptr && activity.object->kind == osKindT::Semaphore) {
         OsSemaphoreWatchEnd(static_cast<osSemaphoreRecordT &>(*activity.object));
-    }
-    if (activity.object != nullptr && activity.object->kind == osKindT::Clock) {
-        OsClockWatchEnd(static_cast<osClockRecordT &>(*activity.object));
     }
 }
 
@@ -159,6 +178,10 @@ void CheckWaiting(osActivitySetT &set, osActivityRecordT &activity)
     case osKindT::Clock:
         if (OsClockExpiryTake(static_cast<osClockRecordT &>(*activity.object))) {
             Complete(set, activity, Success);
+        } else {
+            // The report was stale and has put the registration to rest:
+            // it is armed again for the alarm still to come.
+            Rearm(set, activity, *activity.object);
         }
         break;
     case osKindT::Semaphore: {
@@ -439,16 +462,25 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
         }
         return Success;
     }
+    const bool kept = activity.watch.Valid() && SameRecord(activity.watchKept, target);
+    // The clock this activity waited on last: its registration has rested
+    // since its last report and is armed again.
+    if (kept && clock != nullptr && Rearm(set, activity, *target)) {
+        activity.object = std::move(target);
+        activity.state = osActivityStateT::Waiting;
+        List(set, activity);
+        return Success;
+    }
     // The connection this activity received from last: a frame there
     // already is taken at once when the task posts for itself (with none
     // there, the registration reports the next one that comes), or its
     // registration is asked again for a frame already there.
-    if (activity.watch.Valid() && SameRecord(activity.watchKept, target)) {
+    if (kept && clock == nullptr) {
         const bool own = current_t.get() == &set;
         if (own && TakeAtPost(set, activity, target)) {
             return Success;
         }
-        if (own || Rearm(set, activity)) {
+        if (own || Rearm(set, activity, *target)) {
             activity.object = std::move(target);
             activity.state = osActivityStateT::Waiting;
             List(set, activity);

@@ -57,8 +57,8 @@ struct osActivityRecordT : osRecordT {
     uint64_t key = 0;
     std::shared_ptr<osRecordT> object;  // what the posted wait is on, until reported
     osFdT watch;                        // the descriptor registered with epoll
-    // The connection `watch` was made for: its registration is kept between
-    // receives, and a receive posted on the same connection again uses it
+    // The connection or clock `watch` was made for: its registration is kept
+    // between waits, and a wait posted on the same object again uses it
     // instead of making a new one.
     std::weak_ptr<osRecordT> watchKept;
     osErrorT status = Success;

@@ -82,11 +82,12 @@ bool OsClockWaitBegin(osClockRecordT &clock)
     return false;
 }
 
-void OsClockWatchEnd(osClockRecordT &clock)
+bool OsClockWatchEnd(osClockRecordT &clock)
 {
     std::lock_guard guard(clock.alarmLock);
     if (clock.watchers != 0)
         --clock.watchers;
+    return clock.watchers != 0;
 }
 
 osTimeT OsTimeNow()

@@ -41,7 +41,8 @@ bool OsClockExpiryTake(osClockRecordT &clock);
 // due, which the wait takes and completes with at once; otherwise the wait
 // watches the timerfd until OsClockWatchEnd.
 bool OsClockWaitBegin(osClockRecordT &clock);
-void OsClockWatchEnd(osClockRecordT &clock);
+// Ends a wait's watch: true when other waits still watch the timerfd.
+bool OsClockWatchEnd(osClockRecordT &clock);
 
 // Nanoseconds since 1970 and osTimeT (seconds and 2^-32 fractions).
 inline constexpr int64_t OS_CLOCK_NS_PER_SECOND = 1000000000;

@@ -122,6 +122,37 @@ TEST(OsActivity, PeriodicAlarmCompletesOncePerPostedWait)
     }));
 }
 
+TEST(OsActivity, AWaitThatLostAnExpiryToAnotherIsToldOfTheNext)
+{
+    // Two waits on one periodic clock: the first report takes the expiry,
+    // the other's finds nothing and must still hear of the next one; the
+    // wait left alone then completes once a period.
+    ASSERT_TRUE(RunBounded([] {
+        osObjectT clock = 0;
+        ASSERT_EQ(OsClockCreate(&clock), Success);
+        const osObjectT activities[] = {NewActivity(10, 1), NewActivity(10, 2)};
+        osTimeT first{0, 10 * OS_FRACTION_PER_MS};
+        osTimeT period{0, 10 * OS_FRACTION_PER_MS};
+        ASSERT_EQ(OsClockAlarmSet(clock, TRUE, &first, &period), Success);
+        for (const osObjectT activity : activities)
+            ASSERT_EQ(OsAsyncWait(clock, activity), Success);
+        uintptr_t winner = 0;
+        osErrorT status = Failure;
+        ASSERT_EQ(OsActivityWaitAny(&winner, &status), Success);
+        ASSERT_TRUE(winner == 1 || winner == 2) << winner;
+        const uintptr_t other = 3 - winner;
+        for (int round = 0; round < 5; ++round) {
+            uintptr_t identification = 0;
+            ASSERT_EQ(OsActivityWaitAny(&identification, &status), Success);
+            EXPECT_EQ(identification, other) << round;
+            ASSERT_EQ(OsAsyncWait(clock, activities[other - 1]), Success);
+        }
+        for (const osObjectT activity : activities)
+            OsObjectClose(activity);
+        OsObjectClose(clock);
+    }));
+}
+
 TEST(OsActivity, ReadyActivitiesComeHighestPriorityFirst)
 {
     ASSERT_TRUE(RunBounded([] {
