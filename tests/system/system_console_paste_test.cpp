@@ -76,15 +76,23 @@ protected:
         return done == text.size();
     }
 
-    // Waits until the console has shown `count` answers in all.
+    // Waits until the console has shown `count` answers in all and the
+    // prompt after the last of them, so that the next command's prompt is
+    // its own.
     bool Answered(size_t count, std::chrono::steady_clock::time_point deadline)
     {
+        const auto done = [&] {
+            const std::string text = SystemOutputGet(&launcher_);
+            const size_t answer = text.rfind(PASTE_ANSWER);
+            return SystemOutputCount(&launcher_, PASTE_ANSWER) >= count && answer != std::string::npos &&
+                   text.find(SYSTEM_MANAGER_PROMPT, answer) != std::string::npos;
+        };
         while (std::chrono::steady_clock::now() < deadline) {
-            if (SystemOutputCount(&launcher_, PASTE_ANSWER) >= count)
+            if (done())
                 return true;
             std::this_thread::sleep_for(100ms);
         }
-        return SystemOutputCount(&launcher_, PASTE_ANSWER) >= count;
+        return done();
     }
 
     // The first pasted line whose echo is missing or out of place in the

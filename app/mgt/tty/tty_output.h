@@ -67,6 +67,10 @@ struct ttyPageCutT {
     uint8_t savedCount;      // `pageLineCount` before this buffer was counted
     bool moreAdded;          // the --More-- prompt was appended to the buffer
 };
+// Whether the pager holds the session's output at page ends: a page length
+// is set and the output in hand has an allowance (continuous output and
+// quiet output have none).
+bool ttyPagerHolds(const ttySessionT *session);
 // Cuts a pageable buffer at the page end (or after its first line when the
 // pager lets single lines through) and appends the --More-- prompt when a
 // page is full.

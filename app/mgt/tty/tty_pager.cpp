@@ -158,13 +158,18 @@ bool answer_f(ttySessionT *session, uint8_t key)
 
 }  // namespace
 
+bool ttyPagerHolds(const ttySessionT *session)
+{
+    return session->pagerAllowance != 0 && session->pageLength != 0;
+}
+
 ttyPageCutT ttyPageSplit(ttySessionT *session, switchPktT *buffer)
 {
     ttyPageCutT cut{nullptr, session->pageLineCount, false};
     const uint8_t allowance = session->pagerAllowance;
     if (buffer->data == nullptr)
         return cut;
-    const bool paging = allowance != 0 && session->pageLength != 0;
+    const bool paging = ttyPagerHolds(session);
     // A page that filled up with nothing behind it waits for more output:
     // the --More-- comes first, in front of the whole buffer.
     if (paging && session->pageLineCount >= allowance) {

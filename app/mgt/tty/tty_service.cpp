@@ -84,6 +84,9 @@ writeResultT writeStep_f(ttySessionT *session)
     auto *buffer = reinterpret_cast<switchPktT *>(session->outputQueue.next);
     utlQueueRemove(reinterpret_cast<utlQueueT *>(buffer));
     const bool paged = pagedHere_f(session, buffer);
+    // Output the pager holds at page ends goes at the user's pace; with
+    // paging off it is bounded only by the queue's own limit.
+    const bool held = paged && ttyPagerHolds(session);
     ttyPageCutT cut{};
     if (paged) {
         cut = ttyPageSplit(session, buffer);
@@ -105,7 +108,10 @@ writeResultT writeStep_f(ttySessionT *session)
     --session->outputBuffers;
     // Paged output goes out at the user's pace: typing may go on at once,
     // unless typed lines still wait to run and no --More-- waits for a key.
-    if (paged && (session->moreShown != 0 || !ttyLinesBackedUp(session)) && !ttyInputRestart(session))
+    // Output no pager holds (page length 0, continuous) resumes typing only
+    // once its queue is short, or a paste at a console with paging off would
+    // fill the buffer pool with answers until the line editor drops keys.
+    if (held && (session->moreShown != 0 || !ttyLinesBackedUp(session)) && !ttyInputRestart(session))
         return writeResultT::GONE;
     resumeCheck_f(tty);
     return ttySessionFind(tty) != nullptr ? writeResultT::WRITTEN : writeResultT::GONE;

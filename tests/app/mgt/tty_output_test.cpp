@@ -335,6 +335,29 @@ TEST_F(ttyOutputTest, OwnQueueStopsTypingButNeverForTheCommandsOwnOutput)
     EXPECT_EQ(resumedAt_f, 2u);
 }
 
+// With paging off nothing holds a command's output at page ends, so its
+// writes do not let typing go on at once as paged writes do: typing that
+// the echo stopped resumes only once the queue is down to a quarter of its
+// limit. Otherwise a paste at such a console fills the pool with answers.
+TEST_F(ttyOutputTest, WithPagingOffACommandsOutputResumesTypingOnlyOnceItsQueueIsShort)
+{
+    const uint32_t tty = Attach(500);
+    ttyPageLengthSet(tty, 0);
+    watchedTty_f = tty;
+    refusing_f.insert(500);
+    CommandPrint(tty, lines_f(1, 30));
+    ttyCommandBusySet(tty, 1);
+    for (uint32_t i = 1; i <= 9; ++i)
+        ttyConnectionForward(tty, Buffer("e"));
+    ttyCommandBusySet(tty, 0);
+    ASSERT_EQ(flowCalls_f, std::vector<std::string>{"stop 500"});
+    refusing_f.clear();
+    Ticks100ms(5);
+    EXPECT_EQ(Take(500), lines_f(1, 30) + std::string(9, 'e'));
+    EXPECT_EQ(flowCalls_f, (std::vector<std::string>{"stop 500", "resume 500"}));
+    EXPECT_EQ(resumedAt_f, 2u) << "resumed by the queue's own check, not by the first line written";
+}
+
 // Lines handed to the command processor are output still to come: past
 // the output limit of them typing stops, and it resumes once they are down
 // to a quarter of it and the output queue is short too; the output pass
