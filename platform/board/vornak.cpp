@@ -57,8 +57,10 @@ constexpr char VORNAK_BOARD_VARIABLE[] = "QUILLON_BOARD_DIR";
 constexpr int VORNAK_EXIT_USAGE = 2;
 // The reason word and the boot record lie in front of the download area.
 constexpr uint32_t VORNAK_SCRATCH_HEADER = 36;
-// How often the watchdog's countdown looks at the board-state page.
-constexpr long VORNAK_WATCHDOG_LOOK_NS = 20 * 1000 * 1000;
+// The longest the watchdog's countdown goes without a look at the
+// board-state page: how late a new period or control is seen. Between
+// such looks it looks when its next expiry falls due.
+constexpr uint64_t VORNAK_WATCHDOG_LOOK_MAX_NS = 100 * 1000 * 1000;
 // Boots in a row that end before the unit's start-up completes; at this
 // many the launcher boots no more and waits, powered, for the user.
 constexpr uint32_t VORNAK_FAILED_BOOTS_MAX = 5;
@@ -69,6 +71,7 @@ constexpr size_t VORNAK_UNIT_PEERS_MAX = 8;
 // A process of the unit that connected sends its request within this time.
 constexpr uint64_t VORNAK_UNIT_PEER_TIME_NS = 1000 * 1000 * 1000;
 constexpr uint64_t VORNAK_NS_PER_MS = 1000 * 1000;
+constexpr uint64_t VORNAK_NS_PER_S = 1000 * VORNAK_NS_PER_MS;
 // The reason word the unit's software manager leaves before it reboots the
 // unit on request (a RESTART REBOOT): its reset is no watchdog's doing.
 constexpr uint32_t VORNAK_RESTART_REASON = 0xAE6721FC;
@@ -769,34 +772,59 @@ int ExitCode(serveT outcome)
     return outcome == serveT::Stopped ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-// A periodic timer for the watchdog's countdown; -1 when the host refused.
+// Arms the watchdog's timer for its next look, at an absolute time; false
+// when the host refused.
+bool WatchdogArm(int timer, uint64_t atNs)
+{
+    // A zero time would disarm the timer.
+    const uint64_t at = std::max<uint64_t>(atNs, 1);
+    itimerspec once{};
+    once.it_value.tv_sec = static_cast<time_t>(at / VORNAK_NS_PER_S);
+    once.it_value.tv_nsec = static_cast<long>(at % VORNAK_NS_PER_S);
+    return timerfd_settime(timer, TFD_TIMER_ABSTIME, &once, nullptr) == 0;
+}
+
+// The watchdog countdown's timer, armed for its first look; -1 when the
+// host refused.
 int WatchdogTimerOpen()
 {
     const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    const itimerspec every{{0, VORNAK_WATCHDOG_LOOK_NS}, {0, VORNAK_WATCHDOG_LOOK_NS}};
-    if (timer >= 0 && timerfd_settime(timer, 0, &every, nullptr) != 0) {
+    if (timer >= 0 && !WatchdogArm(timer, MonotonicNs() + VORNAK_WATCHDOG_LOOK_MAX_NS)) {
         close(timer);
         return -1;
     }
     return timer;
 }
 
-// One look of the watchdog at the board; false when its reset could not
-// start the unit again.
+// The time of the watchdog's next look at the unit's page.
+uint64_t WatchdogNextLook(const vornakUnitT &unit)
+{
+    const uint64_t now = MonotonicNs();
+    if (unit.kernel <= 0 || unit.page == nullptr)
+        return now + VORNAK_WATCHDOG_LOOK_MAX_NS;
+    return VornakWatchdogNextLookNs(unit.watchdog, unit.page, now, VORNAK_WATCHDOG_LOOK_MAX_NS);
+}
+
+// One look of the watchdog at the board, and the timer armed for the next
+// one; false when its reset could not start the unit again.
 bool WatchdogServe(vornakLauncherT *launcher, int timer)
 {
     uint64_t expirations = 0;
     if (read(timer, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations))
         return true;
     vornakUnitT &unit = launcher->unit;
-    if (unit.kernel <= 0 || VornakWatchdogCheck(&unit.watchdog, unit.page, MonotonicNs()) !=
-                                vornakWatchdogActionT::Reset)
-        return true;
-    // The unit reboots through its watchdog; when it asked for the reboot
-    // it left its reason word saying so.
-    const bool requested = VornakResetReasonFind(launcher->boardDirectory) == VORNAK_RESTART_REASON;
-    return UnitReboot(launcher, requested ? "restart requested, rebooting" : "watchdog reset of",
-                      resetByT::Watchdog);
+    bool served = true;
+    if (unit.kernel > 0 && VornakWatchdogCheck(&unit.watchdog, unit.page, MonotonicNs()) ==
+                               vornakWatchdogActionT::Reset) {
+        // The unit reboots through its watchdog; when it asked for the
+        // reboot it left its reason word saying so.
+        const bool requested =
+            VornakResetReasonFind(launcher->boardDirectory) == VORNAK_RESTART_REASON;
+        served = UnitReboot(launcher, requested ? "restart requested, rebooting" : "watchdog reset of",
+                            resetByT::Watchdog);
+    }
+    WatchdogArm(timer, WatchdogNextLook(unit));
+    return served;
 }
 
 // The kernel's end leaves the board's watchdog unserved: the unit is reset

@@ -50,6 +50,28 @@ vornakWatchdogActionT VornakWatchdogDecide(vornakWatchdogT *watchdog,
     return before == 0 ? vornakWatchdogActionT::Interrupt : vornakWatchdogActionT::None;
 }
 
+uint64_t VornakWatchdogNextLookNs(const vornakWatchdogT &watchdog, const boardPageT *page,
+                                  uint64_t nowNs, uint64_t lookMaxNs)
+{
+    const uint64_t latest = nowNs + lookMaxNs;
+    const uint32_t clears = page->clears.load();
+    const uint32_t tcr = page->tcr.load();
+    const uint64_t clearedAtNs = page->clearedAtNs.load();
+    if ((tcr & (BOARD_TCR_WIE | BOARD_TCR_WRC_MASK)) == 0)
+        return latest;
+    const uint64_t period = VornakWatchdogPeriodNs(BoardWatchdogSelectorOf(tcr),
+                                                   page->timeBaseHz.load(), watchdog.speedup);
+    // A clear the last look did not see starts the count again.
+    const uint32_t expiries = clears == watchdog.clearsSeen ? watchdog.expiries : 0;
+    if (period == 0 || expiries >= expiriesMax_f)
+        return latest;
+    const unsigned __int128 due =
+        static_cast<unsigned __int128>(period) * (expiries + 1) + clearedAtNs;
+    if (due <= nowNs)
+        return nowNs;
+    return due < latest ? static_cast<uint64_t>(due) : latest;
+}
+
 vornakWatchdogActionT VornakWatchdogCheck(vornakWatchdogT *watchdog, boardPageT *page,
                                           uint64_t nowNs)
 {

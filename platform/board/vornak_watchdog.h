@@ -55,3 +55,12 @@ vornakWatchdogActionT VornakWatchdogDecide(vornakWatchdogT *watchdog,
 // resets the unit for Reset.
 vornakWatchdogActionT VornakWatchdogCheck(vornakWatchdogT *watchdog, boardPageT *page,
                                           uint64_t nowNs);
+
+// When the next look at the page is due: the time the countdown reaches its
+// next expiry at the page's registers, or lookMaxNs after nowNs when that is
+// sooner or nothing counts. The kernel changes the registers without
+// telling the launcher: a clear only moves the expiry later, which the look
+// at the old time finds, and a new period or control is seen within
+// lookMaxNs. nowNs when the expiry is due already.
+uint64_t VornakWatchdogNextLookNs(const vornakWatchdogT &watchdog, const boardPageT *page,
+                                  uint64_t nowNs, uint64_t lookMaxNs);

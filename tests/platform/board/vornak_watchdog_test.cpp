@@ -105,6 +105,50 @@ TEST(VornakWatchdog, FirstExpiryRaisesTheWatchdogLine)
     EXPECT_EQ(watchdog.expiries, 0u);
 }
 
+// The next look falls on the countdown's next expiry, counted from the
+// last clear the page holds, and never further off than the longest wait,
+// which also bounds the looks while nothing counts; an expiry due already
+// is looked at now. Looks made on that schedule find each expiry on time.
+TEST(VornakWatchdog, TheNextLookFallsOnTheNextExpiry)
+{
+    constexpr uint64_t LOOK_MAX_NS = 100 * 1000 * 1000;
+    const uint64_t p = PERIOD_30S_NS;
+    boardPageT *page = nullptr;
+    int fd = -1;
+    ASSERT_TRUE(BoardPageCreate(&page, &fd));
+    page->timeBaseHz = TIME_BASE_HZ;
+    page->tcr = TCR_30S;
+    BoardPageWatchdogClear(page);
+    const uint64_t at = page->clearedAtNs.load();
+    vornakWatchdogT watchdog;
+
+    EXPECT_EQ(VornakWatchdogNextLookNs(watchdog, page, at + 5, LOOK_MAX_NS), at + 5 + LOOK_MAX_NS);
+    EXPECT_EQ(VornakWatchdogNextLookNs(watchdog, page, at + p - 10, LOOK_MAX_NS), at + p);
+    EXPECT_EQ(VornakWatchdogNextLookNs(watchdog, page, at + p + 7, LOOK_MAX_NS), at + p + 7)
+        << "the first expiry is due and not yet looked at";
+    EXPECT_EQ(VornakWatchdogCheck(&watchdog, page, at + p), actionT::Interrupt);
+    EXPECT_EQ(VornakWatchdogNextLookNs(watchdog, page, at + 2 * p - 10, LOOK_MAX_NS), at + 2 * p);
+
+    // A clear the last look has not seen counts from the clear.
+    BoardPageWatchdogClear(page);
+    const uint64_t cleared = page->clearedAtNs.load();
+    EXPECT_EQ(VornakWatchdogNextLookNs(watchdog, page, cleared + p - 10, LOOK_MAX_NS), cleared + p);
+
+    // Reset, or nothing counting: only the longest wait.
+    EXPECT_EQ(VornakWatchdogCheck(&watchdog, page, cleared + 2 * p), actionT::Reset);
+    EXPECT_EQ(VornakWatchdogNextLookNs(watchdog, page, cleared + 2 * p, LOOK_MAX_NS),
+              cleared + 2 * p + LOOK_MAX_NS);
+    page->tcr = 0x80100000;
+    EXPECT_EQ(VornakWatchdogNextLookNs(vornakWatchdogT{}, page, cleared, LOOK_MAX_NS), cleared + LOOK_MAX_NS);
+    page->tcr = 0x28000000;
+    EXPECT_EQ(VornakWatchdogNextLookNs(vornakWatchdogT{}, page, cleared, LOOK_MAX_NS), cleared + LOOK_MAX_NS)
+        << "selector 0 never expires";
+    // The longest period does not wrap around.
+    page->tcr = 0x40000000 | 0x20000000;
+    page->timeBaseHz = 1000;
+    EXPECT_EQ(VornakWatchdogNextLookNs(vornakWatchdogT{}, page, cleared, LOOK_MAX_NS), cleared + LOOK_MAX_NS);
+}
+
 TEST(VornakWatchdog, PeriodAndSelector)
 {
     EXPECT_EQ(BoardWatchdogSelectorOf(TCR_30S), 34u);
