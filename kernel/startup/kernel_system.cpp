@@ -124,9 +124,10 @@ void KernelSystemMain()
 
     // The main task stays a non-framework thread of the unit: it serves its
     // framework events, its unload event among them, between its watches.
-    // Its watches come every 100 ms, and until its start-up line is out
-    // also as soon as a start-up count moves, so that the line follows the
-    // start-up's completion at once.
+    // Until its start-up line is out its watches come every 100 ms and as
+    // soon as a start-up count moves, so that the line follows the
+    // start-up's completion at once; after it, as soon as an AddressSpace it
+    // started ends or a framework event comes, with no wake-up between.
     BOOL reported = FALSE;
     for (;;) {
         svrStartupCountsT counts{};
@@ -135,7 +136,7 @@ void KernelSystemMain()
         EndedReport(&started);
         EventsServe();
         if (reported)
-            OsSleepMicroseconds(KERNEL_WATCH_POLL_US);
+            UTL_ASSERT_OS(OsBootAddressSpaceEndWait());
         else
             SvrStartupChangeWait(&counts, KERNEL_WATCH_POLL_US);
     }

@@ -450,6 +450,11 @@ const char *OsBootApplicationPathGet();
 // (ended FALSE when none has); status is its exit code, or 128 + the signal
 // that ended it.
 osErrorT OsBootAddressSpaceEndedCheck(BOOL *ended, uint32_t *addressSpaceId, uint32_t *status);
+// Sleeps until an AddressSpace started by this process has ended or a wait
+// posted on an activity of the calling task has come due; what ended and
+// what completed are left for OsBootAddressSpaceEndedCheck and
+// OsActivityCheck to take.
+osErrorT OsBootAddressSpaceEndWait();
 
 // ---------------------------------------------------------------- watchdog objects
 

@@ -618,6 +618,34 @@ osErrorT OsActivityCheck(BOOL *completed, uintptr_t *identification,
     return Success;
 }
 
+osErrorT OsActivityOrDescriptorWait(int descriptor, int timeoutMs)
+{
+    osActivitySetT *set = CurrentActivitySet();
+    if (set == nullptr) {
+        return OsErrorFromErrno(errno);
+    }
+    // As OsActivityWaitAny looks before it sleeps, but the completions
+    // found stay on the ready list.
+    set->sleeping.store(true, std::memory_order_relaxed);
+    bool completed;
+    {
+        std::lock_guard guard(set->lock);
+        Collect(*set);
+        completed = !set->ready.empty();
+    }
+    osErrorT error = Success;
+    if (!completed) {
+        OsConnectionAnswerRelease();
+        // The epoll instance is readable while a watched descriptor is.
+        pollfd watched[2] = {{set->epoll.Get(), POLLIN, 0}, {descriptor, POLLIN, 0}};
+        if (::poll(watched, 2, timeoutMs) < 0 && errno != EINTR) {
+            error = OsErrorFromErrno(errno);
+        }
+    }
+    set->sleeping.store(false, std::memory_order_relaxed);
+    return error;
+}
+
 osErrorT OsActivityOrSemaphoreWait(osObjectT semaphore, BOOL *taken)
 {
     if (taken == nullptr) {

@@ -82,6 +82,10 @@ struct osActivityRecordT : osRecordT {
 osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> target,
                         osBufferT *descriptor);
 
+// Sleeps until the descriptor is readable or a wait posted on an activity
+// of the calling task has come due, at most timeoutMs (-1: no bound). A
+// completion is left for OsActivityCheck or OsActivityWaitAny to take.
+osErrorT OsActivityOrDescriptorWait(int descriptor, int timeoutMs);
 // Withdraws what a receive handler's activity has with the agent; a sender
 // still waiting for the handler's status is answered Success.
 void OsReceiveHandlerWithdraw(osActivityRecordT &activity);

@@ -12,12 +12,15 @@
 #include <climits>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/epoll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "os.h"
+#include "os_activity.h"
 #include "os_broker.h"
 #include "os_fd.h"
 
@@ -29,9 +32,23 @@ constexpr char OS_BOOT_APPLICATION_VARIABLE[] = "QUILLON_APP_IMAGE";
 constexpr char OS_BOOT_HOLD_VARIABLE[] = "QUILLON_BOOT_HOLD";
 constexpr uint32_t OS_BOOT_SIGNAL_STATUS_BASE = 128;
 
+// How long a wait for an end goes without a look when a started process
+// has no pidfd to tell of its end (a host without pidfd_open).
+constexpr int OS_BOOT_END_LOOK_MS = 100;
+
+// A started AddressSpace: its process and the pidfd that is readable once
+// the process has ended (invalid when the host gave none).
+struct osBootStartedT {
+    pid_t pid;
+    osFdT end;
+};
+
+// The started AddressSpaces, and an epoll instance that is readable while
+// one of their pidfds is.
 struct osBootTableT {
     std::mutex lock;
-    std::vector<pid_t> started;
+    std::vector<osBootStartedT> started;
+    osFdT ends;
 };
 
 osBootTableT &BootTable()
@@ -85,7 +102,16 @@ osErrorT Start(const char *path, char *const argv[], uint32_t *addressSpaceId)
     }
     {
         std::lock_guard<std::mutex> guard(BootTable().lock);
-        BootTable().started.push_back(child);
+        osBootTableT &table = BootTable();
+        if (!table.ends.Valid())
+            table.ends = osFdT(epoll_create1(EPOLL_CLOEXEC));
+        osFdT end(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
+        epoll_event event = {};
+        event.events = EPOLLIN;
+        if (end.Valid() &&
+            (!table.ends.Valid() || epoll_ctl(table.ends.Get(), EPOLL_CTL_ADD, end.Get(), &event) != 0))
+            end.Reset(-1);
+        table.started.push_back({child, std::move(end)});
     }
     if (addressSpaceId != nullptr)
         *addressSpaceId = static_cast<uint32_t>(child);
@@ -138,10 +164,11 @@ osErrorT OsBootAddressSpaceEndedCheck(BOOL *ended, uint32_t *addressSpaceId, uin
     auto &started = BootTable().started;
     for (auto it = started.begin(); it != started.end(); ++it) {
         int waitStatus = 0;
-        const pid_t pid = waitpid(*it, &waitStatus, WNOHANG);
+        const pid_t pid = waitpid(it->pid, &waitStatus, WNOHANG);
         if (pid == 0)
             continue;
-        OsBrokerSystemImageRemove(*it);
+        OsBrokerSystemImageRemove(it->pid);
+        // Closing the pidfd takes it out of the epoll instance.
         started.erase(it);
         if (pid < 0)
             return OsErrorFromErrno(errno);
@@ -153,4 +180,21 @@ osErrorT OsBootAddressSpaceEndedCheck(BOOL *ended, uint32_t *addressSpaceId, uin
         return Success;
     }
     return Success;
+}
+
+osErrorT OsBootAddressSpaceEndWait()
+{
+    int ends = -1;
+    int timeoutMs = -1;
+    {
+        std::lock_guard<std::mutex> guard(BootTable().lock);
+        const osBootTableT &table = BootTable();
+        ends = table.ends.Valid() ? table.ends.Get() : -1;
+        for (const osBootStartedT &started : table.started) {
+            if (!started.end.Valid())
+                timeoutMs = OS_BOOT_END_LOOK_MS;
+        }
+    }
+    // The epoll instance of the ends lives as long as the process.
+    return OsActivityOrDescriptorWait(ends, timeoutMs);
 }

@@ -142,6 +142,24 @@ TEST_F(SystemWatchdogTest, StoppedThreadMonitorGetsTheUnitReset)
     StartupExpect(2);
 }
 
+// Once the unit has started, the kernel's main task sleeps until something
+// it watches happens: the end of the thread monitor it started is reported
+// on the console as soon as the process has gone.
+TEST_F(SystemWatchdogTest, TheThreadMonitorsEndIsReportedAsItHappens)
+{
+    Launch({Board(1)});
+    const std::string status = Status();
+    const pid_t monitor =
+        UnitProcess(status, std::string(MONITOR_ARGUMENTS, sizeof MONITOR_ARGUMENTS - 1), false);
+    ASSERT_GT(monitor, 0) << status;
+    ASSERT_EQ(kill(monitor, SIGKILL), 0);
+    EXPECT_TRUE(SystemOutputWait(&launcher_,
+                                 "system: thread monitor ended (AddressSpace " +
+                                     std::to_string(monitor) + ", status 137)",
+                                 5s))
+        << SystemOutputGet(&launcher_);
+}
+
 TEST_F(SystemWatchdogTest, StoppedKernelIsResetAtTheSecondExpiry)
 {
     ASSERT_TRUE(SystemProcessStart(

@@ -361,3 +361,26 @@ TEST(OsActivityOrSemaphoreWait, TakesTheCountOrLeavesTheCompletion)
     EXPECT_EQ(OsObjectClose(other), Success);
     EXPECT_EQ(OsObjectClose(wake), Success);
 }
+
+// With no AddressSpace started, the wait for an end sleeps until a wait
+// posted on an activity of the task comes due, and leaves the completion.
+TEST(OsBootAddressSpaceEndWait, AnActivitysCompletionEndsItAndStaysToBeTaken)
+{
+    osObjectT semaphore = 0;
+    ASSERT_EQ(OsSemaphoreCreateCounting(0, &semaphore), Success);
+    osObjectT activity = NewActivity(10, 0x46);
+    ASSERT_EQ(OsAsyncWait(semaphore, activity), Success);
+    std::thread releaser([semaphore] {
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(OsSemaphoreRelease(semaphore), Success);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OsBootAddressSpaceEndWait(), Success);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);
+    releaser.join();
+    uintptr_t identification = 0;
+    EXPECT_TRUE(CheckOnce(&identification));
+    EXPECT_EQ(identification, 0x46u);
+    EXPECT_EQ(OsObjectClose(activity), Success);
+    EXPECT_EQ(OsObjectClose(semaphore), Success);
+}
