@@ -73,7 +73,6 @@ uint32_t WatchEvents(const osRecordT &object)
     }
 }
 
-
 // Lists the activity in the waiting table under its key, in the entry it
 // kept from its last listing when it has one.
 void List(osActivitySetT &set, osActivityRecordT &activity)

@@ -84,8 +84,7 @@ writeResultT writeStep_f(ttySessionT *session)
     auto *buffer = reinterpret_cast<switchPktT *>(session->outputQueue.next);
     utlQueueRemove(reinterpret_cast<utlQueueT *>(buffer));
     const bool paged = pagedHere_f(session, buffer);
-    // Output the pager holds at page ends goes at the user's pace; with
-    // paging off it is bounded only by the queue's own limit.
+    // Whether the pager holds this output at page ends.
     const bool held = paged && ttyPagerHolds(session);
     ttyPageCutT cut{};
     if (paged) {
