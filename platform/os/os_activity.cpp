@@ -617,32 +617,43 @@ osErrorT OsActivityCheck(BOOL *completed, uintptr_t *identification,
     return Success;
 }
 
+namespace {
+
+// One sleep of a task that waits for a descriptor besides its activities:
+// as OsActivityWaitAny looks before it sleeps, but the completions found
+// stay on the ready list (*completed, with no sleep). Otherwise it sleeps
+// until the epoll instance (readable while a watched descriptor is, the
+// kick among them) or the descriptor is readable, or timeoutMs passes.
+osErrorT SleepUnlessCompleted(osActivitySetT &set, int descriptor, int timeoutMs, bool *completed)
+{
+    set.sleeping.store(true, std::memory_order_relaxed);
+    {
+        std::lock_guard guard(set.lock);
+        Collect(set);
+        *completed = !set.ready.empty();
+    }
+    osErrorT error = Success;
+    if (!*completed) {
+        OsConnectionAnswerRelease();
+        pollfd watched[2] = {{set.epoll.Get(), POLLIN, 0}, {descriptor, POLLIN, 0}};
+        if (::poll(watched, 2, timeoutMs) < 0 && errno != EINTR) {
+            error = OsErrorFromErrno(errno);
+        }
+    }
+    set.sleeping.store(false, std::memory_order_relaxed);
+    return error;
+}
+
+}  // namespace
+
 osErrorT OsActivityOrDescriptorWait(int descriptor, int timeoutMs)
 {
     osActivitySetT *set = CurrentActivitySet();
     if (set == nullptr) {
         return OsErrorFromErrno(errno);
     }
-    // As OsActivityWaitAny looks before it sleeps, but the completions
-    // found stay on the ready list.
-    set->sleeping.store(true, std::memory_order_relaxed);
     bool completed;
-    {
-        std::lock_guard guard(set->lock);
-        Collect(*set);
-        completed = !set->ready.empty();
-    }
-    osErrorT error = Success;
-    if (!completed) {
-        OsConnectionAnswerRelease();
-        // The epoll instance is readable while a watched descriptor is.
-        pollfd watched[2] = {{set->epoll.Get(), POLLIN, 0}, {descriptor, POLLIN, 0}};
-        if (::poll(watched, 2, timeoutMs) < 0 && errno != EINTR) {
-            error = OsErrorFromErrno(errno);
-        }
-    }
-    set->sleeping.store(false, std::memory_order_relaxed);
-    return error;
+    return SleepUnlessCompleted(*set, descriptor, timeoutMs, &completed);
 }
 
 osErrorT OsActivityOrSemaphoreWait(osObjectT semaphore, BOOL *taken)
@@ -669,28 +680,10 @@ osErrorT OsActivityOrSemaphoreWait(osObjectT semaphore, BOOL *taken)
             *taken = TRUE;
             break;
         }
-        // As OsActivityWaitAny looks before it sleeps, but the completions
-        // found stay on the ready list.
-        set->sleeping.store(true, std::memory_order_relaxed);
+        // The doorbell rings on a release; the next pass looks again.
         bool completed;
-        {
-            std::lock_guard guard(set->lock);
-            Collect(*set);
-            completed = !set->ready.empty();
-        }
-        if (completed) {
-            set->sleeping.store(false, std::memory_order_relaxed);
-            break;
-        }
-        OsConnectionAnswerRelease();
-        // The epoll instance is readable while a watched descriptor is (the
-        // kick among them); the doorbell rings on a release. The next pass
-        // looks at both again.
-        pollfd watched[2] = {{set->epoll.Get(), POLLIN, 0}, {record->doorbell.Get(), POLLIN, 0}};
-        const int count = ::poll(watched, 2, -1);
-        set->sleeping.store(false, std::memory_order_relaxed);
-        if (count < 0 && errno != EINTR) {
-            error = OsErrorFromErrno(errno);
+        error = SleepUnlessCompleted(*set, record->doorbell.Get(), -1, &completed);
+        if (completed || error != Success) {
             break;
         }
         OsSemaphoreDoorbellDrain(*record);
