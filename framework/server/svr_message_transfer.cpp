@@ -49,8 +49,10 @@ svrStatusT copyTransmit(svrMsgT *message, osObjectT connection, osBufferT *descr
                          : OsConnectionSend(connection, descriptor);
     // Once the receiver has taken the first block it takes the further ones
     // one after the other, so they go as one series: each is still its own
-    // frame with its own acknowledgement and the first failure ends the
-    // send, but the sender does not wait for each acknowledgement in turn.
+    // frame and the first failure ends the send, but the sender does not
+    // wait for each acknowledgement in turn. The receiver takes each into a
+    // block of SVR_MSG_BUFFER_SIZE bytes (furtherBlocksReceive), so the
+    // series may travel several blocks to a record.
     std::vector<osBufferT> further;
     for (svrMsgBlockT *block = message->first.next; error == Success && block != nullptr;
          block = block->next)
@@ -58,7 +60,7 @@ svrStatusT copyTransmit(svrMsgT *message, osObjectT connection, osBufferT *descr
                            SVR_MSG_BLOCK_HEAD_SIZE + SvrMsgBlockUsed(block), 0});
     if (error == Success && !further.empty())
         error = OsConnectionSendSeries(connection, further.data(),
-                                       static_cast<uint32_t>(further.size()));
+                                       static_cast<uint32_t>(further.size()), SVR_MSG_BUFFER_SIZE);
     if (error != Success)
         return sendStatus(error);
     if (SvrMsgObjectCount(message) == 0)

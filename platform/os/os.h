@@ -229,8 +229,13 @@ osErrorT OsConnectionSendAwaitingReply(osObjectT connection, osBufferT *buffer,
 // and every buffer's transferred is its length only when all succeeded.
 // After a refusal no further frame is sent, but frames already on their way
 // behind the refused one stay sent. For a message in several frames whose
-// receiver takes them one after the other.
-osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32_t count);
+// receiver takes them one after the other. A `receiveCapacity` other than
+// 0 promises that the receiver takes each frame into a buffer of at least
+// that many bytes: frames that fit then travel several to a record, and
+// their receiver's answer comes when the record reaches it (if it breaks the
+// promise, its receive says BufferTooSmall; the sender is not told).
+osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32_t count,
+                                uint32_t receiveCapacity = 0);
 // Receives one frame into the descriptor (waiting). A COPY or SUPPLIED
 // descriptor receives into its buffer (length = capacity); a REFERENCE one
 // receives the sender's buffer itself (buffer is replaced). The received

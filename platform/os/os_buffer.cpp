@@ -246,7 +246,8 @@ osErrorT OsConnectionSendAwaitingReply(osObjectT connection, osBufferT *buffer,
     return status;
 }
 
-osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32_t count)
+osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32_t count,
+                                uint32_t receiveCapacity)
 {
     if (buffers == nullptr && count != 0) {
         return IllegalParameter;
@@ -269,7 +270,7 @@ osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32
     if (error != Success) {
         return error;
     }
-    const osErrorT status = OsConnectionFrameSendSeries(*record, connection, payloads);
+    const osErrorT status = OsConnectionFrameSendSeries(*record, connection, payloads, receiveCapacity);
     for (uint32_t index = 0; index < count; ++index) {
         buffers[index].transferred = status == Success ? buffers[index].length : 0;
     }

@@ -73,14 +73,21 @@ void BellSilence(osConnectionRecordT &connection)
     }
 }
 
+// Keeps a frame for the next receives, after those pending already; call
+// with receiveLock held.
+void PendingKeep(osConnectionRecordT &connection, const uint8_t *frame, size_t size)
+{
+    std::vector<uint8_t> &kept = connection.pending.emplace_back(std::move(connection.spare));
+    kept.assign(frame, frame + size);
+    BellRing(connection);
+}
+
 // Keeps the frame that came folded into an answer (the bytes after it) for
 // the next receive.
 void PendingPut(osConnectionRecordT &connection, const uint8_t *frame, size_t size)
 {
     std::lock_guard guard(connection.receiveLock);
-    std::vector<uint8_t> &kept = connection.pending.emplace_back(std::move(connection.spare));
-    kept.assign(frame, frame + size);
-    BellRing(connection);
+    PendingKeep(connection, frame, size);
 }
 
 // Drops the first pending frame (taken or discarded); the bell falls silent
@@ -254,6 +261,19 @@ ssize_t SendRecord(int socket, const msghdr &message, int flags)
     return sent;
 }
 
+// Sends a record on the data socket. A send that would wait (the peer's
+// queue is full) lets a held answer go first: its peer may be the one that
+// must drain the queue.
+osErrorT RecordPut(osConnectionRecordT &connection, const msghdr &message)
+{
+    ssize_t sent = SendRecord(connection.data.Get(), message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0 && errno == EAGAIN) {
+        heldAnswer_t.Send();
+        sent = SendRecord(connection.data.Get(), message, MSG_NOSIGNAL);
+    }
+    return sent < 0 ? SocketError(errno) : Success;
+}
+
 // Sends one frame without waiting for its answer; call with sendLock held.
 // The frame's sequence goes into *sequence; a data frame's object count is
 // `marks` (OS_FRAME_REPLY_AWAITED and its capacity).
@@ -282,15 +302,9 @@ osErrorT FramePut(osConnectionRecordT &connection, osObjectT number, osFrameKind
         rights->cmsg_len = CMSG_LEN(bytes);
         std::memcpy(CMSG_DATA(rights), descriptors.data(), bytes);
     }
-    // A send that would wait (the peer's queue is full) lets a held answer
-    // go first: its peer may be the one that must drain the queue.
-    ssize_t sent = SendRecord(connection.data.Get(), message, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent < 0 && errno == EAGAIN) {
-        heldAnswer_t.Send();
-        sent = SendRecord(connection.data.Get(), message, MSG_NOSIGNAL);
-    }
-    if (sent < 0) {
-        return SocketError(errno);
+    const osErrorT error = RecordPut(connection, message);
+    if (error != Success) {
+        return error;
     }
     OsFrameTrace(number, header, encoded, payload);
     *sequence = header.sequence;
@@ -464,30 +478,105 @@ osErrorT AwaitAnswerBatched(osConnectionRecordT &connection, osAnswerBatchT &bat
 
 }  // namespace
 
-osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT number,
-                                     std::span<const std::span<const uint8_t>> payloads)
+namespace {
+
+// Whether a frame of a series goes in a pack: its receiver promised a
+// buffer that holds it, and it fits a pack.
+bool Packable(std::span<const uint8_t> payload, uint32_t receiveCapacity)
 {
-    // Every frame is still answered, in order, and the first answer that is
-    // not Success is the series' status, as if each frame had been sent
-    // alone; only the wait for each answer before the next send is gone.
-    // At most OS_CONNECTION_SERIES_WINDOW answers are left outstanding, so
-    // the receiver's answers (sent without waiting) always find room on our
-    // acknowledgement socket.
+    return payload.size() <= receiveCapacity &&
+           OS_FRAME_HEADER_SIZE + payload.size() <= OS_FRAME_PACK_PAYLOAD_MAX;
+}
+
+// Sends the first frames of `payloads` that are packable and fit together
+// as one pack (at least the first, which must be packable); *packed gets
+// how many and *sequence the pack's own sequence. Each frame keeps a
+// sequence of its own and is traced as if sent alone. Call with sendLock
+// held.
+osErrorT PackPut(osConnectionRecordT &connection, osObjectT number,
+                 std::span<const std::span<const uint8_t>> payloads, uint32_t receiveCapacity,
+                 uint32_t *sequence, size_t *packed)
+{
+    const uint32_t first = connection.sequence + 1;
+    const auto innerHeader = [first, payloads](size_t index) {
+        return osFrameHeaderT{osFrameKindT::Data, first + static_cast<uint32_t>(index),
+                              static_cast<uint32_t>(payloads[index].size()), OS_FRAME_TAKEN_AHEAD};
+    };
+    uint8_t pack[OS_FRAME_HEADER_SIZE + OS_FRAME_PACK_PAYLOAD_MAX];
+    size_t at = OS_FRAME_HEADER_SIZE;
+    size_t count = 0;
+    while (count < payloads.size() && Packable(payloads[count], receiveCapacity) &&
+           at + OS_FRAME_HEADER_SIZE + payloads[count].size() <= sizeof pack) {
+        uint8_t encoded[OS_FRAME_HEADER_SIZE];
+        OsFrameHeaderEncode(innerHeader(count), encoded);
+        std::memcpy(pack + at, encoded, sizeof encoded);
+        at += sizeof encoded;
+        if (!payloads[count].empty()) {
+            std::memcpy(pack + at, payloads[count].data(), payloads[count].size());
+            at += payloads[count].size();
+        }
+        ++count;
+    }
+    connection.sequence += static_cast<uint32_t>(count);
+    const osFrameHeaderT header{osFrameKindT::Pack, ++connection.sequence,
+                                static_cast<uint32_t>(at - OS_FRAME_HEADER_SIZE),
+                                static_cast<uint32_t>(count)};
+    uint8_t encoded[OS_FRAME_HEADER_SIZE];
+    OsFrameHeaderEncode(header, encoded);
+    std::memcpy(pack, encoded, sizeof encoded);
+    iovec part = {pack, at};
+    msghdr message = {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    const osErrorT error = RecordPut(connection, message);
+    if (error != Success) {
+        return error;
+    }
+    for (size_t index = 0; index < count; ++index) {
+        OsFrameHeaderEncode(innerHeader(index), encoded);
+        OsFrameTrace(number, innerHeader(index), encoded, payloads[index]);
+    }
+    *sequence = header.sequence;
+    *packed = count;
+    return Success;
+}
+
+}  // namespace
+
+osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT number,
+                                     std::span<const std::span<const uint8_t>> payloads,
+                                     uint32_t receiveCapacity)
+{
+    // Every record is still answered, in order, and the first answer that
+    // is not Success is the series' status, as if each frame had been sent
+    // alone; only the wait for each answer before the next send is gone. A
+    // pack is answered once its frames are in the receiver's process, so
+    // that answer stands for theirs: the receiver promised to take each
+    // into a buffer that holds it, which is all a data frame's answer says
+    // besides its arrival. At most OS_CONNECTION_SERIES_WINDOW answers are
+    // left outstanding, so the receiver's answers (sent without waiting)
+    // always find room on our acknowledgement socket.
     std::lock_guard guard(connection.sendLock);
     osErrorT status = Success;
     osAnswerBatchT batch;
     uint32_t sequences[OS_CONNECTION_SERIES_WINDOW];
-    size_t sent = 0;
+    size_t next = 0;  // the first frame not sent yet
+    size_t sent = 0;  // records
     size_t answered = 0;
-    while (answered < payloads.size()) {
-        if (status == Success && sent < payloads.size() &&
+    for (;;) {
+        if (status == Success && next < payloads.size() &&
             sent - answered < OS_CONNECTION_SERIES_WINDOW) {
-            const std::span<const uint8_t> payload = payloads[sent];
-            status = FramePut(connection, number, osFrameKindT::Data,
-                              static_cast<uint32_t>(payload.size()), payload, {},
-                              &sequences[sent % OS_CONNECTION_SERIES_WINDOW]);
+            uint32_t *sequence = &sequences[sent % OS_CONNECTION_SERIES_WINDOW];
+            size_t frames = 1;
+            const std::span<const uint8_t> payload = payloads[next];
+            status = Packable(payload, receiveCapacity)
+                         ? PackPut(connection, number, payloads.subspan(next), receiveCapacity,
+                                   sequence, &frames)
+                         : FramePut(connection, number, osFrameKindT::Data,
+                                    static_cast<uint32_t>(payload.size()), payload, {}, sequence);
             if (status == Success) {
                 ++sent;
+                next += frames;
             }
             continue;
         }
@@ -534,6 +623,70 @@ osErrorT PendingHeader(osConnectionRecordT &connection, osFrameSourceT *source,
     return error;
 }
 
+// Puts the frames of a pack read whole (`record`: header and payload) in
+// the pending queue, after any there, and answers the pack on `ack`: Success,
+// or FrameMalformed with nothing kept when its frames do not hold together
+// (each a data frame marked taken ahead, filling the pack exactly and as
+// many as it says). Call with receiveLock held.
+osErrorT PackUnpack(osConnectionRecordT &connection, int ack, const osFrameHeaderT &header,
+                    std::span<const uint8_t> record)
+{
+    const auto frameAt = [record](size_t at, osFrameHeaderT *inner) {
+        if (record.size() - at < OS_FRAME_HEADER_SIZE) {
+            return false;
+        }
+        uint8_t encoded[OS_FRAME_HEADER_SIZE];
+        std::memcpy(encoded, record.data() + at, sizeof encoded);
+        return OsFrameHeaderDecode(encoded, inner) == Success &&
+               inner->kind == osFrameKindT::Data &&
+               inner->objectCount == OS_FRAME_TAKEN_AHEAD &&
+               inner->byteCount <= record.size() - at - OS_FRAME_HEADER_SIZE;
+    };
+    bool whole = header.byteCount <= OS_FRAME_PACK_PAYLOAD_MAX &&
+                 record.size() == OS_FRAME_HEADER_SIZE + header.byteCount;
+    size_t at = OS_FRAME_HEADER_SIZE;
+    uint32_t count = 0;
+    osFrameHeaderT inner{};
+    while (whole && at < record.size()) {
+        whole = frameAt(at, &inner);
+        at += OS_FRAME_HEADER_SIZE + inner.byteCount;
+        ++count;
+    }
+    whole = whole && count != 0 && count == header.objectCount;
+    for (at = OS_FRAME_HEADER_SIZE; whole && at < record.size();) {
+        frameAt(at, &inner);
+        PendingKeep(connection, record.data() + at, OS_FRAME_HEADER_SIZE + inner.byteCount);
+        at += OS_FRAME_HEADER_SIZE + inner.byteCount;
+    }
+    const osErrorT status = whole ? Success : FrameMalformed;
+    OsConnectionFrameAnswer(ack, header.sequence, status);
+    return status;
+}
+
+// Reads the pack whose header PeekHeader looked at and unpacks it; one
+// that came with descriptors (now closed) is refused.
+osErrorT PackTake(osConnectionRecordT &connection, const osFrameSourceT &source,
+                  const osFrameHeaderT &header)
+{
+    uint8_t record[OS_FRAME_HEADER_SIZE + OS_FRAME_PACK_PAYLOAD_MAX + 1];
+    iovec part = {record, sizeof record};
+    msghdr message = {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    ssize_t received;
+    do {
+        received = OsSocketReceiveMessage(source.data, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) {
+        return errno == EAGAIN ? WouldBlock : ConnectionClosed;
+    }
+    if ((message.msg_flags & MSG_CTRUNC) != 0) {
+        OsConnectionFrameAnswer(source.ack, header.sequence, FrameMalformed);
+        return FrameMalformed;
+    }
+    return PackUnpack(connection, source.ack, header, {record, static_cast<size_t>(received)});
+}
+
 }  // namespace
 
 osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *source,
@@ -566,6 +719,12 @@ osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *
                 OsLinkMemberAttach(connection, peer);
                 continue;
             }
+            if (status == Success && header->kind == osFrameKindT::Pack) {
+                status = PackTake(connection, peer, *header);
+                if (status == Success) {
+                    return PendingHeader(connection, source, header);
+                }
+            }
             if (status != WouldBlock) {
                 *source = peer;
             }
@@ -593,6 +752,15 @@ osErrorT OsConnectionFrameNext(osConnectionRecordT &connection, osFrameSourceT *
                 OsLinkMemberAttach(connection, candidate);
                 changed = true;
                 continue;
+            }
+            if (status == Success && header->kind == osFrameKindT::Pack) {
+                status = PackTake(connection, candidate, *header);
+                if (status == Success) {
+                    return PendingHeader(connection, source, header);
+                }
+                if (status == WouldBlock) {
+                    continue;
+                }
             }
             *source = candidate;
             return status;
@@ -655,6 +823,15 @@ bool OsConnectionFrameTake(osConnectionRecordT &connection, osFrameTakeAreaT &ar
         BellRing(connection);
         *status = FrameKindMismatch;
         return true;
+    case osFrameKindT::Pack:
+        // Once unpacked, the caller finds the first of its frames pending.
+        if ((flags & MSG_TRUNC) != 0 || !descriptors.empty()) {
+            *status = FrameMalformed;
+            OsConnectionFrameAnswer(connection.ack.Get(), taken->header.sequence, *status);
+            return true;
+        }
+        *status = PackUnpack(connection, connection.ack.Get(), taken->header, {area.data(), size});
+        return *status != Success;
     case osFrameKindT::Data:
     case osFrameKindT::Reference:
         break;

@@ -55,7 +55,8 @@ struct osConnectionRecordT : osRecordT {
     // Frames of the peer that came folded into one of its answers (header
     // and payload each), taken before anything on the sockets. The peer
     // folds a frame only while it holds its sendLock with every earlier
-    // frame of its own answered, so these come first.
+    // frame of its own answered, so these come first. The frames of a pack
+    // wait here too once it is read: it was the first record on its socket.
     std::deque<std::vector<uint8_t>> pending;
     std::vector<uint8_t> spare;  // the storage of the last one let go, for the next
     std::optional<osKeptFrameT> kept;  // taken before the pending frames
@@ -127,9 +128,13 @@ inline constexpr size_t OS_CONNECTION_SERIES_WINDOW = 32;
 // without waiting for one answer before the next frame goes: the status is
 // the first answer that is not Success. After it (or a send that fails) no
 // further frame is sent; frames already sent behind a refused one stay sent
-// and are answered as the receiver takes them.
+// and are answered as the receiver takes them. With a `receiveCapacity`
+// (the receiver takes each frame into a buffer of at least that many
+// bytes), consecutive frames that fit it go together in packs, each
+// answered once when the receiver unpacks it into its pending queue.
 osErrorT OsConnectionFrameSendSeries(osConnectionRecordT &connection, osObjectT number,
-                                     std::span<const std::span<const uint8_t>> payloads);
+                                     std::span<const std::span<const uint8_t>> payloads,
+                                     uint32_t receiveCapacity = 0);
 // Finds the next frame to take, without waiting; call with receiveLock held.
 // A kept frame comes first, then the pending ones. Link frames are taken on
 // the way (their member is attached) and members whose sender has gone are
@@ -145,6 +150,8 @@ inline constexpr size_t OS_FRAME_TAKE_PAYLOAD_MAX = 4096;
 // seen to be.
 using osFrameTakeAreaT =
     std::array<uint8_t, OS_FRAME_HEADER_SIZE + OS_FRAME_TAKE_PAYLOAD_MAX + 1>;
+// A pack read whole fits the area.
+static_assert(OS_FRAME_PACK_PAYLOAD_MAX <= OS_FRAME_TAKE_PAYLOAD_MAX);
 
 // A frame read whole by OsConnectionFrameTake.
 struct osFrameTakenT {
@@ -166,8 +173,10 @@ bool OsConnectionFrameTakeable(const osConnectionRecordT &connection, uint32_t c
 // and *taken, which the caller takes or answers as a frame it had looked at;
 // FrameKindMismatch with an object frame, now kept; or what
 // OsConnectionFrameNext gives for a frame it drops, a sender gone or none
-// there. False when it was a link frame, whose member is now attached: the
-// caller looks for its frame with OsConnectionFrameNext.
+// there. False when it was a link frame, whose member is now attached, or
+// a pack, whose frames are now pending: the caller looks for its frame with
+// OsConnectionFrameNext. A pack that does not hold together is dropped
+// (FrameMalformed, answered).
 bool OsConnectionFrameTake(osConnectionRecordT &connection, osFrameTakeAreaT &area,
                            osFrameTakenT *taken, osErrorT *status);
 // Takes the kept frame (call with receiveLock held).

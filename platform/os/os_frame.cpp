@@ -26,6 +26,8 @@ const char *KindName(osFrameKindT kind)
         return "object";
     case osFrameKindT::Link:
         return "link";
+    case osFrameKindT::Pack:
+        return "pack";
     }
     return "unknown";
 }
@@ -72,7 +74,7 @@ osErrorT OsFrameHeaderDecode(const uint8_t (&in)[OS_FRAME_HEADER_SIZE], osFrameH
     header->objectCount = OsGetU32(in + 12);
     uint32_t kind = OsGetU32(in);
     if (kind < static_cast<uint32_t>(osFrameKindT::Data) ||
-        kind > static_cast<uint32_t>(osFrameKindT::Link)) {
+        kind > static_cast<uint32_t>(osFrameKindT::Pack)) {
         return FrameMalformed;
     }
     header->kind = static_cast<osFrameKindT>(kind);

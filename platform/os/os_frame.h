@@ -14,6 +14,7 @@ enum class osFrameKindT : uint32_t {
     Reference = 2,  // a token for a buffer handed over in the same process
     Object = 3,     // an object passed with its descriptors
     Link = 4,       // a further sender's sockets for the receiving end (not answered)
+    Pack = 5,       // consecutive data frames of a series in one record (answered once)
 };
 
 // Header: kind, sequence, byte count, object count; 4 bytes each, big-endian.
@@ -31,6 +32,10 @@ inline constexpr uint32_t OS_FRAME_REPLY_CAPACITY = 0x0000FFFF;
 // fits the capacity its receiver announced, so its sender returned Success
 // as soon as it went and waits for no answer (none is sent).
 inline constexpr uint32_t OS_FRAME_TAKEN_AHEAD = 0x40000000;
+// A pack's payload is its data frames one after the other, each a whole
+// frame (header and payload) marked OS_FRAME_TAKEN_AHEAD; its object count
+// is the number of frames. It holds at most this many bytes.
+inline constexpr size_t OS_FRAME_PACK_PAYLOAD_MAX = 4096;
 // Acknowledgement: sequence and status; 4 bytes each, big-endian.
 inline constexpr size_t OS_FRAME_ACK_SIZE = 8;
 
