@@ -25,9 +25,9 @@ using namespace std::chrono_literals;
 constexpr char FACTORY_TEXT[] =
     "enable ip\r\nadd ip interface=eth0 ipaddress=198.18.254.15 mask=255.255.255.0\r\n";
 
-class SystemFactoryConfigTest : public SystemBoardTest {
+class M2FactoryConfigPeersTest : public SystemBoardTest {
 protected:
-    SystemFactoryConfigTest() { factoryConfig_ = true; }
+    M2FactoryConfigPeersTest() { factoryConfig_ = true; }
     // The volume's boot.cfg as mtools reads it from flash.bin; "(none)"
     // when the volume has no such file.
     std::string BootCfg(const std::string &board) const
@@ -43,7 +43,7 @@ protected:
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-TEST_F(SystemFactoryConfigTest, TheBoardGeneratorWritesItOnlyIntoAVolumeItFormats)
+TEST_F(M2FactoryConfigPeersTest, TheBoardGeneratorWritesItOnlyIntoAVolumeItFormats)
 {
     const std::string package = std::string("--package ") + QUILLON_PKG_PATH;
     struct caseT {
@@ -73,7 +73,7 @@ TEST_F(SystemFactoryConfigTest, TheBoardGeneratorWritesItOnlyIntoAVolumeItFormat
     }
 }
 
-TEST_F(SystemFactoryConfigTest, ANewUnitAnswersTelnetOutOfTheBoxAndKeepsItsDeletion)
+TEST_F(M2FactoryConfigPeersTest, ANewUnitAnswersTelnetOutOfTheBoxAndKeepsItsDeletion)
 {
     std::ofstream(board_ + "/board.json")
         << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"slirp\", \"slirp\": {"

@@ -30,7 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using SystemTelnetLoginTest = SystemBoardTest;
+using M2TelnetLoginPeersTest = SystemBoardTest;
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
@@ -118,7 +118,7 @@ std::string FirstBytes(uint32_t port, size_t wanted)
     return got;
 }
 
-TEST_F(SystemTelnetLoginTest, DebianTelnetLogsInThroughTheForwardAndLogoffFreesTheTty)
+TEST_F(M2TelnetLoginPeersTest, DebianTelnetLogsInThroughTheForwardAndLogoffFreesTheTty)
 {
     std::ofstream(board_ + "/board.json") << DESCRIPTION;
     systemProcessT *console = Boot({"--app", QUILLON_PATH});
