@@ -248,3 +248,51 @@ TEST(OsBroker, LinkableEndAnswersEachProcurer)
     EXPECT_EQ(tooLong.Wait(), 0);
     OsObjectClose(receiving);
 }
+
+// A procurer's series in packs reaches the linkable end whole and in order:
+// the packs come on the procurer's own sockets, not the peer's.
+TEST(OsBroker, AProcurersPackedSeriesArrivesInOrder)
+{
+    TestUnit unit("linkpack");
+    TestChild broker(BrokerChild());
+    osObjectT receiving = 0;
+    osObjectT sending = 0;
+    ASSERT_EQ(OsConnectionCreatePair(&receiving, &sending), Success);
+    osErrorT status = ResourceNotAvailable;
+    for (int i = 0; i < 500 && status == ResourceNotAvailable; ++i) {
+        status = OsResourceRegisterLinkable("int:18", sending, nullptr);
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(status, Success);
+    ASSERT_EQ(OsObjectClose(sending), Success);
+
+    constexpr uint32_t frames = 20;
+    TestChild procurer([] {
+        osObjectT end = 0;
+        if (RequestWhenAvailable("int:18", nullptr, &end) != Success) {
+            return 2;
+        }
+        static uint8_t bytes[frames][100];
+        osBufferT buffers[frames];
+        for (uint32_t frame = 0; frame < frames; ++frame) {
+            std::memset(bytes[frame], static_cast<int>(frame), sizeof bytes[frame]);
+            buffers[frame] = {OS_BUFFER_COPY, bytes[frame], sizeof bytes[frame], 0};
+        }
+        return OsConnectionSendSeries(end, buffers, frames, 512) == Success ? 0 : 3;
+    });
+    auto inOrder = std::make_shared<std::atomic<uint32_t>>(0);
+    ASSERT_TRUE(RunBounded([receiving, inOrder] {
+        for (uint32_t frame = 0; frame < frames; ++frame) {
+            uint8_t bytes[512];
+            osBufferT in{OS_BUFFER_SUPPLIED, bytes, sizeof bytes, 0};
+            if (OsConnectionReceive(receiving, &in) != Success || in.transferred != 100 ||
+                bytes[0] != frame || bytes[99] != frame) {
+                return;
+            }
+            ++*inOrder;
+        }
+    }));
+    EXPECT_EQ(inOrder->load(), frames);
+    EXPECT_EQ(procurer.Wait(), 0);
+    OsObjectClose(receiving);
+}
