@@ -199,20 +199,31 @@ TEST(OsBroker, BrokerThatDiesAnswersNotAvailable)
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
 }
 
+namespace {
+
+// Registers one end of a new pair as linkable under `name` once the
+// broker answers, and keeps the other (*receiving) to receive on.
+void LinkableEndRegister(const char *name, osObjectT *receiving)
+{
+    osObjectT sending = 0;
+    ASSERT_EQ(OsConnectionCreatePair(receiving, &sending), Success);
+    osErrorT status = ResourceNotAvailable;
+    for (int i = 0; i < 500 && status == ResourceNotAvailable; ++i) {
+        status = OsResourceRegisterLinkable(name, sending, nullptr);
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(status, Success);
+    ASSERT_EQ(OsObjectClose(sending), Success);
+}
+
+}  // namespace
+
 TEST(OsBroker, LinkableEndAnswersEachProcurer)
 {
     TestUnit unit("linkable");
     TestChild broker(BrokerChild());
     osObjectT receiving = 0;
-    osObjectT sending = 0;
-    ASSERT_EQ(OsConnectionCreatePair(&receiving, &sending), Success);
-    osErrorT status = ResourceNotAvailable;
-    for (int i = 0; i < 500 && status == ResourceNotAvailable; ++i) {
-        status = OsResourceRegisterLinkable("int:17", sending, nullptr);
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_EQ(status, Success);
-    ASSERT_EQ(OsObjectClose(sending), Success);
+    ASSERT_NO_FATAL_FAILURE(LinkableEndRegister("int:17", &receiving));
 
     // Each procurer sends one frame: the long one does not fit the
     // receiver's buffer. Each learns its own outcome.
@@ -256,15 +267,7 @@ TEST(OsBroker, AProcurersPackedSeriesArrivesInOrder)
     TestUnit unit("linkpack");
     TestChild broker(BrokerChild());
     osObjectT receiving = 0;
-    osObjectT sending = 0;
-    ASSERT_EQ(OsConnectionCreatePair(&receiving, &sending), Success);
-    osErrorT status = ResourceNotAvailable;
-    for (int i = 0; i < 500 && status == ResourceNotAvailable; ++i) {
-        status = OsResourceRegisterLinkable("int:18", sending, nullptr);
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_EQ(status, Success);
-    ASSERT_EQ(OsObjectClose(sending), Success);
+    ASSERT_NO_FATAL_FAILURE(LinkableEndRegister("int:18", &receiving));
 
     constexpr uint32_t frames = 20;
     TestChild procurer([] {

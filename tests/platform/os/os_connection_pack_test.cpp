@@ -8,15 +8,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <unistd.h>
 #include <thread>
 #include <vector>
 
 #include "os.h"
 #include "os_connection.h"
 #include "os_object.h"
+#include "os_test_raw_frame.h"
 #include "os_test_wait.h"
 #include "os_wire.h"
 
@@ -214,24 +213,7 @@ void RawSendPackAndNext(int data, const rawPackT &pack)
     OsPutU32(bytes.data() + 8,
              static_cast<uint32_t>(bytes.size() - OS_FRAME_HEADER_SIZE + pack.byteCountChange));
     OsPutU32(bytes.data() + 12, static_cast<uint32_t>(pack.frames.size() + pack.countChange));
-    iovec part = {bytes.data(), bytes.size()};
-    msghdr message = {};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    const int passed = pack.descriptor ? ::eventfd(0, EFD_CLOEXEC) : -1;
-    if (pack.descriptor) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *rights = CMSG_FIRSTHDR(&message);
-        rights->cmsg_level = SOL_SOCKET;
-        rights->cmsg_type = SCM_RIGHTS;
-        rights->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(rights), &passed, sizeof passed);
-    }
-    ASSERT_EQ(::sendmsg(data, &message, MSG_DONTWAIT), static_cast<ssize_t>(bytes.size()));
-    if (passed >= 0)
-        ::close(passed);
+    ASSERT_TRUE(RawRecordSend(data, bytes, pack.descriptor));
     uint8_t next[OS_FRAME_HEADER_SIZE + 4] = {};
     OsPutU32(next, static_cast<uint32_t>(osFrameKindT::Data));
     OsPutU32(next + 4, 31);
@@ -239,16 +221,6 @@ void RawSendPackAndNext(int data, const rawPackT &pack)
     ASSERT_EQ(::send(data, next, sizeof next, MSG_DONTWAIT), static_cast<ssize_t>(sizeof next));
 }
 
-// The answer waiting on the sending end's acknowledgement socket.
-bool AnswerTaken(int ack, uint32_t *sequence, osErrorT *status)
-{
-    uint8_t answer[OS_FRAME_ACK_SIZE];
-    if (::recv(ack, answer, sizeof answer, MSG_DONTWAIT) != static_cast<ssize_t>(sizeof answer))
-        return false;
-    *sequence = OsGetU32(answer);
-    *status = static_cast<osErrorT>(OsGetU32(answer + 4));
-    return true;
-}
 
 }  // namespace
 

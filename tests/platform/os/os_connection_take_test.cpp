@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <thread>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "os.h"
 #include "os_connection.h"
 #include "os_object.h"
+#include "os_test_raw_frame.h"
 #include "os_test_wait.h"
 #include "os_wire.h"
 
@@ -52,37 +52,8 @@ void RawSend(int data, const rawFrameT &frame)
     if (frame.kind == static_cast<uint32_t>(osFrameKindT::Reference)) {
         OsPutU32(bytes.data() + OS_FRAME_HEADER_SIZE, 1);  // no process of ours
     }
-    iovec part = {bytes.data(), frame.recordSize != 0 ? frame.recordSize : bytes.size()};
-    msghdr message = {};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    const int passed = frame.descriptor ? ::eventfd(0, EFD_CLOEXEC) : -1;
-    if (frame.descriptor) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *rights = CMSG_FIRSTHDR(&message);
-        rights->cmsg_level = SOL_SOCKET;
-        rights->cmsg_type = SCM_RIGHTS;
-        rights->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(rights), &passed, sizeof passed);
-    }
-    ASSERT_EQ(::sendmsg(data, &message, MSG_DONTWAIT), static_cast<ssize_t>(part.iov_len));
-    if (passed >= 0) {
-        ::close(passed);
-    }
-}
-
-// The answer waiting on the sending end's acknowledgement socket, if any.
-bool AnswerTaken(int ack, uint32_t *sequence, osErrorT *status)
-{
-    uint8_t answer[OS_FRAME_ACK_SIZE];
-    if (::recv(ack, answer, sizeof answer, MSG_DONTWAIT) != static_cast<ssize_t>(sizeof answer)) {
-        return false;
-    }
-    *sequence = OsGetU32(answer);
-    *status = static_cast<osErrorT>(OsGetU32(answer + 4));
-    return true;
+    const size_t size = frame.recordSize != 0 ? frame.recordSize : bytes.size();
+    ASSERT_TRUE(RawRecordSend(data, {bytes.data(), size}, frame.descriptor));
 }
 
 }  // namespace
