@@ -259,6 +259,8 @@ TEST_F(asynUartTest, ThePortsOwnLimitCountsTheQueuedOutput)
     asynLineFlowModesSet(PORT, inFlow, outFlow);
 }
 
+// Each piece of input the service hands over is one discard; a busy host may
+// hand the four characters over in more than one piece.
 TEST_F(asynUartTest, InputNobodyMayTakeIsCountedAsADiscard)
 {
     Attach(9);
@@ -267,7 +269,9 @@ TEST_F(asynUartTest, InputNobodyMayTakeIsCountedAsADiscard)
     const asynPortT *record = asynPortGet(PORT);
     EXPECT_TRUE(AsynUnitPollUntil([&] { return record->counters.receiveDiscards != 0; }));
     AsynUnitSettle();
-    EXPECT_EQ(record->counters.receiveDiscards, 1u);
+    const uint32_t discards = record->counters.receiveDiscards;
+    EXPECT_GE(discards, 1u);
+    EXPECT_LE(discards, 4u);
     EXPECT_EQ(received_f.buffers, 0u);
 
     ASSERT_EQ(asynLineSessionSet(PORT, 1), ASYN_OK);
@@ -276,7 +280,7 @@ TEST_F(asynUartTest, InputNobodyMayTakeIsCountedAsADiscard)
     EXPECT_EQ(received_f.context, 9u);
     EXPECT_EQ(received_f.kind, ASYN_RX_KIND_CHARACTERS);
     EXPECT_EQ(record->counters.inBuffers, received_f.buffers);
-    EXPECT_EQ(record->counters.receiveDiscards, 1u);
+    EXPECT_EQ(record->counters.receiveDiscards, discards);
 }
 
 // An owner that detaches the port from its receive routine (a command typed
