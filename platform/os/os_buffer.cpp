@@ -270,7 +270,8 @@ osErrorT OsConnectionSendSeries(osObjectT connection, osBufferT *buffers, uint32
     if (error != Success) {
         return error;
     }
-    const osErrorT status = OsConnectionFrameSendSeries(*record, connection, payloads, receiveCapacity);
+    const osErrorT status =
+        OsConnectionFrameSendSeries(*record, connection, payloads, receiveCapacity);
     for (uint32_t index = 0; index < count; ++index) {
         buffers[index].transferred = status == Success ? buffers[index].length : 0;
     }

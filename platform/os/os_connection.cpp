@@ -532,9 +532,10 @@ osErrorT PackPut(osConnectionRecordT &connection, osObjectT number,
     if (error != Success) {
         return error;
     }
-    for (size_t index = 0; index < count; ++index) {
-        OsFrameHeaderEncode(innerHeader(index), encoded);
-        OsFrameTrace(number, innerHeader(index), encoded, payloads[index]);
+    for (size_t index = 0, frame = OS_FRAME_HEADER_SIZE; index < count; ++index) {
+        OsFrameTrace(number, innerHeader(index), {pack + frame, OS_FRAME_HEADER_SIZE},
+                     payloads[index]);
+        frame += OS_FRAME_HEADER_SIZE + payloads[index].size();
     }
     *sequence = header.sequence;
     *packed = count;
