@@ -23,7 +23,7 @@ uint32_t noneReceive_f(switchKitAttachmentT *, uint32_t)
     return 0;
 }
 
-constexpr switchKitAttachOpsT noneOps_f = {noneSend_f, noneReceive_f, nullptr, nullptr, nullptr};
+constexpr switchKitAttachOpsT noneOps_f = {noneSend_f, noneReceive_f, nullptr, nullptr, nullptr, nullptr};
 
 GT_STATUS sendCounted_f(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length)
 {
@@ -128,6 +128,39 @@ int SwitchKitAttachWaitFd(const switchKitAttachmentT *attachment)
     return attachment->waitFd.Get();
 }
 
+int SwitchKitAttachFramesFd(const switchKitAttachmentT *attachment)
+{
+    // A pair's event is its only descriptor; the others read their frames
+    // from their data descriptor.
+    return attachment->kind == switchKitAttachKindT::Pair ? attachment->waitFd.Get()
+                                                          : attachment->dataFd.Get();
+}
+
+int SwitchKitAttachLinkFd(const switchKitAttachmentT *attachment)
+{
+    return attachment->linkFd.Get();
+}
+
+uint32_t SwitchKitAttachFramesReceive(switchKitAttachmentT *attachment, uint32_t budget)
+{
+    return attachment->ops->receive(attachment, budget);
+}
+
+void SwitchKitAttachLinkTake(switchKitAttachmentT *attachment)
+{
+    if (attachment->linkFd.Valid())
+        SwitchKitAttachLinkReceive(attachment);
+}
+
+uint64_t SwitchKitAttachOverrunsTake(switchKitAttachmentT *attachment)
+{
+    if (attachment->ops->overrunsTake == nullptr)
+        return 0;
+    const uint64_t dropped = attachment->ops->overrunsTake(attachment);
+    attachment->overruns.fetch_add(dropped, std::memory_order_relaxed);
+    return dropped;
+}
+
 GT_STATUS SwitchKitAttachCarrierSet(switchKitAttachmentT *attachment, bool up)
 {
     return attachment->ops->carrierSet != nullptr ? attachment->ops->carrierSet(attachment, up)
@@ -168,7 +201,8 @@ switchKitAttachCountersT SwitchKitAttachCounters(const switchKitAttachmentT *att
     constexpr auto order = std::memory_order_relaxed;
     return {attachment->framesIn.load(order),     attachment->framesOut.load(order),
             attachment->dropsIn.load(order),      attachment->dropsOut.load(order),
-            attachment->tagsRestored.load(order), attachment->checksumsCompleted.load(order)};
+            attachment->tagsRestored.load(order), attachment->checksumsCompleted.load(order),
+            attachment->overruns.load(order)};
 }
 
 GT_STATUS SwitchKitAttachWaitAdd(switchKitAttachmentT *attachment, int fd, std::string *reason)

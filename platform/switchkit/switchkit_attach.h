@@ -51,6 +51,7 @@ struct switchKitAttachCountersT {
     uint64_t dropsOut;            // too large, link down or the interface refused them
     uint64_t tagsRestored;        // 802.1Q tags put back from the socket's metadata
     uint64_t checksumsCompleted;  // TCP/UDP checksums the sender left to the hardware
+    uint64_t overruns;            // dropped by the host before they were read
 };
 
 struct switchKitAttachmentT;
@@ -104,6 +105,21 @@ GT_STATUS SwitchKitAttachReceive(switchKitAttachmentT *attachment, uint32_t *fra
 // The descriptor to poll for input (POLLIN); -1 for "none", which never
 // receives.
 int SwitchKitAttachWaitFd(const switchKitAttachmentT *attachment);
+
+// For an owner that waits on the two kinds of input apart, so it reads
+// each only when something waits there: the descriptor readable when
+// frames wait (-1 for "none"), and the one readable when link messages
+// wait (-1 for a kind whose carrier changes come with its frames).
+int SwitchKitAttachFramesFd(const switchKitAttachmentT *attachment);
+int SwitchKitAttachLinkFd(const switchKitAttachmentT *attachment);
+// Hands on at most budget frames that wait (with a pair's carrier change),
+// never blocking; their number.
+uint32_t SwitchKitAttachFramesReceive(switchKitAttachmentT *attachment, uint32_t budget);
+// Takes the link messages that wait and reports a change.
+void SwitchKitAttachLinkTake(switchKitAttachmentT *attachment);
+// The frames the host dropped for want of room before the attachment read
+// them, since the last call (a packet socket's; 0 for the other kinds).
+uint64_t SwitchKitAttachOverrunsTake(switchKitAttachmentT *attachment);
 
 // Sets the carrier of a pair (both ends see it at their next Receive) or
 // of a TAP (the interface's carrier, which its link then follows).

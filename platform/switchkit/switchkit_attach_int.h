@@ -23,6 +23,9 @@ struct switchKitAttachOpsT {
     // counts what it sends itself), and sends the queue. Null otherwise.
     GT_STATUS (*queue)(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length);
     GT_STATUS (*flush)(switchKitAttachmentT *attachment);
+    // What the host dropped before the kind read it, since the last call;
+    // null where the host tells nothing.
+    uint64_t (*overrunsTake)(switchKitAttachmentT *attachment);
 };
 
 struct switchKitPacketBatchT;
@@ -45,6 +48,7 @@ struct switchKitAttachmentT {
     std::atomic<uint64_t> dropsOut{0};
     std::atomic<uint64_t> tagsRestored{0};
     std::atomic<uint64_t> checksumsCompleted{0};
+    std::atomic<uint64_t> overruns{0};
     std::vector<uint8_t> buffer;                   // one received frame (TAP, pair)
     std::shared_ptr<switchKitPacketBatchT> batch;  // a packet socket's batches
     std::shared_ptr<switchKitPairT> pair;

@@ -28,6 +28,7 @@ constexpr uint32_t batchFrames_f = 32;
 // Queued frames wait in slots of this size; larger ones leave at once.
 constexpr uint32_t queueSlot_f = 2048;
 constexpr uint16_t tpidDefault_f = 0x8100;
+constexpr int receiveBufferBytes_f = 8 << 20;
 // Room for the frame behind the tag that may be put back in front of it.
 constexpr uint32_t slotData_f = SWITCHKIT_ATTACH_FRAME_MAX - SWITCHKIT_ATTACH_TAG_ROOM;
 
@@ -207,13 +208,34 @@ GT_STATUS packetCarrierSet_f(switchKitAttachmentT *attachment, bool up)
     return ioctl(attachment->dataFd.Get(), SIOCSIFFLAGS, &request) == 0 ? GT_OK : GT_FAIL;
 }
 
-constexpr switchKitAttachOpsT packetOps_f = {packetSend_f, packetReceive_f, packetCarrierSet_f,
-                                             packetQueue_f, packetFlush_f};
+// The kernel counts the frames it dropped for want of room in the socket's
+// receive buffer; each read of the statistics starts them again at 0.
+uint64_t packetOverrunsTake_f(switchKitAttachmentT *attachment)
+{
+    tpacket_stats statistics{};
+    socklen_t length = sizeof statistics;
+    if (getsockopt(attachment->dataFd.Get(), SOL_PACKET, PACKET_STATISTICS, &statistics, &length) != 0)
+        return 0;
+    return statistics.tp_drops;
+}
+
+constexpr switchKitAttachOpsT packetOps_f = {packetSend_f,  packetReceive_f, packetCarrierSet_f,
+                                             packetQueue_f, packetFlush_f,   packetOverrunsTake_f};
 
 bool optionSet_f(int fd, int option)
 {
     const int on = 1;
     return setsockopt(fd, SOL_PACKET, option, &on, sizeof on) == 0;
+}
+
+// The socket's receive buffer is the port's input queue while the data
+// path is busy: big enough for a burst of a few thousand frames. A process
+// that may not go past the host's limit gets the limit.
+void receiveBufferSize_f(int fd)
+{
+    const int bytes = receiveBufferBytes_f;
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+        (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
 }  // namespace
@@ -248,6 +270,10 @@ GT_STATUS SwitchKitAttachPacketOpen(switchKitAttachmentT *attachment, std::strin
         *reason = SwitchKitAttachErrnoText(what, errno, capability_f);
         return GT_FAIL;
     }
+    receiveBufferSize_f(fd);
+    // Frames out go straight to the interface, as a port's MAC sends them,
+    // not through a queueing discipline of the host's (best effort).
+    (void)optionSet_f(fd, PACKET_QDISC_BYPASS);
     attachment->batch = std::make_shared<switchKitPacketBatchT>();
     if (SwitchKitAttachWaitAdd(attachment, fd, reason) != GT_OK)
         return GT_FAIL;

@@ -120,8 +120,8 @@ GT_STATUS pairCarrierSet_f(switchKitAttachmentT *attachment, bool up)
     return GT_OK;
 }
 
-constexpr switchKitAttachOpsT pairOps_f = {pairSend_f, pairReceive_f, pairCarrierSet_f, nullptr,
-                                           nullptr};
+constexpr switchKitAttachOpsT pairOps_f = {pairSend_f, pairReceive_f, pairCarrierSet_f,
+                                           nullptr,    nullptr,       nullptr};
 
 }  // namespace
 

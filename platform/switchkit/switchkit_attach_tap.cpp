@@ -71,8 +71,8 @@ GT_STATUS tapCarrierSet_f(switchKitAttachmentT *attachment, bool up)
     return ioctl(attachment->dataFd.Get(), TUNSETCARRIER, &carrier) == 0 ? GT_OK : GT_FAIL;
 }
 
-constexpr switchKitAttachOpsT tapOps_f = {tapSend_f, tapReceive_f, tapCarrierSet_f, nullptr,
-                                          nullptr};
+constexpr switchKitAttachOpsT tapOps_f = {tapSend_f, tapReceive_f, tapCarrierSet_f,
+                                          nullptr,   nullptr,      nullptr};
 
 }  // namespace
 

@@ -1,15 +1,10 @@
 // The wires of the model's ports: each port's attachment, joined to the
-// data path (frames in, link, frames out), and the thread that receives
-// from every attached wire.
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
+// data path (frames in, link, frames out). On the model's threads each
+// device's own thread reads and writes its ports' wires; in step mode a
+// test's SwitchKitModelReceive reads them.
 #include <array>
 #include <atomic>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 #include "switchkit_attach.h"
 #include "switchkit_model.h"
@@ -22,17 +17,15 @@ struct modelPortT {
     uint8_t device = 0;
     uint8_t port = 0;
     switchKitAttachmentT *attachment = nullptr;
+    uint64_t dropsOutSeen = 0;  // the attachment's refused frames already counted
 };
 
 std::array<std::array<modelPortT, SWITCHKIT_MAX_PORTS>, SWITCHKIT_MAX_DEVICES> ports_f;
-// Held while an attachment is opened, closed or received from, so the
-// receive thread never uses one that is going.
+// Held while an attachment is opened or closed, and while step mode
+// receives from them.
 std::mutex portsLock_f;
-
-std::thread receiver_f;
-std::atomic<bool> receiving_f{false};
-// Wakes the receive thread when the set of wires changes or it must stop.
-int wakeFd_f = -1;
+// The devices' threads read the wires (step mode's receive reads nothing).
+std::atomic<bool> threaded_f{false};
 
 void frameIn(void *context, const uint8_t *frame, uint32_t length)
 {
@@ -46,9 +39,36 @@ void linkChange(void *context, bool up)
     SwitchKitPortLinkSet(p->device, p->port, up);
 }
 
+// The wire's routines for the data path, called from the pass of the
+// port's device only.
 void frameOut(void *context, const uint8_t *frame, uint32_t length)
 {
-    SwitchKitAttachSend(static_cast<modelPortT *>(context)->attachment, frame, length);
+    SwitchKitAttachQueue(static_cast<modelPortT *>(context)->attachment, frame, length);
+}
+
+uint32_t wireFlush(void *context)
+{
+    modelPortT *p = static_cast<modelPortT *>(context);
+    SwitchKitAttachFlush(p->attachment);
+    const uint64_t refused = SwitchKitAttachCounters(p->attachment).dropsOut;
+    const uint64_t fresh = refused - p->dropsOutSeen;
+    p->dropsOutSeen = refused;
+    return static_cast<uint32_t>(fresh);
+}
+
+uint32_t wireFramesReceive(void *context, uint32_t budget)
+{
+    return SwitchKitAttachFramesReceive(static_cast<modelPortT *>(context)->attachment, budget);
+}
+
+void wireLinkReceive(void *context)
+{
+    SwitchKitAttachLinkTake(static_cast<modelPortT *>(context)->attachment);
+}
+
+uint64_t wireOverrunsTake(void *context)
+{
+    return SwitchKitAttachOverrunsTake(static_cast<modelPortT *>(context)->attachment);
 }
 
 modelPortT *portFind(uint8_t device, uint8_t port)
@@ -62,75 +82,45 @@ modelPortT *portFind(uint8_t device, uint8_t port)
     return &p;
 }
 
-void wake()
-{
-    if (wakeFd_f >= 0) {
-        const uint64_t one = 1;
-        (void)!write(wakeFd_f, &one, sizeof one);
-    }
-}
-
-// Takes the port's wire away: the data path stops sending to it first (its
-// egress routine is cleared under the data path's own lock), then it
-// closes and the link goes down. Under portsLock_f.
+// Takes the port's wire away: the data path lets it go first (between two
+// of its passes), then it closes and the link goes down. Under portsLock_f.
 void wireClose(modelPortT &p)
 {
     if (p.attachment == nullptr)
         return;
-    SwitchKitPortEgressSet(p.device, p.port, nullptr, nullptr);
+    SwitchKitPortWireSet(p.device, p.port, nullptr);
     SwitchKitAttachClose(p.attachment);
     p.attachment = nullptr;
     SwitchKitPortLinkSet(p.device, p.port, false);
 }
 
-// Puts an opened wire on the port. Under portsLock_f.
-void wireSet(modelPortT &p, switchKitAttachmentT *attachment)
+// Puts an opened wire on the port; GT_FAIL (the wire closed) when the data
+// path cannot watch it. Under portsLock_f.
+GT_STATUS wireSet(modelPortT &p, switchKitAttachmentT *attachment)
 {
     p.attachment = attachment;
-    SwitchKitPortEgressSet(p.device, p.port, frameOut, &p);
+    p.dropsOutSeen = SwitchKitAttachCounters(attachment).dropsOut;
+    switchKitWireT wire{};
+    wire.egress = frameOut;
+    wire.flush = wireFlush;
+    wire.framesReceive = wireFramesReceive;
+    wire.linkReceive = wireLinkReceive;
+    wire.overrunsTake = wireOverrunsTake;
+    wire.framesFd = SwitchKitAttachFramesFd(attachment);
+    wire.linkFd = SwitchKitAttachLinkFd(attachment);
+    wire.context = &p;
+    if (SwitchKitPortWireSet(p.device, p.port, &wire) != GT_OK) {
+        SwitchKitAttachClose(attachment);
+        p.attachment = nullptr;
+        SwitchKitPortLinkSet(p.device, p.port, false);
+        return GT_FAIL;
+    }
+    return GT_OK;
 }
 
 switchKitAttachHandlersT handlersOf(modelPortT &p)
 {
     return {frameIn, linkChange, &p};
-}
-
-uint32_t receiveAll()
-{
-    uint32_t taken = 0;
-    for (auto &device : ports_f)
-        for (modelPortT &p : device)
-            if (p.attachment != nullptr) {
-                uint32_t frames = 0;
-                SwitchKitAttachReceive(p.attachment, &frames);
-                taken += frames;
-            }
-    return taken;
-}
-
-void receiveThread()
-{
-    std::vector<pollfd> fds;
-    while (receiving_f.load()) {
-        fds.assign(1, pollfd{wakeFd_f, POLLIN, 0});
-        {
-            std::lock_guard<std::mutex> guard(portsLock_f);
-            for (auto &device : ports_f)
-                for (modelPortT &p : device) {
-                    const int fd = p.attachment != nullptr ? SwitchKitAttachWaitFd(p.attachment) : -1;
-                    if (fd >= 0)
-                        fds.push_back(pollfd{fd, POLLIN, 0});
-                }
-        }
-        if (poll(fds.data(), fds.size(), -1) < 0)
-            continue;
-        if (fds[0].revents & POLLIN) {
-            uint64_t count = 0;
-            (void)!read(wakeFd_f, &count, sizeof count);
-        }
-        std::lock_guard<std::mutex> guard(portsLock_f);
-        receiveAll();
-    }
 }
 
 }  // namespace
@@ -142,7 +132,6 @@ void skModelPortsCloseAll()
         for (modelPortT &p : device)
             if (p.attachment != nullptr)
                 wireClose(p);
-    wake();
 }
 
 GT_STATUS SwitchKitModelPortAttach(uint8_t device, uint8_t port, std::string_view spec,
@@ -159,8 +148,10 @@ GT_STATUS SwitchKitModelPortAttach(uint8_t device, uint8_t port, std::string_vie
     const GT_STATUS status = SwitchKitAttachOpen(spec, handlersOf(*p), &attachment, reason);
     if (status != GT_OK)
         return status;
-    wireSet(*p, attachment);
-    wake();
+    if (wireSet(*p, attachment) != GT_OK) {
+        *reason = "the data path cannot watch the wire's descriptors";
+        return GT_FAIL;
+    }
     return GT_OK;
 }
 
@@ -178,12 +169,17 @@ GT_STATUS SwitchKitModelPortsLink(uint8_t deviceA, uint8_t portA, uint8_t device
     const GT_STATUS status = SwitchKitAttachPairOpen(handlersOf(*a), handlersOf(*b), &endA, &endB);
     if (status != GT_OK)
         return status;
-    wireSet(*a, endA);
-    wireSet(*b, endB);
+    if (wireSet(*a, endA) != GT_OK) {
+        SwitchKitAttachClose(endB);
+        return GT_FAIL;
+    }
+    if (wireSet(*b, endB) != GT_OK) {
+        wireClose(*a);
+        return GT_FAIL;
+    }
     // A pair says nothing of its first carrier: both ends start up.
     SwitchKitPortLinkSet(deviceA, portA, true);
     SwitchKitPortLinkSet(deviceB, portB, true);
-    wake();
     return GT_OK;
 }
 
@@ -194,7 +190,6 @@ GT_STATUS SwitchKitModelPortDetach(uint8_t device, uint8_t port)
     if (p == nullptr)
         return GT_BAD_PARAM;
     wireClose(*p);
-    wake();
     return GT_OK;
 }
 
@@ -223,35 +218,32 @@ GT_STATUS SwitchKitModelPortCarrierSet(uint8_t device, uint8_t port, bool up)
 
 GT_STATUS SwitchKitModelThreadsStart()
 {
-    if (receiving_f.load())
-        return GT_OK;
-    wakeFd_f = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_f < 0)
-        return GT_FAIL;
+    std::lock_guard<std::mutex> guard(portsLock_f);
     const GT_STATUS status = SwitchKitPathThreadsStart();
-    if (status != GT_OK) {
-        close(wakeFd_f);
-        wakeFd_f = -1;
-        return status;
-    }
-    receiving_f.store(true);
-    receiver_f = std::thread(receiveThread);
-    return GT_OK;
+    if (status == GT_OK)
+        threaded_f.store(true);
+    return status;
 }
 
 void SwitchKitModelThreadsStop()
 {
-    if (receiving_f.exchange(false)) {
-        wake();
-        receiver_f.join();
-        close(wakeFd_f);
-        wakeFd_f = -1;
-    }
+    std::lock_guard<std::mutex> guard(portsLock_f);
     SwitchKitPathThreadsStop();
+    threaded_f.store(false);
 }
 
 uint32_t SwitchKitModelReceive()
 {
     std::lock_guard<std::mutex> guard(portsLock_f);
-    return receiveAll();
+    if (threaded_f.load())
+        return 0;
+    uint32_t taken = 0;
+    for (auto &device : ports_f)
+        for (modelPortT &p : device)
+            if (p.attachment != nullptr) {
+                uint32_t frames = 0;
+                SwitchKitAttachReceive(p.attachment, &frames);
+                taken += frames;
+            }
+    return taken;
 }

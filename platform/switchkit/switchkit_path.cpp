@@ -189,18 +189,13 @@ void skPortRawSend(skDeviceT &device, uint8_t number, const uint8_t *data, uint3
         count(device.counters.egressDropped);
         return;
     }
-    bool sent = false;
-    {
-        std::lock_guard<skSpinLockT> guard(port.egressLock);
-        if (port.egress != nullptr) {
-            port.egress(port.egressContext, data, length);
-            sent = true;
-        }
-    }
-    if (!sent) {
+    // The wire queues the frame; the pass sends its ports' queues at its end.
+    if (port.wire.egress == nullptr) {
         count(device.counters.egressDropped);
         return;
     }
+    port.wire.egress(port.wire.context, data, length);
+    device.flushPorts |= uint64_t{1} << number;
     count(port.mac[MC_TX_OCTETS], length + CRC_BYTES);
     addressCount(port, data, MC_TX_UNICAST, MC_TX_BROADCAST, MC_TX_MULTICAST);
     count(port.mac[sizeBin(length + CRC_BYTES)]);

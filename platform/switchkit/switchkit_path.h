@@ -83,10 +83,11 @@ struct switchKitPathCountersT {
     uint64_t cpuDropped;         // the device side took no CPU frame, or none registered
     uint64_t auDropped;          // the address-update queue was full
     uint64_t learnFailed;        // no room in the source's hash bucket
-    uint64_t queueFull;          // a frame in found the device's input queue full
-    uint64_t egressDropped;      // port down, disabled, without an attachment, above its receive size
+    uint64_t queueFull;          // a frame found the device's input queue full
+    uint64_t egressDropped;      // port down, disabled, without an attachment, above its receive size, refused by the wire
     uint64_t stormDropped;       // over a broadcast or unknown-unicast storm limit
     uint64_t policyDropped;      // a policy rule drops it
+    uint64_t wireOverruns;       // the host dropped them before the device read its wire
 };
 GT_STATUS SwitchKitPathCountersGet(uint8_t device, switchKitPathCountersT *counters);
 

@@ -20,7 +20,15 @@ constexpr uint32_t SK_FDB_BUCKETS = SWITCHKIT_FDB_ENTRIES / SK_FDB_BUCKET_SIZE;
 // What a queue slot holds: the largest receive size (10240 with its CRC)
 // and a tag.
 constexpr uint32_t SK_MAX_FRAME = 10240;
-constexpr uint32_t SK_QUEUE_SLOTS = 256;  // a device's input queue
+// A device's input queue (frames across the fabric, mirrored copies, the
+// CPU's frames): room for several receive batches of every other device.
+constexpr uint32_t SK_QUEUE_SLOTS = 1024;
+// A device reads a wire in batches of this many frames, and only while
+// every device's queue has room for twice a batch (a frame may send one
+// copy across the fabric and one to the analyser): the data path holds
+// its input back before a queue overflows.
+constexpr uint32_t SK_WIRE_BATCH = 32;
+constexpr uint32_t SK_QUEUE_RESERVE = 2 * SK_WIRE_BATCH;
 constexpr uint32_t SK_MIN_FRAME = 60;
 constexpr uint32_t SK_DEFAULT_MAX_FRAME = 1518;
 constexpr uint16_t SK_TPID = 0x8100;
@@ -153,11 +161,8 @@ struct skPortT {
     std::atomic<bool> txMirror{false};
     skBucketT broadcastBucket;
     skBucketT unknownBucket;
-    // The attachment's egress routine; its lock is held while it runs, so
-    // that a detach returns only once no call is in progress.
-    skSpinLockT egressLock;
-    switchKitEgressRoutineT egress = nullptr;
-    void *egressContext = nullptr;
+    // The port's wire, used and changed under the device's pass lock.
+    switchKitWireT wire{};
     std::array<std::atomic<uint64_t>, SWITCHKIT_MAC_COUNTERS> mac{};
 };
 
@@ -196,8 +201,8 @@ struct skItemT {
 // consumer (the device's data path).
 struct skQueueT {
     skSpinLockT produceLock;
-    uint32_t tail = 0;  // under produceLock
-    uint32_t head = 0;  // the consumer's
+    std::atomic<uint32_t> tail{0};  // written under produceLock
+    std::atomic<uint32_t> head{0};  // written by the consumer
     std::array<skItemT, SK_QUEUE_SLOTS> slots;
 };
 
@@ -235,7 +240,8 @@ struct skIpv4CountsT {
 struct skCountersT {
     std::atomic<uint64_t> framesIn{0}, malformed{0}, oversize{0}, vlanDropped{0},
         ingressFiltered{0}, stpDropped{0}, discarded{0}, trapped{0}, cpuDropped{0},
-        auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0}, stormDropped{0}, policyDropped{0};
+        auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0}, stormDropped{0}, policyDropped{0},
+        wireOverruns{0};
 };
 
 
@@ -268,11 +274,21 @@ struct skDeviceT {
     // Address updates of this device come from its data path, the timer and
     // kit calls: one at a time onto the device side's queue.
     skSpinLockT auLock;
-    // The data-path thread and what wakes it.
+    // Held by whoever runs the device (its thread's pass, a test's step)
+    // and by a change of a port's wire, so a wire goes only between passes.
+    std::mutex passLock;
+    uint64_t flushPorts = 0;  // ports with frames queued on their wire, under passLock
+    // The data-path thread and what wakes it: an event descriptor in the
+    // epoll set that also watches the ports' wires.
     std::atomic<bool> sweepRequested{false};
     std::atomic<bool> sleeping{false};
-    std::atomic<uint32_t> wake{0};
+    int wakeFd = -1;
+    int pollFd = -1;
     std::thread thread;
+    skDeviceT();
+    ~skDeviceT();
+    skDeviceT(const skDeviceT &) = delete;
+    skDeviceT &operator=(const skDeviceT &) = delete;
 };
 
 // The model's settings shared by every device.
@@ -397,8 +413,13 @@ void skPathRunItem(skDeviceT &device, const skItemT &item);
 template <typename Fill>
 bool skQueuePut(skDeviceT &device, Fill fill);
 // Runs up to budget waiting items of a device and a requested ageing
-// sweep; the number of things done.
+// sweep, then sends what its ports queued; the number of things done.
+// Under the device's pass lock.
 uint32_t skDeviceRun(skDeviceT &device, uint32_t budget);
+// Sends what the device's ports queued on their wires. Under the pass lock.
+void skDeviceFlush(skDeviceT &device);
+// Wakes the device's thread if it sleeps.
+void skDeviceWake(skDeviceT &device);
 // The ageing sweep of a device's own dynamic entries.
 void skFdbAgeSweep(skDeviceT &device);
 // Learning of a source address seen on a port, or on the trunk (id, 0 for
@@ -454,7 +475,8 @@ bool skQueuePut(skDeviceT &device, Fill fill)
     skQueueT &queue = device.queue;
     {
         std::lock_guard<skSpinLockT> guard(queue.produceLock);
-        skItemT &item = queue.slots[queue.tail % SK_QUEUE_SLOTS];
+        const uint32_t tail = queue.tail.load(std::memory_order_relaxed);
+        skItemT &item = queue.slots[tail % SK_QUEUE_SLOTS];
         if (item.ready.load(std::memory_order_acquire)) {
             device.counters.queueFull.fetch_add(1, std::memory_order_relaxed);
             return false;
@@ -462,11 +484,10 @@ bool skQueuePut(skDeviceT &device, Fill fill)
         fill(item);
         // Sequentially consistent, as the consumer's going to sleep is.
         item.ready.store(true);
-        queue.tail++;
+        queue.tail.store(tail + 1, std::memory_order_relaxed);
     }
     if (device.sleeping.load()) {
-        device.wake.fetch_add(1);
-        device.wake.notify_one();
+        skDeviceWake(device);
     }
     return true;
 }

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "switchkit_fdb.h"
 #include "switchkit_ipmc.h"
@@ -18,7 +21,17 @@
 
 namespace {
 
-constexpr uint32_t RUN_BUDGET = 64;
+constexpr uint32_t RUN_BUDGET = 256;
+// The most frames a pass reads from one wire, so one busy port cannot keep
+// the device from its others.
+constexpr uint32_t WIRE_BUDGET = 256;
+// How often a busy device asks its wires what the host dropped for them.
+constexpr auto OVERRUN_PERIOD = std::chrono::milliseconds(100);
+// How long a device whose input is held back waits before it looks again.
+constexpr auto HOLD_BACK_PAUSE = std::chrono::microseconds(20);
+// The epoll tag of the wake event; a wire's is its port << 1, | 1 for its link.
+constexpr uint64_t WAKE_TAG = ~uint64_t{0};
+constexpr uint32_t EVENTS_PER_WAIT = 2 * SWITCHKIT_MAX_PORTS + 1;
 constexpr uint32_t MC_DROP_EVENTS = static_cast<uint32_t>(switchKitMacCounterT::DropEvents);
 constexpr uint32_t MC_OVERSIZE = static_cast<uint32_t>(switchKitMacCounterT::OversizePkts);
 
@@ -39,6 +52,9 @@ std::atomic<uint64_t> nextSweep_f{300000};
 // The CPU transmit item of step mode.
 std::mutex stepTransmitLock_f;
 skItemT stepTransmit_f;
+// The device whose thread this is: its wires' frames run through its
+// pipeline at once instead of through its queue.
+thread_local skDeviceT *running_t = nullptr;
 
 uint64_t agingPeriodMs()
 {
@@ -69,28 +85,145 @@ void globalReset()
 
 bool queueWaiting(const skDeviceT &device)
 {
-    return device.queue.slots[device.queue.head % SK_QUEUE_SLOTS].ready.load();
+    const skQueueT &queue = device.queue;
+    return queue.slots[queue.head.load(std::memory_order_relaxed) % SK_QUEUE_SLOTS].ready.load();
 }
 
-void wakeDevice(skDeviceT &device)
+// Whether every device's queue has room for what one more wire batch may
+// send it.
+bool queuesHaveRoom()
 {
-    device.wake.fetch_add(1);
-    device.wake.notify_one();
+    for (auto &slot : devices_f) {
+        const skDeviceT *device = slot.load(std::memory_order_relaxed);
+        if (device == nullptr) {
+            continue;
+        }
+        const uint32_t used = device->queue.tail.load(std::memory_order_relaxed) -
+                              device->queue.head.load(std::memory_order_relaxed);
+        if (used + SK_QUEUE_RESERVE > SK_QUEUE_SLOTS) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads one readable wire: frames in batches while every queue has room;
+// false when it stopped for want of room.
+bool wireFramesRead(skPortT &port, uint32_t *frames)
+{
+    uint32_t taken = 0;
+    while (taken < WIRE_BUDGET) {
+        if (!queuesHaveRoom()) {
+            *frames += taken;
+            return false;
+        }
+        const uint32_t got = port.wire.framesReceive(port.wire.context, SK_WIRE_BATCH);
+        taken += got;
+        if (got < SK_WIRE_BATCH) {
+            break;
+        }
+    }
+    *frames += taken;
+    return true;
+}
+
+// What the host dropped for each wire before the device read it counts as
+// the port's drop events.
+void overrunsCollect(skDeviceT &device)
+{
+    for (uint8_t p = 0; p < device.portCount; p++) {
+        skPortT &port = device.ports[p];
+        if (port.wire.overrunsTake == nullptr) {
+            continue;
+        }
+        const uint64_t dropped = port.wire.overrunsTake(port.wire.context);
+        if (dropped != 0) {
+            port.mac[MC_DROP_EVENTS].fetch_add(dropped, std::memory_order_relaxed);
+            device.counters.wireOverruns.fetch_add(dropped, std::memory_order_relaxed);
+        }
+    }
+}
+
+// What one pass of a device's thread found.
+struct passT {
+    uint32_t done = 0;      // queue items, sweeps, frames read
+    bool heldBack = false;  // a readable wire waits for room in the queues
+};
+
+// One pass: the queue, then the wires the last wait found readable, then
+// what the ports queued out. Under the pass lock.
+passT devicePass(skDeviceT &device, const epoll_event *events, int ready)
+{
+    passT pass;
+    pass.done = skDeviceRun(device, RUN_BUDGET);
+    for (int i = 0; i < ready; i++) {
+        const uint64_t tag = events[i].data.u64;
+        if (tag == WAKE_TAG) {
+            continue;
+        }
+        skPortT &port = device.ports[(tag >> 1) % SWITCHKIT_MAX_PORTS];
+        if ((tag & 1) != 0) {
+            if (port.wire.linkReceive != nullptr) {
+                port.wire.linkReceive(port.wire.context);
+            }
+        } else if (port.wire.framesReceive != nullptr && !pass.heldBack) {
+            pass.heldBack = !wireFramesRead(port, &pass.done);
+        }
+    }
+    skDeviceFlush(device);
+    return pass;
+}
+
+void wakeTake(const skDeviceT &device)
+{
+    uint64_t count = 0;
+    (void)!read(device.wakeFd, &count, sizeof count);
 }
 
 void deviceThread(skDeviceT *device)
 {
+    running_t = device;
+    std::array<epoll_event, EVENTS_PER_WAIT> events{};
+    int ready = 0;
+    auto collected = std::chrono::steady_clock::now();
+    bool uncollected = false;  // frames read since the last look at the overruns
     while (running_f.load()) {
-        if (skDeviceRun(*device, RUN_BUDGET) != 0) {
+        passT pass;
+        {
+            std::lock_guard<std::mutex> guard(device->passLock);
+            pass = devicePass(*device, events.data(), ready);
+            uncollected = uncollected || pass.done != 0;
+            const auto now = std::chrono::steady_clock::now();
+            if (uncollected && (pass.done == 0 || now - collected >= OVERRUN_PERIOD)) {
+                overrunsCollect(*device);
+                collected = now;
+                uncollected = false;
+            }
+        }
+        if (pass.heldBack) {
+            // The wires stay readable: look again once the queues drained.
+            std::this_thread::sleep_for(HOLD_BACK_PAUSE);
             continue;
         }
-        uint32_t seen = device->wake.load();
-        device->sleeping.store(true);
-        if (!queueWaiting(*device) && !device->sweepRequested.load() && running_f.load()) {
-            device->wake.wait(seen);
+        int timeout = 0;
+        if (pass.done == 0) {
+            device->sleeping.store(true);
+            if (!queueWaiting(*device) && !device->sweepRequested.load() && running_f.load()) {
+                timeout = -1;
+            }
         }
+        ready = epoll_wait(device->pollFd, events.data(), EVENTS_PER_WAIT, timeout);
         device->sleeping.store(false);
+        if (ready < 0) {
+            ready = 0;
+        }
+        for (int i = 0; i < ready; i++) {
+            if (events[i].data.u64 == WAKE_TAG) {
+                wakeTake(*device);
+            }
+        }
     }
+    running_t = nullptr;
 }
 
 // Asks every device whose ageing is on for its sweep.
@@ -101,7 +234,7 @@ void sweepsRequest()
         if (device != nullptr && !device->agingOff.load()) {
             device->sweepRequested.store(true);
             if (device->sleeping.load()) {
-                wakeDevice(*device);
+                skDeviceWake(*device);
             }
         }
     }
@@ -136,7 +269,7 @@ void threadsStop()
     for (auto &slot : devices_f) {
         skDeviceT *device = slot.load();
         if (device != nullptr && device->thread.joinable()) {
-            wakeDevice(*device);
+            skDeviceWake(*device);
             device->thread.join();
         }
     }
@@ -151,7 +284,11 @@ void allRun()
         busy = false;
         for (auto &slot : devices_f) {
             skDeviceT *device = slot.load();
-            if (device != nullptr && skDeviceRun(*device, RUN_BUDGET) != 0) {
+            if (device == nullptr) {
+                continue;
+            }
+            std::lock_guard<std::mutex> guard(device->passLock);
+            if (skDeviceRun(*device, RUN_BUDGET) != 0) {
                 busy = true;
             }
         }
@@ -209,25 +346,67 @@ void skAgeingRestart()
     timerWake_f.notify_all();
 }
 
+skDeviceT::skDeviceT()
+    : wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), pollFd(epoll_create1(EPOLL_CLOEXEC))
+{
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = WAKE_TAG;
+    if (wakeFd >= 0 && pollFd >= 0 && epoll_ctl(pollFd, EPOLL_CTL_ADD, wakeFd, &event) != 0) {
+        close(pollFd);
+        pollFd = -1;
+    }
+}
+
+skDeviceT::~skDeviceT()
+{
+    if (pollFd >= 0) {
+        close(pollFd);
+    }
+    if (wakeFd >= 0) {
+        close(wakeFd);
+    }
+}
+
+void skDeviceWake(skDeviceT &device)
+{
+    const uint64_t one = 1;
+    (void)!write(device.wakeFd, &one, sizeof one);
+}
+
 uint32_t skDeviceRun(skDeviceT &device, uint32_t budget)
 {
     uint32_t done = 0;
     skQueueT &queue = device.queue;
+    uint32_t head = queue.head.load(std::memory_order_relaxed);
     while (done < budget) {
-        skItemT &item = queue.slots[queue.head % SK_QUEUE_SLOTS];
+        skItemT &item = queue.slots[head % SK_QUEUE_SLOTS];
         if (!item.ready.load(std::memory_order_acquire)) {
             break;
         }
         skPathRunItem(device, item);
         item.ready.store(false, std::memory_order_release);
-        queue.head++;
+        queue.head.store(++head, std::memory_order_relaxed);
         done++;
     }
     if (device.sweepRequested.exchange(false)) {
         skFdbAgeSweep(device);
         done++;
     }
+    skDeviceFlush(device);
     return done;
+}
+
+void skDeviceFlush(skDeviceT &device)
+{
+    for (uint64_t ports = device.flushPorts; ports != 0; ports &= ports - 1) {
+        skPortT &port = device.ports[__builtin_ctzll(ports)];
+        if (port.wire.flush != nullptr) {
+            const uint32_t failed = port.wire.flush(port.wire.context);
+            device.counters.egressDropped.fetch_add(failed, std::memory_order_relaxed);
+        }
+    }
+    device.flushPorts = 0;
 }
 
 GT_STATUS SwitchKitPathDeviceCreate(uint8_t number, uint8_t portCount, uint32_t family)
@@ -242,6 +421,10 @@ GT_STATUS SwitchKitPathDeviceCreate(uint8_t number, uint8_t portCount, uint32_t 
     skDeviceT *device = devices_f[number].exchange(nullptr);
     delete device;
     device = new skDeviceT;
+    if (device->pollFd < 0 || device->wakeFd < 0) {
+        delete device;
+        return GT_FAIL;
+    }
     device->number = number;
     device->portCount = portCount;
     device->family = family;
@@ -373,7 +556,8 @@ GT_STATUS SwitchKitPathCountersGet(uint8_t number, switchKitPathCountersT *out)
             c.vlanDropped.load(),    c.ingressFiltered.load(), c.stpDropped.load(),
             c.discarded.load(),      c.trapped.load(),    c.cpuDropped.load(),
             c.auDropped.load(),      c.learnFailed.load(), c.queueFull.load(),
-            c.egressDropped.load(),  c.stormDropped.load(), c.policyDropped.load()};
+            c.egressDropped.load(),  c.stormDropped.load(), c.policyDropped.load(),
+            c.wireOverruns.load()};
     return GT_OK;
 }
 
@@ -473,6 +657,11 @@ GT_STATUS SwitchKitPortFrameIn(uint8_t number, uint8_t port, const uint8_t *fram
         device->ports[port].mac[MC_OVERSIZE].fetch_add(1, std::memory_order_relaxed);
         return GT_OK;
     }
+    if (running_t == device) {
+        // The device's own thread read it from the wire: it runs now.
+        skPathWireFrame(*device, port, frame, length);
+        return GT_OK;
+    }
     bool queued = skQueuePut(*device, [&](skItemT &item) {
         item.kind = skItemKindT::WIRE;
         item.port = port;
@@ -504,14 +693,56 @@ GT_STATUS SwitchKitPortLinkSet(uint8_t number, uint8_t port, bool up)
 GT_STATUS SwitchKitPortEgressSet(uint8_t number, uint8_t port, switchKitEgressRoutineT routine,
                                  void *context)
 {
+    switchKitWireT wire{};
+    wire.egress = routine;
+    wire.framesFd = -1;
+    wire.linkFd = -1;
+    wire.context = context;
+    return SwitchKitPortWireSet(number, port, routine != nullptr ? &wire : nullptr);
+}
+
+namespace {
+
+GT_STATUS watch(const skDeviceT &device, int operation, int fd, uint64_t tag)
+{
+    if (fd < 0) {
+        return GT_OK;
+    }
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = tag;
+    return epoll_ctl(device.pollFd, operation, fd, &event) == 0 ? GT_OK : GT_FAIL;
+}
+
+}  // namespace
+
+GT_STATUS SwitchKitPortWireSet(uint8_t number, uint8_t port, const switchKitWireT *wire)
+{
     skDeviceT *device = skDevice(number);
     if (device == nullptr || port >= device->portCount) {
         return GT_BAD_PARAM;
     }
+    std::lock_guard<std::mutex> guard(device->passLock);
     skPortT &p = device->ports[port];
-    std::lock_guard<skSpinLockT> guard(p.egressLock);
-    p.egress = routine;
-    p.egressContext = routine != nullptr ? context : nullptr;
+    const uint64_t tag = uint64_t{port} << 1;
+    watch(*device, EPOLL_CTL_DEL, p.wire.framesFd, tag);
+    watch(*device, EPOLL_CTL_DEL, p.wire.linkFd, tag | 1);
+    // What the old wire still queues leaves when its owner closes it.
+    device->flushPorts &= ~(uint64_t{1} << port);
+    p.wire = {};
+    p.wire.framesFd = -1;
+    p.wire.linkFd = -1;
+    if (wire == nullptr) {
+        return GT_OK;
+    }
+    if (watch(*device, EPOLL_CTL_ADD, wire->framesFd, tag) != GT_OK) {
+        return GT_FAIL;
+    }
+    if (watch(*device, EPOLL_CTL_ADD, wire->linkFd, tag | 1) != GT_OK) {
+        watch(*device, EPOLL_CTL_DEL, wire->framesFd, tag);
+        return GT_FAIL;
+    }
+    p.wire = *wire;
     return GT_OK;
 }
 
@@ -540,8 +771,10 @@ GT_STATUS SwitchKitPathCpuTransmit(uint8_t number, const uint8_t *frame, uint32_
     }
     // Step mode: the frame leaves at once, on the caller's thread.
     std::lock_guard<std::mutex> guard(stepTransmitLock_f);
+    std::lock_guard<std::mutex> pass(device->passLock);
     fill(stepTransmit_f);
     skPathRunItem(*device, stepTransmit_f);
+    skDeviceFlush(*device);
     return GT_OK;
 }
 

@@ -129,6 +129,35 @@ using switchKitEgressRoutineT = void (*)(void *context, const uint8_t *frame, ui
 GT_STATUS SwitchKitPortEgressSet(uint8_t device, uint8_t port, switchKitEgressRoutineT routine,
                                  void *context);
 
+// A port's whole wire as the device's own data-path thread drives it when
+// the model runs on its threads: the thread waits on the wire's
+// descriptors with its own input, reads a descriptor only when it is
+// readable and runs each frame in through the pipeline at once (no other
+// thread between the wire and the pipeline), queues the frames out with
+// egress and sends them with one flush a pass, and adds what the host
+// dropped before the wire was read to the port's drop counts. In step mode
+// nothing waits on the descriptors; frames come through
+// SwitchKitPortFrameIn and leave with the flush at the end of each step.
+struct switchKitWireT {
+    switchKitEgressRoutineT egress;
+    // Sends what egress queued; the number of frames that could not leave.
+    uint32_t (*flush)(void *context);
+    // Hands at most budget waiting frames to SwitchKitPortFrameIn; their number.
+    uint32_t (*framesReceive)(void *context, uint32_t budget);
+    // Takes the link messages that wait (to SwitchKitPortLinkSet).
+    void (*linkReceive)(void *context);
+    // The frames the host dropped before the wire read them, since the last call.
+    uint64_t (*overrunsTake)(void *context);
+    int framesFd;  // readable when frames wait; -1 none
+    int linkFd;    // readable when link messages wait; -1 none
+    void *context;
+};
+// Puts the wire on the port (null takes it away). It returns once the
+// device's data path no longer uses the wire it had, so that wire may be
+// closed then. GT_BAD_PARAM for a port the device lacks, GT_FAIL when the
+// host refused to watch a descriptor.
+GT_STATUS SwitchKitPortWireSet(uint8_t device, uint8_t port, const switchKitWireT *wire);
+
 // What the kit calls when a port's forced link-down changes: the port's
 // wire drops its carrier while the link is forced down and gets it back
 // after, so the far end sees the link go. Null (the default) calls nothing.
