@@ -101,7 +101,8 @@ void Usage()
                  "            switch carrier D.P up|down, switch fault call NAME STATUS,\n"
                  "            switch fault withhold DEVICE COUNT, switch fault clear,\n"
                  "            switch show, switch calls NAME, switch fdb,\n"
-                 "            switch vlan VID D.P[,D.P...]|none, switch vlans\n"
+                 "            switch vlan VID D.P[,D.P...]|none, switch vlans,\n"
+                 "            switch counters\n"
                  "  DIR defaults to %s\n",
                  BOARD_VARIABLE);
 }

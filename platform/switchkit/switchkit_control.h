@@ -91,6 +91,21 @@ struct switchKitControlPvidT {
     uint16_t pvid;
 };
 
+// A named count as `counters` gives it.
+struct switchKitControlCountT {
+    std::string name;
+    uint64_t value;
+};
+
+// What `counters` gives for one device (port false: what its data path
+// counted) or one attached port (what went through its wire).
+struct switchKitControlCountersT {
+    bool port;
+    uint8_t device;
+    uint8_t portNumber;
+    std::vector<switchKitControlCountT> counts;
+};
+
 // What the model does for each command; each answers GT_OK, or another
 // status with the reason (a text for the user) in *reason. The server
 // calls them from its own thread, one at a time.
@@ -112,6 +127,7 @@ struct switchKitControlRoutinesT {
     GT_STATUS(*vlans)
     (void *context, std::vector<switchKitControlVlanT> *vlans, std::vector<switchKitControlPvidT> *pvids,
      std::string *reason);
+    GT_STATUS (*counters)(void *context, std::vector<switchKitControlCountersT> *counters, std::string *reason);
 };
 
 // Starts serving the socket in the directory on a thread of its own (one

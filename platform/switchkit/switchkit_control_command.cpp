@@ -21,6 +21,7 @@ constexpr char errorCalls_f[] = "calls takes: NAME";
 constexpr char errorFdb_f[] = "fdb takes no argument";
 constexpr char errorVlan_f[] = "vlan takes: VID PORT[,PORT...] or VID none";
 constexpr char errorVlans_f[] = "vlans takes no argument";
+constexpr char errorCounters_f[] = "counters takes no argument";
 constexpr char errorNoRoutine_f[] = "the switch model does not serve this command";
 
 using wordsT = std::vector<std::string_view>;
@@ -206,6 +207,20 @@ std::string vlans_f(const std::vector<switchKitControlVlanT> &vlans, const std::
     return reply + "]}";
 }
 
+std::string counters_f(const std::vector<switchKitControlCountersT> &counters)
+{
+    std::string reply = "{\"counters\":[";
+    for (const switchKitControlCountersT &c : counters) {
+        reply += &c == &counters.front() ? "{" : ",{";
+        reply += c.port ? "\"port\":\"" + std::to_string(c.device) + "." + std::to_string(c.portNumber) + "\""
+                        : "\"device\":" + std::to_string(c.device);
+        for (const switchKitControlCountT &count : c.counts)
+            reply += ",\"" + count.name + "\":" + std::to_string(count.value);
+        reply += "}";
+    }
+    return reply + "]}";
+}
+
 // "VID PORT[,PORT...]" or "VID none".
 bool vlanParse_f(const wordsT &words, uint16_t *vid, std::vector<std::pair<uint8_t, uint8_t>> *ports)
 {
@@ -307,6 +322,15 @@ std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
         if (routines.vlan == nullptr)
             return error_f(errorNoRoutine_f);
         return answer_f("vlan", routines.vlan(context, vid, ports, &reason), reason);
+    }
+    if (command == "counters") {
+        if (words.size() != 1)
+            return error_f(errorCounters_f);
+        if (routines.counters == nullptr)
+            return error_f(errorNoRoutine_f);
+        std::vector<switchKitControlCountersT> counters;
+        const GT_STATUS status = routines.counters(context, &counters, &reason);
+        return status == GT_OK ? counters_f(counters) : answer_f("counters", status, reason);
     }
     if (command == "vlans") {
         if (words.size() != 1)

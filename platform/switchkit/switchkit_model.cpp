@@ -78,8 +78,8 @@ GT_STATUS controlShow(void *, std::vector<switchKitControlPortT> *ports, std::st
 }
 
 constexpr switchKitControlRoutinesT CONTROL_ROUTINES = {
-    controlAttach, controlDetach, controlCarrier, controlFault, controlShow, nullptr,
-    skModelCalls,  skModelFdb,    skModelVlan, skModelVlans};
+    controlAttach, controlDetach, controlCarrier, controlFault, controlShow,   nullptr,
+    skModelCalls,  skModelFdb,    skModelVlan,    skModelVlans, skModelCounters};
 
 }  // namespace
 

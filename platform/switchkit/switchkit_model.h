@@ -39,6 +39,9 @@ GT_STATUS SwitchKitModelPortDetach(uint8_t device, uint8_t port);
 // A port's wire as text ("none" when nothing is attached) and its link.
 std::string SwitchKitModelPortText(uint8_t device, uint8_t port);
 bool SwitchKitModelPortLinkUp(uint8_t device, uint8_t port);
+// What went through the port's wire; false when nothing is attached.
+struct switchKitAttachCountersT;
+bool SwitchKitModelPortCounters(uint8_t device, uint8_t port, switchKitAttachCountersT *counters);
 // Sets the carrier of the port's wire (an in-process link or a TAP).
 GT_STATUS SwitchKitModelPortCarrierSet(uint8_t device, uint8_t port, bool up);
 

@@ -207,6 +207,16 @@ bool SwitchKitModelPortLinkUp(uint8_t device, uint8_t port)
     return p != nullptr && p->attachment != nullptr && SwitchKitAttachLinkUp(p->attachment);
 }
 
+bool SwitchKitModelPortCounters(uint8_t device, uint8_t port, switchKitAttachCountersT *counters)
+{
+    std::lock_guard<std::mutex> guard(portsLock_f);
+    modelPortT *p = portFind(device, port);
+    if (p == nullptr || p->attachment == nullptr)
+        return false;
+    *counters = SwitchKitAttachCounters(p->attachment);
+    return true;
+}
+
 GT_STATUS SwitchKitModelPortCarrierSet(uint8_t device, uint8_t port, bool up)
 {
     std::lock_guard<std::mutex> guard(portsLock_f);

@@ -6,7 +6,9 @@
 
 #include "switchkit_control.h"
 #include "switchkit_fdb.h"
+#include "switchkit_attach.h"
 #include "switchkit_log.h"
+#include "switchkit_model.h"
 #include "switchkit_modelint.h"
 #include "switchkit_pathint.h"
 #include "switchkit_vlan.h"
@@ -87,5 +89,48 @@ GT_STATUS skModelVlans(void *, std::vector<switchKitControlVlanT> *vlans, std::v
         for (uint8_t port = 0; port < device->portCount; port++)
             pvids->push_back({number, port, device->ports[port].pvid.load()});
     }
+    return GT_OK;
+}
+
+GT_STATUS skModelCounters(void *, std::vector<switchKitControlCountersT> *counters, std::string *)
+{
+    constexpr uint32_t dropEvents = static_cast<uint32_t>(switchKitMacCounterT::DropEvents);
+    for (uint8_t device = 0; device < SWITCHKIT_MAX_DEVICES; device++) {
+        switchKitPathCountersT c{};
+        if (SwitchKitPathCountersGet(device, &c) != GT_OK)
+            continue;
+        counters->push_back({false, device, 0,
+                             {{"framesIn", c.framesIn},
+                              {"malformed", c.malformed},
+                              {"oversize", c.oversize},
+                              {"vlanDropped", c.vlanDropped},
+                              {"ingressFiltered", c.ingressFiltered},
+                              {"stpDropped", c.stpDropped},
+                              {"discarded", c.discarded},
+                              {"trapped", c.trapped},
+                              {"cpuDropped", c.cpuDropped},
+                              {"auDropped", c.auDropped},
+                              {"learnFailed", c.learnFailed},
+                              {"queueFull", c.queueFull},
+                              {"egressDropped", c.egressDropped},
+                              {"stormDropped", c.stormDropped},
+                              {"policyDropped", c.policyDropped},
+                              {"wireOverruns", c.wireOverruns}}});
+    }
+    for (uint8_t device = 0; device < SWITCHKIT_MAX_DEVICES; device++)
+        for (uint8_t port = 0; port < SwitchKitPathPortCount(device); port++) {
+            switchKitAttachCountersT a{};
+            if (!SwitchKitModelPortCounters(device, port, &a))
+                continue;
+            uint64_t drops = 0;
+            SwitchKitPathMacCounterRead(device, port, dropEvents, false, &drops);
+            counters->push_back({true, device, port,
+                                 {{"framesIn", a.framesIn},
+                                  {"framesOut", a.framesOut},
+                                  {"dropsIn", a.dropsIn},
+                                  {"dropsOut", a.dropsOut},
+                                  {"overruns", a.overruns},
+                                  {"dropEvents", drops}}});
+        }
     return GT_OK;
 }
