@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstring>
+#include <deque>
 
 #include "switchkit_host.h"
 #include "switchkit_int.h"
@@ -18,6 +19,7 @@ constexpr uint32_t TX_DESCS_LARGEST = 2048;
 constexpr uint32_t AU_QUEUE_DEFAULT = 4096;
 constexpr uint32_t FRAME_LARGEST = 10240;
 constexpr uint32_t RX_PACKET_DESCS_LARGEST = 16;
+constexpr uint32_t RX_HELD_FRAMES_LARGEST = 2048;  // per queue
 constexpr uint32_t TX_PACKET_BUFFERS_LARGEST = 64;
 constexpr uint32_t VLAN_TAG_SIZE = 4;
 constexpr uint16_t TPID_8021Q = 0x8100;
@@ -250,35 +252,40 @@ bool RxWithheldTake(kitDevStateT &state)
     return left != 0;
 }
 
-GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
+// What a frame found on its ring.
+enum class ringOutcomeT { written, full, dropped };
+
+// Writes the composed frame into the owned descriptors from the queue's
+// current one on: full when the engine meets a descriptor the CPU has not
+// given back yet (the frame waits in the device), dropped (counted as a
+// resource error) when the ring cannot take it at all.
+// The queue's current descriptor. An engine that stopped at the open end
+// of the chain (the last descriptor it filled linked to none) takes up the
+// descriptor the CPU has linked there since, at once: the CPU may take
+// that last descriptor back and relink it later, and the link with it.
+uint32_t EngineCurrent(kitDevStateT &state, const switchKitDmaRegionT &region, uint8_t queue)
 {
-    kitDevStateT *state = kitDevState(frame.device);
-    if (state == nullptr || frame.data == nullptr)
-        return GT_BAD_PARAM;
-    uint8_t queue = frame.queue & (SWITCHKIT_CPU_QUEUES - 1);
-    if (kitDevModel().reconfiguring.load()) {
-        state->cpu.rxReconfiguring.fetch_add(1);
-        return GT_FAIL;
-    }
-    if ((state->rxQueueEnabled.load() & (1u << queue)) == 0) {
-        state->cpu.rxQueueDisabled.fetch_add(1);
-        return GT_FAIL;
-    }
-    switchKitDmaRegionT region{};
-    if (!Region(&region))
-        return RxResourceError(*state, queue, true);
-    std::array<uint8_t, FRAME_LARGEST + 32> composed;
-    uint32_t total = RxFrameCompose(frame, composed.data(), composed.size());
-    if (total == 0)
-        return GT_BAD_PARAM;
-    std::lock_guard guard(state->rxLock);
+    const uint8_t device = state.record.number;
     const uint32_t currentRegister = SwitchKitRegAddr().rxCurrentDesc[queue];
     uint32_t current = 0;
-    hwPpReadRam(frame.device, currentRegister, 1, &current);
-    kitDevRxRingT &ring = state->rx[queue];
-    if (current == 0 && ring.lastFilled != 0)
-        if (const uint8_t *tail = DescriptorVirtual(region, ring.lastFilled))
-            current = SwitchKitDescWordGet(tail, 3);
+    hwPpReadRam(device, currentRegister, 1, &current);
+    kitDevRxRingT &ring = state.rx[queue];
+    if (current != 0 || ring.lastFilled == 0)
+        return current;
+    if (const uint8_t *tail = DescriptorVirtual(region, ring.lastFilled))
+        current = SwitchKitDescWordGet(tail, 3);
+    if (current != 0)
+        hwPpWriteRam(device, currentRegister, 1, &current);
+    return current;
+}
+
+ringOutcomeT RingWrite(kitDevStateT &state, const switchKitDmaRegionT &region, uint8_t queue,
+                       const uint8_t *composed, uint32_t total, uint32_t status)
+{
+    const uint8_t device = state.record.number;
+    const uint32_t currentRegister = SwitchKitRegAddr().rxCurrentDesc[queue];
+    const uint32_t current = EngineCurrent(state, region, queue);
+    kitDevRxRingT &ring = state.rx[queue];
     // Take owned descriptors until their buffers (each of the size its
     // descriptor gives) hold the frame.
     std::array<uint8_t *, RX_PACKET_DESCS_LARGEST> descs{};
@@ -289,24 +296,38 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
     uint32_t next = current;
     uint32_t lastPhysical = 0;
     while (room < total) {
-        if (next == 0 || needed == descs.size())
-            return RxResourceError(*state, queue, false);
+        // The open end of the chain: the CPU links the next descriptor later.
+        if (next == 0)
+            return ringOutcomeT::full;
+        if (needed == descs.size()) {
+            RxResourceError(state, queue, false);
+            return ringOutcomeT::dropped;
+        }
         uint8_t *desc = DescriptorVirtual(region, next);
-        if (desc == nullptr)
-            return RxResourceError(*state, queue, true);
-        if (RxWithheldTake(*state))
-            return RxResourceError(*state, queue, false);  // the descriptor itself stays as it is
+        if (desc == nullptr) {
+            RxResourceError(state, queue, true);
+            return ringOutcomeT::dropped;
+        }
+        if (RxWithheldTake(state)) {
+            RxResourceError(state, queue, false);  // the descriptor itself stays as it is
+            return ringOutcomeT::dropped;
+        }
         uint32_t word0 = SwitchKitDescWordGet(desc, 0);
         uint32_t size = SwitchKitDescWordGet(desc, 1) & SWITCHKIT_RX_BUFFER_SIZE_MASK;
-        if ((word0 & SWITCHKIT_DESC_OWNED) == 0 || size == 0) {
-            // The engine stops here: the descriptor it found not owned carries the error.
+        if ((word0 & SWITCHKIT_DESC_OWNED) == 0 && size != 0)
+            return ringOutcomeT::full;
+        if (size == 0) {
+            // The engine stops here: the descriptor that gives its buffer no room carries the error.
             std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t *>(desc))
                 .fetch_or(ToLittle(SWITCHKIT_DESC_RESOURCE_ERROR), std::memory_order_acq_rel);
-            return RxResourceError(*state, queue, false);
+            RxResourceError(state, queue, false);
+            return ringOutcomeT::dropped;
         }
         uint8_t *buffer = BufferVirtual(region, SwitchKitDescWordGet(desc, 2), size + SWITCHKIT_RX_DATA_OFFSET);
-        if (buffer == nullptr)
-            return RxResourceError(*state, queue, true);
+        if (buffer == nullptr) {
+            RxResourceError(state, queue, true);
+            return ringOutcomeT::dropped;
+        }
         descs[needed] = desc;
         buffers[needed] = buffer;
         sizes[needed] = size;
@@ -316,26 +337,91 @@ GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
         next = SwitchKitDescWordGet(desc, 3);
     }
     uint32_t offset = 0;
-    uint32_t status = static_cast<uint32_t>(queue) << SWITCHKIT_RX_CLASS_SHIFT |
-                      static_cast<uint32_t>(frame.device & 0x7F) << SWITCHKIT_RX_SOURCE_DEVICE_SHIFT |
-                      static_cast<uint32_t>(frame.sourcePort & 0x3F) << SWITCHKIT_RX_SOURCE_PORT_SHIFT |
-                      static_cast<uint32_t>(frame.cpuCode) << SWITCHKIT_RX_CPU_CODE_SHIFT;
     for (uint32_t i = 0; i < needed; ++i) {
         uint32_t chunk = std::min(sizes[i], total - offset);
-        std::memcpy(buffers[i] + SWITCHKIT_RX_DATA_OFFSET, composed.data() + offset, chunk);
+        std::memcpy(buffers[i] + SWITCHKIT_RX_DATA_OFFSET, composed + offset, chunk);
         offset += chunk;
         uint32_t word1 = SwitchKitDescWordGet(descs[i], 1) & SWITCHKIT_RX_BUFFER_SIZE_MASK;
         SwitchKitDescWordSet(descs[i], 1, word1 | (total & 0x3FFF) << SWITCHKIT_RX_BYTE_COUNT_SHIFT);
         uint32_t word0 = status | (i == 0 ? SWITCHKIT_DESC_FIRST : 0) | (i + 1 == needed ? SWITCHKIT_DESC_LAST : 0);
         SwitchKitDescWordSet(descs[i], 0, word0);
     }
-    hwPpWriteRam(frame.device, currentRegister, 1, &next);
+    hwPpWriteRam(device, currentRegister, 1, &next);
     ring.lastFilled = lastPhysical;
-    SwitchKitCounterAdd(frame.device, SwitchKitRegAddr().sdmaRxPkts[queue], 1);
-    SwitchKitCounterAdd(frame.device, SwitchKitRegAddr().sdmaRxOctets[queue], total);
-    state->cpu.rxDelivered.fetch_add(1);
-    if (const switchKitFamilyT *family = FamilyOf(*state))
-        CauseRaise(*state, family->rxCause, queue);
+    SwitchKitCounterAdd(device, SwitchKitRegAddr().sdmaRxPkts[queue], 1);
+    SwitchKitCounterAdd(device, SwitchKitRegAddr().sdmaRxOctets[queue], total);
+    state.cpu.rxDelivered.fetch_add(1);
+    if (const switchKitFamilyT *family = FamilyOf(state))
+        CauseRaise(state, family->rxCause, queue);
+    return ringOutcomeT::written;
+}
+
+// Frames for the CPU that met a full ring wait in the device's memory, in
+// arrival order, until the CPU gives descriptors back; each queue holds at
+// most RX_HELD_FRAMES_LARGEST.
+struct heldFrameT {
+    std::vector<uint8_t> bytes;  // as composed for the ring
+    uint32_t status;             // word 0 of its descriptors
+};
+std::array<std::array<std::deque<heldFrameT>, SWITCHKIT_CPU_QUEUES>, SWITCHKIT_DEVICE_SLOTS> held_f;
+std::array<std::atomic<uint32_t>, SWITCHKIT_DEVICE_SLOTS> heldCount_f{};  // frames that waited so far
+std::array<std::atomic<uint32_t>, SWITCHKIT_DEVICE_SLOTS> waitingCount_f{};  // waiting now
+
+// Moves the queue's waiting frames onto its ring while it takes them (the
+// ring's lock held): false when some still wait.
+bool HeldDrain(kitDevStateT &state, const switchKitDmaRegionT &region, uint8_t queue)
+{
+    std::deque<heldFrameT> &waiting = held_f[state.record.number][queue];
+    while (!waiting.empty()) {
+        const heldFrameT &frame = waiting.front();
+        ringOutcomeT outcome = RingWrite(state, region, queue, frame.bytes.data(),
+                                         static_cast<uint32_t>(frame.bytes.size()), frame.status);
+        if (outcome == ringOutcomeT::full)
+            return false;
+        waiting.pop_front();
+        waitingCount_f[state.record.number].fetch_sub(1);
+    }
+    return true;
+}
+
+GT_STATUS CpuFrameDeliver(const switchKitCpuFrameT &frame)
+{
+    kitDevStateT *state = kitDevState(frame.device);
+    if (state == nullptr || frame.data == nullptr)
+        return GT_BAD_PARAM;
+    uint8_t queue = frame.queue & (SWITCHKIT_CPU_QUEUES - 1);
+    if (kitDevModel().reconfiguring.load()) {
+        state->cpu.rxReconfiguring.fetch_add(1);
+        return GT_FAIL;
+    }
+    switchKitDmaRegionT region{};
+    if (!Region(&region))
+        return RxResourceError(*state, queue, true);
+    std::array<uint8_t, FRAME_LARGEST + 32> composed;
+    uint32_t total = RxFrameCompose(frame, composed.data(), composed.size());
+    if (total == 0)
+        return GT_BAD_PARAM;
+    uint32_t status = static_cast<uint32_t>(queue) << SWITCHKIT_RX_CLASS_SHIFT |
+                      static_cast<uint32_t>(frame.device & 0x7F) << SWITCHKIT_RX_SOURCE_DEVICE_SHIFT |
+                      static_cast<uint32_t>(frame.sourcePort & 0x3F) << SWITCHKIT_RX_SOURCE_PORT_SHIFT |
+                      static_cast<uint32_t>(frame.cpuCode) << SWITCHKIT_RX_CPU_CODE_SHIFT;
+    std::lock_guard guard(state->rxLock);
+    // A stopped queue keeps its frames too: the CPU stops it to relink its
+    // chain or to recover it, and starts it again.
+    bool enabled = (state->rxQueueEnabled.load() & (1u << queue)) != 0;
+    if (!enabled)
+        state->cpu.rxQueueDisabled.fetch_add(1);
+    if (enabled && HeldDrain(*state, region, queue)) {
+        ringOutcomeT outcome = RingWrite(*state, region, queue, composed.data(), total, status);
+        if (outcome != ringOutcomeT::full)
+            return outcome == ringOutcomeT::written ? GT_OK : GT_NO_RESOURCE;
+    }
+    std::deque<heldFrameT> &waiting = held_f[frame.device][queue];
+    if (waiting.size() >= RX_HELD_FRAMES_LARGEST)
+        return RxResourceError(*state, queue, false);
+    waiting.push_back({std::vector<uint8_t>(composed.data(), composed.data() + total), status});
+    heldCount_f[frame.device].fetch_add(1);
+    waitingCount_f[frame.device].fetch_add(1);
     return GT_OK;
 }
 
@@ -403,6 +489,9 @@ GT_STATUS SwitchKitSdmaBuild(uint8_t device, const kitPpPhase2ParamsT &params)
     if (!Region(&region))
         return GT_NOT_INITIALIZED;
     std::scoped_lock guard(state->rxLock, state->txLock);
+    for (std::deque<heldFrameT> &waiting : held_f[device])
+        waiting.clear();
+    waitingCount_f[device].store(0);
     GT_STATUS status = RxRingsBuild(*state, region, params);
     if (status == GT_OK)
         status = TxRingsBuild(*state, region, params);
@@ -420,6 +509,22 @@ GT_STATUS coreRxQueueCtrlGet(uint8_t device, uint8_t queue, kitRxQueueCtrlT **co
     if (state == nullptr || queue >= SWITCHKIT_CPU_QUEUES || control == nullptr || state->rx[queue].descs.empty())
         return GT_BAD_PARAM;
     *control = &state->rx[queue].control;
+    return GT_OK;
+}
+
+GT_STATUS coreRxQueueResume(uint8_t device, uint8_t queue)
+{
+    kitDevStateT *state = kitDevState(device);
+    if (state == nullptr || queue >= SWITCHKIT_CPU_QUEUES)
+        return GT_BAD_PARAM;
+    std::lock_guard guard(state->rxLock);
+    if ((state->rxQueueEnabled.load() & (1u << queue)) == 0 || state->rx[queue].descs.empty())
+        return GT_OK;
+    switchKitDmaRegionT region{};
+    if (!Region(&region))
+        return GT_NOT_INITIALIZED;
+    EngineCurrent(*state, region, queue);
+    HeldDrain(*state, region, queue);
     return GT_OK;
 }
 
@@ -531,9 +636,10 @@ switchKitCpuCountersT SwitchKitCpuCountersGet(uint8_t device)
     if (state == nullptr)
         return {};
     const kitDevCpuCountersT &c = state->cpu;
-    return {c.rxDelivered.load(), c.rxResourceErrors.load(), c.rxBadAddresses.load(), c.rxQueueDisabled.load(),
-            c.rxReconfiguring.load(), c.txSent.load(), c.auQueued.load(), c.auDropped.load(),
-            c.auReconfiguring.load()};
+    return {c.rxDelivered.load(),     c.rxResourceErrors.load(),   c.rxBadAddresses.load(),
+            c.rxQueueDisabled.load(), c.rxReconfiguring.load(),    heldCount_f[device].load(),
+            waitingCount_f[device].load(), c.txSent.load(),        c.auQueued.load(),
+            c.auDropped.load(),       c.auReconfiguring.load()};
 }
 
 GT_STATUS SwitchKitRxDescriptorsWithhold(uint8_t device, uint32_t count)
@@ -627,13 +733,15 @@ GT_STATUS coreIntRxHandler(kitIntNodeT *node)
     control.dmaOwnedCount -= std::min(control.dmaOwnedCount, count);
     if (node->descCallback != nullptr)
         return node->descCallback(node, first, count) == GT_OK ? SWITCHKIT_AGAIN : GT_OK;
-    // No callback: the descriptors go straight back to the engine.
+    // No callback: the descriptors go straight back to the engine, which
+    // takes any frames waiting for them.
     d = first;
     for (uint32_t i = 0; i < count; ++i, d = d->next) {
         d->word0 = SWITCHKIT_DESC_OWNED | SWITCHKIT_DESC_GIVEN_BACK;
         SwitchKitDescWordSet(d->hwDesc, 0, d->word0);
         ++control.dmaOwnedCount;
     }
+    coreRxQueueResume(node->device, node->queue);
     return SWITCHKIT_AGAIN;
 }
 

@@ -63,6 +63,12 @@ struct kitTxQueueCtrlT {
 };
 
 GT_STATUS coreRxQueueCtrlGet(uint8_t device, uint8_t queue, kitRxQueueCtrlT **control);
+// The CPU's word that it gave a queue's descriptors back: an engine stopped
+// at the open end of the chain takes up the descriptors linked there, and
+// the frames that met the full (or stopped) ring and wait in the device go
+// onto it, in arrival order, as far as it takes them. GT_BAD_PARAM for a
+// bad device or queue.
+GT_STATUS coreRxQueueResume(uint8_t device, uint8_t queue);
 GT_STATUS coreTxQueueCtrlGet(uint8_t device, uint8_t queue, kitTxQueueCtrlT **control);
 
 // CPU transmit: the sender's cookie, class in flag bits 8-10 (the transmit
@@ -96,10 +102,12 @@ GT_STATUS coreAuMsgGet(uint8_t device, switchKitAuMessageT *message);
 // Counters of the CPU path, for tests and displays.
 struct switchKitCpuCountersT {
     uint32_t rxDelivered;
-    uint32_t rxResourceErrors;
+    uint32_t rxResourceErrors;  // frames dropped: no ring could take them, nor the device's wait
     uint32_t rxBadAddresses;  // of the resource errors: a stray descriptor or buffer address
-    uint32_t rxQueueDisabled;
+    uint32_t rxQueueDisabled;  // frames that met a stopped queue (they wait as on a full ring)
     uint32_t rxReconfiguring;
+    uint32_t rxHeld;           // frames that met a full or stopped ring and waited in the device
+    uint32_t rxWaiting;        // of those, still waiting now
     uint32_t txSent;
     uint32_t auQueued;
     uint32_t auDropped;

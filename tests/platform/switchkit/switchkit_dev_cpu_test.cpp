@@ -1,6 +1,7 @@
 // The CPU path of the model: frames into the receive rings with tag, CRC
-// and trailer, resource errors, stray addresses, transmit rings and the
-// address-update queue.
+// and trailer, the wait of frames that meet a full or stopped ring,
+// resource errors, stray addresses, transmit rings and the address-update
+// queue.
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -138,23 +139,52 @@ TEST_F(SwitchKitDevCpuTest, ATaggedFrameKeepsItsTagAndALongOneSpansBuffers)
     EXPECT_EQ(CurrentDesc(1), RxDesc(1, 2).physical);
 }
 
-TEST_F(SwitchKitDevCpuTest, NoOwnedDescriptorIsAResourceErrorAndTheFrameIsDropped)
+TEST_F(SwitchKitDevCpuTest, FramesMeetingAFullRingWaitInOrderAndOnlyPastTheWaitAreDropped)
 {
     for (uint32_t i = 0; i < Rx(2).total; ++i)
-        SwitchKitDescWordSet(RxDesc(2, i).hwDesc, 0, 0);  // all withheld by the CPU
+        SwitchKitDescWordSet(RxDesc(2, i).hwDesc, 0, 0);  // all still the CPU's
     uint8_t before = Buffer(RxDesc(2, 0))[2];
-    EXPECT_EQ(Deliver(Frame(60), 2), GT_NO_RESOURCE);
-    EXPECT_NE(Word(RxDesc(2, 0), 0) & SWITCHKIT_DESC_RESOURCE_ERROR, 0u);
-    EXPECT_TRUE(SwitchKitCauseIsSet(0, RX_ERROR_CAUSE + 2));
-    EXPECT_FALSE(SwitchKitCauseIsSet(0, RX_CAUSE + 2));
-    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 1u);
+    constexpr uint32_t WAIT = 2048;
+    // The wait holds a burst far longer than the ring, in arrival order.
+    for (uint32_t i = 0; i < WAIT; ++i) {
+        std::vector<uint8_t> frame = Frame(60);
+        frame[11] = static_cast<uint8_t>(i);
+        ASSERT_EQ(Deliver(frame, 2), GT_OK) << i;
+    }
     EXPECT_EQ(Buffer(RxDesc(2, 0))[2], before);
+    EXPECT_FALSE(SwitchKitCauseIsSet(0, RX_CAUSE + 2));
+    EXPECT_FALSE(SwitchKitCauseIsSet(0, RX_ERROR_CAUSE + 2));
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxHeld, WAIT);
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxWaiting, WAIT);
+    // One more finds the wait full: a resource error, counted.
+    EXPECT_EQ(Deliver(Frame(60), 2), GT_NO_RESOURCE);
+    EXPECT_TRUE(SwitchKitCauseIsSet(0, RX_ERROR_CAUSE + 2));
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 1u);
     uint32_t errors = 0;
     hwPpReadRegister(0, SwitchKitRegAddr().sdmaRxResourceErrors[2], &errors);
     EXPECT_EQ(errors, 1u);
     EXPECT_EQ(CurrentDesc(2), RxDesc(2, 0).physical);
 
-    // A descriptor that gives its buffer no size takes nothing either.
+    // Two descriptors given back and the CPU's word: the two oldest come on.
+    for (uint32_t i = 0; i < 2; ++i)
+        SwitchKitDescWordSet(RxDesc(2, i).hwDesc, 0, SWITCHKIT_DESC_OWNED | SWITCHKIT_DESC_GIVEN_BACK);
+    ASSERT_EQ(coreRxQueueResume(0, 2), GT_OK);
+    EXPECT_EQ(Buffer(RxDesc(2, 0))[2 + 11], 0);
+    EXPECT_EQ(Buffer(RxDesc(2, 1))[2 + 11], 1);
+    EXPECT_EQ(Word(RxDesc(2, 2), 0) & SWITCHKIT_DESC_OWNED, 0u);
+    EXPECT_TRUE(SwitchKitCauseIsSet(0, RX_CAUSE + 2));
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxWaiting, WAIT - 2);
+    // A new frame goes behind those still waiting, not past them.
+    SwitchKitDescWordSet(RxDesc(2, 2).hwDesc, 0, SWITCHKIT_DESC_OWNED | SWITCHKIT_DESC_GIVEN_BACK);
+    std::vector<uint8_t> late = Frame(60);
+    late[11] = 0xEE;
+    ASSERT_EQ(Deliver(late, 2), GT_OK);
+    EXPECT_EQ(Buffer(RxDesc(2, 2))[2 + 11], 2);
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxWaiting, WAIT - 2);
+    EXPECT_EQ(coreRxQueueResume(0, 8), GT_BAD_PARAM);
+    EXPECT_EQ(coreRxQueueResume(7, 0), GT_BAD_PARAM);
+
+    // A descriptor that gives its buffer no size takes nothing: dropped.
     SwitchKitDescWordSet(RxDesc(5, 0).hwDesc, 1, 0);
     EXPECT_EQ(Deliver(Frame(60), 5), GT_NO_RESOURCE);
     EXPECT_NE(Word(RxDesc(5, 0), 0) & SWITCHKIT_DESC_RESOURCE_ERROR, 0u);
@@ -226,20 +256,28 @@ TEST_F(SwitchKitDevCpuTest, StrayDescriptorOrBufferAddressesAreResourceErrorsNot
     EXPECT_EQ(Deliver(Frame(60), 4), GT_OK);
 }
 
-TEST_F(SwitchKitDevCpuTest, ADisabledQueueAndAReconfigurationTakeNothing)
+TEST_F(SwitchKitDevCpuTest, AStoppedQueueKeepsItsFramesAndAReconfigurationTakesNothing)
 {
     hwPpWriteRegister(0, SwitchKitRegAddr().rxQueueCmd, 1u << (8 + 6));
-    EXPECT_EQ(Deliver(Frame(60), 6), GT_FAIL);
-    EXPECT_NE(Word(RxDesc(6, 0), 0) & SWITCHKIT_DESC_OWNED, 0u);
+    EXPECT_EQ(Deliver(Frame(60), 6), GT_OK);
+    EXPECT_NE(Word(RxDesc(6, 0), 0) & SWITCHKIT_DESC_OWNED, 0u) << "the stopped queue writes nothing";
     EXPECT_EQ(SwitchKitCpuCountersGet(0).rxQueueDisabled, 1u);
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxWaiting, 1u);
+    EXPECT_EQ(coreRxQueueResume(0, 6), GT_OK);
+    EXPECT_NE(Word(RxDesc(6, 0), 0) & SWITCHKIT_DESC_OWNED, 0u) << "still stopped";
+    // Started again, the CPU's word brings the frame on.
     hwPpWriteRegister(0, SwitchKitRegAddr().rxQueueCmd, 1u << 6);
+    EXPECT_EQ(coreRxQueueResume(0, 6), GT_OK);
+    EXPECT_EQ(Word(RxDesc(6, 0), 0) & SWITCHKIT_DESC_OWNED, 0u);
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxWaiting, 0u);
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 0u);
 
     ASSERT_EQ(coreSysConfigInit(), GT_OK);
     switchKitAuMessageT message{};
     message.device = 0;
     EXPECT_EQ(Deliver(Frame(60), 6), GT_FAIL);
     EXPECT_EQ(SwitchKitDeviceSideGet()->auMessagePush(message), GT_FAIL);
-    EXPECT_NE(Word(RxDesc(6, 0), 0) & SWITCHKIT_DESC_OWNED, 0u);
+    EXPECT_NE(Word(RxDesc(6, 1), 0) & SWITCHKIT_DESC_OWNED, 0u);
     EXPECT_EQ(coreAuMsgGet(0, &message), GT_NO_MORE);
     ASSERT_EQ(coreSysConfigDone(), GT_OK);
     EXPECT_EQ(Deliver(Frame(60), 6), GT_OK);

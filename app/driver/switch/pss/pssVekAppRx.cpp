@@ -145,6 +145,14 @@ GT_STATUS dropped_f(switchInstanceT *instance, const kitRxQueueCtrlT *control, u
     return GT_OK;
 }
 
+// A packet that is no frame for the layer, counted in the receive discards.
+GT_STATUS discarded_f(switchInstanceT *instance, const kitRxQueueCtrlT *control, uint8_t queue)
+{
+    if (instance != nullptr)
+        ++instance->cpuPortMib->counter[SWITCH_MIB_RX_DISCARDED];
+    return dropped_f(instance, control, queue);
+}
+
 GT_STATUS rxPacketTaken_f(const switchKitRxPacketT &packet);
 
 GT_STATUS rxPacketIgnored_f(const switchKitRxPacketT &)
@@ -182,14 +190,14 @@ GT_STATUS pssVek_coreRxIntCb(kitIntNodeT *node, kitSwDescT *first, uint32_t coun
     if (count > MAX_DESCS || SwitchKitReconfiguring() || bufferSize == 0 ||
         (cpuCode == CPU_CODE_ASK_KIT && coreRxCpuCode21Wanted(device, sourceDevice, sourcePort, queue) == 0)) {
         allGivenBack_f(control, first, count);
-        return dropped_f(instance, control, queue);
+        return discarded_f(instance, control, queue);
     }
     // A packet without room for a header and the trailer is no frame: it
     // is dropped before its lengths are worked out.
     if (byteCount < MAC_HEADER + TRAILER || byteCount > count * bufferSize) {
         ++pssVekAppRxDrops_g.shortPackets;
         allGivenBack_f(control, first, count);
-        return dropped_f(instance, control, queue);
+        return discarded_f(instance, control, queue);
     }
     rxPacketT packet{};
     packet.count = count;
@@ -198,7 +206,7 @@ GT_STATUS pssVek_coreRxIntCb(kitIntNodeT *node, kitSwDescT *first, uint32_t coun
         packet.buffers[i] = bufferOf_f(desc);
         if (packet.buffers[i] == nullptr) {
             allGivenBack_f(control, first, count);
-            return dropped_f(instance, control, queue);
+            return discarded_f(instance, control, queue);
         }
     }
     std::array<void *, MAX_DESCS> fresh{};

@@ -218,6 +218,8 @@ GT_STATUS pssVekApp_intHandlerRx(kitIntNodeT *node)
                   static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node->descCallback)));
     if (node->descCallback != nullptr)
         node->descCallback(node, first, count);
+    // The descriptors are back: frames waiting in the device for them come on.
+    coreRxQueueResume(device, queue);
     return SWITCHKIT_AGAIN;
 }
 
@@ -311,6 +313,8 @@ GT_STATUS pssVekApp_intHandlerRxRecError(kitIntNodeT *node)
     if (node->remainingQuota != 0)
         --node->remainingQuota;
     swmxDynT *dyn = swmxDevDyn(device);
+    if (dyn != nullptr && dyn->switchInstPt != nullptr)
+        ++dyn->switchInstPt->cpuPortMib->counter[SWITCH_MIB_RX_DESCRIPTORS_EXHAUSTED];
     if (control->dmaOwnedCount != 0 && dyn != nullptr) {
         switchTraceLine(SWMX_MAIN_SOURCE, "pssVekApp_intHandlerRxRecError - free desc %u\r\n", control->dmaOwnedCount);
         monoAppIntLock();

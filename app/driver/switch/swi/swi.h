@@ -222,7 +222,9 @@ inline constexpr uint32_t SWITCH_MIB_TX_DISCARDED = 1;
 inline constexpr uint32_t SWITCH_MIB_TX_LOST_INT = 2;
 inline constexpr uint32_t SWITCH_MIB_TX_QUEUE_LENGTH = 4;
 inline constexpr uint32_t SWITCH_MIB_RX_PACKETS = 5;
+inline constexpr uint32_t SWITCH_MIB_RX_DISCARDED = 6;   // taken off a ring and dropped: not a frame for the layer
 inline constexpr uint32_t SWITCH_MIB_RX_SKIPPED = 7;
+inline constexpr uint32_t SWITCH_MIB_RX_DESCRIPTORS_EXHAUSTED = 8;  // receive-error recoveries of a queue
 inline constexpr uint32_t SWITCH_MIB_RX_QUEUE_LENGTH = 9;
 struct switchCpuPortMibT {
     uint32_t counter[24];

@@ -246,5 +246,6 @@ bool swmxRxSdmaReEnable(switchInstanceT *instance, uint32_t queue)
     if (db == nullptr)
         return false;
     hwPpWriteRegister(device, db->rxQueueCmd, 1U << queue);
+    coreRxQueueResume(device, static_cast<uint8_t>(queue));
     return true;
 }

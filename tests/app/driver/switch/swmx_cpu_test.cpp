@@ -79,6 +79,18 @@ protected:
         for (int pass = 0; pass < 20 && switchWork_g != 0; ++pass)
             switchIdleEntry();
     }
+    // Interrupts, as the line raises them, and the idle entry until no more
+    // frames arrive (bounded).
+    static void Serve()
+    {
+        for (int round = 0; round < 200; ++round) {
+            const size_t before = caught_f.size();
+            Interrupt();
+            Idle();
+            if (caught_f.size() == before && round != 0)
+                return;
+        }
+    }
 };
 
 TEST_F(SwmxCpu, ATrappedFrameStepByStep)
@@ -350,33 +362,52 @@ TEST_F(SwmxCpu, ATwoBufferPacketLeavesNoBufferBehind)
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore) << "both buffers back, both descriptors re-armed";
 }
 
-TEST_F(SwmxCpu, AfterABurstOverflowsTheRingLaterFramesStillArrive)
+TEST_F(SwmxCpu, ABurstLongerThanTheRingArrivesWholeAndInOrder)
 {
     const ringT ring = Ring();
     ASSERT_NE(ring.control, nullptr);
     const uint32_t total = ring.control->total;
     const uint32_t recoveries = pssVekAppRxDrops_g.recoveries;
-    // Two bursts, each twice the ring, before the main loop runs: the ring's
-    // worth is taken, the rest lost on a resource error and the queue
-    // recovered; each time a frame sent afterwards reaches the entry.
+    // Two bursts, each eight times the ring, before the main loop runs:
+    // what the ring cannot take waits in the device and comes on as the
+    // handler gives its descriptors back.
     for (uint32_t burst = 1; burst <= 2; ++burst) {
         caught_f.clear();
-        for (uint32_t i = 0; i < 2 * total; ++i)
+        for (uint32_t i = 0; i < 8 * total; ++i)
             Wire(Bpdu(static_cast<uint8_t>(i)));
-        Interrupt();
-        Idle();
-        EXPECT_EQ(caught_f.size(), total) << "burst " << burst;
-        EXPECT_EQ(pssVekAppRxDrops_g.recoveries, recoveries + burst);
+        Serve();
+        ASSERT_EQ(caught_f.size(), 8 * total) << "burst " << burst;
+        for (uint32_t i = 0; i < caught_f.size(); ++i)
+            ASSERT_EQ(caught_f[i].frame[11], static_cast<uint8_t>(i)) << "burst " << burst << ", frame " << i;
         EXPECT_EQ(Backlog(), 0u);
-        Wire(Bpdu(0x77));
-        Interrupt();
-        Idle();
-        ASSERT_EQ(caught_f.size(), total + 1) << "burst " << burst << ": the queue runs again";
-        EXPECT_EQ(caught_f.back().frame[11], 0x77);
     }
-    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxQueueDisabled, 0u) << "no frame met a stopped queue";
+    EXPECT_EQ(pssVekAppRxDrops_g.recoveries, recoveries) << "no resource error to recover from";
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 0u);
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxWaiting, 0u);
+    EXPECT_EQ(Instance0()->cpuPortMib->counter[SWITCH_MIB_RX_DESCRIPTORS_EXHAUSTED], 0u);
     for (uint8_t flag : Dyn0().rxThrottled)
         EXPECT_EQ(flag, 0);
+}
+
+TEST_F(SwmxCpu, ABurstPastTheDevicesWaitIsCountedWhereItIsDropped)
+{
+    const ringT ring = Ring();
+    ASSERT_NE(ring.control, nullptr);
+    const uint32_t total = ring.control->total;
+    constexpr uint32_t WAIT = 2048;
+    const uint32_t burst = total + WAIT + 10;
+    for (uint32_t i = 0; i < burst; ++i)
+        Wire(Bpdu(static_cast<uint8_t>(i)));
+    EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 10u);
+    Serve();
+    EXPECT_EQ(caught_f.size(), total + WAIT) << "every frame the device kept arrives";
+    EXPECT_EQ(Instance0()->cpuPortMib->counter[SWITCH_MIB_RX_DESCRIPTORS_EXHAUSTED], 1u)
+        << "the operator sees the ring ran out";
+    // The queue runs again afterwards.
+    Wire(Bpdu(0x77));
+    Serve();
+    ASSERT_EQ(caught_f.size(), total + WAIT + 1);
+    EXPECT_EQ(caught_f.back().frame[11], 0x77);
 }
 
 TEST_F(SwmxCpu, TheReceiveDmaRestartsOnlyBelow32WithTheErrorFlagClear)
