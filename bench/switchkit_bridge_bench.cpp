@@ -16,6 +16,7 @@
 
 #include "switchkit_blast.h"
 #include "switchkit_model.h"
+#include "switchkit_path.h"
 #include "switchkit_peers_kit.h"
 #include "test_netns.h"
 
@@ -111,8 +112,22 @@ void BM_SwitchKitModel(benchmark::State &state)
     else if (!reachable())
         state.SkipWithError("h1 does not reach h2 through the model");
     else
+    {
         modelRate_f[state.range(0)] =
             SwitchKitBlastMeasure(state, net_f->h1, net_f->h2, H2_ADDRESS, uint32_t(state.range(0)));
+        // Where the model counted what it could not forward.
+        double overruns = 0;
+        double queueFull = 0;
+        for (uint8_t device = 0; device < 2; device++) {
+            switchKitPathCountersT counters{};
+            if (SwitchKitPathCountersGet(device, &counters) == GT_OK) {
+                overruns += double(counters.wireOverruns);
+                queueFull += double(counters.queueFull);
+            }
+        }
+        state.counters["overruns"] = overruns;
+        state.counters["queue_full"] = queueFull;
+    }
     SwitchKitModelCreate(255);
 }
 BENCHMARK(BM_SwitchKitModel)->Arg(1)->Arg(SENDERS_MAX)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

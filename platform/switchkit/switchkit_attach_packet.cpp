@@ -28,7 +28,7 @@ constexpr uint32_t batchFrames_f = 32;
 // Queued frames wait in slots of this size; larger ones leave at once.
 constexpr uint32_t queueSlot_f = 2048;
 constexpr uint16_t tpidDefault_f = 0x8100;
-constexpr int receiveBufferBytes_f = 8 << 20;
+constexpr int receiveBufferBytes_f = 4 << 20;
 // Room for the frame behind the tag that may be put back in front of it.
 constexpr uint32_t slotData_f = SWITCHKIT_ATTACH_FRAME_MAX - SWITCHKIT_ATTACH_TAG_ROOM;
 

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <pthread.h>
+#include <string>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -183,6 +185,9 @@ void wakeTake(const skDeviceT &device)
 void deviceThread(skDeviceT *device)
 {
     running_t = device;
+    // Named so a look at the host's threads tells each device's data path.
+    const std::string name = "switch-dev-" + std::to_string(device->number);
+    pthread_setname_np(pthread_self(), name.c_str());
     std::array<epoll_event, EVENTS_PER_WAIT> events{};
     int ready = 0;
     auto collected = std::chrono::steady_clock::now();
