@@ -4,9 +4,12 @@
 // before the socket sees it and leaves the checksums of locally sent
 // TCP/UDP packets to the hardware; both come back from the socket's
 // auxiliary data, so the port sees the frame as it was on the wire.
-// Frames are received in batches, and sent in batches when queued. The
-// far end's carrier follows the interface's up flag (a veth's peer has its
-// carrier while this end is up).
+// Frames are received from a ring the kernel writes them into (the
+// sender's context pays the copy, the receiver no system call per frame;
+// the few frames too large for a ring slot come through the socket's queue
+// whole), or in batches from the socket where the host gives no ring, and
+// sent in batches when queued. The far end's carrier follows the
+// interface's up flag (a veth's peer has its carrier while this end is up).
 #include <algorithm>
 #include <arpa/inet.h>
 #include <array>
@@ -17,6 +20,7 @@
 #include <mutex>
 #include <net/if.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 
 #include "switchkit_attach_int.h"
@@ -31,6 +35,13 @@ constexpr uint16_t tpidDefault_f = 0x8100;
 constexpr int receiveBufferBytes_f = 4 << 20;
 // Room for the frame behind the tag that may be put back in front of it.
 constexpr uint32_t slotData_f = SWITCHKIT_ATTACH_FRAME_MAX - SWITCHKIT_ATTACH_TAG_ROOM;
+// The receive ring: 1,024 slots of 2 KB in blocks of 64, each slot with
+// room in front of the frame for the tag put back. A frame larger than its
+// slot is marked there and read whole from the socket.
+constexpr uint32_t ringSlotBytes_f = 2048;
+constexpr uint32_t ringBlockBytes_f = 1 << 17;
+constexpr uint32_t ringBlocks_f = 16;
+constexpr uint32_t ringSlots_f = ringBlocks_f * (ringBlockBytes_f / ringSlotBytes_f);
 
 }  // namespace
 
@@ -43,6 +54,19 @@ struct switchKitPacketBatchT {
         uint8_t bytes[CMSG_SPACE(sizeof(tpacket_auxdata))];
     };
     std::array<controlT, batchFrames_f> controls;
+
+    // The receive ring, mapped; null where the host gave none.
+    uint8_t *ring = nullptr;
+    uint32_t ringNext = 0;  // the slot to look at next
+
+    switchKitPacketBatchT() = default;
+    switchKitPacketBatchT(const switchKitPacketBatchT &) = delete;
+    switchKitPacketBatchT &operator=(const switchKitPacketBatchT &) = delete;
+    ~switchKitPacketBatchT()
+    {
+        if (ring != nullptr)
+            munmap(ring, size_t{ringBlockBytes_f} * ringBlocks_f);
+    }
 
     std::mutex queueLock;  // any thread may queue and flush
     uint32_t queued = 0;
@@ -79,23 +103,16 @@ bool auxiliaryFind_f(const msghdr &message, tpacket_auxdata *auxiliary)
     return false;
 }
 
-// One received frame, at TAG_ROOM into its slot: its tag back, its checksum
-// completed, handed on.
-void frameTake_f(switchKitAttachmentT *attachment, uint8_t *slot, const msghdr &message,
-                 uint32_t length)
+// One received frame, at TAG_ROOM into its slot, with what the kernel said
+// of it (its status bits, its tag's TPID and TCI): its tag back, its
+// checksum completed, handed on.
+void frameFix_f(switchKitAttachmentT *attachment, uint8_t *slot, uint32_t length, uint32_t status,
+                uint16_t vlanTpid, uint16_t vlanTci)
 {
-    if ((message.msg_flags & MSG_TRUNC) != 0) {
-        attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
-        return;
-    }
     uint8_t *frame = slot + SWITCHKIT_ATTACH_TAG_ROOM;
-    tpacket_auxdata auxiliary{};
-    const bool known = auxiliaryFind_f(message, &auxiliary);
-    if (known && (auxiliary.tp_status & TP_STATUS_VLAN_VALID) != 0) {
-        const uint16_t tpid = (auxiliary.tp_status & TP_STATUS_VLAN_TPID_VALID) != 0
-                                  ? auxiliary.tp_vlan_tpid
-                                  : tpidDefault_f;
-        if (!SwitchKitAttachTagRestore(slot, length, tpid, auxiliary.tp_vlan_tci)) {
+    if ((status & TP_STATUS_VLAN_VALID) != 0) {
+        const uint16_t tpid = (status & TP_STATUS_VLAN_TPID_VALID) != 0 ? vlanTpid : tpidDefault_f;
+        if (!SwitchKitAttachTagRestore(slot, length, tpid, vlanTci)) {
             attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
             return;
         }
@@ -103,13 +120,71 @@ void frameTake_f(switchKitAttachmentT *attachment, uint8_t *slot, const msghdr &
         length += SWITCHKIT_ATTACH_TAG_ROOM;
         attachment->tagsRestored.fetch_add(1, std::memory_order_relaxed);
     }
-    if (known && (auxiliary.tp_status & TP_STATUS_CSUMNOTREADY) != 0 &&
-        SwitchKitAttachChecksumComplete(frame, length))
+    if ((status & TP_STATUS_CSUMNOTREADY) != 0 && SwitchKitAttachChecksumComplete(frame, length))
         attachment->checksumsCompleted.fetch_add(1, std::memory_order_relaxed);
     SwitchKitAttachFrameDeliver(attachment, frame, length);
 }
 
+// A frame read from the socket, at TAG_ROOM into its slot.
+void frameTake_f(switchKitAttachmentT *attachment, uint8_t *slot, const msghdr &message,
+                 uint32_t length)
+{
+    if ((message.msg_flags & MSG_TRUNC) != 0) {
+        attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    tpacket_auxdata auxiliary{};
+    if (!auxiliaryFind_f(message, &auxiliary))
+        auxiliary = {};
+    frameFix_f(attachment, slot, length, auxiliary.tp_status, auxiliary.tp_vlan_tpid,
+               auxiliary.tp_vlan_tci);
+}
+
+// Reads up to wanted frames from the socket into the batch's slots; the
+// number handed on, or 0 when none waited.
+uint32_t socketReceive_f(switchKitAttachmentT *attachment, uint32_t budget);
+
+// The ring's slots the kernel handed over, in order, each given back once
+// its frame went on; a slot marked as a copy stands for the next frame of
+// the socket's queue.
+uint32_t ringReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
+{
+    switchKitPacketBatchT &batch = *attachment->batch;
+    uint32_t taken = 0;
+    while (taken < budget) {
+        uint8_t *slot = batch.ring + size_t{batch.ringNext} * ringSlotBytes_f;
+        auto *header = reinterpret_cast<tpacket2_hdr *>(slot);
+        std::atomic_ref<uint32_t> status(header->tp_status);
+        const uint32_t bits = status.load(std::memory_order_acquire);
+        if ((bits & TP_STATUS_USER) == 0)
+            break;
+        if ((bits & TP_STATUS_COPY) != 0) {
+            if (socketReceive_f(attachment, 1) == 0)
+                attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
+        } else if (header->tp_snaplen < header->tp_len) {
+            // Too large for its slot, and no room for its copy.
+            attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
+        } else {
+            frameFix_f(attachment, slot + header->tp_mac - SWITCHKIT_ATTACH_TAG_ROOM, header->tp_snaplen,
+                       bits, header->tp_vlan_tpid, header->tp_vlan_tci);
+        }
+        status.store(TP_STATUS_KERNEL, std::memory_order_release);
+        batch.ringNext = (batch.ringNext + 1) % ringSlots_f;
+        ++taken;
+    }
+    // A copy whose slot the kernel could not give still waits on the socket.
+    if (taken < budget)
+        taken += socketReceive_f(attachment, budget - taken);
+    return taken;
+}
+
 uint32_t packetReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
+{
+    return attachment->batch->ring != nullptr ? ringReceive_f(attachment, budget)
+                                              : socketReceive_f(attachment, budget);
+}
+
+uint32_t socketReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
 {
     switchKitPacketBatchT &batch = *attachment->batch;
     uint32_t taken = 0;
@@ -219,6 +294,32 @@ uint64_t packetOverrunsTake_f(switchKitAttachmentT *attachment)
     return statistics.tp_drops;
 }
 
+// Maps the receive ring (TPACKET_V2, room for the tag in front of each
+// frame, a frame too large for its slot read whole from the socket); a host
+// that refuses leaves the socket's own queue.
+void ringOpen_f(int fd, switchKitPacketBatchT *batch)
+{
+    const int version = TPACKET_V2;
+    const int reserve = SWITCHKIT_ATTACH_TAG_ROOM;
+    const int copyThreshold = 1;
+    tpacket_req request{};
+    request.tp_block_size = ringBlockBytes_f;
+    request.tp_block_nr = ringBlocks_f;
+    request.tp_frame_size = ringSlotBytes_f;
+    request.tp_frame_nr = ringSlots_f;
+    if (setsockopt(fd, SOL_PACKET, PACKET_VERSION, &version, sizeof version) != 0 ||
+        setsockopt(fd, SOL_PACKET, PACKET_RESERVE, &reserve, sizeof reserve) != 0 ||
+        setsockopt(fd, SOL_PACKET, PACKET_COPY_THRESH, &copyThreshold, sizeof copyThreshold) != 0 ||
+        setsockopt(fd, SOL_PACKET, PACKET_RX_RING, &request, sizeof request) != 0)
+        return;
+    void *mapped = mmap(nullptr, size_t{ringBlockBytes_f} * ringBlocks_f, PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_LOCKED | MAP_POPULATE, fd, 0);
+    if (mapped == MAP_FAILED)
+        mapped = mmap(nullptr, size_t{ringBlockBytes_f} * ringBlocks_f, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped != MAP_FAILED)
+        batch->ring = static_cast<uint8_t *>(mapped);
+}
+
 constexpr switchKitAttachOpsT packetOps_f = {packetSend_f,  packetReceive_f, packetCarrierSet_f,
                                              packetQueue_f, packetFlush_f,   packetOverrunsTake_f};
 
@@ -228,9 +329,10 @@ bool optionSet_f(int fd, int option)
     return setsockopt(fd, SOL_PACKET, option, &on, sizeof on) == 0;
 }
 
-// The socket's receive buffer is the port's input queue while the data
-// path is busy: big enough for a burst of a few thousand frames. A process
-// that may not go past the host's limit gets the limit.
+// The socket's receive buffer holds the frames too large for the ring (and
+// every frame where the host gives no ring) while the data path is busy: big
+// enough for a burst of a few thousand frames. A process that may not go
+// past the host's limit gets the limit.
 void receiveBufferSize_f(int fd)
 {
     const int bytes = receiveBufferBytes_f;
@@ -264,6 +366,9 @@ GT_STATUS SwitchKitAttachPacketOpen(switchKitAttachmentT *attachment, std::strin
     local.sll_family = AF_PACKET;
     local.sll_protocol = htons(ETH_P_ALL);
     local.sll_ifindex = attachment->ifIndex;
+    // The ring is there before the socket takes its first frame.
+    attachment->batch = std::make_shared<switchKitPacketBatchT>();
+    ringOpen_f(fd, attachment->batch.get());
     if (!optionSet_f(fd, PACKET_AUXDATA) || !optionSet_f(fd, PACKET_IGNORE_OUTGOING) ||
         setsockopt(fd, SOL_PACKET, PACKET_ADD_MEMBERSHIP, &promiscuous, sizeof promiscuous) != 0 ||
         bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
@@ -274,7 +379,6 @@ GT_STATUS SwitchKitAttachPacketOpen(switchKitAttachmentT *attachment, std::strin
     // Frames out go straight to the interface, as a port's MAC sends them,
     // not through a queueing discipline of the host's (best effort).
     (void)optionSet_f(fd, PACKET_QDISC_BYPASS);
-    attachment->batch = std::make_shared<switchKitPacketBatchT>();
     if (SwitchKitAttachWaitAdd(attachment, fd, reason) != GT_OK)
         return GT_FAIL;
     return SwitchKitAttachLinkOpen(attachment, reason);
