@@ -4,7 +4,8 @@
 // 100,000 a second, each from a source address never seen before: 10,000
 // of them (all should be learnt), then 50,000 (more than the chips'
 // forwarding database holds: the table fills to what its buckets take, the
-// rest must still be forwarded and are counted as overflow). What is learnt
+// rest must still be forwarded, and what was forwarded beyond what was
+// learnt is counted as overflow). What is learnt
 // is read once the count has settled: the unit's from the chip layer's
 // table (SHOW SWITCH TABLE=FDB, its total of entries in use, less those
 // there before the blast), the bridge's from `bridge fdb show`; what was
@@ -16,6 +17,7 @@
 // Ctrl-C. About 2 minutes.
 //
 //   switch_learn_bench [--load N] [--runs N]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -151,13 +153,18 @@ void report(uint64_t sources, const std::vector<learnT> (&runs)[COLUMNS])
         std::printf("  %-34s %12.0f %12.0f %8.3f\n", name, ForwardMedian(ours), ForwardMedian(theirs),
                     ForwardRatioMedian(ours, theirs));
     }
+    // A frame the unit dropped on the way in is neither learnt nor
+    // forwarded; what it forwarded beyond what it learnt is the overflow.
+    std::vector<double> lost;
     std::vector<double> overflow;
     std::vector<double> filled;
     for (const learnT &run : runs[UNIT]) {
-        overflow.push_back(run.sent >= 0 && run.learnt >= 0 ? run.sent - run.learnt : -1);
+        lost.push_back(run.sent >= 0 && run.arrived >= 0 ? run.sent - run.arrived : -1);
+        overflow.push_back(run.arrived >= 0 && run.learnt >= 0 ? std::max(0.0, run.arrived - run.learnt) : -1);
         filled.push_back(run.tableSize > 0 && run.learnt >= 0 ? 100.0 * run.learnt / run.tableSize : -1);
     }
-    std::printf("  %-34s %12.0f\n", "not learnt (overflow)", ForwardMedian(overflow));
+    std::printf("  %-34s %12.0f\n", "dropped by the unit (not forwarded)", ForwardMedian(lost));
+    std::printf("  %-34s %12.0f\n", "forwarded, not learnt (overflow)", ForwardMedian(overflow));
     std::printf("  %-34s %12.0f\n", "unit's table size", ForwardMedian(figureOf(runs[UNIT], &learnT::tableSize)));
     std::printf("  %-34s %12.1f\n", "  % of it the new sources took", ForwardMedian(filled));
     std::fflush(stdout);
