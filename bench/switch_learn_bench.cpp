@@ -14,7 +14,7 @@
 // from run to run and each figure is the median over the runs (5 by
 // default). With --load N as many busy loops run while measuring.
 // Reported, never checked; everything is removed at the end, also on
-// Ctrl-C. About 2 minutes.
+// Ctrl-C. About 1 minute.
 //
 //   switch_learn_bench [--load N] [--runs N]
 #include <algorithm>
@@ -49,6 +49,8 @@ struct learnT {
     double arrived = -1;
     double learnt = -1;
     double tableSize = -1;  // the unit only
+    double before = -1;     // the unit's entries before the blast
+    double after = -1;      // and once its learning settled
 };
 
 enum columnT { UNIT, LINUX, COLUMNS };
@@ -108,13 +110,13 @@ bool unitTurn(forwardRigT *rig, uint64_t sources, learnT *figures, std::string *
     if (!ForwardUnitBoot(rig, why))
         return false;
     figures->tableSize = numberAfter(ForwardCommand(rig, "show switch table=fdb instance=0 entry=1000000"), TABLE_SIZE);
-    const double before = settled([&] { return unitEntries(rig); });
+    figures->before = settled([&] { return unitEntries(rig); });
     if (!blast(*rig, sources, figures)) {
         *why = "no frame of the blast arrived";
         return false;
     }
-    const double after = settled([&] { return unitEntries(rig); });
-    figures->learnt = before >= 0 && after >= 0 ? after - before : -1;
+    figures->after = settled([&] { return unitEntries(rig); });
+    figures->learnt = figures->before >= 0 && figures->after >= 0 ? figures->after - figures->before : -1;
     ForwardUnitPowerOff(rig);
     return true;
 }
@@ -166,6 +168,8 @@ void report(uint64_t sources, const std::vector<learnT> (&runs)[COLUMNS])
     std::printf("  %-34s %12.0f\n", "dropped by the unit (not forwarded)", ForwardMedian(lost));
     std::printf("  %-34s %12.0f\n", "forwarded, not learnt (overflow)", ForwardMedian(overflow));
     std::printf("  %-34s %12.0f\n", "unit's table size", ForwardMedian(figureOf(runs[UNIT], &learnT::tableSize)));
+    std::printf("  %-34s %12.0f\n", "  entries before the blast", ForwardMedian(figureOf(runs[UNIT], &learnT::before)));
+    std::printf("  %-34s %12.0f\n", "  entries after it", ForwardMedian(figureOf(runs[UNIT], &learnT::after)));
     std::printf("  %-34s %12.1f\n", "  % of it the new sources took", ForwardMedian(filled));
     std::fflush(stdout);
 }

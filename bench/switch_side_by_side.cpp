@@ -17,7 +17,7 @@
 // the switches rotates from run to run. Each figure is the median over the
 // runs (5 by default), each ratio the median of the runs' own ratios.
 // With --load N as many busy loops run while measuring. Reported, never
-// checked; everything is removed at the end, also on Ctrl-C. About 7
+// checked; everything is removed at the end, also on Ctrl-C. About 5
 // minutes.
 //
 //   switch_side_by_side [--load N] [--senders N] [--runs N]
