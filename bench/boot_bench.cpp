@@ -39,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_load.h"
 #include "system_boardctl.h"
 #include "system_unit.h"
 
@@ -48,7 +49,6 @@ using bootClockT = std::chrono::steady_clock;
 
 constexpr int BOOTS_DEFAULT = 5;
 constexpr int BOOTS_MAX = 100;
-constexpr int LOAD_MAX = 64;
 constexpr int LINES_DEFAULT = 10000;
 constexpr int LINES_MAX = 100000;
 constexpr auto BOOT_LIMIT = std::chrono::seconds(90);
@@ -294,34 +294,6 @@ bool ConfigPut(const optionsT &options, const std::string &board)
     return put;
 }
 
-// Busy loops that keep cores of the machine loaded while they live.
-class loadT {
-public:
-    explicit loadT(int count)
-    {
-        for (int index = 0; index < count; ++index)
-            threads_.emplace_back([this] {
-                uint64_t spin = 0;
-                while (!stop_.load(std::memory_order_relaxed))
-                    spin = spin * 6364136223846793005u + 1;
-                sink_.fetch_add(spin, std::memory_order_relaxed);
-            });
-    }
-    ~loadT()
-    {
-        stop_ = true;
-        for (std::thread &thread : threads_)
-            thread.join();
-    }
-    loadT(const loadT &) = delete;
-    loadT &operator=(const loadT &) = delete;
-
-private:
-    std::atomic<bool> stop_{false};
-    std::atomic<uint64_t> sink_{0};
-    std::vector<std::thread> threads_;
-};
-
 // ---------------------------------------------------------------- memory
 
 std::string FileText(const std::string &path)
@@ -481,7 +453,7 @@ bool OptionsParse(int argc, char **argv, optionsT *options)
             if (!NumberParse(value, 1, BOOTS_MAX, &options->boots))
                 return false;
         } else if (name == "--load") {
-            if (!NumberParse(value, 0, LOAD_MAX, &options->load))
+            if (!NumberParse(value, 0, BENCH_LOAD_MAX, &options->load))
                 return false;
         } else if (name == "--lines") {
             if (!NumberParse(value, 1, LINES_MAX, &options->lines))
@@ -507,7 +479,7 @@ int main(int argc, char **argv)
                      "usage: boot_bench [--boots N] [--load N] [--config good|failing] [--lines N]\n"
                      "  boots 1 to %d (default %d), load 0 to %d busy loops (default 0),\n"
                      "  lines 1 to %d (default %d)\n",
-                     BOOTS_MAX, BOOTS_DEFAULT, LOAD_MAX, LINES_MAX, LINES_DEFAULT);
+                     BOOTS_MAX, BOOTS_DEFAULT, BENCH_LOAD_MAX, LINES_MAX, LINES_DEFAULT);
         return 2;
     }
     const int count = options.boots;
@@ -542,7 +514,7 @@ int main(int argc, char **argv)
         done = false;
     }
     {
-        const loadT load(done ? options.load : 0);
+        const benchLoadT load(done ? options.load : 0);
         for (size_t index = 0; done && index < boots.size(); ++index)
             done = BootRun(&boots[index], unit, board);
     }

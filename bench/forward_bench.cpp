@@ -1,109 +1,231 @@
-// Forwarding of a booted unit against Linux on the same wires (as root).
-// Hosts h1 (198.18.1.10/24 and 198.18.10.10/24), h2 (198.18.1.20/24) and h3
-// (198.18.20.10/24) sit on front ports 1, 2 and 3. Switched, h1 to h2: first
-// through a Linux bridge holding the unit-side veth ends, then through the
-// unit with every port in the default VLAN. Routed, h1 to h3: first through
-// Linux IPv4 forwarding in the unit's namespace (198.18.10.1 and
-// 198.18.20.1 on the two ends), then through the unit with port 1 in VLAN 10
-// and port 3 in VLAN 20 and those addresses on its VLAN interfaces. Each
-// path gets a 2-second blast of 64-byte UDP frames (one sender), a 3-second
-// iperf3 TCP run and 200 pings 10 ms apart; for the unit also the CPU time
-// of all its processes per million frames received, from /proc. Printed
-// with Linux's figure and the ratio; reported, never checked. Everything
-// (the unit, namespaces, veths, the board directory) is removed at the end,
-// also on Ctrl-C. With --console the unit's console (with its VLAN, IP
-// route, ARP and chip IP tables after the routed runs) goes to standard
-// error at the end.
+// Forwarding of a booted unit against Linux on the same wires, and both
+// against the rig's own ceiling (as root). Hosts h1 (198.18.1.10/24), h2
+// (198.18.1.20/24), h3 (198.18.20.10/24) and h4 (198.18.10.10/24) sit on
+// front ports 1 to 4; h1 and h2 are also joined straight by a veth pair of
+// their own (198.18.2.10 and .20), the ceiling: the same senders to the
+// same receiver with no switch between. Switched, h1 to h2: through a Linux
+// bridge holding the unit-side ends of ports 1 and 2, or through the unit
+// with those ports in the default VLAN. Routed, h4 to h3: through Linux
+// IPv4 forwarding in the unit's namespace (198.18.10.1 and 198.18.20.1 on
+// the two ends), or through the unit with port 4 in VLAN 10 and port 3 in
+// VLAN 20 and those addresses on its VLAN interfaces.
 //
-//   forward_bench [--console]
+// Each run measures every path: a 2-second blast of 64-byte UDP frames
+// from several sender threads (each its own socket, so its own flow: the
+// Linux figure is the bridge's, not one sender's), iperf3 TCP with 1 and 4
+// streams (2 s each) and 200 pings 10 ms apart; for the unit also the CPU
+// time of all its processes per million frames received, from /proc. The
+// unit is booted for its half of a run and powered off for Linux's, the
+// half that comes first alternating from run to run. Each figure is the
+// median over the runs (5 by default) and each ratio the median of the
+// runs' own ratios, unit against its Linux peer and each path against the
+// ceiling. Reported, never checked. With --load N as many busy loops run
+// while measuring. Everything (the unit, namespaces, veths, the board
+// directory) is removed at the end, also on Ctrl-C. With --console the
+// unit's console of the last run (with its VLAN, IP route, ARP and chip IP
+// tables) goes to standard error at the end. About 5 minutes.
+//
+//   forward_bench [--load N] [--senders N] [--runs N] [--console]
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "forward_rig.h"
 
 namespace {
 
-constexpr uint32_t HOSTS = 3;
-constexpr uint32_t TCP_SECONDS = 3;
+constexpr uint32_t HOSTS = 4;
+constexpr uint32_t SWITCHED_TO = 2;
+constexpr uint32_t ROUTED_FROM = 4;
+constexpr uint32_t TCP_SECONDS = 2;
 constexpr uint32_t PINGS = 200;
 constexpr char PING_INTERVAL[] = "0.01";
 constexpr char H2[] = "198.18.1.20";
-constexpr char H3[] = "198.18.20.10";
+constexpr char DIRECT_FROM[] = "198.18.2.10/24";
+constexpr char DIRECT_TO[] = "198.18.2.20/24";
+constexpr char DIRECT_TARGET[] = "198.18.2.20";
 
-struct pathT {
-    forwardUdpT udp;
-    double tcpMbit = 0;
+// One run's figures of one path (negative: not measured).
+struct sampleT {
+    double udp = -1;  // frames/s received
+    double offered = -1;
+    double lostPercent = -1;
+    double tcp1 = -1;  // Mbit/s
+    double tcp4 = -1;
     double pingMs = -1;
-    double pingLost = 100;
     double cpuSecondsPerMframe = -1;  // the unit only
 };
 
-// The three runs over one path from h1 to `address` in host `to`; for the
+enum pathT { CEILING, BRIDGE, UNIT_SWITCHED, IP_FORWARD, UNIT_ROUTED, PATHS };
+
+struct benchT {
+    forwardRigT rig;
+    forwardOptionsT options;
+    std::vector<sampleT> samples[PATHS];
+};
+
+// Every figure of one path from `from` to `address` in host `to`; for the
 // unit, its processes' CPU over the UDP blast.
-pathT measure(const forwardRigT &rig, uint32_t to, const std::string &address, bool unit)
+sampleT measure(benchT *bench, uint32_t from, uint32_t to, const std::string &address, bool unit)
 {
-    pathT path;
-    const TestNetns &from = ForwardHost(rig, 1);
-    const TestNetns &target = ForwardHost(rig, to);
+    sampleT sample;
+    const TestNetns &sender = ForwardHost(bench->rig, from);
+    const TestNetns &target = ForwardHost(bench->rig, to);
     // ARP and the forwarding tables settle before anything is timed.
-    ForwardPingMs(from, address, 3, "0.2");
-    const long long ticks = unit ? ForwardUnitTicks(rig) : 0;
-    if (ForwardUdp(from, target, address, &path.udp) && unit)
-        path.cpuSecondsPerMframe = double(ForwardUnitTicks(rig) - ticks) / double(sysconf(_SC_CLK_TCK)) /
-                                   (double(path.udp.received) / 1e6);
+    ForwardPingMs(sender, address, 3, "0.2");
+    const long long ticks = unit ? ForwardUnitTicks(bench->rig) : 0;
+    forwardUdpT udp;
+    if (ForwardUdp(sender, target, address, static_cast<uint32_t>(bench->options.senders), &udp)) {
+        sample.udp = udp.rate;
+        sample.offered = udp.offered;
+        sample.lostPercent = 100.0 * double(udp.sent - udp.received) / double(udp.sent);
+        if (unit)
+            sample.cpuSecondsPerMframe = double(ForwardUnitTicks(bench->rig) - ticks) /
+                                         double(sysconf(_SC_CLK_TCK)) / (double(udp.received) / 1e6);
+    }
     if (forwardStop_f)
-        return path;
-    path.tcpMbit = ForwardTcpMbit(from, target, address, 1, TCP_SECONDS);
+        return sample;
+    sample.tcp1 = ForwardTcpMbit(sender, target, address, 1, TCP_SECONDS);
+    sample.tcp4 = ForwardTcpMbit(sender, target, address, 4, TCP_SECONDS);
     if (forwardStop_f)
-        return path;
-    path.pingMs = ForwardPingMs(from, address, PINGS, PING_INTERVAL, &path.pingLost);
-    return path;
+        return sample;
+    sample.pingMs = ForwardPingMs(sender, address, PINGS, PING_INTERVAL);
+    return sample;
 }
 
-double ratio(double ours, double theirs) { return ours > 0 && theirs > 0 ? ours / theirs : 0; }
-
-void report(const char *name, const pathT &unit, const pathT &linux)
-{
-    std::printf("\n%s\n", name);
-    std::printf("  %-34s %14s %14s %8s\n", "figure", "unit", "Linux", "ratio");
-    std::printf("  %-34s %14.0f %14.0f %8.2f\n", "64-byte UDP frames/s received", unit.udp.rate, linux.udp.rate,
-                ratio(unit.udp.rate, linux.udp.rate));
-    std::printf("  %-34s %14.0f %14.0f\n", "  frames/s offered by the sender", unit.udp.offered, linux.udp.offered);
-    std::printf("  %-34s %14.1f %14.1f\n", "  % of offered frames lost",
-                unit.udp.sent ? 100.0 * double(unit.udp.sent - unit.udp.received) / double(unit.udp.sent) : 100.0,
-                linux.udp.sent ? 100.0 * double(linux.udp.sent - linux.udp.received) / double(linux.udp.sent) : 100.0);
-    std::printf("  %-34s %14.1f %14.1f %8.2f\n", "TCP Mbit/s (iperf3, 1 stream)", unit.tcpMbit, linux.tcpMbit,
-                ratio(unit.tcpMbit, linux.tcpMbit));
-    std::printf("  %-34s %14.3f %14.3f %8.2f\n", "ping average ms (200 at 10 ms)", unit.pingMs, linux.pingMs,
-                ratio(unit.pingMs, linux.pingMs));
-    std::printf("  %-34s %14.1f %14.1f\n", "  % of pings lost", unit.pingLost, linux.pingLost);
-    std::printf("  %-34s %14.3f %14s\n", "unit CPU s per million frames", unit.cpuSecondsPerMframe,
-                "(in softirq)");
-    std::fflush(stdout);
-}
-
-// The neighbours each host learnt on the way are forgotten between paths.
+// The neighbours each host learnt on the way are forgotten between halves.
 void neighboursFlush(const forwardRigT &rig)
 {
     for (uint32_t h = 1; h <= HOSTS; ++h)
         ForwardHost(rig, h).Run({"ip", "neigh", "flush", "dev", "eth0"});
 }
 
+// Linux's half of a run: the ceiling, the bridge and IP forwarding.
+bool linuxHalf(benchT *bench, std::string *why)
+{
+    const forwardRigT &rig = bench->rig;
+    const std::vector<std::pair<uint32_t, std::string>> routerPorts = {{ROUTED_FROM, "198.18.10.1/24"},
+                                                                       {FORWARD_ROUTED_HOST, "198.18.20.1/24"}};
+    const bool made = ForwardBridgeMake(rig, {1, SWITCHED_TO}, why) && ForwardRouterMake(rig, routerPorts, why);
+    if (made) {
+        bench->samples[CEILING].push_back(measure(bench, 1, SWITCHED_TO, DIRECT_TARGET, false));
+        bench->samples[BRIDGE].push_back(measure(bench, 1, SWITCHED_TO, H2, false));
+        bench->samples[IP_FORWARD].push_back(measure(bench, ROUTED_FROM, FORWARD_ROUTED_HOST, FORWARD_ROUTED_TARGET, false));
+    }
+    ForwardBridgeRemove(rig);
+    ForwardRouterRemove(rig, {ROUTED_FROM, FORWARD_ROUTED_HOST});
+    neighboursFlush(rig);
+    return made;
+}
+
+// The unit's half: booted, the routed ports set up, both paths measured,
+// powered off again (after the console is shown, when asked).
+bool unitHalf(benchT *bench, bool last, std::string *why)
+{
+    forwardRigT &rig = bench->rig;
+    if (!ForwardUnitBoot(&rig, why))
+        return false;
+    *why = ForwardUnitVlansMake(&rig);
+    if (why->empty())
+        *why = ForwardUnitRouterMake(&rig, ROUTED_FROM);
+    if (!why->empty())
+        return false;
+    bench->samples[UNIT_SWITCHED].push_back(measure(bench, 1, SWITCHED_TO, H2, true));
+    bench->samples[UNIT_ROUTED].push_back(measure(bench, ROUTED_FROM, FORWARD_ROUTED_HOST, FORWARD_ROUTED_TARGET, true));
+    if (last && bench->options.console) {
+        for (const char *line : {"show vlan", "show ip route", "show ip arp", "show switch table=ip"})
+            ForwardCommand(&rig, line);
+        std::fprintf(stderr, "%s\n", SystemOutputGet(rig.launcher.get()).c_str());
+    }
+    ForwardUnitPowerOff(&rig);
+    neighboursFlush(rig);
+    return true;
+}
+
+std::vector<double> figureOf(const std::vector<sampleT> &samples, double sampleT::*figure)
+{
+    std::vector<double> values;
+    for (const sampleT &sample : samples)
+        values.push_back(sample.*figure);
+    return values;
+}
+
+void runLine(uint32_t run, bool unitFirst, const benchT &bench)
+{
+    std::printf("run %u (%s first):", run + 1, unitFirst ? "unit" : "Linux");
+    const char *names[PATHS] = {"ceiling", "bridge", "unit switched", "ip_forward", "unit routed"};
+    for (int path = 0; path < PATHS; ++path)
+        if (bench.samples[path].size() > run)
+            std::printf(" %s %.0f", names[path], bench.samples[path][run].udp);
+    std::printf(" frames/s\n");
+    std::fflush(stdout);
+}
+
+// One figure's medians for the unit, its Linux peer and the ceiling, with
+// the ratios when `ratios`.
+void row(const char *name, const benchT &bench, pathT unit, pathT peer, double sampleT::*figure,
+         const char *format, bool ratios = true)
+{
+    const std::vector<double> ours = figureOf(bench.samples[unit], figure);
+    const std::vector<double> theirs = figureOf(bench.samples[peer], figure);
+    const std::vector<double> ceiling = figureOf(bench.samples[CEILING], figure);
+    char unitText[32];
+    char linuxText[32];
+    char ceilingText[32];
+    std::snprintf(unitText, sizeof unitText, format, ForwardMedian(ours));
+    std::snprintf(linuxText, sizeof linuxText, format, ForwardMedian(theirs));
+    std::snprintf(ceilingText, sizeof ceilingText, format, ForwardMedian(ceiling));
+    if (!ratios) {
+        std::printf("  %-32s %12s %12s %8s %12s\n", name, unitText, linuxText, "", ceilingText);
+        return;
+    }
+    std::printf("  %-32s %12s %12s %8.2f %12s %9.2f %10.2f\n", name, unitText, linuxText,
+                ForwardRatioMedian(ours, theirs), ceilingText, ForwardRatioMedian(ours, ceiling),
+                ForwardRatioMedian(theirs, ceiling));
+}
+
+void report(const benchT &bench)
+{
+    const uint32_t runs = static_cast<uint32_t>(bench.samples[UNIT_SWITCHED].size());
+    std::printf("\nmedians of %u runs, %d UDP senders, %d busy loops; ratios are medians of each run's own\n", runs,
+                bench.options.senders, bench.options.load);
+    for (const auto &[name, unit, peer, peerName] :
+         {std::tuple{"switched h1 -> h2 (VLAN 1)", UNIT_SWITCHED, BRIDGE, "Linux bridge"},
+          std::tuple{"routed h4 -> h3 (VLAN 10 -> 20)", UNIT_ROUTED, IP_FORWARD, "ip_forward"}}) {
+        std::printf("\n%s\n  %-32s %12s %12s %8s %12s %9s %10s\n", name, "figure", "unit", peerName, "ratio",
+                    "ceiling", "unit/ceil", "Linux/ceil");
+        row("64-byte UDP frames/s received", bench, unit, peer, &sampleT::udp, "%.0f");
+        row("  frames/s offered", bench, unit, peer, &sampleT::offered, "%.0f", false);
+        row("  % of offered frames lost", bench, unit, peer, &sampleT::lostPercent, "%.1f", false);
+        row("TCP Mbit/s (iperf3, 1 stream)", bench, unit, peer, &sampleT::tcp1, "%.1f");
+        row("TCP Mbit/s (iperf3, 4 streams)", bench, unit, peer, &sampleT::tcp4, "%.1f");
+        row("ping average ms (200 at 10 ms)", bench, unit, peer, &sampleT::pingMs, "%.3f");
+        std::printf("  %-32s %12.3f %12s\n", "unit CPU s per million frames",
+                    ForwardMedian(figureOf(bench.samples[unit], &sampleT::cpuSecondsPerMframe)), "(in softirq)");
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    const bool console = argc == 2 && std::string(argv[1]) == "--console";
-    if (argc > 1 && !console) {
-        std::fprintf(stderr, "usage: forward_bench [--console]\n");
+    benchT bench;
+    if (!ForwardOptionsParse(argc, argv, FORWARD_TAKES_SENDERS | FORWARD_TAKES_CONSOLE, &bench.options)) {
+        std::fprintf(stderr, "usage: forward_bench [--load N] [--senders N] [--runs N] [--console]\n"
+                             "  load 0 to %d busy loops (default 0), senders 1 to 16 (default 4),\n"
+                             "  runs 1 to 15 (default 5)\n",
+                     BENCH_LOAD_MAX);
         return 2;
     }
     ForwardStopHandle();
-    forwardRigT rig;
+    forwardRigT &rig = bench.rig;
     std::string why;
-    if (!ForwardRigMake(&rig, HOSTS, &why) || !ForwardHostsAddress(rig, true, &why)) {
+    if (!ForwardRigMake(&rig, HOSTS, &why) || !ForwardHostsAddress(rig, ROUTED_FROM, &why) ||
+        !ForwardDirectMake(&rig, 1, DIRECT_FROM, SWITCHED_TO, DIRECT_TO, &why)) {
         std::fprintf(stderr, "forward_bench: %s\n", why.c_str());
         return 1;
     }
@@ -111,55 +233,21 @@ int main(int argc, char **argv)
                 rig.unitNs->Name().c_str(), rig.board.c_str());
     std::fflush(stdout);
 
-    pathT linuxSwitched;
-    pathT linuxRouted;
-    if (!ForwardBridgeMake(rig, {1, 2}, &why)) {
-        std::fprintf(stderr, "forward_bench: bridge: %s\n", why.c_str());
-        return 1;
-    }
-    linuxSwitched = measure(rig, 2, H2, false);
-    ForwardBridgeRemove(rig);
-    neighboursFlush(rig);
-    if (!forwardStop_f && !ForwardRouterMake(rig, {{1, "198.18.10.1/24"}, {3, "198.18.20.1/24"}}, &why)) {
-        std::fprintf(stderr, "forward_bench: router: %s\n", why.c_str());
-        return 1;
-    }
-    if (!forwardStop_f)
-        linuxRouted = measure(rig, 3, H3, false);
-    ForwardRouterRemove(rig, {1, 3});
-    neighboursFlush(rig);
-    if (forwardStop_f)
-        return 1;
-
-    if (!ForwardUnitBoot(&rig, &why)) {
-        std::fprintf(stderr, "forward_bench: the unit: %s\n", why.c_str());
-        return 1;
-    }
-    const pathT unitSwitched = measure(rig, 2, H2, true);
-    report("switched h1 -> h2 (VLAN 1; Linux bridge)", unitSwitched, linuxSwitched);
-    if (forwardStop_f)
-        return 1;
-    neighboursFlush(rig);
-    std::string refused = ForwardUnitVlansMake(&rig);
-    if (refused.empty())
-        refused = ForwardUnitRouterMake(&rig);
-    if (!refused.empty()) {
-        std::fprintf(stderr, "forward_bench: routed set-up: %s\n", refused.c_str());
-        return 1;
-    }
-    const pathT unitRouted = measure(rig, 3, H3, true);
-    report("routed h1 -> h3 (VLAN 10 -> 20; Linux ip_forward=1)", unitRouted, linuxRouted);
-    if (console) {
-        for (const char *line : {"show vlan", "show ip route", "show ip arp", "show switch table=ip"})
-            ForwardCommand(&rig, line);
-        std::fprintf(stderr, "%s\n", SystemOutputGet(&rig.launcher).c_str());
-        for (const auto &[host, gateway] : {std::pair{1u, "198.18.10.1"}, std::pair{3u, "198.18.20.1"}}) {
-            std::string said;
-            ForwardHost(rig, host).Run({"ping", "-n", "-c", "2", "-W", "1", gateway}, &said);
-            std::string neighbours;
-            ForwardHost(rig, host).Run({"ip", "neigh", "show"}, &neighbours);
-            std::fprintf(stderr, "h%u:\n%s%s\n", host, said.c_str(), neighbours.c_str());
+    const benchLoadT load(bench.options.load);
+    for (uint32_t run = 0; run < static_cast<uint32_t>(bench.options.runs) && !forwardStop_f; ++run) {
+        const bool unitFirst = run % 2 == 1;
+        const bool last = run + 1 == static_cast<uint32_t>(bench.options.runs);
+        for (const bool unitNow : {unitFirst, !unitFirst}) {
+            const bool done = unitNow ? unitHalf(&bench, last, &why) : linuxHalf(&bench, &why);
+            if (!done) {
+                std::fprintf(stderr, "forward_bench: %s: %s\n", unitNow ? "the unit" : "Linux", why.c_str());
+                return 1;
+            }
+            if (forwardStop_f)
+                return 1;
         }
+        runLine(run, unitFirst, bench);
     }
+    report(bench);
     return forwardStop_f ? 1 : 0;
 }

@@ -25,6 +25,8 @@ using rawClockT = std::chrono::steady_clock;
 
 constexpr uint16_t FRAME_TYPE = 0x88B5;
 constexpr size_t BATCH = 64;
+// A paced blast's batches: small, so the rate holds over short spans too.
+constexpr size_t PACED_BATCH = 8;
 
 }  // namespace
 
@@ -46,7 +48,8 @@ int ForwardPacketSocket(const char *interface, uint16_t protocol)
     return fd;
 }
 
-uint64_t ForwardRawSend(int fd, const forwardFrameT &frame, uint32_t sourceBase, uint64_t limit, double seconds)
+uint64_t ForwardRawSend(int fd, const forwardFrameT &frame, uint32_t sourceBase, uint64_t limit, double seconds,
+                        double rate)
 {
     std::array<forwardFrameT, BATCH> frames{};
     std::array<iovec, BATCH> vectors{};
@@ -58,9 +61,15 @@ uint64_t ForwardRawSend(int fd, const forwardFrameT &frame, uint32_t sourceBase,
         messages[i].msg_hdr.msg_iovlen = 1;
     }
     uint64_t sent = 0;
-    const auto end = rawClockT::now() + std::chrono::duration<double>(seconds);
+    const auto start = rawClockT::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    const size_t batch = rate > 0 ? PACED_BATCH : BATCH;
     while (sent < limit && rawClockT::now() < end) {
-        const size_t count = static_cast<size_t>(std::min<uint64_t>(BATCH, limit - sent));
+        // A paced batch waits for its time: `sent` frames are due by then.
+        if (rate > 0)
+            while (rawClockT::now() < start + std::chrono::duration<double>(double(sent) / rate))
+                std::this_thread::yield();
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(batch, limit - sent));
         if (sourceBase != 0)
             for (size_t i = 0; i < count; ++i) {
                 const uint32_t number = sourceBase + static_cast<uint32_t>(sent + i);
@@ -91,7 +100,7 @@ bool ForwardMacOf(const TestNetns &host, forwardMacT *mac)
 }
 
 bool ForwardRawBlast(const TestNetns &from, const TestNetns &to, const forwardMacT &destination, uint32_t sourceBase,
-                     uint64_t limit, double seconds, forwardRawT *result)
+                     uint64_t limit, double seconds, forwardRawT *result, double rate)
 {
     forwardMacT source{};
     if (!ForwardMacOf(from, &source))
@@ -125,7 +134,7 @@ bool ForwardRawBlast(const TestNetns &from, const TestNetns &to, const forwardMa
         if (fd < 0)
             failed = true;
         else {
-            result->sent = ForwardRawSend(fd, frame, sourceBase, limit, seconds);
+            result->sent = ForwardRawSend(fd, frame, sourceBase, limit, seconds, rate);
             close(fd);
         }
         senderDone.store(true, std::memory_order_release);

@@ -28,10 +28,12 @@ struct forwardRawT {
 // from the sending host's address, or with a sourceBase other than 0 each
 // frame from an address of its own, 02:5b and the 32-bit count from
 // sourceBase (locally administered, unicast): a run that starts past the
-// last one's count sends only addresses never seen before. False when a
-// socket could not be had or nothing arrived.
+// last one's count sends only addresses never seen before. With a rate
+// other than 0 the frames go at that many a second (in small batches),
+// else as fast as the socket takes them. False when a socket could not be
+// had or nothing arrived.
 bool ForwardRawBlast(const TestNetns &from, const TestNetns &to, const forwardMacT &destination, uint32_t sourceBase,
-                     uint64_t limit, double seconds, forwardRawT *result);
+                     uint64_t limit, double seconds, forwardRawT *result, double rate = 0);
 // The MAC address of a namespace's eth0.
 bool ForwardMacOf(const TestNetns &host, forwardMacT *mac);
 
@@ -39,7 +41,8 @@ bool ForwardMacOf(const TestNetns &host, forwardMacT *mac);
 // calling thread inside the namespace): a packet socket for the protocol
 // (ETH_P_ALL for every frame) bound to the interface with a large receive
 // buffer, -1 on failure; the frames sent on it, copies of `frame` (with
-// sourceBase as above), at most `limit` for at most `seconds` (the
-// receiving side is BatchCount, batch_count.h).
+// sourceBase and rate as above), at most `limit` for at most `seconds`
+// (the receiving side is BatchCount, batch_count.h).
 int ForwardPacketSocket(const char *interface, uint16_t protocol);
-uint64_t ForwardRawSend(int fd, const forwardFrameT &frame, uint32_t sourceBase, uint64_t limit, double seconds);
+uint64_t ForwardRawSend(int fd, const forwardFrameT &frame, uint32_t sourceBase, uint64_t limit, double seconds,
+                        double rate = 0);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -32,6 +33,9 @@ constexpr auto BOOT_LIMIT = 60s;
 constexpr auto LINK_LIMIT = 15s;
 constexpr auto POWER_OFF_LIMIT = 15s;
 constexpr char BRIDGE[] = "fbr0";
+constexpr char DIRECT[] = "direct";
+constexpr int SENDERS_MAX = 16;
+constexpr int RUNS_MAX = 15;
 constexpr char LINK_UP[] = "   Link State .................... Up";
 
 void onStop(int) { forwardStop_f = true; }
@@ -87,6 +91,32 @@ double numberAfter(const std::string &text, const std::string &key, const std::s
     return std::strtod(text.c_str() + at + key.size(), nullptr);
 }
 
+// Frames the size of the wire both ways: no segmentation or checksum work
+// left for the far end.
+bool wireTune(const TestNetns &ns, const std::string &name, std::string *why)
+{
+    return ran(ns, {"ip", "link", "set", name, "gso_max_size", "1500"}, why) &&
+           ran(ns, {"ethtool", "-K", name, "tso", "off", "gso", "off", "gro", "off", "tx", "off", "rx", "off"}, why);
+}
+
+bool addressed(const TestNetns &ns, const std::string &name, const std::string &cidr, std::string *why)
+{
+    const ::testing::AssertionResult added = ns.AddressAdd(name, cidr);
+    if (!added)
+        *why = added.message();
+    return static_cast<bool>(added);
+}
+
+bool numberParse(const char *text, int least, int most, int *number)
+{
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < least || value > most)
+        return false;
+    *number = static_cast<int>(value);
+    return true;
+}
+
 }  // namespace
 
 void ForwardStopHandle()
@@ -99,14 +129,9 @@ void ForwardStopHandle()
 
 forwardRigT::~forwardRigT()
 {
-    if (booted) {
-        Boardctl({"--board", board, "power-off"});
-        int status = 0;
-        SystemProcessSignalWait(&launcher, 0, POWER_OFF_LIMIT, &status);
-    }
+    ForwardUnitPowerOff(this);
     if (!unitId.empty())
         SystemUnitKill(unitId);
-    SystemProcessEnd(&launcher);
     wires.clear();
     hosts.clear();
     unitNs.reset();
@@ -149,17 +174,24 @@ bool ForwardRigMake(forwardRigT *rig, uint32_t hosts, std::string *why)
             *why = rig->wires.back()->Made().message();
             return false;
         }
-        // Frames the size of the wire both ways: no segmentation or
-        // checksum work left for the far end.
-        for (const TestNetns *end : {&host, static_cast<const TestNetns *>(rig->unitNs.get())}) {
-            const std::string name = end == &host ? "eth0" : wireName(h);
-            if (!ran(*end, {"ip", "link", "set", name, "gso_max_size", "1500"}, why) ||
-                !ran(*end, {"ethtool", "-K", name, "tso", "off", "gso", "off", "gro", "off", "tx", "off", "rx", "off"},
-                     why))
-                return false;
-        }
+        if (!wireTune(host, "eth0", why) || !wireTune(*rig->unitNs, wireName(h), why))
+            return false;
     }
     return true;
+}
+
+bool ForwardDirectMake(forwardRigT *rig, uint32_t a, const std::string &cidrA, uint32_t b, const std::string &cidrB,
+                       std::string *why)
+{
+    const TestNetns &first = ForwardHost(*rig, a);
+    const TestNetns &second = ForwardHost(*rig, b);
+    rig->wires.push_back(std::make_unique<TestVeth>(first, DIRECT, second, DIRECT));
+    if (!rig->wires.back()->Made()) {
+        *why = rig->wires.back()->Made().message();
+        return false;
+    }
+    return wireTune(first, DIRECT, why) && wireTune(second, DIRECT, why) && addressed(first, DIRECT, cidrA, why) &&
+           addressed(second, DIRECT, cidrB, why);
 }
 
 const TestNetns &ForwardHost(const forwardRigT &rig, uint32_t number) { return *rig.hosts[number - 1]; }
@@ -180,13 +212,9 @@ void ForwardBridgeRemove(const forwardRigT &rig) { rig.unitNs->Run({"ip", "link"
 bool ForwardRouterMake(const forwardRigT &rig, const std::vector<std::pair<uint32_t, std::string>> &ports,
                        std::string *why)
 {
-    for (const auto &[port, cidr] : ports) {
-        const ::testing::AssertionResult added = rig.unitNs->AddressAdd(wireName(port), cidr);
-        if (!added) {
-            *why = added.message();
+    for (const auto &[port, cidr] : ports)
+        if (!addressed(*rig.unitNs, wireName(port), cidr, why))
             return false;
-        }
-    }
     return ran(*rig.unitNs, {"sysctl", "-qw", "net.ipv4.ip_forward=1"}, why);
 }
 
@@ -199,6 +227,7 @@ void ForwardRouterRemove(const forwardRigT &rig, const std::vector<uint32_t> &po
 
 bool ForwardUnitBoot(forwardRigT *rig, std::string *why)
 {
+    ForwardUnitPowerOff(rig);
     std::string ports;
     for (uint32_t port = 1; port <= rig->hosts.size(); ++port) {
         const std::string device = devicePortOf(port);
@@ -210,12 +239,13 @@ bool ForwardUnitBoot(forwardRigT *rig, std::string *why)
     }
     std::ofstream(rig->board + "/board.json")
         << "{\"main_board_type\": " << BOARD << ", \"switch\": {\"ports\": {" << ports << "}}}\n";
-    rig->booted = SystemProcessStart(&rig->launcher,
-                                     {"/usr/sbin/ip", "netns", "exec", rig->unitNs->Name(), VORNAK_PATH, "--unit",
-                                      rig->unitId, "--app", QUILLON_PATH},
-                                     rig->unitId, {"QUILLON_BOARD_DIR=" + rig->board});
+    rig->launcher = std::make_unique<systemProcessT>();
+    const bool started = SystemProcessStart(rig->launcher.get(),
+                                            {"/usr/sbin/ip", "netns", "exec", rig->unitNs->Name(), VORNAK_PATH,
+                                             "--unit", rig->unitId, "--app", QUILLON_PATH},
+                                            rig->unitId, {"QUILLON_BOARD_DIR=" + rig->board});
     const ::testing::AssertionResult login =
-        rig->booted ? ConsoleLogin(&rig->launcher, BOOT_LIMIT) : ::testing::AssertionFailure() << "not started";
+        started ? ConsoleLogin(rig->launcher.get(), BOOT_LIMIT) : ::testing::AssertionFailure() << "not started";
     if (!login) {
         *why = login.message();
         return false;
@@ -238,7 +268,24 @@ bool ForwardUnitBoot(forwardRigT *rig, std::string *why)
     return true;
 }
 
-std::string ForwardCommand(forwardRigT *rig, const std::string &line) { return SystemCommand(&rig->launcher, line); }
+void ForwardUnitPowerOff(forwardRigT *rig)
+{
+    if (rig->launcher == nullptr)
+        return;
+    if (rig->launcher->pid > 0) {
+        Boardctl({"--board", rig->board, "power-off"});
+        int status = 0;
+        SystemProcessSignalWait(rig->launcher.get(), 0, POWER_OFF_LIMIT, &status);
+    }
+    SystemUnitKill(rig->unitId);
+    SystemProcessEnd(rig->launcher.get());
+    rig->launcher.reset();
+}
+
+std::string ForwardCommand(forwardRigT *rig, const std::string &line)
+{
+    return rig->launcher == nullptr ? "" : SystemCommand(rig->launcher.get(), line);
+}
 
 // User plus system ticks from a /proc stat line, counted from the name's
 // closing parenthesis (the name may hold spaces); 0 when unreadable.
@@ -267,10 +314,11 @@ long long ForwardUnitTicks(const forwardRigT &rig)
     return ticks;
 }
 
-bool ForwardUdp(const TestNetns &from, const TestNetns &to, const std::string &address, forwardUdpT *result)
+bool ForwardUdp(const TestNetns &from, const TestNetns &to, const std::string &address, uint32_t senders,
+                forwardUdpT *result)
 {
     switchKitBlastT blast;
-    if (!SwitchKitBlast(from, to, address.c_str(), 1, &blast) || blast.seconds <= 0)
+    if (!SwitchKitBlast(from, to, address.c_str(), senders, &blast) || blast.seconds <= 0)
         return false;
     result->rate = double(blast.received) / blast.seconds;
     result->offered = double(blast.sent) / blast.seconds;
@@ -313,24 +361,20 @@ double ForwardPingMs(const TestNetns &from, const std::string &address, uint32_t
     return slash == std::string::npos ? -1 : std::strtod(said.c_str() + slash + 1, nullptr);
 }
 
-bool ForwardHostsAddress(const forwardRigT &rig, bool routed, std::string *why)
+bool ForwardHostsAddress(const forwardRigT &rig, uint32_t routedSender, std::string *why)
 {
-    for (uint32_t h = 1; h <= rig.hosts.size(); ++h) {
-        const ::testing::AssertionResult added = ForwardHost(rig, h).AddressAdd("eth0", ForwardHostAddress(h) + "/24");
-        if (!added) {
-            *why = added.message();
+    for (uint32_t h = 1; h <= rig.hosts.size(); ++h)
+        if (!addressed(ForwardHost(rig, h), "eth0", ForwardHostAddress(h) + "/24", why))
             return false;
-        }
-    }
-    if (!routed)
+    if (routedSender == 0)
         return true;
     const struct {
         uint32_t host;
         const char *cidr;
         const char *other;
         const char *gateway;
-    } routes[] = {{1, "198.18.10.10/24", "198.18.20.0/24", "198.18.10.1"},
-                  {3, "198.18.20.10/24", "198.18.10.0/24", "198.18.20.1"}};
+    } routes[] = {{routedSender, "198.18.10.10/24", "198.18.20.0/24", "198.18.10.1"},
+                  {FORWARD_ROUTED_HOST, "198.18.20.10/24", "198.18.10.0/24", "198.18.20.1"}};
     for (const auto &route : routes) {
         const TestNetns &host = ForwardHost(rig, route.host);
         ::testing::AssertionResult done = host.AddressAdd("eth0", route.cidr);
@@ -356,14 +400,56 @@ std::string ForwardUnitVlansMake(forwardRigT *rig)
     return "";
 }
 
-std::string ForwardUnitRouterMake(forwardRigT *rig)
+std::string ForwardUnitRouterMake(forwardRigT *rig, uint32_t sender)
 {
-    for (const char *line : {"add vlan=10 port=1", "add vlan=20 port=3", "enable ip",
-                             "add ip interface=vlan10 ipaddress=198.18.10.1 mask=255.255.255.0",
-                             "add ip interface=vlan20 ipaddress=198.18.20.1 mask=255.255.255.0"}) {
+    const std::string lines[] = {"add vlan=10 port=" + std::to_string(sender),
+                                 "add vlan=20 port=" + std::to_string(FORWARD_ROUTED_HOST), "enable ip",
+                                 "add ip interface=vlan10 ipaddress=198.18.10.1 mask=255.255.255.0",
+                                 "add ip interface=vlan20 ipaddress=198.18.20.1 mask=255.255.255.0"};
+    for (const std::string &line : lines) {
         const std::string said = ForwardCommand(rig, line);
         if (said.empty() || said.find("Error") != std::string::npos)
-            return std::string(line) + ": " + (said.empty() ? "no prompt" : said);
+            return line + ": " + (said.empty() ? "no prompt" : said);
     }
     return "";
+}
+
+bool ForwardOptionsParse(int argc, char **argv, unsigned takes, forwardOptionsT *options)
+{
+    for (int index = 1; index < argc; ++index) {
+        const std::string name = argv[index];
+        if (name == "--console" && (takes & FORWARD_TAKES_CONSOLE) != 0) {
+            options->console = true;
+            continue;
+        }
+        if (index + 1 >= argc)
+            return false;
+        const char *value = argv[++index];
+        const bool parsed = name == "--load"      ? numberParse(value, 0, BENCH_LOAD_MAX, &options->load)
+                            : name == "--senders" && (takes & FORWARD_TAKES_SENDERS) != 0
+                                ? numberParse(value, 1, SENDERS_MAX, &options->senders)
+                            : name == "--runs"    ? numberParse(value, 1, RUNS_MAX, &options->runs)
+                                                  : false;
+        if (!parsed)
+            return false;
+    }
+    return true;
+}
+
+double ForwardMedian(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double ForwardRatioMedian(const std::vector<double> &ours, const std::vector<double> &theirs)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+        if (ours[i] >= 0 && theirs[i] > 0)
+            ratios.push_back(ours[i] / theirs[i]);
+    return ratios.empty() ? 0 : ForwardMedian(ratios);
 }

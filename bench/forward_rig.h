@@ -4,9 +4,12 @@
 // each on a veth pair whose unit-side end fpN is front port N (its device
 // port from the switch layer's board table). The same veth ends can instead
 // be joined by a Linux bridge or routed by Linux in the unit's namespace
-// while no unit is up. Everything is removed by the rig's destructor (the
-// unit powered off and its processes ended first). Addresses 198.18.0.0/15
-// only; every traffic run is bounded in count and time.
+// while no unit is up, so a bench may power the unit off and boot it again
+// to alternate between the two; and two hosts may be joined straight by a
+// veth pair of their own, the rig's ceiling with no switch between.
+// Everything is removed by the rig's destructor (the unit powered off and
+// its processes ended first). Addresses 198.18.0.0/15 only; every traffic
+// run is bounded in count and time.
 #pragma once
 
 #include <atomic>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_load.h"
 #include "system_unit.h"
 #include "test_netns.h"
 
@@ -27,8 +31,7 @@ struct forwardRigT {
     std::unique_ptr<TestNetns> unitNs;
     std::vector<std::unique_ptr<TestNetns>> hosts;
     std::vector<std::unique_ptr<TestVeth>> wires;
-    systemProcessT launcher;
-    bool booted = false;
+    std::unique_ptr<systemProcessT> launcher;  // the unit's, while one is up
 
     forwardRigT() = default;
     forwardRigT(const forwardRigT &) = delete;
@@ -55,10 +58,21 @@ bool ForwardRouterMake(const forwardRigT &rig, const std::vector<std::pair<uint3
                        std::string *why);
 void ForwardRouterRemove(const forwardRigT &rig, const std::vector<uint32_t> &ports);
 
+// Joins hosts a and b straight by a veth pair of their own ("direct" at
+// both ends, tuned as the rig's wires) with the CIDR addresses on its ends;
+// false with the reason in *why.
+bool ForwardDirectMake(forwardRigT *rig, uint32_t a, const std::string &cidrA, uint32_t b, const std::string &cidrB,
+                       std::string *why);
+
 // Boots the unit in development mode with its front ports on the rig's
 // wires, logs in, turns the pager off and waits (bounded) for every port's
-// link; false with the reason in *why.
+// link; false with the reason in *why. A unit still up is powered off
+// first.
 bool ForwardUnitBoot(forwardRigT *rig, std::string *why);
+// Powers the unit off (bounded) and ends whatever of it is left, leaving
+// the wires to Linux; nothing when no unit is up. Its board directory
+// stays for the next boot.
+void ForwardUnitPowerOff(forwardRigT *rig);
 // A command line at the unit's console; what it showed ("" on no prompt).
 std::string ForwardCommand(forwardRigT *rig, const std::string &line);
 // User plus system clock ticks of all the unit's processes, and of one
@@ -67,27 +81,32 @@ long long ForwardUnitTicks(const forwardRigT &rig);
 long long ForwardProcessTicks(pid_t pid);
 
 // Gives host N its address in 198.18.1.0/24 (ForwardHostAddress(N)); with
-// routed, h1 also 198.18.10.10/24 and h3 198.18.20.10/24, each with a route
-// to the other's subnet by the router's address there (.1).
-bool ForwardHostsAddress(const forwardRigT &rig, bool routed, std::string *why);
+// a routed sender other than 0, that host also 198.18.10.10/24 and h3
+// 198.18.20.10/24 (FORWARD_ROUTED_TARGET), each with a route to the
+// other's subnet by the router's address there (.1).
+bool ForwardHostsAddress(const forwardRigT &rig, uint32_t routedSender, std::string *why);
 std::string ForwardHostAddress(uint32_t number);  // h1..h24: .10 to .240
+inline constexpr uint32_t FORWARD_ROUTED_HOST = 3;
+inline constexpr char FORWARD_ROUTED_TARGET[] = "198.18.20.10";
 // The unit's routed set-up: VLANs 10 and 20 made (ForwardUnitVlansMake),
-// then port 1 in VLAN 10, port 3 in VLAN 20 and IP on both VLAN interfaces
-// (198.18.10.1 and 198.18.20.1); "" or the first answer that was not a
-// success.
+// then the sender's port in VLAN 10, port 3 in VLAN 20 and IP on both VLAN
+// interfaces (198.18.10.1 and 198.18.20.1); "" or the first answer that
+// was not a success.
 std::string ForwardUnitVlansMake(forwardRigT *rig);
-std::string ForwardUnitRouterMake(forwardRigT *rig);
+std::string ForwardUnitRouterMake(forwardRigT *rig, uint32_t sender);
 
-// One bounded 64-byte UDP blast (one sender, 2 s) from `from` to `address`
-// in `to`: frames/s that arrived, and frames/s offered and received in
-// total; false when nothing arrived.
+// One bounded 64-byte UDP blast (`senders` threads in `from`, each its own
+// socket and so its own flow, 2 s) to `address` in `to`: frames/s that
+// arrived, and frames/s offered and received in total; false when nothing
+// arrived.
 struct forwardUdpT {
     double rate = 0;
     double offered = 0;
     uint64_t received = 0;
     uint64_t sent = 0;
 };
-bool ForwardUdp(const TestNetns &from, const TestNetns &to, const std::string &address, forwardUdpT *result);
+bool ForwardUdp(const TestNetns &from, const TestNetns &to, const std::string &address, uint32_t senders,
+                forwardUdpT *result);
 // iperf3 TCP from `from` to the server on `address` in `to`, `streams`
 // parallel streams for `seconds`: the receiver's Mbit/s, 0 when it failed.
 double ForwardTcpMbit(const TestNetns &from, const TestNetns &to, const std::string &address, uint32_t streams,
@@ -96,3 +115,22 @@ double ForwardTcpMbit(const TestNetns &from, const TestNetns &to, const std::str
 // round trip in ms and the share lost in percent; -1 when ping said nothing.
 double ForwardPingMs(const TestNetns &from, const std::string &address, uint32_t count, const char *interval,
                      double *lostPercent = nullptr);
+
+// The settings the forwarding benches share: --load N busy loops while
+// measuring (0 to BENCH_LOAD_MAX), --runs N (1 to 15, default 5) and, where
+// the bench takes them (`takes`), --senders N UDP sender threads (1 to 16,
+// default 4) and --console. False when an argument is wrong.
+struct forwardOptionsT {
+    int load = 0;
+    int senders = 4;
+    int runs = 5;
+    bool console = false;
+};
+inline constexpr unsigned FORWARD_TAKES_SENDERS = 1;
+inline constexpr unsigned FORWARD_TAKES_CONSOLE = 2;
+bool ForwardOptionsParse(int argc, char **argv, unsigned takes, forwardOptionsT *options);
+
+// The median of the values (-1 for none), and the median of the ratios
+// ours[i] / theirs[i] of the runs in which both were measured (0 for none).
+double ForwardMedian(std::vector<double> values);
+double ForwardRatioMedian(const std::vector<double> &ours, const std::vector<double> &theirs);
