@@ -300,6 +300,49 @@ TEST_F(SwitchKitAttachVethTest, ATaggedFrameKeepsItsTag)
     EXPECT_GE(SwitchKitAttachCounters(attachment_).tagsRestored, 1u);
 }
 
+// A burst of raw frames of every size up to a jumbo one, numbered: each
+// arrives whole and in the order sent, those too large for a receive-ring
+// slot among them, across many turns of the ring.
+TEST_F(SwitchKitAttachVethTest, FramesOfEverySizeArriveWholeAndInOrder)
+{
+    constexpr uint32_t FRAMES = 3000;
+    for (const TestNetns *ns : {host_.get(), switchSide_.get()})
+        ASSERT_TRUE(ns->Run({"ip", "link", "set", ns == host_.get() ? "eth0" : "swp1", "mtu", "9000"}));
+    const std::string script =
+        "import socket, struct\n"
+        "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)\n"
+        "s.bind(('eth0', 0))\n"
+        "sizes = (60, 1514, 2100, 9014)\n"
+        "for i in range(" + std::to_string(FRAMES) + "):\n"
+        "    n = sizes[i % 4]\n"
+        "    head = bytes.fromhex('02000000' + '5e02' + '02000000' + '5e01') + b'\\x88\\xb5' + struct.pack('>I', i)\n"
+        "    s.send(head + bytes((i + k) & 0xFF for k in range(n - len(head))))\n";
+    std::string output;
+    ASSERT_TRUE(host_->Run({pythonPath, "-c", script}, &output, std::chrono::seconds(60))) << output;
+    auto numbered = [](const frameT &frame) { return frame.size() >= 18 && Get16(frame, 12) == 0x88B5; };
+    auto count = [&] {
+        const std::vector<frameT> frames = station_.Frames();
+        return std::count_if(frames.begin(), frames.end(), numbered);
+    };
+    for (auto end = std::chrono::steady_clock::now() + waitLimit;
+         count() < FRAMES && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    constexpr size_t SIZES[] = {60, 1514, 2100, 9014};
+    uint32_t next = 0;
+    for (const frameT &frame : station_.Frames()) {
+        if (!numbered(frame))
+            continue;
+        const uint32_t number = uint32_t(Get16(frame, 14)) << 16 | Get16(frame, 16);
+        ASSERT_EQ(number, next) << "out of order or lost";
+        ASSERT_EQ(frame.size(), SIZES[number % 4]) << "frame " << number;
+        for (size_t k = 18; k < frame.size(); k += 97)
+            ASSERT_EQ(frame[k], uint8_t(number + k - 18)) << "frame " << number << " byte " << k;
+        ++next;
+    }
+    EXPECT_EQ(next, FRAMES);
+    EXPECT_EQ(SwitchKitAttachCounters(attachment_).dropsIn, 0u);
+}
+
 TEST_F(SwitchKitAttachVethTest, TheLinkFollowsTheInterface)
 {
     ASSERT_TRUE(station_.LinkLast());
