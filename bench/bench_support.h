@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,25 @@
 #include "svr_interface.h"
 
 inline constexpr int BENCH_READY_TIMEOUT_MS = 10000;  // a server not ready by then fails the run
+
+// Holds this process, and the children it forks afterwards, to one CPU:
+// `cpu`, or when negative the last CPU it may run on now. The CPU held to,
+// or -1 when that failed.
+inline int BenchCpuHold(int cpu)
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return -1;
+    for (int candidate = CPU_SETSIZE - 1; cpu < 0 && candidate >= 0; candidate--)
+        if (CPU_ISSET(candidate, &allowed))
+            cpu = candidate;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    if (cpu < 0 || cpu >= CPU_SETSIZE)
+        return -1;
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
+}
 
 // Tells the parent that the server child serves: one byte on the ready
 // pipe, which is closed then. FALSE when the byte could not be written.

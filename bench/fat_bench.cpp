@@ -1,7 +1,8 @@
 // Writes then reads a 1 MB file on the flash volume through the FAT layer,
 // the flash translation layer, the flash driver and the board's flash model
 // (as the file server does on the unit), against mtools copying the same
-// bytes into and out of a copy of the same image.
+// bytes into and out of a copy of the same image, timed for its own work
+// (bench_tool.h).
 //
 //   fat_bench [--benchmark_min_time=0.2]
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 
 #include "bench_storage.h"
 #include "bench_support.h"
+#include "bench_tool.h"
 #include "fat.h"
 
 namespace {
@@ -77,7 +79,9 @@ void LayerWriteRead(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * fileSize_c);
 }
 
-// The same bytes copied into and out of a copy of the image by mtools.
+// The same bytes copied into and out of a copy of the image by mtools,
+// timed beyond the two starts of mtools on the image (each to look up the
+// file's name).
 void MtoolsWriteRead(benchmark::State &state)
 {
     const std::string image = (directory_f / "reference.img").string();
@@ -86,12 +90,8 @@ void MtoolsWriteRead(benchmark::State &state)
     const std::string copy = "MTOOLS_SKIP_CHECK=1 mcopy -o -i " + image + " " + content +
                              " ::bench.bin && MTOOLS_SKIP_CHECK=1 mcopy -o -i " + image +
                              " ::bench.bin " + back;
-    for (auto _ : state)
-        if (std::system(copy.c_str()) != 0) {
-            state.SkipWithError("mcopy failed");
-            break;
-        }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * fileSize_c);
+    const std::string lookUp = "MTOOLS_SKIP_CHECK=1 mattrib -i " + image + " ::bench.bin >/dev/null";
+    BenchToolTime(state, copy, lookUp + " && " + lookUp, 2 * static_cast<int64_t>(fileSize_c));
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void MtoolsWriteRead(benchmark::State &state)
 int main(int argc, char **argv)
 {
     benchmark::RegisterBenchmark("rw1MB/fat_layer", LayerWriteRead)->UseRealTime();
-    benchmark::RegisterBenchmark("rw1MB/mcopy", MtoolsWriteRead)->UseRealTime();
+    benchmark::RegisterBenchmark("rw1MB/mcopy", MtoolsWriteRead)->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

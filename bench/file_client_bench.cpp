@@ -2,8 +2,10 @@
 // the piece the file server offers at the open, with the server in another
 // process, which reads the FAT volume through the flash translation layer,
 // the flash driver and the board's flash model) against mtools copying the
-// same file out of a copy of the same flash image, measured in one run. The
-// closing table gives file client time / mcopy time.
+// same file out of a copy of the same flash image, measured in one run;
+// mcopy is timed for its own work, less the same program's start on the
+// image to look up the file's name (bench_tool.h). The closing table gives
+// file client time / mcopy time.
 //
 //   file_client_bench [--benchmark_min_time=0.2]
 #include <benchmark/benchmark.h>
@@ -12,7 +14,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "bench_storage.h"
 #include "bench_storage_servers.h"
 #include "bench_support.h"
+#include "bench_tool.h"
 #include "file_interface.h"
 #include "svr_addrspace.h"
 #include "svr_api.h"
@@ -103,16 +105,14 @@ void ClientRead(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize_c);
 }
 
+// mcopy timed beyond mtools' start on the image: the look-up of the
+// file's name in it.
 void MtoolsRead(benchmark::State &state)
 {
-    const std::string copy = "MTOOLS_SKIP_CHECK=1 mcopy -o -i " + (root_f / imageName_c).string() +
-                             " ::big.bin " + (root_f / "back.bin").string();
-    for (auto _ : state)
-        if (std::system(copy.c_str()) != 0) {
-            state.SkipWithError("mcopy failed");
-            break;
-        }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize_c);
+    const std::string image = (root_f / imageName_c).string();
+    BenchToolTime(state,
+                  "MTOOLS_SKIP_CHECK=1 mcopy -o -i " + image + " ::big.bin " + (root_f / "back.bin").string(),
+                  "MTOOLS_SKIP_CHECK=1 mattrib -i " + image + " ::big.bin >/dev/null", fileSize_c);
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ void MtoolsRead(benchmark::State &state)
 int main(int argc, char **argv)
 {
     benchmark::RegisterBenchmark("read1MB/file_client", ClientRead)->UseRealTime();
-    benchmark::RegisterBenchmark("read1MB/mcopy", MtoolsRead)->UseRealTime();
+    benchmark::RegisterBenchmark("read1MB/mcopy", MtoolsRead)->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

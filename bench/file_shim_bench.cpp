@@ -7,6 +7,8 @@
 //     against mcopy of the same text into a copy of the flash image;
 //   - the same file read back line by line (fileReadLine), against mtype of
 //     it from the copy of the flash image;
+//   the mtools commands timed for their own work: less the same program's
+//   start on the image to look up a name (bench_tool.h);
 //   - a directory walk (fileDirReadNext) over a pattern matching 100 files.
 // Bytes per second for the file, entries per second for the walk. The
 // closing table gives shim time / mtools time.
@@ -18,7 +20,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "bench_storage.h"
 #include "bench_storage_servers.h"
 #include "bench_support.h"
+#include "bench_tool.h"
 #include "file_interface.h"
 #include "shim_file.h"
 #include "svr_addrspace.h"
@@ -183,17 +185,18 @@ void ReadLines(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize_c);
 }
 
-// An mtools command over the copy of the flash image, timed as a whole.
+// An mtools command over the copy of the flash image, its output dropped.
+std::string MtoolsCommand(const std::string &arguments)
+{
+    return "MTOOLS_SKIP_CHECK=1 " + arguments + " >/dev/null";
+}
+
+// The command timed beyond mtools' start on the image: the look-up of the
+// text's name in it.
 void Mtools(benchmark::State &state, const std::string &arguments)
 {
-    const std::string command =
-        "MTOOLS_SKIP_CHECK=1 " + arguments + " >/dev/null";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("mtools failed");
-            break;
-        }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize_c);
+    BenchToolTime(state, MtoolsCommand(arguments),
+                  MtoolsCommand("mattrib -i " + (root_f / imageName_c).string() + " ::lines.txt"), fileSize_c);
 }
 
 void MtoolsWrite(benchmark::State &state)
@@ -236,10 +239,10 @@ int main(int argc, char **argv)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("text256KB/mcopy", MtoolsWrite)
-        ->UseRealTime()
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("text256KB/mtype", MtoolsRead)
-        ->UseRealTime()
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("walk100", DirectoryWalk)
         ->UseRealTime()
@@ -254,8 +257,8 @@ int main(int argc, char **argv)
         return 1;
     }
     BenchPairRatioReporter reporter(
-        "256 KB text", {{"write lines / mcopy", "text256KB/write_lines/real_time", "text256KB/mcopy/real_time"},
-                        {"read lines / mtype", "text256KB/read_lines/real_time", "text256KB/mtype/real_time"}});
+        "256 KB text", {{"write lines / mcopy", "text256KB/write_lines/real_time", "text256KB/mcopy/manual_time"},
+                        {"read lines / mtype", "text256KB/read_lines/real_time", "text256KB/mtype/manual_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

@@ -3,8 +3,9 @@
 // package through the file client: exchanges with the file server in
 // another process, over the FAT volume, the flash translation layer, the
 // flash driver and the board's flash model) against `unzip -p` of a host
-// copy of the same package, measured in one run. The closing table gives
-// archive layer time / unzip time.
+// copy of the same package, measured in one run; unzip is timed for its own
+// work, less its start on the package to list the member (bench_tool.h).
+// The closing table gives archive layer time / unzip time.
 //
 //   sms_extract_bench [--benchmark_min_time=0.2]
 #include <benchmark/benchmark.h>
@@ -13,7 +14,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +25,7 @@
 #include "bench_storage.h"
 #include "bench_storage_servers.h"
 #include "bench_support.h"
+#include "bench_tool.h"
 #include "file_interface.h"
 #include "sms_archive.h"
 #include "svr_addrspace.h"
@@ -131,16 +132,13 @@ void ArchiveExtract(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * imageSize_f));
 }
 
+// unzip timed beyond its start on the package: the listing of the member's
+// entry from the archive's directory.
 void UnzipExtract(benchmark::State &state)
 {
-    const std::string command =
-        "unzip -p " + (root_f / hostName_c).string() + " " + memberName_c + " >" + (root_f / "back.bin").string();
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("unzip failed");
-            break;
-        }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * imageSize_f));
+    const std::string package = (root_f / hostName_c).string();
+    BenchToolTime(state, "unzip -p " + package + " " + memberName_c + " >" + (root_f / "back.bin").string(),
+                  "unzip -qql " + package + " " + memberName_c + " >/dev/null", static_cast<int64_t>(imageSize_f));
 }
 
 }  // namespace
@@ -148,7 +146,7 @@ void UnzipExtract(benchmark::State &state)
 int main(int argc, char **argv)
 {
     benchmark::RegisterBenchmark("extract/archive_layer", ArchiveExtract)->UseRealTime();
-    benchmark::RegisterBenchmark("extract/unzip", UnzipExtract)->UseRealTime();
+    benchmark::RegisterBenchmark("extract/unzip", UnzipExtract)->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -9,6 +9,12 @@
 // killed at the end, and dies with this process if it dies first. The
 // closing table gives framework time / socketpair time, framework time /
 // ZeroMQ time and framework time / calls time.
+//
+// The bench and its servers run on one CPU (the last this process may use,
+// or --cpu=N), so that a round trip measures the two sides' work and not
+// two wake-ups across cores; --unpinned leaves them to the scheduler.
+//
+//   transaction_bench [--cpu=N | --unpinned] [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <zmq.h>
 
@@ -367,10 +373,49 @@ void RoundTrip(benchmark::State &state, bool (*roundTrip)(uint32_t))
     state.SetItemsProcessed(state.iterations());
 }
 
+// Takes --cpu=N and --unpinned out of the arguments: the CPU to hold the
+// processes to (-1 for the last allowed), or -2 when they are not held.
+// FALSE for a CPU that is not a number.
+bool CpuArgumentTake(int *argc, char **argv, int *cpu)
+{
+    constexpr char cpuFlag[] = "--cpu=";
+    *cpu = -1;
+    int kept = 1;
+    for (int index = 1; index < *argc; index++) {
+        const std::string argument = argv[index];
+        if (argument == "--unpinned") {
+            *cpu = -2;
+        } else if (argument.rfind(cpuFlag, 0) == 0) {
+            char *end = nullptr;
+            const long value = std::strtol(argument.c_str() + sizeof cpuFlag - 1, &end, 10);
+            if (end == argument.c_str() + sizeof cpuFlag - 1 || *end != '\0' || value < 0 || value >= CPU_SETSIZE)
+                return false;
+            *cpu = static_cast<int>(value);
+        } else {
+            argv[kept++] = argv[index];
+        }
+    }
+    *argc = kept;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    int cpu = -1;
+    if (!CpuArgumentTake(&argc, argv, &cpu)) {
+        std::fprintf(stderr, "transaction_bench: --cpu takes a CPU number\n");
+        return 1;
+    }
+    if (cpu != -2) {
+        cpu = BenchCpuHold(cpu);
+        if (cpu < 0) {
+            std::fprintf(stderr, "transaction_bench: the processes could not be held to one CPU\n");
+            return 1;
+        }
+        std::printf("all processes on CPU %d\n", cpu);
+    }
     benchmark::RegisterBenchmark("roundtrip/socketpair", RoundTrip, SocketpairRoundTrip)
         ->UseRealTime();
     benchmark::RegisterBenchmark("roundtrip/zmq", RoundTrip, ZmqRoundTrip)->UseRealTime();

@@ -89,15 +89,36 @@ bool FlashRead(uint32_t block, uint32_t offset, uint8_t *destination, uint32_t l
     return true;
 }
 
+// The first byte from first on that is not erased, or end; eight bytes a
+// step while they are all erased.
+const uint8_t *ErasedEnd(const uint8_t *first, const uint8_t *end)
+{
+    constexpr uint64_t ERASED_WORD = ~uint64_t{0};
+    uint64_t word = 0;
+    for (; end - first >= static_cast<ptrdiff_t>(sizeof word); first += sizeof word) {
+        std::memcpy(&word, first, sizeof word);
+        if (word != ERASED_WORD) {
+            break;
+        }
+    }
+    return std::find_if(first, end, [](uint8_t b) { return b != FTL_ERASED; });
+}
+
+// The first erased byte from first on, or end.
+const uint8_t *ErasedNext(const uint8_t *first, const uint8_t *end)
+{
+    const void *found = std::memchr(first, FTL_ERASED, static_cast<size_t>(end - first));
+    return found != nullptr ? static_cast<const uint8_t *>(found) : end;
+}
+
 // The end of the run that starts at first: where FTL_GAP_KEPT erased bytes
 // in a row (or the block's end) begin.
 const uint8_t *RunEnd(const uint8_t *first, const uint8_t *end)
 {
     const uint8_t *last = first;
     while (last != end) {
-        last = std::find(last, end, FTL_ERASED);
-        const uint8_t *next =
-            std::find_if(last, end, [](uint8_t b) { return b != FTL_ERASED; });
+        last = ErasedNext(last, end);
+        const uint8_t *next = ErasedEnd(last, end);
         if (next == end || next - last >= FTL_GAP_KEPT) {
             break;
         }
@@ -134,8 +155,7 @@ bool RunsProgram(uint32_t block, const uint8_t *data, ftlRunProgramT program)
     const uint32_t blockSize = ftl_f.geometry.blockSize;
     uint32_t offset = 0;
     while (offset < blockSize) {
-        const uint8_t *first = std::find_if(data + offset, data + blockSize,
-                                            [](uint8_t b) { return b != FTL_ERASED; });
+        const uint8_t *first = ErasedEnd(data + offset, data + blockSize);
         offset = static_cast<uint32_t>(first - data);
         if (offset == blockSize) {
             break;

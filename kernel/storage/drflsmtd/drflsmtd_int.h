@@ -70,6 +70,12 @@ struct flashBusT {
     // count, as calls of read would (the first that differs read too), and
     // answers how many matched
     uint32_t (*matchUnits)(uint32_t address, uint32_t value, uint32_t count);
+    // programs whole units from source at address on (all in one block)
+    // through the write buffer, a chunk up to each 32-byte line's end at a
+    // time, as the sequences of flashChipBufferProgram would while each
+    // finds the chip ready; answers the bytes so programmed, from the first
+    // on (0: none, the sequences are the caller's to make)
+    uint32_t (*programBuffers)(uint32_t address, const uint8_t *source, uint32_t length);
 };
 
 inline constexpr uint32_t FLASH_BUFFER_BYTES = 32;  // the chips' write buffer

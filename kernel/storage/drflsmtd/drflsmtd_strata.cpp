@@ -85,10 +85,20 @@ static uint32_t flashBus16MatchUnits_f(uint32_t address, uint32_t value, uint32_
     return BoardBusMatchUnits(address, 2, value, count);
 }
 
+static uint32_t flashBus8ProgramBuffers_f(uint32_t address, const uint8_t *source, uint32_t length)
+{
+    return BoardBusProgramBuffers(address, 1, source, length);
+}
+
+static uint32_t flashBus16ProgramBuffers_f(uint32_t address, const uint8_t *source, uint32_t length)
+{
+    return BoardBusProgramBuffers(address, 2, source, length);
+}
+
 const flashBusT flashBus8 {1, flashBus8Read_f, flashBus8Write_f, flashBus8WriteUnits_f,
-                           flashBus8MatchUnits_f};
+                           flashBus8MatchUnits_f, flashBus8ProgramBuffers_f};
 const flashBusT flashBus16 {2, flashBus16Read_f, flashBus16Write_f, flashBus16WriteUnits_f,
-                            flashBus16MatchUnits_f};
+                            flashBus16MatchUnits_f, flashBus16ProgramBuffers_f};
 
 static const flashBusT &flashBusOf_f(const flashInstanceT *instance)
 {
@@ -228,6 +238,15 @@ BOOL flashChipBufferRun(const flashBusT &bus, const flashInstanceT *instance, fl
     BOOL programmed = TRUE;
     while (run->remaining >= bus.unitBytes) {
         flashChipBlockFollow(bus, instance, run->at, &run->block);
+        // The chunks up to the block's end in one go where the bus takes
+        // them so; the sequences one by one from the first it did not.
+        uint32_t inBlock = run->block + instance->blockSize - run->at;
+        if (inBlock > run->remaining)
+            inBlock = run->remaining - run->remaining % bus.unitBytes;
+        const uint32_t taken = bus.programBuffers(run->at, run->from, inBlock);
+        run->at += taken, run->from += taken, run->remaining -= taken;
+        if (taken == inBlock)
+            continue;
         uint32_t units = (FLASH_BUFFER_BYTES - run->at % FLASH_BUFFER_BYTES) / bus.unitBytes;
         if (units > run->remaining / bus.unitBytes)
             units = run->remaining / bus.unitBytes;

@@ -130,6 +130,19 @@ BOOL BoardBusDeviceUnitsWriterSet(uint32_t first, boardBusUnitsWriteT writer);
 using boardBusUnitsMatchT = BOOL (*)(void *context, uint32_t offset, uint32_t width,
                                      uint32_t value, uint32_t count, uint32_t *matched);
 BOOL BoardBusDeviceUnitsMatcherSet(uint32_t first, boardBusUnitsMatchT matcher);
+// A flash device's programmer of many write-buffer loads at once: programs
+// length bytes from source at offset on, a chunk up to each 32-byte line's
+// end at a time, exactly as the buffer-program sequence of each chunk made
+// in single accesses of width bytes would (the buffer command to the
+// block and the status read after it, the count, the units, the confirm
+// and the status read after that), when each of those status reads would
+// answer ready and each chunk be programmed; sets *programmed to the bytes
+// so programmed, whole chunks from the first on. FALSE (nothing programmed)
+// when it cannot serve the run so.
+using boardBusBuffersProgramT = BOOL (*)(void *context, uint32_t offset, uint32_t width,
+                                         const uint8_t *source, uint32_t length,
+                                         uint32_t *programmed);
+BOOL BoardBusDeviceBuffersProgrammerSet(uint32_t first, boardBusBuffersProgramT programmer);
 
 // Register accesses. Reads of an unmapped address give all ones, writes to
 // one are dropped; both are traced. A misaligned access counts as unmapped.
@@ -152,6 +165,14 @@ void BoardBusWriteUnits(uint32_t address, uint32_t width, const uint32_t *values
 // differs is read too): in one call to a device's matcher while the trace
 // is off, single reads otherwise.
 uint32_t BoardBusMatchUnits(uint32_t address, uint32_t width, uint32_t value, uint32_t count);
+// The buffer-program sequences of length bytes from source at address on
+// (units of width bytes, all in one block) in one call to a device's
+// programmer of write-buffer loads while the trace is off; the bytes it
+// programmed, from the first on: 0 when it programmed none (the trace is
+// on, the device has no such programmer or could not serve the first
+// chunk), and the caller makes the single accesses of the rest.
+uint32_t BoardBusProgramBuffers(uint32_t address, uint32_t width, const uint8_t *source,
+                                uint32_t length);
 
 // One access as the trace keeps it.
 struct boardBusAccessT {

@@ -19,6 +19,7 @@ struct boardBusT {
     // By device index: the writer of many units, if the device has one.
     std::array<std::atomic<boardBusUnitsWriteT>, BOARD_BUS_DEVICE_CAPACITY> unitsWriters;
     std::array<std::atomic<boardBusUnitsMatchT>, BOARD_BUS_DEVICE_CAPACITY> unitsMatchers;
+    std::array<std::atomic<boardBusBuffersProgramT>, BOARD_BUS_DEVICE_CAPACITY> buffersProgrammers;
 };
 
 struct boardBusTraceT {
@@ -139,6 +140,15 @@ BOOL BoardBusDeviceUnitsMatcherSet(uint32_t first, boardBusUnitsMatchT matcher)
     return TRUE;
 }
 
+BOOL BoardBusDeviceBuffersProgrammerSet(uint32_t first, boardBusBuffersProgramT programmer)
+{
+    const uint32_t index = boardBusDeviceIndexAt_f(first);
+    if (index == BOARD_BUS_DEVICE_CAPACITY)
+        return FALSE;
+    boardBus_s.buffersProgrammers[index].store(programmer);
+    return TRUE;
+}
+
 // The device serving all of count units of width from address while the
 // trace is off (the trace keeps every single access), or null.
 static const boardModelDeviceT *boardBusRunDevice_f(uint32_t address, uint32_t width,
@@ -182,6 +192,23 @@ uint32_t BoardBusMatchUnits(uint32_t address, uint32_t width, uint32_t value, ui
     while (matched < count && boardBusRead_f(address + matched * width, width) == value)
         matched++;
     return matched;
+}
+
+uint32_t BoardBusProgramBuffers(uint32_t address, uint32_t width, const uint8_t *source,
+                                uint32_t length)
+{
+    if (length < width || length % width != 0)
+        return 0;
+    const boardModelDeviceT *device = boardBusRunDevice_f(address, width, length / width);
+    if (device == nullptr)
+        return 0;
+    const boardBusBuffersProgramT programmer =
+        boardBus_s.buffersProgrammers[static_cast<size_t>(device - boardBus_s.devices.data())].load();
+    uint32_t programmed = 0;
+    if (programmer == nullptr ||
+        !programmer(device->context, address - device->first, width, source, length, &programmed))
+        return 0;
+    return programmed;
 }
 
 void BoardBusReadBytes(uint32_t address, uint8_t *destination, uint32_t length)

@@ -364,6 +364,41 @@ static BOOL boardFlashUnitsMatch_f(void *, uint32_t busOffset, uint32_t width, u
     return TRUE;
 }
 
+// Write-buffer loads of many chunks at once. The chunks' sequences would
+// find the chip between commands (its buffer command taken as a command),
+// every status read ready with no busy read to give, and leave it in
+// read-status mode; served so unless a program failure of the block is due
+// (injected here or on the board-state page, looked at once a call), when
+// the single accesses take it.
+static BOOL boardFlashBuffersProgram_f(void *, uint32_t busOffset, uint32_t width,
+                                       const uint8_t *source, uint32_t length,
+                                       uint32_t *programmed)
+{
+    std::lock_guard guard(boardFlash_s.lock);
+    uint32_t offset = 0;
+    uint32_t last = 0;
+    if (boardFlash_s.bytes == nullptr || width != boardFlash_s.busWidth || length == 0 ||
+        length % width != 0 || busOffset % width != 0 ||
+        !boardFlashOffsetOf_f(busOffset, &offset) ||
+        !boardFlashOffsetOf_f(busOffset + (length - 1), &last) || last - offset != length - 1 ||
+        offset / BOARD_FLASH_BLOCK_SIZE != last / BOARD_FLASH_BLOCK_SIZE ||
+        boardFlash_s.busyReads != 0)
+        return FALSE;
+    boardFlashChipT &chip = boardFlash_s.chips[offset / BOARD_FLASH_CHIP_SIZE];
+    const uint32_t block = offset / BOARD_FLASH_BLOCK_SIZE;
+    if ((chip.mode != boardFlashModeT::ReadArray && chip.mode != boardFlashModeT::ReadId &&
+         chip.mode != boardFlashModeT::ReadStatus) ||
+        boardFlash_s.programFailures[block] != 0 ||
+        BoardPageFlashFailing(BoardPageAttach(), boardPageFlashOpT::Program, block))
+        return FALSE;
+    uint8_t *target = boardFlash_s.bytes + offset;
+    for (uint32_t index = 0; index < length; index++)
+        target[index] &= source[index];
+    chip.mode = boardFlashModeT::ReadStatus;
+    *programmed = length;
+    return TRUE;
+}
+
 static uint32_t boardFlashWindowRead_f(void *, uint32_t, uint32_t)
 {
     std::lock_guard guard(boardFlash_s.lock);
@@ -409,7 +444,8 @@ static BOOL boardFlashMap_f()
     return BoardBusDeviceAdd(&array) && BoardBusDeviceAdd(&window) &&
            BoardBusDeviceBytesReaderSet(BOARD_FLASH_BASE, boardFlashBytesRead_f) &&
            BoardBusDeviceUnitsWriterSet(BOARD_FLASH_BASE, boardFlashUnitsWrite_f) &&
-           BoardBusDeviceUnitsMatcherSet(BOARD_FLASH_BASE, boardFlashUnitsMatch_f);
+           BoardBusDeviceUnitsMatcherSet(BOARD_FLASH_BASE, boardFlashUnitsMatch_f) &&
+           BoardBusDeviceBuffersProgrammerSet(BOARD_FLASH_BASE, boardFlashBuffersProgram_f);
 }
 
 static void boardFlashFaultsClear_f()

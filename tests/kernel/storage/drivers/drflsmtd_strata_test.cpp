@@ -8,6 +8,7 @@ namespace {
 using FlashStrata = FlashTestBoard;
 
 constexpr uint32_t BASE = BOARD_FLASH_BASE;
+constexpr uint32_t LINE = 32;  // the chips' write buffer
 
 // A write of a trace, as (address, value) for comparing.
 struct written {
@@ -90,6 +91,48 @@ TEST_F(FlashStrata, ChunksFollowThe32ByteLinesAndBlocks)
     ASSERT_TRUE(WriteBytes(BASE + 0x4001, run));
     EXPECT_EQ(FileBytes(0x4001, 1000), run);
     EXPECT_TRUE(WriteBytes(BASE + 0x9000, {}));
+}
+
+// Untraced, the model takes a run's buffer loads in one call; the flash and
+// the answer are those of the traced run's single accesses, a program
+// failure injected for the run's first chunk included (that chunk stays
+// erased, the rest lands).
+TEST_F(FlashStrata, UntracedRunsLandAsTracedOnes)
+{
+    Start();
+    std::vector<uint8_t> run(FLASH_TEST_BLOCK / 2 + 70);
+    for (size_t index = 0; index < run.size(); index++)
+        run[index] = static_cast<uint8_t>(index * 13 + 1);
+    const uint32_t at = FLASH_TEST_BLOCK - 300;  // across into the next block
+    struct outcome {
+        BOOL written;
+        std::vector<uint8_t> flash;
+        bool operator==(const outcome &) const = default;
+    };
+    const auto programme = [&](bool traced, uint32_t failures) {
+        EXPECT_TRUE(flashRoutinesGet()->erase_block(flashInstanceGet(), BASE));
+        EXPECT_TRUE(flashRoutinesGet()->erase_block(flashInstanceGet(), BASE + FLASH_TEST_BLOCK));
+        BoardModelFlashProgramFailSet(0, failures);
+        if (traced)
+            BoardBusTraceStart(BASE, BASE + BOARD_FLASH_SIZE - 1);
+        const BOOL written = WriteBytes(BASE + at, run);
+        BoardBusTraceStop();
+        BoardModelFlashFaultsClear();
+        return outcome {written, FileBytes(at - 2, static_cast<uint32_t>(run.size()) + 4)};
+    };
+    for (const uint32_t failures : {0u, 1u}) {
+        const outcome traced = programme(true, failures);
+        const outcome untraced = programme(false, failures);
+        EXPECT_TRUE(untraced == traced) << failures << " failures";
+        const std::vector<uint8_t> expected = [&] {
+            std::vector<uint8_t> flash(run.size() + 4, 0xFF);
+            std::copy(run.begin(), run.end(), flash.begin() + 2);
+            if (failures != 0)
+                std::fill_n(flash.begin() + 2, LINE - at % LINE, 0xFF);
+            return flash;
+        }();
+        EXPECT_TRUE(untraced.flash == expected) << failures << " failures";
+    }
 }
 
 TEST_F(FlashStrata, EraseSkipsBlankBlocksAndRetriesOnceAfterAnError)
