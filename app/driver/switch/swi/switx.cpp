@@ -255,6 +255,25 @@ walkT instanceMask_f(uint32_t index, const switchPortMapT *all, const uint32_t *
     return result == 2 ? walkT::onlyHere : walkT::alsoOthers;
 }
 
+// One device port of one instance that a port-map send goes to.
+struct portTargetT {
+    switchInstanceT *instance;
+    uint32_t k;
+};
+
+// Queues the packet (or a copy of it) for one device port alone.
+void perPortSend_f(const portTargetT &target, switchPktT *packet, const switchPortMapT *untagged)
+{
+    switchPktInfo(packet)->flags |= SWITCH_PKT_PER_PORT;
+    switchPktInfo(packet)->port = target.k;
+    pairBit_f(switchPktInfo(packet)->portMask, target.k);
+    if (switchPortMapIsMember(untagged, target.instance->absPort[target.k]) != 0)
+        pairBit_f(switchPktInfo(packet)->untaggedMask, target.k);
+    else
+        switchPktInfo(packet)->untaggedMask[0] = switchPktInfo(packet)->untaggedMask[1] = 0;
+    switchInstTxPkt(target.instance, packet);
+}
+
 }  // namespace
 
 switchPktT *switchPktCopy(const switchPktT *packet)
@@ -414,7 +433,9 @@ void switchTxPkt(switchPktT *packet, const switchPortMapT *tagged, const switchP
     bool starved = false;
     switchInstanceT *noPorts = nullptr;
     switchInstanceT *last = first;
-    for (uint32_t index = 0; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX && packet != nullptr; ++index) {
+    // The packet itself goes to the last port; each port before it gets a copy.
+    portTargetT held{};
+    for (uint32_t index = 0; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX; ++index) {
         switchInstanceT *instance = switchInstTable_g[index];
         if (instance == nullptr)
             continue;
@@ -430,34 +451,30 @@ void switchTxPkt(switchPktT *packet, const switchPortMapT *tagged, const switchP
             continue;
         }
         const uint32_t slots = instance->portSlotCount > WORD_BITS ? SWITCH_DEV_PORT_MAX : WORD_BITS;
-        for (uint32_t k = 0; k < slots && packet != nullptr; ++k) {
+        for (uint32_t k = 0; k < slots; ++k) {
             if (!pairHas_f(mask, k))
                 continue;
-            // Once the pool is short no more copies are taken: the packet
-            // each port left over loses is counted on its instance.
-            if (starved || !copyAllowed_f()) {
-                starved = true;
-                ++counter_f(instance, SWITCH_MIB_TX_DISCARDED);
-                continue;
+            if (held.instance != nullptr) {
+                // Once the pool is short no more copies are taken: each
+                // port left without one is counted on its instance.
+                switchPktT *copy = starved || !copyAllowed_f() ? nullptr : switchPktCopy(packet);
+                if (copy != nullptr) {
+                    perPortSend_f(held, copy, untagged);
+                } else {
+                    starved = true;
+                    ++counter_f(held.instance, SWITCH_MIB_TX_DISCARDED);
+                }
             }
-            switchPktT *copy = switchPktCopy(packet);
-            switchPktInfo(packet)->flags |= SWITCH_PKT_PER_PORT;
-            switchPktInfo(packet)->port = k;
-            pairBit_f(switchPktInfo(packet)->portMask, k);
-            const absPortNumT port = instance->absPort[k];
-            if (switchPortMapIsMember(untagged, port) != 0)
-                pairBit_f(switchPktInfo(packet)->untaggedMask, k);
-            else
-                switchPktInfo(packet)->untaggedMask[0] = switchPktInfo(packet)->untaggedMask[1] = 0;
-            switchInstTxPkt(instance, packet);
-            packet = copy;
+            held = portTargetT{instance, k};
         }
         sent = true;
         if (walk == walkT::onlyHere)
             break;
     }
-    if (packet == nullptr)
+    if (held.instance != nullptr) {
+        perPortSend_f(held, packet, untagged);
         return;
+    }
     if (!sent && noPorts != nullptr) {
         if ((last->debugFlags & SWITCH_DEBUG_DMA) != 0)
             utlPrint(last->debugHandle, "switchTxPkt: Pkt went to no ports, discarding...\r\n");

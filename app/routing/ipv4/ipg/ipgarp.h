@@ -126,8 +126,9 @@ ipIntT *ipArpEntryIntGet(const ipArpEntryT *entry);
 void ipArpReceive(switchPktT *packet, uint32_t ifIndex, absPortNumT port);
 // Answers a request (the received ARP packet) out of its arrival port.
 void ipArpSendReply(const uint8_t *request, uint32_t ifIndex, absPortNumT port);
-// Broadcasts a request for the address on the logical interface.
-void ipArpSendRequest(uint32_t ifIndex, uint32_t logIntNumber, uint32_t address);
+// Broadcasts a request for the address on the logical interface: 1 sent,
+// 0 refused (interface down or not attached, or the pool below level 3).
+uint32_t ipArpSendRequest(uint32_t ifIndex, uint32_t logIntNumber, uint32_t address);
 // The receive callbacks IP attaches for type 0x0806, with the IP interface
 // index as the attachment's user data: on a VLAN (frames dropped while the
 // free buffers are below level 2) and on an ETH unit.
@@ -213,6 +214,11 @@ void ipArpCallbackFree(ipArpCallbackT *record);
 // flow record (raised by the caller), lowered when the packet leaves; or null.
 uint32_t ipArpPendingAdd(uint32_t kind, switchPktT *packet, uint32_t ifNumber, uint32_t ifIndex,
                          uint32_t logIntNumber, uint32_t address, ipRouteT *route, uint32_t *flow);
+// Sends the request for the address's waiting entries unless one is already
+// out for them: 1 when a request went out.
+uint32_t ipArpPendingAsk(uint32_t address);
+// Every IP tick: the leaders whose request was held back or refused ask.
+void ipArpPendingAskAgain();
 uint32_t ipArpPendingTooMany(uint32_t address);
 uint32_t ipArpPendingOwnAllowed(const uint32_t *address);
 uint32_t ipArpResolve(uint32_t address, uint32_t ifIndex, uint32_t logIntNumber, uint32_t requests, void *context,

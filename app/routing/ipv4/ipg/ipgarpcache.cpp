@@ -277,6 +277,7 @@ void ipArpInit()
 {
     utlQueueInit(&ipArp_g.pending);
     utlFreeListCreateReserved(&ipArp_g.pendingRecords, sizeof(ipArpPendingT));
+    arpHeldInit();
     utlQueueInit(&ipArp_g.waits);
     utlFreeListCreate(&ipArp_g.waitRecords, sizeof(ipArpWaitT));
     utlFreeListCreate(&ipArp_g.waitNodes, sizeof(ipArpWaitNodeT));
@@ -295,6 +296,7 @@ void ipArpInit()
     ipArp_g.timeout = IP_ARP_TIMEOUT_DEFAULT;
     ipArp_g.logging = 0;
     ipArp_g.agePolling = 0;
+    ipArp_g.askAgain = 0;
     ipArpDeletePending_g = 0;
 }
 

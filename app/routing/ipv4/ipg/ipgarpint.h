@@ -29,6 +29,9 @@ struct ipArpDeleteRequestT {
     uint32_t limit;
 };
 
+// A small waiting packet kept without its pool buffer (ipgarphold.cpp).
+struct ipArpHeldT;
+
 // A packet or resolution request waiting for a neighbour.
 struct ipArpPendingT {
     utlQueueT links;
@@ -44,6 +47,8 @@ struct ipArpPendingT {
     ipRouteT *route;
     uint32_t *flow;  // the flow record's pending-packet count
     uint32_t logIntNumber;
+    ipArpHeldT *held;  // the packet in its compact form (packet is then null)
+    uint32_t asked;    // a leader: a request for its address went out while it waited
 };
 
 struct ipArpStateT {
@@ -51,6 +56,7 @@ struct ipArpStateT {
     utlFreeListT entries;
     utlQueueT pending;
     utlFreeListT pendingRecords;
+    utlFreeListT heldRecords;
     utlQueueT callbacks;
     utlFreeListT callbackRecords;
     utlQueueT waits;
@@ -65,6 +71,7 @@ struct ipArpStateT {
     uint32_t agePolling;
     uint32_t timeout;
     uint32_t ageCursor;
+    uint32_t askAgain;  // a leader's request was held back or refused: the next tick asks
 };
 extern ipArpStateT ipArp_g;
 
@@ -111,6 +118,19 @@ bool arpHwAddressEqual(const ipArpEntryT *entry, uint32_t hwType, const uint8_t 
 void arpStaticDeletedLog(const ipArpEntryT *entry);
 
 // ---------------------------------------------------------------- the IP core as ARP reads it
+
+// Waiting packets in compact form: a packet of one buffer with few data
+// bytes is copied into a small record and its buffer goes back to the pool,
+// so that a burst of packets waiting for many neighbours leaves the pool to
+// receive (the receive paths stop below buffer levels 2 and 3) and the
+// answers get in. arpHeldTake: the record, the packet freed; nullptr when
+// the packet does not fit (it stays as it is).
+void arpHeldInit();
+ipArpHeldT *arpHeldTake(switchPktT *packet);
+// The packet in a buffer again, the record freed; nullptr (the record
+// freed) when the pool is below level 3.
+switchPktT *arpHeldRestore(ipArpHeldT *held);
+void arpHeldFree(ipArpHeldT *held);
 
 // The IP interface record of an index below 4095 with a non-zero interface id, else nullptr.
 inline ipIntT *arpIntGet(uint32_t ifIndex)

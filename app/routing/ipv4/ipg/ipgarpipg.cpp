@@ -164,6 +164,7 @@ void ipArpIpgInstall()
 void ipArpTick()
 {
     ++ticks_f;
+    ipArpPendingAskAgain();
     if (ticks_f % TICKS_PER_WAIT_PASS == 0)
         ipArpWaitService();
     if (ticks_f % TICKS_PER_SECOND == 0)

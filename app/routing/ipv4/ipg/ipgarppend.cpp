@@ -1,6 +1,7 @@
 // Packets and resolution requests waiting for a neighbour: the pending
 // list in arrival order (the oldest entry of an address is its leader, the
-// only one that asks), the callbacks of the requests and the once-a-second timer.
+// only one that asks: one request for a neighbour, not one per waiting
+// packet), the callbacks of the requests and the once-a-second timer.
 #include <cstring>
 
 #include "ipgarppkt.h"
@@ -13,6 +14,9 @@ namespace {
 
 constexpr uint32_t TOO_MANY_PER_ADDRESS = 6;
 constexpr uint32_t OWN_ALLOWED_PER_ADDRESS = 100;
+// The timer's first run after an entry is made comes within a second: that
+// part of a second is not counted, so a packet waits the whole timeout.
+constexpr uint32_t PART_SECOND = 1;
 
 ipArpPendingT *Pending(utlQueueT *at)
 {
@@ -37,7 +41,17 @@ uint32_t CountFor(uint32_t address)
     return count;
 }
 
-// A leader leaving the list hands the leadership to the next entry of its address.
+ipArpPendingT *LeaderOf(uint32_t address)
+{
+    for (utlQueueT *at = ipArp_g.pending.next; at != &ipArp_g.pending; at = at->next) {
+        if (Pending(at)->address == address && Pending(at)->follower == 0)
+            return Pending(at);
+    }
+    return nullptr;
+}
+
+// A leader leaving the list hands the leadership to the next entry of its
+// address, which asks at the timer's next run.
 void LeadershipHandOn(ipArpPendingT *entry)
 {
     if (entry->follower != 0)
@@ -45,9 +59,59 @@ void LeadershipHandOn(ipArpPendingT *entry)
     for (utlQueueT *at = entry->links.next; at != &ipArp_g.pending; at = at->next) {
         if (Pending(at)->address == entry->address) {
             Pending(at)->follower = 0;
+            Pending(at)->asked = 0;
             return;
         }
     }
+}
+
+// The pool is low (the level below which ICMP errors are not sent either).
+bool PoolLow()
+{
+    return monoAppBufferFreeCountGet() <= monoAppBufferLevel1Get() + monoAppBufferLevel3Get();
+}
+
+// A leader without a request out asks (its first was refused, or it took
+// over). While the pool is low the request is held back for a later tick:
+// requests waiting in the transmit queue, with the frames receive takes in
+// meanwhile, would take the buffers the answers need (ARP receive stops
+// below level 2).
+void Ask(ipArpPendingT *leader)
+{
+    if (leader->follower != 0 || leader->asked != 0)
+        return;
+    if (!PoolLow())
+        leader->asked = ipArpSendRequest(leader->ifIndex, leader->logIntNumber, leader->address);
+    if (leader->asked == 0)
+        ipArp_g.askAgain = 1;
+}
+
+// The waiting packet goes, in whichever form it waits.
+void PacketDrop(ipArpPendingT *entry)
+{
+    if (entry->packet != nullptr)
+        monoAppBufferChainFree(entry->packet);
+    if (entry->held != nullptr)
+        arpHeldFree(entry->held);
+    entry->packet = nullptr;
+    entry->held = nullptr;
+}
+
+// The waiting packet in a buffer (nullptr when the pool is too short to
+// take it out of its compact form, or none waits).
+switchPktT *PacketTake(ipArpPendingT *entry)
+{
+    switchPktT *packet = entry->packet != nullptr ? entry->packet
+                         : entry->held != nullptr ? arpHeldRestore(entry->held)
+                                                  : nullptr;
+    entry->packet = nullptr;
+    entry->held = nullptr;
+    return packet;
+}
+
+bool HoldsPacket(const ipArpPendingT *entry)
+{
+    return entry->packet != nullptr || entry->held != nullptr;
 }
 
 void FlowCountLower(uint32_t *flow)
@@ -103,13 +167,16 @@ void GiveUp(ipArpPendingT *entry)
         EntryFree(entry);
         return;
     }
-    switchPktT *packet = entry->packet;
-    if (packet != nullptr && ipPktInfo(packet)->rxIpIndex != IP_ARP_LOCAL_INT &&
-        monoAppBufferFreeCountGet() > monoAppBufferLevel1Get() + monoAppBufferLevel3Get())
-        ipIcmpErrorSend(packet, 0, 1, 3);  // destination unreachable, host unreachable
-    if (packet != nullptr) {
+    if (HoldsPacket(entry)) {
+        if (!PoolLow()) {
+            switchPktT *packet = PacketTake(entry);
+            if (packet != nullptr && ipPktInfo(packet)->rxIpIndex != IP_ARP_LOCAL_INT)
+                ipIcmpErrorSend(packet, 0, 1, 3);  // destination unreachable, host unreachable
+            if (packet != nullptr)
+                monoAppBufferChainFree(packet);
+        }
+        PacketDrop(entry);
         FlowCountLower(entry->flow);
-        monoAppBufferChainFree(packet);
         if (entry->flow != nullptr && *entry->flow == 0 && IsVlanInterface(entry->ifIndex) &&
             entry->route != nullptr && arpRouteNextHopEntry(entry->route) != nullptr)
             HostRouteOfRouteDelete(entry);
@@ -134,6 +201,13 @@ uint32_t ipArpPendingAdd(uint32_t kind, switchPktT *packet, uint32_t ifNumber, u
 {
     if (kind == IP_ARP_PENDING_PACKET && utlFreeListInUseGet(&ipArp_g.pendingRecords) >= IP_ARP_PENDING_LIMIT)
         return 0;
+    // A small packet waits without its buffer; one that keeps it waits only
+    // while the pool stays above level 1, so receive keeps its room.
+    ipArpHeldT *held = packet != nullptr ? arpHeldTake(packet) : nullptr;
+    if (held != nullptr)
+        packet = nullptr;
+    else if (packet != nullptr && monoAppBufferFreeCountGet() <= monoAppBufferLevel1Get())
+        return 0;
     const bool follower = CountFor(address) != 0;
     auto *entry = static_cast<ipArpPendingT *>(utlFreeListGetZeroed(&ipArp_g.pendingRecords));
     entry->kind = kind;
@@ -142,13 +216,32 @@ uint32_t ipArpPendingAdd(uint32_t kind, switchPktT *packet, uint32_t ifNumber, u
     entry->ifNumber = ifNumber;
     entry->address = address;
     entry->packet = packet;
-    entry->countdown = entry->interval = arpWaitTimeoutGet();
+    entry->held = held;
+    entry->interval = arpWaitTimeoutGet();
+    entry->countdown = entry->interval + PART_SECOND;
     entry->requestsLeft = 0;
     entry->route = route;
     entry->flow = flow;
     entry->follower = follower ? 1 : 0;
     utlQueueAppend(&ipArp_g.pending, &entry->links);
     return 1;
+}
+
+uint32_t ipArpPendingAsk(uint32_t address)
+{
+    ipArpPendingT *leader = LeaderOf(address);
+    if (leader == nullptr || leader->asked != 0)
+        return 0;
+    Ask(leader);
+    return leader->asked;
+}
+
+void ipArpPendingAskAgain()
+{
+    if (ipArp_g.askAgain == 0)
+        return;
+    ipArp_g.askAgain = 0;
+    ForEachPending(Ask);
 }
 
 uint32_t ipArpPendingTooMany(uint32_t address)
@@ -164,12 +257,15 @@ uint32_t ipArpPendingOwnAllowed(const uint32_t *address)
 uint32_t ipArpResolve(uint32_t address, uint32_t ifIndex, uint32_t logIntNumber, uint32_t requests, void *context,
                       ipArpCallbackFnT callback)
 {
-    ipArpSendRequest(ifIndex, logIntNumber, address);
+    const uint32_t sent = ipArpSendRequest(ifIndex, logIntNumber, address);
     const ipIntT *ipInt = arpIntGet(ifIndex);
     const uint32_t number = ipInt != nullptr ? arpIdNumber(arpIntId(ipInt)) : 0;
     if (ipArpPendingAdd(IP_ARP_PENDING_RESOLVE, nullptr, number, ifIndex, logIntNumber, address, nullptr, nullptr) == 0)
         return 0;
     ipArpPendingT *entry = Pending(ipArp_g.pending.prev);
+    if (entry->follower == 0 && sent == 0)
+        ipArp_g.askAgain = 1;
+    entry->asked = entry->follower == 0 ? sent : 0;
     entry->requestsLeft = requests != 0 ? requests - 1 : 0;
     auto *record = static_cast<ipArpCallbackT *>(utlFreeListGetZeroed(&ipArp_g.callbackRecords));
     record->address = address;
@@ -203,8 +299,7 @@ void ipArpPendingResolved(uint32_t address, const uint8_t *mac, uint32_t ifIndex
         if (pending->kind == IP_ARP_PENDING_PACKET) {
             if (pending->flow != nullptr)
                 *pending->flow = 0;
-            switchPktT *packet = pending->packet;
-            pending->packet = nullptr;
+            switchPktT *packet = PacketTake(pending);
             pending->route = nullptr;
             if (packet != nullptr)
                 arpPendingTransmit(ipInt, packet, pending->ifNumber, mac, port);
@@ -218,11 +313,13 @@ void ipArpPendingResolved(uint32_t address, const uint8_t *mac, uint32_t ifIndex
 void ipArpPendingTimer()
 {
     ForEachPending([](ipArpPendingT *entry) {
-        if (entry->countdown != 0 && --entry->countdown != 0)
+        if (entry->countdown != 0 && --entry->countdown != 0) {
+            Ask(entry);
             return;
+        }
         if (entry->requestsLeft != 0) {
             if (entry->follower == 0)
-                ipArpSendRequest(entry->ifIndex, entry->logIntNumber, entry->address);
+                entry->asked = ipArpSendRequest(entry->ifIndex, entry->logIntNumber, entry->address);
             entry->countdown = entry->interval;
             --entry->requestsLeft;
             return;
@@ -237,9 +334,9 @@ void ipArpPendingDeleteByLogInt(uint32_t ifIndex, uint32_t logIntNumber)
         if (entry->kind != IP_ARP_PENDING_PACKET || entry->ifIndex != ifIndex || entry->logIntNumber != logIntNumber)
             return;
         LeadershipHandOn(entry);
-        if (entry->packet != nullptr) {
+        if (HoldsPacket(entry)) {
             FlowCountLower(entry->flow);
-            monoAppBufferChainFree(entry->packet);
+            PacketDrop(entry);
         }
         EntryFree(entry);
     });
@@ -251,9 +348,9 @@ void ipArpPendingDeleteByRoute(const ipRouteT *route)
         if (entry->route != route)
             return;
         LeadershipHandOn(entry);
-        if (entry->packet != nullptr) {
+        if (HoldsPacket(entry)) {
             FlowCountLower(entry->flow);
-            monoAppBufferChainFree(entry->packet);
+            PacketDrop(entry);
         }
         EntryFree(entry);
     });
@@ -267,12 +364,12 @@ void ipArpPendingFlushAll()
             EntryFree(entry);
             return;
         }
-        if (entry->packet != nullptr) {
+        if (HoldsPacket(entry)) {
             if (entry->flow != nullptr)
                 *entry->flow = 0;
             if (entry->flow != nullptr && IsVlanInterface(entry->ifIndex) && entry->route != nullptr)
                 HostRouteOfRouteDelete(entry);
-            monoAppBufferChainFree(entry->packet);
+            PacketDrop(entry);
         }
         EntryFree(entry);
     });

@@ -140,7 +140,7 @@ void ipArpSendReply(const uint8_t *request, uint32_t ifIndex, absPortNumT port)
     arpTransmit(ipInt, reply, received.sha, sender, port);
 }
 
-void ipArpSendRequest(uint32_t ifIndex, uint32_t logIntNumber, uint32_t address)
+uint32_t ipArpSendRequest(uint32_t ifIndex, uint32_t logIntNumber, uint32_t address)
 {
     ++ipArpCounters_g.arpTxPkts;
     const ipLogIntT *logInt = arpLogIntGet(ifIndex, logIntNumber);
@@ -159,7 +159,7 @@ void ipArpSendRequest(uint32_t ifIndex, uint32_t logIntNumber, uint32_t address)
     }
     if (refused) {
         ++ipArpCounters_g.arpTxDiscPkts;
-        return;
+        return 0;
     }
     ++ipArpCounters_g.arpTxReqPkts;
     arpPacketT request{};
@@ -175,4 +175,5 @@ void ipArpSendRequest(uint32_t ifIndex, uint32_t logIntNumber, uint32_t address)
     request.tpa = address;
     arpDebug(">> Req: %E(%I) -> %E(%I)\r\n", request.sha, request.spa, 0u, request.tha, request.tpa, 0u);
     arpTransmit(ipInt, request, IP_ARP_BROADCAST_MAC, sender, IP_ARP_NO_PORT);
+    return 1;
 }

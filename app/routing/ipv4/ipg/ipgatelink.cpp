@@ -58,10 +58,12 @@ void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT 
         arpPendingTransmit(ipInt, packet, number, entry->hwAddress, entry->port);
         return;
     }
-    // Unresolved: the datagram waits for the answer. For a flow direction
-    // its first packets wait, the first few asking again, and once too many
-    // wait the sender learns the host is unreachable; otherwise a few wait
-    // per address (more for the router's own addresses), each asking.
+    // Unresolved: the datagram waits for the answer, and one request for
+    // the neighbour goes out (not one per waiting datagram). For a flow
+    // direction its first packets wait, the first few asking if no request
+    // is out, and once too many wait the sender learns the host is
+    // unreachable; otherwise a few wait per address (more for the router's
+    // own addresses).
     bool ask = true;
     if (half != nullptr) {
         if (++half->arpWaitCount > IP_FLOW_ARP_WAIT_MAX) {
@@ -80,7 +82,7 @@ void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT 
         return;
     }
     if (ask)
-        ipArpSendRequest(ipInt->index, logInt->number, target);
+        ipArpPendingAsk(target);
 }
 
 // The header of a later fragment at `out`: the fixed part and the options

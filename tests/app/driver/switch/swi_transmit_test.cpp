@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr uint8_t BROADCAST_DA[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 class SwitchTransmit : public switchUnitTest {
 protected:
@@ -223,7 +224,6 @@ TEST_F(SwitchTransmit, ABpduLeavesTheFirstMemberPortWhenItIsUpThoughNotActive)
 TEST_F(SwitchTransmit, ABroadcastOnAChipOfKind2GoesAsOnePacket)
 {
     AllPortsUp();
-    constexpr uint8_t BROADCAST[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const switchPortMapT tagged = Map(1, 3);
     struct {
         const char *what;
@@ -231,9 +231,9 @@ TEST_F(SwitchTransmit, ABroadcastOnAChipOfKind2GoesAsOnePacket)
         const uint8_t *da;
         size_t queued;
     } const cases[] = {
-        {"kind 2 broadcast", SWITCH_CHIP_KIND_2, BROADCAST, 1},
+        {"kind 2 broadcast", SWITCH_CHIP_KIND_2, BROADCAST_DA, 1},
         {"kind 2 unicast", SWITCH_CHIP_KIND_2, HOST_DA, 3},
-        {"kind 6 broadcast", SWITCH_CHIP_KIND_6, BROADCAST, 3},
+        {"kind 6 broadcast", SWITCH_CHIP_KIND_6, BROADCAST_DA, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,11 +287,29 @@ TEST_F(SwitchTransmit, CopiesStopWhenThePoolIsShortAndEachPortLeftOverCountsADis
     Drain(monoAppBufferLevel3Get() + 2);  // room for two copies
     switchTxPkt(packet, &tagged, &switchPortMapEmpty_g);
     Give();
-    EXPECT_EQ(Queue(0).size(), 2U);
-    EXPECT_TRUE(Queue(1).empty());
+    EXPECT_EQ(Queue(0).size(), 2U) << "the two copies";
+    ASSERT_EQ(Queue(1).size(), 1U) << "the packet itself, to the last port";
+    EXPECT_EQ(switchPktInfo(Queue(1)[0])->port, 11U);
     EXPECT_EQ(Mib(0, SWITCH_MIB_TX_DISCARDED), 10U);
-    EXPECT_EQ(Mib(1, SWITCH_MIB_TX_DISCARDED), 12U);
-    EXPECT_EQ(monoAppBufferFreeCountGet() + 2, free) << "only the queued packets hold buffers";
+    EXPECT_EQ(Mib(1, SWITCH_MIB_TX_DISCARDED), 11U);
+    EXPECT_EQ(monoAppBufferFreeCountGet() + 3, free) << "only the queued packets hold buffers";
+}
+
+TEST_F(SwitchTransmit, AFrameToOnePortNeedsNoCopyAndGoesWhileThePoolIsShort)
+{
+    PortUp(0, 0);
+    const switchPortMapT tagged = Map(1, 24);  // only port 1 is up
+    const uint32_t free = monoAppBufferFreeCountGet();
+    switchPktT *packet = Tagged(BROADCAST_DA);
+    Drain(monoAppBufferLevel3Get() - 1);
+    switchTxPkt(packet, &tagged, &switchPortMapEmpty_g);
+    Give();
+    const std::vector<switchPktT *> queued = Queue(0);
+    ASSERT_EQ(queued.size(), 1U);
+    EXPECT_EQ(queued[0], packet);
+    EXPECT_EQ(switchPktInfo(packet)->portMask[1], 1U);
+    EXPECT_EQ(Mib(0, SWITCH_MIB_TX_DISCARDED), 0U);
+    EXPECT_EQ(monoAppBufferFreeCountGet() + 1, free);
 }
 
 TEST_F(SwitchTransmit, SinglePortSendsDropQuietlyUnlessThePortIsMissing)
