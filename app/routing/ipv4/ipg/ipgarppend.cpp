@@ -7,6 +7,7 @@
 #include "ipgarppkt.h"
 #include "ipgflowarp.h"
 #include "ipgpkt.h"
+#include "ipgrx.h"
 #include "mono.h"
 #include "swiip4.h"
 
@@ -104,6 +105,9 @@ switchPktT *PacketTake(ipArpPendingT *entry)
     switchPktT *packet = entry->packet != nullptr ? entry->packet
                          : entry->held != nullptr ? arpHeldRestore(entry->held)
                                                   : nullptr;
+    // A compact packet that found no buffer to go out in is an output discard.
+    if (packet == nullptr && entry->held != nullptr)
+        ++ipCounters_g.outDiscards;
     entry->packet = nullptr;
     entry->held = nullptr;
     return packet;
