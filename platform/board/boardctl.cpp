@@ -44,7 +44,7 @@ constexpr char BOARD_VARIABLE[] = "QUILLON_BOARD_DIR";
 constexpr char ERROR_REPLY[] = "{\"error\"";
 // A reset or power cycle replies once the unit is stopped and started again.
 constexpr time_t REPLY_TIMEOUT_S = 30;
-constexpr size_t REPLY_MAX = 64 * 1024;
+constexpr size_t REPLY_CHUNK = 64 * 1024;
 
 constexpr char WAIT_WORD[] = "wait";
 constexpr char SWITCH_WORD[] = "switch";
@@ -182,20 +182,26 @@ int Connect(const std::string &board, const serverT &server)
     return -1;
 }
 
-// The reply line without its newline; empty when none came in time.
+// The reply line without its newline, however long (a whole forwarding
+// table); empty when no whole line came in time, so that a reply cut short
+// is never printed as if it were all.
 std::string ReplyRead(int fd)
 {
     std::string reply;
-    char chunk[512];
-    while (reply.size() < REPLY_MAX && reply.find('\n') == std::string::npos) {
-        const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+    std::vector<char> chunk(REPLY_CHUNK);
+    size_t searched = 0;
+    for (;;) {
+        const size_t end = reply.find('\n', searched);
+        if (end != std::string::npos)
+            return reply.substr(0, end);
+        searched = reply.size();
+        const ssize_t got = recv(fd, chunk.data(), chunk.size(), 0);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            break;
-        reply.append(chunk, static_cast<size_t>(got));
+            return "";
+        reply.append(chunk.data(), static_cast<size_t>(got));
     }
-    return reply.substr(0, reply.find('\n'));
 }
 
 // Sends the line and reads the server's reply into *reply; false, said

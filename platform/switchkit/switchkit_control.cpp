@@ -82,18 +82,20 @@ bool peerTrusted_f(int peer)
            (credentials.uid == getuid() || credentials.uid == 0);
 }
 
-// Sends the reply line (waiting a bounded time for room), lets the client
-// read it to its end, and closes the connection.
+// Sends the reply line, however long, as fast as the client reads it (a
+// client that takes nothing for a bounded time is given up), lets the
+// client read it to its end, and closes the connection.
 void reply_f(osFdT fd, const std::string &json)
 {
     const std::string line = json + "\n";
-    const auto deadline = clockT::now() + replyTime_f;
+    auto deadline = clockT::now() + replyTime_f;
     size_t done = 0;
     while (done < line.size()) {
         const ssize_t sent =
             send(fd.Get(), line.data() + done, line.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
             done += static_cast<size_t>(sent);
+            deadline = clockT::now() + replyTime_f;
             continue;
         }
         if (sent < 0 && errno == EINTR)

@@ -47,13 +47,17 @@ void ReaderRun(systemProcessT *process)
             continue;
         // Read and kept under the lock, so that once the pipe is empty a
         // taker of the lock finds every byte it held in the text.
-        std::lock_guard<std::mutex> guard(process->lock);
-        const ssize_t got = read(process->output, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return;
-        process->text.append(buffer, static_cast<size_t>(got));
+        {
+            std::lock_guard<std::mutex> guard(process->lock);
+            const ssize_t got = read(process->output, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return;
+            process->text.append(buffer, static_cast<size_t>(got));
+        }
+        if (const int pause = process->readPauseMs.load(); pause > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     }
 }
 

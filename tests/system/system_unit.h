@@ -17,6 +17,9 @@ struct systemProcessT {
     int input = -1;   // write end of the child's standard input
     std::thread reader;
     std::atomic<bool> stopReading{false};
+    // While nonzero the reader sleeps this many milliseconds after each read
+    // of at most 4 KB: a slow reader of the console.
+    std::atomic<int> readPauseMs{0};
     std::mutex lock;
     std::string text;  // everything read so far
     bool ended = false;

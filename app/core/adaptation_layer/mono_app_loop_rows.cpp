@@ -77,7 +77,7 @@ bool frameworkEventHandle_f()
 const monoAppLoopT monoAppLoop_g = {
     rows_f,
     frameworkEventHandle_f,
-    [] { return cmdPending_g != 0; },
+    cmdThreadRunnable,
     [] { threadResume(cmdThreadRecord_g); },
     [] { return monoAppTenthSecondTake() != FALSE; },
     monoAppTenthSecondStep,

@@ -232,7 +232,8 @@ void ttyHistoryClear(uint32_t tty);
 uint32_t ttyPageLengthGet(uint32_t tty, uint8_t *value);     // default 22
 void ttyPageLengthSet(uint32_t tty, uint8_t value);
 // The command-busy mark (0 without a session) and its setters; the paged
-// form sets it only on a session that pages.
+// form sets it only on a session that pages. Setting it ends a quit of the
+// command's output (ttyOutputQuitGet).
 uint32_t ttyCommandBusyGet(uint32_t tty);
 void ttyCommandBusySet(uint32_t tty, uint32_t busy);
 void ttyCommandBusySetIfPaged(uint32_t tty, uint32_t busy);
@@ -374,6 +375,14 @@ void ttyCommandDone(uint32_t tty);
 // session. Long displays poll it and clear it before they start.
 uint32_t ttyOutputAbortedGet(uint32_t tty);
 void ttyOutputAbortedClear(uint32_t tty);
+// 1 while a command printing to the session is to wait before it prints
+// more: the session holds more output than its limit (the owner is behind,
+// or --More-- waits for a key), or the pool is as short as the level from
+// which output is shed. 0 without a session.
+uint32_t ttyOutputBacklogGet(uint32_t tty);
+// 1 once the user quit the running command's output (Q at --More--,
+// Control-Q): what it prints from then on is dropped. 0 without a session.
+uint32_t ttyOutputQuitGet(uint32_t tty);
 // Frees every buffer queued for the session's owner; returns 0.
 uint32_t ttyOutputQueueFlush(uint32_t tty);
 // Writes the session's queued output to its owner now, as far as the owner

@@ -158,8 +158,11 @@ uint32_t ttyCommandBusyGet(uint32_t tty)
 
 void ttyCommandBusySet(uint32_t tty, uint32_t busy)
 {
-    if (ttySessionT *session = ttySessionFind(tty))
+    if (ttySessionT *session = ttySessionFind(tty)) {
         session->commandBusy = static_cast<uint8_t>(busy);
+        session->commandRuns = busy != 0 ? 1 : 0;
+        session->outputQuit = 0;
+    }
 }
 
 void ttyCommandBusySetIfPaged(uint32_t tty, uint32_t busy)

@@ -184,14 +184,18 @@ void helpKey_f(ttySessionT *session, uint8_t c)
     afterLine_f(tty);
 }
 
-// Control-Q: the output waiting for the terminal is dropped.
+// Control-Q: the output waiting for the terminal is dropped, and a command
+// still printing stops printing (its end gives the prompt).
 void outputAbort_f(ttySessionT *session)
 {
     session->outputAborted = 1;
     session->pagerAllowance = 0;
     ttyOutputQueueFree(session);
     session->promptFlags = static_cast<uint8_t>(session->promptFlags & ~TTY_PROMPT_FLAG_SUPPRESSED);
-    ttyPromptPrint(session->ttyNumber);
+    if (session->commandRuns != 0)
+        session->outputQuit = 1;
+    else
+        ttyPromptPrint(session->ttyNumber);
 }
 
 // The key after the attention: D shows the session's flow state.

@@ -174,6 +174,12 @@ struct ttySessionT {
     uint32_t cursorColumn;
     uint16_t securityOfficer;
     uint32_t outputAborted;
+    // A command runs for the session (ttyCommandBusySet; the line editor's
+    // own use of commandBusy leaves it alone), and the user quit its output
+    // (Q at --More--, Control-Q): its display stops and the rest of its
+    // output is dropped. Both are cleared when a command starts or ends.
+    uint8_t commandRuns;
+    uint8_t outputQuit;
     uint8_t scriptConnected;
     uint32_t idleLimit;
     uint32_t idleRemaining;

@@ -77,6 +77,11 @@ void queueOwn_f(ttySessionT *session, switchPktT *chain)
 
 }  // namespace
 
+bool ttyOutputPoolShort()
+{
+    return monoAppBufferFreeCountGet() <= monoAppBufferLevel2Get() + monoAppBufferLevel3Get();
+}
+
 switchPktT *ttyOutputBufferMake(const char *text, uint32_t length)
 {
     auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
@@ -223,4 +228,18 @@ void ttyOutputAbortedClear(uint32_t tty)
 {
     if (ttySessionT *session = ttySessionFind(tty))
         session->outputAborted = 0;
+}
+
+uint32_t ttyOutputBacklogGet(uint32_t tty)
+{
+    const ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr || session->writeFn == nullptr)
+        return 0;
+    return session->outputBuffers > session->outputLimit || ttyOutputPoolShort() ? 1 : 0;
+}
+
+uint32_t ttyOutputQuitGet(uint32_t tty)
+{
+    const ttySessionT *session = ttySessionFind(tty);
+    return session != nullptr ? session->outputQuit : 0;
 }

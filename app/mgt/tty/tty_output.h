@@ -43,6 +43,10 @@ inline constexpr uint16_t TTY_OUTPUT_PAGEABLE = 1;
 inline uint16_t ttyOutputPageableGet(const switchPktT *buffer) { return buffer->txClass; }
 inline void ttyOutputPageableSet(switchPktT *buffer, uint16_t pageable) { buffer->txClass = pageable; }
 
+// The pool is down to the level from which print output is shed (level 2
+// above level 3).
+bool ttyOutputPoolShort();
+
 // A new output buffer holding `length` bytes of text (at most one buffer's
 // worth), not paged.
 switchPktT *ttyOutputBufferMake(const char *text, uint32_t length);

@@ -29,16 +29,14 @@ const char *recordText_f(const utlPrintRecordT *record, uint32_t length)
 // everybody once the pool is low. TRUE when the record is to be dropped.
 bool shortageDrop_f(ttySessionT *session)
 {
-    const uint32_t free = monoAppBufferFreeCountGet();
-    const uint32_t level3 = monoAppBufferLevel3Get();
-    if (free > monoAppBufferLevel2Get() + level3)
+    if (!ttyOutputPoolShort())
         return false;
     if (session->outputQueue.next != &session->outputQueue) {
         session->pagerAllowance = 0;
         session->moreShown = 0;
         ttyOutputRetry(session->ttyNumber);
     }
-    return free <= level3 || session->kind == TTY_KIND_NETWORK;
+    return monoAppBufferFreeCountGet() <= monoAppBufferLevel3Get() || session->kind == TTY_KIND_NETWORK;
 }
 
 // The record itself becomes the output buffer: its text moves behind the
@@ -66,7 +64,9 @@ uint32_t ttyOutputDeliver(void *record, uint32_t lengthAndFlag, uint32_t reserve
                            ? recordText_f(static_cast<const utlPrintRecordT *>(record), length)
                            : nullptr;
     ttySessionT *session = tty >= TTY_FIRST ? ttySessionFind(tty) : nullptr;
-    if (text == nullptr || tty < TTY_FIRST || (session != nullptr && shortageDrop_f(session))) {
+    // What a command prints after its user quit its output is not shown.
+    if (text == nullptr || tty < TTY_FIRST ||
+        (session != nullptr && (session->outputQuit != 0 || shortageDrop_f(session)))) {
         monoAppBufferFree(record);
         return 1;
     }

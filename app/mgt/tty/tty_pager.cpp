@@ -110,13 +110,17 @@ void wipeQueue_f(ttySessionT *session)
     ttyOutputQueuePushFront(session, ttyOutputBufferMake(wipe, static_cast<uint32_t>(std::strlen(wipe))));
 }
 
+// A command still printing stops printing; its end gives the prompt.
 void quit_f(ttySessionT *session)
 {
     session->outputAborted = 1;
     session->pagerAllowance = 0;
     ttyOutputQueueFree(session);
     session->promptFlags &= static_cast<uint8_t>(~TTY_PROMPT_FLAG_SUPPRESSED);
-    ttyLineRedisplay(session->ttyNumber);
+    if (session->commandRuns != 0)
+        session->outputQuit = 1;
+    else
+        ttyLineRedisplay(session->ttyNumber);
 }
 
 // The answer a key gives; FALSE for a key that is no answer (inside an

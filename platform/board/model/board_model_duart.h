@@ -102,8 +102,13 @@ struct boardDuartChannelT {
     // Bytes on their way to the endpoint, written by the line's writer
     // thread so that a far end that reads slowly, or not at all, never
     // holds up the chip; past BOARD_DUART_LINE_BACKLOG_MAX bytes the line
-    // drops what is sent, as a line without a listener does.
+    // drops what is sent, as a line without a listener does. The console
+    // (channel 0) drops nothing: its far end is the launcher, which always
+    // reads, as fast as its own reader takes the output, so a full backlog
+    // holds its transmitter between bytes, as a terminal's flow control
+    // would, until the writer has taken the backlog.
     std::string lineBacklog;
+    std::atomic<bool> farEndFull {false};
     std::condition_variable lineReady;
     std::thread writer;
     std::mutex delivering;           // taken under the lock: drained bytes go out in order
@@ -151,6 +156,8 @@ void boardDuartDeliverInOrder(boardDuartChannelT &channel, std::unique_lock<std:
 void boardDuartPaceDue(boardDuartChannelT &channel, std::string &out);
 // Writes the bytes to the channel's endpoint, when it has one; lock not held.
 void boardDuartEndpointDeliver(boardDuartChannelT &channel, const char *bytes, size_t length);
+// The console's far end takes no more now: its transmitter holds.
+bool boardDuartFarEndHolds(const boardDuartChannelT &channel);
 // How long one byte (ten bits) takes on the line at the programmed speed;
 // lock held.
 uint64_t boardDuartByteNs(const boardDuartChannelT &channel);

@@ -90,11 +90,17 @@ void BoardModelConsoleRunEnd()
 
 // ---------------------------------------------------------------- transmit
 
-// The line holds the bytes while it is in break, or while auto flow
-// control waits for CTS.
+bool boardDuartFarEndHolds(const boardDuartChannelT &channel)
+{
+    return channel.index == 0 && channel.farEndFull.load();
+}
+
+// The line holds the bytes while it is in break, while auto flow control
+// waits for CTS, or while the console's far end is full.
 void boardDuartTransmitDrain(boardDuartChannelT &channel, std::string &out)
 {
-    if (channel.transmit.empty() || (channel.lcr & BOARD_DUART_LCR_BREAK) != 0)
+    if (channel.transmit.empty() || (channel.lcr & BOARD_DUART_LCR_BREAK) != 0 ||
+        boardDuartFarEndHolds(channel))
         return;
     if ((channel.mcr & BOARD_DUART_MCR_AUTO_FLOW) != 0 &&
         (channel.msr & BOARD_DUART_INPUT_CTS) == 0)
@@ -126,15 +132,33 @@ static ssize_t boardDuartEndpointWrite_f(int fd, const char *bytes, size_t lengt
 }
 
 // The bytes join the line's backlog for its writer; without an endpoint,
-// or past the backlog's bound, they are lost on the line.
+// or past the backlog's bound on a line other than the console, they are
+// lost on the line. The console's transmitter holds once the bound is
+// reached, so its backlog passes it by a FIFO's worth at most.
 void boardDuartEndpointDeliver(boardDuartChannelT &channel, const char *bytes, size_t length)
 {
     std::lock_guard guard(channel.output);
     if (channel.endpoint.load() < 0 ||
-        channel.lineBacklog.size() + length > BOARD_DUART_LINE_BACKLOG_MAX)
+        (channel.index != 0 && channel.lineBacklog.size() + length > BOARD_DUART_LINE_BACKLOG_MAX))
         return;
     channel.lineBacklog.append(bytes, length);
+    channel.farEndFull = channel.lineBacklog.size() >= BOARD_DUART_LINE_BACKLOG_MAX;
     channel.lineReady.notify_one();
+}
+
+// The writer took the backlog: a held console line sends again.
+static void boardDuartFarEndRoom_f(boardDuartChannelT &channel)
+{
+    std::unique_lock guard(boardDuartState().lock);
+    if (!channel.farEndFull.exchange(false)) {
+        guard.unlock();
+        return;
+    }
+    std::string out;
+    boardDuartPaceDue(channel, out);
+    boardDuartTransmitDrain(channel, out);
+    boardDuartInterruptUpdate();
+    boardDuartDeliverInOrder(channel, guard, out);
 }
 
 void boardDuartDeliverInOrder(boardDuartChannelT &channel, std::unique_lock<std::mutex> &guard,
@@ -278,6 +302,8 @@ static void boardDuartWriter_f(boardDuartChannelT *channel, int fd, int stop)
                 return;
             out.swap(channel->lineBacklog);
         }
+        if (channel->farEndFull.load())
+            boardDuartFarEndRoom_f(*channel);
         if (!boardDuartEndpointWait_f(fd, POLLOUT, stop))
             return;
         const ssize_t sent = boardDuartEndpointWrite_f(
@@ -317,6 +343,7 @@ BOOL BoardModelDuartEndpointSet(uint32_t channel, int fd)
         std::lock_guard output(state.output);
         state.endpoint = -1;
         state.lineBacklog.clear();
+        state.farEndFull = false;
     }
     boardDuartReceiverStop_f(state);
     if (fd < 0)

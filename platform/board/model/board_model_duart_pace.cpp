@@ -32,13 +32,14 @@ uint64_t boardDuartByteNs(const boardDuartChannelT &channel)
 // ---------------------------------------------------------------- pacing
 
 // Takes the bytes whose time on the line is over off the channel's
-// transmit FIFO into out; lock held. A line held in break or by auto flow
-// control stops between bytes.
+// transmit FIFO into out; lock held. A line held in break, by auto flow
+// control or by the console's full far end stops between bytes.
 static void boardDuartPaceChannel_f(boardDuartChannelT &channel, uint64_t nowNs, std::string &out)
 {
     const bool held = (channel.lcr & BOARD_DUART_LCR_BREAK) != 0 ||
                       ((channel.mcr & BOARD_DUART_MCR_AUTO_FLOW) != 0 &&
-                       (channel.msr & BOARD_DUART_INPUT_CTS) == 0);
+                       (channel.msr & BOARD_DUART_INPUT_CTS) == 0) ||
+                      boardDuartFarEndHolds(channel);
     const uint64_t byteNs = boardDuartByteNs(channel);
     while (!channel.transmit.empty() && channel.lineFreeNs != 0 && nowNs >= channel.lineFreeNs) {
         const uint8_t byte = static_cast<uint8_t>(channel.transmit.front());

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "cmd.h"
 #include "swmxmain.h"
 #include "swmxport.h"
 #include "swmxshowfdb.h"
@@ -104,11 +105,16 @@ GT_STATUS swmxFdbSWTableWalk(switchInstanceT *, utlPrintHandleT handle, const sw
     GT_STATUS status = gfdbGetVlanFirst(vid, &entry);
     while (status == GT_NO_MORE && vid < LAST_VID)
         status = gfdbGetVlanFirst(++vid, &entry);
+    // The walk goes on from the entry last shown, so the display may wait
+    // for its reader between entries while the table changes.
     while (status == GT_OK) {
         if (matches_f(filter, entry)) {
             ++matched;
-            if (!countOnly)
+            if (!countOnly) {
                 entryLine_f(handle, entry, nullptr);
+                if (cmdOutputPace(handle) == 0)
+                    break;
+            }
         }
         const std::array<uint8_t, 6> last = {entry.macAddr[0], entry.macAddr[1], entry.macAddr[2],
                                              entry.macAddr[3], entry.macAddr[4], entry.macAddr[5]};

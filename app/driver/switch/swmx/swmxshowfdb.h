@@ -20,8 +20,10 @@ struct swmxFdbFilterT {
     uint8_t status;  // 0 dynamic (2 counts as 0), 1 static
     bool useStatus;
 };
-// The matching entries VLAN by VLAN: counted, and printed unless countOnly;
-// the kit's last status (0x0D when the walk ran off the end).
+// The matching entries VLAN by VLAN: counted, and printed unless countOnly
+// (waiting for the reader after each entry printed, and stopping when the
+// user quit the output); the kit's last status (0x0D when the walk ran off
+// the end).
 GT_STATUS swmxFdbSWTableWalk(switchInstanceT *instance, utlPrintHandleT handle, const swmxFdbFilterT &filter,
                              uint32_t *count, bool countOnly);
 // SHOW SWITCH FDB: the heading with the count, then the entries (one

@@ -73,6 +73,20 @@ void cmdInitialise();
 extern volatile uint32_t cmdPending_g;
 extern threadRecordT *cmdThreadRecord_g;
 
+// The pace of a long display, asked between its rows: while the session of
+// `handle` holds more output than it may queue (its reader is behind, or
+// --More-- waits for a key), CLI_Shell hands control back to the main loop,
+// which writes the output, and goes on once the session has room, so that a
+// display of any length waits for its reader instead of filling the pool.
+// Lines of other sessions run meanwhile, inside the wait.
+// 1 to print the next row; 0 to stop, the user having quit the output or
+// the session gone. Off CLI_Shell (Main running a script, a test) it never
+// waits.
+uint32_t cmdOutputPace(uint32_t handle);
+// Whether the main loop is to resume CLI_Shell: a line is pending and the
+// thread does not wait for its output's room.
+bool cmdThreadRunnable();
+
 // Processes one line: the record's text up to its CR (`length` counts the
 // CR; a record without one is cut at its length or at the text field's
 // end). Mode from the last character ('?' help, TAB completion, else

@@ -16,6 +16,12 @@ uint32_t curcommLineProcess(uint32_t tty, cmdQueuedCommandT *record, uint32_t fr
 // `text` (stopping at a CR or NUL of its own), appends CR and NUL and sets
 // the other fields to those of a fresh record.
 void curcommRecordFill(cmdQueuedCommandT *record, const char *text, size_t length);
+// The oldest queued line of a TTY that `waiting` does not list (the TTYs
+// whose displays wait for their readers on CLI_Shell's stack); nullptr
+// when none is queued. Run takes it off the queue and runs it as CLI_Shell
+// runs its lines.
+cmdQueuedCommandT *curcommQueuedOther(const uint32_t *waiting, size_t count);
+void curcommQueuedRun(cmdQueuedCommandT *record);
 
 // cmdStackActionGet over the verb table `verbs`.
 uint32_t curcommStackActionOf(const cmdContextT *context, const utlCmdEntryT *verbs);

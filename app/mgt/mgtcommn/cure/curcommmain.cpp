@@ -58,6 +58,15 @@ void commandRun_f(cmdQueuedCommandT *record)
     monoAppBufferFree(record);
 }
 
+bool listed_f(uint32_t tty, const uint32_t *ttys, size_t count)
+{
+    for (size_t index = 0; index < count; ++index) {
+        if (ttys[index] == tty)
+            return true;
+    }
+    return false;
+}
+
 void shellBody_f(uintptr_t argument)
 {
     auto *self = reinterpret_cast<threadRecordT *>(argument);
@@ -85,6 +94,22 @@ void shellBody_f(uintptr_t argument)
 }
 
 }  // namespace
+
+cmdQueuedCommandT *curcommQueuedOther(const uint32_t *waiting, size_t count)
+{
+    for (utlQueueT *link = cmdQueue_f.next; link != nullptr && link != &cmdQueue_f; link = link->next) {
+        auto *record = reinterpret_cast<cmdQueuedCommandT *>(link);
+        if (!listed_f(record->tty, waiting, count))
+            return record;
+    }
+    return nullptr;
+}
+
+void curcommQueuedRun(cmdQueuedCommandT *record)
+{
+    utlQueueRemove(&record->links);
+    commandRun_f(record);
+}
 
 void cmdInitialise()
 {

@@ -17,6 +17,9 @@ namespace {
 constexpr uint32_t FIRST_f = 256;
 constexpr uint32_t LAST_f = 427;
 constexpr uint32_t MSG_TWICE_f = 0;
+constexpr uint32_t MSG_BAD_ADDRESS_f = 25;
+// The most characters of a refused value its message shows.
+constexpr uint32_t SHOWN_VALUE_MAX_f = 32;
 constexpr uint32_t MSG_BAD_LOGICAL_f = 320;
 // A port list word without its host part is the port's display number.
 constexpr uint32_t PORT_DISPLAY_MASK_f = 0xFFF;
@@ -118,6 +121,12 @@ void ipgCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, .
     utlMsgPrintV(static_cast<utlPrintHandleT>(context->handle), utlMsgCodeMake(severity, IP_MODULE_ID, number),
                  arguments);
     va_end(arguments);
+}
+
+void ipgCmdBadAddressMsg(const cmdContextT *context, const utlCmdParamT *param, const utlCmdItemT *item)
+{
+    ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BAD_ADDRESS_f, param->keyword + 1, item->value.strPt,
+              item->value.length, SHOWN_VALUE_MAX_f);
 }
 
 int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)

@@ -95,6 +95,9 @@ int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_
 void ipgCmdContextInit(cmdContextT *context, uint32_t handle, uint32_t withInterface);
 // Prints an IP message (numbers from 256) or a common one to the session.
 void ipgCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
+// The error for an item whose value is no IP address (common message 25):
+// the parameter's name and the value as typed.
+void ipgCmdBadAddressMsg(const cmdContextT *context, const utlCmdParamT *param, const utlCmdItemT *item);
 
 // The IP entries' next tables under each verb.
 extern const utlCmdEntryT ipgAddTable_g[];

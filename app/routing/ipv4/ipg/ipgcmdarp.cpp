@@ -68,11 +68,15 @@ int32_t ipgArpShow(cmdContextT *context, const utlCmdRecordT *)
 {
     const auto out = static_cast<utlPrintHandleT>(context->handle);
     header_f(out);
+    // The walk goes on from the address last shown, so the display may wait
+    // for its reader between entries while the cache changes.
     uint32_t cursor = 0;
     ipArpEntryT *entry = nullptr;
     while (ipArpGetNextByAddress(cursor, &entry) != 0) {
         cursor = entry->ipAddress;
         ipArpEntryPrint(entry, context->handle);
+        if (cmdOutputPace(context->handle) == 0)
+            return 1;
     }
     utlPrint(out, "%r\r\n", '-', RULE_f);
     return 1;

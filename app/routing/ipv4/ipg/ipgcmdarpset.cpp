@@ -38,7 +38,6 @@ constexpr uint32_t MSG_BAD_PORT_f = 338;
 constexpr uint32_t MSG_COMBINATION_f = 339;
 constexpr uint32_t MSG_SUBNET_ADDRESS_f = 387;
 constexpr uint32_t MSG_OWN_MAC_f = 408;
-constexpr uint32_t MSG_BAD_VALUE_f = 25;
 
 constexpr const char *ADD_NEEDS_f = "ARP, INTERFACE and one of ETHERNET, DLCI or CIRCUIT";
 constexpr uint32_t NO_PORT_f = 0xFFFFFFFF;
@@ -138,8 +137,7 @@ int32_t ipCmdArpValueParse(cmdContextT *context, const utlCmdRecordT *record, co
     if (utlCmdTokenMatches(&item->value, "\004ALLDYNAMIC", 1))
         return record->store(context, param, 1, &address, sizeof address, item->op);
     if (utlCmdIpAddrGet(&item->value, &address) == 0 || address == 0) {
-        utlMsgPrint(static_cast<utlPrintHandleT>(context->handle),
-                    utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, IP_MODULE_ID, MSG_BAD_VALUE_f), param->keyword + 1);
+        ipgCmdBadAddressMsg(context, param, item);
         return 0;
     }
     return record->store(context, param, 1, &address, sizeof address, item->op);

@@ -54,7 +54,6 @@ constexpr uint32_t MSG_TWICE_f = 0;
 constexpr uint32_t MSG_SUCCESS_f = 3;
 constexpr uint32_t MSG_MISSING_f = 7;
 constexpr uint32_t MSG_NEEDS_VALUE_f = 10;
-constexpr uint32_t MSG_BAD_ADDRESS_f = 25;
 constexpr uint32_t MSG_REQUIRED_f = 59;
 constexpr uint32_t MSG_EXCLUSIVE_f = 93;
 constexpr uint32_t MSG_MUST_SPECIFY_f = 257;
@@ -128,8 +127,7 @@ int32_t wildcardParse_f(cmdContextT *context, const utlCmdRecordT *record, const
         return record->store(context, param, 0, nullptr, 0, item->op);
     uint32_t pair[2] = {0, 0};
     if (utlCmdIpWildcardGet(&item->value, &pair[0], &pair[1]) == 0) {
-        utlMsgPrint(static_cast<utlPrintHandleT>(context->handle),
-                    utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, IP_MODULE_ID, MSG_BAD_ADDRESS_f), param->keyword + 1);
+        ipgCmdBadAddressMsg(context, param, item);
         return 0;
     }
     return record->store(context, param, 1, pair, sizeof pair, item->op);

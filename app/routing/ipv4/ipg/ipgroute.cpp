@@ -491,6 +491,9 @@ void ipRouteFlushAll()
     ipRouteTable_g.nodeCount = 0;
     ipRouteTable_g.routeCount = 0;
     ipRouteTable_g.traverse = ipRouteCursorT{};
+    // A display waiting for its reader finds the table at its end.
+    ipRouteTable_g.shown.node = nullptr;
+    ipRouteTable_g.shown.route = nullptr;
     ipRouteCacheInit();
     ipRouteSettings_g = ipRouteSettingsT{IP_ROUTE_CACHE_SIZE, 0, 0, 1};
     for (slotT &slot : slots_f)

@@ -21,6 +21,7 @@ struct ipRouteTableT {
     uint64_t sequence;          // creation order of routes
     ipRouteCursorT traverse;    // the shared traversal position
     ipRouteCursorT deferred;    // the deferred operations' walk position
+    ipRouteCursorT shown;       // the position of a display waiting for its reader
 };
 extern ipRouteTableT ipRouteTable_g;
 

@@ -1,5 +1,6 @@
 // The route table's displays: routes, route counters, the route cache, the
 // radix tree and the general information.
+#include "cmd.h"
 #include "ipg.h"
 #include "ipgip.h"
 #include "ipgrouteint.h"
@@ -141,26 +142,54 @@ void coveringVisit_f(uint32_t address, VisitT visit)
     }
 }
 
+// Every route in table order, for a display to `handle` that waits for its
+// reader after each route. The table's display position keeps its place
+// meanwhile: it moves on when the route or node it stands on goes. A
+// display that finds the position taken (by a display waiting on another
+// thread) walks without waiting. FALSE when the display was stopped.
 template <typename VisitT>
-void allVisit_f(VisitT visit)
+bool allVisit_f(uint32_t handle, VisitT visit)
 {
-    for (const ipRouteNodeT *node = ipRouteTable_g.root; node != nullptr; node = ipRouteTreeNext(node)) {
-        for (const ipRouteT *route = node->routes; route != nullptr; route = route->next)
-            visit(route);
+    ipRouteCursorT &cursor = ipRouteTable_g.shown;
+    if (cursor.active) {
+        for (const ipRouteNodeT *node = ipRouteTable_g.root; node != nullptr; node = ipRouteTreeNext(node)) {
+            for (const ipRouteT *route = node->routes; route != nullptr; route = route->next)
+                visit(route);
+        }
+        return true;
     }
+    cursor = ipRouteCursorT{ipRouteTable_g.root, nullptr, true};
+    if (cursor.node != nullptr)
+        cursor.route = cursor.node->routes;
+    bool going = true;
+    while (going && cursor.node != nullptr) {
+        const ipRouteNodeT *node = cursor.node;
+        while (going && cursor.node == node && cursor.route != nullptr) {
+            const ipRouteT *route = cursor.route;
+            cursor.route = route->next;
+            visit(route);
+            going = cmdOutputPace(handle) != 0;
+        }
+        if (cursor.node == node) {
+            cursor.node = ipRouteTreeNext(node);
+            cursor.route = cursor.node != nullptr ? cursor.node->routes : nullptr;
+        }
+    }
+    cursor.active = false;
+    return going;
 }
 
 template <typename VisitT>
-void selectedVisit_f(uint32_t address, uint32_t mask, VisitT visit)
+bool selectedVisit_f(uint32_t handle, uint32_t address, uint32_t mask, VisitT visit)
 {
     if (mask == IP_ROUTE_SHOW_COVERING) {
         coveringVisit_f(address, [&](const ipRouteT *route) {
             if (selected_f(route, address, mask))
                 visit(route);
         });
-        return;
+        return true;
     }
-    allVisit_f([&](const ipRouteT *route) {
+    return allVisit_f(handle, [&](const ipRouteT *route) {
         if (selected_f(route, address, mask))
             visit(route);
     });
@@ -199,13 +228,13 @@ void ipRouteShow(uint32_t handle, uint32_t address, uint32_t mask, uint32_t best
         routeLines_f(handle, route);
         ++printed;
     };
-    if (address != 0 || mask != 0)
-        selectedVisit_f(address, mask, show);
-    else
-        allVisit_f([&](const ipRouteT *route) {
-            if (bestOnly == 0 || bestShown_f(route))
-                show(route);
-        });
+    const bool whole = address != 0 || mask != 0 ? selectedVisit_f(handle, address, mask, show)
+                                                 : allVisit_f(handle, [&](const ipRouteT *route) {
+                                                       if (bestOnly == 0 || bestShown_f(route))
+                                                           show(route);
+                                                   });
+    if (!whole)
+        return;
     if (printed == 0)
         utlPrint(handle, "No routes available\r\n\r\n");
     utlPrint(handle, "%r\r\n\r\n", '-', 79);
@@ -223,10 +252,10 @@ void ipRouteCountersShow(uint32_t handle, uint32_t address, uint32_t mask)
              '-', 79);
     uint32_t printed = 0;
     const auto line = [&](const ipRouteT *route) { printed += countersLine_f(handle, route); };
-    if (address != 0 || mask != 0)
-        selectedVisit_f(address, mask, line);
-    else
-        allVisit_f(line);
+    const bool whole =
+        address != 0 || mask != 0 ? selectedVisit_f(handle, address, mask, line) : allVisit_f(handle, line);
+    if (!whole)
+        return;
     if (printed == 0)
         utlPrint(handle, "No IP routes currently defined or known\r\n");
     utlPrint(handle, "%r\r\n", '-', 79);

@@ -47,7 +47,7 @@ uint32_t commonLength_f(uint32_t a, uint32_t b)
 // Moves every walk position that stands on a node about to go.
 void cursorsNodeLeaving_f(const ipRouteNodeT *node, ipRouteNodeT *next)
 {
-    for (ipRouteCursorT *cursor : {&ipRouteTable_g.traverse, &ipRouteTable_g.deferred}) {
+    for (ipRouteCursorT *cursor : {&ipRouteTable_g.traverse, &ipRouteTable_g.deferred, &ipRouteTable_g.shown}) {
         if (cursor->active && cursor->node == node) {
             cursor->node = next;
             cursor->route = next != nullptr ? next->routes : nullptr;
@@ -180,7 +180,7 @@ void ipRouteListInsert(ipRouteNodeT *node, ipRouteT *route)
 
 void ipRouteCursorsRouteLeaving(ipRouteT *route)
 {
-    for (ipRouteCursorT *cursor : {&ipRouteTable_g.traverse, &ipRouteTable_g.deferred}) {
+    for (ipRouteCursorT *cursor : {&ipRouteTable_g.traverse, &ipRouteTable_g.deferred, &ipRouteTable_g.shown}) {
         if (cursor->active && cursor->route == route)
             cursor->route = route->next;
     }
