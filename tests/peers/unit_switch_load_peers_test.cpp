@@ -172,19 +172,20 @@ TEST_F(UnitSwitchLoadPeersTest, EveryFrameOfABlastIsDeliveredOrCountedAsDropped)
 
     const int64_t sent = Send(0, unit_f->macs[1], 300000, false);
     ASSERT_GT(sent, 0);
-    // Bounded wait for the unit to forward what it holds.
+    // Bounded wait for the unit to forward what it holds and count the rest;
+    // frames lost without a count never make the sum.
     int64_t delivered = 0;
-    for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
-        const int64_t now = Statistic(Host(1), "eth0", "rx_packets") - received;
-        if (now == delivered && now != 0)
+    int64_t drops = 0;
+    boardctlRunT after;
+    for (auto end = std::chrono::steady_clock::now() + 10s;;) {
+        delivered = Statistic(Host(1), "eth0", "rx_packets") - received;
+        after = Switch({"counters"});
+        ASSERT_EQ(after.status, 0) << after.reply;
+        drops = UnitDrops(after.reply) - UnitDrops(before.reply) + HostDrops() - hostDrops;
+        if (delivered + drops >= sent || std::chrono::steady_clock::now() > end)
             break;
-        delivered = now;
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(200ms);
     }
-    const boardctlRunT after = Switch({"counters"});
-    ASSERT_EQ(after.status, 0) << after.reply;
-    const int64_t unitDrops = UnitDrops(after.reply) - UnitDrops(before.reply);
-    const int64_t drops = unitDrops + HostDrops() - hostDrops;
     // A few frames of the unit's own (none are expected) may reach h2 too.
     EXPECT_GE(delivered + drops, sent) << "sent " << sent << ", delivered " << delivered << ", dropped " << drops
                                        << "\n" << after.reply;
@@ -198,23 +199,38 @@ TEST_F(UnitSwitchLoadPeersTest, EverySourceOfABurstIsLearnt)
 {
     constexpr uint32_t SOURCES = 2000;
     ASSERT_EQ(Send(0, unit_f->macs[1], SOURCES, true), SOURCES);
-    std::this_thread::sleep_for(500ms);
-    const boardctlRunT fdb = Switch({"fdb"});
-    ASSERT_EQ(fdb.status, 0) << fdb.reply.substr(0, 400);
+    // The sources that the model's table lacks, looked at again (bounded)
+    // while the unit may still be at work.
     std::vector<uint32_t> missing;
-    for (uint32_t i = 0; i < SOURCES; i++) {
-        char mac[18];
-        std::snprintf(mac, sizeof mac, "02-5a-%02x-%02x-%02x-%02x", i >> 24, (i >> 16) & 0xFF, (i >> 8) & 0xFF,
-                      i & 0xFF);
-        if (fdb.reply.find(std::string("\"mac\":\"") + mac + "\"") == std::string::npos)
-            missing.push_back(i);
+    for (auto end = std::chrono::steady_clock::now() + 10s;;) {
+        const boardctlRunT fdb = Switch({"fdb"});
+        ASSERT_EQ(fdb.status, 0) << fdb.reply.substr(0, 400);
+        missing.clear();
+        for (uint32_t i = 0; i < SOURCES; i++) {
+            char mac[18];
+            std::snprintf(mac, sizeof mac, "02-5a-%02x-%02x-%02x-%02x", i >> 24, (i >> 16) & 0xFF, (i >> 8) & 0xFF,
+                          i & 0xFF);
+            if (fdb.reply.find(std::string("\"mac\":\"") + mac + "\"") == std::string::npos)
+                missing.push_back(i);
+        }
+        if (missing.empty() || std::chrono::steady_clock::now() > end)
+            break;
+        std::this_thread::sleep_for(500ms);
     }
     EXPECT_TRUE(missing.empty()) << missing.size() << " sources not in the model's table, the first "
                                  << (missing.empty() ? 0 : missing[0]);
-    const std::string shown = SystemPagedCommand(&unit_f->launcher, "show switch fdb");
+    // The chip layer's display lists what its address updates brought it.
     size_t listed = 0;
-    for (size_t at = shown.find("02-5a-"); at != std::string::npos; at = shown.find("02-5a-", at + 6))
-        ++listed;
+    std::string shown;
+    for (auto end = std::chrono::steady_clock::now() + 20s;;) {
+        shown = SystemPagedCommand(&unit_f->launcher, "show switch fdb");
+        listed = 0;
+        for (size_t at = shown.find("02-5a-"); at != std::string::npos; at = shown.find("02-5a-", at + 6))
+            ++listed;
+        if (listed >= SOURCES || std::chrono::steady_clock::now() > end)
+            break;
+        std::this_thread::sleep_for(1s);
+    }
     EXPECT_EQ(listed, SOURCES) << shown.substr(0, 600);
 }
 
