@@ -35,12 +35,14 @@ constexpr uint16_t tpidDefault_f = 0x8100;
 constexpr int receiveBufferBytes_f = 4 << 20;
 // Room for the frame behind the tag that may be put back in front of it.
 constexpr uint32_t slotData_f = SWITCHKIT_ATTACH_FRAME_MAX - SWITCHKIT_ATTACH_TAG_ROOM;
-// The receive ring: 1,024 slots of 2 KB in blocks of 64, each slot with
-// room in front of the frame for the tag put back. A frame larger than its
-// slot is marked there and read whole from the socket.
+// The receive ring: 4,096 slots of 2 KB in blocks of 64, each slot with
+// room in front of the frame for the tag put back, so a burst of a few
+// thousand frames waits whole while the device's thread is kept from its
+// CPU. A frame larger than its slot is marked there and read whole from
+// the socket.
 constexpr uint32_t ringSlotBytes_f = 2048;
 constexpr uint32_t ringBlockBytes_f = 1 << 17;
-constexpr uint32_t ringBlocks_f = 16;
+constexpr uint32_t ringBlocks_f = 64;
 constexpr uint32_t ringSlots_f = ringBlocks_f * (ringBlockBytes_f / ringSlotBytes_f);
 
 }  // namespace

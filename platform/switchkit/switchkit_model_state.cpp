@@ -94,7 +94,6 @@ GT_STATUS skModelVlans(void *, std::vector<switchKitControlVlanT> *vlans, std::v
 
 GT_STATUS skModelCounters(void *, std::vector<switchKitControlCountersT> *counters, std::string *)
 {
-    constexpr uint32_t dropEvents = static_cast<uint32_t>(switchKitMacCounterT::DropEvents);
     for (uint8_t device = 0; device < SWITCHKIT_MAX_DEVICES; device++) {
         switchKitPathCountersT c{};
         if (SwitchKitPathCountersGet(device, &c) != GT_OK)
@@ -122,15 +121,12 @@ GT_STATUS skModelCounters(void *, std::vector<switchKitControlCountersT> *counte
             switchKitAttachCountersT a{};
             if (!SwitchKitModelPortCounters(device, port, &a))
                 continue;
-            uint64_t drops = 0;
-            SwitchKitPathMacCounterRead(device, port, dropEvents, false, &drops);
             counters->push_back({true, device, port,
                                  {{"framesIn", a.framesIn},
                                   {"framesOut", a.framesOut},
                                   {"dropsIn", a.dropsIn},
                                   {"dropsOut", a.dropsOut},
-                                  {"overruns", a.overruns},
-                                  {"dropEvents", drops}}});
+                                  {"overruns", a.overruns}}});
         }
     return GT_OK;
 }

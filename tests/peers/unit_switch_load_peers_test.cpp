@@ -128,19 +128,19 @@ protected:
     }
 
     // Everything the unit counted as dropped: what the host dropped before
-    // the wires were read, what the wires refused, and the data path's drops
-    // (the wires' overruns are among the ports' drop events).
+    // the wires were read, what the wires refused, and the data path's drops.
+    // (The ports' drop events hold the overruns too, but the chip layer's
+    // counter poll takes them away as it reads them.)
     static int64_t UnitDrops(const std::string &counters)
     {
         int64_t drops = 0;
-        for (const char *name : {"oversize", "vlanDropped", "stpDropped", "discarded", "queueFull",
-                                 "egressDropped", "stormDropped", "policyDropped", "malformed"})
+        for (const char *name : {"oversize", "vlanDropped", "stpDropped", "discarded", "queueFull", "egressDropped",
+                                 "stormDropped", "policyDropped", "malformed", "wireOverruns"})
             for (const char *device : {"{\"device\":0", "{\"device\":1"})
                 drops += countIn(counters, device, name);
         for (uint32_t h = 0; h < HOSTS; h++) {
             const std::string port = "{\"port\":\"" + FrontHostsPort(h) + "\"";
-            drops += countIn(counters, port, "dropEvents") + countIn(counters, port, "dropsIn") +
-                     countIn(counters, port, "dropsOut");
+            drops += countIn(counters, port, "dropsIn") + countIn(counters, port, "dropsOut");
         }
         return drops;
     }
@@ -218,7 +218,7 @@ TEST_F(UnitSwitchLoadPeersTest, EverySourceOfABurstIsLearnt)
         std::this_thread::sleep_for(500ms);
     }
     EXPECT_TRUE(missing.empty()) << missing.size() << " sources not in the model's table, the first "
-                                 << (missing.empty() ? 0 : missing[0]);
+                                 << (missing.empty() ? 0 : missing[0]) << "\n" << Switch({"counters"}).reply;
     // The chip layer's display lists what its address updates brought it.
     size_t listed = 0;
     std::string shown;
