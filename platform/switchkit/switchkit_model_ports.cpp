@@ -226,19 +226,27 @@ GT_STATUS SwitchKitModelPortCarrierSet(uint8_t device, uint8_t port, bool up)
     return SwitchKitAttachCarrierSet(p->attachment, up);
 }
 
+// Step mode's receive stops before the devices' threads start and comes
+// back once they have ended; neither waits for them under portsLock_f,
+// which a port's carrier change takes.
 GT_STATUS SwitchKitModelThreadsStart()
 {
-    std::lock_guard<std::mutex> guard(portsLock_f);
-    const GT_STATUS status = SwitchKitPathThreadsStart();
-    if (status == GT_OK)
+    {
+        std::lock_guard<std::mutex> guard(portsLock_f);
         threaded_f.store(true);
+    }
+    const GT_STATUS status = SwitchKitPathThreadsStart();
+    if (status != GT_OK) {
+        std::lock_guard<std::mutex> guard(portsLock_f);
+        threaded_f.store(false);
+    }
     return status;
 }
 
 void SwitchKitModelThreadsStop()
 {
-    std::lock_guard<std::mutex> guard(portsLock_f);
     SwitchKitPathThreadsStop();
+    std::lock_guard<std::mutex> guard(portsLock_f);
     threaded_f.store(false);
 }
 
