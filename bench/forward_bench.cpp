@@ -145,14 +145,6 @@ bool unitHalf(benchT *bench, bool last, std::string *why)
     return true;
 }
 
-std::vector<double> figureOf(const std::vector<sampleT> &samples, double sampleT::*figure)
-{
-    std::vector<double> values;
-    for (const sampleT &sample : samples)
-        values.push_back(sample.*figure);
-    return values;
-}
-
 void runLine(uint32_t run, bool unitFirst, const benchT &bench)
 {
     std::printf("run %u (%s first):", run + 1, unitFirst ? "unit" : "Linux");
@@ -169,9 +161,9 @@ void runLine(uint32_t run, bool unitFirst, const benchT &bench)
 void row(const char *name, const benchT &bench, pathT unit, pathT peer, double sampleT::*figure,
          const char *format, bool ratios = true)
 {
-    const std::vector<double> ours = figureOf(bench.samples[unit], figure);
-    const std::vector<double> theirs = figureOf(bench.samples[peer], figure);
-    const std::vector<double> ceiling = figureOf(bench.samples[CEILING], figure);
+    const std::vector<double> ours = ForwardFigureOf(bench.samples[unit], figure);
+    const std::vector<double> theirs = ForwardFigureOf(bench.samples[peer], figure);
+    const std::vector<double> ceiling = ForwardFigureOf(bench.samples[CEILING], figure);
     char unitText[32];
     char linuxText[32];
     char ceilingText[32];
@@ -204,7 +196,7 @@ void report(const benchT &bench)
         row("TCP Mbit/s (iperf3, 4 streams)", bench, unit, peer, &sampleT::tcp4, "%.1f");
         row("ping average ms (200 at 10 ms)", bench, unit, peer, &sampleT::pingMs, "%.3f");
         std::printf("  %-32s %12.3f %12s\n", "unit CPU s per million frames",
-                    ForwardMedian(figureOf(bench.samples[unit], &sampleT::cpuSecondsPerMframe)), "(in softirq)");
+                    ForwardMedian(ForwardFigureOf(bench.samples[unit], &sampleT::cpuSecondsPerMframe)), "(in softirq)");
     }
     std::fflush(stdout);
 }

@@ -134,3 +134,12 @@ bool ForwardOptionsParse(int argc, char **argv, unsigned takes, forwardOptionsT 
 // ours[i] / theirs[i] of the runs in which both were measured (0 for none).
 double ForwardMedian(std::vector<double> values);
 double ForwardRatioMedian(const std::vector<double> &ours, const std::vector<double> &theirs);
+// One figure of each run's record, in run order.
+template <typename recordT>
+std::vector<double> ForwardFigureOf(const std::vector<recordT> &runs, double recordT::*figure)
+{
+    std::vector<double> values;
+    for (const recordT &run : runs)
+        values.push_back(run.*figure);
+    return values;
+}

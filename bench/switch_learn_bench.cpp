@@ -134,14 +134,6 @@ bool linuxTurn(const forwardRigT &rig, uint64_t sources, learnT *figures, std::s
     return done;
 }
 
-std::vector<double> figureOf(const std::vector<learnT> &runs, double learnT::*figure)
-{
-    std::vector<double> values;
-    for (const learnT &run : runs)
-        values.push_back(run.*figure);
-    return values;
-}
-
 void report(uint64_t sources, const std::vector<learnT> (&runs)[COLUMNS])
 {
     std::printf("\n%llu new sources at %.0f frames/s: medians of %zu runs\n", static_cast<unsigned long long>(sources),
@@ -150,8 +142,8 @@ void report(uint64_t sources, const std::vector<learnT> (&runs)[COLUMNS])
     for (const auto &[name, figure] : {std::pair{"frames sent", &learnT::sent},
                                        std::pair{"frames forwarded to h2", &learnT::arrived},
                                        std::pair{"new sources learnt", &learnT::learnt}}) {
-        const std::vector<double> ours = figureOf(runs[UNIT], figure);
-        const std::vector<double> theirs = figureOf(runs[LINUX], figure);
+        const std::vector<double> ours = ForwardFigureOf(runs[UNIT], figure);
+        const std::vector<double> theirs = ForwardFigureOf(runs[LINUX], figure);
         std::printf("  %-34s %12.0f %12.0f %8.3f\n", name, ForwardMedian(ours), ForwardMedian(theirs),
                     ForwardRatioMedian(ours, theirs));
     }
@@ -167,9 +159,9 @@ void report(uint64_t sources, const std::vector<learnT> (&runs)[COLUMNS])
     }
     std::printf("  %-34s %12.0f\n", "dropped by the unit (not forwarded)", ForwardMedian(lost));
     std::printf("  %-34s %12.0f\n", "forwarded, not learnt (overflow)", ForwardMedian(overflow));
-    std::printf("  %-34s %12.0f\n", "unit's table size", ForwardMedian(figureOf(runs[UNIT], &learnT::tableSize)));
-    std::printf("  %-34s %12.0f\n", "  entries before the blast", ForwardMedian(figureOf(runs[UNIT], &learnT::before)));
-    std::printf("  %-34s %12.0f\n", "  entries after it", ForwardMedian(figureOf(runs[UNIT], &learnT::after)));
+    std::printf("  %-34s %12.0f\n", "unit's table size", ForwardMedian(ForwardFigureOf(runs[UNIT], &learnT::tableSize)));
+    std::printf("  %-34s %12.0f\n", "  entries before the blast", ForwardMedian(ForwardFigureOf(runs[UNIT], &learnT::before)));
+    std::printf("  %-34s %12.0f\n", "  entries after it", ForwardMedian(ForwardFigureOf(runs[UNIT], &learnT::after)));
     std::printf("  %-34s %12.1f\n", "  % of it the new sources took", ForwardMedian(filled));
     std::fflush(stdout);
 }

@@ -122,31 +122,32 @@ static uint32_t boardBusDeviceIndexAt_f(uint32_t first)
     return BOARD_BUS_DEVICE_CAPACITY;
 }
 
-BOOL BoardBusDeviceUnitsWriterSet(uint32_t first, boardBusUnitsWriteT writer)
+// Sets the run routine of the device mapped at first in one of the tables.
+template <typename routineT>
+static BOOL boardBusRunRoutineSet_f(uint32_t first,
+                                    std::array<std::atomic<routineT>, BOARD_BUS_DEVICE_CAPACITY> &table,
+                                    routineT routine)
 {
     const uint32_t index = boardBusDeviceIndexAt_f(first);
     if (index == BOARD_BUS_DEVICE_CAPACITY)
         return FALSE;
-    boardBus_s.unitsWriters[index].store(writer);
+    table[index].store(routine);
     return TRUE;
+}
+
+BOOL BoardBusDeviceUnitsWriterSet(uint32_t first, boardBusUnitsWriteT writer)
+{
+    return boardBusRunRoutineSet_f(first, boardBus_s.unitsWriters, writer);
 }
 
 BOOL BoardBusDeviceUnitsMatcherSet(uint32_t first, boardBusUnitsMatchT matcher)
 {
-    const uint32_t index = boardBusDeviceIndexAt_f(first);
-    if (index == BOARD_BUS_DEVICE_CAPACITY)
-        return FALSE;
-    boardBus_s.unitsMatchers[index].store(matcher);
-    return TRUE;
+    return boardBusRunRoutineSet_f(first, boardBus_s.unitsMatchers, matcher);
 }
 
 BOOL BoardBusDeviceBuffersProgrammerSet(uint32_t first, boardBusBuffersProgramT programmer)
 {
-    const uint32_t index = boardBusDeviceIndexAt_f(first);
-    if (index == BOARD_BUS_DEVICE_CAPACITY)
-        return FALSE;
-    boardBus_s.buffersProgrammers[index].store(programmer);
-    return TRUE;
+    return boardBusRunRoutineSet_f(first, boardBus_s.buffersProgrammers, programmer);
 }
 
 // The device serving all of count units of width from address while the
