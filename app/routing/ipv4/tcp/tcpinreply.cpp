@@ -1,6 +1,6 @@
 // The answers input makes without a segment of the send state: RST to a
 // segment no connection takes, ACK to a segment outside the window, RST of
-// an aborted connection; and the receive window advertised.
+// an aborted connection, the challenge ACK; and the receive window advertised.
 #include <algorithm>
 
 #include "ipgoutput.h"
@@ -123,6 +123,25 @@ void tcpSendReset(const tcpTcbT *tcb)
     reply.destinationPort = tcb->tcpConnRemPort;
     reply.seq = tcb->sndNxt;
     reply.flags = TCP_RST;
+    reply.tos = (tcb->openFlags & TCP_FLAG_PRECEDENCE) != 0 ? 0xc0 : 0;
+    send_f(tcb, reply);
+}
+
+void tcpSendAck(tcpTcbT *tcb)
+{
+    if (tcb->remAddrType != TCP_ADDR_IPV4) {
+        tcpSendAck6(tcb);
+        return;
+    }
+    replyT reply{};
+    reply.source = tcb->tcpConnLocalAddress;
+    reply.destination = tcb->tcpConnRemAddress;
+    reply.sourcePort = tcb->tcpConnLocalPort;
+    reply.destinationPort = tcb->tcpConnRemPort;
+    reply.seq = tcb->sndNxt;
+    reply.ack = tcb->rcvNxt;
+    reply.flags = TCP_ACK;
+    reply.window = tcpReceiveWindow(tcb);
     reply.tos = (tcb->openFlags & TCP_FLAG_PRECEDENCE) != 0 ? 0xc0 : 0;
     send_f(tcb, reply);
 }

@@ -338,12 +338,10 @@ int32_t resetAndAbort_f(tcpTcbT *tcb, const tcpSegT *seg, int32_t reason)
     return 2;
 }
 
-// A RST or SYN in a synchronized state: a SYN is answered with a RST, then
-// the connection is aborted without telling the peer again.
-int32_t peerReset_f(tcpTcbT *tcb, const tcpSegT *seg, bool syn)
+// A RST exactly at rcvNxt in a synchronized state: the connection is
+// aborted without telling the peer again.
+int32_t peerReset_f(tcpTcbT *tcb)
 {
-    if (syn)
-        TCP_Reset(tcb, seg);
     tcpAbort(tcb, TCP_REASON_RESET, 0);
     return 2;
 }
@@ -470,6 +468,9 @@ int32_t spawn_f(tcpTcbT *listener, tcpSegT *seg)
     }
     tcpHashAdd(tcb);
     ++tcpMib_g.tcpPassiveOpens;
+    // Data on the SYN waits for the handshake: the SYN-ACK acknowledges the SYN only.
+    tcpSegDataCut(seg);
+    tcp[13] &= static_cast<uint8_t>(~(TCP_PSH | TCP_URG));
     data_f(tcb, seg);
     return 1;
 }
@@ -620,14 +621,18 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     const bool rst = flag_f(tcp, TCP_RST);
     const bool syn = flag_f(tcp, TCP_SYN);
     bool gone = false;
+    if ((rst || syn) && tcpChallenged(tcb, seg, true))
+        return 1;
     switch (tcb->tcpConnState) {
     case TCP_STATE_LISTEN:
         if (rst)
             return 1;
-        if (flag_f(tcp, TCP_ACK) || !syn) {
+        if (flag_f(tcp, TCP_ACK)) {
             TCP_Reset(tcb, seg);
             return 1;
         }
+        if (tcpListenDrops(seg))
+            return 1;
         return spawn_f(tcb, seg);
     case TCP_STATE_SYN_SENT:
         return synSent_f(tcb, seg);
@@ -660,10 +665,10 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     case TCP_STATE_ESTABLISHED:
     case TCP_STATE_CLOSE_WAIT: {
         const bool established = tcb->tcpConnState == TCP_STATE_ESTABLISHED;
-        if (rst || syn) {
+        if (rst) {
             ++tcpMib_g.tcpEstabResets;
             --tcpMib_g.tcpCurrEstab;
-            return peerReset_f(tcb, seg, syn);
+            return peerReset_f(tcb);
         }
         if (!acked_f(tcb, seg, &gone) && established)
             return gone ? 2 : 1;
@@ -682,8 +687,8 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     }
     case TCP_STATE_FIN_WAIT_1: {
         TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Fin1 input\r\n");
-        if (rst || syn)
-            return peerReset_f(tcb, seg, syn);
+        if (rst)
+            return peerReset_f(tcb);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         data_f(tcb, seg);
@@ -718,16 +723,16 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     }
     case TCP_STATE_FIN_WAIT_2:
         TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Fin2 input\r\n");
-        if (rst || syn)
-            return peerReset_f(tcb, seg, syn);
+        if (rst)
+            return peerReset_f(tcb);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         if (data_f(tcb, seg) && tcpTcbValid(tcb))
             return timeWaitOrFree_f(tcb);
         return tcpTcbValid(tcb) ? 1 : 2;
     case TCP_STATE_LAST_ACK:
-        if (rst || syn)
-            return peerReset_f(tcb, seg, syn);
+        if (rst)
+            return peerReset_f(tcb);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         if (ourFinAcked_f(tcb))
@@ -736,8 +741,6 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     case TCP_STATE_CLOSING:
         if (rst)
             return freeIt_f(tcb);
-        if (syn)
-            return resetAndFree_f(tcb, seg);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         if (ourFinAcked_f(tcb))
