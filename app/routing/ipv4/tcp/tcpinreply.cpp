@@ -52,6 +52,20 @@ void send_f(const tcpTcbT *tcb, const replyT &reply)
     tcpSegmentDeliver(packet, reply.destination);
 }
 
+// A reply from a TCB's own addresses and ports, seq sndNxt.
+replyT ownReply_f(const tcpTcbT *tcb, uint8_t flags)
+{
+    replyT reply{};
+    reply.source = tcb->tcpConnLocalAddress;
+    reply.destination = tcb->tcpConnRemAddress;
+    reply.sourcePort = tcb->tcpConnLocalPort;
+    reply.destinationPort = tcb->tcpConnRemPort;
+    reply.seq = tcb->sndNxt;
+    reply.flags = flags;
+    reply.tos = (tcb->openFlags & TCP_FLAG_PRECEDENCE) != 0 ? 0xc0 : 0;
+    return reply;
+}
+
 }  // namespace
 
 void TCP_Reset(const tcpTcbT *tcb, const tcpSegT *seg)
@@ -116,15 +130,7 @@ void tcpSendReset(const tcpTcbT *tcb)
         tcpSendReset6(tcb);
         return;
     }
-    replyT reply{};
-    reply.source = tcb->tcpConnLocalAddress;
-    reply.destination = tcb->tcpConnRemAddress;
-    reply.sourcePort = tcb->tcpConnLocalPort;
-    reply.destinationPort = tcb->tcpConnRemPort;
-    reply.seq = tcb->sndNxt;
-    reply.flags = TCP_RST;
-    reply.tos = (tcb->openFlags & TCP_FLAG_PRECEDENCE) != 0 ? 0xc0 : 0;
-    send_f(tcb, reply);
+    send_f(tcb, ownReply_f(tcb, TCP_RST));
 }
 
 void tcpSendAck(tcpTcbT *tcb)
@@ -133,16 +139,9 @@ void tcpSendAck(tcpTcbT *tcb)
         tcpSendAck6(tcb);
         return;
     }
-    replyT reply{};
-    reply.source = tcb->tcpConnLocalAddress;
-    reply.destination = tcb->tcpConnRemAddress;
-    reply.sourcePort = tcb->tcpConnLocalPort;
-    reply.destinationPort = tcb->tcpConnRemPort;
-    reply.seq = tcb->sndNxt;
+    replyT reply = ownReply_f(tcb, TCP_ACK);
     reply.ack = tcb->rcvNxt;
-    reply.flags = TCP_ACK;
     reply.window = tcpReceiveWindow(tcb);
-    reply.tos = (tcb->openFlags & TCP_FLAG_PRECEDENCE) != 0 ? 0xc0 : 0;
     send_f(tcb, reply);
 }
 
