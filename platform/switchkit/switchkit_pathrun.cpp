@@ -237,13 +237,13 @@ void deviceThread(skDeviceT *device)
                 uncollected = false;
             }
         }
-        if (pass.heldBack) {
-            // The wires stay readable: look again once the queues drained.
-            std::this_thread::sleep_for(HOLD_BACK_PAUSE);
-            continue;
-        }
         int timeout = 0;
-        if (pass.done == 0) {
+        if (pass.heldBack) {
+            // The wires stay readable: look again once the queues drained,
+            // at every wire readable by then (one that became readable
+            // meanwhile takes its turn too).
+            std::this_thread::sleep_for(HOLD_BACK_PAUSE);
+        } else if (pass.done == 0) {
             device->sleeping.store(true);
             if (!queueWaiting(*device) && !device->sweepRequested.load() && running_f.load()) {
                 timeout = -1;
