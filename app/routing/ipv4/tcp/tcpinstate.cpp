@@ -399,6 +399,7 @@ void establishedFin_f(tcpTcbT *tcb)
 int32_t spawn_f(tcpTcbT *listener, tcpSegT *seg)
 {
     uint8_t *tcp = seg->tcp;
+    tcpHalfOpenAdmit(listener);
     tcpTcbT *tcb = tcpTcbAllocate();
     if (tcb == nullptr) {
         if (!seg->six && tcpBuffersAvailable() != 0)
@@ -443,11 +444,10 @@ int32_t spawn_f(tcpTcbT *listener, tcpSegT *seg)
         std::memcpy(tcb->tcpConnLocalAddress_t, &tcb->tcpConnLocalAddress, 4);
         std::memcpy(tcb->tcpConnRemAddress_t, &tcb->tcpConnRemAddress, 4);
     }
-    if ((tcb->openFlags & TCP_FLAG_PACKET) != 0)
-        tcpRingsRelease(tcb);
     tcpStateSet(tcb, TCP_STATE_SYN_RECEIVED);
     if (!tcpTcbValid(tcb))
         return -1;
+    tcpHalfOpenAdd(tcb);
     const uint32_t seq = seqOf_f(tcp);
     tcb->sndWnd = ipGet16(tcp + 14);
     tcb->sndWl1 = seq;
@@ -461,7 +461,10 @@ int32_t spawn_f(tcpTcbT *listener, tcpSegT *seg)
     tcb->rcvFinSeq = 0;
     tcb->rcvPushSeq = 0;
     tcb->connFlags = TCP_CONN_OUTPUT;
+    // A half-open connection has no rings yet: data on the SYN is not
+    // taken, and only the SYN is acknowledged.
     tcp[13] &= static_cast<uint8_t>(~TCP_FIN);
+    tcpSegDataCut(seg);
     tcb->rxPacket = listener->rxPacket;
     listener->rxPacket = nullptr;
     if ((tcpHeaderLength(tcp) > 20 || (tcb->openFlags & TCP_FLAG_MD5) != 0) && tcpOptionsProcess(tcb, seg) != 0) {
@@ -647,7 +650,9 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
             return gone ? 2 : 1;
         if ((tcb->sendCode & TCP_SYN) != 0)
             return 1;  // our SYN is still unacknowledged
-        if (listenerGone_f(tcb)) {
+        // A stream user's rings are taken once the peer has answered: a
+        // pool too short for them refuses the connection.
+        if (listenerGone_f(tcb) || ((tcb->openFlags & TCP_FLAG_PACKET) == 0 && tcpRingsTake(tcb) == 0)) {
             ++tcpMib_g.tcpAttemptFails;
             return resetAndFree_f(tcb, seg);
         }

@@ -68,7 +68,12 @@ extern uint32_t tcpHighWater_g;
 
 // TCB management (tcpmain).
 inline bool tcpTcbValid(const tcpTcbT *tcb) { return tcb != nullptr && tcb->magic == TCP_MAGIC; }
+// A cleared TCB in a free slot, without rings; nullptr when the table is
+// full or the pool is at its input-stop level.
 tcpTcbT *tcpTcbAllocate();
+// The send and receive rings of a stream user: 1, or 0 (and none taken)
+// when the pool cannot spare two buffers.
+uint32_t tcpRingsTake(tcpTcbT *tcb);
 void tcpHashAdd(tcpTcbT *tcb);
 void tcpHashRemove(tcpTcbT *tcb);
 uint32_t tcpHashKey(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
@@ -86,6 +91,26 @@ void tcpRingsRelease(tcpTcbT *tcb);
 int32_t tcpCloseAndFree(tcpTcbT *tcb);
 // TCP_Abort, with the RST to a synchronized peer only when tellPeer is set.
 void tcpAbort(tcpTcbT *tcb, int32_t reason, uint32_t tellPeer);
+
+// Half-open connections (tcphalfopen): the bounds, what they dropped, and
+// the queue of a listener's spawned TCBs waiting in SYN_RECEIVED.
+inline constexpr uint32_t TCP_HALF_OPEN_PER_LISTENER = 64;
+inline constexpr uint32_t TCP_HALF_OPEN_MAX = 256;
+struct tcpHalfOpenCountersT {
+    uint32_t current;        // half-open now
+    uint32_t most;           // the most at once since start
+    uint32_t listenerDrops;  // pushed out by a new SYN to a full listener
+    uint32_t totalDrops;     // pushed out by a new SYN with TCP_HALF_OPEN_MAX held
+};
+extern tcpHalfOpenCountersT tcpHalfOpenCounters_g;
+void tcpHalfOpenInit();
+// Makes room for one more half-open connection of the listener: the
+// oldest of its own past its bound, the oldest in all past the total.
+void tcpHalfOpenAdmit(const tcpTcbT *listener);
+// Links a spawned TCB newly in SYN_RECEIVED as the newest; unlinks one
+// leaving it (nothing for one not linked).
+void tcpHalfOpenAdd(const tcpTcbT *tcb);
+void tcpHalfOpenRemove(const tcpTcbT *tcb);
 
 // Timers (tcpouttimer).
 void tcpTimerStart(tcpTcbT *tcb, uint32_t event, uint32_t ticks);

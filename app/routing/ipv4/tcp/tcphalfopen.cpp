@@ -1,0 +1,111 @@
+// The half-open connections: those a listener spawned that wait in
+// SYN_RECEIVED for the peer's ACK, kept in arrival order. A listener holds
+// at most TCP_HALF_OPEN_PER_LISTENER of them and TCP holds at most
+// TCP_HALF_OPEN_MAX in all; a new SYN past either bound pushes the oldest
+// one out, so a flood of SYNs from addresses that never answer costs a
+// bounded number of TCBs and no buffers, while a peer that answers within
+// the flood's turnover still gets its connection.
+#include <array>
+
+#include "tcpint.h"
+
+tcpHalfOpenCountersT tcpHalfOpenCounters_g;
+
+namespace {
+
+constexpr uint32_t NONE_f = TCP_TCB_MAX;
+
+// Links by TCB slot: a slot is unique to a live TCB.
+struct linkT {
+    uint32_t older;
+    uint32_t newer;
+    bool linked;
+};
+std::array<linkT, TCP_TCB_MAX> links_f;
+uint32_t oldest_f = NONE_f;
+uint32_t newest_f = NONE_f;
+
+bool spawnedBy_f(const tcpTcbT *tcb, const tcpTcbT *listener)
+{
+    return tcb->parent == listener && tcb->parentTcbId == listener->tcbId;
+}
+
+uint32_t listenerCount_f(const tcpTcbT *listener)
+{
+    uint32_t count = 0;
+    for (uint32_t at = oldest_f; at != NONE_f; at = links_f[at].newer)
+        if (spawnedBy_f(tcpTcbTable_g[at], listener))
+            ++count;
+    return count;
+}
+
+tcpTcbT *listenerOldest_f(const tcpTcbT *listener)
+{
+    for (uint32_t at = oldest_f; at != NONE_f; at = links_f[at].newer)
+        if (spawnedBy_f(tcpTcbTable_g[at], listener))
+            return tcpTcbTable_g[at];
+    return nullptr;
+}
+
+// The peer never answered in time: the TCB goes without a RST (its source
+// is most likely forged) and the listener stays as it was.
+void drop_f(tcpTcbT *tcb, uint32_t *counter)
+{
+    TCP_TRACE(TCP_DEBUG_MAIN, "tcphalfopen", "tcbId:%y Half-open connection dropped for a new SYN\r\n",
+              tcb->tcbId);
+    ++*counter;
+    ++tcpMib_g.tcpAttemptFails;
+    TCP_Deallocate_TCB(tcb);
+}
+
+}  // namespace
+
+void tcpHalfOpenInit()
+{
+    for (linkT &link : links_f)
+        link = {NONE_f, NONE_f, false};
+    oldest_f = NONE_f;
+    newest_f = NONE_f;
+    tcpHalfOpenCounters_g = {};
+}
+
+void tcpHalfOpenAdmit(const tcpTcbT *listener)
+{
+    if (listenerCount_f(listener) >= TCP_HALF_OPEN_PER_LISTENER)
+        drop_f(listenerOldest_f(listener), &tcpHalfOpenCounters_g.listenerDrops);
+    if (tcpHalfOpenCounters_g.current >= TCP_HALF_OPEN_MAX)
+        drop_f(tcpTcbTable_g[oldest_f], &tcpHalfOpenCounters_g.totalDrops);
+}
+
+void tcpHalfOpenAdd(const tcpTcbT *tcb)
+{
+    linkT &link = links_f[tcb->slot];
+    if (link.linked)
+        return;
+    link = {newest_f, NONE_f, true};
+    if (newest_f != NONE_f)
+        links_f[newest_f].newer = tcb->slot;
+    else
+        oldest_f = tcb->slot;
+    newest_f = tcb->slot;
+    ++tcpHalfOpenCounters_g.current;
+    if (tcpHalfOpenCounters_g.current > tcpHalfOpenCounters_g.most)
+        tcpHalfOpenCounters_g.most = tcpHalfOpenCounters_g.current;
+}
+
+void tcpHalfOpenRemove(const tcpTcbT *tcb)
+{
+    linkT &link = links_f[tcb->slot];
+    if (!link.linked)
+        return;
+    if (link.older != NONE_f)
+        links_f[link.older].newer = link.newer;
+    else
+        oldest_f = link.newer;
+    if (link.newer != NONE_f)
+        links_f[link.newer].older = link.older;
+    else
+        newest_f = link.older;
+    link = {NONE_f, NONE_f, false};
+    --tcpHalfOpenCounters_g.current;
+}
