@@ -146,8 +146,9 @@ void table_f(utlPrintHandleT out)
     utlPrint(out, "  Current Established:    %U\r\n\r\n", mib.tcpCurrEstab, 5);
     const tcpHalfOpenCountersT &half = tcpHalfOpenCounters_g;
     utlPrint(out, "  Half-open Now:          %U   Half-open Peak:       %U\r\n", half.current, 5, half.most, 5);
-    utlPrint(out, "  Dropped, Listener Full: %U   Dropped, Total Full:  %U\r\n\r\n", half.listenerDrops, 5,
-             half.totalDrops, 5);
+    utlPrint(out, "  SYN Cookies Sent:       %U   SYN Cookies Accepted: %U\r\n", half.cookiesSent, 5,
+             half.cookiesAccepted, 5);
+    utlPrint(out, "  SYNs Dropped, Backlog Full: %U\r\n\r\n", half.synsDropped, 5);
     utlPrint(out, "  In Segs:           %U   In Segs Error:   %U\r\n", mib.tcpInSegs, 10, mib.tcpInErrs, 10);
     utlPrint(out, "  Out Segs:          %U   Out Segs Retran: %U\r\n", mib.tcpOutSegs, 10, mib.tcpRetransSegs, 10);
     utlPrint(out, "  Out Segs With RST: %U\r\n\r\n", mib.tcpOutRsts, 10);

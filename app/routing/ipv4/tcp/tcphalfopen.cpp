@@ -1,10 +1,9 @@
 // The half-open connections: those a listener spawned that wait in
-// SYN_RECEIVED for the peer's ACK, kept in arrival order. A listener holds
-// at most TCP_HALF_OPEN_PER_LISTENER of them and TCP holds at most
-// TCP_HALF_OPEN_MAX in all; a new SYN past either bound pushes the oldest
-// one out, so a flood of SYNs from addresses that never answer costs a
-// bounded number of TCBs and no buffers, while a peer that answers within
-// the flood's turnover still gets its connection.
+// SYN_RECEIVED for the peer's ACK. A listener holds at most
+// TCP_HALF_OPEN_PER_LISTENER of them and TCP at most TCP_HALF_OPEN_MAX in
+// all; past either bound a SYN is answered with a SYN cookie (tcpcookie),
+// so a flood of SYNs from addresses that never answer costs a bounded
+// number of TCBs and no buffers.
 #include <array>
 
 #include "tcpint.h"
@@ -15,7 +14,7 @@ namespace {
 
 constexpr uint32_t NONE_f = TCP_TCB_MAX;
 
-// Links by TCB slot: a slot is unique to a live TCB.
+// Links by TCB slot (a slot is unique to a live TCB), oldest to newest.
 struct linkT {
     uint32_t older;
     uint32_t newer;
@@ -30,34 +29,6 @@ bool spawnedBy_f(const tcpTcbT *tcb, const tcpTcbT *listener)
     return tcb->parent == listener && tcb->parentTcbId == listener->tcbId;
 }
 
-uint32_t listenerCount_f(const tcpTcbT *listener)
-{
-    uint32_t count = 0;
-    for (uint32_t at = oldest_f; at != NONE_f; at = links_f[at].newer)
-        if (spawnedBy_f(tcpTcbTable_g[at], listener))
-            ++count;
-    return count;
-}
-
-tcpTcbT *listenerOldest_f(const tcpTcbT *listener)
-{
-    for (uint32_t at = oldest_f; at != NONE_f; at = links_f[at].newer)
-        if (spawnedBy_f(tcpTcbTable_g[at], listener))
-            return tcpTcbTable_g[at];
-    return nullptr;
-}
-
-// The peer never answered in time: the TCB goes without a RST (its source
-// is most likely forged) and the listener stays as it was.
-void drop_f(tcpTcbT *tcb, uint32_t *counter)
-{
-    TCP_TRACE(TCP_DEBUG_MAIN, "tcphalfopen", "tcbId:%y Half-open connection dropped for a new SYN\r\n",
-              tcb->tcbId);
-    ++*counter;
-    ++tcpMib_g.tcpAttemptFails;
-    TCP_Deallocate_TCB(tcb);
-}
-
 }  // namespace
 
 void tcpHalfOpenInit()
@@ -69,12 +40,15 @@ void tcpHalfOpenInit()
     tcpHalfOpenCounters_g = {};
 }
 
-void tcpHalfOpenAdmit(const tcpTcbT *listener)
+bool tcpHalfOpenFull(const tcpTcbT *listener)
 {
-    if (listenerCount_f(listener) >= TCP_HALF_OPEN_PER_LISTENER)
-        drop_f(listenerOldest_f(listener), &tcpHalfOpenCounters_g.listenerDrops);
     if (tcpHalfOpenCounters_g.current >= TCP_HALF_OPEN_MAX)
-        drop_f(tcpTcbTable_g[oldest_f], &tcpHalfOpenCounters_g.totalDrops);
+        return true;
+    uint32_t count = 0;
+    for (uint32_t at = oldest_f; at != NONE_f; at = links_f[at].newer)
+        if (spawnedBy_f(tcpTcbTable_g[at], listener))
+            ++count;
+    return count >= TCP_HALF_OPEN_PER_LISTENER;
 }
 
 void tcpHalfOpenAdd(const tcpTcbT *tcb)

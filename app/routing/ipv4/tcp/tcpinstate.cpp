@@ -396,81 +396,32 @@ void establishedFin_f(tcpTcbT *tcb)
     tcpStateSet(tcb, TCP_STATE_LAST_ACK);
 }
 
+// A SYN to a listener: a half-open connection while its backlog has room,
+// else a SYN cookie. The SYN's data is not taken (a half-open connection
+// has no rings), and only the SYN is acknowledged.
 int32_t spawn_f(tcpTcbT *listener, tcpSegT *seg)
 {
     uint8_t *tcp = seg->tcp;
-    tcpHalfOpenAdmit(listener);
-    tcpTcbT *tcb = tcpTcbAllocate();
+    tcp[13] &= static_cast<uint8_t>(~TCP_FIN);
+    tcpSegDataCut(seg);
+    if (tcpHalfOpenFull(listener))
+        return tcpCookieAnswer(listener, seg);
+    tcpTcbT *tcb = tcpChildMake(listener, seg);
     if (tcb == nullptr) {
         if (!seg->six && tcpBuffersAvailable() != 0)
             TCP_Reset(nullptr, seg);
         return -1;
     }
-    tcpSendInit(tcb, listener->sendBufSize, listener->rcvBufSize);
-    tcb->priority = listener->priority;
-    tcb->openFlags = listener->openFlags;
-    tcb->ownerModule = listener->ownerModule;
-    tcb->dataCallback = listener->dataCallback;
-    tcb->readyCallback = listener->readyCallback;
-    tcb->stateCallback = listener->stateCallback;
-    tcb->userData = listener->userData;
-    tcb->keepaliveInterval = listener->keepaliveInterval;
-    tcb->keepaliveLimit = listener->keepaliveLimit;
-    tcpSslInherit(tcb, listener);
-    if ((listener->openFlags & TCP_FLAG_MD5) != 0) {
-        std::memcpy(tcb->md5Key, listener->md5Key, sizeof tcb->md5Key);
-        tcb->md5KeyLen = listener->md5KeyLen;
-    }
-    tcb->parent = listener;
-    tcb->parentTcbId = listener->tcbId;
-    tcb->tcpConnLocalPort = ipGet16(tcp + 2);
-    tcb->tcpConnRemPort = ipGet16(tcp);
-    if (seg->six) {
-        // IPv6: the segment's addresses, the IPv4 fields 0; no SSL, MD5,
-        // owner or priority of the listener.
-        tcb->localAddrType = TCP_ADDR_IPV6;
-        tcb->remAddrType = TCP_ADDR_IPV6;
-        std::memcpy(tcb->tcpConnLocalAddress_t, seg->ip + 24, 16);
-        std::memcpy(tcb->tcpConnRemAddress_t, seg->ip + 8, 16);
-        tcb->priority = 2;
-        tcb->ownerModule = 0;
-        tcb->ifIndex6 = listener->ifIndex6;
-        tcpSslRelease(tcb);
-        tcb->sslEnabled = 0;
-        tcb->md5KeyLen = 0;
-    } else {
-        tcb->tcpConnLocalAddress = ipGet32(seg->ip + 16);
-        tcb->tcpConnRemAddress = ipGet32(seg->ip + 12);
-        std::memcpy(tcb->tcpConnLocalAddress_t, &tcb->tcpConnLocalAddress, 4);
-        std::memcpy(tcb->tcpConnRemAddress_t, &tcb->tcpConnRemAddress, 4);
-    }
-    tcpStateSet(tcb, TCP_STATE_SYN_RECEIVED);
-    if (!tcpTcbValid(tcb))
-        return -1;
-    tcpHalfOpenAdd(tcb);
-    const uint32_t seq = seqOf_f(tcp);
-    tcb->sndWnd = ipGet16(tcp + 14);
-    tcb->sndWl1 = seq;
-    tcb->sndWl2 = tcb->iss;
-    tcb->rcvMss = static_cast<uint16_t>(std::min<uint32_t>(listener->rcvBufSize, 1460));
-    tcb->sndMss = listener->sndMss != 0 ? std::min(listener->sndMss, tcb->rcvMss) : tcb->rcvMss;
-    tcb->cwnd = tcb->sndMss;
-    tcb->ssthresh = 65535;
-    tcb->rcvNxt = seq;
-    tcb->rcvAdvEdge = tcb->rcvBufSize + seq;
-    tcb->rcvFinSeq = 0;
-    tcb->rcvPushSeq = 0;
-    tcb->connFlags = TCP_CONN_OUTPUT;
-    // A half-open connection has no rings yet: data on the SYN is not
-    // taken, and only the SYN is acknowledged.
-    tcp[13] &= static_cast<uint8_t>(~TCP_FIN);
-    tcpSegDataCut(seg);
     tcb->rxPacket = listener->rxPacket;
     listener->rxPacket = nullptr;
     if ((tcpHeaderLength(tcp) > 20 || (tcb->openFlags & TCP_FLAG_MD5) != 0) && tcpOptionsProcess(tcb, seg) != 0) {
         freeIt_f(tcb);
         return -1;
     }
+    tcpStateSet(tcb, TCP_STATE_SYN_RECEIVED);
+    if (!tcpTcbValid(tcb))
+        return -1;
+    tcpHalfOpenAdd(tcb);
     tcpHashAdd(tcb);
     ++tcpMib_g.tcpPassiveOpens;
     data_f(tcb, seg);
@@ -530,6 +481,66 @@ bool acked_f(tcpTcbT *tcb, const tcpSegT *seg, bool *gone)
 }
 
 }  // namespace
+
+tcpTcbT *tcpChildMake(tcpTcbT *listener, const tcpSegT *seg)
+{
+    const uint8_t *tcp = seg->tcp;
+    tcpTcbT *tcb = tcpTcbAllocate();
+    if (tcb == nullptr)
+        return nullptr;
+    tcpSendInit(tcb, listener->sendBufSize, listener->rcvBufSize);
+    tcb->priority = listener->priority;
+    tcb->openFlags = listener->openFlags;
+    tcb->ownerModule = listener->ownerModule;
+    tcb->dataCallback = listener->dataCallback;
+    tcb->readyCallback = listener->readyCallback;
+    tcb->stateCallback = listener->stateCallback;
+    tcb->userData = listener->userData;
+    tcb->keepaliveInterval = listener->keepaliveInterval;
+    tcb->keepaliveLimit = listener->keepaliveLimit;
+    tcpSslInherit(tcb, listener);
+    if ((listener->openFlags & TCP_FLAG_MD5) != 0) {
+        std::memcpy(tcb->md5Key, listener->md5Key, sizeof tcb->md5Key);
+        tcb->md5KeyLen = listener->md5KeyLen;
+    }
+    tcb->parent = listener;
+    tcb->parentTcbId = listener->tcbId;
+    tcb->tcpConnLocalPort = ipGet16(tcp + 2);
+    tcb->tcpConnRemPort = ipGet16(tcp);
+    if (seg->six) {
+        // IPv6: the segment's addresses, the IPv4 fields 0; no SSL, MD5,
+        // owner or priority of the listener.
+        tcb->localAddrType = TCP_ADDR_IPV6;
+        tcb->remAddrType = TCP_ADDR_IPV6;
+        std::memcpy(tcb->tcpConnLocalAddress_t, seg->ip + 24, 16);
+        std::memcpy(tcb->tcpConnRemAddress_t, seg->ip + 8, 16);
+        tcb->priority = 2;
+        tcb->ownerModule = 0;
+        tcb->ifIndex6 = listener->ifIndex6;
+        tcpSslRelease(tcb);
+        tcb->sslEnabled = 0;
+        tcb->md5KeyLen = 0;
+    } else {
+        tcb->tcpConnLocalAddress = ipGet32(seg->ip + 16);
+        tcb->tcpConnRemAddress = ipGet32(seg->ip + 12);
+        std::memcpy(tcb->tcpConnLocalAddress_t, &tcb->tcpConnLocalAddress, 4);
+        std::memcpy(tcb->tcpConnRemAddress_t, &tcb->tcpConnRemAddress, 4);
+    }
+    const uint32_t seq = seqOf_f(tcp);
+    tcb->sndWnd = ipGet16(tcp + 14);
+    tcb->sndWl1 = seq;
+    tcb->sndWl2 = tcb->iss;
+    tcb->rcvMss = static_cast<uint16_t>(std::min<uint32_t>(listener->rcvBufSize, 1460));
+    tcb->sndMss = listener->sndMss != 0 ? std::min(listener->sndMss, tcb->rcvMss) : tcb->rcvMss;
+    tcb->cwnd = tcb->sndMss;
+    tcb->ssthresh = 65535;
+    tcb->rcvNxt = seq;
+    tcb->rcvAdvEdge = tcb->rcvBufSize + seq;
+    tcb->rcvFinSeq = 0;
+    tcb->rcvPushSeq = 0;
+    tcb->connFlags = TCP_CONN_OUTPUT;
+    return tcb;
+}
 
 void tcpFragmentsInit()
 {
@@ -627,6 +638,10 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     case TCP_STATE_LISTEN:
         if (rst)
             return 1;
+        if (flag_f(tcp, TCP_ACK) && !syn) {
+            if (const int32_t result = tcpCookieConnect(tcb, seg); result != 0)
+                return result;
+        }
         if (flag_f(tcp, TCP_ACK) || !syn) {
             TCP_Reset(tcb, seg);
             return 1;

@@ -312,6 +312,7 @@ void tcpInit()
             freeWithoutReport_f(tcb);
     std::memset(tcpHash_g, 0, sizeof tcpHash_g);
     tcpHalfOpenInit();
+    tcpCookieInit();
     tcbFreeCount_f = 0;
     for (auto &block : tcbStore_f) {
         block.magic = 0;
