@@ -54,6 +54,122 @@ TEST_F(UnitHostilePeersTest, AQuietUnitAnswersEveryCheck)
     EXPECT_GT(HostileFreeBuffers(Unit()), 0);
 }
 
+// TCP as hosts expect: probes with odd flags to the telnet listener get no
+// answer, a SYN's malformed or tiny MSS option still draws a SYN-ACK with
+// the unit's own MSS, and on an established telnet connection a blind RST
+// inside the window and a SYN draw a challenge ACK (limited each second)
+// while the connection goes on. The script prints one "name value" line each.
+constexpr char TCP_SEGMENTS_ATTACK[] = R"(import socket, sys, threading, time
+from scapy.all import IP, TCP, Raw, AsyncSniffer, send, conf
+conf.verb = 0
+unit, port = sys.argv[1], int(sys.argv[2])
+me = conf.route.route(unit)[1]
+def answers(packets, sport, wait=1.5):
+    ready = threading.Event()
+    sniffer = AsyncSniffer(iface='eth0', started_callback=ready.set,
+                           filter='tcp and src host %s and src port %d and dst port %d' % (unit, port, sport))
+    sniffer.start()
+    ready.wait(5)
+    send(packets)
+    time.sleep(wait)
+    return [p for p in (sniffer.stop() or []) if TCP in p]
+def mss(p):
+    return dict((k, v) for k, v in p[TCP].options if isinstance(k, str)).get('MSS', 0)
+def end(p):
+    data = p[IP].len - p[IP].ihl * 4 - p[TCP].dataofs * 4
+    return (p[TCP].seq + data + (1 if p[TCP].flags & 0x03 else 0)) & 0xffffffff
+sport = 41000
+for name, flags in (('NULL', ''), ('FIN', 'F'), ('Xmas', 'FPU'), ('SYN+FIN', 'SF')):
+    sport += 1
+    print('listen-%s %d' % (name, len(answers(IP(dst=unit)/TCP(sport=sport, dport=port, flags=flags, seq=1000), sport))))
+def synack(segment, sport):
+    got = [p for p in answers(segment, sport) if p[TCP].flags & 0x12 == 0x12]
+    return got[0] if got else None
+plain = synack(IP(dst=unit)/TCP(sport=41010, dport=port, flags='S', seq=5000), 41010)
+print('own-mss %d' % (mss(plain) if plain else -1))
+bad = synack(IP(dst=unit)/TCP(sport=41011, dport=port, flags='S', seq=5000, dataofs=6)/Raw(b'\x02\x02\x01\x01'), 41011)
+print('bad-option-mss %d' % (mss(bad) if bad else -1))
+tiny = synack(IP(dst=unit)/TCP(sport=41012, dport=port, flags='S', seq=5000, options=[('MSS', 100)]), 41012)
+print('tiny-mss-answer %d' % (mss(tiny) if tiny else -1))
+early = synack(IP(dst=unit)/TCP(sport=41013, dport=port, flags='S', seq=7000)/Raw(b'early'), 41013)
+print('syn-data-ack %d' % (early[TCP].ack if early else -1))
+ready = threading.Event()
+sniffer = AsyncSniffer(iface='eth0', started_callback=ready.set, filter='tcp and host %s and port %d' % (unit, port))
+sniffer.start()
+ready.wait(5)
+s = socket.create_connection((unit, port), timeout=5)
+got = b''
+while b'login: ' not in got:
+    got += s.recv(4096)
+time.sleep(0.5)
+seen = [p for p in sniffer.stop() if TCP in p]
+cport = s.getsockname()[1]
+cnxt = end([p for p in seen if p[IP].src == me and p[TCP].sport == cport][-1])
+def challenges(segments):
+    return [p for p in answers(segments, cport) if p[TCP].flags == 'A' and p[TCP].ack == cnxt]
+blind = lambda seq, flags: IP(dst=unit)/TCP(sport=cport, dport=port, flags=flags, seq=seq & 0xffffffff)
+print('rst-in-window %d' % len(challenges(blind(cnxt + 100, 'R'))))
+print('rst-outside %d' % len(answers(blind(cnxt + 10**7, 'R'), cport)))
+print('syn-established %d' % len(challenges(blind(cnxt, 'S'))))
+time.sleep(1.1)
+print('rst-burst %d' % len(challenges([blind(cnxt + 200 + i, 'R') for i in range(40)])))
+s.sendall(b'manager\r')
+got = b''
+try:
+    while b'Password: ' not in got:
+        chunk = s.recv(4096)
+        if not chunk:
+            break
+        got += chunk
+except OSError:
+    pass
+print('still-connected %d' % (1 if b'Password: ' in got else 0))
+s.close()
+)";
+
+// The attack's line "name value": the value, or -1 without the line.
+int64_t AttackValue(const std::string &said, const std::string &name)
+{
+    const size_t at = said.find(name + " ");
+    return at == std::string::npos ? -1 : std::stoll(said.substr(at + name.size() + 1));
+}
+
+// A number SHOW TCP prints after its label.
+int64_t TcpCounter(const std::string &label)
+{
+    const std::string table = SystemCheckedCommand(&unit_f->unit.launcher, "show tcp");
+    const size_t at = table.find(label);
+    return at == std::string::npos ? -1 : std::stoll(table.substr(table.find_first_of("0123456789", at)));
+}
+
+TEST_F(UnitHostilePeersTest, TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect)
+{
+    const int64_t drops = TcpCounter("Listen Drops:");
+    const int64_t challenged = TcpCounter("Challenge ACKs:");
+    const int64_t limited = TcpCounter("Challenges Limited:");
+    std::string said;
+    EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", TCP_SEGMENTS_ATTACK, HOSTILE_VLAN1_ADDRESS, "23"}, 90s,
+                                &said));
+    for (const char *probe : {"listen-NULL", "listen-FIN", "listen-Xmas", "listen-SYN+FIN"})
+        EXPECT_EQ(AttackValue(said, probe), 0) << probe << "\n" << said;
+    const int64_t own = AttackValue(said, "own-mss");
+    EXPECT_GE(own, 536) << said;
+    EXPECT_EQ(AttackValue(said, "bad-option-mss"), own) << said;
+    EXPECT_EQ(AttackValue(said, "tiny-mss-answer"), own) << said;
+    EXPECT_EQ(AttackValue(said, "syn-data-ack"), 7001) << said;
+    EXPECT_EQ(AttackValue(said, "rst-in-window"), 1) << said;
+    EXPECT_EQ(AttackValue(said, "rst-outside"), 0) << said;
+    EXPECT_EQ(AttackValue(said, "syn-established"), 1) << said;
+    // 40 RSTs inside a second or two: at most two seconds' worth of challenges.
+    const int64_t burst = AttackValue(said, "rst-burst");
+    EXPECT_GE(burst, 1) << said;
+    EXPECT_LE(burst, 20) << said;
+    EXPECT_EQ(AttackValue(said, "still-connected"), 1) << said;
+    EXPECT_GE(TcpCounter("Listen Drops:") - drops, 4);
+    EXPECT_GE(TcpCounter("Challenge ACKs:") - challenged, 2 + burst);
+    EXPECT_GE(TcpCounter("Challenges Limited:") - limited, 40 - burst);
+}
+
 // SYN flood: 10,000 SYNs to the telnet port at 2,500 a second (the pace of
 // scapy's sendp), from random sources in 198.18.0.0/15 or from the
 // attacker's own address with random ports (whose kernel resets each
@@ -92,27 +208,18 @@ while sent < count and time.monotonic() < start + 30:
 print('sent', sent)
 )";
 
-// The number SHOW TCP prints after `label`; -1 without it.
-int64_t TcpShown(const std::string &shown, const std::string &label)
-{
-    const size_t at = shown.find(label);
-    const size_t digits = at == std::string::npos ? at : shown.find_first_of("0123456789", at + label.size());
-    return digits == std::string::npos ? -1 : std::stoll(shown.substr(digits));
-}
-
 TEST_F(UnitHostilePeersTest, SynFloodKeepsHalfOpenConnectionsInTheirBacklog)
 {
     for (const char *kind : {"spoofed", "one-source"}) {
-        const int64_t cookies = TcpShown(Command("show tcp"), "SYN Cookies Sent:");
+        const int64_t cookies = TcpCounter("SYN Cookies Sent:");
         std::string said;
         EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", SYN_FLOOD, HOSTILE_VLAN1_ADDRESS, "10000", kind},
                                     60s, &said))
             << kind;
         EXPECT_NE(said.find("sent 10000"), std::string::npos) << said;
-        const std::string shown = Command("show tcp");
-        EXPECT_GT(TcpShown(shown, "SYN Cookies Sent:"), cookies) << kind << shown;
-        EXPECT_LE(TcpShown(shown, "Half-open Now:"), 64) << shown;
-        EXPECT_EQ(TcpShown(shown, "Half-open Peak:"), 64) << shown;
+        EXPECT_GT(TcpCounter("SYN Cookies Sent:"), cookies) << kind;
+        EXPECT_LE(TcpCounter("Half-open Now:"), 64);
+        EXPECT_EQ(TcpCounter("Half-open Peak:"), 64);
     }
 }
 

@@ -90,8 +90,9 @@ TEST_F(tcpHalfOpenTest, AFloodOfSynsKeepsTheBacklogAndNoBuffers)
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
 
     const std::string text = cmdDriverRun("SHOW TCP").text();
-    EXPECT_TRUE(has(text, "  Half-open Now:             64   Half-open Peak:          64")) << text;
-    EXPECT_TRUE(has(text, "  SYN Cookies Sent:         936   SYN Cookies Accepted:     0")) << text;
+    EXPECT_TRUE(has(text, "  Half-open Now:             64   Half-open Peak:             64")) << text;
+    EXPECT_TRUE(has(text, "  SYN Cookies Sent:         936   Cookies Accepted:            0")) << text;
+    EXPECT_TRUE(has(text, "  Backlog Drops:              0")) << text;
 }
 
 TEST_F(tcpHalfOpenFloodTest, APeerWhoseSynMetAFullBacklogConnectsWithItsCookie)

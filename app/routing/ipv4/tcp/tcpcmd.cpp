@@ -144,14 +144,11 @@ void table_f(utlPrintHandleT out)
     utlPrint(out, "  Attempt Fails:          %U   Established Resets:   %U\r\n", mib.tcpAttemptFails, 5,
              mib.tcpEstabResets, 5);
     utlPrint(out, "  Current Established:    %U\r\n\r\n", mib.tcpCurrEstab, 5);
-    const tcpHalfOpenCountersT &half = tcpHalfOpenCounters_g;
-    utlPrint(out, "  Half-open Now:          %U   Half-open Peak:       %U\r\n", half.current, 5, half.most, 5);
-    utlPrint(out, "  SYN Cookies Sent:       %U   SYN Cookies Accepted: %U\r\n", half.cookiesSent, 5,
-             half.cookiesAccepted, 5);
-    utlPrint(out, "  SYNs Dropped, Backlog Full: %U\r\n\r\n", half.synsDropped, 5);
     utlPrint(out, "  In Segs:           %U   In Segs Error:   %U\r\n", mib.tcpInSegs, 10, mib.tcpInErrs, 10);
     utlPrint(out, "  Out Segs:          %U   Out Segs Retran: %U\r\n", mib.tcpOutSegs, 10, mib.tcpRetransSegs, 10);
     utlPrint(out, "  Out Segs With RST: %U\r\n\r\n", mib.tcpOutRsts, 10);
+    tcpGuardCountersShow(out);
+    tcpHalfOpenCountersShow(out);
     if (tcpDebugFlags_g != 0)
         tcpDebugCountersShow(out);
     utlPrint(out, "  Connection Table:\r\n  Index   Proto   State\r\n          Local port and address\r\n"

@@ -83,3 +83,12 @@ void tcpHalfOpenRemove(const tcpTcbT *tcb)
     link = {NONE_f, NONE_f, false};
     --tcpHalfOpenCounters_g.current;
 }
+
+void tcpHalfOpenCountersShow(utlPrintHandleT handle)
+{
+    const tcpHalfOpenCountersT &counters = tcpHalfOpenCounters_g;
+    utlPrint(handle, "  Half-open Now:     %U   Half-open Peak:     %U\r\n", counters.current, 10, counters.most, 10);
+    utlPrint(handle, "  SYN Cookies Sent:  %U   Cookies Accepted:   %U\r\n", counters.cookiesSent, 10,
+             counters.cookiesAccepted, 10);
+    utlPrint(handle, "  Backlog Drops:     %U\r\n\r\n", counters.synsDropped, 10);
+}

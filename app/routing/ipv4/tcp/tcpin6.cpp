@@ -281,7 +281,7 @@ void TCP_Process_Packet6(switchPktT *packet)
     int32_t result = 1;
     if (tcpSegmentOk(tcb, &seg) == 0) {
         TCP_TRACE(TCP_DEBUG_IN, STEM_IN_f, "Acking invalid Pkt\r\n");
-        if (tcpBuffersAvailable() != 0)
+        if (!tcpChallenged(tcb, &seg, false) && tcpBuffersAvailable() != 0)
             TCP_Ackit6(tcb, &seg);
     } else if (tcpHeaderLength(tcp) > 20 && tcb->tcpConnState != TCP_STATE_LISTEN &&
                tcpOptionsProcess(tcb, &seg) != 0) {
@@ -331,6 +331,12 @@ void tcpSendReset6(const tcpTcbT *tcb)
 {
     reply_f(tcb, {tcb->tcpConnLocalAddress_t, tcb->tcpConnRemAddress_t, tcb->tcpConnLocalPort, tcb->tcpConnRemPort,
                   tcb->sndNxt, 0, 0, tcb->ifIndex6, TCP_RST});
+}
+
+void tcpSendAck6(tcpTcbT *tcb)
+{
+    reply_f(tcb, {tcb->tcpConnLocalAddress_t, tcb->tcpConnRemAddress_t, tcb->tcpConnLocalPort, tcb->tcpConnRemPort,
+                  tcb->sndNxt, tcb->rcvNxt, tcpReceiveWindow(tcb), tcb->ifIndex6, TCP_ACK});
 }
 
 int32_t tcpSegmentSend6(tcpTcbT *tcb, uint32_t retransmission)

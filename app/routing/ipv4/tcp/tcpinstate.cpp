@@ -338,12 +338,10 @@ int32_t resetAndAbort_f(tcpTcbT *tcb, const tcpSegT *seg, int32_t reason)
     return 2;
 }
 
-// A RST or SYN in a synchronized state: a SYN is answered with a RST, then
-// the connection is aborted without telling the peer again.
-int32_t peerReset_f(tcpTcbT *tcb, const tcpSegT *seg, bool syn)
+// A RST exactly at rcvNxt in a synchronized state: the connection is
+// aborted without telling the peer again.
+int32_t peerReset_f(tcpTcbT *tcb)
 {
-    if (syn)
-        TCP_Reset(tcb, seg);
     tcpAbort(tcb, TCP_REASON_RESET, 0);
     return 2;
 }
@@ -397,12 +395,12 @@ void establishedFin_f(tcpTcbT *tcb)
 }
 
 // A SYN to a listener: a half-open connection while its backlog has room,
-// else a SYN cookie. The SYN's data is not taken (a half-open connection
-// has no rings), and only the SYN is acknowledged.
+// else a SYN cookie. Data on the SYN waits for the handshake (a half-open
+// connection has no rings): the SYN-ACK acknowledges the SYN only.
 int32_t spawn_f(tcpTcbT *listener, tcpSegT *seg)
 {
     uint8_t *tcp = seg->tcp;
-    tcp[13] &= static_cast<uint8_t>(~TCP_FIN);
+    tcp[13] &= static_cast<uint8_t>(~(TCP_FIN | TCP_PSH | TCP_URG));
     tcpSegDataCut(seg);
     if (tcpHalfOpenFull(listener))
         return tcpCookieAnswer(listener, seg);
@@ -634,18 +632,22 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     const bool rst = flag_f(tcp, TCP_RST);
     const bool syn = flag_f(tcp, TCP_SYN);
     bool gone = false;
+    if ((rst || syn) && tcpChallenged(tcb, seg, true))
+        return 1;
     switch (tcb->tcpConnState) {
     case TCP_STATE_LISTEN:
         if (rst)
             return 1;
-        if (flag_f(tcp, TCP_ACK) && !syn) {
-            if (const int32_t result = tcpCookieConnect(tcb, seg); result != 0)
-                return result;
-        }
-        if (flag_f(tcp, TCP_ACK) || !syn) {
+        if (flag_f(tcp, TCP_ACK)) {
+            if (!syn) {
+                if (const int32_t result = tcpCookieConnect(tcb, seg); result != 0)
+                    return result;
+            }
             TCP_Reset(tcb, seg);
             return 1;
         }
+        if (tcpListenDrops(seg))
+            return 1;
         return spawn_f(tcb, seg);
     case TCP_STATE_SYN_SENT:
         return synSent_f(tcb, seg);
@@ -680,10 +682,10 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     case TCP_STATE_ESTABLISHED:
     case TCP_STATE_CLOSE_WAIT: {
         const bool established = tcb->tcpConnState == TCP_STATE_ESTABLISHED;
-        if (rst || syn) {
+        if (rst) {
             ++tcpMib_g.tcpEstabResets;
             --tcpMib_g.tcpCurrEstab;
-            return peerReset_f(tcb, seg, syn);
+            return peerReset_f(tcb);
         }
         if (!acked_f(tcb, seg, &gone) && established)
             return gone ? 2 : 1;
@@ -702,8 +704,8 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     }
     case TCP_STATE_FIN_WAIT_1: {
         TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Fin1 input\r\n");
-        if (rst || syn)
-            return peerReset_f(tcb, seg, syn);
+        if (rst)
+            return peerReset_f(tcb);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         data_f(tcb, seg);
@@ -738,16 +740,16 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     }
     case TCP_STATE_FIN_WAIT_2:
         TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Fin2 input\r\n");
-        if (rst || syn)
-            return peerReset_f(tcb, seg, syn);
+        if (rst)
+            return peerReset_f(tcb);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         if (data_f(tcb, seg) && tcpTcbValid(tcb))
             return timeWaitOrFree_f(tcb);
         return tcpTcbValid(tcb) ? 1 : 2;
     case TCP_STATE_LAST_ACK:
-        if (rst || syn)
-            return peerReset_f(tcb, seg, syn);
+        if (rst)
+            return peerReset_f(tcb);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         if (ourFinAcked_f(tcb))
@@ -756,8 +758,6 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     case TCP_STATE_CLOSING:
         if (rst)
             return freeIt_f(tcb);
-        if (syn)
-            return resetAndFree_f(tcb, seg);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         if (ourFinAcked_f(tcb))

@@ -105,9 +105,11 @@ struct tcpHalfOpenCountersT {
     uint32_t most;             // the most at once since start
     uint32_t cookiesSent;      // SYNs past a bound answered with a cookie
     uint32_t cookiesAccepted;  // connections made from a cookie's ACK
-    uint32_t synsDropped;      // SYNs past a bound of a listener no cookie's ACK reaches
+    uint32_t synsDropped;      // SYNs past a bound of a listener no cookie's ACK reaches (backlog drops)
 };
 extern tcpHalfOpenCountersT tcpHalfOpenCounters_g;
+// SHOW TCP's lines of the counters.
+void tcpHalfOpenCountersShow(utlPrintHandleT handle);
 void tcpHalfOpenInit();
 // Whether the listener's backlog, or TCP's total, is full.
 bool tcpHalfOpenFull(const tcpTcbT *listener);
@@ -209,6 +211,29 @@ void TCP_Ackit6(tcpTcbT *tcb, const tcpSegT *seg);
 // synchronized connection.
 void tcpSendReset(const tcpTcbT *tcb);
 void tcpSendReset6(const tcpTcbT *tcb);
+// An ACK from a TCB's own state (seq sndNxt, ack rcvNxt, its window): the
+// challenge ACK.
+void tcpSendAck(tcpTcbT *tcb);
+void tcpSendAck6(tcpTcbT *tcb);
+// RFC 5961 in the synchronized states from ESTABLISHED to CLOSING: a SYN
+// wherever it falls, or a RST inside the window (inWindow) that is not
+// exactly at rcvNxt, is answered with a challenge ACK, at most
+// TCP_CHALLENGE_ACKS_PER_SECOND a second for the connection, and taken no
+// further; true when the segment was taken so.
+bool tcpChallenged(tcpTcbT *tcb, const tcpSegT *seg, bool inWindow);
+// LISTEN (RFC 793): a segment with neither SYN nor ACK (NULL, FIN or Xmas
+// probes) and a SYN with FIN start no handshake and get no answer; true
+// (and counted) for those.
+bool tcpListenDrops(const tcpSegT *seg);
+inline constexpr uint32_t TCP_CHALLENGE_ACKS_PER_SECOND = 10;
+// What these checks took: challenge ACKs sent, challenges over the limit
+// (not answered), segments a listener dropped without answer.
+struct tcpGuardCountersT {
+    uint32_t challengeAcks, challengesLimited, listenDrops;
+};
+extern tcpGuardCountersT tcpGuardCounters_g;
+// The counters' lines of SHOW TCP.
+void tcpGuardCountersShow(utlPrintHandleT handle);
 uint16_t tcpChecksum(const uint8_t *ip);
 uint32_t tcpReceiveWindow(tcpTcbT *tcb);
 void tcpFragmentsFree(tcpTcbT *tcb);

@@ -330,6 +330,7 @@ void tcpInit()
     tcpMibInit();
     tcpDebugFlags_g = 0;
     tcpDebugCounters_g = {};
+    tcpGuardCounters_g = {};
     allocLogged_f = false;
     allocLogTick_f = tcpTicks_g;
     tcpHighWater_g = 0;
