@@ -14,7 +14,8 @@ namespace {
 
 constexpr uint32_t NONE_f = TCP_TCB_MAX;
 
-// Links by TCB slot (a slot is unique to a live TCB), oldest to newest.
+// The list of half-open TCBs, linked by TCB slot (a slot is unique to a
+// live TCB).
 struct linkT {
     uint32_t older;
     uint32_t newer;
