@@ -176,7 +176,6 @@ tcpTcbT *TCP_Open6(uint32_t localPort, uint32_t remotePort, const uint8_t *remot
         return nullptr;
     };
     if (remotePort == 0) {
-        tcpRingsRelease(tcb);
         if (tcb->tcpConnLocalPort == 0)
             return refuse();
         tcb->openFlags |= TCP_FLAG_ANY_LOCAL;
@@ -194,9 +193,7 @@ tcpTcbT *TCP_Open6(uint32_t localPort, uint32_t remotePort, const uint8_t *remot
         return tcb;
     }
     std::memcpy(tcb->tcpConnRemAddress_t, remoteAddress, 16);
-    if ((openFlags & TCP_FLAG_PACKET) != 0)
-        tcpRingsRelease(tcb);
-    if (bind6_f(tcb) == 0)
+    if (((openFlags & TCP_FLAG_PACKET) == 0 && tcpRingsTake(tcb) == 0) || bind6_f(tcb) == 0)
         return refuse();
     tcpSendInit(tcb, bufferSize, bufferSize);
     tcb->stateCallback = stateCallback;
