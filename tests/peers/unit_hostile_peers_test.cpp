@@ -171,6 +171,8 @@ TEST_F(UnitHostilePeersTest, TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect)
     EXPECT_GE(TcpCounter("Listen Drops:") - drops, 4);
     EXPECT_GE(TcpCounter("Challenge ACKs:") - challenged, 2 + burst);
     EXPECT_GE(TcpCounter("Challenges Limited:") - limited, 40 - burst);
+}
+
 // Storms from h1: the chip model holds each port's CPU traps to its rate, so they cost h1's port alone.
 
 // Sends broadcasts of one kind from eth0 for SECONDS at about RATE frames
