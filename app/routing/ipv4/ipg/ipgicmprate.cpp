@@ -16,6 +16,7 @@ constexpr uint32_t TICKS_PER_SECOND_f = 100;
 constexpr uint32_t HOST_COST_f = TICKS_PER_SECOND_f;
 constexpr uint32_t HOST_FULL_f = IP_ICMP_HOST_BURST * HOST_COST_f;
 constexpr uint32_t ALL_PER_TICK_f = IP_ICMP_ALL_PER_SECOND / TICKS_PER_SECOND_f;
+static_assert(ALL_PER_TICK_f >= 1, "a tick brings at least one error's token");
 // The destinations kept; one that finds its slot taken by another starts
 // with a full bucket, which the bucket of all destinations still bounds.
 constexpr uint32_t HOSTS_f = 64;
@@ -45,6 +46,7 @@ uint32_t Elapsed(uint32_t now, uint32_t last, uint32_t cap)
 
 void AllRefill(uint32_t now)
 {
+    // As many ticks as a tick's token each fills the bucket from empty.
     const uint32_t ticks = Elapsed(now, all_f.last, IP_ICMP_ALL_BURST);
     all_f.tokens = std::min(IP_ICMP_ALL_BURST, all_f.tokens + ticks * ALL_PER_TICK_f);
     all_f.last = now;
