@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cmd.h"
 #include "ipgarp.h"
 #include "ipgarppkt.h"
 #include "ipgip.h"
@@ -83,13 +84,15 @@ bool IllegalHardwareAddress(const uint8_t *mac)
 }
 
 // Every entry and waiting packet gone, and the debug text (whose print
-// buffer is given back once taken).
+// buffer is given back once taken; the handle's response text is kept
+// until cleared).
 void Forget()
 {
     ipArpPendingFlushAll();
     ipArpWaitFlushAll();
     ipArpReset();
     utlPrintCaptureTake(DEBUG_HANDLE);
+    cmdStkResponseClear();
 }
 
 }  // namespace
