@@ -205,11 +205,16 @@ protected:
         Command("delete ip route=198.18.0.0 interface=vlan1-1 nexthop=198.18.2.10 mask=255.254.0.0");
     }
 
-    // Directed broadcasts answered, forwarded only once allowed.
+    // Directed broadcasts answered once broadcast echo is on, forwarded only
+    // once allowed.
     void DirectedBroadcasts(TestNetns &h1, TestNetns &h3)
     {
-        auto h3Seen = Capture(h3, "icmp");
         std::string output;
+        h1.Run({"ping", "-b", "-c", "1", "-W", "1", "198.18.2.255"}, &output, 5s);
+        EXPECT_TRUE(has(output, " 0 received")) << output;
+        Command("enable ip broadcastecho");
+        auto h3Seen = Capture(h3, "icmp");
+        output.clear();
         h1.Run({"ping", "-b", "-c", "1", "-W", "2", "198.18.2.255"}, &output, 5s);
         EXPECT_TRUE(has(output, "from 198.18.2.1")) << output;
         output = CaptureEnd(h3Seen);
@@ -311,9 +316,12 @@ TEST_F(IpUnitHostPeersTest, HostsReachTheUnitAndTraceRoutesThroughIt)
     EXPECT_TRUE(has(output, "\n 2  198.18.2.10 ")) << output;
     EXPECT_FALSE(has(output, "\n 3 ")) << output;
     // To the unit's other address: its own port unreachable ends the trace
-    // at hop 1, sent from the address towards h1.
+    // at hop 1, sent from the address towards h1. Probes go one at a time:
+    // all at once they would draw one error each, which the unit's ICMP
+    // error rate limit would hold back from the later checks.
     output.clear();
-    EXPECT_TRUE(h1.Run({"traceroute", "-n", "-q", "1", "-w", "2", "-m", "4", "198.18.2.1"}, &output, 20s)) << output;
+    EXPECT_TRUE(h1.Run({"traceroute", "-n", "-N", "1", "-q", "1", "-w", "2", "-m", "4", "198.18.2.1"}, &output, 20s))
+        << output;
     EXPECT_TRUE(has(output, "\n 1  198.18.1.1 ")) << output;
     EXPECT_FALSE(has(output, "\n 2 ")) << output;
 

@@ -57,6 +57,18 @@ TEST_F(UnitHostilePeersTest, AQuietUnitAnswersEveryCheck)
     EXPECT_GT(HostileFreeBuffers(Unit()), 0);
 }
 
+// A count from the unit's displays or replies: the number after `label`
+// in `text` (from `from` on); -1 when there is none.
+int64_t CountAfter(const std::string &text, const std::string &label, const std::string &from = "")
+{
+    const size_t start = from.empty() ? 0 : text.find(from);
+    const size_t at = start == std::string::npos ? std::string::npos : text.find(label, start);
+    if (at == std::string::npos)
+        return -1;
+    const size_t digits = text.find_first_of("0123456789", at + label.size());
+    return digits == std::string::npos ? -1 : std::stoll(text.substr(digits));
+}
+
 // TCP as hosts expect: probes with odd flags to the telnet listener get no
 // answer, a SYN's malformed or tiny MSS option still draws a SYN-ACK with
 // the unit's own MSS, and on an established telnet connection a blind RST
@@ -130,19 +142,10 @@ print('still-connected %d' % (1 if b'Password: ' in got else 0))
 s.close()
 )";
 
-// The attack's line "name value": the value, or -1 without the line.
-int64_t AttackValue(const std::string &said, const std::string &name)
-{
-    const size_t at = said.find(name + " ");
-    return at == std::string::npos ? -1 : std::stoll(said.substr(at + name.size() + 1));
-}
-
 // A number SHOW TCP prints after its label.
 int64_t TcpCounter(const std::string &label)
 {
-    const std::string table = SystemCheckedCommand(&unit_f->unit.launcher, "show tcp");
-    const size_t at = table.find(label);
-    return at == std::string::npos ? -1 : std::stoll(table.substr(table.find_first_of("0123456789", at)));
+    return CountAfter(SystemCheckedCommand(&unit_f->unit.launcher, "show tcp"), label);
 }
 
 TEST_F(UnitHostilePeersTest, TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect)
@@ -154,20 +157,20 @@ TEST_F(UnitHostilePeersTest, TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect)
     EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", TCP_SEGMENTS_ATTACK, HOSTILE_VLAN1_ADDRESS, "23"}, 90s,
                                 &said));
     for (const char *probe : {"listen-NULL", "listen-FIN", "listen-Xmas", "listen-SYN+FIN"})
-        EXPECT_EQ(AttackValue(said, probe), 0) << probe << "\n" << said;
-    const int64_t own = AttackValue(said, "own-mss");
+        EXPECT_EQ(CountAfter(said, std::string(probe) + " "), 0) << probe << "\n" << said;
+    const int64_t own = CountAfter(said, "own-mss ");
     EXPECT_GE(own, 536) << said;
-    EXPECT_EQ(AttackValue(said, "bad-option-mss"), own) << said;
-    EXPECT_EQ(AttackValue(said, "tiny-mss-answer"), own) << said;
-    EXPECT_EQ(AttackValue(said, "syn-data-ack"), 7001) << said;
-    EXPECT_EQ(AttackValue(said, "rst-in-window"), 1) << said;
-    EXPECT_EQ(AttackValue(said, "rst-outside"), 0) << said;
-    EXPECT_EQ(AttackValue(said, "syn-established"), 1) << said;
+    EXPECT_EQ(CountAfter(said, "bad-option-mss "), own) << said;
+    EXPECT_EQ(CountAfter(said, "tiny-mss-answer "), own) << said;
+    EXPECT_EQ(CountAfter(said, "syn-data-ack "), 7001) << said;
+    EXPECT_EQ(CountAfter(said, "rst-in-window "), 1) << said;
+    EXPECT_EQ(CountAfter(said, "rst-outside "), 0) << said;
+    EXPECT_EQ(CountAfter(said, "syn-established "), 1) << said;
     // 40 RSTs inside a second or two: at most two seconds' worth of challenges.
-    const int64_t burst = AttackValue(said, "rst-burst");
+    const int64_t burst = CountAfter(said, "rst-burst ");
     EXPECT_GE(burst, 1) << said;
     EXPECT_LE(burst, 20) << said;
-    EXPECT_EQ(AttackValue(said, "still-connected"), 1) << said;
+    EXPECT_EQ(CountAfter(said, "still-connected "), 1) << said;
     EXPECT_GE(TcpCounter("Listen Drops:") - drops, 4);
     EXPECT_GE(TcpCounter("Challenge ACKs:") - challenged, 2 + burst);
     EXPECT_GE(TcpCounter("Challenges Limited:") - limited, 40 - burst);
@@ -231,18 +234,6 @@ print('sent', total, flush=True)
 )";
 constexpr auto STORM_SECONDS = 6s;
 constexpr auto STORM_LIMIT = 20s;
-
-// A count from the unit's displays or replies: the number after `label`
-// in `text` (from `from` on); -1 when there is none.
-int64_t CountAfter(const std::string &text, const std::string &label, const std::string &from = "")
-{
-    const size_t start = from.empty() ? 0 : text.find(from);
-    const size_t at = start == std::string::npos ? std::string::npos : text.find(label, start);
-    if (at == std::string::npos)
-        return -1;
-    const size_t digits = text.find_first_of("0123456789", at + label.size());
-    return digits == std::string::npos ? -1 : std::stoll(text.substr(digits));
-}
 
 // What the chip model held back from the CPU (device 0's count in
 // `boardctl switch counters`).
@@ -347,6 +338,62 @@ TEST_F(UnitHostilePeersTest, SynFloodKeepsHalfOpenConnectionsInTheirBacklog)
         EXPECT_LE(TcpCounter("Half-open Now:"), 64);
         EXPECT_EQ(TcpCounter("Half-open Peak:"), 64);
     }
+}
+
+// ICMP errors and ARP: closed-port floods draw few errors, zero senders are refused.
+
+// 1,000 UDP datagrams to closed ports of the unit, sent as fast as scapy
+// sends, while the attacker counts the port unreachables that come back:
+// its bucket gives a burst of 6, then one a second; the rest are counted.
+constexpr char CLOSED_PORT_FLOOD[] = R"(import time
+from scapy.all import *
+conf.verb = 0
+seen = AsyncSniffer(iface='eth0', filter='icmp[0] == 3 and icmp[1] == 3', store=True)
+seen.start()
+time.sleep(0.5)
+start = time.monotonic()
+send([IP(dst='198.18.1.254')/UDP(sport=40000, dport=20000 + i)/b'x' for i in range(1000)])
+elapsed = time.monotonic() - start
+time.sleep(1.5)
+seen.stop()
+print('seconds %d answers %d' % (int(elapsed + 1.5) + 1, len(seen.results)))
+)";
+
+TEST_F(UnitHostilePeersTest, AClosedPortFloodDrawsOnlyTheRateLimitsErrors)
+{
+    const int64_t limitedBefore = CountAfter(Command("show ip counter=icmp"), "outRateLimitHost ");
+    std::string said;
+    EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", CLOSED_PORT_FLOOD}, 60s, &said));
+    const int64_t seconds = CountAfter(said, "seconds ");
+    const int64_t answers = CountAfter(said, "answers ");
+    ASSERT_GT(seconds, 0) << said;
+    EXPECT_GE(answers, 1) << said;
+    EXPECT_LE(answers, 6 + seconds) << said;
+    const int64_t limited = CountAfter(Command("show ip counter=icmp"), "outRateLimitHost ") - limitedBefore;
+    EXPECT_GE(limited, 1000 - answers) << said;
+}
+
+// ARP requests from the attacker naming the victim's address with the
+// sender hardware address 00-00-00-00-00-00, ten over two seconds: the
+// unit keeps the victim's entry and the victim keeps reaching the unit.
+constexpr char ZERO_SENDER_ARP[] = R"(from scapy.all import *
+conf.verb = 0
+sendp(Ether(dst='ff:ff:ff:ff:ff:ff')/ARP(op=1, hwsrc='00:00:00:00:00:00', psrc='198.18.1.2',
+      pdst='198.18.1.254'), iface='eth0', count=10, inter=0.2)
+print('sent 10')
+)";
+
+TEST_F(UnitHostilePeersTest, ArpFromAZeroSenderLeavesTheVictimsEntry)
+{
+    ASSERT_TRUE(HostilePing(Host(HOSTILE_VICTIM), HOSTILE_VLAN1_ADDRESS));
+    const int64_t discardedBefore = CountAfter(Command("show ip counter=arp"), "arpRxDiscPkts ");
+    std::string said;
+    EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", ZERO_SENDER_ARP}, 30s, &said));
+    EXPECT_NE(said.find("sent 10"), std::string::npos) << said;
+    EXPECT_GE(CountAfter(Command("show ip counter=arp"), "arpRxDiscPkts ") - discardedBefore, 10);
+    const std::string arp = Command("show ip arp");
+    EXPECT_EQ(arp.find("00-00-00-00-00-00"), std::string::npos) << arp;
+    EXPECT_NE(arp.find("198.18.1.2 "), std::string::npos) << arp;
 }
 
 }  // namespace

@@ -93,6 +93,10 @@ TEST_F(ipgCmdTest, GlobalOptionsReportAndWriteTheirLines)
     EXPECT_EQ(ipGlobal_g.srcRoute, 0u) << "source-routed packets are discarded by default";
     EXPECT_TRUE(has(Run("enable ip spoofcheck"), "Error (3005283): IP SPOOFCHECK is already enabled."));
     EXPECT_TRUE(has(Run("enable ip echoreply"), "IP Echo Reply is already enabled"));
+    EXPECT_TRUE(has(Run("disable ip broadcastecho"), "IP broadcast echo reply is already disabled"));
+    EXPECT_TRUE(has(Run("disable ip maskreply"), "IP address mask reply is already disabled"));
+    EXPECT_TRUE(has(Run("enable ip broadcastecho"), "Operation successful"));
+    EXPECT_TRUE(has(Run("enable ip maskreply"), "Operation successful"));
     EXPECT_TRUE(has(Run("enable ip srcroute"), "Source-routed IP packets will now be Forwarded."));
     EXPECT_TRUE(has(Run("disable ip srcroute=strict"), "Source-routed IP packets will now be Loose Forwarded."));
     Run("disable ip icmpreplymsg=all");
@@ -104,7 +108,8 @@ TEST_F(ipgCmdTest, GlobalOptionsReportAndWriteTheirLines)
     EXPECT_TRUE(has(Run("set ip dscpoverride=64"), "Parameter DSCPOVERRIDE, value too high; maximum is 63"));
     EXPECT_TRUE(Refused("set ip dnsrelay"));
     EXPECT_TRUE(has(Run("set ip dnsrelay"), "Error (3005257): Must specify DNSRELAY and INTERFACE."));
-    EXPECT_EQ(Config(), (std::vector<std::string>{"enable ip srcroute=loose", "disable ip icmp=net",
+    EXPECT_EQ(Config(), (std::vector<std::string>{"enable ip srcroute=loose", "enable ip broadcastecho",
+                                                  "enable ip maskreply", "disable ip icmp=net",
                                                   "disable ip icmp=host"}));
 }
 

@@ -233,8 +233,9 @@ TEST_F(ipgPathTest, AnEchoRequestIsAnsweredFromTheAddressItWasSentTo)
     EXPECT_EQ(std::vector<uint8_t>(r.begin() + 28, r.end()), std::vector<uint8_t>(d.payload.begin() + 8, d.payload.end()));
     EXPECT_EQ(ipIcmpCounters_g.outEchoReps, 1u);
 
-    // To the subnet broadcast (as a link broadcast too): answered from the
-    // interface's own address.
+    // To the subnet broadcast (as a link broadcast too), with broadcast echo
+    // on: answered from the interface's own address.
+    ipGlobal_g.broadcastEcho = 1;
     d.destination = ipgAddr(198, 18, 1, 255);
     Receive(Build(d), vlan1_);
     Receive(Build(d), vlan1_, IP_L2_BROADCAST);
@@ -250,6 +251,7 @@ TEST_F(ipgPathTest, AnEchoRequestIsAnsweredFromTheAddressItWasSentTo)
 
 TEST_F(ipgPathTest, TimestampAndMaskRequestsTooShortForTheirReplyAreNotAnswered)
 {
+    ipGlobal_g.maskReply = 1;
     DatagramT d;
     d.payload = Icmp(13, 12);
     Receive(Build(d), vlan1_);
@@ -418,6 +420,7 @@ TEST_F(ipgPathTest, RoutedBackOutOfItsSubnetDrawsARedirectAndStillLeaves)
 
 TEST_F(ipgPathTest, DirectedBroadcastsAreAnsweredButForwardedOnlyWhereAllowed)
 {
+    ipGlobal_g.broadcastEcho = 1;
     DatagramT d;
     d.destination = ipgAddr(198, 18, 2, 255);
     d.payload = Icmp(8);
@@ -917,8 +920,10 @@ TEST_F(ipgPathTest, AFlowsRefusedDirectedBroadcastsAreLoggedWithTheirCountAtMost
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find(" (2)"), std::string::npos) << texts[0];
     EXPECT_EQ(ipCounters_g.dirBroadcasts, 3u);
-    // Each one is still answered by the router.
-    EXPECT_EQ(own_f.size(), 3u);
+    // Each one is still delivered to the router (which, with broadcast echo
+    // off, does not answer it).
+    EXPECT_EQ(ipIcmpCounters_g.inEchos, 3u);
+    EXPECT_TRUE(own_f.empty());
     EXPECT_TRUE(linked_f.empty());
 }
 

@@ -34,6 +34,8 @@ struct ipGlobalT {
     uint32_t foFilter;
     uint32_t remoteAssign;
     uint32_t echoReply;
+    uint32_t broadcastEcho;     // echo and timestamp requests to a broadcast or group answered
+    uint32_t maskReply;         // address mask requests answered
     uint32_t dnsRelay;
     uint32_t icmpOff;           // IP_ICMP_OFF_* bits
     uint32_t dscpOverrideOn;

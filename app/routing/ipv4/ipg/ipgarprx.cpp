@@ -250,8 +250,11 @@ void ipArpReceive(switchPktT *packet, uint32_t ifIndex, absPortNumT port)
         Discard(rx, "discarded, illegal source IP address\r\n");
         return;
     }
+    // No host has a broadcast, group or zero address; an entry made from
+    // one would cut the real owner of spa off.
     const bool groupSender = (arp.sha[0] & 1) != 0;
-    if (std::memcmp(arp.sha, IP_ARP_BROADCAST_MAC, 6) == 0 || (groupSender && ipMacDisparityEnabled() == 0)) {
+    if (std::memcmp(arp.sha, IP_ARP_BROADCAST_MAC, 6) == 0 || std::memcmp(arp.sha, IP_ARP_ZERO_MAC, 6) == 0 ||
+        (groupSender && ipMacDisparityEnabled() == 0)) {
         Discard(rx, "discarded, illegal source MAC address\r\n");
         return;
     }

@@ -191,6 +191,7 @@ void ipgRxInit()
     ipCounters_g.defaultTtl = 64;
     ipCounters_g.reasmTimeout = 60;
     ipgIcmpCountersClear();
+    ipIcmpRateLimitInit();
     ipDebugQueueFlush();
     ipReasmInit();
     ipgRxEntriesSet(&ENTRIES_f);

@@ -133,6 +133,10 @@ void globalsWrite_f(utlPrintHandleT out)
         utlPrint(out, "enable ip remote\r\n");
     if (g.echoReply == 0)
         utlPrint(out, "disable ip echoreply\r\n");
+    if (g.broadcastEcho != 0)
+        utlPrint(out, "enable ip broadcastecho\r\n");
+    if (g.maskReply != 0)
+        utlPrint(out, "enable ip maskreply\r\n");
     if (g.telnetServerOff != 0)
         utlPrint(out, "disable ip telnetserver\r\n");
     if (g.spoofCheck == 0)

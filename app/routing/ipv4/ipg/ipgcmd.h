@@ -137,6 +137,13 @@ int32_t ipCmdSetNameServer(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipCmdSetSecondaryNameServer(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgEchoReplyEnable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgEchoReplyDisable(cmdContextT *context, const utlCmdRecordT *record);
+// ENABLE / DISABLE IP BROADCASTECHO and MASKREPLY: answers to echo and
+// timestamp requests sent to a broadcast or group address, and to address
+// mask requests; both off by default.
+int32_t ipgBroadcastEchoEnable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgBroadcastEchoDisable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgMaskReplyEnable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipgMaskReplyDisable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgFragOffsetFilterEnable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgFragOffsetFilterDisable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgDnsRelayEnable(cmdContextT *context, const utlCmdRecordT *record);

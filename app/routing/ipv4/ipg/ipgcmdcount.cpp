@@ -70,6 +70,7 @@ void icmp_f(utlPrintHandleT out)
         {"inTimestampReps", c.inTimestampReps, "outTimestampReps", c.outTimestampReps},
         {"inAddrMasks", c.inAddrMasks, "outAddrMasks", c.outAddrMasks},
         {"inAddrMaskReps", c.inAddrMaskReps, "outAddrMaskReps", c.outAddrMaskReps},
+        {"outRateLimitHost", c.outRateLimitHost, "outRateLimitAll", c.outRateLimitAll},
     };
     ipgCounterRowsShow(out, "\r\nICMP counters\r\n", rows);
     utlPrint(out, "\r\n\r\n");

@@ -276,6 +276,10 @@ int32_t ipCmdSetSecondaryNameServer(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t ipgEchoReplyEnable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.echoReply, 1, "IP Echo Reply"); }
 int32_t ipgEchoReplyDisable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.echoReply, 0, "IP Echo Reply"); }
+int32_t ipgBroadcastEchoEnable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.broadcastEcho, 1, "IP broadcast echo reply"); }
+int32_t ipgBroadcastEchoDisable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.broadcastEcho, 0, "IP broadcast echo reply"); }
+int32_t ipgMaskReplyEnable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.maskReply, 1, "IP address mask reply"); }
+int32_t ipgMaskReplyDisable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.maskReply, 0, "IP address mask reply"); }
 int32_t ipgFragOffsetFilterEnable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.foFilter, 1, "IP fragment-offset filtering"); }
 int32_t ipgFragOffsetFilterDisable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.foFilter, 0, "IP fragment-offset filtering"); }
 int32_t ipgDnsRelayEnable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.dnsRelay, 1, "IP DNSRELAY"); }

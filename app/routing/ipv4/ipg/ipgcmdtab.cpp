@@ -296,6 +296,9 @@ const utlCmdEntryT ipgDeleteTable_g[] = {
 
 const utlCmdEntryT ipgEnableTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Enables ARP logging or age polling", &enableArpRecord_f},
+    {"\003BROADCASTECHO", EXACT, 0x02, PLAIN_f, IP_f,
+     "Enables echo and timestamp replies to broadcast requests",
+     plain_f<ipgBroadcastEchoEnable>},
     {"\003DEBUG", EXACT, 0x02, RECORD_f, IP_f, "Enables IP debugging", &enableDebugRecord_f},
     {"\004DNSRELAY", EXACT, 0x02, PLAIN_f, IP_f, "Enables the DNS relay agent", plain_f<ipgDnsRelayEnable>},
     {"\003ECHOREPLY", EXACT, 0x02, PLAIN_f, IP_f, "Enables ICMP echo reply in response to echo request messages",
@@ -305,6 +308,8 @@ const utlCmdEntryT ipgEnableTable_g[] = {
     {"\003FORWARDING", EXACT, 0x02, PLAIN_f, IP_f, "Enables IP packet forwarding", plain_f<ipCmdEnableForwarding>},
     {"\004ICMPREPLYMSG", EXACT, 0x02, RECORD_f, IP_f, "Enables ICMP reply messages", &enableIcmpRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Enables a logical IP interface", &enableIntRecord_f},
+    {"\003MASKREPLY", EXACT, 0x02, PLAIN_f, IP_f, "Enables ICMP address mask replies",
+     plain_f<ipgMaskReplyEnable>},
     {"\004MULTICASTSWITCHING", EXACT, 0x02, PLAIN_f, IP_f, "Enables multicast switching in hardware",
      plain_f<ipCmdEnableMulticastSwitching>},
     {"\003REMOTEASSIGN", EXACT, 0x02, PLAIN_f, IP_f, "Enables remote IP address assignment",
@@ -321,6 +326,9 @@ const utlCmdEntryT ipgEnableTable_g[] = {
 
 const utlCmdEntryT ipgDisableTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Disables ARP logging or age polling", &disableArpRecord_f},
+    {"\003BROADCASTECHO", EXACT, 0x02, PLAIN_f, IP_f,
+     "Disables echo and timestamp replies to broadcast requests",
+     plain_f<ipgBroadcastEchoDisable>},
     {"\003DEBUG", EXACT, 0x02, RECORD_f, IP_f, "Disables IP debugging", &disableDebugRecord_f},
     {"\004DNSRELAY", EXACT, 0x02, PLAIN_f, IP_f, "Disables the DNS relay agent", plain_f<ipgDnsRelayDisable>},
     {"\003ECHOREPLY", EXACT, 0x02, PLAIN_f, IP_f, "Disables ICMP echo reply in response to echo request message",
@@ -332,6 +340,8 @@ const utlCmdEntryT ipgDisableTable_g[] = {
     {"\004ICMPREPLYMSG", EXACT, 0x02, RECORD_f, IP_f, "Disables ICMP reply messages", &disableIcmpRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Temporarily disables a logical IP interface",
      &disableIntRecord_f},
+    {"\003MASKREPLY", EXACT, 0x02, PLAIN_f, IP_f, "Disables ICMP address mask replies",
+     plain_f<ipgMaskReplyDisable>},
     {"\004MULTICASTSWITCHING", EXACT, 0x02, PLAIN_f, IP_f, "Disables multicast switching in hardware",
      plain_f<ipCmdDisableMulticastSwitching>},
     {"\003REMOTEASSIGN", EXACT, 0x02, PLAIN_f, IP_f, "Disables remote IP address assignment",

@@ -87,7 +87,7 @@ void ipIcmpErrorSend(const switchPktT *packet, uint32_t value, uint32_t code, ui
     uint32_t source = 0;
     if (ipSourceAddressGet(offender, 0, &source) == 0)
         return;
-    if (offender == source && (info->flags & IP_PKT_OWN) == 0)
+    if ((offender == source && (info->flags & IP_PKT_OWN) == 0) || ipIcmpRateLimitTake(offender) == 0)
         return;
     // The header and at most the first 8 bytes after it, of what there is.
     const uint32_t quoted = header + std::min<uint32_t>(8, held - header);

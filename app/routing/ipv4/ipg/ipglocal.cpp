@@ -71,6 +71,14 @@ void TraceErrorTake(const uint8_t *ip, const uint8_t *icmp, uint32_t length)
                           ipGet16(quoted + quotedHeader + 2));
 }
 
+// Echo and timestamp requests to a broadcast or group address are answered
+// only with broadcast echo on: otherwise one request to a subnet's
+// broadcast would have every router on it answer the (forged) sender.
+bool EchoAnswered(const uint8_t *ip)
+{
+    return ipGlobal_g.broadcastEcho != 0 || !IsBroadcastOrMulticast(ipHdrDestination(ip));
+}
+
 void IcmpDeliver(switchPktT *packet)
 {
     const uint8_t *ip = packet->data;
@@ -99,7 +107,7 @@ void IcmpDeliver(switchPktT *packet)
     case 5: ++icmp.inRedirects; break;
     case 8:
         ++icmp.inEchos;
-        if (ipGlobal_g.echoReply != 0) {
+        if (ipGlobal_g.echoReply != 0 && EchoAnswered(ip)) {
             ++ipCounters_g.inDelivers;
             reply = 0;
         }
@@ -110,9 +118,21 @@ void IcmpDeliver(switchPktT *packet)
         TraceErrorTake(ip, ip + header, length);
         break;
     case 12: ++icmp.inParamProbs; break;
-    case 13: ++icmp.inTimestamps; ++ipCounters_g.inDelivers; reply = local ? 0xFF : 14; break;
+    case 13:
+        ++icmp.inTimestamps;
+        if (EchoAnswered(ip)) {
+            ++ipCounters_g.inDelivers;
+            reply = local ? 0xFF : 14;
+        }
+        break;
     case 14: ++icmp.inTimestampReps; break;
-    case 17: ++icmp.inAddrMasks; ++ipCounters_g.inDelivers; reply = local ? 0xFF : 18; break;
+    case 17:
+        ++icmp.inAddrMasks;
+        if (ipGlobal_g.maskReply != 0) {
+            ++ipCounters_g.inDelivers;
+            reply = local ? 0xFF : 18;
+        }
+        break;
     case 18: ++icmp.inAddrMaskReps; break;
     default: break;
     }

@@ -20,7 +20,7 @@ void ipPktFreeWithBase(switchPktT *packet);
 
 // Sends an ICMP error of that type and code about the packet (value: the
 // parameter word: the gateway, the pointer or the next-hop MTU), unless the
-// ICMP sender's rules keep it back; the packet stays the caller's. The last
+// ICMP sender's rules or its rate limit keep it back; the packet stays the caller's. The last
 // 32 requests are kept, newest last, for the callers' checks to read back.
 void ipIcmpErrorSend(const switchPktT *packet, uint32_t value, uint32_t code, uint32_t type);
 struct ipIcmpErrorRequestT {

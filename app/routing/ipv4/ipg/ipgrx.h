@@ -27,9 +27,24 @@ struct ipgIcmpCountersT {
         inEchoReps, inTimestamps, inTimestampReps, inAddrMasks, inAddrMaskReps;
     uint32_t outMsgs, outErrors, outDestUnreachs, outTimeExcds, outParamProbs, outSrcQuenchs, outRedirects,
         outEchos, outEchoReps, outTimestamps, outTimestampReps, outAddrMasks, outAddrMaskReps;
+    // Errors the rate limit kept back: by the bucket of their destination,
+    // by the bucket of all destinations.
+    uint32_t outRateLimitHost, outRateLimitAll;
 };
 extern ipgIcmpCountersT ipIcmpCounters_g;
 void ipgIcmpCountersClear();
+
+// The ICMP error rate limit: a token bucket per destination (a burst of
+// IP_ICMP_HOST_BURST, then one a second) and one for all destinations
+// (IP_ICMP_ALL_BURST, then IP_ICMP_ALL_PER_SECOND).
+inline constexpr uint32_t IP_ICMP_HOST_BURST = 6;
+inline constexpr uint32_t IP_ICMP_ALL_BURST = 50;
+inline constexpr uint32_t IP_ICMP_ALL_PER_SECOND = 1000;
+// Every bucket full, as at start.
+void ipIcmpRateLimitInit();
+// 1 when an error to `destination` may be sent now (its tokens taken), 0
+// when the limit keeps it back (counted).
+uint32_t ipIcmpRateLimitTake(uint32_t destination);
 
 // Link-layer classes of a received frame's destination MAC.
 inline constexpr uint32_t IP_L2_UNICAST = 0;

@@ -59,6 +59,8 @@ TEST_F(ArpRx, RefusedPacketsAreCountedAndExplainedAndNotAnswered)
         {"discarded, spoofed source IP address", Arp(1, MAC_H1, OWN, {}, OWN)},
         {"discarded, illegal source IP address", Arp(1, MAC_H1, 0xFFFFFFFF, {}, OWN)},
         {"discarded, illegal source MAC address", Arp(1, broadcast, H1, {}, OWN)},
+        {"discarded, illegal source MAC address", Arp(1, macT{}, H1, {}, OWN)},
+        {"discarded, illegal source MAC address", Arp(2, macT{}, H1, {}, OWN)},
         {"<< arp: discarded, (prot=2048 hwtype=6)", Arp(1, MAC_H1, H1, {}, OWN, 6)},
         {"<< arp: discarded, (opcode=3)", Arp(3, MAC_H1, H1, {}, OWN)},
     };
@@ -70,6 +72,17 @@ TEST_F(ArpRx, RefusedPacketsAreCountedAndExplainedAndNotAnswered)
         EXPECT_NE(Debug().find(c.debug), std::string::npos) << c.debug;
     }
     EXPECT_EQ(ipArpFind(H1, nullptr), nullptr);
+    // A zero sender claiming a learned neighbour's address leaves its entry.
+    Request(2, MAC_H2, H2, OWN);
+    ArpSent();
+    Receive(1, Arp(1, macT{}, H2, {}, OWN), MAC_H1);
+    Receive(1, Arp(1, macT{}, H2, {}, H2), MAC_H1);
+    const ipArpEntryT *kept = ipArpFind(H2, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::memcmp(kept->hwAddress, MAC_H2.data(), 6), 0);
+    EXPECT_EQ(kept->port, Port(2));
+    EXPECT_EQ(ipArpCounters_g.arpRxDiscPkts, discarded + 2);
+    EXPECT_TRUE(ArpSent().empty());
     // A packet shorter than an ARP header is refused without reading past it.
     Receive(1, std::vector<uint8_t>(), MAC_H1);
     EXPECT_TRUE(ArpSent().empty());
