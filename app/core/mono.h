@@ -154,6 +154,19 @@ void *monoAppBufferGetAny();
 void monoAppBufferFreeAny(void *buffer);
 // A buffer of the secondary list when it holds one, else as monoAppBufferGet.
 void *monoAppBufferGetSecondary();
+// Takes as monoAppBufferGet, but an empty pool gives nullptr instead of the
+// trap: for takers whose need comes from outside input (a command, a script
+// line, a frame), which answer or drop instead of stopping the unit.
+void *monoAppBufferTryGet();
+// Takes a buffer only while more than `keep` of the primary list are free,
+// else nullptr; with `secondaryFirst` the secondary list serves first, down
+// to its last buffer. For tables that grow from outside input, which must
+// leave the rest of the unit the buffers it works with.
+void *monoAppBufferGetAbove(uint32_t keep, bool secondaryFirst);
+// The free count a table of records leaves when it grows: level 1, the first
+// at which the unit sheds work, so that a table grown to the pool's end still
+// leaves the unit its logs, output and input, and a refused command its answer.
+uint32_t monoAppBufferRecordFloorGet();
 // Moves up to `count` free buffers from the primary list to the secondary
 // one (they return there when freed); returns the number moved.
 uint32_t monoAppBufferSecondaryReserve(uint32_t count);

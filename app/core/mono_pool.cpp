@@ -129,10 +129,18 @@ uint32_t TakeHead(uint32_t list)
     return index;
 }
 
-void *Take(bool secondaryFirst, const void *returnAddress)
+// Takes the head buffer of the secondary list (when asked and it holds one)
+// or of the primary one. An empty list traps unless `keep` is given: then
+// the primary list hands out a buffer only while more than `keep` are free,
+// and nullptr otherwise.
+void *Take(bool secondaryFirst, const uint32_t *keep, const void *returnAddress)
 {
     monoAppIntLock();
     const uint32_t list = secondaryFirst && lists_f[1].head != LIST_END ? 1 : 0;
+    if (keep != nullptr && list == 0 && lists_f[0].count.load() <= *keep) {
+        monoAppIntUnlock();
+        return nullptr;
+    }
     if (lists_f[list].head == LIST_END) {
         CrashRecord(LIST_END);
         FatalUnlock(UTL_TRAP_NO_BUFFERS);
@@ -238,22 +246,33 @@ bool monoAppBufferPoolCreate(uint32_t count)
 
 void *monoAppBufferGet()
 {
-    return Take(false, __builtin_return_address(0));
+    return Take(false, nullptr, __builtin_return_address(0));
 }
 
 void *monoAppPktBufferGet()
 {
-    return Take(false, __builtin_return_address(0));
+    return Take(false, nullptr, __builtin_return_address(0));
 }
 
 void *monoAppBufferGetAny()
 {
-    return Take(false, __builtin_return_address(0));
+    return Take(false, nullptr, __builtin_return_address(0));
 }
 
 void *monoAppBufferGetSecondary()
 {
-    return Take(true, __builtin_return_address(0));
+    return Take(true, nullptr, __builtin_return_address(0));
+}
+
+void *monoAppBufferTryGet()
+{
+    const uint32_t keep = 0;
+    return Take(false, &keep, __builtin_return_address(0));
+}
+
+void *monoAppBufferGetAbove(uint32_t keep, bool secondaryFirst)
+{
+    return Take(secondaryFirst, &keep, __builtin_return_address(0));
 }
 
 uint32_t monoAppBufferSecondaryReserve(uint32_t count)

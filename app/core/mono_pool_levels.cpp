@@ -47,3 +47,8 @@ uint32_t monoAppBufferLevel3Get()
 {
     return levels_f[3];
 }
+
+uint32_t monoAppBufferRecordFloorGet()
+{
+    return levels_f[1];
+}

@@ -78,11 +78,25 @@ bool unlink_f(utlFreeListT *list, utlFreeBlockT *block)
     return true;
 }
 
+void *blockTake_f(const utlFreeListT *list)
+{
+    switch (list->source) {
+    case UTL_FREE_POOL_SECONDARY:
+        return monoAppBufferGetSecondary();
+    case UTL_FREE_POOL_BOUNDED:
+        return monoAppBufferGetAbove(monoAppBufferRecordFloorGet(), false);
+    default:
+        return monoAppBufferGet();
+    }
+}
+
 // A new block from the list's source pool, its units chained as free, at
-// the head of the partly-free list.
+// the head of the partly-free list; null when a bounded list is at its floor.
 utlFreeBlockT *blockAdd_f(utlFreeListT *list, const void *caller)
 {
-    void *user = list->source == UTL_FREE_POOL_SECONDARY ? monoAppBufferGetSecondary() : monoAppBufferGet();
+    void *user = blockTake_f(list);
+    if (user == nullptr)
+        return nullptr;
     monoAppBufferAllocatorSet(user, caller);
     auto *block = static_cast<utlFreeBlockT *>(user);
     auto *bytes = static_cast<uint8_t *>(user);
@@ -185,6 +199,11 @@ utlFreeListT *utlFreeListCreateReserved(utlFreeListT *list, uint32_t unitSize)
     return create_f(list, unitSize, UTL_FREE_POOL_SECONDARY);
 }
 
+utlFreeListT *utlFreeListCreateBounded(utlFreeListT *list, uint32_t unitSize)
+{
+    return create_f(list, unitSize, UTL_FREE_POOL_BOUNDED);
+}
+
 void *utlFreeListGet(utlFreeListT *list)
 {
     const void *caller = __builtin_return_address(0);
@@ -197,6 +216,10 @@ void *utlFreeListGet(utlFreeListT *list)
     const bool added = block == nullptr;
     if (added)
         block = blockAdd_f(list, caller);
+    if (block == nullptr) {
+        monoAppIntUnlock();
+        return nullptr;
+    }
     if (block->marker != BLOCK_MARKER_LIVE || block->firstFree == 0 || block->inUse >= list->unitsPerBlock) {
         failLocked_f(__LINE__);
         return nullptr;

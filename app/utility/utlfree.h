@@ -14,6 +14,9 @@ inline constexpr uint32_t UTL_FREE_ARENA_BYTES = 2048;
 // Source pools of a free list.
 inline constexpr uint32_t UTL_FREE_POOL_MAIN = 0;
 inline constexpr uint32_t UTL_FREE_POOL_SECONDARY = 1;
+// The main pool down to its record floor (monoAppBufferRecordFloorGet): for
+// tables that commands, scripts or frames grow, whose get gives null there.
+inline constexpr uint32_t UTL_FREE_POOL_BOUNDED = 2;
 // Owner module ids are 1..UTL_FREE_MODULE_MAX; a list has at most four owners.
 inline constexpr uint32_t UTL_FREE_MODULE_MAX = 151;
 inline constexpr uint32_t UTL_FREE_OWNERS_PER_LIST = 4;
@@ -50,7 +53,7 @@ struct utlFreeListT {
     uint32_t freeCount;      // free units in the list's blocks
     uint32_t inUse;          // units handed out
     uint32_t unitSize;       // requested size rounded up to 4
-    uint32_t source;         // UTL_FREE_POOL_MAIN or UTL_FREE_POOL_SECONDARY
+    uint32_t source;         // UTL_FREE_POOL_MAIN, _SECONDARY or _BOUNDED
     uint32_t unitsPerBlock;  // UTL_FREE_BLOCK_BYTES / unitSize
     uint32_t owners;         // up to four owner module ids, one a byte, 0 = empty
     uint32_t blocksHeld;     // blocks, counted while the list has owners
@@ -81,8 +84,12 @@ struct utlFreeWatchSettingsT {
 // A size of 0 or above 2052 is a fatal assertion. Returns the record.
 utlFreeListT *utlFreeListCreate(utlFreeListT *list, uint32_t unitSize);
 utlFreeListT *utlFreeListCreateReserved(utlFreeListT *list, uint32_t unitSize);
-// One unit, not cleared / cleared to the unit size. Never null: an empty
-// pool ends the application.
+// The same for a table that outside input grows: its blocks come from the
+// main pool only while it stays above the record floor.
+utlFreeListT *utlFreeListCreateBounded(utlFreeListT *list, uint32_t unitSize);
+// One unit, not cleared / cleared to the unit size. Null from a bounded list
+// that needs a block at the record floor; never null from the others, for
+// which an empty pool ends the application.
 void *utlFreeListGet(utlFreeListT *list);
 void *utlFreeListGetZeroed(utlFreeListT *list);
 // Gives a unit back; a block whose units are all free goes back to the pool.

@@ -60,12 +60,15 @@ void handleOutput_f(utlPrintHandleT handle, utlMsgCodeT code, const char *text, 
 }
 
 // Logs the message under the command handler with its seven-digit code as
-// the reference text and the output handle as the reference number.
+// the reference text and the output handle as the reference number; with
+// the pool empty the log entry is left out.
 void messageLog_f(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments)
 {
     char codeText[CODE_TEXT_SIZE];
     codeTextMake_f(code, codeText);
-    auto *buffer = static_cast<char *>(monoAppBufferGet());
+    auto *buffer = static_cast<char *>(monoAppBufferTryGet());
+    if (buffer == nullptr)
+        return;
     utlSnprintV(buffer, MONO_APP_BUFFER_USER_SIZE, utlMsgTextGet(code), arguments);
     const uint32_t severity = utlMsgSeverityGet(code);
     logMessageGenerate(UTL_MSG_LOG_SOURCE, __LINE__, UTL_MSG_LOG_MODULE, UTL_MSG_LOG_TYPE, severity,

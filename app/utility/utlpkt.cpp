@@ -89,7 +89,12 @@ switchPktT *Duplicate(const switchPktT *packet, uint32_t (*placement)(uint32_t o
     switchPktT *first = nullptr;
     switchPktT *previous = nullptr;
     for (const switchPktT *segment = packet; segment != nullptr; segment = segment->nextBuffer) {
-        auto *copy = static_cast<switchPktT *>(monoAppBufferGet());
+        auto *copy = static_cast<switchPktT *>(monoAppBufferTryGet());
+        if (copy == nullptr) {
+            if (first != nullptr)
+                monoAppBufferChainFree(first);
+            return nullptr;
+        }
         if (previous == nullptr) {
             first = copy;
             HeaderFieldsCopy(segment, copy);

@@ -35,9 +35,13 @@ public:
     printLock_f &operator=(const printLock_f &) = delete;
 };
 
+// A fresh record, or null when the pool has none left: the output is then
+// dropped rather than the unit stopped.
 utlPrintRecordT *recordNew_f(utlPrintHandleT handle)
 {
-    auto *record = static_cast<utlPrintRecordT *>(monoAppBufferGet());
+    auto *record = static_cast<utlPrintRecordT *>(monoAppBufferTryGet());
+    if (record == nullptr)
+        return nullptr;
     record->links = {nullptr, nullptr};
     record->handle = handle;
     record->ttyLength = 0;
@@ -94,6 +98,8 @@ void fillWrite_f(void *context, const char *text, uint32_t length)
     auto *fill = static_cast<printFill_f *>(context);
     while (length > 0) {
         utlPrintRecordT *record = fill->record;
+        if (record == nullptr)
+            return;
         const uint32_t used = static_cast<uint32_t>(record->length);
         const uint32_t take = std::min(length, UTL_PRINT_CHUNK_SIZE - used);
         std::memcpy(record->text + used, text, take);
@@ -126,7 +132,8 @@ uint32_t printTo_f(utlPrintHandleT handle, ProduceT produce)
     printFill_f fill = {handle, recordTake_f(handle)};
     const utlFmtSinkT sink = {fillWrite_f, &fill};
     const uint32_t produced = produce(&sink);
-    recordPut_f(fill.record);
+    if (fill.record != nullptr)
+        recordPut_f(fill.record);
     return produced;
 }
 

@@ -108,8 +108,15 @@ vlanRecordT *vlanCreate(const vlanKeyT *key, uint32_t isStatic, uint32_t type, i
         *status = VLAN_ERR_PARAMETER;
         return nullptr;
     }
+    // Both records come from tables bounded against the pool: a VLAN that
+    // does not fit is refused before anything else is touched.
     auto *vlan = static_cast<vlanRecordT *>(utlFreeListGetZeroed(&records_f));
-    if (vlan == nullptr) {
+    auto *portAssocMap = static_cast<switchPortMapT *>(utlFreeListGetZeroed(&portMaps_f));
+    if (vlan == nullptr || portAssocMap == nullptr) {
+        if (vlan != nullptr)
+            utlFreeListPut(&records_f, vlan);
+        if (portAssocMap != nullptr)
+            utlFreeListPut(&portMaps_f, portAssocMap);
         *status = VLAN_ERR_NO_RECORD;
         return nullptr;
     }
@@ -126,12 +133,13 @@ vlanRecordT *vlanCreate(const vlanKeyT *key, uint32_t isStatic, uint32_t type, i
             utlPrint(VLAN_CONSOLE, "Error: failed to create default VLAN in hardware, swiRc=%u\r\n",
                      static_cast<uint32_t>(-result));
         vlanTable_g[vlan->vid] = nullptr;
+        utlFreeListPut(&portMaps_f, portAssocMap);
         utlFreeListPut(&records_f, vlan);
         *status = result == VLAN_SWITCH_REFUSED ? VLAN_ERR_HW_REFUSED : VLAN_ERR_FAILED;
         return nullptr;
     }
 
-    vlan->portAssocMap = static_cast<switchPortMapT *>(utlFreeListGetZeroed(&portMaps_f));
+    vlan->portAssocMap = portAssocMap;
     vlan->portAssocRuleId = vlanRuleIdCounter_g++;
     vlan->assocPresent[VLAN_TYPE_PORT] = 1;
 
@@ -208,8 +216,8 @@ void vlanInit()
     vlanMsgTableInstall();
     vlanMibRegister();
     if (records_f.magic == 0) {
-        utlFreeListCreate(&records_f, sizeof(vlanRecordT));
-        utlFreeListCreate(&portMaps_f, sizeof(switchPortMapT));
+        utlFreeListCreateBounded(&records_f, sizeof(vlanRecordT));
+        utlFreeListCreateBounded(&portMaps_f, sizeof(switchPortMapT));
     }
     list_f = nullptr;
     vlanRuleIdCounter_g = 0;

@@ -294,7 +294,7 @@ uint32_t submit_f(const char *to, uint32_t serverAddress, const char *subject, c
         submitError_f(bodyBuffers, "\r\nMAIL - mail queue is full", "Mail error - queue length exceeded, to %s", to);
         return refuse();
     }
-    auto *entry = static_cast<mailEntryT *>(monoAppBufferGet());
+    auto *entry = static_cast<mailEntryT *>(monoAppBufferTryGet());
     if (entry == nullptr)
         return refuse();
     *entry = mailEntryT{};

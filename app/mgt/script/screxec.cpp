@@ -17,7 +17,7 @@ constexpr uint32_t PRIVILEGED = 1;
 
 void scrCommandExecute(uint32_t handle, const char *text, uint32_t synchronous)
 {
-    void *buffer = monoAppBufferGet();
+    void *buffer = monoAppBufferTryGet();
     if (buffer == nullptr || text == nullptr) {
         if (buffer != nullptr)
             monoAppBufferFree(buffer);

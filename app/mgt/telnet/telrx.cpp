@@ -52,7 +52,7 @@ void termTypeReply_f(telnetSessionT *record)
 
 switchPktT *bufferTake_f()
 {
-    auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
+    auto *buffer = static_cast<switchPktT *>(monoAppBufferTryGet());
     if (buffer == nullptr)
         return nullptr;
     std::memset(buffer, 0, sizeof *buffer);

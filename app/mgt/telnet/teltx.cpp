@@ -14,7 +14,7 @@ namespace {
 
 switchPktT *pieceTake_f()
 {
-    auto *piece = static_cast<switchPktT *>(monoAppBufferGet());
+    auto *piece = static_cast<switchPktT *>(monoAppBufferTryGet());
     if (piece == nullptr)
         return nullptr;
     std::memset(piece, 0, sizeof *piece);

@@ -93,17 +93,22 @@ void echoFlush_f(ttySessionT *session)
 
 // Takes the line off the session as a completed line: the record the
 // receiver gets holds its text, then `tail` (the line end), and a NUL. The
-// line buffer goes back (zeroed when it may hold a password).
+// line buffer goes back (zeroed when it may hold a password). With the pool
+// empty the line is dropped and there is no record.
 cmdQueuedCommandT *lineHandOff_f(ttySessionT *session, const char *tail, bool *password)
 {
     static_assert(sizeof(cmdQueuedCommandT) <= MONO_APP_BUFFER_USER_SIZE);
     static_assert(TTY_LINE_MAX + 2 <= CMD_QUEUED_TEXT_MAX);
+    auto *record = static_cast<cmdQueuedCommandT *>(monoAppBufferTryGet());
+    if (record == nullptr) {
+        ttyLineBufferFree(session);
+        return nullptr;
+    }
     ttyLineT *line = ttyLineBufferGet(session);
     session->cursorColumn = line->cursor;
     session->lineSubmitted = 1;
     session->pageLineCount = 0;
     session->pagerAllowance = session->pageLength;
-    auto *record = static_cast<cmdQueuedCommandT *>(monoAppBufferGet());
     std::memset(record, 0, sizeof(*record));
     const uint32_t length = std::min(line->length, TTY_LINE_MAX);
     const uint32_t tailLength = static_cast<uint32_t>(std::strlen(tail));
@@ -149,6 +154,8 @@ void enterKey_f(ttySessionT *session, uint8_t c)
     const bool empty = session->lineBuffer == nullptr || session->lineBuffer->length == 0;
     bool password = false;
     cmdQueuedCommandT *record = lineHandOff_f(session, "\r", &password);
+    if (record == nullptr)
+        return;
     if (ttyEchoRoom())
         ttyEchoString("\r\n");
     cmdEnqueuePrivilege_g = session->privilege != 0 ? 1 : 0;
@@ -176,6 +183,8 @@ void helpKey_f(ttySessionT *session, uint8_t c)
     const char tail[] = {static_cast<char>(c), '\r', '\0'};
     bool password = false;
     cmdQueuedCommandT *record = lineHandOff_f(session, tail, &password);
+    if (record == nullptr)
+        return;
     if (ttyEchoRoom())
         ttyEchoString("\r\n");
     cmdEnqueuePrivilege_g = session->privilege != 0 ? 1 : 0;

@@ -149,6 +149,32 @@ TEST_F(UtlFreeList, ReservedListsTakeTheSecondaryPoolFirst)
     poolFree_ = monoAppBufferFreeCountGet();
 }
 
+TEST_F(UtlFreeList, BoundedListsStopAtTheRecordFloorWithNull)
+{
+    // One unit a block: each get past the first unit takes a pool buffer.
+    utlFreeListT list{};
+    utlFreeListCreateBounded(&list, UTL_FREE_BLOCK_BYTES);
+    const uint32_t floor = monoAppBufferRecordFloorGet();
+    ASSERT_LT(floor, poolFree_);
+    std::vector<void *> units;
+    for (void *unit = utlFreeListGet(&list); unit != nullptr; unit = utlFreeListGet(&list))
+        units.push_back(unit);
+    EXPECT_EQ(units.size(), poolFree_ - floor);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), floor);
+    // The other lists still take what is left below the floor.
+    utlFreeListT main{};
+    utlFreeListCreate(&main, UTL_FREE_BLOCK_BYTES);
+    void *below = utlFreeListGet(&main);
+    EXPECT_NE(below, nullptr);
+    utlFreeListPut(&main, below);
+    // A block given back can be taken again, and no more.
+    utlFreeListPut(&list, units.back());
+    units.back() = utlFreeListGet(&list);
+    EXPECT_NE(units.back(), nullptr);
+    EXPECT_EQ(utlFreeListGet(&list), nullptr);
+    PutUnits(&list, units);
+}
+
 TEST_F(UtlFreeList, CreatingAgainKeepsAListThatHoldsBlocks)
 {
     utlFreeListT list{};

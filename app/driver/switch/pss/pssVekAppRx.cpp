@@ -115,7 +115,7 @@ void lengthsAndTrailer_f(rxPacketT &packet, uint32_t byteCount, uint32_t bufferS
 bool freshBuffers_f(std::array<void *, MAX_DESCS> &fresh, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i) {
-        fresh[i] = monoAppBufferGet();
+        fresh[i] = monoAppBufferTryGet();
         if (fresh[i] == nullptr) {
             for (uint32_t j = 0; j < i; ++j)
                 monoAppBufferFree(fresh[j]);

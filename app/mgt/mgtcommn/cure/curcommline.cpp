@@ -45,7 +45,9 @@ void curcommRecordFill(cmdQueuedCommandT *record, const char *text, size_t lengt
 uint32_t cmdLineRun(const char *text, size_t length, uint16_t handle, uint8_t privilege,
                     bool fromScript)
 {
-    auto *record = static_cast<cmdQueuedCommandT *>(monoAppBufferGet());
+    auto *record = static_cast<cmdQueuedCommandT *>(monoAppBufferTryGet());
+    if (record == nullptr)
+        return UTL_CMD_WALK_REPORTED;
     curcommRecordFill(record, text, length);
     const uint32_t result = curcommLineProcess(handle, record, fromScript ? 1 : 0, privilege);
     monoAppBufferFree(record);
@@ -58,7 +60,9 @@ void cmdCommandExecute(uint32_t tty, const char *text, uint32_t echo)
         return;
     if (echo != 0)
         utlPrint(tty, "%s\r\n", text);
-    auto *record = static_cast<cmdQueuedCommandT *>(monoAppBufferGet());
+    auto *record = static_cast<cmdQueuedCommandT *>(monoAppBufferTryGet());
+    if (record == nullptr)
+        return;
     curcommRecordFill(record, text, strnlen(text, CMD_QUEUED_TEXT_MAX));
     cmdProccessor(tty, record, 1, 1);
     monoAppBufferFree(record);

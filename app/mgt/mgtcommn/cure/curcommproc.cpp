@@ -57,10 +57,18 @@ void recordLineSeal_f(cmdQueuedCommandT *record)
     record->length = static_cast<uint16_t>(end + 1);
 }
 
+// The context and value area of a command, or null when the pool cannot
+// give both: the line is then dropped, as input is when the pool is empty.
 cmdContextT *contextTake_f(uint32_t tty, cmdQueuedCommandT *record, uint32_t fromScript, uint32_t privileged)
 {
-    auto *context = new (monoAppBufferGet()) cmdContextT{};
-    void *work = monoAppBufferGet();
+    void *area = monoAppBufferTryGet();
+    void *work = area == nullptr ? nullptr : monoAppBufferTryGet();
+    if (work == nullptr) {
+        if (area != nullptr)
+            monoAppBufferFree(area);
+        return nullptr;
+    }
+    auto *context = new (area) cmdContextT{};
     std::memset(work, 0, MONO_APP_BUFFER_USER_SIZE);
     context->line = record->text;
     context->lineLimit = record->text + sizeof record->text;
@@ -165,6 +173,11 @@ uint32_t curcommLineProcess(uint32_t tty, cmdQueuedCommandT *record, uint32_t fr
     cmdInProgress_g = 1;
 
     cmdContextT *context = contextTake_f(tty, record, fromScript, privileged);
+    if (context == nullptr) {
+        currentTty_f = previousTty;
+        cmdInProgress_g = previousInProgress;
+        return UTL_CMD_WALK_REPORTED;
+    }
     modeSet_f(context, tty);
     lineLog_f(context, tty);
     context->stackAction = cmdStackActionGet(context);

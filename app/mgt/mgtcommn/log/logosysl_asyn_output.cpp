@@ -36,7 +36,7 @@ bool recordWrite_f(uint32_t port, const logOutputDefT *definition, const logReco
     const uint32_t length = static_cast<uint32_t>(strnlen(text, sizeof text));
     if (length == 0)
         return true;
-    void *area = monoAppBufferGet();
+    void *area = monoAppBufferTryGet();
     if (area == nullptr)
         return false;
     auto *buffer = static_cast<switchPktT *>(area);

@@ -44,7 +44,7 @@ bool numberValid_f(uint32_t number)
 
 switchPktT *bufferNew_f()
 {
-    void *area = monoAppBufferGet();
+    void *area = monoAppBufferTryGet();
     if (area == nullptr)
         return nullptr;
     auto *buffer = static_cast<switchPktT *>(area);

@@ -80,7 +80,7 @@ uint32_t editStart(uint32_t tty, const char *fileName, uint32_t isNew)
     ttySessionT *session = ttySessionFind(tty);
     if (session == nullptr || session->editorState != nullptr)
         return 0;
-    auto *ed = static_cast<editSessionT *>(monoAppBufferGet());
+    auto *ed = static_cast<editSessionT *>(monoAppBufferTryGet());
     if (ed == nullptr)
         return 0;
     recordInit_f(ed, tty, fileName);

@@ -20,9 +20,13 @@ const uint8_t *SenderMac(const ipIntT *ipInt, uint32_t owned)
     return arpIntMac(ipInt);
 }
 
+// The frame, or null when the pool is empty (the request or answer is then
+// not sent, as a frame lost on the wire).
 switchPktT *FrameBuild(const arpPacketT &arp)
 {
-    auto *packet = static_cast<switchPktT *>(monoAppPktBufferGet());
+    auto *packet = static_cast<switchPktT *>(monoAppBufferTryGet());
+    if (packet == nullptr)
+        return nullptr;
     std::memset(packet, 0, sizeof *packet + sizeof(ethPktInfoT));
     packet->data = reinterpret_cast<uint8_t *>(packet) + ETH_PKT_DATA_OFFSET;
     arpEncode(arp, packet->data);
@@ -95,6 +99,8 @@ void arpTransmit(const ipIntT *ipInt, const arpPacketT &arp, const uint8_t *dstM
                  absPortNumT port)
 {
     switchPktT *packet = FrameBuild(arp);
+    if (packet == nullptr)
+        return;
     if (arpIdIsEth(arpIntId(ipInt)))
         EthTransmit(ipInt, packet, arpIntArpSlot(ipInt), dstMac, srcMac, IP_ARP_ETHERTYPE);
     else

@@ -26,7 +26,9 @@ switchPktT *ipPktCopy(const switchPktT *packet)
     if (offset < static_cast<ptrdiff_t>(IP_PKT_INFO_OFFSET + sizeof(ipPktInfoT)) ||
         offset + packet->length > static_cast<ptrdiff_t>(MONO_APP_BUFFER_USER_SIZE))
         return nullptr;
-    auto *copy = static_cast<switchPktT *>(monoAppPktBufferGet());
+    auto *copy = static_cast<switchPktT *>(monoAppBufferTryGet());
+    if (copy == nullptr)
+        return nullptr;
     std::memset(copy, 0, sizeof *copy);
     ipPktInfoCopy(packet, copy);
     copy->data = reinterpret_cast<uint8_t *>(copy) + offset;
