@@ -22,24 +22,6 @@ constexpr char ESTABLISHED_f[] = "TELNET session now in ESTABLISHED state\r\n";
 constexpr char CLOSED_f[] = "\r\nTELNET session now CLOSED.\r\n\r\n";
 constexpr char UNABLE_f[] = "\r\n\r\nTELNET session unable to connect to remote host.\r\n\r\n";
 
-// The peer of a connection as the lockout list records it.
-userAddressT peerOf_f(const tcpTcbT *tcb)
-{
-    userAddressT address{};
-    if (tcb->remAddrType == TCP_ADDR_IPV6) {
-        address.family = USER_ADDRESS_IPV6;
-        std::memcpy(address.bytes, tcb->tcpConnRemAddress_t, 16);
-    } else {
-        address.family = USER_ADDRESS_IPV4;
-        const uint32_t a = tcb->tcpConnRemAddress;
-        address.bytes[0] = static_cast<uint8_t>(a >> 24);
-        address.bytes[1] = static_cast<uint8_t>(a >> 16);
-        address.bytes[2] = static_cast<uint8_t>(a >> 8);
-        address.bytes[3] = static_cast<uint8_t>(a);
-    }
-    return address;
-}
-
 void peerText_f(const tcpTcbT *tcb, char (&text)[48])
 {
     if (tcb->remAddrType == TCP_ADDR_IPV6)
@@ -57,8 +39,9 @@ void refuse_f(tcpTcbT *tcb)
 
 void arrived_f(tcpTcbT *tcb)
 {
-    const userAddressT peer = peerOf_f(tcb);
+    const userAddressT peer = telnetPeerAddress(tcb);
     if (userLockoutAddressCheck(&peer) != 0) {
+        ++telnetCounters_g.refusedLockedOut;
         tcb->userData = nullptr;
         TCP_Close(tcb);
         return;
@@ -141,7 +124,13 @@ telnetSessionT *telnetAccept(tcpTcbT *tcb)
             break;
         }
     }
-    if (record == nullptr || telnetConfig_g.serverEnabled == 0) {
+    const uint8_t path = telnetPeerPathOf(tcb);
+    bool admitted = record != nullptr && telnetConfig_g.serverEnabled != 0;
+    if (record == nullptr)
+        ++telnetCounters_g.refusedFull;
+    else if (admitted)
+        admitted = telnetPeerAdmit(tcb, path) != 0;
+    if (!admitted) {
         logMessageGenerate(FILE_f, __LINE__, TELNET_MODULE_ID, LOG_TYPE_AUTH_f, LOG_SUBTYPE_FAIL_f, 4, peer, 0, 0,
                            "Rejecting telnet connection from %s", peer);
         return nullptr;
@@ -166,6 +155,7 @@ telnetSessionT *telnetAccept(tcpTcbT *tcb)
     record->tty = tty;
     record->callerTty = 0;
     record->serverSide = 1;
+    record->peerPath = path;
     record->tcb = tcb;
     record->inUse = 1;
     record->binaryMode = 0;
