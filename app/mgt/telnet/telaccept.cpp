@@ -42,8 +42,7 @@ void arrived_f(tcpTcbT *tcb)
     const userAddressT peer = telnetPeerAddress(tcb);
     if (userLockoutAddressCheck(&peer) != 0) {
         ++telnetCounters_g.refusedLockedOut;
-        tcb->userData = nullptr;
-        TCP_Close(tcb);
+        refuse_f(tcb);
         return;
     }
     telnetSessionT *record = telnetAccept(tcb);
@@ -207,6 +206,13 @@ void telnetTcpStateChange(tcpTcbT *tcb, uint32_t oldState, uint32_t newState)
         }
         return;
     case TCP_STATE_CLOSE_WAIT:
+        // The peer has gone: an incoming session ends now, so that its slot
+        // and TTY do not wait for TCP's close to finish.
+        if (record->serverSide != 0 && record->number < TELNET_SESSION_MAX) {
+            if (record->tty == 0 || userLogoff(record->tty) == 0)
+                telnetSessionClose(record->number);
+            return;
+        }
         if (record->tty != 0)
             ttyOutputHold(record->tty);
         TCP_Close(tcb);
@@ -247,10 +253,11 @@ void telnetSessionClose(uint32_t number)
     record.tty = 0;
     record.inUse = 0;
     utlTimerStop(&record.idleTimer);
+    // TCP finishes the close alone: nothing of the session waits for it.
     if (record.tcb != nullptr) {
         tcpTcbT *tcb = record.tcb;
         record.tcb = nullptr;
-        tcb->userData = nullptr;
+        TCP_Detatch(tcb);
         TCP_Close(tcb);
     }
     if (tty != 0) {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "mono.h"
 #include "telnet.h"
 #include "telnet_peer.h"
 #include "tty.h"
@@ -203,6 +204,45 @@ TEST_F(telnetPeerTest, AnAddressWaitsAtTheLoginPromptWithAFewSessionsOnly)
     EXPECT_TRUE(prompted(open(FRONT_A))) << "a logged-in session leaves room for another at the prompt";
     EXPECT_TRUE(refused(open(FRONT_A)));
     EXPECT_EQ(telnetSessionCount(), TELNET_WAITING_PER_PEER + 2);
+}
+
+// Malformed connections one after the other, more than the session table
+// holds: each ends its session at once, however the peer leaves, and TCP's
+// close holds neither a session slot nor pool buffers afterwards.
+TEST_F(telnetPeerTest, EndedConnectionsHoldNoSlotNorBuffers)
+{
+    struct caseT {
+        const char *what;
+        std::string sent;
+        bool acknowledgesOurFin;
+    };
+    const caseT cases[] = {
+        {"Control-D at the login prompt", "\xff\xfa\x18 junk \x04", true},
+        {"an endless sub-negotiation, then the peer hangs up", "\xff\xfa\x18" + std::string(300, 'A'), true},
+        {"the peer hangs up and never acknowledges our FIN", "\xff\xfd\x18\xff", false},
+    };
+    const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    for (const caseT &c : cases) {
+        for (uint32_t n = 0; n < 2 * TELNET_SESSION_MAX; ++n) {
+            peerT &peer = open(FRONT_A);
+            ASSERT_TRUE(prompted(peer)) << c.what << ", connection " << n;
+            type(peer, c.sent);
+            if (!peer.closed) {
+                segment(peer, TCP_ACK | TCP_FIN, "");
+                ++peer.seq;
+            }
+            if (c.acknowledgesOurFin)
+                exchange();
+            else
+                sent();
+            EXPECT_EQ(telnetSessionCount(), 0u) << c.what << ", connection " << n;
+        }
+        EXPECT_GE(monoAppBufferFreeCountGet() + 2 * TELNET_SESSION_MAX, freeBefore) << c.what;
+    }
+    EXPECT_EQ(telnetCounters_g.refusedPerPeer, 0u);
+    seconds(1);
+    EXPECT_GE(monoAppBufferFreeCountGet() + 2 * TELNET_SESSION_MAX, freeBefore)
+        << "the closes in TIME_WAIT keep no rings";
 }
 
 // Front-port connections leave the last free slot to the management port
