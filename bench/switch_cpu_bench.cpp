@@ -4,8 +4,9 @@
 // bench's thread as the main loop (the attachment, the model, the
 // interrupts of both devices and the idle entry in turn, never sleeping).
 //  - trapped: h1 blasts BPDUs (at most 200,000 in 2 s) and the spanning-tree
-//    entry counts those that reach it, against a plain AF_PACKET reader on
-//    sw1 counting the same blast;
+//    entry counts those that reach it (the model's per-port CPU trap limit
+//    lifted), against a plain AF_PACKET reader on sw1 counting the same
+//    blast;
 //  - transmit: 100,000 frames sent by the switch layer to port 0, and
 //    flooded untagged to all 24 ports (every port up, only port 0 wired),
 //    counted as they reach h1, against an AF_PACKET writer on sw1 sending
@@ -357,6 +358,9 @@ int main()
         }
     }
     SwitchKitPortEgressSet(0, 0, egress_f, attachment);
+    // The CPU path's own rate: without the model's per-port trap limit,
+    // which on the virtual clock of step mode would never refill.
+    SwitchKitPathCpuTrapRateSet(0);
     uint64_t sent = 0;
     const double trapped = trapped_f_rate(attachment, h1, &sent);
     const uint64_t trappedCount = trapped_f;

@@ -10,7 +10,6 @@ constexpr uint16_t ETHERTYPE_IPV4 = 0x0800;
 constexpr uint16_t ETHERNET_TYPE_FIRST = 0x0600;  // smaller values are 802.3 lengths
 constexpr uint8_t LLC_SNAP = 0xAA;
 constexpr uint64_t MILLI = 1000;
-constexpr uint64_t BUCKET_MS = 10;  // a bucket holds 10 ms of its rate
 
 uint16_t be16(const uint8_t *p)
 {
@@ -100,12 +99,12 @@ uint16_t skClassVid(const skDeviceT &device, uint8_t port, const skFrameT &f)
     return 0;
 }
 
-bool skBucketTake(skBucketT &bucket, uint32_t rate, uint64_t now)
+bool skBucketTake(skBucketT &bucket, uint32_t rate, uint64_t now, uint32_t holdMs)
 {
     if (rate == 0) {
         return true;
     }
-    uint64_t capacity = std::max<uint64_t>(uint64_t{rate} * BUCKET_MS, MILLI);
+    uint64_t capacity = std::max<uint64_t>(uint64_t{rate} * holdMs, MILLI);
     if (!bucket.started) {
         bucket.started = true;
         bucket.milliTokens = capacity;

@@ -114,7 +114,8 @@ GT_STATUS skModelCounters(void *, std::vector<switchKitControlCountersT> *counte
                               {"egressDropped", c.egressDropped},
                               {"stormDropped", c.stormDropped},
                               {"policyDropped", c.policyDropped},
-                              {"wireOverruns", c.wireOverruns}}});
+                              {"wireOverruns", c.wireOverruns},
+                              {"cpuRateDropped", c.cpuRateDropped}}});
     }
     for (uint8_t device = 0; device < SWITCHKIT_MAX_DEVICES; device++)
         for (uint8_t port = 0; port < SwitchKitPathPortCount(device); port++) {

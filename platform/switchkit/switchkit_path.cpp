@@ -203,9 +203,31 @@ void skPortRawSend(skDeviceT &device, uint8_t number, const uint8_t *data, uint3
 
 namespace {
 
-// The frame goes to the CPU tagged with its VID and priority.
+// Whether the frame's ingress port may send one more frame to the CPU now;
+// counted when not. Frames from the fabric and the CPU were counted against
+// their port where they came in.
+bool cpuTrapAllowed(skDeviceT &device, const skFrameT &f)
+{
+    if (f.sourcePort >= device.portCount) {
+        return true;
+    }
+    skPortT &port = device.ports[f.sourcePort];
+    if (skBucketTake(port.cpuBucket, skGlobal().cpuTrapRate.load(std::memory_order_relaxed), skClockNow(),
+                     SWITCHKIT_CPU_TRAP_HOLD_MS)) {
+        return true;
+    }
+    count(device.counters.cpuRateDropped);
+    count(port.mac[MC_DROP_EVENTS]);
+    return false;
+}
+
+// The frame goes to the CPU tagged with its VID and priority, within its
+// ingress port's CPU trap rate.
 void cpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
 {
+    if (!cpuTrapAllowed(device, f)) {
+        return;
+    }
     skGlobalT &g = skGlobal();
     uint8_t queue = f.tagged ? f.priority
                              : device.ports[f.sourcePort].defaultClass.load(std::memory_order_relaxed);

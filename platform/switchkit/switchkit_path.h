@@ -88,6 +88,7 @@ struct switchKitPathCountersT {
     uint64_t stormDropped;       // over a broadcast or unknown-unicast storm limit
     uint64_t policyDropped;      // a policy rule drops it
     uint64_t wireOverruns;       // the host dropped them before the device read its wire
+    uint64_t cpuRateDropped;     // over the ingress port's CPU trap rate (also the port's drop events)
 };
 GT_STATUS SwitchKitPathCountersGet(uint8_t device, switchKitPathCountersT *counters);
 
@@ -101,6 +102,17 @@ struct switchKitIpv4CountsT {
     uint64_t traps;
 };
 GT_STATUS SwitchKitPathIpv4CountsTake(uint8_t device, uint32_t set, switchKitIpv4CountsT *counts);
+
+// What one ingress port may send to the CPU (traps, copies), so that a
+// storm on one port costs that port's frames to the CPU and not the other
+// ports': SWITCHKIT_CPU_TRAP_RATE frames a second per port, in bursts of
+// up to SWITCHKIT_CPU_TRAP_HOLD_MS of that rate (about as deep as the CPU
+// queue, so a thousand hosts resolving at once all get through). What is
+// over it is not sent, counted in cpuRateDropped and in the port's drop
+// events. 0 lifts the limit; a model reset brings back the default.
+constexpr uint32_t SWITCHKIT_CPU_TRAP_RATE = 5000;
+constexpr uint32_t SWITCHKIT_CPU_TRAP_HOLD_MS = 500;
+void SwitchKitPathCpuTrapRateSet(uint32_t framesPerSecond);
 
 // The queue of frames the two trap-class calls send to the CPU (ARP/IGMP
 // traps and control frames such as bridge group addresses), 7 unless set.

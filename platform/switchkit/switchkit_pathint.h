@@ -161,6 +161,7 @@ struct skPortT {
     std::atomic<bool> txMirror{false};
     skBucketT broadcastBucket;
     skBucketT unknownBucket;
+    skBucketT cpuBucket;  // what the port's frames may trap to the CPU (the global rate)
     // The port's wire, used and changed under the device's pass lock.
     switchKitWireT wire{};
     std::array<std::atomic<uint64_t>, SWITCHKIT_MAC_COUNTERS> mac{};
@@ -241,7 +242,7 @@ struct skCountersT {
     std::atomic<uint64_t> framesIn{0}, malformed{0}, oversize{0}, vlanDropped{0},
         ingressFiltered{0}, stpDropped{0}, discarded{0}, trapped{0}, cpuDropped{0},
         auDropped{0}, learnFailed{0}, queueFull{0}, egressDropped{0}, stormDropped{0}, policyDropped{0},
-        wireOverruns{0};
+        wireOverruns{0}, cpuRateDropped{0};
 };
 
 
@@ -278,6 +279,7 @@ struct skDeviceT {
     // and by a change of a port's wire, so a wire goes only between passes.
     std::mutex passLock;
     uint64_t flushPorts = 0;  // ports with frames queued on their wire, under passLock
+    uint8_t wireTurn = 0;     // the port whose wire the next pass reads first, under passLock
     // The data-path thread and what wakes it: an event descriptor in the
     // epoll set that also watches the ports' wires.
     std::atomic<bool> sweepRequested{false};
@@ -309,6 +311,7 @@ struct skGlobalT {
     std::atomic<bool> cpuBroadcastFilter{false};  // broadcasts do not go to the CPU
     std::atomic<bool> privateEdge{false};
     std::atomic<uint32_t> unknownRate{0};  // frames a second per port, 0 off
+    std::atomic<uint32_t> cpuTrapRate{SWITCHKIT_CPU_TRAP_RATE};  // frames a second per port, 0 off
     std::atomic<bool> multicastWithBroadcast{false};
     std::atomic<uint32_t> analyzer{0};
     std::mutex vlanWriteLock;  // one VLAN writer at a time
@@ -365,8 +368,9 @@ constexpr uint32_t skClassEntryValue(uint64_t e) { return uint32_t(e); }
 // 0 when neither gives it a VID.
 uint16_t skClassVid(const skDeviceT &device, uint8_t port, const skFrameT &frame);
 // Takes one frame from a bucket filled at rate frames a second (0: no
-// limit); false when the bucket is empty.
-bool skBucketTake(skBucketT &bucket, uint32_t rate, uint64_t now);
+// limit) that holds holdMs of its rate; false when the bucket is empty.
+constexpr uint32_t SK_BUCKET_HOLD_MS = 10;
+bool skBucketTake(skBucketT &bucket, uint32_t rate, uint64_t now, uint32_t holdMs = SK_BUCKET_HOLD_MS);
 // A copy of a frame as it is, out of the unit's analyser port.
 void skMirrorSend(const uint8_t *frame, uint32_t length);
 // A frame as it is out of a port (no tagging, no mirroring), counted.

@@ -81,6 +81,7 @@ void globalReset()
     global_f.cpuBroadcastFilter.store(false);
     global_f.privateEdge.store(false);
     global_f.unknownRate.store(0);
+    global_f.cpuTrapRate.store(SWITCHKIT_CPU_TRAP_RATE);
     global_f.multicastWithBroadcast.store(false);
     global_f.analyzer.store(0);
 }
@@ -109,23 +110,53 @@ bool queuesHaveRoom()
     return true;
 }
 
-// Reads one readable wire: frames in batches while every queue has room;
-// false when it stopped for want of room.
-bool wireFramesRead(skPortT &port, uint32_t *frames)
-{
+// What reading one wire came to.
+struct wireReadT {
     uint32_t taken = 0;
-    while (taken < WIRE_BUDGET) {
+    bool heldBack = false;  // it stopped for want of room in the queues
+};
+
+// Reads one readable wire: frames in batches, up to its budget, while
+// every queue has room.
+wireReadT wireFramesRead(skPortT &port)
+{
+    wireReadT read;
+    while (read.taken < WIRE_BUDGET) {
         if (!queuesHaveRoom()) {
-            *frames += taken;
-            return false;
+            read.heldBack = true;
+            return read;
         }
         const uint32_t got = port.wire.framesReceive(port.wire.context, SK_WIRE_BATCH);
-        taken += got;
+        read.taken += got;
         if (got < SK_WIRE_BATCH) {
             break;
         }
     }
-    *frames += taken;
+    return read;
+}
+
+// Reads the readable wires in turn, from the device's wire turn on, each up
+// to its budget; false when one was held back. The turn moves past each
+// wire that was read, so when the queues are short of room every busy wire
+// gets its batches in turn rather than the first one taking all the room;
+// a wire held back before it read anything keeps the turn.
+bool wiresRead(skDeviceT &device, uint64_t readable, uint32_t *frames)
+{
+    const uint8_t first = device.wireTurn;
+    for (uint8_t i = 0; i < device.portCount; i++) {
+        const uint8_t p = uint8_t((first + i) % device.portCount);
+        skPortT &port = device.ports[p];
+        if ((readable >> p & 1) == 0 || port.wire.framesReceive == nullptr) {
+            continue;
+        }
+        const wireReadT read = wireFramesRead(port);
+        *frames += read.taken;
+        if (read.heldBack) {
+            device.wireTurn = read.taken == 0 ? p : uint8_t((p + 1) % device.portCount);
+            return false;
+        }
+    }
+    device.wireTurn = uint8_t((first + 1) % device.portCount);
     return true;
 }
 
@@ -158,20 +189,21 @@ passT devicePass(skDeviceT &device, const epoll_event *events, int ready)
 {
     passT pass;
     pass.done = skDeviceRun(device, RUN_BUDGET);
+    uint64_t readable = 0;
     for (int i = 0; i < ready; i++) {
         const uint64_t tag = events[i].data.u64;
         if (tag == WAKE_TAG) {
             continue;
         }
-        skPortT &port = device.ports[(tag >> 1) % SWITCHKIT_MAX_PORTS];
-        if ((tag & 1) != 0) {
-            if (port.wire.linkReceive != nullptr) {
-                port.wire.linkReceive(port.wire.context);
-            }
-        } else if (port.wire.framesReceive != nullptr && !pass.heldBack) {
-            pass.heldBack = !wireFramesRead(port, &pass.done);
+        const uint8_t number = uint8_t((tag >> 1) % SWITCHKIT_MAX_PORTS);
+        skPortT &port = device.ports[number];
+        if ((tag & 1) == 0) {
+            readable |= uint64_t{1} << number;
+        } else if (port.wire.linkReceive != nullptr) {
+            port.wire.linkReceive(port.wire.context);
         }
     }
+    pass.heldBack = !wiresRead(device, readable, &pass.done);
     skDeviceFlush(device);
     return pass;
 }
@@ -205,13 +237,13 @@ void deviceThread(skDeviceT *device)
                 uncollected = false;
             }
         }
-        if (pass.heldBack) {
-            // The wires stay readable: look again once the queues drained.
-            std::this_thread::sleep_for(HOLD_BACK_PAUSE);
-            continue;
-        }
         int timeout = 0;
-        if (pass.done == 0) {
+        if (pass.heldBack) {
+            // The wires stay readable: look again once the queues drained,
+            // at every wire readable by then (one that became readable
+            // meanwhile takes its turn too).
+            std::this_thread::sleep_for(HOLD_BACK_PAUSE);
+        } else if (pass.done == 0) {
             device->sleeping.store(true);
             if (!queueWaiting(*device) && !device->sweepRequested.load() && running_f.load()) {
                 timeout = -1;
@@ -562,7 +594,7 @@ GT_STATUS SwitchKitPathCountersGet(uint8_t number, switchKitPathCountersT *out)
             c.discarded.load(),      c.trapped.load(),    c.cpuDropped.load(),
             c.auDropped.load(),      c.learnFailed.load(), c.queueFull.load(),
             c.egressDropped.load(),  c.stormDropped.load(), c.policyDropped.load(),
-            c.wireOverruns.load()};
+            c.wireOverruns.load(),   c.cpuRateDropped.load()};
     return GT_OK;
 }
 
@@ -575,6 +607,11 @@ GT_STATUS SwitchKitPathIpv4CountsTake(uint8_t number, uint32_t set, switchKitIpv
     skIpv4CountsT &c = device->ipv4[set];
     *out = {c.packets.exchange(0), c.octets.exchange(0), c.discards.exchange(0), c.traps.exchange(0)};
     return GT_OK;
+}
+
+void SwitchKitPathCpuTrapRateSet(uint32_t framesPerSecond)
+{
+    global_f.cpuTrapRate.store(framesPerSecond);
 }
 
 void SwitchKitPathTrapClassSet(uint8_t arpIgmpClass, uint8_t controlClass)

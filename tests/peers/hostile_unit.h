@@ -196,15 +196,19 @@ inline ::testing::AssertionResult HostileBuffersBack(hostileUnitT &u, int64_t be
 }
 
 // Runs the attack (a program in the attacker's namespace), checks the
-// unit's health while it runs and once it has ended (within `limit`), and
-// that the buffers come back; what the attack printed goes to *output.
+// unit's health while it runs (once it printed `started`, when given) and
+// once it has ended (within `limit`), and that the buffers come back; what
+// the attack printed goes to *output.
 inline ::testing::AssertionResult HostileSurvives(hostileUnitT &u, const std::vector<std::string> &attack,
-                                                  std::chrono::seconds limit, std::string *output = nullptr)
+                                                  std::chrono::seconds limit, std::string *output = nullptr,
+                                                  const std::string &started = "")
 {
     const int64_t before = HostileFreeBuffers(u);
     if (before < 0)
         return ::testing::AssertionFailure() << "no SHOW BUFFER before the attack";
     TestProcess attacker(attack, u.unit.hosts[HOSTILE_ATTACKER].get());
+    if (!started.empty() && !attacker.WaitForOutput(started, HOSTILE_CHECK_LIMIT))
+        return ::testing::AssertionFailure() << "the attack never said " << started;
     const ::testing::AssertionResult during = HostileHealthy(u);
     int status = -1;
     std::string said;

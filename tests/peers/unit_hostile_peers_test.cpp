@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "hostile_unit.h"
+#include "switchkit_path.h"
 
 namespace {
 
@@ -54,6 +57,295 @@ TEST_F(UnitHostilePeersTest, AQuietUnitAnswersEveryCheck)
     EXPECT_TRUE(HostileHealthy(Unit())) << Unit().console;
     EXPECT_GT(HostileFreeBuffers(Unit()), 0);
 }
+
+// TCP as hosts expect: probes with odd flags to the telnet listener get no
+// answer, a SYN's malformed or tiny MSS option still draws a SYN-ACK with
+// the unit's own MSS, and on an established telnet connection a blind RST
+// inside the window and a SYN draw a challenge ACK (limited each second)
+// while the connection goes on. The script prints one "name value" line each.
+constexpr char TCP_SEGMENTS_ATTACK[] = R"(import socket, sys, threading, time
+from scapy.all import IP, TCP, Raw, AsyncSniffer, send, conf
+conf.verb = 0
+unit, port = sys.argv[1], int(sys.argv[2])
+me = conf.route.route(unit)[1]
+def answers(packets, sport, wait=1.5):
+    ready = threading.Event()
+    sniffer = AsyncSniffer(iface='eth0', started_callback=ready.set,
+                           filter='tcp and src host %s and src port %d and dst port %d' % (unit, port, sport))
+    sniffer.start()
+    ready.wait(5)
+    send(packets)
+    time.sleep(wait)
+    return [p for p in (sniffer.stop() or []) if TCP in p]
+def mss(p):
+    return dict((k, v) for k, v in p[TCP].options if isinstance(k, str)).get('MSS', 0)
+def end(p):
+    data = p[IP].len - p[IP].ihl * 4 - p[TCP].dataofs * 4
+    return (p[TCP].seq + data + (1 if p[TCP].flags & 0x03 else 0)) & 0xffffffff
+sport = 41000
+for name, flags in (('NULL', ''), ('FIN', 'F'), ('Xmas', 'FPU'), ('SYN+FIN', 'SF')):
+    sport += 1
+    print('listen-%s %d' % (name, len(answers(IP(dst=unit)/TCP(sport=sport, dport=port, flags=flags, seq=1000), sport))))
+def synack(segment, sport):
+    got = [p for p in answers(segment, sport) if p[TCP].flags & 0x12 == 0x12]
+    return got[0] if got else None
+plain = synack(IP(dst=unit)/TCP(sport=41010, dport=port, flags='S', seq=5000), 41010)
+print('own-mss %d' % (mss(plain) if plain else -1))
+bad = synack(IP(dst=unit)/TCP(sport=41011, dport=port, flags='S', seq=5000, dataofs=6)/Raw(b'\x02\x02\x01\x01'), 41011)
+print('bad-option-mss %d' % (mss(bad) if bad else -1))
+tiny = synack(IP(dst=unit)/TCP(sport=41012, dport=port, flags='S', seq=5000, options=[('MSS', 100)]), 41012)
+print('tiny-mss-answer %d' % (mss(tiny) if tiny else -1))
+early = synack(IP(dst=unit)/TCP(sport=41013, dport=port, flags='S', seq=7000)/Raw(b'early'), 41013)
+print('syn-data-ack %d' % (early[TCP].ack if early else -1))
+ready = threading.Event()
+sniffer = AsyncSniffer(iface='eth0', started_callback=ready.set, filter='tcp and host %s and port %d' % (unit, port))
+sniffer.start()
+ready.wait(5)
+s = socket.create_connection((unit, port), timeout=5)
+got = b''
+while b'login: ' not in got:
+    got += s.recv(4096)
+time.sleep(0.5)
+seen = [p for p in sniffer.stop() if TCP in p]
+cport = s.getsockname()[1]
+cnxt = end([p for p in seen if p[IP].src == me and p[TCP].sport == cport][-1])
+def challenges(segments):
+    return [p for p in answers(segments, cport) if p[TCP].flags == 'A' and p[TCP].ack == cnxt]
+blind = lambda seq, flags: IP(dst=unit)/TCP(sport=cport, dport=port, flags=flags, seq=seq & 0xffffffff)
+print('rst-in-window %d' % len(challenges(blind(cnxt + 100, 'R'))))
+print('rst-outside %d' % len(answers(blind(cnxt + 10**7, 'R'), cport)))
+print('syn-established %d' % len(challenges(blind(cnxt, 'S'))))
+time.sleep(1.1)
+print('rst-burst %d' % len(challenges([blind(cnxt + 200 + i, 'R') for i in range(40)])))
+s.sendall(b'manager\r')
+got = b''
+try:
+    while b'Password: ' not in got:
+        chunk = s.recv(4096)
+        if not chunk:
+            break
+        got += chunk
+except OSError:
+    pass
+print('still-connected %d' % (1 if b'Password: ' in got else 0))
+s.close()
+)";
+
+// The attack's line "name value": the value, or -1 without the line.
+int64_t AttackValue(const std::string &said, const std::string &name)
+{
+    const size_t at = said.find(name + " ");
+    return at == std::string::npos ? -1 : std::stoll(said.substr(at + name.size() + 1));
+}
+
+// A number SHOW TCP prints after its label.
+int64_t TcpCounter(const std::string &label)
+{
+    const std::string table = SystemCheckedCommand(&unit_f->unit.launcher, "show tcp");
+    const size_t at = table.find(label);
+    return at == std::string::npos ? -1 : std::stoll(table.substr(table.find_first_of("0123456789", at)));
+}
+
+TEST_F(UnitHostilePeersTest, TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect)
+{
+    const int64_t drops = TcpCounter("Listen Drops:");
+    const int64_t challenged = TcpCounter("Challenge ACKs:");
+    const int64_t limited = TcpCounter("Challenges Limited:");
+    std::string said;
+    EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", TCP_SEGMENTS_ATTACK, HOSTILE_VLAN1_ADDRESS, "23"}, 90s,
+                                &said));
+    for (const char *probe : {"listen-NULL", "listen-FIN", "listen-Xmas", "listen-SYN+FIN"})
+        EXPECT_EQ(AttackValue(said, probe), 0) << probe << "\n" << said;
+    const int64_t own = AttackValue(said, "own-mss");
+    EXPECT_GE(own, 536) << said;
+    EXPECT_EQ(AttackValue(said, "bad-option-mss"), own) << said;
+    EXPECT_EQ(AttackValue(said, "tiny-mss-answer"), own) << said;
+    EXPECT_EQ(AttackValue(said, "syn-data-ack"), 7001) << said;
+    EXPECT_EQ(AttackValue(said, "rst-in-window"), 1) << said;
+    EXPECT_EQ(AttackValue(said, "rst-outside"), 0) << said;
+    EXPECT_EQ(AttackValue(said, "syn-established"), 1) << said;
+    // 40 RSTs inside a second or two: at most two seconds' worth of challenges.
+    const int64_t burst = AttackValue(said, "rst-burst");
+    EXPECT_GE(burst, 1) << said;
+    EXPECT_LE(burst, 20) << said;
+    EXPECT_EQ(AttackValue(said, "still-connected"), 1) << said;
+    EXPECT_GE(TcpCounter("Listen Drops:") - drops, 4);
+    EXPECT_GE(TcpCounter("Challenge ACKs:") - challenged, 2 + burst);
+    EXPECT_GE(TcpCounter("Challenges Limited:") - limited, 40 - burst);
+// Storms from h1: the chip model holds each port's CPU traps to its rate, so they cost h1's port alone.
+
+// Sends broadcasts of one kind from eth0 for SECONDS at about RATE frames
+// a second in all, shared by SENDERS processes (one cannot send that many):
+// UDP to the subnet's broadcast address, or ARP requests for the unit's
+// VLAN 1 address from a hundred sender addresses. Prints "sending" once
+// the senders run, then the frames the host took.
+constexpr char STORM_BLAST[] = R"(import os, socket, struct, sys, time
+kind, rate, seconds, senders = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4])
+mac = bytes.fromhex(open('/sys/class/net/eth0/address').read().strip().replace(':', ''))
+def checksum(header):
+    total = sum(struct.unpack('>10H', header))
+    while total >> 16:
+        total = (total & 0xffff) + (total >> 16)
+    return ~total & 0xffff
+frames = []
+for i in range(100):
+    if kind == 'arp':
+        body = struct.pack('>HHHBBH', 0x0806, 1, 0x0800, 6, 4, 1) + mac + bytes([198, 18, 1, 100 + i]) + \
+               bytes(6) + bytes([198, 18, 1, 254])
+    else:
+        udp = struct.pack('>HHHH', 5000 + i, 9, 26, 0) + bytes(18)
+        ip = struct.pack('>BBHHHBBH4s4s', 0x45, 0, 46, i, 0, 64, 17, 0, bytes([198, 18, 1, 1]),
+                         bytes([198, 18, 1, 255]))
+        body = b'\x08\x00' + ip[:10] + struct.pack('>H', checksum(ip)) + ip[12:] + udp
+    frames.append((b'\xff' * 6 + mac + body).ljust(60, b'\0'))
+share = rate // senders
+readers = []
+for n in range(senders):
+    reader, writer = os.pipe()
+    if os.fork() == 0:
+        s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)
+        s.bind(('eth0', 0))
+        sent = 0
+        start = time.monotonic()
+        while sent < share * seconds:
+            now = time.monotonic()
+            if now - start > seconds:
+                break
+            while sent < (now - start) * share and sent < share * seconds:
+                try:
+                    s.send(frames[sent % 100])
+                except OSError:
+                    pass
+                sent += 1
+        os.write(writer, str(sent).encode())
+        os._exit(0)
+    os.close(writer)
+    readers.append(reader)
+print('sending', flush=True)
+total = 0
+for reader in readers:
+    total += int(os.read(reader, 32) or b'0')
+    os.wait()
+print('sent', total, flush=True)
+)";
+constexpr auto STORM_SECONDS = 6s;
+constexpr auto STORM_LIMIT = 20s;
+
+// A count from the unit's displays or replies: the number after `label`
+// in `text` (from `from` on); -1 when there is none.
+int64_t CountAfter(const std::string &text, const std::string &label, const std::string &from = "")
+{
+    const size_t start = from.empty() ? 0 : text.find(from);
+    const size_t at = start == std::string::npos ? std::string::npos : text.find(label, start);
+    if (at == std::string::npos)
+        return -1;
+    const size_t digits = text.find_first_of("0123456789", at + label.size());
+    return digits == std::string::npos ? -1 : std::stoll(text.substr(digits));
+}
+
+// What the chip model held back from the CPU (device 0's count in
+// `boardctl switch counters`).
+int64_t StormCpuRateDropped()
+{
+    const boardctlRunT run = Boardctl({"--board", unit_f->unit.board, "switch", "counters"});
+    return run.status == 0 ? CountAfter(run.reply, "\"cpuRateDropped\":", "{\"device\":0") : -1;
+}
+
+// A front port's drop events, as SHOW SWITCH PORT COUNTER shows them.
+int64_t StormDropEvents(uint32_t port)
+{
+    const std::string shown =
+        SystemCheckedCommand(&unit_f->unit.launcher, "show switch port=" + std::to_string(port) + " counter");
+    return CountAfter(shown, "Drop Events");
+}
+
+// The storm of this kind from h1 leaves the unit healthy, and its CPU traps
+// over the rate are counted on the attacker's port (1), none on the
+// victim's (2).
+void StormSurvived(const char *kind, uint32_t rate, uint32_t senders)
+{
+    const int64_t heldBefore = StormCpuRateDropped();
+    const int64_t victimBefore = StormDropEvents(2);
+    const int64_t attackerBefore = StormDropEvents(1);
+    // The victim asks for the unit's address again in the storm.
+    unit_f->unit.hosts[HOSTILE_VICTIM]->Run({"ip", "neigh", "flush", "all"});
+    std::string said;
+    EXPECT_TRUE(HostileSurvives(*unit_f,
+                                {HOSTILE_PYTHON, "-c", STORM_BLAST, kind, std::to_string(rate),
+                                 std::to_string(STORM_SECONDS.count()), std::to_string(senders)},
+                                STORM_LIMIT, &said, "sending"));
+    const int64_t sent = CountAfter(said, "sent ");
+    const int64_t held = StormCpuRateDropped() - heldBefore;
+    std::printf("%s storm: %lld frames sent, %lld held back from the CPU\n", kind, static_cast<long long>(sent),
+                static_cast<long long>(held));
+    // Well over the port's rate for the storm's time was offered.
+    ASSERT_GT(sent, int64_t{SWITCHKIT_CPU_TRAP_RATE} * 2 * STORM_SECONDS.count()) << said;
+    EXPECT_GT(held, 0) << said;
+    EXPECT_GE(StormDropEvents(1) - attackerBefore, held);
+    EXPECT_EQ(StormDropEvents(2), victimBefore) << "the victim's port lost nothing";
+}
+
+TEST_F(UnitHostilePeersTest, ABroadcastStormInVlan1CostsOnlyItsPort)
+{
+    StormSurvived("udp", 200000, 3);
+}
+
+TEST_F(UnitHostilePeersTest, AnArpFloodLeavesTheUnitsAddressToOtherHosts)
+{
+    StormSurvived("arp", 125000, 2);
+}
+
+// SYN flood: 10,000 SYNs to the telnet port at 2,500 a second (the pace of
+// scapy's sendp), from random sources in 198.18.0.0/15 or from the
+// attacker's own address with random ports (whose kernel resets each
+// SYN-ACK). The listener keeps its backlog of 64 half-open connections,
+// which hold no buffers; the SYNs past it are answered with SYN cookies,
+// which SHOW TCP counts.
+constexpr char SYN_FLOOD[] = R"(import os, random, socket, struct, sys, time
+target, count, spoofed = sys.argv[1], int(sys.argv[2]), sys.argv[3] == 'spoofed'
+os.system('ping -c 1 -W 1 ' + target + ' > /dev/null')
+mac = next(l.split()[3] for l in open('/proc/net/arp') if l.split()[0] == target)
+own = open('/sys/class/net/eth0/address').read().strip()
+def sum16(data):
+    total = sum(struct.unpack('!%dH' % (len(data) // 2), data))
+    while total >> 16:
+        total = (total & 0xFFFF) + (total >> 16)
+    return ~total & 0xFFFF
+link = bytes.fromhex(mac.replace(':', '') + own.replace(':', '')) + b'\x08\x00'
+s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)
+s.bind(('eth0', 0))
+dst = socket.inet_aton(target)
+start = time.monotonic()
+sent = 0
+while sent < count and time.monotonic() < start + 30:
+    if spoofed:
+        src = struct.pack('!BBH', 198, random.choice((18, 19)), random.randint(1, 0xFFFE))
+    else:
+        src = socket.inet_aton('198.18.1.1')
+    tcp = struct.pack('!HHIIBBHHH', random.randint(1024, 65535), 23, random.getrandbits(32), 0, 0x50, 0x02, 8192, 0, 0)
+    tcp = tcp[:16] + struct.pack('!H', sum16(src + dst + struct.pack('!BBH', 0, 6, len(tcp)) + tcp)) + tcp[18:]
+    ip = struct.pack('!BBHHHBBH4s4s', 0x45, 0, 40, sent & 0xFFFF, 0, 64, 6, 0, src, dst)
+    ip = ip[:10] + struct.pack('!H', sum16(ip)) + ip[12:]
+    s.send(link + ip + tcp)
+    sent += 1
+    if sent % 100 == 0:
+        time.sleep(max(0.0, start + sent / 2500 - time.monotonic()))
+print('sent', sent)
+)";
+
+TEST_F(UnitHostilePeersTest, SynFloodKeepsHalfOpenConnectionsInTheirBacklog)
+{
+    for (const char *kind : {"spoofed", "one-source"}) {
+        const int64_t cookies = TcpCounter("SYN Cookies Sent:");
+        std::string said;
+        EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", SYN_FLOOD, HOSTILE_VLAN1_ADDRESS, "10000", kind},
+                                    60s, &said))
+            << kind;
+        EXPECT_NE(said.find("sent 10000"), std::string::npos) << said;
+        EXPECT_GT(TcpCounter("SYN Cookies Sent:"), cookies) << kind;
+        EXPECT_LE(TcpCounter("Half-open Now:"), 64);
+        EXPECT_EQ(TcpCounter("Half-open Peak:"), 64);
+    }
 
 // Login guessing, session exhaustion and malformed connections against the telnet server.
 

@@ -47,7 +47,6 @@ TEST_F(tcpInputTest, MalformedSegmentsAreDroppedAndCounted)
              ipPut16(b.data() + 10, 0);
              ipPut16(b.data() + 10, ipChecksum(b.data(), 20));
          }},
-        {"option past the header", [](std::vector<uint8_t> &b) { b[41] = 40; }},
     };
     for (const caseT &c : cases) {
         tcpTestSegT seg = tcpTestPeerSeg(1001, next, TCP_ACK | TCP_PSH, "abcd");
@@ -73,6 +72,13 @@ TEST_F(tcpInputTest, MalformedSegmentsAreDroppedAndCounted)
     good.options = {8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
     send(good);
     EXPECT_EQ(user_.received, "abcd");
+    // An option whose length runs past the header ends the walk, not the segment.
+    tcpTestSegT overlong = tcpTestPeerSeg(1005, next, TCP_ACK | TCP_PSH, "efgh");
+    overlong.options = {8, 40, 0, 0};
+    const uint32_t errors = tcpMib_g.tcpInErrs;
+    send(overlong);
+    EXPECT_EQ(user_.received, "abcdefgh");
+    EXPECT_EQ(tcpMib_g.tcpInErrs, errors);
 }
 
 TEST_F(tcpInputTest, NonSynToAnAddressBoundListenerOnlyDrawsRst)
@@ -97,19 +103,6 @@ TEST_F(tcpInputTest, NonSynToAnAddressBoundListenerOnlyDrawsRst)
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].flags, TCP_RST | TCP_ACK);
     EXPECT_EQ(used(), 1u);
-}
-
-TEST_F(tcpInputTest, SmallMssOptionBecomes28)
-{
-    listen(7);
-    tcpTestSegT syn = tcpTestPeerSeg(1000, 0, TCP_SYN);
-    syn.options = {2, 4, 0, 10};
-    send(syn);
-    ASSERT_EQ(sent().size(), 1u);
-    tcpTcbT *spawned = user_.tcbs.back();
-    EXPECT_EQ(spawned->sndMss, 28u);
-    EXPECT_EQ(spawned->rcvMss, 1024u);
-    EXPECT_EQ(spawned->parent, TCP_FindListener(7));
 }
 
 TEST_F(tcpInputTest, OutOfOrderDataIsDeliveredInOrderWithOneCallback)
@@ -257,10 +250,10 @@ TEST_F(tcpInputTest, ActiveOpenCompletesOnSynAck)
     tcpTestSegT synAck = tcpTestPeerSeg(7000, syn[0].seq + 1, TCP_SYN | TCP_ACK);
     synAck.sourcePort = 80;
     synAck.destinationPort = syn[0].sourcePort;
-    synAck.options = {2, 4, 0x02, 0x00};
+    synAck.options = {2, 4, 0x02, 0x58};
     send(synAck);
     EXPECT_EQ(tcb->tcpConnState, TCP_STATE_ESTABLISHED);
-    EXPECT_EQ(tcb->sndMss, 512u);
+    EXPECT_EQ(tcb->sndMss, 600u);
     EXPECT_EQ(user_.readyCalls, 1u);
     const auto ack = sent();
     ASSERT_EQ(ack.size(), 1u);

@@ -1,7 +1,7 @@
 // TCP over IPv6 with a double of the IPv6 stack that hands what TCP sends
 // back to the test: opens and binds, link-local peers, anycast
-// destinations, the detached user's FIN, and ACKs to segments outside the
-// window.
+// destinations, the detached user's FIN, ACKs to segments outside the
+// window, and challenge ACKs.
 #include "tcp_peer.h"
 
 #include <cstring>
@@ -237,6 +237,30 @@ TEST_F(tcpIpv6Test, SegmentOutsideTheWindowDrawsAnAck)
     const uint32_t errors = tcpMib_g.tcpInErrs;
     TCP_Process_Packet6(bad);
     EXPECT_EQ(tcpMib_g.tcpInErrs, errors + 1);
+}
+
+TEST_F(tcpIpv6Test, BlindRstAndSynDrawAChallengeAckAndTheConnectionStays)
+{
+    uint32_t next = 0;
+    tcpTcbT *tcb = accept6(&next);
+    ASSERT_NE(tcb, nullptr);
+    for (const uint8_t flags : {TCP_RST, TCP_SYN}) {
+        seg6T blind;
+        blind.seq = 601;
+        blind.flags = flags;
+        deliver(blind);
+        const auto answers = out();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0][0], TCP_ACK);
+        EXPECT_EQ(answers[0][1], next);
+        EXPECT_EQ(answers[0][2], 501u);
+        EXPECT_EQ(tcb->tcpConnState, TCP_STATE_ESTABLISHED);
+    }
+    seg6T exact;
+    exact.seq = 501;
+    exact.flags = TCP_RST;
+    deliver(exact);
+    EXPECT_NE(tcb->magic, TCP_MAGIC);
 }
 
 }  // namespace

@@ -110,14 +110,14 @@ TEST_F(tcpMd5Test, SignedSynIsAnsweredSignedAndMssAfterTheOptionCounts)
 {
     ASSERT_NE(md5Listener(this), nullptr);
     // MSS after the MD5 option, as Linux sends it.
-    tcpInputEnqueue(tcpTestPacket(signedDatagram(syn(), KEY, 18, {2, 4, 0x02, 0x00})));
+    tcpInputEnqueue(tcpTestPacket(signedDatagram(syn(), KEY, 18, {2, 4, 0x02, 0x58})));
     settle();
     const auto out = sent();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].flags, TCP_SYN | TCP_ACK);
     EXPECT_TRUE(signedWith(out[0].raw, KEY));
     tcpTcbT *spawned = user_.tcbs.back();
-    EXPECT_EQ(spawned->sndMss, 512u);
+    EXPECT_EQ(spawned->sndMss, 600u);
     EXPECT_EQ(tcpMib_g.tcpInErrs, 0u);
 }
 

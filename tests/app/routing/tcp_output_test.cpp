@@ -140,7 +140,7 @@ TEST_F(tcpOutputTest, StreamSendLeavesInMssSizedSegments)
     send(syn);
     const auto synAck = sent();
     ASSERT_EQ(synAck.size(), 1u);
-    EXPECT_EQ(synAck[0].mss, 1004u);
+    EXPECT_EQ(synAck[0].mss, 1024u);  // ours, not the peer's
     next = synAck[0].seq + 1;
     send(peer(1001, next, TCP_ACK, 4096));
     tcpTcbT *tcb = user_.tcbs.back();

@@ -154,6 +154,7 @@ struct tcpTcbT {
     uint8_t *rcvRing;
     uint32_t rcvCount, rcvBufSize, rcvRead, rcvFinSeq, rcvPushSeq, rcvAdvEdge, rcvUrgentSeq;
     tcpFragmentT *fragments;
+    uint32_t challengeStart, challengeCount;  // the tick the challenge-ACK second began, and its ACKs
     tcpDataCallbackT dataCallback;
     tcpReadyCallbackT readyCallback;
     tcpStateCallbackT stateCallback;

@@ -147,6 +147,8 @@ void table_f(utlPrintHandleT out)
     utlPrint(out, "  In Segs:           %U   In Segs Error:   %U\r\n", mib.tcpInSegs, 10, mib.tcpInErrs, 10);
     utlPrint(out, "  Out Segs:          %U   Out Segs Retran: %U\r\n", mib.tcpOutSegs, 10, mib.tcpRetransSegs, 10);
     utlPrint(out, "  Out Segs With RST: %U\r\n\r\n", mib.tcpOutRsts, 10);
+    tcpGuardCountersShow(out);
+    tcpHalfOpenCountersShow(out);
     if (tcpDebugFlags_g != 0)
         tcpDebugCountersShow(out);
     utlPrint(out, "  Connection Table:\r\n  Index   Proto   State\r\n          Local port and address\r\n"

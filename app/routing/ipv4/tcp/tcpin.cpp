@@ -16,6 +16,11 @@ constexpr const char *STEM_f = "tcpin";
 // The longest chained segment that is copied into one buffer.
 constexpr uint32_t CHAIN_MAX_f = 1688;
 constexpr uint32_t ROOM_f = 128;
+// The smallest send MSS a peer's option may set: the data of a 576-byte
+// datagram, which every IPv4 host reassembles and which our segments (never
+// sent with DF) reach it as. A smaller one would only multiply the segments,
+// and the pool buffers each holds, that the same data costs.
+constexpr uint32_t MSS_FLOOR_f = 536;
 
 tcpPktQueueT input_f{};
 
@@ -66,6 +71,32 @@ bool lengthsSound_f(const switchPktT *packet)
         return false;
     const uint32_t offset = ip[ipHeader + 12] >> 4;
     return offset >= 5 && offset * 4 <= total - ipHeader;
+}
+
+// The peer's MSS option (the option bytes, length inside the header): a
+// value of 1, 2 or 4 bytes by its length, any other length ignored; below
+// the floor it is raised to it, and the send MSS never exceeds our own.
+void mssTake_f(tcpTcbT *tcb, const uint8_t *option, uint32_t length)
+{
+    uint32_t value = 0;
+    if (length == 3)
+        value = option[2];
+    else if (length == 4)
+        value = ipGet16(option + 2);
+    else if (length == 6)
+        value = ipGet32(option + 2);
+    else {
+        TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Invalid MSS option length\r\n");
+        return;
+    }
+    if (value < MSS_FLOOR_f) {
+        TCP_TRACE(TCP_DEBUG_MAIN, "tcpmain", "tcbId:%y Received mss (%u) too small - using %u\r\n", tcb->tcbId,
+                  value, MSS_FLOOR_f);
+        value = MSS_FLOOR_f;
+    }
+    TCP_TRACE(TCP_DEBUG_MAIN, "tcpmain", "tcbId:%y The mss recieved:%u ours:%u\r\n", tcb->tcbId, value, tcb->sndMss);
+    value = std::min<uint32_t>(value, 0xFFFF);
+    tcb->sndMss = static_cast<uint16_t>(tcb->sndMss != 0 ? std::min<uint32_t>(value, tcb->sndMss) : value);
 }
 
 tcpTcbT *scan_f(uint32_t bucket, uint32_t flagsWanted, uint32_t flagsMask, uint32_t localPort, uint32_t remotePort,
@@ -248,8 +279,8 @@ uint32_t tcpOptionsProcess(tcpTcbT *tcb, const tcpSegT *seg)
     const uint32_t end = tcpHeaderLength(tcp);
     uint32_t at = 20;
     bool md5Seen = false;
-    uint32_t result = 0;
-    while (at < end && result == 0) {
+    bool failed = false;
+    while (at < end && !failed) {
         const uint8_t kind = tcp[at];
         if (kind == 0)
             break;
@@ -257,41 +288,21 @@ uint32_t tcpOptionsProcess(tcpTcbT *tcb, const tcpSegT *seg)
             ++at;
             continue;
         }
-        // Every other option has a length byte, and the option stays inside the header.
+        // Every other option has a length byte and stays inside the header;
+        // one that does not ends the walk, and the options after it are
+        // ignored, the segment itself being taken.
         const uint32_t length = at + 1 < end ? tcp[at + 1] : 0;
         if (length < 2 || at + length > end) {
             TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Invalid [unknown] option length\r\n");
-            result = 2;
             break;
         }
         if (kind == 2 && (tcp[13] & TCP_SYN) != 0) {
-            uint32_t value = 0;
-            if (length == 3)
-                value = tcp[at + 2];
-            else if (length == 4)
-                value = ipGet16(tcp + at + 2);
-            else if (length == 6)
-                value = ipGet32(tcp + at + 2);
-            else {
-                TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Invalid MSS option length\r\n");
-                result = 2;
-                break;
-            }
-            if (value < 28) {
-                TCP_TRACE(TCP_DEBUG_MAIN, "tcpmain", "tcbId:%y Received mss (%u) too small - using %u\r\n",
-                          tcb->tcbId, value, 28);
-                value = 28;
-            }
-            TCP_TRACE(TCP_DEBUG_MAIN, "tcpmain", "tcbId:%y The mss recieved:%u ours:%u\r\n", tcb->tcbId, value,
-                      tcb->sndMss);
-            value = std::min<uint32_t>(value, 0xFFFF);
-            tcb->sndMss = static_cast<uint16_t>(tcb->sndMss != 0 ? std::min<uint32_t>(value, tcb->sndMss) : value);
+            mssTake_f(tcb, tcp + at, length);
         } else if (kind == 19) {
             md5Seen = true;
             if (tcpMd5OptionCheck(tcb, tcp, ip, tcp + at, 1) == 0) {
                 TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Packet did not authenticate\r\n");
-                result = 1;
-                break;
+                failed = true;
             }
         } else if (kind != 2) {
             TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Option not understood\r\n");
@@ -299,21 +310,18 @@ uint32_t tcpOptionsProcess(tcpTcbT *tcb, const tcpSegT *seg)
         // Each option is skipped by its own length: peers put others after MD5.
         at += length;
     }
-    if (result == 0 && (tcb->openFlags & TCP_FLAG_MD5) != 0 && !md5Seen) {
+    if (!failed && (tcb->openFlags & TCP_FLAG_MD5) != 0 && !md5Seen) {
         TCP_TRACE(TCP_DEBUG_IN, STEM_f, "MD5 option required but not seen in segment\r\n");
-        result = 1;
+        failed = true;
     }
-    if (result == 1) {
-        TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Could not authenticate, Dumping Pkt\r\n");
-        if (!seg->six)
-            logMessageGenerate(STEM_f, __LINE__, TCP_MODULE_ID, 11, 2, 5, "TCP", 0, 0,
-                               "Failed to authenticate MD5 digest in segment from %I", ipGet32(seg->ip + 12), 0);
-        ++tcpMib_g.tcpInErrs;
-    } else if (result == 2) {
-        TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Could not process options, Dumping Pkt\r\n");
-        ++tcpMib_g.tcpInErrs;
-    }
-    return result;
+    if (!failed)
+        return 0;
+    TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Could not authenticate, Dumping Pkt\r\n");
+    if (!seg->six)
+        logMessageGenerate(STEM_f, __LINE__, TCP_MODULE_ID, 11, 2, 5, "TCP", 0, 0,
+                           "Failed to authenticate MD5 digest in segment from %I", ipGet32(seg->ip + 12), 0);
+    ++tcpMib_g.tcpInErrs;
+    return 1;
 }
 
 void tcpInput(switchPktT *packet)
@@ -348,7 +356,9 @@ void tcpInput(switchPktT *packet)
     tcpTcbT *tcb = tcpTcbLookup(ip, tcp, &accept);
     tcpTraceSegmentIn(ip, tcp, tcb, tcpDataLength(ip, tcp));
     if (tcb == nullptr || accept == 0) {
-        if (tcpBuffersAvailable() != 0)
+        // A listener refuses a segment without SYN: with a RST when it has ACK.
+        const bool silent = tcb != nullptr && tcpListenDrops(&seg);
+        if (!silent && tcpBuffersAvailable() != 0)
             TCP_Reset(tcb, &seg);
         TCP_TRACE(TCP_DEBUG_IN, STEM_f, "No tcb reset + Dumping Pkt\r\n");
         monoAppBufferChainFree(packet);
@@ -377,7 +387,7 @@ void tcpInput(switchPktT *packet)
             tcb->dataCallback(tcb);
     } else if (ok == 0) {
         TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Acking invalid Pkt\r\n");
-        if (tcpBuffersAvailable() != 0)
+        if (!tcpChallenged(tcb, &seg, false) && tcpBuffersAvailable() != 0)
             TCP_Ackit(tcb, &seg);
     } else {
         result = tcpStateHandle(tcb, &seg);

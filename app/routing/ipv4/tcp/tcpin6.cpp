@@ -176,7 +176,6 @@ tcpTcbT *TCP_Open6(uint32_t localPort, uint32_t remotePort, const uint8_t *remot
         return nullptr;
     };
     if (remotePort == 0) {
-        tcpRingsRelease(tcb);
         if (tcb->tcpConnLocalPort == 0)
             return refuse();
         tcb->openFlags |= TCP_FLAG_ANY_LOCAL;
@@ -194,9 +193,7 @@ tcpTcbT *TCP_Open6(uint32_t localPort, uint32_t remotePort, const uint8_t *remot
         return tcb;
     }
     std::memcpy(tcb->tcpConnRemAddress_t, remoteAddress, 16);
-    if ((openFlags & TCP_FLAG_PACKET) != 0)
-        tcpRingsRelease(tcb);
-    if (bind6_f(tcb) == 0)
+    if (((openFlags & TCP_FLAG_PACKET) == 0 && tcpRingsTake(tcb) == 0) || bind6_f(tcb) == 0)
         return refuse();
     tcpSendInit(tcb, bufferSize, bufferSize);
     tcb->stateCallback = stateCallback;
@@ -284,7 +281,7 @@ void TCP_Process_Packet6(switchPktT *packet)
     int32_t result = 1;
     if (tcpSegmentOk(tcb, &seg) == 0) {
         TCP_TRACE(TCP_DEBUG_IN, STEM_IN_f, "Acking invalid Pkt\r\n");
-        if (tcpBuffersAvailable() != 0)
+        if (!tcpChallenged(tcb, &seg, false) && tcpBuffersAvailable() != 0)
             TCP_Ackit6(tcb, &seg);
     } else if (tcpHeaderLength(tcp) > 20 && tcb->tcpConnState != TCP_STATE_LISTEN &&
                tcpOptionsProcess(tcb, &seg) != 0) {
@@ -334,6 +331,12 @@ void tcpSendReset6(const tcpTcbT *tcb)
 {
     reply_f(tcb, {tcb->tcpConnLocalAddress_t, tcb->tcpConnRemAddress_t, tcb->tcpConnLocalPort, tcb->tcpConnRemPort,
                   tcb->sndNxt, 0, 0, tcb->ifIndex6, TCP_RST});
+}
+
+void tcpSendAck6(tcpTcbT *tcb)
+{
+    reply_f(tcb, {tcb->tcpConnLocalAddress_t, tcb->tcpConnRemAddress_t, tcb->tcpConnLocalPort, tcb->tcpConnRemPort,
+                  tcb->sndNxt, tcb->rcvNxt, tcpReceiveWindow(tcb), tcb->ifIndex6, TCP_ACK});
 }
 
 int32_t tcpSegmentSend6(tcpTcbT *tcb, uint32_t retransmission)

@@ -1,6 +1,6 @@
 // The answers input makes without a segment of the send state: RST to a
 // segment no connection takes, ACK to a segment outside the window, RST of
-// an aborted connection; and the receive window advertised.
+// an aborted connection, the challenge ACK; and the receive window advertised.
 #include <algorithm>
 
 #include "ipgoutput.h"
@@ -50,6 +50,20 @@ void send_f(const tcpTcbT *tcb, const replyT &reply)
     if ((reply.flags & TCP_RST) != 0)
         ++tcpMib_g.tcpOutRsts;
     tcpSegmentDeliver(packet, reply.destination);
+}
+
+// A reply from a TCB's own addresses and ports, seq sndNxt.
+replyT ownReply_f(const tcpTcbT *tcb, uint8_t flags)
+{
+    replyT reply{};
+    reply.source = tcb->tcpConnLocalAddress;
+    reply.destination = tcb->tcpConnRemAddress;
+    reply.sourcePort = tcb->tcpConnLocalPort;
+    reply.destinationPort = tcb->tcpConnRemPort;
+    reply.seq = tcb->sndNxt;
+    reply.flags = flags;
+    reply.tos = (tcb->openFlags & TCP_FLAG_PRECEDENCE) != 0 ? 0xc0 : 0;
+    return reply;
 }
 
 }  // namespace
@@ -116,14 +130,18 @@ void tcpSendReset(const tcpTcbT *tcb)
         tcpSendReset6(tcb);
         return;
     }
-    replyT reply{};
-    reply.source = tcb->tcpConnLocalAddress;
-    reply.destination = tcb->tcpConnRemAddress;
-    reply.sourcePort = tcb->tcpConnLocalPort;
-    reply.destinationPort = tcb->tcpConnRemPort;
-    reply.seq = tcb->sndNxt;
-    reply.flags = TCP_RST;
-    reply.tos = (tcb->openFlags & TCP_FLAG_PRECEDENCE) != 0 ? 0xc0 : 0;
+    send_f(tcb, ownReply_f(tcb, TCP_RST));
+}
+
+void tcpSendAck(tcpTcbT *tcb)
+{
+    if (tcb->remAddrType != TCP_ADDR_IPV4) {
+        tcpSendAck6(tcb);
+        return;
+    }
+    replyT reply = ownReply_f(tcb, TCP_ACK);
+    reply.ack = tcb->rcvNxt;
+    reply.window = tcpReceiveWindow(tcb);
     send_f(tcb, reply);
 }
 

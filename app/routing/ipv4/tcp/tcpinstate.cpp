@@ -338,12 +338,10 @@ int32_t resetAndAbort_f(tcpTcbT *tcb, const tcpSegT *seg, int32_t reason)
     return 2;
 }
 
-// A RST or SYN in a synchronized state: a SYN is answered with a RST, then
-// the connection is aborted without telling the peer again.
-int32_t peerReset_f(tcpTcbT *tcb, const tcpSegT *seg, bool syn)
+// A RST exactly at rcvNxt in a synchronized state: the connection is
+// aborted without telling the peer again.
+int32_t peerReset_f(tcpTcbT *tcb)
 {
-    if (syn)
-        TCP_Reset(tcb, seg);
     tcpAbort(tcb, TCP_REASON_RESET, 0);
     return 2;
 }
@@ -396,78 +394,32 @@ void establishedFin_f(tcpTcbT *tcb)
     tcpStateSet(tcb, TCP_STATE_LAST_ACK);
 }
 
+// A SYN to a listener: a half-open connection while its backlog has room,
+// else a SYN cookie. Data on the SYN waits for the handshake (a half-open
+// connection has no rings): the SYN-ACK acknowledges the SYN only.
 int32_t spawn_f(tcpTcbT *listener, tcpSegT *seg)
 {
     uint8_t *tcp = seg->tcp;
-    tcpTcbT *tcb = tcpTcbAllocate();
+    tcp[13] &= static_cast<uint8_t>(~(TCP_FIN | TCP_PSH | TCP_URG));
+    tcpSegDataCut(seg);
+    if (tcpHalfOpenFull(listener))
+        return tcpCookieAnswer(listener, seg);
+    tcpTcbT *tcb = tcpChildMake(listener, seg);
     if (tcb == nullptr) {
         if (!seg->six && tcpBuffersAvailable() != 0)
             TCP_Reset(nullptr, seg);
         return -1;
     }
-    tcpSendInit(tcb, listener->sendBufSize, listener->rcvBufSize);
-    tcb->priority = listener->priority;
-    tcb->openFlags = listener->openFlags;
-    tcb->ownerModule = listener->ownerModule;
-    tcb->dataCallback = listener->dataCallback;
-    tcb->readyCallback = listener->readyCallback;
-    tcb->stateCallback = listener->stateCallback;
-    tcb->userData = listener->userData;
-    tcb->keepaliveInterval = listener->keepaliveInterval;
-    tcb->keepaliveLimit = listener->keepaliveLimit;
-    tcpSslInherit(tcb, listener);
-    if ((listener->openFlags & TCP_FLAG_MD5) != 0) {
-        std::memcpy(tcb->md5Key, listener->md5Key, sizeof tcb->md5Key);
-        tcb->md5KeyLen = listener->md5KeyLen;
-    }
-    tcb->parent = listener;
-    tcb->parentTcbId = listener->tcbId;
-    tcb->tcpConnLocalPort = ipGet16(tcp + 2);
-    tcb->tcpConnRemPort = ipGet16(tcp);
-    if (seg->six) {
-        // IPv6: the segment's addresses, the IPv4 fields 0; no SSL, MD5,
-        // owner or priority of the listener.
-        tcb->localAddrType = TCP_ADDR_IPV6;
-        tcb->remAddrType = TCP_ADDR_IPV6;
-        std::memcpy(tcb->tcpConnLocalAddress_t, seg->ip + 24, 16);
-        std::memcpy(tcb->tcpConnRemAddress_t, seg->ip + 8, 16);
-        tcb->priority = 2;
-        tcb->ownerModule = 0;
-        tcb->ifIndex6 = listener->ifIndex6;
-        tcpSslRelease(tcb);
-        tcb->sslEnabled = 0;
-        tcb->md5KeyLen = 0;
-    } else {
-        tcb->tcpConnLocalAddress = ipGet32(seg->ip + 16);
-        tcb->tcpConnRemAddress = ipGet32(seg->ip + 12);
-        std::memcpy(tcb->tcpConnLocalAddress_t, &tcb->tcpConnLocalAddress, 4);
-        std::memcpy(tcb->tcpConnRemAddress_t, &tcb->tcpConnRemAddress, 4);
-    }
-    if ((tcb->openFlags & TCP_FLAG_PACKET) != 0)
-        tcpRingsRelease(tcb);
-    tcpStateSet(tcb, TCP_STATE_SYN_RECEIVED);
-    if (!tcpTcbValid(tcb))
-        return -1;
-    const uint32_t seq = seqOf_f(tcp);
-    tcb->sndWnd = ipGet16(tcp + 14);
-    tcb->sndWl1 = seq;
-    tcb->sndWl2 = tcb->iss;
-    tcb->rcvMss = static_cast<uint16_t>(std::min<uint32_t>(listener->rcvBufSize, 1460));
-    tcb->sndMss = listener->sndMss != 0 ? std::min(listener->sndMss, tcb->rcvMss) : tcb->rcvMss;
-    tcb->cwnd = tcb->sndMss;
-    tcb->ssthresh = 65535;
-    tcb->rcvNxt = seq;
-    tcb->rcvAdvEdge = tcb->rcvBufSize + seq;
-    tcb->rcvFinSeq = 0;
-    tcb->rcvPushSeq = 0;
-    tcb->connFlags = TCP_CONN_OUTPUT;
-    tcp[13] &= static_cast<uint8_t>(~TCP_FIN);
     tcb->rxPacket = listener->rxPacket;
     listener->rxPacket = nullptr;
     if ((tcpHeaderLength(tcp) > 20 || (tcb->openFlags & TCP_FLAG_MD5) != 0) && tcpOptionsProcess(tcb, seg) != 0) {
         freeIt_f(tcb);
         return -1;
     }
+    tcpStateSet(tcb, TCP_STATE_SYN_RECEIVED);
+    if (!tcpTcbValid(tcb))
+        return -1;
+    tcpHalfOpenAdd(tcb);
     tcpHashAdd(tcb);
     ++tcpMib_g.tcpPassiveOpens;
     data_f(tcb, seg);
@@ -527,6 +479,66 @@ bool acked_f(tcpTcbT *tcb, const tcpSegT *seg, bool *gone)
 }
 
 }  // namespace
+
+tcpTcbT *tcpChildMake(tcpTcbT *listener, const tcpSegT *seg)
+{
+    const uint8_t *tcp = seg->tcp;
+    tcpTcbT *tcb = tcpTcbAllocate();
+    if (tcb == nullptr)
+        return nullptr;
+    tcpSendInit(tcb, listener->sendBufSize, listener->rcvBufSize);
+    tcb->priority = listener->priority;
+    tcb->openFlags = listener->openFlags;
+    tcb->ownerModule = listener->ownerModule;
+    tcb->dataCallback = listener->dataCallback;
+    tcb->readyCallback = listener->readyCallback;
+    tcb->stateCallback = listener->stateCallback;
+    tcb->userData = listener->userData;
+    tcb->keepaliveInterval = listener->keepaliveInterval;
+    tcb->keepaliveLimit = listener->keepaliveLimit;
+    tcpSslInherit(tcb, listener);
+    if ((listener->openFlags & TCP_FLAG_MD5) != 0) {
+        std::memcpy(tcb->md5Key, listener->md5Key, sizeof tcb->md5Key);
+        tcb->md5KeyLen = listener->md5KeyLen;
+    }
+    tcb->parent = listener;
+    tcb->parentTcbId = listener->tcbId;
+    tcb->tcpConnLocalPort = ipGet16(tcp + 2);
+    tcb->tcpConnRemPort = ipGet16(tcp);
+    if (seg->six) {
+        // IPv6: the segment's addresses, the IPv4 fields 0; no SSL, MD5,
+        // owner or priority of the listener.
+        tcb->localAddrType = TCP_ADDR_IPV6;
+        tcb->remAddrType = TCP_ADDR_IPV6;
+        std::memcpy(tcb->tcpConnLocalAddress_t, seg->ip + 24, 16);
+        std::memcpy(tcb->tcpConnRemAddress_t, seg->ip + 8, 16);
+        tcb->priority = 2;
+        tcb->ownerModule = 0;
+        tcb->ifIndex6 = listener->ifIndex6;
+        tcpSslRelease(tcb);
+        tcb->sslEnabled = 0;
+        tcb->md5KeyLen = 0;
+    } else {
+        tcb->tcpConnLocalAddress = ipGet32(seg->ip + 16);
+        tcb->tcpConnRemAddress = ipGet32(seg->ip + 12);
+        std::memcpy(tcb->tcpConnLocalAddress_t, &tcb->tcpConnLocalAddress, 4);
+        std::memcpy(tcb->tcpConnRemAddress_t, &tcb->tcpConnRemAddress, 4);
+    }
+    const uint32_t seq = seqOf_f(tcp);
+    tcb->sndWnd = ipGet16(tcp + 14);
+    tcb->sndWl1 = seq;
+    tcb->sndWl2 = tcb->iss;
+    tcb->rcvMss = static_cast<uint16_t>(std::min<uint32_t>(listener->rcvBufSize, 1460));
+    tcb->sndMss = listener->sndMss != 0 ? std::min(listener->sndMss, tcb->rcvMss) : tcb->rcvMss;
+    tcb->cwnd = tcb->sndMss;
+    tcb->ssthresh = 65535;
+    tcb->rcvNxt = seq;
+    tcb->rcvAdvEdge = tcb->rcvBufSize + seq;
+    tcb->rcvFinSeq = 0;
+    tcb->rcvPushSeq = 0;
+    tcb->connFlags = TCP_CONN_OUTPUT;
+    return tcb;
+}
 
 void tcpFragmentsInit()
 {
@@ -620,14 +632,22 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     const bool rst = flag_f(tcp, TCP_RST);
     const bool syn = flag_f(tcp, TCP_SYN);
     bool gone = false;
+    if ((rst || syn) && tcpChallenged(tcb, seg, true))
+        return 1;
     switch (tcb->tcpConnState) {
     case TCP_STATE_LISTEN:
         if (rst)
             return 1;
-        if (flag_f(tcp, TCP_ACK) || !syn) {
+        if (flag_f(tcp, TCP_ACK)) {
+            if (!syn) {
+                if (const int32_t result = tcpCookieConnect(tcb, seg); result != 0)
+                    return result;
+            }
             TCP_Reset(tcb, seg);
             return 1;
         }
+        if (tcpListenDrops(seg))
+            return 1;
         return spawn_f(tcb, seg);
     case TCP_STATE_SYN_SENT:
         return synSent_f(tcb, seg);
@@ -647,7 +667,9 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
             return gone ? 2 : 1;
         if ((tcb->sendCode & TCP_SYN) != 0)
             return 1;  // our SYN is still unacknowledged
-        if (listenerGone_f(tcb)) {
+        // A stream user's rings are taken once the peer has answered: a
+        // pool too short for them refuses the connection.
+        if (listenerGone_f(tcb) || ((tcb->openFlags & TCP_FLAG_PACKET) == 0 && tcpRingsTake(tcb) == 0)) {
             ++tcpMib_g.tcpAttemptFails;
             return resetAndFree_f(tcb, seg);
         }
@@ -660,10 +682,10 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     case TCP_STATE_ESTABLISHED:
     case TCP_STATE_CLOSE_WAIT: {
         const bool established = tcb->tcpConnState == TCP_STATE_ESTABLISHED;
-        if (rst || syn) {
+        if (rst) {
             ++tcpMib_g.tcpEstabResets;
             --tcpMib_g.tcpCurrEstab;
-            return peerReset_f(tcb, seg, syn);
+            return peerReset_f(tcb);
         }
         if (!acked_f(tcb, seg, &gone) && established)
             return gone ? 2 : 1;
@@ -682,8 +704,8 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     }
     case TCP_STATE_FIN_WAIT_1: {
         TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Fin1 input\r\n");
-        if (rst || syn)
-            return peerReset_f(tcb, seg, syn);
+        if (rst)
+            return peerReset_f(tcb);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         data_f(tcb, seg);
@@ -718,16 +740,16 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     }
     case TCP_STATE_FIN_WAIT_2:
         TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Fin2 input\r\n");
-        if (rst || syn)
-            return peerReset_f(tcb, seg, syn);
+        if (rst)
+            return peerReset_f(tcb);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         if (data_f(tcb, seg) && tcpTcbValid(tcb))
             return timeWaitOrFree_f(tcb);
         return tcpTcbValid(tcb) ? 1 : 2;
     case TCP_STATE_LAST_ACK:
-        if (rst || syn)
-            return peerReset_f(tcb, seg, syn);
+        if (rst)
+            return peerReset_f(tcb);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         if (ourFinAcked_f(tcb))
@@ -736,8 +758,6 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
     case TCP_STATE_CLOSING:
         if (rst)
             return freeIt_f(tcb);
-        if (syn)
-            return resetAndFree_f(tcb, seg);
         if (!acked_f(tcb, seg, &gone))
             return gone ? 2 : 1;
         if (ourFinAcked_f(tcb))

@@ -68,7 +68,12 @@ extern uint32_t tcpHighWater_g;
 
 // TCB management (tcpmain).
 inline bool tcpTcbValid(const tcpTcbT *tcb) { return tcb != nullptr && tcb->magic == TCP_MAGIC; }
+// A cleared TCB in a free slot, without rings; nullptr when the table is
+// full or the pool is at its input-stop level.
 tcpTcbT *tcpTcbAllocate();
+// The send and receive rings of a stream user: 1, or 0 (and none taken)
+// when the pool cannot spare two buffers.
+uint32_t tcpRingsTake(tcpTcbT *tcb);
 void tcpHashAdd(tcpTcbT *tcb);
 void tcpHashRemove(tcpTcbT *tcb);
 uint32_t tcpHashKey(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
@@ -86,6 +91,45 @@ void tcpRingsRelease(tcpTcbT *tcb);
 int32_t tcpCloseAndFree(tcpTcbT *tcb);
 // TCP_Abort, with the RST to a synchronized peer only when tellPeer is set.
 void tcpAbort(tcpTcbT *tcb, int32_t reason, uint32_t tellPeer);
+
+// Half-open connections (tcphalfopen) and SYN cookies (tcpcookie): the
+// bounds on the listeners' spawned TCBs waiting in SYN_RECEIVED, and what
+// the SYNs past them met.
+struct tcpSegT;
+inline constexpr uint32_t TCP_HALF_OPEN_PER_LISTENER = 64;
+inline constexpr uint32_t TCP_HALF_OPEN_MAX = 256;
+// A SYN cookie's ACK is taken within one to two periods of its SYN.
+inline constexpr uint32_t TCP_COOKIE_PERIOD = 64 * TCP_TICKS_PER_SECOND;
+struct tcpHalfOpenCountersT {
+    uint32_t current;          // half-open now
+    uint32_t most;             // the most at once since start
+    uint32_t cookiesSent;      // SYNs past a bound answered with a cookie
+    uint32_t cookiesAccepted;  // connections made from a cookie's ACK
+    uint32_t synsDropped;      // SYNs past a bound of a listener no cookie's ACK reaches (backlog drops)
+};
+extern tcpHalfOpenCountersT tcpHalfOpenCounters_g;
+// SHOW TCP's lines of the counters.
+void tcpHalfOpenCountersShow(utlPrintHandleT handle);
+void tcpHalfOpenInit();
+// Whether the listener's backlog, or TCP's total, is full.
+bool tcpHalfOpenFull(const tcpTcbT *listener);
+// Links a spawned TCB newly in SYN_RECEIVED as the newest; unlinks one
+// leaving it (nothing for one not linked).
+void tcpHalfOpenAdd(const tcpTcbT *tcb);
+void tcpHalfOpenRemove(const tcpTcbT *tcb);
+// A TCB for a connection of the listener with the segment's addresses,
+// ports and sequence number, in no state and not hashed; nullptr when none
+// is free.
+tcpTcbT *tcpChildMake(tcpTcbT *listener, const tcpSegT *seg);
+// Draws the cookies' secret.
+void tcpCookieInit();
+// Answers a SYN past the listener's bound with a SYN-ACK whose sequence
+// number is a cookie, keeping nothing; returns 1, -1 without a TCB to build it.
+int32_t tcpCookieAnswer(tcpTcbT *listener, tcpSegT *seg);
+// A listener's ACK without SYN: when it returns a cookie of ours, the
+// connection it makes and the segment handled in it (the handler's
+// result); 0 when it is no cookie of ours.
+int32_t tcpCookieConnect(tcpTcbT *listener, tcpSegT *seg);
 
 // Timers (tcpouttimer).
 void tcpTimerStart(tcpTcbT *tcb, uint32_t event, uint32_t ticks);
@@ -167,6 +211,29 @@ void TCP_Ackit6(tcpTcbT *tcb, const tcpSegT *seg);
 // synchronized connection.
 void tcpSendReset(const tcpTcbT *tcb);
 void tcpSendReset6(const tcpTcbT *tcb);
+// An ACK from a TCB's own state (seq sndNxt, ack rcvNxt, its window): the
+// challenge ACK.
+void tcpSendAck(tcpTcbT *tcb);
+void tcpSendAck6(tcpTcbT *tcb);
+// RFC 5961 in the synchronized states from ESTABLISHED to CLOSING: a SYN
+// wherever it falls, or a RST inside the window (inWindow) that is not
+// exactly at rcvNxt, is answered with a challenge ACK, at most
+// TCP_CHALLENGE_ACKS_PER_SECOND a second for the connection, and taken no
+// further; true when the segment was taken so.
+bool tcpChallenged(tcpTcbT *tcb, const tcpSegT *seg, bool inWindow);
+// LISTEN (RFC 793): a segment with neither SYN nor ACK (NULL, FIN or Xmas
+// probes) and a SYN with FIN start no handshake and get no answer; true
+// (and counted) for those.
+bool tcpListenDrops(const tcpSegT *seg);
+inline constexpr uint32_t TCP_CHALLENGE_ACKS_PER_SECOND = 10;
+// What these checks took: challenge ACKs sent, challenges over the limit
+// (not answered), segments a listener dropped without answer.
+struct tcpGuardCountersT {
+    uint32_t challengeAcks, challengesLimited, listenDrops;
+};
+extern tcpGuardCountersT tcpGuardCounters_g;
+// The counters' lines of SHOW TCP.
+void tcpGuardCountersShow(utlPrintHandleT handle);
 uint16_t tcpChecksum(const uint8_t *ip);
 uint32_t tcpReceiveWindow(tcpTcbT *tcb);
 void tcpFragmentsFree(tcpTcbT *tcb);

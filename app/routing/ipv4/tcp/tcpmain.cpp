@@ -154,8 +154,7 @@ tcpTcbT *tcpTcbAllocate()
     uint32_t slot = 0;
     while (slot < TCP_TCB_MAX && tcpTcbTable_g[slot] != nullptr)
         ++slot;
-    if (slot == TCP_TCB_MAX || tcbFreeCount_f == 0 || tcpBuffersAvailable() == 0 ||
-        monoAppBufferFreeCountGet() < 2) {
+    if (slot == TCP_TCB_MAX || tcbFreeCount_f == 0 || tcpBuffersAvailable() == 0) {
         TCP_TRACE(TCP_DEBUG_MAIN, STEM_f, "****  Could not Allocate TCB ****\r\n");
         allocFailLog_f();
         return nullptr;
@@ -165,8 +164,6 @@ tcpTcbT *tcpTcbAllocate()
     tcb->magic = TCP_MAGIC;
     tcb->tcbId = tcbIdCounter_f++;
     tcb->priority = 2;
-    tcb->rcvRing = static_cast<uint8_t *>(monoAppBufferGet());
-    tcb->sendRing = static_cast<uint8_t *>(monoAppBufferGet());
     tcb->tcpConnState = TCP_STATE_CLOSED;
     tcb->slot = slot;
     tcb->outputState = TCP_OUT_IDLE;
@@ -179,6 +176,20 @@ tcpTcbT *tcpTcbAllocate()
     if (slot + 1 > tcpHighWater_g)
         tcpHighWater_g = slot + 1;
     return tcb;
+}
+
+uint32_t tcpRingsTake(tcpTcbT *tcb)
+{
+    if (tcb->rcvRing != nullptr)
+        return 1;
+    if (tcpBuffersAvailable() == 0 || monoAppBufferFreeCountGet() < 2) {
+        TCP_TRACE(TCP_DEBUG_MAIN, STEM_f, "tcbId:%y ****  Could not Allocate rings ****\r\n", tcb->tcbId);
+        allocFailLog_f();
+        return 0;
+    }
+    tcb->rcvRing = static_cast<uint8_t *>(monoAppBufferGet());
+    tcb->sendRing = static_cast<uint8_t *>(monoAppBufferGet());
+    return 1;
 }
 
 void tcpRingsRelease(tcpTcbT *tcb)
@@ -276,6 +287,8 @@ void closedRingsRelease_f(tcpTcbT *tcb, uint32_t state)
 void tcpStateSet(tcpTcbT *tcb, uint32_t state)
 {
     const uint32_t old = tcb->tcpConnState;
+    if (old == TCP_STATE_SYN_RECEIVED)
+        tcpHalfOpenRemove(tcb);
     tcb->tcpConnState = state;
     const bool detached = (tcb->connFlags & TCP_CONN_DETACHED) != 0;
     if (tcb->stateCallback != nullptr) {
@@ -326,6 +339,8 @@ void tcpInit()
         if (tcb != nullptr)
             freeWithoutReport_f(tcb);
     std::memset(tcpHash_g, 0, sizeof tcpHash_g);
+    tcpHalfOpenInit();
+    tcpCookieInit();
     tcbFreeCount_f = 0;
     for (auto &block : tcbStore_f) {
         block.magic = 0;
@@ -343,6 +358,7 @@ void tcpInit()
     tcpMibInit();
     tcpDebugFlags_g = 0;
     tcpDebugCounters_g = {};
+    tcpGuardCounters_g = {};
     allocLogged_f = false;
     allocLogTick_f = tcpTicks_g;
     tcpHighWater_g = 0;
@@ -401,7 +417,6 @@ tcpTcbT *TCP_Open(uint32_t localPort, uint32_t *localAddress, uint32_t remotePor
     tcb->sendBufSize = bufferSize;
     tcb->rcvBufSize = bufferSize;
     if (listener) {
-        tcpRingsRelease(tcb);
         if (tcb->tcpConnLocalPort == 0 || listenerDuplicate_f(tcb)) {
             freeWithoutReport_f(tcb);
             return nullptr;
@@ -415,9 +430,7 @@ tcpTcbT *TCP_Open(uint32_t localPort, uint32_t *localAddress, uint32_t remotePor
         --tcpMib_g.tcpMaxConn;
         return tcb;
     }
-    if ((openFlags & TCP_FLAG_PACKET) != 0)
-        tcpRingsRelease(tcb);
-    if (bind_f(tcb) == 0) {
+    if (((openFlags & TCP_FLAG_PACKET) == 0 && tcpRingsTake(tcb) == 0) || bind_f(tcb) == 0) {
         freeWithoutReport_f(tcb);
         return nullptr;
     }

@@ -148,7 +148,8 @@ uint32_t tcpHeaderFill(uint8_t *header, tcpTcbT *tcb, uint32_t retransmission, u
     if ((flags & TCP_SYN) != 0) {
         header[20] = 2;
         header[21] = 4;
-        ipPut16(header + 22, tcb->sndMss);
+        // Our own MSS, not the peer's that the send MSS may have taken.
+        ipPut16(header + 22, tcb->rcvMss);
         headerLength = 24;
     }
     ipPut32(header + 8, (flags & TCP_ACK) != 0 ? tcb->rcvNxt : 0);

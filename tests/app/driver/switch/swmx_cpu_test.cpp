@@ -396,6 +396,8 @@ TEST_F(SwmxCpu, ABurstPastTheDevicesWaitIsCountedWhereItIsDropped)
     const uint32_t total = ring.control->total;
     constexpr uint32_t WAIT = 2048;
     const uint32_t burst = total + WAIT + 10;
+    // The device's wait is what is measured, not the port's trap limit.
+    SwitchKitPathCpuTrapRateSet(0);
     for (uint32_t i = 0; i < burst; ++i)
         Wire(Bpdu(static_cast<uint8_t>(i)));
     EXPECT_EQ(SwitchKitCpuCountersGet(0).rxResourceErrors, 10u);
