@@ -172,6 +172,8 @@ TEST_F(UnitHostilePeersTest, TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect)
     EXPECT_GE(TcpCounter("Listen Drops:") - drops, 4);
     EXPECT_GE(TcpCounter("Challenge ACKs:") - challenged, 2 + burst);
     EXPECT_GE(TcpCounter("Challenges Limited:") - limited, 40 - burst);
+}
+
 // Storms from h1: the chip model holds each port's CPU traps to its rate, so they cost h1's port alone.
 
 // Sends broadcasts of one kind from eth0 for SECONDS at about RATE frames
@@ -346,6 +348,7 @@ TEST_F(UnitHostilePeersTest, SynFloodKeepsHalfOpenConnectionsInTheirBacklog)
         EXPECT_LE(TcpCounter("Half-open Now:"), 64);
         EXPECT_EQ(TcpCounter("Half-open Peak:"), 64);
     }
+}
 
 // Login guessing, session exhaustion and malformed connections against the telnet server.
 
