@@ -1,8 +1,6 @@
 // Connections of the telnet module: an arriving connection (lockout,
 // session limit, the TTY of a network login, the log), the state changes
 // of every telnet connection and the close operation the TTY layer runs.
-#include <cstring>
-
 #include "log.h"
 #include "scr.h"
 #include "tcp.h"
