@@ -149,6 +149,12 @@ uint32_t tacpTelnetPrivilegeCheck(uint32_t tty);
 // The peer of a network login with its family (IPv4 or IPv6): 1, or 0 and
 // an empty address when the session has none.
 uint32_t userTtyPeerGet(uint32_t tty, userAddressT *address);
+// The peer whose address a network login's failures count against and
+// whose address a lockout lists: 1 with it; 0 and an empty address for any
+// other session, and for one that came through a host forward of the
+// management port's user-mode wire, whose address all the host's users
+// share (such a session counts its own failures and is locked out alone).
+uint32_t userTtyPeerCountedGet(uint32_t tty, userAddressT *address);
 
 // 1 when the command may run: always for a non-interactive command, in
 // normal mode and for a line without a session here; in secure mode only
@@ -191,6 +197,21 @@ void userLockoutAddressEnd(const userAddressT *address);
 void userLockoutDeviceEnd(uint32_t tty);
 // The number of peers on the lockout list.
 uint32_t userLockoutCount();
+
+// ---------------------------------------------------------------- failures by address
+
+// Failed logins of network peers are counted per address across their
+// connections, in a table of this many addresses; a count is forgotten one
+// lockout period after its address's last failure, and when the table is
+// full the address whose last failure is oldest makes room.
+inline constexpr uint32_t USER_FAILURE_RECORDS = 64;
+// Counts one more failed login of the peer: its count now; 0 for address 0
+// or an unknown family, which are never counted.
+uint32_t userLoginFailureAdd(const userAddressT *address);
+// The peer's count of failed logins (0 when none is kept).
+uint32_t userLoginFailureCount(const userAddressT *address);
+// Forgets the peer's failed logins (a login succeeded, or it is locked out).
+void userLoginFailureClear(const userAddressT *address);
 
 // The SET USER command record (security settings).
 extern const utlCmdRecordT userSetRecord_g;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t TICKS_PER_SECOND = 10;
-
 struct userLockoutEntryT {
     userLockoutEntryT *next;
     userLockoutEntryT *prev;
@@ -35,25 +33,12 @@ uint32_t addressLength_f(uint8_t family)
     return 0;
 }
 
-// 1 for a known family with an address other than all zeros.
-uint32_t addressUsable_f(const userAddressT *address)
-{
-    const uint32_t length = address != nullptr ? addressLength_f(address->family) : 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        if (address->bytes[i] != 0)
-            return 1;
-    }
-    return 0;
-}
-
 userLockoutEntryT *find_f(const userAddressT *address)
 {
-    if (addressUsable_f(address) == 0)
+    if (userAddressUsable(address) == 0)
         return nullptr;
-    const uint32_t length = addressLength_f(address->family);
     for (userLockoutEntryT *entry = first_f; entry != nullptr; entry = entry->next) {
-        if (entry->address.family == address->family &&
-            std::memcmp(entry->address.bytes, address->bytes, length) == 0)
+        if (userAddressSame(&entry->address, address) != 0)
             return entry;
     }
     return nullptr;
@@ -94,6 +79,23 @@ userAddressT ipv4_f(uint32_t address)
 
 }  // namespace
 
+uint32_t userAddressUsable(const userAddressT *address)
+{
+    const uint32_t length = address != nullptr ? addressLength_f(address->family) : 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        if (address->bytes[i] != 0)
+            return 1;
+    }
+    return 0;
+}
+
+uint32_t userAddressSame(const userAddressT *a, const userAddressT *b)
+{
+    if (userAddressUsable(a) == 0 || userAddressUsable(b) == 0 || a->family != b->family)
+        return 0;
+    return std::memcmp(a->bytes, b->bytes, addressLength_f(a->family)) == 0 ? 1 : 0;
+}
+
 void userLockoutInit()
 {
     if (entryList_f.magic == 0)
@@ -101,7 +103,7 @@ void userLockoutInit()
     while (first_f != nullptr)
         unlinkFree_f(first_f);
     utlTimerQueueInit(&lockoutQueue_f, UTL_TIMER_TICK_100MS, expiry_f,
-                      USER_SECURITY_PARAMS_DEFAULT.lockoutPeriod * TICKS_PER_SECOND);
+                      USER_SECURITY_PARAMS_DEFAULT.lockoutPeriod * USER_TICKS_PER_SECOND);
 }
 
 void userLockoutPurge()
@@ -117,7 +119,7 @@ void userLockoutQueueTimeoutSet(uint32_t ticks)
 
 uint32_t userLockoutAddressAdd(const userAddressT *address)
 {
-    if (addressUsable_f(address) == 0)
+    if (userAddressUsable(address) == 0)
         return 0;
     if (find_f(address) != nullptr)
         return 1;

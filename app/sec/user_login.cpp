@@ -350,6 +350,16 @@ uint32_t userTtyPeerAddressGet(uint32_t tty)
     return telnetSessionRemoteIpGet(telnetNumberOf_f(tty));
 }
 
+uint32_t userTtyPeerCountedGet(uint32_t tty, userAddressT *address)
+{
+    if (userTtyPeerGet(tty, address) == 0)
+        return 0;
+    if (telnetSessionPeerPathGet(telnetNumberOf_f(tty)) != TELNET_PEER_FORWARD)
+        return 1;
+    *address = userAddressT{};
+    return 0;
+}
+
 uint32_t userTtyPeerGet(uint32_t tty, userAddressT *address)
 {
     *address = userAddressT{};

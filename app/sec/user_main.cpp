@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t TICKS_PER_SECOND = 10;
-
 // The module's texts, indexed by message number minus 256.
 constexpr uint32_t MESSAGE_COUNT = USER_MSG_HAS_LOGGED_IN - UTL_MSG_MODULE_BASE + 1;
 constexpr std::array<const char *, MESSAGE_COUNT> messages_f = [] {
@@ -34,16 +32,18 @@ void userMessagesInstall()
 void userQueueTimeoutsSet()
 {
     const userSecurityParamsT *params = userSecurityParamsGet();
-    const uint32_t lockoutTicks = params->lockoutPeriod * TICKS_PER_SECOND;
+    const uint32_t lockoutTicks = params->lockoutPeriod * USER_TICKS_PER_SECOND;
     userLockoutQueueTimeoutSet(lockoutTicks);
+    userFailureQueueTimeoutSet(lockoutTicks);
     ttyLockoutQueueTimeoutSet(lockoutTicks);
-    ttySecurityQueueTimeoutSet(params->secureDelay * TICKS_PER_SECOND);
+    ttySecurityQueueTimeoutSet(params->secureDelay * USER_TICKS_PER_SECOND);
 }
 
 uint32_t userModuleInit()
 {
     userDatabaseInit();
     userLockoutInit();
+    userFailuresInit();
     userLoginInit();
     userMessagesInstall();
     userQueueTimeoutsSet();
@@ -53,6 +53,7 @@ uint32_t userModuleInit()
 uint32_t userPurge()
 {
     userLockoutPurge();
+    userFailuresPurge();
     userDatabasePurge();
     userQueueTimeoutsSet();
     return 0;

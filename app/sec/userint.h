@@ -17,9 +17,20 @@ uint32_t userPasswordCheck(const userRecordT *record, const char *text, uint32_t
 void userDatabaseInit();
 void userDatabasePurge();
 
+// Ticks of the module's 100 ms timer queues in a second.
+inline constexpr uint32_t USER_TICKS_PER_SECOND = 10;
+
 // The lockout list: created empty at start-up, emptied at purge.
 void userLockoutInit();
 void userLockoutPurge();
+// The failure counts by address: created empty at start-up, emptied at purge.
+void userFailuresInit();
+void userFailuresPurge();
+
+// 1 for a known family with an address other than all zeros.
+uint32_t userAddressUsable(const userAddressT *address);
+// 1 when both are usable and the same family and address.
+uint32_t userAddressSame(const userAddressT *a, const userAddressT *b);
 
 // Sets the lockout and security-delay timeouts of the module's own lockout
 // queue and of the TTY module's queues from the working settings.
@@ -27,8 +38,10 @@ void userQueueTimeoutsSet();
 
 // The module's numbered message texts.
 void userMessagesInstall();
-// Sets the fixed timeout of the module's lockout queue (ticks of 100 ms).
+// Sets the fixed timeout of the module's lockout queue and of its failure
+// queue (ticks of 100 ms).
 void userLockoutQueueTimeoutSet(uint32_t ticks);
+void userFailureQueueTimeoutSet(uint32_t ticks);
 // Login state of the module: no security officer active.
 void userLoginInit();
 

@@ -475,6 +475,19 @@ ethModelStatusT EthModelWireTap(ethModelControllerT which, ethModelWireTapT tap,
     });
 }
 
+ethModelStatusT EthModelForwardSourceGet(ethModelControllerT which, uint32_t *address)
+{
+    bool slirp = false;
+    const ethModelStatusT status = onController_f(which, [&](ethModelControllerStateT *controller) {
+        slirp = controller->wire.kind == boardEthernetAttachKindT::Slirp && controller->wire.slirp != nullptr;
+        if (slirp && address != nullptr)
+            *address = EthModelSlirpHostAddress(controller->wire.slirp);
+    });
+    if (status != ethModelStatusT::Ok)
+        return status;
+    return slirp ? ethModelStatusT::Ok : ethModelStatusT::Fail;
+}
+
 ethModelStatusT EthModelLinkSet(ethModelControllerT which, bool up)
 {
     return onController_f(which, [&](ethModelControllerStateT *controller) {

@@ -147,6 +147,11 @@ ethModelStatusT EthModelCreate(uint32_t boardType, const ethModelHostT &host);
 // set up with the reason; a forward that cannot be bound is not a failure.
 ethModelStatusT EthModelAttach(ethModelControllerT controller, const boardEthernetPortT &port,
                                std::string *reason);
+// The address from which a controller's user-mode wire brings the
+// connections of its host forwards: libslirp's own host on the wire's
+// network, which every host user shares. Ok with it; BadParam for a
+// controller the board lacks, Fail for a wire of another kind.
+ethModelStatusT EthModelForwardSourceGet(ethModelControllerT controller, uint32_t *address);
 // EthModelCreate for the description's main board type, then EthModelAttach
 // for each controller it has, as its "ethernet" section says. Ok; BadParam
 // for a board without controllers; Fail with the reasons of the wires that

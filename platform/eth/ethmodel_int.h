@@ -213,6 +213,8 @@ ethModelSlirpWireT *EthModelSlirpOpen(ethModelControllerStateT *controller,
                                       const boardEthernetSlirpT &config, std::string *reason);
 void EthModelSlirpClose(ethModelSlirpWireT *slirp);
 void EthModelSlirpInput(ethModelSlirpWireT *slirp, const uint8_t *frame, uint32_t length);
+// The wire's own host address (host order): the source of its forwards' connections.
+uint32_t EthModelSlirpHostAddress(const ethModelSlirpWireT *slirp);
 // One turn of its poll loop and timers, waiting at most timeoutMs besides
 // extraFd (the thread's kick); true when extraFd is readable.
 bool EthModelSlirpPoll(ethModelSlirpWireT *slirp, int extraFd, int timeoutMs);

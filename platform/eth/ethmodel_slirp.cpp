@@ -38,6 +38,7 @@ struct ethModelSlirpWireT {
     ethModelControllerStateT *controller = nullptr;
     std::vector<pollfd> fds;
     std::vector<std::unique_ptr<slirpTimerT>> timers;
+    uint32_t hostAddress = 0;
 };
 
 namespace {
@@ -201,7 +202,8 @@ ethModelSlirpWireT *EthModelSlirpOpen(ethModelControllerStateT *controller,
     cfg.in_enabled = true;
     cfg.vnetwork = address_f(network);
     cfg.vnetmask = address_f(mask);
-    cfg.vhost = address_f(network | GATEWAY_HOST);
+    wire->hostAddress = network | GATEWAY_HOST;
+    cfg.vhost = address_f(wire->hostAddress);
     cfg.in6_enabled = false;
     cfg.vdhcp_start = address_f(network | GUEST_HOST);
     cfg.vnameserver = address_f(network | NAMESERVER_HOST);
@@ -225,6 +227,11 @@ void EthModelSlirpClose(ethModelSlirpWireT *wire)
         return;
     slirp_cleanup(wire->slirp);
     delete wire;
+}
+
+uint32_t EthModelSlirpHostAddress(const ethModelSlirpWireT *wire)
+{
+    return wire->hostAddress;
 }
 
 void EthModelSlirpInput(ethModelSlirpWireT *wire, const uint8_t *frame, uint32_t length)

@@ -133,16 +133,16 @@ inline ::testing::AssertionResult HostilePing(const TestNetns &ns, const std::st
     return ::testing::AssertionFailure() << ns.Name() << " got no echo reply from " << address << ": " << out;
 }
 
-// Whether the management host logs in over telnet at the unit's eth0 address.
-inline ::testing::AssertionResult HostileTelnetLogin(const hostileUnitT &u,
+// Whether `ns` logs in as the manager over telnet at the unit's `address`.
+inline ::testing::AssertionResult HostileTelnetLogin(const TestNetns &ns, const std::string &address,
                                                      std::chrono::seconds limit = HOSTILE_CHECK_LIMIT)
 {
     std::string out;
-    if (u.unit.management->Run({HOSTILE_PYTHON, "-c", HOSTILE_TELNET_LOGIN, HOSTILE_ETH0_ADDRESS,
-                                std::to_string(limit.count()), "manager", SYSTEM_MANAGER_PASSWORD},
-                               &out, limit + std::chrono::seconds(5)))
+    if (ns.Run({HOSTILE_PYTHON, "-c", HOSTILE_TELNET_LOGIN, address, std::to_string(limit.count()), "manager",
+                SYSTEM_MANAGER_PASSWORD},
+               &out, limit + std::chrono::seconds(5)))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the management host's telnet login failed: " << out;
+    return ::testing::AssertionFailure() << ns.Name() << "'s telnet login at " << address << " failed: " << out;
 }
 
 // SHOW BUFFER's free count, answered within `limit`; -1 without an answer.
@@ -171,7 +171,7 @@ inline ::testing::AssertionResult HostileHealthy(hostileUnitT &u)
     frontHostsUnitT &unit = u.unit;
     fail(HostilePing(*unit.hosts[HOSTILE_VICTIM], HOSTILE_VLAN1_ADDRESS));
     fail(HostilePing(*unit.management, HOSTILE_ETH0_ADDRESS));
-    fail(HostileTelnetLogin(u));
+    fail(HostileTelnetLogin(*unit.management, HOSTILE_ETH0_ADDRESS));
     if (HostileFreeBuffers(u, HOSTILE_CONSOLE_LIMIT) < 0)
         fail(::testing::AssertionFailure() << "SHOW BUFFER gave no answer within "
                                            << HOSTILE_CONSOLE_LIMIT.count() << " s");

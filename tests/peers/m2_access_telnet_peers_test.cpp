@@ -3,8 +3,9 @@
 // the console, and Debian's telnet in a terminal logs in through the
 // forward. The session shows in the console's TTY summary while it lasts
 // and leaves it at LOGOFF; a client that just hangs up frees its TTY too.
-// The forwards listen on 127.0.0.1 only and are gone once the unit is
-// powered off.
+// Wrong passwords through the forward, whose connections all come from
+// one address, count per connection. The forwards listen on 127.0.0.1 only
+// and are gone once the unit is powered off.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -19,6 +20,8 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "os_fd.h"
 #include "system_console.h"
@@ -118,6 +121,37 @@ std::string FirstBytes(uint32_t port, size_t wanted)
     return got;
 }
 
+// One connection to the forward that sends each text in turn once the
+// unit has shown the one before it ("" waits for nothing), reading until
+// `last` shows (bounded); everything the unit sent.
+std::string Dialogue(uint32_t port, const std::vector<std::pair<std::string, std::string>> &steps)
+{
+    osFdT fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!fd.Valid() || connect(fd.Get(), reinterpret_cast<sockaddr *>(&to), sizeof to) != 0)
+        return "";
+    std::string got;
+    for (const auto &[wanted, text] : steps) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (got.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{fd.Get(), POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            char chunk[256];
+            const ssize_t n = read(fd.Get(), chunk, sizeof chunk);
+            if (n <= 0)
+                return got;
+            got.append(chunk, static_cast<size_t>(n));
+        }
+        if (!text.empty() && write(fd.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            return got;
+    }
+    return got;
+}
+
 TEST_F(M2TelnetLoginPeersTest, DebianTelnetLogsInThroughTheForwardAndLogoffFreesTheTty)
 {
     std::ofstream(board_ + "/board.json") << DESCRIPTION;
@@ -170,6 +204,27 @@ TEST_F(M2TelnetLoginPeersTest, DebianTelnetLogsInThroughTheForwardAndLogoffFrees
     const std::string opening = FirstBytes(port, 9);
     EXPECT_EQ(opening.substr(0, 9), std::string("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03", 9));
     EXPECT_EQ(TelnetRowsUntilGone(console), "");
+
+    // Every user of the host arrives from libslirp's one address: failed
+    // logins count per connection, so wrong passwords on more connections
+    // than LOGINFAIL lock nobody out, and five on one connection end that
+    // connection alone.
+    for (int n = 0; n < 6; ++n) {
+        const std::string shown = Dialogue(port, {{" login: ", "manager\r"}, {"Password: ", "wrong\r"}, {" login: ", ""}});
+        EXPECT_TRUE(has(shown, "Password: ")) << n << ": " << shown;
+    }
+    std::vector<std::pair<std::string, std::string>> guesses;
+    for (int n = 0; n < 5; ++n) {
+        guesses.push_back({" login: ", "manager\r"});
+        guesses.push_back({"Password: ", "wrong\r"});
+    }
+    guesses.push_back({"(login-lockout)", ""});
+    EXPECT_TRUE(has(Dialogue(port, guesses), "(login-lockout)"));
+    const std::string again = Dialogue(port, {{" login: ", "manager\r"},
+                                              {"Password: ", std::string(SYSTEM_MANAGER_PASSWORD) + "\r"},
+                                              {"Manager ", ""}});
+    EXPECT_TRUE(has(again, "Manager ")) << again;
+    EXPECT_TRUE(has(SystemCheckedCommand(console, "show telnet"), "Telnet Refused Locked Out ...... 0\r\n"));
 
     PowerOff(console);
     EXPECT_TRUE(Listening(port).empty()) << "the forward outlived the unit";

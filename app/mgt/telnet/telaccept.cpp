@@ -1,8 +1,6 @@
 // Connections of the telnet module: an arriving connection (lockout,
 // session limit, the TTY of a network login, the log), the state changes
 // of every telnet connection and the close operation the TTY layer runs.
-#include <cstring>
-
 #include "log.h"
 #include "scr.h"
 #include "tcp.h"
@@ -22,24 +20,6 @@ constexpr char ESTABLISHED_f[] = "TELNET session now in ESTABLISHED state\r\n";
 constexpr char CLOSED_f[] = "\r\nTELNET session now CLOSED.\r\n\r\n";
 constexpr char UNABLE_f[] = "\r\n\r\nTELNET session unable to connect to remote host.\r\n\r\n";
 
-// The peer of a connection as the lockout list records it.
-userAddressT peerOf_f(const tcpTcbT *tcb)
-{
-    userAddressT address{};
-    if (tcb->remAddrType == TCP_ADDR_IPV6) {
-        address.family = USER_ADDRESS_IPV6;
-        std::memcpy(address.bytes, tcb->tcpConnRemAddress_t, 16);
-    } else {
-        address.family = USER_ADDRESS_IPV4;
-        const uint32_t a = tcb->tcpConnRemAddress;
-        address.bytes[0] = static_cast<uint8_t>(a >> 24);
-        address.bytes[1] = static_cast<uint8_t>(a >> 16);
-        address.bytes[2] = static_cast<uint8_t>(a >> 8);
-        address.bytes[3] = static_cast<uint8_t>(a);
-    }
-    return address;
-}
-
 void peerText_f(const tcpTcbT *tcb, char (&text)[48])
 {
     if (tcb->remAddrType == TCP_ADDR_IPV6)
@@ -57,10 +37,10 @@ void refuse_f(tcpTcbT *tcb)
 
 void arrived_f(tcpTcbT *tcb)
 {
-    const userAddressT peer = peerOf_f(tcb);
+    const userAddressT peer = telnetPeerAddress(tcb);
     if (userLockoutAddressCheck(&peer) != 0) {
-        tcb->userData = nullptr;
-        TCP_Close(tcb);
+        ++telnetCounters_g.refusedLockedOut;
+        refuse_f(tcb);
         return;
     }
     telnetSessionT *record = telnetAccept(tcb);
@@ -141,7 +121,13 @@ telnetSessionT *telnetAccept(tcpTcbT *tcb)
             break;
         }
     }
-    if (record == nullptr || telnetConfig_g.serverEnabled == 0) {
+    const uint8_t path = telnetPeerPathOf(tcb);
+    bool admitted = record != nullptr && telnetConfig_g.serverEnabled != 0;
+    if (record == nullptr)
+        ++telnetCounters_g.refusedFull;
+    else if (admitted)
+        admitted = telnetPeerAdmit(tcb, path) != 0;
+    if (!admitted) {
         logMessageGenerate(FILE_f, __LINE__, TELNET_MODULE_ID, LOG_TYPE_AUTH_f, LOG_SUBTYPE_FAIL_f, 4, peer, 0, 0,
                            "Rejecting telnet connection from %s", peer);
         return nullptr;
@@ -166,6 +152,7 @@ telnetSessionT *telnetAccept(tcpTcbT *tcb)
     record->tty = tty;
     record->callerTty = 0;
     record->serverSide = 1;
+    record->peerPath = path;
     record->tcb = tcb;
     record->inUse = 1;
     record->binaryMode = 0;
@@ -217,6 +204,13 @@ void telnetTcpStateChange(tcpTcbT *tcb, uint32_t oldState, uint32_t newState)
         }
         return;
     case TCP_STATE_CLOSE_WAIT:
+        // The peer has gone: an incoming session ends now, so that its slot
+        // and TTY do not wait for TCP's close to finish.
+        if (record->serverSide != 0 && record->number < TELNET_SESSION_MAX) {
+            if (record->tty == 0 || userLogoff(record->tty) == 0)
+                telnetSessionClose(record->number);
+            return;
+        }
         if (record->tty != 0)
             ttyOutputHold(record->tty);
         TCP_Close(tcb);
@@ -257,10 +251,11 @@ void telnetSessionClose(uint32_t number)
     record.tty = 0;
     record.inUse = 0;
     utlTimerStop(&record.idleTimer);
+    // TCP finishes the close alone: nothing of the session waits for it.
     if (record.tcb != nullptr) {
         tcpTcbT *tcb = record.tcb;
         record.tcb = nullptr;
-        tcb->userData = nullptr;
+        TCP_Detatch(tcb);
         TCP_Close(tcb);
     }
     if (tty != 0) {

@@ -309,6 +309,11 @@ void telnetShow(uint32_t handle)
         utlPrint(out, "Telnet Idle Timeout %r Off\r\n", '.', 12);
     else
         utlPrint(out, "Telnet Idle Timeout %r %u\r\n", '.', 12, c.idleTimeout);
+    const telnetCountersT &refused = telnetCounters_g;
+    utlPrint(out, "Telnet Refused Locked Out %r %u\r\n", '.', 6, refused.refusedLockedOut);
+    utlPrint(out, "Telnet Refused Session Limit %r %u\r\n", '.', 3, refused.refusedFull);
+    utlPrint(out, "Telnet Refused Per Address %r %u\r\n", '.', 5, refused.refusedPerPeer);
+    utlPrint(out, "Telnet Refused Reserved Slot %r %u\r\n", '.', 3, refused.refusedReserved);
     utlPrint(out, "%r\r\n", '-', RULE_f);
 }
 

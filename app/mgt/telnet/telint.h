@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "telnet.h"
+#include "user.h"
 
 inline constexpr uint32_t TELNET_TCP_WINDOW = 1024;
 inline constexpr uint32_t TELNET_TCP_FLAGS = 0x80000000;
@@ -25,3 +26,12 @@ telnetSessionT *telnetAccept(tcpTcbT *tcb);
 // Frees the session's queued output.
 void telnetOutputDrop(telnetSessionT *record);
 void telnetIdleTimerExpiry(uintptr_t number);
+// The peer of a connection as the lockout and failure lists record it.
+userAddressT telnetPeerAddress(const tcpTcbT *tcb);
+// How the connection's peer came (TELNET_PEER_...): by the interface the
+// route back to it leaves through.
+uint8_t telnetPeerPathOf(const tcpTcbT *tcb);
+// 1 when the peer that came by `path` may have a session slot now; 0, the
+// refusal counted, when its address has its sessions waiting at the login
+// prompt already or only the management port's slots are free.
+uint32_t telnetPeerAdmit(const tcpTcbT *tcb, uint8_t path);

@@ -110,6 +110,7 @@ void telnetModuleInit()
         record.number = n;
         utlTimerInit(&record.idleTimer, UTL_TIMER_TICK_1S, telnetIdleTimerExpiry, n);
     }
+    telnetCounters_g = telnetCountersT{};
     telnetListen4_g = telnetSessionT{};
     telnetListen6_g = telnetSessionT{};
     telnetMessagesInstall();

@@ -94,12 +94,39 @@ struct telnetSessionT {
     uint32_t tty;           // the session's own TTY; 0 in listens
     uint32_t number;        // index; 33 / 34 for the listens
     uint16_t serverSide;    // 1 incoming session or listen
+    uint8_t peerPath;       // incoming session: how its peer came (TELNET_PEER_...)
     utlTimerT idleTimer;    // 1 s ticks, argument the number
     telnetOptionT localOptions[TELNET_OPTION_COUNT];
     telnetOptionT remoteOptions[TELNET_OPTION_COUNT];
     switchPktT *outputQueue;  // octets waiting for TCP, oldest first
 };
 extern telnetSessionT telnetSessionTable_g[TELNET_SESSION_MAX];
+
+// How the peer of an incoming session reached the unit: through a front
+// port (or over IPv6), through a management port (a CPU Ethernet port of
+// its own), or through the host forward of a management port's user-mode
+// wire, from the one address every user of the host shares.
+inline constexpr uint8_t TELNET_PEER_FRONT = 0;
+inline constexpr uint8_t TELNET_PEER_MANAGEMENT = 1;
+inline constexpr uint8_t TELNET_PEER_FORWARD = 2;
+// Sessions of one peer address that may wait at the login prompt at once
+// (a host forward's connections are not limited), and the session slots
+// only management-port connections may take (none when the session limit
+// is no higher).
+inline constexpr uint32_t TELNET_WAITING_PER_PEER = 4;
+inline constexpr uint32_t TELNET_MANAGEMENT_SLOTS = 1;
+
+// Connections refused since start-up or the module's purge: the peer was
+// locked out; the session limit was reached; the peer's address had
+// TELNET_WAITING_PER_PEER sessions at the login prompt; only the
+// management port's slots were left.
+struct telnetCountersT {
+    uint32_t refusedLockedOut;
+    uint32_t refusedFull;
+    uint32_t refusedPerPeer;
+    uint32_t refusedReserved;
+};
+extern telnetCountersT telnetCounters_g;
 extern telnetSessionT telnetListen4_g;
 extern telnetSessionT telnetListen6_g;
 
@@ -119,6 +146,9 @@ uint32_t telnetListenPortGet();
 // (null when the record is not in use).
 uint32_t telnetSessionRemoteIpGet(uint32_t number);
 const uint8_t *telnetSessionRemoteAddrGet(uint32_t number);
+// The path by which the peer of session `number` came (TELNET_PEER_FRONT
+// when the record is not in use).
+uint8_t telnetSessionPeerPathGet(uint32_t number);
 void telnetServerEnable();
 void telnetServerDisable();
 

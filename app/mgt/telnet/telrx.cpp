@@ -155,9 +155,9 @@ switchPktT *telnetReceiveDecode(telnetSessionT *record, const uint8_t *octets, u
         out += i;
         if (i < count && octets[i] == CONTROL_D_f) {
             if (ttyInputModeGet(record->tty) == INPUT_MODE_LOGIN_f) {
+                // The session ends at once; TCP closes the connection alone.
                 monoAppBufferFree(buffer);
-                if (record->tcb != nullptr)
-                    TCP_Close(record->tcb);
+                telnetSessionClose(record->number);
                 return nullptr;
             }
             if (ttyStateGet(record->tty) != TTY_STATE_HANDLER) {

@@ -1,5 +1,6 @@
-// Failed logins counted per session, the device lockout after too many,
-// the login-failure trap and the lockout timers' queues.
+// Failed logins counted per session (per peer address for a network login),
+// the device lockout after too many, the login-failure trap and the lockout
+// timers' queues.
 #include <cstring>
 
 #include "log.h"
@@ -31,15 +32,15 @@ void oidMake_f(snmpOidT *oid, uint32_t arc)
     oid->count = TRAP_NODE_LENGTH + 1;
 }
 
-// Locks the device: a network login's peer goes on the lockout list, any
-// other session starts its own lockout timer.
-void lockout_f(ttySessionT *session)
+// Locks the device: the peer of a network login counted by address goes on
+// the lockout list (its count starts again after the lockout), any other
+// session starts its own lockout timer.
+void lockout_f(ttySessionT *session, const userAddressT *peer)
 {
     session->lockedOut = 1;
-    if (session->kind == TTY_KIND_NETWORK) {
-        userAddressT address{};
-        if (userTtyPeerGet(session->ttyNumber, &address) != 0)
-            userLockoutAddressAdd(&address);
+    if (peer != nullptr) {
+        userLockoutAddressAdd(peer);
+        userLoginFailureClear(peer);
     } else {
         utlTimerStart(&session->lockoutTimer);
     }
@@ -62,20 +63,27 @@ void ttyLoginAttemptRecord(uint32_t tty, uint32_t result, const char *name)
     ttySessionT *session = ttySessionFind(tty);
     if (session == nullptr)
         return;
+    // A network login's failures count against its peer's address, across
+    // its connections; any other session counts its own.
+    userAddressT peer{};
+    const bool byAddress = session->kind == TTY_KIND_NETWORK && userTtyPeerCountedGet(tty, &peer) != 0;
     if (result == TTY_LOGIN_SUCCEEDED) {
+        // A login clears its address's count; a logoff, after it, does not.
         session->loginFailures = 0;
+        if (byAddress && session->loginMethod != TTY_LOGIN_NONE)
+            userLoginFailureClear(&peer);
         return;
     }
     if (result != TTY_LOGIN_FAILED)
         return;
     ++session->loginFailures;
     const userSecurityParamsT *params = userSecurityParamsGet();
-    const uint32_t failures = session->loginFailures;
+    const uint32_t failures = byAddress ? userLoginFailureAdd(&peer) : session->loginFailures;
     if (failures == params->managerPasswordFail)
         ttyLoginFailureTrap(name, userTtyPeerAddressGet(tty), failures);
     if (failures < params->loginFail)
         return;
-    lockout_f(session);
+    lockout_f(session, byAddress ? &peer : nullptr);
     utlPrint(tty, "%s", LOCKOUT_TEXT);
     // Everything printed so far goes to the owner now: the session's end
     // would throw queued output away.

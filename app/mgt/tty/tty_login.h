@@ -1,6 +1,7 @@
-// The terminal side of logging in: failed logins counted per session and the
-// lockout after too many, the login-failure trap, the TACACS+ idle and
-// session limits, and the warning of one user logged in on two sessions.
+// The terminal side of logging in: failed logins counted per session (per
+// peer address for network logins) and the lockout after too many, the
+// login-failure trap, the TACACS+ idle and session limits, and the warning
+// of one user logged in on two sessions.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +14,13 @@ inline constexpr uint32_t TTY_LOGIN_SUCCEEDED = 2;  // a successful login or a l
 inline constexpr uint32_t TTY_TIMEOUT_DISCONNECT = 0;
 inline constexpr uint32_t TTY_TIMEOUT_REDUCE_PRIVILEGE = 1;
 
-// Counts a failed login (result 1) or clears the count (result 2). The
-// MANPWDFAIL-th failure raises the login-failure trap; the LOGINFAIL-th
-// locks the device (a network login's peer goes on the lockout list), prints
-// the lockout line, logs it, counts it and ends the session. Nothing for a
-// TTY without a session. The session may be gone when this returns.
+// Counts a failed login (result 1) or clears the count (result 2): the
+// session's own count, or for a network login its peer address's count
+// across connections (userTtyPeerCountedGet). The MANPWDFAIL-th failure
+// raises the login-failure trap; the LOGINFAIL-th locks the device (a peer
+// counted by address goes on the lockout list), prints the lockout line,
+// logs it, counts it and ends the session. Nothing for a TTY without a
+// session. The session may be gone when this returns.
 void ttyLoginAttemptRecord(uint32_t tty, uint32_t result, const char *name);
 // Sends the login-failure trap; nothing when the SNMP agent has no
 // variable-binding list to give.

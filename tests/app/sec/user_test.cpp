@@ -182,6 +182,33 @@ TEST_F(userTest, AddressZeroAndUnknownFamiliesAreNeverRecorded)
     EXPECT_EQ(userLockoutAddressCheck(0u), 0u);
 }
 
+// The failure counts by address: one per family and full address, never
+// for address 0; when every record is in use the address whose last
+// failure is oldest makes room, and purge forgets them all.
+TEST_F(userTest, FailureCountsKeepTheAddressesWithTheNewestFailures)
+{
+    const userAddressT zero = v4(0, 0, 0, 0);
+    EXPECT_EQ(userLoginFailureAdd(&zero), 0u);
+    const userAddressT a = v4(10, 0, 0, 1);
+    const userAddressT a6 = v6(10, 1);
+    EXPECT_EQ(userLoginFailureAdd(&a), 1u);
+    EXPECT_EQ(userLoginFailureAdd(&a), 2u);
+    EXPECT_EQ(userLoginFailureAdd(&a6), 1u) << "another family is another peer";
+    for (uint32_t n = 0; n + 2 < USER_FAILURE_RECORDS; ++n) {
+        const userAddressT other = v4(10, 1, 0, static_cast<uint8_t>(n));
+        userLoginFailureAdd(&other);
+    }
+    EXPECT_EQ(userLoginFailureAdd(&a), 3u) << "the table is full; a's failure is now the newest";
+    const userAddressT newcomer = v4(10, 2, 0, 1);
+    EXPECT_EQ(userLoginFailureAdd(&newcomer), 1u);
+    EXPECT_EQ(userLoginFailureCount(&a6), 0u) << "the oldest last failure made room";
+    EXPECT_EQ(userLoginFailureCount(&a), 3u);
+    userLoginFailureClear(&a);
+    EXPECT_EQ(userLoginFailureCount(&a), 0u);
+    userPurge();
+    EXPECT_EQ(userLoginFailureCount(&newcomer), 0u);
+}
+
 TEST_F(userTest, LockoutEndsAfterTheLockoutPeriodAndAtPurge)
 {
     userSecurityParamsT params = *userSecurityParamsGet();

@@ -318,6 +318,10 @@ extern ethInstanceT *ethInstanceTable[ETH_UNIT_LIMIT];
 // Makes and starts the controllers' models of this host from the board
 // description (before ethconfBoardSetup); a board without controllers has none.
 void ethHostModelsStart();
+// 1 when `address` (host order) is the one from which a controller's
+// user-mode wire of this host brings the connections of its host forwards:
+// every user of the host arrives from it. Else 0.
+uint32_t ethHostForwardSourceIs(uint32_t address);
 
 // Module start-up: the module table's initialiser of module 23.
 void ethModuleInit();

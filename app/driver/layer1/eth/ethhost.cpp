@@ -37,3 +37,14 @@ void ethHostModelsStart()
         std::fprintf(stderr, "ethernet: %s\n", reason.c_str());
     EthModelStart();
 }
+
+uint32_t ethHostForwardSourceIs(uint32_t address)
+{
+    for (const ethModelControllerT controller :
+         {ethModelControllerT::Tsec1, ethModelControllerT::Tsec2, ethModelControllerT::Fec}) {
+        uint32_t source = 0;
+        if (EthModelForwardSourceGet(controller, &source) == ethModelStatusT::Ok && source == address)
+            return 1;
+    }
+    return 0;
+}

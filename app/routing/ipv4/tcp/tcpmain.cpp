@@ -257,6 +257,33 @@ uint32_t tcpSameConnectionExists(const tcpTcbT *tcb)
     return 0;
 }
 
+namespace {
+
+// A connection whose user has closed it sends no more data of its own, and
+// what it receives is read by nobody once its user has let go (detached)
+// or the peer has closed too (TIME_WAIT). Its rings go back to the pool as
+// soon as they hold nothing more to send or read, or every closed
+// connection would hold two buffers through its close and the two-minute
+// wait after it.
+void closedRingsRelease_f(tcpTcbT *tcb, uint32_t state)
+{
+    const bool detached = (tcb->connFlags & TCP_CONN_DETACHED) != 0;
+    const bool closing = state == TCP_STATE_FIN_WAIT_1 || state == TCP_STATE_FIN_WAIT_2 ||
+                         state == TCP_STATE_CLOSING || state == TCP_STATE_LAST_ACK;
+    if (state != TCP_STATE_TIME_WAIT && !(closing && detached))
+        return;
+    if (tcb->sendRing != nullptr && tcb->sendCount == 0) {
+        monoAppBufferFree(tcb->sendRing);
+        tcb->sendRing = nullptr;
+    }
+    if (tcb->rcvRing != nullptr && (tcb->rcvCount == 0 || detached)) {
+        monoAppBufferFree(tcb->rcvRing);
+        tcb->rcvRing = nullptr;
+    }
+}
+
+}  // namespace
+
 void tcpStateSet(tcpTcbT *tcb, uint32_t state)
 {
     const uint32_t old = tcb->tcpConnState;
@@ -278,6 +305,7 @@ void tcpStateSet(tcpTcbT *tcb, uint32_t state)
     }
     if (state == TCP_STATE_FREE || !tcpTcbValid(tcb))
         return;
+    closedRingsRelease_f(tcb, state);
     if (state == TCP_STATE_ESTABLISHED) {
         if (tcb->sslEnabled != 0)
             sslTcpConnected(tcb, old == TCP_STATE_SYN_SENT ? 0 : 1);

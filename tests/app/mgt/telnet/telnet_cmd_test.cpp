@@ -39,6 +39,10 @@ constexpr char DEFAULT_SHOW[] =
     "Telnet Current Sessions ........ 0\r\n"
     "Telnet Session Limit ........... 32\r\n"
     "Telnet Idle Timeout ............ Off\r\n"
+    "Telnet Refused Locked Out ...... 0\r\n"
+    "Telnet Refused Session Limit ... 0\r\n"
+    "Telnet Refused Per Address ..... 0\r\n"
+    "Telnet Refused Reserved Slot ... 0\r\n"
     "------------------------------------------\r\n";
 
 TEST_F(telnetCmdTest, ShowTelnetAtDefaultsAndTheConfigurationHeaderAlone)
