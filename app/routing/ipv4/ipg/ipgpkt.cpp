@@ -1,6 +1,9 @@
-// Packet copies and the packets built from a base packet.
+// Packet copies, the packets built from a base packet, and reading a
+// packet's data across its chain of buffers.
+#include <algorithm>
 #include <cstring>
 
+#include "ipgoutput.h"
 #include "ipgpkt.h"
 #include "mono.h"
 
@@ -42,4 +45,52 @@ void ipPktFreeWithBase(switchPktT *packet)
     if ((info->flags & IP_PKT_HAS_BASE) != 0 && info->base != nullptr)
         monoAppBufferChainFree(info->base);
     monoAppBufferChainFree(packet);
+}
+
+uint32_t ipPktChainBytes(const switchPktT *packet)
+{
+    uint32_t bytes = 0;
+    for (; packet != nullptr; packet = packet->nextBuffer)
+        bytes += packet->length;
+    return bytes;
+}
+
+uint32_t ipPktChainCopy(const switchPktT *packet, uint32_t offset, uint8_t *to, uint32_t length)
+{
+    uint32_t copied = 0;
+    for (; packet != nullptr && copied < length; packet = packet->nextBuffer) {
+        if (offset >= packet->length) {
+            offset -= packet->length;
+            continue;
+        }
+        const uint32_t part = std::min<uint32_t>(length - copied, packet->length - offset);
+        std::memcpy(to + copied, packet->data + offset, part);
+        copied += part;
+        offset = 0;
+    }
+    return copied;
+}
+
+uint16_t ipPktChainChecksum(const switchPktT *packet, uint32_t offset, uint32_t length)
+{
+    // A piece that starts at an odd position of the whole adds its sum with
+    // the bytes swapped.
+    uint32_t sum = 0;
+    uint32_t done = 0;
+    for (; packet != nullptr && done < length; packet = packet->nextBuffer) {
+        if (offset >= packet->length) {
+            offset -= packet->length;
+            continue;
+        }
+        const uint32_t part = std::min<uint32_t>(length - done, packet->length - offset);
+        uint32_t pieceSum = ipChecksumAdd(0, packet->data + offset, part);
+        if (done % 2 != 0)
+            pieceSum = (pieceSum & 0xFF) << 8 | pieceSum >> 8;
+        sum += pieceSum;
+        done += part;
+        offset = 0;
+    }
+    while ((sum >> 16) != 0)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return static_cast<uint16_t>(~sum);
 }
