@@ -1,6 +1,7 @@
 // A booted board-255 unit whose front ports 1 to N are veth ends, the other
 // ends eth0 of hosts h1 to hN in namespaces of their own (IPv6 off, GSO
-// capped at 1500, 198.18.1.n/24 by default on the hosts given an address): the board
+// capped at 1500, 198.18.1.n/24 by default on the hosts given an address),
+// and when asked a management host on the unit's eth0: the board
 // directory, the namespaces and veths, the launcher inside the unit's
 // namespace, console commands, captures on the hosts, and the end of it
 // all (on failure too). The front ports' device ports come from the switch
@@ -35,6 +36,7 @@ struct frontHostsUnitT {
     std::vector<std::unique_ptr<TestNetns>> hosts;
     std::vector<std::unique_ptr<TestVeth>> wires;
     std::vector<std::string> macs;  // of the hosts' eth0
+    std::unique_ptr<TestNetns> management;  // on the unit's eth0, when asked for
     std::string unitId = SystemUnitIdMake();
     std::string board;
     systemProcessT launcher;
@@ -69,7 +71,10 @@ struct frontHostsSetupT {
     std::string (*address)(uint32_t h) = FrontHostsAddress;
     std::string switchMembers;  // members of board.json's "switch" before "ports", each with its ", "
     std::string settings = "set asyn=0 page=off";  // the console command after login, none when empty
+    bool management = false;  // a host "TAGm" whose e0 (198.18.255.2/24) faces the unit's eth0
 };
+
+inline constexpr char FRONT_HOSTS_MANAGEMENT_ADDRESS[] = "198.18.255.2";
 
 // The namespace takes no IPv6 before its interfaces exist: nothing but the
 // test's own frames reaches the unit.
@@ -112,8 +117,21 @@ inline void FrontHostsUnitStart(frontHostsUnitT &u, const std::string &tag, cons
         u.macs.push_back(mac.substr(0, 17));
         ports += std::string(h == 0 ? "" : ", ") + "\"" + FrontHostsPort(h) + "\": \"if:" + tag + "p" + n + "\"";
     }
-    std::ofstream(u.board + "/board.json") << "{\"main_board_type\": " << frontHostsUnitT::BOARD << ", \"switch\": {"
-                                           << setup.switchMembers << "\"ports\": {" << ports << "}}}\n";
+    std::string ethernet;
+    if (setup.management) {
+        u.management = std::make_unique<TestNetns>(tag + "m");
+        const TestNetns &host = *u.management;
+        if (!host.Made() || !FrontHostsQuiet(host))
+            return;
+        u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, tag + "m0", host, "e0"));
+        if (!u.wires.back()->Made() || !host.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}) ||
+            !host.AddressAdd("e0", std::string(FRONT_HOSTS_MANAGEMENT_ADDRESS) + "/24"))
+            return;
+        ethernet = "\"ethernet\": {\"tsec1\": {\"attach\": \"if:" + tag + "m0\"}}, ";
+    }
+    std::ofstream(u.board + "/board.json") << "{\"main_board_type\": " << frontHostsUnitT::BOARD << ", " << ethernet
+                                           << "\"switch\": {" << setup.switchMembers << "\"ports\": {" << ports
+                                           << "}}}\n";
     u.booted = SystemProcessStart(&u.launcher,
                                   {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit",
                                    u.unitId, "--app", QUILLON_PATH},
@@ -158,6 +176,7 @@ inline void FrontHostsUnitEnd(frontHostsUnitT &u)
     SystemProcessEnd(&u.launcher);
     u.wires.clear();
     u.hosts.clear();
+    u.management.reset();
     u.unitNs.reset();
     if (!u.board.empty())
         std::filesystem::remove_all(u.board);
