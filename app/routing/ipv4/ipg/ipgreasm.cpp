@@ -18,10 +18,13 @@ constexpr uint32_t ONE_BUFFER_MAX_f = 1688;  // datagram bytes in each buffer of
 constexpr uint32_t DATAGRAM_MAX_f = 65535;
 constexpr uint32_t ROOM_f = 100;
 constexpr uint32_t CHAIN_MAX_f = (DATAGRAM_MAX_f + ONE_BUFFER_MAX_f - 1) / ONE_BUFFER_MAX_f;
-// Fragments held take at most an eighth of the pool, and those of one
-// source at most half of that.
-constexpr uint32_t BUDGET_SHARE_f = 8;
-constexpr uint32_t SOURCE_SHARE_f = 2;
+// Fragments held take at most a 32nd of the pool (64 of 2,048 buffers: what
+// a flood of fragments that never complete can hold for the timeout), and
+// those of one source at most three quarters of that, which still holds a
+// datagram of 65,535 bytes in fragments of 1,480.
+constexpr uint32_t BUDGET_SHARE_f = 32;
+constexpr uint32_t SOURCE_SHARE_NUMERATOR_f = 3;
+constexpr uint32_t SOURCE_SHARE_DENOMINATOR_f = 4;
 
 struct RecordT {
     bool used;
@@ -150,7 +153,7 @@ uint32_t SourceBuffers(uint32_t source)
 bool Shed(RecordT &record)
 {
     const uint32_t budget = ipReasmBudget();
-    const uint32_t share = budget / SOURCE_SHARE_f;
+    const uint32_t share = budget * SOURCE_SHARE_NUMERATOR_f / SOURCE_SHARE_DENOMINATOR_f;
     while (SourceBuffers(record.source) > share) {
         RecordT *oldest = Oldest(&record, record.source);
         if (oldest == nullptr) {

@@ -90,15 +90,15 @@ protected:
 
 TEST_F(IpgReasm, AFragmentFloodHoldsNoMoreThanItsShareAndTheOldestGoFirst)
 {
-    ASSERT_EQ(ipReasmBudget(), POOL_f / 8);
+    ASSERT_EQ(ipReasmBudget(), POOL_f / 32);
     struct CaseT {
         const char *name;
         uint32_t (*sourceOf)(uint32_t);
         uint32_t most;  // buffers the flood may hold
     };
     const CaseT cases[] = {
-        {"one source", [](uint32_t) { return SOURCE_f; }, POOL_f / 16},
-        {"a source per datagram", [](uint32_t n) { return 0xC6130000 + n; }, POOL_f / 8},
+        {"one source", [](uint32_t) { return SOURCE_f; }, POOL_f / 32 * 3 / 4},
+        {"a source per datagram", [](uint32_t n) { return 0xC6130000 + n; }, POOL_f / 32},
     };
     for (const CaseT &c : cases) {
         SCOPED_TRACE(c.name);
