@@ -55,27 +55,14 @@ uint32_t ipPktChainBytes(const switchPktT *packet)
     return bytes;
 }
 
-uint32_t ipPktChainCopy(const switchPktT *packet, uint32_t offset, uint8_t *to, uint32_t length)
-{
-    uint32_t copied = 0;
-    for (; packet != nullptr && copied < length; packet = packet->nextBuffer) {
-        if (offset >= packet->length) {
-            offset -= packet->length;
-            continue;
-        }
-        const uint32_t part = std::min<uint32_t>(length - copied, packet->length - offset);
-        std::memcpy(to + copied, packet->data + offset, part);
-        copied += part;
-        offset = 0;
-    }
-    return copied;
-}
+namespace {
 
-uint16_t ipPktChainChecksum(const switchPktT *packet, uint32_t offset, uint32_t length)
+// Hands each piece of `length` bytes from `offset` of the packet's data to
+// `take` (its bytes, their count, and how many came before it); the number
+// of bytes handed, less when the buffers end first.
+template <typename TakeT>
+uint32_t ChainWalk(const switchPktT *packet, uint32_t offset, uint32_t length, TakeT take)
 {
-    // A piece that starts at an odd position of the whole adds its sum with
-    // the bytes swapped.
-    uint32_t sum = 0;
     uint32_t done = 0;
     for (; packet != nullptr && done < length; packet = packet->nextBuffer) {
         if (offset >= packet->length) {
@@ -83,13 +70,30 @@ uint16_t ipPktChainChecksum(const switchPktT *packet, uint32_t offset, uint32_t 
             continue;
         }
         const uint32_t part = std::min<uint32_t>(length - done, packet->length - offset);
-        uint32_t pieceSum = ipChecksumAdd(0, packet->data + offset, part);
-        if (done % 2 != 0)
-            pieceSum = (pieceSum & 0xFF) << 8 | pieceSum >> 8;
-        sum += pieceSum;
+        take(packet->data + offset, part, done);
         done += part;
         offset = 0;
     }
+    return done;
+}
+
+}  // namespace
+
+uint32_t ipPktChainCopy(const switchPktT *packet, uint32_t offset, uint8_t *to, uint32_t length)
+{
+    return ChainWalk(packet, offset, length,
+                     [to](const uint8_t *piece, uint32_t part, uint32_t before) { std::memcpy(to + before, piece, part); });
+}
+
+uint16_t ipPktChainChecksum(const switchPktT *packet, uint32_t offset, uint32_t length)
+{
+    // A piece that starts at an odd position of the whole adds its sum with
+    // the bytes swapped.
+    uint32_t sum = 0;
+    ChainWalk(packet, offset, length, [&sum](const uint8_t *piece, uint32_t part, uint32_t before) {
+        const uint32_t pieceSum = ipChecksumAdd(0, piece, part);
+        sum += before % 2 != 0 ? (pieceSum & 0xFF) << 8 | pieceSum >> 8 : pieceSum;
+    });
     while ((sum >> 16) != 0)
         sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<uint16_t>(~sum);
