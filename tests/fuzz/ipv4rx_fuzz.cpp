@@ -4,8 +4,9 @@
 // router (198.18.1.1/24, a route to 198.18.2.0/24 through another). They go
 // through the receive checks, local delivery, reassembly, ICMP's answers and
 // the fragmenting link output; every frame the link output sends must be a
-// sound datagram within the MTU. At the end the partial datagrams are
-// dropped, and every pool buffer the run took must be back.
+// sound datagram within the MTU. At the end the partial datagrams and the
+// address cache's entries are dropped, and every pool buffer the run took
+// must be back.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "ipg_fixture.h"
+#include "ipgaddrc.h"
 #include "ipgoutput.h"
 #include "ipgpkt.h"
 #include "ipgrx.h"
@@ -95,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         at += length;
     }
     ipReasmInit();
+    // Each input starts from an empty address cache.
+    ipAddressCacheFlush();
     if (ipReasmBuffersHeld() != 0 || ipReasmCount() != 0 || monoAppBufferFreeCountGet() != free)
         std::abort();
     return 0;
