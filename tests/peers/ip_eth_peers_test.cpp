@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "eth_veth_peers.h"
@@ -91,17 +92,20 @@ TEST_F(IpEthPeers, TheHostsPingsAreAnsweredFromTheInterfaceAddressWithTtl64)
 
 namespace {
 
-TEST_F(IpEthPeers, LargePingsAreReassembledAndAnsweredInFragmentsUpToTheLimit)
+TEST_F(IpEthPeers, LargePingsAreReassembledAndAnsweredInFragmentsUpToTheLargestDatagram)
 {
-    std::string output;
-    // 1660 data bytes: a 1688-byte datagram, the most reassembly holds.
-    EXPECT_TRUE(RunBeside({"ping", "-c", "1", "-W", "2", "-s", "1660", "198.18.255.1"}, 5s, &output)) << output;
-    EXPECT_NE(output.find("1 received"), std::string::npos) << output;
-    EXPECT_NE(output.find("1668 bytes from 198.18.255.1"), std::string::npos) << output;
-    EXPECT_EQ(ipCounters_g.reasmOKs, 1u);
-    EXPECT_EQ(ipCounters_g.fragCreates, 2u);
-    RunBeside({"ping", "-c", "1", "-W", "1", "-s", "1661", "198.18.255.1"}, 4s, &output);
-    EXPECT_NE(output.find("0 received"), std::string::npos) << output;
+    // 1660 data bytes make a datagram of one buffer, 1661 one of two; 65507
+    // the largest datagram, 65,535 bytes in 45 fragments each way.
+    uint32_t answered = 0;
+    for (const char *size : {"1660", "1661", "8000", "65507"}) {
+        std::string output;
+        EXPECT_TRUE(RunBeside({"ping", "-c", "1", "-W", "2", "-s", size, "198.18.255.1"}, 5s, &output)) << output;
+        const std::string answer = std::to_string(std::stoul(size) + 8) + " bytes from 198.18.255.1";
+        EXPECT_NE(output.find(answer), std::string::npos) << output;
+        EXPECT_EQ(ipCounters_g.reasmOKs, ++answered);
+    }
+    EXPECT_EQ(ipCounters_g.fragCreates, 2u + 2 + 6 + 45);
+    EXPECT_EQ(ipCounters_g.reasmFails, 0u);
 }
 
 TEST_F(IpEthPeers, RecordRouteAndTimestampOptionsAreFilledIn)

@@ -8,10 +8,12 @@
 // dropped. One unit for the whole file, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hostile_unit.h"
@@ -566,6 +568,75 @@ TEST_F(UnitHostilePeersTest, MalformedConnectionsInARowLeaveNothingHeld)
     const std::string shown = Command("show telnet");
     EXPECT_EQ(CountAfter(shown, "Telnet Refused Session Limit"), 0) << shown;
     EXPECT_EQ(CountAfter(shown, "Telnet Current Sessions"), 0) << shown;
+}
+
+// Fragment flood and large datagrams: reassembly's buffer budget.
+
+// Rounds of 256 datagrams to ADDRESS, each sent as its fragments 1 to 8 (8
+// bytes each) with the first never sent, a pause of PAUSE seconds after
+// each round; prints how many fragments went.
+constexpr char FRAGMENT_FLOOD[] = R"(import socket, struct, sys, time
+address, rounds, pause = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
+s = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
+destination = socket.inet_aton(address)
+sent = 0
+for r in range(rounds):
+    for n in range(256):
+        identification = (r * 256 + n + 1) & 0xFFFF
+        for k in range(1, 9):
+            flags = (0x2000 if k < 8 else 0) | k
+            header = struct.pack('!BBHHHBBH4s4s', 0x45, 0, 28, identification, flags, 64, 17, 0,
+                                 bytes(4), destination)
+            s.sendto(header + bytes(8), (address, 0))
+            sent += 1
+        if n % 32 == 31:
+            time.sleep(0.02)
+    time.sleep(pause)
+print('sent', sent)
+)";
+
+TEST_F(UnitHostilePeersTest, PingsUpToTheLargestDatagramAreAnswered)
+{
+    const int64_t before = CountAfter(Command("show ip counter=ip"), "reasmOKs");
+    for (const char *size : {"2000", "8000", "65507"}) {
+        std::string out;
+        EXPECT_TRUE(Host(HOSTILE_VICTIM).Run({"ping", "-n", "-c", "1", "-W", "3", "-s", size, HOSTILE_VLAN1_ADDRESS},
+                                             &out, 10s))
+            << out;
+    }
+    std::string out;
+    EXPECT_TRUE(Unit().unit.management->Run({"ping", "-n", "-c", "1", "-W", "3", "-s", "8000", HOSTILE_ETH0_ADDRESS},
+                                            &out, 10s))
+        << out;
+    EXPECT_EQ(CountAfter(Command("show ip counter=ip"), "reasmOKs") - before, 4);
+}
+
+// 256 datagrams a round whose first fragment never comes held the whole
+// pool for the reassembly timeout; now reassembly keeps at most its budget
+// (a 32nd of the pool, one source 3/4 of that), every other fragment is a
+// reassembly failure, and another host's large ping still goes through.
+TEST_F(UnitHostilePeersTest, AFragmentFloodHoldsOnlyReassemblysBudget)
+{
+    const std::string shownBefore = Command("show ip counter=ip");
+    std::atomic<bool> victimAnswered{false};
+    std::string victimSaid;
+    std::thread victim([&] {
+        std::this_thread::sleep_for(3s);
+        victimAnswered = static_cast<bool>(Host(HOSTILE_VICTIM).Run(
+            {"ping", "-n", "-c", "2", "-i", "1", "-W", "3", "-s", "8000", HOSTILE_VLAN1_ADDRESS}, &victimSaid, 15s));
+    });
+    std::string said;
+    EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", FRAGMENT_FLOOD, HOSTILE_VLAN1_ADDRESS, "4", "2"}, 40s,
+                                &said));
+    victim.join();
+    EXPECT_NE(said.find("sent 8192"), std::string::npos) << said;
+    EXPECT_TRUE(victimAnswered) << "the victim's ping -s 8000 during the flood: " << victimSaid;
+    const std::string shown = Command("show ip counter=ip");
+    const int64_t requests = CountAfter(shown, "reasmReqds") - CountAfter(shownBefore, "reasmReqds");
+    const int64_t failures = CountAfter(shown, "reasmFails") - CountAfter(shownBefore, "reasmFails");
+    EXPECT_GE(requests, 2048) << shown;
+    const int64_t budget = CountAfter(Command("show buffer"), "Total buffers") / 32;
+    EXPECT_GE(failures, requests - budget) << "all the flood's fragments but those held are counted: " << shown;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The IPv4 packet path in the test process: datagrams queued as the link
 // layer would, what the router sends itself taken at IP output and what it
 // forwards taken at the link output.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -580,39 +581,64 @@ TEST_F(ipgPathTest, FragmentsForTheRouterAreReassembledInAnyOrder)
     EXPECT_EQ(ipReasmCount(), 2u);
 }
 
-TEST_F(ipgPathTest, ReassemblyLimits)
+TEST_F(ipgPathTest, PartialDatagramsGo60SecondsAfterTheirLastFragment)
 {
-    // The ninth fragment of one datagram discards it, counted per fragment.
     const std::vector<uint8_t> whole = Echo(1480);
-    for (uint32_t i = 0; i < 9; ++i)
-        Receive(Fragment(whole, 8 + i * 8, 8, true), vlan1_);
-    EXPECT_EQ(ipCounters_g.reasmFails, 9u);
-    EXPECT_EQ(ipReasmCount(), 0u);
-
-    // The 257th partial datagram pushes out the oldest.
-    for (uint32_t id = 0; id < 257; ++id)
-        Receive(Fragment(Echo(64, id), 0, 16, true), vlan1_);
-    EXPECT_EQ(ipReasmCount(), 256u);
-    EXPECT_EQ(ipCounters_g.reasmFails, 10u);
-    ipReasmInit();
-
-    // 60 s after its last fragment a partial datagram goes.
     Receive(Fragment(whole, 0, 552, true), vlan1_);
     for (int i = 0; i < 59; ++i)
         ipReasmTick();
     EXPECT_EQ(ipReasmCount(), 1u);
     ipReasmTick();
     EXPECT_EQ(ipReasmCount(), 0u);
+    EXPECT_EQ(ipCounters_g.reasmFails, 1u);
+}
 
-    // A datagram of 1688 bytes is put together; one byte more is not.
-    own_f.clear();
-    for (const uint32_t icmpLength : {1668u, 1669u}) {
-        const std::vector<uint8_t> big = Echo(icmpLength, 0x4000 + icmpLength);
-        Receive(Fragment(big, 0, 1480, true), vlan1_);
-        Receive(Fragment(big, 1480, icmpLength - 1480, false), vlan1_);
+// The ping -s 8000 of a host: an echo request of 8,028 bytes in six
+// fragments is answered by an echo reply of the same size, cut to the
+// link's MTU on the way out.
+TEST_F(ipgPathTest, LargeEchoRequestsAreAnsweredInFragments)
+{
+    ipOutputSinkSet(nullptr);
+    const std::vector<uint8_t> request = Echo(8008, 0x5151);
+    for (uint32_t from = 0; from < 8008; from += 1480)
+        Receive(Fragment(request, from, std::min(1480u, 8008 - from), from + 1480 < 8008), vlan1_);
+    EXPECT_EQ(ipCounters_g.reasmOKs, 1u);
+    EXPECT_EQ(ipIcmpCounters_g.outEchoReps, 1u);
+    ASSERT_EQ(linked_f.size(), 6u);
+    std::vector<uint8_t> reply(8028);
+    uint32_t end = 0;
+    for (const SentT &sent : linked_f) {
+        const std::vector<uint8_t> &f = sent.bytes;
+        ASSERT_LE(f.size(), 1500u);
+        EXPECT_EQ(sent.nextHop, H1);
+        EXPECT_EQ(ipChecksum(f.data(), 20), 0);
+        EXPECT_EQ(Get32(&f[12]), OWN1);
+        EXPECT_EQ(Get32(&f[16]), H1);
+        const uint32_t offset = (Get16(&f[6]) & 0x1FFF) * 8;
+        EXPECT_EQ((Get16(&f[6]) & 0x2000) != 0, offset + f.size() - 20 < 8008) << "More Fragments";
+        std::copy(f.begin() + 20, f.end(), reply.begin() + 20 + offset);
+        end = std::max<uint32_t>(end, offset + static_cast<uint32_t>(f.size()) - 20);
     }
-    ASSERT_EQ(own_f.size(), 1u);
-    EXPECT_EQ(own_f[0].bytes.size(), 1688u);
+    EXPECT_EQ(end, 8008u);
+    EXPECT_EQ(reply[20], 0) << "an echo reply";
+    EXPECT_EQ(ipChecksum(&reply[20], 8008), 0);
+    EXPECT_TRUE(std::equal(reply.begin() + 24, reply.end(), request.begin() + 24)) << "identifier, sequence, data";
+    EXPECT_EQ(ipCounters_g.fragOKs, 1u);
+    EXPECT_EQ(ipCounters_g.fragCreates, 6u);
+
+    // A datagram that would end past 65,535 bytes is counted and answers
+    // nothing.
+    const std::vector<uint8_t> big = Echo(1480, 0x5252);
+    std::vector<uint8_t> tail = Fragment(big, 0, 16, false);
+    ipPut16(&tail[6], 65520 / 8);
+    tail[10] = tail[11] = 0;
+    ipPut16(&tail[10], ipChecksum(tail.data(), 20));
+    linked_f.clear();
+    Receive(Fragment(big, 0, 1480, true), vlan1_);
+    Receive(tail, vlan1_);
+    EXPECT_EQ(ipCounters_g.reasmFails, 2u);
+    EXPECT_EQ(ipReasmCount(), 0u);
+    EXPECT_TRUE(linked_f.empty());
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace {
 
 constexpr uint8_t BROADCAST_MAC_f[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 constexpr uint32_t ROOM_f = 100;
-// The longest datagram that is cut into fragments (less its header).
+// The longest one-buffer datagram that is cut into fragments (less its
+// header); a datagram in a chain of buffers may be as long as its chain.
 constexpr uint32_t FRAGMENTABLE_MAX_f = 1744;
 
 ipLinkSinkT linkSink_f = nullptr;
@@ -116,8 +117,9 @@ uint32_t OptionsCopy(const uint8_t *header, uint32_t headerLength, uint8_t *out)
     return written;
 }
 
-// Cuts a one-buffer datagram into fragments of at most `mtu` bytes and
-// sends each; every fragment's header length says what it carries.
+// Cuts a datagram (in one buffer or a chain of them) into fragments of at
+// most `mtu` bytes and sends each; every fragment's header length says what
+// it carries.
 void FragmentSend(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT *logInt, uint32_t kind,
                   uint32_t mtu, ipFlowHalfT *half)
 {
@@ -128,8 +130,9 @@ void FragmentSend(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLo
     const uint32_t laterHeader = OptionsCopy(ip, header, later);
     const uint32_t baseOffset = ipHdrFragOffset(ip);
     const bool moreAfter = ipHdrMoreFragments(ip);
-    if (packet->nextBuffer != nullptr || total > FRAGMENTABLE_MAX_f - header || mtu < header + 8 ||
-        mtu < laterHeader + 8) {
+    const bool held = packet->nextBuffer != nullptr ? ipPktChainBytes(packet) >= total
+                                                    : total <= FRAGMENTABLE_MAX_f - header;
+    if (!held || mtu < header + 8 || mtu < laterHeader + 8) {
         Drop(packet, &ipCounters_g.fragFails, logInt);
         return;
     }
@@ -138,17 +141,19 @@ void FragmentSend(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLo
     while (at < total) {
         const uint8_t *head = first ? ip : later;
         const uint32_t headLength = first ? header : laterHeader;
-        uint32_t data = std::min(total - at, (mtu - headLength) & ~7u);
-        const bool last = at + data >= total;
         switchPktT *fragment = ipPktNew(ROOM_f);
         if (fragment == nullptr) {
             Drop(packet, &ipCounters_g.fragFails, logInt);
             return;
         }
+        // A link MTU above what one buffer holds cuts at the buffer.
+        const uint32_t most = std::min(mtu, ipPktRoomAfter(fragment)) - headLength;
+        const uint32_t data = std::min(total - at, most & ~7u);
+        const bool last = at + data >= total;
         ipPktInfoCopy(packet, fragment);
         uint8_t *out = fragment->data;
         std::memcpy(out, head, headLength);
-        std::memcpy(out + headLength, ip + at, data);
+        ipPktChainCopy(packet, at, out + headLength, data);
         out[0] = static_cast<uint8_t>(0x40 | headLength / 4);
         ipPut16(out + 2, headLength + data);
         const uint32_t offset = baseOffset + (at - header) / 8;

@@ -3,6 +3,7 @@
 #include "ipg.h"
 #include "ipgip.h"
 #include "ipgoutput.h"
+#include "ipgpkt.h"
 #include "ipgrx.h"
 #include "ipgsrcaddr.h"
 #include "sys.h"
@@ -52,9 +53,10 @@ uint32_t ipgIcmpReplySend(switchPktT *packet, uint32_t replyType)
     uint8_t *ip = packet->data;
     const uint32_t header = ipHdrLength(ip);
     const uint32_t icmpLength = ipHdrTotal(ip) - header;
-    // The fields a reply writes must lie inside the request.
-    if ((replyType == 14 && icmpLength < TIMESTAMP_LENGTH_f) || (replyType == 18 && icmpLength < MASK_LENGTH_f) ||
-        icmpLength < 8 || packet->nextBuffer != nullptr) {
+    // The fields a reply writes must lie inside the request, in its first
+    // buffer (a reassembled echo request may span several).
+    const uint32_t written = replyType == 14 ? TIMESTAMP_LENGTH_f : replyType == 18 ? MASK_LENGTH_f : 8;
+    if (icmpLength < written || packet->length < header + written) {
         ++ipCounters_g.inDiscards;
         return 0;
     }
@@ -81,14 +83,15 @@ uint32_t ipgIcmpReplySend(switchPktT *packet, uint32_t replyType)
         ++counters.outEchoReps;
     }
     icmp[2] = icmp[3] = 0;
-    ipPut16(icmp + 2, ipChecksum(icmp, icmpLength));
+    ipPut16(icmp + 2, ipPktChainChecksum(packet, header, icmpLength));
     // The request's header turned round: new addresses, the default TTL.
     ipPut32(ip + 12, source);
     ipPut32(ip + 16, destination);
     ip[8] = static_cast<uint8_t>(ipGlobal_g.defaultTtl != 0 ? ipGlobal_g.defaultTtl : 64);
     ip[10] = ip[11] = 0;
     ipPut16(ip + 10, ipChecksum(ip, header));
-    packet->length = static_cast<uint16_t>(ipHdrTotal(ip));
+    if (packet->nextBuffer == nullptr)
+        packet->length = static_cast<uint16_t>(ipHdrTotal(ip));
     packet->totalLength = ipHdrTotal(ip);
     ipPktInfoT *out = ipPktInfo(packet);
     out->rxIpIndex = IP_INT_LOCAL_INDEX;

@@ -33,11 +33,13 @@ bool IsBroadcastOrMulticast(uint32_t address)
            ipAddressIsSubnetBroadcast(address) != 0;
 }
 
-// The ICMP checksum of the message (IP total length less the header) checks.
-bool IcmpChecks(const uint8_t *ip)
+// The ICMP checksum of the message (IP total length less the header) checks;
+// a reassembled message may span several buffers.
+bool IcmpChecks(const switchPktT *packet)
 {
+    const uint8_t *ip = packet->data;
     const uint32_t header = ipHdrLength(ip);
-    return ipChecksum(ip + header, ipHdrTotal(ip) - header) == 0;
+    return ipPktChainChecksum(packet, header, ipHdrTotal(ip) - header) == 0;
 }
 
 // An echo reply goes to the ping module: its identifier, the time since the
@@ -86,7 +88,7 @@ void IcmpDeliver(switchPktT *packet)
     const uint32_t length = ipHdrTotal(ip) - header;
     ipgIcmpCountersT &icmp = ipIcmpCounters_g;
     ++icmp.inMsgs;
-    if (length < 4 || !IcmpChecks(ip)) {
+    if (length < 4 || !IcmpChecks(packet)) {
         ++icmp.inErrors;
         Discard(packet, &ipCounters_g.inDiscards);
         return;

@@ -18,6 +18,15 @@ void ipPktInfoCopy(const switchPktT *from, switchPktT *to);
 // Frees the base packet (if any), then the packet.
 void ipPktFreeWithBase(switchPktT *packet);
 
+// The data bytes of every buffer of the packet.
+uint32_t ipPktChainBytes(const switchPktT *packet);
+// Copies `length` bytes from `offset` of the packet's data across its
+// buffers to `to`; the number copied, less when the buffers end first.
+uint32_t ipPktChainCopy(const switchPktT *packet, uint32_t offset, uint8_t *to, uint32_t length);
+// The Internet checksum of `length` bytes from `offset` of the packet's
+// data across its buffers (0 over data that hold their own checksum).
+uint16_t ipPktChainChecksum(const switchPktT *packet, uint32_t offset, uint32_t length);
+
 // Sends an ICMP error of that type and code about the packet (value: the
 // parameter word: the gateway, the pointer or the next-hop MTU), unless the
 // ICMP sender's rules or its rate limit keep it back; the packet stays the caller's. The last

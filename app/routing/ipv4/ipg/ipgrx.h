@@ -110,8 +110,12 @@ uint32_t ipAddressClassify(uint32_t destination, uint32_t source, uint32_t l2Cla
                            ipLogIntT **arrival);
 
 // Takes a fragment of a datagram for the router (the packet is reassembly's
-// from then on): the whole datagram in one buffer once its last missing
-// fragment came, else nullptr.
+// from then on): the whole datagram once its last missing fragment came (in
+// one buffer up to 1688 bytes, else a chain of buffers of 1688 bytes each
+// but the last), else nullptr. Fragments held take at most the budget's
+// buffers, one source's at most 3/4 of them, and none while the pool's
+// free count is at or below level 2; to stay within, the oldest partial
+// datagrams are discarded. Every fragment discarded counts in reasmFails.
 switchPktT *ipReasmAdd(switchPktT *packet);
 // Once a second: partial datagrams 60 s after their last fragment go.
 void ipReasmTick();
@@ -119,6 +123,10 @@ void ipReasmTick();
 void ipReasmInit();
 // Partial datagrams held.
 uint32_t ipReasmCount();
+// Pool buffers the fragments held take, and the most they may take (a
+// 32nd of the pool).
+uint32_t ipReasmBuffersHeld();
+uint32_t ipReasmBudget();
 
 // Processes the options of a received datagram with a header longer than 20
 // bytes, in place: 1 go on, 0 drop it (a malformed option has drawn a
