@@ -3,8 +3,9 @@
 // output and error; the launcher copies the launcher's standard input to the
 // master and what the unit writes to the launcher's standard output. The
 // launcher's own terminal stays its own, so job control never stops the
-// unit. Every key reaches the unit (Ctrl-C too); the launcher's own
-// power-off is the escape Ctrl-A x, which the unit never uses.
+// unit. Every key reaches the unit (Ctrl-C and Ctrl-A too); the launcher's
+// own power-off is its escape key then x (or q): Control-] unless --escape
+// names another, a key the unit's line editor takes as ordinary data.
 //
 // The relay plays the unit's terminal and paces itself: what the pty cannot
 // take now is held, and the launcher's input is not read again until the
@@ -13,6 +14,7 @@
 // Everything the unit writes is also appended to "console.log" in the board
 // directory. The log is bounded: once it would pass VORNAK_LOG_MAX bytes it
 // becomes "console.log.1" (replacing the one before) and a fresh log starts.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -137,8 +139,13 @@ bool VornakConsoleAttach(const vornakConsoleT &console)
 
 namespace {
 
-constexpr char CONSOLE_ESCAPE = 0x01;  // Ctrl-A
+// The keys that, after the escape, power the unit off.
 constexpr char CONSOLE_ESCAPE_POWER_OFF = 'x';
+constexpr char CONSOLE_ESCAPE_QUIT = 'q';
+// Caret notation: '^' and the character 64 above the control key.
+constexpr char CARET = '^';
+constexpr char CARET_OFFSET = 0x40;
+constexpr char CONTROL_LAST = 0x1F;
 
 // Writes what the pty takes now and holds the rest; false when the master
 // failed.
@@ -161,6 +168,44 @@ bool InputPass(vornakConsoleT *console, const char *bytes, size_t length)
 
 }  // namespace
 
+vornakConsoleInputT VornakConsoleKeys(vornakConsoleT *console, const char *bytes, size_t count,
+                                      std::string *keys)
+{
+    for (size_t index = 0; index < count; ++index) {
+        const char key = bytes[index];
+        if (!console->escapeSeen) {
+            if (key == console->escape)
+                console->escapeSeen = true;
+            else
+                keys->push_back(key);
+            continue;
+        }
+        console->escapeSeen = false;
+        if (key == CONSOLE_ESCAPE_POWER_OFF || key == CONSOLE_ESCAPE_QUIT)
+            return vornakConsoleInputT::PowerOff;
+        keys->push_back(console->escape);
+        if (key != console->escape)
+            keys->push_back(key);
+    }
+    return vornakConsoleInputT::Continue;
+}
+
+bool VornakEscapeParse(const std::string &text, char *key)
+{
+    if (text.size() != 2 || text[0] != CARET)
+        return false;
+    const char named = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
+    if (named < CARET_OFFSET || named > CARET_OFFSET + CONTROL_LAST)
+        return false;
+    *key = static_cast<char>(named - CARET_OFFSET);
+    return true;
+}
+
+std::string VornakEscapeName(char key)
+{
+    return std::string("Control-") + static_cast<char>(key + CARET_OFFSET);
+}
+
 vornakConsoleInputT VornakConsoleInput(vornakConsoleT *console)
 {
     char bytes[VORNAK_RELAY_CHUNK];
@@ -171,25 +216,12 @@ vornakConsoleInputT VornakConsoleInput(vornakConsoleT *console)
         console->inputOpen = false;
         return vornakConsoleInputT::Continue;
     }
-    // The keys with the escape taken out; at most one Ctrl-A more than read.
+    // At most one escape key more than read.
     std::string keys;
     keys.reserve(static_cast<size_t>(got) + 1);
-    for (ssize_t index = 0; index < got; ++index) {
-        const char key = bytes[index];
-        if (!console->escapeSeen) {
-            if (key == CONSOLE_ESCAPE)
-                console->escapeSeen = true;
-            else
-                keys.push_back(key);
-            continue;
-        }
-        console->escapeSeen = false;
-        if (key == CONSOLE_ESCAPE_POWER_OFF)
-            return vornakConsoleInputT::PowerOff;
-        keys.push_back(CONSOLE_ESCAPE);
-        if (key != CONSOLE_ESCAPE)
-            keys.push_back(key);
-    }
+    if (VornakConsoleKeys(console, bytes, static_cast<size_t>(got), &keys) ==
+        vornakConsoleInputT::PowerOff)
+        return vornakConsoleInputT::PowerOff;
     if (!InputPass(console, keys.data(), keys.size()))
         console->inputOpen = false;
     return vornakConsoleInputT::Continue;
