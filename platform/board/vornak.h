@@ -25,6 +25,7 @@ struct vornakConsoleT {
     int log = -1;            // "console.log" of the board directory, -1: none
     std::string logPath;
     size_t logSize = 0;
+    std::string logLine;     // output since the last line end, not yet logged
     // Whether the kernel's start-up complete line has gone by since the
     // boot began (startupTail: the end of the output, where the line may
     // start); cleared at each boot.
