@@ -253,8 +253,11 @@ bool FlashProvision(vornakLauncherT *launcher, const vornakBoardT &board, std::s
                                        board.scratchSize - VORNAK_SCRATCH_HEADER,
                                        launcher->factoryConfig};
     bool changed = false;
-    if (!BoardPackageInstall(launcher->boardDirectory, install, &changed, error))
+    std::string mended;
+    if (!BoardPackageInstall(launcher->boardDirectory, install, &changed, &mended, error))
         return false;
+    if (!mended.empty())
+        std::fprintf(stderr, "vornak: %s\n", mended.c_str());
     if (changed)
         std::fprintf(stderr, "vornak: %s put into the flash volume\n", launcher->package.c_str());
     bool nvsMade = false;
