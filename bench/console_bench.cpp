@@ -41,7 +41,7 @@ constexpr double BITS_PER_CHARACTER = 10;  // start, eight data bits, stop
 constexpr char PROMPT[] = "\r\nManager > ";
 constexpr char ANSWER[] = "System time is";
 constexpr char KILL_LINE[] = "\x15";   // Control-U
-constexpr char POWER_OFF[] = "\x01x";  // Ctrl-A x
+constexpr char POWER_OFF[] = "\x1dx";  // Control-] x
 
 // The unit under measurement and what its console showed.
 struct consoleT {
@@ -187,7 +187,7 @@ bool SpeedSet(int64_t speed)
     return console_f.text.find("Error", from) == std::string::npos;
 }
 
-// Powers the unit off with Ctrl-A x and removes what is left of it.
+// Powers the unit off with Control-] x and removes what is left of it.
 void UnitEnd()
 {
     if (console_f.launcher > 0) {

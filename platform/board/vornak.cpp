@@ -4,7 +4,8 @@
 // with --kernel or --app: the kernel executable of a path, which starts the
 // application of --app), ends every
 // process of the unit on SIGINT, SIGTERM or SIGHUP or the console's escape
-// Ctrl-A x, and starts the unit
+// key then x or q (Control-] unless --escape names another, in caret
+// notation: --escape '^T'), and starts the unit
 // again under the same id when one of its processes asks for a restart.
 // It plays the board's hardware watchdog: a second expiry resets the unit,
 // and so does the kernel's end; after too many boots in a row that end
@@ -16,7 +17,8 @@
 // flash.bin is provisioned by the board generator before the first boot; in
 // package mode the package goes into its flash volume when missing there.
 //
-//   vornak [--unit ID] [--board DIR] [--package PKG | [--app PATH] [--kernel PATH]]
+//   vornak [--unit ID] [--board DIR] [--escape ^K]
+//          [--package PKG | [--app PATH] [--kernel PATH]]
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -85,14 +87,17 @@ struct vornakOptionsT {
     std::string package;       // package mode: the package the flash gets when it lacks it
     bool packageGiven = false; // --package given: a different copy in the flash is replaced
     bool factoryConfig = true; // a new flash volume gets the factory boot configuration
+    char escape = VORNAK_ESCAPE_DEFAULT;  // the console's escape key
 };
 
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: vornak [--unit ID] [--board DIR] [--no-factory-config]\n"
+                 "usage: vornak [--unit ID] [--board DIR] [--no-factory-config] [--escape ^K]\n"
                  "              [--package PKG | [--app PATH] [--kernel PATH]]\n"
-                 "  ID: 1 to 32 of A-Z a-z 0-9 _ -\n");
+                 "  ID: 1 to 32 of A-Z a-z 0-9 _ -\n"
+                 "  ^K: the console's escape key in caret notation, ^@ to ^_ (default ^]);\n"
+                 "      the key then x or q powers the unit off, the key twice sends it once\n");
 }
 
 bool OptionsParse(int argc, char **argv, vornakOptionsT *options)
@@ -119,6 +124,9 @@ bool OptionsParse(int argc, char **argv, vornakOptionsT *options)
         } else if (option == "--package") {
             options->package = argv[++i];
             options->packageGiven = true;
+        } else if (option == "--escape") {
+            if (!VornakEscapeParse(argv[++i], &options->escape))
+                return false;
         } else {
             return false;
         }
@@ -245,8 +253,11 @@ bool FlashProvision(vornakLauncherT *launcher, const vornakBoardT &board, std::s
                                        board.scratchSize - VORNAK_SCRATCH_HEADER,
                                        launcher->factoryConfig};
     bool changed = false;
-    if (!BoardPackageInstall(launcher->boardDirectory, install, &changed, error))
+    std::string mended;
+    if (!BoardPackageInstall(launcher->boardDirectory, install, &changed, &mended, error))
         return false;
+    if (!mended.empty())
+        std::fprintf(stderr, "vornak: %s\n", mended.c_str());
     if (changed)
         std::fprintf(stderr, "vornak: %s put into the flash volume\n", launcher->package.c_str());
     bool nvsMade = false;
@@ -346,13 +357,14 @@ void UnitHalt(vornakLauncherT *launcher)
                  unit.unitId.c_str(), launcher->failedBoots);
     if (!launcher->bootProblem.empty())
         std::fprintf(stderr, "vornak: the last boot: %s\n", launcher->bootProblem.c_str());
+    const std::string escape = VornakEscapeName(unit.console.escape);
     std::fprintf(stderr,
                  "vornak: the installation in its flash does not start. To mend it, power the "
-                 "unit off (Ctrl-A x, or boardctl --board %s power-off), then boot a good "
+                 "unit off (%s x, or boardctl --board %s power-off), then boot a good "
                  "package with ./run --package PKG (or vornak --board %s --package PKG), or "
                  "put good installation files into the flash with quillon-files --board %s put "
                  "flash:NAME FILE; boardctl --board %s reset boots it as it is\n",
-                 board, board, board, board);
+                 escape.c_str(), board, board, board, board);
 }
 
 // Ends every process of the unit and boots it again; the board directory
@@ -899,7 +911,7 @@ int UnitServe(vornakLauncherT *launcher, int signals, int listener, int control,
             VornakConsoleInputFlush(&console);
         if ((watched[INPUT].revents & (POLLIN | POLLHUP | POLLERR)) &&
             VornakConsoleInput(&console) == vornakConsoleInputT::PowerOff) {
-            UnitPowerOff(launcher, "Ctrl-A x");
+            UnitPowerOff(launcher, (VornakEscapeName(console.escape) + " x").c_str());
             return EXIT_SUCCESS;
         }
         VornakSerialServe(&unit->serial, &watched[SERIAL]);
@@ -993,6 +1005,7 @@ int main(int argc, char **argv)
         options.packageGiven,
         options.factoryConfig};
     vornakUnitT &unit = launcher.unit;
+    unit.console.escape = options.escape;
     std::string reason;
     if (!VornakStateLoad(launcher.boardDirectory, &launcher.state, &reason)) {
         std::fprintf(stderr, "vornak: %s\n", reason.c_str());

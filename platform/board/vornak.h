@@ -6,6 +6,11 @@
 
 #include "vornak_watchdog.h"
 
+// The launcher's escape key at the console unless --escape names another:
+// Control-] (telnet's escape), which the unit's line editor takes as
+// ordinary data, so no editing key is lost to it.
+inline constexpr char VORNAK_ESCAPE_DEFAULT = 0x1D;
+
 // Serial port 0: a pty whose slave the unit's processes have as their
 // standard descriptors; the launcher relays it to its own.
 struct vornakConsoleT {
@@ -15,10 +20,12 @@ struct vornakConsoleT {
     // Input the pty could not take yet; the launcher's standard input is
     // not read again until it has gone, so a fast paste waits, never lost.
     std::string inputHeld;
-    bool escapeSeen = false;  // the last key was the escape key (Ctrl-A)
+    char escape = VORNAK_ESCAPE_DEFAULT;  // the launcher's escape key
+    bool escapeSeen = false;  // the last key was the escape key
     int log = -1;            // "console.log" of the board directory, -1: none
     std::string logPath;
     size_t logSize = 0;
+    std::string logLine;     // output since the last line end, not yet logged
     // Whether the kernel's start-up complete line has gone by since the
     // boot began (startupTail: the end of the output, where the line may
     // start); cleared at each boot.
@@ -39,12 +46,21 @@ enum class vornakConsoleInputT { Continue, PowerOff };
 // Copies what the launcher's standard input has to the unit (input stops at
 // its end), and what the unit wrote to the launcher's standard output and
 // the console log, watching it for the kernel's start-up complete line.
-// Every key goes to the unit but the launcher's escape: Ctrl-A then x
-// powers off, Ctrl-A Ctrl-A sends one Ctrl-A, Ctrl-A before any other key
-// sends both. Input the pty cannot take now is held for
-// VornakConsoleInputFlush, which the loop calls once the master is
-// writable (VornakConsoleInputHeld).
+// Every key goes to the unit but the launcher's escape (VornakConsoleKeys).
+// Input the pty cannot take now is held for VornakConsoleInputFlush, which
+// the loop calls once the master is writable (VornakConsoleInputHeld).
 vornakConsoleInputT VornakConsoleInput(vornakConsoleT *console);
+// Takes the escape out of typed keys, appending what goes to the unit to
+// *keys: the escape then x or q powers off (PowerOff, the rest unread), the
+// escape twice sends one escape, the escape before any other key sends both.
+// An escape at the end waits for the next key.
+vornakConsoleInputT VornakConsoleKeys(vornakConsoleT *console, const char *bytes, size_t count,
+                                      std::string *keys);
+// Reads a control key in caret notation, as --escape takes it ("^]", "^T",
+// "^t"): a key of 0 to 31. False for any other text.
+bool VornakEscapeParse(const std::string &text, char *key);
+// The key's name for the operator: "Control-]".
+std::string VornakEscapeName(char key);
 void VornakConsoleInputFlush(vornakConsoleT *console);
 bool VornakConsoleInputHeld(const vornakConsoleT &console);
 void VornakConsoleOutput(vornakConsoleT *console);

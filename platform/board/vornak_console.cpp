@@ -3,16 +3,21 @@
 // output and error; the launcher copies the launcher's standard input to the
 // master and what the unit writes to the launcher's standard output. The
 // launcher's own terminal stays its own, so job control never stops the
-// unit. Every key reaches the unit (Ctrl-C too); the launcher's own
-// power-off is the escape Ctrl-A x, which the unit never uses.
+// unit. Every key reaches the unit (Ctrl-C and Ctrl-A too); the launcher's
+// own power-off is its escape key then x (or q): Control-] unless --escape
+// names another, a key the unit's line editor takes as ordinary data.
 //
 // The relay plays the unit's terminal and paces itself: what the pty cannot
 // take now is held, and the launcher's input is not read again until the
 // pty has taken it, so a paste of any size arrives whole.
 //
 // Everything the unit writes is also appended to "console.log" in the board
-// directory. The log is bounded: once it would pass VORNAK_LOG_MAX bytes it
-// becomes "console.log.1" (replacing the one before) and a fresh log starts.
+// directory, a line at a time: the echo of a typed line goes there with the
+// values of its secret parameters (password=, key=, secret=) masked, as the
+// unit's own command log has them. The log is bounded: once it would pass
+// VORNAK_LOG_MAX bytes it becomes "console.log.1" (replacing the one before)
+// and a fresh log starts.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +27,9 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
+#include "utlsecret.h"
 #include "vornak.h"
 
 namespace {
@@ -32,6 +39,11 @@ constexpr size_t VORNAK_LOG_MAX = 1 << 20;
 constexpr char VORNAK_LOG_NAME[] = "console.log";
 constexpr char VORNAK_LOG_PREVIOUS_SUFFIX[] = ".1";
 constexpr mode_t VORNAK_LOG_MODE = 0600;
+// Output held for the log until its line ends; past this many bytes without
+// a line end (a screen, not a typed line) it goes to the log as it is.
+constexpr size_t VORNAK_LOG_LINE_MAX = 4096;
+// How the unit's line editor echoes a rubbed-out character.
+constexpr std::string_view VORNAK_RUB_OUT = "\b \b";
 
 void Close(int *fd)
 {
@@ -70,7 +82,7 @@ bool LogFileOpen(vornakConsoleT *console)
 
 // Appends to the log, starting a fresh one first when this would pass the
 // bound. A log that fails is given up; the relay goes on without it.
-void LogAppend(vornakConsoleT *console, const char *bytes, size_t length)
+void LogWrite(vornakConsoleT *console, const char *bytes, size_t length)
 {
     if (console->log < 0)
         return;
@@ -84,6 +96,76 @@ void LogAppend(vornakConsoleT *console, const char *bytes, size_t length)
         console->logSize += length;
     else
         Close(&console->log);
+}
+
+// The line as the terminal shows it once the rub-outs of its echo are done.
+std::string RubOutsApplied(std::string_view line)
+{
+    std::string shown;
+    for (size_t at = 0; at < line.size();) {
+        if (line.substr(at, VORNAK_RUB_OUT.size()) == VORNAK_RUB_OUT && !shown.empty() &&
+            shown.back() != '\r' && shown.back() != '\n') {
+            shown.pop_back();
+            at += VORNAK_RUB_OUT.size();
+            continue;
+        }
+        shown.push_back(line[at++]);
+    }
+    return shown;
+}
+
+bool LineBreak(char c)
+{
+    return c == '\r' || c == '\n' || c == '\0';
+}
+
+// The line with the values of its secret parameters masked, each stretch
+// between line breaks on its own (the masking ends at a line break).
+std::string SecretsMasked(const std::string &line)
+{
+    std::string masked;
+    std::string piece;
+    std::vector<char> out;
+    for (size_t at = 0; at <= line.size(); ++at) {
+        if (at < line.size() && !LineBreak(line[at])) {
+            piece.push_back(line[at]);
+            continue;
+        }
+        // A masked value is never more than the mask longer than its value.
+        out.resize((piece.size() + 1) * sizeof UTL_SECRET_MASK);
+        masked.append(out.data(), utlSecretMask(piece.c_str(), out.data(), out.size(), false));
+        if (at < line.size())
+            masked.push_back(line[at]);
+        piece.clear();
+    }
+    return masked;
+}
+
+// One line of output to the log: as the unit wrote it, unless it holds a
+// secret, which goes as the terminal shows it with the secret masked.
+void LogLine(vornakConsoleT *console, const std::string &line)
+{
+    const std::string shown = RubOutsApplied(line);
+    const std::string masked = SecretsMasked(shown);
+    if (masked == shown)
+        LogWrite(console, line.data(), line.size());
+    else
+        LogWrite(console, masked.data(), masked.size());
+}
+
+// Holds output until its line ends, then logs the line.
+void LogAppend(vornakConsoleT *console, const char *bytes, size_t length)
+{
+    std::string &held = console->logLine;
+    held.append(bytes, length);
+    size_t start = 0;
+    for (size_t end; (end = held.find('\n', start)) != std::string::npos; start = end + 1)
+        LogLine(console, held.substr(start, end + 1 - start));
+    held.erase(0, start);
+    if (held.size() > VORNAK_LOG_LINE_MAX) {
+        LogLine(console, held);
+        held.clear();
+    }
 }
 
 }  // namespace
@@ -122,6 +204,9 @@ bool VornakConsoleOpen(vornakConsoleT *console)
 
 void VornakConsoleClose(vornakConsoleT *console)
 {
+    if (!console->logLine.empty())
+        LogLine(console, console->logLine);
+    console->logLine.clear();
     Close(&console->master);
     Close(&console->slave);
     Close(&console->log);
@@ -137,8 +222,13 @@ bool VornakConsoleAttach(const vornakConsoleT &console)
 
 namespace {
 
-constexpr char CONSOLE_ESCAPE = 0x01;  // Ctrl-A
+// The keys that, after the escape, power the unit off.
 constexpr char CONSOLE_ESCAPE_POWER_OFF = 'x';
+constexpr char CONSOLE_ESCAPE_QUIT = 'q';
+// Caret notation: '^' and the character 64 above the control key.
+constexpr char CARET = '^';
+constexpr char CARET_OFFSET = 0x40;
+constexpr char CONTROL_LAST = 0x1F;
 
 // Writes what the pty takes now and holds the rest; false when the master
 // failed.
@@ -161,6 +251,44 @@ bool InputPass(vornakConsoleT *console, const char *bytes, size_t length)
 
 }  // namespace
 
+vornakConsoleInputT VornakConsoleKeys(vornakConsoleT *console, const char *bytes, size_t count,
+                                      std::string *keys)
+{
+    for (size_t index = 0; index < count; ++index) {
+        const char key = bytes[index];
+        if (!console->escapeSeen) {
+            if (key == console->escape)
+                console->escapeSeen = true;
+            else
+                keys->push_back(key);
+            continue;
+        }
+        console->escapeSeen = false;
+        if (key == CONSOLE_ESCAPE_POWER_OFF || key == CONSOLE_ESCAPE_QUIT)
+            return vornakConsoleInputT::PowerOff;
+        keys->push_back(console->escape);
+        if (key != console->escape)
+            keys->push_back(key);
+    }
+    return vornakConsoleInputT::Continue;
+}
+
+bool VornakEscapeParse(const std::string &text, char *key)
+{
+    if (text.size() != 2 || text[0] != CARET)
+        return false;
+    const char named = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
+    if (named < CARET_OFFSET || named > CARET_OFFSET + CONTROL_LAST)
+        return false;
+    *key = static_cast<char>(named - CARET_OFFSET);
+    return true;
+}
+
+std::string VornakEscapeName(char key)
+{
+    return std::string("Control-") + static_cast<char>(key + CARET_OFFSET);
+}
+
 vornakConsoleInputT VornakConsoleInput(vornakConsoleT *console)
 {
     char bytes[VORNAK_RELAY_CHUNK];
@@ -171,25 +299,12 @@ vornakConsoleInputT VornakConsoleInput(vornakConsoleT *console)
         console->inputOpen = false;
         return vornakConsoleInputT::Continue;
     }
-    // The keys with the escape taken out; at most one Ctrl-A more than read.
+    // At most one escape key more than read.
     std::string keys;
     keys.reserve(static_cast<size_t>(got) + 1);
-    for (ssize_t index = 0; index < got; ++index) {
-        const char key = bytes[index];
-        if (!console->escapeSeen) {
-            if (key == CONSOLE_ESCAPE)
-                console->escapeSeen = true;
-            else
-                keys.push_back(key);
-            continue;
-        }
-        console->escapeSeen = false;
-        if (key == CONSOLE_ESCAPE_POWER_OFF)
-            return vornakConsoleInputT::PowerOff;
-        keys.push_back(CONSOLE_ESCAPE);
-        if (key != CONSOLE_ESCAPE)
-            keys.push_back(key);
-    }
+    if (VornakConsoleKeys(console, bytes, static_cast<size_t>(got), &keys) ==
+        vornakConsoleInputT::PowerOff)
+        return vornakConsoleInputT::PowerOff;
     if (!InputPass(console, keys.data(), keys.size()))
         console->inputOpen = false;
     return vornakConsoleInputT::Continue;

@@ -2,7 +2,10 @@
 // followed once; clusters reached twice, chains that break, sizes that
 // disagree with their chains, allocated clusters nothing reaches and FAT
 // copies that differ are counted and, with repair, mended.
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "fat_int.h"
@@ -15,8 +18,16 @@ struct CheckT {
     fatDriveT *drive;
     fatCheckReportT *report;
     bool repair;
-    std::vector<bool> reached;   // per cluster: reached from an entry or a recovered chain
-    std::vector<bool> current;   // per cluster: held by the chain being followed
+    // Per-cluster marks are bytes, not packed bits: the check visits every
+    // cluster several times and packed bits cost a shift and mask each.
+    std::vector<uint8_t> reached;  // per cluster: reached from an entry or a recovered chain
+    std::vector<uint8_t> current;  // per cluster: held by the chain being followed
+    // The FILEnnn.CHK numbers the root holds, read in one walk of the root
+    // when the first lost chain is recovered, and the lowest number that
+    // may be free: each chain takes a name without a walk of its own.
+    std::vector<bool> chkTaken;
+    bool chkRead = false;
+    uint32_t chkNext = 0;
 };
 
 bool IsDirectory(const fatItemT &item)
@@ -163,7 +174,7 @@ bool TreeWalk(CheckT &check, uint32_t dir, uint32_t depth)
 }
 
 // Marks a lost chain from its head reached and ends it properly; its length.
-uint32_t LostChainTake(CheckT &check, const std::vector<bool> &lost, uint32_t head)
+uint32_t LostChainTake(CheckT &check, const std::vector<uint8_t> &lost, uint32_t head)
 {
     fatVolumeT &volume = check.drive->volume;
     uint32_t length = 0;
@@ -181,35 +192,74 @@ uint32_t LostChainTake(CheckT &check, const std::vector<bool> &lost, uint32_t he
     return length;
 }
 
-bool ChkFileAdd(CheckT &check, uint32_t head, uint32_t length)
+// The number of a name "FILEnnn.CHK" (any case); false for any other name.
+bool ChkNumber(const char *name, uint32_t *number)
 {
-    fatDriveT &drive = *check.drive;
-    for (uint32_t n = 0; n < FAT_CHK_FILES_MAX; ++n) {
-        char display[13];
-        std::snprintf(display, sizeof display, "FILE%03u.CHK", static_cast<unsigned>(n));
-        fatItemT item{};
-        bool found = false;
-        if (!fatDirFind(drive, FAT_ROOT, display, &item, &found)) {
+    char expected[] = "FILE000.CHK";
+    if (std::strlen(name) != sizeof expected - 1) {
+        return false;
+    }
+    uint32_t value = 0;
+    for (size_t i = 0; i < sizeof expected - 1; ++i) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+        if (expected[i] == '0') {
+            if (c < '0' || c > '9') {
+                return false;
+            }
+            value = value * 10 + static_cast<uint32_t>(c - '0');
+        } else if (c != expected[i]) {
             return false;
         }
-        if (found) {
-            continue;
-        }
-        char shortName[12];
-        std::snprintf(shortName, sizeof shortName, "FILE%03u CHK", static_cast<unsigned>(n));
-        ++check.report->filesCreated;
-        return fatDirAddShort(drive, FAT_ROOT, shortName, FAT_ATTR_ARCHIVE, head,
-                              length * fatClusterBytes(drive.volume));
     }
-    return fatFail(FAT_ERR_NO_SPACE);
+    *number = value;
+    return true;
+}
+
+bool ChkNamesRead(CheckT &check)
+{
+    check.chkTaken.assign(FAT_CHK_FILES_MAX, false);
+    check.chkRead = true;
+    return fatDirEach(*check.drive, FAT_ROOT, [&](fatItemT &entry, bool *) {
+        uint32_t number = 0;
+        if ((entry.attributes & FAT_ATTR_VOLUME) == 0) {
+            if (ChkNumber(entry.name, &number)) {
+                check.chkTaken[number] = true;
+            }
+            if (ChkNumber(entry.shortName, &number)) {
+                check.chkTaken[number] = true;
+            }
+        }
+        return true;
+    });
+}
+
+bool ChkFileAdd(CheckT &check, uint32_t head, uint32_t length)
+{
+    if (!check.chkRead && !ChkNamesRead(check)) {
+        return false;
+    }
+    while (check.chkNext < FAT_CHK_FILES_MAX && check.chkTaken[check.chkNext]) {
+        ++check.chkNext;
+    }
+    if (check.chkNext == FAT_CHK_FILES_MAX) {
+        return fatFail(FAT_ERR_NO_SPACE);
+    }
+    const uint32_t number = check.chkNext;
+    check.chkTaken[number] = true;
+    char shortName[12];
+    std::snprintf(shortName, sizeof shortName, "FILE%03u CHK", static_cast<unsigned>(number));
+    ++check.report->filesCreated;
+    fatDriveT &drive = *check.drive;
+    return fatDirAddShort(drive, FAT_ROOT, shortName, FAT_ATTR_ARCHIVE, head,
+                          length * fatClusterBytes(drive.volume));
 }
 
 bool LostChains(CheckT &check)
 {
     fatVolumeT &volume = check.drive->volume;
     uint32_t end = volume.layout.clusterCount + FAT_FIRST_CLUSTER;
-    std::vector<bool> lost(end, false);
-    std::vector<bool> pointed(end, false);
+    std::vector<uint8_t> lost(end, false);
+    std::vector<uint8_t> pointed(end, false);
     for (uint32_t c = FAT_FIRST_CLUSTER; c < end; ++c) {
         uint32_t value = fatTableGet(volume, c);
         lost[c] = value != 0 && !fatIsBad(volume, value) && !check.reached[c];
@@ -264,7 +314,8 @@ bool CheckRun(fatDriveT &drive, bool repair, fatCheckReportT *report)
     *report = fatCheckReportT{};
     fatVolumeT &volume = drive.volume;
     uint32_t end = volume.layout.clusterCount + FAT_FIRST_CLUSTER;
-    CheckT check{&drive, report, repair, std::vector<bool>(end, false), std::vector<bool>(end, false)};
+    CheckT check{&drive, report, repair, std::vector<uint8_t>(end, false), std::vector<uint8_t>(end, false),
+                 {}, false, 0};
     bool ok = CopiesCompare(check) && TreeWalk(check, FAT_ROOT, 0) && LostChains(check);
     report->totalClusters = volume.layout.clusterCount;
     report->freeClusters = fatFreeCount(volume);

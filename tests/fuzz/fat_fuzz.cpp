@@ -1,7 +1,8 @@
 // The FAT layer on a damaged volume: the first byte chooses the image, raw
 // (the input is the drive from sector 0, zeros after it) or one of three
 // built-in volumes made by the layer's own format and filled with files, a
-// long name and nested directories (FAT12, FAT16, FAT12 in a partition),
+// long name and nested directories (FAT12, FAT16, FAT12 in a partition;
+// each as small as its kind allows, since a check visits every cluster),
 // onto which the rest of the input is patched as records of a 3-byte offset,
 // a count and that many bytes. The volume is mounted, walked, every file
 // read, changed (a directory, a file written past its end and cut, rename,
@@ -23,7 +24,9 @@
 namespace {
 
 constexpr int32_t DRIVE = 2;  // C:
-constexpr uint32_t RAW_SECTORS = 65536;
+// Small drives, so that each run costs little: the raw drive still holds a
+// FAT16 volume of one sector per cluster.
+constexpr uint32_t RAW_SECTORS = 8192;
 constexpr uint32_t WALK_DEPTH_MAX = 8;
 constexpr uint32_t DIRECTORY_ENTRIES_MAX = 65536;
 constexpr uint32_t WALK_NAMES_MAX = 256;  // of one directory
@@ -138,7 +141,7 @@ const std::array<BuiltT, 3> &BuiltImages()
 {
     static const std::array<BuiltT, 3> images = {
         BuiltT{Built(2048, false), 2048, false},     // FAT12
-        BuiltT{Built(32768, false), 32768, false},   // FAT16
+        BuiltT{Built(4608, false), 4608, false},     // FAT16, one sector per cluster
         BuiltT{Built(4096, true), 4096, true},       // FAT12 after a partition table
     };
     return images;
@@ -278,6 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ImagePatch(data + 1, size - 1);
     }
     if (!Mount() || !fatDriveIsMounted(DRIVE)) {
+        drive_g = DriveT{};
         return 0;
     }
     FoundT found;
@@ -296,5 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         }
     }
+    // The run frees what it made: the engine then has no cause to run the
+    // input again looking for a leak.
+    drive_g = DriveT{};
     return 0;
 }

@@ -89,8 +89,10 @@ protected:
     {
         const shellRunT given = Shell(std::string(QUILLON_BOARD_PATH) + " --package " +
                                       QUILLON_PKG_PATH + " " + board_);
+        given_ = given.output;
         ASSERT_EQ(given.status, 0) << given.output;
     }
+    std::string given_;  // what the last PackageGive printed
 };
 
 // A preferred record of random bytes makes every boot fail: the launcher
@@ -115,6 +117,10 @@ TEST_F(SystemBootLoopTest, FailedBootsHaltTheUnitUntilThePackageIsGivenAgain)
 
     launcher = Boot({"--package", QUILLON_PKG_PATH});
     EXPECT_TRUE(SystemOutputWait(launcher, "system: start-up complete", BOOT_LIMIT))
+        << SystemOutputGet(launcher);
+    EXPECT_EQ(SystemOutputCount(launcher, "vornak: flash:/prefer.ins was damaged (no boot could "
+                                          "follow it): replaced by one naming flash:/"),
+              1u)
         << SystemOutputGet(launcher);
     EXPECT_EQ(SystemOutputCount(launcher, "vornak: watchdog reset of unit"), 0u);
     ASSERT_NO_FATAL_FAILURE(PowerOff(launcher));
@@ -149,6 +155,9 @@ TEST_F(SystemBootLoopTest, PackageGivenAgainMendsAnInstallationThatCannotBoot)
         ASSERT_NO_FATAL_FAILURE(VolumePut("prefer.ins", c.record));
         ASSERT_NO_FATAL_FAILURE(PackageGive());
         EXPECT_EQ(VolumeGet("prefer.ins"), c.replaced ? fresh : c.record);
+        EXPECT_EQ(given_.find("quillon-board: flash:/prefer.ins was damaged") != std::string::npos,
+                  c.replaced)
+            << given_;
     }
 
     VolumePut("fallback.ins", "");
@@ -159,6 +168,10 @@ TEST_F(SystemBootLoopTest, PackageGivenAgainMendsAnInstallationThatCannotBoot)
     ASSERT_EQ(Shell("MTOOLS_SKIP_CHECK=1 mdel -i " + board_ + "/flash.bin ::prefer.ins").status, 0);
     ASSERT_NO_FATAL_FAILURE(PackageGive());
     EXPECT_EQ(VolumeGet("prefer.ins"), fresh) << Files("ls flash:").output;
+    EXPECT_NE(given_.find("quillon-board: flash:/prefer.ins was missing: replaced by one naming "
+                          "flash:/"),
+              std::string::npos)
+        << given_;
 }
 
 }  // namespace

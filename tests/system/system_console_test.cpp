@@ -7,6 +7,7 @@
 
 #include "system_console.h"
 #include "system_launch.h"
+#include "system_shell.h"
 
 namespace {
 
@@ -52,6 +53,18 @@ TEST_F(SystemConsoleTest, TypedCommandIsEchoedAnsweredAndFollowedByThePrompt)
     ASSERT_TRUE(SystemInputWrite(&launcher_, "plughx\b\r"));
     EXPECT_TRUE(SystemOutputWait(&launcher_, "Unknown command \"plugh\".", CONSOLE_LIMIT))
         << SystemOutputGet(&launcher_);
+
+    // The console log keeps the echo of a typed line with its secrets
+    // masked, a rubbed-out character and all; the terminal shows the echo.
+    ASSERT_TRUE(SystemInputWrite(&launcher_, "xyzzy password=Fri\bX9end key = Open1 name=a\r"));
+    EXPECT_TRUE(SystemOutputWait(&launcher_, "Unknown command \"xyzzy\".", CONSOLE_LIMIT, 2))
+        << SystemOutputGet(&launcher_);
+    EXPECT_TRUE(SystemOutputWait(&launcher_, PROMPT, CONSOLE_LIMIT, prompts + 3));
+    const std::string log = FileText(launcher_.boardDirectory + "/console.log");
+    EXPECT_NE(log.find("xyzzy password=******** key = ******** name=a\r\n"), std::string::npos)
+        << log;
+    for (const char *secret : {"X9end", "Open1", "Fri"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
 }
 
 // A break on the console's line reaches its session as the attention: the

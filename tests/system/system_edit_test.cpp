@@ -327,8 +327,8 @@ TEST_F(SystemEditTest, TheTextAreaScrollsAndPagesBelowTheStatusLine)
     EXPECT_TRUE(CursorAt("23,80"));
     EXPECT_TRUE(RowIs(24, status(true, " 100:81   ")));
     // Ctrl+E on the 80-character line: column 81 on the second page. Ctrl+A
-    // is the launcher's escape key: pressed twice it reaches the unit once.
-    Keys({"C-a", "C-a"});
+    // reaches the unit as it is.
+    Keys({"C-a"});
     EXPECT_TRUE(RowIs(23, "line 100" + std::string(72, 'x')));
     Keys({"C-e"});
     EXPECT_TRUE(RowIs(23, ""));

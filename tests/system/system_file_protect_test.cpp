@@ -83,6 +83,17 @@ TEST_F(SystemFileProtectTest, InstallationAndBootConfigurationSurviveTheFileComm
     EXPECT_TRUE(Has(shown, "Error (3056274): flash:/a.cfg is write protected.")) << shown;
     shown = Command("copy flash:a.cfg flash:c.cfg");
     EXPECT_TRUE(Has(shown, OK)) << shown;
+    // The record of the boot configuration is kept as the installation
+    // records are (SET CONFIG=NONE clears it), and a device name of the
+    // volume is refused as reserved.
+    shown = Command("delete file=flash:config.ins");
+    EXPECT_TRUE(Has(shown, "flash:/config.ins is installation record - not deleted\r\n")) << shown;
+    EXPECT_TRUE(Has(shown, RESERVED)) << shown;
+    shown = Command("rename flash:config.ins flash:old.ins");
+    EXPECT_TRUE(Has(shown, RESERVED)) << shown;
+    shown = Command("create config=flash:con.cfg");
+    EXPECT_TRUE(Has(shown, RESERVED)) << shown;
+    EXPECT_FALSE(Has(shown, "Open of specified configuration file")) << shown;
 
     // A destination the device does not have is the error, not the source.
     shown = Command("copy flash:quillon.pkg /tmp/x.pkg");
@@ -102,6 +113,10 @@ TEST_F(SystemFileProtectTest, InstallationAndBootConfigurationSurviveTheFileComm
     shown = Command("show config");
     EXPECT_TRUE(Has(shown, "\r\nBoot configuration file: flash:a.cfg (exists)\r\nCurrent configuration: flash:a.cfg\r\n"))
         << shown;
+    shown = Command("set config=none");
+    EXPECT_TRUE(Has(shown, "Operation successful")) << shown;
+    shown = Command("show config");
+    EXPECT_TRUE(Has(shown, "\r\nBoot configuration file: None\r\n")) << shown;
     PowerOff(launcher_);
 }
 

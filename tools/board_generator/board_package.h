@@ -68,7 +68,8 @@ bool BoardFactoryConfigWrite(std::string *error);
 // release, a missing file of the volume or an installation file) is replaced
 // by one naming the package, and a "fallback.ins" marker is removed when the
 // fallback area holds no image. *changed tells whether anything was
-// written. False with the reason.
+// written, *mended what of the installation was mended, for the user
+// (empty: nothing). False with the reason.
 bool BoardPackageInstall(const std::string &directory, const boardPackageInstallT &request,
-                         bool *changed, std::string *error);
+                         bool *changed, std::string *mended, std::string *error);
 

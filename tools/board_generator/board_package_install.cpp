@@ -163,7 +163,8 @@ bool FallbackImagePresent()
 // fallback marker (empty or not) goes when the fallback area holds no image
 // to start, as the marker that failed boots leave would fail every boot
 // after them.
-bool InstallationMend(const std::string &name, bool *changed, std::string *error)
+bool InstallationMend(const std::string &name, bool *changed, std::string *mended,
+                      std::string *error)
 {
     fatStatT status{};
     const std::string marker = QfilesFatPath(FALLBACK_MARKER_FILE);
@@ -177,6 +178,11 @@ bool InstallationMend(const std::string &name, bool *changed, std::string *error
     if (PreferredSound())
         return true;
     *changed = true;
+    const std::string preferred = QfilesFatPath(BOARD_PACKAGE_PREFERRED_FILE);
+    *mended = std::string("flash:/") + BOARD_PACKAGE_PREFERRED_FILE +
+              (fatStat(preferred.c_str(), &status) ? " was damaged (no boot could follow it)"
+                                                   : " was missing") +
+              ": replaced by one naming flash:/" + name;
     return PreferredWrite(name, error);
 }
 
@@ -200,7 +206,8 @@ bool VolumeMake(const std::string &directory, bool *changed, bool *made, std::st
 
 // The steps on the open volume.
 bool InstallOnVolume(const std::string &directory, const boardPackageInstallT &request,
-                     const std::string &name, bool *changed, std::string *error)
+                     const std::string &name, bool *changed, std::string *mended,
+                     std::string *error)
 {
     qfilesStateT &state = QfilesState();
     bool made = false;
@@ -226,7 +233,7 @@ bool InstallOnVolume(const std::string &directory, const boardPackageInstallT &r
         *changed = true;
     }
     if (request.replace)
-        return InstallationMend(name, changed, error);
+        return InstallationMend(name, changed, mended, error);
     // A unit whose preferred record was cleared keeps it so until a package
     // is put in again.
     if (!put || fatStat(QfilesFatPath(BOARD_PACKAGE_PREFERRED_FILE).c_str(), &status))
@@ -237,9 +244,10 @@ bool InstallOnVolume(const std::string &directory, const boardPackageInstallT &r
 }  // namespace
 
 bool BoardPackageInstall(const std::string &directory, const boardPackageInstallT &request,
-                         bool *changed, std::string *error)
+                         bool *changed, std::string *mended, std::string *error)
 {
     *changed = false;
+    mended->clear();
     const std::string name = std::filesystem::path(request.package).filename().string();
     if (!NameUsable(name)) {
         *error = request.package + ": a package's name is 1 to 64 characters of "
@@ -248,7 +256,7 @@ bool BoardPackageInstall(const std::string &directory, const boardPackageInstall
     }
     if (!QfilesVolumeOpen(directory, qfilesVolumeT::Flash, true, error))
         return false;
-    const bool installed = InstallOnVolume(directory, request, name, changed, error);
+    const bool installed = InstallOnVolume(directory, request, name, changed, mended, error);
     std::string closing;
     if (!QfilesVolumeClose(&closing) && installed) {
         *error = closing;

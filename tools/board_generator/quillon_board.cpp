@@ -165,12 +165,15 @@ int main(int argc, char **argv)
     if (options.package.empty())
         return EXIT_SUCCESS;
     bool changed = false;
+    std::string mended;
     const boardPackageInstallT install{options.package, true,
                                        options.scratchSize - SCRATCH_HEADER, options.factoryConfig};
-    if (!BoardPackageInstall(options.directory, install, &changed, &error)) {
+    if (!BoardPackageInstall(options.directory, install, &changed, &mended, &error)) {
         std::fprintf(stderr, "quillon-board: %s\n", error.c_str());
         return EXIT_FAILURE;
     }
+    if (!mended.empty())
+        std::fprintf(stderr, "quillon-board: %s\n", mended.c_str());
     std::printf("%s: %s\n", options.package.c_str(),
                 changed ? "put into the flash volume" : "in the flash volume already");
     return EXIT_SUCCESS;

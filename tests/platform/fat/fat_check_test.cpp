@@ -37,6 +37,30 @@ TEST_F(FatCheckTest, LostChainBecomesAChkFileInTheRoot)
     EXPECT_EQ(FileRead("C:\\keep.txt"), Bytes(3000, 1));
 }
 
+TEST_F(FatCheckTest, LostChainsTakeTheChkNamesTheRootLeavesFree)
+{
+    FileWrite("C:\\FILE000.CHK", Bytes(10, 1));
+    FileWrite("C:\\file002.chk", Bytes(10, 2));
+    for (uint32_t head : {1000u, 1010u, 1020u}) {
+        FatSet(head, head + 1);
+        FatSet(head + 1, 0xFFFF);
+    }
+    ASSERT_TRUE(fatDrivesMount());
+
+    fatCheckReportT repaired = Check(true);
+    EXPECT_EQ(repaired.lostChains, 3u);
+    EXPECT_EQ(repaired.filesCreated, 3u);
+    fatStatT status{};
+    for (const char *made : {"C:\\FILE001.CHK", "C:\\FILE003.CHK", "C:\\FILE004.CHK"}) {
+        ASSERT_TRUE(fatStat(made, &status)) << made;
+        EXPECT_EQ(status.size, 2 * layout_.clusterBytes) << made;
+    }
+    EXPECT_EQ(FileRead("C:\\FILE000.CHK"), Bytes(10, 1));
+    EXPECT_EQ(FileRead("C:\\file002.chk"), Bytes(10, 2));
+    RunT fsck = Fsck(DRIVE_C);
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
 TEST_F(FatCheckTest, CrossLinksWrongSizesAndDifferingCopiesAreMended)
 {
     uint32_t clusters = 3 * layout_.clusterBytes;

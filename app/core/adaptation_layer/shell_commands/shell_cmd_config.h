@@ -92,6 +92,7 @@ bool shellConfigBootSetChecked(const char *name, uint16_t handle);
 enum shellConfigFileResultT : uint32_t {
     SHELL_CONFIG_FILE_WRITTEN,
     SHELL_CONFIG_FILE_NOT_OPENED,   // the file could not be opened (or the slot is taken)
+    SHELL_CONFIG_FILE_RESERVED,     // the name is one the device reserves ("con.cfg")
     SHELL_CONFIG_FILE_NOT_WRITTEN,  // a write, the close or the rename failed
     SHELL_CONFIG_FILE_DEVICE_FULL,  // the file was written whole and kept, but the device is full
 };

@@ -96,6 +96,9 @@ bool fileWrite_f(uint16_t handle, const char *name, shellConfigPassCountersT cou
     case SHELL_CONFIG_FILE_NOT_OPENED:
         utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, MODULE_ID_SYSTEM, CONFIG_MSG_OPEN_FAILED), name);
         return false;
+    case SHELL_CONFIG_FILE_RESERVED:
+        fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_RESERVED);
+        return false;
     case SHELL_CONFIG_FILE_NOT_WRITTEN:
     case SHELL_CONFIG_FILE_DEVICE_FULL:
         break;

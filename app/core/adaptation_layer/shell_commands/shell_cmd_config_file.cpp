@@ -48,7 +48,10 @@ shellConfigFileResultT shellConfigFileWrite(const char *name, uint16_t owner, sh
     if (sysOutputRedirectFile_g != nullptr || !fileReplacePrepare(name, &replace))
         return SHELL_CONFIG_FILE_NOT_OPENED;
     fileDescT *descriptor = nullptr;
-    if (fileOpen(replace.temporary, FILE_OPEN_WRITE | FILE_OPEN_KEEP_EMPTY, &descriptor, owner) != FILE_OK)
+    const int32_t opened = fileOpen(replace.temporary, FILE_OPEN_WRITE | FILE_OPEN_KEEP_EMPTY, &descriptor, owner);
+    if (opened == FILE_RESERVED_NAME)
+        return SHELL_CONFIG_FILE_RESERVED;
+    if (opened != FILE_OK)
         return SHELL_CONFIG_FILE_NOT_OPENED;
     if (!modulesIntoFile_f(descriptor, counters)) {
         fileReplaceAbandon(&replace);

@@ -12,8 +12,10 @@
 
 namespace {
 
-// The software manager's installation records and fallback marker.
-constexpr const char *installRecords_f[] = {"flash:/prefer.ins", "flash:/temp.ins", "flash:/fallback.ins"};
+// The software manager's installation records, its fallback marker and its
+// record of the boot configuration (SET CONFIG=NONE clears that one).
+constexpr const char *installRecords_f[] = {"flash:/prefer.ins", "flash:/temp.ins", "flash:/fallback.ins",
+                                            "flash:/config.ins"};
 
 bool preferredNameGet_f(char *buffer, uint32_t size)
 {

@@ -15,6 +15,7 @@
 // Shim statuses.
 inline constexpr int32_t FILE_OK = 0;
 inline constexpr int32_t FILE_BAD_NAME = 1;
+inline constexpr int32_t FILE_RESERVED_NAME = 2;  // a device name of the volume ("con", "com1")
 inline constexpr int32_t FILE_NOT_FOUND = 3;
 inline constexpr int32_t FILE_UNUSABLE = 4;
 inline constexpr int32_t FILE_WRITE_ERROR = 5;

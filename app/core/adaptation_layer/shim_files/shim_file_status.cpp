@@ -13,7 +13,7 @@ struct statusMapT {
 constexpr std::array<statusMapT, 9> statusMap_f = {{
     {0, FILE_OK},
     {10, FILE_BAD_NAME},      // filename is syntactically invalid
-    {11, FILE_BAD_NAME},      // filename or an element is a reserved name
+    {11, FILE_RESERVED_NAME}, // filename or an element is a reserved name
     {12, FILE_NOT_FOUND},
     {14, FILE_IN_USE},
     {17, FILE_READ_ERROR},

@@ -6,6 +6,7 @@
 
 #include "cmd.h"
 #include "utlcmd.h"
+#include "utlsecret.h"
 
 // The processor's step for one line (cmdProccessor), returning the walk
 // result: UTL_CMD_WALK_* of the verb-table walk, or UTL_CMD_WALK_DONE for a
@@ -26,11 +27,13 @@ void curcommQueuedRun(cmdQueuedCommandT *record);
 // cmdStackActionGet over the verb table `verbs`.
 uint32_t curcommStackActionOf(const cmdContextT *context, const utlCmdEntryT *verbs);
 
-// Copies `line` (ended by CR or NUL) into `out` (room for `size` bytes,
-// NUL-terminated) with the value of every parameter whose name contains
-// PASSWORD, KEY or SECRET replaced by CURCOMM_MASK. Returns the length written.
-inline constexpr char CURCOMM_MASK[] = "********";
-size_t curcommLineMask(const char *line, char *out, size_t size);
+// Copies `line` with the values of its secret parameters masked
+// (utlSecretMask) under the assignment operator in force. Returns the
+// length written.
+inline size_t curcommLineMask(const char *line, char *out, size_t size)
+{
+    return utlSecretMask(line, out, size, utlCmdAssignOperator_g == UTL_CMD_ASSIGN_SPACE_OR_EQUAL);
+}
 
 // Reports at the top level what the walk could not place: result 1 as
 // message 6 with the tokenizer's text, 2 as "Unknown command", 4 as

@@ -1,10 +1,10 @@
 // Secrets out of copies of a line: the values of password, key and secret
-// parameters never reach the log or the stack engine's record.
+// parameters never reach a log or the stack engine's record.
 #include <array>
 #include <cctype>
 #include <string_view>
 
-#include "curcomm.h"
+#include "utlsecret.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ const char *valueEnd_f(const char *p)
 
 }  // namespace
 
-size_t curcommLineMask(const char *line, char *out, size_t size)
+size_t utlSecretMask(const char *line, char *out, size_t size, bool spaceOrEqual)
 {
     if (size == 0)
         return 0;
@@ -100,13 +100,13 @@ size_t curcommLineMask(const char *line, char *out, size_t size)
             value++;
             while (blank_f(*value))
                 value++;
-        } else if (utlCmdAssignOperator_g != UTL_CMD_ASSIGN_SPACE_OR_EQUAL) {
+        } else if (!spaceOrEqual) {
             continue;
         }
         writer.put(p, value);
         p = valueEnd_f(value);
         if (p != value)
-            writer.put(CURCOMM_MASK, CURCOMM_MASK + sizeof CURCOMM_MASK - 1);
+            writer.put(UTL_SECRET_MASK, UTL_SECRET_MASK + sizeof UTL_SECRET_MASK - 1);
     }
     out[writer.used] = 0;
     return writer.used;

@@ -1,0 +1,17 @@
+// The values of secret parameters masked in a copy of a command line, for
+// every record of typed lines that others may read: the command log, the
+// stacked-command recorder and the launcher's console log. The launcher
+// links the same code, so this code depends on nothing else.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr char UTL_SECRET_MASK[] = "********";
+
+// Copies `line` (ended by CR or NUL) into `out` (room for `size` bytes,
+// NUL-terminated) with the value of every parameter whose name contains
+// PASSWORD, KEY or SECRET (any case) replaced by UTL_SECRET_MASK. The value
+// follows "=" (blanks allowed around it), or with spaceOrEqual (the
+// SPACEOREQUAL assignment operator) is the next word. Returns the length
+// written.
+size_t utlSecretMask(const char *line, char *out, size_t size, bool spaceOrEqual);

@@ -1,0 +1,46 @@
+// The masking of secret parameters in a typed line: which names are
+// secret, where a value ends, the space-or-equal operator, and the bound
+// of the copy.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "utlsecret.h"
+
+namespace {
+
+TEST(UtlSecretMask, ValuesOfSecretNamesAreMasked)
+{
+    const struct {
+        const char *line;
+        bool spaceOrEqual;
+        const char *masked;
+    } cases[] = {
+        {"add user=bob password=friend login=yes", false, "add user=bob password=******** login=yes"},
+        {"set snmp authkey = abc privacy=on\r", false, "set snmp authkey = ******** privacy=on"},
+        {"set x SECRET=\"two words\" y=1", false, "set x SECRET=******** y=1"},
+        {"set x password=\"unterminated", false, "set x password=********"},
+        {"set password", false, "set password"},
+        {"set password friend", false, "set password friend"},
+        {"set password friend", true, "set password ********"},
+        {"Password: ", false, "Password: "},
+        {"monkey=1 keyboard=us", false, "monkey=******** keyboard=********"},
+        {"name=key other", false, "name=key other"},
+    };
+    for (const auto &c : cases) {
+        char out[128];
+        const size_t length = utlSecretMask(c.line, out, sizeof out, c.spaceOrEqual);
+        EXPECT_STREQ(out, c.masked) << c.line;
+        EXPECT_EQ(length, std::string(c.masked).size()) << c.line;
+    }
+}
+
+TEST(UtlSecretMask, TheCopyStopsAtItsRoom)
+{
+    char out[12];
+    EXPECT_EQ(utlSecretMask("key=abc and more", out, sizeof out, false), 11u);
+    EXPECT_STREQ(out, "key=*******");
+    EXPECT_EQ(utlSecretMask("anything", out, 0, false), 0u);
+}
+
+}  // namespace
