@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "os_fd.h"
+#include "system_forward.h"
 #include "system_console.h"
 #include "system_launch.h"
 #include "system_session.h"
@@ -36,23 +37,6 @@ using namespace std::chrono_literals;
 using M2TelnetLoginPeersTest = SystemBoardTest;
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-// The default board description with every forward on a free host port.
-constexpr char DESCRIPTION[] =
-    "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"slirp\", \"slirp\": { \"forwards\": ["
-    " { \"proto\": \"tcp\", \"host_port\": 0, \"guest_port\": 23 },"
-    " { \"proto\": \"tcp\", \"host_port\": 0, \"guest_port\": 80 },"
-    " { \"proto\": \"tcp\", \"host_port\": 0, \"guest_port\": 22 },"
-    " { \"proto\": \"udp\", \"host_port\": 0, \"guest_port\": 161 } ] } } } }\n";
-
-// The host port the unit's standard error names for the tcp forward to the
-// guest port; 0 when the line is missing.
-uint32_t ForwardPort(const std::string &output, uint32_t guestPort)
-{
-    const std::regex line("tsec1: forward tcp 127\\.0\\.0\\.1:([0-9]+) -> " + std::to_string(guestPort) + "\r?\n");
-    std::smatch match;
-    return std::regex_search(output, match, line) ? static_cast<uint32_t>(std::stoul(match[1])) : 0;
-}
 
 // The local addresses `ss -ltn` lists for listening sockets on the port.
 std::vector<std::string> Listening(uint32_t port)
@@ -121,43 +105,12 @@ std::string FirstBytes(uint32_t port, size_t wanted)
     return got;
 }
 
-// One connection to the forward that sends each text in turn once the
-// unit has shown the one before it ("" waits for nothing), reading until
-// `last` shows (bounded); everything the unit sent.
-std::string Dialogue(uint32_t port, const std::vector<std::pair<std::string, std::string>> &steps)
-{
-    osFdT fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (!fd.Valid() || connect(fd.Get(), reinterpret_cast<sockaddr *>(&to), sizeof to) != 0)
-        return "";
-    std::string got;
-    for (const auto &[wanted, text] : steps) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (got.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd ready{fd.Get(), POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0)
-                continue;
-            char chunk[256];
-            const ssize_t n = read(fd.Get(), chunk, sizeof chunk);
-            if (n <= 0)
-                return got;
-            got.append(chunk, static_cast<size_t>(n));
-        }
-        if (!text.empty() && write(fd.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-            return got;
-    }
-    return got;
-}
-
 TEST_F(M2TelnetLoginPeersTest, DebianTelnetLogsInThroughTheForwardAndLogoffFreesTheTty)
 {
-    std::ofstream(board_ + "/board.json") << DESCRIPTION;
+    std::ofstream(board_ + "/board.json") << SYSTEM_FORWARDS_DESCRIPTION;
     systemProcessT *console = Boot({"--app", QUILLON_PATH});
     ASSERT_TRUE(ConsoleLogin(console, BOOT_LIMIT));
-    const uint32_t port = ForwardPort(SystemOutputGet(console), 23);
+    const uint32_t port = SystemForwardPort(SystemOutputGet(console), 23);
     ASSERT_NE(port, 0u) << SystemOutputGet(console);
     const std::vector<std::string> listening = Listening(port);
     ASSERT_EQ(listening.size(), 1u);
@@ -210,7 +163,8 @@ TEST_F(M2TelnetLoginPeersTest, DebianTelnetLogsInThroughTheForwardAndLogoffFrees
     // than LOGINFAIL lock nobody out, and five on one connection end that
     // connection alone.
     for (int n = 0; n < 6; ++n) {
-        const std::string shown = Dialogue(port, {{" login: ", "manager\r"}, {"Password: ", "wrong\r"}, {" login: ", ""}});
+        const std::string shown =
+            SystemForwardDialogue(port, {{" login: ", "manager\r"}, {"Password: ", "wrong\r"}, {" login: ", ""}});
         EXPECT_TRUE(has(shown, "Password: ")) << n << ": " << shown;
     }
     std::vector<std::pair<std::string, std::string>> guesses;
@@ -219,8 +173,8 @@ TEST_F(M2TelnetLoginPeersTest, DebianTelnetLogsInThroughTheForwardAndLogoffFrees
         guesses.push_back({"Password: ", "wrong\r"});
     }
     guesses.push_back({"(login-lockout)", ""});
-    EXPECT_TRUE(has(Dialogue(port, guesses), "(login-lockout)"));
-    const std::string again = Dialogue(port, {{" login: ", "manager\r"},
+    EXPECT_TRUE(has(SystemForwardDialogue(port, guesses), "(login-lockout)"));
+    const std::string again = SystemForwardDialogue(port, {{" login: ", "manager\r"},
                                               {"Password: ", std::string(SYSTEM_MANAGER_PASSWORD) + "\r"},
                                               {"Manager ", ""}});
     EXPECT_TRUE(has(again, "Manager ")) << again;

@@ -294,9 +294,16 @@ int32_t vlanCmdShow(cmdContextT *context, const utlCmdRecordT *)
         return showPorts_f(out);
     if (allVlans_f()) {
         utlPrint(out, "\r\n VLAN Information\r\n%r\r\n", '-', RULE_WIDTH);
-        for (const vlanRecordT *vlan = vlanListFirst(); vlan != nullptr; vlan = vlan->listNext) {
+        // VID by VID from the table, at the session's pace: a VLAN another
+        // session destroys while this display waits is not visited.
+        for (uint32_t vid = 0; vid < VLAN_VID_LIMIT; vid++) {
+            const vlanRecordT *vlan = vlanTable_g[vid];
+            if (vlan == nullptr)
+                continue;
             detail_f(out, vlan);
             utlPrint(out, "\r\n");
+            if (cmdOutputPace(out) == 0)
+                break;
         }
         utlPrint(out, "%r\r\n", '-', RULE_WIDTH);
         return 1;
