@@ -83,12 +83,8 @@ std::string TelnetRowsUntilGone(systemProcessT *console)
 // Connects to the forward and reads what the unit sends first (bounded).
 std::string FirstBytes(uint32_t port, size_t wanted)
 {
-    osFdT fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (!fd.Valid() || connect(fd.Get(), reinterpret_cast<sockaddr *>(&to), sizeof to) != 0)
+    const osFdT fd = SystemForwardConnect(port);
+    if (!fd.Valid())
         return "";
     std::string got;
     const auto deadline = std::chrono::steady_clock::now() + 10s;

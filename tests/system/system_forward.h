@@ -35,18 +35,27 @@ inline uint32_t SystemForwardPort(const std::string &output, uint32_t guestPort)
     return std::regex_search(output, match, line) ? static_cast<uint32_t>(std::stoul(match[1])) : 0;
 }
 
-// One connection to the forward that sends each text in turn once the
-// unit has shown the one before it since the last text went ("" waits for
-// nothing), each wait bounded by `stepLimit`; everything the unit sent.
-inline std::string SystemForwardDialogue(uint32_t port, const std::vector<std::pair<std::string, std::string>> &steps,
-                                         std::chrono::milliseconds stepLimit = std::chrono::seconds(5))
+// A connection to the forward on the host port; not valid when refused.
+inline osFdT SystemForwardConnect(uint32_t port)
 {
     osFdT fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(port));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (!fd.Valid() || connect(fd.Get(), reinterpret_cast<sockaddr *>(&to), sizeof to) != 0)
+    if (fd.Valid() && connect(fd.Get(), reinterpret_cast<sockaddr *>(&to), sizeof to) != 0)
+        return osFdT();
+    return fd;
+}
+
+// One connection to the forward that sends each text in turn once the
+// unit has shown the one before it since the last text went ("" waits for
+// nothing), each wait bounded by `stepLimit`; everything the unit sent.
+inline std::string SystemForwardDialogue(uint32_t port, const std::vector<std::pair<std::string, std::string>> &steps,
+                                         std::chrono::milliseconds stepLimit = std::chrono::seconds(5))
+{
+    const osFdT fd = SystemForwardConnect(port);
+    if (!fd.Valid())
         return "";
     std::string got;
     for (const auto &[wanted, text] : steps) {
