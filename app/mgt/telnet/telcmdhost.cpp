@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cmd.h"
+#include "ip.h"
 #include "ipg.h"
 #include "ipgdns.h"
 #include "ipv6.h"
@@ -21,6 +22,8 @@ namespace {
 using namespace utlCmdRow;
 
 constexpr uint32_t MSG_MISSING_f = 7;
+constexpr uint32_t MSG_TOO_MANY_f = 8;
+constexpr uint32_t IP_MSG_INVALID_ADDRESS_f = 294;
 constexpr uint32_t MSG_MODULE_NOT_ENABLED_f = 49;
 constexpr uint32_t MSG_NOT_PERMITTED_f = 258;
 constexpr uint32_t MSG_NO_FREE_SESSIONS_f = 259;
@@ -32,6 +35,7 @@ constexpr uint32_t HOST_TEXT_MAX_f = 63;
 enum : uint32_t { KIND_NONE = 0, KIND_IPV4 = 12, KIND_IPV6 = 13, KIND_NAME = 16 };
 
 struct hostT {
+    uint32_t given;  // 1 once the line's host has been parsed
     uint32_t kind;
     telnetAddressT address;
     char text[HOST_TEXT_MAX_f + 1];
@@ -106,6 +110,11 @@ int32_t hostParse_f(cmdContextT *context, const utlCmdRecordT *, const utlCmdPar
     char text[HOST_TEXT_MAX_f + 1];
     std::memcpy(text, token.strPt, length);
     text[length] = '\0';
+    if (host_f.given != 0) {
+        message_f(context, UTL_MSG_SEVERITY_ERROR, TELNET_MODULE_ID, MSG_TOO_MANY_f);
+        return 0;
+    }
+    host_f.given = 1;
     uint8_t six[16];
     const bool ipv6 = ipv6AddrFromString(text, six) != 0;
     const uint32_t tty = context->handle;
@@ -123,6 +132,10 @@ int32_t hostParse_f(cmdContextT *context, const utlCmdRecordT *, const utlCmdPar
     if (utlCmdIpAddrGet(&bare, &ipv4) != 0) {
         if (ipGlobal_g.enabled == 0) {
             message_f(context, UTL_MSG_SEVERITY_ERROR, TELNET_MODULE_ID, MSG_MODULE_NOT_ENABLED_f, IP_MODULE_ID);
+            return 0;
+        }
+        if (ipAddressIsUnicastPeer(ipv4) == 0) {
+            message_f(context, UTL_MSG_SEVERITY_ERROR, IP_MODULE_ID, IP_MSG_INVALID_ADDRESS_f, ipv4, 0u);
             return 0;
         }
         host_f.kind = KIND_IPV4;

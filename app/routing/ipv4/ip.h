@@ -8,6 +8,8 @@
 #include <vector>
 
 inline constexpr uint32_t IP_ADDRESS_BROADCAST = 0xFFFFFFFF;
+// Multicast (224/4), reserved (240/4) and the limited broadcast start here.
+inline constexpr uint32_t IP_ADDRESS_CLASS_D_FIRST = 0xE0000000;
 inline constexpr uint32_t IP_HEADER_SIZE = 20;
 inline constexpr uint32_t IP_UDP_HEADER_SIZE = 8;
 // Where the UDP data starts in the caller's pool buffer: the IP and UDP
@@ -121,6 +123,12 @@ void ipEnabledSet(uint32_t enabled);
 // 1 when address is that of one of the local interfaces 1..15; none has an
 // address while there is no IPv4 stack, so 0.
 uint32_t ipAddressIsLocalInterface(uint32_t address);
+
+// 1 when address can be the far end of a connection: not on network 0, not
+// multicast, reserved or the limited broadcast, and not the broadcast
+// address of one of our subnets. A connection must never open to a
+// broadcast or multicast address.
+uint32_t ipAddressIsUnicastPeer(uint32_t address);
 
 // 1 when local interface n (1..15) exists, else 0; tests create them.
 uint32_t ipLocalIntExists(uint32_t n);

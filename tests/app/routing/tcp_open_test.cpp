@@ -2,6 +2,7 @@
 // address flags, buffer sizes, ephemeral ports, the connection limit and its
 // log, duplicate listeners, closes in every state that allows one, detach,
 // and aborts with their RST.
+#include "ip.h"
 #include "tcp_peer.h"
 
 namespace {
@@ -27,6 +28,18 @@ TEST_F(tcpOpenTest, ListenerTakesAnyLocalAndClearsTheRemoteVariable)
               nullptr);
     EXPECT_EQ(TCP_Open(0, &local, 0, &remote, 1024, 33, nullptr, nullptr, nullptr, nullptr, 0), nullptr);
     EXPECT_EQ(used(), 1u);
+}
+
+TEST_F(tcpOpenTest, ClientOpenToABroadcastMulticastOrZeroAddressIsRefused)
+{
+    const uint32_t invalid[] = {0, 0x00010203, IP_ADDRESS_BROADCAST, 0xE0000001, 0xF0000001};
+    for (uint32_t address : invalid) {
+        uint32_t local = 0;
+        uint32_t remote = address;
+        EXPECT_EQ(TCP_Open(0, &local, 23, &remote, 1024, 33, nullptr, nullptr, nullptr, nullptr, 0), nullptr)
+            << std::hex << address;
+    }
+    EXPECT_EQ(used(), 0u);
 }
 
 TEST_F(tcpOpenTest, BufferSizeIsCappedForStreamUsersOnly)

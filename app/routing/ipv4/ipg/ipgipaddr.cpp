@@ -149,6 +149,13 @@ uint32_t ipAddressIsSubnetBroadcast(uint32_t address)
     return 0;
 }
 
+uint32_t ipAddressIsUnicastPeer(uint32_t address)
+{
+    if ((address >> 24) == 0 || address >= IP_ADDRESS_CLASS_D_FIRST)
+        return 0;
+    return ipAddressIsSubnetBroadcast(address) == 0 ? 1 : 0;
+}
+
 uint32_t ipLogIntSubnetNetworkIs(uint32_t address)
 {
     const ipLogIntT *logInt = ipLogIntMatch(address);

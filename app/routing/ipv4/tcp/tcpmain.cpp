@@ -390,7 +390,10 @@ tcpTcbT *TCP_Open(uint32_t localPort, uint32_t *localAddress, uint32_t remotePor
             *remoteAddress = 0;
     } else {
         TCP_TRACE(TCP_DEBUG_MAIN, STEM_f, "open for a client Socket\r\n");
-        if ((openFlags & (TCP_FLAG_ANY_LOCAL | TCP_FLAG_BOUND_LOCAL)) != 0) {
+        // A client connects to one host: never to a broadcast, multicast
+        // or zero address.
+        if ((openFlags & (TCP_FLAG_ANY_LOCAL | TCP_FLAG_BOUND_LOCAL)) != 0 || remoteAddress == nullptr ||
+            ipAddressIsUnicastPeer(*remoteAddress) == 0) {
             freeWithoutReport_f(tcb);
             return nullptr;
         }

@@ -27,6 +27,7 @@ protected:
     {
         telnetTest::SetUp();
         ipGlobal_g.enabled = 1;
+        ipgMessagesInstall();
         caller_ = telnetPortAttach(0);
         ttyLoginNameSet(caller_, "manager");
         ttyLoggedInSet(caller_, 1);
@@ -141,6 +142,28 @@ TEST_F(telnetClientTest, CommandRefusals)
     for (telnetSessionT &record : telnetSessionTable_g)
         record.inUse = 0;
     EXPECT_EQ(telnetSessionCount(), 0u);
+}
+
+// A connection never opens to a zero, broadcast or multicast address: the
+// command refuses them with the address, and a second host on the line is
+// one parameter too many.
+TEST_F(telnetClientTest, BroadcastZeroAndSecondHostAreRefused)
+{
+    const char *const invalid[] = {"255.255.255.255", "0.0.0.0", "224.0.0.1", "240.0.0.1", "0.1.2.3"};
+    for (const char *address : invalid) {
+        const std::string shown = Telnet(address);
+        EXPECT_NE(shown.find(std::string("Error (3005294): Invalid IP address ") + address + "."),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(shown.find("Attempting"), std::string::npos) << shown;
+    }
+    const std::string two = Telnet("198.18.1.1 198.18.1.2");
+    EXPECT_NE(two.find("Error (3033008): More parameters were found on the command line than expected."),
+              std::string::npos)
+        << two;
+    EXPECT_EQ(two.find("Attempting"), std::string::npos) << two;
+    EXPECT_EQ(telnetSessionCount(), 0u);
+    EXPECT_EQ(ttyConnectedGet(caller_), 0u);
 }
 
 // A host name: the TTY waits for the name server's answer; a name error
