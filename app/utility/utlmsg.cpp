@@ -48,15 +48,19 @@ void guiOutput_f(utlMsgCodeT code, const char *text, va_list arguments)
     guiCommandResponse(code, utlMsgSeverityGet(code), utlMsgModuleGet(code), utlMsgNumberGet(code), buffer);
 }
 
+// A message's header (severity word and code) and its end.
+constexpr char HEADER_FORMAT[] = "\r\n%s (%s): ";
+constexpr char END_TEXT[] = ".\r\n";
+
 void handleOutput_f(utlPrintHandleT handle, utlMsgCodeT code, const char *text, va_list arguments)
 {
     for (uint32_t feeds = utlMsgLineFeedsGet(handle); feeds > 0; --feeds)
         utlPrint(handle, "\n");
     char codeText[CODE_TEXT_SIZE];
     codeTextMake_f(code, codeText);
-    utlPrint(handle, "\r\n%s (%s): ", severityWordGet_f(utlMsgSeverityGet(code)), codeText);
+    utlPrint(handle, HEADER_FORMAT, severityWordGet_f(utlMsgSeverityGet(code)), codeText);
     utlPrintV(handle, text, arguments);
-    utlPrint(handle, ".\r\n");
+    utlPrint(handle, "%s", END_TEXT);
 }
 
 // Logs the message under the command handler with its seven-digit code as
@@ -127,6 +131,23 @@ void utlMsgOutput(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments)
         guiOutput_f(code, text, arguments);
     else
         handleOutput_f(handle, code, text, arguments);
+}
+
+uint32_t utlMsgFormatV(char *buffer, uint32_t size, utlMsgCodeT code, va_list arguments)
+{
+    if (size == 0)
+        return 0;
+    char codeText[CODE_TEXT_SIZE];
+    codeTextMake_f(code, codeText);
+    uint32_t length = utlSnprint(buffer, size, HEADER_FORMAT, severityWordGet_f(utlMsgSeverityGet(code)), codeText);
+    length += utlSnprintV(buffer + length, size - length, utlMsgTextGet(code), arguments);
+    length += utlSnprint(buffer + length, size - length, "%s", END_TEXT);
+    return length;
+}
+
+void utlMsgLogV(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments)
+{
+    messageLog_f(handle, code, arguments);
 }
 
 void utlMsgPrintV(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments)

@@ -73,6 +73,13 @@ void utlMsgPrintV(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments);
 // handle 9 passes it to the web GUI; no logging (the TTY layer calls this directly).
 void utlMsgOutput(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments);
 
+// The message as utlMsgOutput prints it to a TTY (header, text and full
+// stop, without the line feeds), into buffer: at most size - 1 characters
+// and a NUL. Returns the length written.
+uint32_t utlMsgFormatV(char *buffer, uint32_t size, utlMsgCodeT code, va_list arguments);
+// Logs the message as utlMsgPrint does after printing it.
+void utlMsgLogV(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments);
+
 // The line feeds that move output below the TTY's partial input line; 0 for
 // a handle without a TTY session.
 uint32_t utlMsgLineFeedsGet(utlPrintHandleT handle);

@@ -259,6 +259,10 @@ void ttyLineGet(uint32_t tty, char **text, uint32_t *length);
 // state 1, no input handler): a text, a numbered message, and a numbered
 // message to every such session from 16 up except one.
 void ttyBroadcastText(const char *text);
+// A numbered message for the operator of TTY tty, printed and logged as
+// utlMsgPrint does; while tty is joined to another session it is shown on
+// tty's own terminal and never passed on to the peer.
+void ttyNoticeMsg(uint32_t tty, utlMsgCodeT code, ...);
 void ttyBroadcastMsg(utlMsgCodeT code, ...);
 void ttyBroadcastMsgExcept(uint32_t tty, utlMsgCodeT code, ...);
 // Prints the numbered message on every attached session at the command

@@ -261,6 +261,10 @@ void ttyOutputQueueFree(ttySessionT *session);
 // owner's write routine, or kept in the output record when no owner writes
 // for it. Text beyond one buffer goes in further buffers.
 void ttyOutputText(ttySessionT *session, const char *text, uint32_t length);
+// The same for text of the session itself while it is joined to a peer:
+// shown on its own terminal, never passed to the peer. Dropped while the
+// session is busy or its queue is long.
+void ttyOutputOwnText(ttySessionT *session, const char *text, uint32_t length);
 // Keeps a chunk in the output record of a TTY (tests read it).
 void ttyOutputRecord(uint32_t tty, const char *text, uint32_t length);
 

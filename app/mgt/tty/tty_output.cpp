@@ -128,6 +128,20 @@ void ttyOutputText(ttySessionT *session, const char *text, uint32_t length)
     }
 }
 
+void ttyOutputOwnText(ttySessionT *session, const char *text, uint32_t length)
+{
+    while (length > 0) {
+        const uint32_t piece = length < TTY_OUTPUT_TEXT_MAX ? length : TTY_OUTPUT_TEXT_MAX;
+        switchPktT *buffer = ttyOutputBufferMake(text, piece);
+        if (session->state == TTY_STATE_BUSY || session->outputBuffers > TTY_OUTPUT_UNSOLICITED_MAX)
+            monoAppBufferChainFree(buffer);
+        else
+            append_f(session, buffer);
+        text += piece;
+        length -= piece;
+    }
+}
+
 void ttyInputStop(ttySessionT *session)
 {
     if (session->inputFlowState == 0 || session->moreShown != 0)

@@ -166,6 +166,31 @@ TEST_F(telnetClientTest, BroadcastZeroAndSecondHostAreRefused)
     EXPECT_EQ(ttyConnectedGet(caller_), 0u);
 }
 
+// Logging in as the caller's own user at the far end: the far end warns
+// there, and the caller's notice that its user has logged in again shows
+// on the caller's terminal, never typed into the outgoing connection
+// (where the far end's command line would run it).
+TEST_F(telnetClientTest, LoginNoticeOfTheCallerStaysOnItsTerminal)
+{
+    ttySetUserEntry(caller_, userFindByName("manager"));
+    ttyDescriptionSet(caller_, "Asyn 0");
+    Telnet("198.18.1.1");
+    seconds(1);
+    ASSERT_NE(Shown().find("login:"), std::string::npos);
+    Typed("manager\r");
+    Typed(std::string(USER_MANAGER_PASSWORD_DEFAULT) + "\r");
+    seconds(1);
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("Warning (2045301): User 'manager' is already logged in on Asyn 0."), std::string::npos)
+        << shown;
+    const std::string notice = "Warning (2045302): User 'manager' has logged in on ";
+    const size_t at = shown.find(notice);
+    ASSERT_NE(at, std::string::npos) << shown;
+    EXPECT_EQ(shown.find(notice, at + 1), std::string::npos) << "echoed by the far end: " << shown;
+    EXPECT_EQ(shown.find("Error ("), std::string::npos) << shown;
+    EXPECT_NE(ttyConnectedGet(caller_), 0u) << "still joined";
+}
+
 // A host name: the TTY waits for the name server's answer; a name error
 // brings it back with 322, an address connects to it after 328.
 TEST_F(telnetClientTest, AHostNameIsLookedUpAtTheNameServer)

@@ -144,6 +144,33 @@ TEST_F(telnetRtelnetTest, WithAuthenticationThePortIsJoinedAfterTheLogin)
     EXPECT_EQ(received(), "from port");
 }
 
+// A reverse-telnet login of a user logged in elsewhere: the session is a
+// tunnel to the device on the port, so no warning is printed for it (it
+// would go out of the port), on neither session.
+TEST_F(telnetRtelnetTest, DuplicateLoginWarnsNothingTowardsThePort)
+{
+    Run("enable rtelnet");
+    tcpTcbT *other = dial(23);
+    seconds(1);
+    login(other);
+    seconds(1);
+    received();
+    tcpTcbT *client = dial(2001);
+    seconds(1);
+    received();
+    PortShown();
+    login(client);
+    seconds(1);
+    const std::string port = PortShown();
+    EXPECT_EQ(port.find("2045301"), std::string::npos) << port;
+    EXPECT_EQ(port.find("Warning"), std::string::npos) << port;
+    const std::string remote = received();
+    EXPECT_EQ(remote.find("2045301"), std::string::npos) << remote;
+    EXPECT_EQ(remote.find("2045302"), std::string::npos) << remote;
+    type(client, "to port");
+    EXPECT_EQ(PortShown(), "to port");
+}
+
 TEST_F(telnetRtelnetTest, ComPortOptionExchanges)
 {
     constexpr int SB = 250, SE = 240, DO = 253, WILL = 251;
