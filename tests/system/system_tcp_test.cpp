@@ -1,9 +1,11 @@
 // TCP on a booted unit: the echo service the test setting opens, the TCP
-// commands at the console and the module's SHOW DEBUG section. Segments
+// commands at the console, the module's SHOW DEBUG section and the
+// addresses a TELNET command may not connect to. Segments
 // from Linux clients need the IP receive and output path, which the unit
 // does not have yet.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "system_console.h"
@@ -46,6 +48,18 @@ TEST_F(SystemTcpTest, EchoListenerAndTheTcpCommands)
     text = SystemPagedCommand(launcher, "disable debug active");
     text = SystemPagedCommand(launcher, "show tcp");
     EXPECT_FALSE(has(text, "TCP Debug counters")) << text;
+
+    // TELNET never opens a connection to a zero or broadcast address, and
+    // takes one host: each line is refused at once, back at the prompt.
+    SystemPagedCommand(launcher, "enable ip");
+    text = SystemPagedCommand(launcher, "telnet 255.255.255.255", std::chrono::seconds(5));
+    EXPECT_TRUE(has(text, "Error (3005294): Invalid IP address 255.255.255.255.")) << text;
+    text = SystemPagedCommand(launcher, "telnet 0.0.0.0", std::chrono::seconds(5));
+    EXPECT_TRUE(has(text, "Error (3005294): Invalid IP address 0.0.0.0.")) << text;
+    text = SystemPagedCommand(launcher, "telnet 198.18.1.1 198.18.1.2", std::chrono::seconds(5));
+    EXPECT_TRUE(has(text, "Error (3033008): More parameters were found on the command line than expected."))
+        << text;
+    EXPECT_FALSE(has(text, "Attempting")) << text;
     PowerOff(launcher);
 }
 
