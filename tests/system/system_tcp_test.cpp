@@ -1,6 +1,7 @@
 // TCP on a booted unit: the echo service the test setting opens, the TCP
-// commands at the console, the module's SHOW DEBUG section and the
-// addresses a TELNET command may not connect to. Segments
+// commands at the console, the module's SHOW DEBUG section, the addresses
+// a TELNET command may not connect to, and the login notices while the
+// console is joined to an outgoing session. Segments
 // from Linux clients need the IP receive and output path, which the unit
 // does not have yet.
 #include <gtest/gtest.h>
@@ -60,6 +61,31 @@ TEST_F(SystemTcpTest, EchoListenerAndTheTcpCommands)
     EXPECT_TRUE(has(text, "Error (3033008): More parameters were found on the command line than expected."))
         << text;
     EXPECT_FALSE(has(text, "Attempting")) << text;
+
+    // Telnet to the unit's own address and log in as manager there: the
+    // far end warns on its session, and the console's own notice shows
+    // on the console, not typed into the connection (where the far end's
+    // command line would answer it with an error).
+    SystemPagedCommand(launcher, "add ip interface=eth0 ipaddress=198.18.254.15 mask=255.255.255.0");
+    const size_t start = SystemOutputGet(launcher).size();
+    ASSERT_TRUE(SystemInputWrite(launcher, "telnet 198.18.254.15\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, "login: ", std::chrono::seconds(10), 2)) << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemInputWrite(launcher, "manager\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, "Password: ", std::chrono::seconds(10), 2)) << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
+    const std::string notice = "Warning (2045302): User 'manager' has logged in on ";
+    EXPECT_TRUE(SystemOutputWait(launcher, notice, std::chrono::seconds(10))) << SystemOutputGet(launcher);
+    EXPECT_TRUE(SystemOutputWait(launcher, "Warning (2045301): User 'manager' is already logged in on ",
+                                 std::chrono::seconds(10)))
+        << SystemOutputGet(launcher);
+    // A moment for the far end to answer a notice typed into it.
+    SystemOutputWait(launcher, "no such text", std::chrono::seconds(1));
+    const std::string session = SystemOutputGet(launcher).substr(start);
+    EXPECT_EQ(session.find(notice), session.rfind(notice)) << "echoed by the far end:\n" << session;
+    EXPECT_FALSE(has(session, "Error (")) << session;
+    ASSERT_TRUE(SystemInputWrite(launcher, "logoff\r"));
+    EXPECT_TRUE(SystemOutputWait(launcher, "TELNET session now CLOSED.", std::chrono::seconds(10)))
+        << SystemOutputGet(launcher);
     PowerOff(launcher);
 }
 
