@@ -67,6 +67,9 @@ TEST_F(SystemTcpTest, EchoListenerAndTheTcpCommands)
     // on the console, not typed into the connection (where the far end's
     // command line would answer it with an error).
     SystemPagedCommand(launcher, "add ip interface=eth0 ipaddress=198.18.254.15 mask=255.255.255.0");
+    // The broadcast address of that subnet is no host either.
+    text = SystemPagedCommand(launcher, "telnet 198.18.254.255", std::chrono::seconds(5));
+    EXPECT_TRUE(has(text, "Error (3005294): Invalid IP address 198.18.254.255.")) << text;
     const size_t start = SystemOutputGet(launcher).size();
     ASSERT_TRUE(SystemInputWrite(launcher, "telnet 198.18.254.15\r"));
     ASSERT_TRUE(SystemOutputWait(launcher, "login: ", std::chrono::seconds(10), 2)) << SystemOutputGet(launcher);
