@@ -341,11 +341,11 @@ void mailConfigWrite(uint16_t handle, uint8_t)
     printConfigHeaderModule(out, MAIL_MODULE_ID);
     if (c.hostName[0] == '\0' && c.smtpServer == 0)
         return;
-    utlPrint(out, "set mail ");
+    utlPrint(out, "set mail");
     if (c.hostName[0] != '\0')
-        utlPrint(out, "%k=%s ", "\010HOSTNAME", c.hostName);
+        utlPrint(out, " %k=%s", "\010HOSTNAME", c.hostName);
     if (c.smtpServer != 0)
-        utlPrint(out, "%k=%I", "\012SMTPSERVER", c.smtpServer, 0);
+        utlPrint(out, " %k=%I", "\012SMTPSERVER", c.smtpServer, 0);
     utlPrint(out, "\r\n");
 }
 

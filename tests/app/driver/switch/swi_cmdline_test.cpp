@@ -1030,8 +1030,8 @@ TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
     classConfigWrite(16, 1);
     const std::string config = cmdDriverCollect().text(16);
     EXPECT_EQ(config, "\r\n# CLASSIFR configuration\r\n"
-                      "create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01 \r\n"
-                      "create classifier=12 vlan=1 \r\n");
+                      "create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01\r\n"
+                      "create classifier=12 vlan=1\r\n");
     switchHwFilterListClear();
     classRulesClear();
     for (const char *line : {"create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01 ", "create classifier=12 vlan=1 "})

@@ -254,7 +254,7 @@ TEST_F(mailSmtpTest, TheCommandsCheckTheirParametersAndARefusedMailSaysWhy)
     Run("set mail smtpserver=0.0.0.0");
     EXPECT_EQ(mailConfig_g.smtpServer, 0u);
     mailConfigWrite(UTL_PRINT_HANDLE_CONSOLE, 1);
-    EXPECT_NE(cmdDriverCollect().text().find("set mail hostname=unit.example \r\n"), std::string::npos);
+    EXPECT_NE(cmdDriverCollect().text().find("set mail hostname=unit.example\r\n"), std::string::npos);
     Run("set mail hostname=none");
     mailConfigWrite(UTL_PRINT_HANDLE_CONSOLE, 1);
     EXPECT_EQ(cmdDriverCollect().text().find("set mail"), std::string::npos);
