@@ -369,13 +369,12 @@ uint32_t mailGuiPage(uint8_t page)
     return 1;
 }
 
+// One untitled row while debugging is on; the row printed tells SHOW DEBUG
+// that the module showed something.
 uint32_t mailDebugShow(uint32_t)
 {
-    if (mailConfig_g.debug == 0)
-        return 0;
-    shellDebugShowStart("Selected Debug Options for Module", "Enabled");
-    shellDebugShowItem("DEBUG", "ON", 1);
-    return 1;
+    shellDebugShowItem("Debug Selected", "YES", mailConfig_g.debug);
+    return 0;
 }
 
 void mailMessagesInstall()
