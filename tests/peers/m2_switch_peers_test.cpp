@@ -603,7 +603,7 @@ TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
     text = Show("set config=m2sw.cfg");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     const std::vector<std::string> written = FileLines("m2sw.cfg");
-    for (const char *line : {"set switch ageingtimer=200", "create classifier=5 vlan=1 macdaddr=02-00-5e-50-00-02 "})
+    for (const char *line : {"set switch ageingtimer=200", "create classifier=5 vlan=1 macdaddr=02-00-5e-50-00-02"})
         EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line;
 
     const size_t logins = SystemOutputCount(launcher, "login: ");
@@ -625,7 +625,7 @@ TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
     EXPECT_FALSE(has(booted, "ERR : ")) << booted;
     text = Show("show config dynamic=switch");
     for (const char *line : {"disable switch ageingtimer", "set switch ageingtimer=200", "set switch hwlearndelay=10",
-                             "set switch mirror=4", "disable switch port=5 link=disable ",
+                             "set switch mirror=4", "disable switch port=5 link=disable",
                              "set switch port=3 speed=100mfull", "set swi thrashl=20",
                              "add switch fil ent=0 vlan=1 dest=02-00-5e-50-00-01 po=1 ac=forward",
                              "add switch hwf=1 class=5 ac=for,setl l2qo=3 prio=5", "create switch trunk=t1 port=9-10"})

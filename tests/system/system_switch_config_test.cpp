@@ -50,11 +50,13 @@ TEST_F(SystemSwitchConfigTest, SwitchSettingsComeBackFromTheBootScriptAndAreWrit
     const std::vector<std::string> first =
         SystemShownFileLines(SystemCheckedCommand(launcher, "show file=flash:sw.cfg"), "flash:sw.cfg");
     ASSERT_FALSE(first.empty());
+    for (const std::string &line : first)
+        EXPECT_TRUE(line.empty() || line.back() != ' ') << "a line ends in a blank: \"" << line << "\"";
     const std::vector<std::string> expected = {
         "# SWITCH (pre-VLAN) configuration", "disable switch ageingtimer", "set switch ageingtimer=200",
-        "set switch hwlearndelay=10", "set switch mirror=4", "disable switch port=5 link=disable ",
+        "set switch hwlearndelay=10", "set switch mirror=4", "disable switch port=5 link=disable",
         "set switch port=3 speed=100mfull", "set switch port=7 description=\"to the core\"",
-        "set switch port=7 learn=5 ", "set swi thrashl=20", "# SWITCH (post-VLAN) configuration",
+        "set switch port=7 learn=5", "set swi thrashl=20", "# SWITCH (post-VLAN) configuration",
         "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-01 po=1 ac=forward", "create switch trunk=t1 port=9-10"};
     size_t at = 0;
     for (const std::string &line : expected) {

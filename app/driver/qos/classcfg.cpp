@@ -14,11 +14,11 @@ void classConfigWrite(uint16_t handle, uint8_t)
         classRuleT rule{};
         if (classRuleGet(number, &rule) == 0)
             continue;
-        utlPrint(out, "create classifier=%u ", number);
+        utlPrint(out, "create classifier=%u", number);
         if ((rule.fields & CLASS_FIELD_VID) != 0)
-            utlPrint(out, "vlan=%u ", rule.vid);
+            utlPrint(out, " vlan=%u", rule.vid);
         if ((rule.fields & CLASS_FIELD_DST_MAC) != 0)
-            utlPrint(out, "macdaddr=%E ", rule.dstMac);
+            utlPrint(out, " macdaddr=%E", rule.dstMac);
         utlPrint(out, "\r\n");
     }
 }

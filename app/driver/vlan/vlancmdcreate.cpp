@@ -1,5 +1,5 @@
-// CREATE VLAN and DESTROY VLAN, with the checks of a new VLAN's name and VID
-// and of a VLAN about to go.
+// CREATE VLAN (plain, or with a first protocol or subnet rule) and DESTROY
+// VLAN, with the checks of a new VLAN's name and VID and of a VLAN about to go.
 #include <cctype>
 #include <cstring>
 
@@ -105,6 +105,11 @@ int32_t vlanCmdCreate(cmdContextT *context, const utlCmdRecordT *)
         vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_CMSG_REQUIRED, vlanCmdGiven(VLAN_PAR_VLAN) ? "VID" : "VLAN");
         return 0;
     }
+    // A rule's value is checked before the VLAN exists; once the VLAN is
+    // made, a refused rule leaves it in place.
+    const bool rule = vlanCmdRuleGiven();
+    if (rule && (vlanCmdRulePairCheck(out, false) == 0 || vlanCmdRuleValueCheck(out) == 0))
+        return 0;
     if (vlanCmdCreateCheck(&key, 1, 1, out) == 0)
         return 0;
     int32_t status = 0;
@@ -119,7 +124,7 @@ int32_t vlanCmdCreate(cmdContextT *context, const utlCmdRecordT *)
         vlan->isPrivate = 1;
     if (vlanCmdGiven(VLAN_PAR_NESTED))
         vlan->isNested = 1;
-    return vlanCmdSuccess(context);
+    return rule ? vlanCmdAddRule(context, vlan) : vlanCmdSuccess(context);
 }
 
 int32_t vlanCmdDestroy(cmdContextT *context, const utlCmdRecordT *)

@@ -140,6 +140,11 @@ inline bool vlanCmdGiven(uint8_t id)
 {
     return vlanCmdParams_g.present[id] != 0;
 }
+// True when the command names a protocol or subnet rule.
+inline bool vlanCmdRuleGiven()
+{
+    return vlanCmdGiven(VLAN_PAR_PROTOCOL) || vlanCmdGiven(VLAN_PAR_SUBNET) || vlanCmdGiven(VLAN_PAR_MASK);
+}
 uint32_t vlanCmdOut(const cmdContextT *context);
 // Common message 3 and 1.
 int32_t vlanCmdSuccess(const cmdContextT *context);
@@ -182,9 +187,15 @@ void vlanCmdProtocolValueName(const vlanCmdParamsT *params, char *text);
 vlanRuleListT vlanCmdRuleList(const vlanCmdParamsT *params);
 
 // The rule forms of ADD and DELETE VLAN (with ports or without), after the
-// opening of the membership commands. vlanCmdRuleFormCheck refuses
-// parameters the form does not take.
+// opening of the membership commands, and CREATE VLAN's first rule.
+// vlanCmdRulePairCheck refuses PROTOCOL= with SUBNET= and a MASK= that
+// comes without SUBNET= (or with ports); vlanCmdRuleFormCheck also the
+// other parameters the form does not take. vlanCmdRuleValueCheck refuses
+// a rule value other than one protocol or one free subnet, before anything
+// changes; vlanCmdAddRule then adds the rule to the VLAN.
+uint32_t vlanCmdRulePairCheck(uint32_t out, bool withPorts);
 uint32_t vlanCmdRuleFormCheck(uint32_t out, bool withPorts);
+uint32_t vlanCmdRuleValueCheck(uint32_t out);
 int32_t vlanCmdAddRule(cmdContextT *context, vlanRecordT *vlan);
 int32_t vlanCmdDeleteRule(cmdContextT *context, vlanRecordT *vlan);
 int32_t vlanCmdAddPortRule(cmdContextT *context, vlanRecordT *vlan);

@@ -47,15 +47,10 @@ vlanRecordT *opening_f(cmdContextT *context)
     return vlan != nullptr && portsGiven_f(vlanCmdOut(context)) ? vlan : nullptr;
 }
 
-bool ruleGiven_f()
-{
-    return vlanCmdGiven(VLAN_PAR_PROTOCOL) || vlanCmdGiven(VLAN_PAR_SUBNET) || vlanCmdGiven(VLAN_PAR_MASK);
-}
-
 // The rule forms of ADD and DELETE; -1 when the command is not one.
 int32_t ruleForm_f(cmdContextT *context, bool add)
 {
-    if (!ruleGiven_f())
+    if (!vlanCmdRuleGiven())
         return -1;
     vlanRecordT *vlan = vlanOpening_f(context);
     if (vlan == nullptr)
@@ -66,7 +61,9 @@ int32_t ruleForm_f(cmdContextT *context, bool add)
         return 0;
     if (withPorts)
         return add ? vlanCmdAddPortRule(context, vlan) : vlanCmdDeletePortRule(context, vlan);
-    return add ? vlanCmdAddRule(context, vlan) : vlanCmdDeleteRule(context, vlan);
+    if (!add)
+        return vlanCmdDeleteRule(context, vlan);
+    return vlanCmdRuleValueCheck(out) != 0 ? vlanCmdAddRule(context, vlan) : 0;
 }
 
 // ADD VLAN PORT NESTEDTYPE: a core port joins tagged, a customer port

@@ -1,7 +1,8 @@
 // The rule forms of ADD and DELETE VLAN: a VLAN's protocol and subnet
 // rules made and freed (ADD VLAN=v PROTOCOL=x, ADD VLAN=v SUBNET=a
 // [MASK=m], DELETE VLAN=v PROTOCOL=x|ALL|list, DELETE VLAN=v SUBNET=a|ALL),
-// and ports put on rules or taken off them (the same with PORT=).
+// and ports put on rules or taken off them (the same with PORT=). CREATE
+// VLAN's first rule is made by the same steps.
 #include "utlmsg.h"
 #include "vlancmdint.h"
 
@@ -33,9 +34,7 @@ uint32_t oneValue_f(uint32_t out)
 
 int32_t addSubnet_f(cmdContextT *context, vlanRecordT *vlan, uint32_t out)
 {
-    vlanCmdParamsT &params = vlanCmdParams_g;
-    if (vlanCmdRuleParamCheck(&params, out) == 0 || vlanCmdSubnetCheck(params.subnet, params.mask, out) == 0)
-        return 0;
+    const vlanCmdParamsT &params = vlanCmdParams_g;
     if (vlan->vid == VLAN_DEFAULT_VID && vlanDefaultTypeAssocDone_g == 0) {
         vlanDefaultTypeAssocSet(vlan, VLAN_TYPE_SUBNET, 1);
         vlanDefaultTypeAssocDone_g = 1;
@@ -96,14 +95,20 @@ bool nestedTagging_f(uint32_t *tagged)
 
 }  // namespace
 
-uint32_t vlanCmdRuleFormCheck(uint32_t out, bool withPorts)
+uint32_t vlanCmdRulePairCheck(uint32_t out, bool withPorts)
 {
-    const bool protocol = vlanCmdGiven(VLAN_PAR_PROTOCOL);
     const bool subnet = vlanCmdGiven(VLAN_PAR_SUBNET);
-    if (protocol && subnet)
+    if (vlanCmdGiven(VLAN_PAR_PROTOCOL) && subnet)
         return notAllowed_f(out, "SUBNET");
     if (vlanCmdGiven(VLAN_PAR_MASK) && (withPorts || !subnet))
         return notAllowed_f(out, "MASK");
+    return 1;
+}
+
+uint32_t vlanCmdRuleFormCheck(uint32_t out, bool withPorts)
+{
+    if (vlanCmdRulePairCheck(out, withPorts) == 0)
+        return 0;
     if (withPorts && vlanCmdGiven(VLAN_PAR_FRAME))
         return notAllowed_f(out, "FRAME");
     if (!withPorts && (vlanCmdGiven(VLAN_PAR_UPLINK) || vlanCmdGiven(VLAN_PAR_NESTED)))
@@ -111,11 +116,21 @@ uint32_t vlanCmdRuleFormCheck(uint32_t out, bool withPorts)
     return 1;
 }
 
+uint32_t vlanCmdRuleValueCheck(uint32_t out)
+{
+    if (oneValue_f(out) == 0)
+        return 0;
+    if (ruleKind_f() != VLAN_TYPE_SUBNET)
+        return 1;
+    vlanCmdParamsT &params = vlanCmdParams_g;
+    if (vlanCmdRuleParamCheck(&params, out) == 0)
+        return 0;
+    return vlanCmdSubnetCheck(params.subnet, params.mask, out);
+}
+
 int32_t vlanCmdAddRule(cmdContextT *context, vlanRecordT *vlan)
 {
     const uint32_t out = vlanCmdOut(context);
-    if (oneValue_f(out) == 0)
-        return 0;
     return ruleKind_f() == VLAN_TYPE_SUBNET ? addSubnet_f(context, vlan, out) : addProtocol_f(context, vlan, out);
 }
 

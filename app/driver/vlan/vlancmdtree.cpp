@@ -65,6 +65,12 @@ constexpr utlCmdParamT ADD_SUBNET_P{"\003SUBNET", EXACT, 0, TYPE_CUSTOM, VLAN_PA
 constexpr utlCmdParamT DELETE_SUBNET_P{"\003SUBNET", EXACT, 0, TYPE_CUSTOM, VLAN_PAR_SUBNET, REQUIRED,
                                        vlanCmdSubnetParse, 0, 0,
                                        "The IP subnet rules to delete, or (with PORT) to take the ports off", nullptr};
+constexpr utlCmdParamT CREATE_PROTOCOL_P{"\003PROTOCOL", EXACT, 0, TYPE_CUSTOM, VLAN_PAR_PROTOCOL, REQUIRED,
+                                         vlanCmdProtocolParse, 0, 0, "The protocol of the new VLAN's first rule",
+                                         nullptr};
+constexpr utlCmdParamT CREATE_SUBNET_P{"\003SUBNET", EXACT, 0, TYPE_CUSTOM, VLAN_PAR_SUBNET, REQUIRED,
+                                       vlanCmdSubnetParse, 0, 0, "The IP subnet of the new VLAN's first rule",
+                                       nullptr};
 constexpr utlCmdParamT MASK_P{"\002MASK", EXACT, 0, TYPE_ADDRESS, VLAN_PAR_MASK, REQUIRED, 0, 0, 0,
                               "The network mask of the IP subnet rule", nullptr};
 // DISABLE and ENABLE take a VLAN name of any characters.
@@ -85,7 +91,8 @@ constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
 constexpr utlCmdParamT addParams_f[] = {VLAN_P,       ADD_PORT_P,     ADD_FRAME_P,  UPLINK_P, NESTEDTYPE_P,
                                         ADD_PROTOCOL_P, ADD_SUBNET_P, MASK_P,       END_P};
-constexpr utlCmdParamT createParams_f[] = {VLAN_P, VID_P, PRIVATE_P, NESTED_P, END_P};
+constexpr utlCmdParamT createParams_f[] = {VLAN_P, VID_P, PRIVATE_P, NESTED_P, CREATE_PROTOCOL_P, CREATE_SUBNET_P,
+                                           MASK_P, END_P};
 constexpr utlCmdParamT deleteParams_f[] = {VLAN_P, DELETE_PORT_P, DELETE_PROTOCOL_P, DELETE_SUBNET_P, END_P};
 constexpr utlCmdParamT destroyParams_f[] = {VLAN_P, END_P};
 constexpr utlCmdParamT setParams_f[] = {VLAN_P, SET_PORT_P, SET_FRAME_P, END_P};

@@ -23,16 +23,18 @@ bool portText_f(const switchPortMapT *map, portTextT *buffer)
     return buffer->text[0] != '\0';
 }
 
+// A VLAN's creation line; a VLAN made private and nested by one command
+// gets both keywords, so that the line makes it again.
 void createWrite_f(uint32_t out, const vlanRecordT *vlan)
 {
     if (vlan->vid == VLAN_DEFAULT_VID)
         return;
+    utlPrint(out, "create %z=\"%s\" %z=%u", "VLAN", vlan->name, "VID", vlan->vid);
     if (vlan->isPrivate != 0)
-        utlPrint(out, "create %z=\"%s\" %z=%u %z\r\n", "VLAN", vlan->name, "VID", vlan->vid, "PRIVATE");
-    else if (vlan->isNested != 0)
-        utlPrint(out, "create %z=\"%s\" %z=%u %z\r\n", "VLAN", vlan->name, "VID", vlan->vid, "NESTED");
-    else
-        utlPrint(out, "create %z=\"%s\" %z=%u\r\n", "VLAN", vlan->name, "VID", vlan->vid);
+        utlPrint(out, " %z", "PRIVATE");
+    if (vlan->isNested != 0)
+        utlPrint(out, " %z", "NESTED");
+    utlPrint(out, "\r\n");
 }
 
 // The protocol and subnet rules of a VLAN (onPorts false), or which ports

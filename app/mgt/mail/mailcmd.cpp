@@ -341,11 +341,11 @@ void mailConfigWrite(uint16_t handle, uint8_t)
     printConfigHeaderModule(out, MAIL_MODULE_ID);
     if (c.hostName[0] == '\0' && c.smtpServer == 0)
         return;
-    utlPrint(out, "set mail ");
+    utlPrint(out, "set mail");
     if (c.hostName[0] != '\0')
-        utlPrint(out, "%k=%s ", "\010HOSTNAME", c.hostName);
+        utlPrint(out, " %k=%s", "\010HOSTNAME", c.hostName);
     if (c.smtpServer != 0)
-        utlPrint(out, "%k=%I", "\012SMTPSERVER", c.smtpServer, 0);
+        utlPrint(out, " %k=%I", "\012SMTPSERVER", c.smtpServer, 0);
     utlPrint(out, "\r\n");
 }
 
@@ -369,13 +369,12 @@ uint32_t mailGuiPage(uint8_t page)
     return 1;
 }
 
+// One untitled row while debugging is on; the row printed tells SHOW DEBUG
+// that the module showed something.
 uint32_t mailDebugShow(uint32_t)
 {
-    if (mailConfig_g.debug == 0)
-        return 0;
-    shellDebugShowStart("Selected Debug Options for Module", "Enabled");
-    shellDebugShowItem("DEBUG", "ON", 1);
-    return 1;
+    shellDebugShowItem("Debug Selected", "YES", mailConfig_g.debug);
+    return 0;
 }
 
 void mailMessagesInstall()

@@ -477,9 +477,14 @@ void mailDelete(mailEntryT *entry)
     mailDebug("\r\nMAIL %x deleted\r\n", entry->id, 4);
     if (entry->file != nullptr)
         fileClose(entry->file);
+    // The connection finishes its close without the entry: detached, its
+    // later state changes reach nobody. Detaching closes it in the states
+    // before the peer's FIN; after that the close is asked for here.
     if (tcpTcbT *tcb = entry->tcb) {
-        tcb->userData = nullptr;
-        TCP_Close(tcb);
+        const bool peerClosed = tcb->tcpConnState == TCP_STATE_CLOSE_WAIT;
+        TCP_Detatch(tcb);
+        if (peerClosed)
+            TCP_Close(tcb);
     }
     monoAppBufferFree(entry);
     if (mailConfig_g.queuedCount == 0)

@@ -1,6 +1,6 @@
 // The configuration output: the command lines that re-create the module
 // switch and every trigger when the saved configuration runs at start-up.
-// Every item ends in one blank.
+// Every item begins with one blank.
 #include "trgint.h"
 #include "trgmodtrg.h"
 #include "trgshow.h"
@@ -10,12 +10,12 @@ namespace {
 
 void clockItem_f(utlPrintHandleT out, const char *keyword, uint32_t seconds)
 {
-    utlPrint(out, "%s=%d:%d ", keyword, trgHours(seconds), 2u, trgMinutes(seconds), 2u);
+    utlPrint(out, " %s=%d:%d", keyword, trgHours(seconds), 2u, trgMinutes(seconds), 2u);
 }
 
 void interface_f(utlPrintHandleT out, const trgInterfaceParamsT &params)
 {
-    utlPrint(out, "interface=%q ", params.ifId, 0u);
+    utlPrint(out, " interface=%q", params.ifId, 0u);
     const char *event = "any";
     if (params.events == TRG_EVENT_UP)
         event = "up";
@@ -23,20 +23,20 @@ void interface_f(utlPrintHandleT out, const trgInterfaceParamsT &params)
         event = "down";
     else if (params.events == TRG_EVENT_FAIL)
         event = "fail";
-    utlPrint(out, "event=%s ", event);
+    utlPrint(out, " event=%s", event);
     switch (trgInterfaceKind(params.ifId)) {
     case TRG_KIND_PPP: {
         const char *cp = trgCpName(params.cp);
-        utlPrint(out, "cp=%z ", cp != nullptr ? cp : "lcp");
+        utlPrint(out, " cp=%z", cp != nullptr ? cp : "lcp");
         break;
     }
     case TRG_KIND_FRAME_RELAY:
         if (params.dlci != TRG_DLCI_NONE)
-            utlPrint(out, "dlci=%u ", params.dlci);
+            utlPrint(out, " dlci=%u", params.dlci);
         break;
     case TRG_KIND_X25:
         if (params.circuit[0] != '\0')
-            utlPrint(out, "circuit=\"%W\" ", params.circuit, trgTextLength(params.circuit),
+            utlPrint(out, " circuit=\"%W\"", params.circuit, trgTextLength(params.circuit),
                      static_cast<uint32_t>(TRG_CIRCUIT_SIZE));
         break;
     default:
@@ -46,11 +46,11 @@ void interface_f(utlPrintHandleT out, const trgInterfaceParamsT &params)
 
 void resource_f(utlPrintHandleT out, const char *keyword, const trgResourceParamsT &params)
 {
-    utlPrint(out, "%s=%u ", keyword, params.threshold);
+    utlPrint(out, " %s=%u", keyword, params.threshold);
     if (params.direction == TRG_DIRECTION_UP)
-        utlPrint(out, "dir=up ");
+        utlPrint(out, " dir=up");
     else if (params.direction != TRG_DIRECTION_BOTH)
-        utlPrint(out, "dir=down ");
+        utlPrint(out, " dir=down");
 }
 
 void module_f(utlPrintHandleT out, uint32_t n, const trgModuleParamsT &params)
@@ -58,7 +58,7 @@ void module_f(utlPrintHandleT out, uint32_t n, const trgModuleParamsT &params)
     char event[TRG_EVENT_NAME_SIZE];
     trgModuleEventNameGet(params.moduleId, params.event, n, event, sizeof event);
     const char *keyword = trgModuleKeywordGet(params.moduleId);
-    utlPrint(out, "module=%z event=%z ", keyword != nullptr ? keyword : "", event);
+    utlPrint(out, " module=%z event=%z", keyword != nullptr ? keyword : "", event);
     trgModuleParamsWrite(out, params.moduleId, params.event, n);
 }
 
@@ -72,11 +72,11 @@ void typeItems_f(utlPrintHandleT out, uint32_t n, const trgTriggerT *record)
     case TRG_TYPE_REBOOT: {
         char names[TRG_DAYS_TEXT_SIZE];
         trgBitNamesFormat(names, sizeof names, params.reboot.rebootTypes, trgRebootTypeNames_g, 0, 0, ',', 1);
-        utlPrint(out, "reboot=%z ", names);
+        utlPrint(out, " reboot=%z", names);
         break;
     }
     case TRG_TYPE_PERIODIC:
-        utlPrint(out, "periodic=%u ", params.periodic.interval);
+        utlPrint(out, " periodic=%u", params.periodic.interval);
         break;
     case TRG_TYPE_INTERFACE:
         interface_f(out, params.interface);
@@ -97,17 +97,17 @@ void typeItems_f(utlPrintHandleT out, uint32_t n, const trgTriggerT *record)
 
 void commonItems_f(utlPrintHandleT out, const trgTriggerT *record)
 {
-    utlPrint(out, "%s%s", record->test != 0 ? "test=yes " : "", record->enabled == 0 ? "state=disabled " : "");
+    utlPrint(out, "%s%s", record->test != 0 ? " test=yes" : "", record->enabled == 0 ? " state=disabled" : "");
     if (record->repeat != TRG_REPEAT_FOREVER)
-        utlPrint(out, "repeat=%u ", record->repeat);
+        utlPrint(out, " repeat=%u", record->repeat);
     const uint32_t days = trgShowDaysGet(record);
     char daysText[TRG_DAYS_TEXT_SIZE];
     if (!trgDaysIsSet(days)) {
         trgDaysDateText(daysText, days);
-        utlPrint(out, "date=%s ", daysText);
+        utlPrint(out, " date=%s", daysText);
     } else if ((days & TRG_DAYS_ALL) != TRG_DAYS_ALL) {
         trgDaysNamesText(daysText, days);
-        utlPrint(out, "days=%z ", daysText);
+        utlPrint(out, " days=%z", daysText);
     }
     const trgWindowT *window = trgWindowGet(record);
     if (window != nullptr) {
@@ -117,10 +117,10 @@ void commonItems_f(utlPrintHandleT out, const trgTriggerT *record)
             clockItem_f(out, "after", window->after);
     }
     if (record->name[0] != '\0')
-        utlPrint(out, "name=\"%s\" ", record->name);
+        utlPrint(out, " name=\"%s\"", record->name);
     for (uint32_t i = 0; i < record->scriptCount && i < TRG_SCRIPT_MAX; ++i) {
         char display[TRG_SCRIPT_DISPLAY_SIZE];
-        utlPrint(out, "script=%z ", trgScriptDisplayName(record->scripts[i], display));
+        utlPrint(out, " script=%z", trgScriptDisplayName(record->scripts[i], display));
     }
     utlPrint(out, "\r\n");
 }
@@ -136,7 +136,7 @@ void trgConfigWrite(utlPrintHandleT out)
         const trgTriggerT *record = trgState_g.table[n];
         if (record == nullptr)
             continue;
-        utlPrint(out, "create trigger=%u ", n);
+        utlPrint(out, "create trigger=%u", n);
         typeItems_f(out, n, record);
         commonItems_f(out, record);
     }

@@ -32,9 +32,8 @@ void setLineWrite_f(uint16_t handle)
         utlPrint(handle, " prompt=\"%s\"", now.promptText);
     else if (now.promptMode == TTY_PROMPT_NONE)
         utlPrintString(handle, " prompt=off");
-    // The type keyword is written with the blank that follows it.
     if (now.terminalType != initial.terminalType)
-        utlPrintString(handle, " type=dumb ");
+        utlPrintString(handle, " type=dumb");
     if (now.idleTimeout != initial.idleTimeout)
         utlPrint(handle, " idle=%u", now.idleTimeout);
     utlPrintString(handle, "\r\n");

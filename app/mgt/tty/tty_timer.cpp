@@ -153,8 +153,10 @@ void ttyCloseDelayExpiry(uint32_t clientTty)
     const char *notice = owner == TTY_OWNER_TELNET ? CLOSED_TELNET : owner == TTY_OWNER_SSH ? CLOSED_SSH : nullptr;
     if (notice == nullptr)
         return;
-    ttyPromptPrint(peerTty);
+    // The notice closes the ended session's output; the new prompt follows
+    // it, so that the operator's next line starts after a prompt.
     utlPrint(peerTty, "%s", notice);
+    ttyPromptPrint(peerTty);
     utlPrintFlush();
 }
 

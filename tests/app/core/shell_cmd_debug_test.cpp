@@ -9,6 +9,7 @@
 #include "cmd_driver.h"
 #include "file/file_test_secure.h"
 #include "log.h"
+#include "mailint.h"
 #include "shell_cmd_config.h"
 #include "shell_cmd_debug.h"
 #include "shell_cmd_system_ctl_int.h"
@@ -165,6 +166,22 @@ TEST_F(shellDebugTest, UntitledTableFillsTwentyTwoColumnsUnderTheHeadingRule)
                                  "\r\n";
     // The rows follow the heading's rule directly: no titles, no table rule.
     EXPECT_TRUE(Has(text, expected)) << text;
+}
+
+// The mailer's show: one untitled row while its debugging is on, nothing
+// (and 265 with its short name) while it is off.
+TEST_F(shellDebugTest, MailShowsOneUntitledRowWhileItsDebugIsOn)
+{
+    shellDebugModuleRegister(MAIL_MODULE_ID, nullptr, mailDebugShow, "DIS MAIL DEB");
+    mailConfig_g.debug = 1;
+    const std::string text = Run("show debug active=mail");
+    EXPECT_TRUE(Has(text, "\r\n  " + std::string(76, '-') + Row("Debug Selected", "YES") + "\r\n")) << text;
+    EXPECT_FALSE(Has(text, "Enabled")) << text;
+    mailConfig_g.debug = 0;
+    const std::string off = Run("show debug active=mail");
+    EXPECT_TRUE(Has(off, "debugging is not enabled")) << off;
+    EXPECT_FALSE(Has(off, "Debug Selected")) << off;
+    shellDebugModuleUnregister(MAIL_MODULE_ID);
 }
 
 TEST_F(shellDebugTest, DisableRunsTheFunctionAndEachCommandLineOnTheSameHandleThenLogs)

@@ -47,7 +47,7 @@ uint32_t handler_f(uint32_t operation, ...)
             utlPrint(out, "Ip %u\r\n", va_arg(arguments, uint32_t));
     } else if (operation == TRG_HANDLER_WRITE_PARAMS) {
         const utlPrintHandleT out = va_arg(arguments, uint32_t);
-        utlPrint(out, "ipaddress=10.0.0.1 ");
+        utlPrint(out, " ipaddress=10.0.0.1");
     }
     va_end(arguments);
     return done;
@@ -293,8 +293,8 @@ TEST_F(TrgShowTest, ConfigurationOfTimeTriggers)
     Add(2, daily);
     EXPECT_EQ(Config(), "# TRIGGER Configuration\r\n"
                         "enable trigger\r\n"
-                        "create trigger=1 time=07:05 days=weekdays name=\"tape\" script=tape.scp \r\n"
-                        "create trigger=2 time=23:59 repeat=1 \r\n");
+                        "create trigger=1 time=07:05 days=weekdays name=\"tape\" script=tape.scp\r\n"
+                        "create trigger=2 time=23:59 repeat=1\r\n");
 }
 
 TEST_F(TrgShowTest, ConfigurationItemsByType)
@@ -336,13 +336,13 @@ TEST_F(TrgShowTest, ConfigurationItemsByType)
     const utlDateTimeT dated = {0, 0, 0, 0, 12, 24, 26, 0, UTL_DATE_TIME_KIND_DATE_TIME};
     utlSprint(date, "%D", &dated);
     const std::vector<std::string> expected = {
-        "create trigger=3 reboot=crash test=yes state=disabled days=mon,wed before=18:00 after=08:00 \r\n",
-        "create trigger=4 periodic=30 date=" + std::string(date) + " \r\n",
-        "event=any cp=ipcp \r\n",
-        "event=up dlci=16 \r\n",
-        "create trigger=7 cpu=80 \r\n",
-        "create trigger=8 memory=80 dir=down \r\n",
-        "create trigger=9 module=ping event=devicedown ipaddress=10.0.0.1 \r\n",
+        "create trigger=3 reboot=crash test=yes state=disabled days=mon,wed before=18:00 after=08:00\r\n",
+        "create trigger=4 periodic=30 date=" + std::string(date) + "\r\n",
+        " event=any cp=ipcp\r\n",
+        " event=up dlci=16\r\n",
+        "create trigger=7 cpu=80\r\n",
+        "create trigger=8 memory=80 dir=down\r\n",
+        "create trigger=9 module=ping event=devicedown ipaddress=10.0.0.1\r\n",
     };
     for (const std::string &line : expected)
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;

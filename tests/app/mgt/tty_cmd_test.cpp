@@ -161,7 +161,7 @@ TEST_F(ttyCmdTest, SetTtyChangesTheDefaultsForSessionsMadeLater)
                         "Idle Timeout (seconds) .... 30\r\n\r\n"),
               std::string::npos);
     const std::string config = Config();
-    EXPECT_EQ(config, header + "set tty hist=10 page=off prompt=\"x\" type=dumb  idle=30\r\n");
+    EXPECT_EQ(config, header + "set tty hist=10 page=off prompt=\"x\" type=dumb idle=30\r\n");
 
     const ttySessionT *console = ttySessionFind(CONSOLE);
     EXPECT_EQ(console->historyLength, 20u) << "an existing session keeps its values";

@@ -268,33 +268,47 @@ TEST_F(ttySessionTest, PortIdleTimeoutLogsTheUserOffWhenItRunsOut)
     EXPECT_EQ(utlTimerIsRunning(&ttySessionFind(port)->idleTimer), 0u);
 }
 
-TEST_F(ttySessionTest, SshEndedFromAPortIsAnnouncedOnlyAfterThePortsOutputLeft)
+TEST_F(ttySessionTest, AClientEndedFromAPortIsAnnouncedAfterThePortsOutputAndBeforeTheNewPrompt)
 {
-    const uint32_t port = Attach(TTY_KIND_ASYN, TTY_OWNER_TERMINAL_SERVER, 0);
-    const uint32_t client = Attach(TTY_KIND_SSH, TTY_OWNER_SSH, 9);
-    ttySecureSet(port, 0);
-    ttySessionFind(client)->connections[0] = {port, TTY_OWNER_TERMINAL_SERVER, TTY_KIND_ASYN};
-    ttySessionFind(port)->connections[0] = {client, TTY_OWNER_SSH, TTY_KIND_SSH};
-    refusing_f = true;
-    utlPrint(port, "last words");
-    Serve();
-    calls_f.clear();
+    const struct {
+        uint16_t owner;
+        uint16_t kind;
+        const char *notice;
+    } cases[] = {
+        {TTY_OWNER_SSH, TTY_KIND_SSH, "SSH. Session closed.\r\n"},
+        {TTY_OWNER_TELNET, TTY_KIND_TELNET_OUT, "\r\nTELNET session now CLOSED.\r\n\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.notice);
+        const uint32_t port = Attach(TTY_KIND_ASYN, TTY_OWNER_TERMINAL_SERVER, 0);
+        const uint32_t client = Attach(c.kind, c.owner, 9);
+        ttySecureSet(port, 0);
+        ttySessionFind(client)->connections[0] = {port, TTY_OWNER_TERMINAL_SERVER, TTY_KIND_ASYN};
+        ttySessionFind(port)->connections[0] = {client, c.owner, c.kind};
+        refusing_f = true;
+        utlPrint(port, "last words");
+        Serve();
+        calls_f.clear();
+        written_f.clear();
 
-    ttyCloseDelayStart(port, client);
-    Ticks(UTL_TIMER_FLAG_TICK_100MS, 10);
-    EXPECT_TRUE(calls_f.empty()) << "the port still holds output";
-    refusing_f = false;
-    ttyOutputResume(port);
-    Serve();
-    Ticks(UTL_TIMER_FLAG_TICK_100MS, 5);
-    Serve();
-    EXPECT_EQ(calls_f.back(), "write 0");
-    EXPECT_NE(std::find(calls_f.begin(), calls_f.end(), "close 9"), calls_f.end());
-    const std::string notice = "SSH. Session closed.\r\n";
-    ASSERT_NE(written_f.find("last words"), std::string::npos) << written_f;
-    EXPECT_LT(written_f.find("last words"), written_f.find(notice)) << written_f;
-    EXPECT_EQ(written_f.substr(written_f.size() - notice.size()), notice) << written_f;
-    EXPECT_EQ(ttyPeerGet(port), TTY_NONE);
+        ttyCloseDelayStart(port, client);
+        Ticks(UTL_TIMER_FLAG_TICK_100MS, 10);
+        EXPECT_TRUE(calls_f.empty()) << "the port still holds output";
+        refusing_f = false;
+        ttyOutputResume(port);
+        Serve();
+        Ticks(UTL_TIMER_FLAG_TICK_100MS, 5);
+        Serve();
+        EXPECT_EQ(calls_f.back(), "write 0");
+        EXPECT_NE(std::find(calls_f.begin(), calls_f.end(), "close 9"), calls_f.end());
+        const size_t notice = written_f.find(c.notice);
+        ASSERT_NE(written_f.find("last words"), std::string::npos) << written_f;
+        ASSERT_NE(notice, std::string::npos) << written_f;
+        EXPECT_LT(written_f.find("last words"), notice) << written_f;
+        EXPECT_EQ(written_f.substr(notice + std::strlen(c.notice)), "\r\n> ") << "the new prompt comes last";
+        EXPECT_EQ(ttyPeerGet(port), TTY_NONE);
+        ttySessionEnd(port);
+    }
 }
 
 TEST_F(ttySessionTest, HeldOutputWaitsForResume)

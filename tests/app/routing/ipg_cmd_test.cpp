@@ -126,6 +126,8 @@ TEST_F(ipgCmdTest, InterfaceRefusalsReturnRefusedAndChangeNothing)
         {"set ip interface=local1 filter=5", "Interface not attached to IP module"},
         {"add ip interface=local1 ipaddress=198.18.3.1 mask=255.255.255.0 netmask=255.255.255.0",
          "Parameter NETMASK was incorrectly entered twice on the command line"},
+        {"add ip interface=local1 ipaddress=198.18.20.1.5 mask=255.255.255.0",
+         "Error (3005025): Parameter IPADDRESS, invalid IP address or netmask \"198.18.20.1.5\"."},
         {"enable ip interface=local2", "Invalid interface"},
     };
     for (const auto &c : cases) {

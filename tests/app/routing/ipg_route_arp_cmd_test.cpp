@@ -62,6 +62,7 @@ protected:
         size_t start = 0;
         for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
             lines.push_back(text.substr(start, end - start));
+            EXPECT_NE(lines.back().back(), ' ') << "a line ends in a blank: \"" << lines.back() << "\"";
             start = end + 2;
         }
         return lines;
@@ -93,8 +94,8 @@ TEST_F(ipgRouteArpCmdTest, StaticRouteIsAddedShownWrittenAndDeleted)
     EXPECT_FALSE(has(one, "198.18.5.0")) << one;
 
     EXPECT_EQ(Config(), (std::vector<std::string>{
-                            "add ip rou=198.18.3.0 mask=255.255.255.0 int=vlan1-1 next=198.18.2.20 ",
-                            "add ip rou=198.18.5.0 mask=255.255.255.0 int=vlan1-0 next=198.18.1.30 metric1=2 ",
+                            "add ip rou=198.18.3.0 mask=255.255.255.0 int=vlan1-1 next=198.18.2.20",
+                            "add ip rou=198.18.5.0 mask=255.255.255.0 int=vlan1-0 next=198.18.1.30 metric1=2",
                         }));
     EXPECT_TRUE(has(Run("delete ip route=198.18.3.0 interface=vlan1-1 nexthop=198.18.2.20 mask=255.255.255.0"),
                     "IP route successfully deleted"));
@@ -140,7 +141,7 @@ TEST_F(ipgRouteArpCmdTest, BlackholeRouteIsShownAsDiscardingAndWritten)
     EXPECT_TRUE(has(shown, "---      0        blackhole  0        1            5\r\n")) << shown;
     EXPECT_TRUE(has(Run("set ip route=198.18.4.0 mask=255.255.255.0 blackhole preference=7"),
                     "Blackhole Route successfully updated"));
-    EXPECT_EQ(Config(), std::vector<std::string>{"add ip rou=198.18.4.0 bla mask=255.255.255.0 pref=7 "});
+    EXPECT_EQ(Config(), std::vector<std::string>{"add ip rou=198.18.4.0 bla mask=255.255.255.0 pref=7"});
     EXPECT_TRUE(has(Run("delete ip route=198.18.4.0 mask=255.255.255.0 blackhole"),
                     "IP Blackhole route successfully deleted"));
     EXPECT_TRUE(has(Run("delete ip route=198.18.4.0 mask=255.255.255.0 blackhole"), "No matching blackhole route found"));
@@ -151,7 +152,7 @@ TEST_F(ipgRouteArpCmdTest, DefaultRouteTakesItsOwnPreferenceAndAChangedOneIsWrit
     Run("add ip route=0.0.0.0 mask=0.0.0.0 interface=vlan1 nexthop=198.18.1.254");
     EXPECT_TRUE(has(Run("show ip route"), "remote   0        static     0        1            360\r\n") ||
                 has(Run("show ip route"), "direct   0        static     0        1            360\r\n"));
-    EXPECT_EQ(Config(), std::vector<std::string>{"add ip rou=0.0.0.0 mask=0.0.0.0 int=vlan1-0 next=198.18.1.254 "});
+    EXPECT_EQ(Config(), std::vector<std::string>{"add ip rou=0.0.0.0 mask=0.0.0.0 int=vlan1-0 next=198.18.1.254"});
     // Without MASK the default route keeps its empty mask.
     EXPECT_TRUE(has(Run("set ip route=0.0.0.0 interface=vlan1 nexthop=198.18.1.254 preference=50"),
                     "Route successfully updated"));
@@ -275,9 +276,9 @@ TEST_F(ipgRouteArpCmdTest, FiltersDecideWhichLearnedRoutesEnter)
     EXPECT_TRUE(has(shown, "Exclude")) << shown;
     const std::vector<std::string> lines = Config();
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[lines.size() - 3], "add ip rou fil ip=255.255.255.255 mask=*.*.*.* ac=Exclude ");
-    EXPECT_EQ(lines[lines.size() - 2], "add ip rou fil ip=10.*.*.* mask=255.0.0.0 ac=Include prot=RIP ");
-    EXPECT_EQ(lines[lines.size() - 1], "add ip rou fil ip=20.*.*.* mask=*.*.*.* ac=Include di=Send ");
+    EXPECT_EQ(lines[lines.size() - 3], "add ip rou fil ip=255.255.255.255 mask=*.*.*.* ac=Exclude");
+    EXPECT_EQ(lines[lines.size() - 2], "add ip rou fil ip=10.*.*.* mask=255.0.0.0 ac=Include prot=RIP");
+    EXPECT_EQ(lines[lines.size() - 1], "add ip rou fil ip=20.*.*.* mask=*.*.*.* ac=Include di=Send");
 
     EXPECT_TRUE(has(Run("delete ip route filter=1"), "IP route filter successfully deleted"));
     EXPECT_TRUE(has(Run("set ip route filter=2 action=switch"), "Route filter successfully updated"));

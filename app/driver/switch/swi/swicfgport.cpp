@@ -65,13 +65,13 @@ void securityLine_f(utlPrintHandleT handle, const switchPortT &record, uint32_t 
     const bool intrusion = record.intrusionAction != INTRUSION_DEFAULT && record.intrusionAction < 4;
     if (!intrusion && record.learnLimit == 0 && record.relearn == 0)
         return;
-    utlPrint(handle, "set switch port=%P ", port);
+    utlPrint(handle, "set switch port=%P", port);
     if (intrusion)
-        utlPrint(handle, "intrusionaction=%s ", INTRUSION_NAMES[record.intrusionAction]);
+        utlPrint(handle, " intrusionaction=%s", INTRUSION_NAMES[record.intrusionAction]);
     if (record.learnLimit != 0)
-        utlPrint(handle, "learn=%u ", record.learnLimit);
+        utlPrint(handle, " learn=%u", record.learnLimit);
     if (record.relearn != 0)
-        utlPrint(handle, "relearn=ON");
+        utlPrint(handle, " relearn=ON");
     utlPrint(handle, "\r\n");
 }
 
@@ -82,11 +82,11 @@ void thrashLine_f(utlPrintHandleT handle, const switchPortT &record, uint32_t po
     const bool actionSet = action != THRASH_ACTION_DEFAULT && action < 5;
     if (!actionSet && record.thrashTimeout == 0)
         return;
-    utlPrint(handle, "set switch port=%P ", port);
+    utlPrint(handle, "set switch port=%P", port);
     if (actionSet)
-        utlPrint(handle, "thrashaction=%s ", THRASH_ACTION_NAMES[action]);
+        utlPrint(handle, " thrashaction=%s", THRASH_ACTION_NAMES[action]);
     if (record.thrashTimeout != 0)
-        utlPrint(handle, "thrashtimeout=%u ", record.thrashTimeout);
+        utlPrint(handle, " thrashtimeout=%u", record.thrashTimeout);
     utlPrint(handle, "\r\n");
 }
 
@@ -97,13 +97,13 @@ void mirrorLine_f(utlPrintHandleT handle, const switchPortT &record, uint32_t po
     const bool filtering = record.ingressFilter != 0 && record.ingressFilterUser != 0;
     if (!mirror && !acceptable && !filtering)
         return;
-    utlPrint(handle, "set switch port=%P ", port);
+    utlPrint(handle, "set switch port=%P", port);
     if (mirror)
-        utlPrint(handle, "mirror=%s ", MIRROR_NAMES[record.mirroring]);
+        utlPrint(handle, " mirror=%s", MIRROR_NAMES[record.mirroring]);
     if (acceptable)
-        utlPrint(handle, "acceptable=vlan ");
+        utlPrint(handle, " acceptable=vlan");
     if (filtering)
-        utlPrint(handle, "infiltering=on ");
+        utlPrint(handle, " infiltering=on");
     utlPrint(handle, "\r\n");
 }
 

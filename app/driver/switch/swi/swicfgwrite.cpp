@@ -89,7 +89,7 @@ void disabledPortsLine_f(utlPrintHandleT handle, uint32_t linkMode, const char *
         return;
     char list[SWITCH_PORT_STRING_LIMIT];
     switchMakePortStringIncDormant(&map, list, sizeof list, SWITCH_SCOPE_PLAIN);
-    utlPrint(handle, "disable switch port=%s %s\r\n", list, tail);
+    utlPrint(handle, "disable switch port=%s%s\r\n", list, tail);
 }
 
 void ageing_f(utlPrintHandleT handle)
@@ -191,7 +191,7 @@ void partA_f(utlPrintHandleT handle, uint32_t output)
     limits_f(handle);
     disabledPortsLine_f(handle, SWITCH_LINK_MODE_ENABLE, "");
     switchConfigEgressQueueLines(handle);
-    disabledPortsLine_f(handle, SWITCH_LINK_MODE_DISABLE, "link=disable ");
+    disabledPortsLine_f(handle, SWITCH_LINK_MODE_DISABLE, " link=disable");
     if (switchSettings_g.stpForwarding != 0)
         utlPrint(handle, "enable switch stpforward\r\n");
     switchConfigPortLines(handle);
@@ -231,7 +231,7 @@ void vlanDisabledLines_f(utlPrintHandleT handle)
             continue;
         char list[SWITCH_PORT_STRING_LIMIT];
         switchMakePortString(map, list, sizeof list);
-        utlPrint(handle, "disable switch port=%s vlan=%u \r\n", list, vids[i]);
+        utlPrint(handle, "disable switch port=%s vlan=%u\r\n", list, vids[i]);
     }
 }
 

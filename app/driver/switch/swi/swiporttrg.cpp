@@ -260,7 +260,7 @@ uint32_t switchLinkTriggerHandler(uint32_t operation, ...)
         const uint32_t event = va_arg(arguments, uint32_t);
         const uint32_t n = va_arg(arguments, uint32_t);
         if (switchTriggerFindPort(n, event, &port) != 0) {
-            utlPrint(out, operation == TRG_HANDLER_SHOW_PARAMS ? "%s=%P\r\n" : "%z=%P ", "PORT",
+            utlPrint(out, operation == TRG_HANDLER_SHOW_PARAMS ? "%s=%P\r\n" : " %z=%P", "PORT",
                      switchPortGetDisplayNum(port));
             result = 1;
         }

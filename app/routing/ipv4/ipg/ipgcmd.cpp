@@ -123,10 +123,14 @@ void ipgCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, .
     va_end(arguments);
 }
 
+void ipgCmdBadAddressTextMsg(const cmdContextT *context, const char *keyword, const char *text, uint32_t length)
+{
+    ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BAD_ADDRESS_f, keyword, text, length, SHOWN_VALUE_MAX_f);
+}
+
 void ipgCmdBadAddressMsg(const cmdContextT *context, const utlCmdParamT *param, const utlCmdItemT *item)
 {
-    ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BAD_ADDRESS_f, param->keyword + 1, item->value.strPt,
-              item->value.length, SHOWN_VALUE_MAX_f);
+    ipgCmdBadAddressTextMsg(context, param->keyword + 1, item->value.strPt, item->value.length);
 }
 
 int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)

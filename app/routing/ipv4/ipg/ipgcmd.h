@@ -96,8 +96,10 @@ void ipgCmdContextInit(cmdContextT *context, uint32_t handle, uint32_t withInter
 // Prints an IP message (numbers from 256) or a common one to the session.
 void ipgCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
 // The error for an item whose value is no IP address (common message 25):
-// the parameter's name and the value as typed.
+// the parameter's name and the value as typed; ipgCmdBadAddressTextMsg
+// the same for a value kept as text.
 void ipgCmdBadAddressMsg(const cmdContextT *context, const utlCmdParamT *param, const utlCmdItemT *item);
+void ipgCmdBadAddressTextMsg(const cmdContextT *context, const char *keyword, const char *text, uint32_t length);
 
 // The IP entries' next tables under each verb.
 extern const utlCmdEntryT ipgAddTable_g[];

@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint32_t MSG_SUCCESS_f = 3;
 constexpr uint32_t MSG_INVALID_INTERFACE_f = 4;
-constexpr uint32_t MSG_BAD_ADDRESS_VALUE_f = 25;
 constexpr uint32_t MSG_MUST_SPECIFY_f = 257;
 constexpr uint32_t MSG_NO_SUCH_INTERFACE_f = 261;
 constexpr uint32_t MSG_ALREADY_ATTACHED_f = 263;
@@ -63,7 +62,7 @@ bool addressTextRead_f(const cmdContextT *context, uint32_t *address, bool *dhcp
     const utlTokenT token{text, static_cast<uint32_t>(std::strlen(text))};
     if (utlCmdIpAddrGet(&token, address) != 0)
         return true;
-    ipgCmdMsg(context, ERROR_f, MSG_BAD_ADDRESS_VALUE_f, "IPADDRESS");
+    ipgCmdBadAddressTextMsg(context, "IPADDRESS", token.strPt, token.length);
     return false;
 }
 

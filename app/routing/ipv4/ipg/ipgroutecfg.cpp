@@ -29,12 +29,12 @@ constexpr uint32_t STATIC_DEFAULT_ROUTE_PREFERENCE_f = 360;
 
 void blackholeWrite_f(uint32_t out, const ipRouteT *route)
 {
-    utlPrint(out, "%z %k=%I %k %k=%I ", "ADD IP", K_ROUTE_f, route->dest, 0u, K_BLACKHOLE_f, K_MASK_f, route->mask,
+    utlPrint(out, "%z %k=%I %k %k=%I", "ADD IP", K_ROUTE_f, route->dest, 0u, K_BLACKHOLE_f, K_MASK_f, route->mask,
              0u);
     if (route->preference != BLACKHOLE_PREFERENCE_f)
-        utlPrint(out, "%k=%u ", K_PREFERENCE_f, route->preference);
+        utlPrint(out, " %k=%u", K_PREFERENCE_f, route->preference);
     if (route->metric1 != 1)
-        utlPrint(out, "%k=%u ", K_METRIC_f, route->metric1);
+        utlPrint(out, " %k=%u", K_METRIC_f, route->metric1);
     utlPrint(out, "\r\n");
 }
 
@@ -46,16 +46,16 @@ void staticWrite_f(uint32_t out, const ipRouteT *route)
     if (route->remoteAssigned != 0 && logInt != nullptr && logInt->remoteAssigned != 0)
         return;
     const interfaceIdT ifId = ipIntGetIfId(route->ipIntIndex);
-    utlPrint(out, "%z %k=%I %k=%I %k=%Q %k=%I ", "ADD IP", K_ROUTE_f, route->dest, 0u, K_MASK_f, route->mask, 0u,
+    utlPrint(out, "%z %k=%I %k=%I %k=%Q %k=%I", "ADD IP", K_ROUTE_f, route->dest, 0u, K_MASK_f, route->mask, 0u,
              K_INTERFACE_f, ifId, route->logIntNumber, 0, K_NEXTHOP_f, route->nextHop, 0u);
     if (route->metric1 != 1)
-        utlPrint(out, "%k=%u ", K_METRIC1_f, route->metric1);
+        utlPrint(out, " %k=%u", K_METRIC1_f, route->metric1);
     if (route->metric2 != IP_METRIC_NONE)
-        utlPrint(out, "%k=%u ", K_METRIC2_f, route->metric2);
+        utlPrint(out, " %k=%u", K_METRIC2_f, route->metric2);
     if (route->tos != 0)
-        utlPrint(out, "%k=%u ", K_POLICY_f, route->tos);
+        utlPrint(out, " %k=%u", K_POLICY_f, route->tos);
     if (route->tag != 0)
-        utlPrint(out, "%k=%u ", K_TAG_f, route->tag);
+        utlPrint(out, " %k=%u", K_TAG_f, route->tag);
     utlPrint(out, "\r\n");
     const uint32_t usual = route->dest == 0 && route->mask == 0 ? STATIC_DEFAULT_ROUTE_PREFERENCE_f : STATIC_PREFERENCE_f;
     if (route->preference != usual)

@@ -219,18 +219,18 @@ void ipRouteFilterConfigWrite(uint32_t handle)
     static const uint8_t *const PROTOCOL = kw_f("\004PROTOCOL");
     static const uint8_t *const POLICY = kw_f("\004POLICY");
     for (const ipRouteFilterT &f : filters_f) {
-        utlPrint(handle, "add ip %k %k %k=%b %k=%b %k=%s ", ROUTE, FILTER, IP, f.address, f.addressMask, 0u, MASK,
+        utlPrint(handle, "add ip %k %k %k=%b %k=%b %k=%s", ROUTE, FILTER, IP, f.address, f.addressMask, 0u, MASK,
                  f.routeMask, f.routeMaskMask, 0u, ACTION, ipRouteFilterActionName(f.action));
         if (f.direction != IP_FILTER_BOTH)
-            utlPrint(handle, "%k=%s ", DIRECTION, directionName_f(f.direction));
+            utlPrint(handle, " %k=%s", DIRECTION, directionName_f(f.direction));
         if (f.ifId != 0)
-            utlPrint(handle, "%k=%Q ", INTERFACE, f.ifId, f.logIntNumber == ANY_LOGICAL_f ? 0 : f.logIntNumber, 0);
+            utlPrint(handle, " %k=%Q", INTERFACE, f.ifId, f.logIntNumber == ANY_LOGICAL_f ? 0 : f.logIntNumber, 0);
         if (f.nextHop != 0)
-            utlPrint(handle, "%k=%I ", NEXTHOP, f.nextHop, 0u);
+            utlPrint(handle, " %k=%I", NEXTHOP, f.nextHop, 0u);
         if (f.protocol != 0)
-            utlPrint(handle, "%k=%s ", PROTOCOL, protocolName_f(f.protocol));
+            utlPrint(handle, " %k=%s", PROTOCOL, protocolName_f(f.protocol));
         if (f.policy != IP_TOS_ANY)
-            utlPrint(handle, "%k=%u ", POLICY, f.policy);
+            utlPrint(handle, " %k=%u", POLICY, f.policy);
         utlPrint(handle, "\r\n");
     }
 }

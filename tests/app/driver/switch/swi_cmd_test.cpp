@@ -149,7 +149,7 @@ TEST_F(SwitchConfig, DefaultsWriteOnlyTheHeadingsAndChangesTheirCommands)
         port->linkMode = display == 7 ? SWITCH_LINK_MODE_DISABLE : SWITCH_LINK_MODE_ENABLE;
     }
     const std::string lines = "disable switch ageingtimer\r\nset switch ageingtimer=200\r\n"
-                              "disable switch port=3-4 \r\ndisable switch port=7 link=disable \r\n";
+                              "disable switch port=3-4\r\ndisable switch port=7 link=disable\r\n";
     EXPECT_EQ(Write(1), "\r\n# SWITCH (pre-VLAN) configuration\r\n" + lines);
     EXPECT_EQ(Write(4), lines);
     EXPECT_EQ(Write(2), "\r\n# SWITCH (post-VLAN) configuration\r\n");

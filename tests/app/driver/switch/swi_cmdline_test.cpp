@@ -742,7 +742,7 @@ TEST_F(SwitchCmdLine, PortsTakenOutOfAVlanByCommandComeBackByCommand)
     EXPECT_TRUE(Has(Run("disable switch port=2 vlan=1"), "Operation successful"));
     ASSERT_NE(switchVlanUserDisabledMapGet(1), nullptr);
     EXPECT_NE(switchPortMapIsMember(switchVlanUserDisabledMapGet(1), two), 0u);
-    EXPECT_TRUE(Has(Config(), "\r\ndisable switch port=2 vlan=1 \r\n"));
+    EXPECT_TRUE(Has(Config(), "\r\ndisable switch port=2 vlan=1\r\n"));
     EXPECT_TRUE(Has(Run("enable switch port=2 vlan=all"), "Operation successful"));
     EXPECT_EQ(switchPortMapIsMember(switchVlanUserDisabledMapGet(1), two), 0u);
     EXPECT_TRUE(Has(Run("show switch port=2 intrusion"), " Switch Port Information"));
@@ -781,21 +781,21 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
               "set switch hwlearndelay=10\r\nset switch hwrouteupdate=5000\r\ndisable switch hash=l3\r\n"
               "set switch cputxpriority=5\r\ndisable switch learning\r\nset switch mirror=4\r\n"
               "enable switch mirror\r\nset switch dlflimit=300\r\nenable switch mclimiting\r\n"
-              "disable switch port=3 \r\ndisable switch port=11 egressqueue=1,4\r\n"
-              "disable switch port=5 link=disable \r\nenable switch stpforward\r\n"
+              "disable switch port=3\r\ndisable switch port=11 egressqueue=1,4\r\n"
+              "disable switch port=5 link=disable\r\nenable switch stpforward\r\n"
               "set switch port=1 bclimit=300\r\nset switch port=4 multicastmode=C\r\n"
               "set switch port=6 speed=100mfull\r\n"
               "set switch port=7 speed=100mauto\r\nset switch port=8 description=\"to the core\"\r\n"
-              "set switch port=8 intrusionaction=trap learn=5 relearn=ON\r\nset switch port=9 mirror=rx \r\n"
-              "set switch port=10 thrashtimeout=30 \r\nset switch port=10 vlanstatustrap=on\r\n"
-              "enable switch port=12 flow=pause\r\nset switch port=15 infiltering=on \r\n"
+              "set switch port=8 intrusionaction=trap learn=5 relearn=ON\r\nset switch port=9 mirror=rx\r\n"
+              "set switch port=10 thrashtimeout=30\r\nset switch port=10 vlanstatustrap=on\r\n"
+              "enable switch port=12 flow=pause\r\nset switch port=15 infiltering=on\r\n"
               "set swi nestedtpid=0x88a8\r\nset swi thrashl=20\r\n"
               "\r\n# SWITCH (post-VLAN) configuration\r\n"
               "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-01 po=1 ac=forward\r\n"
               "add switch fil ent=0 vlan=1 dest=02-00-00-00-00-02 po=2 ac=discard learn\r\n"
               "create switch trunk=t1 port=13-14\r\n"
               "create switch trunk=t2 thrashaction=portdisable thrashtimeout=none\r\n"
-              "disable switch port=16 vlan=1 \r\n");
+              "disable switch port=16 vlan=1\r\n");
 
     // A fresh unit runs the script and writes it again, line for line.
     TearDown();
@@ -808,6 +808,7 @@ TEST_F(SwitchCmdLine, AConfigurationBuildsTheSameSwitchAgain)
         start = end + 2;
         if (line.empty() || line[0] == '#')
             continue;
+        EXPECT_NE(line.back(), ' ') << "a line ends in a blank: \"" << line << "\"";
         const std::string text = Run(line);
         EXPECT_FALSE(Has(text, "Error")) << line << "\n" << text;
     }
@@ -1029,8 +1030,8 @@ TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
     classConfigWrite(16, 1);
     const std::string config = cmdDriverCollect().text(16);
     EXPECT_EQ(config, "\r\n# CLASSIFR configuration\r\n"
-                      "create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01 \r\n"
-                      "create classifier=12 vlan=1 \r\n");
+                      "create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01\r\n"
+                      "create classifier=12 vlan=1\r\n");
     switchHwFilterListClear();
     classRulesClear();
     for (const char *line : {"create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01 ", "create classifier=12 vlan=1 "})

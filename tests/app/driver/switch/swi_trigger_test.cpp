@@ -113,7 +113,7 @@ TEST_F(SwitchTriggers, HandlerNamesShowsWritesAndForgets)
     EXPECT_EQ(switchLinkTriggerHandler(TRG_HANDLER_SHOW_PARAMS, uint32_t{OUT}, 0u, 1u), 1u);
     EXPECT_EQ(Console(), "PORT=2\r\n");
     EXPECT_EQ(switchLinkTriggerHandler(TRG_HANDLER_WRITE_PARAMS, uint32_t{OUT}, 0u, 1u), 1u);
-    EXPECT_EQ(Console(), "port=2 ");
+    EXPECT_EQ(Console(), " port=2");
     EXPECT_EQ(switchLinkTriggerHandler(TRG_HANDLER_SHOW_PARAMS, uint32_t{OUT}, 1u, 1u), 0u);
     EXPECT_EQ(switchLinkTriggerHandler(9u, 0u, 1u), 0u);
     EXPECT_EQ(switchLinkTriggerHandler(TRG_HANDLER_REMOVED, 0u, 1u), 1u);

@@ -1,7 +1,8 @@
 // The protocol and subnet rules by command over the in-process switch: the
 // rules a VLAN gets and refuses, ports put on rules by index, value or ALL
 // and taken off again, the default VLAN's kind-wide association, SHOW VLAN's
-// rule sections and the configuration lines that rebuild the rules.
+// rule sections and the configuration lines that rebuild the rules; CREATE
+// VLAN with a first protocol or subnet rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +15,34 @@
 
 namespace {
 
+struct refusalT {
+    const char *line;
+    const char *text;
+};
+
 class VlanRuleCmd : public vlanCmdFixture {
 protected:
+    // With the rules gone, every VLAN destroyed and the configuration run
+    // again, SHOW VLAN and the configuration are as they were.
+    static void ExpectRebuilt(const std::string &general, const std::string &ports, const std::string &before)
+    {
+        Ok("destroy vlan=all");
+        ASSERT_EQ(vlanListCount(), 1u);
+        RunLines(general);
+        RunLines(ports);
+        EXPECT_EQ(Run("show vlan"), before);
+        EXPECT_EQ(Config(1) + Config(2), general + ports);
+    }
+    // Each line is refused with its text.
+    template <size_t N>
+    static void ExpectRefused(const refusalT (&cases)[N])
+    {
+        for (const refusalT &c : cases) {
+            const std::string text = Run(c.line);
+            EXPECT_NE(text.find(c.text), std::string::npos) << c.line << "\n" << text;
+            EXPECT_EQ(text.find("Operation successful"), std::string::npos) << c.line;
+        }
+    }
     void SetUp() override
     {
         vlanCmdFixture::SetUp();
@@ -40,11 +67,6 @@ protected:
         }
         return ports;
     }
-};
-
-struct refusalT {
-    const char *line;
-    const char *text;
 };
 
 TEST_F(VlanRuleCmd, RulesAreMadeOnceAndBadValuesRefused)
@@ -73,11 +95,7 @@ TEST_F(VlanRuleCmd, RulesAreMadeOnceAndBadValuesRefused)
         {"add vlan=all protocol=ip", "Cannot specify all VLANs for this command"},
         {"add vlan=20 protocol=ip subnet=198.18.9.0", "Value not allowed on parameter SUBNET"},
     };
-    for (const refusalT &c : cases) {
-        const std::string text = Run(c.line);
-        EXPECT_NE(text.find(c.text), std::string::npos) << c.line << "\n" << text;
-        EXPECT_EQ(text.find("Operation successful"), std::string::npos) << c.line;
-    }
+    ExpectRefused(cases);
     const vlanSubnetRuleT *subnet = vlanGetVlanPt(30)->subnetRules;
     ASSERT_NE(subnet, nullptr);
     EXPECT_EQ(subnet->rule.mask, 0xFFFFFF00u);  // class C without MASK
@@ -279,12 +297,66 @@ TEST_F(VlanRuleCmd, TheConfigurationWritesTheRulesAndThePortsOnThemAndRebuildsTh
     Ok("delete vlan=30 port=all subnet=all");
     Ok("delete vlan=20 protocol=all");
     Ok("delete vlan=30 subnet=all");
-    Ok("destroy vlan=all");
-    ASSERT_EQ(vlanListCount(), 1u);
-    RunLines(general);
-    RunLines(ports);
-    EXPECT_EQ(Run("show vlan"), before);
-    EXPECT_EQ(Config(1) + Config(2), general + ports);
+    ExpectRebuilt(general, ports, before);
+}
+
+TEST_F(VlanRuleCmd, CreateMakesTheVlanWithItsFirstRuleOrRefusesBeforeMakingIt)
+{
+    Ok("create vlan=a vid=10 protocol=ip");
+    Ok("create vlan=b vid=11 protocol=0x8137 private nested");
+    Ok("create vlan=c vid=12 subnet=198.18.12.0 mask=255.255.255.0 nested");
+    Ok("create vlan=d vid=13 subnet=198.18.13.0 private");
+    const std::string shown = Run("show vlan=10");
+    EXPECT_NE(shown.find("    0    ETHII        IP                0800  None\r\n"), std::string::npos) << shown;
+    const vlanRecordT *b = vlanGetVlanPt(11);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->isStatic, 1u);
+    EXPECT_EQ(b->isPrivate, 1u);
+    EXPECT_EQ(b->isNested, 1u);
+    EXPECT_EQ(vlanProtocolRuleCount(b), 1u);
+    ASSERT_NE(vlanGetVlanPt(12)->subnetRules, nullptr);
+    EXPECT_EQ(vlanGetVlanPt(12)->subnetRules->rule.mask, 0xFFFFFF00u);
+    EXPECT_EQ(vlanGetVlanPt(12)->isNested, 1u);
+    EXPECT_EQ(vlanGetVlanPt(13)->subnetRules->rule.mask, 0xFFFFFF00u);  // class C without MASK
+
+    // No refusal leaves VLAN 50 behind (the next case would find it).
+    const refusalT cases[] = {
+        {"create vlan=e vid=50 protocol=0x800", "The PROTOCOL parameter requires a 1, 2 or 5 byte number"},
+        {"create vlan=e vid=50 protocol=0x08G0", "Parameter PROTOCOL, invalid HEX integer \"0x08G0\""},
+        {"create vlan=e vid=50 protocol=bogus",
+         "Parameter PROTOCOL was given a value \"bogus\" which was not recognised"},
+        {"create vlan=e vid=50 protocol=all", "Parameter PROTOCOL was given a value \"all\" which was not recognised"},
+        {"create vlan=e vid=50 protocol=2", "Parameter PROTOCOL was given a value \"2\" which was not recognised"},
+        {"create vlan=e vid=50 protocol=ip subnet=198.18.50.0", "Value not allowed on parameter SUBNET"},
+        {"create vlan=e vid=50 protocol=ip mask=255.255.255.0", "Value not allowed on parameter MASK"},
+        {"create vlan=e vid=50 subnet=198.18.50.x", "Parameter SUBNET, invalid IP address or netmask \"198.18.50.x\""},
+        {"create vlan=e vid=50 subnet=198.18.50.255 mask=255.255.255.0",
+         "IP subnet specified by SUBNET and MASK parameters is not valid"},
+        {"create vlan=e vid=50 subnet=198.18.12.0 mask=255.255.255.0",
+         "SUBNET=198.18.12.0 rule already belongs to VLAN=c"},
+        {"create vlan=e vid=50 subnet=198.18.0.0 mask=255.255.0.0",
+         "IP subnet specified overlaps with 198.18.12.0 subnet belonging to VLAN=c"},
+        {"create vlan=a vid=50 protocol=ip", "already exists"},
+        {"create vlan=e vid=50 protocol=ip protocol=arp", "Parameter PROTOCOL was incorrectly entered twice"},
+    };
+    ExpectRefused(cases);
+    EXPECT_EQ(vlanGetVlanPt(50), nullptr);
+
+    // The configuration makes the same VLANs with the same rules again.
+    const std::string general = Config(1);
+    const std::string ports = Config(2);
+    EXPECT_NE(general.find("create vlan=\"b\" vid=11 private nested\r\nadd vlan=\"11\" protocol=0x8137\r\n"),
+              std::string::npos)
+        << general;
+    EXPECT_NE(general.find("create vlan=\"c\" vid=12 nested\r\n"
+                           "add vlan=\"12\" subnet=198.18.12.0 mask=255.255.255.0\r\n"),
+              std::string::npos)
+        << general;
+    const std::string before = Run("show vlan");
+    for (const char *line : {"delete vlan=10 protocol=all", "delete vlan=11 protocol=all", "delete vlan=12 subnet=all",
+                             "delete vlan=13 subnet=all"})
+        Ok(line);
+    ExpectRebuilt(general, ports, before);
 }
 
 }  // namespace

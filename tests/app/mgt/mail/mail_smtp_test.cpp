@@ -152,6 +152,27 @@ TEST_F(mailSmtpTest, ARefusingServerEndsTheMailWithTheErrorLog)
     EXPECT_NE(logs.find("Mail error - 0001 bad response (452) from server"), std::string::npos) << logs;
 }
 
+// A mail deleted while its connection closes hears nothing more of it: no
+// debug line of an entry that is gone follows its "deleted".
+TEST_F(mailSmtpTest, ADeletedMailHearsNothingMoreOfItsConnection)
+{
+    EXPECT_NE(Run("enable mail debug").find("Operation successful"), std::string::npos);
+    ASSERT_EQ(mailSubmit("ops@example.net", 0, nullptr, nullptr, nullptr, "hello"), 1u);
+    settle();
+    Reply("220 ready\r\n");
+    Reply("250 ok\r\n");
+    Reply("250 ok\r\n");
+    Reply("452 mailbox full\r\n");
+    settle();
+    utlPrintFlush();
+    const std::string shown = cmdDriverCollect().text();
+    const size_t deleted = shown.find("MAIL 0001 deleted");
+    ASSERT_NE(deleted, std::string::npos) << shown;
+    EXPECT_EQ(shown.find("MAIL 0000", deleted), std::string::npos) << shown.substr(deleted);
+    EXPECT_EQ(mailEntryFirst(), nullptr);
+    Run("disable mail debug");
+}
+
 // A log batch: its lines split across buffers keep their transparency dot,
 // and a header of the longest host name, recipient and subject fits.
 TEST_F(mailSmtpTest, ALogBatchKeepsItsDotsAcrossBuffersAndTheLongestHeaderFits)
@@ -254,7 +275,7 @@ TEST_F(mailSmtpTest, TheCommandsCheckTheirParametersAndARefusedMailSaysWhy)
     Run("set mail smtpserver=0.0.0.0");
     EXPECT_EQ(mailConfig_g.smtpServer, 0u);
     mailConfigWrite(UTL_PRINT_HANDLE_CONSOLE, 1);
-    EXPECT_NE(cmdDriverCollect().text().find("set mail hostname=unit.example \r\n"), std::string::npos);
+    EXPECT_NE(cmdDriverCollect().text().find("set mail hostname=unit.example\r\n"), std::string::npos);
     Run("set mail hostname=none");
     mailConfigWrite(UTL_PRINT_HANDLE_CONSOLE, 1);
     EXPECT_EQ(cmdDriverCollect().text().find("set mail"), std::string::npos);
