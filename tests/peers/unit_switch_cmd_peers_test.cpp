@@ -171,7 +171,7 @@ TEST_F(UnitSwitchCmdPeersTest, FdbPortsAgeingAndPortDisable)
     text = Show("show config dynamic=switch");
     EXPECT_TRUE(has(text, "\r\n# L3 switch configuration\r\n")) << text;
     EXPECT_TRUE(has(text, "\r\nset switch ageingtimer=10\r\n")) << text;
-    EXPECT_TRUE(has(text, "\r\ndisable switch port=3 \r\n")) << text;
+    EXPECT_TRUE(has(text, "\r\ndisable switch port=3\r\n")) << text;
     text = Show("enable switch port=3");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     EXPECT_TRUE(hosts[0]->Run({"ping", "-c", "2", "-i", "0.2", "-W", "2", "198.18.1.3"}, &output, 15s)) << output;
