@@ -18,6 +18,18 @@ constexpr uint32_t ONE_OCTET_MAX = 0x7F;
 
 snmpAnswerSendFnT sender_f = nullptr;
 
+// The received message without the octets that may follow its outer
+// SEQUENCE.
+uint32_t receivedLength_f(const snmpRequestT *request)
+{
+    int32_t content = static_cast<int32_t>(request->messageLength);
+    uint8_t tag = 0;
+    const uint8_t *at = snmpBerHeaderDecode(request->message, &content, &tag);
+    if (at == nullptr)
+        return request->messageLength;
+    return static_cast<uint32_t>(at - request->message) + static_cast<uint32_t>(content);
+}
+
 void send_f(const snmpRequestT *request, const uint8_t *data, uint32_t length)
 {
     if (sender_f != nullptr)
@@ -155,7 +167,7 @@ void snmpResponseErrorSend(snmpRequestT *request, uint32_t pduType, uint32_t err
     *request->errorStatusPointer = static_cast<uint8_t>(errorStatus);
     *request->errorIndexPointer = static_cast<uint8_t>(errorIndex);
     answerCount_f(pduType, errorStatus);
-    send_f(request, request->message, request->messageLength);
+    send_f(request, request->message, receivedLength_f(request));
 }
 
 void snmpResponseSend(snmpRequestT *request)
