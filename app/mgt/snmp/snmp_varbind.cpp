@@ -1,9 +1,12 @@
-// The notification bindings: a fixed pool of name-and-value records handed
-// out in lists of at most 10 for a trap and given back after the send.
+// The agent's bindings: the notification bindings, a fixed pool of
+// name-and-value records handed out in lists of at most 10 for a trap and
+// given back after the send, and the request bindings of received messages,
+// from a free list on the buffer pool, with their lists.
 #include <algorithm>
 #include <array>
 
 #include "snmp_varbind.h"
+#include "utlfree.h"
 
 namespace {
 
@@ -81,4 +84,57 @@ uint32_t snmpVarBindFreeCountGet()
     if (!created_f)
         freeListCreate_f();
     return freeCount_f;
+}
+
+namespace {
+
+constexpr uint32_t MATCH_NONE = 4;
+
+utlFreeListT requestBindings_f{};
+
+}  // namespace
+
+void snmpPktInit()
+{
+    if (requestBindings_f.magic != UTL_FREE_MAGIC)
+        utlFreeListCreateBounded(&requestBindings_f, sizeof(snmpVarBindT));
+    if (!created_f)
+        freeListCreate_f();
+}
+
+snmpVarBindT *snmpVarBindGet()
+{
+    if (requestBindings_f.magic != UTL_FREE_MAGIC)
+        snmpPktInit();
+    return static_cast<snmpVarBindT *>(utlFreeListGetZeroed(&requestBindings_f));
+}
+
+void snmpVarBindPut(snmpVarBindT *binding)
+{
+    if (binding != nullptr)
+        utlFreeListPut(&requestBindings_f, binding);
+}
+
+uint32_t snmpVarBindInUseGet()
+{
+    return requestBindings_f.magic == UTL_FREE_MAGIC ? utlFreeListInUseGet(&requestBindings_f) : 0;
+}
+
+utlListT snmpVarBindListCreate()
+{
+    return utlListCreate(UTL_LIST_FRONT, snmpVarBindMatch, nullptr);
+}
+
+void snmpVarBindListDestroy(utlListT list)
+{
+    if (list == nullptr)
+        return;
+    while (utlListStateGet(list) == UTL_LIST_STATE_ITEMS)
+        snmpVarBindPut(reinterpret_cast<snmpVarBindT *>(utlListRemoveFirst(list)));
+    utlListDestroy(list);
+}
+
+uint32_t snmpVarBindMatch(uintptr_t, uintptr_t)
+{
+    return MATCH_NONE;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "snmp_oid.h"
+#include "utllist.h"
 
 struct snmpMibObjectT;
 
@@ -43,3 +44,24 @@ void snmpVarBindListFree(snmpVarBindListT *list);
 uint32_t snmpVarBindAllocRefusedGet();
 // Notification bindings free in the pool.
 uint32_t snmpVarBindFreeCountGet();
+
+// Creates the agent's binding free lists (request bindings from the buffer
+// pool down to its record floor, and the notification bindings). Called at
+// SNMP start; a second call changes nothing.
+void snmpPktInit();
+// A request binding, cleared (descriptor null), or null when the pool
+// cannot give one: a request with more bindings than that is not decoded.
+snmpVarBindT *snmpVarBindGet();
+// Gives a request binding back.
+void snmpVarBindPut(snmpVarBindT *binding);
+// Request bindings handed out and not yet back.
+uint32_t snmpVarBindInUseGet();
+// A new request binding list (bindings added at its head, so its tail is
+// the first binding of the message); null when no list can be had.
+utlListT snmpVarBindListCreate();
+// Every binding of a request binding list back to the free list, and the
+// list destroyed; nothing for a null list.
+void snmpVarBindListDestroy(utlListT list);
+// The match callback of every request binding list: never a match, so no
+// search finds a binding by value.
+uint32_t snmpVarBindMatch(uintptr_t key, uintptr_t item);

@@ -1,0 +1,287 @@
+// The SNMP agent's decoders and request processing on any input. The first
+// byte chooses what the rest goes to: one of the single-element decoders
+// (an accepted value must encode again and decode back to itself), or a
+// whole SNMPv1/v2c message decoded and answered against a small MIB (bit
+// 0x10 of the first byte: from a write community). Every answer must be a
+// well-formed message within a pool buffer, and every binding and buffer
+// taken must be back afterwards.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "mono.h"
+#include "snmp_message.h"
+#include "snmp_mib.h"
+#include "snmp_process.h"
+#include "snmp_stats.h"
+#include "sys.h"
+
+namespace {
+
+constexpr uint32_t READ = 1;
+constexpr uint32_t WRITE = SNMP_ACCESS_WRITE_BIT | 1;
+constexpr uint8_t WRITE_FLAG = 0x10;
+
+enum modeT : uint8_t {
+    MODE_VALUE,
+    MODE_HEADER,
+    MODE_INTEGER,
+    MODE_COUNTER64,
+    MODE_OCTETS,
+    MODE_OID,
+    MODE_NULL_AND_LENGTH,
+    MODE_MESSAGE,
+    MODES,
+};
+
+uint32_t readOnly_f = 42;
+uint32_t writable_f = 7;
+constexpr uint32_t ROWS = 5;
+constexpr uint8_t ROW_TEXT[] = "row";
+
+uint32_t writableSet(const snmpMibObjectT *descriptor, snmpVarBindT *, const snmpValueT *value,
+                     uint32_t phase)
+{
+    if (value->type != SNMP_TYPE_INTEGER)
+        return SNMP_ERR_WRONG_TYPE;
+    if (phase == SNMP_SET_COMMIT)
+        *static_cast<uint32_t *>(descriptor->data) = value->u.unsigned32;
+    return SNMP_ERR_NONE;
+}
+
+// Rows 1..5 of a string column.
+uint32_t rowsHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t,
+                     uint32_t mode, snmpValueT *value)
+{
+    const uint32_t length = descriptor->oidLength;
+    const bool below = binding->name.count > length &&
+                       snmpOidCompare(binding->name.subIds, length, descriptor->oid, length) ==
+                           SNMP_OID_EQUAL;
+    uint32_t row = 0;
+    if (mode == SNMP_MODE_EXACT) {
+        if (!below || binding->name.count != length + 1)
+            return SNMP_HANDLER_NO_INSTANCE;
+        row = binding->name.subIds[length];
+        if (row < 1 || row > ROWS)
+            return SNMP_HANDLER_NO_INSTANCE;
+    } else {
+        row = mode == SNMP_MODE_FIRST || !below ? 1 : binding->name.subIds[length] + 1;
+        if (row < 1 || row > ROWS)
+            return SNMP_HANDLER_END;
+        snmpOidSet(&binding->name, descriptor->oid, length);
+        snmpOidAppend(&binding->name, &row, 1);
+    }
+    value->type = SNMP_TYPE_OCTET_STRING;
+    value->u.string = {ROW_TEXT, sizeof ROW_TEXT - 1};
+    return SNMP_HANDLER_OK;
+}
+
+snmpMibObjectT object(std::initializer_list<uint32_t> oid, uint8_t type, uint8_t access,
+                      uint8_t column, void *data, snmpMibHandlerT handler,
+                      snmpMibSetFunctionT setFunction)
+{
+    snmpMibObjectT descriptor{};
+    for (uint32_t subId : oid)
+        descriptor.oid[descriptor.oidLength++] = subId;
+    descriptor.type = type;
+    descriptor.access = access;
+    descriptor.column = column;
+    descriptor.data = data;
+    descriptor.handler = handler;
+    descriptor.setFunction = setFunction;
+    return descriptor;
+}
+
+snmpMibObjectT node(std::initializer_list<uint32_t> oid)
+{
+    return object(oid, 0, SNMP_ACCESS_NONE, 0, nullptr, nullptr, nullptr);
+}
+
+// 1.3.6.1.2.1.1.1.0 read-only, .1.2.0 writable, .2.1.1 the rows.
+const snmpMibObjectT MIB[] = {
+    node({1}),
+    node({1, 3}),
+    node({1, 3, 6}),
+    node({1, 3, 6, 1}),
+    node({1, 3, 6, 1, 2}),
+    node({1, 3, 6, 1, 2, 1}),
+    node({1, 3, 6, 1, 2, 1, 1}),
+    node({1, 3, 6, 1, 2, 1, 1, 1}),
+    object({1, 3, 6, 1, 2, 1, 1, 1, 0}, SNMP_TYPE_TIMETICKS, SNMP_ACCESS_READ, 0, &readOnly_f,
+           snmpScalarHandler, nullptr),
+    node({1, 3, 6, 1, 2, 1, 1, 2}),
+    object({1, 3, 6, 1, 2, 1, 1, 2, 0}, SNMP_TYPE_INTEGER, SNMP_ACCESS_READ_WRITE, 0, &writable_f,
+           snmpScalarHandler, writableSet),
+    node({1, 3, 6, 1, 2, 1, 2}),
+    node({1, 3, 6, 1, 2, 1, 2, 1}),
+    object({1, 3, 6, 1, 2, 1, 2, 1, 1}, SNMP_TYPE_OCTET_STRING, SNMP_ACCESS_READ, 1, nullptr,
+           rowsHandler, nullptr),
+    {},
+};
+
+std::vector<std::vector<uint8_t>> answers_f;
+
+void capture(const snmpRequestT *, const uint8_t *data, uint32_t length)
+{
+    answers_f.emplace_back(data, data + length);
+}
+
+bool Start()
+{
+    if (!monoAppBufferPoolCreate(monoAppBufferPoolSizeGet()))
+        std::abort();
+    sysUtilitiesInitialise();
+    snmpMibTreeCreate();
+    if (snmpMibObjectsRegister(MIB) != SNMP_REGISTER_OK)
+        std::abort();
+    snmpPktInit();
+    snmpCountersInit();
+    snmpAnswerSenderSet(capture);
+    return true;
+}
+
+void check(bool holds)
+{
+    if (!holds)
+        std::abort();
+}
+
+// An accepted value encodes again and reads back the same.
+void valueRoundTrip(const uint8_t *data, size_t size)
+{
+    snmpValueT value{};
+    int32_t remaining = static_cast<int32_t>(size);
+    if (snmpBerValueDecode(data, &remaining, &value) == nullptr)
+        return;
+    std::vector<uint8_t> buffer(size + 16);
+    int32_t room = static_cast<int32_t>(buffer.size());
+    uint8_t *end = buffer.data() + buffer.size();
+    const uint8_t *start = snmpBerValueEncode(end, &room, &value);
+    check(start != nullptr);
+    snmpValueT back{};
+    remaining = static_cast<int32_t>(end - start);
+    check(snmpBerValueDecode(start, &remaining, &back) == end && remaining == 0);
+    check(back.type == value.type);
+    switch (value.type) {
+    case SNMP_TYPE_OCTET_STRING:
+    case SNMP_TYPE_OPAQUE:
+        check(back.u.string.length == value.u.string.length &&
+              std::memcmp(back.u.string.octets, value.u.string.octets, value.u.string.length) == 0);
+        break;
+    case SNMP_TYPE_OID:
+        check(snmpOidEqual(&back.u.oid, value.u.oid.subIds, value.u.oid.count) == 1);
+        break;
+    case SNMP_TYPE_COUNTER64:
+        check(back.u.counter64.high == value.u.counter64.high &&
+              back.u.counter64.low == value.u.counter64.low);
+        break;
+    case SNMP_TYPE_NULL:
+        break;
+    case SNMP_TYPE_IP_ADDRESS:
+        check(std::memcmp(back.u.address, value.u.address, 4) == 0);
+        break;
+    default:
+        check(back.u.unsigned32 == value.u.unsigned32);
+    }
+}
+
+// Every decoder keeps within the input it is given.
+void elementDecode(uint8_t mode, const uint8_t *data, size_t size)
+{
+    int32_t remaining = static_cast<int32_t>(size);
+    uint8_t tag = 0;
+    const uint8_t *after = nullptr;
+    switch (mode) {
+    case MODE_HEADER:
+        after = snmpBerHeaderDecode(data, &remaining, &tag);
+        if (after != nullptr)
+            check(after + remaining <= data + size);
+        return;
+    case MODE_INTEGER: {
+        int32_t value = 0;
+        after = snmpBerIntegerDecode(data, &remaining, &tag, &value, SNMP_BER_INTEGER_MAX);
+        break;
+    }
+    case MODE_COUNTER64: {
+        uint32_t high = 0;
+        uint32_t low = 0;
+        after = snmpBerCounter64Decode(data, &remaining, &tag, &high, &low,
+                                       SNMP_BER_COUNTER64_MAX);
+        break;
+    }
+    case MODE_OCTETS: {
+        std::array<uint8_t, 64> buffer{};
+        uint32_t length = buffer.size();
+        after = snmpBerOctetsDecode(data, &remaining, &tag, buffer.data(), &length);
+        if (after != nullptr)
+            check(length <= buffer.size());
+        break;
+    }
+    case MODE_OID: {
+        std::array<uint32_t, SNMP_OID_MAX> subIds{};
+        uint32_t count = subIds.size();
+        after = snmpBerOidDecode(data, &remaining, &tag, subIds.data(), &count);
+        if (after != nullptr)
+            check(count >= 2 && count <= SNMP_OID_MAX && subIds[0] <= 2);
+        break;
+    }
+    default: {
+        after = snmpBerNullDecode(data, &remaining, &tag);
+        uint32_t length = 0;
+        int32_t rest = static_cast<int32_t>(size);
+        const uint8_t *content = snmpBerLengthDecode(data, &rest, &length);
+        if (content != nullptr)
+            check(content <= data + size && rest >= 0);
+        break;
+    }
+    }
+    if (after != nullptr)
+        check(after <= data + size && remaining >= 0 && after + remaining == data + size);
+}
+
+void messageProcess(uint32_t access, const uint8_t *data, size_t size)
+{
+    answers_f.clear();
+    snmpRequestT *request = snmpTestRequest(data, size, access);
+    if (request == nullptr)
+        return;
+    if (request->version == SNMP_VERSION_1)
+        snmpV1RequestProcess(request);
+    else
+        snmpV2RequestProcess(request);
+    check(answers_f.size() <= 1);
+    for (const auto &answer : answers_f) {
+        snmpTestAnswerT read{};
+        check(answer.size() <= MONO_APP_BUFFER_USER_SIZE);
+        check(snmpTestAnswerDecode(answer, &read));
+        check(read.pduType == SNMP_BER_RESPONSE);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool started = Start();
+    (void)started;
+    if (size == 0)
+        return 0;
+    const uint32_t free = monoAppBufferFreeCountGet();
+    const uint8_t selector = data[0];
+    const auto mode = static_cast<uint8_t>((selector & 0x0F) % MODES);
+    ++data;
+    --size;
+    if (mode == MODE_VALUE)
+        valueRoundTrip(data, size);
+    else if (mode == MODE_MESSAGE)
+        messageProcess((selector & WRITE_FLAG) != 0 ? WRITE : READ, data, size);
+    else
+        elementDecode(mode, data, size);
+    check(snmpVarBindInUseGet() == 0);
+    check(monoAppBufferFreeCountGet() == free);
+    writable_f = 7;
+    return 0;
+}
