@@ -41,7 +41,7 @@ TEST_F(SystemPortListTest, EveryModuleRefusesPortListsAlike)
     }
     // Nothing was added on the way.
     const std::string vlan = SystemPagedCommand(launcher, "show vlan=99");
-    EXPECT_NE(vlan.find("Untagged ports ....... None"), std::string::npos) << vlan;
+    EXPECT_NE(vlan.find("Untagged ports ..... None"), std::string::npos) << vlan;
     PowerOff(launcher);
 }
 

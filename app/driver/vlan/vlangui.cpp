@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "swicmd.h"
+#include "sysmod.h"
 #include "vlancmdint.h"
 #include "vlangui.h"
 
@@ -13,6 +14,8 @@ namespace {
 // No port has a number this large: longer numbers are held here, and the
 // port check refuses them.
 constexpr uint64_t NUMBER_LIMIT = 256;
+// Where the port check reads a port's stack host id.
+constexpr uint32_t HOST_SHIFT = 12;
 
 enum class stateT { START, NUMBER, RANGE_START, RANGE_LAST, SKIP_NUMBER, SKIP_LAST };
 
@@ -36,13 +39,16 @@ void text_f(const switchPortMapT &map, char *out)
 }
 
 // Adds first..last (either order) when the switch layer's port check
-// accepts them; refusals are reported to the GUI.
+// accepts them; refusals are reported to the GUI. The form's numbers name
+// ports of this unit, so a stacked unit's own host id goes with them.
 bool rangeAdd_f(uint64_t first, uint64_t last, switchPortMapT *map)
 {
     cmdContextT context{};
     context.handle = VLAN_GUI_HANDLE;
     context.module = VLAN_MODULE_ID;
-    uint32_t pair[2] = {static_cast<uint32_t>(std::min(first, last)), static_cast<uint32_t>(std::max(first, last))};
+    const uint32_t host = sysHostIdGet() << HOST_SHIFT;
+    uint32_t pair[2] = {host | static_cast<uint32_t>(std::min(first, last)),
+                        host | static_cast<uint32_t>(std::max(first, last))};
     return switchCmdProcessPortNumList(&context, pair, 2, 1, map) != 0;
 }
 
