@@ -144,7 +144,8 @@ pairT absentCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
 
 // One pair's checks after the host rule. A port written with a bay names
 // no port of this unit whatever the board, and is reported without its
-// number, which would print as an internal one.
+// number, which would print as an internal one; port 0 lies below the
+// first port on every board.
 pairT pairCheck_f(const cmdContextT *context, uint32_t hostId, uint32_t low, uint32_t high)
 {
     const bool bayGiven = (low >> BAY_SHIFT & BAY_MASK) != 0 || (high >> BAY_SHIFT & BAY_MASK) != 0;
