@@ -102,7 +102,7 @@ TEST_F(UnitSwitchCmdPeersTest, FdbPortsAgeingAndPortDisable)
         const char *line, *message;
     };
     const refusalT refusals[] = {
-        {"show switch port=0", "The specified port(s) were not found"},
+        {"show switch port=0", "Port 0 does not exist; minimum port is 1"},
         {"show switch port=25", "Port 25 was not found"},
         {"show switch fdb vlan=4095", "Parameter VLAN, value too high; maximum is 4094"},
         {"show switch fdb vlan=nosuch", "The VLAN specified does not exist"},

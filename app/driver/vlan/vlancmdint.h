@@ -48,7 +48,6 @@ enum : uint32_t {
     VLAN_MSG_VALUE_HIGH = 257,
     VLAN_MSG_VALUE_LOW = 258,
     VLAN_MSG_NUMERIC_NAME = 259,
-    VLAN_MSG_PORT_MIN = 260,
     VLAN_MSG_EXISTS = 261,
     VLAN_MSG_NO_VLAN = 262,
     VLAN_MSG_NOT_CREATED = 263,
@@ -60,7 +59,6 @@ enum : uint32_t {
     VLAN_MSG_PORT_NOT_MEMBER = 269,
     VLAN_MSG_MAX_VLANS = 270,
     VLAN_MSG_TWO_STPS = 271,
-    VLAN_MSG_PORT_MAX = 272,
     VLAN_MSG_BAD_NAME = 273,
     VLAN_MSG_ALL_VLANS = 274,
     VLAN_MSG_UNTAGGED_ELSEWHERE = 275,
@@ -151,9 +149,6 @@ int32_t vlanCmdSuccess(const cmdContextT *context);
 
 // The display number of a port, as the messages print it.
 uint32_t vlanPortDisplay(absPortNumT port);
-// Adds the ports first..last (display numbers, either order) when every one
-// is a switch port; else 0 after message 260 or 272 naming the first that is not.
-uint32_t vlanPortRangeAdd(uint32_t out, uint64_t first, uint64_t last, switchPortMapT *map);
 
 // The command checks: 1 allows, 0 refused after its message.
 uint32_t vlanCmdCreateCheck(const vlanKeyT *key, uint32_t refuseGarpNames, uint32_t print, uint32_t out);

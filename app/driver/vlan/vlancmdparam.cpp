@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "swicmd.h"
 #include "utlmsg.h"
 #include "utlparam.h"
 #include "utlstr.h"
@@ -44,15 +45,14 @@ uint32_t numberOf_f(const char *text, uint32_t length)
     return number > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(number);
 }
 
-// Converts pairs of display numbers into the port map; 0 after the refusal
-// of a number naming no switch port.
-uint32_t portListStore_f(const cmdContextT *context, const uint32_t *list, uint32_t words, switchPortMapT *map)
+// Converts pairs of port numbers into the port map through the switch
+// layer's check, which reports a list naming no switch port.
+uint32_t portListStore_f(cmdContextT *context, const uint32_t *list, uint32_t words, switchPortMapT *map)
 {
-    for (uint32_t i = 0; i + 1 < words; i += 2) {
-        if (vlanPortRangeAdd(vlanCmdOut(context), list[i], list[i + 1], map) == 0)
-            return 0;
-    }
-    return 1;
+    uint32_t pairs[PORT_LIST_WORDS];
+    const uint32_t count = std::min(words, PORT_LIST_WORDS);
+    std::copy_n(list, count, pairs);
+    return switchCmdProcessPortNumList(context, pairs, count, 1, map);
 }
 
 void allPorts_f(switchPortMapT *map)
@@ -125,38 +125,6 @@ int32_t vlanCmdSuccess(const cmdContextT *context)
 uint32_t vlanPortDisplay(absPortNumT port)
 {
     return switchPortGetDisplayNum(port);
-}
-
-uint32_t vlanPortRangeAdd(uint32_t out, uint64_t first, uint64_t last, switchPortMapT *map)
-{
-    uint32_t low = 0;
-    uint32_t high = 0;
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        const uint32_t shown = switchPortGetDisplayNum(port);
-        if (low == 0 || shown < low)
-            low = shown;
-        if (shown > high)
-            high = shown;
-    }
-    if (first > last)
-        std::swap(first, last);
-    if (first < low) {
-        vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PORT_MIN, static_cast<uint32_t>(first), low);
-        return 0;
-    }
-    for (uint64_t shown = first; shown <= last; ++shown) {
-        const absPortNumT named = shown > high ? SWITCH_PORT_NONE : switchPortGetAbsPortNum(static_cast<uint32_t>(shown));
-        if (named == SWITCH_PORT_NONE || switchPortIsValid(named) == 0) {
-            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_PORT_MAX, static_cast<uint32_t>(std::min<uint64_t>(shown, 0xFFFFFFFFu)),
-                    high);
-            return 0;
-        }
-    }
-    for (uint64_t shown = first; shown <= last; ++shown)
-        switchPortMapAddPort(map, switchPortGetAbsPortNum(static_cast<uint32_t>(shown)));
-    return 1;
 }
 
 int32_t vlanCmdParamsReset(cmdContextT *context, const utlCmdRecordT *)

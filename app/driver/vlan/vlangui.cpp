@@ -4,14 +4,18 @@
 // the message system hands to the GUI as the command response.
 #include <algorithm>
 
-#include "utlmsg.h"
+#include "swicmd.h"
+#include "sysmod.h"
 #include "vlancmdint.h"
 #include "vlangui.h"
 
 namespace {
 
-// No port of any unit has a number this large: longer numbers stop here.
-constexpr uint64_t NUMBER_LIMIT = 100000;
+// No port has a number this large: longer numbers are held here, and the
+// port check refuses them.
+constexpr uint64_t NUMBER_LIMIT = 256;
+// Where the port check reads a port's stack host id.
+constexpr uint32_t HOST_SHIFT = 12;
 
 enum class stateT { START, NUMBER, RANGE_START, RANGE_LAST, SKIP_NUMBER, SKIP_LAST };
 
@@ -32,6 +36,20 @@ switchPortMapT minus_f(const switchPortMapT &a, const switchPortMapT &b)
 void text_f(const switchPortMapT &map, char *out)
 {
     switchMakePortString(&map, out, VLAN_GUI_TEXT_SIZE);
+}
+
+// Adds first..last (either order) when the switch layer's port check
+// accepts them; refusals are reported to the GUI. The form's numbers name
+// ports of this unit, so a stacked unit's own host id goes with them.
+bool rangeAdd_f(uint64_t first, uint64_t last, switchPortMapT *map)
+{
+    cmdContextT context{};
+    context.handle = VLAN_GUI_HANDLE;
+    context.module = VLAN_MODULE_ID;
+    const uint32_t host = sysHostIdGet() << HOST_SHIFT;
+    uint32_t pair[2] = {host | static_cast<uint32_t>(std::min(first, last)),
+                        host | static_cast<uint32_t>(std::max(first, last))};
+    return switchCmdProcessPortNumList(&context, pair, 2, 1, map) != 0;
 }
 
 }  // namespace
@@ -81,9 +99,9 @@ uint32_t vlanGuiPortListParse(const char *text, switchPortMapT *map)
             continue;
         }
         if (end || c == ',') {
-            if (state == stateT::NUMBER && digits && !vlanPortRangeAdd(VLAN_GUI_HANDLE, number, number, &parsed))
+            if (state == stateT::NUMBER && digits && !rangeAdd_f(number, number, &parsed))
                 return 0;
-            if (state == stateT::RANGE_LAST && digits && !vlanPortRangeAdd(VLAN_GUI_HANDLE, first, number, &parsed))
+            if (state == stateT::RANGE_LAST && digits && !rangeAdd_f(first, number, &parsed))
                 return 0;
             if (end)
                 break;

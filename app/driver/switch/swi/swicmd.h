@@ -174,6 +174,10 @@ int32_t switchCmdPortListParse(cmdContextT *context, const utlCmdRecordT *record
 // the command must stop (reported).
 uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint32_t words, uint32_t rangeList,
                                      switchPortMapT *map);
+// Checks one port number against the ports of a unit whose ports all exist:
+// 1 when it names one, else 0 after "does not exist" (above the last port or
+// below 1) or "has not been installed".
+uint32_t switchCmdPortNumCheck(const cmdContextT *context, uint32_t port);
 // Prints a message of module 87 (256 up) or a common one to the command's handle.
 void switchCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
 // "Operation successful".

@@ -102,30 +102,6 @@ void mapAddRange_f(switchPortMapT *map, uint32_t low, uint32_t high)
     }
 }
 
-// One end's checks on a board whose ports all exist: true accepted.
-bool endCheck_f(const cmdContextT *context, uint32_t end, uint32_t last)
-{
-    if (end > last) {
-        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_ABOVE_MAX_PORT, end, last);
-        return false;
-    }
-    if (end < 1) {
-        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BELOW_MIN_PORT, end, 1u);
-        return false;
-    }
-    if (!portKnown_f(end)) {
-        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_INSTALLED, end);
-        return false;
-    }
-    return true;
-}
-
-bool endsCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
-{
-    const uint32_t last = lastDisplayNum_f();
-    return endCheck_f(context, low, last) && (high == low || endCheck_f(context, high, last));
-}
-
 bool bootScript_f() { return scrBootConfigActive_g != 0; }
 
 // The whole line of the command, as it was queued.
@@ -136,16 +112,21 @@ const char *lineOf_f(const cmdContextT *context)
 
 enum class pairT { ACCEPTED, SKIPPED, REFUSED };
 
-// The checks where ports may be absent or the unit is stacked. While the
-// boot configuration runs a refused pair is skipped, and a line naming
-// ports that are not there yet is kept for when they come.
+// Message 61 of the command's own module.
+void notFound_f(const cmdContextT *context, const char *what)
+{
+    utlMsgPrint(static_cast<utlPrintHandleT>(context->handle),
+                utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, context->module != 0 ? context->module : SWITCH_MODULE_ID,
+                               MSG_NOT_FOUND),
+                what);
+}
+
+// The checks where ports may be absent or the unit is stacked: both ends
+// must be ports that exist or may be installed later. While the boot
+// configuration runs a line naming ports that are not there yet is kept
+// for when they come, and the pair is skipped.
 pairT absentCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
 {
-    const bool bayGiven = (low >> BAY_SHIFT & BAY_MASK) != 0 || (high >> BAY_SHIFT & BAY_MASK) != 0;
-    if (bayGiven || (low & PORT_MASK) == 0) {
-        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, "The specified port(s) were");
-        return bootScript_f() ? pairT::SKIPPED : pairT::REFUSED;
-    }
     if (portKnown_f(low) && portKnown_f(high))
         return pairT::ACCEPTED;
     char text[64];
@@ -153,14 +134,33 @@ pairT absentCheck_f(const cmdContextT *context, uint32_t low, uint32_t high)
         utlSnprint(text, sizeof text, "Port %P was", low);
     else
         utlSnprint(text, sizeof text, "The specified ports %P-%P were", low, high);
-    if (!bootScript_f()) {
-        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, text);
-        return pairT::REFUSED;
+    if (bootScript_f()) {
+        if (const char *line = lineOf_f(context); line != nullptr)
+            switchSaveFailedPortCmd(low, low == high ? 0 : high, line);
     }
-    if (const char *line = lineOf_f(context); line != nullptr)
-        switchSaveFailedPortCmd(low, low == high ? 0 : high, line);
-    switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, text);
-    return pairT::SKIPPED;
+    notFound_f(context, text);
+    return bootScript_f() ? pairT::SKIPPED : pairT::REFUSED;
+}
+
+// One pair's checks after the host rule. A port written with a bay names
+// no port of this unit whatever the board, and is reported without its
+// number, which would print as an internal one; port 0 lies below the
+// first port on every board.
+pairT pairCheck_f(const cmdContextT *context, uint32_t hostId, uint32_t low, uint32_t high)
+{
+    const bool bayGiven = (low >> BAY_SHIFT & BAY_MASK) != 0 || (high >> BAY_SHIFT & BAY_MASK) != 0;
+    const bool portZero = (low & PORT_MASK) == 0;
+    if (bayGiven || (portZero && hostId != 0)) {
+        notFound_f(context, "The specified port(s) were");
+        return bootScript_f() ? pairT::SKIPPED : pairT::REFUSED;
+    }
+    if (portZero)
+        return switchCmdPortNumCheck(context, low) != 0 ? pairT::ACCEPTED : pairT::REFUSED;
+    if (portsCanBeAbsent_f() || hostId != 0)
+        return absentCheck_f(context, low, high);
+    const bool accepted =
+        switchCmdPortNumCheck(context, low) != 0 && (high == low || switchCmdPortNumCheck(context, high) != 0);
+    return accepted ? pairT::ACCEPTED : pairT::REFUSED;
 }
 
 bool textCopy_f(const cmdContextT *context, const utlCmdParamT *param, char *target, uint32_t max,
@@ -460,20 +460,34 @@ uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint3
             if (highHost > hostId)
                 high = lastDisplayNum_f();
         }
-        if (portsCanBeAbsent_f() || hostId != 0) {
-            const pairT checked = absentCheck_f(context, low, high);
-            if (checked == pairT::REFUSED)
-                return 0;
-            if (checked == pairT::SKIPPED)
-                continue;
-        } else if (!endsCheck_f(context, low, high)) {
+        const pairT checked = pairCheck_f(context, hostId, low, high);
+        if (checked == pairT::REFUSED)
             return 0;
-        }
+        if (checked == pairT::SKIPPED)
+            continue;
         result = 1;
         if (map != nullptr)
             mapAddRange_f(map, low, high);
     }
     return result;
+}
+
+uint32_t switchCmdPortNumCheck(const cmdContextT *context, uint32_t port)
+{
+    const uint32_t last = lastDisplayNum_f();
+    if (port > last) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_ABOVE_MAX_PORT, port, last);
+        return 0;
+    }
+    if (port < 1) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BELOW_MIN_PORT, port, 1u);
+        return 0;
+    }
+    if (!portKnown_f(port)) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_INSTALLED, port);
+        return 0;
+    }
+    return 1;
 }
 
 int32_t switchCmdFilterEntryParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cmd.h"
+#include "swicmd.h"
 #include "swiint.h"
 #include "trgcmd.h"
 #include "trgmodtrg.h"
@@ -26,7 +27,6 @@ constexpr uint32_t COMMON_NOT_FOUND = 61;
 constexpr uint32_t COMMON_EXISTS = 63;
 constexpr uint32_t COMMON_MODULE_ERROR = 72;
 constexpr uint32_t COMMON_CANNOT_CHANGE = 113;
-constexpr uint32_t MSG_NO_SUCH_PORT = 258;
 constexpr uint32_t MSG_NOT_INSTALLED = 289;
 constexpr char ANOTHER_TRIGGER[] = "switch port has another trigger already for this event";
 
@@ -82,12 +82,9 @@ int32_t check_f(cmdContextT *context, const utlCmdParamT *param, int32_t given, 
     area->portSeen = 1;
     uint32_t display = 0;
     std::memcpy(&display, value, sizeof display);
-    area->port = switchPortGetAbsPortNum(display);
-    const absPortNumT last = switchGetLastPortNum();
-    if (area->port == SWITCH_PORT_NONE || area->port > last) {
-        own_f(context, MSG_NO_SUCH_PORT, display, switchPortGetDisplayNum(last));
+    if (switchCmdPortNumCheck(context, display) == 0)
         return 0;
-    }
+    area->port = switchPortGetAbsPortNum(display);
     if (switchPortIsValid(area->port) == 0) {
         own_f(context, MSG_NOT_INSTALLED, display);
         return 0;

@@ -48,35 +48,64 @@ protected:
     switchPortMapT map_{};
 };
 
-TEST_F(SwitchCmdPorts, RefusalsByBoardKind)
+// Each text goes through the PORT parser and the store, as a command line's
+// value does, on both board kinds; one message set whichever module asks.
+TEST_F(SwitchCmdPorts, PortListTextsByBoardKind)
 {
     struct caseT {
         uint32_t board;
-        std::vector<uint32_t> list;
-        uint32_t result;
         const char *text;
+        uint32_t ports;  // accepted: the ports in the map; 0 refused
+        const char *message;
     };
     const caseT cases[] = {
-        {255, {0, 0}, 0, "The specified port(s) were not found"},
-        {255, {25, 25}, 0, "Port 25 was not found"},
-        {255, {20, 30}, 0, "The specified ports 20-30 were not found"},
-        {255, {0x101, 0x101}, 0, "The specified port(s) were not found"},
-        {FIXED_BOARD, {0, 0}, 0, "Port 0 does not exist; minimum port is 1"},
-        {FIXED_BOARD, {25, 25}, 0, "Port 25 does not exist; maximum port is 24"},
-        {FIXED_BOARD, {3, 26}, 0, "Port 26 does not exist; maximum port is 24"},
-        {255, {1, 3}, 1, ""},
-        {FIXED_BOARD, {1, 3}, 1, ""},
+        {255, "1-3,5", 4, ""},
+        {FIXED_BOARD, "1-3,5", 4, ""},
+        {255, "all", 24, ""},
+        {255, "0.2", 1, ""},
+        {255, "0", 0, "Error (3087260): Port 0 does not exist; minimum port is 1."},
+        {FIXED_BOARD, "0", 0, "Error (3087260): Port 0 does not exist; minimum port is 1."},
+        {255, "0-3", 0, "Error (3087260): Port 0 does not exist; minimum port is 1."},
+        {255, "25", 0, "Error (3087061): Port 25 was not found."},
+        {FIXED_BOARD, "25", 0, "Error (3087258): Port 25 does not exist; maximum port is 24."},
+        {255, "20-30", 0, "Error (3087061): The specified ports 20-30 were not found."},
+        {FIXED_BOARD, "3-26", 0, "Error (3087258): Port 26 does not exist; maximum port is 24."},
+        // A bay names no port of a unit without bays: never an internal number.
+        {255, "1.2", 0, "Error (3087061): The specified port(s) were not found."},
+        {FIXED_BOARD, "1.2", 0, "Error (3087061): The specified port(s) were not found."},
+        {FIXED_BOARD, "2-1.2", 0, "Error (3087061): The specified port(s) were not found."},
+        {255, "1.2.3", 0, "Error (3087061): The specified port(s) were not found."},
+        {255, "5-3", 0, "Error (3087070): Parameter PORT, contains an invalid range."},
+        {255, "2-2", 0, "Error (3087070): Parameter PORT, contains an invalid range."},
+        {255, "1-4,3", 0, "Error (3087071): Parameter PORT, a number is specified twice."},
+        {255, "2,2", 0, "Error (3087071): Parameter PORT, a number is specified twice."},
+        {255, "256", 0, "Error (3087068): Parameter PORT, contains an invalid number."},
+        {255, "1,,2", 0, "Error (3087067): Parameter PORT requires a number but another character was found instead."},
+        {255, "1x", 0, "Error (3087069): Parameter PORT, contains an invalid character."},
     };
     const uint32_t board = switchInstBoardType_g[0];
+    const utlCmdRecordT record{"SET SWITCH", nullptr, switchCmdParamsBegin, switchCmdParamStore, nullptr, nullptr};
     for (const caseT &c : cases) {
         switchInstBoardType_g[0] = c.board;
-        const auto [result, output] = Check(c.list);
-        EXPECT_EQ(result, c.result) << c.text;
-        EXPECT_NE(output.find(c.text), std::string::npos) << c.text << ": " << output;
-        if (c.result == 1)
-            EXPECT_EQ(switchPortMapCountPorts(&map_), 3u);
+        switchCmdParamsBegin(&context_, nullptr);
+        utlCmdItemT item{};
+        item.value.strPt = c.text;
+        item.value.length = static_cast<uint32_t>(std::string(c.text).size());
+        const int32_t result = switchCmdPortListParse(&context_, &record, &PORT_P, &item);
+        const std::string output = utlPrintCaptureTake(OUT);
+        EXPECT_EQ(result, c.ports != 0 ? 1 : 0) << c.board << " " << c.text << ": " << output;
+        if (c.ports != 0)
+            EXPECT_EQ(switchPortMapCountPorts(&switchCmd_g.portMap), c.ports) << c.board << " " << c.text;
+        EXPECT_NE(output.find(c.message), std::string::npos) << c.board << " " << c.text << ": " << output;
     }
     switchInstBoardType_g[0] = board;
+}
+
+// Message 61 carries the module of the command that named the ports.
+TEST_F(SwitchCmdPorts, NotFoundCarriesTheCommandsModule)
+{
+    context_.module = 89;
+    EXPECT_EQ(Check({20, 30}).second, "\r\nError (3089061): The specified ports 20-30 were not found.\r\n");
 }
 
 TEST_F(SwitchCmdPorts, AStackedUnitSkipsOtherHostsPortsAndStopsWhenNoneAreLeft)

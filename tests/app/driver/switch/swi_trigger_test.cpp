@@ -83,6 +83,7 @@ TEST_F(SwitchTriggers, CreateStoresTheTriggerInThePortAndRefusesWhatItMust)
         {3, "module=switch event=linkdown port=2", "switch port has another trigger already for this event"},
         {4, "module=switch event=linkup port=2 port=3", "was incorrectly entered twice"},
         {5, "module=switch event=linkup port=25", "Port 25 does not exist; maximum port is 24"},
+        {6, "module=switch event=linkup port=0", "Port 0 does not exist; minimum port is 1"},
         {1, "module=switch event=linkup port=3", "already exists"},
     };
     for (const caseT &c : refusals) {

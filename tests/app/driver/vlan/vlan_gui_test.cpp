@@ -7,6 +7,7 @@
 
 #include "cmd_driver.h"
 #include "switch_fixture.h"
+#include "sysmod.h"
 #include "vlangui.h"
 
 namespace {
@@ -49,6 +50,12 @@ TEST_F(VlanGui, PortListNamesOnlySwitchPortsAndRefusesTheRestWhole)
     for (const guiResponseT &response : result.gui)
         responses += response.text;
     EXPECT_NE(responses.find("Port 0 does not exist; minimum port is 1"), std::string::npos) << responses;
+    // On a stacked unit the form's numbers are this unit's ports.
+    sysHostIdSet(1);
+    switchPortMapT stacked{};
+    EXPECT_EQ(vlanGuiPortListParse("1-3", &stacked), 1u);
+    sysHostIdSet(0);
+    EXPECT_EQ(switchPortMapCountPorts(&stacked), 3u);
 }
 
 TEST_F(VlanGui, ThePlannerSplitsTheWantedMembersIntoChanges)
