@@ -1,9 +1,9 @@
 // The file-system start-up on the board's flash and NVS models: the first
 // boot of a blank board formats both drives (and leaves a flash image the
 // host's FAT tools accept), later boots print nothing, a damaged NVS header
-// is rebuilt keeping the volume, a volume a cut write left unsound is
-// mended and reported, the configuration checks, and the queries by device
-// name.
+// is rebuilt keeping the volume, a volume a cut write or an erased FAT tail
+// left unsound is mended and reported once, the configuration checks, and
+// the queries by device name.
 #include "startup_test_board.h"
 
 #include "drflsmtd.h"
@@ -197,22 +197,21 @@ TEST_F(StartupTest, AnErasedFatTailIsMendedFromTheSecondCopyOrKeptAndSaidOnce)
     const uint32_t from = volume.fatBytes / 4;
     ASSERT_LT(from, volume.clusterCount);
     const uint32_t tail = volume.clusterCount + 2 - from;
-    std::string output;
+    // The boot after the damage prints the line, leaves a sound image, and
+    // the boot after it prints nothing.
+    const auto mendedOnce = [this](const std::string &line) {
+        PowerCycle();
+        EXPECT_EQ(Boot(), "Warning\r\n   flash: the volume check found " + line + STARTUP_CONTINUING);
+        std::string output;
+        EXPECT_EQ(HostCommand("fsck.fat -n " + FlashFile(), &output), 0) << output;
+        PowerCycle();
+        EXPECT_EQ(Boot(), "");
+    };
 
     FatTailErase(FlashFile(), volume, from, 1);
-    EXPECT_EQ(Boot(), "Warning\r\n   flash: the volume check found 1 fault, took " + std::to_string(tail) +
-                          " FAT entries from the second copy, mended" + STARTUP_CONTINUING);
-    EXPECT_EQ(HostCommand("fsck.fat -n " + FlashFile(), &output), 0) << output;
-    PowerCycle();
-    EXPECT_EQ(Boot(), "");
-
+    mendedOnce("1 fault, took " + std::to_string(tail) + " FAT entries from the second copy, mended");
     FatTailErase(FlashFile(), volume, from, 2);
-    PowerCycle();
-    EXPECT_EQ(Boot(), "Warning\r\n   flash: the volume check found " + std::to_string(tail) +
-                          " faults, kept lost data as FILEnnn.CHK, mended" + STARTUP_CONTINUING);
-    EXPECT_EQ(HostCommand("fsck.fat -n " + FlashFile(), &output), 0) << output;
-    PowerCycle();
-    EXPECT_EQ(Boot(), "");
+    mendedOnce(std::to_string(tail) + " faults, kept lost data as FILEnnn.CHK, mended");
 
     FatTailErase(FlashFile(), volume, from, 1);
     PowerCycle();
