@@ -279,13 +279,16 @@ struct fatCheckReportT {
     uint32_t badChains;        // chains that end in a free or invalid cluster
     uint32_t badSizes;         // file sizes that disagree with their chains
     uint32_t badTables;        // FAT copies that differ from the first
+    uint32_t secondTaken;      // first-copy entries put right from the second copy
     uint32_t filesCreated;     // "FILEnnn.CHK" files made by a repair
     uint32_t errors;           // the sum of the faults found
 };
 
-// Checks a volume; with repair, lost chains become "FILEnnn.CHK" in the root,
-// cross-linked, looping and broken chains are cut, sizes are corrected and
-// every FAT copy is rewritten; a file whose first cluster is invalid or
+// Checks a volume; with repair, lost chains become "FILEnnn.CHK" in the root
+// (all in one such file when they do not each find a name and a root entry),
+// first-copy entries that the second copy and the tree show wrong are taken
+// from the second copy, cross-linked, looping and broken chains are cut,
+// sizes are corrected and every FAT copy is rewritten; a file whose first cluster is invalid or
 // another's is emptied, a directory's entry is removed. A repair is written
 // only when all of it succeeded: one that fails leaves the volume as it was
 // and reports what a check finds on it. TRUE when the check ran

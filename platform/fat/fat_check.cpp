@@ -1,7 +1,10 @@
 // Volume check and repair: every chain reached from the directory tree is
 // followed once; clusters reached twice, chains that break, sizes that
 // disagree with their chains, allocated clusters nothing reaches and FAT
-// copies that differ are counted and, with repair, mended.
+// copies that differ are counted and, with repair, mended. Where the copies
+// differ, the second one's entry is taken when the tree shows it right (it
+// continues a chain the first breaks, or ends it where the file's size
+// says) or when it is free and nothing reaches the cluster.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +31,14 @@ struct CheckT {
     std::vector<bool> chkTaken;
     bool chkRead = false;
     uint32_t chkNext = 0;
+    // The second FAT copy when it differs from the first; empty otherwise.
+    std::vector<uint8_t> second;
+    // With join, the lost chains are linked into one chain kept as a single
+    // CHK file: the one recovered so far runs from joinHead to joinLast.
+    bool join = false;
+    uint32_t joinHead = 0;
+    uint32_t joinLast = 0;
+    uint32_t joinLength = 0;
 };
 
 bool IsDirectory(const fatItemT &item)
@@ -57,6 +68,56 @@ bool StartDrop(CheckT &check, fatItemT &item, bool *dropped)
     return IsDirectory(item) ? fatDirRemove(*check.drive, item) : EntryWrite(check, item, 0, 0);
 }
 
+// TRUE when an entry can continue a chain: it ends it, or leads to a
+// cluster no chain holds yet.
+bool Continues(const CheckT &check, uint32_t value)
+{
+    const fatVolumeT &volume = check.drive->volume;
+    return fatIsEnd(volume, value) || (fatIsData(volume, value) && !check.reached[value]);
+}
+
+// Puts a cluster's entry in the first copy right from the second.
+void SecondTake(CheckT &check, uint32_t cluster, uint32_t value)
+{
+    ++check.report->secondTaken;
+    if (check.repair) {
+        fatTableSet(check.drive->volume, cluster, value);
+    }
+}
+
+// The entry after a cluster of a chain that holds `held` clusters so far;
+// `needed` is what the file's size asks for (0: no size to go by). Of two
+// differing copies, the second's is taken when it fits and the first's
+// does not: it continues the chain while the size asks for more, ends it
+// once the size is met, and without a size merely continues it.
+uint32_t NextGet(CheckT &check, uint32_t cluster, uint32_t held, uint32_t needed)
+{
+    const fatVolumeT &volume = check.drive->volume;
+    const uint32_t first = fatTableGet(volume, cluster);
+    if (check.second.empty()) {
+        return first;
+    }
+    const uint32_t second = fatTableEntry(volume, check.second, cluster);
+    auto fits = [&](uint32_t value) {
+        return Continues(check, value) && (needed == 0 || fatIsEnd(volume, value) == (held >= needed));
+    };
+    if (first == second || fits(first) || !fits(second)) {
+        return first;
+    }
+    SecondTake(check, cluster, second);
+    return second;
+}
+
+// The clusters a file's size needs; 0 for a directory, whose entry has none.
+uint32_t ClustersNeeded(const CheckT &check, const fatItemT &item)
+{
+    if (IsDirectory(item)) {
+        return 0;
+    }
+    const uint64_t clusterBytes = fatClusterBytes(check.drive->volume);
+    return static_cast<uint32_t>((static_cast<uint64_t>(item.size) + clusterBytes - 1) / clusterBytes);
+}
+
 // Follows an entry's chain, marking it reached; *length is the number of
 // clusters kept. *dropped when the entry keeps none of it (its first
 // cluster is invalid or reached before, or a directory has none).
@@ -64,6 +125,7 @@ bool ChainFollow(CheckT &check, fatItemT &item, uint32_t *length, bool *dropped)
 {
     fatVolumeT &volume = check.drive->volume;
     uint32_t first = item.firstCluster;
+    const uint32_t needed = ClustersNeeded(check, item);
     *length = 0;
     *dropped = false;
     if (first == 0 && !IsDirectory(item)) {
@@ -82,7 +144,7 @@ bool ChainFollow(CheckT &check, fatItemT &item, uint32_t *length, bool *dropped)
         check.reached[cluster] = true;
         check.current[cluster] = true;
         held.push_back(cluster);
-        uint32_t next = fatTableGet(volume, cluster);
+        uint32_t next = NextGet(check, cluster, static_cast<uint32_t>(held.size()), needed);
         if (fatIsEnd(volume, next)) {
             break;
         }
@@ -173,8 +235,9 @@ bool TreeWalk(CheckT &check, uint32_t dir, uint32_t depth)
     });
 }
 
-// Marks a lost chain from its head reached and ends it properly; its length.
-uint32_t LostChainTake(CheckT &check, const std::vector<uint8_t> &lost, uint32_t head)
+// Marks a lost chain from its head reached and ends it properly; its length
+// and its last cluster.
+uint32_t LostChainTake(CheckT &check, const std::vector<uint8_t> &lost, uint32_t head, uint32_t *tail)
 {
     fatVolumeT &volume = check.drive->volume;
     uint32_t length = 0;
@@ -189,6 +252,7 @@ uint32_t LostChainTake(CheckT &check, const std::vector<uint8_t> &lost, uint32_t
     if (check.repair && !fatIsEnd(volume, fatTableGet(volume, last))) {
         fatTableSet(volume, last, fatEndMark(volume));
     }
+    *tail = last;
     return length;
 }
 
@@ -254,6 +318,26 @@ bool ChkFileAdd(CheckT &check, uint32_t head, uint32_t length)
                           length * fatClusterBytes(drive.volume));
 }
 
+// Keeps a recovered lost chain: as a CHK file of its own, or with join
+// linked after the chain joined so far.
+bool LostChainKeep(CheckT &check, uint32_t head, uint32_t tail, uint32_t length)
+{
+    if (!check.repair) {
+        return true;
+    }
+    if (!check.join) {
+        return ChkFileAdd(check, head, length);
+    }
+    if (check.joinHead == 0) {
+        check.joinHead = head;
+    } else {
+        fatTableSet(check.drive->volume, check.joinLast, head);
+    }
+    check.joinLast = tail;
+    check.joinLength += length;
+    return true;
+}
+
 bool LostChains(CheckT &check)
 {
     fatVolumeT &volume = check.drive->volume;
@@ -262,7 +346,16 @@ bool LostChains(CheckT &check)
     std::vector<uint8_t> pointed(end, false);
     for (uint32_t c = FAT_FIRST_CLUSTER; c < end; ++c) {
         uint32_t value = fatTableGet(volume, c);
-        lost[c] = value != 0 && !fatIsBad(volume, value) && !check.reached[c];
+        if (value == 0 || check.reached[c]) {
+            continue;
+        }
+        // Nothing reaches the cluster and the second copy has it free: the
+        // first copy's entry is damage, not lost data.
+        if (!check.second.empty() && fatTableEntry(volume, check.second, c) == 0) {
+            SecondTake(check, c, 0);
+            continue;
+        }
+        lost[c] = !fatIsBad(volume, value);
     }
     for (uint32_t c = FAT_FIRST_CLUSTER; c < end; ++c) {
         uint32_t next = fatTableGet(volume, c);
@@ -276,15 +369,16 @@ bool LostChains(CheckT &check)
             if (!lost[c] || check.reached[c] || (pass == 0 && pointed[c])) {
                 continue;
             }
-            uint32_t length = LostChainTake(check, lost, c);
+            uint32_t tail = c;
+            uint32_t length = LostChainTake(check, lost, c, &tail);
             ++check.report->lostChains;
             check.report->lostClusters += length;
-            if (check.repair && !ChkFileAdd(check, c, length)) {
+            if (!LostChainKeep(check, c, tail, length)) {
                 return false;
             }
         }
     }
-    return true;
+    return check.joinHead == 0 || ChkFileAdd(check, check.joinHead, check.joinLength);
 }
 
 bool CopiesCompare(CheckT &check)
@@ -300,6 +394,9 @@ bool CopiesCompare(CheckT &check)
         }
         if (copy != volume.table) {
             ++check.report->badTables;
+            if (k == 1) {
+                check.second = copy;
+            }
         }
     }
     if (check.report->badTables > 0 && check.repair) {
@@ -309,13 +406,18 @@ bool CopiesCompare(CheckT &check)
 }
 
 // One pass over the volume, filling the report (also when the pass fails).
-bool CheckRun(fatDriveT &drive, bool repair, fatCheckReportT *report)
+bool CheckRun(fatDriveT &drive, bool repair, bool join, fatCheckReportT *report)
 {
     *report = fatCheckReportT{};
     fatVolumeT &volume = drive.volume;
     uint32_t end = volume.layout.clusterCount + FAT_FIRST_CLUSTER;
-    CheckT check{&drive, report, repair, std::vector<uint8_t>(end, false), std::vector<uint8_t>(end, false),
-                 {}, false, 0};
+    CheckT check{};
+    check.drive = &drive;
+    check.report = report;
+    check.repair = repair;
+    check.reached.assign(end, false);
+    check.current.assign(end, false);
+    check.join = join;
     bool ok = CopiesCompare(check) && TreeWalk(check, FAT_ROOT, 0) && LostChains(check);
     report->totalClusters = volume.layout.clusterCount;
     report->freeClusters = fatFreeCount(volume);
@@ -328,13 +430,13 @@ bool CheckRun(fatDriveT &drive, bool repair, fatCheckReportT *report)
 // A repair's changes are held back until all of them are made, then written
 // together: a repair that fails leaves the volume as it was, and its report
 // tells what a check finds on it.
-bool RepairRun(fatDriveT &drive, fatCheckReportT *report)
+bool RepairRun(fatDriveT &drive, bool join, fatCheckReportT *report)
 {
     fatVolumeT &volume = drive.volume;
     std::vector<uint8_t> table = volume.table;
     uint32_t nextFree = volume.nextFree;
     fatStageBegin(drive);
-    bool ok = CheckRun(drive, true, report) && fatTableFlush(drive);
+    bool ok = CheckRun(drive, true, join, report) && fatTableFlush(drive);
     if (ok) {
         ok = fatStageApply(drive);
     } else {
@@ -347,8 +449,21 @@ bool RepairRun(fatDriveT &drive, fatCheckReportT *report)
     volume.table = table;
     volume.tableDirty.assign(volume.layout.fatSectors, false);
     volume.nextFree = nextFree;
-    CheckRun(drive, false, report);
+    CheckRun(drive, false, false, report);
     return fatFail(error);
+}
+
+// Lost chains that do not all find a CHK name or a root entry of their own
+// are kept together in one file.
+bool Repair(fatDriveT &drive, fatCheckReportT *report)
+{
+    if (RepairRun(drive, false, report)) {
+        return true;
+    }
+    if (fatErrorGet() != FAT_ERR_NO_SPACE || report->lostChains < 2) {
+        return false;
+    }
+    return RepairRun(drive, true, report);
 }
 
 }  // namespace
@@ -367,5 +482,5 @@ bool fatCheck(int32_t driveNumber, bool repair, fatCheckReportT *report)
     if (repair && fatDriveInUse(*drive)) {
         return fatFail(FAT_ERR_ACCESS);
     }
-    return repair ? RepairRun(*drive, report) : CheckRun(*drive, false, report);
+    return repair ? Repair(*drive, report) : CheckRun(*drive, false, false, report);
 }

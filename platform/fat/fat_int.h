@@ -199,6 +199,8 @@ void fatBootSectorEncode(const fatLayoutT &layout, const fatGeometryT &geometry,
 // ---------------------------------------------------------------- the table (fat_table.cpp)
 
 uint32_t fatTableGet(const fatVolumeT &volume, uint32_t cluster);
+// A cluster's entry in a copy of the table read from the medium.
+uint32_t fatTableEntry(const fatVolumeT &volume, const std::vector<uint8_t> &table, uint32_t cluster);
 void fatTableSet(fatVolumeT &volume, uint32_t cluster, uint32_t value);
 bool fatTableLoad(fatDriveT &drive);
 // Writes every changed sector of the table to every copy.

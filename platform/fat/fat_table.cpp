@@ -26,11 +26,16 @@ uint32_t TableStart(const fatLayoutT &layout)
 
 uint32_t fatTableGet(const fatVolumeT &volume, uint32_t cluster)
 {
+    return fatTableEntry(volume, volume.table, cluster);
+}
+
+uint32_t fatTableEntry(const fatVolumeT &volume, const std::vector<uint8_t> &table, uint32_t cluster)
+{
     uint32_t offset = EntryOffset(volume, cluster);
-    if (offset + 1 >= volume.table.size()) {
+    if (offset + 1 >= table.size()) {
         return 0;
     }
-    uint32_t value = fatGet16(volume.table.data() + offset);
+    uint32_t value = fatGet16(table.data() + offset);
     if (volume.layout.fatBits == 16) {
         return value;
     }

@@ -272,7 +272,8 @@ inline void RecoveryBoot(powerCutBoardT &board, powerCutRoundT *found)
         found->problems.push_back("a rewrite is still pending after the boot and its power-off");
 }
 
-// The powered-off board: the image is sound and the saved files are there.
+// The powered-off board: the image is sound, the saved files are there and
+// nothing a replacement cut short left is.
 inline void Check(powerCutBoardT &board, powerCutRoundT *found)
 {
     std::string output;
@@ -280,6 +281,10 @@ inline void Check(powerCutBoardT &board, powerCutRoundT *found)
         Shell("fsck.fat -n '" + board.directory + "/" + BOARD_FLASH_FILE_NAME + "'", &output) == 0;
     if (!found->fsckClean)
         found->problems.push_back("fsck.fat -n: " + output);
+    // The boot after the cut removed what a cut configuration write left
+    // beside its file.
+    if (Shell(Files(board, "ls flash:"), &output) == 0 && output.find("$$") != std::string::npos)
+        found->problems.push_back("a replacement's temporary file stayed: " + output);
     const std::string back = board.directory + "/read-back";
     for (auto &[name, contents] : board.saved) {
         ++found->filesChecked;

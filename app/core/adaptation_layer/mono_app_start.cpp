@@ -1,6 +1,7 @@
 // Application start: security mode, every module's initialiser in the init
-// order under the interrupt lock, the boot configuration, then the buffer
-// pool's start-up reserve back and the start-up log message.
+// order under the interrupt lock, what cut configuration writes left, the
+// boot configuration, then the buffer pool's start-up reserve back and the
+// start-up log message.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +9,12 @@
 
 #include "file_interface.h"
 #include "igmp.h"
+#include "log.h"
 #include "mono.h"
 #include "mono_app_main.h"
 #include "scr.h"
 #include "sho.h"
+#include "shim_file_replace.h"
 #include "sms_interface.h"
 #include "sysmod.h"
 #include "utlprof.h"
@@ -66,6 +69,24 @@ uint32_t startupTraceGet_f()
     return value != nullptr && std::strcmp(value, "1") == 0 ? 1 : 0;
 }
 
+// Configuration scripts whose replacement a power cut may have left half
+// done (CREATE CONFIG and the editor write through a temporary sibling).
+constexpr std::array<const char *, 4> CONFIGURATION_FILES = {"flash:/*.cfg", "flash:/*.scp", "nvs:/*.cfg",
+                                                             "nvs:/*.scp"};
+constexpr char LEFTOVER_RESTORED[] = "Restored %s from the complete copy a cut write left";
+constexpr char LEFTOVER_REMOVED[] = "Removed %s, left by a cut write";
+
+void leftoverLog_f(const char *name, fileLeftoverT what)
+{
+    logTextGenerate(1, what == fileLeftoverT::Restored ? LEFTOVER_RESTORED : LEFTOVER_REMOVED, name);
+}
+
+void configurationLeftoversSettle_f()
+{
+    for (const char *pattern : CONFIGURATION_FILES)
+        fileReplaceLeftoversSettle(pattern, leftoverLog_f);
+}
+
 void bootConfigurationRun_f()
 {
     std::array<char, MONO_APP_BOOT_CONFIG_NAME_SIZE> name{};
@@ -91,6 +112,7 @@ void monoAppInitialise()
     // The encryption engine's start-up is to own this; until the engine
     // exists the pool starts here, once timers, files and the log are up.
     utlRandomInit();
+    configurationLeftoversSettle_f();
     bootConfigurationRun_f();
     monoAppBufferReserveRelease();
     shoStartupLog();

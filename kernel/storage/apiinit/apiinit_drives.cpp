@@ -32,9 +32,19 @@ constexpr char FS_TEXT_REPLAYED_WHY[] = " that a power cut had interrupted";
 constexpr char FS_TEXT_CHECK_FOUND[] = ": the volume check found ";
 constexpr char FS_TEXT_CHECK_FAULT[] = " fault";
 constexpr char FS_TEXT_CHECK_FAULTS[] = " faults";
+constexpr char FS_TEXT_CHECK_TOOK[] = ", took ";
+constexpr char FS_TEXT_CHECK_ENTRY[] = " FAT entry";
+constexpr char FS_TEXT_CHECK_ENTRIES[] = " FAT entries";
+constexpr char FS_TEXT_CHECK_FROM_SECOND[] = " from the second copy";
 constexpr char FS_TEXT_CHECK_KEPT[] = ", kept lost data as FILEnnn.CHK";
 constexpr char FS_TEXT_CHECK_MENDED[] = ", mended";
-constexpr char FS_TEXT_CHECK_NOT_MENDED[] = ", not mended";
+constexpr char FS_TEXT_CHECK_NOT_MENDED[] = ", not mended: ";
+// Why a repair could not be written, by the FAT layer's error.
+constexpr char FS_TEXT_WHY_NO_ROOM[] = "the root has no room to keep the lost data";
+constexpr char FS_TEXT_WHY_IN_USE[] = "files are open";
+constexpr char FS_TEXT_WHY_READ[] = "the medium could not be read";
+constexpr char FS_TEXT_WHY_WRITE[] = "the medium refused a write";
+constexpr char FS_TEXT_WHY_OTHER[] = "error ";
 constexpr char FS_TEXT_CONTINUING[] =
     "\r\n   Continuing to initialise ..................................... ";
 // A formatting line's name and dots fill this many columns.
@@ -219,9 +229,31 @@ void Warn(BOOL *warned)
     *warned = TRUE;
 }
 
-// Checks a mounted volume and mends what a cut write left (lost chains, a
-// FAT copy that differs, a size that disagrees with its chain); the
-// console says what was found. A sound volume prints nothing.
+std::string RepairFailureWhy(uint32_t error)
+{
+    switch (error) {
+    case FAT_ERR_NO_SPACE:
+        return FS_TEXT_WHY_NO_ROOM;
+    case FAT_ERR_ACCESS:
+        return FS_TEXT_WHY_IN_USE;
+    case FAT_ERR_READ:
+    case FAT_ERR_DIR_READ:
+    case FAT_ERR_FAT_READ:
+        return FS_TEXT_WHY_READ;
+    case FAT_ERR_WRITE:
+    case FAT_ERR_DIR_WRITE:
+    case FAT_ERR_FAT_WRITE:
+        return FS_TEXT_WHY_WRITE;
+    default:
+        return FS_TEXT_WHY_OTHER + std::to_string(error);
+    }
+}
+
+// Checks a mounted volume and mends what a cut write or a damaged FAT copy
+// left (lost chains, entries of the first copy that the second and the
+// directory tree show wrong, a size that disagrees with its chain); one
+// console line says what was found and what was done, or why nothing
+// could be. A sound volume prints nothing.
 void VolumeCheck(const fatDriveEntryT &entry, BOOL *warned)
 {
     fatCheckReportT found{};
@@ -229,15 +261,28 @@ void VolumeCheck(const fatDriveEntryT &entry, BOOL *warned)
         found.errors == 0)
         return;
     fatCheckReportT mended{};
-    const bool repaired = fatCheck(entry.driveNumber, true, &mended) &&
-                          fatDriveFlush(entry.driveNumber) && fatFtlFlush();
+    bool repaired = fatCheck(entry.driveNumber, true, &mended);
+    uint32_t error = fatErrorGet();
+    if (repaired && !(fatDriveFlush(entry.driveNumber) && fatFtlFlush())) {
+        repaired = false;
+        error = FAT_ERR_WRITE;
+    }
     Warn(warned);
     std::string line = std::string("\r\n   ") + entry.name + FS_TEXT_CHECK_FOUND +
                        std::to_string(found.errors) +
                        (found.errors == 1 ? FS_TEXT_CHECK_FAULT : FS_TEXT_CHECK_FAULTS);
-    if (repaired && mended.filesCreated != 0)
+    if (!repaired) {
+        line += FS_TEXT_CHECK_NOT_MENDED + RepairFailureWhy(error);
+        portConsolePuts(line.c_str());
+        return;
+    }
+    if (mended.secondTaken != 0)
+        line += FS_TEXT_CHECK_TOOK + std::to_string(mended.secondTaken) +
+                (mended.secondTaken == 1 ? FS_TEXT_CHECK_ENTRY : FS_TEXT_CHECK_ENTRIES) +
+                FS_TEXT_CHECK_FROM_SECOND;
+    if (mended.filesCreated != 0)
         line += FS_TEXT_CHECK_KEPT;
-    line += repaired ? FS_TEXT_CHECK_MENDED : FS_TEXT_CHECK_NOT_MENDED;
+    line += FS_TEXT_CHECK_MENDED;
     portConsolePuts(line.c_str());
 }
 

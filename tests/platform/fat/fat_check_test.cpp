@@ -10,6 +10,9 @@ using namespace fattest;
 
 using FatCheckTest = FatImageTest;
 
+// Data clusters are numbered from 2.
+constexpr uint32_t FAT_FIRST_CLUSTER_OF_VOLUME = 2;
+
 TEST_F(FatCheckTest, LostChainBecomesAChkFileInTheRoot)
 {
     FileWrite("C:\\keep.txt", Bytes(3000, 1));
@@ -101,6 +104,74 @@ TEST_F(FatCheckTest, CrossLinksWrongSizesAndDifferingCopiesAreMended)
     EXPECT_EQ(status.size, 0u);
     ASSERT_TRUE(fatStat("C:\\FILE000.CHK", &status));
     EXPECT_EQ(status.size, clusters);
+}
+
+// The tail of the first FAT copy reads 0xFFFF, as an erased stretch of
+// flash does: a file's chain through it ends early there, and every cluster
+// past it looks allocated. The second copy and the file's size show the
+// first copy wrong: the repair takes the second copy's entries, the file
+// stays whole and the clusters past it are free again.
+TEST_F(FatCheckTest, AnErasedTailOfTheFirstCopyIsTakenFromTheSecond)
+{
+    FileWrite("C:\\keep.txt", Bytes(3000, 1));
+    const uint32_t size = 20 * layout_.clusterBytes;
+    FileWrite("C:\\BIG.BIN", Bytes(size, 2));
+    const uint32_t big = FirstCluster(RootEntry("BIG     BIN"));
+    const fatCheckReportT before = Check(false);
+    const uint32_t from = (big + 5) * 2;
+    const std::vector<uint8_t> erased(layout_.fatBytes - from, 0xFF);
+    Poke(layout_.fatStart + from, erased.data(), erased.size());
+    ASSERT_TRUE(fatDrivesMount());
+    EXPECT_NE(Fsck(DRIVE_C).status, 0);
+
+    const fatCheckReportT found = Check(false);
+    EXPECT_EQ(found.errors, 1u);
+    EXPECT_EQ(found.badTables, 1u);
+    // The clusters from big + 5 to the volume's end, but for BIG.BIN's last,
+    // whose end mark both copies hold.
+    EXPECT_EQ(found.secondTaken, before.totalClusters + FAT_FIRST_CLUSTER_OF_VOLUME - (big + 5) - 1);
+
+    const fatCheckReportT repaired = Check(true);
+    EXPECT_EQ(repaired.secondTaken, found.secondTaken);
+    EXPECT_EQ(repaired.filesCreated, 0u);
+    const fatCheckReportT after = Check(false);
+    EXPECT_EQ(after.errors, 0u);
+    EXPECT_EQ(after.secondTaken, 0u);
+    EXPECT_EQ(after.freeClusters, before.freeClusters);
+    RunT fsck = Fsck(DRIVE_C);
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+    EXPECT_EQ(FileRead("C:\\BIG.BIN"), Bytes(size, 2));
+    EXPECT_EQ(FileRead("C:\\keep.txt"), Bytes(3000, 1));
+}
+
+// With both copies' tails erased nothing tells the clusters there from lost
+// data. Thousands of one-cluster chains cannot each have a root entry, so
+// the repair keeps them all in one CHK file, and the check after it is
+// clean.
+TEST_F(FatCheckTest, LostChainsTooManyForTheRootGoTogetherInOneChkFile)
+{
+    FileWrite("C:\\keep.txt", Bytes(3000, 1));
+    const uint32_t from = 100;
+    const std::vector<uint8_t> erased(layout_.fatBytes - from * 2, 0xFF);
+    Poke(layout_.fatStart + from * 2, erased.data(), erased.size());
+    Poke(layout_.fatStart + layout_.fatBytes + from * 2, erased.data(), erased.size());
+    ASSERT_TRUE(fatDrivesMount());
+
+    const fatCheckReportT found = Check(false);
+    const uint32_t lost = found.totalClusters + FAT_FIRST_CLUSTER_OF_VOLUME - from;
+    EXPECT_EQ(found.lostChains, lost);
+    EXPECT_EQ(found.lostClusters, lost);
+    EXPECT_EQ(found.secondTaken, 0u);
+
+    const fatCheckReportT repaired = Check(true);
+    EXPECT_EQ(repaired.filesCreated, 1u);
+    fatStatT status{};
+    ASSERT_TRUE(fatStat("C:\\FILE000.CHK", &status));
+    EXPECT_EQ(status.size, lost * layout_.clusterBytes);
+    EXPECT_EQ(Check(false).errors, 0u);
+    RunT fsck = Fsck(DRIVE_C);
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+    EXPECT_EQ(FileRead("C:\\keep.txt"), Bytes(3000, 1));
 }
 
 TEST_F(FatCheckTest, LoopingDirectoryAndBrokenLongNamesEndAndAreMended)
@@ -278,6 +349,7 @@ TEST_F(FatCheckTest, FailedRepairLeavesTheImageAsItWas)
     ASSERT_TRUE(fatMkdir("C:\\Dir"));
     uint32_t a = FirstCluster(RootEntry("A       TXT"));
     Poke16(RootEntry("B       TXT") + 26, a + 1);
+    const uint32_t dir = FirstCluster(RootEntry("DIR        "));
     Poke16(RootEntry("DIR        ") + 26, 0);
     // Two lost chains that loop, far apart in the table: their ends are
     // written into both copies.
@@ -312,7 +384,12 @@ TEST_F(FatCheckTest, FailedRepairLeavesTheImageAsItWas)
         EXPECT_EQ(Check(false).errors, found.errors) << "what the layer holds is unchanged too";
     }
 
-    // A root without room for the lost chain's CHK file.
+    // A root without room for even one CHK file that takes all the lost
+    // chains (the directory keeps its entry, so a repair frees none).
+    Poke16(RootEntry("DIR        ") + 26, dir);
+    ASSERT_TRUE(fatDrivesMount());
+    const fatCheckReportT lost = Check(false);
+    ASSERT_GT(lost.lostChains, 1u);
     for (uint32_t n = 0; fatErrorGet() != FAT_ERR_NO_SPACE; ++n) {
         std::string name = "C:\\F" + std::to_string(n) + ".TXT";
         int32_t fd = fatOpen(name.c_str(), FAT_O_RDWR | FAT_O_CREAT, FAT_S_IWRITE);
@@ -325,6 +402,6 @@ TEST_F(FatCheckTest, FailedRepairLeavesTheImageAsItWas)
     fatCheckReportT report{};
     EXPECT_FALSE(fatCheck(DRIVE_C, true, &report));
     EXPECT_EQ(fatErrorGet(), FAT_ERR_NO_SPACE);
-    EXPECT_EQ(report.errors, found.errors);
+    EXPECT_EQ(report.errors, lost.errors);
     EXPECT_TRUE(HostRead(ImagePath(DRIVE_C)) == full);
 }

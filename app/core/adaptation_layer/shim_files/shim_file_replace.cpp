@@ -6,8 +6,11 @@
 #include "shim_file_replace.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "shim_file.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -32,6 +35,28 @@ bool siblingMake_f(const fileNameT &parts, const char *mark, char (&text)[FILE_N
     FileIfaceNameBuild(parts.unit, parts.device, parts.path, parts.base, extension, text,
                        sizeof text - 1, &error);
     return error == 0;
+}
+
+// The full names of the files a pattern lists.
+std::vector<std::string> filesListed_f(const std::string &pattern)
+{
+    std::vector<std::string> names;
+    fileDirListT listing{};
+    if (FileIfaceDirOpen(pattern.c_str(), &listing, nullptr) == FALSE)
+        return names;
+    while (const fileDirEntryT *entry = FileIfaceDirRead(&listing, nullptr)) {
+        if (entry->kind == FILE_ENTRY_FILE && entry->fullName != nullptr)
+            names.emplace_back(entry->fullName);
+    }
+    FileIfaceDirClose(&listing, nullptr);
+    return names;
+}
+
+bool nameEndsWith_f(const std::string &name, const std::string &end)
+{
+    return name.size() > end.size() &&
+           utlStrNCaseCmp(name.c_str() + name.size() - end.size(), end.c_str(),
+                          static_cast<uint32_t>(end.size())) == 0;
 }
 
 bool siblingsMake_f(const char *name, fileReplaceT *replace)
@@ -106,4 +131,29 @@ bool fileReplaceRecover(const char *name)
         return true;
     }
     return fileRename(replace.aside, name) == FILE_OK;
+}
+
+void fileReplaceLeftoversSettle(const char *pattern, void (*told)(const char *name, fileLeftoverT what))
+{
+    const char *wildcard = std::strrchr(pattern, '*');
+    const std::string tail = wildcard != nullptr ? wildcard + 1 : pattern;
+    for (const char *mark : {MARK_TEMPORARY, MARK_ASIDE}) {
+        for (const std::string &sibling : filesListed_f(std::string(pattern) + mark)) {
+            // Only a name that ends as the pattern does with the mark added
+            // is a sibling, whatever else the listing matched.
+            if (!nameEndsWith_f(sibling, tail + mark))
+                continue;
+            const std::string target = sibling.substr(0, sibling.size() - MARK_LENGTH);
+            fileReplaceT replace{};
+            if (!siblingsMake_f(target.c_str(), &replace))
+                continue;
+            const bool missing = !fileExists(replace.target);
+            if (fileReplaceRecover(replace.target) && missing)
+                told(replace.target, fileLeftoverT::Restored);
+            for (const char *left : {replace.temporary, replace.aside}) {
+                if (fileExists(left) && fileDelete(left) == FILE_OK)
+                    told(left, fileLeftoverT::Removed);
+            }
+        }
+    }
 }

@@ -29,3 +29,13 @@ void fileReplaceAbandon(const fileReplaceT *replace);
 // one, the older file set aside) takes the name again. true when the
 // target exists afterwards.
 bool fileReplaceRecover(const char *name);
+
+// What fileReplaceLeftoversSettle did with one file.
+enum class fileLeftoverT { Restored, Removed };
+// At start-up, for the targets a pattern names ("flash:/*.cfg"): a
+// replacement cut short by a power cut leaves its temporary file, or the
+// older target set aside, beside the target. A complete replacement takes
+// its target's name as fileReplaceRecover does, and the siblings left after
+// that are deleted; only names of the siblings' own form are touched.
+// `told` hears of each target restored and each sibling deleted.
+void fileReplaceLeftoversSettle(const char *pattern, void (*told)(const char *name, fileLeftoverT what));

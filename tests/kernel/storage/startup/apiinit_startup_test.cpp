@@ -1,9 +1,9 @@
 // The file-system start-up on the board's flash and NVS models: the first
 // boot of a blank board formats both drives (and leaves a flash image the
 // host's FAT tools accept), later boots print nothing, a damaged NVS header
-// is rebuilt keeping the volume, a volume a cut write left unsound is
-// mended and reported, the configuration checks, and the queries by device
-// name.
+// is rebuilt keeping the volume, a volume a cut write or an erased FAT tail
+// left unsound is mended and reported once, the configuration checks, and
+// the queries by device name.
 #include "startup_test_board.h"
 
 #include "drflsmtd.h"
@@ -145,12 +145,80 @@ TEST_F(StartupTest, AVolumeACutWriteLeftIsMendedAtTheNextBootWhichSaysSo)
     std::string output;
     EXPECT_NE(HostCommand("fsck.fat -n " + FlashFile(), &output), 0);
 
-    EXPECT_NE(Boot().find("Warning\r\n   flash: the volume check found 2 faults, kept lost data as "
-                          "FILEnnn.CHK, mended"),
+    // Nothing reaches the cluster and the second copy has it free.
+    EXPECT_NE(Boot().find("Warning\r\n   flash: the volume check found 1 fault, took 1 FAT entry "
+                          "from the second copy, mended"),
               std::string::npos)
         << StartupConsole();
     EXPECT_EQ(HostCommand("fsck.fat -n " + FlashFile(), &output), 0) << output;
     EXPECT_EQ(Boot().find("volume check"), std::string::npos) << StartupConsole();
+}
+
+// The flash volume's layout from its boot sector, for damage written by hand.
+struct FlashVolumeT {
+    uint32_t fatStart;      // byte offset of the first FAT copy
+    uint32_t fatBytes;      // of one copy
+    uint32_t clusterCount;  // data clusters 2 .. clusterCount + 1
+};
+
+FlashVolumeT FlashVolume(const std::vector<uint8_t> &boot)
+{
+    const uint32_t reserved = boot[14] | boot[15] << 8;
+    const uint32_t fats = boot[16];
+    const uint32_t rootEntries = boot[17] | boot[18] << 8;
+    uint32_t sectors = boot[19] | boot[20] << 8;
+    if (sectors == 0)
+        sectors = boot[32] | boot[33] << 8 | boot[34] << 16 | static_cast<uint32_t>(boot[35]) << 24;
+    const uint32_t fatSectors = boot[22] | boot[23] << 8;
+    const uint32_t data = sectors - reserved - fats * fatSectors - rootEntries * 32 / 512;
+    return {reserved * 512, fatSectors * 512, data / boot[13]};
+}
+
+// Erases (0xFF) the entries from cluster `from` to the end of the given FAT
+// copies of the flash image.
+void FatTailErase(const std::string &path, const FlashVolumeT &volume, uint32_t from, uint32_t copies)
+{
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    const std::string erased(volume.fatBytes - from * 2, '\xFF');
+    for (uint32_t copy = 0; copy < copies; ++copy) {
+        file.seekp(volume.fatStart + copy * volume.fatBytes + from * 2);
+        file.write(erased.data(), static_cast<std::streamsize>(erased.size()));
+    }
+}
+
+// The second half of the first FAT copy reads 0xFFFF: the boot takes those
+// entries from the second copy and says so once; the next boot is silent.
+// With both copies erased there, the clusters are kept as lost data, once.
+// A flash that refuses the repair's writes says why it was not mended.
+TEST_F(StartupTest, AnErasedFatTailIsMendedFromTheSecondCopyOrKeptAndSaidOnce)
+{
+    Boot();
+    const FlashVolumeT volume = FlashVolume(FileBytes(FlashFile(), 0, 512));
+    const uint32_t from = volume.fatBytes / 4;
+    ASSERT_LT(from, volume.clusterCount);
+    const uint32_t tail = volume.clusterCount + 2 - from;
+    // The boot after the damage prints the line, leaves a sound image, and
+    // the boot after it prints nothing.
+    const auto mendedOnce = [this](const std::string &line) {
+        PowerCycle();
+        EXPECT_EQ(Boot(), "Warning\r\n   flash: the volume check found " + line + STARTUP_CONTINUING);
+        std::string output;
+        EXPECT_EQ(HostCommand("fsck.fat -n " + FlashFile(), &output), 0) << output;
+        PowerCycle();
+        EXPECT_EQ(Boot(), "");
+    };
+
+    FatTailErase(FlashFile(), volume, from, 1);
+    mendedOnce("1 fault, took " + std::to_string(tail) + " FAT entries from the second copy, mended");
+    FatTailErase(FlashFile(), volume, from, 2);
+    mendedOnce(std::to_string(tail) + " faults, kept lost data as FILEnnn.CHK, mended");
+
+    FatTailErase(FlashFile(), volume, from, 1);
+    PowerCycle();
+    BoardModelFlashEraseFailSet(0, BOARD_FLASH_FAULT_ALWAYS);
+    EXPECT_EQ(Boot(), "Warning\r\n   flash: the volume check found 1 fault, not mended: the medium "
+                      "refused a write" + STARTUP_CONTINUING);
+    BoardModelFlashFaultsClear();
 }
 
 TEST_F(StartupTest, FileCopiedInByTheHostReadsBackUnderAnotherCase)
