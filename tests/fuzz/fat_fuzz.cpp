@@ -81,10 +81,7 @@ void DriveReset(DriveT &drive)
 void DriveKeep(DriveT &drive)
 {
     drive.start = drive.bytes;
-    for (uint32_t sector : drive.changedList) {
-        drive.changed[sector] = 0;
-    }
-    drive.changedList.clear();
+    DriveReset(drive);
 }
 
 bool DriveIo(int32_t, uint32_t sector, uint8_t *buffer, uint32_t count, bool reading)
@@ -209,17 +206,19 @@ void Built(const BuiltT &built, DriveT *drive)
     DriveKeep(*drive);
 }
 
-// The drives, made at the first run: the raw one first, then the built ones.
+// The drives, made in place at the first run: the raw one first, then the
+// built ones.
 std::array<DriveT, 4> &Drives()
 {
-    static std::array<DriveT, 4> drives = [] {
-        std::array<DriveT, 4> made;
-        DriveMake(&made[0], RAW_SECTORS, false);
+    static std::array<DriveT, 4> drives;
+    static const bool made = [] {
+        DriveMake(&drives[0], RAW_SECTORS, false);
         for (size_t i = 0; i < BUILT.size(); ++i) {
-            Built(BUILT[i], &made[i + 1]);
+            Built(BUILT[i], &drives[i + 1]);
         }
-        return made;
+        return true;
     }();
+    static_cast<void>(made);
     return drives;
 }
 
