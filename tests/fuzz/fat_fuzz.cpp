@@ -1,13 +1,17 @@
 // The FAT layer on a damaged volume: the first byte chooses the image, raw
 // (the input is the drive from sector 0, zeros after it) or one of three
 // built-in volumes made by the layer's own format and filled with files, a
-// long name and nested directories (FAT12, FAT16, FAT12 in a partition;
-// each as small as its kind allows, since a check visits every cluster),
+// long name and nested directories (FAT12, FAT16, FAT12 in a partition),
 // onto which the rest of the input is patched as records of a 3-byte offset,
 // a count and that many bytes. The volume is mounted, walked, every file
 // read, changed (a directory, a file written past its end and cut, rename,
 // delete, deltree, the layer's self-test), checked and repaired; a repaired
 // volume must then check clean.
+//
+// Runs are cheap, so that a campaign explores much: each volume is as small
+// as its kind allows (a check visits every cluster, several times), every
+// drive is made once and held flat in memory, and a run puts back only the
+// sectors it changed.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -16,7 +20,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "fat.h"
@@ -24,42 +27,76 @@
 namespace {
 
 constexpr int32_t DRIVE = 2;  // C:
-// Small drives, so that each run costs little: the raw drive still holds a
-// FAT16 volume of one sector per cluster.
+// The raw drive holds a FAT16 volume of one sector per cluster or larger.
 constexpr uint32_t RAW_SECTORS = 8192;
 constexpr uint32_t WALK_DEPTH_MAX = 8;
 constexpr uint32_t DIRECTORY_ENTRIES_MAX = 65536;
 constexpr uint32_t WALK_NAMES_MAX = 256;  // of one directory
 constexpr size_t CHANGED_MAX = 16;        // files appended to
-
-using SectorT = std::array<uint8_t, FAT_SECTOR_SIZE>;
-using ImageT = std::unordered_map<uint32_t, SectorT>;  // absent sectors hold zeros
+constexpr uint32_t MBR_FIRST_START = 446 + 8;  // the first partition's start sector
+constexpr uint32_t BPB_TYPE = 54;              // the volume's "FAT12   " or "FAT16   "
 
 struct DriveT {
-    ImageT image;
     uint32_t sectors = 0;
     bool removable = false;
+    std::vector<uint8_t> bytes;      // what the run sees
+    std::vector<uint8_t> start;      // what every run starts from
+    std::vector<uint8_t> changed;    // per sector: written since the run began
+    std::vector<uint32_t> changedList;
 };
 
-DriveT drive_g;
+DriveT *drive_g = nullptr;
+
+void DriveMake(DriveT *drive, uint32_t sectors, bool removable)
+{
+    drive->sectors = sectors;
+    drive->removable = removable;
+    drive->bytes.assign(static_cast<size_t>(sectors) * FAT_SECTOR_SIZE, 0);
+    drive->start = drive->bytes;
+    drive->changed.assign(sectors, 0);
+    drive->changedList.reserve(sectors);
+}
+
+// A sector about to be written, noted so that the run's end puts it back.
+uint8_t *SectorChange(DriveT &drive, uint32_t sector)
+{
+    if (drive.changed[sector] == 0) {
+        drive.changed[sector] = 1;
+        drive.changedList.push_back(sector);
+    }
+    return drive.bytes.data() + static_cast<size_t>(sector) * FAT_SECTOR_SIZE;
+}
+
+void DriveReset(DriveT &drive)
+{
+    for (uint32_t sector : drive.changedList) {
+        const size_t at = static_cast<size_t>(sector) * FAT_SECTOR_SIZE;
+        std::memcpy(drive.bytes.data() + at, drive.start.data() + at, FAT_SECTOR_SIZE);
+        drive.changed[sector] = 0;
+    }
+    drive.changedList.clear();
+}
+
+// What the drive holds now becomes what every run starts from.
+void DriveKeep(DriveT &drive)
+{
+    drive.start = drive.bytes;
+    DriveReset(drive);
+}
 
 bool DriveIo(int32_t, uint32_t sector, uint8_t *buffer, uint32_t count, bool reading)
 {
-    if (sector > drive_g.sectors || count > drive_g.sectors - sector) {
+    DriveT &drive = *drive_g;
+    if (sector > drive.sectors || count > drive.sectors - sector) {
         return false;
     }
+    if (reading) {
+        std::memcpy(buffer, drive.bytes.data() + static_cast<size_t>(sector) * FAT_SECTOR_SIZE,
+                    static_cast<size_t>(count) * FAT_SECTOR_SIZE);
+        return true;
+    }
     for (uint32_t i = 0; i < count; ++i, buffer += FAT_SECTOR_SIZE) {
-        auto found = drive_g.image.find(sector + i);
-        if (reading) {
-            if (found == drive_g.image.end()) {
-                std::memset(buffer, 0, FAT_SECTOR_SIZE);
-            } else {
-                std::memcpy(buffer, found->second.data(), FAT_SECTOR_SIZE);
-            }
-            continue;
-        }
-        SectorT &stored = drive_g.image[sector + i];
-        std::memcpy(stored.data(), buffer, FAT_SECTOR_SIZE);
+        std::memcpy(SectorChange(drive, sector + i), buffer, FAT_SECTOR_SIZE);
     }
     return true;
 }
@@ -71,29 +108,40 @@ int32_t DriveIoctl(int32_t driveNumber, int32_t code, void *argument)
         return -1;
     }
     if (code == FAT_IOCTL_WARM_START) {
-        entry->flags |= FAT_DRIVE_VALID | (drive_g.removable ? FAT_DRIVE_REMOVABLE : 0);
+        entry->flags |= FAT_DRIVE_VALID | (drive_g->removable ? FAT_DRIVE_REMOVABLE : 0);
     } else if (code == FAT_IOCTL_GEOMETRY) {
         auto *geometry = static_cast<fatGeometryT *>(argument);
         *geometry = fatGeometryT{};
-        geometry->heads = drive_g.removable ? 2 : 1;
-        geometry->sectorsPerTrack = drive_g.removable ? 32 : 1;
-        geometry->cylinders = drive_g.sectors / (geometry->heads * geometry->sectorsPerTrack);
+        geometry->heads = drive_g->removable ? 2 : 1;
+        geometry->sectorsPerTrack = drive_g->removable ? 32 : 1;
+        geometry->cylinders = drive_g->sectors / (geometry->heads * geometry->sectorsPerTrack);
     }
     return 0;
 }
 
-bool Mount()
+fatDriveEntryT Entry()
 {
-    fatConfigT config{1, 8, 8, 16, 16, 16, 1, 2, nullptr};
-    if (!fatConfigure(config)) {
-        return false;
-    }
     fatDriveEntryT entry{};
     std::snprintf(entry.name, sizeof entry.name, "fuzz");
     entry.driveNumber = DRIVE;
     entry.io = DriveIo;
     entry.ioctl = DriveIoctl;
-    return fatDriveRegister(0, entry) && fatDrivesMount();
+    return entry;
+}
+
+// A fresh layer each run, so that no run sees what an earlier one left.
+bool Mount()
+{
+    fatConfigT config{1, 8, 8, 16, 16, 16, 1, 2, nullptr};
+    return fatConfigure(config) && fatDriveRegister(0, Entry()) && fatDrivesMount();
+}
+
+// Registering the drive again closes its volume: the layer then holds no
+// memory the run took, and the engine has no cause to run the input again
+// looking for a leak.
+void Unmount()
+{
+    fatDriveRegister(0, Entry());
 }
 
 void FileWrite(const char *path, uint32_t bytes, uint32_t flags)
@@ -112,13 +160,33 @@ void FileWrite(const char *path, uint32_t bytes, uint32_t flags)
     fatClose(fd);
 }
 
-// A built-in volume: the layer's format on an empty drive, then a few files.
-ImageT Built(uint32_t sectors, bool removable)
+struct BuiltT {
+    uint32_t sectors;
+    bool removable;
+    const char *type;  // as the boot sector names it
+};
+
+// FAT12 with a table of two sectors (an entry spans them); FAT16 with the
+// fewest clusters it may have; FAT12 after a partition table.
+constexpr std::array<BuiltT, 3> BUILT = {
+    BuiltT{400, false, "FAT12   "},
+    BuiltT{4160, false, "FAT16   "},
+    BuiltT{256, true, "FAT12   "},
+};
+
+[[noreturn]] void BuiltFail(const BuiltT &built, const char *why)
 {
-    drive_g = DriveT{{}, sectors, removable};
+    std::fprintf(stderr, "fat_fuzz: the built-in volume of %u sectors %s\n", built.sectors, why);
+    std::abort();
+}
+
+// A built-in volume: the layer's format on an empty drive, then a few files.
+void Built(const BuiltT &built, DriveT *drive)
+{
+    DriveMake(drive, built.sectors, built.removable);
+    drive_g = drive;
     if (!Mount() || !fatDriveFormat(DRIVE)) {
-        std::fprintf(stderr, "fat_fuzz: the built-in volume of %u sectors cannot be made\n", sectors);
-        std::abort();
+        BuiltFail(built, "cannot be made");
     }
     FileWrite("C:\\README.TXT", 300, FAT_O_CREAT);
     FileWrite("C:\\A file with a long name.text", 5000, FAT_O_CREAT);
@@ -128,46 +196,52 @@ ImageT Built(uint32_t sectors, bool removable)
     FileWrite("C:\\SUB\\Deeper directory\\inner file name.txt", 40, FAT_O_CREAT);
     fatAttributesSet("C:\\SUB\\DATA.BIN", FAT_ATTR_READ_ONLY);
     fatDriveFlush(DRIVE);
-    return drive_g.image;
+    Unmount();
+    const uint8_t *first = drive->bytes.data();
+    const uint32_t bpbSector = built.removable ? first[MBR_FIRST_START] | first[MBR_FIRST_START + 1] << 8 : 0;
+    if (bpbSector >= built.sectors ||
+        std::memcmp(first + static_cast<size_t>(bpbSector) * FAT_SECTOR_SIZE + BPB_TYPE, built.type, 8) != 0) {
+        BuiltFail(built, "is not of its kind");
+    }
+    DriveKeep(*drive);
 }
 
-struct BuiltT {
-    ImageT image;
-    uint32_t sectors;
-    bool removable;
-};
-
-const std::array<BuiltT, 3> &BuiltImages()
+// The drives, made in place at the first run: the raw one first, then the
+// built ones.
+std::array<DriveT, 4> &Drives()
 {
-    static const std::array<BuiltT, 3> images = {
-        BuiltT{Built(2048, false), 2048, false},     // FAT12
-        BuiltT{Built(4608, false), 4608, false},     // FAT16, one sector per cluster
-        BuiltT{Built(4096, true), 4096, true},       // FAT12 after a partition table
-    };
-    return images;
+    static std::array<DriveT, 4> drives;
+    static const bool made = [] {
+        DriveMake(&drives[0], RAW_SECTORS, false);
+        for (size_t i = 0; i < BUILT.size(); ++i) {
+            Built(BUILT[i], &drives[i + 1]);
+        }
+        return true;
+    }();
+    static_cast<void>(made);
+    return drives;
 }
 
-void ImagePatch(const uint8_t *data, size_t size)
+void ImagePatch(DriveT &drive, const uint8_t *data, size_t size)
 {
-    const uint32_t bytes = drive_g.sectors * FAT_SECTOR_SIZE;
+    const uint32_t bytes = drive.sectors * FAT_SECTOR_SIZE;
     size_t at = 0;
     while (at + 4 <= size) {
         uint32_t offset = (data[at] | data[at + 1] << 8 | data[at + 2] << 16) % bytes;
         size_t count = data[at + 3];
         at += 4;
         for (size_t i = 0; i < count && at < size; ++i, ++at, offset = (offset + 1) % bytes) {
-            SectorT &sector = drive_g.image[offset / FAT_SECTOR_SIZE];
-            sector[offset % FAT_SECTOR_SIZE] = data[at];
+            SectorChange(drive, offset / FAT_SECTOR_SIZE)[offset % FAT_SECTOR_SIZE] = data[at];
         }
     }
 }
 
-void ImageRaw(const uint8_t *data, size_t size)
+void ImageRaw(DriveT &drive, const uint8_t *data, size_t size)
 {
-    drive_g = DriveT{{}, RAW_SECTORS, false};
+    size = std::min<size_t>(size, static_cast<size_t>(drive.sectors) * FAT_SECTOR_SIZE);
     for (size_t at = 0; at < size; at += FAT_SECTOR_SIZE) {
-        SectorT &sector = drive_g.image[static_cast<uint32_t>(at / FAT_SECTOR_SIZE)];
-        std::memcpy(sector.data(), data + at, std::min<size_t>(FAT_SECTOR_SIZE, size - at));
+        std::memcpy(SectorChange(drive, static_cast<uint32_t>(at / FAT_SECTOR_SIZE)), data + at,
+                    std::min<size_t>(FAT_SECTOR_SIZE, size - at));
     }
 }
 
@@ -239,7 +313,7 @@ void Change(const FoundT &found)
     int32_t fd = fatOpen("C:\\FUZZ\\Made by the fuzzer.txt", FAT_O_RDWR, 0);
     if (fd >= 0) {
         const uint8_t byte = 'z';
-        fatLseek(fd, 9000, FAT_SEEK_SET);
+        fatLseek(fd, 4000, FAT_SEEK_SET);
         fatWrite(fd, &byte, 1);
         fatLseek(fd, 100, FAT_SEEK_SET);
         fatTruncate(fd);
@@ -260,9 +334,29 @@ void Change(const FoundT &found)
     }
     fatRmdir("C:\\FUZZ");
     fatSelfTest(DRIVE);
-    uint32_t total = 0;
-    uint32_t free = 0;
-    fatFreeSpace(DRIVE, &total, &free);
+}
+
+// A mounted volume is walked, changed, checked and repaired; a repaired
+// volume must check clean.
+void VolumeExercise()
+{
+    FoundT found;
+    Walk("C:", 0, &found);
+    Change(found);
+    fatCheckReportT report{};
+    fatCheck(DRIVE, false, &report);
+    if (!fatCheck(DRIVE, true, &report)) {
+        return;
+    }
+    fatCheckReportT after{};
+    if (fatCheck(DRIVE, false, &after) && after.errors != 0) {
+        std::fprintf(stderr,
+                     "fat_fuzz: the repaired volume still has %u faults: lost chains %u, cross-links %u, "
+                     "bad chains %u, bad sizes %u, bad tables %u\n",
+                     after.errors, after.lostChains, after.crossLinks, after.badChains, after.badSizes,
+                     after.badTables);
+        std::abort();
+    }
 }
 
 }  // namespace
@@ -273,35 +367,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const uint32_t kind = data[0] % 4;
+    DriveT &drive = Drives()[kind];
+    drive_g = &drive;
     if (kind == 0) {
-        ImageRaw(data + 1, size - 1);
+        ImageRaw(drive, data + 1, size - 1);
     } else {
-        const BuiltT &built = BuiltImages()[kind - 1];
-        drive_g = DriveT{built.image, built.sectors, built.removable};
-        ImagePatch(data + 1, size - 1);
+        ImagePatch(drive, data + 1, size - 1);
     }
-    if (!Mount() || !fatDriveIsMounted(DRIVE)) {
-        drive_g = DriveT{};
-        return 0;
+    if (Mount() && fatDriveIsMounted(DRIVE)) {
+        VolumeExercise();
     }
-    FoundT found;
-    Walk("C:", 0, &found);
-    Change(found);
-    fatCheckReportT report{};
-    fatCheck(DRIVE, false, &report);
-    if (fatCheck(DRIVE, true, &report)) {
-        fatCheckReportT after{};
-        if (fatCheck(DRIVE, false, &after) && after.errors != 0) {
-            std::fprintf(stderr,
-                         "fat_fuzz: the repaired volume still has %u faults: lost chains %u, cross-links %u, "
-                         "bad chains %u, bad sizes %u, bad tables %u\n",
-                         after.errors, after.lostChains, after.crossLinks, after.badChains, after.badSizes,
-                         after.badTables);
-            std::abort();
-        }
-    }
-    // The run frees what it made: the engine then has no cause to run the
-    // input again looking for a leak.
-    drive_g = DriveT{};
+    Unmount();
+    DriveReset(drive);
     return 0;
 }
