@@ -3,7 +3,7 @@
 // expire, the kernel's handler records the watchdog's reason word and the
 // board resets; a stopped kernel serves no interrupt and the second expiry
 // resets it all the same, the launcher leaving the watchdog's reason word
-// the kernel could not.
+// the kernel could not, in place of any the unit left.
 //
 // The board descriptions speed the watchdog's periods up: by 2 where the
 // thread monitor must keep a healthy unit alive (its 15 s tickles against a
@@ -170,15 +170,15 @@ TEST_F(SystemWatchdogTest, StoppedKernelIsResetAtTheSecondExpiry)
     status = StopUntilReset(UnitProcess(status, KERNEL_COMMAND_LINE, true), status);
     // The kernel never ran its handler; the reset records the watchdog, and
     // the next boot reports it. The thread monitor, which still runs, may
-    // see a stopped kernel thread's software watchdog expire first and
-    // record that exception instead: the reset keeps the unit's own reason,
-    // and the next boot reports the exception.
-    const bool byMonitor = Holds(status, EXCEPTION_REASON);
-    EXPECT_TRUE(byMonitor || Holds(status, WATCHDOG_REASON)) << status;
+    // have seen a stopped kernel thread's software watchdog expire first and
+    // recorded that exception: the watchdog's reset is what ended the unit
+    // all the same.
+    EXPECT_TRUE(Holds(status, WATCHDOG_REASON)) << status;
+    EXPECT_FALSE(Holds(status, EXCEPTION_REASON)) << status;
     StartupExpect(2);
-    EXPECT_GE(SystemOutputCount(&launcher_, byMonitor ? "rebooted because of system exception"
-                                                      : "rebooted because of hardware watchdog timeout"),
-              1u)
+    EXPECT_EQ(SystemOutputCount(&launcher_, "rebooted because of hardware watchdog timeout"), 1u)
+        << SystemOutputGet(&launcher_);
+    EXPECT_EQ(SystemOutputCount(&launcher_, "rebooted because of system exception"), 0u)
         << SystemOutputGet(&launcher_);
 }
 
