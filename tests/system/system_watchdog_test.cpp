@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <thread>
@@ -104,13 +105,16 @@ protected:
         return status;
     }
 
-    // Stops the unit's process and waits for the watchdog to reset the
-    // unit; the status after the reset.
-    std::string StopUntilReset(pid_t pid, const std::string &status)
+    // Stops the unit's process, runs whileStopped, and waits for the
+    // watchdog to reset the unit; the status after the reset.
+    std::string StopUntilReset(pid_t pid, const std::string &status,
+                               const std::function<void()> &whileStopped = {})
     {
         EXPECT_GT(pid, 0) << status;
         if (pid <= 0 || kill(pid, SIGSTOP) != 0)
             return status;
+        if (whileStopped)
+            whileStopped();
         const std::string after = StatusWait(RESET_ONCE, RESET_LIMIT);
         EXPECT_TRUE(Holds(after, RESET_ONCE)) << after;
         EXPECT_TRUE(SystemOutputWait(&launcher_, "vornak: watchdog reset of unit " + unitId_, 1s))
@@ -167,16 +171,26 @@ TEST_F(SystemWatchdogTest, StoppedKernelIsResetAtTheSecondExpiry)
         {Board(8)}));
     std::string status = StatusWait(ENABLED, ENABLE_LIMIT);
     ASSERT_TRUE(Holds(status, ENABLED)) << status;
-    status = StopUntilReset(UnitProcess(status, KERNEL_COMMAND_LINE, true), status);
-    // The kernel never ran its handler; the reset records the watchdog, and
-    // the next boot reports it. The thread monitor, which still runs, may
-    // have seen a stopped kernel thread's software watchdog expire first and
-    // recorded that exception: the watchdog's reset is what ended the unit
-    // all the same.
+    // The thread monitor, which still runs, sees the stopped kernel's
+    // threads miss their software watchdogs (60 s, longer than this board's
+    // watchdog takes) and records a system exception for them: its reason
+    // word is left here as it would leave it. The kernel never ran its
+    // watchdog handler; the watchdog's reset is what ended the unit, so the
+    // reset records the watchdog and the next boot reports it.
+    const auto exceptionRecorded = [this] {
+        std::fstream scratch(board_ + "/scratch.bin", std::ios::binary | std::ios::in | std::ios::out);
+        const char word[] = {'\xCF', '\x89', '\x43', '\xDB'};
+        scratch.write(word, sizeof word);
+        EXPECT_TRUE(scratch.good());
+    };
+    status = StopUntilReset(UnitProcess(status, KERNEL_COMMAND_LINE, true), status,
+                            exceptionRecorded);
     EXPECT_TRUE(Holds(status, WATCHDOG_REASON)) << status;
     EXPECT_FALSE(Holds(status, EXCEPTION_REASON)) << status;
     StartupExpect(2);
-    EXPECT_EQ(SystemOutputCount(&launcher_, "rebooted because of hardware watchdog timeout"), 1u)
+    // At this speedup a healthy unit's watchdog expires too, and its
+    // handler reboots it: later boots say the watchdog again.
+    EXPECT_GE(SystemOutputCount(&launcher_, "rebooted because of hardware watchdog timeout"), 1u)
         << SystemOutputGet(&launcher_);
     EXPECT_EQ(SystemOutputCount(&launcher_, "rebooted because of system exception"), 0u)
         << SystemOutputGet(&launcher_);
