@@ -317,6 +317,7 @@ bool UnitBoot(vornakLauncherT *launcher)
         unit.kernelFd = -1;
         return false;
     }
+    VornakBoardUnknownKeysReport(launcher->boardDirectory, board);
     if (launcher->state.bootKey != 0 || launcher->state.bootSelect != 0) {
         launcher->state.bootKey = 0;
         launcher->state.bootSelect = 0;
@@ -339,10 +340,14 @@ bool UnitBoot(vornakLauncherT *launcher)
 // next boot; false with the reason.
 using boardLossT = bool (*)(const std::string &directory, std::string *error);
 
-// Who resets the unit: the user (boardctl), the board's watchdog (its
-// second expiry, or the kernel's end, which leaves the watchdog nobody to
-// serve it), or a process of the unit asking for a restart.
-enum class resetByT { User, Watchdog, Unit };
+// Who resets the unit: the user (boardctl); the board's watchdog, through
+// a reboot the software started or at the kernel's end, which leaves the
+// watchdog nobody to serve it (the unit's reason word stands, the
+// watchdog's when it left none); the watchdog's own second expiry, which
+// no handler served (the watchdog's reason word replaces the unit's, as
+// the kernel's handler would have recorded it); or a process of the unit
+// asking for a restart.
+enum class resetByT { User, Watchdog, WatchdogExpiry, Unit };
 
 // The unit boots no more after too many failed boots in a row: the user
 // mends the flash's installation and boots it again.
@@ -370,7 +375,8 @@ void UnitHalt(vornakLauncherT *launcher)
 // Ends every process of the unit and boots it again; the board directory
 // and the serial endpoints stay, less what loss (when given) takes. The
 // reason word is the one the unit left in its scratch area when its
-// processes ended; a watchdog reset leaves its own when the unit left none.
+// processes ended; a watchdog reset leaves its own when the unit left none,
+// and an expiry nothing served leaves its own whatever the unit left.
 // A boot that ended before the unit's start-up completed counts as failed,
 // unless the user reset it; after VORNAK_FAILED_BOOTS_MAX of them in a row
 // the unit is halted instead of booted. False when the kernel could not be
@@ -384,8 +390,9 @@ bool UnitReboot(vornakLauncherT *launcher, const char *why, resetByT by,
     VornakUnitSocketsRemove(launcher->boardDirectory);
     VornakConsoleOutput(&unit.console);
     std::string error;
-    if (by == resetByT::Watchdog &&
-        !VornakResetReasonRecord(launcher->boardDirectory, VORNAK_WATCHDOG_RESET_REASON, &error))
+    const bool watchdog = by == resetByT::Watchdog || by == resetByT::WatchdogExpiry;
+    if (watchdog && !VornakResetReasonRecord(launcher->boardDirectory, VORNAK_WATCHDOG_RESET_REASON,
+                                             by == resetByT::WatchdogExpiry, &error))
         std::fprintf(stderr, "vornak: %s\n", error.c_str());
     if (by == resetByT::User || unit.console.startupSeen)
         launcher->failedBoots = 0;
@@ -829,11 +836,14 @@ bool WatchdogServe(vornakLauncherT *launcher, int timer)
     if (unit.kernel > 0 && VornakWatchdogCheck(&unit.watchdog, unit.page, MonotonicNs()) ==
                                vornakWatchdogActionT::Reset) {
         // The unit reboots through its watchdog; when it asked for the
-        // reboot it left its reason word saying so.
+        // reboot it left its reason word saying so. A watchdog that
+        // expired at its running period was served by no one: a stopped
+        // kernel, or one that never took its interrupt.
         const bool requested =
             VornakResetReasonFind(launcher->boardDirectory) == VORNAK_RESTART_REASON;
+        const bool rebooting = VornakWatchdogRebootStarted(unit.page->tcr.load());
         served = UnitReboot(launcher, requested ? "restart requested, rebooting" : "watchdog reset of",
-                            resetByT::Watchdog);
+                            rebooting ? resetByT::Watchdog : resetByT::WatchdogExpiry);
     }
     WatchdogArm(timer, WatchdogNextLook(unit));
     return served;

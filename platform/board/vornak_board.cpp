@@ -46,8 +46,9 @@ bool VornakBoardDirectoryMake(std::string *path)
 }
 
 // The board description. "board.json" is one JSON object; the keys of
-// boardKeys_f are whole numbers, every other key (device lists of the models,
-// options) is checked for syntax and left alone.
+// boardKeys_f are whole numbers, the sections of boardSectionKeys_f (read
+// by the kernel and the device models) are checked for syntax and left
+// alone, and any other key is noted as unknown.
 namespace {
 
 constexpr char BOARD_FILE_NAME[] = "board.json";
@@ -88,6 +89,10 @@ struct boardWordKeyT {
 constexpr boardWordKeyT boardWordKeys_f[] = {
     {"reboot", {"allow", "refuse"}},
 };
+
+// Sections the kernel and the device models read; "serial" has a key of
+// the launcher's too.
+constexpr const char *boardSectionKeys_f[] = {SERIAL_KEY, "switch", "ethernet"};
 
 enum class jsonKindT { String, Number, Literal, Composite };
 
@@ -325,20 +330,28 @@ bool BoardParse(const std::string &text, vornakBoardT *board, std::string *error
         seen.push_back(name);
         if (name == SERIAL_KEY && !BoardSerialParse(&reader, value, board))
             return false;
+        bool known = std::find(std::begin(boardSectionKeys_f), std::end(boardSectionKeys_f),
+                               std::string_view(name)) != std::end(boardSectionKeys_f);
         for (const boardKeyT &key : boardKeys_f) {
             if (name != key.name)
                 continue;
+            known = true;
             if (!BoardNumberGet(key, value, &(board->*key.field)))
                 return JsonFail(&reader, "\"" + name + "\" must be a whole number from " +
                                              std::to_string(key.minimum) + " to " +
                                              std::to_string(key.maximum));
         }
         for (const boardWordKeyT &key : boardWordKeys_f) {
-            if (name == key.name && (value.kind != jsonKindT::String ||
-                                     (value.text != key.words[0] && value.text != key.words[1])))
+            if (name != key.name)
+                continue;
+            known = true;
+            if (value.kind != jsonKindT::String ||
+                (value.text != key.words[0] && value.text != key.words[1]))
                 return JsonFail(&reader, "\"" + name + "\" must be \"" + key.words[0] +
                                              "\" or \"" + key.words[1] + "\"");
         }
+        if (!known)
+            board->unknownKeys.push_back(name);
         return true;
     };
     const bool parsed = JsonExpect(&reader, '{') && JsonCompositeRead(&reader, '}', 0, member);
@@ -408,6 +421,19 @@ bool VornakBoardLoad(const std::string &directory, vornakBoardT *board, std::str
         return true;
     *error = path + ": " + reason;
     return false;
+}
+
+void VornakBoardUnknownKeysReport(const std::string &directory, const vornakBoardT &board)
+{
+    for (std::string key : board.unknownKeys) {
+        // A key is the file's text: its control characters do not reach
+        // the terminal.
+        std::replace_if(key.begin(), key.end(),
+                        [](char c) { return std::iscntrl(static_cast<unsigned char>(c)) != 0; },
+                        '?');
+        std::fprintf(stderr, "vornak: %s/%s: unknown key \"%s\" ignored\n", directory.c_str(),
+                     BOARD_FILE_NAME, key.c_str());
+    }
 }
 
 bool VornakBoardPrepare(const std::string &directory, vornakBoardT *board, std::string *error)

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The board description, kept in "board.json" of the board directory: one
-// flat JSON object. Keys it does not name are left for the device models;
-// missing keys take the defaults below.
+// JSON object. Its sections "serial", "switch" and "ethernet" are the
+// kernel's and the device models'; any other key it does not name is
+// noted in unknownKeys; missing keys take the defaults below.
 struct vornakBoardT {
     uint32_t mainBoardType = 255;     // "main_board_type": the board's type number
     uint32_t memoryMb = 256;          // "memory_mb": RAM size in megabytes
@@ -29,6 +31,7 @@ struct vornakBoardT {
     bool uart1Socket = false;         // "serial": {"uart1": "socket"}: serial port 1 is the
                                       //   Unix socket "uart1.sock" of the board directory;
                                       //   "pty" (default): a pty named by the link "uart1"
+    std::vector<std::string> unknownKeys;  // top-level keys nothing reads, in file order
 };
 // "reboot": "allow" (default) or "refuse" is read by the kernel; the
 // launcher only checks that the value is one of the two.
@@ -54,6 +57,10 @@ bool VornakReleaseDevelopment(const std::string &kernelPath, vornakReleaseT *rel
 // file is left as it is.
 bool VornakBoardLoad(const std::string &directory, vornakBoardT *board, std::string *error);
 
+// Says each of the description's unknown keys on standard error, one line
+// each naming the file and the key.
+void VornakBoardUnknownKeysReport(const std::string &directory, const vornakBoardT &board);
+
 // Writes "bootinfo.bin" (400 bytes, big-endian) for a start of the
 // release, with the key held down at this boot (0: none). Replaces the file
 // whole; false with the reason in *error.
@@ -72,9 +79,11 @@ bool VornakScratchPrepare(const std::string &directory, const vornakBoardT &boar
                           std::string *error);
 // Leaves the reason word for the next boot at the start of the scratch
 // area ("scratch.bin", big-endian) when the unit left none there (0), as
-// after a hang its watchdog ended; a word the unit set stays. Nothing for
-// an area shorter than a word. False with the reason in *error.
-bool VornakResetReasonRecord(const std::string &directory, uint32_t reason, std::string *error);
+// after a hang its watchdog ended; a word the unit set stays unless
+// replace is set. Nothing for an area shorter than a word. False with the
+// reason in *error.
+bool VornakResetReasonRecord(const std::string &directory, uint32_t reason, bool replace,
+                             std::string *error);
 
 // Before each start of the kernel: the board description (made when
 // missing) into *board, then the scratch area's file. False with the reason.

@@ -2,7 +2,8 @@
 // reset. Made sparse when missing, so a large area costs no disk until it
 // is written; its contents are kept from one start of the kernel to the next.
 // A reset the launcher makes as the board's watchdog leaves its reason word
-// there when the unit left none.
+// there when the unit left none, or in place of the unit's when the
+// watchdog expired with nothing serving it.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -36,7 +37,8 @@ bool VornakScratchPrepare(const std::string &directory, const vornakBoardT &boar
     return true;
 }
 
-bool VornakResetReasonRecord(const std::string &directory, uint32_t reason, std::string *error)
+bool VornakResetReasonRecord(const std::string &directory, uint32_t reason, bool replace,
+                             std::string *error)
 {
     const std::string path = directory + "/" + SCRATCH_FILE_NAME;
     std::FILE *file = std::fopen(path.c_str(), "r+b");
@@ -44,7 +46,8 @@ bool VornakResetReasonRecord(const std::string &directory, uint32_t reason, std:
         return true;
     uint8_t word[sizeof(uint32_t)] = {};
     bool recorded = true;
-    if (std::fread(word, 1, sizeof word, file) == sizeof word && UtlWireGetU32(word) == 0) {
+    if (std::fread(word, 1, sizeof word, file) == sizeof word &&
+        (replace || UtlWireGetU32(word) == 0)) {
         UtlWirePutU32(word, reason);
         recorded = std::fseek(file, 0, SEEK_SET) == 0 &&
                    std::fwrite(word, 1, sizeof word, file) == sizeof word;

@@ -50,6 +50,12 @@ vornakWatchdogActionT VornakWatchdogDecide(vornakWatchdogT *watchdog,
     return before == 0 ? vornakWatchdogActionT::Interrupt : vornakWatchdogActionT::None;
 }
 
+bool VornakWatchdogRebootStarted(uint32_t tcr)
+{
+    return (tcr & BOARD_TCR_WIE) == 0 &&
+           BoardWatchdogSelectorOf(tcr) == VORNAK_WATCHDOG_SELECTOR_SHORTEST;
+}
+
 uint64_t VornakWatchdogNextLookNs(const vornakWatchdogT &watchdog, const boardPageT *page,
                                   uint64_t nowNs, uint64_t lookMaxNs)
 {

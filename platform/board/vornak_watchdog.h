@@ -15,6 +15,11 @@ struct boardPageT;
 // the next boot reports a hardware watchdog restart.
 inline constexpr uint32_t VORNAK_WATCHDOG_RESET_REASON = 0xA2743BFD;
 
+// The shortest period's selector: a reboot the unit's software starts
+// turns the watchdog's interrupt off and sets it, so the reset follows at
+// once.
+inline constexpr uint32_t VORNAK_WATCHDOG_SELECTOR_SHORTEST = 63;
+
 // What the launcher keeps of the countdown between two looks at the page.
 struct vornakWatchdogT {
     uint32_t speedup = 1;     // board.json "watchdog_speedup": periods pass this much faster
@@ -49,6 +54,11 @@ uint64_t VornakWatchdogPeriodNs(uint32_t selector, uint32_t timeBaseHz, uint32_t
 vornakWatchdogActionT VornakWatchdogDecide(vornakWatchdogT *watchdog,
                                            const vornakWatchdogRegistersT &registers,
                                            uint64_t nowNs);
+
+// Whether a reset at TCR is a reboot the unit's software started (the
+// interrupt off, the shortest period), which left its own reason word
+// first; otherwise the watchdog expired while nothing served it.
+bool VornakWatchdogRebootStarted(uint32_t tcr);
 
 // One look at the page: decides, and for the first expiry sets TSR WIS and
 // raises the watchdog line when TCR enables the interrupt. The caller

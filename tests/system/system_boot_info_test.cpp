@@ -101,16 +101,18 @@ TEST_F(SystemBootInfoTest, FirstBootMakesTheBoardAndBannerShowsTheRelease)
     EXPECT_EQ(SystemOutputCount(&launcher_, "Fallback"), 0u);
 }
 
-// A description the user wrote is used as it is and never rewritten; keys
-// the launcher does not read are left for the device models.
+// A description the user wrote is used as it is and never rewritten; a key
+// that nothing reads is said on the launcher's standard error, and the unit
+// boots all the same.
 TEST_F(SystemBootInfoTest, GivenBoardDescriptionIsUsedAndKept)
 {
     const std::string description =
         "{ \"memory_mb\": 128, \"main_board_type\": 255,\n"
-        "  \"boot_loader_major\": 2, \"boot_loader_minor\": 5,\n"
+        "  \"boot_loader_major\": 2, \"boot_loader_minor\": 5, \"serial\": {},\n"
         "  \"devices\": [ {\"name\": \"flash\", \"address\": 4278190080} ],\n"
         "  \"options\": { \"label\": \"bench \\\"A\\\" \\u00e9\", \"fast\": true,\n"
-        "               \"none\": null } }\n";
+        "               \"none\": null },\n"
+        "  \"bell\\u0007\": 1 }\n";
     FileWrite(board_ + "/board.json", description);
     Launch(BoardVariable());
     EXPECT_EQ(FileText(board_ + "/board.json"), description);
@@ -123,6 +125,12 @@ TEST_F(SystemBootInfoTest, GivenBoardDescriptionIsUsedAndKept)
     // Keys that are missing take their defaults.
     EXPECT_EQ(WordAt(block, 0x00C), 0u);
     EXPECT_EQ(WordAt(block, 0x010), 1u);
+    const std::string output = SystemOutputGet(&launcher_);
+    const std::string file = "vornak: " + board_ + "/board.json: ";
+    EXPECT_EQ(SystemOutputCount(&launcher_, file + "unknown key \"devices\" ignored\n"), 1u) << output;
+    EXPECT_EQ(SystemOutputCount(&launcher_, file + "unknown key \"options\" ignored\n"), 1u) << output;
+    EXPECT_EQ(SystemOutputCount(&launcher_, file + "unknown key \"bell?\" ignored\n"), 1u) << output;
+    EXPECT_EQ(SystemOutputCount(&launcher_, "unknown key"), 3u) << output;
 }
 
 // A bad description stops the launcher with the file's name and the reason,

@@ -1,7 +1,7 @@
 // A unit's NVS damaged while it is powered off: a flipped header byte is
-// mended at the next boot and the files on NVS are kept, and an nvs.bin
-// cut short is said so at the console while SHOW FILE still lists the
-// flash's files.
+// mended at the next boot, a sector that no longer matches its checksum is
+// said at that boot, and the files on NVS are kept; an nvs.bin cut short is
+// said so at the console while SHOW FILE still lists the flash's files.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -51,14 +51,19 @@ TEST_F(SystemNvsDamageTest, FlippedHeaderByteKeepsTheFilesAndACutImageHidesNoVol
     std::ofstream(local, std::ios::binary) << "kept on NVS\r\n";
     ASSERT_EQ(Files("put nvs:/kept.txt '" + local + "'"), 0);
     ASSERT_EQ(Files("put flash:/onflash.cfg '" + local + "'"), 0);
-    // A byte of the stored sector count.
+    // A byte of the stored sector count, and one of the last sector's data.
     ByteFlip(27);
+    ByteFlip(40 + 514 * 1018 + 10);
 
     launcher = Boot();
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
     const std::string boot = SystemOutputGet(launcher);
     EXPECT_NE(boot.find("[NVS] Header damaged (1 of 40 bytes differ): rebuilt from the board's "
                         "geometry, sectors kept"),
+              std::string::npos)
+        << boot;
+    EXPECT_NE(boot.find("[NVS] 1 of 1019 sectors do not match their checksums (the first is "
+                        "sector 1018): their reads fail, the other sectors are kept"),
               std::string::npos)
         << boot;
     EXPECT_EQ(boot.find("Formatting nvs"), std::string::npos) << boot;

@@ -3,7 +3,7 @@
 // expire, the kernel's handler records the watchdog's reason word and the
 // board resets; a stopped kernel serves no interrupt and the second expiry
 // resets it all the same, the launcher leaving the watchdog's reason word
-// the kernel could not.
+// the kernel could not, in place of any the unit left.
 //
 // The board descriptions speed the watchdog's periods up: by 2 where the
 // thread monitor must keep a healthy unit alive (its 15 s tickles against a
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <thread>
@@ -104,13 +105,16 @@ protected:
         return status;
     }
 
-    // Stops the unit's process and waits for the watchdog to reset the
-    // unit; the status after the reset.
-    std::string StopUntilReset(pid_t pid, const std::string &status)
+    // Stops the unit's process, runs whileStopped, and waits for the
+    // watchdog to reset the unit; the status after the reset.
+    std::string StopUntilReset(pid_t pid, const std::string &status,
+                               const std::function<void()> &whileStopped = {})
     {
         EXPECT_GT(pid, 0) << status;
         if (pid <= 0 || kill(pid, SIGSTOP) != 0)
             return status;
+        if (whileStopped)
+            whileStopped();
         const std::string after = StatusWait(RESET_ONCE, RESET_LIMIT);
         EXPECT_TRUE(Holds(after, RESET_ONCE)) << after;
         EXPECT_TRUE(SystemOutputWait(&launcher_, "vornak: watchdog reset of unit " + unitId_, 1s))
@@ -167,18 +171,28 @@ TEST_F(SystemWatchdogTest, StoppedKernelIsResetAtTheSecondExpiry)
         {Board(8)}));
     std::string status = StatusWait(ENABLED, ENABLE_LIMIT);
     ASSERT_TRUE(Holds(status, ENABLED)) << status;
-    status = StopUntilReset(UnitProcess(status, KERNEL_COMMAND_LINE, true), status);
-    // The kernel never ran its handler; the reset records the watchdog, and
-    // the next boot reports it. The thread monitor, which still runs, may
-    // see a stopped kernel thread's software watchdog expire first and
-    // record that exception instead: the reset keeps the unit's own reason,
-    // and the next boot reports the exception.
-    const bool byMonitor = Holds(status, EXCEPTION_REASON);
-    EXPECT_TRUE(byMonitor || Holds(status, WATCHDOG_REASON)) << status;
+    // The thread monitor, which still runs, sees the stopped kernel's
+    // threads miss their software watchdogs (60 s, longer than this board's
+    // watchdog takes) and records a system exception for them: its reason
+    // word is left here as it would leave it. The kernel never ran its
+    // watchdog handler; the watchdog's reset is what ended the unit, so the
+    // reset records the watchdog and the next boot reports it.
+    const auto exceptionRecorded = [this] {
+        std::fstream scratch(board_ + "/scratch.bin", std::ios::binary | std::ios::in | std::ios::out);
+        const char word[] = {'\xCF', '\x89', '\x43', '\xDB'};
+        scratch.write(word, sizeof word);
+        EXPECT_TRUE(scratch.good());
+    };
+    status = StopUntilReset(UnitProcess(status, KERNEL_COMMAND_LINE, true), status,
+                            exceptionRecorded);
+    EXPECT_TRUE(Holds(status, WATCHDOG_REASON)) << status;
+    EXPECT_FALSE(Holds(status, EXCEPTION_REASON)) << status;
     StartupExpect(2);
-    EXPECT_GE(SystemOutputCount(&launcher_, byMonitor ? "rebooted because of system exception"
-                                                      : "rebooted because of hardware watchdog timeout"),
-              1u)
+    // At this speedup a healthy unit's watchdog expires too, and its
+    // handler reboots it: later boots say the watchdog again.
+    EXPECT_GE(SystemOutputCount(&launcher_, "rebooted because of hardware watchdog timeout"), 1u)
+        << SystemOutputGet(&launcher_);
+    EXPECT_EQ(SystemOutputCount(&launcher_, "rebooted because of system exception"), 0u)
         << SystemOutputGet(&launcher_);
 }
 

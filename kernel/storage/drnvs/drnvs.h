@@ -47,8 +47,8 @@ inline constexpr uint32_t NVS_GEOMETRY_RECORD_SIZE = 72;
 BOOL nvsConfigDecode(const uint8_t *bytes, uint32_t length, nvsConfig *config);
 
 // Starts the driver on the NVS the record describes; with checkOption set,
-// the warm start also reads every sector and counts those that do not
-// match their checksums (each read compares the checksum either way). 0
+// the warm start's check of every sector prints each one that does not
+// match its checksum (each read compares the checksum either way). 0
 // on success; 1, with the driver not initialised, when the record is null,
 // shorter than NVS_CONFIG_SIZE, of another version, not enabled, too small
 // for one sector or reaching past the end of the bus.
@@ -77,6 +77,9 @@ bool nvsIo(int32_t driveNumber, uint32_t sector, uint8_t *buffer, uint32_t count
 //                           its checksum; any other header that differs from
 //                           the one the configuration gives is rewritten,
 //                           keeping every sector, and said at the console;
+//                           every sector is checked and those that do not
+//                           match their checksums are counted at the
+//                           console (their reads fail, the others serve);
 //   NVS_CONTROL_FORMAT      writes every sector as zeros with its checksum,
 //                           then the header; -1 when the header does not
 //                           read back;

@@ -58,25 +58,34 @@ static BOOL drnvsFormat_f()
     return drnvsHeaderDifferences_f() == 0 ? TRUE : FALSE;
 }
 
-static void drnvsConsoleLine_f(const char *format, uint32_t first, uint32_t second)
+static void drnvsConsoleLine_f(const char *format, uint32_t first, uint32_t second,
+                               uint32_t third = 0)
 {
     char text[NVS_TEXT_SIZE];
-    UtlStringPrintf(text, sizeof text, format, first, second);
+    UtlStringPrintf(text, sizeof text, format, first, second, third);
     portConsolePuts(text);
 }
 
-// With the check option every sector is read once and the damaged ones
-// are counted; each still fails only its own reads.
+// Every sector is checked once, so a damaged one is said at the start
+// rather than found by the first read of it; each still fails only its own
+// reads and the others are kept. With the check option each damaged sector
+// gets its own line too.
 static void drnvsSectorsCheck_f()
 {
     const drnvsStateT &state = drnvsState();
     std::array<uint8_t, NVS_SECTOR_DATA_SIZE> scratch {};
     uint32_t damaged = 0;
-    for (uint32_t sector = 0; sector < state.sectorCount; sector++)
-        if (!drnvsSectorRead(sector, scratch.data()))
-            ++damaged;
+    uint32_t first = 0;
+    for (uint32_t sector = 0; sector < state.sectorCount; sector++) {
+        const BOOL intact = state.checkOption ? drnvsSectorRead(sector, scratch.data())
+                                              : drnvsSectorIntact(sector);
+        if (intact)
+            continue;
+        if (damaged++ == 0)
+            first = sector;
+    }
     if (damaged != 0)
-        drnvsConsoleLine_f(NVS_SECTORS_DAMAGED_TEXT, damaged, state.sectorCount);
+        drnvsConsoleLine_f(NVS_SECTORS_DAMAGED_TEXT, damaged, state.sectorCount, first);
 }
 
 // The geometry is the board's, so a header that does not describe it is
@@ -84,8 +93,8 @@ static void drnvsSectorsCheck_f()
 // keep the volume, and the FAT layer judges that volume at its mount. The
 // NVS is formatted only when it was never formatted (a blank header) or
 // when its sector 0, the volume's boot sector, fails its checksum, for
-// then no volume can be read from it. A damaged sector elsewhere fails
-// only its own reads.
+// then no volume can be read from it. A damaged sector elsewhere is said
+// and fails only its own reads.
 static void drnvsWarmStart_f(uint32_t *flags)
 {
     *flags |= NVS_DRIVE_VALID;
@@ -104,8 +113,7 @@ static void drnvsWarmStart_f(uint32_t *flags)
         drnvsHeaderWrite_f();
         drnvsConsoleLine_f(NVS_HEADER_REBUILT_TEXT, differing, NVS_HEADER_SIZE);
     }
-    if (drnvsState().checkOption)
-        drnvsSectorsCheck_f();
+    drnvsSectorsCheck_f();
 }
 
 static int32_t drnvsGeometryFill_f(void *argument)

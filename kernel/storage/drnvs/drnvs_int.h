@@ -18,7 +18,8 @@ inline constexpr char NVS_BOOT_SECTOR_LOST_TEXT[] =
     "\r\n [NVS] Sector 0 does not match its checksum: the volume cannot be read and is "
     "formatted\r\n";
 inline constexpr char NVS_SECTORS_DAMAGED_TEXT[] =
-    "\r\n [NVS] %u of %u sectors do not match their checksums; their reads fail\r\n";
+    "\r\n [NVS] %u of %u sectors do not match their checksums (the first is sector %u): "
+    "their reads fail, the other sectors are kept\r\n";
 
 struct drnvsStateT {
     BOOL initialised;
@@ -43,3 +44,5 @@ void drnvsSectorWrite(uint32_t sector, const uint8_t *data);
 // they do not match the stored checksum (the data is delivered all the
 // same).
 BOOL drnvsSectorRead(uint32_t sector, uint8_t *data);
+// TRUE when sector n's data matches its stored checksum; prints nothing.
+BOOL drnvsSectorIntact(uint32_t sector);

@@ -33,26 +33,45 @@ void drnvsSectorWrite(uint32_t sector, const uint8_t *data)
     BoardBusWrite8(address + NVS_SECTOR_DATA_SIZE + 1, checksum[1]);
 }
 
+// Copies sector n's data out (when data is given) while summing it; TRUE
+// when the sum matches the stored checksum. *sum and *stored get both.
+static BOOL drnvsSectorSum_f(uint32_t sector, uint8_t *data, uint16_t *sum, uint16_t *stored)
+{
+    const uint32_t address = drnvsRecordAddress_f(sector);
+    *sum = 0;
+    for (uint32_t index = 0; index < NVS_SECTOR_DATA_SIZE; index++) {
+        const uint8_t byte = BoardBusRead8(address + index);
+        if (data != nullptr)
+            data[index] = byte;
+        *sum = drnvsChecksumAdd_f(*sum, index, byte);
+    }
+    const uint8_t checksum[2] = {BoardBusRead8(address + NVS_SECTOR_DATA_SIZE),
+                                 BoardBusRead8(address + NVS_SECTOR_DATA_SIZE + 1)};
+    *stored = UtlWireGetU16(checksum);
+    return *stored == *sum ? TRUE : FALSE;
+}
+
 // Every read compares the stored checksum, whatever the check option: a
 // sector that does not match fails its read, so the FAT layer sees an I/O
 // error of that sector instead of bytes the NVS did not keep.
 BOOL drnvsSectorRead(uint32_t sector, uint8_t *data)
 {
-    const uint32_t address = drnvsRecordAddress_f(sector);
     uint16_t sum = 0;
-    for (uint32_t index = 0; index < NVS_SECTOR_DATA_SIZE; index++) {
-        data[index] = BoardBusRead8(address + index);
-        sum = drnvsChecksumAdd_f(sum, index, data[index]);
-    }
-    const uint8_t checksum[2] = {BoardBusRead8(address + NVS_SECTOR_DATA_SIZE),
-                                 BoardBusRead8(address + NVS_SECTOR_DATA_SIZE + 1)};
-    const uint16_t stored = UtlWireGetU16(checksum);
-    if (stored == sum)
+    uint16_t stored = 0;
+    if (drnvsSectorSum_f(sector, data, &sum, &stored))
         return TRUE;
+    const uint32_t address = drnvsRecordAddress_f(sector);
     portPrint(NVS_CHECKSUM_ERROR_TEXT, sector, 0u, address, portHexDigits(address),
               static_cast<uint32_t>(sum), NVS_CHECKSUM_DIGITS, static_cast<uint32_t>(stored),
               NVS_CHECKSUM_DIGITS);
     return FALSE;
+}
+
+BOOL drnvsSectorIntact(uint32_t sector)
+{
+    uint16_t sum = 0;
+    uint16_t stored = 0;
+    return drnvsSectorSum_f(sector, nullptr, &sum, &stored);
 }
 
 bool nvsIo(int32_t, uint32_t sector, uint8_t *buffer, uint32_t count, bool reading)

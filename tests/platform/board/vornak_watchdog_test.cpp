@@ -161,4 +161,16 @@ TEST(VornakWatchdog, PeriodAndSelector)
     EXPECT_EQ(VornakWatchdogPeriodNs(0, TIME_BASE_HZ, 1), 0u);
 }
 
+// Only the state a reboot leaves (interrupt off, shortest period) is the
+// software's own reset; an expiry at a running period, or at the shortest
+// one with the interrupt still on (the kernel's handler shortening it), is
+// the watchdog's.
+TEST(VornakWatchdog, ARebootIsTheShortestPeriodWithoutTheInterrupt)
+{
+    EXPECT_TRUE(VornakWatchdogRebootStarted(TCR_SHORTEST_RESET));
+    EXPECT_FALSE(VornakWatchdogRebootStarted(TCR_30S));
+    EXPECT_FALSE(VornakWatchdogRebootStarted(TCR_30S & ~0x08000000u));
+    EXPECT_FALSE(VornakWatchdogRebootStarted(TCR_SHORTEST_RESET | 0x08000000u));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // stored, the geometry, sector runs, warm start and format.
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "drnvs_header.h"
 #include "drnvs_test_board.h"
@@ -150,20 +151,52 @@ TEST_F(NvsDriver, WarmStartFormatsOnlyAnNvsWithoutAVolume)
     EXPECT_EQ(nvsTestConsole().assertions, 0u);
 }
 
-TEST_F(NvsDriver, CheckOptionCountsTheDamagedSectorsAtWarmStart)
+// Damaged sectors behind a good sector 0 are said once at the warm start,
+// with or without the check option (which adds a line for each), and are
+// no reason to format: the other sectors keep their data.
+TEST_F(NvsDriver, WarmStartSaysTheDamagedSectorsAndKeepsTheOthers)
 {
-    ASSERT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), 0);
-    BoardBusWrite8(0xFE000000 + 40 + 514 * 7 + 100, 0x01);
-    BoardBusWrite8(0xFE000000 + 40 + 514 * (NVS_SECTORS - 1) + 513, 0x01);
-    EXPECT_EQ(NvsTestWarmStart(), NVS_DRIVE_VALID);
-    EXPECT_EQ(nvsTestConsole().printed, "") << "without the option only sector 0 is read";
-
-    ASSERT_EQ(nvsInitialise(&NVS_TEST_BOARD_CONFIG, TRUE), 0);
-    EXPECT_EQ(NvsTestWarmStart(), NVS_DRIVE_VALID) << "damaged sectors are no reason to format";
-    EXPECT_EQ(nvsTestConsole().printed,
-              "\r\n [NVS] Block 7 sector 0 addr FE000E36h: Data csum 0100h, NVS csum 0000h\r\n"
-              "\r\n [NVS] Block 1018 sector 0 addr FE07FC1Ch: Data csum 0000h, NVS csum 0001h\r\n"
-              "\r\n [NVS] 2 of 1019 sectors do not match their checksums; their reads fail\r\n");
+    const std::string summary1 =
+        "\r\n [NVS] 1 of 1019 sectors do not match their checksums (the first is sector 7): "
+        "their reads fail, the other sectors are kept\r\n";
+    const std::string summary2 =
+        "\r\n [NVS] 2 of 1019 sectors do not match their checksums (the first is sector 7): "
+        "their reads fail, the other sectors are kept\r\n";
+    const std::string block7 =
+        "\r\n [NVS] Block 7 sector 0 addr FE000E36h: Data csum 0100h, NVS csum 0000h\r\n";
+    const std::string block1018 =
+        "\r\n [NVS] Block 1018 sector 0 addr FE07FC1Ch: Data csum 0000h, NVS csum 0001h\r\n";
+    const auto dataByte7 = [] { BoardBusWrite8(0xFE000000 + 40 + 514 * 7 + 100, 0x01); };
+    const auto checksumLast = [] {
+        BoardBusWrite8(0xFE000000 + 40 + 514 * (NVS_SECTORS - 1) + 513, 0x01);
+    };
+    struct CaseT {
+        const char *what;
+        std::vector<std::function<void()>> damage;
+        BOOL check;
+        std::string printed;
+    };
+    const CaseT cases[] = {
+        {"none damaged", {}, FALSE, ""},
+        {"none damaged, check option", {}, TRUE, ""},
+        {"a data byte", {dataByte7}, FALSE, summary1},
+        {"a data byte and the last checksum", {dataByte7, checksumLast}, FALSE, summary2},
+        {"both, check option", {dataByte7, checksumLast}, TRUE, block7 + block1018 + summary2},
+    };
+    const auto data = Pattern(5);
+    for (const CaseT &damageCase : cases) {
+        ASSERT_EQ(nvsInitialise(&NVS_TEST_BOARD_CONFIG, damageCase.check), 0);
+        ASSERT_EQ(nvsDeviceControl(NVS_TEST_DRIVE, NVS_CONTROL_FORMAT, nullptr), 0);
+        ASSERT_TRUE(nvsIo(NVS_TEST_DRIVE, 5, const_cast<uint8_t *>(data.data()), 1, false));
+        for (const auto &damage : damageCase.damage)
+            damage();
+        nvsTestConsole().printed.clear();
+        EXPECT_EQ(NvsTestWarmStart(), NVS_DRIVE_VALID) << damageCase.what;
+        EXPECT_EQ(nvsTestConsole().printed, damageCase.printed) << damageCase.what;
+        std::array<uint8_t, NVS_SECTOR_DATA_SIZE> read {};
+        EXPECT_TRUE(nvsIo(NVS_TEST_DRIVE, 5, read.data(), 1, true)) << damageCase.what;
+        EXPECT_EQ(read, data) << damageCase.what;
+    }
 }
 
 // Whatever the check option, a sector that does not match its checksum
