@@ -64,8 +64,8 @@ constexpr char SNMP_SECTION[] =
     "enable snmp authenticate_trap\r\n"
     "create snmp community=public\r\n"
     "enable snmp community=public trap\r\n"
-    "add snmp community=public manager=198.18.1.1\r\n"
     "add snmp community=public manager=198.18.0.0/16\r\n"
+    "add snmp community=public manager=198.18.1.1\r\n"
     "add snmp community=public traphost=198.18.255.2\r\n"
     "create snmp community=w access=write\r\n"
     "disable snmp community=w\r\n";
@@ -117,6 +117,7 @@ TEST_F(SystemSnmpCmdTest, CommandsCloseExactlyAndTheConfigurationAndEngineFileSu
         SystemCheckedCommand(launcher, "destroy snmp community=c" + std::to_string(n));
 
     // The same lines typed through a telnet session to the unit itself.
+    SystemCheckedCommand(launcher, "enable ip");
     SystemCheckedCommand(launcher, "add ip interface=eth0 ipaddress=198.18.254.15 mask=255.255.255.0");
     const size_t logins = SystemOutputCount(launcher, "login: ");
     const size_t passwords = SystemOutputCount(launcher, "Password: ");
@@ -141,12 +142,13 @@ TEST_F(SystemSnmpCmdTest, CommandsCloseExactlyAndTheConfigurationAndEngineFileSu
     Login(launcher, rebootLogins + 1, rebootPasswords + 1);
     ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, 10s)) << SystemOutputGet(launcher);
     EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 0u) << SystemOutputGet(launcher);
-    // The script rebuilt the same SNMP state: it writes the same lines again.
+    // The script rebuilt the same SNMP state, lists in the same order: it
+    // writes the same lines again.
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "create config=again.cfg"), "Operation successful"));
     PowerOff(launcher);
 
     const std::string written = FlashFile("snmp.cfg");
-    EXPECT_TRUE(Has(written, std::string("# SNMP configuration\r\n#\r\n") + SNMP_SECTION)) << written;
+    EXPECT_TRUE(Has(written, std::string("# SNMP configuration\r\n") + SNMP_SECTION)) << written;
     const std::string again = FlashFile("again.cfg");
     EXPECT_TRUE(Has(again, SNMP_SECTION)) << again;
 

@@ -16,12 +16,11 @@ void managerLine_f(utlPrintHandleT out, const snmpCommunityT *community, const s
                  manager->prefixLength);
 }
 
+// The lists put each new item in front: written oldest first, the lines
+// rebuild every list in the order it had, save after save.
 void hostLines_f(utlPrintHandleT out, const snmpCommunityT *community, utlListT hosts, const char *keyword)
 {
-    utlListIterT at{};
-    if (utlListIterInit(&at, hosts) != 0)
-        return;
-    while (const uintptr_t host = utlListIterNext(&at))
+    for (uintptr_t host = utlListGetLast(hosts); host != 0; host = utlListGetPrev(hosts))
         utlPrint(out, "add snmp community=%s %s=%I\r\n", community->name, keyword, static_cast<uint32_t>(host), 0);
 }
 
@@ -39,10 +38,9 @@ void communityLines_f(utlPrintHandleT out, const snmpCommunityT *community)
         utlPrint(out, "%s snmp community=%s\r\n", "disable", community->name);
     if (community->traps != 0)
         utlPrint(out, "%s snmp community=%s trap\r\n", "enable", community->name);
-    utlListIterT at{};
-    if (utlListIterInit(&at, community->managers) == 0)
-        while (const auto *manager = reinterpret_cast<const snmpManagerT *>(utlListIterNext(&at)))
-            managerLine_f(out, community, manager);
+    for (uintptr_t manager = utlListGetLast(community->managers); manager != 0;
+         manager = utlListGetPrev(community->managers))
+        managerLine_f(out, community, reinterpret_cast<const snmpManagerT *>(manager));
     hostLines_f(out, community, community->trapHosts, "traphost");
     hostLines_f(out, community, community->v2cTrapHosts, "v2ctraphost");
 }

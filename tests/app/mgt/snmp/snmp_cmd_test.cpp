@@ -131,13 +131,13 @@ TEST_F(snmpCmdTest, CommandsStoreTheirSettingsAndTheConfigurationReadsBack)
     ipLocalIntSet(3, true);
     EXPECT_TRUE(Has(Run("set snmp local=3"), SUCCESS));
     EXPECT_TRUE(Has(Run("set snmp version=v2 local=none"), SUCCESS));
-    EXPECT_EQ(Config(), "\r\n#\r\n# SNMP configuration\r\n#\r\n"
+    EXPECT_EQ(Config(), "\r\n# SNMP configuration\r\n"
                         "enable snmp authenticate_trap\r\n"
                         "create snmp community=c access=write open=on\r\n"
                         "disable snmp community=c\r\n"
                         "enable snmp community=c trap\r\n"
-                        "add snmp community=c manager=198.18.1.1\r\n"
                         "add snmp community=c manager=198.18.0.0/16\r\n"
+                        "add snmp community=c manager=198.18.1.1\r\n"
                         "add snmp community=c traphost=198.18.0.9\r\n"
                         "add snmp community=c v2ctraphost=198.18.0.10\r\n"
                         "set snmp version=v1 local=3\r\n"
