@@ -17,6 +17,7 @@
 #include "portcmd.h"
 #include "shim_asyn.h"
 #include "shim_file.h"
+#include "snmp_agent.h"
 #include "swicmd.h"
 #include "switch.h"
 #include "swiporttrg.h"
@@ -394,7 +395,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  56 */ {fileModuleInit, nullptr, nullptr, nullptr, nullptr, fileGuiPageSlot},
     /*  57 */ {logModuleInit, nullptr, logConfigWrite, nullptr, nullptr, logGuiPageDispatch},
     /*  58 */ {},
-    /*  59 */ {},
+    /*  59 */ {snmpInit, nullptr, snmpConfigWrite, nullptr, nullptr, nullptr},
     /*  60 */ {},
     /*  61 */ {},
     /*  62 */ {},

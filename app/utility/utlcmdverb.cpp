@@ -31,6 +31,8 @@
 #include "shell_cmd_system_ctl_int.h"
 #include "shell_cmd_system_exception.h"
 #include "sho.h"
+#include "snmp_agent.h"
+#include "snmp_cmd.h"
 #include "swicmd.h"
 #include "trgcmd.h"
 #include "tty_cmd.h"
@@ -70,6 +72,7 @@ constexpr uint8_t STACK_f = 120;
 constexpr uint8_t ETH_f = ETH_MODULE_ID;
 constexpr uint8_t VLAN_f = 89;
 constexpr uint8_t SWITCH_f = SWITCH_MODULE_ID;
+constexpr uint8_t SNMP_f = SNMP_MODULE_ID;
 
 constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
@@ -97,6 +100,8 @@ const utlCmdEntryT addTable_f[] = {
      "Add an output log filter or an entry to the log reception table", &logCmdAddRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
      &scrAddRecord_g},
+    {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
+     "Add to the Simple Network Management Protocol configuration", snmpAddTable_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Define filters, add filters to ports or add ports to trunk groups", switchCmdAddTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
@@ -127,6 +132,8 @@ const utlCmdEntryT deleteTable_f[] = {
      &mailDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
+    {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
+     "Delete items from Simple Network Management Protocol configuration", snmpDeleteTable_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Delete filters from ports or ports from trunk groups", switchCmdDeleteTable_g},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Close or abort a TCP connection", &tcpDeleteRecord_g},
@@ -157,6 +164,8 @@ const utlCmdEntryT createTable_f[] = {
      "Run a command or script and write its output to a text file", &redirCreateRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Create an output definition for filtering log messages", &logCmdCreateRecord_g},
+    {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
+     "Create a Simple Network Management Protocol community", snmpCreateTable_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Create a trunk group and optionally add ports and set speed", switchCmdCreateTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, TRIGGER_f,
@@ -171,6 +180,8 @@ const utlCmdEntryT destroyTable_f[] = {
      &ethDestroyRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Destroy the specified output definition", &logCmdDestroyRecord_g},
+    {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
+     "Destroy a Simple Network Management Protocol community", snmpDestroyTable_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Destroy a trunk group, which must not contain any ports", switchCmdDestroyTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Destroy the specified trigger",
@@ -206,6 +217,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable the display of debugging information for email", &mailDisableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Stop reverse telnet, or telnet debugging",
      &telnetDisableRecord_g},
+    {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
+     "Disable the Simple Network Management Protocol", snmpDisableTable_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Disable ageing, debug, learning or ports",
      switchCmdDisableTable_g},
@@ -233,6 +246,8 @@ const utlCmdEntryT enableTable_f[] = {
      &mailEnableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Start reverse telnet, or telnet debugging",
      &telnetEnableRecord_g},
+    {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
+     "Enable the Simple Network Management Protocol", snmpEnableTable_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Enable ageing, BIST, debug, filters, learning, mirroring or ports",
      switchCmdEnableTable_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
@@ -260,6 +275,8 @@ const utlCmdEntryT purgeTable_f[] = {
      "Purge all IP routing module configuration and reinitialise", ipgPurgeTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
+    {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
+     "Disable the SNMP agent, and delete all SNMP configuration elements", nullptr},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, TRIGGER_f, "Erase the trigger facility configuration",
      trgCmdPurge},
     END_f,
@@ -331,6 +348,8 @@ const utlCmdEntryT setTable_f[] = {
      "Set whether reverse-telnet users log in before reaching the port", &telnetSetRtelnetRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Change the contents of a script file while in command line mode", &scrSetRecord_g},
+    {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
+     "Modify the Simple Network Management Protocol configuration", snmpSetTable_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Change the stacking settings of this unit",
      nullptr},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Set ageing timer, filters, mirroring, port(s), QoS, trunk group",
@@ -432,6 +451,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display the list of scripts, or the contents of the script file", &scrShowRecord_g},
     {"\003SESSIONS", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
      "Display the status of the five sessions for a port or Telnet login", ttyCmdSessionsShow},
+    {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
+     "Display Simple Network Management Protocol configuration or status", nullptr},
     {"\003SWITCH", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, SWITCH_f, "Display configuration information for the switch functions",
      switchCmdShowTable_g},
     {"\002SYSTEM", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, SYSTEM_f, "Display general system information",

@@ -1,5 +1,5 @@
-// Secrets out of copies of a line: the values of password, key and secret
-// parameters never reach a log or the stack engine's record.
+// Secrets out of copies of a line: the values of password, key, secret and
+// community parameters never reach a log or the stack engine's record.
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 3> SECRET_NAMES_f{"PASSWORD", "KEY", "SECRET"};
+constexpr std::array<std::string_view, 4> SECRET_NAMES_f{"PASSWORD", "KEY", "SECRET", "COMMUNITY"};
 
 bool lineEnd_f(char c)
 {

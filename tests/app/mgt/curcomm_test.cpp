@@ -136,6 +136,8 @@ TEST_F(curcommTest, SecretsAreMaskedInTheLog)
         {"CREATE LOG OUTPUT=2 TYPE=SYSLOG SERVER=1.2.3.4 PASSWORD = pw",
          "CREATE LOG OUTPUT=2 TYPE=SYSLOG SERVER=1.2.3.4 PASSWORD = ********"},
         {"SET ENCO KEY=3 PRIVATEKEY=x SharedSecret=y", "SET ENCO KEY=******** PRIVATEKEY=******** SharedSecret=********"},
+        // A community string is a credential of the SNMP agent.
+        {"add snmp community=public manager=198.18.0.2", "add snmp community=******** manager=198.18.0.2"},
         // A value that only mentions a secret's name is no secret's value.
         {"SET SYSTEM NAME=\"PASSWORD=x\"", "SET SYSTEM NAME=\"PASSWORD=x\""},
         {"SET PASSWORD", "SET PASSWORD"},

@@ -26,6 +26,7 @@ TEST(UtlSecretMask, ValuesOfSecretNamesAreMasked)
         {"Password: ", false, "Password: "},
         {"monkey=1 keyboard=us", false, "monkey=******** keyboard=********"},
         {"name=key other", false, "name=key other"},
+        {"create snmp community=private access=write", false, "create snmp community=******** access=write"},
     };
     for (const auto &c : cases) {
         char out[128];

@@ -1,0 +1,95 @@
+// The agent's enabled state, its authentication-trap setting and its
+// source interfaces.
+#include "snmp_agent.h"
+
+#include "ip.h"
+#include "ipgip.h"
+#include "snmp_community.h"
+#include "snmp_engine.h"
+
+snmpAgentT snmpAgent_g{};
+
+namespace {
+
+uint8_t *sourceSetting_f(uint32_t version)
+{
+    switch (version) {
+    case SNMP_VERSION_1:
+        return &snmpAgent_g.localV1;
+    case SNMP_VERSION_2C:
+        return &snmpAgent_g.localV2c;
+    case SNMP_VERSION_3:
+        return &snmpAgent_g.localV3;
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void snmpInit()
+{
+    snmpAgentInit();
+    snmpCommunityTableInit();
+    snmpEngineIdInit();
+    snmpMessagesInstall();
+}
+
+void snmpAgentInit()
+{
+    snmpAgent_g.enabled = 0;
+    snmpAgent_g.authTraps = SNMP_AUTH_TRAPS_DISABLED;
+    snmpSourceInterfacesReset();
+}
+
+void snmpAgentEnable()
+{
+    if (snmpAgent_g.enabled != 0)
+        return;
+    snmpAgent_g.enabled = 1;
+    snmpEngineEnable();
+}
+
+void snmpAgentDisable()
+{
+    snmpAgent_g.enabled = 0;
+    snmpEngineDisable();
+}
+
+void snmpSourceInterfacesReset()
+{
+    snmpAgent_g.localV1 = SNMP_LOCAL_NONE;
+    snmpAgent_g.localV2c = SNMP_LOCAL_NONE;
+    snmpAgent_g.localV3 = SNMP_LOCAL_NONE;
+}
+
+void snmpSourceInterfaceSet(uint32_t version, uint32_t local)
+{
+    if (uint8_t *setting = sourceSetting_f(version))
+        *setting = static_cast<uint8_t>(local);
+}
+
+uint32_t snmpSourceInterfaceLocalGet(uint32_t version)
+{
+    const uint8_t *setting = sourceSetting_f(version);
+    return setting != nullptr ? *setting : SNMP_LOCAL_NONE;
+}
+
+uint32_t snmpSourceInterfaceIsSet(uint32_t version)
+{
+    return snmpSourceInterfaceLocalGet(version) != SNMP_LOCAL_NONE ? 1 : 0;
+}
+
+uint32_t snmpSourceInterfaceGet(uint32_t version)
+{
+    const uint32_t local = snmpSourceInterfaceLocalGet(version);
+    return local != SNMP_LOCAL_NONE ? ipLocalIntGetAddress(local) : 0;
+}
+
+uint32_t snmpTrapSourceIsInterface(uint32_t local)
+{
+    return local != SNMP_LOCAL_NONE && (snmpAgent_g.localV1 == local || snmpAgent_g.localV2c == local ||
+                                        snmpAgent_g.localV3 == local)
+               ? 1
+               : 0;
+}

@@ -1,0 +1,111 @@
+// ENABLE and DISABLE SNMP, ENABLE and DISABLE SNMP AUTHENTICATE_TRAP, SET
+// SNMP VERSION/LOCAL and SET SNMP ENGINEID. Each change passes the
+// security officer check first.
+#include <cstring>
+
+#include "cmd.h"
+#include "ip.h"
+#include "snmp_agent.h"
+#include "snmp_cmd_int.h"
+#include "user.h"
+#include "utlparam.h"
+
+namespace {
+
+constexpr uint32_t VERSION_ALL_f = 255;
+constexpr char LOCAL_NAME_f[] = "LOCAL";
+constexpr char ENGINEID_NAME_f[] = "ENGINEID";
+constexpr char ENGINEID_QUESTION_f[] =
+    "\r\nWARNING: This will delete all SNMP users.\r\nAre you sure you wish to proceed? (y/n) > ";
+
+// The engine ID that waits for the operator's answer; a second SET SNMP
+// ENGINEID before the answer replaces it.
+struct pendingT {
+    uint8_t id[SNMP_ENGINE_ID_MAX];
+    uint32_t length;
+};
+pendingT pending_f{};
+
+void engineIdAnswered_f(uint32_t answer, uintptr_t, uintptr_t)
+{
+    if (answer == 1)
+        snmpEngineIdSet(pending_f.id, pending_f.length);
+}
+
+int32_t authTraps_f(cmdContextT *context, uint32_t setting)
+{
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    snmpAgent_g.authTraps = setting;
+    return snmpCmdSuccess(context);
+}
+
+}  // namespace
+
+int32_t snmpCmdEnable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
+{
+    context->module = SNMP_MODULE_ID;
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    snmpAgentEnable();
+    return snmpCmdSuccess(context);
+}
+
+int32_t snmpCmdDisable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
+{
+    context->module = SNMP_MODULE_ID;
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    if (snmpAgent_g.enabled != 0)
+        snmpAgentDisable();
+    return snmpCmdSuccess(context);
+}
+
+int32_t snmpCmdEnableAuthTrap(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
+{
+    context->module = SNMP_MODULE_ID;
+    return authTraps_f(context, SNMP_AUTH_TRAPS_ENABLED);
+}
+
+int32_t snmpCmdDisableAuthTrap(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
+{
+    context->module = SNMP_MODULE_ID;
+    return authTraps_f(context, SNMP_AUTH_TRAPS_DISABLED);
+}
+
+int32_t snmpCmdSetLocal(cmdContextT *context, const utlCmdRecordT *)
+{
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    const snmpCmdAreaT *area = snmpCmdArea(context);
+    if (area->seen[SNMP_P_LOCAL] == 0) {
+        utlCmdParamError(context, SNMP_CMSG_REQUIRED, LOCAL_NAME_f);
+        return 0;
+    }
+    if (area->local != SNMP_LOCAL_NONE && ipLocalIntExists(area->local) == 0) {
+        utlCmdParamError(context, SNMP_CMSG_NO_LOCAL, area->local);
+        return 0;
+    }
+    if (area->version == VERSION_ALL_f) {
+        for (uint32_t version : {SNMP_VERSION_1, SNMP_VERSION_2C, SNMP_VERSION_3})
+            snmpSourceInterfaceSet(version, area->local);
+    } else {
+        snmpSourceInterfaceSet(area->version, area->local);
+    }
+    return snmpCmdSuccess(context);
+}
+
+int32_t snmpCmdSetEngineId(cmdContextT *context, const utlCmdRecordT *)
+{
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    const snmpCmdAreaT *area = snmpCmdArea(context);
+    std::memcpy(pending_f.id, area->engineId, area->engineIdLength);
+    pending_f.length = area->engineIdLength;
+    if (snmpEngineIdIsReserved(pending_f.id, pending_f.length) != 0) {
+        utlCmdParamError(context, SNMP_CMSG_SYNTAX, ENGINEID_NAME_f);
+        return 0;
+    }
+    cmdConfirmRequest(context->handle, ENGINEID_QUESTION_f, engineIdAnswered_f, 0, 0);
+    return 1;
+}

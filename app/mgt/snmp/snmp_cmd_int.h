@@ -1,0 +1,104 @@
+// Inside the SNMP commands: the parameter numbers, the work area the
+// records share, the module's message numbers and the handlers the tables
+// name.
+#pragma once
+
+#include <cstdint>
+
+#include "snmp_community.h"
+#include "snmp_engine.h"
+#include "utlcmd.h"
+#include "utlmsg.h"
+
+struct cmdContextT;
+
+// Parameter numbers; two keywords with one number are one parameter.
+enum : uint8_t {
+    SNMP_P_COMMUNITY = 0,
+    SNMP_P_TRAPHOST = 1,
+    SNMP_P_MANAGER = 2,
+    SNMP_P_ACCESS = 3,
+    SNMP_P_OPEN = 4,
+    SNMP_P_V2CTRAPHOST = 5,
+    SNMP_P_ENGINEID = 6,
+    SNMP_P_UDP = 14,
+    SNMP_P_VERSION = 26,
+    SNMP_P_LOCAL = 27,
+    SNMP_P_COUNT = 28,
+};
+
+// The fields the parameters of one SNMP command fill, then a seen flag per
+// parameter number.
+struct snmpCmdAreaT {
+    snmpCommunityParamsT community;
+    uint8_t engineId[SNMP_ENGINE_ID_MAX];
+    uint32_t engineIdLength;
+    uint32_t version;
+    uint32_t local;
+    uint8_t seen[SNMP_P_COUNT];
+};
+
+// Common messages the handlers print.
+inline constexpr uint32_t SNMP_CMSG_TWICE = 0;
+inline constexpr uint32_t SNMP_CMSG_SUCCESS = 3;
+inline constexpr uint32_t SNMP_CMSG_REQUIRED = 59;
+inline constexpr uint32_t SNMP_CMSG_SYNTAX = 66;
+inline constexpr uint32_t SNMP_CMSG_NO_LOCAL = 104;
+// The module's own messages.
+inline constexpr uint32_t SNMP_MSG_CREATE_FAILED = 256;
+inline constexpr uint32_t SNMP_MSG_NOT_FOUND = 257;
+inline constexpr uint32_t SNMP_MSG_NO_ACTION = 258;
+inline constexpr uint32_t SNMP_MSG_ADD_FAILED = 259;
+inline constexpr uint32_t SNMP_MSG_DELETE_FAILED = 260;
+inline constexpr uint32_t SNMP_MSG_DESTROY_FAILED = 261;
+inline constexpr uint32_t SNMP_MSG_HOST_IN_SUBNET = 295;
+inline constexpr uint32_t SNMP_MSG_SUBNET_IN_SUBNET = 296;
+inline constexpr uint32_t SNMP_MSG_SUBNET_CONTAINS = 297;
+
+// The UDP port of a notification target: the whole port, 1..65535.
+inline constexpr uint32_t SNMP_UDP_PORT_MIN = 1;
+inline constexpr uint32_t SNMP_UDP_PORT_MAX = 65535;
+
+// The context's work area.
+snmpCmdAreaT *snmpCmdArea(cmdContextT *context);
+// Prints a numbered message of module 59 to the command's output.
+void snmpCmdMessage(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
+// Closes a change with "Operation successful"; 1.
+int32_t snmpCmdSuccess(const cmdContextT *context);
+
+// Record callbacks: begin (seen flags cleared, community defaults), the
+// parameter store, and SET SNMP COMMUNITY's store, which reads the
+// community's current settings when its name arrives.
+int32_t snmpCmdBegin(cmdContextT *context, const utlCmdRecordT *record);
+int32_t snmpCmdStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                     uint32_t size, uint32_t op);
+int32_t snmpCmdSetCommunityStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                 const void *value, uint32_t size, uint32_t op);
+// The value step of ENABLE/DISABLE SNMP COMMUNITY=name: a fresh area and the name.
+int32_t snmpCmdCommunityNameStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                  const void *value, uint32_t size, uint32_t op);
+// The ENGINEID value type: 10 to 64 hex digits, an even count.
+int32_t snmpCmdEngineIdParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                             utlCmdItemT *item);
+// 1 when every octet is printable and neither a blank nor a double quote:
+// a name that the configuration reads back as it was written.
+uint32_t snmpCommunityNameValid(const char *name, uint32_t length);
+
+// Community commands.
+int32_t snmpCmdCreateCommunity(cmdContextT *context, const utlCmdRecordT *record);
+int32_t snmpCmdDestroyCommunity(cmdContextT *context, const utlCmdRecordT *record);
+int32_t snmpCmdAddCommunity(cmdContextT *context, const utlCmdRecordT *record);
+int32_t snmpCmdDeleteCommunity(cmdContextT *context, const utlCmdRecordT *record);
+int32_t snmpCmdSetCommunity(cmdContextT *context, const utlCmdRecordT *record);
+int32_t snmpCmdEnableCommunity(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+int32_t snmpCmdDisableCommunity(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+int32_t snmpCmdEnableCommunityTrap(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+int32_t snmpCmdDisableCommunityTrap(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+
+// Agent commands.
+int32_t snmpCmdEnable(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+int32_t snmpCmdDisable(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+int32_t snmpCmdEnableAuthTrap(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+int32_t snmpCmdDisableAuthTrap(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+int32_t snmpCmdSetLocal(cmdContextT *context, const utlCmdRecordT *record);
+int32_t snmpCmdSetEngineId(cmdContextT *context, const utlCmdRecordT *record);
