@@ -315,10 +315,10 @@ long long ForwardUnitTicks(const forwardRigT &rig)
 }
 
 bool ForwardUdp(const TestNetns &from, const TestNetns &to, const std::string &address, uint32_t senders,
-                forwardUdpT *result)
+                forwardUdpT *result, uint32_t frameBytes)
 {
     switchKitBlastT blast;
-    if (!SwitchKitBlast(from, to, address.c_str(), senders, &blast) || blast.seconds <= 0)
+    if (!SwitchKitBlast(from, to, address.c_str(), senders, &blast, frameBytes) || blast.seconds <= 0)
         return false;
     result->rate = double(blast.received) / blast.seconds;
     result->offered = double(blast.sent) / blast.seconds;

@@ -95,10 +95,10 @@ inline constexpr char FORWARD_ROUTED_TARGET[] = "198.18.20.10";
 std::string ForwardUnitVlansMake(forwardRigT *rig);
 std::string ForwardUnitRouterMake(forwardRigT *rig, uint32_t sender);
 
-// One bounded 64-byte UDP blast (`senders` threads in `from`, each its own
-// socket and so its own flow, 2 s) to `address` in `to`: frames/s that
-// arrived, and frames/s offered and received in total; false when nothing
-// arrived.
+// One bounded UDP blast of `frameBytes` frames (`senders` threads in
+// `from`, each its own socket and so its own flow, 2 s) to `address` in
+// `to`: frames/s that arrived, and frames/s offered and received in total;
+// false when nothing arrived.
 struct forwardUdpT {
     double rate = 0;
     double offered = 0;
@@ -106,7 +106,7 @@ struct forwardUdpT {
     uint64_t sent = 0;
 };
 bool ForwardUdp(const TestNetns &from, const TestNetns &to, const std::string &address, uint32_t senders,
-                forwardUdpT *result);
+                forwardUdpT *result, uint32_t frameBytes = 64);
 // iperf3 TCP from `from` to the server on `address` in `to`, `streams`
 // parallel streams for `seconds`: the receiver's Mbit/s, 0 when it failed.
 double ForwardTcpMbit(const TestNetns &from, const TestNetns &to, const std::string &address, uint32_t streams,

@@ -6,7 +6,8 @@
 // of 64-byte UDP frames from several sender threads, each its own flow
 // (rate and loss, with the CPU of the switch's processes per frame and the
 // frames per second per core of that CPU; Linux's bridge forwards in
-// softirq, in no process), raw 60-byte frames each from a new source
+// softirq, in no process), the same blast with 128, 256, 512, 1024 and
+// 1518-byte frames (rate only), raw 60-byte frames each from a new source
 // address to h2 (learning), `ping -i 0.01 -c 200`, and broadcasts flooded
 // to 24, 8 and 2 ports (the rest moved out of the flood domain: another
 // VLAN, or out of the bridge) counted at h2. Then the routed rate h1 -> h3
@@ -25,6 +26,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +47,8 @@ constexpr uint64_t LEARN_FRAMES = 12'000;
 constexpr uint64_t FLOOD_LIMIT = 2'000'000;
 constexpr double FLOOD_SECONDS = 1.0;
 constexpr uint32_t FLOOD_SIZES[] = {24, 8, 2};
+// The frame sizes of the rate-only UDP blasts after the 64-byte one.
+constexpr uint32_t UDP_FRAME_SIZES[] = {128, 256, 512, 1024, 1518};
 constexpr char ROUTED_FIGURE[] = "routed VLAN 10 -> 20, UDP frames/s";
 
 enum columnT { UNIT, BRIDGE, OVS, COLUMNS };
@@ -96,6 +101,11 @@ void measure(const forwardRigT &rig, columnT column, const std::function<long lo
     put("  CPU us per UDP frame", column, timed ? 1e6 * cpu / double(udp.received) : -1);
     put("  UDP frames/s per core", column, timed ? double(udp.received) / cpu : -1);
     put("  cores busy during UDP", column, timed ? cpu / (double(udp.received) / udp.rate) : -1);
+    for (const uint32_t frameBytes : UDP_FRAME_SIZES) {
+        forwardUdpT sized;
+        const bool sent = ForwardUdp(h1, h2, address, static_cast<uint32_t>(options_f.senders), &sized, frameBytes);
+        put(std::to_string(frameBytes) + "-byte UDP frames/s", column, sent ? sized.rate : 0);
+    }
 
     static uint32_t sourceBase = 0x1000;
     forwardRawT learn;
@@ -220,6 +230,22 @@ bool unitTurn(forwardRigT *rig, std::string *why)
     return true;
 }
 
+// When and on how loaded a machine the run was made, for the figures'
+// record: the UTC date and time, the load averages and the cores.
+void runHeader()
+{
+    const std::time_t now = std::time(nullptr);
+    char when[32] = "";
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+    std::string load;
+    std::ifstream averages("/proc/loadavg");
+    std::string one, five, fifteen;
+    if (averages >> one >> five >> fifteen)
+        load = one + " " + five + " " + fifteen;
+    std::printf("switch_side_by_side: %s, load average %s, %ld cores\n", when, load.empty() ? "unknown" : load.c_str(),
+                sysconf(_SC_NPROCESSORS_ONLN));
+}
+
 void report(const std::string &ovsNote)
 {
     std::printf("\nmedians of %d runs, %d UDP senders, %d busy loops; ratios are medians of each run's own\n",
@@ -259,6 +285,7 @@ int main(int argc, char **argv)
         return 2;
     }
     ForwardStopHandle();
+    runHeader();
     forwardRigT rig;
     std::string why;
     if (!ForwardRigMake(&rig, HOSTS, &why) || !ForwardHostsAddress(rig, ROUTED_FROM, &why)) {

@@ -1,4 +1,4 @@
-// 64-byte UDP blasts between two namespaces (batched sends and receives,
+// UDP blasts between two namespaces (batched sends and receives,
 // bounded in count and time).
 #include "switchkit_blast.h"
 
@@ -20,16 +20,16 @@ namespace {
 using clockT = std::chrono::steady_clock;
 
 constexpr uint16_t UDP_PORT = 9000;
-// 14 Ethernet + 20 IP + 8 UDP + 18 bytes + 4 FCS = 64 bytes on the wire.
-constexpr size_t PAYLOAD = 18;
+// 14 Ethernet + 20 IP + 8 UDP + payload + 4 FCS bytes on the wire.
+constexpr size_t FRAME_OVERHEAD = 46;
 constexpr size_t BATCH = 64;
 constexpr uint64_t SEND_LIMIT = 4'000'000;
 constexpr auto SEND_TIME = std::chrono::seconds(2);
 
-// A sender: 64-byte frames in batches until its count or the time is up.
-uint64_t send(int fd, uint64_t limit)
+// A sender: frames in batches until its count or the time is up.
+uint64_t send(int fd, uint64_t limit, size_t payloadBytes)
 {
-    std::array<uint8_t, PAYLOAD> payload{};
+    std::vector<uint8_t> payload(payloadBytes);
     std::array<iovec, BATCH> vectors{};
     std::array<mmsghdr, BATCH> messages{};
     for (size_t i = 0; i < BATCH; i++) {
@@ -59,8 +59,11 @@ sockaddr_in addressOf(const char *address)
 }  // namespace
 
 bool SwitchKitBlast(const TestNetns &from, const TestNetns &to, const char *address, uint32_t senders,
-                    switchKitBlastT *result)
+                    switchKitBlastT *result, uint32_t frameBytes)
 {
+    if (frameBytes < SWITCHKIT_BLAST_FRAME_MIN || frameBytes > SWITCHKIT_BLAST_FRAME_MAX)
+        return false;
+    const size_t payloadBytes = frameBytes - FRAME_OVERHEAD;
     std::atomic<bool> ready{false};
     std::atomic<bool> failed{false};
     std::atomic<bool> senderDone{false};
@@ -95,7 +98,7 @@ bool SwitchKitBlast(const TestNetns &from, const TestNetns &to, const char *addr
                 connect(fd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0)
                 failed = true;
             else
-                sent += send(fd, SEND_LIMIT / senders);
+                sent += send(fd, SEND_LIMIT / senders, payloadBytes);
             if (fd >= 0)
                 close(fd);
             if (sending.fetch_sub(1) == 1)

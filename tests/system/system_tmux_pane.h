@@ -89,16 +89,20 @@ public:
 
     // A telnet client's session: waits for the unit's login prompt and logs
     // in as manager with the default password, up to the manager's prompt.
-    ::testing::AssertionResult ManagerLogin()
+    ::testing::AssertionResult ManagerLogin() { return Login("manager", SYSTEM_MANAGER_PASSWORD); }
+    // The same with the user and password given, waiting `limit` for the
+    // login prompt.
+    ::testing::AssertionResult Login(const std::string &user, const std::string &password,
+                                     std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
-        if (auto shown = Shows(" login: "); !shown)
+        if (auto shown = Shows(" login: ", 0, limit); !shown)
             return shown;
         size_t from = Mark();
-        Line("manager");
+        Line(user);
         if (auto shown = Shows("Password: ", from); !shown)
             return shown;
         from = Mark();
-        Line(SYSTEM_MANAGER_PASSWORD);
+        Line(password);
         return Shows("Manager > ", from);
     }
 
