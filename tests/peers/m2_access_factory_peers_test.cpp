@@ -4,7 +4,8 @@
 // nothing typed at the console. It is an ordinary file of the volume: the
 // unit runs it as the current configuration, DELETE FILE removes it, and a
 // volume that holds files never gets it back; --no-factory-config leaves it
-// out.
+// out. SHOW IP INTERFACE names eth0 without the not-up mark while telnet
+// runs over it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,6 +96,12 @@ TEST_F(M2FactoryConfigPeersTest, ANewUnitAnswersTelnetOutOfTheBoxAndKeepsItsDele
     }
 
     ASSERT_TRUE(ConsoleLogin(console));
+    // eth0 has just carried the telnet session: both displays name it unmarked.
+    const std::string rows = SystemCheckedCommand(console, "show ip interface");
+    const std::string counters = SystemCheckedCommand(console, "show ip interface counter");
+    EXPECT_TRUE(has(rows, "\r\neth0          Static   198.18.254.15")) << rows;
+    EXPECT_TRUE(has(counters, "\r\neth0  ")) << counters;
+    EXPECT_FALSE(has(rows + counters, "eth0#")) << rows << counters;
     std::string shown = SystemCheckedCommand(console, "show config");
     EXPECT_TRUE(has(shown, "Current configuration: boot.cfg")) << shown;
     shown = SystemCheckedCommand(console, "delete file=flash:boot.cfg");
