@@ -4,7 +4,8 @@
 // nothing typed at the console. It is an ordinary file of the volume: the
 // unit runs it as the current configuration, DELETE FILE removes it, and a
 // volume that holds files never gets it back; --no-factory-config leaves it
-// out.
+// out. While telnet runs over eth0, after the first boot and after a
+// restart, SHOW IP INTERFACE names it without the not-up mark.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,8 @@ using namespace std::chrono_literals;
 constexpr char FACTORY_TEXT[] =
     "enable ip\r\nadd ip interface=eth0 ipaddress=198.18.254.15 mask=255.255.255.0\r\n";
 
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
 class M2FactoryConfigPeersTest : public SystemBoardTest {
 protected:
     M2FactoryConfigPeersTest() { factoryConfig_ = true; }
@@ -39,9 +42,34 @@ protected:
     {
         return Shell(std::string(QUILLON_BOARD_PATH) + " " + arguments + " " + board);
     }
+    // Both displays of eth0, which has just carried a telnet session, name
+    // it without the not-up mark.
+    static void ExpectEth0Up(systemProcessT *console)
+    {
+        const std::string rows = SystemCheckedCommand(console, "show ip interface");
+        const std::string counters = SystemCheckedCommand(console, "show ip interface counter");
+        EXPECT_TRUE(has(rows, "\r\neth0          Static   198.18.254.15")) << rows;
+        EXPECT_TRUE(has(counters, "\r\neth0  ")) << counters;
+        EXPECT_FALSE(has(rows + counters, "eth0#")) << rows << counters;
+    }
+    // RESTART REBOOT at the logged-in console, then the login once the
+    // boot script has run again.
+    static ::testing::AssertionResult RestartAndLogin(systemProcessT *console)
+    {
+        const size_t started = SystemOutputCount(console, " Switch startup complete");
+        const size_t logins = SystemOutputCount(console, "login: ");
+        const size_t passwords = SystemOutputCount(console, "Password: ");
+        const size_t prompts = SystemOutputCount(console, SYSTEM_MANAGER_PROMPT);
+        if (!SystemInputWrite(console, "restart reboot\r") ||
+            !SystemOutputWait(console, " Switch startup complete", BOOT_LIMIT, started + 1) ||
+            !SystemOutputWait(console, "login: ", BOOT_LIMIT, logins + 1) || !SystemInputWrite(console, "manager\r") ||
+            !SystemOutputWait(console, "Password: ", BOOT_LIMIT, passwords + 1) ||
+            !SystemInputWrite(console, std::string(SYSTEM_MANAGER_PASSWORD) + "\r") ||
+            !SystemOutputWait(console, SYSTEM_MANAGER_PROMPT, BOOT_LIMIT, prompts + 1))
+            return ::testing::AssertionFailure() << SystemOutputGet(console);
+        return ::testing::AssertionSuccess();
+    }
 };
-
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 TEST_F(M2FactoryConfigPeersTest, TheBoardGeneratorWritesItOnlyIntoAVolumeItFormats)
 {
@@ -83,9 +111,9 @@ TEST_F(M2FactoryConfigPeersTest, ANewUnitAnswersTelnetOutOfTheBoxAndKeepsItsDele
     const std::string boot = SystemOutputGet(console);
     EXPECT_TRUE(has(boot, " Executing configuration script <boot.cfg>")) << boot;
     EXPECT_FALSE(has(boot, "ERR :")) << boot;
+    const std::regex forward("tsec1: forward tcp 127\\.0\\.0\\.1:([0-9]+) -> 23");
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(boot, match, std::regex("tsec1: forward tcp 127\\.0\\.0\\.1:([0-9]+) -> 23")))
-        << boot;
+    ASSERT_TRUE(std::regex_search(boot, match, forward)) << boot;
 
     {
         systemTmuxPaneT telnet(unitId_);
@@ -95,6 +123,20 @@ TEST_F(M2FactoryConfigPeersTest, ANewUnitAnswersTelnetOutOfTheBoxAndKeepsItsDele
     }
 
     ASSERT_TRUE(ConsoleLogin(console));
+    ExpectEth0Up(console);
+    // After a restart the PHY is up already when the port starts; the
+    // interface's name loses its mark once telnet runs over it again.
+    ASSERT_TRUE(RestartAndLogin(console));
+    const std::string restarted = SystemOutputGet(console);
+    std::string port;
+    for (auto it = std::sregex_iterator(restarted.begin(), restarted.end(), forward); it != std::sregex_iterator(); ++it)
+        port = (*it)[1].str();
+    {
+        systemTmuxPaneT telnet(unitId_);
+        telnet.Start("telnet 127.0.0.1 " + port);
+        EXPECT_TRUE(telnet.Shows("TELNET session now in ESTABLISHED state"));
+    }
+    ExpectEth0Up(console);
     std::string shown = SystemCheckedCommand(console, "show config");
     EXPECT_TRUE(has(shown, "Current configuration: boot.cfg")) << shown;
     shown = SystemCheckedCommand(console, "delete file=flash:boot.cfg");
