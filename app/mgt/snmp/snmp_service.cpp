@@ -1,7 +1,8 @@
 // The SNMP agent as the main loop drives it: one stage of the request at
-// the head of the receive queue per pass, the cold-start trap on the first
-// pass, and the release of the traps held back until 15 s of uptime.
+// the head of the receive queue per pass, the cold-start trap, and the
+// release of the traps held back until 15 s of uptime.
 #include "snmp.h"
+#include "snmp_agent.h"
 #include "snmp_rx.h"
 #include "snmp_stages.h"
 #include "snmp_trap.h"
@@ -29,9 +30,16 @@ void snmpService()
         if (snmpRxQueueCountGet() == 0)
             workClear_f(SNMP_WORK_REQUEST);
     }
+    // The boot configuration enables the agent from the command processor,
+    // which may run after the first passes: the cold-start trap waits for
+    // the agent until the held traps are released, and is dropped after.
     if ((snmpWork_g & SNMP_WORK_COLD_START) != 0) {
-        workClear_f(SNMP_WORK_COLD_START);
-        snmpTrapSend(nullptr, SNMP_TRAP_COLD_START, nullptr);
+        if (snmpAgent_g.enabled != 0) {
+            workClear_f(SNMP_WORK_COLD_START);
+            snmpTrapSend(nullptr, SNMP_TRAP_COLD_START, nullptr);
+        } else if (snmpTrapsReleased() != 0) {
+            workClear_f(SNMP_WORK_COLD_START);
+        }
     }
     if ((snmpWork_g & SNMP_WORK_TRAP_RELEASE) != 0 && sysUptimeTicksGet() >= TRAP_RELEASE_UPTIME) {
         if (snmpTrapsReleased() == 0)
