@@ -4,6 +4,8 @@
 
 #include "ip.h"
 #include "ipgip.h"
+#include "log.h"
+#include "mono.h"
 #include "snmp.h"
 #include "snmp_community.h"
 #include "snmp_engine.h"
@@ -78,6 +80,21 @@ void snmpAgentDisable()
         ipUdpClose(snmpAgent_g.udpPort);
     snmpAgent_g.udpPort = nullptr;
     snmpEngineDisable();
+}
+
+uint32_t snmpBuffersSpare()
+{
+    const uint64_t levels = uint64_t{monoAppBufferLevel0Get()} + monoAppBufferLevel1Get();
+    return uint64_t{monoAppBufferFreeCountGet()} * 2 >= levels ? 1 : 0;
+}
+
+void snmpBuffersShortLog(const char *source, uint32_t line, const char *text)
+{
+    constexpr uint32_t LOG_TYPE_SNMP = 89;
+    constexpr uint32_t LOG_SUBTYPE_MEMORY = 1;
+    constexpr uint32_t LOG_SEVERITY_MEMORY = 5;
+    logMessageGenerate(source, line, SNMP_MODULE_ID, LOG_TYPE_SNMP, LOG_SUBTYPE_MEMORY,
+                       LOG_SEVERITY_MEMORY, "", 0, 0, "%s", text);
 }
 
 void snmpSourceInterfacesReset()

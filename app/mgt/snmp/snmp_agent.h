@@ -51,6 +51,13 @@ uint32_t snmpSourceInterfaceIsSet(uint32_t version);
 uint32_t snmpSourceInterfaceGet(uint32_t version);
 uint32_t snmpTrapSourceIsInterface(uint32_t local);
 
+// 1 when the buffer pool has at least the mean of its levels 0 and 1 free:
+// the room the agent wants before it takes a request or sends a trap.
+uint32_t snmpBuffersSpare();
+// Logs a shortage of buffers (module 59, type 89, subtype 1, severity 5)
+// with the text.
+void snmpBuffersShortLog(const char *source, uint32_t line, const char *text);
+
 // Installs the module's numbered messages (256..297).
 void snmpMessagesInstall();
 // Module 59's configuration writer (module table slot 2).

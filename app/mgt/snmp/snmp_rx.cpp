@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "ip.h"
-#include "log.h"
-#include "mono.h"
 #include "snmp.h"
 #include "snmp_agent.h"
 #include "snmp_rx.h"
@@ -15,9 +13,6 @@
 namespace {
 
 constexpr char LOG_SOURCE[] = "snmp_rx";
-constexpr uint32_t LOG_TYPE_SNMP = 89;
-constexpr uint32_t LOG_SUBTYPE_MEMORY = 1;
-constexpr uint32_t LOG_SEVERITY_MEMORY = 5;
 constexpr char MEMORY_SHORT_TEXT[] = "SNMP request not processed due to excessive memory usage";
 
 utlListT queue_f = nullptr;
@@ -25,12 +20,6 @@ uint32_t dropCount_f = 0;
 // The next refusal for memory is logged; cleared by a logged one, set again
 // by an admission.
 bool shortageLogArmed_f = true;
-
-bool poolShort_f()
-{
-    const uint64_t levels = uint64_t{monoAppBufferLevel0Get()} + monoAppBufferLevel1Get();
-    return uint64_t{monoAppBufferFreeCountGet()} * 2 < levels;
-}
 
 uint32_t refuse_f()
 {
@@ -54,12 +43,10 @@ uint32_t snmpRequestAdmit(uint32_t source)
     if (snmpAgent_g.enabled == 0 || queue_f == nullptr)
         return 0;
     const uint32_t queued = utlListCountGet(queue_f);
-    if (queued > SNMP_RX_QUEUE_MAX || poolShort_f()) {
+    if (queued > SNMP_RX_QUEUE_MAX || snmpBuffersSpare() == 0) {
         if (shortageLogArmed_f) {
             shortageLogArmed_f = false;
-            logMessageGenerate(LOG_SOURCE, __LINE__, SNMP_MODULE_ID, LOG_TYPE_SNMP,
-                               LOG_SUBTYPE_MEMORY, LOG_SEVERITY_MEMORY, "", 0, 0, "%s",
-                               MEMORY_SHORT_TEXT);
+            snmpBuffersShortLog(LOG_SOURCE, __LINE__, MEMORY_SHORT_TEXT);
         }
         return refuse_f();
     }

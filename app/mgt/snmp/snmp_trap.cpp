@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "log.h"
-#include "mono.h"
 #include "snmp_agent.h"
 #include "snmp_branding.h"
 #include "snmp_notify.h"
@@ -17,9 +15,6 @@
 namespace {
 
 constexpr char LOG_SOURCE[] = "snmp_trap";
-constexpr uint32_t LOG_TYPE_SNMP = 89;
-constexpr uint32_t LOG_SUBTYPE_TRAP_MEMORY = 1;
-constexpr uint32_t LOG_SEVERITY_TRAP_MEMORY = 5;
 constexpr char MEMORY_SHORT_TEXT[] = "SNMP Trap not sent due to excessive memory usage";
 
 constexpr uint32_t FAMILY_A_PREFIX[] = {1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1, 8, 4, 4, 4};
@@ -88,16 +83,13 @@ uint32_t snmpTrapMemoryCheck()
 
 uint32_t snmpTrapPoolCheck()
 {
-    const uint64_t levels = uint64_t{monoAppBufferLevel0Get()} + monoAppBufferLevel1Get();
-    if (uint64_t{monoAppBufferFreeCountGet()} * 2 >= levels) {
+    if (snmpBuffersSpare() != 0) {
         shortageLogArmed_f = true;
         return 1;
     }
     if (shortageLogArmed_f) {
         shortageLogArmed_f = false;
-        logMessageGenerate(LOG_SOURCE, __LINE__, SNMP_MODULE_ID, LOG_TYPE_SNMP,
-                           LOG_SUBTYPE_TRAP_MEMORY, LOG_SEVERITY_TRAP_MEMORY, "", 0, 0, "%s",
-                           MEMORY_SHORT_TEXT);
+        snmpBuffersShortLog(LOG_SOURCE, __LINE__, MEMORY_SHORT_TEXT);
     }
     return 0;
 }
