@@ -1,6 +1,6 @@
 // User-mode networking for a controller's wire: libslirp, restricted so
 // that nothing leaves but what the host forwards bring in, on 127.0.0.1
-// only. libslirp is not thread-safe: everything of it (input, its poll loop
+// only; the UDP forwards are relayed beside it (ethmodel_slirp_udp.h). libslirp is not thread-safe: everything of it (input, its poll loop
 // and its timers) runs on the controller's thread, apart from opening and
 // closing while that thread is stopped.
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "ethmodel_int.h"
+#include "ethmodel_slirp_udp.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct ethModelSlirpWireT {
     std::vector<pollfd> fds;
     std::vector<std::unique_ptr<slirpTimerT>> timers;
     uint32_t hostAddress = 0;
+    ethModelSlirpUdpT udp;
 };
 
 namespace {
@@ -144,12 +146,12 @@ in_addr address_f(uint32_t host)
     return address;
 }
 
-// Binds a socket of the forward's kind to 127.0.0.1:port without sharing
-// it, to learn whether the port is free (and which port 0 would give).
-// 0 with *port set, or the errno.
-int portProbe_f(bool udp, uint16_t *port)
+// Binds a TCP socket to 127.0.0.1:port without sharing it, to learn
+// whether the port is free (and which port 0 would give). 0 with *port
+// set, or the errno.
+int portProbe_f(uint16_t *port)
 {
-    const int fd = ::socket(AF_INET, (udp ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return errno;
     sockaddr_in at{};
@@ -171,10 +173,12 @@ void forwardOpen_f(ethModelSlirpWireT *wire, const boardEthernetForwardT &forwar
                    uint32_t guest)
 {
     uint16_t port = forward.hostPort;
-    int error = portProbe_f(forward.udp != FALSE, &port);
-    if (error == 0 && slirp_add_hostfwd(wire->slirp, forward.udp != FALSE ? 1 : 0,
-                                        address_f(LOOPBACK), port, address_f(guest),
-                                        forward.guestPort) != 0)
+    int error = 0;
+    if (forward.udp != FALSE)
+        error = EthModelSlirpUdpForwardOpen(&wire->udp, &port, forward.guestPort);
+    else if ((error = portProbe_f(&port)) == 0 &&
+             slirp_add_hostfwd(wire->slirp, 0, address_f(LOOPBACK), port, address_f(guest),
+                               forward.guestPort) != 0)
         error = errno != 0 ? errno : EADDRINUSE;
     const char *name = EthModelControllerName(wire->controller->which);
     const char *proto = forward.udp != FALSE ? "udp" : "tcp";
@@ -216,6 +220,9 @@ ethModelSlirpWireT *EthModelSlirpOpen(ethModelControllerStateT *controller,
                       ": user-mode networking could not be started";
         return nullptr;
     }
+    wire->udp.controller = controller;
+    wire->udp.gateway = wire->hostAddress;
+    wire->udp.guest = network | GUEST_HOST;
     for (const boardEthernetForwardT &forward : config.forwards)
         forwardOpen_f(wire.get(), forward, network | GUEST_HOST);
     return wire.release();
@@ -225,6 +232,7 @@ void EthModelSlirpClose(ethModelSlirpWireT *wire)
 {
     if (wire == nullptr)
         return;
+    EthModelSlirpUdpClose(&wire->udp);
     slirp_cleanup(wire->slirp);
     delete wire;
 }
@@ -236,7 +244,8 @@ uint32_t EthModelSlirpHostAddress(const ethModelSlirpWireT *wire)
 
 void EthModelSlirpInput(ethModelSlirpWireT *wire, const uint8_t *frame, uint32_t length)
 {
-    slirp_input(wire->slirp, frame, static_cast<int>(length));
+    if (!EthModelSlirpUdpFromGuest(&wire->udp, frame, length))
+        slirp_input(wire->slirp, frame, static_cast<int>(length));
 }
 
 bool EthModelSlirpPoll(ethModelSlirpWireT *wire, int extraFd, int timeoutMs)
@@ -251,12 +260,16 @@ bool EthModelSlirpPoll(ethModelSlirpWireT *wire, int extraFd, int timeoutMs)
         const int64_t left = std::max<int64_t>(0, timer->expireMs - nowMs);
         timeout = static_cast<uint32_t>(std::min<int64_t>(timeout, left));
     }
+    const size_t forwards = wire->fds.size();
+    EthModelSlirpUdpPollAdd(&wire->udp, &wire->fds);
     const size_t extra = wire->fds.size();
     wire->fds.push_back({extraFd, POLLIN, 0});
     const int waitMs = timeout == UINT32_MAX ? -1 : static_cast<int>(std::min<uint32_t>(timeout, 60000));
     const int got = ::poll(wire->fds.data(), wire->fds.size(), waitMs);
     const bool kicked = got > 0 && (wire->fds[extra].revents & POLLIN) != 0;
     slirp_pollfds_poll(wire->slirp, got < 0 ? 1 : 0, revents_f, wire);
+    if (got > 0)
+        EthModelSlirpUdpPollDone(&wire->udp, wire->fds.data() + forwards, extra - forwards);
     const int64_t afterMs = nowNs_f() / 1000000;
     // A timer's callback may arm, free or make timers: take the due ones first.
     std::vector<std::pair<SlirpTimerId, void *>> due;

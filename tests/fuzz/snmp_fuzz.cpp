@@ -1,10 +1,12 @@
-// The SNMP agent's decoders and request processing on any input. The first
+// The SNMP agent's decoders and request pipeline on any input. The first
 // byte chooses what the rest goes to: one of the single-element decoders
-// (an accepted value must encode again and decode back to itself), or a
-// whole SNMPv1/v2c message decoded and answered against a small MIB (bit
-// 0x10 of the first byte: from a write community). Every answer must be a
-// well-formed message within a pool buffer, and every binding and buffer
-// taken must be back afterwards.
+// (an accepted value must encode again and decode back to itself), or one
+// datagram handed to the agent's receive callback and served through its
+// stages (header, community, PDU, processing) against a small MIB, from the
+// community "public" (bit 0x10 of the first byte: with write access). Every
+// answer must be a well-formed message within a pool buffer, and every
+// binding and buffer taken must be back afterwards.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,17 +15,25 @@
 #include <vector>
 
 #include "mono.h"
+#include "snmp.h"
+#include "snmp_agent.h"
+#include "snmp_community.h"
 #include "snmp_message.h"
 #include "snmp_mib.h"
 #include "snmp_process.h"
+#include "snmp_rx.h"
 #include "snmp_stats.h"
 #include "sys.h"
 
 namespace {
 
-constexpr uint32_t READ = 1;
-constexpr uint32_t WRITE = SNMP_ACCESS_WRITE_BIT | 1;
 constexpr uint8_t WRITE_FLAG = 0x10;
+// Octets of the IPv4 and UDP headers in front of a datagram's data, and the
+// longest data handed over (beyond the agent's limit, to reach its drop).
+constexpr size_t HEADERS = 28;
+constexpr size_t DATA_MAX = 1480;
+// Service passes one request needs at most.
+constexpr int PASSES = 8;
 
 enum modeT : uint8_t {
     MODE_VALUE,
@@ -134,11 +144,20 @@ bool Start()
     if (!monoAppBufferPoolCreate(monoAppBufferPoolSizeGet()))
         std::abort();
     sysUtilitiesInitialise();
+    // Levels of an empty base: the pool never counts as short.
+    monoAppBufferLevelsCompute(0);
+    snmpInit();
+    snmpWork_g = 0;
     snmpMibTreeCreate();
     if (snmpMibObjectsRegister(MIB) != SNMP_REGISTER_OK)
         std::abort();
-    snmpPktInit();
-    snmpCountersInit();
+    snmpCommunityParamsT params{};
+    snmpCommunityParamsInit(&params);
+    std::strcpy(params.name, "public");
+    params.open = 1;
+    if (snmpCommunityCreate(&params) != 1)
+        std::abort();
+    snmpAgent_g.enabled = 1;
     snmpAnswerSenderSet(capture);
     return true;
 }
@@ -242,16 +261,42 @@ void elementDecode(uint8_t mode, const uint8_t *data, size_t size)
         check(after <= data + size && remaining >= 0 && after + remaining == data + size);
 }
 
-void messageProcess(uint32_t access, const uint8_t *data, size_t size)
+// The datagram as the IP module hands it to the receive callback.
+void datagramReceive(const uint8_t *data, size_t size)
+{
+    std::array<uint8_t, HEADERS + DATA_MAX> packet{};
+    size = std::min(size, DATA_MAX);
+    const auto put16 = [&](size_t at, size_t value) {
+        packet[at] = static_cast<uint8_t>(value >> 8);
+        packet[at + 1] = static_cast<uint8_t>(value);
+    };
+    packet[0] = 0x45;
+    put16(2, HEADERS + size);
+    packet[9] = 17;
+    put16(12, 0xC612);
+    put16(14, 0x0002);
+    put16(16, 0xC612);
+    put16(18, 0x0001);
+    put16(20, 40000);
+    put16(22, 161);
+    put16(24, 8 + size);
+    std::memcpy(packet.data() + HEADERS, data, size);
+    snmpUdpReceive(packet.data(), 0, 0, nullptr);
+}
+
+void messageProcess(bool write, const uint8_t *data, size_t size)
 {
     answers_f.clear();
-    snmpRequestT *request = snmpTestRequest(data, size, access);
-    if (request == nullptr)
-        return;
-    if (request->version == SNMP_VERSION_1)
-        snmpV1RequestProcess(request);
-    else
-        snmpV2RequestProcess(request);
+    snmpCommunityParamsT params{};
+    snmpCommunityParamsInit(&params);
+    std::strcpy(params.name, "public");
+    params.access = write ? SNMP_COMMUNITY_ACCESS_WRITE : SNMP_COMMUNITY_ACCESS_READ;
+    params.open = 1;
+    snmpCommunityAttributesSet(&params);
+    datagramReceive(data, size);
+    for (int pass = 0; pass < PASSES && (snmpWork_g & SNMP_WORK_REQUEST) != 0; ++pass)
+        snmpService();
+    check((snmpWork_g & SNMP_WORK_REQUEST) == 0 && snmpRxQueueCountGet() == 0);
     check(answers_f.size() <= 1);
     for (const auto &answer : answers_f) {
         snmpTestAnswerT read{};
@@ -277,7 +322,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (mode == MODE_VALUE)
         valueRoundTrip(data, size);
     else if (mode == MODE_MESSAGE)
-        messageProcess((selector & WRITE_FLAG) != 0 ? WRITE : READ, data, size);
+        messageProcess((selector & WRITE_FLAG) != 0, data, size);
     else
         elementDecode(mode, data, size);
     check(snmpVarBindInUseGet() == 0);

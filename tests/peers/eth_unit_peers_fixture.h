@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -90,6 +91,8 @@ protected:
             << (ports.empty() ? std::string() : ", \"switch\": {\"ports\": {" + ports + "}}") << " }\n";
         std::vector<std::string> variables = {"QUILLON_BOARD_DIR=" + board_};
         variables.insert(variables.end(), environment.begin(), environment.end());
+        if (beforeStart_)
+            ASSERT_NO_FATAL_FAILURE(beforeStart_());
         ASSERT_TRUE(SystemProcessStart(&launcher_,
                                        {IP_PATH, "netns", "exec", unitNs_->Name(), VORNAK_PATH, "--unit", unitId_,
                                         "--app", QUILLON_PATH},
@@ -143,6 +146,9 @@ protected:
     std::string unitId_ = SystemUnitIdMake();
     std::string board_;
     systemProcessT launcher_;
+    // Run by Boot once the namespaces and the board description are made,
+    // just before the unit starts (peers that must listen from its start).
+    std::function<void()> beforeStart_;
 
 private:
     std::string tempTag_;

@@ -1,11 +1,21 @@
-// The agent's enabled state, its authentication-trap setting and its
-// source interfaces.
+// The agent's start, its enabled state with UDP port 161, and its source
+// interfaces.
 #include "snmp_agent.h"
 
 #include "ip.h"
 #include "ipgip.h"
+#include "log.h"
+#include "mono.h"
+#include "snmp.h"
 #include "snmp_community.h"
 #include "snmp_engine.h"
+#include "snmp_process.h"
+#include "snmp_rx.h"
+#include "snmp_send.h"
+#include "snmp_serial.h"
+#include "snmp_stats.h"
+#include "snmp_trap_queue.h"
+#include "snmp_varbind.h"
 
 snmpAgentT snmpAgent_g{};
 
@@ -30,15 +40,25 @@ uint8_t *sourceSetting_f(uint32_t version)
 void snmpInit()
 {
     snmpAgentInit();
+    snmpRxQueueCreate();
+    snmpWork_g = SNMP_WORK_COLD_START | SNMP_WORK_TRAP_RELEASE;
+    snmpCountersInit();
     snmpCommunityTableInit();
+    snmpPktInit();
+    snmpTrapQueueInit();
+    snmpSourceInterfacesReset();
+    snmpSetSerialNoInit();
     snmpEngineIdInit();
     snmpMessagesInstall();
+    snmpAnswerSenderSet(snmpAnswerSend);
 }
 
 void snmpAgentInit()
 {
     snmpAgent_g.enabled = 0;
-    snmpAgent_g.authTraps = SNMP_AUTH_TRAPS_DISABLED;
+    if (snmpAgent_g.udpPort != nullptr)
+        ipUdpClose(snmpAgent_g.udpPort);
+    snmpAgent_g.udpPort = nullptr;
     snmpSourceInterfacesReset();
 }
 
@@ -47,13 +67,34 @@ void snmpAgentEnable()
     if (snmpAgent_g.enabled != 0)
         return;
     snmpAgent_g.enabled = 1;
+    snmpAgent_g.udpPort = ipUdpOpen(snmpUdpReceive, 0, SNMP_AGENT_PORT, "SNMP");
     snmpEngineEnable();
 }
 
 void snmpAgentDisable()
 {
     snmpAgent_g.enabled = 0;
+    // Requests still queued would be answered through a closed port.
+    snmpRxQueueFlush();
+    if (snmpAgent_g.udpPort != nullptr)
+        ipUdpClose(snmpAgent_g.udpPort);
+    snmpAgent_g.udpPort = nullptr;
     snmpEngineDisable();
+}
+
+uint32_t snmpBuffersSpare()
+{
+    const uint64_t levels = uint64_t{monoAppBufferLevel0Get()} + monoAppBufferLevel1Get();
+    return uint64_t{monoAppBufferFreeCountGet()} * 2 >= levels ? 1 : 0;
+}
+
+void snmpBuffersShortLog(const char *source, uint32_t line, const char *text)
+{
+    constexpr uint32_t LOG_TYPE_SNMP = 89;
+    constexpr uint32_t LOG_SUBTYPE_MEMORY = 1;
+    constexpr uint32_t LOG_SEVERITY_MEMORY = 5;
+    logMessageGenerate(source, line, SNMP_MODULE_ID, LOG_TYPE_SNMP, LOG_SUBTYPE_MEMORY,
+                       LOG_SEVERITY_MEMORY, "", 0, 0, "%s", text);
 }
 
 void snmpSourceInterfacesReset()

@@ -1,6 +1,7 @@
-// The agent as a whole: whether it is enabled, whether authentication
-// failures raise a trap, and the local interface whose address each SNMP
-// version's traffic leaves from.
+// The agent as a whole: whether it is enabled, its UDP port 161, and the
+// local interface whose address each SNMP version's traffic leaves from.
+// Whether authentication failures raise a trap is the MIB-II word
+// snmpEnableAuthenTraps of the counters (snmp_stats.h).
 #pragma once
 
 #include <cstdint>
@@ -9,33 +10,34 @@
 
 inline constexpr uint32_t SNMP_MODULE_ID = 59;
 
-// The authentication-failure trap setting, as the MIB-II object
-// snmpEnableAuthenTraps holds it.
-inline constexpr uint32_t SNMP_AUTH_TRAPS_ENABLED = 1;
-inline constexpr uint32_t SNMP_AUTH_TRAPS_DISABLED = 2;
-
 // A source-interface setting that names no local interface.
 inline constexpr uint32_t SNMP_LOCAL_NONE = 255;
 
+struct ipUdpPortT;
+
 struct snmpAgentT {
     uint32_t enabled;
-    uint32_t authTraps;  // SNMP_AUTH_TRAPS_*
+    ipUdpPortT *udpPort;  // the registration of port 161 while enabled
     uint8_t localV1;     // local interface 1..15 or SNMP_LOCAL_NONE
     uint8_t localV2c;
     uint8_t localV3;
 };
 extern snmpAgentT snmpAgent_g;
 
-// The module's initialiser (module table slot 0): the agent disabled, no
-// community, no source interface, the default engine identity.
+// The module's initialiser (module table slot 0): the agent disabled, the
+// receive queue empty, the cold-start trap and the release of delayed traps
+// due, the counters zeroed, no community, the binding free lists and the
+// delayed-trap queue, no source interface, the default engine identity,
+// answers sent through snmpSendMessage.
 void snmpInit();
 
-// Disabled, authentication traps off, no source interface.
+// Disabled, no port, no source interface.
 void snmpAgentInit();
-// Enables the agent: the engine counts a boot in its file. An agent that
-// is enabled already stays as it is.
+// Enables the agent: UDP port 161 opened for snmpUdpReceive, and the engine
+// counts a boot in its file. An agent that is enabled already stays as it is.
 void snmpAgentEnable();
-// Disables the agent and withdraws the local engine ID.
+// Disables the agent: every queued request dropped, port 161 closed and the
+// local engine ID withdrawn.
 void snmpAgentDisable();
 
 // Source interfaces by SNMP_VERSION_*: all three unset; one version's setting (any other
@@ -48,6 +50,13 @@ uint32_t snmpSourceInterfaceLocalGet(uint32_t version);
 uint32_t snmpSourceInterfaceIsSet(uint32_t version);
 uint32_t snmpSourceInterfaceGet(uint32_t version);
 uint32_t snmpTrapSourceIsInterface(uint32_t local);
+
+// 1 when the buffer pool has at least the mean of its levels 0 and 1 free:
+// the room the agent wants before it takes a request or sends a trap.
+uint32_t snmpBuffersSpare();
+// Logs a shortage of buffers (module 59, type 89, subtype 1, severity 5)
+// with the text.
+void snmpBuffersShortLog(const char *source, uint32_t line, const char *text);
 
 // Installs the module's numbered messages (256..297).
 void snmpMessagesInstall();

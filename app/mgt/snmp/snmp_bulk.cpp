@@ -67,13 +67,17 @@ uint32_t nonRepeatersAnswer_f(bulkT *bulk)
 }
 
 // Each repetition answers every repeater with a fresh binding and carries
-// the answer's name back into the repeater; 0, or the index of the repeater
-// whose getnext failed.
+// the answer's name back into the repeater; a repetition that is all
+// endOfMibView is the last (RFC 3416 lets the answer stop there, and a walk
+// then sees the end once). 0, or the index of the repeater whose getnext
+// failed.
 uint32_t repetitionsAnswer_f(bulkT *bulk)
 {
     if (bulk->nonRepeaters >= bulk->count)
         return 0;
-    for (uint32_t r = 0; r < bulk->maxRepetitions && !bulk->full; ++r) {
+    bool ended = false;
+    for (uint32_t r = 0; r < bulk->maxRepetitions && !bulk->full && !ended; ++r) {
+        ended = true;
         for (uint32_t i = bulk->nonRepeaters; i < bulk->count && !bulk->full; ++i) {
             snmpVarBindT *repeater = bulk->received[i];
             snmpVarBindT *answer = snmpVarBindGet();
@@ -86,6 +90,7 @@ uint32_t repetitionsAnswer_f(bulkT *bulk)
             switch (answerAdd_f(bulk, answer)) {
             case answerT::ADDED:
                 repeater->name = answer->name;
+                ended = ended && answer->value.type == SNMP_TYPE_END_OF_MIB_VIEW;
                 break;
             case answerT::FULL:
                 snmpVarBindPut(answer);

@@ -7,6 +7,7 @@
 #include "ip.h"
 #include "snmp_agent.h"
 #include "snmp_cmd_int.h"
+#include "snmp_stats.h"
 #include "user.h"
 #include "utlparam.h"
 
@@ -36,7 +37,7 @@ int32_t authTraps_f(cmdContextT *context, uint32_t setting)
 {
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
-    snmpAgent_g.authTraps = setting;
+    snmpCounters_g.snmpEnableAuthenTraps = setting;
     return snmpCmdSuccess(context);
 }
 
@@ -64,13 +65,13 @@ int32_t snmpCmdDisable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *
 int32_t snmpCmdEnableAuthTrap(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 {
     context->module = SNMP_MODULE_ID;
-    return authTraps_f(context, SNMP_AUTH_TRAPS_ENABLED);
+    return authTraps_f(context, SNMP_AUTHEN_TRAPS_ENABLED);
 }
 
 int32_t snmpCmdDisableAuthTrap(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 {
     context->module = SNMP_MODULE_ID;
-    return authTraps_f(context, SNMP_AUTH_TRAPS_DISABLED);
+    return authTraps_f(context, SNMP_AUTHEN_TRAPS_DISABLED);
 }
 
 int32_t snmpCmdSetLocal(cmdContextT *context, const utlCmdRecordT *)

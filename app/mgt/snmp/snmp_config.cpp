@@ -2,6 +2,7 @@
 // the source interfaces, each only where it differs from a fresh agent.
 #include "snmp_agent.h"
 #include "snmp_community.h"
+#include "snmp_stats.h"
 #include "utllayout.h"
 #include "utlprint.h"
 
@@ -53,7 +54,7 @@ void snmpConfigWrite(uint16_t handle, uint8_t)
     printConfigHeaderModule(out, SNMP_MODULE_ID);
     if (snmpAgent_g.enabled != 0)
         utlPrint(out, "enable snmp\r\n");
-    if (snmpAgent_g.authTraps == SNMP_AUTH_TRAPS_ENABLED)
+    if (snmpCounters_g.snmpEnableAuthenTraps == SNMP_AUTHEN_TRAPS_ENABLED)
         utlPrint(out, "enable snmp authenticate_trap\r\n");
     for (uint32_t slot = 0; slot < SNMP_COMMUNITY_SLOTS; ++slot)
         if (const snmpCommunityT *community = snmpCommunityAtSlot(slot))

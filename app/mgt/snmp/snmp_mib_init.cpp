@@ -67,6 +67,7 @@ const registrationT registrations_f[] = {
     {interiorNodes_f, brandingT::ALL},
     {mibSystemObjects_g, brandingT::ALL},
     {mibInterfacesObjects_g, brandingT::ALL},
+    {mibSnmpObjects_g, brandingT::ALL},
     {mibHostObjects_g, brandingT::ALL},
     {mibMauObjects_g, brandingT::ALL},
     {mibMauJackObjects_g, brandingT::ALL},

@@ -1,9 +1,49 @@
-// The SNMP agent as the main loop drives it.
+// The SNMP agent as the main loop drives it: one stage of the request at
+// the head of the receive queue per pass, the cold-start trap, and the
+// release of the traps held back until 15 s of uptime.
 #include "snmp.h"
+#include "snmp_agent.h"
+#include "snmp_rx.h"
+#include "snmp_stages.h"
+#include "snmp_trap.h"
+#include "snmp_trap_queue.h"
+#include "sys.h"
 
 volatile uint32_t snmpWork_g = 0;
 
+namespace {
+
+// Uptime (10 ms units) at which the delayed traps are released.
+constexpr uint32_t TRAP_RELEASE_UPTIME = 1500;
+
+void workClear_f(uint32_t bit)
+{
+    snmpWork_g = snmpWork_g & ~bit;
+}
+
+}  // namespace
+
 void snmpService()
 {
-    snmpWork_g = 0;
+    if ((snmpWork_g & SNMP_WORK_REQUEST) != 0) {
+        snmpStageRun(snmpRxQueueTake());
+        if (snmpRxQueueCountGet() == 0)
+            workClear_f(SNMP_WORK_REQUEST);
+    }
+    // The boot configuration enables the agent from the command processor,
+    // which may run after the first passes: the cold-start trap waits for
+    // the agent until the held traps are released, and is dropped after.
+    if ((snmpWork_g & SNMP_WORK_COLD_START) != 0) {
+        if (snmpAgent_g.enabled != 0) {
+            workClear_f(SNMP_WORK_COLD_START);
+            snmpTrapSend(nullptr, SNMP_TRAP_COLD_START, nullptr);
+        } else if (snmpTrapsReleased() != 0) {
+            workClear_f(SNMP_WORK_COLD_START);
+        }
+    }
+    if ((snmpWork_g & SNMP_WORK_TRAP_RELEASE) != 0 && sysUptimeTicksGet() >= TRAP_RELEASE_UPTIME) {
+        if (snmpTrapsReleased() == 0)
+            snmpTrapQueueFlush();
+        workClear_f(SNMP_WORK_TRAP_RELEASE);
+    }
 }

@@ -47,3 +47,12 @@ extern snmpCountersT snmpCounters_g;
 void snmpCountersInit();
 // Every counter 0 except snmpEnableAuthenTraps.
 void snmpCountersClear();
+
+struct snmpMibObjectT;
+struct snmpVarBindT;
+struct snmpValueT;
+// The set function of snmpEnableAuthenTraps: the check wants an INTEGER of
+// 1 or 2 (wrongType, wrongValue; genErr for any other descriptor), the
+// commit stores it.
+uint32_t snmpEnableAuthenTrapsSet(const snmpMibObjectT *descriptor, snmpVarBindT *binding,
+                                  const snmpValueT *value, uint32_t phase);

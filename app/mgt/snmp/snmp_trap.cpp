@@ -1,22 +1,20 @@
 // The trap entry points: the memory check in front of every trap, the trap
-// named under the maker's enterprise prefix, and the hand-over of each trap
-// to the trap record with its own copy of the bindings.
+// named under the maker's enterprise prefix, the record of every trap raised
+// (with its own copy of the bindings) and, while the agent is enabled, the
+// senders of each protocol version.
 #include <algorithm>
 #include <cstddef>
 
-#include "log.h"
-#include "mono.h"
+#include "snmp_agent.h"
 #include "snmp_branding.h"
+#include "snmp_notify.h"
 #include "snmp_trap.h"
+#include "snmp_trap_v1.h"
 #include "sys_product.h"
 
 namespace {
 
 constexpr char LOG_SOURCE[] = "snmp_trap";
-constexpr uint32_t SNMP_MODULE_ID = 59;
-constexpr uint32_t LOG_TYPE_SNMP = 89;
-constexpr uint32_t LOG_SUBTYPE_TRAP_MEMORY = 1;
-constexpr uint32_t LOG_SEVERITY_TRAP_MEMORY = 5;
 constexpr char MEMORY_SHORT_TEXT[] = "SNMP Trap not sent due to excessive memory usage";
 
 constexpr uint32_t FAMILY_A_PREFIX[] = {1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1, 8, 4, 4, 4};
@@ -80,27 +78,34 @@ snmpTrapRecordT recordMake_f(const snmpOidT *trap, uint32_t number, const snmpVa
 
 uint32_t snmpTrapMemoryCheck()
 {
-    const uint64_t levels = uint64_t{monoAppBufferLevel0Get()} + monoAppBufferLevel1Get();
-    if (uint64_t{monoAppBufferFreeCountGet()} * 2 >= levels) {
+    return snmpAgent_g.enabled != 0 && snmpTrapPoolCheck() != 0 ? 1 : 0;
+}
+
+uint32_t snmpTrapPoolCheck()
+{
+    if (snmpBuffersSpare() != 0) {
         shortageLogArmed_f = true;
         return 1;
     }
     if (shortageLogArmed_f) {
         shortageLogArmed_f = false;
-        logMessageGenerate(LOG_SOURCE, __LINE__, SNMP_MODULE_ID, LOG_TYPE_SNMP,
-                           LOG_SUBTYPE_TRAP_MEMORY, LOG_SEVERITY_TRAP_MEMORY, "", 0, 0, "%s",
-                           MEMORY_SHORT_TEXT);
+        snmpBuffersShortLog(LOG_SOURCE, __LINE__, MEMORY_SHORT_TEXT);
     }
     return 0;
 }
 
 void snmpTrapSend(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list)
 {
-    if (snmpTrapMemoryCheck() == 0)
+    if (snmpTrapPoolCheck() == 0)
         return;
     if (recorded_f.size() == TRAPS_KEPT)
         recorded_f.erase(recorded_f.begin());
     recorded_f.push_back(recordMake_f(trap, number, list));
+    if (snmpAgent_g.enabled == 0)
+        return;
+    snmpV3NotifySend(trap, number, list);
+    snmpTrapV1Send(trap, number, list);
+    snmpV2cNotifySend(trap, number, list);
 }
 
 void snmpEnterprisePrefixOf(uint16_t brandingCode, snmpOidT *prefix)

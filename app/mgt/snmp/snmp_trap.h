@@ -1,6 +1,6 @@
-// The entry points through which any module raises an SNMP trap. The agent
-// has no wire yet: each trap is built and handed over to the trap record,
-// which tests read.
+// The entry points through which any module raises an SNMP trap. Every trap
+// raised is kept in the trap record, which tests read; while the agent is
+// enabled it also goes to the trap hosts.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +16,17 @@ inline constexpr uint32_t SNMP_TRAP_AUTHENTICATION_FAILURE = 4;
 
 // Sends a trap named by the trap OID (or none and a generic number) with the
 // bindings (or none) to every trap host. The caller keeps and frees both.
-// Nothing is sent when snmpTrapMemoryCheck refuses.
+// Nothing is recorded or sent when the pool is short (snmpTrapPoolCheck),
+// nothing sent while the agent is disabled.
 void snmpTrapSend(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list);
 // Sends the trap enterprise prefix + group + 0 with the specific number.
 void snmpEnterpriseTrapSend(uint32_t group, uint32_t specific, const snmpVarBindListT *list);
-// 1 when a trap may be sent: the pool holds at least the mean of its levels
-// 0 and 1 in free buffers. The first refusal after a good check is logged.
+// 1 when a trap may be sent: the agent is enabled and snmpTrapPoolCheck
+// passes.
 uint32_t snmpTrapMemoryCheck();
+// 1 when the pool holds at least the mean of its levels 0 and 1 in free
+// buffers. The first refusal after a good check is logged.
+uint32_t snmpTrapPoolCheck();
 // The maker's trap enterprise prefix for a branding code: E1.8.4.4.4 for
 // family A, E2.2.4 for family B, E3.2.4 for any other code.
 void snmpEnterprisePrefixOf(uint16_t brandingCode, snmpOidT *prefix);

@@ -10,6 +10,7 @@
 #include "snmp_agent.h"
 #include "snmp_community.h"
 #include "snmp_engine.h"
+#include "snmp_stats.h"
 
 namespace {
 
@@ -146,11 +147,11 @@ TEST_F(snmpCmdTest, CommandsStoreTheirSettingsAndTheConfigurationReadsBack)
     EXPECT_TRUE(Has(Run("set snmp community=c open=off"), SUCCESS));
     EXPECT_EQ(snmpCommunityFind("c")->access, SNMP_COMMUNITY_ACCESS_WRITE);
     EXPECT_TRUE(Has(Run("disable snmp authenticate_trap"), SUCCESS));
-    EXPECT_EQ(snmpAgent_g.authTraps, SNMP_AUTH_TRAPS_DISABLED);
+    EXPECT_EQ(snmpCounters_g.snmpEnableAuthenTraps, SNMP_AUTHEN_TRAPS_DISABLED);
     EXPECT_TRUE(Has(Run("disable snmp authenticate_trap now"),
                     "Error (3059008): More parameters were found on the command line than expected."));
     EXPECT_TRUE(Has(Run("enable snmp authenticate_trap now"), SUCCESS));
-    EXPECT_EQ(snmpAgent_g.authTraps, SNMP_AUTH_TRAPS_ENABLED);
+    EXPECT_EQ(snmpCounters_g.snmpEnableAuthenTraps, SNMP_AUTHEN_TRAPS_ENABLED);
 }
 
 }  // namespace

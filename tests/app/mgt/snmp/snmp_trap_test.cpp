@@ -27,7 +27,7 @@ protected:
         levelBase_ = monoAppBufferPool_g.levelBase;
         // Levels of an empty base: every check passes.
         monoAppBufferLevelsCompute(0);
-        snmpTrapMemoryCheck();
+        snmpTrapPoolCheck();
         snmpTrapRecordedTake();
         logRecordedTake();
     }
