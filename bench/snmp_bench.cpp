@@ -215,13 +215,16 @@ bool snmpTool(const rigT &rig, const std::string &tool, const std::vector<std::s
     return static_cast<bool>(rig.manager->Run(argv, output, limit));
 }
 
+// snmpd logs to a file of the bench's directory (its messages would
+// otherwise fill the pipe nobody reads while it runs, and it would stall),
+// and not a line a request, which the unit does not spend either.
 void snmpdStart(rigT *rig)
 {
     const std::string conf = rig->board + "/snmpd.conf";
-    std::ofstream(conf) << "rocommunity " << COMMUNITY << "\n";
+    std::ofstream(conf) << "rocommunity " << COMMUNITY << "\ndontLogTCPWrappersConnects yes\n";
     rig->snmpd = std::make_unique<TestProcess>(
         std::vector<std::string>{"env", "SNMP_PERSISTENT_DIR=" + rig->board + "/snmpd", "MIBS=", "snmpd", "-f", "-C",
-                                 "-c", conf, std::string("udp:") + SNMPD + ":161"},
+                                 "-c", conf, "-Lf", rig->board + "/snmpd.log", std::string("udp:") + SNMPD + ":161"},
         rig->snmpdNs.get());
 }
 
@@ -478,6 +481,7 @@ int main(int argc, char **argv)
         return 1;
     }
     snmpdStart(&rig);
+
     if (!unitBoot(&rig, &why)) {
         std::fprintf(stderr, "snmp_bench: the unit: %s\n", why.c_str());
         return 1;
