@@ -1,0 +1,518 @@
+// The SNMP agent of a booted unit against Debian's snmpd on identical
+// wires, as root. The manager's namespace hm holds two veths: e0
+// (198.18.255.2/24) to the unit's namespace, whose end t1 is the unit's
+// eth0 (198.18.255.1, community public with manager 198.18.255.2), and e1
+// (198.18.254.2/24) to snmpd's namespace, whose end t1 holds 198.18.254.1
+// where `snmpd -f -C -c CONF` answers community public. In the same run,
+// against both:
+//   - snmpbulkwalk -v2c -Cr25 and snmpwalk -v2c of 1.3.6.1.2.1 and of
+//     ifTable (1.3.6.1.2.1.2.2): bindings/s of each and the unit's ratio;
+//   - a load client on plain UDP sending N pre-encoded GETs of sysUpTime.0
+//     with W outstanding: requests/s and the 99th percentile of the round
+//     trip (a request unanswered for 1 s is counted lost).
+// Each figure is the median of --runs runs, the unit and snmpd
+// alternating. Every wait and traffic loop is bounded in count and time;
+// snmpd, the walks and the unit end by their pids; the namespaces go with
+// the bench, also on failure and on Ctrl-C. Reported, never checked.
+//
+//   snmp_bench [--runs N] [--requests N] [--window W]
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "system_console.h"
+#include "system_unit.h"
+#include "test_netns.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using benchClockT = std::chrono::steady_clock;
+
+constexpr char UNIT[] = "198.18.255.1";
+constexpr char UNIT_MANAGER[] = "198.18.255.2/24";
+constexpr char SNMPD[] = "198.18.254.1";
+constexpr char SNMPD_CIDR[] = "198.18.254.1/24";
+constexpr char SNMPD_MANAGER[] = "198.18.254.2/24";
+constexpr char COMMUNITY[] = "public";
+constexpr char IP_PATH[] = "/usr/sbin/ip";
+constexpr auto BOOT_LIMIT = 30s;
+constexpr auto COMMAND_LIMIT = 10s;
+constexpr auto READY_LIMIT = 20s;
+constexpr auto WALK_LIMIT = 120s;
+constexpr auto LOAD_LIMIT = 30s;
+constexpr auto LOST_AFTER = 1s;
+
+const char *const UNIT_LINES[] = {
+    "set asyn page=off",
+    "enable ip",
+    "add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0",
+    "enable snmp",
+    "create snmp community=public",
+    "add snmp community=public manager=198.18.255.2",
+};
+
+std::atomic<bool> stop_f{false};
+
+void stopOnSignal(int) { stop_f = true; }
+
+struct optionsT {
+    int runs = 3;
+    uint32_t requests = 10000;
+    uint32_t window = 16;
+};
+
+bool optionsParse(int argc, char **argv, optionsT *options)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const long value = std::atol(argv[i + 1]);
+        if (std::strcmp(argv[i], "--runs") == 0 && value >= 1 && value <= 15)
+            options->runs = static_cast<int>(value);
+        else if (std::strcmp(argv[i], "--requests") == 0 && value >= 1 && value <= 1000000)
+            options->requests = static_cast<uint32_t>(value);
+        else if (std::strcmp(argv[i], "--window") == 0 && value >= 1 && value <= 64)
+            options->window = static_cast<uint32_t>(value);
+        else
+            return false;
+    }
+    return argc % 2 == 1;
+}
+
+// The namespaces, the unit and snmpd; the destructor ends the processes
+// before the namespaces go.
+struct rigT {
+    std::string unitId = SystemUnitIdMake();
+    std::string board;
+    std::unique_ptr<TestNetns> unitNs;
+    std::unique_ptr<TestNetns> snmpdNs;
+    std::unique_ptr<TestNetns> manager;
+    std::unique_ptr<TestVeth> unitWire;
+    std::unique_ptr<TestVeth> snmpdWire;
+    std::unique_ptr<TestProcess> snmpd;
+    systemProcessT launcher;
+
+    rigT() = default;
+    rigT(const rigT &) = delete;
+    rigT &operator=(const rigT &) = delete;
+    ~rigT()
+    {
+        snmpd.reset();
+        SystemUnitKill(unitId);
+        SystemProcessEnd(&launcher);
+        unitWire.reset();
+        snmpdWire.reset();
+        manager.reset();
+        snmpdNs.reset();
+        unitNs.reset();
+        if (!board.empty())
+            std::filesystem::remove_all(board);
+    }
+};
+
+bool failed(const ::testing::AssertionResult &result, std::string *why)
+{
+    if (!result)
+        *why = result.message();
+    return !result;
+}
+
+bool networkMake(rigT *rig, std::string *why)
+{
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/snmp-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        *why = "no temporary directory";
+        return false;
+    }
+    rig->board = pattern;
+    rig->unitNs = std::make_unique<TestNetns>("snu");
+    rig->snmpdNs = std::make_unique<TestNetns>("snd");
+    rig->manager = std::make_unique<TestNetns>("snm");
+    if (failed(rig->unitNs->Made(), why) || failed(rig->snmpdNs->Made(), why) || failed(rig->manager->Made(), why))
+        return false;
+    rig->unitWire = std::make_unique<TestVeth>(*rig->unitNs, "t1", *rig->manager, "e0");
+    rig->snmpdWire = std::make_unique<TestVeth>(*rig->snmpdNs, "t1", *rig->manager, "e1");
+    if (failed(rig->unitWire->Made(), why) || failed(rig->snmpdWire->Made(), why))
+        return false;
+    const TestNetns &m = *rig->manager;
+    const TestNetns &d = *rig->snmpdNs;
+    return !failed(m.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
+           !failed(d.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
+           !failed(m.AddressAdd("e0", UNIT_MANAGER), why) && !failed(m.AddressAdd("e1", SNMPD_MANAGER), why) &&
+           !failed(d.AddressAdd("t1", SNMPD_CIDR), why) &&
+           !failed(m.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}), why) &&
+           !failed(m.Run({"ip", "link", "set", "e1", "gso_max_size", "1500"}), why) &&
+           !failed(d.Run({"ip", "link", "set", "t1", "gso_max_size", "1500"}), why);
+}
+
+// Types the line at the unit's console and waits for the prompt after its
+// echo (bounded); what the console showed meanwhile.
+std::string command(rigT *rig, const std::string &line)
+{
+    const std::string echo = line.substr(0, 20);
+    const size_t from = SystemOutputGet(&rig->launcher).size();
+    const size_t prompts = SystemOutputCount(&rig->launcher, SYSTEM_MANAGER_PROMPT);
+    SystemInputWrite(&rig->launcher, line + "\r");
+    for (size_t wanted = prompts + 1; wanted <= prompts + 3; ++wanted) {
+        if (!SystemOutputWait(&rig->launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, wanted))
+            break;
+        const std::string shown = SystemOutputGet(&rig->launcher).substr(from);
+        const size_t at = shown.find(echo);
+        if (at != std::string::npos && shown.find(SYSTEM_MANAGER_PROMPT, at) != std::string::npos)
+            break;
+    }
+    return SystemOutputGet(&rig->launcher).substr(from);
+}
+
+bool unitBoot(rigT *rig, std::string *why)
+{
+    std::ofstream(rig->board + "/board.json")
+        << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } } }\n";
+    if (!SystemProcessStart(&rig->launcher,
+                            {IP_PATH, "netns", "exec", rig->unitNs->Name(), VORNAK_PATH, "--unit", rig->unitId,
+                             "--app", QUILLON_PATH},
+                            rig->unitId, {"QUILLON_BOARD_DIR=" + rig->board})) {
+        *why = "the launcher did not start";
+        return false;
+    }
+    if (failed(ConsoleLogin(&rig->launcher, BOOT_LIMIT), why))
+        return false;
+    for (const char *line : UNIT_LINES) {
+        const std::string said = command(rig, line);
+        if (said.find("Error") != std::string::npos || said.find(SYSTEM_MANAGER_PROMPT) == std::string::npos) {
+            *why = std::string(line) + ": " + said;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A net-snmp tool run in the manager's namespace with numeric OIDs, its
+// persistent files in the bench's directory; false when it failed.
+bool snmpTool(const rigT &rig, const std::string &tool, const std::vector<std::string> &arguments,
+              std::string *output, std::chrono::milliseconds limit)
+{
+    std::vector<std::string> argv = {"env", "SNMP_PERSISTENT_DIR=" + rig.board + "/manager", "MIBS=", tool, "-On"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return static_cast<bool>(rig.manager->Run(argv, output, limit));
+}
+
+// snmpd logs to a file of the bench's directory (its messages would
+// otherwise fill the pipe nobody reads while it runs, and it would stall),
+// and not a line a request, which the unit does not spend either.
+void snmpdStart(rigT *rig)
+{
+    const std::string conf = rig->board + "/snmpd.conf";
+    std::ofstream(conf) << "rocommunity " << COMMUNITY << "\ndontLogTCPWrappersConnects yes\n";
+    rig->snmpd = std::make_unique<TestProcess>(
+        std::vector<std::string>{"env", "SNMP_PERSISTENT_DIR=" + rig->board + "/snmpd", "MIBS=", "snmpd", "-f", "-C",
+                                 "-c", conf, "-Lf", rig->board + "/snmpd.log", std::string("udp:") + SNMPD + ":161"},
+        rig->snmpdNs.get());
+}
+
+// Polls a GET of sysUpTime.0 until the agent answers (bounded).
+bool answers(const rigT &rig, const char *address)
+{
+    const auto end = benchClockT::now() + READY_LIMIT;
+    while (!stop_f && benchClockT::now() < end) {
+        std::string output;
+        if (snmpTool(rig, "snmpget", {"-v2c", "-c", COMMUNITY, "-t", "1", "-r", "0", address, "1.3.6.1.2.1.1.3.0"},
+                     &output, 5s) &&
+            output.find("Timeticks") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(200ms);
+    }
+    return false;
+}
+
+// The bindings a walk listed per second; -1 when the walk failed.
+struct walkT {
+    const char *tool;
+    const char *extra;  // "-Cr25" or ""
+    const char *root;
+    const char *label;
+};
+const walkT WALKS[] = {
+    {"snmpbulkwalk", "-Cr25", "1.3.6.1.2.1", "bulkwalk -Cr25 1.3.6.1.2.1"},
+    {"snmpwalk", "", "1.3.6.1.2.1", "walk 1.3.6.1.2.1"},
+    {"snmpbulkwalk", "-Cr25", "1.3.6.1.2.1.2.2", "bulkwalk -Cr25 ifTable"},
+    {"snmpwalk", "", "1.3.6.1.2.1.2.2", "walk ifTable"},
+};
+
+double walkRate(const rigT &rig, const walkT &walk, const char *address, size_t *bindings)
+{
+    std::vector<std::string> arguments = {"-v2c", "-c", COMMUNITY};
+    if (walk.extra[0] != '\0')
+        arguments.push_back(walk.extra);
+    arguments.push_back(address);
+    arguments.push_back(walk.root);
+    std::string output;
+    const auto start = benchClockT::now();
+    const bool done = snmpTool(rig, walk.tool, arguments, &output, WALK_LIMIT);
+    const double seconds = std::chrono::duration<double>(benchClockT::now() - start).count();
+    size_t lines = 0;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(".1.3.6.1.2.1.", 0) == 0 && line.find(" = ") != std::string::npos)
+            ++lines;
+    *bindings = lines;
+    return done && lines > 0 && seconds > 0 ? double(lines) / seconds : -1;
+}
+
+// A GetRequest of sysUpTime.0 in an SNMPv2c message of community public
+// whose request-id is four octets at REQUEST_ID_AT, so that each request
+// gets its own id.
+constexpr size_t REQUEST_ID_AT = 17;
+constexpr uint8_t GET_REQUEST[] = {
+    0x30, 0x29, 0x02, 0x01, 0x01, 0x04, 0x06, 'p',  'u',  'b',  'l',  'i',  'c',  0xA0, 0x1C,
+    0x02, 0x04, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x0E, 0x30,
+    0x0C, 0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x03, 0x00, 0x05, 0x00,
+};
+static_assert(sizeof GET_REQUEST == 2 + 0x29);
+
+// Steps over one element's tag and length (short or long form) at *at;
+// the content's length, or -1 when the bytes end first.
+long elementEnter(const uint8_t *bytes, size_t length, size_t *at)
+{
+    if (*at + 2 > length)
+        return -1;
+    const uint8_t first = bytes[*at + 1];
+    *at += 2;
+    if (first < 0x80)
+        return first;
+    const size_t octets = first & 0x7F;
+    if (octets == 0 || octets > 2 || *at + octets > length)
+        return -1;
+    long value = 0;
+    for (size_t i = 0; i < octets; ++i)
+        value = value << 8 | bytes[(*at)++];
+    return value;
+}
+
+// The request-id of a Response, or -1 when it is not one.
+long responseId(const uint8_t *bytes, size_t length)
+{
+    size_t at = 0;
+    if (length == 0 || bytes[0] != 0x30 || elementEnter(bytes, length, &at) < 0)
+        return -1;
+    for (int skipped = 0; skipped < 2; ++skipped) {  // version, community
+        const long content = elementEnter(bytes, length, &at);
+        if (content < 0)
+            return -1;
+        at += static_cast<size_t>(content);
+    }
+    if (at >= length || bytes[at] != 0xA2 || elementEnter(bytes, length, &at) < 0)
+        return -1;
+    if (at >= length || bytes[at] != 0x02)
+        return -1;
+    const long content = elementEnter(bytes, length, &at);
+    if (content < 1 || content > 4 || at + static_cast<size_t>(content) > length)
+        return -1;
+    long value = 0;
+    for (long i = 0; i < content; ++i)
+        value = value << 8 | bytes[at++];
+    return value;
+}
+
+struct loadT {
+    double rate = -1;  // answered requests/s
+    double p99Ms = -1;
+    uint32_t answered = 0;
+    uint32_t lost = 0;
+};
+
+// N GETs with W outstanding from the manager's namespace (the calling
+// thread enters it); bounded by LOAD_LIMIT.
+loadT loadRun(const TestNetns &manager, const char *address, const optionsT &options)
+{
+    loadT result;
+    TestNetnsEnter inside(manager);
+    const int fd = inside.Entered() ? socket(AF_INET, SOCK_DGRAM, 0) : -1;
+    if (fd < 0)
+        return result;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(161);
+    inet_pton(AF_INET, address, &to.sin_addr);
+    if (connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0) {
+        close(fd);
+        return result;
+    }
+    std::vector<uint8_t> request(GET_REQUEST, GET_REQUEST + sizeof GET_REQUEST);
+    const uint32_t n = options.requests;
+    std::vector<benchClockT::time_point> sentAt(n + 1);
+    std::vector<uint8_t> settled(n + 1, 0);
+    std::vector<double> latencies;
+    latencies.reserve(n);
+    std::deque<uint32_t> inFlight;  // ids in the order sent
+    uint32_t next = 1;
+    const auto sendNext = [&] {
+        const uint32_t id = next++;
+        for (int i = 0; i < 4; ++i)
+            request[REQUEST_ID_AT + i] = static_cast<uint8_t>(id >> (24 - 8 * i));
+        sentAt[id] = benchClockT::now();
+        inFlight.push_back(id);
+        send(fd, request.data(), request.size(), 0);
+    };
+    const auto start = benchClockT::now();
+    auto last = start;
+    while (!stop_f && benchClockT::now() - start < LOAD_LIMIT) {
+        while (!inFlight.empty() && settled[inFlight.front()] != 0)
+            inFlight.pop_front();
+        const auto now = benchClockT::now();
+        while (!inFlight.empty() && now - sentAt[inFlight.front()] >= LOST_AFTER) {
+            settled[inFlight.front()] = 1;
+            ++result.lost;
+            inFlight.pop_front();
+        }
+        const uint32_t outstanding = (next - 1) - result.answered - result.lost;
+        for (uint32_t k = outstanding; k < options.window && next <= n; ++k)
+            sendNext();
+        if (result.answered + result.lost == n)
+            break;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0)
+            continue;
+        uint8_t answer[1500];
+        const ssize_t got = recv(fd, answer, sizeof answer, 0);
+        const long id = got > 0 ? responseId(answer, static_cast<size_t>(got)) : -1;
+        if (id < 1 || id >= long(next) || settled[id] != 0)
+            continue;
+        settled[id] = 1;
+        ++result.answered;
+        last = benchClockT::now();
+        latencies.push_back(std::chrono::duration<double, std::milli>(last - sentAt[id]).count());
+    }
+    close(fd);
+    const double seconds = std::chrono::duration<double>(last - start).count();
+    if (result.answered > 0 && seconds > 0) {
+        result.rate = result.answered / seconds;
+        std::sort(latencies.begin(), latencies.end());
+        result.p99Ms = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    }
+    return result;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+struct sideT {
+    sideT(const char *sideName, const char *sideAddress) : name(sideName), address(sideAddress) {}
+    const char *name;
+    const char *address;
+    std::vector<std::vector<double>> walks = std::vector<std::vector<double>>(std::size(WALKS));
+    std::vector<size_t> bindings = std::vector<size_t>(std::size(WALKS));
+    std::vector<double> rates, p99s;
+    uint32_t lost = 0;
+};
+
+void sideRun(const rigT &rig, sideT *side, const optionsT &options, int run)
+{
+    for (size_t w = 0; w < std::size(WALKS) && !stop_f; ++w) {
+        const double rate = walkRate(rig, WALKS[w], side->address, &side->bindings[w]);
+        side->walks[w].push_back(rate);
+        std::printf("  run %d %-6s %-28s %6zu bindings, %9.1f bindings/s\n", run, side->name, WALKS[w].label,
+                    side->bindings[w], rate);
+        std::fflush(stdout);
+    }
+    loadT load;
+    std::thread client([&] { load = loadRun(*rig.manager, side->address, options); });
+    client.join();
+    side->rates.push_back(load.rate);
+    side->p99s.push_back(load.p99Ms);
+    side->lost += load.lost;
+    std::printf("  run %d %-6s GET load (N %u, W %u)           %u answered, %u lost, %.0f requests/s, p99 %.3f ms\n",
+                run, side->name, options.requests, options.window, load.answered, load.lost, load.rate, load.p99Ms);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    optionsT options;
+    if (!optionsParse(argc, argv, &options)) {
+        std::fprintf(stderr, "usage: snmp_bench [--runs N] [--requests N] [--window W]\n");
+        return 2;
+    }
+    const std::string missing = TestNetnsMissing();
+    if (!missing.empty()) {
+        std::fprintf(stderr, "snmp_bench: %s\n", missing.c_str());
+        return 1;
+    }
+    std::signal(SIGINT, stopOnSignal);
+    std::signal(SIGTERM, stopOnSignal);
+    std::signal(SIGHUP, stopOnSignal);
+    std::string why;
+    rigT rig;
+    if (!networkMake(&rig, &why)) {
+        std::fprintf(stderr, "snmp_bench: %s\n", why.c_str());
+        return 1;
+    }
+    snmpdStart(&rig);
+
+    if (!unitBoot(&rig, &why)) {
+        std::fprintf(stderr, "snmp_bench: the unit: %s\n", why.c_str());
+        return 1;
+    }
+    for (const char *address : {UNIT, SNMPD})
+        if (!answers(rig, address)) {
+            std::fprintf(stderr, "snmp_bench: no answer from %s\n", address);
+            return 1;
+        }
+    std::printf("snmp_bench: the unit at %s against snmpd at %s, %u CPUs, load %s\n", UNIT, SNMPD,
+                std::thread::hardware_concurrency(), loadAverage().c_str());
+    std::fflush(stdout);
+    sideT unit("unit", UNIT);
+    sideT snmpd("snmpd", SNMPD);
+    for (int run = 1; run <= options.runs && !stop_f; ++run) {
+        sideRun(rig, &unit, options, run);
+        sideRun(rig, &snmpd, options, run);
+    }
+    std::printf("\n  median of %d runs          unit          snmpd     unit / snmpd\n", options.runs);
+    for (size_t w = 0; w < std::size(WALKS); ++w) {
+        const double ours = median(unit.walks[w]);
+        const double theirs = median(snmpd.walks[w]);
+        std::printf("  %-28s %9.1f/s %9.1f/s %8.3f   (%zu and %zu bindings)\n", WALKS[w].label, ours, theirs,
+                    theirs > 0 ? ours / theirs : 0, unit.bindings[w], snmpd.bindings[w]);
+    }
+    const double ourRate = median(unit.rates);
+    const double theirRate = median(snmpd.rates);
+    std::printf("  %-28s %9.0f/s %9.0f/s %8.3f\n", "GET requests", ourRate, theirRate,
+                theirRate > 0 ? ourRate / theirRate : 0);
+    std::printf("  %-28s %8.3fms %8.3fms   (lost: unit %u, snmpd %u)\n", "GET p99 round trip", median(unit.p99s),
+                median(snmpd.p99s), unit.lost, snmpd.lost);
+    std::printf("  load at the end %s\n", loadAverage().c_str());
+    return stop_f ? 1 : 0;
+}
