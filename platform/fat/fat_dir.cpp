@@ -403,13 +403,14 @@ bool EndKeep(fatDriveT &drive, uint32_t dir, uint32_t index)
     return fatDirEntryWrite(drive, dir, index, raw);
 }
 
-// The first of `slots` unused entries in a row, growing the directory when
-// it has none. Every entry from the first never-used one on is unused.
-bool FreeRun(fatDriveT &drive, uint32_t dir, uint32_t slots, uint32_t *start)
+// The first of `slots` unused entries in a row at or after `from` (the
+// entries before it are known to be in use), growing the directory when it
+// has none. Every entry from the first never-used one on is unused.
+bool FreeRun(fatDriveT &drive, uint32_t dir, uint32_t from, uint32_t slots, uint32_t *start)
 {
     uint32_t run = 0;
     bool tail = false;
-    for (uint32_t index = 0;; ++index) {
+    for (uint32_t index = from;; ++index) {
         uint8_t raw[FAT_ENTRY_SIZE];
         bool past = false;
         if (!fatDirEntryRead(drive, dir, index, raw, &past)) {
@@ -605,7 +606,7 @@ bool fatDirAdd(fatDriveT &drive, uint32_t dir, const char *name, uint8_t attribu
         needsLong ? static_cast<uint32_t>((std::strlen(name) + FAT_LONG_CHARS - 1) / FAT_LONG_CHARS)
                   : 0;
     uint32_t start = 0;
-    if (!FreeRun(drive, dir, longCount + 1, &start)) {
+    if (!FreeRun(drive, dir, 0, longCount + 1, &start)) {
         return false;
     }
     uint8_t raw[FAT_ENTRY_SIZE];
@@ -620,14 +621,15 @@ bool fatDirAdd(fatDriveT &drive, uint32_t dir, const char *name, uint8_t attribu
 }
 
 bool fatDirAddShort(fatDriveT &drive, uint32_t dir, const char *shortName, uint8_t attributes,
-                    uint32_t firstCluster, uint32_t size)
+                    uint32_t firstCluster, uint32_t size, uint32_t *from)
 {
     uint32_t start = 0;
-    if (!FreeRun(drive, dir, 1, &start)) {
+    if (!FreeRun(drive, dir, *from, 1, &start)) {
         return false;
     }
     uint8_t raw[FAT_ENTRY_SIZE];
     ShortEntryBuild(reinterpret_cast<const uint8_t *>(shortName), attributes, firstCluster, size, raw);
+    *from = start + 1;
     return fatDirEntryWrite(drive, dir, start, raw);
 }
 

@@ -77,6 +77,7 @@ struct fatVolumeT {
     std::vector<uint8_t> table;   // the first FAT copy
     std::vector<bool> tableDirty; // per sector of the copy
     uint32_t nextFree;            // where the search for a free cluster starts
+    uint32_t freeClusters;        // data clusters the table has free, kept by fatTableSet
     bool cacheValid;              // one directory sector kept for entry access
     uint32_t cacheSector;
     std::array<uint8_t, FAT_SECTOR_SIZE> cache;
@@ -212,7 +213,6 @@ bool fatIsData(const fatVolumeT &volume, uint32_t cluster);
 bool fatIsBad(const fatVolumeT &volume, uint32_t value);
 uint32_t fatClusterSector(const fatVolumeT &volume, uint32_t cluster);
 uint32_t fatClusterBytes(const fatVolumeT &volume);
-uint32_t fatFreeCount(const fatVolumeT &volume);
 // Takes a free cluster, marks it the end of a chain and links it after
 // previous (0: a new chain). Error 7 when none is free.
 bool fatClusterAllocate(fatDriveT &drive, uint32_t previous, uint32_t *cluster);
@@ -254,9 +254,13 @@ bool fatDirFind(fatDriveT &drive, uint32_t dir, const char *name, fatItemT *item
 // Adds an entry (and its long name when the short one cannot carry it).
 bool fatDirAdd(fatDriveT &drive, uint32_t dir, const char *name, uint8_t attributes,
                uint32_t firstCluster, uint32_t size, fatItemT *item);
-// Adds a plain 8.3 entry whose short name is given as 11 characters.
+// Adds a plain 8.3 entry whose short name is given as 11 characters, in the
+// first unused entry at or after *from (the entries before it known to be in
+// use: 0 when nothing is known); *from then moves past the new entry, so
+// that entries added one after another do not each search the directory
+// from its start.
 bool fatDirAddShort(fatDriveT &drive, uint32_t dir, const char *shortName, uint8_t attributes,
-                    uint32_t firstCluster, uint32_t size);
+                    uint32_t firstCluster, uint32_t size, uint32_t *from);
 bool fatDirRemove(fatDriveT &drive, const fatItemT &item);
 // Rewrites the short entry's cluster, size and attributes, stamping the time.
 bool fatDirUpdate(fatDriveT &drive, uint32_t dir, uint32_t index, uint32_t firstCluster,
