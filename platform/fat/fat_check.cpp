@@ -462,6 +462,7 @@ bool RepairRun(fatDriveT &drive, bool join, fatCheckReportT *report)
     volume.tableDirty.assign(volume.layout.fatSectors, false);
     volume.nextFree = nextFree;
     volume.freeClusters = freeClusters;
+    volume.dirSpot.valid = false;
     CheckRun(drive, false, false, report);
     return fatFail(error);
 }

@@ -25,19 +25,9 @@ constexpr uint8_t FAT_LONG_OFFSETS[FAT_LONG_CHARS] = {1, 3, 5, 7, 9, 14, 16, 18,
 constexpr char FAT_NAME_FORBIDDEN[] = "\"*/:<>?\\|";
 constexpr char FAT_SHORT_SPECIAL[] = "$%'-_@~`!(){}^#&";
 
-// Steps along a directory's chain, noticing a chain that comes round to a
-// cluster it held before (the cluster last marked is compared with each new
-// one, the mark moving at doubling distances).
-struct DirWalkT {
-    uint32_t cluster;
-    uint32_t mark;
-    uint32_t power;
-    uint32_t run;
-};
-
 enum class DirStepT { Next, End, Broken, Loop };
 
-DirStepT DirStep(const fatVolumeT &volume, DirWalkT *walk)
+DirStepT DirStep(const fatVolumeT &volume, fatDirWalkT *walk)
 {
     uint32_t next = fatTableGet(volume, walk->cluster);
     if (fatIsEnd(volume, next)) {
@@ -78,8 +68,17 @@ bool EntrySector(fatDriveT &drive, uint32_t dir, uint32_t index, uint32_t *secto
         return fatFail(FAT_ERR_BAD_CLUSTER);
     }
     uint32_t perCluster = fatClusterBytes(volume) / FAT_ENTRY_SIZE;
-    DirWalkT walk{dir, dir, 1, 0};
-    for (uint32_t i = 0; i < index / perCluster; ++i) {
+    const uint32_t steps = index / perCluster;
+    // The walk goes on from the spot the last one reached when it can: the
+    // table is the same, so the steps after it are too.
+    fatDirSpotT &spot = drive.volume.dirSpot;
+    fatDirWalkT walk{dir, dir, 1, 0};
+    uint32_t i = 0;
+    if (spot.valid && spot.dir == dir && spot.steps <= steps) {
+        walk = spot.walk;
+        i = spot.steps;
+    }
+    for (; i < steps; ++i) {
         DirStepT step = DirStep(volume, &walk);
         if (step == DirStepT::Broken) {
             return fatFail(FAT_ERR_BAD_CLUSTER);
@@ -89,6 +88,7 @@ bool EntrySector(fatDriveT &drive, uint32_t dir, uint32_t index, uint32_t *secto
             return true;
         }
     }
+    spot = fatDirSpotT{true, dir, steps, walk};
     *sector = fatClusterSector(volume, walk.cluster) + (index % perCluster) / FAT_ENTRIES_PER_SECTOR;
     return true;
 }
@@ -169,13 +169,15 @@ void ItemFill(const uint8_t *raw, uint32_t dir, uint32_t index, fatItemT *item)
 // pieces come last piece first, each numbered one below the one before,
 // down to 1; a piece out of that order, or with another checksum, ends the
 // run and the short entry after it stands alone.
+// Only the first `length` characters of text are ever read, and each of them
+// is written by a piece before, so text needs no clearing.
 struct LongNameT {
-    bool active;
-    uint32_t expected;   // sequence number of the next piece
-    uint8_t checksum;
-    uint32_t firstIndex;
-    uint32_t length;     // of the whole name, known from the last piece
-    char text[FAT_LONG_ENTRIES_MAX * FAT_LONG_CHARS + 1];
+    bool active = false;
+    uint32_t expected = 0;   // sequence number of the next piece
+    uint8_t checksum = 0;
+    uint32_t firstIndex = 0;
+    uint32_t length = 0;     // of the whole name, known from the last piece
+    char text[FAT_LONG_ENTRIES_MAX * FAT_LONG_CHARS];
 };
 
 // A character a stored long name may hold: what a new name may hold.
@@ -214,7 +216,6 @@ void LongPiece(const uint8_t *raw, uint32_t index, LongNameT *name)
     uint32_t order = raw[0] & (0xFFu ^ FAT_LONG_LAST);
     bool last = (raw[0] & FAT_LONG_LAST) != 0;
     if (last) {
-        std::memset(name->text, 0, sizeof name->text);
         name->active = true;
         name->checksum = raw[FAT_LONG_CHECKSUM];
         name->firstIndex = index;
@@ -231,9 +232,10 @@ void LongPiece(const uint8_t *raw, uint32_t index, LongNameT *name)
 // TRUE when a gathered run names the short entry that follows it.
 bool LongNameFits(const LongNameT &name, const uint8_t *shortEntry)
 {
+    const bool dots = (name.length == 1 || name.length == 2) && name.text[0] == '.' &&
+                      name.text[name.length - 1] == '.';
     return name.active && name.expected == 0 && name.checksum == LongChecksum(shortEntry) &&
-           name.length > 0 && name.length <= FAT_NAME_MAX &&
-           std::strcmp(name.text, ".") != 0 && std::strcmp(name.text, "..") != 0;
+           name.length > 0 && name.length <= FAT_NAME_MAX && !dots;
 }
 
 bool ShortCharValid(unsigned char c)
@@ -376,7 +378,7 @@ bool DirExtend(fatDriveT &drive, uint32_t dir, uint32_t entries)
     }
     // Only a chain that ends properly grows; one that loops or breaks is
     // left for the check to mend.
-    DirWalkT walk{dir, dir, 1, 0};
+    fatDirWalkT walk{dir, dir, 1, 0};
     DirStepT step = DirStepT::Next;
     while ((step = DirStep(volume, &walk)) == DirStepT::Next) {
     }
@@ -524,7 +526,7 @@ bool fatDirEntryWrite(fatDriveT &drive, uint32_t dir, uint32_t index, const uint
 
 bool fatDirNext(fatDriveT &drive, uint32_t dir, uint32_t *index, fatItemT *item, bool *end)
 {
-    LongNameT longName{};
+    LongNameT longName;
     *end = false;
     for (;; ++*index) {
         uint8_t raw[FAT_ENTRY_SIZE];
@@ -553,7 +555,11 @@ bool fatDirNext(fatDriveT &drive, uint32_t dir, uint32_t *index, fatItemT *item,
             LabelDisplay(raw, item->name);
             item->firstIndex = *index;
         } else {
-            ShortDisplay(raw, true, item->name);
+            if ((raw[FAT_DIR_CASE] & (FAT_CASE_LOWER_BASE | FAT_CASE_LOWER_EXTENSION)) == 0) {
+                std::memcpy(item->name, item->shortName, sizeof item->shortName);
+            } else {
+                ShortDisplay(raw, true, item->name);
+            }
             item->firstIndex = *index;
         }
         ++*index;
@@ -564,8 +570,9 @@ bool fatDirNext(fatDriveT &drive, uint32_t dir, uint32_t *index, fatItemT *item,
 bool fatDirEach(fatDriveT &drive, uint32_t dir, const fatDirVisitT &visit)
 {
     uint32_t index = 0;
+    // Every field of the item is set afresh for each entry.
+    fatItemT item;
     for (bool stop = false; !stop;) {
-        fatItemT item{};
         bool end = false;
         if (!fatDirNext(drive, dir, &index, &item, &end)) {
             return false;

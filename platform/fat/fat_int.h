@@ -71,6 +71,26 @@ struct fatLayoutT {
     uint8_t media;
 };
 
+// Steps along a directory's chain, noticing a chain that comes round to a
+// cluster it held before (the cluster last marked is compared with each new
+// one, the mark moving at doubling distances).
+struct fatDirWalkT {
+    uint32_t cluster;
+    uint32_t mark;
+    uint32_t power;
+    uint32_t run;
+};
+
+// Where the last step along a directory's chain got to: entries read one
+// after another then cost no walk from the chain's start each. Any change
+// to the table forgets it.
+struct fatDirSpotT {
+    bool valid;
+    uint32_t dir;
+    uint32_t steps;    // taken from the directory's first cluster
+    fatDirWalkT walk;
+};
+
 struct fatVolumeT {
     bool open;
     fatLayoutT layout;
@@ -78,6 +98,7 @@ struct fatVolumeT {
     std::vector<bool> tableDirty; // per sector of the copy
     uint32_t nextFree;            // where the search for a free cluster starts
     uint32_t freeClusters;        // data clusters the table has free, kept by fatTableSet
+    fatDirSpotT dirSpot;
     bool cacheValid;              // one directory sector kept for entry access
     uint32_t cacheSector;
     std::array<uint8_t, FAT_SECTOR_SIZE> cache;

@@ -59,6 +59,7 @@ void fatTableSet(fatVolumeT &volume, uint32_t cluster, uint32_t value)
     if (offset + 1 >= volume.table.size()) {
         return;
     }
+    volume.dirSpot.valid = false;
     const bool data = fatIsData(volume, cluster);
     const bool wasFree = data && fatTableGet(volume, cluster) == 0;
     uint8_t *bytes = volume.table.data() + offset;
@@ -93,6 +94,7 @@ bool fatTableLoad(fatDriveT &drive)
                         FAT_ERR_FAT_READ)) {
         return false;
     }
+    volume.dirSpot.valid = false;
     volume.table.assign(static_cast<size_t>(layout.fatSectors) * FAT_SECTOR_SIZE, 0);
     volume.tableDirty.assign(layout.fatSectors, false);
     if (!fatSectorsRead(drive, TableStart(layout), volume.table.data(), layout.fatSectors,
