@@ -463,6 +463,7 @@ bool RepairRun(fatDriveT &drive, bool join, fatCheckReportT *report)
     volume.nextFree = nextFree;
     volume.freeClusters = freeClusters;
     volume.dirSpot.valid = false;
+    ++volume.changes;
     CheckRun(drive, false, false, report);
     return fatFail(error);
 }

@@ -108,6 +108,41 @@ bool CacheLoad(fatDriveT &drive, uint32_t sector)
     return true;
 }
 
+// Reads a directory's entries one after another a sector at a time: each
+// sector is found and read once, not once for each of its entries.
+struct EntryCursorT {
+    uint32_t first = 0;  // the entries from first up to end lie in the sector kept
+    uint32_t end = 0;
+};
+
+// The entry at index, through the cursor: *entry points into the sector
+// kept and stays valid until the next sector is read or written. *past when
+// the directory ends before the entry.
+bool CursorEntry(fatDriveT &drive, uint32_t dir, uint32_t index, EntryCursorT *cursor,
+                 const uint8_t **entry, bool *past)
+{
+    *past = false;
+    if (index < cursor->first || index >= cursor->end) {
+        uint32_t sector = 0;
+        if (!EntrySector(drive, dir, index, &sector, past)) {
+            return false;
+        }
+        if (*past) {
+            return true;
+        }
+        if (!CacheLoad(drive, sector)) {
+            return false;
+        }
+        cursor->first = index - index % FAT_ENTRIES_PER_SECTOR;
+        cursor->end = cursor->first + FAT_ENTRIES_PER_SECTOR;
+        if (dir == FAT_ROOT) {
+            cursor->end = std::min(cursor->end, drive.volume.layout.rootEntries);
+        }
+    }
+    *entry = drive.volume.cache.data() + (index % FAT_ENTRIES_PER_SECTOR) * FAT_ENTRY_SIZE;
+    return true;
+}
+
 uint8_t LongChecksum(const uint8_t *shortName)
 {
     uint8_t sum = 0;
@@ -527,11 +562,12 @@ bool fatDirEntryWrite(fatDriveT &drive, uint32_t dir, uint32_t index, const uint
 bool fatDirNext(fatDriveT &drive, uint32_t dir, uint32_t *index, fatItemT *item, bool *end)
 {
     LongNameT longName;
+    EntryCursorT cursor;
     *end = false;
     for (;; ++*index) {
-        uint8_t raw[FAT_ENTRY_SIZE];
+        const uint8_t *raw = nullptr;
         bool past = false;
-        if (!fatDirEntryRead(drive, dir, *index, raw, &past)) {
+        if (!CursorEntry(drive, dir, *index, &cursor, &raw, &past)) {
             return false;
         }
         if (past || raw[0] == FAT_ENTRY_FREE) {
@@ -589,8 +625,19 @@ bool fatDirEach(fatDriveT &drive, uint32_t dir, const fatDirVisitT &visit)
 
 bool fatDirFind(fatDriveT &drive, uint32_t dir, const char *name, fatItemT *item, bool *found)
 {
+    fatVolumeT &volume = drive.volume;
+    for (const fatLookupT &lookup : volume.lookups) {
+        if (lookup.valid && lookup.changes == volume.changes && lookup.dir == dir &&
+            std::strcmp(lookup.name, name) == 0) {
+            *found = lookup.found;
+            if (lookup.found) {
+                *item = lookup.item;
+            }
+            return true;
+        }
+    }
     *found = false;
-    return fatDirEach(drive, dir, [&](fatItemT &entry, bool *stop) {
+    bool ok = fatDirEach(drive, dir, [&](fatItemT &entry, bool *stop) {
         *found = (entry.attributes & FAT_ATTR_VOLUME) == 0 &&
                  (fatSameName(entry.name, name) || fatSameName(entry.shortName, name));
         if (*found) {
@@ -599,6 +646,19 @@ bool fatDirFind(fatDriveT &drive, uint32_t dir, const char *name, fatItemT *item
         }
         return true;
     });
+    if (ok && std::strlen(name) <= FAT_NAME_MAX) {
+        fatLookupT &lookup = volume.lookups[volume.lookupNext];
+        volume.lookupNext = (volume.lookupNext + 1) % FAT_LOOKUPS_KEPT;
+        lookup.valid = true;
+        lookup.changes = volume.changes;
+        lookup.dir = dir;
+        std::strcpy(lookup.name, name);
+        lookup.found = *found;
+        if (*found) {
+            lookup.item = *item;
+        }
+    }
+    return ok;
 }
 
 bool fatDirAdd(fatDriveT &drive, uint32_t dir, const char *name, uint8_t attributes,

@@ -91,6 +91,31 @@ struct fatDirSpotT {
     fatDirWalkT walk;
 };
 
+// One directory entry with its long name.
+struct fatItemT {
+    char name[FAT_NAME_MAX + 1];
+    char shortName[13];
+    uint8_t raw[FAT_ENTRY_SIZE];   // the short entry
+    uint32_t dirCluster;
+    uint32_t firstIndex;           // first long-name entry (or the short one)
+    uint32_t index;                // the short entry
+    uint8_t attributes;
+    uint32_t firstCluster;
+    uint32_t size;
+    fatDateTimeT modified;
+};
+
+// A name lately looked up in a directory, and what the look-up found.
+struct fatLookupT {
+    bool valid;
+    uint32_t changes;  // the volume's changes when it was made
+    uint32_t dir;
+    char name[FAT_NAME_MAX + 1];
+    bool found;
+    fatItemT item;
+};
+inline constexpr uint32_t FAT_LOOKUPS_KEPT = 8;
+
 struct fatVolumeT {
     bool open;
     fatLayoutT layout;
@@ -99,6 +124,11 @@ struct fatVolumeT {
     uint32_t nextFree;            // where the search for a free cluster starts
     uint32_t freeClusters;        // data clusters the table has free, kept by fatTableSet
     fatDirSpotT dirSpot;
+    // Moves on with every sector written, every change to the table and
+    // every end of staging: a look-up made before then is forgotten.
+    uint32_t changes;
+    std::array<fatLookupT, FAT_LOOKUPS_KEPT> lookups;
+    uint32_t lookupNext;          // the one to be replaced next
     bool cacheValid;              // one directory sector kept for entry access
     uint32_t cacheSector;
     std::array<uint8_t, FAT_SECTOR_SIZE> cache;
@@ -247,20 +277,6 @@ uint32_t fatChainLength(const fatVolumeT &volume, uint32_t first);
 
 // ---------------------------------------------------------------- directories (fat_dir.cpp)
 
-// One directory entry with its long name.
-struct fatItemT {
-    char name[FAT_NAME_MAX + 1];
-    char shortName[13];
-    uint8_t raw[FAT_ENTRY_SIZE];   // the short entry
-    uint32_t dirCluster;
-    uint32_t firstIndex;           // first long-name entry (or the short one)
-    uint32_t index;                // the short entry
-    uint8_t attributes;
-    uint32_t firstCluster;
-    uint32_t size;
-    fatDateTimeT modified;
-};
-
 bool fatDirEntryRead(fatDriveT &drive, uint32_t dir, uint32_t index, uint8_t *entry, bool *past);
 bool fatDirEntryWrite(fatDriveT &drive, uint32_t dir, uint32_t index, const uint8_t *entry);
 // The next entry at or after *index (long-name pieces gathered, deleted
@@ -270,7 +286,8 @@ bool fatDirNext(fatDriveT &drive, uint32_t dir, uint32_t *index, fatItemT *item,
 // ends, visit answers FALSE (its error recorded) or it sets *stop.
 using fatDirVisitT = std::function<bool(fatItemT &item, bool *stop)>;
 bool fatDirEach(fatDriveT &drive, uint32_t dir, const fatDirVisitT &visit);
-// Looks a name up without regard to case (long and short names).
+// Looks a name up without regard to case (long and short names). The same
+// look-up again with nothing changed since is answered from what it found.
 bool fatDirFind(fatDriveT &drive, uint32_t dir, const char *name, fatItemT *item, bool *found);
 // Adds an entry (and its long name when the short one cannot carry it).
 bool fatDirAdd(fatDriveT &drive, uint32_t dir, const char *name, uint8_t attributes,

@@ -60,6 +60,7 @@ void fatTableSet(fatVolumeT &volume, uint32_t cluster, uint32_t value)
         return;
     }
     volume.dirSpot.valid = false;
+    ++volume.changes;
     const bool data = fatIsData(volume, cluster);
     const bool wasFree = data && fatTableGet(volume, cluster) == 0;
     uint8_t *bytes = volume.table.data() + offset;
@@ -95,6 +96,7 @@ bool fatTableLoad(fatDriveT &drive)
         return false;
     }
     volume.dirSpot.valid = false;
+    ++volume.changes;
     volume.table.assign(static_cast<size_t>(layout.fatSectors) * FAT_SECTOR_SIZE, 0);
     volume.tableDirty.assign(layout.fatSectors, false);
     if (!fatSectorsRead(drive, TableStart(layout), volume.table.data(), layout.fatSectors,

@@ -57,6 +57,7 @@ bool fatSectorsWrite(fatDriveT &drive, uint32_t sector, const uint8_t *buffer, u
         return true;
     }
     fatVolumeT &volume = drive.volume;
+    ++volume.changes;
     if (volume.cacheValid && volume.cacheSector >= sector && volume.cacheSector - sector < count) {
         std::memcpy(volume.cache.data(),
                     buffer + static_cast<size_t>(volume.cacheSector - sector) * FAT_SECTOR_SIZE,
@@ -114,6 +115,7 @@ void fatStageBegin(fatDriveT &drive)
 {
     drive.volume.staged.clear();
     drive.volume.staging = true;
+    ++drive.volume.changes;
 }
 
 void fatStageDrop(fatDriveT &drive)
@@ -122,12 +124,14 @@ void fatStageDrop(fatDriveT &drive)
     volume.staged.clear();
     volume.staging = false;
     volume.cacheValid = false;
+    ++volume.changes;
 }
 
 bool fatStageApply(fatDriveT &drive)
 {
     fatVolumeT &volume = drive.volume;
     volume.staging = false;
+    ++volume.changes;
     auto staged = std::move(volume.staged);
     volume.staged.clear();
     // What each sector held, to put back when a later write fails.
