@@ -647,6 +647,10 @@ bool fatDirFind(fatDriveT &drive, uint32_t dir, const char *name, fatItemT *item
         return true;
     });
     if (ok && std::strlen(name) <= FAT_NAME_MAX) {
+        if (volume.lookups.size() < FAT_LOOKUPS_KEPT) {
+            volume.lookups.reserve(FAT_LOOKUPS_KEPT);
+            volume.lookups.emplace_back();
+        }
         fatLookupT &lookup = volume.lookups[volume.lookupNext];
         volume.lookupNext = (volume.lookupNext + 1) % FAT_LOOKUPS_KEPT;
         lookup.valid = true;

@@ -127,7 +127,7 @@ struct fatVolumeT {
     // Moves on with every sector written, every change to the table and
     // every end of staging: a look-up made before then is forgotten.
     uint32_t changes;
-    std::array<fatLookupT, FAT_LOOKUPS_KEPT> lookups;
+    std::vector<fatLookupT> lookups;  // up to FAT_LOOKUPS_KEPT, made as needed
     uint32_t lookupNext;          // the one to be replaced next
     bool cacheValid;              // one directory sector kept for entry access
     uint32_t cacheSector;
