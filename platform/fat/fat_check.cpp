@@ -462,8 +462,7 @@ bool RepairRun(fatDriveT &drive, bool join, fatCheckReportT *report)
     volume.tableDirty.assign(volume.layout.fatSectors, false);
     volume.nextFree = nextFree;
     volume.freeClusters = freeClusters;
-    volume.dirSpot.valid = false;
-    ++volume.changes;
+    fatTableChanged(volume);
     CheckRun(drive, false, false, report);
     return fatFail(error);
 }

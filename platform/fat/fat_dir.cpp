@@ -111,18 +111,22 @@ bool CacheLoad(fatDriveT &drive, uint32_t sector)
 // Reads a directory's entries one after another a sector at a time: each
 // sector is found and read once, not once for each of its entries.
 struct EntryCursorT {
-    uint32_t first = 0;  // the entries from first up to end lie in the sector kept
+    uint32_t first = 0;  // the entries from first up to end lie in sector
     uint32_t end = 0;
+    uint32_t sector = 0;
 };
 
 // The entry at index, through the cursor: *entry points into the sector
 // kept and stays valid until the next sector is read or written. *past when
-// the directory ends before the entry.
+// the directory ends before the entry. The directory's chain must not change
+// while a cursor is used, except by growing at its end.
 bool CursorEntry(fatDriveT &drive, uint32_t dir, uint32_t index, EntryCursorT *cursor,
                  const uint8_t **entry, bool *past)
 {
+    const fatVolumeT &volume = drive.volume;
     *past = false;
-    if (index < cursor->first || index >= cursor->end) {
+    if (index < cursor->first || index >= cursor->end || !volume.cacheValid ||
+        volume.cacheSector != cursor->sector) {
         uint32_t sector = 0;
         if (!EntrySector(drive, dir, index, &sector, past)) {
             return false;
@@ -133,13 +137,14 @@ bool CursorEntry(fatDriveT &drive, uint32_t dir, uint32_t index, EntryCursorT *c
         if (!CacheLoad(drive, sector)) {
             return false;
         }
+        cursor->sector = sector;
         cursor->first = index - index % FAT_ENTRIES_PER_SECTOR;
         cursor->end = cursor->first + FAT_ENTRIES_PER_SECTOR;
         if (dir == FAT_ROOT) {
-            cursor->end = std::min(cursor->end, drive.volume.layout.rootEntries);
+            cursor->end = std::min(cursor->end, volume.layout.rootEntries);
         }
     }
-    *entry = drive.volume.cache.data() + (index % FAT_ENTRIES_PER_SECTOR) * FAT_ENTRY_SIZE;
+    *entry = volume.cache.data() + (index % FAT_ENTRIES_PER_SECTOR) * FAT_ENTRY_SIZE;
     return true;
 }
 
@@ -344,10 +349,11 @@ void ShortBasis(const char *name, uint8_t *shortName, size_t *baseLength)
 bool ShortExists(fatDriveT &drive, uint32_t dir, const uint8_t *shortName, bool *exists)
 {
     *exists = false;
+    EntryCursorT cursor;
     for (uint32_t index = 0;; ++index) {
-        uint8_t raw[FAT_ENTRY_SIZE];
+        const uint8_t *raw = nullptr;
         bool past = false;
-        if (!fatDirEntryRead(drive, dir, index, raw, &past)) {
+        if (!CursorEntry(drive, dir, index, &cursor, &raw, &past)) {
             return false;
         }
         if (past || raw[0] == FAT_ENTRY_FREE) {
@@ -447,10 +453,11 @@ bool FreeRun(fatDriveT &drive, uint32_t dir, uint32_t from, uint32_t slots, uint
 {
     uint32_t run = 0;
     bool tail = false;
+    EntryCursorT cursor;
     for (uint32_t index = from;; ++index) {
-        uint8_t raw[FAT_ENTRY_SIZE];
+        const uint8_t *raw = nullptr;
         bool past = false;
-        if (!fatDirEntryRead(drive, dir, index, raw, &past)) {
+        if (!CursorEntry(drive, dir, index, &cursor, &raw, &past)) {
             return false;
         }
         if (past) {
@@ -525,18 +532,14 @@ bool EntriesWrite(fatDriveT &drive, uint32_t dir, uint32_t start, const char *na
 
 bool fatDirEntryRead(fatDriveT &drive, uint32_t dir, uint32_t index, uint8_t *entry, bool *past)
 {
-    uint32_t sector = 0;
-    if (!EntrySector(drive, dir, index, &sector, past)) {
+    EntryCursorT cursor;
+    const uint8_t *at = nullptr;
+    if (!CursorEntry(drive, dir, index, &cursor, &at, past)) {
         return false;
     }
-    if (*past) {
-        return true;
+    if (!*past) {
+        std::memcpy(entry, at, FAT_ENTRY_SIZE);
     }
-    if (!CacheLoad(drive, sector)) {
-        return false;
-    }
-    std::memcpy(entry, drive.volume.cache.data() + (index % FAT_ENTRIES_PER_SECTOR) * FAT_ENTRY_SIZE,
-                FAT_ENTRY_SIZE);
     return true;
 }
 

@@ -250,16 +250,44 @@ void fatBootSectorEncode(const fatLayoutT &layout, const fatGeometryT &geometry,
 
 // ---------------------------------------------------------------- the table (fat_table.cpp)
 
-uint32_t fatTableGet(const fatVolumeT &volume, uint32_t cluster);
+// Where a cluster's entry starts in the table. The look-ups are inline: the
+// check reads every entry of the table several times.
+inline uint32_t fatEntryOffset(const fatVolumeT &volume, uint32_t cluster)
+{
+    return volume.layout.fatBits == 12 ? cluster + cluster / 2 : cluster * 2;
+}
+
 // A cluster's entry in a copy of the table read from the medium.
-uint32_t fatTableEntry(const fatVolumeT &volume, const std::vector<uint8_t> &table, uint32_t cluster);
+inline uint32_t fatTableEntry(const fatVolumeT &volume, const std::vector<uint8_t> &table,
+                              uint32_t cluster)
+{
+    const uint32_t offset = fatEntryOffset(volume, cluster);
+    if (offset + 1 >= table.size()) {
+        return 0;
+    }
+    const uint32_t value = table[offset] | static_cast<uint32_t>(table[offset + 1]) << 8;
+    if (volume.layout.fatBits == 16) {
+        return value;
+    }
+    return (cluster & 1) != 0 ? value >> 4 : value & 0xFFF;
+}
+
+inline uint32_t fatTableGet(const fatVolumeT &volume, uint32_t cluster)
+{
+    return fatTableEntry(volume, volume.table, cluster);
+}
 void fatTableSet(fatVolumeT &volume, uint32_t cluster, uint32_t value);
+// Forgets what walks and look-ups kept, as the table they followed changed.
+void fatTableChanged(fatVolumeT &volume);
 bool fatTableLoad(fatDriveT &drive);
 // Writes every changed sector of the table to every copy.
 bool fatTableFlush(fatDriveT &drive);
 uint32_t fatEndMark(const fatVolumeT &volume);
 bool fatIsEnd(const fatVolumeT &volume, uint32_t value);
-bool fatIsData(const fatVolumeT &volume, uint32_t cluster);
+inline bool fatIsData(const fatVolumeT &volume, uint32_t cluster)
+{
+    return cluster >= FAT_FIRST_CLUSTER && cluster < volume.layout.clusterCount + FAT_FIRST_CLUSTER;
+}
 // TRUE for the value that marks a bad cluster.
 bool fatIsBad(const fatVolumeT &volume, uint32_t value);
 uint32_t fatClusterSector(const fatVolumeT &volume, uint32_t cluster);

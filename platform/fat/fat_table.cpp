@@ -13,11 +13,6 @@ constexpr uint32_t FAT16_END_MARK = 0xFFFF;
 constexpr uint32_t FAT12_BAD = 0xFF7;
 constexpr uint32_t FAT16_BAD = 0xFFF7;
 
-uint32_t EntryOffset(const fatVolumeT &volume, uint32_t cluster)
-{
-    return volume.layout.fatBits == 12 ? cluster + cluster / 2 : cluster * 2;
-}
-
 uint32_t TableStart(const fatLayoutT &layout)
 {
     return layout.bpbSector + layout.reservedSectors;
@@ -35,32 +30,19 @@ uint32_t FreeCount(const fatVolumeT &volume)
 
 }  // namespace
 
-uint32_t fatTableGet(const fatVolumeT &volume, uint32_t cluster)
+void fatTableChanged(fatVolumeT &volume)
 {
-    return fatTableEntry(volume, volume.table, cluster);
-}
-
-uint32_t fatTableEntry(const fatVolumeT &volume, const std::vector<uint8_t> &table, uint32_t cluster)
-{
-    uint32_t offset = EntryOffset(volume, cluster);
-    if (offset + 1 >= table.size()) {
-        return 0;
-    }
-    uint32_t value = fatGet16(table.data() + offset);
-    if (volume.layout.fatBits == 16) {
-        return value;
-    }
-    return (cluster & 1) != 0 ? value >> 4 : value & 0xFFF;
+    volume.dirSpot.valid = false;
+    ++volume.changes;
 }
 
 void fatTableSet(fatVolumeT &volume, uint32_t cluster, uint32_t value)
 {
-    uint32_t offset = EntryOffset(volume, cluster);
+    uint32_t offset = fatEntryOffset(volume, cluster);
     if (offset + 1 >= volume.table.size()) {
         return;
     }
-    volume.dirSpot.valid = false;
-    ++volume.changes;
+    fatTableChanged(volume);
     const bool data = fatIsData(volume, cluster);
     const bool wasFree = data && fatTableGet(volume, cluster) == 0;
     uint8_t *bytes = volume.table.data() + offset;
@@ -95,8 +77,7 @@ bool fatTableLoad(fatDriveT &drive)
                         FAT_ERR_FAT_READ)) {
         return false;
     }
-    volume.dirSpot.valid = false;
-    ++volume.changes;
+    fatTableChanged(volume);
     volume.table.assign(static_cast<size_t>(layout.fatSectors) * FAT_SECTOR_SIZE, 0);
     volume.tableDirty.assign(layout.fatSectors, false);
     if (!fatSectorsRead(drive, TableStart(layout), volume.table.data(), layout.fatSectors,
@@ -144,11 +125,6 @@ uint32_t fatEndMark(const fatVolumeT &volume)
 bool fatIsEnd(const fatVolumeT &volume, uint32_t value)
 {
     return value >= (volume.layout.fatBits == 12 ? FAT12_END : FAT16_END);
-}
-
-bool fatIsData(const fatVolumeT &volume, uint32_t cluster)
-{
-    return cluster >= FAT_FIRST_CLUSTER && cluster < volume.layout.clusterCount + FAT_FIRST_CLUSTER;
 }
 
 bool fatIsBad(const fatVolumeT &volume, uint32_t value)
