@@ -629,8 +629,9 @@ bool fatDirEach(fatDriveT &drive, uint32_t dir, const fatDirVisitT &visit)
 bool fatDirFind(fatDriveT &drive, uint32_t dir, const char *name, fatItemT *item, bool *found)
 {
     fatVolumeT &volume = drive.volume;
+    const uint32_t changes = dir == FAT_ROOT ? volume.rootChanges : volume.changes;
     for (const fatLookupT &lookup : volume.lookups) {
-        if (lookup.valid && lookup.changes == volume.changes && lookup.dir == dir &&
+        if (lookup.valid && lookup.changes == changes && lookup.dir == dir &&
             std::strcmp(lookup.name, name) == 0) {
             *found = lookup.found;
             if (lookup.found) {
@@ -657,7 +658,7 @@ bool fatDirFind(fatDriveT &drive, uint32_t dir, const char *name, fatItemT *item
         fatLookupT &lookup = volume.lookups[volume.lookupNext];
         volume.lookupNext = (volume.lookupNext + 1) % FAT_LOOKUPS_KEPT;
         lookup.valid = true;
-        lookup.changes = volume.changes;
+        lookup.changes = changes;
         lookup.dir = dir;
         std::strcpy(lookup.name, name);
         lookup.found = *found;

@@ -108,7 +108,7 @@ struct fatItemT {
 // A name lately looked up in a directory, and what the look-up found.
 struct fatLookupT {
     bool valid;
-    uint32_t changes;  // the volume's changes when it was made
+    uint32_t changes;  // the volume's count for its directory when it was made
     uint32_t dir;
     char name[FAT_NAME_MAX + 1];
     bool found;
@@ -124,9 +124,13 @@ struct fatVolumeT {
     uint32_t nextFree;            // where the search for a free cluster starts
     uint32_t freeClusters;        // data clusters the table has free, kept by fatTableSet
     fatDirSpotT dirSpot;
-    // Moves on with every sector written, every change to the table and
-    // every end of staging: a look-up made before then is forgotten.
+    // Move on as what a look-up read may have changed: changes with every
+    // sector written, every change to the table and every start and end of
+    // staging; rootChanges only with writes to the fixed root directory and
+    // with staging, as the root's entries do not depend on the table. A
+    // look-up made before its count moved on is forgotten.
     uint32_t changes;
+    uint32_t rootChanges;
     std::vector<fatLookupT> lookups;  // up to FAT_LOOKUPS_KEPT, made as needed
     uint32_t lookupNext;          // the one to be replaced next
     bool cacheValid;              // one directory sector kept for entry access
