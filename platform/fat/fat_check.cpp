@@ -25,12 +25,17 @@ struct CheckT {
     // cluster several times and packed bits cost a shift and mask each.
     std::vector<uint8_t> reached;  // per cluster: reached from an entry or a recovered chain
     std::vector<uint8_t> current;  // per cluster: held by the chain being followed
+    std::vector<uint32_t> held;    // the chain being followed, in order
     // The FILEnnn.CHK numbers the root holds, read in one walk of the root
     // when the first lost chain is recovered, and the lowest number that
     // may be free: each chain takes a name without a walk of its own.
     std::vector<bool> chkTaken;
     bool chkRead = false;
     uint32_t chkNext = 0;
+    // Where the search for the next CHK file's root entry starts: the
+    // entries before it are in use (nothing but the CHK files are added to
+    // the root once the tree is walked).
+    uint32_t chkEntryFrom = 0;
     // The second FAT copy when it differs from the first; empty otherwise.
     std::vector<uint8_t> second;
     // With join, the lost chains are linked into one chain kept as a single
@@ -139,7 +144,8 @@ bool ChainFollow(CheckT &check, fatItemT &item, uint32_t *length, bool *dropped)
         ++check.report->crossLinks;
         return StartDrop(check, item, dropped);
     }
-    std::vector<uint32_t> held;
+    std::vector<uint32_t> &held = check.held;
+    held.clear();
     for (uint32_t cluster = first;;) {
         check.reached[cluster] = true;
         check.current[cluster] = true;
@@ -315,7 +321,7 @@ bool ChkFileAdd(CheckT &check, uint32_t head, uint32_t length)
     ++check.report->filesCreated;
     fatDriveT &drive = *check.drive;
     return fatDirAddShort(drive, FAT_ROOT, shortName, FAT_ATTR_ARCHIVE, head,
-                          length * fatClusterBytes(drive.volume));
+                          length * fatClusterBytes(drive.volume), &check.chkEntryFrom);
 }
 
 // Keeps a recovered lost chain: as a CHK file of its own, or with join
@@ -344,6 +350,10 @@ bool LostChains(CheckT &check)
     uint32_t end = volume.layout.clusterCount + FAT_FIRST_CLUSTER;
     std::vector<uint8_t> lost(end, false);
     std::vector<uint8_t> pointed(end, false);
+    // The lost clusters in order, and those another lost cluster leads to
+    // (which therefore head no chain). A mark on a cluster that is not lost
+    // is never looked at.
+    std::vector<uint32_t> lostList;
     for (uint32_t c = FAT_FIRST_CLUSTER; c < end; ++c) {
         uint32_t value = fatTableGet(volume, c);
         if (value == 0 || check.reached[c]) {
@@ -355,18 +365,19 @@ bool LostChains(CheckT &check)
             SecondTake(check, c, 0);
             continue;
         }
-        lost[c] = !fatIsBad(volume, value);
-    }
-    for (uint32_t c = FAT_FIRST_CLUSTER; c < end; ++c) {
-        uint32_t next = fatTableGet(volume, c);
-        if (lost[c] && fatIsData(volume, next) && lost[next] && next != c) {
-            pointed[next] = true;
+        if (fatIsBad(volume, value)) {
+            continue;
+        }
+        lost[c] = true;
+        lostList.push_back(c);
+        if (fatIsData(volume, value) && value != c) {
+            pointed[value] = true;
         }
     }
     // Chains with a head first, then what is left (chains that loop).
     for (int pass = 0; pass < 2; ++pass) {
-        for (uint32_t c = FAT_FIRST_CLUSTER; c < end; ++c) {
-            if (!lost[c] || check.reached[c] || (pass == 0 && pointed[c])) {
+        for (uint32_t c : lostList) {
+            if (check.reached[c] || (pass == 0 && pointed[c])) {
                 continue;
             }
             uint32_t tail = c;
@@ -420,7 +431,7 @@ bool CheckRun(fatDriveT &drive, bool repair, bool join, fatCheckReportT *report)
     check.join = join;
     bool ok = CopiesCompare(check) && TreeWalk(check, FAT_ROOT, 0) && LostChains(check);
     report->totalClusters = volume.layout.clusterCount;
-    report->freeClusters = fatFreeCount(volume);
+    report->freeClusters = volume.freeClusters;
     report->usedClusters = report->totalClusters - report->freeClusters;
     report->errors = report->lostChains + report->crossLinks + report->badChains +
                      report->badSizes + report->badTables;
@@ -435,6 +446,7 @@ bool RepairRun(fatDriveT &drive, bool join, fatCheckReportT *report)
     fatVolumeT &volume = drive.volume;
     std::vector<uint8_t> table = volume.table;
     uint32_t nextFree = volume.nextFree;
+    uint32_t freeClusters = volume.freeClusters;
     fatStageBegin(drive);
     bool ok = CheckRun(drive, true, join, report) && fatTableFlush(drive);
     if (ok) {
@@ -449,6 +461,8 @@ bool RepairRun(fatDriveT &drive, bool join, fatCheckReportT *report)
     volume.table = table;
     volume.tableDirty.assign(volume.layout.fatSectors, false);
     volume.nextFree = nextFree;
+    volume.freeClusters = freeClusters;
+    fatTableChanged(volume);
     CheckRun(drive, false, false, report);
     return fatFail(error);
 }

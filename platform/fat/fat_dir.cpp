@@ -25,19 +25,9 @@ constexpr uint8_t FAT_LONG_OFFSETS[FAT_LONG_CHARS] = {1, 3, 5, 7, 9, 14, 16, 18,
 constexpr char FAT_NAME_FORBIDDEN[] = "\"*/:<>?\\|";
 constexpr char FAT_SHORT_SPECIAL[] = "$%'-_@~`!(){}^#&";
 
-// Steps along a directory's chain, noticing a chain that comes round to a
-// cluster it held before (the cluster last marked is compared with each new
-// one, the mark moving at doubling distances).
-struct DirWalkT {
-    uint32_t cluster;
-    uint32_t mark;
-    uint32_t power;
-    uint32_t run;
-};
-
 enum class DirStepT { Next, End, Broken, Loop };
 
-DirStepT DirStep(const fatVolumeT &volume, DirWalkT *walk)
+DirStepT DirStep(const fatVolumeT &volume, fatDirWalkT *walk)
 {
     uint32_t next = fatTableGet(volume, walk->cluster);
     if (fatIsEnd(volume, next)) {
@@ -78,8 +68,17 @@ bool EntrySector(fatDriveT &drive, uint32_t dir, uint32_t index, uint32_t *secto
         return fatFail(FAT_ERR_BAD_CLUSTER);
     }
     uint32_t perCluster = fatClusterBytes(volume) / FAT_ENTRY_SIZE;
-    DirWalkT walk{dir, dir, 1, 0};
-    for (uint32_t i = 0; i < index / perCluster; ++i) {
+    const uint32_t steps = index / perCluster;
+    // The walk goes on from the spot the last one reached when it can: the
+    // table is the same, so the steps after it are too.
+    fatDirSpotT &spot = drive.volume.dirSpot;
+    fatDirWalkT walk{dir, dir, 1, 0};
+    uint32_t i = 0;
+    if (spot.valid && spot.dir == dir && spot.steps <= steps) {
+        walk = spot.walk;
+        i = spot.steps;
+    }
+    for (; i < steps; ++i) {
         DirStepT step = DirStep(volume, &walk);
         if (step == DirStepT::Broken) {
             return fatFail(FAT_ERR_BAD_CLUSTER);
@@ -89,6 +88,7 @@ bool EntrySector(fatDriveT &drive, uint32_t dir, uint32_t index, uint32_t *secto
             return true;
         }
     }
+    spot = fatDirSpotT{true, dir, steps, walk};
     *sector = fatClusterSector(volume, walk.cluster) + (index % perCluster) / FAT_ENTRIES_PER_SECTOR;
     return true;
 }
@@ -105,6 +105,46 @@ bool CacheLoad(fatDriveT &drive, uint32_t sector)
     }
     volume.cacheSector = sector;
     volume.cacheValid = true;
+    return true;
+}
+
+// Reads a directory's entries one after another a sector at a time: each
+// sector is found and read once, not once for each of its entries.
+struct EntryCursorT {
+    uint32_t first = 0;  // the entries from first up to end lie in sector
+    uint32_t end = 0;
+    uint32_t sector = 0;
+};
+
+// The entry at index, through the cursor: *entry points into the sector
+// kept and stays valid until the next sector is read or written. *past when
+// the directory ends before the entry. The directory's chain must not change
+// while a cursor is used, except by growing at its end.
+bool CursorEntry(fatDriveT &drive, uint32_t dir, uint32_t index, EntryCursorT *cursor,
+                 const uint8_t **entry, bool *past)
+{
+    const fatVolumeT &volume = drive.volume;
+    *past = false;
+    if (index < cursor->first || index >= cursor->end || !volume.cacheValid ||
+        volume.cacheSector != cursor->sector) {
+        uint32_t sector = 0;
+        if (!EntrySector(drive, dir, index, &sector, past)) {
+            return false;
+        }
+        if (*past) {
+            return true;
+        }
+        if (!CacheLoad(drive, sector)) {
+            return false;
+        }
+        cursor->sector = sector;
+        cursor->first = index - index % FAT_ENTRIES_PER_SECTOR;
+        cursor->end = cursor->first + FAT_ENTRIES_PER_SECTOR;
+        if (dir == FAT_ROOT) {
+            cursor->end = std::min(cursor->end, volume.layout.rootEntries);
+        }
+    }
+    *entry = volume.cache.data() + (index % FAT_ENTRIES_PER_SECTOR) * FAT_ENTRY_SIZE;
     return true;
 }
 
@@ -169,13 +209,15 @@ void ItemFill(const uint8_t *raw, uint32_t dir, uint32_t index, fatItemT *item)
 // pieces come last piece first, each numbered one below the one before,
 // down to 1; a piece out of that order, or with another checksum, ends the
 // run and the short entry after it stands alone.
+// Only the first `length` characters of text are ever read, and each of them
+// is written by a piece before, so text needs no clearing.
 struct LongNameT {
-    bool active;
-    uint32_t expected;   // sequence number of the next piece
-    uint8_t checksum;
-    uint32_t firstIndex;
-    uint32_t length;     // of the whole name, known from the last piece
-    char text[FAT_LONG_ENTRIES_MAX * FAT_LONG_CHARS + 1];
+    bool active = false;
+    uint32_t expected = 0;   // sequence number of the next piece
+    uint8_t checksum = 0;
+    uint32_t firstIndex = 0;
+    uint32_t length = 0;     // of the whole name, known from the last piece
+    char text[FAT_LONG_ENTRIES_MAX * FAT_LONG_CHARS];
 };
 
 // A character a stored long name may hold: what a new name may hold.
@@ -214,7 +256,6 @@ void LongPiece(const uint8_t *raw, uint32_t index, LongNameT *name)
     uint32_t order = raw[0] & (0xFFu ^ FAT_LONG_LAST);
     bool last = (raw[0] & FAT_LONG_LAST) != 0;
     if (last) {
-        std::memset(name->text, 0, sizeof name->text);
         name->active = true;
         name->checksum = raw[FAT_LONG_CHECKSUM];
         name->firstIndex = index;
@@ -231,9 +272,10 @@ void LongPiece(const uint8_t *raw, uint32_t index, LongNameT *name)
 // TRUE when a gathered run names the short entry that follows it.
 bool LongNameFits(const LongNameT &name, const uint8_t *shortEntry)
 {
+    const bool dots = (name.length == 1 || name.length == 2) && name.text[0] == '.' &&
+                      name.text[name.length - 1] == '.';
     return name.active && name.expected == 0 && name.checksum == LongChecksum(shortEntry) &&
-           name.length > 0 && name.length <= FAT_NAME_MAX &&
-           std::strcmp(name.text, ".") != 0 && std::strcmp(name.text, "..") != 0;
+           name.length > 0 && name.length <= FAT_NAME_MAX && !dots;
 }
 
 bool ShortCharValid(unsigned char c)
@@ -307,10 +349,11 @@ void ShortBasis(const char *name, uint8_t *shortName, size_t *baseLength)
 bool ShortExists(fatDriveT &drive, uint32_t dir, const uint8_t *shortName, bool *exists)
 {
     *exists = false;
+    EntryCursorT cursor;
     for (uint32_t index = 0;; ++index) {
-        uint8_t raw[FAT_ENTRY_SIZE];
+        const uint8_t *raw = nullptr;
         bool past = false;
-        if (!fatDirEntryRead(drive, dir, index, raw, &past)) {
+        if (!CursorEntry(drive, dir, index, &cursor, &raw, &past)) {
             return false;
         }
         if (past || raw[0] == FAT_ENTRY_FREE) {
@@ -376,7 +419,7 @@ bool DirExtend(fatDriveT &drive, uint32_t dir, uint32_t entries)
     }
     // Only a chain that ends properly grows; one that loops or breaks is
     // left for the check to mend.
-    DirWalkT walk{dir, dir, 1, 0};
+    fatDirWalkT walk{dir, dir, 1, 0};
     DirStepT step = DirStepT::Next;
     while ((step = DirStep(volume, &walk)) == DirStepT::Next) {
     }
@@ -403,16 +446,18 @@ bool EndKeep(fatDriveT &drive, uint32_t dir, uint32_t index)
     return fatDirEntryWrite(drive, dir, index, raw);
 }
 
-// The first of `slots` unused entries in a row, growing the directory when
-// it has none. Every entry from the first never-used one on is unused.
-bool FreeRun(fatDriveT &drive, uint32_t dir, uint32_t slots, uint32_t *start)
+// The first of `slots` unused entries in a row at or after `from` (the
+// entries before it are known to be in use), growing the directory when it
+// has none. Every entry from the first never-used one on is unused.
+bool FreeRun(fatDriveT &drive, uint32_t dir, uint32_t from, uint32_t slots, uint32_t *start)
 {
     uint32_t run = 0;
     bool tail = false;
-    for (uint32_t index = 0;; ++index) {
-        uint8_t raw[FAT_ENTRY_SIZE];
+    EntryCursorT cursor;
+    for (uint32_t index = from;; ++index) {
+        const uint8_t *raw = nullptr;
         bool past = false;
-        if (!fatDirEntryRead(drive, dir, index, raw, &past)) {
+        if (!CursorEntry(drive, dir, index, &cursor, &raw, &past)) {
             return false;
         }
         if (past) {
@@ -487,18 +532,14 @@ bool EntriesWrite(fatDriveT &drive, uint32_t dir, uint32_t start, const char *na
 
 bool fatDirEntryRead(fatDriveT &drive, uint32_t dir, uint32_t index, uint8_t *entry, bool *past)
 {
-    uint32_t sector = 0;
-    if (!EntrySector(drive, dir, index, &sector, past)) {
+    EntryCursorT cursor;
+    const uint8_t *at = nullptr;
+    if (!CursorEntry(drive, dir, index, &cursor, &at, past)) {
         return false;
     }
-    if (*past) {
-        return true;
+    if (!*past) {
+        std::memcpy(entry, at, FAT_ENTRY_SIZE);
     }
-    if (!CacheLoad(drive, sector)) {
-        return false;
-    }
-    std::memcpy(entry, drive.volume.cache.data() + (index % FAT_ENTRIES_PER_SECTOR) * FAT_ENTRY_SIZE,
-                FAT_ENTRY_SIZE);
     return true;
 }
 
@@ -523,12 +564,13 @@ bool fatDirEntryWrite(fatDriveT &drive, uint32_t dir, uint32_t index, const uint
 
 bool fatDirNext(fatDriveT &drive, uint32_t dir, uint32_t *index, fatItemT *item, bool *end)
 {
-    LongNameT longName{};
+    LongNameT longName;
+    EntryCursorT cursor;
     *end = false;
     for (;; ++*index) {
-        uint8_t raw[FAT_ENTRY_SIZE];
+        const uint8_t *raw = nullptr;
         bool past = false;
-        if (!fatDirEntryRead(drive, dir, *index, raw, &past)) {
+        if (!CursorEntry(drive, dir, *index, &cursor, &raw, &past)) {
             return false;
         }
         if (past || raw[0] == FAT_ENTRY_FREE) {
@@ -552,7 +594,11 @@ bool fatDirNext(fatDriveT &drive, uint32_t dir, uint32_t *index, fatItemT *item,
             LabelDisplay(raw, item->name);
             item->firstIndex = *index;
         } else {
-            ShortDisplay(raw, true, item->name);
+            if ((raw[FAT_DIR_CASE] & (FAT_CASE_LOWER_BASE | FAT_CASE_LOWER_EXTENSION)) == 0) {
+                std::memcpy(item->name, item->shortName, sizeof item->shortName);
+            } else {
+                ShortDisplay(raw, true, item->name);
+            }
             item->firstIndex = *index;
         }
         ++*index;
@@ -563,8 +609,9 @@ bool fatDirNext(fatDriveT &drive, uint32_t dir, uint32_t *index, fatItemT *item,
 bool fatDirEach(fatDriveT &drive, uint32_t dir, const fatDirVisitT &visit)
 {
     uint32_t index = 0;
+    // Every field of the item is set afresh for each entry.
+    fatItemT item;
     for (bool stop = false; !stop;) {
-        fatItemT item{};
         bool end = false;
         if (!fatDirNext(drive, dir, &index, &item, &end)) {
             return false;
@@ -581,8 +628,20 @@ bool fatDirEach(fatDriveT &drive, uint32_t dir, const fatDirVisitT &visit)
 
 bool fatDirFind(fatDriveT &drive, uint32_t dir, const char *name, fatItemT *item, bool *found)
 {
+    fatVolumeT &volume = drive.volume;
+    const uint32_t changes = dir == FAT_ROOT ? volume.rootChanges : volume.changes;
+    for (const fatLookupT &lookup : volume.lookups) {
+        if (lookup.valid && lookup.changes == changes && lookup.dir == dir &&
+            std::strcmp(lookup.name, name) == 0) {
+            *found = lookup.found;
+            if (lookup.found) {
+                *item = lookup.item;
+            }
+            return true;
+        }
+    }
     *found = false;
-    return fatDirEach(drive, dir, [&](fatItemT &entry, bool *stop) {
+    bool ok = fatDirEach(drive, dir, [&](fatItemT &entry, bool *stop) {
         *found = (entry.attributes & FAT_ATTR_VOLUME) == 0 &&
                  (fatSameName(entry.name, name) || fatSameName(entry.shortName, name));
         if (*found) {
@@ -591,6 +650,23 @@ bool fatDirFind(fatDriveT &drive, uint32_t dir, const char *name, fatItemT *item
         }
         return true;
     });
+    if (ok && std::strlen(name) <= FAT_NAME_MAX) {
+        if (volume.lookups.size() < FAT_LOOKUPS_KEPT) {
+            volume.lookups.reserve(FAT_LOOKUPS_KEPT);
+            volume.lookups.emplace_back();
+        }
+        fatLookupT &lookup = volume.lookups[volume.lookupNext];
+        volume.lookupNext = (volume.lookupNext + 1) % FAT_LOOKUPS_KEPT;
+        lookup.valid = true;
+        lookup.changes = changes;
+        lookup.dir = dir;
+        std::strcpy(lookup.name, name);
+        lookup.found = *found;
+        if (*found) {
+            lookup.item = *item;
+        }
+    }
+    return ok;
 }
 
 bool fatDirAdd(fatDriveT &drive, uint32_t dir, const char *name, uint8_t attributes,
@@ -605,7 +681,7 @@ bool fatDirAdd(fatDriveT &drive, uint32_t dir, const char *name, uint8_t attribu
         needsLong ? static_cast<uint32_t>((std::strlen(name) + FAT_LONG_CHARS - 1) / FAT_LONG_CHARS)
                   : 0;
     uint32_t start = 0;
-    if (!FreeRun(drive, dir, longCount + 1, &start)) {
+    if (!FreeRun(drive, dir, 0, longCount + 1, &start)) {
         return false;
     }
     uint8_t raw[FAT_ENTRY_SIZE];
@@ -620,14 +696,15 @@ bool fatDirAdd(fatDriveT &drive, uint32_t dir, const char *name, uint8_t attribu
 }
 
 bool fatDirAddShort(fatDriveT &drive, uint32_t dir, const char *shortName, uint8_t attributes,
-                    uint32_t firstCluster, uint32_t size)
+                    uint32_t firstCluster, uint32_t size, uint32_t *from)
 {
     uint32_t start = 0;
-    if (!FreeRun(drive, dir, 1, &start)) {
+    if (!FreeRun(drive, dir, *from, 1, &start)) {
         return false;
     }
     uint8_t raw[FAT_ENTRY_SIZE];
     ShortEntryBuild(reinterpret_cast<const uint8_t *>(shortName), attributes, firstCluster, size, raw);
+    *from = start + 1;
     return fatDirEntryWrite(drive, dir, start, raw);
 }
 

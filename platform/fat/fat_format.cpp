@@ -209,7 +209,8 @@ bool fatVolumeFormat(int32_t driveNumber, const fatGeometryT &geometry, const ch
         fatLabelEncode(label, name);
         char text[12] = {};
         std::memcpy(text, name, sizeof name);
-        if (!fatDirAddShort(*drive, FAT_ROOT, text, FAT_ATTR_VOLUME, 0, 0)) {
+        uint32_t from = 0;
+        if (!fatDirAddShort(*drive, FAT_ROOT, text, FAT_ATTR_VOLUME, 0, 0, &from)) {
             return false;
         }
     }

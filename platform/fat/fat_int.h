@@ -71,12 +71,68 @@ struct fatLayoutT {
     uint8_t media;
 };
 
+// Steps along a directory's chain, noticing a chain that comes round to a
+// cluster it held before (the cluster last marked is compared with each new
+// one, the mark moving at doubling distances).
+struct fatDirWalkT {
+    uint32_t cluster;
+    uint32_t mark;
+    uint32_t power;
+    uint32_t run;
+};
+
+// Where the last step along a directory's chain got to: entries read one
+// after another then cost no walk from the chain's start each. Any change
+// to the table forgets it.
+struct fatDirSpotT {
+    bool valid;
+    uint32_t dir;
+    uint32_t steps;    // taken from the directory's first cluster
+    fatDirWalkT walk;
+};
+
+// One directory entry with its long name.
+struct fatItemT {
+    char name[FAT_NAME_MAX + 1];
+    char shortName[13];
+    uint8_t raw[FAT_ENTRY_SIZE];   // the short entry
+    uint32_t dirCluster;
+    uint32_t firstIndex;           // first long-name entry (or the short one)
+    uint32_t index;                // the short entry
+    uint8_t attributes;
+    uint32_t firstCluster;
+    uint32_t size;
+    fatDateTimeT modified;
+};
+
+// A name lately looked up in a directory, and what the look-up found.
+struct fatLookupT {
+    bool valid;
+    uint32_t changes;  // the volume's count for its directory when it was made
+    uint32_t dir;
+    char name[FAT_NAME_MAX + 1];
+    bool found;
+    fatItemT item;
+};
+inline constexpr uint32_t FAT_LOOKUPS_KEPT = 8;
+
 struct fatVolumeT {
     bool open;
     fatLayoutT layout;
     std::vector<uint8_t> table;   // the first FAT copy
     std::vector<bool> tableDirty; // per sector of the copy
     uint32_t nextFree;            // where the search for a free cluster starts
+    uint32_t freeClusters;        // data clusters the table has free, kept by fatTableSet
+    fatDirSpotT dirSpot;
+    // Move on as what a look-up read may have changed: changes with every
+    // sector written, every change to the table and every start and end of
+    // staging; rootChanges only with writes to the fixed root directory and
+    // with staging, as the root's entries do not depend on the table. A
+    // look-up made before its count moved on is forgotten.
+    uint32_t changes;
+    uint32_t rootChanges;
+    std::vector<fatLookupT> lookups;  // up to FAT_LOOKUPS_KEPT, made as needed
+    uint32_t lookupNext;          // the one to be replaced next
     bool cacheValid;              // one directory sector kept for entry access
     uint32_t cacheSector;
     std::array<uint8_t, FAT_SECTOR_SIZE> cache;
@@ -198,21 +254,48 @@ void fatBootSectorEncode(const fatLayoutT &layout, const fatGeometryT &geometry,
 
 // ---------------------------------------------------------------- the table (fat_table.cpp)
 
-uint32_t fatTableGet(const fatVolumeT &volume, uint32_t cluster);
+// Where a cluster's entry starts in the table. The look-ups are inline: the
+// check reads every entry of the table several times.
+inline uint32_t fatEntryOffset(const fatVolumeT &volume, uint32_t cluster)
+{
+    return volume.layout.fatBits == 12 ? cluster + cluster / 2 : cluster * 2;
+}
+
 // A cluster's entry in a copy of the table read from the medium.
-uint32_t fatTableEntry(const fatVolumeT &volume, const std::vector<uint8_t> &table, uint32_t cluster);
+inline uint32_t fatTableEntry(const fatVolumeT &volume, const std::vector<uint8_t> &table,
+                              uint32_t cluster)
+{
+    const uint32_t offset = fatEntryOffset(volume, cluster);
+    if (offset + 1 >= table.size()) {
+        return 0;
+    }
+    const uint32_t value = table[offset] | static_cast<uint32_t>(table[offset + 1]) << 8;
+    if (volume.layout.fatBits == 16) {
+        return value;
+    }
+    return (cluster & 1) != 0 ? value >> 4 : value & 0xFFF;
+}
+
+inline uint32_t fatTableGet(const fatVolumeT &volume, uint32_t cluster)
+{
+    return fatTableEntry(volume, volume.table, cluster);
+}
 void fatTableSet(fatVolumeT &volume, uint32_t cluster, uint32_t value);
+// Forgets what walks and look-ups kept, as the table they followed changed.
+void fatTableChanged(fatVolumeT &volume);
 bool fatTableLoad(fatDriveT &drive);
 // Writes every changed sector of the table to every copy.
 bool fatTableFlush(fatDriveT &drive);
 uint32_t fatEndMark(const fatVolumeT &volume);
 bool fatIsEnd(const fatVolumeT &volume, uint32_t value);
-bool fatIsData(const fatVolumeT &volume, uint32_t cluster);
+inline bool fatIsData(const fatVolumeT &volume, uint32_t cluster)
+{
+    return cluster >= FAT_FIRST_CLUSTER && cluster < volume.layout.clusterCount + FAT_FIRST_CLUSTER;
+}
 // TRUE for the value that marks a bad cluster.
 bool fatIsBad(const fatVolumeT &volume, uint32_t value);
 uint32_t fatClusterSector(const fatVolumeT &volume, uint32_t cluster);
 uint32_t fatClusterBytes(const fatVolumeT &volume);
-uint32_t fatFreeCount(const fatVolumeT &volume);
 // Takes a free cluster, marks it the end of a chain and links it after
 // previous (0: a new chain). Error 7 when none is free.
 bool fatClusterAllocate(fatDriveT &drive, uint32_t previous, uint32_t *cluster);
@@ -226,20 +309,6 @@ uint32_t fatChainLength(const fatVolumeT &volume, uint32_t first);
 
 // ---------------------------------------------------------------- directories (fat_dir.cpp)
 
-// One directory entry with its long name.
-struct fatItemT {
-    char name[FAT_NAME_MAX + 1];
-    char shortName[13];
-    uint8_t raw[FAT_ENTRY_SIZE];   // the short entry
-    uint32_t dirCluster;
-    uint32_t firstIndex;           // first long-name entry (or the short one)
-    uint32_t index;                // the short entry
-    uint8_t attributes;
-    uint32_t firstCluster;
-    uint32_t size;
-    fatDateTimeT modified;
-};
-
 bool fatDirEntryRead(fatDriveT &drive, uint32_t dir, uint32_t index, uint8_t *entry, bool *past);
 bool fatDirEntryWrite(fatDriveT &drive, uint32_t dir, uint32_t index, const uint8_t *entry);
 // The next entry at or after *index (long-name pieces gathered, deleted
@@ -249,14 +318,19 @@ bool fatDirNext(fatDriveT &drive, uint32_t dir, uint32_t *index, fatItemT *item,
 // ends, visit answers FALSE (its error recorded) or it sets *stop.
 using fatDirVisitT = std::function<bool(fatItemT &item, bool *stop)>;
 bool fatDirEach(fatDriveT &drive, uint32_t dir, const fatDirVisitT &visit);
-// Looks a name up without regard to case (long and short names).
+// Looks a name up without regard to case (long and short names). The same
+// look-up again with nothing changed since is answered from what it found.
 bool fatDirFind(fatDriveT &drive, uint32_t dir, const char *name, fatItemT *item, bool *found);
 // Adds an entry (and its long name when the short one cannot carry it).
 bool fatDirAdd(fatDriveT &drive, uint32_t dir, const char *name, uint8_t attributes,
                uint32_t firstCluster, uint32_t size, fatItemT *item);
-// Adds a plain 8.3 entry whose short name is given as 11 characters.
+// Adds a plain 8.3 entry whose short name is given as 11 characters, in the
+// first unused entry at or after *from (the entries before it known to be in
+// use: 0 when nothing is known); *from then moves past the new entry, so
+// that entries added one after another do not each search the directory
+// from its start.
 bool fatDirAddShort(fatDriveT &drive, uint32_t dir, const char *shortName, uint8_t attributes,
-                    uint32_t firstCluster, uint32_t size);
+                    uint32_t firstCluster, uint32_t size, uint32_t *from);
 bool fatDirRemove(fatDriveT &drive, const fatItemT &item);
 // Rewrites the short entry's cluster, size and attributes, stamping the time.
 bool fatDirUpdate(fatDriveT &drive, uint32_t dir, uint32_t index, uint32_t firstCluster,

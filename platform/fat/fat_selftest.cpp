@@ -1,5 +1,6 @@
 // The self-test: files made, written, read back, changed, searched for and
 // removed again in a scratch directory of the drive.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -17,10 +18,23 @@ constexpr uint32_t FAT_TEST_FILES = 2;
 constexpr uint32_t FAT_TEST_PATH_SIZE = 64;
 constexpr char FAT_TEST_DIRECTORY[] = "FAT self-test.tmp";
 
-uint8_t Pattern(uint32_t offset, uint32_t seed)
+constexpr uint32_t FAT_TEST_PERIOD = 256;  // the content repeats after this many bytes
+
+using ContentT = std::array<uint8_t, FAT_TEST_SIZE>;
+
+// What a test file holds: byte n is n * 7 + seed (mod 256), and once patched
+// the patch's bytes are 0xA5. One period is made and copied on.
+void ContentMake(uint32_t seed, bool patched, ContentT *content)
 {
-    bool patched = offset >= FAT_TEST_PATCH_AT && offset < FAT_TEST_PATCH_AT + FAT_TEST_PATCH_LENGTH;
-    return static_cast<uint8_t>(patched ? 0xA5 : offset * 7 + seed);
+    for (uint32_t i = 0; i < FAT_TEST_PERIOD; ++i) {
+        (*content)[i] = static_cast<uint8_t>(i * 7 + seed);
+    }
+    for (uint32_t at = FAT_TEST_PERIOD; at < FAT_TEST_SIZE; at += FAT_TEST_PERIOD) {
+        std::memcpy(content->data() + at, content->data(), std::min(FAT_TEST_PERIOD, FAT_TEST_SIZE - at));
+    }
+    if (patched) {
+        std::memset(content->data() + FAT_TEST_PATCH_AT, 0xA5, FAT_TEST_PATCH_LENGTH);
+    }
 }
 
 struct SelfTestT {
@@ -37,14 +51,12 @@ bool FileWrite(const char *path, uint32_t seed)
     if (fd < 0) {
         return false;
     }
-    std::array<uint8_t, FAT_TEST_PIECE> piece{};
+    ContentT content;
+    ContentMake(seed, false, &content);
     bool ok = true;
     for (uint32_t at = 0; ok && at < FAT_TEST_SIZE; at += FAT_TEST_PIECE) {
         uint32_t length = std::min(FAT_TEST_PIECE, FAT_TEST_SIZE - at);
-        for (uint32_t i = 0; i < length; ++i) {
-            piece[i] = static_cast<uint8_t>((at + i) * 7 + seed);
-        }
-        ok = fatWrite(fd, piece.data(), length) == static_cast<int32_t>(length);
+        ok = fatWrite(fd, content.data() + at, length) == static_cast<int32_t>(length);
     }
     std::array<uint8_t, FAT_TEST_PATCH_LENGTH> patch{};
     patch.fill(0xA5);
@@ -62,6 +74,8 @@ bool FileVerify(const char *path, uint32_t seed)
     }
     uint32_t size = 0;
     bool ok = fatFileSizeGet(fd, &size) && size == FAT_TEST_CUT_AT;
+    ContentT content;
+    ContentMake(seed, true, &content);
     std::array<uint8_t, FAT_TEST_PIECE> piece{};
     uint32_t at = 0;
     while (ok) {
@@ -70,10 +84,9 @@ bool FileVerify(const char *path, uint32_t seed)
             ok = got == 0 && at == FAT_TEST_CUT_AT;
             break;
         }
-        for (int32_t i = 0; ok && i < got; ++i) {
-            ok = piece[static_cast<size_t>(i)] == Pattern(at + static_cast<uint32_t>(i), seed);
-        }
-        at += static_cast<uint32_t>(got);
+        const uint32_t length = static_cast<uint32_t>(got);
+        ok = length <= FAT_TEST_CUT_AT - at && std::memcmp(piece.data(), content.data() + at, length) == 0;
+        at += length;
     }
     return fatClose(fd) && ok;
 }

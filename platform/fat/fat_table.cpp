@@ -1,4 +1,5 @@
 // The file allocation table: entries, cluster chains and writing it back.
+#include <array>
 #include <vector>
 
 #include "fat_int.h"
@@ -12,42 +13,38 @@ constexpr uint32_t FAT16_END_MARK = 0xFFFF;
 constexpr uint32_t FAT12_BAD = 0xFF7;
 constexpr uint32_t FAT16_BAD = 0xFFF7;
 
-uint32_t EntryOffset(const fatVolumeT &volume, uint32_t cluster)
-{
-    return volume.layout.fatBits == 12 ? cluster + cluster / 2 : cluster * 2;
-}
-
 uint32_t TableStart(const fatLayoutT &layout)
 {
     return layout.bpbSector + layout.reservedSectors;
 }
 
-}  // namespace
-
-uint32_t fatTableGet(const fatVolumeT &volume, uint32_t cluster)
+// The data clusters the table has free, counted entry by entry.
+uint32_t FreeCount(const fatVolumeT &volume)
 {
-    return fatTableEntry(volume, volume.table, cluster);
+    uint32_t free = 0;
+    for (uint32_t c = FAT_FIRST_CLUSTER; fatIsData(volume, c); ++c) {
+        free += fatTableGet(volume, c) == 0 ? 1 : 0;
+    }
+    return free;
 }
 
-uint32_t fatTableEntry(const fatVolumeT &volume, const std::vector<uint8_t> &table, uint32_t cluster)
+}  // namespace
+
+void fatTableChanged(fatVolumeT &volume)
 {
-    uint32_t offset = EntryOffset(volume, cluster);
-    if (offset + 1 >= table.size()) {
-        return 0;
-    }
-    uint32_t value = fatGet16(table.data() + offset);
-    if (volume.layout.fatBits == 16) {
-        return value;
-    }
-    return (cluster & 1) != 0 ? value >> 4 : value & 0xFFF;
+    volume.dirSpot.valid = false;
+    ++volume.changes;
 }
 
 void fatTableSet(fatVolumeT &volume, uint32_t cluster, uint32_t value)
 {
-    uint32_t offset = EntryOffset(volume, cluster);
+    uint32_t offset = fatEntryOffset(volume, cluster);
     if (offset + 1 >= volume.table.size()) {
         return;
     }
+    fatTableChanged(volume);
+    const bool data = fatIsData(volume, cluster);
+    const bool wasFree = data && fatTableGet(volume, cluster) == 0;
     uint8_t *bytes = volume.table.data() + offset;
     if (volume.layout.fatBits == 16) {
         fatPut16(bytes, value);
@@ -58,16 +55,37 @@ void fatTableSet(fatVolumeT &volume, uint32_t cluster, uint32_t value)
     }
     volume.tableDirty[offset / FAT_SECTOR_SIZE] = true;
     volume.tableDirty[(offset + 1) / FAT_SECTOR_SIZE] = true;
+    if (data) {
+        const bool isFree = fatTableGet(volume, cluster) == 0;
+        if (isFree && !wasFree) {
+            ++volume.freeClusters;
+        } else if (wasFree && !isFree) {
+            --volume.freeClusters;
+        }
+    }
 }
 
 bool fatTableLoad(fatDriveT &drive)
 {
     fatVolumeT &volume = drive.volume;
     const fatLayoutT &layout = volume.layout;
+    // A damaged boot sector may give a table far larger than the medium:
+    // its last sector is read first, so that such a table fails before room
+    // for all of it is made.
+    std::array<uint8_t, FAT_SECTOR_SIZE> last{};
+    if (!fatSectorsRead(drive, TableStart(layout) + layout.fatSectors - 1, last.data(), 1,
+                        FAT_ERR_FAT_READ)) {
+        return false;
+    }
+    fatTableChanged(volume);
     volume.table.assign(static_cast<size_t>(layout.fatSectors) * FAT_SECTOR_SIZE, 0);
     volume.tableDirty.assign(layout.fatSectors, false);
-    return fatSectorsRead(drive, TableStart(layout), volume.table.data(), layout.fatSectors,
-                          FAT_ERR_FAT_READ);
+    if (!fatSectorsRead(drive, TableStart(layout), volume.table.data(), layout.fatSectors,
+                        FAT_ERR_FAT_READ)) {
+        return false;
+    }
+    volume.freeClusters = FreeCount(volume);
+    return true;
 }
 
 bool fatTableFlush(fatDriveT &drive)
@@ -109,11 +127,6 @@ bool fatIsEnd(const fatVolumeT &volume, uint32_t value)
     return value >= (volume.layout.fatBits == 12 ? FAT12_END : FAT16_END);
 }
 
-bool fatIsData(const fatVolumeT &volume, uint32_t cluster)
-{
-    return cluster >= FAT_FIRST_CLUSTER && cluster < volume.layout.clusterCount + FAT_FIRST_CLUSTER;
-}
-
 bool fatIsBad(const fatVolumeT &volume, uint32_t value)
 {
     return value == (volume.layout.fatBits == 12 ? FAT12_BAD : FAT16_BAD);
@@ -129,18 +142,12 @@ uint32_t fatClusterBytes(const fatVolumeT &volume)
     return volume.layout.sectorsPerCluster * FAT_SECTOR_SIZE;
 }
 
-uint32_t fatFreeCount(const fatVolumeT &volume)
-{
-    uint32_t free = 0;
-    for (uint32_t c = FAT_FIRST_CLUSTER; fatIsData(volume, c); ++c) {
-        free += fatTableGet(volume, c) == 0 ? 1 : 0;
-    }
-    return free;
-}
-
 bool fatClusterAllocate(fatDriveT &drive, uint32_t previous, uint32_t *cluster)
 {
     fatVolumeT &volume = drive.volume;
+    if (volume.freeClusters == 0) {
+        return fatFail(FAT_ERR_NO_SPACE);
+    }
     uint32_t count = volume.layout.clusterCount;
     uint32_t start = fatIsData(volume, volume.nextFree) ? volume.nextFree : FAT_FIRST_CLUSTER;
     for (uint32_t i = 0; i < count; ++i) {

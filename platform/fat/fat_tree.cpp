@@ -298,7 +298,7 @@ bool fatFreeSpace(int32_t driveNumber, uint32_t *totalBlocks, uint32_t *freeBloc
     }
     const fatVolumeT &volume = drive->volume;
     *totalBlocks = volume.layout.clusterCount * volume.layout.sectorsPerCluster;
-    *freeBlocks = fatFreeCount(volume) * volume.layout.sectorsPerCluster;
+    *freeBlocks = volume.freeClusters * volume.layout.sectorsPerCluster;
     return true;
 }
 

@@ -57,6 +57,14 @@ bool fatSectorsWrite(fatDriveT &drive, uint32_t sector, const uint8_t *buffer, u
         return true;
     }
     fatVolumeT &volume = drive.volume;
+    ++volume.changes;
+    // Sectors as the root's are numbered: from its start, round the end of
+    // the sector numbers.
+    const uint32_t fromRoot = sector - volume.layout.rootStart;
+    if (fromRoot < volume.layout.rootSectors ||
+        static_cast<uint64_t>(fromRoot) + count > UINT64_C(0x100000000)) {
+        ++volume.rootChanges;
+    }
     if (volume.cacheValid && volume.cacheSector >= sector && volume.cacheSector - sector < count) {
         std::memcpy(volume.cache.data(),
                     buffer + static_cast<size_t>(volume.cacheSector - sector) * FAT_SECTOR_SIZE,
@@ -114,6 +122,8 @@ void fatStageBegin(fatDriveT &drive)
 {
     drive.volume.staged.clear();
     drive.volume.staging = true;
+    ++drive.volume.changes;
+    ++drive.volume.rootChanges;
 }
 
 void fatStageDrop(fatDriveT &drive)
@@ -122,12 +132,16 @@ void fatStageDrop(fatDriveT &drive)
     volume.staged.clear();
     volume.staging = false;
     volume.cacheValid = false;
+    ++volume.changes;
+    ++volume.rootChanges;
 }
 
 bool fatStageApply(fatDriveT &drive)
 {
     fatVolumeT &volume = drive.volume;
     volume.staging = false;
+    ++volume.changes;
+    ++volume.rootChanges;
     auto staged = std::move(volume.staged);
     volume.staged.clear();
     // What each sector held, to put back when a later write fails.
