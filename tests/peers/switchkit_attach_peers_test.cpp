@@ -235,6 +235,13 @@ protected:
         SwitchKitAttachClose(attachment_);
     }
 
+    // Both ends of the veth carry frames up to 9,000 bytes.
+    void JumboFramesAllow()
+    {
+        for (const TestNetns *ns : {host_.get(), switchSide_.get()})
+            ASSERT_TRUE(ns->Run({"ip", "link", "set", ns == host_.get() ? "eth0" : "swp1", "mtu", "9000"}));
+    }
+
     Station station_{0};
     std::unique_ptr<TestNetns> host_;
     std::unique_ptr<TestNetns> switchSide_;
@@ -306,8 +313,7 @@ TEST_F(SwitchKitAttachVethTest, ATaggedFrameKeepsItsTag)
 TEST_F(SwitchKitAttachVethTest, FramesOfEverySizeArriveWholeAndInOrder)
 {
     constexpr uint32_t FRAMES = 3000;
-    for (const TestNetns *ns : {host_.get(), switchSide_.get()})
-        ASSERT_TRUE(ns->Run({"ip", "link", "set", ns == host_.get() ? "eth0" : "swp1", "mtu", "9000"}));
+    ASSERT_NO_FATAL_FAILURE(JumboFramesAllow());
     const std::string script =
         "import socket, struct\n"
         "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)\n"
@@ -371,8 +377,7 @@ TEST_F(SwitchKitAttachVethTest, AnInterfaceDownAndUpLosesNoFrameAndLeavesNothing
     EXPECT_FALSE(readable()) << "the socket still wakes its owner";
     ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, true), GT_OK);
 
-    for (const TestNetns *ns : {host_.get(), switchSide_.get()})
-        ASSERT_TRUE(ns->Run({"ip", "link", "set", ns == host_.get() ? "eth0" : "swp1", "mtu", "9000"}));
+    ASSERT_NO_FATAL_FAILURE(JumboFramesAllow());
     const std::string script =
         "import socket\n"
         "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)\n"

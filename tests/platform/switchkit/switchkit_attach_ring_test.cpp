@@ -6,6 +6,7 @@
 // the packet socket's queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <linux/if_packet.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
