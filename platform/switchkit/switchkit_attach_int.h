@@ -59,6 +59,23 @@ struct switchKitAttachmentT {
 // closed by the caller).
 GT_STATUS SwitchKitAttachTapOpen(switchKitAttachmentT *attachment, std::string *reason);
 GT_STATUS SwitchKitAttachPacketOpen(switchKitAttachmentT *attachment, std::string *reason);
+
+// The receive ring of a packet socket (TPACKET_V2): 4,096 slots of 2 KB
+// one after another, in blocks of 64, each slot with room in front of the
+// frame for the tag put back, so a burst of a few thousand frames waits
+// whole while the device's thread is kept from its CPU. A frame larger
+// than its slot is marked there as a copy and read whole from the socket.
+inline constexpr uint32_t SWITCHKIT_ATTACH_RING_SLOT_BYTES = 2048;
+inline constexpr uint32_t SWITCHKIT_ATTACH_RING_BLOCK_BYTES = 1 << 17;
+inline constexpr uint32_t SWITCHKIT_ATTACH_RING_BLOCKS = 64;
+inline constexpr uint32_t SWITCHKIT_ATTACH_RING_SLOTS =
+    SWITCHKIT_ATTACH_RING_BLOCKS * (SWITCHKIT_ATTACH_RING_BLOCK_BYTES / SWITCHKIT_ATTACH_RING_SLOT_BYTES);
+inline constexpr size_t SWITCHKIT_ATTACH_RING_BYTES =
+    size_t{SWITCHKIT_ATTACH_RING_BLOCK_BYTES} * SWITCHKIT_ATTACH_RING_BLOCKS;
+// Gives the attachment a packet socket's routines and batches over its
+// dataFd, receiving from the mapped ring (SWITCHKIT_ATTACH_RING_BYTES long;
+// unmapped when the attachment closes) or, for null, from the socket.
+void SwitchKitAttachPacketUse(switchKitAttachmentT *attachment, uint8_t *ring);
 // Detaches a closing end from its pair (the pair goes with its last end).
 void SwitchKitAttachPairEndClose(switchKitAttachmentT *attachment);
 

@@ -10,6 +10,10 @@
 // whole), or in batches from the socket where the host gives no ring, and
 // sent in batches when queued. The far end's carrier follows the
 // interface's up flag (a veth's peer has its carrier while this end is up).
+// An interface taken down leaves ENETDOWN pending on the socket: the next
+// call that looks at the socket's errors fails with it in place of its own
+// work and clears it, so each call here that fails so is made once more
+// (where the interface is still down, a send fails again).
 #include <algorithm>
 #include <arpa/inet.h>
 #include <array>
@@ -35,15 +39,6 @@ constexpr uint16_t tpidDefault_f = 0x8100;
 constexpr int receiveBufferBytes_f = 4 << 20;
 // Room for the frame behind the tag that may be put back in front of it.
 constexpr uint32_t slotData_f = SWITCHKIT_ATTACH_FRAME_MAX - SWITCHKIT_ATTACH_TAG_ROOM;
-// The receive ring: 4,096 slots of 2 KB in blocks of 64, each slot with
-// room in front of the frame for the tag put back, so a burst of a few
-// thousand frames waits whole while the device's thread is kept from its
-// CPU. A frame larger than its slot is marked there and read whole from
-// the socket.
-constexpr uint32_t ringSlotBytes_f = 2048;
-constexpr uint32_t ringBlockBytes_f = 1 << 17;
-constexpr uint32_t ringBlocks_f = 64;
-constexpr uint32_t ringSlots_f = ringBlocks_f * (ringBlockBytes_f / ringSlotBytes_f);
 
 }  // namespace
 
@@ -67,7 +62,7 @@ struct switchKitPacketBatchT {
     ~switchKitPacketBatchT()
     {
         if (ring != nullptr)
-            munmap(ring, size_t{ringBlockBytes_f} * ringBlocks_f);
+            munmap(ring, SWITCHKIT_ATTACH_RING_BYTES);
     }
 
     std::mutex queueLock;  // any thread may queue and flush
@@ -79,16 +74,37 @@ struct switchKitPacketBatchT {
 
 namespace {
 
+// True, once per call, when a system call failed with the error an
+// interface's down left pending: the call is made again.
+bool downErrorRetry_f(bool *retried)
+{
+    if (errno != ENETDOWN || *retried)
+        return false;
+    *retried = true;
+    return true;
+}
+
 GT_STATUS packetSend_f(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length)
 {
+    bool retried = false;
     for (;;) {
         const ssize_t sent = send(attachment->dataFd.Get(), frame, length, MSG_DONTWAIT);
         if (sent == static_cast<ssize_t>(length))
             return GT_OK;
-        if (sent < 0 && errno == EINTR)
+        if (sent < 0 && (errno == EINTR || downErrorRetry_f(&retried)))
             continue;
         return GT_FAIL;
     }
+}
+
+// Clears the socket's pending error. The socket polls readable while one
+// is pending, so an owner woken with nothing in the ring would be woken
+// again at once until it is cleared.
+void pendingErrorTake_f(switchKitAttachmentT *attachment)
+{
+    int error = 0;
+    socklen_t length = sizeof error;
+    (void)getsockopt(attachment->dataFd.Get(), SOL_SOCKET, SO_ERROR, &error, &length);
 }
 
 // The frame's auxiliary data; false when the message carries none.
@@ -148,13 +164,17 @@ uint32_t socketReceive_f(switchKitAttachmentT *attachment, uint32_t budget);
 
 // The ring's slots the kernel handed over, in order, each given back once
 // its frame went on; a slot marked as a copy stands for the next frame of
-// the socket's queue.
+// the socket's queue. The kernel queues a copy only with its slot, under
+// the same lock, but marks the slot after it has filled it: the queue is
+// read only for a slot so marked, never while the ring waits, or a copy
+// would be taken before its slot (and the slot then counted as a drop, or
+// given a later copy out of order).
 uint32_t ringReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
 {
     switchKitPacketBatchT &batch = *attachment->batch;
     uint32_t taken = 0;
     while (taken < budget) {
-        uint8_t *slot = batch.ring + size_t{batch.ringNext} * ringSlotBytes_f;
+        uint8_t *slot = batch.ring + size_t{batch.ringNext} * SWITCHKIT_ATTACH_RING_SLOT_BYTES;
         auto *header = reinterpret_cast<tpacket2_hdr *>(slot);
         std::atomic_ref<uint32_t> status(header->tp_status);
         const uint32_t bits = status.load(std::memory_order_acquire);
@@ -171,12 +191,11 @@ uint32_t ringReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
                        bits, header->tp_vlan_tpid, header->tp_vlan_tci);
         }
         status.store(TP_STATUS_KERNEL, std::memory_order_release);
-        batch.ringNext = (batch.ringNext + 1) % ringSlots_f;
+        batch.ringNext = (batch.ringNext + 1) % SWITCHKIT_ATTACH_RING_SLOTS;
         ++taken;
     }
-    // A copy whose slot the kernel could not give still waits on the socket.
-    if (taken < budget)
-        taken += socketReceive_f(attachment, budget - taken);
+    if (taken == 0)
+        pendingErrorTake_f(attachment);
     return taken;
 }
 
@@ -190,6 +209,7 @@ uint32_t socketReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
 {
     switchKitPacketBatchT &batch = *attachment->batch;
     uint32_t taken = 0;
+    bool retried = false;
     while (taken < budget) {
         const uint32_t wanted = std::min(batchFrames_f, budget - taken);
         for (uint32_t index = 0; index < wanted; ++index) {
@@ -205,7 +225,7 @@ uint32_t socketReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
         }
         const int got = recvmmsg(attachment->dataFd.Get(), batch.messages.data(), wanted,
                                  MSG_DONTWAIT, nullptr);
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && (errno == EINTR || downErrorRetry_f(&retried)))
             continue;
         if (got <= 0)
             break;
@@ -224,10 +244,11 @@ bool queueSend_f(switchKitAttachmentT *attachment)
 {
     switchKitPacketBatchT &batch = *attachment->batch;
     uint32_t sent = 0;
+    bool retried = false;
     while (sent < batch.queued) {
         const int got = sendmmsg(attachment->dataFd.Get(), batch.queueMessages.data() + sent,
                                  batch.queued - sent, MSG_DONTWAIT);
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && (errno == EINTR || downErrorRetry_f(&retried)))
             continue;
         if (got <= 0)
             break;
@@ -297,29 +318,28 @@ uint64_t packetOverrunsTake_f(switchKitAttachmentT *attachment)
 }
 
 // Maps the receive ring (TPACKET_V2, room for the tag in front of each
-// frame, a frame too large for its slot read whole from the socket); a host
-// that refuses leaves the socket's own queue.
-void ringOpen_f(int fd, switchKitPacketBatchT *batch)
+// frame, a frame too large for its slot read whole from the socket); null
+// where the host refuses, which leaves the socket's own queue.
+uint8_t *ringOpen_f(int fd)
 {
     const int version = TPACKET_V2;
     const int reserve = SWITCHKIT_ATTACH_TAG_ROOM;
     const int copyThreshold = 1;
     tpacket_req request{};
-    request.tp_block_size = ringBlockBytes_f;
-    request.tp_block_nr = ringBlocks_f;
-    request.tp_frame_size = ringSlotBytes_f;
-    request.tp_frame_nr = ringSlots_f;
+    request.tp_block_size = SWITCHKIT_ATTACH_RING_BLOCK_BYTES;
+    request.tp_block_nr = SWITCHKIT_ATTACH_RING_BLOCKS;
+    request.tp_frame_size = SWITCHKIT_ATTACH_RING_SLOT_BYTES;
+    request.tp_frame_nr = SWITCHKIT_ATTACH_RING_SLOTS;
     if (setsockopt(fd, SOL_PACKET, PACKET_VERSION, &version, sizeof version) != 0 ||
         setsockopt(fd, SOL_PACKET, PACKET_RESERVE, &reserve, sizeof reserve) != 0 ||
         setsockopt(fd, SOL_PACKET, PACKET_COPY_THRESH, &copyThreshold, sizeof copyThreshold) != 0 ||
         setsockopt(fd, SOL_PACKET, PACKET_RX_RING, &request, sizeof request) != 0)
-        return;
-    void *mapped = mmap(nullptr, size_t{ringBlockBytes_f} * ringBlocks_f, PROT_READ | PROT_WRITE,
+        return nullptr;
+    void *mapped = mmap(nullptr, SWITCHKIT_ATTACH_RING_BYTES, PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_LOCKED | MAP_POPULATE, fd, 0);
     if (mapped == MAP_FAILED)
-        mapped = mmap(nullptr, size_t{ringBlockBytes_f} * ringBlocks_f, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (mapped != MAP_FAILED)
-        batch->ring = static_cast<uint8_t *>(mapped);
+        mapped = mmap(nullptr, SWITCHKIT_ATTACH_RING_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return mapped != MAP_FAILED ? static_cast<uint8_t *>(mapped) : nullptr;
 }
 
 constexpr switchKitAttachOpsT packetOps_f = {packetSend_f,  packetReceive_f, packetCarrierSet_f,
@@ -344,10 +364,17 @@ void receiveBufferSize_f(int fd)
 
 }  // namespace
 
+void SwitchKitAttachPacketUse(switchKitAttachmentT *attachment, uint8_t *ring)
+{
+    attachment->ops = &packetOps_f;
+    attachment->batch = std::make_shared<switchKitPacketBatchT>();
+    attachment->batch->ring = ring;
+}
+
 GT_STATUS SwitchKitAttachPacketOpen(switchKitAttachmentT *attachment, std::string *reason)
 {
     const std::string what = "if:" + attachment->name;
-    attachment->ops = &packetOps_f;
+    SwitchKitAttachPacketUse(attachment, nullptr);
     attachment->ifIndex = static_cast<int>(if_nametoindex(attachment->name.c_str()));
     if (attachment->ifIndex == 0) {
         *reason = what + ": no such interface";
@@ -369,8 +396,7 @@ GT_STATUS SwitchKitAttachPacketOpen(switchKitAttachmentT *attachment, std::strin
     local.sll_protocol = htons(ETH_P_ALL);
     local.sll_ifindex = attachment->ifIndex;
     // The ring is there before the socket takes its first frame.
-    attachment->batch = std::make_shared<switchKitPacketBatchT>();
-    ringOpen_f(fd, attachment->batch.get());
+    attachment->batch->ring = ringOpen_f(fd);
     if (!optionSet_f(fd, PACKET_AUXDATA) || !optionSet_f(fd, PACKET_IGNORE_OUTGOING) ||
         setsockopt(fd, SOL_PACKET, PACKET_ADD_MEMBERSHIP, &promiscuous, sizeof promiscuous) != 0 ||
         bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {

@@ -235,6 +235,13 @@ protected:
         SwitchKitAttachClose(attachment_);
     }
 
+    // Both ends of the veth carry frames up to 9,000 bytes.
+    void JumboFramesAllow()
+    {
+        for (const TestNetns *ns : {host_.get(), switchSide_.get()})
+            ASSERT_TRUE(ns->Run({"ip", "link", "set", ns == host_.get() ? "eth0" : "swp1", "mtu", "9000"}));
+    }
+
     Station station_{0};
     std::unique_ptr<TestNetns> host_;
     std::unique_ptr<TestNetns> switchSide_;
@@ -306,8 +313,7 @@ TEST_F(SwitchKitAttachVethTest, ATaggedFrameKeepsItsTag)
 TEST_F(SwitchKitAttachVethTest, FramesOfEverySizeArriveWholeAndInOrder)
 {
     constexpr uint32_t FRAMES = 3000;
-    for (const TestNetns *ns : {host_.get(), switchSide_.get()})
-        ASSERT_TRUE(ns->Run({"ip", "link", "set", ns == host_.get() ? "eth0" : "swp1", "mtu", "9000"}));
+    ASSERT_NO_FATAL_FAILURE(JumboFramesAllow());
     const std::string script =
         "import socket, struct\n"
         "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)\n"
@@ -341,6 +347,61 @@ TEST_F(SwitchKitAttachVethTest, FramesOfEverySizeArriveWholeAndInOrder)
     }
     EXPECT_EQ(next, FRAMES);
     EXPECT_EQ(SwitchKitAttachCounters(attachment_).dropsIn, 0u);
+}
+
+// Taking the interface down leaves an error pending on its socket until a
+// call takes it: the first send after the interface came back still
+// leaves; while it is down nothing keeps its owner waking once it read
+// what waited; and a frame too large for a ring slot, waiting on the
+// socket's queue across a down and up, arrives once, whole, and is not
+// counted as a drop. The test reads the attachment itself, the station's
+// thread stopped, so no other read takes the error first.
+TEST_F(SwitchKitAttachVethTest, AnInterfaceDownAndUpLosesNoFrameAndLeavesNothingPending)
+{
+    station_.Stop();
+    const int fd = SwitchKitAttachFramesFd(attachment_);
+    auto readable = [fd] {
+        pollfd wait{fd, POLLIN, 0};
+        return poll(&wait, 1, 0) == 1;
+    };
+
+    ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, false), GT_OK);
+    ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, true), GT_OK);
+    frameT out(SWITCHKIT_ATTACH_FRAME_MIN);
+    std::copy(stationMac, stationMac + 6, out.begin() + 6);
+    Put16(&out, 12, 0x88B5);
+    EXPECT_EQ(SwitchKitAttachSend(attachment_, out.data(), uint32_t(out.size())), GT_OK);
+
+    ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, false), GT_OK);
+    EXPECT_EQ(SwitchKitAttachFramesReceive(attachment_, SWITCHKIT_ATTACH_RECEIVE_BUDGET), 0u);
+    EXPECT_FALSE(readable()) << "the socket still wakes its owner";
+    ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, true), GT_OK);
+
+    ASSERT_NO_FATAL_FAILURE(JumboFramesAllow());
+    const std::string script =
+        "import socket\n"
+        "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)\n"
+        "s.bind(('eth0', 0))\n"
+        "s.send(bytes.fromhex('020000005e02020000005e0188b5') + bytes(2086))\n";
+    std::string output;
+    ASSERT_TRUE(host_->Run({pythonPath, "-c", script}, &output, std::chrono::seconds(20))) << output;
+    for (auto end = std::chrono::steady_clock::now() + waitLimit;
+         !readable() && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(readable()) << "the frame did not come";
+    ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, false), GT_OK);
+    ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, true), GT_OK);
+    // The kernel marks the frame's slot a moment after it queued the copy.
+    for (auto end = std::chrono::steady_clock::now() + waitLimit;
+         station_.Frames().empty() && std::chrono::steady_clock::now() < end;)
+        if (SwitchKitAttachFramesReceive(attachment_, SWITCHKIT_ATTACH_RECEIVE_BUDGET) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<frameT> frames = station_.Frames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].size(), 2100u);
+    EXPECT_EQ(SwitchKitAttachCounters(attachment_).dropsIn, 0u);
+    EXPECT_EQ(SwitchKitAttachFramesReceive(attachment_, SWITCHKIT_ATTACH_RECEIVE_BUDGET), 0u);
+    EXPECT_FALSE(readable()) << "the socket still wakes its owner";
 }
 
 TEST_F(SwitchKitAttachVethTest, TheLinkFollowsTheInterface)
