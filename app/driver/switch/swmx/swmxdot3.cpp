@@ -24,3 +24,20 @@ int32_t swmxPortDot3CountersGet(switchInstanceT *instance, const switchPortT *po
     dot3->macRxErrors = at(switchKitMacCounterT::MacRcvError);
     return SWITCH_OK;
 }
+
+int32_t swmxPortBridgeCountersGet(switchInstanceT *instance, const switchPortT *port,
+                                  switchPortBridgeCountersT *counters)
+{
+    swmxDynT *dyn = swmxGetMxDynPt(instance);
+    if (dyn == nullptr || port == nullptr || port->portOnDevice >= SWITCH_DEV_PORT_MAX)
+        return SWITCH_ERR_NO_PORT;
+    swmxPortMacCountersUpdate(dyn, port->portOnDevice);
+    const auto &c = dyn->macCounters[port->portOnDevice];
+    const auto at = [&c](switchKitMacCounterT which) { return c[static_cast<uint32_t>(which)]; };
+    counters->inFrames = at(switchKitMacCounterT::GoodPktsRcv);
+    counters->outFrames = at(switchKitMacCounterT::GoodPktsSent);
+    // The frames the port's receive side dropped: for want of resources and as bad.
+    counters->inDiscards = at(switchKitMacCounterT::DropEvents) + at(switchKitMacCounterT::BadPktsRcv);
+    counters->mtuExceeded = at(switchKitMacCounterT::OversizePkts);
+    return SWITCH_OK;
+}
