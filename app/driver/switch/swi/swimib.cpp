@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "if_table.h"
+#include "stp.h"
 #include "swiageing.h"
 #include "swimibint.h"
 #include "swmxdot3.h"
@@ -145,6 +146,30 @@ void switchMibPortRowName(const snmpMibObjectT *descriptor, snmpVarBindT *bindin
     mibBindingNameSet(descriptor, binding, &mibPort, 1);
 }
 
+bool switchMibPortRowAnswer(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
+                            uint32_t mode, absPortNumT *port, uint32_t *result)
+{
+    *result = switchMibPortRowFind(descriptor, binding, pduType, mode, port);
+    if (*result != SNMP_HANDLER_OK)
+        return false;
+    if (pduType == SNMP_PDU_SET) {
+        *result = mibSetAccess(descriptor);
+        return false;
+    }
+    switchMibPortRowName(descriptor, binding, mode, *port);
+    return true;
+}
+
+bool switchMibMacIndexRead(const uint32_t *subIds, uint8_t *mac)
+{
+    for (uint32_t i = 0; i < SWITCH_MIB_MAC_SIZE; ++i) {
+        if (subIds[i] > 0xFF)
+            return false;
+        mac[i] = static_cast<uint8_t>(subIds[i]);
+    }
+    return true;
+}
+
 bool switchMibMacKeyNext(const mibInstanceT &instance, uint8_t *key)
 {
     // The first MAC at or after the index, as a 48-bit number.
@@ -210,12 +235,9 @@ uint32_t switchMibBRGBasePort(const snmpMibObjectT *descriptor, snmpVarBindT *bi
                               uint32_t mode, snmpValueT *value)
 {
     absPortNumT port = SWITCH_PORT_NONE;
-    const uint32_t found = switchMibPortRowFind(descriptor, binding, pduType, mode, &port);
-    if (found != SNMP_HANDLER_OK)
-        return found;
-    if (pduType == SNMP_PDU_SET)
-        return mibSetAccess(descriptor);
-    switchMibPortRowName(descriptor, binding, mode, port);
+    uint32_t result = 0;
+    if (!switchMibPortRowAnswer(descriptor, binding, pduType, mode, &port, &result))
+        return result;
     const uint32_t shown = switchPortGetDisplayNum(port);
     switch (descriptor->tag) {
     case BASE_PORT:
@@ -280,8 +302,9 @@ uint32_t switchMibBRGTpSet(const snmpMibObjectT *descriptor, snmpVarBindT *, con
     if (phase != SNMP_SET_COMMIT)
         return SNMP_ERR_NONE;
     const auto seconds = static_cast<uint32_t>(value->u.integer);
-    // The chips first: a refusal leaves the stored time as it was.
-    if (switchMacAgeingTimerSet(SWITCH_AGEING_SET_TIME, seconds, 0) == 0)
+    // The chips first: a refusal leaves the stored time as it was. While
+    // spanning tree ages fast the chips keep its time, and get this one after.
+    if (stpFastAgeingActive() == 0 && switchMacAgeingTimerSet(SWITCH_AGEING_SET_TIME, seconds, 0) == 0)
         return SNMP_ERR_GEN;
     switchSettings_g.ageingTime = seconds;
     return SNMP_ERR_NONE;
@@ -291,12 +314,9 @@ uint32_t switchMibBRGTpPort(const snmpMibObjectT *descriptor, snmpVarBindT *bind
                             uint32_t mode, snmpValueT *value)
 {
     absPortNumT port = SWITCH_PORT_NONE;
-    const uint32_t found = switchMibPortRowFind(descriptor, binding, pduType, mode, &port);
-    if (found != SNMP_HANDLER_OK)
-        return found;
-    if (pduType == SNMP_PDU_SET)
-        return mibSetAccess(descriptor);
-    switchMibPortRowName(descriptor, binding, mode, port);
+    uint32_t result = 0;
+    if (!switchMibPortRowAnswer(descriptor, binding, pduType, mode, &port, &result))
+        return result;
     const uint32_t shown = switchPortGetDisplayNum(port);
     if (descriptor->tag == TP_PORT) {
         switchTraceLine(SOURCE_f, "switchMibBRGTpPort - TPPORT MIB port:%u", switchPortGetMibPortByAbsPortNum(port));

@@ -87,13 +87,8 @@ bool pendingIdle_f()
 // number; false for a malformed one.
 bool staticIndexRead_f(const mibInstanceT &instance, uint8_t *mac, absPortNumT *port)
 {
-    if (instance.count != SWITCH_MIB_STATIC_INDEX)
+    if (instance.count != SWITCH_MIB_STATIC_INDEX || !switchMibMacIndexRead(instance.subIds, mac))
         return false;
-    for (uint32_t i = 0; i < SWITCH_MIB_MAC_SIZE; ++i) {
-        if (instance.subIds[i] > 0xFF)
-            return false;
-        mac[i] = static_cast<uint8_t>(instance.subIds[i]);
-    }
     *port = switchPortGetAbsPortNum(instance.subIds[SWITCH_MIB_MAC_SIZE]);
     return *port != SWITCH_PORT_NONE && switchPortGet(*port) != nullptr;
 }
@@ -173,13 +168,8 @@ uint32_t switchMibBRGTpFdb(const snmpMibObjectT *descriptor, snmpVarBindT *bindi
     fdbSearchT search{};
     uint8_t key[SWITCH_MIB_MAC_SIZE] = {};
     if (mode == SNMP_MODE_EXACT) {
-        if (instance.count != SWITCH_MIB_FDB_INDEX)
+        if (instance.count != SWITCH_MIB_FDB_INDEX || !switchMibMacIndexRead(instance.subIds, key))
             return SNMP_HANDLER_BAD_INDEX;
-        for (uint32_t i = 0; i < SWITCH_MIB_FDB_INDEX; ++i) {
-            if (instance.subIds[i] > 0xFF)
-                return SNMP_HANDLER_BAD_INDEX;
-            key[i] = static_cast<uint8_t>(instance.subIds[i]);
-        }
         search.exact = true;
     } else if (mode == SNMP_MODE_FIRST) {
         search.any = true;

@@ -31,6 +31,13 @@ uint32_t switchMibPortRowFind(const snmpMibObjectT *descriptor, const snmpVarBin
                               uint32_t mode, absPortNumT *port);
 // Names the row (modes 0 and 2) by the port's MIB port.
 void switchMibPortRowName(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t mode, absPortNumT port);
+// The whole row step of a port table: the port found, a set request
+// answered by the access, the row named. true and the port when the
+// value is to be filled; else false and *result is the answer.
+bool switchMibPortRowAnswer(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
+                            uint32_t mode, absPortNumT *port, uint32_t *result);
+// The six octets of a MAC index; false when one is above 255.
+bool switchMibMacIndexRead(const uint32_t *subIds, uint8_t *mac);
 // A MAC key of a get-next: the given octets (each above 255 carried into the
 // one before), completed as the greatest key below the next value, so that
 // a search for a greater key finds the given prefix itself. false when no

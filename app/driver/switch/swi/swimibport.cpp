@@ -108,12 +108,9 @@ uint32_t switchMibPortExt(const snmpMibObjectT *descriptor, snmpVarBindT *bindin
                           snmpValueT *value)
 {
     absPortNumT port = SWITCH_PORT_NONE;
-    const uint32_t found = switchMibPortRowFind(descriptor, binding, pduType, mode, &port);
-    if (found != SNMP_HANDLER_OK)
-        return found;
-    if (pduType == SNMP_PDU_SET)
-        return mibSetAccess(descriptor);
-    switchMibPortRowName(descriptor, binding, mode, port);
+    uint32_t result = 0;
+    if (!switchMibPortRowAnswer(descriptor, binding, pduType, mode, &port, &result))
+        return result;
     const switchPortT *record = switchPortGet(port);
     switch (descriptor->tag) {
     case EXT_PORT:

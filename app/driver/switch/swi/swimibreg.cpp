@@ -13,20 +13,7 @@ constexpr snmpMibObjectT object_f(const uint32_t *prefix, uint8_t prefixLength, 
                                   uint8_t type, uint8_t access, uint8_t column, uint32_t tag,
                                   snmpMibHandlerT handler, snmpMibSetFunctionT set)
 {
-    snmpMibObjectT object{};
-    uint8_t length = 0;
-    for (; length < prefixLength; ++length)
-        object.oid[length] = prefix[length];
-    for (uint32_t sub : tail)
-        object.oid[length++] = sub;
-    object.oidLength = length;
-    object.type = type;
-    object.access = access;
-    object.column = column;
-    object.tag = tag;
-    object.handler = handler;
-    object.setFunction = set;
-    return object;
+    return snmpMibObjectMake(prefix, prefixLength, tail, type, access, column, tag, handler, set);
 }
 
 // A node without a value under the bridge MIB or the private branch.

@@ -105,6 +105,7 @@ uint32_t missing_f(uint32_t pduType)
 void scalarValue_f(const stpInstanceT *instance, uint32_t tag, snmpValueT *value)
 {
     const stpTimesT &times = timesInUse_f(instance);
+    uint32_t type = SNMP_TYPE_INTEGER;
     uint32_t number = 0;
     const char *trace = nullptr;
     switch (tag) {
@@ -116,14 +117,14 @@ void scalarValue_f(const stpInstanceT *instance, uint32_t tag, snmpValueT *value
         trace = "switchMibBRGStp - STPPRIORITY:%u";
         break;
     case TIME_SINCE_CHANGE:
+        type = SNMP_TYPE_TIMETICKS;
         number = instance->status == STP_STATUS_ENABLED ? sysUptimeTicksGet() - instance->lastTopologyChange : 0;
         trace = "switchMibBRGStp - STPTIMESINCETOPOLOGYCHANGE:%u";
-        mibValueInteger(value, SNMP_TYPE_TIMETICKS, number);
-        switchTraceLine(SOURCE_f, trace, number);
-        return;
+        break;
     case TOP_CHANGES:
-        mibValueInteger(value, SNMP_TYPE_COUNTER32, instance->topologyChangeCount);
-        return;
+        type = SNMP_TYPE_COUNTER32;
+        number = instance->topologyChangeCount;
+        break;
     case DESIGNATED_ROOT:
         octetsValue_f(value, rapid_f(instance) ? instance->rapidRoot : instance->designatedRoot, STP_ID_SIZE);
         return;
@@ -165,7 +166,7 @@ void scalarValue_f(const stpInstanceT *instance, uint32_t tag, snmpValueT *value
     }
     if (trace != nullptr)
         switchTraceLine(SOURCE_f, trace, number);
-    mibValueInteger(value, SNMP_TYPE_INTEGER, number);
+    mibValueInteger(value, type, number);
 }
 
 // The port's record for the port table: not above the switch's last port

@@ -317,26 +317,16 @@ uint32_t scalarGet_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding, ui
 }
 
 constexpr uint32_t MIB2[] = {1, 3, 6, 1, 2, 1};
-constexpr uint32_t MIB2_LENGTH = 6;
+constexpr uint8_t MIB2_LENGTH = 6;
 
 constexpr snmpMibObjectT entry_f(std::initializer_list<uint32_t> tail, uint8_t type = 0, uint8_t column = 0,
                                  uint32_t tag = 0, snmpMibHandlerT handler = nullptr,
                                  snmpMibSetFunctionT set = nullptr)
 {
-    snmpMibObjectT object{};
-    for (uint32_t i = 0; i < MIB2_LENGTH; ++i)
-        object.oid[i] = MIB2[i];
-    uint8_t length = MIB2_LENGTH;
-    for (uint32_t sub : tail)
-        object.oid[length++] = sub;
-    object.oidLength = length;
-    object.type = type;
-    object.access = handler == nullptr ? SNMP_ACCESS_NONE : set != nullptr ? SNMP_ACCESS_READ_WRITE : SNMP_ACCESS_READ;
-    object.column = column;
-    object.tag = tag;
-    object.handler = handler;
-    object.setFunction = set;
-    return object;
+    const uint8_t access = handler == nullptr ? SNMP_ACCESS_NONE
+                           : set != nullptr   ? SNMP_ACCESS_READ_WRITE
+                                              : SNMP_ACCESS_READ;
+    return snmpMibObjectMake(MIB2, MIB2_LENGTH, tail, type, access, column, tag, handler, set);
 }
 
 constexpr uint8_t INT = SNMP_TYPE_INTEGER;
