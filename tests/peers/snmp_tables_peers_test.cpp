@@ -129,7 +129,15 @@ TEST_F(SnmpTablesPeersTest, BridgeMib)
     {
         SCOPED_TRACE("base group");
         const std::string base = Walk(std::string(BRIDGE) + ".1");
-        EXPECT_TRUE(Has(base, ".1.3.6.1.2.1.17.1.1.0 = Hex-STRING: ")) << base;
+        // The bridge address is the switch MAC, the CPU's own entry in the FDB.
+        const std::string fdb = Command("show switch fdb");
+        const std::vector<std::string> cpu = FrontHostsLinesWith(fdb, " CPU ");
+        ASSERT_EQ(cpu.size(), 1u) << fdb;
+        std::smatch mac;
+        ASSERT_TRUE(std::regex_search(cpu[0], mac, std::regex("([0-9a-f]{2}-){5}[0-9a-f]{2}"))) << cpu[0];
+        std::string colons = mac[0].str();
+        std::replace(colons.begin(), colons.end(), '-', ':');
+        EXPECT_TRUE(Has(base, ".1.3.6.1.2.1.17.1.1.0 = Hex-STRING: " + HexOf(colons))) << base << fdb;
         EXPECT_GT(ValueOf(base, "1.3.6.1.2.1.17.1.2.0"), 1) << base;
         EXPECT_EQ(ValueOf(base, "1.3.6.1.2.1.17.1.3.0"), 2) << base;
         // One port row per port, the first carrying port 1's ifIndex.
@@ -195,6 +203,37 @@ TEST_F(SnmpTablesPeersTest, BridgeMib)
         EXPECT_TRUE(Has(stp, "No Such Instance")) << stp;
         const std::string refused = Snmp("snmpset", {std::string(BRIDGE) + ".2.2.0", "i", "4096"});
         EXPECT_TRUE(Has(refused, "Reason: noAccess")) << refused;
+    }
+    {
+        SCOPED_TRACE("static table sets");
+        const std::string row = ".5.1.1.4.2.0.0.0.0.9.1";
+        std::string shown = Snmp("snmpset", {std::string(BRIDGE) + row, "i", "3"});
+        EXPECT_EQ(ValueOf(shown, std::string(BRIDGE) + row), 3) << shown;
+        shown = Command("show switch fdb");
+        EXPECT_TRUE(std::regex_search(shown, std::regex("02-00-00-00-00-09 +1 +static"))) << shown;
+        shown = Snmp("snmpset", {std::string(BRIDGE) + row, "i", "2"});
+        shown = Command("show switch fdb");
+        EXPECT_FALSE(Has(shown, "02-00-00-00-00-09")) << shown;
+        shown = Snmp("snmpset", {std::string(BRIDGE) + ".5.1.1.2.2.0.0.0.0.9.1", "i", "2"});
+        EXPECT_TRUE(Has(shown, "Reason: wrongValue")) << shown;
+    }
+    {
+        SCOPED_TRACE("port VLAN status");
+        // Port 2 taken out of VLAN 1 by SNMP cuts h1 off h2, and put back joins them again.
+        std::string shown = Snmp("snmpset", {std::string(PRIVATE) + ".4.1.3.2.1", "i", "2"});
+        EXPECT_EQ(ValueOf(shown, std::string(PRIVATE) + ".4.1.3.2.1"), 2) << shown;
+        std::string output;
+        EXPECT_FALSE(unit_f->hosts[0]->Run({"ping", "-c", "2", "-i", "0.2", "-W", "1", FrontHostsAddress(1)},
+                                            &output, 10s))
+            << output;
+        shown = Snmp("snmpset", {std::string(PRIVATE) + ".4.1.3.2.1", "i", "1"});
+        EXPECT_EQ(ValueOf(shown, std::string(PRIVATE) + ".4.1.3.2.1"), 1) << shown;
+        output.clear();
+        EXPECT_TRUE(unit_f->hosts[0]->Run({"ping", "-c", "2", "-i", "0.2", "-W", "2", FrontHostsAddress(1)},
+                                           &output, 10s))
+            << output;
+        shown = Snmp("snmpset", {std::string(PRIVATE) + ".4.1.3.2.1", "i", "3"});
+        EXPECT_TRUE(Has(shown, "Reason: wrongValue")) << shown;
     }
     {
         SCOPED_TRACE("private tables");

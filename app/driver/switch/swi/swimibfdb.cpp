@@ -10,6 +10,7 @@
 #include "swmxmain.h"
 #include "swmxport.h"
 #include "switrace.h"
+#include "vlan.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ bool staticReceivePortValid_f(absPortNumT port)
 }
 
 // Phase 2 of a static row: deletes the port's entries of the MAC for
-// status invalid; adds a forwarding entry for status permanent when none exists.
+// status invalid; adds a forwarding entry for status permanent when none
+// exists.
 uint32_t staticCommit_f(const staticRowT &row)
 {
     switchPortT *record = switchPortGet(row.port);
@@ -129,8 +131,13 @@ uint32_t staticCommit_f(const staticRowT &row)
     }
     if (flagged && switchStaticMacDeleteFlagged(flags, row.port) == 0)
         return SNMP_ERR_GEN;
-    if (row.status == STATUS_PERMANENT && !exists &&
-        switchStaticMacAdd(last, row.mac, 0, row.port, SWITCH_STATIC_FORWARD, 0, 0,
+    if (row.status != STATUS_PERMANENT || exists)
+        return SNMP_ERR_NONE;
+    // The entry goes into the receive port's own VLAN, as ADD SWITCH FILTER
+    // without a VLAN does: in no VLAN at all no frame would ever match it.
+    uint32_t vid = 0;
+    if (vlanGetPortUntaggedVid(row.port, &vid) == 0 || vid == 0 ||
+        switchStaticMacAdd(last, row.mac, vid, row.port, SWITCH_STATIC_FORWARD, 0, 0,
                            switchStaticMacCounted(record, 0)) == 0)
         return SNMP_ERR_GEN;
     return SNMP_ERR_NONE;
