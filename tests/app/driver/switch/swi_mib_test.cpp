@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "snmp_mib.h"
+#include "snmp_trap.h"
 #include "stp.h"
 #include "swimib.h"
 #include "switchkit_fdb.h"
@@ -202,6 +203,28 @@ TEST_F(SwiMib, SpanningTreeObjectsNeedTheDefaultInstance)
     EXPECT_EQ(record.state, STP_STATE_BROKEN);
     EXPECT_EQ(Set({2, 15, 1, 5, mibPort}, 0), SNMP_ERR_WRONG_VALUE);
     EXPECT_EQ(Set({2, 15, 1, 5, mibPort + 1}, 19), SNMP_ERR_NO_CREATION);
+}
+
+TEST_F(SwiMib, ThePortVlanStatusTrapNamesTheRowOfThePrivateTable)
+{
+    snmpTrapRecordedTake();
+    const absPortNumT port = Instance(0)->absPort[2];
+    const uint32_t shown = switchPortGetDisplayNum(port);
+    switchMibPortVlanStatusTrap(port, 10, 0);
+    const std::vector<snmpTrapRecordT> traps = snmpTrapRecordedTake();
+    ASSERT_EQ(traps.size(), 1u);
+    const std::vector<uint32_t> trap(traps[0].trap.subIds, traps[0].trap.subIds + traps[0].trap.count);
+    EXPECT_EQ(trap, (std::vector<uint32_t>{1, 3, 6, 1, 4, 1, 32473, 8, 4, 4, 4, 87, 0}));
+    EXPECT_EQ(traps[0].number, 1u);
+    ASSERT_EQ(traps[0].bindings.size(), 3u);
+    const uint32_t values[] = {shown, 10, 2};
+    for (uint32_t column = 0; column < 3; ++column) {
+        const snmpNotifyBindT &binding = traps[0].bindings[column];
+        const std::vector<uint32_t> name(binding.name.subIds, binding.name.subIds + binding.name.count);
+        EXPECT_EQ(name, (std::vector<uint32_t>{1, 3, 6, 1, 4, 1, 32473, 8, 4, 4, 4, 87, 4, 1, column + 1, shown, 10}));
+        EXPECT_EQ(binding.value.type, SNMP_TYPE_INTEGER);
+        EXPECT_EQ(static_cast<uint32_t>(binding.value.u.integer), values[column]);
+    }
 }
 
 }  // namespace
