@@ -2,10 +2,8 @@
 // byte chooses what the rest goes to: one of the single-element decoders
 // (an accepted value must encode again and decode back to itself), or one
 // datagram handed to the agent's receive callback and served through its
-// stages (header, community, PDU, processing) against a small MIB and the
-// bridge MIB's and the IP module's tables (their index forms and set
-// phases on fuzzed OIDs and values), from the community "public" (bit 0x10
-// of the first byte: with write access). Every
+// stages (header, community, PDU, processing) against a small MIB, from the
+// community "public" (bit 0x10 of the first byte: with write access). Every
 // answer must be a well-formed message within a pool buffer, and every
 // binding and buffer taken must be back afterwards.
 #include <algorithm>
@@ -16,21 +14,17 @@
 #include <cstring>
 #include <vector>
 
-#include "ipg.h"
-#include "ipgarp.h"
-#include "ipgmib.h"
 #include "mono.h"
 #include "snmp.h"
 #include "snmp_agent.h"
 #include "snmp_community.h"
+#include "snmp_fuzz_tables.h"
 #include "snmp_message.h"
 #include "snmp_mib.h"
 #include "snmp_process.h"
 #include "snmp_rx.h"
 #include "snmp_stats.h"
-#include "swimib.h"
 #include "sys.h"
-#include "sys_product.h"
 
 namespace {
 
@@ -136,24 +130,8 @@ const snmpMibObjectT MIB[] = {
     node({1, 3, 6, 1, 2, 1, 2, 1}),
     object({1, 3, 6, 1, 2, 1, 2, 1, 1}, SNMP_TYPE_OCTET_STRING, SNMP_ACCESS_READ, 1, nullptr,
            rowsHandler, nullptr),
-    // The way down to the switch module's private tables.
-    node({1, 3, 6, 1, 4}),
-    node({1, 3, 6, 1, 4, 1}),
-    node({1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1}),
-    node({1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1, 8}),
-    node({1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1, 8, 4}),
-    node({1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1, 8, 4, 4}),
-    node({1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1, 8, 4, 4, 4}),
     {},
 };
-
-// The settings a set of the modules' tables may change, put back after each input.
-void tableSettingsReset()
-{
-    ipGlobal_g.forwarding = 1;
-    ipGlobal_g.defaultTtl = 64;
-    switchSettings_g.ageingTime = 300;
-}
 
 std::vector<std::vector<uint8_t>> answers_f;
 
@@ -174,11 +152,7 @@ bool Start()
     snmpMibTreeCreate();
     if (snmpMibObjectsRegister(MIB) != SNMP_REGISTER_OK)
         std::abort();
-    // The modules' tables answer from empty tables but read every index.
-    ipArpInit();
-    ipMibRegister();
-    switchMibRegister();
-    tableSettingsReset();
+    snmpFuzzTablesRegister();
     snmpCommunityParamsT params{};
     snmpCommunityParamsInit(&params);
     std::strcpy(params.name, "public");
@@ -356,6 +330,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(snmpVarBindInUseGet() == 0);
     check(monoAppBufferFreeCountGet() == free);
     writable_f = 7;
-    tableSettingsReset();
+    snmpFuzzTablesReset();
     return 0;
 }
