@@ -205,6 +205,20 @@ TEST_F(SwiMib, SpanningTreeObjectsNeedTheDefaultInstance)
     EXPECT_EQ(Set({2, 15, 1, 5, mibPort + 1}, 19), SNMP_ERR_NO_CREATION);
 }
 
+TEST_F(SwiMib, AnAgeingTimeTheChipsRefuseIsNotKept)
+{
+    switchSettings_g.ageingTime = 300;
+    EXPECT_EQ(Set({4, 2, 0}, 9), SNMP_ERR_WRONG_VALUE);
+    SwitchKitCallFaultSet("gfdbSetDevAgingTime", GT_FAIL);
+    EXPECT_EQ(Set({4, 2, 0}, 600), SNMP_ERR_GEN);
+    EXPECT_EQ(switchSettings_g.ageingTime, 300u);
+    SwitchKitCallFaultsClear();
+    EXPECT_EQ(Set({4, 2, 0}, 600), SNMP_ERR_NONE);
+    snmpVarBindT bind = Binding({4, 2, 0});
+    ASSERT_EQ(snmpMibObjectAccess(&bind, SNMP_PDU_GET, SNMP_VERSION_2C), SNMP_ERR_NONE);
+    EXPECT_EQ(bind.value.u.integer, 600);
+}
+
 TEST_F(SwiMib, ThePortVlanStatusTrapNamesTheRowOfThePrivateTable)
 {
     snmpTrapRecordedTake();
