@@ -183,8 +183,13 @@ uint64_t afterKey_f(const keyT &key, uint64_t packed)
     return key.search == searchT::FROM && packed > 0 ? packed - 1 : packed;
 }
 
-uint32_t addrTable_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType, uint32_t mode,
-                     snmpValueT *value)
+// The octets an answered physical address points at, kept until the next request.
+uint8_t physAddress_f[MAC_SIZE];
+
+}  // namespace
+
+uint32_t ipMibAddrTableHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
+                               uint32_t mode, snmpValueT *value)
 {
     const keyT key = keyRead_f(descriptor, binding, mode, ADDRESS_INDEX);
     if (key.search == searchT::BAD)
@@ -224,11 +229,8 @@ uint32_t addrTable_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding, ui
     return SNMP_HANDLER_OK;
 }
 
-// The octets an answered physical address points at, kept until the next request.
-uint8_t physAddress_f[MAC_SIZE];
-
-uint32_t arpTable_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType, uint32_t mode,
-                    snmpValueT *value)
+uint32_t ipMibNetToMediaHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
+                                uint32_t mode, snmpValueT *value)
 {
     const keyT key = keyRead_f(descriptor, binding, mode, ARP_INDEX);
     if (key.search == searchT::BAD)
@@ -273,8 +275,15 @@ uint32_t arpTable_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uin
     return SNMP_HANDLER_OK;
 }
 
-uint32_t udpTable_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType, uint32_t mode,
-                    snmpValueT *value)
+uint32_t ipMibAtTableHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
+                             uint32_t mode, snmpValueT *value)
+{
+    // The same rows and columns as ipNetToMediaTable.
+    return ipMibNetToMediaHandler(descriptor, binding, pduType, mode, value);
+}
+
+uint32_t ipMibUdpTableHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
+                              uint32_t mode, snmpValueT *value)
 {
     const keyT key = keyRead_f(descriptor, binding, mode, UDP_INDEX);
     if (key.search == searchT::BAD)
@@ -301,6 +310,8 @@ uint32_t udpTable_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uin
         mibValueInteger(value, SNMP_TYPE_INTEGER, port->localPort);
     return SNMP_HANDLER_OK;
 }
+
+namespace {
 
 uint32_t scalarGet_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType, uint32_t mode,
                      snmpValueT *value)
@@ -367,30 +378,6 @@ const snmpMibObjectT objects_f[] = {
 };
 
 }  // namespace
-
-uint32_t ipMibAddrTableHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
-                               uint32_t mode, snmpValueT *value)
-{
-    return addrTable_f(descriptor, binding, pduType, mode, value);
-}
-
-uint32_t ipMibNetToMediaHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
-                                uint32_t mode, snmpValueT *value)
-{
-    return arpTable_f(descriptor, binding, pduType, mode, value);
-}
-
-uint32_t ipMibAtTableHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
-                             uint32_t mode, snmpValueT *value)
-{
-    return arpTable_f(descriptor, binding, pduType, mode, value);
-}
-
-uint32_t ipMibUdpTableHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
-                              uint32_t mode, snmpValueT *value)
-{
-    return udpTable_f(descriptor, binding, pduType, mode, value);
-}
 
 uint32_t ipMibScalarSet(const snmpMibObjectT *descriptor, snmpVarBindT *, const snmpValueT *value, uint32_t phase)
 {
