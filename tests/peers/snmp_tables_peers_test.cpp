@@ -196,6 +196,13 @@ TEST_F(SnmpTablesPeersTest, BridgeMib)
         EXPECT_EQ(ValueOf(maxInfo, "1.3.6.1.2.1.17.4.4.1.2.1"), 1500) << maxInfo;
     }
     {
+        SCOPED_TRACE("the whole bridge MIB walks in order to its end");
+        const std::string all = Walk(BRIDGE);
+        EXPECT_FALSE(Has(all, "Error")) << all;
+        EXPECT_FALSE(Has(all, "No Such")) << all;
+        EXPECT_TRUE(Has(all, ".1.3.6.1.2.1.17.4.4.1.5.")) << all;
+    }
+    {
         SCOPED_TRACE("static table and spanning tree without an instance");
         const std::string statics = Snmp("snmpgetnext", {std::string(BRIDGE) + ".5"});
         EXPECT_FALSE(Has(statics, ".1.3.6.1.2.1.17.5.")) << statics;
@@ -290,6 +297,14 @@ TEST_F(SnmpTablesPeersTest, IpTables)
         // A port nobody registered is no row.
         const std::string none = Snmp("snmpget", {"1.3.6.1.2.1.7.5.1.2.0.0.0.0.9"});
         EXPECT_TRUE(Has(none, "No Such Instance")) << none;
+    }
+    {
+        SCOPED_TRACE("the tables walk in order to their end");
+        for (const char *group : {"1.3.6.1.2.1.3", "1.3.6.1.2.1.4", "1.3.6.1.2.1.7"}) {
+            const std::string all = Walk(group);
+            EXPECT_FALSE(Has(all, "Error")) << all;
+            EXPECT_FALSE(Has(all, "No Such")) << all;
+        }
     }
     {
         SCOPED_TRACE("default TTL");
