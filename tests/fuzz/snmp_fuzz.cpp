@@ -18,6 +18,7 @@
 #include "snmp.h"
 #include "snmp_agent.h"
 #include "snmp_community.h"
+#include "snmp_fuzz_tables.h"
 #include "snmp_message.h"
 #include "snmp_mib.h"
 #include "snmp_process.h"
@@ -151,6 +152,7 @@ bool Start()
     snmpMibTreeCreate();
     if (snmpMibObjectsRegister(MIB) != SNMP_REGISTER_OK)
         std::abort();
+    snmpFuzzTablesRegister();
     snmpCommunityParamsT params{};
     snmpCommunityParamsInit(&params);
     std::strcpy(params.name, "public");
@@ -328,5 +330,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(snmpVarBindInUseGet() == 0);
     check(monoAppBufferFreeCountGet() == free);
     writable_f = 7;
+    snmpFuzzTablesReset();
     return 0;
 }
