@@ -33,6 +33,18 @@ inline constexpr uint32_t STK_SDR_MAX_AGE = 3600;
 inline constexpr int32_t STK_SDR_SEQUENCE_FIRST = static_cast<int32_t>(0x80000001u);
 inline constexpr int32_t STK_SDR_SEQUENCE_MAX = 0x7fffffff;
 
+// The module's numbered messages (utlMsgCodeMake with STK_MODULE_ID).
+inline constexpr uint32_t STK_MSG_FIRST = 256;
+inline constexpr uint32_t STK_MSG_NO_HOST_ID = 256;           // "The system host id must be set ..."
+inline constexpr uint32_t STK_MSG_NO_INTERFACE = 257;         // "A stacking interface must be added ..."
+inline constexpr uint32_t STK_MSG_INTERFACE_PRESENT = 258;    // "An interface(%j) has already been added ..."
+inline constexpr uint32_t STK_MSG_HOST_ID_USED = 259;         // "... join stack with used host id:%u"
+inline constexpr uint32_t STK_MSG_HOST_ADDED = 260;           // "Stacking host id:%u added to stack"
+inline constexpr uint32_t STK_MSG_HOST_REMOVED = 261;         // "Stacking host id:%u removed from stack"
+inline constexpr uint32_t STK_MSG_MUST_BE_DISABLED = 262;     // "Stacking must be disabled to %s"
+inline constexpr uint32_t STK_MSG_NO_AUTH_WARNING = 263;      // enabled without authentication
+inline constexpr uint32_t STK_MSG_LAST = 263;
+
 inline constexpr uint32_t STK_MAGIC_TYPE = 0xaaaa5501;
 inline constexpr uint32_t STK_MAGIC_SDR = 0xaaaa5502;
 
@@ -175,3 +187,11 @@ uint32_t stkApiStackIdGet();
 bool stkApiSetSnmpHost(uint32_t host, uint32_t flag);
 uint32_t stkApiGetSnmpHostId();
 uint32_t stkApiSnmpHostFlagGet();
+
+// ---------------------------------------------------------------- module table
+
+// Module 120's initialiser: the main record, database, type table and the
+// owners' record types; stacking stays disabled.
+void stkMainInitialise();
+// GUI pages 1 (stack summary) and 2 (stacking VLAN); FALSE for other pages.
+uint32_t stkMainGuiPage(uint8_t page);

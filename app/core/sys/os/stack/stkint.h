@@ -289,6 +289,8 @@ uint32_t stkUtilValidHostsMap();
 // check to 0 and returns them; with 0 returns the check value (0 when valid).
 uint16_t stkUtilFletcherChecksum(uint8_t *data, uint32_t length, uint32_t checksumOffset);
 bool stkUtilSdrTypeIsAttached(uint32_t type);
+// Fills slots 0..19 with the default descriptor; slot 20 keeps refresh time 0.
+void stkApiSdrTypeTableInit();
 const char *stkUtilIfStateName(uint32_t state);
 const char *stkUtilIfEventName(uint32_t event);
 const char *stkUtilNbrStateName(uint32_t state);
@@ -378,10 +380,10 @@ void stkPktPacketDebug(const uint8_t *bytes, uint32_t length, bool received);
 
 // ---------------------------------------------------------------- transport (stktran)
 
-// The SNAP organisation identifier of every stacking frame: one fixed,
-// registered value for all units, never 00-00-00 (that would alias the
-// Ethertype 0x8158), with protocol id 0x8158.
-inline constexpr uint32_t STK_TRAN_OUI = 0x0000CD;
+// The SNAP organisation identifier of every stacking frame: one fixed value
+// for all units (02-51-4E, locally administered, so it names no other maker),
+// never 00-00-00, which would alias the Ethertype 0x8158; protocol id 0x8158.
+inline constexpr uint32_t STK_TRAN_OUI = 0x02514E;
 inline constexpr uint16_t STK_TRAN_PROTOCOL_ID = 0x8158;
 inline constexpr uint32_t STK_TRAN_PRIORITY_HELLO = 7;
 inline constexpr uint32_t STK_TRAN_PRIORITY_OTHER = 3;
@@ -422,7 +424,6 @@ void stkTimerStart(utlTimerT *timer, uint32_t ticks);
 
 // ---------------------------------------------------------------- main (stkmain)
 
-void stkMainInitialise();
 bool stkMainEnable(uint32_t handle);
 bool stkMainDisable(uint32_t handle);
 bool stkMainAddInterface(uint32_t handle, uint32_t interfaceId);
@@ -434,7 +435,9 @@ void stkMainElectDesignatedMaster(stkInterfaceT *interface, uint32_t event);
 // 0 no change, 1 a change not involving id, 2 id newly declared, 3 id no longer declared.
 uint32_t stkMainDeclarationChange(uint32_t oldId, uint32_t newId, uint32_t id);
 void stkMainStartupCompleteTimerCallback(uintptr_t argument);
-uint32_t stkMainGuiPage(uint8_t page);
+// Clears start-up complete and (re)starts its timer: (own host id + 100) ticks
+// of 100 ms; the board-record owner calls it whenever a board record is added.
+void stkMainStartupTimerRestart();
 // The calls into the owners of record types (stkmainowners): each owner's
 // initialiser attaching its types, in the order board records, stacked
 // commands, web GUI, file distribution, configuration synchronisation,
