@@ -126,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stkDbDeleteAll();
     interface->dm = interface->bdm = 0;
     utlPrintCaptureTake(STK_DEBUG_HANDLE_DEFAULT);
+    logRecordedTake();
     return 0;
 }

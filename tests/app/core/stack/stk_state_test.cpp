@@ -4,6 +4,7 @@
 #include "stk_unit.h"
 #include "sysmod.h"
 #include "utlprint.h"
+#include "vlan.h"
 
 TEST_F(stkUnitTest, ElectionCases)
 {
@@ -79,4 +80,33 @@ TEST_F(stkUnitTest, StateChangesAreTracedAndASilentNeighbourIsDroppedWithItsReco
     EXPECT_NE(stkApiSdrFind(DEVICE_TYPE, 0, 0, 7), nullptr);
     Ticks(UTL_TIMER_TICK_100MS, 1);
     EXPECT_EQ(stkApiSdrFind(DEVICE_TYPE, 0, 0, 7), nullptr);
+}
+
+TEST_F(stkUnitTest, EnablingChecksHostIdAndInterfaceAndWarnsWithoutAuthentication)
+{
+    constexpr uint32_t CONSOLE = STK_DEBUG_HANDLE_DEFAULT;
+    utlPrintCaptureTake(CONSOLE);
+    sysHostIdSet(0);
+    EXPECT_FALSE(stkMainEnable(CONSOLE));
+    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("The system host id must be set before enabling stacking"),
+              std::string::npos);
+    sysHostIdSet(OWN_HOST);
+    stkInterfaceT *interface = stkMain_g.interface;
+    stkMain_g.interface = nullptr;
+    EXPECT_FALSE(stkMainEnable(CONSOLE));
+    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("A stacking interface must be added before stacking can be enabled"),
+              std::string::npos);
+    stkMain_g.interface = interface;
+    EXPECT_FALSE(stkApiIsEnabled());
+    EXPECT_FALSE(stkMainAddInterface(CONSOLE, vlanInterfaceId(VID + 1)));
+    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("An interface(vlan4000) has already been added to stacking"),
+              std::string::npos);
+
+    EXPECT_TRUE(stkMainEnable(CONSOLE));
+    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("without authentication"), std::string::npos);
+    EXPECT_FALSE(stkMainEnable(CONSOLE));
+    EXPECT_TRUE(stkMainDisable(CONSOLE));
+    stkMain_g.authType = STK_AUTH_MD5;
+    EXPECT_TRUE(stkMainEnable(CONSOLE));
+    EXPECT_EQ(utlPrintCaptureTake(CONSOLE).find("without authentication"), std::string::npos);
 }
