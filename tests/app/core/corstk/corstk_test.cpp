@@ -5,6 +5,7 @@
 #include "corstk_unit.h"
 
 #include "shim_inststk.h"
+#include "cmd_driver.h"
 #include "stkcmd.h"
 
 namespace {
@@ -142,7 +143,24 @@ TEST_F(CorStkTest, TheConfigurationLinesCarryThePasswordOnlyAsKeyText)
     EXPECT_NE(written.find("\r\nadd stack interface=vlan4000\r\nenable stack\r\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("abc"), std::string::npos) << written;
 
+    // The line as written sets the same password again, SIMPLE as PLAINTEXT.
     stkMainDisable(0);
+    const std::string line = written.substr(at, written.find("\r\n", at) - at);
+    stkMain_g.stackId = 1;
+    stkMain_g.authType = STK_AUTH_NONE;
+    std::memset(stkMain_g.password, 0, sizeof stkMain_g.password);
+    EXPECT_NE(cmdDriverRun(line).text().find("Operation successful"), std::string::npos) << line;
+    EXPECT_EQ(stkMain_g.stackId, 5u);
+    EXPECT_EQ(stkMain_g.authType, STK_AUTH_SIMPLE);
+    EXPECT_STREQ(reinterpret_cast<const char *>(stkMain_g.password), "abc");
+    // Key text written under another key decodes to no password of 1 to 8
+    // characters and is refused whole.
+    std::string other = line;
+    other[other.size() - 1] = other.back() == '0' ? '1' : '0';
+    stkMain_g.stackId = 1;
+    EXPECT_NE(cmdDriverRun(other).text().find("string too long; maximum length is 8"), std::string::npos);
+    EXPECT_STREQ(reinterpret_cast<const char *>(stkMain_g.password), "abc");
+
     stkMain_g.stackId = 1;
     stkMain_g.authType = STK_AUTH_NONE;
     stkCmdConfigWrite(CONSOLE, 1);
