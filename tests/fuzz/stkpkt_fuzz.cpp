@@ -58,7 +58,7 @@ bool Start()
     stkMain_g.interface = stkMainInterfaceNew(vlanInterfaceId(4000));
     // Every check's report goes through the error and trace paths too.
     stkTraceFlags_g = STK_DEBUG_ERROR | STK_DEBUG_INFO | STK_DEBUG_EXTENDED | STK_DEBUG_PACKET |
-                      STK_DEBUG_DETAIL_SUMMARY | STK_DEBUG_DETAIL_RAW;
+                      STK_DEBUG_DETAIL_FULL | STK_DEBUG_DETAIL_RAW;
     std::strcpy(stkDebug_g.filters[0], "all");
     if (!stkMainEnable(0))
         std::abort();

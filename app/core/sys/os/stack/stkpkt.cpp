@@ -29,8 +29,6 @@ constexpr typeShapeT SHAPES_f[STK_PKT_SACK + 1] = {
     {0, 0}, {STK_HELLO_FIXED, 4}, {STK_DD_FIXED, STK_SDR_HEADER_SIZE}, {STK_PKT_HEADER_SIZE, STK_SR_ENTRY},
     {STK_SU_FIXED, 0}, {STK_PKT_HEADER_SIZE, STK_SDR_HEADER_SIZE}};
 
-constexpr const char *TYPE_NAMES_f[STK_PKT_SACK + 1] = {"UNKNOWN", "HELLO", "DD", "SR", "SU", "SACK"};
-
 // Compares all of both spans in time independent of where they differ.
 bool sameBytes_f(const uint8_t *a, const uint8_t *b, uint32_t length)
 {
@@ -269,27 +267,4 @@ void stkPktProcessPacket(stkInterfaceT *interface, const uint8_t *bytes, uint32_
         stkPktProcessSDRAck(neighbour, &packet);
         break;
     }
-}
-
-void stkPktPacketDebug(const uint8_t *bytes, uint32_t length, bool received)
-{
-    const uint32_t out = stkDebug_g.outputHandle;
-    if (length < STK_PKT_HEADER_SIZE)
-        return;
-    const uint32_t type = bytes[1] <= STK_PKT_SACK ? bytes[1] : 0;
-    if ((stkTraceFlags_g & STK_DEBUG_DETAIL_RAW) != 0) {
-        utlPrint(out, received ? "RX< " : "TX> ");
-        for (uint32_t i = 0; i < length; ++i)
-            utlPrint(out, (i % 24) == 23 ? "%x\r\n" : "%x ", bytes[i], 2);
-        utlPrint(out, "\r\n");
-    }
-    if ((stkTraceFlags_g & (STK_DEBUG_DETAIL_SUMMARY | STK_DEBUG_DETAIL_FULL)) == 0)
-        return;
-    // Simple-password bytes are shown as zeros.
-    const uint32_t authType = stkPktGet16(bytes + 14);
-    const uint32_t authHigh = authType == STK_AUTH_SIMPLE ? 0 : stkPktGet32(bytes + 16);
-    const uint32_t authLow = authType == STK_AUTH_SIMPLE ? 0 : stkPktGet32(bytes + 20);
-    utlPrint(out, "%sVer:%u Type:%s Len:%u DId:%u SId:%u Chk:%x AuType:%u Auth:%x%x\r\n",
-             received ? "RX< " : "TX> ", bytes[0], TYPE_NAMES_f[type], stkPktGet16(bytes + 2), stkPktGet32(bytes + 4),
-             stkPktGet32(bytes + 8), stkPktGet16(bytes + 12), 4, authType, authHigh, 8, authLow, 8);
 }
