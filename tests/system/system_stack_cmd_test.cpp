@@ -38,14 +38,14 @@ struct lineT {
 // In order: each depends on the state the lines before it left.
 constexpr lineT LINES[] = {
     {"disable stack", "Error (3120055): The Stack module is already disabled."},
-    {"enable stack", "Error (3120256): The system host id must be set before enabling stacking."},
+    {"enable stack", "Error (3120258): The system host id must be set before enabling stacking."},
     {"set system hostid=3", "Operation successful."},
-    {"enable stack", "Error (3120257): A stacking interface must be added before stacking can be enabled."},
+    {"enable stack", "Error (3120259): A stacking interface must be added before stacking can be enabled."},
     {"add stack interface=eth0", "Error (3120004): Invalid interface."},
     {"create vlan=stack vid=4000", "Operation successful."},
     {"add vlan=4000 port=23-24", ""},
     {"add stack interface=vlan4000", SUCCESS},
-    {"add stack interface=vlan4000", "Error (3120258): An interface(vlan4000) has already been added to stacking."},
+    {"add stack interface=vlan4000", "Error (3120260): An interface(vlan4000) has already been added to stacking."},
     {"set stack stackid=17", "Parameter STACKID, value too high; maximum is 16."},
     {"set stack stackid=1", "Error (3120096): Stack Id is already set to that stack Id."},
     {"set stack authentication=none", "Error (3120096): SET STACK AUTHENTICATION is already set to NONE."},
