@@ -1,6 +1,7 @@
 // The interface and neighbour machines and the election: the election
 // cases as a table, a priority-0 unit and neighbour, and a neighbour whose
 // Hellos stop.
+#include "guiobject.h"
 #include "stk_unit.h"
 #include "sysmod.h"
 #include "utlprint.h"
@@ -109,4 +110,28 @@ TEST_F(stkUnitTest, EnablingChecksHostIdAndInterfaceAndWarnsWithoutAuthenticatio
     stkMain_g.authType = STK_AUTH_MD5;
     EXPECT_TRUE(stkMainEnable(CONSOLE));
     EXPECT_EQ(utlPrintCaptureTake(CONSOLE).find("without authentication"), std::string::npos);
+}
+
+TEST_F(stkUnitTest, GuiPagesGiveTheSummaryAndTheStackingVlan)
+{
+    Enable();
+    guiObjectsTake();
+    EXPECT_EQ(stkMainGuiPage(1), 1u);
+    EXPECT_EQ(stkMainGuiPage(2), 1u);
+    EXPECT_EQ(stkMainGuiPage(3), 0u);
+    const std::vector<guiObjectT> objects = guiObjectsTake();
+    ASSERT_EQ(objects.size(), 2u);
+    const auto field = [](const guiObjectT &object, uint32_t number) {
+        for (const guiFieldT &f : object.fields)
+            if (f.field == number)
+                return guiFieldText(f);
+        return std::string("absent");
+    };
+    EXPECT_EQ(objects[0].module, STK_MODULE_ID);
+    EXPECT_EQ(field(objects[0], 101), "3.0.0");
+    EXPECT_EQ(field(objects[0], 102), "3");
+    EXPECT_EQ(field(objects[0], 103), "1");
+    EXPECT_EQ(field(objects[0], 104), "1");
+    EXPECT_EQ(field(objects[1], 105), std::to_string(VID));
+    EXPECT_EQ(field(objects[1], 108), "absent") << "VLAN 4000 does not exist here";
 }
