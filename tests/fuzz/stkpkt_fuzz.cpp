@@ -50,6 +50,9 @@ bool Start()
     logModuleInit();
     utlPrintCaptureSet(true);
     stkMainInitialise();
+    // The protocol's own handling of records: types with plain owners in
+    // place of the board records' (whose owner sets the clock).
+    stkApiSdrTypeTableInit();
     Attach(STK_SDR_TYPE_DEVICE, 316, 1, 1, 1800);
     Attach(STK_SDR_TYPE_COMMAND, 1080, 0, 0, 5);
     Attach(STK_SDR_TYPE_TIME_SYNC, 40, 0, 1, 5);

@@ -42,7 +42,8 @@ TEST_F(StkShowTest, TheDatabaseListsEachRecordOnceAndItsContentOnRequest)
     EXPECT_EQ(shown.find("abc"), std::string::npos) << shown;
 
     shown = cmdDriverRun("show stack data type=1 hostid=local").text();
-    EXPECT_EQ(shown.find("Device"), std::string::npos) << "host 7's record is not this unit's\n" << shown;
+    EXPECT_NE(shown.find("Device           1  4000     0      3 "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("      7 80000001"), std::string::npos) << "host 7's record is not this unit's\n" << shown;
     shown = cmdDriverRun("show stack data type=12 hostid=all").text();
     EXPECT_EQ(shown.find("Device"), std::string::npos) << shown;
     for (const char *bad : {"show stack data hostid=0", "show stack data hostid=5-3", "show stack data hostid=x"})

@@ -53,6 +53,10 @@ void stkUnitTest::SetUp()
     sent_.clear();
     deleted_ = refreshed_ = 0;
     stkMainInitialise();
+    // The protocol alone: the record types the owners attached (the board
+    // and time-sync records) would add records of their own to every
+    // exchange, so every type is free again for the test's own.
+    stkApiSdrTypeTableInit();
     stkTraceFlags_g = 0;
     stkSdrTypeT device{};
     device.typeId = DEVICE_TYPE;

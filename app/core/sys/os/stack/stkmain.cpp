@@ -2,6 +2,7 @@
 // disabling stacking, and adding, deleting, starting and stopping the
 // stacking interface.
 #include "shell_cmd_debug.h"
+#include "stkcmd.h"
 #include "stkint.h"
 #include "sysmod.h"
 #include "utlmsg.h"
@@ -60,7 +61,7 @@ void stkMainInitialise()
     stkMsgInstall();
     stkMainOwnersInitialise();
     stkUtilCountersClear();
-    shellDebugModuleRegister(STK_MODULE_ID, stkUtilDebugReset, nullptr, DEBUG_DISABLE_TEXT);
+    shellDebugModuleRegister(STK_MODULE_ID, stkUtilDebugReset, stkCmdDebugShow, DEBUG_DISABLE_TEXT);
 }
 
 bool stkMainEnable(uint32_t handle)
@@ -74,7 +75,8 @@ bool stkMainEnable(uint32_t handle)
         return false;
     }
     if (stkMain_g.enabled != 0) {
-        message_f(handle, msg_f(UTL_MSG_SEVERITY_ERROR, 54));
+        if (handle != 0)
+            utlMsgPrint(handle, msg_f(UTL_MSG_SEVERITY_ERROR, 54), STK_MODULE_ID);
         return false;
     }
     stkMain_g.enabled = 1;
@@ -98,7 +100,8 @@ bool stkMainEnable(uint32_t handle)
 bool stkMainDisable(uint32_t handle)
 {
     if (stkMain_g.enabled == 0) {
-        message_f(handle, msg_f(UTL_MSG_SEVERITY_ERROR, 55));
+        if (handle != 0)
+            utlMsgPrint(handle, msg_f(UTL_MSG_SEVERITY_ERROR, 55), STK_MODULE_ID);
         return false;
     }
     stkMain_g.enabled = 0;

@@ -3,10 +3,11 @@
 // board records, stacked commands, web GUI, file distribution,
 // configuration synchronisation, SNMP. An owner not in the image has no
 // line here yet.
+#include "shim_corstk.h"
 #include "stkint.h"
 
-void stkMainOwnersInitialise() {}
+void stkMainOwnersInitialise() { corStkInitialise(); }
 
-void stkMainOwnersBoardRefresh() {}
+void stkMainOwnersBoardRefresh() { corStkRefreshBoard(); }
 
-bool stkMainOwnersStartupComplete() { return true; }
+bool stkMainOwnersStartupComplete() { return corStkStartupComplete(); }
