@@ -15,6 +15,7 @@
 #include "snmp_serial.h"
 #include "snmp_stats.h"
 #include "snmp_trap_queue.h"
+#include "snmp_v3tab_user.h"
 #include "snmp_varbind.h"
 
 snmpAgentT snmpAgent_g{};
@@ -48,7 +49,11 @@ void snmpInit()
     snmpTrapQueueInit();
     snmpSourceInterfacesReset();
     snmpSetSerialNoInit();
+    vacmInit();
+    snmpTargetInit();
+    usmUserTableInit();
     snmpEngineIdInit();
+    snmpAgingTimerInit();
     snmpMessagesInstall();
     snmpAnswerSenderSet(snmpAnswerSend);
 }
