@@ -6,17 +6,10 @@
 
 #include <cstdint>
 
-// Authentication protocols (usmUserAuthProtocol's last sub-identifier
-// less one) and the one privacy protocol.
-inline constexpr uint32_t USM_AUTH_NONE = 0;
-inline constexpr uint32_t USM_AUTH_MD5 = 1;
-inline constexpr uint32_t USM_AUTH_SHA = 2;
-inline constexpr uint32_t USM_PRIV_NONE = 0;
-inline constexpr uint32_t USM_PRIV_DES = 1;
+#include "snmp_v3tab_user.h"
 
 inline constexpr uint32_t USM_DIGEST_LENGTH = 12;
 inline constexpr uint32_t USM_SALT_LENGTH = 8;
-inline constexpr uint32_t USM_KEY_MAX = 32;
 inline constexpr uint32_t USM_MD5_KEY_LENGTH = 16;
 inline constexpr uint32_t USM_SHA_KEY_LENGTH = 20;
 // The octets a password is stretched to before it is hashed.
