@@ -15,6 +15,7 @@
 #include "snmp_serial.h"
 #include "snmp_stats.h"
 #include "snmp_trap_queue.h"
+#include "snmp_v3.h"
 #include "snmp_v3tab_user.h"
 #include "snmp_varbind.h"
 
@@ -53,6 +54,7 @@ void snmpInit()
     snmpTargetInit();
     usmUserTableInit();
     snmpEngineIdInit();
+    snmpV3Init();
     snmpAgingTimerInit();
     snmpMessagesInstall();
     snmpAnswerSenderSet(snmpAnswerSend);

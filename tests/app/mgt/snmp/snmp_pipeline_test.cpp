@@ -198,7 +198,7 @@ TEST_F(snmpPipelineTest, EachDropCountsWhatWasWrongAndAnswersNothing)
         {"InformRequest", get(SNMP_VERSION_2C, "public", SNMP_BER_INFORM_REQUEST), &snmpCountersT::snmpInASNParseErrs,
          MANAGER},
         {"no manager of the community", get(SNMP_VERSION_2C, "public"), nullptr, MANAGER + 1},
-        {"SNMPv3", v3, nullptr, MANAGER},
+        {"SNMPv3 with a community in place of msgGlobalData", v3, &snmpCountersT::snmpInASNParseErrs, MANAGER},
         {"cut short", std::vector<uint8_t>(notSequence.begin() + 1, notSequence.begin() + 9),
          &snmpCountersT::snmpInASNParseErrs, MANAGER},
     };
