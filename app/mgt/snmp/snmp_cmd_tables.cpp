@@ -145,7 +145,7 @@ const utlCmdEntryT snmpAddTable_g[] = {
     group(GROUP_HELP, &snmpCmdAddGroup_g),
     targetAddress(TARGETADDRESS_HELP, &snmpCmdAddTargetAddress_g),
     targetParams(TARGETPARAMS_HELP, &snmpCmdAddTargetParams_g),
-    user(USER_HELP, nullptr),
+    user(USER_HELP, &snmpCmdAddUser_g),
     view(VIEW_HELP, &snmpCmdAddView_g),
     END,
 };
@@ -160,7 +160,7 @@ const utlCmdEntryT snmpDeleteTable_g[] = {
     group("Specifies the SNMP group to be deleted", &snmpCmdDeleteGroup_g),
     targetAddress("A SNMP target address entry to be deleted", &snmpCmdDeleteTargetAddress_g),
     targetParams("A SNMP target params entry to be deleted", &snmpCmdDeleteTargetParams_g),
-    user("Specifies the SNMP user to be deleted", nullptr),
+    user("Specifies the SNMP user to be deleted", &snmpCmdDeleteUser_g),
     view("Specifies the SNMP view to be deleted", &snmpCmdDeleteView_g),
     END,
 };
@@ -194,7 +194,7 @@ const utlCmdEntryT snmpSetTable_g[] = {
     group(GROUP_HELP, &snmpCmdSetGroup_g),
     targetAddress(TARGETADDRESS_HELP, &snmpCmdSetTargetAddress_g),
     targetParams(TARGETPARAMS_HELP, &snmpCmdSetTargetParams_g),
-    user(USER_HELP, nullptr),
+    user(USER_HELP, &snmpCmdSetUser_g),
     view(VIEW_HELP, nullptr),
     END,
 };

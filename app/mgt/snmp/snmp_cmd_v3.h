@@ -6,6 +6,7 @@
 
 #include "snmp_oid.h"
 #include "snmp_v3tab.h"
+#include "snmp_v3tab_user.h"
 #include "utlcmd.h"
 
 struct cmdContextT;
@@ -78,3 +79,29 @@ int32_t snmpCmdDeleteTargetAddress(cmdContextT *context, const utlCmdRecordT *re
 // a subtree, null when none.
 const snmpOidT *snmpMibNameSubtree(const char *name);
 const char *snmpMibSubtreeName(const snmpOidT *subtree);
+
+// The stored form of a user's secret in a configuration line: 64
+// characters of userHexKeyEncode over 32 octets, which hold either the
+// password (NUL-padded), or, for a user whose keys came over SNMP and who
+// has no password, octet 0 zero, octet 1 the key length and the localised
+// key after it. ADD SNMP USER from a script reads both back.
+struct snmpUserSecretT {
+    char password[USM_PASSWORD_MAX + 1];  // empty for the key form
+    uint8_t key[USM_KEY_MAX];
+    uint32_t keyLength;                   // 0 for the password form
+};
+void snmpUserSecretEncode(const char *password, const uint8_t *key, uint32_t keyLength,
+                          char (&text)[SNMP_CMD_PASSWORD_MAX + 1]);
+// false unless text is 64 characters of the stored form.
+bool snmpUserSecretDecode(const char *text, snmpUserSecretT *secret);
+
+extern const utlCmdRecordT snmpCmdAddUser_g;
+extern const utlCmdRecordT snmpCmdSetUser_g;
+extern const utlCmdRecordT snmpCmdDeleteUser_g;
+int32_t snmpCmdAddUser(cmdContextT *context, const utlCmdRecordT *record);
+int32_t snmpCmdSetUser(cmdContextT *context, const utlCmdRecordT *record);
+int32_t snmpCmdDeleteUser(cmdContextT *context, const utlCmdRecordT *record);
+
+// The configuration lines of the active SNMPv3 entries: views, groups,
+// users, target parameters and target addresses, in that order.
+void snmpConfigV3Write(uint16_t handle);

@@ -99,6 +99,19 @@ constexpr utlCmdParamT TARGETADDRESS_PARAMS[] = {
 constexpr utlCmdParamT DELETE_TARGETADDRESS_PARAMS[] = {
     name("\003TARGETADDRESS", SNMP_P_TARGETADDRESS, "A SNMP target address entry to be deleted"), END_P};
 
+constexpr utlCmdParamT USER_GROUP_P = name("\003GROUP", SNMP_P_GROUP, USER_GROUP_HELP);
+constexpr utlCmdParamT ADD_USER_PARAMS[] = {
+    name("\002USER", SNMP_P_USER, USER_HELP), USER_GROUP_P, AUTHPROTOCOL_P,
+    password("\006AUTHPASSWORD", SNMP_P_AUTHPASSWORD, SNMP_CMD_PASSWORD_MAX, AUTHPASSWORD_HELP), PRIVPROTOCOL_P,
+    password("\006PRIVPASSWORD", SNMP_P_PRIVPASSWORD, SNMP_CMD_PASSWORD_MAX, PRIVPASSWORD_HELP), END_P};
+constexpr utlCmdParamT SET_USER_PARAMS[] = {
+    name("\002USER", SNMP_P_USER, USER_HELP), USER_GROUP_P, AUTHPROTOCOL_P,
+    password("\006AUTHPASSWORD", SNMP_P_AUTHPASSWORD, SNMP_CMD_PASSWORD_TYPED_MAX, AUTHPASSWORD_HELP),
+    PRIVPROTOCOL_P,
+    password("\006PRIVPASSWORD", SNMP_P_PRIVPASSWORD, SNMP_CMD_PASSWORD_TYPED_MAX, PRIVPASSWORD_HELP), END_P};
+constexpr utlCmdParamT DELETE_USER_PARAMS[] = {name("\002USER", SNMP_P_USER, "Specifies the SNMP user to be deleted"),
+                                               END_P};
+
 constexpr utlCmdRecordT record(const char *title, const utlCmdParamT *params, utlCmdExecuteT execute)
 {
     return {title, params, snmpCmdV3Begin, snmpCmdV3Store, execute, nullptr};
@@ -123,3 +136,6 @@ const utlCmdRecordT snmpCmdSetTargetAddress_g =
     record("SET SNMP TARGETADDRESS", TARGETADDRESS_PARAMS, snmpCmdSetTargetAddress);
 const utlCmdRecordT snmpCmdDeleteTargetAddress_g =
     record("DELETE SNMP TARGETADDRESS", DELETE_TARGETADDRESS_PARAMS, snmpCmdDeleteTargetAddress);
+const utlCmdRecordT snmpCmdAddUser_g = record("ADD SNMP USER", ADD_USER_PARAMS, snmpCmdAddUser);
+const utlCmdRecordT snmpCmdSetUser_g = record("SET SNMP USER", SET_USER_PARAMS, snmpCmdSetUser);
+const utlCmdRecordT snmpCmdDeleteUser_g = record("DELETE SNMP USER", DELETE_USER_PARAMS, snmpCmdDeleteUser);

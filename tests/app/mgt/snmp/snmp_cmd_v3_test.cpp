@@ -11,6 +11,7 @@
 #include "ip.h"
 #include "mono_app_main.h"
 #include "snmp_agent.h"
+#include "snmp_cmd_v3.h"
 #include "snmp_v3tab.h"
 #include "snmp_v3tab_user.h"
 #include "tty.h"
@@ -41,6 +42,12 @@ protected:
         return cmdDriverRun(line, how).text();
     }
     static bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+    static std::string Config()
+    {
+        cmdDriverDiscard();
+        snmpConfigV3Write(16);
+        return cmdDriverCollect().text();
+    }
     static const vacmViewTreeFamilyT *Family(const char *view, std::initializer_list<uint32_t> subtree)
     {
         const std::vector<uint32_t> oid(subtree);
@@ -190,6 +197,151 @@ TEST_F(snmpCmdV3Test, TargetCommands)
     EXPECT_EQ(snmpTargetAddrCount() + snmpTargetParamsCount(), 0u);
 }
 
+TEST_F(snmpCmdV3Test, UserCommands)
+{
+    const std::string added = Run("add snmp user=u group=g authprotocol=sha authpassword=authpass12 "
+                                  "privprotocol=des privpassword=privpass12");
+    EXPECT_TRUE(Has(added, "Warning (2059294): SNMP group name g not found")) << added;
+    EXPECT_TRUE(Has(added, SUCCESS));
+    usmUserT *user = usmUserFind("u", 1);
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->row.status, SNMP_ROW_ACTIVE);
+    EXPECT_EQ(user->authProtocol, USM_AUTH_SHA);
+    EXPECT_EQ(user->authKeyLength, 20u);
+    EXPECT_EQ(user->privProtocol, USM_PRIV_DES);
+    EXPECT_EQ(user->privKeyLength, 20u);
+    const vacmSecurityToGroupKeyT key{SNMP_SECURITY_MODEL_USM, "u", 1};
+    ASSERT_NE(vacmSecurityToGroupFind(&key), nullptr);
+    EXPECT_EQ(vacmSecurityToGroupFind(&key)->row.status, SNMP_ROW_ACTIVE);
+
+    const std::string forty(40, 'p');
+    const struct {
+        const char *line;
+        const char *shown;
+    } cases[] = {
+        {"add snmp user=u", "Error (3059275): SNMP user u already exists"},
+        {"add snmp user=n privprotocol=des privpassword=privpass12",
+         "Error (3059276): No action because authentication protocol is set to NONE"},
+        {"add snmp user=n authpassword=authpass12", "Error (3059276)"},
+        {"add snmp user=n authprotocol=md5", "Parameter AUTHPASSWORD was required in the command line but not given"},
+        {"add snmp user=n authprotocol=md5 authpassword=authpass12 privprotocol=des",
+         "Parameter PRIVPASSWORD was required"},
+        {"add snmp user=n authprotocol=md5 authpassword=authpass12 privpassword=privpass12",
+         "Error (3059277): No action because privacy protocol is set to NONE"},
+        {"add snmp user=n authprotocol=md5 authpassword=short", "AUTHPASSWORD"},
+        {"set snmp user=n group=g", "Error (3059273): SNMP user n not found"},
+        {"set snmp user=u", "Error (3059258): No action specified on command line"},
+        {"set snmp user=u authprotocol=none",
+         "Error (3059293): Authentication protocol can not be set to NONE if privacy protocol is not NONE"},
+        {"set snmp user=u authprotocol=md5",
+         "Parameter AUTHPROTOCOL was present in the command, but requires the presence of AUTHPASSWORD parameter(s)"},
+        {"delete snmp user=n", "Error (3059273): SNMP user n not found"},
+    };
+    for (const auto &c : cases) {
+        const std::string shown = Run(c.line);
+        EXPECT_TRUE(Has(shown, c.shown)) << c.line << shown;
+    }
+    EXPECT_EQ(usmUserCount(), 1u);
+
+    // A person types at most 32 characters; a script may carry more.
+    const std::string longLine = "add snmp user=n authprotocol=md5 authpassword=" + forty;
+    EXPECT_TRUE(Has(Run(longLine), "Parameter AUTHPASSWORD, string too long; maximum length is 32"));
+    EXPECT_EQ(usmUserFind("n", 1), nullptr);
+    EXPECT_FALSE(Has(Run(longLine, true), SUCCESS));  // a 40-character password is more than a user holds
+    EXPECT_TRUE(Has(Run("add snmp user=n authprotocol=md5 authpassword=authpass12", true), SUCCESS));
+    EXPECT_EQ(usmUserFind("n", 1)->authKeyLength, 16u);
+
+    // No authentication with privacy, unless privacy goes on the same line.
+    EXPECT_TRUE(Has(Run("set snmp user=u authprotocol=none privprotocol=none"), SUCCESS));
+    EXPECT_EQ(user->authProtocol, USM_AUTH_NONE);
+    EXPECT_EQ(user->privProtocol, USM_PRIV_NONE);
+    EXPECT_EQ(user->row.status, SNMP_ROW_ACTIVE);
+    EXPECT_TRUE(Has(Run("set snmp user=u authprotocol=md5 authpassword=another12"), SUCCESS));
+    EXPECT_EQ(user->authKeyLength, 16u);
+    EXPECT_EQ(user->row.status, SNMP_ROW_ACTIVE);
+
+    EXPECT_TRUE(Has(Run("delete snmp user=u"), SUCCESS));
+    EXPECT_EQ(vacmSecurityToGroupFind(&key), nullptr);
+    EXPECT_EQ(usmUserFind("u", 1), nullptr);
+}
+
+// The configuration lines of the SNMPv3 entries, and the round trip
+// through them that a restart makes.
+TEST_F(snmpCmdV3Test, ConfigurationRebuildsTheTables)
+{
+    const char *const setup[] = {
+        "add snmp view=all oid=1.3.6.1 type=include",
+        "add snmp view=all mib=system type=exclude",
+        "add snmp group=g securitylevel=authpriv readview=all writeview=all notifyview=all",
+        "add snmp group=g securitylevel=noauthnopriv",
+        "add snmp user=u group=g authprotocol=sha authpassword=authpass12 privprotocol=des privpassword=privpass12",
+        "add snmp user=m authprotocol=md5 authpassword=md5pass123",
+        "add snmp user=keys authprotocol=md5 authpassword=keyspass12 privprotocol=des privpassword=keyspriv12",
+        "add snmp user=plain",
+        "add snmp targetparams=p securitylevel=authpriv user=u",
+        "add snmp targetaddress=t ip=198.18.255.2 udp=1162 params=p",
+    };
+    for (const char *line : setup)
+        ASSERT_TRUE(Has(Run(line), SUCCESS)) << line;
+    // Keys that came over SNMP: the user has them but no password.
+    usmUserT *keys = usmUserFind("keys", 4);
+    keys->authPassword[0] = '\0';
+    keys->privPassword[0] = '\0';
+    uint8_t authKey[USM_KEY_MAX];
+    uint8_t privKey[USM_KEY_MAX];
+    std::memcpy(authKey, keys->authKey, sizeof authKey);
+    std::memcpy(privKey, keys->privKey, sizeof privKey);
+    uint8_t shaKey[USM_KEY_MAX];
+    std::memcpy(shaKey, usmUserFind("u", 1)->authKey, sizeof shaKey);
+
+    const std::string config = Config();
+    const char *const expected[] = {
+        "add snmp view=all oid=1.3.6.1 type=include \r\n",
+        "add snmp view=all oid=1.3.6.1.2.1.1 type=exclude \r\n",
+        "add snmp group=g securitylevel=noAuthNoPriv\r\n",
+        "add snmp group=g securitylevel=authPriv readview=all writeview=all notifyview=all\r\n",
+        "add snmp user=plain\r\n",
+        "add snmp targetparams=p securitylevel=authPriv user=u \r\n",
+        "add snmp targetaddr=t IP=198.18.255.2 UDP=1162 params=p \r\n",
+    };
+    for (const char *line : expected)
+        EXPECT_TRUE(Has(config, line)) << line << config;
+    EXPECT_TRUE(Has(config, "add snmp user=u group=g authprotocol=SHA authpassword=")) << config;
+    for (const char *secret : {"authpass12", "privpass12", "md5pass123", "keyspass12", "keyspriv12"})
+        EXPECT_FALSE(Has(config, secret)) << secret;
+
+    vacmTablesPurge();
+    snmpTargetTablesPurge();
+    usmUserDeleteAll();
+    std::string::size_type at = 0;
+    while ((at = config.find("add snmp", at)) != std::string::npos) {
+        const std::string::size_type end = config.find("\r\n", at);
+        const std::string line = config.substr(at, end - at);
+        EXPECT_TRUE(Has(Run(line, true), SUCCESS)) << line;
+        at = end;
+    }
+    EXPECT_EQ(Config(), config);
+    const usmUserT *u = usmUserFind("u", 1);
+    ASSERT_NE(u, nullptr);
+    EXPECT_STREQ(u->authPassword, "authpass12");
+    EXPECT_STREQ(u->privPassword, "privpass12");
+    EXPECT_EQ(std::memcmp(u->authKey, shaKey, 20), 0);
+    keys = usmUserFind("keys", 4);
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->row.status, SNMP_ROW_ACTIVE);
+    EXPECT_EQ(keys->authKeyLength, 16u);
+    EXPECT_EQ(std::memcmp(keys->authKey, authKey, 16), 0);
+    EXPECT_EQ(std::memcmp(keys->privKey, privKey, 16), 0);
+    EXPECT_EQ(snmpTargetAddrPortGet(snmpTargetAddrFind("t", 1)), 1162u);
+
+    // Only active entries are written.
+    EXPECT_EQ(vacmAccessStatusSet(vacmAccessFirst(), SNMP_ROW_NOT_IN_SERVICE), SNMP_V3_OK);
+    EXPECT_EQ(usmUserStatusSet(usmUserFind("plain", 5), SNMP_ROW_NOT_IN_SERVICE), SNMP_V3_OK);
+    const std::string fewer = Config();
+    EXPECT_FALSE(Has(fewer, "add snmp user=plain"));
+    EXPECT_EQ(fewer.find("securitylevel=noAuthNoPriv\r\n"), std::string::npos);
+}
+
 // A manager logged in at the console of a unit in secure mode, not a
 // security officer: every SNMPv3 change is refused and nothing changes.
 class snmpCmdV3SecureTest : public snmpCmdV3Test {
@@ -211,6 +363,7 @@ protected:
         Run("add snmp view=all oid=1.3.6.1");
         Run("add snmp targetparams=p securitylevel=authpriv user=u");
         Run("add snmp targetaddress=t ip=198.18.255.2 params=p");
+        Run("add snmp user=u authprotocol=md5 authpassword=authpass12");
         monoAppSecurityMode_g = 1;
         cmdDriverCollect();
     }
@@ -239,6 +392,8 @@ TEST_F(snmpCmdV3SecureTest, ChangesNeedASecurityOfficer)
         "add snmp targetaddress=s ip=198.18.255.2 params=p",
         "set snmp targetaddress=t udp=1",
         "delete snmp targetaddress=t",
+        "add snmp user=v",
+        "set snmp user=u authpassword=changed12",
     };
     for (const char *line : lines) {
         const std::string shown = Run(line);
@@ -248,6 +403,8 @@ TEST_F(snmpCmdV3SecureTest, ChangesNeedASecurityOfficer)
     EXPECT_EQ(vacmAccessCount() + vacmViewTreeFamilyCount() + snmpTargetParamsCount() + snmpTargetAddrCount(), 4u);
     EXPECT_STREQ(vacmAccessFirst()->readView, "all");
     EXPECT_EQ(snmpTargetAddrPortGet(snmpTargetAddrFirst()), 162u);
+    EXPECT_EQ(usmUserCount(), 1u);
+    EXPECT_STREQ(usmUserFirst()->authPassword, "authpass12");
 
     manager_->securityOfficer = 1;
     EXPECT_TRUE(Has(Run("delete snmp targetaddress=t"), SUCCESS));
