@@ -17,6 +17,7 @@
 #include "snmp_trap_queue.h"
 #include "snmp_v3.h"
 #include "snmp_v3tab_user.h"
+#include "snmp_vacm_request.h"
 #include "snmp_varbind.h"
 
 snmpAgentT snmpAgent_g{};
@@ -55,6 +56,7 @@ void snmpInit()
     usmUserTableInit();
     snmpEngineIdInit();
     snmpV3Init();
+    snmpV3AccessHandlerSet(vacmRequestProcess);
     snmpAgingTimerInit();
     snmpMessagesInstall();
     snmpAnswerSenderSet(snmpAnswerSend);

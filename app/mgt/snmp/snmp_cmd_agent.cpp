@@ -18,6 +18,8 @@ constexpr char LOCAL_NAME_f[] = "LOCAL";
 constexpr char ENGINEID_NAME_f[] = "ENGINEID";
 constexpr char ENGINEID_QUESTION_f[] =
     "\r\nWARNING: This will delete all SNMP users.\r\nAre you sure you wish to proceed? (y/n) > ";
+constexpr char ENGINEID_REMOTE_f[] =
+    "SET SNMP ENGINEID asks for a confirmation: give it at this unit's own console.\r\n";
 
 // The engine ID that waits for the operator's answer; a second SET SNMP
 // ENGINEID before the answer replaces it.
@@ -105,6 +107,11 @@ int32_t snmpCmdSetEngineId(cmdContextT *context, const utlCmdRecordT *)
     pending_f.length = area->engineIdLength;
     if (snmpEngineIdIsReserved(pending_f.id, pending_f.length) != 0) {
         utlCmdParamError(context, SNMP_CMSG_SYNTAX, ENGINEID_NAME_f);
+        return 0;
+    }
+    // A line forwarded from another unit cannot be confirmed there.
+    if (context->handle >= CMD_TTY_REMOTE_FIRST) {
+        utlPrint(context->handle, "%s", ENGINEID_REMOTE_f);
         return 0;
     }
     cmdConfirmRequest(context->handle, ENGINEID_QUESTION_f, engineIdAnswered_f, 0, 0);

@@ -12,6 +12,7 @@
 #include "mono_app_main.h"
 #include "snmp_agent.h"
 #include "snmp_cmd_v3.h"
+#include "snmp_engine.h"
 #include "snmp_v3tab.h"
 #include "snmp_v3tab_user.h"
 #include "tty.h"
@@ -263,6 +264,24 @@ TEST_F(snmpCmdV3Test, UserCommands)
     EXPECT_TRUE(Has(Run("delete snmp user=u"), SUCCESS));
     EXPECT_EQ(vacmSecurityToGroupFind(&key), nullptr);
     EXPECT_EQ(usmUserFind("u", 1), nullptr);
+}
+
+// Keys are localised to the engine ID: a new ID leaves no user behind,
+// the ID in force changes nothing.
+TEST_F(snmpCmdV3Test, ANewEngineIdDeletesEveryUser)
+{
+    ASSERT_TRUE(Has(Run("add snmp user=u authprotocol=md5 authpassword=authpass12"), SUCCESS));
+    const uint8_t *id = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(snmpEngineIdGet(&id, &length), 0u);
+    const std::vector<uint8_t> current(id, id + length);
+    EXPECT_EQ(snmpEngineIdSet(current.data(), length), 0u);
+    EXPECT_EQ(usmUserCount(), 1u);
+    const uint8_t other[] = {0x80, 0x00, 0x7E, 0xD9, 0x04, 'n', 'e', 'w'};
+    EXPECT_EQ(snmpEngineIdSet(other, sizeof other), 0u);
+    EXPECT_EQ(usmUserCount(), 0u);
+    EXPECT_EQ(snmpEngineBootsGet(), 1u);
+    EXPECT_EQ(snmpEngineIdSet(current.data(), length), 0u);
 }
 
 // The configuration lines of the SNMPv3 entries, and the round trip
