@@ -257,12 +257,12 @@ TEST_F(SnmpAgentPeersTest, NetSnmpReadsSetsAndCountsAndReceivesTheTraps)
         EXPECT_TRUE(has(tcp, ".1.3.6.1.2.1.6.13.1.1.0.0.0.0.23.0.0.0.0.0 = INTEGER: ")) << tcp;
 
         const std::string end2 =
-            Snmp("snmpgetnext", {"-v2c", "-c", "public", UNIT, "1.3.6.1.2.1.1.1.0", "1.3.6.1.5"});
-        EXPECT_TRUE(has(end2, ".1.3.6.1.5 = No more variables left in this MIB View")) << end2;
+            Snmp("snmpgetnext", {"-v2c", "-c", "public", UNIT, "1.3.6.1.2.1.1.1.0", "1.3.6.1.7"});
+        EXPECT_TRUE(has(end2, ".1.3.6.1.7 = No more variables left in this MIB View")) << end2;
         const std::string end1 =
-            Snmp("snmpgetnext", {"-v1", "-c", "public", UNIT, "1.3.6.1.2.1.1.1.0", "1.3.6.1.5"});
+            Snmp("snmpgetnext", {"-v1", "-c", "public", UNIT, "1.3.6.1.2.1.1.1.0", "1.3.6.1.7"});
         EXPECT_TRUE(has(end1, "(noSuchName)")) << end1;
-        EXPECT_TRUE(has(end1, "Failed object: .1.3.6.1.5")) << end1;
+        EXPECT_TRUE(has(end1, "Failed object: .1.3.6.1.7")) << end1;
 
         const std::string all = Snmp("snmpbulkwalk", {"-v2c", "-Cr25", "-c", "public", UNIT, "1.3.6.1"}, 90s);
         // The walk ends at the one endOfMibView after the last object.

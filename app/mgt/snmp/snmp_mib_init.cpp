@@ -68,6 +68,8 @@ const registrationT registrations_f[] = {
     {mibSystemObjects_g, brandingT::ALL},
     {mibInterfacesObjects_g, brandingT::ALL},
     {mibSnmpObjects_g, brandingT::ALL},
+    {mibSnmpV3Objects_g, brandingT::ALL},
+    {mibUsmUserObjects_g, brandingT::ALL},
     {mibHostObjects_g, brandingT::ALL},
     {mibMauObjects_g, brandingT::ALL},
     {mibMauJackObjects_g, brandingT::ALL},

@@ -22,3 +22,6 @@ extern const snmpMibObjectT mibSysinfoHostObjects_g[];   // E1.8.4.4.3.9
 extern const snmpMibObjectT mibSysinfoEnvObjects_g[];    // E1.8.4.4.3.10
 // The agent's own MIB-II snmp group.
 extern const snmpMibObjectT mibSnmpObjects_g[];          // 1.3.6.1.2.1.11
+// The SNMPv3 framework's scalars (1.3.6.1.6) and the USM user table.
+extern const snmpMibObjectT mibSnmpV3Objects_g[];        // 1.3.6.1.6
+extern const snmpMibObjectT mibUsmUserObjects_g[];       // 1.3.6.1.6.3.15.1.2.2

@@ -99,6 +99,12 @@ inline constexpr uint32_t SNMP_V3_NAME_ESCAPED_MAX = 4 * SNMP_V3_USER_NAME_MAX +
 void snmpV3NameEscape(const char *name, uint32_t length, char (&out)[SNMP_V3_NAME_ESCAPED_MAX]);
 
 // The message processing's counters (snmpMPDStats).
+struct snmpMpdStatsT {
+    uint32_t unknownSecurityModels;
+    uint32_t invalidMsgs;
+    uint32_t unknownPduHandlers;
+};
+extern snmpMpdStatsT snmpMpdStats_g;
 uint32_t snmpUnknownSecurityModelsGet();
 uint32_t snmpInvalidMsgsGet();
 uint32_t snmpUnknownPduHandlersGet();

@@ -17,14 +17,10 @@
 #include "snmp_v3.h"
 #include "snmp_v3tab_user.h"
 
+snmpMpdStatsT snmpMpdStats_g{};
+
 namespace {
 
-struct mpdStatsT {
-    uint32_t unknownSecurityModels;
-    uint32_t invalidMsgs;
-    uint32_t unknownPduHandlers;
-};
-mpdStatsT mpdStats_f{};
 snmpV3AccessFnT accessHandler_f = nullptr;
 
 constexpr uint32_t LOG_TYPE_SECURITY = 11;
@@ -61,7 +57,7 @@ const reportT REPORTS_f[] = {
      REPORT_NO_AUTH},
     {SNMP_V3_ERR_PRIVACY, {1, 3, 6, 1, 6, 3, 15, 1, 1, 6}, 10, &usmStats_g.decryptionErrors,
      REPORT_NO_AUTH},
-    {SNMP_V3_ERR_PDU_HANDLER, {1, 3, 6, 1, 6, 3, 11, 2, 1, 3}, 10, &mpdStats_f.unknownPduHandlers,
+    {SNMP_V3_ERR_PDU_HANDLER, {1, 3, 6, 1, 6, 3, 11, 2, 1, 3}, 10, &snmpMpdStats_g.unknownPduHandlers,
      REPORT_REDUCED},
     {SNMP_V3_ERR_PARSE, {1, 3, 6, 1, 2, 1, 11, 6}, 8, &snmpCounters_g.snmpInASNParseErrs,
      REPORT_REDUCED},
@@ -158,7 +154,7 @@ void snmpV3ErrorProcess(snmpRequestT *request)
 {
     const uint32_t bits = request->v3Flags;
     if ((bits & SNMP_V3_ERR_PDU_HANDLER) != 0) {
-        ++mpdStats_f.unknownPduHandlers;
+        ++snmpMpdStats_g.unknownPduHandlers;
         // The report names the PDU handler, also for a discovery.
         request->v3Flags = SNMP_V3_ERR_FAILED | SNMP_V3_ERR_PDU_HANDLER;
         if ((bits & SNMP_V3_ERR_ENGINE_DISCOVERY) != 0 || request->v3.contextEngineIdLength == 0)
@@ -188,9 +184,9 @@ void snmpV3ErrorProcess(snmpRequestT *request)
         return;
     }
     if ((bits & SNMP_V3_ERR_MALFORMED) != 0)
-        ++mpdStats_f.invalidMsgs;
+        ++snmpMpdStats_g.invalidMsgs;
     if ((bits & SNMP_V3_ERR_SECURITY_MODEL) != 0)
-        ++mpdStats_f.unknownSecurityModels;
+        ++snmpMpdStats_g.unknownSecurityModels;
     if ((bits & SNMP_V3_ERR_PRIVACY) != 0 && (bits & SNMP_V3_ERR_DECRYPTION) != 0) {
         reportSend_f(request);
         return;
@@ -218,20 +214,20 @@ void snmpV3NameEscape(const char *name, uint32_t length, char (&out)[SNMP_V3_NAM
 
 uint32_t snmpUnknownSecurityModelsGet()
 {
-    return mpdStats_f.unknownSecurityModels;
+    return snmpMpdStats_g.unknownSecurityModels;
 }
 
 uint32_t snmpInvalidMsgsGet()
 {
-    return mpdStats_f.invalidMsgs;
+    return snmpMpdStats_g.invalidMsgs;
 }
 
 uint32_t snmpUnknownPduHandlersGet()
 {
-    return mpdStats_f.unknownPduHandlers;
+    return snmpMpdStats_g.unknownPduHandlers;
 }
 
 void snmpMpdStatsClear()
 {
-    mpdStats_f = {};
+    snmpMpdStats_g = {};
 }
