@@ -4,6 +4,7 @@
 // see a refused binding), the access decision and its log line, tooBig.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "snmp_process.h"
 #include "snmp_rx.h"
 #include "snmp_stats.h"
+#include "snmp_mib_tables.h"
+#include "snmp_usm_keys.h"
 #include "snmp_v3.h"
 #include "snmp_v3_message.h"
 #include "snmp_v3tab.h"
@@ -104,6 +107,8 @@ const std::vector<snmpMibObjectT> &table()
         node({1, 3, 6, 1, 4}), node({1, 3, 6, 1, 4, 1}), node({1, 3, 6, 1, 4, 1, 9}),
         node(parent(OPEN)), object(OPEN, SNMP_ACCESS_READ_WRITE, &open_f, snmpScalarHandler, countingSet),
         node(parent(CLOSED)), object(CLOSED, SNMP_ACCESS_READ_WRITE, &closed_f, snmpScalarHandler, countingSet),
+        node({1, 3, 6, 1, 6}), node({1, 3, 6, 1, 6, 3}), node({1, 3, 6, 1, 6, 3, 15}),
+        node({1, 3, 6, 1, 6, 3, 15, 1}), node({1, 3, 6, 1, 6, 3, 15, 1, 2}),
         {},
     };
     return objects;
@@ -143,10 +148,18 @@ bytesT contents(subIdsT oid)
     return bytesT(encoded.begin() + 2, encoded.end());
 }
 
-// A request's binding: the name and an INTEGER value (NULL for reads).
+// A request's binding: the name and an INTEGER value (NULL for reads), or
+// an OCTET STRING when octets are given.
 struct bindingT {
     subIdsT name;
     int64_t value = -1;
+    bytesT octets = {};
+};
+
+// A user whose requests are signed (HMAC-MD5-96) with its key.
+struct signerT {
+    const char *name;
+    bytesT key;
 };
 
 class snmpVacmRequestTest : public ::testing::Test {
@@ -165,6 +178,7 @@ protected:
         snmpAnswerSenderSet(capture);
         snmpMibTreeCreate();
         ASSERT_EQ(snmpMibObjectsRegister(table().data()), SNMP_REGISTER_OK);
+        ASSERT_EQ(snmpMibObjectsRegister(mibUsmUserObjects_g), SNMP_REGISTER_OK);
         ASSERT_EQ(snmpEngineIdSet(ENGINE.data(), static_cast<uint32_t>(ENGINE.size())), 0u);
         snmpAgent_g.enabled = 1;
         setCalls_f = 0;
@@ -233,19 +247,38 @@ protected:
     static v3TestAnswerT Ask(const char *user, uint8_t pduTag, const std::vector<bindingT> &bindings,
                              int64_t field1 = 0, int64_t field2 = 0, int64_t maxSize = 1472)
     {
+        return Signed({user, {}}, pduTag, bindings, field1, field2, maxSize);
+    }
+    // The same, signed when the signer has a key; the answer's digest is
+    // checked with checkKey (the signer's key when empty).
+    static v3TestAnswerT Signed(const signerT &signer, uint8_t pduTag, const std::vector<bindingT> &bindings,
+                                int64_t field1 = 0, int64_t field2 = 0, int64_t maxSize = 1472,
+                                const bytesT &checkKey = {})
+    {
+        const bool auth = !signer.key.empty();
+        const char *user = signer.name;
         bytesT list;
         for (const bindingT &b : bindings) {
-            const bytesT value = b.value < 0 ? bytesT{0x05, 0x00} : integer(b.value);
+            const bytesT value = !b.octets.empty() ? octets(b.octets) : b.value < 0 ? bytesT{0x05, 0x00} : integer(b.value);
             const bytesT binding = tlv(0x30, cat({oid(b.name), value}));
             list.insert(list.end(), binding.begin(), binding.end());
         }
         const bytesT pdu = tlv(pduTag, cat({integer(4242), integer(field1), integer(field2), tlv(0x30, list)}));
         const bytesT scoped = tlv(0x30, cat({octets(ENGINE), text(""), pdu}));
+        const bytesT zeros(auth ? 12 : 0, 0);
         const bytesT params = octets(tlv(0x30, cat({octets(ENGINE), integer(snmpEngineBootsGet()),
-                                                    integer(snmpEngineTimeGet()), text(user), octets({}),
+                                                    integer(snmpEngineTimeGet()), text(user), octets(zeros),
                                                     octets({})})));
-        const bytesT global = tlv(0x30, cat({integer(77), integer(maxSize), octets({0x04}), integer(3)}));
-        const bytesT packet = datagram(tlv(0x30, cat({integer(3), global, params, scoped})));
+        const uint8_t flags = auth ? 0x05 : 0x04;
+        const bytesT global = tlv(0x30, cat({integer(77), integer(maxSize), octets({flags}), integer(3)}));
+        bytesT message = tlv(0x30, cat({integer(3), global, params, scoped}));
+        if (auth) {
+            const bytesT digest = v3TestHmac(1, signer.key, message);
+            const bytesT marker = {0x04, 0x0C};
+            const auto at = std::search(message.begin(), message.end(), marker.begin(), marker.end());
+            std::copy(digest.begin(), digest.end(), at + 2);
+        }
+        const bytesT packet = datagram(message);
         answers_f.clear();
         snmpUdpReceive(packet.data(), 0, 0, nullptr);
         for (int pass = 0; pass < 10 && (snmpWork_g & SNMP_WORK_REQUEST) != 0; ++pass)
@@ -253,7 +286,9 @@ protected:
         v3TestAnswerT answer{};
         EXPECT_EQ(answers_f.size(), 1u);
         if (answers_f.size() == 1)
-            EXPECT_TRUE(v3TestAnswerRead(answers_f[0], &answer));
+            EXPECT_TRUE(v3TestAnswerRead(answers_f[0], &answer, 1, checkKey.empty() ? signer.key : checkKey));
+        if (auth)
+            EXPECT_TRUE(answer.digestValid);
         EXPECT_EQ(answer.pduTag, 0xA2);
         return answer;
     }
@@ -276,6 +311,8 @@ TEST_F(snmpVacmRequestTest, ReadsStayInsideTheReadView)
     ASSERT_EQ(a.names.size(), 2u);
     EXPECT_EQ(a.names[0], contents(IFNUMBER));
     EXPECT_EQ(a.names[1], contents(IFNUMBER));
+    // From the last object before an excluded subtree to the end of the MIB.
+    Family("v", {1, 3, 6, 1, 6}, VACM_VIEW_EXCLUDED);
     a = Ask("u", 0xA1, {{CLOSED}});
     ASSERT_EQ(a.valueTags.size(), 1u);
     EXPECT_EQ(a.valueTags[0], 0x82);
@@ -356,6 +393,46 @@ TEST_F(snmpVacmRequestTest, WriteViewRulesAndAnswerSize)
     EXPECT_EQ(a.errorIndex, 0);
     EXPECT_TRUE(a.names.empty());
     EXPECT_EQ(snmpCounters_g.snmpOutTooBigs, tooBigs + 1);
+}
+
+// usmUserOwnAuthKeyChange: a user may change its own key, and the answer
+// is signed with the key the request came with; another user's row is noAccess.
+TEST_F(snmpVacmRequestTest, OwnKeyChangesAreTheUsersOwn)
+{
+    Family("w", {1, 3, 6, 1, 6, 3, 15}, VACM_VIEW_INCLUDED);
+    const auto md5User = [](const char *name) {
+        usmUserT *user = nullptr;
+        EXPECT_EQ(usmUserCreate(name, static_cast<uint32_t>(std::strlen(name)), &user), SNMP_V3_OK);
+        EXPECT_EQ(usmUserAuthProtocolSet(user, USM_AUTH_MD5), SNMP_V3_OK);
+        EXPECT_EQ(usmUserAuthPasswordSet(user, "authpass12", 10), SNMP_V3_OK);
+        EXPECT_EQ(usmUserStatusSet(user, SNMP_ROW_ACTIVE), SNMP_V3_OK);
+        const vacmSecurityToGroupKeyT key{SNMP_SECURITY_MODEL_USM, name, static_cast<uint32_t>(std::strlen(name))};
+        vacmSecurityToGroupT *entry = nullptr;
+        EXPECT_EQ(vacmSecurityToGroupCreate(&key, &entry), SNMP_V3_OK);
+        vacmSecurityToGroupGroupNameSet(entry, "g", 1);
+        vacmSecurityToGroupStatusSet(entry, SNMP_ROW_ACTIVE);
+        return user;
+    };
+    usmUserT *k = md5User("k");
+    md5User("j");
+    const bytesT oldKey(k->authKey, k->authKey + 16);
+    const auto ownKeyColumn = [](const char *name) {
+        subIdsT oid = {1, 3, 6, 1, 6, 3, 15, 1, 2, 2, 1, 7, static_cast<uint32_t>(ENGINE.size())};
+        oid.insert(oid.end(), ENGINE.begin(), ENGINE.end());
+        oid.push_back(static_cast<uint32_t>(std::strlen(name)));
+        for (const char *c = name; *c != '\0'; ++c)
+            oid.push_back(static_cast<uint8_t>(*c));
+        return oid;
+    };
+    const bytesT keyChange(32, 0x5A);
+
+    v3TestAnswerT a = Signed({"k", oldKey}, 0xA3, {{ownKeyColumn("j"), -1, keyChange}});
+    EXPECT_EQ(a.errorStatus, 6);
+    EXPECT_EQ(bytesT(k->authKey, k->authKey + 16), oldKey);
+
+    a = Signed({"k", oldKey}, 0xA3, {{ownKeyColumn("k"), -1, keyChange}});
+    EXPECT_EQ(a.errorStatus, 0);
+    EXPECT_NE(bytesT(k->authKey, k->authKey + 16), oldKey);
 }
 
 }  // namespace
