@@ -84,6 +84,24 @@ bool nameStore_f(cmdContextT *context, const utlCmdParamT *param, char (&field)[
     return true;
 }
 
+// A password: printable characters, blanks and tabs included.
+template <std::size_t N>
+bool passwordStore_f(cmdContextT *context, const utlCmdParamT *param, char (&field)[N], const void *value,
+                     uint32_t size)
+{
+    const auto *text = static_cast<const char *>(value);
+    bool valid = size < N;
+    for (uint32_t i = 0; valid && i < size; i++)
+        valid = text[i] == '\t' || (text[i] >= ' ' && text[i] <= '~');
+    if (!valid) {
+        utlCmdParamError(context, SNMP_CMSG_SYNTAX, utlCmdParamName(param));
+        return false;
+    }
+    std::memcpy(field, text, size);
+    field[size] = '\0';
+    return true;
+}
+
 }  // namespace
 
 int32_t snmpCmdV3Begin(cmdContextT *context, const utlCmdRecordT *record)
@@ -128,9 +146,9 @@ int32_t snmpCmdV3Store(cmdContextT *context, const utlCmdParamT *param, int32_t 
     case SNMP_P_MIB:
         return nameStore_f(context, param, area.mib, value, size);
     case SNMP_P_AUTHPASSWORD:
-        return nameStore_f(context, param, area.authPassword, value, size);
+        return passwordStore_f(context, param, area.authPassword, value, size);
     case SNMP_P_PRIVPASSWORD:
-        return nameStore_f(context, param, area.privPassword, value, size);
+        return passwordStore_f(context, param, area.privPassword, value, size);
     case SNMP_P_SECURITYLEVEL:
         area.securityLevel = word_f(value, size);
         return 1;

@@ -21,11 +21,17 @@ uint32_t indexOrder_f(uintptr_t key, uintptr_t item)
     }
 }
 
+// A table the agent's start has not made yet holds no rows.
+bool walkable_f(const snmpV3TableT *table)
+{
+    return table->list != nullptr && utlListStateGet(table->list) != UTL_LIST_STATE_INVALID;
+}
+
 }  // namespace
 
 void snmpV3TableCreate(snmpV3TableT *table, uint32_t unitSize, uint32_t tag)
 {
-    if (table->list != nullptr && utlListStateGet(table->list) != UTL_LIST_STATE_INVALID) {
+    if (walkable_f(table)) {
         snmpV3TablePurge(table);
         utlListDestroy(table->list);
     }
@@ -62,7 +68,7 @@ void snmpV3RowFree(snmpV3TableT *table, snmpV3RowT *row)
 snmpV3RowT *snmpV3RowFind(const snmpV3TableT *table, snmpV3RowMatchFnT match, const void *key)
 {
     utlListIterT at{};
-    if (utlListIterInit(&at, table->list) != 0)
+    if (!walkable_f(table) || utlListIterInit(&at, table->list) != 0)
         return nullptr;
     while (auto *row = reinterpret_cast<snmpV3RowT *>(utlListIterNext(&at))) {
         if (match(row, key))
@@ -74,20 +80,20 @@ snmpV3RowT *snmpV3RowFind(const snmpV3TableT *table, snmpV3RowMatchFnT match, co
 snmpV3RowT *snmpV3RowFirst(const snmpV3TableT *table)
 {
     utlListIterT at{};
-    if (utlListIterInit(&at, table->list) != 0)
+    if (!walkable_f(table) || utlListIterInit(&at, table->list) != 0)
         return nullptr;
     return reinterpret_cast<snmpV3RowT *>(utlListIterNext(&at));
 }
 
 uint32_t snmpV3RowCount(const snmpV3TableT *table)
 {
-    return table->list == nullptr ? 0 : utlListCountGet(table->list);
+    return walkable_f(table) ? utlListCountGet(table->list) : 0;
 }
 
 snmpV3RowT *snmpV3RowAfter(const snmpV3TableT *table, const snmpV3RowT *row)
 {
     utlListIterT at{};
-    if (row == nullptr || utlListIterInit(&at, table->list) != 0)
+    if (row == nullptr || !walkable_f(table) || utlListIterInit(&at, table->list) != 0)
         return nullptr;
     while (const auto *candidate = reinterpret_cast<const snmpV3RowT *>(utlListIterNext(&at))) {
         if (candidate == row)
@@ -99,7 +105,7 @@ snmpV3RowT *snmpV3RowAfter(const snmpV3TableT *table, const snmpV3RowT *row)
 snmpV3RowT *snmpV3RowNextByIndex(const snmpV3TableT *table, const uint32_t *oid, uint32_t length)
 {
     utlListIterT at{};
-    if (oid == nullptr || utlListIterInit(&at, table->list) != 0)
+    if (oid == nullptr || !walkable_f(table) || utlListIterInit(&at, table->list) != 0)
         return nullptr;
     while (auto *row = reinterpret_cast<snmpV3RowT *>(utlListIterNext(&at))) {
         if (snmpOidCompare(row->index, row->indexLength, oid, length) == SNMP_OID_LARGER)
@@ -129,7 +135,7 @@ uint32_t snmpV3TableAge(snmpV3TableT *table, uint32_t seconds)
 
 void snmpV3TablePurge(snmpV3TableT *table)
 {
-    if (table->list == nullptr)
+    if (!walkable_f(table))
         return;
     while (auto *row = reinterpret_cast<snmpV3RowT *>(utlListRemoveFirst(table->list))) {
         std::memset(row, 0, table->rowSize);

@@ -162,7 +162,7 @@ vacmAccessT *vacmGroupNextByName(const char *groupName, uint32_t length)
 
 const vacmAccessT *vacmAccessSelect(const char *groupName, uint32_t length, uint32_t level)
 {
-    if (groupName == nullptr || length > SNMP_V3_NAME_MAX || access_f.list == nullptr)
+    if (groupName == nullptr || length > SNMP_V3_NAME_MAX || snmpV3RowFirst(&access_f) == nullptr)
         return nullptr;
     // A group has one entry per level, so an exact level is the answer;
     // else the highest level below, the later entry in index order on a tie.
