@@ -7,9 +7,9 @@
 
 #include "snmp_mib_tables.h"
 #include "snmp_usm_keys.h"
-#include "snmp_usm_mib.h"
 #include "snmp_v3tab.h"
 #include "snmp_v3tab_user.h"
+#include "snmp_vacm_request.h"
 
 namespace {
 
@@ -55,8 +55,6 @@ constexpr uint32_t PROTOCOL_BASE_LENGTH = 8;
 constexpr uint32_t AUTH_FAMILY = 1;
 constexpr uint32_t PRIV_FAMILY = 2;
 const uint32_t zeroDotZero_f[] = {0, 0};
-
-char ownKeyName_f[SNMP_V3_NAME_MAX + 1] = {};
 
 struct indexT {
     char name[SNMP_V3_NAME_MAX + 1];
@@ -283,8 +281,8 @@ uint32_t columnCheck_f(uint32_t column, usmUserT *user, const snmpValueT *value)
                 : keyChangeLengthCheck_f(user->privProtocol, KEY_CHANGE_PRIV, value);
         if (status != SNMP_V3_OK)
             return status;
-        std::memcpy(ownKeyName_f, user->name, sizeof ownKeyName_f);
-        return USM_OWN_KEY_CHANGE;
+        snmpV3OwnKeyUserSet(user->name, static_cast<uint32_t>(std::strlen(user->name)));
+        return SNMP_V3_OWN_KEY_CHANGE;
     }
     case PRIV_KEY_CHANGE:
         return keyChangeLengthCheck_f(user->privProtocol, KEY_CHANGE_PRIV, value);
@@ -476,16 +474,6 @@ constexpr snmpMibObjectT object_f(std::initializer_list<uint32_t> tail, uint8_t 
 #define USM_COLUMN(number, type, access) object_f({2, 1, number}, type, access, number)
 
 }  // namespace
-
-const char *usmOwnKeyChangeNameGet()
-{
-    return ownKeyName_f;
-}
-
-void usmOwnKeyChangeNameClear()
-{
-    ownKeyName_f[0] = '\0';
-}
 
 const snmpMibObjectT mibUsmUserObjects_g[] = {
     object_f({2}),
