@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "eth_unit_peers_fixture.h"
+#include "snmp_peers_boot.h"
 
 namespace {
 
@@ -94,17 +95,7 @@ protected:
                    ? std::stol(match[2].str())
                    : -1;
     }
-    void BootConfigPlace()
-    {
-        const std::string file = board_ + "/boot.cfg";
-        std::ofstream(file) << BOOT_CONFIG;
-        const std::string files = std::string(QUILLON_FILES_PATH) + " --board " + board_;
-        ASSERT_EQ(std::system((std::string(QUILLON_BOARD_PATH) + " --type 255 " + board_ + " >/dev/null").c_str()),
-                  0);
-        ASSERT_EQ(std::system((files + " format flash QUILLON >/dev/null").c_str()), 0);
-        ASSERT_EQ(std::system((files + " put flash:/boot.cfg " + file + " >/dev/null").c_str()), 0);
-        std::filesystem::remove(file);
-    }
+    void BootConfigPlace() { SnmpBootConfigPlace(board_, BOOT_CONFIG); }
 };
 
 std::vector<std::string> WalkOids(const std::string &output)

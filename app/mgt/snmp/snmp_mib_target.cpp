@@ -29,19 +29,6 @@ uint32_t nameKeyDecode_f(const uint32_t *instance, uint32_t count, void *out)
     return snmpV3IndexNameDecode(instance, count, &at, k->name, &k->length, true);
 }
 
-void text_f(snmpValueT *value, const char *text)
-{
-    value->type = SNMP_TYPE_OCTET_STRING;
-    value->u.string.octets = reinterpret_cast<const uint8_t *>(text);
-    value->u.string.length = static_cast<uint32_t>(std::strlen(text));
-}
-
-void integer_f(snmpValueT *value, uint32_t integer)
-{
-    value->type = SNMP_TYPE_INTEGER;
-    value->u.integer = static_cast<int32_t>(integer);
-}
-
 bool activeRefused_f(const snmpV3RowT *row)
 {
     return row->status == SNMP_ROW_ACTIVE;
@@ -104,13 +91,13 @@ bool addrValue_f(uint32_t column, const snmpV3RowT *row, snmpValueT *value)
         value->u.string.length = target->tAddressLength;
         return true;
     case 7:
-        text_f(value, target->paramsName);
+        snmpV3TextValue(value, target->paramsName);
         return true;
     case 8:
-        integer_f(value, row->storageType);
+        snmpV3IntegerValue(value, row->storageType);
         return true;
     case 9:
-        integer_f(value, row->status);
+        snmpV3IntegerValue(value, row->status);
         return true;
     default:
         return false;
@@ -198,22 +185,22 @@ bool paramsValue_f(uint32_t column, const snmpV3RowT *row, snmpValueT *value)
     const auto *params = reinterpret_cast<const snmpTargetParamsT *>(row);
     switch (column) {
     case 2:
-        integer_f(value, SNMP_MP_MODEL_V3);
+        snmpV3IntegerValue(value, SNMP_MP_MODEL_V3);
         return true;
     case 3:
-        integer_f(value, SNMP_SECURITY_MODEL_USM);
+        snmpV3IntegerValue(value, SNMP_SECURITY_MODEL_USM);
         return true;
     case 4:
-        text_f(value, params->securityName);
+        snmpV3TextValue(value, params->securityName);
         return true;
     case 5:
-        integer_f(value, params->securityLevel);
+        snmpV3IntegerValue(value, params->securityLevel);
         return true;
     case 6:
-        integer_f(value, row->storageType);
+        snmpV3IntegerValue(value, row->storageType);
         return true;
     case 7:
-        integer_f(value, row->status);
+        snmpV3IntegerValue(value, row->status);
         return true;
     default:
         return false;

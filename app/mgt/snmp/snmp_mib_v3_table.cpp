@@ -2,6 +2,8 @@
 // objects, through each table's operations.
 #include "snmp_mib_v3_table.h"
 
+#include <cstring>
+
 namespace {
 
 enum rowStatusT : int32_t {
@@ -208,4 +210,17 @@ uint32_t snmpV3ValueNameLength(const snmpValueT *value, uint32_t minimum)
 {
     const uint32_t length = value->u.string.length;
     return length < minimum || length > SNMP_V3_NAME_MAX ? SNMP_V3_WRONG_LENGTH : SNMP_V3_OK;
+}
+
+void snmpV3TextValue(snmpValueT *value, const char *text)
+{
+    value->type = SNMP_TYPE_OCTET_STRING;
+    value->u.string.octets = reinterpret_cast<const uint8_t *>(text);
+    value->u.string.length = static_cast<uint32_t>(std::strlen(text));
+}
+
+void snmpV3IntegerValue(snmpValueT *value, uint32_t integer)
+{
+    value->type = SNMP_TYPE_INTEGER;
+    value->u.integer = static_cast<int32_t>(integer);
 }

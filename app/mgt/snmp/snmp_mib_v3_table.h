@@ -48,5 +48,9 @@ uint32_t snmpV3TableSet(const snmpMibObjectT *descriptor, snmpVarBindT *binding,
 uint32_t snmpV3IndexNameDecode(const uint32_t *instance, uint32_t count, uint32_t *at,
                                char (&name)[SNMP_V3_NAME_MAX + 1], uint32_t *length,
                                bool implied = false, bool allowEmpty = false);
+// An OCTET STRING value of the NUL-terminated text (which must outlive the
+// answer), and an INTEGER value.
+void snmpV3TextValue(snmpValueT *value, const char *text);
+void snmpV3IntegerValue(snmpValueT *value, uint32_t integer);
 // An OCTET STRING value of 0..32 octets as a name (wrongLength beyond).
 uint32_t snmpV3ValueNameLength(const snmpValueT *value, uint32_t minimum);

@@ -13,27 +13,14 @@ namespace {
 constexpr uint32_t VACM[] = {1, 3, 6, 1, 6, 3, 16, 1};
 constexpr uint32_t VACM_LENGTH = 8;
 
-void text_f(snmpValueT *value, const char *text)
-{
-    value->type = SNMP_TYPE_OCTET_STRING;
-    value->u.string.octets = reinterpret_cast<const uint8_t *>(text);
-    value->u.string.length = static_cast<uint32_t>(std::strlen(text));
-}
-
-void integer_f(snmpValueT *value, uint32_t integer)
-{
-    value->type = SNMP_TYPE_INTEGER;
-    value->u.integer = static_cast<int32_t>(integer);
-}
-
 // Storage and status: the columns every row has.
 bool rowValue_f(uint32_t column, uint32_t storage, uint32_t status, const snmpV3RowT *row,
                 snmpValueT *value)
 {
     if (column == storage)
-        integer_f(value, row->storageType);
+        snmpV3IntegerValue(value, row->storageType);
     else if (column == status)
-        integer_f(value, row->status);
+        snmpV3IntegerValue(value, row->status);
     else
         return false;
     return true;
@@ -60,7 +47,7 @@ uint32_t contextHandler_f(const snmpMibObjectT *descriptor, snmpVarBindT *bindin
         return SNMP_HANDLER_END;
     snmpOidSet(&binding->name, descriptor->oid, length);
     snmpOidAppend(&binding->name, DEFAULT_CONTEXT, 1);
-    text_f(value, "");
+    snmpV3TextValue(value, "");
     return SNMP_HANDLER_OK;
 }
 
@@ -126,7 +113,7 @@ snmpV3RowT *groupNext_f(const uint32_t *oid, uint32_t length)
 bool groupValue_f(uint32_t column, const snmpV3RowT *row, snmpValueT *value)
 {
     if (column == 3) {
-        text_f(value, reinterpret_cast<const vacmSecurityToGroupT *>(row)->groupName);
+        snmpV3TextValue(value, reinterpret_cast<const vacmSecurityToGroupT *>(row)->groupName);
         return true;
     }
     return rowValue_f(column, 4, 5, row, value);
@@ -218,16 +205,16 @@ bool accessValue_f(uint32_t column, const snmpV3RowT *row, snmpValueT *value)
     const auto *entry = reinterpret_cast<const vacmAccessT *>(row);
     switch (column) {
     case 4:
-        integer_f(value, VACM_CONTEXT_EXACT);
+        snmpV3IntegerValue(value, VACM_CONTEXT_EXACT);
         return true;
     case 5:
-        text_f(value, entry->readView);
+        snmpV3TextValue(value, entry->readView);
         return true;
     case 6:
-        text_f(value, entry->writeView);
+        snmpV3TextValue(value, entry->writeView);
         return true;
     case 7:
-        text_f(value, entry->notifyView);
+        snmpV3TextValue(value, entry->notifyView);
         return true;
     default:
         return rowValue_f(column, 8, 9, row, value);
@@ -322,11 +309,11 @@ snmpV3RowT *viewNext_f(const uint32_t *oid, uint32_t length)
 bool viewValue_f(uint32_t column, const snmpV3RowT *row, snmpValueT *value)
 {
     if (column == 3) {
-        text_f(value, "");
+        snmpV3TextValue(value, "");
         return true;
     }
     if (column == 4) {
-        integer_f(value, reinterpret_cast<const vacmViewTreeFamilyT *>(row)->type);
+        snmpV3IntegerValue(value, reinterpret_cast<const vacmViewTreeFamilyT *>(row)->type);
         return true;
     }
     return rowValue_f(column, 5, 6, row, value);

@@ -92,13 +92,6 @@ int32_t protocolOf_f(const snmpValueT *value, uint32_t family, uint32_t count)
     return static_cast<int32_t>(oid.subIds[PROTOCOL_BASE_LENGTH + 1] - 1);
 }
 
-void emptyString_f(snmpValueT *value)
-{
-    value->type = SNMP_TYPE_OCTET_STRING;
-    value->u.string.octets = reinterpret_cast<const uint8_t *>("");
-    value->u.string.length = 0;
-}
-
 // The column's value; false when the user has no instance of it.
 bool columnValue_f(uint32_t column, const snmpV3RowT *row, snmpValueT *value)
 {
@@ -107,9 +100,7 @@ bool columnValue_f(uint32_t column, const snmpV3RowT *row, snmpValueT *value)
     case SECURITY_NAME:
         if (user->securityName[0] == '\0')
             return false;
-        value->type = SNMP_TYPE_OCTET_STRING;
-        value->u.string.octets = reinterpret_cast<const uint8_t *>(user->securityName);
-        value->u.string.length = static_cast<uint32_t>(std::strlen(user->securityName));
+        snmpV3TextValue(value, user->securityName);
         return true;
     case CLONE_FROM:
         value->type = SNMP_TYPE_OID;
@@ -129,7 +120,7 @@ bool columnValue_f(uint32_t column, const snmpV3RowT *row, snmpValueT *value)
     case OWN_AUTH_KEY_CHANGE:
     case PRIV_KEY_CHANGE:
     case OWN_PRIV_KEY_CHANGE:
-        emptyString_f(value);
+        snmpV3TextValue(value, "");
         return true;
     case PUBLIC:
         value->type = SNMP_TYPE_OCTET_STRING;
@@ -137,12 +128,10 @@ bool columnValue_f(uint32_t column, const snmpV3RowT *row, snmpValueT *value)
         value->u.string.length = user->publicLength;
         return true;
     case STORAGE_TYPE:
-        value->type = SNMP_TYPE_INTEGER;
-        value->u.integer = static_cast<int32_t>(user->row.storageType);
+        snmpV3IntegerValue(value, user->row.storageType);
         return true;
     case STATUS:
-        value->type = SNMP_TYPE_INTEGER;
-        value->u.integer = static_cast<int32_t>(user->row.status);
+        snmpV3IntegerValue(value, user->row.status);
         return true;
     default:
         return false;
