@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "eth_unit_peers_fixture.h"
+#include "snmp_peers_boot.h"
 
 namespace {
 
@@ -156,18 +157,7 @@ protected:
         std::string output;
         EXPECT_TRUE(Host().Run({"/usr/bin/python3", "-c", CRAFT, kind}, &output, 20s)) << output;
     }
-    // Writes the boot configuration onto a new board's flash volume.
-    void BootConfigPlace()
-    {
-        const std::string file = board_ + "/boot.cfg";
-        std::ofstream(file) << BOOT_CONFIG;
-        const std::string files = std::string(QUILLON_FILES_PATH) + " --board " + board_;
-        ASSERT_EQ(std::system((std::string(QUILLON_BOARD_PATH) + " --type 255 " + board_ + " >/dev/null").c_str()),
-                  0);
-        ASSERT_EQ(std::system((files + " format flash QUILLON >/dev/null").c_str()), 0);
-        ASSERT_EQ(std::system((files + " put flash:/boot.cfg " + file + " >/dev/null").c_str()), 0);
-        std::filesystem::remove(file);
-    }
+    void BootConfigPlace() { SnmpBootConfigPlace(board_, BOOT_CONFIG); }
 };
 
 // The lines of a walk's output that begin with an OID, as (OID, rest).

@@ -18,9 +18,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eth_unit_peers_fixture.h"
+#include "snmp_peers_boot.h"
 
 namespace {
 
@@ -93,17 +95,7 @@ protected:
                    ? std::stol(match[2].str())
                    : -1;
     }
-    void BootConfigPlace()
-    {
-        const std::string file = board_ + "/boot.cfg";
-        std::ofstream(file) << BOOT_CONFIG;
-        const std::string files = std::string(QUILLON_FILES_PATH) + " --board " + board_;
-        ASSERT_EQ(std::system((std::string(QUILLON_BOARD_PATH) + " --type 255 " + board_ + " >/dev/null").c_str()),
-                  0);
-        ASSERT_EQ(std::system((files + " format flash QUILLON >/dev/null").c_str()), 0);
-        ASSERT_EQ(std::system((files + " put flash:/boot.cfg " + file + " >/dev/null").c_str()), 0);
-        std::filesystem::remove(file);
-    }
+    void BootConfigPlace() { SnmpBootConfigPlace(board_, BOOT_CONFIG); }
 };
 
 std::vector<std::string> WalkOids(const std::string &output)
@@ -137,6 +129,9 @@ TEST_F(SnmpAgentV3PeersTest, NetSnmpSpeaksEachSecurityLevelAndManagesUsers)
     ASSERT_NO_FATAL_FAILURE(BootConfigPlace());
     ASSERT_NO_FATAL_FAILURE(Boot("usv3", "hsv3", false));
     Command("set asyn page=off");
+    // The agent answers once the boot configuration has enabled it.
+    for (int attempt = 0; attempt < 10 && Read("1.3.6.1.2.1.1.3.0") < 0; ++attempt)
+        std::this_thread::sleep_for(500ms);
 
     {
         SCOPED_TRACE("each level reads and walks as SNMPv2c does");
@@ -215,15 +210,15 @@ TEST_F(SnmpAgentV3PeersTest, NetSnmpSpeaksEachSecurityLevelAndManagesUsers)
         EXPECT_NE(got.find("Timeticks: "), std::string::npos) << got;
     }
 
+    const auto column = [&](int number, const std::string &name) {
+        std::string oid =
+            USER_ENTRY + std::to_string(number) + "." + engineIndex + "." + std::to_string(name.size());
+        for (char c : name)
+            oid += "." + std::to_string(static_cast<unsigned char>(c));
+        return oid;
+    };
     {
         SCOPED_TRACE("a user made over SNMP");
-        const auto column = [&](int number, const std::string &name) {
-            std::string oid = USER_ENTRY + std::to_string(number) + "." + engineIndex + "." +
-                              std::to_string(name.size());
-            for (char c : name)
-                oid += "." + std::to_string(static_cast<unsigned char>(c));
-            return oid;
-        };
         std::string value;
         ASSERT_TRUE(Host().Run({"/usr/bin/python3", "-c", KEY_CHANGE, "authpass12", "newpass99", engineHex}, &value,
                                30s));
@@ -249,10 +244,10 @@ TEST_F(SnmpAgentV3PeersTest, NetSnmpSpeaksEachSecurityLevelAndManagesUsers)
     }
 
     {
-        SCOPED_TRACE("snmpusm passwd changes a's own key");
-        const std::string other = Snmp("snmpusm", SHA_DES, {"-Co", "passwd", "authpass12", "newpass123", "a"});
+        SCOPED_TRACE("own key changes");
+        const std::string other = Snmp("snmpset", SHA_DES, {column(7, "a"), "x", std::string(64, '0')});
         EXPECT_NE(other.find("noAccess"), std::string::npos) << "u changing a's own key: " << other;
-        const std::string own = Snmp("snmpusm", MD5_ONLY, {"-Co", "passwd", "authpass12", "newpass123"});
+        const std::string own = Snmp("snmpusm", MD5_ONLY, {"-Ca", "passwd", "authpass12", "newpass123"});
         EXPECT_EQ(own.find("Error"), std::string::npos) << own;
         const std::string after = Snmp(
             "snmpget", {"-v3", "-l", "authNoPriv", "-u", "a", "-a", "MD5", "-A", "newpass123"}, {"1.3.6.1.2.1.1.3.0"});

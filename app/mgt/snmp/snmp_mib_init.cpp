@@ -70,6 +70,8 @@ const registrationT registrations_f[] = {
     {mibSnmpObjects_g, brandingT::ALL},
     {mibSnmpV3Objects_g, brandingT::ALL},
     {mibUsmUserObjects_g, brandingT::ALL},
+    {mibTargetObjects_g, brandingT::ALL},
+    {mibVacmObjects_g, brandingT::ALL},
     {mibHostObjects_g, brandingT::ALL},
     {mibMauObjects_g, brandingT::ALL},
     {mibMauJackObjects_g, brandingT::ALL},

@@ -6,16 +6,15 @@
 #include <initializer_list>
 
 #include "snmp_mib_tables.h"
+#include "snmp_mib_v3_table.h"
 #include "snmp_usm_keys.h"
-#include "snmp_usm_mib.h"
 #include "snmp_v3tab.h"
 #include "snmp_v3tab_user.h"
+#include "snmp_vacm_request.h"
 
 namespace {
 
 constexpr uint32_t ENTRY[] = {1, 3, 6, 1, 6, 3, 15, 1, 2, 2, 1};
-constexpr uint32_t ENTRY_LENGTH = 11;
-constexpr uint32_t COLUMN_LENGTH = ENTRY_LENGTH + 1;
 constexpr uint32_t INSTANCE_MAX = 66;
 constexpr uint32_t KEY_CHANGE_MD5 = 32;
 constexpr uint32_t KEY_CHANGE_SHA = 40;
@@ -39,15 +38,6 @@ enum columnT : uint32_t {
     STATUS,
 };
 
-enum rowStatusT : int32_t {
-    ROW_ACTIVE = 1,
-    ROW_NOT_IN_SERVICE,
-    ROW_NOT_READY,
-    ROW_CREATE_AND_GO,
-    ROW_CREATE_AND_WAIT,
-    ROW_DESTROY,
-};
-
 // usmNoAuthProtocol .. usmHMACSHAAuthProtocol and usmNoPrivProtocol,
 // usmDESPrivProtocol: 1.3.6.1.6.3.10.1.{1,2}.n for stored value n - 1.
 constexpr uint32_t PROTOCOL_BASE[] = {1, 3, 6, 1, 6, 3, 10, 1};
@@ -56,21 +46,16 @@ constexpr uint32_t AUTH_FAMILY = 1;
 constexpr uint32_t PRIV_FAMILY = 2;
 const uint32_t zeroDotZero_f[] = {0, 0};
 
-char ownKeyName_f[SNMP_V3_NAME_MAX + 1] = {};
-
 struct indexT {
     char name[SNMP_V3_NAME_MAX + 1];
     uint32_t nameLength;
 };
 
-// The instance after the column's OID: 0 decoded, else wrongLength or
-// inconsistentName.
-uint32_t indexDecode_f(const snmpOidT *oid, indexT *index)
+// The instance: the engine ID (decoded, not compared: users are found by
+// name) and the name.
+uint32_t indexDecode_f(const uint32_t *instance, uint32_t count, void *key)
 {
-    if (oid->count <= COLUMN_LENGTH)
-        return SNMP_V3_WRONG_LENGTH;
-    const uint32_t *instance = oid->subIds + COLUMN_LENGTH;
-    const uint32_t count = oid->count - COLUMN_LENGTH;
+    auto *index = static_cast<indexT *>(key);
     if (count > INSTANCE_MAX)
         return SNMP_V3_WRONG_LENGTH;
     const uint32_t engineLength = instance[0];
@@ -79,18 +64,11 @@ uint32_t indexDecode_f(const snmpOidT *oid, indexT *index)
     for (uint32_t i = 1; i <= engineLength; ++i)
         if (instance[i] > 0xFF)
             return SNMP_V3_WRONG_LENGTH;
-    const uint32_t nameLength = instance[1 + engineLength];
-    if (nameLength < 1 || nameLength > SNMP_V3_NAME_MAX || 2 + engineLength + nameLength != count)
-        return SNMP_V3_WRONG_LENGTH;
-    for (uint32_t i = 0; i < nameLength; ++i) {
-        const uint32_t character = instance[2 + engineLength + i];
-        if (character < 33 || character > 126)
-            return SNMP_V3_INCONSISTENT_NAME;
-        index->name[i] = static_cast<char>(character);
-    }
-    index->name[nameLength] = '\0';
-    index->nameLength = nameLength;
-    return SNMP_V3_OK;
+    uint32_t at = 1 + engineLength;
+    const uint32_t status = snmpV3IndexNameDecode(instance, count, &at, index->name, &index->nameLength);
+    if (status != SNMP_V3_OK)
+        return status;
+    return at == count ? SNMP_V3_OK : SNMP_V3_WRONG_LENGTH;
 }
 
 void protocolOid_f(snmpValueT *value, uint32_t family, uint32_t stored)
@@ -114,23 +92,15 @@ int32_t protocolOf_f(const snmpValueT *value, uint32_t family, uint32_t count)
     return static_cast<int32_t>(oid.subIds[PROTOCOL_BASE_LENGTH + 1] - 1);
 }
 
-void emptyString_f(snmpValueT *value)
-{
-    value->type = SNMP_TYPE_OCTET_STRING;
-    value->u.string.octets = reinterpret_cast<const uint8_t *>("");
-    value->u.string.length = 0;
-}
-
 // The column's value; false when the user has no instance of it.
-bool columnValue_f(const snmpMibObjectT *descriptor, const usmUserT *user, snmpValueT *value)
+bool columnValue_f(uint32_t column, const snmpV3RowT *row, snmpValueT *value)
 {
-    switch (descriptor->tag) {
+    const auto *user = reinterpret_cast<const usmUserT *>(row);
+    switch (column) {
     case SECURITY_NAME:
         if (user->securityName[0] == '\0')
             return false;
-        value->type = SNMP_TYPE_OCTET_STRING;
-        value->u.string.octets = reinterpret_cast<const uint8_t *>(user->securityName);
-        value->u.string.length = static_cast<uint32_t>(std::strlen(user->securityName));
+        snmpV3TextValue(value, user->securityName);
         return true;
     case CLONE_FROM:
         value->type = SNMP_TYPE_OID;
@@ -150,7 +120,7 @@ bool columnValue_f(const snmpMibObjectT *descriptor, const usmUserT *user, snmpV
     case OWN_AUTH_KEY_CHANGE:
     case PRIV_KEY_CHANGE:
     case OWN_PRIV_KEY_CHANGE:
-        emptyString_f(value);
+        snmpV3TextValue(value, "");
         return true;
     case PUBLIC:
         value->type = SNMP_TYPE_OCTET_STRING;
@@ -158,71 +128,14 @@ bool columnValue_f(const snmpMibObjectT *descriptor, const usmUserT *user, snmpV
         value->u.string.length = user->publicLength;
         return true;
     case STORAGE_TYPE:
-        value->type = SNMP_TYPE_INTEGER;
-        value->u.integer = static_cast<int32_t>(user->row.storageType);
+        snmpV3IntegerValue(value, user->row.storageType);
         return true;
     case STATUS:
-        value->type = SNMP_TYPE_INTEGER;
-        value->u.integer = static_cast<int32_t>(user->row.status);
+        snmpV3IntegerValue(value, user->row.status);
         return true;
     default:
         return false;
     }
-}
-
-void instanceNameSet_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding,
-                       const usmUserT *user)
-{
-    snmpOidSet(&binding->name, descriptor->oid, descriptor->oidLength);
-    for (uint32_t i = 0; i < user->row.indexLength; ++i)
-        binding->name.subIds[binding->name.count++] = user->row.index[i];
-}
-
-bool writesRowCreationOrDestroy_f(const snmpMibObjectT *descriptor, const snmpValueT *value)
-{
-    return descriptor->tag == STATUS && value->type == SNMP_TYPE_INTEGER &&
-           (value->u.integer == ROW_CREATE_AND_GO || value->u.integer == ROW_CREATE_AND_WAIT ||
-            value->u.integer == ROW_DESTROY);
-}
-
-uint32_t handler_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
-                   uint32_t mode, snmpValueT *value)
-{
-    if (descriptor == nullptr || binding == nullptr || value == nullptr)
-        return SNMP_HANDLER_BAD_INDEX;
-    if (pduType == SNMP_PDU_SET) {
-        indexT index{};
-        if (indexDecode_f(&binding->name, &index) != SNMP_V3_OK)
-            return writesRowCreationOrDestroy_f(descriptor, &binding->value)
-                       ? SNMP_HANDLER_NO_CREATION
-                       : SNMP_HANDLER_NO_INSTANCE;
-        return descriptor->access == SNMP_ACCESS_READ_WRITE ? SNMP_HANDLER_OK
-                                                            : SNMP_HANDLER_NOT_WRITABLE;
-    }
-    if (mode == SNMP_MODE_EXACT) {
-        indexT index{};
-        const usmUserT *user = indexDecode_f(&binding->name, &index) == SNMP_V3_OK
-                                   ? usmUserFind(index.name, index.nameLength)
-                                   : nullptr;
-        if (user == nullptr || !columnValue_f(descriptor, user, value))
-            return SNMP_HANDLER_NO_INSTANCE;
-        return SNMP_HANDLER_OK;
-    }
-    const usmUserT *user = nullptr;
-    if (mode == SNMP_MODE_FIRST) {
-        user = usmUserFirst();
-    } else {
-        const uint32_t count =
-            binding->name.count > descriptor->oidLength ? binding->name.count - descriptor->oidLength : 0;
-        user = usmUserNext(binding->name.subIds + descriptor->oidLength, count);
-    }
-    for (; user != nullptr; user = usmUserNext(user->row.index, user->row.indexLength)) {
-        if (columnValue_f(descriptor, user, value)) {
-            instanceNameSet_f(descriptor, binding, user);
-            return SNMP_HANDLER_OK;
-        }
-    }
-    return SNMP_HANDLER_END;
 }
 
 // ---------------------------------------------------------------- set
@@ -283,8 +196,8 @@ uint32_t columnCheck_f(uint32_t column, usmUserT *user, const snmpValueT *value)
                 : keyChangeLengthCheck_f(user->privProtocol, KEY_CHANGE_PRIV, value);
         if (status != SNMP_V3_OK)
             return status;
-        std::memcpy(ownKeyName_f, user->name, sizeof ownKeyName_f);
-        return USM_OWN_KEY_CHANGE;
+        snmpV3OwnKeyUserSet(user->name, static_cast<uint32_t>(std::strlen(user->name)));
+        return SNMP_V3_OWN_KEY_CHANGE;
     }
     case PRIV_KEY_CHANGE:
         return keyChangeLengthCheck_f(user->privProtocol, KEY_CHANGE_PRIV, value);
@@ -359,97 +272,64 @@ uint32_t columnWrite_f(uint32_t column, usmUserT *user, const snmpValueT *value)
     }
 }
 
-uint32_t statusCheck_f(usmUserT *user, const indexT &index, int32_t status)
+usmUserT *user_f(snmpV3RowT *row)
 {
-    if (user == nullptr) {
-        switch (status) {
-        case ROW_CREATE_AND_GO:
-        case ROW_CREATE_AND_WAIT: {
-            usmUserT *created = nullptr;
-            if (usmUserCreate(index.name, index.nameLength, &created) != SNMP_V3_OK)
-                return SNMP_ERR_NO_CREATION;
-            created->row.flags |= USM_USER_AWAITS_CLONE | USM_USER_NEW;
-            return SNMP_V3_OK;
-        }
-        case ROW_DESTROY:
-            return SNMP_V3_OK;
-        case ROW_NOT_READY:
-            return SNMP_V3_WRONG_VALUE;
-        default:
-            return SNMP_V3_INCONSISTENT_VALUE;
-        }
-    }
-    if (status < ROW_ACTIVE || status > ROW_DESTROY || status == ROW_NOT_READY)
-        return SNMP_V3_WRONG_VALUE;
-    if ((status == ROW_CREATE_AND_GO || status == ROW_CREATE_AND_WAIT) &&
-        (user->row.flags & USM_USER_NEW) == 0)
-        return SNMP_V3_INCONSISTENT_VALUE;
-    return SNMP_V3_OK;
+    return reinterpret_cast<usmUserT *>(row);
 }
 
-uint32_t statusAction_f(usmUserT *user, int32_t status)
+snmpV3RowT *find_f(const void *key)
 {
-    if (user == nullptr)
-        return SNMP_V3_OK;
-    switch (status) {
-    case ROW_ACTIVE:
-    case ROW_NOT_IN_SERVICE:
-        return usmUserStatusSet(user, static_cast<uint32_t>(status));
-    case ROW_CREATE_AND_GO: {
-        const uint32_t result = usmUserStatusSet(user, SNMP_ROW_ACTIVE);
-        user->row.flags &= ~USM_USER_NEW;
-        if (result != SNMP_V3_OK)
-            usmUserDelete(user);
-        return result;
-    }
-    case ROW_CREATE_AND_WAIT:
-        user->row.flags &= ~USM_USER_NEW;
-        return SNMP_V3_OK;
-    case ROW_DESTROY:
-        return usmUserDelete(user);
-    case ROW_NOT_READY:
-        return SNMP_V3_OK;
-    default:
-        return SNMP_V3_WRONG_VALUE;
-    }
+    const auto *index = static_cast<const indexT *>(key);
+    return reinterpret_cast<snmpV3RowT *>(usmUserFind(index->name, index->nameLength));
 }
 
-uint32_t setFunction_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding,
-                       const snmpValueT *value, uint32_t phase)
+// A user created by SNMP waits for its clone.
+uint32_t create_f(const void *key, snmpV3RowT **row)
 {
-    if (descriptor == nullptr || binding == nullptr || value == nullptr)
-        return SNMP_V3_GEN_ERR;
-    indexT index{};
-    const uint32_t decoded = indexDecode_f(&binding->name, &index);
-    if (decoded != SNMP_V3_OK)
-        return phase == SNMP_SET_FINISH ? SNMP_V3_OK : decoded;
-    if (value->type != descriptor->type)
-        return phase == SNMP_SET_FINISH ? SNMP_V3_OK : SNMP_ERR_WRONG_TYPE;
-    usmUserT *user = usmUserFind(index.name, index.nameLength);
-    const uint32_t column = descriptor->tag;
-    if (column == STATUS) {
-        if (phase == SNMP_SET_CHECK)
-            return statusCheck_f(user, index, value->u.integer);
-        if (phase == SNMP_SET_FINISH)
-            return statusAction_f(user, value->u.integer);
-        if (user == nullptr && (value->u.integer == ROW_CREATE_AND_GO ||
-                                value->u.integer == ROW_CREATE_AND_WAIT))
-            return SNMP_ERR_NO_CREATION;
-        return SNMP_V3_OK;
-    }
-    if (user == nullptr)
-        return phase == SNMP_SET_FINISH ? SNMP_V3_OK : SNMP_V3_INCONSISTENT_VALUE;
+    const auto *index = static_cast<const indexT *>(key);
+    usmUserT *user = nullptr;
+    const uint32_t status = usmUserCreate(index->name, index->nameLength, &user);
+    if (status == SNMP_V3_OK)
+        user->row.flags |= USM_USER_AWAITS_CLONE;
+    *row = reinterpret_cast<snmpV3RowT *>(user);
+    return status;
+}
+
+uint32_t statusSet_f(snmpV3RowT *row, uint32_t status)
+{
+    return usmUserStatusSet(user_f(row), status);
+}
+
+uint32_t remove_f(snmpV3RowT *row)
+{
+    return usmUserDelete(user_f(row));
+}
+
+snmpV3RowT *first_f()
+{
+    return reinterpret_cast<snmpV3RowT *>(usmUserFirst());
+}
+
+snmpV3RowT *next_f(const uint32_t *oid, uint32_t length)
+{
+    return reinterpret_cast<snmpV3RowT *>(usmUserNext(oid, length));
+}
+
+uint32_t columnSet_f(uint32_t column, snmpV3RowT *row, const snmpValueT *value, uint32_t phase)
+{
     switch (phase) {
     case SNMP_SET_CHECK:
-        return columnCheck_f(column, user, value);
+        return columnCheck_f(column, user_f(row), value);
     case SNMP_SET_CHECK + 1:
-        return columnConsistency_f(column, user, value);
-    case SNMP_SET_COMMIT:
-        return columnWrite_f(column, user, value);
+        return columnConsistency_f(column, user_f(row), value);
     default:
-        return SNMP_V3_OK;
+        return columnWrite_f(column, user_f(row), value);
     }
 }
+
+// StorageType has a rule of its own here: no generic storage column.
+const snmpV3TableOpsT userOps_f = {STATUS,  0,        indexDecode_f, find_f,        create_f,   statusSet_f,
+                                   remove_f, first_f, next_f,        columnValue_f, columnSet_f};
 
 constexpr snmpMibObjectT object_f(std::initializer_list<uint32_t> tail, uint8_t type = 0,
                                   uint8_t access = SNMP_ACCESS_NONE, uint32_t column = 0)
@@ -467,8 +347,9 @@ constexpr snmpMibObjectT object_f(std::initializer_list<uint32_t> tail, uint8_t 
     descriptor.column = column != 0 ? 1 : 0;
     descriptor.tag = column;
     if (column != 0) {
-        descriptor.handler = handler_f;
-        descriptor.setFunction = access == SNMP_ACCESS_READ_WRITE ? setFunction_f : nullptr;
+        descriptor.data = const_cast<snmpV3TableOpsT *>(&userOps_f);
+        descriptor.handler = snmpV3TableHandler;
+        descriptor.setFunction = access == SNMP_ACCESS_READ_WRITE ? snmpV3TableSet : nullptr;
     }
     return descriptor;
 }
@@ -477,15 +358,7 @@ constexpr snmpMibObjectT object_f(std::initializer_list<uint32_t> tail, uint8_t 
 
 }  // namespace
 
-const char *usmOwnKeyChangeNameGet()
-{
-    return ownKeyName_f;
-}
-
-void usmOwnKeyChangeNameClear()
-{
-    ownKeyName_f[0] = '\0';
-}
+static_assert(SNMP_V3_ROW_NEW == USM_USER_NEW, "the table layer marks new users as the user table does");
 
 const snmpMibObjectT mibUsmUserObjects_g[] = {
     object_f({2}),

@@ -13,7 +13,6 @@
 #include "snmp_mib.h"
 #include "snmp_process.h"
 #include "snmp_stats.h"
-#include "snmp_usm_mib.h"
 #include "snmp_v3.h"
 #include "snmp_v3tab_user.h"
 #include "snmp_varbind.h"
@@ -29,6 +28,13 @@ constexpr char TEXT_AUTHORISATION_FAILED[] = "SNMP engine failed to authorise re
 constexpr uint32_t BULK_EXTRA_OCTETS = 84;
 
 using bindingArrayT = std::array<snmpVarBindT *, SNMP_REQUEST_BINDINGS_MAX>;
+
+// The user named by an own key change's set function in this request.
+struct ownKeyT {
+    char name[SNMP_V3_NAME_MAX + 1];
+    bool named;
+};
+ownKeyT ownKey_f{};
 
 uint32_t level_f(const snmpRequestT *request)
 {
@@ -91,10 +97,9 @@ void authorisationLog_f(const snmpRequestT *request)
 // user of the row, whose keys then protect the answer.
 uint32_t ownKeyCheck_f(snmpRequestT *request)
 {
-    const char *owner = usmOwnKeyChangeNameGet();
-    const bool same = request->v3.userNameLength == std::strlen(owner) &&
-                      std::memcmp(owner, request->v3.userName, request->v3.userNameLength) == 0;
-    usmOwnKeyChangeNameClear();
+    const bool same = ownKey_f.named && request->v3.userNameLength == std::strlen(ownKey_f.name) &&
+                      std::memcmp(ownKey_f.name, request->v3.userName, request->v3.userNameLength) == 0;
+    ownKey_f = ownKeyT{};
     if (!same)
         return SNMP_ERR_NO_ACCESS;
     if (request->v3.ownKeyFlag == 0) {
@@ -128,7 +133,7 @@ uint32_t bindingSet_f(snmpRequestT *request, snmpVarBindT *binding, uint32_t pha
     if (descriptor == nullptr || descriptor->setFunction == nullptr)
         return SNMP_ERR_NOT_WRITABLE;
     const uint32_t status = descriptor->setFunction(descriptor, binding, &binding->value, phase);
-    if (phase == SNMP_SET_CHECK && status == USM_OWN_KEY_CHANGE)
+    if (phase == SNMP_SET_CHECK && status == SNMP_V3_OWN_KEY_CHANGE)
         return ownKeyCheck_f(request);
     return status;
 }
@@ -172,6 +177,15 @@ void answer_f(snmpRequestT *request, uint32_t errorIndex, uint32_t errorStatus)
 }
 
 }  // namespace
+
+void snmpV3OwnKeyUserSet(const char *name, uint32_t length)
+{
+    ownKey_f = ownKeyT{};
+    if (name == nullptr || length > SNMP_V3_NAME_MAX)
+        return;
+    std::memcpy(ownKey_f.name, name, length);
+    ownKey_f.named = true;
+}
 
 void snmpV3Get(snmpRequestT *request, const char *view, uint32_t *errorIndex, uint32_t *errorStatus)
 {
@@ -309,7 +323,7 @@ void snmpV3Set(snmpRequestT *request, const char *view, uint32_t *errorIndex, ui
             return;
         }
     }
-    usmOwnKeyChangeNameClear();
+    ownKey_f = ownKeyT{};
     uint32_t index = 0;
     uint32_t status = SNMP_ERR_NONE;
     for (uint32_t phase = SNMP_SET_CHECK; phase < SNMP_SET_FINISH && status == SNMP_ERR_NONE; ++phase) {
@@ -332,7 +346,7 @@ void snmpV3Set(snmpRequestT *request, const char *view, uint32_t *errorIndex, ui
             index = i + 1;
         }
     }
-    usmOwnKeyChangeNameClear();
+    ownKey_f = ownKeyT{};
     *errorIndex = index;
     *errorStatus = status;
     if (status == SNMP_ERR_NONE) {

@@ -1,8 +1,9 @@
 // USM users: passwords and key changes with their length rules, the clone
-// rule that wants changed keys before a cloned user may be active, and
-// usmUserTable and the SNMPv3 scalars driven by SNMPv2c requests: the
+// rule that wants changed keys before a cloned user may be active; and the
+// SNMPv3 MIB objects driven by SNMPv2c requests: usmUserTable's
 // createAndWait, CloneFrom, key change and activation sequence, the
-// RowStatus and StorageType refusals, and the TestAndIncr spin locks.
+// RowStatus and StorageType refusals, the TestAndIncr spin locks, and the
+// VACM and target rows made through their writable columns.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -21,6 +22,7 @@
 #include "snmp_process.h"
 #include "snmp_usm_crypto.h"
 #include "snmp_usm_keys.h"
+#include "snmp_v3tab.h"
 #include "snmp_v3tab_user.h"
 #include "sys.h"
 
@@ -76,7 +78,7 @@ usmUserT *userMake(const char *name, uint32_t auth, uint32_t priv)
     return user;
 }
 
-class snmpUsmUserTest : public ::testing::Test {
+class snmpMibV3Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -94,12 +96,16 @@ protected:
         ASSERT_EQ(snmpMibObjectsRegister(NODES), SNMP_REGISTER_OK);
         ASSERT_EQ(snmpMibObjectsRegister(mibSnmpV3Objects_g), SNMP_REGISTER_OK);
         ASSERT_EQ(snmpMibObjectsRegister(mibUsmUserObjects_g), SNMP_REGISTER_OK);
+        ASSERT_EQ(snmpMibObjectsRegister(mibTargetObjects_g), SNMP_REGISTER_OK);
+        ASSERT_EQ(snmpMibObjectsRegister(mibVacmObjects_g), SNMP_REGISTER_OK);
         snmpAnswerSenderSet(capture);
     }
 
     void TearDown() override
     {
         usmUserDeleteAll();
+        vacmTablesPurge();
+        snmpTargetTablesPurge();
         snmpAnswerSenderSet(nullptr);
         snmpMibTreeCreate();
     }
@@ -160,7 +166,7 @@ snmpTestBindingT oidValue(const subIdsT &name, const subIdsT &value)
     return {name, v, {}};
 }
 
-TEST_F(snmpUsmUserTest, PasswordsAndKeyChangesKeepTheirLengths)
+TEST_F(snmpMibV3Test, PasswordsAndKeyChangesKeepTheirLengths)
 {
     usmUserT *user = userMake("sha", USM_AUTH_SHA, USM_PRIV_DES);
     EXPECT_EQ(usmUserAuthPasswordSet(user, "seven77", 7), SNMP_V3_WRONG_LENGTH);
@@ -188,7 +194,7 @@ TEST_F(snmpUsmUserTest, PasswordsAndKeyChangesKeepTheirLengths)
     EXPECT_EQ(usmUserAuthKeyChange(nullptr, priv32.data(), 32), SNMP_V3_GEN_ERR);
 }
 
-TEST_F(snmpUsmUserTest, ACloneIsReadyOnlyAfterItsKeysChanged)
+TEST_F(snmpMibV3Test, ACloneIsReadyOnlyAfterItsKeysChanged)
 {
     usmUserT *source = userMake("src", USM_AUTH_MD5, USM_PRIV_DES);
     usmUserT *target = nullptr;
@@ -216,7 +222,7 @@ TEST_F(snmpUsmUserTest, ACloneIsReadyOnlyAfterItsKeysChanged)
     EXPECT_EQ(0, std::memcmp(target->authKey, newAuth, 16));
 }
 
-TEST_F(snmpUsmUserTest, UsersAreMadeOverSnmpByCloneAndKeyChange)
+TEST_F(snmpMibV3Test, UsersAreMadeOverSnmpByCloneAndKeyChange)
 {
     usmUserT *source = userMake("src", USM_AUTH_MD5, USM_PRIV_NONE);
     ASSERT_EQ(usmUserStatusSet(source, SNMP_ROW_ACTIVE), 0u);
@@ -274,7 +280,7 @@ TEST_F(snmpUsmUserTest, UsersAreMadeOverSnmpByCloneAndKeyChange)
     EXPECT_EQ(usmUserFind("new", 3), nullptr);
 }
 
-TEST_F(snmpUsmUserTest, SpinLocksTestAndIncrement)
+TEST_F(snmpMibV3Test, SpinLocksTestAndIncrement)
 {
     const subIdsT serial = {1, 3, 6, 1, 6, 3, 1, 1, 6, 1, 0};
     const subIdsT userLock = {1, 3, 6, 1, 6, 3, 15, 1, 2, 1, 0};
@@ -293,6 +299,103 @@ TEST_F(snmpUsmUserTest, SpinLocksTestAndIncrement)
     EXPECT_EQ(engine.bindings[0].octets, ENGINE);
     EXPECT_EQ(static_cast<uint32_t>(engine.bindings[1].integer), snmpEngineBootsGet());
     EXPECT_EQ(Set(integer({1, 3, 6, 1, 6, 3, 10, 2, 1, 2, 0}, 5)), 17);
+}
+
+// A table's column with a name index: length-prefixed, or implied.
+subIdsT named(subIdsT column, const std::string &name, bool implied = false)
+{
+    if (!implied)
+        column.push_back(static_cast<uint32_t>(name.size()));
+    column.insert(column.end(), name.begin(), name.end());
+    return column;
+}
+
+std::vector<uint8_t> bytes(const std::string &text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+TEST_F(snmpMibV3Test, VacmRowsAreMadeThroughTheirWritableColumns)
+{
+    const subIdsT family = {1, 3, 6, 1, 6, 3, 16, 1, 5, 2, 1};
+    const auto view = [&](uint32_t column) {
+        subIdsT oid = named(family, "v");
+        oid.insert(oid.begin() + 11, column);
+        for (uint32_t subId : {4u, 1u, 3u, 6u, 1u})
+            oid.push_back(subId);
+        return oid;
+    };
+    EXPECT_EQ(Set(integer(view(6), 5)), 0);
+    EXPECT_EQ(Set(integer(view(4), 3)), 10) << "a type that is neither included nor excluded";
+    EXPECT_EQ(Set(integer(view(4), 2)), 0);
+    EXPECT_EQ(Set(integer(view(6), 1)), 0);
+    EXPECT_EQ(Get(view(4)), 2);
+    EXPECT_EQ(Set(octets(view(3), {})), 17) << "the mask is read-only";
+
+    subIdsT group = {1, 3, 6, 1, 6, 3, 16, 1, 2, 1, 5, 3};
+    group = named(group, "u");
+    subIdsT groupName = group;
+    groupName[10] = 3;
+    EXPECT_EQ(Set(integer(group, 5)), 0);
+    EXPECT_EQ(Set(octets(groupName, bytes(std::string(33, 'g')))), 8);
+    EXPECT_EQ(Set(octets(groupName, bytes("g"))), 0);
+    EXPECT_EQ(Set(integer(group, 1)), 0);
+
+    const auto access = [&](uint32_t column) {
+        subIdsT oid = named({1, 3, 6, 1, 6, 3, 16, 1, 4, 1, column}, "g");
+        for (uint32_t subId : {0u, 3u, 2u})
+            oid.push_back(subId);
+        return oid;
+    };
+    EXPECT_EQ(Set(integer(access(9), 5)), 0);
+    EXPECT_EQ(Set(octets(access(5), bytes("v"))), 0);
+    EXPECT_EQ(Set(integer(access(4), 1)), 17) << "vacmAccessContextMatch is read-only";
+    EXPECT_EQ(Set(integer(access(8), 3)), 10) << "only volatile storage";
+    EXPECT_EQ(Set(integer(access(9), 1)), 0);
+    const snmpTestAnswerT read = Ask(SNMP_BER_GET_REQUEST, {{access(5), snmpTestNull(), {}}, {access(4), snmpTestNull(), {}}});
+    ASSERT_EQ(read.bindings.size(), 2u);
+    EXPECT_EQ(read.bindings[0].octets, bytes("v"));
+    EXPECT_EQ(read.bindings[1].integer, 1);
+
+    // The one context, the default: a walk of vacmContextTable finds it alone.
+    const snmpTestAnswerT first = Ask(SNMP_BER_GETNEXT_REQUEST, {{{1, 3, 6, 1, 6, 3, 16, 1, 1}, snmpTestNull(), {}}});
+    ASSERT_EQ(first.bindings.size(), 1u);
+    EXPECT_EQ(first.bindings[0].name, (subIdsT{1, 3, 6, 1, 6, 3, 16, 1, 1, 1, 1, 0}));
+    const snmpTestAnswerT after = Ask(SNMP_BER_GETNEXT_REQUEST, {{first.bindings[0].name, snmpTestNull(), {}}});
+    ASSERT_EQ(after.bindings.size(), 1u);
+    EXPECT_NE(after.bindings[0].name, first.bindings[0].name);
+    EXPECT_EQ(after.bindings[0].name[8], 2u) << "the next object is in vacmSecurityToGroupTable";
+}
+
+TEST_F(snmpMibV3Test, TargetRowsTakeOnlyTheUdpDomainAndSixOctetAddresses)
+{
+    const auto addr = [&](uint32_t column) { return named({1, 3, 6, 1, 6, 3, 12, 1, 2, 1, column}, "t", true); };
+    const auto params = [&](uint32_t column) { return named({1, 3, 6, 1, 6, 3, 12, 1, 3, 1, column}, "p", true); };
+    EXPECT_EQ(Set(integer(addr(9), 5)), 0);
+    EXPECT_EQ(Set(oidValue(addr(2), {1, 3, 6, 1, 6, 1, 2})), 12) << "not snmpUDPDomain";
+    EXPECT_EQ(Set(oidValue(addr(2), {1, 3, 6, 1, 6, 1, 1})), 0);
+    EXPECT_EQ(Set(octets(addr(3), {198, 18, 255, 2})), 8) << "a 4-octet address is refused, not ignored";
+    EXPECT_EQ(Set(octets(addr(3), {198, 18, 255, 2, 0x04, 0x8A})), 0);
+    EXPECT_EQ(Set(octets(addr(7), bytes("p"))), 0);
+    EXPECT_EQ(Set(integer(addr(8), 3)), 10);
+    EXPECT_EQ(Set(integer(addr(9), 1)), 0);
+    EXPECT_EQ(Set(octets(addr(3), {198, 18, 255, 3, 0x04, 0x8A})), 12) << "not while active";
+    const snmpTestAnswerT got = Ask(SNMP_BER_GET_REQUEST, {{addr(3), snmpTestNull(), {}}});
+    ASSERT_EQ(got.bindings.size(), 1u);
+    EXPECT_EQ(got.bindings[0].octets, (std::vector<uint8_t>{198, 18, 255, 2, 0x04, 0x8A}));
+    const snmpTargetAddrT *target = snmpTargetAddrFind("t", 1);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(snmpTargetAddrPortGet(target), 1162u);
+
+    EXPECT_EQ(Set(integer(params(7), 5)), 0);
+    EXPECT_EQ(Set(integer(params(5), 4)), 10);
+    EXPECT_EQ(Set(integer(params(2), 4)), 12);
+    EXPECT_EQ(Set(octets(params(4), {})), 8);
+    EXPECT_EQ(Set(octets(params(4), bytes("u"))), 0);
+    EXPECT_EQ(Set(integer(params(5), 3)), 0);
+    EXPECT_EQ(Set(integer(params(7), 1)), 0);
+    EXPECT_EQ(Set(integer(params(7), 6)), 0);
+    EXPECT_EQ(snmpTargetParamsFind("p", 1), nullptr);
 }
 
 }  // namespace
