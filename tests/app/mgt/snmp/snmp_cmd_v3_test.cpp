@@ -249,7 +249,8 @@ TEST_F(snmpCmdV3Test, UserCommands)
     EXPECT_TRUE(Has(Run(longLine), "Parameter AUTHPASSWORD, string too long; maximum length is 32"));
     EXPECT_EQ(usmUserFind("n", 1), nullptr);
     EXPECT_FALSE(Has(Run(longLine, true), SUCCESS));  // a 40-character password is more than a user holds
-    EXPECT_TRUE(Has(Run("add snmp user=n authprotocol=md5 authpassword=authpass12", true), SUCCESS));
+    EXPECT_TRUE(Has(Run("add snmp user=n authprotocol=md5 authpassword=\"auth pass 12\"", true), SUCCESS));
+    EXPECT_STREQ(usmUserFind("n", 1)->authPassword, "auth pass 12");
     EXPECT_EQ(usmUserFind("n", 1)->authKeyLength, 16u);
 
     // No authentication with privacy, unless privacy goes on the same line.

@@ -14,6 +14,7 @@
 #include "snmp.h"
 #include "snmp_agent.h"
 #include "snmp_engine.h"
+#include "snmp_message.h"
 #include "snmp_mib.h"
 #include "snmp_process.h"
 #include "snmp_rx.h"
@@ -119,27 +120,6 @@ std::vector<bytesT> answers_f;
 void capture(const snmpRequestT *, const uint8_t *data, uint32_t length)
 {
     answers_f.emplace_back(data, data + length);
-}
-
-bytesT datagram(const bytesT &message)
-{
-    bytesT packet(28 + message.size());
-    packet[0] = 0x45;
-    const auto put16 = [&](size_t at, uint32_t v) {
-        packet[at] = static_cast<uint8_t>(v >> 8);
-        packet[at + 1] = static_cast<uint8_t>(v);
-    };
-    put16(2, static_cast<uint32_t>(packet.size()));
-    packet[9] = 17;
-    put16(12, MANAGER >> 16);
-    put16(14, MANAGER);
-    put16(16, AGENT >> 16);
-    put16(18, AGENT);
-    put16(20, 40000);
-    put16(22, 161);
-    put16(24, static_cast<uint32_t>(8 + message.size()));
-    std::copy(message.begin(), message.end(), packet.begin() + 28);
-    return packet;
 }
 
 bytesT contents(subIdsT oid)
@@ -278,7 +258,7 @@ protected:
             const auto at = std::search(message.begin(), message.end(), marker.begin(), marker.end());
             std::copy(digest.begin(), digest.end(), at + 2);
         }
-        const bytesT packet = datagram(message);
+        const bytesT packet = snmpTestDatagram(message, MANAGER, AGENT);
         answers_f.clear();
         snmpUdpReceive(packet.data(), 0, 0, nullptr);
         for (int pass = 0; pass < 10 && (snmpWork_g & SNMP_WORK_REQUEST) != 0; ++pass)
