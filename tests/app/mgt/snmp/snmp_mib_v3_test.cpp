@@ -271,6 +271,7 @@ TEST_F(snmpMibV3Test, UsersAreMadeOverSnmpByCloneAndKeyChange)
         {"a public value of 33 octets", octets(column(11, "new"), std::vector<uint8_t>(33, 'x')), 8},
         {"the security name", octets(column(3, "new"), {'x'}), 17},
         {"an OCTET STRING for the status", octets(column(13, "new"), {1}), 7},
+        {"an own key change from a community", octets(column(7, "new"), std::vector<uint8_t>(32, 1)), 6},
     };
     for (const caseT &c : refusals)
         EXPECT_EQ(Set(c.binding), c.status) << c.what;
