@@ -4,6 +4,8 @@
 
 #include "cmd.h"
 #include "snmp_cmd_int.h"
+#include "snmp_engine.h"
+#include "snmp_usm_crypto.h"
 #include "snmp_usm_keys.h"
 #include "user.h"
 #include "utlparam.h"
@@ -64,10 +66,30 @@ bool keyStore_f(usmUserT *user, const snmpUserSecretT &secret, bool privacy)
     return true;
 }
 
+// A script's password longer than a user holds: its localised key alone,
+// as for a user whose keys came over SNMP (the configuration then writes
+// the key).
+bool longPasswordApply_f(usmUserT *user, const char *password, bool privacy)
+{
+    const uint8_t *engineId = nullptr;
+    uint32_t engineIdLength = 0;
+    if (snmpEngineIdGet(&engineId, &engineIdLength) != 0)
+        return false;
+    snmpUserSecretT secret{};
+    const bool made = user->authProtocol == USM_AUTH_SHA
+                          ? usmPasswordToKeySha(password, engineId, engineIdLength, secret.key, &secret.keyLength) != 0
+                          : usmPasswordToKeyMd5(password, engineId, engineIdLength, secret.key, &secret.keyLength) != 0;
+    const bool ok = made && keyStore_f(user, secret, privacy);
+    std::memset(&secret, 0, sizeof secret);
+    return ok;
+}
+
 // The password of ADD SNMP USER: a script line's 64 characters are the
 // stored form, a password or a localised key.
 bool secretApply_f(const cmdContextT *context, usmUserT *user, const char *text, passwordSetT set, bool privacy)
 {
+    if (context->cmdFromScript != 0 && len_f(text) > USM_PASSWORD_MAX && len_f(text) < SNMP_CMD_PASSWORD_MAX)
+        return longPasswordApply_f(user, text, privacy);
     if (context->cmdFromScript == 0 || len_f(text) != SNMP_CMD_PASSWORD_MAX)
         return set(user, text, len_f(text)) == SNMP_V3_OK;
     snmpUserSecretT secret{};

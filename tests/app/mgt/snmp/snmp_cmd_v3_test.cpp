@@ -248,7 +248,15 @@ TEST_F(snmpCmdV3Test, UserCommands)
     const std::string longLine = "add snmp user=n authprotocol=md5 authpassword=" + forty;
     EXPECT_TRUE(Has(Run(longLine), "Parameter AUTHPASSWORD, string too long; maximum length is 32"));
     EXPECT_EQ(usmUserFind("n", 1), nullptr);
-    EXPECT_FALSE(Has(Run(longLine, true), SUCCESS));  // a 40-character password is more than a user holds
+    // A script's 40 characters are more than a user holds: the key is kept.
+    EXPECT_TRUE(Has(Run(longLine + " privprotocol=des privpassword=" + forty, true), SUCCESS));
+    const usmUserT *longUser = usmUserFind("n", 1);
+    ASSERT_NE(longUser, nullptr);
+    EXPECT_EQ(longUser->row.status, SNMP_ROW_ACTIVE);
+    EXPECT_STREQ(longUser->authPassword, "");
+    EXPECT_EQ(longUser->authKeyLength, 16u);
+    EXPECT_EQ(longUser->privKeyLength, 16u);
+    EXPECT_TRUE(Has(Run("delete snmp user=n"), SUCCESS));
     EXPECT_TRUE(Has(Run("add snmp user=n authprotocol=md5 authpassword=\"auth pass 12\"", true), SUCCESS));
     EXPECT_STREQ(usmUserFind("n", 1)->authPassword, "auth pass 12");
     EXPECT_EQ(usmUserFind("n", 1)->authKeyLength, 16u);
