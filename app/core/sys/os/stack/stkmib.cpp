@@ -258,20 +258,7 @@ constexpr snmpMibObjectT object_f(std::initializer_list<uint32_t> tail, uint8_t 
                                   snmpMibHandlerT handler = nullptr, snmpMibSetFunctionT set = nullptr,
                                   uint8_t column = 0)
 {
-    snmpMibObjectT object{};
-    for (uint32_t i = 0; i < BASE_LENGTH_f; ++i)
-        object.oid[i] = BASE_f[i];
-    uint8_t length = BASE_LENGTH_f;
-    for (uint32_t sub : tail)
-        object.oid[length++] = sub;
-    object.oidLength = length;
-    object.type = type;
-    object.access = access;
-    object.column = column;
-    object.tag = tag;
-    object.handler = handler;
-    object.setFunction = set;
-    return object;
+    return snmpMibObjectMake(BASE_f, BASE_LENGTH_f, tail, type, access, column, tag, handler, set);
 }
 
 constexpr uint8_t INT_f = SNMP_TYPE_INTEGER;
