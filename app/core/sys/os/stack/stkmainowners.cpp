@@ -1,0 +1,12 @@
+// The calls from the stacking module into the owners of record types: each
+// owner attaches its types from its initialiser, called here in the order
+// board records, stacked commands, web GUI, file distribution,
+// configuration synchronisation, SNMP. An owner not in the image has no
+// line here yet.
+#include "stkint.h"
+
+void stkMainOwnersInitialise() {}
+
+void stkMainOwnersBoardRefresh() {}
+
+bool stkMainOwnersStartupComplete() { return true; }
