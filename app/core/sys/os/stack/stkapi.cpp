@@ -212,8 +212,11 @@ stkSdrT *stkApiSdrAdd(uint32_t type, uint32_t id0, uint32_t id1, const stkSdrHea
         stkUtilError(FN, "Type:%u failed to add SDR len:%u", type, dataLength);
         return nullptr;
     }
+    // The too-young rules are about re-originating this unit's own records;
+    // a record installed under a given header replaces its instance at once.
     stkSdrT *current = stkDbSdrFind(type, id0, id1, stkMain_g.ownHostId);
-    if (current != nullptr && current->localAge < STK_SDR_YOUNG_AGE && descriptor.earlyAdd == 0) {
+    const bool young = header == nullptr && current != nullptr && current->localAge < STK_SDR_YOUNG_AGE;
+    if (young && descriptor.earlyAdd == 0) {
         stkUtilTrace(FN, "SDR Type:%u [%u,%u] too young to re-add", type, id0, id1);
         stkUtilCounterIncrement(STK_CNT_DB_EARLY_ADDS);
         return current;
@@ -245,7 +248,7 @@ stkSdrT *stkApiSdrAdd(uint32_t type, uint32_t id0, uint32_t id1, const stkSdrHea
         record->header = *header;
     }
     record->refreshCountdown = descriptor.refreshTime;
-    if (current != nullptr && current->localAge < STK_SDR_YOUNG_AGE && descriptor.earlyAdd != 0) {
+    if (young && descriptor.earlyAdd != 0) {
         stkDbEarlyAddListAdd(record);
         stkUtilTrace(FN, "SDR Type:%u [%u,%u] added to early add queue", type, id0, id1);
         return record;

@@ -428,6 +428,8 @@ bool stkMainEnable(uint32_t handle);
 bool stkMainDisable(uint32_t handle);
 bool stkMainAddInterface(uint32_t handle, uint32_t interfaceId);
 bool stkMainDeleteInterface(uint32_t handle, uint32_t interfaceId);
+// A new stacking interface record with the defaults, not yet added.
+stkInterfaceT *stkMainInterfaceNew(uint32_t interfaceId);
 bool stkMainStartInterface(stkInterfaceT *interface);
 void stkMainStopInterface(stkInterfaceT *interface);
 bool stkMainIsHostMember(uint32_t host);

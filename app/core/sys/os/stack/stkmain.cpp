@@ -24,7 +24,9 @@ void message_f(uint32_t handle, utlMsgCodeT code)
 
 bool isVlanInterface_f(uint32_t interfaceId) { return (interfaceId >> 8 & 0xFF) == VLAN_IF_TYPE; }
 
-stkInterfaceT *interfaceNew_f(uint32_t interfaceId)
+}  // namespace
+
+stkInterfaceT *stkMainInterfaceNew(uint32_t interfaceId)
 {
     auto *interface = new stkInterfaceT{};
     interface->interfaceId = interfaceId;
@@ -45,8 +47,6 @@ stkInterfaceT *interfaceNew_f(uint32_t interfaceId)
     utlTimerInit(&interface->waitTimer, UTL_TIMER_TICK_100MS, stkInterfaceWaitTimeout, argument);
     return interface;
 }
-
-}  // namespace
 
 void stkMainInitialise()
 {
@@ -128,7 +128,7 @@ bool stkMainAddInterface(uint32_t handle, uint32_t interfaceId)
         message_f(handle, msg_f(UTL_MSG_SEVERITY_ERROR, 4));
         return false;
     }
-    stkMain_g.interface = interfaceNew_f(interfaceId);
+    stkMain_g.interface = stkMainInterfaceNew(interfaceId);
     if (stkMain_g.enabled != 0)
         stkMainStartInterface(stkMain_g.interface);
     return true;
