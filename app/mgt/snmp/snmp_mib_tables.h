@@ -20,5 +20,7 @@ extern const snmpMibObjectT mibSysinfoRestartObjects_g[];// E1.8.4.4.3.2
 extern const snmpMibObjectT mibSysinfoSystemObjects_g[]; // E1.8.4.4.3
 extern const snmpMibObjectT mibSysinfoHostObjects_g[];   // E1.8.4.4.3.9
 extern const snmpMibObjectT mibSysinfoEnvObjects_g[];    // E1.8.4.4.3.10
+// The stacking objects.
+extern const snmpMibObjectT mibStackObjects_g[];         // E1.8.4.4.4.120
 // The agent's own MIB-II snmp group.
 extern const snmpMibObjectT mibSnmpObjects_g[];          // 1.3.6.1.2.1.11

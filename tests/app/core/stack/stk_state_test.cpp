@@ -63,15 +63,16 @@ TEST_F(stkUnitTest, StateChangesAreTracedAndASilentNeighbourIsDroppedWithItsReco
     const std::string trace = utlPrintCaptureTake(STK_DEBUG_HANDLE_DEFAULT);
     EXPECT_NE(trace.find("STACK IfStateChange:"), std::string::npos);
     EXPECT_NE(trace.find("Event:WaitTimer   waiting->DM"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("Stack NbrStateChange:7  Event:ExchDone exchange->full"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Stack NbrStateChange:7  Event:ExchDone  exchange->full"), std::string::npos) << trace;
 
     const uint8_t data[4] = {7, 7, 7, 7};
     const stkSdrHeaderT header{0, 0, DEVICE_TYPE, 0, 0, 7, STK_SDR_SEQUENCE_FIRST, 0, 28};
     ASSERT_NE(stkApiSdrAdd(DEVICE_TYPE, 0, 0, &header, data, 4, false), nullptr);
     // Down 12 s after the last Hello; its records go 2 s later.
-    Ticks(UTL_TIMER_TICK_100MS, STK_INACTIVITY_TICKS - STK_DEAD_INTERVAL * 10 - 1);
+    Inject(Packet(STK_PKT_HELLO, 7, HelloBody(1, OWN_HOST, 7, {OWN_HOST})));
+    Ticks(UTL_TIMER_TICK_100MS, STK_INACTIVITY_TICKS - 1);
     EXPECT_EQ(Neighbour(7)->state, STK_NBR_FULL);
-    Ticks(UTL_TIMER_TICK_100MS, STK_DEAD_INTERVAL * 10 + 1);
+    Ticks(UTL_TIMER_TICK_100MS, 1);
     EXPECT_EQ(Neighbour(7)->state, STK_NBR_DOWN);
     EXPECT_EQ(stkMain_g.interface->bdm, 0u) << "the DM re-elects at once";
     Ticks(UTL_TIMER_TICK_100MS, STK_PURGE_TICKS - 1);

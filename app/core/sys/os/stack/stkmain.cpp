@@ -119,7 +119,7 @@ bool stkMainAddInterface(uint32_t handle, uint32_t interfaceId)
     if (stkMain_g.interface != nullptr) {
         if (handle != 0)
             utlMsgPrint(handle, msg_f(UTL_MSG_SEVERITY_ERROR, STK_MSG_INTERFACE_PRESENT),
-                        stkMain_g.interface->interfaceId);
+                        stkMain_g.interface->interfaceId, 0u, 0u);
         return false;
     }
     vlanKeyT key{};

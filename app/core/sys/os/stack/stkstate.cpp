@@ -95,7 +95,7 @@ void stkIfStateChange(stkInterfaceT *interface, uint32_t state, uint32_t event)
     interface->state = state;
     ++interface->eventCount;
     if ((stkTraceFlags_g & STK_DEBUG_STATE) != 0 && stkDebug_g.stateHandle != 0)
-        utlPrint(stkDebug_g.stateHandle, "STACK IfStateChange:%j  Event:%s  %s->%s\r\n", interface->interfaceId,
+        utlPrint(stkDebug_g.stateHandle, "STACK IfStateChange:%j  Event:%s  %s->%s\r\n", interface->interfaceId, 0u, 0u,
                  stkUtilIfEventName(event), stkUtilIfStateName(old), stkUtilIfStateName(state));
 }
 

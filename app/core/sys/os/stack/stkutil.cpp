@@ -86,7 +86,12 @@ int32_t stkUtilFormatArgCount(const char *format)
             ++at;
         if (*at == '\0')
             break;
-        if (*at != '%')
+        // An interface takes its id and width (%i) and its logical number too (%j).
+        if (*at == 'j')
+            count += 3;
+        else if (*at == 'i')
+            count += 2;
+        else if (*at != '%')
             ++count;
     }
     return count;
