@@ -58,7 +58,7 @@ bool Start()
     stkMain_g.interface = stkMainInterfaceNew(vlanInterfaceId(4000));
     // Every check's report goes through the error and trace paths too.
     stkTraceFlags_g = STK_DEBUG_ERROR | STK_DEBUG_INFO | STK_DEBUG_EXTENDED | STK_DEBUG_PACKET |
-                      STK_DEBUG_DETAIL_SUMMARY | STK_DEBUG_DETAIL_RAW;
+                      STK_DEBUG_DETAIL_FULL | STK_DEBUG_DETAIL_RAW;
     std::strcpy(stkDebug_g.filters[0], "all");
     if (!stkMainEnable(0))
         std::abort();
@@ -126,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stkDbDeleteAll();
     interface->dm = interface->bdm = 0;
     utlPrintCaptureTake(STK_DEBUG_HANDLE_DEFAULT);
+    logRecordedTake();
     return 0;
 }

@@ -38,14 +38,14 @@ struct lineT {
 // In order: each depends on the state the lines before it left.
 constexpr lineT LINES[] = {
     {"disable stack", "Error (3120055): The Stack module is already disabled."},
-    {"enable stack", "Error (3120256): The system host id must be set before enabling stacking."},
+    {"enable stack", "Error (3120258): The system host id must be set before enabling stacking."},
     {"set system hostid=3", "Operation successful."},
-    {"enable stack", "Error (3120257): A stacking interface must be added before stacking can be enabled."},
+    {"enable stack", "Error (3120259): A stacking interface must be added before stacking can be enabled."},
     {"add stack interface=eth0", "Error (3120004): Invalid interface."},
     {"create vlan=stack vid=4000", "Operation successful."},
     {"add vlan=4000 port=23-24", ""},
     {"add stack interface=vlan4000", SUCCESS},
-    {"add stack interface=vlan4000", "Error (3120258): An interface(vlan4000) has already been added to stacking."},
+    {"add stack interface=vlan4000", "Error (3120260): An interface(vlan4000) has already been added to stacking."},
     {"set stack stackid=17", "Parameter STACKID, value too high; maximum is 16."},
     {"set stack stackid=1", "Error (3120096): Stack Id is already set to that stack Id."},
     {"set stack authentication=none", "Error (3120096): SET STACK AUTHENTICATION is already set to NONE."},
@@ -90,8 +90,9 @@ protected:
     void RebootInto(systemProcessT *launcher, const std::string &file)
     {
         ASSERT_TRUE(Has(SystemCheckedCommand(launcher, "create config=" + file), "Operation successful"));
+        // While stacking SET CONFIG answers nothing when it succeeds.
         const std::string set = SystemCheckedCommand(launcher, "set config=" + file);
-        ASSERT_TRUE(Has(set, "Operation successful")) << set;
+        ASSERT_FALSE(Has(set, "Error")) << set;
         const size_t started = SystemOutputCount(launcher, STARTED);
         const size_t logins = SystemOutputCount(launcher, "login: ");
         const size_t passwords = SystemOutputCount(launcher, "Password: ");
@@ -142,37 +143,36 @@ TEST_F(SystemStackCmdTest, CommandsCloseExactlyAndTheStackingLinesSurviveAReboot
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "show stack data hostid=33"),
                     "The value of HOSTID is not within the range of 1 and 32."));
 
-    // While stacking is enabled CREATE CONFIG hands the file to the members;
-    // a unit on its own writes it with stacking disabled. The MD5 password
-    // is written as key text and read back from it.
-    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "disable stack"), SUCCESS));
+    // CREATE CONFIG while stacking is enabled writes this unit's file. The
+    // MD5 password is written as key text and read back from it.
     RebootInto(launcher, "stkmd5.cfg");
     shown = SystemCheckedCommand(launcher, "show stack");
-    EXPECT_TRUE(SystemInOrder(shown, {"Module status", "Disabled", "Stack id", "2", "Authentication", "MD5",
+    EXPECT_TRUE(SystemInOrder(shown, {"Module status", "Enabled", "Stack id", "2", "Authentication", "MD5",
                                       "Authentication password", "****", "Stacking interfaces", "vlan4000"}))
         << shown;
-    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "enable stack"), SUCCESS));
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "disable stack"), SUCCESS));
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "set stack stackid=1 authentication=plaintext password=abc"),
                     SUCCESS));
+    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "enable stack"), SUCCESS));
 
     // The plain-text stack is written as "simple", which SET STACK takes.
     RebootInto(launcher, "stkplain.cfg");
     shown = SystemCheckedCommand(launcher, "show stack");
-    EXPECT_TRUE(SystemInOrder(shown, {"Module status", "Disabled", "Stack id", "1", "Authentication", "PlainText",
+    EXPECT_TRUE(SystemInOrder(shown, {"Module status", "Enabled", "Stack id", "1", "Authentication", "PlainText",
                                       "Authentication password", "****"}))
         << shown;
-    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "enable stack"), SUCCESS));
     EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 0u) << SystemOutputGet(launcher);
     PowerOff(launcher);
 
     const std::regex md5Line("set stack stackid=2 authentication=md5 password=[0-9a-f]{64}\r\n"
-                             "add stack interface=vlan4000\r\n");
+                             "add stack interface=vlan4000\r\n"
+                             "enable stack\r\n");
     const std::string md5 = FlashFile("stkmd5.cfg");
     EXPECT_TRUE(std::regex_search(md5, md5Line)) << md5;
     EXPECT_FALSE(Has(md5, PASSWORD)) << md5;
     const std::regex plainLine("set stack authentication=simple password=[0-9a-f]{64}\r\n"
-                               "add stack interface=vlan4000\r\n");
+                               "add stack interface=vlan4000\r\n"
+                               "enable stack\r\n");
     const std::string plain = FlashFile("stkplain.cfg");
     EXPECT_TRUE(std::regex_search(plain, plainLine)) << plain;
     EXPECT_FALSE(Has(plain, "password=abc")) << plain;

@@ -113,11 +113,13 @@ void bootScriptAdopt_f(const corStkBoardT &board)
 
 }  // namespace
 
+// A board record is keyed by the stacking VLAN's id (the same on every
+// unit), 0 and its host.
 bool corStkBoardOfHost(uint32_t host, corStkBoardT *board)
 {
     if (stkMain_g.interface == nullptr)
         return false;
-    const stkSdrT *record = stkApiSdrFind(COR_STK_BOARD_TYPE, stkMain_g.interface->interfaceId, 0, host);
+    const stkSdrT *record = stkApiSdrFind(COR_STK_BOARD_TYPE, stkMain_g.interface->vid, 0, host);
     if (record == nullptr || record->header.age >= STK_SDR_MAX_AGE)
         return false;
     return corStkBoardDecode({record->data, record->dataLength}, board) == corStkDecodeT::OK;
@@ -140,7 +142,7 @@ bool corStkRefreshBoard()
     uint8_t data[COR_STK_BOARD_SIZE];
     corStkBoardEncode(board, data);
     if (stkMain_g.interface != nullptr)
-        stkApiSdrAdd(COR_STK_BOARD_TYPE, stkMain_g.interface->interfaceId, 0, nullptr, data, sizeof data, true);
+        stkApiSdrAdd(COR_STK_BOARD_TYPE, stkMain_g.interface->vid, 0, nullptr, data, sizeof data, true);
     if (stkApiIsDesignatedMaster() && (stkMain_g.startupComplete != 0) && !corStkAddThisHostTimeSync(false))
         stkUtilTrace(__func__, "corStkAddThisHostTimeSync failed - no time sync");
     return true;

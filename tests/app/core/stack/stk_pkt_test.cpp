@@ -246,3 +246,17 @@ TEST_F(stkUnitTest, DdNegotiationTakesTheHigherHostIdAsMaster)
     EXPECT_EQ(low->state, STK_NBR_FULL);
     EXPECT_NE(low->ddFlags & STK_DD_MS, 0u);
 }
+
+TEST_F(stkUnitTest, PacketDebugShowsHeaderAndBodyAndHidesThePlainPassword)
+{
+    Enable(STK_AUTH_SIMPLE, "abc");
+    stkTraceFlags_g = STK_DEBUG_PACKET | STK_DEBUG_DETAIL_FULL;
+    utlPrintCaptureTake(STK_DEBUG_HANDLE_DEFAULT);
+    Inject(Packet(STK_PKT_HELLO, PEER, HelloBody(1, 7, 0, {OWN_HOST, 9})));
+    const std::string shown = utlPrintCaptureTake(STK_DEBUG_HANDLE_DEFAULT);
+    EXPECT_NE(shown.find("RX< Ver:4 Type:HELLO Len:48 DId:7 SId:1 Chk:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("AuType:1 Auth:0000000000000000\r\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("HELLO Packet HelloInt:2 Opt:0 MPrio:1 DeadInt8 DM:7 BDM:0\r\nNeighbours: 3 9\r\n"),
+              std::string::npos)
+        << shown;
+}

@@ -1,9 +1,11 @@
 // The interface and neighbour machines and the election: the election
 // cases as a table, a priority-0 unit and neighbour, and a neighbour whose
 // Hellos stop.
+#include "guiobject.h"
 #include "stk_unit.h"
 #include "sysmod.h"
 #include "utlprint.h"
+#include "vlan.h"
 
 TEST_F(stkUnitTest, ElectionCases)
 {
@@ -79,4 +81,57 @@ TEST_F(stkUnitTest, StateChangesAreTracedAndASilentNeighbourIsDroppedWithItsReco
     EXPECT_NE(stkApiSdrFind(DEVICE_TYPE, 0, 0, 7), nullptr);
     Ticks(UTL_TIMER_TICK_100MS, 1);
     EXPECT_EQ(stkApiSdrFind(DEVICE_TYPE, 0, 0, 7), nullptr);
+}
+
+TEST_F(stkUnitTest, EnablingChecksHostIdAndInterfaceAndWarnsWithoutAuthentication)
+{
+    constexpr uint32_t CONSOLE = STK_DEBUG_HANDLE_DEFAULT;
+    utlPrintCaptureTake(CONSOLE);
+    sysHostIdSet(0);
+    EXPECT_FALSE(stkMainEnable(CONSOLE));
+    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("The system host id must be set before enabling stacking"),
+              std::string::npos);
+    sysHostIdSet(OWN_HOST);
+    stkInterfaceT *interface = stkMain_g.interface;
+    stkMain_g.interface = nullptr;
+    EXPECT_FALSE(stkMainEnable(CONSOLE));
+    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("A stacking interface must be added before stacking can be enabled"),
+              std::string::npos);
+    stkMain_g.interface = interface;
+    EXPECT_FALSE(stkApiIsEnabled());
+    EXPECT_FALSE(stkMainAddInterface(CONSOLE, vlanInterfaceId(VID + 1)));
+    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("An interface(vlan4000) has already been added to stacking"),
+              std::string::npos);
+
+    EXPECT_TRUE(stkMainEnable(CONSOLE));
+    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("without authentication"), std::string::npos);
+    EXPECT_FALSE(stkMainEnable(CONSOLE));
+    EXPECT_TRUE(stkMainDisable(CONSOLE));
+    stkMain_g.authType = STK_AUTH_MD5;
+    EXPECT_TRUE(stkMainEnable(CONSOLE));
+    EXPECT_EQ(utlPrintCaptureTake(CONSOLE).find("without authentication"), std::string::npos);
+}
+
+TEST_F(stkUnitTest, GuiPagesGiveTheSummaryAndTheStackingVlan)
+{
+    Enable();
+    guiObjectsTake();
+    EXPECT_EQ(stkMainGuiPage(1), 1u);
+    EXPECT_EQ(stkMainGuiPage(2), 1u);
+    EXPECT_EQ(stkMainGuiPage(3), 0u);
+    const std::vector<guiObjectT> objects = guiObjectsTake();
+    ASSERT_EQ(objects.size(), 2u);
+    const auto field = [](const guiObjectT &object, uint32_t number) {
+        for (const guiFieldT &f : object.fields)
+            if (f.field == number)
+                return guiFieldText(f);
+        return std::string("absent");
+    };
+    EXPECT_EQ(objects[0].module, STK_MODULE_ID);
+    EXPECT_EQ(field(objects[0], 101), "3.0.0");
+    EXPECT_EQ(field(objects[0], 102), "3");
+    EXPECT_EQ(field(objects[0], 103), "1");
+    EXPECT_EQ(field(objects[0], 104), "1");
+    EXPECT_EQ(field(objects[1], 105), std::to_string(VID));
+    EXPECT_EQ(field(objects[1], 108), "absent") << "VLAN 4000 does not exist here";
 }

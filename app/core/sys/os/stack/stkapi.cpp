@@ -115,7 +115,7 @@ bool stkApiSdrTypeAttach(const stkSdrTypeT *descriptor)
 {
     constexpr const char *FN = "stkApiSdrTypeAttach";
     if (descriptor == nullptr || descriptor->magic != STK_MAGIC_TYPE) {
-        stkUtilError(FN, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(descriptor));
+        stkUtilError(FN, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(descriptor), 8);
         return false;
     }
     const uint32_t type = descriptor->typeId;
@@ -143,7 +143,7 @@ bool stkApiSdrTypeUpdate(const stkSdrTypeT *descriptor)
 {
     constexpr const char *FN = "stkApiSdrTypeUpdate";
     if (descriptor == nullptr || descriptor->magic != STK_MAGIC_TYPE) {
-        stkUtilError(FN, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(descriptor));
+        stkUtilError(FN, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(descriptor), 8);
         return false;
     }
     const uint32_t type = descriptor->typeId;
@@ -195,7 +195,7 @@ stkSdrT *stkApiSdrAdd(uint32_t type, uint32_t id0, uint32_t id1, const stkSdrHea
 {
     constexpr const char *FN = "stkApiSdrAdd";
     stkUtilTrace(FN, "SDR Type:%u [%u,%u]", type, id0, id1);
-    stkUtilTrace(FN, "dataPt %x, flood=%s", reinterpret_cast<uintptr_t>(data),
+    stkUtilTrace(FN, "dataPt %x, flood=%s", 8, reinterpret_cast<uintptr_t>(data),
                  reinterpret_cast<uintptr_t>(yesNo_f(flood)));
     if (!stkApiSdrTypeAttached(type))
         return nullptr;
@@ -271,14 +271,14 @@ stkSdrT *stkApiSdrFind(uint32_t type, uint32_t id0, uint32_t id1, uint32_t host)
 stkSdrT *stkApiSdrCustomFind(uint32_t type, stkSdrMatchT match, uintptr_t argument)
 {
     stkUtilTrace("stkApiSdrCustomFind", "Find SDR type:%u, match routine %x", type,
-                 reinterpret_cast<uintptr_t>(match));
+                 reinterpret_cast<uintptr_t>(match), 8);
     return stkDbSdrCustomFind(type, match, argument);
 }
 
 void stkApiSdrDoMaxAge(stkSdrT *record)
 {
     if (record == nullptr || record->magic != STK_MAGIC_SDR) {
-        stkUtilError("stkApiSdrDoMaxAge", "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(record));
+        stkUtilError("stkApiSdrDoMaxAge", "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(record), 8);
         return;
     }
     stkUtilTrace("stkApiSdrDoMaxAge", "Age out SDR type:%u", record->header.type);

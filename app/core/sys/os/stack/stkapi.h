@@ -35,12 +35,12 @@ inline constexpr int32_t STK_SDR_SEQUENCE_MAX = 0x7fffffff;
 
 // The module's numbered messages (utlMsgCodeMake with STK_MODULE_ID).
 inline constexpr uint32_t STK_MSG_FIRST = 256;
-inline constexpr uint32_t STK_MSG_NO_HOST_ID = 256;           // "The system host id must be set ..."
-inline constexpr uint32_t STK_MSG_NO_INTERFACE = 257;         // "A stacking interface must be added ..."
-inline constexpr uint32_t STK_MSG_INTERFACE_PRESENT = 258;    // "An interface(%j) has already been added ..."
-inline constexpr uint32_t STK_MSG_HOST_ID_USED = 259;         // "... join stack with used host id:%u"
-inline constexpr uint32_t STK_MSG_HOST_ADDED = 260;           // "Stacking host id:%u added to stack"
-inline constexpr uint32_t STK_MSG_HOST_REMOVED = 261;         // "Stacking host id:%u removed from stack"
+inline constexpr uint32_t STK_MSG_HOST_ADDED = 256;           // "Stacking host id:%u added to stack"
+inline constexpr uint32_t STK_MSG_HOST_REMOVED = 257;         // "Stacking host id:%u removed from stack"
+inline constexpr uint32_t STK_MSG_NO_HOST_ID = 258;           // "The system host id must be set ..."
+inline constexpr uint32_t STK_MSG_NO_INTERFACE = 259;         // "A stacking interface must be added ..."
+inline constexpr uint32_t STK_MSG_INTERFACE_PRESENT = 260;    // "An interface(%j) has already been added ..."
+inline constexpr uint32_t STK_MSG_HOST_ID_USED = 261;         // "... join stack with used host id:%u"
 inline constexpr uint32_t STK_MSG_MUST_BE_DISABLED = 262;     // "Stacking must be disabled to %s"
 inline constexpr uint32_t STK_MSG_NO_AUTH_WARNING = 263;      // enabled without authentication
 inline constexpr uint32_t STK_MSG_LAST = 263;

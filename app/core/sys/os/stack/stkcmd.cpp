@@ -21,12 +21,6 @@ constexpr uint32_t MSG_REQUIRES_f = 47;
 constexpr uint32_t MSG_ALREADY_DISABLED_f = 55;
 constexpr uint32_t MSG_ALREADY_SET_f = 96;
 
-void print_f(const cmdContextT *context, uint32_t severity, uint32_t number, va_list arguments)
-{
-    utlMsgPrintV(static_cast<utlPrintHandleT>(context->handle), utlMsgCodeMake(severity, STK_MODULE_ID, number),
-                 arguments);
-}
-
 void textStore_f(char *area, uint32_t areaSize, const void *value, uint32_t size)
 {
     const uint32_t length = size < areaSize - 1 ? size : areaSize - 1;
@@ -40,7 +34,7 @@ bool passwordStore_f(cmdContextT *context, const void *value, uint32_t size)
 {
     stkCmdParamsT &p = stkCmdParams_g;
     if (value == nullptr || size == 0 || (size > STK_PASSWORD_MAX && size != USER_HEX_KEY_TEXT_LENGTH)) {
-        stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_TOO_LONG_f, "PASSWORD", STK_PASSWORD_MAX);
+        stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_TOO_LONG_f, "PASSWORD", STK_PASSWORD_MAX);
         return false;
     }
     textStore_f(p.password, sizeof p.password, value, size);
@@ -83,7 +77,7 @@ bool mustBeDisabled_f(const cmdContextT *context, const char *what)
 {
     if (!stkApiIsEnabled())
         return false;
-    stkCmdModule(context, UTL_MSG_SEVERITY_ERROR, STK_MSG_MUST_BE_DISABLED, what);
+    stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, STK_MSG_MUST_BE_DISABLED, what);
     return true;
 }
 
@@ -95,7 +89,7 @@ bool setChecks_f(const cmdContextT *context, uint8_t (&password)[sizeof stkMain_
         if (mustBeDisabled_f(context, "SET STACK STACKID"))
             return false;
         if (p.word[STK_P_STACKID] == stkMain_g.stackId) {
-            stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_ALREADY_SET_f, "Stack Id", "that stack Id");
+            stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_ALREADY_SET_f, "Stack Id", "that stack Id");
             return false;
         }
     }
@@ -106,17 +100,17 @@ bool setChecks_f(const cmdContextT *context, uint8_t (&password)[sizeof stkMain_
     const uint32_t type = p.word[STK_P_AUTHENTICATION];
     if (type == STK_AUTH_NONE) {
         if (stkMain_g.authType == STK_AUTH_NONE) {
-            stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_ALREADY_SET_f, "SET STACK AUTHENTICATION", "NONE");
+            stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_ALREADY_SET_f, "SET STACK AUTHENTICATION", "NONE");
             return false;
         }
         return true;
     }
     if (!stkCmdGiven(STK_P_PASSWORD)) {
-        stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRES_f, authKeyword_f(type), "PASSWORD");
+        stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRES_f, authKeyword_f(type), "PASSWORD");
         return false;
     }
     if (!passwordOf_f(password)) {
-        stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_TOO_LONG_f, "PASSWORD", STK_PASSWORD_MAX);
+        stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_TOO_LONG_f, "PASSWORD", STK_PASSWORD_MAX);
         return false;
     }
     return true;
@@ -170,7 +164,7 @@ int32_t disable_f(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 {
     context->module = STK_MODULE_ID;
     if (!stkApiIsEnabled()) {
-        stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_ALREADY_DISABLED_f, STK_MODULE_ID);
+        stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_ALREADY_DISABLED_f, STK_MODULE_ID);
         return 0;
     }
     if (!stkMainDisable(context->handle)) {
@@ -221,25 +215,18 @@ constexpr utlCmdRecordT DELETE_INTERFACE_f{"DELETE STACK INTERFACE", INTERFACE_P
 
 }  // namespace
 
-void stkCmdCommon(const cmdContextT *context, uint32_t severity, uint32_t number, ...)
+void stkCmdMessage(const cmdContextT *context, uint32_t severity, uint32_t number, ...)
 {
     va_list arguments;
     va_start(arguments, number);
-    print_f(context, severity, number, arguments);
-    va_end(arguments);
-}
-
-void stkCmdModule(const cmdContextT *context, uint32_t severity, uint32_t number, ...)
-{
-    va_list arguments;
-    va_start(arguments, number);
-    print_f(context, severity, number, arguments);
+    utlMsgPrintV(static_cast<utlPrintHandleT>(context->handle), utlMsgCodeMake(severity, STK_MODULE_ID, number),
+                 arguments);
     va_end(arguments);
 }
 
 int32_t stkCmdSuccess(const cmdContextT *context)
 {
-    stkCmdCommon(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS_f);
+    stkCmdMessage(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS_f);
     return 1;
 }
 

@@ -41,7 +41,7 @@ uint32_t detailBit_f(uint32_t detail)
 
 void alreadySet_f(const cmdContextT *context, const char *what, const char *state)
 {
-    stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_ALREADY_SET_f, what, state);
+    stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_ALREADY_SET_f, what, state);
 }
 
 // The filters the command gives. ALL resets every filter not given to
@@ -71,7 +71,7 @@ uint32_t option_f()
 bool enableDetail_f(const cmdContextT *context, uint32_t option)
 {
     if (option != STK_OPT_PACKET && option != STK_OPT_ALL) {
-        stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRES_f, "DETAIL", "DEBUG=PACKET|ALL");
+        stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRES_f, "DETAIL", "DEBUG=PACKET|ALL");
         return false;
     }
     const uint32_t bit = detailBit_f(stkCmdParams_g.word[STK_P_DETAIL]);
@@ -106,8 +106,11 @@ int32_t enableDebug_f(cmdContextT *context, const utlCmdRecordT *)
     const uint32_t option = option_f();
     if (stkCmdGiven(STK_P_DETAIL) ? !enableDetail_f(context, option) : !enableOption_f(context, option))
         return 0;
-    stkDebug_g.outputHandle = context->handle;
-    stkDebug_g.stateHandle = context->handle;
+    // A command from another unit of the stack leaves the output on the console.
+    const uint32_t handle = (context->handle & UTL_PRINT_HANDLE_STACK_RESPONSE_BITS) != 0 ? STK_DEBUG_HANDLE_DEFAULT
+                                                                                        : context->handle;
+    stkDebug_g.outputHandle = handle;
+    stkDebug_g.stateHandle = handle;
     if (stkCmdGiven(STK_P_DEPTH))
         stkDebug_g.flushDepth = stkCmdParams_g.word[STK_P_DEPTH];
     return stkCmdSuccess(context);
@@ -116,7 +119,7 @@ int32_t enableDebug_f(cmdContextT *context, const utlCmdRecordT *)
 bool disableDetail_f(const cmdContextT *context, uint32_t option)
 {
     if (option != STK_OPT_PACKET) {
-        stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRES_f, "DETAIL", "DEBUG=PACKET");
+        stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRES_f, "DETAIL", "DEBUG=PACKET");
         return false;
     }
     const uint32_t bit = detailBit_f(stkCmdParams_g.word[STK_P_DETAIL]);

@@ -62,9 +62,9 @@ int32_t stkCmdStore(cmdContextT *context, const utlCmdParamT *param, int32_t pre
                     uint32_t size, uint32_t op);
 bool stkCmdGiven(uint8_t id);
 
-// A common message, or one of module 120's, on the command's session.
-void stkCmdCommon(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
-void stkCmdModule(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
+// A common message (number below 128) or one of module 120's on the
+// command's session.
+void stkCmdMessage(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
 int32_t stkCmdSuccess(const cmdContextT *context);
 
 // ENABLE and DISABLE STACK DEBUG, SHOW STACK DATA.

@@ -46,7 +46,7 @@ bool magicBad_f(const stkSdrT *record, const char *function)
 {
     if (record != nullptr && record->magic == STK_MAGIC_SDR)
         return false;
-    stkUtilError(function, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(record));
+    stkUtilError(function, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(record), 8);
     return true;
 }
 
@@ -133,7 +133,7 @@ stkSdrT *stkDbSdrListGet(uint32_t type)
 
 void stkDbSdrListPut(stkSdrT *record)
 {
-    stkUtilTrace("stkDbSdrListPut", "sdrPt %x", reinterpret_cast<uintptr_t>(record));
+    stkUtilTrace("stkDbSdrListPut", "sdrPt %x", reinterpret_cast<uintptr_t>(record), 8);
     if (record == nullptr)
         return;
     delete[] record->data;
@@ -154,7 +154,7 @@ bool stkDbSdrAdd(stkSdrT *record)
     stkSdrT *old = stkDbSdrFind(h.type, h.id0, h.id1, h.host);
     const bool replaced = old != nullptr;
     if (old != nullptr) {
-        stkUtilTrace(FN, "Delete old SDR oldSdrPt:%x Type:%u", reinterpret_cast<uintptr_t>(old), old->header.type);
+        stkUtilTrace(FN, "Delete old SDR oldSdrPt:%x Type:%u", reinterpret_cast<uintptr_t>(old), 8, old->header.type);
         stkDbPurgeStackStateRetransmissions(old);
         stkUtilCounterDecrement(STK_CNT_DB_SDR_COUNT);
         stkDb_g.checksumSum -= old->header.checksum;
@@ -165,7 +165,7 @@ bool stkDbSdrAdd(stkSdrT *record)
             remove_f(*list, old);
         stkDbSdrListPut(old);
     }
-    stkUtilTrace(FN, "Added SDR sdrPt:%x Type:%u", reinterpret_cast<uintptr_t>(record), h.type);
+    stkUtilTrace(FN, "Added SDR sdrPt:%x Type:%u", reinterpret_cast<uintptr_t>(record), 8, h.type);
     utlSkipListAdd(stkDb_g.list, reinterpret_cast<uintptr_t>(record));
     const bool attached = stkUtilSdrTypeIsAttached(h.type);
     const stkSdrTypeT &descriptor = stkSdrTypeTable_g[attached ? h.type : 0];
@@ -295,7 +295,7 @@ void stkDbSdrDoMaxAge(stkSdrT *record)
 
 void stkDbSdrRefresh(stkSdrT *record)
 {
-    stkUtilTrace("stkDbSdrRefresh", "sdrPt:%x Type:%u", reinterpret_cast<uintptr_t>(record), record->header.type);
+    stkUtilTrace("stkDbSdrRefresh", "sdrPt:%x Type:%u", reinterpret_cast<uintptr_t>(record), 8, record->header.type);
     stkUtilCounterTypeIncrement(record->header.type, STK_TYPE_CNT_REFRESH);
     const stkSdrTypeT *descriptor = stkApiSdrTypeGet(record->header.type);
     if (descriptor != nullptr && descriptor->refreshFn != nullptr)
@@ -307,7 +307,7 @@ void stkDbSdrDelete(stkSdrT *record)
     constexpr const char *FN = "stkDbSdrDelete";
     if (magicBad_f(record, FN))
         return;
-    stkUtilTrace(FN, "sdrPt:%x Type:%u", reinterpret_cast<uintptr_t>(record), record->header.type);
+    stkUtilTrace(FN, "sdrPt:%x Type:%u", reinterpret_cast<uintptr_t>(record), 8, record->header.type);
     stkDb_g.checksumSum -= record->header.checksum;
     if (const stkSdrTypeT *descriptor = stkApiSdrTypeGet(record->header.type); descriptor != nullptr) {
         stkUtilCounterTypeIncrement(record->header.type, STK_TYPE_CNT_DELETE);
@@ -337,7 +337,7 @@ void stkDbDeleteHostRecords(uint32_t host)
     for (stkSdrT *record : stkDbSnapshot()) {
         if (record->header.host != host)
             continue;
-        stkUtilTrace("stkNbrDbPurgeTimeout", "Deleting sdrPt %x device id:%u", reinterpret_cast<uintptr_t>(record),
+        stkUtilTrace("stkNbrDbPurgeTimeout", "Deleting sdrPt %x device id:%u", reinterpret_cast<uintptr_t>(record), 8,
                      host);
         stkDbSdrDelete(record);
     }
@@ -508,7 +508,7 @@ void stkDbSdrListTimer(uintptr_t)
         return;
     for (stkSdrT *record : stkDbSnapshot()) {
         if (record->magic != STK_MAGIC_SDR) {
-            stkUtilError(FN, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(record));
+            stkUtilError(FN, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(record), 8);
             continue;
         }
         ++record->localAge;

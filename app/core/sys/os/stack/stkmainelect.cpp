@@ -11,11 +11,17 @@ struct candidateT {
     uint32_t priority;
 };
 
-// The better of two candidates: higher priority, then lower host id.
-bool better_f(const candidateT &a, const candidateT &b)
-{
-    return a.priority != b.priority ? a.priority > b.priority : a.hostId < b.hostId;
-}
+// The best candidate offered so far: higher priority, then lower host id.
+struct bestT {
+    bool found = false;
+    candidateT best{};
+    void offer(uint32_t hostId, uint32_t priority)
+    {
+        if (!found || priority > best.priority || (priority == best.priority && hostId < best.hostId))
+            best = {hostId, priority};
+        found = true;
+    }
+};
 
 struct declarationT {
     bool dm;
@@ -24,45 +30,31 @@ struct declarationT {
 
 uint32_t electBackup_f(const stkInterfaceT *interface, declarationT self)
 {
-    const uint32_t own = interface->ownHostId;
     for (const bool needDeclared : {true, false}) {
-        bool found = false;
-        candidateT best{};
+        bestT choice;
         auto consider = [&](uint32_t hostId, uint32_t priority, bool dm, bool bdm) {
-            if (priority == 0 || dm || (needDeclared && !bdm))
-                return;
-            const candidateT candidate{hostId, priority};
-            if (!found || better_f(candidate, best))
-                best = candidate;
-            found = true;
+            if (priority != 0 && !dm && (bdm || !needDeclared))
+                choice.offer(hostId, priority);
         };
         for (const stkNeighbourT *n : interface->neighbours)
             if (n->state >= STK_NBR_TWOWAY)
                 consider(n->hostId, n->priority, n->declaredDm == n->hostId, n->declaredBdm == n->hostId);
-        consider(own, interface->priority, self.dm, self.bdm);
-        if (found)
-            return best.hostId;
+        consider(interface->ownHostId, interface->priority, self.dm, self.bdm);
+        if (choice.found)
+            return choice.best.hostId;
     }
     return 0;
 }
 
 uint32_t determineDm_f(const stkInterfaceT *interface, declarationT self, uint32_t bdm)
 {
-    bool found = false;
-    candidateT best{};
-    auto consider = [&](uint32_t hostId, uint32_t priority, bool dm) {
-        if (priority == 0 || !dm)
-            return;
-        const candidateT candidate{hostId, priority};
-        if (!found || better_f(candidate, best))
-            best = candidate;
-        found = true;
-    };
+    bestT choice;
     for (const stkNeighbourT *n : interface->neighbours)
-        if (n->state >= STK_NBR_TWOWAY)
-            consider(n->hostId, n->priority, n->declaredDm == n->hostId);
-    consider(interface->ownHostId, interface->priority, self.dm);
-    const uint32_t dm = found ? best.hostId : bdm;
+        if (n->state >= STK_NBR_TWOWAY && n->priority != 0 && n->declaredDm == n->hostId)
+            choice.offer(n->hostId, n->priority);
+    if (interface->priority != 0 && self.dm)
+        choice.offer(interface->ownHostId, interface->priority);
+    const uint32_t dm = choice.found ? choice.best.hostId : bdm;
     stkUtilTrace("stkMainDetermineDM", "ifPt->ifDM %u dMaster %u\r\n", interface->dm, dm);
     return dm;
 }

@@ -29,8 +29,6 @@ constexpr typeShapeT SHAPES_f[STK_PKT_SACK + 1] = {
     {0, 0}, {STK_HELLO_FIXED, 4}, {STK_DD_FIXED, STK_SDR_HEADER_SIZE}, {STK_PKT_HEADER_SIZE, STK_SR_ENTRY},
     {STK_SU_FIXED, 0}, {STK_PKT_HEADER_SIZE, STK_SDR_HEADER_SIZE}};
 
-constexpr const char *TYPE_NAMES_f[STK_PKT_SACK + 1] = {"UNKNOWN", "HELLO", "DD", "SR", "SU", "SACK"};
-
 // Compares all of both spans in time independent of where they differ.
 bool sameBytes_f(const uint8_t *a, const uint8_t *b, uint32_t length)
 {
@@ -117,7 +115,7 @@ bool stkPktSendPacket(stkPktT *packet, stkInterfaceT *interface, uint32_t type, 
         std::memcpy(b + AUTH_OFFSET + MD5_RANDOM_SIZE, digest, MD5_DIGEST_PART);
         stkPktPut16(b + 12, checksum);
     }
-    stkUtilTrace("stkPktSendPacket", "pktPt %x", reinterpret_cast<uintptr_t>(packet));
+    stkUtilTrace("stkPktSendPacket", "pktPt %x", reinterpret_cast<uintptr_t>(packet), 8);
     if ((stkTraceFlags_g & STK_DEBUG_PACKET) != 0)
         stkPktPacketDebug(b, length, false);
     if (!stkTranTransmit(interface, packet, neighbour))
@@ -153,7 +151,7 @@ uint32_t check_f(uint8_t *b, uint32_t received)
     }
     const uint32_t length = stkPktGet16(b + 2);
     if (length >= STK_PKT_LENGTH_LIMIT) {
-        stkUtilError(FN, "over long packet %x len %u", reinterpret_cast<uintptr_t>(b), length);
+        stkUtilError(FN, "over long packet %x len %u", reinterpret_cast<uintptr_t>(b), 8, length);
         return 0;
     }
     if (length < STK_PKT_HEADER_SIZE || length > received) {
@@ -163,17 +161,17 @@ uint32_t check_f(uint8_t *b, uint32_t received)
     const uint32_t checksum = stkPktGet16(b + 12);
     stkPktPut16(b + 12, 0);
     if (b[0] != STK_PKT_VERSION) {
-        stkUtilInfo(FN, "bad protocol version %x version %u", reinterpret_cast<uintptr_t>(b), b[0]);
+        stkUtilInfo(FN, "bad protocol version %x version %u", reinterpret_cast<uintptr_t>(b), 8, b[0]);
         return 0;
     }
     const uint32_t computed = stkPktChecksum(b, length);
     if (computed != checksum) {
-        stkUtilError(FN, "bad packet checksum calc: %x", computed);
+        stkUtilError(FN, "bad packet checksum calc: %x", computed, 8);
         return 0;
     }
     const uint32_t authType = stkPktGet16(b + 14);
     if (authType != stkMain_g.authType) {
-        stkUtilError(FN, "bad authen type %x type %u", reinterpret_cast<uintptr_t>(b), authType);
+        stkUtilError(FN, "bad authen type %x type %u", reinterpret_cast<uintptr_t>(b), 8, authType);
         return 0;
     }
     if (authType == STK_AUTH_SIMPLE) {
@@ -181,7 +179,7 @@ uint32_t check_f(uint8_t *b, uint32_t received)
         passwordBytes_f(password);
         if (!sameBytes_f(auth, password, AUTH_SIZE)) {
             // The bytes received may be a near miss of the password: never shown.
-            stkUtilError(FN, "bad simple password: %w", reinterpret_cast<uintptr_t>("****"));
+            stkUtilError(FN, "bad simple password: %w", reinterpret_cast<uintptr_t>("****"), 0);
             return 0;
         }
     } else if (authType == STK_AUTH_MD5) {
@@ -189,16 +187,16 @@ uint32_t check_f(uint8_t *b, uint32_t received)
         uint8_t digest[UTL_MD5_DIGEST_SIZE];
         md5Digest_f(b, length, digest);
         if (!sameBytes_f(digest, auth + MD5_RANDOM_SIZE, MD5_DIGEST_PART)) {
-            stkUtilError(FN, "bad Md5 hash: %h", stkPktGet32(auth + MD5_RANDOM_SIZE));
+            stkUtilError(FN, "bad Md5 hash: %h", reinterpret_cast<uintptr_t>(auth + MD5_RANDOM_SIZE), MD5_DIGEST_PART);
             return 0;
         }
     } else if (authType != STK_AUTH_NONE) {
-        stkUtilError(FN, "unsupported auth type %x type %u", reinterpret_cast<uintptr_t>(b), authType);
+        stkUtilError(FN, "unsupported auth type %x type %u", reinterpret_cast<uintptr_t>(b), 8, authType);
         return 0;
     }
     const uint32_t type = b[1];
     if (type < STK_PKT_HELLO || type > STK_PKT_SACK) {
-        stkUtilError(FN, "unknown packet type %x %u", reinterpret_cast<uintptr_t>(b), type);
+        stkUtilError(FN, "unknown packet type %x %u", reinterpret_cast<uintptr_t>(b), 8, type);
         return 0;
     }
     const typeShapeT &shape = SHAPES_f[type];
@@ -269,27 +267,4 @@ void stkPktProcessPacket(stkInterfaceT *interface, const uint8_t *bytes, uint32_
         stkPktProcessSDRAck(neighbour, &packet);
         break;
     }
-}
-
-void stkPktPacketDebug(const uint8_t *bytes, uint32_t length, bool received)
-{
-    const uint32_t out = stkDebug_g.outputHandle;
-    if (length < STK_PKT_HEADER_SIZE)
-        return;
-    const uint32_t type = bytes[1] <= STK_PKT_SACK ? bytes[1] : 0;
-    if ((stkTraceFlags_g & STK_DEBUG_DETAIL_RAW) != 0) {
-        utlPrint(out, received ? "RX< " : "TX> ");
-        for (uint32_t i = 0; i < length; ++i)
-            utlPrint(out, (i % 24) == 23 ? "%02x\r\n" : "%02x ", bytes[i]);
-        utlPrint(out, "\r\n");
-    }
-    if ((stkTraceFlags_g & (STK_DEBUG_DETAIL_SUMMARY | STK_DEBUG_DETAIL_FULL)) == 0)
-        return;
-    // Simple-password bytes are shown as zeros.
-    const uint32_t authType = stkPktGet16(bytes + 14);
-    const uint32_t authHigh = authType == STK_AUTH_SIMPLE ? 0 : stkPktGet32(bytes + 16);
-    const uint32_t authLow = authType == STK_AUTH_SIMPLE ? 0 : stkPktGet32(bytes + 20);
-    utlPrint(out, "%sVer:%u Type:%s Len:%u DId:%u SId:%u Chk:%x AuType:%u Auth:%08x%08x\r\n",
-             received ? "RX< " : "TX> ", bytes[0], TYPE_NAMES_f[type], stkPktGet16(bytes + 2), stkPktGet32(bytes + 4),
-             stkPktGet32(bytes + 8), stkPktGet16(bytes + 12), authType, authHigh, authLow);
 }

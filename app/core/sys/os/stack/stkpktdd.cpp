@@ -24,7 +24,7 @@ bool stkReadDatabaseDescription(stkNeighbourT *neighbour, const stkPktT *packet)
     for (uint32_t at = STK_DD_FIXED; at + STK_SDR_HEADER_SIZE <= packet->length; at += STK_SDR_HEADER_SIZE) {
         const stkSdrHeaderT header = stkSdrHeaderDecode(packet->bytes + at);
         if (!stkUtilSdrTypeIsAttached(header.type) || header.host < 1 || header.host > STK_HOST_MAX) {
-            stkUtilError("stkReadDatabaseDescription", "bad link type typ %x %u", header.type, header.host);
+            stkUtilError("stkReadDatabaseDescription", "bad link type typ %x %u", header.type, 8, header.host);
             stkNbrEvent(neighbour, STK_NBR_EV_SEQ_MISMATCH);
             return false;
         }

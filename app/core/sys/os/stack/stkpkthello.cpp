@@ -67,7 +67,7 @@ bool stkPktProcessHello(stkInterfaceT *interface, const stkPktT *packet, const u
     const uint32_t bdm = stkPktGet32(b + 36);
     const uint32_t sender = stkPktGet32(b + 4);
     if (helloInterval != interface->helloInterval || deadInterval != interface->deadInterval || options != 0) {
-        stkUtilError(FN, "bad header timing %x", reinterpret_cast<uintptr_t>(packet));
+        stkUtilError(FN, "bad header timing %x", reinterpret_cast<uintptr_t>(packet), 8);
         return false;
     }
     if (sender == interface->ownHostId) {
@@ -81,7 +81,7 @@ bool stkPktProcessHello(stkInterfaceT *interface, const stkPktT *packet, const u
         if (neighbour == nullptr)
             return true;
         stkTranUpdateNbrInfo(interface, neighbour, srcMac);
-        stkUtilTrace(FN, "add new neighbour %x", reinterpret_cast<uintptr_t>(neighbour));
+        stkUtilTrace(FN, "add new neighbour %x", reinterpret_cast<uintptr_t>(neighbour), 8);
         return true;
     }
     if (srcMac != nullptr && std::memcmp(neighbour->mac, srcMac, 6) != 0) {

@@ -94,7 +94,7 @@ bool receiveRecord_f(stkNeighbourT *neighbour, const uint8_t *image, uint32_t le
             record->refreshCountdown = descriptor->refreshTime;
             stkUpdateSSRList(neighbour, header, true);
             if (stkDbSdrAdd(record)) {
-                stkUtilTrace(FN_UPDATE, "adding new SDR %x", reinterpret_cast<uintptr_t>(record));
+                stkUtilTrace(FN_UPDATE, "adding new SDR %x", reinterpret_cast<uintptr_t>(record), 8);
                 stkDbSdrFlood(neighbour, record, &floodedBack);
             } else {
                 stkDbSdrListPut(record);
@@ -131,7 +131,7 @@ bool receiveRecord_f(stkNeighbourT *neighbour, const uint8_t *image, uint32_t le
 bool stkCopyAdvertToPacket(stkPktT *packet, const stkSdrT *record, uint32_t age)
 {
     if (packet == nullptr || record == nullptr) {
-        stkUtilError("stkCopyAdvertToPacket", "Invalid src or dest Ptrs Src:%x", reinterpret_cast<uintptr_t>(record));
+        stkUtilError("stkCopyAdvertToPacket", "Invalid src or dest Ptrs Src:%x", reinterpret_cast<uintptr_t>(record), 8);
         return false;
     }
     const uint32_t length = STK_SDR_HEADER_SIZE + record->dataLength;
@@ -200,7 +200,7 @@ void stkPktProcessSDRRequest(stkNeighbourT *neighbour, const stkPktT *packet)
         }
         records.push_back(record);
     }
-    stkUtilTrace("stkPktProcessSDRRequest", "replying to ssr %x", reinterpret_cast<uintptr_t>(packet));
+    stkUtilTrace("stkPktProcessSDRRequest", "replying to ssr %x", reinterpret_cast<uintptr_t>(packet), 8);
     // stkReplyToStackStateRequest: the records in SUs of at most 1400 bytes.
     stkInterfaceT *interface = neighbour->interface;
     stkPktT reply;
@@ -250,7 +250,7 @@ void stkPktProcessSDRUpdate(stkNeighbourT *neighbour, const stkPktT *packet)
     if (neighbour->requestList.empty() || neighbour->requestList.front().mark == 0) {
         utlTimerStop(&neighbour->requestTimer);
         if (!neighbour->requestList.empty()) {
-            stkUtilTrace(FN_UPDATE, "send another request %x", reinterpret_cast<uintptr_t>(neighbour));
+            stkUtilTrace(FN_UPDATE, "send another request %x", reinterpret_cast<uintptr_t>(neighbour), 8);
             stkPktSendSDRRequest(reinterpret_cast<uintptr_t>(neighbour));
         }
     }
@@ -367,7 +367,7 @@ void stkPktProcessSDRAck(stkNeighbourT *neighbour, const stkPktT *packet)
         if (stkDbSdrCompare(header, record->header) >= 0)
             removeRetrans_f(neighbour, header);
         else
-            stkUtilTrace(FN, "not latest ssrPt %x", reinterpret_cast<uintptr_t>(record));
+            stkUtilTrace(FN, "not latest ssrPt %x", reinterpret_cast<uintptr_t>(record), 8);
         stkUtilCounterTypeIncrement(header.type, STK_TYPE_CNT_ACK);
         const stkSdrHeaderT &h = record->header;
         if (stkDbSdrOnNbrLists(neighbour->interface, record)) {

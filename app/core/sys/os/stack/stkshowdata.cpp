@@ -49,11 +49,11 @@ bool hostsParse_f(const cmdContextT *context, const char *text, uint32_t *bitmap
                 last = last * 10 + static_cast<uint32_t>(*at - '0');
         }
         if (digits == 0 || (*at != ',' && *at != '\0')) {
-            stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_RECOGNISED_f, "HOSTID", text);
+            stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_RECOGNISED_f, "HOSTID", text);
             return false;
         }
         if (first < 1 || last > STK_HOST_MAX || first > last) {
-            stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_RANGE_f, "HOSTID", 1, STK_HOST_MAX);
+            stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_RANGE_f, "HOSTID", 1, STK_HOST_MAX);
             return false;
         }
         for (uint32_t host = first; host <= last; ++host)
@@ -94,7 +94,7 @@ bool visit_f(stkSdrT *record, uintptr_t argument)
 bool requires_f(const cmdContextT *context, uint8_t id, const char *name, const char *needed)
 {
     if (stkCmdGiven(id)) {
-        stkCmdCommon(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRES_f, name, needed);
+        stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRES_f, name, needed);
         return true;
     }
     return false;

@@ -13,7 +13,7 @@ bool interfaceBad_f(const stkInterfaceT *interface, const char *function)
 {
     if (interface != nullptr && interface->magic == STK_MAGIC_INTERFACE)
         return false;
-    stkUtilError(function, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(interface));
+    stkUtilError(function, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(interface), 8);
     return true;
 }
 
@@ -21,7 +21,7 @@ bool neighbourBad_f(const stkNeighbourT *neighbour, const char *function)
 {
     if (neighbour != nullptr && neighbour->magic == STK_MAGIC_NEIGHBOUR)
         return false;
-    stkUtilError(function, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(neighbour));
+    stkUtilError(function, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(neighbour), 8);
     return true;
 }
 
@@ -50,14 +50,14 @@ void beginExchange_f(stkNeighbourT *neighbour, uint32_t event)
     }
     neighbour->ddFlags = STK_DD_I | STK_DD_M | STK_DD_MS;
     neighbour->ddValueKnown = 0;
-    stkUtilTrace("stkFormAdjacency", "setting to all bits nbrPt %x id %u", reinterpret_cast<uintptr_t>(neighbour),
+    stkUtilTrace("stkFormAdjacency", "setting to all bits nbrPt %x id %u", reinterpret_cast<uintptr_t>(neighbour), 8,
                  neighbour->hostId);
     stkPktSendDatabaseDescription(reinterpret_cast<uintptr_t>(neighbour));
 }
 
 void downNbr_f(stkNeighbourT *neighbour, uint32_t event)
 {
-    stkUtilTrace("stkNbrDownNbr", "nbrPt:%x id:%u", reinterpret_cast<uintptr_t>(neighbour), neighbour->hostId);
+    stkUtilTrace("stkNbrDownNbr", "nbrPt:%x id:%u", reinterpret_cast<uintptr_t>(neighbour), 8, neighbour->hostId);
     ++neighbour->eventCount;
     stkTimerStart(&neighbour->purgeTimer, STK_PURGE_TICKS);
     const uint32_t old = neighbour->state;
@@ -294,12 +294,12 @@ void stkNbrEvent(stkNeighbourT *neighbour, uint32_t event)
     case STK_NBR_EV_ADJ_OK:
         if (state == STK_NBR_TWOWAY) {
             ++neighbour->eventCount;
-            stkUtilTrace(FN, "form new adj nbrPt %x id %u", reinterpret_cast<uintptr_t>(neighbour),
+            stkUtilTrace(FN, "form new adj nbrPt %x id %u", reinterpret_cast<uintptr_t>(neighbour), 8,
                          neighbour->hostId);
             stkFormAdjacency(neighbour, true, event);
         } else if (state >= STK_NBR_EXSTART) {
             ++neighbour->eventCount;
-            stkUtilTrace(FN, "state > exstart new adj nbrPt %x id %u", reinterpret_cast<uintptr_t>(neighbour),
+            stkUtilTrace(FN, "state > exstart new adj nbrPt %x id %u", reinterpret_cast<uintptr_t>(neighbour), 8,
                          neighbour->hostId);
             if (!stkFormAdjacency(neighbour, false, event))
                 restart_f(neighbour, STK_NBR_TWOWAY, event);
@@ -313,9 +313,9 @@ void stkNbrEvent(stkNeighbourT *neighbour, uint32_t event)
         restart_f(neighbour, STK_NBR_EXSTART, event);
         if (event == STK_NBR_EV_BAD_LS_REQ)
             utlPrint(stkDebug_g.outputHandle, "stkNbrBadLSRequest - new adj nbrPt %x id %u\r\n",
-                     reinterpret_cast<uintptr_t>(neighbour), neighbour->hostId);
+                     reinterpret_cast<uintptr_t>(neighbour), 8, neighbour->hostId);
         else
-            stkUtilTrace(FN, "new adj nbrPt %x id %u", reinterpret_cast<uintptr_t>(neighbour), neighbour->hostId);
+            stkUtilTrace(FN, "new adj nbrPt %x id %u", reinterpret_cast<uintptr_t>(neighbour), 8, neighbour->hostId);
         beginExchange_f(neighbour, event);
         return;
     case STK_NBR_EV_ONEWAY:

@@ -142,7 +142,7 @@ void stkTranStatus(stkInterfaceT *interface, uint32_t status)
         const bool wasDown = interface->linkUp == 0 || interface->state == STK_IF_DOWN;
         interface->linkUp = 1;
         if (wasDown) {
-            stkUtilTrace("stkTranStatus", "ifPt %x up starting timer", reinterpret_cast<uintptr_t>(interface));
+            stkUtilTrace("stkTranStatus", "ifPt %x up starting timer", reinterpret_cast<uintptr_t>(interface), 8);
             stkInterfaceStateChange(interface, STK_IF_REQ_UP);
         }
     } else if (status == STK_TRAN_LINK_DOWN) {

@@ -77,22 +77,32 @@ void stkUtilDebugReset()
 
 int32_t stkUtilFormatArgCount(const char *format)
 {
+    // Argument words of the print engine's conversions: a field width
+    // follows the value of the numeric, text and byte conversions, an
+    // interface's logical number and width follow its id (%j), a length
+    // and a width follow the text of %W.
+    constexpr const char *ONE = "uyCpPcszkEIbAaMmnTDLRt";
+    constexpr const char *TWO = "UVdoxXYrwhHfi";
+    constexpr const char *THREE = "jW";
     int32_t count = 0;
     for (const char *at = format; *at != '\0'; ++at) {
         if (*at != '%' || (at != format && at[-1] == '\\'))
             continue;
-        ++at;
-        while (*at == '-' || (*at >= '0' && *at <= '9') || *at == '.')
-            ++at;
-        if (*at == '\0')
+        const char letter = *++at;
+        if (letter == '\0')
             break;
-        // An interface takes its id and width (%i) and its logical number too (%j).
-        if (*at == 'j')
+        if (letter == '%')
+            continue;
+        if (std::strchr(THREE, letter) != nullptr) {
             count += 3;
-        else if (*at == 'i')
+        } else if (std::strchr(TWO, letter) != nullptr) {
             count += 2;
-        else if (*at != '%')
+        } else if (std::strchr(ONE, letter) != nullptr) {
             ++count;
+        } else {
+            utlPrint(stkDebug_g.outputHandle, "\r\n\"%c\" not supported", letter);
+            return -1;
+        }
     }
     return count;
 }
@@ -102,7 +112,7 @@ void stkUtilErrorPrint(const char *function, const char *format, uintptr_t a1, u
     const uint32_t out = stkDebug_g.outputHandle;
     utlPrint(out, "\r\n\x1b[0;1mSTK ERROR:\x1b[0m ");
     const int32_t count = stkUtilFormatArgCount(format);
-    if (count > 3) {
+    if (count > 3 || count < 0) {
         utlPrint(out, "\"%s\" ERROR expects %u args in function %s", format, static_cast<uint32_t>(count), function);
         return;
     }
@@ -124,7 +134,7 @@ void stkUtilInfoPrint(const char *function, const char *format, uintptr_t a1, ui
 {
     const uint32_t out = stkDebug_g.outputHandle;
     const int32_t count = stkUtilFormatArgCount(format);
-    if (count > 3) {
+    if (count > 3 || count < 0) {
         utlPrint(out, "\r\n\"%s\" INFO expects %u args in function %s", format, static_cast<uint32_t>(count),
                  function);
         return;
@@ -154,7 +164,7 @@ void stkUtilTracePrint(const char *function, const char *sourceFile, const char 
     ++stkDebug_g.traceCount;
     const int32_t count = stkUtilFormatArgCount(format);
     char message[512];
-    if (count > 3)
+    if (count > 3 || count < 0)
         std::snprintf(message, sizeof message, "\r\n\"%s\"\r\n TRACE expects %u args in function %s", format,
                       static_cast<uint32_t>(count), function);
     else
