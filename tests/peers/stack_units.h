@@ -15,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "system_boardctl.h"
@@ -52,6 +54,9 @@ struct stackUnitsT {
     std::unique_ptr<TestNetns> lan;
     std::vector<std::unique_ptr<stackUnitT>> units;
     std::vector<std::unique_ptr<TestVeth>> wires;
+    std::string scratch;                   // a directory of the test's own files
+    std::unique_ptr<TestProcess> capture;  // tcpdump in the hub, when asked for
+    std::string capturePath;
 };
 
 // How StackUnitsStart makes the units: their host ids (one a unit), the
@@ -61,6 +66,11 @@ struct stackSetupT {
     std::vector<uint32_t> hosts;
     stackTopologyT topology = stackTopologyT::STAR;
     std::vector<std::string> (*bootLines)(size_t k, uint32_t host) = nullptr;
+    // A hub interface whose every frame is captured from before the first
+    // boot on ("u1": all that unit 1 sends and receives), none when empty.
+    std::string capture;
+    // The units booted at the start; the others stay off until powered on.
+    size_t launched = SIZE_MAX;
 };
 
 // Unit k's eth0 address on the lan bridge.
@@ -203,6 +213,12 @@ inline void StackUnitsStart(stackUnitsT &s, const std::string &tag, const stackS
         }
     if (!s.lan->AddressAdd(STACK_HUB_BRIDGE, std::string(STACK_LAN_ADDRESS) + "/24"))
         return;
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/" + tag + "-stack-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no scratch directory";
+        return;
+    }
+    s.scratch = pattern;
     for (size_t k = 0; k < setup.hosts.size(); k++) {
         auto u = std::make_unique<stackUnitT>();
         u->host = setup.hosts[k];
@@ -237,25 +253,35 @@ inline void StackUnitsStart(stackUnitsT &s, const std::string &tag, const stackS
         if (setup.topology == stackTopologyT::CHAIN && k + 1 == s.units.size())
             s.wires.push_back(std::make_unique<TestVeth>(ns, "pb", ns, "xb"));
     }
-    for (auto &u : s.units)
-        if (!StackUnitLaunch(*u))
+    if (!setup.capture.empty()) {
+        s.capturePath = s.scratch + "/hub.pcap";
+        s.capture = std::make_unique<TestProcess>(
+            std::vector<std::string>{"tcpdump", "-i", setup.capture, "-p", "-U", "-s", "0", "-w", s.capturePath},
+            s.hub.get());
+        if (!s.capture->WaitForOutput("listening on", std::chrono::seconds(10))) {
+            ADD_FAILURE() << "tcpdump does not listen on the hub";
             return;
-    for (auto &u : s.units)
-        if (!StackUnitLogin(*u)) {
-            ADD_FAILURE() << u->unitId << ":\n" << SystemOutputGet(u->launcher.get());
+        }
+    }
+    for (size_t k = 0; k < s.units.size() && k < setup.launched; k++)
+        if (!StackUnitLaunch(*s.units[k]))
+            return;
+    for (size_t k = 0; k < s.units.size() && k < setup.launched; k++)
+        if (!StackUnitLogin(*s.units[k])) {
+            ADD_FAILURE() << s.units[k]->unitId << ":\n" << SystemOutputGet(s.units[k]->launcher.get());
             return;
         }
 }
 
-// Whether every unit booted and took its login.
+// Whether every unit that was launched booted and took its login.
 inline bool StackUnitsUp(const stackUnitsT &s)
 {
     if (s.units.empty())
         return false;
     for (const auto &u : s.units)
-        if (!u->up)
+        if (u->launcher && !u->up)
             return false;
-    return true;
+    return s.units.front()->up;
 }
 
 inline systemProcessT *StackConsole(stackUnitsT &s, size_t k)
@@ -263,17 +289,43 @@ inline systemProcessT *StackConsole(stackUnitsT &s, size_t k)
     return s.units[k]->launcher.get();
 }
 
-// The command at unit k's console; a missing prompt fails the test.
-inline std::string StackCommand(stackUnitsT &s, size_t k, const std::string &line)
+// Waits (bounded) until unit k's console has printed nothing for `quiet`.
+inline void StackConsoleQuiet(stackUnitsT &s, size_t k, std::chrono::milliseconds quiet)
 {
-    return SystemCheckedCommand(StackConsole(s, k), line, stackUnitsT::COMMAND_LIMIT);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (size_t size = SystemOutputGet(StackConsole(s, k)).size(); std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(quiet);
+        const size_t now = SystemOutputGet(StackConsole(s, k)).size();
+        if (now == size)
+            return;
+        size = now;
+    }
 }
 
-// Whether unit k's console shows `text` at least `count` times within `limit`.
+// The command at unit k's console and what the console printed until it
+// fell quiet after the prompt: an announcement prints a prompt of its own,
+// which may come before the command's answer. A missing prompt fails the
+// test.
+inline std::string StackCommand(stackUnitsT &s, size_t k, const std::string &line)
+{
+    const size_t from = SystemOutputGet(StackConsole(s, k)).size();
+    if (SystemCheckedCommand(StackConsole(s, k), line, stackUnitsT::COMMAND_LIMIT).empty())
+        return "";
+    StackConsoleQuiet(s, k, std::chrono::milliseconds(150));
+    return SystemOutputGet(StackConsole(s, k)).substr(from);
+}
+
+// Whether unit k's console shows `text` at least `count` times within
+// `limit`. An announcement prints the prompt again after it: the console
+// is then let fall quiet (bounded), so that the next command's prompt is
+// its own.
 inline bool StackConsoleWait(stackUnitsT &s, size_t k, const std::string &text, std::chrono::milliseconds limit,
                              size_t count = 1)
 {
-    return SystemOutputWait(StackConsole(s, k), text, limit, count);
+    if (!SystemOutputWait(StackConsole(s, k), text, limit, count))
+        return false;
+    StackConsoleQuiet(s, k, std::chrono::milliseconds(300));
+    return true;
 }
 
 inline size_t StackConsoleCount(stackUnitsT &s, size_t k, const std::string &text)
@@ -308,6 +360,24 @@ inline ::testing::AssertionResult StackUnitPowerOn(stackUnitsT &s, size_t k)
     return StackUnitLogin(u);
 }
 
+// Puts nftables rules of the bridge family into the hub's chain "forward"
+// (table "faults", made anew): `rules` one a line, such as
+// `iifname "u1" oifname "u2" drop` or `numgen random mod 100 < 30 drop`.
+inline ::testing::AssertionResult StackFaultsSet(stackUnitsT &s, const std::string &rules)
+{
+    s.hub->Run({"nft", "delete", "table", "bridge", "faults"});
+    const std::string path = s.scratch + "/faults.nft";
+    std::ofstream(path) << "table bridge faults {\n  chain forward {\n"
+                           "    type filter hook forward priority 0; policy accept;\n"
+                        << rules << "\n  }\n}\n";
+    return s.hub->Run({"nft", "-f", path});
+}
+
+inline ::testing::AssertionResult StackFaultsClear(stackUnitsT &s)
+{
+    return s.hub->Run({"nft", "delete", "table", "bridge", "faults"});
+}
+
 // Powers every unit off and removes everything StackUnitsStart made.
 inline void StackUnitsEnd(stackUnitsT &s)
 {
@@ -327,6 +397,19 @@ inline void StackUnitsEnd(stackUnitsT &s)
             std::filesystem::remove_all(u->board);
     }
     s.units.clear();
+    s.capture.reset();
     s.hub.reset();
     s.lan.reset();
+    if (!s.scratch.empty())
+        std::filesystem::remove_all(s.scratch);
+}
+
+// Ends the hub's capture (a second more of it first); its file stays.
+inline void StackCaptureEnd(stackUnitsT &s)
+{
+    if (!s.capture)
+        return;
+    int status = -1;
+    s.capture->Wait(std::chrono::seconds(1), &status);
+    s.capture.reset();
 }
