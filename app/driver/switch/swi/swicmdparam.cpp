@@ -441,8 +441,12 @@ uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint3
         uint32_t low = lowWord;
         uint32_t high = highWord;
         if (hostId != 0) {
-            if (lowHost == 0)
+            // A stacked unit's ports carry their host: one without it is
+            // refused, and said so, not left without a word.
+            if (lowHost == 0) {
+                notFound_f(context, "The specified port(s) were");
                 return 0;
+            }
             if (hostId < lowHost || hostId > highHost) {
                 if (bootScript_f())
                     continue;

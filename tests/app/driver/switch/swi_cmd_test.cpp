@@ -121,6 +121,7 @@ TEST_F(SwitchCmdPorts, AStackedUnitSkipsOtherHostsPortsAndStopsWhenNoneAreLeft)
     // A port without a host id is refused on a stacked unit.
     std::tie(result, output) = Check({2, 2});
     EXPECT_EQ(result, 0u);
+    EXPECT_NE(output.find("The specified port(s) were not found"), std::string::npos) << output;
 }
 
 TEST_F(SwitchCmdPorts, AllAndAListOfEveryPortSetTheAllPortsFlag)
