@@ -5,7 +5,9 @@
 // stages (header, community, PDU, processing) against a small MIB, from the
 // community "public" (bit 0x10 of the first byte: with write access). Every
 // answer must be a well-formed message within a pool buffer, and every
-// binding and buffer taken must be back afterwards.
+// binding and buffer taken must be back afterwards. The RMON tables are
+// registered too: their SETs run the row-creation protocol on fuzzed
+// indexes and values, and no pending row may outlive its request.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "mono.h"
+#include "rmon_int.h"
 #include "snmp.h"
 #include "snmp_agent.h"
 #include "snmp_community.h"
@@ -149,8 +152,9 @@ bool Start()
     snmpInit();
     snmpWork_g = 0;
     snmpMibTreeCreate();
-    if (snmpMibObjectsRegister(MIB) != SNMP_REGISTER_OK)
+    if (snmpMibObjectsRegister(MIB) != SNMP_REGISTER_OK || snmpMibObjectsRegister(rmonMibObjects_g) != SNMP_REGISTER_OK)
         std::abort();
+    rmonInit();
     snmpCommunityParamsT params{};
     snmpCommunityParamsInit(&params);
     std::strcpy(params.name, "public");
@@ -327,6 +331,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         elementDecode(mode, data, size);
     check(snmpVarBindInUseGet() == 0);
     check(monoAppBufferFreeCountGet() == free);
+    check(rmon_g.etherStats.pending.empty() && rmon_g.historyControl.pending.empty() &&
+          rmon_g.alarms.pending.empty() && rmon_g.events.pending.empty());
+    rmonEntriesDeleteAll();
     writable_f = 7;
     return 0;
 }

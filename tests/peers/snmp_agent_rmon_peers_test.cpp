@@ -1,6 +1,6 @@
 // The RMON tables of a booted unit with net-snmp as the manager in hm and
 // a host on a front port: the default rows of ENABLE SNMP, a port's
-// etherStatsPkts moving with frames scapy sends, rows made by a manager
+// etherStatsPkts and BroadcastPkts moving with frames scapy sends, rows made by a manager
 // and the errors of bad SETs, an alarm whose event logs and traps to
 // snmptrapd, and DISABLE/ENABLE SNMP. As root; skipped otherwise.
 #include <gtest/gtest.h>
@@ -139,7 +139,9 @@ TEST_F(RmonPeersTest, NetSnmpReadsAndWritesTheRmonTables)
     const uint32_t row = StatsRowOf(port1Index);
     ASSERT_NE(row, 0u);
     const std::string packets = std::string(STATS) + ".5." + std::to_string(row);
+    const std::string broadcasts = std::string(STATS) + ".6." + std::to_string(row);
     const long long before = Number(packets);
+    const long long broadcastsBefore = Number(broadcasts);
     ASSERT_GE(before, 0);
     std::string output;
     ASSERT_TRUE(FrontHost(1).Run({"/usr/bin/python3", "-c", SEND, std::to_string(FRAMES)}, &output, 30s))
@@ -150,6 +152,7 @@ TEST_F(RmonPeersTest, NetSnmpReadsAndWritesTheRmonTables)
         after = Number(packets);
     }
     EXPECT_EQ(after - before, FRAMES);
+    EXPECT_EQ(Number(broadcasts) - broadcastsBefore, FRAMES) << "the frames were broadcasts";
 
     // A manager's row: createRequest, then the owner, then valid; its
     // counters start at 0.

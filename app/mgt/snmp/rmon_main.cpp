@@ -14,6 +14,23 @@ constexpr uint32_t DEFAULT_BUCKETS_f = 50;
 constexpr uint32_t SHORT_INTERVAL_f = 30;
 constexpr uint32_t LONG_INTERVAL_f = 1800;
 
+// Broadcast and multicast packets: the switch layer's ids 4 and 5 count
+// the received multicast and broadcast packets and the sent ones, so these
+// two are summed here from both directions of the port's interface.
+constexpr uint32_t COUNTER_BROADCAST_f = 4;
+constexpr uint32_t COUNTER_MULTICAST_f = 5;
+
+uint32_t interfaceCounterGet_f(uint32_t counter, absPortNumT port, uint32_t *value)
+{
+    const switchPortT *record = switchPortGet(port);
+    if (record == nullptr || record->ifEntry == nullptr)
+        return 0;
+    const ifRecordT *entry = record->ifEntry;
+    *value = counter == COUNTER_BROADCAST_f ? entry->ifInBroadcastPkts + entry->ifOutBroadcastPkts
+                                            : entry->ifInMulticastPkts + entry->ifOutMulticastPkts;
+    return 1;
+}
+
 void tablesEmpty_f()
 {
     utlTimerQueueStopAll(&rmon_g.timerQueue);
@@ -37,9 +54,13 @@ void rmonInit()
 uint32_t rmonPortCounterGet(uint32_t counter, int32_t port)
 {
     uint32_t value = 0;
-    if (port == RMON_NO_PORT || switchPortCounterGet(static_cast<absPortNumT>(port), counter, &value) == 0)
+    if (port == RMON_NO_PORT)
         return 0;
-    return value;
+    const auto number = static_cast<absPortNumT>(port);
+    const uint32_t read = counter == COUNTER_BROADCAST_f || counter == COUNTER_MULTICAST_f
+                              ? interfaceCounterGet_f(counter, number, &value)
+                              : switchPortCounterGet(number, counter, &value);
+    return read != 0 ? value : 0;
 }
 
 int32_t rmonPortFind(const snmpOidT *dataSource)
