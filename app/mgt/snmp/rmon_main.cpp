@@ -31,9 +31,21 @@ uint32_t interfaceCounterGet_f(uint32_t counter, absPortNumT port, uint32_t *val
     return 1;
 }
 
+// Each timer is stopped by itself: one that has expired and waits for its
+// callback is taken off the expired list too, before its row is freed.
+template <typename RowT>
+void timersStop_f(rmonTableT<RowT> *table)
+{
+    for (auto &[index, row] : table->rows)
+        utlTimerStop(&row.timer);
+    for (auto &[index, row] : table->pending)
+        utlTimerStop(&row.timer);
+}
+
 void tablesEmpty_f()
 {
-    utlTimerQueueStopAll(&rmon_g.timerQueue);
+    timersStop_f(&rmon_g.historyControl);
+    timersStop_f(&rmon_g.alarms);
     rmon_g.etherStats = {};
     rmon_g.historyControl = {};
     rmon_g.historyHolders.clear();
