@@ -199,10 +199,9 @@ void rmonAlarmTimerInit(rmonAlarmT *alarm)
 
 rmonAlarmT *rmonAlarmCreate(const char *owner, const snmpOidT *variable, uint32_t index, uint32_t status)
 {
-    if (index < 1 || index > RMON_INDEX_MAX || rmonTableRoom(ops_f.table) == 0 ||
-        rmonRowFind(ops_f.table, index) != nullptr)
+    rmonAlarmT *alarm = rmonRowAdd(ops_f, index);
+    if (alarm == nullptr)
         return nullptr;
-    rmonAlarmT *alarm = rmonRowPlace(ops_f, &ops_f.table->rows, index);
     rmonTextSet(&alarm->owner, owner);
     if (variable != nullptr)
         alarm->variable = *variable;

@@ -65,6 +65,13 @@ uint32_t rmonDataSourceCheck(const snmpValueT *value)
     return type == IF_TYPE_ETHERNET_CSMACD_f || type == IF_TYPE_ISO88023_f ? SNMP_ERR_NONE : SNMP_ERR_WRONG_VALUE;
 }
 
+uint32_t rmonDataSourceKept(const snmpOidT *current, const snmpValueT *value)
+{
+    return snmpOidCompare(value->u.oid.subIds, value->u.oid.count, current->subIds, current->count) == SNMP_OID_EQUAL
+               ? SNMP_ERR_NONE
+               : SNMP_ERR_GEN;
+}
+
 uint32_t rmonOwnerCheck(const snmpValueT *value)
 {
     if (value->u.string.length > RMON_TEXT_MAX)

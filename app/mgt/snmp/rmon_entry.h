@@ -65,6 +65,17 @@ RowT *rmonRowPlace(const rmonTableOpsT<RowT> &ops, std::map<uint32_t, RowT> *whe
     return row;
 }
 
+// A new row with its defaults in the table (not pending); null when the
+// index is out of range or taken or the table is full.
+template <typename RowT>
+RowT *rmonRowAdd(const rmonTableOpsT<RowT> &ops, uint32_t index)
+{
+    if (index < 1 || index > RMON_INDEX_MAX || rmonTableRoom(ops.table) == 0 ||
+        rmonRowFind(ops.table, index) != nullptr)
+        return nullptr;
+    return rmonRowPlace(ops, &ops.table->rows, index);
+}
+
 template <typename RowT>
 void rmonRowRemove(const rmonTableOpsT<RowT> &ops, uint32_t index)
 {

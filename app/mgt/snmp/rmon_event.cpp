@@ -202,10 +202,9 @@ void rmonEventDefaults(rmonEventT *event, uint32_t index)
 rmonEventT *rmonEventCreate(const char *description, const char *community, uint32_t index, const char *owner,
                             uint32_t status)
 {
-    if (index < 1 || index > RMON_INDEX_MAX || rmonTableRoom(ops_f.table) == 0 ||
-        rmonRowFind(ops_f.table, index) != nullptr)
+    rmonEventT *event = rmonRowAdd(ops_f, index);
+    if (event == nullptr)
         return nullptr;
-    rmonEventT *event = rmonRowPlace(ops_f, &ops_f.table->rows, index);
     rmonTextSet(&event->description, description);
     rmonTextSet(&event->community, community);
     rmonTextSet(&event->owner, owner);

@@ -51,10 +51,7 @@ uint32_t check_f(const rmonHistoryControlT *row, uint32_t column, const snmpValu
     switch (column) {
     case COLUMN_DATA_SOURCE_f:
         if (valid)
-            return snmpOidCompare(value->u.oid.subIds, value->u.oid.count, row->dataSource.subIds,
-                                  row->dataSource.count) == SNMP_OID_EQUAL
-                       ? SNMP_ERR_NONE
-                       : SNMP_ERR_GEN;
+            return rmonDataSourceKept(&row->dataSource, value);
         return rmonDataSourceCheck(value);
     case COLUMN_BUCKETS_REQUESTED_f:
         return integerRange_f(value, 1, RMON_INDEX_MAX);
@@ -177,10 +174,9 @@ void rmonHistoryTimerInit(rmonHistoryControlT *row)
 rmonHistoryControlT *rmonHistoryControlCreate(const char *owner, const snmpOidT *dataSource, uint32_t index,
                                               uint32_t status, uint32_t bucketsRequested, uint32_t interval)
 {
-    if (index < 1 || index > RMON_INDEX_MAX || rmonTableRoom(ops_f.table) == 0 ||
-        rmonRowFind(ops_f.table, index) != nullptr)
+    rmonHistoryControlT *row = rmonRowAdd(ops_f, index);
+    if (row == nullptr)
         return nullptr;
-    rmonHistoryControlT *row = rmonRowPlace(ops_f, &ops_f.table->rows, index);
     rmonTextSet(&row->owner, owner);
     if (dataSource != nullptr)
         row->dataSource = *dataSource;

@@ -146,6 +146,9 @@ int32_t rmonPortFind(const snmpOidT *dataSource);
 void rmonDataSourceSet(snmpOidT *dataSource, uint32_t ifIndex);
 // Phase-0 check of a data source value: 0, wrongLength or wrongValue.
 uint32_t rmonDataSourceCheck(const snmpValueT *value);
+// Phase-0 check of a valid row's data source: only its current value, else
+// genErr.
+uint32_t rmonDataSourceKept(const snmpOidT *current, const snmpValueT *value);
 // Phase-0 check of an owner: 0, wrongLength (more than 127 octets) or
 // wrongValue (not a DisplayString).
 uint32_t rmonOwnerCheck(const snmpValueT *value);

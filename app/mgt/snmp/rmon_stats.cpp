@@ -23,10 +23,7 @@ uint32_t check_f(const rmonEtherStatsT *row, uint32_t column, const snmpValueT *
     if (column == COLUMN_OWNER_f)
         return rmonOwnerCheck(value);
     if (row->entry.status == RMON_VALID)
-        return snmpOidCompare(value->u.oid.subIds, value->u.oid.count, row->dataSource.subIds,
-                              row->dataSource.count) == SNMP_OID_EQUAL
-                   ? SNMP_ERR_NONE
-                   : SNMP_ERR_GEN;
+        return rmonDataSourceKept(&row->dataSource, value);
     return rmonDataSourceCheck(value);
 }
 
@@ -75,10 +72,9 @@ void rmonEtherStatsDefaults(rmonEtherStatsT *row, uint32_t index)
 
 rmonEtherStatsT *rmonEtherStatsCreate(const char *owner, const snmpOidT *dataSource, uint32_t index, uint32_t status)
 {
-    if (index < 1 || index > RMON_INDEX_MAX || rmonTableRoom(ops_f.table) == 0 ||
-        rmonRowFind(ops_f.table, index) != nullptr)
+    rmonEtherStatsT *row = rmonRowAdd(ops_f, index);
+    if (row == nullptr)
         return nullptr;
-    rmonEtherStatsT *row = rmonRowPlace(ops_f, &ops_f.table->rows, index);
     rmonTextSet(&row->owner, owner);
     if (dataSource != nullptr) {
         row->dataSource = *dataSource;
