@@ -22,7 +22,7 @@ struct rmonTableOpsT {
     void (*valid)(RowT *row);           // underCreation to valid
     void (*underCreation)(RowT *row);   // valid to underCreation
     void (*removed)(RowT *row);         // an existing row becomes invalid
-    // Fills the value of a column; SNMP_HANDLER_OK.
+    // Fills the value of a column.
     void (*read)(const RowT *row, uint32_t column, snmpValueT *value);
 };
 

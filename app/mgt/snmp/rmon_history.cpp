@@ -182,9 +182,7 @@ rmonHistoryControlT *rmonHistoryControlCreate(const char *owner, const snmpOidT 
         row->dataSource = *dataSource;
     row->interval = interval;
     row->bucketsRequested = bucketsRequested;
-    // The defaults counted this row's grant among the others already.
-    row->bucketsGranted = 0;
-    row->bucketsGranted = rmonBucketsGrant(bucketsRequested, 0);
+    row->bucketsGranted = rmonBucketsGrant(bucketsRequested, row->bucketsGranted);
     row->entry.status = status;
     if (status == RMON_VALID)
         rmonHistoryValid(row);

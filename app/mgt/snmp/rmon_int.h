@@ -158,8 +158,8 @@ void rmonTextSet(rmonTextT *text, const char *source);
 // An octet-string value that reads the text.
 void rmonTextValue(const rmonTextT *text, snmpValueT *value);
 
-// New rows with their defaults, put into the table (not pending); 0 when
-// the index is taken or out of range or the table is full.
+// New rows with their defaults, put into the table (not pending); null
+// when the index is taken or out of range or the table is full.
 rmonEtherStatsT *rmonEtherStatsCreate(const char *owner, const snmpOidT *dataSource, uint32_t index,
                                       uint32_t status);
 rmonHistoryControlT *rmonHistoryControlCreate(const char *owner, const snmpOidT *dataSource, uint32_t index,
