@@ -7,6 +7,8 @@
 // against both:
 //   - snmpbulkwalk -v2c -Cr25 and snmpwalk -v2c of 1.3.6.1.2.1 and of
 //     ifTable (1.3.6.1.2.1.2.2): bindings/s of each and the unit's ratio;
+//   - the same walks of ifTable as SNMPv3 user u at authPriv (SHA and DES,
+//     the same user on both sides): a walk's bindings/s is its requests/s;
 //   - a load client on plain UDP sending N pre-encoded GETs of sysUpTime.0
 //     with W outstanding: requests/s and the 99th percentile of the round
 //     trip (a request unanswered for 1 s is counted lost).
@@ -69,7 +71,13 @@ const char *const UNIT_LINES[] = {
     "enable snmp",
     "create snmp community=public",
     "add snmp community=public manager=198.18.255.2",
+    "add snmp view=all oid=1.3.6.1 type=include",
+    "add snmp group=g securitylevel=authpriv readview=all writeview=all notifyview=all",
+    "add snmp user=u group=g authprotocol=sha authpassword=authpass12 privprotocol=des privpassword=privpass12",
 };
+// The SNMPv3 user of both sides.
+const char *const V3_USER[] = {"-v3", "-l", "authPriv", "-u", "u", "-a", "SHA", "-A", "authpass12",
+                               "-x", "DES", "-X", "privpass12"};
 
 std::atomic<bool> stop_f{false};
 
@@ -221,7 +229,8 @@ bool snmpTool(const rigT &rig, const std::string &tool, const std::vector<std::s
 void snmpdStart(rigT *rig)
 {
     const std::string conf = rig->board + "/snmpd.conf";
-    std::ofstream(conf) << "rocommunity " << COMMUNITY << "\ndontLogTCPWrappersConnects yes\n";
+    std::ofstream(conf) << "rocommunity " << COMMUNITY << "\ndontLogTCPWrappersConnects yes\n"
+                        << "createUser u SHA authpass12 DES privpass12\nrwuser u priv\n";
     rig->snmpd = std::make_unique<TestProcess>(
         std::vector<std::string>{"env", "SNMP_PERSISTENT_DIR=" + rig->board + "/snmpd", "MIBS=", "snmpd", "-f", "-C",
                                  "-c", conf, "-Lf", rig->board + "/snmpd.log", std::string("udp:") + SNMPD + ":161"},
@@ -249,17 +258,22 @@ struct walkT {
     const char *extra;  // "-Cr25" or ""
     const char *root;
     const char *label;
+    bool v3;            // as the SNMPv3 user, else community public
 };
 const walkT WALKS[] = {
-    {"snmpbulkwalk", "-Cr25", "1.3.6.1.2.1", "bulkwalk -Cr25 1.3.6.1.2.1"},
-    {"snmpwalk", "", "1.3.6.1.2.1", "walk 1.3.6.1.2.1"},
-    {"snmpbulkwalk", "-Cr25", "1.3.6.1.2.1.2.2", "bulkwalk -Cr25 ifTable"},
-    {"snmpwalk", "", "1.3.6.1.2.1.2.2", "walk ifTable"},
+    {"snmpbulkwalk", "-Cr25", "1.3.6.1.2.1", "bulkwalk -Cr25 1.3.6.1.2.1", false},
+    {"snmpwalk", "", "1.3.6.1.2.1", "walk 1.3.6.1.2.1", false},
+    {"snmpbulkwalk", "-Cr25", "1.3.6.1.2.1.2.2", "bulkwalk -Cr25 ifTable", false},
+    {"snmpwalk", "", "1.3.6.1.2.1.2.2", "walk ifTable", false},
+    {"snmpbulkwalk", "-Cr25", "1.3.6.1.2.1.2.2", "v3 authPriv bulkwalk ifTable", true},
+    {"snmpwalk", "", "1.3.6.1.2.1.2.2", "v3 authPriv walk ifTable", true},
 };
 
 double walkRate(const rigT &rig, const walkT &walk, const char *address, size_t *bindings)
 {
     std::vector<std::string> arguments = {"-v2c", "-c", COMMUNITY};
+    if (walk.v3)
+        arguments.assign(std::begin(V3_USER), std::end(V3_USER));
     if (walk.extra[0] != '\0')
         arguments.push_back(walk.extra);
     arguments.push_back(address);

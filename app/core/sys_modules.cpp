@@ -19,6 +19,8 @@
 #include "shim_asyn.h"
 #include "shim_file.h"
 #include "snmp_agent.h"
+#include "stkapi.h"
+#include "stkcmd.h"
 #include "swicmd.h"
 #include "switch.h"
 #include "swiporttrg.h"
@@ -457,7 +459,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 117 */ {},
     /* 118 */ {},
     /* 119 */ {},
-    /* 120 */ {},
+    /* 120 */ {stkMainInitialise, nullptr, stkCmdConfigWrite, nullptr, nullptr, stkMainGuiPage},
     /* 121 */ {},
     /* 122 */ {},
     /* 123 */ {},

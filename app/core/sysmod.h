@@ -63,18 +63,21 @@ uint32_t sysHostIdGet();
 void sysHostIdSet(uint32_t hostId);
 extern uint32_t sysHostIdSetFlag_g;
 
-// TRUE when stacking is enabled; tests switch it.
+// TRUE when stacking is enabled (the stacking module's state); tests switch
+// it without starting the protocol.
 bool stkApiIsEnabled();
 void stkApiEnabledSet(bool enabled);
-// The VID of the stacking VLAN, 0 when there is none; tests set it.
+// The VID of the stacking interface, 0 when there is none; without an
+// interface the value tests set.
 uint32_t stkApiStackVlanGet();
 void stkApiStackVlanSet(uint32_t vid);
-// The stacking module's trace-flags word; bit 0x04 traces the command walk.
+// The stacking module's debug mode word; bit 0x04 (extended) enables the
+// trace lines, the command walk's among them.
 inline constexpr uint32_t STK_TRACE_COMMAND = 0x04;
 extern uint32_t stkTraceFlags_g;
-// Prints one stacking trace line ("function: " and the formatted text, with
-// up to three arguments, then CR LF) to the console when stack tracing of
-// commands is on.
+// Prints "STK TRACE: function message" (up to three arguments) on the stack
+// debug output when one of the three trace filters occurs in the message or
+// the function name, equals the source name, or the first filter is "all".
 void stkUtilTracePrint(const char *function, const char *sourceFile, const char *format,
                        uintptr_t argument1 = 0, uintptr_t argument2 = 0, uintptr_t argument3 = 0);
 

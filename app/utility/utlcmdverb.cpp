@@ -33,6 +33,7 @@
 #include "sho.h"
 #include "snmp_agent.h"
 #include "snmp_cmd.h"
+#include "stkcmd.h"
 #include "swicmd.h"
 #include "trgcmd.h"
 #include "tty_cmd.h"
@@ -102,6 +103,8 @@ const utlCmdEntryT addTable_f[] = {
      &scrAddRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Add to the Simple Network Management Protocol configuration", snmpAddTable_g},
+    {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Add the stacking interface of this unit",
+     stkCmdAddTable_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Define filters, add filters to ports or add ports to trunk groups", switchCmdAddTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
@@ -134,6 +137,8 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Delete items from Simple Network Management Protocol configuration", snmpDeleteTable_g},
+    {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Delete the stacking interface of this unit",
+     stkCmdDeleteTable_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Delete filters from ports or ports from trunk groups", switchCmdDeleteTable_g},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Close or abort a TCP connection", &tcpDeleteRecord_g},
@@ -219,7 +224,8 @@ const utlCmdEntryT disableTable_f[] = {
      &telnetDisableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Disable the Simple Network Management Protocol", snmpDisableTable_g},
-    {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking on this unit", nullptr},
+    {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking or stacking debugging on this unit",
+     stkCmdDisableTable_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Disable ageing, debug, learning or ports",
      switchCmdDisableTable_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
@@ -248,6 +254,8 @@ const utlCmdEntryT enableTable_f[] = {
      &telnetEnableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Enable the Simple Network Management Protocol", snmpEnableTable_g},
+    {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Enable stacking or stacking debugging on this unit",
+     stkCmdEnableTable_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Enable ageing, BIST, debug, filters, learning, mirroring or ports",
      switchCmdEnableTable_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
@@ -350,8 +358,8 @@ const utlCmdEntryT setTable_f[] = {
      "Change the contents of a script file while in command line mode", &scrSetRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Modify the Simple Network Management Protocol configuration", snmpSetTable_g},
-    {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Change the stacking settings of this unit",
-     nullptr},
+    {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_RECORD, STACK_f, "Change the stacking settings of this unit",
+     &stkCmdSetRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Set ageing timer, filters, mirroring, port(s), QoS, trunk group",
      switchCmdSetTable_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f, "Set general system information", setSystemTable_f},
@@ -453,6 +461,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display the status of the five sessions for a port or Telnet login", ttyCmdSessionsShow},
     {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
      "Display Simple Network Management Protocol configuration or status", nullptr},
+    {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Display stacking information, counters or records",
+     stkCmdShowTable_g},
     {"\003SWITCH", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, SWITCH_f, "Display configuration information for the switch functions",
      switchCmdShowTable_g},
     {"\002SYSTEM", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, SYSTEM_f, "Display general system information",

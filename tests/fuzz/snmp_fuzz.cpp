@@ -5,9 +5,14 @@
 // stages (header, community, PDU, processing) against a small MIB, from the
 // community "public" (bit 0x10 of the first byte: with write access). Every
 // answer must be a well-formed message within a pool buffer, and every
-// binding and buffer taken must be back afterwards. The RMON tables are
-// registered too: their SETs run the row-creation protocol on fuzzed
-// indexes and values, and no pending row may outlive its request.
+// binding and buffer taken must be back afterwards. SNMPv3 messages arrive
+// either as they are (discovery, reports and every check before the
+// digest) or built by the harness around a scopedPDU from the input,
+// signed and encrypted with the keys of one of three users, so that the
+// decoders behind authentication and decryption see any input too.
+// The RMON tables are registered too: their SETs run the row-creation
+// protocol on fuzzed indexes and values, and no pending row may outlive
+// its request.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -21,11 +26,18 @@
 #include "snmp.h"
 #include "snmp_agent.h"
 #include "snmp_community.h"
+#include "snmp_fuzz_tables.h"
 #include "snmp_message.h"
 #include "snmp_mib.h"
 #include "snmp_process.h"
 #include "snmp_rx.h"
 #include "snmp_stats.h"
+#include "enco_des.h"
+#include "snmp_ber.h"
+#include "snmp_engine.h"
+#include "snmp_usm_crypto.h"
+#include "snmp_usm_keys.h"
+#include "snmp_v3tab_user.h"
 #include "sys.h"
 
 namespace {
@@ -47,6 +59,7 @@ enum modeT : uint8_t {
     MODE_OID,
     MODE_NULL_AND_LENGTH,
     MODE_MESSAGE,
+    MODE_V3_SIGNED,
     MODES,
 };
 
@@ -142,6 +155,25 @@ void capture(const snmpRequestT *, const uint8_t *data, uint32_t length)
     answers_f.emplace_back(data, data + length);
 }
 
+// The users the harness signs for: SHA with DES, MD5 alone, neither.
+constexpr const char *USERS[] = {"fuzzsha", "fuzzmd5", "fuzznone"};
+
+void usersMake()
+{
+    const uint32_t protocols[][2] = {{USM_AUTH_SHA, USM_PRIV_DES}, {USM_AUTH_MD5, USM_PRIV_NONE},
+                                     {USM_AUTH_NONE, USM_PRIV_NONE}};
+    for (size_t i = 0; i < std::size(USERS); ++i) {
+        usmUserT *user = nullptr;
+        if (usmUserCreate(USERS[i], static_cast<uint32_t>(std::strlen(USERS[i])), &user) != 0 ||
+            usmUserAuthProtocolSet(user, protocols[i][0]) != 0 ||
+            usmUserPrivProtocolSet(user, protocols[i][1]) != 0 ||
+            (protocols[i][0] != USM_AUTH_NONE && usmUserAuthPasswordSet(user, "authpass12", 10) != 0) ||
+            (protocols[i][1] != USM_PRIV_NONE && usmUserPrivPasswordSet(user, "privpass12", 10) != 0) ||
+            usmUserStatusSet(user, SNMP_ROW_ACTIVE) != 0)
+            std::abort();
+    }
+}
+
 bool Start()
 {
     if (!monoAppBufferPoolCreate(monoAppBufferPoolSizeGet()))
@@ -155,6 +187,7 @@ bool Start()
     if (snmpMibObjectsRegister(MIB) != SNMP_REGISTER_OK || snmpMibObjectsRegister(rmonMibObjects_g) != SNMP_REGISTER_OK)
         std::abort();
     rmonInit();
+    snmpFuzzTablesRegister();
     snmpCommunityParamsT params{};
     snmpCommunityParamsInit(&params);
     std::strcpy(params.name, "public");
@@ -163,6 +196,10 @@ bool Start()
         std::abort();
     snmpAgent_g.enabled = 1;
     snmpAnswerSenderSet(capture);
+    const uint8_t engineId[] = {0x80, 0x00, 0x7E, 0xD9, 0x04, 'f', 'u', 'z', 'z'};
+    if (snmpEngineIdSet(engineId, sizeof engineId) != 0)
+        std::abort();
+    usersMake();
     return true;
 }
 
@@ -303,11 +340,99 @@ void messageProcess(bool write, const uint8_t *data, size_t size)
     check((snmpWork_g & SNMP_WORK_REQUEST) == 0 && snmpRxQueueCountGet() == 0);
     check(answers_f.size() <= 1);
     for (const auto &answer : answers_f) {
+        check(answer.size() <= SNMP_MESSAGE_MAX);
+        int32_t remaining = static_cast<int32_t>(answer.size());
+        uint8_t tag = 0;
+        const uint8_t *content = snmpBerHeaderDecode(answer.data(), &remaining, &tag);
+        check(content != nullptr && content + remaining == answer.data() + answer.size());
+        int32_t version = -1;
+        check(snmpBerIntegerDecode(content, &remaining, &tag, &version, SNMP_BER_INTEGER_MAX) != nullptr);
+        if (version == SNMP_VERSION_3)
+            continue;
         snmpTestAnswerT read{};
-        check(answer.size() <= MONO_APP_BUFFER_USER_SIZE);
         check(snmpTestAnswerDecode(answer, &read));
         check(read.pduType == SNMP_BER_RESPONSE);
     }
+}
+
+// An SNMPv3 message around the input's scopedPDU: input octet 0 picks the
+// user, 1 is msgFlags, 2 moves the time (in steps of 2 s either way), 3 ends
+// the salt; the rest is the scopedPDU, encrypted (padded with zeros) when
+// the flags ask for privacy and the user has it, and the whole message
+// signed when they ask for authentication and the user has it.
+void signedMessageProcess(const uint8_t *data, size_t size)
+{
+    if (size < 4)
+        return;
+    const usmUserT *user = usmUserFind(USERS[data[0] % std::size(USERS)],
+                                       static_cast<uint32_t>(std::strlen(USERS[data[0] % std::size(USERS)])));
+    const uint8_t flags = data[1];
+    const int32_t offset = 2 * static_cast<int8_t>(data[2]);
+    uint8_t salt[8] = {0, 0, 0, 1, 0, 0, 0, data[3]};
+    data += 4;
+    size = std::min<size_t>(size - 4, 1200);
+
+    std::vector<uint8_t> buffer(2048);
+    uint8_t *const end = buffer.data() + buffer.size() - 8;
+    int32_t room = static_cast<int32_t>(end - buffer.data());
+    uint8_t *at = end - size;
+    std::memcpy(at, data, size);
+    room -= static_cast<int32_t>(size);
+    const bool priv = (flags & 0x02) != 0;
+    const bool auth = (flags & 0x01) != 0;
+    if (priv && user->privProtocol == USM_PRIV_DES) {
+        const uint32_t padded = static_cast<uint32_t>((size + 7) / 8 * 8);
+        std::memset(end, 0, padded - size);
+        uint8_t iv[8];
+        for (int i = 0; i < 8; ++i)
+            iv[i] = salt[i] ^ user->privKey[8 + i];
+        encoDesScheduleT schedule{};
+        encoDesKeySchedule(user->privKey, &schedule, ENCO_DES_ENCRYPT);
+        encoDesCbcEncrypt(&schedule, iv, at, padded);
+        at = snmpBerHeaderEncode(at, &room, SNMP_BER_OCTET_STRING, padded);
+        room -= static_cast<int32_t>(padded - size);
+    } else if (priv) {
+        at = snmpBerHeaderEncode(at, &room, SNMP_BER_OCTET_STRING, static_cast<uint32_t>(size));
+    }
+    uint8_t *const paramsEnd = at;
+    const uint8_t zeros[12] = {};
+    const uint8_t *engineId = nullptr;
+    uint32_t engineIdLength = 0;
+    snmpEngineIdGet(&engineId, &engineIdLength);
+    at = snmpBerOctetsEncode(at, &room, SNMP_BER_OCTET_STRING, salt, priv ? 8 : 0);
+    uint8_t *const digestEnd = at;
+    at = at != nullptr ? snmpBerOctetsEncode(at, &room, SNMP_BER_OCTET_STRING, zeros, auth ? 12 : 0) : nullptr;
+    at = at != nullptr ? snmpBerOctetsEncode(at, &room, SNMP_BER_OCTET_STRING,
+                                             reinterpret_cast<const uint8_t *>(user->name),
+                                             static_cast<uint32_t>(std::strlen(user->name)))
+                       : nullptr;
+    at = at != nullptr ? snmpBerIntegerEncode(at, &room, SNMP_BER_INTEGER,
+                                              static_cast<uint32_t>(std::max<int64_t>(
+                                                  0, int64_t{snmpEngineTimeGet()} + offset)))
+                       : nullptr;
+    at = at != nullptr ? snmpBerIntegerEncode(at, &room, SNMP_BER_INTEGER, snmpEngineBootsGet()) : nullptr;
+    at = at != nullptr ? snmpBerOctetsEncode(at, &room, SNMP_BER_OCTET_STRING, engineId, engineIdLength) : nullptr;
+    at = at != nullptr ? snmpBerHeaderEncode(at, &room, SNMP_BER_SEQUENCE, static_cast<uint32_t>(paramsEnd - at))
+                       : nullptr;
+    at = at != nullptr ? snmpBerHeaderEncode(at, &room, SNMP_BER_OCTET_STRING, static_cast<uint32_t>(paramsEnd - at))
+                       : nullptr;
+    uint8_t *const globalEnd = at;
+    at = at != nullptr ? snmpBerIntegerEncode(at, &room, SNMP_BER_INTEGER, 3) : nullptr;
+    at = at != nullptr ? snmpBerOctetsEncode(at, &room, SNMP_BER_OCTET_STRING, &flags, 1) : nullptr;
+    at = at != nullptr ? snmpBerIntegerEncode(at, &room, SNMP_BER_INTEGER, 1472) : nullptr;
+    at = at != nullptr ? snmpBerIntegerEncode(at, &room, SNMP_BER_INTEGER, 4242) : nullptr;
+    at = at != nullptr ? snmpBerHeaderEncode(at, &room, SNMP_BER_SEQUENCE, static_cast<uint32_t>(globalEnd - at))
+                       : nullptr;
+    at = at != nullptr ? snmpBerIntegerEncode(at, &room, SNMP_BER_INTEGER, SNMP_VERSION_3) : nullptr;
+    uint8_t *const messageEnd = priv && user->privProtocol == USM_PRIV_DES ? end + ((size + 7) / 8 * 8 - size) : end;
+    at = at != nullptr ? snmpBerHeaderEncode(at, &room, SNMP_BER_SEQUENCE, static_cast<uint32_t>(messageEnd - at))
+                       : nullptr;
+    if (at == nullptr)
+        return;
+    const auto length = static_cast<uint32_t>(messageEnd - at);
+    if (auth && user->authProtocol != USM_AUTH_NONE)
+        usmHmacCompute(at, length, digestEnd - 12, user->authKey, user->authKeyLength, user->authProtocol);
+    messageProcess(false, at, length);
 }
 
 }  // namespace
@@ -327,6 +452,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         valueRoundTrip(data, size);
     else if (mode == MODE_MESSAGE)
         messageProcess((selector & WRITE_FLAG) != 0, data, size);
+    else if (mode == MODE_V3_SIGNED)
+        signedMessageProcess(data, size);
     else
         elementDecode(mode, data, size);
     check(snmpVarBindInUseGet() == 0);
@@ -335,5 +462,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
           rmon_g.alarms.pending.empty() && rmon_g.events.pending.empty());
     rmonEntriesDeleteAll();
     writable_f = 7;
+    snmpFuzzTablesReset();
     return 0;
 }

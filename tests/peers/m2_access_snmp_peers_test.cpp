@@ -2,7 +2,7 @@
 // 198.18.254.15, the console enables the agent with community public for
 // libslirp's host address 198.18.254.2 (where forwarded datagrams come
 // from), and Debian's snmpget reads sysUpTime through eth0's UDP forward to
-// port 161.
+// port 161; an SNMPv3 user with SHA and DES reads it the same way.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -51,6 +51,19 @@ TEST_F(M2AccessSnmpPeersTest, SnmpgetReadsTheUptimeThroughTheForward)
     const shellRunT wrong =
         Shell("snmpget -On -v2c -c private -t 1 -r 0 127.0.0.1:" + port + " 1.3.6.1.2.1.1.3.0");
     EXPECT_TRUE(has(wrong.output, "Timeout")) << wrong.output;
+
+    for (const char *line : {"add snmp view=all oid=1.3.6.1 type=include",
+                             "add snmp group=g securitylevel=authpriv readview=all writeview=all notifyview=all",
+                             "add snmp user=u group=g authprotocol=sha authpassword=authpass12 privprotocol=des "
+                             "privpassword=privpass12"}) {
+        const std::string shown = SystemCheckedCommand(console, line);
+        EXPECT_TRUE(has(shown, "Operation successful")) << line << shown;
+    }
+    const shellRunT v3 = Shell("snmpget -On -v3 -l authPriv -u u -a SHA -A authpass12 -x DES -X privpass12 127.0.0.1:" +
+                               port + " 1.3.6.1.2.1.1.3.0");
+    EXPECT_EQ(v3.status, 0) << v3.output;
+    EXPECT_TRUE(std::regex_search(v3.output, std::regex("^\\.1\\.3\\.6\\.1\\.2\\.1\\.1\\.3\\.0 = Timeticks: ")))
+        << v3.output;
     PowerOff(console);
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "eth_unit_peers_fixture.h"
+#include "snmp_peers_boot.h"
 
 namespace {
 
@@ -156,18 +157,7 @@ protected:
         std::string output;
         EXPECT_TRUE(Host().Run({"/usr/bin/python3", "-c", CRAFT, kind}, &output, 20s)) << output;
     }
-    // Writes the boot configuration onto a new board's flash volume.
-    void BootConfigPlace()
-    {
-        const std::string file = board_ + "/boot.cfg";
-        std::ofstream(file) << BOOT_CONFIG;
-        const std::string files = std::string(QUILLON_FILES_PATH) + " --board " + board_;
-        ASSERT_EQ(std::system((std::string(QUILLON_BOARD_PATH) + " --type 255 " + board_ + " >/dev/null").c_str()),
-                  0);
-        ASSERT_EQ(std::system((files + " format flash QUILLON >/dev/null").c_str()), 0);
-        ASSERT_EQ(std::system((files + " put flash:/boot.cfg " + file + " >/dev/null").c_str()), 0);
-        std::filesystem::remove(file);
-    }
+    void BootConfigPlace() { SnmpBootConfigPlace(board_, BOOT_CONFIG); }
 };
 
 // The lines of a walk's output that begin with an OID, as (OID, rest).
@@ -257,12 +247,12 @@ TEST_F(SnmpAgentPeersTest, NetSnmpReadsSetsAndCountsAndReceivesTheTraps)
         EXPECT_TRUE(has(tcp, ".1.3.6.1.2.1.6.13.1.1.0.0.0.0.23.0.0.0.0.0 = INTEGER: ")) << tcp;
 
         const std::string end2 =
-            Snmp("snmpgetnext", {"-v2c", "-c", "public", UNIT, "1.3.6.1.2.1.1.1.0", "1.3.6.1.5"});
-        EXPECT_TRUE(has(end2, ".1.3.6.1.5 = No more variables left in this MIB View")) << end2;
+            Snmp("snmpgetnext", {"-v2c", "-c", "public", UNIT, "1.3.6.1.2.1.1.1.0", "1.3.6.1.7"});
+        EXPECT_TRUE(has(end2, ".1.3.6.1.7 = No more variables left in this MIB View")) << end2;
         const std::string end1 =
-            Snmp("snmpgetnext", {"-v1", "-c", "public", UNIT, "1.3.6.1.2.1.1.1.0", "1.3.6.1.5"});
+            Snmp("snmpgetnext", {"-v1", "-c", "public", UNIT, "1.3.6.1.2.1.1.1.0", "1.3.6.1.7"});
         EXPECT_TRUE(has(end1, "(noSuchName)")) << end1;
-        EXPECT_TRUE(has(end1, "Failed object: .1.3.6.1.5")) << end1;
+        EXPECT_TRUE(has(end1, "Failed object: .1.3.6.1.7")) << end1;
 
         const std::string all = Snmp("snmpbulkwalk", {"-v2c", "-Cr25", "-c", "public", UNIT, "1.3.6.1"}, 90s);
         // The walk ends at the one endOfMibView after the last object.

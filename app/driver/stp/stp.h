@@ -81,3 +81,76 @@ uint32_t stpPortInstanceGet(absPortNumT port, uint32_t first, uint32_t after, st
 // forwarding in the instance; the map of such ports, null for an unknown instance.
 void stpLacpForwardingSet(uint32_t instance, absPortNumT port, uint32_t state);
 const switchPortMapT *stpLacpForwardingMapGet(uint32_t instance);
+
+// ---------------------------------------------------------------- instance records
+
+// The spanning-tree records as the bridge MIB reads them. The protocol does
+// not run yet, so no instance record exists: the table stays empty until it
+// does, and every look-up answers none.
+inline constexpr uint32_t STP_INSTANCE_MAX = 256;
+inline constexpr uint32_t STP_PORTS_MAX = 64;
+inline constexpr uint32_t STP_STATUS_ENABLED = 6;
+inline constexpr uint32_t STP_MODE_RAPID = 1;
+inline constexpr absPortNumT STP_NO_ROOT_PORT = 64;
+inline constexpr uint32_t STP_ID_SIZE = 8;  // a bridge identifier: u16 priority, then the MAC
+// Port states 0 to 5: 0 and 5 disabled, 4 forwarding.
+inline constexpr uint32_t STP_STATE_DISABLED = 0;
+inline constexpr uint32_t STP_STATE_FORWARDING = 4;
+inline constexpr uint32_t STP_STATE_BROKEN = 5;
+
+// The values of one protocol variant (802.1D or the rapid copy).
+struct stpPortVariantT {
+    uint16_t portId;
+    uint32_t pathCost;
+    uint8_t designatedRoot[STP_ID_SIZE];
+    uint32_t designatedCost;
+    uint8_t designatedBridge[STP_ID_SIZE];
+    uint16_t designatedPort;
+};
+struct stpPortT {
+    stpPortVariantT plain;
+    stpPortVariantT rapid;
+    uint32_t state;
+    uint32_t forwardTransitions;
+};
+struct stpTimesT {
+    uint16_t maxAge;
+    uint16_t helloTime;
+    uint16_t forwardDelay;
+};
+struct stpInstanceT {
+    char name[STP_NAME_SIZE];
+    uint32_t stpIndex;
+    uint32_t status;        // 0 disabled, STP_STATUS_ENABLED
+    uint32_t protocolMode;  // 0 802.1D, STP_MODE_RAPID
+    uint32_t rapidOperational;
+    uint8_t designatedRoot[STP_ID_SIZE];
+    uint8_t rapidRoot[STP_ID_SIZE];
+    uint32_t rootPathCost;
+    uint32_t rapidRootPathCost;
+    absPortNumT rootPort;   // STP_NO_ROOT_PORT when this bridge is the root
+    stpTimesT times;        // in use
+    stpTimesT rapidTimes;
+    stpTimesT bridgeTimes;  // configured
+    uint8_t bridgeId[STP_ID_SIZE];
+    uint16_t bridgePriority;
+    uint16_t holdTime;
+    uint32_t topologyChangeCount;
+    uint32_t lastTopologyChange;  // uptime ticks
+    stpPortT *ports[STP_PORTS_MAX];
+};
+// The instances by STP index; null where none.
+extern stpInstanceT *stpInstanceTable_g[STP_INSTANCE_MAX];
+// The instance of that name (case ignored), or null.
+stpInstanceT *stpInstanceFindByName(const char *name);
+// The port's record in the instance, or null.
+stpPortT *stpInstancePortGet(stpInstanceT *instance, absPortNumT port);
+// The first instance that holds the port (in index order) and its record there; null when none.
+stpInstanceT *stpPortFirstInstance(absPortNumT port, stpPortT **record);
+// The bridge priority, also in the bridge identifier.
+void stpBridgePrioritySet(stpInstanceT *instance, uint16_t priority);
+// Takes the configured bridge times into use when this bridge is the root.
+void stpBridgeTimesApply(stpInstanceT *instance);
+// A port given to (forwarding) or taken from (disabled) the instance by management.
+void stpEnablePort(stpInstanceT *instance, absPortNumT port);
+void stpDisablePort(stpInstanceT *instance, absPortNumT port);

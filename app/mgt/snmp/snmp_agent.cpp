@@ -15,6 +15,9 @@
 #include "snmp_serial.h"
 #include "snmp_stats.h"
 #include "snmp_trap_queue.h"
+#include "snmp_v3.h"
+#include "snmp_v3tab_user.h"
+#include "snmp_vacm_request.h"
 #include "snmp_varbind.h"
 
 snmpAgentT snmpAgent_g{};
@@ -48,7 +51,13 @@ void snmpInit()
     snmpTrapQueueInit();
     snmpSourceInterfacesReset();
     snmpSetSerialNoInit();
+    vacmInit();
+    snmpTargetInit();
+    usmUserTableInit();
     snmpEngineIdInit();
+    snmpV3Init();
+    snmpV3AccessHandlerSet(vacmRequestProcess);
+    snmpAgingTimerInit();
     snmpMessagesInstall();
     snmpAnswerSenderSet(snmpAnswerSend);
 }

@@ -19,6 +19,8 @@ constexpr char LOCAL_NAME_f[] = "LOCAL";
 constexpr char ENGINEID_NAME_f[] = "ENGINEID";
 constexpr char ENGINEID_QUESTION_f[] =
     "\r\nWARNING: This will delete all SNMP users.\r\nAre you sure you wish to proceed? (y/n) > ";
+constexpr char ENGINEID_REMOTE_f[] =
+    "SET SNMP ENGINEID asks for a confirmation: give it at this unit's own console.\r\n";
 
 // The engine ID that waits for the operator's answer; a second SET SNMP
 // ENGINEID before the answer replaces it.
@@ -28,10 +30,16 @@ struct pendingT {
 };
 pendingT pending_f{};
 
-void engineIdAnswered_f(uint32_t answer, uintptr_t, uintptr_t)
+// A yes makes the pending ID the engine's and closes the command on the
+// session that asked.
+void engineIdAnswered_f(uint32_t answer, uintptr_t tty, uintptr_t)
 {
-    if (answer == 1)
-        snmpEngineIdSet(pending_f.id, pending_f.length);
+    if (answer != 1)
+        return;
+    const bool set = snmpEngineIdSet(pending_f.id, pending_f.length) == 0;
+    utlMsgPrint(static_cast<utlPrintHandleT>(tty),
+                set ? utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, SNMP_MODULE_ID, SNMP_CMSG_SUCCESS)
+                    : utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SNMP_MODULE_ID, SNMP_CMSG_SYNTAX), ENGINEID_NAME_f);
 }
 
 int32_t authTraps_f(cmdContextT *context, uint32_t setting)
@@ -112,6 +120,11 @@ int32_t snmpCmdSetEngineId(cmdContextT *context, const utlCmdRecordT *)
         utlCmdParamError(context, SNMP_CMSG_SYNTAX, ENGINEID_NAME_f);
         return 0;
     }
-    cmdConfirmRequest(context->handle, ENGINEID_QUESTION_f, engineIdAnswered_f, 0, 0);
+    // A line forwarded from another unit cannot be confirmed there.
+    if (context->handle >= CMD_TTY_REMOTE_FIRST) {
+        utlPrint(context->handle, "%s", ENGINEID_REMOTE_f);
+        return 0;
+    }
+    cmdConfirmRequest(context->handle, ENGINEID_QUESTION_f, engineIdAnswered_f, context->handle, 0);
     return 1;
 }

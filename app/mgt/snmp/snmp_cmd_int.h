@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "snmp_community.h"
+#include "snmp_cmd_v3.h"
 #include "snmp_engine.h"
 #include "utlcmd.h"
 #include "utlmsg.h"
@@ -21,7 +22,25 @@ enum : uint8_t {
     SNMP_P_OPEN = 4,
     SNMP_P_V2CTRAPHOST = 5,
     SNMP_P_ENGINEID = 6,
+    SNMP_P_GROUP = 7,
+    SNMP_P_SECURITYLEVEL = 8,
+    SNMP_P_READVIEW = 9,
+    SNMP_P_WRITEVIEW = 10,
+    SNMP_P_NOTIFYVIEW = 11,
+    SNMP_P_TARGETADDRESS = 12,
+    SNMP_P_IP = 13,
     SNMP_P_UDP = 14,
+    SNMP_P_PARAMS = 15,
+    SNMP_P_TARGETPARAMS = 16,
+    SNMP_P_USER = 17,
+    SNMP_P_AUTHPROTOCOL = 18,
+    SNMP_P_AUTHPASSWORD = 19,
+    SNMP_P_PRIVPROTOCOL = 20,
+    SNMP_P_PRIVPASSWORD = 21,
+    SNMP_P_VIEW = 22,
+    SNMP_P_OID = 23,
+    SNMP_P_MIB = 24,
+    SNMP_P_TYPE = 25,
     SNMP_P_VERSION = 26,
     SNMP_P_LOCAL = 27,
     SNMP_P_COUNT = 28,
@@ -35,14 +54,20 @@ struct snmpCmdAreaT {
     uint32_t engineIdLength;
     uint32_t version;
     uint32_t local;
+    snmpCmdV3AreaT v3;
     uint8_t seen[SNMP_P_COUNT];
 };
 
 // Common messages the handlers print.
 inline constexpr uint32_t SNMP_CMSG_TWICE = 0;
 inline constexpr uint32_t SNMP_CMSG_SUCCESS = 3;
+inline constexpr uint32_t SNMP_CMSG_TOO_LONG = 22;
+inline constexpr uint32_t SNMP_CMSG_UNKNOWN_VALUE = 31;
+inline constexpr uint32_t SNMP_CMSG_NEEDS = 47;
 inline constexpr uint32_t SNMP_CMSG_REQUIRED = 59;
 inline constexpr uint32_t SNMP_CMSG_SYNTAX = 66;
+inline constexpr uint32_t SNMP_CMSG_BOTH_REQUIRED = 92;
+inline constexpr uint32_t SNMP_CMSG_EXCLUSIVE = 93;
 inline constexpr uint32_t SNMP_CMSG_NO_LOCAL = 104;
 // The module's own messages.
 inline constexpr uint32_t SNMP_MSG_CREATE_FAILED = 256;
@@ -51,6 +76,38 @@ inline constexpr uint32_t SNMP_MSG_NO_ACTION = 258;
 inline constexpr uint32_t SNMP_MSG_ADD_FAILED = 259;
 inline constexpr uint32_t SNMP_MSG_DELETE_FAILED = 260;
 inline constexpr uint32_t SNMP_MSG_DESTROY_FAILED = 261;
+inline constexpr uint32_t SNMP_MSG_GROUP_EXISTS = 262;
+inline constexpr uint32_t SNMP_MSG_GROUP_ADD_FAILED = 263;
+inline constexpr uint32_t SNMP_MSG_GROUP_NOT_FOUND = 264;
+inline constexpr uint32_t SNMP_MSG_GROUP_DELETE_FAILED = 265;
+inline constexpr uint32_t SNMP_MSG_GROUP_SET_FAILED = 266;
+inline constexpr uint32_t SNMP_MSG_TADDR_ADD_FAILED = 267;
+inline constexpr uint32_t SNMP_MSG_TADDR_NOT_FOUND = 268;
+inline constexpr uint32_t SNMP_MSG_TADDR_DELETE_FAILED = 269;
+inline constexpr uint32_t SNMP_MSG_TADDR_SET_FAILED = 270;
+inline constexpr uint32_t SNMP_MSG_TADDR_EXISTS = 271;
+inline constexpr uint32_t SNMP_MSG_USER_ADD_FAILED = 272;
+inline constexpr uint32_t SNMP_MSG_USER_NOT_FOUND = 273;
+inline constexpr uint32_t SNMP_MSG_USER_DELETE_FAILED = 274;
+inline constexpr uint32_t SNMP_MSG_USER_EXISTS = 275;
+inline constexpr uint32_t SNMP_MSG_AUTH_NONE = 276;
+inline constexpr uint32_t SNMP_MSG_PRIV_NONE = 277;
+inline constexpr uint32_t SNMP_MSG_USER_SET_FAILED = 278;
+inline constexpr uint32_t SNMP_MSG_VIEW_ADD_FAILED = 279;
+inline constexpr uint32_t SNMP_MSG_VIEW_NOT_FOUND = 280;
+inline constexpr uint32_t SNMP_MSG_NO_SUBTREE = 281;
+inline constexpr uint32_t SNMP_MSG_VIEW_DELETE_FAILED = 282;
+inline constexpr uint32_t SNMP_MSG_READVIEW_FAILED = 284;
+inline constexpr uint32_t SNMP_MSG_WRITEVIEW_FAILED = 285;
+inline constexpr uint32_t SNMP_MSG_NOTIFYVIEW_FAILED = 286;
+inline constexpr uint32_t SNMP_MSG_VIEW_EXISTS = 287;
+inline constexpr uint32_t SNMP_MSG_TPARAMS_ADD_FAILED = 288;
+inline constexpr uint32_t SNMP_MSG_TPARAMS_NOT_FOUND = 289;
+inline constexpr uint32_t SNMP_MSG_TPARAMS_DELETE_FAILED = 290;
+inline constexpr uint32_t SNMP_MSG_TPARAMS_SET_FAILED = 291;
+inline constexpr uint32_t SNMP_MSG_TPARAMS_EXISTS = 292;
+inline constexpr uint32_t SNMP_MSG_AUTH_NONE_UNDER_PRIV = 293;
+inline constexpr uint32_t SNMP_MSG_GROUP_NAME_NOT_FOUND = 294;
 inline constexpr uint32_t SNMP_MSG_HOST_IN_SUBNET = 295;
 inline constexpr uint32_t SNMP_MSG_SUBNET_IN_SUBNET = 296;
 inline constexpr uint32_t SNMP_MSG_SUBNET_CONTAINS = 297;

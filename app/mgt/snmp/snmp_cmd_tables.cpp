@@ -1,6 +1,7 @@
 // The SNMP keyword tables below each verb, the command records and their
-// parameter descriptors. The SNMPv3, PURGE and SHOW entries have no target
-// yet: the walk answers them as commands not in this image.
+// parameter descriptors (the SNMPv3 records are in snmp_cmd_v3_tables).
+// The PURGE and SHOW entries have no target yet: the walk answers them as
+// commands not in this image.
 #include "snmp_agent.h"
 #include "snmp_cmd.h"
 #include "snmp_cmd_int.h"
@@ -110,26 +111,26 @@ constexpr utlCmdValueTableT ENABLE_COMMUNITY{"ENABLE SNMP COMMUNITY", &ENABLE_CO
 constexpr utlCmdValueTableT DISABLE_COMMUNITY{"DISABLE SNMP COMMUNITY", &DISABLE_COMMUNITY_P,
                                               snmpCmdCommunityNameStore, DISABLE_COMMUNITY_NEXT};
 
-// The SNMPv3 commands' keywords, whose records come with the SNMPv3 tables.
-constexpr utlCmdEntryT group(const char *help)
+// The SNMPv3 commands' keywords.
+constexpr utlCmdEntryT group(const char *help, const utlCmdRecordT *record)
 {
-    return {"\003GROUP", EXACT, 0x00, RECORD, SNMP, help, nullptr};
+    return {"\003GROUP", EXACT, 0x00, RECORD, SNMP, help, record};
 }
-constexpr utlCmdEntryT targetAddress(const char *help)
+constexpr utlCmdEntryT targetAddress(const char *help, const utlCmdRecordT *record)
 {
-    return {"\003TARGETADDRESS", EXACT, 0x00, RECORD, SNMP, help, nullptr};
+    return {"\003TARGETADDRESS", EXACT, 0x00, RECORD, SNMP, help, record};
 }
-constexpr utlCmdEntryT targetParams(const char *help)
+constexpr utlCmdEntryT targetParams(const char *help, const utlCmdRecordT *record)
 {
-    return {"\007TARGETPARAMS", EXACT, 0x00, RECORD, SNMP, help, nullptr};
+    return {"\007TARGETPARAMS", EXACT, 0x00, RECORD, SNMP, help, record};
 }
-constexpr utlCmdEntryT user(const char *help)
+constexpr utlCmdEntryT user(const char *help, const utlCmdRecordT *record)
 {
-    return {"\002USER", EXACT, 0x00, RECORD, SNMP, help, nullptr};
+    return {"\002USER", EXACT, 0x00, RECORD, SNMP, help, record};
 }
-constexpr utlCmdEntryT view(const char *help)
+constexpr utlCmdEntryT view(const char *help, const utlCmdRecordT *record)
 {
-    return {"\004VIEW", EXACT, 0x00, RECORD, SNMP, help, nullptr};
+    return {"\004VIEW", EXACT, 0x00, RECORD, SNMP, help, record};
 }
 constexpr char GROUP_HELP[] = "Group to which security and authorisation levels can be applied";
 constexpr char TARGETADDRESS_HELP[] = "SNMP target address entry in the snmpTargetAddrTable";
@@ -141,11 +142,11 @@ constexpr char VIEW_HELP[] = "Specifies the name of the SNMP view";
 
 const utlCmdEntryT snmpAddTable_g[] = {
     {"\003COMMUNITY", EXACT, 0x00, RECORD, SNMP, COMMUNITY_HELP, &ADD_COMMUNITY},
-    group(GROUP_HELP),
-    targetAddress(TARGETADDRESS_HELP),
-    targetParams(TARGETPARAMS_HELP),
-    user(USER_HELP),
-    view(VIEW_HELP),
+    group(GROUP_HELP, &snmpCmdAddGroup_g),
+    targetAddress(TARGETADDRESS_HELP, &snmpCmdAddTargetAddress_g),
+    targetParams(TARGETPARAMS_HELP, &snmpCmdAddTargetParams_g),
+    user(USER_HELP, &snmpCmdAddUser_g),
+    view(VIEW_HELP, &snmpCmdAddView_g),
     END,
 };
 
@@ -156,11 +157,11 @@ const utlCmdEntryT snmpCreateTable_g[] = {
 
 const utlCmdEntryT snmpDeleteTable_g[] = {
     {"\003COMMUNITY", EXACT, 0x00, RECORD, SNMP, "Specifies the SNMP community to be deleted", &DELETE_COMMUNITY},
-    group("Specifies the SNMP group to be deleted"),
-    targetAddress("A SNMP target address entry to be deleted"),
-    targetParams("A SNMP target params entry to be deleted"),
-    user("Specifies the SNMP user to be deleted"),
-    view("Specifies the SNMP view to be deleted"),
+    group("Specifies the SNMP group to be deleted", &snmpCmdDeleteGroup_g),
+    targetAddress("A SNMP target address entry to be deleted", &snmpCmdDeleteTargetAddress_g),
+    targetParams("A SNMP target params entry to be deleted", &snmpCmdDeleteTargetParams_g),
+    user("Specifies the SNMP user to be deleted", &snmpCmdDeleteUser_g),
+    view("Specifies the SNMP view to be deleted", &snmpCmdDeleteView_g),
     END,
 };
 
@@ -190,10 +191,10 @@ const utlCmdEntryT snmpSetTable_g[] = {
     {"\003VERSION", EXACT, 0x00, RECORD, SNMP, "", &SET_LOCAL},
     {"\003LOCAL", EXACT, 0x00, RECORD, SNMP, "", &SET_LOCAL},
     {"\003ENGINEID", EXACT, 0x00, RECORD, SNMP, "Specifies the snmp EngineID", &SET_ENGINEID},
-    group(GROUP_HELP),
-    targetAddress(TARGETADDRESS_HELP),
-    targetParams(TARGETPARAMS_HELP),
-    user(USER_HELP),
-    view(VIEW_HELP),
+    group(GROUP_HELP, &snmpCmdSetGroup_g),
+    targetAddress(TARGETADDRESS_HELP, &snmpCmdSetTargetAddress_g),
+    targetParams(TARGETPARAMS_HELP, &snmpCmdSetTargetParams_g),
+    user(USER_HELP, &snmpCmdSetUser_g),
+    view(VIEW_HELP, nullptr),
     END,
 };

@@ -1,6 +1,8 @@
 // The SNMP module's configuration lines: the agent, the communities and
-// the source interfaces, each only where it differs from a fresh agent.
+// the source interfaces, each only where it differs from a fresh agent,
+// then the SNMPv3 entries.
 #include "snmp_agent.h"
+#include "snmp_cmd_v3.h"
 #include "snmp_community.h"
 #include "snmp_stats.h"
 #include "utllayout.h"
@@ -67,4 +69,5 @@ void snmpConfigWrite(uint16_t handle, uint8_t)
         if (snmpSourceInterfaceIsSet(version.version) != 0)
             utlPrint(out, "set snmp version=%s local=%u\r\n", version.name,
                      snmpSourceInterfaceLocalGet(version.version));
+    snmpConfigV3Write(handle);
 }

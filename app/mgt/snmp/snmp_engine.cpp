@@ -9,6 +9,7 @@
 #include "mib_ii.h"
 #include "shim_file.h"
 #include "shim_file_replace.h"
+#include "snmp_v3tab_user.h"
 #include "sys.h"
 #include "sys_product.h"
 
@@ -204,6 +205,8 @@ uint32_t snmpEngineIdSet(const uint8_t *id, uint32_t length)
         return SNMP_ENGINE_INCONSISTENT_VALUE;
     if (sameId_f(id, length, engine_f.id, engine_f.idLength))
         return 0;
+    // Every user's keys are localised to the old ID: none would work.
+    usmUserDeleteAll();
     snmpEngineIdSlotClear(engine_f.id, engine_f.idLength, 0xFFFFFFFF);
     snmpEngineIdSlotSet(id, length, SNMP_ENGINE_LOCAL_PDUS);
     std::memset(engine_f.id, 0, sizeof engine_f.id);

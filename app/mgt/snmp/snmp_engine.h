@@ -47,8 +47,9 @@ uint32_t snmpEngineBootsGet();
 uint32_t snmpEngineTimeGet();
 uint32_t snmpEngineMaxMsgSizeGet();
 // Makes the ID the engine's own: 0, or genErr (null), wrongLength (outside
-// 5..32), inconsistentValue (all 0x00 or all 0xFF). A new ID restarts the
-// boots at 1 and is written to the file.
+// 5..32), inconsistentValue (all 0x00 or all 0xFF). A new ID deletes every
+// USM user, restarts the boots at 1 and the engine time, and is written to
+// the file; the ID in force changes nothing.
 uint32_t snmpEngineIdSet(const uint8_t *id, uint32_t length);
 // 1 when the octets are all 0x00 or all 0xFF: never an engine ID.
 uint32_t snmpEngineIdIsReserved(const uint8_t *id, uint32_t length);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "snmp_varbind.h"
 
@@ -78,6 +79,29 @@ struct snmpMibObjectT {
     snmpMibHandlerT handler;
     snmpMibSetFunctionT setFunction;
 };
+
+// A descriptor of a module's static table: the OID prefix and the
+// sub-identifiers after it, then the fields.
+constexpr snmpMibObjectT snmpMibObjectMake(const uint32_t *prefix, uint8_t prefixLength,
+                                           std::initializer_list<uint32_t> tail, uint8_t type, uint8_t access,
+                                           uint8_t column, uint32_t tag, snmpMibHandlerT handler,
+                                           snmpMibSetFunctionT setFunction)
+{
+    snmpMibObjectT object{};
+    uint8_t length = 0;
+    for (; length < prefixLength; ++length)
+        object.oid[length] = prefix[length];
+    for (uint32_t sub : tail)
+        object.oid[length++] = sub;
+    object.oidLength = length;
+    object.type = type;
+    object.access = access;
+    object.column = column;
+    object.tag = tag;
+    object.handler = handler;
+    object.setFunction = setFunction;
+    return object;
+}
 
 // Lookup results.
 inline constexpr uint32_t SNMP_LOOKUP_EXACT = 0;

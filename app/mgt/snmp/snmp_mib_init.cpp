@@ -9,6 +9,7 @@
 #include "snmp_mib.h"
 #include "snmp_mib_tables.h"
 #include "sys_product.h"
+#include "utlprint.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ enum class brandingT : uint8_t { ALL, FAMILY_A };
 struct registrationT {
     const snmpMibObjectT *table;
     brandingT branding;
+    const char *failure;  // printed on the console when the table cannot be placed whole
 };
 
 // The registration order; the tables of modules this build does not hold
@@ -69,6 +71,10 @@ const registrationT registrations_f[] = {
     {mibSystemObjects_g, brandingT::ALL},
     {mibInterfacesObjects_g, brandingT::ALL},
     {mibSnmpObjects_g, brandingT::ALL},
+    {mibSnmpV3Objects_g, brandingT::ALL},
+    {mibUsmUserObjects_g, brandingT::ALL},
+    {mibTargetObjects_g, brandingT::ALL},
+    {mibVacmObjects_g, brandingT::ALL},
     {rmonMibObjects_g, brandingT::ALL},
     {mibHostObjects_g, brandingT::ALL},
     {mibMauObjects_g, brandingT::ALL},
@@ -82,6 +88,7 @@ const registrationT registrations_f[] = {
     {mibIfRateObjects_g, brandingT::FAMILY_A},
     {mibSysinfoHostObjects_g, brandingT::ALL},
     {mibSysinfoEnvObjects_g, brandingT::ALL},
+    {mibStackObjects_g, brandingT::ALL, "error adding Stacking MIB\r\n"},
 };
 
 }  // namespace
@@ -94,7 +101,8 @@ void snmpMibInit()
         if (registration.branding == brandingT::FAMILY_A && !familyA)
             continue;
         // A table that cannot be placed whole keeps the objects before the
-        // fault; nothing else is to be done about it at start-up.
-        snmpMibObjectsRegister(registration.table);
+        // fault; at start-up nothing more than saying so can be done.
+        if (snmpMibObjectsRegister(registration.table) != SNMP_REGISTER_OK && registration.failure != nullptr)
+            utlPrint(UTL_PRINT_HANDLE_CONSOLE, registration.failure);
     }
 }

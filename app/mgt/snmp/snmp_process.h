@@ -22,6 +22,16 @@ inline constexpr uint32_t SNMP_ERR_READ_ONLY = 4;
 using snmpAnswerSendFnT = void (*)(const snmpRequestT *request, const uint8_t *data,
                                    uint32_t length);
 void snmpAnswerSenderSet(snmpAnswerSendFnT send);
+// Hands an encoded answer to the sender set above.
+void snmpAnswerDeliver(const snmpRequestT *request, const uint8_t *data, uint32_t length);
+// The PDU fields (request-id, error-status, error-index and the header of
+// the PDU type) in front of an encoded binding list that starts at `at`, for
+// a PDU that ends at `end`; null without room or for a null `at`.
+uint8_t *snmpPduHeaderEncode(const snmpRequestT *request, uint8_t *at, uint8_t *end, int32_t *room,
+                             uint32_t pduType, uint32_t errorStatus, uint32_t errorIndex);
+// The request's bindings as a binding list in front of `end`, the last
+// binding first; null without room.
+uint8_t *snmpBindingsEncode(const snmpRequestT *request, uint8_t *end, int32_t *room);
 
 // Answers a decoded SNMPv1 request and frees it.
 void snmpV1RequestProcess(snmpRequestT *request);

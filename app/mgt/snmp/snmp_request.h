@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "snmp_v3_fields.h"
 #include "utllist.h"
 
 // The longest message the agent takes (the UDP payload limit).
@@ -44,8 +45,9 @@ struct snmpRequestT {
     const uint8_t *varBindList;   // the varbind list element (header included)
     uint32_t varBindListLength;   // its octets
     utlListT bindings;            // snmpVarBindT records, newest at the head
-    void *v3Buffer;               // the SNMPv3 processing's own buffer, or null
-    uint32_t v3Flags;             // the SNMPv3 processing's flags word
+    void *v3Buffer;               // the SNMPv3 outgoing message's pool buffer, or null
+    uint32_t v3Flags;             // the SNMPv3 error bits (snmp_v3.h)
+    snmpV3FieldsT v3;
     uint8_t message[SNMP_MESSAGE_MAX];  // the received message
 };
 

@@ -71,40 +71,6 @@ uint8_t *messageEncode_f(const snmpRequestT *request, uint8_t *pdu, uint8_t *end
     return at;
 }
 
-// The PDU fields in front of an encoded binding list that starts at `at`
-// and a PDU that ends at `end`.
-uint8_t *pduHeaderEncode_f(const snmpRequestT *request, uint8_t *at, uint8_t *end, int32_t *room,
-                           uint32_t pduType, uint32_t errorStatus, uint32_t errorIndex)
-{
-    if (at != nullptr)
-        at = snmpBerIntegerEncode(at, room, SNMP_BER_INTEGER, errorIndex);
-    if (at != nullptr)
-        at = snmpBerIntegerEncode(at, room, SNMP_BER_INTEGER, errorStatus);
-    if (at != nullptr)
-        at = snmpBerIntegerEncode(at, room, SNMP_BER_INTEGER,
-                                  static_cast<uint32_t>(request->requestId));
-    if (at != nullptr)
-        at = snmpBerHeaderEncode(at, room, static_cast<uint8_t>(pduType),
-                                 static_cast<uint32_t>(end - at));
-    return at;
-}
-
-// The request's binding list in front of `end`: the last binding first.
-uint8_t *bindingsEncode_f(const snmpRequestT *request, uint8_t *end, int32_t *room)
-{
-    uint8_t *at = end;
-    utlListIterT iterator{};
-    if (request->bindings != nullptr && utlListIterInit(&iterator, request->bindings) == 0) {
-        while (at != nullptr && utlListIterValid(&iterator)) {
-            const auto *binding = reinterpret_cast<const snmpVarBindT *>(utlListIterNext(&iterator));
-            at = snmpBerVarBindEncode(at, room, &binding->name, &binding->value);
-        }
-    }
-    if (at != nullptr)
-        at = snmpBerHeaderEncode(at, room, SNMP_BER_SEQUENCE, static_cast<uint32_t>(end - at));
-    return at;
-}
-
 // The error answer encoded afresh: the received binding list as it came,
 // the new error fields, and the message around them.
 void errorAnswerEncode_f(snmpRequestT *request, uint32_t pduType, uint32_t errorIndex,
@@ -116,7 +82,7 @@ void errorAnswerEncode_f(snmpRequestT *request, uint32_t pduType, uint32_t error
     uint8_t *end = buffer + MONO_APP_BUFFER_USER_SIZE;
     int32_t room = MONO_APP_BUFFER_USER_SIZE;
     uint8_t *at = snmpBerRawEncode(end, &room, request->varBindList, request->varBindListLength);
-    at = pduHeaderEncode_f(request, at, end, &room, pduType, errorStatus, errorIndex);
+    at = snmpPduHeaderEncode(request, at, end, &room, pduType, errorStatus, errorIndex);
     if (at != nullptr)
         at = messageEncode_f(request, at, end, &room);
     if (at != nullptr) {
@@ -132,6 +98,43 @@ void snmpAnswerSenderSet(snmpAnswerSendFnT send)
 {
     sender_f = send;
 }
+
+void snmpAnswerDeliver(const snmpRequestT *request, const uint8_t *data, uint32_t length)
+{
+    send_f(request, data, length);
+}
+
+uint8_t *snmpPduHeaderEncode(const snmpRequestT *request, uint8_t *at, uint8_t *end, int32_t *room,
+                           uint32_t pduType, uint32_t errorStatus, uint32_t errorIndex)
+{
+    if (at != nullptr)
+        at = snmpBerIntegerEncode(at, room, SNMP_BER_INTEGER, errorIndex);
+    if (at != nullptr)
+        at = snmpBerIntegerEncode(at, room, SNMP_BER_INTEGER, errorStatus);
+    if (at != nullptr)
+        at = snmpBerIntegerEncode(at, room, SNMP_BER_INTEGER,
+                                  static_cast<uint32_t>(request->requestId));
+    if (at != nullptr)
+        at = snmpBerHeaderEncode(at, room, static_cast<uint8_t>(pduType),
+                                 static_cast<uint32_t>(end - at));
+    return at;
+}
+
+uint8_t *snmpBindingsEncode(const snmpRequestT *request, uint8_t *end, int32_t *room)
+{
+    uint8_t *at = end;
+    utlListIterT iterator{};
+    if (request->bindings != nullptr && utlListIterInit(&iterator, request->bindings) == 0) {
+        while (at != nullptr && utlListIterValid(&iterator)) {
+            const auto *binding = reinterpret_cast<const snmpVarBindT *>(utlListIterNext(&iterator));
+            at = snmpBerVarBindEncode(at, room, &binding->name, &binding->value);
+        }
+    }
+    if (at != nullptr)
+        at = snmpBerHeaderEncode(at, room, SNMP_BER_SEQUENCE, static_cast<uint32_t>(end - at));
+    return at;
+}
+
 
 uint8_t *snmpCommunityEncode(const snmpRequestT *request, uint8_t *end, int32_t *room)
 {
@@ -179,8 +182,8 @@ void snmpResponseSend(snmpRequestT *request)
         return;
     uint8_t *end = buffer + SNMP_RESPONSE_PDU_MAX + SNMP_RESPONSE_MESSAGE_EXTRA;
     int32_t room = SNMP_RESPONSE_PDU_MAX;
-    uint8_t *at = bindingsEncode_f(request, end, &room);
-    at = pduHeaderEncode_f(request, at, end, &room, SNMP_BER_RESPONSE, SNMP_ERR_NONE, 0);
+    uint8_t *at = snmpBindingsEncode(request, end, &room);
+    at = snmpPduHeaderEncode(request, at, end, &room, SNMP_BER_RESPONSE, SNMP_ERR_NONE, 0);
     if (at != nullptr) {
         room += SNMP_RESPONSE_MESSAGE_EXTRA;
         at = messageEncode_f(request, at, end, &room);
@@ -215,7 +218,7 @@ void snmpResponseEmptySend(snmpRequestT *request, uint32_t pduType, uint32_t err
     uint8_t *end = buffer + SNMP_RESPONSE_PDU_MAX + SNMP_RESPONSE_MESSAGE_EXTRA;
     int32_t room = SNMP_RESPONSE_PDU_MAX + SNMP_RESPONSE_MESSAGE_EXTRA;
     uint8_t *at = snmpBerHeaderEncode(end, &room, SNMP_BER_SEQUENCE, 0);
-    at = pduHeaderEncode_f(request, at, end, &room, pduType, errorStatus, 0);
+    at = snmpPduHeaderEncode(request, at, end, &room, pduType, errorStatus, 0);
     if (at != nullptr)
         at = messageEncode_f(request, at, end, &room);
     if (at != nullptr) {

@@ -6,6 +6,7 @@
 #include "snmp_mib.h"
 #include "snmp_process.h"
 #include "snmp_process_int.h"
+#include "snmp_vacm_request.h"
 #include "snmp_varbind.h"
 
 namespace {
@@ -24,7 +25,11 @@ uint32_t bindingSet_f(snmpVarBindT *binding, uint32_t phase, uint32_t version)
     const snmpMibObjectT *descriptor = binding->descriptor;
     if (descriptor == nullptr || descriptor->setFunction == nullptr)
         return SNMP_ERR_READ_ONLY;
-    const uint32_t status = descriptor->setFunction(descriptor, binding, &binding->value, phase);
+    uint32_t status = descriptor->setFunction(descriptor, binding, &binding->value, phase);
+    // An own key change belongs to the SNMPv3 user who sends it; a
+    // community is nobody's.
+    if (status == SNMP_V3_OWN_KEY_CHANGE)
+        status = SNMP_ERR_NO_ACCESS;
     return version == SNMP_VERSION_1 ? snmpV1StatusMap(status) : status;
 }
 

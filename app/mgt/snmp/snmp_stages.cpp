@@ -8,6 +8,7 @@
 #include "snmp_stages.h"
 #include "snmp_stats.h"
 #include "snmp_trap.h"
+#include "snmp_v3.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void snmpMsgAuthenticate(snmpRequestT *request)
         return;
     }
     const uint32_t passed = request->version == SNMP_VERSION_3
-                                ? snmpV3MessageSecurityCheck(request)
+                                ? snmpV3SecurityStage(request)
                                 : snmpCommunityCheck(request);
     if (passed == 0) {
         snmpRequestFree(request);
@@ -121,7 +122,7 @@ void snmpPduDecodeStage(snmpRequestT *request)
     if (request->version == SNMP_VERSION_1 || request->version == SNMP_VERSION_2C)
         failed = snmpPduDecode(request);
     else if (request->version == SNMP_VERSION_3)
-        failed = snmpV3ScopedPduDecode(request) != 0 ? 0 : 1;
+        failed = snmpV3PduDecodeStage(request) != 0 ? 0 : 1;
     else {
         snmpRequestFree(request);
         return;
@@ -143,9 +144,8 @@ void snmpRequestProcess(snmpRequestT *request)
         snmpV2RequestProcess(request);
         return;
     case SNMP_VERSION_3:
-        if (snmpV3RequestProcess(request) != 0)
-            return;
-        break;
+        snmpV3RequestProcess(request);
+        return;
     default:
         break;
     }
@@ -170,9 +170,8 @@ void snmpStageRun(snmpRequestT *request)
         snmpRequestProcess(request);
         return;
     case SNMP_STAGE_V3_BUILD:
-        if (snmpV3MessageBuild(request) != 0)
-            return;
-        break;
+        snmpV3OutgoingSend(request);
+        return;
     default:
         break;
     }

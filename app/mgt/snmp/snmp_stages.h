@@ -31,12 +31,3 @@ uint32_t snmpVersionCheck(uint32_t version);
 // against the source address. 1 when the request may go on (access set);
 // 0 when it was refused and counted (the caller frees it).
 uint32_t snmpCommunityCheck(snmpRequestT *request);
-
-// The SNMPv3 message processing's places in the pipeline. Until the agent
-// speaks SNMPv3 none of them lets a request through: each returns 0.
-uint32_t snmpV3GlobalDataDecode(snmpRequestT *request);
-uint32_t snmpV3SecurityParametersDecode(snmpRequestT *request);
-uint32_t snmpV3MessageSecurityCheck(snmpRequestT *request);
-uint32_t snmpV3ScopedPduDecode(snmpRequestT *request);
-uint32_t snmpV3RequestProcess(snmpRequestT *request);
-uint32_t snmpV3MessageBuild(snmpRequestT *request);

@@ -27,6 +27,8 @@ TEST(UtlSecretMask, ValuesOfSecretNamesAreMasked)
         {"monkey=1 keyboard=us", false, "monkey=******** keyboard=********"},
         {"name=key other", false, "name=key other"},
         {"create snmp community=private access=write", false, "create snmp community=******** access=write"},
+        {"add snmp user=u authprotocol=sha authpassword=authpass12 privprotocol=des privpassword=privpass12",
+         false, "add snmp user=u authprotocol=sha authpassword=******** privprotocol=des privpassword=********"},
     };
     for (const auto &c : cases) {
         char out[128];

@@ -118,19 +118,19 @@ int32_t shellConfigCreateCmd(cmdContextT *context, const utlCmdRecordT *)
     if (!nameAccepted_f(context->handle, state->name))
         return 0;
     const shellConfigPassCountersT counters(state->passCounters);
-    // A stack member's configuration goes to the members, which write the
-    // file themselves.
+    // A stack member's configuration also goes to the other members, which
+    // write it themselves; this unit always writes its own file, so that the
+    // configuration is kept whether or not the stack takes it.
     if (stacking)
         shellConfigModulesWrite(UTL_PRINT_HANDLE_STACK_CFG_B, counters, true);
-    else if (!fileWrite_f(context->handle, state->name, counters))
+    if (!fileWrite_f(context->handle, state->name, counters))
         return 0;
     if (state->seen[ID_SET] == 0) {
         utlMsgPrint(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, MODULE_ID_SYSTEM, MSG_OPERATION_SUCCESSFUL));
         return 1;
     }
-    if (!stacking)
-        utlMsgPrint(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, MODULE_ID_SYSTEM, CONFIG_MSG_WRITTEN),
-                    state->name);
+    utlMsgPrint(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, MODULE_ID_SYSTEM, CONFIG_MSG_WRITTEN),
+                state->name);
     return shellConfigSetRun(context, state->name);
 }
 

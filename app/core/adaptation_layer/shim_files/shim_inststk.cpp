@@ -8,6 +8,10 @@ bool instStkBootScriptNameGet(char *buffer, uint32_t size)
     if (buffer == nullptr || size == 0)
         return false;
     buffer[0] = '\0';
+    // A process without the software manager's interface (a test of one
+    // module) has no boot script.
+    if (!SmsInterfaceIsInitialised())
+        return false;
     const bool ok = SmsNameQuery(buffer, size, FALSE) == SMS_STATUS_SUCCESS;
     buffer[size - 1] = '\0';
     return ok;
@@ -18,6 +22,8 @@ bool instStkBootScriptNameGet2(char *buffer, uint32_t size)
     if (buffer == nullptr || size == 0)
         return true;
     buffer[0] = '\0';
+    if (!SmsInterfaceIsInitialised())
+        return true;
     if (SmsNameQuery(buffer, size, TRUE) != SMS_STATUS_SUCCESS)
         buffer[0] = '\0';
     buffer[size - 1] = '\0';
@@ -26,6 +32,8 @@ bool instStkBootScriptNameGet2(char *buffer, uint32_t size)
 
 bool instStkBootScriptApply(const char *name)
 {
+    if (!SmsInterfaceIsInitialised())
+        return false;
     return SmsBootConfigSet(name != nullptr ? name : "") == SMS_STATUS_SUCCESS;
 }
 

@@ -11,6 +11,7 @@
 #include "shell_cmd_debug.h"
 #include "shim_board_info.h"
 #include "stp.h"
+#include "swimib.h"
 #include "swicapture.h"
 #include "swihwf.h"
 #include "swiint.h"
@@ -346,6 +347,7 @@ void switchInitialise()
     switchDeferredFlushClear();
     switchTrunkInitialise();
     switchTriggerRegister();
+    switchMibRegister();
     for (uint32_t i = 0; i < SWITCH_INST_MAX; ++i) {
         switchInstTable_g[i] = nullptr;
         switchInstDormant_g[i] = nullptr;

@@ -8,6 +8,7 @@
 #include "layer2.h"
 #include "swiint.h"
 #include "swiip4.h"
+#include "swimib.h"
 #include "swiportop.h"
 #include "swiprim.h"
 #include "switrunk.h"
@@ -241,6 +242,8 @@ void switchPortVlanDisable(absPortNumT port, uint32_t vid, uint32_t reason, uint
         if (reason != SWITCH_VLAN_REASON_STORM)
             swmxQspStateClearState(member, 0, vid);
     });
+    if (record->vlanStatusTrap != 0)
+        switchMibPortVlanStatusTrap(port, vid, 0);
 }
 
 uint32_t switchPortVlanEnable(absPortNumT port, uint32_t vid, uint32_t reason, uint32_t handle)
@@ -269,5 +272,7 @@ uint32_t switchPortVlanEnable(absPortNumT port, uint32_t vid, uint32_t reason, u
         swmxThrashVlanStateClear(switchPortGet(member), vid, 1);
         swmxQspStateClearState(member, 1, vid);
     });
+    if (record->vlanStatusTrap != 0)
+        switchMibPortVlanStatusTrap(port, vid, 1);
     return 1;
 }

@@ -8,13 +8,27 @@
 #include "swmxport.h"
 #include "switchkit_seam.h"
 
-int32_t swmxPortDot3CountersGet(switchInstanceT *instance, const switchPortT *port, switchPortDot3T *dot3)
+namespace {
+
+// The port's accumulated MAC counters brought up to date; null when the
+// instance has no chip data of this driver or the port is not on its device.
+const std::array<uint64_t, SWMX_MAC_COUNTERS> *counters_f(switchInstanceT *instance, const switchPortT *port)
 {
     swmxDynT *dyn = swmxGetMxDynPt(instance);
     if (dyn == nullptr || port == nullptr || port->portOnDevice >= SWITCH_DEV_PORT_MAX)
-        return SWITCH_ERR_NO_PORT;
+        return nullptr;
     swmxPortMacCountersUpdate(dyn, port->portOnDevice);
-    const auto &c = dyn->macCounters[port->portOnDevice];
+    return &dyn->macCounters[port->portOnDevice];
+}
+
+}  // namespace
+
+int32_t swmxPortDot3CountersGet(switchInstanceT *instance, const switchPortT *port, switchPortDot3T *dot3)
+{
+    const auto *counted = counters_f(instance, port);
+    if (counted == nullptr)
+        return SWITCH_ERR_NO_PORT;
+    const auto &c = *counted;
     const auto at = [&c](switchKitMacCounterT which) { return c[static_cast<uint32_t>(which)]; };
     dot3->fcsErrors = at(switchKitMacCounterT::BadCrc);
     dot3->frameTooLongs = at(switchKitMacCounterT::OversizePkts);
@@ -22,5 +36,21 @@ int32_t swmxPortDot3CountersGet(switchInstanceT *instance, const switchPortT *po
     dot3->excessiveCollisions = at(switchKitMacCounterT::ExcessiveCollisions);
     dot3->macTxErrors = at(switchKitMacCounterT::MacTxError);
     dot3->macRxErrors = at(switchKitMacCounterT::MacRcvError);
+    return SWITCH_OK;
+}
+
+int32_t swmxPortBridgeCountersGet(switchInstanceT *instance, const switchPortT *port,
+                                  switchPortBridgeCountersT *counters)
+{
+    const auto *counted = counters_f(instance, port);
+    if (counted == nullptr)
+        return SWITCH_ERR_NO_PORT;
+    const auto &c = *counted;
+    const auto at = [&c](switchKitMacCounterT which) { return c[static_cast<uint32_t>(which)]; };
+    counters->inFrames = at(switchKitMacCounterT::GoodPktsRcv);
+    counters->outFrames = at(switchKitMacCounterT::GoodPktsSent);
+    // The frames the port's receive side dropped: for want of resources and as bad.
+    counters->inDiscards = at(switchKitMacCounterT::DropEvents) + at(switchKitMacCounterT::BadPktsRcv);
+    counters->mtuExceeded = at(switchKitMacCounterT::OversizePkts);
     return SWITCH_OK;
 }

@@ -84,6 +84,18 @@ void ipModuleStop()
 
 void ipModuleRestart() { ipLogIntStartAll(); }
 
+void ipForwardingChange(uint32_t on)
+{
+    ipGlobal_g.forwarding = on;
+    // A module that is not running only keeps the value for its next start.
+    if (ipGlobal_g.enabled == 0)
+        return;
+    ipGlobal_g.enabled = 0;
+    ipModuleStop();
+    ipGlobal_g.enabled = 1;
+    ipModuleRestart();
+}
+
 uint32_t ipRemoteAddressCheck(interfaceIdT ifId, uint32_t number, uint32_t address)
 {
     ipLogIntT *logInt = logIntOf_f(ifId, number);

@@ -68,10 +68,7 @@ int32_t forwarding_f(cmdContextT *context, uint32_t value)
                   "IP forwarding");
         return 1;
     }
-    ipGlobal_g.forwarding = value;
-    // A module that is not running only keeps the value for its next start.
-    if (ipGlobal_g.enabled != 0)
-        restart_f();
+    ipForwardingChange(value);
     ipgCmdMsg(context, INFO_f, value == FORWARDING_ON_f ? MSG_ENABLED_f : MSG_DISABLED_f, "IP packet forwarding");
     return 1;
 }

@@ -303,6 +303,9 @@ void ipIntEthLinkChange(uint32_t index, uint32_t linkUp);
 void ipIntVlanLinkChange(uint32_t index, uint32_t linkUp);
 void ipModuleStop();
 void ipModuleRestart();
+// Stores the forwarding setting (1 on, 0 off); a running module restarts
+// its interfaces so that the routes and hardware follow it.
+void ipForwardingChange(uint32_t on);
 uint32_t ipRemoteAddressCheck(interfaceIdT ifId, uint32_t number, uint32_t address);
 uint32_t ipRemoteAddressSet(interfaceIdT ifId, uint32_t number, uint32_t address, uint32_t mask, uint32_t gateway);
 uint32_t ipLocalAddressReset(interfaceIdT ifId, uint32_t number, uint32_t gateway);

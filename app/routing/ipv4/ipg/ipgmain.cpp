@@ -6,6 +6,7 @@
 #include "ipgarp.h"
 #include "ipgflow.h"
 #include "ipgip.h"
+#include "ipgmib.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
 
@@ -61,6 +62,7 @@ void ipgModuleInit()
     ipRouteDeferredInit();
     ipgRxInit();
     ipgMessagesInstall();
+    ipMibRegister();
 }
 
 void ipgPurge()

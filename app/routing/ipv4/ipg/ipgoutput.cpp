@@ -64,7 +64,10 @@ void ipHeaderBuild(uint8_t *header, uint32_t totalLength, uint32_t protocol, uin
     header[1] = static_cast<uint8_t>(ipGlobal_g.dscpOverrideOn != 0 ? ipGlobal_g.dscpOverride << 2 : tos);
     ipPut16(header + 2, totalLength);
     ipPut16(header + 4, ++identification_f);
-    header[8] = static_cast<uint8_t>(ttl != 0 ? ttl : IP_TTL_DEFAULT);
+    // A datagram of the router's own gets the default TTL that management set.
+    if (ttl == 0)
+        ttl = ipGlobal_g.defaultTtl != 0 ? ipGlobal_g.defaultTtl : IP_TTL_DEFAULT;
+    header[8] = static_cast<uint8_t>(ttl);
     header[9] = static_cast<uint8_t>(protocol);
     ipPut32(header + 12, source);
     ipPut32(header + 16, destination);

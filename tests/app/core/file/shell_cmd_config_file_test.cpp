@@ -140,7 +140,7 @@ TEST_F(shellConfigFileTest, CreateWritesTheFileAndWithSetMakesItTheBootScript)
     EXPECT_FALSE(fileExists("flash:/x.cfg$$~"));
 }
 
-TEST_F(shellConfigFileTest, CreateWhileStackingSendsTheModulesToTheStackFileChannel)
+TEST_F(shellConfigFileTest, CreateWhileStackingSendsTheModulesToTheStackFileChannelAndWritesItsOwnFile)
 {
     stkApiEnabledSet(true);
     const std::string text = Run("create config=flash:x.cfg set");
@@ -151,9 +151,11 @@ TEST_F(shellConfigFileTest, CreateWhileStackingSendsTheModulesToTheStackFileChan
     }
     EXPECT_EQ(sent, "# STARTOFMODULE341\r\nset system name=unit\r\n# ENDOFMODULE341\r\n# STARTOFMODULE571\r\n" +
                         BIG_SECTION + "# ENDOFMODULE571\r\n");
-    EXPECT_FALSE(fileExists("flash:/x.cfg")) << "the members write the file";
-    EXPECT_FALSE(Has(text, "successfully written")) << text;
-    EXPECT_EQ(applied_f, std::vector<std::string>{"flash:x.cfg"}) << "a missing file is accepted while stacking";
+    // Nothing in the stack writes it for this unit: the configuration is
+    // kept here too.
+    EXPECT_TRUE(fileExists("flash:/x.cfg"));
+    EXPECT_TRUE(Has(text, "successfully written")) << text;
+    EXPECT_EQ(applied_f, std::vector<std::string>{"flash:x.cfg"});
     stkApiEnabledSet(false);
 }
 

@@ -3,6 +3,7 @@
 // message as the pipeline hands it to processing, and an answer read back.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +12,30 @@
 #include "snmp_ber.h"
 #include "snmp_request.h"
 #include "snmp_varbind.h"
+
+// A datagram as the IP module hands it to the receive callback: IPv4
+// header, UDP header from port 40000 to 161, the message.
+inline std::vector<uint8_t> snmpTestDatagram(const std::vector<uint8_t> &message, uint32_t source,
+                                             uint32_t destination)
+{
+    std::vector<uint8_t> packet(28 + message.size());
+    packet[0] = 0x45;
+    const auto put16 = [&](size_t at, uint32_t v) {
+        packet[at] = static_cast<uint8_t>(v >> 8);
+        packet[at + 1] = static_cast<uint8_t>(v);
+    };
+    put16(2, static_cast<uint32_t>(packet.size()));
+    packet[9] = 17;
+    put16(12, source >> 16);
+    put16(14, source);
+    put16(16, destination >> 16);
+    put16(18, destination);
+    put16(20, 40000);
+    put16(22, 161);
+    put16(24, static_cast<uint32_t>(8 + message.size()));
+    std::copy(message.begin(), message.end(), packet.begin() + 28);
+    return packet;
+}
 
 struct snmpTestBindingT {
     std::vector<uint32_t> name;

@@ -61,23 +61,7 @@ void capture(const snmpRequestT *, const uint8_t *data, uint32_t length)
 // A datagram as the IP module hands it over: IPv4 header, UDP header, data.
 std::vector<uint8_t> datagram(const std::vector<uint8_t> &message, uint32_t source = MANAGER)
 {
-    std::vector<uint8_t> packet(28 + message.size());
-    packet[0] = 0x45;
-    const auto put16 = [&](size_t at, uint32_t v) {
-        packet[at] = static_cast<uint8_t>(v >> 8);
-        packet[at + 1] = static_cast<uint8_t>(v);
-    };
-    put16(2, static_cast<uint32_t>(packet.size()));
-    packet[9] = 17;
-    put16(12, source >> 16);
-    put16(14, source);
-    put16(16, AGENT >> 16);
-    put16(18, AGENT);
-    put16(20, 40000);
-    put16(22, 161);
-    put16(24, static_cast<uint32_t>(8 + message.size()));
-    std::copy(message.begin(), message.end(), packet.begin() + 28);
-    return packet;
+    return snmpTestDatagram(message, source, AGENT);
 }
 
 std::vector<uint8_t> get(uint32_t version, const std::string &community, uint8_t pduType = SNMP_BER_GET_REQUEST)
@@ -198,7 +182,7 @@ TEST_F(snmpPipelineTest, EachDropCountsWhatWasWrongAndAnswersNothing)
         {"InformRequest", get(SNMP_VERSION_2C, "public", SNMP_BER_INFORM_REQUEST), &snmpCountersT::snmpInASNParseErrs,
          MANAGER},
         {"no manager of the community", get(SNMP_VERSION_2C, "public"), nullptr, MANAGER + 1},
-        {"SNMPv3", v3, nullptr, MANAGER},
+        {"SNMPv3 with a community in place of msgGlobalData", v3, &snmpCountersT::snmpInASNParseErrs, MANAGER},
         {"cut short", std::vector<uint8_t>(notSequence.begin() + 1, notSequence.begin() + 9),
          &snmpCountersT::snmpInASNParseErrs, MANAGER},
     };

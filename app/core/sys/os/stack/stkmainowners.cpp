@@ -1,0 +1,13 @@
+// The calls from the stacking module into the owners of record types: each
+// owner attaches its types from its initialiser, called here in the order
+// board records, stacked commands, web GUI, file distribution,
+// configuration synchronisation, SNMP. An owner not in the image has no
+// line here yet.
+#include "shim_corstk.h"
+#include "stkint.h"
+
+void stkMainOwnersInitialise() { corStkInitialise(); }
+
+void stkMainOwnersBoardRefresh() { corStkRefreshBoard(); }
+
+bool stkMainOwnersStartupComplete() { return corStkStartupComplete(); }

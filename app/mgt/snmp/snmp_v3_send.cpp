@@ -1,0 +1,275 @@
+// The send side of SNMPv3 message processing: the outgoing buffer, the PDU
+// and scopedPDU encoded backwards into it, the answers queued for stage 4,
+// and stage 4, which adds the security parameters and the header,
+// authenticates and sends.
+#include <cstring>
+
+#include "mono.h"
+#include "snmp_ber.h"
+#include "snmp_engine.h"
+#include "snmp_mib.h"
+#include "snmp_process.h"
+#include "snmp_rx.h"
+#include "snmp_stages.h"
+#include "snmp_stats.h"
+#include "snmp_usm.h"
+#include "snmp_usm_crypto.h"
+#include "snmp_v3.h"
+#include "utlrandom.h"
+
+namespace {
+
+// Octets of msgSecurityParameters and the header at most: what a scopedPDU
+// leaves of the message's maximum size.
+constexpr uint32_t HEADER_RESERVE = 160;
+constexpr uint32_t MSG_ID_COUNTER_WRAP = 32767;
+
+uint32_t msgIdCounter_f = 0;
+
+uint8_t *bufferEnd_f(snmpRequestT *request)
+{
+    return static_cast<uint8_t *>(request->v3Buffer) + MONO_APP_BUFFER_USER_SIZE -
+           SNMP_V3_PAD_ROOM;
+}
+
+// Room in front of what the buffer holds for the next element of a
+// scopedPDU, under the request's maximum size.
+int32_t scopedRoom_f(const snmpRequestT *request)
+{
+    uint32_t limit = request->v3.msgMaxSize;
+    if (limit == 0 || limit > snmpEngineMaxMsgSizeGet())
+        limit = snmpEngineMaxMsgSizeGet();
+    const int32_t room = static_cast<int32_t>(limit - HEADER_RESERVE) -
+                         static_cast<int32_t>(request->v3.outLength);
+    return room > 0 ? room : 0;
+}
+
+void bufferClear_f(snmpRequestT *request)
+{
+    request->v3.outData = bufferEnd_f(request);
+    request->v3.outLength = 0;
+}
+
+void queueForSending_f(snmpRequestT *request)
+{
+    request->stage = SNMP_STAGE_V3_BUILD;
+    snmpRxQueuePutFirst(request);
+}
+
+// Encrypts when the request came encrypted, then queues; false when it
+// could not be encrypted.
+bool protectAndQueue_f(snmpRequestT *request)
+{
+    if ((request->v3.msgFlags & SNMP_V3_FLAG_PRIV) != 0 &&
+        usmScopedPduEncrypt(request) != USM_CRYPT_DONE)
+        return false;
+    queueForSending_f(request);
+    return true;
+}
+
+// The message header in front of the security parameters: msgGlobalData,
+// msgVersion and the message SEQUENCE.
+bool headerEncode_f(snmpRequestT *request)
+{
+    snmpV3FieldsT *v3 = &request->v3;
+    uint8_t *const end = v3->outData + v3->outLength;
+    int32_t room = static_cast<int32_t>(v3->outData - static_cast<uint8_t *>(request->v3Buffer));
+    uint8_t *const globalEnd = v3->outData;
+    uint8_t *at = snmpBerIntegerEncode(globalEnd, &room, SNMP_BER_INTEGER, v3->msgSecurityModel);
+    if (at != nullptr)
+        at = snmpBerOctetsEncode(at, &room, SNMP_BER_OCTET_STRING, &v3->msgFlags, 1);
+    if (at != nullptr)
+        at = snmpBerIntegerEncode(at, &room, SNMP_BER_INTEGER, snmpEngineMaxMsgSizeGet());
+    if (at != nullptr)
+        at = snmpBerIntegerEncode(at, &room, SNMP_BER_INTEGER, v3->msgId);
+    if (at != nullptr)
+        at = snmpBerHeaderEncode(at, &room, SNMP_BER_SEQUENCE,
+                                 static_cast<uint32_t>(globalEnd - at));
+    if (at != nullptr)
+        at = snmpBerIntegerEncode(at, &room, SNMP_BER_INTEGER, SNMP_VERSION_3);
+    if (at != nullptr)
+        at = snmpBerHeaderEncode(at, &room, SNMP_BER_SEQUENCE, static_cast<uint32_t>(end - at));
+    if (at == nullptr)
+        return false;
+    v3->outData = at;
+    v3->outLength = static_cast<uint32_t>(end - at);
+    return true;
+}
+
+}  // namespace
+
+void snmpV3Init()
+{
+    snmpMpdStatsClear();
+    usmStatsClear();
+    msgIdCounter_f = 0;
+    uint8_t random[4] = {};
+    utlRandomBytesGet(random, sizeof random);
+    usmSaltCounterSet((static_cast<uint32_t>(random[0]) << 24) | (static_cast<uint32_t>(random[1]) << 16) |
+                      (static_cast<uint32_t>(random[2]) << 8) | random[3]);
+}
+
+uint8_t *snmpV3BufferGet(snmpRequestT *request)
+{
+    if (request == nullptr)
+        return nullptr;
+    if (request->v3Buffer == nullptr) {
+        request->v3Buffer = monoAppBufferTryGet();
+        if (request->v3Buffer == nullptr)
+            return nullptr;
+    }
+    bufferClear_f(request);
+    return static_cast<uint8_t *>(request->v3Buffer);
+}
+
+uint32_t snmpV3PduEncode(snmpRequestT *request, uint8_t pduTag, uint32_t errorStatus,
+                         uint32_t errorIndex, bool withBindings)
+{
+    if (snmpV3BufferGet(request) == nullptr)
+        return 0;
+    uint8_t *const end = request->v3.outData;
+    int32_t room = scopedRoom_f(request);
+    uint8_t *at = nullptr;
+    if (withBindings)
+        at = snmpBindingsEncode(request, end, &room);
+    else
+        at = snmpBerHeaderEncode(end, &room, SNMP_BER_SEQUENCE, 0);
+    at = snmpPduHeaderEncode(request, at, end, &room, pduTag, errorStatus, errorIndex);
+    if (at == nullptr)
+        return 0;
+    request->v3.outData = at;
+    request->v3.outLength = static_cast<uint32_t>(end - at);
+    return 1;
+}
+
+uint32_t snmpV3ScopedPduEncode(snmpRequestT *request)
+{
+    if (request == nullptr || request->v3Buffer == nullptr)
+        return 0;
+    snmpV3FieldsT *v3 = &request->v3;
+    uint8_t *const end = v3->outData + v3->outLength;
+    int32_t room = scopedRoom_f(request);
+    uint8_t *at = snmpBerOctetsEncode(v3->outData, &room, SNMP_BER_OCTET_STRING,
+                                      reinterpret_cast<const uint8_t *>(v3->contextName),
+                                      v3->contextNameLength);
+    if (at != nullptr)
+        at = snmpBerOctetsEncode(at, &room, SNMP_BER_OCTET_STRING, v3->contextEngineId,
+                                 v3->contextEngineIdLength);
+    if (at != nullptr)
+        at = snmpBerHeaderEncode(at, &room, SNMP_BER_SEQUENCE, static_cast<uint32_t>(end - at));
+    if (at == nullptr)
+        return 0;
+    v3->outData = at;
+    v3->outLength = static_cast<uint32_t>(end - at);
+    return 1;
+}
+
+void snmpV3ResponseSend(snmpRequestT *request, uint32_t errorStatus, uint32_t errorIndex)
+{
+    if (request == nullptr)
+        return;
+    request->v3.msgFlags &= static_cast<uint8_t>(~SNMP_V3_FLAG_REPORTABLE);
+    if (snmpV3PduEncode(request, SNMP_BER_RESPONSE, errorStatus, errorIndex, true) == 0 ||
+        snmpV3ScopedPduEncode(request) == 0 || !protectAndQueue_f(request))
+        snmpV3SilentDrop(request);
+}
+
+void snmpV3ResponseInPlaceSend(snmpRequestT *request, uint32_t errorIndex, uint32_t errorStatus,
+                               uint8_t pduTag)
+{
+    if (request == nullptr)
+        return;
+    constexpr uint32_t ONE_OCTET_MAX = 0x7F;
+    request->v3.msgFlags &= SNMP_V3_FLAG_AUTH | SNMP_V3_FLAG_PRIV;
+    bool encoded = false;
+    if (request->errorStatusOctets == 1 && request->errorIndexOctets == 1 &&
+        errorStatus <= ONE_OCTET_MAX && errorIndex <= ONE_OCTET_MAX &&
+        request->pduTypePointer != nullptr && snmpV3BufferGet(request) != nullptr) {
+        *request->pduTypePointer = pduTag;
+        *request->errorStatusPointer = static_cast<uint8_t>(errorStatus);
+        *request->errorIndexPointer = static_cast<uint8_t>(errorIndex);
+        // The received scopedPDU's SEQUENCE, without any padding behind it.
+        int32_t length = static_cast<int32_t>(request->v3.scopedPduLength);
+        uint8_t tag = 0;
+        const uint8_t *content = snmpBerHeaderDecode(request->v3.scopedPdu, &length, &tag);
+        const uint32_t whole =
+            content == nullptr ? 0
+                               : static_cast<uint32_t>(content - request->v3.scopedPdu) +
+                                     static_cast<uint32_t>(length);
+        if (whole != 0 && static_cast<int32_t>(whole) <= scopedRoom_f(request)) {
+            request->v3.outData -= whole;
+            request->v3.outLength = whole;
+            std::memcpy(request->v3.outData, request->v3.scopedPdu, whole);
+            encoded = true;
+        }
+    }
+    if (!encoded) {
+        // Fields too wide to patch: the PDU encoded afresh around the
+        // received binding list.
+        encoded = snmpV3BufferGet(request) != nullptr;
+        if (encoded) {
+            uint8_t *const end = request->v3.outData;
+            int32_t room = scopedRoom_f(request);
+            uint8_t *at = snmpBerRawEncode(end, &room, request->varBindList,
+                                           request->varBindListLength);
+            at = snmpPduHeaderEncode(request, at, end, &room, pduTag, errorStatus, errorIndex);
+            encoded = at != nullptr;
+            if (encoded) {
+                request->v3.outData = at;
+                request->v3.outLength = static_cast<uint32_t>(end - at);
+                encoded = snmpV3ScopedPduEncode(request) != 0;
+            }
+        }
+    }
+    if (!encoded || !protectAndQueue_f(request))
+        snmpV3SilentDrop(request);
+}
+
+void snmpV3SilentDrop(snmpRequestT *request)
+{
+    ++snmpCounters_g.snmpSilentDrops;
+    snmpRequestFree(request);
+}
+
+uint32_t snmpV3MsgIdNext()
+{
+    ++msgIdCounter_f;
+    if (msgIdCounter_f >= MSG_ID_COUNTER_WRAP)
+        msgIdCounter_f = 1;
+    return (snmpEngineBootsGet() << 16) + msgIdCounter_f;
+}
+
+void snmpV3OutgoingSend(snmpRequestT *request)
+{
+    if (request == nullptr)
+        return;
+    snmpV3FieldsT *v3 = &request->v3;
+    if (v3->msgSecurityModel != SNMP_SECURITY_MODEL_USM || request->v3Buffer == nullptr ||
+        v3->outData == nullptr) {
+        snmpV3SilentDrop(request);
+        return;
+    }
+    snmpEngineIdCopy(v3->engineId, &v3->engineIdLength);
+    v3->engineBoots = snmpEngineBootsGet();
+    v3->engineTime = snmpEngineTimeGet();
+    if ((v3->msgFlags & SNMP_V3_FLAG_PRIV) == 0)
+        v3->privParamsLength = 0;
+    if ((v3->msgFlags & SNMP_V3_FLAG_AUTH) == 0) {
+        v3->authParamsLength = 0;
+    } else {
+        v3->authParamsLength = SNMP_V3_AUTH_PARAMS_MAX;
+        std::memset(v3->authParams, 0, sizeof v3->authParams);
+    }
+    uint32_t limit = v3->msgMaxSize;
+    if (limit == 0 || limit > snmpEngineMaxMsgSizeGet())
+        limit = snmpEngineMaxMsgSizeGet();
+    if (usmSecurityParametersEncode(request) == 0 || !headerEncode_f(request) ||
+        v3->outLength > limit) {
+        snmpV3SilentDrop(request);
+        return;
+    }
+    if ((v3->msgFlags & SNMP_V3_FLAG_AUTH) != 0)
+        usmOutgoingAuthenticate(request);
+    snmpAnswerDeliver(request, v3->outData, v3->outLength);
+    snmpRequestFree(request);
+}
