@@ -12,6 +12,7 @@
 #include "log.h"
 #include "logcmd.h"
 #include "mail.h"
+#include "rmon.h"
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
 #include "portcmd.h"
@@ -424,7 +425,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  83 */ {},
     /*  84 */ {},
     /*  85 */ {},
-    /*  86 */ {},
+    /*  86 */ {rmonInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  87 */ {switchInitialise, nullptr, switchConfigWrite, nullptr, switchLinkTriggerHandler, nullptr},
     /*  88 */ {},
     /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, vlanGuiPageGet},

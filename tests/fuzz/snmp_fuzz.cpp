@@ -10,6 +10,9 @@
 // digest) or built by the harness around a scopedPDU from the input,
 // signed and encrypted with the keys of one of three users, so that the
 // decoders behind authentication and decryption see any input too.
+// The RMON tables are registered too: their SETs run the row-creation
+// protocol on fuzzed indexes and values, and no pending row may outlive
+// its request.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "mono.h"
+#include "rmon_int.h"
 #include "snmp.h"
 #include "snmp_agent.h"
 #include "snmp_community.h"
@@ -180,8 +184,9 @@ bool Start()
     snmpInit();
     snmpWork_g = 0;
     snmpMibTreeCreate();
-    if (snmpMibObjectsRegister(MIB) != SNMP_REGISTER_OK)
+    if (snmpMibObjectsRegister(MIB) != SNMP_REGISTER_OK || snmpMibObjectsRegister(rmonMibObjects_g) != SNMP_REGISTER_OK)
         std::abort();
+    rmonInit();
     snmpFuzzTablesRegister();
     snmpCommunityParamsT params{};
     snmpCommunityParamsInit(&params);
@@ -453,6 +458,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         elementDecode(mode, data, size);
     check(snmpVarBindInUseGet() == 0);
     check(monoAppBufferFreeCountGet() == free);
+    check(rmon_g.etherStats.pending.empty() && rmon_g.historyControl.pending.empty() &&
+          rmon_g.alarms.pending.empty() && rmon_g.events.pending.empty());
+    rmonEntriesDeleteAll();
     writable_f = 7;
     snmpFuzzTablesReset();
     return 0;

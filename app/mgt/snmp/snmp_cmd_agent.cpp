@@ -5,6 +5,7 @@
 
 #include "cmd.h"
 #include "ip.h"
+#include "rmon.h"
 #include "snmp_agent.h"
 #include "snmp_cmd_int.h"
 #include "snmp_stats.h"
@@ -57,6 +58,8 @@ int32_t snmpCmdEnable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
     snmpAgentEnable();
+    if (rmonDefaultEntriesPresent() == 0)
+        rmonDefaultEntriesCreate();
     return snmpCmdSuccess(context);
 }
 
@@ -67,6 +70,8 @@ int32_t snmpCmdDisable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *
         return 0;
     if (snmpAgent_g.enabled != 0)
         snmpAgentDisable();
+    if (rmonDefaultEntriesPresent() != 0)
+        rmonEntriesDeleteAll();
     return snmpCmdSuccess(context);
 }
 

@@ -4,6 +4,7 @@
 // parent is missing loses its objects.
 #include <initializer_list>
 
+#include "rmon.h"
 #include "snmp_branding.h"
 #include "snmp_mib.h"
 #include "snmp_mib_tables.h"
@@ -74,6 +75,7 @@ const registrationT registrations_f[] = {
     {mibUsmUserObjects_g, brandingT::ALL},
     {mibTargetObjects_g, brandingT::ALL},
     {mibVacmObjects_g, brandingT::ALL},
+    {rmonMibObjects_g, brandingT::ALL},
     {mibHostObjects_g, brandingT::ALL},
     {mibMauObjects_g, brandingT::ALL},
     {mibMauJackObjects_g, brandingT::ALL},

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "rmon.h"
 #include "snmp_mib.h"
 #include "snmp_mib_tables.h"
 #include "sys_product.h"
@@ -30,6 +31,7 @@ const tableT tables_f[] = {
     {"system", mibSysinfoSystemObjects_g},
     {"hosts", mibSysinfoHostObjects_g},
     {"environment", mibSysinfoEnvObjects_g},
+    {"RMON", rmonMibObjects_g},
 };
 
 std::string oidText(const snmpMibObjectT &descriptor)
