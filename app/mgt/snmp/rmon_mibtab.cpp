@@ -19,14 +19,7 @@ constexpr uint8_t RW_f = SNMP_ACCESS_READ_WRITE;
 
 constexpr snmpMibObjectT node_f(std::initializer_list<uint32_t> tail)
 {
-    snmpMibObjectT object{};
-    for (uint32_t i = 0; i < PREFIX_f; ++i)
-        object.oid[i] = RMON_OID_f[i];
-    uint8_t length = PREFIX_f;
-    for (uint32_t sub : tail)
-        object.oid[length++] = sub;
-    object.oidLength = length;
-    return object;
+    return snmpMibObjectMake(RMON_OID_f, PREFIX_f, tail, 0, 0, 0, 0, nullptr, nullptr);
 }
 
 // Column n of the entry at group.table.1.
