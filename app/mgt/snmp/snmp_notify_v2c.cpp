@@ -8,8 +8,6 @@
 #include "snmp_community.h"
 #include "snmp_mib.h"
 #include "snmp_notify.h"
-#include "snmp_send.h"
-#include "snmp_trap_queue.h"
 #include "sys.h"
 
 namespace {
@@ -43,6 +41,12 @@ uint8_t *namedEncode_f(uint8_t *at, int32_t *room, const uint32_t (&name)[N], co
     snmpOidT oid{};
     snmpOidSet(&oid, name, N);
     return snmpBerVarBindEncode(at, room, &oid, &value);
+}
+
+// The SNMPv2c source interface's address, else a source IP chooses.
+uint32_t v2cSource_f(uint32_t, const snmpTrapPduT &)
+{
+    return snmpSourceInterfaceIsSet(SNMP_VERSION_2C) != 0 ? snmpSourceInterfaceGet(SNMP_VERSION_2C) : 0;
 }
 
 }  // namespace
@@ -86,24 +90,8 @@ snmpTrapPduT snmpV2TrapPduBuild(const snmpOidT *trap, uint32_t number, const snm
 
 void snmpV2cTrapSend(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list)
 {
-    char community[SNMP_COMMUNITY_NAME_MAX + 1] = {};
-    snmpCommunityV2cTrapHostReset();
-    snmpTrapPduT pdu{};
-    while (const uint32_t host = snmpCommunityV2cTrapHostNext(community)) {
-        if (pdu.buffer == nullptr) {
-            pdu = snmpV2TrapPduBuild(trap, number, list);
-            if (pdu.buffer == nullptr)
-                return;
-        }
-        uint8_t *message = snmpTrapMessageEncode(pdu, community, SNMP_VERSION_2C);
-        if (message == nullptr)
-            break;
-        const uint32_t source = snmpSourceInterfaceIsSet(SNMP_VERSION_2C) != 0
-                                    ? snmpSourceInterfaceGet(SNMP_VERSION_2C)
-                                    : 0;
-        const auto length = static_cast<uint32_t>(pdu.start - message) + pdu.length;
-        snmpTrapOut(host, SNMP_TRAP_PORT, source, SNMP_TRAP_PORT, message, length);
-    }
-    if (pdu.buffer != nullptr)
-        monoAppBufferFree(pdu.buffer);
+    static constexpr snmpTrapHostWalkT V2C_HOSTS = {snmpCommunityV2cTrapHostReset,
+                                                    snmpCommunityV2cTrapHostNext, snmpV2TrapPduBuild,
+                                                    SNMP_VERSION_2C, v2cSource_f};
+    snmpTrapHostsSend(V2C_HOSTS, trap, number, list);
 }

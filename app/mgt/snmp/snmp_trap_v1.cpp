@@ -1,6 +1,7 @@
 // SNMPv1 traps: the Trap-PDU encoded once per trap, and for each trap host
 // the message header (its community, version 0) written in front of it;
-// the bindings and the message header as the SNMPv2c sender shares them.
+// the bindings, the message header and the walk over the hosts, which the
+// SNMPv2c sender shares.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -42,6 +43,23 @@ void addressPut_f(uint8_t *octets, uint32_t address)
     octets[1] = static_cast<uint8_t>(address >> 16);
     octets[2] = static_cast<uint8_t>(address >> 8);
     octets[3] = static_cast<uint8_t>(address);
+}
+
+// agent-addr and the datagram's source: the SNMPv1 source interface's
+// address for both when one is set, else the address IP would send from
+// and a source IP chooses.
+uint32_t v1Source_f(uint32_t host, const snmpTrapPduT &pdu)
+{
+    uint32_t agentAddress = 0;
+    uint32_t source = 0;
+    if (snmpSourceInterfaceIsSet(SNMP_VERSION_1) != 0) {
+        agentAddress = snmpSourceInterfaceGet(SNMP_VERSION_1);
+        source = agentAddress;
+    } else if (ipSourceAddressGet(host, 0xFF, &agentAddress) == 0) {
+        agentAddress = 0;
+    }
+    addressPut_f(pdu.agentAddress, agentAddress);
+    return source;
 }
 
 }  // namespace
@@ -117,32 +135,32 @@ snmpTrapPduT snmpTrapPduBuild(const snmpOidT *trap, uint32_t number, const snmpV
     return {buffer, at, static_cast<uint32_t>(end - at), agentAddress};
 }
 
-void snmpTrapV1Send(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list)
+void snmpTrapHostsSend(const snmpTrapHostWalkT &walk, const snmpOidT *trap, uint32_t number,
+                       const snmpVarBindListT *list)
 {
     char community[SNMP_COMMUNITY_NAME_MAX + 1] = {};
-    snmpCommunityTrapHostReset();
+    walk.reset();
     snmpTrapPduT pdu{};
-    while (const uint32_t host = snmpCommunityTrapHostNext(community)) {
+    while (const uint32_t host = walk.next(community)) {
         if (pdu.buffer == nullptr) {
-            pdu = snmpTrapPduBuild(trap, number, list);
+            pdu = walk.build(trap, number, list);
             if (pdu.buffer == nullptr)
                 return;
         }
-        uint8_t *message = snmpTrapMessageEncode(pdu, community, SNMP_VERSION_1);
+        uint8_t *message = snmpTrapMessageEncode(pdu, community, walk.version);
         if (message == nullptr)
             break;
-        uint32_t agentAddress = 0;
-        uint32_t source = 0;
-        if (snmpSourceInterfaceIsSet(SNMP_VERSION_1) != 0) {
-            agentAddress = snmpSourceInterfaceGet(SNMP_VERSION_1);
-            source = agentAddress;
-        } else if (ipSourceAddressGet(host, 0xFF, &agentAddress) == 0) {
-            agentAddress = 0;
-        }
-        addressPut_f(pdu.agentAddress, agentAddress);
+        const uint32_t source = walk.source(host, pdu);
         const auto length = static_cast<uint32_t>(pdu.start - message) + pdu.length;
         snmpTrapOut(host, SNMP_TRAP_PORT, source, SNMP_TRAP_PORT, message, length);
     }
     if (pdu.buffer != nullptr)
         monoAppBufferFree(pdu.buffer);
+}
+
+void snmpTrapV1Send(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list)
+{
+    static constexpr snmpTrapHostWalkT V1_HOSTS = {snmpCommunityTrapHostReset, snmpCommunityTrapHostNext,
+                                                   snmpTrapPduBuild, SNMP_VERSION_1, v1Source_f};
+    snmpTrapHostsSend(V1_HOSTS, trap, number, list);
 }

@@ -33,6 +33,23 @@ uint8_t *snmpTrapBindingsEncode(uint8_t *at, int32_t *room, const snmpVarBindLis
 // SNMP_TRAP_HEADER_MAX octets; its first octet, or null without room.
 uint8_t *snmpTrapMessageEncode(const snmpTrapPduT &pdu, const char *community, uint32_t version);
 
+// How one version's trap hosts get a trap: the walk over its hosts (each
+// next gives a host and copies its community's name), its PDU, the
+// version its messages carry, and each host's source address (0: chosen by
+// IP), which may also fill in the PDU.
+struct snmpTrapHostWalkT {
+    void (*reset)();
+    uint32_t (*next)(char *community);
+    snmpTrapPduT (*build)(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list);
+    uint32_t version;
+    uint32_t (*source)(uint32_t host, const snmpTrapPduT &pdu);
+};
+// The trap to every host of the walk: the PDU built for the first host
+// only, each host's message header in front of it, sent from and to port
+// 162 (held before the release); nothing is encoded without a host.
+void snmpTrapHostsSend(const snmpTrapHostWalkT &walk, const snmpOidT *trap, uint32_t number,
+                       const snmpVarBindListT *list);
+
 // The Trap-PDU of the trap (an OID, or null and a generic number) with the
 // bindings (or null), encoded backwards with SNMP_TRAP_PDU_MAX octets of
 // room and more than SNMP_TRAP_HEADER_MAX free in front of it. The caller

@@ -185,7 +185,8 @@ void snmpV3ErrorProcess(snmpRequestT *request)
             snmpRequestFree(request);
         // To the SNMPv3 targets only: the community trap hosts hear of
         // failed community checks.
-        if (snmpCounters_g.snmpEnableAuthenTraps == SNMP_AUTHEN_TRAPS_ENABLED)
+        if (snmpCounters_g.snmpEnableAuthenTraps == SNMP_AUTHEN_TRAPS_ENABLED &&
+            snmpTrapPoolCheck() != 0)
             snmpV3TrapSend(nullptr, SNMP_TRAP_AUTHENTICATION_FAILURE, nullptr);
         return;
     }
