@@ -495,7 +495,11 @@ void sideRun(const rigT &rig, sideT *side, const optionsT &options, int run)
 constexpr uint32_t FAN_OUTS[] = {1, 10, 50};
 constexpr uint32_t FAN_MAX = 50;
 constexpr uint32_t TARGET_PORT_BASE = 20000;
-constexpr uint32_t TRAP_WINDOW = 8;  // requests whose traps may be outstanding
+// Notifications outstanding at most (SNMPv3 ones wait in the receive
+// queue, which refuses requests once it holds 100), and requests (one
+// manager's burst is refused once 30 wait).
+constexpr uint32_t TRAP_WINDOW = 64;
+constexpr uint32_t TRAP_REQUESTS_WINDOW = 16;
 constexpr auto TRAPS_LIMIT = 60s;
 constexpr char TRAP_OID[] = "1.3.6.1.6.3.1.1.5.5";
 // snmptrap's own engine ID: the receiver keeps each engine's boots and
@@ -592,8 +596,8 @@ bool trapdStart(rigT *rig, trapdT *trapd, const std::string &engine)
 }
 
 // Requests of an unknown community from the manager's namespace, each one
-// notification to each of `hosts`, at most TRAP_WINDOW requests' traps
-// outstanding; the notifications received per second.
+// notification to each of `hosts`, at most TRAP_WINDOW notifications (or
+// one request's) outstanding; the notifications received per second.
 double unitFanOut(const rigT &rig, trapdT *trapd, uint32_t hosts, uint32_t requests)
 {
     std::vector<uint8_t> request(GET_REQUEST, GET_REQUEST + sizeof GET_REQUEST);
@@ -611,12 +615,13 @@ double unitFanOut(const rigT &rig, trapdT *trapd, uint32_t hosts, uint32_t reque
     inet_pton(AF_INET, UNIT, &to.sin_addr);
     const size_t before = trapdReceived(trapd);
     const size_t wanted = before + size_t{hosts} * requests;
+    const size_t window = std::clamp<size_t>(TRAP_WINDOW / hosts, 1, TRAP_REQUESTS_WINDOW) * hosts;
     const auto start = benchClockT::now();
     auto last = start;
     uint32_t sent = 0;
     size_t seen = before;
     while (!stop_f && seen < wanted && benchClockT::now() - start < TRAPS_LIMIT) {
-        if (sent < requests && (size_t{sent} * hosts + before - seen) < size_t{TRAP_WINDOW} * hosts) {
+        if (sent < requests && (size_t{sent} * hosts + before - seen) < window) {
             sendto(fd, request.data(), request.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
             ++sent;
             continue;
