@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "eth_unit_peers_fixture.h"
+#include "snmp_walk_rows.h"
 
 namespace {
 
@@ -67,19 +68,6 @@ for i in range(0, len(args), 3):
     assert len(frame) == length, len(frame)
     sendp(frame, iface='eth0', count=count, verbose=False)
 )";
-
-std::vector<std::pair<uint32_t, std::string>> Rows(const std::string &walk)
-{
-    std::vector<std::pair<uint32_t, std::string>> rows;
-    std::istringstream in(walk);
-    const std::regex line("^\\.[0-9.]*\\.([0-9]+) = (.*)$");
-    for (std::string text; std::getline(in, text);) {
-        std::smatch match;
-        if (std::regex_match(text, match, line))
-            rows.emplace_back(static_cast<uint32_t>(std::stoul(match[1].str())), match[2].str());
-    }
-    return rows;
-}
 
 using countsT = std::map<std::string, long long>;
 
@@ -144,8 +132,8 @@ TEST_F(EtherStatsPeersTest, FramesSentMoveTheRmonColumnsAndThePortCounters)
     uint32_t ifIndex = 0;
     uint32_t port = 0;
     for (int poll = 0; poll < 50 && ifIndex == 0; ++poll) {
-        const auto descriptions = Rows(Snmp("snmpwalk", {"1.3.6.1.2.1.2.2.1.2"}));
-        const auto states = Rows(Snmp("snmpwalk", {"1.3.6.1.2.1.2.2.1.8"}));
+        const auto descriptions = SnmpWalkRows(Snmp("snmpwalk", {"1.3.6.1.2.1.2.2.1.2"}));
+        const auto states = SnmpWalkRows(Snmp("snmpwalk", {"1.3.6.1.2.1.2.2.1.8"}));
         for (size_t i = 0; i < descriptions.size() && i < states.size(); ++i) {
             std::smatch match;
             if (std::regex_search(descriptions[i].second, match, std::regex("\"port([0-9]+)")) &&
@@ -159,7 +147,7 @@ TEST_F(EtherStatsPeersTest, FramesSentMoveTheRmonColumnsAndThePortCounters)
     }
     ASSERT_NE(ifIndex, 0u) << "no front port came up";
     uint32_t row = 0;
-    for (const auto &[index, value] : Rows(Snmp("snmpwalk", {std::string(STATS) + ".2"})))
+    for (const auto &[index, value] : SnmpWalkRows(Snmp("snmpwalk", {std::string(STATS) + ".2"})))
         if (value == "OID: ." + std::string(IF_INDEX) + "." + std::to_string(ifIndex))
             row = index;
     ASSERT_NE(row, 0u);
