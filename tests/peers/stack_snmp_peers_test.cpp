@@ -93,16 +93,9 @@ protected:
             }
     }
 
-    // A net-snmp tool in the lan against unit k, numeric OIDs; its output
-    // whatever its exit status.
     static std::string Snmp(const std::string &tool, size_t k, const std::vector<std::string> &arguments)
     {
-        std::vector<std::string> argv = {tool, "-On", "-v2c", "-c", "public", "-t", "3", "-r", "2",
-                                         StackLanAddressOf(k)};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::string output;
-        stack_f->lan->Run(argv, &output, 60s);
-        return output;
+        return StackSnmp(*stack_f, tool, k, "public", arguments);
     }
 
     static std::string SysName(size_t k) { return Snmp("snmpget", k, {SYS_NAME}); }
