@@ -206,11 +206,11 @@ void checkReplies_f()
     const uint32_t expected = stkUtilValidHostsMap() | ownBit_f();
     const uint32_t replied = repliedMap_f();
     if ((replied & expected) != expected) {
-        stkUtilTrace("fileStkProcessCopyInfo", "FileCopyInfo NOT received from all hosts: %x", replied);
-        stkUtilTrace("fileStkProcessCopyInfo", "expected hostMap: %x", expected);
+        stkUtilTrace("fileStkProcessCopyInfo", "FileCopyInfo NOT received from all hosts: %y", replied);
+        stkUtilTrace("fileStkProcessCopyInfo", "expected hostMap: %y", expected);
         return;
     }
-    stkUtilTrace("fileStkProcessCopyInfo", "FileCopyInfo received from all hosts: %x copyId:%u", replied,
+    stkUtilTrace("fileStkProcessCopyInfo", "FileCopyInfo received from all hosts: %y copyId:%u", replied,
                  copy_f.copyId);
     utlTimerStop(&copy_f.timer);
     evaluate_f();

@@ -13,6 +13,8 @@ namespace {
 // The file types kept equal across the stack: "cfg", "rez", "rel", "scp".
 constexpr uint32_t MONITORED_TYPES_f[] = {6, 9, 33, 36};
 
+fileStkBootScriptGetT bootScriptGet_f = instStkBootScriptNameGet;
+
 struct infoMatchT {
     const fileStkInfoT *info;
 };
@@ -44,7 +46,7 @@ void earlierInfoAgeOut_f(const fileStkInfoT &info)
         },
         reinterpret_cast<uintptr_t>(&walk));
     for (stkSdrT *record : walk.found) {
-        stkUtilTrace("fileStkSendInfo", "aging out SDR %x", reinterpret_cast<uintptr_t>(record));
+        stkUtilTrace("fileStkSendInfo", "aging out SDR %y", reinterpret_cast<uintptr_t>(record));
         stkApiSdrDoMaxAge(record);
     }
 }
@@ -54,7 +56,7 @@ void earlierInfoAgeOut_f(const fileStkInfoT &info)
 bool isFileWanted_f(const fileStkInfoT &info)
 {
     char bootScript[INST_STK_NAME_SIZE] = "";
-    if (!instStkBootScriptNameGet(bootScript, sizeof bootScript) || bootScript[0] == '\0') {
+    if (!bootScriptGet_f(bootScript, sizeof bootScript) || bootScript[0] == '\0') {
         stkUtilTrace(__func__, "no local boot script, file %s not wanted", reinterpret_cast<uintptr_t>(info.name));
         return false;
     }
@@ -79,6 +81,11 @@ bool isFileWanted_f(const fileStkInfoT &info)
 }
 
 }  // namespace
+
+void fileStkBootScriptGetSet(fileStkBootScriptGetT get)
+{
+    bootScriptGet_f = get != nullptr ? get : instStkBootScriptNameGet;
+}
 
 bool fileStkNamesSame(const char *a, const char *b)
 {

@@ -112,6 +112,11 @@ extern fileStkStateT fileStk_g;
 // at MaxAge); FALSE after the error report.
 bool fileStkRecordUsable(const stkSdrT *record, uint32_t type, const char *function);
 
+// Where the boot script's name comes from: the software manager
+// (instStkBootScriptNameGet) unless a test names it; null restores that.
+using fileStkBootScriptGetT = bool (*)(char *buffer, uint32_t size);
+void fileStkBootScriptGetSet(fileStkBootScriptGetT get);
+
 // Local files (shim_filestk_info).
 // The information of a local file as this unit publishes it; FALSE when
 // there is no such file.

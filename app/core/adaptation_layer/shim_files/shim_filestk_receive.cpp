@@ -110,7 +110,7 @@ void fileStkReceiveDestroy(fileStkReceiveT *request)
 {
     if (request->inUse == 0)
         return;
-    stkUtilTrace("fileStkReceiveDestroy", "destroying request %x ID %u", reinterpret_cast<uintptr_t>(request),
+    stkUtilTrace("fileStkReceiveDestroy", "destroying request %y ID %u", reinterpret_cast<uintptr_t>(request),
                  request->requestId);
     utlTimerStop(&request->timer);
     request->inUse = 0;
@@ -159,7 +159,7 @@ bool fileStkSendRequest(const fileStkInfoT &info, const char *target, bool copy)
     uint8_t data[FILE_STK_REQUEST_SIZE];
     fileStkRequestEncode(wire, data);
     if (stkApiSdrAdd(FILE_STK_REQUEST_TYPE, request->requestId, 0, nullptr, data, sizeof data, true) == nullptr) {
-        stkUtilTrace(FN, "Error adding SDR [%u,0] %x", request->requestId, reinterpret_cast<uintptr_t>(request));
+        stkUtilTrace(FN, "Error adding SDR [%u,0] %y", request->requestId, reinterpret_cast<uintptr_t>(request));
         fileStkReceiveDestroy(request);
         return false;
     }

@@ -121,7 +121,7 @@ fileStkDecodeT infoGet_f(const uint8_t *at, fileStkInfoT *info)
     out.checksum = get32_f(at + I_CHECKSUM);
     const uint8_t *t = at + I_TIME;
     out.dateTime = utlDateTimeT{t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]};
-    if (!corStkDateTimeValid(out.dateTime))
+    if (out.dateTime.kind != UTL_DATE_TIME_KIND_NONE && !corStkDateTimeValid(out.dateTime))
         return fileStkDecodeT::BAD_TIME;
     *info = out;
     return fileStkDecodeT::OK;

@@ -192,12 +192,12 @@ void fileStkDeleteFileFragment(stkSdrT *record)
     if (record == nullptr || record->magic != STK_MAGIC_SDR)
         return;
     if (record->header.host != stkApiOwnHostId()) {
-        stkUtilTrace(FN, "sdrPt %x didn't come from us", reinterpret_cast<uintptr_t>(record));
+        stkUtilTrace(FN, "sdrPt %y didn't come from us", reinterpret_cast<uintptr_t>(record));
         return;
     }
     fileStkSendT *request = byId_f(record->header.id0);
     if (request == nullptr) {
-        stkUtilTrace(FN, "no request for fileDataPt [%x]", reinterpret_cast<uintptr_t>(record->data));
+        stkUtilTrace(FN, "no request for fileDataPt [%y]", reinterpret_cast<uintptr_t>(record->data));
         return;
     }
     if (request->inFlight != 0)
