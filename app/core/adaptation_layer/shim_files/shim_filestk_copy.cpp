@@ -294,9 +294,14 @@ void fileStkProcessCopyInfo(stkSdrT *record)
     if (copy_f.active == 0 && copy_f.copyId != copyId) {
         // Another unit started a copy: this one takes part.
         const uint32_t originator = (part.originatorDevice >> 8) & 0xff;
-        if (!namesUsable_f(part.source.name, part.destination.name) || originator != copyId >> COPY_ID_SHIFT_f ||
-            !stkApiIsHostValid(part.sourceHost) || part.destinationHosts == 0) {
-            stkUtilError(FN, "copy %u refused", copyId);
+        if (!namesUsable_f(part.source.name, part.destination.name)) {
+            stkUtilError(FN, "invalid files src:%s dest:%s", reinterpret_cast<uintptr_t>(part.source.name),
+                         reinterpret_cast<uintptr_t>(part.destination.name));
+            return;
+        }
+        if (originator != copyId >> COPY_ID_SHIFT_f || !stkApiIsHostValid(part.sourceHost) ||
+            part.destinationHosts == 0) {
+            stkUtilError(FN, "copy %u of device %u refused", copyId, part.originatorDevice);
             return;
         }
         start_f(copyId, part.originatorDevice, part.source.name, part.destination.name, part.sourceHost,

@@ -2,7 +2,6 @@
 #include "shim_filestk_record.h"
 
 #include <cstring>
-#include <utility>
 
 #include "shim_corstk_record.h"
 
@@ -226,9 +225,10 @@ fileStkDecodeT fileStkCopyInfoDecode(std::span<const uint8_t> data, fileStkCopyI
     if (get32_f(&data[C_TAG]) != FILE_STK_TAG_COPY)
         return fileStkDecodeT::BAD_TAG;
     fileStkCopyInfoT out{};
-    for (auto [offset, info] : {std::pair{C_SOURCE, &out.source}, std::pair{C_DESTINATION, &out.destination}})
-        if (const fileStkDecodeT result = infoGet_f(&data[offset], info); result != fileStkDecodeT::OK)
-            return result;
+    if (const fileStkDecodeT result = infoGet_f(&data[C_SOURCE], &out.source); result != fileStkDecodeT::OK)
+        return result;
+    if (const fileStkDecodeT result = infoGet_f(&data[C_DESTINATION], &out.destination); result != fileStkDecodeT::OK)
+        return result;
     out.sourceHost = get32_f(&data[C_SOURCE_HOST]);
     out.destinationHosts = get32_f(&data[C_DESTINATIONS]);
     out.flashBusy = get32_f(&data[C_FLASH_BUSY]);

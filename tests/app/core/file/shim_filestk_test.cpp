@@ -474,3 +474,40 @@ TEST_F(fileStkCopyTest, AFileAbove1MiBIsRefusedToMoreThanOneHost)
 }
 
 }  // namespace
+
+namespace {
+
+// The copy record: filled with 0xa3, the fields set over it, and read back
+// as written.
+TEST(fileStkRecordTest, CopyRecordKeepsItsFillAndReadsBackAsWritten)
+{
+    fileStkCopyInfoT copy{};
+    copy.sourceHost = 1;
+    copy.destinationHosts = 0x6;
+    copy.freeBuffers = 500;
+    copy.freeFlash = 123456;
+    copy.sourcePresent = 1;
+    copy.originatorDevice = 0x110;
+    std::strcpy(copy.source.name, "flash:a.cfg");
+    copy.source.size = 1800;
+    copy.source.checksum = 0xdeadbeef;
+    copy.source.dateTime = LATER;
+    std::strcpy(copy.destination.name, "flash:b.cfg");
+    std::array<uint8_t, FILE_STK_COPY_SIZE> data{};
+    fileStkCopyInfoEncode(copy, data);
+    EXPECT_EQ(data[28], 0u);
+    EXPECT_EQ(data[44 + 293], FILE_STK_COPY_FILL) << "the embedded record keeps the fill after its time";
+    EXPECT_EQ(data[44 + 296], 0u);
+    fileStkCopyInfoT back{};
+    ASSERT_EQ(fileStkCopyInfoDecode(data, &back), fileStkDecodeT::OK);
+    EXPECT_EQ(back.originatorDevice, 0x110u);
+    EXPECT_EQ(back.destinationHosts, 0x6u);
+    EXPECT_EQ(back.freeFlash, 123456u);
+    EXPECT_STREQ(back.source.name, "flash:a.cfg");
+    EXPECT_EQ(back.source.checksum, 0xdeadbeefu);
+    EXPECT_STREQ(back.destination.name, "flash:b.cfg");
+    data[692] ^= 1;
+    EXPECT_EQ(fileStkCopyInfoDecode(data, &back), fileStkDecodeT::BAD_TAG);
+}
+
+}  // namespace
