@@ -12,6 +12,7 @@
 
 #include "log.h"
 #include "mono.h"
+#include "shim_filestk_int.h"
 #include "stkint.h"
 #include "sys.h"
 #include "sysmod.h"
@@ -26,6 +27,13 @@ constexpr uint8_t FIX_PACKET = 0x80;
 constexpr uint8_t FIX_RECORDS = 0x40;
 
 void Sent(const stkInterfaceT *, const uint8_t *, uint32_t, const uint8_t *, uint32_t) {}
+
+bool BootScript(char *buffer, uint32_t size)
+{
+    std::strncpy(buffer, "flash:boot.cfg", size - 1);
+    buffer[size - 1] = '\0';
+    return true;
+}
 
 void Attach(uint32_t type, uint32_t maxData, uint32_t refresh, uint32_t delayedAck, uint32_t refreshTime)
 {
@@ -56,6 +64,10 @@ bool Start()
     Attach(STK_SDR_TYPE_DEVICE, 316, 1, 1, 1800);
     Attach(STK_SDR_TYPE_COMMAND, 1080, 0, 0, 5);
     Attach(STK_SDR_TYPE_TIME_SYNC, 40, 0, 1, 5);
+    // The file distribution's own callbacks, with a boot script to want.
+    if (!fileStkTypesAttach())
+        std::abort();
+    fileStkBootScriptGetSet(BootScript);
     stkTranTestTransmitSet(Sent);
     sysHostIdSet(OWN);
     stkMain_g.interface = stkMainInterfaceNew(vlanInterfaceId(4000));
