@@ -9,10 +9,13 @@
 //               the launch until every unit has announced every other and
 //               all hold the same records, and the time from powering the
 //               DM off until the BDM shows itself DM, each also as a
-//               multiple of the Hello (2 s) and inactivity (12 s) intervals.
+//               multiple of the Hello (2 s) and inactivity (12 s) intervals;
+//   --files     as root, COPY of 500000 bytes between two booted units
+//               against socat over the same hub bridge: bytes/s and ratio
+//               (stack_bench_files.cpp).
 // Every wait is bounded; the units and namespaces go with the bench.
 //
-//   stack_bench [--exchange] [--checksum] [--units] [--runs N]   (no option: all)
+//   stack_bench [--exchange] [--checksum] [--units] [--files] [--runs N]   (no option: all)
 #include <zlib.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "stack_bench_exchange.h"
+#include "stack_bench_files.h"
 #include "stack_shown.h"
 #include "stack_units.h"
 #include "stkint.h"
@@ -44,6 +48,7 @@ struct optionsT {
     bool exchange = false;
     bool checksum = false;
     bool units = false;
+    bool files = false;
     int runs = 1;
 };
 
@@ -56,6 +61,8 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             options->checksum = true;
         } else if (std::strcmp(argv[i], "--units") == 0) {
             options->units = true;
+        } else if (std::strcmp(argv[i], "--files") == 0) {
+            options->files = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) >= 1 &&
                    std::atoi(argv[i + 1]) <= 9) {
             options->runs = std::atoi(argv[++i]);
@@ -63,8 +70,8 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             return false;
         }
     }
-    if (!options->exchange && !options->checksum && !options->units)
-        options->exchange = options->checksum = options->units = true;
+    if (!options->exchange && !options->checksum && !options->units && !options->files)
+        options->exchange = options->checksum = options->units = options->files = true;
     return true;
 }
 
@@ -209,7 +216,7 @@ int main(int argc, char **argv)
 {
     optionsT options;
     if (!optionsParse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: stack_bench [--exchange] [--checksum] [--units] [--runs N]\n");
+        std::fprintf(stderr, "usage: stack_bench [--exchange] [--checksum] [--units] [--files] [--runs N]\n");
         return 2;
     }
     if (options.exchange)
@@ -223,6 +230,14 @@ int main(int argc, char **argv)
             return 1;
         }
         unitsBench(options.runs);
+    }
+    if (options.files) {
+        const std::string missing = TestNetnsMissing();
+        if (!missing.empty()) {
+            std::fprintf(stderr, "stack_bench: files: %s\n", missing.c_str());
+            return 1;
+        }
+        stackFilesBench();
     }
     return 0;
 }
