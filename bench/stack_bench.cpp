@@ -11,10 +11,13 @@
 //               DM off until the BDM shows itself DM, each also as a
 //               multiple of the Hello (2 s) and inactivity (12 s) intervals;
 //   --snmp      as root, SNMP GET latency through a member of a two-unit
-//               stack against the SNMP host itself (stack_bench_snmp.cpp).
+//               stack against the SNMP host itself (stack_bench_snmp.cpp);
+//   --files     as root, COPY of 500000 bytes between two booted units
+//               against socat over the same hub bridge: bytes/s and ratio
+//               (stack_bench_files.cpp).
 // Every wait is bounded; the units and namespaces go with the bench.
 //
-//   stack_bench [--exchange] [--checksum] [--units] [--snmp] [--runs N]   (no option: all)
+//   stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--runs N]   (no option: all)
 #include <zlib.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "stack_bench_exchange.h"
+#include "stack_bench_files.h"
 #include "stack_bench_snmp.h"
 #include "stack_shown.h"
 #include "stack_units.h"
@@ -48,6 +52,7 @@ struct optionsT {
     bool checksum = false;
     bool units = false;
     bool snmp = false;
+    bool files = false;
     int runs = 1;
 };
 
@@ -62,6 +67,8 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             options->units = true;
         } else if (std::strcmp(argv[i], "--snmp") == 0) {
             options->snmp = true;
+        } else if (std::strcmp(argv[i], "--files") == 0) {
+            options->files = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) >= 1 &&
                    std::atoi(argv[i + 1]) <= 9) {
             options->runs = std::atoi(argv[++i]);
@@ -69,8 +76,8 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             return false;
         }
     }
-    if (!options->exchange && !options->checksum && !options->units && !options->snmp)
-        options->exchange = options->checksum = options->units = options->snmp = true;
+    if (!options->exchange && !options->checksum && !options->units && !options->snmp && !options->files)
+        options->exchange = options->checksum = options->units = options->snmp = options->files = true;
     return true;
 }
 
@@ -215,17 +222,17 @@ int main(int argc, char **argv)
 {
     optionsT options;
     if (!optionsParse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: stack_bench [--exchange] [--checksum] [--units] [--snmp] [--runs N]\n");
+        std::fprintf(stderr, "usage: stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--runs N]\n");
         return 2;
     }
     if (options.exchange)
         exchangeBench();
     if (options.checksum)
         checksumBench();
-    if (options.units || options.snmp) {
+    if (options.units || options.snmp || options.files) {
         const std::string missing = TestNetnsMissing();
         if (!missing.empty()) {
-            std::fprintf(stderr, "stack_bench: units: %s\n", missing.c_str());
+            std::fprintf(stderr, "stack_bench: booted units: %s\n", missing.c_str());
             return 1;
         }
     }
@@ -235,5 +242,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "stack_bench: snmp: the units did not form a stack\n");
         return 1;
     }
+    if (options.files)
+        stackFilesBench();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "ipgoutput.h"
 #include "log.h"
 #include "mono.h"
+#include "shim_filestk_int.h"
 #include "snmpstk.h"
 #include "snmpstk_int.h"
 #include "stkint.h"
@@ -35,6 +36,13 @@ constexpr uint8_t FIX_RECORDS = 0x40;
 void Sent(const stkInterfaceT *, const uint8_t *, uint32_t, const uint8_t *, uint32_t) {}
 
 void Output(switchPktT *packet) { monoAppBufferChainFree(packet); }
+
+bool BootScript(char *buffer, uint32_t size)
+{
+    std::strncpy(buffer, "flash:boot.cfg", size - 1);
+    buffer[size - 1] = '\0';
+    return true;
+}
 
 void Attach(uint32_t type, uint32_t maxData, uint32_t refresh, uint32_t delayedAck, uint32_t refreshTime)
 {
@@ -71,6 +79,10 @@ bool Start()
     stkApiSetHostId(OWN, OWN);
     ipEnabledSet(1);
     ipOutputSinkSet(Output);
+    // The file distribution's own callbacks, with a boot script to want.
+    if (!fileStkTypesAttach())
+        std::abort();
+    fileStkBootScriptGetSet(BootScript);
     stkTranTestTransmitSet(Sent);
     sysHostIdSet(OWN);
     stkMain_g.interface = stkMainInterfaceNew(vlanInterfaceId(4000));

@@ -5,6 +5,7 @@
 // left behind; a complete file that leaves the device full is kept.
 #include "file_interface.h"
 #include "shell_cmd_config.h"
+#include "shim_filestk.h"
 #include "shim_file.h"
 #include "shim_file_replace.h"
 #include "utlprint.h"
@@ -59,6 +60,8 @@ shellConfigFileResultT shellConfigFileWrite(const char *name, uint16_t owner, sh
     }
     if (!fileReplaceCommit(&replace))
         return SHELL_CONFIG_FILE_NOT_WRITTEN;
+    // A boot script kept equal across the stack goes out as soon as it changed.
+    fileStkRefreshFileInfo(name);
     // The file server took every byte, so the file is whole even when it
     // used the last of the device.
     return deviceHasRoom_f(name) ? SHELL_CONFIG_FILE_WRITTEN : SHELL_CONFIG_FILE_DEVICE_FULL;

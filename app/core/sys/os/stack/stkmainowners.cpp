@@ -4,12 +4,14 @@
 // configuration synchronisation, SNMP. An owner not in the image has no
 // line here yet.
 #include "shim_corstk.h"
+#include "shim_filestk.h"
 #include "snmpstk.h"
 #include "stkint.h"
 
 void stkMainOwnersInitialise()
 {
     corStkInitialise();
+    fileStkTypesAttach();
     snmpStkInit();
 }
 
