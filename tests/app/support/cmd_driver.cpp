@@ -51,7 +51,6 @@ void cmdDriverDiscard()
     guiResponseTake();
     ipUdpSentTake();
     cmdStkResponseClear();
-    instStkCfgDataTake();
 }
 
 void cmdDriverTest::SetUpTestSuite()

@@ -29,7 +29,6 @@ protected:
         utlListInit();
         ttyReset();
         logRecordedTake();
-        instStkCfgDataTake();
         cmdStkResponseClear();
         cmdInProgress_g = 0;
         scrBootConfigActive_g = 0;
@@ -142,12 +141,8 @@ TEST_F(UtlPrintEngine, RoutesBySpecialHandle)
     utlPrintString(5, "below the console: the TTY layer drops it");
     utlPrintFlush();
 
-    const std::vector<instStkCfgDataT> config = instStkCfgDataTake();
-    ASSERT_EQ(config.size(), 2u);
-    EXPECT_EQ(config[0].handle, UTL_PRINT_HANDLE_STACK_CFG_A);
-    EXPECT_EQ(config[0].text, "cfg a");
-    EXPECT_EQ(config[1].handle, UTL_PRINT_HANDLE_STACK_CFG_B);
-    EXPECT_EQ(config[1].text, "cfg b");
+    // The stack configuration handles go to the configuration
+    // synchronisation (which sends nothing without a stacked request).
     ASSERT_EQ(cmdStkResponseCount(), 1u);
     EXPECT_EQ(cmdStkResponseAt(0).handle, 0x1FFFu);
     EXPECT_STREQ(cmdStkResponseAt(0).text, "peer");

@@ -7,6 +7,8 @@
 #include "shell_cmd_config.h"
 #include "shim_file.h"
 #include "shim_file_replace.h"
+#include "sysmod.h"
+#include "utlmsg.h"
 #include "utlprint.h"
 
 namespace {
@@ -62,4 +64,45 @@ shellConfigFileResultT shellConfigFileWrite(const char *name, uint16_t owner, sh
     // The file server took every byte, so the file is whole even when it
     // used the last of the device.
     return deviceHasRoom_f(name) ? SHELL_CONFIG_FILE_WRITTEN : SHELL_CONFIG_FILE_DEVICE_FULL;
+}
+
+shellConfigFileResultT shellConfigTextWrite(const char *name, uint32_t owner, const std::string &text)
+{
+    fileReplaceT replace{};
+    if (!fileReplacePrepare(name, &replace))
+        return SHELL_CONFIG_FILE_NOT_OPENED;
+    fileDescT *descriptor = nullptr;
+    const int32_t opened = fileOpen(replace.temporary, FILE_OPEN_WRITE | FILE_OPEN_KEEP_EMPTY, &descriptor, owner);
+    if (opened == FILE_RESERVED_NAME)
+        return SHELL_CONFIG_FILE_RESERVED;
+    if (opened != FILE_OK)
+        return SHELL_CONFIG_FILE_NOT_OPENED;
+    const bool written = text.empty() ||
+                         fileWrite(text.data(), static_cast<uint32_t>(text.size()), descriptor) == FILE_OK;
+    if (fileClose(descriptor) != FILE_OK || !written) {
+        fileReplaceAbandon(&replace);
+        return SHELL_CONFIG_FILE_NOT_WRITTEN;
+    }
+    if (!fileReplaceCommit(&replace))
+        return SHELL_CONFIG_FILE_NOT_WRITTEN;
+    return deviceHasRoom_f(name) ? SHELL_CONFIG_FILE_WRITTEN : SHELL_CONFIG_FILE_DEVICE_FULL;
+}
+
+bool shellConfigFileReport(uint32_t handle, const char *name, shellConfigFileResultT result)
+{
+    switch (result) {
+    case SHELL_CONFIG_FILE_WRITTEN:
+        return true;
+    case SHELL_CONFIG_FILE_NOT_OPENED:
+        utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, MODULE_ID_SYSTEM, CONFIG_MSG_OPEN_FAILED), name);
+        return false;
+    case SHELL_CONFIG_FILE_RESERVED:
+        fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_RESERVED);
+        return false;
+    case SHELL_CONFIG_FILE_NOT_WRITTEN:
+    case SHELL_CONFIG_FILE_DEVICE_FULL:
+        break;
+    }
+    fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_NOT_CREATED, name);
+    return false;
 }

@@ -140,20 +140,13 @@ TEST_F(shellConfigFileTest, CreateWritesTheFileAndWithSetMakesItTheBootScript)
     EXPECT_FALSE(fileExists("flash:/x.cfg$$~"));
 }
 
-TEST_F(shellConfigFileTest, CreateWhileStackingSendsTheModulesToTheStackFileChannelAndWritesItsOwnFile)
+TEST_F(shellConfigFileTest, CreateTypedAtAUnitWhileStackingWritesThatUnitsOwnFile)
 {
+    // No stacked request is running the line: this unit's configuration is
+    // written here as on a single unit, without module markers.
     stkApiEnabledSet(true);
     const std::string text = Run("create config=flash:x.cfg set");
-    std::string sent;
-    for (const instStkCfgDataT &data : instStkCfgDataTake()) {
-        EXPECT_EQ(data.handle, UTL_PRINT_HANDLE_STACK_CFG_B);
-        sent += data.text;
-    }
-    EXPECT_EQ(sent, "# STARTOFMODULE341\r\nset system name=unit\r\n# ENDOFMODULE341\r\n# STARTOFMODULE571\r\n" +
-                        BIG_SECTION + "# ENDOFMODULE571\r\n");
-    // Nothing in the stack writes it for this unit: the configuration is
-    // kept here too.
-    EXPECT_TRUE(fileExists("flash:/x.cfg"));
+    EXPECT_EQ(Content("flash:/x.cfg"), EXPECTED_FILE);
     EXPECT_TRUE(Has(text, "successfully written")) << text;
     EXPECT_EQ(applied_f, std::vector<std::string>{"flash:x.cfg"});
     stkApiEnabledSet(false);

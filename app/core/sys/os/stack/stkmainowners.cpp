@@ -4,9 +4,14 @@
 // configuration synchronisation, SNMP. An owner not in the image has no
 // line here yet.
 #include "shim_corstk.h"
+#include "shim_inststk.h"
 #include "stkint.h"
 
-void stkMainOwnersInitialise() { corStkInitialise(); }
+void stkMainOwnersInitialise()
+{
+    corStkInitialise();
+    instStkInitialise();
+}
 
 void stkMainOwnersBoardRefresh() { corStkRefreshBoard(); }
 
