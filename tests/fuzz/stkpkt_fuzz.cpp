@@ -12,6 +12,7 @@
 
 #include "log.h"
 #include "mono.h"
+#include "shim_inststk.h"
 #include "stkint.h"
 #include "sys.h"
 #include "sysmod.h"
@@ -56,6 +57,9 @@ bool Start()
     Attach(STK_SDR_TYPE_DEVICE, 316, 1, 1, 1800);
     Attach(STK_SDR_TYPE_COMMAND, 1080, 0, 0, 5);
     Attach(STK_SDR_TYPE_TIME_SYNC, 40, 0, 1, 5);
+    // Record owners whose callbacks read the fuzzed records.
+    if (!instStkInitialise())
+        std::abort();
     stkTranTestTransmitSet(Sent);
     sysHostIdSet(OWN);
     stkMain_g.interface = stkMainInterfaceNew(vlanInterfaceId(4000));

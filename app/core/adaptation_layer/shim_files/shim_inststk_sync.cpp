@@ -25,8 +25,12 @@
 namespace {
 
 constexpr uint32_t DATA_LIFETIME_f = 5;
-// A host's output of more blocks than this is refused (about 465 kB).
+// A host's output of more blocks than this is refused (about 465 kB); the
+// requests a unit gathers at once, and the bytes they hold together, are
+// bounded too, so that no peer can make it hold more.
 constexpr uint32_t HOST_BLOCKS_MAX_f = 517;
+constexpr uint32_t REQUESTS_MAX_f = 16;
+constexpr size_t HELD_BYTES_MAX_f = size_t{16} << 20;
 constexpr char TEXT_INCOMPLETE_f[] = "\r\nStack configuration not complete: no complete output from host %s\r\n";
 constexpr char TEXT_DISCARDED_f[] = "\r\nStack configuration not complete: output of host %u was refused\r\n";
 constexpr char TEXT_MERGE_FAILED_f[] = "\r\nStack configuration could not be merged\r\n";
@@ -74,6 +78,7 @@ struct stateT {
     std::map<uint32_t, std::unique_ptr<requestT>> requests;
     sendingT sending;
     uint32_t blockCounter = 0;  // survives between requests
+    size_t heldBytes = 0;       // of every request's blocks
 };
 stateT state_f;
 
@@ -150,6 +155,9 @@ void finish_f(uint32_t id)
         return;
     std::unique_ptr<requestT> request = std::move(found->second);
     state_f.requests.erase(found);
+    for (const auto &[host, output] : request->hosts)
+        for (const auto &[number, block] : output.blocks)
+            state_f.heldBytes -= block.size();
     utlTimerStop(&request->silenceTimer);
     utlTimerStop(&request->limitTimer);
     stkUtilTrace(__func__, "request %u", id);
@@ -176,8 +184,14 @@ void finish_f(uint32_t id)
 
 void timeout_f(uintptr_t argument) { finish_f(static_cast<uint32_t>(argument)); }
 
-requestT &requestOf_f(uint32_t id)
+// The request of the id, a new one when there is none; null when no more
+// requests can be gathered.
+requestT *requestOf_f(uint32_t id)
 {
+    if (state_f.requests.count(id) == 0 && state_f.requests.size() >= REQUESTS_MAX_f) {
+        stkUtilError(__func__, "too many requests: ignoring request %u", id);
+        return nullptr;
+    }
     std::unique_ptr<requestT> &slot = state_f.requests[id];
     if (slot == nullptr) {
         stkUtilTrace(__func__, "req %u is new, creating new entry", id);
@@ -189,7 +203,7 @@ requestT &requestOf_f(uint32_t id)
         utlTimerTimeoutSet(&slot->limitTimer, INST_STK_REQUEST_TICKS_MAX);
         utlTimerStart(&slot->limitTimer);
     }
-    return *slot;
+    return slot.get();
 }
 
 void restartSilence_f(requestT &request)
@@ -229,12 +243,16 @@ void processCfgData_f(stkSdrT *record)
     }
     stkUtilTrace(__func__, "Process Cfg Data request %u block %u host %u", block.requestId, block.blockNumber,
                  block.sendingHost);
-    requestT &request = requestOf_f(block.requestId);
+    requestT *found = requestOf_f(block.requestId);
+    if (found == nullptr)
+        return;
+    requestT &request = *found;
     restartSilence_f(request);
     hostOutputT &output = request.hosts[block.sendingHost];
     if (request.discardedHost != 0)
         return;
-    if (output.blocks.size() >= HOST_BLOCKS_MAX_f || stkApiGetNumFreeDbEntries(STK_SDR_TYPE_CONFIG_DATA) == 0) {
+    if (output.blocks.size() >= HOST_BLOCKS_MAX_f || state_f.heldBytes + block.dataLength > HELD_BYTES_MAX_f ||
+        stkApiGetNumFreeDbEntries(STK_SDR_TYPE_CONFIG_DATA) == 0) {
         stkUtilError(__func__, "Low on memory: ignoring SDR of host %u", block.sendingHost);
         request.discardedHost = block.sendingHost;
         finishIfComplete_f(request);
@@ -246,6 +264,7 @@ void processCfgData_f(stkSdrT *record)
             .second;
     if (!added)
         return;
+    state_f.heldBytes += block.dataLength;
     if (block.blocksInOutput != 0) {
         output.blocksInOutput = block.blocksInOutput;
         output.lastBlock = block.blockNumber;
@@ -305,9 +324,16 @@ bool begin_f(bool toFile, const char *name)
     uint32_t tty = 0;
     if (!state_f.ops->currentRequestTtyDevice(&tty)) {
         stkUtilTrace(__func__, "error retrieving TTY device");
-        return true;
+        sending = sendingT{};
+        return false;
     }
-    requestT &request = requestOf_f(id);
+    requestT *found = requestOf_f(id);
+    if (found == nullptr) {
+        // Nothing could gather the outputs: the command runs here alone.
+        sending = sendingT{};
+        return false;
+    }
+    requestT &request = *found;
     request.claimed = true;
     request.toFile = toFile;
     request.replyTo = tty;
@@ -330,6 +356,7 @@ bool instStkInitialise()
     state_f.requests.clear();
     state_f.sending = sendingT{};
     state_f.blockCounter = 0;
+    state_f.heldBytes = 0;
     if (!stkApiSdrTypeAttach(&configDataType_f)) {
         stkUtilTrace(__func__, "ConfigData type attach failed");
         return false;
