@@ -10,9 +10,11 @@
 //               all hold the same records, and the time from powering the
 //               DM off until the BDM shows itself DM, each also as a
 //               multiple of the Hello (2 s) and inactivity (12 s) intervals.
+//   --merge     the configuration sync's merge of 2 and 4 hosts' scripts
+//               of 1k and 10k lines, in-process (stack_bench_merge.cpp).
 // Every wait is bounded; the units and namespaces go with the bench.
 //
-//   stack_bench [--exchange] [--checksum] [--units] [--runs N]   (no option: all)
+//   stack_bench [--exchange] [--checksum] [--units] [--merge] [--runs N]   (no option: all)
 #include <zlib.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "stack_bench_exchange.h"
+#include "stack_bench_merge.h"
 #include "stack_shown.h"
 #include "stack_units.h"
 #include "stkint.h"
@@ -44,6 +47,7 @@ struct optionsT {
     bool exchange = false;
     bool checksum = false;
     bool units = false;
+    bool merge = false;
     int runs = 1;
 };
 
@@ -56,6 +60,8 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             options->checksum = true;
         } else if (std::strcmp(argv[i], "--units") == 0) {
             options->units = true;
+        } else if (std::strcmp(argv[i], "--merge") == 0) {
+            options->merge = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) >= 1 &&
                    std::atoi(argv[i + 1]) <= 9) {
             options->runs = std::atoi(argv[++i]);
@@ -63,8 +69,8 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             return false;
         }
     }
-    if (!options->exchange && !options->checksum && !options->units)
-        options->exchange = options->checksum = options->units = true;
+    if (!options->exchange && !options->checksum && !options->units && !options->merge)
+        options->exchange = options->checksum = options->units = options->merge = true;
     return true;
 }
 
@@ -209,13 +215,15 @@ int main(int argc, char **argv)
 {
     optionsT options;
     if (!optionsParse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: stack_bench [--exchange] [--checksum] [--units] [--runs N]\n");
+        std::fprintf(stderr, "usage: stack_bench [--exchange] [--checksum] [--units] [--merge] [--runs N]\n");
         return 2;
     }
     if (options.exchange)
         exchangeBench();
     if (options.checksum)
         checksumBench();
+    if (options.merge)
+        mergeBench();
     if (options.units) {
         const std::string missing = TestNetnsMissing();
         if (!missing.empty()) {

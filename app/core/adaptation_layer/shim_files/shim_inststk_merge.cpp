@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "stkapi.h"
@@ -51,6 +53,37 @@ void moveRange_f(std::vector<instStkLineT> &from, size_t begin, size_t end, uint
     }
 }
 
+// Where the lines of each text hash occur in a line sequence, in ascending
+// order: the first match at or after a place is found without comparing
+// every line. Keyed by hash, not by text, so that lines may move out of the
+// sequence; only lines from `from` on, which have not moved, are compared.
+class lineIndexT {
+public:
+    explicit lineIndexT(const std::vector<instStkLineT> &lines) : lines_(lines)
+    {
+        places_.reserve(lines.size());
+        for (size_t index = 0; index < lines.size(); ++index)
+            places_[hash_(lines[index].text)].push_back(index);
+    }
+    // The first line at or after `from` that matches line; lines.size() when none.
+    size_t firstMatch(const instStkLineT &line, size_t from) const
+    {
+        const auto found = places_.find(hash_(line.text));
+        if (found != places_.end()) {
+            const std::vector<size_t> &places = found->second;
+            for (auto at = std::lower_bound(places.begin(), places.end(), from); at != places.end(); ++at)
+                if (linesMatch_f(line, lines_[*at]))
+                    return *at;
+        }
+        return lines_.size();
+    }
+
+private:
+    const std::vector<instStkLineT> &lines_;
+    std::hash<std::string_view> hash_;
+    std::unordered_map<size_t, std::vector<size_t>> places_;
+};
+
 // The two-sequence merge: for each line of the first, in order, the first
 // matching line of the second's remaining lines; on a match everything
 // before both goes out, then the line once with both hosts.
@@ -59,12 +92,13 @@ std::vector<instStkLineT> mergeSequences_f(std::vector<instStkLineT> lines1, uin
 {
     std::vector<instStkLineT> result;
     result.reserve(lines1.size() + lines2.size());
+    // The index is built before any line moves, and a line is looked up
+    // only where nothing has moved yet (from start2 on).
+    const lineIndexT index2(lines2);
     size_t start1 = 0;
     size_t start2 = 0;
     for (size_t current = 0; current < lines1.size(); ++current) {
-        size_t match = start2;
-        while (match < lines2.size() && !linesMatch_f(lines1[current], lines2[match]))
-            ++match;
+        const size_t match = index2.firstMatch(lines1[current], start2);
         if (match == lines2.size())
             continue;
         moveRange_f(lines1, start1, current, host1, prefixes, result);
