@@ -198,6 +198,31 @@ TEST_F(shellConfigFileTest, FullDeviceKeepsTheOlderFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(sysOutputRedirectFile_g, nullptr) << "the slot is empty again";
 }
 
+// A stack's merged script goes the same way: whole or not at all, each
+// failure reported as CREATE CONFIG reports it.
+TEST_F(shellConfigFileTest, MergedScriptReplacesTheFileOnlyWhenWholeAndFailuresAreReported)
+{
+    Make("flash:/x.cfg", "older\r\n");
+    const std::string merged = "set system contact=lab\r\n2: set system location=x\r\n" + BIG_SECTION;
+    const shellConfigFileResultT written = shellConfigTextWrite("flash:x.cfg", CONSOLE, merged);
+    EXPECT_EQ(written, SHELL_CONFIG_FILE_WRITTEN);
+    EXPECT_TRUE(shellConfigFileReport(CONSOLE, "flash:x.cfg", written));
+    EXPECT_EQ(Content("flash:/x.cfg"), merged);
+    EXPECT_FALSE(fileExists("flash:/x.cfg$$$"));
+    EXPECT_FALSE(fileExists("flash:/x.cfg$$~"));
+
+    const uint64_t room = FileIfaceDeviceFreeSpaceGet("flash", nullptr);
+    Make("flash:/fill.bin", std::string(room, 'f'));
+    const shellConfigFileResultT full = shellConfigTextWrite("flash:x.cfg", CONSOLE, merged + "more\r\n");
+    EXPECT_NE(full, SHELL_CONFIG_FILE_WRITTEN);
+    EXPECT_FALSE(shellConfigFileReport(CONSOLE, "flash:x.cfg", full));
+    const std::string text = cmdDriverCollect().text(CONSOLE);
+    EXPECT_TRUE(Has(text, "Error (3056265): file flash:x.cfg not created, insufficient device\r\nspace or write error"))
+        << text;
+    EXPECT_EQ(Content("flash:/x.cfg"), merged) << "the older file stays";
+    EXPECT_FALSE(fileExists("flash:/x.cfg$$$"));
+}
+
 // A configuration that takes the last of the device was written whole: the
 // file stays, and the full device is still reported.
 TEST_F(shellConfigFileTest, FileThatFillsTheDeviceExactlyIsKept)
